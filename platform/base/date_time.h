@@ -1,0 +1,40 @@
+// TDateTime: days since 1899-12-30 as a double, the fraction being the time of day. Names of
+// months and days are the C locale's English ones whatever the user's locale.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace quillamy {
+
+using TDateTime = double;
+
+struct TDateTimeParts {
+  int Year = 1899, Month = 12, Day = 30, Hour = 0, Minute = 0, Second = 0, MilliSecond = 0;
+};
+
+// EConvertError for an impossible date or time.
+TDateTime EncodeDate(int Year, int Month, int Day);
+TDateTime EncodeTime(int Hour, int Minute, int Second, int MilliSecond);
+TDateTime EncodeDateTime(const TDateTimeParts& P);
+TDateTimeParts DecodeDateTime(TDateTime Value);
+
+// The clock is injectable so that deterministic output (PDF dates) can be pinned in tests.
+// Now answers local time.
+TDateTime Now();
+void SetClock(std::function<TDateTime()> Clock);  // empty restores the system clock
+// The local offset from UTC in minutes at Value (east positive), for PDF date strings.
+int LocalUtcOffsetMinutes(TDateTime Value);
+void SetUtcOffsetOverride(const int* Minutes);  // nullptr restores the system answer
+
+// Delphi-style patterns: yyyy yy m mm mmm mmmm d dd ddd dddd h hh n nn s ss z zzz am/pm,
+// "quoted" and 'quoted' literals; other characters are copied.
+std::string FormatDateTime(const std::string& Pattern, TDateTime Value);
+
+extern const char* const ShortMonthNames[12];
+extern const char* const LongMonthNames[12];
+extern const char* const ShortDayNames[7];  // Sunday first
+extern const char* const LongDayNames[7];
+
+}  // namespace quillamy

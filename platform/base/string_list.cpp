@@ -1,0 +1,322 @@
+#include "platform/base/string_list.h"
+
+#include <algorithm>
+
+#include "platform/base/exceptions.h"
+#include "platform/base/object_list.h"
+#include "platform/base/streams.h"
+
+namespace quillamy {
+
+namespace {
+char FoldAscii(char C) { return (C >= 'A' && C <= 'Z') ? static_cast<char>(C - 'A' + 'a') : C; }
+}  // namespace
+
+int CompareText(const std::string& A, const std::string& B) {
+  const size_t N = std::min(A.size(), B.size());
+  for (size_t I = 0; I < N; ++I) {
+    const unsigned char X = static_cast<unsigned char>(FoldAscii(A[I]));
+    const unsigned char Y = static_cast<unsigned char>(FoldAscii(B[I]));
+    if (X != Y) return X < Y ? -1 : 1;
+  }
+  return A.size() == B.size() ? 0 : (A.size() < B.size() ? -1 : 1);
+}
+
+bool SameText(const std::string& A, const std::string& B) { return A.size() == B.size() && CompareText(A, B) == 0; }
+
+TStringList::~TStringList() {
+  OnChange = nullptr;
+  OnChanging = nullptr;
+  Clear();
+}
+
+void TStringList::Assign(const TPersistent* Source) {
+  if (const auto* Other = dynamic_cast<const TStringList*>(Source)) {
+    if (Other == this) return;
+    BeginUpdate();
+    Clear();
+    // Objects are shared references: a list that owns its objects cannot share them.
+    for (const auto& E : Other->Items_) AddObject(E.S, OwnsObjects_ ? nullptr : E.Obj);
+    EndUpdate();
+    return;
+  }
+  TPersistent::Assign(Source);
+}
+
+void TStringList::Check(int Index) const {
+  if (Index < 0 || Index >= Count()) throw EStringListError(Format(SListIndexError, {int64_t(Index)}));
+}
+
+void TStringList::Changing() {
+  if (UpdateCount_ == 0 && OnChanging) OnChanging(this);
+}
+
+void TStringList::Changed() {
+  if (UpdateCount_ == 0 && OnChange) OnChange(this);
+}
+
+void TStringList::FreeObject(TObject* Obj) {
+  if (OwnsObjects_) delete Obj;  // the list's own code owns what it was given
+}
+
+const std::string& TStringList::Strings(int Index) const {
+  Check(Index);
+  return Items_[static_cast<size_t>(Index)].S;
+}
+
+void TStringList::SetStrings(int Index, const std::string& S) {
+  if (Sorted_) throw EStringListError("Operation not allowed on sorted list");
+  Check(Index);
+  Changing();
+  Items_[static_cast<size_t>(Index)].S = S;
+  Changed();
+}
+
+TObject* TStringList::Objects(int Index) const {
+  Check(Index);
+  return Items_[static_cast<size_t>(Index)].Obj;
+}
+
+void TStringList::SetObjects(int Index, TObject* Obj) {
+  Check(Index);
+  Changing();
+  TObject*& Slot = Items_[static_cast<size_t>(Index)].Obj;
+  if (Slot != Obj) FreeObject(Slot);
+  Slot = Obj;
+  Changed();
+}
+
+int TStringList::Add(const std::string& S) { return AddObject(S, nullptr); }
+
+int TStringList::AddObject(const std::string& S, TObject* Obj) {
+  int Index = Count();
+  if (Sorted_) {
+    if (Find(S, Index)) {
+      if (Duplicates_ == dupIgnore) {
+        if (Obj != Items_[static_cast<size_t>(Index)].Obj) FreeObject(Obj);
+        return Index;
+      }
+      if (Duplicates_ == dupError) {
+        FreeObject(Obj);
+        throw EStringListError("String list does not allow duplicates");
+      }
+    }
+  }
+  InsertItem(Index, S, Obj);
+  return Index;
+}
+
+void TStringList::AddStrings(const TStringList& Other) {
+  BeginUpdate();
+  for (const auto& E : Other.Items_) AddObject(E.S, OwnsObjects_ ? nullptr : E.Obj);
+  EndUpdate();
+}
+
+void TStringList::Insert(int Index, const std::string& S) { InsertObject(Index, S, nullptr); }
+
+void TStringList::InsertObject(int Index, const std::string& S, TObject* Obj) {
+  if (Sorted_) throw EStringListError("Operation not allowed on sorted list");
+  if (Index < 0 || Index > Count()) throw EStringListError(Format(SListIndexError, {int64_t(Index)}));
+  InsertItem(Index, S, Obj);
+}
+
+void TStringList::InsertItem(int Index, const std::string& S, TObject* Obj) {
+  Changing();
+  Items_.insert(Items_.begin() + Index, TEntry{S, Obj});
+  Changed();
+}
+
+void TStringList::Delete(int Index) {
+  Check(Index);
+  Changing();
+  TObject* Obj = Items_[static_cast<size_t>(Index)].Obj;
+  Items_.erase(Items_.begin() + Index);
+  FreeObject(Obj);
+  Changed();
+}
+
+void TStringList::Clear() {
+  if (Items_.empty()) return;
+  Changing();
+  std::vector<TEntry> Old;
+  Old.swap(Items_);
+  for (auto& E : Old) FreeObject(E.Obj);
+  Changed();
+}
+
+void TStringList::Exchange(int A, int B) {
+  Check(A);
+  Check(B);
+  Changing();
+  std::swap(Items_[static_cast<size_t>(A)], Items_[static_cast<size_t>(B)]);
+  Changed();
+}
+
+void TStringList::Move(int From, int To) {
+  if (From == To) return;
+  Check(From);
+  Check(To);
+  Changing();
+  TEntry E = Items_[static_cast<size_t>(From)];
+  Items_.erase(Items_.begin() + From);
+  Items_.insert(Items_.begin() + To, E);
+  Changed();
+}
+
+int TStringList::CompareStrings(const std::string& A, const std::string& B) const {
+  if (CaseSensitive_) return A.compare(B) < 0 ? -1 : (A == B ? 0 : 1);
+  return CompareText(A, B);
+}
+
+int TStringList::IndexOf(const std::string& S) const {
+  if (Sorted_) {
+    int Index;
+    return Find(S, Index) ? Index : -1;
+  }
+  for (int I = 0; I < Count(); ++I)
+    if (CompareStrings(Items_[static_cast<size_t>(I)].S, S) == 0) return I;
+  return -1;
+}
+
+int TStringList::IndexOfObject(const TObject* Obj) const {
+  for (int I = 0; I < Count(); ++I)
+    if (Items_[static_cast<size_t>(I)].Obj == Obj) return I;
+  return -1;
+}
+
+bool TStringList::Find(const std::string& S, int& Index) const {
+  int L = 0, H = Count() - 1;
+  bool Found = false;
+  while (L <= H) {
+    const int I = (L + H) / 2;
+    const int C = CompareStrings(Items_[static_cast<size_t>(I)].S, S);
+    if (C < 0) {
+      L = I + 1;
+    } else {
+      H = I - 1;
+      if (C == 0) {
+        Found = true;
+        if (Duplicates_ != dupAccept) L = I;
+      }
+    }
+  }
+  Index = L;
+  return Found;
+}
+
+void TStringList::SetSorted(bool Value) {
+  if (Value == Sorted_) return;
+  if (Value) Sort();
+  Sorted_ = Value;
+}
+
+void TStringList::SetCaseSensitive(bool Value) {
+  if (Value == CaseSensitive_) return;
+  CaseSensitive_ = Value;
+  if (Sorted_) Sort();
+}
+
+void TStringList::Sort() {
+  Changing();
+  std::stable_sort(Items_.begin(), Items_.end(),
+                   [this](const TEntry& A, const TEntry& B) { return CompareStrings(A.S, B.S) < 0; });
+  Changed();
+}
+
+void TStringList::CustomSort(const std::function<int(const TStringList&, int, int)>& Compare) {
+  if (Sorted_) throw EStringListError("Operation not allowed on sorted list");
+  Changing();
+  // Sort a permutation so that Compare sees the list as it stands.
+  std::vector<int> Order(Items_.size());
+  for (size_t I = 0; I < Order.size(); ++I) Order[I] = static_cast<int>(I);
+  std::stable_sort(Order.begin(), Order.end(), [&](int A, int B) { return Compare(*this, A, B) < 0; });
+  std::vector<TEntry> Sorted;
+  Sorted.reserve(Items_.size());
+  for (int I : Order) Sorted.push_back(Items_[static_cast<size_t>(I)]);
+  Items_.swap(Sorted);
+  Changed();
+}
+
+std::string TStringList::Names(int Index) const {
+  const std::string& S = Strings(Index);
+  const size_t P = S.find('=');
+  return P == std::string::npos ? std::string() : S.substr(0, P);
+}
+
+std::string TStringList::ValueFromIndex(int Index) const {
+  const std::string& S = Strings(Index);
+  const size_t P = S.find('=');
+  return P == std::string::npos ? std::string() : S.substr(P + 1);
+}
+
+int TStringList::IndexOfName(const std::string& Name) const {
+  for (int I = 0; I < Count(); ++I) {
+    const std::string& S = Items_[static_cast<size_t>(I)].S;
+    const size_t P = S.find('=');
+    if (P != std::string::npos && CompareStrings(S.substr(0, P), Name) == 0) return I;
+  }
+  return -1;
+}
+
+std::string TStringList::Values(const std::string& Name) const {
+  const int I = IndexOfName(Name);
+  return I < 0 ? std::string() : ValueFromIndex(I);
+}
+
+void TStringList::SetValues(const std::string& Name, const std::string& Value) {
+  const int I = IndexOfName(Name);
+  if (Value.empty()) {
+    if (I >= 0) Delete(I);
+    return;
+  }
+  if (I < 0) {
+    Add(Name + "=" + Value);
+  } else {
+    Changing();
+    Items_[static_cast<size_t>(I)].S = Name + "=" + Value;
+    Changed();
+  }
+}
+
+std::string TStringList::Text() const {
+  std::string R;
+  for (const auto& E : Items_) {
+    R += E.S;
+    R += "\r\n";
+  }
+  return R;
+}
+
+void TStringList::SetText(const std::string& Value) {
+  BeginUpdate();
+  Clear();
+  size_t I = 0;
+  while (I < Value.size()) {
+    size_t J = I;
+    while (J < Value.size() && Value[J] != '\r' && Value[J] != '\n') ++J;
+    Add(Value.substr(I, J - I));
+    if (J < Value.size() && Value[J] == '\r') ++J;
+    if (J < Value.size() && Value[J] == '\n') ++J;
+    I = J;
+  }
+  EndUpdate();
+}
+
+void TStringList::LoadFromStream(TStream& Stream) {
+  const int64_t Left = Stream.GetSize() - Stream.GetPosition();
+  SetText(Stream.ReadString(Left));
+}
+
+void TStringList::SaveToStream(TStream& Stream) const { Stream.WriteString(Text()); }
+
+void TStringList::BeginUpdate() {
+  if (UpdateCount_ == 0 && OnChanging) OnChanging(this);
+  ++UpdateCount_;
+}
+
+void TStringList::EndUpdate() {
+  if (UpdateCount_ == 0) return;
+  if (--UpdateCount_ == 0 && OnChange) OnChange(this);
+}
+
+}  // namespace quillamy

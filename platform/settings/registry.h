@@ -1,0 +1,81 @@
+// The registry stand-in: keys and sub-keys holding string, integer and binary values, under
+// the current user only. Key paths and value names are the program's own
+// ("Software\Ostrabel\Quillamy", "Toolbars", ...); names compare without regard to case and
+// keep their order.
+//
+// Storage: the settings folder is $XDG_CONFIG_HOME/Ostrabel/Quillamy/ (or
+// ~/.config/Ostrabel/Quillamy/). Each top-level key (the first component of a path, e.g.
+// "Software") is one text file "<name>.reg" there, written atomically on every change that is
+// flushed. A corrupt or hand-edited file never crashes the reader: entries it cannot read are
+// skipped and reported through LoadWarnings.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace quillamy {
+
+enum TRegDataType { rdUnknown, rdString, rdExpandString, rdInteger, rdBinary };
+
+struct TRegDataInfo {
+  TRegDataType RegData = rdUnknown;
+  int DataSize = 0;
+};
+
+// The folder in which settings live (created on first write). Tests point it elsewhere.
+std::filesystem::path SettingsFolder();
+void SetSettingsFolder(const std::optional<std::filesystem::path>& Folder);  // nullopt: XDG rules
+
+// The TRegistry of the design: OpenKey, then typed reads and writes on the current key.
+// Writes are kept in memory and saved when the registry object is closed or destroyed
+// (CloseKey), or on an explicit Flush. Reads of a missing value or a value of another type
+// raise ERegistryException "Invalid data type for 'name'"; ValueExists tells beforehand.
+class TRegistry {
+public:
+  TRegistry();
+  ~TRegistry();
+  TRegistry(const TRegistry&) = delete;
+  TRegistry& operator=(const TRegistry&) = delete;
+
+  // Paths use "\" between keys; a leading "\" is ignored. Answers false when the key does not
+  // exist and CanCreate is false.
+  bool OpenKey(const std::string& Key, bool CanCreate);
+  bool OpenKeyReadOnly(const std::string& Key);
+  bool KeyExists(const std::string& Key);
+  bool DeleteKey(const std::string& Key);
+  void CloseKey();
+  const std::string& CurrentPath() const { return CurrentPath_; }
+
+  bool ValueExists(const std::string& Name);
+  bool DeleteValue(const std::string& Name);
+  bool GetDataInfo(const std::string& Name, TRegDataInfo& Info);
+  std::vector<std::string> GetValueNames();
+  std::vector<std::string> GetKeyNames();
+
+  std::string ReadString(const std::string& Name);
+  void WriteString(const std::string& Name, const std::string& Value);
+  int32_t ReadInteger(const std::string& Name);
+  void WriteInteger(const std::string& Name, int32_t Value);
+  bool ReadBool(const std::string& Name) { return ReadInteger(Name) != 0; }
+  void WriteBool(const std::string& Name, bool Value) { WriteInteger(Name, Value ? 1 : 0); }
+  std::string ReadBinaryData(const std::string& Name);
+  void WriteBinaryData(const std::string& Name, const std::string& Bytes);
+
+  // Saves every changed top-level file now (atomically). Raises when the disk refuses.
+  void Flush();
+  // What the last load of each file skipped ("file:line: reason").
+  const std::vector<std::string>& LoadWarnings() const;
+
+private:
+  struct TImpl;
+  std::unique_ptr<TImpl> Impl_;
+  std::string CurrentPath_;
+  bool ReadOnly_ = false;
+};
+
+}  // namespace quillamy
