@@ -8,7 +8,7 @@
 namespace quillamy {
 
 class TRandomGenerator {
-public:
+ public:
   virtual ~TRandomGenerator() = default;
   virtual uint32_t Next() = 0;
   // Uniform in [0, Range); 0 when Range <= 0 (as the design's Random).
@@ -18,17 +18,18 @@ public:
 
 // A deterministic generator for tests and the writer's deterministic mode.
 class TSeededRandomGenerator : public TRandomGenerator {
-public:
+ public:
   explicit TSeededRandomGenerator(uint64_t Seed);
   uint32_t Next() override;
 
-private:
+ private:
   uint64_t State_;
 };
 
 // The process-wide generator: seeded from the system at first use unless one was installed.
 TRandomGenerator& RandomGenerator();
-// Installs a generator (tests); nullptr restores the system-seeded one.
+// Installs a generator (tests); nullptr restores a system-seeded one. Used from the user-
+// interface thread only, like everything that draws ids.
 void SetRandomGenerator(std::unique_ptr<TRandomGenerator> Generator);
 
 }  // namespace quillamy

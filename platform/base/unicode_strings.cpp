@@ -1,0 +1,60 @@
+#include "platform/base/unicode_strings.h"
+
+#include <unicode/ustring.h>
+
+#include "platform/base/exceptions.h"
+
+namespace quillamy {
+
+namespace {
+constexpr UChar32 ReplacementChar = 0xFFFD;
+}  // namespace
+
+std::u16string Utf8ToUtf16(const std::string& S) {
+  if (S.empty()) return {};
+  // A UTF-16 result never has more units than the UTF-8 input has bytes.
+  std::u16string Result(S.size(), u'\0');
+  int32_t Length = 0;
+  UErrorCode Error = U_ZERO_ERROR;
+  u_strFromUTF8WithSub(Result.data(), static_cast<int32_t>(Result.size()), &Length, S.data(),
+                       static_cast<int32_t>(S.size()), ReplacementChar, nullptr, &Error);
+  if (U_FAILURE(Error)) throw EConvertError("Cannot convert UTF-8 text");
+  Result.resize(static_cast<size_t>(Length));
+  return Result;
+}
+
+std::string Utf16ToUtf8(const std::u16string& S) {
+  if (S.empty()) return {};
+  // Three bytes per unit is the most any unit (or half a pair) needs.
+  std::string Result(S.size() * 3, '\0');
+  int32_t Length = 0;
+  UErrorCode Error = U_ZERO_ERROR;
+  u_strToUTF8WithSub(Result.data(), static_cast<int32_t>(Result.size()), &Length, S.data(),
+                     static_cast<int32_t>(S.size()), ReplacementChar, nullptr, &Error);
+  if (U_FAILURE(Error)) throw EConvertError("Cannot convert UTF-16 text");
+  Result.resize(static_cast<size_t>(Length));
+  return Result;
+}
+
+std::string Utf16ToRawLE(const std::u16string& S) {
+  std::string Result;
+  Result.reserve(S.size() * 2);
+  for (char16_t C : S) {
+    Result.push_back(static_cast<char>(C & 0xFF));
+    Result.push_back(static_cast<char>(C >> 8));
+  }
+  return Result;
+}
+
+std::u16string RawLEToUtf16(const std::string& Bytes) {
+  std::u16string Result;
+  Result.reserve(Bytes.size() / 2);
+  for (size_t I = 0; I + 1 < Bytes.size(); I += 2) {
+    const auto Lo = static_cast<unsigned char>(Bytes[I]);
+    const auto Hi = static_cast<unsigned char>(Bytes[I + 1]);
+    Result.push_back(static_cast<char16_t>(Lo | (Hi << 8)));
+  }
+  return Result;
+}
+
+}  // namespace quillamy

@@ -1,0 +1,135 @@
+#include "platform/base/code_pages.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/base/exceptions.h"
+
+using namespace quillamy;
+
+namespace {
+struct TRoundTrip {
+  unsigned CodePage;
+  std::u16string Text;
+  std::string Bytes;
+};
+}  // namespace
+
+TEST(CodePages, RoundTripEveryCodePage) {
+  const TRoundTrip Cases[] = {
+      {1251, u"Привет", "\xCF\xF0\xE8\xE2\xE5\xF2"},
+      {1252, u"€ café", "\x80 caf\xE9"},
+      {1252, u"\u0081", "\x81"},  // Windows keeps the five holes of 1252 as C1 controls
+      {932, u"日本語ｱ", "\x93\xFA\x96\x7B\x8C\xEA\xB1"},
+      {932, u"\\~", "\\~"},
+      {936, u"中文€", "\xD6\xD0\xCE\xC4\x80"},
+      {949, u"한국", "\xC7\xD1\xB1\xB9"},
+      {950, u"中文", "\xA4\xA4\xA4\xE5"},
+      {1361, u"가한", "\x88\x61\xD0\x65"},
+      {1361, u"\u3000伽ㄱㅏ", "\xD9\x31\xE0\x31\x88\x41\x84\x61"},
+      {874, u"ก", "\xA1"},
+      {1250, u"Łódź", "\xA3\xF3\x64\x9F"},
+      {1253, u"Ω", "\xD9"},
+      {1254, u"ğ", "\xF0"},
+      {1255, u"א", "\xE0"},
+      {1256, u"ع", "\xDA"},
+      {1257, u"ā", "\xE2"},
+      {1258, u"₫", "\xFE"},
+      {10000, u"é•", "\x8E\xA5"},
+      {437, u"é░", "\x82\xB0"},
+      {437, u"\x1A\x1C\x7F", "\x1A\x1C\x7F"},  // controls stay themselves
+      {932, u"\t\x1A\x7F日", "\t\x1A\x7F\x93\xFA"},
+      {CP_UTF8, u"é😀", "\xC3\xA9\xF0\x9F\x98\x80"},
+      {CP_OEMCP, u"é", "\x82"},
+      {CP_MACCP, u"é", "\x8E"},
+      {1252, u"", ""},
+      {1252, std::u16string(1, u'\0') + u"a", std::string(1, '\0') + "a"},
+  };
+  for (const auto& C : Cases) {
+    bool UsedToBytes = true, UsedToText = true;
+    EXPECT_EQ(UnicodeToCodePage(C.Text, C.CodePage, &UsedToBytes), C.Bytes) << C.CodePage;
+    EXPECT_EQ(CodePageToUnicode(C.Bytes, C.CodePage, &UsedToText), C.Text) << C.CodePage;
+    EXPECT_FALSE(UsedToBytes) << C.CodePage;
+    EXPECT_FALSE(UsedToText) << C.CodePage;
+  }
+}
+
+TEST(CodePages, UnmappableCharactersBecomeOneQuestionMarkEach) {
+  const TRoundTrip ToBytes[] = {
+      {1252, u"a日b", "a?b"},   {1252, u"ő", "?"},  // no look-alike substitution
+      {1252, u"x😀y", "x?y"},                        // a surrogate pair is one character
+      {1252, u"\xD800z", "?z"},                     // an unpaired surrogate
+      {1251, u"é", "?"},        {932, u"한", "?"}, {1361, u"é😀", "??"},
+  };
+  for (const auto& C : ToBytes) {
+    bool Used = false;
+    EXPECT_EQ(UnicodeToCodePage(C.Text, C.CodePage, &Used), C.Bytes) << C.CodePage;
+    EXPECT_TRUE(Used) << C.CodePage;
+  }
+  const TRoundTrip ToText[] = {
+      {1253, u"?", "\xFF"},   // a byte the code page leaves undefined
+      {932, u"a?", "a\x93"},  // a lead byte cut off at the end
+      {932, u"? ", "\x81 "},  // a lead byte without its trail: the trail is kept
+      {CP_UTF8, u"?a",
+       "\xC3"
+       "a"},
+      {1361, u"??", "\x88\x44\xD8"},  // initial and final without a vowel; a reserved lead byte
+  };
+  for (const auto& C : ToText) {
+    bool Used = false;
+    EXPECT_EQ(CodePageToUnicode(C.Bytes, C.CodePage, &Used), C.Text) << C.CodePage;
+    EXPECT_TRUE(Used) << C.CodePage;
+  }
+}
+
+TEST(CodePages, JohabCoversAllHangulSyllables) {
+  for (char16_t C = 0xAC00; C <= 0xD7A3; ++C) {
+    const std::u16string Text(1, C);
+    bool Used = true;
+    const std::string Bytes = UnicodeToCodePage(Text, 1361, &Used);
+    ASSERT_EQ(Bytes.size(), 2u);
+    ASSERT_FALSE(Used);
+    ASSERT_EQ(CodePageToUnicode(Bytes, 1361), Text) << int(C);
+  }
+}
+
+TEST(CodePages, UnknownCodePagesRaise) {
+  EXPECT_FALSE(IsValidCodePage(12345));
+  EXPECT_TRUE(IsValidCodePage(1361));
+  EXPECT_TRUE(IsValidCodePage(CP_ACP));
+  EXPECT_THROW(CodePageToUnicode("a", 12345), EConvertError);
+  EXPECT_THROW(UnicodeToCodePage(u"a", 12345), EConvertError);
+  EXPECT_THROW(SetACP(12345), EConvertError);
+}
+
+TEST(CodePages, SystemCodePageIsASetting) {
+  EXPECT_EQ(GetACP(), 1252u);
+  EXPECT_EQ(CodePageToUnicode("\xE9", CP_ACP), u"é");
+  SetACP(1251);
+  EXPECT_EQ(CodePageToUnicode("\xE9", CP_ACP), u"й");
+  EXPECT_EQ(ResolveCodePage(CP_ACP), 1251u);
+  SetACP(1252);
+  EXPECT_EQ(ResolveCodePage(CP_OEMCP), 437u);
+  EXPECT_EQ(ResolveCodePage(CP_MACCP), 10000u);
+}
+
+TEST(CodePages, CharsetTable) {
+  const std::pair<int, unsigned> Cases[] = {{0, 1252},   {1, CP_ACP}, {2, CP_ACP}, {77, CP_MACCP},  {128, 932},
+                                            {129, 949},  {130, 1361}, {134, 936},  {136, 950},      {161, 1253},
+                                            {162, 1254}, {163, 1258}, {177, 1255}, {178, 1256},     {186, 1257},
+                                            {204, 1251}, {222, 874},  {238, 1250}, {255, CP_OEMCP}, {3, CP_ACP}};
+  for (const auto& [Charset, CodePage] : Cases) EXPECT_EQ(CharsetToCodePage(Charset), CodePage) << Charset;
+}
+
+TEST(CodePages, LeadBytes) {
+  struct Case {
+    unsigned CodePage;
+    uint8_t Byte;
+    bool Lead;
+  } Cases[] = {{932, 0x81, true},  {932, 0xA0, false},  {932, 0xE0, true},  {932, 0xFD, false}, {936, 0x80, false},
+               {936, 0xFE, true},  {949, 0x81, true},   {950, 0x7F, false}, {1361, 0x84, true}, {1361, 0xD4, false},
+               {1361, 0xD9, true}, {1361, 0xDF, false}, {1252, 0x81, false}};
+  for (const auto& C : Cases)
+    EXPECT_EQ(IsDBCSLeadByteEx(C.CodePage, C.Byte), C.Lead) << C.CodePage << " " << int(C.Byte);
+  EXPECT_TRUE(IsDBCSCodePage(1361));
+  EXPECT_FALSE(IsDBCSCodePage(CP_ACP));
+}
