@@ -5,9 +5,10 @@
 //
 // Storage: the settings folder is $XDG_CONFIG_HOME/Ostrabel/Quillamy/ (or
 // ~/.config/Ostrabel/Quillamy/). Each top-level key (the first component of a path, e.g.
-// "Software") is one text file "<name>.reg" there, written atomically on every change that is
-// flushed. A corrupt or hand-edited file never crashes the reader: entries it cannot read are
-// skipped and reported through LoadWarnings.
+// "Software") is one text file "<name>.reg" there (format in registry.cpp), written atomically
+// when flushed. A corrupt or hand-edited file never crashes the reader: entries it cannot read
+// are skipped and reported through LoadWarnings. Each TRegistry reads the files afresh and saves
+// whole files, so the program keeps one registry object at a time.
 #pragma once
 
 #include <cstdint>
@@ -32,9 +33,11 @@ std::filesystem::path SettingsFolder();
 void SetSettingsFolder(const std::optional<std::filesystem::path>& Folder);  // nullopt: XDG rules
 
 // The TRegistry of the design: OpenKey, then typed reads and writes on the current key.
-// Writes are kept in memory and saved when the registry object is closed or destroyed
-// (CloseKey), or on an explicit Flush. Reads of a missing value or a value of another type
-// raise ERegistryException "Invalid data type for 'name'"; ValueExists tells beforehand.
+// Writes are kept in memory and saved when the key is closed or the registry object destroyed
+// (CloseKey, which never raises), or on an explicit Flush (which does). Reads of a missing value
+// or a value of another type raise ERegistryException "Invalid data type for 'name'"
+// (ValueExists tells beforehand); writes without an open key, or on a key opened read-only,
+// raise "Failed to set data for 'name'".
 class TRegistry {
 public:
   TRegistry();
@@ -42,8 +45,9 @@ public:
   TRegistry(const TRegistry&) = delete;
   TRegistry& operator=(const TRegistry&) = delete;
 
-  // Paths use "\" between keys; a leading "\" is ignored. Answers false when the key does not
-  // exist and CanCreate is false.
+  // Paths use "\" between keys. A path with a leading "\" starts at the root, one without it
+  // below the open key (at the root when none is open). Answers false, leaving the open key as
+  // it was, when the key does not exist and CanCreate is false.
   bool OpenKey(const std::string& Key, bool CanCreate);
   bool OpenKeyReadOnly(const std::string& Key);
   bool KeyExists(const std::string& Key);

@@ -1,0 +1,626 @@
+#include "platform/settings/registry.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <charconv>
+#include <cstdlib>
+#include <mutex>
+
+#include "platform/base/exceptions.h"
+#include "platform/base/safe_format.h"
+#include "platform/base/streams.h"
+#include "platform/base/string_list.h"
+
+namespace quillamy {
+
+namespace fs = std::filesystem;
+
+// ---- The settings folder
+
+namespace {
+
+std::mutex FolderLock;
+std::optional<fs::path> FolderOverride;
+
+fs::path HomeFolder() {
+  if (const char* Home = std::getenv("HOME"); Home && *Home) return Home;
+  if (const passwd* Pw = ::getpwuid(::getuid()); Pw && Pw->pw_dir) return Pw->pw_dir;
+  return fs::temp_directory_path();
+}
+
+}  // namespace
+
+fs::path SettingsFolder() {
+  {
+    std::lock_guard Lock(FolderLock);
+    if (FolderOverride) return *FolderOverride;
+  }
+  fs::path Config;
+  // The base directory specification ignores relative paths.
+  if (const char* Xdg = std::getenv("XDG_CONFIG_HOME"); Xdg && *Xdg && fs::path(Xdg).is_absolute())
+    Config = Xdg;
+  else
+    Config = HomeFolder() / ".config";
+  return Config / "Ostrabel" / "Quillamy";
+}
+
+void SetSettingsFolder(const std::optional<fs::path>& Folder) {
+  std::lock_guard Lock(FolderLock);
+  FolderOverride = Folder;
+}
+
+// ---- The file format
+//
+// One file per top-level key, plain text:
+//   [Software\Ostrabel\Quillamy]        a key, by its whole path (every key is listed)
+//   "Name"=string:"text"                 also expand:"text"
+//   "Count"=integer:-12
+//   "Blob"=binary:0A0B0C
+// Strings escape "\", '"', control characters and bytes above 0x7E as \\, \" and \xHH, so the
+// file is ASCII whatever the bytes; key names escape "%", "]" and the same bytes as %HH. Lines
+// beginning with ";" are comments.
+
+namespace {
+
+struct TRegValue {
+  std::string Name;
+  TRegDataType Type = rdString;
+  std::string Data;  // string and binary values
+  int32_t Int = 0;
+};
+
+struct TRegKey {
+  std::string Name;
+  std::vector<TRegValue> Values;
+  std::vector<std::unique_ptr<TRegKey>> Keys;
+
+  TRegKey* FindKey(const std::string& KeyName) const {
+    for (const auto& K : Keys)
+      if (SameText(K->Name, KeyName)) return K.get();
+    return nullptr;
+  }
+  TRegKey* AddKey(const std::string& KeyName) {
+    if (TRegKey* K = FindKey(KeyName)) return K;
+    Keys.push_back(std::make_unique<TRegKey>());
+    Keys.back()->Name = KeyName;
+    return Keys.back().get();
+  }
+  TRegValue* FindValue(const std::string& ValueName) {
+    for (auto& V : Values)
+      if (SameText(V.Name, ValueName)) return &V;
+    return nullptr;
+  }
+  // A new value goes last; an existing one keeps its place.
+  TRegValue& SetValue(const std::string& ValueName) {
+    if (TRegValue* V = FindValue(ValueName)) return *V;
+    Values.push_back({});
+    Values.back().Name = ValueName;
+    return Values.back();
+  }
+};
+
+constexpr char HexDigits[] = "0123456789ABCDEF";
+
+bool IsPlain(unsigned char C) { return C >= 0x20 && C < 0x7F; }
+
+void AppendHex(std::string& Out, unsigned char C) {
+  Out += HexDigits[C >> 4];
+  Out += HexDigits[C & 15];
+}
+
+int HexValue(char C) {
+  if (C >= '0' && C <= '9') return C - '0';
+  if (C >= 'A' && C <= 'F') return C - 'A' + 10;
+  if (C >= 'a' && C <= 'f') return C - 'a' + 10;
+  return -1;
+}
+
+// Two hex digits at S[Pos] as a byte, or -1.
+int HexByte(const std::string& S, size_t Pos) {
+  if (Pos + 1 >= S.size()) return -1;
+  const int Hi = HexValue(S[Pos]), Lo = HexValue(S[Pos + 1]);
+  return Hi < 0 || Lo < 0 ? -1 : Hi * 16 + Lo;
+}
+
+std::string QuoteString(const std::string& S) {
+  std::string Out = "\"";
+  for (unsigned char C : S) {
+    if (C == '\\' || C == '"') {
+      Out += '\\';
+      Out += static_cast<char>(C);
+    } else if (IsPlain(C)) {
+      Out += static_cast<char>(C);
+    } else {
+      Out += "\\x";
+      AppendHex(Out, C);
+    }
+  }
+  return Out + "\"";
+}
+
+// Reads a quoted string starting at Line[Pos] == '"'; Pos ends after the closing quote.
+bool UnquoteString(const std::string& Line, size_t& Pos, std::string& Out) {
+  if (Pos >= Line.size() || Line[Pos] != '"') return false;
+  for (++Pos; Pos < Line.size(); ++Pos) {
+    const char C = Line[Pos];
+    if (C == '"') {
+      ++Pos;
+      return true;
+    }
+    if (C != '\\') {
+      Out += C;
+      continue;
+    }
+    if (++Pos >= Line.size()) return false;
+    if (Line[Pos] == '\\' || Line[Pos] == '"') {
+      Out += Line[Pos];
+    } else if (Line[Pos] == 'x') {
+      const int B = HexByte(Line, Pos + 1);
+      if (B < 0) return false;
+      Out += static_cast<char>(B);
+      Pos += 2;
+    } else {
+      return false;
+    }
+  }
+  return false;  // no closing quote
+}
+
+std::string EscapeKeyName(const std::string& S) {
+  std::string Out;
+  for (unsigned char C : S) {
+    if (IsPlain(C) && C != '%' && C != ']') {
+      Out += static_cast<char>(C);
+    } else {
+      Out += '%';
+      AppendHex(Out, C);
+    }
+  }
+  return Out;
+}
+
+bool UnescapeKeyName(const std::string& S, std::string& Out) {
+  for (size_t I = 0; I < S.size(); ++I) {
+    if (S[I] != '%') {
+      Out += S[I];
+      continue;
+    }
+    const int B = HexByte(S, I + 1);
+    if (B < 0) return false;
+    Out += static_cast<char>(B);
+    I += 2;
+  }
+  return true;
+}
+
+// A path split at "\", empty parts dropped (so a leading "\" or a doubled one means nothing).
+std::vector<std::string> SplitPath(const std::string& Path) {
+  std::vector<std::string> Parts;
+  size_t Start = 0;
+  while (Start <= Path.size()) {
+    size_t End = Path.find('\\', Start);
+    if (End == std::string::npos) End = Path.size();
+    if (End > Start) Parts.push_back(Path.substr(Start, End - Start));
+    Start = End + 1;
+  }
+  return Parts;
+}
+
+std::string JoinPath(const std::vector<std::string>& Parts) {
+  std::string S;
+  for (const auto& P : Parts) S += (S.empty() ? "" : "\\") + P;
+  return S;
+}
+
+void WriteKey(const TRegKey& Key, const std::string& Path, std::string& Out) {
+  Out += "\n[" + Path + "]\n";
+  for (const auto& V : Key.Values) {
+    Out += QuoteString(V.Name) + "=";
+    switch (V.Type) {
+      case rdInteger:
+        Out += "integer:" + std::to_string(V.Int);
+        break;
+      case rdBinary:
+        Out += "binary:";
+        for (unsigned char C : V.Data) AppendHex(Out, C);
+        break;
+      case rdExpandString:
+        Out += "expand:" + QuoteString(V.Data);
+        break;
+      default:
+        Out += "string:" + QuoteString(V.Data);
+        break;
+    }
+    Out += "\n";
+  }
+  for (const auto& K : Key.Keys) WriteKey(*K, Path + "\\" + EscapeKeyName(K->Name), Out);
+}
+
+std::string SerializeFile(const TRegKey& Root) {
+  std::string Out = "; Quillamy settings\n";
+  WriteKey(Root, EscapeKeyName(Root.Name), Out);
+  return Out;
+}
+
+// Parses the data after "type:"; false when it is not a well-formed value of that type.
+bool ParseValueData(const std::string& Type, const std::string& Line, size_t Pos, TRegValue& V) {
+  if (Type == "string" || Type == "expand") {
+    V.Type = Type == "string" ? rdString : rdExpandString;
+    if (!UnquoteString(Line, Pos, V.Data)) return false;
+    return Line.find_first_not_of(" \t", Pos) == std::string::npos;
+  }
+  if (Type == "integer") {
+    V.Type = rdInteger;
+    const char* First = Line.data() + Pos;
+    const char* Last = Line.data() + Line.size();
+    const auto [End, Error] = std::from_chars(First, Last, V.Int);
+    return Error == std::errc() && End == Last && End != First;
+  }
+  if (Type == "binary") {
+    V.Type = rdBinary;
+    if ((Line.size() - Pos) % 2 != 0) return false;
+    for (; Pos < Line.size(); Pos += 2) {
+      const int B = HexByte(Line, Pos);
+      if (B < 0) return false;
+      V.Data += static_cast<char>(B);
+    }
+    return true;
+  }
+  return false;
+}
+
+// Reads one file into a key tree. Nothing in the file can make this throw or loop: every line
+// either parses or is reported and skipped.
+std::unique_ptr<TRegKey> ParseFile(const std::string& Text, const std::string& TopName, const std::string& FileLabel,
+                                   std::vector<std::string>& Warnings) {
+  auto Root = std::make_unique<TRegKey>();
+  Root->Name = TopName;
+  TRegKey* Current = nullptr;
+  bool SkippingKey = false;
+  const auto Warn = [&](int LineNo, const char* Reason) {
+    Warnings.push_back(Format("%s:%d: %s", {FileLabel, int64_t(LineNo), std::string(Reason)}));
+  };
+  size_t Start = 0;
+  int LineNo = 0;
+  while (Start < Text.size()) {
+    size_t End = Text.find('\n', Start);
+    if (End == std::string::npos) End = Text.size();
+    std::string Line = Text.substr(Start, End - Start);
+    Start = End + 1;
+    ++LineNo;
+    if (!Line.empty() && Line.back() == '\r') Line.pop_back();
+    const size_t First = Line.find_first_not_of(" \t");
+    if (First == std::string::npos || Line[First] == ';') continue;
+    if (Line[First] == '[') {
+      const size_t Close = Line.rfind(']');
+      std::string Path;
+      Current = nullptr;
+      SkippingKey = true;
+      if (Close == std::string::npos || Close < First ||
+          !UnescapeKeyName(Line.substr(First + 1, Close - First - 1), Path)) {
+        Warn(LineNo, "malformed key line");
+        continue;
+      }
+      const std::vector<std::string> Parts = SplitPath(Path);
+      if (Parts.empty() || !SameText(Parts[0], TopName)) {
+        Warn(LineNo, "key outside this file");
+        continue;
+      }
+      Current = Root.get();
+      for (size_t I = 1; I < Parts.size(); ++I) Current = Current->AddKey(Parts[I]);
+      SkippingKey = false;
+      continue;
+    }
+    if (!Current) {
+      // One report for the bad key line is enough; its values go with it.
+      if (!SkippingKey) Warn(LineNo, "value outside a key");
+      continue;
+    }
+    TRegValue V;
+    size_t Pos = First;
+    if (!UnquoteString(Line, Pos, V.Name) || Pos >= Line.size() || Line[Pos] != '=') {
+      Warn(LineNo, "malformed value name");
+      continue;
+    }
+    const size_t Colon = Line.find(':', Pos + 1);
+    if (Colon == std::string::npos || !ParseValueData(Line.substr(Pos + 1, Colon - Pos - 1), Line, Colon + 1, V)) {
+      Warn(LineNo, "malformed value");
+      continue;
+    }
+    Current->SetValue(V.Name) = std::move(V);
+  }
+  return Root;
+}
+
+// Settings files are small; anything larger is not ours and is not read into memory.
+constexpr uintmax_t MaxSettingsFileSize = 16u << 20;
+
+}  // namespace
+
+// ---- TRegistry
+
+struct TRegistry::TImpl {
+  struct TFile {
+    std::unique_ptr<TRegKey> Root;  // null when the top-level key does not exist
+    std::string TopName;
+    fs::path Path;
+    bool Dirty = false;
+  };
+  fs::path Folder = SettingsFolder();
+  std::vector<std::unique_ptr<TFile>> Files;
+  std::vector<std::string> Warnings;
+
+  static std::string FileNameFor(const std::string& TopName) {
+    std::string Name;
+    for (unsigned char C : TopName) {
+      const bool Safe = (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z') || (C >= '0' && C <= '9') || C == ' ' ||
+                        C == '_' || C == '-' || (C == '.' && !Name.empty());
+      if (Safe) {
+        Name += static_cast<char>(C);
+      } else {
+        Name += '%';
+        AppendHex(Name, C);
+      }
+    }
+    return Name + ".reg";
+  }
+
+  // The file of a top-level key, loaded on first use. A file written by hand may differ in the
+  // case of its name.
+  TFile& FileFor(const std::string& TopName) {
+    for (auto& F : Files)
+      if (SameText(F->TopName, TopName)) return *F;
+    auto F = std::make_unique<TFile>();
+    F->TopName = TopName;
+    const std::string Wanted = FileNameFor(TopName);
+    F->Path = Folder / Wanted;
+    std::error_code Ec;
+    if (!fs::exists(F->Path, Ec)) {
+      for (fs::directory_iterator It(Folder, Ec), End; !Ec && It != End; It.increment(Ec))
+        if (SameText(It->path().filename().string(), Wanted)) {
+          F->Path = It->path();
+          break;
+        }
+    }
+    Load(*F, TopName);
+    Files.push_back(std::move(F));
+    return *Files.back();
+  }
+
+  void Load(TFile& F, const std::string& TopName) {
+    std::error_code Ec;
+    if (!fs::is_regular_file(F.Path, Ec)) return;
+    const std::string Label = F.Path.filename().string();
+    const uintmax_t Size = fs::file_size(F.Path, Ec);
+    if (Ec || Size > MaxSettingsFileSize) {
+      Warnings.push_back(Format("%s:0: %s", {Label, std::string(Ec ? "cannot be read" : "too large")}));
+      return;
+    }
+    std::string Text;
+    try {
+      Text = ReadFileBytes(F.Path);
+    } catch (const Exception&) {
+      Warnings.push_back(Format("%s:0: cannot be read", {Label}));
+      return;
+    }
+    F.Root = ParseFile(Text, TopName, Label, Warnings);
+  }
+
+  // The key at Parts, or null; with Create the missing keys are made.
+  TRegKey* Resolve(const std::vector<std::string>& Parts, bool Create) {
+    if (Parts.empty()) return nullptr;
+    TFile& F = FileFor(Parts[0]);
+    if (!F.Root) {
+      if (!Create) return nullptr;
+      F.Root = std::make_unique<TRegKey>();
+      F.Root->Name = Parts[0];
+      F.Dirty = true;
+    }
+    TRegKey* K = F.Root.get();
+    for (size_t I = 1; I < Parts.size() && K; ++I) {
+      TRegKey* Next = K->FindKey(Parts[I]);
+      if (!Next && Create) {
+        Next = K->AddKey(Parts[I]);
+        F.Dirty = true;
+      }
+      K = Next;
+    }
+    return K;
+  }
+
+  // The value Name of the current key, emptied for a write.
+  TRegValue& Writable(const std::string& CurrentPath, bool ReadOnly, const std::string& Name) {
+    const std::vector<std::string> Parts = SplitPath(CurrentPath);
+    TRegKey* K = ReadOnly ? nullptr : Resolve(Parts, false);
+    if (!K) throw ERegistryException(Format("Failed to set data for '%s'", {Name}));
+    MarkDirty(Parts);
+    TRegValue& V = K->SetValue(Name);
+    V.Data.clear();
+    V.Int = 0;
+    return V;
+  }
+
+  void MarkDirty(const std::vector<std::string>& Parts) {
+    if (!Parts.empty()) FileFor(Parts[0]).Dirty = true;
+  }
+
+  void Flush() {
+    for (auto& F : Files) {
+      if (!F->Dirty) continue;
+      try {
+        if (!F->Root) {
+          std::error_code Ec;
+          fs::remove(F->Path, Ec);
+          if (Ec) throw ERegistryException(Ec.message());
+        } else {
+          fs::create_directories(Folder);
+          WriteFileAtomically(F->Path, SerializeFile(*F->Root));
+        }
+      } catch (const std::exception& E) {
+        throw ERegistryException(
+            Format("Failed to save settings file %s: %s", {F->Path.string(), std::string(E.what())}));
+      }
+      F->Dirty = false;
+    }
+  }
+};
+
+TRegistry::TRegistry() : Impl_(std::make_unique<TImpl>()) {}
+
+TRegistry::~TRegistry() { CloseKey(); }
+
+namespace {
+
+// The absolute parts of Key: from the root when it begins with "\", else below Current.
+std::vector<std::string> AbsoluteParts(const std::string& Current, const std::string& Key) {
+  std::vector<std::string> Parts = (!Key.empty() && Key[0] == '\\') ? std::vector<std::string>() : SplitPath(Current);
+  for (auto& P : SplitPath(Key)) Parts.push_back(std::move(P));
+  return Parts;
+}
+
+}  // namespace
+
+bool TRegistry::OpenKey(const std::string& Key, bool CanCreate) {
+  const std::vector<std::string> Parts = AbsoluteParts(CurrentPath_, Key);
+  if (!Impl_->Resolve(Parts, CanCreate)) return false;
+  CurrentPath_ = JoinPath(Parts);
+  ReadOnly_ = false;
+  return true;
+}
+
+bool TRegistry::OpenKeyReadOnly(const std::string& Key) {
+  if (!OpenKey(Key, false)) return false;
+  ReadOnly_ = true;
+  return true;
+}
+
+bool TRegistry::KeyExists(const std::string& Key) {
+  return Impl_->Resolve(AbsoluteParts(CurrentPath_, Key), false) != nullptr;
+}
+
+bool TRegistry::DeleteKey(const std::string& Key) {
+  if (ReadOnly_) return false;
+  const std::vector<std::string> Parts = AbsoluteParts(CurrentPath_, Key);
+  if (!Impl_->Resolve(Parts, false)) return false;
+  if (Parts.size() == 1) {
+    Impl_->FileFor(Parts[0]).Root.reset();
+  } else {
+    TRegKey* Parent = Impl_->Resolve({Parts.begin(), Parts.end() - 1}, false);
+    auto& Keys = Parent->Keys;
+    for (auto It = Keys.begin(); It != Keys.end(); ++It)
+      if (SameText((*It)->Name, Parts.back())) {
+        Keys.erase(It);
+        break;
+      }
+  }
+  Impl_->MarkDirty(Parts);
+  // The current key may have gone with it.
+  if (!CurrentPath_.empty() && !Impl_->Resolve(SplitPath(CurrentPath_), false)) CurrentPath_.clear();
+  return true;
+}
+
+void TRegistry::CloseKey() {
+  // Like the platform's registry, closing never fails; Flush is the call that reports.
+  try {
+    Impl_->Flush();
+  } catch (const Exception&) {
+  }
+  CurrentPath_.clear();
+  ReadOnly_ = false;
+}
+
+bool TRegistry::ValueExists(const std::string& Name) {
+  TRegKey* K = Impl_->Resolve(SplitPath(CurrentPath_), false);
+  return K && K->FindValue(Name);
+}
+
+bool TRegistry::DeleteValue(const std::string& Name) {
+  if (ReadOnly_) return false;
+  TRegKey* K = Impl_->Resolve(SplitPath(CurrentPath_), false);
+  if (!K) return false;
+  for (auto It = K->Values.begin(); It != K->Values.end(); ++It)
+    if (SameText(It->Name, Name)) {
+      K->Values.erase(It);
+      Impl_->MarkDirty(SplitPath(CurrentPath_));
+      return true;
+    }
+  return false;
+}
+
+bool TRegistry::GetDataInfo(const std::string& Name, TRegDataInfo& Info) {
+  Info = {};
+  TRegKey* K = Impl_->Resolve(SplitPath(CurrentPath_), false);
+  const TRegValue* V = K ? K->FindValue(Name) : nullptr;
+  if (!V) return false;
+  Info.RegData = V->Type;
+  // Strings count their terminating zero, as the platform reports them.
+  Info.DataSize = V->Type == rdInteger ? 4 : static_cast<int>(V->Data.size()) + (V->Type == rdBinary ? 0 : 1);
+  return true;
+}
+
+std::vector<std::string> TRegistry::GetValueNames() {
+  std::vector<std::string> Names;
+  if (TRegKey* K = Impl_->Resolve(SplitPath(CurrentPath_), false))
+    for (const auto& V : K->Values) Names.push_back(V.Name);
+  return Names;
+}
+
+std::vector<std::string> TRegistry::GetKeyNames() {
+  std::vector<std::string> Names;
+  if (TRegKey* K = Impl_->Resolve(SplitPath(CurrentPath_), false))
+    for (const auto& Sub : K->Keys) Names.push_back(Sub->Name);
+  return Names;
+}
+
+namespace {
+
+[[noreturn]] void InvalidDataType(const std::string& Name) {
+  throw ERegistryException(Format("Invalid data type for '%s'", {Name}));
+}
+
+const TRegValue& ReadValue(TRegKey* K, const std::string& Name, std::initializer_list<TRegDataType> Types) {
+  const TRegValue* V = K ? K->FindValue(Name) : nullptr;
+  if (!V) InvalidDataType(Name);
+  for (TRegDataType T : Types)
+    if (V->Type == T) return *V;
+  InvalidDataType(Name);
+}
+
+}  // namespace
+
+std::string TRegistry::ReadString(const std::string& Name) {
+  return ReadValue(Impl_->Resolve(SplitPath(CurrentPath_), false), Name, {rdString, rdExpandString}).Data;
+}
+
+int32_t TRegistry::ReadInteger(const std::string& Name) {
+  return ReadValue(Impl_->Resolve(SplitPath(CurrentPath_), false), Name, {rdInteger}).Int;
+}
+
+std::string TRegistry::ReadBinaryData(const std::string& Name) {
+  return ReadValue(Impl_->Resolve(SplitPath(CurrentPath_), false), Name, {rdBinary}).Data;
+}
+
+void TRegistry::WriteString(const std::string& Name, const std::string& Value) {
+  TRegValue& V = Impl_->Writable(CurrentPath_, ReadOnly_, Name);
+  V.Type = rdString;
+  V.Data = Value;
+}
+
+void TRegistry::WriteInteger(const std::string& Name, int32_t Value) {
+  TRegValue& V = Impl_->Writable(CurrentPath_, ReadOnly_, Name);
+  V.Type = rdInteger;
+  V.Int = Value;
+}
+
+void TRegistry::WriteBinaryData(const std::string& Name, const std::string& Bytes) {
+  TRegValue& V = Impl_->Writable(CurrentPath_, ReadOnly_, Name);
+  V.Type = rdBinary;
+  V.Data = Bytes;
+}
+
+void TRegistry::Flush() { Impl_->Flush(); }
+
+const std::vector<std::string>& TRegistry::LoadWarnings() const { return Impl_->Warnings; }
+
+}  // namespace quillamy

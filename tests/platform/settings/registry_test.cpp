@@ -1,0 +1,243 @@
+#include "platform/settings/registry.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/base/exceptions.h"
+#include "platform/base/random.h"
+#include "platform/base/streams.h"
+
+using namespace quillamy;
+namespace fs = std::filesystem;
+
+namespace {
+
+class RegistryTest : public ::testing::Test {
+ protected:
+  fs::path Folder;
+  void SetUp() override {
+    Folder = fs::temp_directory_path() / ("quillamy-registry-" + std::to_string(::getpid()) + "-" +
+                                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(Folder);
+    SetSettingsFolder(Folder);
+  }
+  void TearDown() override {
+    SetSettingsFolder(std::nullopt);
+    fs::remove_all(Folder);
+  }
+  void InstallFixture(const std::string& Name) {
+    fs::create_directories(Folder);
+    fs::copy_file(fs::path(QUILLAMY_TEST_DATA) / "settings" / Name, Folder / "Software.reg");
+  }
+};
+
+const std::string OddBytes("\"q\" \\ \r\n\t\x01\x7F\xE9\xFF", 12);
+
+}  // namespace
+
+TEST_F(RegistryTest, ValuesSurviveARoundTripInTheirOrder) {
+  {
+    TRegistry Reg;
+    ASSERT_TRUE(Reg.OpenKey("Software\\Ostrabel\\Quillamy", true));
+    Reg.WriteString("Language", "English (US)");
+    Reg.WriteInteger("Min", -2147483647 - 1);
+    Reg.WriteInteger("Max", 2147483647);
+    Reg.WriteBinaryData("Blob", std::string("\0\x01\xFF", 3));
+    Reg.WriteString("Odd", OddBytes);
+    Reg.WriteString("", "default value");
+    Reg.WriteBinaryData("Empty", "");
+    Reg.WriteBool("Flag", true);
+    Reg.WriteString("language", "Deutsch");            // same name: keeps its place
+    ASSERT_TRUE(Reg.OpenKey("Toolbars\\Main", true));  // relative to the open key
+    Reg.WriteString("Button01", "tbNew");
+    ASSERT_TRUE(Reg.OpenKey("\\Software\\Ostrabel\\Quillamy\\Theme", true));
+    Reg.WriteString("Theme", "Default");
+  }  // destruction saves
+  EXPECT_TRUE(fs::exists(Folder / "Software.reg"));
+
+  TRegistry Reg;
+  ASSERT_TRUE(Reg.OpenKey("SOFTWARE\\ostrabel\\Quillamy", false));
+  EXPECT_EQ(Reg.GetValueNames(),
+            (std::vector<std::string>{"Language", "Min", "Max", "Blob", "Odd", "", "Empty", "Flag"}));
+  EXPECT_EQ(Reg.GetKeyNames(), (std::vector<std::string>{"Toolbars", "Theme"}));
+  EXPECT_EQ(Reg.ReadString("LANGUAGE"), "Deutsch");
+  EXPECT_EQ(Reg.ReadInteger("Min"), -2147483647 - 1);
+  EXPECT_EQ(Reg.ReadInteger("Max"), 2147483647);
+  EXPECT_EQ(Reg.ReadBinaryData("Blob"), std::string("\0\x01\xFF", 3));
+  EXPECT_EQ(Reg.ReadString("Odd"), OddBytes);
+  EXPECT_EQ(Reg.ReadString(""), "default value");
+  EXPECT_EQ(Reg.ReadBinaryData("Empty"), "");
+  EXPECT_TRUE(Reg.ReadBool("Flag"));
+  TRegDataInfo Info;
+  ASSERT_TRUE(Reg.GetDataInfo("Language", Info));
+  EXPECT_EQ(Info.RegData, rdString);
+  EXPECT_EQ(Info.DataSize, 8);  // with the terminating zero
+  ASSERT_TRUE(Reg.OpenKey("Toolbars\\Main", false));
+  EXPECT_EQ(Reg.CurrentPath(), "SOFTWARE\\ostrabel\\Quillamy\\Toolbars\\Main");
+  EXPECT_EQ(Reg.ReadString("Button01"), "tbNew");
+  EXPECT_TRUE(Reg.LoadWarnings().empty());
+  // Nothing but the one file is left in the folder: the temporary file was renamed.
+  EXPECT_EQ(std::distance(fs::directory_iterator(Folder), fs::directory_iterator()), 1);
+}
+
+TEST_F(RegistryTest, MissingKeysAndWrongTypes) {
+  TRegistry Reg;
+  EXPECT_FALSE(Reg.OpenKey("Software\\Nothing", false));
+  EXPECT_FALSE(Reg.KeyExists("Software"));
+  ASSERT_TRUE(Reg.OpenKey("Software\\A", true));
+  Reg.WriteInteger("Number", 5);
+  EXPECT_FALSE(Reg.OpenKey("Missing", false));
+  EXPECT_EQ(Reg.CurrentPath(), "Software\\A");  // a failed open leaves the current key
+  struct Case {
+    const char* Name;
+    int Kind;  // 0 string, 1 integer, 2 binary
+  } Cases[] = {{"Number", 0}, {"Number", 2}, {"Nothing", 0}, {"Nothing", 1}, {"Nothing", 2}};
+  for (const auto& C : Cases) {
+    try {
+      if (C.Kind == 0) Reg.ReadString(C.Name);
+      if (C.Kind == 1) Reg.ReadInteger(C.Name);
+      if (C.Kind == 2) Reg.ReadBinaryData(C.Name);
+      ADD_FAILURE() << C.Name << " " << C.Kind;
+    } catch (const ERegistryException& E) {
+      EXPECT_EQ(E.Message(), std::string("Invalid data type for '") + C.Name + "'");
+    }
+  }
+  TRegDataInfo Info;
+  EXPECT_FALSE(Reg.GetDataInfo("Nothing", Info));
+  EXPECT_EQ(Info.RegData, rdUnknown);
+  Reg.CloseKey();
+  EXPECT_THROW(Reg.WriteString("AtTheRoot", "x"), ERegistryException);
+}
+
+TEST_F(RegistryTest, ReadOnlyKeysRefuseWrites) {
+  {
+    TRegistry Reg;
+    ASSERT_TRUE(Reg.OpenKey("Software\\A", true));
+    Reg.WriteString("S", "v");
+  }
+  TRegistry Reg;
+  EXPECT_FALSE(Reg.OpenKeyReadOnly("Software\\B"));
+  ASSERT_TRUE(Reg.OpenKeyReadOnly("Software\\A"));
+  EXPECT_EQ(Reg.ReadString("S"), "v");
+  EXPECT_THROW(Reg.WriteString("S", "w"), ERegistryException);
+  EXPECT_FALSE(Reg.DeleteValue("S"));
+}
+
+TEST_F(RegistryTest, DeletingKeysAndValues) {
+  {
+    TRegistry Reg;
+    ASSERT_TRUE(Reg.OpenKey("Software\\P\\Toolbar\\Buttons", true));
+    Reg.WriteString("Button01", "a");
+    ASSERT_TRUE(Reg.OpenKey("\\Software\\P", false));
+    Reg.WriteString("Keep", "k");
+    Reg.WriteString("Drop", "d");
+    EXPECT_TRUE(Reg.DeleteValue("drop"));
+    EXPECT_FALSE(Reg.DeleteValue("drop"));
+    EXPECT_TRUE(Reg.DeleteKey("Toolbar"));  // with everything below it
+    EXPECT_FALSE(Reg.KeyExists("Toolbar"));
+    EXPECT_FALSE(Reg.DeleteKey("Toolbar"));
+  }
+  {
+    TRegistry Reg;
+    ASSERT_TRUE(Reg.OpenKey("Software\\P", false));
+    EXPECT_EQ(Reg.GetValueNames(), std::vector<std::string>{"Keep"});
+    EXPECT_TRUE(Reg.GetKeyNames().empty());
+    // Deleting the key that is open closes it.
+    EXPECT_TRUE(Reg.DeleteKey("\\Software"));
+    EXPECT_EQ(Reg.CurrentPath(), "");
+  }
+  EXPECT_FALSE(fs::exists(Folder / "Software.reg"));
+}
+
+TEST_F(RegistryTest, CorruptEntriesAreSkippedAndReported) {
+  InstallFixture("Software.reg");
+  TRegistry Reg;
+  ASSERT_TRUE(Reg.OpenKey("Software\\Ostrabel\\Quillamy", false));
+  EXPECT_EQ(Reg.GetValueNames(), (std::vector<std::string>{"Good", "Number"}));
+  EXPECT_EQ(Reg.ReadString("Good"), "kept \"quoted\" \xE9");
+  EXPECT_EQ(Reg.ReadInteger("Number"), -7);
+  EXPECT_EQ(Reg.GetKeyNames(), std::vector<std::string>{"Toolbars"});
+  ASSERT_TRUE(Reg.OpenKey("Toolbars", false));
+  EXPECT_EQ(Reg.ReadString("Button01"), "tbNew");
+  EXPECT_EQ(Reg.ReadBinaryData("Blob"), std::string("\0\xFF", 2));
+  EXPECT_EQ(Reg.ReadString("Path"), "%HOME%\\x");
+  const std::vector<std::string> Want = {
+      "Software.reg:4: malformed value name",  "Software.reg:5: malformed value",
+      "Software.reg:6: malformed value",       "Software.reg:7: malformed value",
+      "Software.reg:8: malformed value",       "Software.reg:9: malformed value",
+      "Software.reg:11: malformed value name", "Software.reg:12: key outside this file",
+      "Software.reg:14: malformed key line",   "Software.reg:19: malformed value"};
+  EXPECT_EQ(Reg.LoadWarnings(), Want);
+}
+
+TEST_F(RegistryTest, DamagedFilesNeverCrashTheReader) {
+  std::string Good;
+  {
+    TRegistry Reg;
+    ASSERT_TRUE(Reg.OpenKey("Software\\Ostrabel\\Quillamy\\Toolbars", true));
+    Reg.WriteString("Caption", "Main \"bar\"");
+    Reg.WriteInteger("Size", 8);
+    Reg.WriteBinaryData("Blob", "\x01\x02");
+  }
+  Good = ReadFileBytes(Folder / "Software.reg");
+  TSeededRandomGenerator Random(2024);
+  for (int Round = 0; Round < 300; ++Round) {
+    std::string Damaged = Good;
+    const int Hits = 1 + Random.Random(8);
+    for (int I = 0; I < Hits; ++I) {
+      const auto Pos = static_cast<size_t>(Random.Random(static_cast<int32_t>(Damaged.size())));
+      switch (Random.Random(3)) {
+        case 0:
+          Damaged[Pos] = static_cast<char>(Random.Random(256));
+          break;
+        case 1:
+          Damaged.erase(Pos, 1 + Random.Random(10));
+          break;
+        default:
+          Damaged.insert(Pos, 1, "[]\"\\:=%\n"[Random.Random(8)]);
+          break;
+      }
+    }
+    WriteFileAtomically(Folder / "Software.reg", Damaged);
+    TRegistry Reg;
+    if (Reg.OpenKey("Software\\Ostrabel\\Quillamy\\Toolbars", false)) {
+      for (const auto& Name : Reg.GetValueNames()) {
+        TRegDataInfo Info;
+        ASSERT_TRUE(Reg.GetDataInfo(Name, Info));
+        EXPECT_NE(Info.RegData, rdUnknown);
+      }
+    }
+  }
+}
+
+TEST_F(RegistryTest, FlushReportsADiskThatRefuses) {
+  fs::create_directories(Folder.parent_path());
+  WriteFileAtomically(Folder, "a file where the folder should be");
+  TRegistry Reg;
+  ASSERT_TRUE(Reg.OpenKey("Software\\A", true));
+  Reg.WriteString("S", "v");
+  EXPECT_THROW(Reg.Flush(), ERegistryException);
+  Reg.CloseKey();  // closing swallows the error, as the platform's registry does
+  fs::remove(Folder);
+}
+
+TEST(SettingsFolder, FollowsTheXdgRules) {
+  const char* OldXdg = std::getenv("XDG_CONFIG_HOME");
+  const std::string Saved = OldXdg ? OldXdg : "", SavedHome = std::getenv("HOME") ? std::getenv("HOME") : "";
+  ::setenv("XDG_CONFIG_HOME", "/tmp/xdg-config", 1);
+  EXPECT_EQ(SettingsFolder(), fs::path("/tmp/xdg-config/Ostrabel/Quillamy"));
+  ::setenv("XDG_CONFIG_HOME", "relative/is/ignored", 1);
+  ::setenv("HOME", "/home/someone", 1);
+  EXPECT_EQ(SettingsFolder(), fs::path("/home/someone/.config/Ostrabel/Quillamy"));
+  SetSettingsFolder(fs::path("/elsewhere"));
+  EXPECT_EQ(SettingsFolder(), fs::path("/elsewhere"));
+  SetSettingsFolder(std::nullopt);
+  ::setenv("HOME", SavedHome.c_str(), 1);
+  if (OldXdg)
+    ::setenv("XDG_CONFIG_HOME", Saved.c_str(), 1);
+  else
+    ::unsetenv("XDG_CONFIG_HOME");
+}
