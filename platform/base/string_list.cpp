@@ -9,7 +9,8 @@
 namespace quillamy {
 
 namespace {
-char FoldAscii(char C) { return (C >= 'A' && C <= 'Z') ? static_cast<char>(C - 'A' + 'a') : C; }
+// Lower-case letters become upper case, as the design's CompareText does: "_" sorts after letters.
+char FoldAscii(char C) { return (C >= 'a' && C <= 'z') ? static_cast<char>(C - 'a' + 'A') : C; }
 }  // namespace
 
 int CompareText(const std::string& A, const std::string& B) {

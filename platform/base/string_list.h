@@ -102,7 +102,8 @@ private:
   int UpdateCount_ = 0;
 };
 
-// ASCII case-insensitive comparison (<0, 0, >0) and equality, used wherever the design compares
+// ASCII case-insensitive comparison (<0, 0, >0; letters compared as upper case, so "_" sorts
+// after them) and equality, used wherever the design compares
 // names without regard to case.
 int CompareText(const std::string& A, const std::string& B);
 bool SameText(const std::string& A, const std::string& B);
