@@ -1,0 +1,312 @@
+// The document container: an ordered list of items with the stored text of each, the
+// checkpoint list, the add operations that build documents, item accessors, caret offsets,
+// paragraph navigation, the chain from nested documents to the root, normalisation,
+// position comparison, enumeration, and the hooks through which a container reaches its
+// control. Every item index is checked: a bad one raises "Item index is out of bounds".
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "model/rv_item.h"
+#include "model/rv_tag.h"
+#include "model/rv_types.h"
+#include "model/rv_unicode.h"
+#include "platform/base/exceptions.h"
+#include "platform/base/object.h"
+
+namespace quillamy {
+
+class TRVStyle;
+class TRVRTFReaderProperties;
+class TStringList;
+class TCustomImageList;
+class TRVMarkerList;
+class TCustomViruZovi;
+
+// Fixed messages of the container.
+inline constexpr const char* errRVItemRangeError = "Item index is out of bounds";
+inline constexpr const char* errRVTypesMismatch = "Can't get or set this kind of information for this item";
+inline constexpr const char* errRVUnicode = "Can't perform Unicode operation";
+inline constexpr const char* errRVTagsTypesMismatch = "Can't assign ViruZovi to ViruZovi - tags types mismatch";
+inline constexpr const char* errRVCompare = "Error when comparing positions in the document";
+
+// Replaces SubStr by NewStr until SubStr no longer occurs (see ReplaceAllFromStart).
+void ReplaceAllOccurrences(std::string& S, const std::string& SubStr, const std::string& NewStr);
+
+// State bits of a container (StateFlags).
+constexpr uint32_t rvstClearing = 0x80;
+constexpr uint32_t rvstLoadingAsPartOfComponent = 0x20000;
+constexpr uint32_t rvstFirstParaAborted = 0x200000;
+constexpr uint32_t rvstLastParaAborted = 0x400000;
+
+// The (text, item) pairs of a document, in order. Entries own their items.
+class TRVItemList {
+ public:
+  struct TEntry {
+    std::string Text;
+    std::unique_ptr<TCustomRVItemInfo> Item;
+  };
+
+  int Count() const { return static_cast<int>(Entries_.size()); }
+  const std::string& Text(int Index) const { return Entries_[Check(Index)].Text; }
+  void SetText(int Index, std::string Value) { Entries_[Check(Index)].Text = std::move(Value); }
+  TCustomRVItemInfo* Item(int Index) const { return Entries_[Check(Index)].Item.get(); }
+  int IndexOfItem(const TCustomRVItemInfo* Item) const;
+
+  void Add(std::string Text, std::unique_ptr<TCustomRVItemInfo> Item);
+  void Insert(int Index, std::string Text, std::unique_ptr<TCustomRVItemInfo> Item);
+  // Takes the item out of its entry, leaving the entry in place.
+  std::unique_ptr<TCustomRVItemInfo> ReleaseItem(int Index) { return std::move(Entries_[Check(Index)].Item); }
+  void Put(int Index, std::unique_ptr<TCustomRVItemInfo> Item) { Entries_[Check(Index)].Item = std::move(Item); }
+  // Removes entries (their items too, when still held).
+  void Delete(int Index, int Count = 1);
+  void Clear() { Entries_.clear(); }
+  void BeginUpdate() { ++UpdateCount_; }
+  void EndUpdate() { --UpdateCount_; }
+  int UpdateCount() const { return UpdateCount_; }
+
+ private:
+  size_t Check(int Index) const;
+  std::vector<TEntry> Entries_;
+  int UpdateCount_ = 0;
+};
+
+class TCustomRVData : public TPersistent {
+ public:
+  using TRVEnumItemsProc = std::function<void(TCustomRVData* RVData, int ItemNo, int& UserData1,
+                                              const std::string& UserData2, bool& ContinueEnum)>;
+
+  TCustomRVData();
+  ~TCustomRVData() override;
+  TCustomRVData(const TCustomRVData&) = delete;
+  TCustomRVData& operator=(const TCustomRVData&) = delete;
+  std::string ClassName() const override { return "TCustomRVData"; }
+
+  // Settings asked of the root data.
+  virtual TRVOptions GetOptions() const;
+  virtual void SetOptions(TRVOptions Value);
+  virtual TRVFOptions GetRVFOptions() const;
+  virtual void SetRVFOptions(TRVFOptions Value);
+  virtual TRVRTFOptions GetRTFOptions() const;
+  virtual void SetRTFOptions(TRVRTFOptions Value);
+  virtual TRVFWarnings GetRVFWarnings() const;
+  virtual void SetRVFWarnings(TRVFWarnings Value);
+  virtual TRVFReaderStyleMode GetRVFTextStylesReadMode() const;
+  virtual TRVFReaderStyleMode GetRVFParaStylesReadMode() const;
+  // Unregisters a list marker, frees the checkpoint (unlinking it) and destroys the item.
+  virtual void FreeItem(std::unique_ptr<TCustomRVItemInfo> Item, bool Clearing);
+  virtual uint16_t GetFlags() const = 0;
+  virtual void SetFlags(uint16_t Value) = 0;
+  virtual TCustomRVData* GetEditingRVData() { return this; }
+  virtual TCustomRVData* GetEditedRVData() { return this; }
+  virtual TRVStyle* GetRVStyle() const;
+  virtual TCustomRVData* GetParentData() const { return nullptr; }
+  virtual TCustomRVData* GetRootData() { return this; }
+  virtual TCustomRVData* GetAbsoluteParentData() const { return nullptr; }
+  virtual TCustomRVData* GetAbsoluteRootData() { return this; }
+  virtual HPALETTE GetRVPalette() const;
+  virtual const TLogPalette* GetRVLogPalette() const;
+  virtual TRVPaletteAction GetDoInPaletteMode() const;
+  virtual TRVBiDiMode GetBiDiMode() const;
+  virtual bool DoSaveItemToFile(const std::string& Path, TCustomRVData* RVData, int ItemNo, TRVSaveFormat SaveFormat,
+                                bool Unicode, std::string& OutStr);
+  virtual void DoItemAction(TRVItemAction ItemAction, TCustomRVItemInfo* Item, std::string& Text,
+                            TCustomRVData* RVData);
+  virtual void DoSaveComponentToFile(const std::string& Path, TPersistent* SaveMe, TRVSaveFormat SaveFormat,
+                                     std::string& OutStr);
+
+  virtual bool SharesItems() const { return false; }
+  virtual bool IsMainDocumentData() const { return false; }
+  virtual void DoURLNeeded(int Id, std::string& URL) = 0;
+  virtual std::string GetDelimiters() const;
+  virtual TRVRTFReaderProperties* GetRTFReadProperties();
+  virtual void AfterDeleteStyles(const TRVIntegerList& TextShift, const TRVIntegerList& ParaShift,
+                                 const TRVIntegerList& ListShift);
+  virtual bool SupportsPageBreaks() const { return true; }
+  virtual void DestroyMarkers();
+  virtual TCustomViruZovi* GetParentControl();
+  // The number of the item in the parent container that holds this one, and the position
+  // inside it; -1 and null at the top.
+  virtual int GetParentInfo(std::unique_ptr<TRVStoreSubRVData>& Location);
+  virtual TCustomRVData* GetActiveSubData() { return nullptr; }
+  virtual TCustomRVItemInfo* GetActiveSubItem() { return nullptr; }
+  virtual void Clear();
+  virtual void DeleteItems(int FirstItemNo, int Count);
+  virtual bool HasProgressHandler();
+  virtual void DoProgress(TRVLongOperation Operation, TRVProgressStage Stage, uint8_t PercentDone);
+  virtual void DoSaveRTFExtra(TRVRTFSaveArea Area, TObject* Obj, int Index1, int Index2, bool InStyleSheet,
+                              std::string& RTFCode);
+  virtual void DoSaveHTMLExtra(TRVHTMLSaveArea Area, bool CSSVersion, std::string& HTMLCode);
+  virtual void DoSaveParaToHTML(TCustomRVData* RVData, int ItemNo, bool ParaStart, bool CSSVersion,
+                                std::string& HTMLCode);
+  virtual void DoReadHyperlink(const std::string& Target, const std::string& Extras, TRVLoadFormat DocFormat,
+                               int32_t& StyleNo, TRVTag& ItemTag, std::string& ItemName);
+  virtual void DoWriteHyperlink(int Id, TCustomRVData* RVData, int ItemNo, TRVSaveFormat SaveFormat,
+                                std::string& Target, std::string& Extras);
+  virtual void DoImportPicture(const std::string& Location, int Width, int Height, std::unique_ptr<TGraphic>& Graphic);
+  virtual void DoItemHint(TCustomRVData* RVData, int ItemNo, std::string& HintText);
+  virtual void DoRVFPictureNeeded(const std::string& Name, const TRVTag& Tag, std::unique_ptr<TGraphic>& Graphic);
+  virtual void DoControlAction(TRVControlAction ControlAction, int ItemNo, TControl*& Control) = 0;
+  virtual void DoRVFControlNeeded(const std::string& Name, const TRVTag& Tag, std::unique_ptr<TControl>& Control);
+  virtual TCustomImageList* DoRVFImageListNeeded(int ImageListTag);
+  virtual void DoHTMLSaveImage(TCustomRVData* RVData, int ItemNo, const std::string& Path, TColor BackgroundColor,
+                               std::string& Location, bool& DoDefault);
+  virtual void DoSaveImage2(TGraphic* Graphic, TRVSaveFormat SaveFormat, const std::string& Path,
+                            const std::string& ImagePrefix, int& ImageSaveNo, std::string& Location, bool& DoDefault);
+  // Inserts one item read by a reader at Index. The base ignores Editing.
+  virtual bool InsertLoadedItem(int& Index, std::string& Text, int& NewListNo, bool& FullReformat, bool Editing,
+                                std::unique_ptr<TCustomRVItemInfo>& Item);
+  virtual TRVMarkerList* GetMarkers(bool AllowCreate);
+  virtual TRVMarkerList* GetPrevMarkers() { return nullptr; }
+  virtual TCustomRVData* Edit() { return this; }
+  virtual TStringList* GetDocProperties() { return nullptr; }
+
+  // Items.
+  TRVItemList& Items() { return *Items_; }
+  const TRVItemList& Items() const { return *Items_; }
+  // Uses Source's item list (only when SharesItems answers true); AssignItemsReference does
+  // it without that check.
+  void ShareItemsFrom(TCustomRVData* Source);
+  void AssignItemsReference(TCustomRVData* Source);
+
+  int GetItemCount() const { return Items_->Count(); }
+  TCustomRVItemInfo* GetItem(int ItemNo) const;
+  int GetItemNo(const TCustomRVItemInfo* Item) const { return Items_->IndexOfItem(Item); }
+  const std::string& GetItemTextRaw(int ItemNo) const;
+  void SetItemTextRaw(int ItemNo, const std::string& S);
+  std::string GetItemTextA(int ItemNo) const;
+  std::u16string GetItemTextW(int ItemNo) const;
+  int32_t GetItemStyle(int ItemNo) const { return GetActualStyle(GetItem(ItemNo)); }
+  int32_t GetActualStyle(const TCustomRVItemInfo* Item) const;
+  int32_t GetActualTextStyle(int32_t StyleNo, int32_t ParaNo) const;
+  int32_t GetItemPara(int ItemNo) const { return GetItem(ItemNo)->ParaNo; }
+  const TRVTag& GetItemTag(int ItemNo) const { return GetItem(ItemNo)->Tag; }
+  TRVItemOptions GetItemOptions(int ItemNo) const { return GetItem(ItemNo)->ItemOptions; }
+  TRVCPInfo* GetItemCheckpoint(int ItemNo) const { return GetItem(ItemNo)->Checkpoint.get(); }
+  bool IsParaStart(int ItemNo) const { return GetItem(ItemNo)->StartsParagraph(); }
+  bool IsFromNewLine(int ItemNo) const { return !GetItem(ItemNo)->GetContinuesPara(); }
+  bool GetPageBreakBefore(int ItemNo) const;
+  void SetPageBreakBefore(int ItemNo, bool Value);
+  template <class T>
+  T* CheckItemClass(int ItemNo) const {
+    auto* Item = dynamic_cast<T*>(GetItem(ItemNo));
+    if (!Item) throw EViruZoviError(errRVTypesMismatch);
+    return Item;
+  }
+  int FindControlItemNo(const TControl* Control) const;
+  bool SetItemExtraIntProperty(int ItemNo, TRVItemIntPropId PropId, int32_t Value);
+  bool GetItemExtraIntProperty(int ItemNo, TRVItemIntPropId PropId, int32_t& Value) const;
+  bool GetItemExtraStrProperty(int ItemNo, TRVItemStrPropId PropId, std::string& Value) const;
+  void ClampItemNo(int& ItemNo) const;
+  bool TagsArePChars() const { return (GetOptions() & rvoTagsArePChars) != 0; }
+
+  // Adding items at the end. The container takes ownership of the item.
+  void AddItem(std::string Text, std::unique_ptr<TCustomRVItemInfo> Item);
+  void AddItemAsIs(std::string Text, std::unique_ptr<TCustomRVItemInfo> Item);
+  void AddTextRaw(const std::string& Text, int32_t StyleNo, int32_t ParaNo, const TRVTag& Tag);
+  void AddTextTag(const std::string& Text, int32_t StyleNo, int32_t ParaNo, const TRVTag& Tag);
+  void AddText(const std::string& Text, int32_t StyleNo, int32_t ParaNo) { AddTextTag(Text, StyleNo, ParaNo, 0); }
+  void AddAnsiTextRaw(const std::string& Text, int32_t StyleNo, int32_t ParaNo, const TRVTag& Tag);
+  void AddAnsiTextTag(const std::string& Text, int32_t StyleNo, int32_t ParaNo, const TRVTag& Tag);
+  void AddUnicodeTextTag(const std::string& Text, int32_t StyleNo, int32_t ParaNo, const TRVTag& Tag);
+  void AddBreakItem(uint8_t LineWidth, uint8_t Style, TColor Color, const TRVTag& Tag);
+  void AddBreakTag(const TRVTag& Tag);
+  void AddBreak() { AddBreakTag(0); }
+  int AddCheckpoint(const std::string& Name, bool RaiseEvent, const TRVTag& Tag);
+  void SetAddAsParagraphs(bool Value) { AddAsParagraphs_ = Value; }
+  bool GetAddAsParagraphs() const { return AddAsParagraphs_; }
+  std::string ReplaceTabs(const std::string& Text, int32_t StyleNo, bool UnicodeWithoutStyleSheet) const;
+  static void ReplaceNullChars(std::string& Text);
+  // Appends an RTF file through the reader properties; 6 when there are none.
+  int LoadRTF(const std::filesystem::path& FileName);
+
+  // Checkpoints.
+  TRVCPInfo* FirstCheckpoint() const { return FirstCheckpoint_; }
+  TRVCPInfo* LastCheckpoint() const { return LastCheckpoint_; }
+  TRVCPInfo* PendingCheckpoint() const { return PendingCheckpoint_.get(); }
+  int CheckpointCount() const { return CheckpointCount_; }
+  // Attaches the pending checkpoint (if any) to Item, linking it after PrevCheckpoint.
+  void LinkCheckpoint(TCustomRVItemInfo* Item, TRVCPInfo* PrevCheckpoint, std::unique_ptr<TRVCPInfo>& Checkpoint);
+  void UnlinkCheckpoint(TRVCPInfo* Checkpoint, bool DecCount);
+  void FreeCheckpoint(std::unique_ptr<TRVCPInfo>& Checkpoint, bool AdjustLinks, bool DecCount);
+  // Attaches Checkpoint to item ItemNo and links it by item order.
+  void InsertCheckpointSorted(std::unique_ptr<TRVCPInfo> Checkpoint, int ItemNo);
+  void UpdateCheckpointItemNos();
+  TRVCPInfo* FindCheckpointBefore(int ItemNo);
+  // Replaces the pending checkpoint (readers restore the document's end checkpoint).
+  void SetPendingCheckpoint(std::unique_ptr<TRVCPInfo> Checkpoint);
+
+  void FreeItemAt(int ItemNo, bool Clearing);
+
+  // Caret offsets.
+  int GetOffsBeforeItem(int ItemNo) const;
+  int GetOffsAfterItem(int ItemNo) const;
+  int GetItemLength(int ItemNo) const;
+  // Steps over whole grapheme clusters of Unicode text (never into a surrogate pair).
+  int NextCharOffs(const std::string& Text, int ItemNo, int Offs) const;
+  int PrevCharOffs(const std::string& Text, int ItemNo, int Offs) const;
+
+  // Paragraphs and lines.
+  int GetFirstParaItem(int ItemNo) const;
+  int GetFirstParaSectionItem(int ItemNo) const;
+  void ExpandToPara(int ItemNo1, int ItemNo2, int& FirstItemNo, int& LastItemNo) const;
+  void ExpandToParaSection(int ItemNo1, int ItemNo2, int& FirstItemNo, int& LastItemNo) const;
+  void SpreadParaNo(int ItemNo);
+
+  // Style and language of items.
+  unsigned GetStyleCodePage(int32_t StyleNo) const;
+  unsigned GetDefaultCodePage() const;
+  uint32_t GetStyleLocale(int32_t StyleNo) const;
+  TRVBiDiMode GetItemBiDiMode(int ItemNo) const;
+  TRVBiDiMode GetParaBiDiMode(int32_t ParaNo) const;
+  bool IsDelimiterA(char Ch) const;
+  bool IsDelimiterW(char16_t Ch) const;
+  bool IsDelimiter(const std::string& Text, int Index, TRVItemOptions ItemOptions) const;
+  void Beep() const;
+
+  // Nested documents.
+  int ComparePositions(int ItemNo1, TCustomRVData* RVData2, int ItemNo2);
+  bool EnumItems(const TRVEnumItemsProc& Proc, int& UserData1, const std::string& UserData2);
+  void NormalizeItems(int FirstItemNo, int LastItemNo);
+  void NormalizeSubDocuments(int ItemNo);
+  bool CanMergeTextItems(int ItemNo, const TCustomRVItemInfo* Item1, bool IgnoreParagraphs,
+                         const TCustomRVItemInfo* Item2) const;
+  void MergeTextItems(int ItemNo, TCustomRVItemInfo* Item1, TCustomRVItemInfo* Item2);
+  void AppendFrom(TCustomRVData* Source);
+  void PrepareItemsForInsertion(TCustomRVData* RVData, bool Safe);
+  void UpdateItemsPaletteInfo();
+  void NotifyControlAction(TRVControlAction ControlAction, int ItemNo, TCustomRVItemInfo* Item);
+
+  // List-marker registry hooks.
+  void AddMarkerToList(int ItemNo);
+  void RemoveMarkerFromList(TCustomRVItemInfo* Item, bool Clearing);
+
+  uint32_t StateFlags = 0;
+
+ protected:
+  void CheckItemNo(int ItemNo) const;
+  // The root data when it is another container (settings are asked of it), else null.
+  const TCustomRVData* OtherRoot() const;
+  TCustomRVData* OtherRoot();
+  TCustomRVData* OtherAbsoluteRoot();
+
+ private:
+  void AddTextItem(const std::string& Text, int32_t StyleNo, int32_t ParaNo, const TRVTag& Tag, bool Unicode);
+  const class TFontInfo* ActualTextStyleForAdd(int32_t StyleNo, int32_t ParaNo) const;
+
+  std::unique_ptr<TRVItemList> OwnItems_;
+  TRVItemList* Items_ = nullptr;
+  bool AddAsParagraphs_ = true;
+  TRVCPInfo* FirstCheckpoint_ = nullptr;
+  TRVCPInfo* LastCheckpoint_ = nullptr;
+  std::unique_ptr<TRVCPInfo> PendingCheckpoint_;
+  int CheckpointCount_ = 0;
+};
+
+}  // namespace quillamy

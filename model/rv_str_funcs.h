@@ -1,0 +1,90 @@
+// Free string helpers the engine shares: tab expansion, replacement, RTF and HTML escaping,
+// HTML attribute forms and font tags, the Symbol font table, URL and e-mail detection,
+// percent decoding, screen-to-device units and colour conversion for printing.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "model/rv_types.h"
+#include "platform/base/colors.h"
+
+namespace quillamy {
+
+class TStream;
+class TFontInfo;
+
+// Tabs.
+std::string ExpandTabsA(const std::string& Text, int SpacesInTab);
+// On raw UTF-16LE text: every unit 9 becomes SpacesInTab UTF-16 blanks.
+std::string ExpandTabsW(const std::string& Text, int SpacesInTab);
+
+// The 1-based position of Ch among the first Count characters, 0 when absent.
+int FindCharInBuffer(const char* Buffer, char Ch, int Count);
+// Replaces Old by New, each time searching from the start, until Old no longer occurs. It
+// always ends: an empty Old changes nothing, a New that contains Old replaces each occurrence
+// once (ReplaceAllForward), and cascades that rebuild Old are bounded by the text's length.
+void ReplaceAllFromStart(std::string& S, const std::string& Old, const std::string& New);
+// Replaces every occurrence once, continuing after each inserted New.
+void ReplaceAllForward(std::string& S, const std::string& Old, const std::string& New);
+void AppendWithSpace(std::string& S, const std::string& T);
+void ReplaceCharsInSet(std::string& S, char Ch, const std::string& Set);
+void InsertBeforeCharsInSet(std::string& S, char Ch, const std::string& Set);
+
+// RTF.
+void EscapeRTFHighChars(std::string& S);
+std::string MakeRTFText(const std::string& S, bool CodeMode);
+std::string MakeRTFHyperlinkTarget(const std::string& S);
+std::string MakeRTFStyleName(const std::string& S);
+std::string MakeRTFBookmarkName(const std::string& S);
+// Writes raw UTF-16LE text as RTF: ASCII as text, the typographic characters as keywords,
+// everything else as \uN with an optional 8-bit fallback in CodePage.
+void WriteRTFUnicodeText(TStream& Stream, const std::string& Text, unsigned CodePage, bool DuplicateUnicode,
+                         bool CodeMode);
+// Mode 1: title="..." (HTML); mode 2: \o "..." (an RTF HYPERLINK switch).
+std::string FormatHintAttribute(int Mode, const std::string& Hint);
+
+// HTML.
+std::string ColorToHTML(TColor Color, bool Quoted);
+std::string ColorToHTMLOrTransparent(TColor Color);
+std::string FileNameToHTML(const std::string& FileName, TRVSaveOptions Options, unsigned CodePage);
+std::string HTMLEmptyTagEnd(TRVSaveOptions Options, bool CSSVersion);
+std::string HTMLBoolAttr(const std::string& Name, TRVSaveOptions Options, bool CSSVersion);
+std::string HTMLIntAttrValue(int32_t Value, TRVSaveOptions Options, bool CSSVersion);
+std::string HTMLStrAttrValue(const std::string& S, TRVSaveOptions Options, bool CSSVersion);
+// Escapes &, <, > and runs of blanks; InAttribute also escapes double quotes, for text that
+// goes into an attribute value.
+std::string MakeHTMLText(const std::string& S, bool CodeMode, bool InAttribute = false);
+std::string SymbolToHTML(const std::string& S);
+// Raw UTF-16LE text in the Symbol font.
+std::string SymbolUnicodeToHTML(const std::string& Text);
+std::string GetHTMLCharsetName(uint8_t Charset);
+int PointsToHTMLFontSize(int Size);
+std::string HTMLOpenFontTags(const TFontInfo& Style, const TFontInfo& Base, bool Relative);
+std::string HTMLCloseFontTags(const TFontInfo& Style, const TFontInfo& Base, bool Relative);
+
+// URLs.
+bool IsURL(const std::string& S);
+bool IsEmailAddress(const std::string& S);
+std::string DecodePercentEscapes(const std::string& S);
+int HexDigitValue(char C);
+
+// Units.
+int32_t ScreenToDeviceX(int32_t Value, const TRVScreenDeviceRes& Res);
+int32_t ScreenToDeviceY(int32_t Value, const TRVScreenDeviceRes& Res);
+int32_t DeviceToScreenX(int32_t Value, const TRVScreenDeviceRes& Res);
+int32_t DeviceToScreenY(int32_t Value, const TRVScreenDeviceRes& Res);
+// The screen resolution setting (0: the screen's own, 96 dpi here).
+int32_t GetScreenResolutionSetting();
+void SetScreenResolutionSetting(int32_t Value);
+int32_t GetScreenPixelsPerInch();
+bool IsPointInBox(int X, int Y, int Left, int Top, int Width, int Height);
+
+// Colours.
+int ColorToLuminance(TColor Color);
+TColor ColorToGray(TColor Color);
+TColor ColorToPrinterColor(TColor Color);
+TColor ConvertTextColor(TColor Color, TRVColorMode ColorMode);
+TColor ConvertBackColor(TColor Color, TRVColorMode ColorMode);
+
+}  // namespace quillamy

@@ -1,0 +1,38 @@
+#include "model/rv_tag.h"
+
+#include <charconv>
+
+#include "platform/base/safe_format.h"
+
+namespace quillamy {
+
+int32_t TRVTag::AsInteger() const {
+  if (const auto* I = std::get_if<int32_t>(&Value_)) return *I;
+  const std::string& S = std::get<std::string>(Value_);
+  int32_t V = 0;
+  auto [Ptr, Ec] = std::from_chars(S.data(), S.data() + S.size(), V);
+  return (Ec == std::errc() && Ptr == S.data() + S.size()) ? V : 0;
+}
+
+std::string TRVTag::AsString() const {
+  if (const auto* S = std::get_if<std::string>(&Value_)) return *S;
+  const int32_t I = std::get<int32_t>(Value_);
+  return I == 0 ? std::string() : IntToStr(I);
+}
+
+bool TRVTag::IsEmpty() const {
+  if (const auto* S = std::get_if<std::string>(&Value_)) return S->empty();
+  return std::get<int32_t>(Value_) == 0;
+}
+
+TRVTag CopyTag(const TRVTag& Tag, bool TagsArePChars) {
+  if (TagsArePChars) return TRVTag(Tag.AsString());
+  return TRVTag(Tag.AsInteger());
+}
+
+bool AreTagsEqual(const TRVTag& Tag1, const TRVTag& Tag2, bool TagsArePChars) {
+  if (TagsArePChars) return Tag1.AsString() == Tag2.AsString();
+  return Tag1.AsInteger() == Tag2.AsInteger();
+}
+
+}  // namespace quillamy

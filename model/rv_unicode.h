@@ -1,0 +1,66 @@
+// Item text in both stored forms (8-bit in a code page, or raw UTF-16LE bytes flagged by
+// rvifUnicodeText) treated alike: lengths, copies, insertion and deletion in characters;
+// conversions; charset tables; text-file kinds; display text; HTML encoding of raw text.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "model/rv_types.h"
+
+namespace quillamy {
+
+class TFontInfo;
+
+// The engine always uses the wide-character paths.
+constexpr bool IsWinNTPlatform = true;
+
+// Raw UTF-16 text must hold whole code units: "Can't perform Unicode operation" otherwise.
+void CheckUnicodeTextLength(size_t ByteLength);
+[[noreturn]] void RaiseUnicodeError();
+
+// Positions are 1-based characters; ranges past the end are cut, inserting past the end appends.
+int GetItemTextLength(const std::string& Text, TRVItemOptions ItemOptions);
+std::string CopyItemText(const std::string& Text, int From, int Count, TRVItemOptions ItemOptions);
+void DeleteItemText(std::string& Text, int From, int Count, TRVItemOptions ItemOptions);
+void InsertItemText(const std::string& SubText, std::string& Text, int Pos, TRVItemOptions ItemOptions);
+// False for an Index outside the text.
+bool IsItemCharSpace(const std::string& Text, int Index, TRVItemOptions ItemOptions);
+// The first of Count units equal to Value, or null.
+const char16_t* FindWord16(const char16_t* P, char16_t Value, size_t Count);
+// The same over raw UTF-16LE bytes: the 0-based unit index, or -1.
+long FindWord16(const std::string& Raw, char16_t Value);
+
+// Conversions. Unconvertible text falls back to the system code page, then to "?".
+std::string AnsiToRawUnicode(unsigned CodePage, const std::string& Text);
+std::string RawUnicodeToAnsi(unsigned CodePage, const std::string& Raw);
+bool CanConvertRawUnicodeToAnsi(unsigned CodePage, const std::string& Raw);
+std::string AnsiToUTF8(unsigned CodePage, const std::string& Text);
+std::string KeyboardAnsiToRawUnicode(const std::string& Text);
+std::u16string RawUnicodeToWideString(const std::string& Raw);
+std::string WideToRawUnicode(const std::u16string& WideText);
+void SwapUnicodeBytes(char16_t* P, size_t Count);
+// Steps over a byte-order mark; a swapped one also swaps the units after it.
+void SkipUnicodeBOM(char16_t*& P, size_t& Count);
+
+// The charset table is CharsetToCodePage of platform/base/code_pages.h.
+uint16_t CharsetToLangID(uint8_t Charset);
+uint32_t LangIDToLCID(uint16_t Lang);
+// The code page of the active keyboard layout: the system code page here.
+unsigned GetKeyboardCodePage();
+
+// 0 odd size, 1 UTF-16, 2 even size without signs of UTF-16, 3 empty, 4 unreadable.
+uint8_t GetTextFileKind(const std::filesystem::path& FileName);
+
+// The text shown for a run: capitals for rvfsAllCaps, soft hyphens hidden or shown as U+00AC,
+// zero-width spaces removed on request.
+std::string PrepareDisplayText(const std::string& Text, const TFontInfo& TextStyle, bool AtLineEnd,
+                               bool RemoveZeroWidthSpaces, bool ShowSpecialChars);
+
+// HTML encoding of raw Unicode text: 8-bit with numeric references, or UTF-8.
+std::string RawUnicodeToHTML(const std::string& Raw, bool CodeText);
+std::string RawUnicodeToUTF8HTML(const std::string& Raw, bool CodeText);
+
+}  // namespace quillamy
