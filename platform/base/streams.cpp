@@ -213,7 +213,11 @@ void TFileStream::Flush() {
 
 void WriteFileAtomically(const std::filesystem::path& FileName, const std::function<void(TStream&)>& Writer) {
   const std::filesystem::path Dir = FileName.has_parent_path() ? FileName.parent_path() : std::filesystem::path(".");
-  std::string Template = (Dir / ("." + FileName.filename().string() + ".XXXXXX")).string();
+  // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on "." + a temporary string.
+  std::string Hidden = ".";
+  Hidden += FileName.filename().string();
+  Hidden += ".XXXXXX";
+  std::string Template = (Dir / Hidden).string();
   const int Fd = ::mkstemp(Template.data());
   if (Fd < 0) throw EFCreateError("Cannot create file \"" + FileName.string() + "\". " + std::strerror(errno));
   ::close(Fd);
