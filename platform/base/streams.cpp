@@ -9,6 +9,7 @@
 #include <cstring>
 #include <limits>
 
+#include "platform/base/atomic_file_stream.h"
 #include "platform/base/exceptions.h"
 
 namespace quillamy {
@@ -77,8 +78,10 @@ int64_t TMemoryStream::Write(const void* Buffer, int64_t Count) {
 
 int64_t TMemoryStream::Seek(int64_t Offset, TSeekOrigin Origin) {
   int64_t Base = 0;
-  if (Origin == soCurrent) Base = Position_;
-  else if (Origin == soEnd) Base = static_cast<int64_t>(Data_.size());
+  if (Origin == soCurrent)
+    Base = Position_;
+  else if (Origin == soEnd)
+    Base = static_cast<int64_t>(Data_.size());
   const int64_t NewPos = Base + Offset;
   if (NewPos < 0) throw EStreamError("Invalid stream position");
   Position_ = NewPos;
@@ -132,8 +135,10 @@ int64_t TReadOnlyMemoryStream::Write(const void*, int64_t) { return 0; }
 
 int64_t TReadOnlyMemoryStream::Seek(int64_t Offset, TSeekOrigin Origin) {
   int64_t Base = 0;
-  if (Origin == soCurrent) Base = Position_;
-  else if (Origin == soEnd) Base = Size_;
+  if (Origin == soCurrent)
+    Base = Position_;
+  else if (Origin == soEnd)
+    Base = Size_;
   const int64_t NewPos = Base + Offset;
   if (NewPos < 0) throw EStreamError("Invalid stream position");
   Position_ = NewPos;
@@ -145,9 +150,15 @@ int64_t TReadOnlyMemoryStream::Seek(int64_t Offset, TSeekOrigin Origin) {
 TFileStream::TFileStream(const std::filesystem::path& FileName, TFileMode Mode) : FileName_(FileName) {
   int Flags = O_CLOEXEC;
   switch (Mode) {
-    case fmCreate: Flags |= O_RDWR | O_CREAT | O_TRUNC; break;
-    case fmOpenRead: Flags |= O_RDONLY; break;
-    case fmOpenReadWrite: Flags |= O_RDWR; break;
+    case fmCreate:
+      Flags |= O_RDWR | O_CREAT | O_TRUNC;
+      break;
+    case fmOpenRead:
+      Flags |= O_RDONLY;
+      break;
+    case fmOpenReadWrite:
+      Flags |= O_RDWR;
+      break;
   }
   Fd_ = ::open(FileName.c_str(), Flags, 0666);
   if (Fd_ >= 0 && Mode != fmCreate) {
@@ -212,37 +223,9 @@ void TFileStream::Flush() {
 // ---- atomic writes
 
 void WriteFileAtomically(const std::filesystem::path& FileName, const std::function<void(TStream&)>& Writer) {
-  const std::filesystem::path Dir = FileName.has_parent_path() ? FileName.parent_path() : std::filesystem::path(".");
-  // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on "." + a temporary string.
-  std::string Hidden = ".";
-  Hidden += FileName.filename().string();
-  Hidden += ".XXXXXX";
-  std::string Template = (Dir / Hidden).string();
-  const int Fd = ::mkstemp(Template.data());
-  if (Fd < 0) throw EFCreateError("Cannot create file \"" + FileName.string() + "\". " + std::strerror(errno));
-  ::close(Fd);
-  const std::filesystem::path TempName = Template;
-  try {
-    {
-      TFileStream Out(TempName, fmCreate);
-      Writer(Out);
-      Out.Flush();
-    }
-    // Keep the permissions of a file we replace; a new file gets the usual ones.
-    struct stat St;
-    if (::stat(FileName.c_str(), &St) == 0) ::chmod(TempName.c_str(), St.st_mode & 07777);
-    else {
-      const mode_t Mask = ::umask(0);
-      ::umask(Mask);
-      ::chmod(TempName.c_str(), 0666 & ~Mask);
-    }
-    if (::rename(TempName.c_str(), FileName.c_str()) != 0)
-      throw EFCreateError("Cannot create file \"" + FileName.string() + "\". " + std::strerror(errno));
-  } catch (...) {
-    std::error_code Ignored;
-    std::filesystem::remove(TempName, Ignored);
-    throw;
-  }
+  TAtomicFileStream Out(FileName);
+  Writer(Out);
+  Out.Commit();
 }
 
 void WriteFileAtomically(const std::filesystem::path& FileName, const std::string& Bytes) {

@@ -1,0 +1,120 @@
+#include "pdf/compression_stream.h"
+
+#include "platform/base/exceptions.h"
+
+namespace quillamy {
+
+namespace {
+constexpr const char* SCompressionError = "Compression error";
+constexpr const char* SInvalidStreamOp = "Invalid stream operation";
+
+int ZlibLevel(TDeflateLevel Level) {
+  switch (Level) {
+    case dlNone:
+      return 0;
+    case dlFastest:
+      return 1;
+    case dlMax:
+      return 9;
+    default:
+      return Z_DEFAULT_COMPRESSION;
+  }
+}
+}  // namespace
+
+int CheckCompression(int Code) {
+  if (Code < 0) throw ECompressionError(SCompressionError);
+  return Code;
+}
+
+TCustomZlibStream::TCustomZlibStream(TStream& Destination)
+    : Dest_(Destination), DestPos_(Destination.GetPosition()), Buffer_(TCompressionStream::BufferSize) {}
+
+TCompressionStream::TCompressionStream(TDeflateLevel Level, TStream& Destination) : TCustomZlibStream(Destination) {
+  Z_.next_out = Buffer_.data();
+  Z_.avail_out = BufferSize;
+  CheckCompression(deflateInit(&Z_, ZlibLevel(Level)));
+  Active_ = true;
+}
+
+TCompressionStream::~TCompressionStream() {
+  try {
+    Finish();
+  } catch (...) {
+    // A destructor cannot report; Finish has already ended deflate.
+  }
+}
+
+void TCompressionStream::RestoreDestPosition() {
+  if (Dest_.GetPosition() != DestPos_) Dest_.SetPosition(DestPos_);
+}
+
+void TCompressionStream::FlushBuffer(size_t Count) {
+  Dest_.WriteBuffer(Buffer_.data(), static_cast<int64_t>(Count));
+  Z_.next_out = Buffer_.data();
+  Z_.avail_out = BufferSize;
+  DestPos_ = Dest_.GetPosition();
+}
+
+int64_t TCompressionStream::Write(const void* Buffer, int64_t Count) {
+  if (!Active_) throw ECompressionError(SInvalidStreamOp);
+  if (Count <= 0) return 0;
+  RestoreDestPosition();
+  // zlib counts in 32 bits; hand it large buffers in pieces.
+  const auto* P = static_cast<const uint8_t*>(Buffer);
+  int64_t Left = Count;
+  while (Left > 0) {
+    const uInt Piece = static_cast<uInt>(std::min<int64_t>(Left, 1 << 30));
+    Z_.next_in = const_cast<Bytef*>(P);
+    Z_.avail_in = Piece;
+    while (Z_.avail_in > 0) {
+      CheckCompression(deflate(&Z_, Z_NO_FLUSH));
+      if (Z_.avail_out == 0) {
+        FlushBuffer(BufferSize);
+        Progress();
+      }
+    }
+    P += Piece;
+    Left -= Piece;
+  }
+  Written_ += Count;
+  return Count;
+}
+
+void TCompressionStream::Finish() {
+  if (!Active_) return;
+  Active_ = false;
+  try {
+    Z_.next_in = nullptr;
+    Z_.avail_in = 0;
+    RestoreDestPosition();
+    while (CheckCompression(deflate(&Z_, Z_FINISH)) != Z_STREAM_END && Z_.avail_out == 0) FlushBuffer(BufferSize);
+    if (Z_.avail_out < static_cast<uInt>(BufferSize)) FlushBuffer(BufferSize - Z_.avail_out);
+  } catch (...) {
+    deflateEnd(&Z_);
+    throw;
+  }
+  deflateEnd(&Z_);
+}
+
+int64_t TCompressionStream::Read(void*, int64_t) { throw ECompressionError(SInvalidStreamOp); }
+
+int64_t TCompressionStream::Seek(int64_t Offset, TSeekOrigin Origin) {
+  if (Offset == 0 && Origin == soCurrent) return Written_;
+  throw ECompressionError(SInvalidStreamOp);
+}
+
+int64_t TCompressionStream::GetSize() { throw ECompressionError(SInvalidStreamOp); }
+void TCompressionStream::SetSize(int64_t) { throw ECompressionError(SInvalidStreamOp); }
+
+std::string CompressBytes(const std::string& Bytes, TDeflateLevel Level) {
+  TMemoryStream Out;
+  {
+    TCompressionStream Z(Level, Out);
+    Z.WriteBuffer(Bytes.data(), static_cast<int64_t>(Bytes.size()));
+    Z.Finish();
+  }
+  return Out.DataString();
+}
+
+}  // namespace quillamy

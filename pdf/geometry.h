@@ -1,0 +1,16 @@
+// Rectangle and point helpers of the page operations and the annotations.
+#pragma once
+
+#include "pdf/writer_utils.h"
+
+namespace quillamy {
+
+// Swaps the coordinates so that x1 <= x2 and y1 <= y2.
+void NormalizeRect(int& X1, int& Y1, int& X2, int& Y2);
+void NormalizeRectPt(double& X1, double& Y1, double& X2, double& Y2);
+
+inline TExtPoint MakePoint(double X, double Y) { return TExtPoint{X, Y}; }
+// Counter-clockwise rotation about the origin by Angle degrees.
+TExtPoint RotatePoint(double X, double Y, double Angle);
+
+}  // namespace quillamy

@@ -1,0 +1,44 @@
+#include "pdf/pdf_action.h"
+
+#include "pdf/pdf_document.h"
+#include "pdf/pdf_strings.h"
+#include "platform/base/exceptions.h"
+
+namespace quillamy {
+
+TPDFAction::~TPDFAction() = default;
+
+void TPDFAction::SetNext(std::unique_ptr<TPDFAction> Action) {
+  Next_ = Action.get();
+  OwnedNext_ = std::move(Action);
+}
+
+void TPDFAction::PrepareWrite() {
+  if (ObjectNumber <= 0) ObjectNumber = FDocument->NewObjectNumber();
+  if (OwnedNext_) FDocument->AddAction(std::move(OwnedNext_));
+}
+
+void TPDFAction::WriteNext() {
+  if (Next_) FDocument->WriteLine("/Next " + std::to_string(Next_->ObjectNumber) + " 0 R");
+}
+
+void TPDFURLAction::SetURL(const std::string& URL) {
+  if (URL.empty()) throw TPDFException("URL cannot be empty");
+  FURL = URL;
+}
+
+void TPDFURLAction::Save() {
+  TPDFDocument& D = *FDocument;
+  D.StartObject(ObjectNumber);
+  D.WriteLine("/S /URI /URI (" + EscapeString(D.EncryptString(FURL, ObjectNumber)) + ")");
+  WriteNext();
+  D.EndDictionary();
+  D.EndObject();
+}
+
+int TPDFActions::Add(std::unique_ptr<TPDFAction> Action) {
+  Action->FDocument = FDocument;
+  return Items_.Add(std::move(Action));
+}
+
+}  // namespace quillamy

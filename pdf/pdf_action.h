@@ -1,0 +1,68 @@
+// Actions that annotations and outline entries trigger, and the document's list that owns
+// them.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/base/object.h"
+#include "platform/base/object_list.h"
+
+namespace quillamy {
+
+class TPDFDocument;
+
+class TPDFAction : public TObject {
+ public:
+  TPDFAction() = default;
+  ~TPDFAction() override;
+
+  TPDFDocument* FDocument = nullptr;
+  int ObjectNumber = 0;
+
+  // An action to run after this one. It stays owned here until the document registers it
+  // (PrepareWrite); the document's list owns it from then on.
+  TPDFAction* Next() const { return Next_; }
+  void SetNext(std::unique_ptr<TPDFAction> Action);
+
+  // Allocates the object number when there is none and registers the chained action.
+  void PrepareWrite();
+  virtual void Save() = 0;
+
+ protected:
+  // The "/Next" line when an action is chained.
+  void WriteNext();
+
+ private:
+  TPDFAction* Next_ = nullptr;
+  std::unique_ptr<TPDFAction> OwnedNext_;
+};
+
+class TPDFURLAction : public TPDFAction {
+ public:
+  // TPDFException "URL cannot be empty" for an empty text.
+  void SetURL(const std::string& URL);
+  const std::string& URL() const { return FURL; }
+  void Save() override;
+
+ private:
+  std::string FURL;
+};
+
+class TPDFActions {
+ public:
+  explicit TPDFActions(TPDFDocument* Document) : FDocument(Document) {}
+
+  // Takes ownership, sets the action's document and answers its index.
+  int Add(std::unique_ptr<TPDFAction> Action);
+  void Clear() { Items_.Clear(); }
+  int Count() const { return Items_.Count(); }
+  TPDFAction* GetItem(int Index) const { return Items_[Index]; }
+  int IndexOf(const TPDFAction* Action) const { return Items_.IndexOf(Action); }
+
+ private:
+  TPDFDocument* FDocument;
+  TObjectList<TPDFAction> Items_;
+};
+
+}  // namespace quillamy

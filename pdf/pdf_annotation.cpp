@@ -1,0 +1,58 @@
+#include "pdf/pdf_annotation.h"
+
+#include <cmath>
+
+#include "pdf/geometry.h"
+#include "pdf/pdf_action.h"
+#include "pdf/pdf_document.h"
+#include "pdf/pdf_page.h"
+#include "platform/base/arith.h"
+#include "platform/base/exceptions.h"
+
+namespace quillamy {
+
+TPDFCustomAnnotation::TPDFCustomAnnotation(TPDFPage* Page) : FPage(Page) {}
+
+TPDFActionAnnotation::TPDFActionAnnotation(TPDFPage* Page) : TPDFCustomAnnotation(Page) {
+  FBorder = "[0 0 1]";
+  FColor = static_cast<TColorRef>(RGB(255, 255, 0));
+}
+
+TPDFActionAnnotation* TPDFActionAnnotation::Create(TPDFPage* Page) {
+  if (Page == nullptr) throw TPDFException("Annotation must have TPDFPage as owner");
+  auto A = std::make_unique<TPDFActionAnnotation>(Page);
+  A->ObjectNumber = Page->Document()->NewObjectNumber();
+  TPDFActionAnnotation* Raw = A.get();
+  Page->Annotations().Add(std::move(A));
+  return Raw;
+}
+
+void TPDFActionAnnotation::SetBox(int X1, int Y1, int X2, int Y2) {
+  NormalizeRect(X1, Y1, X2, Y2);
+  FLeft = Round32(FPage->ToPdfX(X1));
+  FRight = Round32(FPage->ToPdfX(X2));
+  FTop = Round32(FPage->ToPdfY(Y1));
+  FBottom = Round32(FPage->ToPdfY(Y2));
+}
+
+void TPDFActionAnnotation::SetAction(std::unique_ptr<TPDFAction> Action) {
+  FAction = FPage->Document()->AddAction(std::move(Action));
+}
+
+void TPDFActionAnnotation::Save() {
+  TPDFDocument& D = *FPage->Document();
+  D.StartObject(ObjectNumber);
+  D.WriteLine("/Type /Annot");
+  D.WriteLine("/Subtype /Link");
+  D.WriteLine("/Border " + FBorder);
+  D.WriteLine("/F " + std::to_string(FlagsValue()));
+  D.WriteLine("/C [" + FormatNumber(GetRValue(FColor) / 255.0) + " " + FormatNumber(GetGValue(FColor) / 255.0) + " " +
+              FormatNumber(GetBValue(FColor) / 255.0) + " ]");
+  D.WriteLine("/Rect [" + std::to_string(FLeft) + " " + std::to_string(FBottom) + " " + std::to_string(FRight) + " " +
+              std::to_string(FTop) + "]");
+  if (FAction) D.WriteLine("/A " + std::to_string(FAction->ObjectNumber) + " 0 R");
+  D.EndDictionary();
+  D.EndObject();
+}
+
+}  // namespace quillamy

@@ -1,0 +1,249 @@
+#include "pdf/pdf_document.h"
+
+#include "pdf/md5.h"
+#include "pdf/pdf_acro_form.h"
+#include "pdf/pdf_javascript.h"
+#include "pdf/pdf_outlines.h"
+#include "pdf/security_handler.h"
+#include "platform/base/atomic_file_stream.h"
+#include "platform/base/exceptions.h"
+#include "platform/base/random.h"
+
+namespace quillamy {
+
+namespace {
+constexpr const char* SInProgress = "Generation PDF file in progress";
+constexpr const char* SNotActivated = "Generation PDF file not activated";
+constexpr const char* SCannotChange = "Cannot change this value";
+}  // namespace
+
+void TPDFDocInfo::Assign(const TPersistent* Source) {
+  if (const auto* S = dynamic_cast<const TPDFDocInfo*>(Source)) {
+    Creator = S->Creator;
+    CreationDate = S->CreationDate;
+    Author = S->Author;
+    Title = S->Title;
+    Subject = S->Subject;
+    Keywords = S->Keywords;
+    return;
+  }
+  TPersistent::Assign(Source);
+}
+
+TPDFDocument::TPDFDocument()
+    : FDocumentInfo(std::make_unique<TPDFDocInfo>()),
+      FPages(this),
+      FActions(this),
+      FOutlines(std::make_unique<TPDFOutlines>(this)),
+      FAcroForm(std::make_unique<TPDFAcroForm>(this)),
+      FRadioGroups(std::make_unique<TObjectList<TPDFRadioGroup>>()),
+      FJSFunctions(std::make_unique<TPDFJSFList>()) {
+  TPDFDocInfo& I = *FDocumentInfo;
+  I.Creator = "Vellumkit program";
+  I.CreationDate = Now();
+  I.Producer = "Vellumkit 3.x";
+  I.Author = "Windows 9x/NT/2000/XP User";
+  I.Title = "No Title";
+  I.Subject = "None";
+  I.Keywords = "Vellumkit";
+}
+
+TPDFDocument::~TPDFDocument() {
+  // An unfinished generation leaves nothing behind: the temporary file goes with the stream.
+  Reset();
+}
+
+void TPDFDocument::RaiseIfGenerating() const {
+  if (FGenerating) throw TPDFException(SInProgress);
+}
+
+void TPDFDocument::RaiseIfNotGenerating() const {
+  if (!FGenerating) throw TPDFException(SNotActivated);
+}
+
+void TPDFDocument::SetFileName(const std::filesystem::path& Value) {
+  RaiseIfGenerating();
+  FFileName = Value;
+}
+
+void TPDFDocument::SetProtectionEnabled(bool Value) {
+  RaiseIfGenerating();
+  FProtectionEnabled = Value;
+}
+
+void TPDFDocument::SetProtectionOptions(TPDFCtiptoOptions Value) {
+  RaiseIfGenerating();
+  FProtectionOptions = Value;
+}
+
+void TPDFDocument::SetOwnerPassword(const std::string& Value) {
+  RaiseIfGenerating();
+  FOwnerPassword = Value;
+}
+
+void TPDFDocument::SetUserPassword(const std::string& Value) {
+  RaiseIfGenerating();
+  FUserPassword = Value;
+}
+
+void TPDFDocument::SetResolution(int Value) {
+  if (Value < MinResolution || Value > MaxResolution) throw TPDFException(SCannotChange);
+  FResolution = Value;
+}
+
+void TPDFDocument::SetOnePass(bool Value) {
+  RaiseIfGenerating();
+  FOnePass = Value;
+}
+
+void TPDFDocument::SetVersion(TPDFVersion Value) {
+  FVersion = Value;
+  if (Value == v13) FProtectionKeyLength = kl40;
+}
+
+void TPDFDocument::SetProtectionKeyLength(TPDFKeyLength Value) {
+  if (Value == FProtectionKeyLength) return;
+  if (FGenerating) throw TPDFException(SCannotChange);
+  FProtectionKeyLength = Value;
+  if (Value == kl128) FVersion = v14;
+}
+
+void TPDFDocument::SetUseScreenDC(bool Value) {
+  if (Value == FUseScreenDC) return;
+  RaiseIfGenerating();
+  // The reference device is virtual and there is no printer to take one from: asking for a
+  // printer falls back to the screen, as it does on a system without printers.
+  FUseScreenDC = true;
+}
+
+void TPDFDocument::SetEmulateStandardFont(bool Value) {
+  if (Value == FEmulateStandardFont) return;
+  if (FGenerating) throw TPDFException(SCannotChange);
+  FEmulateStandardFont = Value;
+}
+
+void TPDFDocument::Reset() {
+  FObjectCount = 0;
+  FDocumentInfo->ObjectNumber = 0;
+  FPageTreeNumber = 0;
+  FCatalogNumber = 0;
+  FEncryptNumber = 0;
+  FOffsets.clear();
+  FCurrentPage = nullptr;
+  FPages.Clear();
+  FImages.Clear();
+  FFonts.Clear();
+  FActions.Clear();
+  FOutlines->Clear();
+  FOutlines->ObjectNumber = 0;
+  FAcroForm->Clear();
+  FRadioGroups->Clear();
+  FJSFunctions->Clear();
+  FStream.reset();
+}
+
+void TPDFDocument::CalcFileID() {
+  // The name and the time make the identifier differ between files; the random part keeps
+  // two files begun in the same millisecond apart, and lets tests pin the identifier.
+  uint8_t Salt[16];
+  RandomGenerator().Bytes(Salt, sizeof Salt);
+  std::string Text = FFileName.string() + FormatDateTime("ddd dd-mm-yyyy hh:nn:ss.zzz", Now());
+  Text.append(reinterpret_cast<const char*>(Salt), sizeof Salt);
+  FFileID = MD5String(Text);
+}
+
+void TPDFDocument::CalcFileKey() {
+  FOwnerValue = CalcOwnerValue(FOwnerPassword, FUserPassword, FProtectionKeyLength);
+  FFileKey = quillamy::CalcFileKey(FUserPassword, FOwnerValue, FPermissions, FFileID, FProtectionKeyLength);
+}
+
+template <class F>
+void TPDFDocument::OrAbort(F&& Step) {
+  try {
+    Step();
+  } catch (...) {
+    if (FGenerating) Abort();
+    throw;
+  }
+}
+
+void TPDFDocument::BeginDoc() {
+  RaiseIfGenerating();
+  Reset();
+  CalcFileID();
+  FPermissions = CalcPermissions(FProtectionKeyLength, FProtectionOptions);
+  FOwnerValue.clear();
+  FFileKey.clear();
+  if (FProtectionEnabled) CalcFileKey();
+  FStream = std::make_unique<TAtomicFileStream>(FFileName);
+  FGenerating = true;
+  OrAbort([this] {
+    WriteLine(FVersion == v14 ? "%PDF-1.4" : "%PDF-1.3");
+    WriteLine("%\xD2\xE5\xD1\xF2");
+    FPageTreeNumber = NewObjectNumber();
+    StartPage();
+  });
+}
+
+void TPDFDocument::StartPage() {
+  FCurrentPage = FPages.Add();
+  FCurrentPage->CreateCanvas();
+}
+
+void TPDFDocument::NewPage() {
+  RaiseIfNotGenerating();
+  OrAbort([this] {
+    FCurrentPage->ClosePage();
+    if (FOnePass) FCurrentPage->Save();
+    StartPage();
+  });
+}
+
+void TPDFDocument::EndDoc() {
+  try {
+    WriteDocument();
+    FStream->Commit();
+  } catch (...) {
+    if (FGenerating) Abort();
+    throw;
+  }
+  Reset();
+  FGenerating = false;
+  if (AutoLaunch && OnAutoLaunch) {
+    try {
+      OnAutoLaunch(FFileName);
+    } catch (...) {
+      // Opening the file is a convenience; the file is written whatever happens here.
+    }
+  }
+}
+
+void TPDFDocument::Abort() {
+  RaiseIfNotGenerating();
+  // Dropping the stream deletes the partial file; a file that was already there before
+  // BeginDoc is left as it was.
+  Reset();
+  FGenerating = false;
+}
+
+TPDFPage* TPDFDocument::GetPage(int Index) {
+  RaiseIfNotGenerating();
+  if (FOnePass) throw TPDFException("Cannot access to page in One Pass mode");
+  if (Index < 0 || Index >= FPages.Count()) throw TPDFException("Out of range");
+  return FPages.GetPage(Index);
+}
+
+int TPDFDocument::AddImage(std::unique_ptr<TPDFImage> Image) {
+  RaiseIfNotGenerating();
+  return FImages.Add(std::move(Image));
+}
+
+TPDFAction* TPDFDocument::AddAction(std::unique_ptr<TPDFAction> Action) {
+  RaiseIfNotGenerating();
+  TPDFAction* Raw = Action.get();
+  if (FActions.IndexOf(Raw) < 0) FActions.Add(std::move(Action));
+  if (Raw->ObjectNumber <= 0) Raw->ObjectNumber = NewObjectNumber();
+  return Raw;
+}
+
+}  // namespace quillamy

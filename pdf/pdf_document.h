@@ -1,0 +1,208 @@
+// TPDFDocument: the settings of one PDF output and the generation that produces the file:
+// BeginDoc, a metafile canvas per page, NewPage, EndDoc or Abort. It also holds the byte-level
+// writer (pdf_file_writer.cpp) through which every object of the file is written.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "pdf/pdf_action.h"
+#include "pdf/pdf_page.h"
+#include "pdf/pdf_resource.h"
+#include "pdf/pdf_types.h"
+#include "platform/base/date_time.h"
+#include "platform/base/object.h"
+#include "platform/base/object_list.h"
+#include "platform/base/string_list.h"
+
+namespace quillamy {
+
+class TAtomicFileStream;
+class TPDFOutlines;
+class TPDFAcroForm;
+class TPDFRadioGroup;
+class TPDFJSFList;
+
+class TPDFDocInfo : public TPersistent {
+ public:
+  std::string ClassName() const override { return "TPDFDocInfo"; }
+  // Copies Creator, CreationDate, Author, Title, Subject and Keywords; never Producer.
+  void Assign(const TPersistent* Source) override;
+
+  // 8-bit text in the system code page.
+  std::string Author, Creator, Keywords, Subject, Title, Producer;
+  TDateTime CreationDate = 0;
+  int ObjectNumber = 0;
+};
+
+class TPDFDocument {
+ public:
+  TPDFDocument();
+  ~TPDFDocument();
+  TPDFDocument(const TPDFDocument&) = delete;
+  TPDFDocument& operator=(const TPDFDocument&) = delete;
+
+  // ---- settings
+  bool AutoLaunch = false;
+  const std::filesystem::path& FileName() const { return FFileName; }
+  void SetFileName(const std::filesystem::path& Value);
+  TCompressionType Compression = ctNone;
+  TPDFDocInfo& DocumentInfo() { return *FDocumentInfo; }
+  void SetDocumentInfo(const TPDFDocInfo& Value) { FDocumentInfo->Assign(&Value); }
+  TPageLayout PageLayout = plSinglePage;
+  TPageMode PageMode = pmUseNone;
+  bool ProtectionEnabled() const { return FProtectionEnabled; }
+  void SetProtectionEnabled(bool Value);
+  TPDFCtiptoOptions ProtectionOptions() const { return FProtectionOptions; }
+  void SetProtectionOptions(TPDFCtiptoOptions Value);
+  const std::string& OwnerPassword() const { return FOwnerPassword; }
+  void SetOwnerPassword(const std::string& Value);
+  const std::string& UserPassword() const { return FUserPassword; }
+  void SetUserPassword(const std::string& Value);
+  TStringList& NonEmbeddedFont() { return FNonEmbeddedFont; }
+  void SetNonEmbeddedFont(const TStringList& Value) { FNonEmbeddedFont.Assign(&Value); }
+  int JPEGQuality = 80;
+  int Resolution() const { return FResolution; }
+  // Values outside MinResolution..MaxResolution raise "Cannot change this value": a zero or
+  // negative resolution would divide by zero in every page.
+  void SetResolution(int Value);
+  static constexpr int MinResolution = 1;
+  static constexpr int MaxResolution = 4800;
+  TViewerPreferences ViewerPreferences;
+  bool AutoCreateURL = true;
+  bool OnePass() const { return FOnePass; }
+  void SetOnePass(bool Value);
+  TPDFVersion Version() const { return FVersion; }
+  void SetVersion(TPDFVersion Value);
+  bool EMFImageAsJpeg = false;
+  TPDFKeyLength ProtectionKeyLength() const { return FProtectionKeyLength; }
+  void SetProtectionKeyLength(TPDFKeyLength Value);
+  bool UseScreenDC() const { return FUseScreenDC; }
+  void SetUseScreenDC(bool Value);
+  bool EmulateStandardFont() const { return FEmulateStandardFont; }
+  void SetEmulateStandardFont(bool Value);
+
+  // Opens the finished file when AutoLaunch is set (the shell layer supplies it). Failures
+  // are ignored; the writer itself never runs a program.
+  std::function<void(const std::filesystem::path&)> OnAutoLaunch;
+
+  // ---- generation
+  void BeginDoc();
+  void NewPage();
+  void EndDoc();
+  void Abort();
+  bool Generating() const { return FGenerating; }
+  // Not in one-pass mode: "Cannot access to page in One Pass mode".
+  TPDFPage* GetPage(int Index);
+  TPDFPage* CurrentPage() const { return FCurrentPage; }
+  TPDFPages& Pages() { return FPages; }
+
+  // The image list: pages show images by index. TPDFException "Generation PDF file not
+  // activated" when idle.
+  int AddImage(std::unique_ptr<TPDFImage> Image);
+  int ImageCount() const { return FImages.Count(); }
+  TPDFImage* Image(int Index) const { return FImages[Index]; }
+  // The fonts the pages use; the font registry fills it.
+  TObjectList<TPDFResourceObject>& Fonts() { return FFonts; }
+
+  // Registers an action (the list owns it) and numbers it when it has no number yet.
+  TPDFAction* AddAction(std::unique_ptr<TPDFAction> Action);
+  TPDFActions& Actions() { return FActions; }
+
+  TPDFOutlines& Outlines() { return *FOutlines; }
+  TPDFAcroForm& AcroForm() { return *FAcroForm; }
+  TObjectList<TPDFRadioGroup>& RadioGroups() { return *FRadioGroups; }
+  TPDFJSFList& JSFunctions() { return *FJSFunctions; }
+
+  // ---- byte-level writer
+  void WriteString(const std::string& S, bool NewLine = false);
+  void WriteLine(const std::string& S) { WriteString(S, true); }
+  int NewObjectNumber();
+  // Allocates into Number when it is 0 or less; "Out of range" for a number never allocated.
+  void StartObject(int& Number);
+  void EndDictionary() { WriteLine(">>"); }
+  void EndObject() { WriteLine("endobj"); }
+  void StartStream() { WriteLine("stream"); }
+  void EndStream() { WriteLine("endstream"); }
+  // A whole stream object: /Length, /Filter when compressed, ExtraEntries (lines without
+  // their CR LF), then the bytes (compressed when Compress, encrypted when protected).
+  void WriteStreamObject(int& Number, const std::string& Bytes, bool Compress,
+                         const std::vector<std::string>& ExtraEntries = {});
+  int64_t Position() const;
+  int ObjectCount() const { return FObjectCount; }
+
+  // Encryption of strings and streams for object Number (unchanged when unprotected).
+  std::string EncryptString(const std::string& S, int Number) const;
+  std::string EncryptHexString(const std::string& Hex, int Number) const;
+  // "(" escaped, encrypted text ")" for ASCII text, "<" encrypted UTF-16 hexadecimal ">"
+  // for text with bytes above 127 (converted from the system code page).
+  std::string TextString(const std::string& S, int Number) const;
+
+  // ---- security values of the current generation
+  const std::string& FileID() const { return FFileID; }
+  int32_t Permissions() const { return FPermissions; }
+  const std::string& OwnerValue() const { return FOwnerValue; }
+  const std::string& FileKey() const { return FFileKey; }
+  int PageTreeNumber() const { return FPageTreeNumber; }
+
+ private:
+  void RaiseIfGenerating() const;
+  void RaiseIfNotGenerating() const;
+  void Reset();
+  void CalcFileID();
+  void CalcFileKey();
+  void StartPage();
+  // Runs Step; on any exception abandons the generation (deleting the partial file) and
+  // raises the exception again.
+  template <class F>
+  void OrAbort(F&& Step);
+
+  // pdf_file_writer.cpp
+  void WriteDocument();
+  void WriteInfo();
+  void WritePageTree();
+  void WriteCatalog();
+  void WriteEncryption();
+  void WriteXref();
+  void WriteTrailer();
+
+  std::filesystem::path FFileName;
+  std::unique_ptr<TPDFDocInfo> FDocumentInfo;
+  bool FProtectionEnabled = false;
+  TPDFCtiptoOptions FProtectionOptions;
+  std::string FOwnerPassword, FUserPassword;
+  TStringList FNonEmbeddedFont;
+  int FResolution = 72;
+  bool FOnePass = false;
+  TPDFVersion FVersion = v13;
+  TPDFKeyLength FProtectionKeyLength = kl40;
+  bool FUseScreenDC = true;
+  bool FEmulateStandardFont = false;
+
+  bool FGenerating = false;
+  std::unique_ptr<TAtomicFileStream> FStream;
+  int FObjectCount = 0;
+  std::vector<int64_t> FOffsets;
+  int FPageTreeNumber = 0, FCatalogNumber = 0, FEncryptNumber = 0;
+  int64_t FXrefPosition = 0;
+
+  std::string FFileID;
+  int32_t FPermissions = 0;
+  std::string FOwnerValue, FFileKey;
+
+  TPDFPages FPages;
+  TPDFPage* FCurrentPage = nullptr;
+  TObjectList<TPDFResourceObject> FFonts;
+  TObjectList<TPDFImage> FImages;
+  TPDFActions FActions;
+  std::unique_ptr<TPDFOutlines> FOutlines;
+  std::unique_ptr<TPDFAcroForm> FAcroForm;
+  std::unique_ptr<TObjectList<TPDFRadioGroup>> FRadioGroups;
+  std::unique_ptr<TPDFJSFList> FJSFunctions;
+};
+
+}  // namespace quillamy

@@ -1,0 +1,197 @@
+// The byte-level writer of TPDFDocument: lines, objects, streams, the cross-reference table,
+// and the order in which EndDoc writes the document.
+#include "pdf/compression_stream.h"
+#include "pdf/pdf_acro_form.h"
+#include "pdf/pdf_document.h"
+#include "pdf/pdf_javascript.h"
+#include "pdf/pdf_outlines.h"
+#include "pdf/pdf_strings.h"
+#include "pdf/security_handler.h"
+#include "platform/base/atomic_file_stream.h"
+#include "platform/base/code_pages.h"
+#include "platform/base/exceptions.h"
+
+namespace quillamy {
+
+namespace {
+std::string Ref(int Number) { return std::to_string(Number) + " 0 R"; }
+}  // namespace
+
+void TPDFDocument::WriteString(const std::string& S, bool NewLine) {
+  if (!FStream) throw TPDFException("Generation PDF file not activated");
+  if (!NewLine) {
+    FStream->WriteString(S);
+    return;
+  }
+  std::string Line;
+  Line.reserve(S.size() + 2);
+  Line += S;
+  Line += "\r\n";
+  FStream->WriteString(Line);
+}
+
+int64_t TPDFDocument::Position() const { return FStream ? FStream->GetPosition() : 0; }
+
+int TPDFDocument::NewObjectNumber() {
+  FOffsets.push_back(0);
+  return ++FObjectCount;
+}
+
+void TPDFDocument::StartObject(int& Number) {
+  if (Number <= 0) Number = NewObjectNumber();
+  if (Number > FObjectCount) throw TPDFException("Out of range");
+  FOffsets[static_cast<size_t>(Number - 1)] = Position();
+  WriteLine(std::to_string(Number) + " 0 obj");
+  WriteString("<<");
+}
+
+void TPDFDocument::WriteStreamObject(int& Number, const std::string& Bytes, bool Compress,
+                                     const std::vector<std::string>& ExtraEntries) {
+  StartObject(Number);
+  std::string Data = Compress ? CompressBytes(Bytes, dlDefault) : Bytes;
+  WriteLine("/Length " + std::to_string(Data.size()));
+  if (Compress) WriteLine("/Filter /FlateDecode");
+  for (const std::string& E : ExtraEntries) WriteLine(E);
+  EndDictionary();
+  StartStream();
+  WriteString(EncryptString(Data, Number));
+  WriteLine("");
+  EndStream();
+  EndObject();
+}
+
+std::string TPDFDocument::EncryptString(const std::string& S, int Number) const {
+  return quillamy::EncryptString(FProtectionEnabled, FFileKey, FProtectionKeyLength == kl128, S, Number);
+}
+
+std::string TPDFDocument::EncryptHexString(const std::string& Hex, int Number) const {
+  return quillamy::EncryptHexString(FProtectionEnabled, FFileKey, FProtectionKeyLength == kl128, Hex, Number);
+}
+
+std::string TPDFDocument::TextString(const std::string& S, int Number) const {
+  bool Ascii = true;
+  for (char C : S) Ascii = Ascii && static_cast<uint8_t>(C) < 0x80;
+  if (Ascii) return "(" + EscapeString(EncryptString(S, Number)) + ")";
+  // Viewers read 8-bit strings as PDFDocEncoding; text beyond ASCII goes as UTF-16.
+  return "<" + EncryptHexString(UnicodeToHex(CodePageToUnicode(S, GetACP())), Number) + ">";
+}
+
+void TPDFDocument::WriteDocument() {
+  RaiseIfNotGenerating();
+  FCurrentPage->ClosePage();
+  if (FOnePass) FCurrentPage->Save();
+  WriteInfo();
+  // PrepareWrite may register chained actions, which then get prepared in turn.
+  for (int I = 0; I < FActions.Count(); ++I) FActions.GetItem(I)->PrepareWrite();
+  WritePageTree();
+  if (!FOnePass)
+    for (int I = 0; I < FPages.Count(); ++I) FPages.GetPage(I)->Save();
+  for (int I = 0; I < FActions.Count(); ++I) FActions.GetItem(I)->Save();
+  FOutlines->Save();
+  for (int I = 0; I < FRadioGroups->Count(); ++I) (*FRadioGroups)[I]->Save();
+  FAcroForm->Save();
+  WriteCatalog();
+  FJSFunctions->Save(*this);
+  if (FProtectionEnabled) WriteEncryption();
+  for (int I = 0; I < FFonts.Count(); ++I) FFonts[I]->Save(*this);
+  if (!FOnePass)
+    for (int I = 0; I < FImages.Count(); ++I)
+      if (!FImages[I]->Written) FImages[I]->Save(*this);
+  WriteXref();
+  WriteTrailer();
+  WriteLine("startxref");
+  WriteLine(std::to_string(FXrefPosition));
+  WriteLine("%%EOF");
+}
+
+void TPDFDocument::WriteInfo() {
+  TPDFDocInfo& I = *FDocumentInfo;
+  StartObject(I.ObjectNumber);
+  const int N = I.ObjectNumber;
+  WriteLine("/Creator " + TextString(I.Creator, N));
+  WriteLine("/CreationDate " + TextString(PdfDate(I.CreationDate), N));
+  WriteLine("/Producer " + TextString(I.Producer, N));
+  WriteLine("/Author " + TextString(I.Author, N));
+  WriteLine("/Title " + TextString(I.Title, N));
+  WriteLine("/Subject " + TextString(I.Subject, N));
+  WriteLine("/Keywords " + TextString(I.Keywords, N));
+  EndDictionary();
+  EndObject();
+}
+
+void TPDFDocument::WritePageTree() {
+  StartObject(FPageTreeNumber);
+  WriteLine("/Type /Pages");
+  WriteLine("/Kids [");
+  for (int I = 0; I < FPages.Count(); ++I) WriteLine(Ref(FPages.GetPage(I)->ObjectNumber));
+  WriteLine("]");
+  WriteLine("/Count " + std::to_string(FPages.Count()));
+  EndDictionary();
+  EndObject();
+}
+
+void TPDFDocument::WriteCatalog() {
+  static const char* const Layouts[] = {"/PageLayout /SinglePage", "/PageLayout /OneColumn",
+                                        "/PageLayout /TwoColumnLeft", "/PageLayout /TwoColumnRight"};
+  static const char* const Modes[] = {"/PageMode /UseNone", "/PageMode /UseOutlines", "/PageMode /UseThumbs",
+                                      "/PageMode /FullScreen"};
+  StartObject(FCatalogNumber);
+  WriteLine("/Type /Catalog");
+  WriteLine(" /Pages " + Ref(FPageTreeNumber));
+  WriteLine(Layouts[PageLayout]);
+  if (!ViewerPreferences.Empty()) {
+    WriteLine("/ViewerPreferences <<");
+    if (ViewerPreferences.Contains(vpHideToolBar)) WriteLine("/HideToolbar true");
+    if (ViewerPreferences.Contains(vpHideMenuBar)) WriteLine("/HideMenubar true");
+    if (ViewerPreferences.Contains(vpHideWindowUI)) WriteLine("/HideWindowUI true");
+    if (ViewerPreferences.Contains(vpFitWindow)) WriteLine("/FitWindow true");
+    if (ViewerPreferences.Contains(vpCenterWindow)) WriteLine("/CenterWindow true");
+    WriteLine(">>");
+  }
+  WriteLine(Modes[PageMode]);
+  if (FOutlines->ObjectNumber > 0) WriteLine("/Outlines " + Ref(FOutlines->ObjectNumber));
+  if (!FAcroForm->IsEmpty()) WriteLine("/AcroForm " + Ref(FAcroForm->ObjectNumber));
+  const int Names = FJSFunctions->NumberNames(*this);
+  if (Names > 0) WriteLine("/Names " + Ref(Names));
+  EndDictionary();
+  EndObject();
+}
+
+void TPDFDocument::WriteEncryption() {
+  StartObject(FEncryptNumber);
+  WriteLine("/Filter /Standard");
+  if (FProtectionKeyLength == kl128) {
+    WriteLine("/V 2");
+    WriteLine("/R 3");
+    WriteLine("/Length 128");
+  } else {
+    WriteLine("/V 1");
+    WriteLine("/R 2");
+  }
+  WriteLine("/P " + std::to_string(FPermissions));
+  WriteLine("/O (" + EscapeString(FOwnerValue) + ")");
+  WriteLine("/U (" + EscapeString(CalcUserValue(FFileKey, FFileID, FProtectionKeyLength)) + ")");
+  EndDictionary();
+  EndObject();
+}
+
+void TPDFDocument::WriteXref() {
+  FXrefPosition = Position();
+  WriteLine("xref");
+  WriteLine("0 " + std::to_string(FObjectCount + 1));
+  WriteLine("0000000000 65535 f");
+  for (int64_t Offset : FOffsets) WriteLine(ZeroPad(Offset, 10) + " 00000 n");
+}
+
+void TPDFDocument::WriteTrailer() {
+  WriteLine("trailer");
+  WriteLine("<<");
+  WriteLine("/Size " + std::to_string(FObjectCount + 1));
+  WriteLine("/Root " + Ref(FCatalogNumber));
+  WriteLine("/Info " + Ref(FDocumentInfo->ObjectNumber));
+  if (FProtectionEnabled) WriteLine("/Encrypt " + Ref(FEncryptNumber));
+  WriteLine("/ID [<" + FFileID + "><" + FFileID + ">]");
+  WriteLine(">>");
+}
+
+}  // namespace quillamy

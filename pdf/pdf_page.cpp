@@ -1,0 +1,158 @@
+#include "pdf/pdf_page.h"
+
+#include "pdf/pdf_action.h"
+#include "pdf/pdf_document.h"
+#include "pdf/pdf_resource.h"
+#include "platform/base/arith.h"
+#include "platform/base/exceptions.h"
+
+namespace quillamy {
+
+namespace {
+
+constexpr TPageSizeInfo PageSizes[PageSizeKindCount] = {
+    {"UserDefined", 0, 0}, {"Letter", 612, 792},     {"A4", 595, 842},     {"A3", 842, 1190},   {"Legal", 612, 1008},
+    {"B5", 516, 728},      {"C5", 459, 649},         {"8x11", 595, 792},   {"B4", 728, 1031},   {"A5", 419, 595},
+    {"Folio", 612, 936},   {"Executive", 522, 756},  {"EnvB4", 728, 1031}, {"EnvB5", 499, 708}, {"EnvC6", 323, 459},
+    {"EnvDL", 312, 623},   {"EnvMonarch", 279, 540}, {"Env9", 279, 639},   {"Env10", 297, 684}, {"Env11", 324, 747}};
+
+std::string Ref(int Number) { return std::to_string(Number) + " 0 R"; }
+
+}  // namespace
+
+const TPageSizeInfo& PageSizeInfo(int Kind) { return PageSizes[Kind >= 0 && Kind < PageSizeKindCount ? Kind : 0]; }
+
+TPDFPage::TPDFPage(TPDFDocument* Document) : FDocument(Document) {
+  ObjectNumber = Document->NewObjectNumber();
+  FScale = Document->Resolution() / 72.0;
+  AppendOperator("q");
+  FDepth = 1;
+}
+
+TPDFPage::~TPDFPage() {
+  EndText();
+  FreeCanvas();
+}
+
+void TPDFPage::SetSize(int Kind) {
+  if (FDrawingBegun) throw TPDFException("Page in progress");
+  FSize = Kind;
+  if (Kind >= 1 && Kind < PageSizeKindCount) {
+    FWidthPt = PageSizes[Kind].Width;
+    FHeightPt = PageSizes[Kind].Height;
+  }
+  SetOrientation(FOrientation);
+  ResizeCanvas();
+}
+
+void TPDFPage::SetOrientation(int Value) {
+  if (FDrawingBegun) throw TPDFException("Page in progress");
+  FOrientation = Value;
+  if (Value == 0 && FHeightPt < FWidthPt) std::swap(FWidthPt, FHeightPt);
+  if (Value == 1 && FWidthPt < FHeightPt) std::swap(FWidthPt, FHeightPt);
+}
+
+int TPDFPage::Width() const { return Round32(FWidthPt * FScale); }
+int TPDFPage::Height() const { return Round32(FHeightPt * FScale); }
+
+TPDFActionAnnotation* TPDFPage::AddURLLink(int X1, int Y1, int X2, int Y2, const std::string& URL) {
+  // Refuse before anything is registered: a link without a target would be written as "/URI ()".
+  if (URL.empty()) throw TPDFException("URL cannot be empty");
+  TPDFActionAnnotation* Link = TPDFActionAnnotation::Create(this);
+  Link->SetBox(X1, Y1, X2, Y2);
+  auto Action = std::make_unique<TPDFURLAction>();
+  Action->SetURL(URL);
+  Link->SetAction(std::move(Action));
+  Link->FBorder = "[]";
+  return Link;
+}
+
+void TPDFPage::UseFont(TPDFResourceObject* Font) {
+  for (TPDFResourceObject* F : FUsedFonts)
+    if (F == Font) return;
+  FUsedFonts.push_back(Font);
+}
+
+void TPDFPage::NumberResources() {
+  for (TPDFResourceObject* F : FUsedFonts)
+    if (F->Used && F->ObjectNumber <= 0) F->ObjectNumber = FDocument->NewObjectNumber();
+  for (int I : FUsedImages) {
+    TPDFImage* Image = FDocument->Image(I);
+    if (!Image->Written) Image->Save(*FDocument);
+  }
+}
+
+void TPDFPage::Save() {
+  while (FDepth > 1) GRestore();
+  NumberResources();
+  FResourcesNumber = FDocument->NewObjectNumber();
+  FContentNumber = FDocument->NewObjectNumber();
+  EndText();
+  AppendOperator("Q");
+  ++FRestoreCount;
+  FCurrentDash.clear();
+
+  for (int I = 0; I < FAnnotations.Count(); ++I) FAnnotations[I]->Save();
+
+  TPDFDocument& D = *FDocument;
+  D.StartObject(FResourcesNumber);
+  D.WriteString(" /ProcSet [/PDF ");
+  if (ProcSetText) D.WriteString("/Text ");
+  if (ProcSetImageB) D.WriteString("/ImageB ");
+  if (ProcSetImageC) D.WriteString("/ImageC ");
+  D.WriteLine("]");
+  bool AnyFont = false;
+  for (const TPDFResourceObject* F : FUsedFonts) AnyFont = AnyFont || F->Used;
+  if (AnyFont) {
+    D.WriteLine("/Font <<");
+    for (const TPDFResourceObject* F : FUsedFonts)
+      if (F->Used) D.WriteLine("/" + F->ResourceName() + " " + Ref(F->ObjectNumber));
+    D.WriteLine(">>");
+  }
+  if (!FUsedImages.empty()) {
+    D.WriteLine(" /XObject <<");
+    for (int I : FUsedImages) {
+      const TPDFImage* Image = D.Image(I);
+      D.WriteLine("/" + Image->ResourceName() + " " + Ref(Image->ObjectNumber));
+    }
+    D.WriteLine(">>");
+  }
+  D.EndDictionary();
+  D.EndObject();
+
+  WriteContentStream();
+
+  D.StartObject(ObjectNumber);
+  D.WriteLine("/Type /Page");
+  D.WriteLine("/Parent " + Ref(D.PageTreeNumber()));
+  D.WriteLine("/Resources " + Ref(FResourcesNumber));
+  D.WriteLine("/Contents [" + Ref(FContentNumber) + "]");
+  D.WriteLine("/MediaBox [0 0 " + std::to_string(FWidthPt) + " " + std::to_string(FHeightPt) + "]");
+  if (FAnnotations.Count() > 0) {
+    D.WriteLine("/Annots [");
+    for (int I = 0; I < FAnnotations.Count(); ++I) D.WriteLine(Ref(FAnnotations[I]->ObjectNumber));
+    D.WriteLine("]");
+  }
+  D.EndDictionary();
+  D.EndObject();
+}
+
+void TPDFPage::WriteContentStream() {
+  size_t Size = 0;
+  for (const std::string& L : FContent) Size += L.size() + 2;
+  std::string Text;
+  Text.reserve(Size);
+  for (const std::string& L : FContent) {
+    Text += L;
+    Text += "\r\n";
+  }
+  std::vector<std::string>().swap(FContent);
+  FDocument->WriteStreamObject(FContentNumber, Text, FDocument->Compression == ctFlate);
+}
+
+TPDFPage* TPDFPages::Add() {
+  FPages.Add(std::make_unique<TPDFPage>(FDocument));
+  return FPages.Last();
+}
+
+}  // namespace quillamy

@@ -1,0 +1,179 @@
+// One page of the PDF being generated: its size, its drawing canvas, its content as a list
+// of operator lines, its link annotations, and the writing of its objects.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "pdf/pdf_annotation.h"
+#include "pdf/writer_utils.h"
+#include "platform/base/object_list.h"
+
+namespace quillamy {
+
+class TPDFDocument;
+class TPDFResourceObject;
+
+struct TPageSizeInfo {
+  const char* Name;
+  int Width, Height;  // points, portrait
+};
+// Kinds 1..19; kind 0 is "UserDefined".
+constexpr int PageSizeKindCount = 20;
+const TPageSizeInfo& PageSizeInfo(int Kind);
+
+class TPDFPage {
+ public:
+  explicit TPDFPage(TPDFDocument* Document);
+  ~TPDFPage();
+  TPDFPage(const TPDFPage&) = delete;
+  TPDFPage& operator=(const TPDFPage&) = delete;
+
+  TPDFDocument* Document() const { return FDocument; }
+  int ObjectNumber = 0;
+
+  // ---- size and orientation
+  // TPDFException "Page in progress" once drawing has begun.
+  void SetSize(int Kind);
+  int Size() const { return FSize; }
+  void SetOrientation(int Value);  // 0 portrait, 1 landscape
+  int Orientation() const { return FOrientation; }
+  // Drawing units: points times the scale, halves to even.
+  int Width() const;
+  int Height() const;
+  int WidthPt() const { return FWidthPt; }
+  int HeightPt() const { return FHeightPt; }
+  double Scale() const { return FScale; }
+  bool DrawingBegun() const { return FDrawingBegun; }
+
+  // ---- canvas and lifecycle (called by the document)
+  // TPDFException "Canvas for this page already created" when the page has a metafile.
+  void CreateCanvas();
+  void FreeCanvas();
+  // Converts the drawing into content operators and drops the metafile.
+  void ClosePage();
+  void Save();
+  void NumberResources();
+
+  // ---- links
+  // Rect in drawing units; TPDFException "URL cannot be empty" before anything is registered.
+  TPDFActionAnnotation* AddURLLink(int X1, int Y1, int X2, int Y2, const std::string& URL);
+  TObjectList<TPDFCustomAnnotation>& Annotations() { return FAnnotations; }
+
+  // ---- conversions (each sets the drawing-begun flag)
+  double ToPdfX(double X);
+  double ToPdfY(double Y);
+  double ToDeviceX(double X);
+  double ToDeviceY(double Y);
+
+  // ---- content and graphics state
+  void AppendOperator(const std::string& Line) { FContent.push_back(Line); }
+  const std::vector<std::string>& Content() const { return FContent; }
+  void GSave();
+  void GRestore();
+  int GraphicsDepth() const { return FDepth; }
+  // Counts the "Q" operators written; callers that cache graphics state compare it to know
+  // that the state they remember may have been restored away.
+  int RestoreCount() const { return FRestoreCount; }
+  void EndText();
+
+  void Concat(double A, double B, double C, double D, double E, double F);
+  void Translate(double X, double Y);
+  void Rotate(double Angle);
+  void SetLineWidth(double W);
+  void SetDash(const std::string& Dash);
+  void NoDash() { SetDash("[] 0"); }
+  void SetRGBFillColor(double R, double G, double B);
+  void SetRGBStrokeColor(double R, double G, double B);
+  void SetRGBColor(double R, double G, double B);
+
+  void MoveToPt(double X, double Y);
+  void LineToPt(double X, double Y);
+  void CurveToPt(double X1, double Y1, double X2, double Y2, double X3, double Y3);
+  void RectanglePt(double X, double Y, double W, double H);
+  void ClosePath();
+  void EllipsePt(double X1, double Y1, double X2, double Y2);
+  void ArcSegment(bool MoveFirst, double CX, double CY, double RX, double RY, double Start, double Sweep);
+  TExtPoint ArcByPointsPt(double X1, double Y1, double X2, double Y2, double X3, double Y3, double X4, double Y4);
+  TExtPoint ArcByAnglesPt(double X1, double Y1, double X2, double Y2, double A, double B);
+  void PiePt(double X1, double Y1, double X2, double Y2, double X3, double Y3, double X4, double Y4);
+
+  void MoveTo(double X, double Y);
+  void LineTo(double X, double Y);
+  void CurveTo(double X1, double Y1, double X2, double Y2, double X3, double Y3);
+  void Rectangle(double X1, double Y1, double X2, double Y2);
+  void Ellipse(double X1, double Y1, double X2, double Y2);
+  void RoundRect(int X1, int Y1, int X2, int Y2, int W, int H);
+  TExtPoint ArcByPoints(double X1, double Y1, double X2, double Y2, double X3, double Y3, double X4, double Y4);
+  TExtPoint ArcByAngles(double X1, double Y1, double X2, double Y2, double A, double B);
+  void Pie(double X1, double Y1, double X2, double Y2, double X3, double Y3, double X4, double Y4);
+
+  void Stroke() { PaintOp("S"); }
+  void Fill() { PaintOp("f"); }
+  void EoFill() { PaintOp("f*"); }
+  void FillAndStroke() { PaintOp("B"); }
+  void EoFillAndStroke() { PaintOp("B*"); }
+  void NewPath() { PaintOp("n"); }
+  void Clip() { PaintOp("W"); }
+
+  // Index into the document's image list; TPDFException "Out of range" for a bad index.
+  void ShowImagePt(int Index, double X, double Y, double W, double H, double Angle);
+  void ShowImage(int Index, double X, double Y, double W, double H, double Angle);
+
+  // ---- resources used by the page
+  void UseFont(TPDFResourceObject* Font);
+  const std::vector<TPDFResourceObject*>& UsedFonts() const { return FUsedFonts; }
+  const std::vector<int>& UsedImages() const { return FUsedImages; }
+  bool ProcSetText = false, ProcSetImageB = false, ProcSetImageC = false;
+
+  // ---- text state shared with the text output
+  bool InText() const { return FInText; }
+  void SetInText(bool Value) { FInText = Value; }
+  int FontDepth = 0;
+  bool FontNeedsSelection = true;
+
+ private:
+  void Op(std::initializer_list<double> Operands, const char* Operator, bool ClosesText = true);
+  void PaintOp(const char* Operator);
+  // Quarter curves from parameter A over D radians, the move only before the first.
+  TExtPoint SweepArc(double CX, double CY, double RX, double RY, double A, double D);
+  void WriteContentStream();
+  // After a size change: a canvas not yet handed out is replaced by one of the new size.
+  void ResizeCanvas();
+
+  TPDFDocument* FDocument;
+  int FResourcesNumber = 0, FContentNumber = 0;
+  int FSize = 2, FOrientation = 0;
+  int FWidthPt = 595, FHeightPt = 842;
+  double FScale = 1;
+  bool FDrawingBegun = false;
+
+  std::vector<std::string> FContent;
+  int FDepth = 0;
+  int FRestoreCount = 0;
+  bool FInText = false;
+  std::string FCurrentDash = "[] 0";
+
+  TObjectList<TPDFCustomAnnotation> FAnnotations;
+  std::vector<TPDFResourceObject*> FUsedFonts;
+  std::vector<int> FUsedImages;
+};
+
+class TPDFPages {
+ public:
+  explicit TPDFPages(TPDFDocument* Document) : FDocument(Document) {}
+  TPDFPage* Add();
+  int Count() const { return FPages.Count(); }
+  // EListError for a bad index.
+  TPDFPage* GetPage(int Index) const { return FPages[Index]; }
+  int IndexOf(const TPDFPage* Page) const { return FPages.IndexOf(Page); }
+  void Clear() { FPages.Clear(); }
+
+ private:
+  TPDFDocument* FDocument;
+  TObjectList<TPDFPage> FPages;
+};
+
+}  // namespace quillamy

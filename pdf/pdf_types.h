@@ -1,0 +1,30 @@
+// The settings types of a PDF output, shared by the document, the file writer and the
+// security handler.
+#pragma once
+
+#include "platform/base/enum_set.h"
+
+namespace quillamy {
+
+enum TCompressionType { ctNone, ctFlate };
+enum TPageLayout { plSinglePage, plOneColumn, plTwoColumnLeft, plTwoColumnRight };
+enum TPageMode { pmUseNone, pmUseOutlines, pmUseThumbs, pmFullScreen };
+enum TPDFVersion { v13, v14 };
+enum TPDFKeyLength { kl40, kl128 };
+
+enum TPDFCriptoOption {
+  coPrint,
+  coModifyStructure,
+  coCopyInformation,
+  coModifyAnnotation,
+  coPrintHi,
+  coFillAnnotation,
+  coExtractInfo,
+  coAssemble
+};
+using TPDFCtiptoOptions = TEnumSet<TPDFCriptoOption>;
+
+enum TViewerPreference { vpHideToolBar, vpHideMenuBar, vpHideWindowUI, vpFitWindow, vpCenterWindow };
+using TViewerPreferences = TEnumSet<TViewerPreference>;
+
+}  // namespace quillamy

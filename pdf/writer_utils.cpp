@@ -1,0 +1,133 @@
+#include "pdf/writer_utils.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace quillamy {
+
+namespace {
+
+constexpr char HexDigits[] = "0123456789ABCDEF";
+
+// The characters that Windows-1252 places at bytes 0x80 to 0x9F; an undefined byte maps to
+// the code unit of its own value.
+constexpr uint16_t Cp1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                     0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                     0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+void QuickSortWords(uint16_t* Values, int Low, int High) {
+  while (Low < High) {
+    int I = Low, J = High;
+    const uint16_t Pivot = Values[Low + (High - Low) / 2];
+    while (I <= J) {
+      while (Values[I] < Pivot) ++I;
+      while (Values[J] > Pivot) --J;
+      if (I <= J) {
+        const uint16_t T = Values[I];
+        Values[I] = Values[J];
+        Values[J] = T;
+        ++I;
+        --J;
+      }
+    }
+    // Recurse into the smaller side so that the depth stays logarithmic.
+    if (J - Low < High - I) {
+      if (Low < J) QuickSortWords(Values, Low, J);
+      Low = I;
+    } else {
+      if (I < High) QuickSortWords(Values, I, High);
+      High = J;
+    }
+  }
+}
+
+}  // namespace
+
+std::string FormatNumber(double Value) {
+  if (!std::isfinite(Value)) return "0";
+  const double Scaled = std::round(std::fabs(Value) * 10000.0);
+  if (Scaled == 0) return "0";
+  const bool Negative = Value < 0;
+  std::string Digits;
+  if (Scaled < 9.0e18) {
+    uint64_t N = static_cast<uint64_t>(Scaled);
+    const unsigned Fraction = static_cast<unsigned>(N % 10000);
+    N /= 10000;
+    Digits = std::to_string(N);
+    if (Fraction != 0) {
+      char F[5];
+      for (int K = 3, V = static_cast<int>(Fraction); K >= 0; --K, V /= 10) F[K] = static_cast<char>('0' + V % 10);
+      int Len = 4;
+      while (F[Len - 1] == '0') --Len;
+      Digits += '.';
+      Digits.append(F, static_cast<size_t>(Len));
+    }
+  } else {
+    // Far beyond four decimals of precision: the integer digits are all there is. "%.0f"
+    // has no decimal point and no grouping, so the locale cannot change it.
+    char Buf[400];
+    std::snprintf(Buf, sizeof Buf, "%.0f", std::fabs(Value));
+    Digits = Buf;
+  }
+  return Negative ? "-" + Digits : Digits;
+}
+
+std::string ByteToHex(uint8_t Value) {
+  std::string S(2, '0');
+  S[0] = HexDigits[Value >> 4];
+  S[1] = HexDigits[Value & 15];
+  return S;
+}
+
+std::string WordToHex(uint16_t Value) {
+  return ByteToHex(static_cast<uint8_t>(Value >> 8)) + ByteToHex(static_cast<uint8_t>(Value & 0xFF));
+}
+
+int FindSubstring(const std::string& SubStr, const std::string& S, int Offset) {
+  if (SubStr.empty() || S.empty() || Offset < 1) return 0;
+  const size_t Start = static_cast<size_t>(Offset - 1);
+  if (Start + SubStr.size() > S.size()) return 0;
+  const size_t P = S.find(SubStr, Start);
+  return P == std::string::npos ? 0 : static_cast<int>(P) + 1;
+}
+
+char* NextCommaItem(char*& Cursor) {
+  if (Cursor == nullptr) return nullptr;
+  while (*Cursor == ' ') ++Cursor;
+  char* Item = Cursor;
+  while (*Cursor != '\0' && *Cursor != ',') ++Cursor;
+  if (*Cursor == ',') {
+    *Cursor = '\0';
+    ++Cursor;
+  }
+  return Item;
+}
+
+bool IsWinAnsiChar(uint16_t C) { return UnicodeToWinAnsi(C) != 0 || C == 0; }
+
+uint8_t UnicodeToWinAnsi(uint16_t C) {
+  if (C < 0x80 || (C >= 0xA0 && C <= 0xFF)) return static_cast<uint8_t>(C);
+  for (int I = 0; I < 32; ++I)
+    if (Cp1252High[I] == C) return static_cast<uint8_t>(0x80 + I);
+  return 0;
+}
+
+uint16_t WinAnsiToUnicode(uint8_t B) { return B >= 0x80 && B <= 0x9F ? Cp1252High[B - 0x80] : B; }
+
+void SortWords(uint16_t* Values, int High) {
+  if (High < 1 || Values == nullptr) return;
+  QuickSortWords(Values, 0, High);
+}
+
+void MultiplyMatrix(TPDFMatrix& M, const TPDFMatrix& N) {
+  const TPDFMatrix O = M;
+  M.A = N.A * O.A + N.B * O.C;
+  M.B = N.A * O.B + N.B * O.D;
+  M.C = N.C * O.A + N.D * O.C;
+  M.D = N.C * O.B + N.D * O.D;
+  M.E = N.E * O.A + N.F * O.C + O.E;
+  M.F = N.E * O.B + N.F * O.D + O.F;
+}
+
+}  // namespace quillamy

@@ -1,0 +1,42 @@
+// A file stream for output that is built over a long time (a PDF generation): it writes into a
+// temporary file beside the target and replaces the target only on Commit. Destroying it
+// without Commit removes the temporary file and leaves the target as it was.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+
+#include "platform/base/streams.h"
+
+namespace quillamy {
+
+class TAtomicFileStream : public TStream {
+ public:
+  // EFCreateError "Cannot create file "name"" when the temporary file cannot be made.
+  explicit TAtomicFileStream(const std::filesystem::path& FileName);
+  ~TAtomicFileStream() override;
+  TAtomicFileStream(const TAtomicFileStream&) = delete;
+  TAtomicFileStream& operator=(const TAtomicFileStream&) = delete;
+
+  int64_t Read(void* Buffer, int64_t Count) override { return File_->Read(Buffer, Count); }
+  int64_t Write(const void* Buffer, int64_t Count) override { return File_->Write(Buffer, Count); }
+  int64_t Seek(int64_t Offset, TSeekOrigin Origin) override { return File_->Seek(Offset, Origin); }
+  void SetSize(int64_t NewSize) override { File_->SetSize(NewSize); }
+
+  // Flushes to the disk and renames the temporary file over the target (keeping the
+  // permissions of a file it replaces). Raises EWriteError / EFCreateError; the temporary file
+  // is removed then too.
+  void Commit();
+  // Removes the temporary file now; the stream is unusable afterwards.
+  void Discard();
+
+  const std::filesystem::path& FileName() const { return FileName_; }
+  const std::filesystem::path& TempName() const { return TempName_; }
+
+ private:
+  std::filesystem::path FileName_;
+  std::filesystem::path TempName_;
+  std::unique_ptr<TFileStream> File_;
+};
+
+}  // namespace quillamy

@@ -1,0 +1,110 @@
+#include "tests/pdf/pdf_test_support.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <array>
+#include <cstdio>
+
+#include "platform/base/date_time.h"
+#include "platform/base/random.h"
+
+namespace fs = std::filesystem;
+
+namespace quillamy::testing {
+
+TToolResult RunTool(const std::string& Command) {
+  TToolResult R;
+  FILE* P = ::popen((Command + " 2>&1").c_str(), "r");
+  if (!P) return R;
+  std::array<char, 4096> Buf;
+  size_t N;
+  while ((N = std::fread(Buf.data(), 1, Buf.size(), P)) > 0) R.Output.append(Buf.data(), N);
+  const int Status = ::pclose(P);
+  R.Status = WIFEXITED(Status) ? WEXITSTATUS(Status) : -1;
+  return R;
+}
+
+std::string Quote(const fs::path& P) {
+  std::string S = "'";
+  for (char C : P.string()) S += C == '\'' ? std::string("'\\''") : std::string(1, C);
+  return S + "'";
+}
+
+std::string RawStream(const std::string& File, int Number) {
+  const std::string Head = "\r\n" + std::to_string(Number) + " 0 obj\r\n";
+  size_t P = File.find(Head);
+  if (P == std::string::npos) return "<missing object>";
+  const size_t L = File.find("/Length ", P);
+  const size_t Len = std::stoul(File.substr(L + 8));
+  const size_t S = File.find("stream\r\n", L) + 8;
+  return File.substr(S, Len);
+}
+
+std::string Inflate(const std::string& Data) {
+  z_stream Z{};
+  inflateInit(&Z);
+  Z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(Data.data()));
+  Z.avail_in = static_cast<uInt>(Data.size());
+  std::string Out;
+  char Buf[4096];
+  int R;
+  do {
+    Z.next_out = reinterpret_cast<Bytef*>(Buf);
+    Z.avail_out = sizeof Buf;
+    R = inflate(&Z, Z_NO_FLUSH);
+    Out.append(Buf, sizeof Buf - Z.avail_out);
+  } while (R == Z_OK);
+  inflateEnd(&Z);
+  return R == Z_STREAM_END ? Out : "<inflate error>";
+}
+
+void TPdfTest::SetUp() {
+  SetClock([] { return EncodeDateTime(TDateTimeParts{2026, 12, 12, 10, 30, 15, 250}); });
+  SetRandomGenerator(std::make_unique<TSeededRandomGenerator>(20261212));
+  const auto* Info = ::testing::UnitTest::GetInstance()->current_test_info();
+  Dir = fs::temp_directory_path() /
+        ("quillamy-pdf-" + std::to_string(::getpid()) + "-" + Info->test_suite_name() + "-" + Info->name());
+  fs::remove_all(Dir);
+  fs::create_directories(Dir);
+  // Files are named relative to the scratch folder, so that the file identifier (made from
+  // the name) is the same in every run.
+  SavedCwd = fs::current_path();
+  fs::current_path(Dir);
+}
+
+void TPdfTest::TearDown() {
+  fs::current_path(SavedCwd);
+  if (!HasFailure()) fs::remove_all(Dir);
+  SetClock({});
+  SetRandomGenerator(nullptr);
+}
+
+void TPdfTest::ExpectQpdfClean(const fs::path& File, const std::string& Password) {
+  const std::string Pw = Password.empty() ? "" : " --password=" + Quote(Password);
+  const TToolResult R = RunTool("qpdf --check" + Pw + " " + Quote(File));
+  EXPECT_EQ(R.Status, 0) << R.Output;
+  EXPECT_NE(R.Output.find("No syntax or stream encoding errors found"), std::string::npos) << R.Output;
+}
+
+void TTestFont::Save(TPDFDocument& D) {
+  D.StartObject(ObjectNumber);
+  D.WriteLine("/Type /Font");
+  D.WriteLine("/Subtype /Type1");
+  D.WriteLine("/BaseFont /Helvetica");
+  D.WriteLine("/Encoding /WinAnsiEncoding");
+  D.EndDictionary();
+  D.EndObject();
+  Written = true;
+}
+
+void TTestImage::Save(TPDFDocument& D) {
+  D.WriteStreamObject(ObjectNumber, Gray_ ? std::string("\x20\xE0", 2) : std::string("\xFF\0\0\0\0\xFF", 6),
+                      D.Compression == ctFlate,
+                      {"/Type /XObject", "/Subtype /Image", "/Width 2", "/Height 1",
+                       Gray_ ? "/ColorSpace /DeviceGray" : "/ColorSpace /DeviceRGB", "/BitsPerComponent 8"});
+  Written = true;
+}
+
+}  // namespace quillamy::testing

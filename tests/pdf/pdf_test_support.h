@@ -1,0 +1,64 @@
+// Shared pieces of the PDF writer tests: a pinned clock and random generator, a scratch
+// folder, running the outside checkers, and small stand-ins for fonts and images.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "pdf/pdf_document.h"
+#include "pdf/pdf_resource.h"
+
+namespace quillamy::testing {
+
+struct TToolResult {
+  int Status = -1;
+  std::string Output;  // standard output and standard error
+};
+TToolResult RunTool(const std::string& Command);
+std::string Quote(const std::filesystem::path& P);
+
+// The stream bytes of object Number as they stand in the file (between "stream" CR LF and
+// the CR LF before "endstream"), found through the file's own /Length.
+std::string RawStream(const std::string& File, int Number);
+std::string Inflate(const std::string& Data);
+
+class TPdfTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  std::filesystem::path Path(const std::string& Name) const { return Dir / Name; }
+  // Runs qpdf --check (with Password when given) and expects a clean result.
+  void ExpectQpdfClean(const std::filesystem::path& File, const std::string& Password = "");
+
+  std::filesystem::path Dir;
+  std::filesystem::path SavedCwd;
+};
+
+// A standard Type 1 font resource, as the font registry will make them.
+class TTestFont : public TPDFResourceObject {
+ public:
+  explicit TTestFont(std::string Name) : Name_(std::move(Name)) {}
+  std::string ResourceName() const override { return Name_; }
+  void Save(TPDFDocument& D) override;
+
+ private:
+  std::string Name_;
+};
+
+// A 2x1 image, gray or RGB.
+class TTestImage : public TPDFImage {
+ public:
+  TTestImage(int Index, bool Gray) : Index_(Index), Gray_(Gray) {}
+  std::string ResourceName() const override { return "Im" + std::to_string(Index_); }
+  int BitsPerComponent() const override { return 8; }
+  bool Grayscale() const override { return Gray_; }
+  void Save(TPDFDocument& D) override;
+
+ private:
+  int Index_;
+  bool Gray_;
+};
+
+}  // namespace quillamy::testing
