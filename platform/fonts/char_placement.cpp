@@ -1,0 +1,61 @@
+#include "platform/fonts/char_placement.h"
+
+#include <unicode/ubidi.h>
+
+#include <memory>
+
+namespace quillamy {
+
+std::vector<uint32_t> BidiVisualOrder(const std::u16string& Text, bool RightToLeft) {
+  std::vector<uint32_t> Order(Text.size());
+  for (size_t I = 0; I < Order.size(); ++I) Order[I] = static_cast<uint32_t>(I);
+  if (Text.empty()) return Order;
+  UErrorCode Err = U_ZERO_ERROR;
+  std::unique_ptr<UBiDi, void (*)(UBiDi*)> Bidi(ubidi_openSized(static_cast<int32_t>(Text.size()), 0, &Err),
+                                                 ubidi_close);
+  if (U_FAILURE(Err)) return Order;
+  ubidi_setPara(Bidi.get(), reinterpret_cast<const UChar*>(Text.data()), static_cast<int32_t>(Text.size()),
+                RightToLeft ? UBIDI_RTL : UBIDI_LTR, nullptr, &Err);
+  if (U_FAILURE(Err)) return Order;
+  std::vector<int32_t> Map(Text.size());
+  ubidi_getLogicalMap(Bidi.get(), Map.data(), &Err);
+  if (U_FAILURE(Err)) return Order;
+  for (size_t I = 0; I < Map.size(); ++I)
+    if (Map[I] >= 0) Order[I] = static_cast<uint32_t>(Map[I]);
+  return Order;
+}
+
+bool GetCharacterPlacement(const TSizedFont& Font, const std::u16string& Text, uint32_t Flags, bool RightToLeft,
+                           int32_t CharExtra, TGCPResults& Results) {
+  Results = TGCPResults{};
+  if (Text.empty()) return false;
+  const size_t N = Text.size();
+  std::vector<int32_t> Logical = Font.Advances(Text, CharExtra);
+  if (Flags & GCP_REORDER) {
+    Results.Order = BidiVisualOrder(Text, RightToLeft);
+  } else {
+    Results.Order.resize(N);
+    for (size_t I = 0; I < N; ++I) Results.Order[I] = static_cast<uint32_t>(I);
+  }
+  Results.Dx.assign(N, 0);
+  Results.Glyphs.assign(N, 0);
+  std::vector<int32_t> VisualPos(N + 1, 0);
+  for (size_t I = 0; I < N; ++I) {
+    uint32_t V = Results.Order[I];
+    if (V >= N) continue;
+    Results.Dx[V] = Logical[I];
+    Results.Glyphs[V] = Font.GlyphIndex(Text[I]);
+  }
+  int64_t X = 0;
+  for (size_t V = 0; V < N; ++V) {
+    VisualPos[V] = static_cast<int32_t>(X);
+    X += Results.Dx[V];
+  }
+  Results.CaretPos.assign(N, 0);
+  for (size_t I = 0; I < N; ++I) Results.CaretPos[I] = VisualPos[Results.Order[I] < N ? Results.Order[I] : 0];
+  Results.Width = static_cast<uint32_t>(X < 0 ? 0 : X);
+  Results.Height = static_cast<uint32_t>(Font.GetTextMetrics().tmHeight);
+  return true;
+}
+
+}  // namespace quillamy

@@ -1,0 +1,53 @@
+#include "platform/fonts/face_names.h"
+
+#include "platform/base/code_pages.h"
+
+namespace quillamy {
+
+namespace {
+bool IsAscii(const std::string& S) {
+  for (unsigned char C : S)
+    if (C >= 0x80) return false;
+  return true;
+}
+}  // namespace
+
+std::u16string FaceNameToUnicode(const std::string& Name) {
+  if (IsAscii(Name)) return std::u16string(Name.begin(), Name.end());
+  return CodePageToUnicode(Name, CP_ACP);
+}
+
+std::string FaceNameToBytes(const std::u16string& Name) {
+  bool Ascii = true;
+  for (char16_t C : Name) Ascii = Ascii && C < 0x80;
+  if (Ascii) return std::string(Name.begin(), Name.end());
+  return UnicodeToCodePage(Name, CP_ACP);
+}
+
+bool SameFaceName(const std::u16string& A, const std::u16string& B) {
+  if (A.size() != B.size()) return false;
+  for (size_t I = 0; I < A.size(); ++I) {
+    char16_t X = A[I], Y = B[I];
+    if (X >= u'a' && X <= u'z') X = static_cast<char16_t>(X - 32);
+    if (Y >= u'a' && Y <= u'z') Y = static_cast<char16_t>(Y - 32);
+    if (X != Y) return false;
+  }
+  return true;
+}
+
+}  // namespace quillamy
+
+namespace quillamy {
+
+std::u16string DecodeCodePageText(const std::string& Bytes, unsigned CodePage) {
+  if (IsAscii(Bytes)) return std::u16string(Bytes.begin(), Bytes.end());
+  return CodePageToUnicode(Bytes, CodePage);
+}
+
+std::string EncodeCodePageText(const std::u16string& Text, unsigned CodePage) {
+  return UnicodeToCodePage(Text, CodePage);
+}
+
+unsigned CodePageOfCharset(int Charset) { return CharsetToCodePage(Charset); }
+
+}  // namespace quillamy

@@ -1,0 +1,181 @@
+#include "platform/fonts/font_face.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_TRUETYPE_TABLES_H
+#include FT_TRUETYPE_TAGS_H
+
+#include <map>
+#include <utility>
+
+#include "platform/base/exceptions.h"
+#include "platform/base/unicode_strings.h"
+
+namespace quillamy {
+
+struct TFontFace::TImpl {
+  FT_Library Library = nullptr;
+  FT_Face Face = nullptr;
+  ~TImpl() {
+    if (Face) FT_Done_Face(Face);
+    if (Library) FT_Done_FreeType(Library);
+  }
+};
+
+namespace {
+std::mutex FaceCacheLock;
+std::map<std::pair<std::string, int>, std::shared_ptr<TFontFace>> FaceCache;
+}  // namespace
+
+TFontFace::~TFontFace() = default;
+
+std::shared_ptr<TFontFace> TFontFace::Open(const TFontMatch& Match) {
+  auto Key = std::make_pair(Match.FileName.string(), Match.FaceIndex);
+  std::lock_guard<std::mutex> G(FaceCacheLock);
+  auto It = FaceCache.find(Key);
+  if (It != FaceCache.end()) return It->second;
+  std::shared_ptr<TFontFace> F(new TFontFace());
+  F->Impl_ = std::make_unique<TImpl>();
+  // One library per face: faces are then independent and each carries its own lock.
+  if (FT_Init_FreeType(&F->Impl_->Library) != 0) return nullptr;
+  if (FT_New_Face(F->Impl_->Library, Key.first.c_str(), Match.FaceIndex, &F->Impl_->Face) != 0) return nullptr;
+  F->Match_ = Match;
+  F->LoadMetrics();
+  FaceCache.emplace(Key, F);
+  return F;
+}
+
+std::shared_ptr<TFontFace> TFontFace::ForRequest(const std::u16string& FaceName, int Weight, bool Italic) {
+  TFontMatch M = TFontMatcher::Match(FaceName, Weight, Italic);
+  std::shared_ptr<TFontFace> F;
+  if (M.Found) F = Open(M);
+  if (!F) {
+    TFontMatch Fallback = TFontMatcher::Match(u"DejaVu Sans", Weight, Italic);
+    if (Fallback.Found) F = Open(Fallback);
+  }
+  if (!F) throw EOutOfResources("No font can be opened");
+  return F;
+}
+
+std::shared_ptr<TFontFace> TFontFace::FromFile(const std::filesystem::path& FileName, int FaceIndex) {
+  TFontMatch M;
+  M.Found = true;
+  M.FileName = FileName;
+  M.FaceIndex = FaceIndex;
+  auto F = Open(M);
+  if (!F) throw EOutOfResources("Font file cannot be opened");
+  return F;
+}
+
+void TFontFace::ResetCache() {
+  std::lock_guard<std::mutex> G(FaceCacheLock);
+  FaceCache.clear();
+}
+
+void TFontFace::LoadMetrics() {
+  FT_Face F = Impl_->Face;
+  IsCollection_ = F->num_faces > 1;
+  UnitsPerEm_ = F->units_per_EM ? F->units_per_EM : 1000;
+  NumGlyphs_ = static_cast<int>(F->num_glyphs);
+  FixedPitch_ = FT_IS_FIXED_WIDTH(F);
+  HheaAscender_ = F->ascender;
+  HheaDescender_ = F->descender;
+  HheaLineGap_ = F->height - (F->ascender - F->descender);
+  MaxAdvance_ = F->max_advance_width;
+  XMin_ = static_cast<int>(F->bbox.xMin);
+  YMin_ = static_cast<int>(F->bbox.yMin);
+  XMax_ = static_cast<int>(F->bbox.xMax);
+  YMax_ = static_cast<int>(F->bbox.yMax);
+  UnderlinePosition_ = F->underline_position;
+  UnderlineThickness_ = F->underline_thickness;
+  if (F->style_name) StyleName_ = Utf8ToUtf16(F->style_name);
+  if (const char* Ps = FT_Get_Postscript_Name(F)) PostScriptName_ = Ps;
+  if (Match_.FamilyName.empty() && F->family_name) Match_.FamilyName = Utf8ToUtf16(F->family_name);
+  WinAscent_ = HheaAscender_;
+  WinDescent_ = -HheaDescender_;
+  TypoAscender_ = HheaAscender_;
+  TypoDescender_ = HheaDescender_;
+  TypoLineGap_ = HheaLineGap_;
+  StrikeoutSize_ = UnderlineThickness_;
+  StrikeoutPosition_ = UnitsPerEm_ / 4;
+  CapHeight_ = HheaAscender_;
+  XHeight_ = UnitsPerEm_ / 2;
+  AvgCharWidth_ = UnitsPerEm_ / 2;
+  if (auto* Os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(F, FT_SFNT_OS2)); Os2 && Os2->version != 0xFFFF) {
+    WinAscent_ = Os2->usWinAscent;
+    WinDescent_ = Os2->usWinDescent;
+    TypoAscender_ = Os2->sTypoAscender;
+    TypoDescender_ = Os2->sTypoDescender;
+    TypoLineGap_ = Os2->sTypoLineGap;
+    AvgCharWidth_ = Os2->xAvgCharWidth;
+    StrikeoutSize_ = Os2->yStrikeoutSize;
+    StrikeoutPosition_ = Os2->yStrikeoutPosition;
+    FsType_ = Os2->fsType;
+    FsSelection_ = Os2->fsSelection;
+    WeightClass_ = Os2->usWeightClass;
+    FamilyClass_ = Os2->sFamilyClass;
+    FirstChar_ = Os2->usFirstCharIndex;
+    LastChar_ = Os2->usLastCharIndex;
+    if (Os2->version >= 2) {
+      CapHeight_ = Os2->sCapHeight;
+      XHeight_ = Os2->sxHeight;
+    }
+  }
+  if (auto* Post = static_cast<TT_Postscript*>(FT_Get_Sfnt_Table(F, FT_SFNT_POST)))
+    ItalicAngle_ = static_cast<double>(Post->italicAngle) / 65536.0;
+  if (auto* Head = static_cast<TT_Header*>(FT_Get_Sfnt_Table(F, FT_SFNT_HEAD))) MacStyle_ = Head->Mac_Style;
+  for (int I = 0; I < F->num_charmaps; ++I)
+    if (F->charmaps[I]->encoding == FT_ENCODING_MS_SYMBOL) SymbolCmap_ = true;
+  if (!SymbolCmap_) FT_Select_Charmap(F, FT_ENCODING_UNICODE);
+  // Unscaled advances straight from the metrics table.
+  Advances_.assign(static_cast<size_t>(NumGlyphs_), 0);
+  for (int G = 0; G < NumGlyphs_; ++G) {
+    FT_Fixed Adv = 0;
+    if (FT_Get_Advance(F, G, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING, &Adv) == 0)
+      Advances_[G] = static_cast<uint16_t>(Adv);
+  }
+}
+
+uint32_t TFontFace::GlyphIndex(char32_t Code) const {
+  std::lock_guard<std::mutex> G(Lock_);
+  FT_Face F = Impl_->Face;
+  if (SymbolCmap_) {
+    if (FT_Select_Charmap(F, FT_ENCODING_MS_SYMBOL) == 0) {
+      uint32_t Gi = FT_Get_Char_Index(F, Code);
+      if (!Gi && Code >= 0x20 && Code <= 0xFF) Gi = FT_Get_Char_Index(F, 0xF000 + Code);
+      if (Gi) return Gi;
+    }
+    if (FT_Select_Charmap(F, FT_ENCODING_UNICODE) != 0) return 0;
+  }
+  return FT_Get_Char_Index(F, Code);
+}
+
+int TFontFace::GlyphAdvance(uint32_t Glyph) const {
+  return Glyph < Advances_.size() ? Advances_[Glyph] : 0;
+}
+
+void TFontFace::GlyphHorizontalBox(uint32_t Glyph, int& LeftBearing, int& Width) const {
+  std::lock_guard<std::mutex> G(Lock_);
+  LeftBearing = Width = 0;
+  FT_Face F = Impl_->Face;
+  if (FT_Load_Glyph(F, Glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING) != 0) return;
+  if (F->glyph->format == FT_GLYPH_FORMAT_OUTLINE && F->glyph->outline.n_points == 0) return;
+  LeftBearing = static_cast<int>(F->glyph->metrics.horiBearingX);
+  Width = static_cast<int>(F->glyph->metrics.width);
+}
+
+bool TFontFace::GetTable(uint32_t Tag, std::string& Data) const {
+  std::lock_guard<std::mutex> G(Lock_);
+  FT_Face F = Impl_->Face;
+  // Tags arrive packed first-letter-low; FreeType wants first-letter-high.
+  FT_ULong FtTag = Tag == 0 ? 0
+                            : ((Tag & 0xFF) << 24) | (((Tag >> 8) & 0xFF) << 16) | (((Tag >> 16) & 0xFF) << 8) |
+                                  ((Tag >> 24) & 0xFF);
+  FT_ULong Length = 0;
+  if (FT_Load_Sfnt_Table(F, FtTag, 0, nullptr, &Length) != 0) return false;
+  Data.assign(Length, '\0');
+  if (Length && FT_Load_Sfnt_Table(F, FtTag, 0, reinterpret_cast<FT_Byte*>(Data.data()), &Length) != 0) return false;
+  return true;
+}
+
+}  // namespace quillamy

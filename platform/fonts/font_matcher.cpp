@@ -1,0 +1,201 @@
+#include "platform/fonts/font_matcher.h"
+
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <map>
+#include <mutex>
+#include <tuple>
+
+#include "platform/base/unicode_strings.h"
+#include "platform/fonts/face_names.h"
+
+namespace quillamy {
+
+namespace {
+
+struct TStandIn {
+  const char16_t* Windows;
+  const char16_t* Installed;
+};
+// Metric-compatible stand-ins: text laid out with these measures as with the Windows faces.
+constexpr TStandIn StandIns[] = {
+    {u"Arial", u"Liberation Sans"},         {u"Helvetica", u"Liberation Sans"},
+    {u"Times New Roman", u"Liberation Serif"}, {u"Times", u"Liberation Serif"},
+    {u"Courier New", u"Liberation Mono"},   {u"Courier", u"Liberation Mono"},
+    {u"Arial Narrow", u"Liberation Sans Narrow"}, {u"MS Sans Serif", u"Liberation Sans"}};
+
+// Characters a face must cover to stand in for the symbol faces.
+const std::vector<char32_t> SymbolCoverage = {0x03B1, 0x03A3, 0x2211, 0x221E, 0x2200};
+const std::vector<char32_t> WingdingsCoverage = {0x2708, 0x263A, 0x2713, 0x270C};
+
+std::mutex CacheLock;
+std::map<std::tuple<std::u16string, bool, bool>, TFontMatch> Cache;
+
+// Windows names that count as TrueType only through their stand-in: the classic bitmap and
+// Type 1 names are not in this list, so they get substituted as on the original platform.
+bool CountsAsInstalled(const std::u16string& Name) {
+  return !SameFaceName(Name, u"Helvetica") && !SameFaceName(Name, u"Times") && !SameFaceName(Name, u"Courier") &&
+         !SameFaceName(Name, u"MS Sans Serif");
+}
+
+bool IsTrueTypeFormat(FcPattern* P) {
+  FcChar8* Format = nullptr;
+  if (FcPatternGetString(P, FC_FONTFORMAT, 0, &Format) != FcResultMatch) return false;
+  return std::string(reinterpret_cast<char*>(Format)) == "TrueType";
+}
+
+std::u16string FamilyOf(FcPattern* P) {
+  FcChar8* Family = nullptr;
+  if (FcPatternGetString(P, FC_FAMILY, 0, &Family) != FcResultMatch) return {};
+  return Utf8ToUtf16(reinterpret_cast<char*>(Family));
+}
+
+FcConfig* Config() {
+  static FcConfig* C = [] {
+    FcInit();
+    return FcConfigGetCurrent();
+  }();
+  return C;
+}
+
+TFontMatch FromPattern(FcPattern* P) {
+  TFontMatch M;
+  FcChar8* File = nullptr;
+  if (FcPatternGetString(P, FC_FILE, 0, &File) != FcResultMatch) return M;
+  M.Found = true;
+  M.FileName = reinterpret_cast<char*>(File);
+  int Index = 0;
+  FcPatternGetInteger(P, FC_INDEX, 0, &Index);
+  M.FaceIndex = Index & 0xFFFF;
+  M.FamilyName = FamilyOf(P);
+  M.IsTrueType = IsTrueTypeFormat(P);
+  int Weight = FC_WEIGHT_REGULAR, Slant = FC_SLANT_ROMAN;
+  FcPatternGetInteger(P, FC_WEIGHT, 0, &Weight);
+  FcPatternGetInteger(P, FC_SLANT, 0, &Slant);
+  M.Bold = Weight >= FC_WEIGHT_DEMIBOLD;
+  M.Italic = Slant != FC_SLANT_ROMAN;
+  return M;
+}
+
+// Best TrueType face of a family that covers the given characters.
+TFontMatch MatchCovering(const std::vector<char32_t>& Chars, int Weight, bool Italic) {
+  FcPattern* Pat = FcPatternCreate();
+  FcCharSet* Set = FcCharSetCreate();
+  for (char32_t C : Chars) FcCharSetAddChar(Set, C);
+  FcPatternAddCharSet(Pat, FC_CHARSET, Set);
+  FcPatternAddString(Pat, FC_FONTFORMAT, reinterpret_cast<const FcChar8*>("TrueType"));
+  FcPatternAddInteger(Pat, FC_WEIGHT, Weight >= 600 ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+  FcPatternAddInteger(Pat, FC_SLANT, Italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+  FcConfigSubstitute(Config(), Pat, FcMatchPattern);
+  FcDefaultSubstitute(Pat);
+  FcResult Result;
+  FcFontSet* Sorted = FcFontSort(Config(), Pat, FcFalse, nullptr, &Result);
+  TFontMatch Best;
+  if (Sorted) {
+    for (int I = 0; I < Sorted->nfont && !Best.Found; ++I) {
+      FcPattern* F = Sorted->fonts[I];
+      FcCharSet* Have = nullptr;
+      if (!IsTrueTypeFormat(F) || FcPatternGetCharSet(F, FC_CHARSET, 0, &Have) != FcResultMatch) continue;
+      bool All = true;
+      for (char32_t C : Chars) All = All && FcCharSetHasChar(Have, C);
+      if (All) Best = FromPattern(F);
+    }
+    FcFontSetDestroy(Sorted);
+  }
+  FcCharSetDestroy(Set);
+  FcPatternDestroy(Pat);
+  return Best;
+}
+
+TFontMatch MatchUncached(const std::u16string& FaceName, int Weight, bool Italic) {
+  if (SameFaceName(FaceName, u"Symbol") || SameFaceName(FaceName, u"Wingdings")) {
+    bool IsSymbol = SameFaceName(FaceName, u"Symbol");
+    TFontMatch M = MatchCovering(IsSymbol ? SymbolCoverage : WingdingsCoverage, Weight, Italic);
+    if (M.Found) {
+      M.ExactName = false;
+      M.Note = FaceNameToBytes(FaceName) + " is drawn with " + Utf16ToUtf8(M.FamilyName) + ", which covers its characters";
+      return M;
+    }
+    TFontMatch None;
+    None.Note = "No installed font covers the characters of " + FaceNameToBytes(FaceName);
+    return None;
+  }
+  std::u16string Wanted = TFontMatcher::StandInFor(FaceName);
+  if (Wanted.empty()) Wanted = FaceName;
+  FcPattern* Pat = FcPatternCreate();
+  std::string Family = Utf16ToUtf8(Wanted);
+  FcPatternAddString(Pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(Family.c_str()));
+  FcPatternAddInteger(Pat, FC_WEIGHT, Weight >= 600 ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+  FcPatternAddInteger(Pat, FC_SLANT, Italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+  FcConfigSubstitute(Config(), Pat, FcMatchPattern);
+  FcDefaultSubstitute(Pat);
+  FcResult Result;
+  FcPattern* Found = FcFontMatch(Config(), Pat, &Result);
+  TFontMatch M;
+  if (Found) {
+    M = FromPattern(Found);
+    M.ExactName = SameFaceName(M.FamilyName, Wanted) && CountsAsInstalled(FaceName);
+    FcPatternDestroy(Found);
+  }
+  FcPatternDestroy(Pat);
+  return M;
+}
+
+}  // namespace
+
+std::u16string TFontMatcher::StandInFor(const std::u16string& WindowsName) {
+  for (const TStandIn& S : StandIns)
+    if (SameFaceName(WindowsName, S.Windows)) return S.Installed;
+  return {};
+}
+
+TFontMatch TFontMatcher::Match(const std::u16string& FaceName, int Weight, bool Italic) {
+  auto Key = std::make_tuple(FaceName, Weight >= 600, Italic);
+  {
+    std::lock_guard<std::mutex> G(CacheLock);
+    auto It = Cache.find(Key);
+    if (It != Cache.end()) return It->second;
+  }
+  TFontMatch M = MatchUncached(FaceName, Weight, Italic);
+  std::lock_guard<std::mutex> G(CacheLock);
+  Cache.emplace(Key, M);
+  return M;
+}
+
+bool TFontMatcher::IsTrueTypeFont(const std::u16string& FaceName) {
+  if (FaceName.empty()) return false;
+  TFontMatch M = Match(FaceName, 400, false);
+  return M.Found && M.ExactName && M.IsTrueType;
+}
+
+std::vector<std::u16string> TFontMatcher::TrueTypeFamilies() {
+  std::vector<std::u16string> Names;
+  FcPattern* Pat = FcPatternCreate();
+  FcPatternAddString(Pat, FC_FONTFORMAT, reinterpret_cast<const FcChar8*>("TrueType"));
+  FcObjectSet* Os = FcObjectSetBuild(FC_FAMILY, FC_FONTFORMAT, nullptr);
+  FcFontSet* Set = FcFontList(Config(), Pat, Os);
+  if (Set) {
+    for (int I = 0; I < Set->nfont; ++I) {
+      if (!IsTrueTypeFormat(Set->fonts[I])) continue;
+      std::u16string F = FamilyOf(Set->fonts[I]);
+      if (!F.empty()) Names.push_back(F);
+    }
+    FcFontSetDestroy(Set);
+  }
+  FcObjectSetDestroy(Os);
+  FcPatternDestroy(Pat);
+  for (const TStandIn& S : StandIns)
+    if (CountsAsInstalled(S.Windows) && std::find(Names.begin(), Names.end(), S.Installed) != Names.end())
+      Names.push_back(S.Windows);
+  std::sort(Names.begin(), Names.end());
+  Names.erase(std::unique(Names.begin(), Names.end()), Names.end());
+  return Names;
+}
+
+void TFontMatcher::ResetCache() {
+  std::lock_guard<std::mutex> G(CacheLock);
+  Cache.clear();
+}
+
+}  // namespace quillamy

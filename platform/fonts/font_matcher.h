@@ -1,0 +1,40 @@
+// Finds the installed face for a font request through fontconfig. Windows face names resolve
+// to their metric-compatible stand-ins ("Arial" -> Liberation Sans, "Times New Roman" ->
+// Liberation Serif, "Courier New" -> Liberation Mono); "Symbol" and "Wingdings" resolve to a
+// face that covers their characters when one is installed.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace quillamy {
+
+struct TFontMatch {
+  bool Found = false;            // false: nothing usable is installed (see Note)
+  std::filesystem::path FileName;
+  int FaceIndex = 0;             // face inside a collection file
+  std::u16string FamilyName;     // the installed family that was chosen
+  bool IsTrueType = false;       // TrueType outlines (not Type 1 or CFF)
+  bool ExactName = false;        // the requested name itself, or its Windows stand-in
+  bool Bold = false;             // the chosen face is bold (weight >= 600)
+  bool Italic = false;
+  std::string Note;              // why a symbol request found no covering face
+};
+
+class TFontMatcher {
+public:
+  // Face, weight (bold at 600 and above) and italic. The answer is cached per request.
+  static TFontMatch Match(const std::u16string& FaceName, int Weight, bool Italic);
+  // True when a face of that name (or its Windows stand-in) with TrueType outlines is installed.
+  static bool IsTrueTypeFont(const std::u16string& FaceName);
+  // The families with TrueType outlines, sorted, plus the Windows names whose stand-in is
+  // installed. Faces in Type 1 or CFF are left out.
+  static std::vector<std::u16string> TrueTypeFamilies();
+  // The Windows stand-in table: the installed family name used for a Windows name, or empty.
+  static std::u16string StandInFor(const std::u16string& WindowsName);
+  // Forgets cached answers (tests, or after fonts were installed).
+  static void ResetCache();
+};
+
+}  // namespace quillamy

@@ -1,0 +1,223 @@
+#include "platform/fonts/sized_font.h"
+
+#include <cmath>
+#include <map>
+
+#include "platform/base/arith.h"
+#include "platform/fonts/face_names.h"
+
+namespace quillamy {
+
+namespace {
+constexpr size_t CachedCodes = 0x3000;
+
+std::mutex SizedCacheLock;
+struct TKey {
+  TLogFont Font;
+  int Dpi;
+  bool operator<(const TKey& O) const {
+    const TLogFont& A = Font;
+    const TLogFont& B = O.Font;
+    return std::tie(A.lfHeight, A.lfWidth, A.lfWeight, A.lfItalic, A.lfCharSet, A.lfFaceName, A.lfUnderline,
+                    A.lfStrikeOut, A.lfEscapement, A.lfOrientation, A.lfPitchAndFamily, Dpi) <
+           std::tie(B.lfHeight, B.lfWidth, B.lfWeight, B.lfItalic, B.lfCharSet, B.lfFaceName, B.lfUnderline,
+                    B.lfStrikeOut, B.lfEscapement, B.lfOrientation, B.lfPitchAndFamily, O.Dpi);
+  }
+};
+std::map<TKey, std::shared_ptr<const TSizedFont>> SizedCache;
+}  // namespace
+
+std::shared_ptr<const TSizedFont> TSizedFont::Get(const TLogFont& LogFont, int Dpi) {
+  // Only lfHeight 0 depends on the resolution.
+  TKey Key{LogFont, LogFont.lfHeight == 0 ? Dpi : 0};
+  std::lock_guard<std::mutex> G(SizedCacheLock);
+  auto It = SizedCache.find(Key);
+  if (It != SizedCache.end()) return It->second;
+  if (SizedCache.size() > 512) SizedCache.clear();  // documents use a handful; keep memory bounded
+  auto F = std::make_shared<const TSizedFont>(LogFont, Dpi);
+  SizedCache.emplace(Key, F);
+  return F;
+}
+
+void TSizedFont::ResetCache() {
+  std::lock_guard<std::mutex> G(SizedCacheLock);
+  SizedCache.clear();
+}
+
+TSizedFont::TSizedFont(const TLogFont& LogFont, int Dpi) : LogFont_(LogFont) {
+  Face_ = TFontFace::ForRequest(LogFont.lfFaceName, LogFont.lfWeight, LogFont.lfItalic != 0);
+  CodePage_ = CodePageOfCharset(LogFont.lfCharSet);
+  ComputeMetrics(Dpi > 0 ? Dpi : 96);
+  BmpCache_.assign(CachedCodes, -1);
+}
+
+void TSizedFont::ComputeMetrics(int Dpi) {
+  const TFontFace& F = *Face_;
+  const double Upem = F.UnitsPerEm();
+  const int Cell = std::max(1, F.WinAscent() + F.WinDescent());
+  if (LogFont_.lfHeight < 0)
+    EmY_ = -static_cast<double>(LogFont_.lfHeight);
+  else if (LogFont_.lfHeight > 0)
+    EmY_ = static_cast<double>(Round(static_cast<double>(LogFont_.lfHeight) * Upem / Cell));
+  else
+    EmY_ = MulDiv(12, Dpi, 72);
+  EmX_ = EmY_;
+  if (LogFont_.lfWidth > 0 && F.AvgCharWidth() > 0) EmX_ = static_cast<double>(LogFont_.lfWidth) * Upem / F.AvgCharWidth();
+
+  TTextMetric& M = Metrics_;
+  // The platform's rule: height and descent rounded, ascent the rest.
+  M.tmHeight = Round32(Cell * EmY_ / Upem);
+  M.tmDescent = Round32(F.WinDescent() * EmY_ / Upem);
+  M.tmAscent = M.tmHeight - M.tmDescent;
+  M.tmInternalLeading = M.tmHeight - Round32(EmY_);
+  int Gap = F.HheaAscender() - F.HheaDescender() + F.HheaLineGap() - Cell;
+  M.tmExternalLeading = std::max(0, Round32(Gap * EmY_ / Upem));
+  M.tmAveCharWidth = Scale(F.AvgCharWidth());
+  M.tmMaxCharWidth = Scale(F.MaxAdvance());
+  M.tmWeight = LogFont_.lfWeight ? LogFont_.lfWeight : FW_NORMAL;
+  M.tmOverhang = 0;
+  M.tmDigitizedAspectX = Dpi;
+  M.tmDigitizedAspectY = Dpi;
+  M.tmFirstChar = static_cast<char16_t>(std::min<uint32_t>(F.FirstChar(), 0xFFFF));
+  M.tmLastChar = static_cast<char16_t>(std::min<uint32_t>(F.LastChar(), 0xFFFF));
+  M.tmDefaultChar = 0x1F;
+  M.tmBreakChar = 0x20;
+  M.tmItalic = LogFont_.lfItalic ? 1 : 0;
+  M.tmUnderlined = LogFont_.lfUnderline ? 1 : 0;
+  M.tmStruckOut = LogFont_.lfStrikeOut ? 1 : 0;
+  uint8_t Family = LogFont_.lfPitchAndFamily & 0xF0;
+  if (Family == 0) {
+    int Class = F.FamilyClass() >> 8;
+    Family = F.IsFixedPitch() ? FF_MODERN : (Class >= 1 && Class <= 7) ? FF_ROMAN : FF_SWISS;
+  }
+  M.tmPitchAndFamily = static_cast<uint8_t>(Family | (F.IsTrueType() ? (TMPF_TRUETYPE | TMPF_VECTOR) : TMPF_VECTOR) |
+                                            (F.IsFixedPitch() ? 0 : TMPF_FIXED_PITCH));
+  M.tmCharSet = LogFont_.lfCharSet == DEFAULT_CHARSET ? ANSI_CHARSET : LogFont_.lfCharSet;
+}
+
+int32_t TSizedFont::Scale(int Units) const {
+  return Round32(static_cast<double>(Units) * EmX_ / Face_->UnitsPerEm());
+}
+
+TOutlineTextMetric TSizedFont::GetOutlineTextMetrics() const {
+  const TFontFace& F = *Face_;
+  const double S = EmY_ / F.UnitsPerEm();
+  auto Y = [S](int V) { return Round32(V * S); };
+  TOutlineTextMetric O;
+  O.otmTextMetrics = Metrics_;
+  O.otmEMSquare = static_cast<uint32_t>(Round32(EmY_));
+  O.otmDesignUnitsPerEm = static_cast<uint32_t>(F.UnitsPerEm());
+  O.ItalicAngleDegrees = F.ItalicAngle();
+  O.otmItalicAngle = Round32(F.ItalicAngle() * 10);
+  O.otmAscent = Y(F.TypoAscender());
+  O.otmDescent = Y(F.TypoDescender());
+  O.otmLineGap = Y(F.TypoLineGap());
+  O.otmsCapEmHeight = Y(F.CapHeight());
+  O.otmsXHeight = Y(F.XHeight());
+  O.otmrcFontBox = {Scale(F.XMin()), Y(F.YMax()), Scale(F.XMax()), Y(F.YMin())};
+  O.otmsStrikeoutSize = Y(F.StrikeoutSize());
+  O.otmsStrikeoutPosition = Y(F.StrikeoutPosition());
+  O.otmsUnderscoreSize = Y(F.UnderlineThickness());
+  O.otmsUnderscorePosition = Y(F.UnderlinePosition());
+  O.otmfsType = static_cast<uint16_t>(F.FsType());
+  O.MacStyle = static_cast<uint16_t>(F.MacStyle());
+  int Class = F.FamilyClass() >> 8;
+  O.IsSerif = Class >= 1 && Class <= 7;
+  O.IsSymbolic = F.HasSymbolCmap();
+  O.FamilyName = F.FamilyName();
+  O.StyleName = F.StyleName();
+  O.FullName = F.FamilyName() + (F.StyleName().empty() || F.StyleName() == u"Regular" ? u"" : u" " + F.StyleName());
+  O.PostScriptName = F.PostScriptName();
+  return O;
+}
+
+int32_t TSizedFont::GlyphAdvance(uint32_t Glyph) const { return Scale(Face_->GlyphAdvance(Glyph)); }
+
+int32_t TSizedFont::CharAdvance(char32_t Code) const {
+  if (Code < CachedCodes) {
+    {
+      std::lock_guard<std::mutex> G(CacheLock_);
+      if (BmpCache_[Code] >= 0) return BmpCache_[Code];
+    }
+    int32_t A = GlyphAdvance(Face_->GlyphIndex(Code));
+    std::lock_guard<std::mutex> G(CacheLock_);
+    BmpCache_[Code] = A;
+    return A;
+  }
+  return GlyphAdvance(Face_->GlyphIndex(Code));
+}
+
+TABC TSizedFont::CharABC(char32_t Code) const {
+  uint32_t Glyph = Face_->GlyphIndex(Code);
+  int Lsb = 0, Width = 0;
+  Face_->GlyphHorizontalBox(Glyph, Lsb, Width);
+  TABC R;
+  int32_t Adv = GlyphAdvance(Glyph);
+  R.abcA = Scale(Lsb);
+  R.abcB = static_cast<uint32_t>(std::max(0, Scale(Width)));
+  R.abcC = Adv - R.abcA - static_cast<int32_t>(R.abcB);
+  return R;
+}
+
+namespace {
+// Calls Fn(index, advance) for every unit; a surrogate pair's advance sits on its first unit.
+template <class Fn>
+void ForEachAdvance(const TSizedFont& F, const char16_t* Text, size_t Count, int32_t CharExtra, Fn&& Visit) {
+  for (size_t I = 0; I < Count; ++I) {
+    char16_t C = Text[I];
+    if (C >= 0xD800 && C <= 0xDBFF && I + 1 < Count && Text[I + 1] >= 0xDC00 && Text[I + 1] <= 0xDFFF) {
+      char32_t Code = 0x10000 + ((static_cast<char32_t>(C) - 0xD800) << 10) + (Text[I + 1] - 0xDC00);
+      Visit(I, F.CharAdvance(Code) + CharExtra);
+      Visit(I + 1, 0);
+      ++I;
+    } else {
+      Visit(I, F.CharAdvance(C) + CharExtra);
+    }
+  }
+}
+}  // namespace
+
+TSize TSizedFont::TextExtent(const char16_t* Text, size_t Count, int32_t CharExtra) const {
+  int64_t W = 0;
+  ForEachAdvance(*this, Text, Count, CharExtra, [&W](size_t, int32_t A) { W += A; });
+  return {static_cast<int32_t>(W), Metrics_.tmHeight};
+}
+
+std::vector<int32_t> TSizedFont::Advances(const std::u16string& Text, int32_t CharExtra) const {
+  std::vector<int32_t> R(Text.size());
+  ForEachAdvance(*this, Text.data(), Text.size(), CharExtra, [&R](size_t I, int32_t A) { R[I] = A; });
+  return R;
+}
+
+TSize TSizedFont::TextExtentEx(const std::u16string& Text, int32_t MaxExtent, int* Fit, std::vector<int32_t>* Dx,
+                               int32_t CharExtra) const {
+  int64_t W = 0;
+  int Fitting = 0;
+  bool Stopped = false;
+  if (Dx) Dx->assign(Text.size(), 0);
+  ForEachAdvance(*this, Text.data(), Text.size(), CharExtra, [&](size_t I, int32_t A) {
+    W += A;
+    if (Dx) (*Dx)[I] = static_cast<int32_t>(W);
+    if (!Stopped && (MaxExtent < 0 || W <= MaxExtent))
+      Fitting = static_cast<int>(I + 1);
+    else
+      Stopped = true;
+  });
+  if (Fit) *Fit = Fitting;
+  return {static_cast<int32_t>(W), Metrics_.tmHeight};
+}
+
+std::u16string TSizedFont::DecodeBytes(const std::string& Bytes) const {
+  if (CodePage_ != 0) return DecodeCodePageText(Bytes, CodePage_);
+  // Symbol charset: the bytes are the codes of a symbol face's own encoding.
+  std::u16string R;
+  R.reserve(Bytes.size());
+  for (unsigned char B : Bytes) R.push_back(Face_->HasSymbolCmap() ? static_cast<char16_t>(0xF000 + B) : B);
+  return R;
+}
+
+TSize TSizedFont::TextExtentA(const std::string& Bytes, int32_t CharExtra) const {
+  return TextExtent(DecodeBytes(Bytes), CharExtra);
+}
+
+}  // namespace quillamy

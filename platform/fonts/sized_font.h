@@ -1,0 +1,80 @@
+// A logical font resolved to a face and sized in device pixels: the one source of text
+// measurement. Advances are the unhinted advances scaled to the pixel size and rounded to
+// integers (halves to even), without kerning, so the screen, the printer and the PDF all
+// measure alike.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/base/geometry.h"
+#include "platform/fonts/font_face.h"
+#include "platform/fonts/log_font.h"
+#include "platform/fonts/text_metrics.h"
+
+namespace quillamy {
+
+class TSizedFont {
+public:
+  // LogFont's heights are device pixels. Dpi only serves lfHeight 0 (the default 12-point
+  // size at that resolution). Cached; safe to share.
+  static std::shared_ptr<const TSizedFont> Get(const TLogFont& LogFont, int Dpi = 96);
+  static void ResetCache();
+
+  TSizedFont(const TLogFont& LogFont, int Dpi);
+
+  const TLogFont& LogFont() const { return LogFont_; }
+  const TFontFace& Face() const { return *Face_; }
+  std::shared_ptr<TFontFace> SharedFace() const { return Face_; }
+  // The em in pixels, vertically and horizontally (they differ when lfWidth is set).
+  double EmY() const { return EmY_; }
+  double EmX() const { return EmX_; }
+  // The code page through which 8-bit text in this font's charset is read (0 for symbol).
+  unsigned CodePage() const { return CodePage_; }
+
+  TTextMetric GetTextMetrics() const { return Metrics_; }
+  TOutlineTextMetric GetOutlineTextMetrics() const;
+
+  // Advance of one character (a code point; surrogate pairs are combined by the string calls).
+  int32_t CharAdvance(char32_t Code) const;
+  int32_t GlyphAdvance(uint32_t Glyph) const;
+  TABC CharABC(char32_t Code) const;
+
+  // UTF-16 text. Every character gets CharExtra added to its advance. A surrogate pair counts
+  // as one character whose advance sits on its first unit; the second unit advances 0.
+  TSize TextExtent(const char16_t* Text, size_t Count, int32_t CharExtra = 0) const;
+  TSize TextExtent(const std::u16string& Text, int32_t CharExtra = 0) const {
+    return TextExtent(Text.data(), Text.size(), CharExtra);
+  }
+  // Per-unit advances (CharExtra included).
+  std::vector<int32_t> Advances(const std::u16string& Text, int32_t CharExtra = 0) const;
+  // Fit: how many units fit into MaxExtent (MaxExtent < 0: no fitting, Fit = Count);
+  // Dx (when given) receives the cumulative extents of all units, as the platform fills them.
+  TSize TextExtentEx(const std::u16string& Text, int32_t MaxExtent, int* Fit, std::vector<int32_t>* Dx,
+                     int32_t CharExtra = 0) const;
+
+  // 8-bit text through the charset's code page (symbol charset: the byte itself, or its
+  // private-use form in a symbol face).
+  std::u16string DecodeBytes(const std::string& Bytes) const;
+  TSize TextExtentA(const std::string& Bytes, int32_t CharExtra = 0) const;
+
+  uint32_t GlyphIndex(char32_t Code) const { return Face_->GlyphIndex(Code); }
+
+private:
+  void ComputeMetrics(int Dpi);
+  int32_t Scale(int Units) const;  // font units -> pixels along x
+
+  TLogFont LogFont_;
+  std::shared_ptr<TFontFace> Face_;
+  double EmY_ = 0;
+  double EmX_ = 0;
+  unsigned CodePage_ = 1252;
+  TTextMetric Metrics_;
+  // Pixel advances of the first 0x3000 code points, filled on first use (measurement is hot).
+  mutable std::vector<int32_t> BmpCache_;
+  mutable std::mutex CacheLock_;
+};
+
+}  // namespace quillamy

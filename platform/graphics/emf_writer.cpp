@@ -1,0 +1,79 @@
+#include "platform/graphics/emf_writer.h"
+
+#include <cstring>
+
+#include "platform/graphics/emf_reader.h"
+
+namespace quillamy {
+
+TEmfRecordBuilder& TEmfRecordBuilder::U32(uint32_t V) {
+  for (int I = 0; I < 4; ++I) Data_.push_back(static_cast<char>((V >> (8 * I)) & 0xFF));
+  return *this;
+}
+
+TEmfRecordBuilder& TEmfRecordBuilder::U16(uint16_t V) {
+  Data_.push_back(static_cast<char>(V & 0xFF));
+  Data_.push_back(static_cast<char>(V >> 8));
+  return *this;
+}
+
+TEmfRecordBuilder& TEmfRecordBuilder::U8(uint8_t V) {
+  Data_.push_back(static_cast<char>(V));
+  return *this;
+}
+
+TEmfRecordBuilder& TEmfRecordBuilder::F32(float V) {
+  uint32_t U;
+  std::memcpy(&U, &V, 4);
+  return U32(U);
+}
+
+TEmfRecordBuilder& TEmfRecordBuilder::Bytes(const std::string& B) {
+  Data_ += B;
+  return *this;
+}
+
+TEmfRecordBuilder& TEmfRecordBuilder::Zeros(size_t Count) {
+  Data_.append(Count, '\0');
+  return *this;
+}
+
+TEmfRecordBuilder& TEmfRecordBuilder::Pad4() {
+  while (Data_.size() % 4) Data_.push_back('\0');
+  return *this;
+}
+
+void TEmfRecordBuilder::Patch(size_t Offset, uint32_t V) {
+  for (int I = 0; I < 4; ++I) Data_[Offset + I] = static_cast<char>((V >> (8 * I)) & 0xFF);
+}
+
+std::string TEmfRecordBuilder::Finish() {
+  Pad4();
+  Patch(4, static_cast<uint32_t>(Data_.size()));
+  return std::move(Data_);
+}
+
+void TEmfWriter::Add(TEmfRecordBuilder& Record) { AddRaw(Record.Finish()); }
+
+void TEmfWriter::AddRaw(const std::string& Record) {
+  Body_ += Record;
+  ++Count_;
+}
+
+std::string TEmfWriter::Finish(const TRect& Bounds, const TRect& Frame, uint16_t Handles, TSize DevicePixels,
+                               TSize DeviceMillimeters) const {
+  TEmfRecordBuilder Eof(EMR_EOF);
+  Eof.U32(0).U32(16).U32(20);  // no palette; nSizeLast
+  std::string EofBytes = Eof.Finish();
+  constexpr uint32_t HeaderSize = 108;
+  uint32_t Total = HeaderSize + static_cast<uint32_t>(Body_.size() + EofBytes.size());
+  TEmfRecordBuilder H(EMR_HEADER);
+  H.Rect(Bounds).Rect(Frame).U32(ENHMETA_SIGNATURE).U32(0x10000).U32(Total).U32(Count_ + 2);
+  H.U16(Handles).U16(0).U32(0).U32(0).U32(0);  // reserved, no description, no palette
+  H.Size(DevicePixels).Size(DeviceMillimeters);
+  H.U32(0).U32(0).U32(0);  // no pixel format, no OpenGL
+  H.Size({DeviceMillimeters.cx * 1000, DeviceMillimeters.cy * 1000});
+  return H.Finish() + Body_ + EofBytes;
+}
+
+}  // namespace quillamy

@@ -1,0 +1,57 @@
+#include "platform/graphics/metafile.h"
+
+#include "platform/base/arith.h"
+#include "platform/base/exceptions.h"
+#include "platform/base/streams.h"
+#include "platform/graphics/canvas.h"
+#include "platform/graphics/emf_reader.h"
+#include "platform/graphics/wmf_converter.h"
+
+namespace quillamy {
+
+TMetafile::TMetafile() { Transparent_ = true; }
+
+int32_t TMetafile::GetMMWidth() const { return MulDiv(Width_, 2540, Dpi_); }
+int32_t TMetafile::GetMMHeight() const { return MulDiv(Height_, 2540, Dpi_); }
+void TMetafile::SetMMWidth(int32_t Value) { Width_ = MulDiv(Value, Dpi_, 2540); }
+void TMetafile::SetMMHeight(int32_t Value) { Height_ = MulDiv(Value, Dpi_, 2540); }
+
+void TMetafile::Clear() {
+  Data_.clear();
+  Width_ = Height_ = 0;
+}
+
+void TMetafile::SetData(std::string Emf) {
+  std::string Message;
+  if (!TEmfReader::Validate(Emf.data(), Emf.size(), &Message)) throw EInvalidGraphic(Message);
+  TEmfReader Reader(Emf.data(), Emf.size());
+  const TRect& F = Reader.Header().Frame;
+  // The frame is inclusive, in 0.01 mm.
+  SetMMWidth(F.Right - F.Left + 1);
+  SetMMHeight(F.Bottom - F.Top + 1);
+  Data_ = std::move(Emf);
+  Enhanced_ = true;
+}
+
+void TMetafile::Draw(TCanvas& Canvas, const TRect& Rect) const { Canvas.PlayEnhMetaFile(*this, Rect); }
+
+void TMetafile::LoadFromStream(TStream& Stream) {
+  int64_t Size = Stream.GetSize() - Stream.GetPosition();
+  if (Size < 8 || Size > (int64_t{1} << 31)) throw EInvalidGraphic("Invalid metafile");
+  std::string Bytes = Stream.ReadString(Size);
+  const uint8_t* P = reinterpret_cast<const uint8_t*>(Bytes.data());
+  bool IsEmf = Bytes.size() >= 44 && P[0] == 1 && P[1] == 0 && P[2] == 0 && P[3] == 0 &&
+               Bytes.compare(40, 4, " EMF") == 0;
+  if (IsEmf) {
+    SetData(std::move(Bytes));
+    return;
+  }
+  bool WasWmf = false;
+  std::string Emf = ConvertWmfToEmf(Bytes, &WasWmf);
+  SetData(std::move(Emf));
+  Enhanced_ = !WasWmf;
+}
+
+void TMetafile::SaveToStream(TStream& Stream) const { Stream.WriteString(Data_); }
+
+}  // namespace quillamy

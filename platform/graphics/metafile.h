@@ -1,0 +1,56 @@
+// TMetafile: a picture held as enhanced-metafile records (the EMF binary format). WMF
+// pictures (placeable or plain) are converted to EMF records on load, so every reader sees
+// one record format.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/graphics/graphic.h"
+
+namespace quillamy {
+
+class TMetafile : public TGraphic {
+public:
+  TMetafile();
+  std::string ClassName() const override { return "TMetafile"; }
+
+  // Size in pixels of the reference device the metafile was made for (ReferenceDpi).
+  int32_t GetWidth() const override { return Width_; }
+  int32_t GetHeight() const override { return Height_; }
+  void SetWidth(int32_t Value) { Width_ = Value; }
+  void SetHeight(int32_t Value) { Height_ = Value; }
+  int GetReferenceDpi() const { return Dpi_; }
+  void SetReferenceDpi(int Value) { Dpi_ = Value > 0 ? Value : 96; }
+  // Size in 0.01 mm.
+  int32_t GetMMWidth() const;
+  int32_t GetMMHeight() const;
+  void SetMMWidth(int32_t Value);
+  void SetMMHeight(int32_t Value);
+
+  bool GetEmpty() const override { return Data_.empty(); }
+  bool GetEnhanced() const { return Enhanced_; }
+  void SetEnhanced(bool Value) { Enhanced_ = Value; }
+  void Clear();
+
+  // The EMF bytes (header first, EOF last).
+  const std::string& Data() const { return Data_; }
+  // Takes EMF bytes after checking every record; raises EInvalidGraphic otherwise. The
+  // size follows the header's frame.
+  void SetData(std::string Emf);
+
+  void Draw(TCanvas& Canvas, const TRect& Rect) const override;
+  // EMF, placeable WMF or plain WMF; raises EInvalidGraphic for anything else or a bad file.
+  void LoadFromStream(TStream& Stream) override;
+  // Writes the EMF bytes.
+  void SaveToStream(TStream& Stream) const override;
+
+private:
+  std::string Data_;
+  int32_t Width_ = 0;
+  int32_t Height_ = 0;
+  int Dpi_ = 96;
+  bool Enhanced_ = true;
+};
+
+}  // namespace quillamy

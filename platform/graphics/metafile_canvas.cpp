@@ -1,0 +1,556 @@
+#include "platform/graphics/metafile_canvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/base/arith.h"
+#include "platform/graphics/emf_reader.h"
+#include "platform/graphics/emf_writer.h"
+
+namespace quillamy {
+
+namespace {
+struct TPenKey {
+  uint32_t Style = 0xFFFFFFFF;
+  int32_t Width = 0;
+  TColorRef Color = 0;
+  friend bool operator==(const TPenKey&, const TPenKey&) = default;
+};
+struct TBrushKey {
+  uint32_t Style = 0xFFFFFFFF;
+  uint32_t Hatch = 0;
+  TColorRef Color = 0;
+  friend bool operator==(const TBrushKey&, const TBrushKey&) = default;
+};
+
+// What the recorded device context holds, so that only changes are written.
+struct TRecordedState {
+  TPenKey Pen;
+  TBrushKey Brush;
+  TLogFont Font;
+  bool HasFont = false;
+  uint32_t PenSlot = 0, BrushSlot = 0, FontSlot = 0;  // 0: a stock object or nothing
+  uint32_t TextAlign = TA_LEFT | TA_TOP;
+  uint32_t BkMode = OPAQUE;
+  TColorRef BkColor = 0xFFFFFF;
+  TColorRef TextColor = 0;
+  uint32_t PolyFillMode = ALTERNATE;
+  uint32_t StretchMode = BLACKONWHITE;
+  uint32_t ArcDirection = AD_COUNTERCLOCKWISE;
+  uint32_t Rop2 = R2_COPYPEN;
+};
+}  // namespace
+
+class TEmfRecorder {
+public:
+  TEmfWriter Writer;
+  TRecordedState Now;
+  std::vector<TRecordedState> Saved;
+  std::vector<bool> SlotUsed{true};  // slot 0 is reserved by the format
+  TRect Bounds{0, 0, -1, -1};
+  bool HasBounds = false;
+  bool Finished = false;
+
+  void Add(TEmfRecordBuilder& R) {
+    if (!Finished) Writer.Add(R);
+  }
+  void Simple(uint32_t Type) {
+    TEmfRecordBuilder R(Type);
+    Add(R);
+  }
+  void Value(uint32_t Type, uint32_t V) {
+    TEmfRecordBuilder R(Type);
+    R.U32(V);
+    Add(R);
+  }
+  void IncludeBounds(const TRect& Device) {
+    // Inclusive pixels.
+    TRect R{Device.Left, Device.Top, Device.Right - 1, Device.Bottom - 1};
+    if (R.Right < R.Left) R.Right = R.Left;
+    if (R.Bottom < R.Top) R.Bottom = R.Top;
+    if (!HasBounds) {
+      Bounds = R;
+      HasBounds = true;
+    } else {
+      Bounds = {std::min(Bounds.Left, R.Left), std::min(Bounds.Top, R.Top), std::max(Bounds.Right, R.Right),
+                std::max(Bounds.Bottom, R.Bottom)};
+    }
+  }
+  uint32_t NewSlot() {
+    for (uint32_t I = 1; I < SlotUsed.size(); ++I)
+      if (!SlotUsed[I]) {
+        SlotUsed[I] = true;
+        return I;
+      }
+    SlotUsed.push_back(true);
+    return static_cast<uint32_t>(SlotUsed.size() - 1);
+  }
+  bool Referenced(uint32_t Slot) const {
+    if (Slot == Now.PenSlot || Slot == Now.BrushSlot || Slot == Now.FontSlot) return true;
+    for (const TRecordedState& S : Saved)
+      if (Slot == S.PenSlot || Slot == S.BrushSlot || Slot == S.FontSlot) return true;
+    return false;
+  }
+  void Release(uint32_t Slot) {
+    if (Slot == 0 || Slot >= SlotUsed.size() || !SlotUsed[Slot] || Referenced(Slot)) return;
+    Value(EMR_DELETEOBJECT, Slot);
+    SlotUsed[Slot] = false;
+  }
+};
+
+TMetafileCanvas::TMetafileCanvas(TMetafile& Metafile, const TDeviceCaps& ReferenceDevice)
+    : TCanvas(ReferenceDevice), Metafile_(&Metafile), Rec_(std::make_unique<TEmfRecorder>()) {}
+
+TMetafileCanvas::~TMetafileCanvas() { Finish(); }
+
+void TMetafileCanvas::Finish() {
+  if (Rec_->Finished) return;
+  const TDeviceCaps& D = Device();
+  int32_t W = Metafile_->GetWidth(), H = Metafile_->GetHeight();
+  if (W <= 0 || H <= 0) {
+    W = Rec_->HasBounds ? Rec_->Bounds.Right + 1 : 0;
+    H = Rec_->HasBounds ? Rec_->Bounds.Bottom + 1 : 0;
+  }
+  TRect Frame{0, 0, MulDiv(W, 2540, D.LogPixelsX) - 1, MulDiv(H, 2540, D.LogPixelsY) - 1};
+  TSize Mm{MulDiv(D.HorzRes, 254, D.LogPixelsX * 10), MulDiv(D.VertRes, 254, D.LogPixelsY * 10)};
+  std::string Emf = Rec_->Writer.Finish(Rec_->Bounds, Frame, static_cast<uint16_t>(Rec_->SlotUsed.size()),
+                                        {D.HorzRes, D.VertRes}, Mm);
+  Rec_->Finished = true;
+  int32_t KeepW = Metafile_->GetWidth(), KeepH = Metafile_->GetHeight();
+  Metafile_->SetReferenceDpi(D.LogPixelsX);
+  Metafile_->SetData(std::move(Emf));
+  if (KeepW > 0 && KeepH > 0) {
+    Metafile_->SetWidth(KeepW);
+    Metafile_->SetHeight(KeepH);
+  }
+}
+
+// Coordinates ----------------------------------------------------------------------------
+
+namespace {
+// The window origin is folded into the coordinates (the recorded window origin stays 0):
+// page = world(P') must equal world(P) - WindowOrg.
+TPoint FoldPoint(const TCanvasState& S, TPoint P) {
+  if (S.WindowOrg.X == 0 && S.WindowOrg.Y == 0) return P;
+  const TXForm& W = S.World;
+  double Det = static_cast<double>(W.eM11) * W.eM22 - static_cast<double>(W.eM12) * W.eM21;
+  if (Det == 0) return P;
+  double Ox = S.WindowOrg.X, Oy = S.WindowOrg.Y;
+  double U = (Ox * W.eM22 - Oy * W.eM21) / Det;
+  double V = (Oy * W.eM11 - Ox * W.eM12) / Det;
+  return {static_cast<int32_t>(std::lround(P.X - U)), static_cast<int32_t>(std::lround(P.Y - V))};
+}
+}  // namespace
+
+// Object and attribute synchronisation ------------------------------------------------------
+
+namespace {
+void SyncAttributes(TEmfRecorder& R, const TCanvasState& S, bool Text) {
+  TRecordedState& N = R.Now;
+  auto Set = [&R](uint32_t& Field, uint32_t V, uint32_t Type) {
+    if (Field == V) return;
+    Field = V;
+    R.Value(Type, V);
+  };
+  Set(N.BkMode, S.BkMode, EMR_SETBKMODE);
+  Set(N.BkColor, S.BkColor, EMR_SETBKCOLOR);
+  Set(N.PolyFillMode, S.PolyFillMode, EMR_SETPOLYFILLMODE);
+  Set(N.Rop2, S.Rop2, EMR_SETROP2);
+  Set(N.ArcDirection, S.ArcDirection, EMR_SETARCDIRECTION);
+  Set(N.StretchMode, S.StretchMode, EMR_SETSTRETCHBLTMODE);
+  if (Text) {
+    Set(N.TextAlign, S.TextAlign, EMR_SETTEXTALIGN);
+    Set(N.TextColor, S.TextColor, EMR_SETTEXTCOLOR);
+  }
+}
+
+void SyncPen(TEmfRecorder& R, const TPen& Pen) {
+  TPenKey K{Pen.PlatformStyle(), Pen.GetWidth(), ColorToRGB(Pen.GetColor()) & 0xFFFFFF};
+  if (K.Style == PS_NULL) K = TPenKey{PS_NULL, 0, 0};
+  if (K == R.Now.Pen) return;
+  uint32_t Old = R.Now.PenSlot;
+  R.Now.Pen = K;
+  if (K.Style == PS_NULL) {
+    R.Value(EMR_SELECTOBJECT, STOCK_OBJECT_FLAG | NULL_PEN);
+    R.Now.PenSlot = 0;
+  } else {
+    uint32_t Slot = R.NewSlot();
+    TEmfRecordBuilder C(EMR_CREATEPEN);
+    C.U32(Slot).U32(K.Style).I32(K.Width).I32(0).U32(K.Color);
+    R.Add(C);
+    R.Value(EMR_SELECTOBJECT, Slot);
+    R.Now.PenSlot = Slot;
+  }
+  R.Release(Old);
+}
+
+void SyncBrush(TEmfRecorder& R, const TBrush& Brush) {
+  TBrushKey K{Brush.PlatformStyle(), Brush.PlatformHatch(), ColorToRGB(Brush.GetColor()) & 0xFFFFFF};
+  if (K.Style == BS_NULL) K = TBrushKey{BS_NULL, 0, 0};
+  if (K == R.Now.Brush) return;
+  uint32_t Old = R.Now.BrushSlot;
+  R.Now.Brush = K;
+  if (K.Style == BS_NULL) {
+    R.Value(EMR_SELECTOBJECT, STOCK_OBJECT_FLAG | NULL_BRUSH);
+    R.Now.BrushSlot = 0;
+  } else {
+    uint32_t Slot = R.NewSlot();
+    TEmfRecordBuilder C(EMR_CREATEBRUSHINDIRECT);
+    C.U32(Slot).U32(K.Style).U32(K.Color).U32(K.Hatch);
+    R.Add(C);
+    R.Value(EMR_SELECTOBJECT, Slot);
+    R.Now.BrushSlot = Slot;
+  }
+  R.Release(Old);
+}
+
+void SyncFont(TEmfRecorder& R, const TCanvas& Canvas) {
+  TLogFont F = Canvas.Font().GetLogFont();
+  // Recorded with the character (em) height so that every reader sizes it alike.
+  if (F.lfHeight >= 0) F.lfHeight = -Round32(Canvas.CurrentFont().EmY());
+  if (F.lfFaceName.size() > LF_FACESIZE - 1) F.lfFaceName.resize(LF_FACESIZE - 1);
+  if (R.Now.HasFont && F == R.Now.Font) return;
+  uint32_t Old = R.Now.FontSlot;
+  R.Now.Font = F;
+  R.Now.HasFont = true;
+  uint32_t Slot = R.NewSlot();
+  TEmfRecordBuilder C(EMR_EXTCREATEFONTINDIRECTW);
+  C.U32(Slot);
+  C.I32(F.lfHeight).I32(F.lfWidth).I32(F.lfEscapement).I32(F.lfOrientation).I32(F.lfWeight);
+  C.U8(F.lfItalic).U8(F.lfUnderline).U8(F.lfStrikeOut).U8(F.lfCharSet);
+  C.U8(F.lfOutPrecision).U8(F.lfClipPrecision).U8(F.lfQuality).U8(F.lfPitchAndFamily);
+  for (int I = 0; I < LF_FACESIZE; ++I) C.U16(I < static_cast<int>(F.lfFaceName.size()) ? F.lfFaceName[I] : 0);
+  // The rest of the extended record (full name, style, version, vendor, panose) is left empty.
+  C.Zeros(320 - 92);
+  R.Add(C);
+  R.Value(EMR_SELECTOBJECT, Slot);
+  R.Now.FontSlot = Slot;
+  R.Release(Old);
+}
+}  // namespace
+
+// Drawing --------------------------------------------------------------------------------
+
+namespace {
+TRect PointsBounds(const TCanvas& C, const std::vector<TPoint>& Points) {
+  TRect B{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+  for (const TPoint& P : Points) {
+    TPoint D = C.LPtoDP(P);
+    B = {std::min(B.Left, D.X), std::min(B.Top, D.Y), std::max(B.Right, D.X + 1), std::max(B.Bottom, D.Y + 1)};
+  }
+  return B;
+}
+
+TRect PenInflated(const TCanvas& C, TRect B) {
+  int32_t W = C.Pen().GetStyle() == psClear ? 0 : static_cast<int32_t>(std::ceil(C.Pen().GetWidth() * std::abs(C.ScaleX()) / 2));
+  InflateRect(B, W, W);
+  return B;
+}
+
+// Inclusive device bounds as records carry them.
+TRect Inclusive(TRect B) { return {B.Left, B.Top, std::max(B.Left, B.Right - 1), std::max(B.Top, B.Bottom - 1)}; }
+}  // namespace
+
+void TMetafileCanvas::DoMoveTo(TPoint P) {
+  TEmfRecordBuilder R(EMR_MOVETOEX);
+  R.Point(FoldPoint(State(), P));
+  Rec_->Add(R);
+}
+
+void TMetafileCanvas::DoLineTo(TPoint P) {
+  SyncAttributes(*Rec_, State(), false);
+  SyncPen(*Rec_, Pen());
+  TEmfRecordBuilder R(EMR_LINETO);
+  R.Point(FoldPoint(State(), P));
+  Rec_->Add(R);
+  Rec_->IncludeBounds(PenInflated(*this, PointsBounds(*this, {GetPenPos(), P})));
+}
+
+namespace {
+void AddPoly(TEmfRecorder& Rec, const TCanvas& C, uint32_t Type, const std::vector<TPoint>& Points, TRect Dev) {
+  TEmfRecordBuilder R(Type);
+  R.Rect(Inclusive(Dev)).U32(static_cast<uint32_t>(Points.size()));
+  for (const TPoint& P : Points) R.Point(FoldPoint(C.State(), P));
+  Rec.Add(R);
+  Rec.IncludeBounds(Dev);
+}
+}  // namespace
+
+void TMetafileCanvas::DoPolyline(const std::vector<TPoint>& Points, bool To) {
+  SyncAttributes(*Rec_, State(), false);
+  SyncPen(*Rec_, Pen());
+  std::vector<TPoint> All = Points;
+  if (To) All.insert(All.begin(), GetPenPos());
+  AddPoly(*Rec_, *this, To ? EMR_POLYLINETO : EMR_POLYLINE, Points, PenInflated(*this, PointsBounds(*this, All)));
+}
+
+void TMetafileCanvas::DoPolygon(const std::vector<TPoint>& Points) {
+  SyncAttributes(*Rec_, State(), false);
+  SyncPen(*Rec_, Pen());
+  SyncBrush(*Rec_, Brush());
+  AddPoly(*Rec_, *this, EMR_POLYGON, Points, PenInflated(*this, PointsBounds(*this, Points)));
+}
+
+void TMetafileCanvas::DoPolyPoly(const std::vector<TPoint>& Points, const std::vector<int32_t>& Counts, bool Closed) {
+  SyncAttributes(*Rec_, State(), false);
+  SyncPen(*Rec_, Pen());
+  if (Closed) SyncBrush(*Rec_, Brush());
+  TRect Dev = PenInflated(*this, PointsBounds(*this, Points));
+  TEmfRecordBuilder R(Closed ? EMR_POLYPOLYGON : EMR_POLYPOLYLINE);
+  R.Rect(Inclusive(Dev)).U32(static_cast<uint32_t>(Counts.size())).U32(static_cast<uint32_t>(Points.size()));
+  for (int32_t C : Counts) R.U32(static_cast<uint32_t>(C));
+  for (const TPoint& P : Points) R.Point(FoldPoint(State(), P));
+  Rec_->Add(R);
+  Rec_->IncludeBounds(Dev);
+}
+
+void TMetafileCanvas::DoPolyBezier(const std::vector<TPoint>& Points, bool To) {
+  SyncAttributes(*Rec_, State(), false);
+  SyncPen(*Rec_, Pen());
+  std::vector<TPoint> All = Points;
+  if (To) All.insert(All.begin(), GetPenPos());
+  AddPoly(*Rec_, *this, To ? EMR_POLYBEZIERTO : EMR_POLYBEZIER, Points, PenInflated(*this, PointsBounds(*this, All)));
+}
+
+namespace {
+void AddBox(TEmfRecorder& Rec, const TCanvas& C, uint32_t Type, const TRect& R) {
+  TEmfRecordBuilder B(Type);
+  TPoint A = FoldPoint(C.State(), R.TopLeft()), Z = FoldPoint(C.State(), R.BottomRight());
+  B.Rect({A.X, A.Y, Z.X, Z.Y});
+  Rec.Add(B);
+}
+}  // namespace
+
+void TMetafileCanvas::DoRectangle(const TRect& R) {
+  SyncAttributes(*Rec_, State(), false);
+  SyncPen(*Rec_, Pen());
+  SyncBrush(*Rec_, Brush());
+  AddBox(*Rec_, *this, EMR_RECTANGLE, R);
+  Rec_->IncludeBounds(LogicalToDeviceRect(R));
+}
+
+void TMetafileCanvas::DoFillRect(const TRect& R) {
+  SyncAttributes(*Rec_, State(), false);
+  SyncBrush(*Rec_, Brush());
+  TRect Dev = LogicalToDeviceRect(R);
+  if (Dev.IsEmpty()) return;
+  TPoint A = FoldPoint(State(), R.TopLeft());
+  TEmfRecordBuilder B(EMR_BITBLT);
+  B.Rect(Inclusive(Dev)).Point(A).I32(R.Width()).I32(R.Height()).U32(PATCOPY);
+  B.I32(0).I32(0).XForm(TXForm{}).U32(0).U32(DIB_RGB_COLORS).U32(0).U32(0).U32(0).U32(0);
+  Rec_->Add(B);
+  Rec_->IncludeBounds(Dev);
+}
+
+void TMetafileCanvas::DoEllipse(const TRect& R) {
+  SyncAttributes(*Rec_, State(), false);
+  SyncPen(*Rec_, Pen());
+  SyncBrush(*Rec_, Brush());
+  AddBox(*Rec_, *this, EMR_ELLIPSE, R);
+  Rec_->IncludeBounds(LogicalToDeviceRect(R));
+}
+
+void TMetafileCanvas::DoRoundRect(const TRect& R, TSize Corner) {
+  SyncAttributes(*Rec_, State(), false);
+  SyncPen(*Rec_, Pen());
+  SyncBrush(*Rec_, Brush());
+  TEmfRecordBuilder B(EMR_ROUNDRECT);
+  TPoint A = FoldPoint(State(), R.TopLeft()), Z = FoldPoint(State(), R.BottomRight());
+  B.Rect({A.X, A.Y, Z.X, Z.Y}).Size(Corner);
+  Rec_->Add(B);
+  Rec_->IncludeBounds(LogicalToDeviceRect(R));
+}
+
+void TMetafileCanvas::DoArc(int Kind, const TRect& R, TPoint Start, TPoint End) {
+  SyncAttributes(*Rec_, State(), false);
+  SyncPen(*Rec_, Pen());
+  if (Kind != 0) SyncBrush(*Rec_, Brush());
+  static constexpr uint32_t Types[] = {EMR_ARC, EMR_PIE, EMR_CHORD};
+  TEmfRecordBuilder B(Types[Kind]);
+  TPoint A = FoldPoint(State(), R.TopLeft()), Z = FoldPoint(State(), R.BottomRight());
+  B.Rect({A.X, A.Y, Z.X, Z.Y}).Point(FoldPoint(State(), Start)).Point(FoldPoint(State(), End));
+  Rec_->Add(B);
+  Rec_->IncludeBounds(PenInflated(*this, LogicalToDeviceRect(R)));
+}
+
+void TMetafileCanvas::DoSetPixel(TPoint P, TColorRef Color) {
+  TEmfRecordBuilder B(EMR_SETPIXELV);
+  B.Point(FoldPoint(State(), P)).U32(Color);
+  Rec_->Add(B);
+  TPoint D = LPtoDP(P);
+  Rec_->IncludeBounds({D.X, D.Y, D.X + 1, D.Y + 1});
+}
+
+void TMetafileCanvas::DoPath(TPathOp Op) {
+  switch (Op) {
+    case poBegin: Rec_->Simple(EMR_BEGINPATH); return;
+    case poEnd: Rec_->Simple(EMR_ENDPATH); return;
+    case poCloseFigure: Rec_->Simple(EMR_CLOSEFIGURE); return;
+    case poAbort: Rec_->Simple(EMR_ABORTPATH); return;
+    default: break;
+  }
+  SyncAttributes(*Rec_, State(), false);
+  SyncPen(*Rec_, Pen());
+  if (Op != poStroke) SyncBrush(*Rec_, Brush());
+  uint32_t Type = Op == poFill ? EMR_FILLPATH : Op == poStroke ? EMR_STROKEPATH : EMR_STROKEANDFILLPATH;
+  TEmfRecordBuilder B(Type);
+  // The path's extent is not tracked; the record carries the whole device as its bounds.
+  TRect All{0, 0, Device().HorzRes, Device().VertRes};
+  B.Rect(Inclusive(All));
+  Rec_->Add(B);
+}
+
+void TMetafileCanvas::DoSelectClipPath(uint32_t Mode) { Rec_->Value(EMR_SELECTCLIPPATH, Mode); }
+
+void TMetafileCanvas::DoTextOut(TPoint P, uint32_t Options, const TRect* Rect, const std::u16string& Text,
+                                const std::vector<int32_t>& Dx) {
+  SyncAttributes(*Rec_, State(), true);
+  SyncFont(*Rec_, *this);
+  if (Options & ETO_OPAQUE) SyncBrush(*Rec_, Brush());
+  const TTextMetric M = CurrentFont().GetTextMetrics();
+  int64_t W = 0;
+  for (int32_t A : Dx) W += A;
+  // Device bounds of the text box by alignment.
+  uint32_t Align = State().TextAlign;
+  int32_t X0 = P.X, Y0 = P.Y;
+  switch (Align & TA_CENTER) {
+    case TA_RIGHT: X0 -= static_cast<int32_t>(W); break;
+    case TA_CENTER: X0 -= static_cast<int32_t>(W / 2); break;
+    default: break;
+  }
+  switch (Align & TA_BASELINE) {
+    case TA_BASELINE: Y0 -= M.tmAscent; break;
+    case TA_BOTTOM: Y0 -= M.tmHeight; break;
+    default: break;
+  }
+  TRect Box{X0, Y0, X0 + static_cast<int32_t>(W), Y0 + M.tmHeight};
+  if (Rect && (Options & ETO_CLIPPED)) IntersectRect(Box, Box, *Rect);
+  TRect Dev = Text.empty() ? TRect{} : LogicalToDeviceRect(Box);
+  if (Rect && (Options & ETO_OPAQUE)) UnionRect(Dev, Dev, LogicalToDeviceRect(*Rect));
+
+  TEmfRecordBuilder B(EMR_EXTTEXTOUTW);
+  B.Rect(Dev.IsEmpty() ? TRect{0, 0, -1, -1} : Inclusive(Dev));
+  B.U32(State().GraphicsMode).F32(0).F32(0);
+  const uint32_t N = static_cast<uint32_t>(Text.size());
+  constexpr uint32_t Fixed = 76;
+  uint32_t OffString = Fixed;
+  uint32_t OffDx = OffString + ((N * 2 + 3) & ~3u);
+  B.Point(FoldPoint(State(), P)).U32(N).U32(N ? OffString : 0).U32(Options & (ETO_OPAQUE | ETO_CLIPPED | ETO_RTLREADING));
+  TRect Clip = Rect ? *Rect : TRect{};
+  TPoint A = FoldPoint(State(), Clip.TopLeft()), Z = FoldPoint(State(), Clip.BottomRight());
+  B.Rect(Rect ? TRect{A.X, A.Y, Z.X, Z.Y} : TRect{}).U32(N ? OffDx : 0);
+  for (char16_t C : Text) B.U16(C);
+  B.Pad4();
+  for (int32_t D : Dx) B.I32(D);
+  Rec_->Add(B);
+  if (!Dev.IsEmpty()) Rec_->IncludeBounds(Dev);
+}
+
+void TMetafileCanvas::DoStretchDIBits(const TRect& Dest, const TRect& Src, const TDibData& Dib, uint32_t Usage,
+                                      uint32_t Rop) {
+  SyncAttributes(*Rec_, State(), false);
+  TRect Dev = LogicalToDeviceRect(Dest);
+  TPoint A = FoldPoint(State(), Dest.TopLeft());
+  constexpr uint32_t Fixed = 80;
+  uint32_t InfoSize = static_cast<uint32_t>((Dib.Info.size() + 3) & ~size_t{3});
+  TEmfRecordBuilder B(EMR_STRETCHDIBITS);
+  B.Rect(Inclusive(Dev)).Point(A).I32(Src.Left).I32(Src.Top).I32(Src.Width()).I32(Src.Height());
+  B.U32(Fixed).U32(static_cast<uint32_t>(Dib.Info.size())).U32(Fixed + InfoSize);
+  B.U32(static_cast<uint32_t>(Dib.Bits.size())).U32(Usage).U32(Rop).I32(Dest.Width()).I32(Dest.Height());
+  B.Bytes(Dib.Info).Pad4().Bytes(Dib.Bits).Pad4();
+  Rec_->Add(B);
+  if (!Dev.IsEmpty()) Rec_->IncludeBounds(Dev);
+}
+
+void TMetafileCanvas::DoPlayEnhMetaFile(const TMetafile& Metafile, const TRect& R) {
+  EmbedMetafile(Metafile, R);
+}
+
+// State ----------------------------------------------------------------------------------
+
+void TMetafileCanvas::DoSaveDC() {
+  Rec_->Simple(EMR_SAVEDC);
+  Rec_->Saved.push_back(Rec_->Now);
+}
+
+void TMetafileCanvas::DoRestoreDC(int32_t Relative) {
+  Rec_->Value(EMR_RESTOREDC, static_cast<uint32_t>(Relative));
+  TRecordedState Dropped = Rec_->Now;
+  int64_t Keep = static_cast<int64_t>(Rec_->Saved.size()) + Relative;
+  if (Keep < 0) Keep = 0;
+  std::vector<uint32_t> Candidates{Dropped.PenSlot, Dropped.BrushSlot, Dropped.FontSlot};
+  if (static_cast<size_t>(Keep) < Rec_->Saved.size()) {
+    for (size_t I = static_cast<size_t>(Keep) + 1; I < Rec_->Saved.size(); ++I) {
+      const TRecordedState& S = Rec_->Saved[I];
+      Candidates.insert(Candidates.end(), {S.PenSlot, S.BrushSlot, S.FontSlot});
+    }
+    Rec_->Now = Rec_->Saved[static_cast<size_t>(Keep)];
+    Rec_->Saved.resize(static_cast<size_t>(Keep));
+  }
+  // Objects only the dropped levels used can go now.
+  for (uint32_t Slot : Candidates) Rec_->Release(Slot);
+}
+
+void TMetafileCanvas::DoIntersectClipRect(const TRect& R) { AddBox(*Rec_, *this, EMR_INTERSECTCLIPRECT, R); }
+
+void TMetafileCanvas::DoExcludeClipRect(const TRect& R) { AddBox(*Rec_, *this, EMR_EXCLUDECLIPRECT, R); }
+
+void TMetafileCanvas::DoSelectClipRgn(const TRegion* Region) {
+  TEmfRecordBuilder B(EMR_EXTSELECTCLIPRGN);
+  if (!Region) {
+    B.U32(0).U32(RGN_COPY);
+  } else {
+    const uint32_t N = static_cast<uint32_t>(Region->Rects.size());
+    B.U32(32 + 16 * N).U32(RGN_COPY);
+    B.U32(32).U32(1).U32(N).U32(16 * N).Rect(Region->Bounds());
+    for (const TRect& R : Region->Rects) B.Rect(R);
+  }
+  Rec_->Add(B);
+}
+
+void TMetafileCanvas::DoSetMapMode(uint32_t Mode) {
+  Rec_->Value(EMR_SETMAPMODE, Mode);
+  // Fixed modes carry extents of their own; write them so readers need not derive them.
+  if (Mode != MM_TEXT && Mode != MM_ISOTROPIC && Mode != MM_ANISOTROPIC) {
+    DoSetWindowExt(State().WindowExt);
+    DoSetViewportExt(State().ViewportExt);
+  }
+}
+
+void TMetafileCanvas::DoSetWindowExt(TSize S) {
+  TEmfRecordBuilder B(EMR_SETWINDOWEXTEX);
+  B.Size(S);
+  Rec_->Add(B);
+}
+
+void TMetafileCanvas::DoSetViewportOrg(TPoint P) {
+  TEmfRecordBuilder B(EMR_SETVIEWPORTORGEX);
+  B.Point(P);
+  Rec_->Add(B);
+}
+
+void TMetafileCanvas::DoSetViewportExt(TSize S) {
+  TEmfRecordBuilder B(EMR_SETVIEWPORTEXTEX);
+  B.Size(S);
+  Rec_->Add(B);
+}
+
+void TMetafileCanvas::DoSetWorldTransform(const TXForm& X) {
+  TEmfRecordBuilder B(EMR_SETWORLDTRANSFORM);
+  B.XForm(X);
+  Rec_->Add(B);
+}
+
+void TMetafileCanvas::DoModifyWorldTransform(const TXForm& X, uint32_t Mode) {
+  TEmfRecordBuilder B(EMR_MODIFYWORLDTRANSFORM);
+  B.XForm(X).U32(Mode);
+  Rec_->Add(B);
+}
+
+}  // namespace quillamy
+
+namespace quillamy {
+
+void TMetafileCanvas::EmbedMetafile(const TMetafile&, const TRect&) {}
+
+}  // namespace quillamy

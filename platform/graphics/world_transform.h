@@ -1,0 +1,15 @@
+// The 2-D affine world transform (x' = x*eM11 + y*eM21 + eDx, y' = x*eM12 + y*eM22 + eDy),
+// 32-bit floats as metafile records carry it.
+#pragma once
+
+namespace quillamy {
+
+struct TXForm {
+  float eM11 = 1, eM12 = 0, eM21 = 0, eM22 = 1, eDx = 0, eDy = 0;
+  friend bool operator==(const TXForm&, const TXForm&) = default;
+};
+
+// A then B.
+TXForm MultiplyTransform(const TXForm& A, const TXForm& B);
+
+}  // namespace quillamy
