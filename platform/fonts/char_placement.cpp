@@ -12,7 +12,7 @@ std::vector<uint32_t> BidiVisualOrder(const std::u16string& Text, bool RightToLe
   if (Text.empty()) return Order;
   UErrorCode Err = U_ZERO_ERROR;
   std::unique_ptr<UBiDi, void (*)(UBiDi*)> Bidi(ubidi_openSized(static_cast<int32_t>(Text.size()), 0, &Err),
-                                                 ubidi_close);
+                                                ubidi_close);
   if (U_FAILURE(Err)) return Order;
   ubidi_setPara(Bidi.get(), reinterpret_cast<const UChar*>(Text.data()), static_cast<int32_t>(Text.size()),
                 RightToLeft ? UBIDI_RTL : UBIDI_LTR, nullptr, &Err);

@@ -4,6 +4,7 @@
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
 #include FT_TRUETYPE_TAGS_H
+#include FT_ADVANCES_H
 
 #include <map>
 #include <utility>
@@ -150,9 +151,7 @@ uint32_t TFontFace::GlyphIndex(char32_t Code) const {
   return FT_Get_Char_Index(F, Code);
 }
 
-int TFontFace::GlyphAdvance(uint32_t Glyph) const {
-  return Glyph < Advances_.size() ? Advances_[Glyph] : 0;
-}
+int TFontFace::GlyphAdvance(uint32_t Glyph) const { return Glyph < Advances_.size() ? Advances_[Glyph] : 0; }
 
 void TFontFace::GlyphHorizontalBox(uint32_t Glyph, int& LeftBearing, int& Width) const {
   std::lock_guard<std::mutex> G(Lock_);

@@ -17,11 +17,12 @@ namespace quillamy {
 // letter in the low byte), the way GetFontData receives it.
 constexpr uint32_t MakeTableTag(char A, char B, char C, char D) {
   return static_cast<uint32_t>(static_cast<uint8_t>(A)) | (static_cast<uint32_t>(static_cast<uint8_t>(B)) << 8) |
-         (static_cast<uint32_t>(static_cast<uint8_t>(C)) << 16) | (static_cast<uint32_t>(static_cast<uint8_t>(D)) << 24);
+         (static_cast<uint32_t>(static_cast<uint8_t>(C)) << 16) |
+         (static_cast<uint32_t>(static_cast<uint8_t>(D)) << 24);
 }
 
 class TFontFace {
-public:
+ public:
   ~TFontFace();
   TFontFace(const TFontFace&) = delete;
   TFontFace& operator=(const TFontFace&) = delete;
@@ -88,7 +89,7 @@ public:
   // for tag 0. False when the face has no such table.
   bool GetTable(uint32_t Tag, std::string& Data) const;
 
-private:
+ private:
   TFontFace() = default;
   struct TImpl;
   static std::shared_ptr<TFontFace> Open(const TFontMatch& Match);

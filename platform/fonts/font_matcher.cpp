@@ -3,6 +3,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <mutex>
 #include <tuple>
@@ -19,11 +20,14 @@ struct TStandIn {
   const char16_t* Installed;
 };
 // Metric-compatible stand-ins: text laid out with these measures as with the Windows faces.
-constexpr TStandIn StandIns[] = {
-    {u"Arial", u"Liberation Sans"},         {u"Helvetica", u"Liberation Sans"},
-    {u"Times New Roman", u"Liberation Serif"}, {u"Times", u"Liberation Serif"},
-    {u"Courier New", u"Liberation Mono"},   {u"Courier", u"Liberation Mono"},
-    {u"Arial Narrow", u"Liberation Sans Narrow"}, {u"MS Sans Serif", u"Liberation Sans"}};
+constexpr TStandIn StandIns[] = {{u"Arial", u"Liberation Sans"},
+                                 {u"Helvetica", u"Liberation Sans"},
+                                 {u"Times New Roman", u"Liberation Serif"},
+                                 {u"Times", u"Liberation Serif"},
+                                 {u"Courier New", u"Liberation Mono"},
+                                 {u"Courier", u"Liberation Mono"},
+                                 {u"Arial Narrow", u"Liberation Sans Narrow"},
+                                 {u"MS Sans Serif", u"Liberation Sans"}};
 
 // Characters a face must cover to stand in for the symbol faces.
 const std::vector<char32_t> SymbolCoverage = {0x03B1, 0x03A3, 0x2211, 0x221E, 0x2200};
@@ -54,6 +58,8 @@ std::u16string FamilyOf(FcPattern* P) {
 FcConfig* Config() {
   static FcConfig* C = [] {
     FcInit();
+    // Gives fontconfig's own allocations back at exit (it keeps some otherwise).
+    std::atexit([] { FcFini(); });
     return FcConfigGetCurrent();
   }();
   return C;
@@ -114,7 +120,8 @@ TFontMatch MatchUncached(const std::u16string& FaceName, int Weight, bool Italic
     TFontMatch M = MatchCovering(IsSymbol ? SymbolCoverage : WingdingsCoverage, Weight, Italic);
     if (M.Found) {
       M.ExactName = false;
-      M.Note = FaceNameToBytes(FaceName) + " is drawn with " + Utf16ToUtf8(M.FamilyName) + ", which covers its characters";
+      M.Note =
+          FaceNameToBytes(FaceName) + " is drawn with " + Utf16ToUtf8(M.FamilyName) + ", which covers its characters";
       return M;
     }
     TFontMatch None;

@@ -11,19 +11,19 @@
 namespace quillamy {
 
 struct TFontMatch {
-  bool Found = false;            // false: nothing usable is installed (see Note)
+  bool Found = false;  // false: nothing usable is installed (see Note)
   std::filesystem::path FileName;
-  int FaceIndex = 0;             // face inside a collection file
-  std::u16string FamilyName;     // the installed family that was chosen
-  bool IsTrueType = false;       // TrueType outlines (not Type 1 or CFF)
-  bool ExactName = false;        // the requested name itself, or its Windows stand-in
-  bool Bold = false;             // the chosen face is bold (weight >= 600)
+  int FaceIndex = 0;          // face inside a collection file
+  std::u16string FamilyName;  // the installed family that was chosen
+  bool IsTrueType = false;    // TrueType outlines (not Type 1 or CFF)
+  bool ExactName = false;     // the requested name itself, or its Windows stand-in
+  bool Bold = false;          // the chosen face is bold (weight >= 600)
   bool Italic = false;
-  std::string Note;              // why a symbol request found no covering face
+  std::string Note;  // why a symbol request found no covering face
 };
 
 class TFontMatcher {
-public:
+ public:
   // Face, weight (bold at 600 and above) and italic. The answer is cached per request.
   static TFontMatch Match(const std::u16string& FaceName, int Weight, bool Italic);
   // True when a face of that name (or its Windows stand-in) with TrueType outlines is installed.

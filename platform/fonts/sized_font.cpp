@@ -62,7 +62,8 @@ void TSizedFont::ComputeMetrics(int Dpi) {
   else
     EmY_ = MulDiv(12, Dpi, 72);
   EmX_ = EmY_;
-  if (LogFont_.lfWidth > 0 && F.AvgCharWidth() > 0) EmX_ = static_cast<double>(LogFont_.lfWidth) * Upem / F.AvgCharWidth();
+  if (LogFont_.lfWidth > 0 && F.AvgCharWidth() > 0)
+    EmX_ = static_cast<double>(LogFont_.lfWidth) * Upem / F.AvgCharWidth();
 
   TTextMetric& M = Metrics_;
   // The platform's rule: height and descent rounded, ascent the rest.
@@ -91,13 +92,11 @@ void TSizedFont::ComputeMetrics(int Dpi) {
     Family = F.IsFixedPitch() ? FF_MODERN : (Class >= 1 && Class <= 7) ? FF_ROMAN : FF_SWISS;
   }
   M.tmPitchAndFamily = static_cast<uint8_t>(Family | (F.IsTrueType() ? (TMPF_TRUETYPE | TMPF_VECTOR) : TMPF_VECTOR) |
-                                            (F.IsFixedPitch() ? 0 : TMPF_FIXED_PITCH));
-  M.tmCharSet = LogFont_.lfCharSet == DEFAULT_CHARSET ? ANSI_CHARSET : LogFont_.lfCharSet;
+                                            (F.IsFixedPitch() ? 0 : static_cast<int>(TMPF_FIXED_PITCH)));
+  M.tmCharSet = LogFont_.lfCharSet == DEFAULT_CHARSET ? uint8_t{ANSI_CHARSET} : LogFont_.lfCharSet;
 }
 
-int32_t TSizedFont::Scale(int Units) const {
-  return Round32(static_cast<double>(Units) * EmX_ / Face_->UnitsPerEm());
-}
+int32_t TSizedFont::Scale(int Units) const { return Round32(static_cast<double>(Units) * EmX_ / Face_->UnitsPerEm()); }
 
 TOutlineTextMetric TSizedFont::GetOutlineTextMetrics() const {
   const TFontFace& F = *Face_;

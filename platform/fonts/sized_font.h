@@ -17,7 +17,7 @@
 namespace quillamy {
 
 class TSizedFont {
-public:
+ public:
   // LogFont's heights are device pixels. Dpi only serves lfHeight 0 (the default 12-point
   // size at that resolution). Cached; safe to share.
   static std::shared_ptr<const TSizedFont> Get(const TLogFont& LogFont, int Dpi = 96);
@@ -62,7 +62,7 @@ public:
 
   uint32_t GlyphIndex(char32_t Code) const { return Face_->GlyphIndex(Code); }
 
-private:
+ private:
   void ComputeMetrics(int Dpi);
   int32_t Scale(int Units) const;  // font units -> pixels along x
 

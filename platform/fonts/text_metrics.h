@@ -43,24 +43,24 @@ struct TTextMetric {
 // thousandths of an em as font descriptors want them.
 struct TOutlineTextMetric {
   TTextMetric otmTextMetrics;
-  uint32_t otmEMSquare = 0;        // the em in the units of every other field
+  uint32_t otmEMSquare = 0;          // the em in the units of every other field
   uint32_t otmDesignUnitsPerEm = 0;  // the face's own units per em
-  int32_t otmItalicAngle = 0;      // tenths of a degree, negative leans right
-  double ItalicAngleDegrees = 0;   // the same, unrounded
-  int32_t otmAscent = 0;           // typographic ascent (positive up)
-  int32_t otmDescent = 0;          // typographic descent (negative below the base line)
+  int32_t otmItalicAngle = 0;        // tenths of a degree, negative leans right
+  double ItalicAngleDegrees = 0;     // the same, unrounded
+  int32_t otmAscent = 0;             // typographic ascent (positive up)
+  int32_t otmDescent = 0;            // typographic descent (negative below the base line)
   int32_t otmLineGap = 0;
   int32_t otmsCapEmHeight = 0;
   int32_t otmsXHeight = 0;
-  TRect otmrcFontBox;              // xMin, yMax, xMax, yMin as Left, Top, Right, Bottom (y up)
+  TRect otmrcFontBox;  // xMin, yMax, xMax, yMin as Left, Top, Right, Bottom (y up)
   int32_t otmsStrikeoutSize = 0;
   int32_t otmsStrikeoutPosition = 0;
   int32_t otmsUnderscoreSize = 0;
   int32_t otmsUnderscorePosition = 0;  // negative below the base line
-  uint16_t otmfsType = 0;          // embedding licence bits of the OS/2 table
+  uint16_t otmfsType = 0;              // embedding licence bits of the OS/2 table
   uint16_t MacStyle = 0;
-  bool IsSerif = false;            // from the face's family class where the face says so
-  bool IsSymbolic = false;         // the face has a symbol cmap
+  bool IsSerif = false;     // from the face's family class where the face says so
+  bool IsSymbolic = false;  // the face has a symbol cmap
   std::u16string FamilyName;
   std::u16string StyleName;
   std::u16string FullName;

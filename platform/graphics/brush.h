@@ -11,7 +11,7 @@ namespace quillamy {
 enum TBrushStyle { bsSolid, bsClear, bsHorizontal, bsVertical, bsFDiagonal, bsBDiagonal, bsCross, bsDiagCross };
 
 class TBrush {
-public:
+ public:
   TColor GetColor() const { return Color_; }
   void SetColor(TColor Value) { Set(Color_, Value); }
   TBrushStyle GetStyle() const { return Style_; }
@@ -26,7 +26,7 @@ public:
 
   std::function<void()> OnChange;
 
-private:
+ private:
   template <class T>
   void Set(T& Field, T Value) {
     if (Field == Value) return;

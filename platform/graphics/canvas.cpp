@@ -430,13 +430,26 @@ uint32_t TCanvas::SetMapMode(uint32_t Mode) {
                           -MulDiv(Units, Device_.LogPixelsY * 10, PerInch10)};
   };
   switch (Mode) {
-    case MM_TEXT: State_.WindowExt = State_.ViewportExt = {1, 1}; break;
-    case MM_LOMETRIC: Fixed(1000, 2540); break;
-    case MM_HIMETRIC: Fixed(10000, 25400); break;
-    case MM_LOENGLISH: Fixed(1000, 10000); break;
-    case MM_HIENGLISH: Fixed(10000, 100000); break;
-    case MM_TWIPS: Fixed(14400, 14400); break;
-    default: break;
+    case MM_TEXT:
+      State_.WindowExt = State_.ViewportExt = {1, 1};
+      break;
+    case MM_LOMETRIC:
+      Fixed(1000, 2540);
+      break;
+    case MM_HIMETRIC:
+      Fixed(10000, 25400);
+      break;
+    case MM_LOENGLISH:
+      Fixed(1000, 10000);
+      break;
+    case MM_HIENGLISH:
+      Fixed(10000, 100000);
+      break;
+    case MM_TWIPS:
+      Fixed(14400, 14400);
+      break;
+    default:
+      break;
   }
   DoSetMapMode(Mode);
   return Old;
@@ -494,11 +507,20 @@ bool TCanvas::SetWorldTransform(const TXForm& X) {
 bool TCanvas::ModifyWorldTransform(const TXForm& X, uint32_t Mode) {
   if (State_.GraphicsMode != GM_ADVANCED) return false;
   switch (Mode) {
-    case MWT_IDENTITY: State_.World = TXForm{}; break;
-    case MWT_LEFTMULTIPLY: State_.World = MultiplyTransform(X, State_.World); break;
-    case MWT_RIGHTMULTIPLY: State_.World = MultiplyTransform(State_.World, X); break;
-    case MWT_SET: State_.World = X; break;
-    default: return false;
+    case MWT_IDENTITY:
+      State_.World = TXForm{};
+      break;
+    case MWT_LEFTMULTIPLY:
+      State_.World = MultiplyTransform(X, State_.World);
+      break;
+    case MWT_RIGHTMULTIPLY:
+      State_.World = MultiplyTransform(State_.World, X);
+      break;
+    case MWT_SET:
+      State_.World = X;
+      break;
+    default:
+      return false;
   }
   DoModifyWorldTransform(X, Mode);
   return true;
@@ -559,12 +581,8 @@ uint32_t TCanvas::SetROP2(uint32_t Rop) {
 
 // Coordinates ----------------------------------------------------------------------------
 
-double TCanvas::ScaleX() const {
-  return static_cast<double>(State_.ViewportExt.cx) / State_.WindowExt.cx;
-}
-double TCanvas::ScaleY() const {
-  return static_cast<double>(State_.ViewportExt.cy) / State_.WindowExt.cy;
-}
+double TCanvas::ScaleX() const { return static_cast<double>(State_.ViewportExt.cx) / State_.WindowExt.cx; }
+double TCanvas::ScaleY() const { return static_cast<double>(State_.ViewportExt.cy) / State_.WindowExt.cy; }
 
 TPoint TCanvas::LPtoDP(TPoint P) const {
   const TXForm& W = State_.World;
@@ -605,9 +623,7 @@ const TSizedFont& TCanvas::CurrentFont() const {
 
 int32_t TCanvas::TextWidth(const std::string& Text) const { return TextExtent(Text).cx; }
 int32_t TCanvas::TextHeight(const std::string& Text) const { return TextExtent(Text).cy; }
-TSize TCanvas::TextExtent(const std::string& Text) const {
-  return CurrentFont().TextExtentA(Text, State_.CharExtra);
-}
+TSize TCanvas::TextExtent(const std::string& Text) const { return CurrentFont().TextExtentA(Text, State_.CharExtra); }
 int32_t TCanvas::TextWidthW(const std::u16string& Text) const { return TextExtentW(Text).cx; }
 TSize TCanvas::TextExtentW(const std::u16string& Text) const {
   return CurrentFont().TextExtent(Text, State_.CharExtra);
@@ -634,8 +650,8 @@ bool TCanvas::GetTextExtentPoint32W(const std::u16string& Text, TSize& Size) con
   return true;
 }
 
-bool TCanvas::GetTextExtentExPointW(const std::u16string& Text, int32_t MaxExtent, int* Fit,
-                                    std::vector<int32_t>* Dx, TSize& Size) const {
+bool TCanvas::GetTextExtentExPointW(const std::u16string& Text, int32_t MaxExtent, int* Fit, std::vector<int32_t>* Dx,
+                                    TSize& Size) const {
   Size = CurrentFont().TextExtentEx(Text, Fit ? MaxExtent : -1, Fit, Dx, State_.CharExtra);
   return true;
 }

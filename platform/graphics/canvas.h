@@ -62,7 +62,7 @@ struct TDibData {
 };
 
 class TCanvas : public TObject {
-public:
+ public:
   explicit TCanvas(const TDeviceCaps& Device);
   ~TCanvas() override;
   TCanvas(const TCanvas&) = delete;
@@ -131,9 +131,9 @@ public:
   void Draw(int32_t X, int32_t Y, const TGraphic& Graphic);
   void StretchDraw(const TRect& R, const TGraphic& Graphic);
   // Copies a rectangle of a DIB (source rows bottom-up as in the DIB) into the destination.
-  int32_t StretchDIBits(int32_t XDest, int32_t YDest, int32_t DestWidth, int32_t DestHeight, int32_t XSrc,
-                        int32_t YSrc, int32_t SrcWidth, int32_t SrcHeight, const TDibData& Dib,
-                        uint32_t Usage = DIB_RGB_COLORS, uint32_t Rop = SRCCOPY);
+  int32_t StretchDIBits(int32_t XDest, int32_t YDest, int32_t DestWidth, int32_t DestHeight, int32_t XSrc, int32_t YSrc,
+                        int32_t SrcWidth, int32_t SrcHeight, const TDibData& Dib, uint32_t Usage = DIB_RGB_COLORS,
+                        uint32_t Rop = SRCCOPY);
   // Plays an enhanced metafile into R (the metafile's frame maps onto R).
   void PlayEnhMetaFile(const TMetafile& Metafile, const TRect& R);
 
@@ -221,7 +221,7 @@ public:
   // Placement with the canvas's reading order (TA_RTLREADING) and character extra.
   uint32_t GetCharacterPlacementW(const std::u16string& Text, uint32_t Flags, TGCPResults& Results) const;
 
-protected:
+ protected:
   // Hooks for the implementations. Coordinates are logical, as the caller gave them; the
   // current state (pen, brush, font, attributes) is readable through the accessors.
   virtual void DoMoveTo(TPoint) {}
@@ -267,7 +267,7 @@ protected:
   std::vector<int32_t> TextAdvances(const std::u16string& Text, const int32_t* Dx) const;
   std::u16string DecodeText(const std::string& Text) const;
 
-private:
+ private:
   void FontChanged();
   void IntersectClip(const TRegion& R);
 

@@ -13,22 +13,38 @@ std::atomic<int> ScreenDpi{96};
 
 int TDeviceCaps::Get(int Index) const {
   switch (Index) {
-    case TECHNOLOGY: return Technology;
-    case HORZSIZE: return MulDiv(HorzRes, 254, LogPixelsX * 10);
-    case VERTSIZE: return MulDiv(VertRes, 254, LogPixelsY * 10);
-    case HORZRES: return HorzRes;
-    case VERTRES: return VertRes;
-    case BITSPIXEL: return BitsPixel;
-    case PLANES: return 1;
-    case NUMCOLORS: return -1;
-    case RASTERCAPS: return 0x7E99;  // bitblt, stretch, DIB capable
-    case LOGPIXELSX: return LogPixelsX;
-    case LOGPIXELSY: return LogPixelsY;
-    case PHYSICALWIDTH: return PhysicalWidth;
-    case PHYSICALHEIGHT: return PhysicalHeight;
-    case PHYSICALOFFSETX: return PhysicalOffsetX;
-    case PHYSICALOFFSETY: return PhysicalOffsetY;
-    default: return 0;
+    case TECHNOLOGY:
+      return Technology;
+    case HORZSIZE:
+      return MulDiv(HorzRes, 254, LogPixelsX * 10);
+    case VERTSIZE:
+      return MulDiv(VertRes, 254, LogPixelsY * 10);
+    case HORZRES:
+      return HorzRes;
+    case VERTRES:
+      return VertRes;
+    case BITSPIXEL:
+      return BitsPixel;
+    case PLANES:
+      return 1;
+    case NUMCOLORS:
+      return -1;
+    case RASTERCAPS:
+      return 0x7E99;  // bitblt, stretch, DIB capable
+    case LOGPIXELSX:
+      return LogPixelsX;
+    case LOGPIXELSY:
+      return LogPixelsY;
+    case PHYSICALWIDTH:
+      return PhysicalWidth;
+    case PHYSICALHEIGHT:
+      return PhysicalHeight;
+    case PHYSICALOFFSETX:
+      return PhysicalOffsetX;
+    case PHYSICALOFFSETY:
+      return PhysicalOffsetY;
+    default:
+      return 0;
   }
 }
 

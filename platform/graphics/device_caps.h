@@ -7,12 +7,12 @@
 namespace quillamy {
 
 struct TDeviceCaps {
-  int Technology = 1;       // DT_RASDISPLAY
+  int Technology = 1;  // DT_RASDISPLAY
   int LogPixelsX = 96;
   int LogPixelsY = 96;
-  int HorzRes = 1024;       // printable area in pixels
+  int HorzRes = 1024;  // printable area in pixels
   int VertRes = 768;
-  int PhysicalWidth = 0;    // whole page in pixels (printers; 0 elsewhere)
+  int PhysicalWidth = 0;  // whole page in pixels (printers; 0 elsewhere)
   int PhysicalHeight = 0;
   int PhysicalOffsetX = 0;  // unprintable margin in pixels (printers)
   int PhysicalOffsetY = 0;

@@ -19,41 +19,110 @@ uint32_t Le32(const uint8_t* P) {
 // Smallest valid size of each record type this program reads (0: no fixed minimum known).
 uint32_t MinimumSize(uint32_t Type) {
   switch (Type) {
-    case EMR_HEADER: return 88;
-    case EMR_POLYBEZIER: case EMR_POLYGON: case EMR_POLYLINE: case EMR_POLYBEZIERTO: case EMR_POLYLINETO:
-    case EMR_POLYBEZIER16: case EMR_POLYGON16: case EMR_POLYLINE16: case EMR_POLYBEZIERTO16:
-    case EMR_POLYLINETO16: case EMR_POLYDRAW: case EMR_POLYDRAW16: return 28;
-    case EMR_POLYPOLYLINE: case EMR_POLYPOLYGON: case EMR_POLYPOLYLINE16: case EMR_POLYPOLYGON16: return 32;
-    case EMR_SETWINDOWEXTEX: case EMR_SETWINDOWORGEX: case EMR_SETVIEWPORTEXTEX: case EMR_SETVIEWPORTORGEX:
-    case EMR_SETBRUSHORGEX: case EMR_MOVETOEX: case EMR_LINETO: case EMR_OFFSETCLIPRGN: return 16;
-    case EMR_EOF: return 20;
-    case EMR_SETPIXELV: return 20;
-    case EMR_SETMAPPERFLAGS: case EMR_SETMAPMODE: case EMR_SETBKMODE: case EMR_SETPOLYFILLMODE: case EMR_SETROP2:
-    case EMR_SETSTRETCHBLTMODE: case EMR_SETTEXTALIGN: case EMR_SETTEXTCOLOR: case EMR_SETBKCOLOR:
-    case EMR_RESTOREDC: case EMR_SELECTOBJECT: case EMR_DELETEOBJECT: case EMR_SETARCDIRECTION:
-    case EMR_SETMITERLIMIT: case EMR_SELECTCLIPPATH: case EMR_SELECTPALETTE: return 12;
-    case EMR_EXCLUDECLIPRECT: case EMR_INTERSECTCLIPRECT: case EMR_ELLIPSE: case EMR_RECTANGLE:
-    case EMR_FILLPATH: case EMR_STROKEANDFILLPATH: case EMR_STROKEPATH: return 24;
-    case EMR_SCALEVIEWPORTEXTEX: case EMR_SCALEWINDOWEXTEX: return 24;
-    case EMR_SETWORLDTRANSFORM: return 32;
-    case EMR_MODIFYWORLDTRANSFORM: return 36;
-    case EMR_CREATEPEN: return 28;
-    case EMR_CREATEBRUSHINDIRECT: return 24;
-    case EMR_ANGLEARC: return 28;
-    case EMR_ROUNDRECT: return 32;
-    case EMR_ARC: case EMR_CHORD: case EMR_PIE: case EMR_ARCTO: return 40;
-    case EMR_EXTSELECTCLIPRGN: return 16;
-    case EMR_BITBLT: return 100;
-    case EMR_STRETCHBLT: return 108;
-    case EMR_SETDIBITSTODEVICE: return 76;
-    case EMR_STRETCHDIBITS: return 80;
-    case EMR_EXTCREATEFONTINDIRECTW: return 104;
-    case EMR_EXTTEXTOUTA: case EMR_EXTTEXTOUTW: return 76;
-    case EMR_EXTCREATEPEN: return 52;
-    case EMR_CREATEMONOBRUSH: case EMR_CREATEDIBPATTERNBRUSHPT: return 32;
-    case EMR_CREATEPALETTE: return 16;
-    case EMR_SMALLTEXTOUT: return 36;
-    default: return 8;
+    case EMR_HEADER:
+      return 88;
+    case EMR_POLYBEZIER:
+    case EMR_POLYGON:
+    case EMR_POLYLINE:
+    case EMR_POLYBEZIERTO:
+    case EMR_POLYLINETO:
+    case EMR_POLYBEZIER16:
+    case EMR_POLYGON16:
+    case EMR_POLYLINE16:
+    case EMR_POLYBEZIERTO16:
+    case EMR_POLYLINETO16:
+    case EMR_POLYDRAW:
+    case EMR_POLYDRAW16:
+      return 28;
+    case EMR_POLYPOLYLINE:
+    case EMR_POLYPOLYGON:
+    case EMR_POLYPOLYLINE16:
+    case EMR_POLYPOLYGON16:
+      return 32;
+    case EMR_SETWINDOWEXTEX:
+    case EMR_SETWINDOWORGEX:
+    case EMR_SETVIEWPORTEXTEX:
+    case EMR_SETVIEWPORTORGEX:
+    case EMR_SETBRUSHORGEX:
+    case EMR_MOVETOEX:
+    case EMR_LINETO:
+    case EMR_OFFSETCLIPRGN:
+      return 16;
+    case EMR_EOF:
+      return 20;
+    case EMR_SETPIXELV:
+      return 20;
+    case EMR_SETMAPPERFLAGS:
+    case EMR_SETMAPMODE:
+    case EMR_SETBKMODE:
+    case EMR_SETPOLYFILLMODE:
+    case EMR_SETROP2:
+    case EMR_SETSTRETCHBLTMODE:
+    case EMR_SETTEXTALIGN:
+    case EMR_SETTEXTCOLOR:
+    case EMR_SETBKCOLOR:
+    case EMR_RESTOREDC:
+    case EMR_SELECTOBJECT:
+    case EMR_DELETEOBJECT:
+    case EMR_SETARCDIRECTION:
+    case EMR_SETMITERLIMIT:
+    case EMR_SELECTCLIPPATH:
+    case EMR_SELECTPALETTE:
+      return 12;
+    case EMR_EXCLUDECLIPRECT:
+    case EMR_INTERSECTCLIPRECT:
+    case EMR_ELLIPSE:
+    case EMR_RECTANGLE:
+    case EMR_FILLPATH:
+    case EMR_STROKEANDFILLPATH:
+    case EMR_STROKEPATH:
+      return 24;
+    case EMR_SCALEVIEWPORTEXTEX:
+    case EMR_SCALEWINDOWEXTEX:
+      return 24;
+    case EMR_SETWORLDTRANSFORM:
+      return 32;
+    case EMR_MODIFYWORLDTRANSFORM:
+      return 36;
+    case EMR_CREATEPEN:
+      return 28;
+    case EMR_CREATEBRUSHINDIRECT:
+      return 24;
+    case EMR_ANGLEARC:
+      return 28;
+    case EMR_ROUNDRECT:
+      return 32;
+    case EMR_ARC:
+    case EMR_CHORD:
+    case EMR_PIE:
+    case EMR_ARCTO:
+      return 40;
+    case EMR_EXTSELECTCLIPRGN:
+      return 16;
+    case EMR_BITBLT:
+      return 100;
+    case EMR_STRETCHBLT:
+      return 108;
+    case EMR_SETDIBITSTODEVICE:
+      return 76;
+    case EMR_STRETCHDIBITS:
+      return 80;
+    case EMR_EXTCREATEFONTINDIRECTW:
+      return 104;
+    case EMR_EXTTEXTOUTA:
+    case EMR_EXTTEXTOUTW:
+      return 76;
+    case EMR_EXTCREATEPEN:
+      return 52;
+    case EMR_CREATEMONOBRUSH:
+    case EMR_CREATEDIBPATTERNBRUSHPT:
+      return 32;
+    case EMR_CREATEPALETTE:
+      return 16;
+    case EMR_SMALLTEXTOUT:
+      return 36;
+    default:
+      return 8;
   }
 }
 
@@ -93,19 +162,30 @@ std::string TEmfRecord::Bytes(size_t Off, size_t Count) const {
 void TEmfReader::CheckRecord(const TEmfRecord& R) {
   if (R.Size < MinimumSize(R.Type)) Bad(R, "record too short");
   switch (R.Type) {
-    case EMR_POLYBEZIER: case EMR_POLYGON: case EMR_POLYLINE: case EMR_POLYBEZIERTO: case EMR_POLYLINETO:
+    case EMR_POLYBEZIER:
+    case EMR_POLYGON:
+    case EMR_POLYLINE:
+    case EMR_POLYBEZIERTO:
+    case EMR_POLYLINETO:
       if (!R.Fits(28, R.UInt(24), 8)) Bad(R, "point count past the record");
       break;
-    case EMR_POLYBEZIER16: case EMR_POLYGON16: case EMR_POLYLINE16: case EMR_POLYBEZIERTO16:
+    case EMR_POLYBEZIER16:
+    case EMR_POLYGON16:
+    case EMR_POLYLINE16:
+    case EMR_POLYBEZIERTO16:
     case EMR_POLYLINETO16:
       if (!R.Fits(28, R.UInt(24), 4)) Bad(R, "point count past the record");
       break;
-    case EMR_POLYDRAW: case EMR_POLYDRAW16: {
+    case EMR_POLYDRAW:
+    case EMR_POLYDRAW16: {
       uint64_t N = R.UInt(24), Unit = R.Type == EMR_POLYDRAW ? 9 : 5;
       if (!R.Fits(28, N, Unit)) Bad(R, "point count past the record");
       break;
     }
-    case EMR_POLYPOLYLINE: case EMR_POLYPOLYGON: case EMR_POLYPOLYLINE16: case EMR_POLYPOLYGON16: {
+    case EMR_POLYPOLYLINE:
+    case EMR_POLYPOLYGON:
+    case EMR_POLYPOLYLINE16:
+    case EMR_POLYPOLYGON16: {
       uint64_t Polys = R.UInt(24), Points = R.UInt(28);
       uint64_t Unit = (R.Type == EMR_POLYPOLYLINE || R.Type == EMR_POLYPOLYGON) ? 8 : 4;
       if (!R.Fits(32, Polys, 4)) Bad(R, "polygon count past the record");
@@ -125,9 +205,10 @@ void TEmfReader::CheckRecord(const TEmfRecord& R) {
       }
       break;
     }
-    case EMR_EXTTEXTOUTA: case EMR_EXTTEXTOUTW: {
+    case EMR_EXTTEXTOUTA:
+    case EMR_EXTTEXTOUTW: {
       uint64_t N = R.UInt(44);
-      uint32_t OffString = R.UInt(48), OffDx = R.UInt(68), Options = R.UInt(52);
+      uint32_t OffString = R.UInt(48), OffDx = R.UInt(72), Options = R.UInt(52);
       if (N) {
         if (!R.Fits(OffString, N, R.Type == EMR_EXTTEXTOUTW ? 2 : 1)) Bad(R, "text past the record");
         // A record without advances has offDx 0; otherwise they must lie inside it.
@@ -158,7 +239,8 @@ void TEmfReader::CheckRecord(const TEmfRecord& R) {
       CheckBlock(R, R.UInt(48), R.UInt(52), "bitmap header past the record");
       CheckBlock(R, R.UInt(56), R.UInt(60), "bitmap bits past the record");
       break;
-    case EMR_CREATEMONOBRUSH: case EMR_CREATEDIBPATTERNBRUSHPT:
+    case EMR_CREATEMONOBRUSH:
+    case EMR_CREATEDIBPATTERNBRUSHPT:
       CheckBlock(R, R.UInt(16), R.UInt(20), "bitmap header past the record");
       CheckBlock(R, R.UInt(24), R.UInt(28), "bitmap bits past the record");
       break;
@@ -176,7 +258,8 @@ void TEmfReader::CheckRecord(const TEmfRecord& R) {
     case EMR_GDICOMMENT:
       if (R.Size < 12 || !R.Fits(12, R.UInt(8))) Bad(R, "comment past the record");
       break;
-    default: break;
+    default:
+      break;
   }
 }
 

@@ -13,7 +13,7 @@
 namespace quillamy {
 
 class TEmfRecordBuilder {
-public:
+ public:
   explicit TEmfRecordBuilder(uint32_t Type) { U32(Type).U32(0); }
   TEmfRecordBuilder& U32(uint32_t V);
   TEmfRecordBuilder& I32(int32_t V) { return U32(static_cast<uint32_t>(V)); }
@@ -35,12 +35,12 @@ public:
   // The finished record (size filled in, padded).
   std::string Finish();
 
-private:
+ private:
   std::string Data_;
 };
 
 class TEmfWriter {
-public:
+ public:
   void Add(TEmfRecordBuilder& Record);
   void AddRaw(const std::string& Record);
   uint32_t RecordCount() const { return Count_; }
@@ -50,7 +50,7 @@ public:
   std::string Finish(const TRect& Bounds, const TRect& Frame, uint16_t Handles, TSize DevicePixels,
                      TSize DeviceMillimeters) const;
 
-private:
+ private:
   std::string Body_;
   uint32_t Count_ = 0;
 };

@@ -64,9 +64,12 @@ void TFont::SetCharset(uint8_t Value) {
 
 TFontPitch TFont::GetPitch() const {
   switch (LogFont_.lfPitchAndFamily & 3) {
-    case FIXED_PITCH: return fpFixed;
-    case VARIABLE_PITCH: return fpVariable;
-    default: return fpDefault;
+    case FIXED_PITCH:
+      return fpFixed;
+    case VARIABLE_PITCH:
+      return fpVariable;
+    default:
+      return fpDefault;
   }
 }
 

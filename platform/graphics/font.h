@@ -15,7 +15,7 @@ enum TFontStyle : uint8_t { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeO
 
 // A set of TFontStyle values.
 class TFontStyles {
-public:
+ public:
   constexpr TFontStyles() = default;
   constexpr TFontStyles(TFontStyle S) : Bits_(S) {}
   static constexpr TFontStyles FromBits(uint8_t Bits) {
@@ -24,14 +24,20 @@ public:
     return R;
   }
   constexpr bool Contains(TFontStyle S) const { return (Bits_ & S) != 0; }
-  constexpr TFontStyles& Include(TFontStyle S) { Bits_ |= S; return *this; }
-  constexpr TFontStyles& Exclude(TFontStyle S) { Bits_ &= static_cast<uint8_t>(~S); return *this; }
+  constexpr TFontStyles& Include(TFontStyle S) {
+    Bits_ |= S;
+    return *this;
+  }
+  constexpr TFontStyles& Exclude(TFontStyle S) {
+    Bits_ &= static_cast<uint8_t>(~S);
+    return *this;
+  }
   constexpr uint8_t Bits() const { return Bits_; }
   constexpr bool Empty() const { return Bits_ == 0; }
   friend constexpr TFontStyles operator|(TFontStyles A, TFontStyles B) { return FromBits(A.Bits_ | B.Bits_); }
   friend constexpr bool operator==(TFontStyles, TFontStyles) = default;
 
-private:
+ private:
   uint8_t Bits_ = 0;
 };
 constexpr TFontStyles operator|(TFontStyle A, TFontStyle B) { return TFontStyles(A) | TFontStyles(B); }
@@ -39,7 +45,7 @@ constexpr TFontStyles operator|(TFontStyle A, TFontStyle B) { return TFontStyles
 enum TFontPitch { fpDefault, fpVariable, fpFixed };
 
 class TFont {
-public:
+ public:
   TFont();
 
   // Face name as 8-bit text in the system code page (the design's font names).
@@ -71,7 +77,7 @@ public:
   void Assign(const TFont& Source);
   std::function<void()> OnChange;
 
-private:
+ private:
   void Changed();
   std::string Name_;
   TLogFont LogFont_;

@@ -14,7 +14,7 @@ class TCanvas;
 class TStream;
 
 class TGraphic : public TPersistent {
-public:
+ public:
   std::string ClassName() const override { return "TGraphic"; }
 
   virtual int32_t GetWidth() const = 0;
@@ -29,7 +29,7 @@ public:
   virtual void LoadFromStream(TStream& Stream) = 0;
   virtual void SaveToStream(TStream& Stream) const = 0;
 
-protected:
+ protected:
   bool Transparent_ = false;
 };
 

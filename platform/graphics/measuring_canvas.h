@@ -7,7 +7,7 @@
 namespace quillamy {
 
 class TMeasuringCanvas : public TCanvas {
-public:
+ public:
   TMeasuringCanvas() : TCanvas(ScreenDeviceCaps()) {}
   explicit TMeasuringCanvas(const TDeviceCaps& Device) : TCanvas(Device) {}
   std::string ClassName() const override { return "TMeasuringCanvas"; }

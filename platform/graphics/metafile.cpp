@@ -40,8 +40,8 @@ void TMetafile::LoadFromStream(TStream& Stream) {
   if (Size < 8 || Size > (int64_t{1} << 31)) throw EInvalidGraphic("Invalid metafile");
   std::string Bytes = Stream.ReadString(Size);
   const uint8_t* P = reinterpret_cast<const uint8_t*>(Bytes.data());
-  bool IsEmf = Bytes.size() >= 44 && P[0] == 1 && P[1] == 0 && P[2] == 0 && P[3] == 0 &&
-               Bytes.compare(40, 4, " EMF") == 0;
+  bool IsEmf =
+      Bytes.size() >= 44 && P[0] == 1 && P[1] == 0 && P[2] == 0 && P[3] == 0 && Bytes.compare(40, 4, " EMF") == 0;
   if (IsEmf) {
     SetData(std::move(Bytes));
     return;

@@ -11,7 +11,7 @@
 namespace quillamy {
 
 class TMetafile : public TGraphic {
-public:
+ public:
   TMetafile();
   std::string ClassName() const override { return "TMetafile"; }
 
@@ -45,7 +45,7 @@ public:
   // Writes the EMF bytes.
   void SaveToStream(TStream& Stream) const override;
 
-private:
+ private:
   std::string Data_;
   int32_t Width_ = 0;
   int32_t Height_ = 0;

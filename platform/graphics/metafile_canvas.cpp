@@ -42,7 +42,7 @@ struct TRecordedState {
 }  // namespace
 
 class TEmfRecorder {
-public:
+ public:
   TEmfWriter Writer;
   TRecordedState Now;
   std::vector<TRecordedState> Saved;
@@ -242,9 +242,17 @@ TRect PointsBounds(const TCanvas& C, const std::vector<TPoint>& Points) {
 }
 
 TRect PenInflated(const TCanvas& C, TRect B) {
-  int32_t W = C.Pen().GetStyle() == psClear ? 0 : static_cast<int32_t>(std::ceil(C.Pen().GetWidth() * std::abs(C.ScaleX()) / 2));
+  int32_t W = C.Pen().GetStyle() == psClear
+                  ? 0
+                  : static_cast<int32_t>(std::ceil(C.Pen().GetWidth() * std::abs(C.ScaleX()) / 2));
   InflateRect(B, W, W);
   return B;
+}
+
+// Adds drawn device pixels to the header bounds, cut by the clip in force.
+void Include(TEmfRecorder& Rec, const TCanvas& C, TRect Dev) {
+  if (C.State().HasClip && !IntersectRect(Dev, Dev, C.State().Clip.Bounds())) return;
+  Rec.IncludeBounds(Dev);
 }
 
 // Inclusive device bounds as records carry them.
@@ -263,7 +271,7 @@ void TMetafileCanvas::DoLineTo(TPoint P) {
   TEmfRecordBuilder R(EMR_LINETO);
   R.Point(FoldPoint(State(), P));
   Rec_->Add(R);
-  Rec_->IncludeBounds(PenInflated(*this, PointsBounds(*this, {GetPenPos(), P})));
+  Include(*Rec_, *this, PenInflated(*this, PointsBounds(*this, {GetPenPos(), P})));
 }
 
 namespace {
@@ -272,7 +280,7 @@ void AddPoly(TEmfRecorder& Rec, const TCanvas& C, uint32_t Type, const std::vect
   R.Rect(Inclusive(Dev)).U32(static_cast<uint32_t>(Points.size()));
   for (const TPoint& P : Points) R.Point(FoldPoint(C.State(), P));
   Rec.Add(R);
-  Rec.IncludeBounds(Dev);
+  Include(Rec, C, Dev);
 }
 }  // namespace
 
@@ -301,7 +309,7 @@ void TMetafileCanvas::DoPolyPoly(const std::vector<TPoint>& Points, const std::v
   for (int32_t C : Counts) R.U32(static_cast<uint32_t>(C));
   for (const TPoint& P : Points) R.Point(FoldPoint(State(), P));
   Rec_->Add(R);
-  Rec_->IncludeBounds(Dev);
+  Include(*Rec_, *this, Dev);
 }
 
 void TMetafileCanvas::DoPolyBezier(const std::vector<TPoint>& Points, bool To) {
@@ -326,7 +334,7 @@ void TMetafileCanvas::DoRectangle(const TRect& R) {
   SyncPen(*Rec_, Pen());
   SyncBrush(*Rec_, Brush());
   AddBox(*Rec_, *this, EMR_RECTANGLE, R);
-  Rec_->IncludeBounds(LogicalToDeviceRect(R));
+  Include(*Rec_, *this, LogicalToDeviceRect(R));
 }
 
 void TMetafileCanvas::DoFillRect(const TRect& R) {
@@ -339,7 +347,7 @@ void TMetafileCanvas::DoFillRect(const TRect& R) {
   B.Rect(Inclusive(Dev)).Point(A).I32(R.Width()).I32(R.Height()).U32(PATCOPY);
   B.I32(0).I32(0).XForm(TXForm{}).U32(0).U32(DIB_RGB_COLORS).U32(0).U32(0).U32(0).U32(0);
   Rec_->Add(B);
-  Rec_->IncludeBounds(Dev);
+  Include(*Rec_, *this, Dev);
 }
 
 void TMetafileCanvas::DoEllipse(const TRect& R) {
@@ -347,7 +355,7 @@ void TMetafileCanvas::DoEllipse(const TRect& R) {
   SyncPen(*Rec_, Pen());
   SyncBrush(*Rec_, Brush());
   AddBox(*Rec_, *this, EMR_ELLIPSE, R);
-  Rec_->IncludeBounds(LogicalToDeviceRect(R));
+  Include(*Rec_, *this, LogicalToDeviceRect(R));
 }
 
 void TMetafileCanvas::DoRoundRect(const TRect& R, TSize Corner) {
@@ -358,7 +366,7 @@ void TMetafileCanvas::DoRoundRect(const TRect& R, TSize Corner) {
   TPoint A = FoldPoint(State(), R.TopLeft()), Z = FoldPoint(State(), R.BottomRight());
   B.Rect({A.X, A.Y, Z.X, Z.Y}).Size(Corner);
   Rec_->Add(B);
-  Rec_->IncludeBounds(LogicalToDeviceRect(R));
+  Include(*Rec_, *this, LogicalToDeviceRect(R));
 }
 
 void TMetafileCanvas::DoArc(int Kind, const TRect& R, TPoint Start, TPoint End) {
@@ -370,7 +378,7 @@ void TMetafileCanvas::DoArc(int Kind, const TRect& R, TPoint Start, TPoint End) 
   TPoint A = FoldPoint(State(), R.TopLeft()), Z = FoldPoint(State(), R.BottomRight());
   B.Rect({A.X, A.Y, Z.X, Z.Y}).Point(FoldPoint(State(), Start)).Point(FoldPoint(State(), End));
   Rec_->Add(B);
-  Rec_->IncludeBounds(PenInflated(*this, LogicalToDeviceRect(R)));
+  Include(*Rec_, *this, PenInflated(*this, LogicalToDeviceRect(R)));
 }
 
 void TMetafileCanvas::DoSetPixel(TPoint P, TColorRef Color) {
@@ -378,16 +386,25 @@ void TMetafileCanvas::DoSetPixel(TPoint P, TColorRef Color) {
   B.Point(FoldPoint(State(), P)).U32(Color);
   Rec_->Add(B);
   TPoint D = LPtoDP(P);
-  Rec_->IncludeBounds({D.X, D.Y, D.X + 1, D.Y + 1});
+  Include(*Rec_, *this, {D.X, D.Y, D.X + 1, D.Y + 1});
 }
 
 void TMetafileCanvas::DoPath(TPathOp Op) {
   switch (Op) {
-    case poBegin: Rec_->Simple(EMR_BEGINPATH); return;
-    case poEnd: Rec_->Simple(EMR_ENDPATH); return;
-    case poCloseFigure: Rec_->Simple(EMR_CLOSEFIGURE); return;
-    case poAbort: Rec_->Simple(EMR_ABORTPATH); return;
-    default: break;
+    case poBegin:
+      Rec_->Simple(EMR_BEGINPATH);
+      return;
+    case poEnd:
+      Rec_->Simple(EMR_ENDPATH);
+      return;
+    case poCloseFigure:
+      Rec_->Simple(EMR_CLOSEFIGURE);
+      return;
+    case poAbort:
+      Rec_->Simple(EMR_ABORTPATH);
+      return;
+    default:
+      break;
   }
   SyncAttributes(*Rec_, State(), false);
   SyncPen(*Rec_, Pen());
@@ -414,14 +431,24 @@ void TMetafileCanvas::DoTextOut(TPoint P, uint32_t Options, const TRect* Rect, c
   uint32_t Align = State().TextAlign;
   int32_t X0 = P.X, Y0 = P.Y;
   switch (Align & TA_CENTER) {
-    case TA_RIGHT: X0 -= static_cast<int32_t>(W); break;
-    case TA_CENTER: X0 -= static_cast<int32_t>(W / 2); break;
-    default: break;
+    case TA_RIGHT:
+      X0 -= static_cast<int32_t>(W);
+      break;
+    case TA_CENTER:
+      X0 -= static_cast<int32_t>(W / 2);
+      break;
+    default:
+      break;
   }
   switch (Align & TA_BASELINE) {
-    case TA_BASELINE: Y0 -= M.tmAscent; break;
-    case TA_BOTTOM: Y0 -= M.tmHeight; break;
-    default: break;
+    case TA_BASELINE:
+      Y0 -= M.tmAscent;
+      break;
+    case TA_BOTTOM:
+      Y0 -= M.tmHeight;
+      break;
+    default:
+      break;
   }
   TRect Box{X0, Y0, X0 + static_cast<int32_t>(W), Y0 + M.tmHeight};
   if (Rect && (Options & ETO_CLIPPED)) IntersectRect(Box, Box, *Rect);
@@ -435,7 +462,10 @@ void TMetafileCanvas::DoTextOut(TPoint P, uint32_t Options, const TRect* Rect, c
   constexpr uint32_t Fixed = 76;
   uint32_t OffString = Fixed;
   uint32_t OffDx = OffString + ((N * 2 + 3) & ~3u);
-  B.Point(FoldPoint(State(), P)).U32(N).U32(N ? OffString : 0).U32(Options & (ETO_OPAQUE | ETO_CLIPPED | ETO_RTLREADING));
+  B.Point(FoldPoint(State(), P))
+      .U32(N)
+      .U32(N ? OffString : 0)
+      .U32(Options & (ETO_OPAQUE | ETO_CLIPPED | ETO_RTLREADING));
   TRect Clip = Rect ? *Rect : TRect{};
   TPoint A = FoldPoint(State(), Clip.TopLeft()), Z = FoldPoint(State(), Clip.BottomRight());
   B.Rect(Rect ? TRect{A.X, A.Y, Z.X, Z.Y} : TRect{}).U32(N ? OffDx : 0);
@@ -443,7 +473,7 @@ void TMetafileCanvas::DoTextOut(TPoint P, uint32_t Options, const TRect* Rect, c
   B.Pad4();
   for (int32_t D : Dx) B.I32(D);
   Rec_->Add(B);
-  if (!Dev.IsEmpty()) Rec_->IncludeBounds(Dev);
+  if (!Dev.IsEmpty()) Include(*Rec_, *this, Dev);
 }
 
 void TMetafileCanvas::DoStretchDIBits(const TRect& Dest, const TRect& Src, const TDibData& Dib, uint32_t Usage,
@@ -459,12 +489,10 @@ void TMetafileCanvas::DoStretchDIBits(const TRect& Dest, const TRect& Src, const
   B.U32(static_cast<uint32_t>(Dib.Bits.size())).U32(Usage).U32(Rop).I32(Dest.Width()).I32(Dest.Height());
   B.Bytes(Dib.Info).Pad4().Bytes(Dib.Bits).Pad4();
   Rec_->Add(B);
-  if (!Dev.IsEmpty()) Rec_->IncludeBounds(Dev);
+  if (!Dev.IsEmpty()) Include(*Rec_, *this, Dev);
 }
 
-void TMetafileCanvas::DoPlayEnhMetaFile(const TMetafile& Metafile, const TRect& R) {
-  EmbedMetafile(Metafile, R);
-}
+void TMetafileCanvas::DoPlayEnhMetaFile(const TMetafile& Metafile, const TRect& R) { EmbedMetafile(Metafile, R); }
 
 // State ----------------------------------------------------------------------------------
 

@@ -22,7 +22,7 @@ namespace quillamy {
 class TEmfRecorder;
 
 class TMetafileCanvas : public TCanvas {
-public:
+ public:
   // Metafile keeps its Width/Height (reference pixels) as the frame; ReferenceDevice gives the
   // resolution and the device size written to the header.
   TMetafileCanvas(TMetafile& Metafile, const TDeviceCaps& ReferenceDevice);
@@ -32,7 +32,7 @@ public:
   // Ends the recording and hands the records to the metafile; later drawing is ignored.
   void Finish();
 
-protected:
+ protected:
   void DoMoveTo(TPoint P) override;
   void DoLineTo(TPoint P) override;
   void DoPolyline(const std::vector<TPoint>& Points, bool To) override;
@@ -49,8 +49,7 @@ protected:
   void DoSelectClipPath(uint32_t Mode) override;
   void DoTextOut(TPoint P, uint32_t Options, const TRect* Rect, const std::u16string& Text,
                  const std::vector<int32_t>& Dx) override;
-  void DoStretchDIBits(const TRect& Dest, const TRect& Src, const TDibData& Dib, uint32_t Usage,
-                       uint32_t Rop) override;
+  void DoStretchDIBits(const TRect& Dest, const TRect& Src, const TDibData& Dib, uint32_t Usage, uint32_t Rop) override;
   void DoPlayEnhMetaFile(const TMetafile& Metafile, const TRect& R) override;
   void DoSaveDC() override;
   void DoRestoreDC(int32_t Relative) override;
@@ -64,7 +63,7 @@ protected:
   void DoSetWorldTransform(const TXForm& X) override;
   void DoModifyWorldTransform(const TXForm& X, uint32_t Mode) override;
 
-private:
+ private:
   // Records of another metafile placed into R, objects renumbered and state bracketed.
   void EmbedMetafile(const TMetafile& Metafile, const TRect& R);
 

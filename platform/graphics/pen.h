@@ -10,12 +10,26 @@ namespace quillamy {
 
 enum TPenStyle { psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear, psInsideFrame };
 enum TPenMode {
-  pmBlack, pmWhite, pmNop, pmNot, pmCopy, pmNotCopy, pmMergePenNot, pmMaskPenNot, pmMergeNotPen, pmMaskNotPen,
-  pmMerge, pmNotMerge, pmMask, pmNotMask, pmXor, pmNotXor
+  pmBlack,
+  pmWhite,
+  pmNop,
+  pmNot,
+  pmCopy,
+  pmNotCopy,
+  pmMergePenNot,
+  pmMaskPenNot,
+  pmMergeNotPen,
+  pmMaskNotPen,
+  pmMerge,
+  pmNotMerge,
+  pmMask,
+  pmNotMask,
+  pmXor,
+  pmNotXor
 };
 
 class TPen {
-public:
+ public:
   TColor GetColor() const { return Color_; }
   void SetColor(TColor Value) { Set(Color_, Value); }
   int32_t GetWidth() const { return Width_; }
@@ -36,7 +50,7 @@ public:
 
   std::function<void()> OnChange;
 
-private:
+ private:
   template <class T>
   void Set(T& Field, T Value) {
     if (Field == Value) return;

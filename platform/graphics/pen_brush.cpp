@@ -10,10 +10,10 @@ uint32_t TPen::PlatformStyle() const {
 }
 
 uint32_t TPen::PlatformMode() const {
-  static constexpr uint32_t Modes[] = {R2_BLACK,       R2_WHITE,      R2_NOP,        R2_NOT,
+  static constexpr uint32_t Modes[] = {R2_BLACK,       R2_WHITE,      R2_NOP,         R2_NOT,
                                        R2_COPYPEN,     R2_NOTCOPYPEN, R2_MERGEPENNOT, R2_MASKPENNOT,
-                                       R2_MERGENOTPEN, R2_MASKNOTPEN, R2_MERGEPEN,   R2_NOTMERGEPEN,
-                                       R2_MASKPEN,     R2_NOTMASKPEN, R2_XORPEN,     R2_NOTXORPEN};
+                                       R2_MERGENOTPEN, R2_MASKNOTPEN, R2_MERGEPEN,    R2_NOTMERGEPEN,
+                                       R2_MASKPEN,     R2_NOTMASKPEN, R2_XORPEN,      R2_NOTXORPEN};
   return Modes[Mode_];
 }
 
@@ -27,21 +27,31 @@ void TPen::Assign(const TPen& Source) {
 
 uint32_t TBrush::PlatformStyle() const {
   switch (Style_) {
-    case bsSolid: return BS_SOLID;
-    case bsClear: return BS_NULL;
-    default: return BS_HATCHED;
+    case bsSolid:
+      return BS_SOLID;
+    case bsClear:
+      return BS_NULL;
+    default:
+      return BS_HATCHED;
   }
 }
 
 uint32_t TBrush::PlatformHatch() const {
   switch (Style_) {
-    case bsHorizontal: return HS_HORIZONTAL;
-    case bsVertical: return HS_VERTICAL;
-    case bsFDiagonal: return HS_FDIAGONAL;
-    case bsBDiagonal: return HS_BDIAGONAL;
-    case bsCross: return HS_CROSS;
-    case bsDiagCross: return HS_DIAGCROSS;
-    default: return 0;
+    case bsHorizontal:
+      return HS_HORIZONTAL;
+    case bsVertical:
+      return HS_VERTICAL;
+    case bsFDiagonal:
+      return HS_FDIAGONAL;
+    case bsBDiagonal:
+      return HS_BDIAGONAL;
+    case bsCross:
+      return HS_CROSS;
+    case bsDiagCross:
+      return HS_DIAGCROSS;
+    default:
+      return 0;
   }
 }
 

@@ -1,0 +1,66 @@
+#include "platform/fonts/font_matcher.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "platform/fonts/font_face.h"
+
+namespace quillamy {
+namespace {
+
+struct TStandInCase {
+  const char16_t* Windows;
+  const char16_t* Family;
+};
+
+TEST(FontMatcher, WindowsNamesResolveToTheirStandIns) {
+  const TStandInCase Cases[] = {
+      {u"Arial", u"Liberation Sans"}, {u"times new roman", u"Liberation Serif"}, {u"Courier New", u"Liberation Mono"}};
+  for (const auto& C : Cases) {
+    TFontMatch M = TFontMatcher::Match(C.Windows, 400, false);
+    ASSERT_TRUE(M.Found);
+    EXPECT_EQ(M.FamilyName, C.Family);
+    EXPECT_TRUE(M.IsTrueType);
+    EXPECT_TRUE(M.ExactName);
+    EXPECT_TRUE(TFontMatcher::IsTrueTypeFont(C.Windows));
+  }
+}
+
+TEST(FontMatcher, BoldStartsAtWeight600) {
+  EXPECT_FALSE(TFontMatcher::Match(u"Arial", 599, false).Bold);
+  EXPECT_TRUE(TFontMatcher::Match(u"Arial", 600, false).Bold);
+  EXPECT_TRUE(TFontMatcher::Match(u"Arial", 400, true).Italic);
+}
+
+TEST(FontMatcher, UnknownAndNonTrueTypeNamesAreNotTrueType) {
+  EXPECT_FALSE(TFontMatcher::IsTrueTypeFont(u"No Such Face 12345"));
+  EXPECT_FALSE(TFontMatcher::IsTrueTypeFont(u""));
+  // The classic names count only through a real TrueType face of that name.
+  EXPECT_FALSE(TFontMatcher::IsTrueTypeFont(u"Helvetica"));
+}
+
+TEST(FontMatcher, SymbolFacesCoverTheirCharactersOrSaySo) {
+  for (const char16_t* Name : {u"Symbol", u"Wingdings"}) {
+    TFontMatch M = TFontMatcher::Match(Name, 400, false);
+    EXPECT_FALSE(M.Note.empty());
+    if (M.Found) {
+      EXPECT_TRUE(M.IsTrueType);
+      auto Face = TFontFace::FromFile(M.FileName, M.FaceIndex);
+      EXPECT_NE(Face->GlyphIndex(Name[0] == u'S' ? 0x03B1 : 0x2708), 0u);
+    }
+  }
+}
+
+TEST(FontMatcher, EnumerationListsTrueTypeFamiliesAndWindowsNames) {
+  auto Names = TFontMatcher::TrueTypeFamilies();
+  auto Has = [&](const std::u16string& N) { return std::find(Names.begin(), Names.end(), N) != Names.end(); };
+  EXPECT_TRUE(Has(u"Liberation Sans"));
+  EXPECT_TRUE(Has(u"DejaVu Sans"));
+  EXPECT_TRUE(Has(u"Arial"));
+  EXPECT_FALSE(Has(u"Helvetica"));
+  EXPECT_TRUE(std::is_sorted(Names.begin(), Names.end()));
+}
+
+}  // namespace
+}  // namespace quillamy

@@ -1,0 +1,163 @@
+#include "platform/fonts/sized_font.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/base/arith.h"
+
+namespace quillamy {
+namespace {
+
+TLogFont Font(const char16_t* Face, int32_t Height, int32_t Weight = FW_NORMAL) {
+  TLogFont F;
+  F.lfFaceName = Face;
+  F.lfHeight = Height;
+  F.lfWeight = Weight;
+  F.lfCharSet = ANSI_CHARSET;
+  return F;
+}
+
+uint16_t BE16(const std::string& T, size_t Off) {
+  return static_cast<uint16_t>((static_cast<uint8_t>(T[Off]) << 8) | static_cast<uint8_t>(T[Off + 1]));
+}
+
+// Unscaled advance of a glyph read straight from the hmtx table.
+int HmtxAdvance(const TFontFace& Face, uint32_t Glyph) {
+  std::string Hhea, Hmtx;
+  EXPECT_TRUE(Face.GetTable(MakeTableTag('h', 'h', 'e', 'a'), Hhea));
+  EXPECT_TRUE(Face.GetTable(MakeTableTag('h', 'm', 't', 'x'), Hmtx));
+  uint16_t Metrics = BE16(Hhea, 34);
+  uint32_t Index = Glyph < Metrics ? Glyph : Metrics - 1u;
+  return BE16(Hmtx, Index * 4);
+}
+
+TEST(SizedFont, ExtentIsTheSumOfAdvancesPlusCharacterExtra) {
+  auto F = TSizedFont::Get(Font(u"Arial", -16));
+  const std::u16string Text = u"Quillamy measures Text, 123!";
+  for (int32_t Extra : {0, 3, -1}) {
+    int64_t Sum = 0;
+    for (char16_t C : Text) Sum += F->CharAdvance(C) + Extra;
+    EXPECT_EQ(F->TextExtent(Text, Extra).cx, Sum) << "extra " << Extra;
+  }
+  EXPECT_EQ(F->TextExtent(u"").cx, 0);
+  EXPECT_EQ(F->TextExtent(Text).cy, F->GetTextMetrics().tmHeight);
+}
+
+TEST(SizedFont, ExtentExFitsAtTheBoundaries) {
+  auto F = TSizedFont::Get(Font(u"Arial", -20));
+  const std::u16string Text = u"abcdef";
+  std::vector<int32_t> Dx;
+  int Fit = -1;
+  TSize All = F->TextExtentEx(Text, -1, &Fit, &Dx);
+  ASSERT_EQ(Dx.size(), Text.size());
+  EXPECT_EQ(Fit, 6);
+  EXPECT_EQ(Dx.back(), All.cx);
+  struct {
+    int32_t Max;
+    int Fit;
+  } Cases[] = {{0, 0}, {Dx[0] - 1, 0}, {Dx[0], 1}, {Dx[2], 3}, {Dx[2] + 1, 3}, {Dx[5] - 1, 5}, {Dx[5], 6}, {1000, 6}};
+  for (auto C : Cases) {
+    F->TextExtentEx(Text, C.Max, &Fit, nullptr);
+    EXPECT_EQ(Fit, C.Fit) << "max " << C.Max;
+  }
+}
+
+TEST(SizedFont, AdvancesAreUnhintedScaledAndRounded) {
+  auto F = TSizedFont::Get(Font(u"Arial", -13));
+  const TFontFace& Face = F->Face();
+  for (char16_t C : {u'A', u' ', u'i', u'W'}) {
+    int Units = HmtxAdvance(Face, Face.GlyphIndex(C));
+    EXPECT_EQ(F->CharAdvance(C), Round(Units * 13.0 / Face.UnitsPerEm())) << static_cast<char>(C);
+  }
+}
+
+TEST(SizedFont, AbcWidthsAgreeWithTheMetricsTable) {
+  auto F = TSizedFont::Get(Font(u"Arial", -100));
+  const TFontFace& Face = F->Face();
+  for (char16_t C : {u'A', u' '}) {
+    TABC Abc = F->CharABC(C);
+    int Units = HmtxAdvance(Face, Face.GlyphIndex(C));
+    EXPECT_EQ(Abc.Total(), Round(Units * 100.0 / Face.UnitsPerEm()));
+  }
+  EXPECT_EQ(F->CharABC(u' ').abcB, 0u);
+  EXPECT_GT(F->CharABC(u'A').abcB, 0u);
+}
+
+TEST(SizedFont, MetricsScaleWithResolution) {
+  // 12 points at 96 and at 192 dpi.
+  auto Low = TSizedFont::Get(Font(u"Times New Roman", -MulDiv(12, 96, 72)));
+  auto High = TSizedFont::Get(Font(u"Times New Roman", -MulDiv(12, 192, 72)));
+  TTextMetric L = Low->GetTextMetrics(), H = High->GetTextMetrics();
+  EXPECT_NEAR(H.tmHeight, 2 * L.tmHeight, 2);
+  EXPECT_NEAR(H.tmAscent, 2 * L.tmAscent, 2);
+  EXPECT_NEAR(H.tmDescent, 2 * L.tmDescent, 2);
+  EXPECT_NEAR(H.tmAveCharWidth, 2 * L.tmAveCharWidth, 2);
+  const std::u16string Text = u"The quick brown fox";
+  EXPECT_NEAR(High->TextExtent(Text).cx, 2 * Low->TextExtent(Text).cx, static_cast<double>(Text.size()));
+  EXPECT_EQ(L.tmHeight, L.tmAscent + L.tmDescent);
+  EXPECT_EQ(L.tmInternalLeading, L.tmHeight - 16);
+}
+
+TEST(SizedFont, PitchFlagKeepsThePlatformMeaning) {
+  auto Mono = TSizedFont::Get(Font(u"Courier New", -16));
+  auto Prop = TSizedFont::Get(Font(u"Arial", -16));
+  EXPECT_TRUE(Mono->GetTextMetrics().IsFixedPitch());
+  EXPECT_EQ(Mono->GetTextMetrics().tmPitchAndFamily & TMPF_FIXED_PITCH, 0);
+  EXPECT_FALSE(Prop->GetTextMetrics().IsFixedPitch());
+  EXPECT_NE(Prop->GetTextMetrics().tmPitchAndFamily & TMPF_TRUETYPE, 0);
+  EXPECT_EQ(Mono->CharAdvance(u'i'), Mono->CharAdvance(u'W'));
+}
+
+TEST(SizedFont, WidthHalvesTheAverageCharacterWidth) {
+  TLogFont Normal = Font(u"Arial", -32);
+  auto Full = TSizedFont::Get(Normal);
+  TLogFont Narrow = Normal;
+  Narrow.lfWidth = Full->GetTextMetrics().tmAveCharWidth / 2;
+  auto Half = TSizedFont::Get(Narrow);
+  EXPECT_NEAR(Half->GetTextMetrics().tmAveCharWidth, Full->GetTextMetrics().tmAveCharWidth / 2, 1);
+  EXPECT_EQ(Half->GetTextMetrics().tmHeight, Full->GetTextMetrics().tmHeight);
+}
+
+TEST(SizedFont, OutlineMetricsAtEm1000) {
+  auto F = TSizedFont::Get(Font(u"Arial", -1000));
+  TOutlineTextMetric O = F->GetOutlineTextMetrics();
+  EXPECT_EQ(O.otmEMSquare, 1000u);
+  EXPECT_GT(O.otmAscent, 700);
+  EXPECT_LT(O.otmDescent, -150);
+  EXPECT_LT(O.otmsUnderscorePosition, 0);
+  EXPECT_GT(O.otmsUnderscoreSize, 0);
+  EXPECT_GT(O.otmsCapEmHeight, 600);
+  EXPECT_LT(O.otmrcFontBox.Left, 0);
+  EXPECT_EQ(O.otmItalicAngle, 0);
+  auto Italic = TLogFont(Font(u"Arial", -1000));
+  Italic.lfItalic = 1;
+  EXPECT_LT(TSizedFont::Get(Italic)->GetOutlineTextMetrics().otmItalicAngle, 0);
+}
+
+TEST(SizedFont, RawTablesAndGlyphIndexes) {
+  auto F = TSizedFont::Get(Font(u"Arial", -16));
+  std::string Head, Whole;
+  ASSERT_TRUE(F->Face().GetTable(MakeTableTag('h', 'e', 'a', 'd'), Head));
+  ASSERT_EQ(Head.size(), 54u);
+  EXPECT_EQ(BE16(Head, 12), 0x5F0F);  // magic number high half
+  ASSERT_TRUE(F->Face().GetTable(0, Whole));
+  EXPECT_GT(Whole.size(), Head.size());
+  std::string None;
+  EXPECT_FALSE(F->Face().GetTable(MakeTableTag('z', 'z', 'z', 'z'), None));
+  EXPECT_NE(F->GlyphIndex(U'A'), 0u);
+  EXPECT_EQ(F->GlyphIndex(0xE0FF0), 0u);
+}
+
+TEST(SizedFont, EightBitTextGoesThroughTheCharsetCodePage) {
+  TLogFont Greek = Font(u"Arial", -16);
+  Greek.lfCharSet = GREEK_CHARSET;
+  auto F = TSizedFont::Get(Greek);
+  EXPECT_EQ(F->DecodeBytes("\xE1"), u"\u03B1");
+  EXPECT_EQ(F->TextExtentA("\xE1").cx, F->CharAdvance(0x03B1));
+  auto Latin = TSizedFont::Get(Font(u"Arial", -16));
+  EXPECT_EQ(Latin->DecodeBytes("\xE9"), u"\u00E9");
+}
+
+}  // namespace
+}  // namespace quillamy

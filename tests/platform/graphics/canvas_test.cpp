@@ -1,0 +1,155 @@
+#include "platform/graphics/canvas.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/base/arith.h"
+#include "platform/fonts/font_face.h"
+#include "platform/graphics/measuring_canvas.h"
+
+namespace quillamy {
+namespace {
+
+TEST(Canvas, FontSizeFollowsTheDeviceResolution) {
+  TMeasuringCanvas Screen;
+  TMeasuringCanvas Printer(TDeviceCaps::ForResolution(600));
+  Screen.Font().SetSize(12);
+  Printer.Font().SetSize(12);
+  EXPECT_EQ(Screen.Font().GetHeight(), -16);
+  EXPECT_EQ(Printer.Font().GetHeight(), -100);
+  EXPECT_EQ(Printer.Font().GetSize(), 12);
+  EXPECT_EQ(Printer.GetDeviceCaps(LOGPIXELSY), 600);
+}
+
+TEST(Canvas, MeasuresWithCharacterExtra) {
+  TMeasuringCanvas C;
+  C.Font().SetName("Arial");
+  C.Font().SetSize(10);
+  int32_t Plain = C.TextWidth("Hello");
+  C.SetTextCharacterExtra(2);
+  EXPECT_EQ(C.TextWidth("Hello"), Plain + 10);
+  TSize S;
+  int Fit = 0;
+  std::vector<int32_t> Dx;
+  ASSERT_TRUE(C.GetTextExtentExPointW(u"Hello", Plain, &Fit, &Dx, S));
+  EXPECT_EQ(S.cx, Plain + 10);
+  EXPECT_EQ(Dx.size(), 5u);
+  int Expected = 0;
+  while (Expected < 5 && Dx[Expected] <= Plain) ++Expected;
+  EXPECT_EQ(Fit, Expected);
+  EXPECT_LT(Fit, 5);
+  TTextMetric M;
+  ASSERT_TRUE(C.GetTextMetrics(M));
+  EXPECT_EQ(C.TextHeight("x"), M.tmHeight);
+}
+
+TEST(Canvas, FontDataAndGlyphs) {
+  TMeasuringCanvas C;
+  C.Font().SetName("Times New Roman");
+  std::string Head;
+  EXPECT_EQ(C.GetFontData(MakeTableTag('h', 'e', 'a', 'd'), 0, Head), 54);
+  EXPECT_EQ(C.GetFontData(MakeTableTag('h', 'e', 'a', 'd'), 50, Head), 4);
+  EXPECT_EQ(C.GetFontData(MakeTableTag('h', 'e', 'a', 'd'), 55, Head), -1);
+  auto Glyphs = C.GetGlyphIndicesW(u"A\U000E0001", true);
+  ASSERT_EQ(Glyphs.size(), 3u);
+  EXPECT_NE(Glyphs[0], 0xFFFF);
+  EXPECT_EQ(Glyphs[1], 0xFFFF);
+  std::vector<TABC> Abc;
+  ASSERT_TRUE(C.GetCharABCWidthsA(0, 255, Abc));
+  EXPECT_EQ(Abc.size(), 256u);
+  EXPECT_EQ(Abc['A'].Total(), C.TextWidth("A"));
+}
+
+TEST(Canvas, BrushAndFontSetTheDeviceColoursWhenUsed) {
+  TMeasuringCanvas C;
+  C.Brush().SetStyle(bsClear);
+  C.Font().SetColor(clRed);
+  C.Rectangle(0, 0, 1, 1);
+  EXPECT_EQ(C.GetBkMode(), TRANSPARENT);
+  EXPECT_EQ(C.GetTextColor(), static_cast<TColorRef>(clRed));
+  C.SetBkMode(OPAQUE);
+  C.Rectangle(0, 0, 1, 1);
+  EXPECT_EQ(C.GetBkMode(), OPAQUE);  // unchanged brush: the explicit mode stays
+  C.Brush().SetStyle(bsSolid);
+  C.Brush().SetColor(clBlue);
+  C.Rectangle(0, 0, 1, 1);
+  EXPECT_EQ(C.GetBkColor(), static_cast<TColorRef>(clBlue));
+}
+
+TEST(Canvas, SaveAndRestoreBringBackTheState) {
+  TMeasuringCanvas C;
+  C.SetTextAlign(TA_BASELINE);
+  int Level = C.SaveDC();
+  EXPECT_EQ(Level, 1);
+  C.SetTextAlign(TA_RIGHT);
+  C.SetViewportOrgEx(10, 10);
+  C.IntersectClipRect(0, 0, 50, 50);
+  C.SaveDC();
+  C.SetMapMode(MM_ANISOTROPIC);
+  EXPECT_TRUE(C.RestoreDC(1));
+  EXPECT_EQ(C.GetTextAlign(), static_cast<uint32_t>(TA_BASELINE));
+  EXPECT_EQ(C.GetViewportOrg(), Point(0, 0));
+  TRegion R;
+  EXPECT_FALSE(C.GetClipRegion(R));
+  EXPECT_FALSE(C.RestoreDC(-1));
+  EXPECT_FALSE(C.RestoreDC(0));
+}
+
+TEST(Canvas, ClippingInDevicePixels) {
+  TMeasuringCanvas C;
+  C.SetViewportOrgEx(100, 0);
+  C.IntersectClipRect(0, 0, 50, 40);
+  TRegion R;
+  ASSERT_TRUE(C.GetClipRegion(R));
+  EXPECT_EQ(R.Bounds(), Rect(100, 0, 150, 40));
+  EXPECT_EQ(C.GetClipBox(), Rect(0, 0, 50, 40));
+  C.ExcludeClipRect(0, 0, 50, 10);
+  ASSERT_TRUE(C.GetClipRegion(R));
+  EXPECT_EQ(R.Bounds(), Rect(100, 10, 150, 40));
+  C.SelectClipRgn(nullptr);
+  EXPECT_FALSE(C.GetClipRegion(R));
+}
+
+TEST(Canvas, MappingAndWorldTransform) {
+  TMeasuringCanvas C;
+  C.SetWindowOrgEx(10, 10);
+  EXPECT_EQ(C.LPtoDP({10, 10}), Point(0, 0));
+  C.SetWindowOrgEx(0, 0);
+  C.SetMapMode(MM_ANISOTROPIC);
+  C.SetWindowExtEx(1000, 1000);
+  C.SetViewportExtEx(500, 500);
+  EXPECT_EQ(C.LPtoDP({200, 400}), Point(100, 200));
+  EXPECT_EQ(C.DPtoLP({100, 200}), Point(200, 400));
+  C.SetMapMode(MM_TEXT);
+  EXPECT_FALSE(C.SetWorldTransform({2, 0, 0, 2, 5, 5}));
+  C.SetGraphicsMode(GM_ADVANCED);
+  ASSERT_TRUE(C.SetWorldTransform({2, 0, 0, 2, 5, 5}));
+  EXPECT_EQ(C.LPtoDP({10, 10}), Point(25, 25));
+  ASSERT_TRUE(C.ModifyWorldTransform({1, 0, 0, 1, 10, 20}, MWT_LEFTMULTIPLY));
+  EXPECT_EQ(C.GetWorldTransform().eDx, 25);
+  EXPECT_EQ(C.GetWorldTransform().eDy, 45);
+  C.SetMapMode(MM_LOMETRIC);
+  EXPECT_LT(C.ScaleY(), 0);
+}
+
+TEST(Canvas, CharacterPlacementUsesTheReadingOrder) {
+  TMeasuringCanvas C;
+  C.Font().SetName("DejaVu Sans");
+  TGCPResults R;
+  EXPECT_NE(C.GetCharacterPlacementW(u"ab\u05D0\u05D1", GCP_REORDER, R), 0u);
+  EXPECT_EQ(R.Order, (std::vector<uint32_t>{0, 1, 3, 2}));
+  C.SetTextAlign(TA_RTLREADING);
+  EXPECT_NE(C.GetCharacterPlacementW(u"ab\u05D0\u05D1", GCP_REORDER, R), 0u);
+  EXPECT_EQ(R.Order, (std::vector<uint32_t>{2, 3, 1, 0}));
+}
+
+TEST(Canvas, ScreenResolutionSetting) {
+  EXPECT_EQ(GetScreenResolution(), 96);
+  SetScreenResolution(120);
+  EXPECT_EQ(ScreenDeviceCaps().LogPixelsY, 120);
+  EXPECT_EQ(TMeasuringCanvas().GetDeviceCaps(LOGPIXELSX), 120);
+  SetScreenResolution(0);
+  EXPECT_EQ(GetScreenResolution(), 96);
+}
+
+}  // namespace
+}  // namespace quillamy

@@ -1,0 +1,137 @@
+#include "platform/graphics/emf_reader.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/base/exceptions.h"
+#include "platform/graphics/emf_writer.h"
+#include "tests/platform/graphics/emf_test_util.h"
+
+namespace quillamy {
+namespace {
+
+std::string Header() {
+  TEmfWriter W;
+  std::string Emf = W.Finish({0, 0, 9, 9}, {0, 0, 99, 99}, 1, {100, 100}, {26, 26});
+  return Emf.substr(0, 108);  // the header alone
+}
+
+std::string Eof() {
+  TEmfRecordBuilder B(EMR_EOF);
+  B.U32(0).U32(16).U32(20);
+  return B.Finish();
+}
+
+// A file of the header, the given record bytes and EOF.
+std::string FileWith(const std::string& Body) { return Header() + Body + Eof(); }
+
+std::string Le(uint32_t V) {
+  std::string S(4, '\0');
+  for (int I = 0; I < 4; ++I) S[I] = static_cast<char>((V >> (8 * I)) & 0xFF);
+  return S;
+}
+
+std::string Polyline(uint32_t DeclaredPoints, uint32_t RealPoints) {
+  TEmfRecordBuilder B(EMR_POLYLINE);
+  B.Rect({0, 0, 1, 1}).U32(DeclaredPoints);
+  for (uint32_t I = 0; I < RealPoints; ++I) B.Point({1, 1});
+  return B.Finish();
+}
+
+std::string TextRecord(uint32_t Chars, uint32_t OffString, uint32_t OffDx, size_t Tail) {
+  TEmfRecordBuilder B(EMR_EXTTEXTOUTW);
+  B.Rect({0, 0, 1, 1}).U32(1).F32(0).F32(0).Point({0, 0}).U32(Chars).U32(OffString).U32(0).Rect({}).U32(OffDx);
+  B.Zeros(Tail);
+  return B.Finish();
+}
+
+std::string StretchDib(uint32_t OffBmi, uint32_t CbBmi, uint32_t OffBits, uint32_t CbBits) {
+  TEmfRecordBuilder B(EMR_STRETCHDIBITS);
+  B.Rect({0, 0, 1, 1}).Point({0, 0}).I32(0).I32(0).I32(1).I32(1).U32(OffBmi).U32(CbBmi).U32(OffBits).U32(CbBits);
+  B.U32(0).U32(0x00CC0020).I32(1).I32(1).Zeros(44);
+  return B.Finish();
+}
+
+std::string PolyPolygon(uint32_t Polys, uint32_t Points, std::vector<uint32_t> Counts) {
+  TEmfRecordBuilder B(EMR_POLYPOLYGON);
+  B.Rect({0, 0, 1, 1}).U32(Polys).U32(Points);
+  for (uint32_t C : Counts) B.U32(C);
+  for (uint32_t I = 0; I < Points; ++I) B.Point({0, 0});
+  return B.Finish();
+}
+
+struct THostileCase {
+  const char* Name;
+  std::string Bytes;
+};
+
+TEST(EmfReader, HostileInputsEndWithAnError) {
+  const std::string Good = FileWith(Polyline(2, 2));
+  std::string SizeZero = FileWith(Le(EMR_SAVEDC) + Le(0));
+  std::string SizeOdd = FileWith(Le(EMR_SAVEDC) + Le(10) + "xx");
+  std::string PastEnd = Header() + Le(EMR_SAVEDC) + Le(4096);
+  std::string Truncated = Header() + Le(EMR_SAVEDC);
+  std::string BadSignature = FileWith("");
+  BadSignature[40] = 'X';
+  std::string HeaderPastEnd = FileWith("");
+  HeaderPastEnd[4] = '\x7f';
+  HeaderPastEnd[5] = '\x7f';
+  const THostileCase Cases[] = {
+      {"nSize 0", SizeZero},
+      {"nSize not a multiple of four", SizeOdd},
+      {"record past the end", PastEnd},
+      {"truncated record header", Truncated},
+      {"no EOF record", Header() + Polyline(2, 2)},
+      {"point count past the record", FileWith(Polyline(0x40000000, 2))},
+      {"point count just past the record", FileWith(Polyline(3, 2))},
+      {"polygon counts past the record", FileWith(PolyPolygon(0x3FFFFFFF, 2, {2}))},
+      {"polygon counts that do not add up", FileWith(PolyPolygon(2, 3, {1, 1}))},
+      {"text offset past the record", FileWith(TextRecord(2, 4000, 0, 8))},
+      {"text count past the record", FileWith(TextRecord(0x7FFFFFFF, 76, 80, 8))},
+      {"advances past the record", FileWith(TextRecord(2, 76, 80, 4))},
+      {"bitmap header offset past the record", FileWith(StretchDib(0xFFFFFFF0, 40, 80, 4))},
+      {"bitmap bits past the record", FileWith(StretchDib(80, 40, 120, 0x10000))},
+      {"record shorter than its fields", FileWith(Le(EMR_EXTTEXTOUTW) + Le(16) + Le(0) + Le(0))},
+      {"bad signature", BadSignature},
+      {"header size past the end", HeaderPastEnd},
+      {"too short for a header", std::string(40, '\0')},
+  };
+  std::string Message;
+  ASSERT_TRUE(TEmfReader::Validate(Good.data(), Good.size(), &Message)) << Message;
+  for (const auto& C : Cases) {
+    Message.clear();
+    EXPECT_FALSE(TEmfReader::Validate(C.Bytes.data(), C.Bytes.size(), &Message)) << C.Name;
+    if (std::string(C.Name) == "no EOF record") continue;  // the records themselves are sound
+    EXPECT_NE(Message.find("Invalid metafile"), std::string::npos) << C.Name;
+    // Enumeration stops with the error, never loops.
+    int Seen = 0;
+    EXPECT_THROW(
+        TEmfReader::Enumerate(C.Bytes.data(), C.Bytes.size(), [&Seen](const TEmfRecord&) { return ++Seen < 1000; }),
+        EInvalidGraphic)
+        << C.Name;
+  }
+}
+
+TEST(EmfReader, FieldReadsAreChecked) {
+  std::string Emf = FileWith(Polyline(1, 1));
+  auto Records = ReadRecords(Emf);
+  ASSERT_EQ(Records.size(), 3u);
+  const TEmfRecord& P = Records[1];
+  EXPECT_EQ(P.UInt(24), 1u);
+  EXPECT_EQ(P.PointL(28), Point(1, 1));
+  EXPECT_THROW(P.UInt(P.Size - 2), EInvalidGraphic);
+  EXPECT_THROW(P.Bytes(30, 0xFFFFFFFF), EInvalidGraphic);
+  EXPECT_THROW(P.UInt(SIZE_MAX - 1), EInvalidGraphic);
+  EXPECT_TRUE(P.Fits(28, 1, 8));
+  EXPECT_FALSE(P.Fits(28, 2, 8));
+}
+
+TEST(EmfReader, EnumerationStopsAtEofAndWhenAsked) {
+  std::string Emf = FileWith(Polyline(1, 1)) + "trailing bytes after EOF";
+  EXPECT_EQ(RecordTypes(Emf), (std::vector<uint32_t>{EMR_HEADER, EMR_POLYLINE, EMR_EOF}));
+  int Seen = 0;
+  TEmfReader::Enumerate(Emf.data(), Emf.size(), [&Seen](const TEmfRecord&) { return ++Seen < 2; });
+  EXPECT_EQ(Seen, 2);
+}
+
+}  // namespace
+}  // namespace quillamy

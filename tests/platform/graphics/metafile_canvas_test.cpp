@@ -1,0 +1,240 @@
+#include "platform/graphics/metafile_canvas.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/base/arith.h"
+#include "platform/base/exceptions.h"
+#include "platform/base/streams.h"
+#include "tests/platform/graphics/emf_test_util.h"
+#include "tools/emf_sample/sample_page.h"
+
+namespace quillamy {
+namespace {
+
+bool Has(const std::vector<uint32_t>& Types, uint32_t T) {
+  return std::find(Types.begin(), Types.end(), T) != Types.end();
+}
+
+const TEmfRecord* First(const std::vector<TEmfRecord>& Records, uint32_t Type) {
+  for (const TEmfRecord& R : Records)
+    if (R.Type == Type) return &R;
+  return nullptr;
+}
+
+std::string SamplePage() {
+  return Record(
+      96, [](TCanvas& C) { DrawSamplePage(C); }, SamplePageWidth, SamplePageHeight);
+}
+
+TEST(MetafileCanvas, SamplePageReadsBackAndConvertsWithAnotherProgram) {
+  const std::string Emf = SamplePage();
+  std::vector<TEmfRecord> Records = ReadRecords(Emf);
+  std::vector<uint32_t> Types = RecordTypes(Emf);
+  ASSERT_GE(Records.size(), 20u);
+  EXPECT_EQ(Types.front(), EMR_HEADER);
+  EXPECT_EQ(Types.back(), EMR_EOF);
+  for (uint32_t T : {EMR_EXTTEXTOUTW, EMR_EXTCREATEFONTINDIRECTW, EMR_RECTANGLE, EMR_ELLIPSE, EMR_INTERSECTCLIPRECT,
+                     EMR_SETVIEWPORTORGEX, EMR_BITBLT, EMR_LINETO, EMR_POLYLINE, EMR_POLYGON, EMR_SAVEDC, EMR_RESTOREDC,
+                     EMR_CREATEPEN, EMR_CREATEBRUSHINDIRECT})
+    EXPECT_TRUE(Has(Types, T)) << "record type " << T;
+
+  TEmfReader Reader(Emf.data(), Emf.size());
+  EXPECT_EQ(Reader.Header().Records, Records.size());
+  EXPECT_EQ(Reader.Header().Bytes, Emf.size());
+  uint32_t MaxSlot = 0;
+  for (const TEmfRecord& R : Records)
+    if (R.Type == EMR_CREATEPEN || R.Type == EMR_CREATEBRUSHINDIRECT || R.Type == EMR_EXTCREATEFONTINDIRECTW)
+      MaxSlot = std::max(MaxSlot, R.UInt(8));
+  EXPECT_GT(Reader.Header().Handles, MaxSlot);
+  // Bounds are inside the page and start at the viewport origin.
+  EXPECT_GE(Reader.Header().Bounds.Left, 46);
+  EXPECT_LE(Reader.Header().Bounds.Left, 48);
+  EXPECT_LT(Reader.Header().Bounds.Right, SamplePageWidth);
+
+  // Fonts of three faces, all with character heights.
+  std::vector<std::u16string> Faces;
+  for (const TEmfRecord& R : Records)
+    if (R.Type == EMR_EXTCREATEFONTINDIRECTW) {
+      EXPECT_LT(R.Int(12), 0);
+      std::u16string Face;
+      for (size_t I = 0; I < 32 && R.UShort(40 + 2 * I); ++I) Face.push_back(R.UShort(40 + 2 * I));
+      if (std::find(Faces.begin(), Faces.end(), Face) == Faces.end()) Faces.push_back(Face);
+    }
+  EXPECT_EQ(Faces, (std::vector<std::u16string>{u"Arial", u"Times New Roman", u"Courier New"}));
+
+  const auto Dir = std::filesystem::temp_directory_path() / ("quillamy_emf_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(Dir);
+  TMemoryStream(Emf).SaveToFile(Dir / "sample.emf");
+  std::string Cmd = "emf2svg-conv -i '" + (Dir / "sample.emf").string() + "' -o '" + (Dir / "sample.svg").string() +
+                    "' > /dev/null 2>&1";
+  ASSERT_EQ(std::system(Cmd.c_str()), 0);
+  std::ifstream Svg(Dir / "sample.svg");
+  std::stringstream S;
+  S << Svg.rdbuf();
+  EXPECT_NE(S.str().find("<svg"), std::string::npos);
+  EXPECT_NE(S.str().find("quick brown fox"), std::string::npos);
+  EXPECT_NE(S.str().find("ellipse"), std::string::npos);
+  std::filesystem::remove_all(Dir);
+}
+
+TEST(MetafileCanvas, EmptyRecordingHasEmptyBounds) {
+  std::string Emf = Record(96, [](TCanvas&) {});
+  TEmfReader Reader(Emf.data(), Emf.size());
+  EXPECT_EQ(Reader.Header().Bounds, Rect(0, 0, -1, -1));
+  EXPECT_EQ(RecordTypes(Emf), (std::vector<uint32_t>{EMR_HEADER, EMR_EOF}));
+}
+
+TEST(MetafileCanvas, BoundsAreInclusiveDevicePixels) {
+  std::string Emf = Record(96, [](TCanvas& C) {
+    C.SetViewportOrgEx(5, 7);
+    C.Pen().SetStyle(psClear);
+    C.Rectangle(10, 10, 20, 30);
+  });
+  TEmfReader Reader(Emf.data(), Emf.size());
+  EXPECT_EQ(Reader.Header().Bounds, Rect(15, 17, 24, 36));
+}
+
+TEST(MetafileCanvas, TextCarriesAdvancesWithCharacterExtra) {
+  std::vector<int32_t> Expected;
+  std::string Emf = Record(120, [&Expected](TCanvas& C) {
+    C.Font().SetName("Arial");
+    C.Font().SetSize(10);
+    C.SetTextCharacterExtra(3);
+    for (char16_t Ch : std::u16string(u"Abc")) Expected.push_back(C.CurrentFont().CharAdvance(Ch) + 3);
+    C.TextOut(10, 20, "Abc");
+  });
+  auto Records = ReadRecords(Emf);
+  const TEmfRecord* Font = First(Records, EMR_EXTCREATEFONTINDIRECTW);
+  ASSERT_NE(Font, nullptr);
+  EXPECT_EQ(Font->Int(12), -MulDiv(10, 120, 72));
+  const TEmfRecord* Text = First(Records, EMR_EXTTEXTOUTW);
+  ASSERT_NE(Text, nullptr);
+  EXPECT_EQ(Text->PointL(36), Point(10, 20));
+  ASSERT_EQ(Text->UInt(44), 3u);
+  uint32_t OffString = Text->UInt(48), OffDx = Text->UInt(72);
+  EXPECT_EQ(Text->UShort(OffString), u'A');
+  EXPECT_EQ(Text->UShort(OffString + 4), u'c');
+  for (size_t I = 0; I < 3; ++I) EXPECT_EQ(Text->Int(OffDx + 4 * I), Expected[I]);
+  // The pen moves on past the text, as on the platform canvas.
+  EXPECT_EQ(RecordTypes(Emf)[RecordTypes(Emf).size() - 2], EMR_MOVETOEX);
+}
+
+TEST(MetafileCanvas, ClearBrushAndColoursAsRecorded) {
+  std::string Emf = Record(96, [](TCanvas& C) {
+    C.Brush().SetStyle(bsClear);
+    C.Font().SetColor(clWindowText);
+    C.TextOut(0, 0, "x");
+  });
+  auto Records = ReadRecords(Emf);
+  const TEmfRecord* Mode = First(Records, EMR_SETBKMODE);
+  ASSERT_NE(Mode, nullptr);
+  EXPECT_EQ(Mode->UInt(8), TRANSPARENT);
+  const TEmfRecord* Color = First(Records, EMR_SETTEXTCOLOR);
+  // The window-text system colour is black: no colour record is needed for the default.
+  if (Color) {
+    EXPECT_EQ(Color->UInt(8), ColorToRGB(clWindowText));
+  }
+  std::string Filled = Record(96, [](TCanvas& C) {
+    C.Brush().SetColor(clHighlight);
+    C.FillRect(Rect(0, 0, 10, 10));
+  });
+  auto F = ReadRecords(Filled);
+  const TEmfRecord* Brush = First(F, EMR_CREATEBRUSHINDIRECT);
+  ASSERT_NE(Brush, nullptr);
+  EXPECT_EQ(Brush->UInt(16), ColorToRGB(clHighlight));
+  const TEmfRecord* Blt = First(F, EMR_BITBLT);
+  ASSERT_NE(Blt, nullptr);
+  EXPECT_EQ(Blt->UInt(40), PATCOPY);
+  EXPECT_EQ(Blt->UInt(88), 0u);  // no source bitmap
+}
+
+TEST(MetafileCanvas, WindowOriginIsFoldedIntoCoordinates) {
+  std::string Emf = Record(96, [](TCanvas& C) {
+    C.MoveWindowOrg(30, 40);  // logical (0, 0) lands on device (30, 40)
+    C.MoveTo(0, 0);
+    C.LineTo(10, 10);
+  });
+  auto Types = RecordTypes(Emf);
+  EXPECT_FALSE(Has(Types, EMR_SETWINDOWORGEX));
+  auto Records = ReadRecords(Emf);
+  EXPECT_EQ(First(Records, EMR_MOVETOEX)->PointL(8), Point(30, 40));
+  EXPECT_EQ(First(Records, EMR_LINETO)->PointL(8), Point(40, 50));
+}
+
+TEST(MetafileCanvas, ObjectsSurviveSavedLevelsAndAreDeletedAfterwards) {
+  std::string Emf = Record(96, [](TCanvas& C) {
+    C.Pen().SetColor(clRed);
+    C.LineTo(5, 5);
+    C.SaveDC();
+    C.Pen().SetColor(clBlue);
+    C.LineTo(6, 6);
+    C.Pen().SetColor(clGreen);
+    C.LineTo(7, 7);
+    C.RestoreDC(-1);
+    C.LineTo(8, 8);
+  });
+  auto Records = ReadRecords(Emf);
+  uint32_t RedSlot = 0;
+  std::vector<uint32_t> Deleted;
+  bool RestoreSeen = false, RedDeletedInsideSave = false;
+  for (const TEmfRecord& R : Records) {
+    if (R.Type == EMR_CREATEPEN && R.UInt(24) == ColorToRGB(clRed)) RedSlot = R.UInt(8);
+    if (R.Type == EMR_RESTOREDC) RestoreSeen = true;
+    if (R.Type == EMR_DELETEOBJECT) {
+      Deleted.push_back(R.UInt(8));
+      if (!RestoreSeen && R.UInt(8) == RedSlot) RedDeletedInsideSave = true;
+    }
+  }
+  EXPECT_NE(RedSlot, 0u);
+  EXPECT_FALSE(RedDeletedInsideSave);
+  EXPECT_FALSE(Deleted.empty());
+}
+
+TEST(MetafileCanvas, BitmapsAreStretchDibits) {
+  TDibData Dib;
+  Dib.Info.assign(40, '\0');
+  Dib.Info[0] = 40;
+  Dib.Info[4] = 2;   // width
+  Dib.Info[8] = 1;   // height
+  Dib.Info[12] = 1;  // planes
+  Dib.Info[14] = 24;
+  Dib.Bits.assign(8, '\x7f');
+  std::string Emf = Record(96, [&Dib](TCanvas& C) { C.StretchDIBits(10, 10, 20, 10, 0, 0, 2, 1, Dib); });
+  auto Records = ReadRecords(Emf);
+  const TEmfRecord* S = First(Records, EMR_STRETCHDIBITS);
+  ASSERT_NE(S, nullptr);
+  EXPECT_EQ(S->RectL(8), Rect(10, 10, 29, 19));
+  EXPECT_EQ(S->Bytes(S->UInt(48), S->UInt(52)), Dib.Info);
+  EXPECT_EQ(S->Bytes(S->UInt(56), S->UInt(60)), Dib.Bits);
+  EXPECT_EQ(S->Int(72), 20);
+  EXPECT_EQ(S->Int(76), 10);
+}
+
+TEST(MetafileCanvas, MetafileRoundTripsThroughAStream) {
+  TMetafile M;
+  M.SetWidth(100);
+  M.SetHeight(50);
+  {
+    TMetafileCanvas C(M, TDeviceCaps::ForResolution(96, 100, 50));
+    C.Rectangle(0, 0, 10, 10);
+  }
+  TMemoryStream S;
+  M.SaveToStream(S);
+  S.SetPosition(0);
+  TMetafile Copy;
+  Copy.LoadFromStream(S);
+  EXPECT_EQ(Copy.Data(), M.Data());
+  EXPECT_NEAR(Copy.GetWidth(), 100, 1);
+  EXPECT_NEAR(Copy.GetHeight(), 50, 1);
+  TMemoryStream Junk(std::string("not a metafile at all"));
+  EXPECT_THROW(Copy.LoadFromStream(Junk), EInvalidGraphic);
+}
+
+}  // namespace
+}  // namespace quillamy
