@@ -189,6 +189,8 @@ uint32_t LangIDToLCID(uint16_t Lang) { return static_cast<uint32_t>(Lang) | 0x40
 unsigned GetKeyboardCodePage() { return GetACP(); }
 
 uint8_t GetTextFileKind(const std::filesystem::path& FileName) {
+  std::error_code Ec;
+  if (!std::filesystem::is_regular_file(FileName, Ec)) return 4;
   std::ifstream F(FileName, std::ios::binary);
   if (!F) return 4;
   F.seekg(0, std::ios::end);
