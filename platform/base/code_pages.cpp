@@ -119,8 +119,16 @@ TConverter& ConverterFor(unsigned CodePage) {
 // IBM tables (437, 932) exchange some of them; they are passed through unchanged instead.
 bool IsControl(unsigned C) { return C < 0x20 || C == 0x7F; }
 
+// ICU counts in int32_t; text that large is no item text.
+constexpr size_t MaxConvertedRun = 0x10000000;
+
+void CheckRunLength(size_t Count) {
+  if (Count > MaxConvertedRun) throw EConvertError("Text too long to convert");
+}
+
 void AppendToUnicode(TConverter& Conv, const char* Bytes, size_t Count, std::u16string& Out) {
   if (Count == 0) return;
+  CheckRunLength(Count);
   const size_t Start = Out.size();
   Out.resize(Start + Count + 16);
   UErrorCode Error = U_ZERO_ERROR;
@@ -137,6 +145,7 @@ void AppendToUnicode(TConverter& Conv, const char* Bytes, size_t Count, std::u16
 
 void AppendFromUnicode(TConverter& Conv, const char16_t* Text, size_t Count, std::string& Out) {
   if (Count == 0) return;
+  CheckRunLength(Count);
   const size_t Start = Out.size();
   Out.resize(Start + Count * static_cast<size_t>(ucnv_getMaxCharSize(Conv.Cnv)) + 16);
   UErrorCode Error = U_ZERO_ERROR;

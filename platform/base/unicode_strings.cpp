@@ -8,10 +8,13 @@ namespace quillamy {
 
 namespace {
 constexpr UChar32 ReplacementChar = 0xFFFD;
+// ICU counts in int32_t; a boundary string that large is not ours.
+constexpr size_t MaxLength = 0x10000000;
 }  // namespace
 
 std::u16string Utf8ToUtf16(const std::string& S) {
   if (S.empty()) return {};
+  if (S.size() > MaxLength) throw EConvertError("Cannot convert UTF-8 text");
   // A UTF-16 result never has more units than the UTF-8 input has bytes.
   std::u16string Result(S.size(), u'\0');
   int32_t Length = 0;
@@ -25,6 +28,7 @@ std::u16string Utf8ToUtf16(const std::string& S) {
 
 std::string Utf16ToUtf8(const std::u16string& S) {
   if (S.empty()) return {};
+  if (S.size() > MaxLength) throw EConvertError("Cannot convert UTF-16 text");
   // Three bytes per unit is the most any unit (or half a pair) needs.
   std::string Result(S.size() * 3, '\0');
   int32_t Length = 0;
