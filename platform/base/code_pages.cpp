@@ -19,7 +19,8 @@ std::atomic<unsigned> SystemCodePage{1252};
 
 // Canonical ICU names, so that no alias can pick an IBM table of the same number. 932 has no
 // Windows table in ICU's data; the IBM table that Windows' own is derived from differs only in
-// a few unassigned single bytes. 1361 is not in ICU's data at all and is converted by hand.
+// a few unassigned single bytes. 10000 is the later Mac OS table (0xDB is the euro sign). 1361
+// is not in ICU's data at all and is converted by hand.
 const char* IcuConverterName(unsigned CodePage) {
   switch (CodePage) {
     case 437:

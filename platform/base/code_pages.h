@@ -19,7 +19,8 @@ constexpr unsigned CP_MACCP = 2;
 constexpr unsigned CP_UTF8 = 65001;
 
 // The system ("ANSI") code page: a setting, 1252 unless the application sets another.
-// SetACP raises EConvertError for a code page that cannot be converted here.
+// SetACP raises EConvertError for a code page that cannot be converted here and for CP_UTF8
+// (8-bit item text holds at most two bytes per character).
 unsigned GetACP();
 void SetACP(unsigned CodePage);
 // The OEM code page (437) and the Macintosh code page (10000).
