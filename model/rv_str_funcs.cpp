@@ -437,15 +437,15 @@ int PointsToHTMLFontSize(int Size) {
 
 namespace {
 
-const std::pair<TFontStyles, const char*> StyleTags[] = {
+const std::pair<TFontStyle, const char*> StyleTags[] = {
     {fsBold, "b"}, {fsItalic, "i"}, {fsUnderline, "u"}, {fsStrikeOut, "s"}};
 
-void OpenTags(std::string& Out, TFontStyles Styles) {
+void OpenTags(std::string& Out, uint8_t Styles) {
   for (const auto& [F, T] : StyleTags)
     if (Styles & F) Out += std::string("<") + T + ">";
 }
 
-void CloseTags(std::string& Out, TFontStyles Styles) {
+void CloseTags(std::string& Out, uint8_t Styles) {
   for (int I = 3; I >= 0; --I)
     if (Styles & StyleTags[I].first) Out += std::string("</") + StyleTags[I].second + ">";
 }
@@ -464,10 +464,10 @@ std::string HTMLOpenFontTags(const TFontInfo& Style, const TFontInfo& Base, bool
   std::string Out;
   if (!Attrs.empty()) Out = "<font" + Attrs + ">";
   if (Relative) {
-    CloseTags(Out, static_cast<TFontStyles>(Base.Style & ~Style.Style));
-    OpenTags(Out, static_cast<TFontStyles>(Style.Style & ~Base.Style));
+    CloseTags(Out, static_cast<uint8_t>(Base.Style.Bits() & ~Style.Style.Bits()));
+    OpenTags(Out, static_cast<uint8_t>(Style.Style.Bits() & ~Base.Style.Bits()));
   } else {
-    OpenTags(Out, Style.Style);
+    OpenTags(Out, Style.Style.Bits());
   }
   if (Style.VShift < 0)
     Out += "<sub>";
@@ -483,10 +483,10 @@ std::string HTMLCloseFontTags(const TFontInfo& Style, const TFontInfo& Base, boo
   else if (Style.VShift > 0)
     Out += "</sup>";
   if (Relative) {
-    CloseTags(Out, static_cast<TFontStyles>(Style.Style & ~Base.Style));
-    OpenTags(Out, static_cast<TFontStyles>(Base.Style & ~Style.Style));
+    CloseTags(Out, static_cast<uint8_t>(Style.Style.Bits() & ~Base.Style.Bits()));
+    OpenTags(Out, static_cast<uint8_t>(Base.Style.Bits() & ~Style.Style.Bits()));
   } else {
-    CloseTags(Out, Style.Style);
+    CloseTags(Out, Style.Style.Bits());
   }
   if (!Relative || FontDiffers(Style, Base)) Out += "</font>";
   return Out;

@@ -10,15 +10,9 @@
 #include "model/rv_types.h"
 #include "platform/base/collection.h"
 #include "platform/base/colors.h"
+#include "platform/graphics/font.h"
 
 namespace quillamy {
-
-// TFontStyles of the platform font.
-using TFontStyles = uint8_t;
-constexpr TFontStyles fsBold = 0x01;
-constexpr TFontStyles fsItalic = 0x02;
-constexpr TFontStyles fsUnderline = 0x04;
-constexpr TFontStyles fsStrikeOut = 0x08;
 
 // TRVFontStyles (StyleEx).
 using TRVFontStyles = uint8_t;
@@ -46,7 +40,7 @@ class TFontInfo : public TCollectionItem {
 
   std::string FontName = "Arial";
   int32_t Size = 10;
-  TFontStyles Style = 0;
+  TFontStyles Style;
   TRVFontStyles StyleEx = 0;
   uint8_t Charset = DEFAULT_CHARSET;
   TColor Color = clWindowText;

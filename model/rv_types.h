@@ -6,6 +6,8 @@
 #include <climits>
 #include <cstdint>
 
+#include "platform/fonts/log_font.h"
+
 namespace quillamy {
 
 // Item kinds by style number.
@@ -175,26 +177,5 @@ struct TRVScreenDeviceRes {
   int32_t LeftMarginDev = 0;
   int32_t RightMarginDev = 0;
 };
-
-// Windows charset numbers the engine names.
-constexpr uint8_t ANSI_CHARSET = 0;
-constexpr uint8_t DEFAULT_CHARSET = 1;
-constexpr uint8_t SYMBOL_CHARSET = 2;
-constexpr uint8_t MAC_CHARSET = 77;
-constexpr uint8_t SHIFTJIS_CHARSET = 128;
-constexpr uint8_t HANGEUL_CHARSET = 129;
-constexpr uint8_t JOHAB_CHARSET = 130;
-constexpr uint8_t GB2312_CHARSET = 134;
-constexpr uint8_t CHINESEBIG5_CHARSET = 136;
-constexpr uint8_t GREEK_CHARSET = 161;
-constexpr uint8_t TURKISH_CHARSET = 162;
-constexpr uint8_t VIETNAMESE_CHARSET = 163;
-constexpr uint8_t HEBREW_CHARSET = 177;
-constexpr uint8_t ARABIC_CHARSET = 178;
-constexpr uint8_t BALTIC_CHARSET = 186;
-constexpr uint8_t RUSSIAN_CHARSET = 204;
-constexpr uint8_t THAI_CHARSET = 222;
-constexpr uint8_t EASTEUROPE_CHARSET = 238;
-constexpr uint8_t OEM_CHARSET = 255;
 
 }  // namespace quillamy

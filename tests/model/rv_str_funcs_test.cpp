@@ -87,7 +87,7 @@ TEST(HTML, FontTags) {
   TFontInfo Base, Style;
   Style.Size = 12;
   Style.Color = clRed;
-  Style.Style = fsBold | fsUnderline;
+  Style.Style = TFontStyles(fsBold) | fsUnderline;
   Style.VShift = 3;
   Base.Style = fsItalic;
   EXPECT_EQ(HTMLOpenFontTags(Style, Base, true), "<font size=3 color=\"#ff0000\"></i><b><u><sup>");

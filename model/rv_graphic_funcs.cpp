@@ -1,0 +1,51 @@
+#include "model/rv_graphic_funcs.h"
+
+#include "model/rv_str_funcs.h"
+#include "platform/graphics/canvas.h"
+#include "platform/graphics/graphic.h"
+
+namespace quillamy {
+
+bool IsGraphicTransparent(const TGraphic& Graphic) { return Graphic.GetTransparent(); }
+
+void PrintGraphic(TCanvas& Canvas, int32_t X, int32_t Y, bool Stretch, const TGraphic& Graphic,
+                  const TRVScreenDeviceRes& Res, int32_t Height, int32_t Width) {
+  (void)Stretch;
+  if (Width < 0) Width = Graphic.GetWidth();
+  if (Height < 0) Height = Graphic.GetHeight();
+  Width = ScreenToDeviceX(Width, Res);
+  Height = ScreenToDeviceY(Height, Res);
+  // A bitmap copied through a device-independent bitmap is stretched to the same rectangle,
+  // so one path serves both; pictures that are not bitmaps are drawn too.
+  Canvas.StretchDraw(Bounds(X, Y, Width, Height), Graphic);
+}
+
+namespace {
+TAfterGraphicImportHook& Hook() {
+  static TAfterGraphicImportHook H;
+  return H;
+}
+}  // namespace
+
+void SetAfterGraphicImportHook(TAfterGraphicImportHook H) { Hook() = std::move(H); }
+
+void AfterGraphicImport(TGraphic& Graphic) {
+  if (Hook()) Hook()(Graphic);
+}
+
+void InitScreenDeviceRes(TRVScreenDeviceRes& Res, const TCanvas& Canvas) {
+  Res.DevicePpiX = Canvas.GetDeviceCaps(LOGPIXELSX);
+  Res.DevicePpiY = Canvas.GetDeviceCaps(LOGPIXELSY);
+  const TDeviceCaps Screen = ScreenDeviceCaps();
+  Res.ScreenPpiX = Screen.Get(LOGPIXELSX);
+  Res.ScreenPpiY = Screen.Get(LOGPIXELSY);
+}
+
+void DeviceToScreenRect(TRect& R, const TRVScreenDeviceRes& Res) {
+  R.Left = DeviceToScreenX(R.Left, Res);
+  R.Right = DeviceToScreenX(R.Right, Res);
+  R.Top = DeviceToScreenY(R.Top, Res);
+  R.Bottom = DeviceToScreenY(R.Bottom, Res);
+}
+
+}  // namespace quillamy
