@@ -492,6 +492,64 @@ std::string HTMLCloseFontTags(const TFontInfo& Style, const TFontInfo& Base, boo
   return Out;
 }
 
+namespace {
+
+bool MarkerFontDiffers(const TFont& M, const TFontInfo& Base, bool WithFace) {
+  return M.GetSize() != Base.Size || M.GetColor() != Base.Color || (WithFace && !SameText(M.GetName(), Base.FontName));
+}
+
+}  // namespace
+
+std::string HTMLOpenMarkerFontTags(const TFont& MarkerFont, const TFontInfo& Base, bool WithFace) {
+  std::string Attrs;
+  if (MarkerFont.GetSize() != Base.Size) Attrs += " size=" + IntToStr(PointsToHTMLFontSize(MarkerFont.GetSize()));
+  if (MarkerFont.GetColor() != Base.Color) Attrs += " color=" + ColorToHTML(MarkerFont.GetColor(), true);
+  if (WithFace && !SameText(MarkerFont.GetName(), Base.FontName)) Attrs += " face=\"" + MarkerFont.GetName() + "\"";
+  std::string Out;
+  if (!Attrs.empty()) Out = "<font" + Attrs + ">";
+  const uint8_t M = MarkerFont.GetStyle().Bits();
+  const uint8_t B = Base.Style.Bits();
+  CloseTags(Out, static_cast<uint8_t>(B & ~M));
+  OpenTags(Out, static_cast<uint8_t>(M & ~B));
+  return Out;
+}
+
+std::string HTMLCloseMarkerFontTags(const TFont& MarkerFont, const TFontInfo& Base, bool WithFace) {
+  std::string Out;
+  const uint8_t M = MarkerFont.GetStyle().Bits();
+  const uint8_t B = Base.Style.Bits();
+  CloseTags(Out, static_cast<uint8_t>(M & ~B));
+  OpenTags(Out, static_cast<uint8_t>(B & ~M));
+  if (MarkerFontDiffers(MarkerFont, Base, WithFace)) Out += "</font>";
+  return Out;
+}
+
+std::string MarkerFontToCSS(const TFont& MarkerFont, bool WithFamily) {
+  std::string S;
+  const TFontStyles Style = MarkerFont.GetStyle();
+  if (Style.Contains(fsBold)) AppendWithSpace(S, "font-weight: bold;");
+  if (Style.Contains(fsItalic)) AppendWithSpace(S, "font-style: italic;");
+  if (MarkerFont.GetSize() <= 0)
+    AppendWithSpace(S, Format("font-size: %dpx;", {int64_t{MarkerFont.GetHeight()}}));
+  else
+    AppendWithSpace(S, Format("font-size: %dpt;", {int64_t{MarkerFont.GetSize()}}));
+  if (WithFamily) {
+    // Symbol fonts have no place on the web: their markers come as Unicode text.
+    const std::string& Name = MarkerFont.GetName();
+    const std::string Family = SameText(Name, "Symbol") || SameText(Name, "Wingdings")
+                                   ? "'Arial Unicode MS', 'Lucida Sans Unicode', 'Arial'"
+                                   : "'" + Name + "'";
+    S = Format("%s font-family: %s;", {S, Family});
+  }
+  if (Style.Contains(fsUnderline) || Style.Contains(fsStrikeOut)) {
+    std::string Decoration;
+    if (Style.Contains(fsUnderline)) AppendWithSpace(Decoration, "underline");
+    if (Style.Contains(fsStrikeOut)) AppendWithSpace(Decoration, "line-through");
+    S = Format("%s text-decoration: %s;", {S, Decoration});
+  }
+  return Format("%s color: %s;", {S, ColorToHTML(MarkerFont.GetColor(), false)});
+}
+
 // ---------------------------------------------------------------------------------------------
 // URLs
 

@@ -13,6 +13,7 @@ namespace quillamy {
 
 class TStream;
 class TFontInfo;
+class TFont;
 
 // Tabs.
 std::string ExpandTabsA(const std::string& Text, int SpacesInTab);
@@ -62,6 +63,10 @@ std::string GetHTMLCharsetName(uint8_t Charset);
 int PointsToHTMLFontSize(int Size);
 std::string HTMLOpenFontTags(const TFontInfo& Style, const TFontInfo& Base, bool Relative);
 std::string HTMLCloseFontTags(const TFontInfo& Style, const TFontInfo& Base, bool Relative);
+// A list level's font against the text style it stands in, always relative.
+std::string HTMLOpenMarkerFontTags(const TFont& MarkerFont, const TFontInfo& Base, bool WithFace);
+std::string HTMLCloseMarkerFontTags(const TFont& MarkerFont, const TFontInfo& Base, bool WithFace);
+std::string MarkerFontToCSS(const TFont& MarkerFont, bool WithFamily);
 
 // URLs.
 bool IsURL(const std::string& S);

@@ -183,3 +183,31 @@ TEST(Colors, PrintingModes) {
 
 }  // namespace
 }  // namespace quillamy
+
+namespace quillamy {
+namespace {
+
+TEST(HTML, MarkerFontTagsAndCSS) {
+  TFontInfo Base;
+  TFont Marker;
+  Marker.SetName("Symbol");
+  Marker.SetSize(Base.Size);
+  Marker.SetColor(Base.Color);
+  Marker.SetStyle(TFontStyles(fsBold));
+  EXPECT_EQ(HTMLOpenMarkerFontTags(Marker, Base, false), "<b>");
+  EXPECT_EQ(HTMLCloseMarkerFontTags(Marker, Base, false), "</b>");
+  EXPECT_EQ(HTMLOpenMarkerFontTags(Marker, Base, true), "<font face=\"Symbol\"><b>");
+  EXPECT_EQ(HTMLCloseMarkerFontTags(Marker, Base, true), "</b></font>");
+  Marker.SetStyle(TFontStyles(fsBold) | fsUnderline | fsStrikeOut);
+  Marker.SetColor(clRed);
+  EXPECT_EQ(MarkerFontToCSS(Marker, true),
+            "font-weight: bold; font-size: 10pt; font-family: 'Arial Unicode MS', 'Lucida Sans Unicode', 'Arial'; "
+            "text-decoration: underline line-through; color: #ff0000;");
+  Marker.SetName("Courier New");
+  Marker.SetStyle(TFontStyles());
+  EXPECT_EQ(MarkerFontToCSS(Marker, false), "font-size: 10pt; color: #ff0000;");
+  EXPECT_EQ(MarkerFontToCSS(Marker, true), "font-size: 10pt; font-family: 'Courier New'; color: #ff0000;");
+}
+
+}  // namespace
+}  // namespace quillamy
