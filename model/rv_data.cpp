@@ -376,10 +376,9 @@ void TCustomRVData::AddAnsiTextRaw(const std::string& Text, int32_t StyleNo, int
 void TCustomRVData::AddAnsiTextTag(const std::string& Text, int32_t StyleNo, int32_t ParaNo, const TRVTag& Tag) {
   if (StyleNo < 0) StyleNo = rvsDefStyle;
   // Tabs are expanded in 8-bit form, before a possible conversion.
-  std::string S = Text;
   const TRVStyle* St = GetRVStyle();
-  S = ExpandTabsA(S, St && St->SpacesInTab > 0 ? St->SpacesInTab : (St ? 0 : 8));
-  AddAnsiTextRaw(S, StyleNo, ParaNo, Tag);
+  const int Spaces = St ? St->SpacesInTab : 8;
+  AddAnsiTextRaw(Spaces > 0 ? ExpandTabsA(Text, Spaces) : Text, StyleNo, ParaNo, Tag);
 }
 
 void TCustomRVData::AddUnicodeTextTag(const std::string& Text, int32_t StyleNo, int32_t ParaNo, const TRVTag& Tag) {
@@ -746,6 +745,7 @@ void TCustomRVData::Beep() const {
 // Nested documents
 
 int TCustomRVData::ComparePositions(int ItemNo1, TCustomRVData* RVData2, int ItemNo2) {
+  if (!RVData2) throw EViruZoviError(errRVCompare);
   TCustomRVData* D1 = GetEditedRVData();
   TCustomRVData* D2 = RVData2->GetEditedRVData();
   int N1 = ItemNo1;
@@ -876,7 +876,7 @@ void TCustomRVData::MergeTextItems(int ItemNo, TCustomRVItemInfo* Item1, TCustom
 }
 
 void TCustomRVData::AppendFrom(TCustomRVData* Source) {
-  if (!Source) return;
+  if (!Source || Source == this) return;
   if (TagsArePChars() != Source->TagsArePChars()) throw EViruZoviError(errRVTagsTypesMismatch);
   TRVItemList& Src = *Source->Items_;
   for (int I = 0; I < Src.Count(); ++I) {

@@ -146,6 +146,20 @@ TEST(AddText, TabsNulsAndUnicode) {
   EXPECT_THROW(D.SetItemTextRaw(1, "abc"), EViruZoviError);
 }
 
+TEST(AddText, TabsStayWhenTheSheetHasNoSpacesForThem) {
+  auto Style = test::MakeStyle();
+  TTestRVData D(Style.get());
+  D.AddAnsiTextTag("a\tb", 1, 0, 0);
+  EXPECT_EQ(D.GetItemTextW(0), u"a    b");
+  Style->SpacesInTab = 0;
+  D.AddText("a\tb", 0, 0);
+  D.AddAnsiTextTag("a\tb", 0, 0, 0);
+  EXPECT_EQ(D.GetItemTextRaw(1), "a\tb");
+  EXPECT_EQ(D.GetItemTextRaw(2), "a\tb");
+  D.AppendFrom(&D);
+  EXPECT_EQ(D.GetItemCount(), 3);
+}
+
 TEST(ItemAccess, IndexesAreChecked) {
   TFakeKinds Kinds;
   TTestRVData D;
