@@ -117,4 +117,33 @@ std::string CompressBytes(const std::string& Bytes, TDeflateLevel Level) {
   return Out.DataString();
 }
 
+TDeflater::TDeflater(TDeflateLevel Level) { CheckCompression(deflateInit(&Z_, ZlibLevel(Level))); }
+
+TDeflater::~TDeflater() { deflateEnd(&Z_); }
+
+std::string TDeflater::Compress(const std::string& Bytes) {
+  CheckCompression(deflateReset(&Z_));
+  std::string Out;
+  // deflateBound is enough for one Z_FINISH call; larger inputs go through the loop in pieces.
+  Out.resize(deflateBound(&Z_, static_cast<uLong>(std::min<size_t>(Bytes.size(), 1u << 30))));
+  Z_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(Bytes.data()));
+  size_t Left = Bytes.size();
+  size_t Done = 0;
+  for (;;) {
+    const uInt Piece = static_cast<uInt>(std::min<size_t>(Left, 1u << 30));
+    Z_.avail_in = Piece;
+    Left -= Piece;
+    if (Out.size() - Done < 64) Out.resize(Out.size() * 2 + 64);
+    Z_.next_out = reinterpret_cast<Bytef*>(Out.data() + Done);
+    Z_.avail_out = static_cast<uInt>(std::min<size_t>(Out.size() - Done, 1u << 30));
+    const uInt Before = Z_.avail_out;
+    const int R = CheckCompression(deflate(&Z_, Left == 0 ? Z_FINISH : Z_NO_FLUSH));
+    Done += Before - Z_.avail_out;
+    if (R == Z_STREAM_END) break;
+    Left += Z_.avail_in;
+  }
+  Out.resize(Done);
+  return Out;
+}
+
 }  // namespace quillamy

@@ -71,4 +71,21 @@ int CheckCompression(int Code);
 // Convenience for the writers: deflates Bytes at Level into a complete zlib stream.
 std::string CompressBytes(const std::string& Bytes, TDeflateLevel Level = dlDefault);
 
+// Deflates whole buffers one after the other with one zlib state, reset between buffers, so
+// that a document of many streams does not set up and tear down the compressor for each.
+// Each result is a complete zlib stream, byte for byte what TCompressionStream makes.
+class TDeflater {
+ public:
+  explicit TDeflater(TDeflateLevel Level);
+  ~TDeflater();
+  TDeflater(const TDeflater&) = delete;
+  TDeflater& operator=(const TDeflater&) = delete;
+
+  // Raises ECompressionError "Compression error".
+  std::string Compress(const std::string& Bytes);
+
+ private:
+  z_stream Z_{};
+};
+
 }  // namespace quillamy

@@ -49,7 +49,13 @@ void TPDFAcroForm::Save() {
   int Resources = 0;
   D.StartObject(Resources);
   D.WriteString("/Font <<");
-  for (const TPDFResourceObject* F : FFonts) D.WriteString("/" + F->ResourceName() + " " + RefSp(F->ObjectNumber));
+  for (const TPDFResourceObject* F : FFonts) {
+    std::string Entry = "/";
+    Entry += F->ResourceName();
+    Entry += ' ';
+    Entry += RefSp(F->ObjectNumber);
+    D.WriteString(Entry);
+  }
   D.WriteLine(">>");
   D.EndDictionary();
   D.EndObject();

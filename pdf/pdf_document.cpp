@@ -1,5 +1,6 @@
 #include "pdf/pdf_document.h"
 
+#include "pdf/compression_stream.h"
 #include "pdf/md5.h"
 #include "pdf/pdf_acro_form.h"
 #include "pdf/pdf_javascript.h"
@@ -140,6 +141,7 @@ void TPDFDocument::Reset() {
   FRadioGroups->Clear();
   FJSFunctions->Clear();
   FStream.reset();
+  FDeflater.reset();
 }
 
 void TPDFDocument::CalcFileID() {

@@ -22,6 +22,7 @@
 namespace quillamy {
 
 class TAtomicFileStream;
+class TDeflater;
 class TPDFOutlines;
 class TPDFAcroForm;
 class TPDFRadioGroup;
@@ -185,6 +186,7 @@ class TPDFDocument {
 
   bool FGenerating = false;
   std::unique_ptr<TAtomicFileStream> FStream;
+  std::unique_ptr<TDeflater> FDeflater;  // made on the first compressed stream of a generation
   int FObjectCount = 0;
   std::vector<int64_t> FOffsets;
   int FPageTreeNumber = 0, FCatalogNumber = 0, FEncryptNumber = 0;

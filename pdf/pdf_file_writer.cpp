@@ -48,7 +48,8 @@ void TPDFDocument::StartObject(int& Number) {
 void TPDFDocument::WriteStreamObject(int& Number, const std::string& Bytes, bool Compress,
                                      const std::vector<std::string>& ExtraEntries) {
   StartObject(Number);
-  std::string Data = Compress ? CompressBytes(Bytes, dlDefault) : Bytes;
+  if (Compress && !FDeflater) FDeflater = std::make_unique<TDeflater>(dlDefault);
+  const std::string Data = Compress ? FDeflater->Compress(Bytes) : Bytes;
   WriteLine("/Length " + std::to_string(Data.size()));
   if (Compress) WriteLine("/Filter /FlateDecode");
   for (const std::string& E : ExtraEntries) WriteLine(E);
@@ -71,9 +72,12 @@ std::string TPDFDocument::EncryptHexString(const std::string& Hex, int Number) c
 std::string TPDFDocument::TextString(const std::string& S, int Number) const {
   bool Ascii = true;
   for (char C : S) Ascii = Ascii && static_cast<uint8_t>(C) < 0x80;
-  if (Ascii) return "(" + EscapeString(EncryptString(S, Number)) + ")";
   // Viewers read 8-bit strings as PDFDocEncoding; text beyond ASCII goes as UTF-16.
-  return "<" + EncryptHexString(UnicodeToHex(CodePageToUnicode(S, GetACP())), Number) + ">";
+  std::string Out(1, Ascii ? '(' : '<');
+  Out += Ascii ? EscapeString(EncryptString(S, Number))
+               : EncryptHexString(UnicodeToHex(CodePageToUnicode(S, GetACP())), Number);
+  Out += Ascii ? ')' : '>';
+  return Out;
 }
 
 void TPDFDocument::WriteDocument() {

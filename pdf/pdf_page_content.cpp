@@ -249,7 +249,10 @@ void TPDFPage::ShowImagePt(int Index, double X, double Y, double W, double H, do
   Translate(X, Y);
   if (std::fabs(Angle) > 0.001) Rotate(Angle);
   Concat(W, 0, 0, H, 0, 0);
-  AppendOperator("/" + Image->ResourceName() + " Do");
+  std::string Do = "/";
+  Do += Image->ResourceName();
+  Do += " Do";
+  AppendOperator(Do);
   GRestore();
   for (int I : FUsedImages)
     if (I == Index) return;

@@ -33,6 +33,7 @@ TAtomicFileStream::TAtomicFileStream(const std::filesystem::path& FileName) : Fi
 TAtomicFileStream::~TAtomicFileStream() { Discard(); }
 
 void TAtomicFileStream::Discard() {
+  Buffer_.clear();
   File_.reset();
   if (!TempName_.empty()) {
     std::error_code Ignored;
@@ -41,9 +42,63 @@ void TAtomicFileStream::Discard() {
   }
 }
 
-void TAtomicFileStream::Commit() {
+TFileStream& TAtomicFileStream::File() {
   if (!File_) throw EWriteError(SWriteError);
+  return *File_;
+}
+
+void TAtomicFileStream::FlushBuffer() {
+  if (Buffer_.empty()) return;
+  File().WriteBuffer(Buffer_.data(), static_cast<int64_t>(Buffer_.size()));
+  FilePos_ += static_cast<int64_t>(Buffer_.size());
+  Buffer_.clear();
+}
+
+int64_t TAtomicFileStream::Read(void* Buffer, int64_t Count) {
+  FlushBuffer();
+  const int64_t N = File().Read(Buffer, Count);
+  FilePos_ += N;
+  return N;
+}
+
+int64_t TAtomicFileStream::Write(const void* Buffer, int64_t Count) {
+  if (Count <= 0) return 0;
+  File();
+  if (Buffer_.size() + static_cast<size_t>(Count) > BufferSize) {
+    FlushBuffer();
+    if (static_cast<size_t>(Count) >= BufferSize) {
+      const int64_t N = File_->Write(Buffer, Count);
+      FilePos_ += N;
+      return N;
+    }
+  }
+  if (Buffer_.capacity() < BufferSize) Buffer_.reserve(BufferSize);
+  Buffer_.append(static_cast<const char*>(Buffer), static_cast<size_t>(Count));
+  return Count;
+}
+
+int64_t TAtomicFileStream::Seek(int64_t Offset, TSeekOrigin Origin) {
+  // Position queries are frequent (the PDF cross-reference table) and need no flush.
+  if (Offset == 0 && Origin == soCurrent) return FilePos_ + static_cast<int64_t>(Buffer_.size());
+  FlushBuffer();
+  FilePos_ = File().Seek(Offset, Origin);
+  return FilePos_;
+}
+
+int64_t TAtomicFileStream::GetSize() {
+  FlushBuffer();
+  return File().GetSize();
+}
+
+void TAtomicFileStream::SetSize(int64_t NewSize) {
+  FlushBuffer();
+  File().SetSize(NewSize);
+}
+
+void TAtomicFileStream::Commit() {
+  File();
   try {
+    FlushBuffer();
     File_->Flush();
     File_.reset();
     // Keep the permissions of a file we replace; a new file gets the usual ones.

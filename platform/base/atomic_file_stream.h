@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include "platform/base/streams.h"
 
@@ -18,10 +19,13 @@ class TAtomicFileStream : public TStream {
   TAtomicFileStream(const TAtomicFileStream&) = delete;
   TAtomicFileStream& operator=(const TAtomicFileStream&) = delete;
 
-  int64_t Read(void* Buffer, int64_t Count) override { return File_->Read(Buffer, Count); }
-  int64_t Write(const void* Buffer, int64_t Count) override { return File_->Write(Buffer, Count); }
-  int64_t Seek(int64_t Offset, TSeekOrigin Origin) override { return File_->Seek(Offset, Origin); }
-  void SetSize(int64_t NewSize) override { File_->SetSize(NewSize); }
+  // Writes are collected in a buffer of the stream's own (output made of many short lines
+  // would otherwise cost one system call each); every other operation flushes it first.
+  int64_t Read(void* Buffer, int64_t Count) override;
+  int64_t Write(const void* Buffer, int64_t Count) override;
+  int64_t Seek(int64_t Offset, TSeekOrigin Origin) override;
+  int64_t GetSize() override;
+  void SetSize(int64_t NewSize) override;
 
   // Flushes to the disk and renames the temporary file over the target (keeping the
   // permissions of a file it replaces). Raises EWriteError / EFCreateError; the temporary file
@@ -34,6 +38,12 @@ class TAtomicFileStream : public TStream {
   const std::filesystem::path& TempName() const { return TempName_; }
 
  private:
+  static constexpr size_t BufferSize = 65536;
+  void FlushBuffer();
+  TFileStream& File();
+
+  std::string Buffer_;
+  int64_t FilePos_ = 0;  // the position of the file itself, where the buffer will go
   std::filesystem::path FileName_;
   std::filesystem::path TempName_;
   std::unique_ptr<TFileStream> File_;

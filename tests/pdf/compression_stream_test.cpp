@@ -92,3 +92,18 @@ TEST(CompressionStream, CheckCompressionRaisesOnNegativeResults) {
     EXPECT_STREQ(E.what(), "Compression error");
   }
 }
+
+TEST(Deflater, GivesTheStreamsBytesForEveryBufferItIsReusedFor) {
+  TDeflater D(dlDefault);
+  std::string Noise(200000, '\0');
+  uint32_t X = 7;
+  for (char& C : Noise) {
+    X = X * 1103515245 + 12345;
+    C = static_cast<char>(X >> 24);
+  }
+  for (const std::string& In : {std::string(), std::string("q\r\nQ\r\n"), std::string(70000, 'a'), Noise}) {
+    const std::string Out = D.Compress(In);
+    EXPECT_EQ(Out, CompressBytes(In, dlDefault)) << In.size();
+    EXPECT_EQ(Inflate(Out), In);
+  }
+}

@@ -1,0 +1,82 @@
+#include "platform/base/atomic_file_stream.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "platform/base/exceptions.h"
+
+using namespace quillamy;
+namespace fs = std::filesystem;
+
+namespace {
+struct TempDir {
+  fs::path Path;
+  TempDir() {
+    Path = fs::temp_directory_path() / ("quillamy-atomic-" + std::to_string(::getpid()) + "-" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(Path);
+    fs::create_directories(Path);
+  }
+  ~TempDir() { fs::remove_all(Path); }
+  int Files() const { return static_cast<int>(std::distance(fs::directory_iterator(Path), fs::directory_iterator())); }
+};
+}  // namespace
+
+TEST(AtomicFileStream, ReplacesTheTargetOnlyOnCommit) {
+  TempDir D;
+  const fs::path Target = D.Path / "out.pdf";
+  WriteFileAtomically(Target, std::string("old"));
+  {
+    TAtomicFileStream S(Target);
+    S.WriteString("new ");
+    EXPECT_EQ(S.GetPosition(), 4);
+    std::string Big(100000, 'x');  // larger than the buffer: written through
+    S.WriteString(Big);
+    S.WriteString("tail");
+    EXPECT_EQ(S.GetPosition(), 100008);
+    EXPECT_EQ(ReadFileBytes(Target), "old");
+    EXPECT_EQ(D.Files(), 2);
+    S.Commit();
+  }
+  const std::string Out = ReadFileBytes(Target);
+  EXPECT_EQ(Out.size(), 100008u);
+  EXPECT_EQ(Out.substr(0, 4), "new ");
+  EXPECT_EQ(Out.substr(Out.size() - 4), "tail");
+  EXPECT_EQ(D.Files(), 1);
+}
+
+TEST(AtomicFileStream, DroppingItLeavesTheTargetAndNoTemporaryFile) {
+  TempDir D;
+  const fs::path Target = D.Path / "out.pdf";
+  { TAtomicFileStream S(Target); }
+  EXPECT_EQ(D.Files(), 0);
+  WriteFileAtomically(Target, std::string("old"));
+  {
+    TAtomicFileStream S(Target);
+    S.WriteString("partial");
+  }
+  EXPECT_EQ(ReadFileBytes(Target), "old");
+  EXPECT_EQ(D.Files(), 1);
+}
+
+TEST(AtomicFileStream, SeeksAndReadsSeeWhatWasBuffered) {
+  TempDir D;
+  TAtomicFileStream S(D.Path / "f");
+  S.WriteString("abcdef");
+  EXPECT_EQ(S.GetSize(), 6);
+  S.SetPosition(2);
+  EXPECT_EQ(S.ReadString(2), "cd");
+  S.WriteString("XY");
+  S.SetPosition(0);
+  EXPECT_EQ(S.ReadString(6), "abcdXY");
+  S.Discard();
+  EXPECT_THROW(S.WriteString("z"), EWriteError);
+  EXPECT_EQ(D.Files(), 0);
+}
+
+TEST(AtomicFileStream, CannotBeMadeInAMissingFolder) {
+  TempDir D;
+  EXPECT_THROW(TAtomicFileStream(D.Path / "missing" / "f"), EFCreateError);
+}
