@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "pdf/geometry.h"
 #include "pdf/pdf_action.h"
 #include "pdf/pdf_document.h"
+#include "pdf/pdf_geometry.h"
 #include "pdf/pdf_page.h"
 #include "platform/base/arith.h"
 #include "platform/base/exceptions.h"
@@ -27,7 +27,8 @@ TPDFActionAnnotation* TPDFActionAnnotation::Create(TPDFPage* Page) {
   return Raw;
 }
 
-void TPDFActionAnnotation::SetBox(int X1, int Y1, int X2, int Y2) {
+void TPDFActionAnnotation::SetBox(const TRect& Rect) {
+  int X1 = Rect.Left, Y1 = Rect.Top, X2 = Rect.Right, Y2 = Rect.Bottom;
   NormalizeRect(X1, Y1, X2, Y2);
   FLeft = Round32(FPage->ToPdfX(X1));
   FRight = Round32(FPage->ToPdfX(X2));

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/base/colors.h"
+#include "platform/base/geometry.h"
 #include "platform/base/object.h"
 
 namespace quillamy {
@@ -34,7 +35,7 @@ class TPDFActionAnnotation : public TPDFCustomAnnotation {
   static TPDFActionAnnotation* Create(TPDFPage* Page);
 
   // The rectangle in drawing units, corners in any order.
-  void SetBox(int X1, int Y1, int X2, int Y2);
+  void SetBox(const TRect& Rect);
   // Registers the action with the document, which owns it from then on.
   void SetAction(std::unique_ptr<TPDFAction> Action);
   TPDFAction* Action() const { return FAction; }

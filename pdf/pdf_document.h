@@ -100,6 +100,11 @@ class TPDFDocument {
   // Not in one-pass mode: "Cannot access to page in One Pass mode".
   TPDFPage* GetPage(int Index);
   TPDFPage* CurrentPage() const { return FCurrentPage; }
+  // The current page's canvas, nil when there is no current page.
+  TMetafileCanvas* GetCanvas() { return FCurrentPage ? FCurrentPage->HandOutCanvas() : nullptr; }
+  // The reference device of pages created now: it has the document's resolution (there is no
+  // printer to take one from, so the screen's context stands in, with this resolution).
+  TDeviceCaps ReferenceDevice() const { return TDeviceCaps::ForResolution(FResolution); }
   TPDFPages& Pages() { return FPages; }
 
   // The image list: pages show images by index. TPDFException "Generation PDF file not

@@ -5,6 +5,8 @@
 #include "pdf/pdf_resource.h"
 #include "platform/base/arith.h"
 #include "platform/base/exceptions.h"
+#include "platform/graphics/metafile.h"
+#include "platform/graphics/metafile_canvas.h"
 
 namespace quillamy {
 
@@ -24,7 +26,8 @@ const TPageSizeInfo& PageSizeInfo(int Kind) { return PageSizes[Kind >= 0 && Kind
 
 TPDFPage::TPDFPage(TPDFDocument* Document) : FDocument(Document) {
   ObjectNumber = Document->NewObjectNumber();
-  FScale = Document->Resolution() / 72.0;
+  FResolution = Document->Resolution();
+  FScale = FResolution / 72.0;
   AppendOperator("q");
   FDepth = 1;
 }
@@ -42,7 +45,6 @@ void TPDFPage::SetSize(int Kind) {
     FHeightPt = PageSizes[Kind].Height;
   }
   SetOrientation(FOrientation);
-  ResizeCanvas();
 }
 
 void TPDFPage::SetOrientation(int Value) {
@@ -50,16 +52,18 @@ void TPDFPage::SetOrientation(int Value) {
   FOrientation = Value;
   if (Value == 0 && FHeightPt < FWidthPt) std::swap(FWidthPt, FHeightPt);
   if (Value == 1 && FWidthPt < FHeightPt) std::swap(FWidthPt, FHeightPt);
+  // The metafile follows, so that a landscape page is not drawn on a portrait picture.
+  ResizeCanvas();
 }
 
 int TPDFPage::Width() const { return Round32(FWidthPt * FScale); }
 int TPDFPage::Height() const { return Round32(FHeightPt * FScale); }
 
-TPDFActionAnnotation* TPDFPage::AddURLLink(int X1, int Y1, int X2, int Y2, const std::string& URL) {
+TPDFActionAnnotation* TPDFPage::AddURLLink(const TRect& Rect, const std::string& URL) {
   // Refuse before anything is registered: a link without a target would be written as "/URI ()".
   if (URL.empty()) throw TPDFException("URL cannot be empty");
   TPDFActionAnnotation* Link = TPDFActionAnnotation::Create(this);
-  Link->SetBox(X1, Y1, X2, Y2);
+  Link->SetBox(Rect);
   auto Action = std::make_unique<TPDFURLAction>();
   Action->SetURL(URL);
   Link->SetAction(std::move(Action));

@@ -9,12 +9,16 @@
 
 #include "pdf/pdf_annotation.h"
 #include "pdf/writer_utils.h"
+#include "platform/base/geometry.h"
 #include "platform/base/object_list.h"
+#include "platform/graphics/device_caps.h"
 
 namespace quillamy {
 
 class TPDFDocument;
 class TPDFResourceObject;
+class TMetafile;
+class TMetafileCanvas;
 
 struct TPageSizeInfo {
   const char* Name;
@@ -52,6 +56,13 @@ class TPDFPage {
   // TPDFException "Canvas for this page already created" when the page has a metafile.
   void CreateCanvas();
   void FreeCanvas();
+  // The canvas for the caller to draw on (nil when there is none); once handed out, a size
+  // change no longer replaces it.
+  TMetafileCanvas* HandOutCanvas();
+  TMetafile* Metafile() const { return FMetafile.get(); }
+  // The device the page's metafile is made for: the page's resolution and size.
+  TDeviceCaps ReferenceDevice() const;
+  int Resolution() const { return FResolution; }
   // Converts the drawing into content operators and drops the metafile.
   void ClosePage();
   void Save();
@@ -59,7 +70,7 @@ class TPDFPage {
 
   // ---- links
   // Rect in drawing units; TPDFException "URL cannot be empty" before anything is registered.
-  TPDFActionAnnotation* AddURLLink(int X1, int Y1, int X2, int Y2, const std::string& URL);
+  TPDFActionAnnotation* AddURLLink(const TRect& Rect, const std::string& URL);
   TObjectList<TPDFCustomAnnotation>& Annotations() { return FAnnotations; }
 
   // ---- conversions (each sets the drawing-begun flag)
@@ -142,12 +153,17 @@ class TPDFPage {
   void WriteContentStream();
   // After a size change: a canvas not yet handed out is replaced by one of the new size.
   void ResizeCanvas();
+  void MakeCanvas();
 
   TPDFDocument* FDocument;
   int FResourcesNumber = 0, FContentNumber = 0;
   int FSize = 2, FOrientation = 0;
   int FWidthPt = 595, FHeightPt = 842;
+  int FResolution = 72;
   double FScale = 1;
+  std::unique_ptr<TMetafile> FMetafile;
+  std::unique_ptr<TMetafileCanvas> FCanvas;
+  bool FCanvasHandedOut = false;
   bool FDrawingBegun = false;
 
   std::vector<std::string> FContent;

@@ -1,12 +1,69 @@
 // The page's drawing surface and its conversion into content operators.
+#include "pdf/emw_parser.h"
 #include "pdf/pdf_document.h"
 #include "pdf/pdf_page.h"
+#include "platform/base/arith.h"
+#include "platform/base/exceptions.h"
+#include "platform/graphics/metafile.h"
+#include "platform/graphics/metafile_canvas.h"
 
 namespace quillamy {
 
-void TPDFPage::CreateCanvas() {}
-void TPDFPage::FreeCanvas() {}
-void TPDFPage::ResizeCanvas() {}
-void TPDFPage::ClosePage() {}
+TDeviceCaps TPDFPage::ReferenceDevice() const {
+  TDeviceCaps Device = TDeviceCaps::ForResolution(FResolution);
+  Device.HorzRes = MulDiv(FWidthPt, Device.LogPixelsX, 72);
+  Device.VertRes = MulDiv(FHeightPt, Device.LogPixelsY, 72);
+  return Device;
+}
+
+void TPDFPage::MakeCanvas() {
+  const TDeviceCaps Device = ReferenceDevice();
+  FMetafile = std::make_unique<TMetafile>();
+  FMetafile->SetReferenceDpi(FResolution);
+  FMetafile->SetWidth(Device.HorzRes);
+  FMetafile->SetHeight(Device.VertRes);
+  FCanvas = std::make_unique<TMetafileCanvas>(*FMetafile, Device);
+  FCanvasHandedOut = false;
+}
+
+void TPDFPage::CreateCanvas() {
+  if (FMetafile) throw TPDFException("Canvas for this page already created");
+  MakeCanvas();
+}
+
+void TPDFPage::FreeCanvas() {
+  FCanvas.reset();
+  FMetafile.reset();
+}
+
+TMetafileCanvas* TPDFPage::HandOutCanvas() {
+  if (FCanvas) FCanvasHandedOut = true;
+  return FCanvas.get();
+}
+
+void TPDFPage::ResizeCanvas() {
+  // A canvas the caller holds stays; nothing has been drawn on one that was not handed out.
+  if (!FMetafile || FCanvasHandedOut) return;
+  FreeCanvas();
+  MakeCanvas();
+}
+
+void TPDFPage::ClosePage() {
+  if (!FMetafile) return;
+  FCanvas.reset();  // completes the metafile
+  TEMWParser Parser(*this);
+  Parser.LoadMetafile(*FMetafile);
+  if (Parser.Width() >= 1 && Parser.Height() >= 1) {
+    EndText();
+    std::vector<std::string> Earlier;
+    Earlier.swap(FContent);
+    Parser.Execute();
+    EndText();
+    FContent.emplace_back();
+    FContent.insert(FContent.end(), std::make_move_iterator(Earlier.begin()), std::make_move_iterator(Earlier.end()));
+  }
+  FMetafile.reset();
+  FCanvasHandedOut = false;
+}
 
 }  // namespace quillamy

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "pdf/geometry.h"
 #include "pdf/pdf_document.h"
+#include "pdf/pdf_geometry.h"
 #include "pdf/pdf_page.h"
 #include "platform/base/exceptions.h"
 

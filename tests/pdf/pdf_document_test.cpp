@@ -11,6 +11,8 @@
 #include "platform/base/exceptions.h"
 #include "platform/base/random.h"
 #include "platform/base/streams.h"
+#include "platform/graphics/metafile.h"
+#include "platform/graphics/metafile_canvas.h"
 #include "tests/pdf/pdf_test_support.h"
 
 using namespace quillamy;
@@ -194,7 +196,7 @@ TEST_F(PdfDocument, TwoPagesWithAFontAndALinkAreNumberedInOrderOfCreation) {
     TPDFResourceObject* Font = D.Fonts().AddNew<TTestFont>("F0");
     D.CurrentPage()->UseFont(Font);
     D.CurrentPage()->ProcSetText = true;
-    D.CurrentPage()->AddURLLink(100, 50, 300, 70, "https://example.org/a(b)\\c");
+    D.CurrentPage()->AddURLLink(Rect(100, 50, 300, 70), "https://example.org/a(b)\\c");
     D.NewPage();
   });
   // tree 1, page 2, link 3, action 4, page 5, info 6, font 7, resources and content of each
@@ -214,8 +216,8 @@ TEST_F(PdfDocument, TwoPagesWithAFontAndALinkAreNumberedInOrderOfCreation) {
 TEST_F(PdfDocument, LinkCornersInAnyOrderGiveTheSameRectangle) {
   TPDFDocument D;
   const std::string File = Generate(D, "links.pdf", [](TPDFDocument& D) {
-    D.CurrentPage()->AddURLLink(300, 70, 100, 50, "https://example.org/");
-    D.CurrentPage()->AddURLLink(100, 50, 300, 70, "https://example.org/");
+    D.CurrentPage()->AddURLLink(Rect(300, 70, 100, 50), "https://example.org/");
+    D.CurrentPage()->AddURLLink(Rect(100, 50, 300, 70), "https://example.org/");
   });
   EXPECT_EQ(ObjectOrder(File), (std::vector<int>{7, 1, 3, 5, 8, 9, 2, 4, 6, 10}));
   const std::regex Rect("/Rect \\[100 772 300 792\\]");
@@ -227,7 +229,7 @@ TEST_F(PdfDocument, LinkCornersInAnyOrderGiveTheSameRectangle) {
 TEST_F(PdfDocument, EmptyURLIsRefusedBeforeAnythingIsRegistered) {
   TPDFDocument D;
   const std::string File = Generate(D, "nourl.pdf", [](TPDFDocument& D) {
-    EXPECT_EQ(MessageOf([&] { D.CurrentPage()->AddURLLink(1, 2, 3, 4, ""); }), "URL cannot be empty");
+    EXPECT_EQ(MessageOf([&] { D.CurrentPage()->AddURLLink(Rect(1, 2, 3, 4), ""); }), "URL cannot be empty");
     EXPECT_EQ(D.CurrentPage()->Annotations().Count(), 0);
     EXPECT_EQ(D.Actions().Count(), 0);
     EXPECT_FALSE(D.CurrentPage()->DrawingBegun());
@@ -267,7 +269,7 @@ TEST_F(PdfDocument, PageSizesAndOrientation) {
     EXPECT_EQ(PageSizeInfo(K).Height, Expected[K][1]) << K;
   }
   EXPECT_STREQ(PageSizeInfo(2).Name, "A4");
-  P.AddURLLink(0, 0, 10, 10, "x");
+  P.AddURLLink(Rect(0, 0, 10, 10), "x");
   EXPECT_EQ(MessageOf([&] { P.SetSize(2); }), "Page in progress");
   EXPECT_EQ(MessageOf([&] { P.SetOrientation(1); }), "Page in progress");
   D.NewPage();
@@ -462,7 +464,7 @@ TEST_F(PdfDocument, EncryptedFilesOpenWithBothPasswordsAndDecryptToThePlainConte
     P.SetDash("[4 2] 0");
     P.RoundRect(10, 10, 200, 100, 20, 20);
     P.Stroke();
-    P.AddURLLink(10, 10, 200, 100, "https://example.org/(x)");
+    P.AddURLLink(Rect(10, 10, 200, 100), "https://example.org/(x)");
   };
   TPDFDocument Plain;
   Generate(Plain, "plain.pdf", Draw);
@@ -689,4 +691,41 @@ TEST_F(PdfDocument, ProtectedOutlinesFormsAndScriptsDecrypt) {
   EXPECT_TRUE(Contains(Json, "\xC3\x89t\xC3\xA9")) << Json;
   const std::string Names = RunTool("qpdf --show-object=11 " + Quote(Path("all.pdf"))).Output;
   EXPECT_TRUE(Contains(Names, "(g)")) << Names;
+}
+
+TEST_F(PdfDocument, EveryPageGetsAMetafileCanvasOnTheReferenceDevice) {
+  TPDFDocument D;
+  EXPECT_EQ(D.GetCanvas(), nullptr);
+  D.SetResolution(96);
+  D.SetFileName("canvas.pdf");
+  D.BeginDoc();
+  TPDFPage& P = *D.GetPage(0);
+  ASSERT_NE(P.Metafile(), nullptr);
+  EXPECT_EQ(P.Metafile()->GetWidth(), 793);
+  EXPECT_EQ(P.Metafile()->GetHeight(), 1123);
+  EXPECT_EQ(P.ReferenceDevice().LogPixelsX, 96);
+  EXPECT_EQ(D.ReferenceDevice().LogPixelsY, 96);
+  EXPECT_EQ(MessageOf([&] { P.CreateCanvas(); }), "Canvas for this page already created");
+  // Until the canvas is handed out, size and orientation changes resize the picture.
+  P.SetSize(1);
+  P.SetOrientation(1);
+  EXPECT_EQ(P.Metafile()->GetWidth(), 1056);
+  EXPECT_EQ(P.Metafile()->GetHeight(), 816);
+  TMetafileCanvas* Canvas = D.GetCanvas();
+  ASSERT_NE(Canvas, nullptr);
+  EXPECT_EQ(Canvas->Device().LogPixelsX, 96);
+  P.SetSize(3);
+  EXPECT_EQ(D.GetCanvas(), Canvas);
+  EXPECT_EQ(P.Metafile()->GetWidth(), 1056);
+  Canvas->MoveTo(0, 0);
+  Canvas->LineTo(100, 100);
+  P.SetRGBFillColor(1, 0, 0);  // written to the page directly
+  D.NewPage();
+  // Closing converted the picture: its operators come first, then an empty line, then what
+  // was written directly.
+  EXPECT_EQ(P.Metafile(), nullptr);
+  EXPECT_EQ(P.Content(), (std::vector<std::string>{"", "q", "1 0 0 rg"}));
+  EXPECT_NE(D.GetCanvas(), Canvas);
+  D.EndDoc();
+  ExpectQpdfClean(Path("canvas.pdf"));
 }

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "pdf/geometry.h"
+#include "pdf/pdf_geometry.h"
 
 using namespace quillamy;
 

@@ -132,11 +132,11 @@ void Links(TPDFDocument& D) {
     P.SetRGBStrokeColor(0, 0, 1);
     P.Rectangle(60, Y, 360, Y + 40);
     P.Stroke();
-    P.AddURLLink(60, Y, 360, Y + 40, Targets[I]);
+    P.AddURLLink(Rect(60, Y, 360, Y + 40), Targets[I]);
   }
   D.NewPage();
   Frame(*D.CurrentPage());
-  D.CurrentPage()->AddURLLink(360, 700, 60, 660, "https://example.org/second-page");
+  D.CurrentPage()->AddURLLink(Rect(360, 700, 60, 660), "https://example.org/second-page");
 }
 
 void Outlines(TPDFDocument& D) {

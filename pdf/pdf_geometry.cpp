@@ -1,4 +1,4 @@
-#include "pdf/geometry.h"
+#include "pdf/pdf_geometry.h"
 
 #include <cmath>
 #include <numbers>
