@@ -298,6 +298,16 @@ void TCustomRVItemInfo::CopyPropertiesFrom(const TCustomRVItemInfo& Source) {
   Hint = Source.Hint;
 }
 
+void TCustomRVItemInfo::WriteHTML(TStream&, TCustomRVData*, TObject*, bool, TRVSaveOptions, TColor, const std::string&,
+                                  int&, const std::string&, const std::string&, int) {}
+
+void TCustomRVItemInfo::GetPlainText(int, TCustomRVData*, const std::string&, const std::string&, bool, bool,
+                                     std::string& Text) {
+  Text.clear();
+}
+
+void TCustomRVItemInfo::WriteRTF(TStream&, const std::string&, TRVColorList&, int, double, TCustomRVData*) {}
+
 void TCustomRVItemInfo::ApplyPalette(TRVPaletteAction, bool, HPALETTE, const TLogPalette*) {}
 
 bool TCustomRVItemInfo::ParseRVFHeaderTail(const std::string&, size_t&, TCustomRVData*) { return true; }

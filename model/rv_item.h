@@ -12,6 +12,7 @@
 #include "model/rv_tag.h"
 #include "model/rv_types.h"
 #include "model/rv_word_painter.h"
+#include "platform/base/colors.h"
 #include "platform/base/object.h"
 
 namespace quillamy {
@@ -204,6 +205,15 @@ class TCustomRVItemInfo : public TPersistent {
     (void)Editor;
     return false;
   }
+  // Writers. The item's HTML (UseCSS tells the CSS writer from the classic one; the image
+  // values are handed on to the container's SaveImage), its plain text and its RTF.
+  virtual void WriteHTML(TStream& Stream, TCustomRVData* RVData, TObject* Bullets, bool UseCSS,
+                         TRVSaveOptions SaveOptions, TColor BackColor, const std::string& ImagesPrefix,
+                         int& ImageSaveNo, const std::string& Path, const std::string& Name, int ItemNo);
+  virtual void GetPlainText(int LineWidth, TCustomRVData* RVData, const std::string& ItemText, const std::string& Path,
+                            bool TextOnly, bool Unicode, std::string& Text);
+  virtual void WriteRTF(TStream& Stream, const std::string& Path, TRVColorList& ColorList, int NestingLevel,
+                        double TwipsPerPixel, TCustomRVData* RVData);
   virtual void ApplyPalette(TRVPaletteAction Action, bool ForceRecreateCopy, HPALETTE Palette,
                             const TLogPalette* LogPalette);
   // False for a malformed record. Cursor is the position in Line after the header fields.
