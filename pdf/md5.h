@@ -1,5 +1,6 @@
 // MD5 message digest (RFC 1321), as the standard security handler and the file identifier
-// need it. Small and exactly specified, so it lives here rather than pulling in a crypto library.
+// need it. Small and fully defined by the RFC, so it lives here rather than pulling in a crypto
+// library.
 #pragma once
 
 #include <array>

@@ -3,6 +3,9 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/base/code_pages.h"
+#include "platform/fonts/font_matcher.h"
+
 namespace quillamy {
 
 namespace {
@@ -118,6 +121,11 @@ uint16_t WinAnsiToUnicode(uint8_t B) { return B >= 0x80 && B <= 0x9F ? Cp1252Hig
 void SortWords(uint16_t* Values, int High) {
   if (High < 1 || Values == nullptr) return;
   QuickSortWords(Values, 0, High);
+}
+
+bool IsTrueTypeFont(const std::string& FaceName) {
+  if (FaceName.empty()) return false;
+  return TFontMatcher::IsTrueTypeFont(CodePageToUnicode(FaceName.substr(0, 31), GetACP()));
 }
 
 void MultiplyMatrix(TPDFMatrix& M, const TPDFMatrix& N) {

@@ -45,6 +45,10 @@ uint16_t WinAnsiToUnicode(uint8_t B);
 // Ascending sort of Values[0..High]; High below 1 leaves the array as it is.
 void SortWords(uint16_t* Values, int High);
 
+// Whether the installed family of that face name (8-bit, system code page; at most 31
+// characters count, as in a LOGFONT) has TrueType outlines. Empty names are not.
+bool IsTrueTypeFont(const std::string& FaceName);
+
 // M := N x M (N applied first).
 void MultiplyMatrix(TPDFMatrix& M, const TPDFMatrix& N);
 

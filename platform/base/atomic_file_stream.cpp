@@ -12,6 +12,9 @@
 namespace quillamy {
 
 TAtomicFileStream::TAtomicFileStream(const std::filesystem::path& FileName) : FileName_(FileName) {
+  // A name without a file part would only fail at Commit, after all the work.
+  if (FileName.filename().empty() || FileName.filename() == "." || FileName.filename() == "..")
+    throw EFCreateError("Cannot create file \"" + FileName.string() + "\"");
   const std::filesystem::path Dir = FileName.has_parent_path() ? FileName.parent_path() : std::filesystem::path(".");
   // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on "." + a temporary string.
   std::string Hidden = ".";

@@ -159,6 +159,16 @@ TEST_F(PdfDocument, ExceptionTexts) {
   ExpectQpdfClean(Path("busy.pdf"));
 }
 
+TEST_F(PdfDocument, AFileThatCannotBeMadeLeavesTheDocumentIdle) {
+  TPDFDocument D;
+  EXPECT_THROW(D.BeginDoc(), EFCreateError);  // no file name
+  EXPECT_FALSE(D.Generating());
+  D.SetFileName(Path("missing") / "x.pdf");
+  EXPECT_THROW(D.BeginDoc(), EFCreateError);
+  EXPECT_FALSE(D.Generating());
+  EXPECT_EQ(D.CurrentPage(), nullptr);
+}
+
 TEST_F(PdfDocument, OnePassRefusesPages) {
   TPDFDocument D;
   D.SetOnePass(true);

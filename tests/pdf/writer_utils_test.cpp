@@ -152,3 +152,11 @@ TEST(Geometry, NormalizesAndRotates) {
   EXPECT_NEAR(P.X, 0, 1e-12);
   EXPECT_NEAR(P.Y, 1, 1e-12);
 }
+
+TEST(IsTrueTypeFont, AsksTheInstalledFonts) {
+  EXPECT_FALSE(IsTrueTypeFont(""));
+  EXPECT_FALSE(IsTrueTypeFont("No Such Face Installed Here"));
+  // The Windows name resolves to its installed stand-in (fonts-liberation2).
+  EXPECT_TRUE(IsTrueTypeFont("Arial"));
+  EXPECT_TRUE(IsTrueTypeFont("Times New Roman"));
+}

@@ -79,4 +79,8 @@ TEST(AtomicFileStream, SeeksAndReadsSeeWhatWasBuffered) {
 TEST(AtomicFileStream, CannotBeMadeInAMissingFolder) {
   TempDir D;
   EXPECT_THROW(TAtomicFileStream(D.Path / "missing" / "f"), EFCreateError);
+  EXPECT_THROW(TAtomicFileStream(""), EFCreateError);
+  EXPECT_THROW(TAtomicFileStream(D.Path / ""), EFCreateError);
+  EXPECT_THROW(TAtomicFileStream(D.Path / ".."), EFCreateError);
+  EXPECT_EQ(D.Files(), 0);
 }
