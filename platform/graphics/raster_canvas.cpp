@@ -1,0 +1,848 @@
+#include "platform/graphics/raster_canvas.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <functional>
+
+#include "platform/base/exceptions.h"
+#include "platform/graphics/cairo_font_faces.h"
+#include "platform/graphics/codecs/bmp_codec.h"
+#include "platform/graphics/metafile.h"
+#include "platform/graphics/metafile_player.h"
+
+namespace quillamy {
+
+namespace {
+
+constexpr double Pi = 3.14159265358979323846;
+
+void SetColor(cairo_t* Cr, TColorRef C) {
+  cairo_set_source_rgb(Cr, GetRValue(C) / 255.0, GetGValue(C) / 255.0, GetBValue(C) / 255.0);
+}
+
+uint32_t ToSurface(TColorRef C) {
+  return (uint32_t(GetRValue(C)) << 16) | (uint32_t(GetGValue(C)) << 8) | GetBValue(C);
+}
+TColorRef FromSurface(uint32_t P) { return static_cast<TColorRef>(RGB((P >> 16) & 0xFF, (P >> 8) & 0xFF, P & 0xFF)); }
+
+uint32_t Mix(uint32_t Rop2, uint32_t D, uint32_t P) {
+  switch (Rop2) {
+    case R2_BLACK:
+      return 0;
+    case R2_NOTMERGEPEN:
+      return ~(D | P);
+    case R2_MASKNOTPEN:
+      return D & ~P;
+    case R2_NOTCOPYPEN:
+      return ~P;
+    case R2_MASKPENNOT:
+      return P & ~D;
+    case R2_NOT:
+      return ~D;
+    case R2_XORPEN:
+      return D ^ P;
+    case R2_NOTMASKPEN:
+      return ~(D & P);
+    case R2_MASKPEN:
+      return D & P;
+    case R2_NOTXORPEN:
+      return ~(D ^ P);
+    case R2_NOP:
+      return D;
+    case R2_MERGENOTPEN:
+      return D | ~P;
+    case R2_MERGEPENNOT:
+      return P | ~D;
+    case R2_MERGEPEN:
+      return D | P;
+    case R2_WHITE:
+      return 0xFFFFFF;
+    default:
+      return P;
+  }
+}
+
+// Source-and-destination raster operations of bitmap copies.
+bool Rop3(uint32_t Rop, uint32_t D, uint32_t S, uint32_t& Out) {
+  switch (Rop) {
+    case SRCCOPY:
+      Out = S;
+      return true;
+    case SRCAND:
+      Out = D & S;
+      return true;
+    case SRCPAINT:
+      Out = D | S;
+      return true;
+    case SRCINVERT:
+      Out = D ^ S;
+      return true;
+    case 0x00440328:
+      Out = S & ~D;
+      return true;  // SRCERASE
+    case 0x00330008:
+      Out = ~S;
+      return true;  // NOTSRCCOPY
+    case 0x001100A6:
+      Out = ~(S | D);
+      return true;  // NOTSRCERASE
+    case 0x00BB0226:
+      Out = ~S | D;
+      return true;  // MERGEPAINT
+    case DSTINVERT:
+      Out = ~D;
+      return true;
+    case BLACKNESS:
+      Out = 0;
+      return true;
+    case WHITENESS:
+      Out = 0xFFFFFF;
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool AxisAligned(const cairo_matrix_t& M) { return M.xy == 0 && M.yx == 0; }
+
+struct TBox {
+  double X1, Y1, X2, Y2;
+};
+
+// A logical rectangle in device space, normalised.
+TBox DeviceBox(const cairo_matrix_t& M, const TRect& R) {
+  double X1 = R.Left, Y1 = R.Top, X2 = R.Right, Y2 = R.Bottom;
+  cairo_matrix_transform_point(&M, &X1, &Y1);
+  cairo_matrix_transform_point(&M, &X2, &Y2);
+  return {std::min(X1, X2), std::min(Y1, Y2), std::max(X1, X2), std::max(Y1, Y2)};
+}
+
+void EllipsePath(cairo_t* Cr, double X1, double Y1, double X2, double Y2) {
+  double Rx = (X2 - X1) / 2, Ry = (Y2 - Y1) / 2;
+  if (Rx <= 0 || Ry <= 0) {
+    cairo_rectangle(Cr, X1, Y1, std::max(X2 - X1, 0.0), std::max(Y2 - Y1, 0.0));
+    return;
+  }
+  cairo_save(Cr);
+  cairo_translate(Cr, X1 + Rx, Y1 + Ry);
+  cairo_scale(Cr, Rx, Ry);
+  cairo_new_sub_path(Cr);
+  cairo_arc(Cr, 0, 0, 1, 0, 2 * Pi);
+  cairo_close_path(Cr);
+  cairo_restore(Cr);
+}
+
+}  // namespace
+
+TRasterCanvas::TRasterCanvas(int Width, int Height, const TDeviceCaps& Device, TColorRef Background)
+    : TCanvas([&] {
+        TDeviceCaps D = Device;
+        D.HorzRes = Width;
+        D.VertRes = Height;
+        return D;
+      }()) {
+  ResizeSurface(Width, Height, Background);
+}
+
+TRasterCanvas::~TRasterCanvas() {
+  if (PathClip_) cairo_path_destroy(PathClip_);
+  for (cairo_path_t* P : SavedPathClips_)
+    if (P) cairo_path_destroy(P);
+  if (Cr_) cairo_destroy(Cr_);
+  if (Surface_) cairo_surface_destroy(Surface_);
+}
+
+void TRasterCanvas::ResizeSurface(int Width, int Height, TColorRef Background) {
+  CheckGraphicSize(Width, Height, "Canvas is too large");
+  cairo_surface_t* S = cairo_image_surface_create(CAIRO_FORMAT_RGB24, std::max(Width, 1), std::max(Height, 1));
+  if (cairo_surface_status(S) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(S);
+    throw EOutOfResources("Out of system resources");
+  }
+  cairo_t* Cr = cairo_create(S);
+  SetColor(Cr, Background);
+  cairo_paint(Cr);
+  if (Surface_) {
+    cairo_set_source_surface(Cr, Surface_, 0, 0);
+    cairo_paint(Cr);
+    cairo_destroy(Cr_);
+    cairo_surface_destroy(Surface_);
+  }
+  Surface_ = S;
+  Cr_ = Cr;
+  Width_ = Width;
+  Height_ = Height;
+}
+
+const uint8_t* TRasterCanvas::SurfaceBits() const {
+  cairo_surface_flush(Surface_);
+  return cairo_image_surface_get_data(Surface_);
+}
+int TRasterCanvas::SurfaceStride() const { return cairo_image_surface_get_stride(Surface_); }
+
+TColorRef TRasterCanvas::GetDevicePixel(int X, int Y) const {
+  if (X < 0 || Y < 0 || X >= Width_ || Y >= Height_) return clNone;
+  const uint8_t* Row = SurfaceBits() + static_cast<size_t>(Y) * SurfaceStride();
+  uint32_t P;
+  std::memcpy(&P, Row + X * 4, 4);
+  return FromSurface(P);
+}
+
+TPixelBuffer TRasterCanvas::Snapshot() const {
+  TPixelBuffer Out(Width_, Height_, pf24bit);
+  const uint8_t* Bits = SurfaceBits();
+  for (int Y = 0; Y < Height_; ++Y) {
+    const uint8_t* S = Bits + static_cast<size_t>(Y) * SurfaceStride();
+    uint8_t* D = Out.ScanLine(Y);
+    for (int X = 0; X < Width_; ++X) std::memcpy(D + X * 3, S + X * 4, 3);
+  }
+  return Out;
+}
+
+void TRasterCanvas::LoadPixels(const TPixelBuffer& Pixels) {
+  if (Pixels.Width() != Width_ || Pixels.Height() != Height_) throw EInvalidGraphic("Canvas size mismatch");
+  cairo_surface_flush(Surface_);
+  uint8_t* Bits = cairo_image_surface_get_data(Surface_);
+  const int Stride = SurfaceStride();
+  for (int Y = 0; Y < Height_; ++Y) {
+    uint8_t* D = Bits + static_cast<size_t>(Y) * Stride;
+    for (int X = 0; X < Width_; ++X) {
+      TColorRef C = Pixels.GetPixel(X, Y);
+      int A = Pixels.GetAlpha(X, Y);
+      uint8_t R = GetRValue(C), G = GetGValue(C), B = GetBValue(C);
+      if (A != 255) {
+        R = static_cast<uint8_t>((R * A + 255 * (255 - A)) / 255);
+        G = static_cast<uint8_t>((G * A + 255 * (255 - A)) / 255);
+        B = static_cast<uint8_t>((B * A + 255 * (255 - A)) / 255);
+      }
+      uint32_t P = (uint32_t(R) << 16) | (uint32_t(G) << 8) | B;
+      std::memcpy(D + X * 4, &P, 4);
+    }
+  }
+  cairo_surface_mark_dirty(Surface_);
+}
+
+cairo_matrix_t TRasterCanvas::LogicalToDevice() const {
+  const TCanvasState& S = State();
+  cairo_matrix_t World, Page, Result;
+  cairo_matrix_init(&World, S.World.eM11, S.World.eM12, S.World.eM21, S.World.eM22, S.World.eDx, S.World.eDy);
+  double Sx = S.WindowExt.cx ? static_cast<double>(S.ViewportExt.cx) / S.WindowExt.cx : 1;
+  double Sy = S.WindowExt.cy ? static_cast<double>(S.ViewportExt.cy) / S.WindowExt.cy : 1;
+  cairo_matrix_init(&Page, Sx, 0, 0, Sy, S.ViewportOrg.X - S.WindowOrg.X * Sx, S.ViewportOrg.Y - S.WindowOrg.Y * Sy);
+  cairo_matrix_multiply(&Result, &World, &Page);
+  return Result;
+}
+
+void TRasterCanvas::ApplyClip(cairo_t* Cr) {
+  const TCanvasState& S = State();
+  if (S.HasClip) {
+    cairo_new_path(Cr);
+    for (const TRect& R : S.Clip.Rects) cairo_rectangle(Cr, R.Left, R.Top, R.Width(), R.Height());
+    if (S.Clip.Rects.empty()) cairo_rectangle(Cr, 0, 0, 0, 0);
+    cairo_clip(Cr);
+  }
+  if (PathClip_) {
+    cairo_new_path(Cr);
+    cairo_append_path(Cr, PathClip_);
+    cairo_clip(Cr);
+  }
+}
+
+void TRasterCanvas::PaintThroughMask(TColorRef Color, uint32_t Rop2, const std::function<void(cairo_t*)>& Paint) {
+  // The figure is painted into a coverage mask, then each covered pixel is mixed.
+  cairo_surface_t* Mask = cairo_image_surface_create(CAIRO_FORMAT_A8, Width_, Height_);
+  cairo_t* Mc = cairo_create(Mask);
+  cairo_set_antialias(Mc, CAIRO_ANTIALIAS_NONE);
+  cairo_path_t* Path = cairo_copy_path(Cr_);
+  ApplyClip(Mc);
+  cairo_new_path(Mc);
+  cairo_append_path(Mc, Path);
+  cairo_path_destroy(Path);
+  Paint(Mc);
+  cairo_destroy(Mc);
+  CombineMask(Mask, Color, Rop2);
+  cairo_surface_destroy(Mask);
+}
+
+void TRasterCanvas::Begin() {
+  BeforePaint();
+  cairo_save(Cr_);
+  cairo_identity_matrix(Cr_);
+  cairo_set_antialias(Cr_, CAIRO_ANTIALIAS_NONE);
+  if (!InPath_) {
+    ApplyClip(Cr_);
+    cairo_new_path(Cr_);
+  }
+}
+
+void TRasterCanvas::End() {
+  cairo_restore(Cr_);
+  AfterPaint();
+}
+
+double TRasterCanvas::PenDeviceWidth() const {
+  cairo_matrix_t M = LogicalToDevice();
+  double Scale = std::sqrt(std::fabs(M.xx * M.yy - M.xy * M.yx));
+  double W = Pen().GetWidth() * Scale;
+  return std::max(1.0, std::round(W));
+}
+
+void TRasterCanvas::CombineMask(cairo_surface_t* Mask, TColorRef Color, uint32_t Rop2) {
+  cairo_surface_flush(Mask);
+  cairo_surface_flush(Surface_);
+  const uint8_t* M = cairo_image_surface_get_data(Mask);
+  int MStride = cairo_image_surface_get_stride(Mask);
+  uint8_t* D = cairo_image_surface_get_data(Surface_);
+  int DStride = SurfaceStride();
+  uint32_t P = ToSurface(Color);
+  for (int Y = 0; Y < Height_; ++Y)
+    for (int X = 0; X < Width_; ++X) {
+      if (M[static_cast<size_t>(Y) * MStride + X] < 128) continue;
+      uint32_t Px;
+      std::memcpy(&Px, D + static_cast<size_t>(Y) * DStride + X * 4, 4);
+      Px = Mix(Rop2, Px & 0xFFFFFF, P) & 0xFFFFFF;
+      std::memcpy(D + static_cast<size_t>(Y) * DStride + X * 4, &Px, 4);
+    }
+  cairo_surface_mark_dirty(Surface_);
+}
+
+uint32_t TRasterCanvas::MixMode() const {
+  // The pen's mode is the device's mix mode, as when the class library selects the pen.
+  return Pen().GetMode() != pmCopy ? Pen().PlatformMode() : State().Rop2;
+}
+
+void TRasterCanvas::FillWith(TColorRef Color, bool Hatch, uint32_t Rop2) {
+  cairo_pattern_t* Pattern = nullptr;
+  if (Hatch) {
+    // An 8x8 hatch tile; the gaps show the background colour when the mode is opaque.
+    cairo_surface_t* Tile = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 8, 8);
+    cairo_t* T = cairo_create(Tile);
+    if (State().BkMode == OPAQUE) {
+      SetColor(T, State().BkColor);
+      cairo_paint(T);
+    }
+    SetColor(T, Color);
+    cairo_set_antialias(T, CAIRO_ANTIALIAS_NONE);
+    cairo_set_line_width(T, 1);
+    uint32_t H = Brush().PlatformHatch();
+    if (H == HS_HORIZONTAL || H == HS_CROSS) cairo_move_to(T, 0, 3.5), cairo_line_to(T, 8, 3.5);
+    if (H == HS_VERTICAL || H == HS_CROSS) cairo_move_to(T, 3.5, 0), cairo_line_to(T, 3.5, 8);
+    if (H == HS_FDIAGONAL || H == HS_DIAGCROSS) cairo_move_to(T, 0, 0), cairo_line_to(T, 8, 8);
+    if (H == HS_BDIAGONAL || H == HS_DIAGCROSS) cairo_move_to(T, 8, 0), cairo_line_to(T, 0, 8);
+    cairo_stroke(T);
+    cairo_destroy(T);
+    Pattern = cairo_pattern_create_for_surface(Tile);
+    cairo_pattern_set_extend(Pattern, CAIRO_EXTEND_REPEAT);
+    cairo_surface_destroy(Tile);
+  }
+  if (Rop2 == R2_COPYPEN || Hatch) {
+    if (Pattern)
+      cairo_set_source(Cr_, Pattern);
+    else
+      SetColor(Cr_, Color);
+    cairo_fill_preserve(Cr_);
+  } else {
+    cairo_fill_rule_t Rule = cairo_get_fill_rule(Cr_);
+    PaintThroughMask(Color, Rop2, [&](cairo_t* Mc) {
+      cairo_set_fill_rule(Mc, Rule);
+      cairo_fill(Mc);
+    });
+  }
+  if (Pattern) cairo_pattern_destroy(Pattern);
+}
+
+void TRasterCanvas::StrokeWithPen() {
+  uint32_t Rop2 = MixMode();
+  TColorRef Color = ColorToRGB(Pen().GetColor()) & 0xFFFFFF;
+  double W = PenDeviceWidth();
+  auto Setup = [&](cairo_t* Cr) {
+    cairo_set_line_width(Cr, W);
+    cairo_set_line_cap(Cr, W > 1 ? CAIRO_LINE_CAP_ROUND : CAIRO_LINE_CAP_BUTT);
+    cairo_set_line_join(Cr, W > 1 ? CAIRO_LINE_JOIN_ROUND : CAIRO_LINE_JOIN_MITER);
+    static const double Dash[] = {18, 6}, Dot[] = {1, 1}, DashDot[] = {9, 6, 3, 6}, DashDotDot[] = {9, 3, 3, 3, 3, 3};
+    switch (Pen().GetStyle()) {
+      case psDash:
+        cairo_set_dash(Cr, Dash, 2, 0);
+        break;
+      case psDot:
+        cairo_set_dash(Cr, Dot, 2, 0);
+        break;
+      case psDashDot:
+        cairo_set_dash(Cr, DashDot, 4, 0);
+        break;
+      case psDashDotDot:
+        cairo_set_dash(Cr, DashDotDot, 6, 0);
+        break;
+      default:
+        cairo_set_dash(Cr, nullptr, 0, 0);
+        break;
+    }
+  };
+  bool Styled = Pen().GetStyle() >= psDash && Pen().GetStyle() <= psDashDotDot;
+  if (Rop2 == R2_COPYPEN) {
+    if (Styled && State().BkMode == OPAQUE) {
+      // The gaps of a styled pen show the background colour.
+      cairo_set_line_width(Cr_, W);
+      cairo_set_dash(Cr_, nullptr, 0, 0);
+      SetColor(Cr_, State().BkColor);
+      cairo_stroke_preserve(Cr_);
+    }
+    Setup(Cr_);
+    SetColor(Cr_, Color);
+    cairo_stroke_preserve(Cr_);
+    return;
+  }
+  PaintThroughMask(Color, Rop2, [&](cairo_t* Mc) {
+    Setup(Mc);
+    cairo_stroke(Mc);
+  });
+}
+
+void TRasterCanvas::Paint(int What) {
+  if (InPath_) return;
+  cairo_set_fill_rule(Cr_, State().PolyFillMode == WINDING ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
+  if ((What & paFill) && Brush().GetStyle() != bsClear)
+    FillWith(ColorToRGB(Brush().GetColor()) & 0xFFFFFF, Brush().GetStyle() != bsSolid, MixMode());
+  if ((What & paStroke) && Pen().GetStyle() != psClear) StrokeWithPen();
+  cairo_new_path(Cr_);
+}
+
+// Figures ------------------------------------------------------------------------------
+
+void TRasterCanvas::DoMoveTo(TPoint P) {
+  if (!InPath_) return;
+  cairo_matrix_t M = LogicalToDevice();
+  double X = P.X, Y = P.Y;
+  cairo_matrix_transform_point(&M, &X, &Y);
+  cairo_move_to(Cr_, X + 0.5, Y + 0.5);
+}
+
+void TRasterCanvas::DoLineTo(TPoint P) {
+  Begin();
+  cairo_matrix_t M = LogicalToDevice();
+  double X0 = GetPenPos().X, Y0 = GetPenPos().Y, X = P.X, Y = P.Y;
+  cairo_matrix_transform_point(&M, &X0, &Y0);
+  cairo_matrix_transform_point(&M, &X, &Y);
+  if (!InPath_ || !cairo_has_current_point(Cr_)) cairo_move_to(Cr_, X0 + 0.5, Y0 + 0.5);
+  cairo_line_to(Cr_, X + 0.5, Y + 0.5);
+  Paint(paStroke);
+  End();
+}
+
+void TRasterCanvas::DoPolyline(const std::vector<TPoint>& Points, bool To) {
+  Begin();
+  cairo_matrix_t M = LogicalToDevice();
+  std::vector<TPoint> All;
+  if (To) All.push_back(GetPenPos());
+  All.insert(All.end(), Points.begin(), Points.end());
+  for (size_t I = 0; I < All.size(); ++I) {
+    double X = All[I].X, Y = All[I].Y;
+    cairo_matrix_transform_point(&M, &X, &Y);
+    if (I == 0 && !(InPath_ && To && cairo_has_current_point(Cr_)))
+      cairo_move_to(Cr_, X + 0.5, Y + 0.5);
+    else
+      cairo_line_to(Cr_, X + 0.5, Y + 0.5);
+  }
+  Paint(paStroke);
+  End();
+}
+
+void TRasterCanvas::DoPolygon(const std::vector<TPoint>& Points) { DoPolyPoly(Points, {int32_t(Points.size())}, true); }
+
+void TRasterCanvas::DoPolyPoly(const std::vector<TPoint>& Points, const std::vector<int32_t>& Counts, bool Closed) {
+  Begin();
+  cairo_matrix_t M = LogicalToDevice();
+  size_t At = 0;
+  for (int32_t Count : Counts) {
+    if (Count <= 0 || At + static_cast<size_t>(Count) > Points.size()) break;
+    for (int32_t I = 0; I < Count; ++I) {
+      double X = Points[At + I].X, Y = Points[At + I].Y;
+      cairo_matrix_transform_point(&M, &X, &Y);
+      if (I == 0)
+        cairo_move_to(Cr_, X + 0.5, Y + 0.5);
+      else
+        cairo_line_to(Cr_, X + 0.5, Y + 0.5);
+    }
+    if (Closed) cairo_close_path(Cr_);
+    At += static_cast<size_t>(Count);
+  }
+  Paint(Closed ? paFill | paStroke : paStroke);
+  End();
+}
+
+void TRasterCanvas::DoPolyBezier(const std::vector<TPoint>& Points, bool To) {
+  Begin();
+  cairo_matrix_t M = LogicalToDevice();
+  std::vector<TPoint> All;
+  if (To) All.push_back(GetPenPos());
+  All.insert(All.end(), Points.begin(), Points.end());
+  std::vector<double> X(All.size()), Y(All.size());
+  for (size_t I = 0; I < All.size(); ++I) {
+    X[I] = All[I].X, Y[I] = All[I].Y;
+    cairo_matrix_transform_point(&M, &X[I], &Y[I]);
+    X[I] += 0.5, Y[I] += 0.5;
+  }
+  if (!All.empty()) {
+    if (!(InPath_ && To && cairo_has_current_point(Cr_))) cairo_move_to(Cr_, X[0], Y[0]);
+    for (size_t I = 1; I + 2 < All.size(); I += 3)
+      cairo_curve_to(Cr_, X[I], Y[I], X[I + 1], Y[I + 1], X[I + 2], Y[I + 2]);
+  }
+  Paint(paStroke);
+  End();
+}
+
+void TRasterCanvas::DoRectangle(const TRect& R) {
+  Begin();
+  cairo_matrix_t M = LogicalToDevice();
+  if (AxisAligned(M)) {
+    TBox B = DeviceBox(M, R);
+    // The outline runs on the outermost pixels inside the rectangle.
+    cairo_rectangle(Cr_, B.X1 + 0.5, B.Y1 + 0.5, B.X2 - B.X1 - 1, B.Y2 - B.Y1 - 1);
+  } else {
+    cairo_save(Cr_);
+    cairo_set_matrix(Cr_, &M);
+    cairo_rectangle(Cr_, R.Left, R.Top, R.Width(), R.Height());
+    cairo_restore(Cr_);
+  }
+  Paint(paFill | paStroke);
+  End();
+}
+
+void TRasterCanvas::DoFillRect(const TRect& R) {
+  Begin();
+  cairo_matrix_t M = LogicalToDevice();
+  cairo_save(Cr_);
+  cairo_set_matrix(Cr_, &M);
+  cairo_rectangle(Cr_, R.Left, R.Top, R.Width(), R.Height());
+  cairo_restore(Cr_);
+  if (!InPath_ && Brush().GetStyle() != bsClear) {
+    // FillRect copies the brush whatever the mix mode.
+    FillWith(ColorToRGB(Brush().GetColor()) & 0xFFFFFF, Brush().GetStyle() != bsSolid, R2_COPYPEN);
+    cairo_new_path(Cr_);
+  }
+  End();
+}
+
+void TRasterCanvas::DoEllipse(const TRect& R) {
+  Begin();
+  cairo_matrix_t M = LogicalToDevice();
+  if (AxisAligned(M)) {
+    TBox B = DeviceBox(M, R);
+    EllipsePath(Cr_, B.X1 + 0.5, B.Y1 + 0.5, B.X2 - 0.5, B.Y2 - 0.5);
+  } else {
+    cairo_save(Cr_);
+    cairo_set_matrix(Cr_, &M);
+    EllipsePath(Cr_, R.Left, R.Top, R.Right, R.Bottom);
+    cairo_restore(Cr_);
+  }
+  Paint(paFill | paStroke);
+  End();
+}
+
+void TRasterCanvas::DoRoundRect(const TRect& R, TSize Corner) {
+  Begin();
+  cairo_matrix_t M = LogicalToDevice();
+  cairo_save(Cr_);
+  cairo_set_matrix(Cr_, &M);
+  double X1 = std::min(R.Left, R.Right), X2 = std::max(R.Left, R.Right), Y1 = std::min(R.Top, R.Bottom),
+         Y2 = std::max(R.Top, R.Bottom);
+  double Rx = std::min(std::abs(Corner.cx) / 2.0, (X2 - X1) / 2),
+         Ry = std::min(std::abs(Corner.cy) / 2.0, (Y2 - Y1) / 2);
+  if (Rx <= 0 || Ry <= 0) {
+    cairo_rectangle(Cr_, X1, Y1, X2 - X1, Y2 - Y1);
+  } else {
+    auto Corner1 = [&](double Cx, double Cy, double From) {
+      cairo_save(Cr_);
+      cairo_translate(Cr_, Cx, Cy);
+      cairo_scale(Cr_, Rx, Ry);
+      cairo_arc(Cr_, 0, 0, 1, From, From + Pi / 2);
+      cairo_restore(Cr_);
+    };
+    cairo_new_sub_path(Cr_);
+    Corner1(X2 - Rx, Y1 + Ry, -Pi / 2);
+    Corner1(X2 - Rx, Y2 - Ry, 0);
+    Corner1(X1 + Rx, Y2 - Ry, Pi / 2);
+    Corner1(X1 + Rx, Y1 + Ry, Pi);
+    cairo_close_path(Cr_);
+  }
+  cairo_restore(Cr_);
+  Paint(paFill | paStroke);
+  End();
+}
+
+void TRasterCanvas::DoArc(int Kind, const TRect& R, TPoint Start, TPoint EndPoint) {
+  Begin();
+  cairo_matrix_t M = LogicalToDevice();
+  TBox B = DeviceBox(M, R);
+  double Sx = Start.X, Sy = Start.Y, Ex = EndPoint.X, Ey = EndPoint.Y;
+  cairo_matrix_transform_point(&M, &Sx, &Sy);
+  cairo_matrix_transform_point(&M, &Ex, &Ey);
+  double Cx = (B.X1 + B.X2) / 2, Cy = (B.Y1 + B.Y2) / 2, Rx = (B.X2 - B.X1) / 2, Ry = (B.Y2 - B.Y1) / 2;
+  if (Rx > 0 && Ry > 0) {
+    // Angles on the unit circle the ellipse is scaled from.
+    double A1 = std::atan2((Sy - Cy) / Ry, (Sx - Cx) / Rx), A2 = std::atan2((Ey - Cy) / Ry, (Ex - Cx) / Rx);
+    bool Clockwise = State().ArcDirection == AD_CLOCKWISE;
+    // Screen y points down, so the platform's counter-clockwise is cairo's negative sense.
+    cairo_save(Cr_);
+    cairo_translate(Cr_, Cx + 0.5, Cy + 0.5);
+    cairo_scale(Cr_, Rx, Ry);
+    if (Kind == 1) cairo_move_to(Cr_, 0, 0);
+    if (Clockwise)
+      cairo_arc(Cr_, 0, 0, 1, A1, A2 <= A1 ? A2 + 2 * Pi : A2);
+    else
+      cairo_arc_negative(Cr_, 0, 0, 1, A1, A2 >= A1 ? A2 - 2 * Pi : A2);
+    if (Kind != 0) cairo_close_path(Cr_);
+    cairo_restore(Cr_);
+  }
+  Paint(Kind == 0 ? paStroke : paFill | paStroke);
+  End();
+}
+
+void TRasterCanvas::DoSetPixel(TPoint P, TColorRef Color) {
+  Begin();
+  cairo_matrix_t M = LogicalToDevice();
+  double X = P.X, Y = P.Y;
+  cairo_matrix_transform_point(&M, &X, &Y);
+  cairo_rectangle(Cr_, std::floor(X), std::floor(Y), 1, 1);
+  SetColor(Cr_, Color & 0xFFFFFF);
+  cairo_fill(Cr_);
+  End();
+}
+
+void TRasterCanvas::DoPath(TPathOp Op) {
+  switch (Op) {
+    case poBegin:
+      cairo_new_path(Cr_);
+      InPath_ = true;
+      break;
+    case poEnd:
+      InPath_ = false;
+      break;
+    case poCloseFigure:
+      if (InPath_) cairo_close_path(Cr_);
+      break;
+    case poAbort:
+      InPath_ = false;
+      cairo_new_path(Cr_);
+      break;
+    case poFill:
+    case poStroke:
+    case poStrokeAndFill: {
+      InPath_ = false;
+      cairo_path_t* Path = cairo_copy_path(Cr_);
+      Begin();
+      cairo_append_path(Cr_, Path);
+      cairo_path_destroy(Path);
+      Paint(Op == poFill ? paFill : Op == poStroke ? paStroke : paFill | paStroke);
+      End();
+      break;
+    }
+  }
+}
+
+void TRasterCanvas::DoSelectClipPath(uint32_t Mode) {
+  InPath_ = false;
+  cairo_path_t* Path = cairo_copy_path(Cr_);
+  cairo_new_path(Cr_);
+  // Only the common modes: the path replaces the clip path or narrows it (both as AND with
+  // the rectangle clip the canvas keeps).
+  if (Mode == RGN_COPY || !PathClip_) {
+    if (PathClip_) cairo_path_destroy(PathClip_);
+    PathClip_ = Path;
+  } else {
+    cairo_path_destroy(Path);
+  }
+}
+
+void TRasterCanvas::DoSaveDC() {
+  SavedPathClips_.push_back(nullptr);
+  if (PathClip_) {
+    // cairo paths cannot be copied directly; append to a scratch context and copy back.
+    cairo_surface_t* S = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
+    cairo_t* C = cairo_create(S);
+    cairo_append_path(C, PathClip_);
+    SavedPathClips_.back() = cairo_copy_path(C);
+    cairo_destroy(C);
+    cairo_surface_destroy(S);
+  }
+}
+
+void TRasterCanvas::DoRestoreDC(int32_t Relative) {
+  for (int32_t I = Relative; I < 0 && !SavedPathClips_.empty(); ++I) {
+    if (PathClip_) cairo_path_destroy(PathClip_);
+    PathClip_ = SavedPathClips_.back();
+    SavedPathClips_.pop_back();
+  }
+}
+
+// Text -----------------------------------------------------------------------------------
+
+void TRasterCanvas::DoTextOut(TPoint P, uint32_t Options, const TRect* Rect, const std::u16string& Text,
+                              const std::vector<int32_t>& Dx) {
+  if (InPath_) return;
+  Begin();
+  cairo_matrix_t M = LogicalToDevice();
+  cairo_set_matrix(Cr_, &M);
+  const TCanvasState& S = State();
+  if (Rect && (Options & ETO_OPAQUE)) {
+    cairo_rectangle(Cr_, Rect->Left, Rect->Top, Rect->Width(), Rect->Height());
+    SetColor(Cr_, S.BkColor);
+    cairo_fill(Cr_);
+  }
+  if (Rect && (Options & ETO_CLIPPED)) {
+    cairo_rectangle(Cr_, Rect->Left, Rect->Top, Rect->Width(), Rect->Height());
+    cairo_clip(Cr_);
+  }
+  const TSizedFont& Font = CurrentFont();
+  const TLogFont& LF = Font.LogFont();
+  TTextMetric TM = Font.GetTextMetrics();
+  int64_t Total = 0;
+  for (size_t I = 0; I < Text.size() && I < Dx.size(); ++I) Total += Dx[I];
+  double X0 = 0;
+  switch (S.TextAlign & TA_CENTER) {
+    case TA_RIGHT:
+      X0 = -static_cast<double>(Total);
+      break;
+    case TA_CENTER:
+      X0 = -static_cast<double>(Total) / 2;
+      break;
+    default:
+      break;
+  }
+  double Baseline = 0;
+  switch (S.TextAlign & TA_BASELINE) {
+    case TA_BASELINE:
+      Baseline = 0;
+      break;
+    case TA_BOTTOM:
+      Baseline = -TM.tmDescent;
+      break;
+    default:
+      Baseline = TM.tmAscent;
+      break;
+  }
+  cairo_translate(Cr_, P.X, P.Y);
+  if (LF.lfEscapement != 0) cairo_rotate(Cr_, -LF.lfEscapement * Pi / 1800.0);
+  if (S.BkMode == OPAQUE && !(Rect && (Options & ETO_OPAQUE))) {
+    cairo_rectangle(Cr_, X0, Baseline - TM.tmAscent, static_cast<double>(Total), TM.tmHeight);
+    SetColor(Cr_, S.BkColor);
+    cairo_fill(Cr_);
+  }
+  const TFontFace& Face = Font.Face();
+  bool Bold = IsBoldWeight(LF.lfWeight) && !IsBoldWeight(Face.WeightClass());
+  bool Oblique = LF.lfItalic && Face.ItalicAngle() == 0;
+  if (cairo_font_face_t* Cf = CairoFontFaceFor(Face, Bold, Oblique)) {
+    cairo_set_font_face(Cr_, Cf);
+    cairo_matrix_t FontMatrix;
+    cairo_matrix_init_scale(&FontMatrix, Font.EmX(), Font.EmY());
+    cairo_set_font_matrix(Cr_, &FontMatrix);
+    cairo_font_options_t* Opt = cairo_font_options_create();
+    cairo_font_options_set_hint_style(Opt, CAIRO_HINT_STYLE_NONE);
+    cairo_font_options_set_hint_metrics(Opt, CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_antialias(Opt, CAIRO_ANTIALIAS_GRAY);
+    cairo_set_font_options(Cr_, Opt);
+    cairo_font_options_destroy(Opt);
+    std::vector<cairo_glyph_t> Glyphs;
+    double X = X0;
+    for (size_t I = 0; I < Text.size(); ++I) {
+      char32_t Code = Text[I];
+      size_t Units = 1;
+      if (Code >= 0xD800 && Code < 0xDC00 && I + 1 < Text.size() && Text[I + 1] >= 0xDC00 && Text[I + 1] < 0xE000) {
+        Code = 0x10000 + ((Code - 0xD800) << 10) + (Text[I + 1] - 0xDC00);
+        Units = 2;
+      }
+      uint32_t Glyph = (Options & ETO_GLYPH_INDEX) ? Text[I] : Font.GlyphIndex(Code);
+      if (Glyph != 0 || (Options & ETO_GLYPH_INDEX)) Glyphs.push_back({Glyph, X, Baseline});
+      for (size_t K = 0; K < Units && I + K < Dx.size(); ++K) X += Dx[I + K];
+      I += Units - 1;
+    }
+    SetColor(Cr_, S.TextColor);
+    cairo_show_glyphs(Cr_, Glyphs.data(), static_cast<int>(Glyphs.size()));
+  }
+  if (LF.lfUnderline || LF.lfStrikeOut) {
+    double Em = Font.EmY(), Units = Face.UnitsPerEm() > 0 ? Face.UnitsPerEm() : 1000;
+    SetColor(Cr_, S.TextColor);
+    if (LF.lfUnderline) {
+      double Thick = std::max(1.0, Face.UnderlineThickness() * Em / Units);
+      double Y = Baseline - Face.UnderlinePosition() * Em / Units;
+      cairo_rectangle(Cr_, X0, Y - Thick / 2, static_cast<double>(Total), Thick);
+      cairo_fill(Cr_);
+    }
+    if (LF.lfStrikeOut) {
+      double Thick = std::max(1.0, Face.StrikeoutSize() * Em / Units);
+      double Y = Baseline - Face.StrikeoutPosition() * Em / Units;
+      cairo_rectangle(Cr_, X0, Y - Thick / 2, static_cast<double>(Total), Thick);
+      cairo_fill(Cr_);
+    }
+  }
+  End();
+}
+
+// Pictures -------------------------------------------------------------------------------
+
+void TRasterCanvas::DoStretchDIBits(const TRect& Dest, const TRect& Src, const TDibData& Dib, uint32_t, uint32_t Rop) {
+  if (InPath_) return;
+  std::string Packed = Dib.Info + Dib.Bits;
+  TDIBImage Image;
+  try {
+    Image = ReadPackedDIB(reinterpret_cast<const uint8_t*>(Packed.data()), Packed.size());
+  } catch (const Exception&) {
+    return;  // a picture that cannot be read draws nothing, as on the platform
+  }
+  TPixelBuffer Pixels = Image.Pixels.Converted(pf32bit);
+  const int W = Pixels.Width(), H = Pixels.Height();
+  // Source rows count from the bottom in a bottom-up DIB.
+  int32_t InfoHeight =
+      static_cast<int32_t>(uint32_t(uint8_t(Dib.Info[8])) | (uint32_t(uint8_t(Dib.Info[9])) << 8) |
+                           (uint32_t(uint8_t(Dib.Info[10])) << 16) | (uint32_t(uint8_t(Dib.Info[11])) << 24));
+  double SrcX = Src.Left, SrcW = Src.Width(), SrcH = Src.Height();
+  double SrcTop = InfoHeight > 0 ? H - Src.Top - SrcH : Src.Top;
+  if (SrcW == 0 || SrcH == 0 || Dest.Width() == 0 || Dest.Height() == 0) return;
+  cairo_surface_t* Image32 =
+      cairo_image_surface_create_for_data(Pixels.Bits().data(), CAIRO_FORMAT_RGB24, W, H, Pixels.Stride());
+  Begin();
+  cairo_matrix_t M = LogicalToDevice();
+  bool Simple = Rop == SRCCOPY;
+  cairo_surface_t* Target = nullptr;
+  cairo_t* Cr = Cr_;
+  if (!Simple) {
+    Target = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, Width_, Height_);
+    Cr = cairo_create(Target);
+    ApplyClip(Cr);
+  }
+  cairo_set_matrix(Cr, &M);
+  cairo_translate(Cr, Dest.Left, Dest.Top);
+  cairo_scale(Cr, Dest.Width() / SrcW, Dest.Height() / SrcH);
+  cairo_set_source_surface(Cr, Image32, -SrcX, -SrcTop);
+  cairo_pattern_set_filter(cairo_get_source(Cr),
+                           State().StretchMode == HALFTONE ? CAIRO_FILTER_GOOD : CAIRO_FILTER_NEAREST);
+  cairo_rectangle(Cr, 0, 0, SrcW, SrcH);
+  cairo_fill(Cr);
+  if (!Simple) {
+    cairo_destroy(Cr);
+    cairo_surface_flush(Target);
+    cairo_surface_flush(Surface_);
+    const uint8_t* T = cairo_image_surface_get_data(Target);
+    uint8_t* D = cairo_image_surface_get_data(Surface_);
+    int TS = cairo_image_surface_get_stride(Target), DS = SurfaceStride();
+    for (int Y = 0; Y < Height_; ++Y)
+      for (int X = 0; X < Width_; ++X) {
+        uint32_t Sp, Dp, Out;
+        std::memcpy(&Sp, T + static_cast<size_t>(Y) * TS + X * 4, 4);
+        if ((Sp >> 24) < 128) continue;
+        std::memcpy(&Dp, D + static_cast<size_t>(Y) * DS + X * 4, 4);
+        if (!Rop3(Rop, Dp & 0xFFFFFF, Sp & 0xFFFFFF, Out)) Out = Sp;
+        Out &= 0xFFFFFF;
+        std::memcpy(D + static_cast<size_t>(Y) * DS + X * 4, &Out, 4);
+      }
+    cairo_surface_mark_dirty(Surface_);
+    cairo_surface_destroy(Target);
+  }
+  End();
+  cairo_surface_destroy(Image32);
+}
+
+void TRasterCanvas::DoPlayEnhMetaFile(const TMetafile& Metafile, const TRect& R) { PlayMetafile(Metafile, *this, R); }
+
+}  // namespace quillamy

@@ -1,0 +1,172 @@
+#include "platform/graphics/metafile_player.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <regex>
+
+#include "platform/base/exceptions.h"
+#include "platform/base/streams.h"
+#include "platform/graphics/metafile.h"
+#include "platform/graphics/metafile_canvas.h"
+#include "platform/graphics/png_snapshot.h"
+#include "platform/graphics/raster_canvas.h"
+#include "tools/emf_sample/sample_page.h"
+
+namespace quillamy {
+namespace {
+
+TMetafile RecordSamplePage() {
+  TMetafile M;
+  M.SetWidth(SamplePageWidth);
+  M.SetHeight(SamplePageHeight);
+  {
+    TMetafileCanvas C(M, TDeviceCaps::ForResolution(96, SamplePageWidth, SamplePageHeight));
+    DrawSamplePage(C);
+  }
+  return M;
+}
+
+// Share of pixels (in thousandths) whose colours differ by more than Tolerance in a channel.
+int DifferingPerMille(const TPixelBuffer& A, const TPixelBuffer& B, int Tolerance) {
+  EXPECT_EQ(A.Width(), B.Width());
+  EXPECT_EQ(A.Height(), B.Height());
+  int64_t Differ = 0;
+  for (int Y = 0; Y < A.Height(); ++Y)
+    for (int X = 0; X < A.Width(); ++X) {
+      TColorRef P = A.GetPixel(X, Y), Q = B.GetPixel(X, Y);
+      for (int Shift = 0; Shift < 24; Shift += 8)
+        if (std::abs(int((P >> Shift) & 0xFF) - int((Q >> Shift) & 0xFF)) > Tolerance) {
+          ++Differ;
+          break;
+        }
+    }
+  return static_cast<int>(Differ * 1000 / (int64_t(A.Width()) * A.Height()));
+}
+
+int64_t InkCount(const TPixelBuffer& P) {
+  int64_t N = 0;
+  for (int Y = 0; Y < P.Height(); ++Y)
+    for (int X = 0; X < P.Width(); ++X) N += P.GetPixel(X, Y) != 0xFFFFFFu;
+  return N;
+}
+
+TEST(MetafilePlayer, ARecordedPagePlaysAsItWasDrawn) {
+  TRasterCanvas Direct(SamplePageWidth, SamplePageHeight);
+  DrawSamplePage(Direct);
+  TMetafile M = RecordSamplePage();
+  TRasterCanvas Played(SamplePageWidth, SamplePageHeight);
+  Played.StretchDraw(Rect(0, 0, SamplePageWidth, SamplePageHeight), M);
+  TPixelBuffer A = Direct.Snapshot(), B = Played.Snapshot();
+  EXPECT_GT(InkCount(A), 20000);
+  EXPECT_LE(DifferingPerMille(A, B, 48), 1);
+}
+
+TEST(MetafilePlayer, PlaysOntoTheRecorderToo) {
+  TMetafile First = RecordSamplePage();
+  TMetafile Second;
+  Second.SetWidth(SamplePageWidth);
+  Second.SetHeight(SamplePageHeight);
+  {
+    TMetafileCanvas C(Second, TDeviceCaps::ForResolution(96, SamplePageWidth, SamplePageHeight));
+    PlayMetafile(First, C, Rect(0, 0, SamplePageWidth, SamplePageHeight));
+  }
+  TRasterCanvas A(SamplePageWidth, SamplePageHeight), B(SamplePageWidth, SamplePageHeight);
+  A.Draw(0, 0, First);
+  B.Draw(0, 0, Second);
+  EXPECT_LE(DifferingPerMille(A.Snapshot(), B.Snapshot(), 48), 1);
+}
+
+TEST(MetafilePlayer, TheFrameFillsTheDestination) {
+  TMetafile M;
+  M.SetWidth(100);
+  M.SetHeight(50);
+  {
+    TMetafileCanvas C(M, TDeviceCaps::ForResolution(96, 100, 50));
+    C.Brush().SetColor(clBlue);
+    C.FillRect(Rect(50, 0, 100, 50));
+  }
+  TRasterCanvas R(300, 200);
+  R.StretchDraw(Rect(100, 100, 300, 200), M);
+  EXPECT_EQ(R.GetDevicePixel(150, 150), 0xFFFFFFu);
+  EXPECT_EQ(R.GetDevicePixel(250, 150), static_cast<TColorRef>(clBlue));
+  EXPECT_EQ(R.GetDevicePixel(299, 199), static_cast<TColorRef>(clBlue));
+  EXPECT_EQ(R.GetDevicePixel(250, 99), 0xFFFFFFu);
+  // The canvas state is back as it was.
+  EXPECT_EQ(R.GetGraphicsMode(), static_cast<uint32_t>(GM_COMPATIBLE));
+  EXPECT_EQ(R.GetWorldTransform(), TXForm{});
+}
+
+// What another program reads from our metafile: the texts and the shapes.
+TEST(MetafilePlayer, Emf2SvgReadsTheSameTextAndShapes) {
+  TMetafile M = RecordSamplePage();
+  std::filesystem::path Dir = std::filesystem::temp_directory_path() / "quillamy_player_test";
+  std::filesystem::create_directories(Dir);
+  TMemoryStream S;
+  M.SaveToStream(S);
+  S.SaveToFile(Dir / "page.emf");
+  std::string Command =
+      "emf2svg-conv -i '" + (Dir / "page.emf").string() + "' -o '" + (Dir / "page.svg").string() + "'";
+  ASSERT_EQ(std::system(Command.c_str()), 0) << "emf2svg-conv (package emf2svg) must be installed";
+  std::string Svg = ReadFileBytes(Dir / "page.svg");
+  for (const char* Text : {"Arial: The quick brown fox", "Times New Roman: The quick", "Courier New: The quick",
+                           "Clipped text runs past the box"})
+    EXPECT_NE(Svg.find(Text), std::string::npos) << Text;
+
+  // Every filled shape it finds has, at its centre, the same colour on our canvas. The page
+  // draws with its origin at (48, 48).
+  TRasterCanvas R(SamplePageWidth, SamplePageHeight);
+  R.Draw(0, 0, M);
+  auto Number = [](const std::string& Element, const std::string& Name) {
+    std::smatch Match;
+    std::regex Pattern(" " + Name + "=\"(-?[0-9.]+)\"");
+    return std::regex_search(Element, Match, Pattern) ? std::stod(Match[1]) : NAN;
+  };
+  auto Fill = [](const std::string& Element) {
+    std::smatch Match;
+    return std::regex_search(Element, Match, std::regex("fill[=:]\"?#([0-9A-Fa-f]{6})")) ? Match[1].str() : "";
+  };
+  auto Ours = [&](double X, double Y) {
+    TColorRef C = R.GetDevicePixel(static_cast<int>(X) + 48, static_cast<int>(Y) + 48);
+    char Hex[8];
+    std::snprintf(Hex, sizeof Hex, "%02X%02X%02X", GetRValue(C), GetGValue(C), GetBValue(C));
+    return std::string(Hex);
+  };
+  auto Upper = [](std::string S) {
+    for (char& C : S) C = static_cast<char>(std::toupper(static_cast<unsigned char>(C)));
+    return S;
+  };
+  int Shapes = 0;
+  std::regex Element("<(rect|ellipse|path)[^>]*>");
+  for (auto It = std::sregex_iterator(Svg.begin(), Svg.end(), Element); It != std::sregex_iterator(); ++It) {
+    std::string E = It->str();
+    std::string F = Upper(Fill(E));
+    if (F.empty() || E.find("clip-path") != std::string::npos) continue;
+    double X = NAN, Y = NAN;
+    if (E.rfind("<rect", 0) == 0) {
+      X = Number(E, "x") + Number(E, "width") / 2, Y = Number(E, "y") + Number(E, "height") / 2;
+    } else if (E.rfind("<ellipse", 0) == 0) {
+      X = Number(E, "cx"), Y = Number(E, "cy");
+    } else {
+      // A closed path: the mean of its points.
+      std::regex Point("(-?[0-9.]+),(-?[0-9.]+)");
+      int N = 0;
+      X = Y = 0;
+      for (auto P = std::sregex_iterator(E.begin(), E.end(), Point); P != std::sregex_iterator(); ++P, ++N)
+        X += std::stod((*P)[1]), Y += std::stod((*P)[2]);
+      X /= N, Y /= N;
+    }
+    EXPECT_EQ(Ours(X, Y), F) << E;
+    ++Shapes;
+  }
+  EXPECT_GE(Shapes, 4);
+  SaveCanvasAsPng(R, Dir / "page.png");
+  EXPECT_EQ(ReadFileBytes(Dir / "page.png").substr(1, 3), "PNG");
+  std::filesystem::remove_all(Dir);
+}
+
+}  // namespace
+}  // namespace quillamy
