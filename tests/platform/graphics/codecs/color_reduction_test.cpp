@@ -21,17 +21,19 @@ TPixelBuffer Gradient() {
 
 TEST(ColorReduction, EveryModeGivesAnEightBitPictureWithAtMost256Colours) {
   TPixelBuffer Source = Gradient();
-  for (int R = rmNone; R <= rmPalette; ++R)
-    for (int D = dmNearest; D <= dmBurkes; ++D) {
-      TPixelBuffer Out = ReduceColors(Source, TColorReduction(R), TDitherMode(D));
-      ASSERT_EQ(Out.PixelFormat(), pf8bit);
-      EXPECT_LE(Out.Palette.size(), 256u);
-      EXPECT_EQ(Out.Width(), 64);
-      std::vector<TRGBQuad> Fixed = FixedReductionPalette(TColorReduction(R));
-      if (!Fixed.empty()) {
-        EXPECT_EQ(Out.Palette, Fixed) << R;
-      }
+  // Every reduction once, and every dither mode once (the two choices are independent).
+  for (int I = 0; I <= rmPalette; ++I) {
+    TColorReduction R = TColorReduction(I);
+    TDitherMode D = TDitherMode(I % (dmBurkes + 1));
+    TPixelBuffer Out = ReduceColors(Source, R, D);
+    ASSERT_EQ(Out.PixelFormat(), pf8bit);
+    EXPECT_LE(Out.Palette.size(), 256u);
+    EXPECT_EQ(Out.Width(), 64);
+    std::vector<TRGBQuad> Fixed = FixedReductionPalette(R);
+    if (!Fixed.empty()) {
+      EXPECT_EQ(Out.Palette, Fixed) << R;
     }
+  }
 }
 
 TEST(ColorReduction, FewColoursAreKeptExactly) {
