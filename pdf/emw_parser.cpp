@@ -1,22 +1,1222 @@
 #include "pdf/emw_parser.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "pdf/font_registry.h"
+#include "pdf/pdf_document.h"
 #include "pdf/pdf_page.h"
+#include "pdf/pdf_page_text.h"
+#include "platform/base/code_pages.h"
 #include "platform/base/exceptions.h"
+#include "platform/fonts/sized_font.h"
+#include "platform/graphics/emf_reader.h"
+#include "platform/graphics/gdi_consts.h"
 #include "platform/graphics/metafile.h"
 
 namespace quillamy {
 
-void TEMWParser::LoadMetafile(const TMetafile& Metafile) {
-  Metafile_ = &Metafile;
-  Width_ = Metafile.GetWidth();
-  Height_ = Metafile.GetHeight();
+namespace {
+
+constexpr double Pi = 3.14159265358979323846;
+
+// Point types of POLYDRAW.
+enum : uint8_t { PT_CLOSEFIGURE = 1, PT_LINETO = 2, PT_BEZIERTO = 4, PT_MOVETO = 6 };
+
+// The system's default palette (20 entries), for PALETTEINDEX colours.
+constexpr uint32_t DefaultPalette[20] = {0x000000, 0x000080, 0x008000, 0x008080, 0x800000, 0x800080, 0x808000,
+                                         0xC0C0C0, 0xC0DCC0, 0xF0CAA6, 0xF0FBFF, 0xA4A0A0, 0x808080, 0x0000FF,
+                                         0x00FF00, 0x00FFFF, 0xFF0000, 0xFF00FF, 0xFFFF00, 0xFFFFFF};
+
+uint32_t ResolveColor(uint32_t C) {
+  if ((C >> 24) == 1) return (C & 0xFFFF) < 20 ? DefaultPalette[C & 0xFFFF] : 0;
+  return C & 0xFFFFFF;
+}
+
+const char* DashFor(uint32_t Style) {
+  switch (Style) {
+    case PS_DASH:
+      return "[8 8] 0";
+    case PS_DOT:
+      return "[2 2] 0";
+    case PS_DASHDOT:
+      return "[8 2 2 2] 0";
+    case PS_DASHDOTDOT:
+      return "[8 2 2 2 2 2] 0";
+    default:
+      return "[] 0";
+  }
+}
+
+bool KeepsTextMode(uint32_t Type) {
+  switch (Type) {
+    case EMR_SETBKMODE:
+    case EMR_SETTEXTALIGN:
+    case EMR_SETTEXTCOLOR:
+    case EMR_SETBKCOLOR:
+    case EMR_MOVETOEX:
+    case EMR_SAVEDC:
+    case EMR_RESTOREDC:
+    case EMR_SELECTOBJECT:
+    case EMR_CREATEPEN:
+    case EMR_CREATEBRUSHINDIRECT:
+    case EMR_DELETEOBJECT:
+    case EMR_BITBLT:
+    case EMR_EXTCREATEFONTINDIRECTW:
+    case EMR_EXTTEXTOUTA:
+    case EMR_EXTTEXTOUTW:
+    case EMR_SMALLTEXTOUT:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool SamePoint(const TExtPoint& A, const TExtPoint& B) { return A.X == B.X && A.Y == B.Y; }
+
+bool SameSteps(const std::vector<TEMWClipStep>& A, const std::vector<TEMWClipStep>& B) {
+  if (A.size() != B.size()) return false;
+  for (size_t I = 0; I < A.size(); ++I) {
+    if (A[I].EvenOdd != B[I].EvenOdd || A[I].Path.size() != B[I].Path.size()) return false;
+    for (size_t K = 0; K < A[I].Path.size(); ++K) {
+      const TEMWPathOp &X = A[I].Path[K], &Y = B[I].Path[K];
+      if (X.Op != Y.Op || !SamePoint(X.P[0], Y.P[0]) || !SamePoint(X.P[1], Y.P[1]) || !SamePoint(X.P[2], Y.P[2]))
+        return false;
+    }
+  }
+  return true;
+}
+
+// Two fonts that differ in these need the page font selected again.
+bool SameFontFace(const TLogFont& A, const TLogFont& B) {
+  return A.lfFaceName == B.lfFaceName && A.lfWeight == B.lfWeight && A.lfItalic == B.lfItalic &&
+         A.lfUnderline == B.lfUnderline && A.lfStrikeOut == B.lfStrikeOut && A.lfCharSet == B.lfCharSet &&
+         A.lfHeight == B.lfHeight;
+}
+
+std::string Upper(std::string S) {
+  for (char& C : S)
+    if (C >= 'a' && C <= 'z') C = static_cast<char>(C - 32);
+  return S;
+}
+
+}  // namespace
+
+TEMWParser::TEMWParser(TPDFPage& Page) : FPage(Page) {}
+TEMWParser::~TEMWParser() = default;
+
+void TEMWParser::LoadMetafile(const TMetafile& Metafile) { LoadData(Metafile.Data(), Metafile.GetReferenceDpi()); }
+
+void TEMWParser::LoadData(std::string Emf, int Dpi) {
+  FData = std::move(Emf);
+  FWidth = FHeight = 0;
+  if (FData.empty()) return;
+  TEmfReader Reader(FData.data(), FData.size());
+  const TEmfHeader& H = Reader.Header();
+  if (Dpi <= 0 && H.Millimeters.cx > 0 && H.Device.cx > 0)
+    Dpi = static_cast<int>(std::lround(H.Device.cx * 25.4 / H.Millimeters.cx));
+  FDpi = Dpi > 0 ? Dpi : 96;
+  const int Resolution = FPage.Document()->Resolution();
+  FUnitsPerPixelX = FUnitsPerPixelY = static_cast<double>(Resolution) / FDpi;
+  FWidth = static_cast<int>(std::lround(H.Bounds.Right * FUnitsPerPixelX)) + 1;
+  FHeight = static_cast<int>(std::lround(H.Bounds.Bottom * FUnitsPerPixelY)) + 1;
+}
+
+void TEMWParser::GetMetafileSize(int& Width, int& Height) const {
+  if (FData.empty()) throw TPDFException("Metafile not loaded");
+  Width = FWidth;
+  Height = FHeight;
+}
+
+// ---------------------------------------------------------------- coordinates
+
+void TEMWParser::Mapping(double& A, double& B, double& C, double& D, double& E, double& F) const {
+  const TEMWState& S = FState;
+  double SX = 1, SY = 1;
+  const double Dpi = FDpi;
+  switch (S.MapMode) {
+    case MM_LOMETRIC:
+      SX = Dpi / 254.0, SY = -SX;
+      break;
+    case MM_HIMETRIC:
+      SX = Dpi / 2540.0, SY = -SX;
+      break;
+    case MM_LOENGLISH:
+      SX = Dpi / 100.0, SY = -SX;
+      break;
+    case MM_HIENGLISH:
+      SX = Dpi / 1000.0, SY = -SX;
+      break;
+    case MM_TWIPS:
+      SX = Dpi / 1440.0, SY = -SX;
+      break;
+    case MM_ISOTROPIC:
+    case MM_ANISOTROPIC:
+      SX = S.WindowExt.cx ? static_cast<double>(S.ViewportExt.cx) / S.WindowExt.cx : 1;
+      SY = S.WindowExt.cy ? static_cast<double>(S.ViewportExt.cy) / S.WindowExt.cy : 1;
+      if (S.MapMode == MM_ISOTROPIC) {
+        const double M = std::min(std::fabs(SX), std::fabs(SY));
+        SX = SX < 0 ? -M : M;
+        SY = SY < 0 ? -M : M;
+      }
+      break;
+    default:
+      break;
+  }
+  const TXForm& W = S.World;
+  const double UX = FUnitsPerPixelX, UY = FUnitsPerPixelY;
+  A = W.eM11 * SX * UX;
+  B = W.eM12 * SY * UY;
+  C = W.eM21 * SX * UX;
+  D = W.eM22 * SY * UY;
+  E = ((W.eDx - S.WindowOrg.X) * SX + S.ViewportOrg.X) * UX;
+  F = ((W.eDy - S.WindowOrg.Y) * SY + S.ViewportOrg.Y) * UY;
+}
+
+TExtPoint TEMWParser::Convert(double X, double Y) const {
+  double A, B, C, D, E, F;
+  Mapping(A, B, C, D, E, F);
+  return {X * A + Y * C + E, X * B + Y * D + F};
+}
+
+double TEMWParser::LengthX() const {
+  double A, B, C, D, E, F;
+  Mapping(A, B, C, D, E, F);
+  return std::hypot(A, B);
+}
+
+double TEMWParser::LengthY() const {
+  double A, B, C, D, E, F;
+  Mapping(A, B, C, D, E, F);
+  return std::hypot(C, D);
+}
+
+double TEMWParser::BaselineAngle(double EscapementDegrees) const {
+  double A, B, C, D, E, F;
+  Mapping(A, B, C, D, E, F);
+  double Rotation = std::atan2(-B, A) * 180.0 / Pi;
+  if (std::fabs(Rotation) < 1e-9) Rotation = 0;
+  double Angle = EscapementDegrees + Rotation;
+  while (Angle > 180) Angle -= 360;
+  while (Angle <= -180) Angle += 360;
+  return Angle;
+}
+
+// ---------------------------------------------------------------- page state
+
+void TEMWParser::WriteFill(uint32_t Color) {
+  FLastFillColor = Color;
+  FPage.SetRGBFillColor((Color & 0xFF) / 255.0, ((Color >> 8) & 0xFF) / 255.0, ((Color >> 16) & 0xFF) / 255.0);
+}
+
+void TEMWParser::ApplyBrushColor() {
+  const uint32_t C = ResolveColor(FState.Brush.Color);
+  if (FLastFillColor != C) WriteFill(C);
+}
+
+void TEMWParser::ApplyTextColor() {
+  const uint32_t C = ResolveColor(FState.TextColor);
+  if (FLastFillColor != C || FFontChanged) WriteFill(C);
+}
+
+void TEMWParser::ApplyBkColor() {
+  const uint32_t C = ResolveColor(FState.BkColor);
+  if (FLastFillColor != C) WriteFill(C);
+}
+
+void TEMWParser::ApplyPenColor() {
+  const uint32_t C = ResolveColor(FState.Pen.Color);
+  FPage.SetRGBStrokeColor((C & 0xFF) / 255.0, ((C >> 8) & 0xFF) / 255.0, ((C >> 16) & 0xFF) / 255.0);
+}
+
+void TEMWParser::SetTextMode(bool Value) {
+  if (Value == FTextMode) return;
+  FTextMode = Value;
+  if (!Value) ApplyBrushColor();
+}
+
+void TEMWParser::ApplyPen(const TEMWPen& Pen, bool Force) {
+  FState.Pen = Pen;
+  FState.Pen.Style &= PS_STYLE_MASK;
+  const TEMWPen& N = FState.Pen;
+  if (Force || !FPagePenValid || N.Color != FPagePen.Color) ApplyPenColor();
+  if (N.Style != PS_NULL && (Force || !FPagePenValid || N.Style != FPagePen.Style)) FPage.SetDash(DashFor(N.Style));
+  // A zero width draws one device pixel whatever the mapping.
+  const double W = N.Width == 0 ? FUnitsPerPixelX : N.Width * LengthX();
+  if (Force || W != FPenWidth) {
+    FPenWidth = W;
+    FPage.SetLineWidth(W);
+  }
+  FPagePen = N;
+  FPagePenValid = true;
+}
+
+void TEMWParser::ApplyBrush(const TEMWBrush& Brush) {
+  const bool Changed = Brush.Color != FState.Brush.Color;
+  FState.Brush = Brush;
+  FNullBrush = Brush.Style == BS_NULL;
+  if (Changed && !FTextMode) ApplyBrushColor();
+}
+
+void TEMWParser::ApplyFont(const TLogFont& Font) {
+  if (!SameFontFace(Font, FState.Font)) FFontChanged = true;
+  FState.Font = Font;
+}
+
+// After a "Q" the page's colours, line width and dash are those of before the "q".
+void TEMWParser::AfterPageRestore() {
+  FFontChanged = true;
+  FLastFillColor = 0xFFFFFFFF;
+  ApplyPen(FState.Pen, true);
+  if (FTextMode)
+    ApplyTextColor();
+  else
+    ApplyBrushColor();
+}
+
+void TEMWParser::ApplyClip() {
+  if (SameSteps(FState.Clip, FPageClip)) return;
+  if (FClipActive) {
+    FPage.GRestore();
+    FClipActive = false;
+    AfterPageRestore();
+  }
+  FPageClip = FState.Clip;
+  if (FPageClip.empty()) return;
+  FPage.GSave();
+  FClipActive = true;
+  for (const TEMWClipStep& Step : FPageClip) {
+    for (const TEMWPathOp& Op : Step.Path) {
+      switch (Op.Op) {
+        case 'm':
+          FPage.MoveTo(Op.P[0].X, Op.P[0].Y);
+          break;
+        case 'l':
+          FPage.LineTo(Op.P[0].X, Op.P[0].Y);
+          break;
+        case 'c':
+          FPage.CurveTo(Op.P[0].X, Op.P[0].Y, Op.P[1].X, Op.P[1].Y, Op.P[2].X, Op.P[2].Y);
+          break;
+        default:
+          FPage.ClosePath();
+      }
+    }
+    if (Step.EvenOdd)
+      FPage.AppendOperator("W*");
+    else
+      FPage.Clip();
+    FPage.NewPath();
+  }
+}
+
+TEMWClipStep TEMWParser::RectStep(double X1, double Y1, double X2, double Y2) const {
+  TEMWClipStep S;
+  const TExtPoint A = Convert(X1, Y1), B = Convert(X2, Y1), C = Convert(X2, Y2), D = Convert(X1, Y2);
+  S.Path = {{'m', {A}}, {'l', {B}}, {'l', {C}}, {'l', {D}}, {'h', {}}};
+  return S;
+}
+
+// Everything but the step's area: a frame far beyond the page around it, even-odd.
+TEMWClipStep TEMWParser::Outside(TEMWClipStep Step) const {
+  const double W = FPage.Width() * 4.0 + 1000, H = FPage.Height() * 4.0 + 1000;
+  TEMWClipStep S;
+  S.Path = {{'m', {{-W, -H}}}, {'l', {{W, -H}}}, {'l', {{W, H}}}, {'l', {{-W, H}}}, {'h', {}}};
+  S.Path.insert(S.Path.end(), Step.Path.begin(), Step.Path.end());
+  S.EvenOdd = true;
+  return S;
+}
+
+void TEMWParser::AddClipStep(TEMWClipStep Step, uint32_t Mode) {
+  std::vector<TEMWClipStep>& C = FState.Clip;
+  switch (Mode) {
+    case RGN_AND:
+      C.push_back(std::move(Step));
+      break;
+    case RGN_DIFF:
+      C.push_back(Outside(std::move(Step)));
+      break;
+    case RGN_OR:
+      // A union cannot be written as an intersection; with no clipping it is everything.
+      if (!C.empty()) C = {std::move(Step)};
+      break;
+    case RGN_XOR:
+      if (C.empty())
+        C = {Outside(std::move(Step))};
+      else
+        C = {std::move(Step)};
+      break;
+    default:
+      C = {std::move(Step)};
+  }
+  ApplyClip();
+}
+
+void TEMWParser::RestoreState(const TEMWState& S) {
+  const TEMWPen Pen = S.Pen;
+  const TEMWBrush Brush = S.Brush;
+  const TLogFont Font = S.Font;
+  const TEMWState Old = FState;
+  FState = S;
+  FState.Pen = Old.Pen;
+  FState.Brush = Old.Brush;
+  FState.Font = Old.Font;
+  if (FTextMode && Old.TextColor != S.TextColor) ApplyTextColor();
+  ApplyClip();
+  ApplyPen(Pen, false);
+  ApplyBrush(Brush);
+  ApplyFont(Font);
+}
+
+// ---------------------------------------------------------------- paths
+
+void TEMWParser::NewPath() {
+  if (!FPath.empty()) FPage.NewPath();
+  FPath.clear();
+}
+
+void TEMWParser::MoveTo(TExtPoint Pt) {
+  FPage.MoveTo(Pt.X, Pt.Y);
+  FPath.push_back({'m', {Pt}});
+}
+
+void TEMWParser::LineTo(TExtPoint Pt) {
+  if (FPath.empty()) return MoveTo(Pt);
+  FPage.LineTo(Pt.X, Pt.Y);
+  FPath.push_back({'l', {Pt}});
+}
+
+void TEMWParser::CurveTo(TExtPoint A, TExtPoint B, TExtPoint C) {
+  FPage.CurveTo(A.X, A.Y, B.X, B.Y, C.X, C.Y);
+  FPath.push_back({'c', {A, B, C}});
+}
+
+void TEMWParser::ClosePath() {
+  if (FPath.empty()) return;
+  FPage.ClosePath();
+  FPath.push_back({'h', {}});
+}
+
+bool TEMWParser::PenVisible() const { return FPenWidth != 0 && FState.Pen.Style != PS_NULL; }
+
+void TEMWParser::StrokeOrEndPath() {
+  if (FInPath || FPath.empty()) return;
+  if (PenVisible())
+    FPage.Stroke();
+  else
+    FPage.NewPath();
+  FPath.clear();
+}
+
+void TEMWParser::PaintClosedShape() {
+  if (FInPath || FPath.empty()) return;
+  if (FNullBrush) return StrokeOrEndPath();
+  const bool EO = FState.EvenOddFill;
+  if (PenVisible()) {
+    if (EO)
+      FPage.EoFillAndStroke();
+    else
+      FPage.FillAndStroke();
+  } else if (EO) {
+    FPage.EoFill();
+  } else {
+    FPage.Fill();
+  }
+  FPath.clear();
+}
+
+void TEMWParser::PaintBox() {
+  if (FInPath || FPath.empty()) return;
+  if (PenVisible())
+    FNullBrush ? FPage.Stroke() : FPage.FillAndStroke();
+  else
+    FNullBrush ? FPage.NewPath() : FPage.Fill();
+  FPath.clear();
+}
+
+TPoint TEMWParser::ArcPoint(const TRect& Box, double A) const {
+  const double CX = (Box.Left + Box.Right) / 2.0, CY = (Box.Top + Box.Bottom) / 2.0;
+  const double RX = std::fabs(Box.Right - Box.Left) / 2.0, RY = std::fabs(Box.Bottom - Box.Top) / 2.0;
+  return {static_cast<int32_t>(std::lround(CX + RX * std::cos(A))),
+          static_cast<int32_t>(std::lround(CY - RY * std::sin(A)))};
+}
+
+double TEMWParser::RadialAngle(const TRect& Box, TPoint Radial) const {
+  const double CX = (Box.Left + Box.Right) / 2.0, CY = (Box.Top + Box.Bottom) / 2.0;
+  const double RX = std::fabs(Box.Right - Box.Left) / 2.0, RY = std::fabs(Box.Bottom - Box.Top) / 2.0;
+  return std::atan2((CY - Radial.Y) * RX, (Radial.X - CX) * RY);
+}
+
+double TEMWParser::ArcSweep(double A1, double A2) const {
+  double D = A2 - A1;
+  if (FState.ArcCounterClockwise) {
+    while (D <= 1e-12) D += 2 * Pi;
+  } else {
+    while (D >= -1e-12) D -= 2 * Pi;
+  }
+  return D;
+}
+
+void TEMWParser::ArcPath(const TRect& Box, double A, double Sweep, bool Move, bool Line) {
+  const double CX = (Box.Left + Box.Right) / 2.0, CY = (Box.Top + Box.Bottom) / 2.0;
+  const double RX = std::fabs(Box.Right - Box.Left) / 2.0, RY = std::fabs(Box.Bottom - Box.Top) / 2.0;
+  auto At = [&](double UX, double UY) { return Convert(CX + RX * UX, CY - RY * UY); };
+  const TExtPoint Start = At(std::cos(A), std::sin(A));
+  if (Move)
+    MoveTo(Start);
+  else if (Line)
+    LineTo(Start);
+  const int N = std::max(1, static_cast<int>(std::ceil(std::fabs(Sweep) / (Pi / 2) - 1e-9)));
+  const double D = Sweep / N, K = 4.0 / 3.0 * std::tan(D / 4);
+  for (int I = 0; I < N; ++I) {
+    const double A0 = A + D * I, A1 = A0 + D;
+    const double C0 = std::cos(A0), S0 = std::sin(A0), C1 = std::cos(A1), S1 = std::sin(A1);
+    CurveTo(At(C0 - K * S0, S0 + K * C0), At(C1 + K * S1, S1 - K * C1), At(C1, S1));
+  }
+}
+
+// ---------------------------------------------------------------- records
+
+void TEMWParser::Points(const TEmfRecord& R, bool Small, size_t CountOff, size_t PointsOff,
+                        std::vector<TPoint>& Out) const {
+  const uint32_t N = R.UInt(CountOff);
+  if (!R.Fits(PointsOff, N, Small ? 4 : 8)) throw EInvalidGraphic("Invalid metafile record");
+  Out.resize(N);
+  for (uint32_t I = 0; I < N; ++I) Out[I] = Small ? R.PointS(PointsOff + I * 4) : R.PointL(PointsOff + size_t{I} * 8);
+}
+
+void TEMWParser::DoPoly(const TEmfRecord& R, bool Small) {
+  std::vector<TPoint> Pts;
+  Points(R, Small, 24, 28, Pts);
+  const uint32_t T = R.Type;
+  const bool Bezier = T == EMR_POLYBEZIER || T == EMR_POLYBEZIER16;
+  const bool BezierTo = T == EMR_POLYBEZIERTO || T == EMR_POLYBEZIERTO16;
+  const bool LineTo_ = T == EMR_POLYLINETO || T == EMR_POLYLINETO16;
+  const bool Polygon = T == EMR_POLYGON || T == EMR_POLYGON16;
+  if (Pts.empty()) return;
+  if (!FInPath) NewPath();
+  if (Bezier) {
+    if (Pts.size() < 4) return;
+    MoveTo(P(Pts[0]));
+    for (size_t I = 1; I + 2 < Pts.size(); I += 3) CurveTo(P(Pts[I]), P(Pts[I + 1]), P(Pts[I + 2]));
+    StrokeOrEndPath();
+    return;
+  }
+  if (BezierTo) {
+    if (Pts.size() < 3) return;
+    if (FPath.empty() || !FInPath) MoveTo(P(FState.CurrentPos));
+    for (size_t I = 0; I + 2 < Pts.size(); I += 3) {
+      CurveTo(P(Pts[I]), P(Pts[I + 1]), P(Pts[I + 2]));
+      FState.CurrentPos = Pts[I + 2];
+    }
+    StrokeOrEndPath();
+    return;
+  }
+  if (LineTo_) {
+    if (FPath.empty() || !FInPath) MoveTo(P(FState.CurrentPos));
+    for (const TPoint& Pt : Pts) LineTo(P(Pt));
+    FState.CurrentPos = Pts.back();
+    StrokeOrEndPath();
+    return;
+  }
+  MoveTo(P(Pts[0]));
+  for (size_t I = 1; I < Pts.size(); ++I) LineTo(P(Pts[I]));
+  if (Polygon) {
+    ClosePath();
+    PaintClosedShape();
+  } else {
+    StrokeOrEndPath();
+  }
+}
+
+void TEMWParser::DoPolyPoly(const TEmfRecord& R, bool Small) {
+  const uint32_t Polys = R.UInt(24), Total = R.UInt(28);
+  const size_t PointsOff = 32 + size_t{Polys} * 4;
+  if (!R.Fits(32, Polys, 4) || !R.Fits(PointsOff, Total, Small ? 4 : 8))
+    throw EInvalidGraphic("Invalid metafile record");
+  const bool Closed = R.Type == EMR_POLYPOLYGON || R.Type == EMR_POLYPOLYGON16;
+  if (!FInPath) NewPath();
+  uint64_t At = 0;
+  for (uint32_t K = 0; K < Polys; ++K) {
+    const uint32_t N = R.UInt(32 + size_t{K} * 4);
+    if (At + N > Total) throw EInvalidGraphic("Invalid metafile record");
+    for (uint32_t I = 0; I < N; ++I) {
+      const size_t Off = PointsOff + static_cast<size_t>(At + I) * (Small ? 4 : 8);
+      const TExtPoint Pt = P(Small ? R.PointS(Off) : R.PointL(Off));
+      if (I == 0)
+        MoveTo(Pt);
+      else
+        LineTo(Pt);
+    }
+    if (Closed && N > 0) ClosePath();
+    At += N;
+  }
+  if (Closed)
+    PaintClosedShape();
+  else
+    StrokeOrEndPath();
+}
+
+void TEMWParser::DoPolyDraw(const TEmfRecord& R, bool Small) {
+  std::vector<TPoint> Pts;
+  Points(R, Small, 24, 28, Pts);
+  const size_t TypesOff = 28 + Pts.size() * (Small ? 4 : 8);
+  if (!FInPath) NewPath();
+  MoveTo(P(FState.CurrentPos));
+  TPoint Start = FState.CurrentPos;
+  size_t I = 0;
+  while (I < Pts.size()) {
+    const uint8_t T = R.Byte(TypesOff + I);
+    if ((T & ~1u) == PT_MOVETO) {
+      Start = Pts[I];
+      MoveTo(P(Pts[I]));
+      FState.CurrentPos = Pts[I];
+      ++I;
+      continue;
+    }
+    if ((T & PT_BEZIERTO) == PT_BEZIERTO && (T & ~1u) != PT_MOVETO) {
+      if (I + 2 >= Pts.size()) break;
+      CurveTo(P(Pts[I]), P(Pts[I + 1]), P(Pts[I + 2]));
+      FState.CurrentPos = Pts[I + 2];
+      const bool Close = (R.Byte(TypesOff + I + 2) & PT_CLOSEFIGURE) != 0;
+      I += 3;
+      if (Close) {
+        LineTo(P(Start));
+        FState.CurrentPos = Start;
+      }
+      continue;
+    }
+    if (T & PT_LINETO) {
+      LineTo(P(Pts[I]));
+      FState.CurrentPos = Pts[I];
+      if (T & PT_CLOSEFIGURE) {
+        LineTo(P(Start));
+        FState.CurrentPos = Start;
+      }
+    }
+    ++I;  // an unknown type is skipped
+  }
+  StrokeOrEndPath();
+}
+
+void TEMWParser::DoArc(const TEmfRecord& R) {
+  const TRect Box = R.RectL(8);
+  TPoint S = R.PointL(24), E = R.PointL(32);
+  const double A1 = RadialAngle(Box, S), A2 = RadialAngle(Box, E);
+  const double Sweep = ArcSweep(A1, A2);
+  switch (R.Type) {
+    case EMR_ARC:
+      if (!FInPath) NewPath();
+      ArcPath(Box, A1, Sweep, !FInPath || FPath.empty(), true);
+      StrokeOrEndPath();
+      break;
+    case EMR_ARCTO:
+      if (!FInPath) NewPath();
+      if (FPath.empty()) MoveTo(P(FState.CurrentPos));
+      ArcPath(Box, A1, Sweep, false, true);
+      FState.CurrentPos = ArcPoint(Box, A1 + Sweep);
+      StrokeOrEndPath();
+      break;
+    case EMR_CHORD:
+      if (!FInPath) NewPath();
+      ArcPath(Box, A1, Sweep, true, false);
+      ClosePath();
+      PaintClosedShape();
+      break;
+    default: {  // PIE
+      if (!FInPath) NewPath();
+      MoveTo(Convert((Box.Left + Box.Right) / 2.0, (Box.Top + Box.Bottom) / 2.0));
+      ArcPath(Box, A1, Sweep, false, true);
+      ClosePath();
+      PaintClosedShape();
+    }
+  }
+}
+
+void TEMWParser::DoSelectObject(uint32_t Index) {
+  if (Index & STOCK_OBJECT_FLAG) {
+    const uint32_t Stock = Index & ~STOCK_OBJECT_FLAG;
+    static const uint32_t BrushColors[] = {0xFFFFFF, 0xAAAAAA, 0x808080, 0x666666, 0x000000, 0xFFFFFF};
+    if (Stock <= NULL_BRUSH) {
+      ApplyBrush({Stock == NULL_BRUSH ? uint32_t{BS_NULL} : uint32_t{BS_SOLID}, BrushColors[Stock]});
+    } else if (Stock == WHITE_PEN || Stock == BLACK_PEN) {
+      ApplyPen({uint32_t{PS_SOLID}, 0, Stock == WHITE_PEN ? 0xFFFFFFu : 0u}, false);
+    } else if (Stock == NULL_PEN) {
+      ApplyPen({PS_NULL, 0, FState.Pen.Color}, false);
+    } else if ((Stock >= OEM_FIXED_FONT && Stock <= SYSTEM_FONT) || Stock == DEFAULT_GUI_FONT ||
+               Stock == SYSTEM_FIXED_FONT || Stock == DEVICE_DEFAULT_FONT) {
+      TLogFont F = FState.Font;
+      F.lfFaceName = u"Arial";
+      ApplyFont(F);
+    }
+    return;
+  }
+  if (Index >= FHandles.size()) return;
+  const TSlot& O = FHandles[Index];
+  switch (O.Kind) {
+    case TSlot::okPen:
+      ApplyPen(O.Pen, false);
+      break;
+    case TSlot::okBrush:
+      ApplyBrush(O.Brush);
+      break;
+    case TSlot::okFont:
+      ApplyFont(O.Font);
+      break;
+    default:
+      break;
+  }
+}
+
+void TEMWParser::SelectPDFFont() {
+  if (!FFontChanged) return;
+  FFontChanged = false;
+  const TLogFont& F = FState.Font;
+  TFontStyles Style;
+  if (IsBoldWeight(F.lfWeight)) Style.Include(fsBold);
+  if (F.lfItalic) Style.Include(fsItalic);
+  if (F.lfUnderline) Style.Include(fsUnderline);
+  if (F.lfStrikeOut) Style.Include(fsStrikeOut);
+  std::string Name = UnicodeToCodePage(F.lfFaceName, 1252);
+  const std::string U = Upper(Name);
+  int Charset = F.lfCharSet == DEFAULT_CHARSET ? int{ANSI_CHARSET} : int{F.lfCharSet};
+  bool Substitute = (!IsTrueTypeFont(Name) || (U == "HELVETICA" && Charset != 0));
+  if (U == "ZAPFDINGBATS" || U == "SYMBOL") Substitute = false;
+  // A cell height (positive) holds the em and the internal leading.
+  double Em = 12.0 * FDpi / 72.0;
+  if (F.lfHeight < 0) {
+    Em = -static_cast<double>(F.lfHeight);
+  } else if (F.lfHeight > 0) {
+    TLogFont Probe = F;
+    Probe.lfHeight = 1000;
+    Em = F.lfHeight * TSizedFont::Get(Probe, FDpi)->EmY() / 1000.0;
+  }
+  const double Size = Em * LengthY() / FPage.Scale();
+  if (!Substitute) {
+    FText->SetActiveFont(Name, Style, Size, 0);
+  } else if (U == "COURIER") {
+    FText->SetActiveFont("Courier New", Style, Size, Charset);
+  } else if (U == "TIMES") {
+    FText->SetActiveFont("Times New Roman", Style, Size, Charset);
+  } else {
+    FText->SetActiveFont("Arial", Style, Size, 0);
+  }
+}
+
+void TEMWParser::DoText(const TEmfRecord& R) {
+  const bool Wide = R.Type == EMR_EXTTEXTOUTW;
+  FText->TextAtBaseline = false;
+  const TPoint Ref = R.PointL(36);
+  const uint32_t N = R.UInt(44), OffString = R.UInt(48), Options = R.UInt(52), OffDx = R.UInt(72);
+  const TRect Rcl = R.RectL(56);
+  const bool HasRect = Rcl.Right > Rcl.Left && Rcl.Bottom > Rcl.Top;
+  auto RectPath = [&]() {
+    const TEMWClipStep S = RectStep(Rcl.Left, Rcl.Top, Rcl.Right, Rcl.Bottom);
+    MoveTo(S.Path[0].P[0]);
+    for (int I = 1; I < 4; ++I) LineTo(S.Path[static_cast<size_t>(I)].P[0]);
+    ClosePath();
+  };
+  const bool Clipped = !FInPath && (Options & ETO_CLIPPED) && N > 0 && HasRect;
+  if (!FInPath && HasRect) {
+    if (Clipped) {
+      FPage.GSave();
+      NewPath();
+      RectPath();
+      FPage.Clip();
+      FPage.NewPath();
+      FPath.clear();
+    }
+    if ((Options & ETO_OPAQUE) || FState.BkOpaque) {
+      ApplyBkColor();
+      NewPath();
+      RectPath();
+      FPage.Fill();
+      FPath.clear();
+    }
+  }
+  if (N > 0) {
+    ApplyTextColor();
+    SelectPDFFont();
+    std::vector<float> Advances(N, 0);
+    double W = 0;
+    const double LX = LengthX();
+    for (uint32_t I = 0; I < N; ++I) {
+      const int32_t Dx = OffDx ? R.Int(OffDx + size_t{I} * 4) : 0;
+      Advances[I] = static_cast<float>(Dx * LX);
+      W += Dx;
+    }
+    const double Esc = FState.Font.lfEscapement / 10.0;
+    const double EscRad = Esc * Pi / 180.0;
+    TPoint At = Ref;
+    if (FState.TextAlign & TA_UPDATECP) {
+      At = FState.CurrentPos;
+      FState.CurrentPos.X = static_cast<int32_t>(std::lround(At.X + std::cos(EscRad) * W));
+      FState.CurrentPos.Y = static_cast<int32_t>(std::lround(At.Y - std::sin(EscRad) * W));
+    }
+    const double Angle = BaselineAngle(Esc);
+    const double T = Angle * Pi / 180.0;
+    TExtPoint D = Convert(At.X, At.Y);
+    const double WD = W * LX;
+    switch (FState.TextAlign & TA_CENTER) {
+      case TA_RIGHT:
+        D.X -= WD * std::cos(T), D.Y += WD * std::sin(T);
+        break;
+      case TA_CENTER:
+        D.X -= WD / 2 * std::cos(T), D.Y += WD / 2 * std::sin(T);
+        break;
+      default:
+        break;
+    }
+    switch (FState.TextAlign & TA_BASELINE) {
+      case TA_BASELINE:
+        FText->TextAtBaseline = true;
+        break;
+      case TA_BOTTOM: {
+        // Up by the cell height: ascent and descent of the face at this em.
+        TLogFont Probe = FState.Font;
+        Probe.lfHeight = -1000;
+        const TTextMetric M = TSizedFont::Get(Probe, FDpi)->GetTextMetrics();
+        const double H = (M.tmAscent + M.tmDescent) / 1000.0 * FText->FontSize() * FPage.Scale();
+        D.X -= H * std::sin(T), D.Y -= H * std::cos(T);
+        break;
+      }
+      default:
+        break;
+    }
+    if (Wide) {
+      std::u16string Text(N, u'\0');
+      for (uint32_t I = 0; I < N; ++I) Text[I] = static_cast<char16_t>(R.UShort(OffString + size_t{I} * 2));
+      FText->WideExtTextOut(Text, Advances, D.X, D.Y, Angle);
+    } else {
+      FText->ExtTextOut(R.Bytes(OffString, N), Advances, D.X, D.Y, Angle);
+    }
+  }
+  if (Clipped) {
+    // The text's own clipping sits inside the device clipping, which stays as it was.
+    FPage.GRestore();
+    AfterPageRestore();
+  }
+}
+
+void TEMWParser::InitState() {
+  FState = TEMWState();
+  FSaved.clear();
+  FTextMode = FInPath = FNullBrush = FClipActive = FEndOfFile = false;
+  FFontChanged = true;
+  FLastFillColor = 0xFFFFFFFF;
+  FPagePenValid = false;
+  FPenWidth = 0;
+  FPageClip.clear();
+  FPath.clear();
 }
 
 void TEMWParser::Execute() {
-  if (Metafile_ == nullptr) throw TPDFException("Metafile not loaded");
-  // The records are not played into the page yet: the page keeps what was written to it
-  // directly.
-  (void)Page_;
+  if (FData.empty()) throw TPDFException("Metafile not loaded");
+  // Everything is checked before the page is touched.
+  std::string Message;
+  if (!TEmfReader::Validate(FData.data(), FData.size(), &Message)) throw EInvalidGraphic(Message);
+  TEmfReader Reader(FData.data(), FData.size());
+  FHandles.assign(Reader.Header().Handles, TSlot());
+  FText = std::make_unique<TPDFPageText>(FPage);
+  FPage.FontNeedsSelection = true;
+  InitState();
+  // The pen GDI starts with: black, one pixel.
+  ApplyPen(FState.Pen, true);
+  TEmfRecord R;
+  while (!FEndOfFile && Reader.Next(R)) {
+    if (R.Type == EMR_HEADER) continue;
+    Dispatch(R);
+  }
+  FPage.EndText();
+  if (FClipActive) FPage.GRestore();
+  FClipActive = false;
+  FText.reset();
+}
+
+void TEMWParser::Dispatch(const TEmfRecord& R) {
+  const uint32_t T = R.Type;
+  if (FTextMode && !KeepsTextMode(T)) SetTextMode(false);
+  if (T == EMR_EXTTEXTOUTA || T == EMR_EXTTEXTOUTW || T == EMR_SMALLTEXTOUT) SetTextMode(true);
+  TEMWState& S = FState;
+  switch (T) {
+    case EMR_POLYBEZIER:
+    case EMR_POLYGON:
+    case EMR_POLYLINE:
+    case EMR_POLYBEZIERTO:
+    case EMR_POLYLINETO:
+      DoPoly(R, false);
+      break;
+    case EMR_POLYBEZIER16:
+    case EMR_POLYGON16:
+    case EMR_POLYLINE16:
+    case EMR_POLYBEZIERTO16:
+    case EMR_POLYLINETO16:
+      DoPoly(R, true);
+      break;
+    case EMR_POLYPOLYLINE:
+    case EMR_POLYPOLYGON:
+      DoPolyPoly(R, false);
+      break;
+    case EMR_POLYPOLYLINE16:
+    case EMR_POLYPOLYGON16:
+      DoPolyPoly(R, true);
+      break;
+    case EMR_POLYDRAW:
+      DoPolyDraw(R, false);
+      break;
+    case EMR_POLYDRAW16:
+      DoPolyDraw(R, true);
+      break;
+    case EMR_SETWINDOWEXTEX:
+      S.WindowExt = R.SizeL(8);
+      FFontChanged = true;
+      break;
+    case EMR_SETWINDOWORGEX:
+      S.WindowOrg = R.PointL(8);
+      break;
+    case EMR_SETVIEWPORTEXTEX:
+      S.ViewportExt = R.SizeL(8);
+      FFontChanged = true;
+      break;
+    case EMR_SETVIEWPORTORGEX:
+      S.ViewportOrg = R.PointL(8);
+      break;
+    case EMR_EOF:
+      FEndOfFile = true;
+      break;
+    case EMR_SETPIXELV: {
+      const TExtPoint A = P(R.PointL(8));
+      const uint32_t C = ResolveColor(R.UInt(16));
+      if (!FInPath) NewPath();
+      WriteFill(C);
+      FPage.Rectangle(A.X, A.Y, A.X + FUnitsPerPixelX, A.Y + FUnitsPerPixelY);
+      FPage.Fill();
+      if (FTextMode)
+        ApplyTextColor();
+      else
+        ApplyBrushColor();
+      break;
+    }
+    case EMR_SETMAPMODE:
+      S.MapMode = R.UInt(8);
+      FFontChanged = true;
+      break;
+    case EMR_SETBKMODE:
+      S.BkOpaque = R.UInt(8) != TRANSPARENT;
+      break;
+    case EMR_SETPOLYFILLMODE:
+      S.EvenOddFill = R.UInt(8) == ALTERNATE;
+      break;
+    case EMR_SETSTRETCHBLTMODE:
+      S.StretchMode = R.UInt(8);
+      break;
+    case EMR_SETTEXTALIGN:
+      S.TextAlign = R.UInt(8);
+      break;
+    case EMR_SETTEXTCOLOR:
+      S.TextColor = R.UInt(8);
+      if (FTextMode) ApplyTextColor();
+      break;
+    case EMR_SETBKCOLOR:
+      S.BkColor = R.UInt(8);
+      break;
+    case EMR_MOVETOEX:
+      S.CurrentPos = R.PointL(8);
+      if (FInPath) MoveTo(P(S.CurrentPos));
+      break;
+    case EMR_EXCLUDECLIPRECT: {
+      const TRect C = R.RectL(8);
+      AddClipStep(RectStep(C.Left, C.Top, C.Right, C.Bottom), RGN_DIFF);
+      break;
+    }
+    case EMR_INTERSECTCLIPRECT: {
+      const TRect C = R.RectL(8);
+      AddClipStep(RectStep(C.Left, C.Top, C.Right, C.Bottom), RGN_AND);
+      break;
+    }
+    case EMR_SAVEDC:
+      FSaved.push_back(S);
+      break;
+    case EMR_RESTOREDC: {
+      const int32_t Rel = R.Int(8);
+      const int64_t K = Rel < 0 ? static_cast<int64_t>(FSaved.size()) + Rel : static_cast<int64_t>(Rel) - 1;
+      if (Rel == 0 || K < 0 || K >= static_cast<int64_t>(FSaved.size())) break;
+      const TEMWState Restored = FSaved[static_cast<size_t>(K)];
+      FSaved.resize(static_cast<size_t>(K));
+      RestoreState(Restored);
+      FFontChanged = true;
+      break;
+    }
+    case EMR_SETWORLDTRANSFORM: {
+      S.World = {R.Float(8), R.Float(12), R.Float(16), R.Float(20), R.Float(24), R.Float(28)};
+      FFontChanged = true;
+      break;
+    }
+    case EMR_MODIFYWORLDTRANSFORM: {
+      const TXForm X{R.Float(8), R.Float(12), R.Float(16), R.Float(20), R.Float(24), R.Float(28)};
+      switch (R.UInt(32)) {
+        case MWT_IDENTITY:
+          S.World = TXForm();
+          break;
+        case MWT_LEFTMULTIPLY:
+          S.World = MultiplyTransform(X, S.World);
+          break;
+        case MWT_RIGHTMULTIPLY:
+          S.World = MultiplyTransform(S.World, X);
+          break;
+        case MWT_SET:
+          S.World = X;
+          break;
+        default:
+          break;
+      }
+      FFontChanged = true;
+      break;
+    }
+    case EMR_SELECTOBJECT:
+      DoSelectObject(R.UInt(8));
+      break;
+    case EMR_CREATEPEN: {
+      const uint32_t I = R.UInt(8);
+      if (I == 0 || I >= FHandles.size()) break;
+      FHandles[I].Kind = TSlot::okPen;
+      FHandles[I].Pen = {R.UInt(12) & PS_STYLE_MASK, R.Int(16), R.UInt(24)};
+      break;
+    }
+    case EMR_EXTCREATEPEN: {
+      const uint32_t I = R.UInt(8);
+      if (I == 0 || I >= FHandles.size()) break;
+      FHandles[I].Kind = TSlot::okPen;
+      FHandles[I].Pen = {R.UInt(28) & PS_STYLE_MASK, R.Int(32), R.UInt(40)};
+      break;
+    }
+    case EMR_CREATEBRUSHINDIRECT: {
+      const uint32_t I = R.UInt(8);
+      if (I == 0 || I >= FHandles.size()) break;
+      FHandles[I].Kind = TSlot::okBrush;
+      FHandles[I].Brush = {R.UInt(12), R.UInt(16)};
+      break;
+    }
+    case EMR_EXTCREATEFONTINDIRECTW: {
+      const uint32_t I = R.UInt(8);
+      if (I == 0 || I >= FHandles.size()) break;
+      TLogFont F;
+      F.lfHeight = R.Int(12);
+      F.lfWidth = R.Int(16);
+      F.lfEscapement = R.Int(20);
+      F.lfOrientation = R.Int(24);
+      F.lfWeight = R.Int(28);
+      F.lfItalic = R.Byte(32);
+      F.lfUnderline = R.Byte(33);
+      F.lfStrikeOut = R.Byte(34);
+      F.lfCharSet = R.Byte(35);
+      F.lfPitchAndFamily = R.Byte(39);
+      for (size_t K = 0; K < LF_FACESIZE - 1; ++K) {
+        const char16_t C = static_cast<char16_t>(R.UShort(40 + K * 2));
+        if (C == 0) break;
+        F.lfFaceName += C;
+      }
+      FHandles[I].Kind = TSlot::okFont;
+      FHandles[I].Font = F;
+      break;
+    }
+    case EMR_DELETEOBJECT: {
+      const uint32_t I = R.UInt(8);
+      if (I < FHandles.size()) FHandles[I] = TSlot();
+      break;
+    }
+    case EMR_ANGLEARC: {
+      const TPoint C = R.PointL(8);
+      const double Rad = static_cast<double>(R.UInt(16));
+      const double Start = R.Float(20), Sweep = R.Float(24);
+      const TRect Box{static_cast<int32_t>(C.X - Rad), static_cast<int32_t>(C.Y - Rad), static_cast<int32_t>(C.X + Rad),
+                      static_cast<int32_t>(C.Y + Rad)};
+      if (!FInPath) NewPath();
+      if (FPath.empty()) MoveTo(P(S.CurrentPos));
+      const double SweepRad = std::clamp(Sweep, -360.0, 360.0) * Pi / 180.0;
+      ArcPath(Box, Start * Pi / 180.0, SweepRad, false, true);
+      S.CurrentPos = ArcPoint(Box, (Start + Sweep) * Pi / 180.0);
+      StrokeOrEndPath();
+      break;
+    }
+    case EMR_ELLIPSE: {
+      const TRect B = R.RectL(8);
+      if (!FInPath) NewPath();
+      ArcPath(B, 0, 2 * Pi, true, false);
+      ClosePath();
+      PaintBox();
+      break;
+    }
+    case EMR_RECTANGLE: {
+      const TRect B = R.RectL(8);
+      if (!FInPath) NewPath();
+      if (B.Left == B.Right || B.Top == B.Bottom) break;
+      const double L = std::min(B.Left, B.Right), T2 = std::min(B.Top, B.Bottom);
+      const double Rt = std::max(B.Left, B.Right) - 1, Bt = std::max(B.Top, B.Bottom) - 1;
+      MoveTo(Convert(L, T2));
+      LineTo(Convert(Rt, T2));
+      LineTo(Convert(Rt, Bt));
+      LineTo(Convert(L, Bt));
+      ClosePath();
+      PaintBox();
+      break;
+    }
+    case EMR_ROUNDRECT: {
+      TRect B = R.RectL(8);
+      if (B.Left > B.Right) std::swap(B.Left, B.Right);
+      if (B.Top > B.Bottom) std::swap(B.Top, B.Bottom);
+      const TSize Corner = R.SizeL(24);
+      const int32_t W = std::min(std::abs(Corner.cx), B.Right - B.Left),
+                    H = std::min(std::abs(Corner.cy), B.Bottom - B.Top);
+      if (!FInPath) NewPath();
+      if (W == 0 || H == 0) {
+        MoveTo(Convert(B.Left, B.Top));
+        LineTo(Convert(B.Right, B.Top));
+        LineTo(Convert(B.Right, B.Bottom));
+        LineTo(Convert(B.Left, B.Bottom));
+      } else {
+        MoveTo(Convert(B.Left + W / 2.0, B.Top));
+        LineTo(Convert(B.Right - W / 2.0, B.Top));
+        ArcPath({B.Right - W, B.Top, B.Right, B.Top + H}, Pi / 2, -Pi / 2, false, false);
+        LineTo(Convert(B.Right, B.Bottom - H / 2.0));
+        ArcPath({B.Right - W, B.Bottom - H, B.Right, B.Bottom}, 0, -Pi / 2, false, false);
+        LineTo(Convert(B.Left + W / 2.0, B.Bottom));
+        ArcPath({B.Left, B.Bottom - H, B.Left + W, B.Bottom}, -Pi / 2, -Pi / 2, false, false);
+        LineTo(Convert(B.Left, B.Top + H / 2.0));
+        ArcPath({B.Left, B.Top, B.Left + W, B.Top + H}, Pi, -Pi / 2, false, false);
+      }
+      ClosePath();
+      PaintBox();
+      break;
+    }
+    case EMR_ARC:
+    case EMR_ARCTO:
+    case EMR_CHORD:
+    case EMR_PIE:
+      DoArc(R);
+      break;
+    case EMR_LINETO: {
+      const TPoint To = R.PointL(8);
+      if (!FInPath) {
+        NewPath();
+        MoveTo(P(S.CurrentPos));
+      } else if (FPath.empty()) {
+        MoveTo(P(S.CurrentPos));
+      }
+      LineTo(P(To));
+      S.CurrentPos = To;
+      StrokeOrEndPath();
+      break;
+    }
+    case EMR_SETARCDIRECTION:
+      S.ArcCounterClockwise = R.UInt(8) == AD_COUNTERCLOCKWISE;
+      break;
+    case EMR_BEGINPATH:
+      NewPath();
+      FInPath = true;
+      MoveTo(P(S.CurrentPos));
+      break;
+    case EMR_ENDPATH:
+      FInPath = false;
+      break;
+    case EMR_CLOSEFIGURE:
+      ClosePath();
+      break;
+    case EMR_FILLPATH:
+      FInPath = false;
+      if (!FNullBrush && !FPath.empty()) {
+        S.EvenOddFill ? FPage.EoFill() : FPage.Fill();
+        FPath.clear();
+      }
+      NewPath();
+      break;
+    case EMR_STROKEANDFILLPATH:
+      FInPath = false;
+      PaintClosedShape();
+      NewPath();
+      break;
+    case EMR_STROKEPATH:
+      FInPath = false;
+      StrokeOrEndPath();
+      NewPath();
+      break;
+    case EMR_SELECTCLIPPATH: {
+      FInPath = false;
+      TEMWClipStep Step;
+      Step.Path = FPath;
+      Step.EvenOdd = S.EvenOddFill;
+      NewPath();
+      if (!Step.Path.empty()) AddClipStep(std::move(Step), R.UInt(8));
+      break;
+    }
+    case EMR_ABORTPATH:
+      NewPath();
+      FInPath = false;
+      break;
+    case EMR_EXTSELECTCLIPRGN: {
+      const uint32_t Cb = R.UInt(8), Mode = R.UInt(12);
+      if (Cb == 0) {
+        // Only a copy of "no region" means anything: it removes the clipping.
+        if (Mode == RGN_COPY) {
+          S.Clip.clear();
+          ApplyClip();
+        }
+        break;
+      }
+      const uint32_t Count = R.UInt(24);
+      TEMWClipStep Step;
+      for (uint32_t I = 0; I < Count; ++I) {
+        const TRect Q = R.RectL(48 + size_t{I} * 16);
+        const double L = Q.Left * FUnitsPerPixelX, T2 = Q.Top * FUnitsPerPixelY;
+        const double Rt = Q.Right * FUnitsPerPixelX, Bt = Q.Bottom * FUnitsPerPixelY;
+        Step.Path.push_back({'m', {{L, T2}}});
+        Step.Path.push_back({'l', {{Rt, T2}}});
+        Step.Path.push_back({'l', {{Rt, Bt}}});
+        Step.Path.push_back({'l', {{L, Bt}}});
+        Step.Path.push_back({'h', {}});
+      }
+      if (Step.Path.empty()) {
+        // An empty region clips everything away.
+        Step = RectStep(0, 0, 0, 0);
+      }
+      AddClipStep(std::move(Step), Mode);
+      break;
+    }
+    case EMR_BITBLT: {
+      // Without a source bitmap this is a pattern fill (FillRect records it so).
+      if (R.UInt(88) != 0) break;
+      const uint32_t Rop = R.UInt(40);
+      const double X = R.Int(24), Y = R.Int(28), W = R.Int(32), H = R.Int(36);
+      uint32_t Color;
+      if (Rop == 0x00F00021u) {  // PATCOPY
+        if (FNullBrush) break;
+        Color = ResolveColor(S.Brush.Color);
+      } else if (Rop == 0x00000042u) {  // BLACKNESS
+        Color = 0;
+      } else if (Rop == 0x00FF0062u) {  // WHITENESS
+        Color = 0xFFFFFF;
+      } else {
+        break;
+      }
+      if (!FInPath) NewPath();
+      if (FLastFillColor != Color) WriteFill(Color);
+      MoveTo(Convert(X, Y));
+      LineTo(Convert(X + W, Y));
+      LineTo(Convert(X + W, Y + H));
+      LineTo(Convert(X, Y + H));
+      ClosePath();
+      FPage.Fill();
+      FPath.clear();
+      if (FTextMode) ApplyTextColor();
+      break;
+    }
+    case EMR_EXTTEXTOUTA:
+    case EMR_EXTTEXTOUTW:
+      DoText(R);
+      break;
+    default:
+      // Bitmaps, palettes, regions painted directly and the rest draw nothing here.
+      break;
+  }
 }
 
 }  // namespace quillamy

@@ -1,29 +1,181 @@
 // TEMWParser: turns one page's enhanced metafile into content operators of the page. The page
 // creates one when it is closed, loads the page's metafile and, when the picture has a size,
 // lets it write the operators.
+//
+// The converter keeps the device state itself (mapping, world transform, attributes, the
+// selected objects by value, the clipping as GDI defines it, a save stack) and writes the
+// PDF state only when it changes. Coordinates go logical -> world transform -> window and
+// viewport mapping -> device pixels -> drawing units, so rotation and shear are honoured;
+// arcs and ellipses are built as curves in logical space and transformed point by point.
+// Bitmap records are skipped.
 #pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "pdf/writer_utils.h"
+#include "platform/base/geometry.h"
+#include "platform/fonts/log_font.h"
+#include "platform/graphics/world_transform.h"
 
 namespace quillamy {
 
 class TPDFPage;
+class TPDFPageText;
 class TMetafile;
+class TEmfRecord;
+
+struct TEMWPen {
+  uint32_t Style = 0;  // PS_* (style bits only)
+  int32_t Width = 0;   // logical units; 0 draws one device pixel
+  uint32_t Color = 0;  // COLORREF
+  friend bool operator==(const TEMWPen&, const TEMWPen&) = default;
+};
+
+struct TEMWBrush {
+  uint32_t Style = 0;  // BS_*
+  uint32_t Color = 0xFFFFFF;
+  friend bool operator==(const TEMWBrush&, const TEMWBrush&) = default;
+};
+
+// One element of a path in drawing units: 'm', 'l', 'c' (three points) or 'h'.
+struct TEMWPathOp {
+  char Op = 'm';
+  TExtPoint P[3];
+};
+
+// A clipping is the intersection of its steps; each step is a path that clips with the
+// nonzero rule, or with even-odd (which also serves "everything but" for excluded areas).
+struct TEMWClipStep {
+  std::vector<TEMWPathOp> Path;
+  bool EvenOdd = false;
+};
+
+// The state context: what a device context holds and SAVEDC keeps.
+struct TEMWState {
+  uint32_t MapMode = 1;  // MM_TEXT
+  TPoint WindowOrg, ViewportOrg;
+  TSize WindowExt{1, 1}, ViewportExt{1, 1};
+  TXForm World;
+  bool BkOpaque = true;
+  uint32_t BkColor = 0xFFFFFF, TextColor = 0;
+  uint32_t TextAlign = 0;
+  bool EvenOddFill = true;
+  uint32_t StretchMode = 1;
+  bool ArcCounterClockwise = true;
+  TPoint CurrentPos;
+  TEMWPen Pen;
+  TEMWBrush Brush;
+  TLogFont Font;
+  std::vector<TEMWClipStep> Clip;
+};
 
 class TEMWParser {
  public:
-  explicit TEMWParser(TPDFPage& Page) : Page_(Page) {}
+  explicit TEMWParser(TPDFPage& Page);
+  ~TEMWParser();
+  TEMWParser(const TEMWParser&) = delete;
+  TEMWParser& operator=(const TEMWParser&) = delete;
 
+  // Takes the metafile's records; its reference resolution gives the device pixels.
   void LoadMetafile(const TMetafile& Metafile);
-  // The metafile's size in reference-device pixels; 0 before LoadMetafile.
-  int Width() const { return Width_; }
-  int Height() const { return Height_; }
-  // Writes the operators of the loaded metafile into the page's content. TPDFException
-  // "Metafile not loaded" when there is none.
+  // Raw EMF bytes recorded on a device of Dpi pixels per inch (0: from the header).
+  void LoadData(std::string Emf, int Dpi = 0);
+  // The size of the drawing in drawing units from the header bounds, plus 1; 0 before a
+  // load. TPDFException "Metafile not loaded" from GetMetafileSize when nothing is loaded.
+  int Width() const { return FWidth; }
+  int Height() const { return FHeight; }
+  void GetMetafileSize(int& Width, int& Height) const;
+  // Writes the operators. Every record is checked before anything is written, so a damaged
+  // metafile raises EInvalidGraphic and leaves the page as it was.
   void Execute();
 
+  // ---- read by tests
+  const TEMWState& State() const { return FState; }
+  double UnitsPerPixelX() const { return FUnitsPerPixelX; }
+  // The point conversion: logical -> drawing units.
+  TExtPoint Convert(double X, double Y) const;
+
  private:
-  TPDFPage& Page_;
-  const TMetafile* Metafile_ = nullptr;
-  int Width_ = 0, Height_ = 0;
+  void InitState();
+  void Dispatch(const TEmfRecord& R);
+  // Mapping
+  void Mapping(double& A, double& B, double& C, double& D, double& E, double& F) const;
+  double LengthX() const;  // drawing units per logical unit along x
+  double LengthY() const;
+  double BaselineAngle(double EscapementDegrees) const;
+  // Page state
+  void SetTextMode(bool Value);
+  void ApplyBrushColor();
+  void ApplyTextColor();
+  void ApplyBkColor();
+  void ApplyPenColor();
+  void WriteFill(uint32_t Color);
+  void ApplyPen(const TEMWPen& Pen, bool Force);
+  void ApplyBrush(const TEMWBrush& Brush);
+  void ApplyFont(const TLogFont& Font);
+  void AfterPageRestore();
+  void ApplyClip();
+  void RestoreState(const TEMWState& S);
+  // Paths
+  void NewPath();
+  void MoveTo(TExtPoint P);
+  void LineTo(TExtPoint P);
+  void CurveTo(TExtPoint A, TExtPoint B, TExtPoint C);
+  void ClosePath();
+  TExtPoint P(TPoint L) const { return Convert(L.X, L.Y); }
+  bool PenVisible() const;
+  void StrokeOrEndPath();
+  void PaintClosedShape();
+  void PaintBox();
+  // Logical-space curves: an arc of the ellipse in Box from angle A over Sweep (radians,
+  // counter-clockwise as seen), with the move to its start when Move.
+  void ArcPath(const TRect& Box, double A, double Sweep, bool Move, bool Line);
+  double RadialAngle(const TRect& Box, TPoint Radial) const;
+  TPoint ArcPoint(const TRect& Box, double A) const;
+  double ArcSweep(double A1, double A2) const;
+  // Records
+  void Points(const TEmfRecord& R, bool Small, size_t CountOff, size_t PointsOff, std::vector<TPoint>& Out) const;
+  void DoPoly(const TEmfRecord& R, bool Small);
+  void DoPolyPoly(const TEmfRecord& R, bool Small);
+  void DoPolyDraw(const TEmfRecord& R, bool Small);
+  void DoArc(const TEmfRecord& R);
+  void DoSelectObject(uint32_t Index);
+  void DoText(const TEmfRecord& R);
+  void SelectPDFFont();
+  void AddClipStep(TEMWClipStep Step, uint32_t Mode);
+  TEMWClipStep RectStep(double X1, double Y1, double X2, double Y2) const;
+  TEMWClipStep Outside(TEMWClipStep Step) const;
+
+  TPDFPage& FPage;
+  std::unique_ptr<TPDFPageText> FText;
+  std::string FData;
+  int FDpi = 96;
+  int FWidth = 0, FHeight = 0;
+  double FUnitsPerPixelX = 1, FUnitsPerPixelY = 1;
+
+  TEMWState FState;
+  std::vector<TEMWState> FSaved;
+  struct TSlot {
+    enum TKind { okNone, okPen, okBrush, okFont } Kind = okNone;
+    TEMWPen Pen;
+    TEMWBrush Brush;
+    TLogFont Font;
+  };
+  std::vector<TSlot> FHandles;
+
+  // What the page was last given.
+  bool FTextMode = false, FInPath = false, FFontChanged = true, FNullBrush = false;
+  uint32_t FLastFillColor = 0xFFFFFFFF;  // none yet
+  TEMWPen FPagePen;
+  bool FPagePenValid = false;
+  double FPenWidth = 0;  // drawing units
+  bool FClipActive = false;
+  std::vector<TEMWClipStep> FPageClip;
+  std::vector<TEMWPathOp> FPath;  // the path under construction
+  bool FEndOfFile = false;
 };
 
 }  // namespace quillamy

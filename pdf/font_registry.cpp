@@ -1,0 +1,148 @@
+#include "pdf/font_registry.h"
+
+#include "pdf/pdf_document.h"
+#include "pdf/pdf_font.h"
+#include "platform/base/code_pages.h"
+#include "platform/base/string_list.h"
+#include "platform/fonts/font_face.h"
+#include "platform/fonts/font_matcher.h"
+
+namespace quillamy {
+
+namespace {
+
+std::string Upper(std::string S) {
+  for (char& C : S)
+    if (C >= 'a' && C <= 'z') C = static_cast<char>(C - 32);
+  return S;
+}
+
+TFontStyles BoldItalic(TFontStyles S) { return TFontStyles::FromBits(S.Bits() & (fsBold | fsItalic).Bits()); }
+
+// Faces that cover more than WinAnsi, for UTF-16 text in a face that is not installed.
+const char* const UnicodeFallbacks[] = {"DejaVu Sans", "Arial"};
+
+}  // namespace
+
+bool IsTrueTypeFont(const std::string& Name) { return TFontMatcher::IsTrueTypeFont(CodePageToUnicode(Name, 1252)); }
+
+bool FindInstalledFont(std::string& Name, TFontStyles& Style) {
+  // The lookup record holds 31 characters.
+  const std::string Wanted = Name.substr(0, 31);
+  const std::u16string Face = CodePageToUnicode(Wanted, 1252);
+  if (!TFontMatcher::IsTrueTypeFont(Face)) return false;
+  for (const std::u16string& F : TFontMatcher::TrueTypeFamilies())
+    if (F.size() == Face.size() && SameText(UnicodeToCodePage(F, 1252), Wanted)) Name = UnicodeToCodePage(F, 1252);
+  const bool B = Style.Contains(fsBold), I = Style.Contains(fsItalic);
+  // The style of the file that answers, not of the request (a synthesised bold is no bold face).
+  auto FaceStyle = [](const TFontFace& F, bool& Bold, bool& Italic) {
+    Bold = F.WeightClass() >= 600 || (F.MacStyle() & 1) != 0;
+    Italic = (F.MacStyle() & 2) != 0 || (F.FsSelection() & 0x201) != 0;
+  };
+  auto Try = [&](bool Bold, bool Italic) {
+    const auto F = TFontFace::ForRequest(Face, Bold ? FW_BOLD : FW_NORMAL, Italic);
+    bool B2 = false, I2 = false;
+    FaceStyle(*F, B2, I2);
+    return F->Match().Found && F->IsTrueType() && F->Match().ExactName && B2 == Bold && I2 == Italic;
+  };
+  auto Accept = [&](bool Bold, bool Italic) {
+    Style.Exclude(fsBold).Exclude(fsItalic);
+    if (Bold) Style.Include(fsBold);
+    if (Italic) Style.Include(fsItalic);
+    return true;
+  };
+  if (Try(B, I)) return Accept(B, I);
+  if (I && Try(B, false)) return Accept(B, false);
+  if (B && Try(false, false)) return Accept(false, false);
+  if (Try(false, false)) {
+    Style = TFontStyles();
+    return true;
+  }
+  const auto First = TFontFace::ForRequest(Face, FW_NORMAL, false);
+  if (!First->IsTrueType()) return false;
+  bool B2 = false, I2 = false;
+  FaceStyle(*First, B2, I2);
+  return Accept(B2, I2);
+}
+
+int TPDFFonts::Count() const { return FDocument.Fonts().Count(); }
+
+TPDFFont* TPDFFonts::Items(int Index) const { return dynamic_cast<TPDFFont*>(FDocument.Fonts()[Index]); }
+
+void TPDFFonts::Clear() { FDocument.Fonts().Clear(); }
+
+TPDFFont* TPDFFonts::Standard(int Index) {
+  for (int I = 0; I < Count(); ++I) {
+    TPDFFont* F = Items(I);
+    if (F && F->IsStandard && F->StandardIndex == Index) return F;
+  }
+  auto Font = std::make_unique<TPDFFont>();
+  Font->IsStandard = true;
+  Font->StandardIndex = Index;
+  Font->Resource = "F" + std::to_string(Index);
+  TPDFFont* Result = Font.get();
+  FDocument.Fonts().Add(std::move(Font));
+  return Result;
+}
+
+TPDFFont* TPDFFonts::FindTrueType(const std::string& Name, TFontStyles Style, bool Unicode) const {
+  for (int I = 0; I < Count(); ++I) {
+    TPDFFont* F = Items(I);
+    if (F && !F->IsStandard && F->IsUnicode == Unicode && F->Style == Style && SameText(F->FontName, Name)) return F;
+  }
+  return nullptr;
+}
+
+TPDFFont* TPDFFonts::CreateTrueType(const std::string& RequestedName, const std::string& Name, TFontStyles Style,
+                                    bool Unicode) {
+  auto Font = std::make_unique<TPDFFont>();
+  Font->IsUnicode = Unicode;
+  Font->FontName = Name;
+  Font->Style = Style;
+  Font->Symbolic = Upper(RequestedName) == "WINGDINGS";
+  for (int I = 0; I < FDocument.NonEmbeddedFont().Count() && Font->Embedded; ++I)
+    if (SameText(FDocument.NonEmbeddedFont().Strings(I), RequestedName)) Font->Embedded = false;
+  Font->LoadMetrics();
+  TPDFFont* Result = Font.get();
+  FDocument.Fonts().Add(std::move(Font));
+  int TrueTypeCount = 0;
+  for (int I = 0; I < Count(); ++I)
+    if (Items(I) && !Items(I)->IsStandard) ++TrueTypeCount;
+  Result->Resource = "TT" + std::to_string(TrueTypeCount);
+  return Result;
+}
+
+TPDFFont* TPDFFonts::GetFont(const std::string& Name, TFontStyles Style, bool Unicode) {
+  const std::string U = Upper(Name);
+  Style = BoldItalic(Style);
+  const int Variant = (Style.Contains(fsBold) ? 1 : 0) + (Style.Contains(fsItalic) ? 2 : 0);
+  if (!Unicode) {
+    int Index = -1;
+    if (U == "HELVETICA") Index = Variant;
+    if (U == "TIMES") Index = 4 + Variant;
+    if (U == "COURIER") Index = 8 + Variant;
+    if (U == "SYMBOL") Index = 12;
+    if (U == "ZAPFDINGBATS") Index = 13;
+    if (Index >= 0) return Standard(Index);
+    if (FDocument.EmulateStandardFont()) {
+      if (U == "ARIAL") return GetFont("Helvetica", Style, false);
+      if (U == "TIMES NEW ROMAN") return GetFont("Times", Style, false);
+      if (U == "COURIER NEW") return GetFont("Courier", Style, false);
+    }
+  }
+  if (TPDFFont* F = FindTrueType(Name, Style, Unicode)) return F;
+  std::string Installed = Name;
+  TFontStyles Found = Style;
+  if (!FindInstalledFont(Installed, Found)) {
+    if (!Unicode) return GetFont("Helvetica", Style, false);
+    // A Unicode run in Helvetica could not show what WinAnsi lacks; an installed face can.
+    for (const char* Fallback : UnicodeFallbacks)
+      if (!SameText(Name, Fallback) && IsTrueTypeFont(Fallback)) return GetFont(Fallback, Style, true);
+    return GetFont("Helvetica", Style, false);
+  }
+  if (!(Found == Style))
+    if (TPDFFont* F = FindTrueType(Name, Found, Unicode)) return F;
+  return CreateTrueType(Name, Installed, Found, Unicode);
+}
+
+}  // namespace quillamy

@@ -1,0 +1,75 @@
+// TPDFFont: one font resource of a PDF document. A standard Type1 font, a simple TrueType
+// font for WinAnsi bytes, or a composite font addressing TrueType glyphs for UTF-16 text.
+// Pages select it, measure with its widths and record what they show; Save writes it once at
+// the end of the document. TrueType fonts are written without a font program for now.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "pdf/pdf_resource.h"
+#include "platform/fonts/text_metrics.h"
+#include "platform/graphics/font.h"
+
+namespace quillamy {
+
+class TFontFace;
+class TSizedFont;
+
+class TPDFFont : public TPDFResourceObject {
+ public:
+  TPDFFont();
+  ~TPDFFont() override;
+  std::string ClassName() const override { return "TPDFFont"; }
+
+  std::string FontName;  // the face name as the registry chose it
+  TFontStyles Style;     // bold and italic only
+  bool IsUnicode = false;
+  bool IsStandard = false;
+  int StandardIndex = 0;
+  std::string Resource;
+  bool Embedded = true;
+  bool Symbolic = false;
+  bool FixedPitch = false;
+  int Ascent = 0, Descent = 0;  // thousandths of an em
+  TOutlineTextMetric OutlineMetrics;
+  std::array<int, 256> Widths{};  // simple TrueType fonts, by byte
+  std::array<bool, 256> UsedChars{};
+  int FirstUsed = 255, LastUsed = 0;
+
+  std::string ResourceName() const override { return Resource; }
+
+  // Opens the face and fills widths and metrics (TrueType fonts).
+  void LoadMetrics();
+  void UseChars(const std::string& Text);
+  void UseChar(uint8_t C);
+  // Thousandths of the font size.
+  int GetAscent() const;
+  // Width of a byte in thousandths of an em (standard and simple fonts).
+  int ByteWidth(uint8_t C) const;
+
+  // Unicode fonts: the glyph of a code unit (0 when the face has none) and its width in
+  // thousandths of an em. GetGlyph records the glyph as used with the unit it shows.
+  uint16_t GetGlyph(char16_t C);
+  int GetWidth(char16_t C) const;
+  // The PostScript name of the face that stands for the font (TrueType fonts).
+  std::string BaseFontName() const;
+
+  void Save(TPDFDocument& Document) override;
+
+ private:
+  void SaveStandard(TPDFDocument& D);
+  void SaveSimple(TPDFDocument& D);
+  void SaveUnicode(TPDFDocument& D);
+  int SaveDescriptor(TPDFDocument& D);
+  std::string ToUnicodeMap() const;
+  std::string GlyphWidthsText() const;
+
+  std::shared_ptr<const TSizedFont> FSized;  // the face at an em of 1000 pixels
+  std::map<uint16_t, char16_t> FUsedGlyphs;  // glyph -> the unit it shows
+};
+
+}  // namespace quillamy

@@ -1,0 +1,402 @@
+#include "pdf/pdf_page_text.h"
+
+#include <cmath>
+
+#include "pdf/pdf_document.h"
+#include "pdf/pdf_font.h"
+#include "pdf/pdf_page.h"
+#include "pdf/pdf_strings.h"
+#include "platform/base/arith.h"
+#include "platform/base/code_pages.h"
+#include "platform/base/exceptions.h"
+
+namespace quillamy {
+
+namespace {
+
+constexpr double DegToRad = 3.14159265358979323846 / 180.0;
+
+// Links start at a word that begins with one of these (compared in ASCII lower case).
+const char16_t* const LinkPrefixes[] = {u"http://", u"https://", u"ftp://", u"mailto", u"www."};
+
+char16_t AsciiLower(char16_t C) { return C >= u'A' && C <= u'Z' ? static_cast<char16_t>(C + 32) : C; }
+
+bool StartsWithPrefix(const std::u16string& Text, size_t At) {
+  for (const char16_t* P : LinkPrefixes) {
+    size_t I = 0;
+    while (P[I] != 0 && At + I < Text.size() && AsciiLower(Text[At + I]) == P[I]) ++I;
+    if (P[I] == 0) return true;
+  }
+  return false;
+}
+
+// The charset that DEFAULT_CHARSET stands for: the one whose code page is the system's.
+int SystemCharset() {
+  static const int Charsets[] = {0, 128, 129, 130, 134, 136, 161, 162, 163, 177, 178, 186, 204, 222, 238};
+  const unsigned Acp = GetACP();
+  for (int C : Charsets)
+    if (CharsetCodePage(C) == Acp) return C;
+  return 0;
+}
+
+}  // namespace
+
+TPDFPageText::TPDFPageText(TPDFPage& Page) : FPage(Page), FFonts(*Page.Document()) {}
+
+void TPDFPageText::SetActiveFont(const std::string& Name, TFontStyles Style, double Size, int Charset) {
+  if (Name != FName || !(Style == FStyle) || Size != FSize) {
+    FName = Name;
+    FStyle = Style;
+    FSize = Size;
+    FPage.FontNeedsSelection = true;
+    FFontMode = false;
+  }
+  FCharset = Charset == DEFAULT_CHARSET ? SystemCharset() : Charset;
+}
+
+void TPDFPageText::SetCharacterSpacing(double V) {
+  V /= FPage.Scale();
+  if (V == FCharSpacing) return;
+  BeginText();
+  FPage.AppendOperator(FormatNumber(V) + " Tc");
+  FCharSpacing = V;
+}
+
+void TPDFPageText::SetWordSpacing(double V) {
+  V /= FPage.Scale();
+  if (V == FWordSpacing) return;
+  BeginText();
+  FPage.AppendOperator(FormatNumber(V) + " Tw");
+  FWordSpacing = V;
+}
+
+void TPDFPageText::SetHorizontalScaling(double Percent) {
+  if (Percent == FScaling) return;
+  BeginText();
+  FPage.AppendOperator(FormatNumber(Percent) + " Tz");
+  FScaling = Percent;
+}
+
+void TPDFPageText::BeginText() {
+  if (FPage.InText()) return;
+  FPage.AppendOperator("BT");
+  FPage.SetInText(true);
+  FMatrix = TPDFMatrix();
+  FTextAngle = FMatrixAngle = 0;
+}
+
+void TPDFPageText::EndText() { FPage.EndText(); }
+
+void TPDFPageText::SetTextMatrix(double A, double B, double C, double D, double E, double F) {
+  BeginText();
+  FPage.AppendOperator(FormatNumber(A) + " " + FormatNumber(B) + " " + FormatNumber(C) + " " + FormatNumber(D) + " " +
+                       FormatNumber(E) + " " + FormatNumber(F) + " Tm");
+  FMatrix = {A, B, C, D, E, F};
+}
+
+void TPDFPageText::ConcatTextMatrix(double A, double B, double C, double D, double E, double F) {
+  const TPDFMatrix M = FMatrix;
+  SetTextMatrix(A * M.A + B * M.C, A * M.B + B * M.D, C * M.A + D * M.C, C * M.B + D * M.D, E * M.A + F * M.C + M.E,
+                E * M.B + F * M.D + M.F);
+}
+
+void TPDFPageText::SetTextPosition(double X, double Y) {
+  BeginText();
+  SetTextMatrix(FMatrix.A, FMatrix.B, FMatrix.C, FMatrix.D, X, Y);
+}
+
+void TPDFPageText::SetTextAngle(double Angle) {
+  BeginText();
+  FMatrixAngle = Angle;
+  const double D = (Angle - FTextAngle) * DegToRad;
+  ConcatTextMatrix(std::cos(D), std::sin(D), -std::sin(D), std::cos(D), 0, 0);
+}
+
+void TPDFPageText::SelectFont(bool Unicode) {
+  if (!FPage.FontNeedsSelection && FFontMode == Unicode && FFont) return;
+  BeginText();
+  FPage.ProcSetText = true;
+  FFont = FFonts.GetFont(FName, FStyle, Unicode);
+  FPage.UseFont(FFont);
+  FPage.AppendOperator("/" + FFont->ResourceName() + " " + FormatNumber(FSize) + " Tf");
+  FFont->Used = true;
+  FPage.FontNeedsSelection = false;
+  FFontMode = Unicode;
+  FPage.FontDepth = FPage.GraphicsDepth();
+}
+
+TPDFFont* TPDFPageText::SimpleFont() {
+  if (!FPage.FontNeedsSelection && !FFontMode && FFont) return FFont;
+  return FFonts.GetFont(FName, FStyle, false);
+}
+
+TPDFFont* TPDFPageText::UnicodeFont() {
+  if (!FPage.FontNeedsSelection && FFontMode && FFont) return FFont;
+  return FFonts.GetFont(FName, FStyle, true);
+}
+
+double TPDFPageText::GetBaselineOffset() {
+  if (TextAtBaseline) return 0;
+  return SimpleFont()->GetAscent() * FSize / 1000.0;
+}
+
+std::u16string TPDFPageText::ConvertText(const std::string& Text) const {
+  std::u16string W = CodePageToUnicode(Text, CharsetCodePage(FCharset));
+  if (W.empty() && !Text.empty()) throw TPDFException("Cannot convert text to unicode");
+  return W;
+}
+
+std::string TPDFPageText::WinAnsiBytes(const std::u16string& Run) {
+  std::string Bytes;
+  Bytes.reserve(Run.size());
+  for (char16_t C : Run) Bytes += static_cast<char>(IsWinAnsiChar(C) ? UnicodeToWinAnsi(C) : '?');
+  return Bytes;
+}
+
+void TPDFPageText::WriteRun(const std::u16string& Run, bool Unicode) {
+  if (Unicode && FFont->IsUnicode) {
+    std::string Hex = "<";
+    Hex.reserve(Run.size() * 4 + 6);
+    for (char16_t C : Run) {
+      uint16_t G = FFont->GetGlyph(C);
+      if (G == 0) G = FFont->GetGlyph(u' ');
+      Hex += WordToHex(G);
+    }
+    FPage.AppendOperator(Hex + "> Tj");
+    return;
+  }
+  const std::string Bytes = WinAnsiBytes(Run);
+  FFont->UseChars(Bytes);
+  FPage.AppendOperator("(" + EscapeString(Bytes) + ") Tj");
+}
+
+void TPDFPageText::ShowText(const std::string& Text) {
+  if (FCharset != 0) {
+    ShowWideText(ConvertText(Text));
+    return;
+  }
+  SelectFont(false);
+  FFont->UseChars(Text);
+  FPage.AppendOperator("(" + EscapeString(Text) + ") Tj");
+  if (FStyle.Contains(fsUnderline) || FStyle.Contains(fsStrikeOut)) Decorate(TextWidthPt(Text));
+}
+
+void TPDFPageText::ShowWideText(const std::u16string& Text) {
+  if (Text.empty()) return;
+  auto Needs = [](char16_t C) { return !IsWinAnsiChar(C); };
+  SelectFont(Needs(Text[0]));
+  std::u16string Run(1, Text[0]);
+  for (size_t I = 1; I < Text.size(); ++I) {
+    if (Needs(Text[I]) == FFontMode) {
+      Run += Text[I];
+      continue;
+    }
+    WriteRun(Run, FFontMode);
+    SelectFont(Needs(Text[I]));
+    Run.assign(1, Text[I]);
+  }
+  WriteRun(Run, FFontMode);
+  if (FStyle.Contains(fsUnderline) || FStyle.Contains(fsStrikeOut)) Decorate(WideTextWidthPt(Text));
+}
+
+void TPDFPageText::ShowTextSpaced(const std::string& Text, const std::vector<float>& Advances) {
+  if (Text.empty()) return;
+  SetHorizontalScaling(100);
+  SetWordSpacing(0);
+  SetCharacterSpacing(0);
+  if (FCharset != 0) {
+    ShowWideTextSpaced(ConvertText(Text), Advances);
+    return;
+  }
+  SelectFont(false);
+  FFont->UseChars(Text);
+  double W = 0;
+  for (size_t I = 0; I < Text.size(); ++I) {
+    const double A = I < Advances.size() ? Advances[I] : 0;
+    FPage.AppendOperator("(" + EscapeString(Text.substr(I, 1)) + ") Tj " + FormatNumber(A) + " 0 Td");
+    W += A;
+  }
+  if (FStyle.Contains(fsUnderline) || FStyle.Contains(fsStrikeOut)) Decorate(W);
+}
+
+void TPDFPageText::ShowWideTextSpaced(const std::u16string& Text, const std::vector<float>& Advances) {
+  if (Text.empty()) return;
+  SetHorizontalScaling(100);
+  SetWordSpacing(0);
+  SetCharacterSpacing(0);
+  double W = 0;
+  for (size_t I = 0; I < Text.size(); ++I) {
+    const char16_t C = Text[I];
+    const double A = I < Advances.size() ? Advances[I] : 0;
+    W += A;
+    const bool Unicode = !IsWinAnsiChar(C);
+    SelectFont(Unicode);
+    std::string Show;
+    if (Unicode && FFont->IsUnicode) {
+      const uint16_t G = FFont->GetGlyph(C);
+      if (G != 0) Show = "<" + WordToHex(G) + ">";
+    } else {
+      const std::string B = WinAnsiBytes(std::u16string(1, C));
+      if (static_cast<uint8_t>(B[0]) >= 32) {
+        FFont->UseChars(B);
+        Show = "(" + EscapeString(B) + ")";
+      }
+    }
+    // A character with nothing to show still moves the next one by its advance.
+    FPage.AppendOperator(Show.empty() ? FormatNumber(A) + " 0 Td" : Show + " Tj " + FormatNumber(A) + " 0 Td");
+  }
+  if (FStyle.Contains(fsUnderline) || FStyle.Contains(fsStrikeOut)) Decorate(W);
+}
+
+double TPDFPageText::WidthRule(double Thousandths, const std::u16string& Text) const {
+  double W = Thousandths * FSize / 1000.0;
+  if (FScaling != 100) W = W * FScaling / 100.0;
+  if (FWordSpacing > 0)
+    for (size_t I = 0; I + 1 < Text.size(); ++I)
+      if (Text[I] == u' ') W += FWordSpacing;
+  if (FCharSpacing > 0) W += FCharSpacing * static_cast<double>(Text.size());
+  return W;
+}
+
+double TPDFPageText::TextWidthPt(const std::string& Text) {
+  if (FScaling <= 0 || Text.empty()) return 0;
+  if (FCharset != 0) return WideTextWidthPt(ConvertText(Text));
+  TPDFFont* F = SimpleFont();
+  double Sum = 0;
+  for (char C : Text) Sum += F->ByteWidth(static_cast<uint8_t>(C));
+  return WidthRule(Sum, CodePageToUnicode(Text, 1252));
+}
+
+double TPDFPageText::WideTextWidthPt(const std::u16string& Text) {
+  if (FScaling <= 0 || Text.empty()) return 0;
+  TPDFFont* Simple = SimpleFont();
+  TPDFFont* Wide = nullptr;
+  double Sum = 0;
+  for (char16_t C : Text) {
+    if (IsWinAnsiChar(C)) {
+      Sum += Simple->ByteWidth(UnicodeToWinAnsi(C));
+    } else {
+      if (!Wide) Wide = UnicodeFont();
+      Sum += Wide->IsUnicode ? Wide->GetWidth(C) : Wide->ByteWidth('?');
+    }
+  }
+  return WidthRule(Sum, Text);
+}
+
+double TPDFPageText::TextWidth(const std::string& Text) { return TextWidthPt(Text) * FPage.Scale(); }
+double TPDFPageText::WideTextWidth(const std::u16string& Text) { return WideTextWidthPt(Text) * FPage.Scale(); }
+
+void TPDFPageText::RotatedRectanglePt(double X, double Y, double W, double H, double Angle) {
+  const double A = Angle * DegToRad, C = std::cos(A), S = std::sin(A);
+  auto Pt = [&](double DX, double DY, bool Move) {
+    const double PX = X + DX * C - DY * S, PY = Y + DX * S + DY * C;
+    if (Move)
+      FPage.MoveToPt(PX, PY);
+    else
+      FPage.LineToPt(PX, PY);
+  };
+  Pt(0, 0, true);
+  Pt(W, 0, false);
+  Pt(W, H, false);
+  Pt(0, H, false);
+}
+
+void TPDFPageText::Decorate(double Width) {
+  const double X = FMatrix.E, Y = FMatrix.F, S = FSize, T = FMatrixAngle;
+  const double Sin = std::sin(T * DegToRad), Cos = std::cos(T * DegToRad);
+  bool Drawn = false;
+  if (FStyle.Contains(fsUnderline)) {
+    if (T == 0)
+      FPage.RectanglePt(X, Y - 0.05 * S, Width, -0.05 * S);
+    else
+      RotatedRectanglePt(X + 3 * Sin, Y - 3 * Cos, Width, -0.05 * S, T);
+    Drawn = true;
+  }
+  if (FStyle.Contains(fsStrikeOut)) {
+    if (T == 0)
+      FPage.RectanglePt(X, Y + S / 4, Width, 0.05 * S);
+    else
+      RotatedRectanglePt(X - (S / 4) * Sin, Y + (S / 4) * Cos, Width, 0.05 * S, T);
+    Drawn = true;
+  }
+  if (Drawn) FPage.Fill();
+}
+
+void TPDFPageText::DetectLinks(const std::u16string& Text, const std::vector<double>& Widths, double X, double Y,
+                               double Off) {
+  // Word by word: a link starts only at the text's start or after a space, and every word
+  // is looked at once, so the scan always ends.
+  double Before = 0;
+  size_t I = 0;
+  while (I < Text.size()) {
+    size_t End = Text.find(u' ', I);
+    if (End == std::u16string::npos) End = Text.size();
+    double Word = 0;
+    for (size_t K = I; K < End; ++K) Word += Widths[K];
+    if (End > I && StartsWithPrefix(Text, I)) {
+      const double S = FPage.Scale();
+      const int Bottom = Round32(TextAtBaseline ? Y - FSize * S : Y + Off * S);
+      const std::string URL = UnicodeToCodePage(Text.substr(I, End - I), GetACP());
+      FPage.AddURLLink(TRect{Round32(X + Before), Round32(Y), Round32(X + Before + Word), Bottom}, URL);
+    }
+    Before += Word;
+    if (End < Text.size()) Before += Widths[End];
+    I = End + 1;
+  }
+}
+
+void TPDFPageText::DrawText(const std::u16string* Wide, const std::string* Narrow, const std::vector<float>* Advances,
+                            double X, double Y, double Angle) {
+  const double Off = GetBaselineOffset();
+  const double XP = FPage.ToPdfX(X), YP = FPage.ToPdfY(Y);
+  const double A = Angle * DegToRad;
+  if (Angle != 0)
+    SetTextPosition(XP + Off * std::sin(A), YP - Off * std::cos(A));
+  else
+    SetTextPosition(XP, YP - Off);
+  if (Angle != FTextAngle) SetTextAngle(Angle);
+  const bool Spaced = Advances && !Advances->empty();
+  std::vector<float> Pt;
+  if (Spaced) {
+    Pt.reserve(Advances->size());
+    for (float V : *Advances) Pt.push_back(static_cast<float>(V / FPage.Scale()));
+  }
+  if (Wide) {
+    if (Spaced)
+      ShowWideTextSpaced(*Wide, Pt);
+    else
+      ShowWideText(*Wide);
+  } else if (Spaced) {
+    ShowTextSpaced(*Narrow, Pt);
+  } else {
+    ShowText(*Narrow);
+  }
+  if (Angle == 0 && FPage.Document()->AutoCreateURL) {
+    const std::u16string Text = Wide ? *Wide : CodePageToUnicode(*Narrow, CharsetCodePage(FCharset));
+    std::vector<double> Widths(Text.size(), 0);
+    for (size_t I = 0; I < Text.size(); ++I)
+      Widths[I] = Spaced ? (I < Advances->size() ? (*Advances)[I] : 0) : WideTextWidth(Text.substr(I, 1));
+    DetectLinks(Text, Widths, X, Y, Off);
+  }
+  FTextAngle = Angle;
+}
+
+void TPDFPageText::TextOut(const std::string& Text, double X, double Y, double Angle) {
+  if (!Text.empty()) DrawText(nullptr, &Text, nullptr, X, Y, Angle);
+}
+
+void TPDFPageText::WideTextOut(const std::u16string& Text, double X, double Y, double Angle) {
+  if (!Text.empty()) DrawText(&Text, nullptr, nullptr, X, Y, Angle);
+}
+
+void TPDFPageText::ExtTextOut(const std::string& Text, const std::vector<float>& Advances, double X, double Y,
+                              double Angle) {
+  if (!Text.empty()) DrawText(nullptr, &Text, &Advances, X, Y, Angle);
+}
+
+void TPDFPageText::WideExtTextOut(const std::u16string& Text, const std::vector<float>& Advances, double X, double Y,
+                                  double Angle) {
+  if (!Text.empty()) DrawText(&Text, nullptr, &Advances, X, Y, Angle);
+}
+
+}  // namespace quillamy

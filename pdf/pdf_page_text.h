@@ -1,0 +1,92 @@
+// The text output of a PDF page: text state (font, size, spacing, scaling, text matrix and
+// angle), font selection through the document's font registry, 8-bit text in WinAnsi and
+// UTF-16 text as glyphs of a composite font, underline and strike-out, text widths, and the
+// links made over words that begin with a link prefix. Positions of the drawing-unit outputs
+// are the top-left point of the text, or its baseline start with TextAtBaseline.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "pdf/font_registry.h"
+#include "pdf/writer_utils.h"
+#include "platform/graphics/font.h"
+
+namespace quillamy {
+
+class TPDFPage;
+class TPDFFont;
+
+class TPDFPageText {
+ public:
+  explicit TPDFPageText(TPDFPage& Page);
+
+  // ---- text state
+  void SetActiveFont(const std::string& Name, TFontStyles Style, double Size, int Charset);
+  void SetCharacterSpacing(double V);  // drawing units
+  void SetWordSpacing(double V);
+  void SetHorizontalScaling(double Percent);
+  bool TextAtBaseline = false;
+  void BeginText();
+  void EndText();
+  void SetTextMatrix(double A, double B, double C, double D, double E, double F);
+  void ConcatTextMatrix(double A, double B, double C, double D, double E, double F);
+  void SetTextPosition(double X, double Y);  // points
+  void SetTextAngle(double Angle);           // degrees
+  void SelectFont(bool Unicode);
+  // Points from the top of the text to its baseline (0 with TextAtBaseline).
+  double GetBaselineOffset();
+
+  // ---- output at the current text position
+  void ShowText(const std::string& Text);
+  void ShowWideText(const std::u16string& Text);
+  // Advances in points, one per character.
+  void ShowTextSpaced(const std::string& Text, const std::vector<float>& Advances);
+  void ShowWideTextSpaced(const std::u16string& Text, const std::vector<float>& Advances);
+
+  // ---- widths
+  double TextWidthPt(const std::string& Text);
+  double WideTextWidthPt(const std::u16string& Text);
+  double TextWidth(const std::string& Text);  // drawing units
+  double WideTextWidth(const std::u16string& Text);
+
+  // ---- output in drawing units (angle in degrees, counter-clockwise)
+  void TextOut(const std::string& Text, double X, double Y, double Angle);
+  void WideTextOut(const std::u16string& Text, double X, double Y, double Angle);
+  // Advances in drawing units; none given means the font's own.
+  void ExtTextOut(const std::string& Text, const std::vector<float>& Advances, double X, double Y, double Angle);
+  void WideExtTextOut(const std::u16string& Text, const std::vector<float>& Advances, double X, double Y, double Angle);
+
+  const std::string& FontName() const { return FName; }
+  TFontStyles FontStyle() const { return FStyle; }
+  double FontSize() const { return FSize; }
+  const TPDFMatrix& TextMatrix() const { return FMatrix; }
+
+ private:
+  // Converts 8-bit text of a charset other than 0; TPDFException when nothing results.
+  std::u16string ConvertText(const std::string& Text) const;
+  TPDFFont* SimpleFont();
+  TPDFFont* UnicodeFont();
+  void WriteRun(const std::u16string& Run, bool Unicode);
+  std::string WinAnsiBytes(const std::u16string& Run);
+  double WidthRule(double Thousandths, const std::u16string& Text) const;
+  void Decorate(double Width);
+  void RotatedRectanglePt(double X, double Y, double W, double H, double Angle);
+  void DrawText(const std::u16string* Wide, const std::string* Narrow, const std::vector<float>* Advances, double X,
+                double Y, double Angle);
+  void DetectLinks(const std::u16string& Text, const std::vector<double>& Widths, double X, double Y, double Off);
+
+  TPDFPage& FPage;
+  TPDFFonts FFonts;
+  std::string FName = "Helvetica";
+  TFontStyles FStyle;
+  int FCharset = 0;
+  double FSize = 10;
+  TPDFFont* FFont = nullptr;
+  bool FFontMode = false;
+  double FCharSpacing = 0, FWordSpacing = 0, FScaling = 100;
+  TPDFMatrix FMatrix;
+  double FTextAngle = 0, FMatrixAngle = 0;
+};
+
+}  // namespace quillamy

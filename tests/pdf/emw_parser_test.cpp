@@ -1,0 +1,331 @@
+#include "pdf/emw_parser.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "pdf/pdf_document.h"
+#include "pdf/pdf_font.h"
+#include "platform/base/exceptions.h"
+#include "platform/graphics/emf_reader.h"
+#include "platform/graphics/emf_writer.h"
+#include "platform/graphics/gdi_consts.h"
+#include "tests/pdf/pdf_test_support.h"
+
+namespace quillamy {
+namespace {
+
+using Records = std::vector<std::string>;
+
+TEmfRecordBuilder Rec(uint32_t Type) { return TEmfRecordBuilder(Type); }
+std::string R1(uint32_t Type, uint32_t V) { return Rec(Type).U32(V).Finish(); }
+std::string R2(uint32_t Type, int32_t A, int32_t B) { return Rec(Type).I32(A).I32(B).Finish(); }
+std::string RRect(uint32_t Type, TRect R) { return Rec(Type).Rect(R).Finish(); }
+std::string Xf(uint32_t Type, TXForm X, uint32_t Mode = 0) {
+  auto B = Rec(Type);
+  B.XForm(X);
+  if (Type == EMR_MODIFYWORLDTRANSFORM) B.U32(Mode);
+  return B.Finish();
+}
+std::string Poly(uint32_t Type, std::vector<TPoint> Pts) {
+  auto B = Rec(Type);
+  B.Rect({0, 0, 100, 100}).U32(static_cast<uint32_t>(Pts.size()));
+  for (TPoint P : Pts) B.Point(P);
+  return B.Finish();
+}
+std::string Pen(uint32_t Slot, uint32_t Style, int32_t Width, uint32_t Color) {
+  return Rec(EMR_CREATEPEN).U32(Slot).U32(Style).I32(Width).I32(0).U32(Color).Finish();
+}
+std::string Brush(uint32_t Slot, uint32_t Style, uint32_t Color) {
+  return Rec(EMR_CREATEBRUSHINDIRECT).U32(Slot).U32(Style).U32(Color).U32(0).Finish();
+}
+std::string Font(uint32_t Slot, int32_t Height, int32_t Weight, int32_t Escapement, const std::u16string& Face) {
+  auto B = Rec(EMR_EXTCREATEFONTINDIRECTW);
+  B.U32(Slot).I32(Height).I32(0).I32(Escapement).I32(Escapement).I32(Weight);
+  B.U8(0).U8(0).U8(0).U8(0).U8(0).U8(0).U8(0).U8(0);
+  for (int I = 0; I < 32; ++I) B.U16(I < static_cast<int>(Face.size()) ? Face[I] : 0);
+  B.Zeros(320 - 64 + 4);
+  return B.Finish();
+}
+std::string Text(TPoint At, const std::u16string& S, std::vector<int32_t> Dx, uint32_t Options = 0, TRect Clip = {}) {
+  auto B = Rec(EMR_EXTTEXTOUTW);
+  const uint32_t N = static_cast<uint32_t>(S.size());
+  B.Rect({0, 0, -1, -1}).U32(GM_COMPATIBLE).F32(0).F32(0).Point(At).U32(N).U32(76).U32(Options).Rect(Clip);
+  B.U32(76 + ((N * 2 + 3) & ~3u));
+  for (char16_t C : S) B.U16(C);
+  B.Pad4();
+  for (int32_t D : Dx) B.I32(D);
+  return B.Finish();
+}
+
+class EMWParser : public testing::TPdfTest {
+ protected:
+  void SetUp() override {
+    TPdfTest::SetUp();
+    Doc.SetFileName("conv.pdf");
+    Doc.SetEmulateStandardFont(Emulate);
+    Doc.BeginDoc();
+  }
+  void TearDown() override {
+    if (Doc.Generating()) Doc.Abort();
+    TPdfTest::TearDown();
+  }
+  static std::string Emf(const Records& Body, uint16_t Handles = 8) {
+    TEmfWriter W;
+    for (const std::string& R : Body) W.AddRaw(R);
+    return W.Finish({0, 0, 500, 500}, {0, 0, 13229, 13229}, Handles, {595, 842}, {210, 297});
+  }
+  // The operator lines the records add after the converter's opening pen.
+  std::vector<std::string> Convert(const Records& Body, int Dpi = 72) {
+    TPDFPage& Page = *Doc.CurrentPage();
+    const size_t Before = Page.Content().size();
+    Parser = std::make_unique<TEMWParser>(Page);
+    Parser->LoadData(Emf(Body), Dpi);
+    Parser->Execute();
+    std::vector<std::string> Lines(Page.Content().begin() + static_cast<long>(Before), Page.Content().end());
+    // Every conversion starts with the black one-pixel pen.
+    EXPECT_GE(Lines.size(), 2u);
+    size_t Skip = 0;
+    while (Skip < Lines.size() && Skip < 3 &&
+           (Lines[Skip] == "0 0 0 RG" || Lines[Skip] == "[] 0 d" || Lines[Skip] == "1 w"))
+      ++Skip;
+    Lines.erase(Lines.begin(), Lines.begin() + static_cast<long>(Skip));
+    return Lines;
+  }
+  bool Emulate = false;
+  TPDFDocument Doc;
+  std::unique_ptr<TEMWParser> Parser;
+};
+
+using Lines = std::vector<std::string>;
+
+TEST_F(EMWParser, DrawingRecordsGiveTheirOperators) {
+  struct TCase {
+    const char* Name;
+    Records Body;
+    Lines Expected;
+  };
+  const TCase Cases[] = {
+      {"header and EOF only", {}, {}},
+      {"MOVETOEX and LINETO", {R2(EMR_MOVETOEX, 10, 10), R2(EMR_LINETO, 100, 100)}, {"10 832 m", "100 742 l", "S"}},
+      {"LINETO with the null pen",
+       {R1(EMR_SELECTOBJECT, STOCK_OBJECT_FLAG | NULL_PEN), R2(EMR_LINETO, 1, 2)},
+       {"0 842 m", "1 840 l", "n"}},
+      {"six-point POLYBEZIER draws one curve",
+       {Poly(EMR_POLYBEZIER, {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}})},
+       {"0 842 m", "1 841 2 840 3 839 c", "S"}},
+      {"three-point POLYBEZIER draws nothing", {Poly(EMR_POLYBEZIER, {{0, 0}, {1, 1}, {2, 2}})}, {}},
+      {"flat RECTANGLE draws nothing", {RRect(EMR_RECTANGLE, {10, 10, 10, 50})}, {}},
+      {"RECTANGLE spans to right-1, bottom-1",
+       {RRect(EMR_RECTANGLE, {10, 10, 20, 20})},
+       {"10 832 m", "19 832 l", "19 823 l", "10 823 l", "h", "B"}},
+      {"NULL_BRUSH rectangle is stroked only",
+       {R1(EMR_SELECTOBJECT, STOCK_OBJECT_FLAG | NULL_BRUSH), RRect(EMR_RECTANGLE, {0, 0, 2, 2})},
+       {"0 842 m", "1 842 l", "1 841 l", "0 841 l", "h", "S"}},
+      {"NULL_BRUSH and NULL_PEN leave the path unpainted",
+       {R1(EMR_SELECTOBJECT, STOCK_OBJECT_FLAG | NULL_BRUSH), R1(EMR_SELECTOBJECT, STOCK_OBJECT_FLAG | NULL_PEN),
+        RRect(EMR_RECTANGLE, {0, 0, 2, 2})},
+       {"0 842 m", "1 842 l", "1 841 l", "0 841 l", "h", "n"}},
+      {"stock brush colour is the fill colour",
+       {R1(EMR_SELECTOBJECT, STOCK_OBJECT_FLAG | GRAY_BRUSH), R1(EMR_SETPOLYFILLMODE, WINDING),
+        Poly(EMR_POLYGON, {{0, 0}, {4, 0}, {0, 4}})},
+       {"0.502 0.502 0.502 rg", "0 842 m", "4 842 l", "0 838 l", "h", "B"}},
+      {"polygon with even-odd fill and no pen",
+       {R1(EMR_SELECTOBJECT, STOCK_OBJECT_FLAG | NULL_PEN), Poly(EMR_POLYGON, {{0, 0}, {4, 0}, {0, 4}})},
+       {"0 842 m", "4 842 l", "0 838 l", "h", "f*"}},
+      {"MM_TEXT viewport origin moves lines",
+       {R2(EMR_SETVIEWPORTORGEX, 100, 50), R2(EMR_LINETO, 10, 10)},
+       {"100 792 m", "110 782 l", "S"}},
+      {"MM_TEXT window origin moves lines too",
+       {R2(EMR_SETWINDOWORGEX, 5, 5), R2(EMR_LINETO, 10, 10)},
+       {"-5 847 m", "5 837 l", "S"}},
+      {"POLYDRAW closed triangle",
+       {[] {
+         auto B = Rec(EMR_POLYDRAW);
+         B.Rect({0, 0, 9, 9}).U32(3).Point({0, 0}).Point({9, 0}).Point({9, 9});
+         B.U8(6).U8(2).U8(3).Pad4();
+         return B.Finish();
+       }()},
+       {"0 842 m", "0 842 m", "9 842 l", "9 833 l", "0 842 l", "S"}},
+      {"SETPIXELV fills one device pixel",
+       {Rec(EMR_SETPIXELV).Point({3, 4}).U32(0x0000FF).Finish()},
+       {"1 0 0 rg", "3 838 1 -1 re", "f", "1 1 1 rg"}},
+  };
+  for (const TCase& C : Cases) {
+    EXPECT_EQ(Convert(C.Body), C.Expected) << C.Name;
+  }
+}
+
+TEST_F(EMWParser, PenStylesAreMaskedAndWrittenOnce) {
+  struct TCase {
+    uint32_t Style;
+    const char* Dash;  // nullptr: no dash line
+  };
+  const TCase Cases[] = {{PS_SOLID, nullptr},
+                         {PS_DASH, "[8 8] 0 d"},
+                         {PS_DOT, "[2 2] 0 d"},
+                         {PS_DASHDOT, "[8 2 2 2] 0 d"},
+                         {PS_DASHDOTDOT, "[8 2 2 2 2 2] 0 d"},
+                         {PS_DASH | PS_GEOMETRIC | PS_ENDCAP_FLAT, "[8 8] 0 d"}};
+  for (const TCase& C : Cases) {
+    // Selecting the same pen twice writes its state once.
+    const Lines L = Convert({Pen(1, C.Style, 3, 0x00FF00), R1(EMR_SELECTOBJECT, 1), R1(EMR_SELECTOBJECT, 1)});
+    Lines Want = {"0 1 0 RG"};
+    if (C.Dash) Want.push_back(C.Dash);
+    Want.push_back("3 w");
+    EXPECT_EQ(L, Want) << C.Style;
+  }
+}
+
+TEST_F(EMWParser, MappingModesAndWorldTransforms) {
+  Convert({R1(EMR_SETMAPMODE, MM_ANISOTROPIC), R2(EMR_SETWINDOWEXTEX, 1000, 1000), R2(EMR_SETVIEWPORTEXTEX, 500, 500),
+           Pen(1, PS_SOLID, 10, 0), R1(EMR_SELECTOBJECT, 1)});
+  TExtPoint P = Parser->Convert(200, 400);
+  EXPECT_DOUBLE_EQ(P.X, 100);
+  EXPECT_DOUBLE_EQ(P.Y, 200);
+  EXPECT_EQ(Doc.CurrentPage()->Content().back(), "5 w");
+
+  const TXForm Scale2{2, 0, 0, 2, 0, 0}, Move{1, 0, 0, 1, 10, 20};
+  Convert({Xf(EMR_SETWORLDTRANSFORM, Scale2), Xf(EMR_MODIFYWORLDTRANSFORM, Move, MWT_LEFTMULTIPLY)});
+  EXPECT_EQ(Parser->State().World, (TXForm{2, 0, 0, 2, 20, 40}));
+  Convert({Xf(EMR_SETWORLDTRANSFORM, Scale2), Xf(EMR_MODIFYWORLDTRANSFORM, Move, MWT_RIGHTMULTIPLY)});
+  EXPECT_EQ(Parser->State().World, (TXForm{2, 0, 0, 2, 10, 20}));
+  Convert({R1(EMR_SAVEDC, 0), Xf(EMR_SETWORLDTRANSFORM, Scale2), R1(EMR_RESTOREDC, static_cast<uint32_t>(-1))});
+  EXPECT_EQ(Parser->State().World, TXForm());
+
+  // A quarter turn: logical x runs down the page.
+  Convert({Xf(EMR_SETWORLDTRANSFORM, {0, 1, -1, 0, 0, 0})});
+  P = Parser->Convert(10, 0);
+  EXPECT_NEAR(P.X, 0, 1e-9);
+  EXPECT_NEAR(P.Y, 10, 1e-9);
+  // Resolution: 96-dpi records on a 72-unit page.
+  Convert({}, 96);
+  EXPECT_DOUBLE_EQ(Parser->Convert(96, 0).X, 72);
+}
+
+TEST_F(EMWParser, ClippingFollowsTheDeviceRules) {
+  const std::string Clip1 = RRect(EMR_INTERSECTCLIPRECT, {0, 0, 10, 10});
+  const std::string Clip2 = RRect(EMR_INTERSECTCLIPRECT, {5, 5, 20, 20});
+  const Lines R1Path = {"0 842 m", "10 842 l", "10 832 l", "0 832 l", "h", "W", "n"};
+  const Lines R2Path = {"5 837 m", "20 837 l", "20 822 l", "5 822 l", "h", "W", "n"};
+  auto Join = [](std::initializer_list<Lines> Parts) {
+    Lines R;
+    for (const Lines& P : Parts) R.insert(R.end(), P.begin(), P.end());
+    return R;
+  };
+  const Lines Reapply = {"0 0 0 RG", "[] 0 d", "1 w", "1 1 1 rg"};
+  // Two intersections clip to both rectangles.
+  EXPECT_EQ(Convert({Clip1, Clip2}), Join({{"q"}, R1Path, {"Q"}, Reapply, {"q"}, R1Path, R2Path, {"Q"}}));
+  // A clipping set before SAVEDC comes back with RESTOREDC.
+  EXPECT_EQ(Convert({Clip1, R1(EMR_SAVEDC, 0), Clip2, R1(EMR_RESTOREDC, static_cast<uint32_t>(-1))}),
+            Join({{"q"}, R1Path, {"Q"}, Reapply, {"q"}, R1Path, R2Path, {"Q"}, Reapply, {"q"}, R1Path, {"Q"}}));
+  // EXCLUDECLIPRECT clips to everything but the rectangle.
+  const Lines Excl = Convert({RRect(EMR_EXCLUDECLIPRECT, {0, 0, 10, 10})});
+  ASSERT_GE(Excl.size(), 3u);
+  EXPECT_EQ(Excl[Excl.size() - 3], "W*");
+  // A region record without data removes the clipping.
+  EXPECT_EQ(Convert({Clip1, Rec(EMR_EXTSELECTCLIPRGN).U32(0).U32(RGN_COPY).Finish()}),
+            Join({{"q"}, R1Path, {"Q"}, Reapply}));
+}
+
+TEST_F(EMWParser, TextRecords) {
+  const std::string Arial = "Arial";
+  struct TCase {
+    const char* Name;
+    Records Body;
+    int Dpi;
+    std::string Want;  // a line that must appear
+  };
+  const TCase Cases[] = {
+      {"-16 at 96 dpi is 12 points",
+       {Font(1, -16, 400, 0, u"Arial"), R1(EMR_SELECTOBJECT, 1), Text({0, 0}, u"A", {10})},
+       96,
+       "/TT1 12 Tf"},
+      {"right alignment starts at x0 - 30",
+       {Font(1, -10, 400, 0, u"Arial"), R1(EMR_SELECTOBJECT, 1), R1(EMR_SETTEXTALIGN, TA_RIGHT | TA_BASELINE),
+        Text({100, 100}, u"abc", {10, 10, 10})},
+       72,
+       "1 0 0 1 70 742 Tm"},
+      {"escapement 900 turns the text",
+       {Font(1, -10, 400, 900, u"Arial"), R1(EMR_SELECTOBJECT, 1), R1(EMR_SETTEXTALIGN, TA_BASELINE),
+        Text({100, 100}, u"a", {10})},
+       72,
+       "0 1 -1 0 100 742 Tm"},
+  };
+  for (const TCase& C : Cases) {
+    const Lines L = Convert(C.Body, C.Dpi);
+    EXPECT_NE(std::find(L.begin(), L.end(), C.Want), L.end()) << C.Name << "\n" << ::testing::PrintToString(L);
+  }
+}
+
+TEST_F(EMWParser, BoldStartsAtWeight600) {
+  for (int Weight : {599, 600}) {
+    Convert({Font(1, -10, Weight, 0, u"Arial"), R1(EMR_SELECTOBJECT, 1), Text({0, 0}, u"A", {10})});
+  }
+  auto* A = dynamic_cast<TPDFFont*>(Doc.Fonts()[0]);
+  auto* B = dynamic_cast<TPDFFont*>(Doc.Fonts()[1]);
+  ASSERT_TRUE(A && B);
+  EXPECT_FALSE(A->Style.Contains(fsBold));
+  EXPECT_TRUE(B->Style.Contains(fsBold));
+}
+
+TEST_F(EMWParser, TextModeKeepsTheTextColour) {
+  const Lines L = Convert({Brush(1, BS_SOLID, 0x0000FF), R1(EMR_SELECTOBJECT, 1), R1(EMR_SETBKMODE, TRANSPARENT),
+                           Font(2, -10, 400, 0, u"Arial"), R1(EMR_SELECTOBJECT, 2), Text({0, 0}, u"A", {10}),
+                           R1(EMR_SETTEXTCOLOR, 0x00FF00), R2(EMR_LINETO, 5, 5)});
+  // Brush red, text black, then green at once, then red again for the line.
+  const Lines Fills = [&] {
+    Lines F;
+    for (const std::string& S : L)
+      if (S.size() > 3 && S.compare(S.size() - 3, 3, " rg") == 0) F.push_back(S);
+    return F;
+  }();
+  EXPECT_EQ(Fills, (Lines{"1 0 0 rg", "0 0 0 rg", "0 1 0 rg", "1 0 0 rg"}));
+}
+
+TEST_F(EMWParser, HostileMetafilesEndWithAnErrorAndLeaveThePage) {
+  auto Le = [](uint32_t V) {
+    std::string S(4, '\0');
+    for (int I = 0; I < 4; ++I) S[I] = static_cast<char>((V >> (8 * I)) & 0xFF);
+    return S;
+  };
+  const std::string Good = Emf({R2(EMR_LINETO, 1, 1)});
+  const std::string Head = Good.substr(0, 108), Tail = Good.substr(Good.size() - 20);
+  auto With = [&](const std::string& Body) { return Head + Body + Tail; };
+  std::string PolyPast = Poly(EMR_POLYLINE, {{1, 1}, {2, 2}});
+  PolyPast[24] = '\x40';
+  const std::string Cases[] = {
+      With(Le(EMR_SAVEDC) + Le(0)),
+      With(Le(EMR_SAVEDC) + Le(10) + "xx"),
+      Head + Le(EMR_SAVEDC) + Le(4096),
+      Head + Le(EMR_SAVEDC),
+      Head + R2(EMR_LINETO, 1, 1),
+      With(PolyPast),
+      With(Le(EMR_EXTTEXTOUTW) + Le(16) + Le(0) + Le(0)),
+      With(Text({0, 0}, u"ab", {1, 1}).substr(0, 80)),
+      std::string(40, '\0'),
+  };
+  TPDFPage& Page = *Doc.CurrentPage();
+  const std::vector<std::string> Before = Page.Content();
+  for (const std::string& C : Cases) {
+    TEMWParser P(Page);
+    EXPECT_ANY_THROW({
+      P.LoadData(C, 72);
+      P.Execute();
+    });
+    EXPECT_EQ(Page.Content(), Before);
+  }
+  // The document still finishes.
+  EXPECT_NO_THROW(Doc.EndDoc());
+  ExpectQpdfClean(Path("conv.pdf"));
+}
+
+TEST_F(EMWParser, NothingLoaded) {
+  TEMWParser P(*Doc.CurrentPage());
+  int W = 0, H = 0;
+  EXPECT_THROW(P.Execute(), TPDFException);
+  EXPECT_THROW(P.GetMetafileSize(W, H), TPDFException);
+}
+
+}  // namespace
+}  // namespace quillamy

@@ -1,0 +1,110 @@
+#include "pdf/pdf_page_text.h"
+
+#include <gtest/gtest.h>
+
+#include "pdf/pdf_document.h"
+#include "pdf/pdf_page.h"
+#include "tests/pdf/pdf_test_support.h"
+
+namespace quillamy {
+namespace {
+
+class PageText : public testing::TPdfTest {
+ protected:
+  void SetUp() override {
+    TPdfTest::SetUp();
+    Doc.SetFileName("text.pdf");
+    Doc.BeginDoc();
+    Page = Doc.CurrentPage();
+    Text = std::make_unique<TPDFPageText>(*Page);
+  }
+  void TearDown() override {
+    Text.reset();
+    if (Doc.Generating()) Doc.Abort();
+    TPdfTest::TearDown();
+  }
+  int Count(const std::string& Suffix) const {
+    int N = 0;
+    for (const std::string& L : Page->Content())
+      if (L.size() >= Suffix.size() && L.compare(L.size() - Suffix.size(), Suffix.size(), Suffix) == 0) ++N;
+    return N;
+  }
+  TPDFDocument Doc;
+  TPDFPage* Page = nullptr;
+  std::unique_ptr<TPDFPageText> Text;
+};
+
+TEST_F(PageText, FontIsSelectedOnlyWhenItChanges) {
+  Text->SetActiveFont("Helvetica", {}, 10, 0);
+  Text->TextOut("a", 0, 0, 0);
+  Text->TextOut("b", 0, 20, 0);
+  Text->SetActiveFont("Helvetica", {}, 10, 204);  // another charset alone
+  EXPECT_EQ(Count(" Tf"), 1);
+  // Selected inside a saved state, the font is gone with it.
+  Text->SetActiveFont("Helvetica", {}, 12, 0);
+  Page->GSave();
+  Text->TextOut("c", 0, 40, 0);
+  Page->GRestore();
+  Text->TextOut("d", 0, 60, 0);
+  EXPECT_EQ(Count(" Tf"), 3);
+}
+
+TEST_F(PageText, MixedScriptsAlternateRuns) {
+  Text->SetActiveFont("Arial", {}, 10, 0);
+  Text->WideTextOut(u"abЖЗcd", 0, 0, 0);
+  std::vector<std::string> Shows;
+  for (const std::string& L : Page->Content())
+    if (L.find(" Tj") != std::string::npos || L.find(" Tf") != std::string::npos) Shows.push_back(L);
+  ASSERT_EQ(Shows.size(), 6u);
+  EXPECT_EQ(Shows[1], "(ab) Tj");
+  EXPECT_EQ(Shows[3].front(), '<');
+  EXPECT_EQ(Shows[5], "(cd) Tj");
+}
+
+TEST_F(PageText, Decorations) {
+  Text->SetActiveFont("Helvetica", fsUnderline, 10, 0);
+  Text->TextOut("ab", 0, 0, 0);
+  // 0.05 S below the baseline, 0.05 S high: the width of "ab" is 1.112.
+  const auto& C = Page->Content();
+  EXPECT_NE(std::find(C.begin(), C.end(), "0 834.22 11.12 -0.5 re"), C.end()) << ::testing::PrintToString(C);
+  Text->SetActiveFont("Helvetica", fsStrikeOut, 10, 0);
+  Text->TextOut("ab", 0, 100, 30);
+  EXPECT_EQ(Count(" f") + Count("f"), 4);  // two fills, counted by both suffixes
+}
+
+TEST_F(PageText, LinksStartAtWordsWithAPrefix) {
+  struct TCase {
+    const char16_t* Text;
+    std::vector<std::string> Urls;
+  };
+  const TCase Cases[] = {
+      {u"see http://a.example/x, then", {"http://a.example/x,"}},
+      {u"xhttp://a.example", {}},
+      {u"https://b.example and www.c.example", {"https://b.example", "www.c.example"}},
+      {u"\u0168ttp://no", {}},  // U+0168 is no "h"
+      {u"word mailto:me@example.org", {"mailto:me@example.org"}},
+      {u"nohttp://inside-without-space-after", {}},
+  };
+  for (const TCase& C : Cases) {
+    const int Before = Page->Annotations().Count();
+    Text->SetActiveFont("Helvetica", {}, 10, 0);
+    Text->WideTextOut(C.Text, 10, 10, 0);
+    EXPECT_EQ(Page->Annotations().Count() - Before, static_cast<int>(C.Urls.size()))
+        << ::testing::PrintToString(C.Urls);
+  }
+  // Rotated text makes no links.
+  const int Before = Page->Annotations().Count();
+  Text->WideTextOut(u"http://x.example", 10, 10, 30);
+  EXPECT_EQ(Page->Annotations().Count(), Before);
+}
+
+TEST_F(PageText, WidthsIgnoreNegativeSpacing) {
+  Text->SetActiveFont("Helvetica", {}, 10, 0);
+  const double W = Text->TextWidthPt("AW");
+  EXPECT_DOUBLE_EQ(W, (667 + 944) / 100.0);
+  Text->SetCharacterSpacing(-2);
+  EXPECT_DOUBLE_EQ(Text->TextWidthPt("AW"), W);
+}
+
+}  // namespace
+}  // namespace quillamy
