@@ -2,6 +2,7 @@
 
 #include "pdf/pdf_document.h"
 #include "pdf/pdf_font.h"
+#include "pdf/writer_utils.h"
 #include "platform/base/code_pages.h"
 #include "platform/base/string_list.h"
 #include "platform/fonts/font_face.h"
@@ -23,8 +24,6 @@ TFontStyles BoldItalic(TFontStyles S) { return TFontStyles::FromBits(S.Bits() & 
 const char* const UnicodeFallbacks[] = {"DejaVu Sans", "Arial"};
 
 }  // namespace
-
-bool IsTrueTypeFont(const std::string& Name) { return TFontMatcher::IsTrueTypeFont(CodePageToUnicode(Name, 1252)); }
 
 bool FindInstalledFont(std::string& Name, TFontStyles& Style) {
   // The lookup record holds 31 characters.

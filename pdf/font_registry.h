@@ -34,6 +34,5 @@ class TPDFFonts {
 // True when a TrueType family of that name is installed. Name may be corrected to the
 // installed spelling and Style (bold and italic) to the nearest installed style.
 bool FindInstalledFont(std::string& Name, TFontStyles& Style);
-bool IsTrueTypeFont(const std::string& Name);
 
 }  // namespace quillamy

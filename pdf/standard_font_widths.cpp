@@ -3,6 +3,7 @@
 
 namespace quillamy {
 
+// clang-format off
 const int16_t StandardFontWidths[StandardFontCount][256] = {
     // Helvetica
     {278, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
@@ -243,5 +244,6 @@ const int16_t StandardFontWidths[StandardFontCount][256] = {
      873, 828, 924, 924, 917, 930, 931, 463, 883, 836, 836, 867, 867, 696, 696, 874,
      0, 874, 760, 946, 771, 865, 771, 888, 967, 888, 831, 873, 927, 970, 918, 0},
 };
+// clang-format on
 
 }  // namespace quillamy

@@ -734,7 +734,8 @@ TEST_F(PdfDocument, EveryPageGetsAMetafileCanvasOnTheReferenceDevice) {
   // Closing converted the picture: its operators come first, then an empty line, then what
   // was written directly.
   EXPECT_EQ(P.Metafile(), nullptr);
-  EXPECT_EQ(P.Content(), (std::vector<std::string>{"", "q", "1 0 0 rg"}));
+  EXPECT_EQ(P.Content(),
+            (std::vector<std::string>{"0 0 0 RG", "0.75 w", "0 842 m", "75 767 l", "S", "", "q", "1 0 0 rg"}));
   EXPECT_NE(D.GetCanvas(), Canvas);
   D.EndDoc();
   ExpectQpdfClean(Path("canvas.pdf"));
