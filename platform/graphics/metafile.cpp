@@ -33,6 +33,20 @@ void TMetafile::SetData(std::string Emf) {
   Enhanced_ = true;
 }
 
+void TMetafile::Assign(const TPersistent* Source) {
+  if (Source == this) return;
+  if (auto* M = dynamic_cast<const TMetafile*>(Source)) {
+    Data_ = M->Data_;
+    Width_ = M->Width_;
+    Height_ = M->Height_;
+    Dpi_ = M->Dpi_;
+    Enhanced_ = M->Enhanced_;
+    Transparent_ = M->Transparent_;
+    return;
+  }
+  TGraphic::Assign(Source);
+}
+
 void TMetafile::Draw(TCanvas& Canvas, const TRect& Rect) const { Canvas.PlayEnhMetaFile(*this, Rect); }
 
 void TMetafile::LoadFromStream(TStream& Stream) {

@@ -44,6 +44,8 @@ class TMetafile : public TGraphic {
   void LoadFromStream(TStream& Stream) override;
   // Writes the EMF bytes.
   void SaveToStream(TStream& Stream) const override;
+  // A deep copy of another metafile (pictures are copied between documents this way).
+  void Assign(const TPersistent* Source) override;
 
  private:
   std::string Data_;

@@ -8,6 +8,7 @@
 #include "platform/graphics/icon.h"
 #include "platform/graphics/jpeg_image.h"
 #include "platform/graphics/metafile.h"
+#include "platform/graphics/metafile_canvas.h"
 #include "platform/graphics/picture.h"
 #include "platform/graphics/png_image.h"
 #include "tests/platform/graphics/codecs/picture_fixtures.h"
@@ -265,6 +266,23 @@ TEST(Picture, LoadsByExtensionAndConvertsToBitmap) {
   Copy.Assign(&Picture);
   EXPECT_NE(Copy.GetGraphic(), Picture.GetGraphic());
   EXPECT_EQ(Copy.GetWidth(), FixtureWidth);
+}
+
+TEST(GraphicClasses, MetafilesCopyDeeply) {
+  TMetafile M;
+  M.SetWidth(40);
+  M.SetHeight(20);
+  {
+    TMetafileCanvas C(M, TDeviceCaps::ForResolution(96, 40, 20));
+    C.Brush().SetColor(clRed);
+    C.FillRect(Rect(0, 0, 20, 20));
+  }
+  std::unique_ptr<TGraphic> Copy = CopyGraphic(M);
+  EXPECT_EQ(Copy->ClassName(), "TMetafile");
+  EXPECT_EQ(Saved(*Copy), Saved(M));
+  EXPECT_EQ(Copy->GetWidth(), 40);
+  EXPECT_EQ(PixelsOf(*Copy).GetPixel(5, 5), static_cast<TColorRef>(clRed));
+  EXPECT_EQ(PixelsOf(*Copy).GetPixel(30, 5), 0xFFFFFFu);
 }
 
 TEST(Icon, IconsAndMetafilesDoNotTurnIntoBitmapsByAssignment) {
