@@ -280,6 +280,7 @@ TEmfReader::TEmfReader(const void* Data, size_t Size) : Data_(static_cast<const 
   Header_.Handles = R.UShort(56);
   Header_.Device = R.SizeL(72);
   Header_.Millimeters = R.SizeL(80);
+  if (R.Size >= 108) Header_.Micrometers = R.SizeL(100);
 }
 
 bool TEmfReader::Next(TEmfRecord& R) {

@@ -159,6 +159,7 @@ struct TEmfHeader {
   uint16_t Handles = 0;
   TSize Device;       // reference device in pixels
   TSize Millimeters;  // reference device in mm
+  TSize Micrometers;  // the same more precisely (0 when the header has no such field)
 };
 
 class TEmfReader {

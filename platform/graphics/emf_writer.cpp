@@ -61,7 +61,7 @@ void TEmfWriter::AddRaw(const std::string& Record) {
 }
 
 std::string TEmfWriter::Finish(const TRect& Bounds, const TRect& Frame, uint16_t Handles, TSize DevicePixels,
-                               TSize DeviceMillimeters) const {
+                               TSize DeviceMillimeters, TSize DeviceMicrometers) const {
   TEmfRecordBuilder Eof(EMR_EOF);
   Eof.U32(0).U32(16).U32(20);  // no palette; nSizeLast
   std::string EofBytes = Eof.Finish();
@@ -72,7 +72,9 @@ std::string TEmfWriter::Finish(const TRect& Bounds, const TRect& Frame, uint16_t
   H.U16(Handles).U16(0).U32(0).U32(0).U32(0);  // reserved, no description, no palette
   H.Size(DevicePixels).Size(DeviceMillimeters);
   H.U32(0).U32(0).U32(0);  // no pixel format, no OpenGL
-  H.Size({DeviceMillimeters.cx * 1000, DeviceMillimeters.cy * 1000});
+  if (DeviceMicrometers.cx <= 0 || DeviceMicrometers.cy <= 0)
+    DeviceMicrometers = {DeviceMillimeters.cx * 1000, DeviceMillimeters.cy * 1000};
+  H.Size(DeviceMicrometers);
   return H.Finish() + Body_ + EofBytes;
 }
 

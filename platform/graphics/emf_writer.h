@@ -47,8 +47,9 @@ class TEmfWriter {
 
   // Header + records + EOF. Bounds inclusive device pixels (nothing drawn: 0, 0, -1, -1),
   // Frame inclusive 0.01 mm.
+  // DeviceMicrometers is the precise form of the millimetres (0, 0: derived from them).
   std::string Finish(const TRect& Bounds, const TRect& Frame, uint16_t Handles, TSize DevicePixels,
-                     TSize DeviceMillimeters) const;
+                     TSize DeviceMillimeters, TSize DeviceMicrometers = {}) const;
 
  private:
   std::string Body_;

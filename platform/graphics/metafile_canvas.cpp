@@ -113,8 +113,9 @@ void TMetafileCanvas::Finish() {
   }
   TRect Frame{0, 0, MulDiv(W, 2540, D.LogPixelsX) - 1, MulDiv(H, 2540, D.LogPixelsY) - 1};
   TSize Mm{MulDiv(D.HorzRes, 254, D.LogPixelsX * 10), MulDiv(D.VertRes, 254, D.LogPixelsY * 10)};
-  std::string Emf = Rec_->Writer.Finish(Rec_->Bounds, Frame, static_cast<uint16_t>(Rec_->SlotUsed.size()),
-                                        {D.HorzRes, D.VertRes}, Mm);
+  std::string Emf =
+      Rec_->Writer.Finish(Rec_->Bounds, Frame, static_cast<uint16_t>(Rec_->SlotUsed.size()), {D.HorzRes, D.VertRes}, Mm,
+                          {MulDiv(D.HorzRes, 25400, D.LogPixelsX), MulDiv(D.VertRes, 25400, D.LogPixelsY)});
   Rec_->Finished = true;
   int32_t KeepW = Metafile_->GetWidth(), KeepH = Metafile_->GetHeight();
   Metafile_->SetReferenceDpi(D.LogPixelsX);
@@ -577,8 +578,245 @@ void TMetafileCanvas::DoModifyWorldTransform(const TXForm& X, uint32_t Mode) {
 
 }  // namespace quillamy
 
+// Playing another metafile ------------------------------------------------------------------
+
 namespace quillamy {
 
-void TMetafileCanvas::EmbedMetafile(const TMetafile&, const TRect&) {}
+namespace {
+
+// The inner picture's mapping (logical -> its device) as the records set it.
+struct TInnerMapping {
+  uint32_t MapMode = MM_TEXT;
+  TPoint WindowOrg, ViewportOrg;
+  TSize WindowExt{1, 1}, ViewportExt{1, 1};
+  TXForm World;
+};
+
+bool HasBoundsField(uint32_t Type) {
+  return (Type >= EMR_POLYBEZIER && Type <= EMR_POLYPOLYGON) || (Type >= EMR_POLYBEZIER16 && Type <= EMR_POLYDRAW16) ||
+         Type == EMR_POLYDRAW || (Type >= EMR_FILLPATH && Type <= EMR_STROKEPATH) ||
+         (Type >= EMR_FILLRGN && Type <= EMR_PAINTRGN) || (Type >= EMR_BITBLT && Type <= EMR_STRETCHDIBITS) ||
+         Type == EMR_EXTTEXTOUTA || Type == EMR_EXTTEXTOUTW || Type == EMR_POLYTEXTOUTA || Type == EMR_POLYTEXTOUTW ||
+         Type == EMR_ALPHABLEND || Type == EMR_TRANSPARENTBLT || Type == EMR_GRADIENTFILL;
+}
+
+bool HasObjectIndex(uint32_t Type) {
+  switch (Type) {
+    case EMR_CREATEPEN:
+    case EMR_CREATEBRUSHINDIRECT:
+    case EMR_EXTCREATEFONTINDIRECTW:
+    case EMR_EXTCREATEPEN:
+    case EMR_CREATEMONOBRUSH:
+    case EMR_CREATEDIBPATTERNBRUSHPT:
+    case EMR_CREATEPALETTE:
+    case EMR_SELECTOBJECT:
+    case EMR_DELETEOBJECT:
+    case EMR_SELECTPALETTE:
+    case EMR_SETPALETTEENTRIES:
+    case EMR_RESIZEPALETTE:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void PutU32(std::string& Rec, size_t Off, uint32_t V) {
+  for (int I = 0; I < 4; ++I) Rec[Off + I] = static_cast<char>((V >> (8 * I)) & 0xFF);
+}
+void PutRect(std::string& Rec, size_t Off, const TRect& R) {
+  PutU32(Rec, Off, static_cast<uint32_t>(R.Left));
+  PutU32(Rec, Off + 4, static_cast<uint32_t>(R.Top));
+  PutU32(Rec, Off + 8, static_cast<uint32_t>(R.Right));
+  PutU32(Rec, Off + 12, static_cast<uint32_t>(R.Bottom));
+}
+
+}  // namespace
+
+void TMetafileCanvas::EmbedMetafile(const TMetafile& Metafile, const TRect& R) {
+  const std::string& Emf = Metafile.Data();
+  TEmfReader Reader(Emf.data(), Emf.size());
+  const TEmfHeader H = Reader.Header();
+  // Inner device pixels per 0.01 mm, then the frame in inner pixels.
+  double PxX = H.Micrometers.cx > 0   ? H.Device.cx / (H.Micrometers.cx / 10.0)
+               : H.Millimeters.cx > 0 ? H.Device.cx / (H.Millimeters.cx * 100.0)
+                                      : 96 / 2540.0;
+  double PxY = H.Micrometers.cy > 0   ? H.Device.cy / (H.Micrometers.cy / 10.0)
+               : H.Millimeters.cy > 0 ? H.Device.cy / (H.Millimeters.cy * 100.0)
+                                      : 96 / 2540.0;
+  double SrcL = H.Frame.Left * PxX, SrcT = H.Frame.Top * PxY;
+  double SrcW = (H.Frame.Right - H.Frame.Left + 1) * PxX, SrcH = (H.Frame.Bottom - H.Frame.Top + 1) * PxY;
+  if (SrcW <= 0 || SrcH <= 0 || R.IsEmpty()) return;
+  // Inner device -> outer logical.
+  TXForm Place{static_cast<float>(R.Width() / SrcW),
+               0,
+               0,
+               static_cast<float>(R.Height() / SrcH),
+               static_cast<float>(R.Left - SrcL * R.Width() / SrcW),
+               static_cast<float>(R.Top - SrcT * R.Height() / SrcH)};
+  // Outer logical -> outer page, with the window origin folded in as everywhere else.
+  TXForm Outer = State().World;
+  Outer.eDx -= static_cast<float>(State().WindowOrg.X);
+  Outer.eDy -= static_cast<float>(State().WindowOrg.Y);
+  const TXForm PlaceOuter = MultiplyTransform(Place, Outer);
+
+  TInnerMapping Map;
+  std::vector<TInnerMapping> Stack;
+  auto MappingTransform = [&Map, &H, PxX, PxY]() {
+    double Sx = 1, Sy = 1;
+    switch (Map.MapMode) {
+      case MM_TEXT:
+        break;
+      case MM_LOMETRIC:
+        Sx = PxX * 10, Sy = -PxY * 10;
+        break;
+      case MM_HIMETRIC:
+        Sx = PxX, Sy = -PxY;
+        break;
+      case MM_LOENGLISH:
+        Sx = PxX * 25.4, Sy = -PxY * 25.4;
+        break;
+      case MM_HIENGLISH:
+        Sx = PxX * 2.54, Sy = -PxY * 2.54;
+        break;
+      case MM_TWIPS:
+        Sx = PxX * 2540.0 / 1440, Sy = -PxY * 2540.0 / 1440;
+        break;
+      default:
+        Sx = static_cast<double>(Map.ViewportExt.cx) / Map.WindowExt.cx;
+        Sy = static_cast<double>(Map.ViewportExt.cy) / Map.WindowExt.cy;
+        break;
+    }
+    (void)H;
+    TXForm M{static_cast<float>(Sx),
+             0,
+             0,
+             static_cast<float>(Sy),
+             static_cast<float>(Map.ViewportOrg.X - Map.WindowOrg.X * Sx),
+             static_cast<float>(Map.ViewportOrg.Y - Map.WindowOrg.Y * Sy)};
+    return MultiplyTransform(Map.World, M);
+  };
+  auto EmitTransform = [&] {
+    TEmfRecordBuilder B(EMR_SETWORLDTRANSFORM);
+    B.XForm(MultiplyTransform(MappingTransform(), PlaceOuter));
+    Rec_->Add(B);
+  };
+  // Inner device rectangles (bounds, regions) -> outer device.
+  auto ToOuterDevice = [&](const TRect& In) {
+    auto Map1 = [&](double X, double Y) {
+      return TPoint{static_cast<int32_t>(std::lround(X * Place.eM11 + Place.eDx)),
+                    static_cast<int32_t>(std::lround(Y * Place.eM22 + Place.eDy))};
+    };
+    TPoint A = Map1(In.Left, In.Top), B = Map1(In.Right + 1.0, In.Bottom + 1.0);
+    return LogicalToDeviceRect({std::min(A.X, B.X), std::min(A.Y, B.Y), std::max(A.X, B.X), std::max(A.Y, B.Y)});
+  };
+
+  DoSaveDC();
+  // The inner object table sits in a block of fresh slots.
+  const uint32_t Base = static_cast<uint32_t>(Rec_->SlotUsed.size());
+  const uint32_t InnerHandles = H.Handles > 0 ? H.Handles - 1u : 0u;
+  Rec_->SlotUsed.insert(Rec_->SlotUsed.end(), InnerHandles, true);
+  EmitTransform();
+  TEmfRecord In;
+  while (Reader.Next(In)) {
+    if (In.Type == EMR_HEADER || In.Type == EMR_EOF) continue;
+    switch (In.Type) {
+      case EMR_SETMAPMODE:
+        Map.MapMode = In.UInt(8);
+        EmitTransform();
+        continue;
+      case EMR_SETWINDOWORGEX:
+        Map.WindowOrg = In.PointL(8);
+        EmitTransform();
+        continue;
+      case EMR_SETVIEWPORTORGEX:
+        Map.ViewportOrg = In.PointL(8);
+        EmitTransform();
+        continue;
+      case EMR_SETWINDOWEXTEX:
+        if (In.Int(8) && In.Int(12)) Map.WindowExt = In.SizeL(8);
+        EmitTransform();
+        continue;
+      case EMR_SETVIEWPORTEXTEX:
+        if (In.Int(8) && In.Int(12)) Map.ViewportExt = In.SizeL(8);
+        EmitTransform();
+        continue;
+      case EMR_SCALEVIEWPORTEXTEX:
+      case EMR_SCALEWINDOWEXTEX: {
+        TSize& E = In.Type == EMR_SCALEVIEWPORTEXTEX ? Map.ViewportExt : Map.WindowExt;
+        int32_t XDen = In.Int(12), YDen = In.Int(20);
+        if (XDen && YDen) {
+          TSize N{MulDiv(E.cx, In.Int(8), XDen), MulDiv(E.cy, In.Int(16), YDen)};
+          if (N.cx && N.cy) E = N;
+        }
+        EmitTransform();
+        continue;
+      }
+      case EMR_SETWORLDTRANSFORM:
+        Map.World = {In.Float(8), In.Float(12), In.Float(16), In.Float(20), In.Float(24), In.Float(28)};
+        EmitTransform();
+        continue;
+      case EMR_MODIFYWORLDTRANSFORM: {
+        TXForm X{In.Float(8), In.Float(12), In.Float(16), In.Float(20), In.Float(24), In.Float(28)};
+        switch (In.UInt(32)) {
+          case MWT_IDENTITY:
+            Map.World = TXForm{};
+            break;
+          case MWT_LEFTMULTIPLY:
+            Map.World = MultiplyTransform(X, Map.World);
+            break;
+          case MWT_RIGHTMULTIPLY:
+            Map.World = MultiplyTransform(Map.World, X);
+            break;
+          case MWT_SET:
+            Map.World = X;
+            break;
+          default:
+            break;
+        }
+        EmitTransform();
+        continue;
+      }
+      case EMR_SAVEDC:
+        Stack.push_back(Map);
+        break;
+      case EMR_RESTOREDC: {
+        int64_t Level = In.Int(8);
+        int64_t Index = Level < 0 ? static_cast<int64_t>(Stack.size()) + Level : Level - 1;
+        if (Index < 0 || Index >= static_cast<int64_t>(Stack.size())) continue;  // would undo our own level
+        Map = Stack[static_cast<size_t>(Index)];
+        Stack.resize(static_cast<size_t>(Index));
+        break;
+      }
+      default:
+        break;
+    }
+    std::string Out = In.Bytes(0, In.Size);
+    if (HasObjectIndex(In.Type)) {
+      uint32_t Ih = In.UInt(8);
+      if (!(Ih & STOCK_OBJECT_FLAG) || In.Type == EMR_CREATEPEN || In.Type == EMR_DELETEOBJECT) {
+        if (Ih == 0 || Ih > InnerHandles) continue;  // outside the picture's own table
+        PutU32(Out, 8, Base - 1 + Ih);
+      }
+    }
+    if (HasBoundsField(In.Type) && In.Size >= 24) {
+      TRect B = In.RectL(8);
+      if (B.Right >= B.Left && B.Bottom >= B.Top) PutRect(Out, 8, Inclusive(ToOuterDevice(B)));
+    }
+    if (In.Type == EMR_EXTSELECTCLIPRGN && In.UInt(8) >= 32) {
+      uint32_t N = In.UInt(24);
+      PutRect(Out, 32, Inclusive(ToOuterDevice(In.RectL(32))));
+      for (uint32_t I = 0; I < N; ++I) {
+        TRect D =
+            ToOuterDevice({In.Int(48 + 16 * I), In.Int(52 + 16 * I), In.Int(56 + 16 * I) - 1, In.Int(60 + 16 * I) - 1});
+        PutRect(Out, 48 + 16 * I, D);
+      }
+    }
+    if (!Rec_->Finished) Rec_->Writer.AddRaw(Out);
+  }
+  DoRestoreDC(-1);
+  for (uint32_t I = 0; I < InnerHandles; ++I) Rec_->Value(EMR_DELETEOBJECT, Base + I);
+  for (uint32_t I = 0; I < InnerHandles; ++I) Rec_->SlotUsed[Base + I] = false;
+  Include(*Rec_, *this, LogicalToDeviceRect(R));
+}
 
 }  // namespace quillamy

@@ -238,3 +238,70 @@ TEST(MetafileCanvas, MetafileRoundTripsThroughAStream) {
 
 }  // namespace
 }  // namespace quillamy
+
+namespace quillamy {
+namespace {
+
+TEST(MetafileCanvas, PlayedMetafilesAreEmbeddedInPlace) {
+  // The inner picture: 100 x 50 pixels at 96 dpi with a pen, a rectangle and a bitmap.
+  TMetafile Inner;
+  Inner.SetWidth(100);
+  Inner.SetHeight(50);
+  TDibData Dib;
+  Dib.Info.assign(40, '\0');
+  Dib.Info[0] = 40;
+  Dib.Info[4] = 1;
+  Dib.Info[8] = 1;
+  Dib.Info[12] = 1;
+  Dib.Info[14] = 24;
+  Dib.Bits.assign(4, '\x10');
+  {
+    TMetafileCanvas C(Inner, TDeviceCaps::ForResolution(96, 100, 50));
+    C.Pen().SetColor(clRed);
+    C.Rectangle(0, 0, 100, 50);
+    C.StretchDIBits(50, 0, 50, 50, 0, 0, 1, 1, Dib);
+  }
+  std::string Emf = Record(
+      96,
+      [&Inner](TCanvas& C) {
+        C.SetViewportOrgEx(10, 10);
+        C.Pen().SetColor(clBlue);
+        C.LineTo(5, 5);
+        C.StretchDraw(Rect(100, 100, 300, 200), Inner);  // twice the size
+        C.LineTo(6, 6);
+      },
+      400, 300);
+  auto Records = ReadRecords(Emf);
+  auto Types = RecordTypes(Emf);
+  size_t Save = std::find(Types.begin(), Types.end(), EMR_SAVEDC) - Types.begin();
+  size_t Restore = std::find(Types.begin(), Types.end(), EMR_RESTOREDC) - Types.begin();
+  ASSERT_LT(Save, Restore);
+  ASSERT_LT(Restore, Types.size());
+  const TEmfRecord& World = Records[Save + 1];
+  ASSERT_EQ(World.Type, EMR_SETWORLDTRANSFORM);
+  EXPECT_NEAR(World.Float(8), 2.0, 0.03);
+  EXPECT_NEAR(World.Float(20), 2.0, 0.03);
+  EXPECT_NEAR(World.Float(24), 100.0, 0.5);
+  EXPECT_NEAR(World.Float(28), 100.0, 0.5);
+  // Inner objects live in slots above the outer pen's, and go after the picture.
+  uint32_t OuterPen = First(Records, EMR_CREATEPEN)->UInt(8);
+  for (size_t I = Save; I < Restore; ++I)
+    if (Records[I].Type == EMR_CREATEPEN) {
+      EXPECT_GT(Records[I].UInt(8), OuterPen);
+    }
+  EXPECT_EQ(Types[Restore + 1], EMR_DELETEOBJECT);
+  // The bitmap's bounds are in the outer device: x from 10 + 100 + 2 * 50.
+  const TEmfRecord* Bits = nullptr;
+  for (size_t I = Save; I < Restore; ++I)
+    if (Records[I].Type == EMR_STRETCHDIBITS) Bits = &Records[I];
+  ASSERT_NE(Bits, nullptr);
+  EXPECT_NEAR(Bits->Int(8), 210, 1);
+  EXPECT_NEAR(Bits->Int(16), 309, 1);
+  TEmfReader Reader(Emf.data(), Emf.size());
+  EXPECT_GE(Reader.Header().Bounds.Right, 309);
+  std::string Message;
+  EXPECT_TRUE(TEmfReader::Validate(Emf.data(), Emf.size(), &Message)) << Message;
+}
+
+}  // namespace
+}  // namespace quillamy
