@@ -3,6 +3,7 @@
 #include "pdf/compression_stream.h"
 #include "pdf/md5.h"
 #include "pdf/pdf_acro_form.h"
+#include "pdf/pdf_image.h"
 #include "pdf/pdf_javascript.h"
 #include "pdf/pdf_outlines.h"
 #include "pdf/security_handler.h"
@@ -133,6 +134,7 @@ void TPDFDocument::Reset() {
   FCurrentPage = nullptr;
   FPages.Clear();
   FImages.Clear();
+  FImageKeys.clear();
   FFonts.Clear();
   FActions.Clear();
   FOutlines->Clear();
@@ -238,6 +240,22 @@ TPDFPage* TPDFDocument::GetPage(int Index) {
 int TPDFDocument::AddImage(std::unique_ptr<TPDFImage> Image) {
   RaiseIfNotGenerating();
   return FImages.Add(std::move(Image));
+}
+
+int TPDFDocument::AddImage(const TImageSource& Image, TImageCompression Compression, int MaskIndex, bool IsMask,
+                           TColor TransparentColor) {
+  RaiseIfNotGenerating();
+  const TPDFImageXObject* Mask = nullptr;
+  if (MaskIndex >= 0 && MaskIndex < FImages.Count()) Mask = dynamic_cast<const TPDFImageXObject*>(FImages[MaskIndex]);
+  std::unique_ptr<TPDFImageXObject> New = TPDFImageXObject::Create(Image, TransparentColor, IsMask, MaskIndex, Mask,
+                                                                   FImages.Count(), JPEGQuality, Compression);
+  // A picture drawn many times (a tiled background) is one image in the file.
+  if (auto It = FImageKeys.find(New->Key()); It != FImageKeys.end()) return It->second;
+  New->Name = "Im" + std::to_string(FImages.Count());
+  const std::string Key = New->Key();
+  const int Index = FImages.Add(std::move(New));
+  FImageKeys.emplace(Key, Index);
+  return Index;
 }
 
 TPDFAction* TPDFDocument::AddAction(std::unique_ptr<TPDFAction> Action) {

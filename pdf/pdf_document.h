@@ -6,11 +6,13 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "pdf/pdf_action.h"
+#include "pdf/pdf_image.h"
 #include "pdf/pdf_page.h"
 #include "pdf/pdf_resource.h"
 #include "pdf/pdf_types.h"
@@ -110,6 +112,10 @@ class TPDFDocument {
   // The image list: pages show images by index. TPDFException "Generation PDF file not
   // activated" when idle.
   int AddImage(std::unique_ptr<TPDFImage> Image);
+  // Encodes a picture as an image (see TPDFImageXObject::Create for the errors). An image
+  // equal to one added before (same kind, size, mask and samples) answers that image's index.
+  int AddImage(const TImageSource& Image, TImageCompression Compression, int MaskIndex, bool IsMask,
+               TColor TransparentColor);
   int ImageCount() const { return FImages.Count(); }
   TPDFImage* Image(int Index) const { return FImages[Index]; }
   // The fonts the pages use; the font registry fills it.
@@ -205,6 +211,7 @@ class TPDFDocument {
   TPDFPage* FCurrentPage = nullptr;
   TObjectList<TPDFResourceObject> FFonts;
   TObjectList<TPDFImage> FImages;
+  std::map<std::string, int> FImageKeys;  // encoded images by TPDFImageXObject::Key
   TPDFActions FActions;
   std::unique_ptr<TPDFOutlines> FOutlines;
   std::unique_ptr<TPDFAcroForm> FAcroForm;

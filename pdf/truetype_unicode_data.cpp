@@ -1,0 +1,138 @@
+#include "pdf/truetype_unicode_data.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "pdf/writer_utils.h"
+#include "platform/base/exceptions.h"
+#include "platform/base/streams.h"
+
+namespace quillamy {
+
+TTTFData::TTTFData(const std::string& FontName, bool /*Embed*/, TFontStyles Style)
+    : FSource(FaceTableSource(FaceForStyle(FontName, Style))) {
+  Load();
+}
+
+TTTFData::TTTFData(TFontTableSource Source) : FSource(std::move(Source)) { Load(); }
+
+void TTTFData::Load() {
+  FCmap = RequireTable(FSource, "cmap");
+  FMetrics.Hmtx = RequireTable(FSource, "hmtx");
+  FMaxp = RequireTable(FSource, "maxp", 6);
+  FHead = RequireTable(FSource, "head", 54);
+  FHhea = RequireTable(FSource, "hhea", 36);
+  FHead.resize(54);
+  FHhea.resize(36);
+  // Version 0.5 (6 bytes) belongs to outline formats other than TrueType; glyf needs 1.0.
+  if (FMaxp.size() < 32) throw Exception(SIncorrectFontFormat);
+  FMaxp.resize(32);
+  FNumGlyphs = ReadU16(FMaxp, 4);
+  FUnitsPerEm = ReadU16(FHead, 18);
+  FIndexToLocFormat = ReadS16(FHead, 50);
+  FMetrics.NumberOfHMetrics = ReadU16(FHhea, 34);
+  FMetrics.NumGlyphs = FNumGlyphs;
+  if (FNumGlyphs < 1 || FUnitsPerEm < 1) throw Exception(SIncorrectFontFormat);
+  FMetrics.Validate();
+  FFsType = EmbeddingFlags(FSource);
+  FSubtable = TCmapFormat4::Select(FCmap);
+  // Every code the face maps, however many there are; glyph numbers beyond the face's
+  // count would address nothing, so such codes count as unmapped.
+  FSubtable.ForEachMapping([this](uint16_t Code, uint16_t Glyph) {
+    if (Glyph < FNumGlyphs) FCharMap.push_back({Code, Glyph, GlyphWidth(Glyph), false});
+  });
+  FMissingSpace = {0x20, 0, GlyphWidth(0), false};
+}
+
+int16_t TTTFData::GlyphWidth(uint16_t Glyph) const {
+  return static_cast<int16_t>(std::trunc(FMetrics.Advance(Glyph) / (FUnitsPerEm / 1000.0)));
+}
+
+const TTTFData::TCharMapEntry* TTTFData::Find(uint16_t C) const {
+  const auto It = std::lower_bound(FCharMap.begin(), FCharMap.end(), C,
+                                   [](const TCharMapEntry& E, uint16_t Code) { return E.Code < Code; });
+  if (It != FCharMap.end() && It->Code == C) return &*It;
+  if (C != 0x20) return Find(0x20);
+  return &FMissingSpace;
+}
+
+uint16_t TTTFData::GetGlyph(uint16_t C) {
+  TCharMapEntry* E = Find(C);
+  E->Used = true;
+  return E->Glyph;
+}
+
+int TTTFData::GetWidth(uint16_t C) const { return Find(C)->Width; }
+
+std::vector<const TTTFData::TCharMapEntry*> TTTFData::UsedEntries() const {
+  std::vector<const TCharMapEntry*> Used;
+  if (FMissingSpace.Used) Used.push_back(&FMissingSpace);
+  for (const TCharMapEntry& E : FCharMap)
+    if (E.Used) Used.push_back(&E);
+  return Used;
+}
+
+std::string TTTFData::FontFile() {
+  const std::string Glyf = RequireTable(FSource, "glyf");
+  const std::string Loca = RequireTable(FSource, "loca");
+  std::vector<TGlyphData> Glyphs = CutGlyphs(Loca, Glyf, FNumGlyphs, FIndexToLocFormat);
+  const bool KeepAll = !SubsettingAllowed(FFsType);
+  Glyphs[0].Used = true;
+  for (size_t G = 1; G < Glyphs.size(); ++G) Glyphs[G].Used = KeepAll;
+  for (const TCharMapEntry* E : UsedEntries()) Glyphs[E->Glyph].Used = true;
+  FlagComponents(Glyphs);
+
+  std::vector<size_t> Lengths;
+  std::string NewGlyf;
+  for (const TGlyphData& G : Glyphs) {
+    const size_t L = G.Used ? G.Data.size() : 0;
+    Lengths.push_back(L);
+    if (L) NewGlyf += G.Data;
+  }
+  std::string NewLoca;
+  std::string Head = FHead;
+  PutU16(Head, 50, static_cast<uint16_t>(BuildLoca(Lengths, NewLoca)));
+
+  std::vector<TFontFileTable> Tables = {
+      {"hhea", FHhea}, {"loca", NewLoca}, {"cmap", FCmap}, {"head", Head}, {"maxp", FMaxp}};
+  // Unhinted faces have no instruction tables; the font is complete without them.
+  for (const char* Tag : {"cvt ", "prep"})
+    if (std::string T = OptionalTable(FSource, Tag); !T.empty()) Tables.push_back({Tag, T});
+  Tables.push_back({"glyf", NewGlyf});
+  Tables.push_back({"hmtx", FMetrics.Hmtx});
+  if (std::string T = OptionalTable(FSource, "fpgm"); !T.empty()) Tables.push_back({"fpgm", T});
+  return BuildFontFile(Tables);
+}
+
+void TTTFData::WriteFontFile(TStream& Stream) { Stream.WriteString(FontFile()); }
+
+std::string TTTFData::ToUnicode(const std::string& CMapName) const {
+  const std::vector<const TCharMapEntry*> Used = UsedEntries();
+  std::string S = "/CIDInit /ProcSet findresource begin 12 dict begin begincmap /CIDSystemInfo << \r";
+  S += "/Registry (" + CMapName + "+0) /Ordering (T42UV) /Supplement 0 >> def\r";
+  S += "/CMapName /" + CMapName + "+0 def\r";
+  S += "/CMapType 2 def\r";
+  // Code space ranges bound every byte separately, so a range from the smallest to the largest
+  // glyph would leave out codes between them; two-byte codes are the whole space.
+  S += "1 begincodespacerange <0000> <FFFF> endcodespacerange\r";
+  for (size_t I = 0; I < Used.size();) {
+    const size_t N = std::min<size_t>(100, Used.size() - I);
+    S += std::to_string(N) + " beginbfchar\r";
+    for (size_t K = 0; K < N; ++K, ++I) S += "<" + WordToHex(Used[I]->Glyph) + "> <" + WordToHex(Used[I]->Code) + ">\r";
+    S += "endbfchar\r";
+  }
+  S += "endcmap CMapName currentdict /CMap defineresource pop end end";
+  return S;
+}
+
+void TTTFData::WriteToUnicode(TStream& Stream, const std::string& CMapName) const {
+  Stream.WriteString(ToUnicode(CMapName));
+}
+
+std::string TTTFData::GetWidthsText() const {
+  std::string S = "[";
+  for (const TCharMapEntry* E : UsedEntries()) S += std::to_string(E->Glyph) + "[" + std::to_string(E->Width) + "]";
+  return S + "]";
+}
+
+}  // namespace quillamy

@@ -1,0 +1,75 @@
+// TTTFData: what a composite (Type0, Identity-H) font needs of one TrueType face: glyph numbers
+// and widths of UTF-16 code units through the face's own character map, the glyphs a document
+// used, and at the end the embedded font file (every glyph number kept, unused glyphs
+// emptied), the /W widths text and the ToUnicode character map.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "pdf/truetype_tables.h"
+#include "platform/base/object.h"
+#include "platform/graphics/font.h"
+
+namespace quillamy {
+
+class TStream;
+
+class TTTFData : public TObject {
+ public:
+  struct TCharMapEntry {
+    uint16_t Code = 0;
+    uint16_t Glyph = 0;
+    int16_t Width = 0;  // thousandths of an em
+    bool Used = false;
+  };
+
+  // The installed face the system chooses for the name and style. Embed is accepted for the
+  // callers' sake: composite fonts are always embedded.
+  TTTFData(const std::string& FontName, bool Embed, TFontStyles Style);
+  // Any table source (an installed face, or tables made by hand).
+  explicit TTTFData(TFontTableSource Source);
+  std::string ClassName() const override { return "TTTFData"; }
+
+  // The glyph of code unit C, flagged as used; a unit the face does not map answers the
+  // space's glyph (glyph 0 when the face has no space either), flagged instead.
+  uint16_t GetGlyph(uint16_t C);
+  int GetWidth(uint16_t C) const;
+
+  // The font program: every glyph number kept, the glyphs not used (nor needed by a used
+  // composite) emptied; glyph 0 is always kept. A face whose licence forbids subsetting is
+  // written whole.
+  void WriteFontFile(TStream& Stream);
+  std::string FontFile();
+  void WriteToUnicode(TStream& Stream, const std::string& CMapName) const;
+  std::string ToUnicode(const std::string& CMapName) const;
+  std::string GetWidthsText() const;
+
+  // The licence bits of the face's OS/2 table.
+  uint16_t FsType() const { return FFsType; }
+  bool CanEmbed() const { return EmbeddingAllowed(FFsType); }
+
+  int NumGlyphs() const { return FNumGlyphs; }
+  int UnitsPerEm() const { return FUnitsPerEm; }
+  const std::vector<TCharMapEntry>& CharMap() const { return FCharMap; }
+
+ private:
+  void Load();
+  int16_t GlyphWidth(uint16_t Glyph) const;
+  const TCharMapEntry* Find(uint16_t C) const;
+  TCharMapEntry* Find(uint16_t C) { return const_cast<TCharMapEntry*>(static_cast<const TTTFData*>(this)->Find(C)); }
+  std::vector<const TCharMapEntry*> UsedEntries() const;
+
+  TFontTableSource FSource;
+  std::string FCmap, FHead, FHhea, FMaxp;
+  THorizontalMetrics FMetrics;
+  TCmapFormat4 FSubtable;
+  int FNumGlyphs = 0, FUnitsPerEm = 0, FIndexToLocFormat = 0;
+  uint16_t FFsType = 0;
+  std::vector<TCharMapEntry> FCharMap;
+  // Stands for the space when the face maps none: glyph 0.
+  TCharMapEntry FMissingSpace;
+};
+
+}  // namespace quillamy
