@@ -1,104 +1,157 @@
-// A page drawn on the platform's metafile canvas, converted and checked with outside tools.
+// A page drawn on the platform's metafile canvas, converted and checked with outside tools,
+// and compared with the same metafile played onto the raster canvas.
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
 
 #include "pdf/emw_parser.h"
 #include "pdf/pdf_document.h"
 #include "platform/graphics/gdi_consts.h"
 #include "platform/graphics/metafile.h"
 #include "platform/graphics/metafile_canvas.h"
+#include "platform/graphics/raster_canvas.h"
 #include "tests/pdf/pdf_test_support.h"
+#include "tools/pdf_samples/metafile_samples.h"
 
 namespace quillamy {
 namespace {
 
-void DrawPage(TCanvas& C) {
-  C.Pen().SetColor(clBlue);
-  C.Pen().SetWidth(2);
-  C.MoveTo(40, 40);
-  C.LineTo(500, 40);
-  C.Brush().SetColor(clYellow);
-  C.Rectangle(40, 60, 200, 120);
-  C.Ellipse(220, 60, 380, 120);
-  C.RoundRect(400, 60, 540, 120, 20, 20);
-  C.SaveDC();
-  C.IntersectClipRect(40, 130, 120, 170);
-  C.Brush().SetColor(clRed);
-  C.Rectangle(20, 120, 200, 200);
-  C.RestoreDC(-1);
-  C.Brush().SetStyle(bsClear);
-  struct TLine {
-    const char* Face;
-    TFontStyles Style;
-    const char* Text;
-  };
-  const TLine Lines[] = {{"Arial", {}, "Plain Arial text"},
-                         {"Times New Roman", {}, "Times New Roman text"},
-                         {"Courier New", {}, "Courier New text"},
-                         {"Arial", fsBold, "Bold Arial"},
-                         {"Times New Roman", fsItalic, "Italic Times"},
-                         {"Arial", fsUnderline | fsStrikeOut, "Underlined and struck"}};
-  int Y = 220;
-  for (const TLine& L : Lines) {
-    C.Font().SetName(L.Face);
-    C.Font().SetSize(14);
-    C.Font().SetStyle(L.Style);
-    C.TextOut(40, Y, L.Text);
-    Y += 30;
+struct TImage {
+  int Width = 0, Height = 0;
+  std::string Pixels;  // RGB rows
+  TColorRef At(int X, int Y) const {
+    const size_t I = (static_cast<size_t>(Y) * Width + X) * 3;
+    return static_cast<uint8_t>(Pixels[I]) | (static_cast<uint8_t>(Pixels[I + 1]) << 8) |
+           (static_cast<uint8_t>(Pixels[I + 2]) << 16);
   }
-  TLogFont Rotated = C.Font().GetLogFont();
-  Rotated.lfEscapement = Rotated.lfOrientation = 900;
-  Rotated.lfUnderline = Rotated.lfStrikeOut = 0;
-  C.Font().SetLogFont(Rotated);
-  C.TextOut(520, 500, "Rotated");
+};
+
+// A binary PPM (P6, maxval 255) as pdftoppm writes it.
+TImage ReadPpm(const std::filesystem::path& File) {
+  std::ifstream In(File, std::ios::binary);
+  std::string Magic;
+  int Max = 0;
+  TImage I;
+  In >> Magic >> I.Width >> I.Height >> Max;
+  In.get();
+  I.Pixels.resize(static_cast<size_t>(I.Width) * I.Height * 3);
+  In.read(I.Pixels.data(), static_cast<std::streamsize>(I.Pixels.size()));
+  EXPECT_EQ(Magic, "P6");
+  return I;
+}
+
+int Distance(TColorRef A, TColorRef B) {
+  int D = 0;
+  for (int S = 0; S < 24; S += 8)
+    D = std::max(D, std::abs(static_cast<int>((A >> S) & 0xFF) - static_cast<int>((B >> S) & 0xFF)));
+  return D;
 }
 
 class MetafilePage : public testing::TPdfTest {
  protected:
-  std::string Make(bool Emulate) {
+  // Draws, converts and writes "page.pdf"; answers the metafile.
+  void Make(bool Emulate, bool WithText) {
     TPDFDocument D;
     D.SetFileName("page.pdf");
     D.SetResolution(96);
     D.SetEmulateStandardFont(Emulate);
     D.BeginDoc();
     TPDFPage& Page = *D.CurrentPage();
-    TMetafile M;
-    M.SetReferenceDpi(96);
-    M.SetWidth(Page.Width());
-    M.SetHeight(Page.Height());
+    Metafile.SetReferenceDpi(96);
+    Metafile.SetWidth(Page.Width());
+    Metafile.SetHeight(Page.Height());
     {
-      TMetafileCanvas C(M, TDeviceCaps::ForResolution(96, Page.Width(), Page.Height()));
-      DrawPage(C);
+      TMetafileCanvas C(Metafile, TDeviceCaps::ForResolution(96, Page.Width(), Page.Height()));
+      DrawMetafileShapes(C);
+      if (WithText) DrawMetafileText(C);
     }
     TEMWParser P(Page);
-    P.LoadMetafile(M);
+    P.LoadMetafile(Metafile);
     EXPECT_GT(P.Width(), 1);
     P.Execute();
     D.EndDoc();
     ExpectQpdfClean(Path("page.pdf"));
-    return testing::RunTool("pdftotext -layout " + testing::Quote(Path("page.pdf")) + " -").Output;
   }
+  std::string Text(const char* Mode = "-layout") {
+    return testing::RunTool(std::string("pdftotext ") + Mode + " " + testing::Quote(Path("page.pdf")) + " -").Output;
+  }
+  std::string Fonts() { return testing::RunTool("pdffonts " + testing::Quote(Path("page.pdf"))).Output; }
+  TMetafile Metafile;
 };
 
 TEST_F(MetafilePage, TrueTypeFacesConvert) {
-  const std::string Text = Make(false);
+  Make(false, true);
+  const std::string T = Text();
   for (const char* Want : {"Plain Arial text", "Times New Roman text", "Courier New text", "Bold Arial", "Italic Times",
-                           "Underlined and struck"})
-    EXPECT_NE(Text.find(Want), std::string::npos) << Want << "\n" << Text;
-  const std::string Fonts = testing::RunTool("pdffonts " + testing::Quote(Path("page.pdf"))).Output;
-  for (const char* Want :
-       {"LiberationSans ", "LiberationSerif ", "LiberationMono ", "LiberationSans-Bold", "LiberationSerif-Italic"})
-    EXPECT_NE(Fonts.find(Want), std::string::npos) << Want << "\n" << Fonts;
-  const std::string Raw = testing::RunTool("pdftotext -raw " + testing::Quote(Path("page.pdf")) + " -").Output;
-  EXPECT_NE(Raw.find("Rotated"), std::string::npos) << Raw;
+                           "Underlined and struck", "Cyrillic: \xD0\x96\xD1\x83\xD1\x80\xD0\xBD\xD0\xB0\xD0\xBB"})
+    EXPECT_NE(T.find(Want), std::string::npos) << Want << "\n" << T;
+  const std::string F = Fonts();
+  for (const char* Want : {"LiberationSans ", "LiberationSerif ", "LiberationMono ", "LiberationSans-Bold",
+                           "LiberationSerif-Italic", "CID TrueType"})
+    EXPECT_NE(F.find(Want), std::string::npos) << Want << "\n" << F;
+  EXPECT_NE(Text("-raw").find("Rotated"), std::string::npos);
 }
 
 TEST_F(MetafilePage, EmulatedStandardFaces) {
-  const std::string Text = Make(true);
-  EXPECT_NE(Text.find("Plain Arial text"), std::string::npos) << Text;
-  const std::string Fonts = testing::RunTool("pdffonts " + testing::Quote(Path("page.pdf"))).Output;
-  for (const char* Want : {"Helvetica", "Times-Roman", "Courier", "Helvetica-Bold", "Times-Italic"})
-    EXPECT_NE(Fonts.find(Want), std::string::npos) << Want << "\n" << Fonts;
-  EXPECT_EQ(Fonts.find("Liberation"), std::string::npos) << Fonts;
+  Make(true, true);
+  EXPECT_NE(Text().find("Plain Arial text"), std::string::npos);
+  const std::string F = Fonts();
+  for (const char* Want : {"Helvetica ", "Times-Roman", "Courier ", "Helvetica-Bold", "Times-Italic"})
+    EXPECT_NE(F.find(Want), std::string::npos) << Want << "\n" << F;
+  // Only the Cyrillic run needs a TrueType face.
+  EXPECT_NE(F.find("Identity-H"), std::string::npos) << F;
+}
+
+// The PDF rendered by pdftoppm against the metafile played onto the raster canvas: probe
+// points in every shape and clipping area, and a coarse difference of 16-pixel blocks.
+TEST_F(MetafilePage, RendersLikeTheRasterCanvas) {
+  Make(false, false);
+  ASSERT_EQ(testing::RunTool("pdftoppm -r 96 -singlefile " + testing::Quote(Path("page.pdf")) + " " +
+                             testing::Quote(Path("page")))
+                .Status,
+            0);
+  const TImage Pdf = ReadPpm(Path("page.ppm"));
+  const int W = Metafile.GetWidth(), H = Metafile.GetHeight();
+  // The page is 793.3 pixels wide: the rasteriser rounds up.
+  ASSERT_GE(Pdf.Width, W);
+  ASSERT_GE(Pdf.Height, H);
+  TRasterCanvas Raster(W, H, TDeviceCaps::ForResolution(96, W, H));
+  Raster.Draw(0, 0, Metafile);
+  struct TProbe {
+    const char* Name;
+    int X, Y;
+    TColorRef Want;
+  };
+  const TProbe Probes[] = {{"rectangle", 100, 90, clYellow},
+                           {"ellipse", 300, 90, clYellow},
+                           {"round rectangle", 470, 90, clYellow},
+                           {"polygon", 60, 190, clYellow},
+                           {"inside the clipping", 270, 140, clRed},
+                           {"the excluded hole", 300, 170, clWhite},
+                           {"outside the clipping", 500, 200, clWhite},
+                           {"after the restore", 390, 170, clLime},
+                           {"line", 300, 40, clBlue},
+                           {"background", 700, 700, clWhite}};
+  for (const TProbe& P : Probes) {
+    EXPECT_LE(Distance(Pdf.At(P.X, P.Y), P.Want), 40) << P.Name << " in the PDF";
+    EXPECT_LE(Distance(Raster.GetDevicePixel(P.X, P.Y), P.Want), 40) << P.Name << " on the raster canvas";
+  }
+  int Blocks = 0, Differ = 0;
+  for (int BY = 0; BY + 16 <= 240; BY += 16)
+    for (int BX = 0; BX + 16 <= 560; BX += 16) {
+      long Sum[2] = {0, 0};
+      for (int Y = BY; Y < BY + 16; ++Y)
+        for (int X = BX; X < BX + 16; ++X) {
+          const TColorRef A = Pdf.At(X, Y), B = Raster.GetDevicePixel(X, Y);
+          Sum[0] += (A & 0xFF) + ((A >> 8) & 0xFF) + ((A >> 16) & 0xFF);
+          Sum[1] += (B & 0xFF) + ((B >> 8) & 0xFF) + ((B >> 16) & 0xFF);
+        }
+      ++Blocks;
+      if (std::abs(Sum[0] - Sum[1]) / (16 * 16 * 3) > 24) ++Differ;
+    }
+  EXPECT_LE(Differ, Blocks / 50) << Differ << " of " << Blocks << " blocks differ";
 }
 
 }  // namespace

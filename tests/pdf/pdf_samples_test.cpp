@@ -32,7 +32,7 @@ TEST_F(PdfSamples, EveryFileSatisfiesTheOutsideReaders) {
         RunTool("pdftotext" + std::string(Protected ? " -upw user" : "") + " " + Quote(File) + " -");
     EXPECT_EQ(Text.Status, 0) << Text.Output;
   }
-  EXPECT_EQ(Files, 14);
+  EXPECT_EQ(Files, 17);
   EXPECT_TRUE(
       std::regex_search(RunTool("pdfinfo " + Quote(Path("out/page_sizes.pdf"))).Output, std::regex("Pages: +38\n")));
   EXPECT_NE(

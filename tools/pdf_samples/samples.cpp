@@ -7,6 +7,7 @@
 #include "pdf/pdf_page.h"
 #include "platform/base/date_time.h"
 #include "platform/base/random.h"
+#include "tools/pdf_samples/metafile_samples.h"
 
 namespace quillamy {
 
@@ -197,6 +198,16 @@ std::vector<TPdfSample> MakeSamples() {
          D.DocumentInfo().Author = "Sample author \xE9\x80";
        },
        Colours},
+      {"metafile_shapes.pdf", "shapes and clipping drawn on the page's metafile canvas",
+       [](TPDFDocument& D) { D.SetResolution(96); }, MetafileShapesPage},
+      {"metafile_text.pdf", "text in TrueType faces, styles and a rotated run, through the metafile",
+       [](TPDFDocument& D) { D.SetResolution(96); }, MetafileTextPage},
+      {"metafile_text_standard.pdf", "the metafile text page with the standard fonts standing in",
+       [](TPDFDocument& D) {
+         D.SetResolution(96);
+         D.SetEmulateStandardFont(true);
+       },
+       MetafileTextPage},
   };
   S.push_back(Protected("protected_40.pdf", kl40, {coPrint, coCopyInformation}));
   S.back().Description = "RC4 40-bit, passwords user and owner, print and copy allowed";

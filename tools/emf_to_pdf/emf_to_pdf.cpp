@@ -1,0 +1,63 @@
+// emf-to-pdf IN.emf|IN.wmf OUT.pdf [--resolution N]: converts one metafile into a one-page PDF
+// through the page converter (a developer tool). The page is A4, turned to landscape for a
+// wide picture; the metafile's device pixels map onto drawing units at N per inch.
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <string>
+
+#include "pdf/emw_parser.h"
+#include "pdf/pdf_document.h"
+#include "platform/base/exceptions.h"
+#include "platform/base/streams.h"
+#include "platform/graphics/metafile.h"
+
+int main(int argc, char** argv) {
+  using namespace quillamy;
+  std::string In, Out;
+  int Resolution = 72;
+  for (int I = 1; I < argc; ++I) {
+    const std::string A = argv[I];
+    if (A == "--resolution" && I + 1 < argc) {
+      Resolution = std::atoi(argv[++I]);
+    } else if (In.empty()) {
+      In = A;
+    } else if (Out.empty()) {
+      Out = A;
+    } else {
+      In.clear();
+      break;
+    }
+  }
+  if (In.empty() || Out.empty()) {
+    std::fprintf(stderr, "usage: emf-to-pdf IN.emf OUT.pdf [--resolution N]\n");
+    return 2;
+  }
+  try {
+    TMetafile Metafile;
+    {
+      TFileStream Stream(In, fmOpenRead);
+      Metafile.LoadFromStream(Stream);
+    }
+    TPDFDocument D;
+    D.SetResolution(Resolution);
+    D.SetFileName(Out);
+    D.Compression = ctFlate;
+    D.BeginDoc();
+    try {
+      TPDFPage& Page = *D.CurrentPage();
+      if (Metafile.GetWidth() > Metafile.GetHeight()) Page.SetOrientation(1);
+      TEMWParser Parser(Page);
+      Parser.LoadData(Metafile.Data());  // resolution from the header
+      if (Parser.Width() >= 1 && Parser.Height() >= 1) Parser.Execute();
+      D.EndDoc();
+    } catch (...) {
+      D.Abort();
+      throw;
+    }
+  } catch (const std::exception& E) {
+    std::fprintf(stderr, "emf-to-pdf: %s\n", E.what());
+    return 1;
+  }
+  return 0;
+}
