@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "model/rv_break_item.h"
 #include "model/rv_item_kinds.h"
 #include "model/rv_rtf_reader_properties.h"
 #include "model/rv_str_funcs.h"
@@ -397,10 +398,11 @@ void TCustomRVData::AddUnicodeTextTag(const std::string& Text, int32_t StyleNo, 
 void TCustomRVData::AddBreakItem(uint8_t LineWidth, uint8_t Style, TColor Color, const TRVTag& Tag) {
   auto Item = CreateItemForStyleNo(rvsBreak, this);
   if (!Item) return;
-  // The break item's own fields are set through its extra properties once that kind exists.
-  (void)LineWidth;
-  (void)Style;
-  (void)Color;
+  if (auto* Break = dynamic_cast<TRVBreakItemInfo*>(Item.get())) {
+    Break->LineWidth = LineWidth;
+    Break->Style = Style <= bls3D ? static_cast<TRVBreakLineStyle>(Style) : blsLine;
+    Break->Color = Color;
+  }
   Item->ParaNo = 0;
   Item->Tag = CopyTag(Tag, TagsArePChars());
   AddItem(std::string(), std::move(Item));

@@ -3,7 +3,9 @@
 #include <map>
 #include <vector>
 
+#include "model/rv_break_item.h"
 #include "model/rv_data.h"
+#include "model/rv_tab_item.h"
 #include "platform/base/exceptions.h"
 
 namespace quillamy {
@@ -15,9 +17,14 @@ struct TViruZoviItemTypeInfo {
   TRVItemClass ItemClass;
 };
 
+// The model's own item units.
+std::map<int32_t, TRVItemClass> StandardKinds() {
+  return {{rvsBreak, ItemClassOf<TRVBreakItemInfo>()}, {rvsTab, ItemClassOf<TRVTabItemInfo>()}};
+}
+
 struct TItemKinds {
   TRVItemClass TextItemClass = ItemClassOf<TRVTextItemInfo>();
-  std::map<int32_t, TRVItemClass> BuiltIn;
+  std::map<int32_t, TRVItemClass> BuiltIn = StandardKinds();
   std::vector<TViruZoviItemTypeInfo> Registered;
 };
 
@@ -67,6 +74,7 @@ void ResetItemKinds() {
   auto& K = Kinds();
   K.TextItemClass = ItemClassOf<TRVTextItemInfo>();
   K.Registered.clear();
+  K.BuiltIn = StandardKinds();
 }
 
 std::unique_ptr<TCustomRVItemInfo> CreateItemForStyleNo(int32_t StyleNo, TCustomRVData* RVData) {

@@ -109,6 +109,10 @@ class TRVStyle : public TPersistent {
   bool UseSound = true;
   TColor LiveSpellingColor = clRed;
   TCursor JumpCursor = crJump;
+  // Frame of the current item, and the selection colours items draw with.
+  TColor CurrentItemColor = clNone;
+  TColor SelColor = clHighlight;
+  TColor InactiveSelColor = clHighlight;
 
  private:
   std::unique_ptr<TFontInfos> TextStyles_;

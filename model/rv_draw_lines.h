@@ -1,0 +1,139 @@
+// Draw lines: the pieces of items that formatting places on a screen or a page, their list
+// (with a run of freed slots that partial reformatting refills in place), and the page parts
+// of a picture or control that printing splits over several pages.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "model/rv_types.h"
+#include "platform/base/object.h"
+
+namespace quillamy {
+
+class TRVItemList;
+class TRVRectItemInfo;
+
+class TRVDrawLineInfo : public TObject {
+ public:
+  TRVDrawLineInfo() = default;
+  std::string ClassName() const override { return "TRVDrawLineInfo"; }
+  // Sets the place and size through the (overridable) setters.
+  void InitAt(int32_t ALeft, int32_t ATop, int32_t AWidth, int32_t AHeight, int32_t AItemNo, bool AFromNewLine);
+  static std::unique_ptr<TRVDrawLineInfo> CreateAt(int32_t ALeft, int32_t ATop, int32_t AWidth, int32_t AHeight,
+                                                   int32_t AItemNo, bool AFromNewLine);
+
+  virtual void SetPlace(int32_t ALeft, int32_t ATop, int32_t AItemNo, bool AFromNewLine);
+  virtual void SetExtent(int32_t AWidth, int32_t AHeight);
+  // A plain piece is never split over pages.
+  virtual bool StartPageSplit() { return false; }
+  virtual bool CanBreakAtHeight(int32_t AHeight) const {
+    (void)AHeight;
+    return false;
+  }
+  virtual bool BreakAtHeight(int32_t AHeight) {
+    (void)AHeight;
+    return false;
+  }
+
+  int32_t SpaceBefore = 0;
+  int32_t Left = 0;
+  int32_t Top = 0;
+  int32_t Width = 0;
+  int32_t Height = 0;
+  int32_t ItemNo = 0;
+  int32_t Offs = 0;
+  int32_t Length = 0;
+  int32_t ExtraSpaceBelow = 0;
+  bool FromNewLine = false;
+};
+
+// The draw lines of one formatted data, owning its records. Slots of the pending run hold
+// null until InsertLine refills them.
+class TRVDrawLines {
+ public:
+  int Count() const { return static_cast<int>(Lines_.size()); }
+  TRVDrawLineInfo* GetLine(int Index) const;
+  TRVDrawLineInfo* operator[](int Index) const { return GetLine(Index); }
+  // Replaces the entry and hands the old one back to the caller.
+  std::unique_ptr<TRVDrawLineInfo> PutLine(int Index, std::unique_ptr<TRVDrawLineInfo> Line);
+  void Add(std::unique_ptr<TRVDrawLineInfo> Line) { Lines_.push_back(std::move(Line)); }
+  void Clear();
+
+  // While a run is pending, Index must be DeletedStart (the next free slot); otherwise a new
+  // slot is inserted (0..Count).
+  void InsertLine(int Index, std::unique_ptr<TRVDrawLineInfo> Line);
+  // While a run is pending, Index must be DeletedStart - 1 (the slot joins the run).
+  void DeleteLine(int Index);
+  // Frees First..Last and makes their slots the pending run; Last = First - 1 is an empty run.
+  void FreeRangeForReuse(int First, int Last);
+  void DropUnusedSlots();
+  // Removes slots First..Last; entries still held there are freed.
+  void RemoveRange(int First, int Last);
+
+  int DeletedStart() const { return DeletedStart_; }
+  int DeletedCount() const { return DeletedCount_; }
+
+  // The characters piece Index shows of its item's text (whole characters of Unicode items).
+  std::string GetLineText(int Index, const TRVItemList& Items) const;
+  // Count characters from character From (1-based) of the piece, cut at the piece's end.
+  std::string GetLineTextPart(int Index, const TRVItemList& Items, int From, int Count) const;
+
+ private:
+  void CheckIndex(int Index, int Limit) const;
+  std::vector<std::unique_ptr<TRVDrawLineInfo>> Lines_;
+  int DeletedStart_ = -1;
+  int DeletedCount_ = 0;
+};
+
+// One page part of an item printed over several pages.
+class TRVMultiDrawItemPart : public TObject {
+ public:
+  std::string ClassName() const override { return "TRVMultiDrawItemPart"; }
+  // The position inside the item that a soft page break before this part stands for.
+  virtual int32_t GetSoftPageBreakValue() const { return -1; }
+  int32_t Height = 0;
+};
+
+class TRVMultiDrawItemInfo : public TRVDrawLineInfo {
+ public:
+  std::string ClassName() const override { return "TRVMultiDrawItemInfo"; }
+  std::vector<std::unique_ptr<TRVMultiDrawItemPart>> Parts;
+};
+
+class TRVImagePrintPart : public TRVMultiDrawItemPart {
+ public:
+  std::string ClassName() const override { return "TRVImagePrintPart"; }
+  int32_t GetSoftPageBreakValue() const override { return ImgTop; }
+  int32_t ImgTop = 0;
+  int32_t ImgHeight = 0;
+};
+
+// A picture or control split over pages; heights from the printing code are device pixels.
+class TRVMultiImagePrintInfo : public TRVMultiDrawItemInfo {
+ public:
+  TRVMultiImagePrintInfo(TRVRectItemInfo* AItem, const TRVScreenDeviceRes& Res) : ScreenDeviceRes(Res), Item(AItem) {}
+  std::string ClassName() const override { return "TRVMultiImagePrintInfo"; }
+
+  // The size was fixed at creation.
+  void SetExtent(int32_t AWidth, int32_t AHeight) override {
+    (void)AWidth;
+    (void)AHeight;
+  }
+  bool StartPageSplit() override;
+  bool CanBreakAtHeight(int32_t AHeight) const override;
+  bool BreakAtHeight(int32_t AHeight) override;
+  const TRVImagePrintPart* ImagePart(int PartNo) const;
+
+  TRVScreenDeviceRes ScreenDeviceRes;
+  TRVRectItemInfo* Item = nullptr;
+
+ private:
+  int32_t ToScreenY(int32_t DeviceHeight) const;
+  int32_t ToDeviceY(int32_t ScreenHeight) const;
+  void AddPart(int32_t ImgTop, int32_t ImgHeight);
+};
+
+}  // namespace quillamy

@@ -1,0 +1,121 @@
+#include "model/rv_draw_lines.h"
+
+#include <gtest/gtest.h>
+
+#include "model/rv_item.h"
+#include "platform/base/exceptions.h"
+
+namespace quillamy {
+namespace {
+
+std::unique_ptr<TRVDrawLineInfo> Line(int ItemNo) {
+  return TRVDrawLineInfo::CreateAt(0, ItemNo * 10, 5, 10, ItemNo, true);
+}
+
+TRVDrawLines MakeLines(int Count) {
+  TRVDrawLines L;
+  for (int I = 0; I < Count; ++I) L.Add(Line(I));
+  return L;
+}
+
+TEST(DrawLines, ReusedSlotsKeepTheLength) {
+  TRVDrawLines L = MakeLines(10);
+  L.FreeRangeForReuse(5, 7);
+  EXPECT_EQ(L.DeletedStart(), 5);
+  EXPECT_EQ(L.DeletedCount(), 3);
+  EXPECT_EQ(L.GetLine(6), nullptr);  // freed slots hold nothing
+  for (int I = 5; I <= 7; ++I) L.InsertLine(I, Line(100 + I));
+  L.DropUnusedSlots();
+  ASSERT_EQ(L.Count(), 10);
+  EXPECT_EQ(L.GetLine(7)->ItemNo, 107);
+  EXPECT_EQ(L.GetLine(8)->ItemNo, 8);
+}
+
+TEST(DrawLines, UnusedSlotsAreDroppedInOneMove) {
+  TRVDrawLines L = MakeLines(10);
+  L.FreeRangeForReuse(5, 7);
+  L.InsertLine(5, Line(50));
+  L.DropUnusedSlots();
+  ASSERT_EQ(L.Count(), 8);
+  EXPECT_EQ(L.GetLine(5)->ItemNo, 50);
+  EXPECT_EQ(L.GetLine(6)->ItemNo, 8);
+  EXPECT_EQ(L.DeletedCount(), 0);
+}
+
+TEST(DrawLines, InsertionsBeyondTheRunAddSlotsAndDeletionsJoinIt) {
+  TRVDrawLines L = MakeLines(4);
+  L.FreeRangeForReuse(1, 1);
+  L.InsertLine(1, Line(11));
+  L.InsertLine(2, Line(12));  // run used up: a real insertion
+  EXPECT_EQ(L.Count(), 5);
+  L.FreeRangeForReuse(2, 2);
+  L.DeleteLine(1);  // the slot before the run joins it
+  EXPECT_EQ(L.DeletedStart(), 1);
+  EXPECT_EQ(L.DeletedCount(), 2);
+  L.DropUnusedSlots();
+  EXPECT_EQ(L.Count(), 3);
+}
+
+TEST(DrawLines, IndexPreconditionsAreChecked) {
+  TRVDrawLines L = MakeLines(6);
+  L.FreeRangeForReuse(2, 3);
+  EXPECT_THROW(L.InsertLine(4, Line(9)), EListError);  // must be DeletedStart
+  EXPECT_THROW(L.DeleteLine(3), EListError);           // must be DeletedStart - 1
+  L.DropUnusedSlots();
+  EXPECT_THROW(L.InsertLine(9, Line(9)), EListError);
+  EXPECT_THROW(L.FreeRangeForReuse(3, 7), EListError);
+  L.FreeRangeForReuse(2, 1);  // an empty run frees nothing
+  EXPECT_EQ(L.DeletedCount(), 0);
+  EXPECT_NE(L.GetLine(2), nullptr);
+}
+
+// A picture-like item whose content height and printing mode the tests choose.
+class TTallItem : public TRVRectItemInfo {
+ public:
+  TTallItem(int32_t H, int32_t Min) : TRVRectItemInfo(nullptr), H_(H) { MinHeightOnPage = Min; }
+  TRVItemClass ItemClass() const override { return nullptr; }
+  int32_t GetContentHeight(const TRVStyle*) const override { return H_; }
+  bool TestStyledTrait(TRVItemStyledTrait Trait, const TRVStyle* S) const override {
+    return Trait == stPrintAsBitmap ? true : TRVRectItemInfo::TestStyledTrait(Trait, S);
+  }
+
+ private:
+  int32_t H_;
+};
+
+TEST(MultiImagePrintInfo, SplitsOnlyWhereBothPartsKeepTheMinimum) {
+  TTallItem Item(1000, 100);
+  TRVScreenDeviceRes Res;  // 96 on both sides
+  TRVMultiImagePrintInfo Info(&Item, Res);
+  EXPECT_THROW(Info.BreakAtHeight(500), EViruZoviError);
+  ASSERT_TRUE(Info.StartPageSplit());
+  EXPECT_FALSE(Info.CanBreakAtHeight(950));
+  EXPECT_FALSE(Info.BreakAtHeight(950));
+  EXPECT_TRUE(Info.CanBreakAtHeight(900));
+  ASSERT_TRUE(Info.BreakAtHeight(900));
+  ASSERT_EQ(Info.Parts.size(), 2u);
+  EXPECT_EQ(Info.ImagePart(0)->ImgHeight, 900);
+  EXPECT_EQ(Info.ImagePart(1)->ImgTop, 900);
+  EXPECT_EQ(Info.ImagePart(1)->ImgHeight, 100);
+  EXPECT_EQ(Info.ImagePart(1)->GetSoftPageBreakValue(), 900);
+  EXPECT_TRUE(Info.CanBreakAtHeight(1200));  // fits whole
+  EXPECT_FALSE(Info.CanBreakAtHeight(50));   // below the minimum
+}
+
+TEST(MultiImagePrintInfo, DeviceHeightsAreConvertedToScreenPixels) {
+  TTallItem Item(1000, 100);
+  TRVScreenDeviceRes Res{96, 96, 600, 600, 0, 0};
+  TRVMultiImagePrintInfo Info(&Item, Res);
+  Info.SetExtent(1, 1);
+  ASSERT_TRUE(Info.StartPageSplit());
+  EXPECT_EQ(Info.Parts[0]->Height, 6250);
+  ASSERT_TRUE(Info.BreakAtHeight(3125));  // 500 screen pixels
+  EXPECT_EQ(Info.ImagePart(0)->ImgHeight, 500);
+  EXPECT_EQ(Info.Parts[1]->Height, 3125);
+  TTallItem NoMin(1000, 0);
+  TRVMultiImagePrintInfo Plain(&NoMin, Res);
+  EXPECT_FALSE(Plain.StartPageSplit());
+}
+
+}  // namespace
+}  // namespace quillamy
