@@ -140,6 +140,8 @@ inline std::string Raw(const std::u16string& S) { return Utf16ToRawLE(S); }
 // paragraph styles 0 and 1 (default text style 1).
 inline std::unique_ptr<TRVStyle> MakeStyle() {
   auto S = std::make_unique<TRVStyle>();
+  S->TextStyles().Clear();
+  S->ParaStyles().Clear();
   S->TextStyles().Add()->Charset = ANSI_CHARSET;
   auto* U = S->TextStyles().Add();
   U->Unicode = true;

@@ -1,0 +1,153 @@
+#include "platform/settings/ini_file.h"
+
+#include <charconv>
+
+#include "platform/base/streams.h"
+#include "platform/base/string_list.h"
+
+namespace quillamy {
+
+int32_t TCustomIniFile::ReadInteger(const std::string& Section, const std::string& Key, int32_t Default) const {
+  std::string S = ReadString(Section, Key, "");
+  if (S.empty()) return Default;
+  const char* B = S.data();
+  const char* E = S.data() + S.size();
+  int Base = 10;
+  bool Neg = false;
+  if (*B == '-') {
+    Neg = true;
+    ++B;
+  }
+  if (B < E && *B == '$') {
+    Base = 16;
+    ++B;
+  }
+  int64_t V = 0;
+  auto R = std::from_chars(B, E, V, Base);
+  if (R.ec != std::errc() || R.ptr != E || B == E) return Default;
+  if (Neg) V = -V;
+  if (Base == 16 && V > INT32_MAX && V <= int64_t(UINT32_MAX)) V = static_cast<int32_t>(static_cast<uint32_t>(V));
+  if (V < INT32_MIN || V > INT32_MAX) return Default;
+  return static_cast<int32_t>(V);
+}
+
+void TCustomIniFile::WriteInteger(const std::string& Section, const std::string& Key, int32_t Value) {
+  WriteString(Section, Key, std::to_string(Value));
+}
+
+bool TCustomIniFile::ReadBool(const std::string& Section, const std::string& Key, bool Default) const {
+  return ReadInteger(Section, Key, Default ? 1 : 0) != 0;
+}
+
+void TCustomIniFile::WriteBool(const std::string& Section, const std::string& Key, bool Value) {
+  WriteString(Section, Key, Value ? "1" : "0");
+}
+
+TMemIniFile::TMemIniFile(std::filesystem::path FileName) : FileName_(std::move(FileName)) {
+  std::error_code Ec;
+  if (!FileName_.empty() && std::filesystem::exists(FileName_, Ec)) {
+    TMemoryStream M;
+    M.LoadFromFile(FileName_);
+    SetText(M.DataString());
+  }
+}
+
+const TMemIniFile::TSection* TMemIniFile::FindSection(const std::string& Name) const {
+  for (const TSection& S : Sections_)
+    if (SameText(S.Name, Name)) return &S;
+  return nullptr;
+}
+
+TMemIniFile::TSection* TMemIniFile::FindSection(const std::string& Name) {
+  return const_cast<TSection*>(static_cast<const TMemIniFile*>(this)->FindSection(Name));
+}
+
+std::string TMemIniFile::ReadString(const std::string& Section, const std::string& Key,
+                                    const std::string& Default) const {
+  if (const TSection* S = FindSection(Section))
+    for (const TEntry& E : S->Entries)
+      if (SameText(E.Key, Key)) return E.Value;
+  return Default;
+}
+
+void TMemIniFile::WriteString(const std::string& Section, const std::string& Key, const std::string& Value) {
+  TSection* S = FindSection(Section);
+  if (!S) {
+    Sections_.push_back({Section, {}});
+    S = &Sections_.back();
+  }
+  for (TEntry& E : S->Entries)
+    if (SameText(E.Key, Key)) {
+      E.Value = Value;
+      return;
+    }
+  S->Entries.push_back({Key, Value});
+}
+
+bool TMemIniFile::ValueExists(const std::string& Section, const std::string& Key) const {
+  if (const TSection* S = FindSection(Section))
+    for (const TEntry& E : S->Entries)
+      if (SameText(E.Key, Key)) return true;
+  return false;
+}
+
+void TMemIniFile::DeleteKey(const std::string& Section, const std::string& Key) {
+  if (TSection* S = FindSection(Section))
+    std::erase_if(S->Entries, [&](const TEntry& E) { return SameText(E.Key, Key); });
+}
+
+void TMemIniFile::EraseSection(const std::string& Section) {
+  std::erase_if(Sections_, [&](const TSection& S) { return SameText(S.Name, Section); });
+}
+
+std::vector<std::string> TMemIniFile::ReadSection(const std::string& Section) const {
+  std::vector<std::string> Keys;
+  if (const TSection* S = FindSection(Section))
+    for (const TEntry& E : S->Entries) Keys.push_back(E.Key);
+  return Keys;
+}
+
+std::string TMemIniFile::GetText() const {
+  std::string T;
+  for (const TSection& S : Sections_) {
+    T += "[" + S.Name + "]\r\n";
+    for (const TEntry& E : S.Entries) {
+      // A line break inside a value would start a line of its own when read back.
+      std::string V = E.Value;
+      for (char& C : V)
+        if (C == '\r' || C == '\n') C = ' ';
+      T += E.Key + "=" + V + "\r\n";
+    }
+  }
+  return T;
+}
+
+void TMemIniFile::SetText(const std::string& Text) {
+  Sections_.clear();
+  TSection* Current = nullptr;
+  size_t Pos = 0;
+  while (Pos < Text.size()) {
+    size_t End = Text.find('\n', Pos);
+    if (End == std::string::npos) End = Text.size();
+    std::string Line = Text.substr(Pos, End - Pos);
+    Pos = End + 1;
+    if (!Line.empty() && Line.back() == '\r') Line.pop_back();
+    if (Line.size() >= 2 && Line.front() == '[' && Line.back() == ']') {
+      std::string Name = Line.substr(1, Line.size() - 2);
+      Current = FindSection(Name);
+      if (!Current) {
+        Sections_.push_back({Name, {}});
+        Current = &Sections_.back();
+      }
+      continue;
+    }
+    size_t Eq = Line.find('=');
+    if (!Current || Eq == std::string::npos || Eq == 0) continue;
+    WriteString(Current->Name, Line.substr(0, Eq), Line.substr(Eq + 1));
+    Current = FindSection(Current->Name);
+  }
+}
+
+void TMemIniFile::UpdateFile() const { WriteFileAtomically(FileName_, GetText()); }
+
+}  // namespace quillamy
