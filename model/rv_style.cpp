@@ -266,10 +266,11 @@ void TRVStyle::SaveCSSToStream(TStream& Stream, TRVSaveCSSOptions Options) const
     if (F.Jump && (Hover != clNone || F.HoverBackColor != clNone)) {
       WriteStrToStream(Stream, Format("a.rvts%d:hover {", {int64_t(I)}));
       const bool PlainBase = !Base || !Base->Jump;
-      if ((PlainBase && Hover != clNone) || (Base && GetHoverColor(Base->HoverColor) != Hover))
+      // No hover colour against a base that has one has no CSS value: nothing is written.
+      if (Hover != clNone && (PlainBase || GetHoverColor(Base->HoverColor) != Hover))
         WriteStrToStream(Stream, Format(" color: %s;", {ColorToHTML(Hover, false)}));
       if ((PlainBase && F.HoverBackColor != clNone) || (Base && Base->HoverBackColor != F.HoverBackColor))
-        WriteStrToStream(Stream, Format(" background-color: %s;", {ColorToHTML(F.HoverBackColor, false)}));
+        WriteStrToStream(Stream, Format(" background-color: %s;", {ColorToHTMLOrTransparent(F.HoverBackColor)}));
       WriteLineToStream(Stream, " }");
     }
   }
