@@ -217,9 +217,14 @@ void TRVStyleTemplateCollection::MakeUniqueName(TRVStyleTemplate& Template) {
   if (Count() == 1 && Items(0) == &Template) NameCounter_ = 0;
   if (NameCounter_ == INT32_MAX) NameCounter_ = 0;
   std::string Name;
-  for (;;) {
+  for (int Tries = 0;; ++Tries) {
     ++NameCounter_;
-    Name = Format(DefStyleName, {int64_t(NameCounter_)});
+    // A pattern without a number (or not a valid pattern) must not make us loop for ever.
+    try {
+      Name = Format(Tries <= Count() ? DefStyleName : "Style %d", {int64_t(NameCounter_)});
+    } catch (const EConvertError&) {
+      Name = Format("Style %d", {int64_t(NameCounter_)});
+    }
     bool Used = false;
     for (int I = 0; I < Count() && !Used; ++I) Used = Items(I) != &Template && Items(I)->GetName() == Name;
     if (!Used) break;

@@ -147,6 +147,15 @@ TEST(StyleTemplates, NamesIdsAndNormal) {
   SetRandomGenerator(nullptr);
 }
 
+TEST(StyleTemplates, NamePatternsWithoutANumberStillEnd) {
+  TRVStyle S;
+  S.StyleTemplates().DefStyleName = "Fixed";
+  EXPECT_EQ(S.StyleTemplates().Add()->GetName(), "Fixed");
+  EXPECT_EQ(S.StyleTemplates().Add()->GetName(), "Style 5");
+  S.StyleTemplates().DefStyleName = "%s";
+  EXPECT_EQ(S.StyleTemplates().Add()->GetName(), "Style 6");
+}
+
 TEST(StyleTemplates, CircularParentsAreRefused) {
   TRVStyle S;
   TRVStyleTemplateCollection& C = S.StyleTemplates();

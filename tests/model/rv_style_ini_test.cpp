@@ -181,21 +181,5 @@ TEST(IniStore, ListStyleKeepsStartFromAndLegalNumbering) {
   EXPECT_EQ(M.GetStyleName(), "List Style");
 }
 
-TEST(IniFile, TextFormRoundTripsAndSkipsJunk) {
-  TMemIniFile Ini;
-  Ini.WriteString("One", "A", "1=2");
-  Ini.WriteString("Two", "B", "line\r\nbreak");
-  Ini.WriteString("one", "c", "x");
-  EXPECT_EQ(Ini.GetText(), "[One]\r\nA=1=2\r\nc=x\r\n[Two]\r\nB=line  break\r\n");
-  TMemIniFile Back;
-  Back.SetText("junk\n[One]\nA=1=2\n=novalue\nnoequals\n[Two]\r\nB=z");
-  EXPECT_EQ(Back.ReadString("one", "a", ""), "1=2");
-  EXPECT_EQ(Back.ReadString("Two", "B", ""), "z");
-  EXPECT_EQ(Back.ReadSection("One").size(), 1u);
-  EXPECT_EQ(Back.ReadInteger("Two", "B", 7), 7);
-  Back.WriteString("Two", "N", "$1FFFFFFF");
-  EXPECT_EQ(Back.ReadInteger("Two", "N", 0), clNone);
-}
-
 }  // namespace
 }  // namespace quillamy

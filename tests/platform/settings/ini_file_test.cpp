@@ -1,0 +1,45 @@
+#include "platform/settings/ini_file.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/base/colors.h"
+
+namespace quillamy {
+namespace {
+
+TEST(IniFile, TextFormRoundTripsAndSkipsJunk) {
+  TMemIniFile Ini;
+  Ini.WriteString("One", "A", "1=2");
+  Ini.WriteString("Two", "B", "line\r\nbreak");
+  Ini.WriteString("one", "c", "x");
+  EXPECT_EQ(Ini.GetText(), "[One]\r\nA=1=2\r\nc=x\r\n[Two]\r\nB=line  break\r\n");
+  TMemIniFile Back;
+  Back.SetText("junk\n[One]\nA=1=2\n=novalue\nnoequals\n[Two]\r\nB=z");
+  EXPECT_EQ(Back.ReadString("one", "a", ""), "1=2");
+  EXPECT_EQ(Back.ReadString("Two", "B", ""), "z");
+  EXPECT_EQ(Back.ReadSection("One").size(), 1u);
+  EXPECT_EQ(Back.ReadInteger("Two", "B", 7), 7);
+  Back.WriteString("Two", "N", "$1FFFFFFF");
+  EXPECT_EQ(Back.ReadInteger("Two", "N", 0), 0x1FFFFFFF);
+}
+
+TEST(IniFile, UpdateFileWritesWhatLoadsBack) {
+  const auto Path = std::filesystem::temp_directory_path() / ("quillamy_ini_" + std::to_string(::getpid()) + ".ini");
+  {
+    TMemIniFile Ini(Path);
+    Ini.WriteInteger("S", "N", -5);
+    Ini.WriteBool("S", "B", true);
+    Ini.UpdateFile();
+  }
+  TMemIniFile Back(Path);
+  EXPECT_EQ(Back.ReadInteger("S", "N", 0), -5);
+  EXPECT_TRUE(Back.ReadBool("S", "B", false));
+  Back.EraseSection("s");
+  EXPECT_FALSE(Back.ValueExists("S", "N"));
+  std::filesystem::remove(Path);
+}
+
+}  // namespace
+}  // namespace quillamy
