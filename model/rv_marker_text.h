@@ -1,0 +1,24 @@
+// The texts of list markers: numbers as letters and roman numerals, the marker pattern over
+// the numbers of the levels, and the conversions of symbol-font bullets for plain text and
+// HTML.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace quillamy {
+
+// Bijective base 26: 1 a, 26 z, 27 aa; empty for N <= 0.
+std::string NumberToLetters(int32_t N, bool Upper);
+// Greedy numerals without an upper limit (4000 MMMM); "?" for N <= 0.
+std::string NumberToRoman(int32_t N, bool Lower = false);
+// The marker pattern (document data) over the level texts: %n:s, %s and %% only. A pattern
+// the formatter refuses gives an empty text, never an error.
+std::string FormatMarkerPattern(const std::string& Pattern, const std::vector<std::string>& LevelTexts);
+// Symbol-font bullets as plain text ($B7 -> "*", $DE -> "=>", ...).
+std::string SymbolBulletToPlainText(const std::string& S);
+// The Unicode code point of a Wingdings character code.
+char32_t WingdingsToUnicode(uint8_t Code);
+
+}  // namespace quillamy

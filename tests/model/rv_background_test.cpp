@@ -1,0 +1,99 @@
+#include "model/rv_background.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/graphics/bitmap.h"
+
+namespace quillamy {
+namespace {
+
+TEST(Background, StyleMappingBothWays) {
+  TRVBackground B(false);
+  const struct {
+    TBackgroundStyle Style;
+    TRVItemBackgroundStyle Item;
+  } ToItem[] = {{bsNoBitmap, rvbsColor},
+                {bsStretched, rvbsStretched},
+                {bsTiled, rvbsTiled},
+                {bsTiledAndScrolled, rvbsTiled},
+                {bsCentered, rvbsCentered}};
+  for (const auto& C : ToItem) {
+    B.Style = C.Style;
+    EXPECT_EQ(B.GetItemBackStyle(), C.Item) << int{C.Style};
+  }
+  const struct {
+    TRVItemBackgroundStyle Item;
+    TBackgroundStyle Style;
+  } FromItem[] = {
+      {rvbsColor, bsNoBitmap}, {rvbsStretched, bsStretched}, {rvbsTiled, bsTiled}, {rvbsCentered, bsCentered}};
+  for (const auto& C : FromItem) {
+    B.SetItemBackStyle(C.Item);
+    EXPECT_EQ(B.Style, C.Style) << int{C.Item};
+  }
+}
+
+TEST(Background, EmptinessAndScrolling) {
+  TRVBackground B(true);  // an empty bitmap
+  EXPECT_TRUE(B.IsEmpty());
+  EXPECT_FALSE(B.IsVisible());
+  B.Style = bsTiled;
+  EXPECT_FALSE(B.IsEmpty());  // colour-only, but not bsNoBitmap
+  EXPECT_FALSE(B.NeedsFullRedrawOnScroll());
+  B.AssignImage(std::make_unique<TBitmap>(4, 4), nullptr);
+  EXPECT_TRUE(B.IsVisible());
+  const struct {
+    TBackgroundStyle Style;
+    bool Full;
+  } Cases[] = {
+      {bsNoBitmap, false}, {bsStretched, true}, {bsTiled, true}, {bsTiledAndScrolled, false}, {bsCentered, true}};
+  for (const auto& C : Cases) {
+    B.Style = C.Style;
+    EXPECT_EQ(B.NeedsFullRedrawOnScroll(), C.Full) << int{C.Style};
+  }
+  B.UpdatePaletteCopy(rvpaCreateCopies, 0, nullptr);
+  EXPECT_EQ(B.ImageCopy, nullptr);
+  B.FreeImages();
+  EXPECT_EQ(B.GetImage(), nullptr);
+}
+
+TEST(Background, TilePositions) {
+  const TRect R{10, 5, 30, 25};
+  // Fixed grid: tiles stay in place whatever the scroll position.
+  auto Fixed = BackgroundTilePositions(bsTiled, R, 16, 16, 100, 100, 7, 40);
+  EXPECT_EQ(Fixed, (std::vector<TPoint>{{-10, -5}, {6, -5}, {-10, 11}, {6, 11}}));
+  // Scrolled grid: anchored at the document's origin.
+  auto Scrolled = BackgroundTilePositions(bsTiledAndScrolled, R, 16, 16, 100, 100, 7, 40);
+  ASSERT_FALSE(Scrolled.empty());
+  EXPECT_EQ(Scrolled.front(), (TPoint{-1, -13}));
+  // Centred: a picture larger than the area is cropped equally on both sides.
+  EXPECT_EQ(BackgroundTilePositions(bsCentered, TRect{0, 0, 100, 50}, 140, 90, 100, 50, 0, 0),
+            (std::vector<TPoint>{{-20, -20}}));
+  EXPECT_EQ(BackgroundTilePositions(bsCentered, TRect{0, 0, 100, 50}, 20, 10, 100, 50, 0, 0),
+            (std::vector<TPoint>{{40, 20}}));
+  EXPECT_TRUE(BackgroundTilePositions(bsStretched, R, 16, 16, 100, 100, 0, 0).empty());
+  EXPECT_TRUE(BackgroundTilePositions(bsTiled, R, 0, 16, 100, 100, 0, 0).empty());
+}
+
+}  // namespace
+}  // namespace quillamy
+
+namespace quillamy {
+namespace {
+
+TEST(Background, DrawsColourAndCentredPicture) {
+  TBitmap Target(20, 20);
+  TRVBackground B(false);
+  auto Pic = std::make_unique<TBitmap>(4, 4);
+  Pic->Canvas().Brush().SetColor(clRed);
+  Pic->Canvas().FillRect(TRect{0, 0, 4, 4});
+  B.AssignImage(std::move(Pic), nullptr);
+  B.Style = bsCentered;
+  B.Draw(Target.Canvas(), TRect{0, 0, 20, 20}, false, clBlue, 20, 20, 0, 0, 0, 0);
+  EXPECT_EQ(Target.GetPixel(0, 0), clBlue);
+  EXPECT_EQ(Target.GetPixel(8, 8), clRed);
+  EXPECT_EQ(Target.GetPixel(11, 11), clRed);
+  EXPECT_EQ(Target.GetPixel(12, 12), clBlue);
+}
+
+}  // namespace
+}  // namespace quillamy
