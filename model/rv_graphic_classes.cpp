@@ -1,35 +1,23 @@
 #include "model/rv_graphic_classes.h"
 
-#include <utility>
-#include <vector>
-
-#include "platform/base/string_list.h"
 #include "platform/graphics/graphic.h"
 
 namespace quillamy {
 
 namespace {
-std::vector<std::pair<std::string, TGraphicFactory>>& Classes() {
-  static std::vector<std::pair<std::string, TGraphicFactory>> C;
+TGraphicClass& PngClass() {
+  static TGraphicClass C = PNGObjectClass();
   return C;
 }
 }  // namespace
 
-void RegisterGraphicClass(const std::string& ClassName, TGraphicFactory Factory) {
-  for (auto& [Name, F] : Classes())
-    if (SameText(Name, ClassName)) {
-      F = std::move(Factory);
-      return;
-    }
-  Classes().emplace_back(ClassName, std::move(Factory));
-}
-
 std::unique_ptr<TGraphic> CreateGraphicByClassName(const std::string& ClassName) {
-  for (auto& [Name, F] : Classes())
-    if (SameText(Name, ClassName) && F) return F();
-  return nullptr;
+  const TGraphicClass Class = FindGraphicClass(ClassName);
+  if (!Class) return nullptr;
+  return CreateGraphicOfClass(Class);
 }
 
-void ResetGraphicClasses() { Classes().clear(); }
+TGraphicClass GetPngGraphicClass() { return PngClass(); }
+void SetPngGraphicClass(const TGraphicClass& Value) { PngClass() = Value; }
 
 }  // namespace quillamy

@@ -1,21 +1,24 @@
-// Picture classes by name, so that stored pictures ("TBitmap", "TJPEGImage" ...) can be
-// made again from their class name. Picture kinds register themselves; the table is
-// process-wide and has a reset for tests.
+// Picture classes as the model asks for them: by the class name stored in documents, through
+// the platform's picture-class registry (platform/graphics/graphic_class.h), and the PNG class
+// reference that the RTF writer's PNG branch compares pictures with.
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <string>
+
+#include "platform/graphics/graphic_class.h"
 
 namespace quillamy {
 
 class TGraphic;
 
-using TGraphicFactory = std::function<std::unique_ptr<TGraphic>()>;
-
-void RegisterGraphicClass(const std::string& ClassName, TGraphicFactory Factory);
-// Null when no class of that name is registered (names compare without regard to case).
+// A new empty picture of the registered class of that name (through the creation hook), or
+// null when no such class is registered.
 std::unique_ptr<TGraphic> CreateGraphicByClassName(const std::string& ClassName);
-void ResetGraphicClasses();
+
+// The PNG class reference; our PNG class unless an application sets another (an empty
+// reference turns the RTF writer's PNG branch off).
+TGraphicClass GetPngGraphicClass();
+void SetPngGraphicClass(const TGraphicClass& Value);
 
 }  // namespace quillamy
