@@ -35,6 +35,22 @@ std::string NumberToRoman(int32_t N, bool Lower) {
   return R;
 }
 
+std::string MarkerNumberToText(int32_t N, TRVListType ListType) {
+  switch (ListType) {
+    case rvlstDecimal:
+    case rvlstImageListCounter:
+      return IntToStr(N);
+    case rvlstLowerAlpha:
+    case rvlstUpperAlpha:
+      return NumberToLetters(N, ListType == rvlstUpperAlpha);
+    case rvlstLowerRoman:
+    case rvlstUpperRoman:
+      return NumberToRoman(N, ListType == rvlstLowerRoman);
+    default:
+      return std::string();
+  }
+}
+
 std::string FormatMarkerPattern(const std::string& Pattern, const std::vector<std::string>& LevelTexts) {
   std::vector<TFormatArg> Args(LevelTexts.begin(), LevelTexts.end());
   try {

@@ -7,12 +7,17 @@
 #include <string>
 #include <vector>
 
+#include "model/rv_list_info.h"
+
 namespace quillamy {
 
 // Bijective base 26: 1 a, 26 z, 27 aa; empty for N <= 0.
 std::string NumberToLetters(int32_t N, bool Upper);
 // Greedy numerals without an upper limit (4000 MMMM); "?" for N <= 0.
 std::string NumberToRoman(int32_t N, bool Lower = false);
+// The number as a list of ListType counts it: decimal (also the image-list counter), letters,
+// roman; empty for the other types.
+std::string MarkerNumberToText(int32_t N, TRVListType ListType);
 // The marker pattern (document data) over the level texts: %n:s, %s and %% only. A pattern
 // the formatter refuses gives an empty text, never an error.
 std::string FormatMarkerPattern(const std::string& Pattern, const std::vector<std::string>& LevelTexts);

@@ -24,6 +24,15 @@ TEST(MarkerText, Roman) {
   EXPECT_EQ(NumberToRoman(1994), "MCMXCIV");
 }
 
+TEST(MarkerText, ByListType) {
+  EXPECT_EQ(MarkerNumberToText(-3, rvlstDecimal), "-3");
+  EXPECT_EQ(MarkerNumberToText(12, rvlstImageListCounter), "12");
+  EXPECT_EQ(MarkerNumberToText(27, rvlstUpperAlpha), "AA");
+  EXPECT_EQ(MarkerNumberToText(4, rvlstLowerRoman), "iv");
+  EXPECT_EQ(MarkerNumberToText(4, rvlstUpperRoman), "IV");
+  EXPECT_EQ(MarkerNumberToText(4, rvlstBullet), "");
+}
+
 TEST(MarkerText, PatternIsDataNotAFormat) {
   std::vector<std::string> Args(256);
   Args[0] = "3";
