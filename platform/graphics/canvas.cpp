@@ -57,7 +57,7 @@ TXForm MultiplyTransform(const TXForm& A, const TXForm& B) {
 TCanvas::TCanvas(const TDeviceCaps& Device) : Device_(Device) {
   Font_.SetPixelsPerInch(Device_.LogPixelsY);
   Font_.SetSize(8);
-  Pen_.OnChange = [] {};
+  Pen_.OnChange = [this] { PenDirty_ = true; };
   Brush_.OnChange = [this] { BrushDirty_ = true; };
   Font_.OnChange = [this] { FontChanged(); };
 }
@@ -70,6 +70,10 @@ void TCanvas::FontChanged() {
 }
 
 void TCanvas::RequiredState() {
+  if (PenDirty_) {
+    PenDirty_ = false;
+    State_.Rop2 = Pen_.PlatformMode();
+  }
   if (BrushDirty_) {
     BrushDirty_ = false;
     TColorRef C = ColorToRGB(Brush_.GetColor()) & 0xFFFFFF;
@@ -710,6 +714,10 @@ uint32_t TCanvas::GetCharacterPlacementW(const std::u16string& Text, uint32_t Fl
                              Results))
     return 0;
   return (Results.Height << 16) | (Results.Width & 0xFFFF);
+}
+
+uint32_t TCanvas::GetCharacterPlacementA(const std::string& Text, uint32_t Flags, TGCPResults& Results) const {
+  return GetCharacterPlacementW(DecodeText(Text), Flags, Results);
 }
 
 }  // namespace quillamy

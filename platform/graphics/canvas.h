@@ -220,6 +220,8 @@ class TCanvas : public TObject {
   std::vector<uint16_t> GetGlyphIndicesW(const std::u16string& Text, bool MarkNonexisting) const;
   // Placement with the canvas's reading order (TA_RTLREADING) and character extra.
   uint32_t GetCharacterPlacementW(const std::u16string& Text, uint32_t Flags, TGCPResults& Results) const;
+  // 8-bit text through the font's code page; results are per decoded character.
+  uint32_t GetCharacterPlacementA(const std::string& Text, uint32_t Flags, TGCPResults& Results) const;
 
  protected:
   // Hooks for the implementations. Coordinates are logical, as the caller gave them; the
@@ -257,9 +259,10 @@ class TCanvas : public TObject {
   virtual void DoSetWorldTransform(const TXForm&) {}
   virtual void DoModifyWorldTransform(const TXForm&, uint32_t) {}
 
-  // Applies the brush and the font to the device state as the platform canvas does when it
-  // selects them: a changed brush sets the background mode (OPAQUE for solid, TRANSPARENT
-  // otherwise) and colour; a changed font sets the text colour. Every drawing call runs it.
+  // Applies pen, brush and font to the device state as the platform canvas does when it
+  // selects them: a changed pen sets the mix mode (ROP2) from its mode; a changed brush sets
+  // the background mode (OPAQUE for solid, TRANSPARENT otherwise) and colour; a changed font
+  // sets the text colour. Every drawing call runs it.
   void RequiredState();
   // The device rectangle a logical rectangle covers.
   TRect LogicalToDeviceRect(const TRect& R) const;
@@ -277,6 +280,7 @@ class TCanvas : public TObject {
   TFont Font_;
   TCanvasState State_;
   std::vector<TCanvasState> Saved_;
+  bool PenDirty_ = true;
   bool BrushDirty_ = true;
   bool FontDirty_ = true;
   bool InPath_ = false;

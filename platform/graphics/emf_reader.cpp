@@ -281,6 +281,13 @@ TEmfReader::TEmfReader(const void* Data, size_t Size) : Data_(static_cast<const 
   Header_.Device = R.SizeL(72);
   Header_.Millimeters = R.SizeL(80);
   if (R.Size >= 108) Header_.Micrometers = R.SizeL(100);
+  // The description and the pixel format, when present, lie inside the header record.
+  uint32_t Chars = R.UInt(60), OffDescription = R.UInt(64);
+  if (Chars && !R.Fits(OffDescription, Chars, 2)) Bad(R, "description past the header");
+  if (R.Size >= 100) {
+    uint32_t CbPixelFormat = R.UInt(88), OffPixelFormat = R.UInt(92);
+    if (CbPixelFormat && !R.Fits(OffPixelFormat, CbPixelFormat)) Bad(R, "pixel format past the header");
+  }
 }
 
 bool TEmfReader::Next(TEmfRecord& R) {

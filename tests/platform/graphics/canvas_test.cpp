@@ -140,6 +140,8 @@ TEST(Canvas, CharacterPlacementUsesTheReadingOrder) {
   C.SetTextAlign(TA_RTLREADING);
   EXPECT_NE(C.GetCharacterPlacementW(u"ab\u05D0\u05D1", GCP_REORDER, R), 0u);
   EXPECT_EQ(R.Order, (std::vector<uint32_t>{2, 3, 1, 0}));
+  EXPECT_NE(C.GetCharacterPlacementA("ab", GCP_REORDER, R), 0u);
+  EXPECT_EQ(R.Dx[0] + R.Dx[1], C.TextWidth("ab"));
 }
 
 TEST(Canvas, ScreenResolutionSetting) {

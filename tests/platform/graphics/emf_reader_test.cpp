@@ -75,7 +75,11 @@ TEST(EmfReader, HostileInputsEndWithAnError) {
   std::string HeaderPastEnd = FileWith("");
   HeaderPastEnd[4] = '\x7f';
   HeaderPastEnd[5] = '\x7f';
+  std::string DescriptionPastHeader = FileWith("");
+  DescriptionPastHeader[60] = 10;   // nDescription
+  DescriptionPastHeader[64] = 100;  // offDescription: 20 bytes from 100 run past the 108-byte header
   const THostileCase Cases[] = {
+      {"description past the header", DescriptionPastHeader},
       {"nSize 0", SizeZero},
       {"nSize not a multiple of four", SizeOdd},
       {"record past the end", PastEnd},

@@ -305,3 +305,65 @@ TEST(MetafileCanvas, PlayedMetafilesAreEmbeddedInPlace) {
 
 }  // namespace
 }  // namespace quillamy
+
+namespace quillamy {
+namespace {
+
+TEST(MetafileCanvas, EveryPrimitiveConvertsWithAnotherProgram) {
+  std::string Emf = Record(
+      96,
+      [](TCanvas& C) {
+        C.SetGraphicsMode(GM_ADVANCED);
+        C.SetWorldTransform({1.5f, 0, 0, 1.5f, 10, 10});
+        C.Brush().SetStyle(bsDiagCross);
+        C.Brush().SetColor(clTeal);
+        C.Pen().SetStyle(psDashDot);
+        C.RoundRect(0, 0, 80, 40, 10, 10);
+        C.Pie(90, 0, 150, 40, 150, 20, 90, 20);
+        C.Chord(0, 50, 60, 90, 60, 70, 0, 70);
+        C.Arc(70, 50, 130, 90, 130, 70, 70, 70);
+        C.ModifyWorldTransform({}, MWT_IDENTITY);
+        C.Pen().SetStyle(psSolid);
+        C.PolyBezier({{0, 150}, {30, 100}, {60, 200}, {90, 150}});
+        C.PolyPolygon({{100, 100}, {150, 100}, {125, 140}, {160, 100}, {200, 100}, {180, 140}}, {3, 3});
+        C.PolyPolyline({{0, 210}, {50, 210}, {0, 220}, {50, 220}}, {2, 2});
+        C.BeginPath();
+        C.MoveTo(220, 10);
+        C.LineTo(280, 10);
+        C.LineTo(250, 60);
+        C.CloseFigure();
+        C.EndPath();
+        C.StrokeAndFillPath();
+        TRegion Region;
+        Region.Rects = {Rect(200, 100, 260, 160), Rect(260, 120, 300, 140)};
+        C.SelectClipRgn(&Region);
+        C.Brush().SetStyle(bsSolid);
+        C.FillRect(Rect(0, 0, 400, 300));
+        C.SelectClipRgn(nullptr);
+        C.ExcludeClipRect(0, 0, 10, 10);
+        C.SetPixel(5, 5, clRed);
+        C.DrawFocusRect(Rect(300, 200, 350, 250));
+        C.SetTextAlign(TA_BASELINE | TA_CENTER);
+        C.SetBkMode(OPAQUE);
+        TRect Box = Rect(300, 260, 390, 290);
+        C.ExtTextOutW(345, 280, ETO_OPAQUE | ETO_CLIPPED, &Box, u"Box", nullptr);
+      },
+      400, 300);
+  std::string Message;
+  ASSERT_TRUE(TEmfReader::Validate(Emf.data(), Emf.size(), &Message)) << Message;
+  auto Types = RecordTypes(Emf);
+  for (uint32_t T :
+       {EMR_ROUNDRECT, EMR_PIE, EMR_CHORD, EMR_ARC, EMR_POLYBEZIER, EMR_POLYPOLYGON, EMR_POLYPOLYLINE, EMR_BEGINPATH,
+        EMR_CLOSEFIGURE, EMR_ENDPATH, EMR_STROKEANDFILLPATH, EMR_EXTSELECTCLIPRGN, EMR_EXCLUDECLIPRECT, EMR_SETPIXELV,
+        EMR_SETROP2, EMR_SETWORLDTRANSFORM, EMR_MODIFYWORLDTRANSFORM, EMR_SETTEXTALIGN})
+    EXPECT_TRUE(Has(Types, T)) << "record type " << T;
+  const auto File = std::filesystem::temp_directory_path() / ("quillamy_all_" + std::to_string(::getpid()) + ".emf");
+  TMemoryStream(Emf).SaveToFile(File);
+  std::string Cmd = "emf2svg-conv -i '" + File.string() + "' -o '" + File.string() + ".svg' > /dev/null 2>&1";
+  EXPECT_EQ(std::system(Cmd.c_str()), 0);
+  std::filesystem::remove(File);
+  std::filesystem::remove(File.string() + ".svg");
+}
+
+}  // namespace
+}  // namespace quillamy
