@@ -5,9 +5,23 @@
 namespace quillamy {
 
 TDibData DibDataOf(const TPixelBuffer& Pixels) {
-  std::string Packed = WritePackedDIB(Pixels);
+  // The header and colour table from the packed-DIB writer of a one-row picture of the same
+  // format, then the rows written once, bottom-up.
+  TPixelBuffer Row(Pixels.Width(), 1, Pixels.PixelFormat());
+  Row.Palette = Pixels.Palette;
+  std::string Head = WritePackedDIB(Row);
   size_t InfoSize = 40 + (BitsPerPixel(Pixels.PixelFormat()) <= 8 ? Pixels.Palette.size() * 4 : 0);
-  return {Packed.substr(0, InfoSize), Packed.substr(InfoSize)};
+  TDibData Dib{Head.substr(0, InfoSize), std::string()};
+  // Height and image size of the real picture.
+  uint32_t H = static_cast<uint32_t>(Pixels.Height()), Size = static_cast<uint32_t>(Pixels.Stride()) * H;
+  for (int I = 0; I < 4; ++I) {
+    Dib.Info[8 + I] = static_cast<char>((H >> (8 * I)) & 0xFF);
+    Dib.Info[20 + I] = static_cast<char>((Size >> (8 * I)) & 0xFF);
+  }
+  Dib.Bits.reserve(Size);
+  for (int Y = Pixels.Height() - 1; Y >= 0; --Y)
+    Dib.Bits.append(reinterpret_cast<const char*>(Pixels.ScanLine(Y)), static_cast<size_t>(Pixels.Stride()));
+  return Dib;
 }
 
 void DrawPixels(TCanvas& Canvas, const TRect& Dest, const TPixelBuffer& Pixels,

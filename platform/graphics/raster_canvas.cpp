@@ -8,6 +8,7 @@
 #include "platform/base/exceptions.h"
 #include "platform/graphics/cairo_font_faces.h"
 #include "platform/graphics/codecs/bmp_codec.h"
+#include "platform/graphics/codecs/little_endian.h"
 #include "platform/graphics/metafile.h"
 #include "platform/graphics/metafile_player.h"
 
@@ -783,24 +784,46 @@ void TRasterCanvas::DoTextOut(TPoint P, uint32_t Options, const TRect* Rect, con
 
 void TRasterCanvas::DoStretchDIBits(const TRect& Dest, const TRect& Src, const TDibData& Dib, uint32_t, uint32_t Rop) {
   if (InPath_) return;
-  std::string Packed = Dib.Info + Dib.Bits;
-  TDIBImage Image;
-  try {
-    Image = ReadPackedDIB(reinterpret_cast<const uint8_t*>(Packed.data()), Packed.size());
-  } catch (const Exception&) {
-    return;  // a picture that cannot be read draws nothing, as on the platform
+  const uint8_t* Info = reinterpret_cast<const uint8_t*>(Dib.Info.data());
+  int32_t InfoHeight = static_cast<int32_t>(GetU32LE(Info + 8));
+  // Plain 24 and 32-bit pictures go straight into the surface's pixel layout; everything
+  // else through the DIB reader.
+  std::vector<uint32_t> Rgb;
+  int W = 0, H = 0;
+  int64_t Width = static_cast<int32_t>(GetU32LE(Info + 4)), Height = InfoHeight < 0 ? -int64_t(InfoHeight) : InfoHeight;
+  uint16_t Bpp = GetU16LE(Info + 14);
+  int64_t Stride = BytesPerScanLine(Width, Bpp);
+  if (GetU32LE(Info) == 40 && GetU32LE(Info + 16) == 0 && (Bpp == 24 || Bpp == 32) && Width > 0 && Height > 0 &&
+      Stride > 0 && Height <= MaxGraphicDimension && Width * Height <= MaxGraphicPixels &&
+      static_cast<uint64_t>(Stride) * Height <= Dib.Bits.size()) {
+    W = static_cast<int>(Width), H = static_cast<int>(Height);
+    Rgb.resize(static_cast<size_t>(W) * H);
+    const int Step = Bpp / 8;
+    for (int Y = 0; Y < H; ++Y) {
+      const uint8_t* S = reinterpret_cast<const uint8_t*>(Dib.Bits.data()) +
+                         static_cast<size_t>(InfoHeight > 0 ? H - 1 - Y : Y) * Stride;
+      uint32_t* D = Rgb.data() + static_cast<size_t>(Y) * W;
+      for (int X = 0; X < W; ++X, S += Step) D[X] = uint32_t(S[0]) | (uint32_t(S[1]) << 8) | (uint32_t(S[2]) << 16);
+    }
+  } else {
+    std::string Packed = Dib.Info + Dib.Bits;
+    TDIBImage Image;
+    try {
+      Image = ReadPackedDIB(reinterpret_cast<const uint8_t*>(Packed.data()), Packed.size());
+    } catch (const Exception&) {
+      return;  // a picture that cannot be read draws nothing, as on the platform
+    }
+    TPixelBuffer Pixels = Image.Pixels.Converted(pf32bit);
+    W = Pixels.Width(), H = Pixels.Height();
+    Rgb.resize(static_cast<size_t>(W) * H);
+    for (int Y = 0; Y < H; ++Y) std::memcpy(Rgb.data() + static_cast<size_t>(Y) * W, Pixels.ScanLine(Y), size_t(W) * 4);
   }
-  TPixelBuffer Pixels = Image.Pixels.Converted(pf32bit);
-  const int W = Pixels.Width(), H = Pixels.Height();
   // Source rows count from the bottom in a bottom-up DIB.
-  int32_t InfoHeight =
-      static_cast<int32_t>(uint32_t(uint8_t(Dib.Info[8])) | (uint32_t(uint8_t(Dib.Info[9])) << 8) |
-                           (uint32_t(uint8_t(Dib.Info[10])) << 16) | (uint32_t(uint8_t(Dib.Info[11])) << 24));
   double SrcX = Src.Left, SrcW = Src.Width(), SrcH = Src.Height();
   double SrcTop = InfoHeight > 0 ? H - Src.Top - SrcH : Src.Top;
   if (SrcW == 0 || SrcH == 0 || Dest.Width() == 0 || Dest.Height() == 0) return;
-  cairo_surface_t* Image32 =
-      cairo_image_surface_create_for_data(Pixels.Bits().data(), CAIRO_FORMAT_RGB24, W, H, Pixels.Stride());
+  cairo_surface_t* Image32 = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(Rgb.data()),
+                                                                 CAIRO_FORMAT_RGB24, W, H, W * 4);
   Begin();
   cairo_matrix_t M = LogicalToDevice();
   bool Simple = Rop == SRCCOPY;

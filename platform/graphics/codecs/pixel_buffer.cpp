@@ -169,6 +169,29 @@ TPixelBuffer TPixelBuffer::Converted(TPixelFormat Format) const {
     return Result;
   }
   Result.HasAlpha = Format == pf32bit && Format_ == pf32bit && HasAlpha;
+  // The common true-colour and grey cases row by row; the rest pixel by pixel.
+  if ((Format_ == pf24bit || Format_ == pf32bit || Format_ == pf8bit) && (Format == pf24bit || Format == pf32bit)) {
+    const int SrcStep = Format_ == pf32bit ? 4 : Format_ == pf24bit ? 3 : 1, DstStep = Format == pf32bit ? 4 : 3;
+    uint8_t Map[256][3];
+    if (Format_ == pf8bit)
+      for (int I = 0; I < 256; ++I) {
+        TRGBQuad Q = I < static_cast<int>(Palette.size()) ? Palette[I] : TRGBQuad{};
+        Map[I][0] = Q.rgbBlue, Map[I][1] = Q.rgbGreen, Map[I][2] = Q.rgbRed;
+      }
+    for (int Y = 0; Y < Height_; ++Y) {
+      const uint8_t* S = ScanLine(Y);
+      uint8_t* D = Result.ScanLine(Y);
+      for (int X = 0; X < Width_; ++X, S += SrcStep, D += DstStep) {
+        if (SrcStep == 1) {
+          D[0] = Map[*S][0], D[1] = Map[*S][1], D[2] = Map[*S][2];
+        } else {
+          D[0] = S[0], D[1] = S[1], D[2] = S[2];
+        }
+        if (DstStep == 4) D[3] = SrcStep == 4 && HasAlpha ? S[3] : 255;
+      }
+    }
+    return Result;
+  }
   for (int Y = 0; Y < Height_; ++Y)
     for (int X = 0; X < Width_; ++X) {
       Result.SetPixel(X, Y, GetPixel(X, Y));
