@@ -1,6 +1,7 @@
 #include "platform/graphics/metafile_player.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <tuple>
 #include <variant>
 #include <vector>
@@ -92,10 +93,12 @@ class TPlayer {
     TEmfReader Reader(Data.data(), Data.size());
     const TEmfHeader& H = Reader.Header();
     int Dpi = Metafile.GetReferenceDpi();
-    double FrameX = H.Frame.Left * Dpi / 2540.0, FrameY = H.Frame.Top * Dpi / 2540.0;
+    double FrameX = static_cast<double>(H.Frame.Left) * Dpi / 2540.0,
+           FrameY = static_cast<double>(H.Frame.Top) * Dpi / 2540.0;
     double W = Metafile.GetWidth() > 0 ? Metafile.GetWidth() : 1,
            Ht = Metafile.GetHeight() > 0 ? Metafile.GetHeight() : 1;
-    float Sx = static_cast<float>(Dest.Width() / W), Sy = static_cast<float>(Dest.Height() / Ht);
+    float Sx = static_cast<float>((static_cast<double>(Dest.Right) - Dest.Left) / W),
+          Sy = static_cast<float>((static_cast<double>(Dest.Bottom) - Dest.Top) / Ht);
     Init_ = {Sx, 0, 0, Sy, static_cast<float>(Dest.Left - FrameX * Sx), static_cast<float>(Dest.Top - FrameY * Sy)};
     Objects_.resize(std::min<size_t>(H.Handles, MaxHandles));
   }
@@ -335,7 +338,19 @@ class TPlayer {
     }
   }
 
-  void Bitmap(const TEmfRecord& R, TRect Dest, TRect Src, size_t OffBmiAt, uint32_t Usage, uint32_t Rop) {
+  // A rectangle from a record's position and size, unless it does not fit the canvas's
+  // integers (such a record draws nothing).
+  static bool Box(int32_t X, int32_t Y, int32_t W, int32_t H, TRect& Out) {
+    int64_t R = int64_t(X) + W, B = int64_t(Y) + H;
+    if (R < INT32_MIN || R > INT32_MAX || B < INT32_MIN || B > INT32_MAX) return false;
+    Out = {X, Y, static_cast<int32_t>(R), static_cast<int32_t>(B)};
+    return true;
+  }
+
+  void Bitmap(const TEmfRecord& R, const int32_t (&D)[4], const int32_t (&S)[4], size_t OffBmiAt, uint32_t Usage,
+              uint32_t Rop) {
+    TRect Dest, Src;
+    if (!Box(D[0], D[1], D[2], D[3], Dest) || !Box(S[0], S[1], S[2], S[3], Src)) return;
     uint32_t OffBmi = R.UInt(OffBmiAt), CbBmi = R.UInt(OffBmiAt + 4), OffBits = R.UInt(OffBmiAt + 8),
              CbBits = R.UInt(OffBmiAt + 12);
     if (CbBmi == 0) {
@@ -357,8 +372,7 @@ class TPlayer {
     if (!R.Fits(OffBmi, CbBmi) || !R.Fits(OffBits, CbBits))
       throw EInvalidGraphic("Invalid metafile: bitmap past the record");
     TDibData Dib{R.Bytes(OffBmi, CbBmi), R.Bytes(OffBits, CbBits)};
-    C_.StretchDIBits(Dest.Left, Dest.Top, Dest.Width(), Dest.Height(), Src.Left, Src.Top, Src.Width(), Src.Height(),
-                     Dib, Usage, Rop);
+    C_.StretchDIBits(D[0], D[1], D[2], D[3], S[0], S[1], S[2], S[3], Dib, Usage, Rop);
   }
 
   void Record(const TEmfRecord& R) {
@@ -627,20 +641,20 @@ class TPlayer {
         break;
       // Bitmaps.
       case EMR_STRETCHDIBITS:
-        Bitmap(R, Bounds(R.Int(24), R.Int(28), R.Int(72), R.Int(76)),
-               Bounds(R.Int(32), R.Int(36), R.Int(40), R.Int(44)), 48, R.UInt(64), R.UInt(68));
+        Bitmap(R, {R.Int(24), R.Int(28), R.Int(72), R.Int(76)}, {R.Int(32), R.Int(36), R.Int(40), R.Int(44)}, 48,
+               R.UInt(64), R.UInt(68));
         break;
       case EMR_SETDIBITSTODEVICE:
-        Bitmap(R, Bounds(R.Int(24), R.Int(28), R.Int(40), R.Int(44)),
-               Bounds(R.Int(32), R.Int(36), R.Int(40), R.Int(44)), 48, R.UInt(64), SRCCOPY);
+        Bitmap(R, {R.Int(24), R.Int(28), R.Int(40), R.Int(44)}, {R.Int(32), R.Int(36), R.Int(40), R.Int(44)}, 48,
+               R.UInt(64), SRCCOPY);
         break;
       case EMR_BITBLT:
-        Bitmap(R, Bounds(R.Int(24), R.Int(28), R.Int(32), R.Int(36)),
-               Bounds(R.Int(44), R.Int(48), R.Int(32), R.Int(36)), 84, R.UInt(80), R.UInt(40));
+        Bitmap(R, {R.Int(24), R.Int(28), R.Int(32), R.Int(36)}, {R.Int(44), R.Int(48), R.Int(32), R.Int(36)}, 84,
+               R.UInt(80), R.UInt(40));
         break;
       case EMR_STRETCHBLT:
-        Bitmap(R, Bounds(R.Int(24), R.Int(28), R.Int(32), R.Int(36)),
-               Bounds(R.Int(44), R.Int(48), R.Int(100), R.Int(104)), 84, R.UInt(80), R.UInt(40));
+        Bitmap(R, {R.Int(24), R.Int(28), R.Int(32), R.Int(36)}, {R.Int(44), R.Int(48), R.Int(100), R.Int(104)}, 84,
+               R.UInt(80), R.UInt(40));
         break;
       default:
         break;  // palettes, colour adjustment, mapper flags: nothing to draw

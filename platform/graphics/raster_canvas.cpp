@@ -105,6 +105,9 @@ bool Rop3(uint32_t Rop, uint32_t D, uint32_t S, uint32_t& Out) {
   }
 }
 
+// Sizes in doubles: rectangles from metafiles may span more than an int holds.
+double Extent(int32_t From, int32_t To) { return static_cast<double>(To) - From; }
+
 bool AxisAligned(const cairo_matrix_t& M) { return M.xy == 0 && M.yx == 0; }
 
 struct TBox {
@@ -239,7 +242,8 @@ void TRasterCanvas::ApplyClip(cairo_t* Cr) {
   const TCanvasState& S = State();
   if (S.HasClip) {
     cairo_new_path(Cr);
-    for (const TRect& R : S.Clip.Rects) cairo_rectangle(Cr, R.Left, R.Top, R.Width(), R.Height());
+    for (const TRect& R : S.Clip.Rects)
+      cairo_rectangle(Cr, R.Left, R.Top, Extent(R.Left, R.Right), Extent(R.Top, R.Bottom));
     if (S.Clip.Rects.empty()) cairo_rectangle(Cr, 0, 0, 0, 0);
     cairo_clip(Cr);
   }
@@ -503,7 +507,7 @@ void TRasterCanvas::DoRectangle(const TRect& R) {
   } else {
     cairo_save(Cr_);
     cairo_set_matrix(Cr_, &M);
-    cairo_rectangle(Cr_, R.Left, R.Top, R.Width(), R.Height());
+    cairo_rectangle(Cr_, R.Left, R.Top, Extent(R.Left, R.Right), Extent(R.Top, R.Bottom));
     cairo_restore(Cr_);
   }
   Paint(paFill | paStroke);
@@ -515,7 +519,7 @@ void TRasterCanvas::DoFillRect(const TRect& R) {
   cairo_matrix_t M = LogicalToDevice();
   cairo_save(Cr_);
   cairo_set_matrix(Cr_, &M);
-  cairo_rectangle(Cr_, R.Left, R.Top, R.Width(), R.Height());
+  cairo_rectangle(Cr_, R.Left, R.Top, Extent(R.Left, R.Right), Extent(R.Top, R.Bottom));
   cairo_restore(Cr_);
   if (!InPath_ && Brush().GetStyle() != bsClear) {
     // FillRect copies the brush whatever the mix mode.
@@ -687,12 +691,12 @@ void TRasterCanvas::DoTextOut(TPoint P, uint32_t Options, const TRect* Rect, con
   cairo_set_matrix(Cr_, &M);
   const TCanvasState& S = State();
   if (Rect && (Options & ETO_OPAQUE)) {
-    cairo_rectangle(Cr_, Rect->Left, Rect->Top, Rect->Width(), Rect->Height());
+    cairo_rectangle(Cr_, Rect->Left, Rect->Top, Extent(Rect->Left, Rect->Right), Extent(Rect->Top, Rect->Bottom));
     SetColor(Cr_, S.BkColor);
     cairo_fill(Cr_);
   }
   if (Rect && (Options & ETO_CLIPPED)) {
-    cairo_rectangle(Cr_, Rect->Left, Rect->Top, Rect->Width(), Rect->Height());
+    cairo_rectangle(Cr_, Rect->Left, Rect->Top, Extent(Rect->Left, Rect->Right), Extent(Rect->Top, Rect->Bottom));
     cairo_clip(Cr_);
   }
   const TSizedFont& Font = CurrentFont();
@@ -819,9 +823,10 @@ void TRasterCanvas::DoStretchDIBits(const TRect& Dest, const TRect& Src, const T
     for (int Y = 0; Y < H; ++Y) std::memcpy(Rgb.data() + static_cast<size_t>(Y) * W, Pixels.ScanLine(Y), size_t(W) * 4);
   }
   // Source rows count from the bottom in a bottom-up DIB.
-  double SrcX = Src.Left, SrcW = Src.Width(), SrcH = Src.Height();
+  double SrcX = Src.Left, SrcW = Extent(Src.Left, Src.Right), SrcH = Extent(Src.Top, Src.Bottom);
+  double DestW = Extent(Dest.Left, Dest.Right), DestH = Extent(Dest.Top, Dest.Bottom);
   double SrcTop = InfoHeight > 0 ? H - Src.Top - SrcH : Src.Top;
-  if (SrcW == 0 || SrcH == 0 || Dest.Width() == 0 || Dest.Height() == 0) return;
+  if (SrcW == 0 || SrcH == 0 || DestW == 0 || DestH == 0) return;
   cairo_surface_t* Image32 = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(Rgb.data()),
                                                                  CAIRO_FORMAT_RGB24, W, H, W * 4);
   Begin();
@@ -836,7 +841,7 @@ void TRasterCanvas::DoStretchDIBits(const TRect& Dest, const TRect& Src, const T
   }
   cairo_set_matrix(Cr, &M);
   cairo_translate(Cr, Dest.Left, Dest.Top);
-  cairo_scale(Cr, Dest.Width() / SrcW, Dest.Height() / SrcH);
+  cairo_scale(Cr, DestW / SrcW, DestH / SrcH);
   cairo_set_source_surface(Cr, Image32, -SrcX, -SrcTop);
   cairo_pattern_set_filter(cairo_get_source(Cr),
                            State().StretchMode == HALFTONE ? CAIRO_FILTER_GOOD : CAIRO_FILTER_NEAREST);

@@ -205,7 +205,30 @@ def make_jpeg():
     subprocess.run(['cjpeg', '-quality', '95', '-outfile', path], input=pgm, check=True)
 
 
+def make_wmf():
+    # A placeable WMF of one inch by half an inch (1440 units per inch) whose left half is a
+    # blue rectangle without outline.
+    def record(function, *words):
+        return struct.pack('<IH', 3 + len(words), function) + b''.join(struct.pack('<h', w) for w in words)
+    records = (record(0x020B, 0, 0) +                      # SETWINDOWORG y, x
+               record(0x020C, 720, 1440) +                 # SETWINDOWEXT y, x
+               struct.pack('<IHHIH', 7, 0x02FC, 0, 0xFF0000, 0) +  # CREATEBRUSHINDIRECT solid blue
+               record(0x012D, 0) +                         # SELECTOBJECT brush
+               record(0x02FA, 5, 0, 0, 0, 0) +            # CREATEPENINDIRECT null pen (style 5)
+               record(0x012D, 1) +                         # SELECTOBJECT pen
+               record(0x041B, 720, 720, 0, 0) +            # RECTANGLE bottom, right, top, left
+               record(0x0000))                             # EOF
+    words = (18 + len(records)) // 2
+    header = struct.pack('<HHHIHIH', 1, 9, 0x300, words, 2, 7, 0)
+    placeable = struct.pack('<IHhhhhHI', 0x9AC6CDD7, 0, 0, 0, 1440, 720, 1440, 0)
+    checksum = 0
+    for (w,) in struct.iter_unpack('<H', placeable):
+        checksum ^= w
+    write('wmf_half_blue.wmf', placeable + struct.pack('<H', checksum) + header + records)
+
+
 if __name__ == '__main__':
+    make_wmf()
     make_bmps()
     make_ico()
     make_png()

@@ -100,6 +100,21 @@ TEST(MetafilePlayer, TheFrameFillsTheDestination) {
   EXPECT_EQ(R.GetWorldTransform(), TXForm{});
 }
 
+TEST(MetafilePlayer, PlaysWindowsMetafiles) {
+  TMetafile M;
+  TFileStream In(std::filesystem::path(QUILLAMY_TEST_DATA) / "graphics" / "wmf_half_blue.wmf", fmOpenRead);
+  M.LoadFromStream(In);
+  EXPECT_FALSE(M.GetEnhanced());
+  ASSERT_EQ(M.GetWidth(), 96);
+  ASSERT_EQ(M.GetHeight(), 48);
+  TRasterCanvas R(96, 48);
+  R.Draw(0, 0, M);
+  EXPECT_EQ(R.GetDevicePixel(10, 24), static_cast<TColorRef>(clBlue));
+  EXPECT_EQ(R.GetDevicePixel(46, 24), static_cast<TColorRef>(clBlue));
+  EXPECT_EQ(R.GetDevicePixel(50, 24), 0xFFFFFFu);
+  EXPECT_EQ(R.GetDevicePixel(90, 5), 0xFFFFFFu);
+}
+
 // What another program reads from our metafile: the texts and the shapes.
 TEST(MetafilePlayer, Emf2SvgReadsTheSameTextAndShapes) {
   TMetafile M = RecordSamplePage();
