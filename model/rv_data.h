@@ -223,6 +223,19 @@ class TCustomRVData : public TPersistent {
   bool GetAddAsParagraphs() const { return AddAsParagraphs_; }
   std::string ReplaceTabs(const std::string& Text, int32_t StyleNo, bool UnicodeWithoutStyleSheet) const;
   static void ReplaceNullChars(std::string& Text);
+
+  // Plain text in and out (text_io.cpp). Loaders answer False on failure, keeping what they
+  // added; AddTextBlockW raises instead (its stream loader turns that into False).
+  bool AddTextBlock(const std::string& Text, int32_t StyleNo, int32_t FirstParaNo, int32_t NextParaNo,
+                    bool AsSingleParagraph, bool AnsiText, const TRVTag& Tag);
+  bool LoadTextFromStream(TStream& Stream, int32_t StyleNo, int32_t ParaNo, bool AsSingleParagraph);
+  void AddTextBlockW(const std::string& Text, int32_t StyleNo, int32_t FirstParaNo, int32_t NextParaNo,
+                     bool AsSingleParagraph);
+  bool LoadTextFromStreamW(TStream& Stream, int32_t StyleNo, int32_t ParaNo, bool AsSingleParagraph);
+  bool LoadTextW(const std::filesystem::path& FileName, int32_t StyleNo, int32_t ParaNo, bool AsSingleParagraph);
+  bool SaveTextToStream(const std::string& Path, TStream& Stream, int LineWidth, bool SelectionOnly, bool TextOnly,
+                        bool Unicode, bool UnicodeWriteSignature);
+  bool SaveText(const std::filesystem::path& FileName, int LineWidth, bool Unicode);
   // Appends an RTF file through the reader properties; 6 when there are none.
   int LoadRTF(const std::filesystem::path& FileName);
 

@@ -1,0 +1,321 @@
+// Plain text in and out of a document container: 8-bit and UTF-16 input split into
+// paragraphs, line breaks, page breaks and tab items; output of the whole document as 8-bit
+// text or UTF-16LE with an optional byte-order mark.
+#include <exception>
+#include <string>
+
+#include "model/rv_data.h"
+#include "model/rv_item_kinds.h"
+#include "model/rv_style.h"
+#include "model/rv_unicode.h"
+#include "platform/base/streams.h"
+
+namespace quillamy {
+
+namespace {
+
+constexpr char16_t chTab = 0x09;
+constexpr char16_t chLF = 0x0A;
+constexpr char16_t chVT = 0x0B;
+constexpr char16_t chFF = 0x0C;
+constexpr char16_t chCR = 0x0D;
+constexpr char16_t chLineSeparator = 0x2028;
+constexpr char16_t chParaSeparator = 0x2029;
+
+// Restores the container's paragraph mode however the load ends.
+class TAddModeKeeper {
+ public:
+  explicit TAddModeKeeper(TCustomRVData& Data) : Data_(Data), Saved_(Data.GetAddAsParagraphs()) {}
+  ~TAddModeKeeper() { Data_.SetAddAsParagraphs(Saved_); }
+  TAddModeKeeper(const TAddModeKeeper&) = delete;
+  TAddModeKeeper& operator=(const TAddModeKeeper&) = delete;
+
+ private:
+  TCustomRVData& Data_;
+  bool Saved_;
+};
+
+bool TabsBecomeItems(const TCustomRVData& Data) {
+  const TRVStyle* S = Data.GetRVStyle();
+  return S && S->SpacesInTab <= 0;
+}
+
+// The scan shared by the 8-bit and the UTF-16 loaders: which paragraph style the next line
+// takes and whether it starts a line at all, or after a page break.
+struct TLineState {
+  int32_t ParaNo;
+  bool NewLine;
+  bool PageBreak = false;
+  char16_t Skip = 0;
+};
+
+std::string ReadRest(TStream& Stream) {
+  const int64_t Rest = Stream.GetSize() - Stream.GetPosition();
+  std::string Bytes(static_cast<size_t>(Rest > 0 ? Rest : 0), '\0');
+  if (!Bytes.empty()) Stream.ReadBuffer(Bytes.data(), static_cast<int64_t>(Bytes.size()));
+  return Bytes;
+}
+
+// A tab item for the run's text style; false when the tab kind is not available, so the
+// caller keeps the character in the text.
+bool AddTabItem(TCustomRVData& Data, int32_t StyleNo, TLineState& State) {
+  auto Tab = CreateItemForStyleNo(rvsTab, &Data);
+  if (!Tab) return false;
+  Tab->SetAssociatedTextStyleNo(StyleNo);
+  Tab->ParaNo = State.NewLine ? State.ParaNo : -1;
+  Data.AddItem(std::string(), std::move(Tab));
+  if (State.PageBreak) Data.SetPageBreakBefore(Data.GetItemCount() - 1, true);
+  State.NewLine = false;
+  State.PageBreak = false;
+  return true;
+}
+
+}  // namespace
+
+bool TCustomRVData::AddTextBlock(const std::string& Text, int32_t StyleNo, int32_t FirstParaNo, int32_t NextParaNo,
+                                 bool AsSingleParagraph, bool AnsiText, const TRVTag& Tag) {
+  TAddModeKeeper Keeper(*this);
+  TLineState State{FirstParaNo, FirstParaNo >= 0};
+  const bool TabItems = TabsBecomeItems(*this);
+  const bool PageBreaks = SupportsPageBreaks();
+  std::string Chunk;
+  bool Added = false;
+  auto AddChunk = [&] {
+    if (Chunk.empty() && !State.NewLine) return;
+    const int32_t Para = State.NewLine || State.PageBreak ? State.ParaNo : -1;
+    if (AnsiText)
+      AddAnsiTextTag(Chunk, StyleNo, Para, Tag);
+    else
+      AddTextTag(Chunk, StyleNo, Para, Tag);
+    if (State.PageBreak) SetPageBreakBefore(GetItemCount() - 1, true);
+    State.NewLine = false;
+    State.PageBreak = false;
+    Chunk.clear();
+    if (AsSingleParagraph && !Added) SetAddAsParagraphs(false);
+    Added = true;
+  };
+  try {
+    for (const char C : Text) {
+      if (State.Skip != 0) {
+        const bool Skipped = static_cast<unsigned char>(C) == State.Skip;
+        State.Skip = 0;
+        if (Skipped) continue;
+      }
+      switch (C) {
+        case '\t':
+          if (!TabItems) break;
+          AddChunk();
+          if (!AddTabItem(*this, StyleNo, State)) Chunk += C;
+          continue;
+        case '\n':
+        case '\r':
+          AddChunk();
+          State.NewLine = true;
+          State.Skip = C == '\n' ? chCR : chLF;
+          State.ParaNo = NextParaNo;
+          continue;
+        case '\f':
+          AddChunk();
+          State.NewLine = true;
+          State.ParaNo = NextParaNo;
+          if (PageBreaks) State.PageBreak = true;
+          continue;
+        default:
+          break;
+      }
+      Chunk += C;
+    }
+    AddChunk();
+  } catch (const std::exception&) {
+    return false;
+  }
+  return true;
+}
+
+bool TCustomRVData::LoadTextFromStream(TStream& Stream, int32_t StyleNo, int32_t ParaNo, bool AsSingleParagraph) {
+  std::string Text;
+  try {
+    Text = ReadRest(Stream);
+  } catch (const std::exception&) {
+    return false;
+  }
+  if (Text.empty()) return true;
+  ReplaceNullChars(Text);
+  return AddTextBlock(Text, StyleNo, ParaNo, ParaNo, AsSingleParagraph, true, 0);
+}
+
+void TCustomRVData::AddTextBlockW(const std::string& Text, int32_t StyleNo, int32_t FirstParaNo, int32_t NextParaNo,
+                                  bool AsSingleParagraph) {
+  CheckUnicodeTextLength(Text.size());
+  std::u16string W = RawUnicodeToWideString(Text);
+  size_t Start = 0;
+  if (!W.empty() && (W[0] == 0xFEFF || W[0] == 0xFFFE)) {
+    if (W[0] == 0xFFFE) SwapUnicodeBytes(W.data() + 1, W.size() - 1);
+    Start = 1;
+  }
+  if (W.size() == Start) {
+    // A mark alone is no text: the line is added empty.
+    if (FirstParaNo != -1) AddUnicodeTextTag(std::string(), StyleNo, FirstParaNo, 0);
+    return;
+  }
+  TAddModeKeeper Keeper(*this);
+  SetAddAsParagraphs(!AsSingleParagraph);
+  TLineState State{FirstParaNo, FirstParaNo >= 0};
+  const bool TabItems = TabsBecomeItems(*this);
+  const bool PageBreaks = SupportsPageBreaks();
+  std::u16string Chunk;
+  bool Added = false;
+  auto AddChunk = [&] {
+    if (Chunk.empty() && !State.NewLine) return;
+    const int32_t Para = State.NewLine || State.PageBreak ? State.ParaNo : -1;
+    // The first line of a single-paragraph load still starts its paragraph.
+    const bool Mode = GetAddAsParagraphs();
+    if (!Added) SetAddAsParagraphs(true);
+    AddUnicodeTextTag(WideToRawUnicode(Chunk), StyleNo, Para, 0);
+    if (!Added) SetAddAsParagraphs(Mode);
+    if (State.PageBreak) SetPageBreakBefore(GetItemCount() - 1, true);
+    State.NewLine = false;
+    State.PageBreak = false;
+    Chunk.clear();
+    Added = true;
+  };
+  for (size_t I = Start; I < W.size(); ++I) {
+    const char16_t C = W[I];
+    if (State.Skip != 0) {
+      const bool Skipped = C == State.Skip;
+      State.Skip = 0;
+      if (Skipped) continue;
+    }
+    switch (C) {
+      case chTab:
+        if (!TabItems) break;
+        AddChunk();
+        SetAddAsParagraphs(!AsSingleParagraph);
+        if (!AddTabItem(*this, StyleNo, State)) Chunk += C;
+        continue;
+      case chLF:
+      case chCR:
+        AddChunk();
+        SetAddAsParagraphs(!AsSingleParagraph);
+        State.NewLine = true;
+        State.Skip = C == chLF ? chCR : chLF;
+        State.ParaNo = NextParaNo;
+        continue;
+      case chVT:
+      case chLineSeparator:
+      case chParaSeparator:
+        AddChunk();
+        SetAddAsParagraphs(C == chParaSeparator);
+        State.NewLine = true;
+        State.ParaNo = NextParaNo;
+        continue;
+      case chFF:
+        AddChunk();
+        State.NewLine = true;
+        State.ParaNo = NextParaNo;
+        if (PageBreaks) State.PageBreak = true;
+        continue;
+      default:
+        break;
+    }
+    Chunk += C;
+  }
+  AddChunk();
+}
+
+bool TCustomRVData::LoadTextFromStreamW(TStream& Stream, int32_t StyleNo, int32_t ParaNo, bool AsSingleParagraph) {
+  try {
+    const std::string Text = ReadRest(Stream);
+    CheckUnicodeTextLength(Text.size());
+    AddTextBlockW(Text, StyleNo, ParaNo, ParaNo, AsSingleParagraph);
+  } catch (const std::exception&) {
+    return false;
+  }
+  return true;
+}
+
+bool TCustomRVData::LoadTextW(const std::filesystem::path& FileName, int32_t StyleNo, int32_t ParaNo,
+                              bool AsSingleParagraph) {
+  // A file that cannot be opened answers False like every other file-level load.
+  std::unique_ptr<TFileStream> Stream;
+  try {
+    Stream = std::make_unique<TFileStream>(FileName, fmOpenRead);
+  } catch (const std::exception&) {
+    return false;
+  }
+  return LoadTextFromStreamW(*Stream, StyleNo, ParaNo, AsSingleParagraph);
+}
+
+bool TCustomRVData::SaveTextToStream(const std::string& Path, TStream& Stream, int LineWidth, bool SelectionOnly,
+                                     bool TextOnly, bool Unicode, bool UnicodeWriteSignature) {
+  (void)SelectionOnly;  // The base container has no selection: both ranges are the whole document.
+  const int Count = GetItemCount();
+  if (Count == 0) return true;
+  const int StartItemNo = 0;
+  const int EndItemNo = Count - 1;
+  const int StartOffs = GetOffsBeforeItem(StartItemNo);
+  const int EndOffs = GetOffsAfterItem(EndItemNo);
+  const unsigned DefCodePage = GetDefaultCodePage();
+  try {
+    if (Unicode && UnicodeWriteSignature) Stream.WriteString(std::string("\xFF\xFE", 2));
+    const std::string CRLF = Unicode ? AnsiToRawUnicode(DefCodePage, "\r\n") : std::string("\r\n");
+    for (int I = StartItemNo; I <= EndItemNo; ++I) {
+      TCustomRVItemInfo* Item = GetItem(I);
+      if (I > StartItemNo && IsFromNewLine(I)) Stream.WriteString(CRLF);
+      std::string Piece;
+      if (Item->StyleNo >= 0) {
+        const std::string& Text = GetItemTextRaw(I);
+        const TRVItemOptions Opt = Item->ItemOptions;
+        if (I == StartItemNo && I == EndItemNo)
+          Piece = CopyItemText(Text, StartOffs, EndOffs - StartOffs, Opt);
+        else if (I == StartItemNo)
+          Piece = CopyItemText(Text, StartOffs, GetItemTextLength(Text, Opt) - StartOffs + 1, Opt);
+        else if (I == EndItemNo)
+          Piece = CopyItemText(Text, 1, EndOffs - 1, Opt);
+        else
+          Piece = Text;
+        std::string Own;
+        if (DoSaveItemToFile(Path, this, I, rvsfText, Unicode, Own)) {
+          Stream.WriteString(Own);
+          continue;
+        }
+        const bool ItemUnicode = (Opt & rvifUnicodeText) != 0;
+        if (!Unicode && ItemUnicode)
+          Piece = RawUnicodeToAnsi(DefCodePage, Piece);
+        else if (Unicode && !ItemUnicode)
+          Piece = AnsiToRawUnicode(GetStyleCodePage(GetActualStyle(Item)), Piece);
+      } else {
+        if (TextOnly && !Item->TestTrait(itInTextOnlyOutput)) continue;
+        if (I == StartItemNo && StartOffs >= 1) continue;
+        if (I == EndItemNo && EndOffs <= 0) continue;
+        std::string Own;
+        if (DoSaveItemToFile(Path, this, I, rvsfText, Unicode, Own)) {
+          Stream.WriteString(Own);
+          continue;
+        }
+        const bool ItemUnicode = Unicode && Item->TestTrait(itUnicodeText);
+        Item->GetPlainText(LineWidth, this, GetItemTextRaw(I), Path, TextOnly, ItemUnicode, Piece);
+        if (Unicode && !ItemUnicode) Piece = AnsiToRawUnicode(DefCodePage, Piece);
+      }
+      Stream.WriteString(Piece);
+    }
+  } catch (const std::exception&) {
+    return false;
+  }
+  return true;
+}
+
+bool TCustomRVData::SaveText(const std::filesystem::path& FileName, int LineWidth, bool Unicode) {
+  try {
+    const std::string Path = FileName.parent_path().string();
+    bool Result = true;
+    WriteFileAtomically(FileName, [&](TStream& Stream) {
+      Result = SaveTextToStream(Path, Stream, LineWidth, false, false, Unicode, Unicode);
+    });
+    return Result;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+}  // namespace quillamy
