@@ -728,7 +728,7 @@ void TRasterCanvas::DoTextOut(TPoint P, uint32_t Options, const TRect* Rect, con
       break;
   }
   cairo_translate(Cr_, P.X, P.Y);
-  if (LF.lfEscapement != 0) cairo_rotate(Cr_, -LF.lfEscapement * Pi / 1800.0);
+  if (LF.lfEscapement != 0) cairo_rotate(Cr_, -static_cast<double>(LF.lfEscapement) * Pi / 1800.0);
   if (S.BkMode == OPAQUE && !(Rect && (Options & ETO_OPAQUE))) {
     cairo_rectangle(Cr_, X0, Baseline - TM.tmAscent, static_cast<double>(Total), TM.tmHeight);
     SetColor(Cr_, S.BkColor);
