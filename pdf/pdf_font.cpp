@@ -4,8 +4,11 @@
 #include <cmath>
 
 #include "pdf/compression_stream.h"
+#include "pdf/md5.h"
 #include "pdf/pdf_document.h"
 #include "pdf/standard_fonts.h"
+#include "pdf/truetype_subset.h"
+#include "pdf/truetype_unicode_data.h"
 #include "pdf/writer_utils.h"
 #include "platform/base/arith.h"
 #include "platform/base/code_pages.h"
@@ -42,6 +45,7 @@ void TPDFFont::LoadMetrics() {
   L.lfCharSet = Symbolic ? SYMBOL_CHARSET : ANSI_CHARSET;
   L.lfFaceName = CodePageToUnicode(FontName, 1252);
   FSized = TSizedFont::Get(L, 96);
+  if (IsUnicode) TTFData = std::make_unique<TTTFData>(FaceTableSource(FSized->SharedFace()));
   if (!IsUnicode)
     for (int C = 0; C < 256; ++C) {
       const char16_t U = Symbolic ? FSized->DecodeBytes(std::string(1, static_cast<char>(C)))[0]
@@ -74,15 +78,12 @@ int TPDFFont::ByteWidth(uint8_t C) const {
   return GetWidth(WinAnsiToUnicode(C));
 }
 
-uint16_t TPDFFont::GetGlyph(char16_t C) {
-  if (!FSized) return 0;
-  const uint32_t G = FSized->GlyphIndex(C);
-  if (G == 0 || G > 0xFFFF) return 0;
-  FUsedGlyphs.emplace(static_cast<uint16_t>(G), C);
-  return static_cast<uint16_t>(G);
-}
+uint16_t TPDFFont::GetGlyph(char16_t C) { return TTFData ? TTFData->GetGlyph(C) : 0; }
 
-int TPDFFont::GetWidth(char16_t C) const { return FSized ? FSized->CharAdvance(C) : 0; }
+int TPDFFont::GetWidth(char16_t C) const {
+  if (TTFData) return TTFData->GetWidth(C);
+  return FSized ? FSized->CharAdvance(C) : 0;
+}
 
 std::string TPDFFont::BaseFontName() const {
   if (IsStandard) return StandardFontNames[StandardIndex];
@@ -118,7 +119,21 @@ void TPDFFont::SaveStandard(TPDFDocument& D) {
   D.EndObject();
 }
 
-int TPDFFont::SaveDescriptor(TPDFDocument& D) {
+std::string TPDFFont::SubsetTag(const std::string& Program) {
+  const TMD5Digest Digest = MD5Buffer(Program.data(), Program.size());
+  std::string Tag;
+  for (int I = 0; I < 6; ++I) Tag += static_cast<char>('A' + Digest[I] % 25);
+  return Tag + "+";
+}
+
+int TPDFFont::SaveFontFile(TPDFDocument& D, const std::string& Program) {
+  if (Program.empty()) return 0;
+  int Number = 0;
+  D.WriteStreamObject(Number, Program, true, {"/Length1 " + std::to_string(Program.size())});
+  return Number;
+}
+
+int TPDFFont::SaveDescriptor(TPDFDocument& D, const std::string& Name, int FontFile) {
   const TOutlineTextMetric& M = OutlineMetrics;
   int Number = 0;
   D.StartObject(Number);
@@ -130,10 +145,11 @@ int TPDFFont::SaveDescriptor(TPDFDocument& D) {
   D.WriteLine(Symbolic ? "/Flags 4" : "/Flags 32");
   D.WriteLine("/FontBBox [" + std::to_string(M.otmrcFontBox.Left) + " " + std::to_string(M.otmrcFontBox.Bottom) + " " +
               std::to_string(M.otmrcFontBox.Right) + " " + std::to_string(M.otmrcFontBox.Top) + "]");
-  D.WriteLine("/FontName /" + BaseFontName());
+  D.WriteLine("/FontName /" + Name);
   // The metrics give tenths of a degree; the file wants degrees.
   D.WriteLine("/ItalicAngle " + FormatNumber(M.ItalicAngleDegrees));
   D.WriteLine("/StemV 87");
+  if (FontFile) D.WriteLine("/FontFile2 " + Ref(FontFile));
   D.EndDictionary();
   D.EndObject();
   return Number;
@@ -147,11 +163,21 @@ void TPDFFont::SaveSimple(TPDFDocument& D) {
     W += UsedChars[B] || First == Last ? std::to_string(Widths[B]) + " " : "0 ";
     if (B % 16 == 0) W += "\r\n";
   }
-  const int Descriptor = SaveDescriptor(D);
+  // The program holds the glyphs of the bytes shown. Symbol faces address their glyphs by
+  // their own codes, which a WinAnsi subset cannot carry; they stay outside the file.
+  std::string Program;
+  if (Embedded && !Symbolic && EmbeddingAllowed(EmbeddingFlags(FaceTableSource(FSized->SharedFace())))) {
+    std::vector<uint16_t> Codes;
+    for (int B = FirstUsed; B <= LastUsed; ++B)
+      if (UsedChars[B]) Codes.push_back(WinAnsiToUnicode(static_cast<uint8_t>(B)));
+    if (!Codes.empty()) Program = TAnsiFontSubset(FaceTableSource(FSized->SharedFace())).Build(Codes);
+  }
+  const std::string Name = Program.empty() ? BaseFontName() : SubsetTag(Program) + BaseFontName();
+  const int Descriptor = SaveDescriptor(D, Name, SaveFontFile(D, Program));
   D.StartObject(ObjectNumber);
   D.WriteLine("/Type /Font");
   D.WriteLine("/Subtype /TrueType");
-  D.WriteLine("/BaseFont /" + BaseFontName());
+  D.WriteLine("/BaseFont /" + Name);
   D.WriteLine("/FirstChar " + std::to_string(First));
   D.WriteLine("/LastChar " + std::to_string(Last));
   D.WriteLine(Symbolic ? "/Encoding /MacRomanEncoding" : "/Encoding /WinAnsiEncoding");
@@ -161,52 +187,29 @@ void TPDFFont::SaveSimple(TPDFDocument& D) {
   D.EndObject();
 }
 
-std::string TPDFFont::GlyphWidthsText() const {
-  std::string W = "[";
-  for (const auto& [Glyph, Unit] : FUsedGlyphs)
-    W += std::to_string(Glyph) + " [" + std::to_string(FSized->GlyphAdvance(Glyph)) + "]\r\n";
-  return W + "]";
-}
-
-std::string TPDFFont::ToUnicodeMap() const {
-  std::string S =
-      "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
-      "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
-      "/CMapName /" +
-      Resource + "+0 def\n/CMapType 2 def\n1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
-  auto It = FUsedGlyphs.begin();
-  size_t Left = FUsedGlyphs.size();
-  while (Left > 0) {
-    const size_t N = std::min<size_t>(Left, 100);  // a block holds at most 100 entries
-    S += std::to_string(N) + " beginbfchar\n";
-    for (size_t I = 0; I < N; ++I, ++It)
-      S += "<" + WordToHex(It->first) + "> <" + WordToHex(static_cast<uint16_t>(It->second)) + ">\n";
-    S += "endbfchar\n";
-    Left -= N;
-  }
-  return S + "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
-}
-
 void TPDFFont::SaveUnicode(TPDFDocument& D) {
-  const int Descriptor = SaveDescriptor(D);
+  // A face whose licence forbids embedding is named only; viewers substitute it.
+  const std::string Program = TTFData->CanEmbed() ? TTFData->FontFile() : std::string();
+  const std::string Name = Program.empty() ? BaseFontName() : SubsetTag(Program) + BaseFontName();
+  const int Descriptor = SaveDescriptor(D, Name, SaveFontFile(D, Program));
   int Descendant = 0;
   D.StartObject(Descendant);
   D.WriteLine("/Type /Font");
-  D.WriteLine("/BaseFont /" + BaseFontName());
+  D.WriteLine("/BaseFont /" + Name);
   D.WriteLine("/Subtype /CIDFontType2");
   D.WriteLine("/CIDSystemInfo <</Ordering(Identity)/Registry(Adobe)/Supplement 0>>");
   D.WriteLine("/DW 1000");
-  D.WriteLine("/W" + GlyphWidthsText());
+  D.WriteLine("/W" + TTFData->GetWidthsText());
   D.WriteLine("/CIDToGIDMap /Identity");
   D.WriteLine("/FontDescriptor " + Ref(Descriptor));
   D.EndDictionary();
   D.EndObject();
   int Map = 0;
-  D.WriteStreamObject(Map, ToUnicodeMap(), true);
+  D.WriteStreamObject(Map, TTFData->ToUnicode(Resource), true);
   D.StartObject(ObjectNumber);
   D.WriteLine("/Type /Font");
   D.WriteLine("/Subtype /Type0");
-  D.WriteLine("/BaseFont /" + BaseFontName());
+  D.WriteLine("/BaseFont /" + Name);
   D.WriteLine("/Encoding /Identity-H");
   D.WriteLine("/DescendantFonts [" + Ref(Descendant) + "]");
   D.WriteLine("/ToUnicode " + Ref(Map));

@@ -1,7 +1,7 @@
 // TPDFFont: one font resource of a PDF document. A standard Type1 font, a simple TrueType
 // font for WinAnsi bytes, or a composite font addressing TrueType glyphs for UTF-16 text.
 // Pages select it, measure with its widths and record what they show; Save writes it once at
-// the end of the document. TrueType fonts are written without a font program for now.
+// the end of the document with the subset of its face that the text needs.
 #pragma once
 
 #include <array>
@@ -18,6 +18,7 @@ namespace quillamy {
 
 class TFontFace;
 class TSizedFont;
+class TTTFData;
 
 class TPDFFont : public TPDFResourceObject {
  public:
@@ -60,16 +61,21 @@ class TPDFFont : public TPDFResourceObject {
 
   void Save(TPDFDocument& Document) override;
 
+  // Unicode fonts: the face's TrueType data (glyphs, widths, used glyphs, font program).
+  std::unique_ptr<TTTFData> TTFData;
+
  private:
   void SaveStandard(TPDFDocument& D);
   void SaveSimple(TPDFDocument& D);
   void SaveUnicode(TPDFDocument& D);
-  int SaveDescriptor(TPDFDocument& D);
-  std::string ToUnicodeMap() const;
-  std::string GlyphWidthsText() const;
+  int SaveDescriptor(TPDFDocument& D, const std::string& Name, int FontFile);
+  // The font program as a deflated stream object; 0 when none is written.
+  int SaveFontFile(TPDFDocument& D, const std::string& Program);
+  // "ABCDEF+": marks a font whose program holds a subset, derived from the program so that
+  // equal input gives an equal file.
+  static std::string SubsetTag(const std::string& Program);
 
   std::shared_ptr<const TSizedFont> FSized;  // the face at an em of 1000 pixels
-  std::map<uint16_t, char16_t> FUsedGlyphs;  // glyph -> the unit it shows
 };
 
 }  // namespace quillamy

@@ -120,7 +120,8 @@ TEST_F(FontRegistry, SavedFontObjects) {
   Fonts.GetFont("Courier New", {}, false);  // never selected: not written
   const std::string F = Finish();
   ExpectQpdfClean(Path("fonts.pdf"));
-  EXPECT_NE(F.find("/BaseFont /LiberationSans-Italic"), std::string::npos);
+  // Embedded subsets carry a subset tag before the face's name.
+  EXPECT_NE(F.find("+LiberationSans-Italic\r\n"), std::string::npos);
   EXPECT_NE(F.find("/FirstChar 65\r\n/LastChar 67"), std::string::npos);
   EXPECT_NE(F.find("/ItalicAngle -12"), std::string::npos);
   EXPECT_EQ(F.find("/FirstChar 255"), std::string::npos);

@@ -20,12 +20,6 @@ using testing::Quote;
 using testing::RawStream;
 using testing::RunTool;
 
-std::string FileBytes(const std::filesystem::path& P) {
-  TMemoryStream S;
-  S.LoadFromFile(P);
-  return S.DataString();
-}
-
 TPixelBuffer Colours(int Width, int Height) {
   TPixelBuffer P(Width, Height, pf24bit);
   for (int Y = 0; Y < Height; ++Y)
@@ -87,7 +81,7 @@ class PdfImage : public testing::TPdfTest {
         D.CurrentPage()->ShowImage(I, 10 + 40 * I, 10, 30, 30, 0);
     D.EndDoc();
     ExpectQpdfClean(Path(Name));
-    return FileBytes(Path(Name));
+    return ReadFileBytes(Path(Name));
   }
   // pdfimages -list lines after the two header lines, as whitespace-separated fields.
   std::vector<std::vector<std::string>> List(const std::string& Name) {
@@ -170,10 +164,10 @@ TEST_F(PdfImage, FaxKindsDecodeToTheSameBits) {
   ASSERT_EQ(R.Status, 0) << R.Output;
   for (int I = 0; I < 4; ++I) {
     const std::string Name = "img-00" + std::to_string(I) + ".pbm";
-    EXPECT_EQ(ReadPbm(FileBytes(Path(Name))), Rows(I == 3 ? Inverted : Bw)) << Name;
+    EXPECT_EQ(ReadPbm(ReadFileBytes(Path(Name))), Rows(I == 3 ? Inverted : Bw)) << Name;
   }
-  EXPECT_NE(FileBytes(Path("fax.pdf")).find("/DecodeParms [<</K 0 /Columns 75 /Rows 31>>]"), std::string::npos);
-  EXPECT_NE(FileBytes(Path("fax.pdf")).find("/Rows 31/BlackIs1 true>>]"), std::string::npos);
+  EXPECT_NE(ReadFileBytes(Path("fax.pdf")).find("/DecodeParms [<</K 0 /Columns 75 /Rows 31>>]"), std::string::npos);
+  EXPECT_NE(ReadFileBytes(Path("fax.pdf")).find("/Rows 31/BlackIs1 true>>]"), std::string::npos);
 }
 
 TEST_F(PdfImage, AnEqualPictureIsWrittenOnce) {

@@ -1,0 +1,93 @@
+// Fonts as other readers see them: pdffonts lists our TrueType fonts embedded, as subsets and
+// with ToUnicode maps, pdftotext reads the text back, and the font programs that mutool
+// extracts load in FreeType with only the glyphs the text needs.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "pdf/pdf_document.h"
+#include "pdf/pdf_page.h"
+#include "pdf/pdf_page_text.h"
+#include "platform/base/streams.h"
+#include "platform/fonts/font_face.h"
+#include "tests/pdf/freetype_font.h"
+#include "tests/pdf/pdf_test_support.h"
+
+namespace quillamy {
+namespace {
+
+using testing::Quote;
+using testing::RunTool;
+
+class FontEmbedding : public testing::TPdfTest {
+ protected:
+  void Write(const std::string& Name) {
+    TPDFDocument Doc;
+    Doc.SetFileName(Name);
+    Doc.BeginDoc();
+    TPDFPageText Text(*Doc.CurrentPage());
+    Text.SetActiveFont("Arial", {}, 12, 0);
+    Text.TextOut("Hello World, caf\xE9", 50, 50, 0);
+    Text.WideTextOut(u"Привет мир Καλημέρα κόσμε", 50, 100, 0);
+    Text.SetActiveFont("Droid Sans Fallback", {}, 12, 0);
+    Text.WideTextOut(u"漢字のテスト", 50, 150, 0);
+    Doc.EndDoc();
+    ExpectQpdfClean(Path(Name));
+  }
+};
+
+TEST_F(FontEmbedding, OtherReadersSeeSubsetsWithToUnicode) {
+  ASSERT_TRUE(TFontFace::ForRequest(u"Droid Sans Fallback", 400, false)->FamilyName() == u"Droid Sans Fallback");
+  Write("fonts.pdf");
+
+  const testing::TToolResult Fonts = RunTool("pdffonts " + Quote(Path("fonts.pdf")));
+  ASSERT_EQ(Fonts.Status, 0) << Fonts.Output;
+  int Composite = 0, Simple = 0;
+  std::istringstream Lines(Fonts.Output);
+  for (std::string Line; std::getline(Lines, Line);) {
+    std::istringstream F(Line);
+    std::vector<std::string> W;
+    for (std::string X; F >> X;) W.push_back(X);
+    if (W.size() < 8 || W[1] == "type") continue;
+    // name, type words, encoding, emb, sub, uni, object, generation
+    const size_t N = W.size();
+    EXPECT_EQ(W[0][6], '+') << Line;
+    if (Line.find("CID TrueType") != std::string::npos) {
+      ++Composite;
+      EXPECT_EQ(W[N - 5] + W[N - 4] + W[N - 3], "yesyesyes") << Line;
+    } else if (Line.find("TrueType") != std::string::npos) {
+      ++Simple;
+      EXPECT_EQ(W[N - 5] + W[N - 4], "yesyes") << Line;
+    }
+  }
+  EXPECT_EQ(Composite, 2);
+  EXPECT_EQ(Simple, 1);
+
+  const testing::TToolResult Text = RunTool("pdftotext -enc UTF-8 " + Quote(Path("fonts.pdf")) + " -");
+  ASSERT_EQ(Text.Status, 0) << Text.Output;
+  for (const char* Part : {"Hello World, café", "Привет мир Καλημέρα κόσμε", "漢字のテスト"})
+    EXPECT_NE(Text.Output.find(Part), std::string::npos) << Part << "\n" << Text.Output;
+
+  const testing::TToolResult Extract = RunTool("cd " + Quote(Dir) + " && mutool extract fonts.pdf");
+  ASSERT_EQ(Extract.Status, 0) << Extract.Output;
+  int Programs = 0;
+  for (const auto& E : std::filesystem::directory_iterator(Dir)) {
+    if (E.path().extension() != ".ttf") continue;
+    ++Programs;
+    testing::TFreeTypeFont Font(ReadFileBytes(E.path()));
+    ASSERT_EQ(Font.Error, 0) << E.path();
+    int Drawn = 0;
+    for (long G = 0; G < Font.Face->num_glyphs; ++G) {
+      const int P = Font.Points(static_cast<unsigned>(G));
+      ASSERT_GE(P, 0) << E.path() << " glyph " << G;
+      if (P > 0) ++Drawn;
+    }
+    // The letters of the text, their parts and the missing-glyph box; nothing else.
+    EXPECT_GT(Drawn, 5) << E.path();
+    EXPECT_LT(Drawn, 40) << E.path();
+  }
+  EXPECT_EQ(Programs, 3);
+}
+
+}  // namespace
+}  // namespace quillamy
