@@ -1181,7 +1181,17 @@ void TEMWParser::Dispatch(const TEmfRecord& R) {
       AddClipStep(std::move(Step), Mode);
       break;
     }
+    case EMR_STRETCHBLT:
+      if (R.UInt(100) != 0 && R.UInt(104) != 0) {
+        DoBitmap(R);
+        break;
+      }
+      [[fallthrough]];
     case EMR_BITBLT: {
+      if (R.UInt(88) != 0 && R.UInt(96) != 0) {
+        DoBitmap(R);
+        break;
+      }
       // Without a source bitmap this is a pattern fill (FillRect records it so).
       if (R.UInt(88) != 0) break;
       const uint32_t Rop = R.UInt(40);
@@ -1212,6 +1222,10 @@ void TEMWParser::Dispatch(const TEmfRecord& R) {
     case EMR_EXTTEXTOUTA:
     case EMR_EXTTEXTOUTW:
       DoText(R);
+      break;
+    case EMR_SETDIBITSTODEVICE:
+    case EMR_STRETCHDIBITS:
+      DoBitmap(R);
       break;
     default:
       // Bitmaps, palettes, regions painted directly and the rest draw nothing here.

@@ -7,7 +7,7 @@
 // PDF state only when it changes. Coordinates go logical -> world transform -> window and
 // viewport mapping -> device pixels -> drawing units, so rotation and shear are honoured;
 // arcs and ellipses are built as curves in logical space and transformed point by point.
-// Bitmap records are skipped.
+// Bitmap records become document images (metafile_bitmaps.cpp).
 #pragma once
 
 #include <cstdint>
@@ -144,6 +144,8 @@ class TEMWParser {
   void DoArc(const TEmfRecord& R);
   void DoSelectObject(uint32_t Index);
   void DoText(const TEmfRecord& R);
+  // metafile_bitmaps.cpp: the four bitmap records with a source bitmap.
+  void DoBitmap(const TEmfRecord& R);
   void SelectPDFFont();
   void AddClipStep(TEMWClipStep Step, uint32_t Mode);
   TEMWClipStep RectStep(double X1, double Y1, double X2, double Y2) const;

@@ -1,0 +1,103 @@
+// Bitmap records of a page's metafile become images that pdfimages lists.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <sstream>
+
+#include "pdf/emw_parser.h"
+#include "pdf/pdf_document.h"
+#include "pdf/pdf_page.h"
+#include "platform/graphics/codecs/bmp_codec.h"
+#include "platform/graphics/codecs/pixel_buffer.h"
+#include "platform/graphics/metafile.h"
+#include "platform/graphics/metafile_canvas.h"
+#include "tests/pdf/pdf_test_support.h"
+
+namespace quillamy {
+namespace {
+
+TDibData Dib(const TPixelBuffer& P) {
+  const std::string Packed = WritePackedDIB(P);
+  const size_t Info = 40 + 4 * P.Palette.size();
+  return {Packed.substr(0, Info), Packed.substr(Info)};
+}
+
+class MetafileBitmaps : public testing::TPdfTest {
+ protected:
+  // pdfimages -list lines after its two header lines.
+  std::vector<std::string> Draw(bool AsJpeg, const std::function<void(TCanvas&)>& Paint) {
+    TPDFDocument D;
+    D.SetFileName("bitmaps.pdf");
+    D.SetResolution(96);
+    D.EMFImageAsJpeg = AsJpeg;
+    D.BeginDoc();
+    TPDFPage& Page = *D.CurrentPage();
+    TMetafile Metafile;
+    Metafile.SetReferenceDpi(96);
+    Metafile.SetWidth(Page.Width());
+    Metafile.SetHeight(Page.Height());
+    {
+      TMetafileCanvas C(Metafile, TDeviceCaps::ForResolution(96, Page.Width(), Page.Height()));
+      Paint(C);
+    }
+    TEMWParser P(Page);
+    P.LoadMetafile(Metafile);
+    P.Execute();
+    D.EndDoc();
+    ExpectQpdfClean(Path("bitmaps.pdf"));
+    std::istringstream In(testing::RunTool("pdfimages -list " + testing::Quote(Path("bitmaps.pdf"))).Output);
+    std::vector<std::string> Lines;
+    int N = 0;
+    for (std::string L; std::getline(In, L);)
+      if (N++ >= 2) Lines.push_back(L);
+    return Lines;
+  }
+};
+
+TPixelBuffer Tile() {
+  TPixelBuffer P(8, 6, pf24bit);
+  for (int Y = 0; Y < 6; ++Y)
+    for (int X = 0; X < 8; ++X) P.SetPixel(X, Y, static_cast<TColorRef>(X * 30 + (Y * 40 << 8)));
+  return P;
+}
+
+// Field I (0-based) of a pdfimages -list line: 2 type, 5 color, 8 enc, 10 object.
+std::string Field(const std::string& Line, size_t I) {
+  std::istringstream F(Line);
+  std::vector<std::string> W;
+  for (std::string X; F >> X;) W.push_back(X);
+  return I < W.size() ? W[I] : "";
+}
+
+TEST_F(MetafileBitmaps, ATiledBackgroundIsOneImage) {
+  const TDibData T = Dib(Tile());
+  const auto Lines = Draw(false, [&](TCanvas& C) {
+    for (int Y = 0; Y < 4; ++Y)
+      for (int X = 0; X < 5; ++X) C.StretchDIBits(X * 16, Y * 12, 16, 12, 0, 0, 8, 6, T);
+  });
+  ASSERT_EQ(Lines.size(), 20u);  // shown twenty times, written once
+  std::set<std::string> Objects;
+  for (const std::string& L : Lines) {
+    EXPECT_EQ(Field(L, 5) + " " + Field(L, 8), "rgb image") << L;
+    Objects.insert(Field(L, 10));
+  }
+  EXPECT_EQ(Objects.size(), 1u);
+}
+
+TEST_F(MetafileBitmaps, KindsAndRasterOperations) {
+  TPixelBuffer Bw(16, 4, pf1bit);
+  Bw.Palette = {TRGBQuad{0, 0, 0, 0}, TRGBQuad{255, 255, 255, 0}};
+  Bw.ScanLine(1)[0] = 0xF0;
+  const auto Lines = Draw(true, [&](TCanvas& C) {
+    C.StretchDIBits(0, 0, 32, 24, 0, 0, 8, 6, Dib(Tile()));
+    C.StretchDIBits(40, 0, 32, 8, 0, 0, 16, 4, Dib(Bw));
+    // Inverting the destination has no opaque picture to show.
+    C.StretchDIBits(80, 0, 32, 24, 0, 0, 8, 6, Dib(Tile()), DIB_RGB_COLORS, 0x00660046u);
+  });
+  ASSERT_EQ(Lines.size(), 2u);
+  EXPECT_EQ(Field(Lines[0], 5) + " " + Field(Lines[0], 8), "rgb jpeg");
+  EXPECT_EQ(Field(Lines[1], 5) + " " + Field(Lines[1], 8), "gray ccitt");
+}
+
+}  // namespace
+}  // namespace quillamy
