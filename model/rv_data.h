@@ -28,6 +28,11 @@ class TStringList;
 class TCustomImageList;
 class TRVMarkerList;
 class TCustomViruZovi;
+class TRVLayoutInfo;
+class TRVBackground;
+class TRVFWriter;
+class TRVFReader;
+struct TRVFStyleMaps;
 
 // Fixed messages of the container.
 inline constexpr const char* errRVItemRangeError = "Item index is out of bounds";
@@ -302,6 +307,29 @@ class TCustomRVData : public TPersistent {
 
   uint32_t StateFlags = 0;
 
+  // RVF (rvf_writer.cpp, rvf_reader.cpp). Writers answer false when an exception stopped
+  // them; readers answer false for malformed data and leave the document as it was.
+  bool SaveRVF(const std::filesystem::path& FileName, bool SelectionOnly, TColor Color, const TRVBackground* Background,
+               const TRVLayoutInfo* Layout);
+  bool SaveRVFToStream(TStream& Stream, bool SelectionOnly, TColor Color, const TRVBackground* Background,
+                       const TRVLayoutInfo* Layout);
+  bool SaveRVFToStreamEx(TStream& Stream, TRVSaveRange Range, TColor Color, const TRVBackground* Background,
+                         const TRVLayoutInfo* Layout);
+  // A 4-byte length and the whole document's RVF, without background and layout.
+  void WriteDocumentBinary(TStream& Stream);
+  void ReadDocumentBinary(TStream& Stream);
+  // The item range of a save; the base answers the whole document for both ranges.
+  virtual void GetSaveLimits(TRVSaveRange Range, int& StartItemNo, int& EndItemNo, int& StartOffs, int& EndOffs);
+  bool LoadRVF(const std::filesystem::path& FileName, TColor& Color, TRVBackground* Background, TRVLayoutInfo* Layout);
+  bool LoadRVFFromStream(TStream& Stream, TColor& Color, TRVBackground* Background, TRVLayoutInfo* Layout);
+  bool InsertRVFFromStream(TStream& Stream, int Index, TColor& Color, TRVBackground* Background, TRVLayoutInfo* Layout,
+                           bool ReplaceStyles);
+  bool InsertRVFFromStreamEx(TStream& Stream, int& Index, int ParaNoForFirst, bool ReplaceStyles,
+                             bool FirstTakesParagraph, bool Editing, TColor& Color, TRVBackground* Background,
+                             TRVLayoutInfo* Layout, int& NonFirstItemCount, bool& Unfinished, bool& FullReformat);
+  // Style maps of the read in progress, kept by the root so nested documents share them.
+  std::shared_ptr<TRVFStyleMaps> RVFStyleMaps;
+
  protected:
   void CheckItemNo(int ItemNo) const;
   // The root data when it is another container (settings are asked of it), else null.
@@ -312,6 +340,9 @@ class TCustomRVData : public TPersistent {
  private:
   void AddTextItem(const std::string& Text, int32_t StyleNo, int32_t ParaNo, const TRVTag& Tag, bool Unicode);
   const class TFontInfo* ActualTextStyleForAdd(int32_t StyleNo, int32_t ParaNo) const;
+
+  friend class TRVFWriter;
+  friend class TRVFReader;
 
   std::unique_ptr<TRVItemList> OwnItems_;
   TRVItemList* Items_ = nullptr;

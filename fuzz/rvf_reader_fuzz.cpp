@@ -1,0 +1,57 @@
+// The RVF reader with hostile input: it must answer true or false, never crash or hang, and
+// a document loaded from the input must save again.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "model/rv_background.h"
+#include "model/rv_data.h"
+#include "model/rv_layout_info.h"
+#include "model/rv_style.h"
+#include "model/rvf_options.h"
+#include "platform/base/streams.h"
+#include "platform/base/string_list.h"
+
+namespace {
+
+using namespace quillamy;
+
+class TFuzzData : public TCustomRVData {
+ public:
+  TFuzzData(TRVStyle* Style, TRVOptions Options) : Style_(Style), Options_(Options) {}
+  TRVOptions GetOptions() const override { return Options_; }
+  TRVStyle* GetRVStyle() const override { return Style_; }
+  TRVFOptions GetRVFOptions() const override { return RVFOptions; }
+  void SetRVFOptions(TRVFOptions Value) override { RVFOptions = Value; }
+  TStringList* GetDocProperties() override { return &Props; }
+  uint16_t GetFlags() const override { return 0x0100; }
+  void SetFlags(uint16_t) override {}
+  void DoURLNeeded(int, std::string&) override {}
+  void DoControlAction(TRVControlAction, int, TControl*&) override {}
+  TRVFOptions RVFOptions = 0;
+  TStringList Props;
+
+ private:
+  TRVStyle* Style_;
+  TRVOptions Options_;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
+  if (Size < 1) return 0;
+  // The first byte picks the tag mode and the options.
+  TRVStyle Style;
+  TFuzzData D(&Style, (Data[0] & 1) ? rvoTagsArePChars : 0);
+  D.RVFOptions = rvfoLoadBack | rvfoLoadLayout | rvfoLoadDocProperties |
+                 ((Data[0] & 2) ? rvfoConvUnknownStylesToZero : 0) | ((Data[0] & 4) ? rvfoSaveBinary : 0);
+  TMemoryStream M(std::string(reinterpret_cast<const char*>(Data + 1), Size - 1));
+  TColor Color = clNone;
+  TRVLayoutInfo Layout;
+  TRVBackground Back(false);
+  if (D.LoadRVFFromStream(M, Color, &Back, &Layout)) {
+    TMemoryStream Out;
+    if (!D.SaveRVFToStream(Out, false, Color, &Back, &Layout)) __builtin_trap();
+  }
+  return 0;
+}

@@ -1,0 +1,236 @@
+#include "model/rvf_funcs.h"
+
+#include <charconv>
+
+#include "model/rv_style.h"
+#include "platform/base/streams.h"
+
+namespace quillamy {
+
+namespace {
+
+constexpr char HexDigits[] = "0123456789ABCDEF";
+
+int HexValue(char C) {
+  if (C >= '0' && C <= '9') return C - '0';
+  if (C >= 'A' && C <= 'F') return C - 'A' + 10;
+  if (C >= 'a' && C <= 'f') return C - 'a' + 10;
+  return -1;
+}
+
+bool AtEnd(const std::string& Line, size_t P) { return P >= Line.size() || Line[P] == '\0'; }
+
+void SkipOneSpace(const std::string& Line, size_t& P) {
+  if (P < Line.size() && Line[P] == ' ') ++P;
+}
+
+}  // namespace
+
+void RVFWriteTextLine(TStream& Stream, const std::string& S, bool Unicode, bool AsHex) {
+  if (Unicode && AsHex) {
+    Stream.WriteString(RVFStringToHex(S));
+    Stream.WriteString("\r\n");
+  } else if (AsHex) {
+    // 8-bit text that holds a line end: hexadecimal bytes too.
+    Stream.WriteString(RVFStringToHex(S));
+    Stream.WriteString("\r\n");
+  } else {
+    Stream.WriteString(S);
+    Stream.WriteString(Unicode ? std::string("\x29\x20", 2) : std::string("\r\n"));
+  }
+}
+
+bool RVFTextNeedsHex(const std::string& S, bool Unicode, bool Binary) {
+  if (Unicode && Binary) {
+    for (size_t I = 0; I + 1 < S.size(); I += 2) {
+      const uint8_t Lo = static_cast<uint8_t>(S[I]), Hi = static_cast<uint8_t>(S[I + 1]);
+      if ((Lo == 0 && Hi == 0) || (Lo == 0x29 && Hi == 0x20)) return true;
+    }
+    return (S.size() & 1) != 0;
+  }
+  return S.find_first_of(std::string("\0\r\n", 3)) != std::string::npos;
+}
+
+std::string RVFStringToHex(const std::string& S) {
+  std::string Hex(S.size() * 2, '0');
+  for (size_t I = 0; I < S.size(); ++I) {
+    const uint8_t B = static_cast<uint8_t>(S[I]);
+    Hex[I * 2] = HexDigits[B >> 4];
+    Hex[I * 2 + 1] = HexDigits[B & 15];
+  }
+  return Hex;
+}
+
+void RVFStreamToHex(const TMemoryStream& Stream, std::string& Hex) {
+  const auto& B = Stream.Bytes();
+  Hex = RVFStringToHex(std::string(B.begin(), B.end()));
+}
+
+bool RVFHexToString(const std::string& Hex, std::string& S) {
+  S.clear();
+  if (Hex.size() % 2 != 0) return false;
+  S.reserve(Hex.size() / 2);
+  for (size_t I = 0; I < Hex.size(); I += 2) {
+    const int H = HexValue(Hex[I]), L = HexValue(Hex[I + 1]);
+    if (H < 0 || L < 0) return false;
+    S.push_back(static_cast<char>((H << 4) | L));
+  }
+  return true;
+}
+
+bool RVFHexToStream(const std::string& Hex, TMemoryStream& Stream) {
+  std::string S;
+  const bool Ok = RVFHexToString(Hex, S);
+  Stream.Clear();
+  Stream.WriteString(S);
+  Stream.SetPosition(0);
+  return Ok;
+}
+
+std::string RVFQuote(const std::string& S) {
+  std::string R = "\"";
+  for (char C : S) {
+    if (C == '"') R += '"';
+    R += C;
+  }
+  return R + "\"";
+}
+
+bool RVFReadWord(const std::string& Line, size_t& P, std::string& S) {
+  const size_t Start = P;
+  while (!AtEnd(Line, P) && Line[P] != ' ') ++P;
+  S.assign(Line, Start, P - Start);
+  SkipOneSpace(Line, P);
+  return !S.empty();
+}
+
+bool RVFReadInt(const std::string& Line, size_t& P, int32_t& Value) {
+  size_t E = P;
+  while (!AtEnd(Line, E) && Line[E] != ' ') ++E;
+  if (E == P) return false;
+  const char* B = Line.data() + P;
+  if (*B != '-' && (*B < '0' || *B > '9')) return false;
+  int32_t V = 0;
+  auto [Ptr, Ec] = std::from_chars(B, Line.data() + E, V);
+  if (Ec != std::errc() || Ptr != Line.data() + E) return false;
+  Value = V;
+  P = E;
+  SkipOneSpace(Line, P);
+  return true;
+}
+
+bool RVFReadQuoted(const std::string& Line, size_t& P, std::string& S) {
+  S.clear();
+  if (AtEnd(Line, P) || Line[P] != '"') return false;
+  size_t I = P + 1;
+  for (;;) {
+    if (AtEnd(Line, I)) return false;
+    if (Line[I] == '"') {
+      if (I + 1 < Line.size() && Line[I + 1] == '"') {
+        S += '"';
+        I += 2;
+        continue;
+      }
+      ++I;
+      break;
+    }
+    S += Line[I++];
+  }
+  P = I;
+  SkipOneSpace(Line, P);
+  return true;
+}
+
+bool RVFReadTag(const std::string& Line, size_t& P, bool TagsArePChars, bool QuotedAllowed, TRVTag& Tag) {
+  if (!TagsArePChars) {
+    int32_t V = 0;
+    if (!RVFReadInt(Line, P, V)) return false;
+    Tag = TRVTag(V);
+    return true;
+  }
+  if (QuotedAllowed && !AtEnd(Line, P) && Line[P] == '"') {
+    std::string S;
+    if (!RVFReadQuoted(Line, P, S)) return false;
+    Tag = TRVTag(std::move(S));
+    return true;
+  }
+  std::string W;
+  if (!RVFReadWord(Line, P, W)) return false;
+  Tag = W == "0" ? TRVTag(std::string()) : TRVTag(std::move(W));
+  return true;
+}
+
+std::string RVFFormatTagField(bool TagsArePChars, const TRVTag& Tag) {
+  if (!TagsArePChars) return std::to_string(Tag.AsInteger());
+  if (Tag.IsEmpty()) return "0";
+  return RVFQuote(Tag.AsString());
+}
+
+namespace {
+
+template <class TCollectionType>
+int32_t FindStyleByName(const TCollectionType& Styles, const std::string& Name) {
+  for (int I = 0; I < Styles.Count(); ++I)
+    if (Styles.Items(I)->GetStyleName() == Name) return I;
+  return 0;
+}
+
+template <class TCollectionType>
+std::string FormatStyleField(const TCollectionType* Styles, bool UseStyleNames, int32_t No) {
+  if (UseStyleNames && Styles && No >= 0 && No < Styles->Count()) return RVFQuote(Styles->Items(No)->GetStyleName());
+  return std::to_string(No);
+}
+
+}  // namespace
+
+bool RVFReadStyleNo(const TRVStyle* RVStyle, const std::string& Line, size_t& P, int32_t& StyleNo) {
+  if (!AtEnd(Line, P) && Line[P] == '"') {
+    std::string Name;
+    if (!RVFReadQuoted(Line, P, Name)) return false;
+    StyleNo = RVStyle ? FindStyleByName(RVStyle->TextStyles(), Name) : 0;
+    return true;
+  }
+  return RVFReadInt(Line, P, StyleNo);
+}
+
+bool RVFReadParaNo(const TRVStyle* RVStyle, const std::string& Line, size_t& P, int32_t& ParaNo) {
+  if (!AtEnd(Line, P) && Line[P] == '"') {
+    std::string Name;
+    if (!RVFReadQuoted(Line, P, Name)) return false;
+    ParaNo = RVStyle ? FindStyleByName(RVStyle->ParaStyles(), Name) : 0;
+    return true;
+  }
+  return RVFReadInt(Line, P, ParaNo);
+}
+
+std::string RVFFormatStyleNo(const TRVStyle* RVStyle, bool UseStyleNames, int32_t StyleNo) {
+  return FormatStyleField(RVStyle ? &RVStyle->TextStyles() : nullptr, UseStyleNames, StyleNo);
+}
+
+std::string RVFFormatParaNo(const TRVStyle* RVStyle, bool UseStyleNames, int32_t ParaNo) {
+  return FormatStyleField(RVStyle ? &RVStyle->ParaStyles() : nullptr, UseStyleNames, ParaNo);
+}
+
+std::string RVFEncodeLineBreaks(const std::string& S) {
+  std::string R = S;
+  for (char& C : R) {
+    if (C == '\r')
+      C = '\x01';
+    else if (C == '\n')
+      C = '\x02';
+  }
+  return R;
+}
+
+std::string RVFDecodeLineBreaks(const std::string& S) {
+  std::string R = S;
+  for (char& C : R) {
+    if (C == '\x01')
+      C = '\r';
+    else if (C == '\x02')
+      C = '\n';
+  }
+  return R;
+}
+
+}  // namespace quillamy

@@ -1,0 +1,59 @@
+// The helpers that encode and decode the fields of RVF: text lines, hexadecimal bodies,
+// header words, quoted strings, tags, style fields and line breaks inside property lines.
+// Readers work on one line with a cursor; every reader stops at the line's end.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "model/rv_tag.h"
+
+namespace quillamy {
+
+class TStream;
+class TMemoryStream;
+class TRVStyle;
+
+// s in hexadecimal when Unicode and AsHex, else its bytes; then CR LF, or U+2029 after raw
+// Unicode text (Unicode and not AsHex).
+void RVFWriteTextLine(TStream& Stream, const std::string& S, bool Unicode, bool AsHex);
+// Text that a plain line could not carry: 8-bit text with NUL, CR or LF, raw Unicode text
+// with U+0000 or U+2029 (Unicode and Binary), Unicode text with NUL, CR or LF bytes otherwise.
+bool RVFTextNeedsHex(const std::string& S, bool Unicode, bool Binary);
+
+// Every byte as two upper-case hexadecimal digits.
+std::string RVFStringToHex(const std::string& S);
+void RVFStreamToHex(const TMemoryStream& Stream, std::string& Hex);
+// False for an odd length or a character outside 0-9, A-F, a-f; S holds what was decoded up
+// to the fault.
+bool RVFHexToString(const std::string& Hex, std::string& S);
+bool RVFHexToStream(const std::string& Hex, TMemoryStream& Stream);
+
+// A double-quoted string, quotes inside doubled.
+std::string RVFQuote(const std::string& S);
+// Characters up to a space or the line's end; skips one space; true when not empty.
+bool RVFReadWord(const std::string& Line, size_t& P, std::string& S);
+// A decimal integer field (optional minus sign, digits); false for anything else or an
+// overflow. Skips one space.
+bool RVFReadInt(const std::string& Line, size_t& P, int32_t& Value);
+// A double-quoted string; false when the field does not start with a quote or the closing
+// quote is missing. Skips one space.
+bool RVFReadQuoted(const std::string& Line, size_t& P, std::string& S);
+// String tags: a quoted string (when QuotedAllowed), else a word, the word 0 being no tag.
+// Number tags: a number; a quoted or other word fails.
+bool RVFReadTag(const std::string& Line, size_t& P, bool TagsArePChars, bool QuotedAllowed, TRVTag& Tag);
+// The number, or the quoted string ("0" for an empty string tag).
+std::string RVFFormatTagField(bool TagsArePChars, const TRVTag& Tag);
+// An integer, or a quoted style name looked up by exact name (0 when not found).
+bool RVFReadStyleNo(const TRVStyle* RVStyle, const std::string& Line, size_t& P, int32_t& StyleNo);
+bool RVFReadParaNo(const TRVStyle* RVStyle, const std::string& Line, size_t& P, int32_t& ParaNo);
+// The quoted name when UseStyleNames and the style exists, else the number (so negative
+// numbers and the paragraph-default MaxInt stay numbers).
+std::string RVFFormatStyleNo(const TRVStyle* RVStyle, bool UseStyleNames, int32_t StyleNo);
+std::string RVFFormatParaNo(const TRVStyle* RVStyle, bool UseStyleNames, int32_t ParaNo);
+
+// CR to #1 and LF to #2, and back.
+std::string RVFEncodeLineBreaks(const std::string& S);
+std::string RVFDecodeLineBreaks(const std::string& S);
+
+}  // namespace quillamy

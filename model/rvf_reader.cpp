@@ -1,0 +1,749 @@
+// The RVF reader. The rest of the stream is read into memory and parsed with a cursor; every
+// length, count and style number that the file states is checked before use. A failed read
+// answers false and leaves the document, its style sheet, layout and properties as they were.
+#include <cstring>
+#include <memory>
+#include <optional>
+
+#include "model/rv_background.h"
+#include "model/rv_data.h"
+#include "model/rv_item_kinds.h"
+#include "model/rv_layout_info.h"
+#include "model/rv_style.h"
+#include "model/rv_unicode.h"
+#include "model/rvf_funcs.h"
+#include "model/rvf_options.h"
+#include "model/rvf_read_modes.h"
+#include "model/rvf_style_maps.h"
+#include "platform/base/streams.h"
+#include "platform/base/string_list.h"
+#include "platform/graphics/graphic.h"
+#include "platform/graphics/graphic_class.h"
+
+namespace quillamy {
+
+class TRVFReader {
+ public:
+  TRVFReader(TCustomRVData& Data, std::string Bytes) : D(Data), Buf(std::move(Bytes)) {}
+
+  // The read proper; staged results are applied by the caller on success.
+  bool Run(int& Index, int ParaNoForFirst, bool ReplaceStyles, bool FirstTakesParagraph, bool Editing,
+           int& NonFirstItemCount, bool& Unfinished, bool& FullReformat);
+  void RollBack();
+
+  // Staged results.
+  std::optional<TColor> Color;
+  std::optional<TBackgroundStyle> BackStyle;
+  std::unique_ptr<TGraphic> BackImage;
+  bool BackImageRead = false;
+  std::optional<std::string> LayoutBlock;
+  std::vector<std::string> DocProperties;
+  TRVFWarnings Warnings = 0;
+
+  TRVBackground* Background = nullptr;
+  TRVLayoutInfo* Layout = nullptr;
+
+ private:
+  bool ReadLine(std::string& Line);
+  bool ConsumeEnd();
+  bool ProcessLine(const std::string& Line, bool& Stop);
+  bool ParseHeader(const std::string& Line);
+  bool ReadDocInfoLine(const std::string& Line);
+  bool InsertItem(const std::string& Text, bool& Refused);
+  bool MapTextStyle(int32_t& StyleNo);
+  bool ValidTextStyle(int32_t StyleNo) const;
+  void AttachCheckpoint(TCustomRVItemInfo* Item);
+  bool Option(TRVFOptions O) const { return (Options & O) != 0; }
+
+  TCustomRVData& D;
+  std::string Buf;
+  size_t P = 0;
+  TRVFReadMode Mode = rmText;
+  TRVFReadState State = rstHeader;
+  TRVFOptions Options = 0;
+  const TRVStyle* Style = nullptr;
+  bool PChars = false;
+  bool Replace = false;
+  bool Edit = false;
+  bool FirstTakesPara = false;
+  int ParaForFirst = -1;
+
+  // The current record.
+  int32_t StyleNo = 0, ParaNo = 0, BodyMode = 0, Subtype = 0, LineCount = 0, LineIndex = 0;
+  TRVItemOptions HeaderOptions = 0;
+  std::unique_ptr<TCustomRVItemInfo> Item;
+  std::string Name;
+  int32_t Major = 1, Minor = 0;
+  bool CPRaiseEvent = false, CPPersistent = false;
+  TRVTag CPTag;
+
+  // Insertion.
+  int Index_ = 0;
+  int StartIndex = 0;
+  int Inserted = 0;
+  int* CallerIndex = nullptr;
+  int* NonFirst = nullptr;
+  bool* FullRef = nullptr;
+  bool FirstPhase = true;
+  TRVCPInfo* LinkAfter = nullptr;
+  std::unique_ptr<TRVCPInfo> ReadCP;
+  bool UseContainerCP = false;
+  std::unique_ptr<TRVCPInfo> ContainerCPCopy;
+  bool ContainerCPTaken = false;
+  std::shared_ptr<TRVFStyleMaps> Maps;
+};
+
+bool TRVFReader::ReadLine(std::string& Line) {
+  const size_t N = Buf.size();
+  if (Mode == rmBinary) {
+    if (N - P < 4) return false;
+    const uint32_t L = static_cast<uint32_t>(static_cast<uint8_t>(Buf[P])) |
+                       (static_cast<uint32_t>(static_cast<uint8_t>(Buf[P + 1])) << 8) |
+                       (static_cast<uint32_t>(static_cast<uint8_t>(Buf[P + 2])) << 16) |
+                       (static_cast<uint32_t>(static_cast<uint8_t>(Buf[P + 3])) << 24);
+    P += 4;
+    // The block must lie inside the data.
+    if (L > N - P) return false;
+    Line.assign(Buf, P, L);
+    P += L;
+    return true;
+  }
+  const size_t Start = P;
+  if (Mode == rmUnicode) {
+    while (N - P >= 2) {
+      const uint8_t Lo = static_cast<uint8_t>(Buf[P]), Hi = static_cast<uint8_t>(Buf[P + 1]);
+      if ((Lo == 0x29 && Hi == 0x20) || (Lo == 0 && Hi == 0)) break;
+      P += 2;
+    }
+    if (N - P == 1) ++P;  // a stray last byte ends the data
+  } else {
+    while (P < N && Buf[P] != '\0' && Buf[P] != '\r' && Buf[P] != '\n') ++P;
+  }
+  Line.assign(Buf, Start, P - Start);
+  return true;
+}
+
+bool TRVFReader::ConsumeEnd() {
+  const size_t N = Buf.size();
+  auto Crlf = [&] {
+    if (N - P < 2 || Buf[P] != '\r' || Buf[P + 1] != '\n') return false;
+    P += 2;
+    return true;
+  };
+  auto SkipPs = [&] {
+    if (N - P >= 2 && ((Buf[P] == '\x29' && Buf[P + 1] == '\x20') || (Buf[P] == 0 && Buf[P + 1] == 0))) P += 2;
+  };
+  switch (Mode) {
+    case rmText:
+      if (P < N && Buf[P] == '\0') {
+        ++P;
+        return true;
+      }
+      if (P < N && Buf[P] == '\r') ++P;
+      if (P < N && Buf[P] == '\n') ++P;
+      return true;
+    case rmBeforeBinary:
+      if (!Crlf()) return false;
+      Mode = rmBinary;
+      return true;
+    case rmBeforeUnicode:
+      if (!Crlf()) return false;
+      Mode = rmUnicode;
+      return true;
+    case rmUnicode:
+      SkipPs();
+      return true;
+    case rmAfterUnicode:
+      SkipPs();
+      Mode = rmText;
+      return true;
+    case rmBinary:
+      Mode = rmText;
+      return true;
+  }
+  return false;
+}
+
+bool TRVFReader::ValidTextStyle(int32_t No) const {
+  if (No == rvsDefStyle) return true;
+  if (No < 0) return false;
+  return !Style || No < Style->TextStyles().Count();
+}
+
+// Maps and checks a text style number; false ends the read.
+bool TRVFReader::MapTextStyle(int32_t& No) {
+  if (No == rvsDefStyle) return true;
+  if (Maps && Maps->TextMap) {
+    const auto& M = *Maps->TextMap;
+    if (No >= 0 && static_cast<size_t>(No) < M.size()) {
+      No = M[static_cast<size_t>(No)];
+    } else {
+      Warnings |= rvfrwStyleIndexUnknown;
+      if (!Option(rvfoConvUnknownStylesToZero)) return false;
+      No = 0;
+    }
+  }
+  if (!ValidTextStyle(No)) {
+    Warnings |= rvfrwStyleIndexUnknown;
+    if (!Option(rvfoConvUnknownStylesToZero)) return false;
+    No = 0;
+  }
+  return true;
+}
+
+bool TRVFReader::ParseHeader(const std::string& Line) {
+  size_t C = 0;
+  Item.reset();
+  Name.clear();
+  HeaderOptions = 0;
+  LineIndex = 0;
+  Subtype = 0;
+  if (!RVFReadStyleNo(Style, Line, C, StyleNo)) return false;
+  if (StyleNo == rvsVersionInfo) {
+    int32_t A = 0, B = 0;
+    if (!RVFReadInt(Line, C, A) || !RVFReadInt(Line, C, B)) return false;
+    Major = A;
+    Minor = B;
+    LineCount = 0;
+    return true;
+  }
+  if (!RVFReadInt(Line, C, LineCount) || LineCount < 0) return false;
+  if (!RVFReadParaNo(Style, Line, C, ParaNo)) return false;
+  // -1 continues the previous paragraph; nothing below it means anything.
+  if (ParaNo < -1) return false;
+  const bool Record = StyleNo == rvsBack || StyleNo == rvsCheckpoint || StyleNo == rvsDocProperty;
+  if (!Record) {
+    Item = CreateItemForStyleNo(StyleNo, &D);
+    if (Item) Item->PrepareForLoad(rvlfRVF);
+  }
+  if (Major > 0 && Minor > 1) {
+    int32_t O = 0;
+    if (!RVFReadInt(Line, C, O)) return false;
+    HeaderOptions = static_cast<TRVItemOptions>(O & 15);
+    if (Item) Item->ItemOptions = HeaderOptions;
+  }
+  if (!RVFReadInt(Line, C, BodyMode) || BodyMode < 0 || BodyMode > 3) return false;
+  TRVTag Tag;
+  if (!RVFReadTag(Line, C, PChars, Major > 1 || Minor > 2, Tag)) return false;
+  if (StyleNo == rvsDocProperty && !RVFReadInt(Line, C, Subtype)) return false;
+  if (StyleNo == rvsCheckpoint)
+    CPTag = std::move(Tag);
+  else if (Item)
+    Item->Tag = std::move(Tag);
+
+  if (StyleNo >= 0 && Item) {
+    int32_t S = StyleNo;
+    if (!MapTextStyle(S)) return false;
+    Item->StyleNo = S;
+    std::string Hint;
+    if (C < Line.size() && Line[C] == '"') {
+      if (!RVFReadQuoted(Line, C, Hint)) return false;
+      Item->Hint = std::move(Hint);
+    }
+  }
+  if (Item && ParaNo >= 0) {
+    if (Maps && Maps->ParaMap) {
+      const auto& M = *Maps->ParaMap;
+      if (static_cast<size_t>(ParaNo) >= M.size()) {
+        Warnings |= rvfrwStyleIndexUnknown;
+        return false;
+      }
+      ParaNo = M[static_cast<size_t>(ParaNo)];
+    }
+    if (Style && (ParaNo < 0 || ParaNo >= Style->ParaStyles().Count())) {
+      Warnings |= rvfrwStyleIndexUnknown;
+      if (!Option(rvfoConvUnknownStylesToZero)) return false;
+      ParaNo = 0;
+    }
+  }
+  if (StyleNo == rvsBack) {
+    int32_t BS = 0, Col = 0;
+    if (!RVFReadInt(Line, C, BS) || !RVFReadInt(Line, C, Col)) return false;
+    if (Option(rvfoLoadBack)) {
+      Color = static_cast<TColor>(Col);
+      BackStyle = BS >= bsNoBitmap && BS <= bsCentered ? static_cast<TBackgroundStyle>(BS) : bsNoBitmap;
+    }
+  } else if (StyleNo == rvsCheckpoint) {
+    int32_t V = 0;
+    CPRaiseEvent = CPPersistent = false;
+    if (C < Line.size()) {
+      if (!RVFReadInt(Line, C, V)) return false;
+      CPRaiseEvent = V != 0;
+    }
+    if (C < Line.size()) {
+      if (!RVFReadInt(Line, C, V)) return false;
+      CPPersistent = V != 0;
+    }
+  } else if (Item && StyleNo < 0) {
+    if (!Item->ParseRVFHeaderTail(Line, C, &D)) return false;
+  }
+  return true;
+}
+
+bool TRVFReader::ReadDocInfoLine(const std::string& Line) {
+  if (Subtype == 5) {
+    if (Replace && Option(rvfoLoadDocProperties)) DocProperties.push_back(RVFDecodeLineBreaks(Line));
+    return true;
+  }
+  if (LineIndex == 0) {
+    if (BodyMode == 2) Mode = rmBeforeBinary;
+    return true;
+  }
+  if (LineIndex != 1) return true;
+  std::string Block;
+  if (BodyMode == 2) {
+    Block = Line;
+  } else if (!RVFHexToString(Line, Block)) {
+    return false;
+  }
+  switch (Subtype) {
+    case 1:
+    case 2:
+    case 4:
+      // A style collection stream starts with the collection marker.
+      return !Block.empty() && static_cast<uint8_t>(Block[0]) == 14;
+    case 3:
+      if (Layout && Replace && Option(rvfoLoadLayout)) {
+        TRVLayoutInfo Probe;
+        Probe.LoadBinary(Block);  // raises for a short block
+        LayoutBlock = Block;
+      }
+      return true;
+    default:
+      return true;
+  }
+}
+
+void TRVFReader::AttachCheckpoint(TCustomRVItemInfo* It) {
+  std::unique_ptr<TRVCPInfo> CP;
+  if (ReadCP) {
+    CP = std::move(ReadCP);
+  } else if (UseContainerCP && D.PendingCheckpoint_) {
+    ContainerCPCopy = D.PendingCheckpoint_->MakeCopy(PChars);
+    CP = std::move(D.PendingCheckpoint_);
+    --D.CheckpointCount_;
+    ContainerCPTaken = true;
+  }
+  UseContainerCP = false;
+  if (!CP) return;
+  if (Edit) {
+    CP->ItemInfo = It;
+    It->Checkpoint = std::move(CP);
+    return;
+  }
+  TRVCPInfo* Raw = CP.get();
+  D.LinkCheckpoint(It, LinkAfter, CP);
+  ++D.CheckpointCount_;
+  LinkAfter = Raw;
+}
+
+bool TRVFReader::InsertItem(const std::string& Text, bool& Refused) {
+  Refused = false;
+  if (StyleNo == rvsBack || StyleNo == rvsVersionInfo || StyleNo == rvsDocProperty || StyleNo == rvsCheckpoint)
+    return true;
+  if (!Item) {
+    // A checkpoint waiting for an item of an unknown kind goes with it.
+    ReadCP.reset();
+    return true;
+  }
+  std::unique_ptr<TCustomRVItemInfo> New;
+  std::string ItemText;
+  if (StyleNo >= 0) {
+    if (Edit && Style &&
+        (Style->TextStyles().GetItem(D.GetActualTextStyle(Item->StyleNo, Item->ParaNo))->Protection &
+         rvprRVFInsertProtect))
+      return true;
+    New = GetTextItemClass()(&D);
+    New->PrepareForLoad(rvlfRVF);
+    New->CopyPropertiesFrom(*Item);
+    New->Tag = CopyTag(Item->Tag, PChars);
+    New->ItemOptions = Item->ItemOptions;
+    const bool Unicode = (New->ItemOptions & rvifUnicodeText) != 0;
+    if (BodyMode == 3) {
+      if (!RVFHexToString(Text, ItemText)) return false;
+    } else {
+      ItemText = Text;
+    }
+    if (Unicode && ItemText.size() % 2 != 0) return false;
+  } else {
+    New = std::move(Item);
+    ItemText = Text;
+    const int32_t A = New->GetAssociatedTextStyleNo();
+    if (A >= 0) {
+      int32_t M = A;
+      bool Drop = false;
+      if (Maps && Maps->TextMap) {
+        const auto& Map = *Maps->TextMap;
+        if (static_cast<size_t>(M) < Map.size()) {
+          M = Map[static_cast<size_t>(M)];
+        } else {
+          Warnings |= rvfrwStyleIndexUnknown;
+          if (Option(rvfoConvUnknownStylesToZero))
+            M = Map.empty() ? 0 : Map[0];
+          else
+            Drop = true;
+        }
+      }
+      if (!Drop && !ValidTextStyle(M)) {
+        Warnings |= rvfrwStyleIndexUnknown;
+        if (Option(rvfoConvUnknownStylesToZero))
+          M = 0;
+        else
+          Drop = true;
+      }
+      if (Drop) return true;
+      New->SetAssociatedTextStyleNo(M);
+    }
+    if (!New->TestTrait(itValid)) return true;
+  }
+  // Paragraph.
+  if (ParaNo == -1 && Index_ > 0 && !D.GetItem(Index_ - 1)->TestTrait(itFullLine)) {
+    New->SetContinuesPara(true);
+    New->ParaNo = D.GetItem(Index_ - 1)->ParaNo;
+  } else {
+    New->SetContinuesPara(false);
+    New->ParaNo = ParaNo == -1 ? 0 : ParaNo;
+  }
+  New->ApplyPalette(D.GetDoInPaletteMode(), false, D.GetRVPalette(), D.GetRVLogPalette());
+  AttachCheckpoint(New.get());
+  // Text in the encoding of its style.
+  if (New->StyleNo >= 0 && Style) {
+    const int32_t Actual = D.GetActualTextStyle(New->StyleNo, New->ParaNo);
+    const bool StyleUnicode = Style->TextStyles().GetItem(Actual)->Unicode;
+    const bool Unicode = (New->ItemOptions & rvifUnicodeText) != 0;
+    if (Unicode && !StyleUnicode) {
+      ItemText = RawUnicodeToAnsi(D.GetStyleCodePage(Actual), ItemText);
+      New->ItemOptions &= static_cast<TRVItemOptions>(~rvifUnicodeText);
+      Warnings |= rvfrwTextMadeAnsi;
+    } else if (!Unicode && StyleUnicode) {
+      ItemText = AnsiToRawUnicode(D.GetStyleCodePage(Actual), ItemText);
+      New->ItemOptions |= rvifUnicodeText;
+      Warnings |= rvfrwTextMadeUnicode;
+    }
+  }
+  if (FirstPhase) {
+    if (FirstTakesPara) {
+      if (ParaForFirst == -1 && Index_ > 0 && !D.GetItem(Index_ - 1)->TestTrait(itFullLine)) {
+        New->SetContinuesPara(true);
+        New->ParaNo = D.GetItem(Index_ - 1)->ParaNo;
+      } else {
+        New->SetContinuesPara(false);
+        New->ParaNo = ParaForFirst < 0 ? 0 : ParaForFirst;
+      }
+    }
+    int NewListNo = -1;
+    int At = Index_;
+    if (!D.InsertLoadedItem(At, ItemText, NewListNo, *FullRef, Edit, New)) {
+      Refused = true;
+      return false;
+    }
+    FirstPhase = false;
+    ++Inserted;
+    Index_ = At + 1;
+    *CallerIndex = At;
+    if (!New) return true;
+  } else {
+    New->NotifyInserting(&D, ItemText, false);
+    TCustomRVItemInfo* Raw = New.get();
+    D.Items_->Insert(Index_, ItemText, std::move(New));
+    Raw->NotifyInserted(&D, Index_);
+    D.AddMarkerToList(Index_);
+    ++Index_;
+    ++Inserted;
+    ++*NonFirst;
+  }
+  TCustomRVItemInfo* Placed = D.GetItem(Index_ - 1);
+  D.NotifyControlAction(rvcaAfterRVFLoad, Index_ - 1, Placed);
+  if (!(D.StateFlags & rvstLoadingAsPartOfComponent)) Placed->FinishLoad(rvlfRVF);
+  return true;
+}
+
+bool TRVFReader::ProcessLine(const std::string& Line, bool& Stop) {
+  Stop = false;
+  bool Refused = false;
+  if (State == rstHeader) {
+    if (!ParseHeader(Line)) return false;
+    if (LineCount == 0) {
+      if (!InsertItem(std::string(), Refused)) {
+        Stop = Refused;
+        return false;
+      }
+      return true;
+    }
+    const bool Known = Item || StyleNo == rvsCheckpoint || StyleNo == rvsBack || StyleNo == rvsDocProperty;
+    if (!Known || (Item && !Item->TestTrait(itHasRVFLines))) {
+      State = rstSkip;
+      if (LineCount == 1 && BodyMode == 2) Mode = rmBeforeBinary;
+    } else {
+      State = rstData;
+      if (StyleNo >= 0 && (HeaderOptions & rvifUnicodeText) && BodyMode != 3) Mode = rmBeforeUnicode;
+    }
+    return true;
+  }
+  if (State == rstSkip) {
+    ++LineIndex;
+    if (LineCount - LineIndex == 1 && BodyMode == 2) Mode = rmBeforeBinary;
+    if (LineIndex >= LineCount) {
+      State = rstHeader;
+      if (!InsertItem(Name, Refused)) {
+        Stop = Refused;
+        return false;
+      }
+    }
+    return true;
+  }
+  // Data lines.
+  bool Done = false;
+  if (StyleNo == rvsDocProperty) {
+    if (!ReadDocInfoLine(Line)) return false;
+  } else if (StyleNo == rvsBack) {
+    if (LineIndex == 0) {
+      Name = Line;
+      if (BodyMode == 2) Mode = rmBeforeBinary;
+    } else if (LineIndex == 1 && Option(rvfoLoadBack)) {
+      std::string Bytes;
+      if (BodyMode == 2)
+        Bytes = Line;
+      else if (!RVFHexToString(Line, Bytes))
+        return false;
+      const TGraphicClass Class = FindGraphicClass(Name);
+      if (Class) {
+        auto G = CreateGraphicOfClass(Class);
+        TMemoryStream M(Bytes);
+        G->LoadFromStream(M);
+        BackImage = std::move(G);
+        BackImageRead = true;
+      } else {
+        Warnings |= rvfrwPictureClassUnknown;
+      }
+    }
+  } else if (StyleNo == rvsCheckpoint) {
+    if (!ReadCP && !UseContainerCP) {
+      ReadCP = std::make_unique<TRVCPInfo>();
+      ReadCP->Name = Line;
+      ReadCP->Tag = std::move(CPTag);
+      ReadCP->RaiseEvent = CPRaiseEvent;
+      ReadCP->Persistent = CPPersistent;
+    }
+  } else if (StyleNo < 0) {
+    if (!Item->ReadRVFDataLine(Line, &D, BodyMode, LineIndex, LineCount, Name, Mode, State)) return false;
+    Done = true;
+  } else {
+    if (!InsertItem(Line, Refused)) {
+      Stop = Refused;
+      return false;
+    }
+  }
+  (void)Done;
+  ++LineIndex;
+  if (LineIndex >= LineCount) {
+    const bool ItemRecord = StyleNo < 0 && Item && StyleNo != rvsCheckpoint;
+    State = rstHeader;
+    if (Mode == rmUnicode) Mode = rmAfterUnicode;
+    if (ItemRecord && !InsertItem(Name, Refused)) {
+      Stop = Refused;
+      return false;
+    }
+    if (StyleNo >= 0) Item.reset();
+  } else if (State == rstSkip && LineCount - LineIndex == 1 && BodyMode == 2) {
+    Mode = rmBeforeBinary;
+  }
+  return true;
+}
+
+bool TRVFReader::Run(int& Index, int ParaNoForFirst, bool ReplaceStyles, bool FirstTakesParagraph, bool Editing,
+                     int& NonFirstItemCount, bool& Unfinished, bool& FullReformat) {
+  NonFirstItemCount = 0;
+  Unfinished = true;
+  FullReformat = false;
+  if (Index > D.GetItemCount() || Index < 0) Index = D.GetItemCount();
+  Index_ = StartIndex = Index;
+  CallerIndex = &Index;
+  NonFirst = &NonFirstItemCount;
+  FullRef = &FullReformat;
+  Options = D.GetRVFOptions();
+  Style = D.GetRVStyle();
+  PChars = D.TagsArePChars();
+  Replace = ReplaceStyles;
+  Edit = Editing;
+  FirstTakesPara = FirstTakesParagraph;
+  ParaForFirst = ParaNoForFirst;
+  const bool AtEnd = Index_ == D.GetItemCount();
+  LinkAfter = AtEnd ? D.LastCheckpoint() : D.FindCheckpointBefore(Index_);
+  UseContainerCP = AtEnd && !Editing && D.PendingCheckpoint() != nullptr;
+  TCustomRVData* Root = D.GetRootData();
+  const bool OwnMaps = !Root->RVFStyleMaps;
+  if (OwnMaps) Root->RVFStyleMaps = std::make_shared<TRVFStyleMaps>();
+  Maps = Root->RVFStyleMaps;
+
+  bool Result = true;
+  while (P < Buf.size()) {
+    std::string Line;
+    if (!ReadLine(Line)) {
+      Result = false;
+      break;
+    }
+    bool Stop = false;
+    if (!ProcessLine(Line, Stop)) {
+      Result = false;
+      break;
+    }
+    if (!ConsumeEnd()) {
+      Result = false;
+      break;
+    }
+  }
+  if (Result) Result = State == rstHeader;
+  if (Result) {
+    // A marker never ends the document or a paragraph without text after it.
+    if (Index_ > 0 && D.GetItem(Index_ - 1)->StyleNo == rvsListMarker &&
+        (Index_ == D.GetItemCount() || D.GetItem(Index_)->StartsParagraph())) {
+      StyleNo = 0;
+      ParaNo = -1;
+      BodyMode = 0;
+      Item = GetTextItemClass()(&D);
+      Item->StyleNo = 0;
+      bool Refused = false;
+      if (!InsertItem(std::string(), Refused)) Result = false;
+      Item.reset();
+    }
+  }
+  if (Result) {
+    if (!Editing && D.GetItemCount() > 0) D.SpreadParaNo(StartIndex);
+    Unfinished = false;
+    if (Index_ == D.GetItemCount() && !D.PendingCheckpoint_ && ReadCP) {
+      D.PendingCheckpoint_ = std::move(ReadCP);
+      ++D.CheckpointCount_;
+    }
+  }
+  ReadCP.reset();
+  if (OwnMaps) Root->RVFStyleMaps.reset();
+  return Result;
+}
+
+void TRVFReader::RollBack() {
+  if (Inserted > 0) D.DeleteItems(StartIndex, Inserted);
+  if (ContainerCPTaken && ContainerCPCopy && !D.PendingCheckpoint_) {
+    D.PendingCheckpoint_ = std::move(ContainerCPCopy);
+    ++D.CheckpointCount_;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+
+bool TCustomRVData::InsertRVFFromStreamEx(TStream& Stream, int& Index, int ParaNoForFirst, bool ReplaceStyles,
+                                          bool FirstTakesParagraph, bool Editing, TColor& Color,
+                                          TRVBackground* Background, TRVLayoutInfo* Layout, int& NonFirstItemCount,
+                                          bool& Unfinished, bool& FullReformat) {
+  NonFirstItemCount = 0;
+  Unfinished = true;
+  FullReformat = false;
+  std::string Bytes;
+  try {
+    const int64_t Left = Stream.GetSize() - Stream.GetPosition();
+    if (Left > 0) Bytes = Stream.ReadString(Left);
+  } catch (...) {
+    return false;
+  }
+  SetRVFWarnings(0);
+  TRVFReader R(*this, std::move(Bytes));
+  R.Background = Background;
+  R.Layout = Layout;
+  bool Ok = false;
+  try {
+    Ok = R.Run(Index, ParaNoForFirst, ReplaceStyles, FirstTakesParagraph, Editing, NonFirstItemCount, Unfinished,
+               FullReformat);
+  } catch (...) {
+    Ok = false;
+  }
+  SetRVFWarnings(R.Warnings);
+  if (!Ok) {
+    try {
+      R.RollBack();
+    } catch (...) {
+    }
+    Unfinished = true;
+    NonFirstItemCount = 0;
+    return false;
+  }
+  if (R.Color) Color = *R.Color;
+  if (Background && R.BackStyle) {
+    Background->Style = *R.BackStyle;
+    Background->Image = std::move(R.BackImage);
+  }
+  if (Layout && R.LayoutBlock) Layout->LoadBinary(*R.LayoutBlock);
+  if (ReplaceStyles)
+    if (TStringList* Props = GetAbsoluteRootData()->GetDocProperties()) {
+      if (GetRVFOptions() & rvfoLoadDocProperties) {
+        Props->Clear();
+        for (const std::string& S : R.DocProperties) Props->Add(S);
+      }
+    }
+  return true;
+}
+
+bool TCustomRVData::InsertRVFFromStream(TStream& Stream, int Index, TColor& Color, TRVBackground* Background,
+                                        TRVLayoutInfo* Layout, bool ReplaceStyles) {
+  int NonFirst = 0;
+  bool Unfinished = false, Full = false;
+  return InsertRVFFromStreamEx(Stream, Index, -1, ReplaceStyles, false, false, Color, Background, Layout, NonFirst,
+                               Unfinished, Full);
+}
+
+bool TCustomRVData::LoadRVFFromStream(TStream& Stream, TColor& Color, TRVBackground* Background,
+                                      TRVLayoutInfo* Layout) {
+  // The present document is kept in binary RVF so a failed load can put it back.
+  TMemoryStream Keep;
+  std::vector<std::string> KeepProps;
+  if (TStringList* Props = GetAbsoluteRootData()->GetDocProperties())
+    for (int I = 0; I < Props->Count(); ++I) KeepProps.push_back(Props->Strings(I));
+  const TRVFOptions Old = GetRVFOptions();
+  if (GetItemCount() > 0) {
+    SetRVFOptions(static_cast<TRVFOptions>((Old | rvfoSaveBinary) &
+                                           ~(rvfoSaveBack | rvfoSaveLayout | rvfoSaveTextStyles | rvfoSaveParaStyles |
+                                             rvfoSaveDocProperties | rvfoUseStyleNames)));
+    const bool Saved = SaveRVFToStreamEx(Keep, rvsrWhole, clNone, nullptr, nullptr);
+    SetRVFOptions(Old);
+    if (!Saved) return false;
+  }
+  Clear();
+  if (InsertRVFFromStream(Stream, 0, Color, Background, Layout, true)) return true;
+  const TRVFWarnings W = GetRVFWarnings();
+  Clear();
+  Keep.SetPosition(0);
+  TColor Ignored = clNone;
+  SetRVFOptions(static_cast<TRVFOptions>(Old & ~(rvfoLoadBack | rvfoLoadLayout | rvfoLoadDocProperties)));
+  InsertRVFFromStream(Keep, 0, Ignored, nullptr, nullptr, false);
+  SetRVFOptions(Old);
+  if (TStringList* Props = GetAbsoluteRootData()->GetDocProperties()) {
+    Props->Clear();
+    for (const std::string& S : KeepProps) Props->Add(S);
+  }
+  SetRVFWarnings(W);
+  return false;
+}
+
+bool TCustomRVData::LoadRVF(const std::filesystem::path& FileName, TColor& Color, TRVBackground* Background,
+                            TRVLayoutInfo* Layout) {
+  try {
+    TMemoryStream M(ReadFileBytes(FileName));
+    return LoadRVFFromStream(M, Color, Background, Layout);
+  } catch (...) {
+    return false;
+  }
+}
+
+void TCustomRVData::ReadDocumentBinary(TStream& Stream) {
+  uint8_t B[4];
+  Stream.ReadBuffer(B, 4);
+  const uint32_t L = B[0] | (B[1] << 8) | (B[2] << 16) | (static_cast<uint32_t>(B[3]) << 24);
+  if (L > Stream.GetSize() - Stream.GetPosition()) throw EReadError("Stream read error");
+  TMemoryStream M(Stream.ReadString(L));
+  const uint32_t Was = StateFlags & rvstLoadingAsPartOfComponent;
+  StateFlags |= rvstLoadingAsPartOfComponent;
+  TColor Color = clNone;
+  LoadRVFFromStream(M, Color, nullptr, nullptr);
+  StateFlags = (StateFlags & ~rvstLoadingAsPartOfComponent) | Was;
+}
+
+}  // namespace quillamy

@@ -1,0 +1,120 @@
+// rvf-tool: looks inside RVF files and rewrites them.
+//   rvf-tool dump FILE                      items, styles, layout and warnings
+//   rvf-tool roundtrip IN OUT [--binary|--hex]
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+#include "model/rv_background.h"
+#include "model/rv_data.h"
+#include "model/rv_layout_info.h"
+#include "model/rv_style.h"
+#include "model/rvf_funcs.h"
+#include "model/rvf_options.h"
+#include "platform/base/string_list.h"
+
+namespace quillamy {
+namespace {
+
+// A document as a control holds one: its own style sheet, options, warnings and properties.
+class TToolData : public TCustomRVData {
+ public:
+  explicit TToolData(TRVStyle* Style) : Style_(Style) {}
+  TRVOptions GetOptions() const override { return rvoTagsArePChars; }
+  TRVStyle* GetRVStyle() const override { return Style_; }
+  TRVFOptions GetRVFOptions() const override { return Options; }
+  void SetRVFOptions(TRVFOptions Value) override { Options = Value; }
+  TRVFWarnings GetRVFWarnings() const override { return Warnings; }
+  void SetRVFWarnings(TRVFWarnings Value) override { Warnings = Value; }
+  TStringList* GetDocProperties() override { return &Props; }
+  uint16_t GetFlags() const override { return 0x0100; }
+  void SetFlags(uint16_t) override {}
+  void DoURLNeeded(int, std::string&) override {}
+  void DoControlAction(TRVControlAction, int, TControl*&) override {}
+
+  TRVFOptions Options = 0;
+  TRVFWarnings Warnings = 0;
+  TStringList Props;
+
+ private:
+  TRVStyle* Style_;
+};
+
+constexpr TRVFOptions LoadAll = rvfoLoadBack | rvfoLoadLayout | rvfoLoadDocProperties | rvfoConvUnknownStylesToZero |
+                                rvfoIgnoreUnknownPicFmt | rvfoIgnoreUnknownCtrls;
+constexpr TRVFOptions SaveAll = rvfoSavePicturesBody | rvfoSaveControlsBody | rvfoSaveBack | rvfoSaveTextStyles |
+                                rvfoSaveParaStyles | rvfoSaveLayout | rvfoSaveDocProperties;
+
+int Fail(const std::string& Message) {
+  std::cerr << "rvf-tool: " << Message << "\n";
+  return 1;
+}
+
+void Dump(TToolData& D, const TRVLayoutInfo& Layout, const TRVBackground& Back, TColor Color) {
+  const TRVStyle* S = D.GetRVStyle();
+  std::cout << "text styles: " << S->TextStyles().Count() << "\nparagraph styles: " << S->ParaStyles().Count() << "\n";
+  std::cout << "color: " << Color << " background style: " << int(Back.Style)
+            << ((Back.Image && !Back.Image->GetEmpty()) ? " with picture" : "") << "\n";
+  if (Layout.WasRead)
+    std::cout << "layout: margins " << Layout.LeftMargin << " " << Layout.TopMargin << " " << Layout.RightMargin << " "
+              << Layout.BottomMargin << " text width " << Layout.MinTextWidth << ".." << Layout.MaxTextWidth << " bidi "
+              << int(Layout.BiDiMode) << "\n";
+  for (int I = 0; I < D.Props.Count(); ++I) std::cout << "property: " << D.Props.Strings(I) << "\n";
+  for (int I = 0; I < D.GetItemCount(); ++I) {
+    const TCustomRVItemInfo* It = D.GetItem(I);
+    std::cout << I << ": style " << It->StyleNo << " para " << It->ParaNo << " options " << int(It->ItemOptions);
+    if (It->Checkpoint) std::cout << " checkpoint \"" << It->Checkpoint->Name << "\"";
+    if (It->StyleNo >= 0)
+      std::cout << " text " << RVFStringToHex(D.GetItemTextRaw(I));
+    else
+      std::cout << " " << It->ClassName();
+    std::cout << "\n";
+  }
+  if (D.PendingCheckpoint()) std::cout << "end checkpoint \"" << D.PendingCheckpoint()->Name << "\"\n";
+  std::cout << "warnings: " << int(D.Warnings) << "\n";
+}
+
+int Main(int Argc, char** Argv) {
+  const std::string Usage = "usage: rvf-tool dump FILE | rvf-tool roundtrip IN OUT [--binary|--hex]";
+  if (Argc < 3) return Fail(Usage);
+  const std::string Command = Argv[1];
+  TRVStyle Style;
+  TToolData D(&Style);
+  D.Options = LoadAll;
+  TRVLayoutInfo Layout;
+  TRVBackground Back(false);
+  TColor Color = clNone;
+  if (Command == "dump" && Argc == 3) {
+    if (!D.LoadRVF(Argv[2], Color, &Back, &Layout)) return Fail(std::string("cannot read ") + Argv[2]);
+    Dump(D, Layout, Back, Color);
+    return 0;
+  }
+  if (Command == "roundtrip" && (Argc == 4 || Argc == 5)) {
+    bool Binary = false;
+    if (Argc == 5) {
+      const std::string Mode = Argv[4];
+      if (Mode == "--binary")
+        Binary = true;
+      else if (Mode != "--hex")
+        return Fail(Usage);
+    }
+    if (!D.LoadRVF(Argv[2], Color, &Back, &Layout)) return Fail(std::string("cannot read ") + Argv[2]);
+    D.Options = SaveAll | (Binary ? rvfoSaveBinary : 0);
+    if (!D.SaveRVF(Argv[3], false, Color, &Back, Layout.WasRead ? &Layout : nullptr))
+      return Fail(std::string("cannot write ") + Argv[3]);
+    return 0;
+  }
+  return Fail(Usage);
+}
+
+}  // namespace
+}  // namespace quillamy
+
+int main(int Argc, char** Argv) {
+  try {
+    return quillamy::Main(Argc, Argv);
+  } catch (const std::exception& E) {
+    std::cerr << "rvf-tool: " << E.what() << "\n";
+    return 1;
+  }
+}
