@@ -13,6 +13,7 @@
 #include "platform/base/safe_format.h"
 #include "platform/base/streams.h"
 #include "platform/base/string_list.h"
+#include "platform/graphics/graphic.h"
 #include "platform/graphics/graphic_class.h"
 
 namespace quillamy {

@@ -12,6 +12,7 @@
 #include "model/rvf_funcs.h"
 #include "model/rvf_options.h"
 #include "platform/base/string_list.h"
+#include "platform/graphics/graphic.h"
 
 namespace quillamy {
 namespace {
