@@ -953,22 +953,7 @@ void TEMWParser::Dispatch(const TEmfRecord& R) {
     }
     case EMR_MODIFYWORLDTRANSFORM: {
       const TXForm X{R.Float(8), R.Float(12), R.Float(16), R.Float(20), R.Float(24), R.Float(28)};
-      switch (R.UInt(32)) {
-        case MWT_IDENTITY:
-          S.World = TXForm();
-          break;
-        case MWT_LEFTMULTIPLY:
-          S.World = MultiplyTransform(X, S.World);
-          break;
-        case MWT_RIGHTMULTIPLY:
-          S.World = MultiplyTransform(S.World, X);
-          break;
-        case MWT_SET:
-          S.World = X;
-          break;
-        default:
-          break;
-      }
+      ModifyWorldTransform(S.World, X, R.UInt(32));
       FFontChanged = true;
       break;
     }

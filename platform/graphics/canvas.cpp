@@ -54,6 +54,16 @@ TXForm MultiplyTransform(const TXForm& A, const TXForm& B) {
   return R;
 }
 
+void ModifyWorldTransform(TXForm& World, const TXForm& X, unsigned Mode) {
+  switch (Mode) {
+    case MWT_IDENTITY: World = TXForm(); break;
+    case MWT_LEFTMULTIPLY: World = MultiplyTransform(X, World); break;
+    case MWT_RIGHTMULTIPLY: World = MultiplyTransform(World, X); break;
+    case MWT_SET: World = X; break;
+    default: break;
+  }
+}
+
 TCanvas::TCanvas(const TDeviceCaps& Device) : Device_(Device) {
   Font_.SetPixelsPerInch(Device_.LogPixelsY);
   Font_.SetSize(8);

@@ -416,22 +416,7 @@ class TPlayer {
         break;
       case EMR_MODIFYWORLDTRANSFORM: {
         TXForm X{R.Float(8), R.Float(12), R.Float(16), R.Float(20), R.Float(24), R.Float(28)};
-        switch (R.UInt(32)) {
-          case MWT_IDENTITY:
-            Map_.World = TXForm{};
-            break;
-          case MWT_LEFTMULTIPLY:
-            Map_.World = MultiplyTransform(X, Map_.World);
-            break;
-          case MWT_RIGHTMULTIPLY:
-            Map_.World = MultiplyTransform(Map_.World, X);
-            break;
-          case MWT_SET:
-            Map_.World = X;
-            break;
-          default:
-            break;
-        }
+        ModifyWorldTransform(Map_.World, X, R.UInt(32));
         Map_.GraphicsMode = GM_ADVANCED;
         ApplyMapping();
         break;

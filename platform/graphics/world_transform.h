@@ -12,4 +12,8 @@ struct TXForm {
 // A then B.
 TXForm MultiplyTransform(const TXForm& A, const TXForm& B);
 
+// Applies a MODIFYWORLDTRANSFORM to World: MWT_IDENTITY resets it, MWT_LEFTMULTIPLY puts X
+// before it, MWT_RIGHTMULTIPLY after it, MWT_SET replaces it; other modes change nothing.
+void ModifyWorldTransform(TXForm& World, const TXForm& X, unsigned Mode);
+
 }  // namespace quillamy
