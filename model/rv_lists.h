@@ -16,7 +16,7 @@ template <class T = TObject>
 class TRVList : public TObjectList<T> {};
 
 class TRVIntegerList : public TObject {
-public:
+ public:
   TRVIntegerList() = default;
   // Capacity Count, then Count copies of Value.
   static TRVIntegerList CreateEx(int Count, int32_t Value);
@@ -45,12 +45,12 @@ public:
 
   const std::vector<int32_t>& Values() const { return Items_; }
 
-private:
+ private:
   std::vector<int32_t> Items_;
 };
 
 class TRVColorList : public TRVIntegerList {
-public:
+ public:
   std::string ClassName() const override { return "TRVColorList"; }
   // AddUnique, except that clNone is never added.
   void AddUniqueColor(TColor Color);

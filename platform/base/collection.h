@@ -15,7 +15,7 @@ namespace quillamy {
 class TCollection;
 
 class TCollectionItem : public TPersistent {
-public:
+ public:
   TCollectionItem() = default;
   std::string ClassName() const override { return "TCollectionItem"; }
   TCollection* Collection() const { return Collection_; }
@@ -25,18 +25,18 @@ public:
   int ID() const { return ID_; }
   virtual std::string DisplayName() const { return ClassName(); }
 
-protected:
+ protected:
   // Tells the collection that this item changed (calls TCollection::Update).
   void Changed(bool AllItems);
 
-private:
+ private:
   friend class TCollection;
   TCollection* Collection_ = nullptr;
   int ID_ = 0;
 };
 
 class TCollection : public TPersistent {
-public:
+ public:
   using TItemFactory = std::function<std::unique_ptr<TCollectionItem>()>;
   TCollection(TPersistent* Owner, TItemFactory Factory);
   ~TCollection() override;
@@ -69,7 +69,7 @@ public:
   virtual void Update(TCollectionItem* Item);
   std::function<void(TCollection*, TCollectionItem*)> OnUpdate;
 
-private:
+ private:
   friend class TCollectionItem;
   void Changed(TCollectionItem* Item);
 
@@ -83,9 +83,8 @@ private:
 // A typed view of a collection: Items answers the item class.
 template <class TItem>
 class TOwnedCollection : public TCollection {
-public:
-  explicit TOwnedCollection(TPersistent* Owner)
-      : TCollection(Owner, [] { return std::make_unique<TItem>(); }) {}
+ public:
+  explicit TOwnedCollection(TPersistent* Owner) : TCollection(Owner, [] { return std::make_unique<TItem>(); }) {}
   TOwnedCollection(TPersistent* Owner, TItemFactory Factory) : TCollection(Owner, std::move(Factory)) {}
   TItem* Items(int Index) const { return static_cast<TItem*>(TCollection::Items(Index)); }
   TItem* Add() { return static_cast<TItem*>(TCollection::Add()); }

@@ -8,15 +8,15 @@
 namespace quillamy {
 
 class Exception : public std::runtime_error {
-public:
+ public:
   explicit Exception(const std::string& Msg) : std::runtime_error(Msg) {}
   std::string Message() const { return what(); }
 };
 
-#define QUILLAMY_EXCEPTION(Name, Base)                                    \
-  class Name : public Base {                                              \
-  public:                                                                 \
-    explicit Name(const std::string& Msg) : Base(Msg) {}                  \
+#define QUILLAMY_EXCEPTION(Name, Base)                   \
+  class Name : public Base {                             \
+   public:                                               \
+    explicit Name(const std::string& Msg) : Base(Msg) {} \
   };
 
 // Document engine.

@@ -18,7 +18,7 @@ namespace quillamy {
 
 template <class T>
 class TObjectList {
-public:
+ public:
   TObjectList() = default;
   virtual ~TObjectList() = default;
   TObjectList(const TObjectList&) = delete;
@@ -109,7 +109,7 @@ public:
   auto begin() const { return Items_.begin(); }
   auto end() const { return Items_.end(); }
 
-protected:
+ protected:
   void Check(int Index) const {
     if (Index < 0 || Index >= Count()) RaiseListIndexError(Index);
   }

@@ -45,7 +45,8 @@ std::string Digits(int64_t V, char Type, int Precision) {
       U /= 10;
     } while (U);
   }
-  if (Precision >= 0 && static_cast<int>(D.size()) < Precision) D.insert(0, static_cast<size_t>(Precision) - D.size(), '0');
+  if (Precision >= 0 && static_cast<int>(D.size()) < Precision)
+    D.insert(0, static_cast<size_t>(Precision) - D.size(), '0');
   if (Neg) D.insert(D.begin(), '-');
   return D;
 }
@@ -111,7 +112,9 @@ std::basic_string<Ch> DoFormat(const std::basic_string<Ch>& Fmt, const std::vect
     if (T == 's') {
       const Str* S = std::get_if<Str>(&A);
       if (!S) Invalid(Narrow(Fmt));
-      Piece = (Precision >= 0 && static_cast<size_t>(Precision) < S->size()) ? S->substr(0, static_cast<size_t>(Precision)) : *S;
+      Piece = (Precision >= 0 && static_cast<size_t>(Precision) < S->size())
+                  ? S->substr(0, static_cast<size_t>(Precision))
+                  : *S;
     } else {
       const int64_t* V = std::get_if<int64_t>(&A);
       if (!V) Invalid(Narrow(Fmt));
@@ -136,7 +139,9 @@ std::basic_string<Ch> DoFormat(const std::basic_string<Ch>& Fmt, const std::vect
 
 std::string Format(const std::string& Fmt, const std::vector<TFormatArg>& Args) { return DoFormat(Fmt, Args); }
 
-std::u16string FormatW(const std::u16string& Fmt, const std::vector<TWideFormatArg>& Args) { return DoFormat(Fmt, Args); }
+std::u16string FormatW(const std::u16string& Fmt, const std::vector<TWideFormatArg>& Args) {
+  return DoFormat(Fmt, Args);
+}
 
 std::string IntToStr(int64_t Value) { return Digits(Value, 'd', -1); }
 

@@ -14,7 +14,7 @@ namespace quillamy {
 enum TSeekOrigin { soBeginning = 0, soCurrent = 1, soEnd = 2 };
 
 class TStream {
-public:
+ public:
   virtual ~TStream() = default;
 
   // Reads or writes up to Count bytes and answers how many moved.
@@ -39,7 +39,7 @@ public:
 };
 
 class TMemoryStream : public TStream {
-public:
+ public:
   TMemoryStream() = default;
   explicit TMemoryStream(std::string Bytes) : Data_(Bytes.begin(), Bytes.end()) {}
 
@@ -61,21 +61,21 @@ public:
   // Written atomically: a failure leaves the previous file as it was.
   void SaveToFile(const std::filesystem::path& FileName) const;
 
-private:
+ private:
   std::vector<uint8_t> Data_;
   int64_t Position_ = 0;
 };
 
 // A read-only view of bytes owned elsewhere; readers use it to parse a buffer in place.
 class TReadOnlyMemoryStream : public TStream {
-public:
+ public:
   TReadOnlyMemoryStream(const void* Data, int64_t Size) : Data_(static_cast<const uint8_t*>(Data)), Size_(Size) {}
   int64_t Read(void* Buffer, int64_t Count) override;
   int64_t Write(const void* Buffer, int64_t Count) override;
   int64_t Seek(int64_t Offset, TSeekOrigin Origin) override;
   int64_t GetSize() override { return Size_; }
 
-private:
+ private:
   const uint8_t* Data_;
   int64_t Size_;
   int64_t Position_ = 0;
@@ -84,7 +84,7 @@ private:
 enum TFileMode { fmCreate, fmOpenRead, fmOpenReadWrite };
 
 class TFileStream : public TStream {
-public:
+ public:
   // fmCreate creates or truncates (EFCreateError "Cannot create file "name""); the open modes
   // raise EFOpenError "Cannot open file "name"".
   TFileStream(const std::filesystem::path& FileName, TFileMode Mode);
@@ -100,7 +100,7 @@ public:
   // Flushes to the disk; raises EWriteError when that fails.
   void Flush();
 
-private:
+ private:
   std::filesystem::path FileName_;
   int Fd_ = -1;
 };

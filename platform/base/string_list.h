@@ -15,7 +15,7 @@ class TStream;
 enum TDuplicates { dupIgnore, dupAccept, dupError };
 
 class TStringList : public TPersistent {
-public:
+ public:
   TStringList() = default;
   ~TStringList() override;
   TStringList(const TStringList&) = delete;
@@ -83,7 +83,7 @@ public:
   // Compares two strings as this list does (ASCII letters fold unless CaseSensitive).
   int CompareStrings(const std::string& A, const std::string& B) const;
 
-private:
+ private:
   struct TEntry {
     std::string S;
     TObject* Obj = nullptr;

@@ -56,11 +56,20 @@ TXForm MultiplyTransform(const TXForm& A, const TXForm& B) {
 
 void ModifyWorldTransform(TXForm& World, const TXForm& X, unsigned Mode) {
   switch (Mode) {
-    case MWT_IDENTITY: World = TXForm(); break;
-    case MWT_LEFTMULTIPLY: World = MultiplyTransform(X, World); break;
-    case MWT_RIGHTMULTIPLY: World = MultiplyTransform(World, X); break;
-    case MWT_SET: World = X; break;
-    default: break;
+    case MWT_IDENTITY:
+      World = TXForm();
+      break;
+    case MWT_LEFTMULTIPLY:
+      World = MultiplyTransform(X, World);
+      break;
+    case MWT_RIGHTMULTIPLY:
+      World = MultiplyTransform(World, X);
+      break;
+    case MWT_SET:
+      World = X;
+      break;
+    default:
+      break;
   }
 }
 

@@ -39,7 +39,7 @@ void SetSettingsFolder(const std::optional<std::filesystem::path>& Folder);  // 
 // (ValueExists tells beforehand); writes without an open key, or on a key opened read-only,
 // raise "Failed to set data for 'name'".
 class TRegistry {
-public:
+ public:
   TRegistry();
   ~TRegistry();
   TRegistry(const TRegistry&) = delete;
@@ -75,7 +75,7 @@ public:
   // What the last load of each file skipped ("file:line: reason").
   const std::vector<std::string>& LoadWarnings() const;
 
-private:
+ private:
   struct TImpl;
   std::unique_ptr<TImpl> Impl_;
   std::string CurrentPath_;

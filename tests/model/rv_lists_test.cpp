@@ -44,8 +44,8 @@ TEST(RVColorList, NeverAddsClNone) {
 TEST(SimilarityWeights, ValuesFromTheDesign) {
   struct Case {
     int32_t Old, New, Weight, Want;
-  } Cases[] = {{10, 10, 5, 5}, {10, 20, 5, 0}, {10, 15, 5, 2}, {0, 0, 5, 5}, {0, 2, 5, -5},
-               {0, -1, 5, 0}, {-10, -15, 5, 2}, {10, 40, 5, -10}, {4, 5, 10, 8}};
+  } Cases[] = {{10, 10, 5, 5}, {10, 20, 5, 0},   {10, 15, 5, 2},   {0, 0, 5, 5}, {0, 2, 5, -5},
+               {0, -1, 5, 0},  {-10, -15, 5, 2}, {10, 40, 5, -10}, {4, 5, 10, 8}};
   for (const auto& C : Cases) EXPECT_EQ(IntSimilarityWeight(C.Old, C.New, C.Weight), C.Want) << C.Old << "," << C.New;
 
   EXPECT_EQ(ColorSimilarityWeight(clBlack, clWhite, 10, 4), -30);

@@ -13,20 +13,20 @@ TEST(MulDiv, RoundsHalvesAwayFromZeroAndAnswersMinusOneOnZeroDivisor) {
   struct Case {
     int32_t N, Num, Den, Want;
   } Cases[] = {
-      {10, 1, 4, 3},            // 2.5 -> 3
-      {-10, 1, 4, -3},          // -2.5 -> -3
-      {10, -1, 4, -3},          // sign from the numerator
-      {-10, -1, 4, 3},          // both negative
-      {10, 1, -4, -3},          // negative divisor
-      {7, 1, 4, 2},             // 1.75 -> 2
-      {5, 1, 4, 1},             // 1.25 -> 1
-      {1, 1, 3, 0},             // 0.33 -> 0
-      {2, 1, 3, 1},             // 0.67 -> 1
+      {10, 1, 4, 3},                     // 2.5 -> 3
+      {-10, 1, 4, -3},                   // -2.5 -> -3
+      {10, -1, 4, -3},                   // sign from the numerator
+      {-10, -1, 4, 3},                   // both negative
+      {10, 1, -4, -3},                   // negative divisor
+      {7, 1, 4, 2},                      // 1.75 -> 2
+      {5, 1, 4, 1},                      // 1.25 -> 1
+      {1, 1, 3, 0},                      // 0.33 -> 0
+      {2, 1, 3, 1},                      // 0.67 -> 1
       {100000, 100000, 100, 100000000},  // 64-bit intermediate
       {2147483647, 2, 2, 2147483647},
-      {96, 254, 127, 192},      // millimetre conversions stay exact
-      {5, 7, 0, -1},            // zero divisor
-      {2147483647, 2, 1, -1},   // does not fit 32 bits
+      {96, 254, 127, 192},     // millimetre conversions stay exact
+      {5, 7, 0, -1},           // zero divisor
+      {2147483647, 2, 1, -1},  // does not fit 32 bits
       {0, 5, 3, 0},
   };
   for (const auto& C : Cases) EXPECT_EQ(MulDiv(C.N, C.Num, C.Den), C.Want) << C.N << "*" << C.Num << "/" << C.Den;
@@ -36,8 +36,19 @@ TEST(Round, SendsHalvesToTheEvenNeighbour) {
   struct Case {
     double V;
     int64_t Want;
-  } Cases[] = {{0.5, 0}, {1.5, 2}, {2.5, 2}, {3.5, 4}, {-0.5, 0}, {-1.5, -2}, {-2.5, -2},
-               {2.4999, 2}, {2.5001, 3}, {-2.6, -3}, {0.0, 0}, {-0.0, 0}, {1e15 + 0.5, 1000000000000000}};
+  } Cases[] = {{0.5, 0},
+               {1.5, 2},
+               {2.5, 2},
+               {3.5, 4},
+               {-0.5, 0},
+               {-1.5, -2},
+               {-2.5, -2},
+               {2.4999, 2},
+               {2.5001, 3},
+               {-2.6, -3},
+               {0.0, 0},
+               {-0.0, 0},
+               {1e15 + 0.5, 1000000000000000}};
   for (const auto& C : Cases) EXPECT_EQ(Round(C.V), C.Want) << C.V;
 }
 
