@@ -70,4 +70,30 @@ void MetafileTextPage(TPDFDocument& D) {
   DrawMetafileText(C);
 }
 
+void MetafileUnicodeTextPage(TPDFDocument& D) {
+  TMetafileCanvas& C = *D.GetCanvas();
+  C.Brush().SetStyle(bsClear);
+  C.Font().SetColor(clBlack);
+  struct TLine {
+    const char* Face;
+    TFontStyles Style;
+    const char16_t* Text;
+  };
+  const TLine Lines[] = {
+      {"Arial", {}, u"Latin: Za\u017c\u00f3\u0142\u0107 g\u0119\u015bl\u0105 ja\u017a\u0144, caf\u00e9 na\u00efve"},
+      {"Times New Roman", {}, u"Cyrillic: \u0421\u044a\u0435\u0448\u044c \u0436\u0435 \u0435\u0449\u0451"},
+      {"Courier New", fsBold,
+       u"Greek: \u039a\u03b1\u03bb\u03b7\u03bc\u03ad\u03c1\u03b1 \u03ba\u03cc\u03c3\u03bc\u03b5"},
+      {"Droid Sans Fallback", {}, u"CJK: \u6f22\u5b57\u306e\u30c6\u30b9\u30c8"},
+  };
+  int Y = 60;
+  for (const TLine& L : Lines) {
+    C.Font().SetName(L.Face);
+    C.Font().SetSize(16);
+    C.Font().SetStyle(L.Style);
+    C.TextOutW(40, Y, L.Text);
+    Y += 40;
+  }
+}
+
 }  // namespace quillamy

@@ -16,5 +16,7 @@ void DrawMetafileText(TCanvas& Canvas);
 // Draw steps of pdf-samples: one page each on the document's current canvas.
 void MetafileShapesPage(TPDFDocument& Document);
 void MetafileTextPage(TPDFDocument& Document);
+// Unicode text in several faces: Latin, Cyrillic and Greek, and CJK in a face that covers it.
+void MetafileUnicodeTextPage(TPDFDocument& Document);
 
 }  // namespace quillamy

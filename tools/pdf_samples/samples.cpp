@@ -7,6 +7,7 @@
 #include "pdf/pdf_page.h"
 #include "platform/base/date_time.h"
 #include "platform/base/random.h"
+#include "tools/pdf_samples/image_samples.h"
 #include "tools/pdf_samples/metafile_samples.h"
 
 namespace quillamy {
@@ -208,6 +209,10 @@ std::vector<TPdfSample> MakeSamples() {
          D.SetEmulateStandardFont(true);
        },
        MetafileTextPage},
+      {"metafile_unicode_text.pdf", "Latin, Cyrillic, Greek and CJK text in embedded TrueType subsets",
+       [](TPDFDocument& D) { D.SetResolution(96); }, MetafileUnicodeTextPage},
+      {"images.pdf", "images in every encoding: Flate RGB, JPEG, CCITT G3, G3 2-D and G4, a masked picture", nullptr,
+       ImagesPage},
   };
   S.push_back(Protected("protected_40.pdf", kl40, {coPrint, coCopyInformation}));
   S.back().Description = "RC4 40-bit, passwords user and owner, print and copy allowed";
