@@ -816,6 +816,7 @@ void TEMWParser::Execute() {
   if (!TEmfReader::Validate(FData.data(), FData.size(), &Message)) throw EInvalidGraphic(Message);
   TEmfReader Reader(FData.data(), FData.size());
   FHandles.assign(Reader.Header().Handles, TSlot());
+  FPendingMask.reset();
   FText = std::make_unique<TPDFPageText>(FPage);
   FPage.FontNeedsSelection = true;
   InitState();
@@ -834,6 +835,8 @@ void TEMWParser::Execute() {
 
 void TEMWParser::Dispatch(const TEmfRecord& R) {
   const uint32_t T = R.Type;
+  // A mask pairs only with the record right after it.
+  if (T != EMR_STRETCHDIBITS) FPendingMask.reset();
   if (FTextMode && !KeepsTextMode(T)) SetTextMode(false);
   if (T == EMR_EXTTEXTOUTA || T == EMR_EXTTEXTOUTW || T == EMR_SMALLTEXTOUT) SetTextMode(true);
   TEMWState& S = FState;

@@ -178,6 +178,8 @@ class TEMWParser {
   std::vector<TEMWClipStep> FPageClip;
   std::vector<TEMWPathOp> FPath;  // the path under construction
   bool FEndOfFile = false;
+  // The mask half (SRCAND) of a transparent picture, waiting for its SRCPAINT record.
+  std::unique_ptr<TEmfRecord> FPendingMask;
 };
 
 }  // namespace quillamy

@@ -1,9 +1,12 @@
 // The converter's bitmap records: BITBLT and STRETCHBLT with a source bitmap, SETDIBITSTODEVICE
 // and STRETCHDIBITS become document images placed by the record's bounds. Equal pictures (a
-// tiled background) share one image through the document. Only copying raster operations
-// draw: the layout paints transparent pictures already composed, and an operation that would
-// mask or invert the destination cannot be shown by an opaque image, so it draws nothing.
+// tiled background) share one image through the document. Copying raster operations draw; a
+// transparent picture arrives as a mask drawn with SRCAND and right after it the picture with
+// SRCPAINT on the same destination, and that pair becomes one image with the mask (white in
+// the mask is transparent). Any other operation, a lone SRCAND or SRCPAINT among them, would
+// mask or invert the destination and cannot be shown by an opaque image, so it draws nothing.
 #include <algorithm>
+#include <memory>
 
 #include "pdf/emw_parser.h"
 #include "pdf/pdf_document.h"
@@ -18,6 +21,8 @@ namespace quillamy {
 namespace {
 
 constexpr uint32_t RopSrcCopy = 0x00CC0020u;
+constexpr uint32_t RopSrcAnd = 0x008800C6u;
+constexpr uint32_t RopSrcPaint = 0x00EE0086u;
 
 // The source rectangle of a decoded DIB; Y counts from the DIB's first stored row, which is
 // the bottom row of a bottom-up DIB.
@@ -44,23 +49,22 @@ TPixelBuffer SourceRect(const TPixelBuffer& Dib, bool BottomUp, int X, int Y, in
   return Out;
 }
 
-}  // namespace
-
-void TEMWParser::DoBitmap(const TEmfRecord& R) {
+// The source rectangle of a bitmap record (of one of the four layouts) as pixels; SrcW and
+// SrcH answer the source size the record names.
+TPixelBuffer RecordSource(const TEmfRecord& R, int& SrcW, int& SrcH) {
   const uint32_t Type = R.Type;
-  // Field offsets of the four layouts.
   const bool Blt = Type == EMR_BITBLT || Type == EMR_STRETCHBLT;
   const size_t OffBmi = Blt ? 84 : 48;
-  const uint32_t Rop = Blt ? R.UInt(40) : Type == EMR_STRETCHDIBITS ? R.UInt(68) : RopSrcCopy;
-  if (Rop != RopSrcCopy) return;
   const uint32_t BmiOffset = R.UInt(OffBmi), BmiSize = R.UInt(OffBmi + 4);
   const uint32_t BitsOffset = R.UInt(OffBmi + 8), BitsSize = R.UInt(OffBmi + 12);
-  if (BmiSize == 0 || BitsSize == 0) return;  // nothing to show
+  if (BmiSize == 0 || BitsSize == 0) return TPixelBuffer();  // nothing to show
   const std::string Dib = R.Bytes(BmiOffset, BmiSize) + R.Bytes(BitsOffset, BitsSize);
   const TPixelBuffer Pixels = ReadPackedDIB(reinterpret_cast<const uint8_t*>(Dib.data()), Dib.size()).Pixels;
   // A header of 12 bytes keeps its height in 16 bits; all others in 32; negative is top-down.
   const int32_t StoredHeight = BmiSize >= 16 && R.UInt(BmiOffset) >= 40 ? R.Int(BmiOffset + 8) : 1;
-  int SrcX = 0, SrcY = 0, SrcW = Pixels.Width(), SrcH = Pixels.Height();
+  int SrcX = 0, SrcY = 0;
+  SrcW = Pixels.Width();
+  SrcH = Pixels.Height();
   if (Type == EMR_BITBLT) {
     SrcX = R.Int(44);
     SrcY = R.Int(48);
@@ -71,20 +75,57 @@ void TEMWParser::DoBitmap(const TEmfRecord& R) {
     SrcY = R.Int(48);
     SrcW = R.Int(100);
     SrcH = R.Int(104);
-  } else {
+  } else if (Type == EMR_STRETCHDIBITS || Type == EMR_SETDIBITSTODEVICE) {
     SrcX = R.Int(32);
     SrcY = R.Int(36);
     SrcW = R.Int(40);
     SrcH = R.Int(44);
   }
-  const TPixelBuffer Source = SourceRect(Pixels, StoredHeight > 0, SrcX, SrcY, SrcW, SrcH);
+  return SourceRect(Pixels, StoredHeight > 0, SrcX, SrcY, SrcW, SrcH);
+}
+
+// Whether two STRETCHDIBITS records paint the same destination (bounds and rectangle).
+bool SameDestination(const TEmfRecord& A, const TEmfRecord& B) {
+  for (size_t Off : {8, 12, 16, 20, 24, 28, 72, 76})
+    if (A.UInt(Off) != B.UInt(Off)) return false;
+  return true;
+}
+
+}  // namespace
+
+void TEMWParser::DoBitmap(const TEmfRecord& R) {
+  const uint32_t Type = R.Type;
+  const bool Blt = Type == EMR_BITBLT || Type == EMR_STRETCHBLT;
+  const uint32_t Rop = Blt ? R.UInt(40) : Type == EMR_STRETCHDIBITS ? R.UInt(68) : RopSrcCopy;
+  std::unique_ptr<TEmfRecord> MaskRecord = std::move(FPendingMask);
+  if (Type == EMR_STRETCHDIBITS && Rop == RopSrcAnd) {
+    FPendingMask = std::make_unique<TEmfRecord>(R);
+    return;
+  }
+  const bool Paired = Rop == RopSrcPaint && MaskRecord && SameDestination(*MaskRecord, R);
+  if (!Paired) {
+    if (Rop != RopSrcCopy) return;
+    MaskRecord.reset();
+  }
+  int SrcW = 0, SrcH = 0;
+  const TPixelBuffer Source = RecordSource(R, SrcW, SrcH);
   if (Source.Empty()) return;
+  int MaskW = 0, MaskH = 0;
+  const TPixelBuffer Mask = MaskRecord ? RecordSource(*MaskRecord, MaskW, MaskH) : TPixelBuffer();
+  // A mask that is not black and white cannot say what is transparent.
+  if (MaskRecord && (Mask.Empty() || Mask.PixelFormat() != pf1bit)) return;
 
   TPDFDocument& Doc = *FPage.Document();
   const TImageCompression Kind = Source.PixelFormat() == pf1bit ? icFaxG4 : Doc.EMFImageAsJpeg ? icJPEG : icFlate;
   TImageSource Image;
   Image.Bitmap = &Source;
-  const int Index = Doc.AddImage(Image, Kind, -1, false, -1);
+  int MaskIndex = -1;
+  if (!Mask.Empty()) {
+    TImageSource MaskSource;
+    MaskSource.Bitmap = &Mask;
+    MaskIndex = Doc.AddImage(MaskSource, icFaxG4, -1, true, clWhite);
+  }
+  const int Index = Doc.AddImage(Image, Kind, MaskIndex, false, -1);
 
   const TRect Bounds = R.RectL(8);
   // Bounds are inclusive device pixels.

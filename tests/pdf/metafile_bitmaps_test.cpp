@@ -1,12 +1,15 @@
 // Bitmap records of a page's metafile become images that pdfimages lists.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <sstream>
 
 #include "pdf/emw_parser.h"
 #include "pdf/pdf_document.h"
 #include "pdf/pdf_page.h"
+#include "platform/graphics/bitmap.h"
 #include "platform/graphics/codecs/bmp_codec.h"
 #include "platform/graphics/codecs/pixel_buffer.h"
 #include "platform/graphics/metafile.h"
@@ -97,6 +100,43 @@ TEST_F(MetafileBitmaps, KindsAndRasterOperations) {
   ASSERT_EQ(Lines.size(), 2u);
   EXPECT_EQ(Field(Lines[0], 5) + " " + Field(Lines[0], 8), "rgb jpeg");
   EXPECT_EQ(Field(Lines[1], 5) + " " + Field(Lines[1], 8), "gray ccitt");
+}
+
+// The colour of one pixel of the page rendered at 96 dpi, as 0xRRGGBB.
+uint32_t Probe(const std::filesystem::path& Pdf, int X, int Y) {
+  const std::filesystem::path Root = Pdf.parent_path() / "probe";
+  testing::RunTool("pdftoppm -r 96 -singlefile -x " + std::to_string(X) + " -y " + std::to_string(Y) + " -W 1 -H 1 " +
+                   testing::Quote(Pdf) + " " + testing::Quote(Root));
+  std::ifstream In(Root.string() + ".ppm", std::ios::binary);
+  const std::string Ppm((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
+  if (Ppm.size() < 3) return 0xFFFFFFFF;
+  const auto B = [&](size_t I) { return static_cast<uint32_t>(static_cast<uint8_t>(Ppm[Ppm.size() - 3 + I])); };
+  return B(0) << 16 | B(1) << 8 | B(2);
+}
+
+TEST_F(MetafileBitmaps, ATransparentPictureIsAnImageWithAMask) {
+  // Left half in the transparent colour, right half blue.
+  TBitmap Picture(4, 4);
+  for (int Y = 0; Y < 4; ++Y)
+    for (int X = 0; X < 4; ++X) Picture.Pixels().SetPixel(X, Y, X < 2 ? ColorToRGB(clLime) : ColorToRGB(clBlue));
+  Picture.SetTransparentColor(clLime);
+  Picture.SetTransparent(true);
+  const auto Lines = Draw(false, [&](TCanvas& C) { C.StretchDraw(TRect{100, 100, 180, 180}, Picture); });
+  ASSERT_EQ(Lines.size(), 2u);
+  EXPECT_EQ(Field(Lines[0], 2) + " " + Field(Lines[0], 5), "image rgb");
+  EXPECT_EQ(Field(Lines[1], 2), "mask");
+  // The page shows through where the picture is transparent.
+  EXPECT_EQ(Probe(Path("bitmaps.pdf"), 120, 140), 0xFFFFFFu);
+  EXPECT_EQ(Probe(Path("bitmaps.pdf"), 160, 140), 0x0000FFu);
+}
+
+TEST_F(MetafileBitmaps, ALoneMaskOrPaintDrawsNothing) {
+  const TDibData T = Dib(Tile());
+  const auto Lines = Draw(false, [&](TCanvas& C) {
+    C.StretchDIBits(0, 0, 16, 12, 0, 0, 8, 6, T, DIB_RGB_COLORS, SRCAND);
+    C.StretchDIBits(20, 0, 16, 12, 0, 0, 8, 6, T, DIB_RGB_COLORS, SRCPAINT);
+  });
+  EXPECT_TRUE(Lines.empty());
 }
 
 }  // namespace
