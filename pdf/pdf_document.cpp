@@ -10,6 +10,8 @@
 #include "platform/base/atomic_file_stream.h"
 #include "platform/base/exceptions.h"
 #include "platform/base/random.h"
+#include "platform/graphics/bitmap.h"
+#include "platform/graphics/jpeg_image.h"
 
 namespace quillamy {
 
@@ -256,6 +258,18 @@ int TPDFDocument::AddImage(const TImageSource& Image, TImageCompression Compress
   const int Index = FImages.Add(std::move(New));
   FImageKeys.emplace(Key, Index);
   return Index;
+}
+
+int TPDFDocument::AddImage(const TGraphic& Image, TImageCompression Compression, int MaskIndex, bool IsMask,
+                           TColor TransparentColor) {
+  TImageSource Source;
+  if (const auto* Bitmap = dynamic_cast<const TBitmap*>(&Image)) {
+    Source.Bitmap = &Bitmap->Pixels();
+    Source.BitmapTransparentColor = Bitmap->GetTransparentColor();
+  } else if (const auto* Jpeg = dynamic_cast<const TJPEGImage*>(&Image)) {
+    Source.Jpeg = &Jpeg->Data();
+  }
+  return AddImage(Source, Compression, MaskIndex, IsMask, TransparentColor);
 }
 
 TPDFAction* TPDFDocument::AddAction(std::unique_ptr<TPDFAction> Action) {

@@ -23,6 +23,8 @@
 
 namespace quillamy {
 
+class TGraphic;
+
 class TAtomicFileStream;
 class TDeflater;
 class TPDFOutlines;
@@ -115,6 +117,11 @@ class TPDFDocument {
   // Encodes a picture as an image (see TPDFImageXObject::Create for the errors). An image
   // equal to one added before (same kind, size, mask and samples) answers that image's index.
   int AddImage(const TImageSource& Image, TImageCompression Compression, int MaskIndex, bool IsMask,
+               TColor TransparentColor);
+  // The same for a picture: a TBitmap gives its pixels (and its own transparent colour for a
+  // mask made with TransparentColor -1), a TJPEGImage its JFIF data; any other graphic raises
+  // "Not valid image.".
+  int AddImage(const TGraphic& Image, TImageCompression Compression, int MaskIndex, bool IsMask,
                TColor TransparentColor);
   int ImageCount() const { return FImages.Count(); }
   TPDFImage* Image(int Index) const { return FImages[Index]; }

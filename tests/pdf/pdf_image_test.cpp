@@ -8,8 +8,11 @@
 #include "pdf/pdf_document.h"
 #include "platform/base/exceptions.h"
 #include "platform/base/streams.h"
+#include "platform/graphics/bitmap.h"
 #include "platform/graphics/codecs/jpeg_codec.h"
 #include "platform/graphics/codecs/pixel_buffer.h"
+#include "platform/graphics/icon.h"
+#include "platform/graphics/jpeg_image.h"
 #include "tests/pdf/pdf_test_support.h"
 
 namespace quillamy {
@@ -218,6 +221,34 @@ TEST_F(PdfImage, Refusals) {
   EXPECT_EQ(D.ImageCount(), 2);
   D.AddImage({&Bw}, icFaxG4, -1, false, -1);
   D.EndDoc();
+}
+
+TEST_F(PdfImage, PicturesGoInAsTheirOwnKind) {
+  TBitmap Bitmap(4, 2);
+  Bitmap.SetPixels(Colours(4, 2));
+  Bitmap.SetTransparentColor(static_cast<TColor>(Bitmap.Pixels().GetPixel(0, 0) & 0xFFFFFF));
+  TJPEGImage Jpeg;
+  TMemoryStream JpegData(WriteJpegImage(Colours(6, 3), {}));
+  Jpeg.LoadFromStream(JpegData);
+  TIcon Icon;
+  const std::string File = Generate("pictures.pdf", [&](TPDFDocument& D) {
+    const int Mask = D.AddImage(Bitmap, icFlate, -1, true, -1);
+    EXPECT_EQ(D.AddImage(Bitmap, icFlate, Mask, false, -1), 1);
+    EXPECT_EQ(D.AddImage(Jpeg, icJPEG, -1, false, -1), 2);
+    try {
+      D.AddImage(Icon, icFlate, -1, false, -1);
+      ADD_FAILURE() << "an icon became an image";
+    } catch (const TPDFException& E) {
+      EXPECT_STREQ(E.what(), "Not valid image.");
+    }
+  });
+  const auto Lines = List("pictures.pdf");
+  ASSERT_EQ(Lines.size(), 3u);
+  EXPECT_EQ(Lines[0][cType], "image");
+  EXPECT_EQ(Lines[0][cEnc], "image");
+  EXPECT_EQ(Lines[1][cType], "mask");
+  EXPECT_EQ(Lines[2][cEnc], "jpeg");
+  EXPECT_EQ(Lines[2][cWidth], "6");
 }
 
 }  // namespace
