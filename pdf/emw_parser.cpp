@@ -987,22 +987,7 @@ void TEMWParser::Dispatch(const TEmfRecord& R) {
     case EMR_EXTCREATEFONTINDIRECTW: {
       const uint32_t I = R.UInt(8);
       if (I == 0 || I >= FHandles.size()) break;
-      TLogFont F;
-      F.lfHeight = R.Int(12);
-      F.lfWidth = R.Int(16);
-      F.lfEscapement = R.Int(20);
-      F.lfOrientation = R.Int(24);
-      F.lfWeight = R.Int(28);
-      F.lfItalic = R.Byte(32);
-      F.lfUnderline = R.Byte(33);
-      F.lfStrikeOut = R.Byte(34);
-      F.lfCharSet = R.Byte(35);
-      F.lfPitchAndFamily = R.Byte(39);
-      for (size_t K = 0; K < LF_FACESIZE - 1; ++K) {
-        const char16_t C = static_cast<char16_t>(R.UShort(40 + K * 2));
-        if (C == 0) break;
-        F.lfFaceName += C;
-      }
+      const TLogFont F = R.LogFontW(12);
       FHandles[I].Kind = TSlot::okFont;
       FHandles[I].Font = F;
       break;

@@ -2,6 +2,7 @@
 
 #include "platform/base/exceptions.h"
 #include "platform/base/safe_format.h"
+#include "platform/fonts/log_font.h"
 
 namespace quillamy {
 
@@ -151,6 +152,29 @@ float TEmfRecord::Float(size_t Off) const {
   uint32_t U = UInt(Off);
   float F;
   std::memcpy(&F, &U, 4);
+  return F;
+}
+
+TLogFont TEmfRecord::LogFontW(size_t Off) const {
+  TLogFont F;
+  F.lfHeight = Int(Off);
+  F.lfWidth = Int(Off + 4);
+  F.lfEscapement = Int(Off + 8);
+  F.lfOrientation = Int(Off + 12);
+  F.lfWeight = Int(Off + 16);
+  F.lfItalic = Byte(Off + 20);
+  F.lfUnderline = Byte(Off + 21);
+  F.lfStrikeOut = Byte(Off + 22);
+  F.lfCharSet = Byte(Off + 23);
+  F.lfOutPrecision = Byte(Off + 24);
+  F.lfClipPrecision = Byte(Off + 25);
+  F.lfQuality = Byte(Off + 26);
+  F.lfPitchAndFamily = Byte(Off + 27);
+  for (size_t K = 0; K < LF_FACESIZE - 1; ++K) {
+    const char16_t C = static_cast<char16_t>(UShort(Off + 28 + K * 2));
+    if (C == 0) break;
+    F.lfFaceName += C;
+  }
   return F;
 }
 

@@ -15,6 +15,8 @@
 
 namespace quillamy {
 
+struct TLogFont;
+
 // EMR_* record types.
 enum : uint32_t {
   EMR_HEADER = 1,
@@ -144,6 +146,9 @@ class TEmfRecord {
   TRect RectL(size_t Off) const { return {Int(Off), Int(Off + 4), Int(Off + 8), Int(Off + 12)}; }
   // Count bytes from Off (checked).
   std::string Bytes(size_t Off, size_t Count) const;
+  // The wide LOGFONT at Off (EXTCREATEFONTINDIRECTW keeps it at 12); the face name ends at its
+  // first NUL or after 31 characters, the last slot being the terminator's.
+  TLogFont LogFontW(size_t Off) const;
   // True when [Off, Off + Count * Unit) lies inside the record.
   bool Fits(uint64_t Off, uint64_t Count, uint64_t Unit = 1) const {
     return Off <= Size && Count <= (Size - Off) / (Unit ? Unit : 1);

@@ -479,25 +479,7 @@ class TPlayer {
         Store(R.UInt(8), TBrushObject{BS_SOLID, 0x808080, 0});
         break;
       case EMR_EXTCREATEFONTINDIRECTW: {
-        TLogFont F;
-        F.lfHeight = R.Int(12);
-        F.lfWidth = R.Int(16);
-        F.lfEscapement = R.Int(20);
-        F.lfOrientation = R.Int(24);
-        F.lfWeight = R.Int(28);
-        F.lfItalic = R.Byte(32);
-        F.lfUnderline = R.Byte(33);
-        F.lfStrikeOut = R.Byte(34);
-        F.lfCharSet = R.Byte(35);
-        F.lfOutPrecision = R.Byte(36);
-        F.lfClipPrecision = R.Byte(37);
-        F.lfQuality = R.Byte(38);
-        F.lfPitchAndFamily = R.Byte(39);
-        for (int I = 0; I < LF_FACESIZE; ++I) {
-          char16_t Ch = static_cast<char16_t>(R.UShort(40 + I * 2));
-          if (!Ch) break;
-          F.lfFaceName.push_back(Ch);
-        }
+        const TLogFont F = R.LogFontW(12);
         Store(R.UInt(8), F);
         break;
       }
