@@ -178,7 +178,7 @@ void TRVBreakItemInfo::WriteHTML(TStream& Stream, TCustomRVData* RVData, TObject
   RVFWriteString(Stream, Tag);
 }
 
-void TRVBreakItemInfo::CollectRTFColors(TRVColorList& ColorList, TCustomRVData*) {
+void TRVBreakItemInfo::CollectRTFColors(TRVColorList& ColorList, TRVIntegerList*, TCustomRVData*) {
   if (Color != clNone) ColorList.AddUniqueColor(Color);
 }
 
@@ -188,8 +188,9 @@ std::string RTFNestingText(int NestingLevel) {
   return Format("\\intbl\\itap%d", {int64_t{NestingLevel}});
 }
 
-void TRVBreakItemInfo::WriteRTF(TStream& Stream, const std::string&, TRVColorList& ColorList, int NestingLevel,
-                                double TwipsPerPixel, TCustomRVData*) {
+void TRVBreakItemInfo::WriteRTF(TStream& Stream, const std::string&, TCustomRVData*, int, const std::string&,
+                                double TwipsPerPixel, int NestingLevel, TRVColorList& ColorList, TRVIntegerList*,
+                                TRVIntegerList*, TRVIntegerList*, TRVRTFFontTable*) {
   const int ColorIndex = Color == clNone ? 0 : std::max(0, ColorList.IndexOf(Color));
   const std::string Nest = RTFNestingText(NestingLevel);
   RVFWriteString(Stream, Format("\\pard%s\\plain\\fs6\\brdrb\\brdrs\\brdrw%d\\brdrcf%d\\par\\pard%s",

@@ -37,9 +37,11 @@ class TRVBreakItemInfo : public TRVFullLineItemInfo {
   void WriteHTML(TStream& Stream, TCustomRVData* RVData, TObject* Bullets, bool UseCSS, TRVSaveOptions SaveOptions,
                  TColor BackColor, const std::string& ImagesPrefix, int& ImageSaveNo, const std::string& Path,
                  const std::string& Name, int ItemNo) override;
-  void CollectRTFColors(TRVColorList& ColorList, TCustomRVData* RVData) override;
-  void WriteRTF(TStream& Stream, const std::string& Path, TRVColorList& ColorList, int NestingLevel,
-                double TwipsPerPixel, TCustomRVData* RVData) override;
+  void CollectRTFColors(TRVColorList& ColorList, TRVIntegerList* ListOverrideCounts, TCustomRVData* RVData) override;
+  void WriteRTF(TStream& Stream, const std::string& Path, TCustomRVData* RVData, int ItemNo,
+                const std::string& ItemName, double TwipsPerPixel, int Level, TRVColorList& ColorList,
+                TRVIntegerList* TextStyleFonts, TRVIntegerList* RunningOverrideNumbers,
+                TRVIntegerList* FirstOverrideNumbers, TRVRTFFontTable* FontTable) override;
   std::string GetRVFHeaderTail(const TCustomRVData* RVData) const override;
   bool ParseRVFHeaderTail(const std::string& Line, size_t& Cursor, TCustomRVData* RVData) override;
   // The header line, then the hint and unremovable property lines (readers honour the line

@@ -306,7 +306,8 @@ void TCustomRVItemInfo::GetPlainText(int, TCustomRVData*, const std::string&, co
   Text.clear();
 }
 
-void TCustomRVItemInfo::WriteRTF(TStream&, const std::string&, TRVColorList&, int, double, TCustomRVData*) {}
+void TCustomRVItemInfo::WriteRTF(TStream&, const std::string&, TCustomRVData*, int, const std::string&, double, int,
+                                 TRVColorList&, TRVIntegerList*, TRVIntegerList*, TRVIntegerList*, TRVRTFFontTable*) {}
 
 void TCustomRVItemInfo::ApplyPalette(TRVPaletteAction, bool, HPALETTE, const TLogPalette*) {}
 
@@ -319,7 +320,7 @@ bool TCustomRVItemInfo::ReadRVFDataLine(const std::string& Line, TCustomRVData*,
 }
 
 void TCustomRVItemInfo::WriteRVF(TStream&, TCustomRVData*, int, int, const std::string&, int, bool) {}
-void TCustomRVItemInfo::CollectRTFColors(TRVColorList&, TCustomRVData*) {}
+void TCustomRVItemInfo::CollectRTFColors(TRVColorList&, TRVIntegerList*, TCustomRVData*) {}
 
 void TCustomRVItemInfo::NotifyMovingToUndoList(int ItemNo, TCustomRVData* RVData, TObject* ContainerUndoItem) {
   (void)ContainerUndoItem;

@@ -27,6 +27,7 @@ class TBitmap;
 class TControl;
 class TRVDrawLineInfo;
 class TRVEditor;
+class TRVRTFFontTable;
 struct TLogPalette;
 using HPALETTE = uintptr_t;
 // RVF reading modes and states belong to the RVF reader.
@@ -212,8 +213,13 @@ class TCustomRVItemInfo : public TPersistent {
                          int& ImageSaveNo, const std::string& Path, const std::string& Name, int ItemNo);
   virtual void GetPlainText(int LineWidth, TCustomRVData* RVData, const std::string& ItemText, const std::string& Path,
                             bool TextOnly, bool Unicode, std::string& Text);
-  virtual void WriteRTF(TStream& Stream, const std::string& Path, TRVColorList& ColorList, int NestingLevel,
-                        double TwipsPerPixel, TCustomRVData* RVData);
+  // Level is the table nesting level (0 outside tables). The lists and the font table are the
+  // writer's context: per-style font numbers, list-override numbers (running and first) and the
+  // \f table; any of them may be null when an item is written outside a whole-document save.
+  virtual void WriteRTF(TStream& Stream, const std::string& Path, TCustomRVData* RVData, int ItemNo,
+                        const std::string& ItemName, double TwipsPerPixel, int Level, TRVColorList& ColorList,
+                        TRVIntegerList* TextStyleFonts, TRVIntegerList* RunningOverrideNumbers,
+                        TRVIntegerList* FirstOverrideNumbers, TRVRTFFontTable* FontTable);
   virtual void ApplyPalette(TRVPaletteAction Action, bool ForceRecreateCopy, HPALETTE Palette,
                             const TLogPalette* LogPalette);
   // False for a malformed record. Cursor is the position in Line after the header fields.
@@ -222,7 +228,8 @@ class TCustomRVItemInfo : public TPersistent {
                                int LineCount, std::string& Name, TRVFReadMode& ReadMode, TRVFReadState& ReadState);
   virtual void WriteRVF(TStream& Stream, TCustomRVData* RVData, int ItemNo, int ParaNo, const std::string& Name,
                         int Part, bool ForceSameAsPrev);
-  virtual void CollectRTFColors(TRVColorList& ColorList, TCustomRVData* RVData);
+  // ListOverrideCounts may be null (no list table is being built).
+  virtual void CollectRTFColors(TRVColorList& ColorList, TRVIntegerList* ListOverrideCounts, TCustomRVData* RVData);
   virtual void NotifyMovingToUndoList(int ItemNo, TCustomRVData* RVData, TObject* ContainerUndoItem);
   virtual void NotifyMovingFromUndoList(int ItemNo, TCustomRVData* RVData);
   virtual void FlushNestedUndo() {}

@@ -170,7 +170,8 @@ void TRVTabItemInfo::WriteHTML(TStream& Stream, TCustomRVData* RVData, TObject*,
   RVFWriteString(Stream, TabToHTML(Leader, S ? S->SpacesInTab : 0));
 }
 
-void TRVTabItemInfo::WriteRTF(TStream& Stream, const std::string&, TRVColorList&, int, double, TCustomRVData*) {
+void TRVTabItemInfo::WriteRTF(TStream& Stream, const std::string&, TCustomRVData*, int, const std::string&, double, int,
+                              TRVColorList&, TRVIntegerList*, TRVIntegerList*, TRVIntegerList*, TRVRTFFontTable*) {
   RVFWriteString(Stream, "\\tab ");
 }
 

@@ -38,8 +38,10 @@ class TRVTabItemInfo : public TRVRectItemInfo {
   void WriteHTML(TStream& Stream, TCustomRVData* RVData, TObject* Bullets, bool UseCSS, TRVSaveOptions SaveOptions,
                  TColor BackColor, const std::string& ImagesPrefix, int& ImageSaveNo, const std::string& Path,
                  const std::string& Name, int ItemNo) override;
-  void WriteRTF(TStream& Stream, const std::string& Path, TRVColorList& ColorList, int NestingLevel,
-                double TwipsPerPixel, TCustomRVData* RVData) override;
+  void WriteRTF(TStream& Stream, const std::string& Path, TCustomRVData* RVData, int ItemNo,
+                const std::string& ItemName, double TwipsPerPixel, int Level, TRVColorList& ColorList,
+                TRVIntegerList* TextStyleFonts, TRVIntegerList* RunningOverrideNumbers,
+                TRVIntegerList* FirstOverrideNumbers, TRVRTFFontTable* FontTable) override;
   std::string GetRVFHeaderTail(const TCustomRVData* RVData) const override;
   bool ParseRVFHeaderTail(const std::string& Line, size_t& Cursor, TCustomRVData* RVData) override;
   void WriteRVF(TStream& Stream, TCustomRVData* RVData, int ItemNo, int ParaNo, const std::string& Name, int Part,

@@ -92,12 +92,12 @@ TEST(BreakItem, PlainTextHtmlAndRtf) {
 
   TRVColorList Colors;
   Colors.Add(0);
-  Thick.CollectRTFColors(Colors, nullptr);
-  Thin.CollectRTFColors(Colors, nullptr);
+  Thick.CollectRTFColors(Colors, nullptr, nullptr);
+  Thin.CollectRTFColors(Colors, nullptr, nullptr);
   ASSERT_EQ(Colors.Count(), 2);
   TMemoryStream S;
-  Thick.WriteRTF(S, "", Colors, 0, 15, nullptr);
-  Thin.WriteRTF(S, "", Colors, 2, 15, nullptr);
+  Thick.WriteRTF(S, "", nullptr, 0, "", 15, 0, Colors, nullptr, nullptr, nullptr, nullptr);
+  Thin.WriteRTF(S, "", nullptr, 0, "", 15, 2, Colors, nullptr, nullptr, nullptr, nullptr);
   EXPECT_EQ(S.DataString(),
             "\\pard\\plain\\fs6\\brdrb\\brdrs\\brdrw30\\brdrcf1\\par\\pard"
             "\\pard\\intbl\\itap2\\plain\\fs6\\brdrb\\brdrs\\brdrw15\\brdrcf0\\par\\pard\\intbl\\itap2");
@@ -164,7 +164,7 @@ TEST(TabItem, HtmlLeadersAndRvf) {
 
   TMemoryStream S;
   TRVColorList Colors;
-  T.WriteRTF(S, "", Colors, 0, 15, nullptr);
+  T.WriteRTF(S, "", nullptr, 0, "", 15, 0, Colors, nullptr, nullptr, nullptr, nullptr);
   EXPECT_EQ(S.DataString(), "\\tab ");
   std::string Text;
   T.GetPlainText(0, nullptr, "", "", false, false, Text);
