@@ -155,9 +155,9 @@ void TRVBreakItemInfo::GetPlainText(int LineWidthChars, TCustomRVData*, const st
   Text = Unicode ? AnsiToRawUnicode(1252, Line) : Line;
 }
 
-void TRVBreakItemInfo::WriteHTML(TStream& Stream, TCustomRVData* RVData, TObject*, bool UseCSS,
-                                 TRVSaveOptions SaveOptions, TColor, const std::string&, int&, const std::string&,
-                                 const std::string&, int) {
+void TRVBreakItemInfo::WriteHTML(TStream& Stream, TCustomRVData* RVData, int, const std::string&, const std::string&,
+                                 const std::string&, int&, TColor, TRVSaveOptions SaveOptions, bool UseCSS,
+                                 TRVList<TRVHTMLBulletInfo>*) {
   std::string HintPart;
   if (!Hint.empty()) {
     HintPart = FormatHintAttribute(1, Hint);

@@ -164,6 +164,10 @@ class TCustomRVData : public TPersistent {
                                std::string& Location, bool& DoDefault);
   virtual void DoSaveImage2(TGraphic* Graphic, TRVSaveFormat SaveFormat, const std::string& Path,
                             const std::string& ImagePrefix, int& ImageSaveNo, std::string& Location, bool& DoDefault);
+  // The location of Graphic saved as an image file for an export (HTML writer); the application's
+  // handler may supply it instead.
+  virtual std::string SaveImage(TRVSaveFormat SaveFormat, const std::string& ImagesPrefix, const std::string& Path,
+                                int& ImageSaveNo, bool OverrideImages, TColor BackColor, TGraphic* Graphic);
   // Inserts one item read by a reader at Index. The base ignores Editing.
   virtual bool InsertLoadedItem(int& Index, std::string& Text, int& NewListNo, bool& FullReformat, bool Editing,
                                 std::unique_ptr<TCustomRVItemInfo>& Item);

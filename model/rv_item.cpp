@@ -298,8 +298,9 @@ void TCustomRVItemInfo::CopyPropertiesFrom(const TCustomRVItemInfo& Source) {
   Hint = Source.Hint;
 }
 
-void TCustomRVItemInfo::WriteHTML(TStream&, TCustomRVData*, TObject*, bool, TRVSaveOptions, TColor, const std::string&,
-                                  int&, const std::string&, const std::string&, int) {}
+void TCustomRVItemInfo::WriteHTML(TStream&, TCustomRVData*, int, const std::string&, const std::string&,
+                                  const std::string&, int&, TColor, TRVSaveOptions, bool, TRVList<TRVHTMLBulletInfo>*) {
+}
 
 void TCustomRVItemInfo::GetPlainText(int, TCustomRVData*, const std::string&, const std::string&, bool, bool,
                                      std::string& Text) {

@@ -28,6 +28,7 @@ class TControl;
 class TRVDrawLineInfo;
 class TRVEditor;
 class TRVRTFFontTable;
+class TRVHTMLBulletInfo;
 struct TLogPalette;
 using HPALETTE = uintptr_t;
 // RVF reading modes and states belong to the RVF reader.
@@ -208,9 +209,12 @@ class TCustomRVItemInfo : public TPersistent {
   }
   // Writers. The item's HTML (UseCSS tells the CSS writer from the classic one; the image
   // values are handed on to the container's SaveImage), its plain text and its RTF.
-  virtual void WriteHTML(TStream& Stream, TCustomRVData* RVData, TObject* Bullets, bool UseCSS,
-                         TRVSaveOptions SaveOptions, TColor BackColor, const std::string& ImagesPrefix,
-                         int& ImageSaveNo, const std::string& Path, const std::string& Name, int ItemNo);
+  // CurrentFileColor is the background behind the item; Bullets remembers the images already
+  // saved for this page (null outside a page export).
+  virtual void WriteHTML(TStream& Stream, TCustomRVData* RVData, int ItemNo, const std::string& ItemName,
+                         const std::string& Path, const std::string& ImagesPrefix, int& ImageSaveNo,
+                         TColor CurrentFileColor, TRVSaveOptions SaveOptions, bool UseCSS,
+                         TRVList<TRVHTMLBulletInfo>* Bullets);
   virtual void GetPlainText(int LineWidth, TCustomRVData* RVData, const std::string& ItemText, const std::string& Path,
                             bool TextOnly, bool Unicode, std::string& Text);
   // Level is the table nesting level (0 outside tables). The lists and the font table are the

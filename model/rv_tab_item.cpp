@@ -164,8 +164,8 @@ std::string TabToHTML(const std::string& Leader, int32_t SpacesInTab) {
   return Result;
 }
 
-void TRVTabItemInfo::WriteHTML(TStream& Stream, TCustomRVData* RVData, TObject*, bool, TRVSaveOptions, TColor,
-                               const std::string&, int&, const std::string&, const std::string&, int) {
+void TRVTabItemInfo::WriteHTML(TStream& Stream, TCustomRVData* RVData, int, const std::string&, const std::string&,
+                               const std::string&, int&, TColor, TRVSaveOptions, bool, TRVList<TRVHTMLBulletInfo>*) {
   const TRVStyle* S = RVData ? RVData->GetRVStyle() : nullptr;
   RVFWriteString(Stream, TabToHTML(Leader, S ? S->SpacesInTab : 0));
 }

@@ -35,9 +35,9 @@ class TRVTabItemInfo : public TRVRectItemInfo {
                       TRVColorMode ColorMode, TRVDrawLineInfo* DrawItem, int PartNo) override;
   void GetPlainText(int LineWidth, TCustomRVData* RVData, const std::string& ItemText, const std::string& Path,
                     bool TextOnly, bool Unicode, std::string& Text) override;
-  void WriteHTML(TStream& Stream, TCustomRVData* RVData, TObject* Bullets, bool UseCSS, TRVSaveOptions SaveOptions,
-                 TColor BackColor, const std::string& ImagesPrefix, int& ImageSaveNo, const std::string& Path,
-                 const std::string& Name, int ItemNo) override;
+  void WriteHTML(TStream& Stream, TCustomRVData* RVData, int ItemNo, const std::string& ItemName,
+                 const std::string& Path, const std::string& ImagesPrefix, int& ImageSaveNo, TColor CurrentFileColor,
+                 TRVSaveOptions SaveOptions, bool UseCSS, TRVList<TRVHTMLBulletInfo>* Bullets) override;
   void WriteRTF(TStream& Stream, const std::string& Path, TCustomRVData* RVData, int ItemNo,
                 const std::string& ItemName, double TwipsPerPixel, int Level, TRVColorList& ColorList,
                 TRVIntegerList* TextStyleFonts, TRVIntegerList* RunningOverrideNumbers,

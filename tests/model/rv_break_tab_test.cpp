@@ -82,7 +82,7 @@ TEST(BreakItem, PlainTextHtmlAndRtf) {
   auto Html = [](TRVBreakItemInfo& B, bool UseCSS, TRVSaveOptions O) {
     TMemoryStream S;
     int N = 0;
-    B.WriteHTML(S, nullptr, nullptr, UseCSS, O, clNone, "", N, "", "", 0);
+    B.WriteHTML(S, nullptr, 0, "", "", "", N, clNone, O, UseCSS, nullptr);
     return S.DataString();
   };
   EXPECT_EQ(Html(Thin, false, 0), "<hr noshade size=1 >");
