@@ -5,6 +5,7 @@
 
 #include "model/rv_data.h"
 #include "model/rv_style.h"
+#include "model/rvf_funcs.h"
 #include "model/rvf_lines.h"
 #include "platform/base/arith.h"
 #include "platform/base/safe_format.h"
@@ -55,7 +56,12 @@ void WriteRVFIntPropLine(TStream& Stream, TRVItemIntPropId PropId, int32_t Value
 }
 
 void WriteRVFStrPropLine(TStream& Stream, TRVItemStrPropId PropId, const std::string& Value) {
-  RVFWriteLine(Stream, Format("%s=%s", {std::string(ItemStrPropName(PropId)), Value}));
+  // A value with a line terminator goes in hexadecimal under the name with '#' appended (no
+  // property of the format has such a name, so older files read as before).
+  if (RVFLineNeedsHex(Value))
+    RVFWriteLine(Stream, Format("%s#=%s", {std::string(ItemStrPropName(PropId)), RVFStringToHex(Value)}));
+  else
+    RVFWriteLine(Stream, Format("%s=%s", {std::string(ItemStrPropName(PropId)), Value}));
 }
 
 void TRVCPInfo::CopyFrom(const TRVCPInfo& Source, bool TagsArePChars) {
@@ -115,6 +121,14 @@ void TCustomRVItemInfo::ReadRVFPropLine(const std::string& Line) {
   if (Eq == std::string::npos) return;
   const std::string Name = Line.substr(0, Eq);
   const std::string Value = Line.substr(Eq + 1);
+  if (Eq > 0 && Name.back() == '#') {
+    const TRVItemStrPropId S = FindItemStrPropId(Name.substr(0, Eq - 1));
+    std::string Decoded;
+    if (S != rvspUnknown && RVFHexToString(Value, Decoded)) {
+      SetExtraStrProperty(S, Decoded);
+      return;
+    }
+  }
   if (const TRVItemIntPropId I = FindItemIntPropId(Name); I != rvipUnknown)
     SetExtraIntProperty(I, StrToIntDef0(Value));
   else if (const TRVItemStrPropId S = FindItemStrPropId(Name); S != rvspUnknown)

@@ -96,6 +96,24 @@ std::string RVFQuote(const std::string& S) {
   return R + "\"";
 }
 
+bool RVFLineNeedsHex(const std::string& S) { return S.find_first_of(std::string("\0\r\n", 3)) != std::string::npos; }
+
+std::string RVFQuoteField(const std::string& S) { return RVFLineNeedsHex(S) ? "#" + RVFStringToHex(S) : RVFQuote(S); }
+
+bool RVFReadQuotedField(const std::string& Line, size_t& P, std::string& S) {
+  if (AtEnd(Line, P) || Line[P] != '#') return RVFReadQuoted(Line, P, S);
+  size_t E = P + 1;
+  while (!AtEnd(Line, E) && Line[E] != ' ') ++E;
+  if (!RVFHexToString(Line.substr(P + 1, E - P - 1), S)) return false;
+  P = E;
+  SkipOneSpace(Line, P);
+  return true;
+}
+
+bool RVFAtQuotedField(const std::string& Line, size_t P) {
+  return !AtEnd(Line, P) && (Line[P] == '"' || Line[P] == '#');
+}
+
 bool RVFReadWord(const std::string& Line, size_t& P, std::string& S) {
   const size_t Start = P;
   while (!AtEnd(Line, P) && Line[P] != ' ') ++P;
@@ -148,9 +166,9 @@ bool RVFReadTag(const std::string& Line, size_t& P, bool TagsArePChars, bool Quo
     Tag = TRVTag(V);
     return true;
   }
-  if (QuotedAllowed && !AtEnd(Line, P) && Line[P] == '"') {
+  if (QuotedAllowed && !AtEnd(Line, P) && (Line[P] == '"' || Line[P] == '#')) {
     std::string S;
-    if (!RVFReadQuoted(Line, P, S)) return false;
+    if (!RVFReadQuotedField(Line, P, S)) return false;
     Tag = TRVTag(std::move(S));
     return true;
   }
@@ -163,7 +181,7 @@ bool RVFReadTag(const std::string& Line, size_t& P, bool TagsArePChars, bool Quo
 std::string RVFFormatTagField(bool TagsArePChars, const TRVTag& Tag) {
   if (!TagsArePChars) return std::to_string(Tag.AsInteger());
   if (Tag.IsEmpty()) return "0";
-  return RVFQuote(Tag.AsString());
+  return RVFQuoteField(Tag.AsString());
 }
 
 namespace {
@@ -177,16 +195,17 @@ int32_t FindStyleByName(const TCollectionType& Styles, const std::string& Name) 
 
 template <class TCollectionType>
 std::string FormatStyleField(const TCollectionType* Styles, bool UseStyleNames, int32_t No) {
-  if (UseStyleNames && Styles && No >= 0 && No < Styles->Count()) return RVFQuote(Styles->Items(No)->GetStyleName());
+  if (UseStyleNames && Styles && No >= 0 && No < Styles->Count())
+    return RVFQuoteField(Styles->Items(No)->GetStyleName());
   return std::to_string(No);
 }
 
 }  // namespace
 
 bool RVFReadStyleNo(const TRVStyle* RVStyle, const std::string& Line, size_t& P, int32_t& StyleNo) {
-  if (!AtEnd(Line, P) && Line[P] == '"') {
+  if (RVFAtQuotedField(Line, P)) {
     std::string Name;
-    if (!RVFReadQuoted(Line, P, Name)) return false;
+    if (!RVFReadQuotedField(Line, P, Name)) return false;
     StyleNo = RVStyle ? FindStyleByName(RVStyle->TextStyles(), Name) : 0;
     return true;
   }
@@ -194,9 +213,9 @@ bool RVFReadStyleNo(const TRVStyle* RVStyle, const std::string& Line, size_t& P,
 }
 
 bool RVFReadParaNo(const TRVStyle* RVStyle, const std::string& Line, size_t& P, int32_t& ParaNo) {
-  if (!AtEnd(Line, P) && Line[P] == '"') {
+  if (RVFAtQuotedField(Line, P)) {
     std::string Name;
-    if (!RVFReadQuoted(Line, P, Name)) return false;
+    if (!RVFReadQuotedField(Line, P, Name)) return false;
     ParaNo = RVStyle ? FindStyleByName(RVStyle->ParaStyles(), Name) : 0;
     return true;
   }

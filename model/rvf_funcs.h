@@ -31,6 +31,16 @@ bool RVFHexToStream(const std::string& Hex, TMemoryStream& Stream);
 
 // A double-quoted string, quotes inside doubled.
 std::string RVFQuote(const std::string& S);
+// A string that a line cannot hold: it has NUL, CR or LF (where the reader splits lines).
+bool RVFLineNeedsHex(const std::string& S);
+// A string field of a header line (tags, hints, style names): quoted, or, when the string
+// holds a line terminator, '#' and its bytes in hexadecimal. Writers of the format never
+// produced a field starting with '#' there, so older files read as before.
+std::string RVFQuoteField(const std::string& S);
+// True when the field at P starts with either form.
+bool RVFAtQuotedField(const std::string& Line, size_t P);
+// Reads either form; false when neither or malformed. Skips one space.
+bool RVFReadQuotedField(const std::string& Line, size_t& P, std::string& S);
 // Characters up to a space or the line's end; skips one space; true when not empty.
 bool RVFReadWord(const std::string& Line, size_t& P, std::string& S);
 // A decimal integer field (optional minus sign, digits); false for anything else or an

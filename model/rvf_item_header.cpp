@@ -4,6 +4,7 @@
 
 #include "model/rv_data.h"
 #include "model/rv_item.h"
+#include "model/rvf_funcs.h"
 #include "model/rvf_lines.h"
 #include "platform/base/safe_format.h"
 
@@ -13,22 +14,9 @@ namespace {
 
 bool IsFieldEnd(char C) { return C == ' ' || C == '\r' || C == '\n' || C == '\0'; }
 
-std::string QuoteRVF(const std::string& S) {
-  std::string R = "\"";
-  for (char C : S) {
-    if (C == '"') R += '"';
-    R += C;
-  }
-  return R + "\"";
-}
-
 }  // namespace
 
-std::string RVFFormatTag(bool TagsArePChars, const TRVTag& Tag) {
-  if (!TagsArePChars) return std::to_string(Tag.AsInteger());
-  if (Tag.IsEmpty()) return "0";
-  return QuoteRVF(Tag.AsString());
-}
+std::string RVFFormatTag(bool TagsArePChars, const TRVTag& Tag) { return RVFFormatTagField(TagsArePChars, Tag); }
 
 void RVFWriteItemHeader(TStream& Stream, const TCustomRVItemInfo& Item, TCustomRVData* RVData, int LineCount,
                         int ParaNo, int BodyMode, bool ForceSameAsPrev) {

@@ -15,6 +15,7 @@
 #include "model/rvf_options.h"
 #include "model/rvf_read_modes.h"
 #include "model/rvf_style_maps.h"
+#include "model/rvf_style_records.h"
 #include "platform/base/streams.h"
 #include "platform/base/string_list.h"
 #include "platform/graphics/graphic.h"
@@ -51,6 +52,7 @@ class TRVFReader {
   bool ReadDocInfoLine(const std::string& Line);
   bool InsertItem(const std::string& Text, bool& Refused);
   bool MapTextStyle(int32_t& StyleNo);
+  bool ReadStyleField(const std::string& Line, size_t& C, bool Para, int32_t& No) const;
   bool ValidTextStyle(int32_t StyleNo) const;
   void AttachCheckpoint(TCustomRVItemInfo* Item);
   bool Option(TRVFOptions O) const { return (Options & O) != 0; }
@@ -91,6 +93,7 @@ class TRVFReader {
   std::unique_ptr<TRVCPInfo> ContainerCPCopy;
   bool ContainerCPTaken = false;
   std::shared_ptr<TRVFStyleMaps> Maps;
+  std::unique_ptr<TRVFStyleRecordReader> StyleRecords;
 };
 
 bool TRVFReader::ReadLine(std::string& Line) {
@@ -170,23 +173,49 @@ bool TRVFReader::ValidTextStyle(int32_t No) const {
   return !Style || No < Style->TextStyles().Count();
 }
 
-// Maps and checks a text style number; false ends the read.
+// Maps and checks a text style number; false ends the read. A style the map sends nowhere
+// (-1: mapped into a sheet without text styles) is never stored: -1 would make a break item.
 bool TRVFReader::MapTextStyle(int32_t& No) {
   if (No == rvsDefStyle) return true;
+  bool Known = true;
   if (Maps && Maps->TextMap) {
     const auto& M = *Maps->TextMap;
-    if (No >= 0 && static_cast<size_t>(No) < M.size()) {
+    if (No >= 0 && static_cast<size_t>(No) < M.size())
       No = M[static_cast<size_t>(No)];
-    } else {
-      Warnings |= rvfrwStyleIndexUnknown;
-      if (!Option(rvfoConvUnknownStylesToZero)) return false;
-      No = 0;
-    }
+    else
+      Known = false;
   }
-  if (!ValidTextStyle(No)) {
+  if (!Known || !ValidTextStyle(No)) {
     Warnings |= rvfrwStyleIndexUnknown;
-    if (!Option(rvfoConvUnknownStylesToZero)) return false;
+    if (!Option(rvfoConvUnknownStylesToZero) || !ValidTextStyle(0)) return false;
     No = 0;
+  }
+  return true;
+}
+
+// A number, or a style name: of the file's own styles when the read had their record (the
+// name then goes through the map like a number), else of the sheet; 0 when none has it.
+bool TRVFReader::ReadStyleField(const std::string& Line, size_t& C, bool Para, int32_t& No) const {
+  if (!RVFAtQuotedField(Line, C)) return RVFReadInt(Line, C, No);
+  std::string Name;
+  if (!RVFReadQuotedField(Line, C, Name)) return false;
+  No = 0;
+  const std::vector<std::string>* Names =
+      StyleRecords ? (Para ? StyleRecords->FileParaNames() : StyleRecords->FileTextNames()) : nullptr;
+  if (Names) {
+    for (size_t I = 0; I < Names->size(); ++I)
+      if ((*Names)[I] == Name) {
+        No = static_cast<int32_t>(I);
+        break;
+      }
+  } else if (Style) {
+    const TCustomRVInfos& Styles = Para ? static_cast<const TCustomRVInfos&>(Style->ParaStyles())
+                                        : static_cast<const TCustomRVInfos&>(Style->TextStyles());
+    for (int I = 0; I < Styles.Count(); ++I)
+      if (Styles.Items(I)->GetStyleName() == Name) {
+        No = I;
+        break;
+      }
   }
   return true;
 }
@@ -198,7 +227,7 @@ bool TRVFReader::ParseHeader(const std::string& Line) {
   HeaderOptions = 0;
   LineIndex = 0;
   Subtype = 0;
-  if (!RVFReadStyleNo(Style, Line, C, StyleNo)) return false;
+  if (!ReadStyleField(Line, C, false, StyleNo)) return false;
   if (StyleNo == rvsVersionInfo) {
     int32_t A = 0, B = 0;
     if (!RVFReadInt(Line, C, A) || !RVFReadInt(Line, C, B)) return false;
@@ -208,7 +237,7 @@ bool TRVFReader::ParseHeader(const std::string& Line) {
     return true;
   }
   if (!RVFReadInt(Line, C, LineCount) || LineCount < 0) return false;
-  if (!RVFReadParaNo(Style, Line, C, ParaNo)) return false;
+  if (!ReadStyleField(Line, C, true, ParaNo)) return false;
   // -1 continues the previous paragraph; nothing below it means anything.
   if (ParaNo < -1) return false;
   const bool Record = StyleNo == rvsBack || StyleNo == rvsCheckpoint || StyleNo == rvsDocProperty;
@@ -236,15 +265,16 @@ bool TRVFReader::ParseHeader(const std::string& Line) {
     if (!MapTextStyle(S)) return false;
     Item->StyleNo = S;
     std::string Hint;
-    if (C < Line.size() && Line[C] == '"') {
-      if (!RVFReadQuoted(Line, C, Hint)) return false;
+    if (RVFAtQuotedField(Line, C)) {
+      if (!RVFReadQuotedField(Line, C, Hint)) return false;
       Item->Hint = std::move(Hint);
     }
   }
   if (Item && ParaNo >= 0) {
     if (Maps && Maps->ParaMap) {
       const auto& M = *Maps->ParaMap;
-      if (static_cast<size_t>(ParaNo) >= M.size()) {
+      // Outside the map, or mapped nowhere (a sheet without paragraph styles).
+      if (static_cast<size_t>(ParaNo) >= M.size() || M[static_cast<size_t>(ParaNo)] < 0) {
         Warnings |= rvfrwStyleIndexUnknown;
         return false;
       }
@@ -282,7 +312,13 @@ bool TRVFReader::ParseHeader(const std::string& Line) {
 
 bool TRVFReader::ReadDocInfoLine(const std::string& Line) {
   if (Subtype == 5) {
-    if (Replace && Option(rvfoLoadDocProperties)) DocProperties.push_back(RVFDecodeLineBreaks(Line));
+    if (BodyMode == 3) {
+      std::string S;
+      if (!RVFHexToString(Line, S)) return false;
+      if (Replace && Option(rvfoLoadDocProperties)) DocProperties.push_back(std::move(S));
+    } else if (Replace && Option(rvfoLoadDocProperties)) {
+      DocProperties.push_back(RVFDecodeLineBreaks(Line));
+    }
     return true;
   }
   if (LineIndex == 0) {
@@ -290,6 +326,8 @@ bool TRVFReader::ReadDocInfoLine(const std::string& Line) {
     return true;
   }
   if (LineIndex != 1) return true;
+  // Subtypes this reader does not know keep their lines to themselves.
+  if (Subtype < rvfstTextStyles || Subtype > 6) return true;
   std::string Block;
   if (BodyMode == 2) {
     Block = Line;
@@ -297,11 +335,10 @@ bool TRVFReader::ReadDocInfoLine(const std::string& Line) {
     return false;
   }
   switch (Subtype) {
-    case 1:
-    case 2:
-    case 4:
-      // A style collection stream starts with the collection marker.
-      return !Block.empty() && static_cast<uint8_t>(Block[0]) == 14;
+    case rvfstTextStyles:
+    case rvfstParaStyles:
+    case rvfstListStyles:
+      return StyleRecords->Read(Subtype, Block, Warnings);
     case 3:
       if (Layout && Replace && Option(rvfoLoadLayout)) {
         TRVLayoutInfo Probe;
@@ -518,9 +555,12 @@ bool TRVFReader::ProcessLine(const std::string& Line, bool& Stop) {
       }
     }
   } else if (StyleNo == rvsCheckpoint) {
+    std::string CPName = Line;
+    // BodyMode 3: a name that held a line terminator, in hexadecimal.
+    if (BodyMode == 3 && !RVFHexToString(Line, CPName)) return false;
     if (!ReadCP && !UseContainerCP) {
       ReadCP = std::make_unique<TRVCPInfo>();
-      ReadCP->Name = Line;
+      ReadCP->Name = std::move(CPName);
       ReadCP->Tag = std::move(CPTag);
       ReadCP->RaiseEvent = CPRaiseEvent;
       ReadCP->Persistent = CPPersistent;
@@ -575,6 +615,7 @@ bool TRVFReader::Run(int& Index, int ParaNoForFirst, bool ReplaceStyles, bool Fi
   const bool OwnMaps = !Root->RVFStyleMaps;
   if (OwnMaps) Root->RVFStyleMaps = std::make_shared<TRVFStyleMaps>();
   Maps = Root->RVFStyleMaps;
+  StyleRecords = std::make_unique<TRVFStyleRecordReader>(D, D.GetRVStyle(), ReplaceStyles, *Maps);
 
   bool Result = true;
   while (P < Buf.size()) {
@@ -623,6 +664,7 @@ bool TRVFReader::Run(int& Index, int ParaNoForFirst, bool ReplaceStyles, bool Fi
 
 void TRVFReader::RollBack() {
   if (Inserted > 0) D.DeleteItems(StartIndex, Inserted);
+  if (StyleRecords) StyleRecords->RollBack();
   if (ContainerCPTaken && ContainerCPCopy && !D.PendingCheckpoint_) {
     D.PendingCheckpoint_ = std::move(ContainerCPCopy);
     ++D.CheckpointCount_;

@@ -10,6 +10,7 @@
 #include "model/rvf_funcs.h"
 #include "model/rvf_lines.h"
 #include "model/rvf_options.h"
+#include "model/rvf_style_records.h"
 #include "platform/base/safe_format.h"
 #include "platform/base/streams.h"
 #include "platform/base/string_list.h"
@@ -51,7 +52,9 @@ class TRVFWriter {
   bool Names() const { return (Options & rvfoUseStyleNames) != 0; }
   std::string StyleField(int32_t No) const { return RVFFormatStyleNo(Style, Names(), No); }
   std::string ParaField(int32_t No) const { return RVFFormatParaNo(Style, Names(), No); }
-  std::string HintTail(const std::string& Hint) const { return Hint.empty() ? std::string() : " " + RVFQuote(Hint); }
+  std::string HintTail(const std::string& Hint) const {
+    return Hint.empty() ? std::string() : " " + RVFQuoteField(Hint);
+  }
 
   void WriteBackground(TColor Color, const TRVBackground& Background);
   void WriteDocProperties();
@@ -107,9 +110,15 @@ void TRVFWriter::WriteBackground(TColor Color, const TRVBackground& Background) 
 void TRVFWriter::WriteDocProperties() {
   TStringList* Props = D.GetAbsoluteRootData()->GetDocProperties();
   if (!Props || Props->Count() == 0) return;
+  // Lines that the CR/LF substitution cannot carry (NUL, or the substitutes themselves) put
+  // the record in hexadecimal (BodyMode 3).
+  bool Hex = false;
+  for (int I = 0; I < Props->Count() && !Hex; ++I)
+    Hex = Props->Strings(I).find_first_of(std::string("\0\x01\x02", 3)) != std::string::npos;
   RVFWriteLine(S, Format("%d %d %d %d %d %d %d", {int64_t{rvsDocProperty}, int64_t{Props->Count()}, int64_t{0},
-                                                  int64_t{0}, int64_t{0}, int64_t{0}, int64_t{5}}));
-  for (int I = 0; I < Props->Count(); ++I) RVFWriteLine(S, RVFEncodeLineBreaks(Props->Strings(I)));
+                                                  int64_t{0}, int64_t{Hex ? 3 : 0}, int64_t{0}, int64_t{5}}));
+  for (int I = 0; I < Props->Count(); ++I)
+    RVFWriteLine(S, Hex ? RVFStringToHex(Props->Strings(I)) : RVFEncodeLineBreaks(Props->Strings(I)));
 }
 
 void TRVFWriter::WriteLayout(const TRVLayoutInfo& Layout) {
@@ -126,11 +135,13 @@ void TRVFWriter::WriteLayout(const TRVLayoutInfo& Layout) {
 
 void TRVFWriter::WriteCheckpoint(const TRVCPInfo* CP) {
   if (!CP) return;
-  RVFWriteLine(
-      S, Format("%d %d %d %d %d %s %d %d", {int64_t{rvsCheckpoint}, int64_t{1}, int64_t{0}, int64_t{0}, int64_t{0},
-                                            RVFFormatTagField(PChars, CP->Tag), int64_t{CP->RaiseEvent ? 1 : 0},
-                                            int64_t{CP->Persistent ? 1 : 0}}));
-  RVFWriteLine(S, CP->Name);
+  // A name holding a line terminator goes as hexadecimal (BodyMode 3, as for text).
+  const bool Hex = RVFLineNeedsHex(CP->Name);
+  RVFWriteLine(S,
+               Format("%d %d %d %d %d %s %d %d", {int64_t{rvsCheckpoint}, int64_t{1}, int64_t{0}, int64_t{0},
+                                                  int64_t{Hex ? 3 : 0}, RVFFormatTagField(PChars, CP->Tag),
+                                                  int64_t{CP->RaiseEvent ? 1 : 0}, int64_t{CP->Persistent ? 1 : 0}}));
+  RVFWriteLine(S, Hex ? RVFStringToHex(CP->Name) : CP->Name);
 }
 
 void TRVFWriter::StartRun(int ItemNo) {
@@ -228,6 +239,12 @@ bool TRVFWriter::Run(TRVSaveRange Range, TColor Color, const TRVBackground* Back
   if (Range == rvsrWhole && (Options & rvfoSaveBack) && Background) WriteBackground(Color, *Background);
   const bool OwnRoot = D.GetRootData() == &D;
   if ((D.GetFlags() & 0x0100) || Range == rvsrSelection) {
+    if (Style && (Options & rvfoSaveTextStyles))
+      RVFWriteStyleRecord(S, D, Style->TextStyles(), rvfstTextStyles, Binary());
+    if (Style && (Options & rvfoSaveParaStyles) && OwnRoot) {
+      RVFWriteStyleRecord(S, D, Style->ParaStyles(), rvfstParaStyles, Binary());
+      RVFWriteStyleRecord(S, D, Style->ListStyles(), rvfstListStyles, Binary());
+    }
     if (Options & rvfoSaveDocProperties) WriteDocProperties();
   }
   if ((Options & rvfoSaveLayout) && OwnRoot && Layout && Range == rvsrWhole) WriteLayout(*Layout);

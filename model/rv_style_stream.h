@@ -1,0 +1,27 @@
+// The style collections (text, paragraph and list styles, style templates) as property
+// streams (rv_property_stream.h): the bodies of RVF style records. Properties keep the
+// design's names; a property equal to its default is not written.
+#pragma once
+
+#include <string>
+
+namespace quillamy {
+
+class TStream;
+class TCustomRVInfos;
+class TRVStyleTemplateCollection;
+
+// Writes a TFontInfos, TParaInfos or TRVListInfos collection. Inside RVF a list collection's
+// RVData names the document (image lists then go by tag).
+void WriteStyleCollection(TStream& Stream, const TCustomRVInfos& Styles);
+// Empties Styles and reads the stream into it with the collection's own item class. Answers
+// true when a property was unknown or unusable and was skipped. A malformed stream (not
+// starting with the collection byte 14, cut short, hostile lengths) raises EReadError.
+bool ReadStyleCollection(const std::string& Data, TCustomRVInfos& Styles);
+
+void WriteStyleTemplates(TStream& Stream, const TRVStyleTemplateCollection& Templates);
+// As ReadStyleCollection; parent links that would close a cycle are dropped (and reported as
+// skipped properties).
+bool ReadStyleTemplates(const std::string& Data, TRVStyleTemplateCollection& Templates);
+
+}  // namespace quillamy
