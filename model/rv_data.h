@@ -32,6 +32,8 @@ class TRVLayoutInfo;
 class TRVBackground;
 class TRVFWriter;
 class TRVFReader;
+class TRVRTFFontTable;
+class TStream;
 struct TRVFStyleMaps;
 
 // Fixed messages of the container.
@@ -247,6 +249,25 @@ class TCustomRVData : public TPersistent {
   bool SaveText(const std::filesystem::path& FileName, int LineWidth, bool Unicode);
   // Appends an RTF file through the reader properties; 6 when there are none.
   int LoadRTF(const std::filesystem::path& FileName);
+
+  // RTF output (rv_rtf_writer.cpp). Level 0 writes a whole file and makes the writer's context
+  // (colour list, per-style font numbers, override numbers, font table, twips per pixel);
+  // a Level above 0 writes the body of a nested document (a table cell) into the caller's
+  // context. Writers answer false when an exception stopped them, and for an empty range at
+  // Level 0 (nothing was exported).
+  bool SaveRTF(const std::filesystem::path& FileName, bool SelectionOnly, TColor Color,
+               const TRVBackground* Background);
+  virtual bool SaveRTFToStream(TStream& Stream, const std::string& Path, bool SelectionOnly, int Level, TColor Color,
+                               const TRVBackground* Background, TRVColorList* ColorList,
+                               TRVIntegerList* TextStyleFonts, TRVIntegerList* RunningOverrideNumbers,
+                               TRVIntegerList* FirstOverrideNumbers, TRVRTFFontTable* FontTable,
+                               double TwipsPerPixel);
+  // The fixed and style colours and one override count per list style (IncludeStyles), then
+  // what the items add (their colours, restarting markers).
+  void MakeRTFTables(TRVColorList& ColorList, TRVIntegerList* ListOverrideCounts, bool IncludeStyles);
+  bool ShouldSaveTextToRTF(int32_t StyleNo) const;
+  // The number of the document's first hyperlink (the control's FirstJumpNo).
+  virtual int GetFirstJumpNo() const { return 0; }
 
   // Checkpoints.
   TRVCPInfo* FirstCheckpoint() const { return FirstCheckpoint_; }

@@ -265,6 +265,11 @@ bool TCustomRVItemInfo::TestStyledTrait(TRVItemStyledTrait Trait, const TRVStyle
   return Trait == stPrintAsBitmap;
 }
 
+bool TRVTextItemInfo::TestStyledTrait(TRVItemStyledTrait Trait, const TRVStyle* RVStyle) const {
+  if (Trait == stJump) return RVStyle && RVStyle->TextStyles().GetItem(ResolveStyleNo(RVStyle))->Jump;
+  return TCustomRVItemInfo::TestStyledTrait(Trait, RVStyle);
+}
+
 void TCustomRVItemInfo::PaintLineWide(int, int, int, TCanvas&, TRVItemPaintState, TRVStyle*, TRVColorMode,
                                       TCustomRVData*) {}
 void TCustomRVItemInfo::DrawAt(int, int, int, TCanvas&, TRVItemPaintState, TRVStyle*, TRVDrawLineInfo*) {}

@@ -289,6 +289,8 @@ class TRVTextItemInfo : public TCustomRVItemInfo {
   using TCustomRVItemInfo::TCustomRVItemInfo;
   std::string ClassName() const override { return "TRVTextItemInfo"; }
   TRVItemClass ItemClass() const override { return ItemClassOf<TRVTextItemInfo>(); }
+  // stJump when the run's text style is a hyperlink style.
+  bool TestStyledTrait(TRVItemStyledTrait Trait, const TRVStyle* RVStyle) const override;
 };
 
 class TRVNonTextItemInfo : public TCustomRVItemInfo {

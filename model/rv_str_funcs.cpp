@@ -145,9 +145,19 @@ std::string MakeRTFText(const std::string& S, bool CodeMode) {
 }
 
 std::string MakeRTFHyperlinkTarget(const std::string& S) {
-  std::string R = S;
-  InsertBeforeCharsInSet(R, '\\', "\\{}");
-  InsertBeforeCharsInSet(R, '\\', "\\");
+  // A backslash is doubled for the field code and again for RTF (four in all); a brace only
+  // gets RTF's backslash: doubling that one as well would leave the brace bare, and a target
+  // could then close or open the document's groups.
+  std::string R;
+  R.reserve(S.size());
+  for (char C : S) {
+    if (C == '\\')
+      R += "\\\\\\\\";
+    else if (C == '{' || C == '}')
+      R += std::string("\\") + C;
+    else
+      R += C;
+  }
   EscapeRTFHighChars(R);
   return R;
 }

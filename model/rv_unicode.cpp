@@ -40,6 +40,16 @@ std::string CopyItemText(const std::string& Text, int From, int Count, TRVItemOp
   return Text.substr(Start, static_cast<size_t>(Count) * Unit);
 }
 
+std::string CopySavedItemText(const std::string& Text, TRVItemOptions ItemOptions, int ItemNo, int StartItemNo,
+                              int EndItemNo, int StartOffs, int EndOffs) {
+  if (ItemNo == StartItemNo && ItemNo == EndItemNo)
+    return CopyItemText(Text, StartOffs, EndOffs - StartOffs, ItemOptions);
+  if (ItemNo == StartItemNo)
+    return CopyItemText(Text, StartOffs, GetItemTextLength(Text, ItemOptions) - StartOffs + 1, ItemOptions);
+  if (ItemNo == EndItemNo) return CopyItemText(Text, 1, EndOffs - 1, ItemOptions);
+  return Text;
+}
+
 void DeleteItemText(std::string& Text, int From, int Count, TRVItemOptions ItemOptions) {
   if (From < 1 || Count <= 0) return;
   const size_t Unit = IsRaw(ItemOptions) ? 2 : 1;

@@ -24,6 +24,10 @@ void CheckUnicodeTextLength(size_t ByteLength);
 // Positions are 1-based characters; ranges past the end are cut, inserting past the end appends.
 int GetItemTextLength(const std::string& Text, TRVItemOptions ItemOptions);
 std::string CopyItemText(const std::string& Text, int From, int Count, TRVItemOptions ItemOptions);
+// The part of item ItemNo's text that a save of items StartItemNo..EndItemNo writes: from
+// StartOffs on the first item, up to EndOffs on the last, both on a single item.
+std::string CopySavedItemText(const std::string& Text, TRVItemOptions ItemOptions, int ItemNo, int StartItemNo,
+                              int EndItemNo, int StartOffs, int EndOffs);
 void DeleteItemText(std::string& Text, int From, int Count, TRVItemOptions ItemOptions);
 void InsertItemText(const std::string& SubText, std::string& Text, int Pos, TRVItemOptions ItemOptions);
 // False for an Index outside the text.

@@ -248,32 +248,34 @@ bool TCustomRVData::LoadTextW(const std::filesystem::path& FileName, int32_t Sty
 
 bool TCustomRVData::SaveTextToStream(const std::string& Path, TStream& Stream, int LineWidth, bool SelectionOnly,
                                      bool TextOnly, bool Unicode, bool UnicodeWriteSignature) {
-  (void)SelectionOnly;  // The base container has no selection: both ranges are the whole document.
-  const int Count = GetItemCount();
-  if (Count == 0) return true;
-  const int StartItemNo = 0;
-  const int EndItemNo = Count - 1;
-  const int StartOffs = GetOffsBeforeItem(StartItemNo);
-  const int EndOffs = GetOffsAfterItem(EndItemNo);
-  const unsigned DefCodePage = GetDefaultCodePage();
   try {
+    int StartItemNo = 0, EndItemNo = -1, StartOffs = 0, EndOffs = 0;
+    GetSaveLimits(SelectionOnly ? rvsrSelection : rvsrWhole, StartItemNo, EndItemNo, StartOffs, EndOffs);
+    if (StartItemNo < 0 || StartItemNo > EndItemNo || EndItemNo >= GetItemCount()) return true;
+    const unsigned DefCodePage = GetDefaultCodePage();
     if (Unicode && UnicodeWriteSignature) Stream.WriteString(std::string("\xFF\xFE", 2));
     const std::string CRLF = Unicode ? AnsiToRawUnicode(DefCodePage, "\r\n") : std::string("\r\n");
+    // The plain text of a non-text item, in the output's encoding.
+    auto ItemPlainText = [&](int I) {
+      TCustomRVItemInfo* Item = GetItem(I);
+      const bool ItemUnicode = Unicode && Item->TestTrait(itUnicodeText);
+      std::string Piece;
+      Item->GetPlainText(LineWidth, this, GetItemTextRaw(I), Path, TextOnly, ItemUnicode, Piece);
+      if (Unicode && !ItemUnicode) Piece = AnsiToRawUnicode(DefCodePage, Piece);
+      return Piece;
+    };
+    if (SelectionOnly) {
+      // A selection that starts inside a numbered paragraph keeps its number.
+      const int First = GetFirstParaSectionItem(StartItemNo);
+      if (First != StartItemNo && GetItem(First)->StyleNo == rvsListMarker) Stream.WriteString(ItemPlainText(First));
+    }
     for (int I = StartItemNo; I <= EndItemNo; ++I) {
       TCustomRVItemInfo* Item = GetItem(I);
       if (I > StartItemNo && IsFromNewLine(I)) Stream.WriteString(CRLF);
       std::string Piece;
       if (Item->StyleNo >= 0) {
-        const std::string& Text = GetItemTextRaw(I);
         const TRVItemOptions Opt = Item->ItemOptions;
-        if (I == StartItemNo && I == EndItemNo)
-          Piece = CopyItemText(Text, StartOffs, EndOffs - StartOffs, Opt);
-        else if (I == StartItemNo)
-          Piece = CopyItemText(Text, StartOffs, GetItemTextLength(Text, Opt) - StartOffs + 1, Opt);
-        else if (I == EndItemNo)
-          Piece = CopyItemText(Text, 1, EndOffs - 1, Opt);
-        else
-          Piece = Text;
+        Piece = CopySavedItemText(GetItemTextRaw(I), Opt, I, StartItemNo, EndItemNo, StartOffs, EndOffs);
         std::string Own;
         if (DoSaveItemToFile(Path, this, I, rvsfText, Unicode, Own)) {
           Stream.WriteString(Own);
@@ -293,9 +295,7 @@ bool TCustomRVData::SaveTextToStream(const std::string& Path, TStream& Stream, i
           Stream.WriteString(Own);
           continue;
         }
-        const bool ItemUnicode = Unicode && Item->TestTrait(itUnicodeText);
-        Item->GetPlainText(LineWidth, this, GetItemTextRaw(I), Path, TextOnly, ItemUnicode, Piece);
-        if (Unicode && !ItemUnicode) Piece = AnsiToRawUnicode(DefCodePage, Piece);
+        Piece = ItemPlainText(I);
       }
       Stream.WriteString(Piece);
     }

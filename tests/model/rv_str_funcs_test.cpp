@@ -46,7 +46,8 @@ TEST(RTF, Escaping) {
   EXPECT_EQ(MakeRTFText("a\\{b}", false), "a\\\\\\{b\\}");
   EXPECT_EQ(MakeRTFText("a\\{b}", true), "a\\{b}");
   EXPECT_EQ(MakeRTFHyperlinkTarget("c:\\x"), "c:\\\\\\\\x");
-  EXPECT_EQ(MakeRTFHyperlinkTarget("{"), "\\\\{");
+  EXPECT_EQ(MakeRTFHyperlinkTarget("{"), "\\{");
+  EXPECT_EQ(MakeRTFHyperlinkTarget("}}\\"), "\\}\\}\\\\\\\\");
   EXPECT_EQ(MakeRTFStyleName("a{b}\\"), "a_b__");
   EXPECT_EQ(MakeRTFBookmarkName("a b-\xe9\x80"), "a_b_\\'e9_");
   EXPECT_EQ(FormatHintAttribute(1, "say \"hi\""), "title=\"say 'hi'\"");

@@ -7,6 +7,7 @@
 #include "model/rv_data.h"
 #include "model/rv_style.h"
 #include "platform/base/streams.h"
+#include "rvf_test_data.h"
 #include "test_rv_data.h"
 
 namespace quillamy::test {
@@ -167,6 +168,55 @@ TEST_F(TextIo, FilesRoundTrip) {
   EXPECT_FALSE(Back.LoadTextW(Dir / "missing.txt", 1, 0, false));
   EXPECT_FALSE(Data.SaveText(Dir / "no" / "such" / "dir.txt", 80, false));
   std::filesystem::remove_all(Dir);
+}
+
+// A list marker stand-in whose plain text is its number.
+class TNumberItem : public TRVRectItemInfo {
+ public:
+  using TRVRectItemInfo::TRVRectItemInfo;
+  TRVItemClass ItemClass() const override { return ItemClassOf<TNumberItem>(); }
+  void GetPlainText(int, TCustomRVData*, const std::string&, const std::string&, bool, bool,
+                    std::string& Text) override {
+    Text = "1. ";
+  }
+};
+
+TEST(TextSelection, WritesOnlyTheSelection) {
+  auto Style = MakeStyle();
+  struct Case {
+    int StartItem, StartOffs, EndItem, EndOffs;
+    std::string Out;
+  };
+  // Items: marker, "first", "second" (new paragraph), "third" (new paragraph).
+  const Case Cases[] = {
+      {1, 2, 1, 4, "1. ir"},          // inside one item of a numbered paragraph
+      {2, 3, 3, 3, "cond\r\nth"},     // across paragraphs
+      {1, 6, 2, 7, "1. \r\nsecond"},  // starting at the end of an item: its line end next
+      {2, 7, 3, 6, "\r\nthird"},      // the same in an unnumbered paragraph
+      {0, 0, 1, 6, "1. first"},       // from the marker itself: written once
+      {0, 1, 0, 1, ""},               // after the marker only
+  };
+  for (const Case& C : Cases) {
+    TRVFTestData D{Style.get()};
+    auto Marker = std::make_unique<TNumberItem>(&D);
+    Marker->StyleNo = rvsListMarker;
+    Marker->ParaNo = 0;
+    D.AddItem("", std::move(Marker));
+    D.AddText("first", 0, -1);
+    D.AddText("second", 0, 0);
+    D.AddText("third", 0, 0);
+    D.SelStartItem = C.StartItem;
+    D.SelStartOffs = C.StartOffs;
+    D.SelEndItem = C.EndItem;
+    D.SelEndOffs = C.EndOffs;
+    TMemoryStream S;
+    EXPECT_TRUE(D.SaveTextToStream("", S, 80, true, false, false, false));
+    EXPECT_EQ(S.DataString(), C.Out) << C.StartItem << ":" << C.StartOffs;
+    // The whole document is unaffected by the selection.
+    TMemoryStream W;
+    EXPECT_TRUE(D.SaveTextToStream("", W, 80, false, false, false, false));
+    EXPECT_EQ(W.DataString(), "1. first\r\nsecond\r\nthird");
+  }
 }
 
 }  // namespace

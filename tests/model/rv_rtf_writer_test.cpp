@@ -1,0 +1,446 @@
+#include "model/rv_rtf_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <stdexcept>
+
+#include "model/rv_rtf_font_table.h"
+#include "model/rv_tab_item.h"
+#include "platform/base/random.h"
+#include "platform/base/streams.h"
+#include "rvf_test_data.h"
+
+namespace quillamy {
+namespace {
+
+using test::Raw;
+
+// A container with the control's RTF settings and hooks.
+class TRTFData : public test::TRVFTestData {
+ public:
+  explicit TRTFData(TRVStyle* Style) : TRVFTestData(Style) {}
+  TRVRTFOptions GetRTFOptions() const override { return RTFOptions; }
+  void DoWriteHyperlink(int Id, TCustomRVData*, int, TRVSaveFormat, std::string& Target, std::string& Extras) override {
+    Target = Id < static_cast<int>(Targets.size()) ? Targets[static_cast<size_t>(Id)] : std::string();
+    Extras = LinkExtras;
+  }
+  void DoSaveRTFExtra(TRVRTFSaveArea Area, TObject*, int, int, bool, std::string& Code) override {
+    if (Area == rv_rtfs_Doc) Code = DocExtra;
+  }
+  TRVRTFOptions RTFOptions = 0;
+  std::vector<std::string> Targets;
+  std::string LinkExtras;
+  std::string DocExtra;
+};
+
+// Text style 0: Arial 10 (the default), paragraph style 0: plain.
+std::unique_ptr<TRVStyle> PlainStyle() {
+  auto S = std::make_unique<TRVStyle>();
+  S->TextStyles().Clear();
+  S->ParaStyles().Clear();
+  S->TextStyles().Add()->Charset = ANSI_CHARSET;
+  S->ParaStyles().Add();
+  S->DefCodePage = 1252;
+  return S;
+}
+
+std::string Rtf(TCustomRVData& D, bool SelectionOnly = false, bool* Ok = nullptr) {
+  TMemoryStream M;
+  const bool R =
+      D.SaveRTFToStream(M, "", SelectionOnly, 0, clWindow, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0);
+  if (Ok) *Ok = R;
+  return M.DataString();
+}
+
+// The part after the header: the body starts with the first paragraph's line end.
+std::string Body(const std::string& Out) {
+  const size_t P = Out.find("\\uc0");
+  return P == std::string::npos ? Out : Out.substr(P + 4);
+}
+
+class RTFWriter : public ::testing::Test {
+ protected:
+  void SetUp() override { SetRandomGenerator(std::make_unique<TSeededRandomGenerator>(7)); }
+  void TearDown() override { SetRandomGenerator(nullptr); }
+};
+
+TEST_F(RTFWriter, OneEmptyParagraphIsAWholeFile) {
+  auto S = PlainStyle();
+  TRTFData D(S.get());
+  D.AddText("", 0, 0);
+  EXPECT_EQ(Rtf(D),
+            "{\\rtf1\\ansi\\ansicpg1252\\uc1\\deff0\\deflang1033\\deflangfe1033"
+            "{\\fonttbl{\\f0\\fnil\\fcharset0 Arial;}}"
+            "{\\colortbl;\\red0\\green0\\blue0;\\red0\\green0\\blue255;\\red0\\green255\\blue255;"
+            "\\red0\\green255\\blue0;\\red255\\green0\\blue255;\\red255\\green0\\blue0;\\red255\\green255\\blue0;"
+            "\\red255\\green255\\blue255;\\red0\\green0\\blue128;\\red0\\green128\\blue128;\\red0\\green128\\blue0;"
+            "\\red128\\green0\\blue128;\\red128\\green0\\blue0;\\red128\\green128\\blue0;"
+            "\\red128\\green128\\blue128;\\red192\\green192\\blue192;}\r\n"
+            "\r\n"
+            "\\uc0\r\n"
+            "\\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap0 \\plain \\f0\\fs20 }");
+}
+
+TEST_F(RTFWriter, EmptyExportIsNoSuccess) {
+  auto S = PlainStyle();
+  TRTFData D(S.get());
+  bool Ok = true;
+  EXPECT_EQ(Rtf(D, false, &Ok), "");
+  EXPECT_FALSE(Ok);
+  // A nested document with nothing in it adds nothing and does not fail its caller.
+  TMemoryStream M;
+  TRVColorList C;
+  TRVIntegerList F, R1, R2;
+  TRVRTFFontTable T;
+  EXPECT_TRUE(D.SaveRTFToStream(M, "", false, 1, clWindow, nullptr, &C, &F, &R1, &R2, &T, 15));
+  EXPECT_EQ(M.GetSize(), 0);
+  // The file keeps what it held.
+  const auto File = std::filesystem::temp_directory_path() / "quillamy_rtf_empty.rtf";
+  WriteFileAtomically(File, std::string("old"));
+  EXPECT_FALSE(D.SaveRTF(File, false, clWindow, nullptr));
+  EXPECT_EQ(ReadFileBytes(File), "old");
+  std::filesystem::remove(File);
+}
+
+TEST_F(RTFWriter, StyledRunsAndColours) {
+  auto S = PlainStyle();
+  TFontInfo* B = S->TextStyles().Add();  // 1: bold italic red on yellow, Times New Roman 12
+  B->FontName = "Times New Roman";
+  B->Charset = ANSI_CHARSET;
+  B->Size = 12;
+  B->Style = TFontStyles(fsBold) | fsItalic;
+  B->Color = clRed;
+  B->BackColor = clYellow;
+  TFontInfo* C = S->TextStyles().Add();  // 2: an own colour, underlined, strike-out, caps, scaled
+  C->Charset = ANSI_CHARSET;
+  C->Color = RGB(1, 2, 3);
+  C->Style = TFontStyles(fsUnderline) | fsStrikeOut;
+  C->StyleEx = rvfsAllCaps;
+  C->CharScale = 80;
+  C->CharSpacing = 2;
+  TRTFData D(S.get());
+  D.AddText("plain ", 0, 0);
+  D.AddText("bold", 1, -1);
+  D.AddText("odd", 2, -1);
+  D.AddText("again", 2, -1);
+  const std::string Out = Rtf(D);
+  EXPECT_NE(Out.find("{\\fonttbl{\\f0\\fnil\\fcharset0 Arial;}{\\f1\\fnil\\fcharset0 Times New Roman;}}"),
+            std::string::npos);
+  // Style colours follow the 17 fixed ones, each once.
+  EXPECT_NE(Out.find("\\red192\\green192\\blue192;\\red1\\green2\\blue3;}"), std::string::npos);
+  EXPECT_EQ(Body(Out),
+            "\r\n\\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap0 \\plain \\f0\\fs20 plain "
+            "\\plain \\f1\\b\\i\\fs24\\chcbpat7\\cf6 bold"
+            "\\plain \\f0\\ul\\strike\\charscalex80\\expndtw30\\caps\\fs20\\cf17 oddagain}");
+}
+
+TEST_F(RTFWriter, RaisedAndLoweredTextDoublesTheSizeAgain) {
+  auto S = PlainStyle();
+  TFontInfo* Up = S->TextStyles().Add();
+  Up->VShift = 33;
+  Up->Size = 10;
+  TFontInfo* Down = S->TextStyles().Add();
+  Down->VShift = -20;
+  Down->Size = 7;
+  TRTFData D(S.get());
+  D.AddText("x", 1, 0);
+  D.AddText("y", 2, -1);
+  const std::string Out = Body(Rtf(D));
+  EXPECT_NE(Out.find("\\plain \\f1\\super\\fs40 x"), std::string::npos) << Out;
+  EXPECT_NE(Out.find("\\plain \\f1\\sub\\fs28 y"), std::string::npos) << Out;
+}
+
+TEST_F(RTFWriter, ParagraphProperties) {
+  struct TCase {
+    const char* Name;
+    std::function<void(TParaInfo&)> Set;
+    const char* Props;
+  };
+  const TCase Cases[] = {
+      {"spacing 150", [](TParaInfo& P) { P.LineSpacing = 150; }, "\\sl360\\slmult1\\fi0\\li0\\ql\\ri0\\sb0\\sa0"},
+      {"spacing 100", [](TParaInfo& P) { P.LineSpacing = 100; }, "\\fi0\\li0\\ql\\ri0\\sb0\\sa0"},
+      {"space between",
+       [](TParaInfo& P) {
+         P.LineSpacingType = rvlsSpaceBetween;
+         P.LineSpacing = 300;
+       },
+       "\\fi0\\li0\\ql\\ri0\\sb0\\sa0"},
+      {"indents",
+       [](TParaInfo& P) {
+         P.FirstIndent = -10;
+         P.LeftIndent = 20;
+         P.RightIndent = 4;
+         P.SpaceBefore = 1;
+         P.SpaceAfter = 2;
+         P.Alignment = rvaJustify;
+         P.Options = rvpaoKeepLinesTogether | rvpaoKeepWithNext;
+         P.BiDiMode = rvbdRightToLeft;
+       },
+       "\\keep\\keepn\\fi-150\\li300\\qj\\ri60\\sb15\\sa30\\rtlpar"},
+      {"tabs",
+       [](TParaInfo& P) {
+         auto* T1 = P.Tabs().Add();
+         T1->SetPosition(40);
+         T1->Align = rvtaRight;
+         T1->Leader = "-";
+         auto* T2 = P.Tabs().Add();
+         T2->SetPosition(80);
+         T2->Align = rvtaCenter;
+         T2->Leader = "\xB7";
+         auto* T3 = P.Tabs().Add();
+         T3->SetPosition(100);
+         T3->Leader = "x";
+       },
+       "\\fi0\\li0\\tqr\\tlhyph\\tx600\\tqc\\tlmdot\\tx1200\\tldot\\tx1500\\ql\\ri0\\sb0\\sa0"},
+      {"background", [](TParaInfo& P) { P.Background().Color = clRed; }, "\\ql\\ri0\\sb0\\sa0\\cbpat6"},
+      {"thick border",
+       [](TParaInfo& P) {
+         P.Border().Style = rvbThickInside;
+         P.Border().Color = clBlue;
+         P.Border().Width = 2;
+         P.Border().VisibleBorders().SetValues(true, false, true, false);
+         P.Border().BorderOffsets().Left = 1;
+       },
+       "\\sa0\\brdrbtw\\brdrl\\brsp15\\brdrthtnmg\\brdrcf2\\brdrw60\\brdrr\\brsp0\\brdrtnthmg\\brdrcf2\\brdrw60"},
+  };
+  for (const TCase& C : Cases) {
+    auto S = PlainStyle();
+    C.Set(*S->ParaStyles().Items(0));
+    TRTFData D(S.get());
+    D.AddText("a", 0, 0);
+    const std::string Out = Body(Rtf(D));
+    EXPECT_NE(Out.find(C.Props), std::string::npos) << C.Name << ": " << Out;
+    if (std::string(C.Name).rfind("spacing", 0) == 0 || std::string(C.Name) == "space between") {
+      EXPECT_EQ(Out.find("\\sl") != std::string::npos, std::string(C.Name) == "spacing 150") << C.Name;
+    }
+  }
+}
+
+TEST_F(RTFWriter, ParagraphsLineBreaksPageBreaksAndBreaks) {
+  auto S = PlainStyle();
+  TRTFData D(S.get());
+  D.AddText("one", 0, 0);
+  D.AddText("two", 0, 0);
+  D.SetPageBreakBefore(1, true);
+  D.AddBreakItem(2, 0, clRed, 0);
+  D.SetPageBreakBefore(2, true);
+  D.AddText("three", 0, 0);
+  D.AddText("four", 0, 0);
+  D.GetItem(4)->SetLineBreakBefore(true);
+  D.AddText("", 0, 0);
+  EXPECT_EQ(Body(Rtf(D)),
+            "\r\n\\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap0 \\plain \\f0\\fs20 one"
+            "\r\n\\par \\page \\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap0 two"
+            "\r\n\\page \\par \\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap0 "
+            "\\pard\\plain\\fs6\\brdrb\\brdrs\\brdrw30\\brdrcf6\\par\\pard"
+            "\r\n\\par \\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap0 three"
+            "\r\n\\line four"
+            "\r\n\\par \\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap0 \\par}");
+}
+
+TEST_F(RTFWriter, TextEscapesAndUnicode) {
+  auto S = PlainStyle();
+  TFontInfo* U = S->TextStyles().Add();
+  U->Unicode = true;
+  TFontInfo* Code = S->TextStyles().Add();
+  Code->Options = rvteoRTFCode;
+  TFontInfo* Html = S->TextStyles().Add();
+  Html->Options = rvteoHTMLCode;
+  TRTFData D(S.get());
+  D.AddText(std::string("{a}\\b \x95\xA0\xE9\x01", 10), 0, 0);
+  D.AddUnicodeTextTag(Raw(u"\u2014\u0416{"), 1, -1, 0);
+  D.AddText("{\\b raw}", 2, -1);
+  D.AddText("<b>html</b>", 3, -1);
+  const std::string Out = Body(Rtf(D));
+  EXPECT_NE(Out.find("\\fs20 \\{a\\}\\\\b \\bullet \\~\\'e9\\'01"), std::string::npos) << Out;
+  EXPECT_NE(Out.find("\\emdash \\u1046 \\{"), std::string::npos) << Out;
+  EXPECT_NE(Out.find("\\fs20 {\\b raw}"), std::string::npos) << Out;
+  EXPECT_EQ(Out.find("html"), std::string::npos) << Out;
+}
+
+TEST_F(RTFWriter, DuplicateUnicodeWritesFallbacks) {
+  auto S = PlainStyle();
+  S->TextStyles().Items(0)->Unicode = true;
+  TRTFData D(S.get());
+  D.RTFOptions = rvrtfDuplicateUnicode;
+  D.AddUnicodeTextTag(Raw(u"\u00E9"), 0, 0, 0);
+  const std::string Out = Rtf(D);
+  EXPECT_NE(Out.find("\r\n\\uc1\r\n"), std::string::npos);
+  EXPECT_NE(Out.find("\\u233 \\'e9"), std::string::npos) << Out;
+}
+
+TEST_F(RTFWriter, FontTableSharesNamesAcrossCaseAndEscapesHostileNames) {
+  auto S = PlainStyle();
+  S->TextStyles().Add()->FontName = "ARIAL";
+  S->TextStyles().Items(1)->Charset = ANSI_CHARSET;
+  S->TextStyles().Add()->FontName = "Arial";
+  S->TextStyles().Items(2)->Charset = RUSSIAN_CHARSET;
+  S->TextStyles().Add()->FontName = "{\\evil};x";
+  S->TextStyles().Items(3)->Charset = ANSI_CHARSET;
+  TRTFData D(S.get());
+  D.AddText("a", 1, 0);
+  D.AddText("b", 2, -1);
+  D.AddText("c", 3, -1);
+  const std::string Out = Rtf(D);
+  EXPECT_NE(Out.find("{\\fonttbl{\\f0\\fnil\\fcharset0 Arial;}{\\f1\\fnil\\fcharset204 Arial;}"
+                     "{\\f2\\fnil\\fcharset0 \\{\\\\evil\\}\\'3bx;}}"),
+            std::string::npos)
+      << Out;
+  EXPECT_NE(Out.find("\\plain \\f0\\fs20 a"), std::string::npos);
+  EXPECT_NE(Out.find("\\plain \\f1\\lang1049\\fs20 b"), std::string::npos) << Out;
+}
+
+TEST_F(RTFWriter, HyperlinksBecomeFields) {
+  auto S = PlainStyle();
+  S->TextStyles().Add()->Jump = true;
+  TRTFData D(S.get());
+  D.Targets = {"http://a.example/{x}\\y", ""};
+  D.AddText("see ", 0, 0);
+  D.AddText("here", 1, -1);
+  D.AddText("none", 1, -1);
+  D.GetItem(2)->JumpIndex = 1;
+  D.AddText(" end", 0, -1);
+  std::string Out = Body(Rtf(D));
+  EXPECT_NE(Out.find("see {\\field{\\*\\fldinst HYPERLINK \"http://a.example/\\{x\\}\\\\\\\\y\"}"
+                     "{\\fldrslt \\plain \\f1\\fs20 here}}"),
+            std::string::npos)
+      << Out;
+  // No target and no extras: the run stays plain text.
+  EXPECT_NE(Out.find("here}}\\plain \\f1\\fs20 none\\plain \\f0\\fs20  end"), std::string::npos) << Out;
+  D.LinkExtras = "\\o \"{tip}\"";
+  Out = Body(Rtf(D));
+  EXPECT_NE(Out.find("{\\field{\\*\\fldinst HYPERLINK \"\" \\\\o \"\\{tip\\}\"}{\\fldrslt "), std::string::npos) << Out;
+}
+
+TEST_F(RTFWriter, CheckpointsBecomeBookmarks) {
+  auto S = PlainStyle();
+  TRTFData D(S.get());
+  D.AddCheckpoint("Intro part", false, 0);
+  D.AddText("a", 0, 0);
+  D.AddCheckpoint("", false, 0);
+  D.AddText("b", 0, 0);
+  D.AddCheckpoint("{evil}", false, 0);
+  D.AddText("c", 0, 0);
+  D.AddCheckpoint("", false, 0);  // after the last item
+  const std::string Out = Body(Rtf(D));
+  EXPECT_NE(Out.find("{\\*\\bkmkstart Intro_part}{\\*\\bkmkend Intro_part}\\plain"), std::string::npos) << Out;
+  EXPECT_NE(Out.find("{\\*\\bkmkstart ViruZoviCheckpoint1}{\\*\\bkmkend ViruZoviCheckpoint1}b"), std::string::npos)
+      << Out;
+  EXPECT_NE(Out.find("{\\*\\bkmkstart _evil_}"), std::string::npos) << Out;
+  // The end checkpoint takes the next number without advancing it.
+  EXPECT_NE(Out.find("c{\\*\\bkmkstart ViruZoviCheckpoint3}{\\*\\bkmkend ViruZoviCheckpoint3}}"), std::string::npos)
+      << Out;
+}
+
+TEST_F(RTFWriter, StyleSheet) {
+  auto S = PlainStyle();
+  S->ParaStyles().Items(0)->SetStyleName("Body {x}");
+  S->TextStyles().Items(0)->SetStyleName("Normal\\text");
+  S->TextStyles().Add()->SetStandard(false);
+  TRTFData D(S.get());
+  D.RTFOptions = rvrtfSaveStyleSheet;
+  D.AddText("a", 0, 0);
+  D.AddText("b", 1, -1);
+  const std::string Out = Rtf(D);
+  EXPECT_NE(Out.find("{\\stylesheet{\\s0\\fi0\\li0\\ql\\ri0\\sb0\\sa0 Body _x_;}"
+                     "{\\*\\cs1\\f0\\fs20 Normal_text;}}\r\n"),
+            std::string::npos)
+      << Out;
+  EXPECT_NE(Out.find("\\pard\\s0\\fi0"), std::string::npos);
+  EXPECT_NE(Out.find("\\plain \\cs1\\f0\\fs20 a\\plain \\f1\\fs20 b"), std::string::npos) << Out;
+}
+
+TEST_F(RTFWriter, SelectionInsideOneTextItem) {
+  auto S = PlainStyle();
+  TRTFData D(S.get());
+  D.AddText("hello world", 0, 0);
+  D.AddText("next", 0, 0);
+  D.SelStartItem = 0;
+  D.SelStartOffs = 3;
+  D.SelEndItem = 0;
+  D.SelEndOffs = 8;
+  EXPECT_EQ(Body(Rtf(D, true)), "\r\n\\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap0 \\plain \\f0\\fs20 llo w}");
+  // A selection from the end of one item skips it.
+  D.SelStartOffs = 12;
+  D.SelEndItem = 1;
+  D.SelEndOffs = 3;
+  EXPECT_EQ(Body(Rtf(D, true)), "\r\n\\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap0 \\plain \\f0\\fs20 ne}");
+}
+
+TEST_F(RTFWriter, HeaderExtrasAndDocumentDirection) {
+  auto S = PlainStyle();
+  TRTFData D(S.get());
+  D.DocExtra = "\\paperw11906";
+  D.AddText("a", 0, 0);
+  const std::string Out = Rtf(D);
+  EXPECT_NE(Out.find("}\r\n\\paperw11906\r\n\\uc0\r\n\\pard"), std::string::npos) << Out;
+}
+
+// Items whose hook fails stop the writer with False, keeping what it wrote.
+class TThrowingItem : public TRVNonTextItemInfo {
+ public:
+  using TRVNonTextItemInfo::TRVNonTextItemInfo;
+  TRVItemClass ItemClass() const override { return ItemClassOf<TThrowingItem>(); }
+  void WriteRTF(TStream&, const std::string&, TCustomRVData*, int, const std::string&, double, int, TRVColorList&,
+                TRVIntegerList*, TRVIntegerList*, TRVIntegerList*, TRVRTFFontTable*) override {
+    throw std::runtime_error("hook failed");
+  }
+};
+
+TEST_F(RTFWriter, AFailingItemGivesFalse) {
+  auto S = PlainStyle();
+  TRTFData D(S.get());
+  D.AddText("before", 0, 0);
+  auto Item = std::make_unique<TThrowingItem>(&D);
+  Item->StyleNo = rvsPicture;
+  Item->ParaNo = 0;
+  D.AddItem("", std::move(Item));
+  bool Ok = true;
+  const std::string Out = Rtf(D, false, &Ok);
+  EXPECT_FALSE(Ok);
+  EXPECT_NE(Out.find("before"), std::string::npos);
+}
+
+TEST(RTFFontTable, FindIgnoresCaseButNotCharset) {
+  TRVRTFFontTable T;
+  EXPECT_EQ(T.AddUnique("Arial", 0), 0);
+  EXPECT_EQ(T.AddUnique("Courier New", 0), 1);
+  EXPECT_EQ(T.AddUnique("arial", 0), 0);
+  EXPECT_EQ(T.AddUnique("ARIAL", 204), 2);
+  EXPECT_EQ(T.Find("COURIER new", 0), 1);
+  EXPECT_EQ(T.Find("Courier New", 1), -1);
+  EXPECT_EQ(T.Find("Times", 0), -1);
+  EXPECT_EQ(T.GetItem(2)->FontName, "ARIAL");
+  EXPECT_EQ(T.GetItem(2)->Charset, 204);
+}
+
+TEST(RTFMarkerFont, Properties) {
+  auto S = PlainStyle();
+  TRVRTFFontTable T;
+  T.AddUnique("Arial", 0);
+  T.AddUnique("Symbol", 2);
+  TRVColorList Colors;
+  Colors.Add(clWindowText);
+  Colors.Add(clRed);
+  TFont F;
+  F.SetName("symbol");
+  F.SetCharset(SYMBOL_CHARSET);
+  F.SetSize(9);
+  F.SetStyle(TFontStyles(fsBold) | fsUnderline);
+  F.SetColor(clRed);
+  TMemoryStream M;
+  WriteRTFMarkerFontProps(M, F, Colors, S.get(), &T);
+  EXPECT_EQ(M.DataString(), "\\f1\\b\\ul\\fs18\\lang1024\\cf1");
+  // Without a font table, in the default charset and colour.
+  TFont G;
+  G.SetName("Nowhere");
+  G.SetSize(8);
+  TMemoryStream N;
+  WriteRTFMarkerFontProps(N, G, Colors, S.get(), nullptr);
+  EXPECT_EQ(N.DataString(), "\\fs16");
+}
+
+}  // namespace
+}  // namespace quillamy
