@@ -207,14 +207,6 @@ TRVMarkerList* TCustomRVData::GetMarkers(bool AllowCreate) {
   return R ? R->GetMarkers(AllowCreate) : nullptr;
 }
 
-// List markers register themselves with the marker list of the list-numbering code; a plain
-// container keeps no marker list.
-void TCustomRVData::AddMarkerToList(int ItemNo) { (void)ItemNo; }
-void TCustomRVData::RemoveMarkerFromList(TCustomRVItemInfo* Item, bool Clearing) {
-  (void)Item;
-  (void)Clearing;
-}
-
 // ---------------------------------------------------------------------------------------------
 // Item access
 

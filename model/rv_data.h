@@ -27,6 +27,7 @@ class TRVRTFReaderProperties;
 class TStringList;
 class TCustomImageList;
 class TRVMarkerList;
+class TRVMarkerItemInfo;
 class TCustomViruZovi;
 class TRVLayoutInfo;
 class TRVBackground;
@@ -326,9 +327,18 @@ class TCustomRVData : public TPersistent {
   void UpdateItemsPaletteInfo();
   void NotifyControlAction(TRVControlAction ControlAction, int ItemNo, TCustomRVItemInfo* Item);
 
-  // List-marker registry hooks.
+  // List-marker registry (rv_marker_registry.cpp). The marker list lives with the absolute
+  // root (GetMarkers); these keep it in document order and numbered.
   void AddMarkerToList(int ItemNo);
   void RemoveMarkerFromList(TCustomRVItemInfo* Item, bool Clearing);
+  // Puts a marker in front of ItemNo's paragraph (or at the end for an ItemNo outside the
+  // document) or changes the one there; the marker's index, or -1 before a full-line item.
+  int SetListMarker(int ItemNo, int32_t ListNo, int32_t ListLevel, int32_t StartFrom, int32_t ParaNo, bool Reset);
+  void UpdateMarkerNumbers(int ItemNo, bool AllowCreate);
+  // The marker starting ItemNo's paragraph: its index and settings, or -1 (nothing changed).
+  int GetListMarkerInfo(int ItemNo, int32_t& ListNo, int32_t& ListLevel, int32_t& StartFrom, bool& Reset);
+  // The nearest marker at or before ItemNo in document order, nested documents included.
+  TRVMarkerItemInfo* FindPreviousMarker(int ItemNo);
 
   uint32_t StateFlags = 0;
 

@@ -5,6 +5,7 @@
 
 #include "model/rv_break_item.h"
 #include "model/rv_data.h"
+#include "model/rv_marker_item.h"
 #include "model/rv_tab_item.h"
 #include "platform/base/exceptions.h"
 
@@ -19,7 +20,9 @@ struct TViruZoviItemTypeInfo {
 
 // The model's own item units.
 std::map<int32_t, TRVItemClass> StandardKinds() {
-  return {{rvsBreak, ItemClassOf<TRVBreakItemInfo>()}, {rvsTab, ItemClassOf<TRVTabItemInfo>()}};
+  return {{rvsBreak, ItemClassOf<TRVBreakItemInfo>()},
+          {rvsListMarker, ItemClassOf<TRVMarkerItemInfo>()},
+          {rvsTab, ItemClassOf<TRVTabItemInfo>()}};
 }
 
 struct TItemKinds {

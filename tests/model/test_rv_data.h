@@ -8,6 +8,7 @@
 
 #include "model/rv_data.h"
 #include "model/rv_item_kinds.h"
+#include "model/rv_marker_list.h"
 #include "model/rv_style.h"
 #include "platform/base/unicode_strings.h"
 
@@ -35,6 +36,16 @@ class TTestRVData : public TCustomRVData {
   TCustomRVData* GetRootData() override { return Parent ? Parent->GetRootData() : this; }
   TCustomRVData* GetAbsoluteRootData() override { return Parent ? Parent->GetAbsoluteRootData() : this; }
   int GetParentInfo(std::unique_ptr<TRVStoreSubRVData>& Location) override;
+  // The root keeps the marker list, as a control's document data does.
+  TRVMarkerList* GetMarkers(bool AllowCreate) override {
+    return Parent ? Parent->GetMarkers(AllowCreate) : Markers_.Get(AllowCreate, GetPrevMarkers());
+  }
+  void DestroyMarkers() override {
+    if (Parent)
+      Parent->DestroyMarkers();
+    else
+      Markers_.Destroy();
+  }
 
   TTestRVData* Parent = nullptr;
   int CellIndex = 0;
@@ -43,6 +54,7 @@ class TTestRVData : public TCustomRVData {
  private:
   TRVStyle* Style_;
   TRVOptions Options_;
+  TRVRootMarkers Markers_;
 };
 
 // A position of a cell in the fake table.
@@ -65,13 +77,17 @@ class TTestTableItem : public TRVFullLineItemInfo {
     int Next = 0;
     if (Position == 0) {
       Next = 0;
+    } else if (Position == 1) {
+      Next = static_cast<int>(Cells.size()) - 1;
     } else if (Position == 4 && Store) {
       Next = static_cast<TTestStore&>(*Store).Cell + 1;
+    } else if (Position == 5 && Store) {
+      Next = static_cast<TTestStore&>(*Store).Cell - 1;
     } else {
       Store.reset();
       return nullptr;
     }
-    if (Next >= static_cast<int>(Cells.size())) {
+    if (Next < 0 || Next >= static_cast<int>(Cells.size())) {
       Store.reset();
       return nullptr;
     }

@@ -1,0 +1,219 @@
+#include "model/rv_marker_list.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "model/rv_style.h"
+#include "model/rvf_funcs.h"
+#include "model/rvf_lines.h"
+#include "platform/base/exceptions.h"
+#include "platform/base/safe_format.h"
+#include "platform/base/streams.h"
+
+namespace quillamy {
+
+namespace {
+
+constexpr int64_t MarkerRecordSize = 17;
+
+// Counters come from files too: they saturate instead of overflowing.
+int32_t NextNumber(int32_t N) { return N == INT32_MAX ? N : N + 1; }
+
+void WriteInt32(TStream& Stream, int32_t Value) {
+  const auto V = static_cast<uint32_t>(Value);
+  const uint8_t B[4] = {static_cast<uint8_t>(V), static_cast<uint8_t>(V >> 8), static_cast<uint8_t>(V >> 16),
+                        static_cast<uint8_t>(V >> 24)};
+  Stream.WriteBuffer(B, 4);
+}
+
+int32_t ReadInt32(TStream& Stream) {
+  uint8_t B[4];
+  Stream.ReadBuffer(B, 4);
+  return static_cast<int32_t>(static_cast<uint32_t>(B[0]) | (static_cast<uint32_t>(B[1]) << 8) |
+                              (static_cast<uint32_t>(B[2]) << 16) | (static_cast<uint32_t>(B[3]) << 24));
+}
+
+}  // namespace
+
+TRVMarkerList::~TRVMarkerList() = default;
+
+TRVMarkerItemInfo* TRVMarkerList::Items(int Index) const {
+  if (Index < 0 || Index >= Count()) throw EListError(Format(SListIndexError, {int64_t{Index}}));
+  return Items_[static_cast<size_t>(Index)];
+}
+
+int TRVMarkerList::IndexOf(const TRVMarkerItemInfo* Marker) const {
+  const auto It = std::find(Items_.begin(), Items_.end(), Marker);
+  return It == Items_.end() ? -1 : static_cast<int>(It - Items_.begin());
+}
+
+void TRVMarkerList::Insert(int Index, TRVMarkerItemInfo* Marker) {
+  if (Index < 0 || Index > Count()) throw EListError(Format(SListIndexError, {int64_t{Index}}));
+  Items_.insert(Items_.begin() + Index, Marker);
+}
+
+void TRVMarkerList::Delete(int Index) {
+  TRVMarkerItemInfo* M = Items(Index);
+  Items_.erase(Items_.begin() + Index);
+  const auto It = std::find_if(Owned_.begin(), Owned_.end(), [M](const auto& O) { return O.get() == M; });
+  if (It != Owned_.end()) Owned_.erase(It);
+}
+
+void TRVMarkerList::Clear() {
+  Items_.clear();
+  Owned_.clear();
+}
+
+int TRVMarkerList::InsertAfter(TRVMarkerItemInfo* Marker, const TRVMarkerItemInfo* Prev) {
+  const int Index = Prev ? Prev->GetIndexInList(this) + 1 : 0;
+  Insert(Index, Marker);
+  Marker->SetCachedIndex(Index);
+  return Index;
+}
+
+bool TRVMarkerList::FindParentMarker(int Index, const TRVMarkerItemInfo* Marker, int& FoundIndex,
+                                     const TRVMarkerList*& FoundList) const {
+  FoundIndex = -1;
+  FoundList = nullptr;
+  if (!Marker) {
+    if (Index < 0 || Index >= Count()) return false;
+    Marker = Items_[static_cast<size_t>(Index)];
+  }
+  // Markers without a level are nobody's parent.
+  auto IsParent = [Marker](const TRVMarkerItemInfo* P) {
+    return P->ListNo == Marker->ListNo && P->Level >= 0 && P->Level < Marker->Level;
+  };
+  for (int I = std::min(Index, Count()) - 1; I >= 0; --I)
+    if (IsParent(Items_[static_cast<size_t>(I)])) {
+      FoundIndex = I;
+      FoundList = this;
+      return true;
+    }
+  // A chain of preceding lists that loops back is followed once round.
+  std::vector<const TRVMarkerList*> Seen{this};
+  for (const TRVMarkerList* L = PrecedingMarkers; L && std::find(Seen.begin(), Seen.end(), L) == Seen.end();
+       L = L->PrecedingMarkers) {
+    Seen.push_back(L);
+    for (int I = L->Count() - 1; I >= 0; --I)
+      if (IsParent(L->Items_[static_cast<size_t>(I)])) {
+        FoundIndex = I;
+        FoundList = L;
+        return true;
+      }
+  }
+  return false;
+}
+
+void TRVMarkerList::UpdateCounters(int StartIndex, const TRVStyle* RVStyle) {
+  if (StartIndex < 0 || StartIndex >= Count()) return;
+  UpdateCountersOfList(StartIndex, Items_[static_cast<size_t>(StartIndex)]->ListNo, RVStyle);
+}
+
+void TRVMarkerList::UpdateCountersOfList(int StartIndex, int32_t ListNo, const TRVStyle* RVStyle) {
+  if (StartIndex < 0 || ListNo < 0) return;
+  for (int I = StartIndex; I < Count(); ++I) {
+    TRVMarkerItemInfo* M = Items_[static_cast<size_t>(I)];
+    if (M->ListNo != ListNo) continue;
+    const TRVListLevel* V = M->GetLevelInfo(RVStyle);
+    if (M->Reset) {
+      M->Counter = M->StartFrom;
+    } else if (!V) {
+      // No level: a defined number that no other marker looks at.
+      M->Counter = 1;
+    } else {
+      M->Counter = V->StartFrom;
+      for (int J = I - 1; J >= 0; --J) {
+        const TRVMarkerItemInfo* P = Items_[static_cast<size_t>(J)];
+        if (P->ListNo != ListNo || P->Level < 0) continue;
+        if (P->Level == M->Level) {
+          M->Counter = NextNumber(P->Counter);
+          break;
+        }
+        if (P->Level < M->Level) {
+          if (V->Options & rvloLevelReset) {
+            M->Counter = V->StartFrom;
+            break;
+          }
+        } else {
+          M->Counter = NextNumber(V->StartFrom);
+        }
+      }
+    }
+    M->UpdateDisplayString(RVStyle, *this, I);
+  }
+}
+
+void TRVMarkerList::SaveBinary(TStream& Stream, int ACount, bool IncludeSize) const {
+  ACount = std::clamp(ACount, 0, Count());
+  if (IncludeSize) WriteInt32(Stream, static_cast<int32_t>(8 + MarkerRecordSize * ACount));
+  WriteInt32(Stream, 0);
+  WriteInt32(Stream, ACount);
+  for (int I = 0; I < ACount; ++I) {
+    const TRVMarkerItemInfo* M = Items_[static_cast<size_t>(I)];
+    WriteInt32(Stream, M->ListNo);
+    WriteInt32(Stream, M->Level);
+    const uint8_t R = M->Reset ? 1 : 0;
+    Stream.WriteBuffer(&R, 1);
+    WriteInt32(Stream, M->StartFrom);
+    WriteInt32(Stream, M->Counter);
+  }
+}
+
+void TRVMarkerList::LoadBinary(TStream& Stream, TCustomRVData* RVData, bool SkipSize) {
+  Clear();
+  try {
+    if (SkipSize) ReadInt32(Stream);
+    ReadInt32(Stream);
+    const int32_t N = ReadInt32(Stream);
+    // The count must fit the data that follows.
+    const int64_t Left = Stream.GetSize() - Stream.GetPosition();
+    if (N < 0 || N > Left / MarkerRecordSize) throw EReadError(SReadError);
+    for (int32_t I = 0; I < N; ++I) {
+      const int32_t List = ReadInt32(Stream);
+      const int32_t Lvl = ReadInt32(Stream);
+      uint8_t R = 0;
+      Stream.ReadBuffer(&R, 1);
+      const int32_t Start = ReadInt32(Stream);
+      const int32_t Cnt = ReadInt32(Stream);
+      auto M = TRVMarkerItemInfo::CreateEx(RVData, List, std::min(Lvl, MaxMarkerLevel), Start, R != 0);
+      M->Counter = Cnt;
+      Items_.push_back(M.get());
+      Owned_.push_back(std::move(M));
+    }
+  } catch (...) {
+    Clear();
+    throw;
+  }
+}
+
+void TRVMarkerList::LoadFromRawString(const std::string& Bytes, TCustomRVData* RVData) {
+  TReadOnlyMemoryStream S(Bytes.data(), static_cast<int64_t>(Bytes.size()));
+  LoadBinary(S, RVData, false);
+}
+
+void TRVMarkerList::LoadFromHexString(const std::string& Hex, TCustomRVData* RVData) {
+  std::string Bytes;
+  if (!RVFHexToString(Hex, Bytes)) {
+    Clear();
+    throw EReadError(SReadError);
+  }
+  LoadFromRawString(Bytes, RVData);
+}
+
+void TRVMarkerList::SaveToRVFLine(TStream& Stream, int ACount) const {
+  TMemoryStream M;
+  SaveBinary(M, ACount, false);
+  std::string Hex;
+  RVFStreamToHex(M, Hex);
+  RVFWriteLine(Stream, Hex);
+}
+
+TRVMarkerList* TRVRootMarkers::Get(bool AllowCreate, TRVMarkerList* Preceding) {
+  if (!List_ && AllowCreate) {
+    List_ = std::make_unique<TRVMarkerList>();
+    List_->PrecedingMarkers = Preceding;
+  }
+  return List_.get();
+}
+
+}  // namespace quillamy

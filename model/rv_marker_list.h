@@ -1,0 +1,82 @@
+// The list markers of one document in document order: numbering (counters and marker texts),
+// the search for a marker's parent, and the binary form that carries the markers preceding a
+// partly saved document. The list does not own a document's markers; a list loaded from a
+// stream owns the markers it made.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "model/rv_marker_item.h"
+
+namespace quillamy {
+
+class TCustomRVData;
+class TRVStyle;
+class TStream;
+
+class TRVMarkerList {
+ public:
+  TRVMarkerList() = default;
+  ~TRVMarkerList();
+  TRVMarkerList(const TRVMarkerList&) = delete;
+  TRVMarkerList& operator=(const TRVMarkerList&) = delete;
+
+  int Count() const { return static_cast<int>(Items_.size()); }
+  // Raises EListError for an index outside the list.
+  TRVMarkerItemInfo* Items(int Index) const;
+  int IndexOf(const TRVMarkerItemInfo* Marker) const;
+  void Insert(int Index, TRVMarkerItemInfo* Marker);
+  void Add(TRVMarkerItemInfo* Marker) { Insert(Count(), Marker); }
+  void Delete(int Index);
+  // Empties the list, freeing the markers it owns.
+  void Clear();
+
+  // Inserts Marker right after Prev (first when Prev is null or not in the list); answers
+  // its index.
+  int InsertAfter(TRVMarkerItemInfo* Marker, const TRVMarkerItemInfo* Prev);
+  // The nearest earlier marker of the same list with a smaller level, searched backwards
+  // from Index - 1 and then through PrecedingMarkers. Marker null: the marker at Index.
+  bool FindParentMarker(int Index, const TRVMarkerItemInfo* Marker, int& FoundIndex,
+                        const TRVMarkerList*& FoundList) const;
+  // Numbers every marker of the list of the marker at StartIndex from StartIndex on.
+  void UpdateCounters(int StartIndex, const TRVStyle* RVStyle);
+  // The same for the markers of list style ListNo (a marker that left the list or changed
+  // its list leaves the later markers of its old list to renumber).
+  void UpdateCountersOfList(int StartIndex, int32_t ListNo, const TRVStyle* RVStyle);
+
+  // Binary form: [int32 8 + 17 * Count,] int32 0, int32 Count, then per marker int32 ListNo,
+  // int32 Level, uint8 Reset, int32 StartFrom, int32 Counter (little-endian).
+  void SaveBinary(TStream& Stream, int ACount, bool IncludeSize) const;
+  // Replaces the list by the markers read. A count that the data cannot hold, or data that
+  // ends early, raises EReadError and leaves the list empty.
+  void LoadBinary(TStream& Stream, TCustomRVData* RVData, bool SkipSize);
+  void LoadFromRawString(const std::string& Bytes, TCustomRVData* RVData);
+  // Raises EReadError for text that is not hexadecimal.
+  void LoadFromHexString(const std::string& Hex, TCustomRVData* RVData);
+  // The binary form without the size as one hexadecimal RVF line.
+  void SaveToRVFLine(TStream& Stream, int ACount) const;
+
+  // The markers that precede this list's (the pages before a printed part); not owned.
+  TRVMarkerList* PrecedingMarkers = nullptr;
+
+ private:
+  std::vector<TRVMarkerItemInfo*> Items_;
+  std::vector<std::unique_ptr<TRVMarkerItemInfo>> Owned_;
+};
+
+// The marker list of a document's root (the document data of a top-level control holds
+// one): made on first need, freed when its last marker goes.
+class TRVRootMarkers {
+ public:
+  // Null unless the list exists or AllowCreate; a new list takes Preceding as its
+  // PrecedingMarkers.
+  TRVMarkerList* Get(bool AllowCreate, TRVMarkerList* Preceding = nullptr);
+  void Destroy() { List_.reset(); }
+
+ private:
+  std::unique_ptr<TRVMarkerList> List_;
+};
+
+}  // namespace quillamy

@@ -1,0 +1,406 @@
+#include <gtest/gtest.h>
+
+#include "model/rv_break_item.h"
+#include "model/rv_item_kinds.h"
+#include "model/rv_marker_item.h"
+#include "model/rv_marker_list.h"
+#include "model/rv_marker_registry.h"
+#include "model/rv_style.h"
+#include "platform/base/exceptions.h"
+#include "platform/base/streams.h"
+#include "test_rv_data.h"
+
+namespace quillamy {
+namespace {
+
+using test::TTestRVData;
+
+TRVListLevel& AddLevel(TRVListInfo& L, TRVListType Type, const std::string& Pattern,
+                       TRVListLevelOptions Options = rvloContinuous | rvloLevelReset, int32_t StartFrom = 1) {
+  TRVListLevel& V = *L.Levels().Add();
+  V.ListType = Type;
+  V.FormatString = Pattern;
+  V.Options = Options;
+  V.StartFrom = StartFrom;
+  return V;
+}
+
+// A document whose paragraphs are list items: a marker, then a text continuing its paragraph.
+struct TListDoc {
+  TListDoc() : Style(test::MakeStyle()), D(Style.get()) {}
+  TRVListInfo& NewList() { return *Style->ListStyles().Add(); }
+  TRVMarkerItemInfo* Item(int ListNo, int Level, bool Reset = false, int StartFrom = 0) {
+    const int No = D.SetListMarker(D.GetItemCount(), ListNo, Level, StartFrom, 0, Reset);
+    D.AddText("text", 0, -1);
+    return static_cast<TRVMarkerItemInfo*>(D.GetItem(No));
+  }
+  std::unique_ptr<TRVStyle> Style;
+  TTestRVData D;
+};
+
+TEST(MarkerNumbering, DecimalAcrossLevels) {
+  TListDoc T;
+  TRVListInfo& L = T.NewList();
+  AddLevel(L, rvlstDecimal, "%0:s.");
+  AddLevel(L, rvlstDecimal, "%0:s.%1:s.");
+  T.Item(0, 0);
+  T.Item(0, 0);
+  auto* Third = T.Item(0, 0);
+  auto* Sub = T.Item(0, 1);
+  auto* Fourth = T.Item(0, 0);
+  EXPECT_EQ(Third->DisplayString, "3.");
+  EXPECT_EQ(Sub->DisplayString, "3.1.");
+  EXPECT_EQ(Fourth->DisplayString, "4.");
+  EXPECT_EQ(T.D.GetMarkers(false)->Count(), 5);
+}
+
+TEST(MarkerNumbering, LevelResetRestartsInnerLevel) {
+  for (const bool ResetOption : {true, false}) {
+    TListDoc T;
+    TRVListInfo& L = T.NewList();
+    AddLevel(L, rvlstDecimal, "%0:s.");
+    AddLevel(L, rvlstLowerAlpha, "%1:s)", ResetOption ? rvloLevelReset : rvloContinuous);
+    T.Item(0, 0);
+    auto* A = T.Item(0, 1);
+    auto* B = T.Item(0, 1);
+    T.Item(0, 0);
+    auto* C = T.Item(0, 1);
+    EXPECT_EQ(A->DisplayString, "a)");
+    EXPECT_EQ(B->DisplayString, "b)");
+    EXPECT_EQ(C->DisplayString, ResetOption ? "a)" : "c)");
+  }
+}
+
+TEST(MarkerNumbering, RestartsOuterItemsAndOtherLists) {
+  TListDoc T;
+  TRVListInfo& L = T.NewList();
+  AddLevel(L, rvlstDecimal, "%0:s.");
+  AddLevel(L, rvlstDecimal, "%1:s.");
+  TRVListInfo& Other = T.NewList();
+  AddLevel(Other, rvlstUpperRoman, "%0:s");
+  // A first-level item preceded only by second-level items of its list.
+  T.Item(0, 1);
+  EXPECT_EQ(T.Item(0, 0)->DisplayString, "2.");
+  // Another list between does not disturb the count; a reset marker restarts it.
+  EXPECT_EQ(T.Item(1, 0)->DisplayString, "I");
+  EXPECT_EQ(T.Item(0, 0)->DisplayString, "3.");
+  EXPECT_EQ(T.Item(0, 0, true, 5)->DisplayString, "5.");
+  EXPECT_EQ(T.Item(0, 0)->DisplayString, "6.");
+  EXPECT_EQ(T.Item(1, 0)->DisplayString, "II");
+}
+
+TEST(MarkerNumbering, LegalNumberingAndMissingLevels) {
+  TListDoc T;
+  TRVListInfo& L = T.NewList();
+  AddLevel(L, rvlstUpperRoman, "%0:s.");
+  AddLevel(L, rvlstDecimal, "%0:s.%1:s", rvloLevelReset | rvloLegalStyleNumbering, 7);
+  AddLevel(L, rvlstDecimal, "%0:s.%1:s.%2:s");
+  T.Item(0, 0);
+  auto* Second = T.Item(0, 0);
+  T.Item(0, 1);
+  T.Item(0, 1);
+  auto* Third = T.Item(0, 1);
+  EXPECT_EQ(Second->DisplayString, "II.");
+  EXPECT_EQ(Third->DisplayString, "2.9");
+  // Level 2 straight under level 0: level 1 shows its first number (7); without the legal
+  // option level 0 stays roman.
+  T.Item(0, 0);
+  EXPECT_EQ(T.Item(0, 2)->DisplayString, "III.7.1");
+  // A level beyond the style's levels uses the last one.
+  EXPECT_EQ(T.Item(0, 5)->DisplayString, "III.7.1");
+}
+
+TEST(MarkerNumbering, MarkersWithoutLevelAndRemoval) {
+  TListDoc T;
+  TRVListInfo& L = T.NewList();
+  AddLevel(L, rvlstDecimal, "%0:s.");
+  auto* First = T.Item(0, 0);
+  auto* NoLevel = T.Item(0, -1);
+  auto* Second = T.Item(0, 0);
+  EXPECT_EQ(NoLevel->DisplayString, "");
+  EXPECT_EQ(Second->DisplayString, "2.");
+  // Deleting the first paragraph renumbers the rest of its list.
+  const int No = T.D.GetItemNo(First);
+  T.D.DeleteItems(No, 2);
+  EXPECT_EQ(Second->DisplayString, "1.");
+  // Bullets take the pattern as their text.
+  TRVListInfo& B = T.NewList();
+  AddLevel(B, rvlstBullet, "\xB7");
+  EXPECT_EQ(T.Item(1, 0)->DisplayString, "\xB7");
+}
+
+TEST(MarkerNumbering, PreviousMarkersContinueTheNumbers) {
+  TListDoc T;
+  TRVListInfo& L = T.NewList();
+  AddLevel(L, rvlstDecimal, "%0:s.");
+  AddLevel(L, rvlstDecimal, "%0:s.%1:s.");
+  TRVMarkerList Before;
+  auto Parent = TRVMarkerItemInfo::CreateEx(&T.D, 0, 0, 1, false);
+  Parent->Counter = 4;
+  Before.Add(Parent.get());
+  TRVMarkerList List;
+  List.PrecedingMarkers = &Before;
+  auto Child = TRVMarkerItemInfo::CreateEx(&T.D, 0, 1, 1, false);
+  List.Add(Child.get());
+  List.UpdateCounters(0, T.Style.get());
+  EXPECT_EQ(Child->DisplayString, "4.1.");
+  // A chain of preceding lists that loops is searched once.
+  Before.PrecedingMarkers = &List;
+  Before.Delete(0);
+  List.UpdateCounters(0, T.Style.get());
+  EXPECT_EQ(Child->DisplayString, "1.1.");
+}
+
+TEST(MarkerList, BinaryForm) {
+  TListDoc T;
+  TRVMarkerList List;
+  std::vector<std::unique_ptr<TRVMarkerItemInfo>> Markers;
+  for (int I = 0; I < 3; ++I) {
+    Markers.push_back(TRVMarkerItemInfo::CreateEx(&T.D, I, I + 1, 10 * I, I == 1));
+    Markers.back()->Counter = 100 + I;
+    List.Add(Markers.back().get());
+  }
+  TMemoryStream S;
+  List.SaveBinary(S, List.Count(), true);
+  ASSERT_EQ(S.GetSize(), 63);
+  const uint8_t* B = S.Memory();
+  EXPECT_EQ(B[0], 59);
+  EXPECT_EQ(B[8], 3);
+  // The second record: ListNo 1, Level 2, Reset 1, StartFrom 10, Counter 101.
+  const uint8_t* R = B + 12 + 17;
+  EXPECT_EQ(R[0], 1);
+  EXPECT_EQ(R[4], 2);
+  EXPECT_EQ(R[8], 1);
+  EXPECT_EQ(R[9], 10);
+  EXPECT_EQ(R[13], 101);
+
+  S.SetPosition(0);
+  TRVMarkerList Read;
+  Read.LoadBinary(S, &T.D, true);
+  ASSERT_EQ(Read.Count(), 3);
+  for (int I = 0; I < 3; ++I) {
+    EXPECT_EQ(Read.Items(I)->ListNo, I);
+    EXPECT_EQ(Read.Items(I)->Level, I + 1);
+    EXPECT_EQ(Read.Items(I)->StartFrom, 10 * I);
+    EXPECT_EQ(Read.Items(I)->Reset, I == 1);
+    EXPECT_EQ(Read.Items(I)->Counter, 100 + I);
+  }
+  // The text form is the same without the size, as one hexadecimal line.
+  TMemoryStream Line;
+  List.SaveToRVFLine(Line, 2);
+  const std::string Hex = Line.DataString();
+  ASSERT_EQ(Hex.size(), 2 * (8 + 2 * 17) + 2);
+  EXPECT_EQ(Hex.substr(0, 16), "0000000002000000");
+  Read.LoadFromHexString(Hex.substr(0, Hex.size() - 2), &T.D);
+  EXPECT_EQ(Read.Count(), 2);
+}
+
+TEST(MarkerList, HostileBinaryIsRefused) {
+  TListDoc T;
+  auto Bytes = [](std::initializer_list<uint8_t> L) { return std::string(L.begin(), L.end()); };
+  TRVMarkerList Read;
+  // A count far beyond the data, a negative count, a cut record, bad hexadecimal.
+  EXPECT_THROW(Read.LoadFromRawString(Bytes({0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0x7F}), &T.D), EReadError);
+  EXPECT_THROW(Read.LoadFromRawString(Bytes({0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF}), &T.D), EReadError);
+  EXPECT_THROW(Read.LoadFromRawString(Bytes({0, 0, 0, 0, 1, 0, 0, 0, 1, 2, 3}), &T.D), EReadError);
+  EXPECT_THROW(Read.LoadFromRawString(Bytes({0, 0, 0}), &T.D), EReadError);
+  EXPECT_THROW(Read.LoadFromHexString("00000000010000ZZ", &T.D), EReadError);
+  EXPECT_EQ(Read.Count(), 0);
+  // A level deeper than the pattern's arguments is clamped; numbering it is harmless.
+  std::string Rec =
+      Bytes({0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0x7F, 1, 1, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0x7F});
+  Read.LoadFromRawString(Rec, &T.D);
+  ASSERT_EQ(Read.Count(), 1);
+  EXPECT_EQ(Read.Items(0)->Level, MaxMarkerLevel);
+  TRVListInfo& L = T.NewList();
+  AddLevel(L, rvlstDecimal, "%0:s.%1:s.%255:s.");
+  Read.UpdateCounters(0, T.Style.get());
+  EXPECT_EQ(Read.Items(0)->DisplayString, "1.1.1.");
+  Read.Items(0)->Level = 1000000;
+  Read.UpdateCounters(0, T.Style.get());
+  EXPECT_EQ(Read.Items(0)->DisplayString, "1.1.1.");
+}
+
+TEST(MarkerRegistry, SetListMarker) {
+  TListDoc T;
+  T.NewList();
+  // An empty document: the marker is appended with paragraph 0.
+  EXPECT_EQ(T.D.SetListMarker(T.D.GetItemCount(), 0, 0, 1, -1, false), 0);
+  EXPECT_EQ(T.D.GetItem(0)->ParaNo, 0);
+  T.D.AddText("one", 0, -1);
+  T.D.AddText("two", 0, 1);
+  T.D.GetItem(2)->SetPageBreakBefore(true);
+  T.D.AddText("more", 0, -1);
+  // A paragraph that starts with text gets a marker before the text.
+  EXPECT_EQ(T.D.SetListMarker(3, 0, 1, 4, -1, true), 2);
+  EXPECT_EQ(T.D.GetItemCount(), 5);
+  EXPECT_EQ(T.D.GetItem(2)->StyleNo, rvsListMarker);
+  EXPECT_EQ(T.D.GetItem(2)->ParaNo, 1);
+  EXPECT_TRUE(T.D.GetItem(2)->GetPageBreakBefore());
+  EXPECT_TRUE(T.D.GetItem(3)->GetContinuesPara());
+  EXPECT_EQ(T.D.GetMarkers(false)->Count(), 2);
+  // A paragraph that starts with a marker has it changed.
+  EXPECT_EQ(T.D.SetListMarker(4, 0, 2, 9, -1, false), 2);
+  int32_t ListNo = -1, Level = -1, Start = -1;
+  bool Reset = true;
+  EXPECT_EQ(T.D.GetListMarkerInfo(4, ListNo, Level, Start, Reset), 2);
+  EXPECT_EQ(ListNo, 0);
+  EXPECT_EQ(Level, 2);
+  EXPECT_EQ(Start, 9);
+  EXPECT_FALSE(Reset);
+  EXPECT_EQ(T.D.GetItemCount(), 5);
+  // Before a full-line item nothing happens; a paragraph without marker answers -1.
+  T.D.AddBreak();
+  EXPECT_EQ(T.D.SetListMarker(5, 0, 0, 1, -1, false), -1);
+  EXPECT_EQ(T.D.GetListMarkerInfo(5, ListNo, Level, Start, Reset), -1);
+  // Removing the last markers frees the list.
+  T.D.DeleteItems(2, 1);
+  EXPECT_NE(T.D.GetMarkers(false), nullptr);
+  T.D.DeleteItems(0, 1);
+  EXPECT_EQ(T.D.GetMarkers(false), nullptr);
+}
+
+TEST(MarkerRegistry, FindPreviousMarkerAcrossNestedDocuments) {
+  auto Style = test::MakeStyle();
+  TTestRVData D(Style.get());
+  D.AddItem("", TRVMarkerItemInfo::CreateEx(&D, 0, 0, 1, false));
+  auto* Outer = D.GetItem(0);
+  D.AddText("before", 0, -1);
+  auto Table = std::make_unique<test::TTestTableItem>(&D);
+  for (int C = 0; C < 3; ++C) Table->Cells.push_back(std::make_unique<TTestRVData>());
+  Table->Cells[0]->AddText("x", 0, 0);
+  Table->Cells[1]->AddItem("", TRVMarkerItemInfo::CreateEx(Table->Cells[1].get(), 0, 1, 1, false));
+  Table->Cells[1]->AddText("y", 0, -1);
+  Table->Cells[2]->AddText("z", 0, 0);
+  Table->Adopt(&D);
+  auto* T = Table.get();
+  TCustomRVItemInfo* Inner = T->Cells[1]->GetItem(0);
+  D.AddItem("", std::move(Table));
+  D.AddText("after", 0, 0);
+
+  EXPECT_EQ(T->Cells[2]->FindPreviousMarker(0), Inner);  // an earlier cell
+  EXPECT_EQ(T->Cells[1]->FindPreviousMarker(1), Inner);
+  EXPECT_EQ(T->Cells[0]->FindPreviousMarker(0), Outer);  // before the table
+  EXPECT_EQ(D.FindPreviousMarker(3), Inner);             // inside the table, from after it
+  EXPECT_EQ(D.FindPreviousMarker(1), Outer);
+  EXPECT_EQ(D.FindPreviousMarker(-1), nullptr);
+  EXPECT_EQ(FindContainingItemNo(&D, 0, Inner), 2);
+  EXPECT_EQ(FindContainingItemNo(&D, 3, Inner), -1);
+  EXPECT_EQ(FindContainingItemNo(&D, 0, Outer), 0);
+}
+
+TEST(MarkerRegistry, FindMarkerWithListNo) {
+  TListDoc T;
+  T.NewList();
+  T.NewList();
+  T.NewList();
+  T.Item(0, 0);
+  T.Item(2, 0);
+  T.Item(1, 0);
+  TRVIntegerList Wanted;
+  Wanted.Add(2);
+  Wanted.Add(0);
+  int MarkerIndex = 0, ListIndex = 0;
+  FindMarkerWithListNo(&T.D, -1, Wanted, MarkerIndex, ListIndex);
+  EXPECT_EQ(MarkerIndex, 1);
+  EXPECT_EQ(ListIndex, 0);
+  FindMarkerWithListNo(&T.D, 1, Wanted, MarkerIndex, ListIndex);
+  EXPECT_EQ(MarkerIndex, -1);
+}
+
+TEST(MarkerItem, StyleUsageAndKind) {
+  auto M = CreateItemForStyleNo(rvsListMarker, nullptr);
+  ASSERT_NE(dynamic_cast<TRVMarkerItemInfo*>(M.get()), nullptr);
+  auto& Marker = static_cast<TRVMarkerItemInfo&>(*M);
+  Marker.ListNo = 3;
+  Marker.ParaNo = 1;
+  TRVIntegerList Text = TRVIntegerList::CreateEx(2, 0), Para = TRVIntegerList::CreateEx(2, 0),
+                 List = TRVIntegerList::CreateEx(4, 0);
+  Marker.MarkUsedStyles(Text, Para, List);
+  EXPECT_EQ(List[3], 1);
+  EXPECT_EQ(Para[1], 1);
+  List.SetItem(3, 2);  // one deleted list style before it
+  Marker.RemapStyleIndices(Text, TRVIntegerList::CreateEx(2, 1), List);
+  EXPECT_EQ(Marker.ListNo, 2);
+  int32_t V = 0;
+  EXPECT_TRUE(Marker.SetExtraIntProperty(rvipNoHTMLImageSize, 5));
+  EXPECT_TRUE(Marker.GetExtraIntProperty(rvipNoHTMLImageSize, V));
+  EXPECT_EQ(V, 1);
+  EXPECT_EQ(Marker.GetRVFHeaderTail(nullptr), "2 0 0 0");
+}
+
+TEST(MarkerItem, HTMLListTags) {
+  TListDoc T;
+  TRVListInfo& L = T.NewList();
+  AddLevel(L, rvlstDecimal, "%0:s.");
+  AddLevel(L, rvlstLowerRoman, "%1:s.");
+  AddLevel(L, rvlstBullet, "\xB7");
+  TRVListInfo& Other = T.NewList();
+  AddLevel(Other, rvlstBullet, "\xB7");
+  auto Tags = [&](const TRVMarkerItemInfo& M, const TRVMarkerItemInfo* Prev) {
+    TMemoryStream S;
+    M.WriteListTagsFromPrevious(S, Prev, T.Style.get(), false);
+    return S.DataString();
+  };
+  TRVMarkerItemInfo Top(&T.D, 0, 0, 1, false), Deep(&T.D, 0, 2, 1, false), Else(&T.D, 1, 0, 1, false);
+  EXPECT_EQ(Tags(Top, nullptr), "<ol>\r\n");
+  EXPECT_EQ(Tags(Deep, &Top), "<ol type=i><ul>\r\n");
+  EXPECT_EQ(Tags(Top, &Deep), "</ul></ol>\r\n");
+  EXPECT_EQ(Tags(Top, &Top), "");
+  EXPECT_EQ(Tags(Else, &Deep), "</ul></ol></ol>\r\n<ul>\r\n");
+  TMemoryStream Close;
+  Deep.WriteListTagsBetweenLevels(Close, 2, -1, T.Style.get(), false);
+  EXPECT_EQ(Close.DataString(), "</ul></ol></ol>\r\n");
+
+  // The list item's style attribute: only paragraphs with a left indent get one.
+  int SaveNo = 0;
+  Top.ParaNo = 1;
+  EXPECT_EQ(Top.GetLIStyleAttribute(&T.D, 0, "", "", SaveNo, clNone, 0, nullptr), "");
+  T.Style->ParaStyles().GetItem(1)->LeftIndent = 20;
+  EXPECT_EQ(Top.GetLIStyleAttribute(&T.D, 0, "", "", SaveNo, clNone, 0, nullptr), " style=\"{ margin-left: 0 }\"");
+}
+
+TEST(MarkerItem, MarkersAsHTMLTextAreEscaped) {
+  TListDoc T;
+  TRVListInfo& L = T.NewList();
+  AddLevel(L, rvlstDecimal, "<%0:s>&");
+  auto* M = T.Item(0, 0);
+  TMemoryStream S;
+  int SaveNo = 0;
+  M->WriteHTML(S, &T.D, 0, "", "", "", SaveNo, clNone, rvsoMarkersAsText, true, nullptr);
+  const std::string H = S.DataString();
+  EXPECT_NE(H.find("&lt;1&gt;&amp;</span>"), std::string::npos) << H;
+  TMemoryStream None;
+  M->WriteHTML(None, &T.D, 0, "", "", "", SaveNo, clNone, 0, true, nullptr);
+  EXPECT_EQ(None.GetSize(), 0);
+}
+
+TEST(MarkerItem, PlainText) {
+  struct {
+    TRVListType Type;
+    const char* Font;
+    int Level;
+    bool Unicode;
+    std::string Text;
+  } Cases[] = {{rvlstBullet, "Symbol", 0, false, "* "},
+               {rvlstBullet, "Arial", 0, false, "\xB7 "},
+               {rvlstDecimal, "Arial", 0, false, "1. "},
+               {rvlstDecimal, "Arial", 0, true, std::string("1\0.\0 \0", 6)},
+               {rvlstPicture, "Arial", 0, false, "* "},
+               {rvlstUnicodeBullet, "Arial", 0, false, "*? "},
+               {rvlstUnicodeBullet, "Arial", 0, true, std::string("\x92\x21?\0 \0", 6)},
+               {rvlstDecimal, "Arial", -1, false, ""}};
+  for (const auto& C : Cases) {
+    TListDoc T;
+    TRVListLevel& V = AddLevel(T.NewList(), C.Type, C.Type == rvlstDecimal ? "%0:s." : "\xB7");
+    V.GetFont().SetName(C.Font);
+    V.FormatStringW = u"\u2192?";
+    auto* M = T.Item(0, C.Level);
+    std::string Text = "x";
+    M->GetPlainText(80, &T.D, "", "", false, C.Unicode, Text);
+    EXPECT_EQ(Text, C.Text) << C.Type << " " << C.Unicode;
+  }
+}
+
+}  // namespace
+}  // namespace quillamy
