@@ -194,14 +194,6 @@ void TCustomRVData::DoSaveImage2(TGraphic* Graphic, TRVSaveFormat SaveFormat, co
   if (auto* R = OtherAbsoluteRoot())
     R->DoSaveImage2(Graphic, SaveFormat, Path, ImagePrefix, ImageSaveNo, Location, DoDefault);
 }
-// Until the HTML writer's image files exist only the application's handler can save a picture.
-std::string TCustomRVData::SaveImage(TRVSaveFormat SaveFormat, const std::string& ImagesPrefix, const std::string& Path,
-                                     int& ImageSaveNo, bool, TColor, TGraphic* Graphic) {
-  std::string Location;
-  bool DoDefault = true;
-  DoSaveImage2(Graphic, SaveFormat, Path, ImagesPrefix, ImageSaveNo, Location, DoDefault);
-  return Location;
-}
 TRVMarkerList* TCustomRVData::GetMarkers(bool AllowCreate) {
   auto* R = OtherAbsoluteRoot();
   return R ? R->GetMarkers(AllowCreate) : nullptr;

@@ -32,6 +32,9 @@ class TCustomViruZovi;
 class TRVLayoutInfo;
 class TRVBackground;
 class TRVFWriter;
+class TRVHTMLBulletInfo;
+class TGraphic;
+class TStream;
 class TRVFReader;
 class TRVRTFFontTable;
 class TStream;
@@ -364,6 +367,44 @@ class TCustomRVData : public TPersistent {
                              TRVLayoutInfo* Layout, int& NonFirstItemCount, bool& Unfinished, bool& FullReformat);
   // Style maps of the read in progress, kept by the root so nested documents share them.
   std::shared_ptr<TRVFStyleMaps> RVFStyleMaps;
+
+  // HTML writers (rv_html_writer.cpp: classic; rv_html_writer_css.cpp: CSS;
+  // rv_html_image_files.cpp: picture files beside the page). Path is the page's folder with a
+  // trailing "/" (or empty); ImageSaveNo is the number of the last image file written. The
+  // stream writers answer false without a style sheet or when an exception stopped them; the
+  // output written so far stays in the stream. Bullets may be null (a temporary list is used).
+  bool SaveHTML(const std::filesystem::path& FileName, const std::string& Title, const std::string& ImagesPrefix,
+                TRVSaveOptions Options, TColor Color, int& ImageSaveNo, int LeftMargin, int TopMargin, int RightMargin,
+                int BottomMargin, const TRVBackground* Background);
+  bool SaveHTMLEx(const std::filesystem::path& FileName, const std::string& Title, const std::string& ImagesPrefix,
+                  const std::string& ExtraStyles, const std::string& ExternalCSS, const std::string& CPPrefix,
+                  TRVSaveOptions Options, TColor Color, TColor& CurrentFileColor, int& ImageSaveNo, int LeftMargin,
+                  int TopMargin, int RightMargin, int BottomMargin, const TRVBackground* Background);
+  virtual bool SaveHTMLToStream(TStream& Stream, const std::string& Path, const std::string& Title,
+                                const std::string& ImagesPrefix, TRVSaveOptions Options, TColor Color,
+                                int& ImageSaveNo, int LeftMargin, int TopMargin, int RightMargin, int BottomMargin,
+                                const TRVBackground* Background, TRVList<TRVHTMLBulletInfo>* Bullets);
+  virtual bool SaveHTMLToStreamEx(TStream& Stream, const std::string& Path, const std::string& Title,
+                                  const std::string& ImagesPrefix, const std::string& ExtraStyles,
+                                  const std::string& ExternalCSS, const std::string& CPPrefix, TRVSaveOptions Options,
+                                  TColor Color, TColor& CurrentFileColor, int& ImageSaveNo, int LeftMargin,
+                                  int TopMargin, int RightMargin, int BottomMargin, const TRVBackground* Background,
+                                  TRVList<TRVHTMLBulletInfo>* Bullets);
+  bool ShouldSaveTextToHTML(int32_t StyleNo) const;
+  // "<a ... href="...">" for a hyperlink item (empty when the handler gives no target and no
+  // extras); the target is escaped for the attribute, Extras are attribute markup by contract.
+  std::string GetHTMLHyperlinkTag(int ItemNo, const std::string& ExtraAttributes, bool UTF8);
+  void SaveHTMLCheckpoint(TStream& Stream, const TRVCPInfo* Checkpoint, TRVSaveOptions Options, bool LineBefore,
+                          const std::string& Prefix, int& Counter);
+  std::string GetHTMLItemText(const std::string& Path, int ItemNo, TRVSaveOptions Options, bool CSSVersion);
+  std::string SaveHTMLBackgroundImage(TGraphic* Graphic, TColor Color, const std::string& Path,
+                                      const std::string& ImagesPrefix, int& ImageSaveNo, TRVSaveOptions Options);
+  // Writes Graphic as ImagesPrefix + number + ".jpg" (".bmp" for other formats) and answers the
+  // location relative to the page.
+  std::string SaveImageFile(TRVSaveFormat SaveFormat, const std::string& ImagesPrefix, const std::string& Path,
+                            int& ImageSaveNo, bool OverrideImages, TColor BackColor, TGraphic* Graphic);
+  virtual std::string GetNextImageFileName(const std::string& ImagesPrefix, const std::string& Path,
+                                           bool OverrideImages, int& ImageSaveNo, const std::string& Extension);
 
  protected:
   void CheckItemNo(int ItemNo) const;

@@ -20,11 +20,12 @@ namespace {
 
 TRVBiDiMode Effective(TRVBiDiMode Own, TRVBiDiMode Def) { return Own == rvbdUnspecified ? Def : Own; }
 
-// Bytes of a face name that could end a CSS string or the style element it stands in.
+// Bytes of a face name that could end a CSS string or the style element or attribute it
+// stands in ("&" would start an entity in XHTML).
 std::string CSSSafeFontName(const std::string& Name) {
   std::string R;
   for (char C : Name)
-    if (static_cast<unsigned char>(C) >= 32 && C != '\'' && C != '"' && C != '\\' && C != '<' && C != '>' && C != ';' &&
+    if (static_cast<unsigned char>(C) >= 32 && C != '\'' && C != '"' && C != '\\' && C != '<' && C != '>' && C != ';' && C != '&' &&
         C != '{' && C != '}')
       R += C;
   return R;

@@ -257,7 +257,7 @@ std::string FormatHintAttribute(int Mode, const std::string& Hint) {
   if (Hint.empty()) return std::string();
   std::string H = Hint;
   std::replace(H.begin(), H.end(), '"', '\'');
-  if (Mode == 1) return "title=\"" + H + "\"";
+  if (Mode == 1) return "title=\"" + EscapeHTMLAttribute(H) + "\"";
   if (Mode == 2) return "\\o \"" + MakeRTFStyleName(H) + "\"";
   return std::string();
 }
@@ -284,6 +284,30 @@ std::string FileNameToHTML(const std::string& FileName, TRVSaveOptions Options, 
   std::string R = FileName;
   std::replace(R.begin(), R.end(), '\\', '/');
   if (Options & rvsoUTF8) R = AnsiToUTF8(CodePage, R);
+  return EscapeHTMLAttribute(R);
+}
+
+std::string EscapeHTMLAttribute(const std::string& S) {
+  std::string R;
+  R.reserve(S.size());
+  for (char C : S) {
+    switch (C) {
+      case '&':
+        R += "&amp;";
+        break;
+      case '<':
+        R += "&lt;";
+        break;
+      case '>':
+        R += "&gt;";
+        break;
+      case '"':
+        R += "&quot;";
+        break;
+      default:
+        R += C;
+    }
+  }
   return R;
 }
 
@@ -470,7 +494,7 @@ std::string HTMLOpenFontTags(const TFontInfo& Style, const TFontInfo& Base, bool
   std::string Attrs;
   if (!Relative || Style.Size != Base.Size) Attrs += " size=" + IntToStr(PointsToHTMLFontSize(Style.Size));
   if (!Relative || Style.Color != Base.Color) Attrs += " color=" + ColorToHTML(Style.Color, true);
-  if (!Relative || !SameText(Style.FontName, Base.FontName)) Attrs += " face=\"" + Style.FontName + "\"";
+  if (!Relative || !SameText(Style.FontName, Base.FontName)) Attrs += " face=\"" + EscapeHTMLAttribute(Style.FontName) + "\"";
   std::string Out;
   if (!Attrs.empty()) Out = "<font" + Attrs + ">";
   if (Relative) {
@@ -514,7 +538,7 @@ std::string HTMLOpenMarkerFontTags(const TFont& MarkerFont, const TFontInfo& Bas
   std::string Attrs;
   if (MarkerFont.GetSize() != Base.Size) Attrs += " size=" + IntToStr(PointsToHTMLFontSize(MarkerFont.GetSize()));
   if (MarkerFont.GetColor() != Base.Color) Attrs += " color=" + ColorToHTML(MarkerFont.GetColor(), true);
-  if (WithFace && !SameText(MarkerFont.GetName(), Base.FontName)) Attrs += " face=\"" + MarkerFont.GetName() + "\"";
+  if (WithFace && !SameText(MarkerFont.GetName(), Base.FontName)) Attrs += " face=\"" + EscapeHTMLAttribute(MarkerFont.GetName()) + "\"";
   std::string Out;
   if (!Attrs.empty()) Out = "<font" + Attrs + ">";
   const uint8_t M = MarkerFont.GetStyle().Bits();

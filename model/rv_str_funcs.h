@@ -42,13 +42,17 @@ std::string MakeRTFBookmarkName(const std::string& S);
 // everything else as \uN with an optional 8-bit fallback in CodePage.
 void WriteRTFUnicodeText(TStream& Stream, const std::string& Text, unsigned CodePage, bool DuplicateUnicode,
                          bool CodeMode);
-// Mode 1: title="..." (HTML); mode 2: \o "..." (an RTF HYPERLINK switch).
+// Mode 1: title="..." (HTML; escaped, double quotes become apostrophes); mode 2: \o "..." (an RTF HYPERLINK switch).
 std::string FormatHintAttribute(int Mode, const std::string& Hint);
 
 // HTML.
 std::string ColorToHTML(TColor Color, bool Quoted);
 std::string ColorToHTMLOrTransparent(TColor Color);
+// Backslashes become "/", UTF-8 on request; the result is escaped for an attribute value.
 std::string FileNameToHTML(const std::string& FileName, TRVSaveOptions Options, unsigned CodePage);
+// Text escaped so that it can stand in a double-quoted attribute value or element content
+// (&, <, >, "): document content never becomes markup.
+std::string EscapeHTMLAttribute(const std::string& S);
 std::string HTMLEmptyTagEnd(TRVSaveOptions Options, bool CSSVersion);
 std::string HTMLBoolAttr(const std::string& Name, TRVSaveOptions Options, bool CSSVersion);
 std::string HTMLIntAttrValue(int32_t Value, TRVSaveOptions Options, bool CSSVersion);

@@ -15,11 +15,11 @@ namespace quillamy {
 namespace {
 
 // A style name inside a CSS comment, which may stand in an HTML style element: it must
-// neither end the comment nor the element.
+// neither end the comment nor the element, nor start an entity in XHTML.
 std::string CSSCommentText(const std::string& Name) {
   std::string S;
   for (char C : Name)
-    if (C != '<' && C != '>') S += C;
+    if (C != '<' && C != '>' && C != '&') S += C;
   ReplaceAllFromStart(S, "*/", "* /");
   return S;
 }

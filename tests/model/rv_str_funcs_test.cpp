@@ -71,6 +71,10 @@ TEST(HTML, EscapingAndAttributes) {
   EXPECT_EQ(HTMLStrAttrValue("\"x\"", rvsoXHTML, true), "\"x\"");
   EXPECT_EQ(HTMLStrAttrValue("x", 0, true), "x");
   EXPECT_EQ(FileNameToHTML("a\\b\xe9.png", rvsoUTF8, 1252), "a/b\xc3\xa9.png");
+  // Names and hints from a document can never leave their attribute.
+  EXPECT_EQ(EscapeHTMLAttribute("\"><a b='c'>&  d"), "&quot;&gt;&lt;a b='c'&gt;&amp;  d");
+  EXPECT_EQ(FileNameToHTML("x\"><y.jpg", 0, 1252), "x&quot;&gt;&lt;y.jpg");
+  EXPECT_EQ(FormatHintAttribute(1, "\"><b>&"), "title=\"'&gt;&lt;b&gt;&amp;\"");
   EXPECT_EQ(GetHTMLCharsetName(RUSSIAN_CHARSET), "Windows-1251");
   EXPECT_EQ(GetHTMLCharsetName(ANSI_CHARSET), "");
   const std::pair<int, int> Sizes[] = {{8, 1}, {9, 2}, {12, 3}, {14, 4}, {18, 5}, {24, 6}, {25, 7}};

@@ -1,10 +1,8 @@
 #include "tests/pdf/pdf_test_support.h"
 
-#include <sys/wait.h>
 #include <unistd.h>
 #include <zlib.h>
 
-#include <array>
 #include <cstdio>
 
 #include "platform/base/date_time.h"
@@ -13,24 +11,6 @@
 namespace fs = std::filesystem;
 
 namespace quillamy::testing {
-
-TToolResult RunTool(const std::string& Command) {
-  TToolResult R;
-  FILE* P = ::popen((Command + " 2>&1").c_str(), "r");
-  if (!P) return R;
-  std::array<char, 4096> Buf;
-  size_t N;
-  while ((N = std::fread(Buf.data(), 1, Buf.size(), P)) > 0) R.Output.append(Buf.data(), N);
-  const int Status = ::pclose(P);
-  R.Status = WIFEXITED(Status) ? WEXITSTATUS(Status) : -1;
-  return R;
-}
-
-std::string Quote(const fs::path& P) {
-  std::string S = "'";
-  for (char C : P.string()) S += C == '\'' ? std::string("'\\''") : std::string(1, C);
-  return S + "'";
-}
 
 std::string RawStream(const std::string& File, int Number) {
   const std::string Head = "\r\n" + std::to_string(Number) + " 0 obj\r\n";

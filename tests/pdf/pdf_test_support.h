@@ -9,15 +9,9 @@
 
 #include "pdf/pdf_document.h"
 #include "pdf/pdf_resource.h"
+#include "tests/support/run_tool.h"
 
 namespace quillamy::testing {
-
-struct TToolResult {
-  int Status = -1;
-  std::string Output;  // standard output and standard error
-};
-TToolResult RunTool(const std::string& Command);
-std::string Quote(const std::filesystem::path& P);
 
 // The stream bytes of object Number as they stand in the file (between "stream" CR LF and
 // the CR LF before "endstream"), found through the file's own /Length.

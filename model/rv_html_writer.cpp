@@ -1,0 +1,381 @@
+// The classic HTML writer (font tags, "div" paragraphs with alignment attributes) and what
+// both writers share: hyperlink tags, anchors, the HTML of text items and the background
+// picture. Everything that comes from the document is escaped where it lands in markup.
+#include "model/rv_html_writer.h"
+
+#include <memory>
+
+#include "model/rv_background.h"
+#include "model/rv_data.h"
+#include "model/rv_font_info.h"
+#include "model/rv_html_bullet_info.h"
+#include "model/rv_para_info.h"
+#include "model/rv_str_funcs.h"
+#include "model/rv_style.h"
+#include "model/rv_unicode.h"
+#include "model/rv_write_helpers.h"
+#include "platform/base/code_pages.h"
+#include "platform/base/safe_format.h"
+#include "platform/base/streams.h"
+#include "platform/base/string_list.h"
+#include "platform/graphics/graphic.h"
+
+namespace quillamy {
+
+// ---------------------------------------------------------------------------------------------
+// Shared pieces
+
+namespace html_writer {
+
+void WriteExtra(TCustomRVData& Data, TStream& Stream, TRVHTMLSaveArea Area, bool CSSVersion, bool BlankBefore) {
+  std::string Code;
+  Data.DoSaveHTMLExtra(Area, CSSVersion, Code);
+  if (Code.empty()) return;
+  if (BlankBefore) WriteStrToStream(Stream, " ");
+  WriteStrToStream(Stream, Code);
+}
+
+void WriteParaHook(TCustomRVData& Data, TStream& Stream, int ItemNo, bool Opening, bool CSSVersion) {
+  std::string Code;
+  Data.DoSaveParaToHTML(&Data, ItemNo, Opening, CSSVersion, Code);
+  if (!Code.empty()) WriteStrToStream(Stream, Code);
+}
+
+std::string TitleText(const TRVStyle& Style, const std::string& Title, TRVSaveOptions Options) {
+  const std::string T = (Options & rvsoUTF8) ? AnsiToUTF8(Style.DefCodePage, Title) : Title;
+  return EscapeHTMLAttribute(T);
+}
+
+std::string CharsetName(const TRVStyle& Style, TRVSaveOptions Options) {
+  if (Options & rvsoUTF8) return "UTF-8";
+  return GetHTMLCharsetName(Style.TextStyles().GetItem(0)->Charset);
+}
+
+std::string ItemHintAttribute(TCustomRVData& Data, int ItemNo, TRVSaveOptions Options) {
+  std::string Hint;
+  Data.GetItem(ItemNo)->GetExtraStrProperty(rvspHint, Hint);
+  if (Hint.empty()) return std::string();
+  if (Options & rvsoUTF8) Hint = AnsiToUTF8(Data.GetDefaultCodePage(), Hint);
+  return FormatHintAttribute(1, Hint);
+}
+
+void WriteItemHTML(TCustomRVData& Data, TStream& Stream, int ItemNo, const std::string& Path,
+                   const std::string& ImagesPrefix, int& ImageSaveNo, TColor CurrentFileColor, TRVSaveOptions Options,
+                   bool CSSVersion, TRVList<TRVHTMLBulletInfo>* Bullets) {
+  std::string Out;
+  if (Data.DoSaveItemToFile(Path, &Data, ItemNo, rvsfHTML, false, Out)) {
+    WriteStrToStream(Stream, Out);
+    return;
+  }
+  Data.GetItem(ItemNo)->WriteHTML(Stream, &Data, ItemNo, Data.GetItemTextRaw(ItemNo), Path, ImagesPrefix, ImageSaveNo,
+                                  CurrentFileColor, Options, CSSVersion, Bullets);
+}
+
+TWriterContext::TWriterContext(TCustomRVData& Data, TStream& Stream, const std::string& Path,
+                               const std::string& ImagesPrefix, TRVSaveOptions Options, TColor Color, int& ImageSaveNo,
+                               TRVList<TRVHTMLBulletInfo>* Bullets)
+    : D(Data),
+      S(Stream),
+      Path(Path),
+      ImagesPrefix(ImagesPrefix),
+      Options(Options),
+      Color(Color),
+      ImageSaveNo(ImageSaveNo),
+      Bullets(Bullets),
+      Style(*Data.GetRVStyle()) {}
+
+bool IsHyperlink(const TCustomRVData& Data, int ItemNo) {
+  const TCustomRVItemInfo* Item = Data.GetItem(ItemNo);
+  const TRVStyle* Style = Data.GetRVStyle();
+  if (Item->StyleNo >= 0) return Style->TextStyles().GetItem(Data.GetItemStyle(ItemNo))->Jump;
+  return Item->TestStyledTrait(stJump, Style);
+}
+
+std::string SystemTextToOutput(const std::string& S, TRVSaveOptions Options) {
+  return (Options & rvsoUTF8) ? AnsiToUTF8(CP_ACP, S) : S;
+}
+
+}  // namespace html_writer
+
+using namespace html_writer;
+
+bool TCustomRVData::ShouldSaveTextToHTML(int32_t StyleNo) const {
+  const TRVStyle* S = GetRVStyle();
+  if (!S) return true;
+  const TRVTextOptions O = S->TextStyles().GetItem(StyleNo)->Options;
+  return !((O & rvteoRTFCode) && !(O & rvteoHTMLCode));
+}
+
+std::string TCustomRVData::GetHTMLHyperlinkTag(int ItemNo, const std::string& ExtraAttributes, bool UTF8) {
+  std::string Target;
+  std::string Extras;
+  DoWriteHyperlink(GetFirstJumpNo() + GetItem(ItemNo)->JumpIndex, this, ItemNo, rvsfHTML, Target, Extras);
+  if (Target.empty() && Extras.empty()) return std::string();
+  if (!Extras.empty()) Extras = " " + Extras;
+  const std::string Attrs = ExtraAttributes.empty() ? std::string() : " " + ExtraAttributes;
+  // The target is document content: it must not be able to leave its attribute.
+  std::string Tag = "<a" + Attrs + " href=\"" + EscapeHTMLAttribute(Target) + "\"" + Extras + ">";
+  if (UTF8) Tag = AnsiToUTF8(GetDefaultCodePage(), Tag);
+  return Tag;
+}
+
+void TCustomRVData::SaveHTMLCheckpoint(TStream& Stream, const TRVCPInfo* Checkpoint, TRVSaveOptions Options,
+                                       bool LineBefore, const std::string& Prefix, int& Counter) {
+  if (!Checkpoint) return;
+  if (LineBefore) WriteLineToStream(Stream, "");
+  if ((Options & rvsoUseCheckpointsNames) && !Checkpoint->Name.empty()) {
+    std::string Name = Checkpoint->Name;
+    if (Options & rvsoUTF8) Name = AnsiToUTF8(GetDefaultCodePage(), Name);
+    WriteLineToStream(Stream, "<a name=\"" + EscapeHTMLAttribute(Name) + "\"></a>");
+  } else {
+    WriteLineToStream(Stream, "<a name=" + Prefix + std::to_string(Counter) + "></a>");
+  }
+  ++Counter;
+}
+
+std::string TCustomRVData::GetHTMLItemText(const std::string& Path, int ItemNo, TRVSaveOptions Options,
+                                           bool CSSVersion) {
+  std::string Text;
+  if (DoSaveItemToFile(Path, this, ItemNo, rvsfHTML, false, Text)) return Text;
+  const std::string& Raw = GetItemTextRaw(ItemNo);
+  if (Raw.empty() && IsFromNewLine(ItemNo) && (ItemNo == GetItemCount() - 1 || IsFromNewLine(ItemNo + 1)))
+    return "<br" + HTMLEmptyTagEnd(Options, CSSVersion) + ">";
+  const int32_t StyleNo = GetItemStyle(ItemNo);
+  const TFontInfo& F = *GetRVStyle()->TextStyles().GetItem(StyleNo);
+  const bool CodeMode = (F.Options & rvteoHTMLCode) != 0;
+  const bool SymbolFont = CSSVersion && SameText(F.FontName, "Symbol");
+  if (GetItemOptions(ItemNo) & rvifUnicodeText) {
+    if (SymbolFont) return SymbolUnicodeToHTML(Raw);
+    return (Options & rvsoUTF8) ? RawUnicodeToUTF8HTML(Raw, CodeMode) : RawUnicodeToHTML(Raw, CodeMode);
+  }
+  if (SymbolFont) return SymbolToHTML(Raw);
+  Text = MakeHTMLText(Raw, CodeMode);
+  if (Options & rvsoUTF8) Text = AnsiToUTF8(GetStyleCodePage(StyleNo), Text);
+  return Text;
+}
+
+std::string TCustomRVData::SaveHTMLBackgroundImage(TGraphic* Graphic, TColor Color, const std::string& Path,
+                                                   const std::string& ImagesPrefix, int& ImageSaveNo,
+                                                   TRVSaveOptions Options) {
+  std::string Location;
+  bool DoDefault = true;
+  DoHTMLSaveImage(this, -1, Path, Color, Location, DoDefault);
+  if (DoDefault) {
+    Location =
+        SaveImage(rvsfHTML, ImagesPrefix, Path, ImageSaveNo, (Options & rvsoOverrideImages) != 0, Color, Graphic);
+    Location = FileNameToHTML(Location, Options, GetRVStyle()->DefCodePage);
+  }
+  return Location;
+}
+
+// ---------------------------------------------------------------------------------------------
+// File wrappers
+
+namespace {
+
+// The page's folder as the writers expect it: with a trailing "/", or empty.
+std::string FolderOf(const std::filesystem::path& FileName) {
+  std::string Folder = FileName.parent_path().string();
+  if (!Folder.empty() && Folder.back() != '/') Folder += '/';
+  return Folder;
+}
+
+}  // namespace
+
+bool TCustomRVData::SaveHTML(const std::filesystem::path& FileName, const std::string& Title,
+                             const std::string& ImagesPrefix, TRVSaveOptions Options, TColor Color, int& ImageSaveNo,
+                             int LeftMargin, int TopMargin, int RightMargin, int BottomMargin,
+                             const TRVBackground* Background) {
+  try {
+    bool Ok = false;
+    WriteFileAtomically(FileName, [&](TStream& Stream) {
+      Ok = SaveHTMLToStream(Stream, FolderOf(FileName), Title, ImagesPrefix, Options, Color, ImageSaveNo, LeftMargin,
+                            TopMargin, RightMargin, BottomMargin, Background, nullptr);
+    });
+    return Ok;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+bool TCustomRVData::SaveHTMLEx(const std::filesystem::path& FileName, const std::string& Title,
+                               const std::string& ImagesPrefix, const std::string& ExtraStyles,
+                               const std::string& ExternalCSS, const std::string& CPPrefix, TRVSaveOptions Options,
+                               TColor Color, TColor& CurrentFileColor, int& ImageSaveNo, int LeftMargin, int TopMargin,
+                               int RightMargin, int BottomMargin, const TRVBackground* Background) {
+  try {
+    bool Ok = false;
+    WriteFileAtomically(FileName, [&](TStream& Stream) {
+      Ok = SaveHTMLToStreamEx(Stream, FolderOf(FileName), Title, ImagesPrefix, ExtraStyles, ExternalCSS, CPPrefix,
+                              Options, Color, CurrentFileColor, ImageSaveNo, LeftMargin, TopMargin, RightMargin,
+                              BottomMargin, Background, nullptr);
+    });
+    return Ok;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Classic writer
+
+namespace {
+
+class TClassicWriter : private TWriterContext {
+ public:
+  using TWriterContext::TWriterContext;
+
+  void WriteHeader(const std::string& Title, int LeftMargin, int TopMargin, int RightMargin, int BottomMargin,
+                   const TRVBackground* Background);
+  void WriteBody();
+  void WriteEnd();
+
+ private:
+  std::string PageBreakAttr(int ItemNo) const;
+  void CloseParagraph(int ItemNo);
+  void OpenParagraph(int ItemNo);
+  void WriteItem(int ItemNo);
+
+  bool ParaOpen = false;
+};
+
+void TClassicWriter::WriteHeader(const std::string& Title, int LeftMargin, int TopMargin, int RightMargin,
+                                 int BottomMargin, const TRVBackground* Background) {
+  WriteLineToStream(S, "<html><head><title>" + TitleText(Style, Title, Options) + "</title>");
+  const std::string Charset = CharsetName(Style, Options);
+  if (!Charset.empty())
+    WriteLineToStream(S, Format("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=%s\">", {Charset}));
+  WriteExtra(D, S, rv_thms_Head, false);
+  WriteLineToStream(S, "</head>");
+  WriteStrToStream(S, "<body");
+  if (Color != clNone) WriteStrToStream(S, " bgcolor=" + ColorToHTML(Color, true));
+  if (Background && Background->Style != bsNoBitmap && Background->Image && !Background->Image->GetEmpty()) {
+    const std::string Location =
+        D.SaveHTMLBackgroundImage(Background->Image.get(), Color, Path, ImagesPrefix, ImageSaveNo, Options);
+    if (!Location.empty()) {
+      WriteStrToStream(S, " background=\"" + Location + "\"");
+      if (Background->Style != bsTiledAndScrolled) WriteStrToStream(S, " bgproperties=fixed");
+    }
+  }
+  WriteExtra(D, S, rv_thms_BodyAttribute, false, true);
+  WriteLineToStream(S, Format(" leftmargin=%d topmargin=%d rightmargin=%d bottommargin=%d>",
+                              {int64_t{LeftMargin}, int64_t{TopMargin}, int64_t{RightMargin}, int64_t{BottomMargin}}));
+  WriteExtra(D, S, rv_thms_Body, false);
+}
+
+void TClassicWriter::WriteEnd() {
+  WriteExtra(D, S, rv_thms_End, false);
+  WriteLineToStream(S, "</body></html>");
+}
+
+std::string TClassicWriter::PageBreakAttr(int ItemNo) const {
+  if ((Options & rvsoForceNonTextCSS) && D.GetItem(ItemNo)->GetPageBreakBefore())
+    return " style=\"page-break-before: always;\"";
+  return std::string();
+}
+
+void TClassicWriter::CloseParagraph(int ItemNo) {
+  if (!ParaOpen) return;
+  WriteLineToStream(S, "</div>");
+  WriteParaHook(D, S, ItemNo, false, false);
+  ParaOpen = false;
+}
+
+void TClassicWriter::OpenParagraph(int ItemNo) {
+  const TCustomRVItemInfo* Item = D.GetItem(ItemNo);
+  if (Item->StyleNo == rvsBreak) return;
+  WriteParaHook(D, S, ItemNo, true, false);
+  const char* Align = "";
+  switch (Style.ParaStyles().GetItem(Item->ParaNo)->Alignment) {
+    case rvaRight:
+      Align = " align=right";
+      break;
+    case rvaCenter:
+      Align = " align=center";
+      break;
+    case rvaJustify:
+      Align = " align=justify";
+      break;
+    default:
+      break;
+  }
+  WriteStrToStream(S, std::string("<div") + Align + PageBreakAttr(ItemNo) + ">");
+  ParaOpen = true;
+}
+
+void TClassicWriter::WriteItem(int ItemNo) {
+  TCustomRVItemInfo* Item = D.GetItem(ItemNo);
+  D.SaveHTMLCheckpoint(S, Item->Checkpoint.get(), Options, true, "ViruZoviCheckpoint", AnchorCounter);
+  std::string LinkTag;
+  std::string Hint;
+  if (IsHyperlink(D, ItemNo)) LinkTag = D.GetHTMLHyperlinkTag(ItemNo, "", (Options & rvsoUTF8) != 0);
+  if (!LinkTag.empty())
+    WriteStrToStream(S, LinkTag);
+  else
+    Hint = ItemHintAttribute(D, ItemNo, Options);
+  const bool IsText = Item->StyleNo >= 0;
+  if (!IsText && Item->GetAssociatedTextStyleNo() < 0) {
+    WriteItemHTML(D, S, ItemNo, Path, ImagesPrefix, ImageSaveNo, Color, Options, false, Bullets);
+    if (Item->StyleNo == rvsBreak) WriteLineToStream(S, "");
+  } else {
+    const int32_t RunStyle = IsText ? D.GetItemStyle(ItemNo) : Item->GetAssociatedTextStyleNo();
+    if (D.ShouldSaveTextToHTML(RunStyle)) {
+      if (!Hint.empty()) WriteStrToStream(S, "<span " + Hint + ">");
+      const TFontInfo& Run = *Style.TextStyles().GetItem(RunStyle);
+      const TFontInfo& Base = *Style.TextStyles().GetItem(0);
+      if (RunStyle != 0) WriteStrToStream(S, SystemTextToOutput(HTMLOpenFontTags(Run, Base, true), Options));
+      if (IsText)
+        WriteStrToStream(S, D.GetHTMLItemText(Path, ItemNo, Options, false));
+      else
+        WriteItemHTML(D, S, ItemNo, Path, ImagesPrefix, ImageSaveNo, Color, Options, false, Bullets);
+      if (RunStyle != 0) WriteStrToStream(S, SystemTextToOutput(HTMLCloseFontTags(Run, Base, true), Options));
+      if (!Hint.empty()) WriteStrToStream(S, "</span>");
+    }
+  }
+  if (!LinkTag.empty()) WriteStrToStream(S, "</a>");
+}
+
+void TClassicWriter::WriteBody() {
+  const TFontInfo& Style0 = *Style.TextStyles().GetItem(0);
+  if (!(Options & rvsoDefault0Style))
+    WriteLineToStream(S, SystemTextToOutput(HTMLOpenFontTags(Style0, Style0, false), Options));
+  const int Count = D.GetItemCount();
+  for (int I = 0; I < Count; ++I) {
+    const TCustomRVItemInfo* Item = D.GetItem(I);
+    const bool ParaStart = I == 0 || Item->StartsParagraph();
+    if (!Item->GetContinuesPara() || I == 0) {
+      if (!ParaStart)
+        WriteLineToStream(S, "<br>");
+      else
+        CloseParagraph(I);
+    }
+    if (ParaStart) OpenParagraph(I);
+    WriteItem(I);
+  }
+  CloseParagraph(Count);
+  if (!(Options & rvsoDefault0Style))
+    WriteLineToStream(S, SystemTextToOutput(HTMLCloseFontTags(Style0, Style0, false), Options));
+  D.SaveHTMLCheckpoint(S, D.PendingCheckpoint(), Options, false, "ViruZoviCheckpoint", AnchorCounter);
+}
+
+}  // namespace
+
+bool TCustomRVData::SaveHTMLToStream(TStream& Stream, const std::string& Path, const std::string& Title,
+                                     const std::string& ImagesPrefix, TRVSaveOptions Options, TColor Color,
+                                     int& ImageSaveNo, int LeftMargin, int TopMargin, int RightMargin, int BottomMargin,
+                                     const TRVBackground* Background, TRVList<TRVHTMLBulletInfo>* Bullets) {
+  if (!GetRVStyle()) return false;
+  try {
+    TRVList<TRVHTMLBulletInfo> OwnBullets;
+    TClassicWriter W(*this, Stream, Path, ImagesPrefix, Options, Color, ImageSaveNo, Bullets ? Bullets : &OwnBullets);
+    if (!(Options & (rvsoMiddleOnly | rvsoLastOnly)))
+      W.WriteHeader(Title, LeftMargin, TopMargin, RightMargin, BottomMargin, Background);
+    if (!(Options & (rvsoFirstOnly | rvsoLastOnly))) W.WriteBody();
+    if (!(Options & (rvsoFirstOnly | rvsoMiddleOnly))) W.WriteEnd();
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+}  // namespace quillamy

@@ -1,0 +1,58 @@
+// Pieces the classic and the CSS HTML writers share: extra code of the application's hooks,
+// the title and charset of the header, hints, and items that write their own HTML.
+#pragma once
+
+#include <string>
+
+#include "model/rv_lists.h"
+#include "model/rv_types.h"
+#include "platform/base/colors.h"
+
+namespace quillamy {
+
+class TCustomRVData;
+class TRVHTMLBulletInfo;
+class TRVStyle;
+class TStream;
+
+namespace html_writer {
+
+// The extra code the application adds to Area, written without a line end (after a blank
+// when BlankBefore and the code is not empty).
+void WriteExtra(TCustomRVData& Data, TStream& Stream, TRVHTMLSaveArea Area, bool CSSVersion, bool BlankBefore = false);
+// The application's code before (Opening) or after a paragraph.
+void WriteParaHook(TCustomRVData& Data, TStream& Stream, int ItemNo, bool Opening, bool CSSVersion);
+// The title as element content: in UTF-8 on request, escaped.
+std::string TitleText(const TRVStyle& Style, const std::string& Title, TRVSaveOptions Options);
+// "UTF-8", the charset of text style 0, or empty.
+std::string CharsetName(const TRVStyle& Style, TRVSaveOptions Options);
+// title="..." of the item's hint, or empty.
+std::string ItemHintAttribute(TCustomRVData& Data, int ItemNo, TRVSaveOptions Options);
+// An item that writes its own HTML: the application's output, else the item's hook.
+void WriteItemHTML(TCustomRVData& Data, TStream& Stream, int ItemNo, const std::string& Path,
+                   const std::string& ImagesPrefix, int& ImageSaveNo, TColor CurrentFileColor, TRVSaveOptions Options,
+                   bool CSSVersion, TRVList<TRVHTMLBulletInfo>* Bullets);
+// What one export works with: the document, the output, where pictures go, the options and
+// the page colour.
+struct TWriterContext {
+  TWriterContext(TCustomRVData& Data, TStream& Stream, const std::string& Path, const std::string& ImagesPrefix,
+                 TRVSaveOptions Options, TColor Color, int& ImageSaveNo, TRVList<TRVHTMLBulletInfo>* Bullets);
+  TCustomRVData& D;
+  TStream& S;
+  const std::string& Path;
+  const std::string& ImagesPrefix;
+  TRVSaveOptions Options;
+  TColor Color;
+  int& ImageSaveNo;
+  TRVList<TRVHTMLBulletInfo>* Bullets;
+  const TRVStyle& Style;
+  int AnchorCounter = 0;
+};
+
+// Whether the item is a hyperlink: text by its style's Jump, other items by their trait.
+bool IsHyperlink(const TCustomRVData& Data, int ItemNo);
+// Text in the system code page, made UTF-8 on request.
+std::string SystemTextToOutput(const std::string& S, TRVSaveOptions Options);
+
+}  // namespace html_writer
+}  // namespace quillamy
