@@ -9,6 +9,8 @@
 #include "model/rv_data.h"
 #include "model/rv_font_info.h"
 #include "model/rv_html_bullet_info.h"
+#include "model/rv_list_info.h"
+#include "model/rv_marker_item.h"
 #include "model/rv_para_info.h"
 #include "model/rv_str_funcs.h"
 #include "model/rv_style.h"
@@ -46,9 +48,17 @@ std::string TitleText(const TRVStyle& Style, const std::string& Title, TRVSaveOp
   return EscapeHTMLAttribute(T);
 }
 
-std::string CharsetName(const TRVStyle& Style, TRVSaveOptions Options) {
+std::string CharsetName(const TRVStyle& Style, TRVSaveOptions Options, bool CSSVersion) {
   if (Options & rvsoUTF8) return "UTF-8";
-  return GetHTMLCharsetName(Style.TextStyles().GetItem(0)->Charset);
+  const uint8_t Charset = Style.TextStyles().GetItem(0)->Charset;
+  std::string Name = GetHTMLCharsetName(Charset);
+  // XML without an encoding is read as UTF-8: 8-bit XHTML must name its code page.
+  if (Name.empty() && CSSVersion && (Options & rvsoXHTML)) {
+    unsigned CodePage = CharsetToCodePage(Charset);
+    if (CodePage == CP_ACP) CodePage = GetACP();
+    if (CodePage == 874 || (CodePage >= 1250 && CodePage <= 1258)) Name = "windows-" + std::to_string(CodePage);
+  }
+  return Name;
 }
 
 std::string ItemHintAttribute(TCustomRVData& Data, int ItemNo, TRVSaveOptions Options) {
@@ -83,6 +93,37 @@ TWriterContext::TWriterContext(TCustomRVData& Data, TStream& Stream, const std::
       ImageSaveNo(ImageSaveNo),
       Bullets(Bullets),
       Style(*Data.GetRVStyle()) {}
+
+const TRVMarkerItemInfo* TWriterContext::ListMarker(int ItemNo) const {
+  if (Options & rvsoMarkersAsText) return nullptr;
+  auto* M = dynamic_cast<const TRVMarkerItemInfo*>(D.GetItem(ItemNo));
+  return M && M->GetLevelInfo(&Style) ? M : nullptr;
+}
+
+bool TWriterContext::CloseListItem(int ItemNo, bool CSSVersion) {
+  if (!ListItemOpen) return false;
+  WriteLineToStream(S, "</li>");
+  WriteParaHook(D, S, ItemNo, false, CSSVersion);
+  ListItemOpen = false;
+  return true;
+}
+
+void TWriterContext::CloseLists(bool CSSVersion) {
+  if (!OpenMarker) return;
+  OpenMarker->WriteListTagsBetweenLevels(S, OpenMarker->Level, -1, &Style, CSSVersion);
+  OpenMarker = nullptr;
+}
+
+std::string WithStyle(const std::string& Attr, const std::string& CSS) {
+  if (CSS.empty()) return Attr;
+  const std::string Key = "style=\"";
+  const size_t P = Attr.find(Key);
+  if (P == std::string::npos) return Attr.empty() ? Key + CSS + "\"" : Attr + " " + Key + CSS + "\"";
+  const size_t End = Attr.find('"', P + Key.size());
+  if (End == std::string::npos) return Attr;
+  const bool Empty = End == P + Key.size();
+  return Attr.substr(0, End) + (Empty ? "" : " ") + CSS + Attr.substr(End);
+}
 
 bool IsHyperlink(const TCustomRVData& Data, int ItemNo) {
   const TCustomRVItemInfo* Item = Data.GetItem(ItemNo);
@@ -242,7 +283,7 @@ class TClassicWriter : private TWriterContext {
 void TClassicWriter::WriteHeader(const std::string& Title, int LeftMargin, int TopMargin, int RightMargin,
                                  int BottomMargin, const TRVBackground* Background) {
   WriteLineToStream(S, "<html><head><title>" + TitleText(Style, Title, Options) + "</title>");
-  const std::string Charset = CharsetName(Style, Options);
+  const std::string Charset = CharsetName(Style, Options, false);
   if (!Charset.empty())
     WriteLineToStream(S, Format("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=%s\">", {Charset}));
   WriteExtra(D, S, rv_thms_Head, false);
@@ -275,7 +316,7 @@ std::string TClassicWriter::PageBreakAttr(int ItemNo) const {
 }
 
 void TClassicWriter::CloseParagraph(int ItemNo) {
-  if (!ParaOpen) return;
+  if (CloseListItem(ItemNo, false) || !ParaOpen) return;
   WriteLineToStream(S, "</div>");
   WriteParaHook(D, S, ItemNo, false, false);
   ParaOpen = false;
@@ -283,7 +324,19 @@ void TClassicWriter::CloseParagraph(int ItemNo) {
 
 void TClassicWriter::OpenParagraph(int ItemNo) {
   const TCustomRVItemInfo* Item = D.GetItem(ItemNo);
+  if (const TRVMarkerItemInfo* M = ListMarker(ItemNo)) {
+    M->WriteListTagsFromPrevious(S, OpenMarker, &Style, false);
+    WriteParaHook(D, S, ItemNo, true, false);
+    OpenMarker = M;
+    if (M->GetLevelInfo(&Style)->HasNumbering())
+      WriteStrToStream(S, Format("<li value=%d%s>", {int64_t{M->Counter}, PageBreakAttr(ItemNo)}));
+    else
+      WriteStrToStream(S, "<li" + PageBreakAttr(ItemNo) + ">");
+    ListItemOpen = true;
+    return;
+  }
   if (Item->StyleNo == rvsBreak) return;
+  if (Item->StyleNo != rvsListMarker) CloseLists(false);
   WriteParaHook(D, S, ItemNo, true, false);
   const char* Align = "";
   switch (Style.ParaStyles().GetItem(Item->ParaNo)->Alignment) {
@@ -353,6 +406,7 @@ void TClassicWriter::WriteBody() {
     WriteItem(I);
   }
   CloseParagraph(Count);
+  CloseLists(false);
   if (!(Options & rvsoDefault0Style))
     WriteLineToStream(S, SystemTextToOutput(HTMLCloseFontTags(Style0, Style0, false), Options));
   D.SaveHTMLCheckpoint(S, D.PendingCheckpoint(), Options, false, "ViruZoviCheckpoint", AnchorCounter);

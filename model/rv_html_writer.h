@@ -12,6 +12,7 @@ namespace quillamy {
 
 class TCustomRVData;
 class TRVHTMLBulletInfo;
+class TRVMarkerItemInfo;
 class TRVStyle;
 class TStream;
 
@@ -24,8 +25,8 @@ void WriteExtra(TCustomRVData& Data, TStream& Stream, TRVHTMLSaveArea Area, bool
 void WriteParaHook(TCustomRVData& Data, TStream& Stream, int ItemNo, bool Opening, bool CSSVersion);
 // The title as element content: in UTF-8 on request, escaped.
 std::string TitleText(const TRVStyle& Style, const std::string& Title, TRVSaveOptions Options);
-// "UTF-8", the charset of text style 0, or empty.
-std::string CharsetName(const TRVStyle& Style, TRVSaveOptions Options);
+// "UTF-8", the charset of text style 0, or empty (XHTML always names an encoding it can).
+std::string CharsetName(const TRVStyle& Style, TRVSaveOptions Options, bool CSSVersion);
 // title="..." of the item's hint, or empty.
 std::string ItemHintAttribute(TCustomRVData& Data, int ItemNo, TRVSaveOptions Options);
 // An item that writes its own HTML: the application's output, else the item's hook.
@@ -47,7 +48,21 @@ struct TWriterContext {
   TRVList<TRVHTMLBulletInfo>* Bullets;
   const TRVStyle& Style;
   int AnchorCounter = 0;
+  // The marker whose HTML lists are open, and whether its list item is.
+  const TRVMarkerItemInfo* OpenMarker = nullptr;
+  bool ListItemOpen = false;
+
+  // A marker that starts an HTML list item: it has a level and is not written as text.
+  const TRVMarkerItemInfo* ListMarker(int ItemNo) const;
+  // "</li>" and the application's closing code; false when no list item was open.
+  bool CloseListItem(int ItemNo, bool CSSVersion);
+  // Closes every list the open marker opened.
+  void CloseLists(bool CSSVersion);
 };
+
+// Attr (attributes, possibly with a style attribute) with CSS added to its style attribute,
+// so that an element never gets two.
+std::string WithStyle(const std::string& Attr, const std::string& CSS);
 
 // Whether the item is a hyperlink: text by its style's Jump, other items by their trait.
 bool IsHyperlink(const TCustomRVData& Data, int ItemNo);

@@ -7,6 +7,8 @@
 #include "model/rv_font_info.h"
 #include "model/rv_html_bullet_info.h"
 #include "model/rv_html_writer.h"
+#include "model/rv_list_info.h"
+#include "model/rv_marker_item.h"
 #include "model/rv_para_info.h"
 #include "model/rv_str_funcs.h"
 #include "model/rv_style.h"
@@ -93,7 +95,7 @@ std::string Trimmed(const std::string& S) {
 void TCSSWriter::WriteHeader(const std::string& Title, const std::string& ExtraStyles, const std::string& ExternalCSS,
                              int LeftMargin, int TopMargin, int RightMargin, int BottomMargin,
                              const TRVBackground* Background) {
-  const std::string Charset = CharsetName(Style, Options);
+  const std::string Charset = CharsetName(Style, Options, true);
   const bool UTF8 = (Options & rvsoUTF8) != 0;
   if (XHTML) {
     WriteStrToStream(S, "<?xml version=\"1.0\"");
@@ -191,7 +193,7 @@ int32_t TCSSWriter::RunStyleOf(int ItemNo) const {
 }
 
 void TCSSWriter::CloseParagraph(int ItemNo) {
-  if (OpenPara.empty()) return;
+  if (CloseListItem(ItemNo, true) || OpenPara.empty()) return;
   WriteLineToStream(S, "</" + OpenPara + ">");
   WriteParaHook(D, S, ItemNo, false, true);
   OpenPara.clear();
@@ -202,7 +204,42 @@ void TCSSWriter::OpenParagraph(int ItemNo) {
   CloseParagraph(ItemNo);
   const TColor ParaColor = Style.ParaStyles().GetItem(Item->ParaNo)->Background().Color;
   CurrentFileColor = ParaColor == clNone ? Color : ParaColor;
+  auto* Marker = dynamic_cast<TRVMarkerItemInfo*>(D.GetItem(ItemNo));
+  const TRVListLevel* Level = Marker ? Marker->GetLevelInfo(&Style) : nullptr;
+  if (Level && (Options & rvsoMarkersAsText)) {
+    WriteParaHook(D, S, ItemNo, true, true);
+    std::string Attr;
+    if ((Item->ParaNo == 0 && !(Options & rvsoNoDefCSSStyle)) || Inline)
+      Attr = "style=\"" + Trimmed(InlineCSS(*Style.ParaStyles().GetItem(Item->ParaNo), false)) + " " +
+             Level->GetIndentCSS() + "\"";
+    else
+      Attr = WithStyle(ParaAttribute(ItemNo), Level->GetIndentCSS());
+    WriteStrToStream(S, "<p " + Attr + ">");
+    OpenPara = "p";
+    return;
+  }
+  if (Level) {
+    Marker->WriteListTagsFromPrevious(S, OpenMarker, &Style, true);
+    WriteParaHook(D, S, ItemNo, true, true);
+    OpenMarker = Marker;
+    std::string Tag = "<li";
+    if (Level->HasNumbering()) Tag += " value=" + HTMLIntAttrValue(Marker->Counter, Options, true);
+    std::string Attr = ParaAttribute(ItemNo);
+    const std::string LIStyle =
+        Marker->GetLIStyleAttribute(&D, ItemNo, Path, ImagesPrefix, ImageSaveNo, CurrentFileColor, Options, Bullets);
+    // The marker's attribute is ' style="..."': merged into a style attribute already there.
+    const std::string Key = " style=\"";
+    if (LIStyle.size() > Key.size() + 1 && LIStyle.compare(0, Key.size(), Key) == 0 && LIStyle.back() == '"')
+      Attr = WithStyle(Attr, LIStyle.substr(Key.size(), LIStyle.size() - Key.size() - 1));
+    else
+      Attr += LIStyle;
+    if (!Attr.empty()) Tag += " " + Attr;
+    WriteStrToStream(S, Tag + ">");
+    ListItemOpen = true;
+    return;
+  }
   if (Item->StyleNo == rvsBreak) return;
+  CloseLists(true);
   WriteParaHook(D, S, ItemNo, true, true);
   const std::string Attr = ParaAttribute(ItemNo);
   OpenPara = Item->TestTrait(itReserved12) ? "div" : "p";
@@ -264,7 +301,7 @@ void TCSSWriter::WriteBody(const std::string& CPPrefix) {
     const TCustomRVItemInfo* Item = D.GetItem(I);
     const bool ParaStart = I == 0 || Item->StartsParagraph();
     if (I == 0 || !Item->GetContinuesPara()) {
-      const bool NothingOpen = OpenPara.empty();
+      const bool NothingOpen = OpenPara.empty() && !ListItemOpen;
       if (NothingOpen || !ParaStart) WriteLineToStream(S, "");
       if (!ParaStart) WriteStrToStream(S, "<br" + HTMLEmptyTagEnd(Options, true) + ">");
     }
@@ -272,6 +309,7 @@ void TCSSWriter::WriteBody(const std::string& CPPrefix) {
     WriteItem(I, CPPrefix);
   }
   CloseParagraph(Count);
+  CloseLists(true);
   D.SaveHTMLCheckpoint(S, D.PendingCheckpoint(), Options, false, CPPrefix, AnchorCounter);
 }
 

@@ -14,6 +14,8 @@
 #include "model/rv_data.h"
 #include "model/rv_font_info.h"
 #include "model/rv_html_bullet_info.h"
+#include "model/rv_list_info.h"
+#include "model/rv_marker_item.h"
 #include "model/rv_para_info.h"
 #include "model/rv_style.h"
 #include "platform/base/code_pages.h"
@@ -92,13 +94,17 @@ class HtmlWriter : public ::testing::Test {
     EXPECT_EQ(R.Status, 0) << R.Output << Text;
     EXPECT_EQ(R.Output, "") << Text;
   }
-  // xmllint's HTML parser: no errors, and the answer of an XPath expression.
-  std::string HTMLXPath(const std::string& Text, const std::string& Expr) {
+  // xmllint's HTML parser: no errors (Strict) or no failure, and the answer of an XPath
+  // expression.
+  std::string HTMLXPath(const std::string& Text, const std::string& Expr, bool Strict = true) {
     const fs::path F = Write("page.html", Text);
     const TToolResult R = RunTool("xmllint --html --noout '" + F.string() + "'");
     EXPECT_EQ(R.Status, 0) << R.Output << Text;
-    EXPECT_EQ(R.Output, "") << Text;
-    return Trim(RunTool("xmllint --html --xpath '" + Expr + "' '" + F.string() + "'").Output);
+    if (Strict) {
+      EXPECT_EQ(R.Output, "") << Text;
+    }
+    const std::string Out = Trim(RunTool("xmllint --html --xpath '" + Expr + "' '" + F.string() + "'").Output);
+    return Out.substr(Out.find_last_of('\n') + 1);
   }
   std::string XMLXPath(const std::string& Text, const std::string& Expr) {
     const fs::path F = Write("page.xhtml", Text);
@@ -208,11 +214,16 @@ TEST_F(HtmlWriter, CharsetsAndEncodings) {
   EXPECT_NE(U.find("\xd0\x9f\xd1\x80\xd0\xb8"), std::string::npos);
   EXPECT_NE(U.find("\xd0\xbb&nbsp;"), std::string::npos);
   ExpectWellFormedXML(U);
-  // ANSI text style 0 without UTF-8: no charset at all.
+  // ANSI text style 0 without UTF-8: no charset at all, except that XML must name its
+  // encoding (it would be read as UTF-8).
   Style.TextStyles().Items(0)->Charset = ANSI_CHARSET;
+  EXPECT_EQ(CSS(0).find("charset="), std::string::npos);
+  EXPECT_EQ(Classic(0).find("charset="), std::string::npos);
+  Data.AddText("caf\xe9", 0, 0);
   const std::string A = CSS(rvsoXHTML);
-  EXPECT_EQ(A.substr(0, A.find('\r')), "<?xml version=\"1.0\"?>");
-  EXPECT_EQ(A.find("charset="), std::string::npos);
+  EXPECT_EQ(A.substr(0, A.find('\r')), "<?xml version=\"1.0\" encoding=\"windows-1252\"?>");
+  ExpectWellFormedXML(A);
+  EXPECT_EQ(XMLXPath(A, "string(//*[local-name()=\"p\"][last()])"), "caf\xc3\xa9");
 }
 
 TEST_F(HtmlWriter, ImageFilesAreNumberedBesideThePage) {
@@ -338,6 +349,54 @@ TEST_F(HtmlWriter, BreaksAndHooks) {
   const std::string X = CSS(rvsoMiddleOnly | rvsoXHTML);
   EXPECT_NE(X.find("<hr noshade=\"noshade\" size=\"1\"  />"), std::string::npos) << X;
   ExpectWellFormedXML(CSS(rvsoXHTML));
+}
+
+// A numbered list of three items, the third with a nested bulleted item, then a plain paragraph.
+void AddListDocument(TRVStyle& Style, TCustomRVData& D) {
+  TRVListInfo& L = *Style.ListStyles().Add();
+  TRVListLevel& Top = *L.Levels().Add();
+  Top.ListType = rvlstDecimal;
+  Top.FormatString = "%0:s.";
+  TRVListLevel& Sub = *L.Levels().Add();
+  Sub.ListType = rvlstBullet;
+  Sub.FormatString = "\xB7";
+  for (int Level : {0, 0, 0, 1}) {
+    D.SetListMarker(D.GetItemCount(), 0, Level, 1, 0, false);
+    D.AddText("item", 0, -1);
+  }
+  D.AddText("after", 0, 0);
+}
+
+TEST_F(HtmlWriter, NumberedListsCountInValueAttributes) {
+  AddListDocument(Style, Data);
+  const std::string C = Classic(rvsoMiddleOnly | rvsoDefault0Style);
+  EXPECT_EQ(C,
+            "<ol>\r\n<li value=1>item</li>\r\n<li value=2>item</li>\r\n<li value=3>item</li>\r\n"
+            "<ul>\r\n<li>item</li>\r\n</ul></ol>\r\n<div>after</div>\r\n");
+  // A nested list stands between the items of its parent list, as older pages had it: the
+  // parser reads it (and says so), finding the three items.
+  EXPECT_EQ(HTMLXPath(Classic(0), "count(//ol/li)", false), "3");
+  const std::string X = CSS(rvsoXHTML);
+  EXPECT_NE(X.find("<li value=\"1\">item</li>\r\n<li value=\"2\">item</li>\r\n<li value=\"3\">item</li>"),
+            std::string::npos)
+      << X;
+  ExpectWellFormedXML(X);
+  EXPECT_EQ(XMLXPath(X, "count(//*[local-name()=\"li\"])"), "4");
+  // Markers as text: paragraphs with the level's indents, no lists.
+  const std::string T = CSS(rvsoMiddleOnly | rvsoMarkersAsText | rvsoXHTML);
+  EXPECT_EQ(T.find("<ol"), std::string::npos) << T;
+  EXPECT_NE(T.find("<p style=\""), std::string::npos) << T;
+  ExpectWellFormedXML(CSS(rvsoMarkersAsText | rvsoXHTML));
+}
+
+TEST_F(HtmlWriter, ListItemsGetOneStyleAttribute) {
+  AddListDocument(Style, Data);
+  Style.ParaStyles().Items(0)->LeftIndent = 20;
+  Data.SetPageBreakBefore(0, true);
+  const std::string X = CSS(rvsoXHTML | rvsoNoDefCSSStyle);
+  EXPECT_NE(X.find("<li value=\"1\" class=\"rvps0\" style=\"page-break-before: always; {"), std::string::npos) << X;
+  ExpectWellFormedXML(X);
+  ExpectWellFormedXML(CSS(rvsoXHTML | rvsoInlineCSS));
 }
 
 TEST_F(HtmlWriter, NoStyleSheetWritesNothing) {
