@@ -26,6 +26,36 @@ for bad in noise cut count missing; do
   [ "$status" -lt 128 ] || fail "$bad: killed by a signal ($status)"
   [ "$(wc -l < "$dir/err.txt")" -eq 1 ] || fail "$bad: stderr is not one line: $(cat "$dir/err.txt")"
 done
+# HTML and text: text comes in and goes out unchanged; pages parse in xmllint; a hostile
+# hyperlink target (the item's string tag) stays inside its attribute.
+printf 'one\r\ntwo & <three>\r\n' > "$dir/in.txt"
+"$tool" import-text "$dir/in.txt" "$dir/in.rvf" || fail "import-text"
+"$tool" export "$dir/in.rvf" "$dir/out.txt" || fail "text export"
+cmp -s "$dir/in.txt" "$dir/out.txt" || fail "text changed: $(cat "$dir/out.txt")"
+"$tool" export "$dir/in.rvf" "$dir/outw.txt" --unicode || fail "unicode text export"
+[ "$(head -c 2 "$dir/outw.txt" | od -An -tx1 | tr -d ' ')" = "fffe" ] || fail "no byte-order mark"
+"$tool" import-text "$dir/outw.txt" "$dir/w.rvf" || fail "import-text of UTF-16"
+"$tool" export "$dir/w.rvf" "$dir/back.txt" || fail "text export of the UTF-16 import"
+cmp -s "$dir/in.txt" "$dir/back.txt" || fail "UTF-16 text changed: $(cat "$dir/back.txt")"
+hex=$(printf '"><script>alert(1)</script>' | od -An -tx1 | tr -d ' \n' | tr a-f A-F)
+printf -- "-8 1 3\r\n4 1 0 0 0 #$hex \r\nclick\r\n0 1 0 0 0 0 \r\na & b\r\n" > "$dir/link.rvf"
+for opts in "" "--css" "--xhtml" "--xhtml --utf8" "--css --utf8"; do
+  # shellcheck disable=SC2086
+  "$tool" export "$dir/link.rvf" "$dir/page.html" $opts || fail "html export $opts"
+  grep -q '<script' "$dir/page.html" && fail "markup injected ($opts): $(cat "$dir/page.html")"
+  case "$opts" in
+    *xhtml*) xmllint --noout --nonet --loaddtd "$dir/page.html" > "$dir/lint.txt" 2>&1 ;;
+    *) xmllint --html --noout "$dir/page.html" > "$dir/lint.txt" 2>&1 ;;
+  esac
+  [ $? -eq 0 ] && [ ! -s "$dir/lint.txt" ] || fail "xmllint ($opts): $(cat "$dir/lint.txt")"
+  href=$(xmllint --html --xpath 'string(//a/@href)' "$dir/page.html" 2>/dev/null)
+  [ "$href" = '"><script>alert(1)</script>' ] || fail "target changed ($opts): $href"
+done
+"$tool" export "$dir/link.rvf" "$dir/page.html" --bogus 2> "$dir/err.txt" && fail "unknown option accepted"
+[ "$(wc -l < "$dir/err.txt")" -eq 1 ] || fail "bad option: stderr is not one line"
+"$tool" import-text "$dir/none.txt" "$dir/none.rvf" 2> "$dir/err.txt" && fail "missing text file accepted"
+[ "$(wc -l < "$dir/err.txt")" -eq 1 ] || fail "missing text file: stderr is not one line"
+
 "$tool" frobnicate 2> "$dir/err.txt" && fail "unknown command accepted"
 [ "$(wc -l < "$dir/err.txt")" -eq 1 ] || fail "usage is not one line"
 echo "rvf-tool: ok"

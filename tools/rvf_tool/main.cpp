@@ -1,9 +1,12 @@
 // rvf-tool: looks inside RVF files and rewrites them.
 //   rvf-tool dump FILE                      items, styles, layout and warnings
 //   rvf-tool roundtrip IN OUT [--binary|--hex]
+//   rvf-tool export IN.rvf OUT.html|OUT.txt [options], import-text IN.txt OUT.rvf
+//                                           (see html_text_commands.h)
 #include <cstdio>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "model/rv_background.h"
 #include "model/rv_data.h"
@@ -13,6 +16,7 @@
 #include "model/rvf_options.h"
 #include "platform/base/string_list.h"
 #include "platform/graphics/graphic.h"
+#include "tools/rvf_tool/html_text_commands.h"
 
 namespace quillamy {
 namespace {
@@ -32,6 +36,12 @@ class TToolData : public TCustomRVData {
   void SetFlags(uint16_t) override {}
   void DoURLNeeded(int, std::string&) override {}
   void DoControlAction(TRVControlAction, int, TControl*&) override {}
+  // A hyperlink's target is its item's string tag, as the editor stores it.
+  void DoWriteHyperlink(int, TCustomRVData* RVData, int ItemNo, TRVSaveFormat, std::string& Target,
+                        std::string&) override {
+    const TRVTag& Tag = RVData->GetItemTag(ItemNo);
+    if (Tag.IsString()) Target = Tag.AsString();
+  }
 
   TRVFOptions Options = 0;
   TRVFWarnings Warnings = 0;
@@ -76,7 +86,10 @@ void Dump(TToolData& D, const TRVLayoutInfo& Layout, const TRVBackground& Back, 
 }
 
 int Main(int Argc, char** Argv) {
-  const std::string Usage = "usage: rvf-tool dump FILE | rvf-tool roundtrip IN OUT [--binary|--hex]";
+  const std::string Usage =
+      "usage: rvf-tool dump FILE | rvf-tool roundtrip IN OUT [--binary|--hex]"
+      " | rvf-tool export IN.rvf OUT.html|OUT.txt [--css] [--xhtml] [--utf8] [--unicode]"
+      " | rvf-tool import-text IN.txt OUT.rvf";
   if (Argc < 3) return Fail(Usage);
   const std::string Command = Argv[1];
   TRVStyle Style;
@@ -104,6 +117,19 @@ int Main(int Argc, char** Argv) {
     if (!D.SaveRVF(Argv[3], false, Color, &Back, Layout.WasRead ? &Layout : nullptr))
       return Fail(std::string("cannot write ") + Argv[3]);
     return 0;
+  }
+  // HTML and plain text (html_text_commands.cpp).
+  if (Command == "export" && Argc >= 4 && rvf_tool::IsHTMLOrTextFile(Argv[3])) {
+    if (!D.LoadRVF(Argv[2], Color, &Back, &Layout)) return Fail(std::string("cannot read ") + Argv[2]);
+    const std::string Error =
+        rvf_tool::ExportHTMLOrText(D, Color, Back, Layout, Argv[3], std::vector<std::string>(Argv + 4, Argv + Argc));
+    return Error.empty() ? 0 : Fail(Error);
+  }
+  if (Command == "import-text" && Argc == 4) {
+    const std::string Error = rvf_tool::ImportText(D, Argv[2]);
+    if (!Error.empty()) return Fail(Error);
+    D.Options = SaveAll;
+    return D.SaveRVF(Argv[3], false, clNone, nullptr, nullptr) ? 0 : Fail(std::string("cannot write ") + Argv[3]);
   }
   return Fail(Usage);
 }
