@@ -49,8 +49,27 @@ class THTMLData : public TTestRVData {
     if (It != Targets.end()) Target = It->second;
     if (Id == ExtrasId) Extras = "target=\"_blank\"";
   }
+  void DoSaveHTMLExtra(TRVHTMLSaveArea Area, bool CSSVersion, std::string& HTMLCode) override {
+    if (Hooks) HTMLCode = "[" + std::to_string(Area) + (CSSVersion ? "c" : "h") + "]";
+  }
+  void DoSaveParaToHTML(TCustomRVData*, int ItemNo, bool ParaStart, bool, std::string& HTMLCode) override {
+    if (Hooks) HTMLCode = (ParaStart ? "{" : "}") + std::to_string(ItemNo);
+  }
+  bool DoSaveItemToFile(const std::string&, TCustomRVData*, int ItemNo, TRVSaveFormat Format, bool,
+                        std::string& OutStr) override {
+    if (!Hooks || Format != rvsfHTML || ItemNo != 1) return false;
+    OutStr = "<own>";
+    return true;
+  }
+  void DoHTMLSaveImage(TCustomRVData*, int ItemNo, const std::string&, TColor, std::string& Location,
+                       bool& DoDefault) override {
+    if (!Hooks) return;
+    Location = "given" + std::to_string(ItemNo) + ".png";
+    DoDefault = false;
+  }
   std::map<int, std::string> Targets;
   int ExtrasId = -100;
+  bool Hooks = false;
 };
 
 class HtmlWriter : public ::testing::Test {
@@ -397,6 +416,39 @@ TEST_F(HtmlWriter, ListItemsGetOneStyleAttribute) {
   EXPECT_NE(X.find("<li value=\"1\" class=\"rvps0\" style=\"page-break-before: always; {"), std::string::npos) << X;
   ExpectWellFormedXML(X);
   ExpectWellFormedXML(CSS(rvsoXHTML | rvsoInlineCSS));
+}
+
+// The application's code lands in the head, the body tag, after it, at the end, around
+// paragraphs; it may write an item itself and place the background picture.
+TEST_F(HtmlWriter, ApplicationHooks) {
+  Data.Hooks = true;
+  Data.AddText("a", 0, 0);
+  Data.AddText("b", 0, 0);
+  TRVBackground Back(false);
+  Back.Image = std::make_unique<TBitmap>(2, 2);
+  Back.Style = bsCentered;
+  const std::string C = Classic(rvsoDefault0Style, "T", clNone, &Back);
+  EXPECT_EQ(
+      C,
+      "<html><head><title>T</title>\r\n[0h]</head>\r\n<body background=\"given-1.png\" bgproperties=fixed [1h]"
+      " leftmargin=5 topmargin=6 rightmargin=7 bottommargin=8>\r\n[2h]{0<div>a</div>\r\n}1{1<div><own></div>\r\n}2"
+      "[3h]</body></html>\r\n");
+  const std::string X = CSS(rvsoXHTML, "T", "", "", &Back);
+  EXPECT_NE(X.find("  background-image: url(\"given-1.png\");\r\n  background-repeat: no-repeat;\r\n"
+                   "  background-attachment: fixed;\r\n  background-position: center center;\r\n}"),
+            std::string::npos)
+      << X;
+  EXPECT_NE(X.find("[0c]</head>\r\n<body [1c]>\r\n[2c]\r\n{0<p>a</p>\r\n}1{1<p><own></p>\r\n}2\r\n[3c]</body></html>"),
+            std::string::npos)
+      << X;
+  EXPECT_EQ(ImageSaveNo, 0);
+}
+
+TEST_F(HtmlWriter, SymbolFontBecomesEntitiesInTheCSSWriter) {
+  Style.TextStyles().Items(3)->FontName = "Symbol";
+  Data.AddText("ab", 3, 0);
+  EXPECT_NE(CSS(rvsoMiddleOnly).find("&alpha;&beta;"), std::string::npos);
+  EXPECT_NE(Classic(rvsoMiddleOnly).find(">ab<"), std::string::npos);
 }
 
 TEST_F(HtmlWriter, NoStyleSheetWritesNothing) {
