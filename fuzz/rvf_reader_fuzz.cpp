@@ -22,6 +22,8 @@ class TFuzzData : public TCustomRVData {
   TRVOptions GetOptions() const override { return Options_; }
   TRVStyle* GetRVStyle() const override { return Style_; }
   TRVFOptions GetRVFOptions() const override { return RVFOptions; }
+  TRVFReaderStyleMode GetRVFTextStylesReadMode() const override { return TextMode; }
+  TRVFReaderStyleMode GetRVFParaStylesReadMode() const override { return ParaMode; }
   void SetRVFOptions(TRVFOptions Value) override { RVFOptions = Value; }
   TStringList* GetDocProperties() override { return &Props; }
   uint16_t GetFlags() const override { return 0x0100; }
@@ -29,6 +31,7 @@ class TFuzzData : public TCustomRVData {
   void DoURLNeeded(int, std::string&) override {}
   void DoControlAction(TRVControlAction, int, TControl*&) override {}
   TRVFOptions RVFOptions = 0;
+  TRVFReaderStyleMode TextMode = rvf_sInsertMerge, ParaMode = rvf_sInsertMerge;
   TStringList Props;
 
  private:
@@ -36,20 +39,32 @@ class TFuzzData : public TCustomRVData {
   TRVOptions Options_;
 };
 
+TRVFReaderStyleMode ModeOf(uint8_t Bits) {
+  return Bits == 1 ? rvf_sInsertMap : Bits == 2 ? rvf_sIgnore : rvf_sInsertMerge;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   if (Size < 1) return 0;
-  // The first byte picks the tag mode and the options.
+  // The first byte picks the tag mode, the options, load or insert, and the style modes.
   TRVStyle Style;
   TFuzzData D(&Style, (Data[0] & 1) ? rvoTagsArePChars : 0);
-  D.RVFOptions = rvfoLoadBack | rvfoLoadLayout | rvfoLoadDocProperties |
-                 ((Data[0] & 2) ? rvfoConvUnknownStylesToZero : 0) | ((Data[0] & 4) ? rvfoSaveBinary : 0);
+  D.RVFOptions = rvfoLoadBack | rvfoLoadLayout | rvfoLoadDocProperties | rvfoSaveTextStyles | rvfoSaveParaStyles |
+                 ((Data[0] & 2) ? rvfoConvUnknownStylesToZero : 0) | ((Data[0] & 4) ? rvfoSaveBinary : 0) |
+                 ((Data[0] & 8) ? rvfoUseStyleNames : 0);
+  D.TextMode = ModeOf((Data[0] >> 4) & 3);
+  D.ParaMode = ModeOf((Data[0] >> 6) & 3);
   TMemoryStream M(std::string(reinterpret_cast<const char*>(Data + 1), Size - 1));
   TColor Color = clNone;
   TRVLayoutInfo Layout;
   TRVBackground Back(false);
-  if (D.LoadRVFFromStream(M, Color, &Back, &Layout)) {
+  // Inserting (styles merged or mapped) when the style modes are not both the default.
+  const bool Insert = (Data[0] & 0xF0) != 0;
+  if (Insert) D.AddText("before", 0, 0);
+  const bool Ok = Insert ? D.InsertRVFFromStream(M, D.GetItemCount(), Color, &Back, &Layout, false)
+                         : D.LoadRVFFromStream(M, Color, &Back, &Layout);
+  if (Ok) {
     TMemoryStream Out;
     if (!D.SaveRVFToStream(Out, false, Color, &Back, &Layout)) __builtin_trap();
   }

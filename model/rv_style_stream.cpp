@@ -25,6 +25,7 @@ namespace {
 constexpr int MaxStyles = 65536;
 constexpr int MaxLevels = 1000;
 constexpr int MaxTabs = 10000;
+constexpr int32_t MaxFontValue = 32767;
 
 using W = TRVPropertyWriter;
 using R = TRVPropertyReader;
@@ -129,7 +130,9 @@ bool ReadFont(R& Rd, const std::string& N, TRVPropType T, TCustomRVFontInfo& F) 
   } else if (N == "FontName") {
     Rd.String(T, F.FontName);
   } else if (N == "Size") {
-    Rd.Int(T, F.Size);
+    // Sizes and scales beyond any real font are refused: the drawing code negates and
+    // multiplies them.
+    IntIn(Rd, T, -MaxFontValue, MaxFontValue, F.Size);
   } else if (N == "Style") {
     if (SetIn(Rd, T, 0x0F, S)) F.Style = TFontStyles::FromBits(static_cast<uint8_t>(S));
   } else if (N == "VShift") {
@@ -149,9 +152,9 @@ bool ReadFont(R& Rd, const std::string& N, TRVPropType T, TCustomRVFontInfo& F) 
   } else if (N == "JumpCursor") {
     if (IntIn(Rd, T, INT16_MIN, INT16_MAX, I)) F.JumpCursor = static_cast<TCursor>(I);
   } else if (N == "CharScale") {
-    Rd.Int(T, F.CharScale);
+    IntIn(Rd, T, 0, MaxFontValue, F.CharScale);
   } else if (N == "CharSpacing") {
-    Rd.Int(T, F.CharSpacing);
+    IntIn(Rd, T, -MaxFontValue, MaxFontValue, F.CharSpacing);
   } else if (N == "BiDiMode") {
     ReadEnum(Rd, T, rvbdRightToLeft, F.BiDiMode);
   } else if (N == "Protection") {
@@ -469,8 +472,7 @@ void ReadMarkerFont(R& Rd, TRVPropType T, TRVListLevel& L) {
     } else if (N == "Name") {
       if (Rd.String(PT, S)) F.SetName(S);
     } else if (N == "Height") {
-      // Sizes beyond any real font are refused: the font layer divides by them.
-      if (IntIn(Rd, PT, -32767, 32767, I)) F.SetHeight(I);
+      if (IntIn(Rd, PT, -MaxFontValue, MaxFontValue, I)) F.SetHeight(I);
     } else if (N == "Style") {
       if (SetIn(Rd, PT, 0x0F, Bits)) F.SetStyle(TFontStyles::FromBits(static_cast<uint8_t>(Bits)));
     } else {

@@ -423,7 +423,8 @@ bool TRVFReader::InsertItem(const std::string& Text, bool& Refused) {
       }
       if (!Drop && !ValidTextStyle(M)) {
         Warnings |= rvfrwStyleIndexUnknown;
-        if (Option(rvfoConvUnknownStylesToZero))
+        // Style 0 only where there is one (a map into a sheet without text styles gives -1).
+        if (Option(rvfoConvUnknownStylesToZero) && ValidTextStyle(0))
           M = 0;
         else
           Drop = true;

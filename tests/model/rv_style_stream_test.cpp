@@ -196,6 +196,7 @@ TEST(StyleStream, UnknownAndUnusablePropertiesAreSkipped) {
     W.EndObject();
     W.Bool("SingleSymbols", true);  // older streams
     W.Int("Charset", 300);
+    W.Int("CharScale", 1 << 30);  // no font is that wide
     W.EndItem();
     W.EndStream();
   });
@@ -208,6 +209,7 @@ TEST(StyleStream, UnknownAndUnusablePropertiesAreSkipped) {
   EXPECT_TRUE(F->Style.Empty());
   EXPECT_FALSE(F->Jump);
   EXPECT_EQ(F->Charset, DEFAULT_CHARSET);
+  EXPECT_EQ(F->CharScale, 100);
   EXPECT_EQ(F->Protection, rvprStyleProtect | rvprDoNotAutoSwitch);
   // A clean stream reports nothing.
   EXPECT_FALSE(ReadStyleCollection(StreamOf(Styles), Styles));

@@ -178,6 +178,39 @@ TEST(RVFStyles, MapAddsNothingAndIgnoreKeepsNumbers) {
   EXPECT_EQ(F.Warnings & rvfrwStyleIndexUnknown, rvfrwStyleIndexUnknown);
 }
 
+// A selection carries the styles it needs whatever the control: inserted into the default
+// sheet, every item keeps a style equal to the one it had.
+TEST(RVFStyles, SelectionCarriesItsStyles) {
+  for (TRVFOptions Mode : {TRVFOptions{0}, rvfoSaveBinary}) {
+    auto A = RichSheet();
+    TStyleData D(A.get());
+    D.RVFOptions = SaveStyles | Mode;
+    BuildStyled(D);
+    D.SelStartItem = 1;
+    D.SelStartOffs = 1;
+    D.SelEndItem = 3;
+    D.SelEndOffs = D.GetOffsAfterItem(3);
+    TMemoryStream M;
+    ASSERT_TRUE(D.SaveRVFToStream(M, true, clNone, nullptr, nullptr));
+    EXPECT_EQ(M.DataString().rfind("-8 1 3\r\n-9 2 0 0 ", 0), 0u);
+    TRVStyle B;
+    TStyleData E(&B);
+    ASSERT_TRUE(InsertInto(E, M.DataString())) << Mode;
+    ASSERT_EQ(E.GetItemCount(), 3);
+    for (int I = 0; I < 3; ++I) {
+      const TCustomRVItemInfo* Was = D.GetItem(I + 1);
+      const TCustomRVItemInfo* Now = E.GetItem(I);
+      EXPECT_EQ(E.GetItemTextRaw(I), D.GetItemTextRaw(I + 1)) << I;
+      EXPECT_TRUE(B.ParaStyles().Items(Now->ParaNo)->IsEqualStyle(*A->ParaStyles().Items(Was->ParaNo), true, false));
+      if (Was->StyleNo == rvsDefStyle)
+        EXPECT_EQ(Now->StyleNo, rvsDefStyle);
+      else
+        EXPECT_TRUE(
+            B.TextStyles().Items(Now->StyleNo)->IsEqualStyle(*A->TextStyles().Items(Was->StyleNo), true, false));
+    }
+  }
+}
+
 // Mapping into a sheet without text styles sends every style nowhere (-1): no item may be
 // stored with -1, so the read fails and the sheet and document stay as they were.
 TEST(RVFStyles, MappedNowhereIsRefused) {
@@ -342,6 +375,7 @@ TEST(RVFStyles, TerminatorsInHeaderAndPropertyLines) {
   TStyleData F(&S, rvoTagsArePChars);
   EXPECT_FALSE(LoadInto(F, "-8 1 3\r\n0 1 0 0 0 #4G\r\nx\r\n"));
   EXPECT_FALSE(LoadInto(F, "-8 1 3\r\n-2 1 0 0 3 0 0 0\r\n4\r\n0 1 0 0 0 0\r\nx\r\n"));
+  EXPECT_FALSE(LoadInto(F, "-8 1 3\r\n-9 1 0 0 3 0 5\r\nZZ\r\n0 1 0 0 0 0\r\nx\r\n"));
 }
 
 // A full-line item that writes its header and property lines and reads them back.

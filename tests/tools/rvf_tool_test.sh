@@ -12,6 +12,9 @@ printf -- '-8 1 3\r\n0 1 0 0 0 0\r\nHello\r\n' > "$dir/hello.rvf"
 "$tool" roundtrip "$dir/bin.rvf" "$dir/hex.rvf" --hex || fail "hex round trip"
 "$tool" dump "$dir/hex.rvf" > "$dir/dump.txt" || fail "dump"
 grep -q '^0: style 0 .* text 48656C6C6F$' "$dir/dump.txt" || fail "dump lost the text: $(cat "$dir/dump.txt")"
+# The round trips carried the sheet: its styles are in the dump.
+grep -q '^text style 1 "Heading": Arial 10 style 1 ' "$dir/dump.txt" || fail "dump lost the styles: $(cat "$dir/dump.txt")"
+grep -q '^paragraph style 1 "Centered": align 2 ' "$dir/dump.txt" || fail "dump lost the paragraph styles"
 
 head -c 4096 /dev/urandom > "$dir/noise.rvf"
 printf -- '-8 1 3\r\n0 1 0 0 0 0\r\nHel' > "$dir/cut.rvf"

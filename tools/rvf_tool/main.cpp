@@ -64,6 +64,23 @@ int Fail(const std::string& Message) {
 void Dump(TToolData& D, const TRVLayoutInfo& Layout, const TRVBackground& Back, TColor Color) {
   const TRVStyle* S = D.GetRVStyle();
   std::cout << "text styles: " << S->TextStyles().Count() << "\nparagraph styles: " << S->ParaStyles().Count() << "\n";
+  for (int I = 0; I < S->TextStyles().Count(); ++I) {
+    const TFontInfo* F = S->TextStyles().Items(I);
+    std::cout << "text style " << I << " \"" << F->GetStyleName() << "\": " << F->FontName << " " << F->Size
+              << " style " << int(F->Style.Bits()) << " color " << F->Color << " charset " << int(F->Charset)
+              << (F->Unicode ? " unicode" : "") << (F->Jump ? " jump" : "") << "\n";
+  }
+  for (int I = 0; I < S->ParaStyles().Count(); ++I) {
+    const TParaInfo* P = S->ParaStyles().Items(I);
+    std::cout << "paragraph style " << I << " \"" << P->GetStyleName() << "\": align " << int(P->Alignment)
+              << " indents " << P->FirstIndent << " " << P->LeftIndent << " " << P->RightIndent << " tabs "
+              << P->Tabs().Count() << " default text style " << P->DefStyleNo << "\n";
+  }
+  for (int I = 0; I < S->ListStyles().Count(); ++I) {
+    const TRVListInfo* L = S->ListStyles().Items(I);
+    std::cout << "list style " << I << " \"" << L->GetStyleName() << "\": levels " << L->Levels().Count() << " id "
+              << L->GetListID() << "\n";
+  }
   std::cout << "color: " << Color << " background style: " << int(Back.Style)
             << ((Back.Image && !Back.Image->GetEmpty()) ? " with picture" : "") << "\n";
   if (Layout.WasRead)
