@@ -45,7 +45,28 @@ void WriteParaHook(TCustomRVData& Data, TStream& Stream, int ItemNo, bool Openin
 
 std::string TitleText(const TRVStyle& Style, const std::string& Title, TRVSaveOptions Options) {
   const std::string T = (Options & rvsoUTF8) ? AnsiToUTF8(Style.DefCodePage, Title) : Title;
-  return EscapeHTMLAttribute(T);
+  return WithoutControlChars(EscapeHTMLAttribute(T));
+}
+
+std::string WithoutControlChars(const std::string& S) {
+  std::string R;
+  R.reserve(S.size());
+  for (size_t I = 0; I < S.size(); ++I) {
+    const unsigned char C = static_cast<unsigned char>(S[I]);
+    if (C < 0x20 && C != '\t' && C != '\n' && C != '\r') continue;
+    if (C == '&' && I + 2 < S.size() && S[I + 1] == '#') {
+      // A decimal reference below 32 (as the 8-bit writer of Unicode text makes them).
+      size_t E = I + 2;
+      unsigned V = 0;
+      while (E < S.size() && E < I + 12 && S[E] >= '0' && S[E] <= '9') V = V * 10 + static_cast<unsigned>(S[E++] - '0');
+      if (E < S.size() && S[E] == ';' && E > I + 2 && V < 0x20 && V != 9 && V != 10 && V != 13) {
+        I = E;
+        continue;
+      }
+    }
+    R += static_cast<char>(C);
+  }
+  return R;
 }
 
 std::string CharsetName(const TRVStyle& Style, TRVSaveOptions Options, bool CSSVersion) {
@@ -378,7 +399,7 @@ void TClassicWriter::WriteItem(int ItemNo) {
       const TFontInfo& Base = *Style.TextStyles().GetItem(0);
       if (RunStyle != 0) WriteStrToStream(S, SystemTextToOutput(HTMLOpenFontTags(Run, Base, true), Options));
       if (IsText)
-        WriteStrToStream(S, D.GetHTMLItemText(Path, ItemNo, Options, false));
+        WriteStrToStream(S, WithoutControlChars(D.GetHTMLItemText(Path, ItemNo, Options, false)));
       else
         WriteItemHTML(D, S, ItemNo, Path, ImagesPrefix, ImageSaveNo, Color, Options, false, Bullets);
       if (RunStyle != 0) WriteStrToStream(S, SystemTextToOutput(HTMLCloseFontTags(Run, Base, true), Options));

@@ -23,6 +23,9 @@ namespace html_writer {
 void WriteExtra(TCustomRVData& Data, TStream& Stream, TRVHTMLSaveArea Area, bool CSSVersion, bool BlankBefore = false);
 // The application's code before (Opening) or after a paragraph.
 void WriteParaHook(TCustomRVData& Data, TStream& Stream, int ItemNo, bool Opening, bool CSSVersion);
+// HTML and XML have no place for C0 control characters other than tab, LF and CR, not even
+// as references: they are dropped so that any document gives a well-formed page.
+std::string WithoutControlChars(const std::string& S);
 // The title as element content: in UTF-8 on request, escaped.
 std::string TitleText(const TRVStyle& Style, const std::string& Title, TRVSaveOptions Options);
 // "UTF-8", the charset of text style 0, or empty (XHTML always names an encoding it can).

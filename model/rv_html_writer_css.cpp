@@ -109,7 +109,8 @@ void TCSSWriter::WriteHeader(const std::string& Title, const std::string& ExtraS
     WriteLineToStream(S, "<!DOCTYPE html PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">");
     WriteStrToStream(S, "<html>");
   }
-  WriteLineToStream(S, "<head><title>" + TitleText(Style, Title, Options) + "</title>");
+  const std::string TitleMarkup = TitleText(Style, Title, Options);
+  WriteLineToStream(S, "<head><title>" + TitleMarkup + "</title>");
   if (!Charset.empty())
     WriteLineToStream(S, Format("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=%s\"%s>",
                                 {Charset, HTMLEmptyTagEnd(Options, true)}));
@@ -277,10 +278,12 @@ void TCSSWriter::WriteItem(int ItemNo, const std::string& CPPrefix) {
     Hint = ItemHintAttribute(D, ItemNo, Options);
     if (!Hint.empty()) WriteStrToStream(S, "<span " + Hint + ">");
   }
-  if (Item->StyleNo >= 0)
-    WriteStrToStream(S, D.GetHTMLItemText(Path, ItemNo, Options, true));
-  else
+  if (Item->StyleNo >= 0) {
+    const std::string Text = D.GetHTMLItemText(Path, ItemNo, Options, true);
+    WriteStrToStream(S, WithoutControlChars(Text));
+  } else {
     WriteItemContent(ItemNo);
+  }
   if (!Hint.empty()) WriteStrToStream(S, "</span>");
   if (!LinkTag.empty()) {
     WriteStrToStream(S, "</a>");

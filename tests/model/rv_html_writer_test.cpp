@@ -305,6 +305,10 @@ TEST_F(HtmlWriter, HostileDocumentIsInert) {
   Data.Targets[0] = "\"><script>alert(3)</script>";
   Data.AddText("<script>alert(4)</script>", 0, 0);
   Data.GetItem(1)->Hint = "\"><script>alert(5)</script>";
+  // Control characters have no place in XML: they are dropped from XHTML.
+  Data.AddText("bell\x07", 0, 0);
+  Style.TextStyles().Items(1)->Unicode = true;
+  Data.AddUnicodeTextTag(std::string("\x01\x00x\x00", 4), 1, 0, 0);
   const std::string Title = "</title><script>alert(6)</script>";
   const TRVSaveOptions Names = rvsoUseCheckpointsNames;
   for (TRVSaveOptions O : {TRVSaveOptions{0}, TRVSaveOptions{rvsoUTF8}}) {
