@@ -7,6 +7,7 @@
 #include "model/rv_background.h"
 #include "model/rv_data.h"
 #include "model/rv_layout_info.h"
+#include "model/rv_marker_list.h"
 #include "model/rv_style.h"
 #include "model/rvf_options.h"
 #include "platform/base/streams.h"
@@ -30,6 +31,9 @@ class TFuzzData : public TCustomRVData {
   void SetFlags(uint16_t) override {}
   void DoURLNeeded(int, std::string&) override {}
   void DoControlAction(TRVControlAction, int, TControl*&) override {}
+  TRVMarkerList* GetMarkers(bool AllowCreate) override { return Markers_.Get(AllowCreate, &Prev_); }
+  void DestroyMarkers() override { Markers_.Destroy(); }
+  TRVMarkerList* GetPrevMarkers() override { return &Prev_; }
   TRVFOptions RVFOptions = 0;
   TRVFReaderStyleMode TextMode = rvf_sInsertMerge, ParaMode = rvf_sInsertMerge;
   TStringList Props;
@@ -37,6 +41,8 @@ class TFuzzData : public TCustomRVData {
  private:
   TRVStyle* Style_;
   TRVOptions Options_;
+  TRVMarkerList Prev_;
+  TRVRootMarkers Markers_;
 };
 
 TRVFReaderStyleMode ModeOf(uint8_t Bits) {

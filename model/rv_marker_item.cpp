@@ -7,6 +7,8 @@
 #include "model/rv_html_bullet_info.h"
 #include "model/rv_marker_list.h"
 #include "model/rv_marker_text.h"
+#include "model/rv_rtf_font_table.h"
+#include "model/rv_rtf_writer.h"
 #include "model/rv_str_funcs.h"
 #include "model/rv_style.h"
 #include "model/rv_unicode.h"
@@ -532,7 +534,33 @@ void TRVMarkerItemInfo::CollectRTFColors(TRVColorList&, TRVIntegerList* ListOver
   if (V && V->HasTextNumbering()) ListOverrideCounts->SetItem(ListNo, (*ListOverrideCounts)[ListNo] + 1);
 }
 
-void TRVMarkerItemInfo::WriteRTF(TStream&, const std::string&, TCustomRVData*, int, const std::string&, double, int,
-                                 TRVColorList&, TRVIntegerList*, TRVIntegerList*, TRVIntegerList*, TRVRTFFontTable*) {}
+void TRVMarkerItemInfo::WriteRTF(TStream& Stream, const std::string&, TCustomRVData* RVData, int, const std::string&,
+                                 double, int, TRVColorList& ColorList, TRVIntegerList*,
+                                 TRVIntegerList* RunningOverrideNumbers, TRVIntegerList* FirstOverrideNumbers,
+                                 TRVRTFFontTable* FontTable) {
+  const TRVStyle* RVStyle = RVData ? RVData->GetRVStyle() : nullptr;
+  TRVListLevel* V = GetLevelInfo(RVStyle);
+  // Pictures and image lists have no \listtext of their own.
+  if (!V || !DrawsText(V->ListType)) return;
+  RVFWriteString(Stream, "{\\listtext\\pard\\plain");
+  WriteRTFMarkerFontProps(Stream, V->GetFont(), ColorList, RVStyle, FontTable);
+  RVFWriteString(Stream, " ");
+  if (V->ListType == rvlstUnicodeBullet)
+    WriteRTFUnicodeText(Stream, WideToRawUnicode(V->FormatStringW), RVStyle ? RVStyle->DefCodePage : 0,
+                        (RVData->GetRTFOptions() & rvrtfDuplicateUnicode) != 0, false);
+  else
+    RVFWriteString(Stream, MakeRTFText(DisplayString, false));
+  // Outside a whole-document save there are no override tables: the plain entries number the
+  // lists from 1.
+  int32_t N = ListNo + 1;
+  auto Inside = [this](const TRVIntegerList* L) { return L && ListNo < L->Count(); };
+  if (Reset && V->HasTextNumbering() && Inside(RunningOverrideNumbers)) {
+    N = (*RunningOverrideNumbers)[ListNo] + 1;
+    RunningOverrideNumbers->SetItem(ListNo, N);
+  } else if (Inside(FirstOverrideNumbers)) {
+    N = (*FirstOverrideNumbers)[ListNo];
+  }
+  RVFWriteString(Stream, Format("\\tab}\\ls%d\\ilvl%d ", {int64_t{N}, int64_t{Level}}));
+}
 
 }  // namespace quillamy

@@ -143,6 +143,25 @@ void TRVMarkerList::UpdateCountersOfList(int StartIndex, int32_t ListNo, const T
   }
 }
 
+void TRVMarkerList::UpdateAllCounters(const TRVStyle* RVStyle) {
+  std::vector<int32_t> Done;
+  for (int I = 0; I < Count(); ++I) {
+    const int32_t L = Items_[static_cast<size_t>(I)]->ListNo;
+    if (L < 0 || std::find(Done.begin(), Done.end(), L) != Done.end()) continue;
+    Done.push_back(L);
+    UpdateCountersOfList(I, L, RVStyle);
+  }
+}
+
+void TRVMarkerList::MoveFrom(TRVMarkerList& Source) {
+  if (&Source == this) return;
+  Clear();
+  Items_ = std::move(Source.Items_);
+  Owned_ = std::move(Source.Owned_);
+  Source.Items_.clear();
+  Source.Owned_.clear();
+}
+
 void TRVMarkerList::SaveBinary(TStream& Stream, int ACount, bool IncludeSize) const {
   ACount = std::clamp(ACount, 0, Count());
   if (IncludeSize) WriteInt32(Stream, static_cast<int32_t>(8 + MarkerRecordSize * ACount));

@@ -46,6 +46,11 @@ class TRVMarkerList {
   // its list leaves the later markers of its old list to renumber).
   void UpdateCountersOfList(int StartIndex, int32_t ListNo, const TRVStyle* RVStyle);
 
+  // Numbers every list from the start.
+  void UpdateAllCounters(const TRVStyle* RVStyle);
+  // Takes Source's markers (and the ownership of those it owns), emptying Source.
+  void MoveFrom(TRVMarkerList& Source);
+
   // Binary form: [int32 8 + 17 * Count,] int32 0, int32 Count, then per marker int32 ListNo,
   // int32 Level, uint8 Reset, int32 StartFrom, int32 Counter (little-endian).
   void SaveBinary(TStream& Stream, int ACount, bool IncludeSize) const;

@@ -9,6 +9,8 @@
 #include "model/rv_data.h"
 #include "model/rv_item_kinds.h"
 #include "model/rv_layout_info.h"
+#include "model/rv_marker_item.h"
+#include "model/rv_marker_list.h"
 #include "model/rv_style.h"
 #include "model/rv_unicode.h"
 #include "model/rvf_funcs.h"
@@ -38,6 +40,10 @@ class TRVFReader {
   std::unique_ptr<TGraphic> BackImage;
   bool BackImageRead = false;
   std::optional<std::string> LayoutBlock;
+  // The layout's list number translated through the read's list map.
+  std::optional<int32_t> LayoutListNo;
+  // The list context: markers preceding the document, for the document's previous-marker list.
+  std::unique_ptr<TRVMarkerList> PrevMarkers;
   std::vector<std::string> DocProperties;
   TRVFWarnings Warnings = 0;
 
@@ -52,6 +58,9 @@ class TRVFReader {
   bool ReadDocInfoLine(const std::string& Line);
   bool InsertItem(const std::string& Text, bool& Refused);
   bool MapTextStyle(int32_t& StyleNo);
+  // A list number read from the file, through the list map; one outside the map or the sheet
+  // becomes 0 (-1 without list styles) with a warning.
+  int32_t MapListNo(int32_t ListNo);
   bool ReadStyleField(const std::string& Line, size_t& C, bool Para, int32_t& No) const;
   bool ValidTextStyle(int32_t StyleNo) const;
   void AttachCheckpoint(TCustomRVItemInfo* Item);
@@ -220,6 +229,24 @@ bool TRVFReader::ReadStyleField(const std::string& Line, size_t& C, bool Para, i
   return true;
 }
 
+int32_t TRVFReader::MapListNo(int32_t No) {
+  if (No < 0) return No;
+  if (Maps && Maps->ListMap) {
+    const auto& M = *Maps->ListMap;
+    if (static_cast<size_t>(No) < M.size()) {
+      No = M[static_cast<size_t>(No)];
+    } else {
+      Warnings |= rvfrwStyleIndexUnknown;
+      No = 0;
+    }
+  }
+  if (Style && No >= Style->ListStyles().Count()) {
+    Warnings |= rvfrwStyleIndexUnknown;
+    No = Style->ListStyles().Count() > 0 ? 0 : -1;
+  }
+  return No;
+}
+
 bool TRVFReader::ParseHeader(const std::string& Line) {
   size_t C = 0;
   Item.reset();
@@ -344,6 +371,20 @@ bool TRVFReader::ReadDocInfoLine(const std::string& Line) {
         TRVLayoutInfo Probe;
         Probe.LoadBinary(Block);  // raises for a short block
         LayoutBlock = Block;
+        if (Probe.StartsMidParagraph && Probe.StartListNo >= 0 && Maps && Maps->ListMap)
+          LayoutListNo = MapListNo(Probe.StartListNo);
+      }
+      return true;
+    case 6:
+      if (Replace && Option(rvfoLoadLayout) && D.GetPrevMarkers()) {
+        auto List = std::make_unique<TRVMarkerList>();
+        try {
+          List->LoadFromRawString(Block, &D);
+        } catch (const EReadError&) {
+          return false;
+        }
+        for (int I = 0; I < List->Count(); ++I) List->Items(I)->ListNo = MapListNo(List->Items(I)->ListNo);
+        PrevMarkers = std::move(List);
       }
       return true;
     default:
@@ -385,6 +426,7 @@ bool TRVFReader::InsertItem(const std::string& Text, bool& Refused) {
   }
   std::unique_ptr<TCustomRVItemInfo> New;
   std::string ItemText;
+  int32_t FileListNo = -1;
   if (StyleNo >= 0) {
     if (Edit && Style &&
         (Style->TextStyles().GetItem(D.GetActualTextStyle(Item->StyleNo, Item->ParaNo))->Protection &
@@ -433,6 +475,10 @@ bool TRVFReader::InsertItem(const std::string& Text, bool& Refused) {
       New->SetAssociatedTextStyleNo(M);
     }
     if (!New->TestTrait(itValid)) return true;
+    if (auto* M = dynamic_cast<TRVMarkerItemInfo*>(New.get())) {
+      FileListNo = M->ListNo;
+      M->ListNo = MapListNo(M->ListNo);
+    }
   }
   // Paragraph.
   if (ParaNo == -1 && Index_ > 0 && !D.GetItem(Index_ - 1)->TestTrait(itFullLine)) {
@@ -476,6 +522,10 @@ bool TRVFReader::InsertItem(const std::string& Text, bool& Refused) {
       return false;
     }
     FirstPhase = false;
+    // The editor gave the marker's list a new number: later markers of that list follow it.
+    if (NewListNo >= 0 && FileListNo >= 0 && Maps && Maps->ListMap &&
+        static_cast<size_t>(FileListNo) < Maps->ListMap->size())
+      (*Maps->ListMap)[static_cast<size_t>(FileListNo)] = NewListNo;
     ++Inserted;
     Index_ = At + 1;
     *CallerIndex = At;
@@ -714,7 +764,16 @@ bool TCustomRVData::InsertRVFFromStreamEx(TStream& Stream, int& Index, int ParaN
     Background->Style = *R.BackStyle;
     Background->Image = std::move(R.BackImage);
   }
-  if (Layout && R.LayoutBlock) Layout->LoadBinary(*R.LayoutBlock);
+  if (Layout && R.LayoutBlock) {
+    Layout->LoadBinary(*R.LayoutBlock);
+    if (R.LayoutListNo) Layout->StartListNo = *R.LayoutListNo;
+  }
+  if (R.PrevMarkers)
+    if (TRVMarkerList* Prev = GetPrevMarkers()) {
+      Prev->MoveFrom(*R.PrevMarkers);
+      // The document's numbers now continue from the preceding markers.
+      if (TRVMarkerList* Markers = GetMarkers(false)) Markers->UpdateAllCounters(GetRVStyle());
+    }
   if (ReplaceStyles)
     if (TStringList* Props = GetAbsoluteRootData()->GetDocProperties()) {
       if (GetRVFOptions() & rvfoLoadDocProperties) {

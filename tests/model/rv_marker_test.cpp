@@ -5,10 +5,13 @@
 #include "model/rv_marker_item.h"
 #include "model/rv_marker_list.h"
 #include "model/rv_marker_registry.h"
+#include "model/rv_rtf_font_table.h"
 #include "model/rv_style.h"
 #include "platform/base/exceptions.h"
 #include "platform/base/streams.h"
+#include "platform/graphics/measuring_canvas.h"
 #include "test_rv_data.h"
+#include "tests/platform/graphics/emf_test_util.h"
 
 namespace quillamy {
 namespace {
@@ -400,6 +403,114 @@ TEST(MarkerItem, PlainText) {
     M->GetPlainText(80, &T.D, "", "", false, C.Unicode, Text);
     EXPECT_EQ(Text, C.Text) << C.Type << " " << C.Unicode;
   }
+}
+
+TEST(MarkerItem, RTFListText) {
+  TListDoc T;
+  TRVListInfo& L = T.NewList();
+  AddLevel(L, rvlstDecimal, "%0:s.");
+  TRVListInfo& U = T.NewList();
+  AddLevel(U, rvlstUnicodeBullet, "").FormatStringW = u"\u2192";
+  auto* First = T.Item(0, 0);
+  auto* Restart = T.Item(0, 0, true, 7);
+  auto* Arrow = T.Item(1, 0);
+  TRVRTFFontTable Fonts;
+  Fonts.AddUnique("Arial", 1);
+  TRVColorList Colors;
+  TRVIntegerList FirstNos, Running;
+  FirstNos.Add(1);
+  FirstNos.Add(3);
+  Running.Add(1);
+  Running.Add(3);
+  auto Rtf = [&](TRVMarkerItemInfo* M) {
+    TMemoryStream S;
+    M->WriteRTF(S, "", &T.D, 0, "", 15, 0, Colors, nullptr, &Running, &FirstNos, &Fonts);
+    return S.DataString();
+  };
+  EXPECT_EQ(Rtf(First), "{\\listtext\\pard\\plain\\f0\\fs16 1.\\tab}\\ls1\\ilvl0 ");
+  // A restart takes the next override of its list; the others keep the list's first one.
+  EXPECT_EQ(Rtf(Restart), "{\\listtext\\pard\\plain\\f0\\fs16 7.\\tab}\\ls2\\ilvl0 ");
+  EXPECT_EQ(Rtf(Restart), "{\\listtext\\pard\\plain\\f0\\fs16 7.\\tab}\\ls3\\ilvl0 ");
+  EXPECT_EQ(Rtf(First), "{\\listtext\\pard\\plain\\f0\\fs16 1.\\tab}\\ls1\\ilvl0 ");
+  const std::string A = Rtf(Arrow);
+  EXPECT_NE(A.find("\\u8594"), std::string::npos) << A;
+  EXPECT_NE(A.find("\\tab}\\ls3\\ilvl0 "), std::string::npos) << A;
+  // Counting restarts for the override table.
+  TRVIntegerList Counts = TRVIntegerList::CreateEx(2, 1);
+  for (auto* M : {First, Restart, Arrow}) M->CollectRTFColors(Colors, &Counts, &T.D);
+  EXPECT_EQ(Counts[0], 2);
+  EXPECT_EQ(Counts[1], 1);
+  // A whole document writes the marker text before each list paragraph.
+  TMemoryStream Doc;
+  ASSERT_TRUE(
+      T.D.SaveRTFToStream(Doc, "", false, 0, clWindow, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0));
+  EXPECT_NE(Doc.DataString().find("{\\listtext\\pard\\plain\\f"), std::string::npos);
+  EXPECT_NE(Doc.DataString().find(" 7.\\tab}"), std::string::npos);
+}
+
+TEST(MarkerItem, MeasuresAndDrawsItsText) {
+  TListDoc T;
+  TRVListLevel& V = AddLevel(T.NewList(), rvlstDecimal, "%0:s.");
+  V.MarkerIndent = 30;
+  V.LeftIndent = 40;
+  V.FirstIndent = 0;  // 10 pixels between the anchor and the text
+  auto* M = T.Item(0, 0);
+  TMeasuringCanvas C;
+  C.Font().Assign(V.GetFont());
+  const int W = C.TextWidth("1.");
+  ASSERT_GT(W, 0);
+  TRVMarkerDrawLineInfo Line;
+  int HShift = 0, Descent = 0;
+  struct {
+    TRVMarkerAlignment Align;
+    TRVBiDiMode BiDi;
+    int LeftHang, Width, Shift;
+  } Cases[] = {{rvmaLeft, rvbdUnspecified, 0, std::max(W, 10), 0},
+               {rvmaRight, rvbdUnspecified, -W, W + 10, 0},
+               {rvmaCenter, rvbdUnspecified, -(W - W / 2), W - W / 2 + std::max(W / 2, 10), 0},
+               {rvmaRight, rvbdRightToLeft, W, W + 10, 10}};
+  for (const auto& Case : Cases) {
+    V.MarkerAlignment = Case.Align;
+    T.Style->ParaStyles().GetItem(0)->BiDiMode = Case.BiDi;
+    M->MeasureForWidth(500, &Line, false, &C, &T.D, nullptr, HShift, Descent, false);
+    EXPECT_EQ(M->LeftHang, Case.LeftHang);
+    EXPECT_EQ(HShift, Case.LeftHang);
+    EXPECT_EQ(M->GetTotalWidth(), Case.Width);
+    EXPECT_EQ(Line.Width, Case.Width);
+    EXPECT_EQ(Line.HShift, Case.Shift);
+    EXPECT_GT(Line.Height, 0);
+  }
+  // The minimum width is the part right of the anchor or the room, whichever is wider; a
+  // device at twice the screen's resolution doubles the room.
+  V.MarkerAlignment = rvmaRight;
+  EXPECT_EQ(M->MeasureMinWidth(nullptr, &C, &T.D), 10);
+  const TRVScreenDeviceRes Res{96, 96, 192, 192, 0, 0};
+  EXPECT_EQ(M->MeasureMinWidth(&Res, &C, &T.D), 20);
+  // Measuring for print leaves the screen geometry kept.
+  M->MeasureForWidth(500, &Line, true, &C, &T.D, &Res, HShift, Descent, false);
+  EXPECT_EQ(Line.Width, W + 20);
+  EXPECT_EQ(M->GetTotalWidth(), W + 10);
+
+  const std::string Emf = Record(96, [&](TCanvas& Canvas) { M->DrawAt(100, 50, 0, Canvas, 0, T.Style.get(), &Line); });
+  std::vector<std::pair<TPoint, std::u16string>> Texts;
+  for (const TEmfRecord& R : ReadRecords(Emf))
+    if (R.Type == EMR_EXTTEXTOUTW) {
+      std::u16string S;
+      for (uint32_t I = 0; I < R.UInt(44); ++I) S.push_back(R.UShort(R.UInt(48) + 2 * I));
+      Texts.emplace_back(R.PointL(36), S);
+    }
+  ASSERT_EQ(Texts.size(), 1u);
+  EXPECT_EQ(Texts[0].first.X, 100 + Line.HShift);
+  EXPECT_EQ(Texts[0].first.Y, 50);
+  EXPECT_EQ(Texts[0].second, u"1.");
+
+  // Without a level there is nothing to measure or draw.
+  M->Level = -1;
+  M->MeasureForWidth(500, &Line, false, &C, &T.D, nullptr, HShift, Descent, false);
+  EXPECT_EQ(Line.Width, 0);
+  EXPECT_EQ(M->GetTotalHeight(), 0);
+  const std::string None = Record(96, [&](TCanvas& Canvas) { M->DrawAt(0, 0, 0, Canvas, 0, T.Style.get(), &Line); });
+  for (const TEmfRecord& R : ReadRecords(None)) EXPECT_NE(R.Type, EMR_EXTTEXTOUTW);
 }
 
 }  // namespace

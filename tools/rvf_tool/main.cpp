@@ -11,6 +11,8 @@
 #include "model/rv_background.h"
 #include "model/rv_data.h"
 #include "model/rv_layout_info.h"
+#include "model/rv_marker_item.h"
+#include "model/rv_marker_list.h"
 #include "model/rv_style.h"
 #include "model/rvf_funcs.h"
 #include "model/rvf_options.h"
@@ -42,6 +44,8 @@ class TToolData : public TCustomRVData {
     const TRVTag& Tag = RVData->GetItemTag(ItemNo);
     if (Tag.IsString()) Target = Tag.AsString();
   }
+  TRVMarkerList* GetMarkers(bool AllowCreate) override { return Markers_.Get(AllowCreate); }
+  void DestroyMarkers() override { Markers_.Destroy(); }
 
   TRVFOptions Options = 0;
   TRVFWarnings Warnings = 0;
@@ -49,6 +53,7 @@ class TToolData : public TCustomRVData {
 
  private:
   TRVStyle* Style_;
+  TRVRootMarkers Markers_;
 };
 
 constexpr TRVFOptions LoadAll = rvfoLoadBack | rvfoLoadLayout | rvfoLoadDocProperties | rvfoConvUnknownStylesToZero |
@@ -96,6 +101,9 @@ void Dump(TToolData& D, const TRVLayoutInfo& Layout, const TRVBackground& Back, 
       std::cout << " text " << RVFStringToHex(D.GetItemTextRaw(I));
     else
       std::cout << " " << It->ClassName();
+    if (const auto* M = dynamic_cast<const TRVMarkerItemInfo*>(It))
+      std::cout << " list " << M->ListNo << " level " << M->Level << (M->Reset ? " restart " : " start ")
+                << M->StartFrom << " number " << M->Counter << " text " << RVFStringToHex(M->DisplayString);
     std::cout << "\n";
   }
   if (D.PendingCheckpoint()) std::cout << "end checkpoint \"" << D.PendingCheckpoint()->Name << "\"\n";
