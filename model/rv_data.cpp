@@ -58,6 +58,7 @@ TCustomRVData::TCustomRVData() : OwnItems_(std::make_unique<TRVItemList>()) { It
 TCustomRVData::~TCustomRVData() {
   if (Items_ == OwnItems_.get()) {
     // The base Clear: descendants are gone by now, their hooks too.
+    StateFlags |= rvstDestroying;
     TCustomRVData::Clear();
   }
 }
@@ -904,14 +905,6 @@ void TCustomRVData::UpdateItemsPaletteInfo() {
   if (SharesItems()) return;
   for (int I = 0; I < GetItemCount(); ++I)
     Items_->Item(I)->ApplyPalette(GetDoInPaletteMode(), false, GetRVPalette(), GetRVLogPalette());
-}
-
-void TCustomRVData::NotifyControlAction(TRVControlAction ControlAction, int ItemNo, TCustomRVItemInfo* Item) {
-  // Control items expose their control through ContainsControl's owner; the control item
-  // kind overrides this path by answering its control here.
-  (void)ControlAction;
-  (void)ItemNo;
-  (void)Item;
 }
 
 bool TCustomRVData::InsertLoadedItem(int& Index, std::string& Text, int& NewListNo, bool& FullReformat, bool Editing,

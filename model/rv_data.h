@@ -55,6 +55,8 @@ constexpr uint32_t rvstClearing = 0x80;
 constexpr uint32_t rvstLoadingAsPartOfComponent = 0x20000;
 constexpr uint32_t rvstFirstParaAborted = 0x200000;
 constexpr uint32_t rvstLastParaAborted = 0x400000;
+// The base destructor is running: the hooks of descendants are gone.
+constexpr uint32_t rvstDestroying = 0x40000000;
 
 // The (text, item) pairs of a document, in order. Entries own their items.
 class TRVItemList {
@@ -178,6 +180,9 @@ class TCustomRVData : public TPersistent {
   virtual bool InsertLoadedItem(int& Index, std::string& Text, int& NewListNo, bool& FullReformat, bool Editing,
                                 std::unique_ptr<TCustomRVItemInfo>& Item);
   virtual TRVMarkerList* GetMarkers(bool AllowCreate);
+  // Embedded controls (rv_data_controls.cpp). The window that controls inside this document are
+  // children of: the viewer showing it (its data answers); a container of its own has none.
+  virtual TControl* GetParentWindow();
   virtual TRVMarkerList* GetPrevMarkers() { return nullptr; }
   virtual TCustomRVData* Edit() { return this; }
   virtual TStringList* GetDocProperties() { return nullptr; }

@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "model/rv_break_item.h"
+#include "model/rv_control_item.h"
 #include "model/rv_data.h"
+#include "model/rv_graphic_item.h"
 #include "model/rv_marker_item.h"
 #include "model/rv_tab_item.h"
 #include "platform/base/exceptions.h"
@@ -21,6 +23,9 @@ struct TViruZoviItemTypeInfo {
 // The model's own item units.
 std::map<int32_t, TRVItemClass> StandardKinds() {
   return {{rvsBreak, ItemClassOf<TRVBreakItemInfo>()},
+          {rvsPicture, ItemClassOf<TRVGraphicItemInfo>()},
+          {rvsComponent, ItemClassOf<TRVControlItemInfo>()},
+          {rvsHotPicture, ItemClassOf<TRVHotGraphicItemInfo>()},
           {rvsListMarker, ItemClassOf<TRVMarkerItemInfo>()},
           {rvsTab, ItemClassOf<TRVTabItemInfo>()}};
 }

@@ -517,6 +517,7 @@ bool TRVFReader::InsertItem(const std::string& Text, bool& Refused) {
     }
     int NewListNo = -1;
     int At = Index_;
+    const TCustomRVItemInfo* Raw = New.get();
     if (!D.InsertLoadedItem(At, ItemText, NewListNo, *FullRef, Edit, New)) {
       Refused = true;
       return false;
@@ -529,7 +530,8 @@ bool TRVFReader::InsertItem(const std::string& Text, bool& Refused) {
     ++Inserted;
     Index_ = At + 1;
     *CallerIndex = At;
-    if (!New) return true;
+    // The container may have consumed the item instead of inserting it.
+    if (At < 0 || At >= D.GetItemCount() || D.GetItem(At) != Raw) return true;
   } else {
     New->NotifyInserting(&D, ItemText, false);
     TCustomRVItemInfo* Raw = New.get();
@@ -749,7 +751,8 @@ bool TCustomRVData::InsertRVFFromStreamEx(TStream& Stream, int& Index, int ParaN
   } catch (...) {
     Ok = false;
   }
-  SetRVFWarnings(R.Warnings);
+  // Items add their own warnings while they read.
+  SetRVFWarnings(GetRVFWarnings() | R.Warnings);
   if (!Ok) {
     try {
       R.RollBack();
@@ -801,7 +804,8 @@ bool TCustomRVData::LoadRVFFromStream(TStream& Stream, TColor& Color, TRVBackgro
     for (int I = 0; I < Props->Count(); ++I) KeepProps.push_back(Props->Strings(I));
   const TRVFOptions Old = GetRVFOptions();
   if (GetItemCount() > 0) {
-    SetRVFOptions(static_cast<TRVFOptions>((Old | rvfoSaveBinary) &
+    // Pictures and controls with their data, so they come back whole.
+    SetRVFOptions(static_cast<TRVFOptions>((Old | rvfoSaveBinary | rvfoSavePicturesBody | rvfoSaveControlsBody) &
                                            ~(rvfoSaveBack | rvfoSaveLayout | rvfoSaveTextStyles | rvfoSaveParaStyles |
                                              rvfoSaveDocProperties | rvfoUseStyleNames)));
     const bool Saved = SaveRVFToStreamEx(Keep, rvsrWhole, clNone, nullptr, nullptr);

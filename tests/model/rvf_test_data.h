@@ -6,6 +6,7 @@
 
 #include "model/rvf_funcs.h"
 #include "model/rvf_options.h"
+#include "platform/base/streams.h"
 #include "platform/base/string_list.h"
 #include "tests/model/test_rv_data.h"
 
@@ -35,6 +36,18 @@ class TRVFTestData : public TTestRVData {
   TStringList Props;
   int SelStartItem = -1, SelStartOffs = 0, SelEndItem = -1, SelEndOffs = 0;
 };
+
+// The whole document as RVF, and a whole document loaded from RVF.
+inline std::string SaveWholeRVF(TCustomRVData& D) {
+  TMemoryStream M;
+  if (!D.SaveRVFToStreamEx(M, rvsrWhole, clNone, nullptr, nullptr)) return "save failed";
+  return M.DataString();
+}
+inline bool LoadWholeRVF(TCustomRVData& D, const std::string& Bytes) {
+  TMemoryStream M(Bytes);
+  TColor C = clNone;
+  return D.LoadRVFFromStream(M, C, nullptr, nullptr);
+}
 
 // One line per item: style, paragraph, options, tag, hint, checkpoint and the text in hex.
 inline std::string DumpDocument(TCustomRVData& D) {

@@ -1,0 +1,518 @@
+#include "model/rv_graphic_item.h"
+
+#include <filesystem>
+
+#include "model/rv_data.h"
+#include "model/rv_draw_lines.h"
+#include "model/rv_graphic_classes.h"
+#include "model/rv_picture_rtf.h"
+#include "model/rv_str_funcs.h"
+#include "model/rv_style.h"
+#include "model/rv_unicode.h"
+#include "model/rvf_body_record.h"
+#include "model/rvf_lines.h"
+#include "model/rvf_options.h"
+#include "model/rvf_picture_io.h"
+#include "model/rvf_read_modes.h"
+#include "platform/base/arith.h"
+#include "platform/base/safe_format.h"
+#include "platform/graphics/bad_picture.h"
+#include "platform/graphics/bitmap.h"
+#include "platform/graphics/canvas.h"
+#include "platform/graphics/graphic_class.h"
+#include "platform/graphics/icon.h"
+#include "platform/graphics/jpeg_image.h"
+#include "platform/graphics/metafile.h"
+
+namespace quillamy {
+
+namespace {
+
+bool IsMetafile(const TGraphic* G) { return dynamic_cast<const TMetafile*>(G) != nullptr; }
+
+// The folder part of Path (up to and including its last separator).
+std::string ExtractFilePath(const std::string& Path) {
+  const size_t P = Path.find_last_of("/\\");
+  return P == std::string::npos ? std::string() : Path.substr(0, P + 1);
+}
+
+// FileName relative to the folder of BaseName; FileName itself when no relative form exists.
+std::string ExtractRelativePath(const std::string& BaseName, const std::string& FileName) {
+  const std::string Base = ExtractFilePath(BaseName);
+  if (Base.empty()) return FileName;
+  const std::filesystem::path Rel =
+      std::filesystem::path(FileName).lexically_relative(std::filesystem::path(Base).lexically_normal());
+  return Rel.empty() ? FileName : Rel.generic_string();
+}
+
+void DrawSelectionFrames(TCanvas& Canvas, int X, int Y, int W, int H, int Spacing, TRVItemPaintState State,
+                         const TRVStyle* RVStyle) {
+  if (!RVStyle) return;
+  if ((State & ipsCurrent) && RVStyle->CurrentItemColor != clNone) {
+    Canvas.Pen().SetWidth(1);
+    Canvas.Pen().SetColor(RVStyle->CurrentItemColor);
+    Canvas.Pen().SetStyle(psSolid);
+    Canvas.Brush().SetStyle(bsClear);
+    Canvas.Rectangle(X - Spacing - 1, Y - Spacing - 1, X + W + Spacing + 1, Y + H + Spacing + 1);
+  }
+  if (State & ipsSelected) {
+    const TColor C = (State & ipsControlFocused) ? RVStyle->SelColor : RVStyle->InactiveSelColor;
+    if (C != clNone) {
+      Canvas.Pen().SetColor(C);
+      Canvas.Brush().SetStyle(bsClear);
+      Canvas.Pen().SetStyle(psSolid);
+      Canvas.Pen().SetWidth(1);
+      Canvas.Rectangle(X - Spacing, Y - Spacing, X + W + Spacing, Y + H + Spacing);
+    }
+  }
+}
+
+}  // namespace
+
+std::string EscapeHTMLAttribute(const std::string& S) {
+  std::string R;
+  R.reserve(S.size());
+  for (char C : S) {
+    switch (C) {
+      case '&':
+        R += "&amp;";
+        break;
+      case '<':
+        R += "&lt;";
+        break;
+      case '>':
+        R += "&gt;";
+        break;
+      case '"':
+        R += "&quot;";
+        break;
+      default:
+        R += C;
+    }
+  }
+  return R;
+}
+
+int32_t PrintPartImageTop(const TRVDrawLineInfo* DrawItem, int PartNo) {
+  const auto* Multi = dynamic_cast<const TRVMultiImagePrintInfo*>(DrawItem);
+  const TRVImagePrintPart* Part = Multi ? Multi->ImagePart(PartNo) : nullptr;
+  return Part ? Part->ImgTop : 0;
+}
+
+TRVGraphicItemInfo::TRVGraphicItemInfo(TCustomRVData* RVData) : TRVRectItemInfo(RVData) { StyleNo = rvsPicture; }
+
+TRVGraphicItemInfo::~TRVGraphicItemInfo() = default;
+
+std::unique_ptr<TRVGraphicItemInfo> TRVGraphicItemInfo::CreateWithGraphic(TCustomRVData* RVData,
+                                                                          std::unique_ptr<TGraphic> Graphic,
+                                                                          TRVVAlign VAlign) {
+  auto Item = std::make_unique<TRVGraphicItemInfo>(RVData);
+  Item->Image = std::move(Graphic);
+  Item->VAlign = VAlign;
+  return Item;
+}
+
+int32_t TRVGraphicItemInfo::GetContentWidth(const TRVStyle*) const {
+  if (ImageWidth > 0) return ImageWidth;
+  return Image ? Image->GetWidth() : 0;
+}
+
+int32_t TRVGraphicItemInfo::GetContentHeight(const TRVStyle*) const {
+  if (ImageHeight > 0) return ImageHeight;
+  return Image ? Image->GetHeight() : 0;
+}
+
+int32_t TRVGraphicItemInfo::MeasureMinWidth(const TRVScreenDeviceRes* Res, TCanvas*, TCustomRVData*) {
+  const int32_t W = GetContentWidth(nullptr) + 2 * Spacing;
+  return Res ? MulDiv(W, Res->DevicePpiX, Res->ScreenPpiX) : W;
+}
+
+bool TRVGraphicItemInfo::TestTrait(TRVItemTrait Trait) const {
+  switch (Trait) {
+    case itValid:
+      return Image != nullptr;
+    case itObjectLike:
+    case itChangesFont:
+      return true;
+    case itResizable:
+      return Image && !dynamic_cast<const TIcon*>(Image.get());
+    default:
+      return TRVRectItemInfo::TestTrait(Trait);
+  }
+}
+
+bool TRVGraphicItemInfo::TestStyledTrait(TRVItemStyledTrait Trait, const TRVStyle* RVStyle) const {
+  if (Trait == stPrintAsBitmap) return !IsMetafile(Image.get());
+  return TRVRectItemInfo::TestStyledTrait(Trait, RVStyle);
+}
+
+void TRVGraphicItemInfo::CopyPropertiesFrom(const TCustomRVItemInfo& Source) {
+  if (const auto* S = dynamic_cast<const TRVGraphicItemInfo*>(&Source)) {
+    Alt = S->Alt;
+    ImageFileName = S->ImageFileName;
+    ImageWidth = S->ImageWidth;
+    ImageHeight = S->ImageHeight;
+    NoHTMLImageSize = S->NoHTMLImageSize;
+    Image = S->Image ? CopyGraphic(*S->Image) : nullptr;
+    ImageCopy = S->ImageCopy ? CopyGraphic(*S->ImageCopy) : nullptr;
+  }
+  TRVRectItemInfo::CopyPropertiesFrom(Source);
+}
+
+bool TRVGraphicItemInfo::GetExtraIntProperty(TRVItemIntPropId PropId, int32_t& Value) const {
+  const auto* B = dynamic_cast<const TBitmap*>(Image.get());
+  switch (PropId) {
+    case rvipWidth:
+      Value = ImageWidth;
+      return true;
+    case rvipHeight:
+      Value = ImageHeight;
+      return true;
+    case rvipMinHeightOnPage:
+      Value = MinHeightOnPage;
+      return true;
+    case rvipNoHTMLImageSize:
+      Value = NoHTMLImageSize ? 1 : 0;
+      return true;
+    case rvipTransparent:
+      if (!B) return false;
+      Value = B->GetTransparent() ? 1 : 0;
+      return true;
+    case rvipTransparentMode:
+      if (!B) return false;
+      Value = B->GetTransparentMode();
+      return true;
+    case rvipTransparentColor:
+      if (!B) return false;
+      Value = B->GetTransparentColor();
+      return true;
+    default:
+      return TRVRectItemInfo::GetExtraIntProperty(PropId, Value);
+  }
+}
+
+bool TRVGraphicItemInfo::SetExtraIntProperty(TRVItemIntPropId PropId, int32_t Value) {
+  auto* B = dynamic_cast<TBitmap*>(Image.get());
+  switch (PropId) {
+    case rvipWidth:
+      ImageWidth = Value;
+      return true;
+    case rvipHeight:
+      ImageHeight = Value;
+      return true;
+    case rvipMinHeightOnPage:
+      MinHeightOnPage = Value;
+      return true;
+    case rvipNoHTMLImageSize:
+      NoHTMLImageSize = Value != 0;
+      return true;
+    case rvipTransparent:
+      if (!B) return false;
+      B->SetTransparent(Value != 0);
+      return true;
+    case rvipTransparentMode:
+      if (!B) return false;
+      B->SetTransparentMode(Value == tmFixed ? tmFixed : tmAuto);
+      return true;
+    case rvipTransparentColor:
+      if (!B) return false;
+      B->SetTransparentColor(static_cast<TColor>(Value));
+      return true;
+    default:
+      return TRVRectItemInfo::SetExtraIntProperty(PropId, Value);
+  }
+}
+
+bool TRVGraphicItemInfo::GetExtraStrProperty(TRVItemStrPropId PropId, std::string& Value) const {
+  if (PropId == rvspAlt) {
+    Value = Alt;
+    return true;
+  }
+  if (PropId == rvspFileName) {
+    Value = ImageFileName;
+    return true;
+  }
+  return TRVRectItemInfo::GetExtraStrProperty(PropId, Value);
+}
+
+bool TRVGraphicItemInfo::SetExtraStrProperty(TRVItemStrPropId PropId, const std::string& Value) {
+  if (PropId == rvspAlt) {
+    Alt = Value;
+    return true;
+  }
+  if (PropId == rvspFileName) {
+    ImageFileName = Value;
+    return true;
+  }
+  return TRVRectItemInfo::SetExtraStrProperty(PropId, Value);
+}
+
+void TRVGraphicItemInfo::DrawAt(int X, int Y, int, TCanvas& Canvas, TRVItemPaintState State, TRVStyle* RVStyle,
+                                TRVDrawLineInfo*) {
+  X += Spacing;
+  Y += Spacing;
+  const int W = GetContentWidth(RVStyle), H = GetContentHeight(RVStyle);
+  const TGraphic* G = ImageCopy ? ImageCopy.get() : Image.get();
+  if (G) {
+    const bool Scaled = ImageWidth != 0 || ImageHeight != 0;
+    const bool Clip = IsMetafile(G);
+    int Saved = 0;
+    try {
+      if (Clip) {
+        Saved = Canvas.SaveDC();
+        if (Scaled)
+          Canvas.IntersectClipRect(X, Y, X + W, Y + H);
+        else
+          Canvas.IntersectClipRect(X, Y, X + G->GetWidth(), Y + G->GetHeight());
+      }
+      if (Scaled)
+        Canvas.StretchDraw(Bounds(X, Y, W, H), *G);
+      else
+        Canvas.Draw(X, Y, *G);
+    } catch (const std::exception&) {
+      // A picture that cannot draw itself stays blank.
+    }
+    if (Clip) Canvas.RestoreDC(Saved);
+  }
+  DrawSelectionFrames(Canvas, X, Y, W, H, Spacing, State, RVStyle);
+}
+
+bool TRVGraphicItemInfo::RenderToBitmap(TBitmap& Bitmap, bool Preview, TControl*, TRVDrawLineInfo* DrawItem, int PartNo,
+                                        TRVColorMode) {
+  if (!Image) return false;
+  const int Offset = -PrintPartImageTop(DrawItem, PartNo);
+  const TGraphic& Shown = Preview && ImageCopy ? *ImageCopy : *Image;
+  if (ImageWidth < 1 && ImageHeight < 1) {
+    Bitmap.Canvas().Draw(0, Offset, Shown);
+    return true;
+  }
+  const TRect Whole = Bounds(0, Offset, Bitmap.GetWidth(), Bitmap.GetHeight());
+  if (Preview && ImageCopy) {
+    Bitmap.Canvas().StretchDraw(Whole, *ImageCopy);
+    return true;
+  }
+  const bool NaturalW = ImageWidth < 1 || ImageWidth == Image->GetWidth();
+  const bool NaturalH = ImageHeight < 1 || ImageHeight == Image->GetHeight();
+  if (NaturalW && NaturalH) {
+    Bitmap.Canvas().StretchDraw(Whole, *Image);
+    return true;
+  }
+  // The caller scales the bitmap to the display size: draw the picture at its own size.
+  const bool Transparent = Image->GetTransparent();
+  TBitmap Behind;
+  if (Transparent) Behind.Assign(&Bitmap);
+  if (PartNo < 0)
+    Bitmap.SetSize(Image->GetWidth(), Image->GetHeight());
+  else
+    Bitmap.SetWidth(Image->GetWidth());
+  if (Transparent && !Behind.GetEmpty())
+    Bitmap.Canvas().StretchDraw(TRect{0, 0, Bitmap.GetWidth(), Bitmap.GetHeight()}, Behind);
+  Bitmap.Canvas().Draw(0, Offset, *Image);
+  return true;
+}
+
+void TRVGraphicItemInfo::RenderForPrint(TCanvas& Canvas, int X, int Y, TCustomRVData*, const TRVScreenDeviceRes& Res,
+                                        TRVColorMode, TRVDrawLineInfo*, int) {
+  if (!Image) return;
+  const int Saved = Canvas.SaveDC();
+  const int H = MulDiv(GetContentHeight(nullptr), Res.DevicePpiY, Res.ScreenPpiY);
+  const int W = MulDiv(GetContentWidth(nullptr), Res.DevicePpiX, Res.ScreenPpiX);
+  const TRect R = Bounds(X + MulDiv(Spacing, Res.DevicePpiX, Res.ScreenPpiX),
+                         Y + MulDiv(Spacing, Res.DevicePpiY, Res.ScreenPpiY), W, H);
+  try {
+    Canvas.IntersectClipRect(R.Left, R.Top, R.Right, R.Bottom);
+    Canvas.StretchDraw(R, *Image);
+  } catch (...) {
+    Canvas.RestoreDC(Saved);
+    throw;
+  }
+  Canvas.RestoreDC(Saved);
+}
+
+void TRVGraphicItemInfo::CreatePrintLineInfo(TCustomRVData*, const TRVScreenDeviceRes& Res,
+                                             std::unique_ptr<TRVDrawLineInfo>& Result) {
+  if (!TestStyledTrait(stPrintAsBitmap, nullptr) || MinHeightOnPage == 0) return;
+  // A vertically scaled picture is never split.
+  if (ImageHeight > 0 && Image && ImageHeight != Image->GetHeight()) return;
+  auto Info = std::make_unique<TRVMultiImagePrintInfo>(this, Res);
+  Info->Width = MulDiv(GetTotalWidth(), Res.DevicePpiX, Res.ScreenPpiX);
+  Info->Height = MulDiv(GetTotalHeight(), Res.DevicePpiY, Res.ScreenPpiY);
+  Result = std::move(Info);
+}
+
+void TRVGraphicItemInfo::ApplyPalette(TRVPaletteAction Action, bool ForceRecreateCopy, HPALETTE Palette,
+                                      const TLogPalette* LogPalette) {
+  const bool Copies = Action == rvpaCreateCopies || Action == rvpaCreateCopiesEx;
+  if (!Copies || ForceRecreateCopy || Palette == 0) ImageCopy.reset();
+  // Our pictures hold true colours, so assigning a palette changes nothing in them.
+  if (!Copies || !LogPalette || ImageCopy || !Image) return;
+  if (Action == rvpaCreateCopiesEx && dynamic_cast<const TJPEGImage*>(Image.get()))
+    ImageCopy = std::make_unique<TBitmap>();
+  else
+    ImageCopy = CreateGraphicOfClass(GraphicClassOf(*Image));
+  ImageCopy->Assign(Image.get());
+  if (auto* B = dynamic_cast<TBitmap*>(ImageCopy.get())) B->SetIgnorePalette(true);
+}
+
+void TRVGraphicItemInfo::NotifyMovingToUndoList(int ItemNo, TCustomRVData* RVData, TObject* ContainerUndoItem) {
+  ImageCopy.reset();
+  TRVRectItemInfo::NotifyMovingToUndoList(ItemNo, RVData, ContainerUndoItem);
+}
+
+int TRVGraphicItemInfo::CountRVFPropLines() const {
+  int N = TRVRectItemInfo::CountRVFPropLines();
+  N += ImageWidth > 0;
+  N += ImageHeight > 0;
+  N += MinHeightOnPage > 0;
+  N += NoHTMLImageSize;
+  if (const auto* B = dynamic_cast<const TBitmap*>(Image.get()); B && B->GetTransparent())
+    N += B->GetTransparentMode() == tmFixed ? 3 : 2;
+  N += !ImageFileName.empty();
+  N += !Alt.empty();
+  return N;
+}
+
+void TRVGraphicItemInfo::WriteRVFPropLines(TStream& Stream) const {
+  TRVRectItemInfo::WriteRVFPropLines(Stream);
+  if (ImageWidth > 0) WriteRVFIntPropLine(Stream, rvipWidth, ImageWidth);
+  if (ImageHeight > 0) WriteRVFIntPropLine(Stream, rvipHeight, ImageHeight);
+  if (MinHeightOnPage > 0) WriteRVFIntPropLine(Stream, rvipMinHeightOnPage, MinHeightOnPage);
+  if (NoHTMLImageSize) WriteRVFIntPropLine(Stream, rvipNoHTMLImageSize, 1);
+  if (const auto* B = dynamic_cast<const TBitmap*>(Image.get()); B && B->GetTransparent()) {
+    WriteRVFIntPropLine(Stream, rvipTransparent, 1);
+    WriteRVFIntPropLine(Stream, rvipTransparentMode, B->GetTransparentMode());
+    if (B->GetTransparentMode() == tmFixed) WriteRVFIntPropLine(Stream, rvipTransparentColor, B->GetTransparentColor());
+  }
+  if (!ImageFileName.empty()) WriteRVFStrPropLine(Stream, rvspFileName, ImageFileName);
+  if (!Alt.empty()) WriteRVFStrPropLine(Stream, rvspAlt, Alt);
+}
+
+void TRVGraphicItemInfo::WriteRVF(TStream& Stream, TCustomRVData* RVData, int, int ParaNo, const std::string& Name, int,
+                                  bool ForceSameAsPrev) {
+  const TRVFOptions Options = RVData ? RVData->GetRVFOptions() : 0;
+  // A picture without a graphic has no data to write.
+  const bool Body = (Options & rvfoSavePicturesBody) && Image;
+  RVFWriteBodyRecord(Stream, *this, RVData, ParaNo, ForceSameAsPrev, Name, Body ? Image->ClassName() : std::string(),
+                     (Options & rvfoSaveBinary) != 0, [this](TStream& S, bool Binary) {
+                       if (Binary)
+                         RVFSavePictureBinary(S, *Image);
+                       else
+                         RVFWriteString(S, RVFSavePicture(*Image));
+                     });
+}
+
+bool TRVGraphicItemInfo::ReadPictureData(const std::string& Line, TCustomRVData* RVData, int BodyMode) {
+  try {
+    if (BodyMode != 2) return RVFLoadPicture(Line, *Image);
+    RVFLoadPictureFromRaw(Line, *Image);
+  } catch (const std::exception&) {
+    // Damaged data: the style sheet's stand-in picture shows where the picture was.
+    const TRVStyle* Style = RVData ? RVData->GetRVStyle() : nullptr;
+    Image = Style ? CopyGraphic(Style->GetInvalidPicture()) : CreateBadPicture();
+    if (RVData) RVData->SetRVFWarnings(RVData->GetRVFWarnings() | rvfrwPictureDataInvalid);
+  }
+  return true;
+}
+
+bool TRVGraphicItemInfo::ReadRVFDataLine(const std::string& Line, TCustomRVData* RVData, int BodyMode, int LineIndex,
+                                         int LineCount, std::string& Name, TRVFReadMode& ReadMode,
+                                         TRVFReadState& ReadState) {
+  switch (RVFBodyLineKind(BodyMode, LineIndex, LineCount, ReadMode)) {
+    case rvblName:
+      Name = Line;
+      if (BodyMode == 1) {
+        std::unique_ptr<TGraphic> G;
+        if (RVData) RVData->DoRVFPictureNeeded(Name, Tag, G);
+        Image = std::move(G);
+      }
+      return true;
+    case rvblClassName:
+      Image = CreateGraphicByClassName(Line);
+      if (Image) return true;
+      if (RVData) RVData->SetRVFWarnings(RVData->GetRVFWarnings() | rvfrwPictureClassUnknown);
+      return RVData && (RVData->GetRVFOptions() & rvfoIgnoreUnknownPicFmt);
+    case rvblData:
+      ReadState = rstSkip;
+      return Image ? ReadPictureData(Line, RVData, BodyMode) : true;
+    case rvblProperty:
+      ReadRVFPropLine(Line);
+      return true;
+  }
+  return true;
+}
+
+std::string TRVGraphicItemInfo::GetHTMLImageAttributes(TCustomRVData* RVData, TRVSaveOptions SaveOptions,
+                                                       bool UseCSS) const {
+  const unsigned CodePage = RVData ? RVData->GetDefaultCodePage() : 1252;
+  const bool UTF8 = (SaveOptions & rvsoUTF8) != 0;
+  std::string S;
+  if (SaveOptions & rvsoNoHypertextImageBorders)
+    AppendWithSpace(S, Format("border=%s", {HTMLIntAttrValue(0, SaveOptions, UseCSS)}));
+  if (((SaveOptions & rvsoImageSizes) && !NoHTMLImageSize) || ImageWidth > 0 || ImageHeight > 0)
+    AppendWithSpace(S,
+                    Format("width=%s height=%s", {HTMLIntAttrValue(GetContentWidth(nullptr), SaveOptions, UseCSS),
+                                                  HTMLIntAttrValue(GetContentHeight(nullptr), SaveOptions, UseCSS)}));
+  if (!Alt.empty() || UseCSS)
+    AppendWithSpace(S, Format("alt=\"%s\"", {EscapeHTMLAttribute(UTF8 ? AnsiToUTF8(CodePage, Alt) : Alt)}));
+  if (Spacing > 0)
+    AppendWithSpace(S, Format("hspace=%s vspace=%s", {HTMLIntAttrValue(Spacing, SaveOptions, UseCSS),
+                                                      HTMLIntAttrValue(Spacing, SaveOptions, UseCSS)}));
+  if (!Hint.empty()) {
+    const std::string H = FormatHintAttribute(1, Hint);
+    AppendWithSpace(S, UTF8 ? AnsiToUTF8(CodePage, H) : H);
+  }
+  if (UseCSS) {
+    const std::string VA = GetCSSVerticalAlign(RVData ? RVData->GetRVStyle() : nullptr);
+    if (!VA.empty()) AppendWithSpace(S, Format("style=\"{%s}\"", {VA}));
+  }
+  return S.empty() ? std::string(" ") : " " + S + " ";
+}
+
+void TRVGraphicItemInfo::WriteHTML(TStream& Stream, TCustomRVData* RVData, int ItemNo, const std::string&,
+                                   const std::string& Path, const std::string& ImagesPrefix, int& ImageSaveNo,
+                                   TColor CurrentFileColor, TRVSaveOptions SaveOptions, bool UseCSS,
+                                   TRVList<TRVHTMLBulletInfo>*) {
+  if (!RVData) return;
+  const bool ItemName = !ImageFileName.empty() && (SaveOptions & rvsoUseItemImageFileNames);
+  std::string Location = ItemName ? ExtractRelativePath(Path, ImageFileName) : std::string();
+  bool DoDefault = true;
+  RVData->DoHTMLSaveImage(RVData, ItemNo, Path, CurrentFileColor, Location, DoDefault);
+  if (DoDefault) {
+    if (ItemName)
+      Location = ExtractRelativePath(Path, ImageFileName);
+    else if (Image)
+      Location = RVData->SaveImage(rvsfHTML, ImagesPrefix, Path, ImageSaveNo, (SaveOptions & rvsoOverrideImages) != 0,
+                                   CurrentFileColor, Image.get());
+  }
+  if (Location.empty()) return;
+  const std::string Src = EscapeHTMLAttribute(FileNameToHTML(Location, SaveOptions, RVData->GetDefaultCodePage()));
+  RVFWriteString(Stream, Format("<img%s%ssrc=\"%s\"%s>", {GetHTMLImageAlign(VAlign, SaveOptions, UseCSS),
+                                                          GetHTMLImageAttributes(RVData, SaveOptions, UseCSS), Src,
+                                                          HTMLEmptyTagEnd(SaveOptions, UseCSS)}));
+}
+
+void TRVGraphicItemInfo::WriteRTF(TStream& Stream, const std::string&, TCustomRVData* RVData, int, const std::string&,
+                                  double TwipsPerPixel, int, TRVColorList&, TRVIntegerList*, TRVIntegerList*,
+                                  TRVIntegerList*, TRVRTFFontTable*) {
+  WritePictureRTF(Stream, Image.get(), ImageWidth, ImageHeight, RVData ? RVData->GetRTFOptions() : 0, TwipsPerPixel);
+}
+
+TRVHotGraphicItemInfo::TRVHotGraphicItemInfo(TCustomRVData* RVData) : TRVGraphicItemInfo(RVData) {
+  StyleNo = rvsHotPicture;
+}
+
+std::unique_ptr<TRVHotGraphicItemInfo> TRVHotGraphicItemInfo::CreateWithGraphic(TCustomRVData* RVData,
+                                                                                std::unique_ptr<TGraphic> Graphic,
+                                                                                TRVVAlign VAlign) {
+  auto Item = std::make_unique<TRVHotGraphicItemInfo>(RVData);
+  Item->Image = std::move(Graphic);
+  Item->VAlign = VAlign;
+  return Item;
+}
+
+bool TRVHotGraphicItemInfo::TestStyledTrait(TRVItemStyledTrait Trait, const TRVStyle* RVStyle) const {
+  if (Trait == stJump || Trait == stTabStop || Trait == stFocusFrame) return true;
+  return TRVGraphicItemInfo::TestStyledTrait(Trait, RVStyle);
+}
+
+}  // namespace quillamy

@@ -1,0 +1,94 @@
+// A control embedded in a document, as the engine sees it: bounds, visibility, parent, focus,
+// a picture of itself for printing, and its properties in a stream of our own. The shell's
+// toolkit widgets implement it; tests use the headless control. Controls read from documents
+// are made only from the classes the application registers here (the whitelist), never from
+// a name found in a file.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <variant>
+
+#include "platform/base/object.h"
+
+namespace quillamy {
+
+class TBitmap;
+class TStream;
+
+// A streamed property value: an integer or a string of bytes.
+using TControlPropValue = std::variant<int32_t, std::string>;
+
+class TControl : public TPersistent {
+ public:
+  TControl() = default;
+  ~TControl() override;
+  TControl(const TControl&) = delete;
+  TControl& operator=(const TControl&) = delete;
+  std::string ClassName() const override { return "TControl"; }
+
+  int32_t GetLeft() const { return Left_; }
+  int32_t GetTop() const { return Top_; }
+  int32_t GetWidth() const { return Width_; }
+  int32_t GetHeight() const { return Height_; }
+  // Every change of position or size goes through here, so a widget can follow.
+  virtual void SetBounds(int32_t Left, int32_t Top, int32_t Width, int32_t Height);
+  void SetLeft(int32_t Value) { SetBounds(Value, Top_, Width_, Height_); }
+  void SetTop(int32_t Value) { SetBounds(Left_, Value, Width_, Height_); }
+  void SetWidth(int32_t Value) { SetBounds(Left_, Top_, Value, Height_); }
+  void SetHeight(int32_t Value) { SetBounds(Left_, Top_, Width_, Value); }
+
+  bool GetVisible() const { return Visible_; }
+  virtual void SetVisible(bool Value) { Visible_ = Value; }
+  TControl* GetParent() const { return Parent_; }
+  // Not owned: a control inside a document has the viewer as its parent window.
+  virtual void SetParent(TControl* Value) { Parent_ = Value; }
+
+  // A windowed control can hold the keyboard focus and be reached by the Tab key.
+  virtual bool IsWindowed() const { return false; }
+  bool GetTabStop() const { return TabStop_; }
+  void SetTabStop(bool Value) { TabStop_ = Value; }
+  virtual bool CanFocus() const { return false; }
+  virtual void SetFocus() {}
+
+  // A picture of the control at its size (for printing); null when none can be made.
+  virtual std::unique_ptr<TBitmap> RenderToBitmap() const;
+
+  // The properties as records of name, type and value; a reader skips names it does not
+  // know. LoadFromStream raises EReadError for data that is not such a stream.
+  void SaveToStream(TStream& Stream) const;
+  void LoadFromStream(TStream& Stream);
+
+  // The application's value; a control inside a document keeps its document y here.
+  int32_t Tag = 0;
+
+ protected:
+  // Descendants add their own properties after the inherited ones.
+  using TPropertyWriter = std::function<void(const std::string& Name, const TControlPropValue& Value)>;
+  virtual void WriteProperties(const TPropertyWriter& Write) const;
+  // False for a property this class does not have (it is skipped).
+  virtual bool ReadProperty(const std::string& Name, const TControlPropValue& Value);
+
+ private:
+  int32_t Left_ = 0;
+  int32_t Top_ = 0;
+  int32_t Width_ = 0;
+  int32_t Height_ = 0;
+  bool Visible_ = true;
+  bool TabStop_ = false;
+  TControl* Parent_ = nullptr;
+};
+
+// The whitelist of control classes that documents may create.
+using TControlFactory = std::function<std::unique_ptr<TControl>()>;
+void RegisterControlClass(const std::string& ClassName, TControlFactory Factory);
+void UnregisterControlClass(const std::string& ClassName);
+bool IsControlClassRegistered(const std::string& ClassName);
+// A new control of a registered class (exact name), or null.
+std::unique_ptr<TControl> CreateRegisteredControl(const std::string& ClassName);
+// Empties the whitelist (tests).
+void ResetControlClasses();
+
+}  // namespace quillamy
