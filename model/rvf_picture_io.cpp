@@ -1,7 +1,9 @@
 #include "model/rvf_picture_io.h"
 
 #include <functional>
+#include <variant>
 
+#include "model/rv_property_stream.h"
 #include "model/rvf_funcs.h"
 #include "platform/base/exceptions.h"
 #include "platform/base/streams.h"
@@ -24,10 +26,35 @@ void WriteLengthPrefixed(TStream& Stream, const std::function<void(TStream&)>& B
   Stream.WriteString(M.DataString());
 }
 
+// The control's properties as one object body of the property stream.
+std::string ControlProperties(const TControl& Control) {
+  TMemoryStream M;
+  TRVPropertyWriter W(M);
+  Control.WriteProperties([&W](const std::string& Name, const TControlPropValue& Value) {
+    if (const int32_t* I = std::get_if<int32_t>(&Value))
+      W.Int(Name.c_str(), *I);
+    else
+      W.String(Name.c_str(), std::get<std::string>(Value));
+  });
+  W.EndObject();
+  return M.DataString();
+}
+
 bool LoadControlFrom(const std::string& Bytes, TControl& Control) {
   try {
-    TMemoryStream M(Bytes);
-    Control.LoadFromStream(M);
+    TRVPropertyReader R(Bytes.data(), Bytes.size());
+    std::string Name;
+    TRVPropType Type{};
+    while (R.NextProperty(Name, Type)) {
+      int32_t I = 0;
+      std::string S;
+      if (Type == rvptInt && R.Int(Type, I))
+        Control.ReadProperty(Name, I);
+      else if (Type == rvptString && R.String(Type, S))
+        Control.ReadProperty(Name, S);
+      else
+        R.Skip(Type);
+    }
     return true;
   } catch (const EReadError&) {
     return false;
@@ -60,16 +87,11 @@ void RVFLoadPictureFromRaw(const std::string& Bytes, TGraphic& Graphic) {
   Graphic.LoadFromStream(M);
 }
 
-std::string RVFSaveControl(const TControl& Control) {
-  TMemoryStream M;
-  Control.SaveToStream(M);
-  std::string Hex;
-  RVFStreamToHex(M, Hex);
-  return Hex;
-}
+std::string RVFSaveControl(const TControl& Control) { return RVFStringToHex(ControlProperties(Control)); }
 
 void RVFSaveControlBinary(TStream& Stream, const TControl& Control) {
-  WriteLengthPrefixed(Stream, [&](TStream& S) { Control.SaveToStream(S); });
+  const std::string Bytes = ControlProperties(Control);
+  WriteLengthPrefixed(Stream, [&](TStream& S) { S.WriteString(Bytes); });
 }
 
 bool RVFLoadControl(const std::string& Hex, TControl& Control) {

@@ -1,5 +1,5 @@
 // A control embedded in a document, as the engine sees it: bounds, visibility, parent, focus,
-// a picture of itself for printing, and its properties in a stream of our own. The shell's
+// a picture of itself for printing, and the properties that documents store. The shell's
 // toolkit widgets implement it; tests use the headless control. Controls read from documents
 // are made only from the classes the application registers here (the whitelist), never from
 // a name found in a file.
@@ -16,7 +16,6 @@
 namespace quillamy {
 
 class TBitmap;
-class TStream;
 
 // A streamed property value: an integer or a string of bytes.
 using TControlPropValue = std::variant<int32_t, std::string>;
@@ -56,20 +55,15 @@ class TControl : public TPersistent {
   // A picture of the control at its size (for printing); null when none can be made.
   virtual std::unique_ptr<TBitmap> RenderToBitmap() const;
 
-  // The properties as records of name, type and value; a reader skips names it does not
-  // know. LoadFromStream raises EReadError for data that is not such a stream.
-  void SaveToStream(TStream& Stream) const;
-  void LoadFromStream(TStream& Stream);
+  // The properties that documents store with the control, and one of them read back. The
+  // model writes them into its self-describing property stream, so unknown names are skipped.
+  using TPropertyWriter = std::function<void(const std::string& Name, const TControlPropValue& Value)>;
+  virtual void WriteProperties(const TPropertyWriter& Write) const;
+  // False for a property this class does not have.
+  virtual bool ReadProperty(const std::string& Name, const TControlPropValue& Value);
 
   // The application's value; a control inside a document keeps its document y here.
   int32_t Tag = 0;
-
- protected:
-  // Descendants add their own properties after the inherited ones.
-  using TPropertyWriter = std::function<void(const std::string& Name, const TControlPropValue& Value)>;
-  virtual void WriteProperties(const TPropertyWriter& Write) const;
-  // False for a property this class does not have (it is skipped).
-  virtual bool ReadProperty(const std::string& Name, const TControlPropValue& Value);
 
  private:
   int32_t Left_ = 0;

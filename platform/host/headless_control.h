@@ -24,7 +24,6 @@ class THeadlessControl : public TControl {
   bool Enabled = true;
   int FocusRequests = 0;
 
- protected:
   void WriteProperties(const TPropertyWriter& Write) const override;
   bool ReadProperty(const std::string& Name, const TControlPropValue& Value) override;
 };

@@ -192,7 +192,7 @@ TEST(ControlItem, HostileAndBodilessRecords) {
       {"string longer than the data", V + "-5 3 0 0 0 0 0\r\nc\r\nTHeadlessControl\r\n01415300FFFFFF\r\n", false,
        rvfrwControlNotLoaded, 0},
       {"not hexadecimal", V + "-5 3 0 0 0 0 0\r\nc\r\nTHeadlessControl\r\nZZ\r\n", false, rvfrwControlNotLoaded, 0},
-      {"unknown property skipped", V + "-5 3 0 0 0 0 0\r\nc\r\nTHeadlessControl\r\n015A490100000000\r\n", true, 0, 1},
+      {"unknown property skipped", V + "-5 3 0 0 0 0 0\r\nc\r\nTHeadlessControl\r\n015A020100000000\r\n", true, 0, 1},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Name);
