@@ -69,30 +69,6 @@ void DrawSelectionFrames(TCanvas& Canvas, int X, int Y, int W, int H, int Spacin
 
 }  // namespace
 
-std::string EscapeHTMLAttribute(const std::string& S) {
-  std::string R;
-  R.reserve(S.size());
-  for (char C : S) {
-    switch (C) {
-      case '&':
-        R += "&amp;";
-        break;
-      case '<':
-        R += "&lt;";
-        break;
-      case '>':
-        R += "&gt;";
-        break;
-      case '"':
-        R += "&quot;";
-        break;
-      default:
-        R += C;
-    }
-  }
-  return R;
-}
-
 int32_t PrintPartImageTop(const TRVDrawLineInfo* DrawItem, int PartNo) {
   const auto* Multi = dynamic_cast<const TRVMultiImagePrintInfo*>(DrawItem);
   const TRVImagePrintPart* Part = Multi ? Multi->ImagePart(PartNo) : nullptr;
@@ -485,7 +461,7 @@ void TRVGraphicItemInfo::WriteHTML(TStream& Stream, TCustomRVData* RVData, int I
                                    CurrentFileColor, Image.get());
   }
   if (Location.empty()) return;
-  const std::string Src = EscapeHTMLAttribute(FileNameToHTML(Location, SaveOptions, RVData->GetDefaultCodePage()));
+  const std::string Src = FileNameToHTML(Location, SaveOptions, RVData->GetDefaultCodePage());
   RVFWriteString(Stream, Format("<img%s%ssrc=\"%s\"%s>", {GetHTMLImageAlign(VAlign, SaveOptions, UseCSS),
                                                           GetHTMLImageAttributes(RVData, SaveOptions, UseCSS), Src,
                                                           HTMLEmptyTagEnd(SaveOptions, UseCSS)}));

@@ -93,7 +93,4 @@ class TRVHotGraphicItemInfo : public TRVGraphicItemInfo {
 // The top of page part PartNo of a split picture or control (0 when nothing is split).
 int32_t PrintPartImageTop(const TRVDrawLineInfo* DrawItem, int PartNo);
 
-// Characters that end an attribute value or start markup, as entities (&, <, >, ").
-std::string EscapeHTMLAttribute(const std::string& S);
-
 }  // namespace quillamy

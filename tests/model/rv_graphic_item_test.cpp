@@ -263,14 +263,19 @@ TEST(GraphicItem, HTMLImage) {
   TRVGraphicItemInfo P(&D);
   P.Image = Solid(8, 6, clRed);
   P.Spacing = 0;
+  const auto Dir = std::filesystem::temp_directory_path() / "quillamy_picture_html";
+  std::filesystem::remove_all(Dir);
+  std::filesystem::create_directories(Dir);
+  const std::string Path = Dir.string() + "/";
   auto Html = [&](TRVSaveOptions O, bool CSS) {
     TMemoryStream S;
     int No = 0;
-    P.WriteHTML(S, &D, 0, "", "/out/page.html", "img", No, clNone, O, CSS, nullptr);
+    P.WriteHTML(S, &D, 0, "", Path, "img", No, clNone, O, CSS, nullptr);
     return S.DataString();
   };
-  // Nothing saves the picture without a location.
-  EXPECT_EQ(Html(0, false), "");
+  // By default the picture is saved as a file beside the page.
+  EXPECT_EQ(Html(0, false), "<img src=\"img1.jpg\">");
+  EXPECT_TRUE(std::filesystem::exists(Dir / "img1.jpg"));
   D.HtmlLocation = "pics\\a&b\".png";
   EXPECT_EQ(Html(0, false), "<img src=\"pics/a&amp;b&quot;.png\">");
   // The CSS writer always has an alt attribute.
@@ -288,7 +293,7 @@ TEST(GraphicItem, HTMLImage) {
             "vspace=\"2\" title=\"tip\" src=\"pics/a&amp;b&quot;.png\" />");
   // The item's own file, relative to the page, when the options ask for it.
   D.HtmlLocation.clear();
-  P.ImageFileName = "/out/pics/x y.png";
+  P.ImageFileName = Path + "pics/x y.png";
   P.Alt.clear();
   P.Hint.clear();
   P.Spacing = 0;
@@ -298,6 +303,7 @@ TEST(GraphicItem, HTMLImage) {
   EXPECT_EQ(Html(rvsoUseItemImageFileNames | rvsoImageSizes, false), "<img src=\"pics/x y.png\">");
   P.NoHTMLImageSize = false;
   EXPECT_EQ(Html(rvsoUseItemImageFileNames | rvsoImageSizes, false), "<img width=8 height=6 src=\"pics/x y.png\">");
+  std::filesystem::remove_all(Dir);
 }
 
 std::string Rtf(const TGraphic* G, int W, int H, TRVRTFOptions O) {
