@@ -154,7 +154,7 @@ TEST(GraphicItem, RoundTripHexAndBinary) {
     D.RVFOptions = rvfoSavePicturesBody | Mode;
     D.AddText("before", 0, 0);
     auto P = TRVGraphicItemInfo::CreateWithGraphic(&D, Solid(5, 4, clRed), rvvaMiddle);
-    P->Alt = "a \"b\"";
+    P->Alt = "a \"b\"\r\nc";
     P->ImageWidth = 7;
     P->Hint = "tip";
     P->ParaNo = -1;  // continues the text's paragraph
@@ -173,7 +173,7 @@ TEST(GraphicItem, RoundTripHexAndBinary) {
     auto* P2 = dynamic_cast<TRVGraphicItemInfo*>(R.GetItem(1));
     ASSERT_NE(P2, nullptr);
     EXPECT_EQ(R.GetItemTextRaw(1), "first");
-    EXPECT_EQ(P2->Alt, "a \"b\"");
+    EXPECT_EQ(P2->Alt, "a \"b\"\r\nc");
     EXPECT_EQ(P2->ImageWidth, 7);
     EXPECT_EQ(P2->Hint, "tip");
     EXPECT_EQ(P2->VAlign, rvvaMiddle);
