@@ -365,7 +365,7 @@ bool TRVFReader::ReadDocInfoLine(const std::string& Line) {
     case rvfstTextStyles:
     case rvfstParaStyles:
     case rvfstListStyles:
-      return StyleRecords->Read(Subtype, Block, Warnings);
+      return StyleRecords->Read(Subtype, Block, Inserted > 0, Warnings);
     case 3:
       if (Layout && Replace && Option(rvfoLoadLayout)) {
         TRVLayoutInfo Probe;

@@ -55,6 +55,45 @@ void CopyListIds(const TRVListInfos& From, TRVListInfos& To) {
   for (int I = 0; I < From.Count() && I < To.Count(); ++I) To.Items(I)->SetListID(From.Items(I)->GetListID());
 }
 
+// A reference of a style read from a file to another style: -1 (none) unless it names a style
+// of the collection. Answers whether it had to be dropped.
+bool CheckReference(int32_t& No, int Count) {
+  if (No < -1 || No >= Count) {
+    No = -1;
+    return true;
+  }
+  return false;
+}
+
+// The references of the styles from index From on (styles the read brought in).
+bool CheckReferences(TRVStyle& S, int Subtype, int From) {
+  bool Dropped = false;
+  auto Base = [&Dropped](TCustomRVInfo& Style, int Count) {
+    int32_t No = Style.GetBaseStyleNo();
+    if (CheckReference(No, Count)) {
+      Style.SetBaseStyleNo(No);
+      Dropped = true;
+    }
+  };
+  const int TextCount = S.TextStyles().Count(), ParaCount = S.ParaStyles().Count();
+  if (Subtype == rvfstTextStyles) {
+    for (int I = From; I < TextCount; ++I) {
+      Base(*S.TextStyles().Items(I), TextCount);
+      Dropped |= CheckReference(S.TextStyles().Items(I)->NextStyleNo, TextCount);
+    }
+  } else if (Subtype == rvfstParaStyles) {
+    for (int I = From; I < ParaCount; ++I) {
+      TParaInfo* P = S.ParaStyles().Items(I);
+      Base(*P, ParaCount);
+      Dropped |= CheckReference(P->NextParaNo, ParaCount);
+      Dropped |= CheckReference(P->DefStyleNo, TextCount);
+    }
+  } else {
+    for (int I = From; I < S.ListStyles().Count(); ++I) Base(*S.ListStyles().Items(I), S.ListStyles().Count());
+  }
+  return Dropped;
+}
+
 }  // namespace
 
 void RVFWriteStyleRecord(TStream& Stream, TCustomRVData& RVData, const TCustomRVInfos& Styles, int Subtype,
@@ -88,7 +127,7 @@ TRVFStyleRecordReader::TRVFStyleRecordReader(TCustomRVData& RVData, TRVStyle* AS
 
 TRVFStyleRecordReader::~TRVFStyleRecordReader() = default;
 
-bool TRVFStyleRecordReader::Read(int Subtype, const std::string& Block, TRVFWarnings& Warnings) {
+bool TRVFStyleRecordReader::Read(int Subtype, const std::string& Block, bool AfterItems, TRVFWarnings& Warnings) {
   // A style collection stream starts with the collection marker, whatever is done with it.
   if (Block.empty() || static_cast<uint8_t>(Block[0]) != 14) return false;
   if (!Sheet) return true;
@@ -160,11 +199,19 @@ bool TRVFStyleRecordReader::Read(int Subtype, const std::string& Block, TRVFWarn
       break;
   }
   if (Replace) {
-    // The file's indices are used as they are.
+    // Items read so far were checked against the styles they found; styles replaced under them
+    // could leave them pointing nowhere. Our writer puts style records first.
+    if (AfterItems) return false;
+    // The file's indices are used as they are; what the styles say of one another is checked
+    // (all of them: replaced text styles may be fewer than paragraph styles expect).
     Target->Assign(Temp.get());
     if (Subtype == rvfstListStyles) CopyListIds(static_cast<TRVListInfos&>(*Temp), S->ListStyles());
+    bool Dropped = false;
+    for (int Kind : {rvfstTextStyles, rvfstParaStyles, rvfstListStyles}) Dropped |= CheckReferences(*S, Kind, 0);
+    if (Dropped) Warnings |= rvfrwStyleIndexUnknown;
     return true;
   }
+  const int OldCount = Target->Count();
   TRVIntegerList Mapping;
   TRVIntegerList TextMapping;
   const TRVIntegerList* TextMappingPtr = nullptr;
@@ -174,6 +221,9 @@ bool TRVFStyleRecordReader::Read(int Subtype, const std::string& Block, TRVFWarn
   }
   Target->MergeWith(*Temp, Mode == rvf_sInsertMap ? rvmmMap : rvmmMerge, Mapping, TextMappingPtr);
   *Map = ToVector(Mapping);
+  // Added styles had their references translated; those that were never the file's to make
+  // (a default text style without a text styles record) must still name a style.
+  if (CheckReferences(*S, Subtype, OldCount)) Warnings |= rvfrwStyleIndexUnknown;
   return true;
 }
 

@@ -36,9 +36,11 @@ class TRVFStyleRecordReader {
   TRVFStyleRecordReader(TCustomRVData& RVData, TRVStyle* Sheet, bool ReplaceStyles, TRVFStyleMaps& Maps);
   ~TRVFStyleRecordReader();
 
-  // The collection stream of a style record (decoded). False when the stream is malformed: the
-  // read must end. Warnings receives rvfrwStylePropertyUnknown for skipped properties.
-  bool Read(int Subtype, const std::string& Block, TRVFWarnings& Warnings);
+  // The collection stream of a style record (decoded). False when the stream is malformed, or
+  // when it would replace styles after items were read (AfterItems): the read must end.
+  // Warnings receives rvfrwStylePropertyUnknown for skipped properties and
+  // rvfrwStyleIndexUnknown for references between styles that named no style (now -1).
+  bool Read(int Subtype, const std::string& Block, bool AfterItems, TRVFWarnings& Warnings);
   void RollBack();
 
   // The names of the styles the file itself carried (quoted style fields name them), or null

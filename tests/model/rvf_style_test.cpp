@@ -282,6 +282,9 @@ TEST(RVFStyles, MalformedStyleRecords) {
   const std::string Unknown =
       "\x0E\x01\x04Size\x02\x0C\0\0\0\x06"
       "Future\x03\x01\0\0"s;
+  TParaInfos Dangling(nullptr);
+  Dangling.Add()->DefStyleNo = 50;
+  const std::string DanglingRecord = "-9 2 0 0 0 0 2\r\n\r\n" + RVFStringToHex(StreamOf(Dangling)) + "\r\n";
   struct TCase {
     const char* Name;
     std::string Input;
@@ -298,6 +301,10 @@ TEST(RVFStyles, MalformedStyleRecords) {
       {"empty body", "-8 1 3\r\n-9 2 0 0 0 0 2\r\n\r\n\r\n", false, 0},
       {"binary body past the data", "-8 1 3\r\n-9 2 0 0 2 0 4\r\n\r\n\x10\0\0\0\x0E\0"s, false, 0},
       {"empty collection changes nothing", "-8 1 3\r\n-9 2 0 0 0 0 1\r\n\r\n0E00\r\n0 1 0 0 0 0\r\nx\r\n", true, 0},
+      {"styles replaced after items", "-8 1 3\r\n0 1 0 0 0 0\r\nx\r\n" + TextRecord(Unknown), false,
+       rvfrwStylePropertyUnknown},
+      {"default text style naming nothing", "-8 1 3\r\n" + DanglingRecord + "0 1 0 0 0 0\r\nx\r\n", true,
+       rvfrwStyleIndexUnknown},
       {"unknown subtype skipped", "-8 1 3\r\n-9 2 0 0 0 0 9\r\n\r\nzz\r\n0 1 0 0 0 0\r\nx\r\n", true, 0},
   };
   for (const TCase& C : Cases) {
@@ -310,6 +317,12 @@ TEST(RVFStyles, MalformedStyleRecords) {
     } else {
       EXPECT_EQ(S.TextStyles().Count(), 6) << C.Name;
     }
+  }
+  {
+    TRVStyle S;
+    TStyleData D(&S);
+    ASSERT_TRUE(LoadInto(D, "-8 1 3\r\n" + DanglingRecord));
+    EXPECT_EQ(S.ParaStyles().Items(0)->DefStyleNo, -1);
   }
   // The skipped property left the rest: the sheet's text styles are the file's one style.
   TRVStyle S;
