@@ -12,6 +12,7 @@
 #include "model/rvf_options.h"
 #include "platform/base/streams.h"
 #include "platform/base/string_list.h"
+#include "platform/host/headless_control.h"
 
 namespace {
 
@@ -54,11 +55,17 @@ TRVFReaderStyleMode ModeOf(uint8_t Bits) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   if (Size < 1) return 0;
   // The first byte picks the tag mode, the options, load or insert, and the style modes.
+  // Controls of one allowed class, so their records are read too.
+  static const bool Allowed = [] {
+    RegisterControlClass("THeadlessControl", [] { return std::make_unique<THeadlessControl>(); });
+    return true;
+  }();
+  (void)Allowed;
   TRVStyle Style;
   TFuzzData D(&Style, (Data[0] & 1) ? rvoTagsArePChars : 0);
   D.RVFOptions = rvfoLoadBack | rvfoLoadLayout | rvfoLoadDocProperties | rvfoSaveTextStyles | rvfoSaveParaStyles |
-                 ((Data[0] & 2) ? rvfoConvUnknownStylesToZero : 0) | ((Data[0] & 4) ? rvfoSaveBinary : 0) |
-                 ((Data[0] & 8) ? rvfoUseStyleNames : 0);
+                 rvfoSavePicturesBody | rvfoSaveControlsBody | ((Data[0] & 2) ? rvfoConvUnknownStylesToZero : 0) |
+                 ((Data[0] & 4) ? rvfoSaveBinary : 0) | ((Data[0] & 8) ? rvfoUseStyleNames : 0);
   D.TextMode = ModeOf((Data[0] >> 4) & 3);
   D.ParaMode = ModeOf((Data[0] >> 6) & 3);
   TMemoryStream M(std::string(reinterpret_cast<const char*>(Data + 1), Size - 1));
