@@ -173,12 +173,15 @@ std::string TCustomRVData::GetHTMLHyperlinkTag(int ItemNo, const std::string& Ex
   std::string Extras;
   DoWriteHyperlink(GetFirstJumpNo() + GetItem(ItemNo)->JumpIndex, this, ItemNo, rvsfHTML, Target, Extras);
   if (Target.empty() && Extras.empty()) return std::string();
+  // The extra attributes come from the writer, already in the output's encoding.
+  if (UTF8) {
+    Target = AnsiToUTF8(GetDefaultCodePage(), Target);
+    Extras = AnsiToUTF8(GetDefaultCodePage(), Extras);
+  }
   if (!Extras.empty()) Extras = " " + Extras;
   const std::string Attrs = ExtraAttributes.empty() ? std::string() : " " + ExtraAttributes;
   // The target is document content: it must not be able to leave its attribute.
-  std::string Tag = "<a" + Attrs + " href=\"" + EscapeHTMLAttribute(Target) + "\"" + Extras + ">";
-  if (UTF8) Tag = AnsiToUTF8(GetDefaultCodePage(), Tag);
-  return Tag;
+  return "<a" + Attrs + " href=\"" + EscapeHTMLAttribute(Target) + "\"" + Extras + ">";
 }
 
 void TCustomRVData::SaveHTMLCheckpoint(TStream& Stream, const TRVCPInfo* Checkpoint, TRVSaveOptions Options,

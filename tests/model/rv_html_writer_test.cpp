@@ -342,6 +342,12 @@ TEST_F(HtmlWriter, HyperlinksCarryTargetsExtrasAndClasses) {
   EXPECT_NE(X.find("<p><a class=\"rvts4\" href=\"http://example.com/?a=1&amp;b=2\" target=\"_blank\">go</a> there</p>"),
             std::string::npos)
       << X;
+  // UTF-8: the target is converted once, the inline style (already UTF-8) is left alone.
+  Style.TextStyles().Items(4)->FontName = "Caf\xe9";
+  Data.Targets[0] = "http://example.com/\xe9";
+  const std::string U = CSS(rvsoMiddleOnly | rvsoUTF8 | rvsoInlineCSS);
+  EXPECT_NE(U.find("'Caf\xc3\xa9'"), std::string::npos) << U;
+  EXPECT_NE(U.find("href=\"http://example.com/\xc3\xa9\""), std::string::npos) << U;
   // No target and no extras: no link at all.
   Data.Targets.clear();
   Data.ExtrasId = -100;
