@@ -1,5 +1,6 @@
 // The RVF reader with hostile input: it must answer true or false, never crash or hang, and
-// a document loaded from the input must save again.
+// a document loaded from the input must save again. Seeds (an option byte, then RVF with
+// style records of every kind): tests/data/rvf_reader_fuzz.
 #include <cstddef>
 #include <cstdint>
 #include <string>
