@@ -593,6 +593,9 @@ void TRVRTFWriter::WriteItem(int ItemNo, int StartItemNo, int EndItemNo, int Sta
     Write(Own);
   } else {
     Item->WriteRTF(S, Path, &D, ItemNo, Raw, Twips, Level, Colors, &TextStyleFonts, &Running, &First, &FontTable);
+    // A full-line item (break, table) resets the character properties in its own RTF: the
+    // next run must write its own again.
+    if (FullLine) LastTextStyle = -1;
   }
   if (FieldOpen) {
     Write("}}");

@@ -1,6 +1,7 @@
 #include "model/rv_rtf_writer.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -235,7 +236,7 @@ TEST_F(RTFWriter, ParagraphsLineBreaksPageBreaksAndBreaks) {
             "\r\n\\par \\page \\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap0 two"
             "\r\n\\page \\par \\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap0 "
             "\\pard\\plain\\fs6\\brdrb\\brdrs\\brdrw30\\brdrcf6\\par\\pard"
-            "\r\n\\par \\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap0 three"
+            "\r\n\\par \\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap0 \\plain \\f0\\fs20 three"
             "\r\n\\line four"
             "\r\n\\par \\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap0 \\par}");
 }
@@ -376,6 +377,199 @@ TEST_F(RTFWriter, HeaderExtrasAndDocumentDirection) {
   D.AddText("a", 0, 0);
   const std::string Out = Rtf(D);
   EXPECT_NE(Out.find("}\r\n\\paperw11906\r\n\\uc0\r\n\\pard"), std::string::npos) << Out;
+}
+
+// The list table and the list-override table of the header.
+std::string ListTables(const std::string& Out) {
+  const size_t B = Out.find("{\\*\\listtable");
+  const size_t E = Out.find("\\uc0");
+  return B == std::string::npos ? std::string() : Out.substr(B, E - B);
+}
+
+TEST_F(RTFWriter, ListTableWithSeededIds) {
+  auto S = PlainStyle();
+  TRVListInfo* Bullets = S->ListStyles().Add();
+  TRVListLevel* B = Bullets->Levels().Add();
+  B->ListType = rvlstBullet;
+  B->FormatString = "\xB7";
+  B->LeftIndent = 24;
+  B->FirstIndent = 0;
+  B->MarkerIndent = 0;
+  TFont BF;
+  BF.SetName("Symbol");
+  BF.SetCharset(SYMBOL_CHARSET);
+  BF.SetSize(10);
+  B->SetFont(&BF);
+  TRVListInfo* Numbers = S->ListStyles().Add();
+  TRVListLevel* N0 = Numbers->Levels().Add();
+  N0->ListType = rvlstDecimal;
+  N0->FormatString = "%0:s.";
+  N0->StartFrom = 3;
+  N0->MarkerAlignment = rvmaRight;
+  N0->Options = rvloContinuous;
+  TRVListLevel* N1 = Numbers->Levels().Add();
+  N1->ListType = rvlstLowerRoman;
+  N1->FormatString = "%0:s.%1:s)";
+  N1->Options = rvloLevelReset | rvloLegalStyleNumbering;
+  N1->GetFont().SetColor(clRed);
+  TRVListInfo* Pictures = S->ListStyles().Add();
+  Pictures->Levels().Add()->ListType = rvlstPicture;
+  TRVListInfo* Empty = S->ListStyles().Add();
+  (void)Empty;
+  TRTFData D(S.get());
+  D.AddText("a", 0, 0);
+  const std::string Out = Rtf(D);
+  EXPECT_NE(Out.find("{\\fonttbl{\\f0\\fnil\\fcharset0 Arial;}{\\f1\\fnil\\fcharset2 Symbol;}"
+                     "{\\f2\\fnil\\fcharset1 Arial;}}"),
+            std::string::npos)
+      << Out;
+  const std::string Levels9 = [] {
+    std::string R;
+    for (int I = 2; I < 9; ++I)
+      R += "{\\listlevel\\levelnfc2\\leveljc0\\li0\\fi0\\jclisttab\\tx150\\levelstartat1\\levellegal1"
+           "{\\leveltext\\'04\\'00.\\'01);}{\\levelnumbers\\'01\\'03;}\\f2\\fs16\\cf6}\r\n";
+    return R;
+  }();
+  EXPECT_EQ(
+      ListTables(Out),
+      "{\\*\\listtable{\\list\\listtemplateid837153009\\listsimple1\r\n"
+      "{\\listlevel\\levelnfc23\\leveljc0\\li360\\fi-360\\jclisttab\\tx360"
+      "{\\leveltext\\'01\\'b7;}{\\levelnumbers;}\\f1\\fs20\\lang1024}\r\n"
+      "\\listid36052587}\r\n"
+      "{\\list\\listtemplateid1934368831\r\n"
+      "{\\listlevel\\levelnfc0\\leveljc2\\li0\\fi0\\jclisttab\\tx150\\levelstartat3\\levelnorestart1"
+      "{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}\\f2\\fs16}\r\n"
+      "{\\listlevel\\levelnfc2\\leveljc0\\li0\\fi0\\jclisttab\\tx150\\levelstartat1\\levellegal1"
+      "{\\leveltext\\'04\\'00.\\'01);}{\\levelnumbers\\'01\\'03;}\\f2\\fs16\\cf6}\r\n" +
+          Levels9 +
+          "\\listid1251833271}\r\n"
+          "{\\list\\listtemplateid971611570\\listsimple1\r\n"
+          "{\\listlevel\\levelnfc23\\leveljc0\\li0\\fi0\\jclisttab\\tx150{\\leveltext\\'00;}{\\levelnumbers;}}\r\n"
+          "\\listid535650114}\r\n"
+          "{\\list\\listtemplateid1004921424\r\n"
+          "\\listid704539432}\r\n"
+          "}\r\n"
+          "{\\*\\listoverridetable\r\n"
+          "{\\listoverride\\listid36052587\\listoverridecount0\\ls1}\r\n"
+          "{\\listoverride\\listid1251833271\\listoverridecount0\\ls2}\r\n"
+          "{\\listoverride\\listid535650114\\listoverridecount0\\ls3}\r\n"
+          "{\\listoverride\\listid704539432\\listoverridecount0\\ls4}\r\n"
+          "}\r\n"
+          "\r\n");
+  // The same seed gives the same file.
+  SetRandomGenerator(std::make_unique<TSeededRandomGenerator>(7));
+  EXPECT_EQ(Rtf(D), Out);
+}
+
+TEST_F(RTFWriter, LevelTextsAreEscapedAndBounded) {
+  struct TCase {
+    TRVListType Type;
+    std::string Format;
+    std::string Text;
+    std::string Numbers;
+  };
+  const TCase Cases[] = {
+      {rvlstBullet, "{\\evil}", "\\'07\\{\\\\evil\\}", ""},
+      {rvlstDecimal, "{%0:s}\\", "\\'04\\{\\'00\\}\\\\", "\\'02"},
+      {rvlstDecimal, "%5:s-%0:s", "\\'03\\'05-\\'00", "\\'01\\'03"},
+      // A pattern the formatter refuses gives an empty text, not a failed export.
+      {rvlstDecimal, "%9:s %d", "\\'00", ""},
+      {rvlstBullet, std::string(300, 'x'), "\\'FF" + std::string(255, 'x'), ""},
+      {rvlstDecimal, std::string(254, 'x') + "%0:s%1:s", "\\'FF" + std::string(254, 'x') + "\\'00", "\\'FF"},
+  };
+  for (const TCase& C : Cases) {
+    auto S = PlainStyle();
+    TRVListLevel* L = S->ListStyles().Add()->Levels().Add();
+    L->ListType = C.Type;
+    L->FormatString = C.Format;
+    TRTFData D(S.get());
+    D.AddText("a", 0, 0);
+    bool Ok = false;
+    const std::string Out = Rtf(D, false, &Ok);
+    EXPECT_TRUE(Ok);
+    EXPECT_NE(Out.find("{\\leveltext" + C.Text + ";}{\\levelnumbers" + C.Numbers + ";}"), std::string::npos)
+        << C.Format << "\n"
+        << ListTables(Out);
+  }
+  // Unicode bullets count UTF-16 units and never split a pair.
+  auto S = PlainStyle();
+  TRVListLevel* L = S->ListStyles().Add()->Levels().Add();
+  L->ListType = rvlstUnicodeBullet;
+  L->FormatStringW = std::u16string(254, u'x') + u"\U0001F600";
+  TRTFData D(S.get());
+  D.AddText("a", 0, 0);
+  EXPECT_NE(Rtf(D).find("{\\leveltext\\'FE" + std::string(254, 'x') + ";}"), std::string::npos);
+  L->FormatStringW = u"\u2022";
+  EXPECT_NE(Rtf(D).find("{\\leveltext\\'01\\u8226 ;}"), std::string::npos);
+}
+
+// Group depth over the output: never below zero inside, zero at the end, and the document
+// group closes only at the very end.
+bool GroupsBalanced(const std::string& Out) {
+  int Depth = 0;
+  for (size_t I = 0; I < Out.size(); ++I) {
+    if (Out[I] == '\\') {
+      ++I;  // an escaped character or the first letter of a control word
+      continue;
+    }
+    if (Out[I] == '{') ++Depth;
+    if (Out[I] == '}' && --Depth == 0 && I + 1 != Out.size()) return false;
+    if (Depth < 0) return false;
+  }
+  return Depth == 0;
+}
+
+std::string RunUnrtf(const std::filesystem::path& File) {
+  std::string Out;
+  FILE* P = ::popen(("unrtf --text '" + File.string() + "' 2>&1").c_str(), "r");
+  if (!P) return Out;
+  char Buf[4096];
+  size_t N;
+  while ((N = fread(Buf, 1, sizeof Buf, P)) > 0) Out.append(Buf, N);
+  ::pclose(P);
+  return Out;
+}
+
+TEST_F(RTFWriter, AnotherReaderGetsTheTextBack) {
+  auto S = PlainStyle();
+  TFontInfo* Bold = S->TextStyles().Add();
+  Bold->Style = fsBold;
+  Bold->FontName = "{\\evil};}}}";
+  TFontInfo* Link = S->TextStyles().Add();
+  Link->Jump = true;
+  Link->Color = clBlue;
+  S->ParaStyles().Items(0)->SetStyleName("}}}{\\rtf1");
+  TRVListLevel* L = S->ListStyles().Add()->Levels().Add();
+  L->ListType = rvlstDecimal;
+  L->FormatString = "}}%0:s{\\";
+  TRTFData D(S.get());
+  D.RTFOptions = rvrtfSaveStyleSheet;
+  D.Targets = {"}}}}{\\evil x"};
+  D.LinkExtras = "}{";
+  D.AddCheckpoint("}{", false, 0);
+  D.AddText("Alpha {one}", 0, 0);
+  D.AddText(" bold\\two", 1, -1);
+  D.AddText("Beta", 0, 0);
+  D.AddText("linked", 2, -1);
+  D.AddText("Gamma", 0, 0);
+  D.SetPageBreakBefore(4, true);
+  D.AddBreakItem(1, 0, clRed, 0);
+  D.AddText("Delta", 0, 0);
+  D.AddText("Omega", 0, 0);
+  D.GetItem(7)->SetLineBreakBefore(true);
+  const auto File = std::filesystem::temp_directory_path() / ("quillamy_rtf_" + std::to_string(::getpid()) + ".rtf");
+  ASSERT_TRUE(D.SaveRTF(File, false, clWindow, nullptr));
+  const std::string Ours = ReadFileBytes(File);
+  EXPECT_TRUE(GroupsBalanced(Ours)) << Ours;
+  const std::string Text = RunUnrtf(File);
+  std::filesystem::remove(File);
+  size_t At = 0;
+  for (const char* Word : {"Alpha {one} bold\\two", "Beta", "linked", "Gamma", "Delta", "Omega"}) {
+    const size_t P = Text.find(Word, At);
+    ASSERT_NE(P, std::string::npos) << Word << " in\n" << Text;
+    At = P;
+  }
+  EXPECT_EQ(Text.find("evil"), std::string::npos) << Text;
 }
 
 // Items whose hook fails stop the writer with False, keeping what it wrote.

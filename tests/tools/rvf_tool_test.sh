@@ -16,6 +16,16 @@ grep -q '^0: style 0 .* text 48656C6C6F$' "$dir/dump.txt" || fail "dump lost the
 grep -q '^text style 1 "Heading": Arial 10 style 1 ' "$dir/dump.txt" || fail "dump lost the styles: $(cat "$dir/dump.txt")"
 grep -q '^paragraph style 1 "Centered": align 2 ' "$dir/dump.txt" || fail "dump lost the paragraph styles"
 
+# export as RTF: another reader gets the text back; an empty document is not exported.
+"$tool" export "$dir/hex.rvf" "$dir/hello.rtf" || fail "rtf export"
+head -c 6 "$dir/hello.rtf" | grep -q '^{\\rtf1' || fail "rtf export wrote no RTF header"
+unrtf --text "$dir/hello.rtf" 2> /dev/null | grep -q '^Hello' || fail "unrtf cannot read the exported text"
+printf -- '-8 1 3\r\n' > "$dir/empty.rvf"
+"$tool" export "$dir/empty.rvf" "$dir/empty.rtf" 2> "$dir/err.txt" && fail "empty document exported"
+[ ! -e "$dir/empty.rtf" ] || fail "empty export left a file"
+[ "$(wc -l < "$dir/err.txt")" -eq 1 ] || fail "empty export: stderr is not one line"
+"$tool" export "$dir/missing.rvf" "$dir/x.rtf" 2> /dev/null && fail "export of a missing file"
+
 head -c 4096 /dev/urandom > "$dir/noise.rvf"
 printf -- '-8 1 3\r\n0 1 0 0 0 0\r\nHel' > "$dir/cut.rvf"
 printf -- '-8 1 3\r\n0 99999999 0 0 0 0\r\nHello\r\n' > "$dir/count.rvf"

@@ -1,9 +1,11 @@
 // rvf-tool: looks inside RVF files and rewrites them.
 //   rvf-tool dump FILE                      items, styles, layout and warnings
 //   rvf-tool roundtrip IN OUT [--binary|--hex]
+//   rvf-tool export IN.rvf OUT.rtf             the document as RTF
 //   rvf-tool export IN.rvf OUT.html|OUT.txt [options], import-text IN.txt OUT.rvf
 //                                           (see html_text_commands.h)
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -113,7 +115,7 @@ void Dump(TToolData& D, const TRVLayoutInfo& Layout, const TRVBackground& Back, 
 int Main(int Argc, char** Argv) {
   const std::string Usage =
       "usage: rvf-tool dump FILE | rvf-tool roundtrip IN OUT [--binary|--hex]"
-      " | rvf-tool export IN.rvf OUT.html|OUT.txt [--css] [--xhtml] [--utf8] [--unicode]"
+      " | rvf-tool export IN.rvf OUT.rtf|OUT.html|OUT.txt [--css] [--xhtml] [--utf8] [--unicode]"
       " | rvf-tool import-text IN.txt OUT.rvf";
   if (Argc < 3) return Fail(Usage);
   const std::string Command = Argv[1];
@@ -140,6 +142,14 @@ int Main(int Argc, char** Argv) {
     if (!D.LoadRVF(Argv[2], Color, &Back, &Layout)) return Fail(std::string("cannot read ") + Argv[2]);
     D.Options = SaveAll | (Binary ? rvfoSaveBinary : 0);
     if (!D.SaveRVF(Argv[3], false, Color, &Back, Layout.WasRead ? &Layout : nullptr))
+      return Fail(std::string("cannot write ") + Argv[3]);
+    return 0;
+  }
+  // export IN.rvf OUT.rtf
+  if (Command == "export" && Argc == 4 && std::filesystem::path(Argv[3]).extension() == ".rtf") {
+    if (!D.LoadRVF(Argv[2], Color, &Back, &Layout)) return Fail(std::string("cannot read ") + Argv[2]);
+    if (D.GetItemCount() == 0) return Fail(std::string("nothing to export: ") + Argv[2] + " is empty");
+    if (!D.SaveRTF(Argv[3], false, Color == clNone ? clWindow : Color, &Back))
       return Fail(std::string("cannot write ") + Argv[3]);
     return 0;
   }
