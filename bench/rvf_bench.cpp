@@ -5,50 +5,18 @@
 #include <memory>
 #include <string>
 
-#include "model/rv_data.h"
-#include "model/rv_style.h"
+#include "bench/bench_document.h"
 #include "model/rvf_options.h"
 #include "platform/base/streams.h"
-#include "platform/base/unicode_strings.h"
 
 namespace quillamy {
 namespace {
 
-class TBenchData : public TCustomRVData {
- public:
-  explicit TBenchData(TRVStyle* Style) : Style_(Style) {}
-  TRVStyle* GetRVStyle() const override { return Style_; }
-  TRVFOptions GetRVFOptions() const override { return Options; }
-  void SetRVFOptions(TRVFOptions Value) override { Options = Value; }
-  uint16_t GetFlags() const override { return 0x0100; }
-  void SetFlags(uint16_t) override {}
-  void DoURLNeeded(int, std::string&) override {}
-  void DoControlAction(TRVControlAction, int, TControl*&) override {}
-  TRVFOptions Options = 0;
+using bench::FillBenchDocument;
+using bench::MakeBenchStyle;
+using bench::TBenchData;
 
- private:
-  TRVStyle* Style_;
-};
-
-std::unique_ptr<TRVStyle> MakeBenchStyle() {
-  auto S = std::make_unique<TRVStyle>();
-  S->TextStyles().Add();
-  S->TextStyles().Add()->Unicode = true;
-  S->ParaStyles().Add();
-  return S;
-}
-
-void Fill(TBenchData& D) {
-  const std::string Line(80, 'x');
-  const std::string Wide = Utf16ToRawLE(std::u16string(80, u'\u0436'));
-  for (int I = 0; I < 40000; ++I) {
-    if (I % 100 == 0) D.AddCheckpoint("cp" + std::to_string(I), false, 0);
-    if (I % 5 == 4)
-      D.AddTextRaw(Wide, 1, 0, 0);
-    else
-      D.AddTextRaw(Line, 0, 0, 0);
-  }
-}
+void Fill(TBenchData& D) { FillBenchDocument(D, false); }
 
 void BM_Save(benchmark::State& State) {
   auto Style = MakeBenchStyle();
