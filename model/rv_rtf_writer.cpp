@@ -9,6 +9,8 @@
 
 #include "model/rv_data.h"
 #include "model/rv_item.h"
+#include "model/rv_marker_item.h"
+#include "model/rv_marker_list.h"
 #include "model/rv_marker_text.h"
 #include "model/rv_rtf_font_table.h"
 #include "model/rv_str_funcs.h"
@@ -91,10 +93,17 @@ int ColorIndex(const TRVColorList& List, TColor C) {
 // The list level a marker item stands for, with the marker's level number; null for items
 // that are no markers or markers without a level.
 const TRVListLevel* MarkerListLevel(const TCustomRVItemInfo* Item, const TRVStyle* Style, int32_t& LevelNo) {
-  (void)Item;
-  (void)Style;
-  LevelNo = -1;
-  return nullptr;
+  const auto* Marker = dynamic_cast<const TRVMarkerItemInfo*>(Item);
+  LevelNo = Marker ? Marker->Level : -1;
+  return Marker ? Marker->GetLevelInfo(Style) : nullptr;
+}
+
+// A marker that restarts the numbering of a counting level (these add to the override
+// counts and get an override entry of their own).
+bool RestartsNumbering(const TRVMarkerItemInfo& M, const TRVStyle* Style) {
+  if (!M.Reset || M.ListNo < 0 || M.Level < 0) return false;
+  const TRVListLevel* L = M.GetLevelInfo(Style);
+  return L && L->HasTextNumbering();
 }
 
 // The level text and level numbers of a list level, each without the closing ";".
@@ -441,9 +450,21 @@ void TRVRTFWriter::WriteListOverrideTable(const std::vector<int32_t>& ListIds) {
   WriteLine("{\\*\\listoverridetable");
   int Next = 1;
   const int N = static_cast<int>(ListIds.size());
+  const TRVMarkerList* Markers = D.GetMarkers(false);
   for (int J = 0; J < N; ++J) {
     WriteLine(Format("{\\listoverride\\listid%d\\listoverridecount0\\ls%d}", {int64_t{ListIds[J]}, int64_t{Next}}));
     ++Next;
+    if (!Markers || J >= Running.Count() || Running[J] <= 1) continue;
+    for (int K = 0; K < Markers->Count(); ++K) {
+      const TRVMarkerItemInfo& M = *Markers->Items(K);
+      if (M.ListNo != J || !RestartsNumbering(M, Style)) continue;
+      std::string R =
+          Format("{\\listoverride\\listid%d\\listoverridecount%d", {int64_t{ListIds[J]}, int64_t{M.Level} + 1});
+      for (int32_t L = 0; L < std::min(M.Level, MaxMarkerLevel); ++L) R += "{\\lfolevel}";
+      R += "{\\lfolevel\\listoverridestartat\\levelstartat" + IntStr(M.StartFrom) + "}\\ls" + IntStr(Next) + "}";
+      WriteLine(R);
+      ++Next;
+    }
   }
   WriteLine("}");
   // Counts become the first override number of each list.

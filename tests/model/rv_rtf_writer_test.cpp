@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "model/rv_rtf_font_table.h"
+#include "model/rv_str_funcs.h"
 #include "model/rv_tab_item.h"
 #include "platform/base/random.h"
 #include "platform/base/streams.h"
@@ -501,6 +502,75 @@ TEST_F(RTFWriter, LevelTextsAreEscapedAndBounded) {
   EXPECT_NE(Rtf(D).find("{\\leveltext\\'FE" + std::string(254, 'x') + ";}"), std::string::npos);
   L->FormatStringW = u"\u2022";
   EXPECT_NE(Rtf(D).find("{\\leveltext\\'01\\u8226 ;}"), std::string::npos);
+}
+
+// Two numbered lists, each restarting once: the second list's plain override number is one
+// more than the number of entries of the first (its plain override and one per restart).
+TEST_F(RTFWriter, ListOverridesCountTheRestarts) {
+  auto S = PlainStyle();
+  for (int I = 0; I < 2; ++I) {
+    TRVListLevel* L = S->ListStyles().Add()->Levels().Add();
+    L->ListType = rvlstDecimal;
+    L->FormatString = "%0:s.";
+    L->LeftIndent = 20;
+    L->FirstIndent = 10;
+    L->MarkerIndent = 4;
+  }
+  TRVListLevel* Sub = S->ListStyles().Items(1)->Levels().Add();
+  Sub->ListType = rvlstLowerAlpha;
+  Sub->FormatString = "%1:s)";
+  S->ParaStyles().Items(0)->Tabs().Add()->SetPosition(20);  // inside the marker's room
+  S->ParaStyles().Items(0)->Tabs().Add()->SetPosition(40);
+  TRTFData D(S.get());
+  auto Para = [&](int ListNo, int Level, bool Reset, int StartFrom, const char* Text) {
+    D.SetListMarker(D.GetItemCount(), ListNo, Level, StartFrom, 0, Reset);
+    D.AddText(Text, 0, -1);
+  };
+  Para(0, 0, false, 1, "a1");
+  Para(0, 0, true, 5, "a5");
+  Para(1, 0, false, 1, "b1");
+  Para(1, 1, true, 7, "b1g");
+  Para(1, 0, true, 3, "b3");
+  Para(0, 0, true, 9, "a9");
+  D.AddText("plain", 0, 0);
+  const std::string Out = Rtf(D);
+  const std::string T = ListTables(Out);
+  const size_t O = T.find("{\\*\\listoverridetable");
+  ASSERT_NE(O, std::string::npos) << T;
+  std::string Table = T.substr(O);
+  // The list ids are random: compare with the ids taken out.
+  for (const char* Id : {"36052587", "1251833271"}) ReplaceAllForward(Table, Id, "ID");
+  EXPECT_EQ(Table,
+            "{\\*\\listoverridetable\r\n"
+            "{\\listoverride\\listidID\\listoverridecount0\\ls1}\r\n"
+            "{\\listoverride\\listidID\\listoverridecount1{\\lfolevel\\listoverridestartat\\levelstartat5}\\ls2}\r\n"
+            "{\\listoverride\\listidID\\listoverridecount1{\\lfolevel\\listoverridestartat\\levelstartat9}\\ls3}\r\n"
+            "{\\listoverride\\listidID\\listoverridecount0\\ls4}\r\n"
+            "{\\listoverride\\listidID\\listoverridecount2{\\lfolevel}{\\lfolevel\\listoverridestartat\\levelstartat7}"
+            "\\ls5}\r\n"
+            "{\\listoverride\\listidID\\listoverridecount1{\\lfolevel\\listoverridestartat\\levelstartat3}\\ls6}\r\n"
+            "}\r\n\r\n");
+  // List paragraphs take their indents from the level; the tab inside the marker's room goes.
+  const std::string B = Body(Out);
+  EXPECT_NE(B.find("\\pard\\li300\\fi-240\\jclisttab\\tx450\\tx600\\ql"), std::string::npos) << B;
+  // The paragraph after a list paragraph drops the marker's character properties first.
+  EXPECT_NE(B.find("\\plain\\par \\pard\\fi0\\li0\\tx300\\tx600\\ql\\ri0\\sb0\\sa0\\itap0 \\plain \\f0\\fs20 plain}"),
+            std::string::npos)
+      << B;
+}
+
+TEST_F(RTFWriter, ListParagraphsOfOneLevelShareTheirProperties) {
+  auto S = PlainStyle();
+  TRVListLevel* L = S->ListStyles().Add()->Levels().Add();
+  L->ListType = rvlstBullet;
+  TRTFData D(S.get());
+  for (const char* Text : {"one", "two"}) {
+    D.SetListMarker(D.GetItemCount(), 0, 0, 1, 0, false);
+    D.AddText(Text, 0, -1);
+  }
+  const std::string B = Body(Rtf(D));
+  EXPECT_EQ(B.find("\\pard"), B.rfind("\\pard")) << B;  // one \pard for both paragraphs
+  EXPECT_NE(B.find("\r\n\\plain\\par \\plain \\f0\\fs20 two}"), std::string::npos) << B;
 }
 
 // Group depth over the output: never below zero inside, zero at the end, and the document
