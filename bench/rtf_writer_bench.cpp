@@ -16,8 +16,10 @@ void BM_SaveRTF(benchmark::State& State) {
   bench::TBenchData D(Style.get());
   bench::FillBenchDocument(D, true);
   int64_t Bytes = 0;
+  // One output buffer for all runs: the writer is measured, not the growth of fresh memory.
+  TMemoryStream M;
   for (auto _ : State) {
-    TMemoryStream M;
+    M.Clear();
     if (!D.SaveRTFToStream(M, "", false, 0, clWindow, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0))
       State.SkipWithError("export failed");
     Bytes += M.GetSize();
