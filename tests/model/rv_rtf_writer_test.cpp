@@ -550,8 +550,17 @@ TEST_F(RTFWriter, ListOverridesCountTheRestarts) {
             "\\ls5}\r\n"
             "{\\listoverride\\listidID\\listoverridecount1{\\lfolevel\\listoverridestartat\\levelstartat3}\\ls6}\r\n"
             "}\r\n\r\n");
-  // List paragraphs take their indents from the level; the tab inside the marker's room goes.
+  // The markers use the override numbers of the table: restarts count on from their list's
+  // plain override, the others use it.
   const std::string B = Body(Out);
+  size_t At = 0;
+  for (const char* Ls : {"\\ls1\\ilvl0 \\plain \\f0\\fs20 a1", "\\ls2\\ilvl0 \\plain \\f0\\fs20 a5",
+                         "\\ls4\\ilvl0 \\plain \\f0\\fs20 b1", "\\ls5\\ilvl1 \\plain \\f0\\fs20 b1g",
+                         "\\ls6\\ilvl0 \\plain \\f0\\fs20 b3", "\\ls3\\ilvl0 \\plain \\f0\\fs20 a9"}) {
+    At = B.find(Ls, At);
+    ASSERT_NE(At, std::string::npos) << Ls << " in\n" << B;
+  }
+  // List paragraphs take their indents from the level; the tab inside the marker's room goes.
   EXPECT_NE(B.find("\\pard\\li300\\fi-240\\jclisttab\\tx450\\tx600\\ql"), std::string::npos) << B;
   // The paragraph after a list paragraph drops the marker's character properties first.
   EXPECT_NE(B.find("\\plain\\par \\pard\\fi0\\li0\\tx300\\tx600\\ql\\ri0\\sb0\\sa0\\itap0 \\plain \\f0\\fs20 plain}"),
@@ -569,8 +578,19 @@ TEST_F(RTFWriter, ListParagraphsOfOneLevelShareTheirProperties) {
     D.AddText(Text, 0, -1);
   }
   const std::string B = Body(Rtf(D));
-  EXPECT_EQ(B.find("\\pard"), B.rfind("\\pard")) << B;  // one \pard for both paragraphs
-  EXPECT_NE(B.find("\r\n\\plain\\par \\plain \\f0\\fs20 two}"), std::string::npos) << B;
+  // One \pard for both paragraphs: the second goes straight on with its marker.
+  EXPECT_EQ(B.find("\\pard\\li"), B.rfind("\\pard\\li")) << B;
+  EXPECT_NE(B.find("\r\n\\plain\\par {\\listtext"), std::string::npos) << B;
+  EXPECT_NE(B.find("\\ls1\\ilvl0 \\plain \\f0\\fs20 two}"), std::string::npos) << B;
+  // A selection from inside a numbered paragraph starts with that paragraph's marker.
+  D.SelStartItem = 1;
+  D.SelStartOffs = 2;
+  D.SelEndItem = 3;
+  D.SelEndOffs = 3;
+  const std::string Sel = Body(Rtf(D, true));
+  EXPECT_EQ(Sel.rfind("{\\listtext\\pard\\plain\\f1\\fs16 \\'b7\\tab}\\ls1\\ilvl0 \\plain \\f0\\fs20 ne", 0), 0u)
+      << Sel;
+  EXPECT_NE(Sel.find("\\ls1\\ilvl0 \\plain \\f0\\fs20 tw}"), std::string::npos) << Sel;
 }
 
 // Group depth over the output: never below zero inside, zero at the end, and the document
