@@ -350,6 +350,18 @@ class TCustomRVData : public TPersistent {
 
   uint32_t StateFlags = 0;
 
+  // Style clean-up (rv_style_cleanup.cpp). Usage lists hold one entry per style (0 unused);
+  // after deletion they are shift lists: a kept style j has entry 1 + the number of deleted
+  // styles before it, and a reference j becomes j - (entry - 1).
+  // Deletes the unused styles of the flagged collections from the style sheet and renumbers
+  // every reference to the styles that remain (items, nested documents, the styles' own links).
+  void DeleteUnusedStyles(bool TextStyles, bool ParaStyles, bool ListStyles);
+  // Every item marks the styles it uses (items with nested documents mark theirs).
+  virtual void MarkStylesInUse(TRVIntegerList& UsedTextStyles, TRVIntegerList& UsedParaStyles,
+                               TRVIntegerList& UsedListStyles);
+  // Every item renumbers its style references through the shift lists.
+  void UpdateStyles(const TRVIntegerList& TextShift, const TRVIntegerList& ParaShift, const TRVIntegerList& ListShift);
+
   // RVF (rvf_writer.cpp, rvf_reader.cpp). Writers answer false when an exception stopped
   // them; readers answer false for malformed data and leave the document as it was.
   bool SaveRVF(const std::filesystem::path& FileName, bool SelectionOnly, TColor Color, const TRVBackground* Background,

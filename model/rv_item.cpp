@@ -376,13 +376,21 @@ TCursor TCustomRVItemInfo::GetJumpCursor(const TRVStyle* RVStyle) const {
 bool TCustomRVItemInfo::MoveFocusInside(bool, TCustomRVData*&, int&) { return false; }
 bool TCustomRVItemInfo::FocusOnControl(TControl*, TCustomRVData*&, int&) { return false; }
 
+void MarkStyleUsed(TRVIntegerList& Used, int32_t StyleNo) {
+  if (StyleNo >= 0 && StyleNo < Used.Count()) Used.SetItem(StyleNo, 1);
+}
+
+void RemapStyleIndex(const TRVIntegerList& Shift, int32_t& StyleNo) {
+  if (StyleNo >= 0 && StyleNo < Shift.Count()) StyleNo -= Shift[StyleNo] - 1;
+}
+
 void TCustomRVItemInfo::MarkUsedStyles(TRVIntegerList&, TRVIntegerList& UsedParaStyles, TRVIntegerList&) {
-  if (ParaNo >= 0 && ParaNo < UsedParaStyles.Count()) UsedParaStyles.SetItem(ParaNo, 1);
+  MarkStyleUsed(UsedParaStyles, ParaNo);
 }
 
 void TCustomRVItemInfo::RemapStyleIndices(const TRVIntegerList&, const TRVIntegerList& ParaShift,
                                           const TRVIntegerList&) {
-  if (ParaNo >= 0 && ParaNo < ParaShift.Count()) ParaNo -= ParaShift[ParaNo] - 1;
+  RemapStyleIndex(ParaShift, ParaNo);
 }
 
 TCustomRVData* TCustomRVItemInfo::GetSubRVData(std::unique_ptr<TRVStoreSubRVData>& Store, int) {
@@ -406,6 +414,18 @@ bool TCustomRVItemInfo::GetExtraStrProperty(TRVItemStrPropId PropId, std::string
 }
 
 bool TCustomRVItemInfo::SetUnknownRVFProperty(const std::string&, const std::string&) { return false; }
+
+void TRVTextItemInfo::MarkUsedStyles(TRVIntegerList& UsedTextStyles, TRVIntegerList& UsedParaStyles,
+                                     TRVIntegerList& UsedListStyles) {
+  TCustomRVItemInfo::MarkUsedStyles(UsedTextStyles, UsedParaStyles, UsedListStyles);
+  MarkStyleUsed(UsedTextStyles, StyleNo);
+}
+
+void TRVTextItemInfo::RemapStyleIndices(const TRVIntegerList& TextShift, const TRVIntegerList& ParaShift,
+                                        const TRVIntegerList& ListShift) {
+  TCustomRVItemInfo::RemapStyleIndices(TextShift, ParaShift, ListShift);
+  RemapStyleIndex(TextShift, StyleNo);
+}
 
 // ---------------------------------------------------------------------------------------------
 

@@ -284,6 +284,10 @@ class TCustomRVItemInfo : public TPersistent {
   void FreePaintersIfEmpty();
 };
 
+// Style clean-up helpers for the items' hooks: a style index outside the lists is left alone.
+void MarkStyleUsed(TRVIntegerList& Used, int32_t StyleNo);
+void RemapStyleIndex(const TRVIntegerList& Shift, int32_t& StyleNo);
+
 class TRVTextItemInfo : public TCustomRVItemInfo {
  public:
   using TCustomRVItemInfo::TCustomRVItemInfo;
@@ -291,6 +295,11 @@ class TRVTextItemInfo : public TCustomRVItemInfo {
   TRVItemClass ItemClass() const override { return ItemClassOf<TRVTextItemInfo>(); }
   // stJump when the run's text style is a hyperlink style.
   bool TestStyledTrait(TRVItemStyledTrait Trait, const TRVStyle* RVStyle) const override;
+  // The text style too (not for the paragraph's default, MaxInt); outside the lists left alone.
+  void MarkUsedStyles(TRVIntegerList& UsedTextStyles, TRVIntegerList& UsedParaStyles,
+                      TRVIntegerList& UsedListStyles) override;
+  void RemapStyleIndices(const TRVIntegerList& TextShift, const TRVIntegerList& ParaShift,
+                         const TRVIntegerList& ListShift) override;
 };
 
 class TRVNonTextItemInfo : public TCustomRVItemInfo {

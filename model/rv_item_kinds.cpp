@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "model/rv_break_item.h"
+#include "model/rv_bullet_item.h"
 #include "model/rv_control_item.h"
 #include "model/rv_data.h"
 #include "model/rv_graphic_item.h"
@@ -27,7 +28,9 @@ std::map<int32_t, TRVItemClass> StandardKinds() {
           {rvsComponent, ItemClassOf<TRVControlItemInfo>()},
           {rvsHotPicture, ItemClassOf<TRVHotGraphicItemInfo>()},
           {rvsListMarker, ItemClassOf<TRVMarkerItemInfo>()},
-          {rvsTab, ItemClassOf<TRVTabItemInfo>()}};
+          {rvsTab, ItemClassOf<TRVTabItemInfo>()},
+          {rvsBullet, ItemClassOf<TRVBulletItemInfo>()},
+          {rvsHotspot, ItemClassOf<TRVHotspotItemInfo>()}};
 }
 
 struct TItemKinds {

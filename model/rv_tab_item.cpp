@@ -189,13 +189,13 @@ void TRVTabItemInfo::WriteRVF(TStream& Stream, TCustomRVData* RVData, int, int P
 void TRVTabItemInfo::MarkUsedStyles(TRVIntegerList& UsedTextStyles, TRVIntegerList& UsedParaStyles,
                                     TRVIntegerList& UsedListStyles) {
   TRVRectItemInfo::MarkUsedStyles(UsedTextStyles, UsedParaStyles, UsedListStyles);
-  if (TextStyleNo >= 0 && TextStyleNo < UsedTextStyles.Count()) UsedTextStyles.SetItem(TextStyleNo, 1);
+  MarkStyleUsed(UsedTextStyles, TextStyleNo);
 }
 
 void TRVTabItemInfo::RemapStyleIndices(const TRVIntegerList& TextShift, const TRVIntegerList& ParaShift,
                                        const TRVIntegerList& ListShift) {
   TRVRectItemInfo::RemapStyleIndices(TextShift, ParaShift, ListShift);
-  if (TextStyleNo >= 0 && TextStyleNo < TextShift.Count()) TextStyleNo -= TextShift[TextStyleNo] - 1;
+  RemapStyleIndex(TextShift, TextStyleNo);
 }
 
 }  // namespace quillamy

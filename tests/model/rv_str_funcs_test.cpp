@@ -53,6 +53,9 @@ TEST(RTF, Escaping) {
   EXPECT_EQ(FormatHintAttribute(1, "say \"hi\""), "title=\"say 'hi'\"");
   EXPECT_EQ(FormatHintAttribute(2, "a{\""), "\\o \"a_'\"");
   EXPECT_EQ(FormatHintAttribute(1, ""), "");
+  // Markup in a hint stays text inside the attribute.
+  EXPECT_EQ(FormatHintAttribute(1, "\"><script>&"), "title=\"'&gt;&lt;script&gt;&amp;\"");
+  EXPECT_EQ(EscapeHTMLAttribute("a&b <c> \"d\"  e"), "a&amp;b &lt;c&gt; &quot;d&quot;  e");
 }
 
 TEST(HTML, EscapingAndAttributes) {
