@@ -33,8 +33,9 @@ void WriteImageListPictureRTF(TStream& Stream, const TCustomImageList* ImageList
   }
   // The placeable header's 22 bytes are not part of RTF's metafile data.
   const std::string Wmf = MetafileToPlaceableWmf(M).substr(22);
-  RVFWriteString(Stream, Format("{\\pict\\wmetafile1\\picw%d\\pich%d ", {int64_t{M.GetWidth()}, int64_t{M.GetHeight()}}) +
-                             RVFStringToHex(Wmf) + "}");
+  RVFWriteString(Stream,
+                 Format("{\\pict\\wmetafile1\\picw%d\\pich%d ", {int64_t{M.GetWidth()}, int64_t{M.GetHeight()}}) +
+                     RVFStringToHex(Wmf) + "}");
 }
 
 }  // namespace quillamy
