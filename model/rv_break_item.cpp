@@ -30,11 +30,6 @@ std::unique_ptr<TRVBreakItemInfo> TRVBreakItemInfo::CreateWithLine(TCustomRVData
   return std::make_unique<TRVBreakItemInfo>(RVData, LineWidth, Style, Color);
 }
 
-bool TRVBreakItemInfo::TestTrait(TRVItemTrait Trait) const {
-  if (Trait == itHasRVFLines) return false;
-  return TRVFullLineItemInfo::TestTrait(Trait);
-}
-
 bool TRVBreakItemInfo::TestStyledTrait(TRVItemStyledTrait Trait, const TRVStyle* RVStyle) const {
   if (Trait == stPrintAsBitmap) return false;
   return TRVFullLineItemInfo::TestStyledTrait(Trait, RVStyle);

@@ -23,7 +23,6 @@ class TRVBreakItemInfo : public TRVFullLineItemInfo {
   TRVBreakLineStyle Style = blsLine;
   TColor Color = clNone;
 
-  bool TestTrait(TRVItemTrait Trait) const override;
   bool TestStyledTrait(TRVItemStyledTrait Trait, const TRVStyle* RVStyle) const override;
   void CopyPropertiesFrom(const TCustomRVItemInfo& Source) override;
   void PaintLineWide(int Left, int Right, int Top, TCanvas& Canvas, TRVItemPaintState State, TRVStyle* RVStyle,

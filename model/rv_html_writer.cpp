@@ -193,7 +193,9 @@ void TCustomRVData::SaveHTMLCheckpoint(TStream& Stream, const TRVCPInfo* Checkpo
     if (Options & rvsoUTF8) Name = AnsiToUTF8(GetDefaultCodePage(), Name);
     WriteLineToStream(Stream, "<a name=\"" + EscapeHTMLAttribute(Name) + "\"></a>");
   } else {
-    WriteLineToStream(Stream, "<a name=" + Prefix + std::to_string(Counter) + "></a>");
+    // XHTML needs the quotes that HTML can do without.
+    const std::string Quote = (Options & rvsoXHTML) ? "\"" : "";
+    WriteLineToStream(Stream, "<a name=" + Quote + Prefix + std::to_string(Counter) + Quote + "></a>");
   }
   ++Counter;
 }

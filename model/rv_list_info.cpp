@@ -193,16 +193,16 @@ void TRVListLevel::WriteHTMLOpenTag(TStream& Stream, bool UseCSS) const {
     std::string Type;
     switch (ListType) {
       case rvlstLowerAlpha:
-        Type = " type=a";
+        Type = " type=\"a\"";
         break;
       case rvlstUpperAlpha:
-        Type = " type=A";
+        Type = " type=\"A\"";
         break;
       case rvlstLowerRoman:
-        Type = " type=i";
+        Type = " type=\"i\"";
         break;
       case rvlstUpperRoman:
-        Type = " type=I";
+        Type = " type=\"I\"";
         break;
       default:
         break;

@@ -32,7 +32,7 @@ TEST(BreakItem, FactoryAndAddBreakItemMakeRealBreaks) {
   EXPECT_EQ(B->Style, bls3D);
   EXPECT_EQ(B->Color, clRed);
   EXPECT_TRUE(B->TestTrait(itFullLine));
-  EXPECT_FALSE(B->TestTrait(itHasRVFLines));
+  EXPECT_TRUE(B->TestTrait(itHasRVFLines));  // its hint travels as a property line
   EXPECT_NE(dynamic_cast<TRVTabItemInfo*>(CreateItemForStyleNo(rvsTab, nullptr).get()), nullptr);
 }
 

@@ -66,9 +66,9 @@ TEST(ListLevels, HTMLTags) {
     V.WriteHTMLCloseTag(M);
     return M.DataString();
   };
-  EXPECT_EQ(Tags(*A, false), "<ol type=i></ol>");
+  EXPECT_EQ(Tags(*A, false), "<ol type=\"i\"></ol>");
   EXPECT_EQ(Tags(*A, true),
-            "<ol type=i style=\"text-indent: 10px; margin-left: 24px; list-style-position: outside;\"></ol>");
+            "<ol type=\"i\" style=\"text-indent: 10px; margin-left: 24px; list-style-position: outside;\"></ol>");
   EXPECT_EQ(Tags(*B, true), "<ul style=\"text-indent: 12px; margin-left: 24px; list-style-position: inside;\"></ul>");
   EXPECT_EQ(B->GetIndentCSS(), "text-indent: 12px; margin-left: 48px;");
 }

@@ -347,7 +347,7 @@ TEST(MarkerItem, HTMLListTags) {
   };
   TRVMarkerItemInfo Top(&T.D, 0, 0, 1, false), Deep(&T.D, 0, 2, 1, false), Else(&T.D, 1, 0, 1, false);
   EXPECT_EQ(Tags(Top, nullptr), "<ol>\r\n");
-  EXPECT_EQ(Tags(Deep, &Top), "<ol type=i><ul>\r\n");
+  EXPECT_EQ(Tags(Deep, &Top), "<ol type=\"i\"><ul>\r\n");
   EXPECT_EQ(Tags(Top, &Deep), "</ul></ol>\r\n");
   EXPECT_EQ(Tags(Top, &Top), "");
   EXPECT_EQ(Tags(Else, &Deep), "</ul></ol></ol>\r\n<ul>\r\n");

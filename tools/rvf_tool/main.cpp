@@ -20,6 +20,7 @@
 #include "model/rvf_options.h"
 #include "platform/base/string_list.h"
 #include "platform/graphics/graphic.h"
+#include "platform/graphics/graphic_class.h"
 #include "tools/rvf_tool/html_text_commands.h"
 
 namespace quillamy {
@@ -118,6 +119,9 @@ int Main(int Argc, char** Argv) {
       " | rvf-tool export IN.rvf OUT.rtf|OUT.html|OUT.txt [--css] [--xhtml] [--utf8] [--unicode]"
       " | rvf-tool import-text IN.txt OUT.rvf";
   if (Argc < 3) return Fail(Usage);
+  // Like the application, the tool knows every picture format we have.
+  RegisterGraphicClass(PNGObjectClass());
+  RegisterGraphicClass(GIFImageClass());
   const std::string Command = Argv[1];
   TRVStyle Style;
   TToolData D(&Style);
