@@ -3,6 +3,7 @@
 #include "model/rv_graphic_item.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -333,7 +334,7 @@ TEST(GraphicItem, RTFBitmapIsAValidBMPOnceItsFileHeaderIsBack) {
   for (uint32_t V : {Size, 0u, BitsAt})
     for (int I = 0; I < 4; ++I) File.push_back(static_cast<char>((V >> (8 * I)) & 0xFF));
   File += Dib;
-  const auto Path = std::filesystem::temp_directory_path() / "quillamy_rtf_dib.bmp";
+  const auto Path = std::filesystem::temp_directory_path() / ("quillamy_rtf_dib_" + std::to_string(getpid()) + ".bmp");
   std::ofstream(Path, std::ios::binary) << File;
   // Another program reads the header back.
   const std::string Cmd =

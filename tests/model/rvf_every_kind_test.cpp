@@ -2,6 +2,7 @@
 // carries it whole in both modes, every prefix of it reads calmly, and the RTF, HTML and text
 // written from it are read back by programs we did not write.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
