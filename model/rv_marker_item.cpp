@@ -7,6 +7,7 @@
 #include "model/rv_html_bullet_info.h"
 #include "model/rv_marker_list.h"
 #include "model/rv_marker_text.h"
+#include "model/rv_picture_rtf.h"
 #include "model/rv_rtf_font_table.h"
 #include "model/rv_rtf_writer.h"
 #include "model/rv_str_funcs.h"
@@ -535,13 +536,17 @@ void TRVMarkerItemInfo::CollectRTFColors(TRVColorList&, TRVIntegerList* ListOver
 }
 
 void TRVMarkerItemInfo::WriteRTF(TStream& Stream, const std::string&, TCustomRVData* RVData, int, const std::string&,
-                                 double, int, TRVColorList& ColorList, TRVIntegerList*,
+                                 double TwipsPerPixel, int, TRVColorList& ColorList, TRVIntegerList*,
                                  TRVIntegerList* RunningOverrideNumbers, TRVIntegerList* FirstOverrideNumbers,
                                  TRVRTFFontTable* FontTable) {
   const TRVStyle* RVStyle = RVData ? RVData->GetRVStyle() : nullptr;
   TRVListLevel* V = GetLevelInfo(RVStyle);
-  // Pictures and image lists have no \listtext of their own.
-  if (!V || !DrawsText(V->ListType)) return;
+  if (!V) return;
+  if (V->ListType == rvlstPicture) {
+    if (V->HasPicture()) WritePictureRTF(Stream, V->GetPicture().get(), 0, 0, RVData->GetRTFOptions(), TwipsPerPixel);
+    return;
+  }
+  if (!DrawsText(V->ListType)) return;
   RVFWriteString(Stream, "{\\listtext\\pard\\plain");
   WriteRTFMarkerFontProps(Stream, V->GetFont(), ColorList, RVStyle, FontTable);
   RVFWriteString(Stream, " ");

@@ -9,6 +9,7 @@
 #include "model/rv_style.h"
 #include "platform/base/exceptions.h"
 #include "platform/base/streams.h"
+#include "platform/graphics/bitmap.h"
 #include "platform/graphics/measuring_canvas.h"
 #include "test_rv_data.h"
 #include "tests/platform/graphics/emf_test_util.h"
@@ -435,6 +436,12 @@ TEST(MarkerItem, RTFListText) {
   const std::string A = Rtf(Arrow);
   EXPECT_NE(A.find("\\u8594"), std::string::npos) << A;
   EXPECT_NE(A.find("\\tab}\\ls3\\ilvl0 "), std::string::npos) << A;
+  // A picture marker writes its picture instead.
+  TRVListInfo& P = T.NewList();
+  AddLevel(P, rvlstPicture, "").SetPicture(std::make_shared<TBitmap>(4, 3));
+  const std::string Pict = Rtf(T.Item(2, 0));
+  EXPECT_EQ(Pict.rfind("{\\pict", 0), 0u) << Pict;
+  EXPECT_EQ(Pict.find("listtext"), std::string::npos);
   // Counting restarts for the override table.
   TRVIntegerList Counts = TRVIntegerList::CreateEx(2, 1);
   for (auto* M : {First, Restart, Arrow}) M->CollectRTFColors(Colors, &Counts, &T.D);
