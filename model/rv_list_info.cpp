@@ -401,7 +401,7 @@ int TRVListInfos::FindOrAddListByLevels(const TRVListLevelCollection& Levels, co
   return Count() - 1;
 }
 
-void TRVListInfos::ImageListRemoved(const TObject* ImageList) {
+void TRVListInfos::ImageListRemoved(const TCustomImageList* ImageList) {
   for (int I = 0; I < Count(); ++I)
     for (int J = 0; J < Items(I)->Levels().Count(); ++J)
       if (Items(I)->Levels().Items(J)->ImageList == ImageList) Items(I)->Levels().Items(J)->ImageList = nullptr;

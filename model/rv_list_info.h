@@ -12,6 +12,7 @@
 
 namespace quillamy {
 
+class TCustomImageList;
 class TGraphic;
 class TStream;
 
@@ -82,7 +83,7 @@ class TRVListLevel : public TCollectionItem {
   TRVListType ListType = rvlstBullet;
   int32_t StartFrom = 1;
   // The image list of the image-list types (not owned; cleared when it goes away).
-  const TObject* ImageList = nullptr;
+  const TCustomImageList* ImageList = nullptr;
   int32_t ImageIndex = 0;
   std::string FormatString = "\xB7";
   std::u16string FormatStringW;
@@ -150,7 +151,7 @@ class TRVListInfos : public TCustomRVInfos {
 
   int FindOrAddList(const TRVListInfo& ListInfo, bool AddIfNotFound);
   int FindOrAddListByLevels(const TRVListLevelCollection& Levels, const std::string& StyleName, bool AddIfNotFound);
-  void ImageListRemoved(const TObject* ImageList);
+  void ImageListRemoved(const TCustomImageList* ImageList);
 
   // The document whose list styles are being streamed (image lists by tag); null otherwise.
   TObject* RVData = nullptr;

@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "model/rv_data.h"
+#include "model/rv_html_bullet_image.h"
 #include "model/rv_html_bullet_info.h"
+#include "model/rv_image_list_rtf.h"
 #include "model/rv_marker_list.h"
 #include "model/rv_marker_text.h"
 #include "model/rv_picture_rtf.h"
@@ -23,6 +25,7 @@
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/gdi_consts.h"
 #include "platform/graphics/graphic.h"
+#include "platform/graphics/image_list.h"
 #include "platform/graphics/metafile.h"
 
 namespace quillamy {
@@ -34,6 +37,13 @@ constexpr int ArgumentCount = MaxMarkerLevel + 1;
 bool IsLetterOrRoman(TRVListType T) { return T >= rvlstLowerAlpha && T <= rvlstUpperRoman; }
 
 bool IsImageListType(TRVListType T) { return T == rvlstImageList || T == rvlstImageListCounter; }
+
+// The image a level of an image-list type shows for a marker: the counting type steps through
+// the list from ImageIndex.
+int ImageOfLevel(const TRVListLevel& V, int32_t Counter) {
+  if (V.ListType != rvlstImageListCounter) return V.ImageIndex;
+  return static_cast<int>(std::clamp<int64_t>(int64_t{V.ImageIndex} + Counter - 1, INT32_MIN, INT32_MAX));
+}
 
 bool DrawsText(TRVListType T) {
   return T == rvlstBullet || T == rvlstUnicodeBullet || (T >= rvlstDecimal && T <= rvlstUpperRoman);
@@ -188,7 +198,10 @@ int32_t TRVMarkerItemInfo::MeasureMarker(TCanvas* Canvas, TCustomRVData* RVData,
       H = Dy(V->GetPicture()->GetHeight());
     }
   } else if (IsImageListType(V->ListType)) {
-    // Image lists are not part of this engine yet: such a marker takes no room.
+    if (V->ImageList) {
+      W = Dx(V->ImageList->GetWidth());
+      H = Dy(V->ImageList->GetHeight());
+    }
   } else if (Canvas) {
     ApplyMarkerFont(*Canvas, RVStyle, *V);
     const TSize Ext =
@@ -245,11 +258,13 @@ int32_t TRVMarkerItemInfo::MeasureMinWidth(const TRVScreenDeviceRes* Res, TCanva
 
 int32_t TRVMarkerItemInfo::GetContentWidth(const TRVStyle* RVStyle) const {
   const TRVListLevel* V = GetLevelInfo(RVStyle);
+  if (V && IsImageListType(V->ListType)) return V->ImageList ? V->ImageList->GetWidth() : 0;
   return V && V->ListType == rvlstPicture && V->HasPicture() ? V->GetPicture()->GetWidth() : 0;
 }
 
 int32_t TRVMarkerItemInfo::GetContentHeight(const TRVStyle* RVStyle) const {
   const TRVListLevel* V = GetLevelInfo(RVStyle);
+  if (V && IsImageListType(V->ListType)) return V->ImageList ? V->ImageList->GetHeight() : 0;
   return V && V->ListType == rvlstPicture && V->HasPicture() ? V->GetPicture()->GetHeight() : 0;
 }
 
@@ -262,7 +277,10 @@ void TRVMarkerItemInfo::PaintMarker(int X, int Y, TCanvas& Canvas, const TRVStyl
     if (V->HasPicture()) Canvas.Draw(X, Y, *V->GetPicture());
     return;
   }
-  if (IsImageListType(V->ListType)) return;
+  if (IsImageListType(V->ListType)) {
+    if (V->ImageList) V->ImageList->Draw(Canvas, X, Y, ImageOfLevel(*V, Counter));
+    return;
+  }
   ApplyMarkerFont(Canvas, RVStyle, *V);
   Canvas.Font().SetColor(ConvertTextColor(V->GetFont().GetColor(), ColorMode));
   Canvas.Brush().SetStyle(bsClear);
@@ -399,7 +417,12 @@ std::string TRVMarkerItemInfo::HTMLImageLocation(TCustomRVData* RVData, int Item
   std::string Location;
   bool DoDefault = true;
   RVData->DoHTMLSaveImage(RVData, ItemNo, Path, CurrentFileColor, Location, DoDefault);
-  if (!DoDefault || V->ListType != rvlstPicture || !V->HasPicture()) return Location;
+  if (!DoDefault) return Location;
+  if (IsImageListType(V->ListType))
+    return V->ImageList ? SaveHTMLBulletImage(V->ImageList, ImageOfLevel(*V, Counter), nullptr, Bullets, SaveOptions,
+                                              CurrentFileColor, ImagesPrefix, Path, ImageSaveNo, RVData)
+                        : std::string();
+  if (V->ListType != rvlstPicture || !V->HasPicture()) return Location;
   const TGraphic* G = V->GetPicture().get();
   if (Bullets)
     for (int I = 0; I < Bullets->Count(); ++I) {
@@ -483,13 +506,13 @@ void TRVMarkerItemInfo::WriteHTML(TStream& Stream, TCustomRVData* RVData, int It
     const TGraphic* G = V->GetPicture().get();
     RVFWriteLine(Stream, Format("<img%ssrc=\"%s\"%s>", {BorderAndSize(G ? G->GetWidth() : 0, G ? G->GetHeight() : 0,
                                                                       NoHTMLImageSize, SaveOptions, UseCSS),
-                                                        MakeHTMLText(Location, false, true), End}));
+                                                        Location, End}));
     return;
   }
   if (Room) RVFWriteString(Stream, Format("<span style=\"width:%dpx\">", {int64_t{RoomWidth}}));
   if (!Location.empty())
-    RVFWriteLine(Stream, Format("<img%ssrc=\"%s\"%s>", {BorderAndSize(0, 0, true, SaveOptions, UseCSS),
-                                                        MakeHTMLText(Location, false, true), End}));
+    RVFWriteLine(Stream,
+                 Format("<img%ssrc=\"%s\"%s>", {BorderAndSize(0, 0, true, SaveOptions, UseCSS), Location, End}));
   if (Room) RVFWriteString(Stream, "</span>");
 }
 
@@ -544,6 +567,10 @@ void TRVMarkerItemInfo::WriteRTF(TStream& Stream, const std::string&, TCustomRVD
   if (!V) return;
   if (V->ListType == rvlstPicture) {
     if (V->HasPicture()) WritePictureRTF(Stream, V->GetPicture().get(), 0, 0, RVData->GetRTFOptions(), TwipsPerPixel);
+    return;
+  }
+  if (IsImageListType(V->ListType)) {
+    WriteImageListPictureRTF(Stream, V->ImageList, ImageOfLevel(*V, Counter), RVData->GetRTFOptions());
     return;
   }
   if (!DrawsText(V->ListType)) return;

@@ -96,7 +96,7 @@ class TRVStyle : public TPersistent {
   void SetLoading(bool Value) { Loading_ = Value; }
   void Loaded();
   // An image list goes away: list levels drop their references to it.
-  void ImageListRemoved(const TObject* ImageList) { ListStyles_->ImageListRemoved(ImageList); }
+  void ImageListRemoved(const TCustomImageList* ImageList) { ListStyles_->ImageListRemoved(ImageList); }
 
   // Drawing; each fires its event first and draws by default only when no handler is
   // assigned or the handler left DoDefault true.

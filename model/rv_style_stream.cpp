@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "model/rv_data.h"
 #include "model/rv_font_info.h"
 #include "model/rv_graphic_classes.h"
 #include "model/rv_list_info.h"
@@ -16,6 +17,7 @@
 #include "platform/base/unicode_strings.h"
 #include "platform/graphics/graphic.h"
 #include "platform/graphics/graphic_class.h"
+#include "platform/graphics/image_list.h"
 
 namespace quillamy {
 
@@ -402,7 +404,8 @@ bool ReadPara(R& Rd, const std::string& N, TRVPropType T, TCustomRVParaInfo& P) 
 void WriteLevel(W& Wr, const TRVListLevel& L) {
   Wr.Int("ListType", L.ListType, rvlstBullet);
   Wr.Int("StartFrom", L.StartFrom, 1);
-  // Image lists have no tag to go by yet: a level keeps its image index only.
+  // The application's image lists go by their tag; reading asks the document for the list.
+  if (L.ImageList) Wr.Int("ILTag", L.ImageList->Tag);
   Wr.Int("ImageIndex", L.ImageIndex, 0);
   if (L.FormatString != "\xB7") Wr.String("FormatStringCode", RVFStringToHex(L.FormatString));
   if (!L.FormatStringW.empty()) Wr.String("FormatStringWCode", RVFStringToHex(Utf16ToRawLE(L.FormatStringW)));
@@ -481,7 +484,7 @@ void ReadMarkerFont(R& Rd, TRVPropType T, TRVListLevel& L) {
   }
 }
 
-void ReadLevel(R& Rd, TRVListLevel& L) {
+void ReadLevel(R& Rd, TRVListLevel& L, TCustomRVData* Document) {
   std::string N, S;
   TRVPropType PT{};
   int32_t I = 0;
@@ -491,8 +494,7 @@ void ReadLevel(R& Rd, TRVListLevel& L) {
     } else if (N == "StartFrom") {
       Rd.Int(PT, L.StartFrom);
     } else if (N == "ILTag") {
-      // Image lists by tag: there is no image list to ask for yet, so the level has none.
-      Rd.Int(PT, I);
+      if (Rd.Int(PT, I)) L.ImageList = Document ? Document->DoRVFImageListNeeded(I) : nullptr;
     } else if (N == "ImageIndex") {
       Rd.Int(PT, L.ImageIndex);
     } else if (N == "FormatStringCode") {
@@ -545,14 +547,20 @@ void WriteList(W& Wr, const TRVListInfo& L) {
   Wr.Int("LstID", L.GetListID());
 }
 
-bool ReadList(R& Rd, const std::string& N, TRVPropType T, TRVListInfo& L) {
+// The document a list collection is read for (RVF sets it), which supplies image lists.
+TCustomRVData* DocumentOf(const TCustomRVInfos& Styles) {
+  const auto* Lists = dynamic_cast<const TRVListInfos*>(&Styles);
+  return Lists ? dynamic_cast<TCustomRVData*>(Lists->RVData) : nullptr;
+}
+
+bool ReadList(R& Rd, const std::string& N, TRVPropType T, TRVListInfo& L, TCustomRVData* Document) {
   int32_t I = 0;
   if (N == "Levels") {
     if (!Rd.Enter(T, rvptCollection)) return true;
     L.Levels().Clear();
     while (Rd.NextItem()) {
       if (L.Levels().Count() >= MaxLevels) throw EReadError(SReadError);
-      ReadLevel(Rd, *L.Levels().Add());
+      ReadLevel(Rd, *L.Levels().Add(), Document);
     }
   } else if (N == "OneLevelPreview") {
     Rd.Bool(T, L.OneLevelPreview);
@@ -577,7 +585,7 @@ void WriteStyle(W& Wr, const TCustomRVInfo& S) {
 }
 
 // Base: false for the styles of a template, which have no base properties of their own.
-void ReadStyle(R& Rd, TCustomRVInfo& S, bool Base) {
+void ReadStyle(R& Rd, TCustomRVInfo& S, bool Base, TCustomRVData* Document = nullptr) {
   auto* F = dynamic_cast<TCustomRVFontInfo*>(&S);
   auto* P = dynamic_cast<TCustomRVParaInfo*>(&S);
   auto* L = dynamic_cast<TRVListInfo*>(&S);
@@ -585,7 +593,7 @@ void ReadStyle(R& Rd, TCustomRVInfo& S, bool Base) {
   TRVPropType T{};
   while (Rd.NextProperty(N, T)) {
     const bool Known = (Base && ReadBase(Rd, N, T, S)) || (F && ReadFont(Rd, N, T, *F)) ||
-                       (P && ReadPara(Rd, N, T, *P)) || (L && ReadList(Rd, N, T, *L));
+                       (P && ReadPara(Rd, N, T, *P)) || (L && ReadList(Rd, N, T, *L, Document));
     if (!Known) Rd.Skip(T);
   }
 }
@@ -612,7 +620,7 @@ bool ReadStyleCollection(const std::string& Data, TCustomRVInfos& Styles) {
   while (Rd.NextItem()) {
     if (static_cast<int>(Read.size()) >= MaxStyles) throw EReadError(SReadError);
     std::unique_ptr<TCustomRVInfo> S = Styles.NewItem();
-    ReadStyle(Rd, *S, true);
+    ReadStyle(Rd, *S, true, DocumentOf(Styles));
     Read.push_back(std::move(S));
   }
   Styles.BeginUpdate();

@@ -41,33 +41,48 @@ std::unique_ptr<TBitmap> Solid(int W, int H, TColor C) {
   return B;
 }
 
-// What an application supplies: the image list of bullets and hotspots, a window for controls.
-class TEveryKindData : public TRVFTestData {
- public:
-  explicit TEveryKindData(TRVStyle* Style) : TRVFTestData(Style) {
-    List.Tag = 7;
+// The application's image list (tag 7): a red and a green 4x4 image.
+TCustomImageList& SharedList() {
+  static TCustomImageList List = [] {
+    TCustomImageList L(4, 4);
+    L.Tag = 7;
     TBitmap Strip(8, 4);
     for (int Y = 0; Y < 4; ++Y)
       for (int X = 0; X < 8; ++X) Strip.Pixels().SetPixel(X, Y, X < 4 ? 0x0000FF : 0x00FF00);
-    List.Add(Strip);
-  }
+    L.Add(Strip);
+    return L;
+  }();
+  return List;
+}
+
+// What an application supplies: the image list of bullets, hotspots and list levels, a window
+// for controls.
+class TEveryKindData : public TRVFTestData {
+ public:
+  explicit TEveryKindData(TRVStyle* Style) : TRVFTestData(Style) {}
   TCustomImageList* DoRVFImageListNeeded(int Tag) override { return Tag == List.Tag ? &List : nullptr; }
   TControl* GetParentWindow() override { return &Window; }
   void DoSaveComponentToFile(const std::string&, TPersistent* SaveMe, TRVSaveFormat, std::string& Out) override {
     Out = "[" + static_cast<THeadlessControl*>(SaveMe)->Caption + "]";
   }
 
-  TCustomImageList List{4, 4};
+  TCustomImageList& List = SharedList();
   THeadlessControl Window;
 };
 
-// Lists of the sheet: RichSheet's list 0 (decimal, Unicode bullet, picture) and a roman one.
+// Lists of the sheet: RichSheet's list 0 (decimal, Unicode bullet, picture), a roman one and one
+// that counts through the images of the image list.
 void AddRomanList(TRVStyle& S) {
   TRVListInfo* R = S.ListStyles().Add();
   R->SetStyleName("Roman");
   TRVListLevel* L = R->Levels().Add();
   L->ListType = rvlstUpperRoman;
   L->FormatString = "%0:s)";
+  TRVListInfo* I = S.ListStyles().Add();
+  I->SetStyleName("Pictured");
+  TRVListLevel* P = I->Levels().Add();
+  P->ListType = rvlstImageListCounter;
+  P->ImageList = &SharedList();
 }
 
 void Build(TEveryKindData& D) {
@@ -94,6 +109,8 @@ void Build(TEveryKindData& D) {
   Point(0, 0, "second point");
   Point(0, 0, "restarted at ten", true, 10);
   Point(1, 0, "roman again");
+  Point(2, 0, "red image");
+  Point(2, 0, "green image");
 
   D.AddBreakItem(2, 0, 0x00AA00, 0);
   D.GetItem(D.GetItemCount() - 1)->Hint = "rule";
@@ -207,6 +224,7 @@ TEST_F(EveryKindTest, RoundTripsIntoAnEmptySheetInBothModes) {
     ASSERT_TRUE(E.LoadRVFFromStream(M, Color, &Back2, &Layout2));
     EXPECT_EQ(E.Warnings, 0);
     EXPECT_EQ(Dump(E), Before);
+    EXPECT_EQ(Empty.ListStyles().Items(2)->Levels().Items(0)->ImageList, &SharedList());
     ExpectSameStyles(Sheet->TextStyles(), Empty.TextStyles());
     ExpectSameStyles(Sheet->ParaStyles(), Empty.ParaStyles());
     ExpectSameStyles(Sheet->ListStyles(), Empty.ListStyles());
