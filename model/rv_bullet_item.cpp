@@ -6,6 +6,7 @@
 #include "model/rv_str_funcs.h"
 #include "model/rv_style.h"
 #include "model/rv_unicode.h"
+#include "model/rvf_funcs.h"
 #include "model/rvf_item_header.h"
 #include "model/rvf_lines.h"
 #include "model/rvf_options.h"
@@ -125,15 +126,17 @@ bool TRVBulletItemInfo::ReadRVFDataLine(const std::string& Line, TCustomRVData*,
                                         std::string& Name, TRVFReadMode&, TRVFReadState&) {
   if (LineIndex == 0)
     Name = Line;
-  else
+  else if (!RVFReadNameProperty(Line, Name))
     ReadRVFPropLine(Line);
   return true;
 }
 
 void TRVBulletItemInfo::WriteRVF(TStream& Stream, TCustomRVData* RVData, int, int ParaNo, const std::string& Name, int,
                                  bool ForceSameAsPrev) {
-  RVFWriteItemHeader(Stream, *this, RVData, CountRVFPropLines() + 1, ParaNo, 0, ForceSameAsPrev);
-  RVFWriteLine(Stream, Name);
+  RVFWriteItemHeader(Stream, *this, RVData, CountRVFPropLines() + RVFNameExtraLines(Name) + 1, ParaNo, 0,
+                     ForceSameAsPrev);
+  RVFWriteNameLine(Stream, Name);
+  RVFWriteNameProperty(Stream, Name);
   WriteRVFPropLines(Stream);
 }
 
@@ -167,8 +170,8 @@ void TRVBulletItemInfo::WriteHTML(TStream& Stream, TCustomRVData* RVData, int It
   }
   if (!Attrs.empty()) Attrs = " " + Attrs + " ";
   // A saved file's location is escaped by FileNameToHTML; the application's own goes verbatim.
-  RVFWriteString(Stream, "<img" + BorderAndSize + Attrs + "src=\"" + Location + "\"" +
-                             HTMLEmptyTagEnd(SaveOptions, UseCSS) + ">");
+  RVFWriteString(
+      Stream, "<img" + BorderAndSize + Attrs + "src=\"" + Location + "\"" + HTMLEmptyTagEnd(SaveOptions, UseCSS) + ">");
 }
 
 void TRVBulletItemInfo::WriteRTF(TStream& Stream, const std::string&, TCustomRVData* RVData, int, const std::string&,

@@ -8,6 +8,7 @@
 #include "model/rv_str_funcs.h"
 #include "model/rv_style.h"
 #include "model/rvf_body_record.h"
+#include "model/rvf_funcs.h"
 #include "model/rvf_lines.h"
 #include "model/rvf_options.h"
 #include "model/rvf_picture_io.h"
@@ -246,7 +247,7 @@ bool TRVControlItemInfo::ReadRVFDataLine(const std::string& Line, TCustomRVData*
       if (RVData) RVData->SetRVFWarnings(RVData->GetRVFWarnings() | rvfrwControlNotLoaded);
       return RVData && (RVData->GetRVFOptions() & rvfoIgnoreUnknownCtrls);
     case rvblProperty:
-      ReadRVFPropLine(Line);
+      if (!RVFReadNameProperty(Line, Name)) ReadRVFPropLine(Line);
       return true;
   }
   return true;

@@ -10,6 +10,7 @@
 #include "model/rv_style.h"
 #include "model/rv_unicode.h"
 #include "model/rvf_body_record.h"
+#include "model/rvf_funcs.h"
 #include "model/rvf_lines.h"
 #include "model/rvf_options.h"
 #include "model/rvf_picture_io.h"
@@ -411,7 +412,7 @@ bool TRVGraphicItemInfo::ReadRVFDataLine(const std::string& Line, TCustomRVData*
       ReadState = rstSkip;
       return Image ? ReadPictureData(Line, RVData, BodyMode) : true;
     case rvblProperty:
-      ReadRVFPropLine(Line);
+      if (!RVFReadNameProperty(Line, Name)) ReadRVFPropLine(Line);
       return true;
   }
   return true;

@@ -1,6 +1,7 @@
 #include "model/rvf_body_record.h"
 
 #include "model/rv_item.h"
+#include "model/rvf_funcs.h"
 #include "model/rvf_item_header.h"
 #include "model/rvf_lines.h"
 
@@ -19,10 +20,11 @@ void RVFWriteBodyRecord(TStream& Stream, const TCustomRVItemInfo& Item, TCustomR
                         const std::function<void(TStream& Stream, bool Binary)>& WriteBody) {
   const bool Body = !ClassName.empty();
   const int BodyMode = Body ? (Binary ? 2 : 0) : 1;
-  RVFWriteItemHeader(Stream, Item, RVData, Item.CountRVFPropLines() + (Body ? 3 : 1), ParaNo, BodyMode,
-                     ForceSameAsPrev);
-  RVFWriteLine(Stream, Name);
+  RVFWriteItemHeader(Stream, Item, RVData, Item.CountRVFPropLines() + RVFNameExtraLines(Name) + (Body ? 3 : 1), ParaNo,
+                     BodyMode, ForceSameAsPrev);
+  RVFWriteNameLine(Stream, Name);
   if (Body) RVFWriteLine(Stream, ClassName);
+  RVFWriteNameProperty(Stream, Name);
   Item.WriteRVFPropLines(Stream);
   if (!Body) return;
   WriteBody(Stream, Binary);

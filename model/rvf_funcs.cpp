@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "model/rv_style.h"
+#include "model/rvf_lines.h"
 #include "platform/base/streams.h"
 
 namespace quillamy {
@@ -97,6 +98,26 @@ std::string RVFQuote(const std::string& S) {
 }
 
 bool RVFLineNeedsHex(const std::string& S) { return S.find_first_of(std::string("\0\r\n", 3)) != std::string::npos; }
+
+int RVFNameExtraLines(const std::string& Name) { return RVFLineNeedsHex(Name) ? 1 : 0; }
+
+void RVFWriteNameLine(TStream& Stream, const std::string& Name) {
+  std::string Line = Name;
+  for (char& C : Line)
+    if (C == '\0' || C == '\r' || C == '\n') C = ' ';
+  RVFWriteLine(Stream, Line);
+}
+
+void RVFWriteNameProperty(TStream& Stream, const std::string& Name) {
+  if (RVFNameExtraLines(Name)) RVFWriteLine(Stream, "name#=" + RVFStringToHex(Name));
+}
+
+bool RVFReadNameProperty(const std::string& Line, std::string& Name) {
+  if (Line.rfind("name#=", 0) != 0) return false;
+  std::string Value;
+  if (RVFHexToString(Line.substr(6), Value)) Name = std::move(Value);
+  return true;
+}
 
 std::string RVFQuoteField(const std::string& S) { return RVFLineNeedsHex(S) ? "#" + RVFStringToHex(S) : RVFQuote(S); }
 

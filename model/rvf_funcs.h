@@ -29,6 +29,15 @@ void RVFStreamToHex(const TMemoryStream& Stream, std::string& Hex);
 bool RVFHexToString(const std::string& Hex, std::string& S);
 bool RVFHexToStream(const std::string& Hex, TMemoryStream& Stream);
 
+// The name of a non-text item stands on a line of its own. A name that a line cannot hold
+// goes there with its terminators made blanks, and whole, in hexadecimal, on one extra property
+// line "name#=" that readers of earlier versions skip as an unknown property.
+int RVFNameExtraLines(const std::string& Name);
+void RVFWriteNameLine(TStream& Stream, const std::string& Name);
+void RVFWriteNameProperty(TStream& Stream, const std::string& Name);
+// True when Line is that property line; Name then takes its value (when it decodes).
+bool RVFReadNameProperty(const std::string& Line, std::string& Name);
+
 // A double-quoted string, quotes inside doubled.
 std::string RVFQuote(const std::string& S);
 // A string that a line cannot hold: it has NUL, CR or LF (where the reader splits lines).

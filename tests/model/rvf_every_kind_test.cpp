@@ -117,7 +117,7 @@ void Build(TEveryKindData& D) {
   auto Pic = TRVGraphicItemInfo::CreateWithGraphic(&D, Solid(3, 2, clRed), rvvaMiddle);
   Pic->Alt = "a <red> \"box\"";
   Pic->ParaNo = 1;
-  D.AddItem("picture", std::move(Pic));
+  D.AddItem("pic\r\nture", std::move(Pic));  // names holding line ends too
   auto Png = std::make_unique<TPNGObject>();
   Png->Assign(Solid(2, 2, clBlue).get());
   auto Hot = TRVHotGraphicItemInfo::CreateWithGraphic(&D, std::move(Png), rvvaBaseline);
@@ -130,7 +130,7 @@ void Build(TEveryKindData& D) {
   Bullet->ImageList = &D.List;
   Bullet->ImageIndex = 1;
   Bullet->ParaNo = 0;
-  D.AddItem("bullet", std::move(Bullet));
+  D.AddItem("bul\nlet", std::move(Bullet));
   auto Spot = std::make_unique<TRVHotspotItemInfo>(&D);
   Spot->ImageList = &D.List;
   Spot->ImageIndex = 0;
@@ -146,7 +146,7 @@ void Build(TEveryKindData& D) {
   Button->Caption = "Press";
   Control->Control = std::move(Button);
   Control->ParaNo = 0;
-  D.AddItem("button", std::move(Control));
+  D.AddItem("but\rton", std::move(Control));
 
   D.AddText("new page", 0, 0);
   D.GetItem(D.GetItemCount() - 1)->SetPageBreakBefore(true);
