@@ -152,7 +152,7 @@ void TRVBulletItemInfo::WriteHTML(TStream& Stream, TCustomRVData* RVData, int It
                                    Path, ImageSaveNo, RVData);
   const TRVStyle* RVStyle = RVData ? RVData->GetRVStyle() : nullptr;
   const std::string BorderAndSize =
-      GetHTMLBorderAndSize(SaveOptions, GetContentWidth(RVStyle), GetContentHeight(RVStyle), NoHTMLImageSize);
+      GetHTMLBorderAndSize(SaveOptions, GetContentWidth(RVStyle), GetContentHeight(RVStyle), NoHTMLImageSize, UseCSS);
   std::string Attrs;
   if (UseCSS) {
     const std::string VAlign = GetCSSVerticalAlign(RVStyle);

@@ -51,10 +51,12 @@ std::string SaveHTMLBulletImage(const TCustomImageList* ImageList, int ImageInde
   return Location;
 }
 
-std::string GetHTMLBorderAndSize(TRVSaveOptions SaveOptions, int Width, int Height, bool NoHTMLImageSize) {
-  std::string S = (SaveOptions & rvsoNoHypertextImageBorders) ? " border=0 " : " ";
+std::string GetHTMLBorderAndSize(TRVSaveOptions SaveOptions, int Width, int Height, bool NoHTMLImageSize, bool UseCSS) {
+  std::string S = " ";
+  if (SaveOptions & rvsoNoHypertextImageBorders) S += "border=" + HTMLIntAttrValue(0, SaveOptions, UseCSS) + " ";
   if ((SaveOptions & rvsoImageSizes) && !NoHTMLImageSize)
-    S += Format("width=%d height=%d ", {int64_t{Width}, int64_t{Height}});
+    S += Format("width=%s height=%s ",
+                {HTMLIntAttrValue(Width, SaveOptions, UseCSS), HTMLIntAttrValue(Height, SaveOptions, UseCSS)});
   return S;
 }
 

@@ -23,7 +23,8 @@ std::string SaveHTMLBulletImage(const TCustomImageList* ImageList, int ImageInde
                                 const std::string& ImagesPrefix, const std::string& Path, int& ImageSaveNo,
                                 TCustomRVData* RVData);
 
-// " border=0 " (or " ") and, with rvsoImageSizes and without NoHTMLImageSize, the size.
-std::string GetHTMLBorderAndSize(TRVSaveOptions SaveOptions, int Width, int Height, bool NoHTMLImageSize);
+// " border=0 " (or " ") and, with rvsoImageSizes and without NoHTMLImageSize, the size; the
+// values are quoted where the page is XHTML (UseCSS: the CSS writer, the one that writes it).
+std::string GetHTMLBorderAndSize(TRVSaveOptions SaveOptions, int Width, int Height, bool NoHTMLImageSize, bool UseCSS);
 
 }  // namespace quillamy

@@ -53,15 +53,6 @@ bool FontNamed(const TRVListLevel& L, const char* Name) {
   return L.FontOrNull() && SameText(L.FontOrNull()->GetName(), Name);
 }
 
-// " border=0 " or " ", then the image size when the options ask for it.
-std::string BorderAndSize(int32_t W, int32_t H, bool NoSize, TRVSaveOptions SaveOptions, bool UseCSS) {
-  std::string S = (SaveOptions & rvsoNoHypertextImageBorders) ? " border=0 " : " ";
-  if ((SaveOptions & rvsoImageSizes) && !NoSize)
-    S += Format("width=%s height=%s ",
-                {HTMLIntAttrValue(W, SaveOptions, UseCSS), HTMLIntAttrValue(H, SaveOptions, UseCSS)});
-  return S;
-}
-
 // 8-bit text of the document's code page as HTML text of the page's encoding.
 std::string PageText(const std::string& S, TCustomRVData* RVData, TRVSaveOptions SaveOptions) {
   return (SaveOptions & rvsoUTF8) ? AnsiToUTF8(RVData ? RVData->GetDefaultCodePage() : GetACP(), S) : S;
@@ -423,23 +414,8 @@ std::string TRVMarkerItemInfo::HTMLImageLocation(TCustomRVData* RVData, int Item
                                               CurrentFileColor, ImagesPrefix, Path, ImageSaveNo, RVData)
                         : std::string();
   if (V->ListType != rvlstPicture || !V->HasPicture()) return Location;
-  const TGraphic* G = V->GetPicture().get();
-  if (Bullets)
-    for (int I = 0; I < Bullets->Count(); ++I) {
-      const TRVHTMLBulletInfo* B = Bullets->Items(I);
-      if (B->Graphic == G && !B->ImageList && B->BackColor == CurrentFileColor) return B->Location;
-    }
-  Location = RVData->SaveImage(rvsfHTML, ImagesPrefix, Path, ImageSaveNo, (SaveOptions & rvsoOverrideImages) != 0,
-                               CurrentFileColor, V->GetPicture().get());
-  Location = FileNameToHTML(Location, SaveOptions, RVData->GetDefaultCodePage());
-  if (Bullets && !Location.empty()) {
-    auto B = std::make_unique<TRVHTMLBulletInfo>();
-    B->Location = Location;
-    B->Graphic = G;
-    B->BackColor = CurrentFileColor;
-    Bullets->Add(std::move(B));
-  }
-  return Location;
+  return SaveHTMLBulletImage(nullptr, 0, V->GetPicture().get(), Bullets, SaveOptions, CurrentFileColor, ImagesPrefix,
+                             Path, ImageSaveNo, RVData);
 }
 
 std::string TRVMarkerItemInfo::GetLIStyleAttribute(TCustomRVData* RVData, int ItemNo, const std::string& Path,
@@ -504,15 +480,19 @@ void TRVMarkerItemInfo::WriteHTML(TStream& Stream, TCustomRVData* RVData, int It
   if (V->ListType == rvlstPicture) {
     if (Location.empty()) return;
     const TGraphic* G = V->GetPicture().get();
-    RVFWriteLine(Stream, Format("<img%ssrc=\"%s\"%s>", {BorderAndSize(G ? G->GetWidth() : 0, G ? G->GetHeight() : 0,
-                                                                      NoHTMLImageSize, SaveOptions, UseCSS),
-                                                        Location, End}));
+    RVFWriteLine(Stream,
+                 Format("<img%ssrc=\"%s\"%s>", {GetHTMLBorderAndSize(SaveOptions, G ? G->GetWidth() : 0,
+                                                                     G ? G->GetHeight() : 0, NoHTMLImageSize, UseCSS),
+                                                Location, End}));
     return;
   }
   if (Room) RVFWriteString(Stream, Format("<span style=\"width:%dpx\">", {int64_t{RoomWidth}}));
   if (!Location.empty())
-    RVFWriteLine(Stream,
-                 Format("<img%ssrc=\"%s\"%s>", {BorderAndSize(0, 0, true, SaveOptions, UseCSS), Location, End}));
+    RVFWriteLine(Stream, Format("<img%ssrc=\"%s\"%s>",
+                                {GetHTMLBorderAndSize(SaveOptions, V->ImageList ? V->ImageList->GetWidth() : 0,
+                                                      V->ImageList ? V->ImageList->GetHeight() : 0,
+                                                      NoHTMLImageSize || !V->ImageList, UseCSS),
+                                 Location, End}));
   if (Room) RVFWriteString(Stream, "</span>");
 }
 

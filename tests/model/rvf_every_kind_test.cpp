@@ -303,7 +303,9 @@ TEST_F(EveryKindExport, RTFReadsBackInAnotherReader) {
 }
 
 TEST_F(EveryKindExport, HTMLPagesAreWellFormedAndCarryTheText) {
-  for (TRVSaveOptions Options : {rvsoXHTML | rvsoUTF8, rvsoXHTML | rvsoUTF8 | rvsoMarkersAsText}) {
+  // Markers as text put the list images on the page; sizes and borders are attributes too.
+  for (TRVSaveOptions Options : {rvsoXHTML | rvsoUTF8, rvsoXHTML | rvsoUTF8 | rvsoMarkersAsText | rvsoImageSizes |
+                                                           rvsoNoHypertextImageBorders}) {
     SCOPED_TRACE(Options);
     const auto Css = Dir / "css.html";
     TColor FileColor = clNone;
