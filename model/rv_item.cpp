@@ -6,6 +6,7 @@
 #include "model/rv_data.h"
 #include "model/rv_style.h"
 #include "model/rvf_funcs.h"
+#include "model/rvf_item_header.h"
 #include "model/rvf_lines.h"
 #include "platform/base/arith.h"
 #include "platform/base/safe_format.h"
@@ -479,21 +480,15 @@ void TRVRectItemInfo::CopyPropertiesFrom(const TCustomRVItemInfo& Source) {
 std::string TRVRectItemInfo::GetRVFHeaderTail(const TCustomRVData*) const { return IntToStr(VAlign); }
 
 bool TRVRectItemInfo::ParseRVFHeaderTail(const std::string& Line, size_t& Cursor, TCustomRVData*) {
-  size_t P = Cursor;
-  while (P < Line.size() && Line[P] == ' ') ++P;
-  if (P >= Line.size() || Line[P] == '\0' || Line[P] == '\n' || Line[P] == '\r') {
+  if (RVFAtLineEnd(Line, Cursor)) {
     VAlign = rvvaBaseline;
-    Cursor = P;
+    while (Cursor < Line.size() && Line[Cursor] == ' ') ++Cursor;
     return true;
   }
-  size_t E = P;
-  while (E < Line.size() && Line[E] != ' ' && Line[E] != '\r' && Line[E] != '\n' && Line[E] != '\0') ++E;
   int32_t V = 0;
-  auto [Ptr, Ec] = std::from_chars(Line.data() + P, Line.data() + E, V);
-  if (Ec != std::errc() || Ptr != Line.data() + E) return false;
+  if (!RVFReadInteger(Line, Cursor, V)) return false;
   // Only the two alignments exist; anything else reads as the baseline.
   VAlign = V == rvvaMiddle ? rvvaMiddle : rvvaBaseline;
-  Cursor = E;
   return true;
 }
 
