@@ -1,0 +1,108 @@
+#include "layout/rv_text_widths.h"
+
+#include <array>
+
+#include "platform/base/code_pages.h"
+#include "platform/fonts/sized_font.h"
+#include "platform/graphics/canvas.h"
+
+namespace quillamy {
+
+namespace {
+constexpr char16_t ZeroWidthSpace = 0x200B;
+}
+
+struct TRVTextWidths::TTable {
+  std::shared_ptr<const TSizedFont> Font;
+  int32_t Extra = 0;
+  int32_t Height = 0;
+  // Per UTF-16 unit, CharExtra included; -1 until first asked.
+  std::vector<int32_t> Units;
+  // Per byte of a single-byte code page; -1 until first asked, -2 when the byte does not
+  // decode to one unit (then the canvas measures).
+  std::array<int32_t, 256> Bytes;
+  bool SingleByte = true;
+};
+
+TRVTextWidths::TRVTextWidths() = default;
+TRVTextWidths::~TRVTextWidths() = default;
+
+void TRVTextWidths::Clear() {
+  Tables_.clear();
+  Cur_ = nullptr;
+  Canvas_ = nullptr;
+}
+
+void TRVTextWidths::Select(const TCanvas& Canvas) {
+  Canvas_ = &Canvas;
+  const TSizedFont* F = &Canvas.CurrentFont();
+  const int32_t Extra = Canvas.GetTextCharacterExtra();
+  if (Cur_ && Cur_->Font.get() == F && Cur_->Extra == Extra) return;
+  for (auto& T : Tables_)
+    if (T->Font.get() == F && T->Extra == Extra) {
+      Cur_ = T.get();
+      return;
+    }
+  auto T = std::make_unique<TTable>();
+  // The same cached object the canvas measures with; holding it keeps its address unique.
+  T->Font = TSizedFont::Get(Canvas.Font().GetLogFont(), Canvas.Device().LogPixelsY);
+  if (T->Font.get() != F) T->Font = TSizedFont::Get(F->LogFont(), Canvas.Device().LogPixelsY);
+  T->Extra = Extra;
+  T->Height = F->GetTextMetrics().tmHeight;
+  T->Units.assign(0x10000, -1);
+  T->Bytes.fill(-1);
+  T->SingleByte = !IsDBCSCodePage(F->CodePage());
+  Tables_.push_back(std::move(T));
+  Cur_ = Tables_.back().get();
+}
+
+int32_t TRVTextWidths::Unit(char16_t C) const {
+  int32_t& A = Cur_->Units[C];
+  if (A < 0) A = Cur_->Font->CharAdvance(C) + Cur_->Extra;
+  return A;
+}
+
+int32_t TRVTextWidths::WidthW(const char16_t* Text, int Count) const {
+  int64_t W = 0;
+  for (int I = 0; I < Count; ++I) {
+    const char16_t C = Text[I];
+    if (C == ZeroWidthSpace) continue;
+    if (C >= 0xD800 && C <= 0xDBFF && I + 1 < Count && Text[I + 1] >= 0xDC00 && Text[I + 1] <= 0xDFFF) {
+      const char32_t Code = 0x10000 + ((static_cast<char32_t>(C) - 0xD800) << 10) + (Text[I + 1] - 0xDC00);
+      W += Cur_->Font->CharAdvance(Code) + Cur_->Extra;
+      ++I;
+      continue;
+    }
+    W += Unit(C);
+  }
+  return static_cast<int32_t>(W);
+}
+
+int32_t TRVTextWidths::WidthA(const char* Text, int Count) const {
+  if (Count <= 0) return 0;
+  if (!Cur_->SingleByte) {
+    TSize S;
+    Canvas_->GetTextExtentPoint32A(std::string(Text, static_cast<size_t>(Count)), S);
+    return S.cx;
+  }
+  int64_t W = 0;
+  for (int I = 0; I < Count; ++I) {
+    const uint8_t B = static_cast<uint8_t>(Text[I]);
+    int32_t& A = Cur_->Bytes[B];
+    if (A == -1) {
+      const std::u16string U = Cur_->Font->DecodeBytes(std::string(1, static_cast<char>(B)));
+      A = U.size() == 1 ? Cur_->Font->CharAdvance(U[0]) + Cur_->Extra : -2;
+    }
+    if (A == -2) {
+      TSize S;
+      Canvas_->GetTextExtentPoint32A(std::string(Text, static_cast<size_t>(Count)), S);
+      return S.cx;
+    }
+    W += A;
+  }
+  return static_cast<int32_t>(W);
+}
+
+int32_t TRVTextWidths::Height() const { return Cur_ ? Cur_->Height : 0; }
+
+}  // namespace quillamy
