@@ -57,7 +57,7 @@ void TCustomRVFormattedData::GetIndents(int ItemNo, bool IsParaStart, int32_t& L
   if (ParaStartItemNo < 0 || ParaStartItemNo > ItemNo) ParaStartItemNo = GetFirstParaItem(ItemNo);
   const TRVListLevel* Level = nullptr;
   const TCustomRVItemInfo* First = GetItem(ParaStartItemNo);
-  if (First->StyleNo == rvsListMarker) Level = static_cast<const TRVMarkerItemInfo*>(First)->GetLevelInfo(PassStyle_);
+  if (const auto* Marker = dynamic_cast<const TRVMarkerItemInfo*>(First)) Level = Marker->GetLevelInfo(PassStyle_);
   if ((StateFlags & rvstFirstParaAborted) && ParaStartItemNo == 0) {
     int32_t ListNo = -1, LevelNo = -1;
     if (!Level && GetFirstParaListLevel(ListNo, LevelNo)) Level = GetListLevel(PassStyle_, ListNo, LevelNo);

@@ -214,8 +214,9 @@ int32_t ParaIndentWidth(TCustomRVFormattedData& Data, int ItemNo, int ParaStartI
   const TCustomRVItemInfo* Item = Data.GetItem(ItemNo);
   const TParaInfo& Para = *Style->ParaStyles().GetItem(Item->ParaNo);
   const TRVListLevel* Level = nullptr;
-  if (ParaStartItemNo >= 0 && Data.GetItem(ParaStartItemNo)->StyleNo == rvsListMarker)
-    Level = static_cast<const TRVMarkerItemInfo*>(Data.GetItem(ParaStartItemNo))->GetLevelInfo(Style);
+  if (ParaStartItemNo >= 0)
+    if (const auto* Marker = dynamic_cast<const TRVMarkerItemInfo*>(Data.GetItem(ParaStartItemNo)))
+      Level = Marker->GetLevelInfo(Style);
   if (!Level && (Data.StateFlags & rvstFirstParaAborted) && ParaStartItemNo == 0) {
     int32_t ListNo = -1, LevelNo = -1;
     if (Data.GetFirstParaListLevel(ListNo, LevelNo)) Level = GetListLevel(Style, ListNo, LevelNo);
