@@ -156,6 +156,8 @@ void TCustomRVFormattedData::FormatRectItem(int ItemNo, TCanvas& Canvas, const T
   auto* NonText = dynamic_cast<TRVNonTextItemInfo*>(Item);
   std::unique_ptr<TRVDrawLineInfo> D;
   if (PassFlags_ & rvflPrintingLayout) Item->CreatePrintLineInfo(this, Res, D);
+  // Painting reads a marker's glyph shift from its own kind of draw item.
+  if (!D && dynamic_cast<TRVMarkerItemInfo*>(Item)) D = std::make_unique<TRVMarkerDrawLineInfo>();
   if (!D) D = std::make_unique<TRVDrawLineInfo>();
   int XShift = 0, Descent0 = 0;
   Item->MeasureForWidth(TextWidth - ScaleX(Res, Para.LeftIndent + Para.RightIndent + Para.FirstIndent), D.get(),
