@@ -26,6 +26,8 @@ class TRVFixedWidthData : public TCustomRVFormattedData {
   TRVStyle* Style = nullptr;
   uint16_t Flags = rvflUseJumps | rvflTrim | rvflRoot | rvflCanUseStylePPI;
   TRVOptions Options = 0;
+  TRVFOptions RVFOptions = 0;
+  TRVFWarnings RVFWarnings = 0;
   TRVBiDiMode BiDiMode = rvbdUnspecified;
   int32_t ClientWidth = 600;  // device units
   int32_t ClientHeight = 400;
@@ -47,6 +49,10 @@ class TRVFixedWidthData : public TCustomRVFormattedData {
 
   TRVStyle* GetRVStyle() const override { return Style; }
   TRVOptions GetOptions() const override { return Options; }
+  TRVFOptions GetRVFOptions() const override { return RVFOptions; }
+  void SetRVFOptions(TRVFOptions Value) override { RVFOptions = Value; }
+  TRVFWarnings GetRVFWarnings() const override { return RVFWarnings; }
+  void SetRVFWarnings(TRVFWarnings Value) override { RVFWarnings = Value; }
   void SetOptions(TRVOptions Value) override { Options = Value; }
   uint16_t GetFlags() const override { return Flags; }
   void SetFlags(uint16_t Value) override { Flags = Value; }
