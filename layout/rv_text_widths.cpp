@@ -13,6 +13,10 @@ constexpr char16_t ZeroWidthSpace = 0x200B;
 }
 
 struct TRVTextWidths::TTable {
+  // The canvas's font object and its request: a table answers only for that very font.
+  const TSizedFont* Key = nullptr;
+  TLogFont Request;
+  int Dpi = 0;
   std::shared_ptr<const TSizedFont> Font;
   int32_t Extra = 0;
   int32_t Height = 0;
@@ -37,16 +41,24 @@ void TRVTextWidths::Select(const TCanvas& Canvas) {
   Canvas_ = &Canvas;
   const TSizedFont* F = &Canvas.CurrentFont();
   const int32_t Extra = Canvas.GetTextCharacterExtra();
-  if (Cur_ && Cur_->Font.get() == F && Cur_->Extra == Extra) return;
+  const int Dpi = Canvas.Device().LogPixelsY;
+  auto Matches = [&](const TTable& T) {
+    return T.Key == F && T.Extra == Extra && T.Dpi == Dpi && T.Request == F->LogFont();
+  };
+  if (Cur_ && Matches(*Cur_)) return;
   for (auto& T : Tables_)
-    if (T->Font.get() == F && T->Extra == Extra) {
+    if (Matches(*T)) {
       Cur_ = T.get();
       return;
     }
+  // Fonts seen in one document are few; a canvas that keeps changing them starts afresh.
+  if (Tables_.size() >= 64) Tables_.clear();
   auto T = std::make_unique<TTable>();
-  // The same cached object the canvas measures with; holding it keeps its address unique.
-  T->Font = TSizedFont::Get(Canvas.Font().GetLogFont(), Canvas.Device().LogPixelsY);
-  if (T->Font.get() != F) T->Font = TSizedFont::Get(F->LogFont(), Canvas.Device().LogPixelsY);
+  T->Key = F;
+  T->Request = F->LogFont();
+  T->Dpi = Dpi;
+  // The same cached object the canvas measures with, kept alive while the table lives.
+  T->Font = TSizedFont::Get(F->LogFont(), Dpi);
   T->Extra = Extra;
   T->Height = F->GetTextMetrics().tmHeight;
   T->Units.assign(0x10000, -1);
