@@ -120,7 +120,6 @@ int TCustomRVFormattedData::FitChars(const std::string& DisplayText, const std::
         --Result;
     }
   }
-  (void)DisplayText;
   (void)RawText;
   return Result;
 }
@@ -148,7 +147,8 @@ void TCustomRVFormattedData::CloseWrappedLine(TCanvas& Canvas, TRVFormatState& S
       ApplyTextStyle(LastStyle, Last->ItemNo, Canvas, PassRes_, State);
       const std::string Part = CopyItemText(Raw, Last->Offs, Last->Length, Item->ItemOptions);
       const std::string Shown =
-          PrepareDisplayText(Part, *PassStyle_->TextStyles().GetItem(LastStyle), true, false, false);
+          PrepareDisplayText(Part, *PassStyle_->TextStyles().GetItem(LastStyle), true, false,
+                             (PassOptions_ & rvoShowSpecialCharacters) != 0);
       if (Unicode) {
         const std::u16string W = RawUnicodeToWideString(Shown);
         Last->Width = TextWidths_.WidthW(W.data(), static_cast<int>(W.size()));

@@ -63,7 +63,8 @@ void TCustomRVFormattedData::ItemToDrawItem(int ItemNo, int ItemOffs, int& DrawI
   DrawItemOffs = 0;
   if (ItemNo < 0 || ItemNo >= GetItemCount() || DrawItems.Count() == 0) return;
   const TCustomRVItemInfo* Item = GetItem(ItemNo);
-  int D = Item->FirstDrawLineNo;
+  // Shared items carry the indices of the other document's layout.
+  int D = SharesItems() ? -1 : Item->FirstDrawLineNo;
   if (D < 0 || D >= DrawItems.Count() || DrawItems[D]->ItemNo != ItemNo) D = FindFirstDrawItemOfItem(ItemNo);
   if (D < 0) return;
   if (Item->StyleNo < 0) {
@@ -94,7 +95,10 @@ void TCustomRVFormattedData::ItemToDrawItem(int ItemNo, int ItemOffs, int& DrawI
 }
 
 void TCustomRVFormattedData::GetItemDrawItemNo(int ItemNo, int& DrawItemNo) const {
-  DrawItemNo = ItemNo < 0 ? -1 : GetItem(ItemNo)->FirstDrawLineNo;
+  if (ItemNo < 0)
+    DrawItemNo = -1;
+  else
+    DrawItemNo = SharesItems() ? FindFirstDrawItemOfItem(ItemNo) : GetItem(ItemNo)->FirstDrawLineNo;
 }
 
 int TCustomRVFormattedData::FindFirstDrawItemOfItem(int ItemNo) const {
