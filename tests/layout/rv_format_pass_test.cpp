@@ -104,25 +104,6 @@ TEST(FormatPass, TailOnlyAppendsBelowAndMatchesAFullPass) {
   EXPECT_EQ(D.Data->VOffs, D.Data->DocumentHeight - D.Data->ClientHeight);
 }
 
-TEST(FormatPass, AnItemAfterAListMarkerStaysOnTheMarkersLine) {
-  TLayoutDoc D(96, 60);
-  // Lines are 40 wide; the marker takes 100.
-  D.Data->MaxTextWidth = 40;
-  const int List = AddBulletList(D, 100);
-  D.Data->AddTextRaw("abc def", 0, 0, 0);
-  D.Data->SetListMarker(0, List, 0, 1, 0, false);
-  D.Data->FormatAll();
-  ASSERT_GE(D.Data->DrawItems.Count(), 3) << DumpLayout(*D.Data);
-  const TRVDrawLineInfo* Marker = D.Data->DrawItems[0];
-  const TRVDrawLineInfo* First = D.Data->DrawItems[1];
-  EXPECT_EQ(Marker->ItemNo, 0);
-  EXPECT_EQ(Marker->Width, 100);
-  EXPECT_FALSE(First->FromNewLine);
-  EXPECT_EQ(First->Left, 100);
-  EXPECT_EQ(First->Length, 1);
-  EXPECT_TRUE(D.Data->DrawItems[2]->FromNewLine);
-}
-
 // Fault: an overflowing justified line (a marker wider than the line keeps the space after
 // it) must not get a negative justification space.
 TEST(FormatPass, AnOverflowingJustifiedLineGetsNoNegativeSpace) {

@@ -8,6 +8,7 @@
 #include "layout/rv_formatted_data.h"
 #include "layout_test_doc.h"
 #include "model/rv_graphic_item.h"
+#include "model/rv_list_info.h"
 #include "model/rv_tab_item.h"
 #include "platform/graphics/bitmap.h"
 
@@ -37,9 +38,13 @@ struct TGeometryCase {
   int32_t Width;
   std::function<void(TLayoutDoc&)> Build;
   const char* Expected;
+  int Dpi = 96;
+  // The formatting calls; a whole pass when not given.
+  std::function<void(TLayoutDoc&)> Run = nullptr;
 };
 
-// Characters are 12 pixels wide, lines 23 high (ascent 17, descent 6).
+// Characters are 12 pixels wide, lines 23 high (ascent 17, descent 6); at 192 dpi 24 and 45.
+// The list marker is the default bullet: 12 high, 2 below its base line, as wide as its indent.
 const std::vector<TGeometryCase>& GeometryCases() {
   static const std::vector<TGeometryCase> Cases = {
       {"a word longer than the line is cut", 120, [](TLayoutDoc& D) { D.Data->AddTextRaw("abcdefghijklmn", 0, 0, 0); },
@@ -138,15 +143,46 @@ const std::vector<TGeometryCase>& GeometryCases() {
          D.Data->AddTextRaw("bb", 0, -1, 0);
        },
        "*0:1+2 0,24 24x23 | 1:0+0 24,0 12x42 | 2:1+2 36,24 24x23 | h=47"},
+      {"at 192 dpi the same document is laid out twice as wide", 240,
+       [](TLayoutDoc& D) { D.Data->AddTextRaw("aaaa bbbbbb", 0, 0, 0); },
+       "*0:1+4 0,0 96x45 | *0:6+6 0,45 144x45 | h=90", 192},
+      {"a scroll bar that appears narrows the lines in a second pass", 144,
+       [](TLayoutDoc& D) {
+         D.Data->AddTextRaw("aaaaa bbbbb ccccc", 0, 0, 0);
+         D.Data->ClientHeight = 30;
+         D.Data->VScrollBarWidth = 24;
+       },
+       "*0:1+5 0,0 60x23 | *0:7+5 0,23 60x23 | *0:13+5 0,46 60x23 | h=69", 96},
+      {"a tail-only pass appends the new paragraph below", 120,
+       [](TLayoutDoc& D) {
+         D.Data->AddTextRaw("aaaa", 0, 0, 0);
+         D.Data->FormatAll();
+         D.Data->AddTextRaw("bb cc", 0, 0, 0);
+         D.Data->AddTextRaw("dd", 2, -1, 0);
+       },
+       "*0:1+4 0,0 48x23 | *1:1+5 0,23 60x23 | 2:1+2 60,23 24x23 | h=46 jumps 0@2", 96,
+       [](TLayoutDoc& D) { D.Data->Format(false, false, false, 0, nullptr, true, false); }},
+      {"an item after a list marker stays on the marker's line", 60,
+       [](TLayoutDoc& D) {
+         D.Data->MaxTextWidth = 40;
+         TRVListLevel* V = D.Style->ListStyles().Add()->Levels().Add();
+         V->FirstIndent = 100;
+         D.Data->AddTextRaw("abc def", 0, 0, 0);
+         D.Data->SetListMarker(0, 0, 0, 1, 0, false);
+       },
+       "*0:0+0 0,7 100x12 | 1:1+1 100,0 12x23 | *1:2+2 0,23 24x23 | *1:5+3 0,46 36x23 | h=69"},
   };
   return Cases;
 }
 
 TEST(FormatGeometry, ExactOnFixedAdvances) {
   for (const TGeometryCase& C : GeometryCases()) {
-    TLayoutDoc D(96, C.Width);
+    TLayoutDoc D(C.Dpi, C.Width);
     C.Build(D);
-    D.Data->FormatAll();
+    if (C.Run)
+      C.Run(D);
+    else
+      D.Data->FormatAll();
     EXPECT_EQ(DumpLayout(*D.Data), C.Expected) << C.Name;
   }
 }
