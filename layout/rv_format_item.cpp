@@ -76,15 +76,16 @@ void TCustomRVFormattedData::GetIndents(int ItemNo, bool IsParaStart, int32_t& L
   }
   LeftIndent = LineIndent = Para.LeftIndent;
   RightIndent = Para.RightIndent;
-  if (IsParaStart && Item->StartsParagraph() && !Item->TestTrait(itFullLine)) LineIndent += Para.FirstIndent;
+  if (IsParaStart && Item->StartsParagraph() && !Item->TestTrait(itFullLine))
+    LineIndent = CheckedAdd(LineIndent, Para.FirstIndent);
 }
 
 void TCustomRVFormattedData::RaiseLine(TRVFormatState& State, int32_t NewAscent) {
   if (State.Ascent >= NewAscent) return;
-  const int32_t D = NewAscent - State.Ascent;
+  const int32_t D = CheckedSub(NewAscent, State.Ascent);
   for (int I = State.DrawItemCount - 1; I >= PassFirstDrawItem_; --I) {
     TRVDrawLineInfo* L = DrawItems[I];
-    L->Top += D;
+    L->Top = CheckedAdd(L->Top, D);
     if (L->FromNewLine) break;
   }
   State.BaseLine = CheckedAdd(State.BaseLine, D);
@@ -95,7 +96,7 @@ void TCustomRVFormattedData::StartNewLine(int ItemNo, bool Wrapped, TCanvas& Can
                                           TRVFormatState& State) {
   if (Wrapped) CloseWrappedLine(Canvas, State);
   FinishPendingTab(State);
-  FinishScreenLine(Res, State.LineWidth + State.LineLeft, Canvas, State.SkipFinish, State.ExtraSpace,
+  FinishScreenLine(Res, CheckedAdd(State.LineWidth, State.LineLeft), Canvas, State.SkipFinish, State.ExtraSpace,
                    State.ExplicitBreak, State.DrawItemCount);
   int32_t LineIndent = 0;
   GetIndents(ItemNo, State.ExplicitBreak, State.LeftIndent, State.RightIndent, LineIndent, State.ParaStartItemNo);
@@ -110,24 +111,31 @@ void TCustomRVFormattedData::StartNewLine(int ItemNo, bool Wrapped, TCanvas& Can
           CheckedAdd(State.Descent, ScaleY(Res, PassStyle_->ParaStyles().GetItem(GetItem(ItemNo - 1)->ParaNo)->SpaceAfter));
     State.Descent = CheckedAdd(State.Descent, ScaleY(Res, Para.SpaceBefore));
   }
-  State.LineWidth = ((Para.Options & rvpaoNoWrap) ? DocumentWidth : TextWidth) - (State.RightIndent + LineIndent);
-  State.LineLeft = Res.LeftMarginDev + LineIndent;
+  State.LineWidth = CheckedSub((Para.Options & rvpaoNoWrap) ? DocumentWidth : TextWidth,
+                               CheckedAdd(State.RightIndent, LineIndent));
+  State.LineLeft = CheckedAdd(Res.LeftMarginDev, LineIndent);
 }
 
 void TCustomRVFormattedData::FinishPendingTab(TRVFormatState& State) {
   if (State.PendingTab < 0) return;
-  State.PendingTabPos = std::min(State.PendingTabPos, State.LineWidth + State.LineLeft);
+  State.PendingTabPos = std::min(State.PendingTabPos, CheckedAdd(State.LineWidth, State.LineLeft));
   const TRVDrawLineInfo* Last = DrawItems[State.DrawItemCount - 1];
-  const int32_t End = Last->Left + Last->Width;
+  const int64_t End = int64_t(Last->Left) + Last->Width;
   TRVDrawLineInfo* Tab = DrawItems[State.PendingTab];
-  int32_t Shift = State.PendingTabAlign == rvtaCenter
-                      ? ((State.PendingTabPos - Tab->Left - Tab->Width) + State.PendingTabPos - End) / 2
-                      : State.PendingTabPos - End;
+  const int64_t Pos = State.PendingTabPos;
+  int64_t Shift = State.PendingTabAlign == rvtaCenter ? ((Pos - Tab->Left - Tab->Width) + Pos - End) / 2 : Pos - End;
   if (Shift < 0) Shift = 0;
-  Tab->Width += Shift;
-  for (int I = State.PendingTab + 1; I < State.DrawItemCount; ++I) DrawItems[I]->Left += Shift;
-  State.X += Shift;
+  const int32_t S = CheckedToInt32(Shift);
+  Tab->Width = CheckedAdd(Tab->Width, S);
+  for (int I = State.PendingTab + 1; I < State.DrawItemCount; ++I) DrawItems[I]->Left = CheckedAdd(DrawItems[I]->Left, S);
+  State.X = CheckedAdd(State.X, S);
   State.PendingTab = -1;
+}
+
+int32_t TCustomRVFormattedData::CenterTabWidth(int32_t Width, const TRVFormatState& State, int32_t TabPos) {
+  // Less the distance from the stop to the line's right edge, not below 0.
+  const int64_t W = int64_t(Width) - (int64_t(State.LineLeft) + State.LineWidth - TabPos);
+  return W > 0 ? static_cast<int32_t>(W) : 0;
 }
 
 void TCustomRVFormattedData::FormatItem(const std::string* DisplayText, const std::string* RawText, int32_t StartOffs,
@@ -160,7 +168,8 @@ void TCustomRVFormattedData::FormatRectItem(int ItemNo, TCanvas& Canvas, const T
   if (!D && dynamic_cast<TRVMarkerItemInfo*>(Item)) D = std::make_unique<TRVMarkerDrawLineInfo>();
   if (!D) D = std::make_unique<TRVDrawLineInfo>();
   int XShift = 0, Descent0 = 0;
-  Item->MeasureForWidth(TextWidth - ScaleX(Res, Para.LeftIndent + Para.RightIndent + Para.FirstIndent), D.get(),
+  const int32_t Indents = CheckedAdd(CheckedAdd(Para.LeftIndent, Para.RightIndent), Para.FirstIndent);
+  Item->MeasureForWidth(CheckedSub(TextWidth, ScaleX(Res, Indents)), D.get(),
                         (PassFlags_ & rvflPrintingMeasure) != 0, &Canvas, this, &Res, XShift, Descent0,
                         State.NestedFlag);
   if (Item->TestTrait(itChangesFont)) State.LastTextStyleNo = -1;
@@ -181,31 +190,31 @@ void TCustomRVFormattedData::FormatRectItem(int ItemNo, TCanvas& Canvas, const T
     FinishPendingTab(State);
     PassStyle_->GetNextTab(Item->ParaNo, State.X + State.LineLeft, Res, TabPos, Leader, TabAlign, rvbdUnspecified,
                            State.LeftIndent, State.RightIndent);
-    W = TabPos - (State.X + State.LineLeft);
-    if (State.X + W <= State.LineWidth) {
+    W = CheckedSub(TabPos, CheckedAdd(State.X, State.LineLeft));
+    if (int64_t(State.X) + W <= State.LineWidth) {
       if (TabAlign == rvtaRight)
         W = 0;
       else if (TabAlign == rvtaCenter)
-        W = std::max(0, W - (State.LineLeft + State.LineWidth - TabPos));
+        W = CenterTabWidth(W, State, TabPos);
     }
   }
   int32_t Shift = 0;
   const int32_t AssociatedStyle = Item->GetAssociatedTextStyleNo();
   if (AssociatedStyle >= 0)
-    Shift = H * PassStyle_->TextStyles().GetItem(AssociatedStyle)->VShift / 100;
+    Shift = CheckedToInt32(int64_t(H) * PassStyle_->TextStyles().GetItem(AssociatedStyle)->VShift / 100);
   else if (Rect)
-    Shift = Rect->VShiftAbs ? ScaleY(Res, Rect->VShift) : H * Rect->VShift / 100;
+    Shift = Rect->VShiftAbs ? ScaleY(Res, Rect->VShift) : CheckedToInt32(int64_t(H) * Rect->VShift / 100);
   const bool Middle = Rect && Rect->VAlign == rvvaMiddle;
   const bool AfterMarker = ItemNo > 0 && GetItem(ItemNo - 1)->StyleNo == rvsListMarker;
   const bool MultiPart = dynamic_cast<TRVMultiDrawItemInfo*>(D.get()) != nullptr;
   bool FromNewLine = false;
   int32_t Top = 0;
   if (Item->GetContinuesPara() && !MultiPart &&
-      (State.X + W <= State.LineWidth || (Para.Options & rvpaoNoWrap) || AfterMarker)) {
-    const int32_t Above = Middle ? H / 2 : H - Descent0;
-    RaiseLine(State, Above + Shift);
-    Top = State.BaseLine - Above - Shift;
-    State.Descent = std::max(State.Descent, H - Above - Shift);
+      (int64_t(State.X) + W <= State.LineWidth || (Para.Options & rvpaoNoWrap) || AfterMarker)) {
+    const int32_t Above = CheckedAdd(Middle ? H / 2 : CheckedSub(H, Descent0), Shift);
+    RaiseLine(State, Above);
+    Top = CheckedSub(State.BaseLine, Above);
+    State.Descent = std::max(State.Descent, CheckedSub(H, Above));
   } else {
     if (Item->GetContinuesPara()) State.ExplicitBreak = false;
     StartNewLine(ItemNo, Item->GetContinuesPara(), Canvas, Res, State);
@@ -214,20 +223,20 @@ void TCustomRVFormattedData::FormatRectItem(int ItemNo, TCanvas& Canvas, const T
     State.BaseLine = CheckedAdd(State.BaseLine, State.ExtraSpace);
     State.ExtraSpace = 0;
     Top = CheckedAdd(State.BaseLine, State.Descent);
-    State.Ascent = (Middle ? H / 2 : H - Descent0) + Shift;
+    State.Ascent = CheckedAdd(Middle ? H / 2 : CheckedSub(H, Descent0), Shift);
     State.BaseLine = CheckedAdd(State.BaseLine, CheckedAdd(State.Descent, State.Ascent));
-    State.Descent = H - State.Ascent;
+    State.Descent = CheckedSub(H, State.Ascent);
   }
-  const int32_t Left = CheckedAdd(State.X + State.LineLeft, XShift);
+  const int32_t Left = CheckedAdd(CheckedAdd(State.X, State.LineLeft), XShift);
   if (IsTab) {
     PassStyle_->GetNextTab(Item->ParaNo, Left, Res, TabPos, Leader, TabAlign, rvbdUnspecified, State.LeftIndent,
                            State.RightIndent);
     static_cast<TRVTabItemInfo*>(Item)->Leader = Leader;
-    W = TabPos - Left;
+    W = CheckedSub(TabPos, Left);
     if (TabAlign == rvtaRight) {
       W = 0;
     } else if (TabAlign == rvtaCenter) {
-      W = std::max(0, W - (State.LineLeft + State.LineWidth - TabPos));
+      W = CenterTabWidth(W, State, TabPos);
     }
     if (TabAlign != rvtaLeft) {
       State.PendingTab = State.DrawItemCount;
@@ -235,7 +244,7 @@ void TCustomRVFormattedData::FormatRectItem(int ItemNo, TCanvas& Canvas, const T
       State.PendingTabPos = TabPos;
     }
   }
-  State.X = CheckedAdd(State.X, W + XShift);
+  State.X = CheckedAdd(State.X, CheckedAdd(W, XShift));
   D->SetPlace(Left, Top, ItemNo, FromNewLine);
   D->Offs = 0;
   D->Length = 0;
@@ -256,7 +265,8 @@ void TCustomRVFormattedData::FormatFullLineItem(int ItemNo, TCanvas& Canvas, con
   const TParaInfo& Para = *PassStyle_->ParaStyles().GetItem(Item->ParaNo);
   FinishPendingTab(State);
   int32_t Unused = 0;
-  FinishScreenLine(Res, State.LineWidth + State.LineLeft, Canvas, State.SkipFinish, Unused, true, State.DrawItemCount);
+  FinishScreenLine(Res, CheckedAdd(State.LineWidth, State.LineLeft), Canvas, State.SkipFinish, Unused, true,
+                   State.DrawItemCount);
   State.ExtraSpace = 0;
   if (ItemNo > 0)
     State.Descent =
@@ -271,8 +281,8 @@ void TCustomRVFormattedData::FormatFullLineItem(int ItemNo, TCanvas& Canvas, con
     State.BaseLine = CheckedAdd(State.BaseLine, CheckedAdd(State.Descent, H + 1));
     State.Descent = State.Ascent = H;
   } else {
-    const int32_t LineWidth = TextWidth - ScaleX(Res, Para.LeftIndent + Para.RightIndent);
-    int32_t X0 = Res.LeftMarginDev + ScaleX(Res, Para.LeftIndent);
+    const int32_t LineWidth = CheckedSub(TextWidth, ScaleX(Res, CheckedAdd(Para.LeftIndent, Para.RightIndent)));
+    int32_t X0 = CheckedAdd(Res.LeftMarginDev, ScaleX(Res, Para.LeftIndent));
     if (PassFlags_ & rvflPrintingLayout) Item->CreatePrintLineInfo(this, Res, D);
     if (!D) D = std::make_unique<TRVDrawLineInfo>();
     int XShift = 0, Descent0 = 0;
@@ -284,10 +294,10 @@ void TCustomRVFormattedData::FormatFullLineItem(int ItemNo, TCanvas& Canvas, con
     const int32_t H = NonText ? ScaleY(Res, NonText->GetTotalHeight()) : 0;
     D->SetExtent(W, H);
     if (Para.Alignment == rvaRight)
-      X0 += LineWidth - W;
+      X0 = CheckedAdd(X0, CheckedSub(LineWidth, W));
     else if (Para.Alignment == rvaCenter)
-      X0 += std::max(0, (LineWidth - W) / 2);
-    D->SetPlace(X0 + XShift, CheckedAdd(State.BaseLine, State.Descent), ItemNo, true);
+      X0 = CheckedAdd(X0, CheckedToInt32(std::max<int64_t>(0, (int64_t(LineWidth) - W) / 2)));
+    D->SetPlace(CheckedAdd(X0, XShift), CheckedAdd(State.BaseLine, State.Descent), ItemNo, true);
     State.BaseLine = CheckedAdd(State.BaseLine, CheckedAdd(State.Descent, H));
     State.Ascent = H;
     State.Descent = 0;

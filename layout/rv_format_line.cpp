@@ -73,7 +73,7 @@ int TCustomRVFormattedData::FitChars(const std::string& DisplayText, const std::
     if (Result > 0 && RawWide_[static_cast<size_t>(From + Result - 1)] == SoftHyphen &&
         WideScratch_[static_cast<size_t>(From + Result - 1)] == ZeroWidthSpace) {
       Hyphen = HyphenWidth(true);
-      if (TextWidths_.WidthW(WideScratch_.data() + From, Result) + Hyphen > Avail) --Result;
+      if (int64_t(TextWidths_.WidthW(WideScratch_.data() + From, Result)) + Hyphen > Avail) --Result;
     }
   } else {
     auto Measure = [&](int E) -> int64_t {
@@ -166,7 +166,7 @@ void TCustomRVFormattedData::CloseWrappedLine(TCanvas& Canvas, TRVFormatState& S
     const std::string& R = GetItemTextRaw(Last->ItemNo);
     if (RawUnit(R, Last->Offs + Last->Length - 2) == SoftHyphen) {
       ApplyTextStyle(Item->ResolveStyleNo(PassStyle_), Last->ItemNo, Canvas, PassRes_, State);
-      Last->Width += HyphenWidth(true);
+      Last->Width = CheckedAdd(Last->Width, HyphenWidth(true));
       Changed = true;
     }
   }
@@ -190,10 +190,11 @@ void TCustomRVFormattedData::FormatTextItem(const std::string& DisplayText, cons
     TextWidths_.Select(Canvas);
     WidthsStyleNo_ = StyleNo;
   }
-  const int32_t Ascent = State.TextMetric.tmAscent +
-                         ((PassFlags_ & rvflUseExternalLeading) ? State.TextMetric.tmExternalLeading : 0) +
-                         State.VShiftOffset;
-  const int32_t Descent = State.TextMetric.tmDescent - State.VShiftOffset;
+  const int32_t Ascent =
+      CheckedAdd(State.TextMetric.tmAscent +
+                     ((PassFlags_ & rvflUseExternalLeading) ? State.TextMetric.tmExternalLeading : 0),
+                 State.VShiftOffset);
+  const int32_t Descent = CheckedSub(State.TextMetric.tmDescent, State.VShiftOffset);
   const bool Continues = Item->GetContinuesPara();
   const bool Jump = Font.Jump;
   const int32_t ItemLength = GetItemTextLength(RawText, Item->ItemOptions);
@@ -216,7 +217,7 @@ void TCustomRVFormattedData::FormatTextItem(const std::string& DisplayText, cons
       State.Descent = Descent;
     } else {
       RaiseLine(State, Ascent);
-      D.Top = State.BaseLine - Ascent;
+      D.Top = CheckedSub(State.BaseLine, Ascent);
       D.FromNewLine = false;
       State.Descent = std::max(State.Descent, Descent);
     }
@@ -257,7 +258,7 @@ void TCustomRVFormattedData::FormatTextItem(const std::string& DisplayText, cons
       }
       State.SpaceAbsorbed = false;
     }
-    const int32_t Avail = std::max(0, State.LineWidth - State.X);
+    const int32_t Avail = std::max(0, CheckedSub(State.LineWidth, State.X));
     int Fit = FitChars(DisplayText, RawText, Pos, Remaining, Unicode, Avail, Para, Canvas);
     const bool KeepAfterMarker = FirstPiece && StartOffs == 0 && AfterMarker;
     if (Fit == 0) {
@@ -396,7 +397,7 @@ void TCustomRVFormattedData::FinishScreenLine(const TRVScreenDeviceRes& Res, int
   if (Alignment == rvaJustify && ParaBiDiMode(LastItem->ParaNo) != rvbdUnspecified) Alignment = rvaLeft;
   int32_t Free = 0;
   if (Alignment != rvaLeft && !(Alignment == rvaJustify && IsLastLineOfPara)) {
-    Free = LineRight - (Last->Left + Last->Width);
+    Free = CheckedSub(LineRight, CheckedAdd(Last->Left, Last->Width));
     if (Alignment == rvaCenter) {
       Free /= 2;
       if (Free < 0) Free = 0;
@@ -405,22 +406,22 @@ void TCustomRVFormattedData::FinishScreenLine(const TRVScreenDeviceRes& Res, int
   if (Para.LineSpacingType == rvlsSpaceBetween && Para.LineSpacing >= 0) {
     ExtraSpace = ScaleY(Res, Para.LineSpacing);
   } else if (Para.LineSpacingType == rvlsPercent && Para.LineSpacing >= 50 && Para.LineSpacing != 100) {
-    int32_t MinTop = 0, MaxBottom = 0;
+    int64_t MinTop = 0, MaxBottom = 0;
     bool AnyText = false;
     for (int I = FirstNo; I <= LastNo; ++I) {
       const TRVDrawLineInfo* D = DrawItems[I];
       if (GetItem(D->ItemNo)->StyleNo < 0) continue;
       if (!AnyText || D->Top < MinTop) MinTop = D->Top;
-      if (!AnyText || D->Top + D->Height > MaxBottom) MaxBottom = D->Top + D->Height;
+      if (!AnyText || int64_t(D->Top) + D->Height > MaxBottom) MaxBottom = int64_t(D->Top) + D->Height;
       AnyText = true;
     }
-    if (AnyText) ExtraSpace = (MaxBottom - MinTop) * (Para.LineSpacing - 100) / 100;
+    if (AnyText) ExtraSpace = CheckedToInt32((MaxBottom - MinTop) * (int64_t(Para.LineSpacing) - 100) / 100);
   }
   if (ExtraSpace != 0)
     for (int I = FirstNo; I <= LastNo; ++I) DrawItems[I]->ExtraSpaceBelow = ExtraSpace;
   if (Alignment != rvaJustify || IsLastLineOfPara) {
     if (Free != 0)
-      for (int I = FirstNo; I <= LastNo; ++I) DrawItems[I]->Left += Free;
+      for (int I = FirstNo; I <= LastNo; ++I) DrawItems[I]->Left = CheckedAdd(DrawItems[I]->Left, Free);
   } else if (LastNo > FirstNo) {
     // An overflowing line has nothing to spread; its spaces keep their widths.
     if (Free < 0) Free = 0;
@@ -441,11 +442,11 @@ void TCustomRVFormattedData::FinishScreenLine(const TRVScreenDeviceRes& Res, int
       const TCustomRVItemInfo* It = GetItem(D->ItemNo);
       if (Spaces > 0 && It->StyleNo >= 0 && IsItemCharSpace(GetItemTextRaw(D->ItemNo), D->Offs, It->ItemOptions)) {
         D->SpaceBefore = Free / Spaces;
-        D->Width += D->SpaceBefore;
+        D->Width = CheckedAdd(D->Width, D->SpaceBefore);
         Free -= D->SpaceBefore;
         --Spaces;
       }
-      if (!D->FromNewLine) D->Left = DrawItems[I - 1]->Left + DrawItems[I - 1]->Width;
+      if (!D->FromNewLine) D->Left = CheckedAdd(DrawItems[I - 1]->Left, DrawItems[I - 1]->Width);
     }
   }
   ReorderBiDiLine(FirstNo, LastNo, Para, Res, Canvas);
@@ -462,7 +463,7 @@ void TCustomRVFormattedData::ReorderBiDiLine(int FirstNo, int LastNo, const TCus
     if ((Item->StyleNo < 0 || First->Offs <= 1) && !Item->GetContinuesPara()) {
       const int32_t Shift = Item->StyleNo == rvsListMarker ? ScaleX(Res, Item->GetLeftHang())
                                                             : -ScaleX(Res, Para.FirstIndent);
-      for (int I = FirstNo; I <= LastNo; ++I) DrawItems[I]->Left += Shift;
+      for (int I = FirstNo; I <= LastNo; ++I) DrawItems[I]->Left = CheckedAdd(DrawItems[I]->Left, Shift);
     }
   }
   if (FirstNo == LastNo) return;
@@ -473,7 +474,7 @@ void TCustomRVFormattedData::ReorderBiDiLine(int FirstNo, int LastNo, const TCus
     const TRVDrawLineInfo* D = DrawItems[FirstNo + I];
     if (I > 0) {
       const TRVDrawLineInfo* P = DrawItems[FirstNo + I - 1];
-      Gaps[static_cast<size_t>(I)] = D->Left - (P->Left + P->Width);
+      Gaps[static_cast<size_t>(I)] = CheckedToInt32(int64_t(D->Left) - P->Left - P->Width);
     }
     const TCustomRVItemInfo* Item = GetItem(D->ItemNo);
     if (Item->StyleNo < 0 || D->Length == 0) continue;
@@ -508,7 +509,7 @@ void TCustomRVFormattedData::ReorderBiDiLine(int FirstNo, int LastNo, const TCus
   for (int K : Order) {
     TRVDrawLineInfo* D = DrawItems[FirstNo + K];
     D->Left = X;
-    X += D->Width + Gaps[static_cast<size_t>(K)];
+    X = CheckedAdd(X, CheckedAdd(D->Width, Gaps[static_cast<size_t>(K)]));
   }
 }
 

@@ -226,11 +226,11 @@ int32_t ParaIndentWidth(TCustomRVFormattedData& Data, int ItemNo, int ParaStartI
     if (Data.GetFirstParaListLevel(ListNo, LevelNo)) Level = GetListLevel(Style, ListNo, LevelNo);
   }
   if (Level) {
-    int32_t W = Level->LeftIndent + std::max(0, Level->FirstIndent);
-    return W + (Data.GetParaBiDiMode(Item->ParaNo) == rvbdRightToLeft ? Para.LeftIndent : Para.RightIndent);
+    const int32_t W = CheckedAdd(Level->LeftIndent, std::max(0, Level->FirstIndent));
+    return CheckedAdd(W, Data.GetParaBiDiMode(Item->ParaNo) == rvbdRightToLeft ? Para.LeftIndent : Para.RightIndent);
   }
-  int32_t W = Para.LeftIndent + Para.RightIndent;
-  if (Para.FirstIndent >= 1 && !Item->TestTrait(itFullLine)) W += Para.FirstIndent;
+  int32_t W = CheckedAdd(Para.LeftIndent, Para.RightIndent);
+  if (Para.FirstIndent >= 1 && !Item->TestTrait(itFullLine)) W = CheckedAdd(W, Para.FirstIndent);
   return W;
 }
 
@@ -274,8 +274,8 @@ int32_t TCustomRVFormattedData::CalculateMinItemsWidth(int First, int Last, TCan
     }
     int32_t W = Item->MeasureMinWidth(Res, Canvas, this);
     if (I > 0 && Item->GetContinuesPara() && GetItem(I - 1)->StyleNo == rvsListMarker)
-      W += GetItem(I - 1)->MeasureMinWidth(Res, Canvas, this);
-    Result = std::max(Result, Indent + W);
+      W = CheckedAdd(W, GetItem(I - 1)->MeasureMinWidth(Res, Canvas, this));
+    Result = std::max(Result, CheckedAdd(Indent, W));
   }
   return Result;
 }

@@ -166,7 +166,7 @@ void TCustomRVFormattedData::Format(bool KeepSelection, bool Force, bool NoScrol
     const int32_t MaxWidth = MulDiv(GetMaxTextWidth(), Res.DevicePpiX, Res.ScreenPpiX);
     DocumentWidth = std::max(DocumentWidth, MinWidth);
     if (PassOptions_ & rvoClientTextWidth)
-      TextWidth = std::max(GetWidth() - Res.LeftMarginDev - Res.RightMarginDev, MinWidth);
+      TextWidth = std::max(CheckedSub(CheckedSub(GetWidth(), Res.LeftMarginDev), Res.RightMarginDev), MinWidth);
     else
       TextWidth = DocumentWidth > MaxWidth && GetMaxTextWidth() > 0 ? MaxWidth : DocumentWidth;
 
@@ -205,7 +205,7 @@ void TCustomRVFormattedData::Format(bool KeepSelection, bool Force, bool NoScrol
       }
       FinishPendingTab(State);
       int32_t ExtraSpace = 0;
-      FinishScreenLine(Res, State.LineWidth + State.LineLeft, *Canvas, State.SkipFinish, ExtraSpace,
+      FinishScreenLine(Res, CheckedAdd(State.LineWidth, State.LineLeft), *Canvas, State.SkipFinish, ExtraSpace,
                        !(StateFlags & rvstLastParaAborted), State.DrawItemCount);
       DocumentHeight = CheckedAdd(CheckedAdd(CheckedAdd(GetBottomMargin(), State.BaseLine), State.Descent), ExtraSpace);
       if (Count > 0)
@@ -219,7 +219,8 @@ void TCustomRVFormattedData::Format(bool KeepSelection, bool Force, bool NoScrol
     const int32_t OldWidth = GetWidth(), OldHeight = GetHeight();
     InAreaResize = true;
     try {
-      SetDocumentAreaSize(GetLeftMargin() + DocumentWidth + GetRightMargin(), DocumentHeight, true);
+      SetDocumentAreaSize(CheckedAdd(CheckedAdd(GetLeftMargin(), DocumentWidth), GetRightMargin()), DocumentHeight,
+                          true);
     } catch (...) {
       InAreaResize = false;
       throw;

@@ -221,6 +221,7 @@ class TCustomRVFormattedData : public TCustomRVData {
   // The width of "-" in the text style last applied.
   int32_t HyphenWidth(bool Unicode);
   TRVBiDiMode ParaBiDiMode(int32_t ParaNo) const;
+  static int32_t CenterTabWidth(int32_t Width, const TRVFormatState& State, int32_t TabPos);
   static int32_t ScaleX(const TRVScreenDeviceRes& Res, int32_t V);
   static int32_t ScaleY(const TRVScreenDeviceRes& Res, int32_t V);
 

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "platform/base/arith.h"
 #include "platform/base/code_pages.h"
 #include "platform/fonts/sized_font.h"
 #include "platform/graphics/canvas.h"
@@ -70,7 +71,7 @@ void TRVTextWidths::Select(const TCanvas& Canvas) {
 
 int32_t TRVTextWidths::Unit(char16_t C) const {
   int32_t& A = Cur_->Units[C];
-  if (A < 0) A = Cur_->Font->CharAdvance(C) + Cur_->Extra;
+  if (A < 0) A = CheckedAdd(Cur_->Font->CharAdvance(C), Cur_->Extra);
   return A;
 }
 
@@ -81,13 +82,13 @@ int32_t TRVTextWidths::WidthW(const char16_t* Text, int Count) const {
     if (C == ZeroWidthSpace) continue;
     if (C >= 0xD800 && C <= 0xDBFF && I + 1 < Count && Text[I + 1] >= 0xDC00 && Text[I + 1] <= 0xDFFF) {
       const char32_t Code = 0x10000 + ((static_cast<char32_t>(C) - 0xD800) << 10) + (Text[I + 1] - 0xDC00);
-      W += Cur_->Font->CharAdvance(Code) + Cur_->Extra;
+      W += int64_t(Cur_->Font->CharAdvance(Code)) + Cur_->Extra;
       ++I;
       continue;
     }
     W += Unit(C);
   }
-  return static_cast<int32_t>(W);
+  return CheckedToInt32(W);
 }
 
 int32_t TRVTextWidths::WidthA(const char* Text, int Count) const {
@@ -103,7 +104,7 @@ int32_t TRVTextWidths::WidthA(const char* Text, int Count) const {
     int32_t& A = Cur_->Bytes[B];
     if (A == -1) {
       const std::u16string U = Cur_->Font->DecodeBytes(std::string(1, static_cast<char>(B)));
-      A = U.size() == 1 ? Cur_->Font->CharAdvance(U[0]) + Cur_->Extra : -2;
+      A = U.size() == 1 ? CheckedAdd(Cur_->Font->CharAdvance(U[0]), Cur_->Extra) : -2;
     }
     if (A == -2) {
       TSize S;
@@ -112,7 +113,7 @@ int32_t TRVTextWidths::WidthA(const char* Text, int Count) const {
     }
     W += A;
   }
-  return static_cast<int32_t>(W);
+  return CheckedToInt32(W);
 }
 
 int32_t TRVTextWidths::Height() const { return Cur_ ? Cur_->Height : 0; }

@@ -3,6 +3,7 @@
 // fonts on two kinds of canvas.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -11,6 +12,8 @@
 #include "layout_test_doc.h"
 #include "model/rv_graphic_item.h"
 #include "model/rv_list_info.h"
+#include "model/rv_tab_item.h"
+#include "platform/base/exceptions.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/metafile.h"
 #include "platform/graphics/metafile_canvas.h"
@@ -214,6 +217,66 @@ TEST(FormatPass, RealFontsWrapAlikeOnTheMeasuringCanvasAndTheRecorder) {
   }
   Recorder.Finish();
   EXPECT_EQ(Dumps[0], Dumps[1]);
+}
+
+}  // namespace
+}  // namespace quillamy::test
+
+namespace quillamy::test {
+namespace {
+
+// Styles from a hostile file: every coordinate either fits or raises the overflow (or range)
+// error; the pass ends either way.
+TEST(FormatPass, HugeStyleValuesEndThePassCleanly) {
+  const int32_t Big = 2147483000;
+  const std::vector<std::function<void(TRVStyle&)>> Settings = {
+      [](TRVStyle& S) { S.ParaStyles().GetItem(1)->LeftIndent = Big; },
+      [](TRVStyle& S) { S.ParaStyles().GetItem(1)->RightIndent = Big; },
+      [](TRVStyle& S) { S.ParaStyles().GetItem(1)->FirstIndent = Big; },
+      [](TRVStyle& S) { S.ParaStyles().GetItem(1)->FirstIndent = -Big; },
+      [](TRVStyle& S) { S.ParaStyles().GetItem(1)->SpaceBefore = Big; },
+      [](TRVStyle& S) { S.ParaStyles().GetItem(1)->SpaceAfter = Big; },
+      [](TRVStyle& S) { S.ParaStyles().GetItem(1)->LineSpacing = Big; },
+      [](TRVStyle& S) {
+        S.ParaStyles().GetItem(1)->LineSpacing = Big;
+        S.ParaStyles().GetItem(1)->LineSpacingType = rvlsSpaceBetween;
+      },
+      [](TRVStyle& S) { S.ParaStyles().GetItem(1)->Tabs().Add()->SetPosition(Big); },
+      [](TRVStyle& S) {
+        TRVTabInfo* T = S.ParaStyles().GetItem(1)->Tabs().Add();
+        T->SetPosition(Big);
+        T->Align = rvtaCenter;
+      },
+      [](TRVStyle& S) { S.TextStyles().GetItem(0)->VShift = Big; },
+      [](TRVStyle& S) { S.TextStyles().GetItem(0)->CharSpacing = Big; },
+      [](TRVStyle& S) { S.ParaStyles().GetItem(1)->Alignment = rvaJustify; },
+  };
+  for (size_t K = 0; K < Settings.size(); ++K) {
+    for (int Dpi : {96, 200}) {
+      SCOPED_TRACE(K);
+      TLayoutDoc D(Dpi, 120);
+      int P = 0;
+      D.AddPara(P);
+      Settings[K](*D.Style);
+      D.Data->AddTextRaw("aaaa bbbb cccc", 0, P, 0);
+      auto T = std::make_unique<TRVTabItemInfo>(D.Data.get());
+      T->ParaNo = -1;
+      D.Data->AddItem(std::string(), std::move(T));
+      D.Data->AddTextRaw("dd ee", 0, -1, 0);
+      auto Pic = TRVGraphicItemInfo::CreateWithGraphic(D.Data.get(), std::make_unique<TBitmap>(5, 5), rvvaBaseline);
+      Pic->ParaNo = -1;
+      Pic->VShift = Big;
+      D.Data->AddItem(std::string(), std::move(Pic));
+      D.Data->AddBreak();
+      D.Data->AddTextRaw("ff gg", 0, P, 0);
+      try {
+        D.Data->FormatAll();
+      } catch (const EIntOverflow&) {
+      } catch (const ERangeError&) {
+      }
+      EXPECT_FALSE(D.Data->IsFormatting());
+    }
+  }
 }
 
 }  // namespace
