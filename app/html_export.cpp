@@ -48,13 +48,28 @@ void WriteGraphic(const fs::path& FileName, const TGraphic& G) {
 
 }  // namespace
 
+std::string HTMLCharsetName(const std::string& Option) {
+  static const std::pair<const char*, const char*> Names[] = {
+      {"Western (Latin 1)", "ISO-8859-1"}, {"Latin 1", "ISO-8859-1"},   {"Windows 1252", "windows-1252"},
+      {"JIS", "ISO-2022-JP"},              {"Shift EUC", "EUC-JP"},     {"Shift JIS", "Shift_JIS"},
+      {"MacCE", "x-mac-ce"},               {"MacCyrilic", "x-mac-cyrillic"}, {"MacGreek", "x-mac-greek"}};
+  for (const auto& [Shown, Name] : Names)
+    if (Option == Shown) return Name;
+  bool Plain = !Option.empty();
+  for (char C : Option)
+    if (!((C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z') || (C >= '0' && C <= '9') || C == '-' || C == '_' ||
+          C == '.' || C == ':'))
+      Plain = false;
+  return Plain ? Option : "windows-1252";
+}
+
 THTMLExportDriver::THTMLExportDriver(const TBVpdfoptions& Options, TShellHost* Shell)
     : Options_(Options), Shell_(Shell) {}
 
 void THTMLExportDriver::RichSaveHTMLExtra(TRVHTMLSaveArea Area, bool, std::string& HTMLCode) const {
   if (Area == rv_thms_Head)
     HTMLCode = Format("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=%s\">",
-                      {Options_.HTMLCharset});
+                      {HTMLCharsetName(Options_.HTMLCharset)});
 }
 
 void THTMLExportDriver::RichSaveImage2(TGraphic* Graphic, TRVSaveFormat SaveFormat, const std::string& Path,
@@ -146,16 +161,31 @@ bool THTMLExportDriver::ExportHTML(TDocumentSession& Session, const fs::path& Fi
   } Unhook{Session};
   int ImageSaveNo = 0;
   TDocumentData& D = Session.Rich();
-  if (Options_.HTMLUseCSS) {
-    const fs::path CSSFile = FileName.parent_path() / Options_.HTMLExtCSSFileName;
-    if (!Session.Style().SaveCSS(CSSFile, 0)) return false;
-    TColor FileColor = Session.Color;
-    return D.SaveHTMLEx(FileName, Title, Options_.HTMLImgPrefix, "", Options_.HTMLExtCSSFileName, "", SaveOptions,
-                        Session.Color, FileColor, ImageSaveNo, BodyMargin, BodyMargin, BodyMargin, BodyMargin,
-                        &Session.Background);
+  // The page is written whole or not at all: a picture that fails ends the export and leaves
+  // any previous page of that name as it was.
+  std::string Folder = FileName.parent_path().string();
+  if (!Folder.empty() && Folder.back() != '/') Folder += '/';
+  try {
+    if (Options_.HTMLUseCSS && !Session.Style().SaveCSS(FileName.parent_path() / Options_.HTMLExtCSSFileName, 0))
+      return false;
+    WriteFileAtomically(FileName, [&](TStream& Stream) {
+      bool Ok;
+      if (Options_.HTMLUseCSS) {
+        TColor FileColor = Session.Color;
+        Ok = D.SaveHTMLToStreamEx(Stream, Folder, Title, Options_.HTMLImgPrefix, "", Options_.HTMLExtCSSFileName, "",
+                                  SaveOptions, Session.Color, FileColor, ImageSaveNo, BodyMargin, BodyMargin,
+                                  BodyMargin, BodyMargin, &Session.Background, nullptr);
+      } else {
+        Ok = D.SaveHTMLToStream(Stream, Folder, Title, Options_.HTMLImgPrefix, SaveOptions, Session.Color,
+                                ImageSaveNo, BodyMargin, BodyMargin, BodyMargin, BodyMargin, &Session.Background,
+                                nullptr);
+      }
+      if (!Ok) throw EWriteError(SWriteError);
+    });
+  } catch (const std::exception&) {
+    return false;
   }
-  return D.SaveHTML(FileName, Title, Options_.HTMLImgPrefix, SaveOptions, Session.Color, ImageSaveNo, BodyMargin,
-                    BodyMargin, BodyMargin, BodyMargin, &Session.Background);
+  return true;
 }
 
 bool THTMLExportDriver::SaveHTMLActionExecute(TDocumentSession& Session, TDialogHost& Dialogs,

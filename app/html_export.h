@@ -16,6 +16,12 @@ class TGraphic;
 class TMessageHost;
 class TShellHost;
 
+// The charset name written into the page for the option's text: the names the settings
+// dialog offers become names that browsers and parsers know ("Western (Latin 1)" and "Latin 1"
+// are ISO-8859-1); any other text is used when it is a plain name, else the page is declared
+// windows-1252 (the encoding the writer produces).
+std::string HTMLCharsetName(const std::string& Option);
+
 class THTMLExportDriver {
  public:
   // Shell may be null (nothing is ever opened then).
