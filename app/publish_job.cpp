@@ -2,7 +2,9 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <set>
 #include <system_error>
@@ -123,7 +125,7 @@ void CheckOutputFolder(const fs::path& File) {
   if (fs::is_directory(File, Ec)) throw TPublishError(File, "is a folder");
   if (!fs::is_directory(Folder, Ec)) throw TPublishError(File, "the folder " + Folder.string() + " does not exist");
   if (access(Folder.c_str(), W_OK | X_OK) != 0)
-    throw TPublishError(File, "cannot write into the folder " + Folder.string() + ": permission denied");
+    throw TPublishError(File, "cannot write into the folder " + Folder.string() + ": " + std::strerror(errno));
 }
 
 bool SameFile(const fs::path& A, const fs::path& B) {
@@ -361,7 +363,15 @@ int RunPublisher(const std::vector<std::string>& Args, std::ostream& Out, std::o
       if (!First.Rich().SaveRTF(*O.Rtf, false, First.Color == clNone ? clWindow : First.Color, &First.Background))
         throw TPublishError(*O.Rtf, "cannot write the RTF file");
     }
-    if (O.Txt) WriteTextFile(First, *O.Txt);
+    if (O.Txt) {
+      try {
+        WriteTextFile(First, *O.Txt);
+      } catch (const TPublishError&) {
+        throw;
+      } catch (const std::exception& E) {
+        throw TPublishError(*O.Txt, std::string("cannot write the text file: ") + E.what());
+      }
+    }
 
     if (WantPdf) {
       TTerminalProgress Progress(Err);
