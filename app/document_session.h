@@ -119,6 +119,9 @@ class TDocumentSession {
   void LoadProjectFile(const std::filesystem::path& FileName);
   void SavePdfSettingsFile(const std::filesystem::path& FileName);
   void LoadPdfSettingsFile(const std::filesystem::path& FileName);
+  // The same readers over bytes already in memory.
+  void LoadProjectData(const std::string& Bytes);
+  void LoadPdfSettingsData(const std::string& Bytes);
 
   // The protection passwords are never stored in files. A session whose protection came from
   // a file has none until they are given again, and the PDF export refuses to run so, rather

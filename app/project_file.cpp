@@ -172,8 +172,7 @@ class TProjectFileIO {
     WriteFileAtomically(FileName, Out);
   }
 
-  static void Load(TDocumentSession& D, const fs::path& FileName) {
-    const std::string Bytes = ReadWholeFile(FileName);
+  static void Load(TDocumentSession& D, const std::string& Bytes) {
     TReader R(Bytes);
     // Only our own files: anything else is refused before a byte of it is applied.
     if (R.Bytes(sizeof Magic) != std::string(Magic, sizeof Magic)) throw EReadError(SReadError);
@@ -199,10 +198,7 @@ class TProjectFileIO {
     WriteFileAtomically(FileName, Out);
   }
 
-  static void LoadSettings(TDocumentSession& D, const fs::path& FileName) {
-    std::error_code Ec;
-    if (!fs::exists(FileName, Ec)) return;
-    const std::string Bytes = ReadWholeFile(FileName);
+  static void LoadSettings(TDocumentSession& D, const std::string& Bytes) {
     TReader R(Bytes);
     const TSettings S = ReadSettings(R);
     ApplySettings(D.PDF(), S, true);
@@ -211,8 +207,13 @@ class TProjectFileIO {
 };
 
 void TDocumentSession::SaveProjectFile(const fs::path& FileName) { TProjectFileIO::Save(*this, FileName); }
-void TDocumentSession::LoadProjectFile(const fs::path& FileName) { TProjectFileIO::Load(*this, FileName); }
+void TDocumentSession::LoadProjectFile(const fs::path& FileName) { LoadProjectData(ReadWholeFile(FileName)); }
+void TDocumentSession::LoadProjectData(const std::string& Bytes) { TProjectFileIO::Load(*this, Bytes); }
 void TDocumentSession::SavePdfSettingsFile(const fs::path& FileName) { TProjectFileIO::SaveSettings(*this, FileName); }
-void TDocumentSession::LoadPdfSettingsFile(const fs::path& FileName) { TProjectFileIO::LoadSettings(*this, FileName); }
+void TDocumentSession::LoadPdfSettingsFile(const fs::path& FileName) {
+  std::error_code Ec;
+  if (fs::exists(FileName, Ec)) LoadPdfSettingsData(ReadWholeFile(FileName));
+}
+void TDocumentSession::LoadPdfSettingsData(const std::string& Bytes) { TProjectFileIO::LoadSettings(*this, Bytes); }
 
 }  // namespace quillamy

@@ -260,6 +260,27 @@ TEST_F(ProjectFile, ProtectedProjectNeedsItsPasswordsAgain) {
   EXPECT_FALSE(T.ProtectionPasswordsMissing());
 }
 
+// The reader's fuzzing seeds load as what they are, and every cut of them is refused cleanly.
+TEST(ProjectFileSeeds, LoadWholeAndRefuseEveryCut) {
+  const fs::path Seeds = fs::path(QUILLAMY_TEST_DATA) / "project_file_fuzz";
+  const std::string Project = ReadFileBytes(Seeds / "project.bin").substr(1);
+  const std::string Settings = ReadFileBytes(Seeds / "settings.bin").substr(1);
+  TDocumentSession S;
+  S.LoadProjectData(Project);
+  EXPECT_EQ(S.PDF().DocumentInfo().Title, "A title");
+  EXPECT_EQ(S.Rich().GetItemCount(), 1);
+  S.LoadPdfSettingsData(Settings);
+  EXPECT_EQ(S.PDF().DocumentInfo().Author, "Me");
+  for (size_t Cut = 0; Cut < Project.size(); ++Cut) {
+    TDocumentSession T;
+    EXPECT_THROW(T.LoadProjectData(Project.substr(0, Cut)), EReadError) << Cut;
+  }
+  for (size_t Cut = 0; Cut < Settings.size(); ++Cut) {
+    TDocumentSession T;
+    EXPECT_THROW(T.LoadPdfSettingsData(Settings.substr(0, Cut)), EReadError) << Cut;
+  }
+}
+
 TEST(PdfSettingsSetName, StaysInsideTheFolder) {
   EXPECT_EQ(PdfSettingsSetPath("/s", "Print quality"), fs::path("/s/Print quality.pdfset"));
   EXPECT_EQ(PdfSettingsSetPath("/s", "v1.2"), fs::path("/s/v1.2.pdfset"));
