@@ -1,5 +1,7 @@
 #include "app/document_session.h"
 
+#include <algorithm>
+
 #include "app/shell_utils.h"
 #include "app/ui_hosts.h"
 #include "model/rv_font_info.h"
@@ -190,6 +192,21 @@ fs::path PdfSettingsSetPath(const fs::path& Folder, const std::string& Name) {
     if (C == '/' || C == '\\' || C < 0x20 || C == 0x7F) Bad = true;
   if (Bad) throw Exception("\"" + Name + "\" cannot be the name of a PDF settings set");
   return Folder / (Name + ".pdfset");
+}
+
+std::vector<std::string> ListPdfSettingsSets(const fs::path& Folder) {
+  std::vector<std::string> Names;
+  std::error_code Ec;
+  for (fs::directory_iterator It(Folder, Ec), End; !Ec && It != End; It.increment(Ec))
+    if (It->path().extension() == ".pdfset" && It->is_regular_file(Ec)) Names.push_back(It->path().stem().string());
+  std::sort(Names.begin(), Names.end());
+  return Names;
+}
+
+void SavePdfSettingsSet(TDocumentSession& Session, const fs::path& Folder, const std::string& Name) {
+  const fs::path File = PdfSettingsSetPath(Folder, Name);
+  fs::create_directories(Folder);
+  Session.SavePdfSettingsFile(File);
 }
 
 }  // namespace quillamy

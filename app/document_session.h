@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "model/rv_background.h"
 #include "model/rv_data.h"
@@ -148,5 +149,9 @@ class TDocumentSession {
 // Named PDF settings sets: Folder/Name.pdfset. Raises for an empty name and for a name that
 // would leave the folder (separators, "." and "..", control characters).
 std::filesystem::path PdfSettingsSetPath(const std::filesystem::path& Folder, const std::string& Name);
+// The names of the sets in Folder (sorted; none when the folder does not exist).
+std::vector<std::string> ListPdfSettingsSets(const std::filesystem::path& Folder);
+// Saves Session's PDF settings as the set Name, creating the folder when missing.
+void SavePdfSettingsSet(TDocumentSession& Session, const std::filesystem::path& Folder, const std::string& Name);
 
 }  // namespace quillamy

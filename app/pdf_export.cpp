@@ -63,6 +63,7 @@ bool TPdfExportDriver::RenderDocumentToPdf(TDocumentSession& Session, TPdfReport
     ~TRestore() {
       // Whatever happened, the document is idle again and the display restored.
       if (D.Generating()) D.Abort();
+      D.OnAutoLaunch = nullptr;  // the shell belongs to this pass only
       P.HideProgress();
       P.SetBusyCursor(false);
     }
@@ -87,7 +88,7 @@ bool TPdfExportDriver::RenderDocumentToPdf(TDocumentSession& Session, TPdfReport
     Launch = Launch && Yes;
   }
   PDF.AutoLaunch = Launch && Shell_ != nullptr;
-  if (Shell_) PDF.OnAutoLaunch = [this](const fs::path& F) { ShellOpenFile(*Shell_, F); };
+  if (Shell_) PDF.OnAutoLaunch = [Shell = Shell_](const fs::path& F) { ShellOpenFile(*Shell, F); };
 
   PDF.SetFileName(FileName);
   PDF.BeginDoc();

@@ -281,6 +281,19 @@ TEST(ProjectFileSeeds, LoadWholeAndRefuseEveryCut) {
   }
 }
 
+TEST_F(ProjectFile, SettingsSetsInTheirFolder) {
+  const fs::path Folder = Dir / "docs" / "My PDF settings";
+  EXPECT_TRUE(ListPdfSettingsSets(Folder).empty());
+  TDocumentSession S;
+  SavePdfSettingsSet(S, Folder, "Screen");
+  SavePdfSettingsSet(S, Folder, "Print");
+  EXPECT_THROW(SavePdfSettingsSet(S, Folder, "../Escape"), Exception);
+  EXPECT_THROW(SavePdfSettingsSet(S, Folder, ""), Exception);
+  WriteFileAtomically(Folder / "notes.txt", "x");
+  EXPECT_EQ(ListPdfSettingsSets(Folder), (std::vector<std::string>{"Print", "Screen"}));
+  EXPECT_FALSE(fs::exists(Dir / "docs" / "Escape.pdfset"));
+}
+
 TEST(PdfSettingsSetName, StaysInsideTheFolder) {
   EXPECT_EQ(PdfSettingsSetPath("/s", "Print quality"), fs::path("/s/Print quality.pdfset"));
   EXPECT_EQ(PdfSettingsSetPath("/s", "v1.2"), fs::path("/s/v1.2.pdfset"));
