@@ -9,6 +9,7 @@
 #include "app/pdf_export.h"
 #include "app/program_options.h"
 #include "app_test_support.h"
+#include "stand_in_report_helper.h"
 #include "platform/base/exceptions.h"
 #include "platform/base/unicode_strings.h"
 #include "platform/graphics/canvas.h"
@@ -28,39 +29,6 @@ TEST(MmToPdfUnits, Table) {
   for (const TCase& C : Cases) EXPECT_EQ(MmToPdfUnits(C.Mm, C.Resolution), C.Units) << C.Mm << "@" << C.Resolution;
   EXPECT_THROW(MmToPdfUnits(1, 429496730), EIntOverflow);
 }
-
-// Pages of "Page N" text; links reported where the test says.
-class TStandInHelper : public TPdfReportHelper {
- public:
-  struct TLink {
-    int Page;
-    TCustomRVData* Data;
-    int ItemNo;
-    TRect R;
-  };
-  bool LoadRVFFromStream(TStream& Stream) override {
-    CopySize = Stream.GetSize();
-    return true;
-  }
-  void Init(TCanvas&, int Width) override { InitWidth = Width; }
-  bool FormatNextPage(int Height) override {
-    FormatHeight = Height;
-    return ++Formatted < Pages;
-  }
-  int GetPagesCount() override { return Pages; }
-  void DrawPage(int PageNo, TCanvas& Canvas, bool, int) override {
-    if (PageNo == ThrowOnPage) throw std::runtime_error("drawing failed");
-    Canvas.Font().SetName("Arial");
-    Canvas.Font().SetHeight(-16);
-    Canvas.TextOutW(0, 0, Utf8ToUtf16(Text + " " + std::to_string(PageNo)));
-    for (const TLink& L : Links)
-      if (L.Page == PageNo) OnDrawHyperlink(L.Data, L.ItemNo, L.R);
-  }
-  int Pages = 2, Formatted = 0, ThrowOnPage = 0, InitWidth = 0, FormatHeight = 0;
-  int64_t CopySize = 0;
-  std::string Text = "Page";
-  std::vector<TLink> Links;
-};
 
 class PdfExport : public TScratch {
  protected:
