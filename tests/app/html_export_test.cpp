@@ -97,6 +97,24 @@ TEST_F(HtmlExport, CSSFileBesideThePage) {
   EXPECT_EQ(Lint.Output, "");
 }
 
+TEST_F(HtmlExport, HyperlinkedPictureBorderFollowsTheOption) {
+  auto Hot = TRVHotGraphicItemInfo::CreateWithGraphic(&S.Rich(), Solid(4, 4, clGreen), rvvaBaseline);
+  Hot->Tag = TRVTag(std::string("https://example.org/pic"));
+  S.Rich().AddItem("", std::move(Hot));
+  for (bool Border : {false, true}) {
+    SCOPED_TRACE(Border);
+    Options.HTMLImgHyperLinkBorder = Border;
+    THTMLExportDriver D(Options, nullptr);
+    ASSERT_TRUE(D.ExportHTML(S, Dir / "hot.html", "T"));
+    const std::string Html = ReadFileBytes(Dir / "hot.html");
+    const size_t Link = Html.find("<a href=\"https://example.org/pic\"><img ");
+    ASSERT_NE(Link, std::string::npos) << Html;
+    const std::string Img = Html.substr(Link, Html.find('>', Html.find("<img", Link)) - Link);
+    EXPECT_EQ(Img.find("border=0") != std::string::npos, !Border) << Img;
+    EXPECT_NE(Img.find("img_2.png"), std::string::npos) << Img;
+  }
+}
+
 TEST_F(HtmlExport, RefusedOptionsWriteNoPage) {
   Options.HTMLImgSaveAs = 1;
   Options.HTMLJpegQuality = 0;
