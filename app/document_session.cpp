@@ -170,6 +170,20 @@ bool TDocumentSession::FormCloseQuery(TMessageHost& Messages) {
   }
 }
 
+void TDocumentSession::RichProgress(TProgressHost& Progress, TRVProgressStage Stage, int PercentDone) {
+  switch (Stage) {
+    case rvpstgStarting:
+      Progress.ShowProgress("Loading...", 0, 100);
+      break;
+    case rvpstgRunning:
+      Progress.SetProgressPosition(PercentDone);
+      break;
+    case rvpstgEnding:
+      Progress.HideProgress();
+      break;
+  }
+}
+
 void TDocumentSession::RichJump(TShellHost& Shell, TCustomRVData* RVData, int ItemNo) {
   const TRVTag& Tag = RVData->GetItemTag(ItemNo);
   if (Tag.IsString()) ShellOpenLink(Shell, Tag.AsString());

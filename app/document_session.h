@@ -24,6 +24,7 @@ namespace quillamy {
 
 class TDocumentSession;
 class TMessageHost;
+class TProgressHost;
 class TShellHost;
 class TStream;
 
@@ -111,6 +112,9 @@ class TDocumentSession {
   // Close decision: Yes saves to ProjectFileName (save errors propagate, the window stays
   // open); answers whether the window may close.
   bool FormCloseQuery(TMessageHost& Messages);
+
+  // The editor's loading progress on the status bar: "Loading..." from 0 to 100.
+  static void RichProgress(TProgressHost& Progress, TRVProgressStage Stage, int PercentDone);
 
   // Hyperlinks: the target is the item's string tag. RichJump opens web and mail targets only.
   void RichJump(TShellHost& Shell, TCustomRVData* RVData, int ItemNo);

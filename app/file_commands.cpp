@@ -84,6 +84,13 @@ void TFileCommands::SaveAsActionExecute() {
   StatusFileName = File->string();
 }
 
+void TFileCommands::ConvertingProgress(TProgressHost& Progress, int Percent) {
+  Progress.ShowProgress("Importing...", 0, 100);
+  Progress.SetProgressPosition(Percent);
+}
+
+void TFileCommands::UseXPThemeItemClick(bool Checked) { Options_.UseXPStyle = Checked; }
+
 void TFileCommands::CloseSession(TDocumentSession& Session) {
   if (Active_ == &Session) Active_ = nullptr;
   Sessions_.erase(std::remove_if(Sessions_.begin(), Sessions_.end(),

@@ -15,6 +15,7 @@ namespace quillamy {
 
 class TBVpdfoptions;
 class TDialogHost;
+class TProgressHost;
 
 // Most recent first, at most Capacity entries, no duplicates.
 class TMRUList {
@@ -42,6 +43,11 @@ class TFileCommands {
   void MRUListClick(const std::string& FileName) { OpenProjectFile(FileName); }
   void SaveActionExecute();
   void SaveAsActionExecute();
+  // The text converter's progress while a file is imported: "Importing..." at Percent.
+  static void ConvertingProgress(TProgressHost& Progress, int Percent);
+  // The "Use XP Style" item: the option follows the item's new check state.
+  void UseXPThemeItemClick(bool Checked);
+
   // Frees a session after its close question allowed it.
   void CloseSession(TDocumentSession& Session);
 

@@ -61,4 +61,18 @@ class TScriptedMessages : public TMessageHost {
   std::vector<TMsgDlgType> Types;
 };
 
+// Writes every call down as one line.
+class TRecordingProgress : public TProgressHost {
+ public:
+  void ShowStatus(const std::string& Text) override { Calls.push_back("status " + Text); }
+  void ShowProgress(const std::string& Text, int Min, int Max) override {
+    Calls.push_back("show " + Text + " " + std::to_string(Min) + ".." + std::to_string(Max));
+  }
+  void SetProgressPosition(int Position) override { Calls.push_back("position " + std::to_string(Position)); }
+  void StepProgress() override { Calls.push_back("step"); }
+  void HideProgress() override { Calls.push_back("hide"); }
+  void SetBusyCursor(bool Busy) override { Calls.push_back(Busy ? "busy" : "default cursor"); }
+  std::vector<std::string> Calls;
+};
+
 }  // namespace quillamy::test

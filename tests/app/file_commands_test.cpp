@@ -100,6 +100,19 @@ TEST_F(FileCommands, OpenDialogStartsInTheInitialFolder) {
   EXPECT_TRUE(Commands->Sessions().empty());
 }
 
+TEST_F(FileCommands, ProgressTextsAndTheXPStyleSwitch) {
+  TRecordingProgress P;
+  TFileCommands::ConvertingProgress(P, 40);
+  TDocumentSession::RichProgress(P, rvpstgStarting, 0);
+  TDocumentSession::RichProgress(P, rvpstgRunning, 70);
+  TDocumentSession::RichProgress(P, rvpstgEnding, 100);
+  EXPECT_EQ(P.Calls, (std::vector<std::string>{"show Importing... 0..100", "position 40", "show Loading... 0..100",
+                                               "position 70", "hide"}));
+  Options.UseXPStyle = true;
+  Commands->UseXPThemeItemClick(false);
+  EXPECT_FALSE(Options.UseXPStyle);
+}
+
 TEST(MRUList, MostRecentFirstAtMostFour) {
   TMRUList L;
   for (const char* F : {"a", "b", "c", "d", "e"}) L.Add(F);

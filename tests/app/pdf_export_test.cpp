@@ -67,6 +67,15 @@ TEST_F(PdfExport, A4AtNinetySixWithTheDesignMargins) {
   EXPECT_NE(RunTool("pdftotext -f 2 -l 2 " + Quote(Dir / "a4.pdf") + " -").Output.find("Page 2"), std::string::npos);
 }
 
+TEST_F(PdfExport, StatusAndProgressOfThePass) {
+  TRecordingProgress P;
+  Helper.Pages = 2;
+  TPdfExportDriver D(Options, P, Messages, nullptr);
+  ASSERT_TRUE(D.RenderDocumentToPdf(S, Helper, Dir / "p.pdf"));
+  EXPECT_EQ(P.Calls, (std::vector<std::string>{"status Formatting...", "busy", "show Creating PDF... 0..2", "step",
+                                               "step", "hide", "default cursor"}));
+}
+
 TEST_F(PdfExport, MarginsTooLargeShowTheMessageAndLeaveNoFile) {
   // A4 at 96 dpi is 793 x 1123 units; the four margins leave 49 or 50 units.
   struct TCase {
