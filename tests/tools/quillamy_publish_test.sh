@@ -25,6 +25,14 @@ if command -v unrtf > /dev/null; then
   unrtf --text "$dir/out.rtf" 2> /dev/null | grep -q 'Hello, world' || fail "unrtf cannot read the RTF"
 fi
 
+# 8-bit text in the system code page and UTF-16 text come out as UTF-8.
+printf 'caf\xe9 cr\xe8me' > "$dir/latin.txt"
+"$tool" "$dir/latin.txt" --txt "$dir/latin-out.txt" || fail "8-bit text"
+[ "$(cat "$dir/latin-out.txt")" = "café crème" ] || fail "8-bit text: $(cat "$dir/latin-out.txt")"
+printf '\xff\xfeH\x00i\x00' > "$dir/wide.txt"
+"$tool" "$dir/wide.txt" --txt "$dir/wide-out.txt" || fail "UTF-16 text"
+[ "$(cat "$dir/wide-out.txt")" = "Hi" ] || fail "UTF-16 text: $(cat "$dir/wide-out.txt")"
+
 # A project file built byte by byte: header, margins, settings, texts, RVF document.
 python3 - "$dir/doc.qlp" << 'PY'
 import struct, sys
