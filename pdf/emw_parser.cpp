@@ -703,7 +703,7 @@ void TEMWParser::SelectPDFFont() {
 }
 
 void TEMWParser::DoText(const TEmfRecord& R) {
-  const bool Wide = R.Type == EMR_EXTTEXTOUTW;
+  const bool IsWide = R.Type == EMR_EXTTEXTOUTW;
   FText->TextAtBaseline = false;
   const TPoint Ref = R.PointL(36);
   const uint32_t N = R.UInt(44), OffString = R.UInt(48), Options = R.UInt(52), OffDx = R.UInt(72);
@@ -736,13 +736,42 @@ void TEMWParser::DoText(const TEmfRecord& R) {
   if (N > 0) {
     ApplyTextColor();
     SelectPDFFont();
+    // 8-bit text of a font with a charset of its own (Cyrillic, Greek...) is that charset's
+    // code page: it goes out as Unicode unless WinAnsi holds every character.
+    const uint8_t Charset = FState.Font.lfCharSet;
+    std::u16string Wide;
+    std::string Narrow;
+    bool Unicode = IsWide;
+    if (IsWide) {
+      Wide.assign(N, u'\0');
+      for (uint32_t I = 0; I < N; ++I) Wide[I] = static_cast<char16_t>(R.UShort(OffString + size_t{I} * 2));
+    } else {
+      Narrow = R.Bytes(OffString, N);
+      if (Charset != ANSI_CHARSET && Charset != DEFAULT_CHARSET && Charset != SYMBOL_CHARSET) {
+        Wide = CodePageToUnicode(Narrow, CharsetToCodePage(Charset));
+        bool Lost = Wide.size() != N;
+        const std::string Ansi = Lost ? std::string() : UnicodeToCodePage(Wide, 1252, &Lost);
+        if (Lost || Ansi.size() != N)
+          Unicode = true;
+        else
+          Narrow = Ansi;
+      }
+    }
+    // Without advances in the record the font's own serve, in logical units.
+    std::vector<int32_t> Dx(N, 0);
+    if (OffDx) {
+      for (uint32_t I = 0; I < N; ++I) Dx[I] = R.Int(OffDx + size_t{I} * 4);
+    } else {
+      const std::shared_ptr<const TSizedFont> Sized = TSizedFont::Get(FState.Font, FDpi);
+      const std::vector<int32_t> Own = Unicode || IsWide ? Sized->Advances(Wide) : Sized->Advances(Sized->DecodeBytes(Narrow));
+      for (size_t I = 0; I < N && I < Own.size(); ++I) Dx[I] = Own[I];
+    }
     std::vector<float> Advances(N, 0);
     double W = 0;
     const double LX = LengthX();
     for (uint32_t I = 0; I < N; ++I) {
-      const int32_t Dx = OffDx ? R.Int(OffDx + size_t{I} * 4) : 0;
-      Advances[I] = static_cast<float>(Dx * LX);
-      W += Dx;
+      Advances[I] = static_cast<float>(Dx[I] * LX);
+      W += Dx[I];
     }
     const double Esc = FState.Font.lfEscapement / 10.0;
     const double EscRad = Esc * Pi / 180.0;
@@ -782,12 +811,11 @@ void TEMWParser::DoText(const TEmfRecord& R) {
       default:
         break;
     }
-    if (Wide) {
-      std::u16string Text(N, u'\0');
-      for (uint32_t I = 0; I < N; ++I) Text[I] = static_cast<char16_t>(R.UShort(OffString + size_t{I} * 2));
-      FText->WideExtTextOut(Text, Advances, D.X, D.Y, Angle);
+    if (Unicode) {
+      Advances.resize(Wide.size(), 0);
+      FText->WideExtTextOut(Wide, Advances, D.X, D.Y, Angle);
     } else {
-      FText->ExtTextOut(R.Bytes(OffString, N), Advances, D.X, D.Y, Angle);
+      FText->ExtTextOut(Narrow, Advances, D.X, D.Y, Angle);
     }
   }
   if (Clipped) {

@@ -146,6 +146,8 @@ class TEMWParser {
   void DoText(const TEmfRecord& R);
   // metafile_bitmaps.cpp: the four bitmap records with a source bitmap.
   void DoBitmap(const TEmfRecord& R);
+  void PlaceBitmap(const TEmfRecord& R, const TEmfRecord* MaskRecord, bool WhiteIsTransparent);
+  void ShowImageAt(int Index, TExtPoint P0, TExtPoint P1, TExtPoint P2);
   void SelectPDFFont();
   void AddClipStep(TEMWClipStep Step, uint32_t Mode);
   TEMWClipStep RectStep(double X1, double Y1, double X2, double Y2) const;
@@ -178,7 +180,7 @@ class TEMWParser {
   std::vector<TEMWClipStep> FPageClip;
   std::vector<TEMWPathOp> FPath;  // the path under construction
   bool FEndOfFile = false;
-  // The mask half (SRCAND) of a transparent picture, waiting for its SRCPAINT record.
+  // The first half (SRCAND or SRCPAINT) of a transparent picture, waiting for the second.
   std::unique_ptr<TEmfRecord> FPendingMask;
 };
 

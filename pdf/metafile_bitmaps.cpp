@@ -1,11 +1,13 @@
 // The converter's bitmap records: BITBLT and STRETCHBLT with a source bitmap, SETDIBITSTODEVICE
-// and STRETCHDIBITS become document images placed by the record's bounds. Equal pictures (a
-// tiled background) share one image through the document. Copying raster operations draw; a
-// transparent picture arrives as a mask drawn with SRCAND and right after it the picture with
-// SRCPAINT on the same destination, and that pair becomes one image with the mask (white in
-// the mask is transparent). Any other operation, a lone SRCAND or SRCPAINT among them, would
-// mask or invert the destination and cannot be shown by an opaque image, so it draws nothing.
+// and STRETCHDIBITS become document images placed on their destination rectangle through the
+// mapping and the world transform. Equal pictures (a tiled background) share one image through
+// the document. Copying raster operations draw; a transparent picture arrives as a mask and
+// the picture on the same destination, one with SRCAND and the other with SRCPAINT in either
+// order, and that pair becomes one image with a mask. Any other operation would mask or invert
+// the destination and cannot be shown by an opaque image, so it draws nothing (a lone SRCAND
+// or SRCPAINT among them).
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "pdf/emw_parser.h"
@@ -84,36 +86,91 @@ TPixelBuffer RecordSource(const TEmfRecord& R, int& SrcW, int& SrcH) {
   return SourceRect(Pixels, StoredHeight > 0, SrcX, SrcY, SrcW, SrcH);
 }
 
-// Whether two STRETCHDIBITS records paint the same destination (bounds and rectangle).
+// Whether two STRETCHDIBITS records paint the same destination rectangle.
 bool SameDestination(const TEmfRecord& A, const TEmfRecord& B) {
-  for (size_t Off : {8, 12, 16, 20, 24, 28, 72, 76})
+  for (size_t Off : {24, 28, 72, 76})
     if (A.UInt(Off) != B.UInt(Off)) return false;
   return true;
 }
 
+// A mask picture of any depth as the 1-bit mask the document takes: white where the picture
+// is transparent. A SRCAND mask keeps the destination where it is white; a SRCPAINT mask
+// (drawn before the picture) keeps it where it is black. Scaled to the picture's size.
+TPixelBuffer TransparencyMask(const TPixelBuffer& Mask, bool WhiteIsTransparent, int Width, int Height) {
+  TPixelBuffer Out(Width, Height, pf1bit);
+  Out.Palette = {TRGBQuad{0, 0, 0, 0}, TRGBQuad{255, 255, 255, 0}};
+  for (int Y = 0; Y < Height; ++Y) {
+    const int MY = static_cast<int>(static_cast<int64_t>(Y) * Mask.Height() / Height);
+    uint8_t* Line = Out.ScanLine(Y);
+    for (int X = 0; X < Width; ++X) {
+      const TColorRef C = Mask.GetPixel(static_cast<int>(static_cast<int64_t>(X) * Mask.Width() / Width), MY);
+      const int Light = static_cast<int>((C & 0xFF) + ((C >> 8) & 0xFF) + ((C >> 16) & 0xFF));
+      if ((Light >= 3 * 128) == WhiteIsTransparent) Line[X / 8] |= static_cast<uint8_t>(0x80 >> (X % 8));
+    }
+  }
+  return Out;
+}
+
 }  // namespace
+
+// The image's unit square onto the destination parallelogram: (0, 1) is the picture's
+// top-left corner at P0, (1, 1) its top-right at P1, (0, 0) its bottom-left at P2.
+void TEMWParser::ShowImageAt(int Index, TExtPoint P0, TExtPoint P1, TExtPoint P2) {
+  // An upright picture covers whole device pixels, as on the device: tiles then abut without
+  // the hairline seams that edges inside a pixel leave.
+  if (P1.Y == P0.Y && P2.X == P0.X) {
+    auto Snap = [](double V, double Unit) { return std::round(V / Unit) * Unit; };
+    const double X0 = Snap(P0.X, FUnitsPerPixelX), X1 = Snap(P1.X, FUnitsPerPixelX);
+    const double Y0 = Snap(P0.Y, FUnitsPerPixelY), Y2 = Snap(P2.Y, FUnitsPerPixelY);
+    if (X0 != X1 && Y0 != Y2) {
+      P0 = {X0, Y0};
+      P1 = {X1, Y0};
+      P2 = {X0, Y2};
+    }
+  }
+  const double X0 = FPage.ToPdfX(P0.X), Y0 = FPage.ToPdfY(P0.Y);
+  const double X1 = FPage.ToPdfX(P1.X), Y1 = FPage.ToPdfY(P1.Y);
+  const double X2 = FPage.ToPdfX(P2.X), Y2 = FPage.ToPdfY(P2.Y);
+  for (double V : {X0, Y0, X1, Y1, X2, Y2})
+    if (!std::isfinite(V) || std::fabs(V) > 1e7) return;  // far off any page
+  FPage.GSave();
+  FPage.Concat(X1 - X0, Y1 - Y0, X0 - X2, Y0 - Y2, X2, Y2);
+  FPage.ShowImagePt(Index, 0, 0, 1, 1, 0);
+  FPage.GRestore();
+}
 
 void TEMWParser::DoBitmap(const TEmfRecord& R) {
   const uint32_t Type = R.Type;
   const bool Blt = Type == EMR_BITBLT || Type == EMR_STRETCHBLT;
   const uint32_t Rop = Blt ? R.UInt(40) : Type == EMR_STRETCHDIBITS ? R.UInt(68) : RopSrcCopy;
-  std::unique_ptr<TEmfRecord> MaskRecord = std::move(FPendingMask);
-  if (Type == EMR_STRETCHDIBITS && Rop == RopSrcAnd) {
+  std::unique_ptr<TEmfRecord> First = std::move(FPendingMask);
+  // A transparent picture is a mask and the picture on one destination, in either order:
+  // SRCAND of the mask then SRCPAINT of the picture, or SRCPAINT of the mask then SRCAND.
+  if (Type == EMR_STRETCHDIBITS && (Rop == RopSrcAnd || Rop == RopSrcPaint)) {
+    const uint32_t FirstRop = First ? First->UInt(68) : 0;
+    if (First && FirstRop != Rop && SameDestination(*First, R)) {
+      PlaceBitmap(R, First.get(), FirstRop == RopSrcAnd);
+      return;
+    }
     FPendingMask = std::make_unique<TEmfRecord>(R);
     return;
   }
-  const bool Paired = Rop == RopSrcPaint && MaskRecord && SameDestination(*MaskRecord, R);
-  if (!Paired) {
-    if (Rop != RopSrcCopy) return;
-    MaskRecord.reset();
-  }
+  if (Rop != RopSrcCopy) return;
+  PlaceBitmap(R, nullptr, false);
+}
+
+void TEMWParser::PlaceBitmap(const TEmfRecord& R, const TEmfRecord* MaskRecord, bool WhiteIsTransparent) {
+  const uint32_t Type = R.Type;
   int SrcW = 0, SrcH = 0;
   const TPixelBuffer Source = RecordSource(R, SrcW, SrcH);
   if (Source.Empty()) return;
-  int MaskW = 0, MaskH = 0;
-  const TPixelBuffer Mask = MaskRecord ? RecordSource(*MaskRecord, MaskW, MaskH) : TPixelBuffer();
-  // A mask that is not black and white cannot say what is transparent.
-  if (MaskRecord && (Mask.Empty() || Mask.PixelFormat() != pf1bit)) return;
+  TPixelBuffer Mask;
+  if (MaskRecord) {
+    int MaskW = 0, MaskH = 0;
+    const TPixelBuffer Raw = RecordSource(*MaskRecord, MaskW, MaskH);
+    // A mask that cannot be read leaves the picture opaque rather than lost.
+    if (!Raw.Empty()) Mask = TransparencyMask(Raw, WhiteIsTransparent, Source.Width(), Source.Height());
+  }
 
   TPDFDocument& Doc = *FPage.Document();
   const TImageCompression Kind = Source.PixelFormat() == pf1bit ? icFaxG4 : Doc.EMFImageAsJpeg ? icJPEG : icFlate;
@@ -127,18 +184,25 @@ void TEMWParser::DoBitmap(const TEmfRecord& R) {
   }
   const int Index = Doc.AddImage(Image, Kind, MaskIndex, false, -1);
 
-  const TRect Bounds = R.RectL(8);
-  // Bounds are inclusive device pixels.
-  const double X = Bounds.Left * FUnitsPerPixelX, Y = Bounds.Top * FUnitsPerPixelY;
-  if (Type == EMR_SETDIBITSTODEVICE) {
-    FPage.ShowImage(Index, X, Y, SrcW * FUnitsPerPixelX, SrcH * FUnitsPerPixelY, 0);
-  } else if (Type == EMR_STRETCHDIBITS && (Bounds.Right - Bounds.Left < 1 || Bounds.Bottom - Bounds.Top < 1)) {
-    const TExtPoint A = Convert(R.Int(24), R.Int(28)), B = Convert(R.Int(24) + R.Int(72), R.Int(28) + R.Int(76));
-    FPage.ShowImage(Index, std::min(A.X, B.X), std::min(A.Y, B.Y), std::abs(B.X - A.X), std::abs(B.Y - A.Y), 0);
-  } else {
-    FPage.ShowImage(Index, X, Y, (Bounds.Right - Bounds.Left + 1) * FUnitsPerPixelX,
-                    (Bounds.Bottom - Bounds.Top + 1) * FUnitsPerPixelY, 0);
+  // The destination rectangle in logical units, through the mapping and the transform as the
+  // device places it. Values from the file are kept in doubles: no sum can overflow.
+  double X, Y, W, H;
+  switch (Type) {
+    case EMR_SETDIBITSTODEVICE:  // device pixels at the destination, one per source pixel
+      X = R.Int(24), Y = R.Int(28), W = SrcW, H = SrcH;
+      break;
+    case EMR_STRETCHDIBITS:
+      X = R.Int(24), Y = R.Int(28), W = R.Int(72), H = R.Int(76);
+      break;
+    default:  // BITBLT, STRETCHBLT
+      X = R.Int(24), Y = R.Int(28), W = R.Int(32), H = R.Int(36);
   }
+  if (Type == EMR_SETDIBITSTODEVICE) {
+    const TExtPoint At = Convert(X, Y);
+    ShowImageAt(Index, At, {At.X + W * FUnitsPerPixelX, At.Y}, {At.X, At.Y + H * FUnitsPerPixelY});
+    return;
+  }
+  ShowImageAt(Index, Convert(X, Y), Convert(X + W, Y), Convert(X, Y + H));
 }
 
 }  // namespace quillamy
