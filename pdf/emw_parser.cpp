@@ -252,10 +252,11 @@ void TEMWParser::ApplyPen(const TEMWPen& Pen, bool Force) {
 }
 
 void TEMWParser::ApplyBrush(const TEMWBrush& Brush) {
-  const bool Changed = Brush.Color != FState.Brush.Color;
   FState.Brush = Brush;
   FNullBrush = Brush.Style == BS_NULL;
-  if (Changed && !FTextMode) ApplyBrushColor();
+  // Compared with what the page really has, not with the brush before: a white brush that
+  // equals the default must still reach a page whose fill colour is black.
+  if (!FTextMode) ApplyBrushColor();
 }
 
 void TEMWParser::ApplyFont(const TLogFont& Font) {
@@ -848,8 +849,11 @@ void TEMWParser::Execute() {
   FText = std::make_unique<TPDFPageText>(FPage);
   FPage.FontNeedsSelection = true;
   InitState();
-  // The pen GDI starts with: black, one pixel.
+  // The page's state is PDF's (black fill, black one-unit stroke, no dash) or whatever the
+  // content before left; the metafile starts with the device's defaults: a black one-pixel
+  // pen and a white brush. Both are written.
   ApplyPen(FState.Pen, true);
+  ApplyBrushColor();
   TEmfRecord R;
   while (!FEndOfFile && Reader.Next(R)) {
     if (R.Type == EMR_HEADER) continue;

@@ -83,11 +83,11 @@ class EMWParser : public testing::TPdfTest {
     Parser->LoadData(Emf(Body), Dpi);
     Parser->Execute();
     std::vector<std::string> Lines(Page.Content().begin() + static_cast<long>(Before), Page.Content().end());
-    // Every conversion starts with the black one-pixel pen.
+    // Every conversion starts with the black one-pixel pen and the white brush.
     EXPECT_GE(Lines.size(), 2u);
     size_t Skip = 0;
-    while (Skip < Lines.size() && Skip < 3 &&
-           (Lines[Skip] == "0 0 0 RG" || Lines[Skip] == "[] 0 d" || Lines[Skip] == "1 w"))
+    while (Skip < Lines.size() && Skip < 4 &&
+           (Lines[Skip] == "0 0 0 RG" || Lines[Skip] == "[] 0 d" || Lines[Skip] == "1 w" || Lines[Skip] == "1 1 1 rg"))
       ++Skip;
     Lines.erase(Lines.begin(), Lines.begin() + static_cast<long>(Skip));
     return Lines;
@@ -153,6 +153,36 @@ TEST_F(EMWParser, DrawingRecordsGiveTheirOperators) {
   };
   for (const TCase& C : Cases) {
     EXPECT_EQ(Convert(C.Body), C.Expected) << C.Name;
+  }
+}
+
+// The content stream starts in PDF's state (black fill), not in the metafile's defaults: a
+// brush equal to the default white, selected or not, must still be written before a fill.
+TEST_F(EMWParser, TheFirstFillIsWhiteLikeTheDefaultBrush) {
+  struct TCase {
+    const char* Name;
+    Records Body;
+  };
+  const TCase Cases[] = {
+      {"no brush selected", {}},
+      {"WHITE_BRUSH selected", {R1(EMR_SELECTOBJECT, STOCK_OBJECT_FLAG | WHITE_BRUSH)}},
+      {"a created white brush", {Brush(1, BS_SOLID, 0xFFFFFF), R1(EMR_SELECTOBJECT, 1)}},
+  };
+  for (const TCase& C : Cases) {
+    Records Body = C.Body;
+    Body.push_back(RRect(EMR_RECTANGLE, {10, 10, 20, 20}));
+    TPDFPage& Page = *Doc.CurrentPage();
+    const size_t Before = Page.Content().size();
+    TEMWParser P(Page);
+    P.LoadData(Emf(Body), 72);
+    P.Execute();
+    std::string LastFill = "none";
+    for (size_t I = Before; I < Page.Content().size(); ++I) {
+      const std::string& L = Page.Content()[I];
+      if (L.size() > 3 && L.compare(L.size() - 3, 3, " rg") == 0) LastFill = L;
+      if (L == "B") break;
+    }
+    EXPECT_EQ(LastFill, "1 1 1 rg") << C.Name;
   }
 }
 
