@@ -94,6 +94,12 @@ bool SameFontFace(const TLogFont& A, const TLogFont& B) {
          A.lfHeight == B.lfHeight;
 }
 
+// A coordinate computed in doubles back as a logical coordinate, held within 32 bits.
+int32_t ToLogical(double V) {
+  if (!(V == V)) return 0;
+  return static_cast<int32_t>(std::clamp(std::round(V), -2147483648.0, 2147483647.0));
+}
+
 std::string Upper(std::string S) {
   for (char& C : S)
     if (C >= 'a' && C <= 'z') C = static_cast<char>(C - 32);
@@ -434,14 +440,13 @@ void TEMWParser::PaintBox() {
   FPath.clear();
 }
 
-TPoint TEMWParser::ArcPoint(const TRect& Box, double A) const {
+TPoint TEMWParser::ArcPoint(const TExtRect& Box, double A) const {
   const double CX = (Box.Left + Box.Right) / 2.0, CY = (Box.Top + Box.Bottom) / 2.0;
   const double RX = std::fabs(Box.Right - Box.Left) / 2.0, RY = std::fabs(Box.Bottom - Box.Top) / 2.0;
-  return {static_cast<int32_t>(std::lround(CX + RX * std::cos(A))),
-          static_cast<int32_t>(std::lround(CY - RY * std::sin(A)))};
+  return {ToLogical(CX + RX * std::cos(A)), ToLogical(CY - RY * std::sin(A))};
 }
 
-double TEMWParser::RadialAngle(const TRect& Box, TPoint Radial) const {
+double TEMWParser::RadialAngle(const TExtRect& Box, TPoint Radial) const {
   const double CX = (Box.Left + Box.Right) / 2.0, CY = (Box.Top + Box.Bottom) / 2.0;
   const double RX = std::fabs(Box.Right - Box.Left) / 2.0, RY = std::fabs(Box.Bottom - Box.Top) / 2.0;
   return std::atan2((CY - Radial.Y) * RX, (Radial.X - CX) * RY);
@@ -457,7 +462,9 @@ double TEMWParser::ArcSweep(double A1, double A2) const {
   return D;
 }
 
-void TEMWParser::ArcPath(const TRect& Box, double A, double Sweep, bool Move, bool Line) {
+void TEMWParser::ArcPath(const TExtRect& Box, double A, double Sweep, bool Move, bool Line) {
+  if (!std::isfinite(A) || !std::isfinite(Sweep)) return;
+  Sweep = std::clamp(Sweep, -2 * Pi, 2 * Pi);
   const double CX = (Box.Left + Box.Right) / 2.0, CY = (Box.Top + Box.Bottom) / 2.0;
   const double RX = std::fabs(Box.Right - Box.Left) / 2.0, RY = std::fabs(Box.Bottom - Box.Top) / 2.0;
   auto At = [&](double UX, double UY) { return Convert(CX + RX * UX, CY - RY * UY); };
@@ -600,7 +607,7 @@ void TEMWParser::DoPolyDraw(const TEmfRecord& R, bool Small) {
 }
 
 void TEMWParser::DoArc(const TEmfRecord& R) {
-  const TRect Box = R.RectL(8);
+  const TExtRect Box(R.RectL(8));
   TPoint S = R.PointL(24), E = R.PointL(32);
   const double A1 = RadialAngle(Box, S), A2 = RadialAngle(Box, E);
   const double Sweep = ArcSweep(A1, A2);
@@ -758,14 +765,21 @@ void TEMWParser::DoText(const TEmfRecord& R) {
           Narrow = Ansi;
       }
     }
-    // Without advances in the record the font's own serve, in logical units.
-    std::vector<int32_t> Dx(N, 0);
+    // Without advances in the record the font's own serve, in logical units: measured at a
+    // height of 1000 and scaled, so that any height in the file measures the same way.
+    std::vector<double> Dx(N, 0);
     if (OffDx) {
       for (uint32_t I = 0; I < N; ++I) Dx[I] = R.Int(OffDx + size_t{I} * 4);
     } else {
-      const std::shared_ptr<const TSizedFont> Sized = TSizedFont::Get(FState.Font, FDpi);
+      TLogFont Probe = FState.Font;
+      const double Height = std::fabs(static_cast<double>(Probe.lfHeight));
+      Probe.lfHeight = Probe.lfHeight > 0 ? 1000 : -1000;
+      Probe.lfWidth = static_cast<int32_t>(std::clamp(Probe.lfWidth * 1000.0 / std::max(Height, 1.0), -1e6, 1e6));
+      const std::shared_ptr<const TSizedFont> Sized = TSizedFont::Get(Probe, FDpi);
       const std::vector<int32_t> Own = Unicode || IsWide ? Sized->Advances(Wide) : Sized->Advances(Sized->DecodeBytes(Narrow));
-      for (size_t I = 0; I < N && I < Own.size(); ++I) Dx[I] = Own[I];
+      // A zero height is the face's default size, 12 points.
+      const double Scale = (Height > 0 ? Height : 12.0 * FDpi / 72.0) / 1000.0;
+      for (size_t I = 0; I < N && I < Own.size(); ++I) Dx[I] = Own[I] * Scale;
     }
     std::vector<float> Advances(N, 0);
     double W = 0;
@@ -779,8 +793,8 @@ void TEMWParser::DoText(const TEmfRecord& R) {
     TPoint At = Ref;
     if (FState.TextAlign & TA_UPDATECP) {
       At = FState.CurrentPos;
-      FState.CurrentPos.X = static_cast<int32_t>(std::lround(At.X + std::cos(EscRad) * W));
-      FState.CurrentPos.Y = static_cast<int32_t>(std::lround(At.Y - std::sin(EscRad) * W));
+      FState.CurrentPos.X = ToLogical(At.X + std::cos(EscRad) * W);
+      FState.CurrentPos.Y = ToLogical(At.Y - std::sin(EscRad) * W);
     }
     const double Angle = BaselineAngle(Esc);
     const double T = Angle * Pi / 180.0;
@@ -1033,18 +1047,19 @@ void TEMWParser::Dispatch(const TEmfRecord& R) {
       const TPoint C = R.PointL(8);
       const double Rad = static_cast<double>(R.UInt(16));
       const double Start = R.Float(20), Sweep = R.Float(24);
-      const TRect Box{static_cast<int32_t>(C.X - Rad), static_cast<int32_t>(C.Y - Rad), static_cast<int32_t>(C.X + Rad),
-                      static_cast<int32_t>(C.Y + Rad)};
+      // Angles that are no numbers draw nothing; the box stays in doubles.
+      if (!std::isfinite(Start) || !std::isfinite(Sweep)) break;
+      const TExtRect Box{C.X - Rad, C.Y - Rad, C.X + Rad, C.Y + Rad};
       if (!FInPath) NewPath();
       if (FPath.empty()) MoveTo(P(S.CurrentPos));
       const double SweepRad = std::clamp(Sweep, -360.0, 360.0) * Pi / 180.0;
-      ArcPath(Box, Start * Pi / 180.0, SweepRad, false, true);
-      S.CurrentPos = ArcPoint(Box, (Start + Sweep) * Pi / 180.0);
+      ArcPath(Box, std::fmod(Start, 360.0) * Pi / 180.0, SweepRad, false, true);
+      S.CurrentPos = ArcPoint(Box, std::fmod(static_cast<double>(Start) + Sweep, 360.0) * Pi / 180.0);
       StrokeOrEndPath();
       break;
     }
     case EMR_ELLIPSE: {
-      const TRect B = R.RectL(8);
+      const TExtRect B(R.RectL(8));
       if (!FInPath) NewPath();
       ArcPath(B, 0, 2 * Pi, true, false);
       ClosePath();
@@ -1052,11 +1067,11 @@ void TEMWParser::Dispatch(const TEmfRecord& R) {
       break;
     }
     case EMR_RECTANGLE: {
-      const TRect B = R.RectL(8);
+      const TExtRect B(R.RectL(8));
       if (!FInPath) NewPath();
       if (B.Left == B.Right || B.Top == B.Bottom) break;
       const double L = std::min(B.Left, B.Right), T2 = std::min(B.Top, B.Bottom);
-      const double Rt = std::max(B.Left, B.Right) - 1, Bt = std::max(B.Top, B.Bottom) - 1;
+      const double Rt = std::max(B.Left, B.Right) - 1.0, Bt = std::max(B.Top, B.Bottom) - 1.0;
       MoveTo(Convert(L, T2));
       LineTo(Convert(Rt, T2));
       LineTo(Convert(Rt, Bt));
@@ -1066,12 +1081,13 @@ void TEMWParser::Dispatch(const TEmfRecord& R) {
       break;
     }
     case EMR_ROUNDRECT: {
-      TRect B = R.RectL(8);
+      // In doubles: the corners and the corner size may lie at the ends of the 32-bit range.
+      TExtRect B(R.RectL(8));
       if (B.Left > B.Right) std::swap(B.Left, B.Right);
       if (B.Top > B.Bottom) std::swap(B.Top, B.Bottom);
       const TSize Corner = R.SizeL(24);
-      const int32_t W = std::min(std::abs(Corner.cx), B.Right - B.Left),
-                    H = std::min(std::abs(Corner.cy), B.Bottom - B.Top);
+      const double W = std::min(std::fabs(static_cast<double>(Corner.cx)), B.Right - B.Left),
+                   H = std::min(std::fabs(static_cast<double>(Corner.cy)), B.Bottom - B.Top);
       if (!FInPath) NewPath();
       if (W == 0 || H == 0) {
         MoveTo(Convert(B.Left, B.Top));

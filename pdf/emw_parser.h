@@ -40,6 +40,14 @@ struct TEMWBrush {
   friend bool operator==(const TEMWBrush&, const TEMWBrush&) = default;
 };
 
+// A rectangle of logical coordinates kept in doubles.
+struct TExtRect {
+  double Left = 0, Top = 0, Right = 0, Bottom = 0;
+  TExtRect() = default;
+  TExtRect(double L, double T, double R, double B) : Left(L), Top(T), Right(R), Bottom(B) {}
+  explicit TExtRect(const TRect& R) : Left(R.Left), Top(R.Top), Right(R.Right), Bottom(R.Bottom) {}
+};
+
 // One element of a path in drawing units: 'm', 'l', 'c' (three points) or 'h'.
 struct TEMWPathOp {
   char Op = 'm';
@@ -131,10 +139,11 @@ class TEMWParser {
   void PaintClosedShape();
   void PaintBox();
   // Logical-space curves: an arc of the ellipse in Box from angle A over Sweep (radians,
-  // counter-clockwise as seen), with the move to its start when Move.
-  void ArcPath(const TRect& Box, double A, double Sweep, bool Move, bool Line);
-  double RadialAngle(const TRect& Box, TPoint Radial) const;
-  TPoint ArcPoint(const TRect& Box, double A) const;
+  // counter-clockwise as seen), with the move to its start when Move. Boxes are doubles:
+  // values from the file at the ends of the 32-bit range cannot overflow.
+  void ArcPath(const TExtRect& Box, double A, double Sweep, bool Move, bool Line);
+  double RadialAngle(const TExtRect& Box, TPoint Radial) const;
+  TPoint ArcPoint(const TExtRect& Box, double A) const;
   double ArcSweep(double A1, double A2) const;
   // Records
   void Points(const TEmfRecord& R, bool Small, size_t CountOff, size_t PointsOff, std::vector<TPoint>& Out) const;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 
 #include "pdf/pdf_document.h"
@@ -51,7 +52,7 @@ std::string Text(TPoint At, const std::u16string& S, std::vector<int32_t> Dx, ui
   auto B = Rec(EMR_EXTTEXTOUTW);
   const uint32_t N = static_cast<uint32_t>(S.size());
   B.Rect({0, 0, -1, -1}).U32(GM_COMPATIBLE).F32(0).F32(0).Point(At).U32(N).U32(76).U32(Options).Rect(Clip);
-  B.U32(76 + ((N * 2 + 3) & ~3u));
+  B.U32(Dx.empty() ? 0 : 76 + ((N * 2 + 3) & ~3u));  // no advances: the font's own
   for (char16_t C : S) B.U16(C);
   B.Pad4();
   for (int32_t D : Dx) B.I32(D);
@@ -288,6 +289,40 @@ TEST_F(EMWParser, TextRecords) {
   }
 }
 
+// Text records without advances (what WMF text becomes) take the font's advances, in the
+// face's charset: Cyrillic and Greek bytes come out as their letters.
+TEST_F(EMWParser, TextWithoutAdvancesAndInACharsetOfItsOwn) {
+  auto Narrow = [](TPoint At, const std::string& S) {
+    auto B = Rec(EMR_EXTTEXTOUTA);
+    B.Rect({0, 0, -1, -1}).U32(GM_COMPATIBLE).F32(0).F32(0).Point(At).U32(static_cast<uint32_t>(S.size()));
+    B.U32(76).U32(0).Rect({}).U32(0).Bytes(S).Pad4();
+    return B.Finish();
+  };
+  auto Charset = [](uint32_t Slot, uint8_t Set) {
+    auto B = Rec(EMR_EXTCREATEFONTINDIRECTW);
+    B.U32(Slot).I32(-20).I32(0).I32(0).I32(0).I32(400);
+    B.U8(0).U8(0).U8(0).U8(Set).U8(0).U8(0).U8(0).U8(0);
+    const std::u16string Face = u"DejaVu Sans";
+    for (int I = 0; I < 32; ++I) B.U16(I < static_cast<int>(Face.size()) ? Face[I] : 0);
+    B.Zeros(320 - 64 + 4);
+    return B.Finish();
+  };
+  Convert({R1(EMR_SETBKMODE, TRANSPARENT), Charset(1, 0), R1(EMR_SELECTOBJECT, 1), Narrow({20, 20}, "WWWW"),
+           Charset(2, 204), R1(EMR_SELECTOBJECT, 2), Narrow({20, 60}, "\xcf\xf0\xe8\xe2\xe5\xf2"),
+           Charset(3, 161), R1(EMR_SELECTOBJECT, 3), Narrow({20, 100}, "\xc3\xe5\xe9\xdc"),
+           Charset(4, 204), R1(EMR_SELECTOBJECT, 4), Narrow({20, 140}, "Latin")});
+  Doc.EndDoc();
+  const std::string Box = testing::RunTool("pdftotext -bbox " + testing::Quote(Path("conv.pdf")) + " -").Output;
+  // <word xMin="20.000000" yMin=".." xMax="..." ...>WWWW</word>
+  const size_t W = Box.find(">WWWW<");
+  ASSERT_NE(W, std::string::npos) << Box;
+  const size_t Line = Box.rfind("<word", W);
+  const double XMin = std::stod(Box.substr(Box.find("xMin=\"", Line) + 6));
+  const double XMax = std::stod(Box.substr(Box.find("xMax=\"", Line) + 6));
+  EXPECT_GT(XMax - XMin, 60) << "four W of 20 units side by side\n" << Box;
+  for (const char* Want : {">Привет<", ">Γειά<", ">Latin<"}) EXPECT_NE(Box.find(Want), std::string::npos) << Want << "\n" << Box;
+}
+
 TEST_F(EMWParser, BoldStartsAtWeight600) {
   for (int Weight : {599, 600}) {
     Convert({Font(1, -10, Weight, 0, u"Arial"), R1(EMR_SELECTOBJECT, 1), Text({0, 0}, u"A", {10})});
@@ -346,6 +381,41 @@ TEST_F(EMWParser, HostileMetafilesEndWithAnErrorAndLeaveThePage) {
     EXPECT_EQ(Page.Content(), Before);
   }
   // The document still finishes.
+  EXPECT_NO_THROW(Doc.EndDoc());
+  ExpectQpdfClean(Path("conv.pdf"));
+}
+
+// A STRETCHDIBITS of a 2 x 2 picture (24 bits, all blue) onto the destination rectangle.
+std::string StretchDib(int32_t X, int32_t Y, int32_t W, int32_t H, uint32_t Rop = 0x00CC0020u) {
+  auto B = Rec(EMR_STRETCHDIBITS);
+  B.Rect({0, 0, -1, -1}).I32(X).I32(Y).I32(0).I32(0).I32(2).I32(2).U32(80).U32(40).U32(120).U32(16);
+  B.U32(DIB_RGB_COLORS).U32(Rop).I32(W).I32(H);
+  B.U32(40).I32(2).I32(2).U16(1).U16(24).U32(0).U32(16).I32(0).I32(0).U32(0).U32(0);
+  for (int Row = 0; Row < 2; ++Row) B.U8(255).U8(0).U8(0).U8(255).U8(0).U8(0).U8(0).U8(0);
+  return B.Finish();
+}
+
+// Values at the ends of the 32-bit range and angles that are no numbers: the converter
+// computes in doubles and draws what it can, without overflow (the sanitizers would stop).
+TEST_F(EMWParser, ValuesAtTheLimitsConvertCalmly) {
+  const int32_t Min = INT32_MIN, Max = INT32_MAX;
+  auto AngleArc = [](TPoint C, uint32_t Radius, float Start, float Sweep) {
+    return Rec(EMR_ANGLEARC).Point(C).U32(Radius).F32(Start).F32(Sweep).Finish();
+  };
+  const Records Cases[] = {
+      {Rec(EMR_ROUNDRECT).Rect({Min, Min, Max, Max}).I32(Min).I32(Min).Finish()},
+      {Rec(EMR_ROUNDRECT).Rect({Max, Max, Min, Min}).I32(Max).I32(Max).Finish()},
+      {RRect(EMR_RECTANGLE, {Min, Min, Max, Max}), RRect(EMR_ELLIPSE, {Max, Min, Min, Max})},
+      {AngleArc({Max, Max}, 0xFFFFFFFFu, 3e38f, -3e38f)},
+      {AngleArc({Min, Min}, 0xFFFFFFFFu, std::nanf(""), INFINITY)},
+      {AngleArc({0, 0}, 10, 1e30f, 90)},
+      {Rec(EMR_ARCTO).Rect({Min, Min, Max, Max}).Point({Max, 0}).Point({0, Min}).Finish()},
+      {StretchDib(Max, Max, Max, Max), StretchDib(Min, Min, Min, Min), StretchDib(Max, Min, Min, Max)},
+      {R1(EMR_SETTEXTALIGN, TA_UPDATECP), Font(1, -10, 400, 0, u"Arial"), R1(EMR_SELECTOBJECT, 1),
+       Text({0, 0}, u"ab", {Max, Max}), Text({0, 0}, u"ab", {Min, Min})},
+      {Font(1, -(1 << 27), 400, 0, u"Arial"), R1(EMR_SELECTOBJECT, 1), Text({0, 0}, u"ab", {})},
+  };
+  for (const Records& C : Cases) EXPECT_NO_THROW(Convert(C));
   EXPECT_NO_THROW(Doc.EndDoc());
   ExpectQpdfClean(Path("conv.pdf"));
 }
