@@ -28,10 +28,6 @@ constexpr uint32_t DefaultPalette[20] = {0x000000, 0x000080, 0x008000, 0x008080,
                                          0xC0C0C0, 0xC0DCC0, 0xF0CAA6, 0xF0FBFF, 0xA4A0A0, 0x808080, 0x0000FF,
                                          0x00FF00, 0x00FFFF, 0xFF0000, 0xFF00FF, 0xFFFF00, 0xFFFFFF};
 
-uint32_t ResolveColor(uint32_t C) {
-  if ((C >> 24) == 1) return (C & 0xFFFF) < 20 ? DefaultPalette[C & 0xFFFF] : 0;
-  return C & 0xFFFFFF;
-}
 
 const char* DashFor(uint32_t Style) {
   switch (Style) {
@@ -107,6 +103,11 @@ std::string Upper(std::string S) {
 }
 
 }  // namespace
+
+uint32_t ResolveMetafileColor(uint32_t C) {
+  if ((C >> 24) == 1) return (C & 0xFFFF) < 20 ? DefaultPalette[C & 0xFFFF] : 0;
+  return C & 0xFFFFFF;
+}
 
 TEMWParser::TEMWParser(TPDFPage& Page) : FPage(Page) {}
 TEMWParser::~TEMWParser() = default;
@@ -216,22 +217,22 @@ void TEMWParser::WriteFill(uint32_t Color) {
 }
 
 void TEMWParser::ApplyBrushColor() {
-  const uint32_t C = ResolveColor(FState.Brush.Color);
+  const uint32_t C = ResolveMetafileColor(FState.Brush.Color);
   if (FLastFillColor != C) WriteFill(C);
 }
 
 void TEMWParser::ApplyTextColor() {
-  const uint32_t C = ResolveColor(FState.TextColor);
+  const uint32_t C = ResolveMetafileColor(FState.TextColor);
   if (FLastFillColor != C || FFontChanged) WriteFill(C);
 }
 
 void TEMWParser::ApplyBkColor() {
-  const uint32_t C = ResolveColor(FState.BkColor);
+  const uint32_t C = ResolveMetafileColor(FState.BkColor);
   if (FLastFillColor != C) WriteFill(C);
 }
 
 void TEMWParser::ApplyPenColor() {
-  const uint32_t C = ResolveColor(FState.Pen.Color);
+  const uint32_t C = ResolveMetafileColor(FState.Pen.Color);
   FPage.SetRGBStrokeColor((C & 0xFF) / 255.0, ((C >> 8) & 0xFF) / 255.0, ((C >> 16) & 0xFF) / 255.0);
 }
 
@@ -293,26 +294,30 @@ void TEMWParser::ApplyClip() {
   FPage.GSave();
   FClipActive = true;
   for (const TEMWClipStep& Step : FPageClip) {
-    for (const TEMWPathOp& Op : Step.Path) {
-      switch (Op.Op) {
-        case 'm':
-          FPage.MoveTo(Op.P[0].X, Op.P[0].Y);
-          break;
-        case 'l':
-          FPage.LineTo(Op.P[0].X, Op.P[0].Y);
-          break;
-        case 'c':
-          FPage.CurveTo(Op.P[0].X, Op.P[0].Y, Op.P[1].X, Op.P[1].Y, Op.P[2].X, Op.P[2].Y);
-          break;
-        default:
-          FPage.ClosePath();
-      }
-    }
+    WritePath(Step.Path);
     if (Step.EvenOdd)
       FPage.AppendOperator("W*");
     else
       FPage.Clip();
     FPage.NewPath();
+  }
+}
+
+void TEMWParser::WritePath(const std::vector<TEMWPathOp>& Path) {
+  for (const TEMWPathOp& Op : Path) {
+    switch (Op.Op) {
+      case 'm':
+        FPage.MoveTo(Op.P[0].X, Op.P[0].Y);
+        break;
+      case 'l':
+        FPage.LineTo(Op.P[0].X, Op.P[0].Y);
+        break;
+      case 'c':
+        FPage.CurveTo(Op.P[0].X, Op.P[0].Y, Op.P[1].X, Op.P[1].Y, Op.P[2].X, Op.P[2].Y);
+        break;
+      default:
+        FPage.ClosePath();
+    }
   }
 }
 
@@ -418,6 +423,10 @@ void TEMWParser::PaintClosedShape() {
   if (FInPath || FPath.empty()) return;
   if (FNullBrush) return StrokeOrEndPath();
   const bool EO = FState.EvenOddFill;
+  if (PatternBrush()) {
+    FillPathWithPattern(EO);
+    return StrokeAfterPattern();
+  }
   if (PenVisible()) {
     if (EO)
       FPage.EoFillAndStroke();
@@ -431,8 +440,21 @@ void TEMWParser::PaintClosedShape() {
   FPath.clear();
 }
 
+// The outline of a shape whose pattern fill ended its path: the path again, stroked.
+void TEMWParser::StrokeAfterPattern() {
+  if (PenVisible())
+    WritePath(FPath);
+  else
+    FPath.clear();
+  StrokeOrEndPath();
+}
+
 void TEMWParser::PaintBox() {
   if (FInPath || FPath.empty()) return;
+  if (PatternBrush()) {
+    FillPathWithPattern(false);
+    return StrokeAfterPattern();
+  }
   if (PenVisible())
     FNullBrush ? FPage.Stroke() : FPage.FillAndStroke();
   else
@@ -645,7 +667,7 @@ void TEMWParser::DoSelectObject(uint32_t Index) {
     const uint32_t Stock = Index & ~STOCK_OBJECT_FLAG;
     static const uint32_t BrushColors[] = {0xFFFFFF, 0xAAAAAA, 0x808080, 0x666666, 0x000000, 0xFFFFFF};
     if (Stock <= NULL_BRUSH) {
-      ApplyBrush({Stock == NULL_BRUSH ? uint32_t{BS_NULL} : uint32_t{BS_SOLID}, BrushColors[Stock]});
+      ApplyBrush({Stock == NULL_BRUSH ? uint32_t{BS_NULL} : uint32_t{BS_SOLID}, BrushColors[Stock], 0, nullptr});
     } else if (Stock == WHITE_PEN || Stock == BLACK_PEN) {
       ApplyPen({uint32_t{PS_SOLID}, 0, Stock == WHITE_PEN ? 0xFFFFFFu : 0u}, false);
     } else if (Stock == NULL_PEN) {
@@ -934,7 +956,7 @@ void TEMWParser::Dispatch(const TEmfRecord& R) {
       break;
     case EMR_SETPIXELV: {
       const TExtPoint A = P(R.PointL(8));
-      const uint32_t C = ResolveColor(R.UInt(16));
+      const uint32_t C = ResolveMetafileColor(R.UInt(16));
       if (!FInPath) NewPath();
       WriteFill(C);
       FPage.Rectangle(A.X, A.Y, A.X + FUnitsPerPixelX, A.Y + FUnitsPerPixelY);
@@ -1027,9 +1049,13 @@ void TEMWParser::Dispatch(const TEmfRecord& R) {
       const uint32_t I = R.UInt(8);
       if (I == 0 || I >= FHandles.size()) break;
       FHandles[I].Kind = TSlot::okBrush;
-      FHandles[I].Brush = {R.UInt(12), R.UInt(16)};
+      FHandles[I].Brush = {R.UInt(12), R.UInt(16), R.UInt(20), nullptr};
       break;
     }
+    case EMR_CREATEMONOBRUSH:
+    case EMR_CREATEDIBPATTERNBRUSHPT:
+      CreatePatternBrush(R);
+      break;
     case EMR_EXTCREATEFONTINDIRECTW: {
       const uint32_t I = R.UInt(8);
       if (I == 0 || I >= FHandles.size()) break;
@@ -1145,7 +1171,10 @@ void TEMWParser::Dispatch(const TEmfRecord& R) {
     case EMR_FILLPATH:
       FInPath = false;
       if (!FNullBrush && !FPath.empty()) {
-        S.EvenOddFill ? FPage.EoFill() : FPage.Fill();
+        if (PatternBrush())
+          FillPathWithPattern(S.EvenOddFill);
+        else
+          S.EvenOddFill ? FPage.EoFill() : FPage.Fill();
         FPath.clear();
       }
       NewPath();
@@ -1220,7 +1249,7 @@ void TEMWParser::Dispatch(const TEmfRecord& R) {
       uint32_t Color;
       if (Rop == 0x00F00021u) {  // PATCOPY
         if (FNullBrush) break;
-        Color = ResolveColor(S.Brush.Color);
+        Color = ResolveMetafileColor(S.Brush.Color);
       } else if (Rop == 0x00000042u) {  // BLACKNESS
         Color = 0;
       } else if (Rop == 0x00FF0062u) {  // WHITENESS
@@ -1235,7 +1264,10 @@ void TEMWParser::Dispatch(const TEmfRecord& R) {
       LineTo(Convert(X + W, Y + H));
       LineTo(Convert(X, Y + H));
       ClosePath();
-      FPage.Fill();
+      if (Rop == 0x00F00021u && PatternBrush())
+        FillPathWithPattern(false);
+      else
+        FPage.Fill();
       FPath.clear();
       if (FTextMode) ApplyTextColor();
       break;

@@ -24,6 +24,7 @@ namespace quillamy {
 
 class TPDFPage;
 class TPDFPageText;
+class TPixelBuffer;
 class TMetafile;
 class TEmfRecord;
 
@@ -36,7 +37,11 @@ struct TEMWPen {
 
 struct TEMWBrush {
   uint32_t Style = 0;  // BS_*
-  uint32_t Color = 0xFFFFFF;
+  uint32_t Color = 0xFFFFFF;  // for a pattern, its average
+  uint32_t Hatch = 0;         // HS_* of a hatched brush
+  // The picture of a pattern brush (BS_DIBPATTERN, or BS_PATTERN for a monochrome one that
+  // paints its 0 pixels in the text colour and its 1 pixels in the background colour).
+  std::shared_ptr<const TPixelBuffer> Pattern;
   friend bool operator==(const TEMWBrush&, const TEMWBrush&) = default;
 };
 
@@ -79,6 +84,9 @@ struct TEMWState {
   TLogFont Font;
   std::vector<TEMWClipStep> Clip;
 };
+
+// A COLORREF as drawn: a palette index (PALETTEINDEX) through the system's default palette.
+uint32_t ResolveMetafileColor(uint32_t C);
 
 class TEMWParser {
  public:
@@ -138,6 +146,7 @@ class TEMWParser {
   void StrokeOrEndPath();
   void PaintClosedShape();
   void PaintBox();
+  void StrokeAfterPattern();
   // Logical-space curves: an arc of the ellipse in Box from angle A over Sweep (radians,
   // counter-clockwise as seen), with the move to its start when Move. Boxes are doubles:
   // values from the file at the ends of the 32-bit range cannot overflow.
@@ -157,6 +166,13 @@ class TEMWParser {
   void DoBitmap(const TEmfRecord& R);
   void PlaceBitmap(const TEmfRecord& R, const TEmfRecord* MaskRecord, bool WhiteIsTransparent);
   void ShowImageAt(int Index, TExtPoint P0, TExtPoint P1, TExtPoint P2);
+  // Pattern and hatched brushes (metafile_bitmaps.cpp): the brush of a pattern record, and
+  // the current path filled with the brush's hatch lines or its tiled picture inside a
+  // clipping of the path.
+  void CreatePatternBrush(const TEmfRecord& R);
+  bool PatternBrush() const;
+  void FillPathWithPattern(bool EvenOdd);
+  void WritePath(const std::vector<TEMWPathOp>& Path);
   void SelectPDFFont();
   void AddClipStep(TEMWClipStep Step, uint32_t Mode);
   TEMWClipStep RectStep(double X1, double Y1, double X2, double Y2) const;

@@ -17,6 +17,7 @@
 #include "platform/base/exceptions.h"
 #include "platform/graphics/codecs/bmp_codec.h"
 #include "platform/graphics/emf_reader.h"
+#include "platform/graphics/gdi_consts.h"
 
 namespace quillamy {
 
@@ -203,6 +204,138 @@ void TEMWParser::PlaceBitmap(const TEmfRecord& R, const TEmfRecord* MaskRecord, 
     return;
   }
   ShowImageAt(Index, Convert(X, Y), Convert(X + W, Y), Convert(X, Y + H));
+}
+
+// ---------------------------------------------------------------- pattern brushes
+
+namespace {
+
+// A hatch or a tiled picture covers at most the page and a pattern picture is kept small:
+// what a file asks beyond that cannot show anyway.
+constexpr int MaxPatternSide = 1024;
+// A tiled fill larger than this (a page at a very fine resolution) shows the pattern's average.
+constexpr double MaxPatternPixels = 16.0 * 1024 * 1024;
+
+TColorRef AverageColor(const TPixelBuffer& P) {
+  uint64_t Sum[3] = {0, 0, 0};
+  for (int Y = 0; Y < P.Height(); ++Y)
+    for (int X = 0; X < P.Width(); ++X) {
+      const TColorRef C = P.GetPixel(X, Y);
+      for (int K = 0; K < 3; ++K) Sum[K] += (C >> (8 * K)) & 0xFF;
+    }
+  const uint64_t N = static_cast<uint64_t>(P.Width()) * P.Height();
+  return static_cast<TColorRef>(Sum[0] / N | (Sum[1] / N) << 8 | (Sum[2] / N) << 16);
+}
+
+}  // namespace
+
+void TEMWParser::CreatePatternBrush(const TEmfRecord& R) {
+  const uint32_t I = R.UInt(8);
+  if (I == 0 || I >= FHandles.size()) return;
+  TSlot& Slot = FHandles[I];
+  Slot = TSlot();
+  Slot.Kind = TSlot::okBrush;
+  // Where the picture cannot be read the brush paints mid grey, the average of a pattern.
+  Slot.Brush = {BS_SOLID, 0x808080, 0, nullptr};
+  const uint32_t OffBmi = R.UInt(16), CbBmi = R.UInt(20), OffBits = R.UInt(24), CbBits = R.UInt(28);
+  if (CbBmi == 0 || CbBits == 0) return;
+  try {
+    const std::string Dib = R.Bytes(OffBmi, CbBmi) + R.Bytes(OffBits, CbBits);
+    TPixelBuffer P = ReadPackedDIB(reinterpret_cast<const uint8_t*>(Dib.data()), Dib.size()).Pixels;
+    if (P.Empty() || P.Width() > MaxPatternSide || P.Height() > MaxPatternSide) return;
+    const bool Mono = R.Type == EMR_CREATEMONOBRUSH;
+    Slot.Brush = {Mono ? uint32_t{BS_PATTERN} : uint32_t{BS_DIBPATTERN}, AverageColor(P), 0,
+                  std::make_shared<const TPixelBuffer>(std::move(P))};
+  } catch (const Exception&) {
+  }
+}
+
+bool TEMWParser::PatternBrush() const {
+  const TEMWBrush& B = FState.Brush;
+  return !FNullBrush && (B.Style == BS_HATCHED || (B.Pattern && (B.Style == BS_DIBPATTERN || B.Style == BS_PATTERN)));
+}
+
+// Brushes are aligned with the device: their pixels are device pixels from the device origin,
+// whatever the mapping and the world transform.
+void TEMWParser::FillPathWithPattern(bool EvenOdd) {
+  if (FPath.empty()) return;
+  // The bounds of the path, within the page: nothing outside it shows.
+  double X0 = 1e300, Y0 = 1e300, X1 = -1e300, Y1 = -1e300;
+  for (const TEMWPathOp& Op : FPath)
+    for (int K = 0; K < (Op.Op == 'c' ? 3 : Op.Op == 'h' ? 0 : 1); ++K) {
+      X0 = std::min(X0, Op.P[K].X), X1 = std::max(X1, Op.P[K].X);
+      Y0 = std::min(Y0, Op.P[K].Y), Y1 = std::max(Y1, Op.P[K].Y);
+    }
+  const double UX = FUnitsPerPixelX, UY = FUnitsPerPixelY;
+  const double PX0 = std::floor(std::max(X0, 0.0) / UX), PX1 = std::ceil(std::min(X1, double(FPage.Width())) / UX);
+  const double PY0 = std::floor(std::max(Y0, 0.0) / UY), PY1 = std::ceil(std::min(Y1, double(FPage.Height())) / UY);
+  FPage.NewPath();  // the path is given again inside a saved state, as the clipping
+  if (!(PX1 > PX0 && PY1 > PY0)) return;
+  FPage.GSave();
+  WritePath(FPath);
+  if (EvenOdd)
+    FPage.AppendOperator("W*");
+  else
+    FPage.Clip();
+  FPage.NewPath();
+  const TEMWBrush& B = FState.Brush;
+  if (B.Style == BS_HATCHED) {
+    if (FState.BkOpaque) {
+      WriteFill(ResolveMetafileColor(FState.BkColor));
+      FPage.Rectangle(PX0 * UX, PY0 * UY, PX1 * UX, PY1 * UY);
+      FPage.Fill();
+    }
+    const uint32_t C = ResolveMetafileColor(B.Color);
+    FPage.SetRGBStrokeColor((C & 0xFF) / 255.0, ((C >> 8) & 0xFF) / 255.0, ((C >> 16) & 0xFF) / 255.0);
+    FPage.SetDash("[] 0");
+    FPage.SetLineWidth(UX);
+    // Lines through the centres of every eighth device pixel; diagonals x - y or x + y a
+    // multiple of 8. The range is the page's at most.
+    auto Line = [&](double AX, double AY, double BX, double BY) {
+      FPage.MoveTo((AX + 0.5) * UX, (AY + 0.5) * UY);
+      FPage.LineTo((BX + 0.5) * UX, (BY + 0.5) * UY);
+    };
+    const uint32_t H = B.Hatch;
+    if (H == HS_HORIZONTAL || H == HS_CROSS)
+      for (double Y = std::floor(PY0 / 8) * 8; Y <= PY1; Y += 8) Line(PX0 - 1, Y, PX1 + 1, Y);
+    if (H == HS_VERTICAL || H == HS_CROSS)
+      for (double X = std::floor(PX0 / 8) * 8; X <= PX1; X += 8) Line(X, PY0 - 1, X, PY1 + 1);
+    if (H == HS_FDIAGONAL || H == HS_DIAGCROSS)  // y = x + c, falling to the right
+      for (double Cst = std::floor((PY0 - PX1) / 8) * 8; Cst <= PY1 - PX0; Cst += 8)
+        Line(PX0 - 1, PX0 - 1 + Cst, PX1 + 1, PX1 + 1 + Cst);
+    if (H == HS_BDIAGONAL || H == HS_DIAGCROSS)  // y = c - x, rising to the right
+      for (double Cst = std::floor((PX0 + PY0) / 8) * 8; Cst <= PX1 + PY1; Cst += 8)
+        Line(PX0 - 1, Cst - PX0 + 1, PX1 + 1, Cst - PX1 - 1);
+    FPage.Stroke();
+  } else {
+    // The picture repeated over the covered device pixels, as one image.
+    const TPixelBuffer& P = *B.Pattern;
+    if ((PX1 - PX0) * (PY1 - PY0) > MaxPatternPixels) {
+      WriteFill(B.Color);
+      FPage.Rectangle(PX0 * UX, PY0 * UY, PX1 * UX, PY1 * UY);
+      FPage.Fill();
+      FPage.GRestore();
+      return AfterPageRestore();
+    }
+    const int W = static_cast<int>(PX1 - PX0), H = static_cast<int>(PY1 - PY0);
+    const int64_t OX = static_cast<int64_t>(PX0), OY = static_cast<int64_t>(PY0);
+    const bool Mono = B.Style == BS_PATTERN && P.PixelFormat() == pf1bit;
+    const TColorRef Fore = ResolveMetafileColor(FState.TextColor), Back = ResolveMetafileColor(FState.BkColor);
+    TPixelBuffer Tiles(W, H, pf24bit);
+    for (int Y = 0; Y < H; ++Y) {
+      const int SY = static_cast<int>(((OY + Y) % P.Height() + P.Height()) % P.Height());
+      for (int X = 0; X < W; ++X) {
+        const int SX = static_cast<int>(((OX + X) % P.Width() + P.Width()) % P.Width());
+        Tiles.SetPixel(X, Y, Mono ? (P.PaletteIndex(SX, SY) == 0 ? Fore : Back) : P.GetPixel(SX, SY));
+      }
+    }
+    TImageSource Image;
+    Image.Bitmap = &Tiles;
+    const int Index = FPage.Document()->AddImage(Image, icFlate, -1, false, -1);
+    ShowImageAt(Index, {PX0 * UX, PY0 * UY}, {PX1 * UX, PY0 * UY}, {PX0 * UX, PY1 * UY});
+  }
+  FPage.GRestore();
+  AfterPageRestore();
 }
 
 }  // namespace quillamy

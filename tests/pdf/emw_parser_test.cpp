@@ -420,6 +420,52 @@ TEST_F(EMWParser, ValuesAtTheLimitsConvertCalmly) {
   ExpectQpdfClean(Path("conv.pdf"));
 }
 
+// Hatched and pattern brushes fill with their lines and their picture, aligned with the device
+// pixels, rendered by pdftoppm at one pixel per device pixel.
+TEST_F(EMWParser, HatchAndPatternBrushesFill) {
+  // An 8 x 8 picture: four red columns, then four blue ones.
+  auto PatternBrush = [](uint32_t Slot) {
+    auto B = Rec(EMR_CREATEDIBPATTERNBRUSHPT);
+    B.U32(Slot).U32(DIB_RGB_COLORS).U32(32).U32(40).U32(72).U32(8 * 8 * 3);
+    B.U32(40).I32(8).I32(8).U16(1).U16(24).U32(0).U32(8 * 8 * 3).I32(0).I32(0).U32(0).U32(0);
+    for (int Y = 0; Y < 8; ++Y)
+      for (int X = 0; X < 8; ++X) B.U8(X < 4 ? 0 : 255).U8(0).U8(X < 4 ? 255 : 0);  // B G R
+    return B.Finish();
+  };
+  auto Hatch = [](uint32_t Slot, uint32_t Style, uint32_t Color) {
+    return Rec(EMR_CREATEBRUSHINDIRECT).U32(Slot).U32(BS_HATCHED).U32(Color).U32(Style).Finish();
+  };
+  Convert({R1(EMR_SELECTOBJECT, STOCK_OBJECT_FLAG | NULL_PEN), PatternBrush(1), R1(EMR_SELECTOBJECT, 1),
+           RRect(EMR_RECTANGLE, {0, 0, 41, 17}), R1(EMR_SETBKMODE, TRANSPARENT), Hatch(2, HS_HORIZONTAL, 0x008000),
+           R1(EMR_SELECTOBJECT, 2), RRect(EMR_RECTANGLE, {100, 0, 181, 81}), R1(EMR_SETBKMODE, OPAQUE),
+           R1(EMR_SETBKCOLOR, 0xFFFF00), Hatch(3, HS_VERTICAL, 0x0000FF), R1(EMR_SELECTOBJECT, 3),
+           Poly(EMR_POLYGON, {{200, 0}, {281, 0}, {281, 41}, {200, 41}})});
+  Doc.EndDoc();
+  ExpectQpdfClean(Path("conv.pdf"));
+  ASSERT_EQ(testing::RunTool("pdftoppm -r 72 -singlefile -W 300 -H 100 " + testing::Quote(Path("conv.pdf")) + " " +
+                             testing::Quote(Path("page")))
+                .Status,
+            0);
+  const testing::TImage Page = testing::ReadPpm(Path("page.ppm"));
+  ASSERT_EQ(Page.Width, 300);
+  // The pattern repeats every eight pixels: red, blue, red, blue.
+  for (int X : {1, 5, 9, 13, 33, 37})
+    EXPECT_LE(testing::Distance(Page.At(X, 5), (X % 8) < 4 ? 0x0000FFu : 0xFF0000u), 40) << "pattern at " << X;
+  // Horizontal green lines every eight rows over white, ten of them in 80 rows.
+  int Lines = 0, White = 0;
+  for (int Y = 0; Y < 80; ++Y) {
+    const TColorRef C = Page.At(140, Y);
+    if (testing::Distance(C, 0x008000u) <= 60 && (Y == 0 || testing::Distance(Page.At(140, Y - 1), 0x008000u) > 60))
+      ++Lines;
+    if (testing::Distance(C, 0xFFFFFFu) <= 20) ++White;
+  }
+  EXPECT_EQ(Lines, 10);
+  EXPECT_GT(White, 60);
+  // Vertical red lines over the opaque cyan background.
+  EXPECT_LE(testing::Distance(Page.At(203, 20), 0xFFFF00u), 20);
+  EXPECT_LE(testing::Distance(Page.At(208, 20), 0x0000FFu), 60);
+}
+
 TEST_F(EMWParser, NothingLoaded) {
   TEMWParser P(*Doc.CurrentPage());
   int W = 0, H = 0;
