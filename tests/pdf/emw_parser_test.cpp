@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -393,6 +394,37 @@ std::string StretchDib(int32_t X, int32_t Y, int32_t W, int32_t H, uint32_t Rop 
   B.U32(40).I32(2).I32(2).U16(1).U16(24).U32(0).U32(16).I32(0).I32(0).U32(0).U32(0);
   for (int Row = 0; Row < 2; ++Row) B.U8(255).U8(0).U8(0).U8(255).U8(0).U8(0).U8(0).U8(0);
   return B.Finish();
+}
+
+// A transparent picture's two records in either order become one image with its mask; where
+// the mask cannot be read the picture is drawn opaque rather than lost.
+TEST_F(EMWParser, MaskPairsInEitherOrder) {
+  auto Images = [&](const Records& Body) {
+    const Lines L = Convert(Body);
+    return std::count_if(L.begin(), L.end(), [](const std::string& S) { return S.ends_with(" Do"); });
+  };
+  const std::string NoPicture = Rec(EMR_STRETCHDIBITS)
+                                    .Rect({0, 0, -1, -1})
+                                    .I32(10)
+                                    .I32(10)
+                                    .I32(0)
+                                    .I32(0)
+                                    .I32(2)
+                                    .I32(2)
+                                    .U32(0)
+                                    .U32(0)
+                                    .U32(0)
+                                    .U32(0)
+                                    .U32(DIB_RGB_COLORS)
+                                    .U32(SRCPAINT)
+                                    .I32(20)
+                                    .I32(20)
+                                    .Finish();
+  EXPECT_EQ(Images({StretchDib(10, 10, 20, 20, SRCAND), StretchDib(10, 10, 20, 20, SRCPAINT)}), 1);
+  EXPECT_EQ(Images({StretchDib(10, 10, 20, 20, SRCPAINT), StretchDib(10, 10, 20, 20, SRCAND)}), 1);
+  EXPECT_EQ(Images({NoPicture, StretchDib(10, 10, 20, 20, SRCAND)}), 1);
+  // Lone halves draw nothing; a pair on two destinations is two lone halves.
+  EXPECT_EQ(Images({StretchDib(10, 10, 20, 20, SRCAND), StretchDib(50, 10, 20, 20, SRCPAINT)}), 0);
 }
 
 // Values at the ends of the 32-bit range and angles that are no numbers: the converter
