@@ -28,7 +28,6 @@ constexpr uint32_t DefaultPalette[20] = {0x000000, 0x000080, 0x008000, 0x008080,
                                          0xC0C0C0, 0xC0DCC0, 0xF0CAA6, 0xF0FBFF, 0xA4A0A0, 0x808080, 0x0000FF,
                                          0x00FF00, 0x00FFFF, 0xFF0000, 0xFF00FF, 0xFFFF00, 0xFFFFFF};
 
-
 const char* DashFor(uint32_t Style) {
   switch (Style) {
     case PS_DASH:
@@ -92,7 +91,7 @@ bool SameFontFace(const TLogFont& A, const TLogFont& B) {
 
 // A coordinate computed in doubles back as a logical coordinate, held within 32 bits.
 int32_t ToLogical(double V) {
-  if (!(V == V)) return 0;
+  if (std::isnan(V)) return 0;
   return static_cast<int32_t>(std::clamp(std::round(V), -2147483648.0, 2147483647.0));
 }
 
@@ -798,7 +797,8 @@ void TEMWParser::DoText(const TEmfRecord& R) {
       Probe.lfHeight = Probe.lfHeight > 0 ? 1000 : -1000;
       Probe.lfWidth = static_cast<int32_t>(std::clamp(Probe.lfWidth * 1000.0 / std::max(Height, 1.0), -1e6, 1e6));
       const std::shared_ptr<const TSizedFont> Sized = TSizedFont::Get(Probe, FDpi);
-      const std::vector<int32_t> Own = Unicode || IsWide ? Sized->Advances(Wide) : Sized->Advances(Sized->DecodeBytes(Narrow));
+      const std::vector<int32_t> Own =
+          Unicode || IsWide ? Sized->Advances(Wide) : Sized->Advances(Sized->DecodeBytes(Narrow));
       // A zero height is the face's default size, 12 points.
       const double Scale = (Height > 0 ? Height : 12.0 * FDpi / 72.0) / 1000.0;
       for (size_t I = 0; I < N && I < Own.size(); ++I) Dx[I] = Own[I] * Scale;

@@ -36,7 +36,7 @@ struct TEMWPen {
 };
 
 struct TEMWBrush {
-  uint32_t Style = 0;  // BS_*
+  uint32_t Style = 0;         // BS_*
   uint32_t Color = 0xFFFFFF;  // for a pattern, its average
   uint32_t Hatch = 0;         // HS_* of a hatched brush
   // The picture of a pattern brush (BS_DIBPATTERN, or BS_PATTERN for a monochrome one that

@@ -309,9 +309,9 @@ TEST_F(EMWParser, TextWithoutAdvancesAndInACharsetOfItsOwn) {
     return B.Finish();
   };
   Convert({R1(EMR_SETBKMODE, TRANSPARENT), Charset(1, 0), R1(EMR_SELECTOBJECT, 1), Narrow({20, 20}, "WWWW"),
-           Charset(2, 204), R1(EMR_SELECTOBJECT, 2), Narrow({20, 60}, "\xcf\xf0\xe8\xe2\xe5\xf2"),
-           Charset(3, 161), R1(EMR_SELECTOBJECT, 3), Narrow({20, 100}, "\xc3\xe5\xe9\xdc"),
-           Charset(4, 204), R1(EMR_SELECTOBJECT, 4), Narrow({20, 140}, "Latin")});
+           Charset(2, 204), R1(EMR_SELECTOBJECT, 2), Narrow({20, 60}, "\xcf\xf0\xe8\xe2\xe5\xf2"), Charset(3, 161),
+           R1(EMR_SELECTOBJECT, 3), Narrow({20, 100}, "\xc3\xe5\xe9\xdc"), Charset(4, 204), R1(EMR_SELECTOBJECT, 4),
+           Narrow({20, 140}, "Latin")});
   Doc.EndDoc();
   const std::string Box = testing::RunTool("pdftotext -bbox " + testing::Quote(Path("conv.pdf")) + " -").Output;
   // <word xMin="20.000000" yMin=".." xMax="..." ...>WWWW</word>
@@ -321,7 +321,8 @@ TEST_F(EMWParser, TextWithoutAdvancesAndInACharsetOfItsOwn) {
   const double XMin = std::stod(Box.substr(Box.find("xMin=\"", Line) + 6));
   const double XMax = std::stod(Box.substr(Box.find("xMax=\"", Line) + 6));
   EXPECT_GT(XMax - XMin, 60) << "four W of 20 units side by side\n" << Box;
-  for (const char* Want : {">Привет<", ">Γειά<", ">Latin<"}) EXPECT_NE(Box.find(Want), std::string::npos) << Want << "\n" << Box;
+  for (const char* Want : {">Привет<", ">Γειά<", ">Latin<"})
+    EXPECT_NE(Box.find(Want), std::string::npos) << Want << "\n" << Box;
 }
 
 TEST_F(EMWParser, BoldStartsAtWeight600) {

@@ -22,7 +22,6 @@ using testing::Distance;
 using testing::ReadPpm;
 using testing::TImage;
 
-
 class MetafilePage : public testing::TPdfTest {
  protected:
   // Draws, converts and writes "page.pdf"; answers the metafile.
