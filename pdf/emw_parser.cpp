@@ -28,11 +28,6 @@ constexpr uint32_t DefaultPalette[20] = {0x000000, 0x000080, 0x008000, 0x008080,
                                          0xC0C0C0, 0xC0DCC0, 0xF0CAA6, 0xF0FBFF, 0xA4A0A0, 0x808080, 0x0000FF,
                                          0x00FF00, 0x00FFFF, 0xFF0000, 0xFF00FF, 0xFFFF00, 0xFFFFFF};
 
-uint32_t ResolveColor(uint32_t C) {
-  if ((C >> 24) == 1) return (C & 0xFFFF) < 20 ? DefaultPalette[C & 0xFFFF] : 0;
-  return C & 0xFFFFFF;
-}
-
 const char* DashFor(uint32_t Style) {
   switch (Style) {
     case PS_DASH:
@@ -94,6 +89,12 @@ bool SameFontFace(const TLogFont& A, const TLogFont& B) {
          A.lfHeight == B.lfHeight;
 }
 
+// A coordinate computed in doubles back as a logical coordinate, held within 32 bits.
+int32_t ToLogical(double V) {
+  if (std::isnan(V)) return 0;
+  return static_cast<int32_t>(std::clamp(std::round(V), -2147483648.0, 2147483647.0));
+}
+
 std::string Upper(std::string S) {
   for (char& C : S)
     if (C >= 'a' && C <= 'z') C = static_cast<char>(C - 32);
@@ -101,6 +102,11 @@ std::string Upper(std::string S) {
 }
 
 }  // namespace
+
+uint32_t ResolveMetafileColor(uint32_t C) {
+  if ((C >> 24) == 1) return (C & 0xFFFF) < 20 ? DefaultPalette[C & 0xFFFF] : 0;
+  return C & 0xFFFFFF;
+}
 
 TEMWParser::TEMWParser(TPDFPage& Page) : FPage(Page) {}
 TEMWParser::~TEMWParser() = default;
@@ -210,22 +216,22 @@ void TEMWParser::WriteFill(uint32_t Color) {
 }
 
 void TEMWParser::ApplyBrushColor() {
-  const uint32_t C = ResolveColor(FState.Brush.Color);
+  const uint32_t C = ResolveMetafileColor(FState.Brush.Color);
   if (FLastFillColor != C) WriteFill(C);
 }
 
 void TEMWParser::ApplyTextColor() {
-  const uint32_t C = ResolveColor(FState.TextColor);
+  const uint32_t C = ResolveMetafileColor(FState.TextColor);
   if (FLastFillColor != C || FFontChanged) WriteFill(C);
 }
 
 void TEMWParser::ApplyBkColor() {
-  const uint32_t C = ResolveColor(FState.BkColor);
+  const uint32_t C = ResolveMetafileColor(FState.BkColor);
   if (FLastFillColor != C) WriteFill(C);
 }
 
 void TEMWParser::ApplyPenColor() {
-  const uint32_t C = ResolveColor(FState.Pen.Color);
+  const uint32_t C = ResolveMetafileColor(FState.Pen.Color);
   FPage.SetRGBStrokeColor((C & 0xFF) / 255.0, ((C >> 8) & 0xFF) / 255.0, ((C >> 16) & 0xFF) / 255.0);
 }
 
@@ -252,10 +258,11 @@ void TEMWParser::ApplyPen(const TEMWPen& Pen, bool Force) {
 }
 
 void TEMWParser::ApplyBrush(const TEMWBrush& Brush) {
-  const bool Changed = Brush.Color != FState.Brush.Color;
   FState.Brush = Brush;
   FNullBrush = Brush.Style == BS_NULL;
-  if (Changed && !FTextMode) ApplyBrushColor();
+  // Compared with what the page really has, not with the brush before: a white brush that
+  // equals the default must still reach a page whose fill colour is black.
+  if (!FTextMode) ApplyBrushColor();
 }
 
 void TEMWParser::ApplyFont(const TLogFont& Font) {
@@ -286,26 +293,30 @@ void TEMWParser::ApplyClip() {
   FPage.GSave();
   FClipActive = true;
   for (const TEMWClipStep& Step : FPageClip) {
-    for (const TEMWPathOp& Op : Step.Path) {
-      switch (Op.Op) {
-        case 'm':
-          FPage.MoveTo(Op.P[0].X, Op.P[0].Y);
-          break;
-        case 'l':
-          FPage.LineTo(Op.P[0].X, Op.P[0].Y);
-          break;
-        case 'c':
-          FPage.CurveTo(Op.P[0].X, Op.P[0].Y, Op.P[1].X, Op.P[1].Y, Op.P[2].X, Op.P[2].Y);
-          break;
-        default:
-          FPage.ClosePath();
-      }
-    }
+    WritePath(Step.Path);
     if (Step.EvenOdd)
       FPage.AppendOperator("W*");
     else
       FPage.Clip();
     FPage.NewPath();
+  }
+}
+
+void TEMWParser::WritePath(const std::vector<TEMWPathOp>& Path) {
+  for (const TEMWPathOp& Op : Path) {
+    switch (Op.Op) {
+      case 'm':
+        FPage.MoveTo(Op.P[0].X, Op.P[0].Y);
+        break;
+      case 'l':
+        FPage.LineTo(Op.P[0].X, Op.P[0].Y);
+        break;
+      case 'c':
+        FPage.CurveTo(Op.P[0].X, Op.P[0].Y, Op.P[1].X, Op.P[1].Y, Op.P[2].X, Op.P[2].Y);
+        break;
+      default:
+        FPage.ClosePath();
+    }
   }
 }
 
@@ -411,6 +422,10 @@ void TEMWParser::PaintClosedShape() {
   if (FInPath || FPath.empty()) return;
   if (FNullBrush) return StrokeOrEndPath();
   const bool EO = FState.EvenOddFill;
+  if (PatternBrush()) {
+    FillPathWithPattern(EO);
+    return StrokeAfterPattern();
+  }
   if (PenVisible()) {
     if (EO)
       FPage.EoFillAndStroke();
@@ -424,8 +439,21 @@ void TEMWParser::PaintClosedShape() {
   FPath.clear();
 }
 
+// The outline of a shape whose pattern fill ended its path: the path again, stroked.
+void TEMWParser::StrokeAfterPattern() {
+  if (PenVisible())
+    WritePath(FPath);
+  else
+    FPath.clear();
+  StrokeOrEndPath();
+}
+
 void TEMWParser::PaintBox() {
   if (FInPath || FPath.empty()) return;
+  if (PatternBrush()) {
+    FillPathWithPattern(false);
+    return StrokeAfterPattern();
+  }
   if (PenVisible())
     FNullBrush ? FPage.Stroke() : FPage.FillAndStroke();
   else
@@ -433,14 +461,13 @@ void TEMWParser::PaintBox() {
   FPath.clear();
 }
 
-TPoint TEMWParser::ArcPoint(const TRect& Box, double A) const {
+TPoint TEMWParser::ArcPoint(const TExtRect& Box, double A) const {
   const double CX = (Box.Left + Box.Right) / 2.0, CY = (Box.Top + Box.Bottom) / 2.0;
   const double RX = std::fabs(Box.Right - Box.Left) / 2.0, RY = std::fabs(Box.Bottom - Box.Top) / 2.0;
-  return {static_cast<int32_t>(std::lround(CX + RX * std::cos(A))),
-          static_cast<int32_t>(std::lround(CY - RY * std::sin(A)))};
+  return {ToLogical(CX + RX * std::cos(A)), ToLogical(CY - RY * std::sin(A))};
 }
 
-double TEMWParser::RadialAngle(const TRect& Box, TPoint Radial) const {
+double TEMWParser::RadialAngle(const TExtRect& Box, TPoint Radial) const {
   const double CX = (Box.Left + Box.Right) / 2.0, CY = (Box.Top + Box.Bottom) / 2.0;
   const double RX = std::fabs(Box.Right - Box.Left) / 2.0, RY = std::fabs(Box.Bottom - Box.Top) / 2.0;
   return std::atan2((CY - Radial.Y) * RX, (Radial.X - CX) * RY);
@@ -456,7 +483,9 @@ double TEMWParser::ArcSweep(double A1, double A2) const {
   return D;
 }
 
-void TEMWParser::ArcPath(const TRect& Box, double A, double Sweep, bool Move, bool Line) {
+void TEMWParser::ArcPath(const TExtRect& Box, double A, double Sweep, bool Move, bool Line) {
+  if (!std::isfinite(A) || !std::isfinite(Sweep)) return;
+  Sweep = std::clamp(Sweep, -2 * Pi, 2 * Pi);
   const double CX = (Box.Left + Box.Right) / 2.0, CY = (Box.Top + Box.Bottom) / 2.0;
   const double RX = std::fabs(Box.Right - Box.Left) / 2.0, RY = std::fabs(Box.Bottom - Box.Top) / 2.0;
   auto At = [&](double UX, double UY) { return Convert(CX + RX * UX, CY - RY * UY); };
@@ -599,7 +628,7 @@ void TEMWParser::DoPolyDraw(const TEmfRecord& R, bool Small) {
 }
 
 void TEMWParser::DoArc(const TEmfRecord& R) {
-  const TRect Box = R.RectL(8);
+  const TExtRect Box(R.RectL(8));
   TPoint S = R.PointL(24), E = R.PointL(32);
   const double A1 = RadialAngle(Box, S), A2 = RadialAngle(Box, E);
   const double Sweep = ArcSweep(A1, A2);
@@ -637,7 +666,7 @@ void TEMWParser::DoSelectObject(uint32_t Index) {
     const uint32_t Stock = Index & ~STOCK_OBJECT_FLAG;
     static const uint32_t BrushColors[] = {0xFFFFFF, 0xAAAAAA, 0x808080, 0x666666, 0x000000, 0xFFFFFF};
     if (Stock <= NULL_BRUSH) {
-      ApplyBrush({Stock == NULL_BRUSH ? uint32_t{BS_NULL} : uint32_t{BS_SOLID}, BrushColors[Stock]});
+      ApplyBrush({Stock == NULL_BRUSH ? uint32_t{BS_NULL} : uint32_t{BS_SOLID}, BrushColors[Stock], 0, nullptr});
     } else if (Stock == WHITE_PEN || Stock == BLACK_PEN) {
       ApplyPen({uint32_t{PS_SOLID}, 0, Stock == WHITE_PEN ? 0xFFFFFFu : 0u}, false);
     } else if (Stock == NULL_PEN) {
@@ -703,7 +732,7 @@ void TEMWParser::SelectPDFFont() {
 }
 
 void TEMWParser::DoText(const TEmfRecord& R) {
-  const bool Wide = R.Type == EMR_EXTTEXTOUTW;
+  const bool IsWide = R.Type == EMR_EXTTEXTOUTW;
   FText->TextAtBaseline = false;
   const TPoint Ref = R.PointL(36);
   const uint32_t N = R.UInt(44), OffString = R.UInt(48), Options = R.UInt(52), OffDx = R.UInt(72);
@@ -736,21 +765,58 @@ void TEMWParser::DoText(const TEmfRecord& R) {
   if (N > 0) {
     ApplyTextColor();
     SelectPDFFont();
+    // 8-bit text of a font with a charset of its own (Cyrillic, Greek...) is that charset's
+    // code page: it goes out as Unicode unless WinAnsi holds every character.
+    const uint8_t Charset = FState.Font.lfCharSet;
+    std::u16string Wide;
+    std::string Narrow;
+    bool Unicode = IsWide;
+    if (IsWide) {
+      Wide.assign(N, u'\0');
+      for (uint32_t I = 0; I < N; ++I) Wide[I] = static_cast<char16_t>(R.UShort(OffString + size_t{I} * 2));
+    } else {
+      Narrow = R.Bytes(OffString, N);
+      if (Charset != ANSI_CHARSET && Charset != DEFAULT_CHARSET && Charset != SYMBOL_CHARSET) {
+        Wide = CodePageToUnicode(Narrow, CharsetToCodePage(Charset));
+        bool Lost = Wide.size() != N;
+        const std::string Ansi = Lost ? std::string() : UnicodeToCodePage(Wide, 1252, &Lost);
+        if (Lost || Ansi.size() != N)
+          Unicode = true;
+        else
+          Narrow = Ansi;
+      }
+    }
+    // Without advances in the record the font's own serve, in logical units: measured at a
+    // height of 1000 and scaled, so that any height in the file measures the same way.
+    std::vector<double> Dx(N, 0);
+    if (OffDx) {
+      for (uint32_t I = 0; I < N; ++I) Dx[I] = R.Int(OffDx + size_t{I} * 4);
+    } else {
+      TLogFont Probe = FState.Font;
+      const double Height = std::fabs(static_cast<double>(Probe.lfHeight));
+      Probe.lfHeight = Probe.lfHeight > 0 ? 1000 : -1000;
+      Probe.lfWidth = static_cast<int32_t>(std::clamp(Probe.lfWidth * 1000.0 / std::max(Height, 1.0), -1e6, 1e6));
+      const std::shared_ptr<const TSizedFont> Sized = TSizedFont::Get(Probe, FDpi);
+      const std::vector<int32_t> Own =
+          Unicode || IsWide ? Sized->Advances(Wide) : Sized->Advances(Sized->DecodeBytes(Narrow));
+      // A zero height is the face's default size, 12 points.
+      const double Scale = (Height > 0 ? Height : 12.0 * FDpi / 72.0) / 1000.0;
+      for (size_t I = 0; I < N && I < Own.size(); ++I) Dx[I] = Own[I] * Scale;
+    }
     std::vector<float> Advances(N, 0);
     double W = 0;
     const double LX = LengthX();
     for (uint32_t I = 0; I < N; ++I) {
-      const int32_t Dx = OffDx ? R.Int(OffDx + size_t{I} * 4) : 0;
-      Advances[I] = static_cast<float>(Dx * LX);
-      W += Dx;
+      Advances[I] = static_cast<float>(Dx[I] * LX);
+      W += Dx[I];
     }
     const double Esc = FState.Font.lfEscapement / 10.0;
     const double EscRad = Esc * Pi / 180.0;
     TPoint At = Ref;
     if (FState.TextAlign & TA_UPDATECP) {
       At = FState.CurrentPos;
-      FState.CurrentPos.X = static_cast<int32_t>(std::lround(At.X + std::cos(EscRad) * W));
-      FState.CurrentPos.Y = static_cast<int32_t>(std::lround(At.Y - std::sin(EscRad) * W));
+      FState.CurrentPos.X = ToLogical(At.X + std::cos(EscRad) * W);
+      FState.CurrentPos.Y = ToLogical(At.Y - std::sin(EscRad) * W);
     }
     const double Angle = BaselineAngle(Esc);
     const double T = Angle * Pi / 180.0;
@@ -782,12 +848,11 @@ void TEMWParser::DoText(const TEmfRecord& R) {
       default:
         break;
     }
-    if (Wide) {
-      std::u16string Text(N, u'\0');
-      for (uint32_t I = 0; I < N; ++I) Text[I] = static_cast<char16_t>(R.UShort(OffString + size_t{I} * 2));
-      FText->WideExtTextOut(Text, Advances, D.X, D.Y, Angle);
+    if (Unicode) {
+      Advances.resize(Wide.size(), 0);
+      FText->WideExtTextOut(Wide, Advances, D.X, D.Y, Angle);
     } else {
-      FText->ExtTextOut(R.Bytes(OffString, N), Advances, D.X, D.Y, Angle);
+      FText->ExtTextOut(Narrow, Advances, D.X, D.Y, Angle);
     }
   }
   if (Clipped) {
@@ -820,8 +885,11 @@ void TEMWParser::Execute() {
   FText = std::make_unique<TPDFPageText>(FPage);
   FPage.FontNeedsSelection = true;
   InitState();
-  // The pen GDI starts with: black, one pixel.
+  // The page's state is PDF's (black fill, black one-unit stroke, no dash) or whatever the
+  // content before left; the metafile starts with the device's defaults: a black one-pixel
+  // pen and a white brush. Both are written.
   ApplyPen(FState.Pen, true);
+  ApplyBrushColor();
   TEmfRecord R;
   while (!FEndOfFile && Reader.Next(R)) {
     if (R.Type == EMR_HEADER) continue;
@@ -888,7 +956,7 @@ void TEMWParser::Dispatch(const TEmfRecord& R) {
       break;
     case EMR_SETPIXELV: {
       const TExtPoint A = P(R.PointL(8));
-      const uint32_t C = ResolveColor(R.UInt(16));
+      const uint32_t C = ResolveMetafileColor(R.UInt(16));
       if (!FInPath) NewPath();
       WriteFill(C);
       FPage.Rectangle(A.X, A.Y, A.X + FUnitsPerPixelX, A.Y + FUnitsPerPixelY);
@@ -981,9 +1049,13 @@ void TEMWParser::Dispatch(const TEmfRecord& R) {
       const uint32_t I = R.UInt(8);
       if (I == 0 || I >= FHandles.size()) break;
       FHandles[I].Kind = TSlot::okBrush;
-      FHandles[I].Brush = {R.UInt(12), R.UInt(16)};
+      FHandles[I].Brush = {R.UInt(12), R.UInt(16), R.UInt(20), nullptr};
       break;
     }
+    case EMR_CREATEMONOBRUSH:
+    case EMR_CREATEDIBPATTERNBRUSHPT:
+      CreatePatternBrush(R);
+      break;
     case EMR_EXTCREATEFONTINDIRECTW: {
       const uint32_t I = R.UInt(8);
       if (I == 0 || I >= FHandles.size()) break;
@@ -1001,18 +1073,19 @@ void TEMWParser::Dispatch(const TEmfRecord& R) {
       const TPoint C = R.PointL(8);
       const double Rad = static_cast<double>(R.UInt(16));
       const double Start = R.Float(20), Sweep = R.Float(24);
-      const TRect Box{static_cast<int32_t>(C.X - Rad), static_cast<int32_t>(C.Y - Rad), static_cast<int32_t>(C.X + Rad),
-                      static_cast<int32_t>(C.Y + Rad)};
+      // Angles that are no numbers draw nothing; the box stays in doubles.
+      if (!std::isfinite(Start) || !std::isfinite(Sweep)) break;
+      const TExtRect Box{C.X - Rad, C.Y - Rad, C.X + Rad, C.Y + Rad};
       if (!FInPath) NewPath();
       if (FPath.empty()) MoveTo(P(S.CurrentPos));
       const double SweepRad = std::clamp(Sweep, -360.0, 360.0) * Pi / 180.0;
-      ArcPath(Box, Start * Pi / 180.0, SweepRad, false, true);
-      S.CurrentPos = ArcPoint(Box, (Start + Sweep) * Pi / 180.0);
+      ArcPath(Box, std::fmod(Start, 360.0) * Pi / 180.0, SweepRad, false, true);
+      S.CurrentPos = ArcPoint(Box, std::fmod(static_cast<double>(Start) + Sweep, 360.0) * Pi / 180.0);
       StrokeOrEndPath();
       break;
     }
     case EMR_ELLIPSE: {
-      const TRect B = R.RectL(8);
+      const TExtRect B(R.RectL(8));
       if (!FInPath) NewPath();
       ArcPath(B, 0, 2 * Pi, true, false);
       ClosePath();
@@ -1020,11 +1093,11 @@ void TEMWParser::Dispatch(const TEmfRecord& R) {
       break;
     }
     case EMR_RECTANGLE: {
-      const TRect B = R.RectL(8);
+      const TExtRect B(R.RectL(8));
       if (!FInPath) NewPath();
       if (B.Left == B.Right || B.Top == B.Bottom) break;
       const double L = std::min(B.Left, B.Right), T2 = std::min(B.Top, B.Bottom);
-      const double Rt = std::max(B.Left, B.Right) - 1, Bt = std::max(B.Top, B.Bottom) - 1;
+      const double Rt = std::max(B.Left, B.Right) - 1.0, Bt = std::max(B.Top, B.Bottom) - 1.0;
       MoveTo(Convert(L, T2));
       LineTo(Convert(Rt, T2));
       LineTo(Convert(Rt, Bt));
@@ -1034,12 +1107,13 @@ void TEMWParser::Dispatch(const TEmfRecord& R) {
       break;
     }
     case EMR_ROUNDRECT: {
-      TRect B = R.RectL(8);
+      // In doubles: the corners and the corner size may lie at the ends of the 32-bit range.
+      TExtRect B(R.RectL(8));
       if (B.Left > B.Right) std::swap(B.Left, B.Right);
       if (B.Top > B.Bottom) std::swap(B.Top, B.Bottom);
       const TSize Corner = R.SizeL(24);
-      const int32_t W = std::min(std::abs(Corner.cx), B.Right - B.Left),
-                    H = std::min(std::abs(Corner.cy), B.Bottom - B.Top);
+      const double W = std::min(std::fabs(static_cast<double>(Corner.cx)), B.Right - B.Left),
+                   H = std::min(std::fabs(static_cast<double>(Corner.cy)), B.Bottom - B.Top);
       if (!FInPath) NewPath();
       if (W == 0 || H == 0) {
         MoveTo(Convert(B.Left, B.Top));
@@ -1097,7 +1171,10 @@ void TEMWParser::Dispatch(const TEmfRecord& R) {
     case EMR_FILLPATH:
       FInPath = false;
       if (!FNullBrush && !FPath.empty()) {
-        S.EvenOddFill ? FPage.EoFill() : FPage.Fill();
+        if (PatternBrush())
+          FillPathWithPattern(S.EvenOddFill);
+        else
+          S.EvenOddFill ? FPage.EoFill() : FPage.Fill();
         FPath.clear();
       }
       NewPath();
@@ -1172,7 +1249,7 @@ void TEMWParser::Dispatch(const TEmfRecord& R) {
       uint32_t Color;
       if (Rop == 0x00F00021u) {  // PATCOPY
         if (FNullBrush) break;
-        Color = ResolveColor(S.Brush.Color);
+        Color = ResolveMetafileColor(S.Brush.Color);
       } else if (Rop == 0x00000042u) {  // BLACKNESS
         Color = 0;
       } else if (Rop == 0x00FF0062u) {  // WHITENESS
@@ -1187,7 +1264,10 @@ void TEMWParser::Dispatch(const TEmfRecord& R) {
       LineTo(Convert(X + W, Y + H));
       LineTo(Convert(X, Y + H));
       ClosePath();
-      FPage.Fill();
+      if (Rop == 0x00F00021u && PatternBrush())
+        FillPathWithPattern(false);
+      else
+        FPage.Fill();
       FPath.clear();
       if (FTextMode) ApplyTextColor();
       break;

@@ -24,6 +24,7 @@ namespace quillamy {
 
 class TPDFPage;
 class TPDFPageText;
+class TPixelBuffer;
 class TMetafile;
 class TEmfRecord;
 
@@ -35,9 +36,21 @@ struct TEMWPen {
 };
 
 struct TEMWBrush {
-  uint32_t Style = 0;  // BS_*
-  uint32_t Color = 0xFFFFFF;
+  uint32_t Style = 0;         // BS_*
+  uint32_t Color = 0xFFFFFF;  // for a pattern, its average
+  uint32_t Hatch = 0;         // HS_* of a hatched brush
+  // The picture of a pattern brush (BS_DIBPATTERN, or BS_PATTERN for a monochrome one that
+  // paints its 0 pixels in the text colour and its 1 pixels in the background colour).
+  std::shared_ptr<const TPixelBuffer> Pattern;
   friend bool operator==(const TEMWBrush&, const TEMWBrush&) = default;
+};
+
+// A rectangle of logical coordinates kept in doubles.
+struct TExtRect {
+  double Left = 0, Top = 0, Right = 0, Bottom = 0;
+  TExtRect() = default;
+  TExtRect(double L, double T, double R, double B) : Left(L), Top(T), Right(R), Bottom(B) {}
+  explicit TExtRect(const TRect& R) : Left(R.Left), Top(R.Top), Right(R.Right), Bottom(R.Bottom) {}
 };
 
 // One element of a path in drawing units: 'm', 'l', 'c' (three points) or 'h'.
@@ -71,6 +84,9 @@ struct TEMWState {
   TLogFont Font;
   std::vector<TEMWClipStep> Clip;
 };
+
+// A COLORREF as drawn: a palette index (PALETTEINDEX) through the system's default palette.
+uint32_t ResolveMetafileColor(uint32_t C);
 
 class TEMWParser {
  public:
@@ -130,11 +146,13 @@ class TEMWParser {
   void StrokeOrEndPath();
   void PaintClosedShape();
   void PaintBox();
+  void StrokeAfterPattern();
   // Logical-space curves: an arc of the ellipse in Box from angle A over Sweep (radians,
-  // counter-clockwise as seen), with the move to its start when Move.
-  void ArcPath(const TRect& Box, double A, double Sweep, bool Move, bool Line);
-  double RadialAngle(const TRect& Box, TPoint Radial) const;
-  TPoint ArcPoint(const TRect& Box, double A) const;
+  // counter-clockwise as seen), with the move to its start when Move. Boxes are doubles:
+  // values from the file at the ends of the 32-bit range cannot overflow.
+  void ArcPath(const TExtRect& Box, double A, double Sweep, bool Move, bool Line);
+  double RadialAngle(const TExtRect& Box, TPoint Radial) const;
+  TPoint ArcPoint(const TExtRect& Box, double A) const;
   double ArcSweep(double A1, double A2) const;
   // Records
   void Points(const TEmfRecord& R, bool Small, size_t CountOff, size_t PointsOff, std::vector<TPoint>& Out) const;
@@ -146,6 +164,15 @@ class TEMWParser {
   void DoText(const TEmfRecord& R);
   // metafile_bitmaps.cpp: the four bitmap records with a source bitmap.
   void DoBitmap(const TEmfRecord& R);
+  void PlaceBitmap(const TEmfRecord& R, const TEmfRecord* MaskRecord, bool WhiteIsTransparent);
+  void ShowImageAt(int Index, TExtPoint P0, TExtPoint P1, TExtPoint P2);
+  // Pattern and hatched brushes (metafile_bitmaps.cpp): the brush of a pattern record, and
+  // the current path filled with the brush's hatch lines or its tiled picture inside a
+  // clipping of the path.
+  void CreatePatternBrush(const TEmfRecord& R);
+  bool PatternBrush() const;
+  void FillPathWithPattern(bool EvenOdd);
+  void WritePath(const std::vector<TEMWPathOp>& Path);
   void SelectPDFFont();
   void AddClipStep(TEMWClipStep Step, uint32_t Mode);
   TEMWClipStep RectStep(double X1, double Y1, double X2, double Y2) const;
@@ -178,7 +205,7 @@ class TEMWParser {
   std::vector<TEMWClipStep> FPageClip;
   std::vector<TEMWPathOp> FPath;  // the path under construction
   bool FEndOfFile = false;
-  // The mask half (SRCAND) of a transparent picture, waiting for its SRCPAINT record.
+  // The first half (SRCAND or SRCPAINT) of a transparent picture, waiting for the second.
   std::unique_ptr<TEmfRecord> FPendingMask;
 };
 

@@ -1,11 +1,13 @@
 // The converter's bitmap records: BITBLT and STRETCHBLT with a source bitmap, SETDIBITSTODEVICE
-// and STRETCHDIBITS become document images placed by the record's bounds. Equal pictures (a
-// tiled background) share one image through the document. Copying raster operations draw; a
-// transparent picture arrives as a mask drawn with SRCAND and right after it the picture with
-// SRCPAINT on the same destination, and that pair becomes one image with the mask (white in
-// the mask is transparent). Any other operation, a lone SRCAND or SRCPAINT among them, would
-// mask or invert the destination and cannot be shown by an opaque image, so it draws nothing.
+// and STRETCHDIBITS become document images placed on their destination rectangle through the
+// mapping and the world transform. Equal pictures (a tiled background) share one image through
+// the document. Copying raster operations draw; a transparent picture arrives as a mask and
+// the picture on the same destination, one with SRCAND and the other with SRCPAINT in either
+// order, and that pair becomes one image with a mask. Any other operation would mask or invert
+// the destination and cannot be shown by an opaque image, so it draws nothing (a lone SRCAND
+// or SRCPAINT among them).
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "pdf/emw_parser.h"
@@ -15,6 +17,7 @@
 #include "platform/base/exceptions.h"
 #include "platform/graphics/codecs/bmp_codec.h"
 #include "platform/graphics/emf_reader.h"
+#include "platform/graphics/gdi_consts.h"
 
 namespace quillamy {
 
@@ -84,36 +87,91 @@ TPixelBuffer RecordSource(const TEmfRecord& R, int& SrcW, int& SrcH) {
   return SourceRect(Pixels, StoredHeight > 0, SrcX, SrcY, SrcW, SrcH);
 }
 
-// Whether two STRETCHDIBITS records paint the same destination (bounds and rectangle).
+// Whether two STRETCHDIBITS records paint the same destination rectangle.
 bool SameDestination(const TEmfRecord& A, const TEmfRecord& B) {
-  for (size_t Off : {8, 12, 16, 20, 24, 28, 72, 76})
+  for (size_t Off : {24, 28, 72, 76})
     if (A.UInt(Off) != B.UInt(Off)) return false;
   return true;
 }
 
+// A mask picture of any depth as the 1-bit mask the document takes: white where the picture
+// is transparent. A SRCAND mask keeps the destination where it is white; a SRCPAINT mask
+// (drawn before the picture) keeps it where it is black. Scaled to the picture's size.
+TPixelBuffer TransparencyMask(const TPixelBuffer& Mask, bool WhiteIsTransparent, int Width, int Height) {
+  TPixelBuffer Out(Width, Height, pf1bit);
+  Out.Palette = {TRGBQuad{0, 0, 0, 0}, TRGBQuad{255, 255, 255, 0}};
+  for (int Y = 0; Y < Height; ++Y) {
+    const int MY = static_cast<int>(static_cast<int64_t>(Y) * Mask.Height() / Height);
+    uint8_t* Line = Out.ScanLine(Y);
+    for (int X = 0; X < Width; ++X) {
+      const TColorRef C = Mask.GetPixel(static_cast<int>(static_cast<int64_t>(X) * Mask.Width() / Width), MY);
+      const int Light = static_cast<int>((C & 0xFF) + ((C >> 8) & 0xFF) + ((C >> 16) & 0xFF));
+      if ((Light >= 3 * 128) == WhiteIsTransparent) Line[X / 8] |= static_cast<uint8_t>(0x80 >> (X % 8));
+    }
+  }
+  return Out;
+}
+
 }  // namespace
+
+// The image's unit square onto the destination parallelogram: (0, 1) is the picture's
+// top-left corner at P0, (1, 1) its top-right at P1, (0, 0) its bottom-left at P2.
+void TEMWParser::ShowImageAt(int Index, TExtPoint P0, TExtPoint P1, TExtPoint P2) {
+  // An upright picture covers whole device pixels, as on the device: tiles then abut without
+  // the hairline seams that edges inside a pixel leave.
+  if (P1.Y == P0.Y && P2.X == P0.X) {
+    auto Snap = [](double V, double Unit) { return std::round(V / Unit) * Unit; };
+    const double X0 = Snap(P0.X, FUnitsPerPixelX), X1 = Snap(P1.X, FUnitsPerPixelX);
+    const double Y0 = Snap(P0.Y, FUnitsPerPixelY), Y2 = Snap(P2.Y, FUnitsPerPixelY);
+    if (X0 != X1 && Y0 != Y2) {
+      P0 = {X0, Y0};
+      P1 = {X1, Y0};
+      P2 = {X0, Y2};
+    }
+  }
+  const double X0 = FPage.ToPdfX(P0.X), Y0 = FPage.ToPdfY(P0.Y);
+  const double X1 = FPage.ToPdfX(P1.X), Y1 = FPage.ToPdfY(P1.Y);
+  const double X2 = FPage.ToPdfX(P2.X), Y2 = FPage.ToPdfY(P2.Y);
+  for (double V : {X0, Y0, X1, Y1, X2, Y2})
+    if (!std::isfinite(V) || std::fabs(V) > 1e7) return;  // far off any page
+  FPage.GSave();
+  FPage.Concat(X1 - X0, Y1 - Y0, X0 - X2, Y0 - Y2, X2, Y2);
+  FPage.ShowImagePt(Index, 0, 0, 1, 1, 0);
+  FPage.GRestore();
+}
 
 void TEMWParser::DoBitmap(const TEmfRecord& R) {
   const uint32_t Type = R.Type;
   const bool Blt = Type == EMR_BITBLT || Type == EMR_STRETCHBLT;
   const uint32_t Rop = Blt ? R.UInt(40) : Type == EMR_STRETCHDIBITS ? R.UInt(68) : RopSrcCopy;
-  std::unique_ptr<TEmfRecord> MaskRecord = std::move(FPendingMask);
-  if (Type == EMR_STRETCHDIBITS && Rop == RopSrcAnd) {
+  std::unique_ptr<TEmfRecord> First = std::move(FPendingMask);
+  // A transparent picture is a mask and the picture on one destination, in either order:
+  // SRCAND of the mask then SRCPAINT of the picture, or SRCPAINT of the mask then SRCAND.
+  if (Type == EMR_STRETCHDIBITS && (Rop == RopSrcAnd || Rop == RopSrcPaint)) {
+    const uint32_t FirstRop = First ? First->UInt(68) : 0;
+    if (First && FirstRop != Rop && SameDestination(*First, R)) {
+      PlaceBitmap(R, First.get(), FirstRop == RopSrcAnd);
+      return;
+    }
     FPendingMask = std::make_unique<TEmfRecord>(R);
     return;
   }
-  const bool Paired = Rop == RopSrcPaint && MaskRecord && SameDestination(*MaskRecord, R);
-  if (!Paired) {
-    if (Rop != RopSrcCopy) return;
-    MaskRecord.reset();
-  }
+  if (Rop != RopSrcCopy) return;
+  PlaceBitmap(R, nullptr, false);
+}
+
+void TEMWParser::PlaceBitmap(const TEmfRecord& R, const TEmfRecord* MaskRecord, bool WhiteIsTransparent) {
+  const uint32_t Type = R.Type;
   int SrcW = 0, SrcH = 0;
   const TPixelBuffer Source = RecordSource(R, SrcW, SrcH);
   if (Source.Empty()) return;
-  int MaskW = 0, MaskH = 0;
-  const TPixelBuffer Mask = MaskRecord ? RecordSource(*MaskRecord, MaskW, MaskH) : TPixelBuffer();
-  // A mask that is not black and white cannot say what is transparent.
-  if (MaskRecord && (Mask.Empty() || Mask.PixelFormat() != pf1bit)) return;
+  TPixelBuffer Mask;
+  if (MaskRecord) {
+    int MaskW = 0, MaskH = 0;
+    const TPixelBuffer Raw = RecordSource(*MaskRecord, MaskW, MaskH);
+    // A mask that cannot be read leaves the picture opaque rather than lost.
+    if (!Raw.Empty()) Mask = TransparencyMask(Raw, WhiteIsTransparent, Source.Width(), Source.Height());
+  }
 
   TPDFDocument& Doc = *FPage.Document();
   const TImageCompression Kind = Source.PixelFormat() == pf1bit ? icFaxG4 : Doc.EMFImageAsJpeg ? icJPEG : icFlate;
@@ -127,18 +185,157 @@ void TEMWParser::DoBitmap(const TEmfRecord& R) {
   }
   const int Index = Doc.AddImage(Image, Kind, MaskIndex, false, -1);
 
-  const TRect Bounds = R.RectL(8);
-  // Bounds are inclusive device pixels.
-  const double X = Bounds.Left * FUnitsPerPixelX, Y = Bounds.Top * FUnitsPerPixelY;
-  if (Type == EMR_SETDIBITSTODEVICE) {
-    FPage.ShowImage(Index, X, Y, SrcW * FUnitsPerPixelX, SrcH * FUnitsPerPixelY, 0);
-  } else if (Type == EMR_STRETCHDIBITS && (Bounds.Right - Bounds.Left < 1 || Bounds.Bottom - Bounds.Top < 1)) {
-    const TExtPoint A = Convert(R.Int(24), R.Int(28)), B = Convert(R.Int(24) + R.Int(72), R.Int(28) + R.Int(76));
-    FPage.ShowImage(Index, std::min(A.X, B.X), std::min(A.Y, B.Y), std::abs(B.X - A.X), std::abs(B.Y - A.Y), 0);
-  } else {
-    FPage.ShowImage(Index, X, Y, (Bounds.Right - Bounds.Left + 1) * FUnitsPerPixelX,
-                    (Bounds.Bottom - Bounds.Top + 1) * FUnitsPerPixelY, 0);
+  // The destination rectangle in logical units, through the mapping and the transform as the
+  // device places it. Values from the file are kept in doubles: no sum can overflow.
+  double X, Y, W, H;
+  switch (Type) {
+    case EMR_SETDIBITSTODEVICE:  // device pixels at the destination, one per source pixel
+      X = R.Int(24), Y = R.Int(28), W = SrcW, H = SrcH;
+      break;
+    case EMR_STRETCHDIBITS:
+      X = R.Int(24), Y = R.Int(28), W = R.Int(72), H = R.Int(76);
+      break;
+    default:  // BITBLT, STRETCHBLT
+      X = R.Int(24), Y = R.Int(28), W = R.Int(32), H = R.Int(36);
   }
+  if (Type == EMR_SETDIBITSTODEVICE) {
+    const TExtPoint At = Convert(X, Y);
+    ShowImageAt(Index, At, {At.X + W * FUnitsPerPixelX, At.Y}, {At.X, At.Y + H * FUnitsPerPixelY});
+    return;
+  }
+  ShowImageAt(Index, Convert(X, Y), Convert(X + W, Y), Convert(X, Y + H));
+}
+
+// ---------------------------------------------------------------- pattern brushes
+
+namespace {
+
+// A hatch or a tiled picture covers at most the page and a pattern picture is kept small:
+// what a file asks beyond that cannot show anyway.
+constexpr int MaxPatternSide = 1024;
+// A tiled fill larger than this (a page at a very fine resolution) shows the pattern's average.
+constexpr double MaxPatternPixels = 16.0 * 1024 * 1024;
+
+TColorRef AverageColor(const TPixelBuffer& P) {
+  uint64_t Sum[3] = {0, 0, 0};
+  for (int Y = 0; Y < P.Height(); ++Y)
+    for (int X = 0; X < P.Width(); ++X) {
+      const TColorRef C = P.GetPixel(X, Y);
+      for (int K = 0; K < 3; ++K) Sum[K] += (C >> (8 * K)) & 0xFF;
+    }
+  const uint64_t N = static_cast<uint64_t>(P.Width()) * P.Height();
+  return static_cast<TColorRef>(Sum[0] / N | (Sum[1] / N) << 8 | (Sum[2] / N) << 16);
+}
+
+}  // namespace
+
+void TEMWParser::CreatePatternBrush(const TEmfRecord& R) {
+  const uint32_t I = R.UInt(8);
+  if (I == 0 || I >= FHandles.size()) return;
+  TSlot& Slot = FHandles[I];
+  Slot = TSlot();
+  Slot.Kind = TSlot::okBrush;
+  // Where the picture cannot be read the brush paints mid grey, the average of a pattern.
+  Slot.Brush = {BS_SOLID, 0x808080, 0, nullptr};
+  const uint32_t OffBmi = R.UInt(16), CbBmi = R.UInt(20), OffBits = R.UInt(24), CbBits = R.UInt(28);
+  if (CbBmi == 0 || CbBits == 0) return;
+  try {
+    const std::string Dib = R.Bytes(OffBmi, CbBmi) + R.Bytes(OffBits, CbBits);
+    TPixelBuffer P = ReadPackedDIB(reinterpret_cast<const uint8_t*>(Dib.data()), Dib.size()).Pixels;
+    if (P.Empty() || P.Width() > MaxPatternSide || P.Height() > MaxPatternSide) return;
+    const bool Mono = R.Type == EMR_CREATEMONOBRUSH;
+    Slot.Brush = {Mono ? uint32_t{BS_PATTERN} : uint32_t{BS_DIBPATTERN}, AverageColor(P), 0,
+                  std::make_shared<const TPixelBuffer>(std::move(P))};
+  } catch (const Exception&) {
+  }
+}
+
+bool TEMWParser::PatternBrush() const {
+  const TEMWBrush& B = FState.Brush;
+  return !FNullBrush && (B.Style == BS_HATCHED || (B.Pattern && (B.Style == BS_DIBPATTERN || B.Style == BS_PATTERN)));
+}
+
+// Brushes are aligned with the device: their pixels are device pixels from the device origin,
+// whatever the mapping and the world transform.
+void TEMWParser::FillPathWithPattern(bool EvenOdd) {
+  if (FPath.empty()) return;
+  // The bounds of the path, within the page: nothing outside it shows.
+  double X0 = 1e300, Y0 = 1e300, X1 = -1e300, Y1 = -1e300;
+  for (const TEMWPathOp& Op : FPath)
+    for (int K = 0; K < (Op.Op == 'c' ? 3 : Op.Op == 'h' ? 0 : 1); ++K) {
+      X0 = std::min(X0, Op.P[K].X), X1 = std::max(X1, Op.P[K].X);
+      Y0 = std::min(Y0, Op.P[K].Y), Y1 = std::max(Y1, Op.P[K].Y);
+    }
+  const double UX = FUnitsPerPixelX, UY = FUnitsPerPixelY;
+  const double PX0 = std::floor(std::max(X0, 0.0) / UX), PX1 = std::ceil(std::min(X1, double(FPage.Width())) / UX);
+  const double PY0 = std::floor(std::max(Y0, 0.0) / UY), PY1 = std::ceil(std::min(Y1, double(FPage.Height())) / UY);
+  FPage.NewPath();  // the path is given again inside a saved state, as the clipping
+  if (!(PX1 > PX0 && PY1 > PY0)) return;
+  FPage.GSave();
+  WritePath(FPath);
+  if (EvenOdd)
+    FPage.AppendOperator("W*");
+  else
+    FPage.Clip();
+  FPage.NewPath();
+  const TEMWBrush& B = FState.Brush;
+  if (B.Style == BS_HATCHED) {
+    if (FState.BkOpaque) {
+      WriteFill(ResolveMetafileColor(FState.BkColor));
+      FPage.Rectangle(PX0 * UX, PY0 * UY, PX1 * UX, PY1 * UY);
+      FPage.Fill();
+    }
+    const uint32_t C = ResolveMetafileColor(B.Color);
+    FPage.SetRGBStrokeColor((C & 0xFF) / 255.0, ((C >> 8) & 0xFF) / 255.0, ((C >> 16) & 0xFF) / 255.0);
+    FPage.SetDash("[] 0");
+    FPage.SetLineWidth(UX);
+    // Lines through the centres of every eighth device pixel; diagonals x - y or x + y a
+    // multiple of 8. The range is the page's at most.
+    auto Line = [&](double AX, double AY, double BX, double BY) {
+      FPage.MoveTo((AX + 0.5) * UX, (AY + 0.5) * UY);
+      FPage.LineTo((BX + 0.5) * UX, (BY + 0.5) * UY);
+    };
+    const uint32_t H = B.Hatch;
+    if (H == HS_HORIZONTAL || H == HS_CROSS)
+      for (double Y = std::floor(PY0 / 8) * 8; Y <= PY1; Y += 8) Line(PX0 - 1, Y, PX1 + 1, Y);
+    if (H == HS_VERTICAL || H == HS_CROSS)
+      for (double X = std::floor(PX0 / 8) * 8; X <= PX1; X += 8) Line(X, PY0 - 1, X, PY1 + 1);
+    if (H == HS_FDIAGONAL || H == HS_DIAGCROSS)  // y = x + c, falling to the right
+      for (double Cst = std::floor((PY0 - PX1) / 8) * 8; Cst <= PY1 - PX0; Cst += 8)
+        Line(PX0 - 1, PX0 - 1 + Cst, PX1 + 1, PX1 + 1 + Cst);
+    if (H == HS_BDIAGONAL || H == HS_DIAGCROSS)  // y = c - x, rising to the right
+      for (double Cst = std::floor((PX0 + PY0) / 8) * 8; Cst <= PX1 + PY1; Cst += 8)
+        Line(PX0 - 1, Cst - PX0 + 1, PX1 + 1, Cst - PX1 - 1);
+    FPage.Stroke();
+  } else {
+    // The picture repeated over the covered device pixels, as one image.
+    const TPixelBuffer& P = *B.Pattern;
+    if ((PX1 - PX0) * (PY1 - PY0) > MaxPatternPixels) {
+      WriteFill(B.Color);
+      FPage.Rectangle(PX0 * UX, PY0 * UY, PX1 * UX, PY1 * UY);
+      FPage.Fill();
+      FPage.GRestore();
+      return AfterPageRestore();
+    }
+    const int W = static_cast<int>(PX1 - PX0), H = static_cast<int>(PY1 - PY0);
+    const int64_t OX = static_cast<int64_t>(PX0), OY = static_cast<int64_t>(PY0);
+    const bool Mono = B.Style == BS_PATTERN && P.PixelFormat() == pf1bit;
+    const TColorRef Fore = ResolveMetafileColor(FState.TextColor), Back = ResolveMetafileColor(FState.BkColor);
+    TPixelBuffer Tiles(W, H, pf24bit);
+    for (int Y = 0; Y < H; ++Y) {
+      const int SY = static_cast<int>(((OY + Y) % P.Height() + P.Height()) % P.Height());
+      for (int X = 0; X < W; ++X) {
+        const int SX = static_cast<int>(((OX + X) % P.Width() + P.Width()) % P.Width());
+        Tiles.SetPixel(X, Y, Mono ? (P.PaletteIndex(SX, SY) == 0 ? Fore : Back) : P.GetPixel(SX, SY));
+      }
+    }
+    TImageSource Image;
+    Image.Bitmap = &Tiles;
+    const int Index = FPage.Document()->AddImage(Image, icFlate, -1, false, -1);
+    ShowImageAt(Index, {PX0 * UX, PY0 * UY}, {PX1 * UX, PY0 * UY}, {PX0 * UX, PY1 * UY});
+  }
+  FPage.GRestore();
+  AfterPageRestore();
 }
 
 }  // namespace quillamy

@@ -424,9 +424,21 @@ class TConverter {
         Add(B);
         break;
       }
-      case META_DIBCREATEPATTERNBRUSH:
+      case META_DIBCREATEPATTERNBRUSH: {
+        // The picture is carried over; a reader that cannot paint patterns paints mid grey.
+        uint32_t Slot = NewObject(okBrush, R.Offset);
+        std::string Bits;
+        const std::string Info = Dib(R, 2, Bits);
+        const uint32_t InfoPadded = static_cast<uint32_t>((Info.size() + 3) & ~size_t{3});
+        TEmfRecordBuilder B(EMR_CREATEDIBPATTERNBRUSHPT);
+        B.U32(Slot).U32(R.U(0) == BS_PATTERN ? uint32_t{DIB_RGB_COLORS} : uint32_t{R.U(1)});
+        B.U32(32).U32(static_cast<uint32_t>(Info.size())).U32(32 + InfoPadded).U32(static_cast<uint32_t>(Bits.size()));
+        B.Bytes(Info).Pad4().Bytes(Bits).Pad4();
+        Add(B);
+        break;
+      }
       case META_CREATEPATTERNBRUSH: {
-        // Pattern brushes paint as mid grey: the pattern itself is not carried over.
+        // The old device-dependent pattern paints as mid grey, the average of a pattern.
         uint32_t Slot = NewObject(okBrush, R.Offset);
         TEmfRecordBuilder B(EMR_CREATEBRUSHINDIRECT);
         B.U32(Slot).U32(BS_SOLID).U32(0x808080).U32(0);

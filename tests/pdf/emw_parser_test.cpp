@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "pdf/pdf_document.h"
@@ -51,7 +53,7 @@ std::string Text(TPoint At, const std::u16string& S, std::vector<int32_t> Dx, ui
   auto B = Rec(EMR_EXTTEXTOUTW);
   const uint32_t N = static_cast<uint32_t>(S.size());
   B.Rect({0, 0, -1, -1}).U32(GM_COMPATIBLE).F32(0).F32(0).Point(At).U32(N).U32(76).U32(Options).Rect(Clip);
-  B.U32(76 + ((N * 2 + 3) & ~3u));
+  B.U32(Dx.empty() ? 0 : 76 + ((N * 2 + 3) & ~3u));  // no advances: the font's own
   for (char16_t C : S) B.U16(C);
   B.Pad4();
   for (int32_t D : Dx) B.I32(D);
@@ -83,11 +85,11 @@ class EMWParser : public testing::TPdfTest {
     Parser->LoadData(Emf(Body), Dpi);
     Parser->Execute();
     std::vector<std::string> Lines(Page.Content().begin() + static_cast<long>(Before), Page.Content().end());
-    // Every conversion starts with the black one-pixel pen.
+    // Every conversion starts with the black one-pixel pen and the white brush.
     EXPECT_GE(Lines.size(), 2u);
     size_t Skip = 0;
-    while (Skip < Lines.size() && Skip < 3 &&
-           (Lines[Skip] == "0 0 0 RG" || Lines[Skip] == "[] 0 d" || Lines[Skip] == "1 w"))
+    while (Skip < Lines.size() && Skip < 4 &&
+           (Lines[Skip] == "0 0 0 RG" || Lines[Skip] == "[] 0 d" || Lines[Skip] == "1 w" || Lines[Skip] == "1 1 1 rg"))
       ++Skip;
     Lines.erase(Lines.begin(), Lines.begin() + static_cast<long>(Skip));
     return Lines;
@@ -153,6 +155,36 @@ TEST_F(EMWParser, DrawingRecordsGiveTheirOperators) {
   };
   for (const TCase& C : Cases) {
     EXPECT_EQ(Convert(C.Body), C.Expected) << C.Name;
+  }
+}
+
+// The content stream starts in PDF's state (black fill), not in the metafile's defaults: a
+// brush equal to the default white, selected or not, must still be written before a fill.
+TEST_F(EMWParser, TheFirstFillIsWhiteLikeTheDefaultBrush) {
+  struct TCase {
+    const char* Name;
+    Records Body;
+  };
+  const TCase Cases[] = {
+      {"no brush selected", {}},
+      {"WHITE_BRUSH selected", {R1(EMR_SELECTOBJECT, STOCK_OBJECT_FLAG | WHITE_BRUSH)}},
+      {"a created white brush", {Brush(1, BS_SOLID, 0xFFFFFF), R1(EMR_SELECTOBJECT, 1)}},
+  };
+  for (const TCase& C : Cases) {
+    Records Body = C.Body;
+    Body.push_back(RRect(EMR_RECTANGLE, {10, 10, 20, 20}));
+    TPDFPage& Page = *Doc.CurrentPage();
+    const size_t Before = Page.Content().size();
+    TEMWParser P(Page);
+    P.LoadData(Emf(Body), 72);
+    P.Execute();
+    std::string LastFill = "none";
+    for (size_t I = Before; I < Page.Content().size(); ++I) {
+      const std::string& L = Page.Content()[I];
+      if (L.size() > 3 && L.compare(L.size() - 3, 3, " rg") == 0) LastFill = L;
+      if (L == "B") break;
+    }
+    EXPECT_EQ(LastFill, "1 1 1 rg") << C.Name;
   }
 }
 
@@ -258,6 +290,41 @@ TEST_F(EMWParser, TextRecords) {
   }
 }
 
+// Text records without advances (what WMF text becomes) take the font's advances, in the
+// face's charset: Cyrillic and Greek bytes come out as their letters.
+TEST_F(EMWParser, TextWithoutAdvancesAndInACharsetOfItsOwn) {
+  auto Narrow = [](TPoint At, const std::string& S) {
+    auto B = Rec(EMR_EXTTEXTOUTA);
+    B.Rect({0, 0, -1, -1}).U32(GM_COMPATIBLE).F32(0).F32(0).Point(At).U32(static_cast<uint32_t>(S.size()));
+    B.U32(76).U32(0).Rect({}).U32(0).Bytes(S).Pad4();
+    return B.Finish();
+  };
+  auto Charset = [](uint32_t Slot, uint8_t Set) {
+    auto B = Rec(EMR_EXTCREATEFONTINDIRECTW);
+    B.U32(Slot).I32(-20).I32(0).I32(0).I32(0).I32(400);
+    B.U8(0).U8(0).U8(0).U8(Set).U8(0).U8(0).U8(0).U8(0);
+    const std::u16string Face = u"DejaVu Sans";
+    for (int I = 0; I < 32; ++I) B.U16(I < static_cast<int>(Face.size()) ? Face[I] : 0);
+    B.Zeros(320 - 64 + 4);
+    return B.Finish();
+  };
+  Convert({R1(EMR_SETBKMODE, TRANSPARENT), Charset(1, 0), R1(EMR_SELECTOBJECT, 1), Narrow({20, 20}, "WWWW"),
+           Charset(2, 204), R1(EMR_SELECTOBJECT, 2), Narrow({20, 60}, "\xcf\xf0\xe8\xe2\xe5\xf2"), Charset(3, 161),
+           R1(EMR_SELECTOBJECT, 3), Narrow({20, 100}, "\xc3\xe5\xe9\xdc"), Charset(4, 204), R1(EMR_SELECTOBJECT, 4),
+           Narrow({20, 140}, "Latin")});
+  Doc.EndDoc();
+  const std::string Box = testing::RunTool("pdftotext -bbox " + testing::Quote(Path("conv.pdf")) + " -").Output;
+  // <word xMin="20.000000" yMin=".." xMax="..." ...>WWWW</word>
+  const size_t W = Box.find(">WWWW<");
+  ASSERT_NE(W, std::string::npos) << Box;
+  const size_t Line = Box.rfind("<word", W);
+  const double XMin = std::stod(Box.substr(Box.find("xMin=\"", Line) + 6));
+  const double XMax = std::stod(Box.substr(Box.find("xMax=\"", Line) + 6));
+  EXPECT_GT(XMax - XMin, 60) << "four W of 20 units side by side\n" << Box;
+  for (const char* Want : {">Привет<", ">Γειά<", ">Latin<"})
+    EXPECT_NE(Box.find(Want), std::string::npos) << Want << "\n" << Box;
+}
+
 TEST_F(EMWParser, BoldStartsAtWeight600) {
   for (int Weight : {599, 600}) {
     Convert({Font(1, -10, Weight, 0, u"Arial"), R1(EMR_SELECTOBJECT, 1), Text({0, 0}, u"A", {10})});
@@ -318,6 +385,118 @@ TEST_F(EMWParser, HostileMetafilesEndWithAnErrorAndLeaveThePage) {
   // The document still finishes.
   EXPECT_NO_THROW(Doc.EndDoc());
   ExpectQpdfClean(Path("conv.pdf"));
+}
+
+// A STRETCHDIBITS of a 2 x 2 picture (24 bits, all blue) onto the destination rectangle.
+std::string StretchDib(int32_t X, int32_t Y, int32_t W, int32_t H, uint32_t Rop = 0x00CC0020u) {
+  auto B = Rec(EMR_STRETCHDIBITS);
+  B.Rect({0, 0, -1, -1}).I32(X).I32(Y).I32(0).I32(0).I32(2).I32(2).U32(80).U32(40).U32(120).U32(16);
+  B.U32(DIB_RGB_COLORS).U32(Rop).I32(W).I32(H);
+  B.U32(40).I32(2).I32(2).U16(1).U16(24).U32(0).U32(16).I32(0).I32(0).U32(0).U32(0);
+  for (int Row = 0; Row < 2; ++Row) B.U8(255).U8(0).U8(0).U8(255).U8(0).U8(0).U8(0).U8(0);
+  return B.Finish();
+}
+
+// A transparent picture's two records in either order become one image with its mask; where
+// the mask cannot be read the picture is drawn opaque rather than lost.
+TEST_F(EMWParser, MaskPairsInEitherOrder) {
+  auto Images = [&](const Records& Body) {
+    const Lines L = Convert(Body);
+    return std::count_if(L.begin(), L.end(), [](const std::string& S) { return S.ends_with(" Do"); });
+  };
+  const std::string NoPicture = Rec(EMR_STRETCHDIBITS)
+                                    .Rect({0, 0, -1, -1})
+                                    .I32(10)
+                                    .I32(10)
+                                    .I32(0)
+                                    .I32(0)
+                                    .I32(2)
+                                    .I32(2)
+                                    .U32(0)
+                                    .U32(0)
+                                    .U32(0)
+                                    .U32(0)
+                                    .U32(DIB_RGB_COLORS)
+                                    .U32(SRCPAINT)
+                                    .I32(20)
+                                    .I32(20)
+                                    .Finish();
+  EXPECT_EQ(Images({StretchDib(10, 10, 20, 20, SRCAND), StretchDib(10, 10, 20, 20, SRCPAINT)}), 1);
+  EXPECT_EQ(Images({StretchDib(10, 10, 20, 20, SRCPAINT), StretchDib(10, 10, 20, 20, SRCAND)}), 1);
+  EXPECT_EQ(Images({NoPicture, StretchDib(10, 10, 20, 20, SRCAND)}), 1);
+  // Lone halves draw nothing; a pair on two destinations is two lone halves.
+  EXPECT_EQ(Images({StretchDib(10, 10, 20, 20, SRCAND), StretchDib(50, 10, 20, 20, SRCPAINT)}), 0);
+}
+
+// Values at the ends of the 32-bit range and angles that are no numbers: the converter
+// computes in doubles and draws what it can, without overflow (the sanitizers would stop).
+TEST_F(EMWParser, ValuesAtTheLimitsConvertCalmly) {
+  const int32_t Min = INT32_MIN, Max = INT32_MAX;
+  auto AngleArc = [](TPoint C, uint32_t Radius, float Start, float Sweep) {
+    return Rec(EMR_ANGLEARC).Point(C).U32(Radius).F32(Start).F32(Sweep).Finish();
+  };
+  const Records Cases[] = {
+      {Rec(EMR_ROUNDRECT).Rect({Min, Min, Max, Max}).I32(Min).I32(Min).Finish()},
+      {Rec(EMR_ROUNDRECT).Rect({Max, Max, Min, Min}).I32(Max).I32(Max).Finish()},
+      {RRect(EMR_RECTANGLE, {Min, Min, Max, Max}), RRect(EMR_ELLIPSE, {Max, Min, Min, Max})},
+      {AngleArc({Max, Max}, 0xFFFFFFFFu, 3e38f, -3e38f)},
+      {AngleArc({Min, Min}, 0xFFFFFFFFu, std::nanf(""), INFINITY)},
+      {AngleArc({0, 0}, 10, 1e30f, 90)},
+      {Rec(EMR_ARCTO).Rect({Min, Min, Max, Max}).Point({Max, 0}).Point({0, Min}).Finish()},
+      {StretchDib(Max, Max, Max, Max), StretchDib(Min, Min, Min, Min), StretchDib(Max, Min, Min, Max)},
+      {R1(EMR_SETTEXTALIGN, TA_UPDATECP), Font(1, -10, 400, 0, u"Arial"), R1(EMR_SELECTOBJECT, 1),
+       Text({0, 0}, u"ab", {Max, Max}), Text({0, 0}, u"ab", {Min, Min})},
+      {Font(1, -(1 << 27), 400, 0, u"Arial"), R1(EMR_SELECTOBJECT, 1), Text({0, 0}, u"ab", {})},
+  };
+  for (const Records& C : Cases) EXPECT_NO_THROW(Convert(C));
+  EXPECT_NO_THROW(Doc.EndDoc());
+  ExpectQpdfClean(Path("conv.pdf"));
+}
+
+// Hatched and pattern brushes fill with their lines and their picture, aligned with the device
+// pixels, rendered by pdftoppm at one pixel per device pixel.
+TEST_F(EMWParser, HatchAndPatternBrushesFill) {
+  // An 8 x 8 picture: four red columns, then four blue ones.
+  auto PatternBrush = [](uint32_t Slot) {
+    auto B = Rec(EMR_CREATEDIBPATTERNBRUSHPT);
+    B.U32(Slot).U32(DIB_RGB_COLORS).U32(32).U32(40).U32(72).U32(8 * 8 * 3);
+    B.U32(40).I32(8).I32(8).U16(1).U16(24).U32(0).U32(8 * 8 * 3).I32(0).I32(0).U32(0).U32(0);
+    for (int Y = 0; Y < 8; ++Y)
+      for (int X = 0; X < 8; ++X) B.U8(X < 4 ? 0 : 255).U8(0).U8(X < 4 ? 255 : 0);  // B G R
+    return B.Finish();
+  };
+  auto Hatch = [](uint32_t Slot, uint32_t Style, uint32_t Color) {
+    return Rec(EMR_CREATEBRUSHINDIRECT).U32(Slot).U32(BS_HATCHED).U32(Color).U32(Style).Finish();
+  };
+  Convert({R1(EMR_SELECTOBJECT, STOCK_OBJECT_FLAG | NULL_PEN), PatternBrush(1), R1(EMR_SELECTOBJECT, 1),
+           RRect(EMR_RECTANGLE, {0, 0, 41, 17}), R1(EMR_SETBKMODE, TRANSPARENT), Hatch(2, HS_HORIZONTAL, 0x008000),
+           R1(EMR_SELECTOBJECT, 2), RRect(EMR_RECTANGLE, {100, 0, 181, 81}), R1(EMR_SETBKMODE, OPAQUE),
+           R1(EMR_SETBKCOLOR, 0xFFFF00), Hatch(3, HS_VERTICAL, 0x0000FF), R1(EMR_SELECTOBJECT, 3),
+           Poly(EMR_POLYGON, {{200, 0}, {281, 0}, {281, 41}, {200, 41}})});
+  Doc.EndDoc();
+  ExpectQpdfClean(Path("conv.pdf"));
+  ASSERT_EQ(testing::RunTool("pdftoppm -r 72 -singlefile -W 300 -H 100 " + testing::Quote(Path("conv.pdf")) + " " +
+                             testing::Quote(Path("page")))
+                .Status,
+            0);
+  const testing::TImage Page = testing::ReadPpm(Path("page.ppm"));
+  ASSERT_EQ(Page.Width, 300);
+  // The pattern repeats every eight pixels: red, blue, red, blue.
+  for (int X : {1, 5, 9, 13, 33, 37})
+    EXPECT_LE(testing::Distance(Page.At(X, 5), (X % 8) < 4 ? 0x0000FFu : 0xFF0000u), 40) << "pattern at " << X;
+  // Horizontal green lines every eight rows over white, ten of them in 80 rows.
+  int Lines = 0, White = 0;
+  for (int Y = 0; Y < 80; ++Y) {
+    const TColorRef C = Page.At(140, Y);
+    if (testing::Distance(C, 0x008000u) <= 60 && (Y == 0 || testing::Distance(Page.At(140, Y - 1), 0x008000u) > 60))
+      ++Lines;
+    if (testing::Distance(C, 0xFFFFFFu) <= 20) ++White;
+  }
+  EXPECT_EQ(Lines, 10);
+  EXPECT_GT(White, 60);
+  // Vertical red lines over the opaque cyan background.
+  EXPECT_LE(testing::Distance(Page.At(203, 20), 0xFFFF00u), 20);
+  EXPECT_LE(testing::Distance(Page.At(208, 20), 0x0000FFu), 60);
 }
 
 TEST_F(EMWParser, NothingLoaded) {

@@ -18,36 +18,9 @@
 namespace quillamy {
 namespace {
 
-struct TImage {
-  int Width = 0, Height = 0;
-  std::string Pixels;  // RGB rows
-  TColorRef At(int X, int Y) const {
-    const size_t I = (static_cast<size_t>(Y) * Width + X) * 3;
-    return static_cast<uint8_t>(Pixels[I]) | (static_cast<uint8_t>(Pixels[I + 1]) << 8) |
-           (static_cast<uint8_t>(Pixels[I + 2]) << 16);
-  }
-};
-
-// A binary PPM (P6, maxval 255) as pdftoppm writes it.
-TImage ReadPpm(const std::filesystem::path& File) {
-  std::ifstream In(File, std::ios::binary);
-  std::string Magic;
-  int Max = 0;
-  TImage I;
-  In >> Magic >> I.Width >> I.Height >> Max;
-  In.get();
-  I.Pixels.resize(static_cast<size_t>(I.Width) * I.Height * 3);
-  In.read(I.Pixels.data(), static_cast<std::streamsize>(I.Pixels.size()));
-  EXPECT_EQ(Magic, "P6");
-  return I;
-}
-
-int Distance(TColorRef A, TColorRef B) {
-  int D = 0;
-  for (int S = 0; S < 24; S += 8)
-    D = std::max(D, std::abs(static_cast<int>((A >> S) & 0xFF) - static_cast<int>((B >> S) & 0xFF)));
-  return D;
-}
+using testing::Distance;
+using testing::ReadPpm;
+using testing::TImage;
 
 class MetafilePage : public testing::TPdfTest {
  protected:

@@ -731,11 +731,11 @@ TEST_F(PdfDocument, EveryPageGetsAMetafileCanvasOnTheReferenceDevice) {
   Canvas->LineTo(100, 100);
   P.SetRGBFillColor(1, 0, 0);  // written to the page directly
   D.NewPage();
-  // Closing converted the picture: its operators come first, then an empty line, then what
-  // was written directly.
+  // Closing converted the picture: its operators come first (from the device's black pen and
+  // white brush), then an empty line, then what was written directly.
   EXPECT_EQ(P.Metafile(), nullptr);
-  EXPECT_EQ(P.Content(),
-            (std::vector<std::string>{"0 0 0 RG", "0.75 w", "0 842 m", "75 767 l", "S", "", "q", "1 0 0 rg"}));
+  EXPECT_EQ(P.Content(), (std::vector<std::string>{"0 0 0 RG", "0.75 w", "1 1 1 rg", "0 842 m", "75 767 l", "S", "",
+                                                   "q", "1 0 0 rg"}));
   EXPECT_NE(D.GetCanvas(), Canvas);
   D.EndDoc();
   ExpectQpdfClean(Path("canvas.pdf"));

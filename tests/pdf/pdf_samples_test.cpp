@@ -182,6 +182,16 @@ TEST_F(PdfSamples, EveryFileSatisfiesTheOutsideReaders) {
     EXPECT_EQ(Text.Status, 0) << Text.Output;
   }
   EXPECT_EQ(Files, 19);
+  // The dash page keeps its last shape (an ellipse) inside the page's bottom margin.
+  ASSERT_EQ(RunTool("pdftoppm -r 72 -singlefile " + Quote(Path("out/dashes.pdf")) + " " + Quote(Path("dashes"))).Status,
+            0);
+  const TImage Page = ReadPpm(Path("dashes.ppm"));
+  int Lowest = -1;
+  for (int Y = 0; Y < Page.Height; ++Y)
+    for (int X = 0; X < Page.Width; ++X)
+      if ((Page.At(X, Y) & 0xFF) < 128) Lowest = Y;
+  EXPECT_GT(Lowest, Page.Height / 2);
+  EXPECT_LT(Lowest, Page.Height - 30);
   EXPECT_TRUE(
       std::regex_search(RunTool("pdfinfo " + Quote(Path("out/page_sizes.pdf"))).Output, std::regex("Pages: +38\n")));
   EXPECT_NE(

@@ -3,8 +3,11 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <sstream>
+#include <cstdlib>
+#include <fstream>
 
 #include "platform/base/date_time.h"
 #include "platform/base/random.h"
@@ -73,6 +76,26 @@ std::vector<std::string> PixelRows(const TPixelBuffer& Picture) {
     R.push_back(Row);
   }
   return R;
+}
+
+TImage ReadPpm(const fs::path& File) {
+  std::ifstream In(File, std::ios::binary);
+  std::string Magic;
+  int Max = 0;
+  TImage I;
+  In >> Magic >> I.Width >> I.Height >> Max;
+  In.get();
+  I.Pixels.resize(static_cast<size_t>(std::max(I.Width, 0)) * std::max(I.Height, 0) * 3);
+  In.read(I.Pixels.data(), static_cast<std::streamsize>(I.Pixels.size()));
+  EXPECT_EQ(Magic, "P6") << File;
+  return I;
+}
+
+int Distance(TColorRef A, TColorRef B) {
+  int D = 0;
+  for (int S = 0; S < 24; S += 8)
+    D = std::max(D, std::abs(static_cast<int>((A >> S) & 0xFF) - static_cast<int>((B >> S) & 0xFF)));
+  return D;
 }
 
 void TPdfTest::SetUp() {

@@ -11,6 +11,7 @@
 #include "pdf/pdf_document.h"
 #include "pdf/pdf_resource.h"
 #include "platform/graphics/codecs/pixel_buffer.h"
+#include "platform/base/colors.h"
 #include "tests/support/run_tool.h"
 
 namespace quillamy::testing {
@@ -38,6 +39,20 @@ class TPdfTest : public ::testing::Test {
   std::filesystem::path Dir;
   std::filesystem::path SavedCwd;
 };
+
+// An RGB picture as pdftoppm writes it (binary PPM, P6, maxval 255).
+struct TImage {
+  int Width = 0, Height = 0;
+  std::string Pixels;  // RGB rows
+  TColorRef At(int X, int Y) const {
+    const size_t I = (static_cast<size_t>(Y) * Width + X) * 3;
+    return static_cast<uint8_t>(Pixels[I]) | (static_cast<uint8_t>(Pixels[I + 1]) << 8) |
+           (static_cast<uint8_t>(Pixels[I + 2]) << 16);
+  }
+};
+TImage ReadPpm(const std::filesystem::path& File);
+// The largest difference of the three channels.
+int Distance(TColorRef A, TColorRef B);
 
 // A standard Type 1 font resource, as the font registry will make them.
 class TTestFont : public TPDFResourceObject {

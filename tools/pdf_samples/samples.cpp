@@ -1,5 +1,6 @@
 #include "tools/pdf_samples/samples.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "pdf/pdf_document.h"
@@ -93,6 +94,8 @@ void Colours(TPDFDocument& D) {
 void Dashes(TPDFDocument& D) {
   TPDFPage& P = *D.CurrentPage();
   const char* Patterns[] = {"[] 0", "[8 8] 0", "[2 4] 0", "[12 4 2 4] 0", "[8 8] 4", "[1 3] 0"};
+  // Eighteen lines, then a rectangle and an ellipse 140 units tall, within the page's margins.
+  const int Step = std::min(40, (P.Height() - 2 * 50 - 140) / 18);
   int Y = 50;
   for (double Width : {0.5, 2.0, 5.0})
     for (const char* Dash : Patterns) {
@@ -101,7 +104,7 @@ void Dashes(TPDFDocument& D) {
       P.MoveTo(50, Y);
       P.LineTo(545, Y);
       P.Stroke();
-      Y += 40;
+      Y += Step;
     }
   P.GSave();
   P.SetDash("[6 3] 0");

@@ -111,5 +111,22 @@ TEST(WmfConverter, HostileInputsEndWithAnError) {
   EXPECT_NO_THROW(ConvertWmfToEmf(Wmf(Pen + Eof, 1)));
 }
 
+// A DIB pattern brush keeps its picture (a 2 x 2 24-bit DIB here) for the readers that paint
+// patterns.
+TEST(WmfConverter, PatternBrushKeepsItsPicture) {
+  const std::string Info =
+      Le32(40) + Le32(2) + Le32(2) + Le16(1) + Le16(24) + Le32(0) + Le32(16) + std::string(16, '\0');
+  const std::string Bits = "\x01\x02\x03\x04\x05\x06\0\0\x07\x08\x09\x0a\x0b\x0c\0\0";
+  const std::string Brush = Rec(0x0142, Le16(5) + Le16(0) + Info + Bits);
+  const std::string Emf = ConvertWmfToEmf(Wmf(Brush + Rec(0x012D, Le16(0)) + Eof));
+  auto Records = ReadRecords(Emf);
+  const TEmfRecord* B = First(Records, EMR_CREATEDIBPATTERNBRUSHPT);
+  ASSERT_NE(B, nullptr);
+  EXPECT_EQ(B->UInt(8), 1u);
+  EXPECT_EQ(B->Bytes(B->UInt(16), B->UInt(20)), Info);
+  EXPECT_EQ(B->Bytes(B->UInt(24), B->UInt(28)), Bits);
+  EXPECT_EQ(First(Records, EMR_SELECTOBJECT)->UInt(8), 1u);
+}
+
 }  // namespace
 }  // namespace quillamy
