@@ -469,6 +469,14 @@ unsigned CharsetToCodePage(int Charset) {
   }
 }
 
+int CodePageToCharset(unsigned CodePage) {
+  constexpr int Charsets[] = {0, 77, 128, 129, 130, 134, 136, 161, 162, 163, 177, 178, 186, 204, 222, 238, 255};
+  CodePage = ResolveCodePage(CodePage);
+  for (int Charset : Charsets)
+    if (ResolveCodePage(CharsetToCodePage(Charset)) == CodePage) return Charset;
+  return 1;
+}
+
 bool IsDBCSCodePage(unsigned CodePage) {
   switch (ResolveCodePage(CodePage)) {
     case 932:

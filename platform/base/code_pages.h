@@ -53,6 +53,9 @@ std::string UnicodeToCodePage(const std::u16string& Text, unsigned CodePage, boo
 // every other charset, DEFAULT_CHARSET 1 and SYMBOL_CHARSET 2 among them, -> CP_ACP (0).
 // The placeholders are valid arguments of the conversions above.
 unsigned CharsetToCodePage(int Charset);
+// The other way round, for the code pages of that table (the placeholders resolve first; 437 is
+// OEM_CHARSET 255, 10000 MAC_CHARSET 77); DEFAULT_CHARSET (1) for every other code page.
+int CodePageToCharset(unsigned CodePage);
 
 // True for the double-byte code pages (932, 936, 949, 950, 1361) and IsDBCSLeadByte for them
 // (the placeholders resolve first).
