@@ -20,6 +20,7 @@
 #include "model/rv_style.h"
 #include "platform/base/code_pages.h"
 #include "platform/base/streams.h"
+#include "platform/base/unicode_strings.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/jpeg_image.h"
@@ -243,6 +244,21 @@ TEST_F(HtmlWriter, CharsetsAndEncodings) {
   EXPECT_EQ(A.substr(0, A.find('\r')), "<?xml version=\"1.0\" encoding=\"windows-1252\"?>");
   ExpectWellFormedXML(A);
   EXPECT_EQ(XMLXPath(A, "string(//*[local-name()=\"p\"][last()])"), "caf\xc3\xa9");
+}
+
+// A Unicode document in an 8-bit page: every character outside the code page is one reference,
+// a character outside the Basic Multilingual Plane included, and xmllint reads the text back.
+TEST_F(HtmlWriter, UnicodeTextInAn8BitXHTMLPage) {
+  Style.TextStyles().Items(1)->Unicode = true;
+  const std::u16string Text = u"Caf\u00e9 \u0416 \u65e5 \U0001D11E & \U0001F600";
+  Data.AddUnicodeTextTag(Utf16ToRawLE(Text), 1, 0, 0);
+  for (TRVSaveOptions Options : {TRVSaveOptions(rvsoXHTML), TRVSaveOptions(rvsoXHTML | rvsoInlineCSS)}) {
+    const std::string A = CSS(Options);
+    EXPECT_NE(A.find("&#119070; &amp; &#128512;"), std::string::npos) << A;
+    EXPECT_EQ(A.find("&#55348;"), std::string::npos) << A;
+    ExpectWellFormedXML(A);
+    EXPECT_EQ(XMLXPath(A, "string(//*[local-name()=\"p\"][last()])"), Utf16ToUtf8(Text));
+  }
 }
 
 TEST_F(HtmlWriter, ImageFilesAreNumberedBesideThePage) {
