@@ -253,6 +253,11 @@ class TCustomRVData : public TPersistent {
                      bool AsSingleParagraph);
   bool LoadTextFromStreamW(TStream& Stream, int32_t StyleNo, int32_t ParaNo, bool AsSingleParagraph);
   bool LoadTextW(const std::filesystem::path& FileName, int32_t StyleNo, int32_t ParaNo, bool AsSingleParagraph);
+  // A text file of any kind: UTF-16 (with a byte-order mark, or zero bytes as GetTextFileKind
+  // finds them), UTF-8 (with a byte-order mark, or well-formed with characters beyond ASCII)
+  // or 8-bit text in the style's code page. Unicode text that StyleNo's code page cannot hold
+  // (here and in LoadTextW) comes in under a Unicode twin of StyleNo, added when missing.
+  bool LoadText(const std::filesystem::path& FileName, int32_t StyleNo, int32_t ParaNo, bool AsSingleParagraph);
   bool SaveTextToStream(const std::string& Path, TStream& Stream, int LineWidth, bool SelectionOnly, bool TextOnly,
                         bool Unicode, bool UnicodeWriteSignature);
   bool SaveText(const std::filesystem::path& FileName, int LineWidth, bool Unicode);

@@ -66,6 +66,15 @@ for opts in "" "--css" "--xhtml" "--xhtml --utf8" "--css --utf8"; do
 done
 "$tool" export "$dir/link.rvf" "$dir/page.html" --bogus 2> "$dir/err.txt" && fail "unknown option accepted"
 [ "$(wc -l < "$dir/err.txt")" -eq 1 ] || fail "bad option: stderr is not one line"
+# Text files other programs wrote, in UTF-8 and UTF-16, come in whole (a Unicode text style
+# where the text needs one) and go out as the same characters.
+data="$(cd "$(dirname "$0")/../data/model/text_import" && pwd)"
+for f in mixed_utf8.txt mixed_utf8_bom.txt mixed_utf16_bom_le.txt mixed_utf16_bom_be.txt mixed_utf16le.txt; do
+  "$tool" import-text "$data/$f" "$dir/m.rvf" || fail "import-text $f"
+  "$tool" export "$dir/m.rvf" "$dir/m.txt" --unicode || fail "unicode export of $f"
+  iconv -f UTF-16 -t UTF-8 "$dir/m.txt" > "$dir/m8.txt" || fail "iconv cannot read the export of $f"
+  cmp -s "$data/mixed_utf8.txt" "$dir/m8.txt" || fail "$f changed: $(cat "$dir/m8.txt")"
+done
 "$tool" import-text "$dir/none.txt" "$dir/none.rvf" 2> "$dir/err.txt" && fail "missing text file accepted"
 [ "$(wc -l < "$dir/err.txt")" -eq 1 ] || fail "missing text file: stderr is not one line"
 

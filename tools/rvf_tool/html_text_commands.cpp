@@ -76,11 +76,7 @@ std::string ExportHTMLOrText(TCustomRVData& Data, TColor Color, const TRVBackgro
 }
 
 std::string ImportText(TCustomRVData& Data, const std::string& InFile) {
-  const uint8_t Kind = GetTextFileKind(InFile);
-  if (Kind == 4) return "cannot read " + InFile;
-  if (Kind == 1) return Data.LoadTextW(InFile, 0, 0, false) ? std::string() : "cannot read " + InFile;
-  TFileStream Stream(InFile, fmOpenRead);
-  return Data.LoadTextFromStream(Stream, 0, 0, false) ? std::string() : "cannot read " + InFile;
+  return Data.LoadText(InFile, 0, 0, false) ? std::string() : "cannot read " + InFile;
 }
 
 }  // namespace quillamy::rvf_tool
