@@ -389,6 +389,14 @@ class TCustomRVData : public TPersistent {
                              TRVLayoutInfo* Layout, int& NonFirstItemCount, bool& Unfinished, bool& FullReformat);
   // Style maps of the read in progress, kept by the root so nested documents share them.
   std::shared_ptr<TRVFStyleMaps> RVFStyleMaps;
+  // What made the last failed read or save of this container fail, with where in the file for
+  // RVF ("line 4, byte 37: ..."); empty after a success.
+  const std::string& GetLastFileError() const { return LastFileError_; }
+  void SetLastFileError(std::string Value) { LastFileError_ = std::move(Value); }
+  // How every writer of this container saves a file: into a temporary file beside it, renamed
+  // over FileName only when Writer answers true, so a failure leaves the previous file as it
+  // was; the failure's cause goes to GetLastFileError. False on failure.
+  bool SaveFileAtomically(const std::filesystem::path& FileName, const std::function<bool(TStream&)>& Writer);
 
   // HTML writers (rv_html_writer.cpp: classic; rv_html_writer_css.cpp: CSS;
   // rv_html_image_files.cpp: picture files beside the page). Path is the page's folder with a
@@ -449,6 +457,7 @@ class TCustomRVData : public TPersistent {
   TRVCPInfo* LastCheckpoint_ = nullptr;
   std::unique_ptr<TRVCPInfo> PendingCheckpoint_;
   int CheckpointCount_ = 0;
+  std::string LastFileError_;
 };
 
 }  // namespace quillamy

@@ -751,6 +751,9 @@ bool TCustomRVData::SaveRTFToStream(TStream& Stream, const std::string& Path, bo
                    *FirstOverrideNumbers, *FontTable, TwipsPerPixel);
     W.Run(SelectionOnly, Color, StartItemNo, EndItemNo, StartOffs, EndOffs);
     return true;
+  } catch (const std::exception& E) {
+    SetLastFileError(E.what());
+    return false;
   } catch (...) {
     return false;
   }
@@ -758,20 +761,11 @@ bool TCustomRVData::SaveRTFToStream(TStream& Stream, const std::string& Path, bo
 
 bool TCustomRVData::SaveRTF(const std::filesystem::path& FileName, bool SelectionOnly, TColor Color,
                             const TRVBackground* Background) {
-  try {
-    const std::string Path = FileName.parent_path().string();
-    bool Result = false;
-    WriteFileAtomically(FileName, [&](TStream& Stream) {
-      Result = SaveRTFToStream(Stream, Path, SelectionOnly, 0, Color, Background, nullptr, nullptr, nullptr, nullptr,
-                               nullptr, 0);
-      // A failed export leaves the previous file in place.
-      struct TNotExported {};
-      if (!Result) throw TNotExported{};
-    });
-    return Result;
-  } catch (...) {
-    return false;
-  }
+  const std::string Path = FileName.parent_path().string();
+  return SaveFileAtomically(FileName, [&](TStream& Stream) {
+    return SaveRTFToStream(Stream, Path, SelectionOnly, 0, Color, Background, nullptr, nullptr, nullptr, nullptr,
+                           nullptr, 0);
+  });
 }
 
 }  // namespace quillamy

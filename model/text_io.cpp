@@ -373,23 +373,18 @@ bool TCustomRVData::SaveTextToStream(const std::string& Path, TStream& Stream, i
       }
       Stream.WriteString(Piece);
     }
-  } catch (const std::exception&) {
+  } catch (const std::exception& E) {
+    SetLastFileError(E.what());
     return false;
   }
   return true;
 }
 
 bool TCustomRVData::SaveText(const std::filesystem::path& FileName, int LineWidth, bool Unicode) {
-  try {
-    const std::string Path = FileName.parent_path().string();
-    bool Result = true;
-    WriteFileAtomically(FileName, [&](TStream& Stream) {
-      Result = SaveTextToStream(Path, Stream, LineWidth, false, false, Unicode, Unicode);
-    });
-    return Result;
-  } catch (const std::exception&) {
-    return false;
-  }
+  const std::string Path = FileName.parent_path().string();
+  return SaveFileAtomically(FileName, [&](TStream& Stream) {
+    return SaveTextToStream(Path, Stream, LineWidth, false, false, Unicode, Unicode);
+  });
 }
 
 }  // namespace quillamy

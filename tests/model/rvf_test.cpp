@@ -65,12 +65,29 @@ TEST_F(RVFTest, HelloIsThreeLines) {
   EXPECT_EQ(Save(D), "-8 1 3\r\n0 1 0 0 0 0\r\nHello\r\n");
 }
 
-TEST_F(RVFTest, EmptyDocumentWritesNothingAndZeroBytesLoad) {
+// A document without items keeps what it has: its styles and properties go into the file and
+// come back. An empty selection writes nothing, and zero bytes (what empty documents used to be
+// saved as) still read as an empty document.
+TEST_F(RVFTest, DocumentWithoutItemsKeepsItsStylesAndZeroBytesLoad) {
   TRVFTestData D(Style.get());
-  EXPECT_EQ(Save(D), "");
+  EXPECT_EQ(Save(D), "-8 1 3\r\n");
+  EXPECT_EQ(Save(D, rvsrSelection), "");
   D.AddText("x", 0, 0);
   EXPECT_TRUE(Load(D, ""));
   EXPECT_EQ(D.GetItemCount(), 0);
+
+  Style->TextStyles().Items(0)->FontName = "Courier New";
+  D.RVFOptions = rvfoSaveTextStyles | rvfoSaveParaStyles | rvfoSaveDocProperties;
+  D.Props.Add("Author=me");
+  const std::string File = Save(D);
+  auto Other = MakeStyle();
+  TRVFTestData Back(Other.get());
+  Back.RVFOptions = rvfoLoadDocProperties;
+  ASSERT_TRUE(Load(Back, File)) << File;
+  EXPECT_EQ(Back.GetItemCount(), 0);
+  EXPECT_EQ(Other->TextStyles().Items(0)->FontName, "Courier New");
+  ASSERT_EQ(Back.Props.Count(), 1);
+  EXPECT_EQ(Back.Props.Strings(0), "Author=me");
 }
 
 std::string Unicode(const std::u16string& S) { return Raw(S); }
