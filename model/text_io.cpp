@@ -293,9 +293,11 @@ bool TCustomRVData::LoadTextW(const std::filesystem::path& FileName, int32_t Sty
 bool TCustomRVData::LoadText(const std::filesystem::path& FileName, int32_t StyleNo, int32_t ParaNo,
                              bool AsSingleParagraph) {
   std::string Bytes;
+  SetLastFileError(std::string());
   try {
     Bytes = ReadFileBytes(FileName);
-  } catch (const std::exception&) {
+  } catch (const std::exception& E) {
+    SetLastFileError(E.what());
     return false;
   }
   const auto StartsWith = [&](const char* Mark, size_t Size) { return Bytes.compare(0, Size, Mark, Size) == 0; };

@@ -90,6 +90,28 @@ TEST_F(RVFTest, DocumentWithoutItemsKeepsItsStylesAndZeroBytesLoad) {
   EXPECT_EQ(Back.Props.Strings(0), "Author=me");
 }
 
+// A failed read says where it stopped (line and byte offset) and why.
+TEST_F(RVFTest, AFailedReadSaysWhereAndWhat) {
+  const std::pair<std::string, std::string> Cases[] = {
+      {"-8 1 3\r\n0 1 0 0 0 0\r\nHello\r\nbogus\r\n", "line 4, byte 28: bad record header"},
+      {"-8 1 3\r\n0 2 0 0 0 0\r\nHello\r\n", "line 3, byte 21: the data ends inside a record of kind 0 (1 of 2 lines)"},
+      {"-8 1 3\r\n0 1 9 0 0 0\r\nHello\r\n", "line 2, byte 8: paragraph style 9 does not exist"},
+      {std::string("-8 1 3\r\n-3 3 0 0 2 0 0\r\np\r\nTBitmap\r\n\x10\x00\x00\x00" "ab", 42),
+       "line 5, byte 36: a binary block of 16 bytes runs past the end"},
+      {"-8 1 3\r\n-3 3 0 0 2 0 0\r\np\r\nTBitmap\nX", "line 4, byte 27: a binary block must follow a CR LF"},
+  };
+  for (const auto& [Bytes, Expected] : Cases) {
+    TRVFTestData D(Style.get());
+    D.AddText("kept", 0, 0);
+    EXPECT_FALSE(Load(D, Bytes)) << Expected;
+    EXPECT_EQ(D.GetLastFileError().substr(0, Expected.size()), Expected) << D.GetLastFileError();
+    EXPECT_EQ(D.GetItemTextA(0), "kept");
+  }
+  TRVFTestData D(Style.get());
+  EXPECT_TRUE(Load(D, "-8 1 3\r\n0 1 0 0 0 0\r\nHello\r\n"));
+  EXPECT_EQ(D.GetLastFileError(), "");
+}
+
 std::string Unicode(const std::u16string& S) { return Raw(S); }
 
 TEST_F(RVFTest, RecordForms) {
