@@ -277,11 +277,15 @@ std::unique_ptr<TCodePageTable> BuildTable(unsigned CodePage) {
 
 // Tables are built on first use and never change afterwards.
 const TCodePageTable& TableFor(unsigned CodePage) {
+  // Each thread remembers the tables it has asked for, so converting takes no lock.
+  thread_local std::map<unsigned, const TCodePageTable*> Known;
+  if (const auto It = Known.find(CodePage); It != Known.end()) return *It->second;
   static std::mutex Lock;
   static std::map<unsigned, std::unique_ptr<TCodePageTable>> Tables;
   std::lock_guard Guard(Lock);
   auto& Slot = Tables[CodePage];
   if (!Slot) Slot = BuildTable(CodePage);
+  Known[CodePage] = Slot.get();
   return *Slot;
 }
 
