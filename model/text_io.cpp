@@ -284,7 +284,8 @@ bool TCustomRVData::LoadTextW(const std::filesystem::path& FileName, int32_t Sty
     std::u16string W = RawUnicodeToWideString(Text);
     if (!W.empty() && W[0] == 0xFFFE) SwapUnicodeBytes(W.data(), W.size());
     AddTextBlockW(Text, StyleHoldingText(*this, StyleNo, W), ParaNo, ParaNo, AsSingleParagraph);
-  } catch (const std::exception&) {
+  } catch (const std::exception& E) {
+    SetLastFileError(E.what());
     return false;
   }
   return true;
@@ -316,7 +317,8 @@ bool TCustomRVData::LoadText(const std::filesystem::path& FileName, int32_t Styl
     const std::u16string W = Utf8ToUtf16(Bytes.substr(Utf8Mark ? 3 : 0));
     if (W.empty()) return true;
     AddTextBlockW(WideToRawUnicode(W), StyleHoldingText(*this, StyleNo, W), ParaNo, ParaNo, AsSingleParagraph);
-  } catch (const std::exception&) {
+  } catch (const std::exception& E) {
+    SetLastFileError(E.what());
     return false;
   }
   return true;
