@@ -2,7 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+
 #include "platform/base/exceptions.h"
+#include "platform/base/streams.h"
+#include "tests/support/run_tool.h"
 
 using namespace quillamy;
 
@@ -222,4 +229,52 @@ TEST(CodePages, EveryCharacterThatEncodesRoundTrips) {
     }
     EXPECT_GE(Encoded, 200u) << CodePage;
   }
+}
+
+// Every byte, byte pair and BMP character of every code page against Python's codecs, which
+// were written apart from ours (differences of known kinds are listed in the script).
+TEST(CodePages, AgreeWithAnotherImplementation) {
+  if (quillamy::testing::RunTool("python3 --version").Status != 0) GTEST_SKIP() << "python3 is not installed";
+  std::string Dump;
+  char Line[64];
+  for (unsigned CodePage : EveryCodePage) {
+    for (unsigned First = 0x20; First < 0x100; ++First) {
+      for (unsigned Second = 0; Second < (IsDBCSLeadByteEx(CodePage, uint8_t(First)) ? 0x100u : 1u); ++Second) {
+        std::string Bytes(1, char(First));
+        if (IsDBCSLeadByteEx(CodePage, uint8_t(First))) Bytes += char(Second);
+        if (Bytes.size() == 2 && CharByteLength(CodePage, Bytes, 0) != 2) continue;
+        bool Used = false;
+        const std::u16string Text = CodePageToUnicode(Bytes, CodePage, &Used);
+        std::snprintf(Line, sizeof Line, Bytes.size() == 2 ? "D %u %02x%02x " : "D %u %02x%.0x ", CodePage, First, Second);
+        Dump += Line;
+        if (Used || Text.size() != 1) {
+          Dump += "-\n";
+        } else {
+          std::snprintf(Line, sizeof Line, "%04x\n", unsigned(Text[0]));
+          Dump += Line;
+        }
+      }
+    }
+    for (unsigned C = 0x20; C < 0x10000; ++C) {
+      if (C >= 0xD800 && C <= 0xDFFF) continue;
+      bool Used = false;
+      const std::string Bytes = UnicodeToCodePage(std::u16string(1, char16_t(C)), CodePage, &Used);
+      if (Used) continue;
+      std::snprintf(Line, sizeof Line, "E %u %04x ", CodePage, C);
+      Dump += Line;
+      for (unsigned char B : Bytes) {
+        std::snprintf(Line, sizeof Line, "%02x", B);
+        Dump += Line;
+      }
+      Dump += "\n";
+    }
+  }
+  const auto File = std::filesystem::temp_directory_path() / ("quillamy_code_pages_" + std::to_string(::getpid()));
+  WriteFileAtomically(File, Dump);
+  const auto R = quillamy::testing::RunTool("python3 " +
+                                            quillamy::testing::Quote(std::filesystem::path(QUILLAMY_TEST_DATA) / ".." /
+                                                                     "support" / "code_page_check.py") +
+                                            " " + quillamy::testing::Quote(File));
+  std::filesystem::remove(File);
+  EXPECT_EQ(R.Status, 0) << R.Output;
 }
