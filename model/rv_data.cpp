@@ -11,6 +11,7 @@
 #include "model/rv_str_funcs.h"
 #include "model/rv_style.h"
 #include "platform/base/code_pages.h"
+#include "platform/base/streams.h"
 #include "platform/base/string_list.h"
 #include "platform/base/unicode_strings.h"
 #include "platform/host/message_beep.h"
@@ -421,6 +422,24 @@ std::string TCustomRVData::ReplaceTabs(const std::string& Text, int32_t StyleNo,
   const bool Unicode = StyleNo >= 0 && StyleNo != rvsDefStyle ? S->TextStyles().GetItem(StyleNo)->Unicode
                                                               : ActualTextStyleForAdd(StyleNo, -1)->Unicode;
   return Unicode ? ExpandTabsW(Text, Spaces) : ExpandTabsA(Text, Spaces);
+}
+
+bool TCustomRVData::SaveFileAtomically(const std::filesystem::path& FileName,
+                                       const std::function<bool(TStream&)>& Writer) {
+  struct TNotSaved {};
+  SetLastFileError(std::string());
+  try {
+    WriteFileAtomically(FileName, [&](TStream& Stream) {
+      if (!Writer(Stream)) throw TNotSaved{};
+    });
+    return true;
+  } catch (const TNotSaved&) {
+    // The writer has said why, when it knew.
+    if (GetLastFileError().empty()) SetLastFileError("the document could not be written");
+  } catch (const std::exception& E) {
+    SetLastFileError(E.what());
+  }
+  return false;
 }
 
 void TCustomRVData::ReplaceNullChars(std::string& Text) { std::replace(Text.begin(), Text.end(), '\0', '?'); }

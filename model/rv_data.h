@@ -253,6 +253,11 @@ class TCustomRVData : public TPersistent {
                      bool AsSingleParagraph);
   bool LoadTextFromStreamW(TStream& Stream, int32_t StyleNo, int32_t ParaNo, bool AsSingleParagraph);
   bool LoadTextW(const std::filesystem::path& FileName, int32_t StyleNo, int32_t ParaNo, bool AsSingleParagraph);
+  // A text file of any kind: UTF-16 (with a byte-order mark, or zero bytes as GetTextFileKind
+  // finds them), UTF-8 (with a byte-order mark, or well-formed with characters beyond ASCII)
+  // or 8-bit text in the style's code page. Unicode text that StyleNo's code page cannot hold
+  // (here and in LoadTextW) comes in under a Unicode twin of StyleNo, added when missing.
+  bool LoadText(const std::filesystem::path& FileName, int32_t StyleNo, int32_t ParaNo, bool AsSingleParagraph);
   bool SaveTextToStream(const std::string& Path, TStream& Stream, int LineWidth, bool SelectionOnly, bool TextOnly,
                         bool Unicode, bool UnicodeWriteSignature);
   bool SaveText(const std::filesystem::path& FileName, int LineWidth, bool Unicode);
@@ -384,6 +389,14 @@ class TCustomRVData : public TPersistent {
                              TRVLayoutInfo* Layout, int& NonFirstItemCount, bool& Unfinished, bool& FullReformat);
   // Style maps of the read in progress, kept by the root so nested documents share them.
   std::shared_ptr<TRVFStyleMaps> RVFStyleMaps;
+  // What made the last failed read or save of this container fail, with where in the file for
+  // RVF ("line 4, byte 37: ..."); empty after a success.
+  const std::string& GetLastFileError() const { return LastFileError_; }
+  void SetLastFileError(std::string Value) { LastFileError_ = std::move(Value); }
+  // How every writer of this container saves a file: into a temporary file beside it, renamed
+  // over FileName only when Writer answers true, so a failure leaves the previous file as it
+  // was; the failure's cause goes to GetLastFileError. False on failure.
+  bool SaveFileAtomically(const std::filesystem::path& FileName, const std::function<bool(TStream&)>& Writer);
 
   // HTML writers (rv_html_writer.cpp: classic; rv_html_writer_css.cpp: CSS;
   // rv_html_image_files.cpp: picture files beside the page). Path is the page's folder with a
@@ -444,6 +457,7 @@ class TCustomRVData : public TPersistent {
   TRVCPInfo* LastCheckpoint_ = nullptr;
   std::unique_ptr<TRVCPInfo> PendingCheckpoint_;
   int CheckpointCount_ = 0;
+  std::string LastFileError_;
 };
 
 }  // namespace quillamy

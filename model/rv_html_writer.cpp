@@ -253,16 +253,10 @@ bool TCustomRVData::SaveHTML(const std::filesystem::path& FileName, const std::s
                              const std::string& ImagesPrefix, TRVSaveOptions Options, TColor Color, int& ImageSaveNo,
                              int LeftMargin, int TopMargin, int RightMargin, int BottomMargin,
                              const TRVBackground* Background) {
-  try {
-    bool Ok = false;
-    WriteFileAtomically(FileName, [&](TStream& Stream) {
-      Ok = SaveHTMLToStream(Stream, FolderOf(FileName), Title, ImagesPrefix, Options, Color, ImageSaveNo, LeftMargin,
+  return SaveFileAtomically(FileName, [&](TStream& Stream) {
+    return SaveHTMLToStream(Stream, FolderOf(FileName), Title, ImagesPrefix, Options, Color, ImageSaveNo, LeftMargin,
                             TopMargin, RightMargin, BottomMargin, Background, nullptr);
-    });
-    return Ok;
-  } catch (const std::exception&) {
-    return false;
-  }
+  });
 }
 
 bool TCustomRVData::SaveHTMLEx(const std::filesystem::path& FileName, const std::string& Title,
@@ -270,17 +264,11 @@ bool TCustomRVData::SaveHTMLEx(const std::filesystem::path& FileName, const std:
                                const std::string& ExternalCSS, const std::string& CPPrefix, TRVSaveOptions Options,
                                TColor Color, TColor& CurrentFileColor, int& ImageSaveNo, int LeftMargin, int TopMargin,
                                int RightMargin, int BottomMargin, const TRVBackground* Background) {
-  try {
-    bool Ok = false;
-    WriteFileAtomically(FileName, [&](TStream& Stream) {
-      Ok = SaveHTMLToStreamEx(Stream, FolderOf(FileName), Title, ImagesPrefix, ExtraStyles, ExternalCSS, CPPrefix,
+  return SaveFileAtomically(FileName, [&](TStream& Stream) {
+    return SaveHTMLToStreamEx(Stream, FolderOf(FileName), Title, ImagesPrefix, ExtraStyles, ExternalCSS, CPPrefix,
                               Options, Color, CurrentFileColor, ImageSaveNo, LeftMargin, TopMargin, RightMargin,
                               BottomMargin, Background, nullptr);
-    });
-    return Ok;
-  } catch (const std::exception&) {
-    return false;
-  }
+  });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -453,7 +441,8 @@ bool TCustomRVData::SaveHTMLToStream(TStream& Stream, const std::string& Path, c
     if (!(Options & (rvsoFirstOnly | rvsoLastOnly))) W.WriteBody();
     if (!(Options & (rvsoFirstOnly | rvsoMiddleOnly))) W.WriteEnd();
     return true;
-  } catch (const std::exception&) {
+  } catch (const std::exception& E) {
+    SetLastFileError(E.what());
     return false;
   }
 }

@@ -336,7 +336,8 @@ bool TCustomRVData::SaveHTMLToStreamEx(TStream& Stream, const std::string& Path,
       W.WriteBody(CPPrefix.empty() ? std::string("ViruZoviCheckpoint") : CPPrefix);
     if (!(Options & (rvsoFirstOnly | rvsoMiddleOnly))) W.WriteEnd();
     return true;
-  } catch (const std::exception&) {
+  } catch (const std::exception& E) {
+    SetLastFileError(E.what());
     return false;
   }
 }

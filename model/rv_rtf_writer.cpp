@@ -17,6 +17,7 @@
 #include "model/rv_style.h"
 #include "model/rv_unicode.h"
 #include "platform/base/arith.h"
+#include "platform/base/code_pages.h"
 #include "platform/base/random.h"
 #include "platform/base/safe_format.h"
 #include "platform/base/streams.h"
@@ -493,15 +494,18 @@ void TRVRTFWriter::WriteHeader(TColor Color, bool SelectionOnly, int StartItemNo
   if (Color != clWindow) Colors.AddUniqueColor(Color);
   const TFontInfos& Texts = Style->TextStyles();
   const int64_t Lang = CharsetToLangID(Texts.GetItem(0)->Charset);
+  // Other readers take \ansicpg0 and \fcharset1 literally: write the code page the bytes are
+  // really in, the system one where the style sheet leaves it to the system.
   Write(Format("{\\rtf1\\ansi\\ansicpg%d\\uc1\\deff0\\deflang%d\\deflangfe%d",
-               {int64_t{Style->DefCodePage}, Lang, Lang}));
+               {int64_t{ResolveCodePage(Style->DefCodePage)}, Lang, Lang}));
   const TRVBiDiMode BiDi = D.GetBiDiMode();
   if (BiDi == rvbdLeftToRight) Write("\\ltrdoc");
   if (BiDi == rvbdRightToLeft) Write("\\rtldoc");
   std::string Fonts = "{\\fonttbl";
   for (int I = 0; I < FontTable.Count(); ++I) {
     const TRVRTFFontTableItem& F = *FontTable.GetItem(I);
-    Fonts += Format("{\\f%d\\fnil\\fcharset%d %s;}", {int64_t{I}, int64_t{F.Charset}, MakeRTFFontName(F.FontName)});
+    const int Charset = F.Charset == DEFAULT_CHARSET ? CodePageToCharset(CP_ACP) : F.Charset;
+    Fonts += Format("{\\f%d\\fnil\\fcharset%d %s;}", {int64_t{I}, int64_t{Charset}, MakeRTFFontName(F.FontName)});
   }
   Fonts += "}";
   Write(Fonts);
@@ -512,7 +516,8 @@ void TRVRTFWriter::WriteHeader(TColor Color, bool SelectionOnly, int StartItemNo
   std::string Code;
   D.DoSaveRTFExtra(rv_rtfs_Doc, nullptr, -1, -1, false, Code);
   WriteLine(Code);
-  Write((Options & rvrtfDuplicateUnicode) ? "\\uc1" : "\\uc0");
+  // One fallback character follows every \uN (see WriteRTFUnicodeText).
+  Write("\\uc1");
   if (SelectionOnly) {
     const int FirstItem = D.GetFirstParaItem(StartItemNo);
     if (FirstItem != StartItemNo && D.GetItem(FirstItem)->StyleNo == rvsListMarker) {
@@ -746,6 +751,9 @@ bool TCustomRVData::SaveRTFToStream(TStream& Stream, const std::string& Path, bo
                    *FirstOverrideNumbers, *FontTable, TwipsPerPixel);
     W.Run(SelectionOnly, Color, StartItemNo, EndItemNo, StartOffs, EndOffs);
     return true;
+  } catch (const std::exception& E) {
+    SetLastFileError(E.what());
+    return false;
   } catch (...) {
     return false;
   }
@@ -753,20 +761,11 @@ bool TCustomRVData::SaveRTFToStream(TStream& Stream, const std::string& Path, bo
 
 bool TCustomRVData::SaveRTF(const std::filesystem::path& FileName, bool SelectionOnly, TColor Color,
                             const TRVBackground* Background) {
-  try {
-    const std::string Path = FileName.parent_path().string();
-    bool Result = false;
-    WriteFileAtomically(FileName, [&](TStream& Stream) {
-      Result = SaveRTFToStream(Stream, Path, SelectionOnly, 0, Color, Background, nullptr, nullptr, nullptr, nullptr,
-                               nullptr, 0);
-      // A failed export leaves the previous file in place.
-      struct TNotExported {};
-      if (!Result) throw TNotExported{};
-    });
-    return Result;
-  } catch (...) {
-    return false;
-  }
+  const std::string Path = FileName.parent_path().string();
+  return SaveFileAtomically(FileName, [&](TStream& Stream) {
+    return SaveRTFToStream(Stream, Path, SelectionOnly, 0, Color, Background, nullptr, nullptr, nullptr, nullptr,
+                           nullptr, 0);
+  });
 }
 
 }  // namespace quillamy

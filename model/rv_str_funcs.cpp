@@ -239,17 +239,34 @@ void WriteRTFUnicodeText(TStream& Stream, const std::string& Text, unsigned Code
         continue;
       }
     }
-    std::string Fallback;
-    if (DuplicateUnicode) {
-      Fallback = RawUnicodeToAnsi(CodePage, Text.substr(2 * I, 2));
-      if (Fallback.size() != 1) Stream.WriteString("\\uc" + IntToStr(static_cast<int64_t>(Fallback.size())));
+    if (!DuplicateUnicode) {
+      // The conventional form every reader takes: \uN and one fallback character under \uc1
+      // (the byte in CodePage when it is one, else "?"). Readers that reset the skip count
+      // still find exactly one character to skip.
+      bool Used = true;
+      std::string Fallback;
+      try {
+        Fallback = UnicodeToCodePage(std::u16string(1, U), CodePage, &Used);
+      } catch (const EConvertError&) {
+      }
+      if (Used || Fallback.size() != 1 || Fallback[0] == '\0') Fallback = "?";
+      const uint8_t B = static_cast<uint8_t>(Fallback[0]);
+      Stream.WriteString(Format("\\u%d ", {int64_t{static_cast<int16_t>(U)}}));
+      if (B >= 0x20 && B < 0x7F && B != '\\' && B != '{' && B != '}') {
+        Stream.WriteString(Fallback);
+      } else {
+        std::string Three = "'00";
+        PutHexByteAt23(Three, B);
+        Stream.WriteString("\\" + Three);
+      }
+      continue;
     }
+    const std::string Fallback = RawUnicodeToAnsi(CodePage, Text.substr(2 * I, 2));
+    if (Fallback.size() != 1) Stream.WriteString("\\uc" + IntToStr(static_cast<int64_t>(Fallback.size())));
     Stream.WriteString(Format("\\u%d ", {int64_t{static_cast<int16_t>(U)}}));
-    if (DuplicateUnicode) {
-      const std::string F = MakeRTFText(Fallback, CodeMode);
-      if (!F.empty()) Stream.WriteString(F);
-      if (Fallback.size() != 1) Stream.WriteString("\\uc1 ");
-    }
+    const std::string F = MakeRTFText(Fallback, CodeMode);
+    if (!F.empty()) Stream.WriteString(F);
+    if (Fallback.size() != 1) Stream.WriteString("\\uc1 ");
   }
 }
 

@@ -39,7 +39,9 @@ std::string MakeRTFHyperlinkTarget(const std::string& S);
 std::string MakeRTFStyleName(const std::string& S);
 std::string MakeRTFBookmarkName(const std::string& S);
 // Writes raw UTF-16LE text as RTF: ASCII as text, the typographic characters as keywords,
-// everything else as \uN with an optional 8-bit fallback in CodePage.
+// everything else as \uN followed by one fallback character (the character in CodePage when
+// it is one byte there, else "?"), for the \uc1 in force; with DuplicateUnicode the whole
+// 8-bit form in CodePage, with the \ucN its length needs.
 void WriteRTFUnicodeText(TStream& Stream, const std::string& Text, unsigned CodePage, bool DuplicateUnicode,
                          bool CodeMode);
 // Mode 1: title="..." (HTML; escaped, double quotes become apostrophes); mode 2: \o "..." (an RTF HYPERLINK switch).

@@ -226,8 +226,7 @@ void TRVStyle::GetNextTab(int32_t ParaNo, int32_t X, const TRVScreenDeviceRes& R
 
 bool TRVStyle::SaveCSS(const std::filesystem::path& FileName, TRVSaveCSSOptions Options) const {
   try {
-    TFileStream F(FileName, fmCreate);
-    SaveCSSToStream(F, Options);
+    WriteFileAtomically(FileName, [&](TStream& Stream) { SaveCSSToStream(Stream, Options); });
     return true;
   } catch (const std::exception&) {
     return false;

@@ -301,7 +301,19 @@ std::string RawUnicodeToHTML(const std::string& Raw, bool CodeText) {
     } else if (C == 0x00A0) {
       Out += "&nbsp;";
     } else {
-      Out += "&#" + std::to_string(static_cast<unsigned>(C)) + ";";
+      // A reference names a code point: a surrogate pair is one reference, and a lone
+      // surrogate (no character at all, and ill-formed in XHTML) the replacement character.
+      unsigned CodePoint = C;
+      if (C >= 0xD800 && C <= 0xDFFF) {
+        const char16_t Next = I + 1 < N ? UnitAt(Raw, I + 1) : 0;
+        if (C <= 0xDBFF && Next >= 0xDC00 && Next <= 0xDFFF) {
+          CodePoint = 0x10000 + ((C - 0xD800u) << 10) + (Next - 0xDC00u);
+          ++I;
+        } else {
+          CodePoint = 0xFFFD;
+        }
+      }
+      Out += "&#" + std::to_string(CodePoint) + ";";
       LastWasBlank = false;
     }
   }

@@ -50,7 +50,16 @@ class TRVFReader {
   TRVBackground* Background = nullptr;
   TRVLayoutInfo* Layout = nullptr;
 
+  // Where the read stopped and why, for the caller's message.
+  std::string Where() const;
+  std::string Why;
+
  private:
+  // Records the first reason a read fails; answers false.
+  bool Fail(const std::string& Reason) {
+    if (Why.empty()) Why = Reason;
+    return false;
+  }
   bool ReadLine(std::string& Line);
   bool ConsumeEnd();
   bool ProcessLine(const std::string& Line, bool& Stop);
@@ -103,19 +112,29 @@ class TRVFReader {
   bool ContainerCPTaken = false;
   std::shared_ptr<TRVFStyleMaps> Maps;
   std::unique_ptr<TRVFStyleRecordReader> StyleRecords;
+
+  // The line being processed: its number (1-based, counting data blocks as lines) and offset.
+  int LineNo = 0;
+  size_t LineStart = 0;
 };
+
+std::string TRVFReader::Where() const {
+  return "line " + std::to_string(LineNo) + ", byte " + std::to_string(LineStart);
+}
 
 bool TRVFReader::ReadLine(std::string& Line) {
   const size_t N = Buf.size();
+  ++LineNo;
+  LineStart = P;
   if (Mode == rmBinary) {
-    if (N - P < 4) return false;
+    if (N - P < 4) return Fail("the length of a binary block is cut off");
     const uint32_t L = static_cast<uint32_t>(static_cast<uint8_t>(Buf[P])) |
                        (static_cast<uint32_t>(static_cast<uint8_t>(Buf[P + 1])) << 8) |
                        (static_cast<uint32_t>(static_cast<uint8_t>(Buf[P + 2])) << 16) |
                        (static_cast<uint32_t>(static_cast<uint8_t>(Buf[P + 3])) << 24);
     P += 4;
     // The block must lie inside the data.
-    if (L > N - P) return false;
+    if (L > N - P) return Fail("a binary block of " + std::to_string(L) + " bytes runs past the end of the data");
     Line.assign(Buf, P, L);
     P += L;
     return true;
@@ -155,11 +174,11 @@ bool TRVFReader::ConsumeEnd() {
       if (P < N && Buf[P] == '\n') ++P;
       return true;
     case rmBeforeBinary:
-      if (!Crlf()) return false;
+      if (!Crlf()) return Fail("a binary block must follow a CR LF");
       Mode = rmBinary;
       return true;
     case rmBeforeUnicode:
-      if (!Crlf()) return false;
+      if (!Crlf()) return Fail("Unicode text must follow a CR LF");
       Mode = rmUnicode;
       return true;
     case rmUnicode:
@@ -196,7 +215,8 @@ bool TRVFReader::MapTextStyle(int32_t& No) {
   }
   if (!Known || !ValidTextStyle(No)) {
     Warnings |= rvfrwStyleIndexUnknown;
-    if (!Option(rvfoConvUnknownStylesToZero) || !ValidTextStyle(0)) return false;
+    if (!Option(rvfoConvUnknownStylesToZero) || !ValidTextStyle(0))
+      return Fail("text style " + std::to_string(No) + " does not exist");
     No = 0;
   }
   return true;
@@ -303,13 +323,14 @@ bool TRVFReader::ParseHeader(const std::string& Line) {
       // Outside the map, or mapped nowhere (a sheet without paragraph styles).
       if (static_cast<size_t>(ParaNo) >= M.size() || M[static_cast<size_t>(ParaNo)] < 0) {
         Warnings |= rvfrwStyleIndexUnknown;
-        return false;
+        return Fail("paragraph style " + std::to_string(ParaNo) + " does not exist");
       }
       ParaNo = M[static_cast<size_t>(ParaNo)];
     }
     if (Style && (ParaNo < 0 || ParaNo >= Style->ParaStyles().Count())) {
       Warnings |= rvfrwStyleIndexUnknown;
-      if (!Option(rvfoConvUnknownStylesToZero)) return false;
+      if (!Option(rvfoConvUnknownStylesToZero))
+        return Fail("paragraph style " + std::to_string(ParaNo) + " does not exist");
       ParaNo = 0;
     }
   }
@@ -443,7 +464,7 @@ bool TRVFReader::InsertItem(const std::string& Text, bool& Refused) {
     } else {
       ItemText = Text;
     }
-    if (Unicode && ItemText.size() % 2 != 0) return false;
+    if (Unicode && ItemText.size() % 2 != 0) return Fail("Unicode text of an odd number of bytes");
   } else {
     New = std::move(Item);
     ItemText = Text;
@@ -552,7 +573,7 @@ bool TRVFReader::ProcessLine(const std::string& Line, bool& Stop) {
   Stop = false;
   bool Refused = false;
   if (State == rstHeader) {
-    if (!ParseHeader(Line)) return false;
+    if (!ParseHeader(Line)) return Fail("bad record header");
     if (LineCount == 0) {
       if (!InsertItem(std::string(), Refused)) {
         Stop = Refused;
@@ -678,7 +699,10 @@ bool TRVFReader::Run(int& Index, int ParaNoForFirst, bool ReplaceStyles, bool Fi
       break;
     }
     bool Stop = false;
+    const TRVFReadState Was = State;
     if (!ProcessLine(Line, Stop)) {
+      if (Was != rstHeader) Fail("bad data line " + std::to_string(LineIndex + 1) + " of " + std::to_string(LineCount) +
+                                 " of a record of kind " + std::to_string(StyleNo));
       Result = false;
       break;
     }
@@ -687,7 +711,9 @@ bool TRVFReader::Run(int& Index, int ParaNoForFirst, bool ReplaceStyles, bool Fi
       break;
     }
   }
-  if (Result) Result = State == rstHeader;
+  if (Result && State != rstHeader)
+    Result = Fail("the data ends inside a record of kind " + std::to_string(StyleNo) + " (" +
+                  std::to_string(LineIndex) + " of " + std::to_string(LineCount) + " lines)");
   if (Result) {
     // A marker never ends the document or a paragraph without text after it.
     if (Index_ > 0 && D.GetItem(Index_ - 1)->StyleNo == rvsListMarker &&
@@ -737,10 +763,12 @@ bool TCustomRVData::InsertRVFFromStreamEx(TStream& Stream, int& Index, int ParaN
   try {
     const int64_t Left = Stream.GetSize() - Stream.GetPosition();
     if (Left > 0) Bytes = Stream.ReadString(Left);
-  } catch (...) {
+  } catch (const std::exception& E) {
+    SetLastFileError(E.what());
     return false;
   }
   SetRVFWarnings(0);
+  SetLastFileError(std::string());
   TRVFReader R(*this, std::move(Bytes));
   R.Background = Background;
   R.Layout = Layout;
@@ -748,12 +776,16 @@ bool TCustomRVData::InsertRVFFromStreamEx(TStream& Stream, int& Index, int ParaN
   try {
     Ok = R.Run(Index, ParaNoForFirst, ReplaceStyles, FirstTakesParagraph, Editing, NonFirstItemCount, Unfinished,
                FullReformat);
+  } catch (const std::exception& E) {
+    R.Why = E.what();
+    Ok = false;
   } catch (...) {
     Ok = false;
   }
   // Items add their own warnings while they read.
   SetRVFWarnings(GetRVFWarnings() | R.Warnings);
   if (!Ok) {
+    SetLastFileError(R.Where() + ": " + (R.Why.empty() ? std::string("malformed data") : R.Why));
     try {
       R.RollBack();
     } catch (...) {
@@ -815,6 +847,7 @@ bool TCustomRVData::LoadRVFFromStream(TStream& Stream, TColor& Color, TRVBackgro
   Clear();
   if (InsertRVFFromStream(Stream, 0, Color, Background, Layout, true)) return true;
   const TRVFWarnings W = GetRVFWarnings();
+  const std::string Error = GetLastFileError();
   Clear();
   Keep.SetPosition(0);
   TColor Ignored = clNone;
@@ -826,6 +859,7 @@ bool TCustomRVData::LoadRVFFromStream(TStream& Stream, TColor& Color, TRVBackgro
     for (const std::string& S : KeepProps) Props->Add(S);
   }
   SetRVFWarnings(W);
+  SetLastFileError(Error);
   return false;
 }
 
@@ -834,7 +868,8 @@ bool TCustomRVData::LoadRVF(const std::filesystem::path& FileName, TColor& Color
   try {
     TMemoryStream M(ReadFileBytes(FileName));
     return LoadRVFFromStream(M, Color, Background, Layout);
-  } catch (...) {
+  } catch (const std::exception& E) {
+    SetLastFileError(E.what());
     return false;
   }
 }

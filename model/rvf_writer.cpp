@@ -234,7 +234,10 @@ bool TRVFWriter::StyledEdge(int ItemNo) const {
 }
 
 bool TRVFWriter::Run(TRVSaveRange Range, TColor Color, const TRVBackground* Background, const TRVLayoutInfo* Layout) {
-  if (D.GetItemCount() == 0) return true;
+  // A document without items still has its styles, background, properties and layout: they
+  // are written, so a round trip keeps them. An empty selection writes nothing.
+  const bool NoItems = D.GetItemCount() == 0;
+  if (NoItems && Range != rvsrWhole) return true;
   RVFWriteLine(S, "-8 1 3");
   if (Range == rvsrWhole && (Options & rvfoSaveBack) && Background) WriteBackground(Color, *Background);
   const bool OwnRoot = D.GetRootData() == &D;
@@ -248,6 +251,10 @@ bool TRVFWriter::Run(TRVSaveRange Range, TColor Color, const TRVBackground* Back
     if (Options & rvfoSaveDocProperties) WriteDocProperties();
   }
   if ((Options & rvfoSaveLayout) && OwnRoot && Layout && Range == rvsrWhole) WriteLayout(*Layout);
+  if (NoItems) {
+    WriteCheckpoint(D.PendingCheckpoint());
+    return true;
+  }
   if (Range == rvsrSelection)
     if (TCustomRVData* Sub = D.GetActiveSubData())
       return Sub->SaveRVFToStreamEx(S, rvsrSelection, clNone, nullptr, nullptr);
@@ -319,6 +326,9 @@ bool TCustomRVData::SaveRVFToStreamEx(TStream& Stream, TRVSaveRange Range, TColo
   try {
     TRVFWriter W(*this, Stream);
     return W.Run(Range, Color, Background, Layout);
+  } catch (const std::exception& E) {
+    SetLastFileError(E.what());
+    return false;
   } catch (...) {
     return false;
   }
@@ -331,17 +341,8 @@ bool TCustomRVData::SaveRVFToStream(TStream& Stream, bool SelectionOnly, TColor 
 
 bool TCustomRVData::SaveRVF(const std::filesystem::path& FileName, bool SelectionOnly, TColor Color,
                             const TRVBackground* Background, const TRVLayoutInfo* Layout) {
-  try {
-    bool Ok = true;
-    WriteFileAtomically(FileName, [&](TStream& Out) {
-      Ok = SaveRVFToStream(Out, SelectionOnly, Color, Background, Layout);
-      // A failed save must not replace the previous file.
-      if (!Ok) throw EWriteError("Stream write error");
-    });
-    return Ok;
-  } catch (...) {
-    return false;
-  }
+  return SaveFileAtomically(
+      FileName, [&](TStream& Out) { return SaveRVFToStream(Out, SelectionOnly, Color, Background, Layout); });
 }
 
 void TCustomRVData::WriteDocumentBinary(TStream& Stream) {

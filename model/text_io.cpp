@@ -1,6 +1,8 @@
 // Plain text in and out of a document container: 8-bit and UTF-16 input split into
 // paragraphs, line breaks, page breaks and tab items; output of the whole document as 8-bit
 // text or UTF-16LE with an optional byte-order mark.
+#include <unicode/utf8.h>
+
 #include <exception>
 #include <string>
 
@@ -8,7 +10,9 @@
 #include "model/rv_item_kinds.h"
 #include "model/rv_style.h"
 #include "model/rv_unicode.h"
+#include "platform/base/code_pages.h"
 #include "platform/base/streams.h"
+#include "platform/base/unicode_strings.h"
 
 namespace quillamy {
 
@@ -68,6 +72,41 @@ bool AddTabItem(TCustomRVData& Data, int32_t StyleNo, TLineState& State) {
   State.NewLine = false;
   State.PageBreak = false;
   return true;
+}
+
+// True when Bytes are well-formed UTF-8 holding at least one character beyond ASCII: text in
+// an 8-bit code page almost never is.
+bool LooksLikeUtf8(const std::string& Bytes) {
+  bool Beyond = false;
+  const auto* P = reinterpret_cast<const uint8_t*>(Bytes.data());
+  const int32_t N = static_cast<int32_t>(std::min<size_t>(Bytes.size(), INT32_MAX));
+  for (int32_t I = 0; I < N;) {
+    UChar32 C;
+    U8_NEXT(P, I, N, C);
+    if (C < 0) return false;
+    Beyond = Beyond || C >= 0x80;
+  }
+  return Beyond;
+}
+
+// The text style that holds Text whole: StyleNo itself when it is Unicode or its code page has
+// every character; else a style like it that is Unicode, added to the style sheet when it has
+// none.
+int32_t StyleHoldingText(TCustomRVData& Data, int32_t StyleNo, const std::u16string& Text) {
+  TRVStyle* Style = Data.GetRVStyle();
+  if (!Style || !Style->TextStyles().IsValidIndex(StyleNo)) return StyleNo;
+  TFontInfos& Styles = Style->TextStyles();
+  const TFontInfo& Base = *Styles.Items(StyleNo);
+  if (Base.Unicode) return StyleNo;
+  bool Lost = false;
+  UnicodeToCodePage(Text, Data.GetStyleCodePage(StyleNo), &Lost);
+  if (!Lost) return StyleNo;
+  for (int I = 0; I < Styles.Count(); ++I)
+    if (Styles.Items(I)->Unicode && Base.IsEqualIgnoring(*Styles.Items(I), {rvfiUnicode})) return I;
+  TFontInfo* Twin = Styles.Add();
+  Twin->Assign(&Base);
+  Twin->Unicode = true;
+  return Styles.Count() - 1;
 }
 
 }  // namespace
@@ -240,10 +279,49 @@ bool TCustomRVData::LoadTextW(const std::filesystem::path& FileName, int32_t Sty
   std::unique_ptr<TFileStream> Stream;
   try {
     Stream = std::make_unique<TFileStream>(FileName, fmOpenRead);
-  } catch (const std::exception&) {
+    const std::string Text = ReadRest(*Stream);
+    CheckUnicodeTextLength(Text.size());
+    std::u16string W = RawUnicodeToWideString(Text);
+    if (!W.empty() && W[0] == 0xFFFE) SwapUnicodeBytes(W.data(), W.size());
+    AddTextBlockW(Text, StyleHoldingText(*this, StyleNo, W), ParaNo, ParaNo, AsSingleParagraph);
+  } catch (const std::exception& E) {
+    SetLastFileError(E.what());
     return false;
   }
-  return LoadTextFromStreamW(*Stream, StyleNo, ParaNo, AsSingleParagraph);
+  return true;
+}
+
+bool TCustomRVData::LoadText(const std::filesystem::path& FileName, int32_t StyleNo, int32_t ParaNo,
+                             bool AsSingleParagraph) {
+  std::string Bytes;
+  SetLastFileError(std::string());
+  try {
+    Bytes = ReadFileBytes(FileName);
+  } catch (const std::exception& E) {
+    SetLastFileError(E.what());
+    return false;
+  }
+  const auto StartsWith = [&](const char* Mark, size_t Size) { return Bytes.compare(0, Size, Mark, Size) == 0; };
+  const bool Utf16 = Bytes.size() % 2 == 0 &&
+                     (StartsWith("\xFF\xFE", 2) || StartsWith("\xFE\xFF", 2) ||
+                      Bytes.find('\0', 2) < std::min<size_t>(Bytes.size(), 502));
+  if (Utf16) return LoadTextW(FileName, StyleNo, ParaNo, AsSingleParagraph);
+  const bool Utf8Mark = StartsWith("\xEF\xBB\xBF", 3);
+  if (!Utf8Mark && !LooksLikeUtf8(Bytes)) {
+    TMemoryStream Stream;
+    Stream.WriteString(Bytes);
+    Stream.SetPosition(0);
+    return LoadTextFromStream(Stream, StyleNo, ParaNo, AsSingleParagraph);
+  }
+  try {
+    const std::u16string W = Utf8ToUtf16(Bytes.substr(Utf8Mark ? 3 : 0));
+    if (W.empty()) return true;
+    AddTextBlockW(WideToRawUnicode(W), StyleHoldingText(*this, StyleNo, W), ParaNo, ParaNo, AsSingleParagraph);
+  } catch (const std::exception& E) {
+    SetLastFileError(E.what());
+    return false;
+  }
+  return true;
 }
 
 bool TCustomRVData::SaveTextToStream(const std::string& Path, TStream& Stream, int LineWidth, bool SelectionOnly,
@@ -299,23 +377,18 @@ bool TCustomRVData::SaveTextToStream(const std::string& Path, TStream& Stream, i
       }
       Stream.WriteString(Piece);
     }
-  } catch (const std::exception&) {
+  } catch (const std::exception& E) {
+    SetLastFileError(E.what());
     return false;
   }
   return true;
 }
 
 bool TCustomRVData::SaveText(const std::filesystem::path& FileName, int LineWidth, bool Unicode) {
-  try {
-    const std::string Path = FileName.parent_path().string();
-    bool Result = true;
-    WriteFileAtomically(FileName, [&](TStream& Stream) {
-      Result = SaveTextToStream(Path, Stream, LineWidth, false, false, Unicode, Unicode);
-    });
-    return Result;
-  } catch (const std::exception&) {
-    return false;
-  }
+  const std::string Path = FileName.parent_path().string();
+  return SaveFileAtomically(FileName, [&](TStream& Stream) {
+    return SaveTextToStream(Path, Stream, LineWidth, false, false, Unicode, Unicode);
+  });
 }
 
 }  // namespace quillamy

@@ -104,9 +104,12 @@ void TAtomicFileStream::Commit() {
     FlushBuffer();
     File_->Flush();
     File_.reset();
-    // Keep the permissions of a file we replace; a new file gets the usual ones.
+    // Keep the permissions of a file we replace; a new file gets the usual ones. A symbolic
+    // link at the name is replaced by the new file, never written through: its target (which
+    // may be any file of the user's, planted under a name we were asked to write) stays as it
+    // was, and lends the new file nothing.
     struct stat St;
-    if (::stat(FileName_.c_str(), &St) == 0)
+    if (::lstat(FileName_.c_str(), &St) == 0 && S_ISREG(St.st_mode))
       ::chmod(TempName_.c_str(), St.st_mode & 07777);
     else {
       const mode_t Mask = ::umask(0);

@@ -28,7 +28,8 @@ class TAtomicFileStream : public TStream {
   void SetSize(int64_t NewSize) override;
 
   // Flushes to the disk and renames the temporary file over the target (keeping the
-  // permissions of a file it replaces). Raises EWriteError / EFCreateError; the temporary file
+  // permissions of a regular file it replaces; a symbolic link there is replaced itself, its
+  // target is left alone). Raises EWriteError / EFCreateError; the temporary file
   // is removed then too.
   void Commit();
   // Removes the temporary file now; the stream is unusable afterwards.

@@ -3,9 +3,12 @@
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_cb.h>
 
+#include <array>
 #include <atomic>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <vector>
 
 #include "platform/base/exceptions.h"
 #include "platform/base/johab.h"
@@ -127,6 +130,207 @@ void CheckRunLength(size_t Count) {
   if (Count > MaxConvertedRun) throw EConvertError("Text too long to convert");
 }
 
+template <class TChar>
+bool IsAscii(const std::basic_string<TChar>& S) {
+  for (TChar C : S)
+    if (static_cast<unsigned>(static_cast<std::make_unsigned_t<TChar>>(C)) >= 0x80) return false;
+  return true;
+}
+
+bool IsTrailByte(unsigned CodePage, unsigned Lead, unsigned B) {
+  switch (CodePage) {
+    case 932:
+      return (B >= 0x40 && B <= 0x7E) || (B >= 0x80 && B <= 0xFC);
+    case 936:
+      return (B >= 0x40 && B <= 0x7E) || (B >= 0x80 && B <= 0xFE);
+    case 949:
+      return (B >= 0x41 && B <= 0x5A) || (B >= 0x61 && B <= 0x7A) || (B >= 0x81 && B <= 0xFE);
+    case 950:
+      return (B >= 0x40 && B <= 0x7E) || (B >= 0xA1 && B <= 0xFE);
+    case 1361:
+      if (Lead <= 0xD3) return (B >= 0x41 && B <= 0x7E) || (B >= 0x81 && B <= 0xFE);
+      return (B >= 0x31 && B <= 0x7E) || (B >= 0x91 && B <= 0xFE);
+    default:
+      return false;
+  }
+}
+
+// The tables the 8-bit code pages convert through. They are read out of ICU once per code page
+// and then mended where ICU's table differs from the Windows one, so that
+//  - a byte sequence is one character exactly when IsDBCSLeadByteEx and the trail ranges say so
+//    (an unassigned pair is one "?", a lead byte without a valid trail is one "?" and the next
+//    byte is read again);
+//  - every character that encodes decodes back to itself, apart from the few one-way mappings
+//    listed below.
+constexpr char16_t NoChar = 0xFFFF;   // a noncharacter: never the value of a byte sequence
+constexpr uint16_t NoBytes = 0xFFFF;  // no code page has 0xFF as a lead byte
+
+struct TCodePageTable {
+  std::array<char16_t, 256> Single{};
+  std::vector<char16_t> Double;  // lead << 8 | trail, DBCS code pages only
+  std::vector<uint16_t> Encode;  // a byte, or lead << 8 | trail (always >= 0x8100)
+};
+
+// Differences from ICU's tables: the Windows 437 table has the micro sign at 0xE6, where the
+// IBM one has the Greek mu.
+struct TDecodeFix {
+  unsigned CodePage;
+  uint16_t Bytes;
+  char16_t Char;
+};
+constexpr TDecodeFix DecodeFixes[] = {{437, 0xE6, 0x00B5}};
+
+// Characters that encode one way. Japanese text from other systems writes these JIS X 0208
+// characters with another vendor's code points; they are the same characters (not look-alikes),
+// so 932 takes them, and they read back as the code points the Windows table gives them
+// (U+FF5E, U+FF0D, U+2225, U+FFE0, U+FFE1, U+FFE2).
+struct TEncodeFix {
+  unsigned CodePage;
+  char16_t Char;
+  uint16_t Bytes;
+};
+constexpr TEncodeFix OneWayEncodings[] = {{932, 0x301C, 0x8160}, {932, 0x2212, 0x817C}, {932, 0x2016, 0x8161},
+                                          {932, 0x00A2, 0x8191}, {932, 0x00A3, 0x8192}, {932, 0x00AC, 0x81CA}};
+
+// One character of Bytes, converted by a converter that stops at the first error; NoChar when
+// ICU has no single BMP character for it.
+char16_t IcuDecodeOne(UConverter* Cnv, const char* Bytes, int32_t Count) {
+  UChar Out[4];
+  UErrorCode Error = U_ZERO_ERROR;
+  ucnv_resetToUnicode(Cnv);
+  const int32_t Length = ucnv_toUChars(Cnv, Out, 4, Bytes, Count, &Error);
+  if (U_FAILURE(Error) || Length != 1 || (Out[0] >= 0xD800 && Out[0] <= 0xDFFF)) return NoChar;
+  return Out[0];
+}
+
+uint16_t IcuEncodeOne(UConverter* Cnv, char16_t C) {
+  char Out[8];
+  UErrorCode Error = U_ZERO_ERROR;
+  ucnv_resetFromUnicode(Cnv);
+  const int32_t Length = ucnv_fromUChars(Cnv, Out, 8, reinterpret_cast<const UChar*>(&C), 1, &Error);
+  if (U_FAILURE(Error)) return NoBytes;
+  if (Length == 1) return static_cast<unsigned char>(Out[0]);
+  if (Length == 2) return static_cast<uint16_t>(static_cast<unsigned char>(Out[0]) << 8 | static_cast<unsigned char>(Out[1]));
+  return NoBytes;
+}
+
+struct TStrictConverter {
+  UConverter* Cnv = nullptr;
+  explicit TStrictConverter(unsigned CodePage) {
+    UErrorCode Error = U_ZERO_ERROR;
+    Cnv = ucnv_open(IcuConverterName(CodePage), &Error);
+    if (U_FAILURE(Error) || !Cnv) RaiseUnknownCodePage(CodePage);
+    ucnv_setToUCallBack(Cnv, UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &Error);
+    ucnv_setFromUCallBack(Cnv, UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &Error);
+    if (U_FAILURE(Error)) {
+      ucnv_close(Cnv);
+      RaiseUnknownCodePage(CodePage);
+    }
+  }
+  TStrictConverter(const TStrictConverter&) = delete;
+  TStrictConverter& operator=(const TStrictConverter&) = delete;
+  ~TStrictConverter() { ucnv_close(Cnv); }
+};
+
+char16_t TableDecode(const TCodePageTable& Table, uint16_t Bytes) {
+  return Bytes < 0x100 ? Table.Single[Bytes] : Table.Double.empty() ? NoChar : Table.Double[Bytes];
+}
+
+std::unique_ptr<TCodePageTable> BuildTable(unsigned CodePage) {
+  TStrictConverter Icu(CodePage);
+  auto Table = std::make_unique<TCodePageTable>();
+  const bool Dbcs = IsDBCSCodePage(CodePage);
+  for (unsigned B = 0; B < 256; ++B) {
+    const char Byte = static_cast<char>(B);
+    Table->Single[B] = IsControl(B)                            ? static_cast<char16_t>(B)
+                       : Dbcs && IsDBCSLeadByteEx(CodePage, uint8_t(B)) ? NoChar
+                                                                 : IcuDecodeOne(Icu.Cnv, &Byte, 1);
+  }
+  if (Dbcs) {
+    Table->Double.assign(0x10000, NoChar);
+    for (unsigned Lead = 0x81; Lead < 0x100; ++Lead) {
+      if (!IsDBCSLeadByteEx(CodePage, uint8_t(Lead))) continue;
+      for (unsigned Trail = 0; Trail < 0x100; ++Trail) {
+        if (!IsTrailByte(CodePage, Lead, Trail)) continue;
+        const char Pair[2] = {static_cast<char>(Lead), static_cast<char>(Trail)};
+        Table->Double[Lead << 8 | Trail] = IcuDecodeOne(Icu.Cnv, Pair, 2);
+      }
+    }
+  }
+  for (const auto& Fix : DecodeFixes)
+    if (Fix.CodePage == CodePage) (Fix.Bytes < 0x100 ? Table->Single[Fix.Bytes] : Table->Double[Fix.Bytes]) = Fix.Char;
+  // Encoding keeps only what decodes back to the same character: ICU's own one-way entries
+  // (932's private-use U+F86F to the numero sign's bytes, 437's Greek mu to the micro sign's) would change the text.
+  Table->Encode.assign(0x10000, NoBytes);
+  for (unsigned C = 0; C < 0x10000; ++C) {
+    if (C >= 0xD800 && C <= 0xDFFF) continue;
+    const uint16_t Bytes = IsControl(C) ? static_cast<uint16_t>(C) : IcuEncodeOne(Icu.Cnv, static_cast<char16_t>(C));
+    if (Bytes != NoBytes && TableDecode(*Table, Bytes) == C) Table->Encode[C] = Bytes;
+  }
+  // A character the Windows table has at a position ICU leaves to another one.
+  for (unsigned B = 0; B < 256; ++B)
+    if (Table->Single[B] != NoChar && Table->Encode[Table->Single[B]] == NoBytes) Table->Encode[Table->Single[B]] = uint16_t(B);
+  for (const auto& Fix : OneWayEncodings)
+    if (Fix.CodePage == CodePage) Table->Encode[Fix.Char] = Fix.Bytes;
+  return Table;
+}
+
+// Tables are built on first use and never change afterwards.
+const TCodePageTable& TableFor(unsigned CodePage) {
+  // Each thread remembers the tables it has asked for, so converting takes no lock.
+  thread_local std::map<unsigned, const TCodePageTable*> Known;
+  if (const auto It = Known.find(CodePage); It != Known.end()) return *It->second;
+  static std::mutex Lock;
+  static std::map<unsigned, std::unique_ptr<TCodePageTable>> Tables;
+  std::lock_guard Guard(Lock);
+  auto& Slot = Tables[CodePage];
+  if (!Slot) Slot = BuildTable(CodePage);
+  Known[CodePage] = Slot.get();
+  return *Slot;
+}
+
+std::u16string TableToUnicode(const std::string& Bytes, unsigned CodePage, bool* UsedDefault) {
+  const TCodePageTable& Table = TableFor(CodePage);
+  std::u16string Result;
+  Result.reserve(Bytes.size());
+  bool Used = false;
+  for (size_t I = 0; I < Bytes.size();) {
+    const size_t Count = CharByteLength(CodePage, Bytes, I);
+    const unsigned B = static_cast<unsigned char>(Bytes[I]);
+    const char16_t C = Count == 2                       ? TableDecode(Table, uint16_t(B << 8 | static_cast<unsigned char>(Bytes[I + 1])))
+                       : IsDBCSLeadByteEx(CodePage, uint8_t(B)) ? NoChar
+                                                          : Table.Single[B];
+    Used = Used || C == NoChar;
+    Result.push_back(C == NoChar ? u'?' : C);
+    I += Count;
+  }
+  if (UsedDefault) *UsedDefault = Used;
+  return Result;
+}
+
+std::string TableFromUnicode(const std::u16string& Text, unsigned CodePage, bool* UsedDefault) {
+  const TCodePageTable& Table = TableFor(CodePage);
+  std::string Result;
+  Result.reserve(Text.size());
+  bool Used = false;
+  for (size_t I = 0; I < Text.size(); ++I) {
+    const char16_t C = Text[I];
+    // A surrogate pair is one character, and none of these code pages holds one.
+    if (C >= 0xD800 && C <= 0xDBFF && I + 1 < Text.size() && Text[I + 1] >= 0xDC00 && Text[I + 1] <= 0xDFFF) ++I;
+    const uint16_t Bytes = Table.Encode[C];
+    if (Bytes == NoBytes) {
+      Result.push_back('?');
+      Used = true;
+    } else {
+      if (Bytes >= 0x100) Result.push_back(static_cast<char>(Bytes >> 8));
+      Result.push_back(static_cast<char>(Bytes & 0xFF));
+    }
+  }
+  if (UsedDefault) *UsedDefault = Used;
+  return Result;
+}
+
+// UTF-8 goes through ICU directly.
 void AppendToUnicode(TConverter& Conv, const char* Bytes, size_t Count, std::u16string& Out) {
   if (Count == 0) return;
   CheckRunLength(Count);
@@ -161,11 +365,15 @@ void AppendFromUnicode(TConverter& Conv, const char16_t* Text, size_t Count, std
   Out.resize(Start + static_cast<size_t>(Length));
 }
 
-template <class TChar>
-bool IsAscii(const std::basic_string<TChar>& S) {
-  for (TChar C : S)
-    if (static_cast<unsigned>(static_cast<std::make_unsigned_t<TChar>>(C)) >= 0x80) return false;
-  return true;
+template <class TOut, class TIn, class TAppend>
+TOut ConvertUtf8(const TIn& In, bool* UsedDefault, TAppend Append) {
+  if (IsAscii(In)) return TOut(In.begin(), In.end());
+  TConverter& Conv = ConverterFor(CP_UTF8);
+  Conv.UsedDefault = false;
+  TOut Result;
+  Append(Conv, In.data(), In.size(), Result);
+  if (UsedDefault) *UsedDefault = Conv.UsedDefault;
+  return Result;
 }
 
 }  // namespace
@@ -205,42 +413,23 @@ bool IsValidCodePage(unsigned CodePage) {
   }
 }
 
-namespace {
-
-// Converts In with ICU, passing control characters through unchanged (see IsControl).
-template <class TOut, class TIn, class TAppend>
-TOut ConvertAroundControls(const TIn& In, unsigned CodePage, bool* UsedDefault, TAppend Append) {
-  TConverter& Conv = ConverterFor(CodePage);
-  if (IsAscii(In)) return TOut(In.begin(), In.end());
-  Conv.UsedDefault = false;
-  TOut Result;
-  Result.reserve(In.size());
-  size_t RunStart = 0;
-  for (size_t I = 0; I <= In.size(); ++I) {
-    const auto Unit = I < In.size() ? static_cast<std::make_unsigned_t<typename TIn::value_type>>(In[I]) : 0u;
-    if (I < In.size() && !IsControl(Unit)) continue;
-    Append(Conv, In.data() + RunStart, I - RunStart, Result);
-    if (I < In.size()) Result.push_back(static_cast<typename TOut::value_type>(Unit));
-    RunStart = I + 1;
-  }
-  if (UsedDefault) *UsedDefault = Conv.UsedDefault;
-  return Result;
-}
-
-}  // namespace
 
 std::u16string CodePageToUnicode(const std::string& Bytes, unsigned CodePage, bool* UsedDefault) {
   CodePage = ResolveCodePage(CodePage);
   if (UsedDefault) *UsedDefault = false;
   if (CodePage == JohabCodePage) return JohabToUnicode(Bytes, UsedDefault);
-  return ConvertAroundControls<std::u16string>(Bytes, CodePage, UsedDefault, AppendToUnicode);
+  if (!IcuConverterName(CodePage)) RaiseUnknownCodePage(CodePage);
+  if (CodePage == CP_UTF8) return ConvertUtf8<std::u16string>(Bytes, UsedDefault, AppendToUnicode);
+  return TableToUnicode(Bytes, CodePage, UsedDefault);
 }
 
 std::string UnicodeToCodePage(const std::u16string& Text, unsigned CodePage, bool* UsedDefault) {
   CodePage = ResolveCodePage(CodePage);
   if (UsedDefault) *UsedDefault = false;
   if (CodePage == JohabCodePage) return UnicodeToJohab(Text, UsedDefault);
-  return ConvertAroundControls<std::string>(Text, CodePage, UsedDefault, AppendFromUnicode);
+  if (!IcuConverterName(CodePage)) RaiseUnknownCodePage(CodePage);
+  if (CodePage == CP_UTF8) return ConvertUtf8<std::string>(Text, UsedDefault, AppendFromUnicode);
+  return TableFromUnicode(Text, CodePage, UsedDefault);
 }
 
 unsigned CharsetToCodePage(int Charset) {
@@ -284,6 +473,14 @@ unsigned CharsetToCodePage(int Charset) {
   }
 }
 
+int CodePageToCharset(unsigned CodePage) {
+  constexpr int Charsets[] = {0, 77, 128, 129, 130, 134, 136, 161, 162, 163, 177, 178, 186, 204, 222, 238, 255};
+  CodePage = ResolveCodePage(CodePage);
+  for (int Charset : Charsets)
+    if (ResolveCodePage(CharsetToCodePage(Charset)) == CodePage) return Charset;
+  return 1;
+}
+
 bool IsDBCSCodePage(unsigned CodePage) {
   switch (ResolveCodePage(CodePage)) {
     case 932:
@@ -310,6 +507,20 @@ bool IsDBCSLeadByteEx(unsigned CodePage, uint8_t Byte) {
     default:
       return false;
   }
+}
+
+}  // namespace quillamy
+
+namespace quillamy {
+
+size_t CharByteLength(unsigned CodePage, const std::string& Bytes, size_t Pos) {
+  if (Pos >= Bytes.size()) return 0;
+  CodePage = ResolveCodePage(CodePage);
+  const unsigned Lead = static_cast<unsigned char>(Bytes[Pos]);
+  if (Pos + 1 < Bytes.size() && IsDBCSLeadByteEx(CodePage, uint8_t(Lead)) &&
+      IsTrailByte(CodePage, Lead, static_cast<unsigned char>(Bytes[Pos + 1])))
+    return 2;
+  return 1;
 }
 
 }  // namespace quillamy

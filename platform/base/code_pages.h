@@ -5,7 +5,10 @@
 //
 // Bytes 0x00-0x1F and 0x7F are the same control characters in every code page.
 // Conversions from Unicode never substitute a look-alike ("best fit"): a character the code
-// page cannot hold becomes "?".
+// page cannot hold becomes "?". Every character that converts decodes back to itself, except
+// six JIS characters that 932 takes under the code points other systems give them (U+301C,
+// U+2212, U+2016, U+00A2, U+00A3, U+00AC read back as U+FF5E, U+FF0D, U+2225, U+FFE0, U+FFE1,
+// U+FFE2).
 #pragma once
 
 #include <cstdint>
@@ -50,10 +53,17 @@ std::string UnicodeToCodePage(const std::u16string& Text, unsigned CodePage, boo
 // every other charset, DEFAULT_CHARSET 1 and SYMBOL_CHARSET 2 among them, -> CP_ACP (0).
 // The placeholders are valid arguments of the conversions above.
 unsigned CharsetToCodePage(int Charset);
+// The other way round, for the code pages of that table (the placeholders resolve first; 437 is
+// OEM_CHARSET 255, 10000 MAC_CHARSET 77); DEFAULT_CHARSET (1) for every other code page.
+int CodePageToCharset(unsigned CodePage);
 
 // True for the double-byte code pages (932, 936, 949, 950, 1361) and IsDBCSLeadByte for them
 // (the placeholders resolve first).
 bool IsDBCSCodePage(unsigned CodePage);
 bool IsDBCSLeadByteEx(unsigned CodePage, uint8_t Byte);
+
+// How many bytes (1 or 2; 0 at or past the end) the character at Pos takes, as the conversion
+// reads it: a lead byte followed by a byte that cannot be its trail is a character of its own.
+size_t CharByteLength(unsigned CodePage, const std::string& Bytes, size_t Pos);
 
 }  // namespace quillamy

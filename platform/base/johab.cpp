@@ -68,6 +68,8 @@ unsigned EncodeHangul(char16_t C) {
 
 bool IsHangulLead(unsigned B) { return B >= 0x84 && B <= 0xD3; }
 bool IsSymbolLead(unsigned B) { return (B >= 0xD9 && B <= 0xDE) || (B >= 0xE0 && B <= 0xF9); }
+// 0xD8 leads the user-defined row: a pair with it is one character the table leaves empty.
+bool IsReservedLead(unsigned B) { return B == 0xD8; }
 bool IsHangulTrail(unsigned B) { return (B >= 0x41 && B <= 0x7E) || (B >= 0x81 && B <= 0xFE); }
 bool IsSymbolTrail(unsigned B) { return (B >= 0x31 && B <= 0x7E) || (B >= 0x91 && B <= 0xFE); }
 
@@ -128,6 +130,9 @@ std::u16string JohabToUnicode(const std::string& Bytes, bool* UsedDefault) {
         Unknown();
       else
         Result += C;
+    } else if (IsReservedLead(B) && IsSymbolTrail(Trail)) {
+      ++I;
+      Unknown();
     } else {
       Unknown();  // a lone byte, or a lead byte whose trail is not one: the trail is read again
     }

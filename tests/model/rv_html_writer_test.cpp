@@ -7,7 +7,9 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <stdexcept>
 #include <string>
 
 #include "model/rv_background.h"
@@ -20,6 +22,7 @@
 #include "model/rv_style.h"
 #include "platform/base/code_pages.h"
 #include "platform/base/streams.h"
+#include "platform/base/unicode_strings.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/jpeg_image.h"
@@ -243,6 +246,21 @@ TEST_F(HtmlWriter, CharsetsAndEncodings) {
   EXPECT_EQ(A.substr(0, A.find('\r')), "<?xml version=\"1.0\" encoding=\"windows-1252\"?>");
   ExpectWellFormedXML(A);
   EXPECT_EQ(XMLXPath(A, "string(//*[local-name()=\"p\"][last()])"), "caf\xc3\xa9");
+}
+
+// A Unicode document in an 8-bit page: every character outside the code page is one reference,
+// a character outside the Basic Multilingual Plane included, and xmllint reads the text back.
+TEST_F(HtmlWriter, UnicodeTextInAn8BitXHTMLPage) {
+  Style.TextStyles().Items(1)->Unicode = true;
+  const std::u16string Text = u"Caf\u00e9 \u0416 \u65e5 \U0001D11E & \U0001F600";
+  Data.AddUnicodeTextTag(Utf16ToRawLE(Text), 1, 0, 0);
+  for (TRVSaveOptions Options : {TRVSaveOptions(rvsoXHTML), TRVSaveOptions(rvsoXHTML | rvsoInlineCSS)}) {
+    const std::string A = CSS(Options);
+    EXPECT_NE(A.find("&#119070; &amp; &#128512;"), std::string::npos) << A;
+    EXPECT_EQ(A.find("&#55348;"), std::string::npos) << A;
+    ExpectWellFormedXML(A);
+    EXPECT_EQ(XMLXPath(A, "string(//*[local-name()=\"p\"][last()])"), Utf16ToUtf8(Text));
+  }
 }
 
 TEST_F(HtmlWriter, ImageFilesAreNumberedBesideThePage) {
@@ -481,6 +499,42 @@ TEST_F(HtmlWriter, FileWrappersWriteAndReportFailure) {
   EXPECT_EQ(FC, clYellow);
   EXPECT_TRUE(fs::exists(Dir / "page.html"));
   EXPECT_FALSE(Data.SaveHTML(Dir / "missing" / "page.html", "T", "img", 0, clNone, No, 0, 0, 0, 0, nullptr));
+  EXPECT_NE(Data.GetLastFileError().find("missing"), std::string::npos) << Data.GetLastFileError();
+}
+
+// An item whose output fails half-way (a picture too large to rasterise, say).
+class TFailingData : public THTMLData {
+ public:
+  using THTMLData::THTMLData;
+  bool DoSaveItemToFile(const std::string&, TCustomRVData*, int ItemNo, TRVSaveFormat, bool, std::string&) override {
+    if (ItemNo == 1) throw std::runtime_error("picture too large to draw");
+    return false;
+  }
+};
+
+// Every file writer replaces a file only when it wrote the whole document, and says why not.
+TEST_F(HtmlWriter, AFailedSaveKeepsThePreviousFileAndSaysWhy) {
+  TFailingData D(&Style);
+  AddSimpleDocument(D);
+  int No = 0;
+  TColor FC = clNone;
+  const std::pair<const char*, std::function<bool(const fs::path&)>> Writers[] = {
+      {"classic.html", [&](const fs::path& F) { return D.SaveHTML(F, "T", "img", 0, clNone, No, 0, 0, 0, 0, nullptr); }},
+      {"css.html",
+       [&](const fs::path& F) {
+         return D.SaveHTMLEx(F, "T", "img", "", "", "", rvsoXHTML, clNone, FC, No, 0, 0, 0, 0, nullptr);
+       }},
+      {"text.txt", [&](const fs::path& F) { return D.SaveText(F, 80, false); }},
+      {"doc.rtf", [&](const fs::path& F) { return D.SaveRTF(F, false, clWindow, nullptr); }},
+  };
+  for (const auto& [Name, Save] : Writers) {
+    const fs::path F = Write(Name, "previous");
+    EXPECT_FALSE(Save(F)) << Name;
+    EXPECT_EQ(ReadFileBytes(F), "previous") << Name;
+    EXPECT_EQ(D.GetLastFileError(), "picture too large to draw") << Name;
+    EXPECT_EQ(std::distance(fs::directory_iterator(Dir), fs::directory_iterator()), 1) << Name << ": a file left behind";
+    fs::remove(F);
+  }
 }
 
 }  // namespace

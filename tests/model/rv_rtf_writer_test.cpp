@@ -10,9 +10,12 @@
 #include "model/rv_rtf_font_table.h"
 #include "model/rv_str_funcs.h"
 #include "model/rv_tab_item.h"
+#include "platform/base/code_pages.h"
 #include "platform/base/random.h"
 #include "platform/base/streams.h"
+#include "platform/base/unicode_strings.h"
 #include "rvf_test_data.h"
+#include "tests/support/run_tool.h"
 
 namespace quillamy {
 namespace {
@@ -58,8 +61,8 @@ std::string Rtf(TCustomRVData& D, bool SelectionOnly = false, bool* Ok = nullptr
 
 // The part after the header: the body starts with the first paragraph's line end.
 std::string Body(const std::string& Out) {
-  const size_t P = Out.find("\\uc0");
-  return P == std::string::npos ? Out : Out.substr(P + 4);
+  const size_t P = Out.find("\r\n\\uc1");
+  return P == std::string::npos ? Out : Out.substr(P + 6);
 }
 
 class RTFWriter : public ::testing::Test {
@@ -81,7 +84,7 @@ TEST_F(RTFWriter, OneEmptyParagraphIsAWholeFile) {
             "\\red128\\green0\\blue128;\\red128\\green0\\blue0;\\red128\\green128\\blue0;"
             "\\red128\\green128\\blue128;\\red192\\green192\\blue192;}\r\n"
             "\r\n"
-            "\\uc0\r\n"
+            "\\uc1\r\n"
             "\\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap0 \\plain \\f0\\fs20 }");
 }
 
@@ -257,9 +260,39 @@ TEST_F(RTFWriter, TextEscapesAndUnicode) {
   D.AddText("<b>html</b>", 3, -1);
   const std::string Out = Body(Rtf(D));
   EXPECT_NE(Out.find("\\fs20 \\{a\\}\\\\b \\bullet \\~\\'e9\\'01"), std::string::npos) << Out;
-  EXPECT_NE(Out.find("\\emdash \\u1046 \\{"), std::string::npos) << Out;
+  EXPECT_NE(Out.find("\\emdash \\u1046 ?\\{"), std::string::npos) << Out;
   EXPECT_NE(Out.find("\\fs20 {\\b raw}"), std::string::npos) << Out;
   EXPECT_EQ(Out.find("html"), std::string::npos) << Out;
+}
+
+// A style sheet that leaves the code page and charsets to the system writes the system's.
+TEST_F(RTFWriter, DefaultCodePageAndCharsetAreTheSystemOnes) {
+  struct Case {
+    unsigned SystemCodePage;
+    const char* Header;
+    const char* Font;
+    const char* Text;  // "é" or "ж" in a default-charset 8-bit style
+  } Cases[] = {{1252, "\\ansicpg1252\\", "\\fcharset0 Arial;", "\\'e9"},
+               {1251, "\\ansicpg1251\\", "\\fcharset204 Arial;", "\\'e6"},
+               {932, "\\ansicpg932\\", "\\fcharset128 Arial;", "\\'83W"}};
+  for (const auto& C : Cases) {
+    SetACP(C.SystemCodePage);
+    auto S = PlainStyle();
+    S->DefCodePage = CP_ACP;
+    S->TextStyles().Items(0)->Charset = DEFAULT_CHARSET;
+    S->TextStyles().Add()->Charset = SYMBOL_CHARSET;  // a charset of its own stays
+    TRTFData D(S.get());
+    D.AddText(UnicodeToCodePage(C.SystemCodePage == 1252 ? u"\u00e9" : C.SystemCodePage == 1251 ? u"\u0436" : u"\u30b8",
+                                CP_ACP),
+              0, 0);
+    const std::string Out = Rtf(D);
+    SetACP(1252);
+    EXPECT_NE(Out.find(C.Header), std::string::npos) << Out;
+    EXPECT_NE(Out.find(C.Font), std::string::npos) << Out;
+    EXPECT_NE(Out.find("\\fcharset2 Arial;"), std::string::npos) << Out;
+    EXPECT_NE(Body(Out).find(C.Text), std::string::npos) << Out;
+    EXPECT_EQ(Out.find("\\uc0"), std::string::npos) << Out;
+  }
 }
 
 TEST_F(RTFWriter, DuplicateUnicodeWritesFallbacks) {
@@ -377,13 +410,13 @@ TEST_F(RTFWriter, HeaderExtrasAndDocumentDirection) {
   D.DocExtra = "\\paperw11906";
   D.AddText("a", 0, 0);
   const std::string Out = Rtf(D);
-  EXPECT_NE(Out.find("}\r\n\\paperw11906\r\n\\uc0\r\n\\pard"), std::string::npos) << Out;
+  EXPECT_NE(Out.find("}\r\n\\paperw11906\r\n\\uc1\r\n\\pard"), std::string::npos) << Out;
 }
 
 // The list table and the list-override table of the header.
 std::string ListTables(const std::string& Out) {
   const size_t B = Out.find("{\\*\\listtable");
-  const size_t E = Out.find("\\uc0");
+  const size_t E = Out.find("\r\n\\uc1") + 2;
   return B == std::string::npos ? std::string() : Out.substr(B, E - B);
 }
 
@@ -421,7 +454,7 @@ TEST_F(RTFWriter, ListTableWithSeededIds) {
   D.AddText("a", 0, 0);
   const std::string Out = Rtf(D);
   EXPECT_NE(Out.find("{\\fonttbl{\\f0\\fnil\\fcharset0 Arial;}{\\f1\\fnil\\fcharset2 Symbol;}"
-                     "{\\f2\\fnil\\fcharset1 Arial;}}"),
+                     "{\\f2\\fnil\\fcharset0 Arial;}}"),
             std::string::npos)
       << Out;
   const std::string Levels9 = [] {
@@ -501,7 +534,7 @@ TEST_F(RTFWriter, LevelTextsAreEscapedAndBounded) {
   D.AddText("a", 0, 0);
   EXPECT_NE(Rtf(D).find("{\\leveltext\\'FE" + std::string(254, 'x') + ";}"), std::string::npos);
   L->FormatStringW = u"\u2022";
-  EXPECT_NE(Rtf(D).find("{\\leveltext\\'01\\u8226 ;}"), std::string::npos);
+  EXPECT_NE(Rtf(D).find("{\\leveltext\\'01\\u8226 \\'95;}"), std::string::npos);
 }
 
 // Two numbered lists, each restarting once: the second list's plain override number is one
@@ -724,6 +757,69 @@ TEST(RTFMarkerFont, Properties) {
   TMemoryStream N;
   WriteRTFMarkerFontProps(N, G, Colors, S.get(), nullptr);
   EXPECT_EQ(N.DataString(), "\\fs16");
+}
+
+}  // namespace
+}  // namespace quillamy
+
+namespace quillamy {
+namespace {
+
+using quillamy::testing::Quote;
+using quillamy::testing::RunTool;
+using quillamy::testing::TToolResult;
+
+// Text in several scripts, with characters outside the system code page, in a Unicode style;
+// an 8-bit paragraph with accents beside it. A character outside the Basic Multilingual Plane
+// is written as its surrogate pair, each unit with its fallback, as other writers do; pandoc
+// 2.x reads each unit on its own, so only LibreOffice is asked for it.
+const char16_t* const UnicodeSample = u"Caf\u00e9 \u0401\u043b\u043a\u0430 \u03a9\u03bc\u03ad\u03b3\u03b1 "
+                                      u"\u65e5\u672c\u8a9e \u2014 \u201cq\u201d \u20ac5";
+const char16_t* const AstralSample = u"clef \U0001D11E end";
+
+std::filesystem::path UnicodeRtfFile(const std::string& Name) {
+  auto S = PlainStyle();
+  S->DefCodePage = CP_ACP;
+  TFontInfo* U = S->TextStyles().Add();
+  U->Unicode = true;
+  U->Charset = DEFAULT_CHARSET;
+  TRTFData D(S.get());
+  D.AddUnicodeTextTag(Raw(UnicodeSample), 1, 0, 0);
+  D.AddText("na\xefve d\xe9j\xe0 vu", 0, 0);
+  D.AddUnicodeTextTag(Raw(AstralSample), 1, 0, 0);
+  const auto File = std::filesystem::temp_directory_path() /
+                    ("quillamy_" + Name + "_" + std::to_string(::getpid()) + ".rtf");
+  EXPECT_TRUE(D.SaveRTF(File, false, clWindow, nullptr));
+  return File;
+}
+
+std::string Utf8Of(const char16_t* Text) { return Utf16ToUtf8(Text); }
+
+TEST(RTFOtherReaders, PandocReadsUnicodeTextWhole) {
+  if (RunTool("pandoc --version").Status != 0) GTEST_SKIP() << "pandoc is not installed";
+  const auto File = UnicodeRtfFile("pandoc");
+  const TToolResult R = RunTool("pandoc -f rtf -t plain --wrap=none " + Quote(File));
+  std::filesystem::remove(File);
+  ASSERT_EQ(R.Status, 0) << R.Output;
+  EXPECT_NE(R.Output.find(Utf8Of(UnicodeSample)), std::string::npos) << R.Output;
+  EXPECT_NE(R.Output.find("na\xc3\xafve d\xc3\xa9j\xc3\xa0 vu"), std::string::npos) << R.Output;
+}
+
+TEST(RTFOtherReaders, LibreOfficeReadsUnicodeTextWhole) {
+  if (RunTool("soffice --version").Status != 0) GTEST_SKIP() << "LibreOffice is not installed";
+  const auto File = UnicodeRtfFile("soffice");
+  const auto Dir = std::filesystem::temp_directory_path() / ("quillamy_soffice_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(Dir);
+  const TToolResult R = RunTool("soffice -env:UserInstallation=file://" + (Dir / "profile").string() +
+                                " --headless --convert-to 'txt:Text (encoded):UTF8' --outdir " + Quote(Dir) + " " +
+                                Quote(File));
+  const std::string Text = ReadFileBytes(Dir / File.filename().replace_extension(".txt"));
+  std::filesystem::remove(File);
+  std::filesystem::remove_all(Dir);
+  ASSERT_EQ(R.Status, 0) << R.Output;
+  EXPECT_NE(Text.find(Utf8Of(UnicodeSample)), std::string::npos) << Text;
+  EXPECT_NE(Text.find("na\xc3\xafve d\xc3\xa9j\xc3\xa0 vu"), std::string::npos) << Text;
+  EXPECT_NE(Text.find(Utf8Of(AstralSample)), std::string::npos) << Text;
 }
 
 }  // namespace

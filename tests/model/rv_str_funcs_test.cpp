@@ -24,17 +24,20 @@ TEST(RTF, UnicodeTextGolden) {
     bool Duplicate, CodeMode;
     const char* Expected;
   } Cases[] = {
-      {u"\uf020", 1252, false, false, "\\u-4064 "},
+      {u"\uf020", 1252, false, false, "\\u-4064 ?"},
       {u"\u20ac", 1252, true, false, "\\u8364 \\'80"},
-      {u"\u20ac", 1252, false, false, "\\u8364 "},
+      {u"\u20ac", 1252, false, false, "\\u8364 \\'80"},
+      {u"\u0416", 1251, false, false, "\\u1046 \\'c6"},
+      {u"\u4e2d\U0001D11E", 932, false, false, "\\u20013 ?\\u-10188 ?\\u-8930 ?"},  // one character each
+      {u"\u00e9\u00ff", 1252, false, true, "\\u233 \\'e9\\u255 \\'ff"},
       {u"\u0416", 1252, true, false, "\\u1046 ?"},
       {u"\u4e2d", 932, true, false, "\\uc2\\u20013 \\'92\\'86\\uc1 "},
       {u"a{\\}", 1252, false, false, "a\\{\\\\\\}"},
       {u"a{", 1252, false, true, "a{"},
       {u"\u2014\u2018\u201d\u00a0\u00ad", 1252, true, false, "\\emdash \\lquote \\rdblquote \\~\\-"},
-      {u"\u2014", 1252, false, true, "\\u8212 "},
+      {u"\u2014", 1252, false, true, "\\u8212 \\'97"},
       {u"\t", 1252, false, false, "\\'09"},
-      {std::u16string(1, u'\0'), 1252, false, false, "\\u0 "},
+      {std::u16string(1, u'\0'), 1252, false, false, "\\u0 ?"},
   };
   for (const auto& C : Cases) EXPECT_EQ(RTFOf(C.Text, C.CodePage, C.Duplicate, C.CodeMode), C.Expected);
 }

@@ -65,12 +65,51 @@ TEST_F(RVFTest, HelloIsThreeLines) {
   EXPECT_EQ(Save(D), "-8 1 3\r\n0 1 0 0 0 0\r\nHello\r\n");
 }
 
-TEST_F(RVFTest, EmptyDocumentWritesNothingAndZeroBytesLoad) {
+// A document without items keeps what it has: its styles and properties go into the file and
+// come back. An empty selection writes nothing, and zero bytes (what empty documents used to be
+// saved as) still read as an empty document.
+TEST_F(RVFTest, DocumentWithoutItemsKeepsItsStylesAndZeroBytesLoad) {
   TRVFTestData D(Style.get());
-  EXPECT_EQ(Save(D), "");
+  EXPECT_EQ(Save(D), "-8 1 3\r\n");
+  EXPECT_EQ(Save(D, rvsrSelection), "");
   D.AddText("x", 0, 0);
   EXPECT_TRUE(Load(D, ""));
   EXPECT_EQ(D.GetItemCount(), 0);
+
+  Style->TextStyles().Items(0)->FontName = "Courier New";
+  D.RVFOptions = rvfoSaveTextStyles | rvfoSaveParaStyles | rvfoSaveDocProperties;
+  D.Props.Add("Author=me");
+  const std::string File = Save(D);
+  auto Other = MakeStyle();
+  TRVFTestData Back(Other.get());
+  Back.RVFOptions = rvfoLoadDocProperties;
+  ASSERT_TRUE(Load(Back, File)) << File;
+  EXPECT_EQ(Back.GetItemCount(), 0);
+  EXPECT_EQ(Other->TextStyles().Items(0)->FontName, "Courier New");
+  ASSERT_EQ(Back.Props.Count(), 1);
+  EXPECT_EQ(Back.Props.Strings(0), "Author=me");
+}
+
+// A failed read says where it stopped (line and byte offset) and why.
+TEST_F(RVFTest, AFailedReadSaysWhereAndWhat) {
+  const std::pair<std::string, std::string> Cases[] = {
+      {"-8 1 3\r\n0 1 0 0 0 0\r\nHello\r\nbogus\r\n", "line 4, byte 28: bad record header"},
+      {"-8 1 3\r\n0 2 0 0 0 0\r\nHello\r\n", "line 3, byte 21: the data ends inside a record of kind 0 (1 of 2 lines)"},
+      {"-8 1 3\r\n0 1 9 0 0 0\r\nHello\r\n", "line 2, byte 8: paragraph style 9 does not exist"},
+      {std::string("-8 1 3\r\n-3 3 0 0 2 0 0\r\np\r\nTBitmap\r\n\x10\x00\x00\x00" "ab", 42),
+       "line 5, byte 36: a binary block of 16 bytes runs past the end"},
+      {"-8 1 3\r\n-3 3 0 0 2 0 0\r\np\r\nTBitmap\nX", "line 4, byte 27: a binary block must follow a CR LF"},
+  };
+  for (const auto& [Bytes, Expected] : Cases) {
+    TRVFTestData D(Style.get());
+    D.AddText("kept", 0, 0);
+    EXPECT_FALSE(Load(D, Bytes)) << Expected;
+    EXPECT_EQ(D.GetLastFileError().substr(0, Expected.size()), Expected) << D.GetLastFileError();
+    EXPECT_EQ(D.GetItemTextA(0), "kept");
+  }
+  TRVFTestData D(Style.get());
+  EXPECT_TRUE(Load(D, "-8 1 3\r\n0 1 0 0 0 0\r\nHello\r\n"));
+  EXPECT_EQ(D.GetLastFileError(), "");
 }
 
 std::string Unicode(const std::u16string& S) { return Raw(S); }

@@ -221,3 +221,47 @@ TEST(TextSelection, WritesOnlyTheSelection) {
 
 }  // namespace
 }  // namespace quillamy::test
+
+namespace quillamy::test {
+namespace {
+
+// Files other programs wrote (see tests/data/model/text_import/README.md) come in whole; text
+// the 8-bit style cannot hold comes in under a Unicode twin of it.
+TEST(TextImport, EveryKindOfTextFileComesInWhole) {
+  const std::u16string Mixed = u"Caf\u00e9 \u0401\u043b\u043a\u0430 \u65e5\u672c \U0001D11E|line two \u20ac||";
+  const std::u16string Latin = u"na\u00efve caf\u00e9||";
+  struct Case {
+    const char* File;
+    const std::u16string* Text;  // items joined by "|"
+    bool Unicode;
+  } Cases[] = {
+      {"mixed_utf8.txt", &Mixed, true},         {"mixed_utf8_bom.txt", &Mixed, true},
+      {"mixed_utf16_bom_le.txt", &Mixed, true}, {"mixed_utf16_bom_be.txt", &Mixed, true},
+      {"mixed_utf16le.txt", &Mixed, true},      {"latin_cp1252.txt", &Latin, false},
+      {"latin_utf8.txt", &Latin, false},
+  };
+  for (const Case& C : Cases) {
+    auto Style = MakeStyle();
+    const int Before = Style->TextStyles().Count();
+    TTestRVData D{Style.get()};
+    ASSERT_TRUE(D.LoadText(std::filesystem::path(QUILLAMY_TEST_DATA) / "model" / "text_import" / C.File, 0, 0, false))
+        << C.File;
+    std::u16string Got;
+    for (int I = 0; I < D.GetItemCount(); ++I) Got += D.GetItemTextW(I) + u"|";
+    EXPECT_EQ(Got, *C.Text) << C.File;
+    const TFontInfo& Used = *Style->TextStyles().Items(D.GetItem(0)->StyleNo);
+    EXPECT_EQ(Used.Unicode, C.Unicode) << C.File;
+    EXPECT_EQ(Used.FontName, Style->TextStyles().Items(0)->FontName);
+    EXPECT_EQ(Style->TextStyles().Count(), Before + (C.Unicode ? 1 : 0)) << C.File;
+    // A second import finds the twin instead of adding another.
+    ASSERT_TRUE(D.LoadText(std::filesystem::path(QUILLAMY_TEST_DATA) / "model" / "text_import" / C.File, 0, 0, false));
+    EXPECT_EQ(Style->TextStyles().Count(), Before + (C.Unicode ? 1 : 0)) << C.File;
+  }
+  auto Style = MakeStyle();
+  TTestRVData D{Style.get()};
+  EXPECT_FALSE(D.LoadText("/nonexistent/file.txt", 0, 0, false));
+  EXPECT_EQ(D.GetItemCount(), 0);
+}
+
+}  // namespace
+}  // namespace quillamy::test

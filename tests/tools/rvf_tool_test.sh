@@ -66,8 +66,28 @@ for opts in "" "--css" "--xhtml" "--xhtml --utf8" "--css --utf8"; do
 done
 "$tool" export "$dir/link.rvf" "$dir/page.html" --bogus 2> "$dir/err.txt" && fail "unknown option accepted"
 [ "$(wc -l < "$dir/err.txt")" -eq 1 ] || fail "bad option: stderr is not one line"
+# Text files other programs wrote, in UTF-8 and UTF-16, come in whole (a Unicode text style
+# where the text needs one) and go out as the same characters.
+data="$(cd "$(dirname "$0")/../data/model/text_import" && pwd)"
+for f in mixed_utf8.txt mixed_utf8_bom.txt mixed_utf16_bom_le.txt mixed_utf16_bom_be.txt mixed_utf16le.txt; do
+  "$tool" import-text "$data/$f" "$dir/m.rvf" || fail "import-text $f"
+  "$tool" export "$dir/m.rvf" "$dir/m.txt" --unicode || fail "unicode export of $f"
+  iconv -f UTF-16 -t UTF-8 "$dir/m.txt" > "$dir/m8.txt" || fail "iconv cannot read the export of $f"
+  cmp -s "$data/mixed_utf8.txt" "$dir/m8.txt" || fail "$f changed: $(cat "$dir/m8.txt")"
+done
 "$tool" import-text "$dir/none.txt" "$dir/none.rvf" 2> "$dir/err.txt" && fail "missing text file accepted"
 [ "$(wc -l < "$dir/err.txt")" -eq 1 ] || fail "missing text file: stderr is not one line"
+
+# Errors say where and what; a read that drops something says so and still succeeds.
+printf -- '-8 1 3\r\n0 1 0 0 0 0\r\nHello\r\nbogus header\r\n' > "$dir/bad.rvf"
+"$tool" dump "$dir/bad.rvf" > /dev/null 2> "$dir/err.txt" && fail "bad header accepted"
+grep -q 'cannot read .*bad.rvf: line 4, byte 28: bad record header$' "$dir/err.txt" || fail "no place in: $(cat "$dir/err.txt")"
+printf -- '-8 1 3\r\n0 1 0 0 0 0\r\nHello\r\n-3 3 0 0 0 0 0\r\np\r\nTNoSuchPicture\r\n00\r\n' > "$dir/pic.rvf"
+"$tool" roundtrip "$dir/pic.rvf" "$dir/pic2.rvf" 2> "$dir/err.txt" || fail "round trip with an unknown picture"
+grep -q 'warning: .*pic.rvf: pictures of a format this program does not know were left out' "$dir/err.txt" ||
+  fail "the dropped picture went unsaid: $(cat "$dir/err.txt")"
+"$tool" roundtrip "$dir/hello.rvf" "$dir/no/such/dir.rvf" 2> "$dir/err.txt" && fail "write into a missing folder"
+grep -q 'cannot write .*dir.rvf: .*No such file or directory' "$dir/err.txt" || fail "no cause in: $(cat "$dir/err.txt")"
 
 "$tool" frobnicate 2> "$dir/err.txt" && fail "unknown command accepted"
 [ "$(wc -l < "$dir/err.txt")" -eq 1 ] || fail "usage is not one line"

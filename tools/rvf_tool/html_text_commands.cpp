@@ -24,6 +24,10 @@ std::string Extension(const std::string& FileName) {
   return E;
 }
 
+std::string CannotWrite(const TCustomRVData& Data, const std::string& OutFile) {
+  return "cannot write " + OutFile + (Data.GetLastFileError().empty() ? "" : ": " + Data.GetLastFileError());
+}
+
 }  // namespace
 
 bool IsHTMLOrTextFile(const std::string& OutFile) {
@@ -49,7 +53,7 @@ std::string ExportHTMLOrText(TCustomRVData& Data, TColor Color, const TRVBackgro
   }
   if (Extension(OutFile) == ".txt") {
     if (CSS || UTF8) return "--css, --xhtml and --utf8 are for HTML files";
-    return Data.SaveText(OutFile, 80, Unicode) ? std::string() : "cannot write " + OutFile;
+    return Data.SaveText(OutFile, 80, Unicode) ? std::string() : CannotWrite(Data, OutFile);
   }
   if (Unicode) return "--unicode is for text files";
   TRVSaveOptions SaveOptions = rvsoOverrideImages;
@@ -72,15 +76,12 @@ std::string ExportHTMLOrText(TCustomRVData& Data, TColor Color, const TRVBackgro
   } else {
     Ok = Data.SaveHTML(OutFile, Title, ImagesPrefix, SaveOptions, Color, ImageSaveNo, L, T, R, B, &Background);
   }
-  return Ok ? std::string() : "cannot write " + OutFile;
+  return Ok ? std::string() : CannotWrite(Data, OutFile);
 }
 
 std::string ImportText(TCustomRVData& Data, const std::string& InFile) {
-  const uint8_t Kind = GetTextFileKind(InFile);
-  if (Kind == 4) return "cannot read " + InFile;
-  if (Kind == 1) return Data.LoadTextW(InFile, 0, 0, false) ? std::string() : "cannot read " + InFile;
-  TFileStream Stream(InFile, fmOpenRead);
-  return Data.LoadTextFromStream(Stream, 0, 0, false) ? std::string() : "cannot read " + InFile;
+  if (Data.LoadText(InFile, 0, 0, false)) return std::string();
+  return "cannot read " + InFile + (Data.GetLastFileError().empty() ? "" : ": " + Data.GetLastFileError());
 }
 
 }  // namespace quillamy::rvf_tool

@@ -1,7 +1,7 @@
 // rvf-tool's HTML and plain-text commands:
 //   export IN.rvf OUT.html|OUT.htm [--css] [--xhtml] [--utf8]   classic or CSS page, pictures beside it
 //   export IN.rvf OUT.txt [--unicode]                            8-bit text, or UTF-16 with a byte-order mark
-//   import-text IN.txt OUT.rvf                                   8-bit or UTF-16 text (by its content) as RVF
+//   import-text IN.txt OUT.rvf                                   UTF-8, UTF-16 or 8-bit text (by its content) as RVF
 #pragma once
 
 #include <string>

@@ -69,6 +69,27 @@ int Fail(const std::string& Message) {
   return 1;
 }
 
+// "cannot read FILE: what the reader says" (line and byte offset for RVF).
+std::string WithCause(const std::string& Message, const TCustomRVData& D) {
+  return D.GetLastFileError().empty() ? Message : Message + ": " + D.GetLastFileError();
+}
+
+// A read that went through but changed or left out something says so, one line each.
+void PrintWarnings(const std::string& FileName, TRVFWarnings Warnings) {
+  static const std::pair<TRVFWarnings, const char*> Texts[] = {
+      {rvfrwPictureClassUnknown, "pictures of a format this program does not know were left out"},
+      {rvfrwControlNotLoaded, "controls that could not be created were left out"},
+      {rvfrwStyleIndexUnknown, "references to styles the file does not have were changed to style 0"},
+      {rvfrwImageIndexTooLarge, "image numbers beyond their image list were changed"},
+      {rvfrwTextMadeUnicode, "8-bit text was converted to Unicode for its style"},
+      {rvfrwTextMadeAnsi, "Unicode text was converted to 8-bit for its style (characters may be lost)"},
+      {rvfrwPictureDataInvalid, "damaged pictures were replaced by a stand-in"},
+      {rvfrwStylePropertyUnknown, "style properties this program does not know were skipped"},
+  };
+  for (const auto& [Bit, Text] : Texts)
+    if (Warnings & Bit) std::cerr << "rvf-tool: warning: " << FileName << ": " << Text << "\n";
+}
+
 void Dump(TToolData& D, const TRVLayoutInfo& Layout, const TRVBackground& Back, TColor Color) {
   const TRVStyle* S = D.GetRVStyle();
   std::cout << "text styles: " << S->TextStyles().Count() << "\nparagraph styles: " << S->ParaStyles().Count() << "\n";
@@ -129,8 +150,17 @@ int Main(int Argc, char** Argv) {
   TRVLayoutInfo Layout;
   TRVBackground Back(false);
   TColor Color = clNone;
+  const auto Load = [&](const char* FileName) {
+    if (!D.LoadRVF(FileName, Color, &Back, &Layout)) return false;
+    PrintWarnings(FileName, D.Warnings);
+    return true;
+  };
+  const auto CannotRead = [&](const char* FileName) { return Fail(WithCause(std::string("cannot read ") + FileName, D)); };
+  const auto CannotWrite = [&](const char* FileName) {
+    return Fail(WithCause(std::string("cannot write ") + FileName, D));
+  };
   if (Command == "dump" && Argc == 3) {
-    if (!D.LoadRVF(Argv[2], Color, &Back, &Layout)) return Fail(std::string("cannot read ") + Argv[2]);
+    if (!Load(Argv[2])) return CannotRead(Argv[2]);
     Dump(D, Layout, Back, Color);
     return 0;
   }
@@ -143,23 +173,21 @@ int Main(int Argc, char** Argv) {
       else if (Mode != "--hex")
         return Fail(Usage);
     }
-    if (!D.LoadRVF(Argv[2], Color, &Back, &Layout)) return Fail(std::string("cannot read ") + Argv[2]);
+    if (!Load(Argv[2])) return CannotRead(Argv[2]);
     D.Options = SaveAll | (Binary ? rvfoSaveBinary : 0);
-    if (!D.SaveRVF(Argv[3], false, Color, &Back, Layout.WasRead ? &Layout : nullptr))
-      return Fail(std::string("cannot write ") + Argv[3]);
+    if (!D.SaveRVF(Argv[3], false, Color, &Back, Layout.WasRead ? &Layout : nullptr)) return CannotWrite(Argv[3]);
     return 0;
   }
   // export IN.rvf OUT.rtf
   if (Command == "export" && Argc == 4 && std::filesystem::path(Argv[3]).extension() == ".rtf") {
-    if (!D.LoadRVF(Argv[2], Color, &Back, &Layout)) return Fail(std::string("cannot read ") + Argv[2]);
+    if (!Load(Argv[2])) return CannotRead(Argv[2]);
     if (D.GetItemCount() == 0) return Fail(std::string("nothing to export: ") + Argv[2] + " is empty");
-    if (!D.SaveRTF(Argv[3], false, Color == clNone ? clWindow : Color, &Back))
-      return Fail(std::string("cannot write ") + Argv[3]);
+    if (!D.SaveRTF(Argv[3], false, Color == clNone ? clWindow : Color, &Back)) return CannotWrite(Argv[3]);
     return 0;
   }
   // HTML and plain text (html_text_commands.cpp).
   if (Command == "export" && Argc >= 4 && rvf_tool::IsHTMLOrTextFile(Argv[3])) {
-    if (!D.LoadRVF(Argv[2], Color, &Back, &Layout)) return Fail(std::string("cannot read ") + Argv[2]);
+    if (!Load(Argv[2])) return CannotRead(Argv[2]);
     const std::string Error =
         rvf_tool::ExportHTMLOrText(D, Color, Back, Layout, Argv[3], std::vector<std::string>(Argv + 4, Argv + Argc));
     return Error.empty() ? 0 : Fail(Error);
@@ -168,7 +196,7 @@ int Main(int Argc, char** Argv) {
     const std::string Error = rvf_tool::ImportText(D, Argv[2]);
     if (!Error.empty()) return Fail(Error);
     D.Options = SaveAll;
-    return D.SaveRVF(Argv[3], false, clNone, nullptr, nullptr) ? 0 : Fail(std::string("cannot write ") + Argv[3]);
+    return D.SaveRVF(Argv[3], false, clNone, nullptr, nullptr) ? 0 : CannotWrite(Argv[3]);
   }
   return Fail(Usage);
 }

@@ -84,3 +84,25 @@ TEST(AtomicFileStream, CannotBeMadeInAMissingFolder) {
   EXPECT_THROW(TAtomicFileStream(D.Path / ".."), EFCreateError);
   EXPECT_EQ(D.Files(), 0);
 }
+
+// A symbolic link at the target's name is replaced by the new file; the file it points to (or
+// would create, when dangling) is never written.
+TEST(AtomicFileStream, ASymbolicLinkIsReplacedNotWrittenThrough) {
+  TempDir D;
+  const fs::path Victim = D.Path / "victim.txt";
+  WriteFileAtomically(Victim, std::string("mine"));
+  fs::permissions(Victim, fs::perms::owner_read | fs::perms::owner_write);
+  const struct {
+    const char* Link;
+    fs::path To;
+  } Cases[] = {{"link.pdf", Victim}, {"dangling.pdf", D.Path / "created.txt"}};
+  for (const auto& C : Cases) {
+    fs::create_symlink(C.To, D.Path / C.Link);
+    WriteFileAtomically(D.Path / C.Link, std::string("new"));
+    EXPECT_FALSE(fs::is_symlink(D.Path / C.Link)) << C.Link;
+    EXPECT_EQ(ReadFileBytes(D.Path / C.Link), "new") << C.Link;
+  }
+  EXPECT_EQ(ReadFileBytes(Victim), "mine");
+  EXPECT_FALSE(fs::exists(D.Path / "created.txt"));
+  EXPECT_EQ(D.Files(), 3);
+}

@@ -2,7 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+
 #include "platform/base/exceptions.h"
+#include "platform/base/streams.h"
+#include "tests/support/run_tool.h"
 
 using namespace quillamy;
 
@@ -132,4 +139,142 @@ TEST(CodePages, LeadBytes) {
     EXPECT_EQ(IsDBCSLeadByteEx(C.CodePage, C.Byte), C.Lead) << C.CodePage << " " << int(C.Byte);
   EXPECT_TRUE(IsDBCSCodePage(1361));
   EXPECT_FALSE(IsDBCSCodePage(CP_ACP));
+}
+
+namespace {
+constexpr unsigned EveryCodePage[] = {437,  874,  932,  936,  949,  950,  1250, 1251, 1252,
+                                      1253, 1254, 1255, 1256, 1257, 1258, 1361, 10000};
+}  // namespace
+
+// Positions where the Windows tables differ from the tables the conversion starts from.
+TEST(CodePages, WindowsTablesWhereOthersDiffer) {
+  struct Case {
+    unsigned CodePage;
+    std::string Bytes;
+    std::u16string Decoded;  // what Bytes reads as
+    std::u16string Text;     // what encodes to Bytes
+  } Cases[] = {
+      {437, "\xE6", u"\u00B5", u"\u00B5"},  // micro sign, not the Greek mu
+      {932, "\x81\x60", u"\uFF5E", u"\u301C"},  // wave dash as other systems write it
+      {932, "\x81\x7C", u"\uFF0D", u"\u2212"},
+      {932, "\x81\x61", u"\u2225", u"\u2016"},
+      {932, "\x81\x91", u"\uFFE0", u"\u00A2"},
+      {932, "\x81\x92", u"\uFFE1", u"\u00A3"},
+      {932, "\x81\xCA", u"\uFFE2", u"\u00AC"},
+      {932, "\x81\x60\x81\x7C", u"\uFF5E\uFF0D", u"\uFF5E\uFF0D"},  // the Windows code points themselves
+  };
+  for (const auto& C : Cases) {
+    bool Used = true;
+    EXPECT_EQ(CodePageToUnicode(C.Bytes, C.CodePage, &Used), C.Decoded) << C.CodePage;
+    EXPECT_FALSE(Used);
+    EXPECT_EQ(UnicodeToCodePage(C.Text, C.CodePage, &Used), C.Bytes) << C.CodePage;
+    EXPECT_FALSE(Used);
+  }
+  const TRoundTrip Refused[] = {
+      {437, u"\u03BC", "?"},   // the mu would come back as the micro sign
+      {932, u"\uF86F", "?"},   // private use; its old bytes read as U+2116
+  };
+  for (const auto& C : Refused) {
+    bool Used = false;
+    EXPECT_EQ(UnicodeToCodePage(C.Text, C.CodePage, &Used), C.Bytes) << C.CodePage;
+    EXPECT_TRUE(Used) << C.CodePage;
+  }
+}
+
+// A lead byte is followed by its trail, or it is a character of its own and the next byte is
+// read again; an empty or reserved row is one unknown character of two bytes.
+TEST(CodePages, LeadBytesAndTheDecoderAgree) {
+  const TRoundTrip Cases[] = {
+      {949, u"?{a", "\xB0\x7B\x61"},   {949, u"?\\n", "\x81\x5C\x6E"},   {949, u"\uAC00", "\xB0\xA1"},
+      {932, u"?a", "\x85\x40\x61"},    {932, u"?a", "\xEB\x40\x61"},     {932, u"?a", "\xEF\x9F\x61"},
+      {932, u"? ", "\x81\x20"},        {936, u"?\x7F", "\x81\x7F"},      {950, u"?\x7F" u"a", "\xA1\x7F\x61"},
+      {950, u"\uEEB8", "\x81\x40"},    {1361, u"?a", "\xD8\x31\x61"},    {1361, u"?\x30", "\xD8\x30"},
+      {949, u"?", "\xC9"},             {950, u"?", "\xFE"},
+  };
+  for (const auto& C : Cases) EXPECT_EQ(CodePageToUnicode(C.Bytes, C.CodePage), C.Text) << C.CodePage << " " << C.Bytes;
+  // Every lead byte with every second byte, followed by "a": the decoder reads exactly the
+  // characters that CharByteLength and IsDBCSLeadByteEx announce.
+  for (unsigned CodePage : EveryCodePage) {
+    for (unsigned Lead = 0x80; Lead < 0x100; ++Lead) {
+      for (unsigned Second = 0; Second < 0x100; ++Second) {
+        const std::string Bytes{char(Lead), char(Second), 'a'};
+        size_t Characters = 0;
+        for (size_t Pos = 0; Pos < Bytes.size(); Pos += CharByteLength(CodePage, Bytes, Pos)) ++Characters;
+        if (CharByteLength(CodePage, Bytes, 0) == 2) {
+          ASSERT_TRUE(IsDBCSLeadByteEx(CodePage, uint8_t(Lead)));
+        }
+        const std::u16string Text = CodePageToUnicode(Bytes, CodePage);
+        ASSERT_EQ(Text.size(), Characters) << CodePage << " " << Lead << " " << Second;
+      }
+    }
+  }
+}
+
+// Every character that encodes without the default character decodes back to itself; the
+// only exceptions are 932's one-way characters.
+TEST(CodePages, EveryCharacterThatEncodesRoundTrips) {
+  const std::u16string OneWay = u"\u301C\u2212\u2016\u00A2\u00A3\u00AC";
+  for (unsigned CodePage : EveryCodePage) {
+    size_t Encoded = 0;
+    for (unsigned C = 0; C < 0x10000; ++C) {
+      if (C >= 0xD800 && C <= 0xDFFF) continue;
+      const std::u16string Text(1, static_cast<char16_t>(C));
+      bool Used = false;
+      const std::string Bytes = UnicodeToCodePage(Text, CodePage, &Used);
+      if (Used) continue;
+      ++Encoded;
+      if (CodePage == 932 && OneWay.find(static_cast<char16_t>(C)) != std::u16string::npos) continue;
+      ASSERT_EQ(CodePageToUnicode(Bytes, CodePage, &Used), Text) << CodePage << " U+" << std::hex << C;
+      ASSERT_FALSE(Used);
+    }
+    EXPECT_GE(Encoded, 200u) << CodePage;
+  }
+}
+
+// Every byte, byte pair and BMP character of every code page against Python's codecs, which
+// were written apart from ours (differences of known kinds are listed in the script).
+TEST(CodePages, AgreeWithAnotherImplementation) {
+  if (quillamy::testing::RunTool("python3 --version").Status != 0) GTEST_SKIP() << "python3 is not installed";
+  std::string Dump;
+  char Line[64];
+  for (unsigned CodePage : EveryCodePage) {
+    for (unsigned First = 0x20; First < 0x100; ++First) {
+      for (unsigned Second = 0; Second < (IsDBCSLeadByteEx(CodePage, uint8_t(First)) ? 0x100u : 1u); ++Second) {
+        std::string Bytes(1, char(First));
+        if (IsDBCSLeadByteEx(CodePage, uint8_t(First))) Bytes += char(Second);
+        if (Bytes.size() == 2 && CharByteLength(CodePage, Bytes, 0) != 2) continue;
+        bool Used = false;
+        const std::u16string Text = CodePageToUnicode(Bytes, CodePage, &Used);
+        std::snprintf(Line, sizeof Line, Bytes.size() == 2 ? "D %u %02x%02x " : "D %u %02x%.0x ", CodePage, First, Second);
+        Dump += Line;
+        if (Used || Text.size() != 1) {
+          Dump += "-\n";
+        } else {
+          std::snprintf(Line, sizeof Line, "%04x\n", unsigned(Text[0]));
+          Dump += Line;
+        }
+      }
+    }
+    for (unsigned C = 0x20; C < 0x10000; ++C) {
+      if (C >= 0xD800 && C <= 0xDFFF) continue;
+      bool Used = false;
+      const std::string Bytes = UnicodeToCodePage(std::u16string(1, char16_t(C)), CodePage, &Used);
+      if (Used) continue;
+      std::snprintf(Line, sizeof Line, "E %u %04x ", CodePage, C);
+      Dump += Line;
+      for (unsigned char B : Bytes) {
+        std::snprintf(Line, sizeof Line, "%02x", B);
+        Dump += Line;
+      }
+      Dump += "\n";
+    }
+  }
+  const auto File = std::filesystem::temp_directory_path() / ("quillamy_code_pages_" + std::to_string(::getpid()));
+  WriteFileAtomically(File, Dump);
+  const auto R = quillamy::testing::RunTool("python3 " +
+                                            quillamy::testing::Quote(std::filesystem::path(QUILLAMY_TEST_DATA) / ".." /
+                                                                     "support" / "code_page_check.py") +
+                                            " " + quillamy::testing::Quote(File));
+  std::filesystem::remove(File);
+  EXPECT_EQ(R.Status, 0) << R.Output;
 }
