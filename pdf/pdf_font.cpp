@@ -192,6 +192,10 @@ void TPDFFont::SaveUnicode(TPDFDocument& D) {
   const std::string Program = TTFData->CanEmbed() ? TTFData->FontFile() : std::string();
   const std::string Name = Program.empty() ? BaseFontName() : SubsetTag(Program) + BaseFontName();
   const int Descriptor = SaveDescriptor(D, Name, SaveFontFile(D, Program));
+  // The content streams show the face's glyph numbers; the subset numbers its glyphs densely.
+  int GlyphMap = 0;
+  if (const std::string Map = Program.empty() ? std::string() : TTFData->CIDToGIDMap(); !Map.empty())
+    D.WriteStreamObject(GlyphMap, Map, true);
   int Descendant = 0;
   D.StartObject(Descendant);
   D.WriteLine("/Type /Font");
@@ -200,7 +204,7 @@ void TPDFFont::SaveUnicode(TPDFDocument& D) {
   D.WriteLine("/CIDSystemInfo <</Ordering(Identity)/Registry(Adobe)/Supplement 0>>");
   D.WriteLine("/DW 1000");
   D.WriteLine("/W" + TTFData->GetWidthsText());
-  D.WriteLine("/CIDToGIDMap /Identity");
+  D.WriteLine(GlyphMap ? "/CIDToGIDMap " + Ref(GlyphMap) : std::string("/CIDToGIDMap /Identity"));
   D.WriteLine("/FontDescriptor " + Ref(Descriptor));
   D.EndDictionary();
   D.EndObject();

@@ -82,26 +82,64 @@ std::string TTTFData::FontFile() {
   for (const TCharMapEntry* E : UsedEntries()) Glyphs[E->Glyph].Used = true;
   FlagComponents(Glyphs);
 
+  // The kept glyphs, renumbered densely in the face's order: glyph 0 stays 0, and the
+  // content streams' glyph numbers reach them through the CIDToGIDMap.
+  FNewGlyph.assign(Glyphs.size(), 0);
+  std::vector<uint16_t> Kept;
+  for (size_t G = 0; G < Glyphs.size(); ++G)
+    if (Glyphs[G].Used) {
+      FNewGlyph[G] = static_cast<uint16_t>(Kept.size());
+      Kept.push_back(static_cast<uint16_t>(G));
+    }
+  const uint16_t Count = static_cast<uint16_t>(Kept.size());
+
   std::vector<size_t> Lengths;
-  std::string NewGlyf;
-  for (const TGlyphData& G : Glyphs) {
-    const size_t L = G.Used ? G.Data.size() : 0;
-    Lengths.push_back(L);
-    if (L) NewGlyf += G.Data;
+  std::string NewGlyf, Hmtx;
+  for (uint16_t G : Kept) {
+    std::string Data = Glyphs[G].Data;
+    if (Glyphs[G].IsComposite())
+      for (size_t Off : ComponentOffsets(Data)) PutU16(Data, Off, FNewGlyph[ReadU16(Data, Off)]);
+    Lengths.push_back(Data.size());
+    NewGlyf += Data;
+    AppendU16(Hmtx, FMetrics.Advance(G));
+    AppendU16(Hmtx, static_cast<uint16_t>(FMetrics.LeftSideBearing(G)));
   }
   std::string NewLoca;
-  std::string Head = FHead;
+  std::string Head = FHead, Hhea = FHhea, Maxp = FMaxp;
   PutU16(Head, 50, static_cast<uint16_t>(BuildLoca(Lengths, NewLoca)));
+  PutU16(Hhea, 34, Count);
+  PutU16(Maxp, 4, Count);
 
-  std::vector<TFontFileTable> Tables = {
-      {"hhea", FHhea}, {"loca", NewLoca}, {"cmap", FCmap}, {"head", Head}, {"maxp", FMaxp}};
+  // A character map of the codes shown, for readers that look glyphs up by character.
+  std::vector<std::pair<uint16_t, uint16_t>> Codes;
+  for (const TCharMapEntry& E : FCharMap)
+    if (E.Used) Codes.push_back({E.Code, FNewGlyph[E.Glyph]});
+
+  std::vector<TFontFileTable> Tables = {{"hhea", Hhea}, {"loca", NewLoca}};
+  if (std::string Cmap = BuildFormat4Cmap(Codes, FSubtable.Symbol); !Cmap.empty()) Tables.push_back({"cmap", Cmap});
+  Tables.push_back({"head", Head});
+  Tables.push_back({"maxp", Maxp});
   // Unhinted faces have no instruction tables; the font is complete without them.
   for (const char* Tag : {"cvt ", "prep"})
     if (std::string T = OptionalTable(FSource, Tag); !T.empty()) Tables.push_back({Tag, T});
   Tables.push_back({"glyf", NewGlyf});
-  Tables.push_back({"hmtx", FMetrics.Hmtx});
+  Tables.push_back({"hmtx", Hmtx});
   if (std::string T = OptionalTable(FSource, "fpgm"); !T.empty()) Tables.push_back({"fpgm", T});
   return BuildFontFile(Tables);
+}
+
+std::string TTTFData::CIDToGIDMap() const {
+  bool Identity = true;
+  size_t Last = 0;
+  for (size_t G = 0; G < FNewGlyph.size(); ++G) {
+    Identity = Identity && FNewGlyph[G] == G;
+    if (FNewGlyph[G] != 0) Last = G;
+  }
+  if (Identity) return {};
+  std::string Map;
+  Map.reserve(2 * (Last + 1));
+  for (size_t G = 0; G <= Last; ++G) AppendU16(Map, FNewGlyph[G]);
+  return Map;
 }
 
 void TTTFData::WriteFontFile(TStream& Stream) { Stream.WriteString(FontFile()); }

@@ -1,7 +1,8 @@
 // TTTFData: what a composite (Type0, Identity-H) font needs of one TrueType face: glyph numbers
 // and widths of UTF-16 code units through the face's own character map, the glyphs a document
-// used, and at the end the embedded font file (every glyph number kept, unused glyphs
-// emptied), the /W widths text and the ToUnicode character map.
+// used, and at the end the embedded font file (the used glyphs, their composite parts and
+// glyph 0, renumbered densely), the map from the face's glyph numbers that the content
+// streams show to the subset's glyphs, the /W widths text and the ToUnicode character map.
 #pragma once
 
 #include <cstdint>
@@ -37,11 +38,13 @@ class TTTFData : public TObject {
   uint16_t GetGlyph(uint16_t C);
   int GetWidth(uint16_t C) const;
 
-  // The font program: every glyph number kept, the glyphs not used (nor needed by a used
-  // composite) emptied; glyph 0 is always kept. A face whose licence forbids subsetting is
-  // written whole.
+  // The font program: the used glyphs, the parts of used composites and glyph 0, numbered
+  // densely in the face's order. A face whose licence forbids subsetting is written whole.
   void WriteFontFile(TStream& Stream);
   std::string FontFile();
+  // After FontFile: the subset glyph of every face glyph number up to the last kept one, two
+  // big-endian bytes each (0 for glyphs left out); empty when the numbering is the identity.
+  std::string CIDToGIDMap() const;
   void WriteToUnicode(TStream& Stream, const std::string& CMapName) const;
   std::string ToUnicode(const std::string& CMapName) const;
   std::string GetWidthsText() const;
@@ -68,6 +71,7 @@ class TTTFData : public TObject {
   int FNumGlyphs = 0, FUnitsPerEm = 0, FIndexToLocFormat = 0;
   uint16_t FFsType = 0;
   std::vector<TCharMapEntry> FCharMap;
+  std::vector<uint16_t> FNewGlyph;  // by face glyph: its number in the subset
   // Stands for the space when the face maps none: glyph 0.
   TCharMapEntry FMissingSpace;
 };

@@ -82,9 +82,11 @@ TEST_F(FontEmbedding, OtherReadersSeeSubsetsWithToUnicode) {
       ASSERT_GE(P, 0) << E.path() << " glyph " << G;
       if (P > 0) ++Drawn;
     }
-    // The letters of the text, their parts and the missing-glyph box; nothing else.
+    // The letters of the text, their parts and the missing-glyph box; nothing else, not even
+    // empty slots for the rest of the face.
     EXPECT_GT(Drawn, 5) << E.path();
     EXPECT_LT(Drawn, 40) << E.path();
+    EXPECT_LT(Font.Face->num_glyphs, 40) << E.path();
   }
   EXPECT_EQ(Programs, 3);
 }
