@@ -34,6 +34,31 @@ std::string PdfName(const std::string& S) {
 
 }  // namespace
 
+int DescriptorFlags(const TFontFace& Face, bool Symbolic) {
+  enum { FixedPitch = 1, Serif = 2, SymbolicSet = 4, Script = 8, Nonsymbolic = 32, Italic = 64 };
+  int Flags = Symbolic ? SymbolicSet : Nonsymbolic;
+  if (Face.IsFixedPitch()) Flags |= FixedPitch;
+  // PANOSE tells serifs apart for Latin text faces (serif styles 2 to 10, sans 11 to 15); the
+  // family class serves faces that leave it open.
+  const auto& P = Face.Panose();
+  const int Class = Face.FamilyClass() >> 8;
+  if (P[0] == 2 && P[1] >= 2 && P[1] <= 15) {
+    if (P[1] <= 10) Flags |= Serif;
+  } else if (Class >= 1 && Class <= 7) {
+    Flags |= Serif;
+  }
+  if (Class == 10 || P[0] == 3) Flags |= Script;
+  if (Face.ItalicAngle() != 0 || (Face.MacStyle() & 2) || (Face.FsSelection() & 1)) Flags |= Italic;
+  return Flags;
+}
+
+int DescriptorStemV(const TFontFace& Face) {
+  // TrueType states no stem width; the weight class gives the usual estimate (88 for a
+  // regular face, 166 for a bold one).
+  const double W = Face.WeightClass() / 65.0;
+  return static_cast<int>(std::lround(50 + W * W));
+}
+
 TPDFFont::TPDFFont() { Used = false; }
 TPDFFont::~TPDFFont() = default;
 
@@ -139,16 +164,18 @@ int TPDFFont::SaveDescriptor(TPDFDocument& D, const std::string& Name, int FontF
   D.StartObject(Number);
   D.WriteLine("/Type /FontDescriptor");
   D.WriteLine("/Ascent " + std::to_string(M.otmAscent));
-  D.WriteLine("/CapHeight 666");
+  const TFontFace& Face = FSized->Face();
+  D.WriteLine("/CapHeight " + std::to_string(M.otmsCapEmHeight));
   D.WriteLine("/Descent " + std::to_string(M.otmDescent));
-  // Symbol faces map their own codes; telling the viewer keeps it from re-encoding them.
-  D.WriteLine(Symbolic ? "/Flags 4" : "/Flags 32");
+  // Symbol faces map their own codes, and a composite font's glyphs reach beyond the standard
+  // Latin set: both are symbolic, so viewers do not re-encode them.
+  D.WriteLine("/Flags " + std::to_string(DescriptorFlags(Face, Symbolic || IsUnicode || Face.HasSymbolCmap())));
   D.WriteLine("/FontBBox [" + std::to_string(M.otmrcFontBox.Left) + " " + std::to_string(M.otmrcFontBox.Bottom) + " " +
               std::to_string(M.otmrcFontBox.Right) + " " + std::to_string(M.otmrcFontBox.Top) + "]");
   D.WriteLine("/FontName /" + Name);
   // The metrics give tenths of a degree; the file wants degrees.
   D.WriteLine("/ItalicAngle " + FormatNumber(M.ItalicAngleDegrees));
-  D.WriteLine("/StemV 87");
+  D.WriteLine("/StemV " + std::to_string(DescriptorStemV(Face)));
   if (FontFile) D.WriteLine("/FontFile2 " + Ref(FontFile));
   D.EndDictionary();
   D.EndObject();

@@ -20,6 +20,11 @@ class TFontFace;
 class TSizedFont;
 class TTTFData;
 
+// Font-descriptor values of a face: the /Flags bits (fixed pitch, serif, symbolic or
+// nonsymbolic, script, italic) from its OS/2, post and head tables, and the /StemV estimate.
+int DescriptorFlags(const TFontFace& Face, bool Symbolic);
+int DescriptorStemV(const TFontFace& Face);
+
 class TPDFFont : public TPDFResourceObject {
  public:
   TPDFFont();
