@@ -103,12 +103,14 @@ int TPDFFont::ByteWidth(uint8_t C) const {
   return GetWidth(WinAnsiToUnicode(C));
 }
 
-uint16_t TPDFFont::GetGlyph(char16_t C) { return TTFData ? TTFData->GetGlyph(C) : 0; }
+uint16_t TPDFFont::GetGlyph(char32_t C) { return TTFData ? TTFData->GetGlyph(C) : 0; }
 
-int TPDFFont::GetWidth(char16_t C) const {
+int TPDFFont::GetWidth(char32_t C) const {
   if (TTFData) return TTFData->GetWidth(C);
   return FSized ? FSized->CharAdvance(C) : 0;
 }
+
+std::shared_ptr<TFontFace> TPDFFont::SharedFace() const { return FSized ? FSized->SharedFace() : nullptr; }
 
 std::string TPDFFont::BaseFontName() const {
   if (IsStandard) return StandardFontNames[StandardIndex];

@@ -10,6 +10,7 @@
 
 #include "pdf/font_registry.h"
 #include "pdf/writer_utils.h"
+#include "platform/fonts/symbol_encodings.h"
 #include "platform/graphics/font.h"
 
 namespace quillamy {
@@ -23,6 +24,11 @@ class TPDFPageText {
 
   // ---- text state
   void SetActiveFont(const std::string& Name, TFontStyles Style, double Size, int Charset);
+  // A symbol font drawn by a face that covers its characters: the codes of the text (8-bit
+  // bytes, or UTF-16 units 0x20..0xFF and 0xF020..0xF0FF) are shown as the characters they
+  // stand for, as the font layer measures and draws them. None for every other font.
+  void SetSymbolSet(TSymbolSet Set) { FSymbolSet = Set; }
+  TSymbolSet SymbolSet() const { return FSymbolSet; }
   void SetCharacterSpacing(double V);  // drawing units
   void SetWordSpacing(double V);
   void SetHorizontalScaling(double Percent);
@@ -67,7 +73,13 @@ class TPDFPageText {
   std::u16string ConvertText(const std::string& Text) const;
   TPDFFont* SimpleFont();
   TPDFFont* UnicodeFont();
-  void WriteRun(const std::u16string& Run, bool Unicode);
+  struct TShownChar {
+    char32_t Code;  // surrogate pairs joined, symbol codes read through the symbol table
+    size_t First;   // its first code unit in the text
+    size_t Units;
+  };
+  std::vector<TShownChar> ShownChars(const std::u16string& Text) const;
+  void WriteRun(const std::u32string& Run, bool Unicode);
   std::string WinAnsiBytes(const std::u16string& Run);
   double WidthRule(double Thousandths, const std::u16string& Text) const;
   void Decorate(double Width);
@@ -81,6 +93,7 @@ class TPDFPageText {
   std::string FName = "Helvetica";
   TFontStyles FStyle;
   int FCharset = 0;
+  TSymbolSet FSymbolSet = TSymbolSet::None;
   double FSize = 10;
   TPDFFont* FFont = nullptr;
   bool FFontMode = false;

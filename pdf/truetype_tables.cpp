@@ -143,6 +143,39 @@ void TCmapFormat4::ForEachMapping(const std::function<void(uint16_t, uint16_t)>&
   }
 }
 
+TCmapFormat12 TCmapFormat12::Select(const std::string& Cmap) {
+  TCmapFormat12 M;
+  if (Cmap.size() < 4) return M;
+  const uint16_t Count = ReadU16(Cmap, 2);
+  for (uint32_t I = 0; I < Count && 4 + 8 * uint64_t(I) + 8 <= Cmap.size(); ++I) {
+    const uint64_t R = 4 + 8 * uint64_t(I);
+    if (ReadU16(Cmap, R) != 3 || ReadU16(Cmap, R + 2) != 10) continue;
+    const uint64_t Offset = ReadU32(Cmap, R + 4);
+    if (Offset + 16 > Cmap.size() || ReadU16(Cmap, Offset) != 12) return M;
+    const uint64_t Groups = ReadU32(Cmap, Offset + 12);
+    // Only what the table holds; groups must ascend for the binary search.
+    if (Groups > (Cmap.size() - Offset - 16) / 12) return M;
+    for (uint64_t G = 0; G < Groups; ++G) {
+      const uint64_t P = Offset + 16 + 12 * G;
+      const TGroup Group{ReadU32(Cmap, P), ReadU32(Cmap, P + 4), ReadU32(Cmap, P + 8)};
+      if (Group.End < Group.Start || (!M.Groups.empty() && Group.Start <= M.Groups.back().End)) {
+        M.Groups.clear();
+        return M;
+      }
+      M.Groups.push_back(Group);
+    }
+    return M;
+  }
+  return M;
+}
+
+uint32_t TCmapFormat12::Lookup(uint32_t Code) const {
+  const auto It = std::lower_bound(Groups.begin(), Groups.end(), Code,
+                                   [](const TGroup& G, uint32_t C) { return G.End < C; });
+  if (It == Groups.end() || Code < It->Start) return 0;
+  return It->Glyph + (Code - It->Start);
+}
+
 std::string BuildFormat4Cmap(const std::vector<std::pair<uint16_t, uint16_t>>& CodeToGlyph, bool Symbol) {
   // Runs of consecutive codes on consecutive glyphs share a segment (one delta each).
   std::vector<uint16_t> Starts, Ends, Deltas;

@@ -58,6 +58,17 @@ struct TCmapFormat4 {
   void ForEachMapping(const std::function<void(uint16_t, uint16_t)>& Visit) const;
 };
 
+// The groups of the face's (3,10) format-12 subtable, for characters beyond the BMP; empty when
+// the face has none or it cannot be read.
+struct TCmapFormat12 {
+  struct TGroup {
+    uint32_t Start, End, Glyph;
+  };
+  std::vector<TGroup> Groups;
+  static TCmapFormat12 Select(const std::string& Cmap);
+  uint32_t Lookup(uint32_t Code) const;
+};
+
 // Horizontal metrics: advance and left side bearing by the hmtx rules (glyphs at or beyond
 // numberOfHMetrics share the last advance and read their bearing from the bearings array).
 struct THorizontalMetrics {

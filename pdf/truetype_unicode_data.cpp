@@ -41,6 +41,7 @@ void TTTFData::Load() {
   FSubtable.ForEachMapping([this](uint16_t Code, uint16_t Glyph) {
     if (Glyph < FNumGlyphs) FCharMap.push_back({Code, Glyph, GlyphWidth(Glyph), false});
   });
+  FWideSubtable = TCmapFormat12::Select(FCmap);
   FMissingSpace = {0x20, 0, GlyphWidth(0), false};
 }
 
@@ -48,26 +49,42 @@ int16_t TTTFData::GlyphWidth(uint16_t Glyph) const {
   return static_cast<int16_t>(std::trunc(FMetrics.Advance(Glyph) / (FUnitsPerEm / 1000.0)));
 }
 
-const TTTFData::TCharMapEntry* TTTFData::Find(uint16_t C) const {
+const TTTFData::TCharMapEntry* TTTFData::Lookup(char32_t C) const {
+  if (C > 0xFFFF) {
+    if (auto It = FWide.find(C); It != FWide.end()) return &It->second;
+    const uint32_t G = FWideSubtable.Lookup(C);
+    if (G == 0 || G >= static_cast<uint32_t>(FNumGlyphs)) return nullptr;
+    const uint16_t Glyph = static_cast<uint16_t>(G);
+    return &FWide.emplace(C, TCharMapEntry{C, Glyph, GlyphWidth(Glyph), false}).first->second;
+  }
   const auto It = std::lower_bound(FCharMap.begin(), FCharMap.end(), C,
-                                   [](const TCharMapEntry& E, uint16_t Code) { return E.Code < Code; });
+                                   [](const TCharMapEntry& E, char32_t Code) { return E.Code < Code; });
   if (It != FCharMap.end() && It->Code == C) return &*It;
+  return nullptr;
+}
+
+const TTTFData::TCharMapEntry* TTTFData::Find(char32_t C) const {
+  if (const TCharMapEntry* E = Lookup(C)) return E;
   if (C != 0x20) return Find(0x20);
   return &FMissingSpace;
 }
 
-uint16_t TTTFData::GetGlyph(uint16_t C) {
+bool TTTFData::HasGlyph(char32_t C) const { return Lookup(C) != nullptr; }
+
+uint16_t TTTFData::GetGlyph(char32_t C) {
   TCharMapEntry* E = Find(C);
   E->Used = true;
   return E->Glyph;
 }
 
-int TTTFData::GetWidth(uint16_t C) const { return Find(C)->Width; }
+int TTTFData::GetWidth(char32_t C) const { return Find(C)->Width; }
 
 std::vector<const TTTFData::TCharMapEntry*> TTTFData::UsedEntries() const {
   std::vector<const TCharMapEntry*> Used;
   if (FMissingSpace.Used) Used.push_back(&FMissingSpace);
   for (const TCharMapEntry& E : FCharMap)
+    if (E.Used) Used.push_back(&E);
+  for (const auto& [Code, E] : FWide)
     if (E.Used) Used.push_back(&E);
   return Used;
 }
@@ -113,7 +130,7 @@ std::string TTTFData::FontFile() {
   // A character map of the codes shown, for readers that look glyphs up by character.
   std::vector<std::pair<uint16_t, uint16_t>> Codes;
   for (const TCharMapEntry& E : FCharMap)
-    if (E.Used) Codes.push_back({E.Code, FNewGlyph[E.Glyph]});
+    if (E.Used) Codes.push_back({static_cast<uint16_t>(E.Code), FNewGlyph[E.Glyph]});
 
   std::vector<TFontFileTable> Tables = {{"hhea", Hhea}, {"loca", NewLoca}};
   if (std::string Cmap = BuildFormat4Cmap(Codes, FSubtable.Symbol); !Cmap.empty()) Tables.push_back({"cmap", Cmap});
@@ -156,7 +173,14 @@ std::string TTTFData::ToUnicode(const std::string& CMapName) const {
   for (size_t I = 0; I < Used.size();) {
     const size_t N = std::min<size_t>(100, Used.size() - I);
     S += std::to_string(N) + " beginbfchar\r";
-    for (size_t K = 0; K < N; ++K, ++I) S += "<" + WordToHex(Used[I]->Glyph) + "> <" + WordToHex(Used[I]->Code) + ">\r";
+    for (size_t K = 0; K < N; ++K, ++I) {
+      const char32_t C = Used[I]->Code;
+      // Characters beyond the BMP as their UTF-16 surrogate pair.
+      const std::string Code = C > 0xFFFF ? WordToHex(static_cast<uint16_t>(0xD800 + ((C - 0x10000) >> 10))) +
+                                                WordToHex(static_cast<uint16_t>(0xDC00 + ((C - 0x10000) & 0x3FF)))
+                                          : WordToHex(static_cast<uint16_t>(C));
+      S += "<" + WordToHex(Used[I]->Glyph) + "> <" + Code + ">\r";
+    }
     S += "endbfchar\r";
   }
   S += "endcmap CMapName currentdict /CMap defineresource pop end end";

@@ -10,6 +10,7 @@
 
 #include "platform/base/unicode_strings.h"
 #include "platform/fonts/face_names.h"
+#include "platform/fonts/symbol_encodings.h"
 
 namespace quillamy {
 
@@ -29,9 +30,6 @@ constexpr TStandIn StandIns[] = {{u"Arial", u"Liberation Sans"},
                                  {u"Arial Narrow", u"Liberation Sans Narrow"},
                                  {u"MS Sans Serif", u"Liberation Sans"}};
 
-// Characters a face must cover to stand in for the symbol faces.
-const std::vector<char32_t> SymbolCoverage = {0x03B1, 0x03A3, 0x2211, 0x221E, 0x2200};
-const std::vector<char32_t> WingdingsCoverage = {0x2708, 0x263A, 0x2713, 0x270C};
 
 std::mutex CacheLock;
 std::map<std::tuple<std::u16string, bool, bool>, TFontMatch> Cache;
@@ -84,7 +82,8 @@ TFontMatch FromPattern(FcPattern* P) {
   return M;
 }
 
-// Best TrueType face of a family that covers the given characters.
+// The TrueType face that covers most of the given characters (the first in fontconfig's
+// order among equals); none when no face covers any.
 TFontMatch MatchCovering(const std::vector<char32_t>& Chars, int Weight, bool Italic) {
   FcPattern* Pat = FcPatternCreate();
   FcCharSet* Set = FcCharSetCreate();
@@ -98,14 +97,18 @@ TFontMatch MatchCovering(const std::vector<char32_t>& Chars, int Weight, bool It
   FcResult Result;
   FcFontSet* Sorted = FcFontSort(Config(), Pat, FcFalse, nullptr, &Result);
   TFontMatch Best;
+  size_t BestCount = 0;
   if (Sorted) {
-    for (int I = 0; I < Sorted->nfont && !Best.Found; ++I) {
+    for (int I = 0; I < Sorted->nfont && BestCount < Chars.size(); ++I) {
       FcPattern* F = Sorted->fonts[I];
       FcCharSet* Have = nullptr;
       if (!IsTrueTypeFormat(F) || FcPatternGetCharSet(F, FC_CHARSET, 0, &Have) != FcResultMatch) continue;
-      bool All = true;
-      for (char32_t C : Chars) All = All && FcCharSetHasChar(Have, C);
-      if (All) Best = FromPattern(F);
+      size_t Count = 0;
+      for (char32_t C : Chars) Count += FcCharSetHasChar(Have, C) ? 1 : 0;
+      if (Count > BestCount) {
+        Best = FromPattern(F);
+        BestCount = Count;
+      }
     }
     FcFontSetDestroy(Sorted);
   }
@@ -115,9 +118,8 @@ TFontMatch MatchCovering(const std::vector<char32_t>& Chars, int Weight, bool It
 }
 
 TFontMatch MatchUncached(const std::u16string& FaceName, int Weight, bool Italic) {
-  if (SameFaceName(FaceName, u"Symbol") || SameFaceName(FaceName, u"Wingdings")) {
-    bool IsSymbol = SameFaceName(FaceName, u"Symbol");
-    TFontMatch M = MatchCovering(IsSymbol ? SymbolCoverage : WingdingsCoverage, Weight, Italic);
+  if (const TSymbolSet Set = SymbolSetOfFace(FaceName); Set != TSymbolSet::None) {
+    TFontMatch M = MatchCovering(SymbolSetCharacters(Set), Weight, Italic);
     if (M.Found) {
       M.ExactName = false;
       M.Note =

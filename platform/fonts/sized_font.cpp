@@ -47,6 +47,7 @@ void TSizedFont::ResetCache() {
 TSizedFont::TSizedFont(const TLogFont& LogFont, int Dpi) : LogFont_(LogFont) {
   Face_ = TFontFace::ForRequest(LogFont.lfFaceName, LogFont.lfWeight, LogFont.lfItalic != 0);
   CodePage_ = CodePageOfCharset(LogFont.lfCharSet);
+  if (!Face_->HasSymbolCmap()) SymbolSet_ = SymbolSetOfFace(LogFont.lfFaceName);
   ComputeMetrics(Dpi > 0 ? Dpi : 96);
   BmpCache_.assign(CachedCodes, -1);
 }
@@ -138,16 +139,16 @@ int32_t TSizedFont::CharAdvance(char32_t Code) const {
       std::lock_guard<std::mutex> G(CacheLock_);
       if (BmpCache_[Code] >= 0) return BmpCache_[Code];
     }
-    int32_t A = GlyphAdvance(Face_->GlyphIndex(Code));
+    int32_t A = GlyphAdvance(GlyphIndex(Code));
     std::lock_guard<std::mutex> G(CacheLock_);
     BmpCache_[Code] = A;
     return A;
   }
-  return GlyphAdvance(Face_->GlyphIndex(Code));
+  return GlyphAdvance(GlyphIndex(Code));
 }
 
 TABC TSizedFont::CharABC(char32_t Code) const {
-  uint32_t Glyph = Face_->GlyphIndex(Code);
+  uint32_t Glyph = GlyphIndex(Code);
   int Lsb = 0, Width = 0;
   Face_->GlyphHorizontalBox(Glyph, Lsb, Width);
   TABC R;
