@@ -159,5 +159,40 @@ TEST(SizedFont, EightBitTextGoesThroughTheCharsetCodePage) {
   EXPECT_EQ(Latin->DecodeBytes("\xE9"), u"\u00E9");
 }
 
+TEST(SizedFont, SymbolFontsMeasureAndDrawTheCharactersTheirCodesStandFor) {
+  struct TCase {
+    const char16_t* Face;
+    std::string Bytes;
+    char32_t Shown;  // the character the face draws for the first byte
+  } Cases[] = {
+      {u"Symbol", "a", 0x03B1},     {u"symbol", "\xA5", 0x221E}, {u"Symbol", "W", 0x03A9},
+      {u"Wingdings", "Q", 0x2708},  {u"Wingdings", "0", 0x1F4C1}, {u"WINGDINGS", "\xFC", 0x2714},
+      {u"Symbol", "\x80", 0x0080},  // no character: the code itself
+  };
+  for (const TCase& C : Cases) {
+    TLogFont L = Font(C.Face, -16);
+    L.lfCharSet = SYMBOL_CHARSET;
+    auto F = TSizedFont::Get(L);
+    if (F->Face().HasSymbolCmap()) continue;  // a face with its own symbol map reads the codes itself
+    ASSERT_NE(F->SymbolSet(), TSymbolSet::None);
+    const std::u16string Units = F->DecodeBytes(C.Bytes);
+    // The byte itself travels in the text; its private-use form reads the same.
+    ASSERT_EQ(Units, std::u16string(1, static_cast<char16_t>(static_cast<uint8_t>(C.Bytes[0]))));
+    const uint32_t Glyph = F->Face().GlyphIndex(C.Shown);
+    EXPECT_EQ(F->GlyphIndex(Units[0]), Glyph) << int(C.Shown);
+    EXPECT_EQ(F->GlyphIndex(0xF000 + Units[0]), Glyph) << int(C.Shown);
+    EXPECT_EQ(F->CharAdvance(Units[0]), F->GlyphAdvance(Glyph)) << int(C.Shown);
+    if (C.Shown > 0xFF) {
+      EXPECT_NE(Glyph, 0u) << "the covering face lacks " << int(C.Shown);
+    }
+  }
+  // Text faces read their codes as text, whatever the charset.
+  TLogFont Text = Font(u"Arial", -16);
+  Text.lfCharSet = SYMBOL_CHARSET;
+  auto Arial = TSizedFont::Get(Text);
+  EXPECT_EQ(Arial->SymbolSet(), TSymbolSet::None);
+  EXPECT_EQ(Arial->GlyphIndex('a'), Arial->Face().GlyphIndex('a'));
+}
+
 }  // namespace
 }  // namespace quillamy
