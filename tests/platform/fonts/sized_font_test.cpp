@@ -194,5 +194,33 @@ TEST(SizedFont, SymbolFontsMeasureAndDrawTheCharactersTheirCodesStandFor) {
   EXPECT_EQ(Arial->GlyphIndex('a'), Arial->Face().GlyphIndex('a'));
 }
 
+TEST(SizedFont, CellAscentDescentAndInternalLeadingAgree) {
+  // The text metrics keep the platform's identities: the cell is ascent plus descent, the
+  // internal leading is the cell less the em, and a font asked for by its cell height (a
+  // positive height) has that cell height.
+  int Checked = 0;
+  for (const char16_t* Face : {u"Arial", u"Times New Roman", u"Courier New", u"DejaVu Sans", u"Symbol"}) {
+    for (int Dpi : {96, 120, 144, 300}) {
+      for (int Points = 6; Points <= 36; Points += 1) {
+        const int32_t Em = MulDiv(Points, Dpi, 72);
+        const TTextMetric M = TSizedFont::Get(Font(Face, -Em))->GetTextMetrics();
+        ASSERT_EQ(M.tmHeight, M.tmAscent + M.tmDescent);
+        ASSERT_EQ(M.tmInternalLeading, M.tmHeight - Em);
+        const TTextMetric Cell = TSizedFont::Get(Font(Face, M.tmHeight))->GetTextMetrics();
+        EXPECT_EQ(Cell.tmHeight, M.tmHeight) << std::string(Face, Face + 3) << " " << Points << " pt at " << Dpi;
+        ++Checked;
+      }
+    }
+  }
+  EXPECT_GT(Checked, 500);
+  // Ascent and descent come from the face's Windows metrics: Liberation Serif (the Times New
+  // Roman stand-in) at 10 pt and 96 dpi, an em of 13 pixels: cell 14, descent 3, ascent 11.
+  const TTextMetric T = TSizedFont::Get(Font(u"Times New Roman", -13))->GetTextMetrics();
+  EXPECT_EQ(T.tmHeight, 14);
+  EXPECT_EQ(T.tmDescent, 3);
+  EXPECT_EQ(T.tmAscent, 11);
+  EXPECT_EQ(T.tmInternalLeading, 1);
+}
+
 }  // namespace
 }  // namespace quillamy
