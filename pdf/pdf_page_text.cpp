@@ -9,6 +9,7 @@
 #include "platform/base/arith.h"
 #include "platform/base/code_pages.h"
 #include "platform/base/exceptions.h"
+#include "platform/fonts/sized_font.h"
 #include "platform/fonts/symbol_encodings.h"
 
 namespace quillamy {
@@ -138,11 +139,12 @@ void TPDFPageText::SetTextAngle(double Angle) {
   ConcatTextMatrix(std::cos(D), std::sin(D), -std::sin(D), std::cos(D), 0, 0);
 }
 
-void TPDFPageText::SelectFont(bool Unicode) {
-  if (!FPage.FontNeedsSelection && FFontMode == Unicode && FFont) return;
+void TPDFPageText::SelectFont(bool Unicode, const std::string& Fallback) {
+  if (!FPage.FontNeedsSelection && FFontMode == Unicode && FFallback == Fallback && FFont) return;
   BeginText();
   FPage.ProcSetText = true;
-  FFont = FFonts.GetFont(FName, FStyle, Unicode);
+  FFont = FFonts.GetFont(Fallback.empty() ? FName : Fallback, FStyle, Unicode);
+  FFallback = Fallback;
   FPage.UseFont(FFont);
   FPage.AppendOperator("/" + FFont->ResourceName() + " " + FormatNumber(FSize) + " Tf");
   FFont->Used = true;
@@ -151,13 +153,34 @@ void TPDFPageText::SelectFont(bool Unicode) {
   FPage.FontDepth = FPage.GraphicsDepth();
 }
 
+std::string TPDFPageText::FallbackFamily(char32_t C) {
+  if (!FSized || FSizedName != FName || !(FSizedStyle == FStyle)) {
+    TLogFont L;
+    L.lfHeight = -1000;
+    L.lfWeight = FStyle.Contains(fsBold) ? FW_BOLD : FW_NORMAL;
+    L.lfItalic = FStyle.Contains(fsItalic) ? 1 : 0;
+    L.lfFaceName = CodePageToUnicode(FName, 1252);
+    FSized = TSizedFont::Get(L, 96);
+    FSizedName = FName;
+    FSizedStyle = FStyle;
+  }
+  const TSizedFont::TGlyphRef R = FSized->GlyphFor(C);
+  if (R.Face == FSized->SharedFace() || !R.Face->IsTrueType()) return {};
+  return UnicodeToCodePage(R.Face->FamilyName(), 1252);
+}
+
+void TPDFPageText::SelectFontFor(char32_t C) {
+  const std::string Fallback = FallbackFamily(C);
+  SelectFont(Fallback.empty() ? NeedsUnicode(C) : true, Fallback);
+}
+
 TPDFFont* TPDFPageText::SimpleFont() {
-  if (!FPage.FontNeedsSelection && !FFontMode && FFont) return FFont;
+  if (!FPage.FontNeedsSelection && !FFontMode && FFallback.empty() && FFont) return FFont;
   return FFonts.GetFont(FName, FStyle, false);
 }
 
 TPDFFont* TPDFPageText::UnicodeFont() {
-  if (!FPage.FontNeedsSelection && FFontMode && FFont) return FFont;
+  if (!FPage.FontNeedsSelection && FFontMode && FFallback.empty() && FFont) return FFont;
   return FFonts.GetFont(FName, FStyle, true);
 }
 
@@ -215,16 +238,17 @@ void TPDFPageText::ShowText(const std::string& Text) {
 void TPDFPageText::ShowWideText(const std::u16string& Text) {
   if (Text.empty()) return;
   const std::vector<TShownChar> Chars = ShownChars(Text);
-  SelectFont(NeedsUnicode(Chars[0].Code));
+  SelectFontFor(Chars[0].Code);
   std::u32string Run(1, Chars[0].Code);
   for (size_t I = 1; I < Chars.size(); ++I) {
     const char32_t C = Chars[I].Code;
-    if (NeedsUnicode(C) == FFontMode) {
+    const std::string Fallback = FallbackFamily(C);
+    if ((Fallback.empty() ? NeedsUnicode(C) : true) == FFontMode && Fallback == FFallback) {
       Run += C;
       continue;
     }
     WriteRun(Run, FFontMode);
-    SelectFont(NeedsUnicode(C));
+    SelectFontFor(C);
     Run.assign(1, C);
   }
   WriteRun(Run, FFontMode);
@@ -267,8 +291,8 @@ void TPDFPageText::ShowWideTextSpaced(const std::u16string& Text, const std::vec
     double A = 0;
     for (size_t K = Ch.First; K < Ch.First + Ch.Units; ++K) A += K < Advances.size() ? Advances[K] : 0;
     W += A;
-    const bool Unicode = NeedsUnicode(C);
-    SelectFont(Unicode);
+    SelectFontFor(C);
+    const bool Unicode = FFontMode;
     std::string Show;
     if (Unicode && FFont->IsUnicode) {
       const uint16_t G = FFont->GetGlyph(C);
@@ -313,7 +337,9 @@ double TPDFPageText::WideTextWidthPt(const std::u16string& Text) {
   double Sum = 0;
   for (const TShownChar& Ch : ShownChars(Text)) {
     const char32_t C = Ch.Code;
-    if (!NeedsUnicode(C)) {
+    if (const std::string Fallback = FallbackFamily(C); !Fallback.empty()) {
+      Sum += FFonts.GetFont(Fallback, FStyle, true)->GetWidth(C);
+    } else if (!NeedsUnicode(C)) {
       Sum += Simple->ByteWidth(UnicodeToWinAnsi(static_cast<char16_t>(C)));
     } else {
       if (!Wide) Wide = UnicodeFont();

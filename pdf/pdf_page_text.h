@@ -5,6 +5,7 @@
 // are the top-left point of the text, or its baseline start with TextAtBaseline.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@ namespace quillamy {
 
 class TPDFPage;
 class TPDFFont;
+class TSizedFont;
 
 class TPDFPageText {
  public:
@@ -39,7 +41,9 @@ class TPDFPageText {
   void ConcatTextMatrix(double A, double B, double C, double D, double E, double F);
   void SetTextPosition(double X, double Y);  // points
   void SetTextAngle(double Angle);           // degrees
-  void SelectFont(bool Unicode);
+  // The page's font (Fallback empty) or, for characters its face lacks, the Unicode font of
+  // the face that has them.
+  void SelectFont(bool Unicode, const std::string& Fallback = {});
   // Points from the top of the text to its baseline (0 with TextAtBaseline).
   double GetBaselineOffset();
 
@@ -79,6 +83,10 @@ class TPDFPageText {
     size_t Units;
   };
   std::vector<TShownChar> ShownChars(const std::u16string& Text) const;
+  // The family of the face that draws C where the page's face has no glyph for it (the face
+  // the font layer measures and paints it with); empty when the page's face has it.
+  std::string FallbackFamily(char32_t C);
+  void SelectFontFor(char32_t C);
   void WriteRun(const std::u32string& Run, bool Unicode);
   std::string WinAnsiBytes(const std::u16string& Run);
   double WidthRule(double Thousandths, const std::u16string& Text) const;
@@ -94,6 +102,10 @@ class TPDFPageText {
   TFontStyles FStyle;
   int FCharset = 0;
   TSymbolSet FSymbolSet = TSymbolSet::None;
+  std::string FFallback;  // family of the selected fallback font, empty for the page's own
+  std::shared_ptr<const TSizedFont> FSized;  // the page's face, for fallback decisions
+  std::string FSizedName;
+  TFontStyles FSizedStyle;
   double FSize = 10;
   TPDFFont* FFont = nullptr;
   bool FFontMode = false;

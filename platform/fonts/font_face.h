@@ -33,6 +33,8 @@ class TFontFace {
   // can be opened.
   static std::shared_ptr<TFontFace> ForRequest(const std::u16string& FaceName, int Weight, bool Italic);
   static std::shared_ptr<TFontFace> FromFile(const std::filesystem::path& FileName, int FaceIndex);
+  // The face of a match the matcher found (null when its file cannot be opened).
+  static std::shared_ptr<TFontFace> ForMatch(const TFontMatch& Match) { return Open(Match); }
   static void ResetCache();
 
   const TFontMatch& Match() const { return Match_; }

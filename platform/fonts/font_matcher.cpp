@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <tuple>
 
@@ -34,6 +35,16 @@ constexpr TStandIn StandIns[] = {{u"Arial", u"Liberation Sans"},
 std::mutex CacheLock;
 std::map<std::tuple<std::u16string, bool, bool>, TFontMatch> Cache;
 
+// Fontconfig's list of faces for a request, in its order, kept for the characters the chosen
+// face lacks.
+struct TFallbackList {
+  FcFontSet* Set = nullptr;
+  ~TFallbackList() {
+    if (Set) FcFontSetDestroy(Set);
+  }
+};
+std::map<std::tuple<std::u16string, bool, bool>, std::unique_ptr<TFallbackList>> Fallbacks;
+
 // Windows names that count as TrueType only through their stand-in: the classic bitmap and
 // Type 1 names are not in this list, so they get substituted as on the original platform.
 bool CountsAsInstalled(const std::u16string& Name) {
@@ -57,7 +68,10 @@ FcConfig* Config() {
   static FcConfig* C = [] {
     FcInit();
     // Gives fontconfig's own allocations back at exit (it keeps some otherwise).
-    std::atexit([] { FcFini(); });
+    std::atexit([] {
+      Fallbacks.clear();
+      FcFini();
+    });
     return FcConfigGetCurrent();
   }();
   return C;
@@ -202,9 +216,42 @@ std::vector<std::u16string> TFontMatcher::TrueTypeFamilies() {
   return Names;
 }
 
+TFontMatch TFontMatcher::FallbackFor(const std::u16string& FaceName, int Weight, bool Italic, char32_t Code) {
+  auto Key = std::make_tuple(FaceName, Weight >= 600, Italic);
+  std::lock_guard<std::mutex> G(CacheLock);
+  auto It = Fallbacks.find(Key);
+  if (It == Fallbacks.end()) {
+    std::u16string Wanted = StandInFor(FaceName);
+    if (Wanted.empty()) Wanted = FaceName;
+    FcPattern* Pat = FcPatternCreate();
+    const std::string Family = Utf16ToUtf8(Wanted);
+    FcPatternAddString(Pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(Family.c_str()));
+    FcPatternAddInteger(Pat, FC_WEIGHT, Weight >= 600 ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(Pat, FC_SLANT, Italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    FcConfigSubstitute(Config(), Pat, FcMatchPattern);
+    FcDefaultSubstitute(Pat);
+    FcResult Result;
+    auto List = std::make_unique<TFallbackList>();
+    // Trimmed: only faces that add characters to those before them.
+    List->Set = FcFontSort(Config(), Pat, FcTrue, nullptr, &Result);
+    FcPatternDestroy(Pat);
+    It = Fallbacks.emplace(Key, std::move(List)).first;
+  }
+  if (FcFontSet* Set = It->second->Set)
+    for (int I = 0; I < Set->nfont; ++I) {
+      FcPattern* F = Set->fonts[I];
+      FcCharSet* Have = nullptr;
+      if (IsTrueTypeFormat(F) && FcPatternGetCharSet(F, FC_CHARSET, 0, &Have) == FcResultMatch &&
+          FcCharSetHasChar(Have, Code))
+        return FromPattern(F);
+    }
+  return {};
+}
+
 void TFontMatcher::ResetCache() {
   std::lock_guard<std::mutex> G(CacheLock);
   Cache.clear();
+  Fallbacks.clear();
 }
 
 }  // namespace quillamy

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <sstream>
 
 #include "pdf/emw_parser.h"
@@ -68,6 +69,9 @@ TEST_F(MetafileFonts, EveryLineIsDrawnInTheFaceThatMeasuredIt) {
       // Symbol bytes stand for Greek and mathematical characters.
       {"Symbol", SYMBOL_CHARSET, "abgdq p=3,14 \xA5", u"", "αβγδθ π=3,14 ∞"},
       {"Wingdings", SYMBOL_CHARSET, "AJQ\x30", u"", "✌☺✈\U0001F4C1"},
+      // Characters the face lacks come from a face that has them, measured and drawn alike.
+      {"Droid Sans Fallback", ANSI_CHARSET, "", u"CJK: \u6F22\u5B57", "CJK: 漢字"},
+      {"Arial", ANSI_CHARSET, "", u"Kanji \u6F22\u5B57 \u30C6", "Kanji 漢字 テ"},
   };
   TPDFDocument Doc;
   Doc.SetFileName("fonts.pdf");
@@ -79,8 +83,8 @@ TEST_F(MetafileFonts, EveryLineIsDrawnInTheFaceThatMeasuredIt) {
   Metafile.SetWidth(Page.Width());
   Metafile.SetHeight(Page.Height());
   struct TMeasured {
-    std::string PostScriptName;
-    std::vector<int32_t> Advances;  // pixels, one per character
+    std::vector<std::string> Faces;  // the face of each character
+    std::vector<int32_t> Advances;   // pixels, one per character
     double X, Y;                    // start of the baseline in points
   };
   std::vector<TMeasured> Measured;
@@ -95,8 +99,12 @@ TEST_F(MetafileFonts, EveryLineIsDrawnInTheFaceThatMeasuredIt) {
       const TSizedFont& F = C.CurrentFont();
       const std::u16string Units = T.Wide.empty() ? F.DecodeBytes(T.Bytes) : T.Wide;
       std::vector<int32_t> Advances;
-      for (size_t I = 0; I < Units.size(); ++I) Advances.push_back(F.CharAdvance(Units[I]));
-      Measured.push_back({F.Face().PostScriptName(), Advances, 40 * 0.75, Y * 0.75});
+      std::vector<std::string> Faces;
+      for (size_t I = 0; I < Units.size(); ++I) {
+        Advances.push_back(F.CharAdvance(Units[I]));
+        Faces.push_back(F.GlyphFor(Units[I]).Face->PostScriptName());
+      }
+      Measured.push_back({Faces, Advances, 40 * 0.75, Y * 0.75});
       if (T.Wide.empty())
         C.TextOut(40, Y, T.Bytes);
       else
@@ -121,19 +129,23 @@ TEST_F(MetafileFonts, EveryLineIsDrawnInTheFaceThatMeasuredIt) {
     const TCase& T = Cases[I];
     const TMeasured& M = Measured[I];
     SCOPED_TRACE(T.Face);
-    EXPECT_NE(Fonts.find("+" + M.PostScriptName + " "), std::string::npos) << Fonts;
+    for (const std::string& Face : M.Faces) EXPECT_NE(Fonts.find("+" + Face + " "), std::string::npos) << Fonts;
     std::vector<TShownGlyph> Line;
     for (const TShownGlyph& G : Glyphs)
       if (std::abs(G.Y - M.Y) < 1) Line.push_back(G);
     ASSERT_EQ(Line.size(), M.Advances.size()) << Structured.Output;
     double X = M.X;
     for (size_t K = 0; K < Line.size(); ++K) {
-      EXPECT_EQ(Line[K].Font, M.PostScriptName) << K;
+      EXPECT_EQ(Line[K].Font, M.Faces[K]) << K;
       EXPECT_NEAR(Line[K].X, X, 0.01) << K;
       X += M.Advances[K] * 0.75;
       EXPECT_LE(Line[K].Right, X + Rounding) << K;
     }
     EXPECT_NE(Text.find(T.Extracted), std::string::npos) << T.Extracted << "\n" << Text;
+    // Mixed Latin and CJK: the face asked for draws part of the line, another face the rest.
+    if (T.Wide.find(u'\u6F22') != std::u16string::npos) {
+      EXPECT_EQ(std::set<std::string>(M.Faces.begin(), M.Faces.end()).size(), 2u);
+    }
   }
 }
 

@@ -222,5 +222,30 @@ TEST(SizedFont, CellAscentDescentAndInternalLeadingAgree) {
   EXPECT_EQ(T.tmInternalLeading, 1);
 }
 
+TEST(SizedFont, CharactersTheFaceLacksComeFromAFaceThatHasThem) {
+  struct TCase {
+    const char16_t* Face;
+    char32_t Code;
+    bool FallsBack;
+  } Cases[] = {
+      {u"Droid Sans Fallback", U'C', true},  // a CJK face without Latin letters
+      {u"Arial", 0x6F22, true},              // a Latin face without CJK
+      {u"Arial", U'A', false},
+      {u"Arial", 0x0007, false},    // control codes never fall back
+      {u"Arial", 0x10FFFD, false},  // no face has it: the face's own missing glyph
+  };
+  for (const TCase& C : Cases) {
+    auto F = TSizedFont::Get(Font(C.Face, -20));
+    const TSizedFont::TGlyphRef R = F->GlyphFor(C.Code);
+    EXPECT_EQ(R.Face != F->SharedFace(), C.FallsBack) << int(C.Code);
+    EXPECT_EQ(R.Glyph, R.Face->GlyphIndex(C.Code)) << int(C.Code);
+    if (C.FallsBack) {
+      EXPECT_NE(R.Glyph, 0u) << int(C.Code);
+      // Measured with the face that draws it, at this font's em.
+      EXPECT_EQ(F->CharAdvance(C.Code), Round32(R.Face->GlyphAdvance(R.Glyph) * 20.0 / R.Face->UnitsPerEm()));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace quillamy
