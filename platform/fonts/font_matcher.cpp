@@ -77,6 +77,18 @@ FcConfig* Config() {
   return C;
 }
 
+// A request for a family, weight and slant, with fontconfig's substitutions applied.
+FcPattern* RequestPattern(const std::u16string& Family, int Weight, bool Italic) {
+  FcPattern* Pat = FcPatternCreate();
+  const std::string Name = Utf16ToUtf8(Family);
+  FcPatternAddString(Pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(Name.c_str()));
+  FcPatternAddInteger(Pat, FC_WEIGHT, Weight >= 600 ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+  FcPatternAddInteger(Pat, FC_SLANT, Italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+  FcConfigSubstitute(Config(), Pat, FcMatchPattern);
+  FcDefaultSubstitute(Pat);
+  return Pat;
+}
+
 TFontMatch FromPattern(FcPattern* P) {
   TFontMatch M;
   FcChar8* File = nullptr;
@@ -146,13 +158,7 @@ TFontMatch MatchUncached(const std::u16string& FaceName, int Weight, bool Italic
   }
   std::u16string Wanted = TFontMatcher::StandInFor(FaceName);
   if (Wanted.empty()) Wanted = FaceName;
-  FcPattern* Pat = FcPatternCreate();
-  std::string Family = Utf16ToUtf8(Wanted);
-  FcPatternAddString(Pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(Family.c_str()));
-  FcPatternAddInteger(Pat, FC_WEIGHT, Weight >= 600 ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-  FcPatternAddInteger(Pat, FC_SLANT, Italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-  FcConfigSubstitute(Config(), Pat, FcMatchPattern);
-  FcDefaultSubstitute(Pat);
+  FcPattern* Pat = RequestPattern(Wanted, Weight, Italic);
   FcResult Result;
   FcPattern* Found = FcFontMatch(Config(), Pat, &Result);
   TFontMatch M;
@@ -223,13 +229,7 @@ TFontMatch TFontMatcher::FallbackFor(const std::u16string& FaceName, int Weight,
   if (It == Fallbacks.end()) {
     std::u16string Wanted = StandInFor(FaceName);
     if (Wanted.empty()) Wanted = FaceName;
-    FcPattern* Pat = FcPatternCreate();
-    const std::string Family = Utf16ToUtf8(Wanted);
-    FcPatternAddString(Pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(Family.c_str()));
-    FcPatternAddInteger(Pat, FC_WEIGHT, Weight >= 600 ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-    FcPatternAddInteger(Pat, FC_SLANT, Italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-    FcConfigSubstitute(Config(), Pat, FcMatchPattern);
-    FcDefaultSubstitute(Pat);
+    FcPattern* Pat = RequestPattern(Wanted, Weight, Italic);
     FcResult Result;
     auto List = std::make_unique<TFallbackList>();
     // Trimmed: only faces that add characters to those before them.
