@@ -720,12 +720,28 @@ void TEMWParser::SelectPDFFont() {
     Em = F.lfHeight * TSizedFont::Get(Probe, FDpi)->EmY() / 1000.0;
   }
   const double Size = Em * LengthY() / FPage.Scale();
-  if (!Substitute) {
+  // The face that measured the text and that the raster player draws it with; the page draws
+  // that very face, named by its installed family. A symbol font drawn by a covering face
+  // shows its codes as the characters they stand for, in that face.
+  TLogFont Probe = F;
+  Probe.lfHeight = -1000;
+  const auto Sized = TSizedFont::Get(Probe, FDpi);
+  const std::string Family = UnicodeToCodePage(Sized->Face().FamilyName(), 1252);
+  FText->SetSymbolSet(Sized->SymbolSet());
+  if (Sized->SymbolSet() != TSymbolSet::None) {
+    FText->SetActiveFont(Family, Style, Size, 0);
+  } else if (!Substitute) {
     FText->SetActiveFont(Name, Style, Size, 0);
   } else if (U == "COURIER") {
     FText->SetActiveFont("Courier New", Style, Size, Charset);
   } else if (U == "TIMES") {
     FText->SetActiveFont("Times New Roman", Style, Size, Charset);
+  } else if (U == "HELVETICA") {
+    FText->SetActiveFont("Arial", Style, Size, 0);
+  } else if (Sized->Face().IsTrueType()) {
+    // Not installed: the face the font layer resolved the name to, as measuring did, instead
+    // of an unrelated Arial.
+    FText->SetActiveFont(Family, Style, Size, 0);
   } else {
     FText->SetActiveFont("Arial", Style, Size, 0);
   }

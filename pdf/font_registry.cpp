@@ -2,6 +2,7 @@
 
 #include "pdf/pdf_document.h"
 #include "pdf/pdf_font.h"
+#include "pdf/truetype_tables.h"
 #include "pdf/writer_utils.h"
 #include "platform/base/code_pages.h"
 #include "platform/base/string_list.h"
@@ -19,6 +20,7 @@ std::string Upper(std::string S) {
 }
 
 TFontStyles BoldItalic(TFontStyles S) { return TFontStyles::FromBits(S.Bits() & (fsBold | fsItalic).Bits()); }
+
 
 // Faces that cover more than WinAnsi, for UTF-16 text in a face that is not installed.
 const char* const UnicodeFallbacks[] = {"DejaVu Sans", "Arial"};
@@ -94,11 +96,21 @@ TPDFFont* TPDFFonts::FindTrueType(const std::string& Name, TFontStyles Style, bo
 
 TPDFFont* TPDFFonts::CreateTrueType(const std::string& RequestedName, const std::string& Name, TFontStyles Style,
                                     bool Unicode) {
+  // Names that resolve to one face (a Windows name and its stand-in, names that are not
+  // installed) share one font resource.
+  const std::shared_ptr<TFontFace> Face = FaceForStyle(Name, Style);
+  const bool Symbolic = Upper(RequestedName) == "WINGDINGS";
+  for (int I = 0; I < Count(); ++I) {
+    TPDFFont* F = Items(I);
+    if (F && !F->IsStandard && F->IsUnicode == Unicode && F->Style == Style && F->Symbolic == Symbolic &&
+        F->SharedFace() == Face)
+      return F;
+  }
   auto Font = std::make_unique<TPDFFont>();
   Font->IsUnicode = Unicode;
   Font->FontName = Name;
   Font->Style = Style;
-  Font->Symbolic = Upper(RequestedName) == "WINGDINGS";
+  Font->Symbolic = Symbolic;
   for (int I = 0; I < FDocument.NonEmbeddedFont().Count() && Font->Embedded; ++I)
     if (SameText(FDocument.NonEmbeddedFont().Strings(I), RequestedName)) Font->Embedded = false;
   Font->LoadMetrics();

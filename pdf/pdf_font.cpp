@@ -34,6 +34,31 @@ std::string PdfName(const std::string& S) {
 
 }  // namespace
 
+int DescriptorFlags(const TFontFace& Face, bool Symbolic) {
+  enum { FixedPitch = 1, Serif = 2, SymbolicSet = 4, Script = 8, Nonsymbolic = 32, Italic = 64 };
+  int Flags = Symbolic ? SymbolicSet : Nonsymbolic;
+  if (Face.IsFixedPitch()) Flags |= FixedPitch;
+  // PANOSE tells serifs apart for Latin text faces (serif styles 2 to 10, sans 11 to 15); the
+  // family class serves faces that leave it open.
+  const auto& P = Face.Panose();
+  const int Class = Face.FamilyClass() >> 8;
+  if (P[0] == 2 && P[1] >= 2 && P[1] <= 15) {
+    if (P[1] <= 10) Flags |= Serif;
+  } else if (Class >= 1 && Class <= 7) {
+    Flags |= Serif;
+  }
+  if (Class == 10 || P[0] == 3) Flags |= Script;
+  if (Face.ItalicAngle() != 0 || (Face.MacStyle() & 2) || (Face.FsSelection() & 1)) Flags |= Italic;
+  return Flags;
+}
+
+int DescriptorStemV(const TFontFace& Face) {
+  // TrueType states no stem width; the weight class gives the usual estimate (88 for a
+  // regular face, 166 for a bold one).
+  const double W = Face.WeightClass() / 65.0;
+  return static_cast<int>(std::lround(50 + W * W));
+}
+
 TPDFFont::TPDFFont() { Used = false; }
 TPDFFont::~TPDFFont() = default;
 
@@ -78,12 +103,14 @@ int TPDFFont::ByteWidth(uint8_t C) const {
   return GetWidth(WinAnsiToUnicode(C));
 }
 
-uint16_t TPDFFont::GetGlyph(char16_t C) { return TTFData ? TTFData->GetGlyph(C) : 0; }
+uint16_t TPDFFont::GetGlyph(char32_t C) { return TTFData ? TTFData->GetGlyph(C) : 0; }
 
-int TPDFFont::GetWidth(char16_t C) const {
+int TPDFFont::GetWidth(char32_t C) const {
   if (TTFData) return TTFData->GetWidth(C);
   return FSized ? FSized->CharAdvance(C) : 0;
 }
+
+std::shared_ptr<TFontFace> TPDFFont::SharedFace() const { return FSized ? FSized->SharedFace() : nullptr; }
 
 std::string TPDFFont::BaseFontName() const {
   if (IsStandard) return StandardFontNames[StandardIndex];
@@ -139,16 +166,18 @@ int TPDFFont::SaveDescriptor(TPDFDocument& D, const std::string& Name, int FontF
   D.StartObject(Number);
   D.WriteLine("/Type /FontDescriptor");
   D.WriteLine("/Ascent " + std::to_string(M.otmAscent));
-  D.WriteLine("/CapHeight 666");
+  const TFontFace& Face = FSized->Face();
+  D.WriteLine("/CapHeight " + std::to_string(M.otmsCapEmHeight));
   D.WriteLine("/Descent " + std::to_string(M.otmDescent));
-  // Symbol faces map their own codes; telling the viewer keeps it from re-encoding them.
-  D.WriteLine(Symbolic ? "/Flags 4" : "/Flags 32");
+  // Symbol faces map their own codes, and a composite font's glyphs reach beyond the standard
+  // Latin set: both are symbolic, so viewers do not re-encode them.
+  D.WriteLine("/Flags " + std::to_string(DescriptorFlags(Face, Symbolic || IsUnicode || Face.HasSymbolCmap())));
   D.WriteLine("/FontBBox [" + std::to_string(M.otmrcFontBox.Left) + " " + std::to_string(M.otmrcFontBox.Bottom) + " " +
               std::to_string(M.otmrcFontBox.Right) + " " + std::to_string(M.otmrcFontBox.Top) + "]");
   D.WriteLine("/FontName /" + Name);
   // The metrics give tenths of a degree; the file wants degrees.
   D.WriteLine("/ItalicAngle " + FormatNumber(M.ItalicAngleDegrees));
-  D.WriteLine("/StemV 87");
+  D.WriteLine("/StemV " + std::to_string(DescriptorStemV(Face)));
   if (FontFile) D.WriteLine("/FontFile2 " + Ref(FontFile));
   D.EndDictionary();
   D.EndObject();
@@ -192,6 +221,10 @@ void TPDFFont::SaveUnicode(TPDFDocument& D) {
   const std::string Program = TTFData->CanEmbed() ? TTFData->FontFile() : std::string();
   const std::string Name = Program.empty() ? BaseFontName() : SubsetTag(Program) + BaseFontName();
   const int Descriptor = SaveDescriptor(D, Name, SaveFontFile(D, Program));
+  // The content streams show the face's glyph numbers; the subset numbers its glyphs densely.
+  int GlyphMap = 0;
+  if (const std::string Map = Program.empty() ? std::string() : TTFData->CIDToGIDMap(); !Map.empty())
+    D.WriteStreamObject(GlyphMap, Map, true);
   int Descendant = 0;
   D.StartObject(Descendant);
   D.WriteLine("/Type /Font");
@@ -200,7 +233,7 @@ void TPDFFont::SaveUnicode(TPDFDocument& D) {
   D.WriteLine("/CIDSystemInfo <</Ordering(Identity)/Registry(Adobe)/Supplement 0>>");
   D.WriteLine("/DW 1000");
   D.WriteLine("/W" + TTFData->GetWidthsText());
-  D.WriteLine("/CIDToGIDMap /Identity");
+  D.WriteLine(GlyphMap ? "/CIDToGIDMap " + Ref(GlyphMap) : std::string("/CIDToGIDMap /Identity"));
   D.WriteLine("/FontDescriptor " + Ref(Descriptor));
   D.EndDictionary();
   D.EndObject();

@@ -20,6 +20,11 @@ class TFontFace;
 class TSizedFont;
 class TTTFData;
 
+// Font-descriptor values of a face: the /Flags bits (fixed pitch, serif, symbolic or
+// nonsymbolic, script, italic) from its OS/2, post and head tables, and the /StemV estimate.
+int DescriptorFlags(const TFontFace& Face, bool Symbolic);
+int DescriptorStemV(const TFontFace& Face);
+
 class TPDFFont : public TPDFResourceObject {
  public:
   TPDFFont();
@@ -52,10 +57,12 @@ class TPDFFont : public TPDFResourceObject {
   // Width of a byte in thousandths of an em (standard and simple fonts).
   int ByteWidth(uint8_t C) const;
 
-  // Unicode fonts: the glyph of a code unit (0 when the face has none) and its width in
+  // Unicode fonts: the glyph of a character (0 when the face has none) and its width in
   // thousandths of an em. GetGlyph records the glyph as used with the unit it shows.
-  uint16_t GetGlyph(char16_t C);
-  int GetWidth(char16_t C) const;
+  uint16_t GetGlyph(char32_t C);
+  int GetWidth(char32_t C) const;
+  // The face the font draws with (TrueType fonts, after LoadMetrics).
+  std::shared_ptr<TFontFace> SharedFace() const;
   // The PostScript name of the face that stands for the font (TrueType fonts).
   std::string BaseFontName() const;
 

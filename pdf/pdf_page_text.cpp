@@ -9,6 +9,8 @@
 #include "platform/base/arith.h"
 #include "platform/base/code_pages.h"
 #include "platform/base/exceptions.h"
+#include "platform/fonts/sized_font.h"
+#include "platform/fonts/symbol_encodings.h"
 
 namespace quillamy {
 
@@ -39,7 +41,32 @@ int SystemCharset() {
   return 0;
 }
 
+bool NeedsUnicode(char32_t C) { return C > 0xFFFF || !IsWinAnsiChar(static_cast<char16_t>(C)); }
+
+// 8-bit text of a symbol font: each byte is a code of the font's own table.
+std::u16string ByteCodes(const std::string& Text) {
+  std::u16string R;
+  R.reserve(Text.size());
+  for (unsigned char C : Text) R += static_cast<char16_t>(C);
+  return R;
+}
+
 }  // namespace
+
+std::vector<TPDFPageText::TShownChar> TPDFPageText::ShownChars(const std::u16string& Text) const {
+  std::vector<TShownChar> R;
+  R.reserve(Text.size());
+  for (size_t I = 0; I < Text.size(); ++I) {
+    const char16_t C = Text[I];
+    if (C >= 0xD800 && C <= 0xDBFF && I + 1 < Text.size() && Text[I + 1] >= 0xDC00 && Text[I + 1] <= 0xDFFF) {
+      R.push_back({0x10000 + ((static_cast<char32_t>(C) - 0xD800) << 10) + (Text[I + 1] - 0xDC00), I, 2});
+      ++I;
+    } else {
+      R.push_back({SymbolToUnicode(FSymbolSet, C), I, 1});
+    }
+  }
+  return R;
+}
 
 TPDFPageText::TPDFPageText(TPDFPage& Page) : FPage(Page), FFonts(*Page.Document()) {}
 
@@ -112,11 +139,12 @@ void TPDFPageText::SetTextAngle(double Angle) {
   ConcatTextMatrix(std::cos(D), std::sin(D), -std::sin(D), std::cos(D), 0, 0);
 }
 
-void TPDFPageText::SelectFont(bool Unicode) {
-  if (!FPage.FontNeedsSelection && FFontMode == Unicode && FFont) return;
+void TPDFPageText::SelectFont(bool Unicode, const std::string& Fallback) {
+  if (!FPage.FontNeedsSelection && FFontMode == Unicode && FFallback == Fallback && FFont) return;
   BeginText();
   FPage.ProcSetText = true;
-  FFont = FFonts.GetFont(FName, FStyle, Unicode);
+  FFont = FFonts.GetFont(Fallback.empty() ? FName : Fallback, FStyle, Unicode);
+  FFallback = Fallback;
   FPage.UseFont(FFont);
   FPage.AppendOperator("/" + FFont->ResourceName() + " " + FormatNumber(FSize) + " Tf");
   FFont->Used = true;
@@ -125,13 +153,34 @@ void TPDFPageText::SelectFont(bool Unicode) {
   FPage.FontDepth = FPage.GraphicsDepth();
 }
 
+std::string TPDFPageText::FallbackFamily(char32_t C) {
+  if (!FSized || FSizedName != FName || !(FSizedStyle == FStyle)) {
+    TLogFont L;
+    L.lfHeight = -1000;
+    L.lfWeight = FStyle.Contains(fsBold) ? FW_BOLD : FW_NORMAL;
+    L.lfItalic = FStyle.Contains(fsItalic) ? 1 : 0;
+    L.lfFaceName = CodePageToUnicode(FName, 1252);
+    FSized = TSizedFont::Get(L, 96);
+    FSizedName = FName;
+    FSizedStyle = FStyle;
+  }
+  const TSizedFont::TGlyphRef R = FSized->GlyphFor(C);
+  if (R.Face == FSized->SharedFace() || !R.Face->IsTrueType()) return {};
+  return UnicodeToCodePage(R.Face->FamilyName(), 1252);
+}
+
+void TPDFPageText::SelectFontFor(char32_t C) {
+  const std::string Fallback = FallbackFamily(C);
+  SelectFont(Fallback.empty() ? NeedsUnicode(C) : true, Fallback);
+}
+
 TPDFFont* TPDFPageText::SimpleFont() {
-  if (!FPage.FontNeedsSelection && !FFontMode && FFont) return FFont;
+  if (!FPage.FontNeedsSelection && !FFontMode && FFallback.empty() && FFont) return FFont;
   return FFonts.GetFont(FName, FStyle, false);
 }
 
 TPDFFont* TPDFPageText::UnicodeFont() {
-  if (!FPage.FontNeedsSelection && FFontMode && FFont) return FFont;
+  if (!FPage.FontNeedsSelection && FFontMode && FFallback.empty() && FFont) return FFont;
   return FFonts.GetFont(FName, FStyle, true);
 }
 
@@ -153,11 +202,11 @@ std::string TPDFPageText::WinAnsiBytes(const std::u16string& Run) {
   return Bytes;
 }
 
-void TPDFPageText::WriteRun(const std::u16string& Run, bool Unicode) {
+void TPDFPageText::WriteRun(const std::u32string& Run, bool Unicode) {
   if (Unicode && FFont->IsUnicode) {
     std::string Hex = "<";
     Hex.reserve(Run.size() * 4 + 6);
-    for (char16_t C : Run) {
+    for (char32_t C : Run) {
       uint16_t G = FFont->GetGlyph(C);
       if (G == 0) G = FFont->GetGlyph(u' ');
       Hex += WordToHex(G);
@@ -165,12 +214,17 @@ void TPDFPageText::WriteRun(const std::u16string& Run, bool Unicode) {
     FPage.AppendOperator(Hex + "> Tj");
     return;
   }
-  const std::string Bytes = WinAnsiBytes(Run);
+  std::string Bytes;
+  for (char32_t C : Run) Bytes += WinAnsiBytes(std::u16string(1, static_cast<char16_t>(C)));
   FFont->UseChars(Bytes);
   FPage.AppendOperator("(" + EscapeString(Bytes) + ") Tj");
 }
 
 void TPDFPageText::ShowText(const std::string& Text) {
+  if (FSymbolSet != TSymbolSet::None) {
+    ShowWideText(ByteCodes(Text));
+    return;
+  }
   if (FCharset != 0) {
     ShowWideText(ConvertText(Text));
     return;
@@ -183,17 +237,19 @@ void TPDFPageText::ShowText(const std::string& Text) {
 
 void TPDFPageText::ShowWideText(const std::u16string& Text) {
   if (Text.empty()) return;
-  auto Needs = [](char16_t C) { return !IsWinAnsiChar(C); };
-  SelectFont(Needs(Text[0]));
-  std::u16string Run(1, Text[0]);
-  for (size_t I = 1; I < Text.size(); ++I) {
-    if (Needs(Text[I]) == FFontMode) {
-      Run += Text[I];
+  const std::vector<TShownChar> Chars = ShownChars(Text);
+  SelectFontFor(Chars[0].Code);
+  std::u32string Run(1, Chars[0].Code);
+  for (size_t I = 1; I < Chars.size(); ++I) {
+    const char32_t C = Chars[I].Code;
+    const std::string Fallback = FallbackFamily(C);
+    if ((Fallback.empty() ? NeedsUnicode(C) : true) == FFontMode && Fallback == FFallback) {
+      Run += C;
       continue;
     }
     WriteRun(Run, FFontMode);
-    SelectFont(Needs(Text[I]));
-    Run.assign(1, Text[I]);
+    SelectFontFor(C);
+    Run.assign(1, C);
   }
   WriteRun(Run, FFontMode);
   if (FStyle.Contains(fsUnderline) || FStyle.Contains(fsStrikeOut)) Decorate(WideTextWidthPt(Text));
@@ -204,6 +260,10 @@ void TPDFPageText::ShowTextSpaced(const std::string& Text, const std::vector<flo
   SetHorizontalScaling(100);
   SetWordSpacing(0);
   SetCharacterSpacing(0);
+  if (FSymbolSet != TSymbolSet::None) {
+    ShowWideTextSpaced(ByteCodes(Text), Advances);
+    return;
+  }
   if (FCharset != 0) {
     ShowWideTextSpaced(ConvertText(Text), Advances);
     return;
@@ -225,18 +285,20 @@ void TPDFPageText::ShowWideTextSpaced(const std::u16string& Text, const std::vec
   SetWordSpacing(0);
   SetCharacterSpacing(0);
   double W = 0;
-  for (size_t I = 0; I < Text.size(); ++I) {
-    const char16_t C = Text[I];
-    const double A = I < Advances.size() ? Advances[I] : 0;
+  for (const TShownChar& Ch : ShownChars(Text)) {
+    const char32_t C = Ch.Code;
+    // A character made of two units moves on by both their advances.
+    double A = 0;
+    for (size_t K = Ch.First; K < Ch.First + Ch.Units; ++K) A += K < Advances.size() ? Advances[K] : 0;
     W += A;
-    const bool Unicode = !IsWinAnsiChar(C);
-    SelectFont(Unicode);
+    SelectFontFor(C);
+    const bool Unicode = FFontMode;
     std::string Show;
     if (Unicode && FFont->IsUnicode) {
       const uint16_t G = FFont->GetGlyph(C);
       if (G != 0) Show = "<" + WordToHex(G) + ">";
     } else {
-      const std::string B = WinAnsiBytes(std::u16string(1, C));
+      const std::string B = WinAnsiBytes(std::u16string(1, static_cast<char16_t>(C)));
       if (static_cast<uint8_t>(B[0]) >= 32) {
         FFont->UseChars(B);
         Show = "(" + EscapeString(B) + ")";
@@ -260,6 +322,7 @@ double TPDFPageText::WidthRule(double Thousandths, const std::u16string& Text) c
 
 double TPDFPageText::TextWidthPt(const std::string& Text) {
   if (FScaling <= 0 || Text.empty()) return 0;
+  if (FSymbolSet != TSymbolSet::None) return WideTextWidthPt(ByteCodes(Text));
   if (FCharset != 0) return WideTextWidthPt(ConvertText(Text));
   TPDFFont* F = SimpleFont();
   double Sum = 0;
@@ -272,9 +335,12 @@ double TPDFPageText::WideTextWidthPt(const std::u16string& Text) {
   TPDFFont* Simple = SimpleFont();
   TPDFFont* Wide = nullptr;
   double Sum = 0;
-  for (char16_t C : Text) {
-    if (IsWinAnsiChar(C)) {
-      Sum += Simple->ByteWidth(UnicodeToWinAnsi(C));
+  for (const TShownChar& Ch : ShownChars(Text)) {
+    const char32_t C = Ch.Code;
+    if (const std::string Fallback = FallbackFamily(C); !Fallback.empty()) {
+      Sum += FFonts.GetFont(Fallback, FStyle, true)->GetWidth(C);
+    } else if (!NeedsUnicode(C)) {
+      Sum += Simple->ByteWidth(UnicodeToWinAnsi(static_cast<char16_t>(C)));
     } else {
       if (!Wide) Wide = UnicodeFont();
       Sum += Wide->IsUnicode ? Wide->GetWidth(C) : Wide->ByteWidth('?');

@@ -5,17 +5,20 @@
 // are the top-left point of the text, or its baseline start with TextAtBaseline.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "pdf/font_registry.h"
 #include "pdf/writer_utils.h"
+#include "platform/fonts/symbol_encodings.h"
 #include "platform/graphics/font.h"
 
 namespace quillamy {
 
 class TPDFPage;
 class TPDFFont;
+class TSizedFont;
 
 class TPDFPageText {
  public:
@@ -23,6 +26,11 @@ class TPDFPageText {
 
   // ---- text state
   void SetActiveFont(const std::string& Name, TFontStyles Style, double Size, int Charset);
+  // A symbol font drawn by a face that covers its characters: the codes of the text (8-bit
+  // bytes, or UTF-16 units 0x20..0xFF and 0xF020..0xF0FF) are shown as the characters they
+  // stand for, as the font layer measures and draws them. None for every other font.
+  void SetSymbolSet(TSymbolSet Set) { FSymbolSet = Set; }
+  TSymbolSet SymbolSet() const { return FSymbolSet; }
   void SetCharacterSpacing(double V);  // drawing units
   void SetWordSpacing(double V);
   void SetHorizontalScaling(double Percent);
@@ -33,7 +41,9 @@ class TPDFPageText {
   void ConcatTextMatrix(double A, double B, double C, double D, double E, double F);
   void SetTextPosition(double X, double Y);  // points
   void SetTextAngle(double Angle);           // degrees
-  void SelectFont(bool Unicode);
+  // The page's font (Fallback empty) or, for characters its face lacks, the Unicode font of
+  // the face that has them.
+  void SelectFont(bool Unicode, const std::string& Fallback = {});
   // Points from the top of the text to its baseline (0 with TextAtBaseline).
   double GetBaselineOffset();
 
@@ -67,7 +77,17 @@ class TPDFPageText {
   std::u16string ConvertText(const std::string& Text) const;
   TPDFFont* SimpleFont();
   TPDFFont* UnicodeFont();
-  void WriteRun(const std::u16string& Run, bool Unicode);
+  struct TShownChar {
+    char32_t Code;  // surrogate pairs joined, symbol codes read through the symbol table
+    size_t First;   // its first code unit in the text
+    size_t Units;
+  };
+  std::vector<TShownChar> ShownChars(const std::u16string& Text) const;
+  // The family of the face that draws C where the page's face has no glyph for it (the face
+  // the font layer measures and paints it with); empty when the page's face has it.
+  std::string FallbackFamily(char32_t C);
+  void SelectFontFor(char32_t C);
+  void WriteRun(const std::u32string& Run, bool Unicode);
   std::string WinAnsiBytes(const std::u16string& Run);
   double WidthRule(double Thousandths, const std::u16string& Text) const;
   void Decorate(double Width);
@@ -81,6 +101,11 @@ class TPDFPageText {
   std::string FName = "Helvetica";
   TFontStyles FStyle;
   int FCharset = 0;
+  TSymbolSet FSymbolSet = TSymbolSet::None;
+  std::string FFallback;  // family of the selected fallback font, empty for the page's own
+  std::shared_ptr<const TSizedFont> FSized;  // the page's face, for fallback decisions
+  std::string FSizedName;
+  TFontStyles FSizedStyle;
   double FSize = 10;
   TPDFFont* FFont = nullptr;
   bool FFontMode = false;

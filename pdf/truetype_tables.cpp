@@ -84,17 +84,19 @@ std::string OptionalTable(const TFontTableSource& Source, const char* Tag) {
 TCmapFormat4 TCmapFormat4::Select(const std::string& Cmap) {
   const uint16_t Count = ReadU16(Cmap, 2);
   uint32_t Offset = 0;
-  bool Found = false;
+  bool Found = false, Symbol = false;
   for (uint32_t I = 0; I < Count; ++I) {
     const uint64_t R = 4 + 8 * uint64_t(I);
     const uint16_t Platform = ReadU16(Cmap, R), Encoding = ReadU16(Cmap, R + 2);
     if (Platform != 3 || (Encoding != 1 && Encoding != 0)) continue;
     Offset = ReadU32(Cmap, R + 4);
     Found = true;
+    Symbol = Encoding == 0;
     if (Encoding == 1) break;
   }
   if (!Found || ReadU16(Cmap, Offset) != 4) BadFont();
   TCmapFormat4 M;
+  M.Symbol = Symbol;
   const uint16_t Length = ReadU16(Cmap, Offset + 2);
   // Some faces state a length that runs past the table; what the table holds is the limit.
   const uint64_t End = std::min<uint64_t>(uint64_t(Offset) + Length, Cmap.size());
@@ -139,6 +141,78 @@ void TCmapFormat4::ForEachMapping(const std::function<void(uint16_t, uint16_t)>&
       if (const uint16_t G = GlyphOf(C, I)) Visit(static_cast<uint16_t>(C), G);
     Next = std::max(Next, Last + 1);
   }
+}
+
+TCmapFormat12 TCmapFormat12::Select(const std::string& Cmap) {
+  TCmapFormat12 M;
+  if (Cmap.size() < 4) return M;
+  const uint16_t Count = ReadU16(Cmap, 2);
+  for (uint32_t I = 0; I < Count && 4 + 8 * uint64_t(I) + 8 <= Cmap.size(); ++I) {
+    const uint64_t R = 4 + 8 * uint64_t(I);
+    if (ReadU16(Cmap, R) != 3 || ReadU16(Cmap, R + 2) != 10) continue;
+    const uint64_t Offset = ReadU32(Cmap, R + 4);
+    if (Offset + 16 > Cmap.size() || ReadU16(Cmap, Offset) != 12) return M;
+    const uint64_t Groups = ReadU32(Cmap, Offset + 12);
+    // Only what the table holds; groups must ascend for the binary search.
+    if (Groups > (Cmap.size() - Offset - 16) / 12) return M;
+    for (uint64_t G = 0; G < Groups; ++G) {
+      const uint64_t P = Offset + 16 + 12 * G;
+      const TGroup Group{ReadU32(Cmap, P), ReadU32(Cmap, P + 4), ReadU32(Cmap, P + 8)};
+      if (Group.End < Group.Start || (!M.Groups.empty() && Group.Start <= M.Groups.back().End)) {
+        M.Groups.clear();
+        return M;
+      }
+      M.Groups.push_back(Group);
+    }
+    return M;
+  }
+  return M;
+}
+
+uint32_t TCmapFormat12::Lookup(uint32_t Code) const {
+  const auto It = std::lower_bound(Groups.begin(), Groups.end(), Code,
+                                   [](const TGroup& G, uint32_t C) { return G.End < C; });
+  if (It == Groups.end() || Code < It->Start) return 0;
+  return It->Glyph + (Code - It->Start);
+}
+
+std::string BuildFormat4Cmap(const std::vector<std::pair<uint16_t, uint16_t>>& CodeToGlyph, bool Symbol) {
+  // Runs of consecutive codes on consecutive glyphs share a segment (one delta each).
+  std::vector<uint16_t> Starts, Ends, Deltas;
+  for (auto [Code, Glyph] : CodeToGlyph) {
+    if (Code == 0xFFFF) continue;
+    const uint16_t Delta = static_cast<uint16_t>(Glyph - Code);
+    if (!Ends.empty() && Ends.back() + 1 == Code && Deltas.back() == Delta)
+      Ends.back() = Code;
+    else {
+      Starts.push_back(Code);
+      Ends.push_back(Code);
+      Deltas.push_back(Delta);
+    }
+  }
+  Starts.push_back(0xFFFF);
+  Ends.push_back(0xFFFF);
+  Deltas.push_back(1);
+  if (16 + 8 * Starts.size() > 0xFFFF) return {};
+  const uint16_t Seg = static_cast<uint16_t>(Starts.size());
+  std::string Sub;
+  AppendU16(Sub, 4);
+  AppendU16(Sub, static_cast<uint16_t>(16 + 8 * Seg));
+  AppendU16(Sub, 0);
+  AppendU16(Sub, static_cast<uint16_t>(2 * Seg));
+  AppendSearchFields(Sub, Seg, 2);
+  for (uint16_t E : Ends) AppendU16(Sub, E);
+  AppendU16(Sub, 0);
+  for (uint16_t S : Starts) AppendU16(Sub, S);
+  for (uint16_t D : Deltas) AppendU16(Sub, D);
+  for (uint16_t I = 0; I < Seg; ++I) AppendU16(Sub, 0);
+  std::string Cmap;
+  AppendU16(Cmap, 0);
+  AppendU16(Cmap, 1);
+  AppendU16(Cmap, 3);
+  AppendU16(Cmap, Symbol ? 0 : 1);
+  AppendU32(Cmap, 12);
+  return Cmap + Sub;
 }
 
 // ---- hmtx

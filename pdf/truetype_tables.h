@@ -44,6 +44,7 @@ std::string OptionalTable(const TFontTableSource& Source, const char* Tag);
 // when there is none.
 struct TCmapFormat4 {
   int SegCount = 0;
+  bool Symbol = false;  // read through the (3,0) symbol record
   std::vector<uint16_t> EndCodes, StartCodes, IdDeltas, IdRangeOffsets, GlyphIds;
 
   // Raises SIncorrectFontFormat when the table has no usable subtable.
@@ -55,6 +56,17 @@ struct TCmapFormat4 {
   // Calls Visit(code, glyph) for every code with a glyph other than 0, ascending; the final
   // 0xFFFF segment is left out.
   void ForEachMapping(const std::function<void(uint16_t, uint16_t)>& Visit) const;
+};
+
+// The groups of the face's (3,10) format-12 subtable, for characters beyond the BMP; empty when
+// the face has none or it cannot be read.
+struct TCmapFormat12 {
+  struct TGroup {
+    uint32_t Start, End, Glyph;
+  };
+  std::vector<TGroup> Groups;
+  static TCmapFormat12 Select(const std::string& Cmap);
+  uint32_t Lookup(uint32_t Code) const;
 };
 
 // Horizontal metrics: advance and left side bearing by the hmtx rules (glyphs at or beyond
@@ -90,6 +102,11 @@ void FlagComponents(std::vector<TGlyphData>& Glyphs);
 // loca for glyph lengths in order: short (offsets / 2) when every length is even and the total
 // fits, else long. Returns the format chosen.
 int BuildLoca(const std::vector<size_t>& Lengths, std::string& Loca);
+
+// A cmap table with one format-4 subtable, (3,1) or (3,0) for a symbol face, mapping each code
+// to its glyph; pairs sorted by code (0xFFFF is left out). Empty when the segments would not
+// fit the subtable's 16-bit length.
+std::string BuildFormat4Cmap(const std::vector<std::pair<uint16_t, uint16_t>>& CodeToGlyph, bool Symbol);
 
 // searchRange, entrySelector and rangeShift of a binary-searchable array of Count units.
 void AppendSearchFields(std::string& Data, uint16_t Count, uint16_t UnitSize);

@@ -41,6 +41,7 @@ void TTTFData::Load() {
   FSubtable.ForEachMapping([this](uint16_t Code, uint16_t Glyph) {
     if (Glyph < FNumGlyphs) FCharMap.push_back({Code, Glyph, GlyphWidth(Glyph), false});
   });
+  FWideSubtable = TCmapFormat12::Select(FCmap);
   FMissingSpace = {0x20, 0, GlyphWidth(0), false};
 }
 
@@ -48,26 +49,42 @@ int16_t TTTFData::GlyphWidth(uint16_t Glyph) const {
   return static_cast<int16_t>(std::trunc(FMetrics.Advance(Glyph) / (FUnitsPerEm / 1000.0)));
 }
 
-const TTTFData::TCharMapEntry* TTTFData::Find(uint16_t C) const {
+const TTTFData::TCharMapEntry* TTTFData::Lookup(char32_t C) const {
+  if (C > 0xFFFF) {
+    if (auto It = FWide.find(C); It != FWide.end()) return &It->second;
+    const uint32_t G = FWideSubtable.Lookup(C);
+    if (G == 0 || G >= static_cast<uint32_t>(FNumGlyphs)) return nullptr;
+    const uint16_t Glyph = static_cast<uint16_t>(G);
+    return &FWide.emplace(C, TCharMapEntry{C, Glyph, GlyphWidth(Glyph), false}).first->second;
+  }
   const auto It = std::lower_bound(FCharMap.begin(), FCharMap.end(), C,
-                                   [](const TCharMapEntry& E, uint16_t Code) { return E.Code < Code; });
+                                   [](const TCharMapEntry& E, char32_t Code) { return E.Code < Code; });
   if (It != FCharMap.end() && It->Code == C) return &*It;
+  return nullptr;
+}
+
+const TTTFData::TCharMapEntry* TTTFData::Find(char32_t C) const {
+  if (const TCharMapEntry* E = Lookup(C)) return E;
   if (C != 0x20) return Find(0x20);
   return &FMissingSpace;
 }
 
-uint16_t TTTFData::GetGlyph(uint16_t C) {
+bool TTTFData::HasGlyph(char32_t C) const { return Lookup(C) != nullptr; }
+
+uint16_t TTTFData::GetGlyph(char32_t C) {
   TCharMapEntry* E = Find(C);
   E->Used = true;
   return E->Glyph;
 }
 
-int TTTFData::GetWidth(uint16_t C) const { return Find(C)->Width; }
+int TTTFData::GetWidth(char32_t C) const { return Find(C)->Width; }
 
 std::vector<const TTTFData::TCharMapEntry*> TTTFData::UsedEntries() const {
   std::vector<const TCharMapEntry*> Used;
   if (FMissingSpace.Used) Used.push_back(&FMissingSpace);
   for (const TCharMapEntry& E : FCharMap)
+    if (E.Used) Used.push_back(&E);
+  for (const auto& [Code, E] : FWide)
     if (E.Used) Used.push_back(&E);
   return Used;
 }
@@ -82,26 +99,64 @@ std::string TTTFData::FontFile() {
   for (const TCharMapEntry* E : UsedEntries()) Glyphs[E->Glyph].Used = true;
   FlagComponents(Glyphs);
 
+  // The kept glyphs, renumbered densely in the face's order: glyph 0 stays 0, and the
+  // content streams' glyph numbers reach them through the CIDToGIDMap.
+  FNewGlyph.assign(Glyphs.size(), 0);
+  std::vector<uint16_t> Kept;
+  for (size_t G = 0; G < Glyphs.size(); ++G)
+    if (Glyphs[G].Used) {
+      FNewGlyph[G] = static_cast<uint16_t>(Kept.size());
+      Kept.push_back(static_cast<uint16_t>(G));
+    }
+  const uint16_t Count = static_cast<uint16_t>(Kept.size());
+
   std::vector<size_t> Lengths;
-  std::string NewGlyf;
-  for (const TGlyphData& G : Glyphs) {
-    const size_t L = G.Used ? G.Data.size() : 0;
-    Lengths.push_back(L);
-    if (L) NewGlyf += G.Data;
+  std::string NewGlyf, Hmtx;
+  for (uint16_t G : Kept) {
+    std::string Data = Glyphs[G].Data;
+    if (Glyphs[G].IsComposite())
+      for (size_t Off : ComponentOffsets(Data)) PutU16(Data, Off, FNewGlyph[ReadU16(Data, Off)]);
+    Lengths.push_back(Data.size());
+    NewGlyf += Data;
+    AppendU16(Hmtx, FMetrics.Advance(G));
+    AppendU16(Hmtx, static_cast<uint16_t>(FMetrics.LeftSideBearing(G)));
   }
   std::string NewLoca;
-  std::string Head = FHead;
+  std::string Head = FHead, Hhea = FHhea, Maxp = FMaxp;
   PutU16(Head, 50, static_cast<uint16_t>(BuildLoca(Lengths, NewLoca)));
+  PutU16(Hhea, 34, Count);
+  PutU16(Maxp, 4, Count);
 
-  std::vector<TFontFileTable> Tables = {
-      {"hhea", FHhea}, {"loca", NewLoca}, {"cmap", FCmap}, {"head", Head}, {"maxp", FMaxp}};
+  // A character map of the codes shown, for readers that look glyphs up by character.
+  std::vector<std::pair<uint16_t, uint16_t>> Codes;
+  for (const TCharMapEntry& E : FCharMap)
+    if (E.Used) Codes.push_back({static_cast<uint16_t>(E.Code), FNewGlyph[E.Glyph]});
+
+  std::vector<TFontFileTable> Tables = {{"hhea", Hhea}, {"loca", NewLoca}};
+  if (std::string Cmap = BuildFormat4Cmap(Codes, FSubtable.Symbol); !Cmap.empty()) Tables.push_back({"cmap", Cmap});
+  Tables.push_back({"head", Head});
+  Tables.push_back({"maxp", Maxp});
   // Unhinted faces have no instruction tables; the font is complete without them.
   for (const char* Tag : {"cvt ", "prep"})
     if (std::string T = OptionalTable(FSource, Tag); !T.empty()) Tables.push_back({Tag, T});
   Tables.push_back({"glyf", NewGlyf});
-  Tables.push_back({"hmtx", FMetrics.Hmtx});
+  Tables.push_back({"hmtx", Hmtx});
   if (std::string T = OptionalTable(FSource, "fpgm"); !T.empty()) Tables.push_back({"fpgm", T});
   return BuildFontFile(Tables);
+}
+
+std::string TTTFData::CIDToGIDMap() const {
+  bool Identity = true;
+  size_t Last = 0;
+  for (size_t G = 0; G < FNewGlyph.size(); ++G) {
+    Identity = Identity && FNewGlyph[G] == G;
+    if (FNewGlyph[G] != 0) Last = G;
+  }
+  if (Identity) return {};
+  std::string Map;
+  Map.reserve(2 * (Last + 1));
+  for (size_t G = 0; G <= Last; ++G) AppendU16(Map, FNewGlyph[G]);
+  return Map;
 }
 
 void TTTFData::WriteFontFile(TStream& Stream) { Stream.WriteString(FontFile()); }
@@ -118,7 +173,14 @@ std::string TTTFData::ToUnicode(const std::string& CMapName) const {
   for (size_t I = 0; I < Used.size();) {
     const size_t N = std::min<size_t>(100, Used.size() - I);
     S += std::to_string(N) + " beginbfchar\r";
-    for (size_t K = 0; K < N; ++K, ++I) S += "<" + WordToHex(Used[I]->Glyph) + "> <" + WordToHex(Used[I]->Code) + ">\r";
+    for (size_t K = 0; K < N; ++K, ++I) {
+      const char32_t C = Used[I]->Code;
+      // Characters beyond the BMP as their UTF-16 surrogate pair.
+      const std::string Code = C > 0xFFFF ? WordToHex(static_cast<uint16_t>(0xD800 + ((C - 0x10000) >> 10))) +
+                                                WordToHex(static_cast<uint16_t>(0xDC00 + ((C - 0x10000) & 0x3FF)))
+                                          : WordToHex(static_cast<uint16_t>(C));
+      S += "<" + WordToHex(Used[I]->Glyph) + "> <" + Code + ">\r";
+    }
     S += "endbfchar\r";
   }
   S += "endcmap CMapName currentdict /CMap defineresource pop end end";

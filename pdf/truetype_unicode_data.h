@@ -1,10 +1,12 @@
 // TTTFData: what a composite (Type0, Identity-H) font needs of one TrueType face: glyph numbers
 // and widths of UTF-16 code units through the face's own character map, the glyphs a document
-// used, and at the end the embedded font file (every glyph number kept, unused glyphs
-// emptied), the /W widths text and the ToUnicode character map.
+// used, and at the end the embedded font file (the used glyphs, their composite parts and
+// glyph 0, renumbered densely), the map from the face's glyph numbers that the content
+// streams show to the subset's glyphs, the /W widths text and the ToUnicode character map.
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -19,7 +21,7 @@ class TStream;
 class TTTFData : public TObject {
  public:
   struct TCharMapEntry {
-    uint16_t Code = 0;
+    char32_t Code = 0;
     uint16_t Glyph = 0;
     int16_t Width = 0;  // thousandths of an em
     bool Used = false;
@@ -32,16 +34,21 @@ class TTTFData : public TObject {
   explicit TTTFData(TFontTableSource Source);
   std::string ClassName() const override { return "TTTFData"; }
 
-  // The glyph of code unit C, flagged as used; a unit the face does not map answers the
-  // space's glyph (glyph 0 when the face has no space either), flagged instead.
-  uint16_t GetGlyph(uint16_t C);
-  int GetWidth(uint16_t C) const;
+  // The glyph of character C (a code unit, or a code point beyond the BMP through the face's
+  // format-12 map), flagged as used; a character the face does not map answers the space's
+  // glyph (glyph 0 when the face has no space either), flagged instead.
+  uint16_t GetGlyph(char32_t C);
+  int GetWidth(char32_t C) const;
+  // Whether the face maps C to a glyph of its own.
+  bool HasGlyph(char32_t C) const;
 
-  // The font program: every glyph number kept, the glyphs not used (nor needed by a used
-  // composite) emptied; glyph 0 is always kept. A face whose licence forbids subsetting is
-  // written whole.
+  // The font program: the used glyphs, the parts of used composites and glyph 0, numbered
+  // densely in the face's order. A face whose licence forbids subsetting is written whole.
   void WriteFontFile(TStream& Stream);
   std::string FontFile();
+  // After FontFile: the subset glyph of every face glyph number up to the last kept one, two
+  // big-endian bytes each (0 for glyphs left out); empty when the numbering is the identity.
+  std::string CIDToGIDMap() const;
   void WriteToUnicode(TStream& Stream, const std::string& CMapName) const;
   std::string ToUnicode(const std::string& CMapName) const;
   std::string GetWidthsText() const;
@@ -57,17 +64,23 @@ class TTTFData : public TObject {
  private:
   void Load();
   int16_t GlyphWidth(uint16_t Glyph) const;
-  const TCharMapEntry* Find(uint16_t C) const;
-  TCharMapEntry* Find(uint16_t C) { return const_cast<TCharMapEntry*>(static_cast<const TTTFData*>(this)->Find(C)); }
+  // The entry of C, or null when the face does not map it.
+  const TCharMapEntry* Lookup(char32_t C) const;
+  const TCharMapEntry* Find(char32_t C) const;
+  TCharMapEntry* Find(char32_t C) { return const_cast<TCharMapEntry*>(static_cast<const TTTFData*>(this)->Find(C)); }
   std::vector<const TCharMapEntry*> UsedEntries() const;
 
   TFontTableSource FSource;
   std::string FCmap, FHead, FHhea, FMaxp;
   THorizontalMetrics FMetrics;
   TCmapFormat4 FSubtable;
+  TCmapFormat12 FWideSubtable;
+  // Characters beyond the BMP met so far, made on first lookup.
+  mutable std::map<char32_t, TCharMapEntry> FWide;
   int FNumGlyphs = 0, FUnitsPerEm = 0, FIndexToLocFormat = 0;
   uint16_t FFsType = 0;
   std::vector<TCharMapEntry> FCharMap;
+  std::vector<uint16_t> FNewGlyph;  // by face glyph: its number in the subset
   // Stands for the space when the face maps none: glyph 0.
   TCharMapEntry FMissingSpace;
 };

@@ -100,6 +100,7 @@ void TFontFace::LoadMetrics() {
   StrikeoutSize_ = UnderlineThickness_;
   StrikeoutPosition_ = UnitsPerEm_ / 4;
   CapHeight_ = HheaAscender_;
+  bool StatedCapHeight = false;
   XHeight_ = UnitsPerEm_ / 2;
   AvgCharWidth_ = UnitsPerEm_ / 2;
   if (auto* Os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(F, FT_SFNT_OS2)); Os2 && Os2->version != 0xFFFF) {
@@ -115,13 +116,20 @@ void TFontFace::LoadMetrics() {
     FsSelection_ = Os2->fsSelection;
     WeightClass_ = Os2->usWeightClass;
     FamilyClass_ = Os2->sFamilyClass;
+    for (size_t I = 0; I < Panose_.size(); ++I) Panose_[I] = Os2->panose[I];
     FirstChar_ = Os2->usFirstCharIndex;
     LastChar_ = Os2->usLastCharIndex;
     if (Os2->version >= 2) {
-      CapHeight_ = Os2->sCapHeight;
+      if (Os2->sCapHeight > 0) {
+        CapHeight_ = Os2->sCapHeight;
+        StatedCapHeight = true;
+      }
       XHeight_ = Os2->sxHeight;
     }
   }
+  if (!StatedCapHeight)
+    if (const FT_UInt H = FT_Get_Char_Index(F, 'H'); H && FT_Load_Glyph(F, H, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING) == 0)
+      if (F->glyph->metrics.horiBearingY > 0) CapHeight_ = static_cast<int>(F->glyph->metrics.horiBearingY);
   if (auto* Post = static_cast<TT_Postscript*>(FT_Get_Sfnt_Table(F, FT_SFNT_POST)))
     ItalicAngle_ = static_cast<double>(Post->italicAngle) / 65536.0;
   if (auto* Head = static_cast<TT_Header*>(FT_Get_Sfnt_Table(F, FT_SFNT_HEAD))) MacStyle_ = Head->Mac_Style;

@@ -2,6 +2,7 @@
 // raw TrueType tables. Faces are shared and cached by file and face index.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -32,6 +33,8 @@ class TFontFace {
   // can be opened.
   static std::shared_ptr<TFontFace> ForRequest(const std::u16string& FaceName, int Weight, bool Italic);
   static std::shared_ptr<TFontFace> FromFile(const std::filesystem::path& FileName, int FaceIndex);
+  // The face of a match the matcher found (null when its file cannot be opened).
+  static std::shared_ptr<TFontFace> ForMatch(const TFontMatch& Match) { return Open(Match); }
   static void ResetCache();
 
   const TFontMatch& Match() const { return Match_; }
@@ -52,6 +55,7 @@ class TFontFace {
   int TypoLineGap() const { return TypoLineGap_; }
   int AvgCharWidth() const { return AvgCharWidth_; }
   int MaxAdvance() const { return MaxAdvance_; }
+  // OS/2's cap height, or where the face states none the top of its "H", else the ascender.
   int CapHeight() const { return CapHeight_; }
   int XHeight() const { return XHeight_; }
   int UnderlinePosition() const { return UnderlinePosition_; }
@@ -68,6 +72,8 @@ class TFontFace {
   int MacStyle() const { return MacStyle_; }
   int WeightClass() const { return WeightClass_; }
   int FamilyClass() const { return FamilyClass_; }
+  // The ten PANOSE classification bytes of OS/2 (zeros when the face has none).
+  const std::array<uint8_t, 10>& Panose() const { return Panose_; }
   bool IsFixedPitch() const { return FixedPitch_; }
   bool HasSymbolCmap() const { return SymbolCmap_; }
   int NumGlyphs() const { return NumGlyphs_; }
@@ -105,6 +111,7 @@ class TFontFace {
   int XMin_ = 0, YMin_ = 0, XMax_ = 0, YMax_ = 0, FsType_ = 0, FsSelection_ = 0, MacStyle_ = 0, WeightClass_ = 400,
       FamilyClass_ = 0;
   double ItalicAngle_ = 0;
+  std::array<uint8_t, 10> Panose_{};
   bool FixedPitch_ = false, SymbolCmap_ = false;
   int NumGlyphs_ = 0;
   uint32_t FirstChar_ = 0x20, LastChar_ = 0xFFFF;

@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <tuple>
 
 #include "platform/base/unicode_strings.h"
 #include "platform/fonts/face_names.h"
+#include "platform/fonts/symbol_encodings.h"
 
 namespace quillamy {
 
@@ -29,12 +31,19 @@ constexpr TStandIn StandIns[] = {{u"Arial", u"Liberation Sans"},
                                  {u"Arial Narrow", u"Liberation Sans Narrow"},
                                  {u"MS Sans Serif", u"Liberation Sans"}};
 
-// Characters a face must cover to stand in for the symbol faces.
-const std::vector<char32_t> SymbolCoverage = {0x03B1, 0x03A3, 0x2211, 0x221E, 0x2200};
-const std::vector<char32_t> WingdingsCoverage = {0x2708, 0x263A, 0x2713, 0x270C};
 
 std::mutex CacheLock;
 std::map<std::tuple<std::u16string, bool, bool>, TFontMatch> Cache;
+
+// Fontconfig's list of faces for a request, in its order, kept for the characters the chosen
+// face lacks.
+struct TFallbackList {
+  FcFontSet* Set = nullptr;
+  ~TFallbackList() {
+    if (Set) FcFontSetDestroy(Set);
+  }
+};
+std::map<std::tuple<std::u16string, bool, bool>, std::unique_ptr<TFallbackList>> Fallbacks;
 
 // Windows names that count as TrueType only through their stand-in: the classic bitmap and
 // Type 1 names are not in this list, so they get substituted as on the original platform.
@@ -59,10 +68,25 @@ FcConfig* Config() {
   static FcConfig* C = [] {
     FcInit();
     // Gives fontconfig's own allocations back at exit (it keeps some otherwise).
-    std::atexit([] { FcFini(); });
+    std::atexit([] {
+      Fallbacks.clear();
+      FcFini();
+    });
     return FcConfigGetCurrent();
   }();
   return C;
+}
+
+// A request for a family, weight and slant, with fontconfig's substitutions applied.
+FcPattern* RequestPattern(const std::u16string& Family, int Weight, bool Italic) {
+  FcPattern* Pat = FcPatternCreate();
+  const std::string Name = Utf16ToUtf8(Family);
+  FcPatternAddString(Pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(Name.c_str()));
+  FcPatternAddInteger(Pat, FC_WEIGHT, Weight >= 600 ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+  FcPatternAddInteger(Pat, FC_SLANT, Italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+  FcConfigSubstitute(Config(), Pat, FcMatchPattern);
+  FcDefaultSubstitute(Pat);
+  return Pat;
 }
 
 TFontMatch FromPattern(FcPattern* P) {
@@ -84,7 +108,8 @@ TFontMatch FromPattern(FcPattern* P) {
   return M;
 }
 
-// Best TrueType face of a family that covers the given characters.
+// The TrueType face that covers most of the given characters (the first in fontconfig's
+// order among equals); none when no face covers any.
 TFontMatch MatchCovering(const std::vector<char32_t>& Chars, int Weight, bool Italic) {
   FcPattern* Pat = FcPatternCreate();
   FcCharSet* Set = FcCharSetCreate();
@@ -98,14 +123,18 @@ TFontMatch MatchCovering(const std::vector<char32_t>& Chars, int Weight, bool It
   FcResult Result;
   FcFontSet* Sorted = FcFontSort(Config(), Pat, FcFalse, nullptr, &Result);
   TFontMatch Best;
+  size_t BestCount = 0;
   if (Sorted) {
-    for (int I = 0; I < Sorted->nfont && !Best.Found; ++I) {
+    for (int I = 0; I < Sorted->nfont && BestCount < Chars.size(); ++I) {
       FcPattern* F = Sorted->fonts[I];
       FcCharSet* Have = nullptr;
       if (!IsTrueTypeFormat(F) || FcPatternGetCharSet(F, FC_CHARSET, 0, &Have) != FcResultMatch) continue;
-      bool All = true;
-      for (char32_t C : Chars) All = All && FcCharSetHasChar(Have, C);
-      if (All) Best = FromPattern(F);
+      size_t Count = 0;
+      for (char32_t C : Chars) Count += FcCharSetHasChar(Have, C) ? 1 : 0;
+      if (Count > BestCount) {
+        Best = FromPattern(F);
+        BestCount = Count;
+      }
     }
     FcFontSetDestroy(Sorted);
   }
@@ -115,9 +144,8 @@ TFontMatch MatchCovering(const std::vector<char32_t>& Chars, int Weight, bool It
 }
 
 TFontMatch MatchUncached(const std::u16string& FaceName, int Weight, bool Italic) {
-  if (SameFaceName(FaceName, u"Symbol") || SameFaceName(FaceName, u"Wingdings")) {
-    bool IsSymbol = SameFaceName(FaceName, u"Symbol");
-    TFontMatch M = MatchCovering(IsSymbol ? SymbolCoverage : WingdingsCoverage, Weight, Italic);
+  if (const TSymbolSet Set = SymbolSetOfFace(FaceName); Set != TSymbolSet::None) {
+    TFontMatch M = MatchCovering(SymbolSetCharacters(Set), Weight, Italic);
     if (M.Found) {
       M.ExactName = false;
       M.Note =
@@ -130,13 +158,7 @@ TFontMatch MatchUncached(const std::u16string& FaceName, int Weight, bool Italic
   }
   std::u16string Wanted = TFontMatcher::StandInFor(FaceName);
   if (Wanted.empty()) Wanted = FaceName;
-  FcPattern* Pat = FcPatternCreate();
-  std::string Family = Utf16ToUtf8(Wanted);
-  FcPatternAddString(Pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(Family.c_str()));
-  FcPatternAddInteger(Pat, FC_WEIGHT, Weight >= 600 ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-  FcPatternAddInteger(Pat, FC_SLANT, Italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-  FcConfigSubstitute(Config(), Pat, FcMatchPattern);
-  FcDefaultSubstitute(Pat);
+  FcPattern* Pat = RequestPattern(Wanted, Weight, Italic);
   FcResult Result;
   FcPattern* Found = FcFontMatch(Config(), Pat, &Result);
   TFontMatch M;
@@ -200,9 +222,36 @@ std::vector<std::u16string> TFontMatcher::TrueTypeFamilies() {
   return Names;
 }
 
+TFontMatch TFontMatcher::FallbackFor(const std::u16string& FaceName, int Weight, bool Italic, char32_t Code) {
+  auto Key = std::make_tuple(FaceName, Weight >= 600, Italic);
+  std::lock_guard<std::mutex> G(CacheLock);
+  auto It = Fallbacks.find(Key);
+  if (It == Fallbacks.end()) {
+    std::u16string Wanted = StandInFor(FaceName);
+    if (Wanted.empty()) Wanted = FaceName;
+    FcPattern* Pat = RequestPattern(Wanted, Weight, Italic);
+    FcResult Result;
+    auto List = std::make_unique<TFallbackList>();
+    // Trimmed: only faces that add characters to those before them.
+    List->Set = FcFontSort(Config(), Pat, FcTrue, nullptr, &Result);
+    FcPatternDestroy(Pat);
+    It = Fallbacks.emplace(Key, std::move(List)).first;
+  }
+  if (FcFontSet* Set = It->second->Set)
+    for (int I = 0; I < Set->nfont; ++I) {
+      FcPattern* F = Set->fonts[I];
+      FcCharSet* Have = nullptr;
+      if (IsTrueTypeFormat(F) && FcPatternGetCharSet(F, FC_CHARSET, 0, &Have) == FcResultMatch &&
+          FcCharSetHasChar(Have, Code))
+        return FromPattern(F);
+    }
+  return {};
+}
+
 void TFontMatcher::ResetCache() {
   std::lock_guard<std::mutex> G(CacheLock);
   Cache.clear();
+  Fallbacks.clear();
 }
 
 }  // namespace quillamy

@@ -33,6 +33,9 @@ class TFontMatcher {
   static std::vector<std::u16string> TrueTypeFamilies();
   // The Windows stand-in table: the installed family name used for a Windows name, or empty.
   static std::u16string StandInFor(const std::u16string& WindowsName);
+  // The face that draws a character the face of a request lacks: the first TrueType face in
+  // fontconfig's order of preference for the request that has it. Not found when none does.
+  static TFontMatch FallbackFor(const std::u16string& FaceName, int Weight, bool Italic, char32_t Code);
   // Forgets cached answers (tests, or after fonts were installed).
   static void ResetCache();
 };

@@ -47,6 +47,7 @@ void TSizedFont::ResetCache() {
 TSizedFont::TSizedFont(const TLogFont& LogFont, int Dpi) : LogFont_(LogFont) {
   Face_ = TFontFace::ForRequest(LogFont.lfFaceName, LogFont.lfWeight, LogFont.lfItalic != 0);
   CodePage_ = CodePageOfCharset(LogFont.lfCharSet);
+  if (!Face_->HasSymbolCmap()) SymbolSet_ = SymbolSetOfFace(LogFont.lfFaceName);
   ComputeMetrics(Dpi > 0 ? Dpi : 96);
   BmpCache_.assign(CachedCodes, -1);
 }
@@ -132,22 +133,46 @@ TOutlineTextMetric TSizedFont::GetOutlineTextMetrics() const {
 
 int32_t TSizedFont::GlyphAdvance(uint32_t Glyph) const { return Scale(Face_->GlyphAdvance(Glyph)); }
 
+TSizedFont::TGlyphRef TSizedFont::GlyphFor(char32_t Code) const {
+  const char32_t Shown = SymbolToUnicode(SymbolSet_, Code);
+  const uint32_t Own = Face_->GlyphIndex(Shown);
+  const bool Control = Shown < 0x20 || (Shown >= 0x7F && Shown < 0xA0) || (Shown >= 0xD800 && Shown < 0xE000);
+  if (Own != 0 || Control) return {Face_, Own};
+  {
+    std::lock_guard<std::mutex> G(CacheLock_);
+    if (auto It = Fallbacks_.find(Code); It != Fallbacks_.end()) return It->second;
+  }
+  TGlyphRef R{Face_, 0};
+  const TFontMatch M = TFontMatcher::FallbackFor(LogFont_.lfFaceName, LogFont_.lfWeight, LogFont_.lfItalic != 0, Shown);
+  // A face that cannot be opened draws nothing; the missing glyph stays.
+  if (auto Other = M.Found ? TFontFace::ForMatch(M) : nullptr)
+    if (const uint32_t Glyph = Other->GlyphIndex(Shown)) R = {Other, Glyph};
+  std::lock_guard<std::mutex> G(CacheLock_);
+  Fallbacks_.emplace(Code, R);
+  return R;
+}
+
 int32_t TSizedFont::CharAdvance(char32_t Code) const {
+  auto Measure = [this](char32_t C) {
+    const TGlyphRef R = GlyphFor(C);
+    if (R.Face == Face_) return GlyphAdvance(R.Glyph);
+    return Round32(static_cast<double>(R.Face->GlyphAdvance(R.Glyph)) * EmX_ / R.Face->UnitsPerEm());
+  };
   if (Code < CachedCodes) {
     {
       std::lock_guard<std::mutex> G(CacheLock_);
       if (BmpCache_[Code] >= 0) return BmpCache_[Code];
     }
-    int32_t A = GlyphAdvance(Face_->GlyphIndex(Code));
+    int32_t A = Measure(Code);
     std::lock_guard<std::mutex> G(CacheLock_);
     BmpCache_[Code] = A;
     return A;
   }
-  return GlyphAdvance(Face_->GlyphIndex(Code));
+  return Measure(Code);
 }
 
 TABC TSizedFont::CharABC(char32_t Code) const {
-  uint32_t Glyph = Face_->GlyphIndex(Code);
+  uint32_t Glyph = GlyphIndex(Code);
   int Lsb = 0, Width = 0;
   Face_->GlyphHorizontalBox(Glyph, Lsb, Width);
   TABC R;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "platform/base/geometry.h"
 #include "platform/fonts/font_face.h"
 #include "platform/fonts/log_font.h"
+#include "platform/fonts/symbol_encodings.h"
 #include "platform/fonts/text_metrics.h"
 
 namespace quillamy {
@@ -60,7 +62,21 @@ class TSizedFont {
   std::u16string DecodeBytes(const std::string& Bytes) const;
   TSize TextExtentA(const std::string& Bytes, int32_t CharExtra = 0) const;
 
-  uint32_t GlyphIndex(char32_t Code) const { return Face_->GlyphIndex(Code); }
+  // The glyph that draws Code. A symbol font drawn by a face without a symbol character map
+  // reads its codes as the characters they stand for (SymbolToUnicode).
+  uint32_t GlyphIndex(char32_t Code) const { return Face_->GlyphIndex(SymbolToUnicode(SymbolSet_, Code)); }
+  // The face and glyph that draw Code: this font's face, or where it has no glyph for the
+  // character, the face fontconfig prefers among the installed faces that have one (as the
+  // platform links fonts); glyph 0 of this font's face when no face has it. Control codes
+  // never fall back.
+  struct TGlyphRef {
+    std::shared_ptr<TFontFace> Face;
+    uint32_t Glyph = 0;
+  };
+  TGlyphRef GlyphFor(char32_t Code) const;
+  // The symbol table this font reads its codes through (None for text faces and for faces
+  // with their own symbol character map).
+  TSymbolSet SymbolSet() const { return SymbolSet_; }
 
  private:
   void ComputeMetrics(int Dpi);
@@ -71,9 +87,11 @@ class TSizedFont {
   double EmY_ = 0;
   double EmX_ = 0;
   unsigned CodePage_ = 1252;
+  TSymbolSet SymbolSet_ = TSymbolSet::None;
   TTextMetric Metrics_;
   // Pixel advances of the first 0x3000 code points, filled on first use (measurement is hot).
   mutable std::vector<int32_t> BmpCache_;
+  mutable std::map<char32_t, TGlyphRef> Fallbacks_;
   mutable std::mutex CacheLock_;
 };
 

@@ -748,7 +748,12 @@ void TRasterCanvas::DoTextOut(TPoint P, uint32_t Options, const TRect* Rect, con
     cairo_font_options_set_antialias(Opt, CAIRO_ANTIALIAS_GRAY);
     cairo_set_font_options(Cr_, Opt);
     cairo_font_options_destroy(Opt);
-    std::vector<cairo_glyph_t> Glyphs;
+    // Characters the face lacks are drawn by the face the font layer measured them with.
+    struct TRun {
+      std::shared_ptr<TFontFace> Face;
+      std::vector<cairo_glyph_t> Glyphs;
+    };
+    std::vector<TRun> Runs;
     double X = X0;
     for (size_t I = 0; I < Text.size(); ++I) {
       char32_t Code = Text[I];
@@ -757,13 +762,25 @@ void TRasterCanvas::DoTextOut(TPoint P, uint32_t Options, const TRect* Rect, con
         Code = 0x10000 + ((Code - 0xD800) << 10) + (Text[I + 1] - 0xDC00);
         Units = 2;
       }
-      uint32_t Glyph = (Options & ETO_GLYPH_INDEX) ? Text[I] : Font.GlyphIndex(Code);
-      if (Glyph != 0 || (Options & ETO_GLYPH_INDEX)) Glyphs.push_back({Glyph, X, Baseline});
+      const TSizedFont::TGlyphRef Ref =
+          (Options & ETO_GLYPH_INDEX) ? TSizedFont::TGlyphRef{Font.SharedFace(), Text[I]} : Font.GlyphFor(Code);
+      if (Ref.Glyph != 0 || (Options & ETO_GLYPH_INDEX)) {
+        if (Runs.empty() || Runs.back().Face != Ref.Face) Runs.push_back({Ref.Face, {}});
+        Runs.back().Glyphs.push_back({Ref.Glyph, X, Baseline});
+      }
       for (size_t K = 0; K < Units && I + K < Dx.size(); ++K) X += Dx[I + K];
       I += Units - 1;
     }
     SetColor(Cr_, S.TextColor);
-    cairo_show_glyphs(Cr_, Glyphs.data(), static_cast<int>(Glyphs.size()));
+    for (const TRun& R : Runs) {
+      cairo_font_face_t* RunFace = Cf;
+      if (R.Face != Font.SharedFace())
+        RunFace = CairoFontFaceFor(*R.Face, IsBoldWeight(LF.lfWeight) && !IsBoldWeight(R.Face->WeightClass()),
+                                   LF.lfItalic && R.Face->ItalicAngle() == 0);
+      if (!RunFace) continue;
+      cairo_set_font_face(Cr_, RunFace);
+      cairo_show_glyphs(Cr_, R.Glyphs.data(), static_cast<int>(R.Glyphs.size()));
+    }
   }
   if (LF.lfUnderline || LF.lfStrikeOut) {
     double Em = Font.EmY(), Units = Face.UnitsPerEm() > 0 ? Face.UnitsPerEm() : 1000;

@@ -3,6 +3,7 @@
 // extracts load in FreeType with only the glyphs the text needs.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <sstream>
 
 #include "pdf/pdf_document.h"
@@ -82,11 +83,75 @@ TEST_F(FontEmbedding, OtherReadersSeeSubsetsWithToUnicode) {
       ASSERT_GE(P, 0) << E.path() << " glyph " << G;
       if (P > 0) ++Drawn;
     }
-    // The letters of the text, their parts and the missing-glyph box; nothing else.
+    // The letters of the text, their parts and the missing-glyph box; nothing else, not even
+    // empty slots for the rest of the face.
     EXPECT_GT(Drawn, 5) << E.path();
     EXPECT_LT(Drawn, 40) << E.path();
+    EXPECT_LT(Font.Face->num_glyphs, 40) << E.path();
   }
   EXPECT_EQ(Programs, 3);
+}
+
+// The value after Key in a one-line object as mutool prints it ("/Flags 98/FontName/ABC+X").
+std::string Entry(const std::string& Line, const std::string& Key) {
+  size_t P = Line.find("/" + Key);
+  if (P == std::string::npos) return {};
+  P += Key.size() + 1;
+  if (Line[P] == ' ') ++P;
+  if (Line[P] == '/') ++P;
+  return Line.substr(P, Line.find_first_of("/>", P) - P);
+}
+
+TEST_F(FontEmbedding, DescriptorsDescribeTheFace) {
+  // Expected values from each face's own tables: OS/2 cap height (DejaVu states none: the top
+  // of its "H"), post italic angle and fixed pitch, PANOSE serif style, OS/2 weight class.
+  struct TCase {
+    const char* Face;
+    TFontStyles Style;
+    const char16_t* Text;
+    const char* FontName;
+    const char* Flags;  // 1 fixed, 2 serif, 4 symbolic, 32 nonsymbolic, 64 italic
+    const char* CapHeight;
+    const char* ItalicAngle;
+    const char* StemV;
+  } Cases[] = {
+      {"Arial", {}, u"Hi", "LiberationSans", "32", "688", "0", "88"},
+      {"Arial", TFontStyles(fsBold), u"Hi", "LiberationSans-Bold", "32", "688", "0", "166"},
+      {"Times New Roman", TFontStyles(fsItalic), u"Hi", "LiberationSerif-Italic", "98", "655", "-16.333", "88"},
+      {"Courier New", {}, u"Hi", "LiberationMono", "35", "659", "0", "88"},
+      {"DejaVu Sans", {}, u"Hi", "DejaVuSans", "32", "729", "0", "88"},
+      {"DejaVu Serif", TFontStyles(fsItalic), u"Hi", "DejaVuSerif-Italic", "98", "729", "-11", "88"},
+      {"Symbola", {}, u"αβ", "Symbola", "6", "657", "0", "88"},
+  };
+  TPDFDocument Doc;
+  Doc.SetFileName("descriptors.pdf");
+  Doc.BeginDoc();
+  TPDFPageText Text(*Doc.CurrentPage());
+  int Y = 50;
+  for (const TCase& C : Cases) {
+    Text.SetActiveFont(C.Face, C.Style, 12, 0);
+    Text.WideTextOut(C.Text, 50, Y += 30, 0);
+  }
+  Doc.EndDoc();
+  ExpectQpdfClean(Path("descriptors.pdf"));
+  const testing::TToolResult Objects = RunTool("mutool show " + Quote(Path("descriptors.pdf")) + " grep");
+  ASSERT_EQ(Objects.Status, 0) << Objects.Output;
+  std::map<std::string, std::string> Descriptors;  // font name without the subset tag -> line
+  std::istringstream Lines(Objects.Output);
+  for (std::string Line; std::getline(Lines, Line);)
+    if (Line.find("/Type/FontDescriptor") != std::string::npos) {
+      std::string Name = Entry(Line, "FontName");
+      if (Name.size() > 7 && Name[6] == '+') Name = Name.substr(7);
+      Descriptors[Name] = Line;
+    }
+  for (const TCase& C : Cases) {
+    ASSERT_TRUE(Descriptors.count(C.FontName)) << C.FontName << "\n" << Objects.Output;
+    const std::string& D = Descriptors[C.FontName];
+    EXPECT_EQ(Entry(D, "Flags"), C.Flags) << D;
+    EXPECT_EQ(Entry(D, "CapHeight"), C.CapHeight) << D;
+    EXPECT_EQ(Entry(D, "ItalicAngle").substr(0, std::string(C.ItalicAngle).size()), C.ItalicAngle) << D;
+    EXPECT_EQ(Entry(D, "StemV"), C.StemV) << D;
+  }
 }
 
 }  // namespace

@@ -212,7 +212,8 @@ TEST_F(PdfSamples, EveryFileSatisfiesTheOutsideReaders) {
     EXPECT_TRUE(std::regex_search(Line, std::regex(Cid ? "^\\w{6}\\+.* yes +yes +yes " : "^\\w{6}\\+.* yes +yes ")))
         << Line;
   }
-  EXPECT_EQ(Composite, 4) << Fonts.Output;
+  // Four faces, and a fifth for the Latin letters of the CJK line, which its face lacks.
+  EXPECT_EQ(Composite, 5) << Fonts.Output;
   const std::string Text =
       RunTool("pdftotext -enc UTF-8 " + Quote(Path("out/metafile_unicode_text.pdf")) + " -").Output;
   for (const char* Line :

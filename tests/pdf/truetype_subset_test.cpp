@@ -100,29 +100,80 @@ TEST(TTFDataTest, MapsEveryCodeOfTheFaceAndMeasuresInThousandths) {
                                       "[" + std::to_string(Data.GetWidth(u'Ж')) + "]]");
 }
 
-TEST(TTFDataTest, FontFileKeepsUsedGlyphsAndTheirComponentsOnly) {
+// The subset glyph that a face glyph number reaches through the map (the identity when empty).
+unsigned Mapped(const std::string& Map, unsigned Glyph) {
+  if (Map.empty()) return Glyph;
+  return 2 * Glyph + 1 < Map.size() ? ReadU16(Map, 2 * Glyph) : 0;
+}
+
+TEST(TTFDataTest, SubsetKeepsUsedGlyphsTheirPartsAndGlyphZeroRenumberedDensely) {
   auto F = Face("DejaVu Sans");
+  std::string Whole;
+  F->GetTable(0, Whole);
+  TFreeTypeFont Full(Whole);
+  const std::vector<TGlyphData> Glyphs = CutGlyphs(Table("DejaVu Sans", "loca"), Table("DejaVu Sans", "glyf"),
+                                                   F->NumGlyphs(), ReadS16(Table("DejaVu Sans", "head"), 50));
+  struct TCase {
+    const char* Name;
+    std::u16string Text;
+    int MaxGlyphs;
+  } Cases[] = {
+      {"nothing shown: glyph 0 alone", u"", 1},
+      {"letters and a composite", u"Hé Жя", 10},
+      {"accented capitals built from parts", u"ÅÉÎÕÜ", 16},
+  };
+  for (const TCase& C : Cases) {
+    TTTFData Data(FaceTableSource(F));
+    for (char16_t U : C.Text) Data.GetGlyph(U);
+    const std::string File = Data.FontFile();
+    ExpectValidDirectory(File);
+    const std::string Map = Data.CIDToGIDMap();
+    TFreeTypeFont Sub(File);
+    ASSERT_EQ(Sub.Error, 0) << C.Name;
+    EXPECT_LE(Sub.Face->num_glyphs, C.MaxGlyphs) << C.Name;
+    // The missing-glyph box stays glyph 0.
+    EXPECT_EQ(Sub.Points(0), Full.Points(0)) << C.Name;
+    EXPECT_EQ(Mapped(Map, 0), 0u);
+    for (char16_t U : C.Text) {
+      const unsigned Old = F->GlyphIndex(U), New = Mapped(Map, Old);
+      ASSERT_LT(New, static_cast<unsigned>(Sub.Face->num_glyphs)) << C.Name << " " << int(U);
+      EXPECT_EQ(Sub.Points(New), Full.Points(Old)) << C.Name << " " << int(U);
+      if (U != u' ') {
+        EXPECT_NE(New, 0u) << C.Name << " " << int(U);
+      }
+      // The advance travels with the glyph; the subset's own character map finds it too.
+      ASSERT_EQ(FT_Load_Glyph(Sub.Face, New, FT_LOAD_NO_SCALE), 0);
+      EXPECT_EQ(Sub.Face->glyph->metrics.horiAdvance, F->GlyphAdvance(Old)) << int(U);
+      EXPECT_EQ(Sub.CharIndex(U), New) << int(U);
+      // A composite's parts come along under their new numbers.
+      if (Glyphs[Old].IsComposite()) {
+        for (size_t Off : ComponentOffsets(Glyphs[Old].Data))
+          EXPECT_GT(Sub.Points(Mapped(Map, ReadU16(Glyphs[Old].Data, Off))), 0) << int(U);
+      }
+    }
+    // Letters not shown are gone.
+    for (char16_t U : std::u16string(u"ZBжЯ")) EXPECT_EQ(Mapped(Map, F->GlyphIndex(U)), 0u) << C.Name;
+  }
+}
+
+TEST(TTFDataTest, TheNoOpSubsetIsTheFaceWithTheIdentityMap) {
+  // Every code the face maps: each glyph with a character is kept, in its own place.
+  auto F = Face("Liberation Mono");
   TTTFData Data(FaceTableSource(F));
-  for (char16_t C : std::u16string(u"Hé Жя")) Data.GetGlyph(C);
+  for (const auto& E : std::vector<TTTFData::TCharMapEntry>(Data.CharMap())) Data.GetGlyph(E.Code);
   const std::string File = Data.FontFile();
   ExpectValidDirectory(File);
-  std::string Full;
-  F->GetTable(0, Full);
-  EXPECT_LT(File.size() * 5, Full.size());
-
   TFreeTypeFont Sub(File);
   ASSERT_EQ(Sub.Error, 0);
-  EXPECT_EQ(Sub.Face->num_glyphs, F->NumGlyphs());
-  for (char32_t C : std::u32string(U"HéЖя")) EXPECT_GT(Sub.Points(F->GlyphIndex(C)), 0) << int(C);
-  EXPECT_GT(Sub.Points(0), 0);  // the missing-glyph box stays
-  for (char32_t C : std::u32string(U"ZBжЯ")) EXPECT_EQ(Sub.Points(F->GlyphIndex(C)), 0) << int(C);
-
-  // "é" is a composite in this face; its parts must have come along.
-  std::vector<TGlyphData> Glyphs = CutGlyphs(Table("DejaVu Sans", "loca"), Table("DejaVu Sans", "glyf"), F->NumGlyphs(),
-                                             ReadS16(Table("DejaVu Sans", "head"), 50));
-  const TGlyphData& E = Glyphs[F->GlyphIndex(U'é')];
-  ASSERT_TRUE(E.IsComposite());
-  for (size_t Off : ComponentOffsets(E.Data)) EXPECT_GT(Sub.Points(ReadU16(E.Data, Off)), 0);
+  std::string Whole;
+  F->GetTable(0, Whole);
+  TFreeTypeFont Full(Whole);
+  const std::string Map = Data.CIDToGIDMap();
+  for (char16_t U : std::u16string(u"AzÅЖ€"))
+    EXPECT_EQ(Sub.Points(Mapped(Map, F->GlyphIndex(U))), Full.Points(F->GlyphIndex(U))) << int(U);
+  if (Sub.Face->num_glyphs == F->NumGlyphs()) {
+    EXPECT_TRUE(Map.empty());
+  }
 }
 
 TEST(TTFDataTest, ToUnicodeInBlocksOfAHundred) {
@@ -159,11 +210,19 @@ TEST(TTFDataTest, LicenceBits) {
   EXPECT_FALSE(TTTFData(WithFsType(0x0002)).CanEmbed());
   EXPECT_FALSE(TTTFData(WithFsType(0x0200)).CanEmbed());
   EXPECT_TRUE(TTTFData(WithFsType(0x0008)).CanEmbed());
-  // No subsetting: every glyph stays.
+  // No subsetting: every glyph stays where it was, and no map is needed.
   TTTFData Whole(WithFsType(0x0100));
+  Whole.GetGlyph('A');
   TFreeTypeFont Sub(Whole.FontFile());
   ASSERT_EQ(Sub.Error, 0);
+  EXPECT_EQ(Sub.Face->num_glyphs, Face("DejaVu Sans")->NumGlyphs());
   EXPECT_GT(Sub.Points(Face("DejaVu Sans")->GlyphIndex(U'Z')), 0);
+  EXPECT_EQ(Whole.CIDToGIDMap(), "");
+  // Subsetting allowed: the same text keeps only its glyphs.
+  TTTFData Small(WithFsType(0x0008));
+  Small.GetGlyph('A');
+  TFreeTypeFont SmallSub(Small.FontFile());
+  EXPECT_EQ(SmallSub.Face->num_glyphs, 2);
 }
 
 TEST(TTFDataTest, MalformedTablesAreRefused) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/fonts/font_face.h"
+#include "platform/fonts/symbol_encodings.h"
 
 namespace quillamy {
 namespace {
@@ -48,6 +49,12 @@ TEST(FontMatcher, SymbolFacesCoverTheirCharactersOrSaySo) {
       EXPECT_TRUE(M.IsTrueType);
       auto Face = TFontFace::FromFile(M.FileName, M.FaceIndex);
       EXPECT_NE(Face->GlyphIndex(Name[0] == u'S' ? 0x03B1 : 0x2708), 0u);
+      // The face chosen covers the whole table where one installed face does (Symbola does).
+      size_t Missing = 0;
+      for (char32_t C : SymbolSetCharacters(SymbolSetOfFace(Name))) Missing += Face->GlyphIndex(C) == 0 ? 1 : 0;
+      if (M.FamilyName == u"Symbola") {
+        EXPECT_LE(Missing, 2u) << std::string(M.FileName);
+      }
     }
   }
 }

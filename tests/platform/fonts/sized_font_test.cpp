@@ -159,5 +159,93 @@ TEST(SizedFont, EightBitTextGoesThroughTheCharsetCodePage) {
   EXPECT_EQ(Latin->DecodeBytes("\xE9"), u"\u00E9");
 }
 
+TEST(SizedFont, SymbolFontsMeasureAndDrawTheCharactersTheirCodesStandFor) {
+  struct TCase {
+    const char16_t* Face;
+    std::string Bytes;
+    char32_t Shown;  // the character the face draws for the first byte
+  } Cases[] = {
+      {u"Symbol", "a", 0x03B1},     {u"symbol", "\xA5", 0x221E}, {u"Symbol", "W", 0x03A9},
+      {u"Wingdings", "Q", 0x2708},  {u"Wingdings", "0", 0x1F4C1}, {u"WINGDINGS", "\xFC", 0x2714},
+      {u"Symbol", "\x80", 0x0080},  // no character: the code itself
+  };
+  for (const TCase& C : Cases) {
+    TLogFont L = Font(C.Face, -16);
+    L.lfCharSet = SYMBOL_CHARSET;
+    auto F = TSizedFont::Get(L);
+    if (F->Face().HasSymbolCmap()) continue;  // a face with its own symbol map reads the codes itself
+    ASSERT_NE(F->SymbolSet(), TSymbolSet::None);
+    const std::u16string Units = F->DecodeBytes(C.Bytes);
+    // The byte itself travels in the text; its private-use form reads the same.
+    ASSERT_EQ(Units, std::u16string(1, static_cast<char16_t>(static_cast<uint8_t>(C.Bytes[0]))));
+    const uint32_t Glyph = F->Face().GlyphIndex(C.Shown);
+    EXPECT_EQ(F->GlyphIndex(Units[0]), Glyph) << int(C.Shown);
+    EXPECT_EQ(F->GlyphIndex(0xF000 + Units[0]), Glyph) << int(C.Shown);
+    EXPECT_EQ(F->CharAdvance(Units[0]), F->GlyphAdvance(Glyph)) << int(C.Shown);
+    if (C.Shown > 0xFF) {
+      EXPECT_NE(Glyph, 0u) << "the covering face lacks " << int(C.Shown);
+    }
+  }
+  // Text faces read their codes as text, whatever the charset.
+  TLogFont Text = Font(u"Arial", -16);
+  Text.lfCharSet = SYMBOL_CHARSET;
+  auto Arial = TSizedFont::Get(Text);
+  EXPECT_EQ(Arial->SymbolSet(), TSymbolSet::None);
+  EXPECT_EQ(Arial->GlyphIndex('a'), Arial->Face().GlyphIndex('a'));
+}
+
+TEST(SizedFont, CellAscentDescentAndInternalLeadingAgree) {
+  // The text metrics keep the platform's identities: the cell is ascent plus descent, the
+  // internal leading is the cell less the em, and a font asked for by its cell height (a
+  // positive height) has that cell height.
+  int Checked = 0;
+  for (const char16_t* Face : {u"Arial", u"Times New Roman", u"Courier New", u"DejaVu Sans", u"Symbol"}) {
+    for (int Dpi : {96, 120, 144, 300}) {
+      for (int Points = 6; Points <= 36; Points += 1) {
+        const int32_t Em = MulDiv(Points, Dpi, 72);
+        const TTextMetric M = TSizedFont::Get(Font(Face, -Em))->GetTextMetrics();
+        ASSERT_EQ(M.tmHeight, M.tmAscent + M.tmDescent);
+        ASSERT_EQ(M.tmInternalLeading, M.tmHeight - Em);
+        const TTextMetric Cell = TSizedFont::Get(Font(Face, M.tmHeight))->GetTextMetrics();
+        EXPECT_EQ(Cell.tmHeight, M.tmHeight) << std::string(Face, Face + 3) << " " << Points << " pt at " << Dpi;
+        ++Checked;
+      }
+    }
+  }
+  EXPECT_GT(Checked, 500);
+  // Ascent and descent come from the face's Windows metrics: Liberation Serif (the Times New
+  // Roman stand-in) at 10 pt and 96 dpi, an em of 13 pixels: cell 14, descent 3, ascent 11.
+  const TTextMetric T = TSizedFont::Get(Font(u"Times New Roman", -13))->GetTextMetrics();
+  EXPECT_EQ(T.tmHeight, 14);
+  EXPECT_EQ(T.tmDescent, 3);
+  EXPECT_EQ(T.tmAscent, 11);
+  EXPECT_EQ(T.tmInternalLeading, 1);
+}
+
+TEST(SizedFont, CharactersTheFaceLacksComeFromAFaceThatHasThem) {
+  struct TCase {
+    const char16_t* Face;
+    char32_t Code;
+    bool FallsBack;
+  } Cases[] = {
+      {u"Droid Sans Fallback", U'C', true},  // a CJK face without Latin letters
+      {u"Arial", 0x6F22, true},              // a Latin face without CJK
+      {u"Arial", U'A', false},
+      {u"Arial", 0x0007, false},    // control codes never fall back
+      {u"Arial", 0x10FFFD, false},  // no face has it: the face's own missing glyph
+  };
+  for (const TCase& C : Cases) {
+    auto F = TSizedFont::Get(Font(C.Face, -20));
+    const TSizedFont::TGlyphRef R = F->GlyphFor(C.Code);
+    EXPECT_EQ(R.Face != F->SharedFace(), C.FallsBack) << int(C.Code);
+    EXPECT_EQ(R.Glyph, R.Face->GlyphIndex(C.Code)) << int(C.Code);
+    if (C.FallsBack) {
+      EXPECT_NE(R.Glyph, 0u) << int(C.Code);
+      // Measured with the face that draws it, at this font's em.
+      EXPECT_EQ(F->CharAdvance(C.Code), Round32(R.Face->GlyphAdvance(R.Glyph) * 20.0 / R.Face->UnitsPerEm()));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace quillamy
