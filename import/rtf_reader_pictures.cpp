@@ -175,9 +175,13 @@ void TRVRTFReader::DoIncludePicture() {
     for (size_t P; (P = Path.find("\\\\")) != std::string::npos;) Path.erase(P, 1);
     const std::string Base = BasePath.string();
     const bool BaseEnds = !Base.empty() && (Base.back() == '/' || Base.back() == '\\');
-    if (BaseEnds && !Path.empty() && (Path[0] == '/' || Path[0] == '\\')) Path.erase(0, 1);
-    if (Path.find(':') == std::string::npos && !Base.empty())
-      Path = BaseEnds ? Base + Path : Base + "/" + Path;
+    // A path from the root of this system ("/...") is absolute; others are relative to the
+    // document's folder unless they name a drive or a scheme.
+    const bool Absolute = !Path.empty() && Path[0] == '/';
+    if (!Absolute) {
+      if (BaseEnds && !Path.empty() && Path[0] == '\\') Path.erase(0, 1);
+      if (Path.find(':') == std::string::npos && !Base.empty()) Path = BaseEnds ? Base + Path : Base + "/" + Path;
+    }
     bool Invalid = false;
     std::unique_ptr<TGraphic> G = LoadFieldPicture(Path, Invalid);
     if (!G || Invalid) {
