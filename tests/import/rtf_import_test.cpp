@@ -189,6 +189,18 @@ TEST(RTFImport, HiddenTextAndSpecifiedStyles) {
   EXPECT_EQ(D.GetItem(0)->StyleNo, 1);
 }
 
+TEST(RTFImport, SymbolFieldCharacterTakesItsFontAndSize) {
+  auto S = NewStyle();
+  TImportData D(S.get());
+  ASSERT_EQ(Load(D, "{\\rtf1 {\\fonttbl{\\f0 Arial;}}\\f0 {\\field{\\*\\fldinst SYMBOL 183 \\\\f \"Symbol\" \\\\s 16}"
+                    "{\\fldrslt x}}}"),
+            0);
+  ASSERT_GE(D.GetItemCount(), 1);
+  EXPECT_EQ(StyleOf(D, 0).FontName, "Symbol");
+  EXPECT_EQ(StyleOf(D, 0).Size, 16);
+  EXPECT_EQ(StyleOf(D, 0).Charset, 2);
+}
+
 TEST(RTFImport, AssignKeepsTheTargetsOwnTwoOptions) {
   TRVRTFReaderPropertiesImpl A, B;
   A.UnicodeMode = rvruOnlyUnicode;

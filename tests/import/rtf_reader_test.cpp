@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "platform/base/streams.h"
 #include "platform/graphics/graphic.h"
@@ -49,6 +50,10 @@ struct TRecorder {
       Log += "|P" + std::to_string(P ? P->PicKind : 99) + ":" + std::to_string(P ? P->PicData.size() : 0) +
              (G ? "g" : "-");
       Inserted = G != nullptr;
+    };
+    R.OnNewObject = [this](TRVRTFReader&, TRVRTFObject& O, TRVRTFPosition, bool& Inserted) {
+      Log += "|O" + std::to_string(O.ObjKind) + ":" + std::to_string(O.ObjData.size());
+      Inserted = true;
     };
   }
 };
@@ -162,6 +167,18 @@ const TCase Cases[] = {
     {"RefusedShapePictureReadsTheAlternative",
      "{\\rtf1 {\\*\\shppict{\\pict\\macpict 00}}{\\nonshppict{\\pict\\wbitmap0\\picw8\\pich1\\wbmwidthbytes2 ff00}}}",
      false, "|P3:1-|P7:2g|E", rtf_rr_Ok},
+    {"Dib", "{\\rtf1 {\\pict\\dibitmap0 28000000 02000000 01000000 0100 1800 00000000 08000000 "
+            "00000000 00000000 00000000 00000000 0000ff00ff000000}}",
+     false, "|P6:62g|E", rtf_rr_Ok},
+    // Objects: the data is delivered, an inserted object's result is skipped; an odd last
+    // nibble is dropped.
+    {"ObjectInserted", "{\\rtf1 {\\object\\objlink{\\*\\objdata 01020}{\\result r}}x}", false, "|O1:2|ET0[x]",
+     rtf_rr_Ok},
+    // Fields: SYMBOL adds its character; without a size it changes nothing.
+    {"SymbolField", "{\\rtf1 {\\field{\\*\\fldinst SYMBOL 65 \\\\f \"Arial\" \\\\s 10}{\\fldrslt B}}}", false,
+     "T2[A]T0[B]|E", rtf_rr_Ok},
+    {"SymbolFieldWithoutSize", "{\\rtf1 {\\field{\\*\\fldinst SYMBOL 65 \\\\f \"Arial\"}{\\fldrslt B}}}", false,
+     "T2[B]|E", rtf_rr_Ok},
     // Lists: an empty level text is read without reading past it.
     {"EmptyLevelText", "{\\rtf1 {\\*\\listtable{\\list{\\listlevel{\\leveltext}{\\levelnumbers}}}}a}", false,
      "|ET2[a]", rtf_rr_Ok},
@@ -254,6 +271,24 @@ TEST(RTFReader, ShadingMixesWhenTextIsReported) {
   TMemoryStream M("{\\rtf1{\\colortbl;\\red255\\green255\\blue255;\\red0\\green0\\blue0;}\\cbpat1\\cfpat2\\shading5000 a}");
   ASSERT_EQ(R.ReadFromStream(M), rtf_rr_Ok);
   EXPECT_EQ(Seen, static_cast<TColor>(0x7F7F7F));
+}
+
+TEST(RTFReader, ProgressOfLargeInput) {
+  TRVRTFReader R;
+  std::vector<std::pair<int, int>> Seen;
+  R.OnProgress = [&](TRVRTFReader&, TRVRTFProgressStage S, uint8_t P) { Seen.emplace_back(S, P); };
+  TMemoryStream M("{\\rtf1 " + std::string(50000, 'x') + "}");
+  ASSERT_EQ(R.ReadFromStream(M), rtf_rr_Ok);
+  ASSERT_GE(Seen.size(), 4u);
+  EXPECT_EQ(Seen.front(), std::make_pair(int(rvprtfprStarting), 0));
+  EXPECT_EQ(Seen.back(), std::make_pair(int(rvprtfprEnding), 0));
+  for (size_t I = 2; I + 1 < Seen.size(); ++I) EXPECT_GE(Seen[I].second, Seen[I - 1].second);
+  EXPECT_LE(Seen[Seen.size() - 2].second, 100);
+  // Small input reports nothing.
+  Seen.clear();
+  TMemoryStream Small("{\\rtf1 x}");
+  ASSERT_EQ(R.ReadFromStream(Small), rtf_rr_Ok);
+  EXPECT_TRUE(Seen.empty());
 }
 
 TEST(RTFReader, MissingFileCannotBeOpened) {
