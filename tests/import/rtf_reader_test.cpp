@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "platform/base/streams.h"
+#include "platform/graphics/codecs/pixel_buffer.h"
 #include "platform/graphics/graphic.h"
+#include "platform/graphics/wmf_writer.h"
 
 namespace quillamy {
 namespace {
@@ -308,6 +310,39 @@ TEST(RTFReader, FieldParameters) {
   EXPECT_EQ(TRVRTFReader::GetFieldParameter("INCLUDEPICTURE \"a b.png\" \\d"), "a b.png");
   EXPECT_EQ(TRVRTFReader::GetFieldParameter("HYPERLINK http://x/"), "http://x/");
   EXPECT_EQ(TRVRTFReader::GetFieldParameter("PAGE"), "");
+}
+
+}  // namespace
+}  // namespace quillamy
+
+namespace quillamy {
+namespace {
+
+// A Windows metafile that only draws one bitmap becomes that bitmap, unless that is turned off.
+TEST(RTFReader, MetafileOfOneBitmap) {
+  const std::string Placeable = WritePlaceableWmf(TPixelBuffer(4, 2, pf24bit), 4, 2, 96);
+  std::string Hex;
+  for (unsigned char C : Placeable.substr(22)) {  // RTF carries the metafile without its header
+    static const char* H = "0123456789abcdef";
+    Hex += H[C >> 4];
+    Hex += H[C & 15];
+  }
+  for (bool Extract : {true, false}) {
+    SCOPED_TRACE(Extract);
+    TRVRTFReader R;
+    R.ExtractMetafileBitmaps = Extract;
+    std::string Kind;
+    int32_t GoalW = 0;
+    R.OnNewPicture = [&](TRVRTFReader&, TRVRTFPicture* P, std::unique_ptr<TGraphic>& G, TRVRTFPosition,
+                         const std::string&, bool&) {
+      Kind = G ? G->ClassName() : "none";
+      GoalW = P->GoalWidthPx;
+    };
+    TMemoryStream M("{\\rtf1 {\\pict\\wmetafile8\\picw2540\\pich1270 " + Hex + "}}");
+    ASSERT_EQ(R.ReadFromStream(M), rtf_rr_Ok);
+    EXPECT_EQ(Kind, Extract ? "TBitmap" : "TMetafile");
+    EXPECT_EQ(GoalW, 96);  // 2540 hundredths of a millimetre at 96 pixels per inch
+  }
 }
 
 }  // namespace
