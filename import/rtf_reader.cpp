@@ -323,7 +323,10 @@ TRVRTFReadResult TRVRTFReader::PushGroup() {
   }
   CurState.ParseState = rtf_ps_Normal;
   ++Depth_;
-  if (CurState.Destination == rtf_dk_StyleSheet) {
+  if (CurState.Destination == rtf_dk_StyleSheet && StyleSheet.Items.size() >= MaxTableEntries) {
+    // An entry costs far more than the two bytes of "{}" that open it.
+    CurState.Destination = rtf_dk_Skip;
+  } else if (CurState.Destination == rtf_dk_StyleSheet) {
     StyleSheet.Items.emplace_back();
     StyleSheet.Items.back().NextStyle = static_cast<int32_t>(StyleSheet.Items.size()) - 1;
     CurState.Destination = rtf_dk_StyleEntry;

@@ -137,6 +137,9 @@ class TRVRTFReader {
   static constexpr int MaxDepth = 2000;
   static constexpr int MaxTableNesting = 64;
   static constexpr int64_t MaxFieldPictureBytes = 64 * 1024 * 1024;
+  // Style-sheet entries and levels of one list: further ones are skipped (each is a large
+  // record opened by a few bytes).
+  static constexpr size_t MaxTableEntries = 32768;
 
  private:
   struct TAbortReading {

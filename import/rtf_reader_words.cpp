@@ -613,7 +613,7 @@ TRVRTFReadResult TRVRTFReader::ChangeDestination(int32_t A) {
       if (Dest == rtf_dk_List) S.Destination = rtf_dk_ListName;
       break;
     case rtf_da_ListLevel:
-      if (Dest == rtf_dk_List) {
+      if (Dest == rtf_dk_List && LastList().Levels.size() < MaxTableEntries) {
         LastList().Levels.emplace_back();
         S.Destination = rtf_dk_ListLevel;
       } else {

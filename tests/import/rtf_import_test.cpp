@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "model/rv_font_info.h"
 #include "model/rv_graphic_item.h"
@@ -379,6 +380,31 @@ TEST(RTFImport, WithoutARegisteredReaderLoadRTFAnswersSix) {
   EXPECT_EQ(D.LoadRTF(Data / "pandoc_from_markdown.rtf"), 6);
 }
 
+// One line per character (font, size, styles, colours) and per paragraph (alignment, indents,
+// spacing).
+std::vector<std::string> Formatting(TCustomRVData& D) {
+  std::vector<std::string> R;
+  const TRVStyle& S = *D.GetRVStyle();
+  for (int I = 0; I < D.GetItemCount(); ++I) {
+    const auto* It = D.GetItem(I);
+    if (It->StartsParagraph()) {
+      const TParaInfo& P = *S.ParaStyles().Items(It->ParaNo);
+      R.push_back("para " + std::to_string(P.Alignment) + " " + std::to_string(P.LeftIndent) + " " +
+                  std::to_string(P.FirstIndent) + " " + std::to_string(P.SpaceBefore) + " " +
+                  std::to_string(P.SpaceAfter));
+    }
+    if (It->StyleNo < 0) {
+      R.push_back("item " + std::to_string(It->StyleNo));
+      continue;
+    }
+    const TFontInfo& F = *S.TextStyles().Items(It->StyleNo);
+    for (char16_t C : D.GetItemTextW(I))
+      R.push_back(std::to_string(C) + " " + F.FontName + " " + std::to_string(F.Size) + " " +
+                  std::to_string(F.Style.Bits()) + " " + std::to_string(F.Color) + " " + std::to_string(F.BackColor));
+  }
+  return R;
+}
+
 // Our writer's RTF read back gives the same text, styles and colours.
 TEST(RTFImport, OurWriterRoundTrips) {
   auto S = NewStyle();
@@ -432,6 +458,9 @@ TEST(RTFImport, OurWriterRoundTrips) {
   auto* Pic = dynamic_cast<TRVGraphicItemInfo*>(D.GetItem(D.GetItemCount() - 1));
   ASSERT_TRUE(Pic);
   EXPECT_EQ(Pic->Image->GetWidth(), 8);
+  // Character by character the same text formatting, paragraph by paragraph the same
+  // paragraph formatting (the reader may split a run where 8-bit and Unicode text meet).
+  EXPECT_EQ(Formatting(D), Formatting(Src));
 }
 
 }  // namespace

@@ -264,6 +264,16 @@ TEST(RTFReader, PropertyModelEdgeCases) {
   }
 }
 
+TEST(RTFReader, StyleSheetEntriesAreBounded) {
+  TRVRTFReader R;
+  std::string Rtf = "{\\rtf1{\\stylesheet";
+  for (size_t I = 0; I < TRVRTFReader::MaxTableEntries + 10; ++I) Rtf += "{}";
+  Rtf += "}x}";
+  TMemoryStream M(Rtf);
+  EXPECT_EQ(R.ReadFromStream(M), rtf_rr_Ok);
+  EXPECT_EQ(R.StyleSheet.Items.size(), TRVRTFReader::MaxTableEntries);
+}
+
 TEST(RTFReader, ShadingMixesWhenTextIsReported) {
   TRVRTFReader R;
   TColor Seen = 0;
