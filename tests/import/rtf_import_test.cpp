@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -371,6 +372,28 @@ INSTANTIATE_TEST_SUITE_P(Programs, RTFImportFixtures,
                            std::string N = I.param.File;
                            return N.substr(0, N.find('.'));
                          });
+
+// Cut anywhere, the other programs' files read calmly: a result code, what was there before
+// untouched, never a crash.
+TEST(RTFImport, EveryCutOfTheFixturesReadsCalmly) {
+  for (const char* File : {"pandoc_from_markdown.rtf", "libreoffice_from_odt.rtf", "libreoffice_from_html.rtf",
+                           "abiword_from_html.rtf"}) {
+    SCOPED_TRACE(File);
+    const std::string Rtf = ReadFileBytes(Data / File);
+    const size_t Step = std::max<size_t>(1, Rtf.size() / 300);
+    for (size_t N = 0; N < Rtf.size(); N += Step) {
+      auto S = NewStyle();
+      TImportData D(S.get());
+      D.AddText("before", 0, 0);
+      const int R = Load(D, Rtf.substr(0, N));
+      EXPECT_TRUE(R == rtf_rr_UnclosedGroup || R == rtf_rr_EndInControl || R == rtf_rr_BadPicture ||
+                  (N == 0 && R == rtf_rr_Ok))
+          << N << ": " << R;
+      ASSERT_GE(D.GetItemCount(), 1);
+      EXPECT_EQ(D.GetItemTextA(0), "before");
+    }
+  }
+}
 
 TEST(RTFImport, WithoutARegisteredReaderLoadRTFAnswersSix) {
   auto S = NewStyle();
