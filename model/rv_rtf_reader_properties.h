@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "platform/base/object.h"
@@ -22,5 +23,12 @@ class TRVRTFReaderProperties : public TPersistent {
   // time of a LoadRTF call.
   std::filesystem::path BasePath;
 };
+
+// The import library registers how reader properties are made; the model never includes it.
+// A control creates its reader properties through CreateRTFReaderProperties, which answers null
+// while no reader is registered (LoadRTF then answers 6).
+using TRVRTFReaderPropertiesFactory = std::unique_ptr<TRVRTFReaderProperties> (*)();
+void SetRTFReaderPropertiesFactory(TRVRTFReaderPropertiesFactory Factory);
+std::unique_ptr<TRVRTFReaderProperties> CreateRTFReaderProperties();
 
 }  // namespace quillamy

@@ -1,0 +1,59 @@
+// The RTF reader and its mapping onto a document with hostile input: any result code, never a
+// crash, a hang or a huge allocation; a document that loaded must save as RVF again. Seeds (an
+// option byte, then RTF): tests/data/rtf_reader_fuzz.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "import/rtf_reader_properties.h"
+#include "model/rv_data.h"
+#include "model/rv_marker_list.h"
+#include "model/rv_style.h"
+#include "platform/base/streams.h"
+
+namespace {
+
+using namespace quillamy;
+
+class TFuzzData : public TCustomRVData {
+ public:
+  explicit TFuzzData(TRVStyle* Style) : Style_(Style) {}
+  TRVStyle* GetRVStyle() const override { return Style_; }
+  uint16_t GetFlags() const override { return 0; }
+  void SetFlags(uint16_t) override {}
+  void DoURLNeeded(int, std::string&) override {}
+  void DoControlAction(TRVControlAction, int, TControl*&) override {}
+  TRVMarkerList* GetMarkers(bool AllowCreate) override { return Markers_.Get(AllowCreate, nullptr); }
+  void DestroyMarkers() override { Markers_.Destroy(); }
+
+ private:
+  TRVStyle* Style_;
+  TRVRootMarkers Markers_;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
+  if (Size < 1) return 0;
+  // The first byte picks the Unicode mode, the style modes and whether pictures and tables
+  // are read.
+  const uint8_t O = Data[0];
+  TRVStyle Style;
+  Style.SpacesInTab = (O & 0x80) ? 0 : 4;
+  TFuzzData D(&Style);
+  TRVRTFReaderPropertiesImpl P;
+  P.UnicodeMode = static_cast<TRVReaderUnicode>(O % 3);
+  P.TextStyleMode = static_cast<TRVReaderStyleMode>((O >> 2) % 3);
+  P.ParaStyleMode = static_cast<TRVReaderStyleMode>((O >> 4) % 3);
+  P.IgnorePictures = (O & 0x40) != 0;
+  P.LineBreaksAsParagraphs = (O & 0x20) != 0;
+  TMemoryStream M(std::string(reinterpret_cast<const char*>(Data + 1), Size - 1));
+  int Index = 0;
+  try {
+    P.InsertFromStream(M, &D, Index);
+  } catch (const EAbort&) {
+  }
+  TMemoryStream Out;
+  if (D.GetItemCount() > 0 && !D.SaveRVFToStream(Out, false, clNone, nullptr, nullptr)) __builtin_trap();
+  return 0;
+}

@@ -1,0 +1,719 @@
+#include "import/rtf_reader.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "import/rtf_control_words.h"
+#include "model/rv_str_funcs.h"
+#include "platform/base/code_pages.h"
+#include "platform/base/streams.h"
+#include "platform/base/string_list.h"
+#include "platform/graphics/graphic.h"
+
+namespace quillamy {
+
+namespace {
+
+// An exception inside the reader ends the reading with code 9.
+struct ERTFReadError : std::runtime_error {
+  ERTFReadError() : std::runtime_error("RTF reading error") {}
+};
+
+// Ends a step with its result when it is not 0.
+#define RTF_TRY(Expr)                                   \
+  do {                                                  \
+    const TRVRTFReadResult R_ = (Expr);                 \
+    if (R_ != rtf_rr_Ok) return R_;                     \
+  } while (0)
+
+bool IsHexDigit(uint8_t C, uint8_t& V) {
+  if (C >= '0' && C <= '9') V = static_cast<uint8_t>(C - '0');
+  else if (C >= 'a' && C <= 'f') V = static_cast<uint8_t>(C - 'a' + 10);
+  else if (C >= 'A' && C <= 'F') V = static_cast<uint8_t>(C - 'A' + 10);
+  else return false;
+  return true;
+}
+
+bool IsLetter(int C) { return (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z'); }
+
+}  // namespace
+
+TRVRTFReader::TRVRTFReader() = default;
+TRVRTFReader::~TRVRTFReader() = default;
+
+// ---------------------------------------------------------------------------------------------
+// Entry points
+
+TRVRTFReadResult TRVRTFReader::ReadFromFile(const std::filesystem::path& FileName) {
+  std::unique_ptr<TFileStream> F;
+  try {
+    std::error_code Ec;
+    if (!std::filesystem::is_regular_file(FileName, Ec)) return rtf_rr_CannotOpen;
+    F = std::make_unique<TFileStream>(FileName, fmOpenRead);
+  } catch (...) {
+    return rtf_rr_CannotOpen;
+  }
+  return ReadFromStream(*F);
+}
+
+TRVRTFReadResult TRVRTFReader::ReadFromStream(TStream& Stream) {
+  TRVRTFReadResult Result;
+  try {
+    InputStream_ = &Stream;
+    StreamRead_ = Stream.GetPosition();
+    StreamSize_ = Stream.GetSize();
+    Reset();
+    ReadBuffer_.resize(4096);
+    ReadPos_ = ReadLen_ = 0;
+    ProgressOn_ = StreamSize_ - StreamRead_ > 20480 && OnProgress;
+    if (ProgressOn_) OnProgress(*this, rvprtfprStarting, 0);
+    Result = Parse();
+  } catch (const TAbortReading& A) {
+    Result = A.Code;
+  } catch (...) {
+    Result = rtf_rr_Exception;
+  }
+  ReadBuffer_.clear();
+  ReadBuffer_.shrink_to_fit();
+  InputStream_ = nullptr;
+  if (ProgressOn_) {
+    try {
+      OnProgress(*this, rvprtfprEnding, 0);
+    } catch (...) {
+      if (Result == rtf_rr_Ok) Result = rtf_rr_Exception;
+    }
+  }
+  return Result;
+}
+
+void TRVRTFReader::Reset() {
+  StyleSheet.Items.clear();
+  FontTable.Items.clear();
+  ColorTable.clear();
+  ListTable.Items.clear();
+  ListOverrideTable.Items.clear();
+  StateStack_.clear();
+  CurState = TRVRTFReaderState();
+  PendingText_.clear();
+  PendingUnicodeText_.clear();
+  NextPosition_ = rtf_ts_NewPara;
+  CharPushedBack_ = false;
+  CurPicture_.reset();
+  CurObject_.reset();
+  CurMarker_.reset();
+  FieldInstr_.clear();
+  FieldPicDone_ = false;
+  FieldFallbackPic_.reset();
+  DefaultFontNo_ = 0;
+  DefaultFontPos_ = -1;
+  CodePage = DefCodePage;
+  SkipLeft_ = 0;
+  BinLeft_ = 0;
+  StarSeen_ = false;
+  Depth_ = 0;
+  TableLevel_ = 0;
+  ForceTextEvent_ = false;
+  if (PixelsPerInch <= 0) PixelsPerInch = 96;
+  ShpPictInserted_ = ObjectInserted_ = false;
+  SectionBreakPending_ = ContentReported_ = false;
+  RowAlign = 0;
+  RowAlignSet = false;
+  HexFirst_ = true;
+  HexByte_ = 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Input
+
+int TRVRTFReader::GetChar() {
+  if (CharPushedBack_) {
+    CharPushedBack_ = false;
+    return LastChar_;
+  }
+  if (ReadPos_ >= ReadLen_) {
+    if (ProgressOn_ && StreamSize_ > 0) {
+      // 64-bit: a position times 100 overflows 32 bits beyond 21 MB.
+      const int64_t Pct = (StreamRead_ * 100 + StreamSize_ / 2) / StreamSize_;
+      OnProgress(*this, rvprtfprRunning, static_cast<uint8_t>(std::clamp<int64_t>(Pct, 0, 100)));
+    }
+    const int64_t Want = std::min<int64_t>(4096, StreamSize_ - StreamRead_);
+    const int64_t Got = Want > 0 ? InputStream_->Read(ReadBuffer_.data(), Want) : 0;
+    if (Got <= 0) {
+      StreamRead_ = StreamSize_;
+      ReadLen_ = ReadPos_ = 0;
+      return -1;
+    }
+    StreamRead_ += Got;
+    ReadLen_ = static_cast<size_t>(Got);
+    ReadPos_ = 0;
+  }
+  LastChar_ = ReadBuffer_[ReadPos_++];
+  return LastChar_;
+}
+
+bool TRVRTFReader::IsEOF() { return !CharPushedBack_ && ReadPos_ >= ReadLen_ && StreamRead_ >= StreamSize_; }
+
+// ---------------------------------------------------------------------------------------------
+// Tokenizer
+
+TRVRTFReadResult TRVRTFReader::Parse() {
+  int HexCount = 2;
+  uint8_t HexValue = 0;
+  TRVRTFReadResult R = rtf_rr_Ok;
+  bool Ended = false;
+  while (!Ended && !IsEOF()) {
+    const int C = GetChar();
+    if (C < 0) break;
+    const uint8_t Ch = static_cast<uint8_t>(C);
+    if (CurState.ParseState == rtf_ps_Binary) {
+      RTF_TRY(PutChar(Ch));
+      continue;
+    }
+    switch (Ch) {
+      case '\\':
+        R = ParseControl();
+        break;
+      case '\n':
+      case '\r':
+        break;
+      case '{':
+        SkipLeft_ = 0;
+        R = PushGroup();
+        break;
+      case '}':
+        SkipLeft_ = 0;
+        R = PopGroup();
+        if (R == rtf_rr_Ok && Depth_ == 0) Ended = true;
+        break;
+      default:
+        if (CurState.ParseState == rtf_ps_Normal) {
+          if (SkipLeft_ > 0)
+            --SkipLeft_;
+          else
+            R = PutChar(Ch);
+        } else if (CurState.ParseState == rtf_ps_Hex) {
+          uint8_t V;
+          if (!IsHexDigit(Ch, V)) return rtf_rr_BadHex;
+          HexValue = static_cast<uint8_t>((HexValue << 4) | V);
+          if (--HexCount == 0) {
+            if (SkipLeft_ > 0)
+              --SkipLeft_;
+            else
+              R = PutChar(HexValue);
+            HexCount = 2;
+            HexValue = 0;
+            CurState.ParseState = rtf_ps_Normal;
+          }
+        } else {
+          return rtf_rr_BadState;
+        }
+    }
+    if (R != rtf_rr_Ok) return R;
+  }
+  UpdateMarker();
+  while (TableLevel_ > 0) {
+    --TableLevel_;
+    DoTableEvent(rvf_tbl_TableEnd);
+  }
+  if (!ColorTable.empty()) ColorTable.pop_back();
+  if (Depth_ > 0) return rtf_rr_UnclosedGroup;
+  return AddChar(0, true, true);
+}
+
+TRVRTFReadResult TRVRTFReader::ParseControl() {
+  int C = GetChar();
+  if (C < 0) return rtf_rr_EndInControl;
+  if (!IsLetter(C)) return DispatchKeyword(std::string(1, static_cast<char>(C)), 0, false);
+  std::string Word;
+  while (C >= 0 && IsLetter(C)) {
+    // Real words are short; a long run of letters is kept only as far as it can name one.
+    if (Word.size() < 64) Word += static_cast<char>(C);
+    C = GetChar();
+  }
+  bool Negative = false;
+  if (C == '-') {
+    Negative = true;
+    C = GetChar();
+  }
+  bool HasParam = false;
+  int64_t Value = 0;
+  bool TooBig = false;
+  while (C >= '0' && C <= '9') {
+    HasParam = true;
+    if (!TooBig) {
+      Value = Value * 10 + (C - '0');
+      if (Value > 2147483647) TooBig = true;
+    }
+    C = GetChar();
+  }
+  if (TooBig) return rtf_rr_Exception;
+  if (C >= 0 && C != ' ') UngetChar();
+  const int32_t Param = HasParam ? static_cast<int32_t>(Negative ? -Value : Value) : 0;
+  if (SkipLeft_ > 0) {
+    --SkipLeft_;
+    return rtf_rr_Ok;
+  }
+  return DispatchKeyword(Word, Param, HasParam);
+}
+
+TRVRTFReadResult TRVRTFReader::DispatchKeyword(const std::string& Word, int32_t Param, bool HasParam) {
+  const TRVRTFsymbol* S = FindControlWord(Word);
+  if (!S) {
+    if (StarSeen_) CurState.Destination = rtf_dk_Skip;
+    StarSeen_ = false;
+    return rtf_rr_Ok;
+  }
+  StarSeen_ = false;
+  switch (S->Kind) {
+    case rtf_kk_Char:
+      return PutChar(static_cast<uint8_t>(S->Action));
+    case rtf_kk_TypoChar:
+      if (CurState.Destination == rtf_dk_Normal && OnNewUnicodeText)
+        return PutUnicodeChar(static_cast<char16_t>(S->DefaultParam));
+      return PutChar(static_cast<uint8_t>(S->Action));
+    case rtf_kk_Destination:
+      return ChangeDestination(S->Action);
+    case rtf_kk_Property: {
+      const int32_t Value = S->ForceDefault || !HasParam ? S->DefaultParam : Param;
+      if (!Accepts(S->Action)) return rtf_rr_Ok;
+      // The padding and spacing words name their side by their last letter.
+      switch (S->KeyText.back()) {
+        case 't': WordSide_ = rtf_sd_Top; break;
+        case 'r': WordSide_ = rtf_sd_Right; break;
+        case 'b': WordSide_ = rtf_sd_Bottom; break;
+        default: WordSide_ = rtf_sd_Left; break;
+      }
+      if (CurState.Destination == rtf_dk_Normal && S->Category == rtf_kc_Char) RTF_TRY(AddChar(0, false, true));
+      return ApplyProperty(S->Action, Value);
+    }
+    case rtf_kk_Special:
+      return ApplySpecial(S->Action, Param);
+  }
+  return rtf_rr_BadTable;
+}
+
+TRVRTFReadResult TRVRTFReader::ApplySpecial(int32_t Action, int32_t Param) {
+  if (CurState.Destination == rtf_dk_Skip && Action != rtf_sa_Bin) return rtf_rr_Ok;
+  switch (Action) {
+    case rtf_sa_Bin:
+      if (Param > 0) {
+        CurState.ParseState = rtf_ps_Binary;
+        BinLeft_ = Param;
+      }
+      return rtf_rr_Ok;
+    case rtf_sa_Hex:
+      CurState.ParseState = rtf_ps_Hex;
+      return rtf_rr_Ok;
+    case rtf_sa_Star:
+      StarSeen_ = true;
+      return rtf_rr_Ok;
+  }
+  return rtf_rr_BadTable;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Groups
+
+TRVRTFReadResult TRVRTFReader::PushGroup() {
+  if (Depth_ >= MaxDepth) return rtf_rr_OutOfMemory;
+  try {
+    StateStack_.push_back(CurState);
+  } catch (const std::bad_alloc&) {
+    return rtf_rr_OutOfMemory;
+  }
+  CurState.ParseState = rtf_ps_Normal;
+  ++Depth_;
+  if (CurState.Destination == rtf_dk_StyleSheet && StyleSheet.Items.size() >= MaxTableEntries) {
+    // An entry costs far more than the two bytes of "{}" that open it.
+    CurState.Destination = rtf_dk_Skip;
+  } else if (CurState.Destination == rtf_dk_StyleSheet) {
+    StyleSheet.Items.emplace_back();
+    StyleSheet.Items.back().NextStyle = static_cast<int32_t>(StyleSheet.Items.size()) - 1;
+    CurState.Destination = rtf_dk_StyleEntry;
+  }
+  return rtf_rr_Ok;
+}
+
+TRVRTFReadResult TRVRTFReader::PopGroup() {
+  if (StateStack_.empty()) return rtf_rr_GroupUnderflow;
+  if (StateStack_.size() == 1) {
+    UpdateMarker();
+    if (OnEndParsing) OnEndParsing(*this);
+  }
+  TRVRTFReaderState& Saved = StateStack_.back();
+  if (CurState.Destination == rtf_dk_StyleEntry && Saved.Destination == rtf_dk_StyleSheet &&
+      !StyleSheet.Items.empty()) {
+    auto& E = StyleSheet.Items.back();
+    E.StyleParaAttrs = CurState.ParaAttrs;
+    const int32_t FontPos = E.StyleCharAttrs.FontPos;
+    E.StyleCharAttrs = CurState.CharAttrs;
+    E.StyleCharAttrs.FontPos = FontPos;
+  }
+  if (CurState.Destination == rtf_dk_Normal) RTF_TRY(AddChar(0, false, false));
+  if (CurState.Destination != Saved.Destination) RTF_TRY(EndDestination(CurState.Destination));
+  if (CurState.HFKind != Saved.HFKind && CurState.HFKind != rtf_hf_MainText && OnHeaderFooter) {
+    bool Supported = false;
+    OnHeaderFooter(*this, CurState.HFKind, false, Supported);
+  }
+  const bool WasMarker = CurState.Destination == rtf_dk_Marker;
+  CurState = std::move(StateStack_.back());
+  StateStack_.pop_back();
+  if (WasMarker && CurState.Destination != rtf_dk_Marker && CurMarker_) {
+    CurState.ParaAttrs.MarkerObj.emplace();
+    CurState.ParaAttrs.MarkerObj->Assign(*CurMarker_, false);
+    CurMarker_.reset();
+  }
+  --Depth_;
+  return rtf_rr_Ok;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Bytes and text
+
+TRVRTFReadResult TRVRTFReader::PutPictureByte(uint8_t Ch, std::string& Data) {
+  if (CurState.ParseState == rtf_ps_Binary) {
+    Data += static_cast<char>(Ch);
+    return rtf_rr_Ok;
+  }
+  uint8_t V;
+  if (!IsHexDigit(Ch, V)) {
+    // Writers wrap hex data with spaces and tabs as well as line ends.
+    if (Ch == ' ' || Ch == '\t' || Ch == '\f' || Ch == '\v') return rtf_rr_Ok;
+    return rtf_rr_BadPicture;
+  }
+  if (HexFirst_) {
+    HexByte_ = static_cast<uint8_t>(V << 4);
+    HexFirst_ = false;
+  } else {
+    Data += static_cast<char>(HexByte_ | V);
+    HexFirst_ = true;
+  }
+  return rtf_rr_Ok;
+}
+
+TRVRTFFont& TRVRTFReader::LastFont() {
+  if (FontTable.Items.empty()) throw ERTFReadError();
+  return FontTable.Items.back();
+}
+TRVRTFList97& TRVRTFReader::LastList() {
+  if (ListTable.Items.empty()) throw ERTFReadError();
+  return ListTable.Items.back();
+}
+TRVRTFListLevel97& TRVRTFReader::LastLevel() {
+  auto& L = LastList();
+  if (L.Levels.empty()) throw ERTFReadError();
+  return L.Levels.back();
+}
+
+TRVRTFReadResult TRVRTFReader::PutChar(uint8_t Ch) {
+  TRVRTFReadResult R = rtf_rr_Ok;
+  switch (CurState.Destination) {
+    case rtf_dk_Normal:
+      // The common case: a plain byte of running text outside tables.
+      if (Ch > 13 && PendingUnicodeText_.empty() && TableLevel_ == 0 && !CurState.ParaAttrs.InTable) {
+        PendingText_ += static_cast<char>(Ch);
+      } else if (Ch == 10 || Ch == 13) {
+        UpdateMarker();
+        R = AddChar(Ch, true, true);
+        UpdateMarker();
+      } else {
+        R = AddChar(Ch, true, true);
+      }
+      break;
+    case rtf_dk_FontTable:
+      if (Ch == ';') break;
+      if (FontTable.Items.empty() && Ch == ' ') break;
+      LastFont().FontName += static_cast<char>(Ch);
+      break;
+    case rtf_dk_ColorTable:
+      if (Ch == ';') ColorTable.push_back(rtf_AutoColor);
+      break;
+    case rtf_dk_StyleEntry:
+      if (Ch != ';' && !StyleSheet.Items.empty()) StyleSheet.Items.back().StyleName += static_cast<char>(Ch);
+      break;
+    case rtf_dk_Picture:
+      if (CurPicture_) R = PutPictureByte(Ch, CurPicture_->PicData);
+      break;
+    case rtf_dk_ObjData:
+      if (CurObject_) R = PutPictureByte(Ch, CurObject_->ObjData);
+      break;
+    case rtf_dk_FieldInstr:
+      FieldInstr_ += static_cast<char>(Ch);
+      break;
+    case rtf_dk_MarkerTextAfter:
+      if (CurMarker_) CurMarker_->AfterText += static_cast<char>(Ch);
+      break;
+    case rtf_dk_MarkerTextBefore:
+      if (CurMarker_) CurMarker_->BeforeText += static_cast<char>(Ch);
+      break;
+    case rtf_dk_ListName:
+      LastList().ListName += static_cast<char>(Ch);
+      break;
+    case rtf_dk_LevelText: {
+      auto& L = LastLevel();
+      L.LevelText += static_cast<char>(Ch);
+      if (!L.LevelTextW.empty()) L.LevelTextW += AnsiToUnicode(std::string(1, static_cast<char>(Ch)), CodePage);
+      break;
+    }
+    case rtf_dk_LevelNumbers:
+      LastLevel().LevelNumbers += static_cast<char>(Ch);
+      break;
+    default:
+      break;
+  }
+  if (CurState.ParseState == rtf_ps_Binary && --BinLeft_ < 1) CurState.ParseState = rtf_ps_Normal;
+  return R;
+}
+
+TRVRTFReadResult TRVRTFReader::ReportPending() { return AddChar(0, false, false); }
+
+TRVRTFReadResult TRVRTFReader::AddChar(uint8_t Ch, bool TableClosing, bool TableCheck) {
+  if (TableCheck) CheckTables(TableClosing);
+  if (SeparateTabs && Ch == 9) {
+    RTF_TRY(AddChar(0, TableClosing, false));
+    PendingText_ = "\t";
+    return AddChar(0, TableClosing, false);
+  }
+  if (Ch == 0 || Ch == 10 || Ch == 13) {
+    TRVRTFPosition NewPos = Ch == 10 ? rtf_ts_NewPara : Ch == 13 ? rtf_ts_NewLine : rtf_ts_ContinuePara;
+    if (!PendingUnicodeText_.empty()) RTF_TRY(PutUnicodeChar(0));
+    if (!ForceTextEvent_ && PendingText_.empty() && PendingUnicodeText_.empty()) {
+      if (NextPosition_ != rtf_ts_ContinuePara) {
+        if (Ch == 0)
+          NewPos = NextPosition_;
+        else
+          RTF_TRY(DoTextEvent(NextPosition_));
+      }
+    } else {
+      RTF_TRY(DoTextEvent(NextPosition_));
+    }
+    NextPosition_ = NewPos;
+    return rtf_rr_Ok;
+  }
+  if (!PendingUnicodeText_.empty()) RTF_TRY(AddChar(0, TableClosing, false));
+  PendingText_ += static_cast<char>(Ch);
+  return rtf_rr_Ok;
+}
+
+void TRVRTFReader::BeforeParagraphContent(TRVRTFPosition Position) {
+  if (Position != rtf_ts_NewPara) return;
+  bool Break = false;
+  if (SectionBreakPending_) {
+    SectionBreakPending_ = false;
+    const auto K = CurState.SectionAttrs.BreakKind;
+    Break = K == rtf_sb_Page || K == rtf_sb_Even || K == rtf_sb_Odd;
+  }
+  if (CurState.ParaAttrs.PageBreakBefore) Break = true;
+  if (Break && ContentReported_ && OnRequiredPageBreak) OnRequiredPageBreak(*this);
+}
+
+TRVRTFReadResult TRVRTFReader::DoTextEvent(TRVRTFPosition Position) {
+  CurState.ParaAttrs.Complete();
+  try {
+    BeforeParagraphContent(Position);
+    if (OnNewUnicodeText && !PendingUnicodeText_.empty()) {
+      const std::u16string T = std::move(PendingUnicodeText_);
+      PendingUnicodeText_.clear();
+      PendingText_.clear();
+      OnNewUnicodeText(*this, T, Position);
+    } else {
+      const std::string T = std::move(PendingText_);
+      PendingText_.clear();
+      PendingUnicodeText_.clear();
+      if (OnNewText) OnNewText(*this, T, Position);
+    }
+  } catch (const TAbortReading&) {
+    throw;
+  } catch (...) {
+    return rtf_rr_HandlerFailed;
+  }
+  ContentReported_ = true;
+  return rtf_rr_Ok;
+}
+
+TRVRTFReadResult TRVRTFReader::PutUnicodeChar(char16_t U) {
+  switch (CurState.Destination) {
+    case rtf_dk_Normal:
+      CheckTables(true);
+      if (OnNewUnicodeText) {
+        if (!PendingText_.empty()) {
+          RTF_TRY(DoTextEvent(NextPosition_));
+          NextPosition_ = rtf_ts_ContinuePara;
+        }
+        if (U != 0) PendingUnicodeText_ += U;
+      }
+      break;
+    case rtf_dk_LevelText: {
+      auto& L = LastLevel();
+      if (L.LevelTextW.empty()) L.LevelTextW = AnsiToUnicode(L.LevelText, CodePage);
+      L.LevelTextW += U;
+      L.LevelText += UnicodeToAnsi(std::u16string(1, U));
+      break;
+    }
+    default:
+      break;
+  }
+  return rtf_rr_Ok;
+}
+
+TRVRTFReadResult TRVRTFReader::ApplyUnicode(int32_t Param) {
+  const char16_t U = static_cast<char16_t>(static_cast<uint32_t>(Param) & 0xFFFF);
+  const int32_t Skip = CurState.UnicodeSkip;
+  switch (CurState.Destination) {
+    case rtf_dk_Normal:
+      if (!OnNewUnicodeText) return rtf_rr_Ok;
+      SkipLeft_ = Skip;
+      return PutUnicodeChar(U);
+    case rtf_dk_MarkerTextAfter:
+    case rtf_dk_MarkerTextBefore:
+      if (CurMarker_ && U >= 0xF000 && U <= 0xF0FF) {
+        const int32_t P = CurMarker_->MarkerFontPos;
+        if (P >= 0 && P < static_cast<int32_t>(FontTable.Items.size()) &&
+            SameText(FontTable.Items[static_cast<size_t>(P)].FontName, "Symbol")) {
+          SkipLeft_ = Skip;
+          return PutChar(static_cast<uint8_t>(U & 0xFF));
+        }
+      }
+      break;
+    case rtf_dk_LevelText:
+      SkipLeft_ = Skip;
+      return PutUnicodeChar(U);
+    default:
+      break;
+  }
+  if (Skip <= 0) return rtf_rr_Ok;
+  SkipLeft_ = Skip;
+  for (char B : UnicodeToAnsi(std::u16string(1, U))) RTF_TRY(PutChar(static_cast<uint8_t>(B)));
+  return rtf_rr_Ok;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Tables, markers, breaks
+
+void TRVRTFReader::CheckTables(bool TableClosing) {
+  const TRVRTFParaProperties& P = CurState.ParaAttrs;
+  const int Level = P.InTable ? std::clamp(P.NestingLevel, 0, MaxTableNesting) : 0;
+  if (P.KeepTablesOpen) TableClosing = false;
+  if (TableLevel_ < Level) {
+    while (TableLevel_ < Level) {
+      ++TableLevel_;
+      DoTableEvent(rvf_tbl_TableStart);
+    }
+  } else if (TableLevel_ > Level && TableClosing) {
+    while (TableLevel_ > Level) {
+      --TableLevel_;
+      DoTableEvent(rvf_tbl_TableEnd);
+    }
+  }
+}
+
+void TRVRTFReader::DoTableEvent(TRVRTFTableEventKind Kind) {
+  UpdateMarker();
+  if (Kind == rvf_tbl_TableStart) RowAlignSet = false;
+  if (OnTable) OnTable(*this, Kind);
+}
+
+void TRVRTFReader::UpdateMarker() {
+  if (!OnUpdateMarker) return;
+  if (CurState.ParaAttrs.MarkerObj) CurState.ParaAttrs.MarkerObj->UpdateFromChar(CurState.CharAttrs);
+  OnUpdateMarker(*this);
+}
+
+TRVRTFReadResult TRVRTFReader::PageBreak() {
+  if (!OnRequiredPageBreak || CurState.Destination != rtf_dk_Normal) return rtf_rr_Ok;
+  RTF_TRY(AddChar(0, true, true));
+  OnRequiredPageBreak(*this);
+  return rtf_rr_Ok;
+}
+
+TRVRTFReadResult TRVRTFReader::SetHidden(bool Value) {
+  auto& C = CurState.CharAttrs;
+  if (Value == C.Hidden) return rtf_rr_Ok;
+  if (Value) {
+    ForceTextEvent_ = true;
+    if (PendingText_.empty() && PendingUnicodeText_.empty()) C.Hidden = true;
+  }
+  const TRVRTFReadResult R = AddChar(0, false, false);
+  ForceTextEvent_ = false;
+  C.Hidden = Value;
+  return R;
+}
+
+TRVRTFMarkerProperties& TRVRTFReader::MarkerTarget() {
+  if (CurState.Destination == rtf_dk_SectionMarker) {
+    if (SectionLevelNo_ < 1 || SectionLevelNo_ > 11) throw ERTFReadError();
+    auto& S = CurState.SectionAttrs;
+    if (!S.LevelMarkers) S.LevelMarkers.emplace();
+    return (*S.LevelMarkers)[static_cast<size_t>(SectionLevelNo_ - 1)];
+  }
+  if (!CurMarker_) CurMarker_ = std::make_unique<TRVRTFMarkerProperties>();
+  return *CurMarker_;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Conversions and fields
+
+std::u16string TRVRTFReader::AnsiToUnicode(const std::string& Text, unsigned CP) const {
+  if (Text.empty()) return {};
+  for (unsigned Page : {CP, 0u}) {
+    try {
+      std::u16string R = CodePageToUnicode(Text, Page);
+      if (!R.empty()) return R;
+    } catch (...) {
+    }
+    if (CP == 0) break;
+  }
+  return std::u16string(Text.size(), u'?');
+}
+
+std::string TRVRTFReader::UnicodeToAnsi(const std::u16string& Text) const {
+  if (Text.empty()) return {};
+  for (unsigned Page : {CodePage, 0u}) {
+    try {
+      std::string R = UnicodeToCodePage(Text, Page);
+      if (!R.empty()) return R;
+    } catch (...) {
+    }
+    if (CodePage == 0) break;
+  }
+  return std::string(Text.size(), '?');
+}
+
+std::string TRVRTFReader::ExtractFieldParameter(const std::string& Instr, size_t& Pos) {
+  // Characters are counted from 1; the scan starts at the second.
+  const size_t N = Instr.size();
+  size_t I = 2;
+  while (I <= N) {
+    const char C = Instr[I - 1];
+    if (C == ' ' || C == '\\') {
+      ++I;
+      continue;
+    }
+    if (Instr[I - 2] == ' ') break;
+    ++I;
+  }
+  if (I > N) {
+    Pos = N + 1;
+    return {};
+  }
+  const size_t Start = I;
+  size_t End;
+  if (Instr[Start - 1] == '"') {
+    End = Start + 1;
+    while (End <= N && !(Instr[End - 1] == ' ' && Instr[End - 2] == '"')) ++End;
+  } else {
+    End = Start;
+    while (End <= N && Instr[End - 1] != ' ') ++End;
+  }
+  std::string P = Instr.substr(Start - 1, End - Start);
+  if (P.size() > 1 && P[0] == '"') P = P.substr(1, P.size() - 2);
+  Pos = End;
+  return P;
+}
+
+std::string TRVRTFReader::GetFieldParameter(const std::string& Instr) {
+  size_t Pos;
+  return ExtractFieldParameter(Instr, Pos);
+}
+
+}  // namespace quillamy

@@ -1,0 +1,228 @@
+// TRVRTFReader: reads RTF from a file or a stream and reports what it finds through events;
+// it builds nothing itself. The handlers read the tables and the current group state while
+// an event runs. Every reading answers a result code; the reader never throws.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "import/rtf_reader_state.h"
+
+namespace quillamy {
+
+class TGraphic;
+class TStream;
+
+enum TRVRTFReadResult : uint8_t {
+  rtf_rr_Ok = 0,
+  rtf_rr_GroupUnderflow = 1,
+  rtf_rr_OutOfMemory = 2,  // also: groups nested deeper than the reader allows
+  rtf_rr_UnclosedGroup = 3,
+  rtf_rr_BadHex = 4,
+  rtf_rr_BadTable = 5,
+  rtf_rr_BadState = 6,
+  rtf_rr_EndInControl = 7,
+  rtf_rr_CannotOpen = 8,
+  rtf_rr_Exception = 9,
+  rtf_rr_BadPicture = 10,
+  rtf_rr_HandlerFailed = 11
+};
+
+enum TRVRTFPosition : uint8_t { rtf_ts_ContinuePara = 0, rtf_ts_NewLine = 1, rtf_ts_NewPara = 2 };
+enum TRVRTFTableEventKind : uint8_t {
+  rvf_tbl_TableStart = 0, rvf_tbl_TableEnd = 1, rvf_tbl_RowEnd = 2, rvf_tbl_CellEnd = 3
+};
+enum TRVRTFProgressStage : uint8_t { rvprtfprStarting = 0, rvprtfprRunning = 1, rvprtfprEnding = 2 };
+enum TRVRTFHighlightConvert : uint8_t { rtf_hl_Ignore = 0, rtf_hl_FixedColors = 1, rtf_hl_ColorTable = 2 };
+
+enum TRVRTFDestKind : uint8_t {
+  rtf_dk_Normal = 0, rtf_dk_Skip, rtf_dk_FontTable, rtf_dk_StyleSheet, rtf_dk_ColorTable, rtf_dk_StyleEntry,
+  rtf_dk_Picture, rtf_dk_ShpPict, rtf_dk_Object, rtf_dk_ObjData, rtf_dk_Field, rtf_dk_FieldInstr, rtf_dk_Marker,
+  rtf_dk_MarkerTextAfter, rtf_dk_MarkerTextBefore, rtf_dk_SectionMarker, rtf_dk_ListTable, rtf_dk_List,
+  rtf_dk_ListLevel, rtf_dk_ListName, rtf_dk_LevelText, rtf_dk_LevelNumbers, rtf_dk_OverrideTable, rtf_dk_Override,
+  rtf_dk_OverrideLevel
+};
+
+enum TRVRTFPictureKind : uint8_t {
+  rtf_pk_Emf = 0, rtf_pk_Png, rtf_pk_Jpeg, rtf_pk_MacPict, rtf_pk_OS2Metafile, rtf_pk_Wmf, rtf_pk_Dib, rtf_pk_Ddb
+};
+enum TRVRTFObjectKind : uint8_t {
+  rtf_ok_Emb = 0, rtf_ok_Link, rtf_ok_AutLink, rtf_ok_Sub, rtf_ok_Pub, rtf_ok_IcEmb, rtf_ok_Html, rtf_ok_Ocx
+};
+
+struct TRVRTFPicture {
+  TRVRTFPictureKind PicKind = rtf_pk_Emf;
+  int32_t MetaMapMode = 0;
+  int32_t SrcWidth = 0, SrcHeight = 0;
+  int32_t GoalWidthTw = 0, GoalHeightTw = 0;
+  int32_t ScaleWPct = 100, ScaleHPct = 100;
+  int32_t BmpWidthBytes = 0;
+  int32_t BmpBitsPerPixel = 1, BmpPlanes = 1;
+  bool IsPicBmp = false;
+  bool InShpPict = false;
+  std::string PicData;
+  int32_t GoalWidthPx = 0, GoalHeightPx = 0;
+};
+
+struct TRVRTFObject {
+  TRVRTFObjectKind ObjKind = rtf_ok_Emb;
+  std::string ObjData;
+  int32_t ObjWidthTw = 0, ObjHeightTw = 0;
+};
+
+class TRVRTFReader {
+ public:
+  TRVRTFReader();
+  ~TRVRTFReader();
+  TRVRTFReader(const TRVRTFReader&) = delete;
+  TRVRTFReader& operator=(const TRVRTFReader&) = delete;
+
+  TRVRTFReadResult ReadFromFile(const std::filesystem::path& FileName);
+  // From the stream's position to its end (the size is taken once at the start).
+  TRVRTFReadResult ReadFromStream(TStream& Stream);
+
+  // Windows code-page conversion with the fallbacks of the reader: the system code page, then
+  // one "?" per byte or character.
+  std::u16string AnsiToUnicode(const std::string& Text, unsigned CodePage) const;
+  std::string UnicodeToAnsi(const std::u16string& Text) const;
+
+  // The first parameter of a field instruction, and the same with the position after it
+  // (1-based, as the instruction's characters are counted).
+  static std::string GetFieldParameter(const std::string& Instr);
+  static std::string ExtractFieldParameter(const std::string& Instr, size_t& Pos);
+
+  // Settings.
+  unsigned DefCodePage = 0;
+  TRVRTFHighlightConvert ConvertHighlight = rtf_hl_FixedColors;
+  bool ExtractMetafileBitmaps = true;
+  int PixelsPerInch = 0;
+  std::filesystem::path BasePath;
+  bool SeparateTabs = false;
+
+  // Events.
+  std::function<void(TRVRTFReader&, const std::string& Text, TRVRTFPosition Position)> OnNewText;
+  std::function<void(TRVRTFReader&, const std::u16string& Text, TRVRTFPosition Position)> OnNewUnicodeText;
+  // A handler that inserts the picture sets Inserted and takes Graphic (moves it out).
+  std::function<void(TRVRTFReader&, TRVRTFPicture* RTFPicture, std::unique_ptr<TGraphic>& Graphic,
+                     TRVRTFPosition Position, const std::string& FileName, bool& Inserted)>
+      OnNewPicture;
+  std::function<void(TRVRTFReader&, TRVRTFObject& RTFObject, TRVRTFPosition Position, bool& Inserted)> OnNewObject;
+  std::function<void(TRVRTFReader&, const std::string& Location, std::unique_ptr<TGraphic>& Graphic, bool& Invalid)>
+      OnImportPicture;
+  std::function<void(TRVRTFReader&, TRVRTFTableEventKind WhatHappens)> OnTable;
+  std::function<void(TRVRTFReader&)> OnRequiredPageBreak;
+  std::function<void(TRVRTFReader&, TRVRTFHeaderFooterType HFType, bool Starting, bool& Supported)> OnHeaderFooter;
+  std::function<void(TRVRTFReader&)> OnUpdateMarker;
+  std::function<void(TRVRTFReader&, TRVRTFProgressStage Stage, uint8_t PercentDone)> OnProgress;
+  std::function<void(TRVRTFReader&)> OnEndParsing;
+
+  // What the handlers read.
+  TRVRTFFontList FontTable;
+  std::vector<TColor> ColorTable;
+  TRVRTFStyleSheet StyleSheet;
+  TRVRTFListTable97 ListTable;
+  TRVRTFListOverrideTable97 ListOverrideTable;
+  TRVRTFReaderState CurState;
+  unsigned CodePage = 0;
+  uint8_t RowAlign = 0;
+  bool RowAlignSet = false;
+  int Depth() const { return Depth_; }
+
+  // Limits against hostile input: open groups, and the size of a picture file a field names.
+  static constexpr int MaxDepth = 2000;
+  static constexpr int MaxTableNesting = 64;
+  static constexpr int64_t MaxFieldPictureBytes = 64 * 1024 * 1024;
+  // Style-sheet entries and levels of one list: further ones are skipped (each is a large
+  // record opened by a few bytes).
+  static constexpr size_t MaxTableEntries = 32768;
+
+ private:
+  struct TAbortReading {
+    TRVRTFReadResult Code;
+  };
+  void Reset();
+  int GetChar();
+  void UngetChar() { CharPushedBack_ = true; }
+  bool IsEOF();
+  TRVRTFReadResult Parse();
+  TRVRTFReadResult ParseControl();
+  TRVRTFReadResult DispatchKeyword(const std::string& Word, int32_t Param, bool HasParam);
+  TRVRTFReadResult ApplySpecial(int32_t Action, int32_t Param);
+  TRVRTFReadResult ApplyProperty(int32_t Action, int32_t Value);
+  bool Accepts(int32_t Action) const;
+  TRVRTFReadResult ChangeDestination(int32_t Action);
+  TRVRTFReadResult EndDestination(uint8_t Dest);
+  TRVRTFReadResult PushGroup();
+  TRVRTFReadResult PopGroup();
+  TRVRTFReadResult PutChar(uint8_t Ch);
+  TRVRTFReadResult PutUnicodeChar(char16_t U);
+  TRVRTFReadResult AddChar(uint8_t Ch, bool TableClosing, bool TableCheck);
+  TRVRTFReadResult DoTextEvent(TRVRTFPosition Position);
+  TRVRTFReadResult ReportPending();
+  void CheckTables(bool TableClosing);
+  void DoTableEvent(TRVRTFTableEventKind Kind);
+  void UpdateMarker();
+  TRVRTFReadResult PageBreak();
+  void BeforeParagraphContent(TRVRTFPosition Position);
+  TRVRTFReadResult ApplyUnicode(int32_t Param);
+  TRVRTFReadResult SetHidden(bool Value);
+  TRVRTFReadResult PutPictureByte(uint8_t Ch, std::string& Data);
+  // Pictures, objects and fields (rtf_reader_pictures.cpp).
+  TRVRTFReadResult EndPicture();
+  std::unique_ptr<TGraphic> CreatePictureGraphic();
+  void LoadPictureGraphic(std::unique_ptr<TGraphic>& Graphic);
+  TRVRTFReadResult DeliverPicture(std::unique_ptr<TGraphic>& Graphic, bool& Inserted);
+  TRVRTFReadResult DeliverFieldGraphic(std::unique_ptr<TGraphic>& Graphic, const std::string& FileName);
+  TRVRTFReadResult DeliverObject();
+  void DoIncludePicture();
+  std::unique_ptr<TGraphic> LoadFieldPicture(const std::string& Path, bool& Invalid);
+  TRVRTFReadResult DoSymbolField();
+  TRVRTFMarkerProperties& MarkerTarget();
+  TRVRTFList97& LastList();
+  TRVRTFListLevel97& LastLevel();
+  TRVRTFFont& LastFont();
+
+  TStream* InputStream_ = nullptr;
+  int64_t StreamSize_ = 0;
+  int64_t StreamRead_ = 0;
+  std::vector<uint8_t> ReadBuffer_;
+  size_t ReadPos_ = 0, ReadLen_ = 0;
+  uint8_t LastChar_ = 0;
+  bool CharPushedBack_ = false;
+  std::string PendingText_;
+  std::u16string PendingUnicodeText_;
+  TRVRTFPosition NextPosition_ = rtf_ts_NewPara;
+  bool ForceTextEvent_ = false;
+  int Depth_ = 0;
+  std::vector<TRVRTFReaderState> StateStack_;
+  int32_t BinLeft_ = 0;
+  int32_t SkipLeft_ = 0;
+  bool StarSeen_ = false;
+  int TableLevel_ = 0;
+  uint8_t HexByte_ = 0;
+  bool HexFirst_ = true;
+  bool ProgressOn_ = false;
+  bool ShpPictInserted_ = false;
+  bool ObjectInserted_ = false;
+  int32_t SectionLevelNo_ = 0;
+  std::unique_ptr<TRVRTFPicture> CurPicture_;
+  std::unique_ptr<TRVRTFObject> CurObject_;
+  std::unique_ptr<TRVRTFMarkerProperties> CurMarker_;
+  // Field state: stays with the reader across group boundaries.
+  std::string FieldInstr_;
+  bool FieldPicDone_ = false;
+  std::unique_ptr<TGraphic> FieldFallbackPic_;
+  int32_t DefaultFontNo_ = 0;
+  int32_t DefaultFontPos_ = -1;
+  // A \sect ended a section: the next paragraph starts on a new page when its section asks.
+  bool SectionBreakPending_ = false;
+  bool ContentReported_ = false;
+  TRVRTFSide WordSide_ = rtf_sd_Left;
+};
+
+}  // namespace quillamy

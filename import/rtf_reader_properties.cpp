@@ -1,0 +1,767 @@
+#include "import/rtf_reader_properties.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "model/rv_data.h"
+#include "model/rv_font_info.h"
+#include "model/rv_graphic_item.h"
+#include "model/rv_item_kinds.h"
+#include "model/rv_para_info.h"
+#include "model/rv_str_funcs.h"
+#include "model/rv_style.h"
+#include "model/rv_tab_item.h"
+#include "model/rv_unicode.h"
+#include "model/similarity_weights.h"
+#include "platform/base/arith.h"
+#include "platform/base/code_pages.h"
+#include "platform/base/exceptions.h"
+#include "platform/base/string_list.h"
+#include "platform/base/unicode_strings.h"
+#include "platform/graphics/graphic.h"
+#include "platform/graphics/graphic_class.h"
+#include "platform/graphics/metafile.h"
+
+namespace quillamy {
+
+namespace {
+
+std::string Lower(std::string S) {
+  for (char& C : S) C = static_cast<char>(std::tolower(static_cast<unsigned char>(C)));
+  return S;
+}
+
+int VShiftKind(int32_t V) { return V < 0 ? 1 : V > 0 ? 2 : 0; }
+
+// One RTF border side as a paragraph-style border: kind, width and internal width.
+struct TConvertedSide {
+  TRVBorderStyle Style = rvbNone;
+  int32_t Width = 0;
+  int32_t Internal = 0;
+};
+
+TConvertedSide ConvertSide(uint8_t Kind, int32_t WidthTw, bool SideFlag, double TwipsToPixels) {
+  const double W = WidthTw * TwipsToPixels;
+  auto R = [](double V) { return Round32(V); };
+  auto Inside = [SideFlag] { return SideFlag ? rvbThickOutside : rvbThickInside; };
+  auto Outside = [SideFlag] { return SideFlag ? rvbThickInside : rvbThickOutside; };
+  TConvertedSide S;
+  switch (Kind) {
+    case 0: return S;
+    case 7: S = {rvbSingle, 1, 0}; break;
+    case 2: S = {rvbSingle, R(2 * W), 0}; break;
+    case 4: case 22: S = {rvbDouble, R(W), 0}; S.Internal = 2 * S.Width - 1; break;
+    case 11: S = {rvbTriple, R(W), 0}; S.Internal = 2 * S.Width - 1; break;
+    case 12: S = {Inside(), R(W / 2), 0}; S.Internal = S.Width + (S.Width + 1) / 2; break;
+    case 13: S = {Outside(), R(3 * W / 8) + 1, 0}; S.Internal = S.Width + (S.Width + 1) / 2; break;
+    case 14: S = {rvbTriple, R(W / 3), 0}; S.Internal = 2 * S.Width - 1; break;
+    case 15: S = {Inside(), R(W / 2), 0}; S.Internal = 2 * S.Width + (S.Width + 1) / 2; break;
+    case 16: S = {Outside(), R(W / 2), 0}; S.Internal = 2 * S.Width + (S.Width + 1) / 2; break;
+    case 17: S = {rvbTriple, R(W / 2), 0}; S.Internal = 3 * S.Width - 1; break;
+    case 18: S = {Inside(), 1, R(W) + 1}; break;
+    case 19: S = {Outside(), 1, R(W) + 1}; break;
+    case 20: S = {rvbTriple, 1, R(W)}; break;
+    default: S = {rvbSingle, R(W), 0}; break;
+  }
+  return S;
+}
+
+int32_t BorderTotal(TRVBorderStyle Style, int32_t W, int32_t IW) {
+  switch (Style) {
+    case rvbSingle: return W;
+    case rvbDouble: return 2 * W + IW;
+    case rvbTriple: return 3 * W + 2 * IW;
+    case rvbThickInside:
+    case rvbThickOutside: return 3 * W + IW;
+    default: return 0;
+  }
+}
+
+TRVTabAlign TabAlignOf(uint8_t Kind) { return Kind == 1 || Kind == 3 ? rvtaRight : Kind == 2 ? rvtaCenter : rvtaLeft; }
+std::string TabLeaderOf(uint8_t Leader) {
+  switch (Leader) {
+    case 1: return ".";
+    case 2: return "\xB7";
+    case 3: return "-";
+    case 4: return "_";
+    case 5: return "=";
+    default: return "";
+  }
+}
+
+// The paragraph's RTF values in pixels, its border converted, as a style would hold them.
+struct TParaValues {
+  int32_t L = 0, R = 0, F = 0, SB = 0, SA = 0;  // raised by the border
+  int32_t RawL = 0, RawR = 0, RawF = 0, RawSB = 0, RawSA = 0;
+  bool HasBorder = false;
+  TRVBorderStyle Style = rvbNone;
+  int32_t Width = 0, Internal = 0;
+  TColor Color = clNone;
+  bool Visible[4] = {false, false, false, false};  // left, top, right, bottom
+  int32_t Off[4] = {0, 0, 0, 0};
+  TConvertedSide Sides[4];
+};
+
+}  // namespace
+
+TRVRTFReaderPropertiesImpl::TRVRTFReaderPropertiesImpl() = default;
+TRVRTFReaderPropertiesImpl::~TRVRTFReaderPropertiesImpl() = default;
+
+void TRVRTFReaderPropertiesImpl::Assign(const TPersistent* Source) {
+  if (auto* S = dynamic_cast<const TRVRTFReaderPropertiesImpl*>(Source)) {
+    UnicodeMode = S->UnicodeMode;
+    TextStyleMode = S->TextStyleMode;
+    ParaStyleMode = S->ParaStyleMode;
+    IgnorePictures = S->IgnorePictures;
+    IgnoreTables = S->IgnoreTables;
+    SkipHiddenText = S->SkipHiddenText;
+    ParaStyleNo_ = S->ParaStyleNo_;
+    TextStyleNo_ = S->TextStyleNo_;
+    UseHypertextStyles = S->UseHypertextStyles;
+    LineBreaksAsParagraphs = S->LineBreaksAsParagraphs;
+    ExtractMetafileBitmaps = S->ExtractMetafileBitmaps;
+    ConvertHighlight = S->ConvertHighlight;
+    return;
+  }
+  TRVRTFReaderProperties::Assign(Source);
+}
+
+void TRVRTFReaderPropertiesImpl::SetTextStyleNo(int32_t Value) {
+  if (Value < 0) throw Exception("Value must not be negative");
+  TextStyleNo_ = Value;
+}
+void TRVRTFReaderPropertiesImpl::SetParaStyleNo(int32_t Value) {
+  if (Value < 0) throw Exception("Value must not be negative");
+  ParaStyleNo_ = Value;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Entry points
+
+int TRVRTFReaderPropertiesImpl::ReadFromFile(const std::filesystem::path& FileName, TCustomRVData* AData) {
+  try {
+    RVData = AData;
+    InsertMode = false;
+    InsertIndex = AData->GetItemCount();
+    FirstInsertedIndex = -1;
+    return Run(nullptr, &FileName);
+  } catch (...) {
+    Detach();
+    ResultCode = rtf_rr_Exception;
+    return ResultCode;
+  }
+}
+
+int TRVRTFReaderPropertiesImpl::InsertFromStream(TStream& Stream, TCustomRVData* AData, int& Index) {
+  RVData = AData;
+  InsertMode = true;
+  InsertIndex = Index;
+  FirstInsertedIndex = -1;
+  try {
+    Run(&Stream, nullptr);
+  } catch (...) {
+    Detach();
+    Index = FirstInsertedIndex;
+    throw;
+  }
+  Index = FirstInsertedIndex;
+  return ResultCode;
+}
+
+int TRVRTFReaderPropertiesImpl::Run(TStream* Stream, const std::filesystem::path* FileName) {
+  TRVRTFReader R;
+  Attach(R);
+  ResultCode = FileName ? R.ReadFromFile(*FileName) : R.ReadFromStream(*Stream);
+  Detach();
+  return ResultCode;
+}
+
+void TRVRTFReaderPropertiesImpl::Attach(TRVRTFReader& R) {
+  Reader = &R;
+  const int Ppi = GetScreenPixelsPerInch();
+  TwipsToPixels = Ppi / 1440.0;
+  RVStyle = RVData->GetRVStyle();
+  if (!RVStyle) throw EViruZoviError("RTF import needs a style sheet");
+  R.PixelsPerInch = Ppi;
+  R.ConvertHighlight = static_cast<TRVRTFHighlightConvert>(ConvertHighlight);
+  R.BasePath = BasePath;
+  R.ExtractMetafileBitmaps = ExtractMetafileBitmaps;
+  R.OnUpdateMarker = [this](TRVRTFReader&) { MarkerEvent(); };
+  LastMarkerIndex = -1;
+  R.OnNewText = [this](TRVRTFReader&, const std::string& T, TRVRTFPosition P) { TextHandler(T, P); };
+  if (UnicodeMode == rvruMixed || UnicodeMode == rvruOnlyUnicode)
+    R.OnNewUnicodeText = [this](TRVRTFReader&, const std::u16string& T, TRVRTFPosition P) {
+      UnicodeTextHandler(T, P);
+    };
+  if (!IgnorePictures) {
+    R.OnNewPicture = [this](TRVRTFReader&, TRVRTFPicture* Pic, std::unique_ptr<TGraphic>& G, TRVRTFPosition P,
+                            const std::string& Name, bool& Inserted) { PictureHandler(Pic, G, P, Name, Inserted); };
+    R.OnImportPicture = [this](TRVRTFReader&, const std::string& Location, std::unique_ptr<TGraphic>& G, bool&) {
+      CurrentData->DoImportPicture(Location, 0, 0, G);
+    };
+  }
+  if (RVData->HasProgressHandler())
+    R.OnProgress = [this](TRVRTFReader&, TRVRTFProgressStage Stage, uint8_t Pct) {
+      RVData->GetAbsoluteRootData()->DoProgress(rvloLoading, static_cast<TRVProgressStage>(Stage), Pct);
+    };
+  R.DefCodePage = RVData->GetDefaultCodePage();
+  R.OnRequiredPageBreak = [this](TRVRTFReader&) {
+    PageBreakData = CurrentData;
+    PageBreakPending = true;
+  };
+  R.SeparateTabs = RVStyle->SpacesInTab == 0;
+  R.OnEndParsing = [](TRVRTFReader&) {};
+  if (!IgnoreTables) R.OnTable = [this](TRVRTFReader&, TRVRTFTableEventKind K) { TableEvent(K); };
+  PageBreakPending = false;
+  PageBreakData = nullptr;
+  InsertedCount = 0;
+  FirstItem = true;
+  Refused = false;
+  FullReformat = false;
+  CurrentData = RVData;
+  DefaultParaNoCache = -1;
+}
+
+void TRVRTFReaderPropertiesImpl::Detach() {
+  if (Reader) MarkerEvent();
+  Reader = nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Text
+
+int32_t TRVRTFReaderPropertiesImpl::ToPixels(int32_t Twips) const { return Round32(Twips * TwipsToPixels); }
+
+void TRVRTFReaderPropertiesImpl::EffectiveFont(std::string& Name, uint8_t& Charset) const {
+  const auto& C = Reader->CurState.CharAttrs;
+  const auto& Fonts = Reader->FontTable.Items;
+  const bool Valid = C.FontPos >= 0 && C.FontPos < static_cast<int32_t>(Fonts.size());
+  if (Valid) {
+    Name = Fonts[static_cast<size_t>(C.FontPos)].FontName;
+    Charset = Fonts[static_cast<size_t>(C.FontPos)].FontCharset;
+  } else {
+    // No font table: the text keeps the font of text style 0 rather than losing its formatting.
+    const TFontInfo* S0 = RVStyle->TextStyles().GetItem(0);
+    Name = S0->FontName;
+    Charset = S0->Charset;
+  }
+  if (!C.FontNameOverride.empty()) {
+    Name = C.FontNameOverride;
+    if (Name == "Symbol" || Name == "Wingdings") Charset = 2;
+  }
+}
+
+void TRVRTFReaderPropertiesImpl::TextHandler(const std::string& Text, TRVRTFPosition Position) {
+  if (SkipHiddenText && Reader->CurState.CharAttrs.Hidden) return;
+  InsertText(Text, false, UnicodeMode == rvruOnlyUnicode, Position);
+}
+
+void TRVRTFReaderPropertiesImpl::UnicodeTextHandler(const std::u16string& Text, TRVRTFPosition Position) {
+  if (SkipHiddenText && Reader->CurState.CharAttrs.Hidden) return;
+  bool Unicode = UnicodeMode == rvruMixed || UnicodeMode == rvruOnlyUnicode;
+  const std::string Raw = Utf16ToRawLE(Text);
+  if (UnicodeMode == rvruMixed) {
+    const auto& C = Reader->CurState.CharAttrs;
+    const auto& Fonts = Reader->FontTable.Items;
+    if (C.FontPos >= 0 && C.FontPos < static_cast<int32_t>(Fonts.size())) {
+      unsigned CP = CharsetToCodePage(Fonts[static_cast<size_t>(C.FontPos)].FontCharset);
+      if (CP == 0) CP = Reader->CodePage;
+      if (CP != 0 && CanConvertRawUnicodeToAnsi(CP, Raw)) {
+        InsertText(RawUnicodeToAnsi(CP, Raw), false, false, Position);
+        return;
+      }
+    }
+  }
+  InsertText(Raw, true, Unicode, Position);
+}
+
+void TRVRTFReaderPropertiesImpl::InsertText(std::string Text, bool IsWide, bool Unicode, TRVRTFPosition Position) {
+  if (LineBreaksAsParagraphs && Position == rtf_ts_NewLine) Position = rtf_ts_NewPara;
+  const int32_t StyleNo = GetTextStyleNo(Unicode);
+  const bool IsTab = IsWide ? Text == std::string("\t\0", 2) : Text == "\t";
+  if (RVStyle->SpacesInTab == 0 && IsTab) {
+    auto Tab = std::make_unique<TRVTabItemInfo>(CurrentData);
+    Tab->StyleNo = rvsTab;
+    Tab->TextStyleNo = StyleNo;
+    Tab->ParaNo = GetParaNoForItem(Position);
+    InsertRTFItem(std::string(), std::move(Tab), Position);
+    return;
+  }
+  auto Item = MakeTextItem(Text, IsWide, GetParaNoForItem(Position), StyleNo);
+  InsertRTFItem(std::move(Text), std::move(Item), Position);
+}
+
+std::unique_ptr<TCustomRVItemInfo> TRVRTFReaderPropertiesImpl::MakeTextItem(std::string& Text, bool IsWide,
+                                                                             int32_t ParaNo, int32_t StyleNo) {
+  auto Item = CreateItemForStyleNo(StyleNo, CurrentData);
+  if (!Item) throw EViruZoviError("No text item class");
+  Item->PrepareForLoad(rvlfRTF);
+  const bool UniStyle = RVStyle->TextStyles().GetItem(StyleNo)->Unicode;
+  if (UniStyle) Item->ItemOptions |= rvifUnicodeText;
+  if (IsWide && !UniStyle) {
+    Text = Reader->UnicodeToAnsi(RawLEToUtf16(Text));
+  } else if (!IsWide && UniStyle) {
+    const auto& C = Reader->CurState.CharAttrs;
+    const auto& Fonts = Reader->FontTable.Items;
+    unsigned CP = 0;
+    if (C.FontPos >= 0 && C.FontPos < static_cast<int32_t>(Fonts.size()))
+      CP = CharsetToCodePage(Fonts[static_cast<size_t>(C.FontPos)].FontCharset);
+    // A font of the default charset reads its bytes in the document's code page.
+    if (CP == 0) CP = Reader->CodePage;
+    Text = AnsiToRawUnicode(CP, Text);
+  }
+  Text = CurrentData->ReplaceTabs(Text, StyleNo, false);
+  Item->StyleNo = StyleNo;
+  Item->ParaNo = ParaNo;
+  return Item;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Text styles
+
+int32_t TRVRTFReaderPropertiesImpl::GetTextStyleNo(bool Unicode) {
+  const bool Hyperlink = IsInHyperlinkField();
+  switch (TextStyleMode) {
+    case rvrsUseSpecified: return TextStyleNo_;
+    case rvrsUseClosest: return ClosestTextStyle(Unicode, Hyperlink);
+    default: {
+      const int32_t N = ExactTextStyle(Unicode, Hyperlink);
+      return N >= 0 ? N : NewTextStyle(Unicode, Hyperlink);
+    }
+  }
+}
+
+int32_t TRVRTFReaderPropertiesImpl::ClosestTextStyle(bool Unicode, bool Hyperlink) {
+  const auto& C = Reader->CurState.CharAttrs;
+  std::string Name;
+  uint8_t Charset;
+  EffectiveFont(Name, Charset);
+  const std::string LName = Lower(Name);
+  const int32_t Size = C.VShift != rtf_vs_None ? RTFHalfRound(C.SizePt) : C.SizePt;
+  const int32_t Spacing = ToPixels(C.SpacingTw);
+  const auto& Styles = RVStyle->TextStyles();
+  int32_t Best = 0, Result = 0;
+  for (int I = 0; I < Styles.Count(); ++I) {
+    const TFontInfo* S = Styles.Items(I);
+    if (S->Unicode != Unicode) continue;
+    if (Hyperlink && !S->Jump) continue;
+    if (!Hyperlink && !UseHypertextStyles && S->Jump) continue;
+    int32_t Score = 0;
+    if (Lower(S->FontName) == LName) Score += 10000;
+    if (S->Charset == Charset) Score += 50000;
+    else if (S->Charset == 1 || Charset == 1) Score += 12500;
+    Score += IntSimilarityWeight(Size, S->Size, 10000);
+    Score += ColorSimilarityWeight(S->Color, C.TextColor, 3333, 3000);
+    Score += ColorSimilarityWeight(S->BackColor, C.BackColor, 10000, 50000);
+    if (((S->StyleEx & rvfsAllCaps) != 0) == ((C.ExtraStyles & rtf_es_Caps) != 0)) Score += 50000;
+    const uint8_t Sb = S->Style.Bits();
+    for (uint8_t Bit : {uint8_t(1), uint8_t(2), uint8_t(4), uint8_t(8)})
+      if (((Sb & Bit) != 0) == ((C.Styles & Bit) != 0)) Score += 50000;
+    if ((Sb == 0) == (C.Styles == 0)) Score += 50000;
+    Score += Round32((1.0 - std::abs(S->CharScale - C.CharWidthPct) / 100.0) * 300);
+    Score += IntSimilarityWeight(Spacing, S->CharSpacing, 10000);
+    if (VShiftKind(S->VShift) == C.VShift) Score += 50000;
+    if (S->StyleEx != 0) Score /= 4;
+    if (Score > Best) {
+      Best = Score;
+      Result = I;
+    }
+  }
+  return Result;
+}
+
+int32_t TRVRTFReaderPropertiesImpl::ExactTextStyle(bool Unicode, bool Hyperlink) {
+  const auto& C = Reader->CurState.CharAttrs;
+  std::string Name;
+  uint8_t Charset;
+  EffectiveFont(Name, Charset);
+  const int32_t Size = C.VShift != rtf_vs_None ? RTFHalfRound(C.SizePt) : C.SizePt;
+  const int32_t Spacing = ToPixels(C.SpacingTw);
+  const auto& Styles = RVStyle->TextStyles();
+  for (int I = 0; I < Styles.Count(); ++I) {
+    const TFontInfo* S = Styles.Items(I);
+    if (S->Unicode != Unicode) continue;
+    if (Hyperlink && !S->Jump) continue;
+    if (!Hyperlink && !UseHypertextStyles && S->Jump) continue;
+    if (!SameText(S->FontName, Name) || S->Size != Size || S->Color != C.TextColor || S->BackColor != C.BackColor)
+      continue;
+    if (S->Style.Bits() != C.Styles || (S->Charset != Charset && S->Charset != 1)) continue;
+    if (S->CharScale != C.CharWidthPct || S->CharSpacing != Spacing) continue;
+    const TRVFontStyles WantEx = (C.ExtraStyles & rtf_es_Caps) ? rvfsAllCaps : 0;
+    if (S->StyleEx != WantEx || VShiftKind(S->VShift) != C.VShift) continue;
+    return I;
+  }
+  return -1;
+}
+
+int32_t TRVRTFReaderPropertiesImpl::NewTextStyle(bool Unicode, bool Hyperlink) {
+  const auto& C = Reader->CurState.CharAttrs;
+  TFontInfo* S = RVStyle->TextStyles().Add();
+  S->SetStandard(false);
+  S->Jump = Hyperlink;
+  S->Unicode = Unicode;
+  S->Style = TFontStyles::FromBits(C.Styles);
+  S->Size = C.VShift != rtf_vs_None ? RTFHalfRound(C.SizePt) : C.SizePt;
+  S->Color = C.TextColor;
+  S->BackColor = C.BackColor;
+  EffectiveFont(S->FontName, S->Charset);
+  S->CharScale = C.CharWidthPct;
+  S->CharSpacing = ToPixels(C.SpacingTw);
+  S->VShift = C.VShift == rtf_vs_Subscript ? -25 : C.VShift == rtf_vs_Superscript ? 45 : 0;
+  if (C.ExtraStyles & rtf_es_Caps) S->StyleEx |= rvfsAllCaps;
+  return RVStyle->TextStyles().Count() - 1;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Paragraph styles
+
+namespace {
+
+TParaValues ParaValuesOf(const TRVRTFParaProperties& P, double T2P, bool RaiseByBorder) {
+  auto Px = [T2P](int32_t Tw) { return Round32(Tw * T2P); };
+  TParaValues V;
+  V.RawL = V.L = Px(P.LeftIndentTw);
+  V.RawR = V.R = Px(P.RightIndentTw);
+  V.RawF = V.F = Px(P.FirstIndentTw);
+  V.RawSB = V.SB = Px(P.SpaceBeforeTw);
+  V.RawSA = V.SA = Px(P.SpaceAfterTw);
+  V.HasBorder = P.HasBorder();
+  if (!V.HasBorder) return V;
+  const auto& B = *P.BorderObj;
+  for (int S = 0; S < 4; ++S) {
+    const auto Side = static_cast<TRVRTFSide>(S);
+    V.Visible[S] = B.Visible(Side);
+    if (B.BorderSides[S]) {
+      V.Off[S] = Px(B.BorderSides[S]->SpaceTw);
+      if (V.Visible[S])
+        V.Sides[S] = ConvertSide(B.BorderSides[S]->BorderType, B.BorderSides[S]->WidthTw,
+                                 Side == rtf_sd_Right || Side == rtf_sd_Bottom, T2P);
+    }
+  }
+  for (TRVRTFSide S : {rtf_sd_Top, rtf_sd_Left, rtf_sd_Bottom, rtf_sd_Right})
+    if (V.Visible[S]) {
+      V.Style = V.Sides[S].Style;
+      V.Width = V.Sides[S].Width;
+      V.Internal = V.Sides[S].Internal;
+      V.Color = B.BorderSides[S]->SideColor;
+      break;
+    }
+  if (RaiseByBorder) {
+    const int32_t T = BorderTotal(V.Style, V.Width, V.Internal);
+    V.L = std::max(V.L, V.Off[rtf_sd_Left] + T - 1);
+    V.SB = std::max(V.SB, V.Off[rtf_sd_Top] + T - 1);
+    V.R = std::max(V.R, V.Off[rtf_sd_Right] + T - 1);
+    V.SA = std::max(V.SA, V.Off[rtf_sd_Bottom] + T - 1);
+  }
+  return V;
+}
+
+// \sl as a percentage of single spacing, of its magnitude (an exact, negative \sl would give a
+// negative percentage); \sl0 means single spacing, not lines on top of each other.
+int32_t LinePercent(const TRVRTFParaProperties& P) {
+  const int64_t Pct = std::min<int64_t>(std::abs(static_cast<int64_t>(P.LineSpacing)) * 100 / 240, 1000000);
+  return Pct > 0 ? static_cast<int32_t>(Pct) : 100;
+}
+
+bool BorderOffsetsEqual(const TRVRect& R, const int32_t* Off) {
+  return R.Left == Off[0] && R.Top == Off[1] && R.Right == Off[2] && R.Bottom == Off[3];
+}
+
+}  // namespace
+
+void TRVRTFReaderPropertiesImpl::MakeParaStyle(TParaInfo& S) {
+  const auto& P = Reader->CurState.ParaAttrs;
+  const TParaValues V = ParaValuesOf(P, TwipsToPixels, true);
+  S.SetStandard(false);
+  S.Alignment = static_cast<TRVAlignment>(std::min<int>(P.Align, rvaJustify));
+  S.FirstIndent = V.F;
+  S.LeftIndent = V.L;
+  S.RightIndent = V.R;
+  S.SpaceBefore = V.SB;
+  S.SpaceAfter = V.SA;
+  if (P.LineSpacingMult != 0) S.LineSpacing = LinePercent(P);
+  S.Background().Color = P.BackgroundColor;
+  S.Options = static_cast<TRVParaOptions>((P.KeepTogether ? rvpaoKeepLinesTogether : 0) |
+                                          (P.KeepWithNext ? rvpaoKeepWithNext : 0));
+  if (P.HasTabs())
+    for (const auto& T : *P.Tabs) {
+      auto* Tab = S.Tabs().Add();
+      Tab->SetPosition(ToPixels(T.TabPosTw));
+      Tab->Align = TabAlignOf(T.TabKind);
+      Tab->Leader = TabLeaderOf(T.TabLeader);
+    }
+  if (V.HasBorder) {
+    S.Border().Style = V.Style;
+    S.Border().Width = V.Width;
+    S.Border().InternalWidth = V.Internal;
+    S.Border().Color = V.Color;
+    S.Border().VisibleBorders().SetValues(V.Visible[0], V.Visible[1], V.Visible[2], V.Visible[3]);
+    auto& O = S.Border().BorderOffsets();
+    O.Left = V.Off[0];
+    O.Top = V.Off[1];
+    O.Right = V.Off[2];
+    O.Bottom = V.Off[3];
+  }
+}
+
+int32_t TRVRTFReaderPropertiesImpl::NewParaStyleNo() {
+  const auto& P = Reader->CurState.ParaAttrs;
+  const TParaValues V = ParaValuesOf(P, TwipsToPixels, true);
+  const auto& Styles = RVStyle->ParaStyles();
+  const int32_t LinePct = LinePercent(P);
+  for (int I = 0; I < Styles.Count(); ++I) {
+    const TParaInfo* S = Styles.Items(I);
+    if (S->Alignment != static_cast<TRVAlignment>(P.Align) || S->LeftIndent != V.L || S->RightIndent != V.R || S->FirstIndent != V.F ||
+        S->SpaceBefore != V.SB || S->SpaceAfter != V.SA)
+      continue;
+    if (S->Background().Color != P.BackgroundColor) continue;
+    if (((S->Options & rvpaoKeepLinesTogether) != 0) != P.KeepTogether ||
+        ((S->Options & rvpaoKeepWithNext) != 0) != P.KeepWithNext)
+      continue;
+    if (P.LineSpacingMult != 0) {
+      const bool Ok = S->LineSpacingType == rvlsSpaceBetween
+                          ? S->LineSpacing < 2 && LinePct <= 100
+                          : S->LineSpacing == LinePct || (S->LineSpacing < 100 && LinePct < 100);
+      if (!Ok) continue;
+    }
+    if (RVStyle->SpacesInTab < 1) {
+      const size_t N = P.HasTabs() ? P.Tabs->size() : 0;
+      if (static_cast<size_t>(S->Tabs().Count()) != N) continue;
+      bool Same = true;
+      for (size_t T = 0; T < N && Same; ++T) {
+        const auto& R = (*P.Tabs)[T];
+        const auto* Tab = S->Tabs().Items(static_cast<int>(T));
+        Same = Tab->GetPosition() == ToPixels(R.TabPosTw) && Tab->Align == TabAlignOf(R.TabKind) &&
+               Tab->Leader == TabLeaderOf(R.TabLeader);
+      }
+      if (!Same) continue;
+    }
+    const TRVBorder& B = S->Border();
+    if (!V.HasBorder) {
+      if (B.Style != rvbNone) continue;
+    } else {
+      if (B.Style != V.Style || B.Width != V.Width || B.Color != V.Color) continue;
+      if (V.Style != rvbSingle && B.InternalWidth != V.Internal) continue;
+      const auto& Vis = B.VisibleBorders();
+      if (Vis.Left != V.Visible[0] || Vis.Top != V.Visible[1] || Vis.Right != V.Visible[2] ||
+          Vis.Bottom != V.Visible[3])
+        continue;
+      if (!BorderOffsetsEqual(B.BorderOffsets(), V.Off)) continue;
+    }
+    return I;
+  }
+  MakeParaStyle(*RVStyle->ParaStyles().Add());
+  return RVStyle->ParaStyles().Count() - 1;
+}
+
+int32_t TRVRTFReaderPropertiesImpl::ClosestParaStyle() {
+  const auto& P = Reader->CurState.ParaAttrs;
+  const TParaValues V = ParaValuesOf(P, TwipsToPixels, false);
+  const int32_t Pct = std::max<int32_t>(100, static_cast<int32_t>(std::abs(static_cast<int64_t>(P.LineSpacing)) * 100 / 240));
+  const auto& Styles = RVStyle->ParaStyles();
+  int32_t Best = 0, Result = 0;
+  for (int I = 0; I < Styles.Count(); ++I) {
+    const TParaInfo* S = Styles.Items(I);
+    const TRVBorder& B = S->Border();
+    const int32_t BW = B.GetTotalWidth();
+    int32_t Score = 0;
+    if (S->Alignment == static_cast<TRVAlignment>(P.Align)) Score += 50000;
+    Score += IntSimilarityWeight(V.RawL + BW, S->LeftIndent, 1000) + IntSimilarityWeight(V.RawR + BW, S->RightIndent, 1000) +
+             IntSimilarityWeight(V.RawF, S->FirstIndent, 1000) + IntSimilarityWeight(V.RawSB + BW, S->SpaceBefore, 1000) +
+             IntSimilarityWeight(V.RawSA + BW, S->SpaceAfter, 1000);
+    Score += ColorSimilarityWeight(S->Background().Color, P.BackgroundColor, 10000, 50000);
+    if (((S->Options & rvpaoKeepLinesTogether) != 0) == P.KeepTogether) Score += 500;
+    if (((S->Options & rvpaoKeepWithNext) != 0) == P.KeepWithNext) Score += 500;
+    if (P.LineSpacingMult != 0) {
+      if (S->LineSpacingType == rvlsSpaceBetween)
+        Score += S->LineSpacing > 1 ? -20000 : Pct <= 100 ? 5000 : 0;
+      else
+        Score += IntSimilarityWeight(Pct, std::max(S->LineSpacing, 100), 5000);
+    }
+    if (V.HasBorder) {
+      const auto& O = B.BorderOffsets();
+      Score += IntSimilarityWeight(V.Off[0], O.Left, 1000) + IntSimilarityWeight(V.Off[1], O.Top, 1000) +
+               IntSimilarityWeight(V.Off[2], O.Right, 1000) + IntSimilarityWeight(V.Off[3], O.Bottom, 1000);
+      const bool Vis[4] = {B.VisibleBorders().Left, B.VisibleBorders().Top, B.VisibleBorders().Right,
+                           B.VisibleBorders().Bottom};
+      for (int Sd = 0; Sd < 4; ++Sd) {
+        if (V.Visible[Sd]) {
+          if (B.Style != rvbNone && Vis[Sd]) {
+            const auto& Side = V.Sides[Sd];
+            Score += 5000 + IntSimilarityWeight(Side.Width, B.Width, 1000) +
+                     IntSimilarityWeight(Side.Internal, B.InternalWidth, 1000) +
+                     ColorSimilarityWeight(B.Color, P.BorderObj->BorderSides[Sd]->SideColor, 3333, 3000);
+            if (Side.Style == B.Style) Score += 1000;
+          }
+        } else if (B.Style == rvbNone || !Vis[Sd]) {
+          Score += 20000;
+        }
+      }
+      if (RVStyle->SpacesInTab < 1) {
+        const int NR = P.HasTabs() ? static_cast<int>(P.Tabs->size()) : 0;
+        const int NS = S->Tabs().Count();
+        const int N = std::min(NR, NS);
+        for (int T = 0; T < N; ++T) {
+          const auto& R = (*P.Tabs)[static_cast<size_t>(T)];
+          const auto* Tab = S->Tabs().Items(T);
+          Score += IntSimilarityWeight(ToPixels(R.TabPosTw), Tab->GetPosition(), 200);
+          if (Tab->Align == TabAlignOf(R.TabKind)) Score += 100;
+          if (Tab->Leader == TabLeaderOf(R.TabLeader)) Score += 50;
+        }
+        Score -= 400 * (NR - N + NS - N);
+      }
+    } else if (B.Style == rvbNone) {
+      Score += 20000;
+    }
+    if (Score > Best) {
+      Best = Score;
+      Result = I;
+    }
+  }
+  return Result;
+}
+
+int32_t TRVRTFReaderPropertiesImpl::DefaultParaNo(uint8_t Alignment) {
+  if (Alignment == 0 && DefaultParaNoCache >= 0) return DefaultParaNoCache;
+  int32_t R = 0;
+  if (ParaStyleMode == rvrsUseSpecified) {
+    R = ParaStyleNo_;
+  } else if (ParaStyleMode == rvrsAddIfNeeded) {
+    const TParaInfo* S0 = RVStyle->ParaStyles().GetItem(0);
+    if (!(S0->LeftIndent == 0 && S0->RightIndent == 0 && S0->FirstIndent == 0 && S0->Alignment == Alignment)) {
+      TParaInfo Copy;
+      Copy.Assign(S0);
+      Copy.LeftIndent = Copy.RightIndent = Copy.FirstIndent = 0;
+      Copy.Alignment = static_cast<TRVAlignment>(Alignment);
+      R = RVStyle->ParaStyles().FindMatchingStyle(0, Copy, RVAllParaInfoProperties);
+      if (R < 0) {
+        TParaInfo* N = RVStyle->ParaStyles().Add();
+        N->Assign(&Copy);
+        N->SetStandard(false);
+        R = RVStyle->ParaStyles().Count() - 1;
+      }
+    }
+  }
+  if (Alignment == 0) DefaultParaNoCache = R;
+  return R;
+}
+
+int32_t TRVRTFReaderPropertiesImpl::GetParaNoForItem(TRVRTFPosition Position) {
+  if (Position == rtf_ts_NewPara) {
+    switch (ParaStyleMode) {
+      case rvrsUseSpecified: return ParaStyleNo_;
+      case rvrsUseClosest: return ClosestParaStyle();
+      default: return NewParaStyleNo();
+    }
+  }
+  if (CurrentData == RVData) {
+    if (InsertIndex >= 1 && InsertIndex <= RVData->GetItemCount()) return RVData->GetItem(InsertIndex - 1)->ParaNo;
+    return 0;
+  }
+  const int N = CurrentData->GetItemCount();
+  return N > 0 ? CurrentData->GetItem(N - 1)->ParaNo : 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Placing items
+
+void TRVRTFReaderPropertiesImpl::InsertRTFItem(std::string Text, std::unique_ptr<TCustomRVItemInfo> Item,
+                                               TRVRTFPosition Position) {
+  if (Position == rtf_ts_ContinuePara) {
+    Item->SetContinuesPara(true);
+  } else if (Position == rtf_ts_NewLine && !LineBreaksAsParagraphs) {
+    Item->SetLineBreakBefore(true);
+  } else if (Item->StyleNo != rvsListMarker && !MovingItems) {
+    InsertMarkerIfNeeded(Item->ParaNo);
+  }
+  if (PageBreakPending && PageBreakData == CurrentData) {
+    Item->SetPageBreakBefore(true);
+    PageBreakPending = false;
+  }
+  auto MayContinue = [](TCustomRVData* D, int Before) {
+    return Before >= 0 && Before < D->GetItemCount() && !D->GetItem(Before)->TestTrait(itFullLine);
+  };
+  if (CurrentData == RVData) {
+    // Nothing to continue (the start of the document, or after a full-line item): the item
+    // starts its paragraph. Inserting too, as the base container takes items as they come.
+    if (!Item->StartsParagraph() && !MayContinue(RVData, InsertIndex - 1)) {
+      Item->SetContinuesPara(false);
+      Item->SetLineBreakBefore(false);
+    }
+    if (FirstItem) {
+      int NewListNo = -1;
+      if (!RVData->InsertLoadedItem(InsertIndex, Text, NewListNo, FullReformat, InsertMode, Item)) {
+        Refused = true;
+        throw EAbort("Operation aborted");
+      }
+      if (Item || InsertIndex < RVData->GetItemCount()) {
+        if (InsertIndex < RVData->GetItemCount()) RVData->GetItem(InsertIndex)->FinishLoad(rvlfRTF);
+        ++InsertIndex;
+        FirstInsertedIndex = InsertIndex - 1;
+        FirstItem = false;
+      }
+      return;
+    }
+    TCustomRVItemInfo* Raw = Item.get();
+    Raw->NotifyInserting(RVData, Text, false);
+    RVData->Items().Insert(InsertIndex, Text, std::move(Item));
+    Raw->NotifyInserted(RVData, InsertIndex);
+    Raw->FinishLoad(rvlfRTF);
+    RVData->AddMarkerToList(InsertIndex);
+    ++InsertIndex;
+    ++InsertedCount;
+    return;
+  }
+  if (!Item->StartsParagraph() && !MayContinue(CurrentData, CurrentData->GetItemCount() - 1)) {
+    Item->SetContinuesPara(false);
+    Item->SetLineBreakBefore(false);
+  }
+  TCustomRVItemInfo* Raw = Item.get();
+  Raw->NotifyInserting(CurrentData, Text, false);
+  const int Index = CurrentData->GetItemCount();
+  CurrentData->Items().Insert(Index, Text, std::move(Item));
+  Raw->NotifyInserted(CurrentData, Index);
+  CurrentData->AddMarkerToList(Index);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Pictures
+
+void TRVRTFReaderPropertiesImpl::PictureHandler(TRVRTFPicture* RTFPicture, std::unique_ptr<TGraphic>& Graphic,
+                                                TRVRTFPosition Position, const std::string& FileName, bool& Inserted) {
+  Inserted = false;
+  if (!Graphic) {
+    if (RTFPicture && RTFPicture->InShpPict) return;
+    // A damaged or unknown picture shows as the style sheet's invalid picture.
+    Graphic = CopyGraphic(RVStyle->GetInvalidPicture());
+    if (!Graphic) return;
+  }
+  auto Item = std::make_unique<TRVGraphicItemInfo>(CurrentData);
+  Item->StyleNo = rvsPicture;
+  Item->VAlign = rvvaBaseline;
+  if (RTFPicture) {
+    const bool Meta = dynamic_cast<TMetafile*>(Graphic.get()) != nullptr;
+    if (Meta || RTFPicture->ScaleWPct != 100) {
+      const int32_t W = RTFPicture->GoalWidthPx >= 1 ? RTFPicture->GoalWidthPx : Graphic->GetWidth();
+      Item->ImageWidth = Round32(W / 100.0 * RTFPicture->ScaleWPct);
+    }
+    if (Meta || RTFPicture->ScaleHPct != 100) {
+      const int32_t H = RTFPicture->GoalHeightPx >= 1 ? RTFPicture->GoalHeightPx : Graphic->GetHeight();
+      Item->ImageHeight = Round32(H / 100.0 * RTFPicture->ScaleHPct);
+    }
+  }
+  if (StoreImagesFileNames) Item->ImageFileName = FileName;
+  Item->Image = std::move(Graphic);
+  Item->ParaNo = GetParaNoForItem(Position);
+  Item->PrepareForLoad(rvlfRTF);
+  InsertRTFItem(std::string(), std::move(Item), Position);
+  Inserted = true;
+}
+
+void RegisterRTFReader() {
+  SetRTFReaderPropertiesFactory(
+      []() -> std::unique_ptr<TRVRTFReaderProperties> { return std::make_unique<TRVRTFReaderPropertiesImpl>(); });
+}
+
+}  // namespace quillamy

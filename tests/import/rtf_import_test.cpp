@@ -1,0 +1,490 @@
+// RTF into documents: text, styles, paragraphs, page breaks and pictures; RTF that other programs
+// wrote; our own writer's RTF read back.
+#include "import/rtf_reader_properties.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "model/rv_font_info.h"
+#include "model/rv_graphic_item.h"
+#include "model/rv_para_info.h"
+#include "model/rv_style.h"
+#include "model/rv_unicode.h"
+#include "platform/base/streams.h"
+#include "platform/base/unicode_strings.h"
+#include "platform/graphics/png_image.h"
+#include "tests/model/test_rv_data.h"
+
+namespace quillamy {
+namespace {
+
+const std::filesystem::path Data = std::filesystem::path(QUILLAMY_TEST_DATA) / "import" / "rtf";
+
+// A document as the editor has it: mixed Unicode, styles added as needed.
+class TImportData : public test::TTestRVData {
+ public:
+  explicit TImportData(TRVStyle* Style) : TTestRVData(Style) {}
+  TRVRTFReaderProperties* GetRTFReadProperties() override { return Props.get(); }
+  std::unique_ptr<TRVRTFReaderProperties> Props;
+};
+
+std::unique_ptr<TRVStyle> NewStyle() {
+  auto S = std::make_unique<TRVStyle>();
+  S->TextStyles().Clear();
+  S->ParaStyles().Clear();
+  S->TextStyles().Add()->Charset = ANSI_CHARSET;
+  S->ParaStyles().Add();
+  S->DefCodePage = 1252;
+  return S;
+}
+
+TRVRTFReaderPropertiesImpl EditorOptions() {
+  TRVRTFReaderPropertiesImpl P;
+  P.UnicodeMode = rvruMixed;
+  P.TextStyleMode = rvrsAddIfNeeded;
+  P.ParaStyleMode = rvrsAddIfNeeded;
+  return P;
+}
+
+int Load(TCustomRVData& D, const std::string& Rtf, TRVRTFReaderPropertiesImpl P = EditorOptions()) {
+  TMemoryStream M(Rtf);
+  int Index = D.GetItemCount();
+  return P.InsertFromStream(M, &D, Index);
+}
+
+// The document's text, paragraphs separated by "\n", line breaks by "\r", pictures as "[pic]".
+std::u16string DocText(TCustomRVData& D) {
+  std::u16string S;
+  for (int I = 0; I < D.GetItemCount(); ++I) {
+    const auto* It = D.GetItem(I);
+    if (I > 0 && It->StartsParagraph()) S += u"\n";
+    if (It->GetLineBreakBefore()) S += u"\r";
+    if (It->StyleNo == rvsPicture)
+      S += u"[pic]";
+    else if (It->StyleNo == rvsTab)
+      S += u"\t";
+    else if (It->StyleNo >= 0)
+      S += D.GetItemTextW(I);
+  }
+  return S;
+}
+
+const TFontInfo& StyleOf(TCustomRVData& D, int ItemNo) {
+  return *D.GetRVStyle()->TextStyles().Items(D.GetItem(ItemNo)->StyleNo);
+}
+
+int FindText(TCustomRVData& D, const std::u16string& T) {
+  for (int I = 0; I < D.GetItemCount(); ++I)
+    if (D.GetItem(I)->StyleNo >= 0 && D.GetItemTextW(I).find(T) != std::u16string::npos) return I;
+  return -1;
+}
+
+// Text in the code pages of the document and of its fonts, read as Unicode text.
+struct TCodePageCase {
+  const char* Name;
+  std::string Rtf;
+  std::u16string Text;
+};
+
+class RTFImportCodePages : public ::testing::TestWithParam<TCodePageCase> {};
+
+TEST_P(RTFImportCodePages, ReadsTheRightCharacters) {
+  auto S = NewStyle();
+  TImportData D(S.get());
+  auto P = EditorOptions();
+  P.UnicodeMode = rvruOnlyUnicode;
+  ASSERT_EQ(Load(D, GetParam().Rtf, P), 0);
+  EXPECT_EQ(DocText(D), GetParam().Text);
+}
+
+const TCodePageCase CodePageCases[] = {
+    {"ShiftJis932", "{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset128 MS Mincho;}}\\f0 \\'93\\'fa\\'96\\'7b}", u"\u65E5\u672C"},
+    {"Gb2312_936", "{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset134 SimSun;}}\\f0 \\'c8\\'d5}", u"\u65E5"},
+    {"Hangul949", "{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset129 Batang;}}\\f0 \\'c7\\'d1}", u"\uD55C"},
+    {"Big5_950", "{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset136 MingLiU;}}\\f0 \\'a4\\'e9}", u"\u65E5"},
+    {"AnsiCpgWithoutFontTable", "{\\rtf1\\ansi\\ansicpg1251 \\'e0\\'e1}", u"\u0430\u0431"},
+    {"AnsiCpgWithDefaultCharset", "{\\rtf1\\ansi\\ansicpg932{\\fonttbl{\\f0 Gothic;}}\\f0 \\'93\\'fa}", u"\u65E5"},
+    {"FontCharsetWinsOverAnsiCpg", "{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0\\fcharset204 Arial;}}\\f0 \\'e0}",
+     u"\u0430"},
+    {"Charset0IsWestern", "{\\rtf1\\ansi\\ansicpg1251{\\fonttbl{\\f0\\fcharset0 Arial;}}\\f0 \\'e0}", u"\u00E0"},
+    {"DbcsFallbackOfUnicode", "{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset128 MS Mincho;}}\\f0\\uc2 \\u26085\\'93\\'fa!}",
+     u"\u65E5!"},
+    {"Paragraphs", "{\\rtf1 a\\par b\\line c\\par}", u"a\nb\rc"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, RTFImportCodePages, ::testing::ValuesIn(CodePageCases),
+                         [](const ::testing::TestParamInfo<TCodePageCase>& I) { return std::string(I.param.Name); });
+
+TEST(RTFImport, StylesAreAddedOnceAndKeptWithoutAFontTable) {
+  auto S = NewStyle();
+  TImportData D(S.get());
+  // No font table at all: formatting stays (text style 0's font), equal runs share a style.
+  ASSERT_EQ(Load(D, "{\\rtf1 plain {\\b bold} plain {\\b again}{\\sub\\fs24 low}}"), 0);
+  ASSERT_EQ(D.GetItemCount(), 5);
+  EXPECT_EQ(D.GetItem(1)->StyleNo, D.GetItem(3)->StyleNo);
+  EXPECT_NE(D.GetItem(0)->StyleNo, D.GetItem(1)->StyleNo);
+  EXPECT_TRUE(StyleOf(D, 1).Style.Contains(fsBold));
+  EXPECT_EQ(StyleOf(D, 1).FontName, S->TextStyles().Items(0)->FontName);
+  EXPECT_EQ(StyleOf(D, 4).Size, 6);
+  EXPECT_EQ(StyleOf(D, 4).VShift, -25);
+  for (int I = 1; I < S->TextStyles().Count(); ++I) EXPECT_FALSE(S->TextStyles().Items(I)->GetStandard());
+}
+
+TEST(RTFImport, CharacterAndParagraphFormatting) {
+  auto S = NewStyle();
+  TImportData D(S.get());
+  ASSERT_EQ(Load(D,
+                 "{\\rtf1\\ansi{\\fonttbl{\\f0\\fswiss Arial;}{\\f1\\froman Times New Roman;}}"
+                 "{\\colortbl;\\red255\\green0\\blue0;\\red255\\green255\\blue0;}"
+                 "\\pard\\qc\\li720\\sb240\\keepn\\f1\\fs28\\cf1\\chcbpat2\\i\\caps\\expndtw30 X\\par"
+                 "\\pard\\qj\\brdrb\\brdrs\\brdrw15\\brsp40 \\plain Y\\par}"),
+            0);
+  const TFontInfo& X = StyleOf(D, 0);
+  EXPECT_EQ(X.FontName, "Times New Roman");
+  EXPECT_EQ(X.Size, 14);
+  EXPECT_EQ(X.Color, static_cast<TColor>(0x0000FF));
+  EXPECT_EQ(X.BackColor, static_cast<TColor>(0x00FFFF));
+  EXPECT_TRUE(X.Style.Contains(fsItalic));
+  EXPECT_EQ(X.StyleEx, rvfsAllCaps);
+  EXPECT_EQ(X.CharSpacing, 2);
+  const TParaInfo* P0 = S->ParaStyles().Items(D.GetItem(0)->ParaNo);
+  EXPECT_EQ(P0->Alignment, rvaCenter);
+  EXPECT_EQ(P0->LeftIndent, 48);
+  EXPECT_EQ(P0->SpaceBefore, 16);
+  EXPECT_TRUE(P0->Options & rvpaoKeepWithNext);
+  const TParaInfo* P1 = S->ParaStyles().Items(D.GetItem(1)->ParaNo);
+  EXPECT_EQ(P1->Alignment, rvaJustify);
+  EXPECT_EQ(P1->Border().Style, rvbSingle);
+  EXPECT_TRUE(P1->Border().VisibleBorders().Bottom);
+  EXPECT_FALSE(P1->Border().VisibleBorders().Top);
+  EXPECT_EQ(P1->Border().BorderOffsets().Bottom, 3);
+}
+
+TEST(RTFImport, LineSpacing) {
+  const std::pair<const char*, int32_t> Cases[] = {
+      {"\\sl360\\slmult1", 150}, {"\\sl-360\\slmult1", 150}, {"\\sl0\\slmult1", 100}, {"\\sl360\\slmult0", 100}};
+  for (const auto& [Words, Percent] : Cases) {
+    SCOPED_TRACE(Words);
+    auto S = NewStyle();
+    TImportData D(S.get());
+    ASSERT_EQ(Load(D, std::string("{\\rtf1 \\pard") + Words + " a\\par\\pard" + Words + " b}"), 0);
+    const TParaInfo* P = S->ParaStyles().Items(D.GetItem(0)->ParaNo);
+    EXPECT_EQ(P->LineSpacingType, rvlsPercent);
+    EXPECT_EQ(P->LineSpacing, Percent);
+    EXPECT_EQ(D.GetItem(1)->ParaNo, D.GetItem(0)->ParaNo);  // found again, not added twice
+  }
+}
+
+TEST(RTFImport, TheFirstItemStartsAParagraph) {
+  // The hidden run is dropped; the text after it was reported as continuing a paragraph.
+  auto S = NewStyle();
+  TImportData D(S.get());
+  ASSERT_EQ(Load(D, "{\\rtf1 {\\v hidden}x}"), 0);
+  ASSERT_EQ(D.GetItemCount(), 1);
+  EXPECT_TRUE(D.GetItem(0)->StartsParagraph());
+}
+
+TEST(RTFImport, PageBreaksGoToTheNextItem) {
+  auto S = NewStyle();
+  TImportData D(S.get());
+  ASSERT_EQ(Load(D, "{\\rtf1 a\\par\\page b\\sect\\sectd\\sbknone c\\sect\\sectd d}"), 0);
+  ASSERT_EQ(D.GetItemCount(), 4);
+  EXPECT_FALSE(D.GetPageBreakBefore(0));
+  EXPECT_TRUE(D.GetPageBreakBefore(1));
+  EXPECT_FALSE(D.GetPageBreakBefore(2));
+  EXPECT_TRUE(D.GetPageBreakBefore(3));
+}
+
+TEST(RTFImport, HiddenTextAndSpecifiedStyles) {
+  auto S = NewStyle();
+  S->TextStyles().Add();
+  TImportData D(S.get());
+  auto P = EditorOptions();
+  P.TextStyleMode = rvrsUseSpecified;
+  P.SetTextStyleNo(1);
+  EXPECT_THROW(P.SetTextStyleNo(-1), Exception);
+  EXPECT_EQ(P.GetTextStyleNo(), 1);
+  ASSERT_EQ(Load(D, "{\\rtf1 a{\\v hidden}b}", P), 0);
+  EXPECT_EQ(DocText(D), u"ab");
+  EXPECT_EQ(D.GetItem(0)->StyleNo, 1);
+}
+
+TEST(RTFImport, SymbolFieldCharacterTakesItsFontAndSize) {
+  auto S = NewStyle();
+  TImportData D(S.get());
+  ASSERT_EQ(Load(D, "{\\rtf1 {\\fonttbl{\\f0 Arial;}}\\f0 {\\field{\\*\\fldinst SYMBOL 183 \\\\f \"Symbol\" \\\\s 16}"
+                    "{\\fldrslt x}}}"),
+            0);
+  ASSERT_GE(D.GetItemCount(), 1);
+  EXPECT_EQ(StyleOf(D, 0).FontName, "Symbol");
+  EXPECT_EQ(StyleOf(D, 0).Size, 16);
+  EXPECT_EQ(StyleOf(D, 0).Charset, 2);
+}
+
+TEST(RTFImport, AssignKeepsTheTargetsOwnTwoOptions) {
+  TRVRTFReaderPropertiesImpl A, B;
+  A.UnicodeMode = rvruOnlyUnicode;
+  A.StoreImagesFileNames = true;
+  A.AutoHideTableGridLines = true;
+  B.Assign(&A);
+  EXPECT_EQ(B.UnicodeMode, rvruOnlyUnicode);
+  EXPECT_FALSE(B.StoreImagesFileNames);
+  EXPECT_FALSE(B.AutoHideTableGridLines);
+}
+
+TEST(RTFImport, NothingInsertedAnswersMinusOne) {
+  auto S = NewStyle();
+  TImportData D(S.get());
+  auto P = EditorOptions();
+  TMemoryStream M(std::string("{\\rtf1 {\\*\\generator x;}}"));
+  int Index = 0;
+  EXPECT_EQ(P.InsertFromStream(M, &D, Index), 0);
+  EXPECT_EQ(Index, -1);
+  EXPECT_EQ(D.GetItemCount(), 0);
+}
+
+std::string PictureRtf() {
+  const std::string Png = ReadFileBytes(Data / "red.png");
+  std::string Hex;
+  static const char* H = "0123456789abcdef";
+  for (unsigned char C : Png) {
+    Hex += H[C >> 4];
+    Hex += H[C & 15];
+  }
+  return Hex;
+}
+
+TEST(RTFImport, PicturesWithTheirSizes) {
+  auto S = NewStyle();
+  TImportData D(S.get());
+  ASSERT_EQ(Load(D, "{\\rtf1 a{\\pict\\pngblip\\picw8\\pich4\\picwgoal240\\pichgoal120\\picscalex50 " + PictureRtf() +
+                        "}b{\\pict\\macpict 0102}}"),
+            0);
+  ASSERT_EQ(DocText(D), u"a[pic]b[pic]");
+  auto* Pic = static_cast<TRVGraphicItemInfo*>(D.GetItem(1));
+  ASSERT_TRUE(Pic->Image);
+  EXPECT_EQ(Pic->Image->GetWidth(), 8);
+  EXPECT_EQ(Pic->ImageWidth, 8);    // 16 goal pixels at 50 %
+  EXPECT_EQ(Pic->ImageHeight, 0);   // the picture's own height
+  // A picture of a kind without a graphic shows as the invalid picture.
+  auto* Bad = static_cast<TRVGraphicItemInfo*>(D.GetItem(3));
+  EXPECT_TRUE(Bad->Image);
+  // Data that does not load as its kind ends the reading with its code.
+  TImportData D2(S.get());
+  EXPECT_EQ(Load(D2, "{\\rtf1 a{\\pict\\jpegblip 0102}}"), rtf_rr_BadPicture);
+}
+
+TEST(RTFImport, FieldPicturesOnlyFromRegularLocalFiles) {
+  const auto Dir = std::filesystem::temp_directory_path() / ("quillamy_rtf_" + std::to_string(getpid()));
+  std::filesystem::create_directories(Dir);
+  std::filesystem::copy_file(Data / "red.png", Dir / "red.png", std::filesystem::copy_options::overwrite_existing);
+  ASSERT_EQ(mkfifo((Dir / "fifo.png").c_str(), 0600), 0);
+  struct TCase {
+    std::string Instr;
+    std::u16string Text;
+  } Cases[] = {
+      // The file's picture is inserted once; the field result's picture is not.
+      {"INCLUDEPICTURE \"red.png\" \\\\* MERGEFORMAT", u"[pic]"},
+      {"INCLUDEPICTURE \"" + (Dir / "red.png").string() + "\"", u"[pic]"},
+      // A FIFO would block the reading forever; a device, a network address: never read.
+      {"INCLUDEPICTURE \"fifo.png\"", u"[pic]"},
+      {"INCLUDEPICTURE \"/dev/zero.png\"", u"[pic]"},
+      {"INCLUDEPICTURE \"http://127.0.0.1/x.png\"", u"[pic]"},
+      {"IMPORT missing.png", u"[pic]"},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Instr);
+    auto S = NewStyle();
+    TImportData D(S.get());
+    auto P = EditorOptions();
+    P.StoreImagesFileNames = true;
+    P.BasePath = Dir;
+    ASSERT_EQ(Load(D, "{\\rtf1 {\\field{\\*\\fldinst " + C.Instr + "}{\\fldrslt{\\pict\\pngblip " + PictureRtf() + "}}}}",
+                   P),
+              0);
+    EXPECT_EQ(DocText(D), C.Text);
+    auto* Pic = static_cast<TRVGraphicItemInfo*>(D.GetItem(0));
+    // Only the loaded file names the picture; otherwise it is the field result's.
+    const bool FromFile = C.Instr.find("red.png") != std::string::npos;
+    EXPECT_EQ(!Pic->ImageFileName.empty(), FromFile);
+  }
+  std::filesystem::remove_all(Dir);
+}
+
+// RTF that other programs wrote (see tests/data/import/rtf/README.md).
+struct TFixture {
+  const char* File;
+  bool HasRedText;
+};
+
+class RTFImportFixtures : public ::testing::TestWithParam<TFixture> {};
+
+TEST_P(RTFImportFixtures, LoadsTextStylesColoursAndPictures) {
+  auto S = NewStyle();
+  TImportData D(S.get());
+  RegisterRTFReader();
+  D.Props = CreateRTFReaderProperties();
+  auto* P = static_cast<TRVRTFReaderPropertiesImpl*>(D.Props.get());
+  P->UnicodeMode = rvruMixed;
+  P->TextStyleMode = P->ParaStyleMode = rvrsAddIfNeeded;
+  ASSERT_EQ(D.LoadRTF(Data / GetParam().File), 0);
+  const std::u16string T = DocText(D);
+  EXPECT_NE(T.find(u"Heading One"), std::u16string::npos);
+  EXPECT_NE(T.find(u"na\u00EFve caf\u00E9 \u2014 \u201Cquoted\u201D \u20AC sign"), std::u16string::npos)
+      << Utf16ToUtf8(T);
+  const int Bold = FindText(D, u"bold");
+  ASSERT_GE(Bold, 0);
+  EXPECT_TRUE(StyleOf(D, Bold).Style.Contains(fsBold));
+  const int Italic = FindText(D, u"italic");
+  ASSERT_GE(Italic, 0);
+  EXPECT_TRUE(StyleOf(D, Italic).Style.Contains(fsItalic));
+  EXPECT_FALSE(StyleOf(D, FindText(D, u"Plain text")).Style.Contains(fsBold));
+  if (GetParam().HasRedText) {
+    const int Red = FindText(D, u"red");
+    ASSERT_GE(Red, 0);
+    EXPECT_EQ(StyleOf(D, Red).Color, static_cast<TColor>(0x0000FF));
+  }
+  // One picture: the red 8 x 4 PNG (the shape picture; its alternative is skipped).
+  int Pictures = 0;
+  for (int I = 0; I < D.GetItemCount(); ++I)
+    if (auto* G = dynamic_cast<TRVGraphicItemInfo*>(D.GetItem(I))) {
+      ++Pictures;
+      ASSERT_TRUE(G->Image);
+      EXPECT_EQ(G->Image->GetWidth(), 8);
+      EXPECT_EQ(G->Image->GetHeight(), 4);
+    }
+  EXPECT_EQ(Pictures, 1);
+  SetRTFReaderPropertiesFactory(nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, RTFImportFixtures,
+                         ::testing::Values(TFixture{"pandoc_from_markdown.rtf", false},
+                                           TFixture{"libreoffice_from_odt.rtf", false},
+                                           TFixture{"libreoffice_from_html.rtf", true},
+                                           TFixture{"abiword_from_html.rtf", true}),
+                         [](const ::testing::TestParamInfo<TFixture>& I) {
+                           std::string N = I.param.File;
+                           return N.substr(0, N.find('.'));
+                         });
+
+// Cut anywhere, the other programs' files read calmly: a result code, what was there before
+// untouched, never a crash.
+TEST(RTFImport, EveryCutOfTheFixturesReadsCalmly) {
+  for (const char* File : {"pandoc_from_markdown.rtf", "libreoffice_from_odt.rtf", "libreoffice_from_html.rtf",
+                           "abiword_from_html.rtf"}) {
+    SCOPED_TRACE(File);
+    const std::string Rtf = ReadFileBytes(Data / File);
+    const size_t Step = std::max<size_t>(1, Rtf.size() / 300);
+    for (size_t N = 0; N < Rtf.size(); N += Step) {
+      auto S = NewStyle();
+      TImportData D(S.get());
+      D.AddText("before", 0, 0);
+      const int R = Load(D, Rtf.substr(0, N));
+      EXPECT_TRUE(R == rtf_rr_UnclosedGroup || R == rtf_rr_EndInControl || R == rtf_rr_BadPicture ||
+                  (N == 0 && R == rtf_rr_Ok))
+          << N << ": " << R;
+      ASSERT_GE(D.GetItemCount(), 1);
+      EXPECT_EQ(D.GetItemTextA(0), "before");
+    }
+  }
+}
+
+TEST(RTFImport, WithoutARegisteredReaderLoadRTFAnswersSix) {
+  auto S = NewStyle();
+  TImportData D(S.get());
+  SetRTFReaderPropertiesFactory(nullptr);
+  D.Props = CreateRTFReaderProperties();
+  EXPECT_EQ(D.LoadRTF(Data / "pandoc_from_markdown.rtf"), 6);
+}
+
+// One line per character (font, size, styles, colours) and per paragraph (alignment, indents,
+// spacing).
+std::vector<std::string> Formatting(TCustomRVData& D) {
+  std::vector<std::string> R;
+  const TRVStyle& S = *D.GetRVStyle();
+  for (int I = 0; I < D.GetItemCount(); ++I) {
+    const auto* It = D.GetItem(I);
+    if (It->StartsParagraph()) {
+      const TParaInfo& P = *S.ParaStyles().Items(It->ParaNo);
+      R.push_back("para " + std::to_string(P.Alignment) + " " + std::to_string(P.LeftIndent) + " " +
+                  std::to_string(P.FirstIndent) + " " + std::to_string(P.SpaceBefore) + " " +
+                  std::to_string(P.SpaceAfter));
+    }
+    if (It->StyleNo < 0) {
+      R.push_back("item " + std::to_string(It->StyleNo));
+      continue;
+    }
+    const TFontInfo& F = *S.TextStyles().Items(It->StyleNo);
+    for (char16_t C : D.GetItemTextW(I))
+      R.push_back(std::to_string(C) + " " + F.FontName + " " + std::to_string(F.Size) + " " +
+                  std::to_string(F.Style.Bits()) + " " + std::to_string(F.Color) + " " + std::to_string(F.BackColor));
+  }
+  return R;
+}
+
+// Our writer's RTF read back gives the same text, styles and colours.
+TEST(RTFImport, OurWriterRoundTrips) {
+  auto S = NewStyle();
+  S->TextStyles().Items(0)->FontName = "Arial";
+  TFontInfo* B = S->TextStyles().Add();  // 1: bold italic red on yellow, Times New Roman 12
+  B->FontName = "Times New Roman";
+  B->Charset = ANSI_CHARSET;
+  B->Size = 12;
+  B->Style = TFontStyles(fsBold) | fsItalic;
+  B->Color = clRed;
+  B->BackColor = clYellow;
+  TFontInfo* U = S->TextStyles().Add();  // 2: Unicode, underlined, an own colour
+  U->FontName = "Courier New";
+  U->Unicode = true;
+  U->Style = TFontStyles(fsUnderline);
+  U->Color = RGB(1, 2, 3);
+  TParaInfo* C = S->ParaStyles().Add();  // 1: centred with indents
+  C->Alignment = rvaCenter;
+  C->LeftIndent = 20;
+  C->SpaceAfter = 10;
+  TImportData Src(S.get());
+  Src.AddText("Plain start, ", 0, 0);
+  Src.AddTextTag("bold italic", 1, -1, 0);
+  Src.AddText("Centred", 0, 1);
+  Src.AddUnicodeTextTag(test::Raw(u"\u041F\u0440\u0438\u0432\u0435\u0442 \u20AC \u65E5"), 2, -1, 0);
+  auto Png = std::make_unique<TPNGObject>();
+  TFileStream F(Data / "red.png", fmOpenRead);
+  Png->LoadFromStream(F);
+  Src.AddItem("", TRVGraphicItemInfo::CreateWithGraphic(&Src, std::move(Png), rvvaBaseline));
+  TMemoryStream Out;
+  ASSERT_TRUE(Src.SaveRTFToStream(Out, "", false, 0, clWindow, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0));
+
+  auto S2 = NewStyle();
+  TImportData D(S2.get());
+  ASSERT_EQ(Load(D, Out.DataString()), 0);
+  EXPECT_EQ(DocText(D), DocText(Src));
+  const TFontInfo& B2 = StyleOf(D, FindText(D, u"bold italic"));
+  EXPECT_EQ(B2.FontName, "Times New Roman");
+  EXPECT_EQ(B2.Size, 12);
+  EXPECT_EQ(B2.Style, B->Style);
+  EXPECT_EQ(B2.Color, clRed);
+  EXPECT_EQ(B2.BackColor, clYellow);
+  const TFontInfo& U2 = StyleOf(D, FindText(D, u"\u041F\u0440\u0438"));
+  EXPECT_EQ(U2.FontName, "Courier New");
+  EXPECT_EQ(U2.Style, U->Style);
+  EXPECT_EQ(U2.Color, RGB(1, 2, 3));
+  const TParaInfo* C2 = S2->ParaStyles().Items(D.GetItem(FindText(D, u"Centred"))->ParaNo);
+  EXPECT_EQ(C2->Alignment, rvaCenter);
+  EXPECT_EQ(C2->LeftIndent, 20);
+  EXPECT_EQ(C2->SpaceAfter, 10);
+  auto* Pic = dynamic_cast<TRVGraphicItemInfo*>(D.GetItem(D.GetItemCount() - 1));
+  ASSERT_TRUE(Pic);
+  EXPECT_EQ(Pic->Image->GetWidth(), 8);
+  // Character by character the same text formatting, paragraph by paragraph the same
+  // paragraph formatting (the reader may split a run where 8-bit and Unicode text meet).
+  EXPECT_EQ(Formatting(D), Formatting(Src));
+}
+
+}  // namespace
+}  // namespace quillamy
