@@ -299,6 +299,7 @@ int TCustomMainPtblRVData::FormatPages() {
       }
     } Release{*this};
     CalculatePageMetrics();
+    SetMaxTextWidth(DeviceToScreenX(GetWidth(), PrnSaD) - GetLeftMargin() - GetRightMargin());
     Format(false, true, false, 0, FormattingCanvas, false, false);
   } else {
     ClearDrawItems();

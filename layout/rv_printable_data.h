@@ -127,6 +127,8 @@ class TCustomMainPtblRVData : public TCustomPrintableRVData {
   virtual int32_t GetPrinterPageWidth() { return 0; }
   virtual int32_t GetPrinterPageHeight() { return 0; }
   virtual void CalculatePageMetrics();
+  // The control's maximum text width (screen pixels), set from the page width before layout.
+  virtual void SetMaxTextWidth(int32_t Value) { (void)Value; }
 
   void Clear() override;
   bool GetFirstParaListLevel(int32_t& ListNo, int32_t& Level) override;
