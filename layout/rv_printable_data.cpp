@@ -1,6 +1,7 @@
 #include "layout/rv_printable_data.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "model/rv_background.h"
 #include "model/rv_graphic_funcs.h"
@@ -16,6 +17,13 @@
 
 namespace quillamy {
 
+
+namespace {
+
+// Heights left on a page, kept in range whatever the page height given.
+int32_t Clamp32(int64_t V) { return static_cast<int32_t>(std::clamp<int64_t>(V, INT32_MIN, INT32_MAX)); }
+
+}  // namespace
 
 // ---- page drawing ----
 
@@ -344,7 +352,7 @@ void TCustomMainPtblRVData::FormatNextPage(TRVPaginationState& S) {
       if (PreviousStartsWithD)
         Pages[Previous].StartY2 = D->Top + D->Height - D->Parts[D->Parts.size() - 2]->Height - SB;
       S.PageTop = 0;
-      S.SplitHeightLeft = S.PageHeight - SB - SA;
+      S.SplitHeightLeft = Clamp32(int64_t{S.PageHeight} - SB - SA);
       return true;
     }
     if (StartsWith(i)) {
@@ -369,7 +377,7 @@ void TCustomMainPtblRVData::FormatNextPage(TRVPaginationState& S) {
         Pages.Last().StartPart = 1;
         Pages.Last().StartY = -SB;
       }
-      S.SplitHeightLeft = S.PageTop + S.PageHeight - D->Top - SA;
+      S.SplitHeightLeft = Clamp32(int64_t{S.PageTop} + S.PageHeight - D->Top - SA);
       S.NextDrawItemNo = i;
       S.Splitting = true;
       if (!Forced && (StartsWith(i) || M->CanBreakAtHeight(S.SplitHeightLeft))) {
@@ -379,11 +387,11 @@ void TCustomMainPtblRVData::FormatNextPage(TRVPaginationState& S) {
       }
       AddPage(i, -SB, 1);
       S.PageTop = 0;
-      S.SplitHeightLeft = S.PageHeight - SB - SA;
+      S.SplitHeightLeft = Clamp32(int64_t{S.PageHeight} - SB - SA);
       return;
     }
-    const int32_t Bottom = D->Top + D->Height + SpaceAfterOf(i);
-    if (S.PageTop + S.PageHeight < Bottom || Forced) {
+    const int64_t Bottom = int64_t{D->Top} + D->Height + SpaceAfterOf(i);
+    if (int64_t{S.PageTop} + S.PageHeight < Bottom || Forced) {
       SearchBreak(S, i);
       if (S.NextDrawItemNo < Count) return;
       break;

@@ -3,6 +3,7 @@
 #include "model/rv_layout_info.h"
 #include "model/rv_str_funcs.h"
 #include "model/rvf_options.h"
+#include "platform/base/arith.h"
 #include "platform/base/exceptions.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/device_caps.h"
@@ -146,9 +147,10 @@ bool TRVReportHelper::FormatNextPage(int32_t PageHeight) {
   TReportRVData& D = ViruZovi_->RVData();
   const int Count = D.DrawItems.Count();
   if (!Ready_ || Count == 0 || State_.NextDrawItemNo >= Count) return false;
-  const int32_t Height = PageHeight - (D.TopBand + D.BottomBand);
+  const int32_t Height = CheckedSub(PageHeight, CheckedAdd(D.TopBand, D.BottomBand));
   // The part of a split item still to place is measured against the new page height.
-  if (State_.Splitting) State_.SplitHeightLeft += Height - State_.PageHeight;
+  if (State_.Splitting)
+    State_.SplitHeightLeft = CheckedAdd(State_.SplitHeightLeft, CheckedSub(Height, State_.PageHeight));
   State_.PageHeight = Height;
   D.FormatNextPage(State_);
   return true;
