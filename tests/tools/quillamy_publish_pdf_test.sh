@@ -45,7 +45,8 @@ pdfimages -list "$dir/picture.pdf" | grep -q ' 160 *100 ' || fail "picture: $(pd
 
 # Hyperlinks become link annotations with their URIs, on the page, inside the page.
 qpdf --json "$dir/scripts-and-links.pdf" > "$dir/links.json" || fail "qpdf --json"
-python3 - "$dir/links.json" << 'PY' || fail "link annotations"
+pdftotext -bbox "$dir/scripts-and-links.pdf" "$dir/words.html" || fail "pdftotext -bbox"
+python3 - "$dir/links.json" "$dir/words.html" << 'PY' || fail "link annotations"
 import json, sys
 d = json.load(open(sys.argv[1]))
 objects = d["qpdf"][1]
@@ -56,15 +57,21 @@ for key, o in objects.items():
         action = v["/A"]
         if isinstance(action, str):
             action = objects["obj:" + action]["value"]
-        uris.append(action["/URI"])
+        uris.append(action["/URI"].removeprefix("u:"))
         rects.append(v["/Rect"])
 pages = [o["value"] for o in objects.values() if isinstance(o, dict) and isinstance(o.get("value"), dict) and o["value"].get("/Type") == "/Page"]
 assert len(pages) == 1 and len(pages[0].get("/Annots", [])) == len(uris), (len(pages), uris)
-found = {u.removeprefix("u:") for u in uris}
+found = set(uris)
 for want in ("https://quillamy.example.org/", "mailto:hello@quillamy.example.org", "https://quillamy.example.org/docs/publish"):
     assert want in found, (want, found)
 for r in rects:
     assert 0 <= r[0] < r[2] <= 595 and 0 <= r[1] < r[3] <= 842, r
+# The word "home" of the first link lies inside an annotation of that link (pdftotext measures
+# from the top of the page, PDF rectangles from the bottom).
+import re
+box = re.search(r'<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">home</word>', open(sys.argv[2]).read())
+cx, cy = (float(box[1]) + float(box[3])) / 2, 842 - (float(box[2]) + float(box[4])) / 2
+assert any(u == "https://quillamy.example.org/" and r[0] <= cx <= r[2] and r[1] <= cy <= r[3] for u, r in zip(uris, rects)), (cx, cy)
 PY
 
 # A long text document flows over several pages and keeps its last line; without -o the PDF
