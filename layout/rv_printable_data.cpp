@@ -27,6 +27,9 @@ int32_t Clamp32(int64_t V) { return static_cast<int32_t>(std::clamp<int64_t>(V, 
 
 // ---- page drawing ----
 
+TCustomPrintableRVData::TCustomPrintableRVData() = default;
+TCustomPrintableRVData::~TCustomPrintableRVData() = default;
+
 void TCustomPrintableRVData::GetDrawItemsRange(int PageNo, int& First, int& Part, int& Last) {
   (void)PageNo;
   First = 0;
@@ -35,13 +38,25 @@ void TCustomPrintableRVData::GetDrawItemsRange(int PageNo, int& First, int& Part
 }
 
 void TCustomPrintableRVData::DrawPageBackground(TCanvas& Canvas, const TRVScreenDeviceRes& Res, int32_t AreaLeft) {
-  (void)Res;
   const TColor Color = GetColor();
+  const int32_t Top = GetPrintableAreaTop();
+  const TRVBackground* Back = GetPageBackground();
+  if (Back && Back->Style != bsNoBitmap && Back->GetImage() && !Back->GetImage()->GetEmpty()) {
+    const int32_t W = DeviceToScreenX(GetWidth(), Res), H = DeviceToScreenY(GetHeight(), Res);
+    if (W > 0 && H > 0) {
+      // Drawn unscrolled, so a tiled-and-scrolled background tiles from the page's corner; the
+      // background object itself is left as it is.
+      PageBackBitmap_ = std::make_unique<TBitmap>(W, H);
+      const TColor Fill = Color == clNone ? clWhite : ConvertBackColor(Color, GetColorMode());
+      Back->Draw(PageBackBitmap_->Canvas(), TRect{0, 0, W, H}, false, Fill, H, W, 0, 0, 0, 0);
+      PrintGraphic(Canvas, AreaLeft, Top, true, *PageBackBitmap_, Res, H, W);
+      return;
+    }
+  }
   if (NoFill || Color == clNone) return;
   Canvas.Brush().SetStyle(bsSolid);
   Canvas.Brush().SetColor(ConvertBackColor(Color, GetColorMode()));
   Canvas.Pen().SetStyle(psClear);
-  const int32_t Top = GetPrintableAreaTop();
   Canvas.FillRect(TRect{AreaLeft, Top, CheckedAdd(AreaLeft, GetWidth()), CheckedAdd(Top, GetHeight())});
   Canvas.Pen().SetStyle(psSolid);
   Canvas.Brush().SetStyle(bsClear);
@@ -100,12 +115,16 @@ void TCustomPrintableRVData::DrawBackToBitmap(int32_t Left, int32_t Top, bool Co
   }
   TCustomRVItemInfo* Item = GetItem(CurrentDrawItem_->ItemNo);
   TColor Color = GetRVStyle()->ParaStyles().GetItem(Item->ParaNo)->Background().Color;
-  if (Color == clNone) Color = GetColor();
-  if (Color == clNone) Color = clWhite;
   TCanvas& C = Bitmap.Canvas();
-  C.Brush().SetStyle(bsSolid);
-  C.Brush().SetColor(ConvertBackColor(Color, GetColorMode()));
-  C.FillRect(TRect{0, 0, Bitmap.GetWidth(), Bitmap.GetHeight()});
+  if (Color == clNone && PageBackBitmap_) {
+    C.Draw(-Left, -Top, *PageBackBitmap_);
+  } else {
+    if (Color == clNone) Color = GetColor();
+    if (Color == clNone) Color = clWhite;
+    C.Brush().SetStyle(bsSolid);
+    C.Brush().SetColor(ConvertBackColor(Color, GetColorMode()));
+    C.FillRect(TRect{0, 0, Bitmap.GetWidth(), Bitmap.GetHeight()});
+  }
   if (Part != 0) {
     const int32_t L = DeviceToScreenX(CurrentDrawItem_->Left, Res) - Left;
     const int32_t T = DeviceToScreenY(CheckedSub(CurrentY_, GetPrintableAreaTop()), Res) - Top;
@@ -181,6 +200,7 @@ void TCustomPrintableRVData::DrawPage(int PageNo, TCanvas& Canvas, bool PreviewC
   struct TDrawingScope {
     TCustomPrintableRVData& Data;
     ~TDrawingScope() {
+      Data.PageBackBitmap_.reset();
       Data.CurrentDrawItem_ = nullptr;
       Data.PageBeingDrawn_ = 0;
     }

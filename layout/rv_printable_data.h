@@ -56,6 +56,8 @@ struct TRVPaginationState {
 
 class TCustomPrintableRVData : public TCustomRVFormattedData {
  public:
+  TCustomPrintableRVData();
+  ~TCustomPrintableRVData() override;
   std::string ClassName() const override { return "TCustomPrintableRVData"; }
   bool SharesItems() const override { return true; }
 
@@ -108,6 +110,8 @@ class TCustomPrintableRVData : public TCustomRVFormattedData {
                     int32_t AreaLeft, bool PreviewCorrection, bool Preview, const TRVScreenDeviceRes& Res);
 
   int PageBeingDrawn_ = 0;
+  // The page background picture in screen pixels while a page is drawn.
+  std::unique_ptr<TBitmap> PageBackBitmap_;
   TRVDrawLineInfo* CurrentDrawItem_ = nullptr;
   int32_t CurrentY_ = 0;
 };

@@ -10,6 +10,7 @@
 
 #include "layout_test_doc.h"
 #include "layout/rv_report_helper.h"
+#include "model/rv_background.h"
 #include "model/rv_graphic_item.h"
 #include "model/rv_style.h"
 #include "platform/base/exceptions.h"
@@ -259,6 +260,30 @@ TEST(ReportHelper, PageBackgroundFollowsTheColourMode) {
     EXPECT_EQ(Page.GetPixel(110, 90), C.Expected) << int(C.Mode);
     // Outside the page width the canvas is untouched.
     EXPECT_EQ(Page.GetPixel(150, 90), clBlue);
+  }
+}
+
+TEST(ReportHelper, ABackgroundPictureIsTiledOverThePage) {
+  for (TBackgroundStyle Style : {bsTiled, bsTiledAndScrolled}) {
+    TReport R;
+    TRVBackground& Back = R.Helper.GetViruZovi().Background;
+    auto Tile = std::make_unique<TBitmap>(10, 10);
+    Tile->Canvas().Brush().SetColor(clRed);
+    Tile->Canvas().FillRect(TRect{0, 0, 10, 10});
+    Back.AssignImage(std::move(Tile), &R.Data());
+    Back.Style = Style;
+    R.Lines(1);
+    R.Paginate(100);
+    TBitmap Page(200, 200);
+    Page.Canvas().Brush().SetColor(clBlue);
+    Page.Canvas().FillRect(TRect{0, 0, 200, 200});
+    R.Helper.DrawPage(1, Page.Canvas(), false, 100);
+    EXPECT_EQ(Page.GetPixel(3, 95), clRed);
+    EXPECT_EQ(Page.GetPixel(115, 50), clRed);
+    EXPECT_EQ(Page.GetPixel(150, 50), clBlue);
+    EXPECT_EQ(Page.GetPixel(50, 150), clBlue);
+    // Drawing leaves the background's style alone.
+    EXPECT_EQ(Back.Style, Style);
   }
 }
 
