@@ -241,6 +241,14 @@ TEST(ReportHelper, AWrappedHyperlinkIsReportedOncePerLine) {
   EXPECT_EQ(LinksPerPage(R), (std::vector<std::string>{"1@36,0,84,23 1@0,23,96,46 "}));
 }
 
+// Paginates for 100-pixel pages and draws page 1 over a blue 200 x 200 canvas.
+void DrawOnePageOnBlue(TReport& R, TBitmap& Page) {
+  R.Paginate(100);
+  Page.Canvas().Brush().SetColor(clBlue);
+  Page.Canvas().FillRect(TRect{0, 0, 200, 200});
+  R.Helper.DrawPage(1, Page.Canvas(), false, 100);
+}
+
 TEST(ReportHelper, PageBackgroundFollowsTheColourMode) {
   struct TCase {
     TRVColorMode Mode;
@@ -252,11 +260,8 @@ TEST(ReportHelper, PageBackgroundFollowsTheColourMode) {
     R.Helper.GetViruZovi().Color = clYellow;
     R.Helper.SetColorMode(C.Mode);
     R.Lines(1);
-    R.Paginate(100);
     TBitmap Page(200, 200);
-    Page.Canvas().Brush().SetColor(clBlue);
-    Page.Canvas().FillRect(TRect{0, 0, 200, 200});
-    R.Helper.DrawPage(1, Page.Canvas(), false, 100);
+    DrawOnePageOnBlue(R, Page);
     EXPECT_EQ(Page.GetPixel(110, 90), C.Expected) << int(C.Mode);
     // Outside the page width the canvas is untouched.
     EXPECT_EQ(Page.GetPixel(150, 90), clBlue);
@@ -273,11 +278,8 @@ TEST(ReportHelper, ABackgroundPictureIsTiledOverThePage) {
     Back.AssignImage(std::move(Tile), &R.Data());
     Back.Style = Style;
     R.Lines(1);
-    R.Paginate(100);
     TBitmap Page(200, 200);
-    Page.Canvas().Brush().SetColor(clBlue);
-    Page.Canvas().FillRect(TRect{0, 0, 200, 200});
-    R.Helper.DrawPage(1, Page.Canvas(), false, 100);
+    DrawOnePageOnBlue(R, Page);
     EXPECT_EQ(Page.GetPixel(3, 95), clRed);
     EXPECT_EQ(Page.GetPixel(115, 50), clRed);
     EXPECT_EQ(Page.GetPixel(150, 50), clBlue);
