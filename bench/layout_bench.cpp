@@ -1,4 +1,4 @@
-// Line formatting of the benchmark document of about 1,000 pages at 96 dpi on one core: the
+// Line formatting and pagination of the benchmark document of about 1,000 pages at 96 dpi on one core: the
 // whole document laid out for a text width of 6.5 inches, as a page of the publisher would.
 #include <benchmark/benchmark.h>
 
@@ -6,6 +6,7 @@
 
 #include "bench/bench_document.h"
 #include "layout/rv_fixed_width_data.h"
+#include "layout/rv_report_helper.h"
 #include "platform/graphics/measuring_canvas.h"
 
 namespace quillamy {
@@ -30,6 +31,30 @@ void BM_FormatDocument(benchmark::State& State) {
 }
 
 BENCHMARK(BM_FormatDocument)->Unit(benchmark::kMillisecond);
+
+// The same document through the report helper as the PDF export runs it: laid out once for an
+// A4 page at 96 dpi (717 x 1047 units inside 10 mm margins), then cut into pages.
+void BM_PaginateDocument(benchmark::State& State) {
+  auto Style = bench::MakeBenchStyle();
+  TMeasuringCanvas Canvas(TDeviceCaps::ForResolution(96));
+  TRVReportHelper Helper;
+  Helper.GetViruZovi().Style = Style.get();
+  bench::FillBenchDocument(Helper.GetViruZovi().RVData(), true);
+  Helper.Init(Canvas, 717);
+  int64_t Pages = 0;
+  for (auto _ : State) {
+    State.PauseTiming();
+    Helper.Init(Canvas, 717);
+    State.ResumeTiming();
+    while (Helper.FormatNextPage(1047)) {
+    }
+    Pages += Helper.GetPagesCount();
+  }
+  State.SetItemsProcessed(Pages);
+  State.counters["pages"] = static_cast<double>(Pages) / static_cast<double>(State.iterations());
+}
+
+BENCHMARK(BM_PaginateDocument)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace quillamy

@@ -1,0 +1,496 @@
+#include "layout/rv_printable_data.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "model/rv_background.h"
+#include "model/rv_graphic_funcs.h"
+#include "model/rv_item.h"
+#include "model/rv_str_funcs.h"
+#include "model/rv_style.h"
+#include "model/rv_unicode.h"
+#include "platform/base/arith.h"
+#include "platform/base/exceptions.h"
+#include "platform/graphics/bitmap.h"
+#include "platform/graphics/canvas.h"
+#include "platform/graphics/device_caps.h"
+
+namespace quillamy {
+
+
+namespace {
+
+// Heights left on a page, kept in range whatever the page height given.
+int32_t Clamp32(int64_t V) { return static_cast<int32_t>(std::clamp<int64_t>(V, INT32_MIN, INT32_MAX)); }
+
+}  // namespace
+
+// ---- page drawing ----
+
+TCustomPrintableRVData::TCustomPrintableRVData() = default;
+TCustomPrintableRVData::~TCustomPrintableRVData() = default;
+
+void TCustomPrintableRVData::GetDrawItemsRange(int PageNo, int& First, int& Part, int& Last) {
+  (void)PageNo;
+  First = 0;
+  Part = -1;
+  Last = DrawItems.Count() - 1;
+}
+
+void TCustomPrintableRVData::DrawPageBackground(TCanvas& Canvas, const TRVScreenDeviceRes& Res, int32_t AreaLeft) {
+  const TColor Color = GetColor();
+  const int32_t Top = GetPrintableAreaTop();
+  const TRVBackground* Back = GetPageBackground();
+  if (Back && Back->Style != bsNoBitmap && Back->GetImage() && !Back->GetImage()->GetEmpty()) {
+    const int32_t W = DeviceToScreenX(GetWidth(), Res), H = DeviceToScreenY(GetHeight(), Res);
+    if (W > 0 && H > 0) {
+      // Drawn unscrolled, so a tiled-and-scrolled background tiles from the page's corner; the
+      // background object itself is left as it is.
+      PageBackBitmap_ = std::make_unique<TBitmap>(W, H);
+      const TColor Fill = Color == clNone ? clWhite : ConvertBackColor(Color, GetColorMode());
+      Back->Draw(PageBackBitmap_->Canvas(), TRect{0, 0, W, H}, false, Fill, H, W, 0, 0, 0, 0);
+      PrintGraphic(Canvas, AreaLeft, Top, true, *PageBackBitmap_, Res, H, W);
+      return;
+    }
+  }
+  if (NoFill || Color == clNone) return;
+  Canvas.Brush().SetStyle(bsSolid);
+  Canvas.Brush().SetColor(ConvertBackColor(Color, GetColorMode()));
+  Canvas.Pen().SetStyle(psClear);
+  Canvas.FillRect(TRect{AreaLeft, Top, CheckedAdd(AreaLeft, GetWidth()), CheckedAdd(Top, GetHeight())});
+  Canvas.Pen().SetStyle(psSolid);
+  Canvas.Brush().SetStyle(bsClear);
+}
+
+void TCustomPrintableRVData::DrawParaBackOnPage(TCanvas& Canvas, int i, int First, int Part, int Last, int32_t TopY,
+                                                int32_t AreaLeft, const TRVScreenDeviceRes& Res) {
+  TRVStyle* Style = GetRVStyle();
+  const TCustomRVItemInfo* Item = GetItem(DrawItems[i]->ItemNo);
+  const TParaInfo& Para = *Style->ParaStyles().GetItem(Item->ParaNo);
+  if (Para.Border().Style == rvbNone && Para.Background().Color == clNone && !Style->OnDrawParaBack) return;
+
+  int32_t Left = CheckedAdd(AreaLeft, ScreenToDeviceX(CheckedAdd(GetLeftMargin(), Para.LeftIndent), Res));
+  if (Para.FirstIndent < 0) Left = CheckedAdd(Left, ScreenToDeviceX(Para.FirstIndent, Res));
+  const int32_t Right =
+      CheckedSub(CheckedAdd(AreaLeft, GetWidth()), ScreenToDeviceX(CheckedAdd(GetRightMargin(), Para.RightIndent), Res));
+
+  // The vertical extent of one draw item on this page.
+  auto Extent = [&](int j, int32_t& T, int32_t& B) {
+    const TRVDrawLineInfo* D = DrawItems[j];
+    const auto* M = dynamic_cast<const TRVMultiDrawItemInfo*>(D);
+    if (j == First && Part >= 0 && M && Part < static_cast<int>(M->Parts.size())) {
+      // The part at the top of the page, in page coordinates already moved by TopY below.
+      T = TopY;
+      B = CheckedAdd(TopY, M->Parts[static_cast<size_t>(Part)]->Height);
+      return;
+    }
+    T = D->Top;
+    if (j == Last && j != First && M && !M->Parts.empty())
+      B = CheckedAdd(D->Top, M->Parts.front()->Height);
+    else
+      B = CheckedAdd(CheckedAdd(D->Top, D->Height), D->ExtraSpaceBelow);
+  };
+  int32_t Top, Bottom;
+  Extent(i, Top, Bottom);
+  for (int j = i + 1; j <= Last; ++j) {
+    if (DrawItems[j]->ItemNo != DrawItems[j - 1]->ItemNo && GetItem(DrawItems[j]->ItemNo)->StartsParagraph()) break;
+    int32_t T, B;
+    Extent(j, T, B);
+    Top = std::min(Top, T);
+    Bottom = std::max(Bottom, B);
+  }
+  TRect R{Left, CheckedSub(Top, TopY), Right, CheckedSub(Bottom, TopY)};
+  TRect Back = R;
+  Para.Background().PrepareDrawScaled(Back, Res);
+  Style->DrawParaBack(Canvas, Item->ParaNo, Back, true, GetColorMode());
+  Para.Border().DrawScaled(R, Canvas, Res, GetColorMode());
+}
+
+void TCustomPrintableRVData::DrawBackToBitmap(int32_t Left, int32_t Top, bool Convert, int Part,
+                                              const TRVScreenDeviceRes& Res, TBitmap& Bitmap) {
+  if (!CurrentDrawItem_) return;
+  if (Convert) {
+    Left = DeviceToScreenX(CurrentDrawItem_->Left, Res);
+    Top = DeviceToScreenY(CheckedSub(CurrentY_, GetPrintableAreaTop()), Res);
+  }
+  TCustomRVItemInfo* Item = GetItem(CurrentDrawItem_->ItemNo);
+  TColor Color = GetRVStyle()->ParaStyles().GetItem(Item->ParaNo)->Background().Color;
+  TCanvas& C = Bitmap.Canvas();
+  if (Color == clNone && PageBackBitmap_) {
+    C.Draw(-Left, -Top, *PageBackBitmap_);
+  } else {
+    if (Color == clNone) Color = GetColor();
+    if (Color == clNone) Color = clWhite;
+    C.Brush().SetStyle(bsSolid);
+    C.Brush().SetColor(ConvertBackColor(Color, GetColorMode()));
+    C.FillRect(TRect{0, 0, Bitmap.GetWidth(), Bitmap.GetHeight()});
+  }
+  if (Part != 0) {
+    const int32_t L = DeviceToScreenX(CurrentDrawItem_->Left, Res) - Left;
+    const int32_t T = DeviceToScreenY(CheckedSub(CurrentY_, GetPrintableAreaTop()), Res) - Top;
+    Item->PaintBackgroundPart(C, L, T, L + DeviceToScreenX(CurrentDrawItem_->Width, Res),
+                              T + DeviceToScreenY(CurrentDrawItem_->Height, Res), GetColorMode());
+  }
+}
+
+void TCustomPrintableRVData::DrawNonTextItem(TCanvas& Canvas, TRVDrawLineInfo& D, TCustomRVItemInfo& Item, int32_t Y,
+                                             int Part, int32_t AreaLeft, bool PreviewCorrection, bool Preview,
+                                             const TRVScreenDeviceRes& Res, TBitmap& Work) {
+  (void)PreviewCorrection;
+  TRVStyle* Style = GetRVStyle();
+  const int32_t X = CheckedAdd(D.Left, AreaLeft);
+  if (Item.TestStyledTrait(stPrintAsBitmap, Style)) {
+    const auto* M = dynamic_cast<const TRVMultiDrawItemInfo*>(&D);
+    int32_t H = Item.GetContentHeight(Style);
+    if (Part >= 0 && M && Part < static_cast<int>(M->Parts.size()))
+      H = DeviceToScreenY(M->Parts[static_cast<size_t>(Part)]->Height, Res);
+    const int32_t W =
+        Item.TestTrait(itFullLine)
+            ? DeviceToScreenX(CheckedSub(CheckedSub(GetWidth(), ScreenToDeviceX(GetRightMargin(), Res)), D.Left), Res)
+            : Item.GetContentWidth(Style);
+    if (W <= 0 || H <= 0) return;
+    Work.SetSize(W, H);
+    CurrentDrawItem_ = &D;
+    CurrentY_ = Y;
+    DrawBackToBitmap(CheckedAdd(DeviceToScreenX(D.Left, Res), Item.GetHorzMargin()),
+                     CheckedAdd(DeviceToScreenY(CheckedSub(Y, GetPrintableAreaTop()), Res), Item.GetVertMargin()), false,
+                     -1, Res, Work);
+    if (Item.RenderToBitmap(Work, Preview, nullptr, &D, Part, GetColorMode()))
+      PrintGraphic(Canvas, CheckedAdd(X, ScreenToDeviceX(Item.GetHorzMargin(), Res)),
+                   CheckedAdd(Y, ScreenToDeviceY(Item.GetVertMargin(), Res)), true, Work, Res, H, W);
+    return;
+  }
+  Item.RenderForPrint(Canvas, X, Y, this, Res, GetColorMode(), &D, Part);
+}
+
+void TCustomPrintableRVData::DrawTextItem(TCanvas& Canvas, int i, TRVDrawLineInfo& D, TCustomRVItemInfo& Item,
+                                          int32_t TopY, int32_t AreaLeft, bool PreviewCorrection, bool Preview,
+                                          const TRVScreenDeviceRes& Res) {
+  TRVStyle* Style = GetRVStyle();
+  const int32_t StyleNo = Item.ResolveStyleNo(Style);
+  const TFontInfo& Font = *Style->TextStyles().GetItem(StyleNo);
+  const TRVBiDiMode ParaBiDi = ParaBiDiMode(Item.ParaNo);
+  Style->ApplyStyleColor(Canvas, StyleNo, 0, true, GetColorMode());
+  Style->ApplyStyle(Canvas, StyleNo, ParaBiDi, UseCustomPixelsPerInch());
+  const TRVBiDiMode BiDi = Font.BiDiMode != rvbdUnspecified ? Font.BiDiMode : ParaBiDi;
+  if (BiDi == rvbdUnspecified && Font.CharSpacing != 0)
+    Canvas.SetTextCharacterExtra(ScreenToDeviceX(Font.CharSpacing, Res));
+  const int32_t X = CheckedAdd(D.Left, AreaLeft);
+  const int32_t Y = CheckedSub(D.Top, TopY);
+  if (Style->OnDrawTextBack) Style->DrawTextBack(Canvas, D.ItemNo, StyleNo, this, X, Y, D.Width, D.Height, 0);
+  // The piece ends a wrapped line when the item goes on in the next line.
+  const bool WrapEnd = i + 1 < DrawItems.Count() && DrawItems[i + 1]->ItemNo == D.ItemNo && DrawItems[i + 1]->FromNewLine;
+  const std::string Text = PrepareDisplayText(DrawItems.GetLineText(i, Items()), Font, WrapEnd, true, false);
+  Style->DrawStyleText(Text, Canvas, D.ItemNo, D.Offs, StyleNo, this, D.SpaceBefore, X, Y, D.Width, D.Height, 0, true,
+                       Preview && PreviewCorrection, GetColorMode(), ParaBiDi);
+}
+
+void TCustomPrintableRVData::DrawPage(int PageNo, TCanvas& Canvas, bool PreviewCorrection, bool Preview) {
+  PageBeingDrawn_ = PageNo;
+  TRVStyle* Style = GetRVStyle();
+  if (!Style) throw EViruZoviError("Style of printable TViruZovi component is not assigned");
+  TRVScreenDeviceRes Res;
+  GetScreenAndDeviceInfo(Canvas, Res);
+  int First = 0, Part = -1, Last = -1;
+  GetDrawItemsRange(PageNo, First, Part, Last);
+  int32_t TopY = GetPageTopY(PageNo);
+  const int32_t AreaLeft = GetPrintableAreaLeft(PageNo);
+  Canvas.Brush().SetStyle(bsClear);
+
+  struct TDrawingScope {
+    TCustomPrintableRVData& Data;
+    ~TDrawingScope() {
+      Data.PageBackBitmap_.reset();
+      Data.CurrentDrawItem_ = nullptr;
+      Data.PageBeingDrawn_ = 0;
+    }
+  } Scope{*this};
+
+  DrawPageBackground(Canvas, Res, AreaLeft);
+  DoPagePrepaint(Canvas, PageNo, PreviewCorrection, Preview);
+  TBitmap Work;
+  TCustomRVData* Source = GetSourceRVDataForPrinting();
+  if (!Source) Source = this;
+  for (int i = First; i <= Last; ++i) {
+    TRVDrawLineInfo& D = *DrawItems[i];
+    TCustomRVItemInfo& Item = *GetItem(D.ItemNo);
+    const auto* M = dynamic_cast<const TRVMultiDrawItemInfo*>(&D);
+    if (i == Last && i != First && M && !M->Parts.empty()) Part = 0;
+    if (Item.StyleNo != rvsBreak &&
+        (i == First || (DrawItems[i - 1]->ItemNo != D.ItemNo && Item.StartsParagraph())))
+      DrawParaBackOnPage(Canvas, i, First, Part, Last, TopY, AreaLeft, Res);
+    if (Item.TestStyledTrait(stJump, Style))
+      DoDrawHyperlink(Source, D.ItemNo, Bounds(CheckedAdd(D.Left, AreaLeft), CheckedSub(D.Top, TopY), D.Width, D.Height));
+    const bool FirstOfItem = i == 0 || DrawItems[i - 1]->ItemNo != D.ItemNo;
+    const bool PartAtTop = Part > 0 || (Part == 0 && i == First);
+    if (Item.Checkpoint && FirstOfItem && Part < 1) {
+      const int32_t CY = PartAtTop ? -TopY : CheckedSub(D.Top, TopY);
+      DoDrawCheckpoint(Source, D.ItemNo, CheckedAdd(D.Left, AreaLeft), CY);
+    }
+    const int32_t Y = PartAtTop ? -TopY : CheckedSub(D.Top, TopY);
+    if (Item.StyleNo < 0) {
+      DrawNonTextItem(Canvas, D, Item, Y, Part, AreaLeft, PreviewCorrection, Preview, Res, Work);
+      if (Part != -1) {
+        if (i == First) TopY = GetPageTopYAfterSplit(PageNo);
+        Part = -1;
+      }
+    } else {
+      DrawTextItem(Canvas, i, D, Item, TopY, AreaLeft, PreviewCorrection, Preview, Res);
+    }
+  }
+  DoPagePostpaint(Canvas, PageNo, Preview);
+}
+
+// ---- the main printable data ----
+
+void TCustomMainPtblRVData::Clear() {
+  TCustomPrintableRVData::Clear();
+  FirstParaListNo = -1;
+  FirstParaLevel = -1;
+}
+
+bool TCustomMainPtblRVData::GetFirstParaListLevel(int32_t& ListNo, int32_t& Level) {
+  if ((StateFlags & rvstFirstParaAborted) && FirstParaListNo >= 0) {
+    ListNo = FirstParaListNo;
+    Level = FirstParaLevel;
+    return true;
+  }
+  return TCustomPrintableRVData::GetFirstParaListLevel(ListNo, Level);
+}
+
+void TCustomMainPtblRVData::GetScreenAndDeviceInfo(TCanvas& Canvas, TRVScreenDeviceRes& Res) {
+  (void)Canvas;
+  Res = PrnSaD;
+}
+
+void TCustomMainPtblRVData::CalculatePageMetrics() {
+  TCustomRVFormattedData::GetScreenAndDeviceInfo(*FormattingCanvas, PrnSaD);
+  TopBand = MulDiv(SavedTopMargin, PrnSaD.DevicePpiY, PrnSaD.ScreenPpiY);
+  BottomBand = MulDiv(SavedBottomMargin, PrnSaD.DevicePpiY, PrnSaD.ScreenPpiY);
+}
+
+void TCustomMainPtblRVData::CheckPageNo(int PageNo) {
+  if (PageNo < 1 || PageNo > Pages.Count())
+    throw EViruZoviError("Invalid page number is specified for printing");
+}
+
+int32_t TCustomMainPtblRVData::GetPrintableAreaLeft(int PageNo) {
+  return MirrorMargins && PageNo % 2 == 0 ? MirroredLeft : PrnLeft;
+}
+
+int32_t TCustomMainPtblRVData::GetPageTopY(int PageNo) {
+  return Pages[PageNo - 1].StartY - PrnTop - TopBand;
+}
+
+int32_t TCustomMainPtblRVData::GetPageTopYAfterSplit(int PageNo) {
+  return Pages[PageNo - 1].StartY2 - PrnTop - TopBand;
+}
+
+void TCustomMainPtblRVData::GetDrawItemsRange(int PageNo, int& First, int& Part, int& Last) {
+  const TRVPageInfo& P = Pages[PageNo - 1];
+  First = P.StartDrawItemNo;
+  Part = P.StartPart - 1;
+  if (PageNo == Pages.Count()) {
+    Last = DrawItems.Count() - 1;
+  } else {
+    const TRVPageInfo& Next = Pages[PageNo];
+    Last = Next.StartDrawItemNo - 1;
+    if (Next.StartPart >= 2) ++Last;
+  }
+}
+
+void TCustomMainPtblRVData::DrawPage(int PageNo, TCanvas& Canvas, bool PreviewCorrection, bool Preview) {
+  if (PageNo < 1 || PageNo > Pages.Count()) return;
+  TCustomPrintableRVData::DrawPage(PageNo, Canvas, PreviewCorrection, Preview);
+}
+
+int32_t TCustomMainPtblRVData::SpaceBeforeOf(int DrawItemNo) {
+  const TCustomRVItemInfo* Item = GetItem(DrawItems[DrawItemNo]->ItemNo);
+  return ScreenToDeviceY(GetRVStyle()->ParaStyles().GetItem(Item->ParaNo)->SpaceBefore, PrnSaD);
+}
+
+int32_t TCustomMainPtblRVData::SpaceAfterOf(int DrawItemNo) {
+  const TCustomRVItemInfo* Item = GetItem(DrawItems[DrawItemNo]->ItemNo);
+  return ScreenToDeviceY(GetRVStyle()->ParaStyles().GetItem(Item->ParaNo)->SpaceAfter, PrnSaD);
+}
+
+int TCustomMainPtblRVData::FormatPages() {
+  DoFormatting(0, rvpsStarting);
+  FormattingCanvas = InitPrinterCanvas();
+  Ready = FormattingCanvas != nullptr;
+  if (Ready) {
+    struct TRelease {
+      TCustomMainPtblRVData& D;
+      ~TRelease() {
+        D.DonePrinterCanvas(D.FormattingCanvas);
+        D.FormattingCanvas = nullptr;
+      }
+    } Release{*this};
+    CalculatePageMetrics();
+    SetMaxTextWidth(DeviceToScreenX(GetWidth(), PrnSaD) - GetLeftMargin() - GetRightMargin());
+    Format(false, true, false, 0, FormattingCanvas, false, false);
+  } else {
+    ClearDrawItems();
+  }
+  Pages.Clear();
+  if (DrawItems.Count() == 0) return 0;
+  TRVPaginationState State;
+  State.PageHeight = GetHeight() - (TopBand + BottomBand);
+  DoFormatting(0, rvpsProceeding);
+  do {
+    FormatNextPage(State);
+  } while (State.NextDrawItemNo < DrawItems.Count());
+  DoFormatting(Pages.Count(), rvpsFinished);
+  return Pages.Count();
+}
+
+void TCustomMainPtblRVData::FormatNextPage(TRVPaginationState& S) {
+  const int Count = DrawItems.Count();
+  if (Pages.Count() == 0) {
+    Pages.Add();
+    S.NextDrawItemNo = 0;
+    S.PageTop = 0;
+    S.Splitting = false;
+  }
+  auto StartsWith = [&](int DrawItemNo) { return Pages.Last().StartDrawItemNo == DrawItemNo; };
+  auto AddPage = [&](int DrawItemNo, int32_t StartY, int32_t StartPart) {
+    TRVPageInfo& P = Pages.Add();
+    P.StartDrawItemNo = DrawItemNo;
+    P.StartY = StartY;
+    P.StartPart = StartPart;
+    DoFormatting(Pages.Count() - 1, rvpsProceeding);
+  };
+  // Goes on with the split item at the next draw item; true when the call is over.
+  auto ContinueSplit = [&]() -> bool {
+    const int i = S.NextDrawItemNo;
+    auto* D = static_cast<TRVMultiDrawItemInfo*>(DrawItems[i]);
+    const int32_t SB = SpaceBeforeOf(i), SA = SpaceAfterOf(i);
+    if (D->BreakAtHeight(S.SplitHeightLeft)) {
+      const int Previous = Pages.Count() - 1;
+      const bool PreviousStartsWithD = StartsWith(i);
+      AddPage(i, -SB, static_cast<int32_t>(D->Parts.size()));
+      if (PreviousStartsWithD)
+        Pages[Previous].StartY2 = D->Top + D->Height - D->Parts[D->Parts.size() - 2]->Height - SB;
+      S.PageTop = 0;
+      S.SplitHeightLeft = Clamp32(int64_t{S.PageHeight} - SB - SA);
+      return true;
+    }
+    if (StartsWith(i)) {
+      S.PageTop = D->Top + D->Height - D->Parts.back()->Height - SB;
+      Pages.Last().StartY2 = S.PageTop;
+    }
+    ++S.NextDrawItemNo;
+    S.Splitting = false;
+    return false;
+  };
+  if (S.Splitting && ContinueSplit()) return;
+
+  for (int i = S.NextDrawItemNo; i < Count; ++i) {
+    TRVDrawLineInfo* D = DrawItems[i];
+    const TCustomRVItemInfo* Item = GetItem(D->ItemNo);
+    const bool Forced = i > 0 && DrawItems[i - 1]->ItemNo != D->ItemNo &&
+                        (Item->ItemOptions & rvifPageBreakBefore) != 0 && !StartsWith(i);
+    auto* M = dynamic_cast<TRVMultiDrawItemInfo*>(D);
+    if (M && M->StartPageSplit()) {
+      const int32_t SB = SpaceBeforeOf(i), SA = SpaceAfterOf(i);
+      if (StartsWith(i)) {
+        Pages.Last().StartPart = 1;
+        Pages.Last().StartY = -SB;
+      }
+      S.SplitHeightLeft = Clamp32(int64_t{S.PageTop} + S.PageHeight - D->Top - SA);
+      S.NextDrawItemNo = i;
+      S.Splitting = true;
+      if (!Forced && (StartsWith(i) || M->CanBreakAtHeight(S.SplitHeightLeft))) {
+        if (ContinueSplit()) return;
+        i = S.NextDrawItemNo - 1;
+        continue;
+      }
+      AddPage(i, -SB, 1);
+      S.PageTop = 0;
+      S.SplitHeightLeft = Clamp32(int64_t{S.PageHeight} - SB - SA);
+      return;
+    }
+    const int64_t Bottom = int64_t{D->Top} + D->Height + SpaceAfterOf(i);
+    if (int64_t{S.PageTop} + S.PageHeight < Bottom || Forced) {
+      SearchBreak(S, i);
+      if (S.NextDrawItemNo < Count) return;
+      break;
+    }
+  }
+
+  // The end of the document: where the content ends on the last page.
+  if (Count > 0) {
+    int32_t End = 0;
+    for (int j = Count - 1; j >= 0; --j) {
+      End = std::max(End, DrawItems[j]->Top + DrawItems[j]->Height);
+      if (DrawItems[j]->FromNewLine) break;
+    }
+    End += SpaceAfterOf(Count - 1);
+    const TRVPageInfo& P = Pages.Last();
+    LastPageEnd = End - (P.StartPart > 0 ? P.StartY2 : P.StartY);
+  }
+  DoFormatting(Pages.Count(), rvpsProceeding);
+  S.NextDrawItemNo = Count;
+}
+
+void TCustomMainPtblRVData::SearchBreak(TRVPaginationState& S, int DrawItemNo) {
+  const int Count = DrawItems.Count();
+  auto StartsPara = [&](int j) {
+    return j == 0 || (DrawItems[j]->ItemNo != DrawItems[j - 1]->ItemNo && GetItem(DrawItems[j]->ItemNo)->StartsParagraph());
+  };
+  auto ParaOf = [&](int j) -> const TParaInfo& {
+    return *GetRVStyle()->ParaStyles().GetItem(GetItem(DrawItems[j]->ItemNo)->ParaNo);
+  };
+  const int32_t PageStart = Pages.Last().StartDrawItemNo;
+  int B = DrawItemNo;
+  int KeepStart = -1;
+  for (;;) {
+    int LineStart = -1;
+    for (int j = B; j >= 0; --j)
+      if (DrawItems[j]->FromNewLine) {
+        LineStart = j;
+        break;
+      }
+    if (LineStart >= 0) {
+      B = LineStart;
+      if (ParaOf(LineStart).Options & rvpaoKeepLinesTogether)
+        for (int j = LineStart; j >= 0; --j)
+          if (DrawItems[j]->FromNewLine && StartsPara(j)) {
+            B = j;
+            break;
+          }
+      if (PageStart >= B) {
+        // Moving the paragraph or the chain would leave the page empty.
+        B = KeepStart >= 0 ? KeepStart : LineStart;
+        break;
+      }
+    }
+    if (PageStart >= B || B < 1) break;
+    if (StartsPara(B) && (ParaOf(B - 1).Options & rvpaoKeepWithNext)) {
+      if (KeepStart < 0) KeepStart = B;
+      --B;
+      continue;
+    }
+    break;
+  }
+  if (PageStart >= B) {
+    B = Count;
+    for (int j = DrawItemNo + 1; j < Count; ++j)
+      if (DrawItems[j]->FromNewLine) {
+        B = j;
+        break;
+      }
+  }
+  S.NextDrawItemNo = B;
+  if (B == Count) return;
+  int32_t Top = DrawItems[B]->Top;
+  for (int j = B + 1; j < Count && !DrawItems[j]->FromNewLine; ++j) Top = std::min(Top, DrawItems[j]->Top);
+  const int32_t StartY = Top - SpaceBeforeOf(B);
+  TRVPageInfo& P = Pages.Add();
+  P.StartDrawItemNo = B;
+  P.StartY = StartY;
+  S.PageTop = StartY;
+  DoFormatting(Pages.Count() - 1, rvpsProceeding);
+}
+
+}  // namespace quillamy

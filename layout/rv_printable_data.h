@@ -1,0 +1,177 @@
+// Printable data: a document laid out on a device canvas, cut into pages and drawn page by
+// page onto any canvas of that resolution. TCustomPrintableRVData draws pages;
+// TCustomMainPtblRVData adds the page list, the page breaking and the page metrics of a whole
+// document. Coordinates are device pixels of the formatting canvas unless called screen pixels.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "layout/rv_formatted_data.h"
+#include "platform/base/geometry.h"
+
+namespace quillamy {
+
+class TBitmap;
+class TRVBackground;
+
+// One page: the document Y at the top of its content area, its first draw item, the part of a
+// split item it starts with (1-based; 0 for a whole draw item), and the document Y used after
+// that part.
+struct TRVPageInfo {
+  int32_t StartY = 0;
+  int32_t StartDrawItemNo = 0;
+  int32_t StartPart = 0;
+  int32_t StartY2 = 0;
+  void Assign(const TRVPageInfo& Source) {
+    StartY = Source.StartY;
+    StartDrawItemNo = Source.StartDrawItemNo;
+  }
+};
+
+class TRVPageCollection {
+ public:
+  int Count() const { return static_cast<int>(Pages_.size()); }
+  TRVPageInfo& operator[](int Index) { return Pages_.at(static_cast<size_t>(Index)); }
+  const TRVPageInfo& operator[](int Index) const { return Pages_.at(static_cast<size_t>(Index)); }
+  TRVPageInfo& Add() { return Pages_.emplace_back(); }
+  TRVPageInfo& Last() { return Pages_.back(); }
+  void Clear() { Pages_.clear(); }
+
+ private:
+  std::vector<TRVPageInfo> Pages_;
+};
+
+enum TRVPrintingStep : uint8_t { rvpsStarting = 0, rvpsProceeding = 1, rvpsFinished = 2 };
+
+// Where page breaking stands between two FormatNextPage calls.
+struct TRVPaginationState {
+  int32_t NextDrawItemNo = 0;
+  int32_t PageTop = 0;
+  int32_t PageHeight = 0;
+  bool Splitting = false;
+  int32_t SplitHeightLeft = 0;
+};
+
+class TCustomPrintableRVData : public TCustomRVFormattedData {
+ public:
+  TCustomPrintableRVData();
+  ~TCustomPrintableRVData() override;
+  std::string ClassName() const override { return "TCustomPrintableRVData"; }
+  bool SharesItems() const override { return true; }
+
+  virtual TRVBackground* GetPageBackground() { return nullptr; }
+  virtual int32_t GetPageTopY(int PageNo) {
+    (void)PageNo;
+    return 0;
+  }
+  virtual int32_t GetPageTopYAfterSplit(int PageNo) {
+    (void)PageNo;
+    return 0;
+  }
+  virtual int32_t GetPrintableAreaTop() { return 0; }
+  virtual void DoPagePrepaint(TCanvas& Canvas, int PageNo, bool PreviewCorrection, bool Preview) {
+    (void)Canvas, (void)PageNo, (void)PreviewCorrection, (void)Preview;
+  }
+  virtual void DoPagePostpaint(TCanvas& Canvas, int PageNo, bool Preview) { (void)Canvas, (void)PageNo, (void)Preview; }
+  // First..Last draw items of the page; Part is the 0-based part of a split item the page
+  // starts with, -1 for a whole draw item.
+  virtual void GetDrawItemsRange(int PageNo, int& First, int& Part, int& Last);
+  virtual void CheckPageNo(int PageNo) { (void)PageNo; }
+  virtual TRVColorMode GetColorMode() { return rvcmPrinterColor; }
+  virtual void DoDrawHyperlink(TCustomRVData* RVData, int ItemNo, const TRect& R) { (void)RVData, (void)ItemNo, (void)R; }
+  virtual void DoDrawCheckpoint(TCustomRVData* RVData, int ItemNo, int X, int Y) {
+    (void)RVData, (void)ItemNo, (void)X, (void)Y;
+  }
+  virtual int32_t GetPrintableAreaLeft(int PageNo) {
+    (void)PageNo;
+    return 0;
+  }
+  virtual void DrawPage(int PageNo, TCanvas& Canvas, bool PreviewCorrection, bool Preview);
+  // Fills Bitmap (screen pixels) with what lies under the current draw item.
+  virtual void DrawBackToBitmap(int32_t Left, int32_t Top, bool Convert, int Part, const TRVScreenDeviceRes& Res,
+                                TBitmap& Bitmap);
+  virtual TCustomRVData* GetSourceRVDataForPrinting() { return nullptr; }
+  // Whether the canvas font is sized by the style sheet's own resolution.
+  virtual bool UseCustomPixelsPerInch() { return false; }
+
+  // True: the page area is not filled with the data's colour.
+  bool NoFill = false;
+
+ protected:
+  void DrawPageBackground(TCanvas& Canvas, const TRVScreenDeviceRes& Res, int32_t AreaLeft);
+  void DrawParaBackOnPage(TCanvas& Canvas, int i, int First, int Part, int Last, int32_t TopY, int32_t AreaLeft,
+                          const TRVScreenDeviceRes& Res);
+  void DrawNonTextItem(TCanvas& Canvas, TRVDrawLineInfo& D, TCustomRVItemInfo& Item, int32_t Y, int Part,
+                       int32_t AreaLeft, bool PreviewCorrection, bool Preview, const TRVScreenDeviceRes& Res,
+                       TBitmap& Work);
+  void DrawTextItem(TCanvas& Canvas, int i, TRVDrawLineInfo& D, TCustomRVItemInfo& Item, int32_t TopY,
+                    int32_t AreaLeft, bool PreviewCorrection, bool Preview, const TRVScreenDeviceRes& Res);
+
+  int PageBeingDrawn_ = 0;
+  // The page background picture in screen pixels while a page is drawn.
+  std::unique_ptr<TBitmap> PageBackBitmap_;
+  TRVDrawLineInfo* CurrentDrawItem_ = nullptr;
+  int32_t CurrentY_ = 0;
+};
+
+class TCustomMainPtblRVData : public TCustomPrintableRVData {
+ public:
+  std::string ClassName() const override { return "TCustomMainPtblRVData"; }
+
+  // Lays the document out on the printer canvas and paginates it; the page count.
+  int FormatPages();
+  // Places one page (at most one new page record).
+  void FormatNextPage(TRVPaginationState& State);
+
+  virtual void DoFormatting(int PageCompleted, TRVPrintingStep Step) { (void)PageCompleted, (void)Step; }
+  virtual TCanvas* InitPrinterCanvas() { return nullptr; }
+  virtual void DonePrinterCanvas(TCanvas* Canvas) { (void)Canvas; }
+  virtual int32_t GetPrinterPageWidth() { return 0; }
+  virtual int32_t GetPrinterPageHeight() { return 0; }
+  virtual void CalculatePageMetrics();
+  // The control's maximum text width (screen pixels), set from the page width before layout.
+  virtual void SetMaxTextWidth(int32_t Value) { (void)Value; }
+
+  void Clear() override;
+  bool GetFirstParaListLevel(int32_t& ListNo, int32_t& Level) override;
+  void GetDrawItemsRange(int PageNo, int& First, int& Part, int& Last) override;
+  void DrawPage(int PageNo, TCanvas& Canvas, bool PreviewCorrection, bool Preview) override;
+  int32_t GetPrintableAreaLeft(int PageNo) override;
+  int32_t GetPrintableAreaTop() override { return PrnTop; }
+  int32_t GetPageTopY(int PageNo) override;
+  int32_t GetPageTopYAfterSplit(int PageNo) override;
+  void GetScreenAndDeviceInfo(TCanvas& Canvas, TRVScreenDeviceRes& Res) override;
+  void CheckPageNo(int PageNo) override;
+  TRVColorMode GetColorMode() override { return ColorMode; }
+
+  // The page height of content after the bands are taken off.
+  TRVPageCollection Pages;
+  bool Ready = false;
+  bool TransparentBackground = false;
+  TRVColorMode ColorMode = rvcmPrinterColor;
+  // The canvas of the running format; null outside it.
+  TCanvas* FormattingCanvas = nullptr;
+  TRVScreenDeviceRes PrnSaD;
+  // The document's top and bottom margins in device pixels.
+  int32_t TopBand = 0;
+  int32_t BottomBand = 0;
+  // The control's top and bottom margins (screen pixels) set aside while formatting.
+  int32_t SavedTopMargin = 0;
+  int32_t SavedBottomMargin = 0;
+  int32_t PrnLeft = 0, PrnTop = 0, PrnRight = 0, PrnBottom = 0, MirroredLeft = 0;
+  bool MirrorMargins = false;
+  int32_t FirstParaListNo = -1;
+  int32_t FirstParaLevel = -1;
+  // Where the content ends on the last page, from that page's top in the document.
+  int32_t LastPageEnd = 0;
+
+ protected:
+  // The paragraph spacing of draw item D's paragraph in device pixels.
+  int32_t SpaceBeforeOf(int DrawItemNo);
+  int32_t SpaceAfterOf(int DrawItemNo);
+  void SearchBreak(TRVPaginationState& State, int DrawItemNo);
+};
+
+}  // namespace quillamy

@@ -1,0 +1,170 @@
+#include "layout/rv_report_helper.h"
+
+#include "model/rv_layout_info.h"
+#include "model/rv_str_funcs.h"
+#include "model/rvf_options.h"
+#include "platform/base/arith.h"
+#include "platform/base/exceptions.h"
+#include "platform/graphics/canvas.h"
+#include "platform/graphics/device_caps.h"
+
+namespace quillamy {
+
+// ---- the report's data ----
+
+TReportRVData::~TReportRVData() {
+  // The items go before the markers they may reach.
+  TCustomMainPtblRVData::Clear();
+}
+
+TRVStyle* TReportRVData::GetRVStyle() const { return Control_.Style; }
+TRVOptions TReportRVData::GetOptions() const { return Control_.Options; }
+void TReportRVData::SetOptions(TRVOptions Value) { Control_.Options = Value; }
+TRVFOptions TReportRVData::GetRVFOptions() const { return Control_.RVFOptions; }
+void TReportRVData::SetRVFOptions(TRVFOptions Value) { Control_.RVFOptions = Value; }
+uint16_t TReportRVData::GetFlags() const { return Control_.Flags; }
+void TReportRVData::SetFlags(uint16_t Value) { Control_.Flags = Value; }
+TRVBiDiMode TReportRVData::GetBiDiMode() const { return Control_.BiDiMode; }
+int32_t TReportRVData::GetLeftMargin() { return Control_.LeftMargin; }
+int32_t TReportRVData::GetRightMargin() { return Control_.RightMargin; }
+int32_t TReportRVData::GetTopMargin() { return Control_.TopMargin; }
+int32_t TReportRVData::GetBottomMargin() { return Control_.BottomMargin; }
+int32_t TReportRVData::GetMinTextWidth() { return Control_.MinTextWidth; }
+int32_t TReportRVData::GetMaxTextWidth() { return Control_.MaxTextWidth; }
+int32_t TReportRVData::GetWidth() { return Control_.ClientWidth; }
+TColor TReportRVData::GetColor() { return TransparentBackground ? clNone : Control_.Color; }
+TRVBackground* TReportRVData::GetPageBackground() { return &Control_.Background; }
+
+void TReportRVData::DoReadHyperlink(const std::string& Target, const std::string&, TRVLoadFormat, int32_t&,
+                                    TRVTag& ItemTag, std::string&) {
+  ItemTag = TRVTag(Target);
+}
+
+void TReportRVData::DoWriteHyperlink(int, TCustomRVData* RVData, int ItemNo, TRVSaveFormat, std::string& Target,
+                                     std::string&) {
+  const TRVTag& Tag = RVData->GetItemTag(ItemNo);
+  Target = Tag.IsString() ? Tag.AsString() : std::string();
+}
+
+void TReportRVData::DoDrawHyperlink(TCustomRVData* RVData, int ItemNo, const TRect& R) {
+  TRVReportHelper& Helper = Control_.Owner();
+  if (Helper.OnDrawHyperlink) Helper.OnDrawHyperlink(&Helper, RVData, ItemNo, R);
+}
+
+void TReportRVData::DoDrawCheckpoint(TCustomRVData* RVData, int ItemNo, int X, int Y) {
+  TRVReportHelper& Helper = Control_.Owner();
+  if (Helper.OnDrawCheckpoint) Helper.OnDrawCheckpoint(&Helper, RVData, ItemNo, X, Y);
+}
+
+// ---- the control ----
+
+TReportViruZovi::TReportViruZovi(TRVReportHelper& Owner)
+    : RVFOptions(rvfoIgnoreUnknownPicFmt | rvfoIgnoreUnknownCtrls | rvfoConvUnknownStylesToZero | rvfoLoadBack |
+                 rvfoLoadLayout | rvfoLoadDocProperties),
+      Owner_(Owner),
+      Data_(std::make_unique<TReportRVData>(*this)) {}
+
+TReportViruZovi::~TReportViruZovi() = default;
+
+bool TReportViruZovi::LoadRVFFromStream(TStream& Stream) {
+  TReportRVData& D = *Data_;
+  D.Clear();
+  TRVLayoutInfo Layout;
+  TColor NewColor = Color;
+  if (!D.LoadRVFFromStream(Stream, NewColor, &Background, &Layout)) return false;
+  Color = NewColor;
+  if (Layout.WasRead) {
+    LeftMargin = Layout.LeftMargin;
+    RightMargin = Layout.RightMargin;
+    TopMargin = Layout.TopMargin;
+    BottomMargin = Layout.BottomMargin;
+    MinTextWidth = Layout.MinTextWidth;
+    MaxTextWidth = Layout.MaxTextWidth;
+    BiDiMode = Layout.BiDiMode;
+    // A document cut from a longer one may start or end inside a paragraph.
+    if (Layout.StartsMidParagraph) {
+      D.StateFlags |= rvstFirstParaAborted;
+      D.FirstParaListNo = Layout.StartListNo;
+      D.FirstParaLevel = Layout.StartListLevel;
+    } else {
+      D.StateFlags &= ~rvstFirstParaAborted;
+      D.FirstParaListNo = D.FirstParaLevel = -1;
+    }
+    if (Layout.EndsMidParagraph)
+      D.StateFlags |= rvstLastParaAborted;
+    else
+      D.StateFlags &= ~rvstLastParaAborted;
+  }
+  return true;
+}
+
+// ---- the helper ----
+
+TRVReportHelper::TRVReportHelper() : ViruZovi_(std::make_unique<TReportViruZovi>(*this)) {
+  ViruZovi_->RVData().ColorMode = rvcmColor;
+}
+
+TRVReportHelper::~TRVReportHelper() = default;
+
+TCustomMainPtblRVData& TRVReportHelper::PrintableData() { return ViruZovi_->RVData(); }
+
+void TRVReportHelper::Init(TCanvas& Canvas, int32_t Width) {
+  TReportViruZovi& V = *ViruZovi_;
+  TReportRVData& D = V.RVData();
+  AdvanceFormatCounter();
+  Ready_ = false;
+  D.Ready = false;
+  D.Pages.Clear();
+  State_ = TRVPaginationState();
+  D.LastPageEnd = 0;
+  D.PrnLeft = D.PrnTop = D.PrnRight = D.PrnBottom = D.MirroredLeft = 0;
+  D.SavedTopMargin = V.TopMargin;
+  D.SavedBottomMargin = V.BottomMargin;
+  // The canvas serves this layout only; the margins come back whatever happens.
+  struct TRestore {
+    TReportViruZovi& V;
+    TReportRVData& D;
+    ~TRestore() {
+      D.FormattingCanvas = nullptr;
+      V.TopMargin = D.SavedTopMargin;
+      V.BottomMargin = D.SavedBottomMargin;
+    }
+  } Restore{V, D};
+  V.TopMargin = V.BottomMargin = 0;
+  D.FormattingCanvas = &Canvas;
+  // Fonts sized in points come out at the canvas's own resolution.
+  Canvas.Font().SetPixelsPerInch(Canvas.GetDeviceCaps(LOGPIXELSY));
+  D.CalculatePageMetrics();
+  V.ClientWidth = Width;
+  V.ClientHeight = Width;
+  V.MaxTextWidth = DeviceToScreenX(Width, D.PrnSaD) - V.LeftMargin - V.RightMargin;
+  D.Format(false, true, false, 0, &Canvas, false, false);
+  Ready_ = true;
+  D.Ready = true;
+}
+
+bool TRVReportHelper::FormatNextPage(int32_t PageHeight) {
+  TReportRVData& D = ViruZovi_->RVData();
+  const int Count = D.DrawItems.Count();
+  if (!Ready_ || Count == 0 || State_.NextDrawItemNo >= Count) return false;
+  const int32_t Height = CheckedSub(PageHeight, CheckedAdd(D.TopBand, D.BottomBand));
+  // The part of a split item still to place is measured against the new page height.
+  if (State_.Splitting)
+    State_.SplitHeightLeft = CheckedAdd(State_.SplitHeightLeft, CheckedSub(Height, State_.PageHeight));
+  State_.PageHeight = Height;
+  D.FormatNextPage(State_);
+  return true;
+}
+
+void TRVReportHelper::DrawPage(int PageNo, TCanvas& Canvas, bool Preview, int32_t PageHeight) {
+  TReportRVData& D = ViruZovi_->RVData();
+  D.PageHeight = PageHeight;
+  if (PageNo < 1 || PageNo > D.Pages.Count()) return;
+  // The layout is not redone for the canvas, so only its resolution will do.
+  if (Canvas.GetDeviceCaps(LOGPIXELSX) != D.PrnSaD.DevicePpiX || Canvas.GetDeviceCaps(LOGPIXELSY) != D.PrnSaD.DevicePpiY)
+    throw EViruZoviError("The canvas does not have the resolution the pages were formatted for");
+  Canvas.Font().SetPixelsPerInch(D.PrnSaD.DevicePpiY);
+  D.DrawPage(PageNo, Canvas, PreviewCorrection, Preview);
+}
+
+}  // namespace quillamy

@@ -1,0 +1,180 @@
+// Reports: a document paginated onto any canvas page by page, without a printer. The caller
+// loads the document into the helper's control, gives the page width once (Init) and the
+// height of each page as it goes (FormatNextPage), then draws each page onto a canvas of the
+// same resolution (DrawPage). Drawn hyperlinks and checkpoints are reported through events.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "layout/rv_printable_data.h"
+#include "model/rv_background.h"
+#include "model/rv_marker_list.h"
+
+namespace quillamy {
+
+class TCustomRVPrint;
+class TRVReportHelper;
+class TReportViruZovi;
+class TStream;
+
+// What the print component and the report helper share: the format counter, the ready flag
+// and the settings kept by the printable data.
+class TCustomRVPrint {
+ public:
+  virtual ~TCustomRVPrint() = default;
+  virtual TCustomMainPtblRVData& PrintableData() = 0;
+
+  int GetPagesCount() { return PrintableData().Pages.Count(); }
+  bool GetReady() const { return Ready_; }
+  int FormatCounter() const { return FormatCounter_; }
+  // Where the content ends on the last page (device pixels from that page's top).
+  int32_t LastPageEnd() { return PrintableData().LastPageEnd; }
+  TRVColorMode GetColorMode() { return PrintableData().ColorMode; }
+  void SetColorMode(TRVColorMode Value) { PrintableData().ColorMode = Value; }
+  bool GetTransparentBackground() { return PrintableData().TransparentBackground; }
+  void SetTransparentBackground(bool Value) { PrintableData().TransparentBackground = Value; }
+
+  bool PreviewCorrection = true;
+
+ protected:
+  // Every format takes the next number, 0..9999 round; pages made under another number are
+  // stale.
+  void AdvanceFormatCounter() { FormatCounter_ = (FormatCounter_ + 1) % 10000; }
+  bool Ready_ = false;
+  int FormatCounter_ = 0;
+};
+
+// The report's data: owns its items, answers for the control, reports drawn hyperlinks and
+// checkpoints to the helper.
+class TReportRVData : public TCustomMainPtblRVData {
+ public:
+  explicit TReportRVData(TReportViruZovi& Control) : Control_(Control) {}
+  ~TReportRVData() override;
+  std::string ClassName() const override { return "TReportRVData"; }
+  bool SharesItems() const override { return false; }
+
+  TRVStyle* GetRVStyle() const override;
+  TRVOptions GetOptions() const override;
+  void SetOptions(TRVOptions Value) override;
+  TRVFOptions GetRVFOptions() const override;
+  void SetRVFOptions(TRVFOptions Value) override;
+  TRVFWarnings GetRVFWarnings() const override { return Warnings_; }
+  void SetRVFWarnings(TRVFWarnings Value) override { Warnings_ = Value; }
+  uint16_t GetFlags() const override;
+  void SetFlags(uint16_t Value) override;
+  TRVBiDiMode GetBiDiMode() const override;
+  bool IsMainDocumentData() const override { return true; }
+  void DoURLNeeded(int, std::string&) override {}
+  void DoControlAction(TRVControlAction, int, TControl*&) override {}
+  // Hyperlink targets are the items' string tags, as in the editor.
+  void DoReadHyperlink(const std::string& Target, const std::string& Extras, TRVLoadFormat DocFormat, int32_t& StyleNo,
+                       TRVTag& ItemTag, std::string& ItemName) override;
+  void DoWriteHyperlink(int Id, TCustomRVData* RVData, int ItemNo, TRVSaveFormat SaveFormat, std::string& Target,
+                        std::string& Extras) override;
+  TRVMarkerList* GetMarkers(bool AllowCreate) override { return Markers_.Get(AllowCreate); }
+  void DestroyMarkers() override { Markers_.Destroy(); }
+
+  int32_t GetAreaWidth() override { return AreaWidth_; }
+  int32_t GetLeftMargin() override;
+  int32_t GetRightMargin() override;
+  int32_t GetTopMargin() override;
+  int32_t GetBottomMargin() override;
+  int32_t GetMinTextWidth() override;
+  int32_t GetMaxTextWidth() override;
+  int32_t GetWidth() override;
+  int32_t GetHeight() override { return PageHeight; }
+  void SetDocumentAreaSize(int32_t Width, int32_t Height, bool) override {
+    AreaWidth_ = Width;
+    AreaHeight_ = Height;
+  }
+  void AdjustVScrollUnits() override {}
+  void ScrollTo(int32_t, bool) override {}
+  void HScrollTo(int32_t) override {}
+  int32_t GetVSmallStep() override { return 10; }
+  TCanvas* GetCanvas() override { return FormattingCanvas; }
+  TColor GetColor() override;
+
+  TRVBackground* GetPageBackground() override;
+  TCustomRVData* GetSourceRVDataForPrinting() override { return this; }
+  bool UseCustomPixelsPerInch() override { return true; }
+  void DoDrawHyperlink(TCustomRVData* RVData, int ItemNo, const TRect& R) override;
+  void DoDrawCheckpoint(TCustomRVData* RVData, int ItemNo, int X, int Y) override;
+
+  // The height of the page being drawn; 0 until the first DrawPage.
+  int32_t PageHeight = 0;
+
+ private:
+  TReportViruZovi& Control_;
+  TRVRootMarkers Markers_;
+  TRVFWarnings Warnings_ = 0;
+  int32_t AreaWidth_ = 0;
+  int32_t AreaHeight_ = 0;
+};
+
+// The report's hidden control: the document, its style sheet (not owned), margins (screen
+// pixels), colour and background, options.
+class TReportViruZovi {
+ public:
+  explicit TReportViruZovi(TRVReportHelper& Owner);
+  ~TReportViruZovi();
+  TReportViruZovi(const TReportViruZovi&) = delete;
+  TReportViruZovi& operator=(const TReportViruZovi&) = delete;
+
+  TReportRVData& RVData() { return *Data_; }
+  TRVReportHelper& Owner() { return Owner_; }
+  // Replaces the document by RVF (styles, background and layout block as the stream has them);
+  // false when the stream is not readable RVF.
+  bool LoadRVFFromStream(TStream& Stream);
+
+  std::string Name = "ViruZovi";
+  TRVStyle* Style = nullptr;
+  TColor Color = clNone;
+  TRVBackground Background{false};
+  TRVBiDiMode BiDiMode = rvbdUnspecified;
+  int32_t LeftMargin = 5;
+  int32_t RightMargin = 5;
+  int32_t TopMargin = 0;
+  int32_t BottomMargin = 0;
+  int32_t MinTextWidth = 0;
+  int32_t MaxTextWidth = 0;
+  TRVOptions Options = rvoTagsArePChars;
+  TRVFOptions RVFOptions = 0;
+  // Printing layout and measurement, fonts at the style sheet's resolution, items owned.
+  uint16_t Flags = rvflTrim | rvflPrintingLayout | rvflPrintingMeasure | rvflRoot | rvflCanUseStylePPI;
+  // Client size in device pixels of the report canvas.
+  int32_t ClientWidth = 0;
+  int32_t ClientHeight = 0;
+
+ private:
+  TRVReportHelper& Owner_;
+  std::unique_ptr<TReportRVData> Data_;
+};
+
+class TRVReportHelper : public TCustomRVPrint {
+ public:
+  TRVReportHelper();
+  ~TRVReportHelper() override;
+  TCustomMainPtblRVData& PrintableData() override;
+  TReportViruZovi& GetViruZovi() { return *ViruZovi_; }
+
+  // Starts a report: lays the document out for a page Width device pixels wide on a device of
+  // Canvas's resolution. The canvas is used only during the call.
+  void Init(TCanvas& Canvas, int32_t Width);
+  // Places the next page of PageHeight device pixels; false when nothing is left to place.
+  bool FormatNextPage(int32_t PageHeight);
+  // Draws page PageNo (from 1) of the last pagination on Canvas, which must have the
+  // resolution of Init's canvas; nothing for a page number outside the pagination.
+  void DrawPage(int PageNo, TCanvas& Canvas, bool Preview, int32_t PageHeight);
+
+  std::function<void(TRVReportHelper* Sender, TCustomRVData* RVData, int ItemNo, const TRect& R)> OnDrawHyperlink;
+  std::function<void(TRVReportHelper* Sender, TCustomRVData* RVData, int ItemNo, int X, int Y)> OnDrawCheckpoint;
+
+ private:
+  std::unique_ptr<TReportViruZovi> ViruZovi_;
+  TRVPaginationState State_;
+};
+
+}  // namespace quillamy

@@ -1,0 +1,303 @@
+// Page breaking and page drawing through the report helper, on the fixed-advance canvas of the
+// layout tests: 10 characters per 120-pixel line, lines 23 pixels tall at 96 dpi.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "layout_test_doc.h"
+#include "layout/rv_report_helper.h"
+#include "model/rv_background.h"
+#include "model/rv_graphic_item.h"
+#include "model/rv_style.h"
+#include "platform/base/exceptions.h"
+#include "platform/graphics/bitmap.h"
+#include "platform/graphics/measuring_canvas.h"
+
+namespace quillamy::test {
+namespace {
+
+constexpr int32_t LineWidth = 120;
+
+struct TReport {
+  TReport() {
+    TReportViruZovi& V = Helper.GetViruZovi();
+    V.Style = Style.get();
+    V.LeftMargin = V.RightMargin = 0;
+  }
+  TReportRVData& Data() { return Helper.GetViruZovi().RVData(); }
+  // Paragraph style with the options given; its number.
+  int Para(TRVParaOptions Options) {
+    TParaInfo* P = Style->ParaStyles().Add();
+    P->Options = Options;
+    return Style->ParaStyles().Count() - 1;
+  }
+  // A paragraph of Lines lines of nine-character words.
+  void Lines(int Count, int ParaNo = 0, int StyleNo = 0) {
+    std::string Text;
+    for (int I = 0; I < Count; ++I) Text += I ? " aaaaaaaaa" : "aaaaaaaaa";
+    Data().AddTextRaw(Text, StyleNo, ParaNo, 0);
+  }
+  void BreakBeforeLast() { Data().GetItem(Data().GetItemCount() - 1)->ItemOptions |= rvifPageBreakBefore; }
+  // Page starts: "first draw item" and "/part" for a page that starts with a part.
+  std::string Paginate(int32_t PageHeight) {
+    Helper.Init(Canvas, LineWidth);
+    while (Helper.FormatNextPage(PageHeight)) {
+    }
+    std::ostringstream S;
+    for (int I = 0; I < Data().Pages.Count(); ++I) {
+      const TRVPageInfo& P = Data().Pages[I];
+      S << (I ? " " : "") << P.StartDrawItemNo;
+      if (P.StartPart > 0) S << "/" << P.StartPart;
+    }
+    return S.str();
+  }
+  std::unique_ptr<TRVStyle> Style = MakeLayoutStyle();
+  TMeasuringCanvas Canvas{TDeviceCaps::ForResolution(96)};
+  TRVReportHelper Helper;
+};
+
+void AddPicture(TReport& R, int32_t Width, int32_t Height, int32_t MinHeightOnPage) {
+  auto P = TRVGraphicItemInfo::CreateWithGraphic(&R.Data(), std::make_unique<TBitmap>(Width, Height), rvvaBaseline);
+  P->MinHeightOnPage = MinHeightOnPage;
+  R.Data().AddItem(std::string(), std::move(P));
+}
+
+TEST(Pagination, PageStartsOfTheBreakingCases) {
+  struct TCase {
+    const char* Name;
+    int32_t PageHeight;
+    std::function<void(TReport&)> Build;
+    const char* Pages;
+  };
+  const std::vector<TCase> Cases = {
+      {"four lines a page", 100, [](TReport& R) { for (int I = 0; I < 10; ++I) R.Lines(1); }, "0 4 8"},
+      {"a page holds exactly its lines", 92, [](TReport& R) { for (int I = 0; I < 5; ++I) R.Lines(1); }, "0 4"},
+      {"lines kept together move whole", 100,
+       [](TReport& R) {
+         R.Lines(1);
+         R.Lines(1);
+         R.Lines(1);
+         R.Lines(3, R.Para(rvpaoKeepLinesTogether));
+       },
+       "0 3"},
+      {"lines kept together at a page start are cut where they overflow", 100,
+       [](TReport& R) { R.Lines(6, R.Para(rvpaoKeepLinesTogether)); }, "0 4"},
+      {"a heading kept with the next paragraph moves with it", 100,
+       [](TReport& R) {
+         R.Lines(3);
+         R.Lines(1, R.Para(rvpaoKeepWithNext));
+         R.Lines(2);
+       },
+       "0 3"},
+      {"a chain of kept paragraphs that would empty the page breaks at the keep start", 100,
+       [](TReport& R) {
+         const int Keep = R.Para(rvpaoKeepWithNext);
+         for (int I = 0; I < 4; ++I) R.Lines(1, Keep);
+         R.Lines(2);
+       },
+       "0 4"},
+      {"a page break before a paragraph in the middle of a page", 1000,
+       [](TReport& R) {
+         R.Lines(2);
+         R.Lines(1);
+         R.BreakBeforeLast();
+         R.Lines(1);
+       },
+       "0 2"},
+      {"a page break before the first line of a page adds no page", 92,
+       [](TReport& R) {
+         for (int I = 0; I < 4; ++I) R.Lines(1);
+         R.Lines(1);
+         R.BreakBeforeLast();
+         R.Lines(1);
+       },
+       "0 4"},
+      {"a first line taller than the page stays and overflows", 30,
+       [](TReport& R) {
+         R.Data().AddTextRaw("aaaa", 3, 0, 0);
+         R.Lines(1);
+         R.Lines(1);
+       },
+       "0 1 2"},
+      {"a picture three pages tall is split into three parts", 100,
+       [](TReport& R) { AddPicture(R, 50, 270, 10); }, "0/1 0/2 0/3"},
+      {"a picture that may not be split overflows its own page", 100,
+       [](TReport& R) {
+         R.Lines(1);
+         AddPicture(R, 50, 270, 0);
+         R.Lines(1);
+       },
+       "0 1 2"},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TReport R;
+    C.Build(R);
+    EXPECT_EQ(R.Paginate(C.PageHeight), C.Pages);
+  }
+}
+
+// Draws the pages and collects the hyperlink rectangles per page.
+std::vector<std::string> LinksPerPage(TReport& R) {
+  std::vector<std::string> Pages;
+  std::string* Current = nullptr;
+  R.Helper.OnDrawHyperlink = [&](TRVReportHelper*, TCustomRVData* Data, int ItemNo, const TRect& Rect) {
+    EXPECT_EQ(Data, &R.Data());
+    std::ostringstream S;
+    S << ItemNo << "@" << Rect.Left << "," << Rect.Top << "," << Rect.Right << "," << Rect.Bottom << " ";
+    *Current += S.str();
+  };
+  TBitmap Page(200, 200);
+  for (int P = 1; P <= R.Helper.GetPagesCount(); ++P) {
+    Current = &Pages.emplace_back();
+    R.Helper.DrawPage(P, Page.Canvas(), false, 100);
+  }
+  return Pages;
+}
+
+TEST(Pagination, MirroredMarginsMoveEvenPages) {
+  TReport R;
+  for (int I = 0; I < 3; ++I) R.Data().AddTextRaw("link", 2, 0, 0);
+  EXPECT_EQ(R.Paginate(23), "0 1 2");
+  R.Data().PrnLeft = 10;
+  R.Data().MirroredLeft = 30;
+  R.Data().MirrorMargins = true;
+  EXPECT_EQ(LinksPerPage(R), (std::vector<std::string>{"0@10,0,58,23 ", "1@30,0,78,23 ", "2@10,0,58,23 "}));
+}
+
+TEST(Pagination, EachPartOfASplitPictureIsDrawnAtItsPageTop) {
+  TReport R;
+  R.Helper.GetViruZovi().Color = clWhite;
+  AddPicture(R, 50, 270, 10);  // black
+  EXPECT_EQ(R.Paginate(100), "0/1 0/2 0/3");
+  // Rows of column 20 that are black on each page: the parts are 100, 100 and 70 rows.
+  for (int P = 1; P <= 3; ++P) {
+    SCOPED_TRACE(P);
+    TBitmap Page(120, 120);
+    Page.Canvas().Brush().SetColor(clWhite);
+    Page.Canvas().FillRect(TRect{0, 0, 120, 120});
+    R.Helper.DrawPage(P, Page.Canvas(), false, 100);
+    int Black = 0, FirstBlack = -1;
+    for (int Y = 0; Y < 120; ++Y)
+      if (Page.GetPixel(20, Y) == clBlack) {
+        if (FirstBlack < 0) FirstBlack = Y;
+        ++Black;
+      }
+    EXPECT_LE(FirstBlack, 1);
+    EXPECT_EQ(Black, P < 3 ? 100 : 70);
+  }
+}
+
+TEST(Pagination, PageNumbersOutsideThePaginationAreRefused) {
+  TReport R;
+  R.Lines(1);
+  R.Lines(1);
+  EXPECT_EQ(R.Paginate(23), "0 1");
+  for (int Bad : {0, -1, 3}) {
+    try {
+      R.Data().CheckPageNo(Bad);
+      ADD_FAILURE() << Bad;
+    } catch (const EViruZoviError& E) {
+      EXPECT_STREQ(E.what(), "Invalid page number is specified for printing");
+    }
+  }
+  EXPECT_NO_THROW(R.Data().CheckPageNo(2));
+}
+
+TEST(ReportHelper, EmptyAndOneLineDocuments) {
+  TReport Empty;
+  Empty.Helper.Init(Empty.Canvas, LineWidth);
+  EXPECT_FALSE(Empty.Helper.FormatNextPage(100));
+  EXPECT_EQ(Empty.Helper.GetPagesCount(), 0);
+  TBitmap Page(50, 50);
+  EXPECT_NO_THROW(Empty.Helper.DrawPage(1, Page.Canvas(), false, 100));
+
+  TReport One;
+  One.Lines(1);
+  One.Helper.Init(One.Canvas, LineWidth);
+  EXPECT_TRUE(One.Helper.FormatNextPage(100));
+  EXPECT_FALSE(One.Helper.FormatNextPage(100));
+  EXPECT_EQ(One.Helper.GetPagesCount(), 1);
+  EXPECT_EQ(One.Helper.LastPageEnd(), 23);
+  // A second Init starts a fresh pagination and takes the next format number.
+  const int Counter = One.Helper.FormatCounter();
+  One.Helper.Init(One.Canvas, LineWidth);
+  EXPECT_EQ(One.Helper.FormatCounter(), Counter + 1);
+  EXPECT_EQ(One.Helper.GetPagesCount(), 0);
+  EXPECT_TRUE(One.Helper.FormatNextPage(100));
+}
+
+TEST(ReportHelper, AWrappedHyperlinkIsReportedOncePerLine) {
+  TReport R;
+  R.Data().AddTextRaw("ab ", 0, 0, 0);
+  R.Data().AddTextRaw("link linklink", 2, -1, 0);
+  R.Data().AddTextRaw("zz", 0, 0, 0);
+  EXPECT_EQ(R.Paginate(1000), "0");
+  // "ab link" on the first line (the space at the wrap absorbed), "linklink" on the second.
+  EXPECT_EQ(LinksPerPage(R), (std::vector<std::string>{"1@36,0,84,23 1@0,23,96,46 "}));
+}
+
+// Paginates for 100-pixel pages and draws page 1 over a blue 200 x 200 canvas.
+void DrawOnePageOnBlue(TReport& R, TBitmap& Page) {
+  R.Paginate(100);
+  Page.Canvas().Brush().SetColor(clBlue);
+  Page.Canvas().FillRect(TRect{0, 0, 200, 200});
+  R.Helper.DrawPage(1, Page.Canvas(), false, 100);
+}
+
+TEST(ReportHelper, PageBackgroundFollowsTheColourMode) {
+  struct TCase {
+    TRVColorMode Mode;
+    TColor Expected;
+  };
+  for (const TCase& C : {TCase{rvcmColor, clYellow}, TCase{rvcmBlackAndWhite, clWhite},
+                         TCase{rvcmBlackOnWhite, clWhite}}) {
+    TReport R;
+    R.Helper.GetViruZovi().Color = clYellow;
+    R.Helper.SetColorMode(C.Mode);
+    R.Lines(1);
+    TBitmap Page(200, 200);
+    DrawOnePageOnBlue(R, Page);
+    EXPECT_EQ(Page.GetPixel(110, 90), C.Expected) << int(C.Mode);
+    // Outside the page width the canvas is untouched.
+    EXPECT_EQ(Page.GetPixel(150, 90), clBlue);
+  }
+}
+
+TEST(ReportHelper, ABackgroundPictureIsTiledOverThePage) {
+  for (TBackgroundStyle Style : {bsTiled, bsTiledAndScrolled}) {
+    TReport R;
+    TRVBackground& Back = R.Helper.GetViruZovi().Background;
+    auto Tile = std::make_unique<TBitmap>(10, 10);
+    Tile->Canvas().Brush().SetColor(clRed);
+    Tile->Canvas().FillRect(TRect{0, 0, 10, 10});
+    Back.AssignImage(std::move(Tile), &R.Data());
+    Back.Style = Style;
+    R.Lines(1);
+    TBitmap Page(200, 200);
+    DrawOnePageOnBlue(R, Page);
+    EXPECT_EQ(Page.GetPixel(3, 95), clRed);
+    EXPECT_EQ(Page.GetPixel(115, 50), clRed);
+    EXPECT_EQ(Page.GetPixel(150, 50), clBlue);
+    EXPECT_EQ(Page.GetPixel(50, 150), clBlue);
+    // Drawing leaves the background's style alone.
+    EXPECT_EQ(Back.Style, Style);
+  }
+}
+
+TEST(ReportHelper, ACanvasOfAnotherResolutionIsRefused) {
+  TReport R;
+  R.Lines(1);
+  R.Paginate(100);
+  TMeasuringCanvas Other(TDeviceCaps::ForResolution(192));
+  EXPECT_THROW(R.Helper.DrawPage(1, Other, false, 100), EViruZoviError);
+  // The formatting canvas is not kept once the layout is made.
+  EXPECT_EQ(R.Data().GetCanvas(), nullptr);
+}
+
+}  // namespace
+}  // namespace quillamy::test

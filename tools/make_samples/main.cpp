@@ -1,0 +1,216 @@
+// make-samples: writes the sample documents of samples/ (RVF in its text form, readable in an
+// editor) into a folder. The documents show what the publisher does: styles, lists, a
+// picture, hyperlinks and text in several scripts.
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include "app/document_session.h"
+#include "model/rv_graphic_item.h"
+#include "model/rv_list_info.h"
+#include "platform/base/streams.h"
+#include "platform/base/unicode_strings.h"
+#include "platform/graphics/bitmap.h"
+#include "platform/graphics/png_image.h"
+
+namespace {
+
+using namespace quillamy;
+
+class TSample {
+ public:
+  TSample() : Style_(S_.Style()), Data_(S_.Rich()) {
+    // Every run is Unicode, so any script can be written in any style.
+    for (int I = 0; I < Style_.TextStyles().Count(); ++I) Style_.TextStyles().Items(I)->Unicode = true;
+  }
+  int TextStyle(const std::string& Font, int Size, TFontStyles Styles, TColor Color, bool Jump = false) {
+    TFontInfo* F = Style_.TextStyles().Add();
+    F->FontName = Font;
+    F->Size = Size;
+    F->Style = Styles;
+    F->Color = Color;
+    F->Jump = Jump;
+    F->Unicode = true;
+    return Style_.TextStyles().Count() - 1;
+  }
+  TParaInfo& ParaStyle(int& No) {
+    No = Style_.ParaStyles().Count();
+    return *Style_.ParaStyles().Add();
+  }
+  // A list style of one level; its number.
+  int List(TRVListType Type, const std::string& Bullet) {
+    TRVListLevel* L = Style_.ListStyles().Add()->Levels().Add();
+    L->ListType = Type;
+    if (Type == rvlstDecimal) L->FormatString = "%0:s.";
+    else L->FormatStringW = Utf8ToUtf16(Bullet);
+    L->LeftIndent = 36;
+    L->FirstIndent = 0;
+    L->MarkerIndent = 12;
+    return Style_.ListStyles().Count() - 1;
+  }
+  // Text starting a paragraph of ParaNo, or going on in the current one (ParaNo -1).
+  void Add(const std::string& Utf8, int StyleNo, int ParaNo) {
+    Data_.AddTextRaw(Utf16ToRawLE(Utf8ToUtf16(Utf8)), StyleNo, ParaNo, 0);
+  }
+  void Link(const std::string& Utf8, const std::string& Url, int StyleNo) {
+    Data_.AddTextRaw(Utf16ToRawLE(Utf8ToUtf16(Utf8)), StyleNo, -1, TRVTag(Url));
+  }
+  void ListItem(int ListNo, const std::string& Utf8, int StyleNo, int ParaNo) {
+    Add(Utf8, StyleNo, ParaNo);
+    Data_.SetListMarker(Data_.GetItemCount() - 1, ListNo, 0, 1, ParaNo, false);
+  }
+  void Picture(std::unique_ptr<TGraphic> Graphic, int ParaNo) {
+    auto P = TRVGraphicItemInfo::CreateWithGraphic(&Data_, std::move(Graphic), rvvaBaseline);
+    P->ParaNo = ParaNo;
+    Data_.AddItem(std::string(), std::move(P));
+  }
+  void Save(const std::filesystem::path& File) {
+    Data_.RVFOptions &= static_cast<TRVFOptions>(~rvfoSaveBinary);
+    TMemoryStream Bytes;
+    S_.SaveRVFToStream(Bytes);
+    WriteFileAtomically(File, Bytes.DataString());
+    std::cout << File.string() << "\n";
+  }
+  TDocumentSession& Session() { return S_; }
+
+ private:
+  TDocumentSession S_;
+  TRVStyle& Style_;
+  TDocumentData& Data_;
+};
+
+// Styles of the samples: 0 body, then the ones made here.
+struct TLook {
+  int Title, Heading, Body, Bold, Italic, Link, Mono;
+  int TitlePara, Para, Quote, Bulleted, Numbered;
+  int Bullets, Numbers;
+};
+
+TLook MakeLook(TSample& S) {
+  TLook L{};
+  L.Title = S.TextStyle("Arial", 20, fsBold, clNavy);
+  L.Heading = S.TextStyle("Arial", 14, fsBold, clMaroon);
+  L.Body = S.TextStyle("Times New Roman", 11, TFontStyles(), clBlack);
+  L.Bold = S.TextStyle("Times New Roman", 11, fsBold, clBlack);
+  L.Italic = S.TextStyle("Times New Roman", 11, fsItalic, clGreen);
+  L.Link = S.TextStyle("Times New Roman", 11, fsUnderline, clBlue, true);
+  L.Mono = S.TextStyle("Courier New", 10, TFontStyles(), clBlack);
+  TParaInfo& T = S.ParaStyle(L.TitlePara);
+  T.Alignment = rvaCenter;
+  T.SpaceAfter = 12;
+  TParaInfo& P = S.ParaStyle(L.Para);
+  P.SpaceBefore = 4;
+  P.SpaceAfter = 4;
+  P.Alignment = rvaJustify;
+  TParaInfo& Q = S.ParaStyle(L.Quote);
+  Q.LeftIndent = 24;
+  Q.RightIndent = 24;
+  Q.SpaceBefore = 6;
+  Q.SpaceAfter = 6;
+  Q.Background().Color = static_cast<TColor>(0xF0F0E0);
+  Q.Border().Style = rvbSingle;
+  Q.Border().Color = clGray;
+  S.ParaStyle(L.Bulleted).SpaceAfter = 2;
+  S.ParaStyle(L.Numbered).SpaceAfter = 2;
+  L.Bullets = S.List(rvlstUnicodeBullet, "\u2022");
+  L.Numbers = S.List(rvlstDecimal, "");
+  return L;
+}
+
+void StylesAndLists(const std::filesystem::path& Dir) {
+  TSample S;
+  const TLook L = MakeLook(S);
+  S.Session().Caption = "Styles and lists";
+  S.Add("Styles and lists", L.Title, L.TitlePara);
+  S.Add("Text styles", L.Heading, L.Para);
+  S.Add("A paragraph mixes ", L.Body, L.Para);
+  S.Add("bold", L.Bold, -1);
+  S.Add(", ", L.Body, -1);
+  S.Add("green italic", L.Italic, -1);
+  S.Add(" and ", L.Body, -1);
+  S.Add("monospaced", L.Mono, -1);
+  S.Add(" runs. It is justified, so its lines run from margin to margin, and long enough to wrap "
+        "over several lines of the page the way a real paragraph of a real document does.",
+        L.Body, -1);
+  S.Add("A quoted paragraph sits on a shaded background inside a thin border, indented from both "
+        "margins.",
+        L.Italic, L.Quote);
+  S.Add("Lists", L.Heading, L.Para);
+  S.ListItem(L.Bullets, "Bulleted items keep their text aligned after the bullet.", L.Body, L.Bulleted);
+  S.ListItem(L.Bullets, "A second item, long enough to wrap onto a second line so that the hanging indent shows.",
+             L.Body, L.Bulleted);
+  S.ListItem(L.Bullets, "A third item.", L.Body, L.Bulleted);
+  S.ListItem(L.Numbers, "Numbered items count themselves.", L.Body, L.Numbered);
+  S.ListItem(L.Numbers, "Second.", L.Body, L.Numbered);
+  S.ListItem(L.Numbers, "Third.", L.Body, L.Numbered);
+  S.Save(Dir / "styles-and-lists.rvf");
+}
+
+void ScriptsAndLinks(const std::filesystem::path& Dir) {
+  TSample S;
+  const TLook L = MakeLook(S);
+  S.Add("Scripts and links", L.Title, L.TitlePara);
+  S.Add("Several scripts", L.Heading, L.Para);
+  S.Add("English: The quick brown fox jumps over the lazy dog.", L.Body, L.Para);
+  S.Add("Français : Voix ambiguë d\u2019un cœur qui, au zéphyr, préfère les jattes de kiwis.", L.Body, L.Para);
+  S.Add("Deutsch: Zwölf Boxkämpfer jagen Viktor quer über den großen Sylter Deich.", L.Body, L.Para);
+  S.Add("Русский: Съешь же ещё этих мягких французских булок, да выпей чаю.", L.Body, L.Para);
+  S.Add("Ελληνικά: Ξεσκεπάζω την ψυχοφθόρα βδελυγμία.", L.Body, L.Para);
+  S.Add("Polski: Zażółć gęślą jaźń.", L.Body, L.Para);
+  S.Add("Hyperlinks", L.Heading, L.Para);
+  S.Add("Links become clickable areas of the PDF: ", L.Body, L.Para);
+  S.Link("the project's home page", "https://quillamy.example.org/", L.Link);
+  S.Add(" and ", L.Body, -1);
+  S.Link("a mail address", "mailto:hello@quillamy.example.org", L.Link);
+  S.Add(". A long link wraps with its line and stays clickable on both lines: ", L.Body, -1);
+  S.Link("the documentation about publishing documents as PDF files", "https://quillamy.example.org/docs/publish",
+         L.Link);
+  S.Add(".", L.Body, -1);
+  S.Save(Dir / "scripts-and-links.rvf");
+}
+
+std::unique_ptr<TGraphic> DrawnPicture() {
+  TBitmap B(160, 100);
+  TCanvas& C = B.Canvas();
+  C.Brush().SetColor(static_cast<TColor>(0xE0C080));
+  C.FillRect(TRect{0, 0, 160, 100});
+  C.Brush().SetColor(clYellow);
+  C.Pen().SetColor(clMaroon);
+  C.Ellipse(20, 15, 80, 75);
+  C.Brush().SetColor(clGreen);
+  C.Rectangle(90, 40, 145, 90);
+  auto P = std::make_unique<TPNGObject>();
+  P->Assign(&B);
+  return P;
+}
+
+void Picture(const std::filesystem::path& Dir) {
+  TSample S;
+  const TLook L = MakeLook(S);
+  S.Add("A picture", L.Title, L.TitlePara);
+  S.Add("The picture below is part of the document; the PDF embeds it as an image.", L.Body, L.Para);
+  S.Picture(DrawnPicture(), L.TitlePara);
+  S.Add("A sun over a green house, drawn by the sample generator.", L.Italic, L.TitlePara);
+  S.Save(Dir / "picture.rvf");
+}
+
+}  // namespace
+
+int main(int Argc, char** Argv) {
+  if (Argc != 2) {
+    std::cerr << "usage: make-samples OUTDIR\n";
+    return 2;
+  }
+  try {
+    const std::filesystem::path Dir = Argv[1];
+    std::filesystem::create_directories(Dir);
+    StylesAndLists(Dir);
+    ScriptsAndLinks(Dir);
+    Picture(Dir);
+  } catch (const std::exception& E) {
+    std::cerr << "make-samples: " << E.what() << "\n";
+    return 1;
+  }
+  return 0;
+}
