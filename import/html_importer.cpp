@@ -77,7 +77,9 @@ struct TTableState {
   std::unique_ptr<THtmlTableBuilder> Builder;  // null: cells flow as paragraphs
   int CurRow = -1;
   int CurCol = -1;
-  TColor BorderColor = clNone;
+  // The table reached its size bound: the cells that follow become paragraphs.
+  bool Full = false;
+  bool Fits(int Rows, int Cols) const { return static_cast<int64_t>(Rows) * Cols <= MaxHtmlTableCells; }
 };
 
 struct TContainer {
@@ -476,8 +478,12 @@ struct TRvHtmlImporter::TState {
     if (CurrentData) return;
     if (TTableState* T = CurrentTable()) {
       ++T->CurRow;
-      if (T->Builder)
-        while (T->Builder->RowCount() <= T->CurRow) T->Builder->AddRow();
+      if (T->Builder && !T->Full) {
+        if (!T->Fits(T->CurRow + 1, T->Builder->ColCount()))
+          T->Full = true;
+        else
+          while (T->Builder->RowCount() <= T->CurRow) T->Builder->AddRow();
+      }
       T->CurCol = -1;
     }
     PushContainer(DefaultTextStyle, 2, 0);
@@ -497,13 +503,13 @@ struct TRvHtmlImporter::TState {
       T->CurRow = std::max(T->CurRow, 0);
     }
     const int ColSpan = Clamp(ParseNumber(GetAttr(A, "colspan"), 1), 1, MaxHtmlColSpan);
-    const int RowSpan = Clamp(ParseNumber(GetAttr(A, "rowspan"), 1), 1, MaxHtmlRowSpan);
+    int RowSpan = Clamp(ParseNumber(GetAttr(A, "rowspan"), 1), 1, MaxHtmlRowSpan);
     TCustomRVData* Cell = nullptr;
-    if (T->Builder) {
+    if (T->Builder && !T->Full) {
       THtmlTableBuilder& B = *T->Builder;
       for (;;) {
         ++T->CurCol;
-        if (T->CurCol >= MaxHtmlTableColumns) break;
+        if (T->CurCol >= MaxHtmlTableColumns || !T->Fits(B.RowCount(), T->CurCol + 1)) break;
         while (B.ColCount() <= T->CurCol) B.AddColumn();
         if ((Cell = B.Cell(T->CurRow, T->CurCol))) break;
       }
@@ -513,7 +519,10 @@ struct TRvHtmlImporter::TState {
     if (Cell) {
       // The span never reaches past the column bound; the rows grow as needed.
       THtmlTableBuilder& B = *T->Builder;
-      const int Cols = std::min(ColSpan, MaxHtmlTableColumns - T->CurCol);
+      int Cols = std::min(ColSpan, MaxHtmlTableColumns - T->CurCol);
+      while (Cols > 1 && !T->Fits(B.RowCount(), T->CurCol + Cols)) --Cols;
+      const int Wide = std::max(B.ColCount(), T->CurCol + Cols);
+      while (RowSpan > 1 && !T->Fits(T->CurRow + RowSpan, Wide)) --RowSpan;
       THtmlCellProps P;
       P.VAlign = VAlign(A, Top().CellVAlign);
       P.Color = HasAttr(A, "bgcolor") ? ParseHTMLColor(GetAttr(A, "bgcolor")) : Back;
@@ -827,7 +836,7 @@ void TRvHtmlImporter::TState::HandleTag() {
     if (CurrentData) CurrentData->AddBreak();
   } else if (Name == "ol") {
     FlushLines();
-    PushIndent(1, ParseListKind(GetAttr(A, "type"), 4), ParseNumber(GetAttr(A, "start"), 1));
+    PushIndent(1, ParseListKind(GetAttr(A, "type"), 4), Clamp(ParseNumber(GetAttr(A, "start"), 1), 0, MaxHtmlListNumber));
     NewParagraph();
   } else if (Name == "ul") {
     FlushLines();
@@ -843,7 +852,7 @@ void TRvHtmlImporter::TState::HandleTag() {
     FlushLines();
     TContainer& C = Top();
     int Kind = 1;
-    int Value = ParseNumber(GetAttr(A, "value"), 0);
+    int Value = Clamp(ParseNumber(GetAttr(A, "value"), 0), 0, MaxHtmlListNumber);
     if (!C.IndentStack.empty()) {
       TIndentEntry& E = C.IndentStack.back();
       Kind = E.ListKind;
@@ -851,7 +860,7 @@ void TRvHtmlImporter::TState::HandleTag() {
         E.Counter = Value;
       else
         Value = E.Counter;
-      if (E.Counter < 1000000000) ++E.Counter;
+      if (E.Counter < MaxHtmlListNumber) ++E.Counter;
     }
     Kind = ParseListKind(GetAttr(A, "type"), Kind);
     C.MarkerKind = Kind;

@@ -71,6 +71,10 @@ constexpr int MaxHtmlColSpan = 100;
 constexpr int MaxHtmlRowSpan = 1000;
 constexpr int MaxHtmlTableColumns = 100;
 constexpr int MaxHtmlTableDepth = 16;
+// Slots of one table (rows x columns, covered slots included); cells beyond become paragraphs.
+constexpr int MaxHtmlTableCells = 100000;
+// List start numbers and item values.
+constexpr int MaxHtmlListNumber = 99999;
 constexpr int MaxHtmlLength = 10000;  // widths, heights, picture sizes in pixels
 
 }  // namespace quillamy

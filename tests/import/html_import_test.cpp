@@ -149,6 +149,7 @@ TEST(HtmlImport, ParagraphsBreaksAndAlignment) {
       {"<ul><li><p>a</p><p>b</p></ul>", "[disc L0]a\n\n[disc L0]b"},
       {"<li>orphan", "[disc L0]orphan"},
       {"<ol><li value=7>x<li>y</ol>", "[1 7 L0]x\n[1 8 L0]y"},
+      {"<ol start=99999999999><li>x</ol>", "[1 99999 L0]x"},  // bounded
       {"<title>T &amp; C</title>body", "body"},
       {"<script>if (a<b) x();</script><style>p{}</style>s", "s"},
   };
