@@ -39,6 +39,7 @@ std::string MakePage(size_t Bytes) {
   return P + "</body></html>\n";
 }
 
+// Range 0: import only; 1: import, then the normaliser.
 void BM_ImportHtml(benchmark::State& State) {
   const std::string Page = MakePage(2 * 1024 * 1024);
   int64_t Bytes = 0;
@@ -48,14 +49,14 @@ void BM_ImportHtml(benchmark::State& State) {
     TRvHtmlImporter Imp;
     Imp.RVData = &D;
     Imp.LoadHtml(Page);
-    NormalizeRVData(&D);
+    if (State.range(0)) NormalizeRVData(&D);
     benchmark::DoNotOptimize(D.GetItemCount());
     Bytes += static_cast<int64_t>(Page.size());
   }
   State.SetBytesProcessed(Bytes);
 }
 
-BENCHMARK(BM_ImportHtml)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportHtml)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace quillamy

@@ -38,7 +38,8 @@ class TFuzzData : public TCustomRVData {
   TRVRootMarkers Markers_;
 };
 
-// A grid of cell documents standing in for the table item.
+// A grid of cell documents standing in for the table item. Cell documents are made when the
+// importer first asks for them, so that hostile spans cost slots, not documents.
 class TFuzzTable : public THtmlTableBuilder {
  public:
   explicit TFuzzTable(TCustomRVData* Owner) : Owner_(Owner) { AddRowOf(1); }
@@ -47,18 +48,27 @@ class TFuzzTable : public THtmlTableBuilder {
   void AddRow() override { AddRowOf(Cols_); }
   void AddColumn() override {
     ++Cols_;
-    for (auto& R : Grid_) R.push_back(NewCell());
+    for (auto& R : Grid_) R.emplace_back();
+    for (auto& R : Covered_) R.push_back(false);
   }
   TCustomRVData* Cell(int Row, int Col) override {
     if (Row < 0 || Col < 0 || Row >= RowCount() || Col >= Cols_) __builtin_trap();
-    return Grid_[Row][Col].get();
+    if (Covered_[Row][Col]) return nullptr;
+    auto& C = Grid_[Row][Col];
+    if (!C) C = std::make_unique<TFuzzData>(Owner_->GetRVStyle(), Owner_->GetOptions());
+    return C.get();
   }
-  void SetCellProps(int Row, int Col, THtmlCellProps&) override { Cell(Row, Col); }
+  void SetCellProps(int Row, int Col, THtmlCellProps&) override {
+    if (!Cell(Row, Col)) __builtin_trap();
+  }
   void MergeCells(int Row, int Col, int ColSpan, int RowSpan) override {
-    if (Row + RowSpan > RowCount() || Col + ColSpan > Cols_) __builtin_trap();
+    if (Row + RowSpan > RowCount() || Col + ColSpan > Cols_ || Covered_[Row][Col]) __builtin_trap();
     for (int R = Row; R < Row + RowSpan; ++R)
       for (int C = Col; C < Col + ColSpan; ++C)
-        if (R != Row || C != Col) Grid_[R][C].reset();
+        if (R != Row || C != Col) {
+          Grid_[R][C].reset();
+          Covered_[R][C] = true;
+        }
   }
   std::unique_ptr<TCustomRVItemInfo> TakeItem() override {
     for (auto& R : Grid_)
@@ -69,13 +79,13 @@ class TFuzzTable : public THtmlTableBuilder {
 
  private:
   void AddRowOf(int N) {
-    Grid_.emplace_back();
-    for (int C = 0; C < N; ++C) Grid_.back().push_back(NewCell());
+    Grid_.emplace_back(static_cast<size_t>(N));
+    Covered_.emplace_back(static_cast<size_t>(N), false);
     Cols_ = N;
   }
-  std::unique_ptr<TFuzzData> NewCell() { return std::make_unique<TFuzzData>(Owner_->GetRVStyle(), Owner_->GetOptions()); }
   TCustomRVData* Owner_;
   std::vector<std::vector<std::unique_ptr<TFuzzData>>> Grid_;
+  std::vector<std::vector<bool>> Covered_;
   int Cols_ = 0;
 };
 

@@ -166,7 +166,10 @@ TEST(HtmlImport, TitleBodyColoursAndComments) {
   Imp.RVData = &Doc.D;
   std::vector<std::string> Comments;
   Imp.OnComment = [&](TRvHtmlImporter&, const std::string& C) { Comments.push_back(C); };
-  Imp.LoadHtml("<title>T &amp; C</title><body bgcolor=#00ff00 text=red><!--c-->x");
+  int Lines = 0;
+  Imp.OnNewLine = [&](TRvHtmlImporter&) { ++Lines; };
+  Imp.LoadHtml("<title>T &amp; C</title><body bgcolor=#00ff00 text=red><!--c-->x\ny\nz");
+  EXPECT_EQ(Lines, 2);
   EXPECT_EQ(Imp.Title, "T & C");
   EXPECT_EQ(Doc.Style->Color, 0x00FF00);
   EXPECT_EQ(Doc.Style->TextStyles().Items(0)->Color, 0x0000FF);
@@ -250,6 +253,11 @@ TEST(HtmlImport, TablesThroughTheTableHook) {
   EXPECT_EQ(Props[0].CellSpacing, 3);
   EXPECT_EQ(Doc.D.GetItemCount(), 3);  // the table, then the paragraph after it
   EXPECT_TRUE(Doc.D.GetItem(0)->TestTrait(itFullLine));
+  // Text between a table tag and its first cell lands before the table.
+  TDoc Doc2;
+  Log.clear();
+  EXPECT_EQ(Import(Doc2, "<table>x<tr><td>y</table>z"), "x\n\nz");
+  EXPECT_EQ(Log.back(), "table [y]/");
 }
 
 TEST(HtmlImport, HostileTableAttributesAreBounded) {
