@@ -1,6 +1,7 @@
 #include "import/rtf_control_words.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <vector>
 
 namespace quillamy {
@@ -180,10 +181,15 @@ const std::vector<TRVRTFsymbol>& Sorted() {
 }  // namespace
 
 const TRVRTFsymbol* FindControlWord(std::string_view Word) {
-  const auto& T = Sorted();
-  auto It = std::lower_bound(T.begin(), T.end(), Word,
-                             [](const TRVRTFsymbol& E, std::string_view W) { return E.KeyText < W; });
-  return It != T.end() && It->KeyText == Word ? &*It : nullptr;
+  // Every word of a document is looked up: a hash of the sorted table's entries.
+  static const std::unordered_map<std::string_view, const TRVRTFsymbol*> Index = [] {
+    std::unordered_map<std::string_view, const TRVRTFsymbol*> M;
+    M.reserve(Sorted().size() * 2);
+    for (const auto& E : Sorted()) M.emplace(E.KeyText, &E);
+    return M;
+  }();
+  const auto It = Index.find(Word);
+  return It == Index.end() ? nullptr : It->second;
 }
 
 const TRVRTFsymbol* ControlWordTable(int& Count) {

@@ -324,9 +324,8 @@ TRVRTFReadResult TRVRTFReader::PushGroup() {
   CurState.ParseState = rtf_ps_Normal;
   ++Depth_;
   if (CurState.Destination == rtf_dk_StyleSheet) {
-    TRVRTFStyleSheetEntry E;
-    E.NextStyle = static_cast<int32_t>(StyleSheet.Items.size());
-    StyleSheet.Items.push_back(std::move(E));
+    StyleSheet.Items.emplace_back();
+    StyleSheet.Items.back().NextStyle = static_cast<int32_t>(StyleSheet.Items.size()) - 1;
     CurState.Destination = rtf_dk_StyleEntry;
   }
   return rtf_rr_Ok;
@@ -407,7 +406,10 @@ TRVRTFReadResult TRVRTFReader::PutChar(uint8_t Ch) {
   TRVRTFReadResult R = rtf_rr_Ok;
   switch (CurState.Destination) {
     case rtf_dk_Normal:
-      if (Ch == 10 || Ch == 13) {
+      // The common case: a plain byte of running text outside tables.
+      if (Ch > 13 && PendingUnicodeText_.empty() && TableLevel_ == 0 && !CurState.ParaAttrs.InTable) {
+        PendingText_ += static_cast<char>(Ch);
+      } else if (Ch == 10 || Ch == 13) {
         UpdateMarker();
         R = AddChar(Ch, true, true);
         UpdateMarker();

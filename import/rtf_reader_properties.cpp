@@ -457,6 +457,13 @@ TParaValues ParaValuesOf(const TRVRTFParaProperties& P, double T2P, bool RaiseBy
   return V;
 }
 
+// \sl as a percentage of single spacing, of its magnitude (an exact, negative \sl would give a
+// negative percentage); \sl0 means single spacing, not lines on top of each other.
+int32_t LinePercent(const TRVRTFParaProperties& P) {
+  const int64_t Pct = std::min<int64_t>(std::abs(static_cast<int64_t>(P.LineSpacing)) * 100 / 240, 1000000);
+  return Pct > 0 ? static_cast<int32_t>(Pct) : 100;
+}
+
 bool BorderOffsetsEqual(const TRVRect& R, const int32_t* Off) {
   return R.Left == Off[0] && R.Top == Off[1] && R.Right == Off[2] && R.Bottom == Off[3];
 }
@@ -473,7 +480,7 @@ void TRVRTFReaderPropertiesImpl::MakeParaStyle(TParaInfo& S) {
   S.RightIndent = V.R;
   S.SpaceBefore = V.SB;
   S.SpaceAfter = V.SA;
-  if (P.LineSpacingMult != 0) S.LineSpacing = static_cast<int32_t>(std::abs(static_cast<int64_t>(P.LineSpacing)) * 100 / 240 * (P.LineSpacing < 0 ? -1 : 1));
+  if (P.LineSpacingMult != 0) S.LineSpacing = LinePercent(P);
   S.Background().Color = P.BackgroundColor;
   S.Options = static_cast<TRVParaOptions>((P.KeepTogether ? rvpaoKeepLinesTogether : 0) |
                                           (P.KeepWithNext ? rvpaoKeepWithNext : 0));
@@ -502,7 +509,7 @@ int32_t TRVRTFReaderPropertiesImpl::NewParaStyleNo() {
   const auto& P = Reader->CurState.ParaAttrs;
   const TParaValues V = ParaValuesOf(P, TwipsToPixels, true);
   const auto& Styles = RVStyle->ParaStyles();
-  const int32_t LinePct = static_cast<int32_t>(std::abs(static_cast<int64_t>(P.LineSpacing)) * 100 / 240);
+  const int32_t LinePct = LinePercent(P);
   for (int I = 0; I < Styles.Count(); ++I) {
     const TParaInfo* S = Styles.Items(I);
     if (S->Alignment != static_cast<TRVAlignment>(P.Align) || S->LeftIndent != V.L || S->RightIndent != V.R || S->FirstIndent != V.F ||
@@ -676,7 +683,9 @@ void TRVRTFReaderPropertiesImpl::InsertRTFItem(std::string Text, std::unique_ptr
     return Before >= 0 && Before < D->GetItemCount() && !D->GetItem(Before)->TestTrait(itFullLine);
   };
   if (CurrentData == RVData) {
-    if (!InsertMode && !Item->StartsParagraph() && !MayContinue(RVData, InsertIndex - 1)) {
+    // Nothing to continue (the start of the document, or after a full-line item): the item
+    // starts its paragraph. Inserting too, as the base container takes items as they come.
+    if (!Item->StartsParagraph() && !MayContinue(RVData, InsertIndex - 1)) {
       Item->SetContinuesPara(false);
       Item->SetLineBreakBefore(false);
     }

@@ -164,6 +164,30 @@ TEST(RTFImport, CharacterAndParagraphFormatting) {
   EXPECT_EQ(P1->Border().BorderOffsets().Bottom, 3);
 }
 
+TEST(RTFImport, LineSpacing) {
+  const std::pair<const char*, int32_t> Cases[] = {
+      {"\\sl360\\slmult1", 150}, {"\\sl-360\\slmult1", 150}, {"\\sl0\\slmult1", 100}, {"\\sl360\\slmult0", 100}};
+  for (const auto& [Words, Percent] : Cases) {
+    SCOPED_TRACE(Words);
+    auto S = NewStyle();
+    TImportData D(S.get());
+    ASSERT_EQ(Load(D, std::string("{\\rtf1 \\pard") + Words + " a\\par\\pard" + Words + " b}"), 0);
+    const TParaInfo* P = S->ParaStyles().Items(D.GetItem(0)->ParaNo);
+    EXPECT_EQ(P->LineSpacingType, rvlsPercent);
+    EXPECT_EQ(P->LineSpacing, Percent);
+    EXPECT_EQ(D.GetItem(1)->ParaNo, D.GetItem(0)->ParaNo);  // found again, not added twice
+  }
+}
+
+TEST(RTFImport, TheFirstItemStartsAParagraph) {
+  // The hidden run is dropped; the text after it was reported as continuing a paragraph.
+  auto S = NewStyle();
+  TImportData D(S.get());
+  ASSERT_EQ(Load(D, "{\\rtf1 {\\v hidden}x}"), 0);
+  ASSERT_EQ(D.GetItemCount(), 1);
+  EXPECT_TRUE(D.GetItem(0)->StartsParagraph());
+}
+
 TEST(RTFImport, PageBreaksGoToTheNextItem) {
   auto S = NewStyle();
   TImportData D(S.get());
@@ -187,6 +211,18 @@ TEST(RTFImport, HiddenTextAndSpecifiedStyles) {
   ASSERT_EQ(Load(D, "{\\rtf1 a{\\v hidden}b}", P), 0);
   EXPECT_EQ(DocText(D), u"ab");
   EXPECT_EQ(D.GetItem(0)->StyleNo, 1);
+}
+
+TEST(RTFImport, SymbolFieldCharacterTakesItsFontAndSize) {
+  auto S = NewStyle();
+  TImportData D(S.get());
+  ASSERT_EQ(Load(D, "{\\rtf1 {\\fonttbl{\\f0 Arial;}}\\f0 {\\field{\\*\\fldinst SYMBOL 183 \\\\f \"Symbol\" \\\\s 16}"
+                    "{\\fldrslt x}}}"),
+            0);
+  ASSERT_GE(D.GetItemCount(), 1);
+  EXPECT_EQ(StyleOf(D, 0).FontName, "Symbol");
+  EXPECT_EQ(StyleOf(D, 0).Size, 16);
+  EXPECT_EQ(StyleOf(D, 0).Charset, 2);
 }
 
 TEST(RTFImport, AssignKeepsTheTargetsOwnTwoOptions) {

@@ -5,9 +5,12 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "platform/base/streams.h"
+#include "platform/graphics/codecs/pixel_buffer.h"
 #include "platform/graphics/graphic.h"
+#include "platform/graphics/wmf_writer.h"
 
 namespace quillamy {
 namespace {
@@ -49,6 +52,10 @@ struct TRecorder {
       Log += "|P" + std::to_string(P ? P->PicKind : 99) + ":" + std::to_string(P ? P->PicData.size() : 0) +
              (G ? "g" : "-");
       Inserted = G != nullptr;
+    };
+    R.OnNewObject = [this](TRVRTFReader&, TRVRTFObject& O, TRVRTFPosition, bool& Inserted) {
+      Log += "|O" + std::to_string(O.ObjKind) + ":" + std::to_string(O.ObjData.size());
+      Inserted = true;
     };
   }
 };
@@ -162,6 +169,18 @@ const TCase Cases[] = {
     {"RefusedShapePictureReadsTheAlternative",
      "{\\rtf1 {\\*\\shppict{\\pict\\macpict 00}}{\\nonshppict{\\pict\\wbitmap0\\picw8\\pich1\\wbmwidthbytes2 ff00}}}",
      false, "|P3:1-|P7:2g|E", rtf_rr_Ok},
+    {"Dib", "{\\rtf1 {\\pict\\dibitmap0 28000000 02000000 01000000 0100 1800 00000000 08000000 "
+            "00000000 00000000 00000000 00000000 0000ff00ff000000}}",
+     false, "|P6:62g|E", rtf_rr_Ok},
+    // Objects: the data is delivered, an inserted object's result is skipped; an odd last
+    // nibble is dropped.
+    {"ObjectInserted", "{\\rtf1 {\\object\\objlink{\\*\\objdata 01020}{\\result r}}x}", false, "|O1:2|ET0[x]",
+     rtf_rr_Ok},
+    // Fields: SYMBOL adds its character; without a size it changes nothing.
+    {"SymbolField", "{\\rtf1 {\\field{\\*\\fldinst SYMBOL 65 \\\\f \"Arial\" \\\\s 10}{\\fldrslt B}}}", false,
+     "T2[A]T0[B]|E", rtf_rr_Ok},
+    {"SymbolFieldWithoutSize", "{\\rtf1 {\\field{\\*\\fldinst SYMBOL 65 \\\\f \"Arial\"}{\\fldrslt B}}}", false,
+     "T2[B]|E", rtf_rr_Ok},
     // Lists: an empty level text is read without reading past it.
     {"EmptyLevelText", "{\\rtf1 {\\*\\listtable{\\list{\\listlevel{\\leveltext}{\\levelnumbers}}}}a}", false,
      "|ET2[a]", rtf_rr_Ok},
@@ -256,6 +275,24 @@ TEST(RTFReader, ShadingMixesWhenTextIsReported) {
   EXPECT_EQ(Seen, static_cast<TColor>(0x7F7F7F));
 }
 
+TEST(RTFReader, ProgressOfLargeInput) {
+  TRVRTFReader R;
+  std::vector<std::pair<int, int>> Seen;
+  R.OnProgress = [&](TRVRTFReader&, TRVRTFProgressStage S, uint8_t P) { Seen.emplace_back(S, P); };
+  TMemoryStream M("{\\rtf1 " + std::string(50000, 'x') + "}");
+  ASSERT_EQ(R.ReadFromStream(M), rtf_rr_Ok);
+  ASSERT_GE(Seen.size(), 4u);
+  EXPECT_EQ(Seen.front(), std::make_pair(int(rvprtfprStarting), 0));
+  EXPECT_EQ(Seen.back(), std::make_pair(int(rvprtfprEnding), 0));
+  for (size_t I = 2; I + 1 < Seen.size(); ++I) EXPECT_GE(Seen[I].second, Seen[I - 1].second);
+  EXPECT_LE(Seen[Seen.size() - 2].second, 100);
+  // Small input reports nothing.
+  Seen.clear();
+  TMemoryStream Small("{\\rtf1 x}");
+  ASSERT_EQ(R.ReadFromStream(Small), rtf_rr_Ok);
+  EXPECT_TRUE(Seen.empty());
+}
+
 TEST(RTFReader, MissingFileCannotBeOpened) {
   TRVRTFReader R;
   EXPECT_EQ(R.ReadFromFile("/nonexistent/quillamy.rtf"), rtf_rr_CannotOpen);
@@ -273,6 +310,39 @@ TEST(RTFReader, FieldParameters) {
   EXPECT_EQ(TRVRTFReader::GetFieldParameter("INCLUDEPICTURE \"a b.png\" \\d"), "a b.png");
   EXPECT_EQ(TRVRTFReader::GetFieldParameter("HYPERLINK http://x/"), "http://x/");
   EXPECT_EQ(TRVRTFReader::GetFieldParameter("PAGE"), "");
+}
+
+}  // namespace
+}  // namespace quillamy
+
+namespace quillamy {
+namespace {
+
+// A Windows metafile that only draws one bitmap becomes that bitmap, unless that is turned off.
+TEST(RTFReader, MetafileOfOneBitmap) {
+  const std::string Placeable = WritePlaceableWmf(TPixelBuffer(4, 2, pf24bit), 4, 2, 96);
+  std::string Hex;
+  for (unsigned char C : Placeable.substr(22)) {  // RTF carries the metafile without its header
+    static const char* H = "0123456789abcdef";
+    Hex += H[C >> 4];
+    Hex += H[C & 15];
+  }
+  for (bool Extract : {true, false}) {
+    SCOPED_TRACE(Extract);
+    TRVRTFReader R;
+    R.ExtractMetafileBitmaps = Extract;
+    std::string Kind;
+    int32_t GoalW = 0;
+    R.OnNewPicture = [&](TRVRTFReader&, TRVRTFPicture* P, std::unique_ptr<TGraphic>& G, TRVRTFPosition,
+                         const std::string&, bool&) {
+      Kind = G ? G->ClassName() : "none";
+      GoalW = P->GoalWidthPx;
+    };
+    TMemoryStream M("{\\rtf1 {\\pict\\wmetafile8\\picw2540\\pich1270 " + Hex + "}}");
+    ASSERT_EQ(R.ReadFromStream(M), rtf_rr_Ok);
+    EXPECT_EQ(Kind, Extract ? "TBitmap" : "TMetafile");
+    EXPECT_EQ(GoalW, 96);  // 2540 hundredths of a millimetre at 96 pixels per inch
+  }
 }
 
 }  // namespace
