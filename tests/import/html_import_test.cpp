@@ -19,6 +19,7 @@
 #include "model/rv_style.h"
 #include "platform/base/streams.h"
 #include "platform/base/unicode_strings.h"
+#include "platform/graphics/bitmap.h"
 #include "platform/graphics/graphic.h"
 #include "tests/model/test_rv_data.h"
 
@@ -382,6 +383,30 @@ TEST(HtmlImport, BadClipboardOffsetsEndSilently) {
                EConvertError);
   Imp.ParseHTMLFormat(Good);
   EXPECT_EQ(Describe(Doc.D), "\nx");
+}
+
+TEST(HtmlImport, SeparateLinesAndSuppliedPictures) {
+  TDoc Doc;
+  TRvHtmlImporter Imp;
+  Imp.RVData = &Doc.D;
+  Imp.SeparateLines = true;
+  std::vector<std::string> Asked;
+  Imp.OnImageRequired2 = [&](TRvHtmlImporter&, const std::string& Src, int W, int H, std::unique_ptr<TGraphic>& G) {
+    Asked.push_back(Src + " " + std::to_string(W) + "x" + std::to_string(H));
+    auto B = std::make_unique<TBitmap>();
+    B->SetSize(6, 3);
+    G = std::move(B);
+  };
+  Imp.LoadHtml("one\ntwo <a href=\"t.html\"><img src=\"mem:1\" height=6></a>");
+  EXPECT_EQ(Asked, std::vector<std::string>{"mem:1 0x6"});
+  ASSERT_EQ(Doc.D.GetItemCount(), 3);  // a text item per token, then the picture
+  auto* G = dynamic_cast<TRVGraphicItemInfo*>(Doc.D.GetItem(2));
+  ASSERT_NE(G, nullptr);
+  EXPECT_EQ(G->StyleNo, rvsHotPicture);
+  EXPECT_EQ(G->Tag.AsString(), "t.html");
+  int32_t W = 0;
+  G->GetExtraIntProperty(rvipWidth, W);
+  EXPECT_EQ(W, 12);  // the other side follows the picture's proportions
 }
 
 class HtmlPictures : public ::testing::Test {
