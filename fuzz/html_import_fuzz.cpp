@@ -1,6 +1,7 @@
 // The HTML parser, the importer and the normaliser with hostile pages: never a crash, a hang
 // or a huge allocation; a document that was built must save as RVF. Seeds (an option byte,
-// then the page or clipboard data): tests/data/html_import_fuzz.
+// then the page or clipboard data): tests/data/html_import_fuzz: the importer's fixture pages,
+// hand-written hostile pages and clipboard blocks, and inputs kept from fuzzing (found_*).
 #include <cstddef>
 #include <cstdint>
 #include <memory>
