@@ -816,17 +816,11 @@ void TRvHtmlImporter::TState::HandleTag() {
     if (!GI) return;
     GI->Image = std::move(G);
     GI->Tag = Tag;
-    if (C.MarkerPending || LastParaNo != C.ParaNo) {
-      PendingText.clear();
-      // A picture starts or continues the paragraph as text does.
-      if (C.MarkerPending) {
-        AddMarker();
-        C.MarkerKind = 0;
-        LastParaNo = C.ParaNo;
-        C.MarkerPending = false;
-      }
-    }
+    // A picture starts or continues the paragraph as text does; blank text left before a
+    // picture that opens a paragraph would only indent it.
+    if (LastParaNo != C.ParaNo) PendingText.clear();
     GI->ParaNo = GetParaForText();
+    MarkerJustAdded = false;
     if (DW > 0) GI->SetExtraIntProperty(rvipWidth, DW);
     if (DH > 0) GI->SetExtraIntProperty(rvipHeight, DH);
     GI->SetExtraIntProperty(rvipSpacing, 0);
