@@ -1,0 +1,130 @@
+// The HTML parser, the importer and the normaliser with hostile pages: never a crash, a hang
+// or a huge allocation; a document that was built must save as RVF. Seeds (an option byte,
+// then the page or clipboard data): tests/data/html_import_fuzz: the importer's fixture pages,
+// hand-written hostile pages and clipboard blocks, and inputs kept from fuzzing (found_*).
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "import/document_normaliser.h"
+#include "import/html_importer.h"
+#include "import/rtf_reader_properties.h"
+#include "model/rv_break_item.h"
+#include "model/rv_data.h"
+#include "model/rv_marker_list.h"
+#include "model/rv_style.h"
+#include "platform/base/streams.h"
+
+namespace {
+
+using namespace quillamy;
+
+class TFuzzData : public TCustomRVData {
+ public:
+  TFuzzData(TRVStyle* Style, TRVOptions Options) : Style_(Style), Options_(Options) {}
+  TRVOptions GetOptions() const override { return Options_; }
+  TRVStyle* GetRVStyle() const override { return Style_; }
+  uint16_t GetFlags() const override { return 0; }
+  void SetFlags(uint16_t) override {}
+  void DoURLNeeded(int, std::string&) override {}
+  void DoControlAction(TRVControlAction, int, TControl*&) override {}
+  TRVMarkerList* GetMarkers(bool AllowCreate) override { return Markers_.Get(AllowCreate, nullptr); }
+  void DestroyMarkers() override { Markers_.Destroy(); }
+
+ private:
+  TRVStyle* Style_;
+  TRVOptions Options_;
+  TRVRootMarkers Markers_;
+};
+
+// A grid of cell documents standing in for the table item. Cell documents are made when the
+// importer first asks for them, so that hostile spans cost slots, not documents.
+class TFuzzTable : public THtmlTableBuilder {
+ public:
+  explicit TFuzzTable(TCustomRVData* Owner) : Owner_(Owner) { AddRowOf(1); }
+  int RowCount() const override { return static_cast<int>(Grid_.size()); }
+  int ColCount() const override { return Cols_; }
+  void AddRow() override { AddRowOf(Cols_); }
+  void AddColumn() override {
+    ++Cols_;
+    for (auto& R : Grid_) R.emplace_back();
+    for (auto& R : Covered_) R.push_back(false);
+  }
+  TCustomRVData* Cell(int Row, int Col) override {
+    if (Row < 0 || Col < 0 || Row >= RowCount() || Col >= Cols_) __builtin_trap();
+    if (Covered_[Row][Col]) return nullptr;
+    auto& C = Grid_[Row][Col];
+    if (!C) C = std::make_unique<TFuzzData>(Owner_->GetRVStyle(), Owner_->GetOptions());
+    return C.get();
+  }
+  void SetCellProps(int Row, int Col, THtmlCellProps&) override {
+    if (!Cell(Row, Col)) __builtin_trap();
+  }
+  void MergeCells(int Row, int Col, int ColSpan, int RowSpan) override {
+    if (Row + RowSpan > RowCount() || Col + ColSpan > Cols_ || Covered_[Row][Col]) __builtin_trap();
+    for (int R = Row; R < Row + RowSpan; ++R)
+      for (int C = Col; C < Col + ColSpan; ++C)
+        if (R != Row || C != Col) {
+          Grid_[R][C].reset();
+          Covered_[R][C] = true;
+        }
+  }
+  std::unique_ptr<TCustomRVItemInfo> TakeItem() override {
+    for (auto& R : Grid_)
+      for (auto& C : R)
+        if (C) NormalizeRVData(C.get());
+    return std::make_unique<TRVBreakItemInfo>(Owner_);
+  }
+
+ private:
+  void AddRowOf(int N) {
+    Grid_.emplace_back(static_cast<size_t>(N));
+    Covered_.emplace_back(static_cast<size_t>(N), false);
+    Cols_ = N;
+  }
+  TCustomRVData* Owner_;
+  std::vector<std::vector<std::unique_ptr<TFuzzData>>> Grid_;
+  std::vector<std::vector<bool>> Covered_;
+  int Cols_ = 0;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
+  if (Size < 1) return 0;
+  // The first byte: tables through the hook, clipboard data, string tags, list levels,
+  // one item per token, the style sheet's code page.
+  const uint8_t O = Data[0];
+  const std::string Input(reinterpret_cast<const char*>(Data + 1), Size - 1);
+  TRVStyle Style;
+  Style.DefCodePage = (O & 0x80) ? 1251 : 1252;
+  TFuzzData D(&Style, (O & 0x04) ? rvoTagsArePChars : 0);
+  if (O & 0x01) SetHtmlTableFactory([](TCustomRVData* Owner, THtmlTableProps&) {
+    return std::make_unique<TFuzzTable>(Owner);
+  });
+  TRvHtmlImporter Imp;
+  Imp.RVData = &D;
+  Imp.EnforceListLevels = (O & 0x08) == 0;
+  Imp.SeparateLines = (O & 0x10) != 0;
+  Imp.Options = (O & 0x20) ? rvhtmloImgSrcToImageName : (rvhtmloAutoHyperlinks | rvhtmloBasePathLinks);
+  try {
+    if (O & 0x02)
+      Imp.ParseHTMLFormat(Input);
+    else
+      Imp.LoadHtml(Input);
+  } catch (const EAbort&) {
+  } catch (const EConvertError&) {
+  }
+  SetHtmlTableFactory(nullptr);
+  TCustomRVData* FD = nullptr;
+  int First = 0, Last = 0;
+  if (Imp.GetFragmentRange(FD, First, Last) && FD->GetItemCount() > 0 &&
+      (First < 0 || First >= FD->GetItemCount() || Last >= FD->GetItemCount()))
+    __builtin_trap();
+  NormalizeRVData(&D);
+  TMemoryStream Out;
+  if (D.GetItemCount() > 0 && !D.SaveRVFToStream(Out, false, clNone, nullptr, nullptr)) __builtin_trap();
+  return 0;
+}

@@ -1,0 +1,1049 @@
+#include "import/html_importer.h"
+
+#include <algorithm>
+#include <charconv>
+#include <filesystem>
+#include <map>
+#include <tuple>
+#include <utility>
+
+#include "import/html_encoding.h"
+#include "import/rtf_picture_data.h"
+#include "import/rtf_reader_properties.h"
+#include "model/rv_background.h"
+#include "model/rv_data.h"
+#include "model/rv_font_info.h"
+#include "model/rv_graphic_item.h"
+#include "model/rv_item_kinds.h"
+#include "model/rv_list_info.h"
+#include "model/rv_para_info.h"
+#include "model/rv_str_funcs.h"
+#include "model/rv_style.h"
+#include "platform/base/unicode_strings.h"
+#include "platform/graphics/graphic.h"
+#include "platform/graphics/graphic_class.h"
+
+namespace quillamy {
+
+namespace {
+
+THtmlTableFactory& TableFactory() {
+  static THtmlTableFactory F;
+  return F;
+}
+
+// A decimal attribute value ("120", "50%", " 7px"); Default when it holds no number.
+int ParseNumber(const std::string& Text, int Default, bool* Percent = nullptr) {
+  size_t I = 0;
+  while (I < Text.size() && Text[I] == ' ') ++I;
+  bool Negative = false;
+  if (I < Text.size() && (Text[I] == '+' || Text[I] == '-')) Negative = Text[I++] == '-';
+  int64_t V = 0;
+  const size_t First = I;
+  while (I < Text.size() && Text[I] >= '0' && Text[I] <= '9') {
+    V = std::min<int64_t>(V * 10 + (Text[I] - '0'), 1000000000);
+    ++I;
+  }
+  if (Percent) *Percent = Text.find('%', I) != std::string::npos;
+  if (I == First) return Default;
+  return static_cast<int>(Negative ? -V : V);
+}
+
+int Clamp(int V, int Lo, int Hi) { return std::max(Lo, std::min(V, Hi)); }
+
+bool IsBlankText(const std::string& S) {
+  return std::all_of(S.begin(), S.end(), [](char C) { return C == ' ' || C == '\t' || C == '\r' || C == '\n'; });
+}
+
+std::string RemoveLineBreaks(std::string S) {
+  S.erase(std::remove_if(S.begin(), S.end(), [](char C) { return C == '\r' || C == '\n'; }), S.end());
+  return S;
+}
+
+struct TFontState {
+  std::string Name;
+  int32_t Size = 12;
+  TColor Color = clWindowText;
+  TFontStyles Style;
+};
+
+struct TIndentEntry {
+  int IndentKind = 0;  // 0 unordered, 1 ordered
+  int ListKind = 1;
+  int Counter = 1;
+};
+
+struct TTableState {
+  std::unique_ptr<THtmlTableBuilder> Builder;  // null: cells flow as paragraphs
+  int CurRow = -1;
+  int CurCol = -1;
+  // The table reached its size bound: the cells that follow become paragraphs.
+  bool Full = false;
+  bool Fits(int Rows, int Cols) const { return static_cast<int64_t>(Rows) * Cols <= MaxHtmlTableCells; }
+};
+
+struct TContainer {
+  int Kind = 0;  // 0 document, 1 table, 2 row, 3 cell
+  std::vector<uint8_t> AlignStack;
+  std::vector<int32_t> FontStack;
+  std::vector<TIndentEntry> IndentStack;
+  int32_t SavedTextStyle = 0;
+  int32_t ParaNo = 0;
+  int32_t ListNo = -1;
+  uint8_t CellVAlign = 1;
+  TColor BackColor = clNone;
+  int MarkerKind = 0;
+  int MarkerNumber = 1;
+  bool MarkerPending = false;
+  std::unique_ptr<TTableState> PendingTable;
+  TCustomRVData* TargetData = nullptr;
+};
+
+}  // namespace
+
+void SetHtmlTableFactory(THtmlTableFactory Factory) { TableFactory() = std::move(Factory); }
+const THtmlTableFactory& GetHtmlTableFactory() { return TableFactory(); }
+
+struct TRvHtmlImporter::TState {
+  explicit TState(TRvHtmlImporter& AOwner) : Owner(AOwner) {}
+
+  TRvHtmlImporter& Owner;
+  TRVStyle* Style = nullptr;
+  std::unique_ptr<THtmlParser> Parser;
+  std::vector<TContainer> Stack;
+  TCustomRVData* CurrentData = nullptr;
+  TFontState CurrentFont;
+  int32_t CurrentTextStyle = 0;
+  int32_t DefaultTextStyle = 0;
+  int32_t LastParaNo = -1;
+  std::string PendingText;
+  std::string LinkTarget;
+  size_t LinkMark = 0;
+  TColor LinkColor = 0xFF0000;
+  bool EndPassed = false;
+  bool MarkerJustAdded = false;
+  // First text style of each (size, colour, name, style, link); a page with many distinct
+  // fonts stays linear.
+  std::map<std::tuple<int32_t, TColor, std::string, uint8_t, bool>, int32_t> StyleIndex;
+
+  int TablesOpen = 0;
+
+  TContainer& Top() { return Stack.back(); }
+
+  // Text styles.
+  void IndexStyles() {
+    StyleIndex.clear();
+    auto& T = Style->TextStyles();
+    for (int I = 0; I < T.Count(); ++I) {
+      const TFontInfo* F = T.Items(I);
+      if (F->Unicode) StyleIndex.emplace(std::make_tuple(F->Size, F->Color, F->FontName, F->Style.Bits(), F->Jump), I);
+    }
+  }
+  int32_t AddTextStyle(const TFontState& F, bool Jump) {
+    TFontInfo* N = Style->TextStyles().Add();
+    N->FontName = F.Name;
+    N->Size = F.Size;
+    N->Color = F.Color;
+    N->Style = F.Style;
+    N->Jump = Jump;
+    N->Unicode = true;
+    N->SetStandard(false);
+    const int32_t Index = Style->TextStyles().Count() - 1;
+    StyleIndex.emplace(std::make_tuple(F.Size, F.Color, F.Name, F.Style.Bits(), Jump), Index);
+    return Index;
+  }
+  void FontFromStyle(int32_t StyleNo) {
+    const TFontInfo* F = Style->TextStyles().Items(StyleNo);
+    CurrentFont = {F->FontName, F->Size, F->Color, F->Style};
+  }
+  void ApplyFont(bool Push) {
+    if (!CurrentData) return;
+    auto& FS = Top().FontStack;
+    if (Push)
+      FS.push_back(CurrentTextStyle);
+    else if (!FS.empty())
+      FS.pop_back();
+    const bool IsLink = !LinkTarget.empty();
+    auto It = StyleIndex.find(
+        std::make_tuple(CurrentFont.Size, CurrentFont.Color, CurrentFont.Name, CurrentFont.Style.Bits(), IsLink));
+    CurrentTextStyle = It != StyleIndex.end() ? It->second : AddTextStyle(CurrentFont, IsLink);
+  }
+  void RestoreFontTop() {
+    auto& FS = Top().FontStack;
+    if (FS.empty()) return;
+    CurrentTextStyle = FS.back();
+    FS.pop_back();
+    FontFromStyle(CurrentTextStyle);
+  }
+
+  // Paragraph styles and alignment.
+  int32_t ParaStyleForAlignment(uint8_t A) {
+    auto& P = Style->ParaStyles();
+    const int32_t Found = P.FindStyleWithAlignment(0, static_cast<TRVAlignment>(A));
+    if (Found >= 0) return Found;
+    TParaInfo* N = P.Add();
+    N->Assign(P.Items(0));
+    N->Alignment = static_cast<TRVAlignment>(A);
+    N->SetStandard(false);
+    return P.Count() - 1;
+  }
+  void PushAlignment(uint8_t A) {
+    Top().AlignStack.push_back(A);
+    Top().ParaNo = ParaStyleForAlignment(A);
+  }
+  void PopAlignment() {
+    auto& AS = Top().AlignStack;
+    if (AS.size() > 1) AS.pop_back();
+    Top().ParaNo = ParaStyleForAlignment(AS.back());
+  }
+  uint8_t TopAlignment() { return Top().AlignStack.back(); }
+
+  // Containers.
+  void PushContainer(int32_t TextStyle, int Kind, uint8_t Alignment) {
+    TContainer C;
+    if (!Stack.empty()) {
+      Top().SavedTextStyle = CurrentTextStyle;
+      C.BackColor = Top().BackColor;
+      C.CellVAlign = (Top().Kind == 1 || Top().Kind == 2) ? Top().CellVAlign : 1;
+      C.TargetData = Top().TargetData;
+    } else {
+      C.BackColor = Owner.DefaultBGColor;
+    }
+    C.Kind = Kind;
+    if (Kind == 1) ++TablesOpen;
+    Stack.push_back(std::move(C));
+    CurrentTextStyle = TextStyle;
+    FontFromStyle(TextStyle);
+    LastParaNo = -1;
+    PushAlignment(Alignment);
+  }
+  void RemoveTop() {
+    // A table still waiting in a container that closes goes where it belongs.
+    AppendPendingTable(Top());
+    if (Top().Kind == 1) --TablesOpen;
+    Stack.pop_back();
+  }
+  void PopContainer(int Kind) {
+    while (Stack.size() > 1 && Top().Kind > Kind) RemoveTop();
+    if (Stack.size() > 1 && Top().Kind == Kind) RemoveTop();
+    LastParaNo = -1;
+    CurrentTextStyle = Top().SavedTextStyle;
+    FontFromStyle(CurrentTextStyle);
+  }
+  void AppendPendingTable(TContainer& C) {
+    if (!C.PendingTable) return;
+    std::unique_ptr<TTableState> T = std::move(C.PendingTable);
+    if (T->Builder && C.TargetData)
+      if (auto Item = T->Builder->TakeItem()) C.TargetData->AddItem(std::string(), std::move(Item));
+  }
+  // The table whose cells are being filled: the pending table of the container below the
+  // innermost table container.
+  TTableState* CurrentTable() {
+    for (size_t I = Stack.size(); I-- > 1;)
+      if (Stack[I].Kind == 1) return Stack[I - 1].PendingTable.get();
+    return nullptr;
+  }
+  int TableDepth() const { return TablesOpen; }
+
+  // Lists.
+  void ConfigureListLevel(TRVListLevel& L, int Kind, int N) {
+    L.FirstIndent = 0;
+    L.MarkerIndent = 24 * N;
+    L.LeftIndent = L.MarkerIndent + 24;
+    L.FormatString = "%" + std::to_string(L.Index()) + ":s.";
+    L.GetFont().SetSize(Owner.DefaultFontSize);
+    switch (Kind) {
+      case 0:
+        L.FormatString.clear();
+        break;
+      case 1:
+        L.ListType = rvlstBullet;
+        L.GetFont().SetName("Symbol");
+        L.GetFont().SetCharset(2);
+        L.FormatString = "\xB7";
+        break;
+      case 2:
+        L.ListType = rvlstBullet;
+        L.GetFont().SetName("Courier New");
+        L.GetFont().SetCharset(0);
+        L.FormatString = "o";
+        break;
+      case 3:
+        L.ListType = rvlstBullet;
+        L.GetFont().SetName("Wingdings");
+        L.GetFont().SetCharset(2);
+        L.FormatString = "\xA7";
+        break;
+      case 4: L.ListType = rvlstDecimal; break;
+      case 5: L.ListType = rvlstLowerAlpha; break;
+      case 6: L.ListType = rvlstUpperAlpha; break;
+      case 7: L.ListType = rvlstLowerRoman; break;
+      case 8: L.ListType = rvlstUpperRoman; break;
+      default: break;
+    }
+  }
+  int32_t NewListStyle() {
+    TRVListInfo* L = Style->ListStyles().Add();
+    L->SetStandard(false);
+    return Style->ListStyles().Count() - 1;
+  }
+  void PushIndent(int IndentKind, int ListKind, int Start) {
+    Top().IndentStack.push_back({IndentKind, ListKind, Start});
+    if (Owner.EnforceListLevels) {
+      if (Top().ListNo < 0) Top().ListNo = NewListStyle();
+      auto& Levels = Style->ListStyles().Items(Top().ListNo)->Levels();
+      // Deeper nesting than a list style has levels shares the deepest level.
+      if (Levels.Count() < MaxHtmlListLevels) {
+        TRVListLevel* L = Levels.Add();
+        ConfigureListLevel(*L, ListKind, L->Index() + 1);
+      }
+    } else if (Style->ListStyles().Count() > 0) {
+      Top().ListNo = 0;
+    }
+  }
+  void PopIndent(int IndentKind) {
+    auto& IS = Top().IndentStack;
+    for (size_t I = IS.size(); I-- > 0;)
+      if (IS[I].IndentKind == IndentKind) {
+        IS.resize(I);
+        break;
+      }
+    if (IS.empty()) Top().ListNo = -1;
+    Top().MarkerKind = 0;
+  }
+  bool LevelFits(const TRVListLevel& L, int Kind, int N) {
+    if (L.MarkerIndent != 24 * N) return false;
+    switch (Kind) {
+      case 0: return L.FormatString.empty();
+      case 1: return L.ListType == rvlstBullet && L.FormatString == "\xB7";
+      case 2: return L.ListType == rvlstBullet && L.FormatString == "o";
+      case 3: return L.ListType == rvlstBullet && L.FormatString == "\xA7";
+      default: return L.ListType == static_cast<TRVListType>(Kind - 1);
+    }
+  }
+  int FindOrAddLevel(int Kind, int N) {
+    auto& Levels = Style->ListStyles().Items(Top().ListNo)->Levels();
+    if (Owner.EnforceListLevels && N >= 1 && N - 1 < Levels.Count()) return N - 1;
+    if (Owner.EnforceListLevels && N > Levels.Count() && Levels.Count() >= MaxHtmlListLevels)
+      return Levels.Count() - 1;
+    N = Clamp(N, 1, MaxHtmlListLevels);
+    for (int I = 0; I < Levels.Count(); ++I)
+      if (LevelFits(*Levels.Items(I), Kind, N)) return I;
+    if (Levels.Count() >= 64) return Levels.Count() - 1;
+    TRVListLevel* L = Levels.Add();
+    ConfigureListLevel(*L, Kind, N);
+    return L->Index();
+  }
+  void AddMarker() {
+    TContainer& C = Top();
+    if (!C.TargetData) return;
+    if (C.ListNo < 0) C.ListNo = NewListStyle();
+    const int Level = FindOrAddLevel(C.MarkerKind, static_cast<int>(C.IndentStack.size()));
+    C.TargetData->SetListMarker(-1, C.ListNo, Level, C.MarkerNumber, C.ParaNo, true);
+  }
+
+  // Text.
+  int32_t GetParaForText() {
+    if (LastParaNo == Top().ParaNo) return -1;
+    LastParaNo = Top().ParaNo;
+    if (Top().IndentStack.empty()) return Top().ParaNo;
+    AddMarker();
+    return -1;
+  }
+  void FlushText() {
+    TContainer& C = Top();
+    if (C.MarkerPending) {
+      AddMarker();
+      C.MarkerKind = 0;
+      LastParaNo = C.ParaNo;
+      C.MarkerPending = false;
+      MarkerJustAdded = true;
+    }
+    if (IsBlankText(PendingText) || !C.TargetData) return;
+    const bool Continues = LastParaNo == C.ParaNo;
+    const int32_t ParaNo = GetParaForText();
+    std::string ItemText = std::move(PendingText);
+    PendingText.clear();
+    // White space left over from between blocks never indents a new paragraph.
+    if (Parser->CollapseSpaces && (!Continues || MarkerJustAdded)) ItemText.erase(0, ItemText.find_first_not_of(' '));
+    MarkerJustAdded = false;
+    int32_t StyleNo = CurrentTextStyle;
+    TRVTag Tag;
+    if (!LinkTarget.empty()) {
+      LinkTarget = RemoveLineBreaks(LinkTarget);
+      if (Owner.Options & rvhtmloBasePathLinks) LinkTarget = Owner.AddBasePath(LinkTarget);
+      if ((Owner.Options & rvhtmloAutoHyperlinks) && C.TargetData->TagsArePChars()) {
+        Tag = TRVTag(LinkTarget);
+      } else {
+        std::string Name = ItemText;
+        C.TargetData->DoReadHyperlink(LinkTarget, std::string(), rvlfHTML, StyleNo, Tag, Name);
+        ItemText = Name;
+      }
+    }
+    if (StyleNo < 0) StyleNo = CurrentTextStyle;
+    C.TargetData->AddUnicodeTextTag(Utf16ToRawLE(Utf8ToUtf16(ItemText)), StyleNo, ParaNo, Tag);
+  }
+  void AddEmptyLine() {
+    if (!CurrentData) return;
+    CurrentData->AddUnicodeTextTag(std::string(), CurrentTextStyle, Top().ParaNo, TRVTag());
+  }
+  void FlushLines() {
+    size_t I = 0;
+    std::string All = std::move(PendingText);
+    PendingText.clear();
+    for (;;) {
+      const size_t Br = All.find_first_of("\r\n", I);
+      if (Br == std::string::npos) break;
+      PendingText = All.substr(I, Br - I);
+      FlushText();
+      PendingText.clear();
+      AddEmptyLine();
+      I = Br + ((All[Br] == '\r' && Br + 1 < All.size() && All[Br + 1] == '\n') ? 2 : 1);
+    }
+    PendingText = All.substr(I);
+    FlushText();
+  }
+  void Block() {
+    Parser->LastEndedWithSpace = true;
+    FlushLines();
+  }
+  void NewParagraph() { LastParaNo = -1; }
+  // A list item whose marker waits for its first text.
+  bool ItemOpening() {
+    if (!Top().MarkerPending || !IsBlankText(PendingText)) return false;
+    PendingText.clear();
+    Parser->LastEndedWithSpace = true;
+    return true;
+  }
+
+  // Pictures.
+  std::unique_ptr<TGraphic> Picture(const THtmlAttributes& A, bool Invalid, int Width = 0, int Height = 0) {
+    return Owner.LoadImage(GetAttr(A, "src").empty() ? GetAttr(A, "background") : GetAttr(A, "src"), Width, Invalid,
+                           Height);
+  }
+
+  // Tables.
+  void StartTable(const THtmlAttributes& A) {
+    if (!CurrentData) return;
+    THtmlTableProps P;
+    P.BorderWidth = Clamp(ParseNumber(GetAttr(A, "border"), HasAttr(A, "border") ? 1 : 0), 0, MaxHtmlBorder);
+    if (P.BorderWidth > 0) P.CellBorderWidth = 1;
+    P.CellSpacing = Clamp(ParseNumber(GetAttr(A, "cellspacing"), 2), 0, MaxHtmlSpacing);
+    P.CellPadding = Clamp(ParseNumber(GetAttr(A, "cellpadding"), 1), 0, MaxHtmlSpacing);
+    if (HasAttr(A, "bordercolor")) {
+      P.HasBorderColor = true;
+      P.BorderColor = ParseHTMLColor(GetAttr(A, "bordercolor"));
+    }
+    P.Color = HasAttr(A, "bgcolor") ? ParseHTMLColor(GetAttr(A, "bgcolor")) : clNone;
+    if (HasAttr(A, "bordercolorlight"))
+      P.BorderLightColor = ParseHTMLColor(GetAttr(A, "bordercolorlight"));
+    else
+      P.BorderLightColor = P.Color == clBtnHighlight ? clBtnFace : clBtnHighlight;
+    if (HasAttr(A, "background")) P.Background = Owner.LoadImage(GetAttr(A, "background"), 0, false, 0);
+    P.BestWidth = Width(GetAttr(A, "width"));
+    P.ParaNo = ParaStyleForAlignment(ParseAlign(A, TopAlignment()));
+    auto T = std::make_unique<TTableState>();
+    const auto& Factory = GetHtmlTableFactory();
+    // Tables nested too deeply are laid out as paragraphs: nothing downstream recurses
+    // without end.
+    if (Factory && TableDepth() < MaxHtmlTableDepth) T->Builder = Factory(CurrentData, P);
+    Top().PendingTable = std::move(T);
+    const TColor Back = P.Color;
+    PushContainer(DefaultTextStyle, 1, 0);
+    Top().CellVAlign = VAlign(A, Top().CellVAlign);
+    Top().BackColor = Back;
+    CurrentData = nullptr;
+  }
+  static int Width(const std::string& W) {
+    bool Percent = false;
+    const int V = ParseNumber(W, Percent ? 100 : 0, &Percent);
+    if (W.empty()) return 0;
+    if (Percent) return -Clamp(ParseNumber(W, 100), 1, 100);
+    return Clamp(V, 0, MaxHtmlLength);
+  }
+  static uint8_t VAlign(const THtmlAttributes& A, uint8_t Default) {
+    const std::string V = LowerAscii(GetAttr(A, "valign"));
+    if (V == "top") return 0;
+    if (V == "middle" || V == "center") return 1;
+    if (V == "bottom") return 2;
+    return Default;
+  }
+  // The caret leaves the cell being filled (td, th, tr and their ends).
+  void LeaveCell() {
+    if (!Stack.empty() && Top().Kind == 3) CurrentData = nullptr;
+  }
+  void StartRow(const THtmlAttributes& A) {
+    LeaveCell();
+    PopContainer(2);
+    if (CurrentData) return;
+    if (TTableState* T = CurrentTable()) {
+      ++T->CurRow;
+      if (T->Builder && !T->Full) {
+        if (!T->Fits(T->CurRow + 1, T->Builder->ColCount()))
+          T->Full = true;
+        else
+          while (T->Builder->RowCount() <= T->CurRow) T->Builder->AddRow();
+      }
+      T->CurCol = -1;
+    }
+    PushContainer(DefaultTextStyle, 2, 0);
+    Top().CellVAlign = VAlign(A, Top().CellVAlign);
+    if (HasAttr(A, "bgcolor")) Top().BackColor = ParseHTMLColor(GetAttr(A, "bgcolor"));
+  }
+  void StartCell(const THtmlAttributes& A, bool Header) {
+    LeaveCell();
+    PopContainer(3);
+    Parser->LastEndedWithSpace = true;
+    PendingText.clear();
+    if (CurrentData) return;
+    TTableState* T = CurrentTable();
+    if (!T) return;
+    if (Top().Kind == 1) {
+      PushContainer(DefaultTextStyle, 2, 0);
+      T->CurRow = std::max(T->CurRow, 0);
+    }
+    const int ColSpan = Clamp(ParseNumber(GetAttr(A, "colspan"), 1), 1, MaxHtmlColSpan);
+    int RowSpan = Clamp(ParseNumber(GetAttr(A, "rowspan"), 1), 1, MaxHtmlRowSpan);
+    TCustomRVData* Cell = nullptr;
+    if (T->Builder && !T->Full) {
+      THtmlTableBuilder& B = *T->Builder;
+      for (;;) {
+        ++T->CurCol;
+        if (T->CurCol >= MaxHtmlTableColumns || !T->Fits(B.RowCount(), T->CurCol + 1)) break;
+        while (B.ColCount() <= T->CurCol) B.AddColumn();
+        if ((Cell = B.Cell(T->CurRow, T->CurCol))) break;
+      }
+    }
+    const TColor Back = Top().BackColor;
+    PushContainer(DefaultTextStyle, 3, TopAlignment());
+    if (Cell) {
+      // The span never reaches past the column bound; the rows grow as needed.
+      THtmlTableBuilder& B = *T->Builder;
+      int Cols = std::min(ColSpan, MaxHtmlTableColumns - T->CurCol);
+      while (Cols > 1 && !T->Fits(B.RowCount(), T->CurCol + Cols)) --Cols;
+      const int Wide = std::max(B.ColCount(), T->CurCol + Cols);
+      while (RowSpan > 1 && !T->Fits(T->CurRow + RowSpan, Wide)) --RowSpan;
+      THtmlCellProps P;
+      P.VAlign = VAlign(A, Top().CellVAlign);
+      P.Color = HasAttr(A, "bgcolor") ? ParseHTMLColor(GetAttr(A, "bgcolor")) : Back;
+      if (HasAttr(A, "bordercolor")) P.BorderColor = ParseHTMLColor(GetAttr(A, "bordercolor"));
+      P.BestWidth = Width(GetAttr(A, "width"));
+      P.BestHeight = Clamp(ParseNumber(GetAttr(A, "height"), 0), 0, MaxHtmlLength);
+      if (HasAttr(A, "background")) P.Background = Owner.LoadImage(GetAttr(A, "background"), 0, false, 0);
+      B.SetCellProps(T->CurRow, T->CurCol, P);
+      if (Cols > 1 || RowSpan > 1) {
+        while (B.RowCount() < T->CurRow + RowSpan) B.AddRow();
+        while (B.ColCount() < T->CurCol + Cols) B.AddColumn();
+        B.MergeCells(T->CurRow, T->CurCol, Cols, RowSpan);
+      }
+      Top().TargetData = Cell;
+      CurrentData = Cell;
+    } else {
+      // No table item: the cell is a paragraph of the document that holds the table.
+      CurrentData = Top().TargetData;
+    }
+    if (Header) {
+      CurrentFont.Style.Include(fsBold);
+      ApplyFont(true);
+    }
+  }
+  void EndCell(bool Header) {
+    if (Stack.empty() || Top().Kind != 3) return;
+    CurrentData = nullptr;
+    PopContainer(3);
+    Parser->LastEndedWithSpace = true;
+    if (Header) RestoreFontTop();
+  }
+  void EndTable() {
+    PopContainer(1);
+    CurrentData = Top().TargetData;
+    AppendPendingTable(Top());
+    NewParagraph();
+  }
+
+  // Scripts and style sheets are raw text up to their end tag: "a<b" inside them opens no tag.
+  void SkipTo(const std::string& EndTag) {
+    const std::string Needle = "<" + EndTag;
+    size_t I = Parser->Position;
+    for (;;) {
+      I = Parser->Source.find('<', I);
+      if (I == std::string::npos) {
+        Parser->Position = Parser->Source.size();
+        return;
+      }
+      if (LowerAscii(std::string_view(Parser->Source).substr(I, Needle.size())) == Needle) break;
+      ++I;
+    }
+    Parser->Position = I;
+    Parser->Next();
+  }
+  void HandleTag();
+};
+
+TRvHtmlImporter::TRvHtmlImporter() = default;
+TRvHtmlImporter::~TRvHtmlImporter() = default;
+
+std::string TRvHtmlImporter::AddBasePath(const std::string& Src) const {
+  if (Src.find(':') != std::string::npos || (!Src.empty() && Src[0] == '#')) return Src;
+  return BasePath + Src;
+}
+
+std::unique_ptr<TGraphic> TRvHtmlImporter::LoadImage(const std::string& Src, int Width, bool UseInvalidPicture,
+                                                     int Height) {
+  if (Src.empty()) return nullptr;
+  std::unique_ptr<TGraphic> G;
+  if (OnImageRequired2) OnImageRequired2(*this, Src, Width, Height, G);
+  const std::string Path = AddBasePath(Src);
+  if (!G && RVData) RVData->DoImportPicture(Path, Width, Height, G);
+  if (!G && !BasePath.empty() && BasePath.find("://") == std::string::npos) {
+    // Only a regular file inside the page's folder: never the network, a device or a file
+    // that a page from elsewhere names to read it.
+    namespace fs = std::filesystem;
+    for (const std::string& Candidate : {Path, DecodePercentEscapes(Path)}) {
+      std::string P = Candidate;
+      if (P.rfind("file://", 0) == 0) P.erase(0, 7);
+      if (P.find("://") != std::string::npos || P.rfind("//", 0) == 0) continue;
+      try {
+        std::error_code E;
+        const fs::path Base = fs::weakly_canonical(fs::path(BasePath), E);
+        if (E) continue;
+        const fs::path File = fs::weakly_canonical(fs::path(P), E);
+        if (E) continue;
+        const fs::path Rel = File.lexically_relative(Base);
+        if (Rel.empty() || *Rel.begin() == "..") continue;
+        auto Loaded = LoadLocalPictureFile(File.string(), MaxPictureBytes);
+        if (Loaded) {
+          G = CopyGraphic(*Loaded);
+          break;
+        }
+      } catch (const std::exception&) {
+        // A broken picture file is a missing picture.
+      }
+    }
+  }
+  if (!G && UseInvalidPicture && RVData && RVData->GetRVStyle())
+    G = CopyGraphic(RVData->GetRVStyle()->GetInvalidPicture());
+  return G;
+}
+
+void TRvHtmlImporter::TState::HandleTag() {
+  TRvHtmlImporter& O = Owner;
+  const std::string Name = LowerAscii(Parser->Data);
+  const THtmlAttributes A = Parser->Attributes;
+  auto Heading = [&](const std::string& N) {
+    return N.size() == 2 && N[0] == 'h' && N[1] >= '1' && N[1] <= '6';
+  };
+  if (Name == "title") {
+    std::string T;
+    while (!Parser->EndOfText()) {
+      Parser->Next();
+      if (Parser->TokenKind == htkTag && LowerAscii(Parser->Data) == "/title") break;
+      T += Parser->Data;
+    }
+    O.Title = T;
+    Parser->LastEndedWithSpace = true;
+  } else if (Name == "body") {
+    if (HasAttr(A, "bgcolor")) {
+      Top().BackColor = ParseHTMLColor(GetAttr(A, "bgcolor"));
+      Style->Color = Top().BackColor;
+    }
+    if (HasAttr(A, "text")) Style->TextStyles().Items(0)->Color = ParseHTMLColor(GetAttr(A, "text"));
+    if (HasAttr(A, "link")) LinkColor = ParseHTMLColor(GetAttr(A, "link"));
+    if (HasAttr(A, "background") && O.Background)
+      if (auto G = O.LoadImage(GetAttr(A, "background"), 0, false, 0)) {
+        O.Background->AssignImage(std::move(G), O.RVData);
+        O.Background->Style = bsTiled;
+      }
+  } else if (Name == "p") {
+    // "<li><p>text": the paragraph is the list item's own, not one more after it.
+    if (!ItemOpening()) {
+      Block();
+      AddEmptyLine();
+    }
+    PushAlignment(ParseAlign(A, TopAlignment()));
+    NewParagraph();
+  } else if (Name == "/p") {
+    FlushLines();
+    PopAlignment();
+    NewParagraph();
+  } else if (Name == "div") {
+    if (!ItemOpening()) FlushLines();
+    PushAlignment(ParseAlign(A, TopAlignment()));
+    NewParagraph();
+  } else if (Name == "center") {
+    FlushLines();
+    PushAlignment(2);
+  } else if (Name == "/div" || Name == "/center") {
+    Block();
+    PopAlignment();
+    NewParagraph();
+  } else if (Name == "br") {
+    Block();
+    if (LastParaNo == -1) AddEmptyLine();
+    NewParagraph();
+  } else if (Heading(Name)) {
+    if (!ItemOpening()) {
+      FlushLines();
+      AddEmptyLine();
+    }
+    // A heading opens its own alignment (as a paragraph does), closed again by its end tag.
+    PushAlignment(ParseAlign(A, TopAlignment()));
+    NewParagraph();
+    CurrentFont.Size = HTMLSizeToPoints(8 - (Name[1] - '0'));
+    CurrentFont.Style = fsBold;
+    ApplyFont(true);
+  } else if (Name.size() == 3 && Name[0] == '/' && Heading(Name.substr(1))) {
+    FlushLines();
+    PopAlignment();
+    NewParagraph();
+    RestoreFontTop();
+  } else if (Name == "pre") {
+    FlushLines();
+    Parser->CollapseSpaces = false;
+    CurrentFont.Name = O.DefaultCFontName;
+    CurrentFont.Size = O.DefaultCFontSize;
+    ApplyFont(true);
+  } else if (Name == "/pre") {
+    FlushLines();
+    Parser->CollapseSpaces = true;
+    RestoreFontTop();
+  } else if (Name == "b" || Name == "strong" || Name == "i" || Name == "em" || Name == "u" || Name == "strike") {
+    FlushLines();
+    CurrentFont.Style.Include(Name == "b" || Name == "strong" ? fsBold
+                              : Name == "u"                   ? fsUnderline
+                              : Name == "strike"              ? fsStrikeOut
+                                                              : fsItalic);
+    ApplyFont(true);
+  } else if (Name == "/b" || Name == "/strong" || Name == "/i" || Name == "/em" || Name == "/u" || Name == "/strike") {
+    FlushLines();
+    CurrentFont.Style.Exclude(Name == "/b" || Name == "/strong" ? fsBold
+                              : Name == "/u"                    ? fsUnderline
+                              : Name == "/strike"               ? fsStrikeOut
+                                                                : fsItalic);
+    ApplyFont(false);
+  } else if (Name == "font") {
+    FlushLines();
+    if (HasAttr(A, "face")) {
+      const std::string Face = GetAttr(A, "face");
+      CurrentFont.Name = Face.substr(0, Face.find(','));
+    }
+    if (HasAttr(A, "size")) {
+      const std::string S = GetAttr(A, "size");
+      if (!S.empty() && (S[0] == '+' || S[0] == '-'))
+        CurrentFont.Size = HTMLSizeToPoints(PointsToHTMLSize(CurrentFont.Size) + ParseNumber(S, 0));
+      else
+        CurrentFont.Size = HTMLSizeToPoints(ParseNumber(S, 3));
+    }
+    if (HasAttr(A, "color")) CurrentFont.Color = ParseHTMLColor(GetAttr(A, "color"));
+    ApplyFont(true);
+  } else if (Name == "/font" || Name == "/span") {
+    FlushLines();
+    RestoreFontTop();
+  } else if (Name == "span") {
+    FlushLines();
+    // Our own pages name their text styles "rvts" + number; any other class keeps the font.
+    const std::string Class = GetAttr(A, "class");
+    int StyleNo = -1;
+    if (Class.size() > 4) {
+      const std::string Digits = Class.substr(4);
+      int V = 0;
+      const auto R = std::from_chars(Digits.data(), Digits.data() + Digits.size(), V);
+      if (R.ec == std::errc() && R.ptr == Digits.data() + Digits.size() && V >= 0 && V < Style->TextStyles().Count())
+        StyleNo = V;
+    }
+    if (CurrentData) {
+      // Pushed also without a class, so that the end tag restores what came before the span.
+      Top().FontStack.push_back(CurrentTextStyle);
+      if (StyleNo >= 0) {
+        FontFromStyle(StyleNo);
+        CurrentTextStyle = StyleNo;
+      }
+    }
+  } else if (Name == "a") {
+    FlushLines();
+    if (HasAttr(A, "href")) {
+      if (LinkTarget.empty()) {
+        LinkTarget = GetAttr(A, "href");
+        if (LinkTarget.empty()) LinkTarget = "#";
+        LinkMark = Top().FontStack.size();
+        CurrentFont.Color = LinkColor;
+        CurrentFont.Style = O.DefaultLinkStyle;
+        ApplyFont(true);
+      }
+    } else if (HasAttr(A, "name") && CurrentData) {
+      CurrentData->AddCheckpoint(RemoveLineBreaks(GetAttr(A, "name")), false, TRVTag());
+    }
+  } else if (Name == "/a") {
+    if (!LinkTarget.empty()) {
+      FlushLines();
+      LinkTarget.clear();
+      auto& FS = Top().FontStack;
+      CurrentTextStyle = LinkMark < FS.size() ? FS[LinkMark] : DefaultTextStyle;
+      if (LinkMark < FS.size()) FS.resize(LinkMark);
+      LinkMark = 0;
+      FontFromStyle(CurrentTextStyle);
+    }
+  } else if (Name == "img") {
+    FlushLines();
+    const int W = Clamp(ParseNumber(GetAttr(A, "width"), 0), 0, MaxHtmlLength);
+    const int H = Clamp(ParseNumber(GetAttr(A, "height"), 0), 0, MaxHtmlLength);
+    auto G = O.LoadImage(GetAttr(A, "src"), W, true, H);
+    if (!G || !CurrentData) return;
+    int DW = W, DH = H;
+    const int GW = G->GetWidth(), GH = G->GetHeight();
+    if (W > 0 && H <= 0 && GW > 0) DH = static_cast<int>(static_cast<int64_t>(W) * GH / GW);
+    if (H > 0 && W <= 0 && GH > 0) DW = static_cast<int>(static_cast<int64_t>(H) * GW / GH);
+    DW = Clamp(DW, 0, MaxHtmlLength);
+    DH = Clamp(DH, 0, MaxHtmlLength);
+    std::string ItemName;
+    if (O.Options & rvhtmloImgSrcToImageName)
+      ItemName = (O.Options & rvhtmloBasePathLinks) ? O.AddBasePath(GetAttr(A, "src")) : GetAttr(A, "src");
+    int32_t StyleNo = rvsPicture;
+    TRVTag Tag;
+    TContainer& C = Top();
+    if (!LinkTarget.empty()) {
+      LinkTarget = RemoveLineBreaks(LinkTarget);
+      if (O.Options & rvhtmloBasePathLinks) LinkTarget = O.AddBasePath(LinkTarget);
+      if ((O.Options & rvhtmloAutoHyperlinks) && CurrentData->TagsArePChars()) {
+        StyleNo = rvsHotPicture;
+        Tag = TRVTag(LinkTarget);
+      } else {
+        CurrentData->DoReadHyperlink(LinkTarget, std::string(), rvlfHTML, StyleNo, Tag, ItemName);
+      }
+    }
+    auto Item = CreateItemForStyleNo(StyleNo, CurrentData);
+    auto* GI = dynamic_cast<TRVGraphicItemInfo*>(Item.get());
+    if (!GI) return;
+    GI->Image = std::move(G);
+    GI->Tag = Tag;
+    // A picture starts or continues the paragraph as text does; blank text left before a
+    // picture that opens a paragraph would only indent it.
+    if (LastParaNo != C.ParaNo) PendingText.clear();
+    GI->ParaNo = GetParaForText();
+    MarkerJustAdded = false;
+    if (DW > 0) GI->SetExtraIntProperty(rvipWidth, DW);
+    if (DH > 0) GI->SetExtraIntProperty(rvipHeight, DH);
+    GI->SetExtraIntProperty(rvipSpacing, 0);
+    C.TargetData->AddItem(ItemName, std::move(Item));
+  } else if (Name == "hr") {
+    FlushLines();
+    if (CurrentData) CurrentData->AddBreak();
+  } else if (Name == "ol") {
+    FlushLines();
+    PushIndent(1, ParseListKind(GetAttr(A, "type"), 4), Clamp(ParseNumber(GetAttr(A, "start"), 1), 0, MaxHtmlListNumber));
+    NewParagraph();
+  } else if (Name == "ul") {
+    FlushLines();
+    const size_t Open = Top().IndentStack.size();
+    const int Kind = Open == 0 ? 1 : Open == 1 ? 2 : 3;
+    PushIndent(0, ParseListKind(GetAttr(A, "type"), Kind), 1);
+    NewParagraph();
+  } else if (Name == "/ol" || Name == "/ul") {
+    FlushLines();
+    PopIndent(Name == "/ol" ? 1 : 0);
+    NewParagraph();
+  } else if (Name == "li") {
+    FlushLines();
+    TContainer& C = Top();
+    int Kind = 1;
+    int Value = Clamp(ParseNumber(GetAttr(A, "value"), 0), 0, MaxHtmlListNumber);
+    if (!C.IndentStack.empty()) {
+      TIndentEntry& E = C.IndentStack.back();
+      Kind = E.ListKind;
+      if (Value > 0)
+        E.Counter = Value;
+      else
+        Value = E.Counter;
+      if (E.Counter < MaxHtmlListNumber) ++E.Counter;
+    }
+    Kind = ParseListKind(GetAttr(A, "type"), Kind);
+    C.MarkerKind = Kind;
+    C.MarkerNumber = std::max(Value, 1);
+    C.MarkerPending = true;
+    NewParagraph();
+  } else if (Name == "table") {
+    FlushLines();
+    StartTable(A);
+  } else if (Name == "tr") {
+    FlushLines();
+    StartRow(A);
+  } else if (Name == "/tr") {
+    FlushLines();
+    LeaveCell();
+    PopContainer(2);
+  } else if (Name == "td" || Name == "th") {
+    FlushLines();
+    StartCell(A, Name == "th");
+  } else if (Name == "/td" || Name == "/th") {
+    FlushLines();
+    EndCell(Name == "/th");
+  } else if (Name == "/table") {
+    FlushLines();
+    if (CurrentTable() || TableDepth() > 0) EndTable();
+  } else if (Name == "script" || Name == "style" || Name == "noembed") {
+    SkipTo("/" + Name);
+  }
+}
+
+void TRvHtmlImporter::Run(const std::string& Utf8Text) {
+  FragmentData_ = nullptr;
+  FragmentFirst_ = FragmentLast_ = -1;
+  FragmentSeen_ = false;
+  if (!RVData || !RVData->GetRVStyle()) return;
+  S_ = std::make_unique<TState>(*this);
+  TState& S = *S_;
+  S.Style = RVData->GetRVStyle();
+  TRVStyle& St = *S.Style;
+  if (ClearDocument) {
+    RVData->Clear();
+    St.TextStyles().Clear();
+    St.ListStyles().Clear();
+    St.ParaStyles().Clear();
+    St.ParaStyles().Add();
+  }
+  if (St.ParaStyles().Count() == 0) St.ParaStyles().Add();
+  St.Color = DefaultBGColor;
+  if (Background) {
+    Background->FreeImages();
+    Background->Style = bsNoBitmap;
+  }
+  S.LinkColor = DefaultLinkCol;
+  S.IndexStyles();
+  S.CurrentFont = {DefaultFontName, DefaultFontSize, DefaultColor, TFontStyles()};
+  S.AddTextStyle(S.CurrentFont, false);
+  S.DefaultTextStyle = 0;
+  S.PushContainer(0, 0, 0);
+  S.Parser = std::make_unique<THtmlParser>(Utf8Text);
+  S.Parser->LastEndedWithSpace = true;
+  S.CurrentData = RVData;
+  S.Top().TargetData = RVData;
+  THtmlParser& P = *S.Parser;
+  int LastLine = P.Line;
+  try {
+    while (!P.EndOfText()) {
+      P.Next();
+      if (S.EndPassed && FragmentLast_ < 0 && S.CurrentData) S.FlushLines();
+      if (FragmentStart_ >= 0) {
+        const auto Offset = static_cast<int64_t>(P.Offset());
+        if (!FragmentSeen_ && Offset >= FragmentStart_) {
+          FragmentSeen_ = true;
+          // Text read before the fragment stays outside it.
+          if (P.TokenKind != htkText) S.FlushLines();
+          if (S.CurrentData) {
+            FragmentData_ = S.CurrentData;
+            FragmentFirst_ = S.CurrentData->GetItemCount();
+          } else {
+            FragmentData_ = S.Top().TargetData;
+            FragmentFirst_ = FragmentData_ ? FragmentData_->GetItemCount() - 1 : -1;
+            FragmentLast_ = FragmentFirst_;
+          }
+        }
+        if (FragmentSeen_ && FragmentLast_ < 0) {
+          if (S.EndPassed && S.CurrentData) {
+            FragmentLast_ = S.CurrentData->GetItemCount() - 1;
+            S.EndPassed = false;
+          } else if (Offset > FragmentEnd_) {
+            S.EndPassed = true;
+          }
+        }
+      }
+      if (P.Line != LastLine) {
+        LastLine = P.Line;
+        if (OnNewLine) OnNewLine(*this);
+      }
+      switch (P.TokenKind) {
+        case htkComment:
+          if (OnComment) OnComment(*this, P.Data);
+          break;
+        case htkText:
+          S.PendingText += P.Data;
+          if (SeparateLines) S.FlushText();
+          break;
+        case htkTag:
+          S.HandleTag();
+          break;
+      }
+    }
+    S.FlushLines();
+    // Every table still open is closed, innermost first, and lands where it belongs.
+    while (S.Stack.size() > 1) {
+      S.PopContainer(1);
+      S.AppendPendingTable(S.Top());
+    }
+    S.AppendPendingTable(S.Top());
+  } catch (...) {
+    S_.reset();
+    throw;
+  }
+  S_.reset();
+}
+
+void TRvHtmlImporter::LoadHtml(const std::string& Page) {
+  const TRVStyle* St = RVData ? RVData->GetRVStyle() : nullptr;
+  Run(HtmlPageToUtf8(Page, St ? St->DefCodePage : 0));
+}
+
+void TRvHtmlImporter::LoadHtmlFragment(const std::string& Utf8Text, int64_t FragmentStart, int64_t FragmentEnd) {
+  FragmentStart_ = FragmentStart;
+  FragmentEnd_ = FragmentEnd;
+  try {
+    Run(Utf8Text);
+  } catch (...) {
+    FragmentStart_ = FragmentEnd_ = -1;
+    throw;
+  }
+  FragmentStart_ = FragmentEnd_ = -1;
+}
+
+bool TRvHtmlImporter::GetFragmentRange(TCustomRVData*& Data, int& FirstItem, int& LastItem) const {
+  if (!FragmentSeen_ || !FragmentData_) return false;
+  Data = FragmentData_;
+  const int Count = Data->GetItemCount();
+  FirstItem = Clamp(FragmentFirst_, 0, std::max(Count - 1, 0));
+  LastItem = (FragmentLast_ < 0 || FragmentLast_ >= Count) ? Count - 1 : FragmentLast_;
+  return true;
+}
+
+void TRvHtmlImporter::ParseHTMLFormat(const std::string& Data) {
+  if (Data.compare(0, 8, "Version:") != 0) throw EAbort("");
+  auto Value = [&](const char* Key) -> int64_t {
+    const size_t K = Data.find(Key);
+    if (K == std::string::npos) throw EAbort("");
+    size_t I = K + std::char_traits<char>::length(Key);
+    int64_t V = 0;
+    const size_t First = I;
+    while (I < Data.size() && Data[I] >= '0' && Data[I] <= '9') {
+      V = std::min<int64_t>(V * 10 + (Data[I] - '0'), INT64_C(1) << 40);
+      ++I;
+    }
+    if (I == First) throw EConvertError("'' is not a valid integer value");
+    return V;
+  };
+  const int64_t StartHTML = Value("StartHTML:");
+  const int64_t EndHTML = Value("EndHTML:");
+  const int64_t StartFragment = Value("StartFragment:");
+  const int64_t EndFragment = Value("EndFragment:");
+  const auto Size = static_cast<int64_t>(Data.size());
+  // Offsets written by another program are checked before any byte is cut.
+  if (!(StartHTML <= StartFragment && StartFragment <= EndFragment && EndFragment <= EndHTML && EndHTML <= Size))
+    throw EAbort("");
+  const size_t U = Data.find("SourceURL:");
+  if (U != std::string::npos) {
+    std::string Url = Data.substr(U + 10, Data.find_first_of("\r\n", U) - U - 10);
+    if (Url.rfind("file://", 0) == 0) Url.erase(0, 7);
+    const size_t Slash = Url.find_last_of("/:\\");
+    BasePath = Slash == std::string::npos ? std::string() : Url.substr(0, Slash + 1);
+  }
+  auto Part = [&](int64_t From, int64_t To) {
+    std::string P = Utf16ToUtf8(Utf8ToUtf16(Data.substr(static_cast<size_t>(From), static_cast<size_t>(To - From))));
+    P.erase(std::remove(P.begin(), P.end(), '\0'), P.end());
+    return P;
+  };
+  const std::string P1 = Part(StartHTML, StartFragment);
+  const std::string P2 = Part(StartFragment, EndFragment);
+  const std::string P3 = Part(EndFragment, EndHTML);
+  LoadHtmlFragment(P1 + P2 + P3, static_cast<int64_t>(P1.size()) - 1,
+                   static_cast<int64_t>(P1.size() + P2.size()) - 1);
+}
+
+}  // namespace quillamy

@@ -1,0 +1,463 @@
+// HTML pages into documents: the model the importer builds from small pages, pages other
+// programs wrote, the clipboard's HTML, pictures, and hostile pages.
+#include "import/html_importer.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "import/document_normaliser.h"
+#include "import/rtf_reader_properties.h"
+#include "model/rv_font_info.h"
+#include "model/rv_graphic_item.h"
+#include "model/rv_list_info.h"
+#include "model/rv_marker_item.h"
+#include "model/rv_para_info.h"
+#include "model/rv_style.h"
+#include "platform/base/streams.h"
+#include "platform/base/unicode_strings.h"
+#include "platform/graphics/bitmap.h"
+#include "platform/graphics/graphic.h"
+#include "tests/model/test_rv_data.h"
+
+namespace quillamy {
+namespace {
+
+const std::filesystem::path Data = std::filesystem::path(QUILLAMY_TEST_DATA) / "import" / "html";
+
+struct TDoc {
+  TDoc() : Style(std::make_unique<TRVStyle>()), D(Style.get(), rvoTagsArePChars) { Style->DefCodePage = 1252; }
+  std::unique_ptr<TRVStyle> Style;
+  test::TTestRVData D;
+};
+
+// One document as text: paragraphs on lines, markers as [kind start], pictures as [pic],
+// breaks as [hr], links as {text|target}.
+std::string Describe(TCustomRVData& D) {
+  std::string S;
+  const TRVStyle* St = D.GetRVStyle();
+  for (int I = 0; I < D.GetItemCount(); ++I) {
+    const auto* It = D.GetItem(I);
+    if (I > 0 && It->StartsParagraph()) S += "\n";
+    if (It->StyleNo == rvsListMarker) {
+      const auto* M = static_cast<const TRVMarkerItemInfo*>(It);
+      const TRVListLevel* L = St->ListStyles().Items(M->ListNo)->Levels().Items(M->Level);
+      std::string Kind = L->FormatString == "\xB7" ? "disc" : L->FormatString == "o" ? "circle"
+                       : L->FormatString == "\xA7" ? "square" : L->FormatString.empty() ? "none" : "";
+      if (L->ListType == rvlstDecimal) Kind = "1";
+      if (L->ListType == rvlstLowerAlpha) Kind = "a";
+      S += "[" + Kind + (L->HasNumbering() ? " " + std::to_string(M->StartFrom) : "") + " L" +
+           std::to_string(M->Level) + "]";
+    } else if (It->StyleNo == rvsPicture || It->StyleNo == rvsHotPicture) {
+      S += "[pic]";
+    } else if (It->StyleNo == rvsBreak) {
+      S += "[hr]";
+    } else if (It->StyleNo >= 0) {
+      const std::string T = Utf16ToUtf8(D.GetItemTextW(I));
+      if (St->TextStyles().Items(It->StyleNo)->Jump)
+        S += "{" + T + "|" + It->Tag.AsString() + "}";
+      else
+        S += T;
+    }
+  }
+  return S;
+}
+
+std::string ReadFile(const std::string& Name) { return ReadFileBytes(Data / Name); }
+
+std::string Import(TDoc& Doc, const std::string& Html, bool Normalize = true) {
+  TRvHtmlImporter Imp;
+  Imp.RVData = &Doc.D;
+  Imp.LoadHtml(Html);
+  if (Normalize) NormalizeRVData(&Doc.D);
+  return Describe(Doc.D);
+}
+
+const TFontInfo& StyleOf(TDoc& Doc, int ItemNo) { return *Doc.Style->TextStyles().Items(Doc.D.GetItem(ItemNo)->StyleNo); }
+
+int FindItem(TCustomRVData& D, const std::string& Utf8) {
+  for (int I = 0; I < D.GetItemCount(); ++I)
+    if (D.GetItem(I)->StyleNo >= 0 && Utf16ToUtf8(D.GetItemTextW(I)) == Utf8) return I;
+  return -1;
+}
+
+TEST(HtmlImport, FixturesBuildTheExpectedModel) {
+  struct Case {
+    const char* File;
+    const char* Expected;
+  };
+  const Case Cases[] = {
+      {"lists.html", "[disc L0]disc \n[circle L1]circle \n[square L2]square \n[a 3 L0]third \n[a 4 L0]fourth "},
+      {"pre.html", "\n  two  spaces\nline\ttab\n\n\nend"},
+      {"headings.html", "\nTitle\n\nBody bold struck still bold plain\n\nCentred"},
+      {"entities.html",
+       "\n\xE2\x82\xAC" "5 \xE2\x80\x94 it\xE2\x80\x99s \xE2\x80\xA6 'q' \xE2\x98\xBA \xE2\x98\x83 AT&T \xC2\xA9 2026 "
+       "\xC3\x9B ? ? a < b &<>\" x"},
+      {"cyrillic_1251.html", "\n\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82, \xD0\xBC\xD0\xB8\xD1\x80 "
+                             "\xE2\x80\x94 \xC2\xA9"},
+      // Without a table item the cells are paragraphs of the document, in reading order.
+      {"table_spans.html", "wide\ntall\nleft\nright\n\nafter"},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.File);
+    TDoc Doc;
+    EXPECT_EQ(Import(Doc, ReadFile(C.File)), C.Expected);
+  }
+}
+
+TEST(HtmlImport, TextStylesFollowInlineTagsAndHeadings) {
+  TDoc Doc;
+  Import(Doc, ReadFile("headings.html"));
+  const TFontInfo& Title = StyleOf(Doc, FindItem(Doc.D, "Title"));
+  EXPECT_EQ(Title.Size, 36);
+  EXPECT_EQ(Title.Style, TFontStyles(fsBold));
+  EXPECT_TRUE(Title.Unicode);
+  // Closing bold restores the style before it, also after strike-out inside it.
+  TDoc Doc2;
+  TRvHtmlImporter Imp;
+  Imp.RVData = &Doc2.D;
+  Imp.LoadHtml("a<b>b<strike>c</strike>d</b>e");
+  ASSERT_EQ(Doc2.D.GetItemCount(), 5);
+  EXPECT_EQ(Doc2.D.GetItem(0)->StyleNo, Doc2.D.GetItem(4)->StyleNo);
+  EXPECT_EQ(Doc2.D.GetItem(1)->StyleNo, Doc2.D.GetItem(3)->StyleNo);
+  EXPECT_EQ(StyleOf(Doc2, 2).Style, TFontStyles(fsBold) | TFontStyles(fsStrikeOut));
+  EXPECT_EQ(StyleOf(Doc2, 2).Size, 12);
+  EXPECT_EQ(StyleOf(Doc2, 0).FontName, "Times New Roman");
+  // The centred heading has a centred paragraph style; preformatted text its own font.
+  const int C = FindItem(Doc.D, "Centred");
+  EXPECT_EQ(Doc.Style->ParaStyles().Items(Doc.D.GetItem(C)->ParaNo)->Alignment, rvaCenter);
+  TDoc Doc3;
+  Import(Doc3, ReadFile("pre.html"));
+  EXPECT_EQ(StyleOf(Doc3, FindItem(Doc3.D, "  two  spaces")).FontName, "Courier New");
+}
+
+TEST(HtmlImport, ParagraphsBreaksAndAlignment) {
+  struct Case {
+    const char* Html;
+    const char* Expected;
+  };
+  const Case Cases[] = {
+      {"<p>one</p><p>two</p>", "\none\n\ntwo"},     // a paragraph gives an empty line before it
+      {"a<br>b", "a\nb"},                            // text after br starts a paragraph
+      {"<br><br>x", "\n\nx"},
+      {"x<hr>y", "x\n[hr]\ny"},
+      {"<a name=top></a>t", "t"},
+      {"<a href=\"u.html\">go <b>now</b></a> later", "{go |u.html}{now|u.html} later"},
+      {"<a href=\"#sec\">in page</a>", "{in page|#sec}"},
+      {"<ul><li><p>a</p><p>b</p></ul>", "[disc L0]a\n\n[disc L0]b"},
+      {"<li>orphan", "[disc L0]orphan"},
+      {"<ol><li value=7>x<li>y</ol>", "[1 7 L0]x\n[1 8 L0]y"},
+      {"<ol start=99999999999><li>x</ol>", "[1 99999 L0]x"},  // bounded
+      {"<title>T &amp; C</title>body", "body"},
+      {"<script>if (a<b) x();</script><style>p{}</style>s", "s"},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Html);
+    TDoc Doc;
+    EXPECT_EQ(Import(Doc, C.Html), C.Expected);
+  }
+}
+
+TEST(HtmlImport, TitleBodyColoursAndComments) {
+  TDoc Doc;
+  TRvHtmlImporter Imp;
+  Imp.RVData = &Doc.D;
+  std::vector<std::string> Comments;
+  Imp.OnComment = [&](TRvHtmlImporter&, const std::string& C) { Comments.push_back(C); };
+  int Lines = 0;
+  Imp.OnNewLine = [&](TRvHtmlImporter&) { ++Lines; };
+  Imp.LoadHtml("<title>T &amp; C</title><body bgcolor=#00ff00 text=red><!--c-->x\ny\nz");
+  EXPECT_EQ(Lines, 2);
+  EXPECT_EQ(Imp.Title, "T & C");
+  EXPECT_EQ(Doc.Style->Color, 0x00FF00);
+  EXPECT_EQ(Doc.Style->TextStyles().Items(0)->Color, 0x0000FF);
+  EXPECT_EQ(Comments, std::vector<std::string>{"<!--c-->"});
+}
+
+// A table item stand-in: a grid of cell documents, merges recorded.
+class TFakeTable : public THtmlTableBuilder {
+ public:
+  explicit TFakeTable(TCustomRVData* Owner, std::vector<std::string>* Log) : Owner_(Owner), Log_(Log) {
+    Grid_.resize(1);
+    Grid_[0].push_back(NewCell());
+  }
+  int RowCount() const override { return static_cast<int>(Grid_.size()); }
+  int ColCount() const override { return static_cast<int>(Grid_[0].size()); }
+  void AddRow() override {
+    Grid_.emplace_back();
+    for (int C = 0; C < ColCount(); ++C) Grid_.back().push_back(NewCell());
+  }
+  void AddColumn() override {
+    for (auto& R : Grid_) R.push_back(NewCell());
+  }
+  TCustomRVData* Cell(int Row, int Col) override { return Grid_[Row][Col].get(); }
+  void SetCellProps(int Row, int Col, THtmlCellProps& P) override {
+    Log_->push_back("props " + std::to_string(Row) + "," + std::to_string(Col) + " w" + std::to_string(P.BestWidth));
+  }
+  void MergeCells(int Row, int Col, int ColSpan, int RowSpan) override {
+    Log_->push_back("merge " + std::to_string(Row) + "," + std::to_string(Col) + " " + std::to_string(ColSpan) + "x" +
+                    std::to_string(RowSpan));
+    for (int R = Row; R < Row + RowSpan; ++R)
+      for (int C = Col; C < Col + ColSpan; ++C)
+        if (R != Row || C != Col) Grid_[R][C].reset();
+  }
+  std::unique_ptr<TCustomRVItemInfo> TakeItem() override {
+    auto T = std::make_unique<test::TTestTableItem>(Owner_);
+    std::string Cells;
+    for (auto& R : Grid_) {
+      for (auto& C : R) {
+        Cells += C ? "[" + Describe(*C) + "]" : "-";
+        if (C) T->Cells.push_back(std::move(C));
+      }
+      Cells += "/";
+    }
+    Log_->push_back("table " + Cells);
+    return T;
+  }
+
+ private:
+  std::unique_ptr<test::TTestRVData> NewCell() { return std::make_unique<test::TTestRVData>(Owner_->GetRVStyle()); }
+  TCustomRVData* Owner_;
+  std::vector<std::string>* Log_;
+  std::vector<std::vector<std::unique_ptr<test::TTestRVData>>> Grid_;
+};
+
+struct TFakeTables {
+  explicit TFakeTables(std::vector<std::string>& Log, std::vector<THtmlTableProps>* Props = nullptr) {
+    SetHtmlTableFactory([&Log, Props](TCustomRVData* Owner, THtmlTableProps& P) {
+      if (Props) Props->push_back(std::move(P));
+      return std::make_unique<TFakeTable>(Owner, &Log);
+    });
+  }
+  ~TFakeTables() { SetHtmlTableFactory(nullptr); }
+};
+
+int Tables(const std::vector<std::string>& Log) {
+  return static_cast<int>(std::count_if(Log.begin(), Log.end(), [](const std::string& L) { return L.rfind("table", 0) == 0; }));
+}
+
+TEST(HtmlImport, TablesThroughTheTableHook) {
+  std::vector<std::string> Log;
+  std::vector<THtmlTableProps> Props;
+  TFakeTables Fake(Log, &Props);
+  TDoc Doc;
+  Import(Doc, ReadFile("table_spans.html"));
+  EXPECT_EQ(Log, (std::vector<std::string>{"props 0,0 w0", "merge 0,0 2x1", "props 0,2 w0", "merge 0,2 1x2",
+                                           "props 1,0 w0", "props 1,1 w0",
+                                           "table [wide]-[tall]/[left][right]-/"}));
+  ASSERT_EQ(Props.size(), 1u);
+  EXPECT_EQ(Props[0].BorderWidth, 1);
+  EXPECT_EQ(Props[0].CellBorderWidth, 1);
+  EXPECT_EQ(Props[0].CellSpacing, 3);
+  EXPECT_EQ(Doc.D.GetItemCount(), 3);  // the table, then the paragraph after it
+  EXPECT_TRUE(Doc.D.GetItem(0)->TestTrait(itFullLine));
+  // Text between a table tag and its first cell lands before the table.
+  TDoc Doc2;
+  Log.clear();
+  EXPECT_EQ(Import(Doc2, "<table>x<tr><td>y</table>z"), "x\n\nz");
+  EXPECT_EQ(Log.back(), "table [y]/");
+}
+
+TEST(HtmlImport, HostileTableAttributesAreBounded) {
+  std::vector<std::string> Log;
+  std::vector<THtmlTableProps> Props;
+  TFakeTables Fake(Log, &Props);
+  TDoc Doc;
+  Import(Doc, "<table border=99999 cellspacing=-5 cellpadding=100000 width=150%><tr>"
+              "<td colspan=99999 rowspan=99999 width=123456789>x</td></tr></table>");
+  ASSERT_EQ(Props.size(), 1u);
+  EXPECT_EQ(Props[0].BorderWidth, MaxHtmlBorder);
+  EXPECT_EQ(Props[0].CellSpacing, 0);
+  EXPECT_EQ(Props[0].CellPadding, MaxHtmlSpacing);
+  EXPECT_EQ(Props[0].BestWidth, -100);
+  ASSERT_GE(Log.size(), 2u);
+  EXPECT_EQ(Log[0], "props 0,0 w" + std::to_string(MaxHtmlLength));
+  EXPECT_EQ(Log[1], "merge 0,0 " + std::to_string(MaxHtmlColSpan) + "x" + std::to_string(MaxHtmlRowSpan));
+}
+
+TEST(HtmlImport, DeepNestingFailsCalmly) {
+  // Tables nested past the bound become paragraphs; lists past nine levels share the deepest.
+  std::vector<std::string> Log;
+  TFakeTables Fake(Log);
+  std::string Html;
+  for (int I = 0; I < 500; ++I) Html += "<table><tr><td><ul><li><b><div>";
+  Html += "deep";
+  TDoc Doc;
+  Import(Doc, Html);
+  EXPECT_EQ(Tables(Log), MaxHtmlTableDepth);
+  EXPECT_LE(Doc.Style->ListStyles().Items(0)->Levels().Count(), MaxHtmlListLevels);
+}
+
+TEST(HtmlImport, UnclosedNestedTablesAreKept) {
+  std::vector<std::string> Log;
+  TFakeTables Fake(Log);
+  TDoc Doc;
+  Import(Doc, "<table><tr><td>a<table><tr><td>b");
+  ASSERT_EQ(Tables(Log), 2);
+  EXPECT_EQ(Log[2], "table [b]/");
+  EXPECT_EQ(Doc.D.GetItemCount(), 1);
+}
+
+TEST(HtmlImport, PagesOtherProgramsWrote) {
+  struct Case {
+    const char* File;
+  };
+  for (const char* File : {"pandoc_from_markdown.html", "libreoffice_from_docx.html"}) {
+    SCOPED_TRACE(File);
+    TDoc Doc;
+    const std::string Text = Import(Doc, ReadFile(File));
+    for (const char* Expected :
+         {"Quarterly report", "Prices rose by 5 % \xE2\x80\x94 see the ",
+          "{project page|https://example.org/report?year=2026&part=2}", "Nested point", "Second point", "One",
+          "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82, \xD0\xBC\xD0\xB8\xD1\x80: \xE2\x80\x9Cquoted\xE2\x80\x9D "
+          "text & more.",
+          "Alpha", "Beta", "second line"})
+      EXPECT_NE(Text.find(Expected), std::string::npos) << Expected << "\n" << Text;
+    EXPECT_NE(Text.find("[disc L0]First point"), std::string::npos) << Text;
+    EXPECT_NE(Text.find("[1 2 L0]Two"), std::string::npos) << Text;
+  }
+}
+
+std::string ClipboardData(const std::string& Before, const std::string& Fragment, const std::string& After,
+                          const std::string& SourceURL) {
+  const std::string Header =
+      "Version:0.9\r\nStartHTML:AAAAAAAAAA\r\nEndHTML:BBBBBBBBBB\r\nStartFragment:CCCCCCCCCC\r\n"
+      "EndFragment:DDDDDDDDDD\r\nSourceURL:" + SourceURL + "\r\n";
+  auto Num = [](size_t V) {
+    std::string S = std::to_string(V);
+    return std::string(10 - S.size(), '0') + S;
+  };
+  std::string R = Header + Before + Fragment + After;
+  const size_t H = Header.size();
+  R.replace(R.find("AAAAAAAAAA"), 10, Num(H));
+  R.replace(R.find("BBBBBBBBBB"), 10, Num(R.size()));
+  R.replace(R.find("CCCCCCCCCC"), 10, Num(H + Before.size()));
+  R.replace(R.find("DDDDDDDDDD"), 10, Num(H + Before.size() + Fragment.size()));
+  return R;
+}
+
+TEST(HtmlImport, ClipboardFragmentKeepsUnicodeAndBasePath) {
+  TDoc Doc;
+  TRvHtmlImporter Imp;
+  Imp.RVData = &Doc.D;
+  Imp.ParseHTMLFormat(ClipboardData("<html><body>before <!--StartFragment-->",
+                                    "<b>\xE6\x97\xA5\xE6\x9C\xAC \xD0\x9F</b> <a href=\"sub/page.html\">link</a>",
+                                    "<!--EndFragment--> after</body></html>", "file:///home/u/docs/page.html"));
+  EXPECT_EQ(Imp.BasePath, "/home/u/docs/");
+  TCustomRVData* FD = nullptr;
+  int First = -1, Last = -1;
+  ASSERT_TRUE(Imp.GetFragmentRange(FD, First, Last));
+  EXPECT_EQ(FD, &Doc.D);
+  std::string Fragment;
+  for (int I = First; I <= Last; ++I) Fragment += Utf16ToUtf8(Doc.D.GetItemTextW(I)) + "|";
+  EXPECT_EQ(Fragment, "\xE6\x97\xA5\xE6\x9C\xAC \xD0\x9F| link|");
+  EXPECT_EQ(Doc.D.GetItem(Last)->Tag.AsString(), "/home/u/docs/sub/page.html");
+}
+
+TEST(HtmlImport, BadClipboardOffsetsEndSilently) {
+  const std::string Good = ClipboardData("<p>", "x", "</p>", "");
+  struct Case {
+    std::string Data;
+  };
+  std::vector<std::string> Bad = {
+      "nothing",
+      "Version:1.0\r\nStartHTML:0\r\n",
+      "Version:1.0\r\nStartHTML:0\r\nEndHTML:99999999999\r\nStartFragment:0\r\nEndFragment:0\r\n",
+      "Version:1.0\r\nStartHTML:40\r\nEndHTML:50\r\nStartFragment:45\r\nEndFragment:44\r\n",
+      "Version:1.0\r\nStartHTML:5\r\nEndHTML:50\r\nStartFragment:2\r\nEndFragment:44\r\n",
+  };
+  for (const auto& B : Bad) {
+    TDoc Doc;
+    TRvHtmlImporter Imp;
+    Imp.RVData = &Doc.D;
+    EXPECT_THROW(Imp.ParseHTMLFormat(B), EAbort) << B;
+    EXPECT_EQ(Doc.D.GetItemCount(), 0);
+  }
+  TDoc Doc;
+  TRvHtmlImporter Imp;
+  Imp.RVData = &Doc.D;
+  EXPECT_THROW(Imp.ParseHTMLFormat("Version:1.0\r\nStartHTML:\r\nEndHTML:1\r\nStartFragment:1\r\nEndFragment:1"),
+               EConvertError);
+  Imp.ParseHTMLFormat(Good);
+  EXPECT_EQ(Describe(Doc.D), "\nx");
+}
+
+TEST(HtmlImport, SeparateLinesAndSuppliedPictures) {
+  TDoc Doc;
+  TRvHtmlImporter Imp;
+  Imp.RVData = &Doc.D;
+  Imp.SeparateLines = true;
+  std::vector<std::string> Asked;
+  Imp.OnImageRequired2 = [&](TRvHtmlImporter&, const std::string& Src, int W, int H, std::unique_ptr<TGraphic>& G) {
+    Asked.push_back(Src + " " + std::to_string(W) + "x" + std::to_string(H));
+    auto B = std::make_unique<TBitmap>();
+    B->SetSize(6, 3);
+    G = std::move(B);
+  };
+  Imp.LoadHtml("one\ntwo <a href=\"t.html\"><img src=\"mem:1\" height=6></a>");
+  EXPECT_EQ(Asked, std::vector<std::string>{"mem:1 0x6"});
+  ASSERT_EQ(Doc.D.GetItemCount(), 3);  // a text item per token, then the picture
+  auto* G = dynamic_cast<TRVGraphicItemInfo*>(Doc.D.GetItem(2));
+  ASSERT_NE(G, nullptr);
+  EXPECT_EQ(G->StyleNo, rvsHotPicture);
+  EXPECT_EQ(G->Tag.AsString(), "t.html");
+  int32_t W = 0;
+  G->GetExtraIntProperty(rvipWidth, W);
+  EXPECT_EQ(W, 12);  // the other side follows the picture's proportions
+}
+
+class HtmlPictures : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Root = std::filesystem::temp_directory_path() / ("quillamy_html_pics_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(Root);
+    std::filesystem::create_directories(Root / "page" / "img");
+    std::filesystem::copy_file(std::filesystem::path(QUILLAMY_TEST_DATA) / "import" / "rtf" / "red.png",
+                               Root / "page" / "img" / "p.png");
+    std::filesystem::copy_file(Root / "page" / "img" / "p.png", Root / "outside.png");
+    std::filesystem::create_symlink(Root / "outside.png", Root / "page" / "link.png");
+    std::filesystem::create_symlink("/dev/zero", Root / "page" / "zero.png");
+  }
+  void TearDown() override { std::filesystem::remove_all(Root); }
+
+  // Whether the img source loaded a real picture (the invalid picture does not count).
+  bool Loads(const std::string& Src, std::string* Text = nullptr, int64_t Cap = MaxHtmlPictureBytes) {
+    TDoc Doc;
+    TRvHtmlImporter Imp;
+    Imp.RVData = &Doc.D;
+    Imp.BasePath = (Root / "page").string() + "/";
+    Imp.MaxPictureBytes = Cap;
+    Imp.LoadHtml("<img src=\"" + Src + "\" width=8>");
+    if (Text) *Text = Describe(Doc.D);
+    for (int I = 0; I < Doc.D.GetItemCount(); ++I)
+      if (auto* G = dynamic_cast<TRVGraphicItemInfo*>(Doc.D.GetItem(I))) {
+        int32_t W = 0;
+        G->GetExtraIntProperty(rvipWidth, W);
+        return W == 8 && G->Image && G->Image->ClassName() == "TPNGObject" && G->Image->GetWidth() > 0;
+      }
+    return false;
+  }
+  std::filesystem::path Root;
+};
+
+TEST_F(HtmlPictures, OnlyRegularFilesInsideThePageFolder) {
+  EXPECT_TRUE(Loads("img/p.png"));
+  EXPECT_TRUE(Loads("img/%70.png"));
+  EXPECT_TRUE(Loads("file://" + (Root / "page" / "img" / "p.png").string()));
+  EXPECT_FALSE(Loads("../outside.png"));
+  EXPECT_FALSE(Loads((Root / "outside.png").string()));
+  EXPECT_FALSE(Loads("link.png"));  // a link that leads out of the folder
+  EXPECT_FALSE(Loads("zero.png"));  // a device
+  EXPECT_FALSE(Loads("/dev/zero"));
+  EXPECT_FALSE(Loads("http://example.org/p.png"));
+  EXPECT_FALSE(Loads("img/p.png", nullptr, 10));  // above the size cap
+  std::string Text;
+  EXPECT_FALSE(Loads("missing.png", &Text));
+  EXPECT_EQ(Text, "[pic]");  // the invalid picture stands in
+}
+
+}  // namespace
+}  // namespace quillamy
