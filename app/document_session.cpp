@@ -4,6 +4,7 @@
 
 #include "app/shell_utils.h"
 #include "app/ui_hosts.h"
+#include "import/rtf_reader_properties.h"
 #include "model/rv_font_info.h"
 #include "model/rv_para_info.h"
 #include "model/rv_unicode.h"
@@ -54,18 +55,21 @@ void SetUpStyleSheet(TRVStyle& S) {
   S.ListStyles().Clear();
 }
 
-// UTF-8 with at least one byte above 127 that decodes cleanly: the usual text file here.
-bool IsUTF8Text(const std::string& Bytes) {
-  bool High = false;
-  for (unsigned char C : Bytes)
-    if (C >= 0x80) High = true;
-  return High && Utf16ToUtf8(Utf8ToUtf16(Bytes)) == Bytes;
-}
-
 }  // namespace
 
 TRVOptions TDocumentData::GetOptions() const { return EditorOptions; }
 TRVStyle* TDocumentData::GetRVStyle() const { return &Session_.Style(); }
+
+TRVRTFReaderProperties* TDocumentData::GetRTFReadProperties() {
+  if (!RTFReadProperties_) {
+    RTFReadProperties_ = CreateRTFReaderProperties();
+    if (auto* P = dynamic_cast<TRVRTFReaderPropertiesImpl*>(RTFReadProperties_.get())) {
+      P->UnicodeMode = rvruMixed;
+      P->TextStyleMode = P->ParaStyleMode = rvrsAddIfNeeded;
+    }
+  }
+  return RTFReadProperties_.get();
+}
 
 void TDocumentData::DoReadHyperlink(const std::string& Target, const std::string&, TRVLoadFormat, int32_t&,
                                     TRVTag& ItemTag, std::string&) {
@@ -136,25 +140,8 @@ bool TDocumentSession::LoadRVFFromStream(TStream& Stream) {
 }
 
 bool TDocumentSession::LoadTextFile(const fs::path& FileName) {
-  std::string Bytes;
-  try {
-    Bytes = ReadFileBytes(FileName);
-  } catch (const std::exception&) {
-    return false;
-  }
   Rich_->Clear();
-  if (GetTextFileKind(FileName) == 1) {
-    TMemoryStream S(Bytes);
-    return Rich_->LoadTextFromStreamW(S, 0, 0, false);
-  }
-  if (IsUTF8Text(Bytes)) {
-    std::u16string Text = Utf8ToUtf16(Bytes);
-    if (!Text.empty() && Text[0] == 0xFEFF) Text.erase(0, 1);
-    TMemoryStream S(Utf16ToRawLE(Text));
-    return Rich_->LoadTextFromStreamW(S, 0, 0, false);
-  }
-  TMemoryStream S(Bytes);
-  return Rich_->LoadTextFromStream(S, 0, 0, false);
+  return Rich_->LoadText(FileName, 0, 0, false);
 }
 
 bool TDocumentSession::FormCloseQuery(TMessageHost& Messages) {

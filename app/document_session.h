@@ -15,6 +15,7 @@
 #include "model/rv_data.h"
 #include "model/rv_layout_info.h"
 #include "model/rv_marker_list.h"
+#include "model/rv_rtf_reader_properties.h"
 #include "model/rv_style.h"
 #include "model/rvf_options.h"
 #include "pdf/pdf_document.h"
@@ -55,6 +56,8 @@ class TDocumentData : public TCustomRVData {
                     bool& DoDefault) override;
   TRVMarkerList* GetMarkers(bool AllowCreate) override { return Markers_.Get(AllowCreate); }
   void DestroyMarkers() override { Markers_.Destroy(); }
+  // Imported RTF adds the text and paragraph styles it needs and keeps its Unicode text.
+  TRVRTFReaderProperties* GetRTFReadProperties() override;
 
   TRVFOptions RVFOptions = 0;
   TRVFWarnings Warnings = 0;
@@ -63,6 +66,7 @@ class TDocumentData : public TCustomRVData {
  private:
   TDocumentSession& Session_;
   TRVRootMarkers Markers_;
+  std::unique_ptr<TRVRTFReaderProperties> RTFReadProperties_;
 };
 
 class TDocumentSession {

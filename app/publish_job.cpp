@@ -11,6 +11,9 @@
 
 #include "app/document_session.h"
 #include "app/html_export.h"
+#include "import/document_normaliser.h"
+#include "import/html_importer.h"
+#include "import/rtf_reader_properties.h"
 #include "app/pdf_export.h"
 #include "app/program_options.h"
 #include "app/shell_utils.h"
@@ -204,10 +207,24 @@ void LoadPublishInput(TDocumentSession& S, const fs::path& FileName) {
       if (!S.LoadRVFFromStream(Stream)) throw TPublishError(FileName, "not a readable RVF document");
       break;
     }
-    case ikRTF:
-      throw TPublishError(FileName, "RTF documents are not supported yet (the RTF reader is not part of this build)");
+    case ikRTF: {
+      RegisterRTFReader();
+      const int Result = S.Rich().LoadRTF(FileName);
+      if (Result != 0)
+        throw TPublishError(FileName, "not a readable RTF document (reader error " + std::to_string(Result) + ")");
+      break;
+    }
     case ikHTML:
-      throw TPublishError(FileName, "HTML documents are not supported yet (the HTML reader is not part of this build)");
+      try {
+        TRvHtmlImporter Importer;
+        Importer.RVData = &S.Rich();
+        Importer.BasePath = FileName.parent_path().empty() ? std::string("./") : FileName.parent_path().string() + "/";
+        Importer.LoadHtml(Bytes);
+        NormalizeRVData(&S.Rich());
+      } catch (const std::exception& E) {
+        throw TPublishError(FileName, std::string("not a readable HTML page: ") + E.what());
+      }
+      break;
     case ikText:
       if (!S.LoadTextFile(FileName)) throw TPublishError(FileName, "cannot read the text");
       break;
