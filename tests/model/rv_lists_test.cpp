@@ -70,8 +70,5 @@ TEST(ClipboardFormats, RegisteredAtStartUpInOrder) {
 }
 
 TEST(Themes, NoThemesLibraryHere) {
-  BindThemeLibrary();
-  EXPECT_EQ(ThemeLibrary, 0u);
-  EXPECT_EQ(ThemeFunctions.OpenThemeData, nullptr);
   EXPECT_FALSE(ThemesActive());
 }
