@@ -719,19 +719,16 @@ void TMetafileCanvas::EmbedMetafile(const TMetafile& Metafile, const TRect& R) {
     return LogicalToDeviceRect({std::min(A.X, B.X), std::min(A.Y, B.Y), std::max(A.X, B.X), std::max(A.Y, B.Y)});
   };
 
+  // What the page was before the picture, to go back to when a record of it is refused.
+  const TEmfWriter::TMark Mark = Rec_->Writer.Mark();
+  const TRecordedState Before = Rec_->Now;
+  const size_t SavedCount = Rec_->Saved.size(), SlotCount = Rec_->SlotUsed.size();
   DoSaveDC();
   // The inner object table sits in a block of fresh slots.
   const uint32_t Base = static_cast<uint32_t>(Rec_->SlotUsed.size());
   const uint32_t InnerHandles = H.Handles > 0 ? H.Handles - 1u : 0u;
   Rec_->SlotUsed.insert(Rec_->SlotUsed.end(), InnerHandles, true);
   EmitTransform();
-  // Back to the page's own state however the picture left its saved states, and its object
-  // slots free again, also when a record of the picture is refused.
-  auto Close = [&] {
-    DoRestoreDC(-1 - static_cast<int32_t>(Stack.Depth()));
-    for (uint32_t I = 0; I < InnerHandles; ++I) Rec_->Value(EMR_DELETEOBJECT, Base + I);
-    for (uint32_t I = 0; I < InnerHandles; ++I) Rec_->SlotUsed[Base + I] = false;
-  };
   try {
     TEmfRecord In;
     while (Reader.Next(In)) {
@@ -834,10 +831,18 @@ void TMetafileCanvas::EmbedMetafile(const TMetafile& Metafile, const TRect& R) {
       if (!Rec_->Finished) Rec_->Writer.AddRaw(Out);
     }
   } catch (...) {
-    Close();
+    Rec_->Writer.RollBack(Mark);
+    Rec_->Now = Before;
+    Rec_->Saved.resize(SavedCount);
+    Rec_->SlotUsed.resize(SlotCount);
     throw;
   }
-  Close();
+  // Back to the page's own state however many states the picture left saved (the recorder
+  // never counted those), and the picture's object slots free again.
+  if (Stack.Depth() > 0) Rec_->Value(EMR_RESTOREDC, static_cast<uint32_t>(-static_cast<int32_t>(Stack.Depth())));
+  DoRestoreDC(-1);
+  for (uint32_t I = 0; I < InnerHandles; ++I) Rec_->Value(EMR_DELETEOBJECT, Base + I);
+  for (uint32_t I = 0; I < InnerHandles; ++I) Rec_->SlotUsed[Base + I] = false;
   Include(*Rec_, *this, LogicalToDeviceRect(R));
 }
 

@@ -663,6 +663,20 @@ void TRasterCanvas::DoRestoreDC(int32_t Relative) {
 
 // Text -----------------------------------------------------------------------------------
 
+namespace {
+
+// FreeType sizes a face in whole pixels below 65536; cairo fails to make a font beyond that
+// and keeps what it allocated on the way. Such glyphs are larger than any surface anyway.
+bool GlyphsFitFreeType(const cairo_matrix_t& FontMatrix, cairo_t* Cr) {
+  cairo_matrix_t Ctm, Total;
+  cairo_get_matrix(Cr, &Ctm);
+  cairo_matrix_multiply(&Total, &FontMatrix, &Ctm);
+  const double X = std::hypot(Total.xx, Total.yx), Y = std::hypot(Total.xy, Total.yy);
+  return std::isfinite(X) && std::isfinite(Y) && X < 65536 && Y < 65536;
+}
+
+}  // namespace
+
 void TRasterCanvas::DoTextOut(TPoint P, uint32_t Options, const TRect* Rect, const std::u16string& Text,
                               const std::vector<int32_t>& Dx) {
   if (InPath_) return;
@@ -717,10 +731,11 @@ void TRasterCanvas::DoTextOut(TPoint P, uint32_t Options, const TRect* Rect, con
   const TFontFace& Face = Font.Face();
   bool Bold = IsBoldWeight(LF.lfWeight) && !IsBoldWeight(Face.WeightClass());
   bool Oblique = LF.lfItalic && Face.ItalicAngle() == 0;
-  if (cairo_font_face_t* Cf = CairoFontFaceFor(Face, Bold, Oblique)) {
+  cairo_matrix_t FontMatrix;
+  cairo_matrix_init_scale(&FontMatrix, Font.EmX(), Font.EmY());
+  cairo_font_face_t* Cf = GlyphsFitFreeType(FontMatrix, Cr_.get()) ? CairoFontFaceFor(Face, Bold, Oblique) : nullptr;
+  if (Cf) {
     cairo_set_font_face(Cr_.get(), Cf);
-    cairo_matrix_t FontMatrix;
-    cairo_matrix_init_scale(&FontMatrix, Font.EmX(), Font.EmY());
     cairo_set_font_matrix(Cr_.get(), &FontMatrix);
     TCairoPtr<cairo_font_options_t> Opt(cairo_font_options_create());
     cairo_font_options_set_hint_style(Opt.get(), CAIRO_HINT_STYLE_NONE);
