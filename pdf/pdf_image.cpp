@@ -159,8 +159,11 @@ void TPDFImageXObject::Save(TPDFDocument& D) {
   D.WriteLine("/Length " + std::to_string(FData.size()));
   if (IsFax(FCompression)) {
     const char* K = FCompression == icFaxG3 ? "0" : FCompression == icFaxG3TwoDim ? "1" : "-1";
+    // The Group 3 coder ends its data without the return-to-control pattern, so readers must
+    // stop after /Rows rows instead of looking for one; Group 4 data ends with its block end.
     D.WriteLine(std::string("/DecodeParms [<</K ") + K + " /Columns " + std::to_string(FWidth) + " /Rows " +
-                std::to_string(FHeight) + (FBlackIs1 ? "/BlackIs1 true" : "") + ">>]");
+                std::to_string(FHeight) + (FBlackIs1 ? "/BlackIs1 true" : "") +
+                (FCompression == icFaxG4 ? "" : " /EndOfBlock false") + ">>]");
   }
   D.EndDictionary();
   D.StartStream();

@@ -13,6 +13,12 @@ namespace {
 std::string Ref(int Number) { return std::to_string(Number) + " 0 R"; }
 }  // namespace
 
+int TPDFOutlineEntry::OpenCount() const {
+  int Count = 0;
+  for (const TPDFOutlineEntry* C : FChildren) Count += 1 + (C->FExpanded ? C->OpenCount() : 0);
+  return Count;
+}
+
 TPDFOutlineEntry* TPDFOutlineEntry::FirstChild() const {
   for (TPDFOutlineEntry* C : FChildren)
     if (C->FPrev == nullptr) return C;
@@ -55,7 +61,9 @@ void TPDFOutlineEntry::Save() {
       D.WriteLine("/F " + std::to_string((FStyle.Contains(osBold) ? 2 : 0) + (FStyle.Contains(osItalic) ? 1 : 0)));
   }
   if (!FChildren.empty()) {
-    D.WriteLine(std::string("/Count ") + (FExpanded ? "" : "-") + std::to_string(ChildCount()));
+    // Readers take the count as the number of items shown below this one (when open) or that
+    // opening it would show (negative, when closed), not as the number of children.
+    D.WriteLine(std::string("/Count ") + (FExpanded ? "" : "-") + std::to_string(OpenCount()));
     D.WriteLine("/First " + Ref(FirstChild()->ObjectNumber));
     D.WriteLine("/Last " + Ref(LastChild()->ObjectNumber));
   }
@@ -105,7 +113,11 @@ void TPDFOutlines::Save() {
   for (const auto& E : FEntries) E->Save();
   D.StartObject(ObjectNumber);
   D.WriteLine("/Type /Outlines");
-  D.WriteLine("/Count " + std::to_string(Count()));
+  // Only items a reader shows at first: the top level and the children of open entries.
+  int Visible = 0;
+  for (const auto& E : FEntries)
+    if (E->FParent == nullptr) Visible += 1 + (E->FExpanded ? E->OpenCount() : 0);
+  D.WriteLine("/Count " + std::to_string(Visible));
   for (const auto& E : FEntries) {
     if (E->FParent == nullptr && E->FPrev == nullptr) D.WriteLine("/First " + Ref(E->ObjectNumber));
     if (E->FParent == nullptr && E->FNext == nullptr) D.WriteLine("/Last " + Ref(E->ObjectNumber));

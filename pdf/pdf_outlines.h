@@ -36,6 +36,9 @@ class TPDFOutlineEntry {
   TPDFOutlineEntry* Child(int Index) const { return FChildren.at(static_cast<size_t>(Index)); }
   TPDFOutlineEntry* FirstChild() const;
   TPDFOutlineEntry* LastChild() const;
+  // Items below this one that are shown once it is opened: its children and, through every
+  // open child, theirs.
+  int OpenCount() const;
 
   // Deletes the children, then unlinks and frees this entry.
   void Delete();

@@ -67,7 +67,8 @@ TPDFActionAnnotation* TPDFPage::AddURLLink(const TRect& Rect, const std::string&
   auto Action = std::make_unique<TPDFURLAction>();
   Action->SetURL(URL);
   Link->SetAction(std::move(Action));
-  Link->FBorder = "[]";
+  // No visible border; the array needs its three numbers even then.
+  Link->FBorder = "[0 0 0]";
   return Link;
 }
 

@@ -216,7 +216,7 @@ TEST_F(PdfDocument, TwoPagesWithAFontAndALinkAreNumberedInOrderOfCreation) {
   EXPECT_TRUE(Contains(File, "/Kids [\r\n2 0 R\r\n5 0 R\r\n]\r\n/Count 2\r\n"));
   EXPECT_TRUE(Contains(File, "8 0 obj\r\n<< /ProcSet [/PDF /Text ]\r\n/Font <<\r\n/F0 7 0 R\r\n>>\r\n>>"));
   EXPECT_TRUE(Contains(File, "/Rect [100 772 300 792]\r\n/A 4 0 R\r\n"));
-  EXPECT_TRUE(Contains(File, "/Border []\r\n/F 0\r\n/C [1 1 0 ]\r\n"));
+  EXPECT_TRUE(Contains(File, "/Border [0 0 0]\r\n/F 0\r\n/C [1 1 0 ]\r\n"));
   EXPECT_TRUE(Contains(File, "/S /URI /URI (https://example.org/a\\(b\\)\\\\c)"));
   EXPECT_TRUE(Contains(File, "/Annots [\r\n3 0 R\r\n]\r\n"));
   EXPECT_TRUE(Contains(File, "12 0 obj\r\n<</Type /Catalog\r\n /Pages 1 0 R\r\n"));
@@ -603,7 +603,7 @@ TEST_F(PdfDocument, OutlinesAreWrittenWhenTheyHaveEntries) {
   EXPECT_TRUE(Contains(File, "/Title (Chapter \\(1\\))\r\n/C [1 0 0 ]\r\n/F 3\r\n/Count -3\r\n"));
   EXPECT_TRUE(Contains(File, "/Title <FEFF004700720075006200DF>\r\n") ||
               Contains(File, "/Title <FEFF0047007200FC00DF>\r\n"));
-  EXPECT_TRUE(Contains(File, "/Type /Outlines\r\n/Count 5\r\n"));
+  EXPECT_TRUE(Contains(File, "/Type /Outlines\r\n/Count 2\r\n"));
   EXPECT_TRUE(std::regex_search(File, std::regex("/PageMode /UseOutlines\r\n/Outlines [0-9]+ 0 R\r\n")));
   ExpectQpdfClean(Path("outlines.pdf"));
   const TToolResult M = RunTool("mutool show " + Quote(Path("outlines.pdf")) + " outline");

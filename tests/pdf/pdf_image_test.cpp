@@ -44,34 +44,6 @@ TPixelBuffer Pattern(int Width, int Height) {
   return P;
 }
 
-// Rows of a PBM file as '.' and '#'.
-std::vector<std::string> ReadPbm(const std::string& File) {
-  std::istringstream In(File);
-  std::string Magic;
-  int W = 0, H = 0;
-  In >> Magic >> W >> H;
-  In.get();
-  std::vector<std::string> Rows;
-  const int RowBytes = (W + 7) / 8;
-  for (int Y = 0; Y < H; ++Y) {
-    std::string Row, Bytes(static_cast<size_t>(RowBytes), '\0');
-    In.read(Bytes.data(), RowBytes);
-    for (int X = 0; X < W; ++X) Row += (static_cast<uint8_t>(Bytes[X / 8]) >> (7 - X % 8)) & 1 ? '#' : '.';
-    Rows.push_back(Row);
-  }
-  return Rows;
-}
-
-std::vector<std::string> Rows(const TPixelBuffer& P) {
-  std::vector<std::string> R;
-  for (int Y = 0; Y < P.Height(); ++Y) {
-    std::string Row;
-    for (int X = 0; X < P.Width(); ++X) Row += (P.GetPixel(X, Y) & 0xFFFFFF) == 0 ? '#' : '.';
-    R.push_back(Row);
-  }
-  return R;
-}
-
 class PdfImage : public testing::TPdfTest {
  protected:
   // One page showing every image added by Add (masks through the images that name them).
@@ -167,10 +139,14 @@ TEST_F(PdfImage, FaxKindsDecodeToTheSameBits) {
   ASSERT_EQ(R.Status, 0) << R.Output;
   for (int I = 0; I < 4; ++I) {
     const std::string Name = "img-00" + std::to_string(I) + ".pbm";
-    EXPECT_EQ(ReadPbm(ReadFileBytes(Path(Name))), Rows(I == 3 ? Inverted : Bw)) << Name;
+    EXPECT_EQ(testing::ReadPbm(ReadFileBytes(Path(Name))), testing::PixelRows(I == 3 ? Inverted : Bw)) << Name;
   }
-  EXPECT_NE(ReadFileBytes(Path("fax.pdf")).find("/DecodeParms [<</K 0 /Columns 75 /Rows 31>>]"), std::string::npos);
-  EXPECT_NE(ReadFileBytes(Path("fax.pdf")).find("/Rows 31/BlackIs1 true>>]"), std::string::npos);
+  // Group 3 data stops after its last row, with no end-of-block pattern to look for.
+  const std::string File = ReadFileBytes(Path("fax.pdf"));
+  for (const char* Parms :
+       {"<</K 0 /Columns 75 /Rows 31 /EndOfBlock false>>", "<</K 1 /Columns 75 /Rows 31 /EndOfBlock false>>",
+        "<</K -1 /Columns 75 /Rows 31>>", "<</K -1 /Columns 75 /Rows 31/BlackIs1 true>>"})
+    EXPECT_NE(File.find(std::string("/DecodeParms [") + Parms + "]"), std::string::npos) << Parms;
 }
 
 TEST_F(PdfImage, AnEqualPictureIsWrittenOnce) {

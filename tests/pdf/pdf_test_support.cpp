@@ -4,6 +4,7 @@
 #include <zlib.h>
 
 #include <cstdio>
+#include <sstream>
 
 #include "platform/base/date_time.h"
 #include "platform/base/random.h"
@@ -38,6 +39,40 @@ std::string Inflate(const std::string& Data) {
   } while (R == Z_OK);
   inflateEnd(&Z);
   return R == Z_STREAM_END ? Out : "<inflate error>";
+}
+
+std::vector<std::string> BitRows(const std::string& Packed, int Width, int Height, bool OneIsBlack) {
+  std::vector<std::string> Rows;
+  const size_t RowBytes = (static_cast<size_t>(Width) + 7) / 8;
+  for (int Y = 0; Y < Height && (Y + 1) * RowBytes <= Packed.size(); ++Y) {
+    std::string Row;
+    for (int X = 0; X < Width; ++X) {
+      const bool One = (static_cast<uint8_t>(Packed[Y * RowBytes + X / 8]) >> (7 - X % 8)) & 1;
+      Row += One == OneIsBlack ? '#' : '.';
+    }
+    Rows.push_back(Row);
+  }
+  return Rows;
+}
+
+std::vector<std::string> ReadPbm(const std::string& File) {
+  std::istringstream In(File);
+  std::string Magic;
+  int W = 0, H = 0;
+  In >> Magic >> W >> H;
+  In.get();
+  if (Magic != "P4" || !In) return {};
+  return BitRows(File.substr(static_cast<size_t>(In.tellg())), W, H, true);
+}
+
+std::vector<std::string> PixelRows(const TPixelBuffer& Picture) {
+  std::vector<std::string> R;
+  for (int Y = 0; Y < Picture.Height(); ++Y) {
+    std::string Row;
+    for (int X = 0; X < Picture.Width(); ++X) Row += (Picture.GetPixel(X, Y) & 0xFFFFFF) == 0 ? '#' : '.';
+    R.push_back(Row);
+  }
+  return R;
 }
 
 void TPdfTest::SetUp() {

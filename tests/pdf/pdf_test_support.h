@@ -6,9 +6,11 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "pdf/pdf_document.h"
 #include "pdf/pdf_resource.h"
+#include "platform/graphics/codecs/pixel_buffer.h"
 #include "tests/support/run_tool.h"
 
 namespace quillamy::testing {
@@ -17,6 +19,13 @@ namespace quillamy::testing {
 // the CR LF before "endstream"), found through the file's own /Length.
 std::string RawStream(const std::string& File, int Number);
 std::string Inflate(const std::string& Data);
+
+// Black-and-white pictures as rows of '#' (black) and '.' (white), to compare what outside
+// readers decode with what we drew. Packed rows start on a byte each, most significant bit
+// first; a set bit is black when OneIsBlack.
+std::vector<std::string> BitRows(const std::string& Packed, int Width, int Height, bool OneIsBlack);
+std::vector<std::string> ReadPbm(const std::string& File);
+std::vector<std::string> PixelRows(const TPixelBuffer& Picture);
 
 class TPdfTest : public ::testing::Test {
  protected:

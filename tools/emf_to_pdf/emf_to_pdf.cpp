@@ -1,6 +1,7 @@
 // emf-to-pdf IN.emf|IN.wmf OUT.pdf [--resolution N]: converts one metafile into a one-page PDF
 // through the page converter (a developer tool). The page is A4, turned to landscape for a
-// wide picture; the metafile's device pixels map onto drawing units at N per inch.
+// wide picture. The metafile's device pixels are taken as N per inch (by default the
+// resolution its header records), which sets the size the picture is drawn at.
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -15,11 +16,15 @@
 int main(int argc, char** argv) {
   using namespace quillamy;
   std::string In, Out;
-  int Resolution = 72;
+  int Resolution = 0;  // from the metafile's header
   for (int I = 1; I < argc; ++I) {
     const std::string A = argv[I];
     if (A == "--resolution" && I + 1 < argc) {
       Resolution = std::atoi(argv[++I]);
+      if (Resolution <= 0) {
+        In.clear();  // not a resolution: show the usage
+        break;
+      }
     } else if (In.empty()) {
       In = A;
     } else if (Out.empty()) {
@@ -40,7 +45,8 @@ int main(int argc, char** argv) {
       Metafile.LoadFromStream(Stream);
     }
     TPDFDocument D;
-    D.SetResolution(Resolution);
+    // Drawing units and metafile pixels are then one thing.
+    if (Resolution != 0) D.SetResolution(Resolution);
     D.SetFileName(Out);
     D.Compression = ctFlate;
     D.BeginDoc();
@@ -48,7 +54,7 @@ int main(int argc, char** argv) {
       TPDFPage& Page = *D.CurrentPage();
       if (Metafile.GetWidth() > Metafile.GetHeight()) Page.SetOrientation(1);
       TEMWParser Parser(Page);
-      Parser.LoadData(Metafile.Data());  // resolution from the header
+      Parser.LoadData(Metafile.Data(), Resolution);
       if (Parser.Width() >= 1 && Parser.Height() >= 1) Parser.Execute();
       D.EndDoc();
     } catch (...) {

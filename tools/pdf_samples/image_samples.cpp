@@ -6,7 +6,6 @@
 #include "pdf/pdf_image.h"
 #include "pdf/pdf_page.h"
 #include "platform/graphics/codecs/jpeg_codec.h"
-#include "platform/graphics/codecs/pixel_buffer.h"
 
 namespace quillamy {
 
@@ -21,8 +20,10 @@ TPixelBuffer Ramp(int Width, int Height) {
   return P;
 }
 
-// Checkers with a diagonal, palette black then white: runs of every length for the fax coder.
-TPixelBuffer Checkers(int Width, int Height) {
+}  // namespace
+
+TPixelBuffer FaxSamplePicture() {
+  const int Width = 61, Height = 47;
   TPixelBuffer P(Width, Height, pf1bit);
   P.Palette = {TRGBQuad{0, 0, 0, 0}, TRGBQuad{255, 255, 255, 0}};
   for (int Y = 0; Y < Height; ++Y)
@@ -31,11 +32,9 @@ TPixelBuffer Checkers(int Width, int Height) {
   return P;
 }
 
-}  // namespace
-
 void ImagesPage(TPDFDocument& D) {
   const TPixelBuffer Colour = Ramp(64, 48);
-  const TPixelBuffer Bw = Checkers(61, 47);
+  const TPixelBuffer Bw = FaxSamplePicture();
   TPixelBuffer Grey(32, 32, pf8bit);
   for (int Y = 0; Y < 32; ++Y)
     for (int X = 0; X < 32; ++X) Grey.SetPixel(X, Y, static_cast<TColorRef>(((X + Y) * 4) * 0x010101));

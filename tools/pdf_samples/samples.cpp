@@ -148,7 +148,15 @@ void Outlines(TPDFDocument& D) {
     Chapter->FExpanded = C != 2;
     Chapter->FColor = C == 1 ? 0x0000C0 : 0;
     if (C == 3) Chapter->FStyle = {osBold};
-    for (int S = 1; S <= 2; ++S) O.Add(Chapter, "Section " + std::to_string(C) + "." + std::to_string(S));
+    for (int S = 1; S <= 2; ++S) {
+      const std::string Number = std::to_string(C) + "." + std::to_string(S);
+      TPDFOutlineEntry* Section = O.Add(Chapter, "Section " + Number);
+      // A third level under 1.1 and 2.1 (open) and 3.2 (closed), so that open and closed
+      // entries nest both ways.
+      const int Subsections = Number == "1.1" ? 2 : Number == "2.1" || Number == "3.2" ? 1 : 0;
+      Section->FExpanded = Number != "3.2";
+      for (int T = 1; T <= Subsections; ++T) O.Add(Section, "Section " + Number + "." + std::to_string(T));
+    }
     if (C > 1) D.NewPage();
     Frame(*D.CurrentPage());
   }

@@ -1,0 +1,226 @@
+#include "app/document_session.h"
+
+#include <algorithm>
+
+#include "app/shell_utils.h"
+#include "app/ui_hosts.h"
+#include "model/rv_font_info.h"
+#include "model/rv_para_info.h"
+#include "model/rv_unicode.h"
+#include "platform/base/exceptions.h"
+#include "platform/base/streams.h"
+#include "platform/base/unicode_strings.h"
+
+namespace quillamy {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The editor's viewer options.
+constexpr TRVOptions EditorOptions = rvoAllowSelection | rvoScrollToEnd | rvoShowPageBreaks | rvoTagsArePChars;
+
+// The document window's style sheet: six text styles in Arial, the first one Unicode and the
+// default for Unicode text, two paragraph styles, no lists.
+void SetUpStyleSheet(TRVStyle& S) {
+  struct TDef {
+    const char* Name;
+    TFontStyles Style;
+    TColor Color;
+    bool Jump;
+  };
+  static const TDef Defs[] = {{"Normal text", TFontStyles(), clWindowText, false},
+                              {"Heading", fsBold, clBlue, false},
+                              {"Subheading", fsBold, clNavy, false},
+                              {"Keywords", fsItalic, clMaroon, false},
+                              {"Jump 1", fsUnderline, clGreen, true},
+                              {"Jump 2", fsUnderline, clGreen, true}};
+  S.TextStyles().Clear();
+  for (const TDef& D : Defs) {
+    TFontInfo* F = S.TextStyles().Add();
+    F->SetStyleName(D.Name);
+    F->FontName = "Arial";
+    F->Style = D.Style;
+    F->Color = D.Color;
+    F->Jump = D.Jump;
+  }
+  S.TextStyles().Items(0)->Unicode = true;
+  S.DefUnicodeStyle = 0;
+  S.ParaStyles().Clear();
+  S.ParaStyles().Add()->SetStyleName("Paragraph Style");
+  TParaInfo* Centered = S.ParaStyles().Add();
+  Centered->SetStyleName("Centered");
+  Centered->Alignment = rvaCenter;
+  S.ListStyles().Clear();
+}
+
+// UTF-8 with at least one byte above 127 that decodes cleanly: the usual text file here.
+bool IsUTF8Text(const std::string& Bytes) {
+  bool High = false;
+  for (unsigned char C : Bytes)
+    if (C >= 0x80) High = true;
+  return High && Utf16ToUtf8(Utf8ToUtf16(Bytes)) == Bytes;
+}
+
+}  // namespace
+
+TRVOptions TDocumentData::GetOptions() const { return EditorOptions; }
+TRVStyle* TDocumentData::GetRVStyle() const { return &Session_.Style(); }
+
+void TDocumentData::DoReadHyperlink(const std::string& Target, const std::string&, TRVLoadFormat, int32_t&,
+                                    TRVTag& ItemTag, std::string&) {
+  ItemTag = TRVTag(Target);
+}
+
+void TDocumentData::DoWriteHyperlink(int, TCustomRVData* RVData, int ItemNo, TRVSaveFormat, std::string& Target,
+                                     std::string&) {
+  const TRVTag& Tag = RVData->GetItemTag(ItemNo);
+  Target = Tag.IsString() ? Tag.AsString() : std::string();
+}
+
+void TDocumentData::DoSaveHTMLExtra(TRVHTMLSaveArea Area, bool CSSVersion, std::string& HTMLCode) {
+  if (Session_.OnSaveHTMLExtra) Session_.OnSaveHTMLExtra(Area, CSSVersion, HTMLCode);
+}
+
+void TDocumentData::DoSaveImage2(TGraphic* Graphic, TRVSaveFormat SaveFormat, const std::string& Path,
+                                 const std::string& ImagePrefix, int& ImageSaveNo, std::string& Location,
+                                 bool& DoDefault) {
+  if (Session_.OnSaveImage2)
+    Session_.OnSaveImage2(Graphic, SaveFormat, Path, ImagePrefix, ImageSaveNo, Location, DoDefault);
+}
+
+TDocumentSession::TDocumentSession(int ScreenPixelsPerInch)
+    : Style_(std::make_unique<TRVStyle>()),
+      Rich_(std::make_unique<TDocumentData>(*this)),
+      PDF_(std::make_unique<TPDFDocument>()) {
+  SetUpStyleSheet(*Style_);
+  Rich_->RVFOptions = EditorRVFOptions;
+  // The PDF settings of a new window.
+  TPDFDocument& P = *PDF_;
+  P.AutoLaunch = true;
+  P.Compression = ctNone;
+  P.DocumentInfo().Author = "Ostrabel";
+  P.DocumentInfo().Creator = "Inkarrow";
+  P.DocumentInfo().Title = "No Title";
+  P.PageLayout = plSinglePage;
+  P.PageMode = pmUseNone;
+  P.JPEGQuality = 80;
+  P.AutoCreateURL = true;
+  P.SetResolution(ScreenPixelsPerInch);
+  P.DocumentInfo().Keywords.clear();
+  P.DocumentInfo().Subject.clear();
+}
+
+TDocumentSession::~TDocumentSession() = default;
+
+void TDocumentSession::SaveRVFToStream(TStream& Stream) {
+  TRVLayoutInfo Layout;
+  Layout.LeftMargin = LeftMargin;
+  Layout.RightMargin = RightMargin;
+  Layout.TopMargin = 5;
+  Layout.BottomMargin = 5;
+  if (!Rich_->SaveRVFToStream(Stream, false, Color, &Background, &Layout))
+    throw EWriteError("Cannot save the document");
+}
+
+bool TDocumentSession::LoadRVFFromStream(TStream& Stream) {
+  TRVLayoutInfo Layout;
+  TColor NewColor = Color;
+  if (!Rich_->LoadRVFFromStream(Stream, NewColor, &Background, &Layout)) return false;
+  Color = NewColor;
+  if (Layout.WasRead) {
+    LeftMargin = Layout.LeftMargin;
+    RightMargin = Layout.RightMargin;
+  }
+  return true;
+}
+
+bool TDocumentSession::LoadTextFile(const fs::path& FileName) {
+  std::string Bytes;
+  try {
+    Bytes = ReadFileBytes(FileName);
+  } catch (const std::exception&) {
+    return false;
+  }
+  Rich_->Clear();
+  if (GetTextFileKind(FileName) == 1) {
+    TMemoryStream S(Bytes);
+    return Rich_->LoadTextFromStreamW(S, 0, 0, false);
+  }
+  if (IsUTF8Text(Bytes)) {
+    std::u16string Text = Utf8ToUtf16(Bytes);
+    if (!Text.empty() && Text[0] == 0xFEFF) Text.erase(0, 1);
+    TMemoryStream S(Utf16ToRawLE(Text));
+    return Rich_->LoadTextFromStreamW(S, 0, 0, false);
+  }
+  TMemoryStream S(Bytes);
+  return Rich_->LoadTextFromStream(S, 0, 0, false);
+}
+
+bool TDocumentSession::FormCloseQuery(TMessageHost& Messages) {
+  if (!Modified) return true;
+  switch (Messages.MessageBox("File was changed. Save it?", ApplicationTitle, mtConfirmation, mbYesNoCancel)) {
+    case mrYes:
+      SaveProjectFile(ProjectFileName);
+      return true;
+    case mrNo:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void TDocumentSession::RichProgress(TProgressHost& Progress, TRVProgressStage Stage, int PercentDone) {
+  switch (Stage) {
+    case rvpstgStarting:
+      Progress.ShowProgress("Loading...", 0, 100);
+      break;
+    case rvpstgRunning:
+      Progress.SetProgressPosition(PercentDone);
+      break;
+    case rvpstgEnding:
+      Progress.HideProgress();
+      break;
+  }
+}
+
+void TDocumentSession::RichJump(TShellHost& Shell, TCustomRVData* RVData, int ItemNo) {
+  const TRVTag& Tag = RVData->GetItemTag(ItemNo);
+  if (Tag.IsString()) ShellOpenLink(Shell, Tag.AsString());
+}
+
+void TDocumentSession::SetProtectionPasswords(const std::string& User, const std::string& Owner) {
+  PDF_->SetUserPassword(User);
+  PDF_->SetOwnerPassword(Owner);
+  PasswordsMissing_ = false;
+}
+
+void TDocumentSession::MarkPasswordsMissingIfProtected() {
+  PasswordsMissing_ = PDF_->ProtectionEnabled() && PDF_->UserPassword().empty() && PDF_->OwnerPassword().empty();
+}
+
+fs::path PdfSettingsSetPath(const fs::path& Folder, const std::string& Name) {
+  if (Name.empty()) throw Exception("A PDF settings set needs a name");
+  bool Bad = Name == "." || Name == "..";
+  for (unsigned char C : Name)
+    if (C == '/' || C == '\\' || C < 0x20 || C == 0x7F) Bad = true;
+  if (Bad) throw Exception("\"" + Name + "\" cannot be the name of a PDF settings set");
+  return Folder / (Name + ".pdfset");
+}
+
+std::vector<std::string> ListPdfSettingsSets(const fs::path& Folder) {
+  std::vector<std::string> Names;
+  std::error_code Ec;
+  for (fs::directory_iterator It(Folder, Ec), End; !Ec && It != End; It.increment(Ec))
+    if (It->path().extension() == ".pdfset" && It->is_regular_file(Ec)) Names.push_back(It->path().stem().string());
+  std::sort(Names.begin(), Names.end());
+  return Names;
+}
+
+void SavePdfSettingsSet(TDocumentSession& Session, const fs::path& Folder, const std::string& Name) {
+  const fs::path File = PdfSettingsSetPath(Folder, Name);
+  fs::create_directories(Folder);
+  Session.SavePdfSettingsFile(File);
+}
+
+}  // namespace quillamy

@@ -1,0 +1,161 @@
+// A document as the program holds it, without its window: the document data with the editor's
+// settings, the style sheet, the PDF settings (a TPDFDocument), the page fields, the project
+// file name, hyperlink tags, the close decision and the project and PDF settings files. The
+// desktop's document window owns one session; the publisher makes one per input.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "model/rv_background.h"
+#include "model/rv_data.h"
+#include "model/rv_layout_info.h"
+#include "model/rv_marker_list.h"
+#include "model/rv_style.h"
+#include "model/rvf_options.h"
+#include "pdf/pdf_document.h"
+#include "platform/base/string_list.h"
+
+namespace quillamy {
+
+class TDocumentSession;
+class TMessageHost;
+class TProgressHost;
+class TShellHost;
+class TStream;
+
+// The document data of a session: it answers what the editor control would (options, RVF
+// options, style sheet) and routes the writers' hooks to the session.
+class TDocumentData : public TCustomRVData {
+ public:
+  explicit TDocumentData(TDocumentSession& Session) : Session_(Session) {}
+  TRVOptions GetOptions() const override;
+  TRVStyle* GetRVStyle() const override;
+  TRVFOptions GetRVFOptions() const override { return RVFOptions; }
+  void SetRVFOptions(TRVFOptions Value) override { RVFOptions = Value; }
+  TRVFWarnings GetRVFWarnings() const override { return Warnings; }
+  void SetRVFWarnings(TRVFWarnings Value) override { Warnings = Value; }
+  TStringList* GetDocProperties() override { return &DocProperties; }
+  bool IsMainDocumentData() const override { return true; }
+  uint16_t GetFlags() const override { return 0x0100; }
+  void SetFlags(uint16_t) override {}
+  void DoURLNeeded(int, std::string&) override {}
+  void DoControlAction(TRVControlAction, int, TControl*&) override {}
+  void DoReadHyperlink(const std::string& Target, const std::string& Extras, TRVLoadFormat DocFormat,
+                       int32_t& StyleNo, TRVTag& ItemTag, std::string& ItemName) override;
+  void DoWriteHyperlink(int Id, TCustomRVData* RVData, int ItemNo, TRVSaveFormat SaveFormat, std::string& Target,
+                        std::string& Extras) override;
+  void DoSaveHTMLExtra(TRVHTMLSaveArea Area, bool CSSVersion, std::string& HTMLCode) override;
+  void DoSaveImage2(TGraphic* Graphic, TRVSaveFormat SaveFormat, const std::string& Path,
+                    const std::string& ImagePrefix, int& ImageSaveNo, std::string& Location,
+                    bool& DoDefault) override;
+  TRVMarkerList* GetMarkers(bool AllowCreate) override { return Markers_.Get(AllowCreate); }
+  void DestroyMarkers() override { Markers_.Destroy(); }
+
+  TRVFOptions RVFOptions = 0;
+  TRVFWarnings Warnings = 0;
+  TStringList DocProperties;
+
+ private:
+  TDocumentSession& Session_;
+  TRVRootMarkers Markers_;
+};
+
+class TDocumentSession {
+ public:
+  // The new window's state; Resolution is the screen's pixels per inch.
+  explicit TDocumentSession(int ScreenPixelsPerInch = 96);
+  ~TDocumentSession();
+  TDocumentSession(const TDocumentSession&) = delete;
+  TDocumentSession& operator=(const TDocumentSession&) = delete;
+
+  // The editor's RVF options: pictures, controls, background, styles, layout, properties;
+  // binary.
+  static constexpr TRVFOptions EditorRVFOptions =
+      rvfoSavePicturesBody | rvfoSaveControlsBody | rvfoSaveBinary | rvfoSaveBack | rvfoLoadBack |
+      rvfoSaveTextStyles | rvfoSaveParaStyles | rvfoSaveLayout | rvfoLoadLayout | rvfoSaveDocProperties |
+      rvfoLoadDocProperties | rvfoIgnoreUnknownPicFmt | rvfoIgnoreUnknownCtrls | rvfoConvUnknownStylesToZero;
+
+  TRVStyle& Style() { return *Style_; }
+  TDocumentData& Rich() { return *Rich_; }
+  TPDFDocument& PDF() { return *PDF_; }
+
+  // Window fields.
+  std::string Caption = "Editor";
+  uint8_t PageSizeKind = 2;
+  uint8_t PageOrientation = 0;
+  int32_t TopMarginMM = 10;
+  int32_t BottomMarginMM = 10;
+  std::filesystem::path ProjectFileName;
+  // The editor's own margins, read as millimetres by the PDF export.
+  int32_t LeftMargin = 10;
+  int32_t RightMargin = 10;
+  TColor Color = clNone;
+  TRVBackground Background{false};
+
+  // Something to undo: the close question is asked. The editor sets it; until one exists,
+  // callers that change the document set it themselves.
+  bool Modified = false;
+
+  // The whole document as the editor's RVF (binary, with the editor's RVF options).
+  void SaveRVFToStream(TStream& Stream);
+  // False (document unchanged) when the data is not readable RVF.
+  bool LoadRVFFromStream(TStream& Stream);
+  // Replaces the document by plain text (8-bit in the system code page, or UTF-16 with its
+  // byte-order mark); false when the file cannot be read.
+  bool LoadTextFile(const std::filesystem::path& FileName);
+
+  // Close decision: Yes saves to ProjectFileName (save errors propagate, the window stays
+  // open); answers whether the window may close.
+  bool FormCloseQuery(TMessageHost& Messages);
+
+  // The editor's loading progress on the status bar: "Loading..." from 0 to 100.
+  static void RichProgress(TProgressHost& Progress, TRVProgressStage Stage, int PercentDone);
+
+  // Hyperlinks: the target is the item's string tag. RichJump opens web and mail targets only.
+  void RichJump(TShellHost& Shell, TCustomRVData* RVData, int ItemNo);
+
+  // Project and PDF settings files (project_file.cpp).
+  void SaveProjectFile(const std::filesystem::path& FileName);
+  void LoadProjectFile(const std::filesystem::path& FileName);
+  void SavePdfSettingsFile(const std::filesystem::path& FileName);
+  void LoadPdfSettingsFile(const std::filesystem::path& FileName);
+  // The same readers over bytes already in memory.
+  void LoadProjectData(const std::string& Bytes);
+  void LoadPdfSettingsData(const std::string& Bytes);
+
+  // The protection passwords are never stored in files. A session whose protection came from
+  // a file has none until they are given again, and the PDF export refuses to run so, rather
+  // than writing a file that anyone can open.
+  bool ProtectionPasswordsMissing() const { return PasswordsMissing_; }
+  void SetProtectionPasswords(const std::string& User, const std::string& Owner);
+
+  // The HTML export's handlers, set for the time of an export.
+  std::function<void(TRVHTMLSaveArea Area, bool CSSVersion, std::string& HTMLCode)> OnSaveHTMLExtra;
+  std::function<void(TGraphic* Graphic, TRVSaveFormat SaveFormat, const std::string& Path,
+                     const std::string& ImagePrefix, int& ImageSaveNo, std::string& Location, bool& DoDefault)>
+      OnSaveImage2;
+
+ private:
+  friend class TProjectFileIO;
+  void MarkPasswordsMissingIfProtected();
+
+  std::unique_ptr<TRVStyle> Style_;
+  std::unique_ptr<TDocumentData> Rich_;
+  std::unique_ptr<TPDFDocument> PDF_;
+  bool PasswordsMissing_ = false;
+};
+
+// Named PDF settings sets: Folder/Name.pdfset. Raises for an empty name and for a name that
+// would leave the folder (separators, "." and "..", control characters).
+std::filesystem::path PdfSettingsSetPath(const std::filesystem::path& Folder, const std::string& Name);
+// The names of the sets in Folder (sorted; none when the folder does not exist).
+std::vector<std::string> ListPdfSettingsSets(const std::filesystem::path& Folder);
+// Saves Session's PDF settings as the set Name, creating the folder when missing.
+void SavePdfSettingsSet(TDocumentSession& Session, const std::filesystem::path& Folder, const std::string& Name);
+
+}  // namespace quillamy

@@ -1,0 +1,205 @@
+#include "app/html_export.h"
+
+#include "app/document_session.h"
+#include "app/program_options.h"
+#include "app/shell_utils.h"
+#include "app/ui_hosts.h"
+#include "platform/base/exceptions.h"
+#include "platform/base/safe_format.h"
+#include "platform/base/streams.h"
+#include "platform/graphics/bitmap.h"
+#include "platform/graphics/canvas.h"
+#include "platform/graphics/codecs/color_reduction.h"
+#include "platform/graphics/gif_image.h"
+#include "platform/graphics/jpeg_image.h"
+#include "platform/graphics/png_image.h"
+
+namespace quillamy {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Margins of the page body, as the editor has them.
+constexpr int BodyMargin = 5;
+
+// Any picture as a bitmap: pictures of pixels convert directly; drawings (metafiles, icons and
+// the rest) are drawn on a white bitmap of their size.
+void ToBitmap(const TGraphic& G, TBitmap& B) {
+  if (dynamic_cast<const TBitmap*>(&G) || dynamic_cast<const TPNGObject*>(&G) || dynamic_cast<const TGIFImage*>(&G) ||
+      dynamic_cast<const TJPEGImage*>(&G)) {
+    B.Assign(&G);
+    return;
+  }
+  B.SetPixelFormat(pf24bit);
+  B.SetSize(G.GetWidth(), G.GetHeight());
+  B.Canvas().Brush().SetColor(clWhite);
+  B.Canvas().FillRect(Rect(0, 0, G.GetWidth(), G.GetHeight()));
+  B.Canvas().Draw(0, 0, G);
+}
+
+void CheckRange(int Value, int Min, int Max) {
+  if (Value < Min || Value > Max) throw ERangeError(SRangeError);
+}
+
+void WriteGraphic(const fs::path& FileName, const TGraphic& G) {
+  WriteFileAtomically(FileName, [&](TStream& S) { G.SaveToStream(S); });
+}
+
+}  // namespace
+
+std::string HTMLCharsetName(const std::string& Option) {
+  static const std::pair<const char*, const char*> Names[] = {
+      {"Western (Latin 1)", "ISO-8859-1"}, {"Latin 1", "ISO-8859-1"},   {"Windows 1252", "windows-1252"},
+      {"JIS", "ISO-2022-JP"},              {"Shift EUC", "EUC-JP"},     {"Shift JIS", "Shift_JIS"},
+      {"MacCE", "x-mac-ce"},               {"MacCyrilic", "x-mac-cyrillic"}, {"MacGreek", "x-mac-greek"}};
+  for (const auto& [Shown, Name] : Names)
+    if (Option == Shown) return Name;
+  bool Plain = !Option.empty();
+  for (char C : Option)
+    if (!((C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z') || (C >= '0' && C <= '9') || C == '-' || C == '_' ||
+          C == '.' || C == ':'))
+      Plain = false;
+  return Plain ? Option : "windows-1252";
+}
+
+THTMLExportDriver::THTMLExportDriver(const TBVpdfoptions& Options, TShellHost* Shell)
+    : Options_(Options), Shell_(Shell) {}
+
+void THTMLExportDriver::RichSaveHTMLExtra(TRVHTMLSaveArea Area, bool, std::string& HTMLCode) const {
+  if (Area == rv_thms_Head)
+    HTMLCode = Format("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=%s\">",
+                      {HTMLCharsetName(Options_.HTMLCharset)});
+}
+
+void THTMLExportDriver::RichSaveImage2(TGraphic* Graphic, TRVSaveFormat SaveFormat, const std::string& Path,
+                                       const std::string& ImagePrefix, int& ImageSaveNo, std::string& Location,
+                                       bool& DoDefault) {
+  if (SaveFormat != rvsfHTML || !Graphic) return;
+  DoDefault = false;
+  const int N = HtmlImageCounter;
+  ImageSaveNo = N;
+  HtmlImageCounter = N + 1;
+  Location = ImagePrefix + IntToStr(N);
+  TBitmap Pixels;
+  switch (Options_.HTMLImgSaveAs) {
+    case 0: {
+      TPNGObject Png;
+      CheckRange(Options_.HTMLPNGCompressLevel, 0, 9);
+      Png.SetCompressionLevel(Options_.HTMLPNGCompressLevel);
+      Location += ".png";
+      if (auto* P = dynamic_cast<const TPNGObject*>(Graphic)) {
+        Png.Assign(P);
+        Png.SetCompressionLevel(Options_.HTMLPNGCompressLevel);
+      } else {
+        ToBitmap(*Graphic, Pixels);
+        Png.Assign(&Pixels);
+      }
+      WriteGraphic(Path + Location, Png);
+      break;
+    }
+    case 1: {
+      TJPEGImage Jpeg;
+      Location += ".jpg";
+      CheckRange(Options_.HTMLJpegQuality, 1, 100);
+      if (auto* J = dynamic_cast<const TJPEGImage*>(Graphic)) {
+        Jpeg.Assign(J);
+      } else {
+        ToBitmap(*Graphic, Pixels);
+        Jpeg.Assign(&Pixels);
+      }
+      Jpeg.SetCompressionQuality(Options_.HTMLJpegQuality);
+      Jpeg.SetGrayscale(Options_.HTMLJpegGrayscale);
+      WriteGraphic(Path + Location, Jpeg);
+      break;
+    }
+    case 2: {
+      TGIFImage Gif;
+      Location += ".gif";
+      CheckRange(Options_.HTMLGIFColRed, rmNone, rmPalette);
+      CheckRange(Options_.HTMLGIFDithering, dmNearest, dmBurkes);
+      Gif.SetColorReduction(static_cast<TColorReduction>(Options_.HTMLGIFColRed));
+      Gif.SetDitherMode(static_cast<TDitherMode>(Options_.HTMLGIFDithering));
+      if (auto* G = dynamic_cast<const TGIFImage*>(Graphic)) {
+        Gif.Assign(G);
+      } else {
+        ToBitmap(*Graphic, Pixels);
+        Gif.Assign(&Pixels);
+      }
+      WriteGraphic(Path + Location, Gif);
+      break;
+    }
+    case 3: {
+      ToBitmap(*Graphic, Pixels);
+      Pixels.SetPixelFormat(pf24bit);
+      Location += ".bmp";
+      WriteGraphic(Path + Location, Pixels);
+      break;
+    }
+    default:
+      break;  // no file; the reference has no extension
+  }
+}
+
+bool THTMLExportDriver::ExportHTML(TDocumentSession& Session, const fs::path& FileName, const std::string& Title) {
+  HtmlImageCounter = 0;
+  TRVSaveOptions SaveOptions = 0;
+  if (!Options_.HTMLImgHyperLinkBorder) SaveOptions |= rvsoNoHypertextImageBorders;
+  Session.OnSaveHTMLExtra = [this](TRVHTMLSaveArea Area, bool CSS, std::string& Code) {
+    RichSaveHTMLExtra(Area, CSS, Code);
+  };
+  Session.OnSaveImage2 = [this](TGraphic* G, TRVSaveFormat F, const std::string& Path, const std::string& Prefix,
+                                int& No, std::string& Location, bool& DoDefault) {
+    RichSaveImage2(G, F, Path, Prefix, No, Location, DoDefault);
+  };
+  struct TUnhook {
+    TDocumentSession& S;
+    ~TUnhook() {
+      S.OnSaveHTMLExtra = nullptr;
+      S.OnSaveImage2 = nullptr;
+    }
+  } Unhook{Session};
+  int ImageSaveNo = 0;
+  TDocumentData& D = Session.Rich();
+  // The page is written whole or not at all: a picture that fails ends the export and leaves
+  // any previous page of that name as it was.
+  std::string Folder = FileName.parent_path().string();
+  if (!Folder.empty() && Folder.back() != '/') Folder += '/';
+  try {
+    if (Options_.HTMLUseCSS && !Session.Style().SaveCSS(FileName.parent_path() / Options_.HTMLExtCSSFileName, 0))
+      return false;
+    WriteFileAtomically(FileName, [&](TStream& Stream) {
+      bool Ok;
+      if (Options_.HTMLUseCSS) {
+        TColor FileColor = Session.Color;
+        Ok = D.SaveHTMLToStreamEx(Stream, Folder, Title, Options_.HTMLImgPrefix, "", Options_.HTMLExtCSSFileName, "",
+                                  SaveOptions, Session.Color, FileColor, ImageSaveNo, BodyMargin, BodyMargin,
+                                  BodyMargin, BodyMargin, &Session.Background, nullptr);
+      } else {
+        Ok = D.SaveHTMLToStream(Stream, Folder, Title, Options_.HTMLImgPrefix, SaveOptions, Session.Color,
+                                ImageSaveNo, BodyMargin, BodyMargin, BodyMargin, BodyMargin, &Session.Background,
+                                nullptr);
+      }
+      if (!Ok) throw EWriteError(SWriteError);
+    });
+  } catch (const std::exception&) {
+    return false;
+  }
+  return true;
+}
+
+bool THTMLExportDriver::SaveHTMLActionExecute(TDocumentSession& Session, TDialogHost& Dialogs,
+                                              TMessageHost& Messages) {
+  const auto Title = Dialogs.InputText("Saving HTML", "Please type the title of HTML document:", Session.Caption);
+  if (!Title) return false;
+  const auto File = Dialogs.SaveFile("HTML files (*.html,*.htm)|*.html;*.htm", ".html", *Title, fs::path());
+  if (!File) return false;
+  if (!ExportHTML(Session, *File, *Title)) {
+    Messages.MessageBox(Format("Cannot write file \"%s\"", {File->string()}), ApplicationTitle, mtError, mbOK);
+    return false;
+  }
+  if (Options_.AutoLaunch && Shell_) ShellOpenFile(*Shell_, *File);
+  return true;
+}
+
+}  // namespace quillamy

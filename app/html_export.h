@@ -1,0 +1,52 @@
+// "Save as HTML": the page with font tags or CSS and every picture as a PNG, JPEG, GIF or BMP
+// file beside it, numbered from 0 for each export, under the HTML options.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "model/rv_types.h"
+
+namespace quillamy {
+
+class TBVpdfoptions;
+class TDialogHost;
+class TDocumentSession;
+class TGraphic;
+class TMessageHost;
+class TShellHost;
+
+// The charset name written into the page for the option's text: the names the settings
+// dialog offers become names that browsers and parsers know ("Western (Latin 1)" and "Latin 1"
+// are ISO-8859-1); any other text is used when it is a plain name, else the page is declared
+// windows-1252 (the encoding the writer produces).
+std::string HTMLCharsetName(const std::string& Option);
+
+class THTMLExportDriver {
+ public:
+  // Shell may be null (nothing is ever opened then).
+  THTMLExportDriver(const TBVpdfoptions& Options, TShellHost* Shell);
+
+  // The command: asks for the title and the file, exports, and opens the page when AutoLaunch
+  // is on. A failed export is reported in a message box and nothing is opened. Answers whether
+  // a page was written.
+  bool SaveHTMLActionExecute(TDocumentSession& Session, TDialogHost& Dialogs, TMessageHost& Messages);
+
+  // The export itself (with CSS: the style sheet goes to HTMLExtCSSFileName beside the page).
+  // Answers false when the page or a picture could not be written; the page is written whole
+  // or not at all.
+  bool ExportHTML(TDocumentSession& Session, const std::filesystem::path& FileName, const std::string& Title);
+
+  // The document's handlers during an export.
+  void RichSaveHTMLExtra(TRVHTMLSaveArea Area, bool CSSVersion, std::string& HTMLCode) const;
+  void RichSaveImage2(TGraphic* Graphic, TRVSaveFormat SaveFormat, const std::string& Path,
+                      const std::string& ImagePrefix, int& ImageSaveNo, std::string& Location, bool& DoDefault);
+
+  int HtmlImageCounter = 0;
+
+ private:
+  const TBVpdfoptions& Options_;
+  TShellHost* Shell_;
+};
+
+}  // namespace quillamy

@@ -1,0 +1,145 @@
+#include "app/pdf_export.h"
+
+#include "app/document_session.h"
+#include "app/program_options.h"
+#include "app/shell_utils.h"
+#include "app/ui_hosts.h"
+#include "pdf/pdf_document.h"
+#include "platform/base/arith.h"
+#include "platform/base/streams.h"
+#include "platform/graphics/metafile_canvas.h"
+
+namespace quillamy {
+
+namespace fs = std::filesystem;
+
+namespace {
+TPdfReportHelperFactory& Factory() {
+  static TPdfReportHelperFactory F;
+  return F;
+}
+}  // namespace
+
+void SetPdfReportHelperFactory(TPdfReportHelperFactory F) { Factory() = std::move(F); }
+std::unique_ptr<TPdfReportHelper> CreatePdfReportHelper() { return Factory() ? Factory()() : nullptr; }
+
+int MmToPdfUnits(int Millimetres, int Resolution) { return MulDiv(Millimetres, CheckedMul(Resolution, 5), 127); }
+
+TPrintableArea PrintableArea(TDocumentSession& Session, const TPDFPage& Page) {
+  const int Resolution = Page.Resolution();
+  TPrintableArea A;
+  A.Left = MmToPdfUnits(Session.LeftMargin, Resolution);
+  A.Top = MmToPdfUnits(Session.TopMarginMM, Resolution);
+  A.Right = MmToPdfUnits(Session.RightMargin, Resolution);
+  A.Bottom = MmToPdfUnits(Session.BottomMarginMM, Resolution);
+  A.Width = Page.Width() - (A.Left + A.Right);
+  A.Height = Page.Height() - (A.Top + A.Bottom);
+  return A;
+}
+
+TPdfExportDriver::TPdfExportDriver(TBVpdfoptions& Options, TProgressHost& Progress, TMessageHost& Messages,
+                                   TShellHost* Shell)
+    : Options_(Options), Progress_(Progress), Messages_(Messages), Shell_(Shell) {}
+
+void TPdfExportDriver::DrawHyperlink(TCustomRVData* RVData, int ItemNo, const TRect& R) {
+  // A link that cannot become an annotation is left out; the page goes on.
+  try {
+    const TRVTag& Tag = RVData->GetItemTag(ItemNo);
+    if (!Tag.IsString() || Tag.AsString().empty() || !CurrentPdfPage) return;
+    TRect Moved = R;
+    OffsetRect(Moved, PdfLeftMargin, PdfTopMargin);
+    CurrentPdfPage->AddURLLink(Moved, Tag.AsString());
+  } catch (...) {
+  }
+}
+
+bool TPdfExportDriver::RenderDocumentToPdf(TDocumentSession& Session, TPdfReportHelper& Helper,
+                                           const fs::path& FileName) {
+  TPDFDocument& PDF = Session.PDF();
+  Progress_.ShowStatus(FormattingText);
+  struct TRestore {
+    TProgressHost& P;
+    TPDFDocument& D;
+    ~TRestore() {
+      // Whatever happened, the document is idle again and the display restored.
+      if (D.Generating()) D.Abort();
+      D.OnAutoLaunch = nullptr;  // the shell belongs to this pass only
+      P.HideProgress();
+      P.SetBusyCursor(false);
+    }
+  } Restore{Progress_, PDF};
+
+  if (Session.ProtectionPasswordsMissing()) {
+    Messages_.MessageBox(MsgPasswordsMissing, ApplicationTitle, mtError, mbOK);
+    return false;
+  }
+
+  {
+    TMemoryStream Copy;
+    Session.SaveRVFToStream(Copy);
+    Copy.SetPosition(0);
+    if (!Helper.LoadRVFFromStream(Copy)) throw EReadError(SReadError);
+  }
+
+  bool Launch = Options_.AutoLaunch;
+  if (Options_.FirstTimeExecute) {
+    const bool Yes = Messages_.MessageBox(MsgOpenCreatedDocument, ApplicationTitle, mtConfirmation, mbYesNo) == mrYes;
+    Options_.ShowLaunchQuestion = Yes;
+    Launch = Launch && Yes;
+  }
+  PDF.AutoLaunch = Launch && Shell_ != nullptr;
+  if (Shell_) PDF.OnAutoLaunch = [Shell = Shell_](const fs::path& F) { ShellOpenFile(*Shell, F); };
+
+  PDF.SetFileName(FileName);
+  PDF.BeginDoc();
+  // The current page stands for "page i" throughout: in one-pass mode earlier pages are gone
+  // and may not be asked for.
+  TPDFPage* First = PDF.CurrentPage();
+  First->SetSize(Session.PageSizeKind);
+  First->SetOrientation(Session.PageOrientation);
+  const TPrintableArea A = PrintableArea(Session, *First);
+  PdfLeftMargin = A.Left;
+  PdfTopMargin = A.Top;
+  if (A.Width < MinPrintableSize || A.Height < MinPrintableSize) {
+    PDF.Abort();
+    Messages_.MessageBox(A.Width < MinPrintableSize ? MsgHMarginTooBig : MsgVMarginTooBig, ApplicationTitle, mtError,
+                         mbOK);
+    return false;
+  }
+  Progress_.SetBusyCursor(true);
+
+  const int SizeKind = First->Size();
+  const int Orientation = First->Orientation();
+  Helper.OnDrawHyperlink = [this](TCustomRVData* RVData, int ItemNo, const TRect& R) {
+    DrawHyperlink(RVData, ItemNo, R);
+  };
+  struct TUnhook {
+    TPdfReportHelper& H;
+    ~TUnhook() { H.OnDrawHyperlink = nullptr; }
+  } Unhook{Helper};
+
+  Helper.Init(*PDF.GetCanvas(), A.Width);
+  while (Helper.FormatNextPage(A.Height)) {
+  }
+  const int N = Helper.GetPagesCount();
+  Progress_.ShowProgress(CreatingText, 0, N);
+  for (int I = 0; I < N; ++I) {
+    if (I > 0) {
+      PDF.NewPage();
+      PDF.CurrentPage()->SetSize(SizeKind);
+      PDF.CurrentPage()->SetOrientation(Orientation);
+    }
+    CurrentPdfPage = PDF.CurrentPage();
+    TMetafileCanvas& Canvas = *PDF.GetCanvas();
+    Canvas.SetViewportOrgEx(PdfLeftMargin, PdfTopMargin);
+    Helper.DrawPage(I + 1, Canvas, false, A.Height);
+    Progress_.StepProgress();
+  }
+  CurrentPdfPage = nullptr;
+  PDF.EndDoc();
+  // Only an export that succeeded has used up the first-export question.
+  Options_.FirstTimeExecute = false;
+  return true;
+}
+
+}  // namespace quillamy

@@ -1,0 +1,101 @@
+// "Save as PDF": the render pass that paginates a copy of the document for the PDF page's
+// printable area, draws every page on the page's metafile canvas, turns every drawn hyperlink
+// into a link annotation, and ends the PDF document.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/base/geometry.h"
+
+namespace quillamy {
+
+class TBVpdfoptions;
+class TCanvas;
+class TCustomRVData;
+class TDocumentSession;
+class TMessageHost;
+class TPDFDocument;
+class TPDFPage;
+class TProgressHost;
+class TShellHost;
+class TStream;
+
+// Millimetres as PDF drawing units at Resolution: MulDiv(Millimetres, Resolution * 5, 127),
+// halves away from zero; EIntOverflow when Resolution * 5 does not fit 32 bits.
+int MmToPdfUnits(int Millimetres, int Resolution);
+
+// What the pass needs of the layout's report helper. The layout library implements it; tests
+// use a stand-in.
+class TPdfReportHelper {
+ public:
+  virtual ~TPdfReportHelper() = default;
+  // Replaces the helper's document by the RVF in Stream (a private copy of the document).
+  virtual bool LoadRVFFromStream(TStream& Stream) = 0;
+  // Prepares formatting for Canvas (the reference device of the PDF pages) and a text Width in
+  // drawing units.
+  virtual void Init(TCanvas& Canvas, int Width) = 0;
+  // Formats the next page of at most Height drawing units; false when nothing is left.
+  virtual bool FormatNextPage(int Height) = 0;
+  virtual int GetPagesCount() = 0;
+  // Draws page PageNo (from 1) on Canvas with its origin at the canvas's viewport origin, and
+  // calls OnDrawHyperlink for each hyperlink drawn (rectangle in the same coordinates).
+  virtual void DrawPage(int PageNo, TCanvas& Canvas, bool Preview, int Height) = 0;
+
+  std::function<void(TCustomRVData* RVData, int ItemNo, const TRect& R)> OnDrawHyperlink;
+};
+
+// The report helper of the layout library, registered by it; null while none is registered
+// (the program cannot paginate then). Tests register stand-ins and reset with nullptr.
+using TPdfReportHelperFactory = std::function<std::unique_ptr<TPdfReportHelper>()>;
+void SetPdfReportHelperFactory(TPdfReportHelperFactory Factory);
+std::unique_ptr<TPdfReportHelper> CreatePdfReportHelper();
+
+class TPdfExportDriver {
+ public:
+  // Shell may be null: then no file is ever opened.
+  TPdfExportDriver(TBVpdfoptions& Options, TProgressHost& Progress, TMessageHost& Messages, TShellHost* Shell);
+
+  // The pass. Answers true when the file was written. A refused pass (margins too large, a
+  // protected document without its passwords) shows its message, leaves no file and answers
+  // false. Any exception ends the pass with the generation abandoned (no file, the previous
+  // file of that name untouched, the PDF document idle) and goes on to the caller.
+  bool RenderDocumentToPdf(TDocumentSession& Session, TPdfReportHelper& Helper, const std::filesystem::path& FileName);
+
+  // The margins of the current pass in drawing units, and the page being drawn.
+  int PdfLeftMargin = 0;
+  int PdfTopMargin = 0;
+  TPDFPage* CurrentPdfPage = nullptr;
+
+  // Texts from the language file.
+  std::string MsgHMarginTooBig = "Horizontal margins are too large";
+  std::string MsgVMarginTooBig = "Vertical margins are too large";
+  std::string MsgOpenCreatedDocument = "Would do you like open created document to view it?";
+  std::string MsgPasswordsMissing =
+      "This document is protected, but its passwords are not kept in its project file. Enter the passwords "
+      "again before publishing it.";
+
+  // The status texts of the pass.
+  static constexpr const char* FormattingText = "Formatting...";
+  static constexpr const char* CreatingText = "Creating PDF...";
+
+ private:
+  void DrawHyperlink(TCustomRVData* RVData, int ItemNo, const TRect& R);
+
+  TBVpdfoptions& Options_;
+  TProgressHost& Progress_;
+  TMessageHost& Messages_;
+  TShellHost* Shell_;
+};
+
+// Printable width and height of a page of Session's PDF settings in drawing units (the page's
+// size less the four margins); the pass refuses either under MinPrintableSize.
+struct TPrintableArea {
+  int Left, Top, Right, Bottom, Width, Height;
+};
+inline constexpr int MinPrintableSize = 50;
+TPrintableArea PrintableArea(TDocumentSession& Session, const TPDFPage& Page);
+
+}  // namespace quillamy

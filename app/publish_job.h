@@ -1,0 +1,44 @@
+// The command-line publisher: reads documents (project files, RVF, text; RTF and HTML once
+// their readers exist), applies a PDF settings file and passwords, and writes the PDF, HTML,
+// RTF and text outputs through the program's own drivers and writers.
+#pragma once
+
+#include <filesystem>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quillamy {
+
+class TDocumentSession;
+
+enum TInputKind { ikProject, ikRVF, ikRTF, ikHTML, ikText };
+
+// The kind of a document by its content: the project magic, an RTF or HTML start, a first
+// line of RVF numbers; anything else is text. The extension only settles a file whose content
+// fits two kinds.
+TInputKind DetectInputKind(const std::string& Head, const std::filesystem::path& FileName);
+
+struct TPublishOptions {
+  std::vector<std::filesystem::path> Inputs;
+  std::optional<std::filesystem::path> Output, OutDir, PdfSet, Html, Rtf, Txt;
+  std::optional<std::filesystem::path> UserPasswordFile, OwnerPasswordFile;
+  std::optional<std::string> UserPasswordEnv, OwnerPasswordEnv;
+  bool Help = false;
+  bool Version = false;
+};
+
+// Parses the arguments after the program name; answers an error text or nothing.
+std::optional<std::string> ParsePublishArguments(const std::vector<std::string>& Args, TPublishOptions& Options);
+
+// Reads one input into Session; raises with a reason (the file name is added by the caller).
+void LoadPublishInput(TDocumentSession& Session, const std::filesystem::path& FileName);
+
+// The whole program: exit status 0 on success; every failure is one line on Err naming the
+// file and the reason, with a non-zero status and no output file left behind or changed.
+int RunPublisher(const std::vector<std::string>& Args, std::ostream& Out, std::ostream& Err);
+
+inline constexpr const char* PublisherName = "quillamy-publish";
+
+}  // namespace quillamy

@@ -1,0 +1,134 @@
+#include "app/shell_utils.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <system_error>
+#include <thread>
+
+#include "platform/base/exceptions.h"
+#include "platform/base/safe_format.h"
+
+extern char** environ;
+
+namespace quillamy {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Lower(std::string S) {
+  for (char& C : S)
+    if (C >= 'A' && C <= 'Z') C = static_cast<char>(C - 'A' + 'a');
+  return S;
+}
+
+bool StartsWith(const std::string& S, const std::string& Prefix) { return S.compare(0, Prefix.size(), Prefix) == 0; }
+
+std::string HomeFolder() {
+  const char* Home = std::getenv("HOME");
+  return Home && *Home ? std::string(Home) : std::string("/");
+}
+
+std::string WithoutTrailingSeparator(std::string S) {
+  while (S.size() > 1 && S.back() == '/') S.pop_back();
+  return S;
+}
+
+// The documents entry of the XDG user-dirs file: XDG_DOCUMENTS_DIR="$HOME/Documents".
+std::string DocumentsFromUserDirs() {
+  const char* Config = std::getenv("XDG_CONFIG_HOME");
+  const fs::path File =
+      fs::path(Config && *Config ? std::string(Config) : HomeFolder() + "/.config") / "user-dirs.dirs";
+  std::ifstream In(File);
+  std::string Line;
+  while (std::getline(In, Line)) {
+    const std::string Key = "XDG_DOCUMENTS_DIR=";
+    if (!StartsWith(Line, Key)) continue;
+    std::string Value = Line.substr(Key.size());
+    if (Value.size() >= 2 && Value.front() == '"' && Value.back() == '"') Value = Value.substr(1, Value.size() - 2);
+    if (StartsWith(Value, "$HOME")) Value = HomeFolder() + Value.substr(5);
+    if (!Value.empty() && Value[0] == '/') return Value;
+  }
+  return std::string();
+}
+
+}  // namespace
+
+bool IsWinXPOrLater() { return true; }
+
+void ReadVersionInfo(const fs::path& FileName, TVersionInfo& Info) {
+  const std::string Name = FileName.filename().string();
+  if (Name != "quillamy" && Name != "quillamy-publish") return;
+  Info = TVersionInfo();
+  Info.CompanyName = "Ostrabel";
+  Info.FileDescription = Name == "quillamy" ? "Quillamy word processor" : "Quillamy command-line publisher";
+  Info.FileVersion = QUILLAMY_VERSION ".0.1";
+  Info.InternalName = Name;
+  Info.OriginalFilename = Name;
+  Info.ProductName = "Quillamy";
+  Info.ProductVersion = QUILLAMY_VERSION;
+}
+
+bool TSpawnShellHost::StartProgram(const std::string& Program, const std::vector<std::string>& Args) {
+  std::vector<char*> Argv;
+  std::string Prog = Program;
+  Argv.push_back(Prog.data());
+  std::vector<std::string> Copies(Args);
+  for (std::string& A : Copies) Argv.push_back(A.data());
+  Argv.push_back(nullptr);
+  pid_t Pid = 0;
+  if (posix_spawnp(&Pid, Prog.c_str(), nullptr, nullptr, Argv.data(), environ) != 0) return false;
+  // The program runs on its own; someone must still collect its exit status.
+  std::thread([Pid] {
+    int Status = 0;
+    waitpid(Pid, &Status, 0);
+  }).detach();
+  return true;
+}
+
+bool ShellOpenFile(TShellHost& Shell, const fs::path& FileName) {
+  return Shell.StartProgram(DesktopOpener, {fs::absolute(FileName).string()});
+}
+
+bool IsOpenableLink(const std::string& Target) {
+  const std::string L = Lower(Target);
+  for (const char* Prefix : {"http://", "https://", "mailto:", "www."})
+    if (StartsWith(L, Prefix) && L.size() > std::string(Prefix).size()) return true;
+  return false;
+}
+
+bool ShellOpenLink(TShellHost& Shell, const std::string& Target) {
+  if (!IsOpenableLink(Target)) return false;
+  // A leading "-" cannot occur (the scheme comes first), so the opener never sees an option.
+  const std::string Address = StartsWith(Lower(Target), "www.") ? "http://" + Target : Target;
+  return Shell.StartProgram(DesktopOpener, {Address});
+}
+
+void ShowHelpTopic(TShellHost& Shell, const fs::path& HelpFile, int Topic) {
+  std::error_code Ec;
+  if (!fs::is_regular_file(HelpFile, Ec) ||
+      !Shell.StartProgram(HelpViewer, {HelpFile.string() + "::" + IntToStr(Topic) + ".html"}))
+    throw Exception(Format("Unable to open help file %s", {HelpFile.string()}));
+}
+
+std::string GetMyDocumentsFolder() {
+  const char* Env = std::getenv("XDG_DOCUMENTS_DIR");
+  if (Env && *Env == '/') return WithoutTrailingSeparator(Env);
+  const std::string FromFile = DocumentsFromUserDirs();
+  if (!FromFile.empty()) return WithoutTrailingSeparator(FromFile);
+  return WithoutTrailingSeparator(HomeFolder() + "/Documents");
+}
+
+std::string RemoveChar(const std::string& S, const std::string& Ch) {
+  if (Ch.empty()) return S;
+  std::string R;
+  R.reserve(S.size());
+  for (char C : S)
+    if (C != Ch[0]) R += C;
+  return R;
+}
+
+}  // namespace quillamy

@@ -1,0 +1,184 @@
+// HTML export: the page passes an outside HTML parser, and every picture becomes a numbered
+// file beside it in the chosen format, which an outside program recognises.
+#include <gtest/gtest.h>
+
+#include "app/document_session.h"
+#include "app/html_export.h"
+#include "app/program_options.h"
+#include "app_test_support.h"
+#include "model/rv_graphic_item.h"
+#include "platform/graphics/bitmap.h"
+#include "platform/graphics/canvas.h"
+#include "tests/support/run_tool.h"
+
+namespace quillamy::test {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::Quote;
+using testing::RunTool;
+
+std::unique_ptr<TBitmap> Solid(int W, int H, TColor C) {
+  auto B = std::make_unique<TBitmap>(W, H);
+  B->Canvas().Brush().SetColor(C);
+  B->Canvas().FillRect(TRect{0, 0, W, H});
+  return B;
+}
+
+class HtmlExport : public TScratch {
+ protected:
+  void SetUp() override {
+    TScratch::SetUp();
+    Options.LoadOptions();  // the defaults of an empty store
+    Options.AutoLaunch = false;
+    S.Rich().AddText("Pictures & text", 1, 0);
+    S.Rich().AddItem("", TRVGraphicItemInfo::CreateWithGraphic(&S.Rich(), Solid(8, 6, clRed), rvvaBaseline));
+    S.Rich().AddTextTag("a link", 4, 0, TRVTag(std::string("https://example.org/?a=1&b=2")));
+    S.Rich().AddItem("", TRVGraphicItemInfo::CreateWithGraphic(&S.Rich(), Solid(5, 5, clBlue), rvvaBaseline));
+  }
+  std::string Mime(const fs::path& F) { return RunTool("file -b --mime-type " + Quote(F)).Output; }
+
+  TBVpdfoptions Options;
+  TDocumentSession S;
+};
+
+TEST_F(HtmlExport, PagePassesXmllintWithPicturesBesideIt) {
+  THTMLExportDriver D(Options, nullptr);
+  ASSERT_TRUE(D.ExportHTML(S, Dir / "page.html", "My page"));
+  const std::string Html = ReadFileBytes(Dir / "page.html");
+  EXPECT_NE(Html.find("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=ISO-8859-1\">"),
+            std::string::npos);
+  EXPECT_NE(Html.find("\"img_0.png\""), std::string::npos) << Html;
+  EXPECT_NE(Html.find("\"img_1.png\""), std::string::npos);
+  EXPECT_EQ(Mime(Dir / "img_0.png"), "image/png\n");
+  EXPECT_EQ(Mime(Dir / "img_1.png"), "image/png\n");
+  const auto Lint = RunTool("xmllint --html --noout " + Quote(Dir / "page.html"));
+  EXPECT_EQ(Lint.Status, 0) << Lint.Output;
+  EXPECT_EQ(Lint.Output, "");
+  // The second export numbers from 0 again.
+  ASSERT_TRUE(D.ExportHTML(S, Dir / "again.html", "Again"));
+  EXPECT_NE(ReadFileBytes(Dir / "again.html").find("\"img_0.png\""), std::string::npos);
+  EXPECT_FALSE(fs::exists(Dir / "img_2.png"));
+}
+
+TEST_F(HtmlExport, PictureFormats) {
+  struct TCase {
+    uint8_t SaveAs;
+    const char* File;
+    const char* Mime;
+  } Cases[] = {{1, "pic0.jpg", "image/jpeg\n"}, {2, "pic0.gif", "image/gif\n"}, {3, "pic0.bmp", "image/bmp\n"}};
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.File);
+    Options.HTMLImgSaveAs = C.SaveAs;
+    Options.HTMLImgPrefix = "pic";
+    THTMLExportDriver D(Options, nullptr);
+    ASSERT_TRUE(D.ExportHTML(S, Dir / "f.html", "T"));
+    EXPECT_NE(ReadFileBytes(Dir / "f.html").find(std::string("\"") + C.File + "\""), std::string::npos);
+    const std::string M = Mime(Dir / C.File);
+    EXPECT_TRUE(M == C.Mime || (C.SaveAs == 3 && M == "image/x-ms-bmp\n")) << M;
+  }
+  // A value no dialog offers writes no file, and the reference has no extension.
+  Options.HTMLImgSaveAs = 9;
+  THTMLExportDriver D(Options, nullptr);
+  ASSERT_TRUE(D.ExportHTML(S, Dir / "n.html", "T"));
+  EXPECT_NE(ReadFileBytes(Dir / "n.html").find("\"pic0\""), std::string::npos);
+  EXPECT_FALSE(fs::exists(Dir / "pic0"));
+}
+
+TEST_F(HtmlExport, CSSFileBesideThePage) {
+  Options.HTMLUseCSS = true;
+  THTMLExportDriver D(Options, nullptr);
+  ASSERT_TRUE(D.ExportHTML(S, Dir / "css.html", "T"));
+  EXPECT_TRUE(fs::exists(Dir / "styles.css"));
+  const std::string Html = ReadFileBytes(Dir / "css.html");
+  EXPECT_NE(Html.find("href=\"styles.css\""), std::string::npos) << Html;
+  EXPECT_NE(Html.find("charset=ISO-8859-1"), std::string::npos);
+  const auto Lint = RunTool("xmllint --html --noout " + Quote(Dir / "css.html"));
+  EXPECT_EQ(Lint.Output, "");
+}
+
+TEST_F(HtmlExport, HyperlinkedPictureBorderFollowsTheOption) {
+  auto Hot = TRVHotGraphicItemInfo::CreateWithGraphic(&S.Rich(), Solid(4, 4, clGreen), rvvaBaseline);
+  Hot->Tag = TRVTag(std::string("https://example.org/pic"));
+  S.Rich().AddItem("", std::move(Hot));
+  for (bool Border : {false, true}) {
+    SCOPED_TRACE(Border);
+    Options.HTMLImgHyperLinkBorder = Border;
+    THTMLExportDriver D(Options, nullptr);
+    ASSERT_TRUE(D.ExportHTML(S, Dir / "hot.html", "T"));
+    const std::string Html = ReadFileBytes(Dir / "hot.html");
+    const size_t Link = Html.find("<a href=\"https://example.org/pic\"><img ");
+    ASSERT_NE(Link, std::string::npos) << Html;
+    const std::string Img = Html.substr(Link, Html.find('>', Html.find("<img", Link)) - Link);
+    EXPECT_EQ(Img.find("border=0") != std::string::npos, !Border) << Img;
+    EXPECT_NE(Img.find("img_2.png"), std::string::npos) << Img;
+  }
+}
+
+TEST_F(HtmlExport, RefusedOptionsWriteNoPage) {
+  Options.HTMLImgSaveAs = 1;
+  Options.HTMLJpegQuality = 0;
+  THTMLExportDriver D(Options, nullptr);
+  WriteFileAtomically(Dir / "keep.html", "old page");
+  EXPECT_FALSE(D.ExportHTML(S, Dir / "keep.html", "T"));
+  EXPECT_EQ(ReadFileBytes(Dir / "keep.html"), "old page");
+}
+
+TEST(HtmlCharset, NamesParsersKnow) {
+  struct TCase {
+    const char* Option;
+    const char* Name;
+  } Cases[] = {{"Western (Latin 1)", "ISO-8859-1"}, {"Latin 1", "ISO-8859-1"},  {"Windows 1252", "windows-1252"},
+               {"Shift JIS", "Shift_JIS"},         {"KOI8-R", "KOI8-R"},        {"Windows-1251", "Windows-1251"},
+               {"utf-8", "utf-8"},                 {"\"><script>", "windows-1252"}, {"", "windows-1252"}};
+  for (const TCase& C : Cases) EXPECT_EQ(HTMLCharsetName(C.Option), C.Name) << C.Option;
+}
+
+class TTitleDialogs : public TDialogHost {
+ public:
+  std::optional<fs::path> OpenFile(const std::string&, const std::string&, const fs::path&) override { return {}; }
+  std::optional<fs::path> SaveFile(const std::string& Filter, const std::string&, const fs::path& Name,
+                                   const fs::path&) override {
+    this->Filter = Filter;
+    Proposed = Name;
+    return File;
+  }
+  std::optional<std::string> InputText(const std::string& Caption, const std::string& Prompt,
+                                       const std::string& Value) override {
+    Asked = Caption + "|" + Prompt + "|" + Value;
+    return Title;
+  }
+  std::optional<std::string> Title;
+  std::optional<fs::path> File;
+  std::string Asked, Filter;
+  fs::path Proposed;
+};
+
+TEST_F(HtmlExport, CommandAsksTitleThenFileAndOpensThePage) {
+  TRecordingShell Shell;
+  TScriptedMessages Messages;
+  TTitleDialogs Dialogs;
+  S.Caption = "New document 1";
+  Options.AutoLaunch = true;
+  THTMLExportDriver D(Options, &Shell);
+  EXPECT_FALSE(D.SaveHTMLActionExecute(S, Dialogs, Messages));  // title cancelled
+  EXPECT_EQ(Dialogs.Asked, "Saving HTML|Please type the title of HTML document:|New document 1");
+  Dialogs.Title = "Report";
+  EXPECT_FALSE(D.SaveHTMLActionExecute(S, Dialogs, Messages));  // file cancelled
+  EXPECT_EQ(Dialogs.Proposed, "Report");
+  EXPECT_EQ(Dialogs.Filter, "HTML files (*.html,*.htm)|*.html;*.htm");
+  Dialogs.File = Dir / "report.html";
+  EXPECT_TRUE(D.SaveHTMLActionExecute(S, Dialogs, Messages));
+  ASSERT_EQ(Shell.Started.size(), 1u);
+  EXPECT_EQ(Shell.Started[0].second[0], (Dir / "report.html").string());
+  EXPECT_NE(ReadFileBytes(Dir / "report.html").find("<title>Report</title>"), std::string::npos);
+  // A failed export is reported and opens nothing.
+  Dialogs.File = Dir / "missing" / "x.html";
+  EXPECT_FALSE(D.SaveHTMLActionExecute(S, Dialogs, Messages));
+  EXPECT_EQ(Shell.Started.size(), 1u);
+  ASSERT_EQ(Messages.Texts.size(), 1u);
+  EXPECT_EQ(Messages.Types[0], mtError);
+}
+
+}  // namespace
+}  // namespace quillamy::test

@@ -1,0 +1,226 @@
+// The PDF export pass with a stand-in for the layout's report helper: units, margins, pages,
+// orientation, link annotations, and what is left behind when a pass is refused or fails.
+// The files are checked with qpdf, pdfinfo and pdftotext.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "app/document_session.h"
+#include "app/pdf_export.h"
+#include "app/program_options.h"
+#include "app_test_support.h"
+#include "stand_in_report_helper.h"
+#include "platform/base/exceptions.h"
+#include "platform/base/unicode_strings.h"
+#include "platform/graphics/canvas.h"
+#include "tests/support/run_tool.h"
+
+namespace quillamy::test {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::Quote;
+using testing::RunTool;
+
+TEST(MmToPdfUnits, Table) {
+  struct TCase {
+    int Mm, Resolution, Units;
+  } Cases[] = {{10, 96, 38}, {10, 72, 28}, {10, 300, 118}, {1, 96, 4}, {0, 96, 0}, {-10, 96, -38}, {25, 127, 125}};
+  for (const TCase& C : Cases) EXPECT_EQ(MmToPdfUnits(C.Mm, C.Resolution), C.Units) << C.Mm << "@" << C.Resolution;
+  EXPECT_THROW(MmToPdfUnits(1, 429496730), EIntOverflow);
+}
+
+class PdfExport : public TScratch {
+ protected:
+  void SetUp() override {
+    TScratch::SetUp();
+    Options.AutoLaunch = false;
+    S.Rich().AddAnsiTextTag("document", 0, 0, 0);
+  }
+  bool Run(const fs::path& File) {
+    TPdfExportDriver D(Options, Progress, Messages, nullptr);
+    return D.RenderDocumentToPdf(S, Helper, File);
+  }
+  std::string Info(const fs::path& F, const std::string& Extra = "") {
+    return RunTool("pdfinfo " + Extra + " " + Quote(F)).Output;
+  }
+
+  TBVpdfoptions Options;
+  TNullProgressHost Progress;
+  TScriptedMessages Messages;
+  TDocumentSession S;
+  TStandInHelper Helper;
+};
+
+TEST_F(PdfExport, A4AtNinetySixWithTheDesignMargins) {
+  ASSERT_TRUE(Run(Dir / "a4.pdf"));
+  EXPECT_EQ(Helper.InitWidth, 793 - 76);
+  EXPECT_EQ(Helper.FormatHeight, 1123 - 76);
+  EXPECT_GT(Helper.CopySize, 0);
+  EXPECT_EQ(RunTool("qpdf --check " + Quote(Dir / "a4.pdf")).Status, 0);
+  const std::string I = Info(Dir / "a4.pdf");
+  EXPECT_NE(I.find("Pages:           2"), std::string::npos) << I;
+  EXPECT_NE(I.find("595 x 842 pts"), std::string::npos) << I;
+  EXPECT_NE(I.find("Author:          Ostrabel"), std::string::npos) << I;
+  EXPECT_NE(I.find("Title:           No Title"), std::string::npos) << I;
+  EXPECT_NE(I.find("Creator:         Inkarrow"), std::string::npos) << I;
+  EXPECT_NE(RunTool("pdftotext -f 2 -l 2 " + Quote(Dir / "a4.pdf") + " -").Output.find("Page 2"), std::string::npos);
+}
+
+TEST_F(PdfExport, StatusAndProgressOfThePass) {
+  TRecordingProgress P;
+  Helper.Pages = 2;
+  TPdfExportDriver D(Options, P, Messages, nullptr);
+  ASSERT_TRUE(D.RenderDocumentToPdf(S, Helper, Dir / "p.pdf"));
+  EXPECT_EQ(P.Calls, (std::vector<std::string>{"status Formatting...", "busy", "show Creating PDF... 0..2", "step",
+                                               "step", "hide", "default cursor"}));
+}
+
+TEST_F(PdfExport, MarginsTooLargeShowTheMessageAndLeaveNoFile) {
+  // A4 at 96 dpi is 793 x 1123 units; the four margins leave 49 or 50 units.
+  struct TCase {
+    int Top, Bottom, Left, Right;
+    const char* Message;  // null: the file is written
+  } Cases[] = {{10, 274, 10, 10, "Vertical margins are too large"},  // 1123 - 38 - 1036 = 49
+               {12, 272, 10, 10, nullptr},                           // 1123 - 45 - 1028 = 50
+               {10, 10, 184, 13, "Horizontal margins are too large"},  // 793 - 695 - 49 = 49
+               {10, 10, 500, 10, "Horizontal margins are too large"}};
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Bottom * 1000 + C.Left);
+    S.TopMarginMM = C.Top;
+    S.BottomMarginMM = C.Bottom;
+    S.LeftMargin = C.Left;
+    S.RightMargin = C.Right;
+    Messages.Texts.clear();
+    const fs::path F = Dir / "m.pdf";
+    fs::remove(F);
+    Helper.Formatted = 0;
+    EXPECT_EQ(Run(F), C.Message == nullptr);
+    EXPECT_EQ(fs::exists(F), C.Message == nullptr);
+    if (C.Message) {
+      ASSERT_EQ(Messages.Texts.size(), 1u);
+      EXPECT_EQ(Messages.Texts[0], C.Message);
+      EXPECT_EQ(Messages.Types[0], mtError);
+    }
+    EXPECT_FALSE(S.PDF().Generating());
+  }
+}
+
+TEST_F(PdfExport, NoPagesGiveOneEmptyPage) {
+  Helper.Pages = 0;
+  ASSERT_TRUE(Run(Dir / "empty.pdf"));
+  EXPECT_EQ(RunTool("qpdf --check " + Quote(Dir / "empty.pdf")).Status, 0);
+  EXPECT_NE(Info(Dir / "empty.pdf").find("Pages:           1"), std::string::npos);
+}
+
+TEST_F(PdfExport, LandscapeOnEveryPageAndInOnePassMode) {
+  for (bool OnePass : {false, true}) {
+    SCOPED_TRACE(OnePass);
+    S.PageOrientation = 1;
+    S.PDF().SetOnePass(OnePass);
+    Helper.Pages = 3;
+    Helper.Formatted = 0;
+    const fs::path F = Dir / "land.pdf";
+    ASSERT_TRUE(Run(F));
+    const std::string I = Info(F, "-f 1 -l 3");
+    for (int P = 1; P <= 3; ++P)
+      EXPECT_NE(I.find("Page    " + std::to_string(P) + " size:  842 x 595 pts"), std::string::npos) << I;
+    EXPECT_EQ(RunTool("qpdf --check " + Quote(F)).Status, 0);
+  }
+}
+
+TEST_F(PdfExport, HyperlinksBecomeAnnotationsOnTheirPages) {
+  S.Rich().AddTextTag("link", 4, 0, TRVTag(std::string("https://example.org/x")));
+  S.Rich().AddTextTag("empty", 4, 0, TRVTag(std::string()));
+  S.Rich().AddText("no tag", 4, 0);
+  Helper.Pages = 3;
+  Helper.Links = {{2, &S.Rich(), 1, Rect(10, 20, 110, 40)},
+                  {2, &S.Rich(), 2, Rect(10, 50, 110, 70)},
+                  {3, &S.Rich(), 3, Rect(10, 50, 110, 70)},
+                  {3, &S.Rich(), 99, Rect(10, 50, 110, 70)}};  // a bad item is skipped too
+  ASSERT_TRUE(Run(Dir / "links.pdf"));
+  // Page number, URI and rectangle of every link annotation, as qpdf sees the file.
+  const std::string Script =
+      "import json,sys\n"
+      "d=json.load(sys.stdin)\n"
+      "objs={}\n"
+      "for part in d['qpdf'][1:]:\n"
+      "  objs.update(part)\n"
+      "def get(v):\n"
+      "  return objs['obj:'+v]['value'] if isinstance(v,str) and v.endswith(' R') else v\n"
+      "for p in d['pages']:\n"
+      "  page=get(p['object'])\n"
+      "  for a in get(page.get('/Annots',[])):\n"
+      "    o=get(a)\n"
+      "    act=get(o['/A'])\n"
+      "    print(p['pageposfrom1'], act['/URI'], [round(get(x)) for x in get(o['/Rect'])])\n";
+  WriteFileAtomically(Dir / "annots.py", Script);
+  const auto R = RunTool("qpdf --json=2 " + Quote(Dir / "links.pdf") + " | python3 " + Quote(Dir / "annots.py"));
+  // Moved by the margins (38 units) and turned into points (x 0.75, y from the bottom of 842).
+  EXPECT_EQ(R.Output, "2 u:https://example.org/x [36, 784, 111, 798]\n") << R.Output;
+}
+
+TEST_F(PdfExport, FailureLeavesNoFileAndTheDocumentIdle) {
+  const fs::path F = Dir / "fail.pdf";
+  WriteFileAtomically(F, "previous");
+  Helper.ThrowOnPage = 2;
+  Options.FirstTimeExecute = true;
+  EXPECT_THROW(Run(F), std::runtime_error);
+  EXPECT_EQ(ReadFileBytes(F), "previous");
+  EXPECT_FALSE(S.PDF().Generating());
+  EXPECT_TRUE(Options.FirstTimeExecute);  // not used up by a failed export
+  // The next export of the same document works.
+  Helper.ThrowOnPage = 0;
+  Helper.Formatted = 0;
+  Messages.Answer = mrNo;
+  ASSERT_TRUE(Run(F));
+  EXPECT_FALSE(Options.FirstTimeExecute);
+  EXPECT_FALSE(Options.ShowLaunchQuestion);
+  EXPECT_EQ(Messages.Texts.size(), 2u);  // asked on both tries, once per export
+  EXPECT_EQ(Messages.Texts.back(), "Would do you like open created document to view it?");
+  EXPECT_EQ(RunTool("qpdf --check " + Quote(F)).Status, 0);
+}
+
+TEST_F(PdfExport, OpenAfterExportFollowsTheAnswer) {
+  TRecordingShell Shell;
+  Options.AutoLaunch = true;
+  struct TCase {
+    bool FirstTime;
+    TModalResult Answer;
+    size_t Opened;
+  } Cases[] = {{true, mrNo, 0}, {true, mrYes, 1}, {false, mrNo, 1}};
+  size_t Total = 0;
+  for (const TCase& C : Cases) {
+    Options.FirstTimeExecute = C.FirstTime;
+    Messages.Answer = C.Answer;
+    Helper.Formatted = 0;
+    TPdfExportDriver D(Options, Progress, Messages, &Shell);
+    ASSERT_TRUE(D.RenderDocumentToPdf(S, Helper, Dir / "open.pdf"));
+    Total += C.Opened;
+    EXPECT_EQ(Shell.Started.size(), Total);
+  }
+}
+
+TEST_F(PdfExport, ProtectedProjectWithoutPasswordsIsRefused) {
+  S.PDF().SetProtectionEnabled(true);
+  S.SaveProjectFile(Dir / "p.qlp");
+  TDocumentSession T;
+  T.LoadProjectFile(Dir / "p.qlp");
+  TPdfExportDriver D(Options, Progress, Messages, nullptr);
+  EXPECT_FALSE(D.RenderDocumentToPdf(T, Helper, Dir / "p.pdf"));
+  EXPECT_FALSE(fs::exists(Dir / "p.pdf"));
+  ASSERT_EQ(Messages.Texts.size(), 1u);
+  // With its passwords it is published, and opens with the user password.
+  T.SetProtectionPasswords("reader", "owner");
+  T.PDF().SetProtectionOptions(TPDFCtiptoOptions{coPrint});
+  Helper.Formatted = 0;
+  ASSERT_TRUE(D.RenderDocumentToPdf(T, Helper, Dir / "p.pdf"));
+  const auto Check = RunTool("qpdf --password=reader --check " + Quote(Dir / "p.pdf"));
+  EXPECT_EQ(Check.Status, 0) << Check.Output;
+  EXPECT_NE(Check.Output.find("print low resolution: allowed"), std::string::npos) << Check.Output;
+  EXPECT_NE(Check.Output.find("extract for any purpose: not allowed"), std::string::npos) << Check.Output;
+  EXPECT_NE(RunTool("qpdf --password=wrong --check " + Quote(Dir / "p.pdf")).Status, 0);
+}
+
+}  // namespace
+}  // namespace quillamy::test

@@ -1,0 +1,111 @@
+// Shell utilities: removing characters, the documents folder, help topics and links that the
+// program agrees to open.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "app/shell_utils.h"
+#include "app_test_support.h"
+#include "platform/base/exceptions.h"
+
+namespace quillamy::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(ShellUtils, RemoveChar) {
+  EXPECT_EQ(RemoveChar("&&File", "&"), "File");
+  EXPECT_EQ(RemoveChar("F&i&le&", "&"), "File");
+  EXPECT_EQ(RemoveChar("File", "&"), "File");
+  EXPECT_EQ(RemoveChar("", "&"), "");
+}
+
+TEST(ShellUtils, OnlyWebAndMailLinksOpen) {
+  struct TCase {
+    const char* Target;
+    const char* Opened;  // null: refused
+  } Cases[] = {{"https://example.org/a?b=1", "https://example.org/a?b=1"},
+               {"HTTP://example.org", "HTTP://example.org"},
+               {"mailto:someone@example.org", "mailto:someone@example.org"},
+               {"www.example.org", "http://www.example.org"},
+               {"file:///etc/passwd", nullptr},
+               {"/usr/bin/xterm", nullptr},
+               {"-e rm -rf /", nullptr},
+               {"javascript:alert(1)", nullptr},
+               {"ftp://example.org", nullptr},
+               {"http://", nullptr},
+               {"", nullptr}};
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Target);
+    TRecordingShell Shell;
+    EXPECT_EQ(ShellOpenLink(Shell, C.Target), C.Opened != nullptr);
+    if (C.Opened) {
+      ASSERT_EQ(Shell.Started.size(), 1u);
+      EXPECT_EQ(Shell.Started[0].first, DesktopOpener);
+      EXPECT_EQ(Shell.Started[0].second, std::vector<std::string>{C.Opened});
+    } else {
+      EXPECT_TRUE(Shell.Started.empty());
+    }
+  }
+}
+
+class ShellFolders : public TScratch {};
+
+TEST_F(ShellFolders, HelpTopic) {
+  TRecordingShell Shell;
+  const fs::path Help = Dir / "quillamy.chm";
+  try {
+    ShowHelpTopic(Shell, Help, 40);
+    ADD_FAILURE();
+  } catch (const Exception& E) {
+    EXPECT_EQ(E.Message(), "Unable to open help file " + Help.string());
+  }
+  WriteFileAtomically(Help, "x");
+  ShowHelpTopic(Shell, Help, 40);
+  ASSERT_EQ(Shell.Started.size(), 1u);
+  EXPECT_EQ(Shell.Started[0].second, std::vector<std::string>{Help.string() + "::40.html"});
+  Shell.Answer = false;
+  EXPECT_THROW(ShowHelpTopic(Shell, Help, 10), Exception);
+}
+
+TEST_F(ShellFolders, DocumentsFolder) {
+  const char* OldConfig = std::getenv("XDG_CONFIG_HOME");
+  const std::string Saved = OldConfig ? OldConfig : "";
+  setenv("XDG_DOCUMENTS_DIR", (Dir.string() + "/Docs/").c_str(), 1);
+  EXPECT_EQ(GetMyDocumentsFolder(), Dir.string() + "/Docs");
+  unsetenv("XDG_DOCUMENTS_DIR");
+  setenv("XDG_CONFIG_HOME", Dir.c_str(), 1);
+  WriteFileAtomically(Dir / "user-dirs.dirs", "# comment\nXDG_DOCUMENTS_DIR=\"$HOME/Papers\"\n");
+  EXPECT_EQ(GetMyDocumentsFolder(), std::string(std::getenv("HOME")) + "/Papers");
+  if (OldConfig)
+    setenv("XDG_CONFIG_HOME", Saved.c_str(), 1);
+  else
+    unsetenv("XDG_CONFIG_HOME");
+}
+
+TEST(ShellUtils, VersionInfoOfOurPrograms) {
+  TVersionInfo Info;
+  Info.Comments = "kept";
+  ReadVersionInfo("/usr/bin/ls", Info);
+  EXPECT_EQ(Info.Comments, "kept");
+  ReadVersionInfo("/opt/q/quillamy-publish", Info);
+  EXPECT_EQ(Info.ProductName, "Quillamy");
+  EXPECT_FALSE(Info.ProductVersion.empty());
+  EXPECT_EQ(Info.FileVersion.substr(0, Info.ProductVersion.size()), Info.ProductVersion);
+  EXPECT_TRUE(IsWinXPOrLater());
+}
+
+TEST(ShellUtils, SpawnedProgramsGetTheirArgumentsUnchanged) {
+  const fs::path Out = fs::temp_directory_path() / ("quillamy_spawn_" + std::to_string(getpid()));
+  TSpawnShellHost Shell;
+  // A shell string would expand the $ and run the ;, an argument vector does not.
+  ASSERT_TRUE(Shell.StartProgram("sh", {"-c", "printf '%s' \"$1\" > \"$2\"", "sh", "a;$HOME `b`", Out.string()}));
+  for (int I = 0; I < 200 && !fs::exists(Out); ++I) usleep(10000);
+  usleep(50000);
+  EXPECT_EQ(ReadFileBytes(Out), "a;$HOME `b`");
+  fs::remove(Out);
+  EXPECT_FALSE(Shell.StartProgram("no-such-program-quillamy", {}));
+}
+
+}  // namespace
+}  // namespace quillamy::test

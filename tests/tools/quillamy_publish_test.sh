@@ -1,0 +1,109 @@
+#!/usr/bin/env bash
+# quillamy-publish from the outside, as a user runs it: documents come out as text, HTML and
+# RTF that other programs read; every bad input or output gives exactly one line on stderr, a
+# non-zero exit status, and leaves no file behind and no existing file changed.
+set -u
+tool="$1"
+dir="$(mktemp -d)"
+trap 'chmod -R u+w "$dir"; rm -rf "$dir"' EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+export XDG_CONFIG_HOME="$dir/config"
+
+"$tool" --help | grep -q '^usage: quillamy-publish IN' || fail "--help"
+"$tool" --version | grep -q '^quillamy-publish [0-9]' || fail "--version"
+
+# Text in several scripts comes back unchanged (UTF-8, the writer's CR LF line ends).
+printf 'Hello, world\r\nПривет, мир\r\nΚαλημέρα κόσμε' > "$dir/hello.txt"
+"$tool" "$dir/hello.txt" --txt "$dir/out.txt" --html "$dir/out.html" --rtf "$dir/out.rtf" 2> "$dir/err.txt" ||
+  fail "text publishing: $(cat "$dir/err.txt")"
+[ ! -s "$dir/err.txt" ] || fail "stderr not empty: $(cat "$dir/err.txt")"
+cmp -s "$dir/hello.txt" "$dir/out.txt" || fail "text changed: $(od -c "$dir/out.txt" | head)"
+xmllint --html --noout "$dir/out.html" 2> "$dir/lint.txt" || fail "xmllint: $(cat "$dir/lint.txt")"
+[ ! -s "$dir/lint.txt" ] || fail "xmllint complains: $(cat "$dir/lint.txt")"
+grep -q '&#1055;&#1088;&#1080;' "$dir/out.html" || fail "Cyrillic lost in HTML"
+if command -v unrtf > /dev/null; then
+  unrtf --text "$dir/out.rtf" 2> /dev/null | grep -q 'Hello, world' || fail "unrtf cannot read the RTF"
+fi
+
+# 8-bit text in the system code page and UTF-16 text come out as UTF-8.
+printf 'caf\xe9 cr\xe8me' > "$dir/latin.txt"
+"$tool" "$dir/latin.txt" --txt "$dir/latin-out.txt" || fail "8-bit text"
+[ "$(cat "$dir/latin-out.txt")" = "café crème" ] || fail "8-bit text: $(cat "$dir/latin-out.txt")"
+printf '\xff\xfeH\x00i\x00' > "$dir/wide.txt"
+"$tool" "$dir/wide.txt" --txt "$dir/wide-out.txt" || fail "UTF-16 text"
+[ "$(cat "$dir/wide-out.txt")" = "Hi" ] || fail "UTF-16 text: $(cat "$dir/wide-out.txt")"
+
+# A project file built byte by byte: header, margins, settings, texts, RVF document.
+python3 - "$dir/doc.qlp" << 'PY'
+import struct, sys
+rvf = b"-8 1 3\r\n0 1 0 0 0 0\r\nFrom a project\r\n"
+block = bytes([1, 1]) + struct.pack("<i", 0) + bytes([0, 0]) + struct.pack("<i", 80) + bytes([0]) \
+    + struct.pack("<iiii", 0, 0, 96, 0) + bytes(1 + 8 + 5)
+texts = b"".join(struct.pack("<i", len(t)) + t for t in (b"Me", b"", b"", b"A title"))
+data = b"bvtd" + bytes(119) + struct.pack("<ii", 10, 10) + block + texts + struct.pack("<i", len(rvf)) + rvf
+assert len(data) == 194 + 9 + len(rvf)
+open(sys.argv[1], "wb").write(data)
+PY
+"$tool" "$dir/doc.qlp" --txt "$dir/doc.txt" --html "$dir/doc.html" 2> "$dir/err.txt" ||
+  fail "project publishing: $(cat "$dir/err.txt")"
+grep -q 'From a project' "$dir/doc.txt" || fail "project text: $(cat "$dir/doc.txt")"
+grep -q '<title>A title</title>' "$dir/doc.html" || fail "project title not used"
+
+# An RVF document, recognised by its content whatever its name says.
+printf -- '-8 1 3\r\n0 1 0 0 0 0\r\nNative\r\n' > "$dir/native.dat"
+"$tool" "$dir/native.dat" --txt "$dir/native.txt" 2> "$dir/err.txt" || fail "rvf input: $(cat "$dir/err.txt")"
+[ "$(cat "$dir/native.txt")" = "Native" ] || fail "rvf text: $(cat "$dir/native.txt")"
+
+# Bad cases: "name|expected words in the message|arguments...". Each output path is checked
+# not to exist afterwards; keep.txt must keep its old content.
+printf 'old' > "$dir/keep.txt"
+printf 'bvtd' > "$dir/damaged.qlp"
+head -c 300 /dev/urandom > "$dir/noise.qlp"
+printf '{\\rtf1\\ansi hello}' > "$dir/doc.rtf"
+printf '<!DOCTYPE html><html><body>x</body></html>' > "$dir/page.htm"
+mkdir "$dir/folder"
+printf 'secret\n' > "$dir/pw.txt"
+unset QUILLAMY_NO_SUCH_VARIABLE
+check() {
+  local name="$1" words="$2"
+  shift 2
+  "$tool" "$@" > /dev/null 2> "$dir/err.txt"
+  local status=$?
+  [ "$status" -ne 0 ] || fail "$name: exit status 0"
+  [ "$status" -lt 128 ] || fail "$name: killed by a signal ($status)"
+  [ "$(wc -l < "$dir/err.txt")" -eq 1 ] || fail "$name: stderr is not one line: $(cat "$dir/err.txt")"
+  grep -q "^quillamy-publish: .*$words" "$dir/err.txt" || fail "$name: message: $(cat "$dir/err.txt")"
+  [ "$(cat "$dir/keep.txt")" = "old" ] || fail "$name: keep.txt changed"
+  for out in new.txt new.html new.rtf new.pdf; do
+    [ ! -e "$dir/$out" ] || fail "$name: left $out behind"
+  done
+  ls "$dir" | grep -q '^\..*tmp\|\.tmp' && fail "$name: left a temporary file"
+  return 0
+}
+check "missing file" "missing.txt: no such file" "$dir/missing.txt" --txt "$dir/new.txt"
+check "directory" "folder: is a folder" "$dir/folder" --txt "$dir/new.txt"
+check "damaged project" "damaged.qlp: not a readable Quillamy project: Stream read error" "$dir/damaged.qlp" --txt "$dir/keep.txt"
+check "foreign project" "noise.qlp: not a readable Quillamy project" "$dir/noise.qlp" --html "$dir/new.html"
+check "missing output folder" "does not exist" "$dir/hello.txt" --txt "$dir/none/new.txt"
+check "output is a folder" "is a folder" "$dir/hello.txt" --txt "$dir/folder"
+check "output replaces the input" "would replace an input" "$dir/keep.txt" --txt "$dir/keep.txt"
+check "rtf input" "RTF documents are not supported yet" "$dir/doc.rtf" --txt "$dir/new.txt"
+check "html input" "HTML documents are not supported yet" "$dir/page.htm" --txt "$dir/new.txt"
+check "pdf needs layout" "PDF publishing needs the layout engine" "$dir/hello.txt" -o "$dir/new.pdf" --txt "$dir/new.txt"
+check "default pdf" "hello.pdf: PDF publishing needs the layout engine" "$dir/hello.txt"
+check "password on the command line" "unknown option --password" "$dir/hello.txt" --password secret --txt "$dir/new.txt"
+check "password variable unset" "QUILLAMY_NO_SUCH_VARIABLE: the environment variable is not set" \
+  "$dir/hello.txt" --user-password-env QUILLAMY_NO_SUCH_VARIABLE --txt "$dir/new.txt"
+check "missing settings file" "none.pdfset: no such PDF settings file" "$dir/hello.txt" --pdfset "$dir/none.pdfset" --txt "$dir/new.txt"
+check "second input bad" "missing.rvf: no such file" "$dir/hello.txt" "$dir/missing.rvf" --outdir "$dir"
+check "no input" "no input document" --txt "$dir/new.txt"
+# /proc takes no new files, whoever asks.
+check "unwritable system folder" "/proc/quillamy-new.txt: cannot" "$dir/hello.txt" --txt /proc/quillamy-new.txt
+check "unwritable system folder, html" "/proc/quillamy-new.html: cannot" "$dir/hello.txt" --html /proc/quillamy-new.html
+if [ "$(id -u)" -ne 0 ]; then
+  mkdir "$dir/locked" && chmod 555 "$dir/locked"
+  check "unwritable output folder" "cannot write into the folder" "$dir/hello.txt" --txt "$dir/locked/new.txt"
+fi
+"$tool" "$dir/hello.txt" --user-password-file "$dir/pw.txt" --txt "$dir/pw-out.txt" 2> "$dir/err.txt" ||
+  fail "password file: $(cat "$dir/err.txt")"
+echo "quillamy-publish: all cases passed"
