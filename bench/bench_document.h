@@ -41,7 +41,7 @@ inline std::unique_ptr<TRVStyle> MakeBenchStyle() {
   return S;
 }
 
-inline void FillBenchDocument(TBenchData& D, bool StyledRuns) {
+inline void FillBenchDocument(TCustomRVData& D, bool StyledRuns) {
   const std::string Line(80, 'x');
   const std::string Wide = Utf16ToRawLE(std::u16string(80, u'\u0436'));
   for (int I = 0; I < 40000; ++I) {

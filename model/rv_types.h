@@ -96,7 +96,10 @@ enum TRVPaletteAction : uint8_t {
 using TRVOptions = uint32_t;
 constexpr TRVOptions rvoAllowSelection = 1u << 0;
 constexpr TRVOptions rvoScrollToEnd = 1u << 2;
+// Lines wrap at the client width even when the document is wider.
+constexpr TRVOptions rvoClientTextWidth = 1u << 3;
 constexpr TRVOptions rvoShowPageBreaks = 1u << 5;
+constexpr TRVOptions rvoShowSpecialCharacters = 1u << 6;
 constexpr TRVOptions rvoTagsArePChars = 1u << 7;
 constexpr TRVOptions rvoAutoCopyText = 1u << 8;
 constexpr TRVOptions rvoAutoCopyUnicodeText = 1u << 9;

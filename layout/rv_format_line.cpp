@@ -1,0 +1,516 @@
+// The decisions inside a screen line: how many characters fit, where a line breaks, what
+// becomes of spaces and soft hyphens at a break, justified paragraphs word by word, and the
+// finishing of a line (alignment, justification, line spacing, right-to-left order).
+#include <unicode/uchar.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "layout/rv_formatted_data.h"
+#include "model/rv_line_break.h"
+#include "model/rv_marker_item.h"
+#include "model/rv_style.h"
+#include "model/rv_unicode.h"
+#include "platform/base/arith.h"
+#include "platform/graphics/canvas.h"
+
+namespace quillamy {
+
+namespace {
+
+constexpr char16_t SoftHyphen = 0x00AD;
+constexpr char16_t ZeroWidthSpace = 0x200B;
+
+inline char16_t RawUnit(const std::string& Raw, int32_t Index) {
+  return static_cast<char16_t>(static_cast<uint8_t>(Raw[2 * static_cast<size_t>(Index)]) |
+                               (static_cast<uint8_t>(Raw[2 * static_cast<size_t>(Index) + 1]) << 8));
+}
+
+inline bool IsHighSurrogate(char16_t C) { return C >= 0xD800 && C <= 0xDBFF; }
+inline bool IsLowSurrogate(char16_t C) { return C >= 0xDC00 && C <= 0xDFFF; }
+
+inline bool CharIsSpace(const std::string& Raw, int32_t Index, bool Unicode) {
+  return Unicode ? RawUnit(Raw, Index) == u' ' : Raw[static_cast<size_t>(Index)] == ' ';
+}
+
+// The direction a character gives a run: left-to-right and right-to-left letters decide;
+// digits, punctuation and spaces keep the default.
+TRVBiDiMode CharDirection(char32_t C, TRVBiDiMode Default) {
+  switch (u_charDirection(static_cast<UChar32>(C))) {
+    case U_LEFT_TO_RIGHT:
+      return rvbdLeftToRight;
+    case U_RIGHT_TO_LEFT:
+    case U_RIGHT_TO_LEFT_ARABIC:
+      return rvbdRightToLeft;
+    default:
+      return Default;
+  }
+}
+
+}  // namespace
+
+int32_t TCustomRVFormattedData::HyphenWidth(bool Unicode) {
+  static const char16_t WideHyphen = u'-';
+  return Unicode ? TextWidths_.WidthW(&WideHyphen, 1) : TextWidths_.WidthA("-", 1);
+}
+
+int TCustomRVFormattedData::FitChars(const std::string& DisplayText, const std::string& RawText, int32_t From,
+                                     int32_t Count, bool Unicode, int32_t Avail, const TCustomRVParaInfo& Para,
+                                     TCanvas& Canvas) {
+  (void)Canvas;
+  if (Para.Options & rvpaoNoWrap) return Count;
+  int Result = 0;
+  int32_t Hyphen = -1;
+  if (Unicode && (PassFlags_ & rvflPrintingMeasure)) {
+    // Extents over the stored text.
+    int64_t W = 0;
+    const char16_t* P = RawWide_.data() + From;
+    for (int I = 0; I < Count; ++I) {
+      W += TextWidths_.WidthW(P + I, 1);
+      if (W > Avail) break;
+      Result = I + 1;
+    }
+    if (Result > 0 && RawWide_[static_cast<size_t>(From + Result - 1)] == SoftHyphen &&
+        WideScratch_[static_cast<size_t>(From + Result - 1)] == ZeroWidthSpace) {
+      Hyphen = HyphenWidth(true);
+      if (int64_t(TextWidths_.WidthW(WideScratch_.data() + From, Result)) + Hyphen > Avail) --Result;
+    }
+  } else {
+    auto Measure = [&](int E) -> int64_t {
+      if (!Unicode) return TextWidths_.WidthA(DisplayText.data() + From, E);
+      int64_t W = TextWidths_.WidthW(WideScratch_.data() + From, E);
+      if (E > 0 && RawWide_[static_cast<size_t>(From + E - 1)] == SoftHyphen &&
+          WideScratch_[static_cast<size_t>(From + E - 1)] == ZeroWidthSpace) {
+        if (Hyphen < 0) Hyphen = HyphenWidth(true);
+        W += Hyphen;
+      }
+      return W;
+    };
+    const int64_t Full = Unicode ? TextWidths_.WidthW(WideScratch_.data() + From, Count)
+                                 : TextWidths_.WidthA(DisplayText.data() + From, Count);
+    if (Full <= Avail && Full >= 0) return Count;
+    // Interpolation search over prefix widths.
+    int64_t Lo = 0, LoW = 0, Hi = Count, HiW = Full;
+    while (Lo + 1 < Hi) {
+      if (HiW == LoW) ++HiW;
+      int64_t E = Lo + (Hi - Lo) * (Avail - LoW) / (HiW - LoW);
+      if (E <= Lo) E = Lo + 1;
+      if (E >= Hi) E = Hi - 1;
+      const int64_t W = Measure(static_cast<int>(E));
+      if (W == Avail) {
+        Lo = Hi = E;
+      } else if (W > 0 && W < Avail) {
+        Lo = E;
+        LoW = W;
+      } else {
+        Hi = E;
+        HiW = W;
+      }
+    }
+    Result = static_cast<int>(Lo);
+  }
+  if (Unicode) {
+    if (Result > 0 && Result < Count && RawWide_[static_cast<size_t>(From + Result)] == SoftHyphen) --Result;
+    // Never inside a surrogate pair: its end when the pair still fits, else its start.
+    if (Result > 0 && Result < Count && IsLowSurrogate(RawWide_[static_cast<size_t>(From + Result)]) &&
+        IsHighSurrogate(RawWide_[static_cast<size_t>(From + Result - 1)])) {
+      if (TextWidths_.WidthW(WideScratch_.data() + From, Result + 1) <= Avail)
+        ++Result;
+      else
+        --Result;
+    }
+  }
+  (void)RawText;
+  return Result;
+}
+
+void TCustomRVFormattedData::CloseWrappedLine(TCanvas& Canvas, TRVFormatState& State) {
+  if (State.DrawItemCount <= PassFirstDrawItem_) return;
+  TRVDrawLineInfo* Last = DrawItems[State.DrawItemCount - 1];
+  const TCustomRVItemInfo* Item = GetItem(Last->ItemNo);
+  if (Item->StyleNo < 0) return;
+  const int32_t Restore = State.LastTextStyleNo;
+  const int32_t LastStyle = Item->ResolveStyleNo(PassStyle_);
+  const bool Unicode = (Item->ItemOptions & rvifUnicodeText) != 0;
+  const std::string& Raw = GetItemTextRaw(Last->ItemNo);
+  bool Changed = false;
+  if (!State.SpaceAbsorbed && !Last->FromNewLine && Last->Length > 0 &&
+      IsItemCharSpace(Raw, Last->Offs + Last->Length - 1, Item->ItemOptions)) {
+    const TRVDrawLineInfo* Prev = State.DrawItemCount >= 2 ? DrawItems[State.DrawItemCount - 2] : nullptr;
+    if (Last->Length == 1 && Prev && Prev->ItemNo == Last->ItemNo && State.DrawItemCount - 1 > PassFirstDrawItem_) {
+      const int32_t Gone = State.DrawItemCount - 1;
+      if (!Jumps.empty() && Jumps.back()->DrawItemNo == Gone) Jumps.pop_back();
+      DrawItems.DeleteLine(Gone);
+      --State.DrawItemCount;
+    } else {
+      --Last->Length;
+      ApplyTextStyle(LastStyle, Last->ItemNo, Canvas, PassRes_, State);
+      const std::string Part = CopyItemText(Raw, Last->Offs, Last->Length, Item->ItemOptions);
+      const std::string Shown =
+          PrepareDisplayText(Part, *PassStyle_->TextStyles().GetItem(LastStyle), true, false,
+                             (PassOptions_ & rvoShowSpecialCharacters) != 0);
+      if (Unicode) {
+        const std::u16string W = RawUnicodeToWideString(Shown);
+        Last->Width = TextWidths_.WidthW(W.data(), static_cast<int>(W.size()));
+      } else {
+        Last->Width = TextWidths_.WidthA(Shown.data(), static_cast<int>(Shown.size()));
+      }
+      Changed = true;
+    }
+    State.SpaceAbsorbed = true;
+    Last = DrawItems[State.DrawItemCount - 1];
+    Item = GetItem(Last->ItemNo);
+  }
+  if (!(PassOptions_ & rvoShowSpecialCharacters) && Item->StyleNo >= 0 && (Item->ItemOptions & rvifUnicodeText) &&
+      Last->Length > 0) {
+    const std::string& R = GetItemTextRaw(Last->ItemNo);
+    if (RawUnit(R, Last->Offs + Last->Length - 2) == SoftHyphen) {
+      ApplyTextStyle(Item->ResolveStyleNo(PassStyle_), Last->ItemNo, Canvas, PassRes_, State);
+      Last->Width = CheckedAdd(Last->Width, HyphenWidth(true));
+      Changed = true;
+    }
+  }
+  if (Changed && Restore >= 0 && State.LastTextStyleNo != Restore) {
+    State.LastTextStyleNo = -1;
+    ApplyTextStyle(Restore, CurrentTextItemNo_, Canvas, PassRes_, State);
+  }
+}
+
+void TCustomRVFormattedData::FormatTextItem(const std::string& DisplayText, const std::string& RawText,
+                                            int32_t StartOffs, int32_t Length, int ItemNo, TCanvas& Canvas,
+                                            const TRVScreenDeviceRes& Res, TRVFormatState& State) {
+  TCustomRVItemInfo* Item = GetItem(ItemNo);
+  const TParaInfo& Para = *PassStyle_->ParaStyles().GetItem(Item->ParaNo);
+  const bool Unicode = (Item->ItemOptions & rvifUnicodeText) != 0;
+  const int32_t StyleNo = Item->ResolveStyleNo(PassStyle_);
+  const TFontInfo& Font = *PassStyle_->TextStyles().GetItem(StyleNo);
+  CurrentTextItemNo_ = ItemNo;
+  ApplyTextStyle(StyleNo, ItemNo, Canvas, Res, State);
+  if (WidthsStyleNo_ != StyleNo) {
+    TextWidths_.Select(Canvas);
+    WidthsStyleNo_ = StyleNo;
+  }
+  const int32_t Ascent =
+      CheckedAdd(State.TextMetric.tmAscent +
+                     ((PassFlags_ & rvflUseExternalLeading) ? State.TextMetric.tmExternalLeading : 0),
+                 State.VShiftOffset);
+  const int32_t Descent = CheckedSub(State.TextMetric.tmDescent, State.VShiftOffset);
+  const bool Continues = Item->GetContinuesPara();
+  const bool Jump = Font.Jump;
+  const int32_t ItemLength = GetItemTextLength(RawText, Item->ItemOptions);
+  if (Unicode && (RawWideItem_ != ItemNo || RawWidePass_ != PassNumber_)) {
+    RawWide_ = RawUnicodeToWideString(RawText);
+    WideScratch_ = &DisplayText == &RawText ? RawWide_ : RawUnicodeToWideString(DisplayText);
+    RawWideItem_ = ItemNo;
+    RawWidePass_ = PassNumber_;
+  }
+
+  auto PlaceLine = [&](TRVDrawLineInfo& D, bool NewLine) {
+    if (NewLine) {
+      D.FromNewLine = true;
+      State.X = 0;
+      State.BaseLine = CheckedAdd(State.BaseLine, State.ExtraSpace);
+      State.ExtraSpace = 0;
+      D.Top = CheckedAdd(State.BaseLine, State.Descent);
+      State.Ascent = Ascent;
+      State.BaseLine = CheckedAdd(State.BaseLine, CheckedAdd(State.Descent, State.Ascent));
+      State.Descent = Descent;
+    } else {
+      RaiseLine(State, Ascent);
+      D.Top = CheckedSub(State.BaseLine, Ascent);
+      D.FromNewLine = false;
+      State.Descent = std::max(State.Descent, Descent);
+    }
+    D.Left = CheckedAdd(State.X, State.LineLeft);
+  };
+
+  if (Length == 0) {
+    auto D = std::make_unique<TRVDrawLineInfo>();
+    if (!Continues) StartNewLine(ItemNo, false, Canvas, Res, State);
+    PlaceLine(*D, !Continues);
+    D->ItemNo = ItemNo;
+    D->Offs = StartOffs + 1;
+    D->Length = 0;
+    D->Width = 0;
+    D->Height = TextWidths_.Height();
+    if (StartOffs == 0) RecordFirstDrawLine(Item, State.DrawItemCount);
+    DrawItems.InsertLine(State.DrawItemCount, std::move(D));
+    ++State.DrawItemCount;
+    if (Jump) Item->JumpIndex = -3;
+    State.ExplicitBreak = false;
+    return;
+  }
+
+  const bool AfterMarker = ItemNo > 0 && GetItem(ItemNo - 1)->StyleNo == rvsListMarker;
+  const bool EndsScreenLine = ItemNo + 1 >= GetItemCount() || !GetItem(ItemNo + 1)->GetContinuesPara();
+  int32_t Pos = StartOffs;
+  int32_t Remaining = Length;
+  bool FirstPiece = true;
+  bool NewLine = !Continues && StartOffs == 0;
+  while (Remaining > 0) {
+    if (NewLine) {
+      StartNewLine(ItemNo, !State.ExplicitBreak, Canvas, Res, State);
+      State.X = 0;
+      if (!State.ExplicitBreak && (PassFlags_ & rvflTrim) && !State.SpaceAbsorbed && Remaining > 1 &&
+          CharIsSpace(RawText, Pos, Unicode)) {
+        ++Pos;
+        --Remaining;
+      }
+      State.SpaceAbsorbed = false;
+    }
+    const int32_t Avail = std::max(0, CheckedSub(State.LineWidth, State.X));
+    int Fit = FitChars(DisplayText, RawText, Pos, Remaining, Unicode, Avail, Para, Canvas);
+    const bool KeepAfterMarker = FirstPiece && StartOffs == 0 && AfterMarker;
+    if (Fit == 0) {
+      if (NewLine || KeepAfterMarker) {
+        Fit = 1;
+        if (Unicode && Remaining > 1 && IsHighSurrogate(RawWide_[static_cast<size_t>(Pos)]) &&
+            IsLowSurrogate(RawWide_[static_cast<size_t>(Pos + 1)]))
+          Fit = 2;
+      } else {
+        State.X = 0;
+        State.ExplicitBreak = false;
+        NewLine = true;
+        continue;
+      }
+    }
+    int32_t PieceLength = Fit;
+    bool Absorb = false;
+    if (Fit < Remaining) {
+      int Break = -1;
+      if (Unicode) {
+        Break = FindWrapPointW(std::u16string_view(RawWide_.data() + Pos, static_cast<size_t>(Remaining)), Fit,
+                               Fit + 1 == Remaining);
+      } else {
+        const int Limit = Fit + 1 == Remaining ? Fit : Fit + 1;
+        for (int K = Limit - 1; K >= 0; --K)
+          if (RawText[static_cast<size_t>(Pos + K)] == ' ') {
+            Break = K;
+            break;
+          }
+      }
+      if (Break < 0 && (PassFlags_ & rvflTrim) && CharIsSpace(RawText, Pos + Fit, Unicode) &&
+          !(Pos + Fit == ItemLength - 1 && EndsScreenLine))
+        Break = Fit;
+      if (Break >= 0) {
+        if ((PassFlags_ & rvflTrim) && Break > 0 && CharIsSpace(RawText, Pos + Break, Unicode)) {
+          PieceLength = Break;
+          Absorb = true;
+        } else {
+          PieceLength = Break + 1;
+        }
+      } else if (!NewLine && !KeepAfterMarker) {
+        State.X = 0;
+        State.ExplicitBreak = false;
+        NewLine = true;
+        continue;
+      }
+      if (PieceLength == 0 && !NewLine) {
+        State.X = 0;
+        State.ExplicitBreak = false;
+        NewLine = true;
+        continue;
+      }
+    }
+    auto D = std::make_unique<TRVDrawLineInfo>();
+    D->ItemNo = ItemNo;
+    D->Offs = Pos + 1;
+    D->Length = PieceLength;
+    D->Width = Unicode ? TextWidths_.WidthW(WideScratch_.data() + Pos, PieceLength)
+                       : TextWidths_.WidthA(DisplayText.data() + Pos, PieceLength);
+    D->Height = TextWidths_.Height();
+    PlaceLine(*D, NewLine);
+    const int32_t Width = D->Width, Height = D->Height;
+    if (FirstPiece && StartOffs == 0) RecordFirstDrawLine(Item, State.DrawItemCount);
+    DrawItems.InsertLine(State.DrawItemCount, std::move(D));
+    if (Jump && (PassFlags_ & rvflUseJumps)) {
+      AddJump(State.DrawItemCount, StartOffs > 0 ? JumpCount - 1 : JumpCount, Font.JumpCursor);
+      Jumps.back()->Width = Width;
+      Jumps.back()->Height = Height;
+    }
+    ++State.DrawItemCount;
+    State.X = CheckedAdd(State.X, Width);
+    Pos += PieceLength;
+    Remaining -= PieceLength;
+    if (Absorb) {
+      // The space at the break belongs to no line.
+      ++Pos;
+      --Remaining;
+      State.SpaceAbsorbed = true;
+    }
+    State.ExplicitBreak = false;
+    FirstPiece = false;
+    NewLine = true;
+  }
+  if (Jump && StartOffs == 0) Item->JumpIndex = JumpCount++;
+}
+
+void TCustomRVFormattedData::FormatJustifiedItem(int ItemNo, TCanvas& Canvas, TRVFormatState& State,
+                                                 const TRVScreenDeviceRes& Res) {
+  const TCustomRVItemInfo* Item = GetItem(ItemNo);
+  const std::string& Raw = GetItemTextRaw(ItemNo);
+  std::string Buffer;
+  const std::string* Shown = MakeDisplayText(ItemNo, Raw, Buffer);
+  const bool Unicode = (Item->ItemOptions & rvifUnicodeText) != 0;
+  const int32_t Len = GetItemTextLength(Raw, Item->ItemOptions);
+  if (Len == 0) {
+    FormatItem(Shown, &Raw, 0, 0, ItemNo, Canvas, Res, State);
+    return;
+  }
+  int32_t Pos = 0;
+  while (Pos < Len) {
+    int32_t P = Pos;
+    if (CharIsSpace(Raw, P, Unicode)) ++P;
+    int32_t End = Len;
+    if (Unicode) {
+      for (int32_t K = P; K < Len; ++K)
+        if (RawUnit(Raw, K) == u' ') {
+          End = K;
+          break;
+        }
+    } else if (P < Len) {
+      const void* Hit = std::memchr(Raw.data() + P, ' ', static_cast<size_t>(Len - P));
+      if (Hit) End = static_cast<int32_t>(static_cast<const char*>(Hit) - Raw.data());
+    }
+    FormatItem(Shown, &Raw, Pos, End - Pos, ItemNo, Canvas, Res, State);
+    Pos = End;
+  }
+}
+
+void TCustomRVFormattedData::FinishScreenLine(const TRVScreenDeviceRes& Res, int32_t LineRight, TCanvas& Canvas,
+                                              bool& SkipFinish, int32_t& ExtraSpace, bool IsLastLineOfPara,
+                                              int32_t DrawItemCount) {
+  ExtraSpace = 0;
+  if (SkipFinish) {
+    SkipFinish = false;
+    return;
+  }
+  if (DrawItemCount <= 0 || DrawItemCount <= PassFirstDrawItem_) return;
+  const int LastNo = DrawItemCount - 1;
+  TRVDrawLineInfo* Last = DrawItems[LastNo];
+  const TCustomRVItemInfo* LastItem = GetItem(Last->ItemNo);
+  if (LastItem->TestTrait(itFullLine)) return;
+  int FirstNo = LastNo;
+  while (FirstNo > PassFirstDrawItem_ && !DrawItems[FirstNo]->FromNewLine) --FirstNo;
+  const TParaInfo& Para = *PassStyle_->ParaStyles().GetItem(LastItem->ParaNo);
+  TRVAlignment Alignment = Para.Alignment;
+  if (Alignment == rvaJustify && ParaBiDiMode(LastItem->ParaNo) != rvbdUnspecified) Alignment = rvaLeft;
+  int32_t Free = 0;
+  if (Alignment != rvaLeft && !(Alignment == rvaJustify && IsLastLineOfPara)) {
+    Free = CheckedSub(LineRight, CheckedAdd(Last->Left, Last->Width));
+    if (Alignment == rvaCenter) {
+      Free /= 2;
+      if (Free < 0) Free = 0;
+    }
+  }
+  if (Para.LineSpacingType == rvlsSpaceBetween && Para.LineSpacing >= 0) {
+    ExtraSpace = ScaleY(Res, Para.LineSpacing);
+  } else if (Para.LineSpacingType == rvlsPercent && Para.LineSpacing >= 50 && Para.LineSpacing != 100) {
+    int64_t MinTop = 0, MaxBottom = 0;
+    bool AnyText = false;
+    for (int I = FirstNo; I <= LastNo; ++I) {
+      const TRVDrawLineInfo* D = DrawItems[I];
+      if (GetItem(D->ItemNo)->StyleNo < 0) continue;
+      if (!AnyText || D->Top < MinTop) MinTop = D->Top;
+      if (!AnyText || int64_t(D->Top) + D->Height > MaxBottom) MaxBottom = int64_t(D->Top) + D->Height;
+      AnyText = true;
+    }
+    if (AnyText) ExtraSpace = CheckedToInt32((MaxBottom - MinTop) * (int64_t(Para.LineSpacing) - 100) / 100);
+  }
+  if (ExtraSpace != 0)
+    for (int I = FirstNo; I <= LastNo; ++I) DrawItems[I]->ExtraSpaceBelow = ExtraSpace;
+  if (Alignment != rvaJustify || IsLastLineOfPara) {
+    if (Free != 0)
+      for (int I = FirstNo; I <= LastNo; ++I) DrawItems[I]->Left = CheckedAdd(DrawItems[I]->Left, Free);
+  } else if (LastNo > FirstNo) {
+    // An overflowing line has nothing to spread; its spaces keep their widths.
+    if (Free < 0) Free = 0;
+    int RunStart = FirstNo + 1;
+    for (int I = LastNo; I > FirstNo; --I)
+      if (GetItem(DrawItems[I]->ItemNo)->StyleNo == rvsTab) {
+        RunStart = I + 1;
+        break;
+      }
+    int Spaces = 0;
+    for (int I = RunStart; I <= LastNo; ++I) {
+      const TRVDrawLineInfo* D = DrawItems[I];
+      const TCustomRVItemInfo* It = GetItem(D->ItemNo);
+      if (It->StyleNo >= 0 && IsItemCharSpace(GetItemTextRaw(D->ItemNo), D->Offs, It->ItemOptions)) ++Spaces;
+    }
+    for (int I = RunStart; I <= LastNo; ++I) {
+      TRVDrawLineInfo* D = DrawItems[I];
+      const TCustomRVItemInfo* It = GetItem(D->ItemNo);
+      if (Spaces > 0 && It->StyleNo >= 0 && IsItemCharSpace(GetItemTextRaw(D->ItemNo), D->Offs, It->ItemOptions)) {
+        D->SpaceBefore = Free / Spaces;
+        D->Width = CheckedAdd(D->Width, D->SpaceBefore);
+        Free -= D->SpaceBefore;
+        --Spaces;
+      }
+      if (!D->FromNewLine) D->Left = CheckedAdd(DrawItems[I - 1]->Left, DrawItems[I - 1]->Width);
+    }
+  }
+  ReorderBiDiLine(FirstNo, LastNo, Para, Res, Canvas);
+}
+
+void TCustomRVFormattedData::ReorderBiDiLine(int FirstNo, int LastNo, const TCustomRVParaInfo& Para,
+                                             const TRVScreenDeviceRes& Res, TCanvas& Canvas) {
+  (void)Canvas;
+  const TRVBiDiMode Mode = Para.BiDiMode != rvbdUnspecified ? Para.BiDiMode : GetBiDiMode();
+  if (Mode == rvbdUnspecified) return;
+  if (Mode == rvbdRightToLeft) {
+    const TRVDrawLineInfo* First = DrawItems[FirstNo];
+    const TCustomRVItemInfo* Item = GetItem(First->ItemNo);
+    if ((Item->StyleNo < 0 || First->Offs <= 1) && !Item->GetContinuesPara()) {
+      const int32_t Shift = Item->StyleNo == rvsListMarker ? ScaleX(Res, Item->GetLeftHang())
+                                                            : -ScaleX(Res, Para.FirstIndent);
+      for (int I = FirstNo; I <= LastNo; ++I) DrawItems[I]->Left = CheckedAdd(DrawItems[I]->Left, Shift);
+    }
+  }
+  if (FirstNo == LastNo) return;
+  const int N = LastNo - FirstNo + 1;
+  std::vector<TRVBiDiMode> Starts(static_cast<size_t>(N), Mode), Ends(static_cast<size_t>(N), Mode);
+  std::vector<int32_t> Gaps(static_cast<size_t>(N), 0);
+  for (int I = 0; I < N; ++I) {
+    const TRVDrawLineInfo* D = DrawItems[FirstNo + I];
+    if (I > 0) {
+      const TRVDrawLineInfo* P = DrawItems[FirstNo + I - 1];
+      Gaps[static_cast<size_t>(I)] = CheckedToInt32(int64_t(D->Left) - P->Left - P->Width);
+    }
+    const TCustomRVItemInfo* Item = GetItem(D->ItemNo);
+    if (Item->StyleNo < 0 || D->Length == 0) continue;
+    const TFontInfo& Font = *PassStyle_->TextStyles().GetItem(Item->ResolveStyleNo(PassStyle_));
+    const TRVBiDiMode Default = Font.BiDiMode != rvbdUnspecified ? Font.BiDiMode : Mode;
+    const std::string& Raw = GetItemTextRaw(D->ItemNo);
+    char32_t A = 0, B = 0;
+    if (Item->ItemOptions & rvifUnicodeText) {
+      A = RawUnit(Raw, D->Offs - 1);
+      B = RawUnit(Raw, D->Offs + D->Length - 2);
+    } else {
+      const unsigned CP = GetStyleCodePage(Item->ResolveStyleNo(PassStyle_));
+      const std::u16string WA = RawUnicodeToWideString(AnsiToRawUnicode(CP, Raw.substr(D->Offs - 1, 1)));
+      const std::u16string WB = RawUnicodeToWideString(AnsiToRawUnicode(CP, Raw.substr(D->Offs + D->Length - 2, 1)));
+      if (!WA.empty()) A = WA.front();
+      if (!WB.empty()) B = WB.front();
+    }
+    Starts[static_cast<size_t>(I)] = CharDirection(A, Default);
+    Ends[static_cast<size_t>(I)] = CharDirection(B, Default);
+  }
+  std::vector<int> Order;
+  Order.reserve(static_cast<size_t>(N));
+  size_t Index = 0;
+  TRVBiDiMode Prev = Mode;
+  for (int I = 0; I < N; ++I) {
+    const TRVBiDiMode Dir = Starts[static_cast<size_t>(I)] == Prev ? Starts[static_cast<size_t>(I)] : Mode;
+    Prev = Ends[static_cast<size_t>(I)];
+    if (Dir == rvbdLeftToRight && Index < Order.size()) ++Index;
+    Order.insert(Order.begin() + static_cast<std::ptrdiff_t>(Index), I);
+  }
+  int32_t X = DrawItems[FirstNo]->Left;
+  for (int K : Order) {
+    TRVDrawLineInfo* D = DrawItems[FirstNo + K];
+    D->Left = X;
+    X = CheckedAdd(X, CheckedAdd(D->Width, Gaps[static_cast<size_t>(K)]));
+  }
+}
+
+}  // namespace quillamy

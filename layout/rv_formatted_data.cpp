@@ -1,0 +1,282 @@
+#include "layout/rv_formatted_data.h"
+
+#include <algorithm>
+
+#include "model/rv_style.h"
+#include "model/rv_unicode.h"
+#include "platform/base/arith.h"
+#include "platform/graphics/canvas.h"
+#include "platform/graphics/device_caps.h"
+
+namespace quillamy {
+
+TCustomRVFormattedData::TCustomRVFormattedData() = default;
+
+TCustomRVFormattedData::~TCustomRVFormattedData() {
+  Jumps.clear();
+  DrawItems.Clear();
+}
+
+int32_t TCustomRVFormattedData::ScaleX(const TRVScreenDeviceRes& Res, int32_t V) {
+  return Res.DevicePpiX == Res.ScreenPpiX ? V : MulDiv(V, Res.DevicePpiX, Res.ScreenPpiX);
+}
+
+int32_t TCustomRVFormattedData::ScaleY(const TRVScreenDeviceRes& Res, int32_t V) {
+  return Res.DevicePpiY == Res.ScreenPpiY ? V : MulDiv(V, Res.DevicePpiY, Res.ScreenPpiY);
+}
+
+void TCustomRVFormattedData::GetScreenAndDeviceInfo(TCanvas& Canvas, TRVScreenDeviceRes& Res) {
+  const TDeviceCaps Screen = ScreenDeviceCaps();
+  Res.ScreenPpiX = Screen.LogPixelsX;
+  Res.ScreenPpiY = Screen.LogPixelsY;
+  Res.DevicePpiX = Canvas.GetDeviceCaps(LOGPIXELSX);
+  Res.DevicePpiY = Canvas.GetDeviceCaps(LOGPIXELSY);
+}
+
+bool TCustomRVFormattedData::GetFirstParaListLevel(int32_t& ListNo, int32_t& Level) {
+  ListNo = -1;
+  Level = -1;
+  return false;
+}
+
+void TCustomRVFormattedData::GetOrigin(int32_t& X, int32_t& Y) {
+  X = 0;
+  Y = 0;
+}
+
+void TCustomRVFormattedData::ClearJumps() {
+  Jumps.clear();
+  LastJumpMovedAbove = -1;
+  StateFlags &= ~rvstJumpHighlighted;
+}
+
+void TCustomRVFormattedData::ClearDrawItems() {
+  DrawItems.Clear();
+  ClearJumps();
+  JumpCount = 0;
+  CaptureMouseItem = nullptr;
+  CurrentItem = nullptr;
+  StateFlags &= ~(rvstMouseSelecting | rvstLineSelecting | rvstJumpHighlighted);
+  LastRaisedCP = nullptr;
+  LastFormattedItemNo = -1;
+  DocumentHeight = GetTopMargin() + GetBottomMargin();
+}
+
+void TCustomRVFormattedData::DeselectPartialSelectedItem(TCustomRVItemInfo* NewPartiallySelected) {
+  if (PartialSelectedItem && PartialSelectedItem != NewPartiallySelected) PartialSelectedItem->ClearPartialSelection();
+  PartialSelectedItem = NewPartiallySelected;
+}
+
+void TCustomRVFormattedData::Deselect(TCustomRVItemInfo* NewPartiallySelected, bool FireSelect) {
+  if (StateFlags & rvstDeselecting) return;
+  StateFlags |= rvstDeselecting;
+  try {
+    StateFlags &= ~(rvstMouseSelecting | rvstLineSelecting);
+    StartDrawItemNo = EndDrawItemNo = -1;
+    StartDrawItemOffs = EndDrawItemOffs = 0;
+    if (FocusedItemNo >= 0 && FocusedItemNo < GetItemCount()) GetItem(FocusedItemNo)->DropFocus();
+    FocusedItemNo = -1;
+    DeselectPartialSelectedItem(NewPartiallySelected);
+    if (FireSelect) DoSelect();
+  } catch (...) {
+    StateFlags &= ~rvstDeselecting;
+    throw;
+  }
+  StateFlags &= ~rvstDeselecting;
+}
+
+void TCustomRVFormattedData::Clear() {
+  const uint32_t WasClearing = StateFlags & rvstClearing;
+  StateFlags |= rvstClearing;
+  Deselect(nullptr, true);
+  ClearDrawItems();
+  TCustomRVData::Clear();
+  StateFlags = (StateFlags & ~rvstClearing) | WasClearing;
+}
+
+void TCustomRVFormattedData::SelectAll() {
+  if (GetItemCount() == 0 || DrawItems.Count() == 0) return;
+  DeselectPartialSelectedItem(nullptr);
+  StartDrawItemNo = 0;
+  StartDrawItemOffs = GetOffsBeforeDrawItem(0);
+  EndDrawItemNo = DrawItems.Count() - 1;
+  EndDrawItemOffs = GetOffsAfterDrawItem(EndDrawItemNo);
+  DoSelect();
+}
+
+int TCustomRVFormattedData::GetOffsBeforeDrawItem(int DrawItemNo) const {
+  return GetItem(DrawItems[DrawItemNo]->ItemNo)->StyleNo >= 0 ? 1 : 0;
+}
+
+int TCustomRVFormattedData::GetOffsAfterDrawItem(int DrawItemNo) const {
+  const TRVDrawLineInfo* D = DrawItems[DrawItemNo];
+  return GetItem(D->ItemNo)->StyleNo >= 0 ? D->Length + 1 : 1;
+}
+
+void TCustomRVFormattedData::ReformatAll(bool NestedFlag) { Format(false, true, false, 0, GetCanvas(), false, NestedFlag); }
+
+void TCustomRVFormattedData::Format(bool KeepSelection, bool Force, bool NoScrollRestore, int Depth, TCanvas* Canvas,
+                                    bool OnlyTail, bool NestedFlag) {
+  if (InAreaResize) {
+    InAreaResize = false;
+    return;
+  }
+  TRVStyle* Style = GetRVStyle();
+  if (Depth > 1 || !Style || IsFormatting()) return;
+  if (!Canvas) Canvas = GetCanvas();
+  if (!Canvas) return;
+  // After a pass that failed, the draw items no longer end where the items do.
+  if (OnlyTail && FullReformatNeeded_) OnlyTail = false;
+  if (Depth == 0) StartFormatting();
+
+  TRVFormatState State;
+  State.NestedFlag = NestedFlag;
+  PassStyle_ = Style;
+  PassFlags_ = GetFlags();
+  PassOptions_ = GetOptions();
+  WidthsStyleNo_ = -1;
+  ++PassNumber_;
+
+  int SelStartNo = -1, SelStartOffs = 0, SelEndNo = -1, SelEndOffs = 0;
+  int TopItemNo = -1;
+  int32_t TopDistance = 0, TailVOffs = 0;
+  try {
+    if (Depth == 0) {
+      if (KeepSelection) {
+        GetItemSelBounds(SelStartNo, SelStartOffs, false, SelEndNo, SelEndOffs);
+        if (!NoScrollRestore && DrawItems.Count() > 0) {
+          const int D = std::min(FindDrawItemByY(GetVOffs(), 1), DrawItems.Count() - 1);
+          TopItemNo = DrawItems[D]->ItemNo;
+          TopDistance = GetVOffs() - DrawItems[D]->Top;
+        }
+      }
+      if (OnlyTail) TailVOffs = GetVOffs();
+    }
+
+    const int32_t OldTextWidth = TextWidth, OldDocumentWidth = DocumentWidth;
+    TRVScreenDeviceRes Res;
+    GetScreenAndDeviceInfo(*Canvas, Res);
+    Res.LeftMarginDev = MulDiv(GetLeftMargin(), Res.DevicePpiX, Res.ScreenPpiX);
+    Res.RightMarginDev = MulDiv(GetRightMargin(), Res.DevicePpiX, Res.ScreenPpiX);
+    PassRes_ = Res;
+
+    DocumentWidth = std::max(CheckedSub(CheckedSub(GetWidth(), Res.LeftMarginDev), Res.RightMarginDev),
+                             CalculateMinDocWidth(&Res, Canvas));
+    const int32_t MinWidth = MulDiv(GetMinTextWidth(), Res.DevicePpiX, Res.ScreenPpiX);
+    const int32_t MaxWidth = MulDiv(GetMaxTextWidth(), Res.DevicePpiX, Res.ScreenPpiX);
+    DocumentWidth = std::max(DocumentWidth, MinWidth);
+    if (PassOptions_ & rvoClientTextWidth)
+      TextWidth = std::max(CheckedSub(CheckedSub(GetWidth(), Res.LeftMarginDev), Res.RightMarginDev), MinWidth);
+    else
+      TextWidth = DocumentWidth > MaxWidth && GetMaxTextWidth() > 0 ? MaxWidth : DocumentWidth;
+
+    if (!(KeepSelection && OldTextWidth == TextWidth && OldDocumentWidth == DocumentWidth && !Force)) {
+      int FirstItemNo = 0;
+      if (OnlyTail) {
+        FirstItemNo = LastFormattedItemNo + 1;
+        State.BaseLine = DocumentHeight - GetBottomMargin();
+        if (LastFormattedItemNo >= 0)
+          State.BaseLine -= ScaleY(Res, Style->ParaStyles().GetItem(GetItem(LastFormattedItemNo)->ParaNo)->SpaceAfter);
+      } else {
+        State.BaseLine = GetTopMargin();
+        ClearDrawItems();
+      }
+      State.DrawItemCount = DrawItems.Count();
+      PassFirstDrawItem_ = State.DrawItemCount;
+      State.LastCompleteItemNo = FirstItemNo - 1;
+      LastCompleteItemNo_ = State.LastCompleteItemNo;
+      const int Count = GetItemCount();
+      std::string Display;
+      for (int I = FirstItemNo; I < Count; ++I) {
+        TCustomRVItemInfo* Item = GetItem(I);
+        if (Item->StartsParagraph()) State.ParaStartItemNo = I;
+        if (Item->StyleNo < 0) {
+          FormatItem(nullptr, nullptr, 0, GetItemTextLength(GetItemTextRaw(I), Item->ItemOptions), I, *Canvas, Res,
+                     State);
+        } else if (Style->ParaStyles().GetItem(Item->ParaNo)->Alignment == rvaJustify) {
+          FormatJustifiedItem(I, *Canvas, State, Res);
+        } else {
+          const std::string& Raw = GetItemTextRaw(I);
+          const std::string* Shown = MakeDisplayText(I, Raw, Display);
+          FormatItem(Shown, &Raw, 0, GetItemTextLength(Raw, Item->ItemOptions), I, *Canvas, Res, State);
+        }
+        State.LastCompleteItemNo = I;
+        LastCompleteItemNo_ = I;
+      }
+      FinishPendingTab(State);
+      int32_t ExtraSpace = 0;
+      FinishScreenLine(Res, CheckedAdd(State.LineWidth, State.LineLeft), *Canvas, State.SkipFinish, ExtraSpace,
+                       !(StateFlags & rvstLastParaAborted), State.DrawItemCount);
+      DocumentHeight = CheckedAdd(CheckedAdd(CheckedAdd(GetBottomMargin(), State.BaseLine), State.Descent), ExtraSpace);
+      if (Count > 0)
+        DocumentHeight =
+            CheckedAdd(DocumentHeight, ScaleY(Res, Style->ParaStyles().GetItem(GetItem(Count - 1)->ParaNo)->SpaceAfter));
+      FullReformatNeeded_ = false;
+      AdjustVScrollUnits();
+      AdjustJumpsCoords();
+    }
+
+    const int32_t OldWidth = GetWidth(), OldHeight = GetHeight();
+    InAreaResize = true;
+    try {
+      SetDocumentAreaSize(CheckedAdd(CheckedAdd(GetLeftMargin(), DocumentWidth), GetRightMargin()), DocumentHeight,
+                          true);
+    } catch (...) {
+      InAreaResize = false;
+      throw;
+    }
+    InAreaResize = false;
+    if (GetWidth() != OldWidth || GetHeight() != OldHeight) {
+      // A scroll bar appeared or vanished: lay out once more for the new client size.
+      EndFormatting();
+      try {
+        Format(KeepSelection, Force, false, Depth + 1, Canvas, false, NestedFlag);
+      } catch (...) {
+        StartFormatting();
+        throw;
+      }
+      StartFormatting();
+    }
+
+    if (Depth == 0) {
+      if (KeepSelection && !NoScrollRestore) {
+        const int D = TopItemNo >= 0 ? FindFirstDrawItemOfItem(TopItemNo) : -1;
+        ScrollTo(D >= 0 ? DrawItems[D]->Top + TopDistance : 0, false);
+      }
+      AdjustControlsCoords();
+      if (OnlyTail) ScrollTo((PassOptions_ & rvoScrollToEnd) ? DocumentHeight : TailVOffs, false);
+      if (KeepSelection) StoreSelectionBounds(SelStartNo, SelStartOffs, SelEndNo, SelEndOffs);
+    }
+  } catch (...) {
+    if (Depth == 0) {
+      EndFormatting();
+      // Only what was really laid out counts; the next tail-only pass starts over.
+      LastFormattedItemNo = LastCompleteItemNo_;
+      FullReformatNeeded_ = true;
+      DoAfterFormat();
+    }
+    throw;
+  }
+  if (Depth == 0) {
+    EndFormatting();
+    LastFormattedItemNo = GetItemCount() - 1;
+    DoAfterFormat();
+  }
+}
+
+const std::string* TCustomRVFormattedData::MakeDisplayText(int ItemNo, const std::string& Raw, std::string& Buffer) {
+  const TCustomRVItemInfo* Item = GetItem(ItemNo);
+  const TFontInfo& Font = *PassStyle_->TextStyles().GetItem(Item->ResolveStyleNo(PassStyle_));
+  bool Change = (Font.StyleEx & rvfsAllCaps) != 0;
+  if (!Change && Font.Unicode)
+    for (size_t I = 0; I + 1 < Raw.size(); I += 2)
+      if (Raw[I] == '\xAD' && Raw[I + 1] == 0) {
+        Change = true;
+        break;
+      }
+  if (!Change) return &Raw;
+  Buffer = PrepareDisplayText(Raw, Font, false, false, (PassOptions_ & rvoShowSpecialCharacters) != 0);
+  return &Buffer;
+}
+
+}  // namespace quillamy

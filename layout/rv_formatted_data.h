@@ -1,0 +1,251 @@
+// The formatted data: a document container laid out into draw items (the pieces of items
+// placed on lines, in device units of the canvas formatted for), with its hyperlink areas,
+// its document size and its selection in draw items. Format lays the items out; placing
+// items into lines, fitting text, breaking, aligning, justifying, line spacing and the
+// visual order of right-to-left lines are its steps. Conversions between item and draw-item
+// positions, vertical searches and minimum widths live in rv_formatted_coords.cpp.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "layout/rv_text_widths.h"
+#include "model/rv_data.h"
+#include "model/rv_draw_lines.h"
+#include "model/rv_para_info.h"
+#include "platform/base/colors.h"
+#include "platform/fonts/text_metrics.h"
+
+namespace quillamy {
+
+class TCanvas;
+class TRVCPInfo;
+
+// Bits of the owning control's flags word (GetFlags) that layout reads.
+constexpr uint16_t rvflUseJumps = 0x0001;            // build hyperlink areas and number hyperlinks
+constexpr uint16_t rvflTrim = 0x0002;                // a space at a wrap is absorbed
+constexpr uint16_t rvflShareContents = 0x0004;       // the items belong to another document
+constexpr uint16_t rvflUseExternalLeading = 0x0008;  // external leading joins the text ascent
+constexpr uint16_t rvflPrintingLayout = 0x0020;      // non-text draw items from CreatePrintLineInfo
+constexpr uint16_t rvflPrintingMeasure = 0x0040;     // text fitted with extents (printing path)
+constexpr uint16_t rvflRoot = 0x0100;                // top-level control
+constexpr uint16_t rvflCanUseStylePPI = 0x0400;      // fonts sized by the style sheet's resolution
+
+// State bits (StateFlags) that belong to the formatted data.
+constexpr uint32_t rvstMouseSelecting = 0x0001;
+constexpr uint32_t rvstLineSelecting = 0x0002;
+constexpr uint32_t rvstJumpHighlighted = 0x0004;
+constexpr uint32_t rvstDeselecting = 0x1000;
+constexpr uint32_t rvstFormatting = 0x4000;
+constexpr uint32_t rvstNoControlMoves = 0x8000;
+
+// One hyperlink area.
+struct TRVJumpInfo {
+  class TCustomRVFormattedData* RVData = nullptr;
+  int32_t Left = 0;
+  int32_t Top = 0;
+  int32_t Width = 0;
+  int32_t Height = 0;
+  int32_t Id = 0;
+  int32_t DrawItemNo = 0;
+  TCursor Cursor = crDefault;
+};
+
+// The running state of one formatting pass (full or partial).
+struct TRVFormatState {
+  int32_t X = 0;
+  int32_t BaseLine = 0;
+  int32_t Descent = 0;
+  int32_t Ascent = 0;
+  bool ExplicitBreak = true;
+  int32_t LineWidth = -1;
+  int32_t LineLeft = 0;
+  int32_t DrawItemCount = 0;
+  int32_t VShiftOffset = 0;
+  int32_t LeftIndent = 0;
+  int32_t RightIndent = 0;
+  int32_t LastTextStyleNo = -1;
+  TTextMetric TextMetric;
+  int32_t ParaStartItemNo = -1;
+  bool NestedFlag = false;
+  bool SkipFinish = true;
+  int32_t PendingTab = -1;
+  TRVTabAlign PendingTabAlign = rvtaLeft;
+  int32_t PendingTabPos = 0;
+  bool SpaceAbsorbed = false;
+  // Extra spacing of the line closed last, added to BaseLine when the next line opens.
+  int32_t ExtraSpace = 0;
+  // The last item whose placement completed (kept honest when a pass fails).
+  int32_t LastCompleteItemNo = -1;
+};
+
+class TCustomRVFormattedData : public TCustomRVData {
+ public:
+  TCustomRVFormattedData();
+  ~TCustomRVFormattedData() override;
+  std::string ClassName() const override { return "TCustomRVFormattedData"; }
+
+  // Operations of the owner. Margins, widths and offsets are screen pixels.
+  virtual void DrawResizer(TCanvas& Canvas) { (void)Canvas; }
+  virtual void GetScreenAndDeviceInfo(TCanvas& Canvas, TRVScreenDeviceRes& Res);
+  virtual bool GetFirstParaListLevel(int32_t& ListNo, int32_t& Level);
+  virtual int32_t GetVAlignShift() { return 0; }
+  virtual void ClearDrawItems();
+  virtual void GetOrigin(int32_t& X, int32_t& Y);
+  virtual int32_t GetAreaWidth() = 0;
+  virtual int32_t GetLeftMargin() = 0;
+  virtual int32_t GetRightMargin() = 0;
+  virtual int32_t GetTopMargin() = 0;
+  virtual int32_t GetBottomMargin() = 0;
+  virtual int32_t GetMinTextWidth() = 0;
+  virtual int32_t GetMaxTextWidth() = 0;
+  virtual int32_t GetWidth() = 0;
+  virtual int32_t GetHeight() = 0;
+  virtual void SetDocumentAreaSize(int32_t Width, int32_t Height, bool UpdateScrollBars) = 0;
+  virtual void AdjustVScrollUnits() = 0;
+  virtual int32_t GetHOffs() { return 0; }
+  virtual int32_t GetVOffs() { return 0; }
+  // The offsets in this data's own units (device units of a printing canvas).
+  virtual int32_t GetHOffsScaled() { return GetHOffs(); }
+  virtual int32_t GetVOffsScaled() { return GetVOffs(); }
+  virtual void ScrollTo(int32_t Y, bool Redraw) = 0;
+  virtual void HScrollTo(int32_t X) = 0;
+  virtual int32_t GetVSmallStep() = 0;
+  virtual TCanvas* GetCanvas() = 0;
+  virtual TColor GetColor() = 0;
+  // Notification after Format and after a partial reformat.
+  virtual void DoAfterFormat() {}
+  virtual void Deselect(TCustomRVItemInfo* NewPartiallySelected, bool FireSelect);
+  virtual void DeselectPartialSelectedItem(TCustomRVItemInfo* NewPartiallySelected);
+  virtual void DoSelect() {}
+
+  void Clear() override;
+
+  // Lays the items out (see rv_formatted_data.cpp). Canvas null: GetCanvas.
+  void Format(bool KeepSelection, bool Force, bool NoScrollRestore, int Depth, TCanvas* Canvas, bool OnlyTail,
+              bool NestedFlag);
+  void ReformatAll(bool NestedFlag = false);
+  void StartFormatting() { StateFlags |= rvstFormatting; }
+  void EndFormatting() { StateFlags &= ~rvstFormatting; }
+  bool IsFormatting() const { return (StateFlags & rvstFormatting) != 0; }
+
+  // The steps of a pass. DisplayText and RawText are null for non-text items; StartOffs is
+  // the 0-based first character and Length the number of characters to place.
+  void FormatItem(const std::string* DisplayText, const std::string* RawText, int32_t StartOffs, int32_t Length,
+                  int ItemNo, TCanvas& Canvas, const TRVScreenDeviceRes& Res, TRVFormatState& State);
+  void FormatJustifiedItem(int ItemNo, TCanvas& Canvas, TRVFormatState& State, const TRVScreenDeviceRes& Res);
+  // Aligns, spaces and orders the screen line ending with draw item DrawItemCount - 1.
+  void FinishScreenLine(const TRVScreenDeviceRes& Res, int32_t LineRight, TCanvas& Canvas, bool& SkipFinish,
+                        int32_t& ExtraSpace, bool IsLastLineOfPara, int32_t DrawItemCount);
+  void FinishPendingTab(TRVFormatState& State);
+
+  void ClearJumps();
+  void SelectAll();
+  int GetOffsBeforeDrawItem(int DrawItemNo) const;
+  int GetOffsAfterDrawItem(int DrawItemNo) const;
+
+  // Positions (rv_formatted_coords.cpp).
+  void GetDrawItemSelBounds(int& StartNo, int& EndNo, bool Normalize, int& StartOffs, int& EndOffs) const;
+  void GetItemSelBounds(int& StartItemNo, int& StartItemOffs, bool Normalize, int& EndItemNo, int& EndItemOffs) const;
+  void StoreSelectionBounds(int StartItemNo, int StartItemOffs, int EndItemNo, int EndItemOffs);
+  virtual void GetSelectionBounds(int& StartItemNo, int& StartItemOffs, int& EndItemNo, int& EndItemOffs,
+                                  bool Normalize);
+  void DrawItemToItem(int DrawItemNo, int DrawItemOffs, int& ItemNo, int& ItemOffs) const;
+  void ItemToDrawItem(int ItemNo, int ItemOffs, int& DrawItemOffs, int& DrawItemNo) const;
+  void GetItemDrawItemNo(int ItemNo, int& DrawItemNo) const;
+  int FindFirstDrawItemOfItem(int ItemNo) const;
+  // Mode 1: a draw item at or somewhat above Y; mode 3: the first whose Top is at or below Y.
+  int FindDrawItemByY(int32_t Y, int Mode) const;
+  int FindDrawItemAboveY(int32_t Y) const { return FindDrawItemByY(Y, 1); }
+  void GetScreenLineBounds(int DrawItemNo, int& First, int& Last) const;
+  int GetFirstVisibleItemNo();
+  int GetLastVisibleItemNo();
+  void AdjustJumpsCoords();
+  void AdjustControlsCoords();
+
+  // Minimum widths: device units with a resolution record, else screen pixels.
+  int32_t CalculateMinDocWidth(const TRVScreenDeviceRes* Res, TCanvas* Canvas);
+  int32_t CalculateMinParasWidth(int First, int Last, TCanvas* Canvas, const TRVScreenDeviceRes* Res,
+                                 int& ParaStartItemNo);
+  int32_t CalculateMinParaWidth(int ItemNo, int& ParaStartItemNo, TCanvas* Canvas, const TRVScreenDeviceRes* Res);
+  int32_t CalculateMinItemsWidth(int First, int Last, TCanvas* Canvas, const TRVScreenDeviceRes* Res,
+                                 int& ParaStartItemNo);
+  int32_t GetMinParaWidth(int ItemNo);
+
+  // Hyperlink areas, owned.
+  std::vector<std::unique_ptr<TRVJumpInfo>> Jumps;
+  int32_t JumpCount = 0;
+  int32_t LastFormattedItemNo = -1;
+  int32_t LastJumpMovedAbove = -1;
+  TCustomRVItemInfo* PartialSelectedItem = nullptr;
+  bool InAreaResize = false;
+  TCustomRVItemInfo* CurrentItem = nullptr;
+  TCustomRVItemInfo* CaptureMouseItem = nullptr;
+  TRVCPInfo* LastRaisedCP = nullptr;
+  int32_t DocumentWidth = -1;
+  int32_t DocumentHeight = 0;
+  int32_t TextWidth = -1;
+  int32_t FocusedItemNo = -1;
+  TRVDrawLines DrawItems;
+  int32_t StartDrawItemNo = -1;
+  int32_t EndDrawItemNo = -1;
+  int32_t StartDrawItemOffs = 0;
+  int32_t EndDrawItemOffs = 0;
+
+ protected:
+  // Steps of FormatItem (rv_format_item.cpp) and of the line decisions (rv_format_line.cpp).
+  void StartNewLine(int ItemNo, bool Wrapped, TCanvas& Canvas, const TRVScreenDeviceRes& Res,
+                    TRVFormatState& State);
+  void GetIndents(int ItemNo, bool IsParaStart, int32_t& LeftIndent, int32_t& RightIndent, int32_t& LineIndent,
+                  int& ParaStartItemNo);
+  void RaiseLine(TRVFormatState& State, int32_t NewAscent);
+  void ApplyTextStyle(int32_t StyleNo, int ItemNo, TCanvas& Canvas, const TRVScreenDeviceRes& Res,
+                      TRVFormatState& State);
+  void CloseWrappedLine(TCanvas& Canvas, TRVFormatState& State);
+  int FitChars(const std::string& DisplayText, const std::string& RawText, int32_t From, int32_t Count,
+               bool Unicode, int32_t Avail, const TCustomRVParaInfo& Para, TCanvas& Canvas);
+  void FormatTextItem(const std::string& DisplayText, const std::string& RawText, int32_t StartOffs,
+                      int32_t Length, int ItemNo, TCanvas& Canvas, const TRVScreenDeviceRes& Res,
+                      TRVFormatState& State);
+  void FormatRectItem(int ItemNo, TCanvas& Canvas, const TRVScreenDeviceRes& Res, TRVFormatState& State);
+  void FormatFullLineItem(int ItemNo, TCanvas& Canvas, const TRVScreenDeviceRes& Res, TRVFormatState& State);
+  void ReorderBiDiLine(int FirstDrawItemNo, int LastDrawItemNo, const TCustomRVParaInfo& Para,
+                       const TRVScreenDeviceRes& Res, TCanvas& Canvas);
+  // Stores the item's first draw item unless the items belong to another document.
+  void RecordFirstDrawLine(TCustomRVItemInfo* Item, int32_t DrawItemNo);
+  void AddJump(int32_t DrawItemNo, int32_t Id, TCursor Cursor);
+  // The text as shown (capitals, soft hyphens); Raw itself when nothing changes.
+  const std::string* MakeDisplayText(int ItemNo, const std::string& Raw, std::string& Buffer);
+  // The width of "-" in the text style last applied.
+  int32_t HyphenWidth(bool Unicode);
+  TRVBiDiMode ParaBiDiMode(int32_t ParaNo) const;
+  static int32_t CenterTabWidth(int32_t Width, const TRVFormatState& State, int32_t TabPos);
+  static int32_t ScaleX(const TRVScreenDeviceRes& Res, int32_t V);
+  static int32_t ScaleY(const TRVScreenDeviceRes& Res, int32_t V);
+
+  TRVTextWidths TextWidths_;
+  // The text style whose font TextWidths_ measures with now.
+  int32_t WidthsStyleNo_ = -1;
+  // A pass failed midway: the next tail-only pass lays everything out again.
+  bool FullReformatNeeded_ = false;
+  // The pass's settings, read once.
+  uint16_t PassFlags_ = 0;
+  TRVOptions PassOptions_ = 0;
+  TRVStyle* PassStyle_ = nullptr;
+  TRVScreenDeviceRes PassRes_;
+  // Draw items before this index belong to earlier passes and are never touched.
+  int32_t PassFirstDrawItem_ = 0;
+  int32_t LastCompleteItemNo_ = -1;
+  int32_t PassNumber_ = 0;
+  // The Unicode item being placed, stored and shown, as UTF-16 (kept across the words of a
+  // justified item).
+  std::u16string RawWide_;
+  std::u16string WideScratch_;
+  int32_t RawWideItem_ = -1;
+  int32_t RawWidePass_ = -1;
+  int32_t CurrentTextItemNo_ = 0;
+};
+
+}  // namespace quillamy

@@ -1,0 +1,121 @@
+#include "layout/rv_text_widths.h"
+
+#include <array>
+
+#include "platform/base/arith.h"
+#include "platform/base/code_pages.h"
+#include "platform/fonts/sized_font.h"
+#include "platform/graphics/canvas.h"
+
+namespace quillamy {
+
+namespace {
+constexpr char16_t ZeroWidthSpace = 0x200B;
+}
+
+struct TRVTextWidths::TTable {
+  // The canvas's font object and its request: a table answers only for that very font.
+  const TSizedFont* Key = nullptr;
+  TLogFont Request;
+  int Dpi = 0;
+  std::shared_ptr<const TSizedFont> Font;
+  int32_t Extra = 0;
+  int32_t Height = 0;
+  // Per UTF-16 unit, CharExtra included; -1 until first asked.
+  std::vector<int32_t> Units;
+  // Per byte of a single-byte code page; -1 until first asked, -2 when the byte does not
+  // decode to one unit (then the canvas measures).
+  std::array<int32_t, 256> Bytes;
+  bool SingleByte = true;
+};
+
+TRVTextWidths::TRVTextWidths() = default;
+TRVTextWidths::~TRVTextWidths() = default;
+
+void TRVTextWidths::Clear() {
+  Tables_.clear();
+  Cur_ = nullptr;
+  Canvas_ = nullptr;
+}
+
+void TRVTextWidths::Select(const TCanvas& Canvas) {
+  Canvas_ = &Canvas;
+  const TSizedFont* F = &Canvas.CurrentFont();
+  const int32_t Extra = Canvas.GetTextCharacterExtra();
+  const int Dpi = Canvas.Device().LogPixelsY;
+  auto Matches = [&](const TTable& T) {
+    return T.Key == F && T.Extra == Extra && T.Dpi == Dpi && T.Request == F->LogFont();
+  };
+  if (Cur_ && Matches(*Cur_)) return;
+  for (auto& T : Tables_)
+    if (Matches(*T)) {
+      Cur_ = T.get();
+      return;
+    }
+  // Fonts seen in one document are few; a canvas that keeps changing them starts afresh.
+  if (Tables_.size() >= 64) Tables_.clear();
+  auto T = std::make_unique<TTable>();
+  T->Key = F;
+  T->Request = F->LogFont();
+  T->Dpi = Dpi;
+  // The same cached object the canvas measures with, kept alive while the table lives.
+  T->Font = TSizedFont::Get(F->LogFont(), Dpi);
+  T->Extra = Extra;
+  T->Height = F->GetTextMetrics().tmHeight;
+  T->Units.assign(0x10000, -1);
+  T->Bytes.fill(-1);
+  T->SingleByte = !IsDBCSCodePage(F->CodePage());
+  Tables_.push_back(std::move(T));
+  Cur_ = Tables_.back().get();
+}
+
+int32_t TRVTextWidths::Unit(char16_t C) const {
+  int32_t& A = Cur_->Units[C];
+  if (A < 0) A = CheckedAdd(Cur_->Font->CharAdvance(C), Cur_->Extra);
+  return A;
+}
+
+int32_t TRVTextWidths::WidthW(const char16_t* Text, int Count) const {
+  int64_t W = 0;
+  for (int I = 0; I < Count; ++I) {
+    const char16_t C = Text[I];
+    if (C == ZeroWidthSpace) continue;
+    if (C >= 0xD800 && C <= 0xDBFF && I + 1 < Count && Text[I + 1] >= 0xDC00 && Text[I + 1] <= 0xDFFF) {
+      const char32_t Code = 0x10000 + ((static_cast<char32_t>(C) - 0xD800) << 10) + (Text[I + 1] - 0xDC00);
+      W += int64_t(Cur_->Font->CharAdvance(Code)) + Cur_->Extra;
+      ++I;
+      continue;
+    }
+    W += Unit(C);
+  }
+  return CheckedToInt32(W);
+}
+
+int32_t TRVTextWidths::WidthA(const char* Text, int Count) const {
+  if (Count <= 0) return 0;
+  if (!Cur_->SingleByte) {
+    TSize S;
+    Canvas_->GetTextExtentPoint32A(std::string(Text, static_cast<size_t>(Count)), S);
+    return S.cx;
+  }
+  int64_t W = 0;
+  for (int I = 0; I < Count; ++I) {
+    const uint8_t B = static_cast<uint8_t>(Text[I]);
+    int32_t& A = Cur_->Bytes[B];
+    if (A == -1) {
+      const std::u16string U = Cur_->Font->DecodeBytes(std::string(1, static_cast<char>(B)));
+      A = U.size() == 1 ? CheckedAdd(Cur_->Font->CharAdvance(U[0]), Cur_->Extra) : -2;
+    }
+    if (A == -2) {
+      TSize S;
+      Canvas_->GetTextExtentPoint32A(std::string(Text, static_cast<size_t>(Count)), S);
+      return S.cx;
+    }
+    W += A;
+  }
+  return CheckedToInt32(W);
+}
+
+int32_t TRVTextWidths::Height() const { return Cur_ ? Cur_->Height : 0; }
+
+}  // namespace quillamy

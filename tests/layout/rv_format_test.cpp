@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "layout/rv_formatted_data.h"
+#include "layout_test_doc.h"
+#include "model/rv_graphic_item.h"
+#include "model/rv_list_info.h"
+#include "model/rv_tab_item.h"
+#include "platform/graphics/bitmap.h"
+
+namespace quillamy::test {
+namespace {
+
+void AddTab(TLayoutDoc& D) {
+  auto T = std::make_unique<TRVTabItemInfo>(D.Data.get());
+  T->ParaNo = -1;
+  D.Data->AddItem(std::string(), std::move(T));
+}
+
+void AddPicture(TLayoutDoc& D, int32_t Width, int32_t Height) {
+  auto P = TRVGraphicItemInfo::CreateWithGraphic(D.Data.get(), std::make_unique<TBitmap>(Width, Height), rvvaBaseline);
+  P->ParaNo = -1;
+  D.Data->AddItem(std::string(), std::move(P));
+}
+
+int AddParaWith(TLayoutDoc& D, const std::function<void(TParaInfo&)>& Set) {
+  int No = 0;
+  Set(D.AddPara(No));
+  return No;
+}
+
+struct TGeometryCase {
+  const char* Name;
+  int32_t Width;
+  std::function<void(TLayoutDoc&)> Build;
+  const char* Expected;
+  int Dpi = 96;
+  // The formatting calls; a whole pass when not given.
+  std::function<void(TLayoutDoc&)> Run = nullptr;
+};
+
+// Characters are 12 pixels wide, lines 23 high (ascent 17, descent 6); at 192 dpi 24 and 45.
+// The list marker is the default bullet: 12 high, 2 below its base line, as wide as its indent.
+const std::vector<TGeometryCase>& GeometryCases() {
+  static const std::vector<TGeometryCase> Cases = {
+      {"a word longer than the line is cut", 120, [](TLayoutDoc& D) { D.Data->AddTextRaw("abcdefghijklmn", 0, 0, 0); },
+       "*0:1+10 0,0 120x23 | *0:11+4 0,23 48x23 | h=46"},
+      {"the space at a wrap is absorbed", 120, [](TLayoutDoc& D) { D.Data->AddTextRaw("aaaa bbbbbb", 0, 0, 0); },
+       "*0:1+4 0,0 48x23 | *0:6+6 0,23 72x23 | h=46"},
+      {"a final space that does not fit gets its own line", 120,
+       [](TLayoutDoc& D) { D.Data->AddTextRaw("aaaa bbbbbbbbbb ", 0, 0, 0); },
+       "*0:1+4 0,0 48x23 | *0:6+10 0,23 120x23 | *0:16+1 0,46 12x23 | h=69"},
+      {"an empty paragraph is one space high", 120,
+       [](TLayoutDoc& D) {
+         D.Data->AddTextRaw("aa", 0, 0, 0);
+         D.Data->AddTextRaw("", 0, 0, 0);
+         D.Data->AddTextRaw("bb", 0, 0, 0);
+       },
+       "*0:1+2 0,0 24x23 | *1:1+0 0,23 0x23 | *2:1+2 0,46 24x23 | h=69"},
+      {"a break is 11 pixels high and adds the first paragraph style's space before", 120,
+       [](TLayoutDoc& D) {
+         D.Style->ParaStyles().GetItem(0)->SpaceBefore = 4;
+         D.Data->AddTextRaw("aa", 0, 0, 0);
+         D.Data->AddBreak();
+         D.Data->AddTextRaw("bb", 0, 0, 0);
+       },
+       "*0:1+2 0,4 24x23 | *1:0+0 0,35 120x11 | *2:1+2 0,50 24x23 | h=73"},
+      {"text after a right tab ends at the stop", 120,
+       [](TLayoutDoc& D) {
+         const int P = AddParaWith(D, [](TParaInfo& P) {
+           TRVTabInfo* T = P.Tabs().Add();
+           T->SetPosition(100);
+           T->Align = rvtaRight;
+         });
+         D.Data->AddTextRaw("a", 0, P, 0);
+         AddTab(D);
+         D.Data->AddTextRaw("bc", 0, -1, 0);
+       },
+       "*0:1+1 0,0 12x23 | 1:0+0 12,0 64x23 | 2:1+2 76,0 24x23 | h=23"},
+      {"text after a centre tab is centred on the stop", 120,
+       [](TLayoutDoc& D) {
+         const int P = AddParaWith(D, [](TParaInfo& P) {
+           TRVTabInfo* T = P.Tabs().Add();
+           T->SetPosition(60);
+           T->Align = rvtaCenter;
+         });
+         D.Data->AddTextRaw("a", 0, P, 0);
+         AddTab(D);
+         D.Data->AddTextRaw("bc", 0, -1, 0);
+       },
+       "*0:1+1 0,0 12x23 | 1:0+0 12,0 36x23 | 2:1+2 48,0 24x23 | h=23"},
+      {"justification spreads 10 pixels over 3 gaps as 3, 3, 4 and leaves the last line", 94,
+       [](TLayoutDoc& D) {
+         const int P = AddParaWith(D, [](TParaInfo& P) { P.Alignment = rvaJustify; });
+         D.Data->AddTextRaw("a b c d eeeeeee", 0, P, 0);
+       },
+       "*0:1+1 0,0 12x23 | 0:2+2 12,0 27x23 sb=3 | 0:4+2 39,0 27x23 sb=3 | 0:6+2 66,0 28x23 sb=4 | "
+       "*0:9+7 0,23 84x23 | h=46"},
+      {"line spacing 150 percent adds half a line", 60,
+       [](TLayoutDoc& D) {
+         const int P = AddParaWith(D, [](TParaInfo& P) { P.LineSpacing = 150; });
+         D.Data->AddTextRaw("aaaa bbbb", 0, P, 0);
+       },
+       "*0:1+4 0,0 48x23 x=11 | *0:6+4 0,34 48x23 x=11 | h=68"},
+      {"line spacing 40 percent adds nothing", 60,
+       [](TLayoutDoc& D) {
+         const int P = AddParaWith(D, [](TParaInfo& P) { P.LineSpacing = 40; });
+         D.Data->AddTextRaw("aaaa bbbb", 0, P, 0);
+       },
+       "*0:1+4 0,0 48x23 | *0:6+4 0,23 48x23 | h=46"},
+      {"line spacing 80 percent pulls the next line up by a fifth", 60,
+       [](TLayoutDoc& D) {
+         const int P = AddParaWith(D, [](TParaInfo& P) { P.LineSpacing = 80; });
+         D.Data->AddTextRaw("aaaa bbbb", 0, P, 0);
+       },
+       "*0:1+4 0,0 48x23 x=-4 | *0:6+4 0,19 48x23 x=-4 | h=38"},
+      {"right-to-left words come out reversed", 120,
+       [](TLayoutDoc& D) {
+         const int P = AddParaWith(D, [](TParaInfo& P) { P.BiDiMode = rvbdRightToLeft; });
+         D.Data->AddTextRaw(U(u"\u05D0\u05D1"), 1, P, 0);
+         D.Data->AddTextRaw(U(u" \u05D2\u05D3"), 1, -1, 0);
+         D.Data->AddTextRaw(U(u" \u05D4\u05D5"), 1, -1, 0);
+       },
+       "*0:1+2 72,0 24x23 | 1:1+3 36,0 36x23 | 2:1+3 0,0 36x23 | h=23"},
+      {"a soft hyphen at a wrap is shown with its width", 72,
+       [](TLayoutDoc& D) { D.Data->AddTextRaw(U(u"abcde\u00ADfghij"), 1, 0, 0); },
+       "*0:1+6 0,0 72x23 | *0:7+5 0,23 60x23 | h=46"},
+      {"the pieces of a wrapped hyperlink share its number", 60,
+       [](TLayoutDoc& D) {
+         D.Data->AddTextRaw("aaaa bbbb", 2, 0, 0);
+         D.Data->AddTextRaw("cc", 2, 0, 0);
+         D.Data->AddTextRaw("dd", 2, -1, 0);
+       },
+       "*0:1+4 0,0 48x23 | *0:6+4 0,23 48x23 | *1:1+2 0,46 24x23 | 2:1+2 24,46 24x23 | h=69 jumps 0@0 0@1 1@2 2@3"},
+      {"a tall picture raises the text before it", 120,
+       [](TLayoutDoc& D) {
+         D.Data->AddTextRaw("aa", 0, 0, 0);
+         AddPicture(D, 10, 40);
+         D.Data->AddTextRaw("bb", 0, -1, 0);
+       },
+       "*0:1+2 0,24 24x23 | 1:0+0 24,0 12x42 | 2:1+2 36,24 24x23 | h=47"},
+      {"at 192 dpi the same document is laid out twice as wide", 240,
+       [](TLayoutDoc& D) { D.Data->AddTextRaw("aaaa bbbbbb", 0, 0, 0); },
+       "*0:1+4 0,0 96x45 | *0:6+6 0,45 144x45 | h=90", 192},
+      {"a scroll bar that appears narrows the lines in a second pass", 144,
+       [](TLayoutDoc& D) {
+         D.Data->AddTextRaw("aaaaa bbbbb ccccc", 0, 0, 0);
+         D.Data->ClientHeight = 30;
+         D.Data->VScrollBarWidth = 24;
+       },
+       "*0:1+5 0,0 60x23 | *0:7+5 0,23 60x23 | *0:13+5 0,46 60x23 | h=69", 96},
+      {"a tail-only pass appends the new paragraph below", 120,
+       [](TLayoutDoc& D) {
+         D.Data->AddTextRaw("aaaa", 0, 0, 0);
+         D.Data->FormatAll();
+         D.Data->AddTextRaw("bb cc", 0, 0, 0);
+         D.Data->AddTextRaw("dd", 2, -1, 0);
+       },
+       "*0:1+4 0,0 48x23 | *1:1+5 0,23 60x23 | 2:1+2 60,23 24x23 | h=46 jumps 0@2", 96,
+       [](TLayoutDoc& D) { D.Data->Format(false, false, false, 0, nullptr, true, false); }},
+      {"an item after a list marker stays on the marker's line", 60,
+       [](TLayoutDoc& D) {
+         D.Data->MaxTextWidth = 40;
+         TRVListLevel* V = D.Style->ListStyles().Add()->Levels().Add();
+         V->FirstIndent = 100;
+         D.Data->AddTextRaw("abc def", 0, 0, 0);
+         D.Data->SetListMarker(0, 0, 0, 1, 0, false);
+       },
+       "*0:0+0 0,7 100x12 | 1:1+1 100,0 12x23 | *1:2+2 0,23 24x23 | *1:5+3 0,46 36x23 | h=69"},
+  };
+  return Cases;
+}
+
+TEST(FormatGeometry, ExactOnFixedAdvances) {
+  for (const TGeometryCase& C : GeometryCases()) {
+    TLayoutDoc D(C.Dpi, C.Width);
+    C.Build(D);
+    if (C.Run)
+      C.Run(D);
+    else
+      D.Data->FormatAll();
+    EXPECT_EQ(DumpLayout(*D.Data), C.Expected) << C.Name;
+  }
+}
+
+}  // namespace
+}  // namespace quillamy::test

@@ -1,0 +1,89 @@
+// layout-dump: lays an RVF document out for a given width and prints the draw items.
+//   layout-dump IN.rvf --width N [--dpi D]
+// N is the client width in device pixels of a measuring canvas of D dots per inch (96 by
+// default); margins and text-width limits come from the document's layout when it has one.
+#include <cstdlib>
+#include <iostream>
+#include <string>
+
+#include "layout/rv_fixed_width_data.h"
+#include "model/rv_background.h"
+#include "model/rv_layout_info.h"
+#include "model/rv_style.h"
+#include "model/rvf_options.h"
+#include "platform/graphics/graphic_class.h"
+#include "platform/graphics/measuring_canvas.h"
+
+namespace quillamy {
+namespace {
+
+int Fail(const std::string& Message) {
+  std::cerr << "layout-dump: " << Message << "\n";
+  return 1;
+}
+
+// A whole positive number, or -1.
+int ParsePositive(const std::string& S) {
+  if (S.empty() || S.size() > 6 || S.find_first_not_of("0123456789") != std::string::npos) return -1;
+  const int V = std::atoi(S.c_str());
+  return V > 0 ? V : -1;
+}
+
+int Main(int Argc, char** Argv) {
+  const std::string Usage = "usage: layout-dump IN.rvf --width N [--dpi D]";
+  if (Argc != 4 && Argc != 6) return Fail(Usage);
+  int Width = -1, Dpi = 96;
+  for (int I = 2; I + 1 < Argc; I += 2) {
+    const std::string Name = Argv[I];
+    const int Value = ParsePositive(Argv[I + 1]);
+    if (Name == "--width")
+      Width = Value;
+    else if (Name == "--dpi")
+      Dpi = Value;
+    else
+      return Fail(Usage);
+    if (Value < 0) return Fail("bad value for " + Name + ": " + Argv[I + 1]);
+  }
+  if (Width < 0) return Fail(Usage);
+  if (Dpi < 24 || Dpi > 4800) return Fail("the resolution must be 24 to 4800 dpi");
+  RegisterGraphicClass(PNGObjectClass());
+  RegisterGraphicClass(GIFImageClass());
+  TRVStyle Style;
+  TMeasuringCanvas Canvas(TDeviceCaps::ForResolution(Dpi));
+  TRVFixedWidthData Data(&Style, &Canvas);
+  Data.RVFOptions = rvfoLoadLayout | rvfoConvUnknownStylesToZero | rvfoIgnoreUnknownPicFmt | rvfoIgnoreUnknownCtrls;
+  TRVLayoutInfo Layout;
+  TRVBackground Back(false);
+  TColor Color = clNone;
+  if (!Data.LoadRVF(Argv[1], Color, &Back, &Layout)) return Fail(std::string("cannot read ") + Argv[1]);
+  Data.ClientWidth = Width;
+  Data.ClientHeight = 1 << 28;
+  if (Layout.WasRead) {
+    Data.LeftMargin = Layout.LeftMargin;
+    Data.RightMargin = Layout.RightMargin;
+    Data.TopMargin = Layout.TopMargin;
+    Data.BottomMargin = Layout.BottomMargin;
+    Data.MinTextWidth = Layout.MinTextWidth;
+    Data.MaxTextWidth = Layout.MaxTextWidth;
+    Data.BiDiMode = Layout.BiDiMode;
+  }
+  try {
+    Data.FormatAll();
+  } catch (const std::exception& E) {
+    return Fail(std::string("cannot lay out ") + Argv[1] + ": " + E.what());
+  }
+  std::cout << "document width " << Data.DocumentWidth << " text width " << Data.TextWidth << " height "
+            << Data.DocumentHeight << " draw items " << Data.DrawItems.Count() << "\n";
+  std::cout << "draw item: item offset length left top width height new-line space-before\n";
+  for (int I = 0; I < Data.DrawItems.Count(); ++I) {
+    const TRVDrawLineInfo* D = Data.DrawItems[I];
+    std::cout << I << ": " << D->ItemNo << " " << D->Offs << " " << D->Length << " " << D->Left << " " << D->Top << " "
+              << D->Width << " " << D->Height << " " << (D->FromNewLine ? 1 : 0) << " " << D->SpaceBefore << "\n";
+  }
+  return 0;
+}
+
+}  // namespace
+}  // namespace quillamy
+
+int main(int Argc, char** Argv) { return quillamy::Main(Argc, Argv); }
