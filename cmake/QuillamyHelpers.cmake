@@ -22,14 +22,32 @@ function(quillamy_test name)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "QUILLAMY_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data")
 endfunction()
 
-# quillamy_fuzz(<name> SOURCES ... DEPS ...)
-# A libFuzzer target (configure with QUILLAMY_FUZZ=ON and clang). Seeds for a target live in
-# tests/data; run e.g. build/fuzz/bin/<name> tests/data/graphics.
+# quillamy_fuzz(<name> SOURCES ... DEPS ... SEEDS <folder>...)
+# A fuzz target. With QUILLAMY_FUZZ=ON (clang) it is a libFuzzer program: run e.g.
+# build/fuzz/bin/<name> -max_total_time=300 tests/data/<seed folder>. In the test build the
+# same harness is linked with a small driver and the test Fuzz.<name> replays its seed folders
+# (under tests/data) and the crash reproducers kept in tests/data/fuzz_reproducers/<name>, so a
+# harness keeps compiling and a fixed crash stays fixed.
 function(quillamy_fuzz name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS})
-  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;SEEDS" ${ARGN})
+  if(NOT ARG_SEEDS)
+    message(FATAL_ERROR "fuzz target ${name} has no seed folder")
+  endif()
+  set(seeds "")
+  foreach(folder IN LISTS ARG_SEEDS)
+    list(APPEND seeds "${PROJECT_SOURCE_DIR}/tests/data/${folder}")
+  endforeach()
+  if(QUILLAMY_FUZZ)
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  elseif(QUILLAMY_TESTS)
+    add_executable(${name}_replay ${ARG_SOURCES} "${PROJECT_SOURCE_DIR}/fuzz/replay_main.cpp")
+    target_link_libraries(${name}_replay PRIVATE ${ARG_DEPS})
+    set_target_properties(${name}_replay PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
+    add_test(NAME Fuzz.${name}
+             COMMAND ${name}_replay ${seeds} --kept "${PROJECT_SOURCE_DIR}/tests/data/fuzz_reproducers/${name}")
+  endif()
 endfunction()
 
 # quillamy_benchmark(<name> SOURCES ... DEPS ...)

@@ -2,6 +2,7 @@
 
 #include "model/rv_data.h"
 #include "model/rv_html_bullet_image.h"
+#include "model/rv_html_bullet_info.h"
 #include "model/rv_image_list_rtf.h"
 #include "model/rv_str_funcs.h"
 #include "model/rv_style.h"

@@ -1,10 +1,10 @@
 #include "model/rv_ini_funcs.h"
 
-#include <charconv>
 #include <utility>
 #include <vector>
 
 #include "platform/base/exceptions.h"
+#include "platform/base/int_text.h"
 #include "platform/base/safe_format.h"
 #include "platform/base/string_list.h"
 
@@ -15,29 +15,6 @@ namespace {
 constexpr size_t LongStringPiece = 500;
 
 std::string PieceKey(const std::string& Key, size_t N) { return Key + "_" + std::to_string(N); }
-
-int32_t StrToInt(const std::string& S) {
-  const char* B = S.data();
-  const char* E = S.data() + S.size();
-  int Base = 10;
-  bool Neg = false;
-  if (B < E && *B == '-') {
-    Neg = true;
-    ++B;
-  }
-  if (B < E && *B == '$') {
-    Base = 16;
-    ++B;
-  }
-  int64_t V = 0;
-  auto R = std::from_chars(B, E, V, Base);
-  if (B == E || R.ec != std::errc() || R.ptr != E || V > int64_t(UINT32_MAX))
-    throw EConvertError(Format("'%s' is not a valid integer value", {S}));
-  if (Base == 16 && V > INT32_MAX) V = static_cast<int32_t>(static_cast<uint32_t>(V));
-  if (Neg) V = -V;
-  if (V < INT32_MIN || V > INT32_MAX) throw EConvertError(Format("'%s' is not a valid integer value", {S}));
-  return static_cast<int32_t>(V);
-}
 
 const std::vector<std::pair<TColor, const char*>>& ColorNames() {
   static const std::vector<std::pair<TColor, const char*>> Names = {{clBlack, "clBlack"},

@@ -55,7 +55,7 @@ enum TRVParaInfoProperty : uint8_t {
   rvpiBiDiMode = 34,
   rvpiCustom = 35
 };
-// One set type serves the whole set and both halves the design splits it into (ordinals 0-26
+// One set type serves the whole set and both halves the stream form splits it into (ordinals 0-26
 // and 27-34); the halves only matter to the stream form.
 using TRVParaInfoProperties = TEnumSet<TRVParaInfoProperty>;
 using TRVParaInfoProperties1 = TRVParaInfoProperties;

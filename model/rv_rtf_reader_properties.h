@@ -1,5 +1,5 @@
 // The RTF import settings a viewer owns and through which a container appends an RTF file.
-// The import subsystem derives the reader from this interface.
+// The RTF reader (import/) derives from this interface.
 #pragma once
 
 #include <filesystem>

@@ -1,6 +1,6 @@
 // The style collections (text, paragraph and list styles, style templates) as property
 // streams (rv_property_stream.h): the bodies of RVF style records. Properties keep the
-// design's names; a property equal to its default is not written.
+// names stored files use; a property equal to its default is not written.
 #pragma once
 
 #include <string>

@@ -2,17 +2,6 @@
 
 namespace quillamy {
 
-uintptr_t ThemeLibrary = 0;
-TRVThemeFunctions ThemeFunctions;
-
-void BindThemeLibrary() {
-  ThemeLibrary = 0;
-  ThemeFunctions = TRVThemeFunctions{};
-}
-
-bool ThemesActive() {
-  return ThemeLibrary != 0 && ThemeFunctions.IsThemeActive && ThemeFunctions.IsAppThemed &&
-         ThemeFunctions.IsThemeActive() && ThemeFunctions.IsAppThemed();
-}
+bool ThemesActive() { return false; }
 
 }  // namespace quillamy

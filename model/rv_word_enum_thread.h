@@ -1,4 +1,4 @@
-// The live-spelling thread as the viewer drives it. The editing subsystem implements it and
+// The live-spelling thread as the viewer drives it. The editing layer implements it and
 // registers a factory, so the viewer can start one without knowing the class.
 #pragma once
 
@@ -38,7 +38,7 @@ class TRVWordEnumThread {
   bool CheckUnchecked = false;
 };
 
-// The factory the editing subsystem registers; the viewer's StartLiveSpelling calls it.
+// The factory the editing layer registers; the viewer's StartLiveSpelling calls it.
 using TRVWordEnumThreadFactory = std::function<std::unique_ptr<TRVWordEnumThread>()>;
 void SetWordEnumThreadFactory(TRVWordEnumThreadFactory Factory);
 // Null (no thread) until a factory is registered.

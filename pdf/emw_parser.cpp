@@ -13,6 +13,7 @@
 #include "platform/graphics/emf_reader.h"
 #include "platform/graphics/gdi_consts.h"
 #include "platform/graphics/metafile.h"
+#include "platform/graphics/saved_states.h"
 
 namespace quillamy {
 
@@ -1024,11 +1025,10 @@ void TEMWParser::Dispatch(const TEmfRecord& R) {
       FSaved.push_back(S);
       break;
     case EMR_RESTOREDC: {
-      const int32_t Rel = R.Int(8);
-      const int64_t K = Rel < 0 ? static_cast<int64_t>(FSaved.size()) + Rel : static_cast<int64_t>(Rel) - 1;
-      if (Rel == 0 || K < 0 || K >= static_cast<int64_t>(FSaved.size())) break;
-      const TEMWState Restored = FSaved[static_cast<size_t>(K)];
-      FSaved.resize(static_cast<size_t>(K));
+      const std::optional<size_t> K = RestoredDepth(FSaved.size(), R.Int(8));
+      if (!K) break;
+      const TEMWState Restored = FSaved[*K];
+      FSaved.resize(*K);
       RestoreState(Restored);
       FFontChanged = true;
       break;

@@ -116,7 +116,7 @@ std::string TPDFFont::BaseFontName() const {
   if (IsStandard) return StandardFontNames[StandardIndex];
   std::string Name = FSized ? FSized->Face().PostScriptName() : std::string();
   if (Name.empty()) {
-    // A face without a PostScript name: the design's form, blanks and style spelled out.
+    // A face without a PostScript name: the family name with its blanks, and the style spelled out.
     Name = FontName;
     if (Style.Contains(fsBold)) Name += " Bold";
     if (Style.Contains(fsItalic)) Name += " Italic";

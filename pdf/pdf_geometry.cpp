@@ -2,17 +2,18 @@
 
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 namespace quillamy {
 
 void NormalizeRect(int& X1, int& Y1, int& X2, int& Y2) {
-  if (X2 < X1) SwapInt(X1, X2);
-  if (Y2 < Y1) SwapInt(Y1, Y2);
+  if (X2 < X1) std::swap(X1, X2);
+  if (Y2 < Y1) std::swap(Y1, Y2);
 }
 
 void NormalizeRectPt(double& X1, double& Y1, double& X2, double& Y2) {
-  if (X2 < X1) SwapExtended(X1, X2);
-  if (Y2 < Y1) SwapExtended(Y1, Y2);
+  if (X2 < X1) std::swap(X1, X2);
+  if (Y2 < Y1) std::swap(Y1, Y2);
 }
 
 TExtPoint RotatePoint(double X, double Y, double Angle) {

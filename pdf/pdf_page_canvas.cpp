@@ -50,7 +50,8 @@ void TPDFPage::ResizeCanvas() {
 
 void TPDFPage::ClosePage() {
   if (!FMetafile) return;
-  FCanvas.reset();  // completes the metafile
+  if (FCanvas) FCanvas->Finish();  // completes the metafile, raising what goes wrong
+  FCanvas.reset();
   TEMWParser Parser(*this);
   Parser.LoadMetafile(*FMetafile);
   if (Parser.Width() >= 1 && Parser.Height() >= 1) {

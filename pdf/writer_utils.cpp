@@ -19,32 +19,6 @@ constexpr uint16_t Cp1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2
                                      0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-void QuickSortWords(uint16_t* Values, int Low, int High) {
-  while (Low < High) {
-    int I = Low, J = High;
-    const uint16_t Pivot = Values[Low + (High - Low) / 2];
-    while (I <= J) {
-      while (Values[I] < Pivot) ++I;
-      while (Values[J] > Pivot) --J;
-      if (I <= J) {
-        const uint16_t T = Values[I];
-        Values[I] = Values[J];
-        Values[J] = T;
-        ++I;
-        --J;
-      }
-    }
-    // Recurse into the smaller side so that the depth stays logarithmic.
-    if (J - Low < High - I) {
-      if (Low < J) QuickSortWords(Values, Low, J);
-      Low = I;
-    } else {
-      if (I < High) QuickSortWords(Values, I, High);
-      High = J;
-    }
-  }
-}
-
 }  // namespace
 
 std::string FormatNumber(double Value) {
@@ -87,26 +61,6 @@ std::string WordToHex(uint16_t Value) {
   return ByteToHex(static_cast<uint8_t>(Value >> 8)) + ByteToHex(static_cast<uint8_t>(Value & 0xFF));
 }
 
-int FindSubstring(const std::string& SubStr, const std::string& S, int Offset) {
-  if (SubStr.empty() || S.empty() || Offset < 1) return 0;
-  const size_t Start = static_cast<size_t>(Offset - 1);
-  if (Start + SubStr.size() > S.size()) return 0;
-  const size_t P = S.find(SubStr, Start);
-  return P == std::string::npos ? 0 : static_cast<int>(P) + 1;
-}
-
-char* NextCommaItem(char*& Cursor) {
-  if (Cursor == nullptr) return nullptr;
-  while (*Cursor == ' ') ++Cursor;
-  char* Item = Cursor;
-  while (*Cursor != '\0' && *Cursor != ',') ++Cursor;
-  if (*Cursor == ',') {
-    *Cursor = '\0';
-    ++Cursor;
-  }
-  return Item;
-}
-
 bool IsWinAnsiChar(uint16_t C) { return UnicodeToWinAnsi(C) != 0 || C == 0; }
 
 uint8_t UnicodeToWinAnsi(uint16_t C) {
@@ -118,24 +72,9 @@ uint8_t UnicodeToWinAnsi(uint16_t C) {
 
 uint16_t WinAnsiToUnicode(uint8_t B) { return B >= 0x80 && B <= 0x9F ? Cp1252High[B - 0x80] : B; }
 
-void SortWords(uint16_t* Values, int High) {
-  if (High < 1 || Values == nullptr) return;
-  QuickSortWords(Values, 0, High);
-}
-
 bool IsTrueTypeFont(const std::string& FaceName) {
   if (FaceName.empty()) return false;
   return TFontMatcher::IsTrueTypeFont(CodePageToUnicode(FaceName.substr(0, 31), GetACP()));
-}
-
-void MultiplyMatrix(TPDFMatrix& M, const TPDFMatrix& N) {
-  const TPDFMatrix O = M;
-  M.A = N.A * O.A + N.B * O.C;
-  M.B = N.A * O.B + N.B * O.D;
-  M.C = N.C * O.A + N.D * O.C;
-  M.D = N.C * O.B + N.D * O.D;
-  M.E = N.E * O.A + N.F * O.C + O.E;
-  M.F = N.E * O.B + N.F * O.D + O.F;
 }
 
 }  // namespace quillamy

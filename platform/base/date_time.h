@@ -28,7 +28,7 @@ void SetClock(std::function<TDateTime()> Clock);  // empty restores the system c
 int LocalUtcOffsetMinutes(TDateTime Value);
 void SetUtcOffsetOverride(const int* Minutes);  // nullptr restores the system answer
 
-// The design's patterns, letters in either case: yyyy yy (year), m mm mmm mmmm (month; minutes
+// Patterns, letters in either case: yyyy yy (year), m mm mmm mmmm (month; minutes
 // when right after an hour, as in "hh:mm"), d dd ddd dddd (day, day name), h hh (12-hour when
 // the pattern holds am/pm or a/p), n nn, s ss, z zzz, am/pm, a/p, "quoted" and 'quoted'
 // literals; other characters are copied. EConvertError for a value outside years 1-9999.

@@ -1,4 +1,4 @@
-// TEnumSet<E>: the design's "set of" an enumeration whose values are 0..63, as a bit mask.
+// TEnumSet<E>: a set of an enumeration whose values are 0..63, as a bit mask.
 #pragma once
 
 #include <cstdint>

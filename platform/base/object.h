@@ -8,7 +8,7 @@ namespace quillamy {
 class TObject {
  public:
   virtual ~TObject() = default;
-  // The design's class name ("TFontInfo", "TBitmap"); some are part of file formats.
+  // The class name ("TFontInfo", "TBitmap"); some are part of file formats.
   virtual std::string ClassName() const { return "TObject"; }
 };
 

@@ -7,8 +7,8 @@ namespace quillamy {
 
 int32_t TRandomGenerator::Random(int32_t Range) {
   if (Range <= 0) return 0;
-  // The high bits scaled into the range, as the design's generator does: no modulo bias worth
-  // the name for ranges of this size and no loop.
+  // The high bits scaled into the range: no modulo bias worth the name for ranges of this
+  // size, and no loop.
   return static_cast<int32_t>((static_cast<uint64_t>(Next()) * static_cast<uint64_t>(Range)) >> 32);
 }
 

@@ -11,7 +11,7 @@ class TRandomGenerator {
  public:
   virtual ~TRandomGenerator() = default;
   virtual uint32_t Next() = 0;
-  // Uniform in [0, Range); 0 when Range <= 0 (as the design's Random).
+  // Uniform in [0, Range); 0 when Range <= 0.
   int32_t Random(int32_t Range);
   void Bytes(void* Buffer, size_t Count);
 };

@@ -29,7 +29,7 @@ std::string Digits(int64_t V, char Type, int Precision) {
     Neg = true;
     U = 0 - static_cast<uint64_t>(V);
   } else if (Type == 'x' && V < 0 && V >= INT32_MIN) {
-    U = static_cast<uint32_t>(V);  // 32-bit two's complement, as the design's integers
+    U = static_cast<uint32_t>(V);  // 32-bit two's complement: the program's integers are 32-bit
   } else {
     U = static_cast<uint64_t>(V);
   }

@@ -1,6 +1,6 @@
 // The one formatter for messages and list-number texts. Only these directives exist:
 //   %s  a string argument        %d  a signed integer      %u  an unsigned integer
-//   %x  an integer in hex (upper-case letters, as the design's formatter)
+//   %x  an integer in hex (upper-case letters)
 //   %n:s (or %n:d, %n:x)  argument n (0-based); later directives continue from n + 1
 //   %%  a percent sign
 // with an optional "-" (left-justify), a width and a ".precision" (minimum digits for

@@ -9,7 +9,7 @@
 namespace quillamy {
 
 namespace {
-// Lower-case letters become upper case, as the design's CompareText does: "_" sorts after letters.
+// Lower-case letters become upper case, so "_" sorts after letters.
 char FoldAscii(char C) { return (C >= 'a' && C <= 'z') ? static_cast<char>(C - 'a' + 'A') : C; }
 }  // namespace
 

@@ -103,8 +103,7 @@ class TStringList : public TPersistent {
 };
 
 // ASCII case-insensitive comparison (<0, 0, >0; letters compared as upper case, so "_" sorts
-// after them) and equality, used wherever the design compares
-// names without regard to case.
+// after them) and equality, used wherever names compare without regard to case.
 int CompareText(const std::string& A, const std::string& B);
 bool SameText(const std::string& A, const std::string& B);
 

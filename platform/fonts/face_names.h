@@ -1,4 +1,4 @@
-// Face names between the design's 8-bit strings (system code page) and the UTF-16 of the
+// Face names between 8-bit strings (system code page) and the UTF-16 of the
 // logical font record.
 #pragma once
 

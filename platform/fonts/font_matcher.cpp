@@ -52,6 +52,16 @@ bool CountsAsInstalled(const std::u16string& Name) {
          !SameFaceName(Name, u"MS Sans Serif");
 }
 
+// Owners for fontconfig objects, so a throw between creating and releasing one never leaks it.
+struct TFcRelease {
+  void operator()(FcPattern* P) const { FcPatternDestroy(P); }
+  void operator()(FcCharSet* P) const { FcCharSetDestroy(P); }
+  void operator()(FcFontSet* P) const { FcFontSetDestroy(P); }
+  void operator()(FcObjectSet* P) const { FcObjectSetDestroy(P); }
+};
+template <class T>
+using TFcPtr = std::unique_ptr<T, TFcRelease>;
+
 bool IsTrueTypeFormat(FcPattern* P) {
   FcChar8* Format = nullptr;
   if (FcPatternGetString(P, FC_FONTFORMAT, 0, &Format) != FcResultMatch) return false;
@@ -111,17 +121,18 @@ TFontMatch FromPattern(FcPattern* P) {
 // The TrueType face that covers most of the given characters (the first in fontconfig's
 // order among equals); none when no face covers any.
 TFontMatch MatchCovering(const std::vector<char32_t>& Chars, int Weight, bool Italic) {
-  FcPattern* Pat = FcPatternCreate();
-  FcCharSet* Set = FcCharSetCreate();
-  for (char32_t C : Chars) FcCharSetAddChar(Set, C);
-  FcPatternAddCharSet(Pat, FC_CHARSET, Set);
+  TFcPtr<FcPattern> Owner(FcPatternCreate());
+  FcPattern* Pat = Owner.get();
+  TFcPtr<FcCharSet> Set(FcCharSetCreate());
+  for (char32_t C : Chars) FcCharSetAddChar(Set.get(), C);
+  FcPatternAddCharSet(Pat, FC_CHARSET, Set.get());
   FcPatternAddString(Pat, FC_FONTFORMAT, reinterpret_cast<const FcChar8*>("TrueType"));
   FcPatternAddInteger(Pat, FC_WEIGHT, Weight >= 600 ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
   FcPatternAddInteger(Pat, FC_SLANT, Italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
   FcConfigSubstitute(Config(), Pat, FcMatchPattern);
   FcDefaultSubstitute(Pat);
   FcResult Result;
-  FcFontSet* Sorted = FcFontSort(Config(), Pat, FcFalse, nullptr, &Result);
+  TFcPtr<FcFontSet> Sorted(FcFontSort(Config(), Pat, FcFalse, nullptr, &Result));
   TFontMatch Best;
   size_t BestCount = 0;
   if (Sorted) {
@@ -136,10 +147,7 @@ TFontMatch MatchCovering(const std::vector<char32_t>& Chars, int Weight, bool It
         BestCount = Count;
       }
     }
-    FcFontSetDestroy(Sorted);
   }
-  FcCharSetDestroy(Set);
-  FcPatternDestroy(Pat);
   return Best;
 }
 
@@ -158,16 +166,15 @@ TFontMatch MatchUncached(const std::u16string& FaceName, int Weight, bool Italic
   }
   std::u16string Wanted = TFontMatcher::StandInFor(FaceName);
   if (Wanted.empty()) Wanted = FaceName;
-  FcPattern* Pat = RequestPattern(Wanted, Weight, Italic);
+  TFcPtr<FcPattern> Owner(RequestPattern(Wanted, Weight, Italic));
+  FcPattern* Pat = Owner.get();
   FcResult Result;
-  FcPattern* Found = FcFontMatch(Config(), Pat, &Result);
+  TFcPtr<FcPattern> Found(FcFontMatch(Config(), Pat, &Result));
   TFontMatch M;
   if (Found) {
-    M = FromPattern(Found);
+    M = FromPattern(Found.get());
     M.ExactName = SameFaceName(M.FamilyName, Wanted) && CountsAsInstalled(FaceName);
-    FcPatternDestroy(Found);
   }
-  FcPatternDestroy(Pat);
   return M;
 }
 
@@ -200,20 +207,17 @@ bool TFontMatcher::IsTrueTypeFont(const std::u16string& FaceName) {
 
 std::vector<std::u16string> TFontMatcher::TrueTypeFamilies() {
   std::vector<std::u16string> Names;
-  FcPattern* Pat = FcPatternCreate();
-  FcPatternAddString(Pat, FC_FONTFORMAT, reinterpret_cast<const FcChar8*>("TrueType"));
-  FcObjectSet* Os = FcObjectSetBuild(FC_FAMILY, FC_FONTFORMAT, nullptr);
-  FcFontSet* Set = FcFontList(Config(), Pat, Os);
+  TFcPtr<FcPattern> Pat(FcPatternCreate());
+  FcPatternAddString(Pat.get(), FC_FONTFORMAT, reinterpret_cast<const FcChar8*>("TrueType"));
+  TFcPtr<FcObjectSet> Os(FcObjectSetBuild(FC_FAMILY, FC_FONTFORMAT, nullptr));
+  TFcPtr<FcFontSet> Set(FcFontList(Config(), Pat.get(), Os.get()));
   if (Set) {
     for (int I = 0; I < Set->nfont; ++I) {
       if (!IsTrueTypeFormat(Set->fonts[I])) continue;
       std::u16string F = FamilyOf(Set->fonts[I]);
       if (!F.empty()) Names.push_back(F);
     }
-    FcFontSetDestroy(Set);
   }
-  FcObjectSetDestroy(Os);
-  FcPatternDestroy(Pat);
   for (const TStandIn& S : StandIns)
     if (CountsAsInstalled(S.Windows) && std::find(Names.begin(), Names.end(), S.Installed) != Names.end())
       Names.push_back(S.Windows);
@@ -229,12 +233,11 @@ TFontMatch TFontMatcher::FallbackFor(const std::u16string& FaceName, int Weight,
   if (It == Fallbacks.end()) {
     std::u16string Wanted = StandInFor(FaceName);
     if (Wanted.empty()) Wanted = FaceName;
-    FcPattern* Pat = RequestPattern(Wanted, Weight, Italic);
+    TFcPtr<FcPattern> Pat(RequestPattern(Wanted, Weight, Italic));
     FcResult Result;
     auto List = std::make_unique<TFallbackList>();
     // Trimmed: only faces that add characters to those before them.
-    List->Set = FcFontSort(Config(), Pat, FcTrue, nullptr, &Result);
-    FcPatternDestroy(Pat);
+    List->Set = FcFontSort(Config(), Pat.get(), FcTrue, nullptr, &Result);
     It = Fallbacks.emplace(Key, std::move(List)).first;
   }
   if (FcFontSet* Set = It->second->Set)

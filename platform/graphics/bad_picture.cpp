@@ -21,6 +21,7 @@ std::unique_ptr<TGraphic> CreateBadPicture() {
     C.LineTo(Size - 8, Size - 8);
     C.MoveTo(Size - 8, 8);
     C.LineTo(8, Size - 8);
+    C.Finish();
   }
   return M;
 }

@@ -5,35 +5,31 @@
 #include FT_FREETYPE_H
 
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <tuple>
 
 #include "platform/fonts/font_face.h"
+#include "platform/graphics/cairo_owners.h"
 
 namespace quillamy {
 
 namespace {
 
-struct TEntry {
-  FT_Face Face = nullptr;
-  cairo_font_face_t* Cairo = nullptr;
+struct TDoneFace {
+  void operator()(FT_Face Face) const { FT_Done_Face(Face); }
 };
 
 struct TCache {
   std::mutex Lock;
   FT_Library Library = nullptr;
-  std::map<std::tuple<std::string, int, int>, TEntry> Faces;
+  // Cairo may still hold a face through cached scaled fonts after the cache lets go; the
+  // user-data release below frees the FreeType face when cairo lets go of it too.
+  std::map<std::tuple<std::string, int, int>, TCairoPtr<cairo_font_face_t>> Faces;
 
   ~TCache() { Clear(); }
-  void Clear() {
-    for (auto& [Key, E] : Faces) {
-      // Cairo may still hold the face through cached scaled fonts; the user-data release
-      // below frees the FreeType face when cairo lets go of it.
-      cairo_font_face_destroy(E.Cairo);
-    }
-    Faces.clear();
-  }
+  void Clear() { Faces.clear(); }
 };
 
 TCache& Cache() {
@@ -51,22 +47,22 @@ cairo_font_face_t* CairoFontFaceFor(const TFontFace& Face, bool SynthesizeBold, 
   int Synth = (SynthesizeBold ? 1 : 0) | (SynthesizeOblique ? 2 : 0);
   auto Key = std::make_tuple(Face.FileName().string(), Face.FaceIndex(), Synth);
   auto It = C.Faces.find(Key);
-  if (It != C.Faces.end()) return It->second.Cairo;
+  if (It != C.Faces.end()) return It->second.get();
   if (!C.Library && FT_Init_FreeType(&C.Library) != 0) return nullptr;
-  FT_Face Ft = nullptr;
-  if (FT_New_Face(C.Library, Face.FileName().c_str(), Face.FaceIndex(), &Ft) != 0) return nullptr;
-  cairo_font_face_t* Cf = cairo_ft_font_face_create_for_ft_face(Ft, FT_LOAD_NO_HINTING);
-  if (cairo_font_face_set_user_data(Cf, &FaceKey, Ft, [](void* P) { FT_Done_Face(static_cast<FT_Face>(P)); }) !=
-      CAIRO_STATUS_SUCCESS) {
-    cairo_font_face_destroy(Cf);
-    FT_Done_Face(Ft);
+  FT_Face Opened = nullptr;
+  if (FT_New_Face(C.Library, Face.FileName().c_str(), Face.FaceIndex(), &Opened) != 0) return nullptr;
+  std::unique_ptr<FT_FaceRec_, TDoneFace> Ft(Opened);
+  TCairoPtr<cairo_font_face_t> Cf(cairo_ft_font_face_create_for_ft_face(Ft.get(), FT_LOAD_NO_HINTING));
+  if (cairo_font_face_set_user_data(Cf.get(), &FaceKey, Ft.get(),
+                                    [](void* P) { FT_Done_Face(static_cast<FT_Face>(P)); }) != CAIRO_STATUS_SUCCESS)
     return nullptr;
-  }
+  Ft.release();  // cairo releases it with the face now
   unsigned Flags =
       (SynthesizeBold ? CAIRO_FT_SYNTHESIZE_BOLD : 0) | (SynthesizeOblique ? CAIRO_FT_SYNTHESIZE_OBLIQUE : 0);
-  if (Flags) cairo_ft_font_face_set_synthesize(Cf, Flags);
-  C.Faces[Key] = {Ft, Cf};
-  return Cf;
+  if (Flags) cairo_ft_font_face_set_synthesize(Cf.get(), Flags);
+  cairo_font_face_t* Borrowed = Cf.get();
+  C.Faces[Key] = std::move(Cf);
+  return Borrowed;
 }
 
 void ResetCairoFontFaces() {

@@ -7,6 +7,7 @@
 #include "platform/base/code_pages.h"
 #include "platform/graphics/graphic.h"
 #include "platform/graphics/metafile.h"
+#include "platform/graphics/saved_states.h"
 
 namespace quillamy {
 
@@ -370,12 +371,12 @@ int32_t TCanvas::SaveDC() {
 }
 
 bool TCanvas::RestoreDC(int32_t Level) {
-  int64_t Count = static_cast<int64_t>(Saved_.size());
-  int64_t Index = Level < 0 ? Count + Level : static_cast<int64_t>(Level) - 1;
-  if (Level == 0 || Index < 0 || Index >= Count) return false;
-  State_ = Saved_[static_cast<size_t>(Index)];
-  Saved_.resize(static_cast<size_t>(Index));
-  DoRestoreDC(static_cast<int32_t>(Index - Count));
+  const size_t Count = Saved_.size();
+  const std::optional<size_t> Index = RestoredDepth(Count, Level);
+  if (!Index) return false;
+  State_ = Saved_[*Index];
+  Saved_.resize(*Index);
+  DoRestoreDC(static_cast<int32_t>(*Index) - static_cast<int32_t>(Count));
   return true;
 }
 

@@ -1,4 +1,4 @@
-// TCanvas: the drawing surface with the semantics the engine was designed for. Logical
+// TCanvas: the drawing surface, with the semantics of the Windows device context. Logical
 // coordinates pass through the window/viewport mapping and the world transform to device
 // pixels; pens, brushes and fonts are objects of the canvas; text is measured by the font
 // layer at the device's resolution. The surface is abstract: the metafile recorder, the

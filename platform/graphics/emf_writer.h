@@ -44,6 +44,17 @@ class TEmfWriter {
   void Add(TEmfRecordBuilder& Record);
   void AddRaw(const std::string& Record);
   uint32_t RecordCount() const { return Count_; }
+  // A point to go back to, dropping every record added after it (a picture that fails
+  // half-way leaves nothing of itself).
+  struct TMark {
+    size_t Size = 0;
+    uint32_t Count = 0;
+  };
+  TMark Mark() const { return {Body_.size(), Count_}; }
+  void RollBack(const TMark& M) {
+    Body_.resize(M.Size);
+    Count_ = M.Count;
+  }
 
   // Header + records + EOF. Bounds inclusive device pixels (nothing drawn: 0, 0, -1, -1),
   // Frame inclusive 0.01 mm.

@@ -48,7 +48,7 @@ class TFont {
  public:
   TFont();
 
-  // Face name as 8-bit text in the system code page (the design's font names).
+  // Face name as 8-bit text in the system code page, as documents store it.
   const std::string& GetName() const { return Name_; }
   void SetName(const std::string& Value);
   // Size in points: -Height * 72 / PixelsPerInch (rounded); setting it sets Height.
@@ -69,7 +69,7 @@ class TFont {
   int GetPixelsPerInch() const { return PixelsPerInch_; }
   void SetPixelsPerInch(int Value) { PixelsPerInch_ = Value > 0 ? Value : 96; }
 
-  // The whole logical font (the design's font handle). Setting it replaces every property
+  // The whole logical font, as metafiles record it. Setting it replaces every property
   // but the colour; the name follows the record's face.
   const TLogFont& GetLogFont() const { return LogFont_; }
   void SetLogFont(const TLogFont& Value);

@@ -2,12 +2,20 @@
 
 #include "platform/base/arith.h"
 #include "platform/base/exceptions.h"
+#include "platform/base/safe_format.h"
 #include "platform/base/streams.h"
 #include "platform/graphics/canvas.h"
+#include "platform/graphics/codecs/pixel_buffer.h"
 #include "platform/graphics/emf_reader.h"
 #include "platform/graphics/wmf_converter.h"
 
 namespace quillamy {
+
+void CheckMetafileCanvasSize(int64_t Width, int64_t Height) {
+  if (Width <= 0 || Height <= 0) throw EInvalidGraphic("The metafile has no size");
+  if (Width > MaxGraphicDimension || Height > MaxGraphicDimension || Width * Height > MaxMetafileCanvasPixels)
+    throw EInvalidGraphic(Format("The metafile's frame (%d x %d pixels) is too large to draw", {Width, Height}));
+}
 
 TMetafile::TMetafile() { Transparent_ = true; }
 
@@ -26,9 +34,12 @@ void TMetafile::SetData(std::string Emf) {
   if (!TEmfReader::Validate(Emf.data(), Emf.size(), &Message)) throw EInvalidGraphic(Message);
   TEmfReader Reader(Emf.data(), Emf.size());
   const TRect& F = Reader.Header().Frame;
-  // The frame is inclusive, in 0.01 mm.
-  SetMMWidth(F.Right - F.Left + 1);
-  SetMMHeight(F.Bottom - F.Top + 1);
+  // The frame is inclusive, in 0.01 mm; its corners are any 32-bit values a file holds.
+  const int64_t W = int64_t{F.Right} - F.Left + 1, H = int64_t{F.Bottom} - F.Top + 1;
+  if (W < INT32_MIN || W > INT32_MAX || H < INT32_MIN || H > INT32_MAX)
+    throw EInvalidGraphic("Invalid metafile: frame out of range");
+  SetMMWidth(static_cast<int32_t>(W));
+  SetMMHeight(static_cast<int32_t>(H));
   Data_ = std::move(Emf);
   Enhanced_ = true;
 }

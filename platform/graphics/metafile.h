@@ -10,6 +10,14 @@
 
 namespace quillamy {
 
+// A canvas made for drawing a metafile at its own declared size (a frame read from the file)
+// gets at most this many pixels: an A0 sheet at 96 dpi has 14.3 million. A few kilobytes of
+// file must not be able to claim hundreds of megabytes.
+inline constexpr int64_t MaxMetafileCanvasPixels = int64_t(1) << 24;
+// Raises EInvalidGraphic when a canvas of Width x Height pixels for a metafile is beyond
+// MaxMetafileCanvasPixels (or longer than a graphic may be on a side, or not positive).
+void CheckMetafileCanvasSize(int64_t Width, int64_t Height);
+
 class TMetafile : public TGraphic {
  public:
   TMetafile();

@@ -6,6 +6,7 @@
 #include "platform/base/arith.h"
 #include "platform/graphics/emf_reader.h"
 #include "platform/graphics/emf_writer.h"
+#include "platform/graphics/saved_states.h"
 
 namespace quillamy {
 
@@ -101,7 +102,14 @@ class TEmfRecorder {
 TMetafileCanvas::TMetafileCanvas(TMetafile& Metafile, const TDeviceCaps& ReferenceDevice)
     : TCanvas(ReferenceDevice), Metafile_(&Metafile), Rec_(std::make_unique<TEmfRecorder>()) {}
 
-TMetafileCanvas::~TMetafileCanvas() { Finish(); }
+TMetafileCanvas::~TMetafileCanvas() {
+  // A destructor that throws ends the process (and runs while unwinding from a failed
+  // drawing too). Callers that need the records, or the error, call Finish themselves.
+  try {
+    Finish();
+  } catch (...) {
+  }
+}
 
 void TMetafileCanvas::Finish() {
   if (Rec_->Finished) return;
@@ -644,7 +652,8 @@ void TMetafileCanvas::EmbedMetafile(const TMetafile& Metafile, const TRect& R) {
                : H.Millimeters.cy > 0 ? H.Device.cy / (H.Millimeters.cy * 100.0)
                                       : 96 / 2540.0;
   double SrcL = H.Frame.Left * PxX, SrcT = H.Frame.Top * PxY;
-  double SrcW = (H.Frame.Right - H.Frame.Left + 1) * PxX, SrcH = (H.Frame.Bottom - H.Frame.Top + 1) * PxY;
+  double SrcW = (static_cast<double>(H.Frame.Right) - H.Frame.Left + 1) * PxX,
+         SrcH = (static_cast<double>(H.Frame.Bottom) - H.Frame.Top + 1) * PxY;
   if (SrcW <= 0 || SrcH <= 0 || R.IsEmpty()) return;
   // Inner device -> outer logical.
   TXForm Place{static_cast<float>(R.Width() / SrcW),
@@ -660,7 +669,7 @@ void TMetafileCanvas::EmbedMetafile(const TMetafile& Metafile, const TRect& R) {
   const TXForm PlaceOuter = MultiplyTransform(Place, Outer);
 
   TInnerMapping Map;
-  std::vector<TInnerMapping> Stack;
+  TSavedStates<TInnerMapping> Stack;
   auto MappingTransform = [&Map, &H, PxX, PxY]() {
     double Sx = 1, Sy = 1;
     switch (Map.MapMode) {
@@ -710,109 +719,127 @@ void TMetafileCanvas::EmbedMetafile(const TMetafile& Metafile, const TRect& R) {
     return LogicalToDeviceRect({std::min(A.X, B.X), std::min(A.Y, B.Y), std::max(A.X, B.X), std::max(A.Y, B.Y)});
   };
 
+  // What the page was before the picture, to go back to when a record of it is refused.
+  const TEmfWriter::TMark Mark = Rec_->Writer.Mark();
+  const TRecordedState Before = Rec_->Now;
+  const size_t SavedCount = Rec_->Saved.size(), SlotCount = Rec_->SlotUsed.size();
   DoSaveDC();
   // The inner object table sits in a block of fresh slots.
   const uint32_t Base = static_cast<uint32_t>(Rec_->SlotUsed.size());
   const uint32_t InnerHandles = H.Handles > 0 ? H.Handles - 1u : 0u;
   Rec_->SlotUsed.insert(Rec_->SlotUsed.end(), InnerHandles, true);
   EmitTransform();
-  TEmfRecord In;
-  while (Reader.Next(In)) {
-    if (In.Type == EMR_HEADER || In.Type == EMR_EOF) continue;
-    switch (In.Type) {
-      case EMR_SETMAPMODE:
-        Map.MapMode = In.UInt(8);
-        EmitTransform();
-        continue;
-      case EMR_SETWINDOWORGEX:
-        Map.WindowOrg = In.PointL(8);
-        EmitTransform();
-        continue;
-      case EMR_SETVIEWPORTORGEX:
-        Map.ViewportOrg = In.PointL(8);
-        EmitTransform();
-        continue;
-      case EMR_SETWINDOWEXTEX:
-        if (In.Int(8) && In.Int(12)) Map.WindowExt = In.SizeL(8);
-        EmitTransform();
-        continue;
-      case EMR_SETVIEWPORTEXTEX:
-        if (In.Int(8) && In.Int(12)) Map.ViewportExt = In.SizeL(8);
-        EmitTransform();
-        continue;
-      case EMR_SCALEVIEWPORTEXTEX:
-      case EMR_SCALEWINDOWEXTEX: {
-        TSize& E = In.Type == EMR_SCALEVIEWPORTEXTEX ? Map.ViewportExt : Map.WindowExt;
-        int32_t XDen = In.Int(12), YDen = In.Int(20);
-        if (XDen && YDen) {
-          TSize N{MulDiv(E.cx, In.Int(8), XDen), MulDiv(E.cy, In.Int(16), YDen)};
-          if (N.cx && N.cy) E = N;
+  try {
+    TEmfRecord In;
+    while (Reader.Next(In)) {
+      if (In.Type == EMR_HEADER || In.Type == EMR_EOF) continue;
+      switch (In.Type) {
+        case EMR_SETMAPMODE:
+          Map.MapMode = In.UInt(8);
+          EmitTransform();
+          continue;
+        case EMR_SETWINDOWORGEX:
+          Map.WindowOrg = In.PointL(8);
+          EmitTransform();
+          continue;
+        case EMR_SETVIEWPORTORGEX:
+          Map.ViewportOrg = In.PointL(8);
+          EmitTransform();
+          continue;
+        case EMR_SETWINDOWEXTEX:
+          if (In.Int(8) && In.Int(12)) Map.WindowExt = In.SizeL(8);
+          EmitTransform();
+          continue;
+        case EMR_SETVIEWPORTEXTEX:
+          if (In.Int(8) && In.Int(12)) Map.ViewportExt = In.SizeL(8);
+          EmitTransform();
+          continue;
+        case EMR_SCALEVIEWPORTEXTEX:
+        case EMR_SCALEWINDOWEXTEX: {
+          TSize& E = In.Type == EMR_SCALEVIEWPORTEXTEX ? Map.ViewportExt : Map.WindowExt;
+          int32_t XDen = In.Int(12), YDen = In.Int(20);
+          if (XDen && YDen) {
+            TSize N{MulDiv(E.cx, In.Int(8), XDen), MulDiv(E.cy, In.Int(16), YDen)};
+            if (N.cx && N.cy) E = N;
+          }
+          EmitTransform();
+          continue;
         }
-        EmitTransform();
-        continue;
-      }
-      case EMR_SETWORLDTRANSFORM:
-        Map.World = {In.Float(8), In.Float(12), In.Float(16), In.Float(20), In.Float(24), In.Float(28)};
-        EmitTransform();
-        continue;
-      case EMR_MODIFYWORLDTRANSFORM: {
-        TXForm X{In.Float(8), In.Float(12), In.Float(16), In.Float(20), In.Float(24), In.Float(28)};
-        switch (In.UInt(32)) {
-          case MWT_IDENTITY:
-            Map.World = TXForm{};
-            break;
-          case MWT_LEFTMULTIPLY:
-            Map.World = MultiplyTransform(X, Map.World);
-            break;
-          case MWT_RIGHTMULTIPLY:
-            Map.World = MultiplyTransform(Map.World, X);
-            break;
-          case MWT_SET:
-            Map.World = X;
-            break;
-          default:
-            break;
+        case EMR_SETWORLDTRANSFORM:
+          Map.World = {In.Float(8), In.Float(12), In.Float(16), In.Float(20), In.Float(24), In.Float(28)};
+          EmitTransform();
+          continue;
+        case EMR_MODIFYWORLDTRANSFORM: {
+          TXForm X{In.Float(8), In.Float(12), In.Float(16), In.Float(20), In.Float(24), In.Float(28)};
+          switch (In.UInt(32)) {
+            case MWT_IDENTITY:
+              Map.World = TXForm{};
+              break;
+            case MWT_LEFTMULTIPLY:
+              Map.World = MultiplyTransform(X, Map.World);
+              break;
+            case MWT_RIGHTMULTIPLY:
+              Map.World = MultiplyTransform(Map.World, X);
+              break;
+            case MWT_SET:
+              Map.World = X;
+              break;
+            default:
+              break;
+          }
+          EmitTransform();
+          continue;
         }
-        EmitTransform();
-        continue;
+        case EMR_SAVEDC:
+          Stack.Save(Map);
+          break;
+        case EMR_RESTOREDC: {
+          const size_t Depth = Stack.Depth();
+          std::optional<TInnerMapping> Restored = Stack.Restore(In.Int(8));
+          if (!Restored) continue;  // would undo our own level or the page's
+          Map = *Restored;
+          // Recorded relative: the picture's own levels are not the page's.
+          std::string Out = In.Bytes(0, In.Size);
+          PutU32(Out, 8, static_cast<uint32_t>(static_cast<int32_t>(Stack.Depth()) - static_cast<int32_t>(Depth)));
+          if (!Rec_->Finished) Rec_->Writer.AddRaw(Out);
+          continue;
+        }
+        default:
+          break;
       }
-      case EMR_SAVEDC:
-        Stack.push_back(Map);
-        break;
-      case EMR_RESTOREDC: {
-        int64_t Level = In.Int(8);
-        int64_t Index = Level < 0 ? static_cast<int64_t>(Stack.size()) + Level : Level - 1;
-        if (Index < 0 || Index >= static_cast<int64_t>(Stack.size())) continue;  // would undo our own level
-        Map = Stack[static_cast<size_t>(Index)];
-        Stack.resize(static_cast<size_t>(Index));
-        break;
+      std::string Out = In.Bytes(0, In.Size);
+      if (HasObjectIndex(In.Type)) {
+        uint32_t Ih = In.UInt(8);
+        if (!(Ih & STOCK_OBJECT_FLAG) || In.Type == EMR_CREATEPEN || In.Type == EMR_DELETEOBJECT) {
+          if (Ih == 0 || Ih > InnerHandles) continue;  // outside the picture's own table
+          PutU32(Out, 8, Base - 1 + Ih);
+        }
       }
-      default:
-        break;
-    }
-    std::string Out = In.Bytes(0, In.Size);
-    if (HasObjectIndex(In.Type)) {
-      uint32_t Ih = In.UInt(8);
-      if (!(Ih & STOCK_OBJECT_FLAG) || In.Type == EMR_CREATEPEN || In.Type == EMR_DELETEOBJECT) {
-        if (Ih == 0 || Ih > InnerHandles) continue;  // outside the picture's own table
-        PutU32(Out, 8, Base - 1 + Ih);
+      if (HasBoundsField(In.Type) && In.Size >= 24) {
+        TRect B = In.RectL(8);
+        if (B.Right >= B.Left && B.Bottom >= B.Top) PutRect(Out, 8, Inclusive(ToOuterDevice(B)));
       }
-    }
-    if (HasBoundsField(In.Type) && In.Size >= 24) {
-      TRect B = In.RectL(8);
-      if (B.Right >= B.Left && B.Bottom >= B.Top) PutRect(Out, 8, Inclusive(ToOuterDevice(B)));
-    }
-    if (In.Type == EMR_EXTSELECTCLIPRGN && In.UInt(8) >= 32) {
-      uint32_t N = In.UInt(24);
-      PutRect(Out, 32, Inclusive(ToOuterDevice(In.RectL(32))));
-      for (uint32_t I = 0; I < N; ++I) {
-        TRect D =
-            ToOuterDevice({In.Int(48 + 16 * I), In.Int(52 + 16 * I), In.Int(56 + 16 * I) - 1, In.Int(60 + 16 * I) - 1});
-        PutRect(Out, 48 + 16 * I, D);
+      if (In.Type == EMR_EXTSELECTCLIPRGN && In.UInt(8) >= 32) {
+        uint32_t N = In.UInt(24);
+        PutRect(Out, 32, Inclusive(ToOuterDevice(In.RectL(32))));
+        for (uint32_t I = 0; I < N; ++I) {
+          TRect D =
+              ToOuterDevice({In.Int(48 + 16 * I), In.Int(52 + 16 * I), In.Int(56 + 16 * I) - 1, In.Int(60 + 16 * I) - 1});
+          PutRect(Out, 48 + 16 * I, D);
+        }
       }
+      if (!Rec_->Finished) Rec_->Writer.AddRaw(Out);
     }
-    if (!Rec_->Finished) Rec_->Writer.AddRaw(Out);
+  } catch (...) {
+    Rec_->Writer.RollBack(Mark);
+    Rec_->Now = Before;
+    Rec_->Saved.resize(SavedCount);
+    Rec_->SlotUsed.resize(SlotCount);
+    throw;
   }
+  // Back to the page's own state however many states the picture left saved (the recorder
+  // never counted those), and the picture's object slots free again.
+  if (Stack.Depth() > 0) Rec_->Value(EMR_RESTOREDC, static_cast<uint32_t>(-static_cast<int32_t>(Stack.Depth())));
   DoRestoreDC(-1);
   for (uint32_t I = 0; I < InnerHandles; ++I) Rec_->Value(EMR_DELETEOBJECT, Base + I);
   for (uint32_t I = 0; I < InnerHandles; ++I) Rec_->SlotUsed[Base + I] = false;

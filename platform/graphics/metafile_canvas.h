@@ -1,6 +1,7 @@
 // TMetafileCanvas: records everything drawn on it as EMF records into a TMetafile, measuring
 // text on a reference device (its resolution is the canvas resolution). The records are
-// handed to the metafile when the canvas is destroyed or Finish is called.
+// handed to the metafile by Finish, which raises what goes wrong; the destructor finishes a
+// canvas left unfinished but never throws.
 //
 // What is recorded: text as EXTTEXTOUTW with the advance array (character extra folded in),
 // fonts as EXTCREATEFONTINDIRECTW with negative (em) heights, colours resolved to RGB, a

@@ -10,6 +10,7 @@
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/emf_reader.h"
 #include "platform/graphics/metafile.h"
+#include "platform/graphics/saved_states.h"
 
 namespace quillamy {
 
@@ -135,11 +136,8 @@ class TPlayer {
  private:
   void RestoreAll() {
     // Back to the state before playing, whatever the metafile left saved.
-    while (SavedDepth_ > 0) {
-      C_.RestoreDC(-1);
-      --SavedDepth_;
-    }
-    C_.RestoreDC(-1);
+    C_.RestoreDC(-1 - static_cast<int32_t>(Saved_.Depth()));
+    Saved_.Clear();
   }
 
   TXForm MappingTransform() const {
@@ -422,18 +420,16 @@ class TPlayer {
         break;
       }
       case EMR_SAVEDC:
+        Saved_.Save({Map_, BkMode_, BkColor_, TextColor_});
         C_.SaveDC();
-        SavedMaps_.push_back({Map_, BkMode_, BkColor_, TextColor_});
-        ++SavedDepth_;
         break;
       case EMR_RESTOREDC: {
-        int32_t Rel = R.Int(8);
-        if (Rel >= 0 || -static_cast<int64_t>(Rel) > SavedDepth_) break;
-        C_.RestoreDC(Rel);
-        SavedDepth_ += Rel;
-        SavedMaps_.resize(SavedMaps_.size() + Rel + 1);
-        std::tie(Map_, BkMode_, BkColor_, TextColor_) = SavedMaps_.back();
-        SavedMaps_.pop_back();
+        // The metafile's levels count its own saves only; the canvas restores relatively.
+        const size_t Depth = Saved_.Depth();
+        const auto Restored = Saved_.Restore(R.Int(8));
+        if (!Restored) break;
+        C_.RestoreDC(static_cast<int32_t>(Saved_.Depth()) - static_cast<int32_t>(Depth));
+        std::tie(Map_, BkMode_, BkColor_, TextColor_) = *Restored;
         break;
       }
       // Attributes.
@@ -636,8 +632,7 @@ class TPlayer {
   TMapping Map_;
   uint32_t BkMode_ = OPAQUE;
   TColorRef BkColor_ = 0xFFFFFF, TextColor_ = 0;
-  std::vector<std::tuple<TMapping, uint32_t, TColorRef, TColorRef>> SavedMaps_;
-  int64_t SavedDepth_ = 0;
+  TSavedStates<std::tuple<TMapping, uint32_t, TColorRef, TColorRef>> Saved_;
   std::vector<TGdiObject> Objects_;
 };
 

@@ -149,41 +149,31 @@ TRasterCanvas::TRasterCanvas(int Width, int Height, const TDeviceCaps& Device, T
   ResizeSurface(Width, Height, Background);
 }
 
-TRasterCanvas::~TRasterCanvas() {
-  if (PathClip_) cairo_path_destroy(PathClip_);
-  for (cairo_path_t* P : SavedPathClips_)
-    if (P) cairo_path_destroy(P);
-  if (Cr_) cairo_destroy(Cr_);
-  if (Surface_) cairo_surface_destroy(Surface_);
-}
+TRasterCanvas::~TRasterCanvas() = default;
 
 void TRasterCanvas::ResizeSurface(int Width, int Height, TColorRef Background) {
   CheckGraphicSize(Width, Height, "Canvas is too large");
-  cairo_surface_t* S = cairo_image_surface_create(CAIRO_FORMAT_RGB24, std::max(Width, 1), std::max(Height, 1));
-  if (cairo_surface_status(S) != CAIRO_STATUS_SUCCESS) {
-    cairo_surface_destroy(S);
-    throw EOutOfResources("Out of system resources");
-  }
-  cairo_t* Cr = cairo_create(S);
-  SetColor(Cr, Background);
-  cairo_paint(Cr);
+  TCairoPtr<cairo_surface_t> S(
+      cairo_image_surface_create(CAIRO_FORMAT_RGB24, std::max(Width, 1), std::max(Height, 1)));
+  if (cairo_surface_status(S.get()) != CAIRO_STATUS_SUCCESS) throw EOutOfResources("Out of system resources");
+  TCairoPtr<cairo_t> Cr(cairo_create(S.get()));
+  SetColor(Cr.get(), Background);
+  cairo_paint(Cr.get());
   if (Surface_) {
-    cairo_set_source_surface(Cr, Surface_, 0, 0);
-    cairo_paint(Cr);
-    cairo_destroy(Cr_);
-    cairo_surface_destroy(Surface_);
+    cairo_set_source_surface(Cr.get(), Surface_.get(), 0, 0);
+    cairo_paint(Cr.get());
   }
-  Surface_ = S;
-  Cr_ = Cr;
+  Cr_ = std::move(Cr);
+  Surface_ = std::move(S);
   Width_ = Width;
   Height_ = Height;
 }
 
 const uint8_t* TRasterCanvas::SurfaceBits() const {
-  cairo_surface_flush(Surface_);
-  return cairo_image_surface_get_data(Surface_);
+  cairo_surface_flush(Surface_.get());
+  return cairo_image_surface_get_data(Surface_.get());
 }
-int TRasterCanvas::SurfaceStride() const { return cairo_image_surface_get_stride(Surface_); }
+int TRasterCanvas::SurfaceStride() const { return cairo_image_surface_get_stride(Surface_.get()); }
 
 TColorRef TRasterCanvas::GetDevicePixel(int X, int Y) const {
   if (X < 0 || Y < 0 || X >= Width_ || Y >= Height_) return clNone;
@@ -206,8 +196,8 @@ TPixelBuffer TRasterCanvas::Snapshot() const {
 
 void TRasterCanvas::LoadPixels(const TPixelBuffer& Pixels) {
   if (Pixels.Width() != Width_ || Pixels.Height() != Height_) throw EInvalidGraphic("Canvas size mismatch");
-  cairo_surface_flush(Surface_);
-  uint8_t* Bits = cairo_image_surface_get_data(Surface_);
+  cairo_surface_flush(Surface_.get());
+  uint8_t* Bits = cairo_image_surface_get_data(Surface_.get());
   const int Stride = SurfaceStride();
   for (int Y = 0; Y < Height_; ++Y) {
     uint8_t* D = Bits + static_cast<size_t>(Y) * Stride;
@@ -224,7 +214,7 @@ void TRasterCanvas::LoadPixels(const TPixelBuffer& Pixels) {
       std::memcpy(D + X * 4, &P, 4);
     }
   }
-  cairo_surface_mark_dirty(Surface_);
+  cairo_surface_mark_dirty(Surface_.get());
 }
 
 cairo_matrix_t TRasterCanvas::LogicalToDevice() const {
@@ -247,42 +237,41 @@ void TRasterCanvas::ApplyClip(cairo_t* Cr) {
     if (S.Clip.Rects.empty()) cairo_rectangle(Cr, 0, 0, 0, 0);
     cairo_clip(Cr);
   }
-  if (PathClip_) {
+  if (PathClip_.get()) {
     cairo_new_path(Cr);
-    cairo_append_path(Cr, PathClip_);
+    cairo_append_path(Cr, PathClip_.get());
     cairo_clip(Cr);
   }
 }
 
 void TRasterCanvas::PaintThroughMask(TColorRef Color, uint32_t Rop2, const std::function<void(cairo_t*)>& Paint) {
   // The figure is painted into a coverage mask, then each covered pixel is mixed.
-  cairo_surface_t* Mask = cairo_image_surface_create(CAIRO_FORMAT_A8, Width_, Height_);
-  cairo_t* Mc = cairo_create(Mask);
-  cairo_set_antialias(Mc, CAIRO_ANTIALIAS_NONE);
-  cairo_path_t* Path = cairo_copy_path(Cr_);
-  ApplyClip(Mc);
-  cairo_new_path(Mc);
-  cairo_append_path(Mc, Path);
-  cairo_path_destroy(Path);
-  Paint(Mc);
-  cairo_destroy(Mc);
-  CombineMask(Mask, Color, Rop2);
-  cairo_surface_destroy(Mask);
+  TCairoPtr<cairo_surface_t> Mask(cairo_image_surface_create(CAIRO_FORMAT_A8, Width_, Height_));
+  {
+    TCairoPtr<cairo_t> Mc(cairo_create(Mask.get()));
+    cairo_set_antialias(Mc.get(), CAIRO_ANTIALIAS_NONE);
+    TCairoPtr<cairo_path_t> Path(cairo_copy_path(Cr_.get()));
+    ApplyClip(Mc.get());
+    cairo_new_path(Mc.get());
+    cairo_append_path(Mc.get(), Path.get());
+    Paint(Mc.get());
+  }
+  CombineMask(Mask.get(), Color, Rop2);
 }
 
 void TRasterCanvas::Begin() {
   BeforePaint();
-  cairo_save(Cr_);
-  cairo_identity_matrix(Cr_);
-  cairo_set_antialias(Cr_, CAIRO_ANTIALIAS_NONE);
+  cairo_save(Cr_.get());
+  cairo_identity_matrix(Cr_.get());
+  cairo_set_antialias(Cr_.get(), CAIRO_ANTIALIAS_NONE);
   if (!InPath_) {
-    ApplyClip(Cr_);
-    cairo_new_path(Cr_);
+    ApplyClip(Cr_.get());
+    cairo_new_path(Cr_.get());
   }
 }
 
 void TRasterCanvas::End() {
-  cairo_restore(Cr_);
+  cairo_restore(Cr_.get());
   AfterPaint();
 }
 
@@ -295,10 +284,10 @@ double TRasterCanvas::PenDeviceWidth() const {
 
 void TRasterCanvas::CombineMask(cairo_surface_t* Mask, TColorRef Color, uint32_t Rop2) {
   cairo_surface_flush(Mask);
-  cairo_surface_flush(Surface_);
+  cairo_surface_flush(Surface_.get());
   const uint8_t* M = cairo_image_surface_get_data(Mask);
   int MStride = cairo_image_surface_get_stride(Mask);
-  uint8_t* D = cairo_image_surface_get_data(Surface_);
+  uint8_t* D = cairo_image_surface_get_data(Surface_.get());
   int DStride = SurfaceStride();
   uint32_t P = ToSurface(Color);
   for (int Y = 0; Y < Height_; ++Y)
@@ -309,7 +298,7 @@ void TRasterCanvas::CombineMask(cairo_surface_t* Mask, TColorRef Color, uint32_t
       Px = Mix(Rop2, Px & 0xFFFFFF, P) & 0xFFFFFF;
       std::memcpy(D + static_cast<size_t>(Y) * DStride + X * 4, &Px, 4);
     }
-  cairo_surface_mark_dirty(Surface_);
+  cairo_surface_mark_dirty(Surface_.get());
 }
 
 uint32_t TRasterCanvas::MixMode() const {
@@ -318,11 +307,12 @@ uint32_t TRasterCanvas::MixMode() const {
 }
 
 void TRasterCanvas::FillWith(TColorRef Color, bool Hatch, uint32_t Rop2) {
-  cairo_pattern_t* Pattern = nullptr;
+  TCairoPtr<cairo_pattern_t> Pattern;
   if (Hatch) {
     // An 8x8 hatch tile; the gaps show the background colour when the mode is opaque.
-    cairo_surface_t* Tile = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 8, 8);
-    cairo_t* T = cairo_create(Tile);
+    TCairoPtr<cairo_surface_t> Tile(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 8, 8));
+    TCairoPtr<cairo_t> Owner(cairo_create(Tile.get()));
+    cairo_t* T = Owner.get();
     if (State().BkMode == OPAQUE) {
       SetColor(T, State().BkColor);
       cairo_paint(T);
@@ -336,25 +326,23 @@ void TRasterCanvas::FillWith(TColorRef Color, bool Hatch, uint32_t Rop2) {
     if (H == HS_FDIAGONAL || H == HS_DIAGCROSS) cairo_move_to(T, 0, 0), cairo_line_to(T, 8, 8);
     if (H == HS_BDIAGONAL || H == HS_DIAGCROSS) cairo_move_to(T, 8, 0), cairo_line_to(T, 0, 8);
     cairo_stroke(T);
-    cairo_destroy(T);
-    Pattern = cairo_pattern_create_for_surface(Tile);
-    cairo_pattern_set_extend(Pattern, CAIRO_EXTEND_REPEAT);
-    cairo_surface_destroy(Tile);
+    Owner.reset();
+    Pattern.reset(cairo_pattern_create_for_surface(Tile.get()));
+    cairo_pattern_set_extend(Pattern.get(), CAIRO_EXTEND_REPEAT);
   }
   if (Rop2 == R2_COPYPEN || Hatch) {
     if (Pattern)
-      cairo_set_source(Cr_, Pattern);
+      cairo_set_source(Cr_.get(), Pattern.get());
     else
-      SetColor(Cr_, Color);
-    cairo_fill_preserve(Cr_);
+      SetColor(Cr_.get(), Color);
+    cairo_fill_preserve(Cr_.get());
   } else {
-    cairo_fill_rule_t Rule = cairo_get_fill_rule(Cr_);
+    cairo_fill_rule_t Rule = cairo_get_fill_rule(Cr_.get());
     PaintThroughMask(Color, Rop2, [&](cairo_t* Mc) {
       cairo_set_fill_rule(Mc, Rule);
       cairo_fill(Mc);
     });
   }
-  if (Pattern) cairo_pattern_destroy(Pattern);
 }
 
 void TRasterCanvas::StrokeWithPen() {
@@ -388,14 +376,14 @@ void TRasterCanvas::StrokeWithPen() {
   if (Rop2 == R2_COPYPEN) {
     if (Styled && State().BkMode == OPAQUE) {
       // The gaps of a styled pen show the background colour.
-      cairo_set_line_width(Cr_, W);
-      cairo_set_dash(Cr_, nullptr, 0, 0);
-      SetColor(Cr_, State().BkColor);
-      cairo_stroke_preserve(Cr_);
+      cairo_set_line_width(Cr_.get(), W);
+      cairo_set_dash(Cr_.get(), nullptr, 0, 0);
+      SetColor(Cr_.get(), State().BkColor);
+      cairo_stroke_preserve(Cr_.get());
     }
-    Setup(Cr_);
-    SetColor(Cr_, Color);
-    cairo_stroke_preserve(Cr_);
+    Setup(Cr_.get());
+    SetColor(Cr_.get(), Color);
+    cairo_stroke_preserve(Cr_.get());
     return;
   }
   PaintThroughMask(Color, Rop2, [&](cairo_t* Mc) {
@@ -406,11 +394,11 @@ void TRasterCanvas::StrokeWithPen() {
 
 void TRasterCanvas::Paint(int What) {
   if (InPath_) return;
-  cairo_set_fill_rule(Cr_, State().PolyFillMode == WINDING ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
+  cairo_set_fill_rule(Cr_.get(), State().PolyFillMode == WINDING ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
   if ((What & paFill) && Brush().GetStyle() != bsClear)
     FillWith(ColorToRGB(Brush().GetColor()) & 0xFFFFFF, Brush().GetStyle() != bsSolid, MixMode());
   if ((What & paStroke) && Pen().GetStyle() != psClear) StrokeWithPen();
-  cairo_new_path(Cr_);
+  cairo_new_path(Cr_.get());
 }
 
 // Figures ------------------------------------------------------------------------------
@@ -420,7 +408,7 @@ void TRasterCanvas::DoMoveTo(TPoint P) {
   cairo_matrix_t M = LogicalToDevice();
   double X = P.X, Y = P.Y;
   cairo_matrix_transform_point(&M, &X, &Y);
-  cairo_move_to(Cr_, X + 0.5, Y + 0.5);
+  cairo_move_to(Cr_.get(), X + 0.5, Y + 0.5);
 }
 
 void TRasterCanvas::DoLineTo(TPoint P) {
@@ -429,8 +417,8 @@ void TRasterCanvas::DoLineTo(TPoint P) {
   double X0 = GetPenPos().X, Y0 = GetPenPos().Y, X = P.X, Y = P.Y;
   cairo_matrix_transform_point(&M, &X0, &Y0);
   cairo_matrix_transform_point(&M, &X, &Y);
-  if (!InPath_ || !cairo_has_current_point(Cr_)) cairo_move_to(Cr_, X0 + 0.5, Y0 + 0.5);
-  cairo_line_to(Cr_, X + 0.5, Y + 0.5);
+  if (!InPath_ || !cairo_has_current_point(Cr_.get())) cairo_move_to(Cr_.get(), X0 + 0.5, Y0 + 0.5);
+  cairo_line_to(Cr_.get(), X + 0.5, Y + 0.5);
   Paint(paStroke);
   End();
 }
@@ -444,10 +432,10 @@ void TRasterCanvas::DoPolyline(const std::vector<TPoint>& Points, bool To) {
   for (size_t I = 0; I < All.size(); ++I) {
     double X = All[I].X, Y = All[I].Y;
     cairo_matrix_transform_point(&M, &X, &Y);
-    if (I == 0 && !(InPath_ && To && cairo_has_current_point(Cr_)))
-      cairo_move_to(Cr_, X + 0.5, Y + 0.5);
+    if (I == 0 && !(InPath_ && To && cairo_has_current_point(Cr_.get())))
+      cairo_move_to(Cr_.get(), X + 0.5, Y + 0.5);
     else
-      cairo_line_to(Cr_, X + 0.5, Y + 0.5);
+      cairo_line_to(Cr_.get(), X + 0.5, Y + 0.5);
   }
   Paint(paStroke);
   End();
@@ -465,11 +453,11 @@ void TRasterCanvas::DoPolyPoly(const std::vector<TPoint>& Points, const std::vec
       double X = Points[At + I].X, Y = Points[At + I].Y;
       cairo_matrix_transform_point(&M, &X, &Y);
       if (I == 0)
-        cairo_move_to(Cr_, X + 0.5, Y + 0.5);
+        cairo_move_to(Cr_.get(), X + 0.5, Y + 0.5);
       else
-        cairo_line_to(Cr_, X + 0.5, Y + 0.5);
+        cairo_line_to(Cr_.get(), X + 0.5, Y + 0.5);
     }
-    if (Closed) cairo_close_path(Cr_);
+    if (Closed) cairo_close_path(Cr_.get());
     At += static_cast<size_t>(Count);
   }
   Paint(Closed ? paFill | paStroke : paStroke);
@@ -489,9 +477,9 @@ void TRasterCanvas::DoPolyBezier(const std::vector<TPoint>& Points, bool To) {
     X[I] += 0.5, Y[I] += 0.5;
   }
   if (!All.empty()) {
-    if (!(InPath_ && To && cairo_has_current_point(Cr_))) cairo_move_to(Cr_, X[0], Y[0]);
+    if (!(InPath_ && To && cairo_has_current_point(Cr_.get()))) cairo_move_to(Cr_.get(), X[0], Y[0]);
     for (size_t I = 1; I + 2 < All.size(); I += 3)
-      cairo_curve_to(Cr_, X[I], Y[I], X[I + 1], Y[I + 1], X[I + 2], Y[I + 2]);
+      cairo_curve_to(Cr_.get(), X[I], Y[I], X[I + 1], Y[I + 1], X[I + 2], Y[I + 2]);
   }
   Paint(paStroke);
   End();
@@ -503,12 +491,12 @@ void TRasterCanvas::DoRectangle(const TRect& R) {
   if (AxisAligned(M)) {
     TBox B = DeviceBox(M, R);
     // The outline runs on the outermost pixels inside the rectangle.
-    cairo_rectangle(Cr_, B.X1 + 0.5, B.Y1 + 0.5, B.X2 - B.X1 - 1, B.Y2 - B.Y1 - 1);
+    cairo_rectangle(Cr_.get(), B.X1 + 0.5, B.Y1 + 0.5, B.X2 - B.X1 - 1, B.Y2 - B.Y1 - 1);
   } else {
-    cairo_save(Cr_);
-    cairo_set_matrix(Cr_, &M);
-    cairo_rectangle(Cr_, R.Left, R.Top, Extent(R.Left, R.Right), Extent(R.Top, R.Bottom));
-    cairo_restore(Cr_);
+    cairo_save(Cr_.get());
+    cairo_set_matrix(Cr_.get(), &M);
+    cairo_rectangle(Cr_.get(), R.Left, R.Top, Extent(R.Left, R.Right), Extent(R.Top, R.Bottom));
+    cairo_restore(Cr_.get());
   }
   Paint(paFill | paStroke);
   End();
@@ -517,14 +505,14 @@ void TRasterCanvas::DoRectangle(const TRect& R) {
 void TRasterCanvas::DoFillRect(const TRect& R) {
   Begin();
   cairo_matrix_t M = LogicalToDevice();
-  cairo_save(Cr_);
-  cairo_set_matrix(Cr_, &M);
-  cairo_rectangle(Cr_, R.Left, R.Top, Extent(R.Left, R.Right), Extent(R.Top, R.Bottom));
-  cairo_restore(Cr_);
+  cairo_save(Cr_.get());
+  cairo_set_matrix(Cr_.get(), &M);
+  cairo_rectangle(Cr_.get(), R.Left, R.Top, Extent(R.Left, R.Right), Extent(R.Top, R.Bottom));
+  cairo_restore(Cr_.get());
   if (!InPath_ && Brush().GetStyle() != bsClear) {
     // FillRect copies the brush whatever the mix mode.
     FillWith(ColorToRGB(Brush().GetColor()) & 0xFFFFFF, Brush().GetStyle() != bsSolid, R2_COPYPEN);
-    cairo_new_path(Cr_);
+    cairo_new_path(Cr_.get());
   }
   End();
 }
@@ -534,12 +522,12 @@ void TRasterCanvas::DoEllipse(const TRect& R) {
   cairo_matrix_t M = LogicalToDevice();
   if (AxisAligned(M)) {
     TBox B = DeviceBox(M, R);
-    EllipsePath(Cr_, B.X1 + 0.5, B.Y1 + 0.5, B.X2 - 0.5, B.Y2 - 0.5);
+    EllipsePath(Cr_.get(), B.X1 + 0.5, B.Y1 + 0.5, B.X2 - 0.5, B.Y2 - 0.5);
   } else {
-    cairo_save(Cr_);
-    cairo_set_matrix(Cr_, &M);
-    EllipsePath(Cr_, R.Left, R.Top, R.Right, R.Bottom);
-    cairo_restore(Cr_);
+    cairo_save(Cr_.get());
+    cairo_set_matrix(Cr_.get(), &M);
+    EllipsePath(Cr_.get(), R.Left, R.Top, R.Right, R.Bottom);
+    cairo_restore(Cr_.get());
   }
   Paint(paFill | paStroke);
   End();
@@ -548,30 +536,30 @@ void TRasterCanvas::DoEllipse(const TRect& R) {
 void TRasterCanvas::DoRoundRect(const TRect& R, TSize Corner) {
   Begin();
   cairo_matrix_t M = LogicalToDevice();
-  cairo_save(Cr_);
-  cairo_set_matrix(Cr_, &M);
+  cairo_save(Cr_.get());
+  cairo_set_matrix(Cr_.get(), &M);
   double X1 = std::min(R.Left, R.Right), X2 = std::max(R.Left, R.Right), Y1 = std::min(R.Top, R.Bottom),
          Y2 = std::max(R.Top, R.Bottom);
   double Rx = std::min(std::abs(Corner.cx) / 2.0, (X2 - X1) / 2),
          Ry = std::min(std::abs(Corner.cy) / 2.0, (Y2 - Y1) / 2);
   if (Rx <= 0 || Ry <= 0) {
-    cairo_rectangle(Cr_, X1, Y1, X2 - X1, Y2 - Y1);
+    cairo_rectangle(Cr_.get(), X1, Y1, X2 - X1, Y2 - Y1);
   } else {
     auto Corner1 = [&](double Cx, double Cy, double From) {
-      cairo_save(Cr_);
-      cairo_translate(Cr_, Cx, Cy);
-      cairo_scale(Cr_, Rx, Ry);
-      cairo_arc(Cr_, 0, 0, 1, From, From + Pi / 2);
-      cairo_restore(Cr_);
+      cairo_save(Cr_.get());
+      cairo_translate(Cr_.get(), Cx, Cy);
+      cairo_scale(Cr_.get(), Rx, Ry);
+      cairo_arc(Cr_.get(), 0, 0, 1, From, From + Pi / 2);
+      cairo_restore(Cr_.get());
     };
-    cairo_new_sub_path(Cr_);
+    cairo_new_sub_path(Cr_.get());
     Corner1(X2 - Rx, Y1 + Ry, -Pi / 2);
     Corner1(X2 - Rx, Y2 - Ry, 0);
     Corner1(X1 + Rx, Y2 - Ry, Pi / 2);
     Corner1(X1 + Rx, Y1 + Ry, Pi);
-    cairo_close_path(Cr_);
+    cairo_close_path(Cr_.get());
   }
-  cairo_restore(Cr_);
+  cairo_restore(Cr_.get());
   Paint(paFill | paStroke);
   End();
 }
@@ -589,16 +577,16 @@ void TRasterCanvas::DoArc(int Kind, const TRect& R, TPoint Start, TPoint EndPoin
     double A1 = std::atan2((Sy - Cy) / Ry, (Sx - Cx) / Rx), A2 = std::atan2((Ey - Cy) / Ry, (Ex - Cx) / Rx);
     bool Clockwise = State().ArcDirection == AD_CLOCKWISE;
     // Screen y points down, so the platform's counter-clockwise is cairo's negative sense.
-    cairo_save(Cr_);
-    cairo_translate(Cr_, Cx + 0.5, Cy + 0.5);
-    cairo_scale(Cr_, Rx, Ry);
-    if (Kind == 1) cairo_move_to(Cr_, 0, 0);
+    cairo_save(Cr_.get());
+    cairo_translate(Cr_.get(), Cx + 0.5, Cy + 0.5);
+    cairo_scale(Cr_.get(), Rx, Ry);
+    if (Kind == 1) cairo_move_to(Cr_.get(), 0, 0);
     if (Clockwise)
-      cairo_arc(Cr_, 0, 0, 1, A1, A2 <= A1 ? A2 + 2 * Pi : A2);
+      cairo_arc(Cr_.get(), 0, 0, 1, A1, A2 <= A1 ? A2 + 2 * Pi : A2);
     else
-      cairo_arc_negative(Cr_, 0, 0, 1, A1, A2 >= A1 ? A2 - 2 * Pi : A2);
-    if (Kind != 0) cairo_close_path(Cr_);
-    cairo_restore(Cr_);
+      cairo_arc_negative(Cr_.get(), 0, 0, 1, A1, A2 >= A1 ? A2 - 2 * Pi : A2);
+    if (Kind != 0) cairo_close_path(Cr_.get());
+    cairo_restore(Cr_.get());
   }
   Paint(Kind == 0 ? paStroke : paFill | paStroke);
   End();
@@ -609,36 +597,35 @@ void TRasterCanvas::DoSetPixel(TPoint P, TColorRef Color) {
   cairo_matrix_t M = LogicalToDevice();
   double X = P.X, Y = P.Y;
   cairo_matrix_transform_point(&M, &X, &Y);
-  cairo_rectangle(Cr_, std::floor(X), std::floor(Y), 1, 1);
-  SetColor(Cr_, Color & 0xFFFFFF);
-  cairo_fill(Cr_);
+  cairo_rectangle(Cr_.get(), std::floor(X), std::floor(Y), 1, 1);
+  SetColor(Cr_.get(), Color & 0xFFFFFF);
+  cairo_fill(Cr_.get());
   End();
 }
 
 void TRasterCanvas::DoPath(TPathOp Op) {
   switch (Op) {
     case poBegin:
-      cairo_new_path(Cr_);
+      cairo_new_path(Cr_.get());
       InPath_ = true;
       break;
     case poEnd:
       InPath_ = false;
       break;
     case poCloseFigure:
-      if (InPath_) cairo_close_path(Cr_);
+      if (InPath_) cairo_close_path(Cr_.get());
       break;
     case poAbort:
       InPath_ = false;
-      cairo_new_path(Cr_);
+      cairo_new_path(Cr_.get());
       break;
     case poFill:
     case poStroke:
     case poStrokeAndFill: {
       InPath_ = false;
-      cairo_path_t* Path = cairo_copy_path(Cr_);
+      TCairoPtr<cairo_path_t> Path(cairo_copy_path(Cr_.get()));
       Begin();
-      cairo_append_path(Cr_, Path);
-      cairo_path_destroy(Path);
+      cairo_append_path(Cr_.get(), Path.get());
       Paint(Op == poFill ? paFill : Op == poStroke ? paStroke : paFill | paStroke);
       End();
       break;
@@ -648,56 +635,63 @@ void TRasterCanvas::DoPath(TPathOp Op) {
 
 void TRasterCanvas::DoSelectClipPath(uint32_t Mode) {
   InPath_ = false;
-  cairo_path_t* Path = cairo_copy_path(Cr_);
-  cairo_new_path(Cr_);
+  TCairoPtr<cairo_path_t> Path(cairo_copy_path(Cr_.get()));
+  cairo_new_path(Cr_.get());
   // Only the common modes: the path replaces the clip path or narrows it (both as AND with
   // the rectangle clip the canvas keeps).
-  if (Mode == RGN_COPY || !PathClip_) {
-    if (PathClip_) cairo_path_destroy(PathClip_);
-    PathClip_ = Path;
-  } else {
-    cairo_path_destroy(Path);
-  }
+  if (Mode == RGN_COPY || !PathClip_) PathClip_ = std::move(Path);
 }
 
 void TRasterCanvas::DoSaveDC() {
-  SavedPathClips_.push_back(nullptr);
+  TCairoPtr<cairo_path_t> Copy;
   if (PathClip_) {
     // cairo paths cannot be copied directly; append to a scratch context and copy back.
-    cairo_surface_t* S = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
-    cairo_t* C = cairo_create(S);
-    cairo_append_path(C, PathClip_);
-    SavedPathClips_.back() = cairo_copy_path(C);
-    cairo_destroy(C);
-    cairo_surface_destroy(S);
+    TCairoPtr<cairo_surface_t> S(cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1));
+    TCairoPtr<cairo_t> C(cairo_create(S.get()));
+    cairo_append_path(C.get(), PathClip_.get());
+    Copy.reset(cairo_copy_path(C.get()));
   }
+  SavedPathClips_.push_back(std::move(Copy));
 }
 
 void TRasterCanvas::DoRestoreDC(int32_t Relative) {
   for (int32_t I = Relative; I < 0 && !SavedPathClips_.empty(); ++I) {
-    if (PathClip_) cairo_path_destroy(PathClip_);
-    PathClip_ = SavedPathClips_.back();
+    PathClip_ = std::move(SavedPathClips_.back());
     SavedPathClips_.pop_back();
   }
 }
 
 // Text -----------------------------------------------------------------------------------
 
+namespace {
+
+// FreeType sizes a face in whole pixels below 65536; cairo fails to make a font beyond that
+// and keeps what it allocated on the way. Such glyphs are larger than any surface anyway.
+bool GlyphsFitFreeType(const cairo_matrix_t& FontMatrix, cairo_t* Cr) {
+  cairo_matrix_t Ctm, Total;
+  cairo_get_matrix(Cr, &Ctm);
+  cairo_matrix_multiply(&Total, &FontMatrix, &Ctm);
+  const double X = std::hypot(Total.xx, Total.yx), Y = std::hypot(Total.xy, Total.yy);
+  return std::isfinite(X) && std::isfinite(Y) && X < 65536 && Y < 65536;
+}
+
+}  // namespace
+
 void TRasterCanvas::DoTextOut(TPoint P, uint32_t Options, const TRect* Rect, const std::u16string& Text,
                               const std::vector<int32_t>& Dx) {
   if (InPath_) return;
   Begin();
   cairo_matrix_t M = LogicalToDevice();
-  cairo_set_matrix(Cr_, &M);
+  cairo_set_matrix(Cr_.get(), &M);
   const TCanvasState& S = State();
   if (Rect && (Options & ETO_OPAQUE)) {
-    cairo_rectangle(Cr_, Rect->Left, Rect->Top, Extent(Rect->Left, Rect->Right), Extent(Rect->Top, Rect->Bottom));
-    SetColor(Cr_, S.BkColor);
-    cairo_fill(Cr_);
+    cairo_rectangle(Cr_.get(), Rect->Left, Rect->Top, Extent(Rect->Left, Rect->Right), Extent(Rect->Top, Rect->Bottom));
+    SetColor(Cr_.get(), S.BkColor);
+    cairo_fill(Cr_.get());
   }
   if (Rect && (Options & ETO_CLIPPED)) {
-    cairo_rectangle(Cr_, Rect->Left, Rect->Top, Extent(Rect->Left, Rect->Right), Extent(Rect->Top, Rect->Bottom));
-    cairo_clip(Cr_);
+    cairo_rectangle(Cr_.get(), Rect->Left, Rect->Top, Extent(Rect->Left, Rect->Right), Extent(Rect->Top, Rect->Bottom));
+    cairo_clip(Cr_.get());
   }
   const TSizedFont& Font = CurrentFont();
   const TLogFont& LF = Font.LogFont();
@@ -727,27 +721,27 @@ void TRasterCanvas::DoTextOut(TPoint P, uint32_t Options, const TRect* Rect, con
       Baseline = TM.tmAscent;
       break;
   }
-  cairo_translate(Cr_, P.X, P.Y);
-  if (LF.lfEscapement != 0) cairo_rotate(Cr_, -static_cast<double>(LF.lfEscapement) * Pi / 1800.0);
+  cairo_translate(Cr_.get(), P.X, P.Y);
+  if (LF.lfEscapement != 0) cairo_rotate(Cr_.get(), -static_cast<double>(LF.lfEscapement) * Pi / 1800.0);
   if (S.BkMode == OPAQUE && !(Rect && (Options & ETO_OPAQUE))) {
-    cairo_rectangle(Cr_, X0, Baseline - TM.tmAscent, static_cast<double>(Total), TM.tmHeight);
-    SetColor(Cr_, S.BkColor);
-    cairo_fill(Cr_);
+    cairo_rectangle(Cr_.get(), X0, Baseline - TM.tmAscent, static_cast<double>(Total), TM.tmHeight);
+    SetColor(Cr_.get(), S.BkColor);
+    cairo_fill(Cr_.get());
   }
   const TFontFace& Face = Font.Face();
   bool Bold = IsBoldWeight(LF.lfWeight) && !IsBoldWeight(Face.WeightClass());
   bool Oblique = LF.lfItalic && Face.ItalicAngle() == 0;
-  if (cairo_font_face_t* Cf = CairoFontFaceFor(Face, Bold, Oblique)) {
-    cairo_set_font_face(Cr_, Cf);
-    cairo_matrix_t FontMatrix;
-    cairo_matrix_init_scale(&FontMatrix, Font.EmX(), Font.EmY());
-    cairo_set_font_matrix(Cr_, &FontMatrix);
-    cairo_font_options_t* Opt = cairo_font_options_create();
-    cairo_font_options_set_hint_style(Opt, CAIRO_HINT_STYLE_NONE);
-    cairo_font_options_set_hint_metrics(Opt, CAIRO_HINT_METRICS_OFF);
-    cairo_font_options_set_antialias(Opt, CAIRO_ANTIALIAS_GRAY);
-    cairo_set_font_options(Cr_, Opt);
-    cairo_font_options_destroy(Opt);
+  cairo_matrix_t FontMatrix;
+  cairo_matrix_init_scale(&FontMatrix, Font.EmX(), Font.EmY());
+  cairo_font_face_t* Cf = GlyphsFitFreeType(FontMatrix, Cr_.get()) ? CairoFontFaceFor(Face, Bold, Oblique) : nullptr;
+  if (Cf) {
+    cairo_set_font_face(Cr_.get(), Cf);
+    cairo_set_font_matrix(Cr_.get(), &FontMatrix);
+    TCairoPtr<cairo_font_options_t> Opt(cairo_font_options_create());
+    cairo_font_options_set_hint_style(Opt.get(), CAIRO_HINT_STYLE_NONE);
+    cairo_font_options_set_hint_metrics(Opt.get(), CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_antialias(Opt.get(), CAIRO_ANTIALIAS_GRAY);
+    cairo_set_font_options(Cr_.get(), Opt.get());
     // Characters the face lacks are drawn by the face the font layer measured them with.
     struct TRun {
       std::shared_ptr<TFontFace> Face;
@@ -771,31 +765,31 @@ void TRasterCanvas::DoTextOut(TPoint P, uint32_t Options, const TRect* Rect, con
       for (size_t K = 0; K < Units && I + K < Dx.size(); ++K) X += Dx[I + K];
       I += Units - 1;
     }
-    SetColor(Cr_, S.TextColor);
+    SetColor(Cr_.get(), S.TextColor);
     for (const TRun& R : Runs) {
       cairo_font_face_t* RunFace = Cf;
       if (R.Face != Font.SharedFace())
         RunFace = CairoFontFaceFor(*R.Face, IsBoldWeight(LF.lfWeight) && !IsBoldWeight(R.Face->WeightClass()),
                                    LF.lfItalic && R.Face->ItalicAngle() == 0);
       if (!RunFace) continue;
-      cairo_set_font_face(Cr_, RunFace);
-      cairo_show_glyphs(Cr_, R.Glyphs.data(), static_cast<int>(R.Glyphs.size()));
+      cairo_set_font_face(Cr_.get(), RunFace);
+      cairo_show_glyphs(Cr_.get(), R.Glyphs.data(), static_cast<int>(R.Glyphs.size()));
     }
   }
   if (LF.lfUnderline || LF.lfStrikeOut) {
     double Em = Font.EmY(), Units = Face.UnitsPerEm() > 0 ? Face.UnitsPerEm() : 1000;
-    SetColor(Cr_, S.TextColor);
+    SetColor(Cr_.get(), S.TextColor);
     if (LF.lfUnderline) {
       double Thick = std::max(1.0, Face.UnderlineThickness() * Em / Units);
       double Y = Baseline - Face.UnderlinePosition() * Em / Units;
-      cairo_rectangle(Cr_, X0, Y - Thick / 2, static_cast<double>(Total), Thick);
-      cairo_fill(Cr_);
+      cairo_rectangle(Cr_.get(), X0, Y - Thick / 2, static_cast<double>(Total), Thick);
+      cairo_fill(Cr_.get());
     }
     if (LF.lfStrikeOut) {
       double Thick = std::max(1.0, Face.StrikeoutSize() * Em / Units);
       double Y = Baseline - Face.StrikeoutPosition() * Em / Units;
-      cairo_rectangle(Cr_, X0, Y - Thick / 2, static_cast<double>(Total), Thick);
-      cairo_fill(Cr_);
+      cairo_rectangle(Cr_.get(), X0, Y - Thick / 2, static_cast<double>(Total), Thick);
+      cairo_fill(Cr_.get());
     }
   }
   End();
@@ -844,33 +838,35 @@ void TRasterCanvas::DoStretchDIBits(const TRect& Dest, const TRect& Src, const T
   double DestW = Extent(Dest.Left, Dest.Right), DestH = Extent(Dest.Top, Dest.Bottom);
   double SrcTop = InfoHeight > 0 ? H - Src.Top - SrcH : Src.Top;
   if (SrcW == 0 || SrcH == 0 || DestW == 0 || DestH == 0) return;
-  cairo_surface_t* Image32 = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(Rgb.data()),
-                                                                 CAIRO_FORMAT_RGB24, W, H, W * 4);
+  TCairoPtr<cairo_surface_t> Image32(cairo_image_surface_create_for_data(
+      reinterpret_cast<unsigned char*>(Rgb.data()), CAIRO_FORMAT_RGB24, W, H, W * 4));
   Begin();
   cairo_matrix_t M = LogicalToDevice();
   bool Simple = Rop == SRCCOPY;
-  cairo_surface_t* Target = nullptr;
-  cairo_t* Cr = Cr_;
+  TCairoPtr<cairo_surface_t> Target;
+  TCairoPtr<cairo_t> TargetCr;
+  cairo_t* Cr = Cr_.get();
   if (!Simple) {
-    Target = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, Width_, Height_);
-    Cr = cairo_create(Target);
+    Target.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, Width_, Height_));
+    TargetCr.reset(cairo_create(Target.get()));
+    Cr = TargetCr.get();
     ApplyClip(Cr);
   }
   cairo_set_matrix(Cr, &M);
   cairo_translate(Cr, Dest.Left, Dest.Top);
   cairo_scale(Cr, DestW / SrcW, DestH / SrcH);
-  cairo_set_source_surface(Cr, Image32, -SrcX, -SrcTop);
+  cairo_set_source_surface(Cr, Image32.get(), -SrcX, -SrcTop);
   cairo_pattern_set_filter(cairo_get_source(Cr),
                            State().StretchMode == HALFTONE ? CAIRO_FILTER_GOOD : CAIRO_FILTER_NEAREST);
   cairo_rectangle(Cr, 0, 0, SrcW, SrcH);
   cairo_fill(Cr);
   if (!Simple) {
-    cairo_destroy(Cr);
-    cairo_surface_flush(Target);
-    cairo_surface_flush(Surface_);
-    const uint8_t* T = cairo_image_surface_get_data(Target);
-    uint8_t* D = cairo_image_surface_get_data(Surface_);
-    int TS = cairo_image_surface_get_stride(Target), DS = SurfaceStride();
+    TargetCr.reset();
+    cairo_surface_flush(Target.get());
+    cairo_surface_flush(Surface_.get());
+    const uint8_t* T = cairo_image_surface_get_data(Target.get());
+    uint8_t* D = cairo_image_surface_get_data(Surface_.get());
+    int TS = cairo_image_surface_get_stride(Target.get()), DS = SurfaceStride();
     for (int Y = 0; Y < Height_; ++Y)
       for (int X = 0; X < Width_; ++X) {
         uint32_t Sp, Dp, Out;
@@ -881,11 +877,9 @@ void TRasterCanvas::DoStretchDIBits(const TRect& Dest, const TRect& Src, const T
         Out &= 0xFFFFFF;
         std::memcpy(D + static_cast<size_t>(Y) * DS + X * 4, &Out, 4);
       }
-    cairo_surface_mark_dirty(Surface_);
-    cairo_surface_destroy(Target);
+    cairo_surface_mark_dirty(Surface_.get());
   }
   End();
-  cairo_surface_destroy(Image32);
 }
 
 void TRasterCanvas::DoPlayEnhMetaFile(const TMetafile& Metafile, const TRect& R) { PlayMetafile(Metafile, *this, R); }

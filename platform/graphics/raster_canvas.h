@@ -11,6 +11,7 @@
 #include <functional>
 #include <vector>
 
+#include "platform/graphics/cairo_owners.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/codecs/pixel_buffer.h"
 
@@ -80,13 +81,14 @@ class TRasterCanvas : public TCanvas {
 
   int Width_ = 0;
   int Height_ = 0;
-  cairo_surface_t* Surface_ = nullptr;
-  cairo_t* Cr_ = nullptr;
+  // In this order, so the context is released before its surface.
+  TCairoPtr<cairo_surface_t> Surface_;
+  TCairoPtr<cairo_t> Cr_;
   // Inside BeginPath..EndPath figures only add to cairo's current path (device space).
   bool InPath_ = false;
   // A clip made from a path (device space), kept beside the rectangle clip of the state.
-  cairo_path_t* PathClip_ = nullptr;
-  std::vector<cairo_path_t*> SavedPathClips_;
+  TCairoPtr<cairo_path_t> PathClip_;
+  std::vector<TCairoPtr<cairo_path_t>> SavedPathClips_;
 };
 
 }  // namespace quillamy

@@ -1,34 +1,13 @@
 #include "platform/settings/ini_file.h"
 
-#include <charconv>
-
+#include "platform/base/int_text.h"
 #include "platform/base/streams.h"
 #include "platform/base/string_list.h"
 
 namespace quillamy {
 
 int32_t TCustomIniFile::ReadInteger(const std::string& Section, const std::string& Key, int32_t Default) const {
-  std::string S = ReadString(Section, Key, "");
-  if (S.empty()) return Default;
-  const char* B = S.data();
-  const char* E = S.data() + S.size();
-  int Base = 10;
-  bool Neg = false;
-  if (*B == '-') {
-    Neg = true;
-    ++B;
-  }
-  if (B < E && *B == '$') {
-    Base = 16;
-    ++B;
-  }
-  int64_t V = 0;
-  auto R = std::from_chars(B, E, V, Base);
-  if (R.ec != std::errc() || R.ptr != E || B == E) return Default;
-  if (Neg) V = -V;
-  if (Base == 16 && V > INT32_MAX && V <= int64_t(UINT32_MAX)) V = static_cast<int32_t>(static_cast<uint32_t>(V));
-  if (V < INT32_MIN || V > INT32_MAX) return Default;
-  return static_cast<int32_t>(V);
+  return TryStrToInt(ReadString(Section, Key, "")).value_or(Default);
 }
 
 void TCustomIniFile::WriteInteger(const std::string& Section, const std::string& Key, int32_t Value) {

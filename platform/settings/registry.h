@@ -32,7 +32,7 @@ struct TRegDataInfo {
 std::filesystem::path SettingsFolder();
 void SetSettingsFolder(const std::optional<std::filesystem::path>& Folder);  // nullopt: XDG rules
 
-// The TRegistry of the design: OpenKey, then typed reads and writes on the current key.
+// TRegistry: OpenKey, then typed reads and writes on the current key.
 // Writes are kept in memory and saved when the key is closed or the registry object destroyed
 // (CloseKey, which never raises), or on an explicit Flush (which does). Reads of a missing value
 // or a value of another type raise ERegistryException "Invalid data type for 'name'"

@@ -41,7 +41,7 @@ TEST(RVColorList, NeverAddsClNone) {
   EXPECT_EQ(L.Values(), (std::vector<int32_t>{clRed, clWindow}));
 }
 
-TEST(SimilarityWeights, ValuesFromTheDesign) {
+TEST(SimilarityWeights, ExactNearAndFarValuesAcrossSigns) {
   struct Case {
     int32_t Old, New, Weight, Want;
   } Cases[] = {{10, 10, 5, 5}, {10, 20, 5, 0},   {10, 15, 5, 2},   {0, 0, 5, 5}, {0, 2, 5, -5},
@@ -70,8 +70,5 @@ TEST(ClipboardFormats, RegisteredAtStartUpInOrder) {
 }
 
 TEST(Themes, NoThemesLibraryHere) {
-  BindThemeLibrary();
-  EXPECT_EQ(ThemeLibrary, 0u);
-  EXPECT_EQ(ThemeFunctions.OpenThemeData, nullptr);
   EXPECT_FALSE(ThemesActive());
 }

@@ -85,62 +85,6 @@ TEST(WinAnsi, SetForwardAndInverseAgreeForEveryByteAndCodeUnit) {
   EXPECT_EQ(Members, 256);
 }
 
-TEST(FindSubstring, FindsFromAnOffset) {
-  EXPECT_EQ(FindSubstring("cd", "abcd", 1), 3);
-  EXPECT_EQ(FindSubstring("cd", "abcd", 4), 0);
-  EXPECT_EQ(FindSubstring("abcd", "abcd", 1), 1);
-  EXPECT_EQ(FindSubstring("abcde", "abcd", 1), 0);
-  EXPECT_EQ(FindSubstring("", "abcd", 1), 0);
-  EXPECT_EQ(FindSubstring("a", "", 1), 0);
-  EXPECT_EQ(FindSubstring("B", "abcd", 1), 0);
-  EXPECT_EQ(FindSubstring("ab", "abab", 2), 3);
-}
-
-TEST(NextCommaItem, SplitsPortLists) {
-  char Buffer[] = "  LPT1:, COM2:";
-  char* Cursor = Buffer;
-  EXPECT_STREQ(NextCommaItem(Cursor), "LPT1:");
-  EXPECT_STREQ(NextCommaItem(Cursor), "COM2:");
-  EXPECT_STREQ(NextCommaItem(Cursor), "");
-  char* Nil = nullptr;
-  EXPECT_EQ(NextCommaItem(Nil), nullptr);
-}
-
-TEST(SortWords, SortsInPlace) {
-  uint16_t V[] = {0x62, 0x41, 0x62, 0x20};
-  SortWords(V, 3);
-  EXPECT_EQ(std::vector<uint16_t>(V, V + 4), (std::vector<uint16_t>{0x20, 0x41, 0x62, 0x62}));
-  uint16_t One[] = {5, 1};
-  SortWords(One, 0);
-  EXPECT_EQ(One[0], 5);
-  std::vector<uint16_t> Many;
-  for (int I = 0; I < 1000; ++I) Many.push_back(static_cast<uint16_t>((I * 7919) % 1009));
-  SortWords(Many.data(), 999);
-  EXPECT_TRUE(std::is_sorted(Many.begin(), Many.end()));
-}
-
-TEST(MultiplyMatrix, AppliesNFirst) {
-  const TPDFMatrix Identity;
-  TPDFMatrix M{2, 3, 4, 5, 6, 7};
-  MultiplyMatrix(M, Identity);
-  EXPECT_EQ(M.A, 2);
-  EXPECT_EQ(M.F, 7);
-  TPDFMatrix I2;
-  const TPDFMatrix N{1, 2, 3, 4, 5, 6};
-  MultiplyMatrix(I2, N);
-  EXPECT_EQ(I2.A, 1);
-  EXPECT_EQ(I2.B, 2);
-  EXPECT_EQ(I2.C, 3);
-  EXPECT_EQ(I2.D, 4);
-  EXPECT_EQ(I2.E, 5);
-  EXPECT_EQ(I2.F, 6);
-  // A translation after a scale: the translation is not scaled.
-  TPDFMatrix S{2, 0, 0, 2, 0, 0};
-  MultiplyMatrix(S, TPDFMatrix{1, 0, 0, 1, 10, 20});
-  EXPECT_EQ(S.E, 20);
-  EXPECT_EQ(S.F, 40);
-}
-
 TEST(Geometry, NormalizesAndRotates) {
   int X1 = 5, Y1 = 9, X2 = 1, Y2 = 3;
   NormalizeRect(X1, Y1, X2, Y2);

@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
     TFileStream In(argv[1], fmOpenRead);
     Metafile.LoadFromStream(In);
     int W = Metafile.GetWidth(), H = Metafile.GetHeight();
-    if (W <= 0 || H <= 0) throw EInvalidGraphic("The metafile has no size");
+    CheckMetafileCanvasSize(W, H);
     TRasterCanvas Canvas(W, H, TDeviceCaps::ForResolution(Metafile.GetReferenceDpi(), W, H));
     Canvas.Draw(0, 0, Metafile);
     SaveCanvasAsPng(Canvas, argv[2]);

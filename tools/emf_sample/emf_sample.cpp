@@ -24,6 +24,7 @@ int main(int argc, char** argv) {
     {
       TMetafileCanvas Canvas(Metafile, TDeviceCaps::ForResolution(96, SamplePageWidth, SamplePageHeight));
       DrawSamplePage(Canvas);
+      Canvas.Finish();
     }
     TMemoryStream Out;
     Metafile.SaveToStream(Out);

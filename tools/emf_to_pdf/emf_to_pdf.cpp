@@ -58,7 +58,9 @@ int main(int argc, char** argv) {
       if (Parser.Width() >= 1 && Parser.Height() >= 1) Parser.Execute();
       D.EndDoc();
     } catch (...) {
-      D.Abort();
+      // EndDoc aborts by itself when writing fails; aborting again would replace the cause
+      // (an unwritable target, a full disk) with "not activated".
+      if (D.Generating()) D.Abort();
       throw;
     }
   } catch (const std::exception& E) {

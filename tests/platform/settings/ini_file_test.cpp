@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <utility>
 
 #include "platform/base/colors.h"
 
@@ -23,6 +24,18 @@ TEST(IniFile, TextFormRoundTripsAndSkipsJunk) {
   EXPECT_EQ(Back.ReadInteger("Two", "B", 7), 7);
   Back.WriteString("Two", "N", "$1FFFFFFF");
   EXPECT_EQ(Back.ReadInteger("Two", "N", 0), 0x1FFFFFFF);
+}
+
+TEST(IniFile, IntegersReadLikeEveryOtherStoredInteger) {
+  // One reading of "$hex" and decimal values in the program (see StrToInt); anything else
+  // gives the default.
+  const std::pair<const char*, int32_t> Cases[] = {
+      {"-$FFFFFFFF", 1}, {"$FFFFFFFF", -1}, {"-12", -12}, {"--5", 99}, {"-$-5", 99}, {"4294967296", 99}};
+  for (const auto& [Text, Value] : Cases) {
+    TMemIniFile Ini;
+    Ini.WriteString("S", "N", Text);
+    EXPECT_EQ(Ini.ReadInteger("S", "N", 99), Value) << Text;
+  }
 }
 
 TEST(IniFile, UpdateFileWritesWhatLoadsBack) {
