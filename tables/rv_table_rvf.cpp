@@ -23,8 +23,9 @@ namespace quillamy {
 namespace {
 
 const char* const errCellsList = "Wrong end of cells list";
-// Deeper nesting than any document needs; a hostile file could otherwise exhaust the stack.
-constexpr int MaxNestingDepth = 64;
+// Deeper nesting than documents use. A hostile file could otherwise exhaust the stack, and a
+// text-mode save doubles the record at every level (hexadecimal inside hexadecimal).
+constexpr int MaxNestingDepth = 12;
 // The grid a record may ask for is bounded by the bytes that follow (every listed cell takes
 // at least one byte per slot row and column) and by this many slots.
 constexpr int64_t MaxSlots = 4'000'000;

@@ -57,6 +57,54 @@ TEST(TableGrid, EveryStepOfAnEditingSequenceKeepsTheGridSound) {
   }
 }
 
+// Many random operations on one table (a fixed seed, so a failure repeats): the grid stays
+// sound after each, whatever merged cells the earlier ones left.
+TEST(TableGrid, RandomEditingKeepsTheGridSound) {
+  TTableDoc Doc;
+  TRVTableItemInfo* T = Doc.AddTable(4, 4);
+  TRVTableRows& G = T->Rows();
+  uint32_t State = 12345;
+  const auto Next = [&](int N) {
+    State = State * 1103515245u + 12345u;
+    return static_cast<int>((State >> 8) % static_cast<uint32_t>(N));
+  };
+  for (int Step = 0; Step < 600; ++Step) {
+    const int RC = G.Count(), CC = G.GetColCount();
+    const int Op = Next(9), R = Next(RC), C = Next(CC);
+    switch (Op) {
+      case 0:
+        if (CC < 9) G.InsertCols(Next(CC + 1), 1 + Next(2), Next(CC + 1) - 1, Next(2));
+        break;
+      case 1:
+        if (RC < 9) G.InsertRows(Next(RC + 1), 1 + Next(2), Next(RC + 1) - 1, Next(2));
+        break;
+      case 2:
+        if (RC > 2) G.DeleteRows(R, 1 + Next(2), Next(2));
+        break;
+      case 3:
+        if (CC > 2) G.DeleteCols(C, 1 + Next(2), Next(2));
+        break;
+      case 4:
+      case 5:
+        G.MergeCells(R, C, 1 + Next(3), 1 + Next(3), Next(2), true);
+        break;
+      case 6:
+        G.UnmergeCell(R, C, Next(2), Next(2));
+        break;
+      case 7:
+        G.SplitCellVertically(R, C, 1 + Next(4));
+        break;
+      case 8:
+        G.SplitCellHorizontally(R, C, 1 + Next(4));
+        break;
+    }
+    const std::string Problem = G.CheckGrid();
+    ASSERT_EQ(Problem, "") << "step " << Step << " op " << Op << " at (" << R << ", " << C << ") -> "
+                           << GridShape(G);
+    ASSERT_GT(G.Count(), 0);
+  }
+}
+
 TEST(TableGrid, EveryCoveredSlotFindsItsMergedCell) {
   TTableDoc Doc;
   TRVTableItemInfo* T = Doc.AddTable(2, 2);

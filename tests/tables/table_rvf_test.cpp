@@ -202,13 +202,17 @@ TEST(TableRVF, HostileTableRecordsLeaveTheOpenDocumentAsItWas) {
   }
 }
 
-// List markers inside cells join the root's marker list, and leave it when the table goes.
-TEST(TableRVF, CellMarkersLeaveTheRootListBeforeTheCellsAreFreed) {
-  TTableDoc Doc;
-  TRVListInfo* L = Doc.Style.ListStyles().Add();
+void AddDecimalList(TRVStyle& Style) {
+  TRVListInfo* L = Style.ListStyles().Add();
   TRVListLevel* L0 = L->Levels().Add();
   L0->ListType = rvlstDecimal;
   L0->FormatString = "%0:s.";
+}
+
+// List markers inside cells join the root's marker list, and leave it when the table goes.
+TEST(TableRVF, CellMarkersLeaveTheRootListBeforeTheCellsAreFreed) {
+  TTableDoc Doc;
+  AddDecimalList(Doc.Style);
   auto T = TRVTableItemInfo::CreateSized(1, 2, &Doc.Data);
   TRVTableCellData* Cell = T->GetCell(0, 1);
   Cell->SetListMarker(0, 0, 0, 0, 0, false);
@@ -225,6 +229,42 @@ TEST(TableRVF, CellMarkersLeaveTheRootListBeforeTheCellsAreFreed) {
   EXPECT_EQ(List->Count(), 1);
   // Renumbering walks the list; a freed cell marker left in it would be read here.
   Doc.Data.UpdateMarkerNumbers(0, false);
+}
+
+// A loaded table's cells were read while it was in no document; their markers still join the
+// root's list once the table is placed, in document order with the document's own.
+TEST(TableRVF, MarkersOfLoadedCellsJoinTheRootList) {
+  TTableDoc Doc;
+  AddDecimalList(Doc.Style);
+  Doc.Data.SetListMarker(0, 0, 0, 0, 0, false);
+  Doc.Data.AddText("one", 0, -1);
+  TRVTableItemInfo* T = Doc.AddTable(1, 1);
+  T->GetCell(0, 0)->Clear();
+  T->GetCell(0, 0)->SetListMarker(0, 0, 0, 0, 0, false);
+  T->GetCell(0, 0)->AddText("two", 0, -1);
+  const std::string Saved = SaveRVF(Doc.Data);
+  TTableDoc Copy;
+  AddDecimalList(Copy.Style);
+  ASSERT_TRUE(LoadRVF(Copy.Data, Saved));
+  TRVMarkerList* List = Copy.Data.GetMarkers(false);
+  ASSERT_NE(List, nullptr);
+  EXPECT_EQ(List->Count(), 2);
+  Copy.Data.Clear();
+  EXPECT_EQ(Copy.Data.GetMarkers(false), nullptr);
+}
+
+TEST(TableRVF, TablesNestedTooDeeplyAreRefusedCalmly) {
+  // Binary mode: in text mode every level doubles the record (hexadecimal inside hexadecimal).
+  TTableDoc Doc;
+  Doc.Data.RVFOptions = rvfoSaveBinary;
+  TCustomRVData* Into = &Doc.Data;
+  for (int I = 0; I < 20; ++I) Into = Doc.AddTable(1, 1, Into)->GetCell(0, 0);
+  const std::string Deep = SaveRVF(Doc.Data);
+  TTableDoc Copy;
+  Copy.Data.AddText("kept", 0, 0);
+  const std::string Before = SaveRVF(Copy.Data);
+  EXPECT_FALSE(LoadRVF(Copy.Data, Deep));
+  EXPECT_EQ(SaveRVF(Copy.Data), Before);
 }
 
 // The reader fuzz corpus carries table seeds: an option byte, then RVF. They read back and
