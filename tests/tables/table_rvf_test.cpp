@@ -267,6 +267,32 @@ TEST(TableRVF, TablesNestedTooDeeplyAreRefusedCalmly) {
   EXPECT_EQ(SaveRVF(Copy.Data), Before);
 }
 
+// Every cut and every flipped byte of a binary document with tables: the load answers true or
+// false, never crashes, and a failed load leaves the open document as it was.
+TEST(TableRVF, CutAndDamagedRecordsNeverHarmTheOpenDocument) {
+  TTableDoc Source;
+  Source.Data.RVFOptions = rvfoSaveBinary;
+  FillDocument(Source);
+  const std::string Good = SaveRVF(Source.Data);
+  TTableDoc Doc;
+  Doc.Data.AddText("kept", 0, 0);
+  const std::string Before = SaveRVF(Doc.Data);
+  int Failed = 0;
+  for (size_t I = 0; I < Good.size(); ++I)
+    for (int Kind = 0; Kind < 2; ++Kind) {
+      std::string Bad = Kind == 0 ? Good.substr(0, I) : Good;
+      if (Kind == 1) Bad[I] = static_cast<char>(Bad[I] ^ 0x5A);
+      if (LoadRVF(Doc.Data, Bad)) {
+        Doc.Data.Clear();
+        Doc.Data.AddText("kept", 0, 0);
+        continue;
+      }
+      ++Failed;
+      ASSERT_EQ(SaveRVF(Doc.Data), Before) << "byte " << I << " kind " << Kind;
+    }
+  EXPECT_GT(Failed, static_cast<int>(Good.size()));
+}
+
 // The reader fuzz corpus carries table seeds: an option byte, then RVF. They read back and
 // save byte for byte. QUILLAMY_WRITE_TABLE_SEEDS=1 writes them anew.
 TEST(TableRVF, FuzzSeedsWithTablesReadAndSaveUnchanged) {
