@@ -1,6 +1,6 @@
 // The RVF reader with hostile input: it must answer true or false, never crash or hang, and
 // a document loaded from the input must save again. Seeds (an option byte, then RVF with
-// style records of every kind): tests/data/rvf_reader_fuzz.
+// style records of every kind, tables): tests/data/rvf_reader_fuzz.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -14,6 +14,7 @@
 #include "platform/base/streams.h"
 #include "platform/base/string_list.h"
 #include "platform/host/headless_control.h"
+#include "tables/rv_table_item.h"
 
 namespace {
 
@@ -59,6 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   // Controls of one allowed class, so their records are read too.
   static const bool Allowed = [] {
     RegisterControlClass("THeadlessControl", [] { return std::make_unique<THeadlessControl>(); });
+    RegisterTableItemKind();
     return true;
   }();
   (void)Allowed;

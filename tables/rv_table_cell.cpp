@@ -1,0 +1,172 @@
+#include "tables/rv_table_cell.h"
+
+#include "model/rv_item.h"
+#include "model/rv_style.h"
+#include "tables/rv_table_item.h"
+#include "tables/rv_table_rows.h"
+
+namespace quillamy {
+
+int TRVTableStoreSubRVData::ComparePosition(const TRVStoreSubRVData& Other) const {
+  const auto* O = dynamic_cast<const TRVTableStoreSubRVData*>(&Other);
+  if (!O) return 0;
+  return Row != O->Row ? Row - O->Row : Col - O->Col;
+}
+
+TRVTableCellData::TRVTableCellData(TRVTableRow* Row) : Row_(Row) { AddText(std::string(), 0, 0); }
+
+TRVTableCellData::~TRVTableCellData() {
+  // Cleared here, while the links to the table and the root still answer, so that list
+  // markers leave the root's marker list before they are freed (the base destructor can no
+  // longer reach the root).
+  Clear();
+}
+
+TRVTableItemInfo* TRVTableCellData::GetTable() const { return Row_ && Row_->Rows ? Row_->Rows->Table : nullptr; }
+
+TCustomRVData* TRVTableCellData::GetParentData() const { return Row_ ? Row_->GetParentRVData() : nullptr; }
+
+TCustomRVData* TRVTableCellData::GetRootData() {
+  TCustomRVData* P = GetParentData();
+  return P ? P->GetRootData() : this;
+}
+
+TCustomRVData* TRVTableCellData::GetAbsoluteRootData() {
+  TCustomRVData* P = GetParentData();
+  return P ? P->GetAbsoluteRootData() : this;
+}
+
+TRVOptions TRVTableCellData::GetOptions() const {
+  const TCustomRVData* P = GetParentData();
+  return P ? static_cast<TRVOptions>(P->GetOptions() & ~rvoClientTextWidth) : 0;
+}
+
+void TRVTableCellData::DoURLNeeded(int Id, std::string& URL) {
+  if (TCustomRVData* P = GetParentData()) P->DoURLNeeded(Id, URL);
+}
+
+void TRVTableCellData::DoControlAction(TRVControlAction ControlAction, int, TControl*& Control) {
+  TRVTableItemInfo* T = GetTable();
+  if (TCustomRVData* P = GetParentData()) P->DoControlAction(ControlAction, T ? T->GetMyItemNo() : -1, Control);
+}
+
+void TRVTableCellData::DoItemAction(TRVItemAction ItemAction, TCustomRVItemInfo* Item, std::string& Text,
+                                    TCustomRVData* RVData) {
+  if (TCustomRVData* P = GetParentData()) P->DoItemAction(ItemAction, Item, Text, RVData);
+}
+
+int TRVTableCellData::GetParentInfo(std::unique_ptr<TRVStoreSubRVData>& Location) {
+  TRVTableItemInfo* T = GetTable();
+  int Row = -1, Col = -1;
+  if (T) T->GetCellPosition(this, Row, Col);
+  Location = std::make_unique<TRVTableStoreSubRVData>(Row, Col);
+  return T ? T->GetMyItemNo() : -1;
+}
+
+TRVMarkerList* TRVTableCellData::GetMarkers(bool AllowCreate) {
+  TRVTableItemInfo* T = GetTable();
+  if (!T || !T->InDocument() || !GetParentData()) return nullptr;
+  return TCustomRVData::GetMarkers(AllowCreate);
+}
+
+void TRVTableCellData::DestroyMarkers() {
+  TRVTableItemInfo* T = GetTable();
+  if (T && T->InDocument()) TCustomRVData::DestroyMarkers();
+}
+
+void TRVTableCellData::DropEmptyBackground() {
+  if (Background_ && Background_->IsEmpty()) Background_.reset();
+}
+
+void TRVTableCellData::SetBackgroundImage(const TGraphic* Graphic) {
+  if (Graphic == GetBackgroundImage()) return;
+  if (!Graphic || Graphic->GetEmpty()) {
+    if (Background_) Background_->AssignImage(nullptr, this);
+  } else {
+    if (!Background_) Background_ = std::make_unique<TRVBackground>(false);
+    Background_->AssignImageCopy(*Graphic, this);
+  }
+  DropEmptyBackground();
+}
+
+TRVItemBackgroundStyle GetOwnedBackgroundStyle(const std::unique_ptr<TRVBackground>& Background) {
+  return Background ? Background->GetItemBackStyle() : rvbsColor;
+}
+
+void SetOwnedBackgroundStyle(std::unique_ptr<TRVBackground>& Background, TRVItemBackgroundStyle Value) {
+  if (Value == GetOwnedBackgroundStyle(Background)) return;
+  if (!Background) Background = std::make_unique<TRVBackground>(false);
+  Background->SetItemBackStyle(Value);
+  if (Background->IsEmpty()) Background.reset();
+}
+
+void AdoptOwnedBackgroundImage(std::unique_ptr<TRVBackground>& Background, std::unique_ptr<TGraphic> Graphic,
+                               TCustomRVData* RVData) {
+  if (Graphic && !Graphic->GetEmpty()) {
+    if (!Background) Background = std::make_unique<TRVBackground>(false);
+    Background->AssignImage(std::move(Graphic), RVData);
+  } else if (Background) {
+    Background->AssignImage(nullptr, RVData);
+  }
+  if (Background && Background->IsEmpty()) Background.reset();
+}
+
+void TRVTableCellData::AdoptBackgroundImage(std::unique_ptr<TGraphic> Graphic) {
+  AdoptOwnedBackgroundImage(Background_, std::move(Graphic), this);
+}
+
+TRVItemBackgroundStyle TRVTableCellData::GetBackgroundStyle() const { return GetOwnedBackgroundStyle(Background_); }
+
+void TRVTableCellData::SetBackgroundStyle(TRVItemBackgroundStyle Value) { SetOwnedBackgroundStyle(Background_, Value); }
+
+TRVCellVAlign TRVTableCellData::GetRealVAlign() const {
+  if (VAlign != rvcVDefault) return VAlign;
+  const TRVCellVAlign RowAlign = Row_ ? Row_->VAlign : rvcTop;
+  return RowAlign == rvcVDefault ? rvcMiddle : RowAlign;
+}
+
+void TRVTableCellData::AssignAttributesFrom(const TRVTableCellData& Source, bool CopySizes, int HeightDivisor,
+                                            int WidthDivisor) {
+  Color = Source.Color;
+  BorderColor = Source.BorderColor;
+  BorderLightColor = Source.BorderLightColor;
+  VisibleBorders.Assign(&Source.VisibleBorders);
+  VAlign = Source.VAlign;
+  SetBackgroundImage(Source.GetBackgroundImage());
+  SetBackgroundStyle(Source.GetBackgroundStyle());
+  BackgroundImageFileName = Source.BackgroundImageFileName;
+  if (CopySizes) {
+    BestWidth = WidthDivisor != 0 ? Source.BestWidth / WidthDivisor : Source.BestWidth;
+    BestHeight = HeightDivisor != 0 ? Source.BestHeight / HeightDivisor : Source.BestHeight;
+  }
+}
+
+void TRVTableCellData::AssignSizeFrom(const TRVTableCellData& Source) {
+  Left = Source.Left;
+  Top = Source.Top;
+  Width = Source.Width;
+  Height = Source.Height;
+}
+
+bool TRVTableCellData::HasData(bool ForSaving) const {
+  const int N = GetItemCount();
+  if (N == 0) return false;
+  if (N > 1) return true;
+  const TCustomRVItemInfo* Item = GetItem(0);
+  if (Item->StyleNo < 0 || !Items().Text(0).empty()) return true;
+  return ForSaving && !(Item->StyleNo == 0 && Item->ParaNo == 0);
+}
+
+bool TRVTableCellData::CanDeleteContent() const {
+  const TRVStyle* S = GetRVStyle();
+  for (int I = 0; I < GetItemCount(); ++I) {
+    const TCustomRVItemInfo* Item = GetItem(I);
+    // Non-text items carry no delete protection in this model yet.
+    if (Item->StyleNo >= 0 && S && Item->StyleNo < S->TextStyles().Count() &&
+        (S->TextStyles().Items(Item->StyleNo)->Protection & rvprDeleteProtect))
+      return false;
+  }
+  return true;
+}
+
+}  // namespace quillamy

@@ -1,0 +1,527 @@
+#include "tables/rv_table_rows.h"
+
+#include <algorithm>
+
+#include "platform/base/exceptions.h"
+#include "tables/rv_table_item.h"
+
+namespace quillamy {
+
+namespace {
+const char* const errInvalidIndex = "Invalid row or column index";
+const char* const errMergeParams = "Parameters for cell merging are not correct";
+}  // namespace
+
+// ---- rows ----
+
+TRVTableRow::TRVTableRow(int ColCount, TRVTableRows* ARows) : Rows(ARows) {
+  for (int I = 0; I < ColCount; ++I) AddCell();
+}
+
+TRVTableRow::~TRVTableRow() = default;
+
+TCustomRVData* TRVTableRow::GetParentRVData() const { return Rows ? Rows->MainRVData : nullptr; }
+
+TRVTableCellData* TRVTableRow::AddCell() { return InsertCell(Count()); }
+
+TRVTableCellData* TRVTableRow::InsertCell(int Index) {
+  auto Cell = std::make_unique<TRVTableCellData>(this);
+  TRVTableCellData* Raw = Cell.get();
+  Slots_.insert(Slots_.begin() + Index, std::move(Cell));
+  return Raw;
+}
+
+void TRVTableRow::InsertEmptySlot(int Index) { Slots_.insert(Slots_.begin() + Index, nullptr); }
+
+void TRVTableRow::InsertCellObject(int Index, std::unique_ptr<TRVTableCellData> Cell) {
+  if (Cell) Cell->SetRow(this);
+  Slots_.insert(Slots_.begin() + Index, std::move(Cell));
+}
+
+std::unique_ptr<TRVTableCellData> TRVTableRow::SetCell(int Index, std::unique_ptr<TRVTableCellData> Cell) {
+  if (Cell) Cell->SetRow(this);
+  std::swap(Slots_[static_cast<size_t>(Index)], Cell);
+  return Cell;
+}
+
+void TRVTableRow::Delete(int Index) { Slots_.erase(Slots_.begin() + Index); }
+
+// ---- row list ----
+
+TRVTableRows::TRVTableRows(int RowCount, int ColCount, TCustomRVData* AMainRVData, TRVTableItemInfo* ATable)
+    : MainRVData(AMainRVData), Table(ATable) {
+  Reset(RowCount, ColCount);
+}
+
+TRVTableRows::~TRVTableRows() {
+  // Last row first, so that cells never outlive the rows their links name.
+  while (!Rows_.empty()) Rows_.pop_back();
+}
+
+void TRVTableRows::Reset(int RowCount, int ColCount) {
+  while (!Rows_.empty()) Rows_.pop_back();
+  for (int R = 0; R < RowCount; ++R) AddRow(ColCount);
+}
+
+TRVTableRow* TRVTableRows::AddRow(int ColCount) { return InsertRow(Count(), ColCount); }
+
+TRVTableRow* TRVTableRows::InsertRow(int Index, int ColCount) {
+  auto Row = std::make_unique<TRVTableRow>(ColCount, this);
+  TRVTableRow* Raw = Row.get();
+  Rows_.insert(Rows_.begin() + Index, std::move(Row));
+  return Raw;
+}
+
+void TRVTableRows::InsertRowObject(int Index, std::unique_ptr<TRVTableRow> Row) {
+  Row->Rows = this;
+  Rows_.insert(Rows_.begin() + Index, std::move(Row));
+}
+
+void TRVTableRows::DeleteRow(int Index) { Rows_.erase(Rows_.begin() + Index); }
+
+void TRVTableRows::CheckIndex(bool Ok) const {
+  if (!Ok) throw EViruZoviError(errInvalidIndex);
+}
+
+TRVTableCellData* TRVTableRows::GetMainCell(int Row, int Col, int& MainRow, int& MainCol) const {
+  MainRow = MainCol = -1;
+  if (Row < 0 || Row >= Count() || Col < 0 || Col >= GetRow(Row)->Count()) return nullptr;
+  if (TRVTableCellData* Cell = GetCell(Row, Col)) {
+    MainRow = Row;
+    MainCol = Col;
+    return Cell;
+  }
+  // Never above row 0: a broken grid answers null instead of reading before the first row.
+  for (int R = Row; R >= 0; --R) {
+    const TRVTableRow* TheRow = GetRow(R);
+    int C = std::min(Col, TheRow->Count() - 1);
+    while (C > 0 && !TheRow->GetCell(C)) --C;
+    if (C < 0) continue;
+    TRVTableCellData* Cell = TheRow->GetCell(C);
+    if (Cell && Col - C < Cell->SpannedCols && Row - R < Cell->SpannedRows) {
+      MainRow = R;
+      MainCol = C;
+      return Cell;
+    }
+  }
+  return nullptr;
+}
+
+std::string TRVTableRows::CheckGrid() const {
+  const int RC = Count(), CC = GetColCount();
+  std::vector<int> Cover(static_cast<size_t>(RC) * static_cast<size_t>(CC), 0);
+  for (int R = 0; R < RC; ++R) {
+    if (GetRow(R)->Count() != CC) return "row " + std::to_string(R) + " has " + std::to_string(GetRow(R)->Count()) + " slots";
+    if (GetRow(R)->Rows != this) return "row " + std::to_string(R) + " names another list";
+    for (int C = 0; C < CC; ++C) {
+      const TRVTableCellData* Cell = GetCell(R, C);
+      if (!Cell) continue;
+      if (Cell->GetRow() != GetRow(R)) return "cell (" + std::to_string(R) + ", " + std::to_string(C) + ") names another row";
+      if (Cell->SpannedCols < 1 || Cell->SpannedRows < 1 || C + Cell->SpannedCols > CC || R + Cell->SpannedRows > RC)
+        return "cell (" + std::to_string(R) + ", " + std::to_string(C) + ") reaches outside the grid";
+      for (int R2 = R; R2 < R + Cell->SpannedRows; ++R2)
+        for (int C2 = C; C2 < C + Cell->SpannedCols; ++C2) {
+          if ((R2 != R || C2 != C) && GetCell(R2, C2))
+            return "slot (" + std::to_string(R2) + ", " + std::to_string(C2) + ") holds a cell inside a merged cell";
+          ++Cover[static_cast<size_t>(R2) * static_cast<size_t>(CC) + static_cast<size_t>(C2)];
+        }
+    }
+  }
+  for (int R = 0; R < RC; ++R)
+    for (int C = 0; C < CC; ++C) {
+      const int N = Cover[static_cast<size_t>(R) * static_cast<size_t>(CC) + static_cast<size_t>(C)];
+      if (N != 1)
+        return "slot (" + std::to_string(R) + ", " + std::to_string(C) + ") is covered " + std::to_string(N) + " times";
+    }
+  return std::string();
+}
+
+// ---- best width ----
+
+int32_t TRVTableRows::GetBlockBestWidth(int TopRow, int LeftCol, int ColCount, int RowCount) const {
+  int64_t Best = 0;
+  for (int R = TopRow; R < TopRow + RowCount; ++R) {
+    int64_t Sum = 0;
+    for (int C = LeftCol; C < LeftCol + ColCount; ++C) {
+      const TRVTableCellData* Cell = GetCell(R, C);
+      if (!Cell || Cell->BestWidth == 0) continue;
+      if (Cell->BestWidth < 0) {
+        if (Sum > 0) Sum = 0;
+        Sum += Cell->BestWidth;
+      } else if (Sum >= 0) {
+        Sum += Cell->BestWidth;
+      }
+    }
+    const bool Wider = (Sum < 0) ? (Best >= 0 || Sum < Best) : (Best >= 0 && Sum > Best);
+    if (Wider) Best = Sum;
+  }
+  return static_cast<int32_t>(std::clamp<int64_t>(Best, INT32_MIN, INT32_MAX));
+}
+
+// ---- merging ----
+
+bool TRVTableRows::NormalizeMergeBlock(int TopRow, int LeftCol, int& ColCount, int& RowCount) const {
+  if (TopRow < 0 || TopRow >= Count() || LeftCol < 0) throw EViruZoviError(errMergeParams);
+  RowCount = std::min(RowCount, Count() - TopRow);
+  ColCount = std::min(ColCount, GetRow(TopRow)->Count() - LeftCol);
+  if (ColCount <= 1 && RowCount <= 1) return false;
+  if (ColCount <= 0 || RowCount <= 0) throw EViruZoviError(errMergeParams);
+  const TRVTableCellData* Cell = GetCell(TopRow, LeftCol);
+  return Cell && (Cell->SpannedRows < RowCount || Cell->SpannedCols < ColCount);
+}
+
+bool TRVTableRows::MergeLeavesColWithoutCells(int TopRow, int LeftCol, int ColCount, int RowCount) const {
+  for (int C = LeftCol + 1; C < LeftCol + ColCount; ++C) {
+    bool Own = false;
+    for (int R = 0; R < Count() && !Own; ++R)
+      if ((R < TopRow || R >= TopRow + RowCount) && GetCell(R, C)) Own = true;
+    if (!Own) return true;
+  }
+  return false;
+}
+
+bool TRVTableRows::MergeLeavesRowWithoutCells(int TopRow, int LeftCol, int ColCount, int RowCount) const {
+  for (int R = TopRow + 1; R < TopRow + RowCount; ++R) {
+    bool Own = false;
+    for (int C = 0; C < GetRow(R)->Count() && !Own; ++C)
+      if ((C < LeftCol || C >= LeftCol + ColCount) && GetCell(R, C)) Own = true;
+    if (!Own) return true;
+  }
+  return false;
+}
+
+bool TRVTableRows::CanMergeCells(int TopRow, int LeftCol, int ColCount, int RowCount, bool AllowEmptyRowsCols) const {
+  if (!NormalizeMergeBlock(TopRow, LeftCol, ColCount, RowCount)) return false;
+  bool Others = false;
+  for (int R = TopRow; R < TopRow + RowCount; ++R)
+    for (int C = LeftCol; C < LeftCol + ColCount; ++C) {
+      int MR, MC;
+      const TRVTableCellData* Cell = GetMainCell(R, C, MR, MC);
+      if (!Cell || MR < TopRow || MC < LeftCol || MR + Cell->SpannedRows > TopRow + RowCount ||
+          MC + Cell->SpannedCols > LeftCol + ColCount)
+        return false;
+      if (MR != TopRow || MC != LeftCol) Others = true;
+    }
+  if (AllowEmptyRowsCols) return Others;
+  if (ColCount > 1 && MergeLeavesColWithoutCells(TopRow, LeftCol, ColCount, RowCount)) return false;
+  if (RowCount >= 2 && MergeLeavesRowWithoutCells(TopRow, LeftCol, ColCount, RowCount)) return false;
+  return true;
+}
+
+bool TRVTableRows::MergeCells(int TopRow, int LeftCol, int ColCount, int RowCount, bool AllowEmptyRowsCols,
+                              bool CalcBestWidth) {
+  if (!NormalizeMergeBlock(TopRow, LeftCol, ColCount, RowCount)) return false;
+  if (!CanMergeCells(TopRow, LeftCol, ColCount, RowCount, AllowEmptyRowsCols)) {
+    if (MainRVData) MainRVData->Beep();
+    return false;
+  }
+  TRVTableCellData* M = GetCell(TopRow, LeftCol);
+  if (CalcBestWidth) M->BestWidth = GetBlockBestWidth(TopRow, LeftCol, ColCount, RowCount);
+  for (int R = TopRow; R < TopRow + RowCount; ++R)
+    for (int C = LeftCol; C < LeftCol + ColCount; ++C) {
+      if (R == TopRow && C == LeftCol) continue;
+      std::unique_ptr<TRVTableCellData> Cell = GetRow(R)->ReleaseCell(C);
+      if (Cell && Cell->HasData(false)) M->AppendFrom(Cell.get());
+    }
+  M->SpannedCols = ColCount;
+  M->SpannedRows = RowCount;
+  return true;
+}
+
+void TRVTableRows::UnmergeCell(int Row, int Col, bool ByRows, bool ByCols) {
+  TRVTableCellData* Cell = GetCell(Row, Col);
+  if (!Cell || !((Cell->SpannedCols > 1 && ByCols) || (Cell->SpannedRows > 1 && ByRows))) return;
+  int32_t W = Cell->BestWidth;
+  if (ByCols) {
+    W = Cell->BestWidth / Cell->SpannedCols;
+    if (W == 0 && Cell->BestWidth != 0) W = Cell->BestWidth > 0 ? 1 : -1;
+  }
+  const auto SplitRowOfCells = [&](int R) {
+    TRVTableCellData* Main = GetCell(R, Col);
+    for (int C = Col + 1; C < Col + Main->SpannedCols; ++C) {
+      auto NewCell = std::make_unique<TRVTableCellData>(GetRow(R));
+      NewCell->AssignAttributesFrom(*Main, false, 1, 1);
+      NewCell->BestWidth = W;
+      NewCell->SpannedRows = Main->SpannedRows;
+      GetRow(R)->SetCell(C, std::move(NewCell));
+    }
+    Main->SpannedCols = 1;
+    Main->BestWidth = W;
+  };
+  if (ByRows && Cell->SpannedRows > 1) {
+    const int SR = Cell->SpannedRows;
+    const int32_t H = Cell->BestHeight / SR;
+    for (int R = Row + 1; R < Row + SR; ++R) {
+      auto NewCell = std::make_unique<TRVTableCellData>(GetRow(R));
+      NewCell->AssignAttributesFrom(*Cell, true, SR, 1);
+      NewCell->SpannedCols = Cell->SpannedCols;
+      GetRow(R)->SetCell(Col, std::move(NewCell));
+    }
+    Cell->SpannedRows = 1;
+    Cell->BestHeight = H;
+    if (ByCols && Cell->SpannedCols > 1)
+      for (int R = Row; R < Row + SR; ++R) SplitRowOfCells(R);
+  } else {
+    SplitRowOfCells(Row);
+  }
+}
+
+void TRVTableRows::UnmergeCells(int TopRow, int LeftCol, int ColCount, int RowCount, bool ByRows, bool ByCols) {
+  for (int R = std::min(TopRow + RowCount, Count()) - 1; R >= TopRow; --R)
+    for (int C = std::min(LeftCol + ColCount, GetRow(R)->Count()) - 1; C >= LeftCol; --C)
+      UnmergeCell(R, C, ByRows, ByCols);
+}
+
+// ---- inserting ----
+
+void TRVTableRows::InsertCols(int Index, int Count_, int CopyIndex, bool ShrinkWidth) {
+  const int CC = GetColCount();
+  CheckIndex(Index >= 0 && Index <= CC && CopyIndex >= -1 && CopyIndex < CC && Count_ >= 0);
+  if (Count_ == 0 || Count() == 0) return;
+  std::vector<bool> Marked(static_cast<size_t>(Count()), false);
+  if (Index < CC)
+    for (int R = Count() - 1; R >= 0;) {
+      int MR, MC;
+      TRVTableCellData* Cell = GetMainCell(R, Index, MR, MC);
+      if (!Cell) break;
+      if (MC < Index) {
+        Cell->SpannedCols += Count_;
+        for (int R2 = MR; R2 < MR + Cell->SpannedRows; ++R2) Marked[static_cast<size_t>(R2)] = true;
+      }
+      R = MR - 1;
+    }
+  for (int R = 0; R < Count();) {
+    if (Marked[static_cast<size_t>(R)]) {
+      for (int I = 0; I < Count_; ++I) GetRow(R)->InsertEmptySlot(Index);
+      ++R;
+      continue;
+    }
+    TRVTableCellData* S = CopyIndex >= 0 ? GetCell(R, CopyIndex) : nullptr;
+    int Span = 1;
+    if (S) {
+      // Never over a row that a widened cell already covers.
+      Span = S->SpannedRows;
+      for (int R2 = R + 1; R2 < R + Span; ++R2)
+        if (Marked[static_cast<size_t>(R2)]) Span = R2 - R;
+      if (ShrinkWidth)
+        S->BestWidth = static_cast<int32_t>(int64_t{S->BestWidth} * S->SpannedCols / (S->SpannedCols + Count_));
+    }
+    for (int I = 0; I < Count_; ++I) {
+      TRVTableCellData* NewCell = GetRow(R)->InsertCell(Index);
+      if (S) {
+        NewCell->AssignAttributesFrom(*S, true, 1, S->SpannedCols);
+        NewCell->SpannedRows = Span;
+      }
+    }
+    for (int R2 = R + 1; R2 < R + Span; ++R2)
+      for (int I = 0; I < Count_; ++I) GetRow(R2)->InsertEmptySlot(Index);
+    R += Span;
+  }
+}
+
+void TRVTableRows::InsertRows(int Index, int Count_, int CopyIndex, bool ShrinkHeight) {
+  const int RC = Count(), CC = GetColCount();
+  CheckIndex(Index >= 0 && Index <= RC && CopyIndex >= -1 && CopyIndex < RC && Count_ >= 0);
+  if (Count_ == 0) return;
+  std::vector<bool> Marked(static_cast<size_t>(CC), false);
+  if (Index < RC && Index > 0)
+    for (int C = CC - 1; C >= 0;) {
+      int MR, MC;
+      TRVTableCellData* Cell = GetMainCell(Index, C, MR, MC);
+      if (!Cell) break;
+      if (MR < Index) {
+        Cell->SpannedRows += Count_;
+        for (int C2 = MC; C2 < MC + Cell->SpannedCols; ++C2) Marked[static_cast<size_t>(C2)] = true;
+      }
+      C = MC - 1;
+    }
+  if (CopyIndex >= Index) CopyIndex += Count_;
+  for (int I = 0; I < Count_; ++I) InsertRow(Index, CC);
+  for (int C = 0; C < CC;) {
+    if (Marked[static_cast<size_t>(C)]) {
+      for (int R = Index; R < Index + Count_; ++R) GetRow(R)->ReleaseCell(C);
+      ++C;
+      continue;
+    }
+    TRVTableCellData* S = CopyIndex >= 0 ? GetCell(CopyIndex, C) : nullptr;
+    int Span = 1;
+    if (S) {
+      Span = S->SpannedCols;
+      for (int C2 = C + 1; C2 < C + Span; ++C2)
+        if (Marked[static_cast<size_t>(C2)]) Span = C2 - C;
+      if (ShrinkHeight)
+        S->BestHeight = static_cast<int32_t>(int64_t{S->BestHeight} * S->SpannedRows / (S->SpannedRows + Count_));
+      for (int R = Index; R < Index + Count_; ++R) {
+        TRVTableCellData* NewCell = GetCell(R, C);
+        NewCell->AssignAttributesFrom(*S, true, S->SpannedRows, 1);
+        NewCell->SpannedCols = Span;
+        for (int C2 = C + 1; C2 < C + Span; ++C2) GetRow(R)->ReleaseCell(C2);
+      }
+    }
+    C += Span;
+  }
+}
+
+// ---- deleting ----
+
+void TRVTableRows::DeleteRows(int StartRow, int Count_, bool ShrinkHeight) {
+  const int RC = Count();
+  CheckIndex(StartRow >= 0 && StartRow < RC && Count_ > 0 && !(StartRow == 0 && Count_ > RC));
+  Count_ = std::min(Count_, RC - StartRow);
+  const int E = StartRow + Count_;
+  const int CC = GetColCount();
+  if (E < RC)
+    for (int C = CC - 1; C >= 0;) {
+      int MR, MC;
+      TRVTableCellData* Cell = GetMainCell(E - 1, C, MR, MC);
+      if (!Cell) break;
+      if (MR >= StartRow && MR + Cell->SpannedRows > E) {
+        const int Old = Cell->SpannedRows, New = MR + Old - E;
+        auto Part = std::make_unique<TRVTableCellData>(GetRow(E));
+        Part->AssignAttributesFrom(*Cell, false, 1, 1);
+        Part->BestWidth = Cell->BestWidth;
+        Part->SpannedCols = Cell->SpannedCols;
+        Part->SpannedRows = New;
+        Part->BestHeight = static_cast<int32_t>(int64_t{Cell->BestHeight} * New / Old);
+        if (ShrinkHeight) Cell->BestHeight = static_cast<int32_t>(int64_t{Old - New} * Cell->BestHeight / Old);
+        Cell->SpannedRows -= New;
+        GetRow(E)->SetCell(MC, std::move(Part));
+      }
+      C = MC - 1;
+    }
+  for (int C = CC - 1; C >= 0;) {
+    int MR, MC;
+    TRVTableCellData* Cell = GetMainCell(StartRow, C, MR, MC);
+    if (!Cell) break;
+    if (MR < StartRow) {
+      const int Old = Cell->SpannedRows;
+      const int H = (MR + Old > E) ? Old - Count_ : StartRow - MR;
+      if (ShrinkHeight) Cell->BestHeight = static_cast<int32_t>(int64_t{H} * Cell->BestHeight / Old);
+      Cell->SpannedRows = H;
+    }
+    C = MC - 1;
+  }
+  for (int R = E - 1; R >= StartRow; --R) DeleteRow(R);
+}
+
+void TRVTableRows::DeleteCols(int StartCol, int Count_, bool ShrinkWidth) {
+  const int CC = GetColCount();
+  CheckIndex(StartCol >= 0 && StartCol < CC && Count_ > 0 && !(StartCol == 0 && Count_ > CC));
+  Count_ = std::min(Count_, CC - StartCol);
+  const int E = StartCol + Count_;
+  if (E < CC)
+    for (int R = Count() - 1; R >= 0;) {
+      int MR, MC;
+      TRVTableCellData* Cell = GetMainCell(R, E - 1, MR, MC);
+      if (!Cell) break;
+      if (MC >= StartCol && MC + Cell->SpannedCols > E) {
+        const int Old = Cell->SpannedCols, New = MC + Old - E;
+        auto Part = std::make_unique<TRVTableCellData>(GetRow(MR));
+        Part->AssignAttributesFrom(*Cell, false, 1, 1);
+        Part->BestHeight = Cell->BestHeight;
+        Part->SpannedRows = Cell->SpannedRows;
+        Part->SpannedCols = New;
+        Part->BestWidth = static_cast<int32_t>(int64_t{Cell->BestWidth} * New / Old);
+        if (ShrinkWidth) Cell->BestWidth = static_cast<int32_t>(int64_t{Old - New} * Cell->BestWidth / Old);
+        Cell->SpannedCols -= New;
+        GetRow(MR)->SetCell(E, std::move(Part));
+      }
+      R = MR - 1;
+    }
+  for (int R = Count() - 1; R >= 0;) {
+    int MR, MC;
+    TRVTableCellData* Cell = GetMainCell(R, StartCol, MR, MC);
+    if (!Cell) break;
+    if (MC < StartCol) {
+      const int Old = Cell->SpannedCols;
+      const int W = (MC + Old > E) ? Old - Count_ : StartCol - MC;
+      if (ShrinkWidth) Cell->BestWidth = static_cast<int32_t>(int64_t{W} * Cell->BestWidth / Old);
+      Cell->SpannedCols = W;
+    }
+    R = MR - 1;
+  }
+  for (int R = 0; R < Count(); ++R)
+    for (int C = E - 1; C >= StartCol; --C) GetRow(R)->Delete(C);
+}
+
+// ---- splitting ----
+
+int TRVTableRows::SplitCellVertically(int Row, int Col, int N) {
+  TRVTableCellData* Cell = (N > 1) ? GetCell(Row, Col) : nullptr;
+  if (!Cell) return 0;
+  int C = Cell->SpannedCols;
+  const int SR = Cell->SpannedRows;
+  if (C > 1) UnmergeCell(Row, Col, false, true);
+  if (C == N) return 0;
+  if (C > N) {
+    for (int Right = Col + C - 1; Right >= Col && N > 0 && C > 0;) {
+      const int D = C / N;
+      MergeCells(Row, Right - D + 1, D, SR, true, true);
+      C -= D;
+      --N;
+      Right -= D;
+    }
+    return 0;
+  }
+  int Left = N, K = C;
+  for (int Nc = Col + C - 1; K > 0; --Nc, --K) {
+    const int Ecount = Left / K;
+    if (Ecount > 1) {
+      InsertCols(Nc, Ecount - 1, Nc, true);
+      for (int R = Count() - 1; R >= 0;) {
+        int MR, MC;
+        TRVTableCellData* Copy = GetMainCell(R, Nc, MR, MC);
+        if (!Copy) break;
+        if (MC == Nc && !(MR <= Row && Row < MR + Copy->SpannedRows)) {
+          int OR, OC;
+          TRVTableCellData* Orig = GetMainCell(MR, Nc + Ecount - 1, OR, OC);
+          if (Orig) MergeCells(MR, Nc, OC + Orig->SpannedCols - Nc, Copy->SpannedRows, true, true);
+        }
+        R = MR - 1;
+      }
+    }
+    Left -= Ecount;
+  }
+  return N - C;
+}
+
+int TRVTableRows::SplitCellHorizontally(int Row, int Col, int N) {
+  TRVTableCellData* Cell = (N > 1) ? GetCell(Row, Col) : nullptr;
+  if (!Cell) return 0;
+  int C = Cell->SpannedRows;
+  const int SC = Cell->SpannedCols;
+  if (C > 1) UnmergeCell(Row, Col, true, false);
+  if (C == N) return 0;
+  if (C > N) {
+    for (int Bottom = Row + C - 1; Bottom >= Row && N > 0 && C > 0;) {
+      const int D = C / N;
+      MergeCells(Bottom - D + 1, Col, SC, D, true, true);
+      C -= D;
+      --N;
+      Bottom -= D;
+    }
+    return 0;
+  }
+  int Left = N, K = C;
+  for (int Nr = Row + C - 1; K > 0; --Nr, --K) {
+    const int Ecount = Left / K;
+    if (Ecount > 1) {
+      InsertRows(Nr, Ecount - 1, Nr, true);
+      for (int Cc = GetColCount() - 1; Cc >= 0;) {
+        int MR, MC;
+        TRVTableCellData* Copy = GetMainCell(Nr, Cc, MR, MC);
+        if (!Copy) break;
+        if (MR == Nr && !(MC <= Col && Col < MC + Copy->SpannedCols)) {
+          int OR, OC;
+          TRVTableCellData* Orig = GetMainCell(Nr + Ecount - 1, MC, OR, OC);
+          if (Orig) MergeCells(Nr, MC, Copy->SpannedCols, OR + Orig->SpannedRows - Nr, true, true);
+        }
+        Cc = MC - 1;
+      }
+    }
+    Left -= Ecount;
+  }
+  return N - C;
+}
+
+}  // namespace quillamy

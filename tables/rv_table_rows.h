@@ -1,0 +1,104 @@
+// The table grid: rows of slots, each holding a cell or covered by a merged cell above or left
+// of it, and the grid primitives that insert, delete, merge, unmerge and split.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tables/rv_table_cell.h"
+
+namespace quillamy {
+
+class TRVTableRows;
+
+class TRVTableRow {
+ public:
+  TRVTableRow(int ColCount, TRVTableRows* Rows);
+  TRVTableRow(const TRVTableRow&) = delete;
+  TRVTableRow& operator=(const TRVTableRow&) = delete;
+  ~TRVTableRow();
+
+  TRVCellVAlign VAlign = rvcTop;
+  TRVTableRows* Rows;
+
+  int Count() const { return static_cast<int>(Slots_.size()); }
+  TRVTableCellData* GetCell(int Index) const { return Slots_[static_cast<size_t>(Index)].get(); }
+  TCustomRVData* GetParentRVData() const;
+  TRVTableCellData* AddCell();
+  TRVTableCellData* InsertCell(int Index);
+  void InsertEmptySlot(int Index);
+  void InsertCellObject(int Index, std::unique_ptr<TRVTableCellData> Cell);
+  // Replaces the slot; the old cell is handed back, not freed.
+  std::unique_ptr<TRVTableCellData> SetCell(int Index, std::unique_ptr<TRVTableCellData> Cell);
+  std::unique_ptr<TRVTableCellData> ReleaseCell(int Index) { return SetCell(Index, nullptr); }
+  void Delete(int Index);
+
+ private:
+  std::vector<std::unique_ptr<TRVTableCellData>> Slots_;
+};
+
+class TRVTableRows {
+ public:
+  TRVTableRows(int RowCount, int ColCount, TCustomRVData* AMainRVData, TRVTableItemInfo* ATable);
+  TRVTableRows(const TRVTableRows&) = delete;
+  TRVTableRows& operator=(const TRVTableRows&) = delete;
+  ~TRVTableRows();
+
+  TCustomRVData* MainRVData;
+  TRVTableItemInfo* Table;
+
+  int Count() const { return static_cast<int>(Rows_.size()); }
+  int GetColCount() const { return Rows_.empty() ? 0 : Rows_[0]->Count(); }
+  bool Empty() const { return Rows_.empty() || Rows_[0]->Count() == 0; }
+  TRVTableRow* GetRow(int Index) const { return Rows_[static_cast<size_t>(Index)].get(); }
+  TRVTableCellData* GetCell(int Row, int Col) const { return GetRow(Row)->GetCell(Col); }
+
+  void Reset(int RowCount, int ColCount);
+  TRVTableRow* AddRow(int ColCount);
+  TRVTableRow* InsertRow(int Index, int ColCount);
+  void InsertRowObject(int Index, std::unique_ptr<TRVTableRow> Row);
+  void DeleteRow(int Index);
+
+  // The cell covering the slot and its own coordinates; null (and -1, -1) when nothing
+  // covers it, which a sound grid never has.
+  TRVTableCellData* GetMainCell(int Row, int Col, int& MainRow, int& MainCol) const;
+
+  // Raise "Invalid row or column index" before changing anything.
+  void InsertCols(int Index, int Count, int CopyIndex, bool ShrinkWidth);
+  void InsertRows(int Index, int Count, int CopyIndex, bool ShrinkHeight);
+  void DeleteRows(int StartRow, int Count, bool ShrinkHeight);
+  void DeleteCols(int StartCol, int Count, bool ShrinkWidth);
+
+  bool NormalizeMergeBlock(int TopRow, int LeftCol, int& ColCount, int& RowCount) const;
+  bool CanMergeCells(int TopRow, int LeftCol, int ColCount, int RowCount, bool AllowEmptyRowsCols) const;
+  // False when the merge was refused (the document beeps) or not needed.
+  bool MergeCells(int TopRow, int LeftCol, int ColCount, int RowCount, bool AllowEmptyRowsCols, bool CalcBestWidth);
+  void UnmergeCell(int Row, int Col, bool ByRows, bool ByCols);
+  void UnmergeCells(int TopRow, int LeftCol, int ColCount, int RowCount, bool ByRows, bool ByCols);
+  int SplitCellVertically(int Row, int Col, int ColCount);
+  int SplitCellHorizontally(int Row, int Col, int RowCount);
+  int32_t GetBlockBestWidth(int TopRow, int LeftCol, int ColCount, int RowCount) const;
+
+  // An empty string when every slot is covered exactly once and every span lies inside the
+  // grid; else what is wrong (tests and the reader use it).
+  std::string CheckGrid() const;
+
+  // Every cell, row by row and slot by slot.
+  template <class F>
+  void ForEachCell(F&& Fn) const {
+    for (int R = 0; R < Count(); ++R)
+      for (int C = 0; C < GetRow(R)->Count(); ++C)
+        if (TRVTableCellData* Cell = GetCell(R, C)) Fn(R, C, *Cell);
+  }
+
+ private:
+  std::vector<std::unique_ptr<TRVTableRow>> Rows_;
+  void CheckIndex(bool Ok) const;
+  bool MergeLeavesColWithoutCells(int TopRow, int LeftCol, int ColCount, int RowCount) const;
+  bool MergeLeavesRowWithoutCells(int TopRow, int LeftCol, int ColCount, int RowCount) const;
+  void SetSpannedRowsOfCutCell(int Row, int Col, int NewSpan);
+};
+
+}  // namespace quillamy

@@ -1,0 +1,394 @@
+// The table's RVF record: header, name, property lines, the line "1", then the component
+// stream (a hexadecimal line, or a length-prefixed block in binary mode) of the wrapper
+// "TRVTableSW" whose property T is the table, with its cells in the property C and the row
+// alignments in RowVAlign; each cell travels in a nested wrapper "TD" (property C).
+#include <functional>
+#include <vector>
+
+#include "model/rv_data.h"
+#include "model/rv_graphic_classes.h"
+#include "model/rvf_funcs.h"
+#include "model/rvf_item_header.h"
+#include "model/rvf_lines.h"
+#include "model/rvf_options.h"
+#include "model/rvf_picture_io.h"
+#include "model/rvf_read_modes.h"
+#include "platform/base/exceptions.h"
+#include "platform/base/streams.h"
+#include "tables/rv_component_stream.h"
+#include "tables/rv_table_item.h"
+
+namespace quillamy {
+
+namespace {
+
+const char* const errCellsList = "Wrong end of cells list";
+// Deeper nesting than documents use. A hostile file could otherwise exhaust the stack, and a
+// text-mode save doubles the record at every level (hexadecimal inside hexadecimal).
+constexpr int MaxNestingDepth = 12;
+// The grid a record may ask for is bounded by the bytes that follow (every listed cell takes
+// at least one byte per slot row and column) and by this many slots.
+constexpr int64_t MaxSlots = 4'000'000;
+
+struct TIntProp {
+  const char* Name;
+  int64_t Default;
+  std::function<int64_t()> Get;
+  std::function<bool(int64_t)> Set;  // false: the value is out of range
+};
+
+
+template <class T>
+TIntProp IntField(const char* Name, T& Field, int64_t Default, int64_t Min = INT32_MIN, int64_t Max = INT32_MAX) {
+  return {Name, Default, [&Field] { return static_cast<int64_t>(Field); },
+          [&Field, Min, Max](int64_t V) {
+            if (V < Min || V > Max) return false;
+            Field = static_cast<T>(V);
+            return true;
+          }};
+}
+
+TIntProp ColorField(const char* Name, TColor& Field, TColor Default) {
+  return {Name, static_cast<int32_t>(Default), [&Field] { return static_cast<int64_t>(static_cast<int32_t>(Field)); },
+          [&Field](int64_t V) {
+            Field = static_cast<TColor>(static_cast<int32_t>(V));
+            return true;
+          }};
+}
+
+int BordersMask(const TRVBooleanRect& R) {
+  return (R.Left ? 1 : 0) | (R.Top ? 2 : 0) | (R.Right ? 4 : 0) | (R.Bottom ? 8 : 0);
+}
+
+TIntProp BordersField(const char* Name, TRVBooleanRect& R) {
+  return {Name, 15, [&R] { return static_cast<int64_t>(BordersMask(R)); },
+          [&R](int64_t V) {
+            if (V < 0 || V > 15) return false;
+            R.SetValues(V & 1, V & 2, V & 4, V & 8);
+            return true;
+          }};
+}
+
+std::vector<TIntProp> TableProps(TRVTableItemInfo& T) {
+  return {IntField("T.Options", T.Options, rvtoDefaultOptions, 0, 0x1FFF),
+          IntField("T.PrintOptions", T.PrintOptions, rvtoHalftoneBorders | rvtoRowsSplit, 0, 7),
+          IntField("T.BestWidth", T.BestWidth, 0),
+          ColorField("T.Color", T.Color, clWindow),
+          {"T.BackgroundStyle", rvbsColor, [&T] { return static_cast<int64_t>(T.GetBackgroundStyle()); },
+           [&T](int64_t V) {
+             if (V < 0 || V > 3) return false;
+             T.SetBackgroundStyle(static_cast<TRVItemBackgroundStyle>(V));
+             return true;
+           }},
+          IntField("T.HeadingRowCount", T.HeadingRowCount, 0, 0),
+          IntField("T.BorderWidth", T.BorderWidth, 0, 0),
+          ColorField("T.BorderColor", T.BorderColor, clWindowText),
+          ColorField("T.BorderLightColor", T.BorderLightColor, clBtnHighlight),
+          IntField("T.BorderStyle", T.BorderStyle, rvtbRaised, 0, 4),
+          IntField("T.BorderVSpacing", T.BorderVSpacing, 2),
+          IntField("T.BorderHSpacing", T.BorderHSpacing, 2),
+          BordersField("T.VisibleBorders", T.VisibleBorders),
+          IntField("T.CellBorderWidth", T.CellBorderWidth, 0, 0),
+          ColorField("T.CellBorderColor", T.CellBorderColor, clWindowText),
+          ColorField("T.CellBorderLightColor", T.CellBorderLightColor, clBtnHighlight),
+          IntField("T.CellPadding", T.CellPadding, 1),
+          IntField("T.CellBorderStyle", T.CellBorderStyle, rvtbLowered, 0, 4),
+          IntField("T.VRuleWidth", T.VRuleWidth, 0, 0),
+          ColorField("T.VRuleColor", T.VRuleColor, clWindowText),
+          IntField("T.HRuleWidth", T.HRuleWidth, 0, 0),
+          ColorField("T.HRuleColor", T.HRuleColor, clWindowText),
+          IntField("T.CellVSpacing", T.CellVSpacing, 2),
+          IntField("T.CellHSpacing", T.CellHSpacing, 2),
+          IntField("T.VOutermostRule", T.VOutermostRule, 0, 0, 1),
+          IntField("T.HOutermostRule", T.HOutermostRule, 0, 0, 1)};
+}
+
+std::vector<TIntProp> CellProps(TRVTableCellData& C) {
+  return {ColorField("C.Color", C.Color, clNone),
+          ColorField("C.BorderColor", C.BorderColor, clNone),
+          ColorField("C.BorderLightColor", C.BorderLightColor, clNone),
+          IntField("C.BestWidth", C.BestWidth, 0),
+          IntField("C.BestHeight", C.BestHeight, 0),
+          BordersField("C.VisibleBorders", C.VisibleBorders),
+          IntField("C.VAlign", C.VAlign, rvcVDefault, 0, 3),
+          {"C.BackgroundStyle", rvbsColor, [&C] { return static_cast<int64_t>(C.GetBackgroundStyle()); },
+           [&C](int64_t V) {
+             if (V < 0 || V > 3) return false;
+             C.SetBackgroundStyle(static_cast<TRVItemBackgroundStyle>(V));
+             return true;
+           }}};
+}
+
+void WriteProps(TRVComponentWriter& W, const std::vector<TIntProp>& Props) {
+  for (const TIntProp& P : Props) {
+    const int64_t V = P.Get();
+    if (V == P.Default) continue;
+    W.PropName(P.Name);
+    W.Int(static_cast<int32_t>(V));
+  }
+}
+
+// True when Name is one of Props (its value read and set).
+bool ReadProp(TRVComponentReader& Rd, const std::string& Name, const std::vector<TIntProp>& Props) {
+  for (const TIntProp& P : Props)
+    if (Name == P.Name) {
+      if (!P.Set(Rd.Int())) throw EReadError("Invalid property value");
+      return true;
+    }
+  return false;
+}
+
+// Class name length, class name, then the picture as a length-prefixed block.
+std::string BackgroundImgBytes(const TGraphic& G) {
+  TMemoryStream M;
+  RVFSavePictureBinary(M, G);
+  const std::string Name = G.ClassName();
+  return RVFLengthPrefixedBlock(Name) + std::string(reinterpret_cast<const char*>(M.Memory()), static_cast<size_t>(M.GetSize()));
+}
+
+std::unique_ptr<TGraphic> ReadBackgroundImg(const std::string& Bytes) {
+  size_t P = 0;
+  const std::string ClassName = RVFReadLengthPrefixedBlock(Bytes, P);
+  const std::string Picture = RVFReadLengthPrefixedBlock(Bytes, P);
+  if (P != Bytes.size()) throw EReadError("Invalid property value");
+  std::unique_ptr<TGraphic> G = CreateGraphicByClassName(ClassName);
+  if (!G) throw EReadError("Unknown picture class");
+  RVFLoadPictureFromRaw(Picture, *G);
+  return G;
+}
+
+}  // namespace
+
+// ---- writing ----
+
+void TRVTableItemInfo::WriteCells(TRVComponentWriter& W) {
+  W.Int(RowCount());
+  if (RowCount() == 0) return;
+  W.Int(ColCount());
+  W.ListBegin();
+  Rows_->ForEachCell([&](int, int, TRVTableCellData& Cell) {
+    W.Int(Cell.SpannedCols);
+    W.Int(Cell.SpannedRows);
+    W.NestedComponent("TD");
+    WriteProps(W, CellProps(Cell));
+    if (!Cell.BackgroundImageFileName.empty()) {
+      W.PropName("C.BackgroundImageFileName");
+      W.String(Cell.BackgroundImageFileName);
+    }
+    if (Cell.HasData(true)) {
+      TMemoryStream M;
+      Cell.WriteDocumentBinary(M);
+      W.PropName("C.Data");
+      W.Binary(std::string(reinterpret_cast<const char*>(M.Memory()), static_cast<size_t>(M.GetSize())));
+    }
+    if (TGraphic* G = Cell.GetBackgroundImage(); G && !G->GetEmpty()) {
+      W.PropName("C.BackgroundImg");
+      W.Binary(BackgroundImgBytes(*G));
+    }
+    W.EndComponent();
+  });
+  W.ListEnd();
+}
+
+std::string TRVTableItemInfo::SaveToComponentStream() {
+  TRVComponentWriter W;
+  W.Signature();
+  W.BeginComponent("TRVTableSW");
+  WriteProps(W, TableProps(*this));
+  for (const auto& [Name, Value, Default] :
+       {std::tuple{"T.TextRowSeparator", &TextRowSeparator, "\r\n"},
+        std::tuple{"T.TextColSeparator", &TextColSeparator, "\r\n"}})
+    if (*Value != Default) {
+      W.PropName(Name);
+      W.String(*Value);
+    }
+  if (TGraphic* G = GetBackgroundImage(); G && !G->GetEmpty()) {
+    W.PropName("T.BackgroundImg");
+    W.Binary(BackgroundImgBytes(*G));
+  }
+  IncBusyCount();
+  try {
+    W.PropName("C");
+    WriteCells(W);
+  } catch (...) {
+    DecBusyCount();
+    throw;
+  }
+  DecBusyCount();
+  bool HasRowVAlign = false;
+  for (int R = 0; R < RowCount(); ++R) HasRowVAlign = HasRowVAlign || Rows_->GetRow(R)->VAlign != rvcTop;
+  if (HasRowVAlign) {
+    W.PropName("RowVAlign");
+    W.ListBegin();
+    for (int R = 0; R < RowCount(); ++R) W.Int(Rows_->GetRow(R)->VAlign);
+    W.ListEnd();
+  }
+  W.EndComponent();
+  return W.Out;
+}
+
+void TRVTableItemInfo::WriteRVF(TStream& Stream, TCustomRVData* RVData, int, int ParaNo, const std::string& Name,
+                                int, bool) {
+  const bool Binary = RVData && (RVData->GetRVFOptions() & rvfoSaveBinary);
+  RVFWriteItemHeader(Stream, *this, RVData, CountRVFPropLines() + RVFNameExtraLines(Name) + 3, ParaNo,
+                     Binary ? 2 : 0, false);
+  RVFWriteNameLine(Stream, Name);
+  RVFWriteNameProperty(Stream, Name);
+  WriteRVFPropLines(Stream);
+  RVFWriteLine(Stream, "1");
+  const std::string Bytes = SaveToComponentStream();
+  if (Binary)
+    RVFWriteString(Stream, RVFLengthPrefixedBlock(Bytes));
+  else
+    RVFWriteLine(Stream, RVFStringToHex(Bytes));
+}
+
+// ---- reading ----
+
+void TRVTableItemInfo::ReadCell(TRVComponentReader& Rd, TRVTableCellData& Cell) {
+  Rd.NestedComponent("TD");
+  const std::vector<TIntProp> Props = CellProps(Cell);
+  for (std::string Name = Rd.NextPropName(); !Name.empty(); Name = Rd.NextPropName()) {
+    if (ReadProp(Rd, Name, Props)) continue;
+    if (Name == "C.BackgroundImageFileName") {
+      Cell.BackgroundImageFileName = Rd.String();
+    } else if (Name == "C.Data") {
+      const std::string Block = Rd.Binary();
+      size_t P = 0;
+      TMemoryStream M(RVFReadLengthPrefixedBlock(Block, P));
+      if (P != Block.size()) throw EReadError("Invalid property value");
+      Cell.Clear();
+      const uint32_t Was = Cell.StateFlags & rvstLoadingAsPartOfComponent;
+      Cell.StateFlags |= rvstLoadingAsPartOfComponent;
+      TColor Color = clNone;
+      const bool Ok = Cell.LoadRVFFromStream(M, Color, nullptr, nullptr);
+      Cell.StateFlags = (Cell.StateFlags & ~rvstLoadingAsPartOfComponent) | Was;
+      if (!Ok) throw EReadError("Cell document cannot be read");
+    } else if (Name == "C.BackgroundImg") {
+      Cell.AdoptBackgroundImage(ReadBackgroundImg(Rd.Binary()));
+    } else {
+      throw EReadError("Unknown property " + Name);
+    }
+  }
+}
+
+void TRVTableItemInfo::ReadCells(TRVComponentReader& Rd) {
+  TotalWidth = TotalHeight = 0;
+  const int32_t R = Rd.Int();
+  if (R == 0) {
+    Rows_->Reset(0, 0);
+    return;
+  }
+  const int32_t N = Rd.Int();
+  const auto Left = static_cast<int64_t>(Rd.Remaining());
+  if (R < 0 || N <= 0 || R > Left || N > Left || int64_t{R} * N > MaxSlots) throw EReadError(errCellsList);
+  // The grid is made of empty slots; a cell is made only for an entry that is there, so the
+  // memory taken follows the data, not the counts.
+  Rows_->Reset(R, 0);
+  for (int Row = 0; Row < R; ++Row)
+    for (int C = 0; C < N; ++C) Rows_->GetRow(Row)->InsertEmptySlot(0);
+  std::vector<bool> Covered(static_cast<size_t>(R) * static_cast<size_t>(N), false);
+  const auto At = [&](int Row, int C) { return Covered[static_cast<size_t>(Row) * static_cast<size_t>(N) + static_cast<size_t>(C)]; };
+  Rd.ListBegin();
+  for (int Row = 0; Row < R; ++Row)
+    for (int C = 0; C < N; ++C) {
+      if (At(Row, C)) continue;
+      if (Rd.AtListEnd()) throw EReadError(errCellsList);
+      int64_t SC = Rd.Int(), SR = Rd.Int();
+      // Spans are kept inside the grid and off the slots that earlier cells cover.
+      SC = std::clamp<int64_t>(SC, 1, N - C);
+      SR = std::clamp<int64_t>(SR, 1, R - Row);
+      for (int C2 = C + 1; C2 < C + SC; ++C2)
+        if (At(Row, C2)) SC = C2 - C;
+      for (int R2 = Row + 1; R2 < Row + SR; ++R2)
+        for (int C2 = C; C2 < C + SC; ++C2)
+          if (At(R2, C2)) SR = std::min<int64_t>(SR, R2 - Row);
+      for (int R2 = Row; R2 < Row + SR; ++R2)
+        for (int C2 = C; C2 < C + SC; ++C2)
+          Covered[static_cast<size_t>(R2) * static_cast<size_t>(N) + static_cast<size_t>(C2)] = true;
+      TRVTableRow* TheRow = Rows_->GetRow(Row);
+      auto Cell = std::make_unique<TRVTableCellData>(TheRow);
+      Cell->SpannedCols = static_cast<int32_t>(SC);
+      Cell->SpannedRows = static_cast<int32_t>(SR);
+      TRVTableCellData* Raw = Cell.get();
+      TheRow->SetCell(C, std::move(Cell));
+      ReadCell(Rd, *Raw);
+    }
+  if (!Rd.AtListEnd()) throw EReadError(errCellsList);
+  Rd.ListEnd();
+}
+
+void TRVTableItemInfo::ReadRowVAlign(TRVComponentReader& Rd) {
+  Rd.ListBegin();
+  std::vector<TRVCellVAlign> Values;
+  while (!Rd.AtListEnd()) {
+    const int32_t V = Rd.Int();
+    if (V < 0 || V > 3 || static_cast<int>(Values.size()) >= RowCount())
+      throw EReadError("Wrong row alignment list");
+    Values.push_back(static_cast<TRVCellVAlign>(V));
+  }
+  Rd.ListEnd();
+  if (static_cast<int>(Values.size()) != RowCount()) throw EReadError("Wrong row alignment list");
+  for (int R = 0; R < RowCount(); ++R) Rows_->GetRow(R)->VAlign = Values[static_cast<size_t>(R)];
+}
+
+void TRVTableItemInfo::LoadFromComponentStream(const std::string& Bytes) {
+  if (NestingDepth() > MaxNestingDepth) throw EReadError("Tables nested too deeply");
+  TRVComponentReader Rd(Bytes);
+  Rd.Signature();
+  Rd.BeginComponent("TRVTableSW");
+  const std::vector<TIntProp> Props = TableProps(*this);
+  bool HadCells = false;
+  for (std::string Name = Rd.NextPropName(); !Name.empty(); Name = Rd.NextPropName()) {
+    if (ReadProp(Rd, Name, Props)) continue;
+    if (Name == "T.TextRowSeparator") {
+      TextRowSeparator = Rd.String();
+    } else if (Name == "T.TextColSeparator") {
+      TextColSeparator = Rd.String();
+    } else if (Name == "T.BackgroundImg") {
+      AdoptBackgroundImage(ReadBackgroundImg(Rd.Binary()));
+    } else if (Name == "C" && !HadCells) {
+      ReadCells(Rd);
+      HadCells = true;
+    } else if (Name == "RowVAlign" && HadCells) {
+      ReadRowVAlign(Rd);
+    } else {
+      throw EReadError("Unknown property " + Name);
+    }
+  }
+  if (!HadCells || !Rd.AtEnd()) throw EReadError(errCellsList);
+}
+
+bool TRVTableItemInfo::ReadRVFDataLine(const std::string& Line, TCustomRVData* RVData, int BodyMode, int LineIndex,
+                                       int LineCount, std::string& Name, TRVFReadMode& ReadMode,
+                                       TRVFReadState& ReadState) {
+  (void)RVData;
+  if (BodyMode != 0 && BodyMode != 2) return false;
+  if (LineIndex == 0) {
+    Name = Line;
+    return true;
+  }
+  if (LineIndex == LineCount - 1) {
+    ReadState = rstSkip;
+    try {
+      std::string Bytes;
+      if (BodyMode == 2) {
+        Bytes = Line;
+      } else if (!RVFHexToString(Line, Bytes)) {
+        return false;
+      }
+      LoadFromComponentStream(Bytes);
+    } catch (const std::exception&) {
+      return false;
+    }
+    return true;
+  }
+  if (LineIndex == LineCount - 2) {
+    if (BodyMode == 2) ReadMode = rmBeforeBinary;
+    return Line == "1";
+  }
+  if (!RVFReadNameProperty(Line, Name)) ReadRVFPropLine(Line);
+  return true;
+}
+
+}  // namespace quillamy

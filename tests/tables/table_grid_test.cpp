@@ -1,0 +1,198 @@
+#include <functional>
+
+#include <gtest/gtest.h>
+
+#include "platform/base/exceptions.h"
+#include "tests/tables/table_test_support.h"
+
+namespace quillamy::test {
+namespace {
+
+struct TGridStep {
+  const char* What;
+  std::function<void(TRVTableRows&)> Do;
+  const char* Shape;
+};
+
+// Each step changes the grid of the step before; after every step the grid must be sound.
+TEST(TableGrid, EveryStepOfAnEditingSequenceKeepsTheGridSound) {
+  TTableDoc Doc;
+  TRVTableItemInfo* T = Doc.AddTable(3, 3);
+  const TGridStep Steps[] = {
+      {"merge the top-left 2x2 block", [](TRVTableRows& G) { G.MergeCells(0, 0, 2, 2, false, true); },
+       "2x2 - 1 / - - 1 / 1 1 1"},
+      {"a column inside the merged cell widens it",
+       [](TRVTableRows& G) { G.InsertCols(1, 1, -1, false); }, "3x2 - - 1 / - - - 1 / 1 1 1 1"},
+      {"a row inside the merged cell lengthens it", [](TRVTableRows& G) { G.InsertRows(1, 1, 0, false); },
+       "3x3 - - 1 / - - - 1 / - - - 1 / 1 1 1 1"},
+      {"deleting the merged cell's top row leaves the rest below",
+       [](TRVTableRows& G) { G.DeleteRows(0, 1, false); }, "3x2 - - 1 / - - - 1 / 1 1 1 1"},
+      {"deleting a column inside the merged cell narrows it",
+       [](TRVTableRows& G) { G.DeleteCols(1, 1, false); }, "2x2 - 1 / - - 1 / 1 1 1"},
+      {"unmerge by rows and columns", [](TRVTableRows& G) { G.UnmergeCell(0, 0, true, true); },
+       "1 1 1 / 1 1 1 / 1 1 1"},
+      {"split a cell into 3 columns", [](TRVTableRows& G) { EXPECT_EQ(G.SplitCellVertically(1, 1, 3), 2); },
+       "1 3x1 - - 1 / 1 1 1 1 1 / 1 3x1 - - 1"},
+      {"split a wide cell into 2 rows", [](TRVTableRows& G) { EXPECT_EQ(G.SplitCellHorizontally(0, 1, 2), 1); },
+       "1x2 3x1 - - 1x2 / - 3x1 - - - / 1 1 1 1 1 / 1 3x1 - - 1"},
+      {"split the wide cell back into 2 columns", [](TRVTableRows& G) { G.SplitCellVertically(0, 1, 2); },
+       "1x2 2x1 - 1 1x2 / - 3x1 - - - / 1 1 1 1 1 / 1 3x1 - - 1"},
+      {"merge the whole table", [](TRVTableRows& G) { G.MergeCells(0, 0, 5, 4, true, true); },
+       "5x4 - - - - / - - - - - / - - - - - / - - - - -"},
+      {"split the single cell into 2 rows", [](TRVTableRows& G) { G.SplitCellHorizontally(0, 0, 2); },
+       "5x2 - - - - / - - - - - / 5x2 - - - - / - - - - -"},
+      {"unmerge everything", [](TRVTableRows& G) { G.UnmergeCells(0, 0, 5, 4, true, true); },
+       "1 1 1 1 1 / 1 1 1 1 1 / 1 1 1 1 1 / 1 1 1 1 1"},
+      {"insert 2 rows at the end copying row 0", [](TRVTableRows& G) { G.InsertRows(4, 2, 0, false); },
+       "1 1 1 1 1 / 1 1 1 1 1 / 1 1 1 1 1 / 1 1 1 1 1 / 1 1 1 1 1 / 1 1 1 1 1"},
+      {"delete rows past the end (clipped)", [](TRVTableRows& G) { G.DeleteRows(3, 100, false); },
+       "1 1 1 1 1 / 1 1 1 1 1 / 1 1 1 1 1"},
+      {"delete the last 4 columns", [](TRVTableRows& G) { G.DeleteCols(1, 4, false); }, "1 / 1 / 1"},
+  };
+  for (const TGridStep& S : Steps) {
+    SCOPED_TRACE(S.What);
+    S.Do(T->Rows());
+    EXPECT_EQ(T->Rows().CheckGrid(), "");
+    EXPECT_EQ(GridShape(T->Rows()), S.Shape);
+  }
+}
+
+// Many random operations on one table (a fixed seed, so a failure repeats): the grid stays
+// sound after each, whatever merged cells the earlier ones left.
+TEST(TableGrid, RandomEditingKeepsTheGridSound) {
+  TTableDoc Doc;
+  TRVTableItemInfo* T = Doc.AddTable(4, 4);
+  TRVTableRows& G = T->Rows();
+  uint32_t State = 12345;
+  const auto Next = [&](int N) {
+    State = State * 1103515245u + 12345u;
+    return static_cast<int>((State >> 8) % static_cast<uint32_t>(N));
+  };
+  for (int Step = 0; Step < 600; ++Step) {
+    const int RC = G.Count(), CC = G.GetColCount();
+    const int Op = Next(9), R = Next(RC), C = Next(CC);
+    switch (Op) {
+      case 0:
+        if (CC < 9) G.InsertCols(Next(CC + 1), 1 + Next(2), Next(CC + 1) - 1, Next(2));
+        break;
+      case 1:
+        if (RC < 9) G.InsertRows(Next(RC + 1), 1 + Next(2), Next(RC + 1) - 1, Next(2));
+        break;
+      case 2:
+        if (RC > 2) G.DeleteRows(R, 1 + Next(2), Next(2));
+        break;
+      case 3:
+        if (CC > 2) G.DeleteCols(C, 1 + Next(2), Next(2));
+        break;
+      case 4:
+      case 5:
+        G.MergeCells(R, C, 1 + Next(3), 1 + Next(3), Next(2), true);
+        break;
+      case 6:
+        G.UnmergeCell(R, C, Next(2), Next(2));
+        break;
+      case 7:
+        G.SplitCellVertically(R, C, 1 + Next(4));
+        break;
+      case 8:
+        G.SplitCellHorizontally(R, C, 1 + Next(4));
+        break;
+    }
+    const std::string Problem = G.CheckGrid();
+    ASSERT_EQ(Problem, "") << "step " << Step << " op " << Op << " at (" << R << ", " << C << ") -> "
+                           << GridShape(G);
+    ASSERT_GT(G.Count(), 0);
+  }
+}
+
+TEST(TableGrid, EveryCoveredSlotFindsItsMergedCell) {
+  TTableDoc Doc;
+  TRVTableItemInfo* T = Doc.AddTable(2, 2);
+  // A whole-table merge leaves columns and rows without cells of their own.
+  EXPECT_FALSE(T->Rows().MergeCells(0, 0, 2, 2, false, true));
+  ASSERT_TRUE(T->Rows().MergeCells(0, 0, 2, 2, true, true));
+  for (int R = 0; R < 2; ++R)
+    for (int C = 0; C < 2; ++C) {
+      int MR = -1, MC = -1;
+      EXPECT_EQ(T->Rows().GetMainCell(R, C, MR, MC), T->GetCell(0, 0));
+      EXPECT_EQ(MR, 0);
+      EXPECT_EQ(MC, 0);
+    }
+}
+
+// A grid broken by hand (its first slot emptied) answers null instead of walking above row 0.
+TEST(TableGrid, FindingTheMainCellNeverWalksAboveTheFirstRow) {
+  TTableDoc Doc;
+  TRVTableItemInfo* T = Doc.AddTable(2, 2);
+  T->Rows().GetRow(0)->ReleaseCell(0);
+  T->Rows().GetRow(1)->ReleaseCell(0);
+  int MR = 5, MC = 5;
+  EXPECT_EQ(T->Rows().GetMainCell(1, 0, MR, MC), nullptr);
+  EXPECT_EQ(MR, -1);
+  EXPECT_NE(T->Rows().CheckGrid(), "");
+}
+
+TEST(TableGrid, MergingNeedsEveryRowToKeepACellUnlessAllowed) {
+  TTableDoc Doc;
+  TRVTableItemInfo* T = Doc.AddTable(2, 1);
+  EXPECT_FALSE(T->Rows().MergeCells(0, 0, 1, 2, false, true));
+  EXPECT_EQ(GridShape(T->Rows()), "1 / 1");
+  EXPECT_TRUE(T->Rows().MergeCells(0, 0, 1, 2, true, true));
+  EXPECT_EQ(GridShape(T->Rows()), "1x2 / -");
+  EXPECT_THROW(T->Rows().MergeCells(0, 5, 2, 2, true, true), EViruZoviError);
+}
+
+TEST(TableGrid, MergingAppendsTheContentOfEveryNonEmptyCellInRowOrder) {
+  TTableDoc Doc;
+  TRVTableItemInfo* T = Doc.AddTable(2, 2);
+  T->GetCell(0, 1)->Clear();
+  T->GetCell(0, 1)->AddText("b", 0, 0);
+  T->GetCell(1, 0)->Clear();
+  T->GetCell(1, 0)->AddText("c", 0, 0);
+  ASSERT_TRUE(T->Rows().MergeCells(0, 0, 2, 2, true, true));
+  const TRVTableCellData* M = T->GetCell(0, 0);
+  ASSERT_EQ(M->GetItemCount(), 3);
+  EXPECT_EQ(M->Items().Text(1), "b");
+  EXPECT_EQ(M->Items().Text(2), "c");
+}
+
+TEST(TableGrid, BestWidthsOfBlocksAndUnmergedCells) {
+  struct TCase {
+    std::vector<std::vector<int32_t>> Widths;
+    int32_t Expected;
+  };
+  const TCase Cases[] = {{{{50, 30, -20}}, -20}, {{{100, 0}, {60, 60}}, 120}, {{{-10, -20}, {-40, 5}}, -40},
+                         {{{0, 0}}, 0}};
+  for (const TCase& C : Cases) {
+    TTableDoc Doc;
+    const int Rows = static_cast<int>(C.Widths.size()), Cols = static_cast<int>(C.Widths[0].size());
+    TRVTableItemInfo* T = Doc.AddTable(Rows, Cols);
+    for (int R = 0; R < Rows; ++R)
+      for (int Col = 0; Col < Cols; ++Col) T->GetCell(R, Col)->BestWidth = C.Widths[R][Col];
+    EXPECT_EQ(T->Rows().GetBlockBestWidth(0, 0, Cols, Rows), C.Expected);
+  }
+  for (const auto& [Width, Part] : {std::pair{2, 1}, std::pair{-2, -1}, std::pair{90, 30}}) {
+    TTableDoc Doc;
+    TRVTableItemInfo* T = Doc.AddTable(1, 3);
+    T->Rows().MergeCells(0, 0, 3, 1, true, false);
+    T->GetCell(0, 0)->BestWidth = Width;
+    T->Rows().UnmergeCell(0, 0, false, true);
+    for (int C = 0; C < 3; ++C) EXPECT_EQ(T->GetCell(0, C)->BestWidth, Part) << Width;
+  }
+}
+
+TEST(TableGrid, BadIndexesRaiseBeforeAnythingChanges) {
+  TTableDoc Doc;
+  TRVTableItemInfo* T = Doc.AddTable(3, 2);
+  const std::function<void()> Bad[] = {
+      [&] { T->Rows().DeleteRows(0, 4, false); }, [&] { T->Rows().DeleteRows(3, 1, false); },
+      [&] { T->Rows().DeleteCols(-1, 1, false); }, [&] { T->Rows().InsertCols(3, 1, -1, false); },
+      [&] { T->Rows().InsertRows(0, 1, 3, false); }};
+  for (const auto& F : Bad) {
+    EXPECT_THROW(F(), EViruZoviError);
+    EXPECT_EQ(GridShape(T->Rows()), "1 1 / 1 1 / 1 1");
+  }
+}
+
+}  // namespace
+}  // namespace quillamy::test
