@@ -226,6 +226,39 @@ void TRVRTFReaderPropertiesImpl::Attach(TRVRTFReader& R) {
   FullReformat = false;
   CurrentData = RVData;
   DefaultParaNoCache = -1;
+  HeaderY = FooterY = -1;
+  HFKind = 0;
+  if (HeaderTarget || FooterTarget) {
+    R.OnHeaderFooter = [this](TRVRTFReader&, TRVRTFHeaderFooterType T, bool Starting, bool& Supported) {
+      HeaderFooterHandler(T, Starting, Supported);
+    };
+    for (TCustomRVData* T : {HeaderTarget, FooterTarget})
+      if (T) T->Clear();
+  }
+}
+
+void TRVRTFReaderPropertiesImpl::HeaderFooterHandler(TRVRTFHeaderFooterType HFType, bool Starting, bool& Supported) {
+  Supported = false;
+  if (!Starting) {
+    MarkerEvent();
+    CurrentData = RVData;
+    HFKind = 0;
+  } else if (HFType == rtf_hf_Header && HeaderTarget) {
+    MarkerEvent();
+    CurrentData = HeaderTarget;
+    CurrentData->Clear();
+    HeaderY = ToPixels(Reader->CurState.SectionAttrs.HeaderPosTw);
+    Supported = true;
+    HFKind = 1;
+  } else if (HFType == rtf_hf_Footer && FooterTarget) {
+    MarkerEvent();
+    CurrentData = FooterTarget;
+    CurrentData->Clear();
+    FooterY = ToPixels(Reader->CurState.SectionAttrs.FooterPosTw);
+    Supported = true;
+    HFKind = 2;
+  }
+  if (TRVStyle* S = CurrentData->GetRVStyle()) RVStyle = S;
 }
 
 void TRVRTFReaderPropertiesImpl::Detach() {

@@ -59,6 +59,9 @@ class TRVRTFReaderPropertiesImpl : public TRVRTFReaderProperties {
   bool StoreImagesFileNames = false;
   bool ExtractMetafileBitmaps = true;
   TRVRTFHighlight ConvertHighlight = rtfhlColorTable;
+  // Containers that receive the RTF header and footer (emptied first); unset, both are skipped.
+  TCustomRVData* HeaderTarget = nullptr;
+  TCustomRVData* FooterTarget = nullptr;
   int32_t GetTextStyleNo() const { return TextStyleNo_; }
   int32_t GetParaStyleNo() const { return ParaStyleNo_; }
   // "Value must not be negative" for a negative value; the old one stays.
@@ -67,6 +70,9 @@ class TRVRTFReaderPropertiesImpl : public TRVRTFReaderProperties {
 
   // Results of the last import.
   int ResultCode = 0;
+  // Distance of the header and footer from the page edge in pixels (-1: none read).
+  int32_t HeaderY = -1;
+  int32_t FooterY = -1;
   bool Refused = false;
   int InsertedCount = 0;
   bool FullReformat = false;
@@ -113,11 +119,13 @@ class TRVRTFReaderPropertiesImpl : public TRVRTFReaderProperties {
   bool ListTableConverted = false;
   int32_t OldListCount = 0;
   int32_t DefaultParaNoCache = -1;
+  int HFKind = 0;  // 0 main text, 1 header, 2 footer
 
  private:
   int Run(TStream* Stream, const std::filesystem::path* FileName);
   void Attach(TRVRTFReader& R);
   void Detach();
+  void HeaderFooterHandler(TRVRTFHeaderFooterType HFType, bool Starting, bool& Supported);
   void TextHandler(const std::string& Text, TRVRTFPosition Position);
   void UnicodeTextHandler(const std::u16string& Text, TRVRTFPosition Position);
   void InsertText(std::string Text, bool IsWide, bool Unicode, TRVRTFPosition Position);

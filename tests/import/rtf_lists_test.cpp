@@ -221,5 +221,28 @@ TEST(RTFImport, EveryCellOfAnUnclosedLastRowIsKept) {
   EXPECT_EQ(DocText(D2), u"A\nB");
 }
 
+TEST(RTFImport, HeaderAndFooterGoToTheirTargetsOrAreSkipped) {
+  const std::string Rtf =
+      "{\\rtf1\\ansi\\headery360\\footery1440{\\header\\pard Head\\par}{\\footer\\pard Foot 1\\par Foot 2\\par}"
+      "\\pard Body\\par}";
+  auto S = NewStyle();
+  TImportData D(S.get()), Header(S.get()), Footer(S.get());
+  Header.AddText("old header", 0, 0);
+  ASSERT_EQ(Load(D, Rtf), 0);
+  EXPECT_EQ(DocText(D), u"Body");
+  TImportData D2(S.get());
+  TRVRTFReaderPropertiesImpl P = EditorOptions();
+  P.HeaderTarget = &Header;
+  P.FooterTarget = &Footer;
+  TMemoryStream M(Rtf);
+  int Index = 0;
+  ASSERT_EQ(P.InsertFromStream(M, &D2, Index), 0);
+  EXPECT_EQ(DocText(D2), u"Body");
+  EXPECT_EQ(DocText(Header), u"Head");
+  EXPECT_EQ(DocText(Footer), u"Foot 1\nFoot 2");
+  EXPECT_EQ(P.HeaderY, 24);
+  EXPECT_EQ(P.FooterY, 96);
+}
+
 }  // namespace
 }  // namespace quillamy
