@@ -244,5 +244,75 @@ TEST(RTFImport, HeaderAndFooterGoToTheirTargetsOrAreSkipped) {
   EXPECT_EQ(P.FooterY, 96);
 }
 
+// Lists and hyperlinks in files other programs wrote (see the README beside them).
+struct TListFixture {
+  const char* File;
+  std::vector<std::string> Paragraphs;
+  // The first level of some list styles: list number and its description.
+  std::vector<std::pair<int, std::string>> FirstLevels;
+};
+
+const std::vector<std::string> NumberedShown = {"1.", "2.", "1.", "2.", "3.", "1.", "2."};
+
+const TListFixture ListFixtures[] = {
+    // A list per nesting, level 1 for the nested items; the restarted list is a list of its own.
+    {"libreoffice_lists.rtf",
+     {"Bullets:", "[1.0 1] Apple", "[1.0 1] Banana", "[2.1 1] Nested one", "[2.1 1] Nested two", "[1.0 1] Cherry",
+      "Numbers:", "[3.0 1] First", "[3.0 1] Second", "[3.1 1] Sub one", "[3.1 1] Sub two", "[3.0 1] Third", "Again:",
+      "[4.0 1] Restart one", "[4.0 1] Restart two", "See the example site and mail us."},
+     {{1, "9 \u2022 48/24/-48 1 Times New Roman"}, {3, "3 %s. 48/24/-48 1 Times New Roman"}}},
+    // The older paragraph numbering (read before the list table): one level per list style.
+    {"abiword_lists.rtf",
+     {"Bullets:", "[0.0 0 r] Apple", "[0.0 0] Banana ", "[1.0 0] Nested one", "[1.0 0] Nested two", "[0.0 0] Cherry",
+      "Numbers:", "[2.0 1 r] First", "[2.0 1] Second ", "[3.0 1 r] Sub one", "[3.0 1] Sub two", "[2.0 1] Third",
+      "Again:", "[2.0 1 r] Restart one", "[2.0 1] Restart two", "See the example site and mail us.",
+      // AbiWord ends with empty paragraphs around a section break.
+      "", "", ""},
+     {{0, "0 \x95 48/19/0 1 Liberation Serif"}, {2, "3 %s. 48/19/0 1 Liberation Serif"},
+      {3, "3 %s. 96/67/0 1 Liberation Serif"}}},
+    // Numbers and bullets written as text: nothing to number.
+    {"pandoc_lists.rtf",
+     {"Bullets:", "\u2022Apple", "\u2022Banana", "\u2013Nested one", "\u2013Nested two", "\u2022Cherry", "Numbers:",
+      "1.First", "2.Second", "1.Sub one", "2.Sub two", "3.Third", "Again:", "1.Restart one", "2.Restart two",
+      "See the example site and mail us."},
+     {}},
+};
+
+class RTFImportListFixtures : public ::testing::TestWithParam<TListFixture> {};
+
+TEST_P(RTFImportListFixtures, ListsAndHyperlinksMapToStylesMarkersAndTargets) {
+  const auto& C = GetParam();
+  auto S = NewStyle();
+  TImportData D(S.get());
+  TMemoryStream M;
+  M.LoadFromFile(Data / C.File);
+  int Index = 0;
+  ASSERT_EQ(EditorOptions().InsertFromStream(M, &D, Index), 0);
+  EXPECT_EQ(Paragraphs(D), C.Paragraphs);
+  for (const auto& [List, Level] : C.FirstLevels) {
+    ASSERT_LT(List, S->ListStyles().Count());
+    const std::string All = Levels(*S, List);
+    EXPECT_EQ(All.substr(0, All.find(" | ")), Level) << List;
+  }
+  std::vector<std::string> Shown, Links;
+  for (int I = 0; I < D.GetItemCount(); ++I) {
+    const auto* It = D.GetItem(I);
+    if (const auto* Mk = dynamic_cast<const TRVMarkerItemInfo*>(It)) {
+      const TRVListLevel* L = Mk->GetLevelInfo(S.get());
+      if (L && L->HasNumbering()) Shown.push_back(Mk->DisplayString);
+    }
+    if (!It->Tag.IsEmpty()) Links.push_back(Utf16ToUtf8(D.GetItemTextW(I)) + " -> " + It->Tag.AsString());
+  }
+  EXPECT_EQ(Shown, C.FirstLevels.empty() ? std::vector<std::string>() : NumberedShown);
+  EXPECT_EQ(Links, (std::vector<std::string>{"the example site -> https://example.com/path?q=1",
+                                             "mail us -> mailto:team@example.org"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, RTFImportListFixtures, ::testing::ValuesIn(ListFixtures),
+                         [](const auto& I) {
+                           std::string N = I.param.File;
+                           return N.substr(0, N.find('_'));
+                         });
+
 }  // namespace
 }  // namespace quillamy
