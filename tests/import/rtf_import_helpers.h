@@ -74,4 +74,16 @@ inline int FindText(TCustomRVData& D, const std::u16string& T) {
   return -1;
 }
 
+// The small red PNG picture as the hex digits of RTF picture data.
+inline std::string PictureRtf() {
+  const std::string Png = ReadFileBytes(Data / "red.png");
+  std::string Hex;
+  static const char* H = "0123456789abcdef";
+  for (unsigned char C : Png) {
+    Hex += H[C >> 4];
+    Hex += H[C & 15];
+  }
+  return Hex;
+}
+
 }  // namespace quillamy::rtf_test

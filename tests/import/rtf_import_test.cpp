@@ -190,17 +190,6 @@ TEST(RTFImport, NothingInsertedAnswersMinusOne) {
   EXPECT_EQ(D.GetItemCount(), 0);
 }
 
-std::string PictureRtf() {
-  const std::string Png = ReadFileBytes(Data / "red.png");
-  std::string Hex;
-  static const char* H = "0123456789abcdef";
-  for (unsigned char C : Png) {
-    Hex += H[C >> 4];
-    Hex += H[C & 15];
-  }
-  return Hex;
-}
-
 TEST(RTFImport, PicturesWithTheirSizes) {
   auto S = NewStyle();
   TImportData D(S.get());

@@ -207,6 +207,17 @@ TEST_P(RTFImportHyperlinks, FieldResultBecomesAHyperlinkWithItsTarget) {
   EXPECT_TRUE(D.GetItem(FindText(D, u" after"))->Tag.IsEmpty());
 }
 
+TEST(RTFImportHyperlinks2, PictureInAFieldTakesTheTarget) {
+  auto S = NewStyle();
+  TImportData D(S.get());
+  const std::string Rtf = "{\\rtf1\\ansi{\\field{\\*\\fldinst HYPERLINK \"https://example.com/\"}{\\fldrslt "
+                          "{\\pict\\pngblip " + PictureRtf() + "}}} after\\par}";
+  ASSERT_EQ(Load(D, Rtf), 0);
+  ASSERT_EQ(DocText(D), u"[pic] after");
+  EXPECT_EQ(D.GetItem(0)->Tag.AsString(), "https://example.com/");
+  EXPECT_TRUE(D.GetItem(1)->Tag.IsEmpty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Table, RTFImportHyperlinks, ::testing::ValuesIn(HyperlinkCases),
                          [](const auto& I) { return std::string(I.param.Name); });
 
