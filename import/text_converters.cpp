@@ -197,6 +197,13 @@ bool TRVOfficeConverter::Run(const TRVOfficeConverterInfo& C, const std::vector<
   Argv.push_back(nullptr);
   const std::string Log = (Folder / "messages.txt").string();
   const std::string Home = Folder.string();
+  // The environment is made here: between fork and exec only async-signal-safe calls are allowed.
+  std::vector<std::string> Env{"HOME=" + Home};
+  for (char** E = environ; *E; ++E)
+    if (std::strncmp(*E, "HOME=", 5) != 0) Env.emplace_back(*E);
+  std::vector<char*> Envp;
+  for (auto& E : Env) Envp.push_back(E.data());
+  Envp.push_back(nullptr);
   const pid_t Pid = fork();
   if (Pid < 0) {
     ConverterError = cnvErrNotStarted;
@@ -210,8 +217,7 @@ bool TRVOfficeConverter::Run(const TRVOfficeConverterInfo& C, const std::vector<
     const int Out = open(Log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (Null < 0 || Out < 0 || dup2(Null, 0) < 0 || dup2(Out, 1) < 0 || dup2(Out, 2) < 0 || chdir(Home.c_str()) != 0)
       _exit(127);
-    setenv("HOME", Home.c_str(), 1);
-    execv(Argv[0], Argv.data());
+    execve(Argv[0], Argv.data(), Envp.data());
     _exit(127);
   }
   setpgid(Pid, Pid);
