@@ -95,6 +95,8 @@ class TRVRTFReader {
   // (1-based, as the instruction's characters are counted).
   static std::string GetFieldParameter(const std::string& Instr);
   static std::string ExtractFieldParameter(const std::string& Instr, size_t& Pos);
+  // The instruction of the field whose result is being read (empty outside fields).
+  const std::string& FieldInstr() const { return FieldInstr_; }
 
   // Settings.
   unsigned DefCodePage = 0;

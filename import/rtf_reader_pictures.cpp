@@ -22,18 +22,6 @@ namespace quillamy {
 
 namespace {
 
-std::string UpperAscii(std::string S) {
-  for (char& C : S) C = static_cast<char>(std::toupper(static_cast<unsigned char>(C)));
-  return S;
-}
-
-std::string Trim(const std::string& S) {
-  size_t B = 0, E = S.size();
-  while (B < E && static_cast<unsigned char>(S[B]) <= ' ') ++B;
-  while (E > B && static_cast<unsigned char>(S[E - 1]) <= ' ') --E;
-  return S.substr(B, E - B);
-}
-
 int32_t TwipsToPx(int32_t Tw, int Ppi) { return Round32(static_cast<double>(Tw) * Ppi / 1440.0); }
 
 }  // namespace
@@ -167,9 +155,9 @@ TRVRTFReadResult TRVRTFReader::DeliverObject() {
 void TRVRTFReader::DoIncludePicture() {
   if (!OnNewPicture) return;
   try {
-    std::string I = Trim(FieldInstr_);
+    std::string I = RTFTrim(FieldInstr_);
     if (!I.empty() && I[0] == '\\') I.erase(0, 1);
-    const std::string U = UpperAscii(I.substr(0, 14));
+    const std::string U = RTFUpperAscii(I.substr(0, 14));
     if (U != "INCLUDEPICTURE" && U.substr(0, 6) != "IMPORT") return;
     std::string Path = GetFieldParameter(I);
     for (size_t P; (P = Path.find("\\\\")) != std::string::npos;) Path.erase(P, 1);
@@ -223,8 +211,8 @@ std::unique_ptr<TGraphic> TRVRTFReader::LoadFieldPicture(const std::string& Path
 }
 
 TRVRTFReadResult TRVRTFReader::DoSymbolField() {
-  const std::string I = Trim(FieldInstr_);
-  if (UpperAscii(I.substr(0, 6)) != "SYMBOL" || I.size() < 8) return rtf_rr_Ok;
+  const std::string I = RTFTrim(FieldInstr_);
+  if (RTFUpperAscii(I.substr(0, 6)) != "SYMBOL" || I.size() < 8) return rtf_rr_Ok;
   const std::string T = I.substr(7);
   const size_t Sp = T.find(' ');
   const std::string Code = T.substr(0, Sp);

@@ -189,6 +189,11 @@ void TRVRTFReaderPropertiesImpl::Attach(TRVRTFReader& R) {
   R.ExtractMetafileBitmaps = ExtractMetafileBitmaps;
   R.OnUpdateMarker = [this](TRVRTFReader&) { MarkerEvent(); };
   LastMarkerIndex = -1;
+  LastMarkerFromListTable = false;
+  LevelListMap.clear();
+  ListTableMap.clear();
+  ListTableConverted = false;
+  OldListCount = 0;
   R.OnNewText = [this](TRVRTFReader&, const std::string& T, TRVRTFPosition P) { TextHandler(T, P); };
   if (UnicodeMode == rvruMixed || UnicodeMode == rvruOnlyUnicode)
     R.OnNewUnicodeText = [this](TRVRTFReader&, const std::u16string& T, TRVRTFPosition P) {
@@ -221,6 +226,39 @@ void TRVRTFReaderPropertiesImpl::Attach(TRVRTFReader& R) {
   FullReformat = false;
   CurrentData = RVData;
   DefaultParaNoCache = -1;
+  HeaderY = FooterY = -1;
+  HFKind = 0;
+  if (HeaderTarget || FooterTarget) {
+    R.OnHeaderFooter = [this](TRVRTFReader&, TRVRTFHeaderFooterType T, bool Starting, bool& Supported) {
+      HeaderFooterHandler(T, Starting, Supported);
+    };
+    for (TCustomRVData* T : {HeaderTarget, FooterTarget})
+      if (T) T->Clear();
+  }
+}
+
+void TRVRTFReaderPropertiesImpl::HeaderFooterHandler(TRVRTFHeaderFooterType HFType, bool Starting, bool& Supported) {
+  Supported = false;
+  if (!Starting) {
+    MarkerEvent();
+    CurrentData = RVData;
+    HFKind = 0;
+  } else if (HFType == rtf_hf_Header && HeaderTarget) {
+    MarkerEvent();
+    CurrentData = HeaderTarget;
+    CurrentData->Clear();
+    HeaderY = ToPixels(Reader->CurState.SectionAttrs.HeaderPosTw);
+    Supported = true;
+    HFKind = 1;
+  } else if (HFType == rtf_hf_Footer && FooterTarget) {
+    MarkerEvent();
+    CurrentData = FooterTarget;
+    CurrentData->Clear();
+    FooterY = ToPixels(Reader->CurState.SectionAttrs.FooterPosTw);
+    Supported = true;
+    HFKind = 2;
+  }
+  if (TRVStyle* S = CurrentData->GetRVStyle()) RVStyle = S;
 }
 
 void TRVRTFReaderPropertiesImpl::Detach() {
@@ -312,6 +350,7 @@ std::unique_ptr<TCustomRVItemInfo> TRVRTFReaderPropertiesImpl::MakeTextItem(std:
     Text = AnsiToRawUnicode(CP, Text);
   }
   Text = CurrentData->ReplaceTabs(Text, StyleNo, false);
+  if (IsInHyperlinkField()) ReadHyperlink(StyleNo, Item->Tag, Text, Item->Hint);
   Item->StyleNo = StyleNo;
   Item->ParaNo = ParaNo;
   return Item;
@@ -672,8 +711,8 @@ void TRVRTFReaderPropertiesImpl::InsertRTFItem(std::string Text, std::unique_ptr
     Item->SetContinuesPara(true);
   } else if (Position == rtf_ts_NewLine && !LineBreaksAsParagraphs) {
     Item->SetLineBreakBefore(true);
-  } else if (Item->StyleNo != rvsListMarker && !MovingItems) {
-    InsertMarkerIfNeeded(Item->ParaNo);
+  } else if (Item->StyleNo != rvsListMarker && !MovingItems && InsertMarkerIfNeeded(Item->ParaNo)) {
+    Item->SetContinuesPara(true);
   }
   if (PageBreakPending && PageBreakData == CurrentData) {
     Item->SetPageBreakBefore(true);
@@ -737,8 +776,26 @@ void TRVRTFReaderPropertiesImpl::PictureHandler(TRVRTFPicture* RTFPicture, std::
     Graphic = CopyGraphic(RVStyle->GetInvalidPicture());
     if (!Graphic) return;
   }
-  auto Item = std::make_unique<TRVGraphicItemInfo>(CurrentData);
-  Item->StyleNo = rvsPicture;
+  std::unique_ptr<TRVGraphicItemInfo> Item;
+  if (IsInHyperlinkField()) {
+    // The container may make the picture a hot picture.
+    int32_t StyleNo = rvsPicture;
+    TRVTag Tag;
+    std::string Text, Hint;
+    ReadHyperlink(StyleNo, Tag, Text, Hint);
+    auto Made = CreateItemForStyleNo(StyleNo, CurrentData);
+    if (auto* G = dynamic_cast<TRVGraphicItemInfo*>(Made.get())) {
+      Made.release();
+      Item.reset(G);
+      Item->StyleNo = StyleNo;
+      Item->Tag = Tag;
+      Item->Hint = Hint;
+    }
+  }
+  if (!Item) {
+    Item = std::make_unique<TRVGraphicItemInfo>(CurrentData);
+    Item->StyleNo = rvsPicture;
+  }
   Item->VAlign = rvvaBaseline;
   if (RTFPicture) {
     const bool Meta = dynamic_cast<TMetafile*>(Graphic.get()) != nullptr;

@@ -1,16 +1,18 @@
 // The RTF import: the options that decide how RTF becomes items and styles of a document, and
 // the engine that does it. For each import it creates a TRVRTFReader, attaches its handlers to
-// the reader's events, runs the reader and detaches again. Text, styles, paragraphs, page breaks
-// and pictures are mapped here; tables, lists, tab stops, hyperlinks, headers and footers come
-// through the protected hooks below, which do nothing yet (cell text flows as paragraphs).
+// the reader's events, runs the reader and detaches again. Text, styles, paragraphs, page breaks,
+// pictures, tab stops, list numbering and hyperlinks are mapped here; tables come through the
+// protected table hook, which does nothing yet (cell text flows as paragraphs).
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "import/rtf_reader.h"
 #include "model/rv_rtf_reader_properties.h"
+#include "model/rv_tag.h"
 #include "platform/base/exceptions.h"
 
 namespace quillamy {
@@ -18,6 +20,8 @@ namespace quillamy {
 class TCustomRVData;
 class TCustomRVItemInfo;
 class TParaInfo;
+class TRVListInfo;
+class TRVListLevel;
 class TRVStyle;
 class TStream;
 
@@ -55,6 +59,9 @@ class TRVRTFReaderPropertiesImpl : public TRVRTFReaderProperties {
   bool StoreImagesFileNames = false;
   bool ExtractMetafileBitmaps = true;
   TRVRTFHighlight ConvertHighlight = rtfhlColorTable;
+  // Containers that receive the RTF header and footer (emptied first); unset, both are skipped.
+  TCustomRVData* HeaderTarget = nullptr;
+  TCustomRVData* FooterTarget = nullptr;
   int32_t GetTextStyleNo() const { return TextStyleNo_; }
   int32_t GetParaStyleNo() const { return ParaStyleNo_; }
   // "Value must not be negative" for a negative value; the old one stays.
@@ -63,17 +70,26 @@ class TRVRTFReaderPropertiesImpl : public TRVRTFReaderProperties {
 
   // Results of the last import.
   int ResultCode = 0;
+  // Distance of the header and footer from the page edge in pixels (-1: none read).
+  int32_t HeaderY = -1;
+  int32_t FooterY = -1;
   bool Refused = false;
   int InsertedCount = 0;
   bool FullReformat = false;
 
  protected:
-  // Hooks for tables, lists, headers and footers. The reader reaches them through its events;
-  // these do nothing, so cell text is read as ordinary paragraphs.
-  virtual void TableEvent(TRVRTFTableEventKind WhatHappens) { (void)WhatHappens; }
-  virtual void MarkerEvent() {}
-  virtual void InsertMarkerIfNeeded(int32_t ParaNo) { (void)ParaNo; }
-  virtual bool IsInHyperlinkField() const { return false; }
+  // Tables: cell text is read as ordinary paragraphs for now; a cell end settles the marker.
+  virtual void TableEvent(TRVRTFTableEventKind WhatHappens);
+  // The marker inserted last takes its final list style (numbering of the older kind) or marker
+  // size (list table).
+  virtual void MarkerEvent();
+  // A list marker at the start of a new paragraph when the RTF numbers it; whether one was put.
+  virtual bool InsertMarkerIfNeeded(int32_t ParaNo);
+  virtual bool IsInHyperlinkField() const;
+  // The target, hint and remaining switches of the current HYPERLINK field; false outside one.
+  bool ParseHyperlinkField(std::string& Target, std::string& Hint, std::string& Extras) const;
+  // Tag, style and text of an item in a hyperlink field, as the container decides.
+  void ReadHyperlink(int32_t& StyleNo, TRVTag& Tag, std::string& ItemText, std::string& Hint);
 
   // The mapping that those hooks build on.
   int32_t GetTextStyleNo(bool Unicode);
@@ -96,12 +112,20 @@ class TRVRTFReaderPropertiesImpl : public TRVRTFReaderProperties {
   TCustomRVData* PageBreakData = nullptr;
   bool MovingItems = false;
   int LastMarkerIndex = -1;
+  bool LastMarkerFromListTable = false;
+  // List styles of the older paragraph numbering per level 1-11, and of each RTF list.
+  std::vector<int32_t> LevelListMap;
+  std::vector<int32_t> ListTableMap;
+  bool ListTableConverted = false;
+  int32_t OldListCount = 0;
   int32_t DefaultParaNoCache = -1;
+  int HFKind = 0;  // 0 main text, 1 header, 2 footer
 
  private:
   int Run(TStream* Stream, const std::filesystem::path* FileName);
   void Attach(TRVRTFReader& R);
   void Detach();
+  void HeaderFooterHandler(TRVRTFHeaderFooterType HFType, bool Starting, bool& Supported);
   void TextHandler(const std::string& Text, TRVRTFPosition Position);
   void UnicodeTextHandler(const std::u16string& Text, TRVRTFPosition Position);
   void InsertText(std::string Text, bool IsWide, bool Unicode, TRVRTFPosition Position);
@@ -115,6 +139,11 @@ class TRVRTFReaderPropertiesImpl : public TRVRTFReaderProperties {
   int32_t NewParaStyleNo();
   int32_t ClosestParaStyle();
   void MakeParaStyle(TParaInfo& P);
+
+  int32_t FindOrAddNumberingList(const TRVRTFMarkerProperties& M);
+  void ConvertListTable();
+  void ListLevelFromRTF(const TRVRTFListLevel97& L, int32_t LevelIndex, TRVListLevel& Level) const;
+  bool ListMatches(const TRVListInfo& List, const TRVRTFList97& RTFList) const;
 
   int32_t TextStyleNo_ = 0;
   int32_t ParaStyleNo_ = 0;

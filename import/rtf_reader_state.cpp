@@ -202,4 +202,16 @@ int32_t TRVRTFListOverrideTable97::FindOverride(int32_t Number) const {
   return -1;
 }
 
+std::string RTFUpperAscii(std::string S) {
+  for (char& C : S) C = static_cast<char>(std::toupper(static_cast<unsigned char>(C)));
+  return S;
+}
+
+std::string RTFTrim(const std::string& S) {
+  size_t B = 0, E = S.size();
+  while (B < E && static_cast<unsigned char>(S[B]) <= ' ') ++B;
+  while (E > B && static_cast<unsigned char>(S[E - 1]) <= ' ') --E;
+  return S.substr(B, E - B);
+}
+
 }  // namespace quillamy

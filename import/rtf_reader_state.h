@@ -89,7 +89,8 @@ struct TRVRTFCustomMarkerProperties {
   int32_t MarkerFontPos = -1;
   int32_t MarkerIndentTw = 0;
   int32_t MarkerSpaceTw = 0;
-  int32_t StartAt = 0;
+  // Numbering starts at 1 unless the RTF says otherwise.
+  int32_t StartAt = 1;
   uint8_t MarkerStyles = 0;
   TColor MarkerColor = rtf_AutoColor;
   uint8_t MarkerAlign = 0;
@@ -279,5 +280,9 @@ TColor RTFHighlightColor(int32_t Value);
 // Background mixed with the pattern colour by Shading hundredths of a percent (system colours
 // resolved first).
 TColor RTFMixShading(TColor Background, TColor Pattern, int32_t Shading);
+
+// ASCII letters in upper case; the text without leading and trailing control characters and spaces.
+std::string RTFUpperAscii(std::string S);
+std::string RTFTrim(const std::string& S);
 
 }  // namespace quillamy

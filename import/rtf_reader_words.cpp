@@ -162,7 +162,15 @@ TRVRTFReadResult TRVRTFReader::ApplyProperty(int32_t A, int32_t V) {
     case rtf_pa_ParaBackColor: ColorAt(V, P.BackgroundColor); break;
     case rtf_pa_ParaPatternColor: ColorAt(V, P.PatternColor); break;
     case rtf_pa_Shading: P.ShadingValue = std::clamp(V, 0, 10000); break;
-    case rtf_pa_ListOverride: P.OverrideIndex = ListOverrideTable.FindOverride(V); break;
+    case rtf_pa_ListOverride:
+      // Inside the override table \ls numbers the override; in text it picks one.
+      if (Dest == rtf_dk_Override) {
+        if (ListOverrideTable.Items.empty()) throw ERTFWordError();
+        ListOverrideTable.Items.back().OverrideNo = V;
+      } else {
+        P.OverrideIndex = ListOverrideTable.FindOverride(V);
+      }
+      break;
     case rtf_pa_ListLevel: P.ListLevelNo = V; break;
     case rtf_pa_AbsNoOverlap: P.KeepTablesOpen = V != 0; break;
     case rtf_pa_PageBreakBefore: P.PageBreakBefore = V != 0; break;

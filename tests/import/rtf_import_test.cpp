@@ -19,71 +19,12 @@
 #include "platform/base/streams.h"
 #include "platform/base/unicode_strings.h"
 #include "platform/graphics/png_image.h"
+#include "tests/import/rtf_import_helpers.h"
 #include "tests/model/test_rv_data.h"
 
 namespace quillamy {
 namespace {
-
-const std::filesystem::path Data = std::filesystem::path(QUILLAMY_TEST_DATA) / "import" / "rtf";
-
-// A document as the editor has it: mixed Unicode, styles added as needed.
-class TImportData : public test::TTestRVData {
- public:
-  explicit TImportData(TRVStyle* Style) : TTestRVData(Style) {}
-  TRVRTFReaderProperties* GetRTFReadProperties() override { return Props.get(); }
-  std::unique_ptr<TRVRTFReaderProperties> Props;
-};
-
-std::unique_ptr<TRVStyle> NewStyle() {
-  auto S = std::make_unique<TRVStyle>();
-  S->TextStyles().Clear();
-  S->ParaStyles().Clear();
-  S->TextStyles().Add()->Charset = ANSI_CHARSET;
-  S->ParaStyles().Add();
-  S->DefCodePage = 1252;
-  return S;
-}
-
-TRVRTFReaderPropertiesImpl EditorOptions() {
-  TRVRTFReaderPropertiesImpl P;
-  P.UnicodeMode = rvruMixed;
-  P.TextStyleMode = rvrsAddIfNeeded;
-  P.ParaStyleMode = rvrsAddIfNeeded;
-  return P;
-}
-
-int Load(TCustomRVData& D, const std::string& Rtf, TRVRTFReaderPropertiesImpl P = EditorOptions()) {
-  TMemoryStream M(Rtf);
-  int Index = D.GetItemCount();
-  return P.InsertFromStream(M, &D, Index);
-}
-
-// The document's text, paragraphs separated by "\n", line breaks by "\r", pictures as "[pic]".
-std::u16string DocText(TCustomRVData& D) {
-  std::u16string S;
-  for (int I = 0; I < D.GetItemCount(); ++I) {
-    const auto* It = D.GetItem(I);
-    if (I > 0 && It->StartsParagraph()) S += u"\n";
-    if (It->GetLineBreakBefore()) S += u"\r";
-    if (It->StyleNo == rvsPicture)
-      S += u"[pic]";
-    else if (It->StyleNo == rvsTab)
-      S += u"\t";
-    else if (It->StyleNo >= 0)
-      S += D.GetItemTextW(I);
-  }
-  return S;
-}
-
-const TFontInfo& StyleOf(TCustomRVData& D, int ItemNo) {
-  return *D.GetRVStyle()->TextStyles().Items(D.GetItem(ItemNo)->StyleNo);
-}
-
-int FindText(TCustomRVData& D, const std::u16string& T) {
-  for (int I = 0; I < D.GetItemCount(); ++I)
-    if (D.GetItem(I)->StyleNo >= 0 && D.GetItemTextW(I).find(T) != std::u16string::npos) return I;
-  return -1;
-}
+using namespace rtf_test;
 
 // Text in the code pages of the document and of its fonts, read as Unicode text.
 struct TCodePageCase {
@@ -247,17 +188,6 @@ TEST(RTFImport, NothingInsertedAnswersMinusOne) {
   EXPECT_EQ(P.InsertFromStream(M, &D, Index), 0);
   EXPECT_EQ(Index, -1);
   EXPECT_EQ(D.GetItemCount(), 0);
-}
-
-std::string PictureRtf() {
-  const std::string Png = ReadFileBytes(Data / "red.png");
-  std::string Hex;
-  static const char* H = "0123456789abcdef";
-  for (unsigned char C : Png) {
-    Hex += H[C >> 4];
-    Hex += H[C & 15];
-  }
-  return Hex;
 }
 
 TEST(RTFImport, PicturesWithTheirSizes) {

@@ -1,0 +1,369 @@
+#include "import/text_converters.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "model/rv_data.h"
+#include "platform/settings/ini_file.h"
+#include "platform/settings/registry.h"
+
+namespace quillamy {
+
+namespace {
+
+std::vector<std::string> SplitWords(const std::string& S) {
+  std::vector<std::string> R;
+  std::istringstream In(S);
+  for (std::string W; In >> W;) R.push_back(W);
+  return R;
+}
+
+std::string Patterns(const std::string& Words) {
+  std::string R;
+  for (const auto& W : SplitWords(Words)) R += (R.empty() ? "*." : ";*.") + W;
+  return R;
+}
+
+// The program's full path when it is one, or found in PATH; empty otherwise.
+std::string FindProgram(const std::string& Program) {
+  if (Program.find('/') != std::string::npos) return access(Program.c_str(), X_OK) == 0 ? Program : std::string();
+  const char* Path = getenv("PATH");
+  std::istringstream In(Path ? Path : "");
+  for (std::string Dir; std::getline(In, Dir, ':');) {
+    if (Dir.empty()) continue;
+    const std::string Full = Dir + "/" + Program;
+    if (access(Full.c_str(), X_OK) == 0) return Full;
+  }
+  return std::string();
+}
+
+void AddBuiltIns(std::vector<TRVOfficeConverterInfo>& Import, std::vector<TRVOfficeConverterInfo>& Export) {
+  if (!FindProgram("soffice").empty()) {
+    const std::vector<std::string> Common = {"-env:UserInstallation=%p", "--headless", "--norestore"};
+    TRVOfficeConverterInfo C{"LibreOffice documents", "soffice", Patterns("doc docx odt"), Common, Common};
+    for (const char* A : {"--convert-to", "rtf", "--outdir", "%d", "%i"}) C.ImportArgs.push_back(A);
+    for (const char* A : {"--convert-to", "%e", "--outdir", "%d", "%i"}) C.ExportArgs.push_back(A);
+    Import.push_back(C);
+    Export.push_back(C);
+  }
+  if (!FindProgram("abiword").empty()) {
+    TRVOfficeConverterInfo C{"AbiWord documents", "abiword", Patterns("abw doc docx odt"),
+                             {"--to=rtf", "-o", "%o", "%i"}, {"--to=%e", "-o", "%o", "%i"}};
+    Import.push_back(C);
+    Export.push_back(C);
+  }
+  if (!FindProgram("pandoc").empty())
+    Import.push_back({"Pandoc documents", "pandoc", Patterns("docx odt md epub"), {"-s", "-t", "rtf", "-o", "%o", "%i"}, {}});
+}
+
+std::string Expand(const std::string& Arg, const std::filesystem::path& Input, const std::filesystem::path& Output,
+                   const std::string& Ext, const std::filesystem::path& Folder) {
+  std::string R;
+  for (size_t I = 0; I < Arg.size(); ++I) {
+    if (Arg[I] != '%' || I + 1 == Arg.size()) {
+      R += Arg[I];
+      continue;
+    }
+    switch (Arg[++I]) {
+      case 'i': R += Input.string(); break;
+      case 'o': R += Output.string(); break;
+      case 'd': R += Output.parent_path().string(); break;
+      case 'e': R += Ext; break;
+      case 'p': R += "file://" + (Folder / "profile").string(); break;
+      case '%': R += '%'; break;
+      default: R += '%'; R += Arg[I]; break;
+    }
+  }
+  return R;
+}
+
+// A private folder, removed with everything in it when this goes.
+class TTempFolder {
+ public:
+  TTempFolder() {
+    std::string T = (std::filesystem::temp_directory_path() / "quillamy-convert-XXXXXX").string();
+    if (!mkdtemp(T.data())) throw std::runtime_error("Cannot create a temporary folder");
+    Path = T;
+    std::filesystem::create_directory(Path / "out");
+    std::filesystem::create_directory(Path / "in");
+  }
+  ~TTempFolder() {
+    std::error_code E;
+    std::filesystem::remove_all(Path, E);
+  }
+  std::filesystem::path Path;
+};
+
+// The one file the converter wrote in Folder (the name it chose), or empty.
+std::filesystem::path OutputFile(const std::filesystem::path& Folder) {
+  std::error_code E;
+  for (const auto& F : std::filesystem::directory_iterator(Folder, E))
+    if (F.is_regular_file(E) && !F.is_symlink(E)) return F.path();
+  return {};
+}
+
+}  // namespace
+
+void TRVOfficeConverter::BuildLists() {
+  if (Built_) return;
+  Built_ = true;
+  const std::filesystem::path File = SettingsFile ? *SettingsFile : SettingsFolder() / "converters.ini";
+  try {
+    TMemIniFile Ini(File);
+    for (const auto& Key : Ini.ReadSection("Converters")) {
+      TRVOfficeConverterInfo C;
+      C.Name = Ini.ReadString(Key, "Name", "");
+      C.Program = Ini.ReadString(Key, "Program", "");
+      C.Extensions = Patterns(Ini.ReadString(Key, "Extensions", ""));
+      C.ImportArgs = SplitWords(Ini.ReadString(Key, "Import", ""));
+      C.ExportArgs = SplitWords(Ini.ReadString(Key, "Export", ""));
+      // An entry without a name, program or extensions is not listed.
+      if (C.Name.empty() || C.Program.empty() || C.Extensions.empty()) continue;
+      if (!C.ImportArgs.empty()) Import_.push_back(C);
+      if (!C.ExportArgs.empty()) Export_.push_back(C);
+    }
+  } catch (const std::exception&) {
+    // An unreadable settings file lists nothing from it.
+  }
+  if (AddBuiltInConverters) AddBuiltIns(Import_, Export_);
+}
+
+const std::vector<TRVOfficeConverterInfo>& TRVOfficeConverter::ImportConverters() {
+  BuildLists();
+  return Import_;
+}
+
+const std::vector<TRVOfficeConverterInfo>& TRVOfficeConverter::ExportConverters() {
+  BuildLists();
+  return Export_;
+}
+
+namespace {
+
+std::string FilterOf(const std::vector<TRVOfficeConverterInfo>& List, bool WithExtensions) {
+  std::string R;
+  for (const auto& C : List) {
+    if (!R.empty()) R += "|";
+    R += WithExtensions ? C.Name + " (" + C.Extensions + ")|" + C.Extensions : C.Name + "|" + C.Extensions;
+  }
+  return R;
+}
+
+int FindFor(const std::vector<TRVOfficeConverterInfo>& List, const std::filesystem::path& FileName) {
+  std::string Ext = FileName.extension().string();
+  for (char& C : Ext) C = static_cast<char>(std::tolower(static_cast<unsigned char>(C)));
+  if (Ext.empty()) return -1;
+  for (size_t I = 0; I < List.size(); ++I) {
+    std::istringstream In(List[I].Extensions);
+    for (std::string P; std::getline(In, P, ';');)
+      if (P == "*" + Ext) return static_cast<int>(I);
+  }
+  return -1;
+}
+
+}  // namespace
+
+std::string TRVOfficeConverter::GetImportFilter() { return FilterOf(ImportConverters(), ExtensionsInFilter); }
+std::string TRVOfficeConverter::GetExportFilter() { return FilterOf(ExportConverters(), ExtensionsInFilter); }
+int TRVOfficeConverter::FindImportConverter(const std::filesystem::path& F) { return FindFor(ImportConverters(), F); }
+int TRVOfficeConverter::FindExportConverter(const std::filesystem::path& F) { return FindFor(ExportConverters(), F); }
+
+bool TRVOfficeConverter::Run(const TRVOfficeConverterInfo& C, const std::vector<std::string>& Template,
+                             const std::filesystem::path& Input, const std::filesystem::path& Output,
+                             const std::string& Ext, const std::filesystem::path& Folder) {
+  if (Template.empty()) {
+    ConverterError = cnvErrNoDirection;
+    return false;
+  }
+  const std::string Program = FindProgram(C.Program);
+  if (Program.empty()) {
+    ConverterError = cnvErrNotStarted;
+    return false;
+  }
+  std::vector<std::string> Args{Program};
+  for (const auto& A : Template) Args.push_back(Expand(A, Input, Output, Ext, Folder));
+  std::vector<char*> Argv;
+  for (auto& A : Args) Argv.push_back(A.data());
+  Argv.push_back(nullptr);
+  const std::string Log = (Folder / "messages.txt").string();
+  const std::string Home = Folder.string();
+  // The environment is made here: between fork and exec only async-signal-safe calls are allowed.
+  std::vector<std::string> Env{"HOME=" + Home};
+  for (char** E = environ; *E; ++E)
+    if (std::strncmp(*E, "HOME=", 5) != 0) Env.emplace_back(*E);
+  std::vector<char*> Envp;
+  for (auto& E : Env) Envp.push_back(E.data());
+  Envp.push_back(nullptr);
+  const pid_t Pid = fork();
+  if (Pid < 0) {
+    ConverterError = cnvErrNotStarted;
+    return false;
+  }
+  if (Pid == 0) {
+    // Its own process group (so a time-out stops its helpers too), the private folder as its
+    // working folder and home, no input, its messages into a file.
+    setpgid(0, 0);
+    const int Null = open("/dev/null", O_RDONLY);
+    const int Out = open(Log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (Null < 0 || Out < 0 || dup2(Null, 0) < 0 || dup2(Out, 1) < 0 || dup2(Out, 2) < 0 || chdir(Home.c_str()) != 0)
+      _exit(127);
+    execve(Argv[0], Argv.data(), Envp.data());
+    _exit(127);
+  }
+  setpgid(Pid, Pid);
+  int Status = 0;
+  const auto Deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(TimeoutMs);
+  bool Done = false;
+  while (!Done) {
+    const pid_t W = waitpid(Pid, &Status, WNOHANG);
+    if (W == Pid || (W < 0 && errno != EINTR)) {
+      Done = true;
+    } else if (std::chrono::steady_clock::now() >= Deadline) {
+      kill(-Pid, SIGKILL);
+      waitpid(Pid, &Status, 0);
+      ConverterError = cnvErrTimedOut;
+      return false;
+    } else {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
+  // Helpers the converter left behind go with it.
+  kill(-Pid, SIGKILL);
+  std::ifstream L(Log, std::ios::binary);
+  ConverterMessages.assign(std::istreambuf_iterator<char>(L), {});
+  if (ConverterMessages.size() > 4096) ConverterMessages.resize(4096);
+  if (!WIFEXITED(Status)) {
+    ConverterError = cnvErrNotStarted;
+    return false;
+  }
+  if (WEXITSTATUS(Status) != 0) {
+    ConverterError = WEXITSTATUS(Status) == 127 ? cnvErrNotStarted : WEXITSTATUS(Status);
+    return false;
+  }
+  return true;
+}
+
+namespace {
+
+// Reads File into Target when it is at most Cap bytes; the error code otherwise.
+int ReadCapped(const std::filesystem::path& File, int64_t Cap, std::string& Target) {
+  if (File.empty()) return cnvErrNoOutput;
+  std::error_code E;
+  const auto Size = std::filesystem::file_size(File, E);
+  if (E) return cnvErrNoOutput;
+  if (static_cast<int64_t>(Size) > Cap) return cnvErrTooLarge;
+  std::ifstream In(File, std::ios::binary);
+  Target.assign(std::istreambuf_iterator<char>(In), {});
+  if (static_cast<int64_t>(Target.size()) > Cap) return cnvErrTooLarge;
+  return 0;
+}
+
+}  // namespace
+
+bool TRVOfficeConverter::ConvertFileToRTF(const std::filesystem::path& FileName, int Index) {
+  ConverterError = 0;
+  ConverterMessages.clear();
+  Stream.Clear();
+  try {
+    const auto& List = ImportConverters();
+    if (Index < 0 || Index >= static_cast<int>(List.size())) {
+      ConverterError = cnvErrBadIndex;
+      return false;
+    }
+    if (OnConverting) OnConverting(*this, 0);
+    TTempFolder T;
+    const auto Output = T.Path / "out" / (FileName.stem().string() + ".rtf");
+    // The file name goes to the converter as it is, absolute so the private working folder does not matter.
+    if (!Run(List[static_cast<size_t>(Index)], List[static_cast<size_t>(Index)].ImportArgs,
+             std::filesystem::absolute(FileName), Output, "rtf", T.Path))
+      return false;
+    std::string Rtf;
+    ConverterError = ReadCapped(OutputFile(T.Path / "out"), MaxOutputBytes, Rtf);
+    if (ConverterError != 0) return false;
+    Stream.WriteBuffer(Rtf.data(), static_cast<int64_t>(Rtf.size()));
+    if (OnConverting) OnConverting(*this, 100);
+    return true;
+  } catch (const std::exception&) {
+    if (ConverterError == 0) ConverterError = cnvErrNotStarted;
+    return false;
+  }
+}
+
+bool TRVOfficeConverter::ConvertRTFToFile(const std::filesystem::path& FileName, int Index) {
+  ConverterError = 0;
+  ConverterMessages.clear();
+  try {
+    const auto& List = ExportConverters();
+    if (Index < 0 || Index >= static_cast<int>(List.size())) {
+      ConverterError = cnvErrBadIndex;
+      return false;
+    }
+    const int64_t Start = Stream.GetPosition();
+    const int64_t Total = Stream.GetSize() - Start;
+    // Nothing to convert writes no file: that is a failure, not a success.
+    if (Total <= 0) {
+      ConverterError = cnvErrNothingToExport;
+      return false;
+    }
+    if (OnConverting) OnConverting(*this, 0);
+    TTempFolder T;
+    const auto Input = T.Path / "in" / (FileName.stem().string() + ".rtf");
+    {
+      std::string Rtf(static_cast<size_t>(Total), '\0');
+      Stream.ReadBuffer(Rtf.data(), Total);
+      std::ofstream Out(Input, std::ios::binary);
+      Out.write(Rtf.data(), static_cast<std::streamsize>(Rtf.size()));
+      if (!Out) throw std::runtime_error("Cannot write the RTF");
+    }
+    std::string Ext = FileName.extension().string();
+    if (!Ext.empty()) Ext.erase(0, 1);
+    const auto Output = T.Path / "out" / FileName.filename();
+    if (!Run(List[static_cast<size_t>(Index)], List[static_cast<size_t>(Index)].ExportArgs, Input, Output, Ext,
+             T.Path))
+      return false;
+    std::string Data;
+    ConverterError = ReadCapped(OutputFile(T.Path / "out"), MaxOutputBytes, Data);
+    if (ConverterError != 0) return false;
+    std::ofstream Out(FileName, std::ios::binary | std::ios::trunc);
+    Out.write(Data.data(), static_cast<std::streamsize>(Data.size()));
+    Out.close();
+    if (!Out) {
+      ConverterError = cnvErrNoOutput;
+      return false;
+    }
+    if (OnConverting) OnConverting(*this, 100);
+    return true;
+  } catch (const std::exception&) {
+    if (ConverterError == 0) ConverterError = cnvErrNotStarted;
+    return false;
+  }
+}
+
+bool TRVOfficeConverter::ExportDocument(const std::filesystem::path& FileName, TCustomRVData& RVData, int Index) {
+  ConverterError = 0;
+  Stream.Clear();
+  bool Ok = false;
+  try {
+    if (RVData.SaveRTFToStream(Stream, "", false, 0, clWindow, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                               0)) {
+      Stream.SetPosition(0);
+      Ok = ConvertRTFToFile(FileName, Index);
+    }
+  } catch (const std::exception&) {
+    Ok = false;
+  }
+  Stream.Clear();
+  return Ok;
+}
+
+}  // namespace quillamy

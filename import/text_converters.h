@@ -1,0 +1,90 @@
+// Text converters: outside programs that turn other document formats into RTF (import) and RTF
+// into them (export). The settings folder's "converters.ini" lists them:
+//
+//   [Converters]
+//   Office=1                      ; one key per converter section
+//   [Office]
+//   Name=Office documents
+//   Program=/usr/bin/converter
+//   Extensions=doc docx odt       ; blank-separated, without dots
+//   Import=--to rtf --out %o %i   ; argument templates, one argument per blank-separated word
+//   Export=--to %e --out %o %i
+//
+// In an argument, %i is the input file, %o the output file, %d the output folder, %e the
+// extension wanted, %p a private profile folder (as a file URL) and %% a percent sign. Built-in
+// entries are added for the office suite, the small word processor and the document converter
+// when they are found on PATH. Each run gets an argument vector (never a shell), a private
+// temporary folder that is removed afterwards, a time limit and a cap on what comes back.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/base/streams.h"
+
+namespace quillamy {
+
+class TCustomRVData;
+
+struct TRVOfficeConverterInfo {
+  std::string Name;
+  std::string Program;     // a path, or a name looked up in PATH
+  std::string Extensions;  // filter patterns: "*.doc;*.docx"
+  std::vector<std::string> ImportArgs, ExportArgs;
+};
+
+// ConverterError values besides 0 (success) and a converter's own non-zero exit status.
+constexpr int cnvErrNotStarted = 1;     // the program was not found or could not start
+constexpr int cnvErrNoDirection = 2;    // the converter does not convert in this direction
+constexpr int cnvErrTimedOut = 3;       // stopped after the time limit
+constexpr int cnvErrNoOutput = -1;      // finished without writing a file
+constexpr int cnvErrTooLarge = -2;      // wrote more than the size cap
+constexpr int cnvErrNothingToExport = -3;
+constexpr int cnvErrBadIndex = -4;
+
+class TRVOfficeConverter {
+ public:
+  bool ExtensionsInFilter = false;
+  // Called with 0 when a conversion starts and 100 when it has succeeded.
+  std::function<void(TRVOfficeConverter& Sender, int Percent)> OnConverting;
+  int TimeoutMs = 120000;
+  int64_t MaxOutputBytes = int64_t{512} << 20;
+  // Where the converter list comes from: the settings folder's file unless set; built-in entries
+  // for programs on PATH unless switched off.
+  std::optional<std::filesystem::path> SettingsFile;
+  bool AddBuiltInConverters = true;
+
+  const std::vector<TRVOfficeConverterInfo>& ImportConverters();
+  const std::vector<TRVOfficeConverterInfo>& ExportConverters();
+  std::string GetImportFilter();
+  std::string GetExportFilter();
+  // The first converter of the list handling the file's extension, or -1.
+  int FindImportConverter(const std::filesystem::path& FileName);
+  int FindExportConverter(const std::filesystem::path& FileName);
+
+  // The RTF lands in Stream (position at its end). False on failure, ConverterError says why.
+  bool ConvertFileToRTF(const std::filesystem::path& FileName, int Index);
+  // Converts Stream from its position to its end. An empty stream is a failure.
+  bool ConvertRTFToFile(const std::filesystem::path& FileName, int Index);
+  // Saves RVData as RTF into Stream and converts it.
+  bool ExportDocument(const std::filesystem::path& FileName, TCustomRVData& RVData, int Index);
+
+  TMemoryStream Stream;
+  int ConverterError = 0;
+  // The converter's own messages (its standard output and error, cut short) after a failure.
+  std::string ConverterMessages;
+
+ private:
+  void BuildLists();
+  bool Run(const TRVOfficeConverterInfo& C, const std::vector<std::string>& Template,
+           const std::filesystem::path& Input, const std::filesystem::path& Output, const std::string& Ext,
+           const std::filesystem::path& Folder);
+  bool Built_ = false;
+  std::vector<TRVOfficeConverterInfo> Import_, Export_;
+};
+
+}  // namespace quillamy

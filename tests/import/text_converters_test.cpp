@@ -1,0 +1,148 @@
+// Text converters run as outside programs: listing, filters, import and export through a fake
+// converter script, failures with their codes; a real converter only where one is installed.
+#include "import/text_converters.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace quillamy {
+namespace {
+
+const std::filesystem::path Fake =
+    std::filesystem::path(QUILLAMY_TEST_DATA) / "import" / "converters" / "fake_converter.sh";
+
+std::string ReadAll(const std::filesystem::path& P) {
+  std::ifstream In(P, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(In), {});
+}
+
+class TextConverters : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Dir = std::filesystem::temp_directory_path() / ("quillamy-cnv-test-" + std::to_string(getpid()));
+    std::filesystem::create_directories(Dir);
+    Ini = Dir / "converters.ini";
+  }
+  void TearDown() override { std::filesystem::remove_all(Dir); }
+  // One converter per mode: "[Converters] Mode=1 / [Mode] ..." with the fake script.
+  void Write(const std::vector<std::string>& Modes, const std::string& Extensions = "fake fk") {
+    std::ofstream Out(Ini);
+    Out << "[Converters]\n";
+    for (const auto& M : Modes) Out << M << "=1\n";
+    for (const auto& M : Modes)
+      Out << "[" << M << "]\nName=Fake " << M << "\nProgram=" << Fake.string() << "\nExtensions=" << Extensions
+          << "\nImport=" << M << " %i %o\nExport=" << (M == "import" ? "export" : M) << " %i %o\n";
+  }
+  TRVOfficeConverter Make() {
+    TRVOfficeConverter C;
+    C.SettingsFile = Ini;
+    C.AddBuiltInConverters = false;
+    C.TimeoutMs = 2000;
+    C.MaxOutputBytes = 1 << 20;
+    return C;
+  }
+  std::filesystem::path Input(const std::string& Name, const std::string& Text) {
+    std::ofstream(Dir / Name) << Text << "\n";
+    return Dir / Name;
+  }
+  std::filesystem::path Dir, Ini;
+};
+
+TEST_F(TextConverters, ListsAndFilters) {
+  {
+    std::ofstream Out(Ini);
+    Out << "[Converters]\nA=1\nBroken=1\n[A]\nName=Alpha\nProgram=/bin/true\nExtensions=doc dot\nImport=%i\n"
+           "[Broken]\nName=No program\nExtensions=x\nImport=%i\n";
+  }
+  auto C = Make();
+  ASSERT_EQ(C.ImportConverters().size(), 1u);
+  EXPECT_EQ(C.ExportConverters().size(), 0u);
+  EXPECT_EQ(C.GetImportFilter(), "Alpha|*.doc;*.dot");
+  C.ExtensionsInFilter = true;
+  EXPECT_EQ(C.GetImportFilter(), "Alpha (*.doc;*.dot)|*.doc;*.dot");
+  EXPECT_EQ(C.FindImportConverter("/x/Letter.DOT"), 0);
+  EXPECT_EQ(C.FindImportConverter("/x/letter.odt"), -1);
+}
+
+TEST_F(TextConverters, ImportAndExportThroughAnOutsideProgram) {
+  Write({"import"});
+  auto C = Make();
+  std::vector<int> Progress;
+  C.OnConverting = [&](TRVOfficeConverter&, int P) { Progress.push_back(P); };
+  // Characters a shell would act on reach the converter as they are, as one argument.
+  const auto In = Input("it's a $(name) é;.fake", "Hello");
+  ASSERT_TRUE(C.ConvertFileToRTF(In, 0)) << C.ConverterError << " " << C.ConverterMessages;
+  EXPECT_EQ(C.Stream.DataString(), "{\\rtf1\\ansi it's a $(name) \xC3\xA9;.fake: Hello\\par}");
+  EXPECT_EQ(C.Stream.GetPosition(), C.Stream.GetSize());
+  EXPECT_EQ(Progress, (std::vector<int>{0, 100}));
+
+  C.Stream.SetPosition(0);
+  ASSERT_TRUE(C.ConvertRTFToFile(Dir / "out.fake", 0)) << C.ConverterError << " " << C.ConverterMessages;
+  EXPECT_EQ(ReadAll(Dir / "out.fake"), "EXPORTED:" + C.Stream.DataString());
+}
+
+TEST_F(TextConverters, FailuresSayWhy) {
+  Write({"fail", "sleep", "big", "none"});
+  auto C = Make();
+  const auto In = Input("a.fake", "x");
+  const struct {
+    int Index, Error;
+  } Cases[] = {{0, 7}, {1, cnvErrTimedOut}, {2, cnvErrTooLarge}, {3, cnvErrNoOutput}, {9, cnvErrBadIndex}};
+  for (const auto& K : Cases) {
+    SCOPED_TRACE(K.Index);
+    EXPECT_FALSE(C.ConvertFileToRTF(In, K.Index));
+    EXPECT_EQ(C.ConverterError, K.Error);
+    EXPECT_EQ(C.Stream.GetSize(), 0);
+    // The converter's own complaint is kept for the message to the user.
+    if (K.Error == 7) {
+      EXPECT_NE(C.ConverterMessages.find("cannot read"), std::string::npos) << C.ConverterMessages;
+    }
+  }
+}
+
+TEST_F(TextConverters, MissingProgramAndEmptyExport) {
+  {
+    std::ofstream Out(Ini);
+    Out << "[Converters]\nGone=1\n[Gone]\nName=Gone\nProgram=/nonexistent/converter\nExtensions=g\nImport=%i\n"
+           "Export=%i %o\n";
+  }
+  auto C = Make();
+  EXPECT_FALSE(C.ConvertFileToRTF(Input("a.g", "x"), 0));
+  EXPECT_EQ(C.ConverterError, cnvErrNotStarted);
+  // An empty stream writes no file and says so.
+  C.Stream.Clear();
+  EXPECT_FALSE(C.ConvertRTFToFile(Dir / "empty.g", 0));
+  EXPECT_EQ(C.ConverterError, cnvErrNothingToExport);
+  EXPECT_FALSE(std::filesystem::exists(Dir / "empty.g"));
+}
+
+TEST_F(TextConverters, RunsInAPrivateFolder) {
+  Write({"home"});
+  auto C = Make();
+  ASSERT_TRUE(C.ConvertFileToRTF(Input("a.fake", "x"), 0));
+  const std::string Rtf = C.Stream.DataString();
+  const auto Folder = Rtf.substr(12, Rtf.find(' ', 12) - 12);
+  EXPECT_NE(Folder.find("quillamy-convert-"), std::string::npos) << Rtf;
+  EXPECT_NE(Rtf.find(Folder + " " + Folder), std::string::npos) << Rtf;  // home is the folder too
+  EXPECT_FALSE(std::filesystem::exists(Folder));
+}
+
+// A real converter, where one is installed.
+TEST(TextConvertersInstalled, PandocTurnsMarkdownIntoRTF) {
+  TRVOfficeConverter C;
+  C.SettingsFile = "/nonexistent/converters.ini";
+  const auto In = std::filesystem::path(QUILLAMY_TEST_DATA) / "import" / "rtf" / "lists.md";
+  const int I = C.FindImportConverter(In);
+  if (I < 0) GTEST_SKIP() << "no converter for Markdown installed";
+  ASSERT_TRUE(C.ConvertFileToRTF(In, I)) << C.ConverterError << " " << C.ConverterMessages;
+  EXPECT_EQ(C.Stream.DataString().rfind("{\\rtf1", 0), 0u);
+  EXPECT_NE(C.Stream.DataString().find("Restart one"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace quillamy
