@@ -11,13 +11,14 @@
 
 #include "app/document_session.h"
 #include "app/html_export.h"
-#include "import/document_normaliser.h"
-#include "import/html_importer.h"
-#include "import/rtf_reader_properties.h"
 #include "app/pdf_export.h"
 #include "app/program_options.h"
 #include "app/shell_utils.h"
 #include "app/ui_hosts.h"
+#include "import/document_normaliser.h"
+#include "import/html_importer.h"
+#include "import/rtf_reader_properties.h"
+#include "import/text_converters.h"
 #include "platform/base/streams.h"
 #include "platform/base/unicode_strings.h"
 #include "platform/graphics/graphic_class.h"
@@ -181,6 +182,43 @@ TInputKind DetectInputKind(const std::string& Head, const fs::path& FileName) {
   return ikText;
 }
 
+namespace {
+
+// Word-processor formats that are never text: without a converter they are refused, not read
+// as characters.
+bool IsOfficeDocument(const std::string& Ext) {
+  return Ext == ".doc" || Ext == ".docx" || Ext == ".odt" || Ext == ".abw" || Ext == ".epub";
+}
+
+// Reads FileName through the installed converter Index, which turns it into RTF.
+void LoadConverted(TDocumentSession& S, const fs::path& FileName, TRVOfficeConverter& Converter, int Index) {
+  const std::string Name = Converter.ImportConverters()[static_cast<size_t>(Index)].Name;
+  if (!Converter.ConvertFileToRTF(FileName, Index)) {
+    std::string Why = Converter.ConverterMessages.substr(0, Converter.ConverterMessages.find('\n'));
+    throw TPublishError(FileName, "the converter for " + Name + " failed" + (Why.empty() ? "" : ": " + Why));
+  }
+  // The RTF reader reads files: the converted document goes through a private temporary one.
+  std::string Temp = (fs::temp_directory_path() / "quillamy-converted-XXXXXX").string();
+  const int Fd = ::mkstemp(Temp.data());
+  if (Fd < 0) throw TPublishError(FileName, std::string("cannot make a temporary file: ") + std::strerror(errno));
+  ::close(Fd);
+  struct TRemove {
+    fs::path P;
+    ~TRemove() {
+      std::error_code E;
+      fs::remove(P, E);
+    }
+  } Remove{Temp};
+  Converter.Stream.SaveToFile(Temp);
+  RegisterRTFReader();
+  const int Result = S.Rich().LoadRTF(Temp);
+  if (Result != 0)
+    throw TPublishError(FileName, "the converter for " + Name + " wrote RTF that cannot be read (reader error " +
+                                      std::to_string(Result) + ")");
+}
+
+}  // namespace
+
 void LoadPublishInput(TDocumentSession& S, const fs::path& FileName) {
   std::error_code Ec;
   if (!fs::exists(FileName, Ec)) throw TPublishError(FileName, "no such file");
@@ -225,9 +263,22 @@ void LoadPublishInput(TDocumentSession& S, const fs::path& FileName) {
         throw TPublishError(FileName, std::string("not a readable HTML page: ") + E.what());
       }
       break;
-    case ikText:
+    case ikText: {
+      const std::string Ext = Lower(FileName.extension().string());
+      if (!Ext.empty() && Ext != ".txt") {
+        TRVOfficeConverter Converter;
+        const int Index = Converter.FindImportConverter(FileName);
+        if (Index >= 0) {
+          LoadConverted(S, FileName, Converter, Index);
+          break;
+        }
+        if (IsOfficeDocument(Ext))
+          throw TPublishError(FileName, "no converter for " + Ext +
+                                            " documents is installed (LibreOffice, AbiWord or pandoc converts them)");
+      }
       if (!S.LoadTextFile(FileName)) throw TPublishError(FileName, "cannot read the text");
       break;
+    }
   }
 }
 

@@ -68,6 +68,25 @@ printf '<!DOCTYPE html><html><body>x</body></html>' > "$dir/page.htm"
 "$tool" "$dir/page.htm" --txt "$dir/htm-out.txt" || fail "HTML input"
 [ "$(cat "$dir/htm-out.txt")" = "x" ] || fail "HTML input: $(cat "$dir/htm-out.txt")"
 data="$(cd "$(dirname "$0")/../data/import" && pwd)"
+# Other formats go through an installed converter (here a stand-in of our own named in the
+# settings folder's list); a word-processor file without any converter is refused in one line.
+mkdir -p "$dir/config/Ostrabel/Quillamy"
+cat > "$dir/fake-convert" << 'SH'
+#!/bin/sh
+printf '%s%s}' '{\rtf1\ansi Converted ' "$(cat "$1")" > "$2"
+SH
+chmod +x "$dir/fake-convert"
+printf '[Converters]\nFake=1\n[Fake]\nName=Fake documents\nProgram=%s\nExtensions=fake\nImport=%%i %%o\n' \
+  "$dir/fake-convert" > "$dir/config/Ostrabel/Quillamy/converters.ini"
+printf 'words' > "$dir/doc.fake"
+"$tool" "$dir/doc.fake" --txt "$dir/fake-out.txt" 2> "$dir/err.txt" || fail "converted input: $(cat "$dir/err.txt")"
+[ "$(cat "$dir/fake-out.txt")" = "Converted words" ] || fail "converted input: $(cat "$dir/fake-out.txt")"
+rm "$dir/config/Ostrabel/Quillamy/converters.ini"
+printf 'PK\003\004' > "$dir/report.docx"
+PATH=/nonexistent "$tool" "$dir/report.docx" --txt "$dir/new.txt" 2> "$dir/err.txt" && fail "docx without a converter"
+grep -q "report.docx: no converter for .docx documents is installed" "$dir/err.txt" || fail "docx: $(cat "$dir/err.txt")"
+[ ! -e "$dir/new.txt" ] || fail "docx without a converter left a file"
+
 "$tool" "$data/rtf/libreoffice_from_odt.rtf" -o "$dir/lo-rtf.pdf" 2> "$dir/err.txt" || fail "LibreOffice RTF: $(cat "$dir/err.txt")"
 pdftotext "$dir/lo-rtf.pdf" - | grep -q "naïve café" || fail "LibreOffice RTF text: $(pdftotext "$dir/lo-rtf.pdf" - | head)"
 "$tool" "$data/html/pandoc_from_markdown.html" -o "$dir/pandoc-html.pdf" 2> "$dir/err.txt" || fail "pandoc HTML: $(cat "$dir/err.txt")"
