@@ -896,6 +896,15 @@ void TEMWParser::Execute() {
   // Everything is checked before the page is touched.
   std::string Message;
   if (!TEmfReader::Validate(FData.data(), FData.size(), &Message)) throw EInvalidGraphic(Message);
+  // Saved states are bounded as in every other metafile reader; counted here, so a refusal
+  // leaves the page alone.
+  size_t Depth = 0;
+  TEmfRecord R;
+  for (TEmfReader Depths(FData.data(), FData.size()); Depths.Next(R) && R.Type != EMR_EOF;)
+    if (R.Type == EMR_SAVEDC)
+      CheckSaveDepth(Depth++);
+    else if (R.Type == EMR_RESTOREDC)
+      Depth = RestoredDepth(Depth, R.Int(8)).value_or(Depth);
   TEmfReader Reader(FData.data(), FData.size());
   FHandles.assign(Reader.Header().Handles, TSlot());
   FPendingMask.reset();
@@ -907,7 +916,6 @@ void TEMWParser::Execute() {
   // pen and a white brush. Both are written.
   ApplyPen(FState.Pen, true);
   ApplyBrushColor();
-  TEmfRecord R;
   while (!FEndOfFile && Reader.Next(R)) {
     if (R.Type == EMR_HEADER) continue;
     Dispatch(R);

@@ -12,6 +12,7 @@
 #include "platform/graphics/emf_reader.h"
 #include "platform/graphics/emf_writer.h"
 #include "platform/graphics/gdi_consts.h"
+#include "platform/graphics/saved_states.h"
 #include "tests/pdf/pdf_test_support.h"
 
 namespace quillamy {
@@ -371,6 +372,12 @@ TEST_F(EMWParser, HostileMetafilesEndWithAnErrorAndLeaveThePage) {
       With(Le(EMR_EXTTEXTOUTW) + Le(16) + Le(0) + Le(0)),
       With(Text({0, 0}, u"ab", {1, 1}).substr(0, 80)),
       std::string(40, '\0'),
+      // More saved states than any reader keeps, with restores that never bring the depth down.
+      With([&] {
+        std::string B;
+        for (size_t I = 0; I <= MaxSavedStates; ++I) B += Le(EMR_SAVEDC) + Le(8) + Le(EMR_RESTOREDC) + Le(12) + Le(0);
+        return B;
+      }()),
   };
   TPDFPage& Page = *Doc.CurrentPage();
   const std::vector<std::string> Before = Page.Content();
