@@ -429,6 +429,8 @@ class TPlayer {
         const auto Restored = Saved_.Restore(R.Int(8));
         if (!Restored) break;
         C_.RestoreDC(static_cast<int32_t>(Saved_.Depth()) - static_cast<int32_t>(Depth));
+        // The mix mode comes back with the state; the pen draws with it.
+        C_.Pen().SetMode(PenModeOf(C_.State().Rop2));
         std::tie(Map_, BkMode_, BkColor_, TextColor_) = *Restored;
         break;
       }

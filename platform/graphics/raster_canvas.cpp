@@ -540,8 +540,8 @@ void TRasterCanvas::DoRoundRect(const TRect& R, TSize Corner) {
   cairo_set_matrix(Cr_.get(), &M);
   double X1 = std::min(R.Left, R.Right), X2 = std::max(R.Left, R.Right), Y1 = std::min(R.Top, R.Bottom),
          Y2 = std::max(R.Top, R.Bottom);
-  double Rx = std::min(std::abs(Corner.cx) / 2.0, (X2 - X1) / 2),
-         Ry = std::min(std::abs(Corner.cy) / 2.0, (Y2 - Y1) / 2);
+  double Rx = std::min(std::abs(static_cast<double>(Corner.cx)) / 2.0, (X2 - X1) / 2),
+         Ry = std::min(std::abs(static_cast<double>(Corner.cy)) / 2.0, (Y2 - Y1) / 2);
   if (Rx <= 0 || Ry <= 0) {
     cairo_rectangle(Cr_.get(), X1, Y1, X2 - X1, Y2 - Y1);
   } else {

@@ -80,9 +80,7 @@ const TFixture Fixtures[] = {
     {"text.emf", "text.emf", {"Café déjà vu, naïve Ærø", "Привет, мир", "Γειά σου κόσμε"}},
     {"text.wmf", "text.wmf", {"Café déjà vu, naïve Ærø", "Привет, мир", "Γειά σου κόσμε"}},
     {"shapes.emf", "shapes.emf", {"Turned text"}},
-    // The player keeps an XOR raster operation across RESTOREDC (the pen's mode is not saved),
-    // so it draws this file's later shapes in XOR colours; the EMF twin is the same drawing.
-    {"shapes.wmf", "shapes.emf", {"Turned text"}},
+    {"shapes.wmf", "shapes.wmf", {"Turned text"}},
     {"pattern.emf", "pattern.emf", {}},
     {"pattern.wmf", "pattern.wmf", {}},
     {"picture_opaque.emf", "picture_opaque.emf", {}},
