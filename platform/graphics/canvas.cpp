@@ -308,11 +308,11 @@ bool TCanvas::ExtTextOutA(int32_t X, int32_t Y, uint32_t Options, const TRect* R
   // Advances given per byte; a double-byte character's two advances join on one unit.
   if (Dx && W.size() != Text.size()) {
     std::vector<int32_t> Joined(W.size(), 0);
-    size_t J = 0;
-    for (size_t I = 0; I < Text.size() && J < Joined.size(); ++I) {
-      Joined[J] += Dx[I];
-      if (!(IsDBCSLeadByteEx(CurrentFont().CodePage(), static_cast<uint8_t>(Text[I])) && I + 1 < Text.size())) ++J;
-    }
+    // Bytes join as the decoder reads them (a lead byte without a valid trail is a character).
+    const unsigned CodePage = CurrentFont().CodePage();
+    for (size_t I = 0, J = 0; I < Text.size() && J < Joined.size(); ++J)
+      for (size_t N = std::max<size_t>(1, CharByteLength(CodePage, Text, I)); N > 0 && I < Text.size(); --N, ++I)
+        Joined[J] += Dx[I];
     return ExtTextOutW(X, Y, Options, Rect, W, Joined.data());
   }
   return ExtTextOutW(X, Y, Options, Rect, W, Dx);

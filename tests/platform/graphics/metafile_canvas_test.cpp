@@ -125,6 +125,24 @@ TEST(MetafileCanvas, TextCarriesAdvancesWithCharacterExtra) {
   EXPECT_EQ(RecordTypes(Emf)[RecordTypes(Emf).size() - 2], EMR_MOVETOEX);
 }
 
+// Advances given per byte join per character as the code page reads the bytes: in 949 a lead
+// byte before a byte that cannot be its trail is a character of its own.
+TEST(MetafileCanvas, ByteAdvancesJoinPerDecodedCharacter) {
+  const int32_t Dx[] = {10, 20, 30, 40, 50};
+  std::string Emf = Record(96, [&Dx](TCanvas& C) {
+    C.Font().SetName("Arial");
+    C.Font().SetCharset(129);  // Hangul: code page 949
+    C.ExtTextOutA(0, 0, 0, nullptr, "\xB0\x7B" "a\xB0\xA1", Dx);
+  });
+  auto Records = ReadRecords(Emf);
+  const TEmfRecord* Text = First(Records, EMR_EXTTEXTOUTW);
+  ASSERT_NE(Text, nullptr);
+  ASSERT_EQ(Text->UInt(44), 4u);
+  const uint32_t OffDx = Text->UInt(72);
+  const int32_t Expected[] = {10, 20, 30, 90};
+  for (size_t I = 0; I < 4; ++I) EXPECT_EQ(Text->Int(OffDx + 4 * I), Expected[I]) << I;
+}
+
 TEST(MetafileCanvas, ClearBrushAndColoursAsRecorded) {
   std::string Emf = Record(96, [](TCanvas& C) {
     C.Brush().SetStyle(bsClear);
