@@ -8,36 +8,16 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/fuzz_rv_data.h"
 #include "import/document_normaliser.h"
 #include "import/html_importer.h"
 #include "import/rtf_reader_properties.h"
 #include "model/rv_break_item.h"
-#include "model/rv_data.h"
-#include "model/rv_marker_list.h"
-#include "model/rv_style.h"
 #include "platform/base/streams.h"
 
 namespace {
 
 using namespace quillamy;
-
-class TFuzzData : public TCustomRVData {
- public:
-  TFuzzData(TRVStyle* Style, TRVOptions Options) : Style_(Style), Options_(Options) {}
-  TRVOptions GetOptions() const override { return Options_; }
-  TRVStyle* GetRVStyle() const override { return Style_; }
-  uint16_t GetFlags() const override { return 0; }
-  void SetFlags(uint16_t) override {}
-  void DoURLNeeded(int, std::string&) override {}
-  void DoControlAction(TRVControlAction, int, TControl*&) override {}
-  TRVMarkerList* GetMarkers(bool AllowCreate) override { return Markers_.Get(AllowCreate, nullptr); }
-  void DestroyMarkers() override { Markers_.Destroy(); }
-
- private:
-  TRVStyle* Style_;
-  TRVOptions Options_;
-  TRVRootMarkers Markers_;
-};
 
 // A grid of cell documents standing in for the table item. Cell documents are made when the
 // importer first asks for them, so that hostile spans cost slots, not documents.
@@ -56,7 +36,7 @@ class TFuzzTable : public THtmlTableBuilder {
     if (Row < 0 || Col < 0 || Row >= RowCount() || Col >= Cols_) __builtin_trap();
     if (Covered_[Row][Col]) return nullptr;
     auto& C = Grid_[Row][Col];
-    if (!C) C = std::make_unique<TFuzzData>(Owner_->GetRVStyle(), Owner_->GetOptions());
+    if (!C) C = std::make_unique<TFuzzRVData>(Owner_->GetRVStyle(), Owner_->GetOptions());
     return C.get();
   }
   void SetCellProps(int Row, int Col, THtmlCellProps&) override {
@@ -85,7 +65,7 @@ class TFuzzTable : public THtmlTableBuilder {
     Cols_ = N;
   }
   TCustomRVData* Owner_;
-  std::vector<std::vector<std::unique_ptr<TFuzzData>>> Grid_;
+  std::vector<std::vector<std::unique_ptr<TFuzzRVData>>> Grid_;
   std::vector<std::vector<bool>> Covered_;
   int Cols_ = 0;
 };
@@ -100,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   const std::string Input(reinterpret_cast<const char*>(Data + 1), Size - 1);
   TRVStyle Style;
   Style.DefCodePage = (O & 0x80) ? 1251 : 1252;
-  TFuzzData D(&Style, (O & 0x04) ? rvoTagsArePChars : 0);
+  TFuzzRVData D(&Style, (O & 0x04) ? rvoTagsArePChars : 0);
   if (O & 0x01) SetHtmlTableFactory([](TCustomRVData* Owner, THtmlTableProps&) {
     return std::make_unique<TFuzzTable>(Owner);
   });

@@ -5,33 +5,11 @@
 #include <cstdint>
 #include <string>
 
+#include "fuzz/fuzz_rv_data.h"
 #include "import/rtf_reader_properties.h"
-#include "model/rv_data.h"
-#include "model/rv_marker_list.h"
-#include "model/rv_style.h"
 #include "platform/base/streams.h"
 
-namespace {
-
 using namespace quillamy;
-
-class TFuzzData : public TCustomRVData {
- public:
-  explicit TFuzzData(TRVStyle* Style) : Style_(Style) {}
-  TRVStyle* GetRVStyle() const override { return Style_; }
-  uint16_t GetFlags() const override { return 0; }
-  void SetFlags(uint16_t) override {}
-  void DoURLNeeded(int, std::string&) override {}
-  void DoControlAction(TRVControlAction, int, TControl*&) override {}
-  TRVMarkerList* GetMarkers(bool AllowCreate) override { return Markers_.Get(AllowCreate, nullptr); }
-  void DestroyMarkers() override { Markers_.Destroy(); }
-
- private:
-  TRVStyle* Style_;
-  TRVRootMarkers Markers_;
-};
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   if (Size < 1) return 0;
@@ -40,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   const uint8_t O = Data[0];
   TRVStyle Style;
   Style.SpacesInTab = (O & 0x80) ? 0 : 4;
-  TFuzzData D(&Style);
+  TFuzzRVData D(&Style);
   TRVRTFReaderPropertiesImpl P;
   P.UnicodeMode = static_cast<TRVReaderUnicode>(O % 3);
   P.TextStyleMode = static_cast<TRVReaderStyleMode>((O >> 2) % 3);
