@@ -2,7 +2,10 @@
 // tables, merged and nested cells, and what other programs (unrtf, pandoc, xmllint) read back.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <regex>
 #include <string>
 #include <vector>
@@ -449,6 +452,24 @@ TEST_F(TableOutput, HostileCellTextStaysTextInEveryFormat) {
   }
   const fs::path X = Write("hostile.xhtml", HTMLEx(rvsoXHTML));
   EXPECT_EQ(XPath(X, "string(//*[local-name()=\"td\"])", false), HostileText);
+}
+
+// The document that the rvf-tool test exports (tests/tools/rvf_tool_tables_test.sh): the
+// merged and nested table, then a table whose first cell holds the hostile text.
+// QUILLAMY_WRITE_TABLE_OUTPUT_FIXTURE=1 writes it anew.
+TEST_F(TableOutput, TheExportFixtureIsCurrent) {
+  MergedAndNested();
+  TRVTableItemInfo* T = AddTable(1, 2);
+  SetText(T->GetCell(0, 0), HostileText);
+  SetText(T->GetCell(0, 1), "last cell");
+  const std::string Rvf = test::SaveRVF(Data);
+  const fs::path File = fs::path(QUILLAMY_TEST_DATA) / "tables" / "export_tables.rvf";
+  if (const char* W = std::getenv("QUILLAMY_WRITE_TABLE_OUTPUT_FIXTURE"); W && *W == '1') {
+    fs::create_directories(File.parent_path());
+    std::ofstream(File, std::ios::binary) << Rvf;
+  }
+  std::ifstream F(File, std::ios::binary);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(F)), std::istreambuf_iterator<char>()), Rvf);
 }
 
 }  // namespace
