@@ -221,6 +221,32 @@ TEST_F(TableOutput, BordersWidthsAndHiddenSidesInRTF) {
       << S;
 }
 
+TEST_F(TableOutput, RowWordsFollowTheTableAndItsCells) {
+  TParaInfo* Right = Style.ParaStyles().Add();
+  Right->Alignment = rvaRight;
+  TRVTableItemInfo* T = AddTable(2, 2);
+  T->ParaNo = Style.ParaStyles().Count() - 1;
+  T->HeadingRowCount = 1;
+  T->Options |= rvtoRTFAllowAutofit;
+  T->GetCell(0, 0)->BestHeight = 20;
+  T->GetCell(0, 1)->VAlign = rvcMiddle;
+  T->GetCell(0, 1)->Color = clYellow;
+  T->Rows().GetRow(1)->VAlign = rvcBottom;
+  T->GetCell(1, 0)->VAlign = rvcVDefault;
+  const std::string S = TableRTF();
+  const size_t Row2 = S.find("{\\trowd", 1);
+  ASSERT_NE(Row2, std::string::npos) << S;
+  const std::string R1 = S.substr(0, Row2), R2 = S.substr(Row2);
+  EXPECT_EQ(R1.find("{\\trowd\\trqr\\trgaph30\\trleft0\\itap1\\trhdr\\trrh300\\trpaddl15"), 0u) << R1;
+  EXPECT_EQ(R2.find("{\\trowd\\trqr\\trgaph30\\trleft0\\itap1\\trpaddl15"), 0u) << R2;
+  EXPECT_NE(R1.find("\\trftsWidth1\\trautofit1\\viruzovitbw0"), std::string::npos) << R1;
+  // The yellow cell in the middle; the other cells show the table's window colour.
+  EXPECT_NE(R1.find("\\clcbpat7\\clvertalc\\cellx"), std::string::npos) << R1;
+  EXPECT_NE(R2.find("\\clcbpat17\\clvertalb\\cellx"), std::string::npos) << R2;
+  // Top by default: no vertical alignment word in the first row's first cell.
+  EXPECT_EQ(R1.find("\\clvertal"), R1.find("\\clvertalc")) << R1;
+}
+
 TEST_F(TableOutput, ANestedTableEndsItsCellsAndRowsAsNested) {
   MergedAndNested();
   const std::string S = RTF();
@@ -382,6 +408,31 @@ TEST_F(TableOutput, BackgroundLocationsAreEscaped) {
   EXPECT_NE(C.find("<td background=\"a&quot;b&amp;c'd.png\">"), std::string::npos) << C;
   const std::string X = TablePart(HTMLEx(O));
   EXPECT_NE(X.find("<td style=\"background-image: url('a&quot;b&amp;c\\'d.png');\">"), std::string::npos) << X;
+}
+
+// A table's background picture goes to an image file beside the page: an attribute for the
+// classic writer, a url() in the style for the CSS writer.
+TEST_F(TableOutput, TheTableBackgroundIsSavedBesideThePage) {
+  TRVTableItemInfo* T = AddTable(1, 1);
+  T->AdoptBackgroundImage(std::make_unique<TBitmap>(4, 4));
+  T->SetBackgroundStyle(rvbsStretched);
+  const std::string Path = Dir.string() + "/";
+  TMemoryStream M;
+  int No = 0;
+  ASSERT_TRUE(Data.SaveHTMLToStream(M, Path, "", "img", rvsoMiddleOnly | rvsoDefault0Style, clNone, No, 0, 0, 0, 0,
+                                    nullptr, nullptr));
+  EXPECT_NE(M.DataString().find("cellspacing=2 bgcolor=\"#ffffff\" background=\"img1.jpg\">"), std::string::npos)
+      << M.DataString();
+  EXPECT_TRUE(fs::exists(Dir / "img1.jpg"));
+  TMemoryStream X;
+  TColor FileColor = clNone;
+  ASSERT_TRUE(Data.SaveHTMLToStreamEx(X, Path, "", "img", "", "", "", rvsoMiddleOnly, clNone, FileColor, No, 0, 0, 0,
+                                      0, nullptr, nullptr));
+  EXPECT_NE(X.DataString().find("style=\"background-position: center center; background-repeat: no-repeat; "
+                                "background-image: url('img2.jpg'); background-color: #ffffff;\">"),
+            std::string::npos)
+      << X.DataString();
+  EXPECT_EQ(No, 2);
 }
 
 TEST_F(TableOutput, ClassicHTMLPassesTheHTMLParser) {
