@@ -356,6 +356,83 @@ TEST(RtfTables, TablesOfOtherProgramsMapOntoGrids) {
   }
 }
 
+// ---- our own RTF ----
+
+// A table with merged cells, a nested table, widths, colours and borders, written by our RTF
+// writer and read back by our reader: the same spans, widths (the private words) and colours.
+TEST(RtfTables, OurTablesComeBackFromOurRtf) {
+  test::TTableDoc Src;
+  RegisterTableImport();
+  TRVTableItemInfo* T = Src.AddTable(3, 3);
+  T->Rows().MergeCells(0, 0, 2, 1, false, false);
+  T->Rows().MergeCells(0, 2, 1, 2, false, false);
+  T->BestWidth = 500;
+  // Cells without a colour are written in the colour they show: the table's, else the page's.
+  T->Color = clNone;
+  Src.Style.Color = clNone;
+  T->BorderWidth = 2;
+  T->CellBorderWidth = 1;
+  T->BorderColor = 0x123456;
+  T->BorderLightColor = 0x123456;
+  T->BorderStyle = rvtbColor;
+  T->CellBorderColor = 0x00AA00;
+  T->CellBorderLightColor = 0x00AA00;
+  T->CellBorderStyle = rvtbColor;
+  T->CellPadding = 3;
+  T->CellHSpacing = T->CellVSpacing = 4;
+  const char* Texts[3][3] = {{"A1", nullptr, "C1"}, {"A2", "B2", nullptr}, {"A3", "B3", "C3"}};
+  const int32_t Widths[3][3] = {{200, 0, -30}, {100, 100, 0}, {-20, 50, 150}};
+  const TColor Colors[3][3] = {{0x0000FF, 0, clNone}, {clNone, 0xFFFF00, 0}, {0x808080, clNone, 0x00FF00}};
+  T->Rows().ForEachCell([&](int R, int C, TRVTableCellData& Cell) {
+    Cell.Clear();
+    Cell.AddText(Texts[R][C], 0, 0);
+    Cell.BestWidth = Widths[R][C];
+    Cell.Color = Colors[R][C];
+    Cell.BestHeight = 10 * (R + 1);
+  });
+  T->GetCell(2, 2)->VisibleBorders.SetValues(true, false, true, false);
+  T->GetCell(1, 0)->BorderColor = 0xFF00FF;
+  T->GetCell(1, 0)->BorderLightColor = 0xFF00FF;
+  TRVTableItemInfo* Inner = Src.AddTable(2, 2, T->GetCell(1, 1));
+  Inner->Rows().MergeCells(0, 0, 1, 2, false, false);
+  Inner->GetCell(0, 0)->BestWidth = 40;
+  Inner->GetCell(0, 1)->Color = 0x00FFFF;
+  Src.Data.AddText("after", 0, 0);
+  TMemoryStream M;
+  ASSERT_TRUE(Src.Data.SaveRTFToStream(M, "", false, 0, clWindow, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0));
+
+  TDoc Doc;
+  ASSERT_EQ(Load(Doc.D, M.DataString()), rtf_rr_Ok);
+  TRVTableItemInfo& Back = OnlyTable(Doc.D);
+  EXPECT_EQ(GridShape(Back.Rows()), GridShape(T->Rows()));
+  EXPECT_EQ(Back.BestWidth, 500);
+  EXPECT_EQ(Back.BorderWidth, 2);
+  EXPECT_EQ(Back.CellBorderWidth, 1);
+  EXPECT_EQ(Back.BorderColor, 0x123456);
+  EXPECT_EQ(Back.BorderLightColor, 0x123456);
+  EXPECT_EQ(Back.CellPadding, 3);
+  EXPECT_EQ(Back.CellHSpacing, 4);
+  EXPECT_EQ(Back.CellVSpacing, 4);
+  T->Rows().ForEachCell([&](int R, int C, TRVTableCellData& Cell) {
+    SCOPED_TRACE(std::to_string(R) + "," + std::to_string(C));
+    const TRVTableCellData* B = Back.GetCell(R, C);
+    ASSERT_NE(B, nullptr);
+    EXPECT_EQ(B->BestWidth, Cell.BestWidth);
+    EXPECT_EQ(B->BestHeight, Cell.BestHeight);
+    EXPECT_EQ(B->Color, Cell.Color);
+    const TColor Border = Cell.BorderColor != clNone ? Cell.BorderColor : T->CellBorderColor;
+    EXPECT_EQ(B->BorderColor == clNone ? Back.CellBorderColor : B->BorderColor, Border);
+    EXPECT_TRUE(B->VisibleBorders.IsEqual(Cell.VisibleBorders));
+  });
+  auto Nested = TablesOf(*Back.GetCell(1, 1));
+  ASSERT_EQ(Nested.size(), 1u);
+  EXPECT_EQ(GridShape(Nested[0]->Rows()), GridShape(Inner->Rows()));
+  EXPECT_EQ(Nested[0]->GetCell(0, 0)->BestWidth, 40);
+  EXPECT_EQ(Nested[0]->GetCell(0, 1)->Color, 0x00FFFF);
+  // RTF puts a paragraph after a nested table.
+  EXPECT_EQ(Text(Doc.D), "{[A1] [C1] / [A2] [B2|{[] [] / []}|] / [A3] [B3] [C3]}|after");
+}
+
 // ---- HTML ----
 
 TEST(HtmlTables, TheImporterBuildsRealTableItems) {
