@@ -8,11 +8,20 @@
 #include "fuzz/fuzz_rv_data.h"
 #include "import/rtf_reader_properties.h"
 #include "platform/base/streams.h"
+#include "tables/rv_table_import.h"
+#include "tables/rv_table_item.h"
 
 using namespace quillamy;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   if (Size < 1) return 0;
+  // Tables become table items, as in the programs.
+  static const bool Registered = [] {
+    RegisterTableItemKind();
+    RegisterTableImport();
+    return true;
+  }();
+  (void)Registered;
   // The first byte picks the Unicode mode, the style modes and whether pictures and tables
   // are read.
   const uint8_t O = Data[0];
