@@ -135,7 +135,10 @@ class TRVRTFTableBuilder : public TRVRTFTableHandler {
   }
 
   void CellEnd() {
-    if (TableStack.empty()) return;
+    if (TableStack.empty()) {
+      SettleMarker();
+      return;
+    }
     TTableInfo& Info = Top();
     if (CurrentData()->GetItemCount() == 0) AddEmptyParagraph();
     SettleMarker();
