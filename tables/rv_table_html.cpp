@@ -264,6 +264,8 @@ void TRVTableItemInfo::WriteHTML(TStream& Stream, TCustomRVData* RVData, int Ite
                                  TColor CurrentFileColor, TRVSaveOptions SaveOptions, bool UseCSS,
                                  TRVList<TRVHTMLBulletInfo>* Bullets) {
   (void)ItemName;
+  // HTML has no table without cells.
+  if (RowCount() == 0 || ColCount() == 0) return;
   THTMLTableWriter W{*this,       Stream,       RVData,       Bullets, UseCSS, SaveOptions, CurrentFileColor,
                      ImageSaveNo, ImagesPrefix, Path};
   W.CSSOutput = UseCSS || (SaveOptions & rvsoForceNonTextCSS);

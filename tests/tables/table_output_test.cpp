@@ -157,6 +157,23 @@ TEST_F(TableOutput, TheParagraphAfterATableOpensWithoutPar) {
   EXPECT_EQ(S.find("\\par "), std::string::npos) << S;
 }
 
+// A table without rows (a file may hold one) writes nothing and keeps its neighbours apart.
+TEST_F(TableOutput, ATableWithoutRowsWritesNothing) {
+  Data.AddText("before", 0, 0);
+  AddTable(1, 1)->Rows().Reset(0, 0);
+  Data.AddText("after", 0, 0);
+  const std::string S = RTF();
+  EXPECT_EQ(S.find("\\trowd"), std::string::npos) << S;
+  EXPECT_NE(S.find("\\itap0 \r\n\\par \\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap0 \\plain \\f0\\fs20 after"),
+            std::string::npos)
+      << S;
+  EXPECT_EQ(HTML().find("<table"), std::string::npos);
+  const fs::path F = Write("empty.xhtml", HTMLEx(rvsoXHTML));
+  const TToolResult R = RunTool("xmllint --noout --nonet --valid " + Quote(F));
+  EXPECT_EQ(R.Status, 0) << R.Output;
+  EXPECT_EQ(Text(), "before\r\n\r\nafter");
+}
+
 TEST_F(TableOutput, MergedCellsWriteOneDefinitionAndEmptyCoveredGroups) {
   TRVTableItemInfo* T = AddTable(2, 3);
   T->Rows().MergeCells(0, 0, 2, 1, false, false);  // two columns
