@@ -425,6 +425,14 @@ TEST_F(TableOutput, BackgroundLocationsAreEscaped) {
   EXPECT_NE(C.find("<td background=\"a&quot;b&amp;c'd.png\">"), std::string::npos) << C;
   const std::string X = TablePart(HTMLEx(O));
   EXPECT_NE(X.find("<td style=\"background-image: url('a&quot;b&amp;c\\'d.png');\">"), std::string::npos) << X;
+  // A location that looks like a style attribute stays the location; the tag's one style
+  // attribute comes after it.
+  Cell->BackgroundImageFileName = "x style=";
+  Cell->Color = clYellow;
+  const std::string F = TablePart(HTML(O | rvsoDefault0Style | rvsoForceNonTextCSS));
+  EXPECT_NE(F.find("<td bgcolor=\"#ffff00\" background=\"x style=\" style=\"background-color: #ffff00;\">"),
+            std::string::npos)
+      << F;
 }
 
 // A table's background picture goes to an image file beside the page: an attribute for the
