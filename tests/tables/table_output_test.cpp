@@ -412,6 +412,32 @@ TEST_F(TableOutput, OneStyleAttributeWithPlainDeclarations) {
   EXPECT_NE(C.find("<td bgcolor=\"#ffff00\">"), std::string::npos) << C;
 }
 
+// Four-colour borders: the table's light colour on the left and top; a cell's own text has a
+// blank before the colon and is left out when the table's border already says the same.
+TEST_F(TableOutput, FourColourBordersInCSS) {
+  TRVTableItemInfo* T = AddTable(1, 1);
+  T->Color = clNone;
+  T->CellBorderWidth = 2;
+  T->CellBorderStyle = rvtbRaisedColor;
+  T->CellBorderColor = clRed;
+  T->CellBorderLightColor = clYellow;
+  std::string S = TablePart(HTMLEx());
+  EXPECT_NE(S.find("<td style=\"border-width : 2px; border-color : #ffff00 #ff0000 #ff0000 #ffff00; "
+                   "border-style: solid;\">"),
+            std::string::npos)
+      << S;
+  T->BorderStyle = rvtbLoweredColor;
+  T->BorderColor = clRed;
+  T->BorderLightColor = clYellow;
+  T->BorderWidth = 2;
+  S = TablePart(HTMLEx());
+  EXPECT_NE(S.find("<table border=2 cellpadding=1 cellspacing=2 style=\"border-color: #ff0000 #ffff00 #ffff00 "
+                   "#ff0000; border-style: solid;\">"),
+            std::string::npos)
+      << S;
+  EXPECT_NE(S.find("<tr valign=top>\r\n<td style=\"border-width : 2px;\"><br>"), std::string::npos) << S;
+}
+
 // A background location that holds quotes, ampersands and apostrophes stays inside its
 // attribute and its url().
 TEST_F(TableOutput, BackgroundLocationsAreEscaped) {
