@@ -8,7 +8,6 @@
 
 #include "model/rv_background.h"
 #include "model/rv_data.h"
-#include "model/rv_html_writer.h"
 #include "model/rv_str_funcs.h"
 #include "model/rv_style.h"
 #include "model/rv_unicode.h"
@@ -71,6 +70,9 @@ std::string CSSURL(const std::string& Location) {
   }
   return "url('" + R + "')";
 }
+
+// The one style attribute of a tag, or nothing.
+std::string StyleAttr(const std::string& CSS) { return CSS.empty() ? std::string() : " style=\"" + CSS + "\""; }
 
 bool IsStretchedOrCentered(TRVItemBackgroundStyle S) { return S == rvbsStretched || S == rvbsCentered; }
 
@@ -264,6 +266,8 @@ void TRVTableItemInfo::WriteHTML(TStream& Stream, TCustomRVData* RVData, int Ite
                                  TColor CurrentFileColor, TRVSaveOptions SaveOptions, bool UseCSS,
                                  TRVList<TRVHTMLBulletInfo>* Bullets) {
   (void)ItemName;
+  // HTML has no table without cells.
+  if (RowCount() == 0 || ColCount() == 0) return;
   THTMLTableWriter W{*this,       Stream,       RVData,       Bullets, UseCSS, SaveOptions, CurrentFileColor,
                      ImageSaveNo, ImagesPrefix, Path};
   W.CSSOutput = UseCSS || (SaveOptions & rvsoForceNonTextCSS);
@@ -289,8 +293,7 @@ void TRVTableItemInfo::WriteHTML(TStream& Stream, TCustomRVData* RVData, int Ite
     if (!Location.empty()) Tag += " background=\"" + Location + "\"";
   }
   if (W.CSSOutput) AppendWithSpace(CSS, W.TableStyleCSS(Background_.get(), ItemNo));
-  Tag = html_writer::WithStyle(Tag, CSS);
-  Stream.WriteString(Tag + ">" + CRLF);
+  Stream.WriteString(Tag + StyleAttr(CSS) + ">" + CRLF);
 
   for (int R = 0; R < RowCount(); ++R) {
     const TRVTableRow* Row = Rows_->GetRow(R);
@@ -310,8 +313,7 @@ void TRVTableItemInfo::WriteHTML(TStream& Stream, TCustomRVData* RVData, int Ite
                                                                Cell->BackgroundImageFileName, Cell);
         if (!Location.empty()) Td += " background=\"" + Location + "\"";
       }
-      Td = html_writer::WithStyle(Td, W.CellStyleAttr(*Cell, TableCellCSS));
-      Stream.WriteString(Td + ">");
+      Stream.WriteString(Td + StyleAttr(W.CellStyleAttr(*Cell, TableCellCSS)) + ">");
       W.WriteCellContent(*Cell);
       Stream.WriteString(std::string("</td>") + CRLF);
     }

@@ -229,7 +229,8 @@ void TRVTableItemInfo::WriteRTF(TStream& Stream, const std::string& Path, TCusto
     else
       Stream.WriteString("\\row}");
   }
-  if (RVData) RVData->StateFlags |= rvstRTFNoParBefore;
+  // The last row ended the table's paragraph (a table without rows wrote nothing to end).
+  if (RVData && RowCount() > 0) RVData->StateFlags |= rvstRTFNoParBefore;
 }
 
 }  // namespace quillamy

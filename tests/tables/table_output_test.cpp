@@ -157,6 +157,23 @@ TEST_F(TableOutput, TheParagraphAfterATableOpensWithoutPar) {
   EXPECT_EQ(S.find("\\par "), std::string::npos) << S;
 }
 
+// A table without rows (a file may hold one) writes nothing and keeps its neighbours apart.
+TEST_F(TableOutput, ATableWithoutRowsWritesNothing) {
+  Data.AddText("before", 0, 0);
+  AddTable(1, 1)->Rows().Reset(0, 0);
+  Data.AddText("after", 0, 0);
+  const std::string S = RTF();
+  EXPECT_EQ(S.find("\\trowd"), std::string::npos) << S;
+  EXPECT_NE(S.find("\\itap0 \r\n\\par \\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap0 \\plain \\f0\\fs20 after"),
+            std::string::npos)
+      << S;
+  EXPECT_EQ(HTML().find("<table"), std::string::npos);
+  const fs::path F = Write("empty.xhtml", HTMLEx(rvsoXHTML));
+  const TToolResult R = RunTool("xmllint --noout --nonet --valid " + Quote(F));
+  EXPECT_EQ(R.Status, 0) << R.Output;
+  EXPECT_EQ(Text(), "before\r\n\r\nafter");
+}
+
 TEST_F(TableOutput, MergedCellsWriteOneDefinitionAndEmptyCoveredGroups) {
   TRVTableItemInfo* T = AddTable(2, 3);
   T->Rows().MergeCells(0, 0, 2, 1, false, false);  // two columns
@@ -395,6 +412,32 @@ TEST_F(TableOutput, OneStyleAttributeWithPlainDeclarations) {
   EXPECT_NE(C.find("<td bgcolor=\"#ffff00\">"), std::string::npos) << C;
 }
 
+// Four-colour borders: the table's light colour on the left and top; a cell's own text has a
+// blank before the colon and is left out when the table's border already says the same.
+TEST_F(TableOutput, FourColourBordersInCSS) {
+  TRVTableItemInfo* T = AddTable(1, 1);
+  T->Color = clNone;
+  T->CellBorderWidth = 2;
+  T->CellBorderStyle = rvtbRaisedColor;
+  T->CellBorderColor = clRed;
+  T->CellBorderLightColor = clYellow;
+  std::string S = TablePart(HTMLEx());
+  EXPECT_NE(S.find("<td style=\"border-width : 2px; border-color : #ffff00 #ff0000 #ff0000 #ffff00; "
+                   "border-style: solid;\">"),
+            std::string::npos)
+      << S;
+  T->BorderStyle = rvtbLoweredColor;
+  T->BorderColor = clRed;
+  T->BorderLightColor = clYellow;
+  T->BorderWidth = 2;
+  S = TablePart(HTMLEx());
+  EXPECT_NE(S.find("<table border=2 cellpadding=1 cellspacing=2 style=\"border-color: #ff0000 #ffff00 #ffff00 "
+                   "#ff0000; border-style: solid;\">"),
+            std::string::npos)
+      << S;
+  EXPECT_NE(S.find("<tr valign=top>\r\n<td style=\"border-width : 2px;\"><br>"), std::string::npos) << S;
+}
+
 // A background location that holds quotes, ampersands and apostrophes stays inside its
 // attribute and its url().
 TEST_F(TableOutput, BackgroundLocationsAreEscaped) {
@@ -408,6 +451,14 @@ TEST_F(TableOutput, BackgroundLocationsAreEscaped) {
   EXPECT_NE(C.find("<td background=\"a&quot;b&amp;c'd.png\">"), std::string::npos) << C;
   const std::string X = TablePart(HTMLEx(O));
   EXPECT_NE(X.find("<td style=\"background-image: url('a&quot;b&amp;c\\'d.png');\">"), std::string::npos) << X;
+  // A location that looks like a style attribute stays the location; the tag's one style
+  // attribute comes after it.
+  Cell->BackgroundImageFileName = "x style=";
+  Cell->Color = clYellow;
+  const std::string F = TablePart(HTML(O | rvsoDefault0Style | rvsoForceNonTextCSS));
+  EXPECT_NE(F.find("<td bgcolor=\"#ffff00\" background=\"x style=\" style=\"background-color: #ffff00;\">"),
+            std::string::npos)
+      << F;
 }
 
 // A table's background picture goes to an image file beside the page: an attribute for the
