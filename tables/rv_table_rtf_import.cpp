@@ -46,6 +46,9 @@ struct TTableInfo {
   bool UniformCellBorderColors = true, PixelValues = false, RowClosed = false;
   bool Flat = false;  // the slot budget is spent: rows come as paragraphs
   bool Sorted = true;  // Columns ascend
+  // Alignment of the rows read so far (the last row that gave one decides).
+  uint8_t Align = 0;
+  bool AlignSet = false;
 };
 
 // Moves every item of Source to the end of Target; nested tables learn their new container.
@@ -273,6 +276,10 @@ class TRVRTFTableBuilder : public TRVRTFTableHandler {
     G.AddRow(Row == 0 ? static_cast<int>(Cells.size()) : G.GetColCount());
     if (RP.IsHeaderRow) Info.Table->HeadingRowCount = G.Count();
     RowStatistics(Info, RP, Row);
+    if (RP.AlignSet) {
+      Info.Align = RP.Align;
+      Info.AlignSet = true;
+    }
     if (Row == 0)
       FirstRow(Info, RP);
     else
@@ -538,7 +545,9 @@ class TRVRTFTableBuilder : public TRVRTFTableHandler {
     const int GridCols = static_cast<int>(Info.Columns.size()) - 1;
     if (G.Count() > 0 && GridCols >= 0 && G.GetColCount() > GridCols && GridCols > 0)
       G.DeleteCols(GridCols, G.GetColCount() - GridCols, false);
-    const uint8_t Align = Reader().RowAlignSet ? Reader().RowAlign : 0;
+    // The rows' own alignment: the reader's forgets a \trqc read before the table started (a
+    // one-row table) and follows nested rows.
+    const uint8_t Align = Info.AlignSet ? Info.Align : Reader().RowAlignSet ? Reader().RowAlign : 0;
     Info.Table->ParaNo = DefaultParaNo(std::min<uint8_t>(Align, 2));
     std::unique_ptr<TRVTableItemInfo> Table = std::move(Info.Table);
     if (Table->RowCount() < 1 || Table->ColCount() < 1) return;

@@ -187,6 +187,19 @@ TEST(RtfTables, CellAndTablePropertiesAreConverted) {
   EXPECT_EQ(T.GetCell(0, 1)->Color, clNone);
   // Centred rows centre the table.
   EXPECT_EQ(Doc.Style->ParaStyles().Items(T.ParaNo)->Alignment, rvaCenter);
+  // One row is enough (its \trqc comes before the table starts); a nested row does not change
+  // the alignment of the table around it.
+  TDoc One;
+  ASSERT_EQ(Load(One.D, Rtf(Row("\\trqr\\cellx1000", {"a"}))), rtf_rr_Ok);
+  EXPECT_EQ(One.Style->ParaStyles().Items(OnlyTable(One.D).ParaNo)->Alignment, rvaRight);
+  TDoc Nest;
+  ASSERT_EQ(Load(Nest.D, Rtf("{\\trowd\\trqc\\cellx2000\\pard\\intbl\\itap1{{\\pard\\intbl\\itap2 n\\nestcell"
+                              "{\\*\\nesttableprops\\trowd\\trqr\\cellx500\\nestrow}x\\cell}}\\row}")),
+            rtf_rr_Ok);
+  TRVTableItemInfo& Outer = OnlyTable(Nest.D);
+  EXPECT_EQ(Nest.Style->ParaStyles().Items(Outer.ParaNo)->Alignment, rvaCenter);
+  ASSERT_EQ(TablesOf(*Outer.GetCell(0, 0)).size(), 1u);
+  EXPECT_EQ(Nest.Style->ParaStyles().Items(TablesOf(*Outer.GetCell(0, 0))[0]->ParaNo)->Alignment, rvaRight);
 }
 
 TEST(RtfTables, TablesWithoutBordersOrSpacingGetNoFrame) {
