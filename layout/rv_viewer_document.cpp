@@ -61,7 +61,11 @@ void TRVViewerDocument::SetFirstJumpNo(int Value) { GetRVData()->FirstJumpNo = V
 
 void TRVViewerDocument::SelectAll() { GetRVData()->SelectAll(); }
 void TRVViewerDocument::Deselect() { GetRVData()->Deselect(nullptr, true); }
-bool TRVViewerDocument::SelectionExists() { return false; }
+bool TRVViewerDocument::SelectionExists() {
+  int StartNo = -1, EndNo = -1, StartOffs = 0, EndOffs = 0;
+  GetRVData()->GetSelectionBounds(StartNo, StartOffs, EndNo, EndOffs, true);
+  return StartNo >= 0 && EndNo >= 0 && (StartNo != EndNo || StartOffs != EndOffs);
+}
 void TRVViewerDocument::GetSelectionBounds(int& StartItemNo, int& StartItemOffs, int& EndItemNo, int& EndItemOffs,
                                            bool Normalize) {
   GetRVData()->GetSelectionBounds(StartItemNo, StartItemOffs, EndItemNo, EndItemOffs, Normalize);
@@ -70,49 +74,134 @@ void TRVViewerDocument::SetSelectionBounds(int StartItemNo, int StartItemOffs, i
   GetRVData()->StoreSelectionBounds(StartItemNo, StartItemOffs, EndItemNo, EndItemOffs);
 }
 
-bool TRVViewerDocument::LoadRVFFromStream(TStream& Stream) { (void)Stream; return false; }
-bool TRVViewerDocument::LoadRVF(const std::filesystem::path& FileName) { (void)FileName; return false; }
-bool TRVViewerDocument::SaveRVFToStream(TStream& Stream, bool SelectionOnly) { (void)Stream, (void)SelectionOnly; return false; }
-bool TRVViewerDocument::SaveRVF(const std::filesystem::path& FileName, bool SelectionOnly) { (void)FileName, (void)SelectionOnly; return false; }
-bool TRVViewerDocument::SaveRTFToStream(TStream& Stream, bool SelectionOnly) { (void)Stream, (void)SelectionOnly; return false; }
-bool TRVViewerDocument::SaveRTF(const std::filesystem::path& FileName, bool SelectionOnly) { (void)FileName, (void)SelectionOnly; return false; }
-bool TRVViewerDocument::LoadRTF(const std::filesystem::path& FileName) { (void)FileName; return false; }
+bool TRVViewerDocument::LoadRVFFromStream(TStream& Stream) {
+  TColor Color = GetColor();
+  TRVLayoutInfo Layout;
+  const bool Ok = GetRVData()->LoadRVFFromStream(Stream, Color, GetBackground(), &Layout);
+  if (Layout.WasRead) ApplyLayoutInfo(Layout);
+  SetColor(Color);
+  return Ok;
+}
+
+bool TRVViewerDocument::LoadRVF(const std::filesystem::path& FileName) {
+  TColor Color = GetColor();
+  TRVLayoutInfo Layout;
+  const bool Ok = GetRVData()->LoadRVF(FileName, Color, GetBackground(), &Layout);
+  if (Layout.WasRead) ApplyLayoutInfo(Layout);
+  SetColor(Color);
+  return Ok;
+}
+
+void TRVViewerDocument::FillLayoutInfo(TRVLayoutInfo& Layout) {
+  Layout.LeftMargin = GetLeftMargin();
+  Layout.RightMargin = GetRightMargin();
+  Layout.TopMargin = GetTopMargin();
+  Layout.BottomMargin = GetBottomMargin();
+  Layout.MinTextWidth = GetMinTextWidth();
+  Layout.MaxTextWidth = GetMaxTextWidth();
+  Layout.BiDiMode = GetBiDiMode();
+}
+
+bool TRVViewerDocument::SaveRVFToStream(TStream& Stream, bool SelectionOnly) {
+  TRVLayoutInfo Layout;
+  FillLayoutInfo(Layout);
+  return GetRVData()->SaveRVFToStream(Stream, SelectionOnly, GetColor(), GetBackground(), &Layout);
+}
+
+bool TRVViewerDocument::SaveRVF(const std::filesystem::path& FileName, bool SelectionOnly) {
+  TRVLayoutInfo Layout;
+  FillLayoutInfo(Layout);
+  return GetRVData()->SaveRVF(FileName, SelectionOnly, GetColor(), GetBackground(), &Layout);
+}
+
+bool TRVViewerDocument::SaveRTFToStream(TStream& Stream, bool SelectionOnly) {
+  return GetRVData()->SaveRTFToStream(Stream, std::string(), SelectionOnly, 0, GetColor(), GetBackground(), nullptr,
+                                      nullptr, nullptr, nullptr, nullptr, 0);
+}
+
+bool TRVViewerDocument::SaveRTF(const std::filesystem::path& FileName, bool SelectionOnly) {
+  return GetRVData()->SaveRTF(FileName, SelectionOnly, GetColor(), GetBackground());
+}
+
+bool TRVViewerDocument::LoadRTF(const std::filesystem::path& FileName) {
+  GetRTFReadProperties();
+  return GetRVData()->LoadRTF(FileName) == 0;
+}
+
 bool TRVViewerDocument::SaveHTML(const std::filesystem::path& FileName, const std::string& Title,
                                  const std::string& ImagesPrefix, TRVSaveOptions Options) {
-  (void)FileName, (void)Title, (void)ImagesPrefix, (void)Options;
-  return false;
+  HTMLImagesPrefix = ImagesPrefix;
+  HTMLSaveOptions = Options;
+  HTMLBackColor = GetRVData()->GetColor();
+  ImageCounter = 0;
+  return GetRVData()->SaveHTML(FileName, Title, ImagesPrefix, Options, GetColor(), ImageCounter, GetLeftMargin(),
+                               GetTopMargin(), GetRightMargin(), GetBottomMargin(), GetBackground());
 }
+
 bool TRVViewerDocument::SaveHTMLEx(const std::filesystem::path& FileName, const std::string& Title,
                                    const std::string& ImagesPrefix, const std::string& ExtraStyles,
                                    const std::string& ExternalCSS, const std::string& CPPrefix,
                                    TRVSaveOptions Options) {
-  (void)FileName, (void)Title, (void)ImagesPrefix, (void)ExtraStyles, (void)ExternalCSS, (void)CPPrefix, (void)Options;
-  return false;
-}
-std::string TRVViewerDocument::SaveImageFile(const std::string& Path, TGraphic* Graphic) {
-  (void)Path, (void)Graphic;
-  return std::string();
-}
-bool TRVViewerDocument::LoadText(const std::filesystem::path& FileName, int32_t StyleNo, int32_t ParaNo, bool AsSingleParagraph) {
-  (void)FileName, (void)StyleNo, (void)ParaNo, (void)AsSingleParagraph;
-  return false;
-}
-bool TRVViewerDocument::LoadTextW(const std::filesystem::path& FileName, int32_t StyleNo, int32_t ParaNo, bool AsSingleParagraph) {
-  (void)FileName, (void)StyleNo, (void)ParaNo, (void)AsSingleParagraph;
-  return false;
-}
-bool TRVViewerDocument::SaveText(const std::filesystem::path& FileName, int LineWidth) { (void)FileName, (void)LineWidth; return false; }
-bool TRVViewerDocument::SaveTextW(const std::filesystem::path& FileName, int LineWidth) { (void)FileName, (void)LineWidth; return false; }
-bool TRVViewerDocument::SaveTextToStream(const std::string& Path, TStream& Stream, int LineWidth, bool SelectionOnly, bool TextOnly) {
-  (void)Path, (void)Stream, (void)LineWidth, (void)SelectionOnly, (void)TextOnly;
-  return false;
-}
-bool TRVViewerDocument::SaveTextToStreamW(const std::string& Path, TStream& Stream, int LineWidth, bool SelectionOnly, bool TextOnly) {
-  (void)Path, (void)Stream, (void)LineWidth, (void)SelectionOnly, (void)TextOnly;
-  return false;
+  HTMLImagesPrefix = ImagesPrefix;
+  HTMLSaveOptions = Options;
+  ImageCounter = 0;
+  return GetRVData()->SaveHTMLEx(FileName, Title, ImagesPrefix, ExtraStyles, ExternalCSS, CPPrefix, Options,
+                                 GetRVData()->GetColor(), HTMLBackColor, ImageCounter, GetLeftMargin(),
+                                 GetTopMargin(), GetRightMargin(), GetBottomMargin(), GetBackground());
 }
 
-void TRVViewerDocument::AssignDocumentEvents(const TRVViewerEvents& Source) { (void)Source; }
+std::string TRVViewerDocument::SaveImageFile(const std::string& Path, TGraphic* Graphic) {
+  return GetRVData()->SaveImageFile(rvsfHTML, HTMLImagesPrefix, Path, ImageCounter,
+                                    (HTMLSaveOptions & rvsoOverrideImages) != 0, HTMLBackColor, Graphic);
+}
+
+bool TRVViewerDocument::LoadText(const std::filesystem::path& FileName, int32_t StyleNo, int32_t ParaNo,
+                                 bool AsSingleParagraph) {
+  return GetRVData()->LoadText(FileName, StyleNo, ParaNo, AsSingleParagraph);
+}
+
+bool TRVViewerDocument::LoadTextW(const std::filesystem::path& FileName, int32_t StyleNo, int32_t ParaNo,
+                                  bool AsSingleParagraph) {
+  return GetRVData()->LoadTextW(FileName, StyleNo, ParaNo, AsSingleParagraph);
+}
+
+bool TRVViewerDocument::SaveText(const std::filesystem::path& FileName, int LineWidth) {
+  return GetRVData()->SaveText(FileName, LineWidth, false);
+}
+
+bool TRVViewerDocument::SaveTextW(const std::filesystem::path& FileName, int LineWidth) {
+  return GetRVData()->SaveText(FileName, LineWidth, true);
+}
+
+bool TRVViewerDocument::SaveTextToStream(const std::string& Path, TStream& Stream, int LineWidth, bool SelectionOnly,
+                                         bool TextOnly) {
+  return GetRVData()->SaveTextToStream(Path, Stream, LineWidth, SelectionOnly, TextOnly, false, false);
+}
+
+bool TRVViewerDocument::SaveTextToStreamW(const std::string& Path, TStream& Stream, int LineWidth,
+                                          bool SelectionOnly, bool TextOnly) {
+  return GetRVData()->SaveTextToStream(Path, Stream, LineWidth, SelectionOnly, TextOnly, true, false);
+}
+
+void TRVViewerDocument::AssignDocumentEvents(const TRVViewerEvents& Source) {
+  OnSaveComponentToFile = Source.OnSaveComponentToFile;
+  OnSaveItemToFile = Source.OnSaveItemToFile;
+  OnURLNeeded = Source.OnURLNeeded;
+  OnSelect = Source.OnSelect;
+  OnImportPicture = Source.OnImportPicture;
+  OnRVFPictureNeeded = Source.OnRVFPictureNeeded;
+  OnRVFImageListNeeded = Source.OnRVFImageListNeeded;
+  OnRVFControlNeeded = Source.OnRVFControlNeeded;
+  OnJump = Source.OnJump;
+  OnRVMouseMove = Source.OnRVMouseMove;
+  OnCopy = Source.OnCopy;
+  OnControlAction = Source.OnControlAction;
+  OnItemAction = Source.OnItemAction;
+  OnHTMLSaveImage = Source.OnHTMLSaveImage;
+  OnSaveImage2 = Source.OnSaveImage2;
+  OnItemHint = Source.OnItemHint;
+  OnHTMLParagraphHook = Source.OnHTMLParagraphHook;
+}
 
 TRVRTFReaderProperties* TRVViewerDocument::GetRTFReadProperties() {
   if (!RTFReadProperties_) RTFReadProperties_ = CreateRTFReaderProperties();
@@ -126,7 +215,11 @@ void TRVViewerDocument::SetRTFReadProperties(const TRVRTFReaderProperties* Value
   if (TRVRTFReaderProperties* Own = GetRTFReadProperties()) Own->Assign(Value);
 }
 
-void TRVViewerDocument::ApplyLayoutInfo(const TRVLayoutInfo& Layout) { (void)Layout; }
-void TRVViewerDocument::FillLayoutInfo(TRVLayoutInfo& Layout) { (void)Layout; }
+void TRVViewerDocument::ApplyLayoutInfo(const TRVLayoutInfo& Layout) {
+  SetMargins(Layout.LeftMargin, Layout.TopMargin, Layout.RightMargin, Layout.BottomMargin);
+  SetMinTextWidth(Layout.MinTextWidth);
+  SetMaxTextWidth(Layout.MaxTextWidth);
+  SetBiDiMode(Layout.BiDiMode);
+}
 
 }  // namespace quillamy
