@@ -353,6 +353,46 @@ TEST_F(Paint, WordPaintersGetTheWordsBoxes) {
   EXPECT_GT(Red, 0) << ::testing::PrintToString(Canvas->Log);
 }
 
+TEST_F(Paint, JustifiedPiecesKeepTheirLeadingSpaceOutsideTheText) {
+  TParaInfo& Just = *Style->ParaStyles().Add();
+  Just.Alignment = rvaJustify;
+  V->AddText("aa bb cc dd ee ff", 0, 1);
+  V->ClientWidth = 100;
+  Layout();
+  struct TCall {
+    std::string Text;
+    int32_t SpaceBefore, Left, Width;
+  };
+  std::vector<TCall> Calls;
+  Style->OnDrawStyleText = [&](TRVStyle*, const std::string& S, TCanvas&, int32_t, int32_t SpaceBefore,
+                               int32_t Left, int32_t, int32_t Width, int32_t, TRVTextDrawStates, bool&) {
+    Calls.push_back({S, SpaceBefore, Left, Width});
+  };
+  PaintAll();
+  int Spaced = 0;
+  ASSERT_EQ(static_cast<int>(Calls.size()), V->Data->DrawItems.Count());
+  for (int I = 0; I < V->Data->DrawItems.Count(); ++I) {
+    const TRVDrawLineInfo& D = *V->Data->DrawItems[I];
+    EXPECT_EQ(Calls[I].SpaceBefore, D.SpaceBefore) << I;
+    EXPECT_EQ(Calls[I].Left, D.Left) << I;
+    EXPECT_EQ(Calls[I].Width, D.Width) << I;
+    Spaced += D.SpaceBefore > 0;
+  }
+  ASSERT_GT(Spaced, 0) << "the first line is justified";
+  // A selected part after the first character moves right by the piece's space and hands
+  // none on.
+  int Piece = 0;
+  while (V->Data->DrawItems[Piece]->SpaceBefore == 0) ++Piece;
+  const TRVDrawLineInfo& D = *V->Data->DrawItems[Piece];
+  V->SetSelectionBounds(0, D.Offs + 1, 0, D.Offs + 2);
+  Calls.clear();
+  PaintAll();
+  const TCall& Sel = Calls[Piece + 1];
+  EXPECT_EQ(Sel.SpaceBefore, 0);
+  EXPECT_EQ(Sel.Left, D.Left + D.SpaceBefore + 12);
+  EXPECT_EQ(Sel.Width, 12);
+}
+
 TEST_F(Paint, ExceptionsOfHooksReachTheCaller) {
   V->AddText("boom", 0, 0);
   Layout();
