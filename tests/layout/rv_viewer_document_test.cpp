@@ -186,6 +186,40 @@ TEST_F(ViewerDocument, AppendingAndSelecting) {
   EXPECT_EQ(Selects, 1);
 }
 
+TEST_F(ViewerDocument, TheSelectionAsTextAsAPictureAndAsASaveRange) {
+  V.AddText("alpha beta", 0, 0);
+  AddPicture(V);  // item 1, its own paragraph
+  V.AddText("gamma", 0, 0);
+  V.Format();
+  EXPECT_EQ(V.GetSelectedText(), "");
+  V.SetSelectionBounds(0, 7, 0, 11);
+  EXPECT_EQ(V.GetSelectedText(), "beta");
+  EXPECT_EQ(V.GetSelectedImage(), nullptr);
+  // Selection-only saves write the selected part only.
+  TMemoryStream S;
+  ASSERT_TRUE(V.SaveTextToStream("", S, 80, true, false));
+  EXPECT_EQ(std::string(S.Bytes().begin(), S.Bytes().end()), "beta");
+  TMemoryStream Rvf;
+  ASSERT_TRUE(V.SaveRVFToStream(Rvf, true));
+  TTestViewer W(Style.get());
+  Rvf.SetPosition(0);
+  ASSERT_TRUE(W.LoadRVFFromStream(Rvf));
+  ASSERT_EQ(W.GetItemCount(), 1);
+  EXPECT_EQ(W.GetItemText(0), "beta");
+  // The picture alone, however its bounds are put.
+  TGraphic* Picture = V.GetItem(1)->GetGraphic();
+  ASSERT_NE(Picture, nullptr);
+  struct TCase {
+    int S, SO, E, EO;
+    bool Picture;
+  } Cases[] = {{1, 0, 1, 1, true},   {0, 11, 1, 1, true}, {1, 0, 2, 1, true}, {0, 11, 2, 1, true},
+               {0, 10, 1, 1, false}, {1, 0, 2, 2, false}, {1, 1, 1, 1, false}, {0, 1, 2, 6, false}};
+  for (const TCase& C : Cases) {
+    V.SetSelectionBounds(C.S, C.SO, C.E, C.EO);
+    EXPECT_EQ(V.GetSelectedImage(), C.Picture ? Picture : nullptr) << C.S << ":" << C.SO << "-" << C.E << ":" << C.EO;
+  }
+}
+
 TEST_F(ViewerDocument, AssignedEventsAreTheSourcesHandlers) {
   TTestViewer Source(Style.get());
   int Jumps = 0;
