@@ -164,10 +164,17 @@ bool TRVMarkerItemInfo::TestStyledTrait(TRVItemStyledTrait Trait, const TRVStyle
 // Measuring and drawing
 
 void TRVMarkerItemInfo::ApplyMarkerFont(TCanvas& Canvas, const TRVStyle* RVStyle, TRVListLevel& LevelInfo) const {
+  // The canvas font keeps the canvas's resolution: the level font's points become device
+  // pixels of this canvas, and the text styles applied after the marker size right.
+  const int CanvasPPI = Canvas.Font().GetPixelsPerInch();
   Canvas.Font().Assign(LevelInfo.GetFont());
+  Canvas.Font().SetPixelsPerInch(CanvasPPI);
   const int32_t PPI = RVStyle ? RVStyle->TextStyles().PixelsPerInch : 0;
   const int32_t Size = LevelInfo.GetFont().GetSize();
-  if (PPI != 0 && Size > 0) Canvas.Font().SetHeight(-MulDiv(Size, PPI, 72));
+  if (PPI != 0 && Size > 0)
+    Canvas.Font().SetHeight(-MulDiv(Size, PPI, 72));
+  else if (Size > 0)
+    Canvas.Font().SetSize(Size);
   Canvas.SetTextCharacterExtra(0);
   Canvas.SetTextAlign(TA_LEFT | TA_TOP);
 }
