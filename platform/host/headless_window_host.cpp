@@ -72,10 +72,7 @@ void THeadlessWindowHost::ScrollWindow(int32_t Dx, int32_t Dy, const TRect* Clip
     TRect Kept;
     Invalid_ = IntersectRect(Kept, Moved, Client) ? Kept : TRect{};
   }
-  if (Dy > 0) InvalidateRect(Rect(C.Left, C.Top, C.Right, std::min(C.Bottom, C.Top + Dy)));
-  if (Dy < 0) InvalidateRect(Rect(C.Left, std::max(C.Top, C.Bottom + Dy), C.Right, C.Bottom));
-  if (Dx > 0) InvalidateRect(Rect(C.Left, C.Top, std::min(C.Right, C.Left + Dx), C.Bottom));
-  if (Dx < 0) InvalidateRect(Rect(std::max(C.Left, C.Right + Dx), C.Top, C.Right, C.Bottom));
+  for (const TRect& Strip : UncoveredByScroll(C, Dx, Dy)) InvalidateRect(Strip);
 }
 
 int32_t THeadlessWindowHost::SetScrollInfo(TScrollBarKind Bar, const TScrollInfo& Info) {

@@ -13,6 +13,20 @@ bool ScrollBarNeeded(const TScrollInfo& Info) {
   return Info.Max > Info.Min && int64_t(Info.Page) <= int64_t(Info.Max) - Info.Min;
 }
 
+std::vector<TRect> UncoveredByScroll(const TRect& C, int32_t Dx, int32_t Dy) {
+  std::vector<TRect> Strips;
+  if (C.IsEmpty()) return Strips;
+  auto Add = [&](const TRect& R) {
+    TRect Inside;
+    if (IntersectRect(Inside, R, C)) Strips.push_back(Inside);
+  };
+  if (Dy > 0) Add(Rect(C.Left, C.Top, C.Right, C.Top + Dy));
+  if (Dy < 0) Add(Rect(C.Left, C.Bottom + Dy, C.Right, C.Bottom));
+  if (Dx > 0) Add(Rect(C.Left, C.Top, C.Left + Dx, C.Bottom));
+  if (Dx < 0) Add(Rect(C.Right + Dx, C.Top, C.Right, C.Bottom));
+  return Strips;
+}
+
 void TDataObject::Set(uint32_t Format, std::string Data) {
   for (TEntry& E : Entries)
     if (E.Format == Format) {

@@ -82,6 +82,8 @@ struct TScrollInfo {
 int32_t ClampScrollPos(const TScrollInfo& Info, int64_t Pos);
 // Whether the bar has anything to scroll (otherwise it is hidden or disabled).
 bool ScrollBarNeeded(const TScrollInfo& Info);
+// The strips of Clip that a scroll by Dx, Dy uncovers (to be painted again).
+std::vector<TRect> UncoveredByScroll(const TRect& Clip, int32_t Dx, int32_t Dy);
 
 // Mouse cursors (the control's TCursor values).
 using THostCursor = int16_t;
