@@ -6,7 +6,9 @@
 
 #include "layout_test_doc.h"
 #include "layout/rv_viewer_data.h"
+#include "model/rv_bullet_item.h"
 #include "model/rv_rtf_font_table.h"
+#include "platform/host/headless_control.h"
 #include "model/rvf_options.h"
 #include "platform/host/headless_window_host.h"
 
@@ -272,6 +274,81 @@ TEST(Viewer, WheelAndKeysScrollTheDocument) {
   Key = VK_END;
   T.Host.Client()->HostKeyDown(Key, 0);
   EXPECT_EQ(T.Viewer.GetVPos(), T.Viewer.GetScrollHeight() - 20);
+}
+
+// A form holding the viewer (text, hotspot, text, hotspot) and, when asked, a button after it.
+struct TabForm {
+  THeadlessControl Form;
+  ViewerOnHost T{0};
+  THeadlessControl Button;
+  explicit TabForm(bool WithButton) {
+    T.Viewer.SetParent(&Form);
+    for (int I = 0; I < 2; ++I) {
+      T.Viewer.AddText("Text", 0, 0);
+      T.Viewer.AddItem("", std::make_unique<TRVHotspotItemInfo>(T.Viewer.RVData()));
+    }
+    T.Viewer.Format();
+    if (WithButton) {
+      Button.SetParent(&Form);
+      Button.SetTabStop(true);
+    }
+  }
+  void Tab(TShiftState Shift = 0) {
+    uint16_t Key = VK_TAB;
+    T.Host.Client()->HostKeyDown(Key, Shift);
+  }
+  int Focused() { return T.Viewer.RVData()->FocusedItemNo; }
+};
+
+TEST(Viewer, TabWalksTheHotItemsThenLeavesForTheNextControl) {
+  TabForm F(true);
+  F.Tab();
+  EXPECT_EQ(F.Focused(), 1);
+  F.Tab();
+  EXPECT_EQ(F.Focused(), 3);
+  F.Tab(ssShift);
+  EXPECT_EQ(F.Focused(), 1);
+  F.Tab();
+  F.Tab();
+  EXPECT_EQ(F.Focused(), -1);
+  EXPECT_EQ(F.Button.FocusRequests, 1);
+}
+
+TEST(Viewer, TabWrapsToTheFirstItemWhenTheFormHasNoOtherControl) {
+  TabForm F(false);
+  F.Tab();
+  F.Tab();
+  EXPECT_EQ(F.Focused(), 3);
+  F.Tab();
+  EXPECT_EQ(F.Focused(), 1);
+}
+
+TEST(Viewer, TabNavigationModes) {
+  for (TRVTabNavigationType Mode : {rvtnNone, rvtnTab, rvtnCtrlTab}) {
+    TabForm F(false);
+    F.T.Viewer.SetTabNavigation(Mode);
+    F.Tab();
+    EXPECT_EQ(F.Focused(), Mode == rvtnTab ? 1 : -1) << int(Mode);
+    F.Tab(ssCtrl);
+    EXPECT_EQ(F.Focused(), Mode == rvtnNone ? -1 : 1) << int(Mode);
+  }
+}
+
+TEST(Viewer, FindNextTabControlSkipsWhatCannotTakeTheFocus) {
+  THeadlessControl Form, A, B, C, Inner;
+  for (THeadlessControl* X : {&A, &B, &C}) {
+    X->SetParent(&Form);
+    X->SetTabStop(true);
+  }
+  Inner.SetParent(&A);
+  Inner.SetTabStop(true);
+  B.Enabled = false;
+  EXPECT_EQ(TRVControlData::FindNextTabControl(&Form, &A, true), &C);  // not inside A, B disabled
+  EXPECT_EQ(TRVControlData::FindNextTabControl(&Form, &C, true), &A);  // wraps
+  EXPECT_EQ(TRVControlData::FindNextTabControl(&Form, &C, false), &Inner);
+  EXPECT_EQ(TRVControlData::FindNextTabControl(&Form, nullptr, true), &A);
+  THeadlessControl Empty;
+  EXPECT_EQ(TRVControlData::FindNextTabControl(&Empty, nullptr, true), nullptr);
 }
 
 }  // namespace
