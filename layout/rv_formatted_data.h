@@ -143,6 +143,14 @@ class TCustomRVFormattedData : public TCustomRVData {
   // Page breaks found by paginating for the screen; null when there are none.
   virtual const std::vector<TRVSoftPageBreakInfo>* GetSoftPageBreaks() { return nullptr; }
 
+  // The selection as a save range, as plain text and as a picture (rv_selection_save.cpp).
+  void GetSaveLimits(TRVSaveRange Range, int& StartItemNo, int& EndItemNo, int& StartOffs, int& EndOffs) override;
+  // 8-bit text, or UTF-16LE bytes with Unicode; empty without a selection.
+  std::string GetSelectedText(bool Unicode);
+  // The picture of the one non-text item the selection covers exactly, else null.
+  TGraphic* GetSelectedImage();
+  bool SelectionExists();
+
   // Lays the items out (see rv_formatted_data.cpp). Canvas null: GetCanvas.
   void Format(bool KeepSelection, bool Force, bool NoScrollRestore, int Depth, TCanvas* Canvas, bool OnlyTail,
               bool NestedFlag);

@@ -184,6 +184,8 @@ class TCustomViruZovi : public TRVScroller, public TRVViewerDocument {
   void UpdateScrollBars(int32_t XS, int32_t YS, bool UpdateH, bool UpdateV) override {
     TRVScroller::UpdateScrollBars(XS, YS, UpdateH, UpdateV);
   }
+  void AdjustVScrollUnitsFor(int32_t DocumentHeight) override { TRVScroller::AdjustVScrollUnitsFor(DocumentHeight); }
+  int32_t HeightInUnits(int32_t DocumentHeight) override { return TRVScroller::HeightInUnits(DocumentHeight); }
   TControl* GetInplaceEditor() override { return TRVScroller::GetInplaceEditor(this); }
   void DestroyInplaceEditor() override { TRVScroller::DestroyInplaceEditor(); }
   TCustomRVData* GetActiveSubEditingData() override { return TRVScroller::GetActiveSubEditingData(); }

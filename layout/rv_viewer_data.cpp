@@ -107,16 +107,21 @@ void TViruZoviRVData::GetOrigin(int32_t& X, int32_t& Y) {
   Y = GetVAlignShift();
 }
 
-void TViruZoviRVData::AdjustVScrollUnits() {
-  // Steps of 10 pixels unless the scroll range would need more than 32000 positions.
+void TRVViewerOwner::AdjustVScrollUnitsFor(int32_t DocumentHeight) {
   int32_t Step = 10;
   if (DocumentHeight / Step > 32000) Step = DocumentHeight / 32000 + 1;
-  OwnerControl->SetVSmallStep(Step);
+  SetVSmallStep(Step);
 }
 
+int32_t TRVViewerOwner::HeightInUnits(int32_t DocumentHeight) {
+  const int32_t Step = GetVSmallStep() > 0 ? GetVSmallStep() : 1;
+  return DocumentHeight / Step + (DocumentHeight % Step != 0 ? 1 : 0);
+}
+
+void TViruZoviRVData::AdjustVScrollUnits() { OwnerControl->AdjustVScrollUnitsFor(DocumentHeight); }
+
 void TViruZoviRVData::SetDocumentAreaSize(int32_t Width, int32_t Height, bool UpdateH) {
-  const int32_t Step = OwnerControl->GetVSmallStep() > 0 ? OwnerControl->GetVSmallStep() : 1;
-  OwnerControl->UpdateScrollBars(Width, Height / Step + (Height % Step != 0 ? 1 : 0), UpdateH, true);
+  OwnerControl->UpdateScrollBars(Width, OwnerControl->HeightInUnits(Height), UpdateH, true);
 }
 
 TControl* TViruZoviRVData::GetInplaceEditor() { return OwnerControl->GetInplaceEditor(); }

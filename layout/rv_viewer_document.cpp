@@ -61,11 +61,9 @@ void TRVViewerDocument::SetFirstJumpNo(int Value) { GetRVData()->FirstJumpNo = V
 
 void TRVViewerDocument::SelectAll() { GetRVData()->SelectAll(); }
 void TRVViewerDocument::Deselect() { GetRVData()->Deselect(nullptr, true); }
-bool TRVViewerDocument::SelectionExists() {
-  int StartNo = -1, EndNo = -1, StartOffs = 0, EndOffs = 0;
-  GetRVData()->GetSelectionBounds(StartNo, StartOffs, EndNo, EndOffs, true);
-  return StartNo >= 0 && EndNo >= 0 && (StartNo != EndNo || StartOffs != EndOffs);
-}
+bool TRVViewerDocument::SelectionExists() { return GetRVData()->SelectionExists(); }
+std::string TRVViewerDocument::GetSelectedText() { return GetRVData()->GetSelectedText(false); }
+TGraphic* TRVViewerDocument::GetSelectedImage() { return GetRVData()->GetSelectedImage(); }
 void TRVViewerDocument::GetSelectionBounds(int& StartItemNo, int& StartItemOffs, int& EndItemNo, int& EndItemOffs,
                                            bool Normalize) {
   GetRVData()->GetSelectionBounds(StartItemNo, StartItemOffs, EndItemNo, EndItemOffs, Normalize);

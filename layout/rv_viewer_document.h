@@ -61,6 +61,10 @@ class TRVViewerDocument : public TRVViewerOwner {
   bool SelectionExists();
   void GetSelectionBounds(int& StartItemNo, int& StartItemOffs, int& EndItemNo, int& EndItemOffs, bool Normalize);
   void SetSelectionBounds(int StartItemNo, int StartItemOffs, int EndItemNo, int EndItemOffs);
+  // Plain 8-bit text of the selection (lines of 80), empty without one.
+  std::string GetSelectedText();
+  // The picture when the selection is exactly one picture item, else null.
+  TGraphic* GetSelectedImage();
 
   // Files and streams; True on success.
   bool LoadRVFFromStream(TStream& Stream);

@@ -156,6 +156,11 @@ class TRVViewerOwner : public TRVViewerEvents {
   virtual void SetVPosFromY(int32_t Y) = 0;
   virtual void SetHPos(int32_t X) = 0;
   virtual void UpdateScrollBars(int32_t XS, int32_t YS, bool UpdateH, bool UpdateV) = 0;
+  // The scroll step for a document of this height, and a height in whole steps. The control
+  // answers with its scroller's rule; these defaults keep steps of 10 pixels unless the range
+  // would need more than 32000 positions.
+  virtual void AdjustVScrollUnitsFor(int32_t DocumentHeight);
+  virtual int32_t HeightInUnits(int32_t DocumentHeight);
 
   // The in-place editor of a nested document (a table cell) and what it edits.
   virtual TControl* GetInplaceEditor() = 0;
