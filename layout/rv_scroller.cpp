@@ -392,9 +392,9 @@ bool TRVScroller::HostMouseWheel(TShiftState Shift, int32_t Delta, int32_t X, in
   return Handled || WheelStep != 0;
 }
 
-void TRVScroller::HostFocusIn(bool Backward) { WMSetFocus(Backward); }
+void TRVScroller::HostFocusIn(TFocusReason Reason) { WMSetFocus(Reason); }
 
-void TRVScroller::WMSetFocus(bool) {
+void TRVScroller::WMSetFocus(TFocusReason) {
   if (IsScrollerDestroying(this)) return;
   if (TRVScroller* Editor = GetInplaceEditor(this)) Editor->SetFocus();
 }

@@ -175,7 +175,7 @@ class TRVScroller : public TControl, public TWindowClient {
     MouseUp(Button, Shift, X, Y);
   }
   bool HostMouseWheel(TShiftState Shift, int32_t Delta, int32_t X, int32_t Y) override;
-  void HostFocusIn(bool Backward) override;
+  void HostFocusIn(TFocusReason Reason) override;
   void HostDragEnter(const TDataObject& Data, TShiftState Shift, TPoint P, uint32_t& Effect) override;
   void HostDragOver(TShiftState Shift, TPoint P, uint32_t& Effect) override;
   void HostDragLeave() override { OleDragLeave(); }
@@ -195,8 +195,8 @@ class TRVScroller : public TControl, public TWindowClient {
   virtual void UpdatePaletteInfo() {}
   // The client area changed size (after the window's own handling).
   virtual void Resize();
-  // Focus arrived (Backward: by Shift+Tab).
-  virtual void WMSetFocus(bool Backward);
+  // Focus arrived.
+  virtual void WMSetFocus(TFocusReason Reason);
 
   bool Destroying_ = false;
 

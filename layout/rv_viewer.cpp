@@ -346,10 +346,14 @@ void TCustomViruZovi::RepaintForFocusChange() {
   if (Style_ && Style_->SelColor != Style_->InactiveSelColor) Invalidate();
 }
 
-void TCustomViruZovi::WMSetFocus(bool Backward) {
-  TRVScroller::WMSetFocus(Backward);
+void TCustomViruZovi::WMSetFocus(TFocusReason Reason) {
+  TRVScroller::WMSetFocus(Reason);
   if (IsDestroying()) return;
-  if (RVData_->TabNavigation != rvtnNone) RVData_->DoTabNavigation(Backward, nullptr);
+  if (RVData_->TabNavigation != rvtnNone) {
+    // Focus that did not come by Tab (a click, the program) does not move into the document.
+    if (Reason == frOther) RVData_->StateFlags |= rvstSkipNextTabFocus;
+    RVData_->DoTabNavigation(Reason == frBacktab, nullptr);
+  }
   RepaintForFocusChange();
 }
 

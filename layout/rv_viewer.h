@@ -254,7 +254,7 @@ class TCustomViruZovi : public TRVScroller, public TRVViewerDocument {
   void ResetScrollPos() override;
   void AfterCreateWnd() override;
   void Resize() override;
-  void WMSetFocus(bool Backward) override;
+  void WMSetFocus(TFocusReason Reason) override;
   // The document data class of this control.
   virtual std::unique_ptr<TViruZoviRVData> CreateRVData();
   // Lays the document out: KeepSelection keeps selection and first visible item; Force lays

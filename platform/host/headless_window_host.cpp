@@ -104,10 +104,16 @@ void THeadlessWindowHost::DestroyCaret() {
   CaretVisible = false;
 }
 
-void THeadlessWindowHost::SetFocus() {
+void THeadlessWindowHost::FocusIn(TFocusReason Reason) {
   if (HasFocus) return;
   HasFocus = true;
-  if (Client_) Client_->HostFocusIn(false);
+  if (Client_) Client_->HostFocusIn(Reason);
+}
+
+void THeadlessWindowHost::FocusOut() {
+  if (!HasFocus) return;
+  HasFocus = false;
+  if (Client_) Client_->HostFocusOut();
 }
 
 void THeadlessWindowHost::PostDeferredEvent(std::unique_ptr<TDeferredEvent> Event) {

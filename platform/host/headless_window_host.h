@@ -61,7 +61,10 @@ class THeadlessWindowHost : public TWindowHost {
   void SetCapture() override { Captured = true; }
   void ReleaseCapture() override { Captured = false; }
   bool HasCapture() const override { return Captured; }
-  void SetFocus() override;
+  void SetFocus() override { FocusIn(frOther); }
+  // The keyboard focus arrives for the reason given.
+  void FocusIn(TFocusReason Reason);
+  void FocusOut();
   bool Focused() const override { return HasFocus; }
   TPoint GetCursorPos() const override { return CursorPos; }
   TShiftState GetShiftState() const override { return Shift; }

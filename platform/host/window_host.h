@@ -30,6 +30,7 @@ constexpr TShiftState ssMiddle = 0x20;
 constexpr TShiftState ssDouble = 0x40;
 
 enum TMouseButton : uint8_t { mbLeft = 0, mbRight = 1, mbMiddle = 2 };
+enum TFocusReason : uint8_t { frOther = 0, frTab = 1, frBacktab = 2 };
 
 // Virtual key codes of the keys the controls handle; letters and digits are their upper-case
 // ASCII codes.
@@ -157,8 +158,8 @@ class TWindowClient {
   }
   // The context-menu key or click; X = Y = -1 when it came from the keyboard.
   virtual void HostContextMenu(int32_t X, int32_t Y) { (void)X, (void)Y; }
-  // Keyboard focus came (Backward: it came by Shift+Tab) or went.
-  virtual void HostFocusIn(bool Backward) { (void)Backward; }
+  // Keyboard focus came (by Tab, by Shift+Tab, or otherwise: a click, the program) or went.
+  virtual void HostFocusIn(TFocusReason Reason) { (void)Reason; }
   virtual void HostFocusOut() {}
   virtual void HostTimer(int Id) { (void)Id; }
   virtual void HostDeferredEvent(std::unique_ptr<TDeferredEvent> Event) { (void)Event; }

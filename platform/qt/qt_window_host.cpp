@@ -538,7 +538,10 @@ void TQtWindowHost::wheelEvent(QWheelEvent* E) {
 
 void TQtWindowHost::focusInEvent(QFocusEvent* E) {
   QAbstractScrollArea::focusInEvent(E);
-  if (Client_) Client_->HostFocusIn(E->reason() == Qt::BacktabFocusReason);
+  if (Client_)
+    Client_->HostFocusIn(E->reason() == Qt::TabFocusReason       ? frTab
+                         : E->reason() == Qt::BacktabFocusReason ? frBacktab
+                                                                 : frOther);
 }
 
 void TQtWindowHost::focusOutEvent(QFocusEvent* E) {

@@ -10,6 +10,8 @@
 #include "model/rv_rtf_font_table.h"
 #include "platform/host/headless_control.h"
 #include "model/rvf_options.h"
+#include "platform/base/unicode_strings.h"
+#include "platform/graphics/measuring_canvas.h"
 #include "platform/host/headless_window_host.h"
 
 namespace quillamy {
@@ -135,6 +137,32 @@ TEST(Viewer, AFailureOfPaintingShowsTheErrorText) {
   EXPECT_GT(Red, 20);
   EXPECT_GT(White, 100);
   EXPECT_EQ(C.GetDevicePixel(250, 100), ColorToRGB(clWindow));  // the background was painted
+}
+
+// Remembers the text drawn on it with the font and brush it was drawn with.
+class TTextLog : public TMeasuringCanvas {
+ public:
+  std::vector<std::string> Lines;
+
+ protected:
+  void DoTextOut(TPoint P, uint32_t, const TRect*, const std::u16string& Text, const std::vector<int32_t>&) override {
+    Lines.push_back(std::to_string(P.X) + "," + std::to_string(P.Y) + " " + Utf16ToUtf8(Text) + " " + Font().GetName() +
+                    " " + std::to_string(Font().GetSize()) + " " + std::to_string(Font().GetColor()) + " on " +
+                    std::to_string(Brush().GetColor()));
+  }
+};
+
+TEST(Viewer, TheErrorTextIsRedArialTenOnWhite) {
+  ViewerOnHost T;
+  T.Style->OnDrawStyleText = [](TRVStyle*, const std::string&, TCanvas&, int32_t, int32_t, int32_t, int32_t, int32_t,
+                                int32_t, TRVTextDrawStates, bool&) { throw Exception("no ink"); };
+  TTextLog Log;
+  TRegion Clip;
+  Clip.Rects.push_back(Rect(0, 0, 300, 200));
+  Log.SelectClipRgn(&Clip);
+  T.Viewer.RVData()->PaintBuffered(Log);
+  ASSERT_EQ(Log.Lines.size(), 1u);
+  EXPECT_EQ(Log.Lines[0], "0,0 Error:no ink Arial 10 255 on 16777215");
 }
 
 TEST(Viewer, WithoutAStyleSheetTheMessageIsPainted) {
@@ -321,6 +349,14 @@ TEST(Viewer, TabWrapsToTheFirstItemWhenTheFormHasNoOtherControl) {
   EXPECT_EQ(F.Focused(), 3);
   F.Tab();
   EXPECT_EQ(F.Focused(), 1);
+}
+
+TEST(Viewer, FocusArrivingByTabEntersTheDocument) {
+  for (TFocusReason Reason : {frTab, frBacktab, frOther}) {
+    TabForm F(true);
+    F.T.Host.FocusIn(Reason);
+    EXPECT_EQ(F.Focused(), Reason == frTab ? 1 : Reason == frBacktab ? 3 : -1) << int(Reason);
+  }
 }
 
 TEST(Viewer, TabNavigationModes) {
