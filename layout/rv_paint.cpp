@@ -217,7 +217,7 @@ class TPaintPass {
       TCustomRVItemInfo* It = D_.GetItem(Di.ItemNo);
       LineSel_ = SelExists_ && Style_->SelectionStyle == rvssLines &&
                  D_.GetItemBiDiMode(Di.ItemNo) == rvbdUnspecified;
-      if (LineSel_ && Di.FromNewLine) TakeLineBand(i);
+      if (LineSel_ && (Di.FromNewLine || i == First_)) TakeLineBand(i);
       const bool FirstOfItem = StartsItem(i);
       if ((It->ItemOptions & rvifPageBreakBefore) && (Options_ & rvoShowPageBreaks) && FirstOfItem) {
         Style_->DrawPageBreak(C_, LineTop(i) - Y0_ - 1, X0_, rvpbPageBreak, D_.GetPaintControl(), D_.GetWidth());

@@ -2,7 +2,10 @@
 // known advances (12 x 23 pixels a character, margins 0).
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <sstream>
+#include <unistd.h>
 #include <stdexcept>
 
 #include "layout/rv_soft_page_breaks.h"
@@ -11,7 +14,9 @@
 #include "model/rv_word_painter.h"
 #include "platform/base/unicode_strings.h"
 #include "platform/graphics/bitmap.h"
+#include "platform/base/streams.h"
 #include "platform/graphics/metafile_canvas.h"
+#include "tests/support/run_tool.h"
 #include "test_viewer.h"
 
 namespace quillamy::test {
@@ -399,6 +404,32 @@ TEST_F(Paint, ExceptionsOfHooksReachTheCaller) {
   Style->OnDrawStyleText = [](TRVStyle*, const std::string&, TCanvas&, int32_t, int32_t, int32_t, int32_t, int32_t,
                               int32_t, TRVTextDrawStates, bool&) { throw std::runtime_error("hook failed"); };
   EXPECT_THROW(PaintAll(), std::runtime_error);
+}
+
+TEST_F(Paint, TheRecordedPaintingIsAMetafileAnotherProgramReads) {
+  TParaInfo& Boxed = *Style->ParaStyles().Add();
+  Boxed.Background().Color = clAqua;
+  Boxed.Border().Style = rvbSingle;
+  V->Options |= rvoShowSpecialCharacters;
+  V->AddText("painted", 0, 1);
+  V->AddText("second", 0, 0);
+  V->GetItem(1)->ItemOptions |= rvifPageBreakBefore;
+  Layout();
+  PaintAll();
+  Canvas->Finish();
+  const auto Dir = std::filesystem::temp_directory_path() / ("quillamy_paint_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(Dir);
+  TMemoryStream(Meta.Data()).SaveToFile(Dir / "page.emf");
+  const auto R = quillamy::testing::RunTool("emf2svg-conv -i " + quillamy::testing::Quote(Dir / "page.emf") +
+                                            " -o " + quillamy::testing::Quote(Dir / "page.svg") + " 2>&1");
+  if (R.Status == 127) GTEST_SKIP() << "emf2svg-conv is not installed";
+  ASSERT_EQ(R.Status, 0) << R.Output;
+  std::ifstream Svg(Dir / "page.svg");
+  std::stringstream S;
+  S << Svg.rdbuf();
+  std::filesystem::remove_all(Dir);
+  EXPECT_NE(S.str().find("painted"), std::string::npos);
+  EXPECT_NE(S.str().find("second"), std::string::npos);
 }
 
 }  // namespace
