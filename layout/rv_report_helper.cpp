@@ -10,6 +10,27 @@
 
 namespace quillamy {
 
+// ---- what the print component and the report helper share ----
+
+void TCustomRVPrint::NoteLayout() {
+  const TRVItemList& Items = PrintableData().Items();
+  LayoutItems_ = &Items;
+  LayoutVersion_ = Items.Version();
+}
+
+void TCustomRVPrint::DropStalePages() {
+  TCustomMainPtblRVData& D = PrintableData();
+  if (!Ready_ && D.Pages.Count() == 0) return;
+  const TRVItemList& Items = D.Items();
+  if (&Items == LayoutItems_ && Items.Version() == LayoutVersion_) return;
+  D.Pages.Clear();
+  D.ClearDrawItems();
+  D.LastPageEnd = 0;
+  D.Ready = false;
+  Ready_ = false;
+  ++Generation_;
+}
+
 // ---- the report's data ----
 
 TReportRVData::~TReportRVData() {
@@ -139,11 +160,13 @@ void TRVReportHelper::Init(TCanvas& Canvas, int32_t Width) {
   V.ClientHeight = Width;
   V.MaxTextWidth = DeviceToScreenX(Width, D.PrnSaD) - V.LeftMargin - V.RightMargin;
   D.Format(false, true, false, 0, &Canvas, false, false);
+  NoteLayout();
   Ready_ = true;
   D.Ready = true;
 }
 
 bool TRVReportHelper::FormatNextPage(int32_t PageHeight) {
+  DropStalePages();
   TReportRVData& D = ViruZovi_->RVData();
   const int Count = D.DrawItems.Count();
   if (!Ready_ || Count == 0 || State_.NextDrawItemNo >= Count) return false;
@@ -159,6 +182,7 @@ bool TRVReportHelper::FormatNextPage(int32_t PageHeight) {
 void TRVReportHelper::DrawPage(int PageNo, TCanvas& Canvas, bool Preview, int32_t PageHeight) {
   TReportRVData& D = ViruZovi_->RVData();
   D.PageHeight = PageHeight;
+  DropStalePages();
   if (PageNo < 1 || PageNo > D.Pages.Count()) return;
   // The layout is not redone for the canvas, so only its resolution will do.
   if (Canvas.GetDeviceCaps(LOGPIXELSX) != D.PrnSaD.DevicePpiX || Canvas.GetDeviceCaps(LOGPIXELSY) != D.PrnSaD.DevicePpiY)

@@ -27,9 +27,22 @@ class TCustomRVPrint {
   virtual ~TCustomRVPrint() = default;
   virtual TCustomMainPtblRVData& PrintableData() = 0;
 
-  int GetPagesCount() { return PrintableData().Pages.Count(); }
-  bool GetReady() const { return Ready_; }
+  int GetPagesCount() {
+    DropStalePages();
+    return PrintableData().Pages.Count();
+  }
+  bool GetReady() {
+    DropStalePages();
+    return Ready_;
+  }
   int FormatCounter() const { return FormatCounter_; }
+  // Changes whenever the pages may have changed: every format, and the drop of pages whose
+  // items have changed since. Unlike the format counter it never comes round again, so a
+  // picture of a page kept under this number is still that page.
+  uint64_t GetPagesGeneration() {
+    DropStalePages();
+    return Generation_;
+  }
   // Where the content ends on the last page (device pixels from that page's top).
   int32_t LastPageEnd() { return PrintableData().LastPageEnd; }
   TRVColorMode GetColorMode() { return PrintableData().ColorMode; }
@@ -42,9 +55,22 @@ class TCustomRVPrint {
  protected:
   // Every format takes the next number, 0..9999 round; pages made under another number are
   // stale.
-  void AdvanceFormatCounter() { FormatCounter_ = (FormatCounter_ + 1) % 10000; }
+  void AdvanceFormatCounter() {
+    FormatCounter_ = (FormatCounter_ + 1) % 10000;
+    ++Generation_;
+  }
+  // The pages are made for the items as they stand now.
+  void NoteLayout();
+  // Pages made for items that have changed since (the document edited, another document
+  // loaded) are dropped: drawing them would show an old text or reach items that are gone.
+  void DropStalePages();
   bool Ready_ = false;
   int FormatCounter_ = 0;
+  uint64_t Generation_ = 0;
+
+ private:
+  const TRVItemList* LayoutItems_ = nullptr;
+  uint64_t LayoutVersion_ = 0;
 };
 
 // The report's data: owns its items, answers for the control, reports drawn hyperlinks and

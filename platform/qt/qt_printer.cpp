@@ -1,0 +1,135 @@
+#include "platform/qt/qt_printer.h"
+
+#include <QImage>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPrinter>
+#include <QRect>
+#include <QString>
+#include <algorithm>
+
+#include "platform/base/arith.h"
+#include "platform/base/exceptions.h"
+#include "platform/graphics/gdi_consts.h"
+#include "platform/graphics/measuring_canvas.h"
+#include "platform/graphics/metafile_canvas.h"
+#include "platform/graphics/metafile_player.h"
+#include "platform/graphics/raster_canvas.h"
+
+namespace quillamy {
+
+namespace {
+constexpr const char* SCannotStart = "The printer cannot start printing";
+// Rows rasterised at once.
+constexpr int BandHeight = 256;
+}  // namespace
+
+TQtPrinter::TQtPrinter(QPrinter& Printer) : Printer_(Printer) {}
+
+TQtPrinter::~TQtPrinter() {
+  // A job left running is abandoned rather than half sent.
+  if (Painter_) Abort();
+}
+
+TDeviceCaps TQtPrinter::DeviceCaps() const {
+  const int Dpi = std::max(1, Printer_.resolution());
+  const QPageLayout Layout = Printer_.pageLayout();
+  const QRect Paint = Layout.paintRectPixels(Dpi);
+  const QRect Full = Layout.fullRectPixels(Dpi);
+  TDeviceCaps C = TDeviceCaps::ForResolution(Dpi, std::max(1, Paint.width()), std::max(1, Paint.height()));
+  C.Technology = DT_RASPRINTER;
+  C.PhysicalWidth = Full.width();
+  C.PhysicalHeight = Full.height();
+  C.PhysicalOffsetX = Paint.x();
+  C.PhysicalOffsetY = Paint.y();
+  return C;
+}
+
+TCanvas* TQtPrinter::CreateCanvas() {
+  Canvases_.push_back(std::make_unique<TMeasuringCanvas>(DeviceCaps()));
+  return Canvases_.back().get();
+}
+
+void TQtPrinter::DoneCanvas(TCanvas* Canvas) {
+  std::erase_if(Canvases_, [Canvas](const std::unique_ptr<TCanvas>& C) { return C.get() == Canvas; });
+}
+
+int32_t TQtPrinter::PageWidth() { return DeviceCaps().HorzRes; }
+int32_t TQtPrinter::PageHeight() { return DeviceCaps().VertRes; }
+int32_t TQtPrinter::PhysicalOffsetX() { return DeviceCaps().PhysicalOffsetX; }
+int32_t TQtPrinter::PhysicalOffsetY() { return DeviceCaps().PhysicalOffsetY; }
+int32_t TQtPrinter::PhysicalWidth() { return DeviceCaps().PhysicalWidth; }
+int32_t TQtPrinter::PhysicalHeight() { return DeviceCaps().PhysicalHeight; }
+
+TCanvas& TQtPrinter::Canvas() {
+  if (!Page_) throw EInvalidOperation(SNotPrinting);
+  return *Page_;
+}
+
+void TQtPrinter::SetTitle(const std::string& Title) { Printer_.setDocName(QString::fromUtf8(Title)); }
+int TQtPrinter::GetCopies() { return Printer_.copyCount(); }
+void TQtPrinter::SetCopies(int Copies) { Printer_.setCopyCount(std::max(1, Copies)); }
+bool TQtPrinter::CanMakeCopies() { return Printer_.supportsMultipleCopies(); }
+
+void TQtPrinter::StartPage() {
+  PageRecord_.Clear();
+  PageRecord_.SetReferenceDpi(JobCaps_.LogPixelsX);
+  PageRecord_.SetWidth(JobCaps_.HorzRes);
+  PageRecord_.SetHeight(JobCaps_.VertRes);
+  Page_ = std::make_unique<TMetafileCanvas>(PageRecord_, JobCaps_);
+}
+
+void TQtPrinter::SendPage() {
+  std::unique_ptr<TMetafileCanvas> Page = std::move(Page_);
+  Page->Finish();
+  if (PageRecord_.GetEmpty()) return;
+  const int Dpi = JobCaps_.LogPixelsX;
+  const int RasterDpi = std::clamp(this->RasterDpi, 1, Dpi);
+  const int W = std::max(1, MulDiv(JobCaps_.HorzRes, RasterDpi, Dpi));
+  const int H = std::max(1, MulDiv(JobCaps_.VertRes, RasterDpi, Dpi));
+  const double Scale = double(Dpi) / RasterDpi;
+  const TDeviceCaps RasterCaps = TDeviceCaps::ForResolution(RasterDpi, W, BandHeight);
+  for (int Top = 0; Top < H; Top += BandHeight) {
+    const int Rows = std::min(BandHeight, H - Top);
+    TRasterCanvas Band(W, Rows, RasterCaps);
+    PlayMetafile(PageRecord_, Band, TRect{0, -Top, W, H - Top});
+    const QImage Image(Band.SurfaceBits(), W, Rows, Band.SurfaceStride(), QImage::Format_RGB32);
+    Painter_->drawImage(QRectF(0, Top * Scale, W * Scale, Rows * Scale), Image);
+  }
+}
+
+void TQtPrinter::BeginDoc() {
+  if (Painter_) throw EInvalidOperation(SPrinting);
+  auto Painter = std::make_unique<QPainter>();
+  if (!Painter->begin(&Printer_)) throw EInvalidOperation(SCannotStart);
+  Painter_ = std::move(Painter);
+  JobCaps_ = DeviceCaps();
+  StartPage();
+}
+
+void TQtPrinter::NewPage() {
+  if (!Page_) throw EInvalidOperation(SNotPrinting);
+  SendPage();
+  if (!Printer_.newPage()) {
+    Abort();
+    throw EInvalidOperation(SCannotStart);
+  }
+  StartPage();
+}
+
+void TQtPrinter::EndDoc() {
+  if (!Page_) throw EInvalidOperation(SNotPrinting);
+  SendPage();
+  std::unique_ptr<QPainter> Painter = std::move(Painter_);
+  Painter->end();
+}
+
+void TQtPrinter::Abort() {
+  Page_.reset();
+  PageRecord_.Clear();
+  std::unique_ptr<QPainter> Painter = std::move(Painter_);
+  Printer_.abort();
+  if (Painter && Painter->isActive()) Painter->end();
+}
+
+}  // namespace quillamy

@@ -1,0 +1,68 @@
+// The system's printer through Qt Print Support: a QPrinter (a CUPS queue, or a PDF file with
+// QPrinter::PdfFormat) behind the printer interface of printing. A page is recorded as a
+// metafile at the printer's resolution while it is drawn and sent to the printer when the
+// next page starts or the job ends, rasterised band by band (so a 1200-dpi page never needs
+// its whole bitmap at once) at no more than RasterDpi.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/graphics/device_caps.h"
+#include "platform/graphics/metafile.h"
+#include "platform/host/printer.h"
+
+class QPainter;
+class QPrinter;
+
+namespace quillamy {
+
+class TMetafileCanvas;
+
+class TQtPrinter : public TRVPrinter {
+ public:
+  // Printer is not owned and must outlive this object.
+  explicit TQtPrinter(QPrinter& Printer);
+  ~TQtPrinter() override;
+
+  // The printer's resolution, printable area and sheet, as a device reports them.
+  TDeviceCaps DeviceCaps() const;
+
+  TCanvas* CreateCanvas() override;
+  void DoneCanvas(TCanvas* Canvas) override;
+  int32_t PageWidth() override;
+  int32_t PageHeight() override;
+  int32_t PhysicalOffsetX() override;
+  int32_t PhysicalOffsetY() override;
+  int32_t PhysicalWidth() override;
+  int32_t PhysicalHeight() override;
+  // Raises EInvalidOperation outside a job.
+  TCanvas& Canvas() override;
+  void SetTitle(const std::string& Title) override;
+  int GetCopies() override;
+  void SetCopies(int Copies) override;
+  bool CanMakeCopies() override;
+  // Raises EInvalidOperation when a job runs already or the printer refuses to start one.
+  void BeginDoc() override;
+  void NewPage() override;
+  void EndDoc() override;
+  void Abort() override;
+
+  // Pages are rasterised at the printer's resolution up to this one.
+  int RasterDpi = 300;
+
+ private:
+  void StartPage();
+  // Finishes the recorded page and paints it on the printer.
+  void SendPage();
+
+  QPrinter& Printer_;
+  std::unique_ptr<QPainter> Painter_;
+  TDeviceCaps JobCaps_;
+  TMetafile PageRecord_;
+  std::unique_ptr<TMetafileCanvas> Page_;
+  std::vector<std::unique_ptr<TCanvas>> Canvases_;
+};
+
+}  // namespace quillamy
