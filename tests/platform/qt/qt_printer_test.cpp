@@ -105,6 +105,9 @@ TEST(QtPrinter, PrintsADocumentToAPdfFileWithItsPages) {
     const auto Info = RunTool("pdfinfo " + Quote(File));
     EXPECT_NE(Info.Output.find("(A4)"), std::string::npos) << Info.Output;
     EXPECT_EQ(RunTool("qpdf --check " + Quote(File)).Status, 0);
+    // Every sheet carries its page's picture.
+    const auto Images = RunTool("pdfimages -list " + Quote(File) + " | awk 'NR > 2 { print $1 }' | sort -un | wc -l");
+    EXPECT_EQ(std::stoi(Images.Output), Sheets);
   }
 }
 
