@@ -116,6 +116,10 @@ class TRVPrint : public TCustomRVPrint {
   TRVPagePrepaintEvent OnPagePrepaint;
   TRVPagePrepaintEvent OnPagePostpaint;
 
+ protected:
+  int32_t ClientWidth() override { return Data_->ClientWidth; }
+  int32_t ClientHeight() override { return Data_->ClientHeight; }
+
  private:
   std::unique_ptr<TPrintableRVData> Data_;
 };

@@ -50,9 +50,31 @@ class TCustomRVPrint {
   bool GetTransparentBackground() { return PrintableData().TransparentBackground; }
   void SetTransparentBackground(bool Value) { PrintableData().TransparentBackground = Value; }
 
+  // Where page PageNo starts: its first item, the offset in it (before the draw item's first
+  // character for text, 0 for another item), and -1 or, for a page that starts with a later
+  // part of a split item, the position in the item that part starts at. Raises "Invalid page
+  // number is specified for printing" outside the pagination.
+  void GetFirstItemOnPage(int PageNo, int& ItemNo, int& OffsetInItem, int& PartInfo);
+  // Page PageNo scaled into PreviewRect (any aspect: the whole page is stretched to it) over a
+  // white fill; only the fill for a page outside the pagination. The canvas's mapping comes
+  // back to MM_TEXT with its viewport origin at (0, 0).
+  void DrawPreview(int PageNo, TCanvas& Canvas, const TRect& PreviewRect);
+  // The print area of page PageNo (its left offset mirrored on even pages) scaled into
+  // PreviewRect, drawn with the canvas's pen and brush.
+  void DrawMarginsRect(TCanvas& Canvas, const TRect& PreviewRect, int PageNo);
+  // The whole page in screen pixels.
+  int32_t GetScreenPageWidth();
+  int32_t GetScreenPageHeight();
+
   bool PreviewCorrection = true;
 
  protected:
+  // The printable control's client size in device pixels of the formatting.
+  virtual int32_t ClientWidth() = 0;
+  virtual int32_t ClientHeight() = 0;
+  // The whole page in device pixels of the formatting.
+  int32_t FullPageWidth();
+  int32_t FullPageHeight();
   // Every format takes the next number, 0..9999 round; pages made under another number are
   // stale.
   void AdvanceFormatCounter() {
@@ -197,6 +219,10 @@ class TRVReportHelper : public TCustomRVPrint {
 
   std::function<void(TRVReportHelper* Sender, TCustomRVData* RVData, int ItemNo, const TRect& R)> OnDrawHyperlink;
   std::function<void(TRVReportHelper* Sender, TCustomRVData* RVData, int ItemNo, int X, int Y)> OnDrawCheckpoint;
+
+ protected:
+  int32_t ClientWidth() override { return ViruZovi_->ClientWidth; }
+  int32_t ClientHeight() override { return ViruZovi_->ClientHeight; }
 
  private:
   std::unique_ptr<TReportViruZovi> ViruZovi_;

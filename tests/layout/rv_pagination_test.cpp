@@ -289,6 +289,21 @@ TEST(ReportHelper, ABackgroundPictureIsTiledOverThePage) {
   }
 }
 
+TEST(ReportHelper, APageThatStartsWithAPartTellsWhereInThePicture) {
+  TReport R;
+  AddPicture(R, 50, 270, 10);
+  EXPECT_EQ(R.Paginate(100), "0/1 0/2 0/3");
+  std::vector<int> Infos;
+  for (int Page = 1; Page <= 3; ++Page) {
+    int ItemNo = -1, Offset = -1, PartInfo = -2;
+    R.Helper.GetFirstItemOnPage(Page, ItemNo, Offset, PartInfo);
+    EXPECT_EQ(ItemNo, 0);
+    EXPECT_EQ(Offset, 0);
+    Infos.push_back(PartInfo);
+  }
+  EXPECT_EQ(Infos, (std::vector<int>{0, 100, 200}));
+}
+
 TEST(ReportHelper, EachPageMayHaveItsOwnHeight) {
   // The second page is twice as tall: what is left of a picture split over pages (170 of its
   // 270 rows) fits on it, so there is no third page.

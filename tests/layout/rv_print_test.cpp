@@ -10,6 +10,7 @@
 #include "layout/rv_print.h"
 #include "layout_test_doc.h"
 #include "platform/base/exceptions.h"
+#include "platform/graphics/bitmap.h"
 #include "platform/graphics/measuring_canvas.h"
 #include "platform/graphics/metafile_canvas.h"
 #include "platform/host/recording_printer.h"
@@ -201,6 +202,94 @@ TEST(PrintComponent, PagesOutsideTheLayoutAreRefusedBeforeTheJobStarts) {
   }
   EXPECT_EQ(D.Printer.Log, "");
   EXPECT_FALSE(D.Printer.Printing());
+}
+
+TEST(PrintComponent, WhereEachPageStarts) {
+  TPrintDoc D;
+  ASSERT_EQ(D.Print.FormatPages(), 2);
+  int ItemNo = -1, Offset = -1, PartInfo = 0;
+  D.Print.GetFirstItemOnPage(1, ItemNo, Offset, PartInfo);
+  EXPECT_EQ(std::vector<int>({ItemNo, Offset, PartInfo}), std::vector<int>({0, 1, -1}));
+  D.Print.GetFirstItemOnPage(2, ItemNo, Offset, PartInfo);
+  EXPECT_EQ(std::vector<int>({ItemNo, Offset, PartInfo}), std::vector<int>({8, 1, -1}));
+  EXPECT_THROW(D.Print.GetFirstItemOnPage(3, ItemNo, Offset, PartInfo), EViruZoviError);
+}
+
+TEST(PrintComponent, APreviewStretchesTheWholePageIntoItsRectangle) {
+  TPrintDoc D;
+  D.Doc.Data->AddTextRaw("wwwwwwwwwwwwwwwwwwwwwwww", 0, 0, 0);  // a line as wide as the page
+  D.Print.FormatPages();
+  struct TCase {
+    const char* Name;
+    int PageNo;
+    TRect Rect;
+    bool Content;
+  };
+  const TCase Cases[] = {
+      {"a square rectangle", 1, TRect{0, 0, 100, 100}, true},
+      {"a rectangle inside the canvas", 1, TRect{20, 30, 80, 60}, true},
+      {"a page outside the pagination", 3, TRect{0, 0, 100, 100}, false},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TBitmap Preview(120, 120);
+    TCanvas& Canvas = Preview.Canvas();
+    Canvas.Brush().SetColor(clBlue);
+    Canvas.FillRect(TRect{0, 0, 120, 120});
+    D.Print.DrawPreview(C.PageNo, Canvas, C.Rect);
+    // The whole rectangle is the page (white), nothing lands outside it.
+    EXPECT_EQ(Preview.GetPixel(C.Rect.Right - 1, C.Rect.Bottom - 1), clWhite);
+    EXPECT_EQ(Preview.GetPixel(C.Rect.Right, C.Rect.Bottom), clBlue);
+    int Dark = 0, DarkOutside = 0;
+    for (int Y = 0; Y < 120; ++Y)
+      for (int X = 0; X < 120; ++X) {
+        const TColor P = Preview.GetPixel(X, Y);
+        if (P == clBlue || P == clWhite) continue;
+        ++Dark;
+        if (X < C.Rect.Left || X >= C.Rect.Right || Y < C.Rect.Top || Y >= C.Rect.Bottom) ++DarkOutside;
+      }
+    EXPECT_EQ(Dark > 0, C.Content);
+    EXPECT_EQ(DarkOutside, 0);
+    EXPECT_EQ(Canvas.GetMapMode(), uint32_t(MM_TEXT));
+    EXPECT_EQ(Canvas.GetViewportOrg().X, 0);
+    EXPECT_EQ(Canvas.GetViewportOrg().Y, 0);
+  }
+}
+
+TEST(PrintComponent, TheMarginsRectangleOfAPreview) {
+  TPrintDoc D;
+  D.Printer.Device.PhysicalOffsetX = 5;
+  D.Print.LeftMarginMM = 10;   // 38 - 5 = 33 of 300
+  D.Print.RightMarginMM = 20;  // 76 from the sheet's edge: 71 mirrored
+  D.Print.TopMarginMM = 1;     // 4 of 200
+  D.Print.MirrorMargins = true;
+  D.Print.FormatPages();
+  // Page 1 in (0, 0, 150, 100): left 33 * 150 / 300 = 16.5 -> 17; page 2: 71 -> 35.5 -> 36.
+  for (const auto& [Page, Left] : {std::pair{1, 17}, std::pair{2, 36}, std::pair{3, 17}}) {
+    SCOPED_TRACE(Page);
+    TBitmap Preview(150, 100);
+    TCanvas& Canvas = Preview.Canvas();
+    Canvas.Brush().SetColor(clWhite);
+    Canvas.FillRect(TRect{0, 0, 150, 100});
+    Canvas.Pen().SetColor(clBlack);
+    Canvas.Brush().SetStyle(bsClear);
+    D.Print.DrawMarginsRect(Canvas, TRect{0, 0, 150, 100}, Page);
+    EXPECT_EQ(Preview.GetPixel(Left, 50), clBlack);
+    EXPECT_EQ(Preview.GetPixel(Left - 1, 50), clWhite);
+    EXPECT_EQ(Preview.GetPixel(Left + 10, 2), clBlack);
+    EXPECT_EQ(Preview.GetPixel(Left + 10, 1), clWhite);
+  }
+}
+
+TEST(PrintComponent, TheScreenSizeOfAPage) {
+  TLayoutDoc Doc;
+  Doc.Data->AddTextRaw("line", 0, 0, 0);
+  TRecordingPrinter Printer(TDeviceCaps::ForResolution(192, 600, 400));
+  TRVPrint Print(&Printer);
+  Print.AssignSource(*Doc.Data, *Doc.Style, 0, 0, 0, 0);
+  Print.FormatPages();
+  EXPECT_EQ(Print.GetScreenPageWidth(), 300);
+  EXPECT_EQ(Print.GetScreenPageHeight(), 200);
 }
 
 TEST(RecordingPrinter, RefusesCallsOutsideAJob) {
