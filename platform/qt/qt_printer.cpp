@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "platform/base/arith.h"
+#include "platform/base/atomic_file_stream.h"
 #include "platform/base/exceptions.h"
 #include "platform/graphics/gdi_consts.h"
 #include "platform/graphics/measuring_canvas.h"
@@ -100,8 +101,16 @@ void TQtPrinter::SendPage() {
 
 void TQtPrinter::BeginDoc() {
   if (Painter_) throw EInvalidOperation(SPrinting);
+  OutputName_ = Printer_.outputFileName().toStdString();
+  if (!OutputName_.empty()) {
+    Output_ = std::make_unique<TAtomicFileStream>(OutputName_);
+    Printer_.setOutputFileName(QString::fromStdString(Output_->TempName().string()));
+  }
   auto Painter = std::make_unique<QPainter>();
-  if (!Painter->begin(&Printer_)) throw EInvalidOperation(SCannotStart);
+  if (!Painter->begin(&Printer_)) {
+    EndPainting();
+    throw EInvalidOperation(SCannotStart);
+  }
   Painter_ = std::move(Painter);
   JobCaps_ = DeviceCaps();
   StartPage();
@@ -117,19 +126,32 @@ void TQtPrinter::NewPage() {
   StartPage();
 }
 
+void TQtPrinter::EndPainting() {
+  std::unique_ptr<QPainter> Painter = std::move(Painter_);
+  if (Painter && Painter->isActive()) Painter->end();
+  if (Output_) Printer_.setOutputFileName(QString::fromStdString(OutputName_));
+}
+
 void TQtPrinter::EndDoc() {
   if (!Page_) throw EInvalidOperation(SNotPrinting);
-  SendPage();
-  std::unique_ptr<QPainter> Painter = std::move(Painter_);
-  Painter->end();
+  try {
+    SendPage();
+  } catch (...) {
+    Abort();
+    throw;
+  }
+  EndPainting();
+  std::unique_ptr<TAtomicFileStream> Output = std::move(Output_);
+  if (Output) Output->Commit();
 }
 
 void TQtPrinter::Abort() {
   Page_.reset();
   PageRecord_.Clear();
-  std::unique_ptr<QPainter> Painter = std::move(Painter_);
-  Printer_.abort();
-  if (Painter && Painter->isActive()) Painter->end();
+  if (Painter_) Printer_.abort();
+  EndPainting();
+  // The file written so far goes; the one of that name before the job stays.
+  Output_.reset();
 }
 
 }  // namespace quillamy

@@ -2,7 +2,9 @@
 // QPrinter::PdfFormat) behind the printer interface of printing. A page is recorded as a
 // metafile at the printer's resolution while it is drawn and sent to the printer when the
 // next page starts or the job ends, rasterised band by band (so a 1200-dpi page never needs
-// its whole bitmap at once) at no more than RasterDpi.
+// its whole bitmap at once) at no more than RasterDpi. A printer that writes a file (a PDF)
+// writes it beside the target and puts it in place at EndDoc: an aborted or failed job leaves
+// the previous file of that name as it was.
 #pragma once
 
 #include <memory>
@@ -18,6 +20,7 @@ class QPrinter;
 
 namespace quillamy {
 
+class TAtomicFileStream;
 class TMetafileCanvas;
 
 class TQtPrinter : public TRVPrinter {
@@ -43,7 +46,8 @@ class TQtPrinter : public TRVPrinter {
   int GetCopies() override;
   void SetCopies(int Copies) override;
   bool CanMakeCopies() override;
-  // Raises EInvalidOperation when a job runs already or the printer refuses to start one.
+  // Raises EInvalidOperation when a job runs already or the printer refuses to start one, and
+  // EFCreateError when its output file cannot be made.
   void BeginDoc() override;
   void NewPage() override;
   void EndDoc() override;
@@ -56,9 +60,14 @@ class TQtPrinter : public TRVPrinter {
   void StartPage();
   // Finishes the recorded page and paints it on the printer.
   void SendPage();
+  // Ends the painting and gives the printer its own output file name back.
+  void EndPainting();
 
   QPrinter& Printer_;
   std::unique_ptr<QPainter> Painter_;
+  // The file being written for a printer with an output file, and the name it had.
+  std::unique_ptr<TAtomicFileStream> Output_;
+  std::string OutputName_;
   TDeviceCaps JobCaps_;
   TMetafile PageRecord_;
   std::unique_ptr<TMetafileCanvas> Page_;

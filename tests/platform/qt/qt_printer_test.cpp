@@ -7,6 +7,8 @@
 #include <QPageSize>
 #include <QPrinter>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -64,6 +66,13 @@ int PdfPages(const fs::path& File) {
   return std::stoi(R.Output.substr(At + 6));
 }
 
+std::string ReadAll(const fs::path& File) {
+  std::ifstream In(File, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
+}
+
+void WriteAll(const fs::path& File, const std::string& Text) { std::ofstream(File, std::ios::binary) << Text; }
+
 // 150 one-line paragraphs: several pages of A4.
 struct TLongDoc {
   TLongDoc() {
@@ -102,6 +111,7 @@ TEST(QtPrinter, PrintsADocumentToAPdfFileWithItsPages) {
     EXPECT_EQ(Printer.docName().toStdString(), "Quillamy test");
     const int Sheets = Device.CanMakeCopies() ? Pages : Pages * C.Copies;
     EXPECT_EQ(PdfPages(File), Sheets);
+    EXPECT_EQ(std::distance(fs::directory_iterator(Dir.Path), fs::directory_iterator()), 1);
     const auto Info = RunTool("pdfinfo " + Quote(File));
     EXPECT_NE(Info.Output.find("(A4)"), std::string::npos) << Info.Output;
     EXPECT_EQ(RunTool("qpdf --check " + Quote(File)).Status, 0);
@@ -122,11 +132,37 @@ TEST(QtPrinter, APrinterThatCannotStartFailsTheJobAndKeepsTheCopies) {
   TRVPrint Print(&Device);
   Print.AssignSource(*D.Doc.Data, *D.Doc.Style, 0, 0, 0, 0);
   ASSERT_GE(Print.FormatPages(), 1);
-  EXPECT_THROW(Print.Print("Doc", 2, true), EInvalidOperation);
+  EXPECT_THROW(Print.Print("Doc", 2, true), EFCreateError);
   EXPECT_EQ(Printer.copyCount(), 3);
   EXPECT_FALSE(fs::exists(Dir.Path / "no such folder"));
   EXPECT_THROW(Device.Canvas(), EInvalidOperation);
   EXPECT_THROW(Device.NewPage(), EInvalidOperation);
+}
+
+TEST(QtPrinter, AnAbortedJobKeepsThePreviousFileAndLeavesThePrinterReady) {
+  App();
+  TTempDir Dir;
+  const fs::path File = Dir.Path / "out.pdf";
+  QPrinter Printer(QPrinter::HighResolution);
+  SetUpPdf(Printer, File, 96);
+  TQtPrinter Device(Printer);
+  WriteAll(File, "the previous file");
+  Device.BeginDoc();
+  EXPECT_THROW(Device.BeginDoc(), EInvalidOperation);
+  Device.Canvas().TextOut(10, 10, "aborted");
+  Device.NewPage();
+  Device.Abort();
+  EXPECT_THROW(Device.Canvas(), EInvalidOperation);
+  // The file of that name before the job is left as it was, and no other file is.
+  EXPECT_EQ(ReadAll(File), "the previous file");
+  EXPECT_EQ(std::distance(fs::directory_iterator(Dir.Path), fs::directory_iterator()), 1);
+  EXPECT_EQ(Printer.outputFileName().toStdString(), File.string());
+
+  Device.BeginDoc();
+  Device.Canvas().TextOut(10, 10, "printed");
+  Device.EndDoc();
+  EXPECT_EQ(PdfPages(File), 1);
+  EXPECT_EQ(std::distance(fs::directory_iterator(Dir.Path), fs::directory_iterator()), 1);
 }
 
 }  // namespace
