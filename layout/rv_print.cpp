@@ -115,6 +115,8 @@ int TRVPrint::FormatPages() {
 
 void TRVPrint::DrawPage(int PageNo, TCanvas& Canvas, bool Preview) {
   DropStalePages();
+  // Fonts are sized for the device the pages were formatted for, whatever the canvas says.
+  Canvas.Font().SetPixelsPerInch(Data_->PrnSaD.DevicePpiY);
   Data_->DrawPage(PageNo, Canvas, PreviewCorrection, Preview);
 }
 

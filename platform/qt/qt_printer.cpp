@@ -1,6 +1,5 @@
 #include "platform/qt/qt_printer.h"
 
-#include <QImage>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrinter>
@@ -8,21 +7,16 @@
 #include <QString>
 #include <algorithm>
 
-#include "platform/base/arith.h"
 #include "platform/base/atomic_file_stream.h"
 #include "platform/base/exceptions.h"
 #include "platform/graphics/gdi_consts.h"
 #include "platform/graphics/measuring_canvas.h"
-#include "platform/graphics/metafile_canvas.h"
-#include "platform/graphics/metafile_player.h"
-#include "platform/graphics/raster_canvas.h"
+#include "platform/qt/qt_painter_canvas.h"
 
 namespace quillamy {
 
 namespace {
 constexpr const char* SCannotStart = "The printer cannot start printing";
-// Rows rasterised at once.
-constexpr int BandHeight = 256;
 }  // namespace
 
 TQtPrinter::TQtPrinter(QPrinter& Printer) : Printer_(Printer) {}
@@ -72,32 +66,7 @@ int TQtPrinter::GetCopies() { return Printer_.copyCount(); }
 void TQtPrinter::SetCopies(int Copies) { Printer_.setCopyCount(std::max(1, Copies)); }
 bool TQtPrinter::CanMakeCopies() { return Printer_.supportsMultipleCopies(); }
 
-void TQtPrinter::StartPage() {
-  PageRecord_.Clear();
-  PageRecord_.SetReferenceDpi(JobCaps_.LogPixelsX);
-  PageRecord_.SetWidth(JobCaps_.HorzRes);
-  PageRecord_.SetHeight(JobCaps_.VertRes);
-  Page_ = std::make_unique<TMetafileCanvas>(PageRecord_, JobCaps_);
-}
-
-void TQtPrinter::SendPage() {
-  std::unique_ptr<TMetafileCanvas> Page = std::move(Page_);
-  Page->Finish();
-  if (PageRecord_.GetEmpty()) return;
-  const int Dpi = JobCaps_.LogPixelsX;
-  const int RasterDpi = std::clamp(this->RasterDpi, 1, Dpi);
-  const int W = std::max(1, MulDiv(JobCaps_.HorzRes, RasterDpi, Dpi));
-  const int H = std::max(1, MulDiv(JobCaps_.VertRes, RasterDpi, Dpi));
-  const double Scale = double(Dpi) / RasterDpi;
-  const TDeviceCaps RasterCaps = TDeviceCaps::ForResolution(RasterDpi, W, BandHeight);
-  for (int Top = 0; Top < H; Top += BandHeight) {
-    const int Rows = std::min(BandHeight, H - Top);
-    TRasterCanvas Band(W, Rows, RasterCaps);
-    PlayMetafile(PageRecord_, Band, TRect{0, -Top, W, H - Top});
-    const QImage Image(Band.SurfaceBits(), W, Rows, Band.SurfaceStride(), QImage::Format_RGB32);
-    Painter_->drawImage(QRectF(0, Top * Scale, W * Scale, Rows * Scale), Image);
-  }
-}
+void TQtPrinter::StartPage() { Page_ = std::make_unique<TQtPainterCanvas>(*Painter_, JobCaps_); }
 
 void TQtPrinter::BeginDoc() {
   if (Painter_) throw EInvalidOperation(SPrinting);
@@ -118,7 +87,7 @@ void TQtPrinter::BeginDoc() {
 
 void TQtPrinter::NewPage() {
   if (!Page_) throw EInvalidOperation(SNotPrinting);
-  SendPage();
+  Page_.reset();
   if (!Printer_.newPage()) {
     Abort();
     throw EInvalidOperation(SCannotStart);
@@ -134,12 +103,7 @@ void TQtPrinter::EndPainting() {
 
 void TQtPrinter::EndDoc() {
   if (!Page_) throw EInvalidOperation(SNotPrinting);
-  try {
-    SendPage();
-  } catch (...) {
-    Abort();
-    throw;
-  }
+  Page_.reset();
   EndPainting();
   std::unique_ptr<TAtomicFileStream> Output = std::move(Output_);
   if (Output) Output->Commit();
@@ -147,7 +111,6 @@ void TQtPrinter::EndDoc() {
 
 void TQtPrinter::Abort() {
   Page_.reset();
-  PageRecord_.Clear();
   if (Painter_) Printer_.abort();
   EndPainting();
   // The file written so far goes; the one of that name before the job stays.

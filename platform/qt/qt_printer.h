@@ -1,8 +1,6 @@
 // The system's printer through Qt Print Support: a QPrinter (a CUPS queue, or a PDF file with
-// QPrinter::PdfFormat) behind the printer interface of printing. A page is recorded as a
-// metafile at the printer's resolution while it is drawn and sent to the printer when the
-// next page starts or the job ends, rasterised band by band (so a 1200-dpi page never needs
-// its whole bitmap at once) at no more than RasterDpi. A printer that writes a file (a PDF)
+// QPrinter::PdfFormat) behind the printer interface of printing. Pages are drawn in vectors
+// through the printer's QPainter (text stays text). A printer that writes a file (a PDF)
 // writes it beside the target and puts it in place at EndDoc: an aborted or failed job leaves
 // the previous file of that name as it was.
 #pragma once
@@ -12,7 +10,6 @@
 #include <vector>
 
 #include "platform/graphics/device_caps.h"
-#include "platform/graphics/metafile.h"
 #include "platform/host/printer.h"
 
 class QPainter;
@@ -21,7 +18,7 @@ class QPrinter;
 namespace quillamy {
 
 class TAtomicFileStream;
-class TMetafileCanvas;
+class TQtPainterCanvas;
 
 class TQtPrinter : public TRVPrinter {
  public:
@@ -53,13 +50,8 @@ class TQtPrinter : public TRVPrinter {
   void EndDoc() override;
   void Abort() override;
 
-  // Pages are rasterised at the printer's resolution up to this one.
-  int RasterDpi = 300;
-
  private:
   void StartPage();
-  // Finishes the recorded page and paints it on the printer.
-  void SendPage();
   // Ends the painting and gives the printer its own output file name back.
   void EndPainting();
 
@@ -69,8 +61,8 @@ class TQtPrinter : public TRVPrinter {
   std::unique_ptr<TAtomicFileStream> Output_;
   std::string OutputName_;
   TDeviceCaps JobCaps_;
-  TMetafile PageRecord_;
-  std::unique_ptr<TMetafileCanvas> Page_;
+  // The canvas of the page being printed; each page starts with a fresh one.
+  std::unique_ptr<TQtPainterCanvas> Page_;
   std::vector<std::unique_ptr<TCanvas>> Canvases_;
 };
 

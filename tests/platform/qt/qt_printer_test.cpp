@@ -11,6 +11,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 #include "layout/rv_print.h"
@@ -26,17 +27,30 @@ namespace fs = std::filesystem;
 using quillamy::testing::Quote;
 using quillamy::testing::RunTool;
 
-// One application for the whole run, on the offscreen platform unless told otherwise.
+// One application for the whole run, on the offscreen platform unless told otherwise. It goes
+// when the tests end, while Qt can still take it down (not among the exit handlers).
+std::unique_ptr<QApplication>& AppInstance() {
+  static std::unique_ptr<QApplication> Instance;
+  return Instance;
+}
+
 QApplication& App() {
   static int Argc = 1;
   static char Name[] = "platform_qt_tests";
   static char* Argv[] = {Name, nullptr};
-  static std::unique_ptr<QApplication> Instance = [] {
+  if (!AppInstance()) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    return std::make_unique<QApplication>(Argc, Argv);
-  }();
-  return *Instance;
+    AppInstance() = std::make_unique<QApplication>(Argc, Argv);
+  }
+  return *AppInstance();
 }
+
+class TQtEnvironment : public ::testing::Environment {
+ public:
+  void TearDown() override { AppInstance().reset(); }
+};
+// The test framework owns the environment.
+[[maybe_unused]] ::testing::Environment* const QtEnvironment = ::testing::AddGlobalTestEnvironment(new TQtEnvironment);
 
 struct TTempDir {
   TTempDir() {
@@ -115,9 +129,21 @@ TEST(QtPrinter, PrintsADocumentToAPdfFileWithItsPages) {
     const auto Info = RunTool("pdfinfo " + Quote(File));
     EXPECT_NE(Info.Output.find("(A4)"), std::string::npos) << Info.Output;
     EXPECT_EQ(RunTool("qpdf --check " + Quote(File)).Status, 0);
-    // Every sheet carries its page's picture.
-    const auto Images = RunTool("pdfimages -list " + Quote(File) + " | awk 'NR > 2 { print $1 }' | sort -un | wc -l");
-    EXPECT_EQ(std::stoi(Images.Output), Sheets);
+    // The sheets keep their text (the page is drawn in vectors, not as a picture): each page
+    // once, or twice in a row when not collated, and together the document in its order.
+    std::vector<std::string> Sheet;
+    for (int Page = 1; Page <= Sheets; ++Page)
+      Sheet.push_back(RunTool("pdftotext -f " + std::to_string(Page) + " -l " + std::to_string(Page) + " " +
+                              Quote(File) + " - | grep -o 'Line [0-9]*' | tr '\\n' ' '")
+                          .Output);
+    const int Repeat = Sheets / Pages;
+    std::string All, Once;
+    for (int Page = 0; Page < Pages; ++Page) {
+      for (int Copy = 1; Copy < Repeat; ++Copy) EXPECT_EQ(Sheet[Page * Repeat + Copy], Sheet[Page * Repeat]);
+      All += Sheet[Page * Repeat];
+    }
+    for (int I = 1; I <= 150; ++I) Once += "Line " + std::to_string(I) + " ";
+    EXPECT_EQ(All, Once);
   }
 }
 
