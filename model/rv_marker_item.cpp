@@ -164,17 +164,18 @@ bool TRVMarkerItemInfo::TestStyledTrait(TRVItemStyledTrait Trait, const TRVStyle
 // Measuring and drawing
 
 void TRVMarkerItemInfo::ApplyMarkerFont(TCanvas& Canvas, const TRVStyle* RVStyle, TRVListLevel& LevelInfo) const {
-  // The canvas font keeps the canvas's resolution: the level font's points become device
-  // pixels of this canvas, and the text styles applied after the marker size right.
+  // The canvas keeps its own resolution: a marker font made for the screen is scaled to it, so
+  // markers (and the text measured after them) come out at the device's size.
   const int CanvasPPI = Canvas.Font().GetPixelsPerInch();
-  Canvas.Font().Assign(LevelInfo.GetFont());
+  const TFont& Font = LevelInfo.GetFont();
+  Canvas.Font().Assign(Font);
   Canvas.Font().SetPixelsPerInch(CanvasPPI);
   const int32_t PPI = RVStyle ? RVStyle->TextStyles().PixelsPerInch : 0;
-  const int32_t Size = LevelInfo.GetFont().GetSize();
+  const int32_t Size = Font.GetSize();
   if (PPI != 0 && Size > 0)
     Canvas.Font().SetHeight(-MulDiv(Size, PPI, 72));
-  else if (Size > 0)
-    Canvas.Font().SetSize(Size);
+  else if (Font.GetPixelsPerInch() != CanvasPPI)
+    Canvas.Font().SetHeight(MulDiv(Font.GetHeight(), CanvasPPI, Font.GetPixelsPerInch()));
   Canvas.SetTextCharacterExtra(0);
   Canvas.SetTextAlign(TA_LEFT | TA_TOP);
 }
