@@ -29,7 +29,7 @@ struct TSpecItem {
 using TSpec = std::vector<TSpecItem>;
 
 // Paragraph styles: 0 plain, 1 justified with space around, 2 centred at 150 %, 3 right with
-// indents, 4 left with 4 pixels between lines.
+// indents, 4 left with 4 pixels between lines, 5 lines at 80 %.
 void AddParaStyles(TRVStyle& S) {
   TParaInfo* P = S.ParaStyles().Add();
   P->Alignment = rvaJustify;
@@ -49,6 +49,10 @@ void AddParaStyles(TRVStyle& S) {
   P->LineSpacingType = rvlsSpaceBetween;
   P->LineSpacing = 4;
   P->SpaceBefore = 2;
+  P = S.ParaStyles().Add();
+  P->LineSpacingType = rvlsPercent;
+  P->LineSpacing = 80;
+  P->SpaceAfter = 1;
 }
 
 std::string RawText(const TSpecItem& I) {
@@ -98,7 +102,7 @@ std::string Words(std::mt19937& R) {
 TSpec Paragraph(std::mt19937& R) {
   if (R() % 10 == 0) return {TSpecItem{true, "", 0, 0, stPara}};
   TSpec P;
-  const int Para = static_cast<int>(R() % 5);
+  const int Para = static_cast<int>(R() % 6);
   const int N = 1 + static_cast<int>(R() % 4);
   for (int I = 0; I < N; ++I) {
     TSpecItem It;
@@ -113,7 +117,7 @@ TSpec Paragraph(std::mt19937& R) {
 }
 
 struct TOracleDoc {
-  explicit TOracleDoc(int32_t Width) : Doc(96, Width) { AddParaStyles(*Doc.Style); }
+  TOracleDoc(int Dpi, int32_t Width) : Doc(Dpi, Width) { AddParaStyles(*Doc.Style); }
   TLayoutDoc Doc;
 };
 
@@ -226,7 +230,7 @@ const std::vector<TEdit>& Edits() {
          int First = 0, Last = 0;
          ParaOf(S, static_cast<int>(R() % S.size()), First, Last);
          if (S[static_cast<size_t>(First)].Break) return;
-         const int Para = static_cast<int>(R() % 5);
+         const int Para = static_cast<int>(R() % 6);
          Start = D.GetItem(First)->FirstDrawLineNo;
          End = LastDrawItemOf(D, Last);
          Added = 0;
@@ -241,16 +245,18 @@ const std::vector<TEdit>& Edits() {
 
 TEST(FormatParas, EveryEditGivesWhatAWholePassGives) {
   int Checked = 0;
-  for (unsigned Seed = 1; Seed <= 6; ++Seed) {
+  for (unsigned Seed = 1; Seed <= 8; ++Seed) {
     std::mt19937 R(Seed);
-    const int32_t Width = 150 + static_cast<int32_t>(R() % 5) * 60;
+    // The last two at twice the screen resolution: spacing and indents scale.
+    const int Dpi = Seed > 6 ? 192 : 96;
+    const int32_t Width = (150 + static_cast<int32_t>(R() % 5) * 60) * Dpi / 96;
     TSpec Spec;
     const int Paras = 4 + static_cast<int>(R() % 6);
     for (int I = 0; I < Paras; ++I) {
       const TSpec P = Paragraph(R);
       Spec.insert(Spec.end(), P.begin(), P.end());
     }
-    TOracleDoc Edited(Width);
+    TOracleDoc Edited(Dpi, Width);
     Build(*Edited.Doc.Data, Spec);
     Edited.Doc.Data->FormatAll();
     for (int Step = 0; Step < 24; ++Step) {
@@ -259,7 +265,7 @@ TEST(FormatParas, EveryEditGivesWhatAWholePassGives) {
       E.Apply(R, Spec, *Edited.Doc.Data, Start, End, Added);
       if (Start < 0) continue;
       Edited.Doc.Data->FormatParas(Start, End, Added);
-      TOracleDoc Fresh(Width);
+      TOracleDoc Fresh(Dpi, Width);
       Build(*Fresh.Doc.Data, Spec);
       Fresh.Doc.Data->FormatAll();
       ASSERT_EQ(Snapshot(*Edited.Doc.Data), Snapshot(*Fresh.Doc.Data))
@@ -268,7 +274,7 @@ TEST(FormatParas, EveryEditGivesWhatAWholePassGives) {
       ++Checked;
     }
   }
-  EXPECT_GT(Checked, 100);
+  EXPECT_GT(Checked, 130);
 }
 
 // Three paragraphs of two lines each at 5 characters a line.
@@ -385,6 +391,29 @@ TEST(FormatParas, AFailureMidwayLeavesAConsistentLayout) {
   TLayoutDoc Fresh(96, 60);
   FillThree(Fresh);
   EXPECT_EQ(DumpLayout(*D.Data), DumpLayout(*Fresh.Data));
+}
+
+class TNotifiedData : public TRVFixedWidthData {
+ public:
+  using TRVFixedWidthData::TRVFixedWidthData;
+  std::vector<std::string> Calls;
+  void DoAfterFormat(int FirstItemNo, int LastItemNo, bool Partial) override {
+    Calls.push_back(std::to_string(FirstItemNo) + ".." + std::to_string(LastItemNo) + (Partial ? " partial" : ""));
+  }
+};
+
+TEST(FormatParas, TheOwnerHearsWhichItemsWereLaidOut) {
+  TLayoutDoc D(96, 60);
+  TNotifiedData Data(D.Style.get(), D.Canvas.get());
+  Data.ClientWidth = 60;
+  Data.AddTextRaw("aaaa", 0, 0, 0);
+  Data.AddTextRaw("bbbb", 0, 0, 0);
+  Data.AddTextRaw("cc", 0, -1, 0);
+  Data.AddTextRaw("dddd", 0, 0, 0);
+  Data.FormatAll();
+  Data.SetItemTextRaw(2, "c");
+  Data.FormatParas(2, 2, 0);
+  EXPECT_EQ(Data.Calls, (std::vector<std::string>{"0..3", "1..2 partial"}));
 }
 
 TEST(FormatParas, ExpandDrawItemsToParagraphs) {
