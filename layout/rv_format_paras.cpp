@@ -157,13 +157,24 @@ void TCustomRVFormattedData::FormatParasByDrawItems(int StartDrawItemNo, int End
   // The bottom of the line before the range. The full pass adds a line's spacing below it
   // except before a full-line item.
   const bool FullLineFirst = GetItem(FirstItemNo)->TestTrait(itFullLine);
+  // With external leading, a text piece's line reaches below its height by that leading.
+  const bool ExternalLeading = (GetFlags() & rvflUseExternalLeading) != 0;
   int32_t OldTop = GetTopMargin();
   if (StartDrawItemNo > 0) {
     int F = 0, L = 0;
     GetScreenLineBounds(StartDrawItemNo - 1, F, L);
     for (int I = F; I < StartDrawItemNo; ++I) {
       const TRVDrawLineInfo* D = DrawItems[I];
-      OldTop = std::max(OldTop, CheckedAdd(CheckedAdd(D->Top, D->Height), FullLineFirst ? 0 : D->ExtraSpaceBelow));
+      int32_t Bottom = CheckedAdd(CheckedAdd(D->Top, D->Height), FullLineFirst ? 0 : D->ExtraSpaceBelow);
+      const TCustomRVItemInfo* Item = GetItem(D->ItemNo);
+      if (ExternalLeading && Item->StyleNo >= 0) {
+        Style->ApplyStyle(*Canvas, Item->ResolveStyleNo(Style), GetParaBiDiMode(Item->ParaNo),
+                          (GetFlags() & rvflCanUseStylePPI) != 0);
+        TTextMetric Metric;
+        Canvas->GetTextMetrics(Metric);
+        Bottom = CheckedAdd(Bottom, Metric.tmExternalLeading);
+      }
+      OldTop = std::max(OldTop, Bottom);
     }
   }
   int32_t OldNextTop = -1;

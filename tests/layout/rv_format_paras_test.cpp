@@ -13,6 +13,7 @@
 
 #include "layout_test_doc.h"
 #include "model/rv_item.h"
+#include "model/rv_list_info.h"
 
 namespace quillamy::test {
 namespace {
@@ -21,6 +22,7 @@ enum TStart { stContinue, stPara, stLineBreak };
 
 struct TSpecItem {
   bool Break = false;
+  bool Marker = false;  // a bullet of list 0 starting the paragraph
   std::string Text;  // ASCII letters, spaces and 'e' with an acute accent as '~'
   int Style = 0;
   int Para = 0;
@@ -71,13 +73,21 @@ void Shape(TCustomRVItemInfo* Item, const TSpecItem& I) {
 }
 
 void Build(TCustomRVData& Data, const TSpec& Spec) {
-  for (const TSpecItem& I : Spec) {
+  for (size_t K = 0; K < Spec.size(); ++K) {
+    const TSpecItem& I = Spec[K];
+    if (I.Marker) continue;
     if (I.Break)
       Data.AddBreak();
     else
       Data.AddTextRaw(RawText(I), I.Style, 0, 0);
-    Shape(Data.GetItem(Data.GetItemCount() - 1), I);
+    // The text after a marker starts the paragraph until the marker goes in front of it.
+    TSpecItem Start = I;
+    if (K > 0 && Spec[K - 1].Marker) Start.Start = stPara;
+    Shape(Data.GetItem(Data.GetItemCount() - 1), Start);
   }
+  for (size_t K = 0; K < Spec.size(); ++K)
+    if (Spec[K].Marker) Data.SetListMarker(static_cast<int>(K), 0, 0, 1, Spec[K].Para, false);
+  for (size_t K = 0; K < Spec.size(); ++K) Shape(Data.GetItem(static_cast<int>(K)), Spec[K]);
 }
 
 std::string Word(std::mt19937& R) {
@@ -98,11 +108,12 @@ std::string Words(std::mt19937& R) {
   return S;
 }
 
-// One paragraph (or a break): 1 to 4 items, some after a line break.
-TSpec Paragraph(std::mt19937& R) {
-  if (R() % 10 == 0) return {TSpecItem{true, "", 0, 0, stPara}};
+// One paragraph (or a break): 1 to 4 items, some after a line break, some after a bullet.
+TSpec Paragraph(std::mt19937& R, bool AllowMarker = true) {
+  if (R() % 10 == 0) return {TSpecItem{true, false, "", 0, 0, stPara}};
   TSpec P;
   const int Para = static_cast<int>(R() % 6);
+  if (AllowMarker && R() % 4 == 0) P.push_back(TSpecItem{false, true, "", 0, Para, stPara});
   const int N = 1 + static_cast<int>(R() % 4);
   for (int I = 0; I < N; ++I) {
     TSpecItem It;
@@ -110,14 +121,21 @@ TSpec Paragraph(std::mt19937& R) {
     const int S = static_cast<int>(R() % 10);
     It.Style = S < 6 ? 0 : S < 8 ? 1 : S < 9 ? 2 : 3;
     It.Para = Para;
-    It.Start = I == 0 ? stPara : R() % 5 == 0 ? stLineBreak : stContinue;
+    It.Start = I == 0 && P.empty() ? stPara : I > 0 && R() % 5 == 0 ? stLineBreak : stContinue;
     P.push_back(It);
   }
   return P;
 }
 
 struct TOracleDoc {
-  TOracleDoc(int Dpi, int32_t Width) : Doc(Dpi, Width) { AddParaStyles(*Doc.Style); }
+  TOracleDoc(int Dpi, int32_t Width) : Doc(Dpi, Width) {
+    AddParaStyles(*Doc.Style);
+    TRVListLevel* V = Doc.Style->ListStyles().Add()->Levels().Add();
+    V->ListType = rvlstBullet;
+    V->LeftIndent = 24;
+    V->MarkerIndent = 0;
+    V->FirstIndent = 0;
+  }
   TLayoutDoc Doc;
 };
 
@@ -164,7 +182,7 @@ const std::vector<TEdit>& Edits() {
       {"retype an item's text",
        [](std::mt19937& R, TSpec& S, TCustomRVFormattedData& D, int& Start, int& End, int& Added) {
          const int K = static_cast<int>(R() % S.size());
-         if (S[static_cast<size_t>(K)].Break) return;
+         if (S[static_cast<size_t>(K)].Break || S[static_cast<size_t>(K)].Marker) return;
          std::string& T = S[static_cast<size_t>(K)].Text;
          if (!T.empty() && R() % 3 == 0)
            T.erase(R() % T.size(), 1);
@@ -180,6 +198,7 @@ const std::vector<TEdit>& Edits() {
          const int K = static_cast<int>(R() % S.size());
          if (S[static_cast<size_t>(K)].Break) return;
          TSpecItem It = S[static_cast<size_t>(K)];
+         It.Marker = false;
          It.Text = Words(R);
          It.Style = static_cast<int>(R() % 4);
          It.Start = R() % 4 == 0 ? stLineBreak : stContinue;
@@ -193,7 +212,8 @@ const std::vector<TEdit>& Edits() {
        [](std::mt19937& R, TSpec& S, TCustomRVFormattedData& D, int& Start, int& End, int& Added) {
          int First = 0, Last = 0;
          ParaOf(S, static_cast<int>(R() % S.size()), First, Last);
-         const TSpec New = Paragraph(R);
+         // Bullets belong to their document's list: none come from elsewhere.
+         const TSpec New = Paragraph(R, false);
          // After the paragraph, or before the first one.
          const bool Before = First == 0 && R() % 3 == 0;
          const int At = Before ? 0 : Last + 1;
@@ -245,11 +265,18 @@ const std::vector<TEdit>& Edits() {
 
 TEST(FormatParas, EveryEditGivesWhatAWholePassGives) {
   int Checked = 0;
-  for (unsigned Seed = 1; Seed <= 8; ++Seed) {
+  for (unsigned Seed = 1; Seed <= 9; ++Seed) {
     std::mt19937 R(Seed);
-    // The last two at twice the screen resolution: spacing and indents scale.
-    const int Dpi = Seed > 6 ? 192 : 96;
+    // Seeds 7 and 8 at twice the screen resolution: spacing and indents scale. Seed 9 in a
+    // proportional face whose lines take external leading.
+    const int Dpi = Seed == 7 || Seed == 8 ? 192 : 96;
+    const bool Proportional = Seed == 9;
     const int32_t Width = (150 + static_cast<int32_t>(R() % 5) * 60) * Dpi / 96;
+    auto Prepare = [&](TOracleDoc& O) {
+      if (!Proportional) return;
+      for (int I = 0; I < O.Doc.Style->TextStyles().Count(); ++I) O.Doc.Style->TextStyles().GetItem(I)->FontName = "Arial";
+      O.Doc.Data->Flags |= rvflUseExternalLeading;
+    };
     TSpec Spec;
     const int Paras = 4 + static_cast<int>(R() % 6);
     for (int I = 0; I < Paras; ++I) {
@@ -257,6 +284,7 @@ TEST(FormatParas, EveryEditGivesWhatAWholePassGives) {
       Spec.insert(Spec.end(), P.begin(), P.end());
     }
     TOracleDoc Edited(Dpi, Width);
+    Prepare(Edited);
     Build(*Edited.Doc.Data, Spec);
     Edited.Doc.Data->FormatAll();
     for (int Step = 0; Step < 24; ++Step) {
@@ -266,6 +294,7 @@ TEST(FormatParas, EveryEditGivesWhatAWholePassGives) {
       if (Start < 0) continue;
       Edited.Doc.Data->FormatParas(Start, End, Added);
       TOracleDoc Fresh(Dpi, Width);
+      Prepare(Fresh);
       Build(*Fresh.Doc.Data, Spec);
       Fresh.Doc.Data->FormatAll();
       ASSERT_EQ(Snapshot(*Edited.Doc.Data), Snapshot(*Fresh.Doc.Data))
@@ -274,7 +303,7 @@ TEST(FormatParas, EveryEditGivesWhatAWholePassGives) {
       ++Checked;
     }
   }
-  EXPECT_GT(Checked, 130);
+  EXPECT_GT(Checked, 150);
 }
 
 // Three paragraphs of two lines each at 5 characters a line.
@@ -414,6 +443,25 @@ TEST(FormatParas, TheOwnerHearsWhichItemsWereLaidOut) {
   Data.SetItemTextRaw(2, "c");
   Data.FormatParas(2, 2, 0);
   EXPECT_EQ(Data.Calls, (std::vector<std::string>{"0..3", "1..2 partial"}));
+}
+
+// Measuring a bullet selects the list level's font, made for the screen; the text measured
+// after it must still be sized for the canvas.
+TEST(FormatParas, ABulletLeavesTheCanvasResolutionAlone) {
+  TOracleDoc With(192, 600), Without(192, 600);
+  Build(*With.Doc.Data, {TSpecItem{false, false, "abc", 0, 0, stPara}, TSpecItem{false, true, "", 0, 0, stPara},
+                         TSpecItem{false, false, "abc", 0, 0, stContinue}});
+  Build(*Without.Doc.Data, {TSpecItem{false, false, "abc", 0, 0, stPara}});
+  With.Doc.Data->FormatAll();
+  Without.Doc.Data->FormatAll();
+  // 24 pixels a character and 45 a line at 192 dpi.
+  EXPECT_EQ(DumpLayout(*Without.Doc.Data), "*0:1+3 0,0 72x45 | h=45");
+  const TRVDrawLineInfo* First = With.Doc.Data->DrawItems[0];
+  const TRVDrawLineInfo* AfterBullet = With.Doc.Data->DrawItems[2];
+  EXPECT_EQ(First->Width, 72);
+  EXPECT_EQ(First->Height, 45);
+  EXPECT_EQ(AfterBullet->Width, 72);
+  EXPECT_EQ(AfterBullet->Left, 48);  // the list level's 24-pixel indent, doubled
 }
 
 TEST(FormatParas, ExpandDrawItemsToParagraphs) {
