@@ -46,6 +46,33 @@ void BM_TypeOneCharacter(benchmark::State& State) {
 
 BENCHMARK(BM_TypeOneCharacter)->Unit(benchmark::kMicrosecond);
 
+// Each iteration removes a paragraph from the middle or puts it back: every later draw item
+// moves and takes a new item number (the cost of a change in the number of items or lines).
+void BM_RemoveOrRestoreParagraph(benchmark::State& State) {
+  TTypingDoc T;
+  const int ItemNo = T.D.GetItemCount() / 2;  // a paragraph of two items starts here
+  const std::string Text0 = T.D.GetItemTextRaw(ItemNo), Text1 = T.D.GetItemTextRaw(ItemNo + 1);
+  std::unique_ptr<TCustomRVItemInfo> Kept0, Kept1;
+  for (auto _ : State) {
+    const int Before = T.D.GetItem(ItemNo - 1)->FirstDrawLineNo;
+    if (!Kept0) {
+      const int Last = T.D.GetItem(ItemNo + 2)->FirstDrawLineNo - 1;
+      Kept0 = T.D.Items().ReleaseItem(ItemNo);
+      Kept1 = T.D.Items().ReleaseItem(ItemNo + 1);
+      T.D.Items().Delete(ItemNo, 2);
+      T.D.FormatParas(Before, Last, -2);
+    } else {
+      const int Last = T.D.GetItem(ItemNo)->FirstDrawLineNo - 1;
+      T.D.Items().Insert(ItemNo, Text0, std::move(Kept0));
+      T.D.Items().Insert(ItemNo + 1, Text1, std::move(Kept1));
+      T.D.FormatParas(Before, Last, 2);
+    }
+  }
+  State.counters["draw_items"] = T.D.DrawItems.Count();
+}
+
+BENCHMARK(BM_RemoveOrRestoreParagraph)->Unit(benchmark::kMicrosecond);
+
 // The whole document laid out again, for the ratio.
 void BM_FormatWholeForTyping(benchmark::State& State) {
   TTypingDoc T;
