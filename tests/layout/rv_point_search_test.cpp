@@ -166,5 +166,85 @@ TEST(PointSearch, MinimumWidths) {
   EXPECT_EQ(D.Data->CalculateMinParaWidth(3, ParaStart, nullptr, &Res), 2 * (10 + 5 + 3) + 36 + 24);
 }
 
+TEST(PointSearch, RightToLeftParagraphsAreSearchedInVisualOrder) {
+  TLayoutDoc D(96, 200);
+  int P = 0;
+  D.AddPara(P).BiDiMode = rvbdRightToLeft;
+  D.Data->AddTextRaw(U(u"\u05D0\u05D1"), 1, P, 0);
+  AddPicture(D, 40, 10);
+  D.Data->FormatAll();
+  ASSERT_EQ(D.Data->DrawItems.Count(), 2);
+  const TRVDrawLineInfo& Text = *D.Data->DrawItems[0];
+  const TRVDrawLineInfo& Pic = *D.Data->DrawItems[1];
+  // Right to left: the picture that follows the text stands left of it.
+  ASSERT_LT(Pic.Left, Text.Left);
+  int No = 0, Offs = 0;
+  // Left of everything: the visually first piece, the picture; its left half is after it.
+  D.Data->FindDrawItemAtPos(Pic.Left - 5, Pic.Top + 2, false, No, Offs);
+  EXPECT_EQ(No, 1);
+  EXPECT_EQ(Offs, 1);
+  D.Data->FindDrawItemAtPos(Pic.Left + Pic.Width - 2, Pic.Top + 2, false, No, Offs);
+  EXPECT_EQ(No, 1);
+  EXPECT_EQ(Offs, 0);
+  // Right of everything: the visually last piece, the text.
+  D.Data->FindDrawItemAtPos(Text.Left + Text.Width + 50, Text.Top + 2, false, No, Offs);
+  EXPECT_EQ(No, 0);
+}
+
+class TInvalidatingData : public TRVFixedWidthData {
+ public:
+  using TRVFixedWidthData::TRVFixedWidthData;
+  int CoordUpdates = 0;
+  void UpdateCoords() override { ++CoordUpdates; }
+};
+
+TEST(PointSearch, InvalidateDrawItemGrowsAndScrolls) {
+  TLayoutDoc D(96, 60);
+  TInvalidatingData Data(D.Style.get(), D.Canvas.get());
+  Data.LeftMargin = Data.RightMargin = Data.TopMargin = Data.BottomMargin = 0;
+  Data.ClientWidth = 60;
+  Data.ClientHeight = 20;
+  Data.AddTextRaw("aaaa bbbb", 0, 0, 0);
+  Data.FormatAll();
+  Data.VOffs = 10;
+  Data.InvalidateDrawItem(1, 2);
+  EXPECT_EQ(Data.CoordUpdates, 1);
+  ASSERT_EQ(Data.Invalidated.size(), 1u);
+  EXPECT_EQ(Data.Invalidated[0], Rect(-2, 23 - 10 - 2, 48 + 2, 23 - 10 + 23 + 2));
+  Data.InvalidateDrawItem(7, 2);  // no such draw item
+  EXPECT_EQ(Data.Invalidated.size(), 1u);
+}
+
+TEST(PointSearch, SelectingInfoAroundTheAnchorWord) {
+  TRVSelectingInfo S;
+  S.AnchorDrawItemNo = 3;
+  S.AnchorOffs = 5;
+  S.AnchorWordStart = 4;
+  S.AnchorWordEnd = 8;
+  S.InitEnd(1);
+  EXPECT_EQ(S.EndDrawItemNo, 3);
+  EXPECT_EQ(S.EndOffs, 5);
+  EXPECT_EQ(S.AnchorWordState, 1);
+  EXPECT_EQ(S.EndWordState, 0);
+  EXPECT_TRUE(S.IsEndWord(3, 4, 8));
+  struct {
+    int DrawItemNo, Offs;
+    bool In, After, Before, Across;
+  } Cases[] = {
+      {3, 4, true, false, false, false}, {3, 8, true, false, false, false}, {3, 9, false, true, false, false},
+      {3, 3, false, false, true, false}, {4, 1, false, true, false, true},  {2, 9, false, false, true, true},
+  };
+  for (const auto& C : Cases) {
+    EXPECT_EQ(S.IsInAnchorWord(C.DrawItemNo, C.Offs), C.In) << C.DrawItemNo << ":" << C.Offs;
+    EXPECT_EQ(S.IsAfterAnchorWord(C.DrawItemNo, C.Offs), C.After) << C.DrawItemNo << ":" << C.Offs;
+    EXPECT_EQ(S.IsBeforeAnchorWord(C.DrawItemNo, C.Offs), C.Before) << C.DrawItemNo << ":" << C.Offs;
+    // Across the anchor relative to the end offset 5.
+    EXPECT_EQ(S.IsAcrossAnchor(C.DrawItemNo, C.Offs), C.Across) << C.DrawItemNo << ":" << C.Offs;
+  }
+  S.InitEnd(3);
+  EXPECT_EQ(S.AnchorWordState, 3);
+  EXPECT_EQ(S.EndWordState, 3);
+}
+
 }  // namespace
 }  // namespace quillamy::test
