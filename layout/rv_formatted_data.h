@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "layout/rv_selecting_info.h"
 #include "layout/rv_text_widths.h"
+#include "platform/base/geometry.h"
 #include "model/rv_data.h"
 #include "model/rv_draw_lines.h"
 #include "model/rv_para_info.h"
@@ -124,8 +126,13 @@ class TCustomRVFormattedData : public TCustomRVData {
   virtual int32_t GetVSmallStep() = 0;
   virtual TCanvas* GetCanvas() = 0;
   virtual TColor GetColor() = 0;
-  // Notification after Format and after a partial reformat.
-  virtual void DoAfterFormat() {}
+  // Notification after Format (the whole item range) and after a partial reformat (the
+  // items that were laid out again, Partial true).
+  virtual void DoAfterFormat(int FirstItemNo, int LastItemNo, bool Partial) {
+    (void)FirstItemNo;
+    (void)LastItemNo;
+    (void)Partial;
+  }
   virtual void Deselect(TCustomRVItemInfo* NewPartiallySelected, bool FireSelect);
   virtual void DeselectPartialSelectedItem(TCustomRVItemInfo* NewPartiallySelected);
   virtual void DoSelect() {}
@@ -188,8 +195,8 @@ class TCustomRVFormattedData : public TCustomRVData {
   int FindDrawItemByY(int32_t Y, int Mode) const;
   int FindDrawItemAboveY(int32_t Y) const { return FindDrawItemByY(Y, 1); }
   void GetScreenLineBounds(int DrawItemNo, int& First, int& Last) const;
-  int GetFirstVisibleItemNo();
-  int GetLastVisibleItemNo();
+  virtual int GetFirstVisibleItemNo();
+  virtual int GetLastVisibleItemNo();
   void AdjustJumpsCoords();
   void AdjustControlsCoords();
 
@@ -201,6 +208,35 @@ class TCustomRVFormattedData : public TCustomRVData {
   int32_t CalculateMinItemsWidth(int First, int Last, TCanvas* Canvas, const TRVScreenDeviceRes* Res,
                                  int& ParaStartItemNo);
   int32_t GetMinParaWidth(int ItemNo);
+
+  int32_t GetMinParasWidth(int First, int Last);
+  int32_t GetMinParaWidthOnOwnCanvas(int ItemNo);
+  int32_t GetMinItemsRangeWidth(int First, int Last);
+
+  // Searches by point (document coordinates of this data's own units).
+  void FindDrawItemAtPos(int32_t X, int32_t Y, bool Strict, int& DrawItemNo, int& Offs);
+  int GetDrawItemAtPoint(int32_t X, int32_t Y) const;
+  void InvalidateDrawItem(int DrawItemNo, int32_t Grow);
+
+  // Partial reformatting after an edit (rv_format_paras.cpp). ItemsAdded: items inserted
+  // (positive) or deleted (negative) since the draw items were made.
+  void ExpandDrawItemsToParas(int StartDrawItemNo, int EndDrawItemNo, int& NewEnd, int& NewStart) const;
+  void FormatParas(int StartDrawItemNo, int EndDrawItemNo, int ItemsAdded);
+  void FormatParasByDrawItems(int StartDrawItemNo, int EndDrawItemNo, bool NestedFlag, int ItemsAdded);
+
+  // What the control showing the document does; nothing without one.
+  virtual void UpdateCoords() {}
+  virtual void InvalidateControlRect(const TRect& R) { (void)R; }
+  // Repaints what was invalidated, now.
+  virtual void UpdateControl() {}
+  virtual void ShowRectangle(int32_t Left, int32_t Top, int32_t Width, int32_t Height);
+  virtual TCursor GetNormalCursor() { return crDefault; }
+  virtual bool IsAssignedOnJump() { return false; }
+  virtual bool IsAssignedOnRVMouseDown() { return false; }
+  virtual bool IsAssignedOnRVMouseUp() { return false; }
+  virtual bool IsAssignedOnCheckpointVisible() { return false; }
+  virtual void DoJump(int JumpNo) { (void)JumpNo; }
+  virtual void DoRVMouseMove(int Id) { (void)Id; }
 
   // Hyperlink areas, owned.
   std::vector<std::unique_ptr<TRVJumpInfo>> Jumps;
@@ -217,6 +253,8 @@ class TCustomRVFormattedData : public TCustomRVData {
   int32_t TextWidth = -1;
   int32_t FocusedItemNo = -1;
   TRVDrawLines DrawItems;
+  // A mouse selection in progress (made and read by the mouse handling).
+  std::unique_ptr<TRVSelectingInfo> SelectingInfo;
   int32_t StartDrawItemNo = -1;
   int32_t EndDrawItemNo = -1;
   int32_t StartDrawItemOffs = 0;
@@ -239,6 +277,14 @@ class TCustomRVFormattedData : public TCustomRVData {
                       TRVFormatState& State);
   void FormatRectItem(int ItemNo, TCanvas& Canvas, const TRVScreenDeviceRes& Res, TRVFormatState& State);
   void FormatFullLineItem(int ItemNo, TCanvas& Canvas, const TRVScreenDeviceRes& Res, TRVFormatState& State);
+  // Places every piece of item ItemNo (a step of a whole or partial pass).
+  void FormatWholeItem(int ItemNo, TCanvas& Canvas, const TRVScreenDeviceRes& Res, TRVFormatState& State,
+                       std::string& Display);
+  // The settings a pass reads once, read for a pass on Canvas.
+  void BeginPass(TRVStyle* Style, TCanvas& Canvas, TRVScreenDeviceRes& Res);
+  bool IsJumpItem(int ItemNo) const;
+  // Renumbers the hyperlinks of the items from ItemNo on, and remakes the hyperlink areas.
+  void RenumberJumps(int ItemNo);
   void ReorderBiDiLine(int FirstDrawItemNo, int LastDrawItemNo, const TCustomRVParaInfo& Para,
                        const TRVScreenDeviceRes& Res, TCanvas& Canvas);
   // Stores the item's first draw item unless the items belong to another document.

@@ -164,18 +164,14 @@ bool TRVMarkerItemInfo::TestStyledTrait(TRVItemStyledTrait Trait, const TRVStyle
 // Measuring and drawing
 
 void TRVMarkerItemInfo::ApplyMarkerFont(TCanvas& Canvas, const TRVStyle* RVStyle, TRVListLevel& LevelInfo) const {
-  // The canvas keeps its own resolution: a marker font made for the screen is scaled to it, so
-  // markers (and the text measured after them) come out at the device's size.
+  // The level's font was made for the screen: the canvas keeps its own resolution, which the
+  // text styles measured after the marker size their fonts by.
   const int CanvasPPI = Canvas.Font().GetPixelsPerInch();
-  const TFont& Font = LevelInfo.GetFont();
-  Canvas.Font().Assign(Font);
+  Canvas.Font().Assign(LevelInfo.GetFont());
   Canvas.Font().SetPixelsPerInch(CanvasPPI);
-  const int32_t PPI = RVStyle ? RVStyle->TextStyles().PixelsPerInch : 0;
-  const int32_t Size = Font.GetSize();
-  if (PPI != 0 && Size > 0)
-    Canvas.Font().SetHeight(-MulDiv(Size, PPI, 72));
-  else if (Font.GetPixelsPerInch() != CanvasPPI)
-    Canvas.Font().SetHeight(MulDiv(Font.GetHeight(), CanvasPPI, Font.GetPixelsPerInch()));
+  const int32_t StylePPI = RVStyle ? RVStyle->TextStyles().PixelsPerInch : 0;
+  const int32_t Size = LevelInfo.GetFont().GetSize();
+  if (Size > 0) Canvas.Font().SetHeight(-MulDiv(Size, StylePPI != 0 ? StylePPI : CanvasPPI, 72));
   Canvas.SetTextCharacterExtra(0);
   Canvas.SetTextAlign(TA_LEFT | TA_TOP);
 }
