@@ -7,6 +7,7 @@
 #include "pdf/md5.h"
 #include "pdf/pdf_document.h"
 #include "pdf/standard_fonts.h"
+#include "pdf/to_unicode_cmap.h"
 #include "pdf/truetype_subset.h"
 #include "pdf/truetype_unicode_data.h"
 #include "pdf/writer_utils.h"
@@ -134,7 +135,26 @@ void TPDFFont::Save(TPDFDocument& Document) {
     SaveSimple(Document);
 }
 
+int TPDFFont::SaveToUnicode(TPDFDocument& D, int First, int Last, bool UsedOnly) {
+  std::vector<std::pair<uint32_t, char32_t>> Codes;
+  for (int B = First; B <= Last; ++B) {
+    if (UsedOnly && !UsedChars[static_cast<size_t>(B)]) continue;
+    char32_t C = WinAnsiToUnicode(static_cast<uint8_t>(B));
+    if (Symbolic && FSized) {
+      const std::u16string U = FSized->DecodeBytes(std::string(1, static_cast<char>(B)));
+      C = U.empty() ? 0 : U[0];
+    }
+    if (C != 0) Codes.emplace_back(static_cast<uint32_t>(B), C);
+  }
+  if (Codes.empty()) return 0;
+  int Number = 0;
+  D.WriteStreamObject(Number, ToUnicodeCMap(Resource, 1, Codes), true);
+  return Number;
+}
+
 void TPDFFont::SaveStandard(TPDFDocument& D) {
+  // The Latin faces show WinAnsi bytes; the two symbol faces have codes of their own.
+  const int Map = StandardIndex < StandardSymbolIndex ? SaveToUnicode(D, 32, 255, false) : 0;
   D.StartObject(ObjectNumber);
   D.WriteLine("/Type /Font");
   D.WriteLine("/Subtype /Type1");
@@ -142,6 +162,7 @@ void TPDFFont::SaveStandard(TPDFDocument& D) {
   if (StandardIndex < StandardSymbolIndex) D.WriteLine("/Encoding /WinAnsiEncoding");
   D.WriteLine("/FirstChar 32");
   D.WriteLine("/LastChar 255");
+  if (Map) D.WriteLine("/ToUnicode " + Ref(Map));
   D.EndDictionary();
   D.EndObject();
 }
@@ -203,6 +224,7 @@ void TPDFFont::SaveSimple(TPDFDocument& D) {
   }
   const std::string Name = Program.empty() ? BaseFontName() : SubsetTag(Program) + BaseFontName();
   const int Descriptor = SaveDescriptor(D, Name, SaveFontFile(D, Program));
+  const int Map = SaveToUnicode(D, First, Last, First != Last || UsedChars[static_cast<size_t>(First)]);
   D.StartObject(ObjectNumber);
   D.WriteLine("/Type /Font");
   D.WriteLine("/Subtype /TrueType");
@@ -212,6 +234,7 @@ void TPDFFont::SaveSimple(TPDFDocument& D) {
   D.WriteLine(Symbolic ? "/Encoding /MacRomanEncoding" : "/Encoding /WinAnsiEncoding");
   D.WriteLine("/FontDescriptor " + Ref(Descriptor));
   D.WriteLine("/Widths [" + W + "]");
+  if (Map) D.WriteLine("/ToUnicode " + Ref(Map));
   D.EndDictionary();
   D.EndObject();
 }

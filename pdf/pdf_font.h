@@ -76,6 +76,9 @@ class TPDFFont : public TPDFResourceObject {
   void SaveSimple(TPDFDocument& D);
   void SaveUnicode(TPDFDocument& D);
   int SaveDescriptor(TPDFDocument& D, const std::string& Name, int FontFile);
+  // The ToUnicode map of the one-byte codes First..Last (only those shown when UsedOnly) as a
+  // stream object; 0 when there is nothing to map.
+  int SaveToUnicode(TPDFDocument& D, int First, int Last, bool UsedOnly);
   // The font program as a deflated stream object; 0 when none is written.
   int SaveFontFile(TPDFDocument& D, const std::string& Program);
   // "ABCDEF+": marks a font whose program holds a subset, derived from the program so that

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "pdf/pdf_annotation.h"
@@ -80,8 +81,14 @@ class TPDFPage {
   double ToDeviceY(double Y);
 
   // ---- content and graphics state
-  void AppendOperator(const std::string& Line) { FContent.push_back(Line); }
-  const std::vector<std::string>& Content() const { return FContent; }
+  // The content is kept as the text it is written as: one line per operator, CR LF after each.
+  void AppendOperator(std::string_view Line) {
+    FContent.append(Line);
+    FContent.append("\r\n");
+  }
+  const std::string& ContentText() const { return FContent; }
+  // The content's lines, for tests and tools.
+  std::vector<std::string> Content() const;
   void GSave();
   void GRestore();
   int GraphicsDepth() const { return FDepth; }
@@ -166,7 +173,7 @@ class TPDFPage {
   bool FCanvasHandedOut = false;
   bool FDrawingBegun = false;
 
-  std::vector<std::string> FContent;
+  std::string FContent;
   int FDepth = 0;
   int FRestoreCount = 0;
   bool FInText = false;

@@ -129,6 +129,15 @@ void TPDFPageText::ConcatTextMatrix(double A, double B, double C, double D, doub
 
 void TPDFPageText::SetTextPosition(double X, double Y) {
   BeginText();
+  if (FMatrix.A == 1 && FMatrix.B == 0 && FMatrix.C == 0 && FMatrix.D == 1) {
+    // Upright text moves from the last line start, which is shorter to write. The start is
+    // taken where the written (rounded) move puts it, so the rounding never adds up.
+    const double DX = X - FMatrix.E, DY = Y - FMatrix.F;
+    FPage.AppendOperator(FormatNumber(DX) + " " + FormatNumber(DY) + " Td");
+    FMatrix.E += std::round(DX * 10000.0) / 10000.0;
+    FMatrix.F += std::round(DY * 10000.0) / 10000.0;
+    return;
+  }
   SetTextMatrix(FMatrix.A, FMatrix.B, FMatrix.C, FMatrix.D, X, Y);
 }
 
@@ -255,6 +264,56 @@ void TPDFPageText::ShowWideText(const std::u16string& Text) {
   if (FStyle.Contains(fsUnderline) || FStyle.Contains(fsStrikeOut)) Decorate(WideTextWidthPt(Text));
 }
 
+// One TJ array: glyphs shown one after another, each moved to the place its advance gives by
+// an adjustment in thousandths of the font size. Adjustments are whole numbers computed from
+// where the earlier ones really left the pen, so their rounding never adds up along a run:
+// every glyph lands within half a thousandth of an em of its place.
+class TPDFPageText::TPositionedRun {
+ public:
+  TPositionedRun(TPDFPage& Page, double Size) : FPage(Page), FSize(Size) {}
+  // Code: the bytes of a simple font (Hex false) or the hexadecimal glyph number of a
+  // composite one; Width in thousandths of an em; Advance in points.
+  void Glyph(std::string_view Code, bool Hex, int Width, double Advance) {
+    if (FSize != 0) {
+      const double N = std::round((FPen - FTarget) * 1000.0 / FSize);
+      if (N != 0 && std::isfinite(N)) {
+        ClosePiece();
+        FArray += FormatNumber(N);
+        FPen -= N * FSize / 1000.0;
+      }
+    }
+    if (!FPiece.empty() && FHex != Hex) ClosePiece();
+    FHex = Hex;
+    FPiece.append(Code);
+    FPen += Width * FSize / 1000.0;
+    FTarget += Advance;
+  }
+  // A character with nothing to show still moves the next one by its advance.
+  void Skip(double Advance) { FTarget += Advance; }
+  // Writes what is collected; the pen stays where it is, so a font change can come between.
+  void Flush() {
+    ClosePiece();
+    if (!FArray.empty()) FPage.AppendOperator("[" + FArray + "] TJ");
+    FArray.clear();
+  }
+
+ private:
+  void ClosePiece() {
+    if (FPiece.empty()) return;
+    FArray += FHex ? "<" + FPiece + ">" : "(" + EscapeString(FPiece) + ")";
+    FPiece.clear();
+  }
+  TPDFPage& FPage;
+  double FSize;
+  double FPen = 0, FTarget = 0;  // points from the start of the run
+  std::string FArray, FPiece;
+  bool FHex = false;
+};
+
+bool TPDFPageText::FontChanges(bool Unicode, const std::string& Fallback) const {
+  return FPage.FontNeedsSelection || FFontMode != Unicode || FFallback != Fallback || !FFont;
+}
+
 void TPDFPageText::ShowTextSpaced(const std::string& Text, const std::vector<float>& Advances) {
   if (Text.empty()) return;
   SetHorizontalScaling(100);
@@ -271,10 +330,14 @@ void TPDFPageText::ShowTextSpaced(const std::string& Text, const std::vector<flo
   SelectFont(false);
   FFont->UseChars(Text);
   double W = 0;
-  for (size_t I = 0; I < Text.size(); ++I) {
-    const double A = I < Advances.size() ? Advances[I] : 0;
-    FPage.AppendOperator("(" + EscapeString(Text.substr(I, 1)) + ") Tj " + FormatNumber(A) + " 0 Td");
-    W += A;
+  {
+    TPositionedRun Run(FPage, FSize);
+    for (size_t I = 0; I < Text.size(); ++I) {
+      const double A = I < Advances.size() ? Advances[I] : 0;
+      Run.Glyph(std::string_view(Text).substr(I, 1), false, FFont->ByteWidth(static_cast<uint8_t>(Text[I])), A);
+      W += A;
+    }
+    Run.Flush();
   }
   if (FStyle.Contains(fsUnderline) || FStyle.Contains(fsStrikeOut)) Decorate(W);
 }
@@ -285,27 +348,37 @@ void TPDFPageText::ShowWideTextSpaced(const std::u16string& Text, const std::vec
   SetWordSpacing(0);
   SetCharacterSpacing(0);
   double W = 0;
-  for (const TShownChar& Ch : ShownChars(Text)) {
-    const char32_t C = Ch.Code;
-    // A character made of two units moves on by both their advances.
-    double A = 0;
-    for (size_t K = Ch.First; K < Ch.First + Ch.Units; ++K) A += K < Advances.size() ? Advances[K] : 0;
-    W += A;
-    SelectFontFor(C);
-    const bool Unicode = FFontMode;
-    std::string Show;
-    if (Unicode && FFont->IsUnicode) {
-      const uint16_t G = FFont->GetGlyph(C);
-      if (G != 0) Show = "<" + WordToHex(G) + ">";
-    } else {
-      const std::string B = WinAnsiBytes(std::u16string(1, static_cast<char16_t>(C)));
-      if (static_cast<uint8_t>(B[0]) >= 32) {
-        FFont->UseChars(B);
-        Show = "(" + EscapeString(B) + ")";
+  {
+    TPositionedRun Run(FPage, FSize);
+    for (const TShownChar& Ch : ShownChars(Text)) {
+      const char32_t C = Ch.Code;
+      // A character made of two units moves on by both their advances.
+      double A = 0;
+      for (size_t K = Ch.First; K < Ch.First + Ch.Units; ++K) A += K < Advances.size() ? Advances[K] : 0;
+      W += A;
+      const std::string Fallback = FallbackFamily(C);
+      const bool Unicode = Fallback.empty() ? NeedsUnicode(C) : true;
+      if (FontChanges(Unicode, Fallback)) {
+        Run.Flush();
+        SelectFont(Unicode, Fallback);
+      }
+      if (Unicode && FFont->IsUnicode) {
+        const uint16_t G = FFont->GetGlyph(C);
+        if (G != 0)
+          Run.Glyph(WordToHex(G), true, FFont->GetWidth(C), A);
+        else
+          Run.Skip(A);
+      } else {
+        const std::string B = WinAnsiBytes(std::u16string(1, static_cast<char16_t>(C)));
+        if (static_cast<uint8_t>(B[0]) >= 32) {
+          FFont->UseChars(B);
+          Run.Glyph(B, false, FFont->ByteWidth(static_cast<uint8_t>(B[0])), A);
+        } else {
+          Run.Skip(A);
+        }
       }
     }
-    // A character with nothing to show still moves the next one by its advance.
-    FPage.AppendOperator(Show.empty() ? FormatNumber(A) + " 0 Td" : Show + " Tj " + FormatNumber(A) + " 0 Td");
+    Run.Flush();
   }
   if (FStyle.Contains(fsUnderline) || FStyle.Contains(fsStrikeOut)) Decorate(W);
 }

@@ -87,6 +87,9 @@ class TPDFPageText {
   // the font layer measures and paints it with); empty when the page's face has it.
   std::string FallbackFamily(char32_t C);
   void SelectFontFor(char32_t C);
+  // Whether showing a character in this mode and fallback needs a font selection first.
+  bool FontChanges(bool Unicode, const std::string& Fallback) const;
+  class TPositionedRun;
   void WriteRun(const std::u32string& Run, bool Unicode);
   std::string WinAnsiBytes(const std::u16string& Run);
   double WidthRule(double Thousandths, const std::u16string& Text) const;
