@@ -92,13 +92,22 @@ void TPDFFont::UseChars(const std::string& Text) {
 void TPDFFont::UseChar(uint8_t C) {
   if (IsStandard || IsUnicode) return;
   UsedChars[C] = true;
+  WidthSettled[C] = true;
   LastUsed = std::max<int>(LastUsed, C);
   FirstUsed = std::min<int>(FirstUsed, C);
 }
 
 int TPDFFont::GetAscent() const { return IsStandard ? StandardFontAscents[StandardIndex] : Ascent; }
 
-int TPDFFont::ByteWidth(uint8_t C) const {
+double TPDFFont::ShownByteWidth(uint8_t C, double Wanted) {
+  if (IsStandard || IsUnicode) return ByteWidth(C);
+  if (!WidthSettled[C] && std::isfinite(Wanted) && Wanted >= 0 && Wanted <= 10000)
+    Widths[C] = std::round(Wanted);
+  WidthSettled[C] = true;
+  return Widths[C];
+}
+
+double TPDFFont::ByteWidth(uint8_t C) const {
   if (IsStandard) return StandardFontWidths[StandardIndex][C];
   if (!IsUnicode) return Widths[C];
   return GetWidth(WinAnsiToUnicode(C));
@@ -106,10 +115,25 @@ int TPDFFont::ByteWidth(uint8_t C) const {
 
 uint16_t TPDFFont::GetGlyph(char32_t C) { return TTFData ? TTFData->GetGlyph(C) : 0; }
 
-int TPDFFont::GetWidth(char32_t C) const {
-  if (TTFData) return TTFData->GetWidth(C);
+double TPDFFont::GetWidth(char32_t C) const {
+  if (TTFData) {
+    const auto& Shown = TTFData->ShownWidths();
+    if (!Shown.empty())
+      if (const auto It = Shown.find(TTFData->GlyphOf(C)); It != Shown.end()) return It->second;
+    return TTFData->GetWidth(C);
+  }
   return FSized ? FSized->CharAdvance(C) : 0;
 }
+
+double TPDFFont::ShownGlyphWidth(char32_t C, uint16_t G, double Wanted) {
+  if (!TTFData) return GetWidth(C);
+  if (FSettledGlyphs.insert(G).second && std::isfinite(Wanted) && Wanted >= 0 && Wanted <= 10000)
+    TTFData->SetShownWidth(G, std::round(Wanted));
+  const auto It = TTFData->ShownWidths().find(G);
+  return It != TTFData->ShownWidths().end() ? It->second : TTFData->GetWidth(C);
+}
+
+bool TPDFFont::HasGlyph(char32_t C) const { return TTFData && TTFData->HasGlyph(C); }
 
 std::shared_ptr<TFontFace> TPDFFont::SharedFace() const { return FSized ? FSized->SharedFace() : nullptr; }
 
@@ -210,7 +234,7 @@ void TPDFFont::SaveSimple(TPDFDocument& D) {
   if (First > Last) First = Last = 32;  // selected but never shown: one valid entry
   std::string W;
   for (int B = First; B <= Last; ++B) {
-    W += UsedChars[B] || First == Last ? std::to_string(Widths[B]) + " " : "0 ";
+    W += UsedChars[B] || First == Last ? FormatNumber(Widths[B]) + " " : "0 ";
     if (B % 16 == 0) W += "\r\n";
   }
   // The program holds the glyphs of the bytes shown. Symbol faces address their glyphs by

@@ -142,7 +142,8 @@ void TPDFPage::Save() {
   D.EndObject();
 }
 
-std::vector<std::string> TPDFPage::Content() const {
+std::vector<std::string> TPDFPage::Content() {
+  FlushPendingText();
   std::vector<std::string> Lines;
   for (size_t At = 0; At < FContent.size();) {
     size_t End = FContent.find("\r\n", At);
@@ -154,6 +155,7 @@ std::vector<std::string> TPDFPage::Content() const {
 }
 
 void TPDFPage::WriteContentStream() {
+  FlushPendingText();
   std::string Text;
   Text.swap(FContent);
   FDocument->WriteStreamObject(FContentNumber, Text, FDocument->Compression == ctFlate);

@@ -23,6 +23,7 @@ class TSizedFont;
 class TPDFPageText {
  public:
   explicit TPDFPageText(TPDFPage& Page);
+  ~TPDFPageText();
 
   // ---- text state
   void SetActiveFont(const std::string& Name, TFontStyles Style, double Size, int Charset);
@@ -89,7 +90,14 @@ class TPDFPageText {
   void SelectFontFor(char32_t C);
   // Whether showing a character in this mode and fallback needs a font selection first.
   bool FontChanges(bool Unicode, const std::string& Fallback) const;
+  // Points of the current font size as thousandths of an em (NaN at size 0).
+  double ThousandthsOf(double Points) const;
   class TPositionedRun;
+  // The glyph run of the current text object and line (created when there is none), whether
+  // the one kept can still be continued, and leaving it (written first when still held back).
+  TPositionedRun& CurrentRun();
+  bool RunValid() const;
+  void DropRun();
   void WriteRun(const std::u32string& Run, bool Unicode);
   std::string WinAnsiBytes(const std::u16string& Run);
   double WidthRule(double Thousandths, const std::u16string& Text) const;
@@ -115,6 +123,7 @@ class TPDFPageText {
   double FCharSpacing = 0, FWordSpacing = 0, FScaling = 100;
   TPDFMatrix FMatrix;
   double FTextAngle = 0, FMatrixAngle = 0;
+  std::unique_ptr<TPositionedRun> FRun;
 };
 
 }  // namespace quillamy

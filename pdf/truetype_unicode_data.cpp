@@ -174,7 +174,11 @@ void TTTFData::WriteToUnicode(TStream& Stream, const std::string& CMapName) cons
 
 std::string TTTFData::GetWidthsText() const {
   std::string S = "[";
-  for (const TCharMapEntry* E : UsedEntries()) S += std::to_string(E->Glyph) + "[" + std::to_string(E->Width) + "]";
+  for (const TCharMapEntry* E : UsedEntries()) {
+    const auto Shown = FShownWidths.find(E->Glyph);
+    S += std::to_string(E->Glyph) + "[" +
+         (Shown != FShownWidths.end() ? FormatNumber(Shown->second) : std::to_string(E->Width)) + "]";
+  }
   return S + "]";
 }
 
