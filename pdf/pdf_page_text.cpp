@@ -164,8 +164,10 @@ void TPDFPageText::SelectFont(bool Unicode, const std::string& Fallback) {
   FPage.FontDepth = FPage.GraphicsDepth();
 }
 
-std::string TPDFPageText::FallbackFamily(char32_t C) {
+const std::string& TPDFPageText::FallbackFamily(char32_t C) {
+  // Asked for every character shown: the answers are kept for the face.
   if (!FSized || FSizedName != FName || !(FSizedStyle == FStyle)) {
+    FFallbackCache.clear();
     TLogFont L;
     L.lfHeight = -1000;
     L.lfWeight = FStyle.Contains(fsBold) ? FW_BOLD : FW_NORMAL;
@@ -175,13 +177,16 @@ std::string TPDFPageText::FallbackFamily(char32_t C) {
     FSizedName = FName;
     FSizedStyle = FStyle;
   }
+  const auto Known = FFallbackCache.find(C);
+  if (Known != FFallbackCache.end()) return Known->second;
   const TSizedFont::TGlyphRef R = FSized->GlyphFor(C);
-  if (R.Face == FSized->SharedFace() || !R.Face->IsTrueType()) return {};
-  return UnicodeToCodePage(R.Face->FamilyName(), 1252);
+  std::string Family;
+  if (R.Face != FSized->SharedFace() && R.Face->IsTrueType()) Family = UnicodeToCodePage(R.Face->FamilyName(), 1252);
+  return FFallbackCache.emplace(C, std::move(Family)).first->second;
 }
 
 void TPDFPageText::SelectFontFor(char32_t C) {
-  const std::string Fallback = FallbackFamily(C);
+  const std::string& Fallback = FallbackFamily(C);
   SelectFont(Fallback.empty() ? NeedsUnicode(C) : true, Fallback);
 }
 
@@ -256,7 +261,7 @@ void TPDFPageText::ShowWideText(const std::u16string& Text) {
   std::u32string Run(1, Chars[0].Code);
   for (size_t I = 1; I < Chars.size(); ++I) {
     const char32_t C = Chars[I].Code;
-    const std::string Fallback = FallbackFamily(C);
+    const std::string& Fallback = FallbackFamily(C);
     if ((Fallback.empty() ? NeedsUnicode(C) : true) == FFontMode && Fallback == FFallback) {
       Run += C;
       continue;
@@ -398,7 +403,7 @@ void TPDFPageText::ShowWideTextSpaced(const std::u16string& Text, const std::vec
     double A = 0;
     for (size_t K = Ch.First; K < Ch.First + Ch.Units; ++K) A += K < Advances.size() ? Advances[K] : 0;
     W += A;
-    const std::string Fallback = FallbackFamily(C);
+    const std::string& Fallback = FallbackFamily(C);
     bool Unicode = Fallback.empty() ? NeedsUnicode(C) : true;
     // Inside text of the face's Unicode font, a character the simple font could show stays in
     // it when the face has it: switching fonts costs more than the glyph.
@@ -453,7 +458,7 @@ double TPDFPageText::WideTextWidthPt(const std::u16string& Text) {
   double Sum = 0;
   for (const TShownChar& Ch : ShownChars(Text)) {
     const char32_t C = Ch.Code;
-    if (const std::string Fallback = FallbackFamily(C); !Fallback.empty()) {
+    if (const std::string& Fallback = FallbackFamily(C); !Fallback.empty()) {
       Sum += FFonts.GetFont(Fallback, FStyle, true)->GetWidth(C);
     } else if (!NeedsUnicode(C)) {
       Sum += Simple->ByteWidth(UnicodeToWinAnsi(static_cast<char16_t>(C)));

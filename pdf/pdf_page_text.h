@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "pdf/font_registry.h"
@@ -86,7 +87,7 @@ class TPDFPageText {
   std::vector<TShownChar> ShownChars(const std::u16string& Text) const;
   // The family of the face that draws C where the page's face has no glyph for it (the face
   // the font layer measures and paints it with); empty when the page's face has it.
-  std::string FallbackFamily(char32_t C);
+  const std::string& FallbackFamily(char32_t C);
   void SelectFontFor(char32_t C);
   // Whether showing a character in this mode and fallback needs a font selection first.
   bool FontChanges(bool Unicode, const std::string& Fallback) const;
@@ -117,6 +118,7 @@ class TPDFPageText {
   std::shared_ptr<const TSizedFont> FSized;  // the page's face, for fallback decisions
   std::string FSizedName;
   TFontStyles FSizedStyle;
+  std::unordered_map<char32_t, std::string> FFallbackCache;  // FallbackFamily of FSized
   double FSize = 10;
   TPDFFont* FFont = nullptr;
   bool FFontMode = false;

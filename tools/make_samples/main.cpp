@@ -68,8 +68,9 @@ class TSample {
     P->ParaNo = ParaNo;
     Data_.AddItem(std::string(), std::move(P));
   }
-  void Save(const std::filesystem::path& File) {
-    Data_.RVFOptions &= static_cast<TRVFOptions>(~rvfoSaveBinary);
+  // The samples are RVF in its text form, to be read; Binary saves as the editor does.
+  void Save(const std::filesystem::path& File, bool Binary = false) {
+    if (!Binary) Data_.RVFOptions &= static_cast<TRVFOptions>(~rvfoSaveBinary);
     TMemoryStream Bytes;
     S_.SaveRVFToStream(Bytes);
     WriteFileAtomically(File, Bytes.DataString());
@@ -276,7 +277,8 @@ void LongDocument(const std::filesystem::path& File, int Pages) {
       default: S.Add(W.Sentence(PolishWords, 30, true), L.Italic, L.Quote); break;
     }
   }
-  S.Save(File);
+  // Saved as a user's document is, in binary RVF.
+  S.Save(File, true);
 }
 
 }  // namespace
