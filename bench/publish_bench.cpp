@@ -1,7 +1,8 @@
 // The main job as a user runs it: quillamy-publish turning a generated document of about 300
 // A4 pages (headings, justified paragraphs in several faces, lists, hyperlinks, Cyrillic, Greek
 // and Polish text) from RVF into a PDF, as a whole process pinned to one core. Reports the wall
-// time, the publisher's peak resident size, the pages and the bytes per page.
+// time and the publisher's own CPU time, its peak resident size, the pages and the bytes per
+// page.
 // Targets: under 0.25 s for about 175 pages, under 60 MB, under 2 KB a page.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -83,11 +84,15 @@ void BM_PublishGeneratedDocument(benchmark::State& State) {
   static TWorkFolder Work;
   const fs::path In = Work.Dir / "long.rvf", Out = Work.Dir / "long.pdf";
   long PeakKb = 0;
+  double CpuSeconds = 0;
   for (auto _ : State) {
     const auto Start = std::chrono::steady_clock::now();
     const rusage Usage = Run({TWorkFolder::Tool("quillamy-publish"), In.string(), "-o", Out.string()});
     State.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count());
     PeakKb = std::max(PeakKb, Usage.ru_maxrss);
+    // On a shared machine the wall time waits for the core; the publisher's own CPU time does not.
+    CpuSeconds += static_cast<double>(Usage.ru_utime.tv_sec + Usage.ru_stime.tv_sec) +
+                  static_cast<double>(Usage.ru_utime.tv_usec + Usage.ru_stime.tv_usec) / 1e6;
   }
   const int Pages = CountPages(Out);
   const double Bytes = static_cast<double>(fs::file_size(Out));
@@ -95,6 +100,9 @@ void BM_PublishGeneratedDocument(benchmark::State& State) {
   State.counters["peak_rss_MB"] = static_cast<double>(PeakKb) / 1024.0;
   State.counters["bytes_per_page"] = Pages > 0 ? Bytes / Pages : 0;
   State.counters["pdf_MB"] = Bytes / 1e6;
+  const double Cpu = CpuSeconds / static_cast<double>(std::max<int64_t>(State.iterations(), 1));
+  State.counters["cpu_s"] = Cpu;
+  State.counters["cpu_s_per_175_pages"] = Pages > 0 ? Cpu * 175 / Pages : 0;
   State.SetItemsProcessed(State.iterations() * Pages);
 }
 
