@@ -21,6 +21,7 @@
 #include "platform/base/string_list.h"
 #include "platform/graphics/graphic.h"
 #include "platform/graphics/graphic_class.h"
+#include "tables/rv_table_item.h"
 #include "tools/rvf_tool/html_text_commands.h"
 
 namespace quillamy {
@@ -143,6 +144,7 @@ int Main(int Argc, char** Argv) {
   // Like the application, the tool knows every picture format we have.
   RegisterGraphicClass(PNGObjectClass());
   RegisterGraphicClass(GIFImageClass());
+  RegisterTableItemKind();
   const std::string Command = Argv[1];
   TRVStyle Style;
   TToolData D(&Style);
