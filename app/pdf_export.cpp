@@ -1,5 +1,7 @@
 #include "app/pdf_export.h"
 
+#include <algorithm>
+
 #include "app/document_session.h"
 #include "app/program_options.h"
 #include "app/shell_utils.h"
@@ -48,7 +50,29 @@ void TPdfExportDriver::DrawHyperlink(TCustomRVData* RVData, int ItemNo, const TR
     if (!Tag.IsString() || Tag.AsString().empty() || !CurrentPdfPage) return;
     TRect Moved = R;
     OffsetRect(Moved, PdfLeftMargin, PdfTopMargin);
-    CurrentPdfPage->AddURLLink(Moved, Tag.AsString());
+    if (PendingLink_ && PendingLink_->URL == Tag.AsString()) {
+      // The next part on the same line: it overlaps the gathered height by at least half the
+      // smaller one and starts after it, no further than a line height away.
+      TRect& P = PendingLink_->Rect;
+      const int Overlap = std::min(P.Bottom, Moved.Bottom) - std::max(P.Top, Moved.Top);
+      const int Smaller = std::min(P.Bottom - P.Top, Moved.Bottom - Moved.Top);
+      if (Overlap > 0 && 2 * Overlap >= Smaller && Moved.Left >= P.Left && Moved.Left - P.Right <= Smaller) {
+        P = TRect{P.Left, std::min(P.Top, Moved.Top), std::max(P.Right, Moved.Right), std::max(P.Bottom, Moved.Bottom)};
+        return;
+      }
+    }
+    FlushLink();
+    PendingLink_ = TPendingLink{Tag.AsString(), Moved};
+  } catch (...) {
+  }
+}
+
+void TPdfExportDriver::FlushLink() {
+  if (!PendingLink_) return;
+  const TPendingLink Link = std::move(*PendingLink_);
+  PendingLink_.reset();
+  try {
+    if (CurrentPdfPage) CurrentPdfPage->AddURLLink(Link.Rect, Link.URL);
   } catch (...) {
   }
 }
@@ -113,10 +137,15 @@ bool TPdfExportDriver::RenderDocumentToPdf(TDocumentSession& Session, TPdfReport
   Helper.OnDrawHyperlink = [this](TCustomRVData* RVData, int ItemNo, const TRect& R) {
     DrawHyperlink(RVData, ItemNo, R);
   };
+  PendingLink_.reset();
   struct TUnhook {
     TPdfReportHelper& H;
-    ~TUnhook() { H.OnDrawHyperlink = nullptr; }
-  } Unhook{Helper};
+    std::optional<TPendingLink>& Link;
+    ~TUnhook() {
+      H.OnDrawHyperlink = nullptr;
+      Link.reset();
+    }
+  } Unhook{Helper, PendingLink_};
 
   Helper.Init(*PDF.GetCanvas(), A.Width);
   while (Helper.FormatNextPage(A.Height)) {
@@ -133,6 +162,7 @@ bool TPdfExportDriver::RenderDocumentToPdf(TDocumentSession& Session, TPdfReport
     TMetafileCanvas& Canvas = *PDF.GetCanvas();
     Canvas.SetViewportOrgEx(PdfLeftMargin, PdfTopMargin);
     Helper.DrawPage(I + 1, Canvas, false, A.Height);
+    FlushLink();
     Progress_.StepProgress();
   }
   CurrentPdfPage = nullptr;

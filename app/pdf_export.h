@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/base/geometry.h"
@@ -83,11 +84,20 @@ class TPdfExportDriver {
 
  private:
   void DrawHyperlink(TCustomRVData* RVData, int ItemNo, const TRect& R);
+  // Writes the link being gathered as one annotation.
+  void FlushLink();
 
   TBVpdfoptions& Options_;
   TProgressHost& Progress_;
   TMessageHost& Messages_;
   TShellHost* Shell_;
+  // The parts of a link that one line draws one by one (a justified line draws it word by
+  // word) become one annotation: the link drawn last, as its parts come.
+  struct TPendingLink {
+    std::string URL;
+    TRect Rect;
+  };
+  std::optional<TPendingLink> PendingLink_;
 };
 
 // Printable width and height of a page of Session's PDF settings in drawing units (the page's

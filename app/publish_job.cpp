@@ -233,6 +233,9 @@ void LoadPublishInput(TDocumentSession& S, const fs::path& FileName) {
   S.Caption = FileName.stem().string();
   S.PDF().DocumentInfo().Title = S.Caption;
   S.PDF().DocumentInfo().Creator = "Quillamy";
+  // A new window starts uncompressed, but a published file is meant to be small: the
+  // publisher's own defaults deflate the pages. A project file or --pdfset still decides.
+  S.PDF().Compression = ctFlate;
   switch (DetectInputKind(Bytes.substr(0, 1024), FileName)) {
     case ikProject:
       try {

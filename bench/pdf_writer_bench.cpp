@@ -61,9 +61,7 @@ void BM_ZlibDeflateSameBytes(benchmark::State& State) {
     TPDFPage P(&D);
     DrawPage(P, Page);
     P.AppendOperator("Q");
-    std::string Text;
-    for (const std::string& L : P.Content()) Text += L + "\r\n";
-    Streams.push_back(std::move(Text));
+    Streams.push_back(P.ContentText());
   }
   int64_t Bytes = 0;
   std::vector<Bytef> Out;

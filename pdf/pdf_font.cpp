@@ -7,6 +7,7 @@
 #include "pdf/md5.h"
 #include "pdf/pdf_document.h"
 #include "pdf/standard_fonts.h"
+#include "pdf/to_unicode_cmap.h"
 #include "pdf/truetype_subset.h"
 #include "pdf/truetype_unicode_data.h"
 #include "pdf/writer_utils.h"
@@ -91,13 +92,22 @@ void TPDFFont::UseChars(const std::string& Text) {
 void TPDFFont::UseChar(uint8_t C) {
   if (IsStandard || IsUnicode) return;
   UsedChars[C] = true;
+  WidthSettled[C] = true;
   LastUsed = std::max<int>(LastUsed, C);
   FirstUsed = std::min<int>(FirstUsed, C);
 }
 
 int TPDFFont::GetAscent() const { return IsStandard ? StandardFontAscents[StandardIndex] : Ascent; }
 
-int TPDFFont::ByteWidth(uint8_t C) const {
+double TPDFFont::ShownByteWidth(uint8_t C, double Wanted) {
+  if (IsStandard || IsUnicode) return ByteWidth(C);
+  if (!WidthSettled[C] && std::isfinite(Wanted) && Wanted >= 0 && Wanted <= 10000)
+    Widths[C] = std::round(Wanted);
+  WidthSettled[C] = true;
+  return Widths[C];
+}
+
+double TPDFFont::ByteWidth(uint8_t C) const {
   if (IsStandard) return StandardFontWidths[StandardIndex][C];
   if (!IsUnicode) return Widths[C];
   return GetWidth(WinAnsiToUnicode(C));
@@ -105,10 +115,25 @@ int TPDFFont::ByteWidth(uint8_t C) const {
 
 uint16_t TPDFFont::GetGlyph(char32_t C) { return TTFData ? TTFData->GetGlyph(C) : 0; }
 
-int TPDFFont::GetWidth(char32_t C) const {
-  if (TTFData) return TTFData->GetWidth(C);
+double TPDFFont::GetWidth(char32_t C) const {
+  if (TTFData) {
+    const auto& Shown = TTFData->ShownWidths();
+    if (!Shown.empty())
+      if (const auto It = Shown.find(TTFData->GlyphOf(C)); It != Shown.end()) return It->second;
+    return TTFData->GetWidth(C);
+  }
   return FSized ? FSized->CharAdvance(C) : 0;
 }
+
+double TPDFFont::ShownGlyphWidth(char32_t C, uint16_t G, double Wanted) {
+  if (!TTFData) return GetWidth(C);
+  if (FSettledGlyphs.insert(G).second && std::isfinite(Wanted) && Wanted >= 0 && Wanted <= 10000)
+    TTFData->SetShownWidth(G, std::round(Wanted));
+  const auto It = TTFData->ShownWidths().find(G);
+  return It != TTFData->ShownWidths().end() ? It->second : TTFData->GetWidth(C);
+}
+
+bool TPDFFont::HasGlyph(char32_t C) const { return TTFData && TTFData->HasGlyph(C); }
 
 std::shared_ptr<TFontFace> TPDFFont::SharedFace() const { return FSized ? FSized->SharedFace() : nullptr; }
 
@@ -134,7 +159,26 @@ void TPDFFont::Save(TPDFDocument& Document) {
     SaveSimple(Document);
 }
 
+int TPDFFont::SaveToUnicode(TPDFDocument& D, int First, int Last, bool UsedOnly) {
+  std::vector<std::pair<uint32_t, char32_t>> Codes;
+  for (int B = First; B <= Last; ++B) {
+    if (UsedOnly && !UsedChars[static_cast<size_t>(B)]) continue;
+    char32_t C = WinAnsiToUnicode(static_cast<uint8_t>(B));
+    if (Symbolic && FSized) {
+      const std::u16string U = FSized->DecodeBytes(std::string(1, static_cast<char>(B)));
+      C = U.empty() ? 0 : U[0];
+    }
+    if (C != 0) Codes.emplace_back(static_cast<uint32_t>(B), C);
+  }
+  if (Codes.empty()) return 0;
+  int Number = 0;
+  D.WriteStreamObject(Number, ToUnicodeCMap(Resource, 1, Codes), true);
+  return Number;
+}
+
 void TPDFFont::SaveStandard(TPDFDocument& D) {
+  // The Latin faces show WinAnsi bytes; the two symbol faces have codes of their own.
+  const int Map = StandardIndex < StandardSymbolIndex ? SaveToUnicode(D, 32, 255, false) : 0;
   D.StartObject(ObjectNumber);
   D.WriteLine("/Type /Font");
   D.WriteLine("/Subtype /Type1");
@@ -142,6 +186,7 @@ void TPDFFont::SaveStandard(TPDFDocument& D) {
   if (StandardIndex < StandardSymbolIndex) D.WriteLine("/Encoding /WinAnsiEncoding");
   D.WriteLine("/FirstChar 32");
   D.WriteLine("/LastChar 255");
+  if (Map) D.WriteLine("/ToUnicode " + Ref(Map));
   D.EndDictionary();
   D.EndObject();
 }
@@ -189,7 +234,7 @@ void TPDFFont::SaveSimple(TPDFDocument& D) {
   if (First > Last) First = Last = 32;  // selected but never shown: one valid entry
   std::string W;
   for (int B = First; B <= Last; ++B) {
-    W += UsedChars[B] || First == Last ? std::to_string(Widths[B]) + " " : "0 ";
+    W += UsedChars[B] || First == Last ? FormatNumber(Widths[B]) + " " : "0 ";
     if (B % 16 == 0) W += "\r\n";
   }
   // The program holds the glyphs of the bytes shown. Symbol faces address their glyphs by
@@ -203,6 +248,7 @@ void TPDFFont::SaveSimple(TPDFDocument& D) {
   }
   const std::string Name = Program.empty() ? BaseFontName() : SubsetTag(Program) + BaseFontName();
   const int Descriptor = SaveDescriptor(D, Name, SaveFontFile(D, Program));
+  const int Map = SaveToUnicode(D, First, Last, First != Last || UsedChars[static_cast<size_t>(First)]);
   D.StartObject(ObjectNumber);
   D.WriteLine("/Type /Font");
   D.WriteLine("/Subtype /TrueType");
@@ -212,6 +258,7 @@ void TPDFFont::SaveSimple(TPDFDocument& D) {
   D.WriteLine(Symbolic ? "/Encoding /MacRomanEncoding" : "/Encoding /WinAnsiEncoding");
   D.WriteLine("/FontDescriptor " + Ref(Descriptor));
   D.WriteLine("/Widths [" + W + "]");
+  if (Map) D.WriteLine("/ToUnicode " + Ref(Map));
   D.EndDictionary();
   D.EndObject();
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "pdf/pdf_resource.h"
@@ -42,8 +43,9 @@ class TPDFFont : public TPDFResourceObject {
   bool FixedPitch = false;
   int Ascent = 0, Descent = 0;  // thousandths of an em
   TOutlineTextMetric OutlineMetrics;
-  std::array<int, 256> Widths{};  // simple TrueType fonts, by byte
+  std::array<double, 256> Widths{};  // simple TrueType fonts, by byte
   std::array<bool, 256> UsedChars{};
+  std::array<bool, 256> WidthSettled{};  // shown or measured: the width may not change
   int FirstUsed = 255, LastUsed = 0;
 
   std::string ResourceName() const override { return Resource; }
@@ -55,12 +57,23 @@ class TPDFFont : public TPDFResourceObject {
   // Thousandths of the font size.
   int GetAscent() const;
   // Width of a byte in thousandths of an em (standard and simple fonts).
-  int ByteWidth(uint8_t C) const;
+  double ByteWidth(uint8_t C) const;
+  // The width a simple TrueType font gives byte C where it is shown with an advance of its
+  // own (Wanted, thousandths of an em): the first such advance, rounded to a whole number as
+  // some viewers keep widths, becomes the byte's width, so that text laid out with rounded
+  // advances needs few adjustments. Settles it.
+  double ShownByteWidth(uint8_t C, double Wanted);
 
   // Unicode fonts: the glyph of a character (0 when the face has none) and its width in
   // thousandths of an em. GetGlyph records the glyph as used with the unit it shows.
   uint16_t GetGlyph(char32_t C);
-  int GetWidth(char32_t C) const;
+  double GetWidth(char32_t C) const;
+  // Unicode fonts: as ShownByteWidth, for the glyph G of character C.
+  double ShownGlyphWidth(char32_t C, uint16_t G, double Wanted);
+  // Unicode fonts: G is shown at its width as it stands, which may not change any more.
+  void SettleGlyph(uint16_t G) { FSettledGlyphs.insert(G); }
+  // Whether the face maps C to a glyph of its own (Unicode fonts).
+  bool HasGlyph(char32_t C) const;
   // The face the font draws with (TrueType fonts, after LoadMetrics).
   std::shared_ptr<TFontFace> SharedFace() const;
   // The PostScript name of the face that stands for the font (TrueType fonts).
@@ -76,6 +89,9 @@ class TPDFFont : public TPDFResourceObject {
   void SaveSimple(TPDFDocument& D);
   void SaveUnicode(TPDFDocument& D);
   int SaveDescriptor(TPDFDocument& D, const std::string& Name, int FontFile);
+  // The ToUnicode map of the one-byte codes First..Last (only those shown when UsedOnly) as a
+  // stream object; 0 when there is nothing to map.
+  int SaveToUnicode(TPDFDocument& D, int First, int Last, bool UsedOnly);
   // The font program as a deflated stream object; 0 when none is written.
   int SaveFontFile(TPDFDocument& D, const std::string& Program);
   // "ABCDEF+": marks a font whose program holds a subset, derived from the program so that
@@ -83,6 +99,7 @@ class TPDFFont : public TPDFResourceObject {
   static std::string SubsetTag(const std::string& Program);
 
   std::shared_ptr<const TSizedFont> FSized;  // the face at an em of 1000 pixels
+  std::set<uint16_t> FSettledGlyphs;
 };
 
 }  // namespace quillamy

@@ -142,16 +142,22 @@ void TPDFPage::Save() {
   D.EndObject();
 }
 
-void TPDFPage::WriteContentStream() {
-  size_t Size = 0;
-  for (const std::string& L : FContent) Size += L.size() + 2;
-  std::string Text;
-  Text.reserve(Size);
-  for (const std::string& L : FContent) {
-    Text += L;
-    Text += "\r\n";
+std::vector<std::string> TPDFPage::Content() {
+  FlushPendingText();
+  std::vector<std::string> Lines;
+  for (size_t At = 0; At < FContent.size();) {
+    size_t End = FContent.find("\r\n", At);
+    if (End == std::string::npos) End = FContent.size();
+    Lines.push_back(FContent.substr(At, End - At));
+    At = End + 2;
   }
-  std::vector<std::string>().swap(FContent);
+  return Lines;
+}
+
+void TPDFPage::WriteContentStream() {
+  FlushPendingText();
+  std::string Text;
+  Text.swap(FContent);
   FDocument->WriteStreamObject(FContentNumber, Text, FDocument->Compression == ctFlate);
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "pdf/pdf_annotation.h"
@@ -27,6 +28,14 @@ struct TPageSizeInfo {
 // Kinds 1..19; kind 0 is "UserDefined".
 constexpr int PageSizeKindCount = 20;
 const TPageSizeInfo& PageSizeInfo(int Kind);
+
+// Text that a page's text output holds back (a run of glyphs that the next text on its line
+// may continue); the page has it written before anything else is added or read.
+class TPDFPendingText {
+ public:
+  virtual ~TPDFPendingText() = default;
+  virtual void WritePending() = 0;
+};
 
 class TPDFPage {
  public:
@@ -80,8 +89,28 @@ class TPDFPage {
   double ToDeviceY(double Y);
 
   // ---- content and graphics state
-  void AppendOperator(const std::string& Line) { FContent.push_back(Line); }
-  const std::vector<std::string>& Content() const { return FContent; }
+  // The content is kept as the text it is written as: one line per operator, CR LF after each.
+  void AppendOperator(std::string_view Line) {
+    if (FPendingText) FlushPendingText();
+    FContent.append(Line);
+    FContent.append("\r\n");
+  }
+  const std::string& ContentText() {
+    FlushPendingText();
+    return FContent;
+  }
+  // The content's lines, for tests and tools.
+  std::vector<std::string> Content();
+  void SetPendingText(TPDFPendingText* Text) { FPendingText = Text; }
+  TPDFPendingText* PendingText() const { return FPendingText; }
+  void FlushPendingText() {
+    if (TPDFPendingText* P = FPendingText) {
+      FPendingText = nullptr;
+      P->WritePending();
+    }
+  }
+  // Counts the text objects ended ("ET"): text positions do not outlive their object.
+  int TextObjectsEnded() const { return FTextObjectsEnded; }
   void GSave();
   void GRestore();
   int GraphicsDepth() const { return FDepth; }
@@ -147,6 +176,8 @@ class TPDFPage {
 
  private:
   void Op(std::initializer_list<double> Operands, const char* Operator, bool ClosesText = true);
+  // A colour operator, left out when the line before it is the very same.
+  void ColorOp(std::initializer_list<double> Operands, const char* Operator);
   void PaintOp(const char* Operator);
   // Quarter curves from parameter A over D radians, the move only before the first.
   TExtPoint SweepArc(double CX, double CY, double RX, double RY, double A, double D);
@@ -166,7 +197,9 @@ class TPDFPage {
   bool FCanvasHandedOut = false;
   bool FDrawingBegun = false;
 
-  std::vector<std::string> FContent;
+  std::string FContent;
+  TPDFPendingText* FPendingText = nullptr;
+  int FTextObjectsEnded = 0;
   int FDepth = 0;
   int FRestoreCount = 0;
   bool FInText = false;

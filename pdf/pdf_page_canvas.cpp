@@ -56,12 +56,12 @@ void TPDFPage::ClosePage() {
   Parser.LoadMetafile(*FMetafile);
   if (Parser.Width() >= 1 && Parser.Height() >= 1) {
     EndText();
-    std::vector<std::string> Earlier;
+    std::string Earlier;
     Earlier.swap(FContent);
     Parser.Execute();
     EndText();
-    FContent.emplace_back();
-    FContent.insert(FContent.end(), std::make_move_iterator(Earlier.begin()), std::make_move_iterator(Earlier.end()));
+    AppendOperator("");
+    FContent += Earlier;
   }
   FMetafile.reset();
   FCanvasHandedOut = false;

@@ -36,13 +36,15 @@ double TPDFPage::ToDeviceY(double Y) {
 }
 
 void TPDFPage::EndText() {
+  FlushPendingText();
   if (!FInText) return;
   AppendOperator("ET");
   FInText = false;
+  ++FTextObjectsEnded;
 }
 
-void TPDFPage::Op(std::initializer_list<double> Operands, const char* Operator, bool ClosesText) {
-  if (ClosesText) EndText();
+namespace {
+std::string OperatorLine(std::initializer_list<double> Operands, const char* Operator) {
   std::string Line;
   Line.reserve(Operands.size() * 8 + 4);
   for (double V : Operands) {
@@ -50,6 +52,23 @@ void TPDFPage::Op(std::initializer_list<double> Operands, const char* Operator, 
     Line += FormatNumber(V);
   }
   Line += Operator;
+  return Line;
+}
+}  // namespace
+
+void TPDFPage::Op(std::initializer_list<double> Operands, const char* Operator, bool ClosesText) {
+  if (ClosesText) EndText();
+  AppendOperator(OperatorLine(Operands, Operator));
+}
+
+void TPDFPage::ColorOp(std::initializer_list<double> Operands, const char* Operator) {
+  // The same colour set again right after itself changes nothing.
+  std::string Line = OperatorLine(Operands, Operator);
+  Line += "\r\n";
+  if (!FPendingText && FContent.size() >= Line.size() &&
+      FContent.compare(FContent.size() - Line.size(), Line.size(), Line) == 0)
+    return;
+  Line.resize(Line.size() - 2);
   AppendOperator(Line);
 }
 
@@ -95,8 +114,8 @@ void TPDFPage::SetDash(const std::string& Dash) {
   FCurrentDash = Dash;
 }
 
-void TPDFPage::SetRGBFillColor(double R, double G, double B) { Op({R, G, B}, " rg", false); }
-void TPDFPage::SetRGBStrokeColor(double R, double G, double B) { Op({R, G, B}, " RG", false); }
+void TPDFPage::SetRGBFillColor(double R, double G, double B) { ColorOp({R, G, B}, " rg"); }
+void TPDFPage::SetRGBStrokeColor(double R, double G, double B) { ColorOp({R, G, B}, " RG"); }
 
 void TPDFPage::SetRGBColor(double R, double G, double B) {
   SetRGBFillColor(R, G, B);

@@ -116,6 +116,7 @@ void TPDFPageText::EndText() { FPage.EndText(); }
 
 void TPDFPageText::SetTextMatrix(double A, double B, double C, double D, double E, double F) {
   BeginText();
+  DropRun();
   FPage.AppendOperator(FormatNumber(A) + " " + FormatNumber(B) + " " + FormatNumber(C) + " " + FormatNumber(D) + " " +
                        FormatNumber(E) + " " + FormatNumber(F) + " Tm");
   FMatrix = {A, B, C, D, E, F};
@@ -129,6 +130,16 @@ void TPDFPageText::ConcatTextMatrix(double A, double B, double C, double D, doub
 
 void TPDFPageText::SetTextPosition(double X, double Y) {
   BeginText();
+  if (FMatrix.A == 1 && FMatrix.B == 0 && FMatrix.C == 0 && FMatrix.D == 1) {
+    // Upright text moves from the last line start, which is shorter to write. The start is
+    // taken where the written (rounded) move puts it, so the rounding never adds up.
+    const double DX = X - FMatrix.E, DY = Y - FMatrix.F;
+    DropRun();
+    FPage.AppendOperator(FormatNumber(DX) + " " + FormatNumber(DY) + " Td");
+    FMatrix.E += std::round(DX * 10000.0) / 10000.0;
+    FMatrix.F += std::round(DY * 10000.0) / 10000.0;
+    return;
+  }
   SetTextMatrix(FMatrix.A, FMatrix.B, FMatrix.C, FMatrix.D, X, Y);
 }
 
@@ -153,8 +164,10 @@ void TPDFPageText::SelectFont(bool Unicode, const std::string& Fallback) {
   FPage.FontDepth = FPage.GraphicsDepth();
 }
 
-std::string TPDFPageText::FallbackFamily(char32_t C) {
+const std::string& TPDFPageText::FallbackFamily(char32_t C) {
+  // Asked for every character shown: the answers are kept for the face.
   if (!FSized || FSizedName != FName || !(FSizedStyle == FStyle)) {
+    FFallbackCache.clear();
     TLogFont L;
     L.lfHeight = -1000;
     L.lfWeight = FStyle.Contains(fsBold) ? FW_BOLD : FW_NORMAL;
@@ -164,13 +177,16 @@ std::string TPDFPageText::FallbackFamily(char32_t C) {
     FSizedName = FName;
     FSizedStyle = FStyle;
   }
+  const auto Known = FFallbackCache.find(C);
+  if (Known != FFallbackCache.end()) return Known->second;
   const TSizedFont::TGlyphRef R = FSized->GlyphFor(C);
-  if (R.Face == FSized->SharedFace() || !R.Face->IsTrueType()) return {};
-  return UnicodeToCodePage(R.Face->FamilyName(), 1252);
+  std::string Family;
+  if (R.Face != FSized->SharedFace() && R.Face->IsTrueType()) Family = UnicodeToCodePage(R.Face->FamilyName(), 1252);
+  return FFallbackCache.emplace(C, std::move(Family)).first->second;
 }
 
 void TPDFPageText::SelectFontFor(char32_t C) {
-  const std::string Fallback = FallbackFamily(C);
+  const std::string& Fallback = FallbackFamily(C);
   SelectFont(Fallback.empty() ? NeedsUnicode(C) : true, Fallback);
 }
 
@@ -209,6 +225,7 @@ void TPDFPageText::WriteRun(const std::u32string& Run, bool Unicode) {
     for (char32_t C : Run) {
       uint16_t G = FFont->GetGlyph(C);
       if (G == 0) G = FFont->GetGlyph(u' ');
+      FFont->SettleGlyph(G);
       Hex += WordToHex(G);
     }
     FPage.AppendOperator(Hex + "> Tj");
@@ -230,6 +247,7 @@ void TPDFPageText::ShowText(const std::string& Text) {
     return;
   }
   SelectFont(false);
+  DropRun();  // Tj moves the pen without the run knowing
   FFont->UseChars(Text);
   FPage.AppendOperator("(" + EscapeString(Text) + ") Tj");
   if (FStyle.Contains(fsUnderline) || FStyle.Contains(fsStrikeOut)) Decorate(TextWidthPt(Text));
@@ -237,12 +255,13 @@ void TPDFPageText::ShowText(const std::string& Text) {
 
 void TPDFPageText::ShowWideText(const std::u16string& Text) {
   if (Text.empty()) return;
+  DropRun();  // Tj moves the pen without the run knowing
   const std::vector<TShownChar> Chars = ShownChars(Text);
   SelectFontFor(Chars[0].Code);
   std::u32string Run(1, Chars[0].Code);
   for (size_t I = 1; I < Chars.size(); ++I) {
     const char32_t C = Chars[I].Code;
-    const std::string Fallback = FallbackFamily(C);
+    const std::string& Fallback = FallbackFamily(C);
     if ((Fallback.empty() ? NeedsUnicode(C) : true) == FFontMode && Fallback == FFallback) {
       Run += C;
       continue;
@@ -253,6 +272,97 @@ void TPDFPageText::ShowWideText(const std::u16string& Text) {
   }
   WriteRun(Run, FFontMode);
   if (FStyle.Contains(fsUnderline) || FStyle.Contains(fsStrikeOut)) Decorate(WideTextWidthPt(Text));
+}
+
+// One TJ array: glyphs shown one after another, each moved to the place its advance gives by
+// an adjustment in thousandths of the font size. Adjustments are whole numbers computed from
+// where the earlier ones really left the pen, so their rounding never adds up along a run:
+// every glyph lands within half a thousandth of an em of its place. Later text on the same
+// line continues the run, the gap becoming one more adjustment; the page writes the array
+// before anything else.
+class TPDFPageText::TPositionedRun : public TPDFPendingText {
+ public:
+  // OriginX, BaselineY: where the run starts in points (NaN: a run that is not continued);
+  // TextObject: the page's count of ended text objects, which must not change meanwhile.
+  TPositionedRun(TPDFPage& Page, double OriginX, double BaselineY, int TextObject)
+      : OriginX(OriginX), BaselineY(BaselineY), TextObject(TextObject), FPage(Page) {}
+  ~TPositionedRun() override {
+    if (FPage.PendingText() == this) FPage.SetPendingText(nullptr);
+  }
+  const double OriginX, BaselineY;
+  const int TextObject;
+  // Code: the bytes of a simple font (Hex false) or the hexadecimal glyph number of a
+  // composite one; Width in thousandths of an em; Advance and Size in points.
+  void Glyph(std::string_view Code, bool Hex, double Width, double Advance, double Size) {
+    if (Size != 0) {
+      const double N = std::round((FPen - FTarget) * 1000.0 / Size);
+      if (N != 0 && std::isfinite(N)) {
+        ClosePiece();
+        FArray += FormatNumber(N);
+        FPen -= N * Size / 1000.0;
+      }
+    }
+    if (!FPiece.empty() && FHex != Hex) ClosePiece();
+    FHex = Hex;
+    FPiece.append(Code);
+    FPen += Width * Size / 1000.0;
+    FTarget += Advance;
+    FPage.SetPendingText(this);
+  }
+  // A character with nothing to show still moves the next one by its advance.
+  void Skip(double Advance) { FTarget += Advance; }
+  // The next glyph's place, in points from the origin.
+  void MoveTo(double X) { FTarget = X; }
+  // Writes what is collected; the pen stays where it is, so a font change can come between.
+  void WritePending() override {
+    ClosePiece();
+    if (!FArray.empty()) FPage.AppendOperator("[" + FArray + "] TJ");
+    FArray.clear();
+  }
+
+ private:
+  void ClosePiece() {
+    if (FPiece.empty()) return;
+    FArray += FHex ? "<" + FPiece + ">" : "(" + EscapeString(FPiece) + ")";
+    FPiece.clear();
+  }
+  TPDFPage& FPage;
+  double FPen = 0, FTarget = 0;  // points from the origin
+  std::string FArray, FPiece;
+  bool FHex = false;
+};
+
+TPDFPageText::~TPDFPageText() {
+  try {
+    DropRun();
+  } catch (...) {
+    // Only a failing allocation gets here, and the page it was for is abandoned with it.
+  }
+}
+
+bool TPDFPageText::RunValid() const {
+  return FRun && FPage.InText() && FRun->TextObject == FPage.TextObjectsEnded();
+}
+
+TPDFPageText::TPositionedRun& TPDFPageText::CurrentRun() {
+  if (!RunValid()) {
+    DropRun();
+    FRun = std::make_unique<TPositionedRun>(FPage, std::nan(""), std::nan(""), FPage.TextObjectsEnded());
+  }
+  return *FRun;
+}
+
+void TPDFPageText::DropRun() {
+  if (FRun && FPage.PendingText() == FRun.get()) FPage.FlushPendingText();
+  FRun.reset();
+}
+
+double TPDFPageText::ThousandthsOf(double Points) const {
+  return FSize != 0 ? Points * 1000.0 / FSize : std::nan("");
+}
+
+bool TPDFPageText::FontChanges(bool Unicode, const std::string& Fallback) const {
+  return FPage.FontNeedsSelection || FFontMode != Unicode || FFallback != Fallback || !FFont;
 }
 
 void TPDFPageText::ShowTextSpaced(const std::string& Text, const std::vector<float>& Advances) {
@@ -269,13 +379,15 @@ void TPDFPageText::ShowTextSpaced(const std::string& Text, const std::vector<flo
     return;
   }
   SelectFont(false);
-  FFont->UseChars(Text);
   double W = 0;
+  TPositionedRun& Run = CurrentRun();
   for (size_t I = 0; I < Text.size(); ++I) {
     const double A = I < Advances.size() ? Advances[I] : 0;
-    FPage.AppendOperator("(" + EscapeString(Text.substr(I, 1)) + ") Tj " + FormatNumber(A) + " 0 Td");
+    Run.Glyph(std::string_view(Text).substr(I, 1), false,
+              FFont->ShownByteWidth(static_cast<uint8_t>(Text[I]), ThousandthsOf(A)), A, FSize);
     W += A;
   }
+  FFont->UseChars(Text);
   if (FStyle.Contains(fsUnderline) || FStyle.Contains(fsStrikeOut)) Decorate(W);
 }
 
@@ -291,21 +403,30 @@ void TPDFPageText::ShowWideTextSpaced(const std::u16string& Text, const std::vec
     double A = 0;
     for (size_t K = Ch.First; K < Ch.First + Ch.Units; ++K) A += K < Advances.size() ? Advances[K] : 0;
     W += A;
-    SelectFontFor(C);
-    const bool Unicode = FFontMode;
-    std::string Show;
+    const std::string& Fallback = FallbackFamily(C);
+    bool Unicode = Fallback.empty() ? NeedsUnicode(C) : true;
+    // Inside text of the face's Unicode font, a character the simple font could show stays in
+    // it when the face has it: switching fonts costs more than the glyph.
+    if (!Unicode && FFontMode && FFallback.empty() && FFont && FFont->IsUnicode && !FPage.FontNeedsSelection &&
+        FFont->HasGlyph(C))
+      Unicode = true;
+    if (FontChanges(Unicode, Fallback)) SelectFont(Unicode, Fallback);
+    TPositionedRun& Run = CurrentRun();
     if (Unicode && FFont->IsUnicode) {
       const uint16_t G = FFont->GetGlyph(C);
-      if (G != 0) Show = "<" + WordToHex(G) + ">";
+      if (G != 0)
+        Run.Glyph(WordToHex(G), true, FFont->ShownGlyphWidth(C, G, ThousandthsOf(A)), A, FSize);
+      else
+        Run.Skip(A);
     } else {
       const std::string B = WinAnsiBytes(std::u16string(1, static_cast<char16_t>(C)));
       if (static_cast<uint8_t>(B[0]) >= 32) {
+        Run.Glyph(B, false, FFont->ShownByteWidth(static_cast<uint8_t>(B[0]), ThousandthsOf(A)), A, FSize);
         FFont->UseChars(B);
-        Show = "(" + EscapeString(B) + ")";
+      } else {
+        Run.Skip(A);
       }
     }
-    // A character with nothing to show still moves the next one by its advance.
-    FPage.AppendOperator(Show.empty() ? FormatNumber(A) + " 0 Td" : Show + " Tj " + FormatNumber(A) + " 0 Td");
   }
   if (FStyle.Contains(fsUnderline) || FStyle.Contains(fsStrikeOut)) Decorate(W);
 }
@@ -337,7 +458,7 @@ double TPDFPageText::WideTextWidthPt(const std::u16string& Text) {
   double Sum = 0;
   for (const TShownChar& Ch : ShownChars(Text)) {
     const char32_t C = Ch.Code;
-    if (const std::string Fallback = FallbackFamily(C); !Fallback.empty()) {
+    if (const std::string& Fallback = FallbackFamily(C); !Fallback.empty()) {
       Sum += FFonts.GetFont(Fallback, FStyle, true)->GetWidth(C);
     } else if (!NeedsUnicode(C)) {
       Sum += Simple->ByteWidth(UnicodeToWinAnsi(static_cast<char16_t>(C)));
@@ -416,12 +537,23 @@ void TPDFPageText::DrawText(const std::u16string* Wide, const std::string* Narro
   const double Off = GetBaselineOffset();
   const double XP = FPage.ToPdfX(X), YP = FPage.ToPdfY(Y);
   const double A = Angle * DegToRad;
-  if (Angle != 0)
-    SetTextPosition(XP + Off * std::sin(A), YP - Off * std::cos(A));
-  else
-    SetTextPosition(XP, YP - Off);
-  if (Angle != FTextAngle) SetTextAngle(Angle);
   const bool Spaced = Advances && !Advances->empty();
+  // Upright spaced text further along the baseline of the run before it continues that run
+  // (a justified line is drawn word by word); decorations are drawn from the text's start,
+  // which a continued run does not set.
+  const bool Decorated = FStyle.Contains(fsUnderline) || FStyle.Contains(fsStrikeOut);
+  if (Spaced && Angle == 0 && FTextAngle == 0 && !Decorated && RunValid() && FRun->BaselineY == YP - Off &&
+      FMatrix.A == 1 && FMatrix.B == 0 && FMatrix.C == 0 && FMatrix.D == 1) {
+    FRun->MoveTo(XP - FRun->OriginX);
+  } else {
+    if (Angle != 0)
+      SetTextPosition(XP + Off * std::sin(A), YP - Off * std::cos(A));
+    else
+      SetTextPosition(XP, YP - Off);
+    if (Angle != FTextAngle) SetTextAngle(Angle);
+    if (Spaced && Angle == 0)
+      FRun = std::make_unique<TPositionedRun>(FPage, XP, YP - Off, FPage.TextObjectsEnded());
+  }
   std::vector<float> Pt;
   if (Spaced) {
     Pt.reserve(Advances->size());

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "pdf/font_registry.h"
@@ -23,6 +24,7 @@ class TSizedFont;
 class TPDFPageText {
  public:
   explicit TPDFPageText(TPDFPage& Page);
+  ~TPDFPageText();
 
   // ---- text state
   void SetActiveFont(const std::string& Name, TFontStyles Style, double Size, int Charset);
@@ -85,8 +87,18 @@ class TPDFPageText {
   std::vector<TShownChar> ShownChars(const std::u16string& Text) const;
   // The family of the face that draws C where the page's face has no glyph for it (the face
   // the font layer measures and paints it with); empty when the page's face has it.
-  std::string FallbackFamily(char32_t C);
+  const std::string& FallbackFamily(char32_t C);
   void SelectFontFor(char32_t C);
+  // Whether showing a character in this mode and fallback needs a font selection first.
+  bool FontChanges(bool Unicode, const std::string& Fallback) const;
+  // Points of the current font size as thousandths of an em (NaN at size 0).
+  double ThousandthsOf(double Points) const;
+  class TPositionedRun;
+  // The glyph run of the current text object and line (created when there is none), whether
+  // the one kept can still be continued, and leaving it (written first when still held back).
+  TPositionedRun& CurrentRun();
+  bool RunValid() const;
+  void DropRun();
   void WriteRun(const std::u32string& Run, bool Unicode);
   std::string WinAnsiBytes(const std::u16string& Run);
   double WidthRule(double Thousandths, const std::u16string& Text) const;
@@ -106,12 +118,14 @@ class TPDFPageText {
   std::shared_ptr<const TSizedFont> FSized;  // the page's face, for fallback decisions
   std::string FSizedName;
   TFontStyles FSizedStyle;
+  std::unordered_map<char32_t, std::string> FFallbackCache;  // FallbackFamily of FSized
   double FSize = 10;
   TPDFFont* FFont = nullptr;
   bool FFontMode = false;
   double FCharSpacing = 0, FWordSpacing = 0, FScaling = 100;
   TPDFMatrix FMatrix;
   double FTextAngle = 0, FMatrixAngle = 0;
+  std::unique_ptr<TPositionedRun> FRun;
 };
 
 }  // namespace quillamy

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "pdf/to_unicode_cmap.h"
 #include "pdf/writer_utils.h"
 #include "platform/base/exceptions.h"
 #include "platform/base/streams.h"
@@ -162,29 +163,9 @@ std::string TTTFData::CIDToGIDMap() const {
 void TTTFData::WriteFontFile(TStream& Stream) { Stream.WriteString(FontFile()); }
 
 std::string TTTFData::ToUnicode(const std::string& CMapName) const {
-  const std::vector<const TCharMapEntry*> Used = UsedEntries();
-  std::string S = "/CIDInit /ProcSet findresource begin 12 dict begin begincmap /CIDSystemInfo << \r";
-  S += "/Registry (" + CMapName + "+0) /Ordering (T42UV) /Supplement 0 >> def\r";
-  S += "/CMapName /" + CMapName + "+0 def\r";
-  S += "/CMapType 2 def\r";
-  // Code space ranges bound every byte separately, so a range from the smallest to the largest
-  // glyph would leave out codes between them; two-byte codes are the whole space.
-  S += "1 begincodespacerange <0000> <FFFF> endcodespacerange\r";
-  for (size_t I = 0; I < Used.size();) {
-    const size_t N = std::min<size_t>(100, Used.size() - I);
-    S += std::to_string(N) + " beginbfchar\r";
-    for (size_t K = 0; K < N; ++K, ++I) {
-      const char32_t C = Used[I]->Code;
-      // Characters beyond the BMP as their UTF-16 surrogate pair.
-      const std::string Code = C > 0xFFFF ? WordToHex(static_cast<uint16_t>(0xD800 + ((C - 0x10000) >> 10))) +
-                                                WordToHex(static_cast<uint16_t>(0xDC00 + ((C - 0x10000) & 0x3FF)))
-                                          : WordToHex(static_cast<uint16_t>(C));
-      S += "<" + WordToHex(Used[I]->Glyph) + "> <" + Code + ">\r";
-    }
-    S += "endbfchar\r";
-  }
-  S += "endcmap CMapName currentdict /CMap defineresource pop end end";
-  return S;
+  std::vector<std::pair<uint32_t, char32_t>> Codes;
+  for (const TCharMapEntry* E : UsedEntries()) Codes.emplace_back(E->Glyph, E->Code);
+  return ToUnicodeCMap(CMapName, 2, Codes);
 }
 
 void TTTFData::WriteToUnicode(TStream& Stream, const std::string& CMapName) const {
@@ -193,7 +174,11 @@ void TTTFData::WriteToUnicode(TStream& Stream, const std::string& CMapName) cons
 
 std::string TTTFData::GetWidthsText() const {
   std::string S = "[";
-  for (const TCharMapEntry* E : UsedEntries()) S += std::to_string(E->Glyph) + "[" + std::to_string(E->Width) + "]";
+  for (const TCharMapEntry* E : UsedEntries()) {
+    const auto Shown = FShownWidths.find(E->Glyph);
+    S += std::to_string(E->Glyph) + "[" +
+         (Shown != FShownWidths.end() ? FormatNumber(Shown->second) : std::to_string(E->Width)) + "]";
+  }
   return S + "]";
 }
 

@@ -39,6 +39,8 @@ class TTTFData : public TObject {
   // glyph (glyph 0 when the face has no space either), flagged instead.
   uint16_t GetGlyph(char32_t C);
   int GetWidth(char32_t C) const;
+  // The glyph GetGlyph answers for C, without marking it used.
+  uint16_t GlyphOf(char32_t C) const { return Find(C)->Glyph; }
   // Whether the face maps C to a glyph of its own.
   bool HasGlyph(char32_t C) const;
 
@@ -52,6 +54,10 @@ class TTTFData : public TObject {
   void WriteToUnicode(TStream& Stream, const std::string& CMapName) const;
   std::string ToUnicode(const std::string& CMapName) const;
   std::string GetWidthsText() const;
+  // A width the document gives a glyph in place of the face's (thousandths of an em); the
+  // widths text carries it.
+  void SetShownWidth(uint16_t Glyph, double Width) { FShownWidths[Glyph] = Width; }
+  const std::map<uint16_t, double>& ShownWidths() const { return FShownWidths; }
 
   // The licence bits of the face's OS/2 table.
   uint16_t FsType() const { return FFsType; }
@@ -83,6 +89,7 @@ class TTTFData : public TObject {
   std::vector<uint16_t> FNewGlyph;  // by face glyph: its number in the subset
   // Stands for the space when the face maps none: glyph 0.
   TCharMapEntry FMissingSpace;
+  std::map<uint16_t, double> FShownWidths;
 };
 
 }  // namespace quillamy

@@ -75,7 +75,13 @@ std::string TEmfWriter::Finish(const TRect& Bounds, const TRect& Frame, uint16_t
   if (DeviceMicrometers.cx <= 0 || DeviceMicrometers.cy <= 0)
     DeviceMicrometers = {DeviceMillimeters.cx * 1000, DeviceMillimeters.cy * 1000};
   H.Size(DeviceMicrometers);
-  return H.Finish() + Body_ + EofBytes;
+  // One copy of the body, into a buffer of the final size: pages run to hundreds of kilobytes.
+  std::string Emf;
+  Emf.reserve(Total);
+  Emf += H.Finish();
+  Emf += Body_;
+  Emf += EofBytes;
+  return Emf;
 }
 
 }  // namespace quillamy

@@ -158,6 +158,25 @@ TEST_F(PdfExport, HyperlinksBecomeAnnotationsOnTheirPages) {
   const auto R = RunTool("qpdf --json=2 " + Quote(Dir / "links.pdf") + " | python3 " + Quote(Dir / "annots.py"));
   // Moved by the margins (38 units) and turned into points (x 0.75, y from the bottom of 842).
   EXPECT_EQ(R.Output, "2 u:https://example.org/x [36, 784, 111, 798]\n") << R.Output;
+
+  // A justified line draws a link word by word: the words of one line become one annotation;
+  // the next line, another link, a part far along the line and the next page start new ones.
+  S.Rich().AddTextTag("other", 4, 0, TRVTag(std::string("https://example.org/y")));
+  Helper.Formatted = 0;
+  Helper.Links = {{1, &S.Rich(), 1, Rect(10, 20, 40, 40)},   {1, &S.Rich(), 1, Rect(45, 20, 80, 40)},
+                  {1, &S.Rich(), 1, Rect(86, 22, 110, 38)},  {1, &S.Rich(), 1, Rect(10, 42, 50, 62)},
+                  {1, &S.Rich(), 4, Rect(55, 42, 90, 62)},   {1, &S.Rich(), 1, Rect(95, 42, 120, 62)},
+                  {1, &S.Rich(), 1, Rect(300, 42, 320, 62)}, {2, &S.Rich(), 1, Rect(325, 42, 340, 62)}};
+  ASSERT_TRUE(Run(Dir / "joined.pdf"));
+  const auto J = RunTool("qpdf --json=2 " + Quote(Dir / "joined.pdf") + " | python3 " + Quote(Dir / "annots.py"));
+  EXPECT_EQ(J.Output,
+            "1 u:https://example.org/x [36, 784, 111, 798]\n"
+            "1 u:https://example.org/x [36, 767, 66, 782]\n"
+            "1 u:https://example.org/y [70, 767, 96, 782]\n"
+            "1 u:https://example.org/x [100, 767, 118, 782]\n"
+            "1 u:https://example.org/x [254, 767, 268, 782]\n"
+            "2 u:https://example.org/x [272, 767, 284, 782]\n")
+      << J.Output;
 }
 
 TEST_F(PdfExport, FailureLeavesNoFileAndTheDocumentIdle) {

@@ -85,7 +85,8 @@ class EMWParser : public testing::TPdfTest {
     Parser = std::make_unique<TEMWParser>(Page);
     Parser->LoadData(Emf(Body), Dpi);
     Parser->Execute();
-    std::vector<std::string> Lines(Page.Content().begin() + static_cast<long>(Before), Page.Content().end());
+    const std::vector<std::string> All = Page.Content();
+    std::vector<std::string> Lines(All.begin() + static_cast<long>(Before), All.end());
     // Every conversion starts with the black one-pixel pen and the white brush.
     EXPECT_GE(Lines.size(), 2u);
     size_t Skip = 0;
@@ -180,8 +181,9 @@ TEST_F(EMWParser, TheFirstFillIsWhiteLikeTheDefaultBrush) {
     P.LoadData(Emf(Body), 72);
     P.Execute();
     std::string LastFill = "none";
-    for (size_t I = Before; I < Page.Content().size(); ++I) {
-      const std::string& L = Page.Content()[I];
+    const std::vector<std::string> All = Page.Content();
+    for (size_t I = Before; I < All.size(); ++I) {
+      const std::string& L = All[I];
       if (L.size() > 3 && L.compare(L.size() - 3, 3, " rg") == 0) LastFill = L;
       if (L == "B") break;
     }
@@ -278,7 +280,7 @@ TEST_F(EMWParser, TextRecords) {
        {Font(1, -10, 400, 0, u"Arial"), R1(EMR_SELECTOBJECT, 1), R1(EMR_SETTEXTALIGN, TA_RIGHT | TA_BASELINE),
         Text({100, 100}, u"abc", {10, 10, 10})},
        72,
-       "1 0 0 1 70 742 Tm"},
+       "70 742 Td"},
       {"escapement 900 turns the text",
        {Font(1, -10, 400, 900, u"Arial"), R1(EMR_SELECTOBJECT, 1), R1(EMR_SETTEXTALIGN, TA_BASELINE),
         Text({100, 100}, u"a", {10})},

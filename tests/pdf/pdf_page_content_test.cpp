@@ -17,7 +17,8 @@ template <class F>
 std::vector<std::string> Lines(TPDFPage& P, F&& Call) {
   const size_t Before = P.Content().size();
   Call();
-  return std::vector<std::string>(P.Content().begin() + static_cast<long>(Before), P.Content().end());
+  const std::vector<std::string> All = P.Content();
+  return std::vector<std::string>(All.begin() + static_cast<long>(Before), All.end());
 }
 
 int CountSuffix(const std::vector<std::string>& L, const std::string& Op) {

@@ -4,6 +4,7 @@
 
 #include "pdf/pdf_document.h"
 #include "pdf/pdf_page.h"
+#include "platform/base/streams.h"
 #include "tests/pdf/pdf_test_support.h"
 
 namespace quillamy {
@@ -104,6 +105,55 @@ TEST_F(PageText, WidthsIgnoreNegativeSpacing) {
   EXPECT_DOUBLE_EQ(W, (667 + 944) / 100.0);
   Text->SetCharacterSpacing(-2);
   EXPECT_DOUBLE_EQ(Text->TextWidthPt("AW"), W);
+}
+
+// Text with advances is one TJ run: each glyph moved to its place by a whole-number
+// adjustment computed from where the earlier ones left the pen; text further along the same
+// baseline continues the run, text on another line starts a new one.
+TEST_F(PageText, SpacedTextIsOneRunAlongItsLine) {
+  Text->SetActiveFont("Helvetica", {}, 10, 0);
+  Text->ExtTextOut("abc", {10, 10, 10}, 0, 0, 0);
+  Text->ExtTextOut("ab", {10, 10}, 50, 0, 0);
+  Text->ExtTextOut("c", {10}, 0, 20, 0);
+  // Helvetica: a and b 556, c 500 thousandths; the gap from the pen after c (25) to 50 is
+  // 2500 thousandths of 10 points.
+  const std::vector<std::string> C = Page->Content();
+  std::vector<std::string> Shows;
+  for (const std::string& L : C)
+    if (L.ends_with(" TJ") || L.ends_with(" Td")) Shows.push_back(L);
+  EXPECT_EQ(Shows, (std::vector<std::string>{"0 834.72 Td", "[(a)-444(b)-444(c)-2500(a)-444(b)] TJ", "0 -20 Td",
+                                             "[(c)] TJ"}))
+      << ::testing::PrintToString(C);
+  // Advances shorter than the widths: every glyph is moved back by what the one before overran.
+  Text->ExtTextOut("aaaa", {5.5f, 5.5f, 5.5f, 5.5f}, 0, 40, 0);
+  EXPECT_EQ(Page->Content().back(), "[(a)6(a)6(a)6(a)] TJ");
+}
+
+// A TrueType face takes the advances the text is first shown with as its widths, so that
+// text laid out with rounded advances needs no adjustments; every font maps its codes back
+// to Unicode.
+TEST_F(PageText, TrueTypeWidthsAreTheAdvancesShownFirst) {
+  Text->SetActiveFont("Arial", {}, 10, 0);
+  Text->ExtTextOut("aab", {7, 7, 6}, 0, 0, 0);
+  Text->ExtTextOut("ab", {8, 6}, 0, 20, 0);
+  const std::vector<std::string> C = Page->Content();
+  EXPECT_NE(std::find(C.begin(), C.end(), "[(aab)] TJ"), C.end()) << ::testing::PrintToString(C);
+  EXPECT_NE(std::find(C.begin(), C.end(), "[(a)-100(b)] TJ"), C.end()) << ::testing::PrintToString(C);
+  Text->SetActiveFont("Arial", {}, 10, 0);
+  Text->WideExtTextOut(u"\u0416\u0416", {9, 9}, 0, 40, 0);
+  Text->WideExtTextOut(u"\u0416\u0416", {9, 10}, 0, 60, 0);
+  Text.reset();
+  Doc.EndDoc();
+  ExpectQpdfClean(Path("text.pdf"));
+  const std::string File = ReadFileBytes(Path("text.pdf"));
+  EXPECT_NE(File.find("/Widths [700 600 ]"), std::string::npos);
+  EXPECT_NE(File.find("[900]"), std::string::npos);  // the composite font's /W entry
+  const auto Fonts = testing::RunTool("pdffonts " + testing::Quote(Path("text.pdf")));
+  EXPECT_NE(Fonts.Output.find("WinAnsi          yes yes yes"), std::string::npos) << Fonts.Output;
+  EXPECT_NE(Fonts.Output.find("Identity-H       yes yes yes"), std::string::npos) << Fonts.Output;
+  const auto Words = testing::RunTool("pdftotext " + testing::Quote(Path("text.pdf")) + " -");
+  EXPECT_NE(Words.Output.find("aab"), std::string::npos) << Words.Output;
+  EXPECT_NE(Words.Output.find("\u0416\u0416"), std::string::npos) << Words.Output;
 }
 
 }  // namespace

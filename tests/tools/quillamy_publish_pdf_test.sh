@@ -23,13 +23,13 @@ for name in picture scripts-and-links styles-and-lists; do
   grep -q "^Title: *$name$" "$dir/info.txt" || fail "$name: title: $(cat "$dir/info.txt")"
   grep -q '^Creator: *Quillamy$' "$dir/info.txt" || fail "$name: creator: $(cat "$dir/info.txt")"
   grep -q '^Author: *.' "$dir/info.txt" || fail "$name: author: $(cat "$dir/info.txt")"
-  # Every font embedded as a subset; the Unicode fonts carry a ToUnicode map.
+  # Every font embedded as a subset with a ToUnicode map.
   pdffonts "$pdf" | tail -n +3 > "$dir/fonts.txt"
   [ -s "$dir/fonts.txt" ] || fail "$name: no fonts"
   awk '{ if ($(NF-4) != "yes" || $(NF-3) != "yes") bad = 1 } END { exit bad }' "$dir/fonts.txt" ||
     fail "$name: a font is not an embedded subset: $(cat "$dir/fonts.txt")"
-  awk '/Identity-H/ { if ($(NF-2) != "yes") bad = 1 } END { exit bad }' "$dir/fonts.txt" ||
-    fail "$name: a Unicode font without ToUnicode: $(cat "$dir/fonts.txt")"
+  awk '{ if ($(NF-2) != "yes") bad = 1 } END { exit bad }' "$dir/fonts.txt" ||
+    fail "$name: a font without ToUnicode: $(cat "$dir/fonts.txt")"
 done
 
 pdftotext "$dir/scripts-and-links.pdf" "$dir/scripts.txt"
@@ -61,6 +61,8 @@ for key, o in objects.items():
         rects.append(v["/Rect"])
 pages = [o["value"] for o in objects.values() if isinstance(o, dict) and isinstance(o.get("value"), dict) and o["value"].get("/Type") == "/Page"]
 assert len(pages) == 1 and len(pages[0].get("/Annots", [])) == len(uris), (len(pages), uris)
+# One annotation a link: each of its lines is one rectangle, not one per word.
+assert sorted(uris) == sorted(set(uris)) and len(uris) == 3, uris
 found = set(uris)
 for want in ("https://quillamy.example.org/", "mailto:hello@quillamy.example.org", "https://quillamy.example.org/docs/publish"):
     assert want in found, (want, found)

@@ -1,10 +1,13 @@
 // make-samples: writes the sample documents of samples/ (RVF in its text form, readable in an
 // editor) into a folder. The documents show what the publisher does: styles, lists, a
-// picture, hyperlinks and text in several scripts.
+// picture, hyperlinks and text in several scripts. With --long it writes instead one long
+// document of that kind for the publishing benchmark.
+#include <cstdint>
 #include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/document_session.h"
 #include "model/rv_graphic_item.h"
@@ -65,8 +68,9 @@ class TSample {
     P->ParaNo = ParaNo;
     Data_.AddItem(std::string(), std::move(P));
   }
-  void Save(const std::filesystem::path& File) {
-    Data_.RVFOptions &= static_cast<TRVFOptions>(~rvfoSaveBinary);
+  // The samples are RVF in its text form, to be read; Binary saves as the editor does.
+  void Save(const std::filesystem::path& File, bool Binary = false) {
+    if (!Binary) Data_.RVFOptions &= static_cast<TRVFOptions>(~rvfoSaveBinary);
     TMemoryStream Bytes;
     S_.SaveRVFToStream(Bytes);
     WriteFileAtomically(File, Bytes.DataString());
@@ -195,11 +199,104 @@ void Picture(const std::filesystem::path& Dir) {
   S.Save(Dir / "picture.rvf");
 }
 
+// The long document: chapters of a heading, justified paragraphs mixing runs of three faces
+// and a hyperlink, a bulleted and a numbered list, and paragraphs in Cyrillic, Greek and
+// Polish. Words are drawn from fixed lists by a fixed generator, so every run writes the same
+// file and the text does not repeat the way a copied paragraph would.
+class TWords {
+ public:
+  std::string Sentence(const std::vector<const char*>& Words, int Count, bool Capital) {
+    std::string S;
+    for (int I = 0; I < Count; ++I) {
+      if (I > 0) S += Next(8) == 0 ? ", " : " ";
+      std::string W = Words[Next(static_cast<uint32_t>(Words.size()))];
+      if (I == 0 && Capital && W[0] >= 'a' && W[0] <= 'z') W[0] = static_cast<char>(W[0] - 32);
+      S += W;
+    }
+    return S + ".";
+  }
+  uint32_t Next(uint32_t Bound) {
+    State_ = State_ * 1103515245u + 12345u;
+    return (State_ >> 8) % Bound;
+  }
+
+ private:
+  uint32_t State_ = 20261212u;
+};
+
+const std::vector<const char*> EnglishWords = {
+    "document", "page",     "publish",  "paragraph", "margin",   "letter",   "reader",   "writer",  "style",
+    "heading",  "list",     "picture",  "border",    "column",   "printer",  "format",   "spacing", "line",
+    "word",     "sentence", "chapter",  "section",   "number",   "bullet",   "font",     "bold",    "italic",
+    "the",      "a",        "of",       "and",       "to",       "in",       "with",     "for",     "on",
+    "every",    "quiet",    "careful",  "long",      "short",    "clear",    "simple",   "gentle",  "bright",
+    "keeps",    "shows",    "turns",    "moves",     "holds",    "carries",  "finds",    "gives",   "makes",
+    "river",    "mountain", "village",  "harbour",   "morning",  "evening",  "window",   "garden",  "bridge",
+    "across",   "between",  "before",   "after",     "under",    "over",     "through",  "along",   "beside",
+    "typeface", "kerning",  "hyphen",   "justified", "indent",   "footnote", "caption",  "outline", "index"};
+const std::vector<const char*> RussianWords = {"документ", "страница", "текст",   "слово",   "строка", "шрифт",
+                                               "печать",   "река",     "город",   "утро",    "вечер",  "окно",
+                                               "и",        "в",        "на",      "с",       "по",     "для",
+                                               "тихий",    "ясный",    "длинный", "простой", "новый",  "старый"};
+const std::vector<const char*> GreekWords = {"έγγραφο", "σελίδα", "κείμενο", "λέξη",  "γραμμή",   "γράμμα",
+                                             "ποτάμι",  "πόλη",   "πρωί",    "βράδυ", "παράθυρο", "και",
+                                             "στο",     "με",     "για",     "ήσυχος", "καθαρός", "νέος"};
+const std::vector<const char*> PolishWords = {"dokument", "strona", "tekst", "słowo",  "wiersz", "czcionka",
+                                              "rzeka",    "miasto", "ranek", "wieczór", "okno",  "źródło",
+                                              "i",        "w",      "na",    "z",      "dla",    "cichy"};
+
+void LongDocument(const std::filesystem::path& File, int Pages) {
+  TSample S;
+  const TLook L = MakeLook(S);
+  TWords W;
+  S.Session().Caption = "A long document";
+  S.Add("A long document", L.Title, L.TitlePara);
+  // A chapter fills about two fifths of an A4 page.
+  const int Chapters = Pages * 5 / 2;
+  for (int Chapter = 1; Chapter <= Chapters; ++Chapter) {
+    S.Add(std::to_string(Chapter) + ". " + W.Sentence(EnglishWords, 3, true), L.Heading, L.Para);
+    for (int P = 0; P < 3; ++P) {
+      S.Add(W.Sentence(EnglishWords, 14, true) + " ", L.Body, L.Para);
+      S.Add(W.Sentence(EnglishWords, 2, false), L.Bold, -1);
+      S.Add(" " + W.Sentence(EnglishWords, 12, true) + " ", L.Body, -1);
+      S.Add(W.Sentence(EnglishWords, 3, false), L.Italic, -1);
+      S.Add(" " + W.Sentence(EnglishWords, 10, true) + " ", L.Body, -1);
+      if (P == 1) {
+        S.Link("the chapter on " + W.Sentence(EnglishWords, 3, false),
+               "https://quillamy.example.org/chapters/" + std::to_string(Chapter), L.Link);
+        S.Add(" ", L.Body, -1);
+      }
+      S.Add(W.Sentence(EnglishWords, 2, false), L.Mono, -1);
+      S.Add(" " + W.Sentence(EnglishWords, 16, true), L.Body, -1);
+    }
+    for (int I = 0; I < 3; ++I) S.ListItem(L.Bullets, W.Sentence(EnglishWords, 9, true), L.Body, L.Bulleted);
+    for (int I = 0; I < 2; ++I) S.ListItem(L.Numbers, W.Sentence(EnglishWords, 7, true), L.Body, L.Numbered);
+    switch (Chapter % 3) {
+      case 0: S.Add(W.Sentence(RussianWords, 30, true), L.Body, L.Para); break;
+      case 1: S.Add(W.Sentence(GreekWords, 30, true), L.Body, L.Para); break;
+      default: S.Add(W.Sentence(PolishWords, 30, true), L.Italic, L.Quote); break;
+    }
+  }
+  // Saved as a user's document is, in binary RVF.
+  S.Save(File, true);
+}
+
 }  // namespace
 
 int main(int Argc, char** Argv) {
+  if (Argc == 4 && std::string(Argv[1]) == "--long") {
+    try {
+      const int Pages = std::stoi(Argv[2]);
+      if (Pages < 1 || Pages > 100000) throw std::out_of_range("PAGES must be 1 to 100000");
+      LongDocument(Argv[3], Pages);
+    } catch (const std::exception& E) {
+      std::cerr << "make-samples: " << E.what() << "\n";
+      return 1;
+    }
+    return 0;
+  }
   if (Argc != 2) {
-    std::cerr << "usage: make-samples OUTDIR\n";
+    std::cerr << "usage: make-samples OUTDIR\n       make-samples --long PAGES OUT.rvf\n";
     return 2;
   }
   try {

@@ -1,0 +1,113 @@
+// The main job as a user runs it: quillamy-publish turning a generated document of about 300
+// A4 pages (headings, justified paragraphs in several faces, lists, hyperlinks, Cyrillic, Greek
+// and Polish text) from RVF into a PDF, as a whole process pinned to one core. Reports the wall
+// time and the publisher's own CPU time, its peak resident size, the pages and the bytes per
+// page.
+// Targets: under 0.25 s for about 175 pages, under 60 MB, under 2 KB a page.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sched.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int GeneratedPages = 300;
+
+// Runs a program of the build with its output to /dev/null; its resource use when it succeeded.
+rusage Run(const std::vector<std::string>& Args) {
+  std::vector<char*> Argv;
+  for (const std::string& A : Args) Argv.push_back(const_cast<char*>(A.c_str()));
+  Argv.push_back(nullptr);
+  posix_spawn_file_actions_t Actions;
+  posix_spawn_file_actions_init(&Actions);
+  posix_spawn_file_actions_addopen(&Actions, 1, "/dev/null", O_WRONLY, 0);
+  pid_t Pid = 0;
+  const int Error = posix_spawn(&Pid, Argv[0], &Actions, nullptr, Argv.data(), environ);
+  posix_spawn_file_actions_destroy(&Actions);
+  if (Error != 0) throw std::runtime_error("cannot start " + Args[0]);
+  int Status = 0;
+  rusage Usage{};
+  if (wait4(Pid, &Status, 0, &Usage) != Pid || !WIFEXITED(Status) || WEXITSTATUS(Status) != 0)
+    throw std::runtime_error(Args[0] + " failed");
+  return Usage;
+}
+
+class TWorkFolder {
+ public:
+  TWorkFolder() {
+    std::string Pattern = (fs::temp_directory_path() / "quillamy-publish-bench-XXXXXX").string();
+    if (!mkdtemp(Pattern.data())) throw std::runtime_error("cannot make a temporary folder");
+    Dir = Pattern;
+    Run({Tool("make-samples"), "--long", std::to_string(GeneratedPages), (Dir / "long.rvf").string()});
+  }
+  ~TWorkFolder() {
+    std::error_code Ec;
+    fs::remove_all(Dir, Ec);
+  }
+  static std::string Tool(const char* Name) { return (fs::path(QUILLAMY_TOOLS_DIR) / Name).string(); }
+  fs::path Dir;
+};
+
+// Page objects of a file we wrote: the writer puts "/Type /Page" on a line of its own.
+int CountPages(const fs::path& Pdf) {
+  std::ifstream In(Pdf, std::ios::binary);
+  const std::string Bytes((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
+  int Pages = 0;
+  for (size_t At = Bytes.find("/Type /Page\r\n"); At != std::string::npos; At = Bytes.find("/Type /Page\r\n", At + 1))
+    ++Pages;
+  return Pages;
+}
+
+void BM_PublishGeneratedDocument(benchmark::State& State) {
+  // One core, as the targets are stated; the child inherits the mask.
+  cpu_set_t One;
+  CPU_ZERO(&One);
+  CPU_SET(std::max(sched_getcpu(), 0), &One);
+  sched_setaffinity(0, sizeof One, &One);
+  static TWorkFolder Work;
+  const fs::path In = Work.Dir / "long.rvf", Out = Work.Dir / "long.pdf";
+  long PeakKb = 0;
+  double CpuSeconds = 0;
+  for (auto _ : State) {
+    const auto Start = std::chrono::steady_clock::now();
+    const rusage Usage = Run({TWorkFolder::Tool("quillamy-publish"), In.string(), "-o", Out.string()});
+    State.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count());
+    PeakKb = std::max(PeakKb, Usage.ru_maxrss);
+    // On a shared machine the wall time waits for the core; the publisher's own CPU time does not.
+    CpuSeconds += static_cast<double>(Usage.ru_utime.tv_sec + Usage.ru_stime.tv_sec) +
+                  static_cast<double>(Usage.ru_utime.tv_usec + Usage.ru_stime.tv_usec) / 1e6;
+  }
+  const int Pages = CountPages(Out);
+  const double Bytes = static_cast<double>(fs::file_size(Out));
+  State.counters["pages"] = Pages;
+  State.counters["peak_rss_MB"] = static_cast<double>(PeakKb) / 1024.0;
+  State.counters["bytes_per_page"] = Pages > 0 ? Bytes / Pages : 0;
+  State.counters["pdf_MB"] = Bytes / 1e6;
+  const double Cpu = CpuSeconds / static_cast<double>(std::max<int64_t>(State.iterations(), 1));
+  State.counters["cpu_s"] = Cpu;
+  State.counters["cpu_s_per_175_pages"] = Pages > 0 ? Cpu * 175 / Pages : 0;
+  State.SetItemsProcessed(State.iterations() * Pages);
+}
+
+BENCHMARK(BM_PublishGeneratedDocument)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+}  // namespace
+
+BENCHMARK_MAIN();
