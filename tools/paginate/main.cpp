@@ -13,6 +13,7 @@
 #include "platform/base/streams.h"
 #include "platform/graphics/graphic_class.h"
 #include "platform/graphics/measuring_canvas.h"
+#include "tables/rv_table_item.h"
 
 namespace quillamy {
 namespace {
@@ -23,6 +24,7 @@ int Fail(const std::string& Message) {
 }
 
 int Main(int Argc, char** Argv) {
+  RegisterTableItemKind();
   const std::string Usage = "usage: paginate IN.rvf --width W --height H [--dpi D]";
   if (Argc != 6 && Argc != 8) return Fail(Usage);
   std::map<std::string, int> Values = {{"--width", -1}, {"--height", -1}, {"--dpi", 96}};

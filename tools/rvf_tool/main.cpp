@@ -20,6 +20,7 @@
 #include "model/rvf_options.h"
 #include "platform/base/string_list.h"
 #include "platform/graphics/graphic.h"
+#include "tables/rv_table_item.h"
 #include "platform/graphics/graphic_class.h"
 #include "tools/rvf_tool/html_text_commands.h"
 
@@ -135,6 +136,7 @@ void Dump(TToolData& D, const TRVLayoutInfo& Layout, const TRVBackground& Back, 
 }
 
 int Main(int Argc, char** Argv) {
+  RegisterTableItemKind();
   const std::string Usage =
       "usage: rvf-tool dump FILE | rvf-tool roundtrip IN OUT [--binary|--hex]"
       " | rvf-tool export IN.rvf OUT.rtf|OUT.html|OUT.txt [--css] [--xhtml] [--utf8] [--unicode]"
