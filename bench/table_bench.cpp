@@ -50,7 +50,8 @@ void BM_FormatTable(benchmark::State& State) {
     D.FormatAll();
   }
   State.SetItemsProcessed(State.iterations() * Rows);
-  State.counters["rows/s"] = benchmark::Counter(static_cast<double>(State.iterations() * Rows), benchmark::Counter::kIsRate);
+  State.counters["rows/s"] =
+      benchmark::Counter(static_cast<double>(State.iterations() * Rows), benchmark::Counter::kIsRate);
   State.counters["height"] = T->GetTotalHeight();
 }
 
@@ -70,7 +71,8 @@ void BM_PaginateTable(benchmark::State& State) {
     Pages += Helper.GetPagesCount();
   }
   State.SetItemsProcessed(State.iterations() * Rows);
-  State.counters["rows/s"] = benchmark::Counter(static_cast<double>(State.iterations() * Rows), benchmark::Counter::kIsRate);
+  State.counters["rows/s"] =
+      benchmark::Counter(static_cast<double>(State.iterations() * Rows), benchmark::Counter::kIsRate);
   State.counters["pages"] = static_cast<double>(Pages) / static_cast<double>(State.iterations());
 }
 

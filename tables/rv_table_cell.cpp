@@ -24,12 +24,12 @@ TRVTableCellData::~TRVTableCellData() {
 
 int32_t TRVTableCellData::GetWidth() {
   const TRVTableItemInfo* T = GetTable();
-  return Width - 2 * (T ? T->CellPadding : 0);
+  return Width - 2 * (T ? TableLen(T->CellPadding) : 0);
 }
 
 int32_t TRVTableCellData::GetHeight() {
   const TRVTableItemInfo* T = GetTable();
-  return Height - 2 * (T ? T->CellPadding : 0);
+  return Height - 2 * (T ? TableLen(T->CellPadding) : 0);
 }
 
 TCanvas* TRVTableCellData::GetCanvas() {
@@ -41,7 +41,7 @@ TCanvas* TRVTableCellData::GetCanvas() {
 
 int32_t TRVTableCellData::GetVShift() {
   const TRVTableItemInfo* T = GetTable();
-  const int32_t P = T ? T->CellPadding : 0;
+  const int32_t P = T ? TableLen(T->CellPadding) : 0;
   switch (GetRealVAlign()) {
     case rvcMiddle:
       return (Height - DocumentHeight) / 2 - P;
@@ -54,7 +54,7 @@ int32_t TRVTableCellData::GetVShift() {
 
 void TRVTableCellData::GetOrigin(int32_t& X, int32_t& Y) {
   const TRVTableItemInfo* T = GetTable();
-  const int32_t P = T ? T->CellPadding : 0;
+  const int32_t P = T ? TableLen(T->CellPadding) : 0;
   X = (T ? T->DrawnX : 0) + Left + P;
   Y = (T ? T->DrawnY : 0) + Top + P + GetVShift();
 }

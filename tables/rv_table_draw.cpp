@@ -83,11 +83,11 @@ class TRVTablePainter {
 };
 
 TRect TRVTablePainter::CellRect(int R, int C, const TRVTableCellData& Cell, int X, int Y) const {
-  const int32_t p = T_.CellPadding, cb = T_.CellBorderWidth;
+  const int32_t p = TableLen(T_.CellPadding), cb = TableLen(T_.CellBorderWidth);
   const int32_t W = SpanLength(I_.ColumnWidths, C, std::min(Cell.SpannedCols, Cols_ - C),
-                               T_.ToDeviceX(Cols_ * (2 * (p + cb) + T_.CellHSpacing)), T_.ToDeviceX(2 * p));
+                               T_.ToDeviceX(Cols_ * (2 * (p + cb) + TableLen(T_.CellHSpacing))), T_.ToDeviceX(2 * p));
   const int32_t H = SpanLength(I_.RowContentHeights, R, std::min(Cell.SpannedRows, Rows_ - R),
-                               T_.ToDeviceY(Rows_ * (2 * (p + cb) + T_.CellVSpacing)), T_.ToDeviceY(2 * p));
+                               T_.ToDeviceY(Rows_ * (2 * (p + cb) + TableLen(T_.CellVSpacing))), T_.ToDeviceY(2 * p));
   const int32_t L = X + I_.ColumnLefts[static_cast<size_t>(C)], Tp = Y + I_.RowTops[static_cast<size_t>(R)];
   return TRect{L, Tp, L + W, Tp + H};
 }
@@ -103,7 +103,7 @@ void TRVTablePainter::PaintCell(int R, int C, TRVTableCellData& Cell, int X, int
   if (F != clNone || Back) {
     TRect Fill = Rc;
     if (T_.Options & rvtoCellBelowBorders) {
-      const int32_t Ex = T_.ToDeviceX(T_.CellBorderWidth), Ey = T_.ToDeviceY(T_.CellBorderWidth);
+      const int32_t Ex = T_.ToDeviceX(TableLen(T_.CellBorderWidth)), Ey = T_.ToDeviceY(TableLen(T_.CellBorderWidth));
       Fill = TRect{Fill.Left - Ex, Fill.Top - Ey, Fill.Right + Ex, Fill.Bottom + Ey};
     }
     const TColor Fc = BackColor(F);
@@ -131,9 +131,9 @@ void TRVTablePainter::PaintCell(int R, int C, TRVTableCellData& Cell, int X, int
       Pd->DY = Y + Shift;
       T_.PrintingCell_ = &Cell;
       if (T_.Device_) {
-        T_.PrintingCellRect_ = TRect{DeviceToScreenX(Rc.Left - X, *T_.Device_), DeviceToScreenY(Rc.Top - Y, *T_.Device_),
-                                     DeviceToScreenX(Rc.Right - X, *T_.Device_),
-                                     DeviceToScreenY(Rc.Bottom - Y, *T_.Device_)};
+        T_.PrintingCellRect_ =
+            TRect{DeviceToScreenX(Rc.Left - X, *T_.Device_), DeviceToScreenY(Rc.Top - Y, *T_.Device_),
+                  DeviceToScreenX(Rc.Right - X, *T_.Device_), DeviceToScreenY(Rc.Bottom - Y, *T_.Device_)};
       }
       const bool ClipContent = (T_.Options & (rvtoIgnoreContentWidth | rvtoIgnoreContentHeight)) != 0;
       const int Saved = ClipContent ? C_.SaveDC() : 0;
@@ -153,27 +153,29 @@ void TRVTablePainter::PaintCell(int R, int C, TRVTableCellData& Cell, int X, int
   // Border.
   const TColor Color = Cell.BorderColor != clNone ? Cell.BorderColor : T_.CellBorderColor;
   const TColor Light = Cell.BorderLightColor != clNone ? Cell.BorderLightColor : T_.CellBorderLightColor;
-  const int32_t E = T_.ToDeviceY(T_.CellBorderWidth);
-  T_.DrawBorder(C_, Rc.Left - E, Rc.Top - E, Rc.Right + E, Rc.Bottom + E, T_.CellBorderWidth, Light, Color, T_.Color,
-                T_.CellBorderStyle, !(T_.Options & rvtoHideGridLines), Editable_, Printing_, Clip,
+  const int32_t E = T_.ToDeviceY(TableLen(T_.CellBorderWidth));
+  T_.DrawBorder(C_, Rc.Left - E, Rc.Top - E, Rc.Right + E, Rc.Bottom + E, TableLen(T_.CellBorderWidth), Light, Color,
+                T_.Color, T_.CellBorderStyle, !(T_.Options & rvtoHideGridLines), Editable_, Printing_, Clip,
                 &Cell.VisibleBorders, R, C, ColorMode_);
 }
 
 void TRVTablePainter::VRules(const TRect& Tb, const TRect& Clip, int X) {
-  const int32_t W = T_.ToDeviceX(T_.VRuleWidth);
-  const int32_t Hg = (T_.ToDeviceX(T_.CellHSpacing + 2 * T_.CellBorderWidth) + 1) / 2;
-  const bool HDrawn = T_.HRuleWidth != 0 && T_.HRuleColor != clNone;
-  const int32_t Inset = HDrawn && T_.HOutermostRule ? T_.ToDeviceX(T_.BorderWidth + T_.BorderVSpacing) : 0;
+  const int32_t W = std::min(T_.ToDeviceX(TableLen(T_.VRuleWidth)), Tb.Right - Tb.Left);
+  const int32_t Hg = (T_.ToDeviceX(TableLen(T_.CellHSpacing) + 2 * TableLen(T_.CellBorderWidth)) + 1) / 2;
+  const bool HDrawn = TableLen(T_.HRuleWidth) != 0 && T_.HRuleColor != clNone;
+  const int32_t Inset =
+      HDrawn && T_.HOutermostRule ? T_.ToDeviceX(TableLen(T_.BorderWidth) + TableLen(T_.BorderVSpacing)) : 0;
   const int32_t Top = Tb.Top + Inset, Bottom = Tb.Bottom - Inset;
   C_.Pen().SetColor(ConvertTextColor(T_.VRuleColor, ColorMode_));
   auto Rule = [&](int32_t Pos) {
     for (int32_t K = 0; K < W; ++K) VLine(Pos - W / 2 + K, Top, Bottom, Clip);
   };
-  const int First = LastStartBefore(I_.ColumnLefts, Clip.Left - X - T_.ToDeviceX(T_.CellHSpacing + T_.BorderWidth +
-                                                                                    T_.BorderHSpacing));
+  const int First = LastStartBefore(
+      I_.ColumnLefts,
+      Clip.Left - X - T_.ToDeviceX(TableLen(T_.CellHSpacing) + TableLen(T_.BorderWidth) + TableLen(T_.BorderHSpacing)));
   if (T_.VOutermostRule) {
-    if (First == 0) Rule(X + T_.ToDeviceX(T_.BorderWidth + T_.BorderHSpacing));
-    Rule(Tb.Right - T_.ToDeviceX(T_.BorderWidth + T_.BorderHSpacing) - 1 + (W % 2 == 0 ? 1 : 0));
+    if (First == 0) Rule(X + T_.ToDeviceX(TableLen(T_.BorderWidth) + TableLen(T_.BorderHSpacing)));
+    Rule(Tb.Right - T_.ToDeviceX(TableLen(T_.BorderWidth) + TableLen(T_.BorderHSpacing)) - 1 + (W % 2 == 0 ? 1 : 0));
   }
   for (int C = First; C + 1 < Cols_; ++C) {
     const int32_t Pos = X + I_.ColumnLefts[static_cast<size_t>(C + 1)] - Hg;
@@ -184,10 +186,11 @@ void TRVTablePainter::VRules(const TRect& Tb, const TRect& Clip, int X) {
 
 void TRVTablePainter::HRules(const TRect& Tb, const TRect& Clip, int Y, int FirstRow, int LastRow, int Shift,
                              int Heading) {
-  const int32_t W = T_.ToDeviceY(T_.HRuleWidth);
-  const int32_t Hg = (T_.ToDeviceY(T_.CellVSpacing + 2 * T_.CellBorderWidth) + 1) / 2;
-  const bool VDrawn = T_.VRuleWidth != 0 && T_.VRuleColor != clNone;
-  const int32_t Inset = VDrawn && T_.VOutermostRule ? T_.ToDeviceY(T_.BorderWidth + T_.BorderHSpacing) : 0;
+  const int32_t W = std::min(T_.ToDeviceY(TableLen(T_.HRuleWidth)), Tb.Bottom - Tb.Top);
+  const int32_t Hg = (T_.ToDeviceY(TableLen(T_.CellVSpacing) + 2 * TableLen(T_.CellBorderWidth)) + 1) / 2;
+  const bool VDrawn = TableLen(T_.VRuleWidth) != 0 && T_.VRuleColor != clNone;
+  const int32_t Inset =
+      VDrawn && T_.VOutermostRule ? T_.ToDeviceY(TableLen(T_.BorderWidth) + TableLen(T_.BorderHSpacing)) : 0;
   const int32_t Left = Tb.Left + Inset, Right = Tb.Right - Inset;
   C_.Pen().SetColor(ConvertTextColor(T_.HRuleColor, ColorMode_));
   auto Rule = [&](int32_t Pos) {
@@ -197,8 +200,8 @@ void TRVTablePainter::HRules(const TRect& Tb, const TRect& Clip, int Y, int Firs
     }
   };
   if (T_.HOutermostRule) {
-    if (FirstRow <= 1 || Printing_) Rule(Y + T_.ToDeviceY(T_.BorderWidth + T_.BorderVSpacing));
-    Rule(Tb.Bottom - T_.ToDeviceY(T_.BorderWidth + T_.BorderVSpacing) - 1 + (W % 2 == 0 ? 1 : 0));
+    if (FirstRow <= 1 || Printing_) Rule(Y + T_.ToDeviceY(TableLen(T_.BorderWidth) + TableLen(T_.BorderVSpacing)));
+    Rule(Tb.Bottom - T_.ToDeviceY(TableLen(T_.BorderWidth) + TableLen(T_.BorderVSpacing)) - 1 + (W % 2 == 0 ? 1 : 0));
   }
   // Between the heading rows, then between the painted rows (not above the first row of the
   // table; above the first body row of a part when headings are repeated).
@@ -224,14 +227,16 @@ void TRVTablePainter::Paint(int X, int Y, const TRect& Clip, int FirstRow, int R
       I_.ColumnLefts.size() != static_cast<size_t>(Cols_)) {
     // A table without slots (or not laid out) draws its outer border only.
     const TRect Tb{X, Y, X + I_.Width, Y + I_.Height};
-    T_.DrawBorder(C_, Tb.Left, Tb.Top, Tb.Right, Tb.Bottom, T_.BorderWidth, T_.BorderLightColor, T_.BorderColor,
-                  clNone, T_.BorderStyle, !(T_.Options & rvtoHideGridLines), Editable_, Printing_, Clip,
+    T_.DrawBorder(C_, Tb.Left, Tb.Top, Tb.Right, Tb.Bottom, TableLen(T_.BorderWidth), T_.BorderLightColor,
+                  T_.BorderColor, clNone, T_.BorderStyle, !(T_.Options & rvtoHideGridLines), Editable_, Printing_, Clip,
                   &T_.VisibleBorders, -1, -1, ColorMode_);
     return;
   }
   const int LastRow = std::min(FirstRow + RowCount, Rows_) - 1;
   const int K = Printing_ && Headings ? std::min(T_.HeadingRowCount, FirstRow) : 0;
-  auto RowEnd = [&](int R) { return I_.RowTops[static_cast<size_t>(R)] + I_.RowContentHeights[static_cast<size_t>(R)]; };
+  auto RowEnd = [&](int R) {
+    return I_.RowTops[static_cast<size_t>(R)] + I_.RowContentHeights[static_cast<size_t>(R)];
+  };
   // The body rows move up so that they follow the heading rows (printing a part).
   int32_t Shift = 0;
   TRect Tb{X, Y, X + I_.Width, Y + I_.Height};
@@ -243,7 +248,7 @@ void TRVTablePainter::Paint(int X, int Y, const TRect& Clip, int FirstRow, int R
     Tb.Bottom = static_cast<int32_t>(Y + H);
     Shift = I_.RowTops[static_cast<size_t>(FirstRow)] - I_.RowTops[static_cast<size_t>(K)];
   } else {
-    Start = std::max(FirstRow, LastStartBefore(I_.RowTops, Clip.Top - Y - T_.ToDeviceY(T_.BorderWidth)));
+    Start = std::max(FirstRow, LastStartBefore(I_.RowTops, Clip.Top - Y - T_.ToDeviceY(TableLen(T_.BorderWidth))));
   }
   // Table background.
   const TRect Area{std::max(Tb.Left, Clip.Left), std::max(Tb.Top, Clip.Top), std::min(Tb.Right, Clip.Right),
@@ -258,16 +263,16 @@ void TRVTablePainter::Paint(int X, int Y, const TRect& Clip, int FirstRow, int R
   }
   C_.Pen().SetWidth(1);
   C_.Pen().SetStyle(psSolid);
-  if (T_.VRuleWidth != 0 && T_.VRuleColor != clNone) VRules(Tb, Clip, X);
-  if (T_.HRuleWidth != 0 && T_.HRuleColor != clNone) HRules(Tb, Clip, Y, Start, LastRow, Shift, K);
+  if (TableLen(T_.VRuleWidth) != 0 && T_.VRuleColor != clNone) VRules(Tb, Clip, X);
+  if (TableLen(T_.HRuleWidth) != 0 && T_.HRuleColor != clNone) HRules(Tb, Clip, Y, Start, LastRow, Shift, K);
   TColor DocColor = clNone;
   if (auto* D = dynamic_cast<TCustomRVFormattedData*>(T_.GetMainRVData())) DocColor = D->GetColor();
-  T_.DrawBorder(C_, Tb.Left, Tb.Top, Tb.Right, Tb.Bottom, T_.BorderWidth, T_.BorderLightColor, T_.BorderColor, DocColor,
-                T_.BorderStyle, !(T_.Options & rvtoHideGridLines), Editable_, Printing_, Clip, &T_.VisibleBorders, -1,
-                -1, ColorMode_);
+  T_.DrawBorder(C_, Tb.Left, Tb.Top, Tb.Right, Tb.Bottom, TableLen(T_.BorderWidth), T_.BorderLightColor, T_.BorderColor,
+                DocColor, T_.BorderStyle, !(T_.Options & rvtoHideGridLines), Editable_, Printing_, Clip,
+                &T_.VisibleBorders, -1, -1, ColorMode_);
   auto PaintRow = [&](int R, int32_t RowY) {
     for (int C = 0; C < Cols_; ++C) {
-      if (X + I_.ColumnLefts[static_cast<size_t>(C)] - T_.ToDeviceY(T_.CellBorderWidth) > Clip.Right) break;
+      if (X + I_.ColumnLefts[static_cast<size_t>(C)] - T_.ToDeviceY(TableLen(T_.CellBorderWidth)) > Clip.Right) break;
       if (TRVTableCellData* Cell = T_.GetCell(R, C)) PaintCell(R, C, *Cell, X, RowY, Clip);
     }
   };
@@ -282,7 +287,8 @@ void TRVTablePainter::Paint(int X, int Y, const TRect& Clip, int FirstRow, int R
     for (int R = 0; R < K; ++R) PaintRow(R, Y);
   }
   for (int R = Start; R <= LastRow; ++R) {
-    if (Y - Shift + I_.RowTops[static_cast<size_t>(R)] - T_.ToDeviceY(T_.CellBorderWidth) > Clip.Bottom) break;
+    if (Y - Shift + I_.RowTops[static_cast<size_t>(R)] - T_.ToDeviceY(TableLen(T_.CellBorderWidth)) > Clip.Bottom)
+      break;
     PaintRow(R, Y - Shift);
   }
   C_.Pen().SetWidth(1);
@@ -381,6 +387,8 @@ void TRVTableItemInfo::DrawBorder(TCanvas& Canvas, int Left, int Top, int Right,
   Pen.SetMode(pmCopy);
   Pen.SetStyle(psSolid);
   Canvas.Brush().SetStyle(bsClear);
+  // Rounds past the middle of the rectangle draw nothing new.
+  const int Half = std::max(Right - Left, Bottom - Top) / 2 + 2;
   // A device finer than the screen: lines of one screen pixel would vanish.
   const bool Finer = Printing && Device_ && Device_->DevicePpiY > Device_->ScreenPpiY;
   if (Style == rvtbColor) {
@@ -389,7 +397,7 @@ void TRVTableItemInfo::DrawBorder(TCanvas& Canvas, int Left, int Top, int Right,
       return;
     }
     Pen.SetColor(ConvertTextColor(Color, ColorMode));
-    int W = ToDeviceY(Width);
+    int W = std::min(ToDeviceY(TableLen(Width)), Half);
     if (Finer) {
       ++W;
       --Left;
@@ -454,7 +462,7 @@ void TRVTableItemInfo::DrawBorder(TCanvas& Canvas, int Left, int Top, int Right,
   }
   --Right;
   --Bottom;
-  int W = ToDeviceY(Width);
+  int W = std::min(ToDeviceY(TableLen(Width)), Half);
   if (Finer) {
     ++W;
     --Left;

@@ -43,18 +43,17 @@ constexpr TRVTableOptions rvtoEditing = 1u << 0, rvtoRowSizing = 1u << 1, rvtoCo
 constexpr TRVTableOptions rvtoDefaultOptions =
     rvtoEditing | rvtoRowSizing | rvtoColSizing | rvtoRowSelect | rvtoColSelect;
 using TRVTablePrintOptions = uint32_t;
-constexpr TRVTablePrintOptions rvtoHalftoneBorders = 1u << 0, rvtoRowsSplit = 1u << 1,
-                               rvtoWhiteBackground = 1u << 2;
+constexpr TRVTablePrintOptions rvtoHalftoneBorders = 1u << 0, rvtoRowsSplit = 1u << 1, rvtoWhiteBackground = 1u << 2;
 
 // Draw-state bits of Paint.
 constexpr uint32_t rvtdsSelected = 1u << 0, rvtdsPrinting = 1u << 3, rvtdsPictureForPrint = 1u << 4,
                    rvtdsCallerFlag = 1u << 5;
 
 // Lets the application draw a border itself; DoDefault false skips the built-in drawing.
-using TRVTableDrawBorderEvent = std::function<void(
-    TRVTableItemInfo* Sender, TCanvas& Canvas, int Left, int Top, int Right, int Bottom, int Width,
-    TColor LightColor, TColor Color, TColor BackgroundColor, TRVTableBorderStyle Style, bool Printing,
-    const TRVBooleanRect& VisibleBorders, int Row, int Col, bool& DoDefault)>;
+using TRVTableDrawBorderEvent =
+    std::function<void(TRVTableItemInfo* Sender, TCanvas& Canvas, int Left, int Top, int Right, int Bottom, int Width,
+                       TColor LightColor, TColor Color, TColor BackgroundColor, TRVTableBorderStyle Style,
+                       bool Printing, const TRVBooleanRect& VisibleBorders, int Row, int Col, bool& DoDefault)>;
 
 // Process-wide grid-line settings: the pen style while the table can be edited and otherwise
 // (psClear draws none), and their colour.
@@ -164,10 +163,9 @@ class TRVTableItemInfo : public TRVFullLineItemInfo {
   // Headings), the top-left corner at (X, Y).
   void Paint(int X, int Y, const TRect& ClipRect, TCanvas& Canvas, TRVColorMode ColorMode, uint32_t DrawState,
              const TRVTableItemFormattingInfo& Info, int FirstRow, int RowCount, bool Headings);
-  void DrawBorder(TCanvas& Canvas, int Left, int Top, int Right, int Bottom, int Width, TColor LightColor,
-                  TColor Color, TColor BackgroundColor, TRVTableBorderStyle Style, bool ShowGrid, bool Editable,
-                  bool Printing, const TRect& ClipRect, const TRVBooleanRect* Visible, int Row, int Col,
-                  TRVColorMode ColorMode);
+  void DrawBorder(TCanvas& Canvas, int Left, int Top, int Right, int Bottom, int Width, TColor LightColor, TColor Color,
+                  TColor BackgroundColor, TRVTableBorderStyle Style, bool ShowGrid, bool Editable, bool Printing,
+                  const TRect& ClipRect, const TRVBooleanRect* Visible, int Row, int Col, TRVColorMode ColorMode);
   void PaintBackgroundPart(TCanvas& Canvas, int Left, int Top, int Right, int Bottom, TRVColorMode ColorMode) override;
   TRVTableDrawBorderEvent OnDrawBorder;
   // Where the table was drawn last (the cells' offsets and origins use it).

@@ -53,13 +53,13 @@ class TRVTableLayout {
         Printing_(Printing),
         RowCount_(T.RowCount()),
         ColCount_(T.ColCount()),
-        p(T.CellPadding),
-        cb(T.CellBorderWidth),
-        hs(T.CellHSpacing),
-        vs(T.CellVSpacing),
-        bw(T.BorderWidth),
-        bhs(T.BorderHSpacing),
-        bvs(T.BorderVSpacing),
+        p(TableLen(T.CellPadding)),
+        cb(TableLen(T.CellBorderWidth)),
+        hs(TableLen(T.CellHSpacing)),
+        vs(TableLen(T.CellVSpacing)),
+        bw(TableLen(T.BorderWidth)),
+        bhs(TableLen(T.BorderHSpacing)),
+        bvs(TableLen(T.BorderVSpacing)),
         IgnoreW_((T.Options & rvtoIgnoreContentWidth) != 0),
         IgnoreH_((T.Options & rvtoIgnoreContentHeight) != 0) {}
 
@@ -131,8 +131,8 @@ int32_t TRVTableLayout::GetMinWidth(TRVTableCellData& Cell) {
 }
 
 int32_t TRVTableLayout::GetContentHeight(TRVTableCellData& Cell, bool BestHeightWins) const {
-  if (BestHeightWins && Cell.BestHeight != 0) return Cell.BestHeight;
-  return std::max(Cell.BestHeight, Cell.DocumentHeight);
+  if (BestHeightWins && TableLen(Cell.BestHeight) != 0) return TableLen(Cell.BestHeight);
+  return std::max(TableLen(Cell.BestHeight), Cell.DocumentHeight);
 }
 
 int32_t TRVTableLayout::GetColMinWidth(int Col) {
@@ -146,8 +146,8 @@ int32_t TRVTableLayout::GetColPixelWidth(int Col) const {
   int32_t M = 0;
   for (int R = 0; R < RowCount_; ++R)
     if (TRVTableCellData* C = Cell(R, Col); C && C->SpannedCols == 1) {
-      if (C->BestWidth < 0) return 0;
-      M = std::max(M, C->BestWidth);
+      if (TableLen(C->BestWidth) < 0) return 0;
+      M = std::max(M, TableLen(C->BestWidth));
     }
   return M;
 }
@@ -155,8 +155,8 @@ int32_t TRVTableLayout::GetColPixelWidth(int Col) const {
 int32_t TRVTableLayout::GetColPercentWidth(int Col, int32_t Base) const {
   int32_t M = 0;
   for (int R = 0; R < RowCount_; ++R)
-    if (TRVTableCellData* C = Cell(R, Col); C && C->SpannedCols == 1 && C->BestWidth < 0)
-      M = std::max(M, static_cast<int32_t>(int64_t{Base} * -int64_t{C->BestWidth} / 100));
+    if (TRVTableCellData* C = Cell(R, Col); C && C->SpannedCols == 1 && TableLen(C->BestWidth) < 0)
+      M = std::max(M, static_cast<int32_t>(int64_t{Base} * -int64_t{TableLen(C->BestWidth)} / 100));
   return M;
 }
 
@@ -164,7 +164,7 @@ bool TRVTableLayout::IsPercentColumn(int Col) const {
   for (int R = 0; R < RowCount_; ++R) {
     int MR = 0, MC = 0;
     const TRVTableCellData* C = MainCell(R, Col, MR, MC);
-    if (C && C->BestWidth < 0 && MC + C->SpannedCols - 1 == Col) return true;
+    if (C && TableLen(C->BestWidth) < 0 && MC + C->SpannedCols - 1 == Col) return true;
   }
   return false;
 }
@@ -173,7 +173,8 @@ int32_t TRVTableLayout::RowBestHeight(int Row) const {
   int32_t M = 0;
   const TRVTableRow* RowObj = Rows_.GetRow(Row);
   for (int C = 0; C < RowObj->Count(); ++C)
-    if (const TRVTableCellData* Cl = RowObj->GetCell(C); Cl && Cl->SpannedRows <= 1) M = std::max(M, Cl->BestHeight);
+    if (const TRVTableCellData* Cl = RowObj->GetCell(C); Cl && Cl->SpannedRows <= 1)
+      M = std::max(M, TableLen(Cl->BestHeight));
   return M;
 }
 
@@ -205,8 +206,8 @@ bool TRVTableLayout::AllColumnsFixed() const {
       int MR = 0, MC = 0;
       const TRVTableCellData* M = MainCell(R, C, MR, MC);
       if (!M) continue;
-      if (M->BestWidth < 0) return false;
-      if (M->BestWidth > 0 && MC + M->SpannedCols - 1 == C) Passes = true;
+      if (TableLen(M->BestWidth) < 0) return false;
+      if (TableLen(M->BestWidth) > 0 && MC + M->SpannedCols - 1 == C) Passes = true;
     }
     if (!Passes) return false;
   }
@@ -326,17 +327,17 @@ int32_t TRVTableLayout::MeasureMinWidth() {
   int32_t Total = 0;
   for (int C = 0; C < ColCount_; ++C) {
     int32_t M = IgnoreW_ ? 0 : GetColMinWidth(C);
-    if (T_.BestWidth == 0) M = std::max(M, DX(GetColPixelWidth(C)));
+    if (TableLen(T_.BestWidth) == 0) M = std::max(M, DX(GetColPixelWidth(C)));
     Mins.push_back(M);
     Total += M;
   }
   Rows_.ForEachCell([&](int, int C, TRVTableCellData& Cl) {
     if (Cl.SpannedCols <= 1) return;
     int32_t N = IgnoreW_ ? 0 : GetMinWidth(Cl);
-    if (T_.BestWidth == 0) N = std::max(N, DX(Cl.BestWidth));
+    if (TableLen(T_.BestWidth) == 0) N = std::max(N, DX(TableLen(Cl.BestWidth)));
     DistributeMinWidth(C, std::min(Cl.SpannedCols, ColCount_ - C), N, Mins, Total);
   });
-  return std::max(DX(2 * ColCount_ * p) + HorzExtra() + Total, DX(T_.BestWidth));
+  return std::max(DX(2 * ColCount_ * p) + HorzExtra() + Total, DX(TableLen(T_.BestWidth)));
 }
 
 void TRVTableLayout::Format(int32_t Width, TRVTableItemFormattingInfo& Info, bool Force) {
@@ -349,10 +350,10 @@ void TRVTableLayout::Format(int32_t Width, TRVTableItemFormattingInfo& Info, boo
   }
   AllFixed_ = AllColumnsFixed();
   int32_t W = 0;
-  if (T_.BestWidth > 0)
-    W = DX(T_.BestWidth);
-  else if (T_.BestWidth < 0)
-    W = static_cast<int32_t>(int64_t{Width} * -int64_t{T_.BestWidth} / 100);
+  if (TableLen(T_.BestWidth) > 0)
+    W = DX(TableLen(T_.BestWidth));
+  else if (TableLen(T_.BestWidth) < 0)
+    W = static_cast<int32_t>(int64_t{Width} * -int64_t{TableLen(T_.BestWidth)} / 100);
   else if (!AllFixed_)
     W = std::max(MeasureMinWidth(), Width);
   if (W != 0 && Info.Width == W && !Force && !Info.ColumnWidths.empty()) return;
@@ -424,12 +425,12 @@ void TRVTableLayout::Format(int32_t Width, TRVTableItemFormattingInfo& Info, boo
       // Merged percent cells.
       if (Spare_ > 0) {
         Rows_.ForEachCell([&](int, int C, TRVTableCellData& Cl) {
-          if (Cl.SpannedCols > 1 && Cl.BestWidth < 0)
-            DistributeWidth(C, std::min(Cl.SpannedCols, ColCount_ - C), MulDiv(-Cl.BestWidth, CellsWidth, 100) - P,
-                            dmWant, 2);
+          if (Cl.SpannedCols > 1 && TableLen(Cl.BestWidth) < 0)
+            DistributeWidth(C, std::min(Cl.SpannedCols, ColCount_ - C),
+                            MulDiv(-TableLen(Cl.BestWidth), CellsWidth, 100) - P, dmWant, 2);
         });
         Rows_.ForEachCell([&](int, int C, TRVTableCellData& Cl) {
-          if (Cl.SpannedCols > 1 && Cl.BestWidth < 0)
+          if (Cl.SpannedCols > 1 && TableLen(Cl.BestWidth) < 0)
             for (int K = C; K < std::min(C + Cl.SpannedCols, ColCount_); ++K)
               if (KindOf(K) == 0) {
                 KindOf(K) = 2;
@@ -480,11 +481,11 @@ void TRVTableLayout::Format(int32_t Width, TRVTableItemFormattingInfo& Info, boo
     // Merged pixel cells.
     if (AllFixed_ || Spare_ > 0) {
       Rows_.ForEachCell([&](int, int C, TRVTableCellData& Cl) {
-        if (Cl.SpannedCols > 1 && Cl.BestWidth > 0)
-          DistributeWidth(C, std::min(Cl.SpannedCols, ColCount_ - C), DX(Cl.BestWidth), dmWant, 1);
+        if (Cl.SpannedCols > 1 && TableLen(Cl.BestWidth) > 0)
+          DistributeWidth(C, std::min(Cl.SpannedCols, ColCount_ - C), DX(TableLen(Cl.BestWidth)), dmWant, 1);
       });
       Rows_.ForEachCell([&](int, int C, TRVTableCellData& Cl) {
-        if (Cl.SpannedCols > 1 && Cl.BestWidth > 0)
+        if (Cl.SpannedCols > 1 && TableLen(Cl.BestWidth) > 0)
           for (int K = C; K < std::min(C + Cl.SpannedCols, ColCount_); ++K)
             if (KindOf(K) == 0) {
               KindOf(K) = 1;
@@ -551,7 +552,7 @@ void TRVTableLayout::Format(int32_t Width, TRVTableItemFormattingInfo& Info, boo
         const TRVTableRow* RowObj = Rows_.GetRow(R);
         for (int C = 0; C < RowObj->Count(); ++C)
           if (TRVTableCellData* Cl = RowObj->GetCell(C);
-              Cl && Cl->SpannedRows == 1 && (Cl->BestHeight == 0 || !IgnoreH_))
+              Cl && Cl->SpannedRows == 1 && (TableLen(Cl->BestHeight) == 0 || !IgnoreH_))
             H = std::max(H, PrintedDocHeight(R, C, *Cl));
       }
       if (H == 0) H = 10;
@@ -572,7 +573,7 @@ void TRVTableLayout::DistributeHeight(int Row, int Col, TRVTableCellData& Cl) {
   if (!Printing_) {
     F = DY(GetContentHeight(Cl, IgnoreH_) + 2 * p);
   } else {
-    int32_t H = DY(Cl.BestHeight);
+    int32_t H = DY(TableLen(Cl.BestHeight));
     if (!(H != 0 && IgnoreH_)) H = std::max(H, PrintedDocHeight(Row, Col, Cl));
     F = H + DY(2 * p);
   }
@@ -678,8 +679,8 @@ void TRVTableItemInfo::Format(int32_t Width, TRVTableItemFormattingInfo& Info, b
 }
 
 void TRVTableItemInfo::MeasureForWidth(int Width, TRVDrawLineInfo* DrawItem, bool NoControlResize, TCanvas* Canvas,
-                                       TCustomRVData* RVData, const TRVScreenDeviceRes* Res, int& HShift,
-                                       int& Descent, bool NestedFlag) {
+                                       TCustomRVData* RVData, const TRVScreenDeviceRes* Res, int& HShift, int& Descent,
+                                       bool NestedFlag) {
   (void)NoControlResize, (void)RVData, (void)Res;
   HShift = 0;
   Descent = 0;

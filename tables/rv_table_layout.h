@@ -38,6 +38,11 @@ void PlaceTracks(const std::vector<int32_t>& Sizes, int32_t Extras, int32_t Firs
 // The padded length of a cell spanning Span tracks from Index.
 int32_t SpanLength(const std::vector<int32_t>& Sizes, int Index, int Span, int32_t Extras, int32_t Padding);
 
+// Lengths from a document (pixels) as layout and drawing use them: kept within 10,000 pixels
+// either way, so that a damaged or hostile file can neither overflow the sums nor make drawing
+// loop for ever.
+inline int32_t TableLen(int32_t V) { return V < -10000 ? -10000 : (V > 10000 ? 10000 : V); }
+
 // Gives a field a value for the length of a scope.
 template <class T>
 class TScopedValue {

@@ -1,7 +1,7 @@
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "tests/tables/table_draw_support.h"
 #include "tests/tables/table_layout_support.h"
@@ -65,8 +65,8 @@ TEST(TableDrawing, BorderRulesForColoursSidesGridAndTheEvent) {
   TSmallTable S;
   TRVBooleanRect NoLeft;
   NoLeft.Left = false;
-  auto Border = [&](TRVTableBorderStyle Style, TColor Color, TColor Back, const TRVBooleanRect* Visible,
-                    bool Printing, int Width = 1) {
+  auto Border = [&](TRVTableBorderStyle Style, TColor Color, TColor Back, const TRVBooleanRect* Visible, bool Printing,
+                    int Width = 1) {
     return JoinOps(Record([&](TCanvas& C) {
       S.T->DrawBorder(C, 0, 0, 10, 10, Width, clBtnHighlight, Color, Back, Style, true, false, Printing,
                       TRect{0, 0, 100, 100}, Visible, 0, 0, rvcmColor);
@@ -105,7 +105,7 @@ TEST(TableDrawing, TableAndCellBackgroundsAndCellBorders) {
   T->Options |= rvtoIgnoreContentHeight;
   T->GetCell(0, 0)->BestHeight = 10;
   T->GetCell(1, 0)->BestHeight = 10;
-  T->Color = 0x00FFFF;  // yellow
+  T->Color = 0x00FFFF;                 // yellow
   T->GetCell(0, 0)->Color = 0x0000FF;  // red
   T->CellBorderWidth = 1;
   T->CellBorderStyle = rvtbColor;
@@ -119,8 +119,9 @@ TEST(TableDrawing, TableAndCellBackgroundsAndCellBorders) {
   };
   // The table, the raised outer border of width 0 (nothing), then cell by cell: the red
   // background of the first, each cell's border around its padded rectangle.
-  EXPECT_EQ(Draw(0), "fill FFFF00 0,0,40,34 | fill FF0000 3,3,37,15 | rect 00FF00/inside 2,2,38,16 | "
-                     "rect 0000FF/inside 2,18,38,32");
+  EXPECT_EQ(Draw(0),
+            "fill FFFF00 0,0,40,34 | fill FF0000 3,3,37,15 | rect 00FF00/inside 2,2,38,16 | "
+            "rect 0000FF/inside 2,18,38,32");
   // Printed with white backgrounds every coloured background is white.
   T->PrintOptions |= rvtoWhiteBackground;
   EXPECT_EQ(Draw(rvtdsPrinting).substr(0, 46), "fill FFFFFF 0,0,40,34 | fill FFFFFF 3,3,37,15 ");
@@ -128,6 +129,32 @@ TEST(TableDrawing, TableAndCellBackgroundsAndCellBorders) {
   T->Color = clNone;
   T->GetCell(0, 0)->Color = clNone;
   EXPECT_EQ(Draw(0), "rect 00FF00/inside 2,2,38,16 | rect 0000FF/inside 2,18,38,32");
+}
+
+}  // namespace
+}  // namespace quillamy::test
+
+namespace quillamy::test {
+namespace {
+
+// Lengths from a damaged or hostile file neither overflow the layout nor keep drawing busy.
+TEST(TableDrawing, HostileLengthsAreLaidOutAndDrawnCalmly) {
+  TFixedTableDoc D(300);
+  TRVTableItemInfo* T = D.Table(3, 3);
+  T->BorderWidth = T->CellBorderWidth = T->VRuleWidth = T->HRuleWidth = 2000000000;
+  T->CellPadding = T->CellHSpacing = T->CellVSpacing = -2000000000;
+  T->BorderHSpacing = T->BorderVSpacing = 2000000000;
+  T->BorderStyle = rvtbRaised;
+  T->CellBorderStyle = rvtbColor;
+  T->GetCell(1, 1)->BestWidth = -2000000000;
+  T->GetCell(2, 2)->BestHeight = 2000000000;
+  T->HeadingRowCount = -7;
+  D.Format();
+  EXPECT_GT(T->GetTotalWidth(), 0);
+  const std::vector<std::string> Ops = Record([&](TCanvas& C) {
+    T->Paint(0, 0, TRect{0, 0, 1000, 1000}, C, rvcmColor, 0, T->FormattingInfo(), 0, T->RowCount(), false);
+  });
+  EXPECT_LT(Ops.size(), 200000u);
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "tests/tables/table_layout_support.h"
 
@@ -38,12 +38,8 @@ TEST(TableLayout, WidthsAndHeightsOfTheLayoutCases) {
       {"a percent-wide table", 500, [](TFixedTableDoc& D) { D.Table(1, 1)->BestWidth = -50; }, 250, "244", nullptr},
       {"three free columns share 10 spare pixels as 3, 3 and 4", 500,
        [](TFixedTableDoc& D) { D.Table(1, 3)->BestWidth = 24; }, 24, "3 3 4", nullptr},
-      {"columns with pixel widths take exactly their sum and the extras", 500,
-       PixelColumns,
-       160, "100 50", nullptr},
-      {"... whatever the available width", 1000,
-       PixelColumns,
-       160, "100 50", nullptr},
+      {"columns with pixel widths take exactly their sum and the extras", 500, PixelColumns, 160, "100 50", nullptr},
+      {"... whatever the available width", 1000, PixelColumns, 160, "100 50", nullptr},
       {"a percent column, the free column takes the rest", 500,
        [](TFixedTableDoc& D) { D.Table(1, 2)->GetCell(0, 0)->BestWidth = -25; }, 500, "121 369", nullptr},
       {"content that does not fit makes the table wider than wished", 500,

@@ -1,11 +1,11 @@
 // Tables printed through the report helper: the device layout, the parts a table is split into
 // between rows, heading rows repeated on every part, and what each page draws.
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "layout/rv_report_helper.h"
 #include "platform/base/exceptions.h"
@@ -151,8 +151,8 @@ TEST(TablePrinting, TallRowsAndUnsplitTables) {
   } Cases[] = {
       // The tall row stands alone on its page (drawn past its end, clipped by the page);
       // nothing is lost before or after it.
-      {"a row taller than a page is cut at the page end", [](TRVTableItemInfo& T) { T.GetCell(1, 0)->BestHeight = 200; },
-       3, "0a / 1a / 2a 3a after"},
+      {"a row taller than a page is cut at the page end",
+       [](TRVTableItemInfo& T) { T.GetCell(1, 0)->BestHeight = 200; }, 3, "0a / 1a / 2a 3a after"},
       {"without row splitting a table is never split", [](TRVTableItemInfo& T) { T.PrintOptions &= ~rvtoRowsSplit; }, 2,
        "0a 1a 2a 3a 4a 5a 6a 7a 8a 9a / after"},
   };

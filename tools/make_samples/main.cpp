@@ -43,8 +43,10 @@ class TSample {
   int List(TRVListType Type, const std::string& Bullet) {
     TRVListLevel* L = Style_.ListStyles().Add()->Levels().Add();
     L->ListType = Type;
-    if (Type == rvlstDecimal) L->FormatString = "%0:s.";
-    else L->FormatStringW = Utf8ToUtf16(Bullet);
+    if (Type == rvlstDecimal)
+      L->FormatString = "%0:s.";
+    else
+      L->FormatStringW = Utf8ToUtf16(Bullet);
     L->LeftIndent = 36;
     L->FirstIndent = 0;
     L->MarkerIndent = 12;
@@ -153,12 +155,14 @@ void StylesAndLists(const std::filesystem::path& Dir) {
   S.Add("green italic", L.Italic, -1);
   S.Add(" and ", L.Body, -1);
   S.Add("monospaced", L.Mono, -1);
-  S.Add(" runs. It is justified, so its lines run from margin to margin, and long enough to wrap "
-        "over several lines of the page the way a real paragraph of a real document does.",
-        L.Body, -1);
-  S.Add("A quoted paragraph sits on a shaded background inside a thin border, indented from both "
-        "margins.",
-        L.Italic, L.Quote);
+  S.Add(
+      " runs. It is justified, so its lines run from margin to margin, and long enough to wrap "
+      "over several lines of the page the way a real paragraph of a real document does.",
+      L.Body, -1);
+  S.Add(
+      "A quoted paragraph sits on a shaded background inside a thin border, indented from both "
+      "margins.",
+      L.Italic, L.Quote);
   S.Add("Lists", L.Heading, L.Para);
   S.ListItem(L.Bullets, "Bulleted items keep their text aligned after the bullet.", L.Body, L.Bulleted);
   S.ListItem(L.Bullets, "A second item, long enough to wrap onto a second line so that the hanging indent shows.",
