@@ -131,12 +131,6 @@ TEST(TableDrawing, TableAndCellBackgroundsAndCellBorders) {
   EXPECT_EQ(Draw(0), "rect 00FF00/inside 2,2,38,16 | rect 0000FF/inside 2,18,38,32");
 }
 
-}  // namespace
-}  // namespace quillamy::test
-
-namespace quillamy::test {
-namespace {
-
 // Lengths from a damaged or hostile file neither overflow the layout nor keep drawing busy.
 TEST(TableDrawing, HostileLengthsAreLaidOutAndDrawnCalmly) {
   TFixedTableDoc D(300);
@@ -155,6 +149,34 @@ TEST(TableDrawing, HostileLengthsAreLaidOutAndDrawnCalmly) {
     T->Paint(0, 0, TRect{0, 0, 1000, 1000}, C, rvcmColor, 0, T->FormattingInfo(), 0, T->RowCount(), false);
   });
   EXPECT_LT(Ops.size(), 200000u);
+}
+
+TEST(TableDrawing, RulesBetweenColumnsAndRows) {
+  TFixedTableDoc D(40);
+  TRVTableItemInfo* T = D.Table(2, 2);
+  T->Options |= rvtoIgnoreContentHeight;
+  for (int R = 0; R < 2; ++R)
+    for (int C = 0; C < 2; ++C) T->GetCell(R, C)->BestHeight = 10;
+  T->Color = clNone;
+  T->VRuleWidth = 1;
+  T->VRuleColor = 0x0000FF;
+  T->HRuleWidth = 2;
+  T->HRuleColor = 0xFF0000;
+  D.Format();
+  auto Draw = [&] {
+    return JoinOps(Record([&](TCanvas& C) {
+      T->Paint(0, 0, TRect{0, 0, 1000, 1000}, C, rvcmColor, 0, T->FormattingInfo(), 0, 2, false);
+    }));
+  };
+  // Columns 15 wide from x 2 and 21: the rule in the middle of the 2-pixel gap; rows from y 2
+  // and 16: a 2-pixel rule around 15.
+  EXPECT_EQ(Draw(), "line FF0000 20,0-20,30 | line 0000FF 0,14-40,14 | line 0000FF 0,15-40,15");
+  // Outermost rules inside the border spacing; each kind stops at the other's outermost rules.
+  T->VOutermostRule = T->HOutermostRule = true;
+  EXPECT_EQ(Draw(),
+            "line FF0000 2,2-2,28 | line FF0000 37,2-37,28 | line FF0000 20,2-20,28 | line 0000FF 2,1-38,1 | "
+            "line 0000FF 2,2-38,2 | line 0000FF 2,27-38,27 | line 0000FF 2,28-38,28 | line 0000FF 2,14-38,14 | "
+            "line 0000FF 2,15-38,15");
 }
 
 }  // namespace

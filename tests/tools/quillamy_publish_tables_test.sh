@@ -18,7 +18,7 @@ pages=$(pdfinfo "$pdf" | sed -n 's/^Pages: *//p')
 
 pdftotext -layout -f 1 -l 1 "$pdf" "$dir/p1.txt"
 # The first table: merged heading, rows, the nested table's rows inside their cell.
-for pattern in 'Fruit +Sizes and prices' 'Apples +Small +1\.20' 'Large +2\.40' 'Lemons +0\.80' 'Oranges +0\.95' \
+for pattern in 'Nested, see the notes' 'Fruit +Sizes and prices' 'Apples +Small +1\.20' 'Large +2\.40' 'Lemons +0\.80' 'Oranges +0\.95' \
   'Pears and quinces'; do
   grep -Eq "$pattern" "$dir/p1.txt" || fail "page 1: '$pattern' not on one line: $(cat "$dir/p1.txt")"
 done
@@ -44,4 +44,6 @@ expected=$(for i in $(seq 1 70); do printf ' %02d' "$i"; done)
 [ "$all" = "$expected" ] || fail "rows: $all"
 pdftotext -layout -f "$pages" -l "$pages" "$pdf" - | grep -q 'The text goes on after the table' ||
   fail "the text after the table is not on the last page"
+# A hyperlink inside a cell is a link annotation like any other.
+qpdf --json "$pdf" | grep -q '"/URI": "u:https://quillamy.example.org/tables"' || fail "the link in a cell is lost"
 echo "ok"

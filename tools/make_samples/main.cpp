@@ -249,7 +249,9 @@ void Tables(const std::filesystem::path& Dir) {
   TSample::Cell(Inner, 0, 1, "0.80", L.Italic, 0);
   TSample::Cell(Inner, 1, 0, "Oranges", L.Italic, 0);
   TSample::Cell(Inner, 1, 1, "0.95", L.Italic, 0);
-  TSample::Cell(T, 3, 2, "Nested", L.Body, 0);
+  TSample::Cell(T, 3, 2, "Nested, see ", L.Body, 0);
+  T->GetCell(3, 2)->AddTextRaw(Utf16ToRawLE(Utf8ToUtf16("the notes")), L.Link, -1,
+                               TRVTag(std::string("https://quillamy.example.org/tables")));
   S.Add("A long table", L.Heading, L.Para);
   S.Add("The first row is a heading row: every page the table goes on to repeats it.", L.Body, L.Para);
   constexpr int Rows = 70;
