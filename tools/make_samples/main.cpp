@@ -43,10 +43,8 @@ class TSample {
   int List(TRVListType Type, const std::string& Bullet) {
     TRVListLevel* L = Style_.ListStyles().Add()->Levels().Add();
     L->ListType = Type;
-    if (Type == rvlstDecimal)
-      L->FormatString = "%0:s.";
-    else
-      L->FormatStringW = Utf8ToUtf16(Bullet);
+    if (Type == rvlstDecimal) L->FormatString = "%0:s.";
+    else L->FormatStringW = Utf8ToUtf16(Bullet);
     L->LeftIndent = 36;
     L->FirstIndent = 0;
     L->MarkerIndent = 12;
