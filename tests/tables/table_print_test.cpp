@@ -219,5 +219,41 @@ TEST(TablePrinting, TheReportHelperPaginatesTextAndTablesInOrder) {
   for (const char* Cell : {"1a", "2a", "3a", "4a", "5a"}) EXPECT_NE(All.find(Cell), std::string::npos) << Cell;
 }
 
+// Random grids (merged blocks, wished widths and heights, heading rows) laid out and printed
+// on short pages: the layout stays ordered and every cell's text reaches a page.
+TEST(TablePrinting, RandomTablesAreLaidOutAndPrintedWhole) {
+  uint32_t Seed = 2024;
+  const auto Next = [&](int N) {
+    Seed = Seed * 1103515245u + 12345u;
+    return static_cast<int>((Seed >> 8) % static_cast<uint32_t>(N));
+  };
+  for (int Round = 0; Round < 40; ++Round) {
+    SCOPED_TRACE(Round);
+    TTableReport R;
+    const int Rows = 1 + Next(7), Cols = 1 + Next(5);
+    TRVTableItemInfo* T = R.Table(Rows, Cols, 0);
+    T->Options &= ~rvtoIgnoreContentHeight;
+    T->HeadingRowCount = Next(3);
+    T->BestWidth = std::vector<int32_t>{0, 150, -80}[static_cast<size_t>(Next(3))];
+    for (int K = Next(4); K > 0; --K)
+      T->Rows().MergeCells(Next(Rows), Next(Cols), 1 + Next(3), 1 + Next(3), true, true);
+    T->Rows().ForEachCell([&](int, int, TRVTableCellData& C) {
+      C.BestWidth = std::vector<int32_t>{0, 0, 30, -20}[static_cast<size_t>(Next(4))];
+      C.BestHeight = std::vector<int32_t>{0, 0, 15, 80}[static_cast<size_t>(Next(4))];
+    });
+    ASSERT_EQ(T->Rows().CheckGrid(), "");
+    R.Paginate(60 + Next(60));
+    auto* Info = dynamic_cast<TRVTablePrintInfo*>(R.Data().DrawItems[0]);
+    ASSERT_NE(Info, nullptr);
+    for (size_t I = 1; I < Info->Fmt.RowTops.size(); ++I) EXPECT_GT(Info->Fmt.RowTops[I], Info->Fmt.RowTops[I - 1]);
+    for (int32_t W : Info->Fmt.ColumnWidths) EXPECT_GE(W, 0);
+    const std::string All = R.Pages();
+    T->Rows().ForEachCell([&](int Row, int Col, TRVTableCellData&) {
+      const std::string Text = std::to_string(Row) + static_cast<char>('a' + Col);
+      EXPECT_NE(All.find(Text), std::string::npos) << Text << " in " << All;
+    });
+  }
+}
+
 }  // namespace
 }  // namespace quillamy::test
