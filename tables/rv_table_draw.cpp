@@ -276,16 +276,15 @@ void TRVTablePainter::Paint(int X, int Y, const TRect& Clip, int FirstRow, int R
       if (TRVTableCellData* Cell = T_.GetCell(R, C)) PaintCell(R, C, *Cell, X, RowY, Clip);
     }
   };
-  if (Printing_) {
-    // Merged cells continued from an earlier part, then the heading rows.
-    if (FirstRow > 0)
-      for (int C = 0; C < Cols_; ++C) {
-        int MR = 0, MC = 0;
-        TRVTableCellData* M = T_.Rows().GetMainCell(FirstRow, C, MR, MC);
-        if (M && MR < FirstRow && MC == C) PaintCell(MR, MC, *M, X, Y - Shift, Clip);
-      }
-    for (int R = 0; R < K; ++R) PaintRow(R, Y);
-  }
+  // Merged cells that start above the first row painted (continued from an earlier part, or
+  // scrolled partly out of view), then the heading rows.
+  if (Start > 0)
+    for (int C = 0; C < Cols_; ++C) {
+      int MR = 0, MC = 0;
+      TRVTableCellData* M = T_.Rows().GetMainCell(Start, C, MR, MC);
+      if (M && MR < Start && MC == C) PaintCell(MR, MC, *M, X, Y - Shift, Clip);
+    }
+  for (int R = 0; R < K; ++R) PaintRow(R, Y);
   for (int R = Start; R <= LastRow; ++R) {
     if (Y - Shift + I_.RowTops[static_cast<size_t>(R)] - T_.ToDeviceY(TableLen(T_.CellBorderWidth)) > Clip.Bottom)
       break;

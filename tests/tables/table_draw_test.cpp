@@ -179,5 +179,27 @@ TEST(TableDrawing, RulesBetweenColumnsAndRows) {
             "line 0000FF 2,15-38,15");
 }
 
+// Only the rows in the clip rectangle are painted, and a merged cell that starts above them
+// still is.
+TEST(TableDrawing, RowsOutsideTheClipAreSkippedButMergedCellsAboveArePainted) {
+  TFixedTableDoc D(40);
+  TRVTableItemInfo* T = D.Table(4, 2);
+  T->Options |= rvtoIgnoreContentHeight;
+  T->Color = clNone;
+  T->Rows().ForEachCell([](int, int, TRVTableCellData& C) { C.BestHeight = 10; });
+  T->Rows().MergeCells(0, 0, 1, 3, true, false);
+  T->GetCell(0, 0)->Color = 0x0000FF;
+  T->GetCell(3, 1)->Color = 0x00FF00;
+  T->GetCell(2, 1)->Color = 0xFF0000;
+  D.Format();
+  const int32_t Row2 = T->FormattingInfo().RowTops[2];
+  const std::string Ops = JoinOps(Record([&](TCanvas& C) {
+    T->Paint(0, 0, TRect{0, Row2 + 2, 1000, Row2 + 4}, C, rvcmColor, 0, T->FormattingInfo(), 0, 4, false);
+  }));
+  EXPECT_NE(Ops.find("fill FF0000"), std::string::npos) << Ops;  // the merged cell
+  EXPECT_NE(Ops.find("fill 0000FF"), std::string::npos) << Ops;  // row 2
+  EXPECT_EQ(Ops.find("fill 00FF00"), std::string::npos) << Ops;  // row 3 lies below the clip
+}
+
 }  // namespace
 }  // namespace quillamy::test
