@@ -55,6 +55,8 @@ constexpr uint32_t rvstClearing = 0x80;
 constexpr uint32_t rvstLoadingAsPartOfComponent = 0x20000;
 constexpr uint32_t rvstFirstParaAborted = 0x200000;
 constexpr uint32_t rvstLastParaAborted = 0x400000;
+// The RTF writer opens the next paragraph without "\par " (body start, after a table).
+constexpr uint32_t rvstRTFNoParBefore = 0x800000;
 // The base destructor is running: the hooks of descendants are gone.
 constexpr uint32_t rvstDestroying = 0x40000000;
 

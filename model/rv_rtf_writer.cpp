@@ -215,7 +215,12 @@ class TRVRTFWriter {
   int32_t LastParaStyle = -1;
   int32_t LastListLevel = NoListLevelWritten;
   int CheckpointCounter = 0;
-  bool FirstParaPending = true;
+  // While set, the next paragraph opens without "\par ": before the first paragraph of a
+  // body and after a table, whose rows already end their paragraphs.
+  bool ParPending() const { return !(D.StateFlags & rvstRTFNoParBefore); }
+  void SetNoParBefore(bool Value) {
+    D.StateFlags = Value ? (D.StateFlags | rvstRTFNoParBefore) : (D.StateFlags & ~rvstRTFNoParBefore);
+  }
 };
 
 std::string TRVRTFWriter::ListLevelIndents(const TRVListLevel& L) const {
@@ -523,7 +528,7 @@ void TRVRTFWriter::WriteHeader(TColor Color, bool SelectionOnly, int StartItemNo
     if (FirstItem != StartItemNo && D.GetItem(FirstItem)->StyleNo == rvsListMarker) {
       D.GetItem(FirstItem)->WriteRTF(S, Path, &D, FirstItem, D.GetItemTextRaw(FirstItem), Twips, Level, Colors,
                                      &TextStyleFonts, &Running, &First, &FontTable);
-      FirstParaPending = false;
+      SetNoParBefore(false);
     }
   }
 }
@@ -549,7 +554,7 @@ void TRVRTFWriter::WriteItem(int ItemNo, int StartItemNo, int EndItemNo, int Sta
     if (Item->GetLineBreakBefore()) {
       Write("\\line ");
     } else {
-      if (!FirstParaPending) {
+      if (ParPending()) {
         if (ItemNo > 0 && D.GetItem(D.GetFirstParaItem(ItemNo - 1))->StyleNo == rvsListMarker) {
           Write("\\plain");
           LastTextStyle = -1;
@@ -569,7 +574,7 @@ void TRVRTFWriter::WriteItem(int ItemNo, int StartItemNo, int EndItemNo, int Sta
       }
     }
   }
-  FirstParaPending = false;
+  SetNoParBefore(false);
   if (Item->Checkpoint) {
     WriteBookmark(*Item->Checkpoint);
     ++CheckpointCounter;
@@ -630,6 +635,7 @@ void TRVRTFWriter::WriteItem(int ItemNo, int StartItemNo, int EndItemNo, int Sta
 }
 
 void TRVRTFWriter::Run(bool SelectionOnly, TColor Color, int StartItemNo, int EndItemNo, int StartOffs, int EndOffs) {
+  SetNoParBefore(true);
   if (Level == 0) WriteHeader(Color, SelectionOnly, StartItemNo);
   for (int I = StartItemNo; I <= EndItemNo; ++I) WriteItem(I, StartItemNo, EndItemNo, StartOffs, EndOffs);
   if (const TRVCPInfo* End = D.PendingCheckpoint()) WriteBookmark(*End);

@@ -140,6 +140,24 @@ class TRVTableItemInfo : public TRVFullLineItemInfo {
                          const TRVIntegerList& ListShift) override;
   void CollectRTFColors(TRVColorList& ColorList, TRVIntegerList* ListOverrideCounts, TCustomRVData* RVData) override;
 
+  // Output (rv_table_rtf.cpp, rv_table_html.cpp): RTF rows, an HTML table, plain text.
+  void WriteRTF(TStream& Stream, const std::string& Path, TCustomRVData* RVData, int ItemNo,
+                const std::string& ItemName, double TwipsPerPixel, int Level, TRVColorList& ColorList,
+                TRVIntegerList* TextStyleFonts, TRVIntegerList* RunningOverrideNumbers,
+                TRVIntegerList* FirstOverrideNumbers, TRVRTFFontTable* FontTable) override;
+  void WriteHTML(TStream& Stream, TCustomRVData* RVData, int ItemNo, const std::string& ItemName,
+                 const std::string& Path, const std::string& ImagesPrefix, int& ImageSaveNo, TColor CurrentFileColor,
+                 TRVSaveOptions SaveOptions, bool UseCSS, TRVList<TRVHTMLBulletInfo>* Bullets) override;
+  void GetPlainText(int LineWidth, TCustomRVData* RVData, const std::string& ItemText, const std::string& Path,
+                    bool TextOnly, bool Unicode, std::string& Text) override;
+  // The colour a cell shows: its own, else the table's, else the table paragraph's background,
+  // else the document's.
+  TColor GetCellEditorColor(const TRVTableCellData& Cell) const;
+  // The right edge of each column in pixels from the table's left side, for writers: the
+  // layout's positions once the table has been laid out, else positions worked out from the
+  // best widths for a width of 600 pixels.
+  std::vector<int32_t> GetOutputColumnRightEdges() const;
+
   // The component stream of the table (what the record's last line carries, undecoded).
   std::string SaveToComponentStream();
   // Raises EReadError ("Wrong end of cells list" when the cells listed do not fit the grid).

@@ -20,8 +20,8 @@
 #include "model/rvf_options.h"
 #include "platform/base/string_list.h"
 #include "platform/graphics/graphic.h"
-#include "tables/rv_table_item.h"
 #include "platform/graphics/graphic_class.h"
+#include "tables/rv_table_item.h"
 #include "tools/rvf_tool/html_text_commands.h"
 
 namespace quillamy {
@@ -136,7 +136,6 @@ void Dump(TToolData& D, const TRVLayoutInfo& Layout, const TRVBackground& Back, 
 }
 
 int Main(int Argc, char** Argv) {
-  RegisterTableItemKind();
   const std::string Usage =
       "usage: rvf-tool dump FILE | rvf-tool roundtrip IN OUT [--binary|--hex]"
       " | rvf-tool export IN.rvf OUT.rtf|OUT.html|OUT.txt [--css] [--xhtml] [--utf8] [--unicode]"
@@ -145,6 +144,7 @@ int Main(int Argc, char** Argv) {
   // Like the application, the tool knows every picture format we have.
   RegisterGraphicClass(PNGObjectClass());
   RegisterGraphicClass(GIFImageClass());
+  RegisterTableItemKind();
   const std::string Command = Argv[1];
   TRVStyle Style;
   TToolData D(&Style);
