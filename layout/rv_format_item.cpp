@@ -290,9 +290,9 @@ void TCustomRVFormattedData::FormatFullLineItem(int ItemNo, TCanvas& Canvas, con
                           Descent0, State.NestedFlag);
     if (Item->TestTrait(itChangesFont)) State.LastTextStyleNo = -1;
     auto* NonText = dynamic_cast<TRVNonTextItemInfo*>(Item);
-    const int32_t W = NonText ? ScaleX(Res, NonText->GetTotalWidth()) : 0;
-    const int32_t H = NonText ? ScaleY(Res, NonText->GetTotalHeight()) : 0;
-    D->SetExtent(W, H);
+    D->SetExtent(NonText ? ScaleX(Res, NonText->GetTotalWidth()) : 0, NonText ? ScaleY(Res, NonText->GetTotalHeight()) : 0);
+    // A print record that keeps the size of its own device layout (a table's) decides.
+    const int32_t W = D->Width, H = D->Height;
     if (Para.Alignment == rvaRight)
       X0 = CheckedAdd(X0, CheckedSub(LineWidth, W));
     else if (Para.Alignment == rvaCenter)

@@ -21,8 +21,10 @@ struct TRVTextWidths::TTable {
   std::shared_ptr<const TSizedFont> Font;
   int32_t Extra = 0;
   int32_t Height = 0;
-  // Per UTF-16 unit, CharExtra included; -1 until first asked.
-  std::vector<int32_t> Units;
+  // Per UTF-16 unit, CharExtra included; -1 until first asked. Kept in blocks of 256 made on
+  // first use: every table cell is a document with tables of its own, and a document mostly
+  // uses a few blocks.
+  std::array<std::unique_ptr<std::array<int32_t, 256>>, 256> Units;
   // Per byte of a single-byte code page; -1 until first asked, -2 when the byte does not
   // decode to one unit (then the canvas measures).
   std::array<int32_t, 256> Bytes;
@@ -62,7 +64,6 @@ void TRVTextWidths::Select(const TCanvas& Canvas) {
   T->Font = TSizedFont::Get(F->LogFont(), Dpi);
   T->Extra = Extra;
   T->Height = F->GetTextMetrics().tmHeight;
-  T->Units.assign(0x10000, -1);
   T->Bytes.fill(-1);
   T->SingleByte = !IsDBCSCodePage(F->CodePage());
   Tables_.push_back(std::move(T));
@@ -70,7 +71,12 @@ void TRVTextWidths::Select(const TCanvas& Canvas) {
 }
 
 int32_t TRVTextWidths::Unit(char16_t C) const {
-  int32_t& A = Cur_->Units[C];
+  auto& Block = Cur_->Units[C >> 8];
+  if (!Block) {
+    Block = std::make_unique<std::array<int32_t, 256>>();
+    Block->fill(-1);
+  }
+  int32_t& A = (*Block)[C & 0xFF];
   if (A < 0) A = CheckedAdd(Cur_->Font->CharAdvance(C), Cur_->Extra);
   return A;
 }

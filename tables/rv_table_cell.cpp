@@ -22,6 +22,55 @@ TRVTableCellData::~TRVTableCellData() {
   Clear();
 }
 
+int32_t TRVTableCellData::GetWidth() {
+  const TRVTableItemInfo* T = GetTable();
+  return Width - 2 * (T ? TableLen(T->CellPadding) : 0);
+}
+
+int32_t TRVTableCellData::GetHeight() {
+  const TRVTableItemInfo* T = GetTable();
+  return Height - 2 * (T ? TableLen(T->CellPadding) : 0);
+}
+
+TCanvas* TRVTableCellData::GetCanvas() {
+  const TRVTableItemInfo* T = GetTable();
+  if (T && T->GetFormatCanvas()) return T->GetFormatCanvas();
+  auto* P = dynamic_cast<TCustomRVFormattedData*>(GetParentData());
+  return P ? P->GetCanvas() : nullptr;
+}
+
+int32_t TRVTableCellData::GetVShift() {
+  const TRVTableItemInfo* T = GetTable();
+  const int32_t P = T ? TableLen(T->CellPadding) : 0;
+  switch (GetRealVAlign()) {
+    case rvcMiddle:
+      return (Height - DocumentHeight) / 2 - P;
+    case rvcBottom:
+      return Height - DocumentHeight - 2 * P;
+    default:
+      return 0;
+  }
+}
+
+void TRVTableCellData::GetOrigin(int32_t& X, int32_t& Y) {
+  const TRVTableItemInfo* T = GetTable();
+  const int32_t P = T ? TableLen(T->CellPadding) : 0;
+  X = (T ? T->DrawnX : 0) + Left + P;
+  Y = (T ? T->DrawnY : 0) + Top + P + GetVShift();
+}
+
+int32_t TRVTableCellData::GetHOffs() {
+  int32_t X = 0, Y = 0;
+  GetOrigin(X, Y);
+  return -X;
+}
+
+int32_t TRVTableCellData::GetVOffs() {
+  int32_t X = 0, Y = 0;
+  GetOrigin(X, Y);
+  return -Y;
+}
+
 TRVTableItemInfo* TRVTableCellData::GetTable() const { return Row_ && Row_->Rows ? Row_->Rows->Table : nullptr; }
 
 TCustomRVData* TRVTableCellData::GetParentData() const { return Row_ ? Row_->GetParentRVData() : nullptr; }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "layout/rv_formatted_data.h"
 #include "model/rv_background.h"
 #include "model/rv_data.h"
 #include "model/rv_item.h"
@@ -36,9 +37,9 @@ void SetOwnedBackgroundStyle(std::unique_ptr<TRVBackground>& Background, TRVItem
 void AdoptOwnedBackgroundImage(std::unique_ptr<TRVBackground>& Background, std::unique_ptr<TGraphic> Graphic,
                                TCustomRVData* RVData);
 
-// The document layer of a cell stays on TCustomRVData until table layout arrives; layout
-// will move it onto the formatted sub-document base.
-class TRVTableCellData : public TCustomRVData {
+// A cell is laid out like any document, at the width its table gives it. It answers for itself
+// what a sub-document inside an item answers (no margins, no scrolling, the parent's canvas).
+class TRVTableCellData : public TCustomRVFormattedData {
  public:
   explicit TRVTableCellData(TRVTableRow* Row);
   ~TRVTableCellData() override;
@@ -93,6 +94,30 @@ class TRVTableCellData : public TCustomRVData {
   TRVMarkerList* GetMarkers(bool AllowCreate) override;
   void DestroyMarkers() override;
   TRVBackground* GetBackground() const { return Background_.get(); }
+
+  // The formatted sub-document: no margins or scrolling; the area is the padded rectangle
+  // minus the padding; the table paints the background, so the cell has no colour.
+  int32_t GetAreaWidth() override { return GetWidth(); }
+  int32_t GetLeftMargin() override { return 0; }
+  int32_t GetRightMargin() override { return 0; }
+  int32_t GetTopMargin() override { return 0; }
+  int32_t GetBottomMargin() override { return 0; }
+  int32_t GetMinTextWidth() override { return 0; }
+  int32_t GetMaxTextWidth() override { return 0; }
+  int32_t GetWidth() override;
+  int32_t GetHeight() override;
+  void SetDocumentAreaSize(int32_t, int32_t, bool) override {}
+  void AdjustVScrollUnits() override {}
+  void ScrollTo(int32_t, bool) override {}
+  void HScrollTo(int32_t) override {}
+  int32_t GetVSmallStep() override { return 0; }
+  TCanvas* GetCanvas() override;
+  TColor GetColor() override { return clNone; }
+  void GetOrigin(int32_t& X, int32_t& Y) override;
+  int32_t GetHOffs() override;
+  int32_t GetVOffs() override;
+  // How far the content moves down inside the cell for its vertical alignment.
+  int32_t GetVShift();
 
  private:
   TRVTableRow* Row_;

@@ -11,6 +11,7 @@ TRVTableItemInfo::TRVTableItemInfo(TCustomRVData* RVData) : TRVTableItemInfo(1, 
 
 TRVTableItemInfo::TRVTableItemInfo(int Rows, int Cols, TCustomRVData* RVData) : TRVFullLineItemInfo(RVData) {
   StyleNo = rvsTable;
+  Fmt_ = std::make_unique<TRVTableItemFormattingInfo>(false);
   Rows_ = std::make_unique<TRVTableRows>(Rows, Cols, RVData, this);
   NewlyCreated_ = true;
 }

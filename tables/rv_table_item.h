@@ -1,22 +1,29 @@
 // The table item (kind -60): a full-line item holding a grid of cells, each a nested document.
-// Layout, drawing and page splitting come with the table layout work; the places for them are
-// the item-kind operations MeasureForWidth, PaintLineWide, CreatePrintLineInfo and
-// RenderForPrint, which keep the base behaviour until then.
+// It lays itself out (rv_table_layout.cpp), draws itself (rv_table_draw.cpp) and splits itself
+// between pages when printed (rv_table_print.cpp).
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "model/rv_item.h"
 #include "model/rv_para_parts.h"
+#include "platform/base/geometry.h"
+#include "platform/graphics/pen.h"
+#include "tables/rv_table_layout.h"
 #include "tables/rv_table_rows.h"
 
 namespace quillamy {
 
 class TRVComponentWriter;
 class TRVComponentReader;
+class TRVTableItemInfo;
+class TRVTableLayout;
+class TRVTablePainter;
+class TRVTablePrintInfo;
 
 enum TRVTableBorderStyle : uint8_t {
   rvtbRaised = 0,
@@ -36,9 +43,23 @@ constexpr TRVTableOptions rvtoEditing = 1u << 0, rvtoRowSizing = 1u << 1, rvtoCo
 constexpr TRVTableOptions rvtoDefaultOptions =
     rvtoEditing | rvtoRowSizing | rvtoColSizing | rvtoRowSelect | rvtoColSelect;
 using TRVTablePrintOptions = uint32_t;
-constexpr TRVTablePrintOptions rvtoHalftoneBorders = 1u << 0, rvtoRowsSplit = 1u << 1,
-                               rvtoWhiteBackground = 1u << 2;
+constexpr TRVTablePrintOptions rvtoHalftoneBorders = 1u << 0, rvtoRowsSplit = 1u << 1, rvtoWhiteBackground = 1u << 2;
 
+// Draw-state bits of Paint.
+constexpr uint32_t rvtdsSelected = 1u << 0, rvtdsPrinting = 1u << 3, rvtdsPictureForPrint = 1u << 4,
+                   rvtdsCallerFlag = 1u << 5;
+
+// Lets the application draw a border itself; DoDefault false skips the built-in drawing.
+using TRVTableDrawBorderEvent =
+    std::function<void(TRVTableItemInfo* Sender, TCanvas& Canvas, int Left, int Top, int Right, int Bottom, int Width,
+                       TColor LightColor, TColor Color, TColor BackgroundColor, TRVTableBorderStyle Style,
+                       bool Printing, const TRVBooleanRect& VisibleBorders, int Row, int Col, bool& DoDefault)>;
+
+// Process-wide grid-line settings: the pen style while the table can be edited and otherwise
+// (psClear draws none), and their colour.
+extern TPenStyle RVTableGridStyleEditing;
+extern TPenStyle RVTableGridStyleReadOnly;
+extern TColor RVTableGridColor;
 
 class TRVTableItemInfo : public TRVFullLineItemInfo {
  public:
@@ -101,8 +122,6 @@ class TRVTableItemInfo : public TRVFullLineItemInfo {
   bool TestStyledTrait(TRVItemStyledTrait Trait, const TRVStyle* RVStyle) const override;
   void NotifyInserting(TCustomRVData* RVData, std::string& Text, bool Safe) override;
   void NotifyInserted(TCustomRVData* RVData, int ItemNo) override;
-  int32_t GetTotalWidth() const override { return TotalWidth; }
-  int32_t GetTotalHeight() const override { return TotalHeight; }
   void CopyPropertiesFrom(const TCustomRVItemInfo& Source) override;
   int CountRVFPropLines() const override;
   void WriteRVFPropLines(TStream& Stream) const override;
@@ -144,8 +163,63 @@ class TRVTableItemInfo : public TRVFullLineItemInfo {
   // Raises EReadError ("Wrong end of cells list" when the cells listed do not fit the grid).
   void LoadFromComponentStream(const std::string& Bytes);
 
-  // Filled by the layout (0 until the first formatting pass).
-  int32_t TotalWidth = 0, TotalHeight = 0;
+  // Layout.
+  int32_t MeasureMinWidth(const TRVScreenDeviceRes* Res, TCanvas* Canvas, TCustomRVData* RVData) override;
+  void MeasureForWidth(int Width, TRVDrawLineInfo* DrawItem, bool NoControlResize, TCanvas* Canvas,
+                       TCustomRVData* RVData, const TRVScreenDeviceRes* Res, int& HShift, int& Descent,
+                       bool NestedFlag) override;
+  // A full re-layout is due at the next formatting pass.
+  void Changed();
+  const TRVTableItemFormattingInfo& FormattingInfo() const { return *Fmt_; }
+  int32_t GetTotalWidth() const override { return Fmt_->Width; }
+  int32_t GetTotalHeight() const override { return Fmt_->Height; }
+
+  // Drawing.
+  void PaintLineWide(int Left, int Right, int Top, TCanvas& Canvas, TRVItemPaintState State, TRVStyle* RVStyle,
+                     TRVColorMode ColorMode, TCustomRVData* RVData) override;
+  // Paints rows FirstRow .. FirstRow + RowCount - 1 of a layout (with the heading rows when
+  // Headings), the top-left corner at (X, Y).
+  void Paint(int X, int Y, const TRect& ClipRect, TCanvas& Canvas, TRVColorMode ColorMode, uint32_t DrawState,
+             const TRVTableItemFormattingInfo& Info, int FirstRow, int RowCount, bool Headings);
+  void DrawBorder(TCanvas& Canvas, int Left, int Top, int Right, int Bottom, int Width, TColor LightColor, TColor Color,
+                  TColor BackgroundColor, TRVTableBorderStyle Style, bool ShowGrid, bool Editable, bool Printing,
+                  const TRect& ClipRect, const TRVBooleanRect* Visible, int Row, int Col, TRVColorMode ColorMode);
+  void PaintBackgroundPart(TCanvas& Canvas, int Left, int Top, int Right, int Bottom, TRVColorMode ColorMode) override;
+  TRVTableDrawBorderEvent OnDrawBorder;
+  // Where the table was drawn last (the cells' offsets and origins use it).
+  int32_t DrawnX = 0, DrawnY = 0;
+
+  // Printing.
+  void CreatePrintLineInfo(TCustomRVData* RVData, const TRVScreenDeviceRes& Res,
+                           std::unique_ptr<TRVDrawLineInfo>& Result) override;
+  void RenderForPrint(TCanvas& Canvas, int X, int Y, TCustomRVData* RVData, const TRVScreenDeviceRes& Res,
+                      TRVColorMode ColorMode, TRVDrawLineInfo* DrawItem, int PartNo) override;
+  int32_t ResolveSoftPageBreakY(int32_t Row) const override;
+  // False when there are no heading rows or a heading cell reaches below them.
+  bool CanRepeatHeadingRows() const;
+  int GetLastRowOfGroup(int Row) const;
+  int GetFirstRowOfGroup(int Row) const;
+
+  // Lengths for the device the table is measured or drawn for (screen pixels otherwise).
+  int32_t ToDeviceX(int32_t Value) const;
+  int32_t ToDeviceY(int32_t Value) const;
+
+ private:
+  friend class TRVTableLayout;
+  friend class TRVTablePainter;
+  std::unique_ptr<TRVTableItemFormattingInfo> Fmt_;
+  bool Changed_ = false;
+  // The screen and device resolutions while measuring or drawing for a device.
+  const TRVScreenDeviceRes* Device_ = nullptr;
+  // The canvas of the running layout (cells measure on it).
+  TCanvas* FormatCanvas_ = nullptr;
+  // The cell being printed and its rectangle in screen pixels, for PaintBackgroundPart.
+  TRVTableCellData* PrintingCell_ = nullptr;
+  TRect PrintingCellRect_{};
+  void Format(int32_t Width, TRVTableItemFormattingInfo& Info, bool Force, TCanvas* Canvas, bool Printing);
+
+ public:
+  TCanvas* GetFormatCanvas() const { return FormatCanvas_; }
 
  private:
   std::unique_ptr<TRVTableRows> Rows_;

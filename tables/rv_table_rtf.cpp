@@ -82,7 +82,7 @@ std::vector<int32_t> TRVTableItemInfo::GetOutputColumnRightEdges() const {
   std::vector<int32_t> Right(static_cast<size_t>(N), -1);
   if (N == 0) return Right;
   // Laid out: a cell's rectangle ends where its last column does.
-  bool Known = TotalWidth > 0;
+  bool Known = GetTotalWidth() > 0;
   if (Known) {
     Rows_->ForEachCell([&](int, int C, TRVTableCellData& Cell) {
       const int Last = std::min(N - 1, C + Cell.SpannedCols - 1);

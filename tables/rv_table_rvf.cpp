@@ -273,7 +273,7 @@ void TRVTableItemInfo::ReadCell(TRVComponentReader& Rd, TRVTableCellData& Cell) 
 }
 
 void TRVTableItemInfo::ReadCells(TRVComponentReader& Rd) {
-  TotalWidth = TotalHeight = 0;
+  Changed();
   const int32_t R = Rd.Int();
   if (R == 0) {
     Rows_->Reset(0, 0);

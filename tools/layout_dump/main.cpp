@@ -13,6 +13,7 @@
 #include "model/rvf_options.h"
 #include "platform/graphics/graphic_class.h"
 #include "platform/graphics/measuring_canvas.h"
+#include "tables/rv_table_item.h"
 
 namespace quillamy {
 namespace {
@@ -30,6 +31,7 @@ int ParsePositive(const std::string& S) {
 }
 
 int Main(int Argc, char** Argv) {
+  RegisterTableItemKind();
   const std::string Usage = "usage: layout-dump IN.rvf --width N [--dpi D]";
   if (Argc != 4 && Argc != 6) return Fail(Usage);
   int Width = -1, Dpi = 96;

@@ -1,7 +1,7 @@
 // make-samples: writes the sample documents of samples/ (RVF in its text form, readable in an
 // editor) into a folder. The documents show what the publisher does: styles, lists, a
-// picture, hyperlinks and text in several scripts. With --long it writes instead one long
-// document of that kind for the publishing benchmark.
+// picture, hyperlinks, text in several scripts and tables. With --long it writes instead one
+// long document of that kind for the publishing benchmark.
 #include <cstdint>
 #include <filesystem>
 #include <iostream>
@@ -16,6 +16,7 @@
 #include "platform/base/unicode_strings.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/png_image.h"
+#include "tables/rv_table_item.h"
 
 namespace {
 
@@ -76,6 +77,28 @@ class TSample {
     WriteFileAtomically(File, Bytes.DataString());
     std::cout << File.string() << "\n";
   }
+  // A table of Rows x Cols at the end of the document (or of a cell), in the sample's look.
+  TRVTableItemInfo* Table(int Rows, int Cols, int ParaNo, TCustomRVData* Into = nullptr) {
+    TCustomRVData* D = Into ? Into : &Data_;
+    auto T = TRVTableItemInfo::CreateSized(Rows, Cols, D);
+    TRVTableItemInfo* Raw = T.get();
+    T->ParaNo = ParaNo;
+    T->Color = clWhite;
+    T->BorderWidth = 1;
+    T->BorderStyle = rvtbColor;
+    T->BorderColor = clGray;
+    T->CellBorderWidth = 1;
+    T->CellBorderStyle = rvtbColor;
+    T->CellBorderColor = static_cast<TColor>(0xC0C0C0);
+    T->CellPadding = 3;
+    D->AddItem(std::string(), std::move(T));
+    return Raw;
+  }
+  static void Cell(TRVTableItemInfo* T, int Row, int Col, const std::string& Utf8, int StyleNo, int ParaNo) {
+    TRVTableCellData* C = T->GetCell(Row, Col);
+    C->Clear();
+    C->AddTextRaw(Utf16ToRawLE(Utf8ToUtf16(Utf8)), StyleNo, ParaNo, TRVTag());
+  }
   TDocumentSession& Session() { return S_; }
 
  private:
@@ -134,12 +157,14 @@ void StylesAndLists(const std::filesystem::path& Dir) {
   S.Add("green italic", L.Italic, -1);
   S.Add(" and ", L.Body, -1);
   S.Add("monospaced", L.Mono, -1);
-  S.Add(" runs. It is justified, so its lines run from margin to margin, and long enough to wrap "
-        "over several lines of the page the way a real paragraph of a real document does.",
-        L.Body, -1);
-  S.Add("A quoted paragraph sits on a shaded background inside a thin border, indented from both "
-        "margins.",
-        L.Italic, L.Quote);
+  S.Add(
+      " runs. It is justified, so its lines run from margin to margin, and long enough to wrap "
+      "over several lines of the page the way a real paragraph of a real document does.",
+      L.Body, -1);
+  S.Add(
+      "A quoted paragraph sits on a shaded background inside a thin border, indented from both "
+      "margins.",
+      L.Italic, L.Quote);
   S.Add("Lists", L.Heading, L.Para);
   S.ListItem(L.Bullets, "Bulleted items keep their text aligned after the bullet.", L.Body, L.Bulleted);
   S.ListItem(L.Bullets, "A second item, long enough to wrap onto a second line so that the hanging indent shows.",
@@ -281,6 +306,55 @@ void LongDocument(const std::filesystem::path& File, int Pages) {
   S.Save(File, true);
 }
 
+void Tables(const std::filesystem::path& Dir) {
+  TSample S;
+  const TLook L = MakeLook(S);
+  S.Add("Tables", L.Title, L.TitlePara);
+  S.Add("Merged cells and a nested table", L.Heading, L.Para);
+  // A heading cell over two columns, a cell two rows high, and a table inside a cell.
+  TRVTableItemInfo* T = S.Table(4, 3, L.Para);
+  TSample::Cell(T, 0, 0, "Fruit", L.Bold, 0);
+  TSample::Cell(T, 0, 1, "Sizes and prices", L.Bold, 0);
+  T->Rows().MergeCells(0, 1, 2, 1, true, false);
+  T->GetCell(0, 0)->Color = static_cast<TColor>(0xF0E0D0);
+  T->GetCell(0, 1)->Color = static_cast<TColor>(0xF0E0D0);
+  TSample::Cell(T, 1, 0, "Apples", L.Body, 0);
+  TSample::Cell(T, 1, 1, "Small", L.Body, 0);
+  TSample::Cell(T, 1, 2, "1.20", L.Body, 0);
+  TSample::Cell(T, 2, 0, "Pears and quinces", L.Body, 0);
+  TSample::Cell(T, 2, 1, "Large", L.Body, 0);
+  TSample::Cell(T, 2, 2, "2.40", L.Body, 0);
+  T->Rows().MergeCells(2, 0, 1, 2, true, false);
+  T->GetCell(2, 0)->VAlign = rvcMiddle;
+  TRVTableCellData* Nest = T->GetCell(3, 1);
+  Nest->Clear();
+  TRVTableItemInfo* Inner = S.Table(2, 2, 0, Nest);
+  TSample::Cell(Inner, 0, 0, "Lemons", L.Italic, 0);
+  TSample::Cell(Inner, 0, 1, "0.80", L.Italic, 0);
+  TSample::Cell(Inner, 1, 0, "Oranges", L.Italic, 0);
+  TSample::Cell(Inner, 1, 1, "0.95", L.Italic, 0);
+  TSample::Cell(T, 3, 2, "Nested, see ", L.Body, 0);
+  T->GetCell(3, 2)->AddTextRaw(Utf16ToRawLE(Utf8ToUtf16("the notes")), L.Link, -1,
+                               TRVTag(std::string("https://quillamy.example.org/tables")));
+  S.Add("A long table", L.Heading, L.Para);
+  S.Add("The first row is a heading row: every page the table goes on to repeats it.", L.Body, L.Para);
+  constexpr int Rows = 70;
+  TRVTableItemInfo* Long = S.Table(Rows + 1, 3, L.Para);
+  Long->HeadingRowCount = 1;
+  TSample::Cell(Long, 0, 0, "Number", L.Bold, 0);
+  TSample::Cell(Long, 0, 1, "Item", L.Bold, 0);
+  TSample::Cell(Long, 0, 2, "Quantity", L.Bold, 0);
+  for (int C = 0; C < 3; ++C) Long->GetCell(0, C)->Color = static_cast<TColor>(0xF0E0D0);
+  for (int R = 1; R <= Rows; ++R) {
+    const std::string N = (R < 10 ? "0" : "") + std::to_string(R);
+    TSample::Cell(Long, R, 0, "Row " + N, L.Body, 0);
+    TSample::Cell(Long, R, 1, "Article " + N, L.Body, 0);
+    TSample::Cell(Long, R, 2, std::to_string(R * 3), L.Body, 0);
+  }
+  S.Add("The text goes on after the table.", L.Body, L.Para);
+  S.Save(Dir / "tables.rvf");
+}
+
 }  // namespace
 
 int main(int Argc, char** Argv) {
@@ -305,6 +379,8 @@ int main(int Argc, char** Argv) {
     StylesAndLists(Dir);
     ScriptsAndLinks(Dir);
     Picture(Dir);
+    RegisterTableItemKind();
+    Tables(Dir);
   } catch (const std::exception& E) {
     std::cerr << "make-samples: " << E.what() << "\n";
     return 1;

@@ -12,6 +12,7 @@
 #include "model/rvf_options.h"
 #include "platform/graphics/measuring_canvas.h"
 #include "tools/report_document.h"
+#include "tables/rv_table_item.h"
 
 namespace quillamy {
 namespace {
@@ -22,6 +23,7 @@ int Fail(const std::string& Message) {
 }
 
 int Main(int Argc, char** Argv) {
+  RegisterTableItemKind();
   const std::string Usage = "usage: paginate IN.rvf --width W --height H [--dpi D]";
   if (Argc != 6 && Argc != 8) return Fail(Usage);
   std::map<std::string, int> Values = {{"--width", -1}, {"--height", -1}, {"--dpi", 96}};

@@ -5,8 +5,11 @@
 
 #include "app/pdf_report_adapter.h"
 #include "app/publish_job.h"
+#include "tables/rv_table_item.h"
 
 int main(int Argc, char** Argv) {
   quillamy::RegisterLayoutReportHelper();
+  // Documents may hold tables.
+  quillamy::RegisterTableItemKind();
   return quillamy::RunPublisher(std::vector<std::string>(Argv + 1, Argv + Argc), std::cout, std::cerr);
 }

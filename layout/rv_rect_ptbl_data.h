@@ -1,0 +1,80 @@
+// A printable copy of a sub-document (a table cell) drawn inside a rectangle of a page. It
+// shares the items of its source, is laid out on the canvas of the main printable data of its
+// page and draws its one page at the rectangle's place, moved by the shifts its owner sets.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "layout/rv_printable_data.h"
+
+namespace quillamy {
+
+class TRectPtblRVData : public TCustomPrintableRVData {
+ public:
+  // Parent: the printable data that holds the item whose sub-document this copies.
+  TRectPtblRVData(TCustomPrintableRVData* Parent, TCustomRVData* Source);
+  ~TRectPtblRVData() override;
+  std::string ClassName() const override { return "TRectPtblRVData"; }
+
+  // The content rectangle (device pixels, relative to the owning item) and where the owning
+  // item stands on the page.
+  int32_t Left = 0, Top = 0, Width = 0, Height = 0;
+  int32_t DX = 0, DY = 0;
+  bool Transparent = false;
+  TColor Color = clNone;
+  // The canvas to measure on while the owner lays this copy out (the main data's otherwise).
+  TCanvas* FormatCanvas = nullptr;
+
+  TCustomRVData* GetSourceData() const { return Source_; }
+  TCustomPrintableRVData* GetParentPrintable() const { return Parent_; }
+  // The printable data of the whole page this copy belongs to.
+  TCustomMainPtblRVData* GetMainPrintable() const;
+
+  TRVStyle* GetRVStyle() const override;
+  TRVOptions GetOptions() const override;
+  uint16_t GetFlags() const override;
+  void SetFlags(uint16_t) override {}
+  TRVBiDiMode GetBiDiMode() const override;
+  TCustomRVData* GetParentData() const override;
+  TCustomRVData* GetRootData() override;
+  TCustomRVData* GetAbsoluteParentData() const override { return GetParentData(); }
+  TCustomRVData* GetAbsoluteRootData() override;
+  void DoURLNeeded(int, std::string&) override {}
+  void DoControlAction(TRVControlAction, int, TControl*&) override {}
+  bool SupportsPageBreaks() const override { return false; }
+  TRVMarkerList* GetMarkers(bool AllowCreate) override;
+
+  int32_t GetAreaWidth() override { return Width; }
+  int32_t GetLeftMargin() override { return 0; }
+  int32_t GetRightMargin() override { return 0; }
+  int32_t GetTopMargin() override { return 0; }
+  int32_t GetBottomMargin() override { return 0; }
+  int32_t GetMinTextWidth() override { return 0; }
+  int32_t GetMaxTextWidth() override { return 0; }
+  int32_t GetWidth() override { return Width; }
+  int32_t GetHeight() override { return Height; }
+  void SetDocumentAreaSize(int32_t, int32_t, bool) override {}
+  void AdjustVScrollUnits() override {}
+  void ScrollTo(int32_t, bool) override {}
+  void HScrollTo(int32_t) override {}
+  int32_t GetVSmallStep() override { return 0; }
+  TCanvas* GetCanvas() override;
+  TColor GetColor() override { return Color; }
+  void GetScreenAndDeviceInfo(TCanvas& Canvas, TRVScreenDeviceRes& Res) override;
+  TRVColorMode GetColorMode() override;
+
+  int32_t GetPrintableAreaLeft(int PageNo) override;
+  int32_t GetPrintableAreaTop() override { return Top + DY; }
+  int32_t GetPageTopY(int PageNo) override;
+  void DoDrawHyperlink(TCustomRVData* RVData, int ItemNo, const TRect& R) override;
+  void DoDrawCheckpoint(TCustomRVData* RVData, int ItemNo, int X, int Y) override;
+  TCustomRVData* GetSourceRVDataForPrinting() override { return Source_; }
+  bool UseCustomPixelsPerInch() override;
+
+ private:
+  TCustomPrintableRVData* Parent_;
+  TCustomRVData* Source_;
+};
+
+}  // namespace quillamy

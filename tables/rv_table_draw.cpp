@@ -1,0 +1,514 @@
+// Table drawing: the table's background, rules and outer border, and for every cell in view its
+// background, its document and its border; borders in every style, grid lines for invisible
+// borders while the table can be edited, and the printing path of a page part.
+#include <algorithm>
+
+#include "layout/rv_formatted_data.h"
+#include "model/rv_background.h"
+#include "model/rv_para_info.h"
+#include "model/rv_str_funcs.h"
+#include "model/rv_style.h"
+#include "platform/base/arith.h"
+#include "platform/graphics/canvas.h"
+#include "tables/rv_table_item.h"
+#include "tables/rv_table_print.h"
+
+namespace quillamy {
+
+TPenStyle RVTableGridStyleEditing = psDot;
+TPenStyle RVTableGridStyleReadOnly = psClear;
+TColor RVTableGridColor = clBtnFace;
+
+namespace {
+
+bool Intersects(const TRect& A, const TRect& B) {
+  return A.Left < B.Right && B.Left < A.Right && A.Top < B.Bottom && B.Top < A.Bottom;
+}
+
+// The last index whose start lies before Pos (0 when there are fewer than two).
+int LastStartBefore(const std::vector<int32_t>& Starts, int32_t Pos) {
+  if (Starts.size() < 2) return 0;
+  const auto It = std::lower_bound(Starts.begin(), Starts.end(), Pos);
+  const int I = static_cast<int>(It - Starts.begin()) - 1;
+  return std::clamp(I, 0, static_cast<int>(Starts.size()) - 1);
+}
+
+}  // namespace
+
+// One call of Paint.
+class TRVTablePainter {
+ public:
+  TRVTablePainter(TRVTableItemInfo& T, TCanvas& Canvas, TRVColorMode ColorMode, uint32_t DrawState,
+                  const TRVTableItemFormattingInfo& Info)
+      : T_(T),
+        C_(Canvas),
+        ColorMode_(ColorMode),
+        State_(DrawState),
+        I_(Info),
+        Printing_((DrawState & rvtdsPrinting) != 0),
+        Cols_(T.ColCount()),
+        Rows_(T.RowCount()) {}
+
+  void Paint(int X, int Y, const TRect& Clip, int FirstRow, int RowCount, bool Headings);
+
+ private:
+  TColor BackColor(TColor Color) const {
+    if (Color == clNone) return clNone;
+    if (Printing_ && (T_.PrintOptions & rvtoWhiteBackground)) return clWhite;
+    return ConvertBackColor(Color, ColorMode_);
+  }
+  TRect CellRect(int R, int C, const TRVTableCellData& Cell, int X, int Y) const;
+  void PaintCell(int R, int C, TRVTableCellData& Cell, int X, int Y, const TRect& Clip);
+  void VRules(const TRect& Table, const TRect& Clip, int X);
+  void HRules(const TRect& Table, const TRect& Clip, int Y, int FirstRow, int LastRow, int Shift, int Heading);
+  void FillRect(const TRect& R, TColor Color) {
+    C_.Brush().SetStyle(bsSolid);
+    C_.Brush().SetColor(Color);
+    C_.FillRect(R);
+  }
+  void VLine(int X, int Top, int Bottom, const TRect& Clip) {
+    C_.MoveTo(X, std::max(Top, Clip.Top - 1));
+    C_.LineTo(X, std::min(Bottom, Clip.Bottom + 1));
+  }
+
+  TRVTableItemInfo& T_;
+  TCanvas& C_;
+  TRVColorMode ColorMode_;
+  uint32_t State_;
+  const TRVTableItemFormattingInfo& I_;
+  bool Printing_;
+  int Cols_, Rows_;
+  bool Editable_ = false;
+  TColor SelColor_ = clNone;
+};
+
+TRect TRVTablePainter::CellRect(int R, int C, const TRVTableCellData& Cell, int X, int Y) const {
+  const int32_t p = TableLen(T_.CellPadding), cb = TableLen(T_.CellBorderWidth);
+  const int32_t W = SpanLength(I_.ColumnWidths, C, std::min(Cell.SpannedCols, Cols_ - C),
+                               T_.ToDeviceX(Cols_ * (2 * (p + cb) + TableLen(T_.CellHSpacing))), T_.ToDeviceX(2 * p));
+  const int32_t H = SpanLength(I_.RowContentHeights, R, std::min(Cell.SpannedRows, Rows_ - R),
+                               T_.ToDeviceY(Rows_ * (2 * (p + cb) + TableLen(T_.CellVSpacing))), T_.ToDeviceY(2 * p));
+  const int32_t L = X + I_.ColumnLefts[static_cast<size_t>(C)], Tp = Y + I_.RowTops[static_cast<size_t>(R)];
+  return TRect{L, Tp, L + W, Tp + H};
+}
+
+void TRVTablePainter::PaintCell(int R, int C, TRVTableCellData& Cell, int X, int Y, const TRect& Clip) {
+  const TRect Rc = CellRect(R, C, Cell, X, Y);
+  // Background.
+  TColor F = clNone;
+  if (State_ & rvtdsSelected) F = SelColor_;
+  const bool Selected = F != clNone;
+  if (F == clNone) F = Cell.Color;
+  TRVBackground* Back = Cell.GetBackground();
+  if (F != clNone || Back) {
+    TRect Fill = Rc;
+    if (T_.Options & rvtoCellBelowBorders) {
+      const int32_t Ex = T_.ToDeviceX(TableLen(T_.CellBorderWidth)), Ey = T_.ToDeviceY(TableLen(T_.CellBorderWidth));
+      Fill = TRect{Fill.Left - Ex, Fill.Top - Ey, Fill.Right + Ex, Fill.Bottom + Ey};
+    }
+    const TColor Fc = BackColor(F);
+    if (Back && !Selected && Back->IsVisible())
+      Back->Draw(C_, Fill, false, Fc, Fill.Bottom - Fill.Top, Fill.Right - Fill.Left, Fill.Top, Fill.Left, 0, 0);
+    else if (Fc != clNone)
+      FillRect(Fill, Fc);
+  }
+  // Content.
+  if (Printing_) {
+    if (TCellPtblRVData* Pd = I_.PrintCell(R, C, Cols_)) {
+      int32_t Shift = 0;
+      const int32_t Free = Pd->Height - Pd->DocumentHeight;
+      switch (Cell.GetRealVAlign()) {
+        case rvcMiddle:
+          Shift = Free / 2;
+          break;
+        case rvcBottom:
+          Shift = Free;
+          break;
+        default:
+          break;
+      }
+      Pd->DX = X;
+      Pd->DY = Y + Shift;
+      T_.PrintingCell_ = &Cell;
+      if (T_.Device_) {
+        T_.PrintingCellRect_ =
+            TRect{DeviceToScreenX(Rc.Left - X, *T_.Device_), DeviceToScreenY(Rc.Top - Y, *T_.Device_),
+                  DeviceToScreenX(Rc.Right - X, *T_.Device_), DeviceToScreenY(Rc.Bottom - Y, *T_.Device_)};
+      }
+      const bool ClipContent = (T_.Options & (rvtoIgnoreContentWidth | rvtoIgnoreContentHeight)) != 0;
+      const int Saved = ClipContent ? C_.SaveDC() : 0;
+      if (ClipContent) C_.IntersectClipRect(Rc.Left, Rc.Top, Rc.Right, Rc.Bottom);
+      struct TRestore {
+        TRVTableItemInfo& T;
+        TCanvas& Cv;
+        int Saved;
+        ~TRestore() {
+          T.PrintingCell_ = nullptr;
+          if (Saved) Cv.RestoreDC(Saved);
+        }
+      } Restore{T_, C_, Saved};
+      Pd->DrawPage(1, C_, false, false);
+    }
+  }
+  // Border.
+  const TColor Color = Cell.BorderColor != clNone ? Cell.BorderColor : T_.CellBorderColor;
+  const TColor Light = Cell.BorderLightColor != clNone ? Cell.BorderLightColor : T_.CellBorderLightColor;
+  const int32_t E = T_.ToDeviceY(TableLen(T_.CellBorderWidth));
+  T_.DrawBorder(C_, Rc.Left - E, Rc.Top - E, Rc.Right + E, Rc.Bottom + E, TableLen(T_.CellBorderWidth), Light, Color,
+                T_.Color, T_.CellBorderStyle, !(T_.Options & rvtoHideGridLines), Editable_, Printing_, Clip,
+                &Cell.VisibleBorders, R, C, ColorMode_);
+}
+
+void TRVTablePainter::VRules(const TRect& Tb, const TRect& Clip, int X) {
+  const int32_t W = std::min(T_.ToDeviceX(TableLen(T_.VRuleWidth)), Tb.Right - Tb.Left);
+  const int32_t Hg = (T_.ToDeviceX(TableLen(T_.CellHSpacing) + 2 * TableLen(T_.CellBorderWidth)) + 1) / 2;
+  const bool HDrawn = TableLen(T_.HRuleWidth) != 0 && T_.HRuleColor != clNone;
+  const int32_t Inset =
+      HDrawn && T_.HOutermostRule ? T_.ToDeviceX(TableLen(T_.BorderWidth) + TableLen(T_.BorderVSpacing)) : 0;
+  const int32_t Top = Tb.Top + Inset, Bottom = Tb.Bottom - Inset;
+  C_.Pen().SetColor(ConvertTextColor(T_.VRuleColor, ColorMode_));
+  auto Rule = [&](int32_t Pos) {
+    for (int32_t K = 0; K < W; ++K) VLine(Pos - W / 2 + K, Top, Bottom, Clip);
+  };
+  const int First = LastStartBefore(
+      I_.ColumnLefts,
+      Clip.Left - X - T_.ToDeviceX(TableLen(T_.CellHSpacing) + TableLen(T_.BorderWidth) + TableLen(T_.BorderHSpacing)));
+  if (T_.VOutermostRule) {
+    if (First == 0) Rule(X + T_.ToDeviceX(TableLen(T_.BorderWidth) + TableLen(T_.BorderHSpacing)));
+    Rule(Tb.Right - T_.ToDeviceX(TableLen(T_.BorderWidth) + TableLen(T_.BorderHSpacing)) - 1 + (W % 2 == 0 ? 1 : 0));
+  }
+  for (int C = First; C + 1 < Cols_; ++C) {
+    const int32_t Pos = X + I_.ColumnLefts[static_cast<size_t>(C + 1)] - Hg;
+    if (Pos - W / 2 > Clip.Right) break;
+    Rule(Pos);
+  }
+}
+
+void TRVTablePainter::HRules(const TRect& Tb, const TRect& Clip, int Y, int FirstRow, int LastRow, int Shift,
+                             int Heading) {
+  const int32_t W = std::min(T_.ToDeviceY(TableLen(T_.HRuleWidth)), Tb.Bottom - Tb.Top);
+  const int32_t Hg = (T_.ToDeviceY(TableLen(T_.CellVSpacing) + 2 * TableLen(T_.CellBorderWidth)) + 1) / 2;
+  const bool VDrawn = TableLen(T_.VRuleWidth) != 0 && T_.VRuleColor != clNone;
+  const int32_t Inset =
+      VDrawn && T_.VOutermostRule ? T_.ToDeviceY(TableLen(T_.BorderWidth) + TableLen(T_.BorderHSpacing)) : 0;
+  const int32_t Left = Tb.Left + Inset, Right = Tb.Right - Inset;
+  C_.Pen().SetColor(ConvertTextColor(T_.HRuleColor, ColorMode_));
+  auto Rule = [&](int32_t Pos) {
+    for (int32_t K = 0; K < W; ++K) {
+      C_.MoveTo(Left, Pos - W / 2 + K);
+      C_.LineTo(Right, Pos - W / 2 + K);
+    }
+  };
+  if (T_.HOutermostRule) {
+    if (FirstRow <= 1 || Printing_) Rule(Y + T_.ToDeviceY(TableLen(T_.BorderWidth) + TableLen(T_.BorderVSpacing)));
+    Rule(Tb.Bottom - T_.ToDeviceY(TableLen(T_.BorderWidth) + TableLen(T_.BorderVSpacing)) - 1 + (W % 2 == 0 ? 1 : 0));
+  }
+  // Between the heading rows, then between the painted rows (not above the first row of the
+  // table; above the first body row of a part when headings are repeated).
+  for (int R = 1; R < Heading; ++R) Rule(Y + I_.RowTops[static_cast<size_t>(R)] - Hg);
+  for (int R = std::max(FirstRow, 1); R <= LastRow; ++R) {
+    if (R == FirstRow && Heading == 0 && Shift != 0) continue;
+    const int32_t Pos = Y + I_.RowTops[static_cast<size_t>(R)] - Shift - Hg;
+    if (Pos - W / 2 > Clip.Bottom) break;
+    Rule(Pos);
+  }
+}
+
+void TRVTablePainter::Paint(int X, int Y, const TRect& Clip, int FirstRow, int RowCount, bool Headings) {
+  if (!Printing_) {
+    T_.DrawnX = X;
+    T_.DrawnY = Y;
+  }
+  if (const TRVStyle* S = T_.GetMainRVData() ? T_.GetMainRVData()->GetRVStyle() : nullptr) SelColor_ = S->SelColor;
+  // Grid lines for hidden borders are shown only where the table can be edited; this engine
+  // draws documents without an editor, so they stay read-only.
+  Editable_ = false;
+  if (Rows_ == 0 || Cols_ == 0 || I_.RowTops.size() != static_cast<size_t>(Rows_) ||
+      I_.ColumnLefts.size() != static_cast<size_t>(Cols_)) {
+    // A table without slots (or not laid out) draws its outer border only.
+    const TRect Tb{X, Y, X + I_.Width, Y + I_.Height};
+    T_.DrawBorder(C_, Tb.Left, Tb.Top, Tb.Right, Tb.Bottom, TableLen(T_.BorderWidth), T_.BorderLightColor,
+                  T_.BorderColor, clNone, T_.BorderStyle, !(T_.Options & rvtoHideGridLines), Editable_, Printing_, Clip,
+                  &T_.VisibleBorders, -1, -1, ColorMode_);
+    return;
+  }
+  const int LastRow = std::min(FirstRow + RowCount, Rows_) - 1;
+  const int K = Printing_ && Headings ? std::min(T_.HeadingRowCount, FirstRow) : 0;
+  auto RowEnd = [&](int R) {
+    return I_.RowTops[static_cast<size_t>(R)] + I_.RowContentHeights[static_cast<size_t>(R)];
+  };
+  // The body rows move up so that they follow the heading rows (printing a part).
+  int32_t Shift = 0;
+  TRect Tb{X, Y, X + I_.Width, Y + I_.Height};
+  int Start = FirstRow;
+  if (Printing_) {
+    const int32_t Bottom = I_.Height - RowEnd(Rows_ - 1);
+    int64_t H = int64_t{I_.RowTops[0]} + Bottom + (RowEnd(LastRow) - I_.RowTops[static_cast<size_t>(FirstRow)]);
+    if (K > 0) H += (RowEnd(K - 1) - I_.RowTops[0]) + (I_.RowTops[static_cast<size_t>(K)] - RowEnd(K - 1));
+    Tb.Bottom = static_cast<int32_t>(Y + H);
+    Shift = I_.RowTops[static_cast<size_t>(FirstRow)] - I_.RowTops[static_cast<size_t>(K)];
+  } else {
+    Start = std::max(FirstRow, LastStartBefore(I_.RowTops, Clip.Top - Y - T_.ToDeviceY(TableLen(T_.BorderWidth))));
+  }
+  // Table background.
+  const TRect Area{std::max(Tb.Left, Clip.Left), std::max(Tb.Top, Clip.Top), std::min(Tb.Right, Clip.Right),
+                   std::min(Tb.Bottom, Clip.Bottom)};
+  if (Area.Left < Area.Right && Area.Top < Area.Bottom) {
+    const TColor Bc = BackColor(T_.Color);
+    TRVBackground* Back = T_.Background_.get();
+    if (Back && Back->IsVisible())
+      Back->Draw(C_, Area, false, Bc, Tb.Bottom - Tb.Top, Tb.Right - Tb.Left, Tb.Top, Tb.Left, 0, 0);
+    else if (Bc != clNone)
+      FillRect(Area, Bc);
+  }
+  C_.Pen().SetWidth(1);
+  C_.Pen().SetStyle(psSolid);
+  if (TableLen(T_.VRuleWidth) != 0 && T_.VRuleColor != clNone) VRules(Tb, Clip, X);
+  if (TableLen(T_.HRuleWidth) != 0 && T_.HRuleColor != clNone) HRules(Tb, Clip, Y, Start, LastRow, Shift, K);
+  TColor DocColor = clNone;
+  if (auto* D = dynamic_cast<TCustomRVFormattedData*>(T_.GetMainRVData())) DocColor = D->GetColor();
+  T_.DrawBorder(C_, Tb.Left, Tb.Top, Tb.Right, Tb.Bottom, TableLen(T_.BorderWidth), T_.BorderLightColor, T_.BorderColor,
+                DocColor, T_.BorderStyle, !(T_.Options & rvtoHideGridLines), Editable_, Printing_, Clip,
+                &T_.VisibleBorders, -1, -1, ColorMode_);
+  auto PaintRow = [&](int R, int32_t RowY) {
+    for (int C = 0; C < Cols_; ++C) {
+      if (X + I_.ColumnLefts[static_cast<size_t>(C)] - T_.ToDeviceY(TableLen(T_.CellBorderWidth)) > Clip.Right) break;
+      if (TRVTableCellData* Cell = T_.GetCell(R, C)) PaintCell(R, C, *Cell, X, RowY, Clip);
+    }
+  };
+  // Merged cells that start above the first row painted (continued from an earlier part, or
+  // scrolled partly out of view), then the heading rows.
+  if (Start > 0)
+    for (int C = 0; C < Cols_; ++C) {
+      int MR = 0, MC = 0;
+      TRVTableCellData* M = T_.Rows().GetMainCell(Start, C, MR, MC);
+      if (M && MR < Start && MC == C) PaintCell(MR, MC, *M, X, Y - Shift, Clip);
+    }
+  for (int R = 0; R < K; ++R) PaintRow(R, Y);
+  for (int R = Start; R <= LastRow; ++R) {
+    if (Y - Shift + I_.RowTops[static_cast<size_t>(R)] - T_.ToDeviceY(TableLen(T_.CellBorderWidth)) > Clip.Bottom)
+      break;
+    PaintRow(R, Y - Shift);
+  }
+  C_.Pen().SetWidth(1);
+}
+
+void TRVTableItemInfo::Paint(int X, int Y, const TRect& ClipRect, TCanvas& Canvas, TRVColorMode ColorMode,
+                             uint32_t DrawState, const TRVTableItemFormattingInfo& Info, int FirstRow, int RowCount,
+                             bool Headings) {
+  TRVTablePainter P(*this, Canvas, ColorMode, DrawState, Info);
+  P.Paint(X, Y, ClipRect, FirstRow, RowCount, Headings);
+}
+
+void TRVTableItemInfo::PaintLineWide(int Left, int Right, int Top, TCanvas& Canvas, TRVItemPaintState State,
+                                     TRVStyle* RVStyle, TRVColorMode ColorMode, TCustomRVData* RVData) {
+  (void)Right, (void)RVStyle, (void)RVData;
+  const TRect Clip = Canvas.GetClipBox();
+  Paint(Left, Top, Clip, Canvas, ColorMode, (State & ipsSelected) ? rvtdsSelected : 0, *Fmt_, 0, RowCount(), false);
+}
+
+void TRVTableItemInfo::DrawBorder(TCanvas& Canvas, int Left, int Top, int Right, int Bottom, int Width,
+                                  TColor LightColor, TColor Color, TColor BackgroundColor, TRVTableBorderStyle Style,
+                                  bool ShowGrid, bool Editable, bool Printing, const TRect& ClipRect,
+                                  const TRVBooleanRect* Visible, int Row, int Col, TRVColorMode ColorMode) {
+  if (!Intersects(TRect{Left, Top, Right + 1, Bottom + 1}, ClipRect)) return;
+  TRVBooleanRect All;
+  const TRVBooleanRect& V = Visible ? *Visible : All;
+  if (OnDrawBorder) {
+    bool DoDefault = true;
+    OnDrawBorder(this, Canvas, Left, Top, Right, Bottom, Width, LightColor, Color, BackgroundColor, Style, Printing, V,
+                 Row, Col, DoDefault);
+    if (!DoDefault) return;
+  }
+  TPen& Pen = Canvas.Pen();
+  const TPenStyle GridStyle = Editable ? RVTableGridStyleEditing : RVTableGridStyleReadOnly;
+  const bool Grid = ShowGrid && !Printing && GridStyle != psClear;
+  auto UseGrid = [&] {
+    Pen.SetWidth(1);
+    Pen.SetStyle(GridStyle);
+    Pen.SetColor(RVTableGridColor);
+    Canvas.Brush().SetStyle(bsClear);
+  };
+  auto VLine = [&](int X, int Y1, int Y2) {
+    Canvas.MoveTo(X, std::max(Y1, ClipRect.Top - 1));
+    Canvas.LineTo(X, std::min(Y2, ClipRect.Bottom + 1));
+  };
+  auto HLine = [&](int Y, int X1, int X2) {
+    Canvas.MoveTo(X1, Y);
+    Canvas.LineTo(X2, Y);
+  };
+  if (Width == 0) {
+    if (Grid) {
+      UseGrid();
+      Canvas.Rectangle(Left, Top, Right, Bottom);
+    }
+    Pen.SetMode(pmCopy);
+    Pen.SetStyle(psSolid);
+    return;
+  }
+  if (Grid && !(V.Left && V.Top && V.Right && V.Bottom)) {
+    UseGrid();
+    // A side that a neighbour's visible border overlaps (negative spacing) is left alone.
+    auto Overlapped = [&](int Side) {
+      if (Row < 0) return false;
+      int MR = 0, MC = 0;
+      const TRVTableCellData* Cell = GetCell(Row, Col);
+      const int LastR = Cell ? Row + Cell->SpannedRows - 1 : Row, LastC = Cell ? Col + Cell->SpannedCols - 1 : Col;
+      const bool TableSide = BorderWidth > 0;
+      switch (Side) {
+        case 0:  // top
+          if (Row == 0) return BorderVSpacing < 0 && TableSide && VisibleBorders.Top;
+          if (CellVSpacing >= 0) return false;
+          if (const TRVTableCellData* N = Rows().GetMainCell(Row - 1, Col, MR, MC)) return N->VisibleBorders.Bottom;
+          return false;
+        case 1:  // bottom
+          if (LastR >= RowCount() - 1) return BorderVSpacing < 0 && TableSide && VisibleBorders.Bottom;
+          if (CellVSpacing >= 0) return false;
+          if (const TRVTableCellData* N = Rows().GetMainCell(LastR + 1, Col, MR, MC)) return N->VisibleBorders.Top;
+          return false;
+        case 2:  // left
+          if (Col == 0) return BorderHSpacing < 0 && TableSide && VisibleBorders.Left;
+          if (CellHSpacing >= 0) return false;
+          if (const TRVTableCellData* N = Rows().GetMainCell(Row, Col - 1, MR, MC)) return N->VisibleBorders.Right;
+          return false;
+        default:  // right
+          if (LastC >= ColCount() - 1) return BorderHSpacing < 0 && TableSide && VisibleBorders.Right;
+          if (CellHSpacing >= 0) return false;
+          if (const TRVTableCellData* N = Rows().GetMainCell(Row, LastC + 1, MR, MC)) return N->VisibleBorders.Left;
+          return false;
+      }
+    };
+    if (!V.Top && !Overlapped(0)) HLine(Top, Left, Right);
+    if (!V.Bottom && !Overlapped(1)) HLine(Bottom, Left, Right);
+    if (!V.Left && !Overlapped(2)) VLine(Left, Top, Bottom);
+    if (!V.Right && !Overlapped(3)) VLine(Right, Top, Bottom);
+  }
+  Pen.SetMode(pmCopy);
+  Pen.SetStyle(psSolid);
+  Canvas.Brush().SetStyle(bsClear);
+  // Rounds past the middle of the rectangle draw nothing new.
+  const int Half = std::max(Right - Left, Bottom - Top) / 2 + 2;
+  // A device finer than the screen: lines of one screen pixel would vanish.
+  const bool Finer = Printing && Device_ && Device_->DevicePpiY > Device_->ScreenPpiY;
+  if (Style == rvtbColor) {
+    if (Color == clNone) {
+      Pen.SetStyle(psSolid);
+      return;
+    }
+    Pen.SetColor(ConvertTextColor(Color, ColorMode));
+    int W = std::min(ToDeviceY(TableLen(Width)), Half);
+    if (Finer) {
+      ++W;
+      --Left;
+      --Top;
+    }
+    if (V.Left && V.Top && V.Right && V.Bottom) {
+      Pen.SetWidth(W);
+      Pen.SetStyle(psInsideFrame);
+      Canvas.Rectangle(Left, Top, Right, Bottom);
+    } else {
+      --Right;
+      --Bottom;
+      if (Printing && (PrintOptions & rvtoHalftoneBorders) && W > 1) {
+        Pen.SetWidth(W);
+        const int H = W / 2;
+        if (V.Top) HLine(Top + H, Left, Right);
+        if (V.Bottom) HLine(Bottom - H, Left, Right);
+        if (V.Left) VLine(Left + H, Top, Bottom);
+        if (V.Right) VLine(Right - H, Top, Bottom);
+      } else {
+        Pen.SetWidth(1);
+        int L = Left, T = Top, R = Right, B = Bottom;
+        for (int K = 0; K < W; ++K) {
+          const int D = (Options & rvtoOverlappingCorners) ? K : 0;
+          if (V.Top) HLine(T + D, L, R + 1);
+          if (V.Bottom) HLine(B - D, L, R + 1);
+          if (V.Left) VLine(L + D, T, B + 1);
+          if (V.Right) VLine(R - D, T, B + 1);
+          if (!(Options & rvtoOverlappingCorners)) {
+            ++L;
+            ++T;
+            --R;
+            --B;
+          }
+        }
+      }
+    }
+    Pen.SetWidth(1);
+    Pen.SetStyle(psSolid);
+    return;
+  }
+  // The three-dimensional styles.
+  const bool BackIsHighlight = ColorToRGB(BackgroundColor) == ColorToRGB(clBtnHighlight);
+  TColor TopLeft = clNone, BottomRight = clNone;
+  switch (Style) {
+    case rvtbRaised:
+      TopLeft = BackIsHighlight ? clBtnFace : clBtnHighlight;
+      BottomRight = clBtnShadow;
+      break;
+    case rvtbLowered:
+      TopLeft = clBtnShadow;
+      BottomRight = BackIsHighlight ? clBtnFace : clBtnHighlight;
+      break;
+    case rvtbRaisedColor:
+      TopLeft = LightColor;
+      BottomRight = Color;
+      break;
+    default:
+      TopLeft = Color;
+      BottomRight = LightColor;
+      break;
+  }
+  --Right;
+  --Bottom;
+  int W = std::min(ToDeviceY(TableLen(Width)), Half);
+  if (Finer) {
+    ++W;
+    --Left;
+    --Top;
+  }
+  Pen.SetWidth(1);
+  for (int K = 0; K < W; ++K) {
+    if (TopLeft != clNone) {
+      Pen.SetColor(ConvertTextColor(TopLeft, ColorMode));
+      if (V.Top) HLine(Top + K, Left + K, Right - K + 1);
+      if (V.Left) VLine(Left + K, Top + K, Bottom - K + 1);
+    }
+    if (BottomRight != clNone) {
+      Pen.SetColor(ConvertTextColor(BottomRight, ColorMode));
+      if (V.Bottom) HLine(Bottom - K, Left + K, Right - K + 1);
+      if (V.Right) VLine(Right - K, Top + K, Bottom - K + 1);
+    }
+  }
+  Pen.SetStyle(psSolid);
+}
+
+void TRVTableItemInfo::PaintBackgroundPart(TCanvas& Canvas, int Left, int Top, int Right, int Bottom,
+                                           TRVColorMode ColorMode) {
+  const TRect R{Left, Top, Right, Bottom};
+  auto Back = [&](TColor Color) {
+    if (Color == clNone) return clNone;
+    return (PrintOptions & rvtoWhiteBackground) ? clWhite : ConvertBackColor(Color, ColorMode);
+  };
+  const TColor C = Back(Color);
+  if (Background_ && Background_->IsVisible())
+    Background_->Draw(Canvas, R, false, C, Bottom - Top, Right - Left, Top, Left, 0, 0);
+  else if (C != clNone) {
+    Canvas.Brush().SetStyle(bsSolid);
+    Canvas.Brush().SetColor(C);
+    Canvas.FillRect(R);
+  }
+  if (!PrintingCell_) return;
+  const TRect Cr{Left + PrintingCellRect_.Left, Top + PrintingCellRect_.Top, Left + PrintingCellRect_.Right,
+                 Top + PrintingCellRect_.Bottom};
+  const TColor Cc = Back(PrintingCell_->Color);
+  if (TRVBackground* B = PrintingCell_->GetBackground(); B && B->IsVisible())
+    B->Draw(Canvas, Cr, false, Cc, Cr.Bottom - Cr.Top, Cr.Right - Cr.Left, Cr.Top, Cr.Left, 0, 0);
+  else if (Cc != clNone) {
+    Canvas.Brush().SetStyle(bsSolid);
+    Canvas.Brush().SetColor(Cc);
+    Canvas.FillRect(Cr);
+  }
+}
+
+}  // namespace quillamy

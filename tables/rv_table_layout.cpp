@@ -1,0 +1,702 @@
+// Table layout: the minimal width, column widths from content, wished pixel and percent widths
+// and spare width, row heights from content and wished heights, merged cells spread over their
+// columns and rows, and the cells' rectangles; every cell document is laid out at its width.
+#include "tables/rv_table_layout.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "model/rv_item.h"
+#include "model/rv_para_info.h"
+#include "model/rv_style.h"
+#include "platform/base/arith.h"
+#include "tables/rv_table_item.h"
+#include "tables/rv_table_print.h"
+
+namespace quillamy {
+
+TRVTableItemFormattingInfo::TRVTableItemFormattingInfo(bool AWithRows) : WithRows(AWithRows) {}
+TRVTableItemFormattingInfo::~TRVTableItemFormattingInfo() = default;
+
+void TRVTableItemFormattingInfo::Clear() {
+  ColumnWidths.clear();
+  ColumnLefts.clear();
+  RowContentHeights.clear();
+  RowTops.clear();
+}
+
+TCellPtblRVData* TRVTableItemFormattingInfo::PrintCell(int Row, int Col, int ColCount) const {
+  const size_t I = static_cast<size_t>(Row) * static_cast<size_t>(ColCount) + static_cast<size_t>(Col);
+  return I < Rows.size() ? Rows[I].get() : nullptr;
+}
+
+int32_t TRVTableItemInfo::ToDeviceX(int32_t Value) const {
+  return Device_ ? MulDiv(Value, Device_->DevicePpiX, Device_->ScreenPpiX) : Value;
+}
+
+int32_t TRVTableItemInfo::ToDeviceY(int32_t Value) const {
+  return Device_ ? MulDiv(Value, Device_->DevicePpiY, Device_->ScreenPpiY) : Value;
+}
+
+void TRVTableItemInfo::Changed() {
+  Changed_ = true;
+  Fmt_->Width = 0;
+}
+
+// One layout pass (or one minimal-width measurement) of a table.
+class TRVTableLayout {
+ public:
+  TRVTableLayout(TRVTableItemInfo& T, TCanvas* Canvas, bool Printing)
+      : T_(T),
+        Rows_(T.Rows()),
+        Canvas_(Canvas),
+        Printing_(Printing),
+        RowCount_(T.RowCount()),
+        ColCount_(T.ColCount()),
+        p(TableLen(T.CellPadding)),
+        cb(TableLen(T.CellBorderWidth)),
+        hs(TableLen(T.CellHSpacing)),
+        vs(TableLen(T.CellVSpacing)),
+        bw(TableLen(T.BorderWidth)),
+        bhs(TableLen(T.BorderHSpacing)),
+        bvs(TableLen(T.BorderVSpacing)),
+        IgnoreW_((T.Options & rvtoIgnoreContentWidth) != 0),
+        IgnoreH_((T.Options & rvtoIgnoreContentHeight) != 0) {}
+
+  int32_t MeasureMinWidth();
+  void Format(int32_t Width, TRVTableItemFormattingInfo& Info, bool Force);
+
+ private:
+  enum TMode { dmMin, dmWant };
+  int32_t DX(int32_t V) const { return T_.ToDeviceX(V); }
+  int32_t DY(int32_t V) const { return T_.ToDeviceY(V); }
+  int32_t HorzExtra() const { return DX((ColCount_ - 1) * hs + 2 * (bw + bhs) + 2 * ColCount_ * cb); }
+  int32_t VertExtra() const { return DY(2 * (RowCount_ * p + bw + bvs) + (RowCount_ - 1) * vs + 2 * RowCount_ * cb); }
+  TRVTableCellData* Cell(int R, int C) const { return Rows_.GetCell(R, C); }
+  TRVTableCellData* MainCell(int R, int C, int& MR, int& MC) const { return Rows_.GetMainCell(R, C, MR, MC); }
+
+  int32_t GetMinWidth(TRVTableCellData& Cell);
+  int32_t GetContentHeight(TRVTableCellData& Cell, bool BestHeightWins) const;
+  int32_t GetColMinWidth(int Col);
+  int32_t GetColPixelWidth(int Col) const;
+  int32_t GetColPercentWidth(int Col, int32_t Base) const;
+  bool IsPercentColumn(int Col) const;
+  int32_t RowBestHeight(int Row) const;
+  int32_t RowHeight(int Row, bool BestHeightWins) const;
+  bool HasCellEndingWithin(int Row, int LastRow) const;
+  bool AllColumnsFixed() const;
+  int32_t PrintedDocHeight(int R, int C, TRVTableCellData& Cell) const;
+
+  void DistributeMinWidth(int Col, int Span, int32_t Need, std::vector<int32_t>& Mins, int32_t& Total);
+  void DistributeWidth(int Col, int Span, int32_t Need, TMode Mode, int LevelLimit);
+  void DistributeHeight(int Row, int Col, TRVTableCellData& Cell);
+  void PlaceColumns(bool Force);
+  void PlaceRows();
+  // Two-pass fair share over the columns First..First+Span-1 (those where Eligible).
+  void FairShare(int First, int Span, const std::vector<bool>& Eligible, int32_t Need, std::vector<int32_t>& Widths,
+                 int32_t& Total);
+
+  TRVTableItemInfo& T_;
+  TRVTableRows& Rows_;
+  TCanvas* Canvas_;
+  bool Printing_;
+  int RowCount_, ColCount_;
+  const int32_t p, cb, hs, vs, bw, bhs, bvs;
+  bool IgnoreW_, IgnoreH_;
+  // State of Format.
+  TRVTableItemFormattingInfo* Info_ = nullptr;
+  bool AllFixed_ = false;
+  int32_t MinSum_ = 0;
+  int32_t Spare_ = 0;
+  std::vector<int> Kind_;
+};
+
+int32_t TRVTableLayout::GetMinWidth(TRVTableCellData& Cell) {
+  const int N = Cell.GetItemCount();
+  if (N == 0) return 0;
+  if (N == 1 && Cell.GetItem(0)->StyleNo >= 0 && Cell.Items().Text(0).empty()) {
+    const TRVStyle* S = Cell.GetRVStyle();
+    if (!S) return 0;
+    const TParaInfo& P = *S->ParaStyles().GetItem(Cell.GetItem(0)->ParaNo);
+    return DX(P.LeftIndent + P.RightIndent + P.FirstIndent);
+  }
+  TRVScreenDeviceRes Res;
+  const TRVScreenDeviceRes* R = nullptr;
+  if (T_.Device_) {
+    Res = *T_.Device_;
+    R = &Res;
+  }
+  const int32_t W = Cell.CalculateMinDocWidth(R, Canvas_ ? Canvas_ : Cell.GetCanvas());
+  return W == 0 ? 10 : W;
+}
+
+int32_t TRVTableLayout::GetContentHeight(TRVTableCellData& Cell, bool BestHeightWins) const {
+  if (BestHeightWins && TableLen(Cell.BestHeight) != 0) return TableLen(Cell.BestHeight);
+  return std::max(TableLen(Cell.BestHeight), Cell.DocumentHeight);
+}
+
+int32_t TRVTableLayout::GetColMinWidth(int Col) {
+  int32_t M = 0;
+  for (int R = 0; R < RowCount_; ++R)
+    if (TRVTableCellData* C = Cell(R, Col); C && C->SpannedCols == 1) M = std::max(M, GetMinWidth(*C));
+  return M;
+}
+
+int32_t TRVTableLayout::GetColPixelWidth(int Col) const {
+  int32_t M = 0;
+  for (int R = 0; R < RowCount_; ++R)
+    if (TRVTableCellData* C = Cell(R, Col); C && C->SpannedCols == 1) {
+      if (TableLen(C->BestWidth) < 0) return 0;
+      M = std::max(M, TableLen(C->BestWidth));
+    }
+  return M;
+}
+
+int32_t TRVTableLayout::GetColPercentWidth(int Col, int32_t Base) const {
+  int32_t M = 0;
+  for (int R = 0; R < RowCount_; ++R)
+    if (TRVTableCellData* C = Cell(R, Col); C && C->SpannedCols == 1 && TableLen(C->BestWidth) < 0)
+      M = std::max(M, static_cast<int32_t>(int64_t{Base} * -int64_t{TableLen(C->BestWidth)} / 100));
+  return M;
+}
+
+bool TRVTableLayout::IsPercentColumn(int Col) const {
+  for (int R = 0; R < RowCount_; ++R) {
+    int MR = 0, MC = 0;
+    const TRVTableCellData* C = MainCell(R, Col, MR, MC);
+    if (C && TableLen(C->BestWidth) < 0 && MC + C->SpannedCols - 1 == Col) return true;
+  }
+  return false;
+}
+
+int32_t TRVTableLayout::RowBestHeight(int Row) const {
+  int32_t M = 0;
+  const TRVTableRow* RowObj = Rows_.GetRow(Row);
+  for (int C = 0; C < RowObj->Count(); ++C)
+    if (const TRVTableCellData* Cl = RowObj->GetCell(C); Cl && Cl->SpannedRows <= 1)
+      M = std::max(M, TableLen(Cl->BestHeight));
+  return M;
+}
+
+int32_t TRVTableLayout::RowHeight(int Row, bool BestHeightWins) const {
+  int32_t M = 0;
+  const TRVTableRow* RowObj = Rows_.GetRow(Row);
+  for (int C = 0; C < RowObj->Count(); ++C)
+    if (TRVTableCellData* Cl = RowObj->GetCell(C); Cl && Cl->SpannedRows <= 1)
+      M = std::max(M, GetContentHeight(*Cl, BestHeightWins));
+  return M == 0 ? 10 : M;
+}
+
+bool TRVTableLayout::HasCellEndingWithin(int Row, int LastRow) const {
+  const TRVTableRow* RowObj = Rows_.GetRow(Row);
+  for (int C = 0; C < RowObj->Count(); ++C)
+    if (const TRVTableCellData* Cl = RowObj->GetCell(C); Cl && Row + Cl->SpannedRows - 1 <= LastRow) return true;
+  return false;
+}
+
+bool TRVTableLayout::AllColumnsFixed() const {
+  for (int C = 0; C < ColCount_; ++C) {
+    bool Own = false;
+    for (int R = 0; R < RowCount_ && !Own; ++R) Own = Cell(R, C) != nullptr;
+    if (!Own) return false;
+  }
+  for (int C = 0; C < ColCount_; ++C) {
+    bool Passes = false;
+    for (int R = 0; R < RowCount_; ++R) {
+      int MR = 0, MC = 0;
+      const TRVTableCellData* M = MainCell(R, C, MR, MC);
+      if (!M) continue;
+      if (TableLen(M->BestWidth) < 0) return false;
+      if (TableLen(M->BestWidth) > 0 && MC + M->SpannedCols - 1 == C) Passes = true;
+    }
+    if (!Passes) return false;
+  }
+  return true;
+}
+
+int32_t TRVTableLayout::PrintedDocHeight(int R, int C, TRVTableCellData& Cl) const {
+  if (TCellPtblRVData* P = Info_->PrintCell(R, C, ColCount_)) return P->DocumentHeight;
+  return DY(Cl.DocumentHeight);
+}
+
+void TRVTableLayout::FairShare(int First, int Span, const std::vector<bool>& Eligible, int32_t Need,
+                               std::vector<int32_t>& Widths, int32_t& Total) {
+  const int32_t P = DX(2 * p), G = DX(2 * p + hs + 2 * cb), E = Need + P;
+  for (int Round = 0;; ++Round) {
+    int64_t Have = DX(-hs - 2 * cb), S = 0;
+    int N = 0;
+    for (int C = First; C < First + Span; ++C) {
+      Have += Widths[static_cast<size_t>(C)] + G;
+      if (!Eligible[static_cast<size_t>(C - First)]) continue;
+      int32_t Wt = Widths[static_cast<size_t>(C)] + P;
+      if (Round > 30 && Wt == 0) Wt = 1;
+      S += Wt;
+      ++N;
+    }
+    if (Have >= E || N == 0) return;
+    if (Round > 30) {
+      // Widening by fair shares does not settle: widen in proportion instead.
+      int64_t Tt = S + (E - Have);
+      for (int C = First; C < First + Span && S > 0; ++C) {
+        if (!Eligible[static_cast<size_t>(C - First)]) continue;
+        int32_t& W = Widths[static_cast<size_t>(C)];
+        const int32_t Weight = std::max(W + P, 1);
+        const auto X = static_cast<int32_t>(Tt * Weight / S);
+        Total += X - (W + P);
+        W = X - P;
+        Tt -= X;
+        S -= Weight;
+      }
+      return;
+    }
+    int64_t Tt = S + (E - Have);
+    std::vector<bool> Kept(static_cast<size_t>(Span), false);
+    for (int C = First; C < First + Span && N > 0 && Tt > 0; ++C) {
+      if (!Eligible[static_cast<size_t>(C - First)]) continue;
+      const int32_t Share = Round32(static_cast<double>(Tt) / N);
+      const int32_t Padded = Widths[static_cast<size_t>(C)] + P;
+      if (Padded >= Share) {
+        Kept[static_cast<size_t>(C - First)] = true;
+        Tt -= Padded;
+        --N;
+      }
+    }
+    for (int C = First; C < First + Span && N > 0 && Tt > 0; ++C) {
+      if (!Eligible[static_cast<size_t>(C - First)] || Kept[static_cast<size_t>(C - First)]) continue;
+      const int32_t Share = Round32(static_cast<double>(Tt) / N);
+      int32_t& W = Widths[static_cast<size_t>(C)];
+      if (W + P < Share) {
+        Total += Share - (W + P);
+        W = Share - P;
+        Tt -= Share;
+        --N;
+      }
+    }
+  }
+}
+
+void TRVTableLayout::DistributeMinWidth(int Col, int Span, int32_t Need, std::vector<int32_t>& Mins, int32_t& Total) {
+  if (Need <= 0) return;
+  FairShare(Col, Span, std::vector<bool>(static_cast<size_t>(Span), true), Need, Mins, Total);
+}
+
+void TRVTableLayout::DistributeWidth(int Col, int Span, int32_t Need, TMode Mode, int LevelLimit) {
+  if (Need == 0) return;
+  std::vector<int32_t>& W = Info_->ColumnWidths;
+  if (Mode == dmMin) {
+    FairShare(Col, Span, std::vector<bool>(static_cast<size_t>(Span), true), Need, W, MinSum_);
+    return;
+  }
+  const int32_t P = DX(2 * p), G = DX(2 * p + hs + 2 * cb), E = Need + P;
+  int64_t Have = DX(-hs - 2 * cb);
+  for (int C = Col; C < Col + Span; ++C) Have += W[static_cast<size_t>(C)] + G;
+  int Level = 0, N = 0;
+  int64_t S = 0;
+  for (;;) {
+    N = 0;
+    S = 0;
+    for (int C = Col; C < Col + Span; ++C)
+      if (Kind_[static_cast<size_t>(C)] <= Level) {
+        S += std::max(W[static_cast<size_t>(C)] + P, 1);
+        ++N;
+      }
+    if (N > 0 || Level >= LevelLimit) break;
+    ++Level;
+  }
+  if (Have >= E || N == 0) return;
+  int64_t Deficit = E - Have;
+  if (!AllFixed_) {
+    Deficit = std::min<int64_t>(Deficit, Spare_);
+    Spare_ -= static_cast<int32_t>(Deficit);
+  }
+  int64_t Tt = S + Deficit;
+  for (int C = Col; C < Col + Span && S > 0; ++C) {
+    if (Kind_[static_cast<size_t>(C)] > Level) continue;
+    int32_t& Wc = W[static_cast<size_t>(C)];
+    const int32_t Weight = std::max(Wc + P, 1);
+    const auto X = static_cast<int32_t>(Tt * Weight / S);
+    Wc = X - P;
+    Tt -= X;
+    S -= Weight;
+  }
+}
+
+int32_t TRVTableLayout::MeasureMinWidth() {
+  if (Rows_.Empty()) return DX(2 * (bw + bhs));
+  std::vector<int32_t> Mins;
+  int32_t Total = 0;
+  for (int C = 0; C < ColCount_; ++C) {
+    int32_t M = IgnoreW_ ? 0 : GetColMinWidth(C);
+    if (TableLen(T_.BestWidth) == 0) M = std::max(M, DX(GetColPixelWidth(C)));
+    Mins.push_back(M);
+    Total += M;
+  }
+  Rows_.ForEachCell([&](int, int C, TRVTableCellData& Cl) {
+    if (Cl.SpannedCols <= 1) return;
+    int32_t N = IgnoreW_ ? 0 : GetMinWidth(Cl);
+    if (TableLen(T_.BestWidth) == 0) N = std::max(N, DX(TableLen(Cl.BestWidth)));
+    DistributeMinWidth(C, std::min(Cl.SpannedCols, ColCount_ - C), N, Mins, Total);
+  });
+  return std::max(DX(2 * ColCount_ * p) + HorzExtra() + Total, DX(TableLen(T_.BestWidth)));
+}
+
+void TRVTableLayout::Format(int32_t Width, TRVTableItemFormattingInfo& Info, bool Force) {
+  Info_ = &Info;
+  if (Rows_.Empty()) {
+    Info.Clear();
+    Info.Width = DX(2 * (bw + bhs));
+    Info.Height = DY(2 * (bw + bvs));
+    return;
+  }
+  AllFixed_ = AllColumnsFixed();
+  int32_t W = 0;
+  if (TableLen(T_.BestWidth) > 0)
+    W = DX(TableLen(T_.BestWidth));
+  else if (TableLen(T_.BestWidth) < 0)
+    W = static_cast<int32_t>(int64_t{Width} * -int64_t{TableLen(T_.BestWidth)} / 100);
+  else if (!AllFixed_)
+    W = std::max(MeasureMinWidth(), Width);
+  if (W != 0 && Info.Width == W && !Force && !Info.ColumnWidths.empty()) return;
+
+  Info.Width = W;
+  int32_t CellsWidth = 0, Avail = 0;
+  if (!AllFixed_) {
+    CellsWidth = W - HorzExtra();
+    Avail = CellsWidth - DX(2 * ColCount_ * p);
+  }
+  Info.Clear();
+  const int32_t P = DX(2 * p);
+
+  // Column minima from content; merged cells widen their columns.
+  MinSum_ = 0;
+  for (int C = 0; C < ColCount_; ++C) {
+    Info.ColumnWidths.push_back(IgnoreW_ ? 0 : GetColMinWidth(C));
+    MinSum_ += Info.ColumnWidths.back();
+  }
+  if (!IgnoreW_)
+    Rows_.ForEachCell([&](int, int C, TRVTableCellData& Cl) {
+      if (Cl.SpannedCols > 1) DistributeWidth(C, std::min(Cl.SpannedCols, ColCount_ - C), GetMinWidth(Cl), dmMin, 0);
+    });
+
+  std::vector<int32_t>& CW = Info.ColumnWidths;
+  if (AllFixed_ || MinSum_ < Avail) {
+    Kind_.assign(static_cast<size_t>(ColCount_), 0);
+    int Fixed = 0, Pixel = 0;
+    auto Col = [&](int C) -> int32_t& { return CW[static_cast<size_t>(C)]; };
+    auto KindOf = [&](int C) -> int& { return Kind_[static_cast<size_t>(C)]; };
+    Spare_ = 0;
+    if (!AllFixed_) {
+      // Percent columns.
+      Spare_ = Avail - MinSum_;
+      std::vector<int32_t> Wanted(static_cast<size_t>(ColCount_), 0);
+      int64_t D = 0, Cg = 0;
+      for (int C = 0; C < ColCount_; ++C) {
+        Wanted[static_cast<size_t>(C)] = std::max(0, GetColPercentWidth(C, CellsWidth) - P);
+        if (Col(C) < Wanted[static_cast<size_t>(C)]) {
+          D += Wanted[static_cast<size_t>(C)];
+          Cg += Col(C);
+          Spare_ += Col(C);
+        }
+      }
+      if (D != 0) {
+        D = std::max<int64_t>(D, Spare_);
+        for (int C = 0; C < ColCount_; ++C) {
+          const int32_t Wd = Wanted[static_cast<size_t>(C)];
+          if (Wd <= 0) continue;
+          if (Col(C) >= Wd) {
+            KindOf(C) = 2;
+            ++Fixed;
+            continue;
+          }
+          const int64_t Cn = Cg - Col(C);
+          auto Share = static_cast<int32_t>(D > 0 ? int64_t{Wd} * Spare_ / D : 0);
+          if (Share > 0) {
+            KindOf(C) = 2;
+            ++Fixed;
+          }
+          Share = static_cast<int32_t>(std::min<int64_t>(Share, Spare_ - Cn));
+          Col(C) = std::max(Col(C), Share);
+          Spare_ -= Col(C);
+          if (Spare_ == 0 && Cn == 0) break;
+          Cg = Cn;
+          D -= Wd;
+        }
+      }
+      // Merged percent cells.
+      if (Spare_ > 0) {
+        Rows_.ForEachCell([&](int, int C, TRVTableCellData& Cl) {
+          if (Cl.SpannedCols > 1 && TableLen(Cl.BestWidth) < 0)
+            DistributeWidth(C, std::min(Cl.SpannedCols, ColCount_ - C),
+                            MulDiv(-TableLen(Cl.BestWidth), CellsWidth, 100) - P, dmWant, 2);
+        });
+        Rows_.ForEachCell([&](int, int C, TRVTableCellData& Cl) {
+          if (Cl.SpannedCols > 1 && TableLen(Cl.BestWidth) < 0)
+            for (int K = C; K < std::min(C + Cl.SpannedCols, ColCount_); ++K)
+              if (KindOf(K) == 0) {
+                KindOf(K) = 2;
+                ++Fixed;
+              }
+        });
+      }
+    }
+    if (AllFixed_) {
+      for (int C = 0; C < ColCount_; ++C) {
+        if (KindOf(C) != 0) continue;
+        const int32_t A = DX(GetColPixelWidth(C));
+        if (A > 0) {
+          KindOf(C) = 1;
+          ++Fixed;
+          ++Pixel;
+        }
+        Col(C) = std::max(Col(C), A);
+      }
+    } else if (Spare_ > 0) {
+      std::vector<int32_t> Wanted(static_cast<size_t>(ColCount_), 0);
+      int64_t D = 0;
+      for (int C = 0; C < ColCount_; ++C) {
+        if (KindOf(C) != 0) continue;
+        const int32_t A = DX(GetColPixelWidth(C));
+        if (A > 0) {
+          KindOf(C) = 1;
+          ++Fixed;
+          ++Pixel;
+        }
+        if (Col(C) < A) {
+          Wanted[static_cast<size_t>(C)] = A;
+          D += A;
+          Spare_ += Col(C);
+        }
+      }
+      int64_t R = std::min<int64_t>(Spare_, D);
+      for (int C = 0; C < ColCount_ && D > 0; ++C) {
+        const int32_t Wd = Wanted[static_cast<size_t>(C)];
+        if (KindOf(C) != 1 || Wd <= 0) continue;
+        const auto X = static_cast<int32_t>(std::min<int64_t>(Wd * R / D, Spare_));
+        Spare_ -= X;
+        Col(C) = X;
+        D -= Wd;
+        R -= X;
+      }
+    }
+    // Merged pixel cells.
+    if (AllFixed_ || Spare_ > 0) {
+      Rows_.ForEachCell([&](int, int C, TRVTableCellData& Cl) {
+        if (Cl.SpannedCols > 1 && TableLen(Cl.BestWidth) > 0)
+          DistributeWidth(C, std::min(Cl.SpannedCols, ColCount_ - C), DX(TableLen(Cl.BestWidth)), dmWant, 1);
+      });
+      Rows_.ForEachCell([&](int, int C, TRVTableCellData& Cl) {
+        if (Cl.SpannedCols > 1 && TableLen(Cl.BestWidth) > 0)
+          for (int K = C; K < std::min(C + Cl.SpannedCols, ColCount_); ++K)
+            if (KindOf(K) == 0) {
+              KindOf(K) = 1;
+              ++Fixed;
+              ++Pixel;
+            }
+      });
+    }
+    if (AllFixed_) {
+      int64_t Sum = 0;
+      for (int32_t V : CW) Sum += V;
+      Info.Width = static_cast<int32_t>(DX(2 * ColCount_ * p) + HorzExtra() + Sum);
+    } else if (Spare_ > 0) {
+      if (Fixed < ColCount_) {
+        // Free columns share the spare width.
+        for (int C = 0; C < ColCount_ && Spare_ > 0; ++C) {
+          if (KindOf(C) != 0) continue;
+          const int32_t Share = Spare_ / (ColCount_ - Fixed);
+          Col(C) += Share;
+          Spare_ -= Share;
+          ++Fixed;
+        }
+      } else {
+        std::vector<int64_t> Wt(static_cast<size_t>(ColCount_), 0);
+        int64_t Sum = 0;
+        for (int C = 0; C < ColCount_; ++C) {
+          int64_t V = 0;
+          if (Pixel == 0) {
+            if (IsPercentColumn(C)) V = std::max<int64_t>(GetColPercentWidth(C, CellsWidth) - P, 1);
+          } else if (!IsPercentColumn(C)) {
+            V = GetColPixelWidth(C);
+            if (V == 0) V = 1;
+          }
+          Wt[static_cast<size_t>(C)] = V;
+          Sum += V;
+        }
+        for (int C = 0; C < ColCount_ && Spare_ > 0 && Sum > 0; ++C) {
+          const int64_t V = Wt[static_cast<size_t>(C)];
+          if (V <= 0) continue;
+          auto X = static_cast<int32_t>(int64_t{Spare_} * V / Sum);
+          if (Pixel == 0) X = std::min(X, Spare_);
+          Col(C) += X;
+          Spare_ -= X;
+          Sum -= V;
+        }
+      }
+    }
+  } else {
+    // The content does not fit: the table grows and no wished width applies.
+    Info.Width = W - Avail + MinSum_;
+  }
+
+  PlaceColumns(Force);
+
+  // Row heights.
+  Info.Height = VertExtra();
+  for (int R = 0; R < RowCount_; ++R) {
+    int32_t H = 0;
+    if (!Printing_) {
+      H = DY(RowHeight(R, IgnoreH_));
+    } else {
+      H = DY(RowBestHeight(R));
+      if (!(H != 0 && IgnoreH_)) {
+        const TRVTableRow* RowObj = Rows_.GetRow(R);
+        for (int C = 0; C < RowObj->Count(); ++C)
+          if (TRVTableCellData* Cl = RowObj->GetCell(C);
+              Cl && Cl->SpannedRows == 1 && (TableLen(Cl->BestHeight) == 0 || !IgnoreH_))
+            H = std::max(H, PrintedDocHeight(R, C, *Cl));
+      }
+      if (H == 0) H = 10;
+    }
+    Info.RowContentHeights.push_back(H);
+    Info.Height += H;
+  }
+  Rows_.ForEachCell([&](int R, int C, TRVTableCellData& Cl) {
+    if (Cl.SpannedRows > 1) DistributeHeight(R, C, Cl);
+  });
+  PlaceRows();
+}
+
+void TRVTableLayout::DistributeHeight(int Row, int Col, TRVTableCellData& Cl) {
+  std::vector<int32_t>& RH = Info_->RowContentHeights;
+  const int Last = std::min(Row + Cl.SpannedRows, RowCount_) - 1;
+  int32_t F = 0;
+  if (!Printing_) {
+    F = DY(GetContentHeight(Cl, IgnoreH_) + 2 * p);
+  } else {
+    int32_t H = DY(TableLen(Cl.BestHeight));
+    if (!(H != 0 && IgnoreH_)) H = std::max(H, PrintedDocHeight(Row, Col, Cl));
+    F = H + DY(2 * p);
+  }
+  int64_t Have = DY(-vs - 2 * cb), All = 0, Free = 0;
+  bool AnyFree = false;
+  std::vector<bool> IsFree;
+  for (int R = Row; R <= Last; ++R) {
+    Have += RH[static_cast<size_t>(R)] + DY(2 * p + vs + 2 * cb);
+    All += RH[static_cast<size_t>(R)];
+    IsFree.push_back(!HasCellEndingWithin(R, Last));
+    if (IsFree.back()) {
+      AnyFree = true;
+      Free += RH[static_cast<size_t>(R)];
+    }
+  }
+  if (Have >= F) return;
+  int64_t Deficit = F - Have;
+  Info_->Height += static_cast<int32_t>(Deficit);
+  int64_t Denominator = AnyFree ? Free : All;
+  for (int R = Row; R <= Last; ++R) {
+    if (AnyFree && !IsFree[static_cast<size_t>(R - Row)]) continue;
+    int32_t& H = RH[static_cast<size_t>(R)];
+    const int64_t X = Denominator > 0 ? int64_t{H} * Deficit / Denominator : Deficit;
+    Denominator -= H;
+    H += static_cast<int32_t>(X);
+    Deficit -= X;
+  }
+}
+
+void PlaceTracks(const std::vector<int32_t>& Sizes, int32_t Extras, int32_t First, std::vector<int32_t>& Starts) {
+  Starts.clear();
+  const int N = static_cast<int>(Sizes.size());
+  int32_t X = Extras, Pos = First;
+  for (int I = 0; I < N; ++I) {
+    Starts.push_back(Pos);
+    const int32_t Step = X / (N - I);
+    Pos += Sizes[static_cast<size_t>(I)] + Step;
+    X -= Step;
+  }
+}
+
+int32_t SpanLength(const std::vector<int32_t>& Sizes, int Index, int Span, int32_t Extras, int32_t Padding) {
+  const int N = static_cast<int>(Sizes.size());
+  int32_t L = Padding + MulDiv(Extras, Span - 1, N);
+  for (int K = Index; K < Index + Span; ++K) L += Sizes[static_cast<size_t>(K)];
+  return L;
+}
+
+void TRVTableLayout::PlaceColumns(bool Force) {
+  TRVTableItemFormattingInfo& I = *Info_;
+  const int32_t X0 = DX(ColCount_ * (2 * (p + cb) + hs));
+  PlaceTracks(I.ColumnWidths, X0, DX(bw + bhs + cb), I.ColumnLefts);
+  const int32_t P = DX(p);
+  Rows_.ForEachCell([&](int R, int C, TRVTableCellData& Cl) {
+    const int32_t Wd = SpanLength(I.ColumnWidths, C, std::min(Cl.SpannedCols, ColCount_ - C), X0, DX(2 * p));
+    const int32_t L = I.ColumnLefts[static_cast<size_t>(C)];
+    if (!Printing_) {
+      Cl.Left = L;
+      Cl.Width = Wd;
+      Cl.ReformatAll(Force);
+    } else if (TCellPtblRVData* Pd = I.PrintCell(R, C, ColCount_)) {
+      Pd->Left = L + P;
+      Pd->Width = Wd - 2 * P;
+      TScopedValue<TCanvas*> UseCanvas(Pd->FormatCanvas, Canvas_);
+      Pd->ReformatAll(Force);
+    }
+  });
+}
+
+void TRVTableLayout::PlaceRows() {
+  TRVTableItemFormattingInfo& I = *Info_;
+  const int32_t Y0 = DY(RowCount_ * (2 * (p + cb) + vs));
+  PlaceTracks(I.RowContentHeights, Y0, DY(bw + bvs + cb), I.RowTops);
+  const int32_t P = DY(p);
+  Rows_.ForEachCell([&](int R, int C, TRVTableCellData& Cl) {
+    const int32_t H = SpanLength(I.RowContentHeights, R, std::min(Cl.SpannedRows, RowCount_ - R), Y0, DY(2 * p));
+    const int32_t Tp = I.RowTops[static_cast<size_t>(R)];
+    if (!Printing_) {
+      Cl.Top = Tp;
+      Cl.Height = H;
+    } else if (TCellPtblRVData* Pd = I.PrintCell(R, C, ColCount_)) {
+      Pd->Top = Tp + P;
+      Pd->Height = H - 2 * P;
+    }
+  });
+}
+
+// ---- the item's operations ----
+
+int32_t TRVTableItemInfo::MeasureMinWidth(const TRVScreenDeviceRes* Res, TCanvas* Canvas, TCustomRVData* RVData) {
+  (void)RVData;
+  TScopedValue<const TRVScreenDeviceRes*> UseDevice(Device_, Res);
+  TScopedValue<TCanvas*> UseCanvas(FormatCanvas_, Canvas ? Canvas : FormatCanvas_);
+  TRVTableLayout L(*this, FormatCanvas_, false);
+  return L.MeasureMinWidth();
+}
+
+void TRVTableItemInfo::Format(int32_t Width, TRVTableItemFormattingInfo& Info, bool Force, TCanvas* Canvas,
+                              bool Printing) {
+  TScopedValue<TCanvas*> UseCanvas(FormatCanvas_, Canvas ? Canvas : FormatCanvas_);
+  TRVTableLayout L(*this, FormatCanvas_, Printing);
+  L.Format(Width, Info, Force);
+}
+
+void TRVTableItemInfo::MeasureForWidth(int Width, TRVDrawLineInfo* DrawItem, bool NoControlResize, TCanvas* Canvas,
+                                       TCustomRVData* RVData, const TRVScreenDeviceRes* Res, int& HShift, int& Descent,
+                                       bool NestedFlag) {
+  (void)NoControlResize, (void)RVData, (void)Res;
+  HShift = 0;
+  Descent = 0;
+  if (auto* PrintInfo = dynamic_cast<TRVTablePrintInfo*>(DrawItem)) {
+    TScopedValue<const TRVScreenDeviceRes*> UseDevice(Device_, &PrintInfo->Res);
+    Format(Width, PrintInfo->Fmt, false, Canvas, true);
+    PrintInfo->Width = PrintInfo->Fmt.Width;
+    PrintInfo->Height = PrintInfo->Fmt.Height;
+    return;
+  }
+  if (Changed_) {
+    Changed_ = false;
+    Fmt_->Width = 0;
+  }
+  TScopedValue<const TRVScreenDeviceRes*> UseScreen(Device_, nullptr);
+  Format(Width, *Fmt_, NestedFlag, Canvas, false);
+}
+
+}  // namespace quillamy

@@ -1,0 +1,60 @@
+// The result of laying a table out: column widths and lefts, row heights and tops, the table's
+// size, and while printing the printable documents of the cells.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace quillamy {
+
+class TCellPtblRVData;
+
+struct TRVTableItemFormattingInfo {
+  explicit TRVTableItemFormattingInfo(bool WithRows = false);
+  ~TRVTableItemFormattingInfo();
+  TRVTableItemFormattingInfo(const TRVTableItemFormattingInfo&) = delete;
+  TRVTableItemFormattingInfo& operator=(const TRVTableItemFormattingInfo&) = delete;
+
+  // Content widths (padding excluded) and the x of each column's padded cell rectangle.
+  std::vector<int32_t> ColumnWidths, ColumnLefts;
+  // Content heights (padding excluded) and the y of each row's padded cell rectangle.
+  std::vector<int32_t> RowContentHeights, RowTops;
+  int32_t Width = 0, Height = 0;
+  // Printing only: one slot per grid slot in row-major order; null where no printable
+  // document is made.
+  bool WithRows = false;
+  std::vector<std::unique_ptr<TCellPtblRVData>> Rows;
+
+  void Clear();
+  void ResetCounts() { Clear(); }
+  TCellPtblRVData* PrintCell(int Row, int Col, int ColCount) const;
+};
+
+// Starts of the columns (rows) of the given content sizes: the first at First, then each after
+// the one before plus its share of Extras (all per-track extras at once, handed out by
+// remaining quotient so that rounding never accumulates).
+void PlaceTracks(const std::vector<int32_t>& Sizes, int32_t Extras, int32_t First, std::vector<int32_t>& Starts);
+// The padded length of a cell spanning Span tracks from Index.
+int32_t SpanLength(const std::vector<int32_t>& Sizes, int Index, int Span, int32_t Extras, int32_t Padding);
+
+// Lengths from a document (pixels) as layout and drawing use them: kept within 10,000 pixels
+// either way, so that a damaged or hostile file can neither overflow the sums nor make drawing
+// loop for ever.
+inline int32_t TableLen(int32_t V) { return V < -10000 ? -10000 : (V > 10000 ? 10000 : V); }
+
+// Gives a field a value for the length of a scope.
+template <class T>
+class TScopedValue {
+ public:
+  TScopedValue(T& Field, T Value) : Field_(Field), Old_(Field) { Field_ = Value; }
+  ~TScopedValue() { Field_ = Old_; }
+  TScopedValue(const TScopedValue&) = delete;
+  TScopedValue& operator=(const TScopedValue&) = delete;
+
+ private:
+  T& Field_;
+  T Old_;
+};
+
+}  // namespace quillamy

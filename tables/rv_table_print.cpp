@@ -1,0 +1,185 @@
+// Printing a table: the print record made for every pagination, its split between groups of
+// rows with the heading rows repeated on every part, and drawing a part.
+#include "tables/rv_table_print.h"
+
+#include <algorithm>
+
+#include "model/rv_para_info.h"
+#include "model/rv_style.h"
+#include "platform/base/exceptions.h"
+#include "tables/rv_table_item.h"
+
+namespace quillamy {
+
+namespace {
+constexpr const char* errInternalPrinting = "Internal printing error";
+}
+
+TCellPtblRVData::TCellPtblRVData(TCustomPrintableRVData* Parent, TRVTableCellData* Cell)
+    : TRectPtblRVData(Parent, Cell), Cell_(Cell) {}
+
+// ---- rows bound together by merged cells ----
+
+int TRVTableItemInfo::GetLastRowOfGroup(int Row) const {
+  int Last = Row;
+  for (bool Grew = true; Grew;) {
+    Grew = false;
+    for (int C = 0; C < ColCount(); ++C) {
+      int MR = 0, MC = 0;
+      const TRVTableCellData* M = Rows().GetMainCell(Last, C, MR, MC);
+      const int End = M ? std::min(MR + M->SpannedRows - 1, RowCount() - 1) : Last;
+      if (End > Last) {
+        Last = End;
+        Grew = true;
+      }
+    }
+  }
+  return Last;
+}
+
+int TRVTableItemInfo::GetFirstRowOfGroup(int Row) const {
+  int First = Row;
+  for (bool Grew = true; Grew;) {
+    Grew = false;
+    for (int C = 0; C < ColCount(); ++C) {
+      int MR = 0, MC = 0;
+      if (Rows().GetMainCell(First, C, MR, MC) && MR < First && MR >= 0) {
+        First = MR;
+        Grew = true;
+      }
+    }
+  }
+  return First;
+}
+
+bool TRVTableItemInfo::CanRepeatHeadingRows() const {
+  if (HeadingRowCount <= 0 || RowCount() == 0) return false;
+  const int K = std::min(HeadingRowCount, RowCount());
+  for (int R = 0; R < K; ++R)
+    for (int C = 0; C < Rows().GetRow(R)->Count(); ++C)
+      if (const TRVTableCellData* Cell = GetCell(R, C); Cell && R + Cell->SpannedRows > K) return false;
+  return true;
+}
+
+int32_t TRVTableItemInfo::ResolveSoftPageBreakY(int32_t Row) const {
+  if (Row < 0) return 0;
+  if (static_cast<size_t>(Row) >= Fmt_->RowTops.size()) return Fmt_->Height;
+  return Fmt_->RowTops[static_cast<size_t>(Row)];
+}
+
+// ---- the print record ----
+
+TRVTablePrintInfo::TRVTablePrintInfo(TRVTableItemInfo* ATable, const TRVScreenDeviceRes& ARes)
+    : Table(ATable), Res(ARes), RepeatHeadings(ATable->CanRepeatHeadingRows()) {}
+
+int TRVTablePrintInfo::HeadingCount() const {
+  return RepeatHeadings ? std::min(Table->HeadingRowCount, static_cast<int>(Fmt.RowTops.size())) : 0;
+}
+
+const TRVTablePrintPart& TRVTablePrintInfo::Part(int Index) const {
+  return static_cast<const TRVTablePrintPart&>(*Parts.at(static_cast<size_t>(Index)));
+}
+
+int32_t TRVTablePrintInfo::RowBottom(int Row) const {
+  return Fmt.RowTops[static_cast<size_t>(Row)] + Fmt.RowContentHeights[static_cast<size_t>(Row)];
+}
+
+int32_t TRVTablePrintInfo::PartTop() const { return Fmt.RowTops[static_cast<size_t>(HeadingCount())]; }
+
+int32_t TRVTablePrintInfo::PartBottom() const {
+  return Fmt.Height - RowBottom(static_cast<int>(Fmt.RowTops.size()) - 1);
+}
+
+void TRVTablePrintInfo::AddPart(int32_t StartRow, int32_t RowsInPart, int32_t AHeight) {
+  auto P = std::make_unique<TRVTablePrintPart>();
+  P->StartRow = StartRow;
+  P->RowsInPart = RowsInPart;
+  P->Height = AHeight;
+  Parts.push_back(std::move(P));
+}
+
+bool TRVTablePrintInfo::StartPageSplit() {
+  Parts.clear();
+  const int Laid = static_cast<int>(Fmt.RowTops.size());
+  if (!(Table->PrintOptions & rvtoRowsSplit) || Laid == 0) return false;
+  if (RepeatHeadings && Table->HeadingRowCount >= Laid) return false;
+  const int32_t Start = RepeatHeadings ? std::min(Table->HeadingRowCount, Laid) : 0;
+  AddPart(Start, Laid - Start, Fmt.Height);
+  return true;
+}
+
+bool TRVTablePrintInfo::CanBreakAtHeight(int32_t AHeight) const {
+  const int Laid = static_cast<int>(Fmt.RowTops.size());
+  const int K = HeadingCount();
+  if (K >= Laid) return false;
+  const int G = std::min(Table->GetLastRowOfGroup(K), Laid - 1);
+  return int64_t{RowBottom(G)} < int64_t{AHeight} - PartBottom();
+}
+
+bool TRVTablePrintInfo::BreakAtHeight(int32_t AHeight) {
+  if (Parts.empty()) throw EViruZoviError(errInternalPrinting);
+  auto& P = static_cast<TRVTablePrintPart&>(*Parts.back());
+  const int Laid = static_cast<int>(Fmt.RowTops.size());
+  const int K = HeadingCount();
+  if (P.RowsInPart <= 1 || AHeight >= P.Height || K >= Laid) return false;
+  const int32_t Top = PartTop(), Bottom = PartBottom();
+  const int64_t Limit = int64_t{AHeight} + Fmt.RowTops[static_cast<size_t>(P.StartRow)] - (int64_t{Top} + Bottom);
+  const int LastOfPart = P.StartRow + P.RowsInPart - 1;
+  int R = P.StartRow + 1;
+  while (R < Laid && RowBottom(R) < Limit) ++R;
+  if (R > LastOfPart) throw EViruZoviError(errInternalPrinting);
+  int S = Table->GetFirstRowOfGroup(R);
+  if (S <= P.StartRow + 1) S = Table->GetLastRowOfGroup(P.StartRow) + 1;
+  const int N = S - P.StartRow;
+  if (N > P.RowsInPart) throw EViruZoviError(errInternalPrinting);
+  if (N == P.RowsInPart) return false;
+  P.RowsInPart = N;
+  P.Height = Top + Bottom + (RowBottom(S - 1) - Fmt.RowTops[static_cast<size_t>(P.StartRow)]);
+  AddPart(S, Laid - S, Top + Bottom + (RowBottom(Laid - 1) - Fmt.RowTops[static_cast<size_t>(S)]));
+  return true;
+}
+
+// ---- the item's printing operations ----
+
+void TRVTableItemInfo::CreatePrintLineInfo(TCustomRVData* RVData, const TRVScreenDeviceRes& Res,
+                                           std::unique_ptr<TRVDrawLineInfo>& Result) {
+  auto Info = std::make_unique<TRVTablePrintInfo>(this, Res);
+  auto* Printable = dynamic_cast<TCustomPrintableRVData*>(RVData);
+  const int Cols = ColCount();
+  Info->Fmt.Rows.resize(static_cast<size_t>(RowCount()) * static_cast<size_t>(Cols));
+  TColor ParaColor = clNone;
+  if (const TRVStyle* S = RVData ? RVData->GetRVStyle() : nullptr; S && ParaNo >= 0 && ParaNo < S->ParaStyles().Count())
+    ParaColor = S->ParaStyles().GetItem(ParaNo)->Background().Color;
+  TColor DocColor = clNone;
+  if (auto* F = dynamic_cast<TCustomRVFormattedData*>(RVData)) DocColor = F->GetColor();
+  Rows().ForEachCell([&](int R, int C, TRVTableCellData& Cell) {
+    if (Cell.SpannedCols == 1 && Cell.SpannedRows == 1 && !Cell.HasData(true)) return;
+    auto P = std::make_unique<TCellPtblRVData>(Printable, &Cell);
+    TColor Back = Cell.Color;
+    if (Back == clNone) Back = Color;
+    if (Back == clNone) Back = ParaColor;
+    if (Back == clNone) Back = DocColor;
+    P->Color = Back;
+    P->Transparent = Cell.Color == clNone;
+    Info->Fmt.Rows[static_cast<size_t>(R) * static_cast<size_t>(Cols) + static_cast<size_t>(C)] = std::move(P);
+  });
+  Result = std::move(Info);
+}
+
+void TRVTableItemInfo::RenderForPrint(TCanvas& Canvas, int X, int Y, TCustomRVData* RVData,
+                                      const TRVScreenDeviceRes& Res, TRVColorMode ColorMode, TRVDrawLineInfo* DrawItem,
+                                      int PartNo) {
+  (void)RVData, (void)Res;
+  auto* Info = dynamic_cast<TRVTablePrintInfo*>(DrawItem);
+  if (!Info) return;
+  TScopedValue<const TRVScreenDeviceRes*> UseDevice(Device_, &Info->Res);
+  const TRect Clip{X, Y, X + Info->Fmt.Width, Y + Info->Fmt.Height};
+  if (PartNo < 0 || PartNo >= Info->PartCount()) {
+    Paint(X, Y, Clip, Canvas, ColorMode, rvtdsPrinting, Info->Fmt, 0, RowCount(), false);
+    return;
+  }
+  const TRVTablePrintPart& P = Info->Part(PartNo);
+  Paint(X, Y, Clip, Canvas, ColorMode, rvtdsPrinting, Info->Fmt, P.StartRow, P.RowsInPart, Info->RepeatHeadings);
+}
+
+}  // namespace quillamy

@@ -1,0 +1,68 @@
+// Printing a table: its print record with a device layout and a printable copy of every cell,
+// the page parts it is split into between rows, and the printable cell document.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "layout/rv_rect_ptbl_data.h"
+#include "model/rv_draw_lines.h"
+#include "tables/rv_table_layout.h"
+
+namespace quillamy {
+
+class TRVTableItemInfo;
+class TRVTableCellData;
+
+// The printable copy of one cell's document.
+class TCellPtblRVData : public TRectPtblRVData {
+ public:
+  TCellPtblRVData(TCustomPrintableRVData* Parent, TRVTableCellData* Cell);
+  std::string ClassName() const override { return "TCellPtblRVData"; }
+  TRVTableCellData* GetCell() const { return Cell_; }
+
+ private:
+  TRVTableCellData* Cell_;
+};
+
+// One page part: the first body row and the number of body rows.
+class TRVTablePrintPart : public TRVMultiDrawItemPart {
+ public:
+  std::string ClassName() const override { return "TRVTablePrintPart"; }
+  int32_t GetSoftPageBreakValue() const override { return StartRow; }
+  int32_t StartRow = 0;
+  int32_t RowsInPart = 0;
+};
+
+class TRVTablePrintInfo : public TRVMultiDrawItemInfo {
+ public:
+  TRVTablePrintInfo(TRVTableItemInfo* Table, const TRVScreenDeviceRes& Res);
+  std::string ClassName() const override { return "TRVTablePrintInfo"; }
+
+  // The size comes from the table's own layout.
+  void SetExtent(int32_t AWidth, int32_t AHeight) override {
+    (void)AWidth;
+    (void)AHeight;
+  }
+  bool StartPageSplit() override;
+  bool CanBreakAtHeight(int32_t AHeight) const override;
+  bool BreakAtHeight(int32_t AHeight) override;
+  const TRVTablePrintPart& Part(int Index) const;
+  int PartCount() const { return static_cast<int>(Parts.size()); }
+  // Rows repeated at the top of every part.
+  int HeadingCount() const;
+
+  TRVTableItemInfo* Table;
+  TRVTableItemFormattingInfo Fmt{true};
+  TRVScreenDeviceRes Res;
+  bool RepeatHeadings = false;
+
+ private:
+  // Everything above the first body row and everything below the last row.
+  int32_t PartTop() const;
+  int32_t PartBottom() const;
+  int32_t RowBottom(int Row) const;
+  void AddPart(int32_t StartRow, int32_t RowsInPart, int32_t Height);
+};
+
+}  // namespace quillamy
