@@ -15,6 +15,7 @@
 #include "pdf/pdf_page.h"
 #include "platform/base/arith.h"
 #include "platform/graphics/metafile_canvas.h"
+#include "tables/rv_table_item.h"
 #include "tools/report_document.h"
 
 namespace quillamy {
@@ -37,6 +38,7 @@ int A4Kind() {
 }
 
 int Main(int Argc, char** Argv) {
+  RegisterTableItemKind();
   if (Argc != 3) return Fail("usage: report-pdf IN.rvf OUT.pdf");
   const fs::path In = Argv[1], Out = Argv[2];
   std::error_code E;
