@@ -22,6 +22,10 @@ void TPrintableRVData::DonePrinterCanvas(TCanvas* Canvas) {
   if (Owner_.Printer && Canvas) Owner_.Printer->DoneCanvas(Canvas);
 }
 
+bool TPrintableRVData::DoPrintComponent(TControl* PrintMe, std::unique_ptr<TBitmap>& Image) {
+  return Owner_.PrintComponent(PrintMe, Image);
+}
+
 void TPrintableRVData::DoFormatting(int PageCompleted, TRVPrintingStep Step) {
   if (Owner_.OnFormatting) Owner_.OnFormatting(&Owner_, PageCompleted, Step);
 }

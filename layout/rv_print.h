@@ -54,6 +54,7 @@ class TPrintableRVData : public TCustomMainPtblRVData {
   TCanvas* GetCanvas() override { return FormattingCanvas; }
   TColor GetColor() override { return TransparentBackground ? clNone : Color; }
   TCustomRVData* GetSourceRVDataForPrinting() override { return Source; }
+  bool DoPrintComponent(TControl* PrintMe, std::unique_ptr<TBitmap>& Image) override;
 
   TCanvas* InitPrinterCanvas() override;
   void DonePrinterCanvas(TCanvas* Canvas) override;

@@ -155,7 +155,7 @@ void TCustomPrintableRVData::DrawNonTextItem(TCanvas& Canvas, TRVDrawLineInfo& D
     DrawBackToBitmap(CheckedAdd(DeviceToScreenX(D.Left, Res), Item.GetHorzMargin()),
                      CheckedAdd(DeviceToScreenY(CheckedSub(Y, GetPrintableAreaTop()), Res), Item.GetVertMargin()), false,
                      -1, Res, Work);
-    if (Item.RenderToBitmap(Work, Preview, nullptr, &D, Part, GetColorMode()))
+    if (Item.RenderToBitmap(Work, Preview, this, &D, Part, GetColorMode()))
       PrintGraphic(Canvas, CheckedAdd(X, ScreenToDeviceX(Item.GetHorzMargin(), Res)),
                    CheckedAdd(Y, ScreenToDeviceY(Item.GetVertMargin(), Res)), true, Work, Res, H, W);
     return;

@@ -142,6 +142,10 @@ void TReportRVData::DoDrawHyperlink(TCustomRVData* RVData, int ItemNo, const TRe
   if (Helper.OnDrawHyperlink) Helper.OnDrawHyperlink(&Helper, RVData, ItemNo, R);
 }
 
+bool TReportRVData::DoPrintComponent(TControl* PrintMe, std::unique_ptr<TBitmap>& Image) {
+  return Control_.Owner().PrintComponent(PrintMe, Image);
+}
+
 void TReportRVData::DoDrawCheckpoint(TCustomRVData* RVData, int ItemNo, int X, int Y) {
   TRVReportHelper& Helper = Control_.Owner();
   if (Helper.OnDrawCheckpoint) Helper.OnDrawCheckpoint(&Helper, RVData, ItemNo, X, Y);

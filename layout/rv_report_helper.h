@@ -19,6 +19,13 @@ class TCustomRVPrint;
 class TRVReportHelper;
 class TReportViruZovi;
 class TStream;
+class TControl;
+class TBitmap;
+
+// Lets the application supply the picture of an embedded control being printed (ComponentImage
+// starts null; left null, the control is printed without a picture).
+using TRVPrintComponentEvent =
+    std::function<void(TCustomRVPrint* Sender, TControl* PrintMe, std::unique_ptr<TBitmap>& ComponentImage)>;
 
 // What the print component and the report helper share: the format counter, the ready flag
 // and the settings kept by the printable data.
@@ -66,7 +73,15 @@ class TCustomRVPrint {
   int32_t GetScreenPageWidth();
   int32_t GetScreenPageHeight();
 
+  // Fires OnPrintComponent for the printable data; false when it is not assigned.
+  bool PrintComponent(TControl* PrintMe, std::unique_ptr<TBitmap>& ComponentImage) {
+    if (!OnPrintComponent) return false;
+    OnPrintComponent(this, PrintMe, ComponentImage);
+    return true;
+  }
+
   bool PreviewCorrection = true;
+  TRVPrintComponentEvent OnPrintComponent;
 
  protected:
   // The printable control's client size in device pixels of the formatting.
@@ -150,6 +165,7 @@ class TReportRVData : public TCustomMainPtblRVData {
   bool UseCustomPixelsPerInch() override { return true; }
   void DoDrawHyperlink(TCustomRVData* RVData, int ItemNo, const TRect& R) override;
   void DoDrawCheckpoint(TCustomRVData* RVData, int ItemNo, int X, int Y) override;
+  bool DoPrintComponent(TControl* PrintMe, std::unique_ptr<TBitmap>& Image) override;
 
   // The height of the page being drawn; 0 until the first DrawPage.
   int32_t PageHeight = 0;

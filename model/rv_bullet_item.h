@@ -34,7 +34,7 @@ class TRVBulletItemInfo : public TRVRectItemInfo {
   void CopyPropertiesFrom(const TCustomRVItemInfo& Source) override;
   void DrawAt(int X, int Y, int Value, TCanvas& Canvas, TRVItemPaintState State, TRVStyle* RVStyle,
               TRVDrawLineInfo* DrawItem) override;
-  bool RenderToBitmap(TBitmap& Bitmap, bool Preview, TControl* ViruZovi, TRVDrawLineInfo* DrawItem, int PartNo,
+  bool RenderToBitmap(TBitmap& Bitmap, bool Preview, TCustomRVData* RVData, TRVDrawLineInfo* DrawItem, int PartNo,
                       TRVColorMode ColorMode) override;
 
   bool GetExtraIntProperty(TRVItemIntPropId PropId, int32_t& Value) const override;

@@ -180,10 +180,13 @@ void TRVControlItemInfo::CreatePrintLineInfo(TCustomRVData*, const TRVScreenDevi
   Result = std::move(Info);
 }
 
-bool TRVControlItemInfo::RenderToBitmap(TBitmap& Bitmap, bool, TControl*, TRVDrawLineInfo* DrawItem, int PartNo,
-                                        TRVColorMode) {
+bool TRVControlItemInfo::RenderToBitmap(TBitmap& Bitmap, bool, TCustomRVData* RVData, TRVDrawLineInfo* DrawItem,
+                                        int PartNo, TRVColorMode) {
   if (!Control) return false;
-  const std::unique_ptr<TBitmap> Image = Control->RenderToBitmap();
+  // The application may supply the picture (a widget off screen may not paint well); when it
+  // does not take part, the control paints its own.
+  std::unique_ptr<TBitmap> Image;
+  if (!RVData || !RVData->DoPrintComponent(Control.get(), Image)) Image = Control->RenderToBitmap();
   if (!Image) return false;
   if (MinHeightOnPage > 0) {
     Bitmap.Canvas().Draw(0, -PrintPartImageTop(DrawItem, PartNo), *Image);

@@ -52,7 +52,7 @@ class TRVControlItemInfo : public TRVRectItemInfo {
                        bool NestedFlag) override;
   void CreatePrintLineInfo(TCustomRVData* RVData, const TRVScreenDeviceRes& Res,
                            std::unique_ptr<TRVDrawLineInfo>& Result) override;
-  bool RenderToBitmap(TBitmap& Bitmap, bool Preview, TControl* ViruZovi, TRVDrawLineInfo* DrawItem, int PartNo,
+  bool RenderToBitmap(TBitmap& Bitmap, bool Preview, TCustomRVData* RVData, TRVDrawLineInfo* DrawItem, int PartNo,
                       TRVColorMode ColorMode) override;
 
   int CountRVFPropLines() const override;

@@ -34,6 +34,7 @@ class TRVBackground;
 class TRVFWriter;
 class TRVHTMLBulletInfo;
 class TGraphic;
+class TBitmap;
 class TStream;
 class TRVFReader;
 class TRVRTFFontTable;
@@ -203,6 +204,10 @@ class TCustomRVData : public TPersistent {
   // Embedded controls (rv_data_controls.cpp). The window that controls inside this document are
   // children of: the viewer showing it (its data answers); a container of its own has none.
   virtual TControl* GetParentWindow();
+  // The picture of embedded control PrintMe while it is printed, when the print component
+  // drawing this document lets the application supply one: false when nobody does (the control
+  // then paints its own picture); true with Image left null when the application gave none.
+  virtual bool DoPrintComponent(TControl* PrintMe, std::unique_ptr<TBitmap>& Image);
   virtual TRVMarkerList* GetPrevMarkers() { return nullptr; }
   virtual TCustomRVData* Edit() { return this; }
   virtual TStringList* GetDocProperties() { return nullptr; }

@@ -9,6 +9,11 @@ TControl* TCustomRVData::GetParentWindow() {
   return R ? R->GetParentWindow() : nullptr;
 }
 
+bool TCustomRVData::DoPrintComponent(TControl* PrintMe, std::unique_ptr<TBitmap>& Image) {
+  auto* R = OtherRoot();
+  return R && R->DoPrintComponent(PrintMe, Image);
+}
+
 void TCustomRVData::NotifyControlAction(TRVControlAction ControlAction, int ItemNo, TCustomRVItemInfo* Item) {
   auto* C = dynamic_cast<TRVControlItemInfo*>(Item);
   if (!C || (StateFlags & rvstDestroying)) return;

@@ -254,8 +254,8 @@ void TRVGraphicItemInfo::DrawAt(int X, int Y, int, TCanvas& Canvas, TRVItemPaint
   DrawSelectionFrames(Canvas, X, Y, W, H, Spacing, State, RVStyle);
 }
 
-bool TRVGraphicItemInfo::RenderToBitmap(TBitmap& Bitmap, bool Preview, TControl*, TRVDrawLineInfo* DrawItem, int PartNo,
-                                        TRVColorMode) {
+bool TRVGraphicItemInfo::RenderToBitmap(TBitmap& Bitmap, bool Preview, TCustomRVData*, TRVDrawLineInfo* DrawItem,
+                                        int PartNo, TRVColorMode) {
   if (!Image) return false;
   const int Offset = -PrintPartImageTop(DrawItem, PartNo);
   const TGraphic& Shown = Preview && ImageCopy ? *ImageCopy : *Image;

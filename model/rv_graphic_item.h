@@ -47,7 +47,7 @@ class TRVGraphicItemInfo : public TRVRectItemInfo {
 
   void DrawAt(int X, int Y, int Value, TCanvas& Canvas, TRVItemPaintState State, TRVStyle* RVStyle,
               TRVDrawLineInfo* DrawItem) override;
-  bool RenderToBitmap(TBitmap& Bitmap, bool Preview, TControl* ViruZovi, TRVDrawLineInfo* DrawItem, int PartNo,
+  bool RenderToBitmap(TBitmap& Bitmap, bool Preview, TCustomRVData* RVData, TRVDrawLineInfo* DrawItem, int PartNo,
                       TRVColorMode ColorMode) override;
   void RenderForPrint(TCanvas& Canvas, int X, int Y, TCustomRVData* RVData, const TRVScreenDeviceRes& Res,
                       TRVColorMode ColorMode, TRVDrawLineInfo* DrawItem, int PartNo) override;

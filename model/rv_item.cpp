@@ -274,7 +274,9 @@ bool TRVTextItemInfo::TestStyledTrait(TRVItemStyledTrait Trait, const TRVStyle* 
 void TCustomRVItemInfo::PaintLineWide(int, int, int, TCanvas&, TRVItemPaintState, TRVStyle*, TRVColorMode,
                                       TCustomRVData*) {}
 void TCustomRVItemInfo::DrawAt(int, int, int, TCanvas&, TRVItemPaintState, TRVStyle*, TRVDrawLineInfo*) {}
-bool TCustomRVItemInfo::RenderToBitmap(TBitmap&, bool, TControl*, TRVDrawLineInfo*, int, TRVColorMode) { return false; }
+bool TCustomRVItemInfo::RenderToBitmap(TBitmap&, bool, TCustomRVData*, TRVDrawLineInfo*, int, TRVColorMode) {
+  return false;
+}
 void TCustomRVItemInfo::RenderForPrint(TCanvas&, int, int, TCustomRVData*, const TRVScreenDeviceRes&, TRVColorMode,
                                        TRVDrawLineInfo*, int) {}
 void TCustomRVItemInfo::CreatePrintLineInfo(TCustomRVData*, const TRVScreenDeviceRes&,

@@ -163,8 +163,9 @@ class TCustomRVItemInfo : public TPersistent {
                              TRVColorMode ColorMode, TCustomRVData* RVData);
   virtual void DrawAt(int X, int Y, int Value, TCanvas& Canvas, TRVItemPaintState State, TRVStyle* RVStyle,
                       TRVDrawLineInfo* DrawItem);
-  virtual bool RenderToBitmap(TBitmap& Bitmap, bool Preview, TControl* ViruZovi, TRVDrawLineInfo* DrawItem, int PartNo,
-                              TRVColorMode ColorMode);
+  // For printing: the item's picture on Bitmap; RVData is the printable document drawing it.
+  virtual bool RenderToBitmap(TBitmap& Bitmap, bool Preview, TCustomRVData* RVData, TRVDrawLineInfo* DrawItem,
+                              int PartNo, TRVColorMode ColorMode);
   virtual void RenderForPrint(TCanvas& Canvas, int X, int Y, TCustomRVData* RVData, const TRVScreenDeviceRes& Res,
                               TRVColorMode ColorMode, TRVDrawLineInfo* DrawItem, int PartNo);
   virtual int32_t GetContentWidth(const TRVStyle* RVStyle) const {

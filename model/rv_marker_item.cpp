@@ -295,7 +295,7 @@ void TRVMarkerItemInfo::RenderForPrint(TCanvas& Canvas, int X, int Y, TCustomRVD
   PaintMarker(X, Y, Canvas, RVData ? RVData->GetRVStyle() : nullptr, DrawItem, ColorMode);
 }
 
-bool TRVMarkerItemInfo::RenderToBitmap(TBitmap& Bitmap, bool, TControl*, TRVDrawLineInfo* DrawItem, int,
+bool TRVMarkerItemInfo::RenderToBitmap(TBitmap& Bitmap, bool, TCustomRVData*, TRVDrawLineInfo* DrawItem, int,
                                        TRVColorMode ColorMode) {
   PaintMarker(0, 0, Bitmap.Canvas(), RVData_ ? RVData_->GetRVStyle() : nullptr, DrawItem, ColorMode);
   return true;

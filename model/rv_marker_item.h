@@ -89,7 +89,7 @@ class TRVMarkerItemInfo : public TRVRectItemInfo {
               TRVDrawLineInfo* DrawItem) override;
   void RenderForPrint(TCanvas& Canvas, int X, int Y, TCustomRVData* RVData, const TRVScreenDeviceRes& Res,
                       TRVColorMode ColorMode, TRVDrawLineInfo* DrawItem, int PartNo) override;
-  bool RenderToBitmap(TBitmap& Bitmap, bool Preview, TControl* ViruZovi, TRVDrawLineInfo* DrawItem, int PartNo,
+  bool RenderToBitmap(TBitmap& Bitmap, bool Preview, TCustomRVData* RVData, TRVDrawLineInfo* DrawItem, int PartNo,
                       TRVColorMode ColorMode) override;
 
   // The registry and style clean-up.

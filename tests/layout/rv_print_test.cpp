@@ -3,16 +3,21 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "layout/rv_print.h"
 #include "layout_test_doc.h"
+#include "model/rv_control_item.h"
+#include "platform/base/colors.h"
 #include "platform/base/exceptions.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/measuring_canvas.h"
 #include "platform/graphics/metafile_canvas.h"
+#include "platform/graphics/metafile_player.h"
+#include "platform/host/headless_control.h"
 #include "platform/host/recording_printer.h"
 
 namespace quillamy::test {
@@ -290,6 +295,116 @@ TEST(PrintComponent, TheScreenSizeOfAPage) {
   Print.FormatPages();
   EXPECT_EQ(Print.GetScreenPageWidth(), 300);
   EXPECT_EQ(Print.GetScreenPageHeight(), 200);
+}
+
+std::unique_ptr<TBitmap> SolidBitmap(int32_t Width, int32_t Height, TColor Color) {
+  auto B = std::make_unique<TBitmap>(Width, Height);
+  B->Canvas().Brush().SetColor(Color);
+  B->Canvas().FillRect(TRect{0, 0, Width, Height});
+  return B;
+}
+
+// A document holding one 40 x 20 control (its own picture: a black frame on white) at the
+// top left of the page; no spacing, so the control's box is the item's.
+struct TControlDoc {
+  explicit TControlDoc(int32_t MinHeightOnPage = 0) {
+    auto Item = std::make_unique<TRVControlItemInfo>(Doc.Data.get());
+    auto C = std::make_unique<THeadlessControl>();
+    C->SetBounds(0, 0, 40, 20);
+    Control = C.get();
+    Item->Control = std::move(C);
+    Item->Spacing = 0;
+    Item->MinHeightOnPage = MinHeightOnPage;
+    Doc.Data->AddItem("c", std::move(Item));
+    Print.LeftMarginMM = Print.RightMarginMM = Print.TopMarginMM = Print.BottomMarginMM = 0;
+    Print.AssignSource(*Doc.Data, *Doc.Style, 0, 0, 0, 0);
+  }
+  // The printed page as pixels, and where the control's box landed on it.
+  std::unique_ptr<TBitmap> PrintedPage(TPoint& Box) {
+    EXPECT_EQ(Print.FormatPages(), 1);
+    const TRVDrawLineInfo& D = *Print.Data().DrawItems[0];
+    Box = TPoint{D.Left + Print.Data().GetPrintableAreaLeft(1), D.Top - Print.Data().GetPageTopY(1)};
+    Print.Print("Doc", 1, true);
+    auto Page = SolidBitmap(300, 200, clWhite);
+    if (Printer.Pages().size() == 1) PlayMetafile(*Printer.Pages()[0], Page->Canvas(), TRect{0, 0, 300, 200});
+    return Page;
+  }
+  TLayoutDoc Doc{96, 300};
+  TRecordingPrinter Printer{TDeviceCaps::ForResolution(96, 300, 200)};
+  TRVPrint Print{&Printer};
+  THeadlessControl* Control = nullptr;
+};
+
+TEST(PrintComponent, TheApplicationMaySupplyThePictureOfAControl) {
+  struct TCase {
+    const char* Name;
+    bool Assigned;
+    int32_t ImageWidth, ImageHeight;  // 0: the handler gives no picture
+    int32_t MinHeightOnPage;
+    // Points of the control's box "x,y" and what each shows: r the supplied picture, k the
+    // control's own frame, w white paper.
+    const char* Expect;
+  };
+  const TCase Cases[] = {
+      {"a smaller picture is centred in the box", true, 20, 10, 0, "10,5r 29,14r 9,5w 30,14w 10,4w 10,15w 0,0w"},
+      {"a larger picture is scaled into the box", true, 80, 20, 0, "0,0r 39,19r 20,10r"},
+      {"a control that may be split over pages gets it at the top left", true, 20, 10, 5,
+       "0,0r 19,9r 20,0w 0,10w 39,19w"},
+      {"no handler: the control paints its own", false, 0, 0, 0, "0,0k 39,19k 20,10w"},
+      {"a handler that gives no picture prints none", true, 0, 0, 0, "0,0w 39,19w 20,10w"},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TControlDoc D(C.MinHeightOnPage);
+    int Calls = 0;
+    if (C.Assigned)
+      D.Print.OnPrintComponent = [&](TCustomRVPrint* Sender, TControl* PrintMe, std::unique_ptr<TBitmap>& Image) {
+        ++Calls;
+        EXPECT_EQ(Sender, &D.Print);
+        EXPECT_EQ(PrintMe, D.Control);
+        EXPECT_EQ(Image, nullptr);
+        if (C.ImageWidth > 0) Image = SolidBitmap(C.ImageWidth, C.ImageHeight, clRed);
+      };
+    TPoint Box;
+    const std::unique_ptr<TBitmap> Page = D.PrintedPage(Box);
+    EXPECT_EQ(Calls, C.Assigned ? 1 : 0);
+    std::istringstream Points(C.Expect);
+    int X = 0, Y = 0;
+    char Comma = 0, What = 0;
+    while (Points >> X >> Comma >> Y >> What) {
+      SCOPED_TRACE(testing::Message() << X << "," << Y);
+      const TColor Want = What == 'r' ? clRed : What == 'k' ? clBlack : clWhite;
+      EXPECT_EQ(ColorToRGB(Page->GetPixel(Box.X + X, Box.Y + Y)), ColorToRGB(Want));
+    }
+  }
+}
+
+TEST(PrintComponent, TheReportHelperAsksItsOwnHandler) {
+  // The PDF export prints through the report helper: its handler is asked the same way.
+  auto Style = MakeLayoutStyle();
+  TRVReportHelper Helper;
+  TReportViruZovi& V = Helper.GetViruZovi();
+  V.Style = Style.get();
+  V.LeftMargin = V.RightMargin = 0;
+  auto Item = std::make_unique<TRVControlItemInfo>(&V.RVData());
+  Item->Control = std::make_unique<THeadlessControl>();
+  Item->Control->SetBounds(0, 0, 40, 20);
+  Item->Spacing = 0;
+  V.RVData().AddItem("c", std::move(Item));
+  TCustomRVPrint* Asked = nullptr;
+  Helper.OnPrintComponent = [&](TCustomRVPrint* Sender, TControl*, std::unique_ptr<TBitmap>& Image) {
+    Asked = Sender;
+    Image = SolidBitmap(40, 20, clRed);
+  };
+  TMeasuringCanvas Canvas(TDeviceCaps::ForResolution(96));
+  Helper.Init(Canvas, 120);
+  while (Helper.FormatNextPage(100)) {
+  }
+  TBitmap Page(120, 100);
+  Helper.DrawPage(1, Page.Canvas(), false, 100);
+  EXPECT_EQ(Asked, &Helper);
+  const TRVDrawLineInfo& D = *V.RVData().DrawItems[0];
+  EXPECT_EQ(ColorToRGB(Page.GetPixel(D.Left + 20, D.Top + 10)), ColorToRGB(clRed));
 }
 
 TEST(RecordingPrinter, RefusesCallsOutsideAJob) {
