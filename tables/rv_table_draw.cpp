@@ -33,6 +33,23 @@ int LastStartBefore(const std::vector<int32_t>& Starts, int32_t Pos) {
   return std::clamp(I, 0, static_cast<int>(Starts.size()) - 1);
 }
 
+// Clips the canvas to a cell while its content is drawn; the previous clip comes back after.
+class TCellClip {
+ public:
+  TCellClip(TCanvas& Canvas, const TRect& R, bool On) : C_(Canvas), Saved_(On ? Canvas.SaveDC() : 0) {
+    if (On) C_.IntersectClipRect(R.Left, R.Top, R.Right, R.Bottom);
+  }
+  ~TCellClip() {
+    if (Saved_) C_.RestoreDC(Saved_);
+  }
+  TCellClip(const TCellClip&) = delete;
+  TCellClip& operator=(const TCellClip&) = delete;
+
+ private:
+  TCanvas& C_;
+  int32_t Saved_;
+};
+
 }  // namespace
 
 // One call of Paint.
@@ -113,6 +130,7 @@ void TRVTablePainter::PaintCell(int R, int C, TRVTableCellData& Cell, int X, int
       FillRect(Fill, Fc);
   }
   // Content.
+  const bool ClipContent = (T_.Options & (rvtoIgnoreContentWidth | rvtoIgnoreContentHeight)) != 0;
   if (Printing_) {
     if (TCellPtblRVData* Pd = I_.PrintCell(R, C, Cols_)) {
       int32_t Shift = 0;
@@ -135,20 +153,27 @@ void TRVTablePainter::PaintCell(int R, int C, TRVTableCellData& Cell, int X, int
             TRect{DeviceToScreenX(Rc.Left - X, *T_.Device_), DeviceToScreenY(Rc.Top - Y, *T_.Device_),
                   DeviceToScreenX(Rc.Right - X, *T_.Device_), DeviceToScreenY(Rc.Bottom - Y, *T_.Device_)};
       }
-      const bool ClipContent = (T_.Options & (rvtoIgnoreContentWidth | rvtoIgnoreContentHeight)) != 0;
-      const int Saved = ClipContent ? C_.SaveDC() : 0;
-      if (ClipContent) C_.IntersectClipRect(Rc.Left, Rc.Top, Rc.Right, Rc.Bottom);
-      struct TRestore {
+      struct TForget {
         TRVTableItemInfo& T;
-        TCanvas& Cv;
-        int Saved;
-        ~TRestore() {
-          T.PrintingCell_ = nullptr;
-          if (Saved) Cv.RestoreDC(Saved);
-        }
-      } Restore{T_, C_, Saved};
+        ~TForget() { T.PrintingCell_ = nullptr; }
+      } Forget{T_};
+      const TCellClip Clipped(C_, Rc, ClipContent);
       Pd->DrawPage(1, C_, false, false);
     }
+  } else if (Cell.DrawItems.Count() > 0) {
+    // The cell's origin (inside the padding, shifted for its vertical alignment) follows the
+    // table's drawn position, so the document paints at the canvas origin of the clip's corner.
+    const bool WasWhole = (Cell.StateFlags & rvstCompletelySelected) != 0;
+    if (State_ & rvtdsSelected) Cell.StateFlags |= rvstCompletelySelected;
+    struct TUnflag {
+      TRVTableCellData& Cell;
+      bool Keep;
+      ~TUnflag() {
+        if (!Keep) Cell.StateFlags &= ~rvstCompletelySelected;
+      }
+    } Unflag{Cell, WasWhole};
+    const TCellClip Clipped(C_, Rc, ClipContent);
+    Cell.PaintTo(C_, TRect{0, 0, Clip.Right, Clip.Bottom});
   }
   // Border.
   const TColor Color = Cell.BorderColor != clNone ? Cell.BorderColor : T_.CellBorderColor;

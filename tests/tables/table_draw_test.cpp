@@ -203,3 +203,70 @@ TEST(TableDrawing, RowsOutsideTheClipAreSkippedButMergedCellsAboveArePainted) {
 
 }  // namespace
 }  // namespace quillamy::test
+
+namespace quillamy::test {
+namespace {
+
+// The texts a painting leaves with the left and top of each box: "text@x,y".
+std::string PaintedTexts(TCustomRVFormattedData& Data, const TRect& Rect = TRect{0, 0, 1000, 1000}) {
+  TMetafile M;
+  M.SetWidth(1000);
+  M.SetHeight(1000);
+  {
+    TMetafileCanvas C(M, TDeviceCaps::ForResolution(96, 1000, 1000));
+    Data.PaintTo(C, Rect);
+    C.Finish();
+  }
+  std::string S;
+  TEmfReader::Enumerate(M.Data().data(), M.Data().size(), [&](const TEmfRecord& R) {
+    if (R.Type != 84) return true;  // EMR_EXTTEXTOUTW
+    const uint32_t N = R.UInt(44), Off = R.UInt(48);
+    std::string T;
+    for (uint32_t I = 0; I < N && Off; ++I) T += static_cast<char>(R.Byte(Off + 2 * I));
+    if (!T.empty()) S += (S.empty() ? "" : " ") + T + "@" + std::to_string(R.Int(8)) + "," + std::to_string(R.Int(12));
+    return true;
+  });
+  return S;
+}
+
+TEST(TableDrawing, CellsPaintTheirDocumentsAtTheirPlaces) {
+  TFixedTableDoc D(400);
+  D.AddText("Above");
+  TRVTableItemInfo* T = D.Table(2, 2);
+  TFixedTableDoc::Text(T, 0, 0, "a");
+  TFixedTableDoc::Text(T, 0, 1, "bb");
+  TFixedTableDoc::Text(T, 1, 0, "ccc");
+  TFixedTableDoc::Text(T, 1, 1, "dddd");
+  D.AddText("Below");
+  D.Format();
+  // The table lies below the 23-pixel first line; its cells' documents start inside the border
+  // spacing (2) and padding (1): columns at 2 and 195, rows at 2 and 29 within the table.
+  EXPECT_EQ(PaintedTexts(*D.Data), "Above@0,0 a@3,26 bb@196,26 ccc@3,53 dddd@196,53 Below@0,79");
+  // Scrolled by 10 pixels: the cells move with the document.
+  EXPECT_EQ(PaintedTexts(*D.Data, TRect{0, 10, 1000, 1000}),
+            "Above@0,-10 a@3,16 bb@196,16 ccc@3,43 dddd@196,43 Below@0,69");
+  // A row of 62 pixels for 23 of text: the middle cell goes down by (62 - 23) / 2 - 1, the
+  // bottom one by 62 - 23 - 2.
+  T->GetCell(1, 0)->BestHeight = 60;
+  T->GetCell(1, 0)->VAlign = rvcMiddle;
+  T->GetCell(1, 1)->VAlign = rvcBottom;
+  T->Changed();
+  D.Format();
+  EXPECT_EQ(PaintedTexts(*D.Data), "Above@0,0 a@3,26 bb@196,26 ccc@3,71 dddd@196,90 Below@0,116");
+  // A table inside a cell paints its own cells inside that cell (3 pixels in from its origin).
+  TFixedTableDoc::Empty(T, 0, 1);
+  TRVTableItemInfo* N = D.Table(1, 2, T->GetCell(0, 1));
+  TFixedTableDoc::Text(N, 0, 0, "x");
+  TFixedTableDoc::Text(N, 0, 1, "y");
+  T->Changed();
+  D.Format();
+  EXPECT_EQ(PaintedTexts(*D.Data), "Above@0,0 a@3,26 x@199,29 y@298,29 ccc@3,77 dddd@196,96 Below@0,122");
+  // Drawn as selected, a cell counts as wholly selected only while it paints.
+  Record([&](TCanvas& C) {
+    T->Paint(0, 0, TRect{0, 0, 1000, 1000}, C, rvcmColor, rvtdsSelected, T->FormattingInfo(), 0, 2, false);
+  });
+  EXPECT_EQ(T->GetCell(0, 0)->StateFlags & rvstCompletelySelected, 0u);
+}
+
+}  // namespace
+}  // namespace quillamy::test
