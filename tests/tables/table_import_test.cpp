@@ -470,5 +470,19 @@ TEST(HtmlTables, TheImporterBuildsRealTableItems) {
   SetHtmlTableFactory(nullptr);
 }
 
+TEST(HtmlTables, ListsInsideCellsAreNumberedOnADirectLoad) {
+  TDoc Doc;
+  TRvHtmlImporter Imp;
+  Imp.RVData = &Doc.D;
+  Imp.LoadHtml("<p>Before</p><table><tr><td><ol><li>one</li><li>two</li><li>three</li></ol></td></tr></table>");
+  TRVTableItemInfo& T = OnlyTable(Doc.D);
+  TRVTableCellData& Cell = *T.GetCell(0, 0);
+  std::vector<std::string> Numbers;
+  for (int I = 0; I < Cell.GetItemCount(); ++I)
+    if (auto* M = dynamic_cast<TRVMarkerItemInfo*>(Cell.GetItem(I))) Numbers.push_back(M->DisplayString);
+  EXPECT_EQ(Numbers, (std::vector<std::string>{"1.", "2.", "3."}));
+  SetHtmlTableFactory(nullptr);
+}
+
 }  // namespace
 }  // namespace quillamy
