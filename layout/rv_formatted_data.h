@@ -21,7 +21,11 @@
 namespace quillamy {
 
 class TCanvas;
+class TObject;
+class TRVBackground;
 class TRVCPInfo;
+struct TRect;
+struct TRVSoftPageBreakInfo;
 
 // Bits of the owning control's flags word (GetFlags) that layout reads.
 constexpr uint16_t rvflUseJumps = 0x0001;            // build hyperlink areas and number hyperlinks
@@ -40,6 +44,8 @@ constexpr uint32_t rvstJumpHighlighted = 0x0004;
 constexpr uint32_t rvstDeselecting = 0x1000;
 constexpr uint32_t rvstFormatting = 0x4000;
 constexpr uint32_t rvstNoControlMoves = 0x8000;
+// Select All of a nested document marks it whole instead of storing bounds.
+constexpr uint32_t rvstCompletelySelected = 0x0008;
 
 // One hyperlink area.
 struct TRVJumpInfo {
@@ -88,7 +94,10 @@ class TCustomRVFormattedData : public TCustomRVData {
   std::string ClassName() const override { return "TCustomRVFormattedData"; }
 
   // Operations of the owner. Margins, widths and offsets are screen pixels.
-  virtual void DrawResizer(TCanvas& Canvas) { (void)Canvas; }
+  // Called last by PaintTo with the painted draw items; the editor draws picture handles.
+  virtual void DrawResizer(TCanvas& Canvas, int32_t X0, int LastDrawItemNo, int FirstDrawItemNo, int32_t Y0) {
+    (void)Canvas, (void)X0, (void)LastDrawItemNo, (void)FirstDrawItemNo, (void)Y0;
+  }
   virtual void GetScreenAndDeviceInfo(TCanvas& Canvas, TRVScreenDeviceRes& Res);
   virtual bool GetFirstParaListLevel(int32_t& ListNo, int32_t& Level);
   virtual int32_t GetVAlignShift() { return 0; }
@@ -122,6 +131,25 @@ class TCustomRVFormattedData : public TCustomRVData {
   virtual void DoSelect() {}
 
   void Clear() override;
+
+  // Painting (rv_paint.cpp). Rect is in canvas coordinates; the document point shown at
+  // the canvas origin is (Rect.Left + GetHOffsScaled, Rect.Top + GetVOffsScaled).
+  void PaintTo(TCanvas& Canvas, const TRect& Rect);
+  void DrawBackground(TCanvas& Canvas, const TRect& Rect);
+  virtual TRVBackground* GetBackground() { return nullptr; }
+  // The control handed to the page-break and checkpoint drawing hooks.
+  virtual TObject* GetPaintControl() { return nullptr; }
+  virtual bool ControlOrEditorFocused() { return false; }
+  // Page breaks found by paginating for the screen; null when there are none.
+  virtual const std::vector<TRVSoftPageBreakInfo>* GetSoftPageBreaks() { return nullptr; }
+
+  // The selection as a save range, as plain text and as a picture (rv_selection_save.cpp).
+  void GetSaveLimits(TRVSaveRange Range, int& StartItemNo, int& EndItemNo, int& StartOffs, int& EndOffs) override;
+  // 8-bit text, or UTF-16LE bytes with Unicode; empty without a selection.
+  std::string GetSelectedText(bool Unicode);
+  // The picture of the one non-text item the selection covers exactly, else null.
+  TGraphic* GetSelectedImage();
+  bool SelectionExists();
 
   // Lays the items out (see rv_formatted_data.cpp). Canvas null: GetCanvas.
   void Format(bool KeepSelection, bool Force, bool NoScrollRestore, int Depth, TCanvas* Canvas, bool OnlyTail,

@@ -95,6 +95,7 @@ enum TRVPaletteAction : uint8_t {
 // The viewer's options (TRVOptions); the container reads them through GetOptions.
 using TRVOptions = uint32_t;
 constexpr TRVOptions rvoAllowSelection = 1u << 0;
+constexpr TRVOptions rvoShowCheckpoints = 1u << 1;
 constexpr TRVOptions rvoScrollToEnd = 1u << 2;
 // Lines wrap at the client width even when the document is wider.
 constexpr TRVOptions rvoClientTextWidth = 1u << 3;
@@ -109,6 +110,8 @@ constexpr TRVOptions rvoAutoCopyRTF = 1u << 12;
 constexpr TRVOptions rvoFormatInvalidate = 1u << 13;
 constexpr TRVOptions rvoDblClickSelectsWord = 1u << 14;
 constexpr TRVOptions rvoRClickDeselects = 1u << 15;
+// The selection cannot be dragged out of the viewer.
+constexpr TRVOptions rvoDisallowDrag = 1u << 16;
 
 using TRVFOptions = uint16_t;
 using TRVRTFOptions = uint32_t;
