@@ -92,13 +92,15 @@ enum TRVPaletteAction : uint8_t {
   rvpaCreateCopiesEx = 3
 };
 
-// The viewer's options (TRVOptions); the container reads them through GetOptions.
+// The viewer's options (TRVOptions, bit = ordinal); the container reads them through
+// GetOptions. The viewer's default is 0xFD25.
 using TRVOptions = uint32_t;
 constexpr TRVOptions rvoAllowSelection = 1u << 0;
-constexpr TRVOptions rvoShowCheckpoints = 1u << 1;
+constexpr TRVOptions rvoSingleClick = 1u << 1;
 constexpr TRVOptions rvoScrollToEnd = 1u << 2;
 // Lines wrap at the client width even when the document is wider.
 constexpr TRVOptions rvoClientTextWidth = 1u << 3;
+constexpr TRVOptions rvoShowCheckpoints = 1u << 4;
 constexpr TRVOptions rvoShowPageBreaks = 1u << 5;
 constexpr TRVOptions rvoShowSpecialCharacters = 1u << 6;
 constexpr TRVOptions rvoTagsArePChars = 1u << 7;
@@ -110,8 +112,8 @@ constexpr TRVOptions rvoAutoCopyRTF = 1u << 12;
 constexpr TRVOptions rvoFormatInvalidate = 1u << 13;
 constexpr TRVOptions rvoDblClickSelectsWord = 1u << 14;
 constexpr TRVOptions rvoRClickDeselects = 1u << 15;
-// The selection cannot be dragged out of the viewer.
 constexpr TRVOptions rvoDisallowDrag = 1u << 16;
+constexpr TRVOptions rvoShowItemHints = 1u << 17;
 
 using TRVFOptions = uint16_t;
 using TRVRTFOptions = uint32_t;

@@ -175,6 +175,30 @@ const uint8_t* TRasterCanvas::SurfaceBits() const {
 }
 int TRasterCanvas::SurfaceStride() const { return cairo_image_surface_get_stride(Surface_.get()); }
 
+void TRasterCanvas::ScrollSurface(int Dx, int Dy, const TRect& Clip) {
+  TRect C;
+  if (!IntersectRect(C, Clip, Rect(0, 0, Width_, Height_))) return;
+  // Destination rows and columns that receive pixels from inside the clip.
+  TRect Dest;
+  TRect Moved = C;
+  OffsetRect(Moved, Dx, Dy);
+  if (!IntersectRect(Dest, Moved, C)) return;
+  cairo_surface_flush(Surface_.get());
+  uint8_t* Bits = cairo_image_surface_get_data(Surface_.get());
+  const size_t Stride = static_cast<size_t>(SurfaceStride());
+  const size_t RowBytes = static_cast<size_t>(Dest.Width()) * 4;
+  auto CopyRow = [&](int Y) {
+    memmove(Bits + static_cast<size_t>(Y) * Stride + static_cast<size_t>(Dest.Left) * 4,
+            Bits + static_cast<size_t>(Y - Dy) * Stride + static_cast<size_t>(Dest.Left - Dx) * 4, RowBytes);
+  };
+  // Rows are copied in the order that never reads a row already overwritten.
+  if (Dy > 0)
+    for (int Y = Dest.Bottom - 1; Y >= Dest.Top; --Y) CopyRow(Y);
+  else
+    for (int Y = Dest.Top; Y < Dest.Bottom; ++Y) CopyRow(Y);
+  cairo_surface_mark_dirty(Surface_.get());
+}
+
 TColorRef TRasterCanvas::GetDevicePixel(int X, int Y) const {
   if (X < 0 || Y < 0 || X >= Width_ || Y >= Height_) return clNone;
   const uint8_t* Row = SurfaceBits() + static_cast<size_t>(Y) * SurfaceStride();

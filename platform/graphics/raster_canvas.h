@@ -36,6 +36,9 @@ class TRasterCanvas : public TCanvas {
   // Raw access for blitting: rows of 32-bit pixels (blue, green, red, unused), top first.
   const uint8_t* SurfaceBits() const;
   int SurfaceStride() const;
+  // Moves the pixels inside Clip (device pixels) by Dx, Dy, as a window scrolls its picture;
+  // what is uncovered keeps its old pixels until it is painted again.
+  void ScrollSurface(int Dx, int Dy, const TRect& Clip);
 
  protected:
   // Called before anything is painted and after; a bitmap's canvas keeps its pixels in step.

@@ -21,7 +21,17 @@ TControlClasses& Classes() {
 
 }  // namespace
 
-TControl::~TControl() = default;
+TControl::~TControl() {
+  if (Parent_) std::erase(Parent_->Children_, this);
+  for (TControl* Child : Children_) Child->Parent_ = nullptr;
+}
+
+void TControl::SetParent(TControl* Value) {
+  if (Value == Parent_ || Value == this) return;
+  if (Parent_) std::erase(Parent_->Children_, this);
+  Parent_ = Value;
+  if (Parent_) Parent_->Children_.push_back(this);
+}
 
 void TControl::SetBounds(int32_t Left, int32_t Top, int32_t Width, int32_t Height) {
   Left_ = Left;

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "platform/base/object.h"
 
@@ -42,8 +43,10 @@ class TControl : public TPersistent {
   bool GetVisible() const { return Visible_; }
   virtual void SetVisible(bool Value) { Visible_ = Value; }
   TControl* GetParent() const { return Parent_; }
-  // Not owned: a control inside a document has the viewer as its parent window.
-  virtual void SetParent(TControl* Value) { Parent_ = Value; }
+  // Not owned: a control inside a document has the viewer as its parent window. The parent
+  // lists its children (not owned either) in the order they joined.
+  virtual void SetParent(TControl* Value);
+  const std::vector<TControl*>& GetChildren() const { return Children_; }
 
   // A windowed control can hold the keyboard focus and be reached by the Tab key.
   virtual bool IsWindowed() const { return false; }
@@ -73,6 +76,7 @@ class TControl : public TPersistent {
   bool Visible_ = true;
   bool TabStop_ = false;
   TControl* Parent_ = nullptr;
+  std::vector<TControl*> Children_;
 };
 
 // The whitelist of control classes that documents may create.

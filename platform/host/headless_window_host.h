@@ -1,0 +1,135 @@
+// A window host without a display, for tests and tools: it keeps the client picture in a
+// raster canvas, remembers what was invalidated, scroll-bar state, caret, timers, cursor,
+// capture and focus, queues deferred events and holds a clipboard of its own. Nothing
+// happens by itself: the test paints (Update), fires timers and dispatches posted events.
+#pragma once
+
+#include <deque>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/graphics/raster_canvas.h"
+#include "platform/host/window_host.h"
+
+namespace quillamy {
+
+// A clipboard in memory.
+class THeadlessClipboard : public TClipboardHost {
+ public:
+  void SetData(const TDataObject& Data) override { Data_ = Data; }
+  TDataObject GetData() const override { return Data_; }
+  bool HasFormat(uint32_t Format) const override { return Data_.Has(Format); }
+  void Clear() override { Data_ = {}; }
+
+ private:
+  TDataObject Data_;
+};
+
+class THeadlessWindowHost : public TWindowHost {
+ public:
+  THeadlessWindowHost(int32_t Width, int32_t Height);
+  ~THeadlessWindowHost() override;
+
+  // Shows Client (null: none). The previous client is detached first; posted events that
+  // did not reach it are freed.
+  void Attach(TWindowClient* Client);
+  void Detach() override { Attach(nullptr); }
+  TWindowClient* Client() const { return Client_; }
+  // A new client size: the picture is cleared and wholly invalid, then the client hears of it.
+  void Resize(int32_t Width, int32_t Height);
+
+  int32_t ClientWidth() const override { return Width_; }
+  int32_t ClientHeight() const override { return Height_; }
+  void InvalidateRect(const TRect& Rect) override;
+  void Update() override;
+  void ScrollWindow(int32_t Dx, int32_t Dy, const TRect* Clip) override;
+  int32_t SetScrollInfo(TScrollBarKind Bar, const TScrollInfo& Info) override;
+  int32_t SetScrollPos(TScrollBarKind Bar, int32_t Pos) override;
+  TScrollInfo GetScrollInfo(TScrollBarKind Bar) const override { return Bars_[Bar].Info; }
+  void ShowScrollBar(TScrollBarKind Bar, bool Show) override { Bars_[Bar].Shown = Show; }
+  void SetScrollBarOnLeft(bool Value) override { ScrollBarOnLeft = Value; }
+  void SetBorder(bool Value) override { Border = Value; }
+  void CreateCaret(int32_t Width, int32_t Height) override;
+  void SetCaretPos(int32_t X, int32_t Y) override { CaretPos = {X, Y}; }
+  void ShowCaret(bool Show) override { CaretVisible = Show; }
+  void DestroyCaret() override;
+  void SetTimer(int Id, int Interval) override { Timers[Id] = Interval; }
+  void KillTimer(int Id) override { Timers.erase(Id); }
+  void SetCursor(THostCursor Value) override { Cursor = Value; }
+  void SetCapture() override { Captured = true; }
+  void ReleaseCapture() override { Captured = false; }
+  bool HasCapture() const override { return Captured; }
+  void SetFocus() override { FocusIn(frOther); }
+  // The keyboard focus arrives for the reason given.
+  void FocusIn(TFocusReason Reason);
+  void FocusOut();
+  bool Focused() const override { return HasFocus; }
+  TPoint GetCursorPos() const override { return CursorPos; }
+  TShiftState GetShiftState() const override { return Shift; }
+  std::optional<int> GetWheelScrollLines() const override { return WheelScrollLines; }
+  void PostDeferredEvent(std::unique_ptr<TDeferredEvent> Event) override;
+  TClipboardHost& Clipboard() override { return Clipboard_; }
+  uint32_t DoDragDrop(const TDataObject& Data, uint32_t AllowedEffects) override;
+  bool PopupMenu(int32_t X, int32_t Y) override;
+
+  // Whether a bar is shown: it was not hidden and has something to scroll, or it is kept
+  // disabled.
+  bool ScrollBarVisible(TScrollBarKind Bar) const;
+  bool ScrollBarEnabled(TScrollBarKind Bar) const { return ScrollBarNeeded(Bars_[Bar].Info); }
+
+  // Fires a running timer once (false when it is not running).
+  bool FireTimer(int Id);
+  // Hands every posted event to the client, in order; answers how many.
+  int DispatchDeferredEvents();
+  size_t PendingDeferredEvents() const { return Deferred_.size(); }
+  // What is still to be painted (empty when nothing).
+  const TRect& InvalidRect() const { return Invalid_; }
+  // The client picture.
+  TRasterCanvas& Canvas() { return *Canvas_; }
+
+  // What happened, for tests to read or set.
+  std::vector<TRect> Invalidations;
+  struct TScrollCall {
+    int32_t Dx = 0;
+    int32_t Dy = 0;
+  };
+  std::vector<TScrollCall> Scrolls;
+  int PaintCount = 0;
+  std::map<int, int> Timers;
+  THostCursor Cursor = 0;
+  bool Captured = false;
+  bool HasFocus = false;
+  bool CaretCreated = false;
+  bool CaretVisible = false;
+  TSize CaretSize;
+  TPoint CaretPos;
+  TPoint CursorPos;
+  TShiftState Shift = 0;
+  std::optional<int> WheelScrollLines = 3;
+  bool ScrollBarOnLeft = false;
+  bool Border = false;
+  // The last drag started and the effect the simulated target answers.
+  std::optional<TDataObject> LastDrag;
+  uint32_t DragResult = DROPEFFECT_NONE;
+  // Context-menu requests; PopupResult is what PopupMenu answers.
+  std::vector<TPoint> Popups;
+  bool PopupResult = false;
+
+ private:
+  struct TBar {
+    TScrollInfo Info;
+    bool Shown = true;
+  };
+  int32_t Width_;
+  int32_t Height_;
+  TWindowClient* Client_ = nullptr;
+  std::unique_ptr<TRasterCanvas> Canvas_;
+  TRect Invalid_;
+  TBar Bars_[2];
+  std::deque<std::unique_ptr<TDeferredEvent>> Deferred_;
+  THeadlessClipboard Clipboard_;
+};
+
+}  // namespace quillamy

@@ -1,0 +1,110 @@
+#include "platform/qt/qt_clipboard.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+
+#include "platform/base/code_pages.h"
+#include "platform/base/unicode_strings.h"
+#include "platform/host/clipboard_formats.h"
+
+namespace quillamy {
+
+namespace {
+
+const char* const Utf16Mime = "text/plain;charset=utf-16";
+
+// Clipboard text ends at its first zero character.
+QString Utf16ToQString(const std::string& Bytes) {
+  std::u16string Text = RawLEToUtf16(Bytes);
+  Text = Text.substr(0, Text.find(u'\0'));
+  return QString::fromStdU16String(Text);
+}
+
+std::string QStringToUtf16(const QString& S) { return Utf16ToRawLE(S.toStdU16String() + u'\0'); }
+
+}  // namespace
+
+QString MimeTypeOfFormat(uint32_t Format) {
+  switch (Format) {
+    case CF_TEXT: return QStringLiteral("text/plain");
+    case CF_UNICODETEXT: return QString::fromLatin1(Utf16Mime);
+    case CF_DIB: return QStringLiteral("image/bmp");
+    case CF_ENHMETAFILE: return QStringLiteral("image/emf");
+    default: break;
+  }
+  const std::optional<std::string> Name = GetClipboardFormatName(Format);
+  if (!Name) return QStringLiteral("application/x-quillamy-format-%1").arg(Format);
+  if (*Name == "Rich Text Format") return QStringLiteral("text/rtf");
+  if (*Name == "HTML Format") return QStringLiteral("text/html");
+  if (*Name == "UniformResourceLocator") return QStringLiteral("text/uri-list");
+  QString Type = QString::fromLatin1(Name->c_str()).toLower();
+  Type.replace(QLatin1Char(' '), QLatin1Char('-'));
+  return QStringLiteral("application/x-quillamy-") + Type;
+}
+
+std::unique_ptr<QMimeData> ToMimeData(const TDataObject& Data) {
+  auto Mime = std::make_unique<QMimeData>();
+  for (const TDataObject::TEntry& E : Data.Entries) {
+    if (E.Format == CF_TEXT) {
+      // 8-bit text is in the system code page; other programs read UTF-8.
+      std::string Text = E.Data.substr(0, E.Data.find('\0'));
+      Mime->setText(QString::fromStdU16String(CodePageToUnicode(Text, GetACP())));
+    } else if (E.Format == CF_UNICODETEXT) {
+      Mime->setText(Utf16ToQString(E.Data));
+      Mime->setData(QString::fromLatin1(Utf16Mime), QByteArray(E.Data.data(), qsizetype(E.Data.size())));
+    } else {
+      Mime->setData(MimeTypeOfFormat(E.Format), QByteArray(E.Data.data(), qsizetype(E.Data.size())));
+    }
+  }
+  return Mime;
+}
+
+TDataObject FromMimeData(const QMimeData& Mime) {
+  TDataObject Data;
+  for (const QString& Type : Mime.formats()) {
+    const QByteArray Bytes = Mime.data(Type);
+    std::string Raw(Bytes.constData(), size_t(Bytes.size()));
+    if (Type == QLatin1String("text/plain")) {
+      const QString Text = Mime.text();
+      Data.Set(CF_UNICODETEXT, QStringToUtf16(Text));
+      Data.Set(CF_TEXT, UnicodeToCodePage(Text.toStdU16String(), GetACP()));
+    } else if (Type == QLatin1String("text/rtf")) {
+      Data.Set(RegisterClipboardFormat("Rich Text Format"), std::move(Raw));
+    } else if (Type == QLatin1String("text/html")) {
+      Data.Set(RegisterClipboardFormat("HTML Format"), std::move(Raw));
+    } else if (Type == QLatin1String("text/uri-list")) {
+      Data.Set(RegisterClipboardFormat("UniformResourceLocator"), std::move(Raw));
+    } else if (Type == QLatin1String("image/bmp")) {
+      Data.Set(CF_DIB, std::move(Raw));
+    } else if (Type.startsWith(QLatin1String("application/x-quillamy-"))) {
+      // Our registered formats travel under their lower-cased names.
+      for (uint32_t Id = 0xC000; Id < 0xC000 + 0x400; ++Id) {
+        const std::optional<std::string> Known = GetClipboardFormatName(Id);
+        if (!Known) break;
+        if (MimeTypeOfFormat(Id) == Type) {
+          Data.Set(Id, std::move(Raw));
+          break;
+        }
+      }
+    }
+  }
+  return Data;
+}
+
+void TQtClipboard::SetData(const TDataObject& Data) { QGuiApplication::clipboard()->setMimeData(ToMimeData(Data).release()); }
+
+TDataObject TQtClipboard::GetData() const {
+  const QMimeData* Mime = QGuiApplication::clipboard()->mimeData();
+  return Mime ? FromMimeData(*Mime) : TDataObject{};
+}
+
+bool TQtClipboard::HasFormat(uint32_t Format) const {
+  const QMimeData* Mime = QGuiApplication::clipboard()->mimeData();
+  if (!Mime) return false;
+  if (Format == CF_TEXT || Format == CF_UNICODETEXT) return Mime->hasText();
+  return Mime->hasFormat(MimeTypeOfFormat(Format));
+}
+
+void TQtClipboard::Clear() { QGuiApplication::clipboard()->clear(); }
+
+}  // namespace quillamy

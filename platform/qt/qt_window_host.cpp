@@ -1,0 +1,596 @@
+#include "platform/qt/qt_window_host.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QDrag>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QImage>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTimerEvent>
+#include <QWheelEvent>
+
+#include <algorithm>
+
+#include "platform/host/control.h"
+#include "platform/qt/qt_clipboard.h"
+#include "platform/qt/qt_controls.h"
+
+namespace quillamy {
+
+namespace {
+
+// A posted engine record; Qt deletes events still queued for a widget that goes away, and
+// the record with them.
+class TDeferredQtEvent : public QEvent {
+ public:
+  static QEvent::Type Kind() {
+    static const QEvent::Type T = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return T;
+  }
+  explicit TDeferredQtEvent(std::unique_ptr<TDeferredEvent> E) : QEvent(Kind()), Record(std::move(E)) {}
+  std::unique_ptr<TDeferredEvent> Record;
+};
+
+class TResizedQtEvent : public QEvent {
+ public:
+  static QEvent::Type Kind() {
+    static const QEvent::Type T = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return T;
+  }
+  TResizedQtEvent() : QEvent(Kind()) {}
+};
+
+TShiftState ShiftOf(Qt::KeyboardModifiers M, Qt::MouseButtons B) {
+  TShiftState S = 0;
+  if (M & Qt::ShiftModifier) S |= ssShift;
+  if (M & Qt::AltModifier) S |= ssAlt;
+  if (M & Qt::ControlModifier) S |= ssCtrl;
+  if (B & Qt::LeftButton) S |= ssLeft;
+  if (B & Qt::RightButton) S |= ssRight;
+  if (B & Qt::MiddleButton) S |= ssMiddle;
+  return S;
+}
+
+bool ButtonOf(Qt::MouseButton B, TMouseButton& Out) {
+  switch (B) {
+    case Qt::LeftButton: Out = mbLeft; return true;
+    case Qt::RightButton: Out = mbRight; return true;
+    case Qt::MiddleButton: Out = mbMiddle; return true;
+    default: return false;
+  }
+}
+
+// Qt keys as the virtual key codes the controls handle; 0 for keys they never see.
+uint16_t VirtualKeyOf(int Key) {
+  if (Key >= Qt::Key_A && Key <= Qt::Key_Z) return static_cast<uint16_t>('A' + (Key - Qt::Key_A));
+  if (Key >= Qt::Key_0 && Key <= Qt::Key_9) return static_cast<uint16_t>('0' + (Key - Qt::Key_0));
+  if (Key >= Qt::Key_F1 && Key <= Qt::Key_F24) return static_cast<uint16_t>(VK_F1 + (Key - Qt::Key_F1));
+  switch (Key) {
+    case Qt::Key_Backspace: return VK_BACK;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return VK_TAB;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return VK_RETURN;
+    case Qt::Key_Shift: return VK_SHIFT;
+    case Qt::Key_Control: return VK_CONTROL;
+    case Qt::Key_Alt: return VK_MENU;
+    case Qt::Key_Escape: return VK_ESCAPE;
+    case Qt::Key_Space: return VK_SPACE;
+    case Qt::Key_PageUp: return VK_PRIOR;
+    case Qt::Key_PageDown: return VK_NEXT;
+    case Qt::Key_End: return VK_END;
+    case Qt::Key_Home: return VK_HOME;
+    case Qt::Key_Left: return VK_LEFT;
+    case Qt::Key_Up: return VK_UP;
+    case Qt::Key_Right: return VK_RIGHT;
+    case Qt::Key_Down: return VK_DOWN;
+    case Qt::Key_Insert: return VK_INSERT;
+    case Qt::Key_Delete: return VK_DELETE;
+    case Qt::Key_Menu: return VK_APPS;
+    default: return 0;
+  }
+}
+
+// The controls' cursor numbers as Qt shapes.
+Qt::CursorShape ShapeOf(THostCursor Cursor) {
+  switch (Cursor) {
+    case -1: return Qt::BlankCursor;
+    case -3: return Qt::CrossCursor;
+    case -4: return Qt::IBeamCursor;
+    case -6: return Qt::SizeBDiagCursor;
+    case -7: return Qt::SizeVerCursor;
+    case -8: return Qt::SizeFDiagCursor;
+    case -9: return Qt::SizeHorCursor;
+    case -10: return Qt::UpArrowCursor;
+    case -11: return Qt::WaitCursor;
+    case -12: return Qt::DragCopyCursor;
+    case -13:
+    case -18: return Qt::ForbiddenCursor;
+    case -14: return Qt::SplitHCursor;
+    case -15: return Qt::SplitVCursor;
+    case -19: return Qt::BusyCursor;
+    case -20: return Qt::WhatsThisCursor;
+    case -21:
+    case 101: return Qt::PointingHandCursor;
+    case -22: return Qt::SizeAllCursor;
+    default: return Qt::ArrowCursor;
+  }
+}
+
+uint32_t EffectsOf(Qt::DropActions A) {
+  uint32_t E = DROPEFFECT_NONE;
+  if (A & Qt::CopyAction) E |= DROPEFFECT_COPY;
+  if (A & Qt::MoveAction) E |= DROPEFFECT_MOVE;
+  if (A & Qt::LinkAction) E |= DROPEFFECT_LINK;
+  return E;
+}
+
+Qt::DropAction ActionOf(uint32_t Effect) {
+  if (Effect & DROPEFFECT_MOVE) return Qt::MoveAction;
+  if (Effect & DROPEFFECT_COPY) return Qt::CopyAction;
+  if (Effect & DROPEFFECT_LINK) return Qt::LinkAction;
+  return Qt::IgnoreAction;
+}
+
+QRect ToQRect(const TRect& R) { return QRect(R.Left, R.Top, R.Width(), R.Height()); }
+
+}  // namespace
+
+TQtWindowHost::TQtWindowHost(QWidget* Parent)
+    : QAbstractScrollArea(Parent), Clipboard_(std::make_unique<TQtClipboard>()) {
+  setFocusPolicy(Qt::StrongFocus);
+  setFrameShape(QFrame::NoFrame);
+  viewport()->setMouseTracking(true);
+  viewport()->setAcceptDrops(true);
+  // The control paints every pixel itself.
+  viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+  viewport()->setAutoFillBackground(false);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  for (TScrollBarKind Bar : {sbHorizontal, sbVertical})
+    connect(ScrollBar(Bar), &QAbstractSlider::actionTriggered, this, [this, Bar](int A) { BarAction(Bar, A); });
+  connect(verticalScrollBar(), &QAbstractSlider::sliderReleased, this,
+          [this] { BarAction(sbVertical, -1); });
+  connect(horizontalScrollBar(), &QAbstractSlider::sliderReleased, this,
+          [this] { BarAction(sbHorizontal, -1); });
+  MakeBacking();
+}
+
+TQtWindowHost::~TQtWindowHost() {
+  Attach(nullptr);
+  OwnedClient_.reset();
+}
+
+void TQtWindowHost::Attach(TWindowClient* Client) {
+  if (Client_) {
+    TWindowClient* Old = Client_;
+    Client_ = nullptr;
+    for (const auto& [Id, QtId] : Timers_) killTimer(QtId);
+    Timers_.clear();
+    Old->HostDetached();
+    if (auto* Control = dynamic_cast<TControl*>(Old)) UnregisterControlWidget(Control);
+    if (OwnedClient_.get() == Old) OwnedClient_.reset();
+  }
+  Client_ = Client;
+  if (Client_) {
+    viewport()->update();
+    Invalid_ = QRegion(viewport()->rect());
+    // Controls inside the shown document live in the viewport.
+    if (auto* Control = dynamic_cast<TControl*>(Client_)) {
+      RegisterControlWidget(Control, viewport());
+      const std::vector<TControl*> Children = Control->GetChildren();
+      for (TControl* Child : Children) Child->SetParent(Control);
+    }
+    Client_->HostAttached(*this);
+  }
+}
+
+void TQtWindowHost::AttachOwned(std::unique_ptr<TWindowClient> Client) {
+  TWindowClient* C = Client.get();
+  Attach(nullptr);
+  OwnedClient_ = std::move(Client);
+  Attach(C);
+}
+
+QScrollBar* TQtWindowHost::ScrollBar(TScrollBarKind Bar) const {
+  return Bar == sbVertical ? verticalScrollBar() : horizontalScrollBar();
+}
+
+int32_t TQtWindowHost::ClientWidth() const { return viewport()->width(); }
+int32_t TQtWindowHost::ClientHeight() const { return viewport()->height(); }
+
+void TQtWindowHost::MakeBacking() {
+  Backing_ = std::make_unique<TRasterCanvas>(std::max(ClientWidth(), 1), std::max(ClientHeight(), 1));
+}
+
+// Painting.
+
+void TQtWindowHost::InvalidateRect(const TRect& Rect) {
+  const QRect R = ToQRect(Rect) & viewport()->rect();
+  if (R.isEmpty()) return;
+  Invalid_ += R;
+  viewport()->update(R);
+}
+
+void TQtWindowHost::Update() {
+  if (Invalid_.isEmpty()) return;
+  viewport()->repaint(Invalid_);
+}
+
+void TQtWindowHost::paintEvent(QPaintEvent* E) {
+  const QRegion Region = E->region() & viewport()->rect();
+  Invalid_ -= Region;
+  if (Client_) {
+    for (const QRect& Q : Region) {
+      const TRect R = Bounds(Q.x(), Q.y(), Q.width(), Q.height());
+      TRegion Clip;
+      Clip.Rects.push_back(R);
+      const int32_t Saved = Backing_->SaveDC();
+      Backing_->SelectClipRgn(&Clip);
+      Client_->HostPaint(*Backing_, R);
+      Backing_->RestoreDC(Saved);
+    }
+  }
+  const QImage Image(Backing_->SurfaceBits(), Backing_->SurfaceWidth(), Backing_->SurfaceHeight(),
+                     Backing_->SurfaceStride(), QImage::Format_RGB32);
+  QPainter P(viewport());
+  for (const QRect& Q : Region) P.drawImage(Q.topLeft(), Image, Q);
+  if (CaretCreated_ && CaretVisible_) {
+    P.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    P.fillRect(Caret_, Qt::white);
+  }
+}
+
+void TQtWindowHost::ScrollWindow(int32_t Dx, int32_t Dy, const TRect* Clip) {
+  const TRect Client = Bounds(0, 0, ClientWidth(), ClientHeight());
+  TRect C = Client;
+  if (Clip && !IntersectRect(C, *Clip, Client)) return;
+  if (Dx == 0 && Dy == 0) return;
+  Backing_->ScrollSurface(Dx, Dy, C);
+  Invalid_.translate(Dx, Dy);
+  Invalid_ &= viewport()->rect();
+  viewport()->scroll(Dx, Dy, ToQRect(C));
+  for (const TRect& Strip : UncoveredByScroll(C, Dx, Dy)) InvalidateRect(Strip);
+}
+
+void TQtWindowHost::resizeEvent(QResizeEvent* E) {
+  QAbstractScrollArea::resizeEvent(E);
+  MakeBacking();
+  Invalid_ = QRegion(viewport()->rect());
+  viewport()->update();
+  NotifyResized();
+}
+
+void TQtWindowHost::NotifyResized() {
+  if (!Client_) return;
+  // A bar appearing or going while the control sets its bars resizes the client area; the
+  // control hears of it once it has finished.
+  if (ApplyingBars_) {
+    if (!ResizePending_) {
+      ResizePending_ = true;
+      QApplication::postEvent(this, new TResizedQtEvent);
+    }
+    return;
+  }
+  Client_->HostResized();
+}
+
+// Scroll bars.
+
+void TQtWindowHost::ApplyBar(TScrollBarKind Bar) {
+  const TBar& B = Bars_[Bar];
+  QScrollBar* S = ScrollBar(Bar);
+  const TScrollInfo& I = B.Info;
+  const int32_t Last = ClampScrollPos(I, INT32_MAX);
+  const bool Needed = ScrollBarNeeded(I);
+  ApplyingBars_ = true;
+  {
+    const QSignalBlocker Blocker(S);
+    S->setRange(I.Min, Last);
+    S->setPageStep(std::max(I.Page, 1));
+    S->setSingleStep(1);
+    S->setValue(I.Pos);
+    if (B.InAction) S->setSliderPosition(I.Pos);
+    S->setEnabled(Needed);
+  }
+  const Qt::ScrollBarPolicy Policy =
+      B.Shown && (Needed || I.DisableNoScroll) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
+  if (Bar == sbVertical && verticalScrollBarPolicy() != Policy) setVerticalScrollBarPolicy(Policy);
+  if (Bar == sbHorizontal && horizontalScrollBarPolicy() != Policy) setHorizontalScrollBarPolicy(Policy);
+  ApplyingBars_ = false;
+}
+
+int32_t TQtWindowHost::SetScrollInfo(TScrollBarKind Bar, const TScrollInfo& Info) {
+  TBar& B = Bars_[Bar];
+  B.Info = Info;
+  B.Info.Pos = ClampScrollPos(Info, Info.Pos);
+  ApplyBar(Bar);
+  return B.Info.Pos;
+}
+
+int32_t TQtWindowHost::SetScrollPos(TScrollBarKind Bar, int32_t Pos) {
+  TBar& B = Bars_[Bar];
+  B.Info.Pos = ClampScrollPos(B.Info, Pos);
+  QScrollBar* S = ScrollBar(Bar);
+  const QSignalBlocker Blocker(S);
+  S->setValue(B.Info.Pos);
+  if (B.InAction) S->setSliderPosition(B.Info.Pos);
+  return B.Info.Pos;
+}
+
+void TQtWindowHost::ShowScrollBar(TScrollBarKind Bar, bool Show) {
+  Bars_[Bar].Shown = Show;
+  ApplyBar(Bar);
+}
+
+void TQtWindowHost::BarAction(TScrollBarKind Bar, int Action) {
+  if (!Client_) return;
+  QScrollBar* S = ScrollBar(Bar);
+  TScrollCode Code;
+  switch (Action) {
+    case QAbstractSlider::SliderSingleStepAdd: Code = scLineDown; break;
+    case QAbstractSlider::SliderSingleStepSub: Code = scLineUp; break;
+    case QAbstractSlider::SliderPageStepAdd: Code = scPageDown; break;
+    case QAbstractSlider::SliderPageStepSub: Code = scPageUp; break;
+    case QAbstractSlider::SliderToMinimum: Code = scTop; break;
+    case QAbstractSlider::SliderToMaximum: Code = scBottom; break;
+    case QAbstractSlider::SliderMove: Code = scThumbTrack; break;
+    case -1: Code = scThumbPosition; break;  // the thumb was let go
+    default: return;
+  }
+  const int32_t Pos = S->sliderPosition();
+  // Whatever Qt computed, the slider ends where the control puts it.
+  const int32_t Before = Bars_[Bar].Info.Pos;
+  Bars_[Bar].InAction = true;
+  S->setSliderPosition(Before);
+  Client_->HostScroll(Bar, Code, Pos);
+  Bars_[Bar].InAction = false;
+  if (Code == scThumbPosition) Client_->HostScroll(Bar, scEndScroll, Pos);
+}
+
+void TQtWindowHost::SetScrollBarOnLeft(bool Value) {
+  // The vertical bar follows the layout direction; the client area is painted by the control.
+  setLayoutDirection(Value ? Qt::RightToLeft : Qt::LeftToRight);
+  viewport()->setLayoutDirection(Qt::LeftToRight);
+}
+
+void TQtWindowHost::SetBorder(bool Value) {
+  setFrameShape(Value ? QFrame::StyledPanel : QFrame::NoFrame);
+  setFrameShadow(QFrame::Sunken);
+}
+
+// Caret.
+
+void TQtWindowHost::CreateCaret(int32_t Width, int32_t Height) {
+  if (CaretVisible_) viewport()->update(Caret_);
+  CaretCreated_ = true;
+  CaretVisible_ = false;
+  Caret_ = QRect(Caret_.topLeft(), QSize(Width, Height));
+}
+
+void TQtWindowHost::SetCaretPos(int32_t X, int32_t Y) {
+  if (CaretVisible_) viewport()->update(Caret_);
+  Caret_.moveTo(X, Y);
+  if (CaretVisible_) viewport()->update(Caret_);
+}
+
+void TQtWindowHost::ShowCaret(bool Show) {
+  if (!CaretCreated_ || Show == CaretVisible_) return;
+  CaretVisible_ = Show;
+  viewport()->update(Caret_);
+}
+
+void TQtWindowHost::DestroyCaret() {
+  if (CaretVisible_) viewport()->update(Caret_);
+  CaretCreated_ = false;
+  CaretVisible_ = false;
+}
+
+// Timers, cursor, capture, focus.
+
+void TQtWindowHost::SetTimer(int Id, int Interval) {
+  KillTimer(Id);
+  Timers_[Id] = startTimer(std::max(Interval, 1));
+}
+
+void TQtWindowHost::KillTimer(int Id) {
+  auto It = Timers_.find(Id);
+  if (It == Timers_.end()) return;
+  killTimer(It->second);
+  Timers_.erase(It);
+}
+
+void TQtWindowHost::timerEvent(QTimerEvent* E) {
+  for (const auto& [Id, QtId] : Timers_)
+    if (QtId == E->timerId()) {
+      if (Client_) Client_->HostTimer(Id);
+      return;
+    }
+  QAbstractScrollArea::timerEvent(E);
+}
+
+void TQtWindowHost::SetCursor(THostCursor Cursor) { viewport()->setCursor(ShapeOf(Cursor)); }
+void TQtWindowHost::SetCapture() { viewport()->grabMouse(); }
+void TQtWindowHost::ReleaseCapture() {
+  if (HasCapture()) viewport()->releaseMouse();
+}
+bool TQtWindowHost::HasCapture() const { return QWidget::mouseGrabber() == viewport(); }
+void TQtWindowHost::SetFocus() { setFocus(Qt::OtherFocusReason); }
+bool TQtWindowHost::Focused() const { return hasFocus(); }
+
+TPoint TQtWindowHost::GetCursorPos() const {
+  const QPoint P = viewport()->mapFromGlobal(QCursor::pos());
+  return {P.x(), P.y()};
+}
+
+TShiftState TQtWindowHost::GetShiftState() const {
+  return ShiftOf(QApplication::queryKeyboardModifiers(), QApplication::mouseButtons());
+}
+
+std::optional<int> TQtWindowHost::GetWheelScrollLines() const { return QApplication::wheelScrollLines(); }
+
+void TQtWindowHost::PostDeferredEvent(std::unique_ptr<TDeferredEvent> Event) {
+  if (Event && Client_) QApplication::postEvent(this, new TDeferredQtEvent(std::move(Event)));
+}
+
+TClipboardHost& TQtWindowHost::Clipboard() { return *Clipboard_; }
+
+uint32_t TQtWindowHost::DoDragDrop(const TDataObject& Data, uint32_t AllowedEffects) {
+  auto* Drag = new QDrag(this);  // Qt owns the drag object
+  Drag->setMimeData(ToMimeData(Data).release());
+  Qt::DropActions Allowed;
+  if (AllowedEffects & DROPEFFECT_COPY) Allowed |= Qt::CopyAction;
+  if (AllowedEffects & DROPEFFECT_MOVE) Allowed |= Qt::MoveAction;
+  if (AllowedEffects & DROPEFFECT_LINK) Allowed |= Qt::LinkAction;
+  return EffectsOf(Drag->exec(Allowed));
+}
+
+// Events.
+
+bool TQtWindowHost::event(QEvent* E) {
+  if (E->type() == TDeferredQtEvent::Kind()) {
+    auto* D = static_cast<TDeferredQtEvent*>(E);
+    if (Client_) Client_->HostDeferredEvent(std::move(D->Record));
+    return true;
+  }
+  if (E->type() == TResizedQtEvent::Kind()) {
+    ResizePending_ = false;
+    if (Client_) Client_->HostResized();
+    return true;
+  }
+  // Tab reaches the control; it moves the focus itself.
+  if (E->type() == QEvent::KeyPress) {
+    auto* K = static_cast<QKeyEvent*>(E);
+    if (K->key() == Qt::Key_Tab || K->key() == Qt::Key_Backtab) {
+      keyPressEvent(K);
+      return true;
+    }
+  }
+  return QAbstractScrollArea::event(E);
+}
+
+bool TQtWindowHost::viewportEvent(QEvent* E) {
+  if (E->type() == QEvent::Leave && Client_) Client_->HostMouseLeave();
+  return QAbstractScrollArea::viewportEvent(E);
+}
+
+void TQtWindowHost::keyPressEvent(QKeyEvent* E) {
+  if (!Client_) return;
+  uint16_t Key = VirtualKeyOf(E->key());
+  TShiftState Shift = ShiftOf(E->modifiers(), QApplication::mouseButtons());
+  if (E->key() == Qt::Key_Backtab) Shift |= ssShift;
+  if (Key) Client_->HostKeyDown(Key, Shift);
+  for (QChar C : E->text()) {
+    char16_t Ch = C.unicode();
+    if (Ch >= 0x20 || Ch == '\r' || Ch == '\b' || Ch == 0x1B) Client_->HostKeyPress(Ch);
+  }
+  E->accept();
+}
+
+void TQtWindowHost::keyReleaseEvent(QKeyEvent* E) {
+  if (!Client_) return;
+  uint16_t Key = VirtualKeyOf(E->key());
+  if (Key) Client_->HostKeyUp(Key, ShiftOf(E->modifiers(), QApplication::mouseButtons()));
+}
+
+void TQtWindowHost::mousePressEvent(QMouseEvent* E) {
+  TMouseButton B;
+  if (!Client_ || !ButtonOf(E->button(), B)) return;
+  const QPoint P = E->position().toPoint();
+  Client_->HostMouseDown(B, ShiftOf(E->modifiers(), E->buttons()), P.x(), P.y());
+}
+
+void TQtWindowHost::mouseDoubleClickEvent(QMouseEvent* E) {
+  TMouseButton B;
+  if (!Client_ || !ButtonOf(E->button(), B)) return;
+  const QPoint P = E->position().toPoint();
+  Client_->HostMouseDown(B, ShiftOf(E->modifiers(), E->buttons()) | ssDouble, P.x(), P.y());
+  if (B == mbLeft && Client_) Client_->HostDblClick();
+}
+
+void TQtWindowHost::mouseReleaseEvent(QMouseEvent* E) {
+  TMouseButton B;
+  if (!Client_ || !ButtonOf(E->button(), B)) return;
+  const QPoint P = E->position().toPoint();
+  Client_->HostMouseUp(B, ShiftOf(E->modifiers(), E->buttons()), P.x(), P.y());
+}
+
+void TQtWindowHost::mouseMoveEvent(QMouseEvent* E) {
+  if (!Client_) return;
+  const QPoint P = E->position().toPoint();
+  Client_->HostMouseMove(ShiftOf(E->modifiers(), E->buttons()), P.x(), P.y());
+}
+
+void TQtWindowHost::wheelEvent(QWheelEvent* E) {
+  const int Delta = E->angleDelta().y();
+  const QPoint P = E->position().toPoint();
+  if (Client_ && Delta != 0 &&
+      Client_->HostMouseWheel(ShiftOf(E->modifiers(), E->buttons()), Delta, P.x(), P.y()))
+    E->accept();
+  else
+    E->ignore();
+}
+
+void TQtWindowHost::focusInEvent(QFocusEvent* E) {
+  QAbstractScrollArea::focusInEvent(E);
+  if (Client_)
+    Client_->HostFocusIn(E->reason() == Qt::TabFocusReason       ? frTab
+                         : E->reason() == Qt::BacktabFocusReason ? frBacktab
+                                                                 : frOther);
+}
+
+void TQtWindowHost::focusOutEvent(QFocusEvent* E) {
+  QAbstractScrollArea::focusOutEvent(E);
+  if (Client_) Client_->HostFocusOut();
+}
+
+void TQtWindowHost::contextMenuEvent(QContextMenuEvent* E) {
+  // A right click shows its menu from the mouse release; only the menu key comes here.
+  if (Client_ && E->reason() == QContextMenuEvent::Keyboard) Client_->HostContextMenu(-1, -1);
+}
+
+void TQtWindowHost::dragEnterEvent(QDragEnterEvent* E) {
+  if (!Client_ || !E->mimeData()) return;
+  uint32_t Effect = EffectsOf(E->possibleActions());
+  const QPoint P = E->position().toPoint();
+  Client_->HostDragEnter(FromMimeData(*E->mimeData()), ShiftOf(E->modifiers(), E->buttons()), {P.x(), P.y()}, Effect);
+  if (Effect != DROPEFFECT_NONE) {
+    E->setDropAction(ActionOf(Effect));
+    E->accept();
+  }
+}
+
+void TQtWindowHost::dragMoveEvent(QDragMoveEvent* E) {
+  if (!Client_) return;
+  uint32_t Effect = EffectsOf(E->possibleActions());
+  const QPoint P = E->position().toPoint();
+  Client_->HostDragOver(ShiftOf(E->modifiers(), E->buttons()), {P.x(), P.y()}, Effect);
+  if (Effect != DROPEFFECT_NONE) {
+    E->setDropAction(ActionOf(Effect));
+    E->accept();
+  } else {
+    E->ignore();
+  }
+}
+
+void TQtWindowHost::dragLeaveEvent(QDragLeaveEvent*) {
+  if (Client_) Client_->HostDragLeave();
+}
+
+void TQtWindowHost::dropEvent(QDropEvent* E) {
+  if (!Client_ || !E->mimeData()) return;
+  const QPoint P = E->position().toPoint();
+  const uint32_t Done = Client_->HostDrop(FromMimeData(*E->mimeData()), ShiftOf(E->modifiers(), E->buttons()),
+                                          {P.x(), P.y()}, EffectsOf(E->possibleActions()));
+  if (Done != DROPEFFECT_NONE) {
+    E->setDropAction(ActionOf(Done));
+    E->accept();
+  }
+}
+
+}  // namespace quillamy

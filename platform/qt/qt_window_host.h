@@ -1,0 +1,117 @@
+// The Qt window host: a scroll area whose viewport shows an engine control (viewer, editor,
+// print preview). The control paints into a raster canvas of the client size, which the
+// widget blits; scroll bars, keys, mouse, wheel, focus, timers and posted events of Qt are
+// turned into the control's host calls. The widget owns the control it shows.
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <QRegion>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+#include "platform/graphics/raster_canvas.h"
+#include "platform/host/window_host.h"
+
+namespace quillamy {
+
+class TQtClipboard;
+
+class TQtWindowHost : public QAbstractScrollArea, public TWindowHost {
+ public:
+  explicit TQtWindowHost(QWidget* Parent = nullptr);
+  ~TQtWindowHost() override;
+
+  // Shows Client (not owned); null lets the current one go.
+  void Attach(TWindowClient* Client);
+  // Shows Client and owns it.
+  void AttachOwned(std::unique_ptr<TWindowClient> Client);
+  TWindowClient* Client() const { return Client_; }
+
+  // The application's context menu at a client point; answers whether one was shown.
+  std::function<bool(int32_t X, int32_t Y)> OnPopupMenu;
+
+  // TWindowHost.
+  void Detach() override { Attach(nullptr); }
+  int32_t ClientWidth() const override;
+  int32_t ClientHeight() const override;
+  void InvalidateRect(const TRect& Rect) override;
+  void Update() override;
+  void ScrollWindow(int32_t Dx, int32_t Dy, const TRect* Clip) override;
+  int32_t SetScrollInfo(TScrollBarKind Bar, const TScrollInfo& Info) override;
+  int32_t SetScrollPos(TScrollBarKind Bar, int32_t Pos) override;
+  TScrollInfo GetScrollInfo(TScrollBarKind Bar) const override { return Bars_[Bar].Info; }
+  void ShowScrollBar(TScrollBarKind Bar, bool Show) override;
+  void SetScrollBarOnLeft(bool Value) override;
+  void SetBorder(bool Value) override;
+  void CreateCaret(int32_t Width, int32_t Height) override;
+  void SetCaretPos(int32_t X, int32_t Y) override;
+  void ShowCaret(bool Show) override;
+  void DestroyCaret() override;
+  void SetTimer(int Id, int Interval) override;
+  void KillTimer(int Id) override;
+  void SetCursor(THostCursor Cursor) override;
+  void SetCapture() override;
+  void ReleaseCapture() override;
+  bool HasCapture() const override;
+  void SetFocus() override;
+  bool Focused() const override;
+  TPoint GetCursorPos() const override;
+  TShiftState GetShiftState() const override;
+  std::optional<int> GetWheelScrollLines() const override;
+  void PostDeferredEvent(std::unique_ptr<TDeferredEvent> Event) override;
+  TClipboardHost& Clipboard() override;
+  uint32_t DoDragDrop(const TDataObject& Data, uint32_t AllowedEffects) override;
+  bool PopupMenu(int32_t X, int32_t Y) override { return OnPopupMenu && OnPopupMenu(X, Y); }
+
+ protected:
+  bool event(QEvent* E) override;
+  bool viewportEvent(QEvent* E) override;
+  void paintEvent(QPaintEvent* E) override;
+  void resizeEvent(QResizeEvent* E) override;
+  void scrollContentsBy(int, int) override {}
+  void keyPressEvent(QKeyEvent* E) override;
+  void keyReleaseEvent(QKeyEvent* E) override;
+  void mousePressEvent(QMouseEvent* E) override;
+  void mouseReleaseEvent(QMouseEvent* E) override;
+  void mouseDoubleClickEvent(QMouseEvent* E) override;
+  void mouseMoveEvent(QMouseEvent* E) override;
+  void wheelEvent(QWheelEvent* E) override;
+  void focusInEvent(QFocusEvent* E) override;
+  void focusOutEvent(QFocusEvent* E) override;
+  void contextMenuEvent(QContextMenuEvent* E) override;
+  void timerEvent(QTimerEvent* E) override;
+  void dragEnterEvent(QDragEnterEvent* E) override;
+  void dragMoveEvent(QDragMoveEvent* E) override;
+  void dragLeaveEvent(QDragLeaveEvent* E) override;
+  void dropEvent(QDropEvent* E) override;
+
+ private:
+  struct TBar {
+    TScrollInfo Info;
+    bool Shown = true;
+    // A scroll-bar action is being handled: the slider takes the position the control sets.
+    bool InAction = false;
+  };
+  class QScrollBar* ScrollBar(TScrollBarKind Bar) const;
+  void ApplyBar(TScrollBarKind Bar);
+  void BarAction(TScrollBarKind Bar, int Action);
+  void MakeBacking();
+  void NotifyResized();
+
+  TWindowClient* Client_ = nullptr;
+  std::unique_ptr<TWindowClient> OwnedClient_;
+  std::unique_ptr<TRasterCanvas> Backing_;
+  QRegion Invalid_;
+  TBar Bars_[2];
+  bool ApplyingBars_ = false;
+  bool ResizePending_ = false;
+  std::map<int, int> Timers_;  // our id -> Qt timer id
+  bool CaretCreated_ = false;
+  bool CaretVisible_ = false;
+  QRect Caret_;
+  std::unique_ptr<TQtClipboard> Clipboard_;
+};
+
+}  // namespace quillamy

@@ -1,0 +1,391 @@
+// The viewer control on the headless window host: its defaults, layout on attach and resize,
+// the buffered paint and its error text, auto-scrolling, shortcuts and deferred events.
+#include "layout/rv_viewer.h"
+
+#include <gtest/gtest.h>
+
+#include "layout_test_doc.h"
+#include "layout/rv_viewer_data.h"
+#include "model/rv_bullet_item.h"
+#include "model/rv_rtf_font_table.h"
+#include "platform/host/headless_control.h"
+#include "model/rvf_options.h"
+#include "platform/base/unicode_strings.h"
+#include "platform/graphics/measuring_canvas.h"
+#include "platform/host/headless_window_host.h"
+
+namespace quillamy {
+namespace {
+
+TEST(Viewer, Defaults) {
+  TViruZovi V;
+  EXPECT_EQ(V.GetOptions(), 0xFD25u);
+  EXPECT_EQ(V.GetOptions(), rvoAllowSelection | rvoScrollToEnd | rvoShowPageBreaks | rvoAutoCopyText |
+                                rvoAutoCopyRVF | rvoAutoCopyImage | rvoAutoCopyRTF | rvoFormatInvalidate |
+                                rvoDblClickSelectsWord | rvoRClickDeselects);
+  EXPECT_EQ(V.GetRVFOptions(), 0xC043);
+  EXPECT_EQ(V.GetRVFOptions(), rvfoSavePicturesBody | rvfoSaveControlsBody | rvfoSaveBinary | rvfoSaveDocProperties |
+                                   rvfoLoadDocProperties);
+  EXPECT_EQ(V.GetRTFOptions(), 14u);
+  EXPECT_EQ(V.GetRTFOptions(), rvrtfDuplicateUnicode | rvrtfSaveEMFAsWMF | rvrtfSaveJpegAsJpeg);
+  const uint16_t Viewer = V.GetFlags();
+  EXPECT_EQ(Viewer, 0x0503);
+  EXPECT_EQ(Viewer, rvflUseJumps | rvflTrim | rvflRoot | rvflCanUseStylePPI);
+  // The classes derived from the viewer change these bits.
+  const uint16_t Editor = (Viewer & ~(rvflUseJumps | rvflUseExternalLeading)) | 0x0080;
+  const uint16_t Printable =
+      (Viewer & ~(rvflUseJumps | rvflCanUseStylePPI)) | rvflShareContents | rvflPrintingLayout | rvflPrintingMeasure;
+  const uint16_t Report = (Printable & ~rvflShareContents) | rvflCanUseStylePPI;
+  const uint16_t CellEditor = Editor & ~(0x0080 | rvflRoot);
+  EXPECT_EQ(Editor, 0x0582);
+  EXPECT_EQ(Printable, 0x0166);
+  EXPECT_EQ(Report, 0x0562);
+  EXPECT_EQ(CellEditor, 0x0402);
+  EXPECT_EQ(V.LeftMargin, 5);
+  EXPECT_EQ(V.RightMargin, 5);
+  EXPECT_EQ(V.TopMargin, 5);
+  EXPECT_EQ(V.BottomMargin, 5);
+  EXPECT_EQ(V.MinTextWidth, 0);
+  EXPECT_EQ(V.MaxTextWidth, 0);
+  EXPECT_EQ(V.Delimiters.size(), 27u);
+  EXPECT_EQ(V.Delimiters, std::string(" .;,:(){}\"/\\<>!?[]") + "\x91\x92\x93\x94" + "-+*=\xA0");
+  EXPECT_EQ(V.GetColorProperty(), clNone);
+  EXPECT_EQ(V.GetColor(), clWindow);  // no style sheet
+  TRVStyle Style;
+  Style.Color = clYellow;
+  V.SetStyle(&Style);
+  EXPECT_EQ(V.GetColor(), clYellow);
+  V.SetColor(clRed);
+  EXPECT_EQ(V.GetColor(), clRed);
+  EXPECT_EQ(V.GetWidth(), 100);
+  EXPECT_EQ(V.GetHeight(), 40);
+  EXPECT_EQ(V.GetBorderStyle(), bsSingle);
+  EXPECT_EQ(V.RVFTextStylesReadMode, rvf_sInsertMerge);
+  EXPECT_EQ(V.RVFParaStylesReadMode, rvf_sInsertMerge);
+  EXPECT_EQ(V.GetTabNavigation(), rvtnTab);
+  EXPECT_EQ(V.WheelStep, 2);
+  EXPECT_TRUE(V.Tracking);
+  EXPECT_EQ(V.LiveSpellingMode, rvlspManualStart);
+  EXPECT_EQ(V.CPEventKind, cpeNone);
+  EXPECT_EQ(V.VAlign, tlTop);
+  EXPECT_FALSE(V.AutoScrollTimerRunning());
+}
+
+// A viewer of 30 short paragraphs in the monospaced test style (12 x 17 pixels a character).
+struct ViewerOnHost {
+  std::unique_ptr<TRVStyle> Style = test::MakeLayoutStyle();
+  TViruZovi Viewer;
+  THeadlessWindowHost Host{300, 200};
+  explicit ViewerOnHost(int Paragraphs = 30) {
+    Viewer.SetStyle(Style.get());
+    for (int I = 0; I < Paragraphs; ++I) Viewer.AddText("Paragraph number " + std::to_string(I), 0, 0);
+    Host.Attach(&Viewer);
+  }
+  ~ViewerOnHost() { Host.Detach(); }
+};
+
+TEST(Viewer, AttachingLaysTheDocumentOutAndSetsTheBars) {
+  ViewerOnHost T;
+  const int32_t H = T.Viewer.GetDocumentHeight();
+  EXPECT_GT(H, 200);
+  EXPECT_EQ(T.Viewer.GetVSmallStep(), 10);
+  EXPECT_EQ(T.Viewer.GetScrollHeight(), H / 10 + (H % 10 ? 1 : 0));
+  EXPECT_TRUE(T.Host.ScrollBarVisible(sbVertical));
+  int32_t L = 0, Top = 0;
+  ASSERT_TRUE(T.Viewer.GetItemCoords(1, L, Top));
+  EXPECT_EQ(L, 5);
+  EXPECT_FALSE(T.Viewer.GetItemCoords(99, L, Top));
+}
+
+TEST(Viewer, ResizingReformatsOnlyWhenTheWidthChanges) {
+  ViewerOnHost T;
+  const int32_t Wide = T.Viewer.GetDocumentHeight();
+  T.Host.Resize(300, 150);  // height only
+  EXPECT_EQ(T.Viewer.GetDocumentHeight(), Wide);
+  EXPECT_EQ(T.Viewer.GetVScrollPage(), 15);
+  T.Host.Resize(130, 150);  // "Paragraph number N" now wraps
+  EXPECT_GT(T.Viewer.GetDocumentHeight(), Wide);
+}
+
+TEST(Viewer, PaintsTheDocumentThroughTheBuffer) {
+  ViewerOnHost T;
+  T.Host.Update();
+  // Text is drawn in black somewhere on the first line, the margin stays the window colour.
+  TRasterCanvas& C = T.Host.Canvas();
+  int Dark = 0;
+  for (int X = 5; X < 200; ++X)
+    for (int Y = 5; Y < 22; ++Y)
+      if (C.GetDevicePixel(X, Y) == 0) ++Dark;
+  EXPECT_GT(Dark, 20);
+  EXPECT_EQ(C.GetDevicePixel(2, 2), ColorToRGB(clWindow));
+}
+
+TEST(Viewer, AFailureOfPaintingShowsTheErrorText) {
+  ViewerOnHost T;
+  T.Style->OnDrawStyleText = [](TRVStyle*, const std::string&, TCanvas&, int32_t, int32_t, int32_t, int32_t, int32_t,
+                                int32_t, TRVTextDrawStates, bool&) { throw Exception("no ink"); };
+  T.Host.Invalidate();
+  EXPECT_NO_THROW(T.Host.Update());
+  TRasterCanvas& C = T.Host.Canvas();
+  int Red = 0, White = 0;
+  for (int X = 0; X < 120; ++X)
+    for (int Y = 0; Y < 16; ++Y) {
+      const TColorRef P = C.GetDevicePixel(X, Y);
+      Red += P == 0x0000FF;
+      White += P == 0xFFFFFF;
+    }
+  EXPECT_GT(Red, 20);
+  EXPECT_GT(White, 100);
+  EXPECT_EQ(C.GetDevicePixel(250, 100), ColorToRGB(clWindow));  // the background was painted
+}
+
+// Remembers the text drawn on it with the font and brush it was drawn with.
+class TTextLog : public TMeasuringCanvas {
+ public:
+  std::vector<std::string> Lines;
+
+ protected:
+  void DoTextOut(TPoint P, uint32_t, const TRect*, const std::u16string& Text, const std::vector<int32_t>&) override {
+    Lines.push_back(std::to_string(P.X) + "," + std::to_string(P.Y) + " " + Utf16ToUtf8(Text) + " " + Font().GetName() +
+                    " " + std::to_string(Font().GetSize()) + " " + std::to_string(Font().GetColor()) + " on " +
+                    std::to_string(Brush().GetColor()));
+  }
+};
+
+TEST(Viewer, TheErrorTextIsRedArialTenOnWhite) {
+  ViewerOnHost T;
+  T.Style->OnDrawStyleText = [](TRVStyle*, const std::string&, TCanvas&, int32_t, int32_t, int32_t, int32_t, int32_t,
+                                int32_t, TRVTextDrawStates, bool&) { throw Exception("no ink"); };
+  TTextLog Log;
+  TRegion Clip;
+  Clip.Rects.push_back(Rect(0, 0, 300, 200));
+  Log.SelectClipRgn(&Clip);
+  T.Viewer.RVData()->PaintBuffered(Log);
+  ASSERT_EQ(Log.Lines.size(), 1u);
+  EXPECT_EQ(Log.Lines[0], "0,0 Error:no ink Arial 10 255 on 16777215");
+}
+
+TEST(Viewer, WithoutAStyleSheetTheMessageIsPainted) {
+  TViruZovi V;
+  V.Name = "Viewer7";
+  THeadlessWindowHost Host(300, 100);
+  Host.Attach(&V);
+  EXPECT_NO_THROW(Host.Update());
+  int Dark = 0;
+  for (int X = 0; X < 300; ++X)
+    for (int Y = 0; Y < 40; ++Y) Dark += Host.Canvas().GetDevicePixel(X, Y) != ColorToRGB(clWindow);
+  EXPECT_GT(Dark, 20);
+  Host.Detach();
+}
+
+TEST(Viewer, AutoScrollStepsFollowThePointer) {
+  struct Case {
+    int32_t X, Y, V, H;
+  } Cases[] = {
+      {10, 225, 10, 0}, {10, 205, 1, 0},  {10, 100, 0, 0},   {10, -5, -1, 0},
+      {10, -25, -10, 0}, {-25, 10, 0, -10}, {325, 10, 0, 10}, {305, 10, 0, 1},
+  };
+  for (const Case& C : Cases) {
+    ViewerOnHost T;
+    T.Viewer.MouseMove(ssLeft, C.X, C.Y);
+    EXPECT_EQ(T.Viewer.AutoScrollVStep(), C.V) << C.X << "," << C.Y;
+    EXPECT_EQ(T.Viewer.AutoScrollHStep(), C.H) << C.X << "," << C.Y;
+  }
+}
+
+TEST(Viewer, TheAutoScrollTimerScrollsWhileTheLeftButtonIsDown) {
+  ViewerOnHost T(200);
+  T.Host.Client()->HostMouseDown(mbLeft, ssLeft, 10, 10);
+  ASSERT_TRUE(T.Viewer.AutoScrollTimerRunning());
+  EXPECT_EQ(T.Host.Timers.at(RVAutoScrollTimerId), 100);
+  auto MoveTo = [&](int32_t Y) {
+    T.Host.CursorPos = {10, Y};
+    T.Host.Client()->HostMouseMove(ssLeft, 10, Y);
+  };
+  MoveTo(225);  // 25 pixels below the window
+  T.Host.FireTimer(RVAutoScrollTimerId);
+  EXPECT_EQ(T.Viewer.GetVPos(), 10);
+  T.Host.FireTimer(RVAutoScrollTimerId);
+  EXPECT_EQ(T.Viewer.GetVPos(), 20);
+  // The pointer inside the window: ticks do not scroll.
+  MoveTo(100);
+  T.Host.FireTimer(RVAutoScrollTimerId);
+  EXPECT_EQ(T.Viewer.GetVPos(), 20);
+  MoveTo(205);
+  T.Host.FireTimer(RVAutoScrollTimerId);
+  EXPECT_EQ(T.Viewer.GetVPos(), 21);
+  T.Host.Client()->HostMouseUp(mbLeft, 0, 10, 205);
+  EXPECT_FALSE(T.Viewer.AutoScrollTimerRunning());
+  EXPECT_FALSE(T.Host.FireTimer(RVAutoScrollTimerId));
+}
+
+TEST(Viewer, CopyShortcuts) {
+  struct Case {
+    TShiftState Shift;
+    uint16_t Key;
+    bool Copy, Cut, Paste;
+  } Cases[] = {
+      {ssCtrl, 'C', true, false, false},          {ssCtrl, VK_INSERT, true, false, false},
+      {ssCtrl | ssAlt, 'C', false, false, false}, {ssCtrl, 'X', false, true, false},
+      {ssShift, VK_DELETE, false, true, false},   {ssCtrl, 'V', false, false, true},
+      {ssShift, VK_INSERT, false, false, true},   {0, 'C', false, false, false},
+  };
+  for (const Case& C : Cases) {
+    EXPECT_EQ(TCustomViruZovi::IsCopyShortcut(C.Shift, C.Key), C.Copy) << C.Key;
+    EXPECT_EQ(TCustomViruZovi::IsCutShortcut(C.Shift, C.Key), C.Cut) << C.Key;
+    EXPECT_EQ(TCustomViruZovi::IsPasteShortcut(C.Shift, C.Key), C.Paste) << C.Key;
+  }
+  ViewerOnHost T;
+  int Copies = 0;
+  T.Viewer.OnCopy = [&](TCustomViruZovi*) { ++Copies; };
+  uint16_t Key = VK_INSERT;
+  T.Host.Client()->HostKeyDown(Key, ssCtrl);
+  Key = 'C';
+  T.Host.Client()->HostKeyDown(Key, ssCtrl | ssAlt);
+  EXPECT_EQ(Copies, 1);
+}
+
+struct Counted : TRVMessageData {
+  Counted(uint8_t Event, int* Alive) : TRVMessageData(Event), Alive_(Alive) { ++*Alive_; }
+  ~Counted() override { --*Alive_; }
+  int* Alive_;
+};
+
+TEST(Viewer, DeferredEventsDispatchByKindAndAreAlwaysFreed) {
+  ViewerOnHost T;
+  int Jumps = 0, Clicks = 0, DblClicks = 0, Alive = 0;
+  T.Viewer.OnJump = [&](TCustomViruZovi*, int Id) { Jumps += Id; };
+  T.Viewer.OnClick = [&](TCustomViruZovi*) { ++Clicks; };
+  T.Viewer.OnRVDblClick = [&](TCustomViruZovi*, const std::string& W, int32_t) { DblClicks += W == "word"; };
+  auto J = std::make_unique<TRVJumpMessageData>();
+  J->Id = 7;
+  T.Host.PostDeferredEvent(std::move(J));
+  auto D = std::make_unique<TRVDblClickMessageData>();
+  D->ClickedWord = "word";
+  T.Host.PostDeferredEvent(std::move(D));
+  T.Host.PostDeferredEvent(std::make_unique<TRVClickMessageData>(4));
+  T.Host.PostDeferredEvent(std::make_unique<Counted>(9, &Alive));  // unknown kind
+  EXPECT_EQ(Jumps, 0);  // nothing before the poster's handling is over
+  EXPECT_EQ(T.Host.DispatchDeferredEvents(), 4);
+  EXPECT_EQ(Jumps, 7);
+  EXPECT_EQ(Clicks, 1);
+  EXPECT_EQ(DblClicks, 1);
+  EXPECT_EQ(Alive, 0);
+  // Posted to a viewer that goes away before they arrive: freed.
+  {
+    TViruZovi Gone;
+    THeadlessWindowHost Host(50, 50);
+    Host.Attach(&Gone);
+    Host.PostDeferredEvent(std::make_unique<Counted>(4, &Alive));
+    EXPECT_EQ(Alive, 1);
+  }
+  EXPECT_EQ(Alive, 0);
+}
+
+TEST(Viewer, ScrollUnitsRefuseNonPositiveSteps) {
+  ViewerOnHost T;
+  T.Viewer.SetVSmallStep(0);
+  EXPECT_EQ(T.Viewer.GetVSmallStep(), 10);
+  T.Viewer.SetVSmallStep(-4);
+  EXPECT_EQ(T.Viewer.GetVSmallStep(), 10);
+  T.Viewer.SetVSmallStep(3);
+  EXPECT_EQ(T.Viewer.GetVSmallStep(), 3);
+}
+
+TEST(Viewer, WheelAndKeysScrollTheDocument) {
+  ViewerOnHost T(200);
+  T.Host.Client()->HostMouseWheel(0, -120, 10, 10);
+  EXPECT_EQ(T.Viewer.GetVPos(), 2);
+  uint16_t Key = VK_NEXT;
+  T.Host.Client()->HostKeyDown(Key, 0);
+  EXPECT_EQ(T.Viewer.GetVPos(), 22);
+  Key = VK_END;
+  T.Host.Client()->HostKeyDown(Key, 0);
+  EXPECT_EQ(T.Viewer.GetVPos(), T.Viewer.GetScrollHeight() - 20);
+}
+
+// A form holding the viewer (text, hotspot, text, hotspot) and, when asked, a button after it.
+struct TabForm {
+  THeadlessControl Form;
+  ViewerOnHost T{0};
+  THeadlessControl Button;
+  explicit TabForm(bool WithButton) {
+    T.Viewer.SetParent(&Form);
+    for (int I = 0; I < 2; ++I) {
+      T.Viewer.AddText("Text", 0, 0);
+      T.Viewer.AddItem("", std::make_unique<TRVHotspotItemInfo>(T.Viewer.RVData()));
+    }
+    T.Viewer.Format();
+    if (WithButton) {
+      Button.SetParent(&Form);
+      Button.SetTabStop(true);
+    }
+  }
+  void Tab(TShiftState Shift = 0) {
+    uint16_t Key = VK_TAB;
+    T.Host.Client()->HostKeyDown(Key, Shift);
+  }
+  int Focused() { return T.Viewer.RVData()->FocusedItemNo; }
+};
+
+TEST(Viewer, TabWalksTheHotItemsThenLeavesForTheNextControl) {
+  TabForm F(true);
+  F.Tab();
+  EXPECT_EQ(F.Focused(), 1);
+  F.Tab();
+  EXPECT_EQ(F.Focused(), 3);
+  F.Tab(ssShift);
+  EXPECT_EQ(F.Focused(), 1);
+  F.Tab();
+  F.Tab();
+  EXPECT_EQ(F.Focused(), -1);
+  EXPECT_EQ(F.Button.FocusRequests, 1);
+}
+
+TEST(Viewer, TabWrapsToTheFirstItemWhenTheFormHasNoOtherControl) {
+  TabForm F(false);
+  F.Tab();
+  F.Tab();
+  EXPECT_EQ(F.Focused(), 3);
+  F.Tab();
+  EXPECT_EQ(F.Focused(), 1);
+}
+
+TEST(Viewer, FocusArrivingByTabEntersTheDocument) {
+  for (TFocusReason Reason : {frTab, frBacktab, frOther}) {
+    TabForm F(true);
+    F.T.Host.FocusIn(Reason);
+    EXPECT_EQ(F.Focused(), Reason == frTab ? 1 : Reason == frBacktab ? 3 : -1) << int(Reason);
+  }
+}
+
+TEST(Viewer, TabNavigationModes) {
+  for (TRVTabNavigationType Mode : {rvtnNone, rvtnTab, rvtnCtrlTab}) {
+    TabForm F(false);
+    F.T.Viewer.SetTabNavigation(Mode);
+    F.Tab();
+    EXPECT_EQ(F.Focused(), Mode == rvtnTab ? 1 : -1) << int(Mode);
+    F.Tab(ssCtrl);
+    EXPECT_EQ(F.Focused(), Mode == rvtnNone ? -1 : 1) << int(Mode);
+  }
+}
+
+TEST(Viewer, FindNextTabControlSkipsWhatCannotTakeTheFocus) {
+  THeadlessControl Form, A, B, C, Inner;
+  for (THeadlessControl* X : {&A, &B, &C}) {
+    X->SetParent(&Form);
+    X->SetTabStop(true);
+  }
+  Inner.SetParent(&A);
+  Inner.SetTabStop(true);
+  B.Enabled = false;
+  EXPECT_EQ(TRVControlData::FindNextTabControl(&Form, &A, true), &C);  // not inside A, B disabled
+  EXPECT_EQ(TRVControlData::FindNextTabControl(&Form, &C, true), &A);  // wraps
+  EXPECT_EQ(TRVControlData::FindNextTabControl(&Form, &C, false), &Inner);
+  EXPECT_EQ(TRVControlData::FindNextTabControl(&Form, nullptr, true), &A);
+  THeadlessControl Empty;
+  EXPECT_EQ(TRVControlData::FindNextTabControl(&Empty, nullptr, true), nullptr);
+}
+
+}  // namespace
+}  // namespace quillamy

@@ -1,0 +1,227 @@
+// The viewer in the Qt window host, on Qt's offscreen platform: it shows an RVF document
+// exactly as the engine paints it, scrolls by the control's steps with wheel and keys, lays the
+// document out again when resized, and frees posted records with the widget. Controls made
+// from the whitelist render themselves into bitmaps.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+#include <filesystem>
+
+#include "layout/rv_viewer.h"
+#include "model/rv_style.h"
+#include "platform/graphics/bitmap.h"
+#include "platform/host/clipboard_formats.h"
+#include "platform/host/headless_window_host.h"
+#include "platform/qt/qt_clipboard.h"
+#include "platform/qt/qt_controls.h"
+#include "platform/qt/qt_window_host.h"
+
+// Qt's font database keeps what fontconfig hands it until the process ends.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
+namespace quillamy {
+namespace {
+
+QApplication& App() {
+  static int Argc = 1;
+  static char Name[] = "qt_viewer_test";
+  static char* Argv[] = {Name, nullptr};
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // Never destroyed: Qt's own globals go first at exit.
+  static QApplication* A = new QApplication(Argc, Argv);
+  return *A;
+}
+
+std::filesystem::path Sample() {
+  return std::filesystem::path(QUILLAMY_TEST_DATA) / ".." / ".." / "samples" / "styles-and-lists.rvf";
+}
+
+struct QtViewer {
+  // First: the application exists before any widget.
+  struct TAppReady {
+    TAppReady() { App(); }
+  } AppReady;
+  TRVStyle Style;
+  TViruZovi* Viewer = nullptr;
+  TQtWindowHost Widget;
+  QtViewer(int W, int H) {
+    auto V = std::make_unique<TViruZovi>();
+    Viewer = V.get();
+    Viewer->SetStyle(&Style);
+    EXPECT_TRUE(Viewer->LoadRVF(Sample()));
+    Widget.resize(W, H);
+    Widget.AttachOwned(std::move(V));
+    Widget.show();
+    Settle();
+  }
+  static void Settle() {
+    for (int I = 0; I < 5; ++I) QApplication::processEvents();
+  }
+};
+
+TEST(QtViewer, ShowsTheDocumentAsTheEnginePaintsIt) {
+  QtViewer Q(420, 300);
+  ASSERT_GT(Q.Viewer->GetItemCount(), 0);
+  ASSERT_GT(Q.Viewer->GetDocumentHeight(), 300);  // taller than the window: a vertical bar
+  EXPECT_TRUE(Q.Widget.verticalScrollBar()->isVisible());
+  const int W = Q.Widget.ClientWidth(), H = Q.Widget.ClientHeight();
+  EXPECT_LT(W, 420);
+  const QImage Shown = Q.Widget.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(Shown.width(), W);
+
+  // The same document painted by the engine alone, on a client area of the same size.
+  TRVStyle Style;
+  TViruZovi Engine;
+  Engine.SetStyle(&Style);
+  ASSERT_TRUE(Engine.LoadRVF(Sample()));
+  THeadlessWindowHost Host(W, H);
+  Host.Attach(&Engine);
+  Host.Update();
+  int Different = 0, Ink = 0;
+  for (int Y = 0; Y < H; ++Y)
+    for (int X = 0; X < W; ++X) {
+      const QRgb P = Shown.pixel(X, Y);
+      const TColorRef E = Host.Canvas().GetDevicePixel(X, Y);
+      const TColorRef S = TColorRef(qRed(P)) | (TColorRef(qGreen(P)) << 8) | (TColorRef(qBlue(P)) << 16);
+      Different += S != E;
+      Ink += E != 0xFFFFFF;
+    }
+  EXPECT_EQ(Different, 0);
+  EXPECT_GT(Ink, 500);  // the document shows, not an empty page
+  Host.Detach();
+}
+
+TEST(QtViewer, WheelAndKeysScrollByTheControlsSteps) {
+  QtViewer Q(300, 200);
+  QWidget* Port = Q.Widget.viewport();
+  const int Lines = QApplication::wheelScrollLines();
+  QWheelEvent Wheel(QPointF(10, 10), Port->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(Port, &Wheel);
+  const int32_t AfterWheel = qRound(2.0 * Lines / 3);
+  EXPECT_EQ(Q.Viewer->GetVPos(), AfterWheel);
+  EXPECT_EQ(Q.Widget.verticalScrollBar()->value(), AfterWheel);
+  QKeyEvent Down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+  QApplication::sendEvent(&Q.Widget, &Down);
+  EXPECT_EQ(Q.Viewer->GetVPos(), AfterWheel + 1);
+  QKeyEvent PageDown(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier);
+  QApplication::sendEvent(&Q.Widget, &PageDown);
+  EXPECT_EQ(Q.Viewer->GetVPos(), AfterWheel + 1 + Q.Widget.ClientHeight() / 10);
+  QKeyEvent Home(QEvent::KeyPress, Qt::Key_Home, Qt::NoModifier);
+  QApplication::sendEvent(&Q.Widget, &Home);
+  EXPECT_EQ(Q.Viewer->GetVPos(), 0);
+  // The scroll bar's own line step goes through the control too.
+  Q.Widget.verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+  EXPECT_EQ(Q.Viewer->GetVPos(), 1);
+  EXPECT_EQ(Q.Widget.verticalScrollBar()->value(), 1);
+}
+
+TEST(QtViewer, ResizingLaysTheDocumentOutAgain) {
+  QtViewer Q(500, 200);
+  const int32_t Wide = Q.Viewer->GetDocumentHeight();
+  Q.Widget.resize(250, 200);
+  QtViewer::Settle();
+  EXPECT_GT(Q.Viewer->GetDocumentHeight(), Wide);
+  EXPECT_EQ(Q.Viewer->GetScrollHeight(), Q.Viewer->HeightInUnits(Q.Viewer->GetDocumentHeight()));
+}
+
+struct Counted : TDeferredEvent {
+  explicit Counted(int* A) : Alive(A) { ++*Alive; }
+  ~Counted() override { --*Alive; }
+  int* Alive;
+};
+
+TEST(QtViewer, PostedRecordsArriveLaterOrAreFreedWithTheWidget) {
+  int Alive = 0;
+  {
+    QtViewer Q(200, 100);
+    int Jumps = 0;
+    Q.Viewer->OnJump = [&](TCustomViruZovi*, int) { ++Jumps; };
+    Q.Widget.PostDeferredEvent(std::make_unique<TRVJumpMessageData>());
+    EXPECT_EQ(Jumps, 0);
+    QtViewer::Settle();
+    EXPECT_EQ(Jumps, 1);
+    Q.Widget.PostDeferredEvent(std::make_unique<Counted>(&Alive));
+    EXPECT_EQ(Alive, 1);
+  }
+  EXPECT_EQ(Alive, 0);
+}
+
+TEST(QtClipboard, DataObjectsTravelAsMimeData) {
+  App();
+  TDataObject D;
+  D.Set(CF_UNICODETEXT, std::string("h\0i\0\0\0", 6));
+  D.Set(RegisterClipboardFormat("Rich Text Format"), "{\\rtf1 hi}");
+  D.Set(RegisterClipboardFormat("ViruZovi Format"), std::string("\x03\0\0\0abc", 7));
+  const std::unique_ptr<QMimeData> M = ToMimeData(D);
+  EXPECT_EQ(M->text(), QStringLiteral("hi"));
+  EXPECT_TRUE(M->hasFormat(QStringLiteral("text/rtf")));
+  const TDataObject Back = FromMimeData(*M);
+  ASSERT_NE(Back.Get(RegisterClipboardFormat("ViruZovi Format")), nullptr);
+  EXPECT_EQ(*Back.Get(RegisterClipboardFormat("ViruZovi Format")), std::string("\x03\0\0\0abc", 7));
+  EXPECT_EQ(*Back.Get(RegisterClipboardFormat("Rich Text Format")), "{\\rtf1 hi}");
+  ASSERT_NE(Back.Get(CF_TEXT), nullptr);
+  EXPECT_EQ(*Back.Get(CF_TEXT), "hi");
+}
+
+int CountNot(const TBitmap& B, TColor Color, int X0, int X1) {
+  Color = static_cast<TColor>(ColorToRGB(Color));
+  int N = 0;
+  for (int Y = 0; Y < B.GetHeight(); ++Y)
+    for (int X = X0; X < X1; ++X) N += B.GetPixel(X, Y) != Color;
+  return N;
+}
+
+TEST(QtControls, RenderIntoBitmapsOfTheirSize) {
+  App();
+  RegisterQtControlClasses();
+  for (const char* Name : {"TButton", "TEdit", "TMemo", "TPanel", "TLabel"}) {
+    std::unique_ptr<TControl> C = CreateRegisteredControl(Name);
+    ASSERT_NE(C, nullptr) << Name;
+    EXPECT_EQ(C->ClassName(), Name);
+    C->SetBounds(0, 0, 120, 40);
+    ASSERT_TRUE(C->ReadProperty(std::string(Name) == "TEdit" || std::string(Name) == "TMemo" ? "Text" : "Caption",
+                                std::string("Hello")));
+    const std::unique_ptr<TBitmap> B = C->RenderToBitmap();
+    ASSERT_NE(B, nullptr) << Name;
+    EXPECT_EQ(B->GetWidth(), 120);
+    EXPECT_EQ(B->GetHeight(), 40);
+    const int Drawn = CountNot(*B, clWhite, 0, 120);
+    if (std::string(Name) == "TLabel")
+      EXPECT_EQ(Drawn, 0);  // not windowed: an empty bitmap of its size
+    else
+      EXPECT_GT(Drawn, 20) << Name;
+  }
+  ResetControlClasses();
+}
+
+TEST(QtControls, AlignmentAndBorderShowInTheImage) {
+  App();
+  TQtControl Memo(qckMemo);
+  Memo.SetBounds(0, 0, 200, 40);
+  Memo.SetText("Right");
+  Memo.SetAlignment(taRightJustify);
+  const std::unique_ptr<TBitmap> Right = Memo.RenderToBitmap();
+  EXPECT_GT(CountNot(*Right, clWindow, 100, 190), CountNot(*Right, clWindow, 10, 100));
+  TQtControl Edit(qckEdit);
+  Edit.SetBounds(0, 0, 100, 24);
+  Edit.SetBorder(false);
+  const std::unique_ptr<TBitmap> Plain = Edit.RenderToBitmap();
+  EXPECT_EQ(CountNot(*Plain, clWindow, 0, 100), 0);  // a plain filled box
+  Edit.SetBorder(true);
+  const std::unique_ptr<TBitmap> Framed = Edit.RenderToBitmap();
+  EXPECT_GT(CountNot(*Framed, clWindow, 0, 100), 0);
+  // Stored properties come back.
+  TQtControl Copy(qckEdit);
+  Edit.SetText("abc");
+  Edit.WriteProperties([&](const std::string& N, const TControlPropValue& V) { Copy.ReadProperty(N, V); });
+  EXPECT_EQ(Copy.GetText(), "abc");
+  EXPECT_TRUE(Copy.GetBorder());
+}
+
+}  // namespace
+}  // namespace quillamy
