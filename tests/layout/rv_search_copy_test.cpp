@@ -13,6 +13,7 @@
 #include "platform/base/exceptions.h"
 #include "platform/base/streams.h"
 #include "platform/host/headless_window_host.h"
+#include "tests/support/run_tool.h"
 
 namespace quillamy {
 namespace {
@@ -157,18 +158,16 @@ TEST(Copy, BlocksOfTheFormats) {
   EXPECT_EQ(RVF.substr(4), std::string(Saved.Bytes().begin(), Saved.Bytes().end()));
   // Unicode text: UTF-16LE with exactly one 16-bit zero at the end.
   EXPECT_EQ(*Data.Get(CF_UNICODETEXT), test::U(u"hello") + std::string(2, '\0'));
-  // RTF: read back by the RTF reader.
+  // RTF: read back by another program's RTF reader (this test program has no reader of ours).
   const std::string& RTF = *Data.Get(RVClipboardFormatRTF);
   EXPECT_EQ(RTF.rfind("{\\rtf", 0), 0u);
   const std::filesystem::path Path = std::filesystem::temp_directory_path() / "quillamy_copy_test.rtf";
   std::ofstream(Path, std::ios::binary) << RTF;
-  std::unique_ptr<TRVStyle> Style2 = test::MakeLayoutStyle();
-  TViruZovi Reader;
-  Reader.SetStyle(Style2.get());
-  ASSERT_TRUE(Reader.LoadRTF(Path));
+  const testing::TToolResult R = testing::RunTool("unrtf --text " + testing::Quote(Path) + " 2>/dev/null");
   std::filesystem::remove(Path);
-  ASSERT_GE(Reader.RVData()->GetItemCount(), 1);
-  EXPECT_EQ(Reader.RVData()->GetItemTextA(0), "hello");
+  ASSERT_EQ(R.Status, 0) << R.Output;
+  EXPECT_NE(R.Output.find("hello"), std::string::npos) << R.Output;
+  EXPECT_EQ(R.Output.find("world"), std::string::npos) << R.Output;
 }
 
 TEST(Copy, NothingToCopyLeavesTheClipboardAlone) {
