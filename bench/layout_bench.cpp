@@ -1,5 +1,6 @@
-// Line formatting and pagination of the benchmark document of about 1,000 pages at 96 dpi on one core: the
-// whole document laid out for a text width of 6.5 inches, as a page of the publisher would.
+// Line formatting, pagination and page drawing of the benchmark document of about 1,000 pages at 96 dpi
+// (the PDF resolution of a new document window) on one core: the whole document laid out for a text
+// width of 6.5 inches, as a page of the publisher would.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -8,6 +9,8 @@
 #include "layout/rv_fixed_width_data.h"
 #include "layout/rv_report_helper.h"
 #include "platform/graphics/measuring_canvas.h"
+#include "platform/graphics/metafile.h"
+#include "platform/graphics/metafile_canvas.h"
 
 namespace quillamy {
 namespace {
@@ -55,6 +58,40 @@ void BM_PaginateDocument(benchmark::State& State) {
 }
 
 BENCHMARK(BM_PaginateDocument)->Unit(benchmark::kMillisecond);
+
+// Every page of the paginated document drawn on a metafile canvas of its own, as the PDF
+// export draws its pages (the conversion to PDF is the pdf benchmarks' part).
+void BM_DrawPages(benchmark::State& State) {
+  auto Style = bench::MakeBenchStyle();
+  const TDeviceCaps Device = TDeviceCaps::ForResolution(96, 793, 1123);
+  TMeasuringCanvas Canvas(Device);
+  TRVReportHelper Helper;
+  Helper.GetViruZovi().Style = Style.get();
+  bench::FillBenchDocument(Helper.GetViruZovi().RVData(), true);
+  Helper.Init(Canvas, 717);
+  while (Helper.FormatNextPage(1047)) {
+  }
+  const int Count = Helper.GetPagesCount();
+  int64_t Pages = 0, Bytes = 0;
+  for (auto _ : State) {
+    for (int I = 1; I <= Count; ++I) {
+      TMetafile Page;
+      Page.SetWidth(793);
+      Page.SetHeight(1123);
+      TMetafileCanvas PageCanvas(Page, Device);
+      PageCanvas.SetViewportOrgEx(38, 38);
+      Helper.DrawPage(I, PageCanvas, false, 1047);
+      PageCanvas.Finish();
+      Bytes += static_cast<int64_t>(Page.Data().size());
+    }
+    Pages += Count;
+  }
+  State.SetItemsProcessed(Pages);
+  State.counters["pages"] = Count;
+  State.counters["emf_bytes_per_page"] = static_cast<double>(Bytes) / static_cast<double>(Pages);
+}
+
+BENCHMARK(BM_DrawPages)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace quillamy

@@ -8,11 +8,34 @@
 #include "fuzz/fuzz_rv_data.h"
 #include "import/rtf_reader_properties.h"
 #include "platform/base/streams.h"
+#include "tables/rv_table_import.h"
+#include "tables/rv_table_item.h"
 
 using namespace quillamy;
 
+namespace {
+// Every table built from the RTF keeps a sound grid, nested ones too.
+bool GridsSound(TCustomRVData& D) {
+  for (int I = 0; I < D.GetItemCount(); ++I)
+    if (auto* T = dynamic_cast<TRVTableItemInfo*>(D.GetItem(I))) {
+      if (!T->Rows().CheckGrid().empty()) return false;
+      bool Ok = true;
+      T->Rows().ForEachCell([&](int, int, TRVTableCellData& Cell) { Ok = Ok && GridsSound(Cell); });
+      if (!Ok) return false;
+    }
+  return true;
+}
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   if (Size < 1) return 0;
+  // Tables become table items, as in the programs.
+  static const bool Registered = [] {
+    RegisterTableItemKind();
+    RegisterTableImport();
+    return true;
+  }();
+  (void)Registered;
   // The first byte picks the Unicode mode, the style modes and whether pictures and tables
   // are read.
   const uint8_t O = Data[0];
@@ -31,6 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     P.InsertFromStream(M, &D, Index);
   } catch (const EAbort&) {
   }
+  if (!GridsSound(D)) __builtin_trap();
   TMemoryStream Out;
   if (D.GetItemCount() > 0 && !D.SaveRVFToStream(Out, false, clNone, nullptr, nullptr)) __builtin_trap();
   return 0;

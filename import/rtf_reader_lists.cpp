@@ -192,7 +192,10 @@ void TRVRTFReaderPropertiesImpl::MarkerEvent() {
 }
 
 void TRVRTFReaderPropertiesImpl::TableEvent(TRVRTFTableEventKind WhatHappens) {
-  if (WhatHappens == rvf_tbl_CellEnd) MarkerEvent();
+  if (TableHandler_)
+    TableHandler_->TableEvent(WhatHappens);
+  else if (WhatHappens == rvf_tbl_CellEnd)
+    MarkerEvent();
 }
 
 // ---------------------------------------------------------------------------------------------

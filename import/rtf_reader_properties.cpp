@@ -171,8 +171,18 @@ int TRVRTFReaderPropertiesImpl::InsertFromStream(TStream& Stream, TCustomRVData*
 
 int TRVRTFReaderPropertiesImpl::Run(TStream* Stream, const std::filesystem::path* FileName) {
   TRVRTFReader R;
-  Attach(R);
-  ResultCode = FileName ? R.ReadFromFile(*FileName) : R.ReadFromStream(*Stream);
+  // Tables still being built when a read fails go with the handler, after the detach.
+  std::unique_ptr<TRVRTFTableHandler> Tables;
+  if (!IgnoreTables)
+    if (const auto& MakeHandler = GetRTFTableHandlerFactory()) Tables = MakeHandler(*this);
+  try {
+    TableHandler_ = Tables.get();
+    Attach(R);
+    ResultCode = FileName ? R.ReadFromFile(*FileName) : R.ReadFromStream(*Stream);
+  } catch (...) {
+    Detach();
+    throw;
+  }
   Detach();
   return ResultCode;
 }
@@ -263,6 +273,8 @@ void TRVRTFReaderPropertiesImpl::HeaderFooterHandler(TRVRTFHeaderFooterType HFTy
 
 void TRVRTFReaderPropertiesImpl::Detach() {
   if (Reader) MarkerEvent();
+  TableHandler_ = nullptr;
+  CurrentData = RVData;
   Reader = nullptr;
 }
 

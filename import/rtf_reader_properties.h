@@ -1,8 +1,8 @@
 // The RTF import: the options that decide how RTF becomes items and styles of a document, and
 // the engine that does it. For each import it creates a TRVRTFReader, attaches its handlers to
 // the reader's events, runs the reader and detaches again. Text, styles, paragraphs, page breaks,
-// pictures, tab stops, list numbering and hyperlinks are mapped here; tables come through the
-// protected table hook, which does nothing yet (cell text flows as paragraphs).
+// pictures, tab stops, list numbering and hyperlinks are mapped here; tables go to the table
+// handler registered by the table library (without one, cell text flows as paragraphs).
 #pragma once
 
 #include <cstdint>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "import/rtf_reader.h"
+#include "import/rtf_table_handler.h"
 #include "model/rv_rtf_reader_properties.h"
 #include "model/rv_tag.h"
 #include "platform/base/exceptions.h"
@@ -78,7 +79,7 @@ class TRVRTFReaderPropertiesImpl : public TRVRTFReaderProperties {
   bool FullReformat = false;
 
  protected:
-  // Tables: cell text is read as ordinary paragraphs for now; a cell end settles the marker.
+  // Tables go to the registered handler; without one a cell end only settles the marker.
   virtual void TableEvent(TRVRTFTableEventKind WhatHappens);
   // The marker inserted last takes its final list style (numbering of the older kind) or marker
   // size (list table).
@@ -122,6 +123,9 @@ class TRVRTFReaderPropertiesImpl : public TRVRTFReaderProperties {
   int HFKind = 0;  // 0 main text, 1 header, 2 footer
 
  private:
+  friend class TRVRTFTableHandler;
+  // The table handler of the running import (owned by Run).
+  TRVRTFTableHandler* TableHandler_ = nullptr;
   int Run(TStream* Stream, const std::filesystem::path* FileName);
   void Attach(TRVRTFReader& R);
   void Detach();

@@ -207,6 +207,9 @@ struct TRVRTFRowProperties {
   TRVRTFSide RowBorderSide = rtf_sd_Left;
   std::vector<TRVRTFCellProperties> CellList;
   bool ShadingPending = true, LastCellOpen = true, HasPrivateSizes = false;
+  // \trql, \trqr, \trqc of this row (the reader's RowAlign is the last one read anywhere).
+  uint8_t Align = 0;
+  bool AlignSet = false;
   std::array<int32_t, 4> Padding{}, Spacing{};
   std::array<bool, 4> PaddingInTwips{}, SpacingInTwips{};
 

@@ -266,6 +266,8 @@ TRVRTFReadResult TRVRTFReader::ApplyProperty(int32_t A, int32_t V) {
     case rtf_pa_RowAlign:
       RowAlign = static_cast<uint8_t>(V);
       RowAlignSet = true;
+      S.GetRowAttrs().Align = static_cast<uint8_t>(V);
+      S.GetRowAttrs().AlignSet = true;
       break;
     case rtf_pa_RowGap: S.GetRowAttrs().GapTw = V; break;
     case rtf_pa_RowLeft: S.GetRowAttrs().RowLeftTw = V; break;

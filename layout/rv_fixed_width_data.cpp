@@ -22,6 +22,8 @@ void TRVFixedWidthData::SetDocumentAreaSize(int32_t Width, int32_t Height, bool 
   AreaWidth = Width;
   AreaHeight = Height;
   if (UpdateScrollBars && VScrollBarWidth > 0) VScrollBarVisible = Height > ClientHeight;
+  // A shorter document pulls the window up, as a scroll bar would.
+  VOffs = std::max(0, std::min(VOffs, std::max(0, AreaHeight - ClientHeight)));
 }
 
 void TRVFixedWidthData::ScrollTo(int32_t Y, bool Redraw) {

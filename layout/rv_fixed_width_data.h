@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "layout/rv_formatted_data.h"
 #include "model/rv_marker_list.h"
@@ -46,6 +47,8 @@ class TRVFixedWidthData : public TCustomRVFormattedData {
   int32_t AreaHeight = 0;
   // Number of Format passes that did layout (for the scroll-bar case).
   int LayoutPasses = 0;
+  // The rectangles invalidated since the list was last emptied (client coordinates).
+  std::vector<TRect> Invalidated;
 
   TRVStyle* GetRVStyle() const override { return Style; }
   TRVOptions GetOptions() const override { return Options; }
@@ -79,6 +82,7 @@ class TRVFixedWidthData : public TCustomRVFormattedData {
   int32_t GetVSmallStep() override { return 10; }
   TCanvas* GetCanvas() override { return Canvas_; }
   TColor GetColor() override { return clWindow; }
+  void InvalidateControlRect(const TRect& R) override { Invalidated.push_back(R); }
 
   // Lays the whole document out.
   void FormatAll() { Format(false, true, false, 0, nullptr, false, false); }

@@ -2,6 +2,9 @@
 // draw-item positions, vertical searches, hyperlink and control coordinates after a pass, and
 // the minimum widths that a document, a paragraph or a range of items needs.
 #include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <vector>
 
 #include "layout/rv_formatted_data.h"
 #include "model/rv_marker_item.h"
@@ -9,6 +12,7 @@
 #include "model/rv_text_measure.h"
 #include "model/rv_unicode.h"
 #include "platform/base/arith.h"
+#include "platform/base/exceptions.h"
 #include "platform/graphics/canvas.h"
 
 namespace quillamy {
@@ -74,10 +78,10 @@ void TCustomRVFormattedData::ItemToDrawItem(int ItemNo, int ItemOffs, int& DrawI
   }
   int I = D + 1;
   const int Count = DrawItems.Count();
-  for (; I < Count && DrawItems[I]->ItemNo == ItemNo; ++I) {
-    const TRVDrawLineInfo* Prev = DrawItems[I - 1];
-    if (DrawItems[I]->Offs >= ItemOffs && Prev->Offs + Prev->Length >= ItemOffs) break;
-  }
+  // Stop at the first piece starting at or after the position: the position then lies in the
+  // piece before, or in text hidden between the two (a space absorbed at the wrap).
+  for (; I < Count && DrawItems[I]->ItemNo == ItemNo; ++I)
+    if (DrawItems[I]->Offs >= ItemOffs) break;
   DrawItemNo = I - 1;
   const TRVDrawLineInfo* Found = DrawItems[DrawItemNo];
   DrawItemOffs = ItemOffs - Found->Offs + 1;
@@ -110,6 +114,7 @@ int TCustomRVFormattedData::FindFirstDrawItemOfItem(int ItemNo) const {
 }
 
 int TCustomRVFormattedData::FindDrawItemByY(int32_t Y, int Mode) const {
+  if (Mode != 1 && Mode != 3) throw EInvalidOperation("Unsupported draw-item search mode");
   const int Count = DrawItems.Count();
   if (Count == 0 || Y <= DrawItems[0]->Top) return 0;
   const int Last = Count - 1;
@@ -283,6 +288,220 @@ int32_t TCustomRVFormattedData::CalculateMinItemsWidth(int First, int Last, TCan
 int32_t TCustomRVFormattedData::GetMinParaWidth(int ItemNo) {
   int ParaStart = -1;
   return CalculateMinParaWidth(ItemNo, ParaStart, nullptr, nullptr);
+}
+
+int32_t TCustomRVFormattedData::GetMinParasWidth(int First, int Last) {
+  int ParaStart = -1;
+  return CalculateMinParasWidth(First, Last, nullptr, nullptr, ParaStart);
+}
+
+int32_t TCustomRVFormattedData::GetMinParaWidthOnOwnCanvas(int ItemNo) {
+  int ParaStart = -1;
+  return CalculateMinParaWidth(ItemNo, ParaStart, GetCanvas(), nullptr);
+}
+
+int32_t TCustomRVFormattedData::GetMinItemsRangeWidth(int First, int Last) {
+  if (Last < First || First < 0 || Last >= GetItemCount()) return 0;
+  const TRVStyle* Style = GetRVStyle();
+  auto NoWrap = [&](int ItemNo) {
+    return (Style->ParaStyles().GetItem(GetItem(ItemNo)->ParaNo)->Options & rvpaoNoWrap) != 0;
+  };
+  int ParaStart = -1;
+  int S1 = First, E1 = First;
+  ExpandToParaSection(First, First, S1, E1);
+  int32_t Result = NoWrap(S1) ? GetMinParaWidth(First)
+                              : CalculateMinItemsWidth(First, std::min(E1, Last), nullptr, nullptr, ParaStart);
+  if (Last <= E1) return Result;
+  int S2 = Last, E2 = Last;
+  ExpandToParaSection(Last, Last, S2, E2);
+  ParaStart = -1;
+  Result = std::max(Result, NoWrap(S2) ? CalculateMinParaWidth(Last, ParaStart, nullptr, nullptr)
+                                       : CalculateMinItemsWidth(S2, Last, nullptr, nullptr, ParaStart));
+  if (E1 + 1 <= S2 - 1) {
+    ParaStart = -1;
+    Result = std::max(Result, CalculateMinParasWidth(E1 + 1, S2 - 1, nullptr, nullptr, ParaStart));
+  }
+  return Result;
+}
+
+// Searches by point.
+
+namespace {
+
+// Binary search over draw items 1..last for the last one whose Top is at or above Y; 0 when
+// none is.
+int LastTopAtOrAbove(const TRVDrawLines& DrawItems, int32_t Y) {
+  int Result = 0, Lo = 1, Hi = DrawItems.Count() - 1;
+  while (Lo <= Hi) {
+    const int Mid = Lo + (Hi - Lo) / 2;
+    if (DrawItems[Mid]->Top <= Y) {
+      Result = Mid;
+      Lo = Mid + 1;
+    } else {
+      Hi = Mid - 1;
+    }
+  }
+  return Result;
+}
+
+}  // namespace
+
+void TCustomRVFormattedData::FindDrawItemAtPos(int32_t X, int32_t Y, bool Strict, int& DrawItemNo, int& Offs) {
+  DrawItemNo = -1;
+  Offs = -1;
+  const int Count = DrawItems.Count();
+  if (Count == 0) return;
+  // The screen line.
+  const int Hit = int64_t(Y) >= int64_t(DrawItems[0]->Top) + DrawItems[0]->Height ? LastTopAtOrAbove(DrawItems, Y) : 0;
+  int First = 0, Last = 0;
+  GetScreenLineBounds(Hit, First, Last);
+  if (Last + 1 < Count) {
+    // Items of different heights give the lines of one band differing Tops: the lower line
+    // wins as soon as the point reaches any of its items.
+    int NextFirst = 0, NextLast = 0;
+    GetScreenLineBounds(Last + 1, NextFirst, NextLast);
+    for (int I = NextFirst; I <= NextLast; ++I)
+      if (DrawItems[I]->Top <= Y) {
+        First = NextFirst;
+        Last = NextLast;
+        break;
+      }
+  }
+  TRVStyle* Style = GetRVStyle();
+  const TCustomRVItemInfo* LineItem = GetItem(DrawItems[First]->ItemNo);
+  const TRVBiDiMode ParaMode = GetParaBiDiMode(LineItem->ParaNo);
+  // The line in visual order (sorted by Left) when the paragraph has a direction.
+  std::vector<int> Order;
+  Order.reserve(static_cast<size_t>(Last - First + 1));
+  for (int I = First; I <= Last; ++I) Order.push_back(I);
+  if (ParaMode != rvbdUnspecified)
+    std::stable_sort(Order.begin(), Order.end(),
+                     [&](int A, int B) { return DrawItems[A]->Left < DrawItems[B]->Left; });
+  int Found = -1;
+  if (Strict) {
+    for (int I = First; I <= Last; ++I) {
+      const TRVDrawLineInfo* D = DrawItems[I];
+      if (D->Left <= X && int64_t(X) < int64_t(D->Left) + D->Width && D->Top <= Y &&
+          int64_t(Y) <= int64_t(D->Top) + D->Height) {
+        Found = I;
+        break;
+      }
+    }
+    if (Found < 0) return;
+  } else {
+    Found = Order.back();
+    if (X < DrawItems[Order.front()]->Left) {
+      Found = Order.front();
+    } else {
+      for (size_t K = 0; K + 1 < Order.size(); ++K)
+        if (X >= DrawItems[Order[K]]->Left && X < DrawItems[Order[K + 1]]->Left) {
+          Found = Order[K];
+          break;
+        }
+    }
+  }
+  DrawItemNo = Found;
+  const TRVDrawLineInfo* D = DrawItems[Found];
+  TCustomRVItemInfo* Item = GetItem(D->ItemNo);
+  if (Item->StyleNo < 0) {
+    const bool RightHalf = int64_t(X) > int64_t(D->Left) + D->Width / 2;
+    Offs = (ParaMode == rvbdRightToLeft) ? (RightHalf ? 0 : 1) : (RightHalf ? 1 : 0);
+    if (!Strict && Item->StyleNo == rvsListMarker && Found + 1 < Count) {
+      // A click on a list marker puts the caret at the start of the text after it.
+      DrawItemNo = Found + 1;
+      Offs = GetOffsBeforeDrawItem(DrawItemNo);
+    }
+    return;
+  }
+  TCanvas* Canvas = GetCanvas();
+  if (!Canvas || !Style) {
+    Offs = 1;
+    return;
+  }
+  const int32_t StyleNo = Item->ResolveStyleNo(Style);
+  const TFontInfo& Font = *Style->TextStyles().GetItem(StyleNo);
+  Style->ApplyStyle(*Canvas, StyleNo, ParaMode, (GetFlags() & rvflCanUseStylePPI) != 0);
+  const bool EndsWrappedLine = Found == Last && Found + 1 < Count && DrawItems[Found + 1]->ItemNo == D->ItemNo;
+  const std::string Text = PrepareDisplayText(CopyItemText(GetItemTextRaw(D->ItemNo), D->Offs, D->Length,
+                                                           Item->ItemOptions),
+                                              Font, EndsWrappedLine, false,
+                                              (GetOptions() & rvoShowSpecialCharacters) != 0);
+  const bool Unicode = (Item->ItemOptions & rvifUnicodeText) != 0;
+  const int32_t TextLength = GetItemTextLength(Text, Item->ItemOptions);
+  if (TextLength == 0) {
+    Offs = 1;
+    return;
+  }
+  const int64_t RelX = int64_t(X) - D->Left - D->SpaceBefore;
+  int K = 0;
+  std::vector<int32_t> Positions;
+  if (GetItemBiDiMode(D->ItemNo) != rvbdUnspecified &&
+      GetBiDiCharPositions(*Canvas, Text, Positions, Item->ItemOptions, D->Width - D->SpaceBefore)) {
+    int64_t Best = -1;
+    for (size_t I = 0; I < Positions.size(); ++I) {
+      const int64_t Distance = std::abs(RelX - Positions[I]);
+      if (Best < 0 || Distance < Best) {
+        Best = Distance;
+        K = static_cast<int>(I);
+      }
+    }
+  } else {
+    int Fit = 0;
+    Positions.clear();
+    MeasureItemTextFit(*Canvas, Text, CheckedToInt32(std::min<int64_t>(int64_t(D->Width) * 10, INT32_MAX)),
+                       Item->ItemOptions, &Positions, Fit);
+    int64_t Best = std::abs(int64_t(X) - D->Left);
+    const bool RightToLeft = ParaMode == rvbdRightToLeft;
+    for (int I = 1; I <= Fit && I <= static_cast<int>(Positions.size()); ++I) {
+      const int64_t Point = Positions[static_cast<size_t>(I - 1)];
+      const int64_t Distance = std::abs(RelX - Point);
+      if (Distance < Best || (Distance == Best && (RightToLeft ? RelX < Point : RelX > Point))) {
+        Best = Distance;
+        K = I;
+      }
+    }
+  }
+  if (Unicode && K > 0 && K < TextLength) {
+    // Never inside a character of two UTF-16 units.
+    const auto Unit = [&](int I) {
+      return static_cast<char16_t>(static_cast<uint8_t>(Text[2 * static_cast<size_t>(I)]) |
+                                   (static_cast<uint8_t>(Text[2 * static_cast<size_t>(I) + 1]) << 8));
+    };
+    if (Unit(K) >= 0xDC00 && Unit(K) <= 0xDFFF && Unit(K - 1) >= 0xD800 && Unit(K - 1) <= 0xDBFF) --K;
+  }
+  Offs = std::max(1, std::min(K + 1, D->Length + 1));
+}
+
+int TCustomRVFormattedData::GetDrawItemAtPoint(int32_t X, int32_t Y) const {
+  const int Count = DrawItems.Count();
+  if (Count == 0) return -1;
+  auto Contains = [&](int I) {
+    const TRVDrawLineInfo* D = DrawItems[I];
+    return D->Left <= X && int64_t(X) < int64_t(D->Left) + D->Width && D->Top <= Y &&
+           int64_t(Y) < int64_t(D->Top) + D->Height;
+  };
+  if (Contains(0)) return 0;
+  if (Count == 1) return -1;
+  int Cur = LastTopAtOrAbove(DrawItems, Y);
+  // Back to the start of the band this draw item shares with the ones before it.
+  while (Cur > 0 && int64_t(DrawItems[Cur - 1]->Top) + DrawItems[Cur - 1]->Height > DrawItems[Cur]->Top) --Cur;
+  for (int Band = 0; Band < 2 && Cur < Count; ++Band) {
+    const int64_t Bottom = int64_t(DrawItems[Cur]->Top) + DrawItems[Cur]->Height;
+    int I = Cur;
+    for (; I < Count && (I == Cur || DrawItems[I]->Top <= Bottom - 1); ++I)
+      if (Contains(I)) return I;
+    Cur = I;
+  }
+  return -1;
+}
+
+void TCustomRVFormattedData::InvalidateDrawItem(int DrawItemNo, int32_t Grow) {
+  if (DrawItemNo < 0 || DrawItemNo >= DrawItems.Count()) return;
+  UpdateCoords();
+  const TRVDrawLineInfo* D = DrawItems[DrawItemNo];
+  const int32_t X = CheckedSub(D->Left, GetHOffs()), Y = CheckedSub(D->Top, GetVOffs());
+  InvalidateControlRect(Rect(CheckedSub(X, Grow), CheckedSub(Y, Grow), CheckedAdd(CheckedAdd(X, D->Width), Grow),
+                             CheckedAdd(CheckedAdd(Y, D->Height), Grow)));
 }
 
 }  // namespace quillamy

@@ -190,22 +190,7 @@ void TCustomRVFormattedData::Format(bool KeepSelection, bool Force, bool NoScrol
       LastCompleteItemNo_ = State.LastCompleteItemNo;
       const int Count = GetItemCount();
       std::string Display;
-      for (int I = FirstItemNo; I < Count; ++I) {
-        TCustomRVItemInfo* Item = GetItem(I);
-        if (Item->StartsParagraph()) State.ParaStartItemNo = I;
-        if (Item->StyleNo < 0) {
-          FormatItem(nullptr, nullptr, 0, GetItemTextLength(GetItemTextRaw(I), Item->ItemOptions), I, *Canvas, Res,
-                     State);
-        } else if (Style->ParaStyles().GetItem(Item->ParaNo)->Alignment == rvaJustify) {
-          FormatJustifiedItem(I, *Canvas, State, Res);
-        } else {
-          const std::string& Raw = GetItemTextRaw(I);
-          const std::string* Shown = MakeDisplayText(I, Raw, Display);
-          FormatItem(Shown, &Raw, 0, GetItemTextLength(Raw, Item->ItemOptions), I, *Canvas, Res, State);
-        }
-        State.LastCompleteItemNo = I;
-        LastCompleteItemNo_ = I;
-      }
+      for (int I = FirstItemNo; I < Count; ++I) FormatWholeItem(I, *Canvas, Res, State, Display);
       FinishPendingTab(State);
       int32_t ExtraSpace = 0;
       FinishScreenLine(Res, CheckedAdd(State.LineWidth, State.LineLeft), *Canvas, State.SkipFinish, ExtraSpace,
@@ -256,14 +241,14 @@ void TCustomRVFormattedData::Format(bool KeepSelection, bool Force, bool NoScrol
       // Only what was really laid out counts; the next tail-only pass starts over.
       LastFormattedItemNo = LastCompleteItemNo_;
       FullReformatNeeded_ = true;
-      DoAfterFormat();
+      DoAfterFormat(0, GetItemCount() - 1, false);
     }
     throw;
   }
   if (Depth == 0) {
     EndFormatting();
     LastFormattedItemNo = GetItemCount() - 1;
-    DoAfterFormat();
+    DoAfterFormat(0, GetItemCount() - 1, false);
   }
 }
 

@@ -11,8 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "layout/rv_selecting_info.h"
 #include "layout/rv_soft_page_breaks.h"
 #include "layout/rv_text_widths.h"
+#include "platform/base/geometry.h"
 #include "model/rv_data.h"
 #include "model/rv_draw_lines.h"
 #include "model/rv_font_info.h"
@@ -138,8 +140,13 @@ class TCustomRVFormattedData : public TCustomRVData {
   virtual int32_t GetVSmallStep() = 0;
   virtual TCanvas* GetCanvas() = 0;
   virtual TColor GetColor() = 0;
-  // Notification after Format and after a partial reformat.
-  virtual void DoAfterFormat() {}
+  // Notification after Format (the whole item range) and after a partial reformat (the
+  // items that were laid out again, Partial true).
+  virtual void DoAfterFormat(int FirstItemNo, int LastItemNo, bool Partial) {
+    (void)FirstItemNo;
+    (void)LastItemNo;
+    (void)Partial;
+  }
   virtual void Deselect(TCustomRVItemInfo* NewPartiallySelected, bool FireSelect);
   virtual void DeselectPartialSelectedItem(TCustomRVItemInfo* NewPartiallySelected);
   virtual void DoSelect() {}
@@ -186,7 +193,6 @@ class TCustomRVFormattedData : public TCustomRVData {
   virtual void LiveSpellingCheckCurrentWord() {}
   void InvalidateControl();
   void RefreshControl();
-  void UpdateControl();
   void InvalidateJump(int Id);
   void UnhighlightLastJump();
   void SetControlCursor(TCursor Cursor);
@@ -196,11 +202,8 @@ class TCustomRVFormattedData : public TCustomRVData {
   virtual void MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y);
   virtual void DblClick();
   // Events of the control (the viewer's data fires them).
-  virtual bool IsAssignedOnRVMouseDown() { return false; }
-  virtual bool IsAssignedOnRVMouseUp() { return false; }
   virtual bool IsAssignedOnRVDblClick() { return false; }
   virtual bool IsAssignedOnRVRightClick() { return false; }
-  virtual bool IsAssignedOnJumpEvent() { return false; }
   virtual void DoRVMouseDown(TMouseButton Button, TShiftState Shift, int ItemNo, int32_t X, int32_t Y) {
     (void)Button, (void)Shift, (void)ItemNo, (void)X, (void)Y;
   }
@@ -211,8 +214,6 @@ class TCustomRVFormattedData : public TCustomRVData {
   virtual void DoRVRightClick(const std::string& ClickedWord, int32_t StyleNo, int32_t X, int32_t Y) {
     (void)ClickedWord, (void)StyleNo, (void)X, (void)Y;
   }
-  virtual void FireJump(int Id) { (void)Id; }
-  virtual void FireRVMouseMove(int Id) { (void)Id; }
   // Asks the host to start dragging the selection out (after the mouse-down returns).
   virtual bool CanStartDrag() { return false; }
   virtual void PostDragStart() {}
@@ -242,26 +243,11 @@ class TCustomRVFormattedData : public TCustomRVData {
   bool IsDrawItemLineStart(int DrawItemNo) const;
   bool IsDrawItemLineWrapEnd(int DrawItemNo) const;
   int32_t GetDrawItemStyle(int DrawItemNo) const;
-  void ShowRectangle(int32_t Left, int32_t Top, int32_t Width, int32_t Height);
   bool IsProtected(int ItemNo, TRVProtectOptions Option) const;
   bool HasParaOption(int32_t ParaNo, TRVParaOptions Option) const;
   bool IsItemParaReadOnly(int ItemNo) const;
   bool IsStickingAt(int ItemNo, bool Silent) const;
   bool CanInsertAt(int ItemNo, int ItemOffs) const;
-  // The draw item and offset nearest to a document point; -1 when there are no draw items.
-  // Strict: the point must lie on the draw item's line.
-  void PointToDrawItemPos(int32_t X, int32_t Y, bool Strict, int& DrawItemNo, int& Offs);
-  // The draw item whose rectangle holds a document point, -1 when none.
-  int PointToDrawItem(int32_t X, int32_t Y) const;
-  // Word-wise selection in progress: the anchor word (item offsets in the anchor draw item).
-  struct TMouseWordInfo {
-    int AnchorDrawItemNo = -1;
-    int AnchorOffs = 0;
-    int AnchorWordStart = -1;
-    int AnchorWordEnd = -1;
-    int State = 0;  // 0 in the anchor word, 1 left it, 2 free, 3 paragraphs
-  };
-  std::unique_ptr<TMouseWordInfo> WordInfo;
 
   // Text search and clipboard copy (rv_search_copy.cpp).
   bool SearchText(bool Down, bool MatchCase, bool WholeWord, const std::u16string& S);
@@ -321,8 +307,8 @@ class TCustomRVFormattedData : public TCustomRVData {
   int FindDrawItemByY(int32_t Y, int Mode) const;
   int FindDrawItemAboveY(int32_t Y) const { return FindDrawItemByY(Y, 1); }
   void GetScreenLineBounds(int DrawItemNo, int& First, int& Last) const;
-  int GetFirstVisibleItemNo();
-  int GetLastVisibleItemNo();
+  virtual int GetFirstVisibleItemNo();
+  virtual int GetLastVisibleItemNo();
   void AdjustJumpsCoords();
   void AdjustControlsCoords();
 
@@ -334,6 +320,36 @@ class TCustomRVFormattedData : public TCustomRVData {
   int32_t CalculateMinItemsWidth(int First, int Last, TCanvas* Canvas, const TRVScreenDeviceRes* Res,
                                  int& ParaStartItemNo);
   int32_t GetMinParaWidth(int ItemNo);
+
+  int32_t GetMinParasWidth(int First, int Last);
+  int32_t GetMinParaWidthOnOwnCanvas(int ItemNo);
+  int32_t GetMinItemsRangeWidth(int First, int Last);
+
+  // Searches by point (document coordinates of this data's own units).
+  void FindDrawItemAtPos(int32_t X, int32_t Y, bool Strict, int& DrawItemNo, int& Offs);
+  int GetDrawItemAtPoint(int32_t X, int32_t Y) const;
+  void InvalidateDrawItem(int DrawItemNo, int32_t Grow);
+
+  // Partial reformatting after an edit (rv_format_paras.cpp). ItemsAdded: items inserted
+  // (positive) or deleted (negative) since the draw items were made.
+  void ExpandDrawItemsToParas(int StartDrawItemNo, int EndDrawItemNo, int& NewEnd, int& NewStart) const;
+  void FormatParas(int StartDrawItemNo, int EndDrawItemNo, int ItemsAdded);
+  void FormatParasByDrawItems(int StartDrawItemNo, int EndDrawItemNo, bool NestedFlag, int ItemsAdded);
+
+  // What the control showing the document does; nothing without one.
+  virtual void UpdateCoords() {}
+  virtual void InvalidateControlRect(const TRect& R) { (void)R; }
+  // Repaints what was invalidated, now (through the window host, when there is one).
+  virtual void UpdateControl();
+  // Scrolls so that the rectangle (document coordinates) is in view.
+  virtual void ShowRectangle(int32_t Left, int32_t Top, int32_t Width, int32_t Height);
+  virtual TCursor GetNormalCursor() { return crDefault; }
+  virtual bool IsAssignedOnJump() { return false; }
+  virtual bool IsAssignedOnRVMouseDown() { return false; }
+  virtual bool IsAssignedOnRVMouseUp() { return false; }
+  virtual bool IsAssignedOnCheckpointVisible() { return false; }
+  virtual void DoJump(int JumpNo) { (void)JumpNo; }
+  virtual void DoRVMouseMove(int Id) { (void)Id; }
 
   // Hyperlink areas, owned.
   std::vector<std::unique_ptr<TRVJumpInfo>> Jumps;
@@ -350,6 +366,8 @@ class TCustomRVFormattedData : public TCustomRVData {
   int32_t TextWidth = -1;
   int32_t FocusedItemNo = -1;
   TRVDrawLines DrawItems;
+  // A mouse selection in progress (made and read by the mouse handling).
+  std::unique_ptr<TRVSelectingInfo> SelectingInfo;
   int32_t StartDrawItemNo = -1;
   int32_t EndDrawItemNo = -1;
   int32_t StartDrawItemOffs = 0;
@@ -372,6 +390,14 @@ class TCustomRVFormattedData : public TCustomRVData {
                       TRVFormatState& State);
   void FormatRectItem(int ItemNo, TCanvas& Canvas, const TRVScreenDeviceRes& Res, TRVFormatState& State);
   void FormatFullLineItem(int ItemNo, TCanvas& Canvas, const TRVScreenDeviceRes& Res, TRVFormatState& State);
+  // Places every piece of item ItemNo (a step of a whole or partial pass).
+  void FormatWholeItem(int ItemNo, TCanvas& Canvas, const TRVScreenDeviceRes& Res, TRVFormatState& State,
+                       std::string& Display);
+  // The settings a pass reads once, read for a pass on Canvas.
+  void BeginPass(TRVStyle* Style, TCanvas& Canvas, TRVScreenDeviceRes& Res);
+  bool IsJumpItem(int ItemNo) const;
+  // Renumbers the hyperlinks of the items from ItemNo on, and remakes the hyperlink areas.
+  void RenumberJumps(int ItemNo);
   void ReorderBiDiLine(int FirstDrawItemNo, int LastDrawItemNo, const TCustomRVParaInfo& Para,
                        const TRVScreenDeviceRes& Res, TCanvas& Canvas);
   // Stores the item's first draw item unless the items belong to another document.

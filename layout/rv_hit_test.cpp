@@ -35,17 +35,6 @@ std::vector<int32_t> PieceWidths(TCustomRVFormattedData& Data, int DrawItemNo) {
   return Widths;
 }
 
-// The draw-item offset nearest to X (document) in draw item DrawItemNo.
-int OffsetAtX(TCustomRVFormattedData& Data, int DrawItemNo, int32_t X) {
-  const TRVDrawLineInfo* D = Data.DrawItems[DrawItemNo];
-  if (Data.GetItem(D->ItemNo)->StyleNo < 0) return X < D->Left + D->Width / 2 ? 0 : 1;
-  const std::vector<int32_t> W = PieceWidths(Data, DrawItemNo);
-  const int32_t Rel = X - D->Left - D->SpaceBefore;
-  size_t K = 0;
-  while (K + 1 < W.size() && Rel > (W[K] + W[K + 1]) / 2) ++K;
-  return static_cast<int>(K) + 1;
-}
-
 bool IsDelimiterAt(const TCustomRVFormattedData& Data, int ItemNo, int CharIndex) {
   return Data.IsDelimiter(Data.GetItemTextRaw(ItemNo), CharIndex, Data.GetItem(ItemNo)->ItemOptions);
 }
@@ -55,51 +44,12 @@ bool IsDelimiterAt(const TCustomRVFormattedData& Data, int ItemNo, int CharIndex
 // ---------------------------------------------------------------------------------------------
 // Points
 
-int TCustomRVFormattedData::PointToDrawItem(int32_t X, int32_t Y) const {
-  for (int I = 0; I < DrawItems.Count(); ++I) {
-    const TRVDrawLineInfo* D = DrawItems[I];
-    if (X >= D->Left && X < D->Left + D->Width && Y >= D->Top && Y < D->Top + D->Height) return I;
-  }
-  return -1;
-}
-
-void TCustomRVFormattedData::PointToDrawItemPos(int32_t X, int32_t Y, bool Strict, int& DrawItemNo, int& Offs) {
-  DrawItemNo = -1;
-  Offs = -1;
-  const int Count = DrawItems.Count();
-  if (Count == 0) return;
-  // The screen line: the last one starting at or above Y (the first one above everything).
-  int Line = -1;
-  for (int I = 0; I < Count; ++I) {
-    const TRVDrawLineInfo* D = DrawItems[I];
-    if (I > 0 && !D->FromNewLine) continue;
-    if (D->Top <= Y || Line < 0) Line = I;
-    if (D->Top > Y) break;
-  }
-  int First, Last;
-  GetScreenLineBounds(Line, First, Last);
-  if (Strict) {
-    bool OnLine = false;
-    for (int I = First; I <= Last; ++I)
-      if (Y >= DrawItems[I]->Top && Y <= DrawItems[I]->Top + DrawItems[I]->Height) OnLine = true;
-    if (!OnLine) return;
-  }
-  int Best = First;
-  for (int I = First; I <= Last; ++I) {
-    const TRVDrawLineInfo* D = DrawItems[I];
-    if (X >= D->Left) Best = I;
-    if (X < D->Left + D->Width) break;
-  }
-  DrawItemNo = Best;
-  Offs = OffsetAtX(*this, Best, X);
-}
-
 void TCustomRVFormattedData::FindItemAtPos(int32_t X, int32_t Y, bool& OnSubDocBorder, bool Strict, int& ItemOffs,
                                            int& ItemNo, TCustomRVFormattedData*& RVData) {
   OnSubDocBorder = false;
   RVData = this;
   int DrawNo, Offs;
-  PointToDrawItemPos(X, Y, Strict, DrawNo, Offs);
+  FindDrawItemAtPos(X, Y, Strict, DrawNo, Offs);
   if (DrawNo < 0) {
     ItemNo = -1;
     ItemOffs = 0;
@@ -116,7 +66,7 @@ bool TCustomRVFormattedData::HitTestItem(std::string& ClickedWord, int32_t X, in
                                          int32_t& StyleNo) {
   RVData = this;
   ItemNo = -1;
-  const int DrawNo = PointToDrawItem(X + GetHOffs(), Y + GetVOffs());
+  const int DrawNo = GetDrawItemAtPoint(X + GetHOffs(), Y + GetVOffs());
   if (DrawNo < 0) return false;
   const TRVDrawLineInfo* D = DrawItems[DrawNo];
   ItemNo = D->ItemNo;
@@ -170,36 +120,32 @@ void TCustomRVFormattedData::GetWordBounds(int DrawItemNo, int Offs, int& WordSt
 bool TCustomRVFormattedData::ExtendSelectionWordMode(int32_t X, int32_t Y) {
   const int OldS = StartDrawItemNo, OldSO = StartDrawItemOffs, OldE = EndDrawItemNo, OldEO = EndDrawItemOffs;
   int DrawNo, Offs;
-  PointToDrawItemPos(X, Y, false, DrawNo, Offs);
+  FindDrawItemAtPos(X, Y, false, DrawNo, Offs);
   if (DrawNo < 0) return false;
-  if (WordInfo && WordInfo->State == 3) {
-    StartDrawItemNo = WordInfo->AnchorDrawItemNo;
-    StartDrawItemOffs = WordInfo->AnchorOffs;
+  if (SelectingInfo && SelectingInfo->AnchorWordState == 3) {
+    StartDrawItemNo = SelectingInfo->AnchorDrawItemNo;
+    StartDrawItemOffs = SelectingInfo->AnchorOffs;
     EndDrawItemNo = DrawNo;
     EndDrawItemOffs = Offs;
     ExpandSelectionToParas(true);
-  } else if (WordInfo) {
-    TMouseWordInfo& W = *WordInfo;
-    const auto Before = [&](int No, int O) {
-      return No < W.AnchorDrawItemNo || (No == W.AnchorDrawItemNo && O < W.AnchorWordStart);
-    };
-    const auto After = [&](int No, int O) {
-      return No > W.AnchorDrawItemNo || (No == W.AnchorDrawItemNo && O > W.AnchorWordEnd);
-    };
+  } else if (SelectingInfo) {
+    TRVSelectingInfo& W = *SelectingInfo;
+    const auto Before = [&](int No, int O) { return W.IsBeforeAnchorWord(No, O); };
+    const auto After = [&](int No, int O) { return W.IsAfterAnchorWord(No, O); };
     bool Snap = true;
-    if (W.State == 0) {
-      if (W.AnchorWordStart >= 0 && Before(DrawNo, Offs)) {
-        W.State = 1;
+    if (W.AnchorWordState == 0) {
+      if (Before(DrawNo, Offs)) {
+        W.AnchorWordState = 1;
         StartDrawItemOffs = W.AnchorWordEnd;
-      } else if (W.AnchorWordStart >= 0 && After(DrawNo, Offs)) {
-        W.State = 1;
+      } else if (After(DrawNo, Offs)) {
+        W.AnchorWordState = 1;
         StartDrawItemOffs = W.AnchorWordStart;
       } else {
         Snap = false;
       }
-    } else if (W.State == 1 && !Before(DrawNo, Offs) && !After(DrawNo, Offs)) {
+    } else if (W.AnchorWordState == 1 && !Before(DrawNo, Offs) && !After(DrawNo, Offs)) {
       StartDrawItemOffs = W.AnchorOffs;
-      W.State = 2;
+      W.AnchorWordState = 2;
       Snap = false;
     }
     // The moving end snaps to the bounds of the word under the mouse, away from the anchor.
@@ -211,8 +157,8 @@ bool TCustomRVFormattedData::ExtendSelectionWordMode(int32_t X, int32_t Y) {
       else
         Offs = WE;
     }
-    EndDrawItemNo = DrawNo;
-    EndDrawItemOffs = Offs;
+    EndDrawItemNo = W.EndDrawItemNo = DrawNo;
+    EndDrawItemOffs = W.EndOffs = Offs;
   } else {
     EndDrawItemNo = DrawNo;
     EndDrawItemOffs = Offs;
@@ -223,7 +169,7 @@ bool TCustomRVFormattedData::ExtendSelectionWordMode(int32_t X, int32_t Y) {
 bool TCustomRVFormattedData::ExtendSelectionLineMode(int32_t X, int32_t Y) {
   const int OldS = StartDrawItemNo, OldSO = StartDrawItemOffs, OldE = EndDrawItemNo, OldEO = EndDrawItemOffs;
   int DrawNo, Offs;
-  PointToDrawItemPos(X, Y, false, DrawNo, Offs);
+  FindDrawItemAtPos(X, Y, false, DrawNo, Offs);
   if (DrawNo < 0) return false;
   EndDrawItemNo = DrawNo;
   EndDrawItemOffs = Offs;

@@ -175,7 +175,7 @@ void UpdateMouseDrawItem(TCustomRVFormattedData& D, int32_t X, int32_t Y) {
     const TRVDrawLineInfo* I = D.DrawItems[N];
     if (DX >= I->Left && DX < I->Left + I->Width && DY >= I->Top && DY < I->Top + I->Height) return;
   }
-  D.MouseDrawItemNo = D.PointToDrawItem(DX, DY);
+  D.MouseDrawItemNo = D.GetDrawItemAtPoint(DX, DY);
 }
 
 void ClampToWindow(TCustomRVFormattedData& D, int32_t& X, int32_t& Y) {
@@ -242,7 +242,7 @@ void TCustomRVFormattedData::MouseDown(TMouseButton Button, TShiftState Shift, i
   StateFlags &= ~rvstLineSelecting;
   DeselectPartialSelectedItem(nullptr);
   int DrawNo = -1, Offs = 0;
-  PointToDrawItemPos(X + GetHOffs(), Y + GetVOffs(), false, DrawNo, Offs);
+  FindDrawItemAtPos(X + GetHOffs(), Y + GetVOffs(), false, DrawNo, Offs);
   // Pressing inside the selection drags it out instead of starting a new one.
   if (!(Shift & ssShift) && X + GetHOffs() >= GetLeftMargin() &&
       !(GetAbsoluteRootData()->StateFlags & rvstDragging) && DrawNo >= 0 && IsDrawItemPosSelected(DrawNo, Offs) &&
@@ -257,7 +257,7 @@ void TCustomRVFormattedData::MouseDown(TMouseButton Button, TShiftState Shift, i
     StartDrawItemNo = EndDrawItemNo;
     StartDrawItemOffs = EndDrawItemOffs;
   }
-  WordInfo.reset();
+  SelectingInfo.reset();
   if (DrawNo < 0) {
     StateFlags &= ~rvstMouseSelecting;
   } else {
@@ -267,17 +267,19 @@ void TCustomRVFormattedData::MouseDown(TMouseButton Button, TShiftState Shift, i
       StateFlags |= rvstLineSelecting;
       ExpandSelectionToLines(true);
     } else if (Style && Style->SelectionMode != rvsmChar) {
-      WordInfo = std::make_unique<TMouseWordInfo>();
-      WordInfo->AnchorDrawItemNo = StartDrawItemNo;
-      WordInfo->AnchorOffs = StartDrawItemOffs;
+      // Anchor word state: 0 in the anchor word, 1 left it, 2 free, 3 whole paragraphs.
+      SelectingInfo = std::make_unique<TRVSelectingInfo>();
+      SelectingInfo->AnchorDrawItemNo = StartDrawItemNo;
+      SelectingInfo->AnchorOffs = StartDrawItemOffs;
       if (Style->SelectionMode == rvsmParagraph) {
-        WordInfo->State = 3;
+        SelectingInfo->InitEnd(3);
         if (Shift & ssShift) ExtendSelectionWordMode(X + GetHOffs(), Y + GetVOffs());
       } else if (IsInsideWord(StartDrawItemNo, StartDrawItemOffs)) {
-        GetWordBounds(StartDrawItemNo, StartDrawItemOffs, WordInfo->AnchorWordStart, WordInfo->AnchorWordEnd);
-        WordInfo->State = 0;
+        GetWordBounds(StartDrawItemNo, StartDrawItemOffs, SelectingInfo->AnchorWordStart,
+                      SelectingInfo->AnchorWordEnd);
+        SelectingInfo->InitEnd(0);
       } else {
-        WordInfo->State = 2;
+        SelectingInfo->InitEnd(2);
       }
     }
   }
@@ -289,7 +291,7 @@ void TCustomRVFormattedData::MouseMove(TShiftState Shift, int32_t X, int32_t Y) 
   if (!GetRVStyle()) return;
   if ((StateFlags & rvstMouseSelecting) && !(Shift & ssLeft)) {
     StateFlags &= ~(rvstMouseSelecting | rvstLineSelecting);
-    WordInfo.reset();
+    SelectingInfo.reset();
   }
   const auto ItemHover = [&]() -> bool {
     UpdateMouseDrawItem(*this, X, Y);
@@ -300,7 +302,7 @@ void TCustomRVFormattedData::MouseMove(TShiftState Shift, int32_t X, int32_t Y) 
       return true;
     if (!(Shift & ssShift) && CanStartDrag()) {
       int DrawNo = -1, Offs = 0;
-      PointToDrawItemPos(X + GetHOffs(), Y + GetVOffs(), true, DrawNo, Offs);
+      FindDrawItemAtPos(X + GetHOffs(), Y + GetVOffs(), true, DrawNo, Offs);
       if (DrawNo >= 0 && IsDrawItemPosSelected(DrawNo, Offs)) {
         SetControlCursor(crArrow);
         return true;
@@ -342,7 +344,7 @@ void TCustomRVFormattedData::MouseMove(TShiftState Shift, int32_t X, int32_t Y) 
   if (Hit) {
     SetControlCursor(Hit->Cursor);
     TCustomRVFormattedData* Data = Hit->RVData ? Hit->RVData : this;
-    if (!LastJumpData || LastJumpData->LastJumpMovedAbove != Hit->Id) FireRVMouseMove(GetFirstJumpNo() + Hit->Id);
+    if (!LastJumpData || LastJumpData->LastJumpMovedAbove != Hit->Id) DoRVMouseMove(GetFirstJumpNo() + Hit->Id);
     if (LastJumpData && (LastJumpData->StateFlags & rvstJumpHighlighted) &&
         LastJumpData->LastJumpMovedAbove != Hit->Id) {
       LastJumpData->StateFlags &= ~rvstJumpHighlighted;
@@ -365,7 +367,7 @@ void TCustomRVFormattedData::MouseMove(TShiftState Shift, int32_t X, int32_t Y) 
     Data->InvalidateJump(Data->LastJumpMovedAbove);
     Data->LastJumpMovedAbove = -1;
     LastJumpData = nullptr;
-    FireRVMouseMove(-1);
+    DoRVMouseMove(-1);
   }
   if (!ItemHover()) SetControlCursor(crDefault);
 }
@@ -382,7 +384,7 @@ void TCustomRVFormattedData::MouseUp(TMouseButton Button, TShiftState Shift, int
       else
         ExtendSelectionWordMode(CX + GetHOffs(), CY + GetVOffs());
       StateFlags &= ~(rvstMouseSelecting | rvstLineSelecting);
-      WordInfo.reset();
+      SelectingInfo.reset();
       UpdateMouseDrawItem(*this, X, Y);
       AdjustMouseUpSelection();
       AfterSelectionChanged(true);
@@ -391,7 +393,7 @@ void TCustomRVFormattedData::MouseUp(TMouseButton Button, TShiftState Shift, int
     }
     if ((GetOptions() & rvoRClickDeselects) && Button == mbRight) {
       int DrawNo = -1, Offs = 0;
-      PointToDrawItemPos(X + GetHOffs(), Y + GetVOffs(), false, DrawNo, Offs);
+      FindDrawItemAtPos(X + GetHOffs(), Y + GetVOffs(), false, DrawNo, Offs);
       if (DrawNo >= 0) {
         int SNo, ENo, SOffs, EOffs;
         GetDrawItemSelBounds(SNo, ENo, true, SOffs, EOffs);
@@ -424,11 +426,11 @@ void TCustomRVFormattedData::MouseUp(TMouseButton Button, TShiftState Shift, int
     if (HitTestItem(Word, X, Y, Data, WordOffs, HitItem, StyleNo)) DoRVRightClick(Word, StyleNo, X, Y);
   }
   if (Button != mbLeft) return;
-  if (PressedJumpId >= 0 && IsAssignedOnJumpEvent() && !HadSelection) {
+  if (PressedJumpId >= 0 && IsAssignedOnJump() && !HadSelection) {
     for (const auto& J : Jumps)
       if (J->Id == PressedJumpId && InRect(*J, X + GetHOffs(), Y + GetVOffs())) {
         PressedJumpId = -1;
-        FireJump(GetFirstJumpNo() + J->Id);
+        DoJump(GetFirstJumpNo() + J->Id);
         return;
       }
   }

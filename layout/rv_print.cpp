@@ -90,6 +90,7 @@ void TRVPrint::AssignSource(TCustomRVFormattedData& Source, TRVStyle& Style, int
   D.ClearDrawItems();
   D.Pages.Clear();
   Ready_ = false;
+  ++Generation_;
   D.Ready = false;
   D.ShareItemsFrom(&Source);
   D.Source = &Source;
@@ -107,11 +108,15 @@ int TRVPrint::FormatPages() {
   TPrintableRVData& D = *Data_;
   if (!D.Source) return 0;
   const int Count = D.FormatPages();
+  NoteLayout();
   Ready_ = true;
   return Count;
 }
 
 void TRVPrint::DrawPage(int PageNo, TCanvas& Canvas, bool Preview) {
+  DropStalePages();
+  // Fonts are sized for the device the pages were formatted for, whatever the canvas says.
+  Canvas.Font().SetPixelsPerInch(Data_->PrnSaD.DevicePpiY);
   Data_->DrawPage(PageNo, Canvas, PreviewCorrection, Preview);
 }
 
@@ -121,6 +126,10 @@ void TRVPrint::Print(const std::string& Title, int Copies, bool Collate) {
 
 void TRVPrint::PrintPages(int FirstPageNo, int LastPageNo, const std::string& Title, int Copies, bool Collate) {
   if (LastPageNo < FirstPageNo || !Printer) return;
+  // Blank sheets for pages that are not (or no longer) there help nobody.
+  DropStalePages();
+  Data_->CheckPageNo(FirstPageNo);
+  Data_->CheckPageNo(LastPageNo);
   auto Sending = [&](int Page, TRVPrintingStep Step) {
     if (OnSendingToPrinter) OnSendingToPrinter(this, Page, Step);
   };

@@ -1,6 +1,6 @@
 // Printing: a printable copy of a document (sharing its items) paginated for a printer with
 // margins in millimetres and printed page by page, collated or not, in any number of copies.
-// The printer is an interface; the desktop program gives the system's, tests a recording one.
+// The printer is the platform's (platform/host/printer.h).
 #pragma once
 
 #include <cstdint>
@@ -9,38 +9,11 @@
 #include <string>
 
 #include "layout/rv_report_helper.h"
+#include "platform/host/printer.h"
 
 namespace quillamy {
 
 class TRVPrint;
-
-// What printing relies on of a printer. Sizes are device pixels.
-class TRVPrinter {
- public:
-  virtual ~TRVPrinter() = default;
-  // A canvas on a new device context of the printer, for formatting; null when none can be
-  // made. Released with DoneCanvas.
-  virtual TCanvas* CreateCanvas() = 0;
-  virtual void DoneCanvas(TCanvas* Canvas) = 0;
-  virtual int32_t PageWidth() = 0;
-  virtual int32_t PageHeight() = 0;
-  // The unprintable border: physical offsets and the whole sheet.
-  virtual int32_t PhysicalOffsetX() { return 0; }
-  virtual int32_t PhysicalOffsetY() { return 0; }
-  virtual int32_t PhysicalWidth() { return PageWidth(); }
-  virtual int32_t PhysicalHeight() { return PageHeight(); }
-  // The canvas of the running job.
-  virtual TCanvas& Canvas() = 0;
-  virtual void SetTitle(const std::string& Title) = 0;
-  virtual int GetCopies() = 0;
-  virtual void SetCopies(int Copies) = 0;
-  // True when the driver makes the copies itself.
-  virtual bool CanMakeCopies() = 0;
-  virtual void BeginDoc() = 0;
-  virtual void NewPage() = 0;
-  virtual void EndDoc() = 0;
-  virtual void Abort() = 0;
-};
 
 using TRVPrintingEvent = std::function<void(TRVPrint* Sender, int PageCompleted, TRVPrintingStep Step)>;
 using TRVPagePrepaintEvent = std::function<void(TRVPrint* Sender, int PageNo, TCanvas& Canvas, bool Preview,
@@ -142,6 +115,10 @@ class TRVPrint : public TCustomRVPrint {
   TRVPrintingEvent OnSendingToPrinter;
   TRVPagePrepaintEvent OnPagePrepaint;
   TRVPagePrepaintEvent OnPagePostpaint;
+
+ protected:
+  int32_t ClientWidth() override { return Data_->ClientWidth; }
+  int32_t ClientHeight() override { return Data_->ClientHeight; }
 
  private:
   std::unique_ptr<TPrintableRVData> Data_;

@@ -7,8 +7,99 @@
 #include "platform/base/exceptions.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/device_caps.h"
+#include "platform/graphics/gdi_consts.h"
 
 namespace quillamy {
+
+// ---- what the print component and the report helper share ----
+
+void TCustomRVPrint::NoteLayout() {
+  const TRVItemList& Items = PrintableData().Items();
+  LayoutItems_ = &Items;
+  LayoutVersion_ = Items.Version();
+}
+
+void TCustomRVPrint::DropStalePages() {
+  TCustomMainPtblRVData& D = PrintableData();
+  if (!Ready_ && D.Pages.Count() == 0) return;
+  const TRVItemList& Items = D.Items();
+  if (&Items == LayoutItems_ && Items.Version() == LayoutVersion_) return;
+  D.Pages.Clear();
+  D.ClearDrawItems();
+  D.LastPageEnd = 0;
+  D.Ready = false;
+  Ready_ = false;
+  ++Generation_;
+}
+
+void TCustomRVPrint::GetFirstItemOnPage(int PageNo, int& ItemNo, int& OffsetInItem, int& PartInfo) {
+  DropStalePages();
+  TCustomMainPtblRVData& D = PrintableData();
+  D.CheckPageNo(PageNo);
+  const TRVPageInfo& Page = D.Pages[PageNo - 1];
+  const TRVDrawLineInfo* Draw = D.DrawItems[Page.StartDrawItemNo];
+  const bool Text = D.GetItemStyle(Draw->ItemNo) >= 0;
+  D.DrawItemToItem(Page.StartDrawItemNo, Text ? 1 : 0, ItemNo, OffsetInItem);
+  PartInfo = -1;
+  const auto* Multi = dynamic_cast<const TRVMultiDrawItemInfo*>(Draw);
+  if (Page.StartPart > 0 && Multi && Page.StartPart <= static_cast<int>(Multi->Parts.size()))
+    PartInfo = Multi->Parts[static_cast<size_t>(Page.StartPart - 1)]->GetSoftPageBreakValue();
+}
+
+int32_t TCustomRVPrint::FullPageWidth() {
+  const TCustomMainPtblRVData& D = PrintableData();
+  return CheckedAdd(ClientWidth(), CheckedAdd(D.PrnLeft, D.PrnRight));
+}
+
+int32_t TCustomRVPrint::FullPageHeight() {
+  const TCustomMainPtblRVData& D = PrintableData();
+  return CheckedAdd(ClientHeight(), CheckedAdd(D.PrnTop, D.PrnBottom));
+}
+
+int32_t TCustomRVPrint::GetScreenPageWidth() {
+  const TRVScreenDeviceRes& R = PrintableData().PrnSaD;
+  return MulDiv(FullPageWidth(), R.ScreenPpiX, R.DevicePpiX);
+}
+
+int32_t TCustomRVPrint::GetScreenPageHeight() {
+  const TRVScreenDeviceRes& R = PrintableData().PrnSaD;
+  return MulDiv(FullPageHeight(), R.ScreenPpiY, R.DevicePpiY);
+}
+
+void TCustomRVPrint::DrawPreview(int PageNo, TCanvas& Canvas, const TRect& PreviewRect) {
+  DropStalePages();
+  TCustomMainPtblRVData& D = PrintableData();
+  Canvas.SetMapMode(MM_TEXT);
+  Canvas.Brush().SetStyle(bsSolid);
+  Canvas.Brush().SetColor(clWhite);
+  Canvas.Pen().SetColor(clWhite);
+  Canvas.FillRect(PreviewRect);
+  if (PageNo < 1 || PageNo > D.Pages.Count()) return;
+  // The mapping comes back also when drawing fails.
+  struct TRestore {
+    TCanvas& C;
+    ~TRestore() {
+      C.SetMapMode(MM_TEXT);
+      C.SetViewportOrgEx(0, 0);
+    }
+  } Restore{Canvas};
+  Canvas.SetMapMode(MM_ANISOTROPIC);
+  Canvas.SetWindowExtEx(FullPageWidth(), FullPageHeight());
+  Canvas.SetViewportExtEx(PreviewRect.Right - PreviewRect.Left, PreviewRect.Bottom - PreviewRect.Top);
+  Canvas.SetViewportOrgEx(PreviewRect.Left, PreviewRect.Top);
+  Canvas.Font().SetPixelsPerInch(D.PrnSaD.DevicePpiY);
+  D.DrawPage(PageNo, Canvas, PreviewCorrection, true);
+}
+
+void TCustomRVPrint::DrawMarginsRect(TCanvas& Canvas, const TRect& PreviewRect, int PageNo) {
+  TCustomMainPtblRVData& D = PrintableData();
+  const int32_t W = PreviewRect.Right - PreviewRect.Left, H = PreviewRect.Bottom - PreviewRect.Top;
+  const int32_t FW = FullPageWidth(), FH = FullPageHeight();
+  const int32_t Left = D.GetPrintableAreaLeft(PageNo);
+  Canvas.Rectangle(PreviewRect.Left + MulDiv(Left, W, FW), PreviewRect.Top + MulDiv(D.PrnTop, H, FH),
+                   PreviewRect.Left + MulDiv(CheckedAdd(Left, ClientWidth()), W, FW),
+                   PreviewRect.Top + MulDiv(CheckedAdd(ClientHeight(), D.PrnTop), H, FH));
+}
 
 // ---- the report's data ----
 
@@ -139,11 +230,13 @@ void TRVReportHelper::Init(TCanvas& Canvas, int32_t Width) {
   V.ClientHeight = Width;
   V.MaxTextWidth = DeviceToScreenX(Width, D.PrnSaD) - V.LeftMargin - V.RightMargin;
   D.Format(false, true, false, 0, &Canvas, false, false);
+  NoteLayout();
   Ready_ = true;
   D.Ready = true;
 }
 
 bool TRVReportHelper::FormatNextPage(int32_t PageHeight) {
+  DropStalePages();
   TReportRVData& D = ViruZovi_->RVData();
   const int Count = D.DrawItems.Count();
   if (!Ready_ || Count == 0 || State_.NextDrawItemNo >= Count) return false;
@@ -159,6 +252,7 @@ bool TRVReportHelper::FormatNextPage(int32_t PageHeight) {
 void TRVReportHelper::DrawPage(int PageNo, TCanvas& Canvas, bool Preview, int32_t PageHeight) {
   TReportRVData& D = ViruZovi_->RVData();
   D.PageHeight = PageHeight;
+  DropStalePages();
   if (PageNo < 1 || PageNo > D.Pages.Count()) return;
   // The layout is not redone for the canvas, so only its resolution will do.
   if (Canvas.GetDeviceCaps(LOGPIXELSX) != D.PrnSaD.DevicePpiX || Canvas.GetDeviceCaps(LOGPIXELSY) != D.PrnSaD.DevicePpiY)

@@ -27,9 +27,22 @@ class TCustomRVPrint {
   virtual ~TCustomRVPrint() = default;
   virtual TCustomMainPtblRVData& PrintableData() = 0;
 
-  int GetPagesCount() { return PrintableData().Pages.Count(); }
-  bool GetReady() const { return Ready_; }
+  int GetPagesCount() {
+    DropStalePages();
+    return PrintableData().Pages.Count();
+  }
+  bool GetReady() {
+    DropStalePages();
+    return Ready_;
+  }
   int FormatCounter() const { return FormatCounter_; }
+  // Changes whenever the pages may have changed: every format, and the drop of pages whose
+  // items have changed since. Unlike the format counter it never comes round again, so a
+  // picture of a page kept under this number is still that page.
+  uint64_t GetPagesGeneration() {
+    DropStalePages();
+    return Generation_;
+  }
   // Where the content ends on the last page (device pixels from that page's top).
   int32_t LastPageEnd() { return PrintableData().LastPageEnd; }
   TRVColorMode GetColorMode() { return PrintableData().ColorMode; }
@@ -37,14 +50,49 @@ class TCustomRVPrint {
   bool GetTransparentBackground() { return PrintableData().TransparentBackground; }
   void SetTransparentBackground(bool Value) { PrintableData().TransparentBackground = Value; }
 
+  // Where page PageNo starts: its first item, the offset in it (before the draw item's first
+  // character for text, 0 for another item), and -1 or, for a page that starts with a later
+  // part of a split item, the position in the item that part starts at. Raises "Invalid page
+  // number is specified for printing" outside the pagination.
+  void GetFirstItemOnPage(int PageNo, int& ItemNo, int& OffsetInItem, int& PartInfo);
+  // Page PageNo scaled into PreviewRect (any aspect: the whole page is stretched to it) over a
+  // white fill; only the fill for a page outside the pagination. The canvas's mapping comes
+  // back to MM_TEXT with its viewport origin at (0, 0).
+  void DrawPreview(int PageNo, TCanvas& Canvas, const TRect& PreviewRect);
+  // The print area of page PageNo (its left offset mirrored on even pages) scaled into
+  // PreviewRect, drawn with the canvas's pen and brush.
+  void DrawMarginsRect(TCanvas& Canvas, const TRect& PreviewRect, int PageNo);
+  // The whole page in screen pixels.
+  int32_t GetScreenPageWidth();
+  int32_t GetScreenPageHeight();
+
   bool PreviewCorrection = true;
 
  protected:
+  // The printable control's client size in device pixels of the formatting.
+  virtual int32_t ClientWidth() = 0;
+  virtual int32_t ClientHeight() = 0;
+  // The whole page in device pixels of the formatting.
+  int32_t FullPageWidth();
+  int32_t FullPageHeight();
   // Every format takes the next number, 0..9999 round; pages made under another number are
   // stale.
-  void AdvanceFormatCounter() { FormatCounter_ = (FormatCounter_ + 1) % 10000; }
+  void AdvanceFormatCounter() {
+    FormatCounter_ = (FormatCounter_ + 1) % 10000;
+    ++Generation_;
+  }
+  // The pages are made for the items as they stand now.
+  void NoteLayout();
+  // Pages made for items that have changed since (the document edited, another document
+  // loaded) are dropped: drawing them would show an old text or reach items that are gone.
+  void DropStalePages();
   bool Ready_ = false;
   int FormatCounter_ = 0;
+  uint64_t Generation_ = 0;
+
+ private:
+  const TRVItemList* LayoutItems_ = nullptr;
+  uint64_t LayoutVersion_ = 0;
 };
 
 // The report's data: owns its items, answers for the control, reports drawn hyperlinks and
@@ -171,6 +219,10 @@ class TRVReportHelper : public TCustomRVPrint {
 
   std::function<void(TRVReportHelper* Sender, TCustomRVData* RVData, int ItemNo, const TRect& R)> OnDrawHyperlink;
   std::function<void(TRVReportHelper* Sender, TCustomRVData* RVData, int ItemNo, int X, int Y)> OnDrawCheckpoint;
+
+ protected:
+  int32_t ClientWidth() override { return ViruZovi_->ClientWidth; }
+  int32_t ClientHeight() override { return ViruZovi_->ClientHeight; }
 
  private:
   std::unique_ptr<TReportViruZovi> ViruZovi_;

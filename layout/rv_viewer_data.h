@@ -136,10 +136,10 @@ class TViruZoviRVData : public TRVControlData {
   void DoSelect() override;
   bool IsAssignedOnCopy();
   void DoOnCopy();
-  bool IsAssignedOnJump();
-  bool IsAssignedOnCheckpointVisible();
-  void DoJump(int Id);
-  void DoRVMouseMove(int Id);
+  bool IsAssignedOnJump() override;
+  bool IsAssignedOnCheckpointVisible() override;
+  void DoJump(int Id) override;
+  void DoRVMouseMove(int Id) override;
   void DoCheckpointVisible(TCustomRVData* CheckpointData);
 
   // Mouse, copy and drag hooks of the formatted data, answered by the control
@@ -148,13 +148,10 @@ class TViruZoviRVData : public TRVControlData {
   bool IsAssignedOnRVMouseUp() override;
   bool IsAssignedOnRVDblClick() override;
   bool IsAssignedOnRVRightClick() override;
-  bool IsAssignedOnJumpEvent() override { return IsAssignedOnJump(); }
   void DoRVMouseDown(TMouseButton Button, TShiftState Shift, int ItemNo, int32_t X, int32_t Y) override;
   void DoRVMouseUp(TMouseButton Button, TShiftState Shift, int ItemNo, int32_t X, int32_t Y) override;
   void DoRVDblClick(const std::string& ClickedWord, int32_t StyleNo) override;
   void DoRVRightClick(const std::string& ClickedWord, int32_t StyleNo, int32_t X, int32_t Y) override;
-  void FireJump(int Id) override { DoJump(Id); }
-  void FireRVMouseMove(int Id) override { DoRVMouseMove(Id); }
   bool CanStartDrag() override { return CanStartDragging(); }
   void PostDragStart() override;
   TWindowHost* GetWindowHost() override;

@@ -38,11 +38,13 @@ int TRVItemList::IndexOfItem(const TCustomRVItemInfo* Item) const {
 
 void TRVItemList::Add(std::string Text, std::unique_ptr<TCustomRVItemInfo> Item) {
   Entries_.push_back({std::move(Text), std::move(Item)});
+  Touch();
 }
 
 void TRVItemList::Insert(int Index, std::string Text, std::unique_ptr<TCustomRVItemInfo> Item) {
   if (Index < 0 || Index > Count()) throw EViruZoviError(errRVItemRangeError);
   Entries_.insert(Entries_.begin() + Index, TEntry{std::move(Text), std::move(Item)});
+  Touch();
 }
 
 void TRVItemList::Delete(int Index, int Count) {
@@ -50,6 +52,7 @@ void TRVItemList::Delete(int Index, int Count) {
   Check(Index);
   Check(Index + Count - 1);
   Entries_.erase(Entries_.begin() + Index, Entries_.begin() + Index + Count);
+  Touch();
 }
 
 // ---------------------------------------------------------------------------------------------

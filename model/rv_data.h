@@ -70,18 +70,35 @@ class TRVItemList {
 
   int Count() const { return static_cast<int>(Entries_.size()); }
   const std::string& Text(int Index) const { return Entries_[Check(Index)].Text; }
-  void SetText(int Index, std::string Value) { Entries_[Check(Index)].Text = std::move(Value); }
+  void SetText(int Index, std::string Value) {
+    Entries_[Check(Index)].Text = std::move(Value);
+    Touch();
+  }
   TCustomRVItemInfo* Item(int Index) const { return Entries_[Check(Index)].Item.get(); }
   int IndexOfItem(const TCustomRVItemInfo* Item) const;
 
   void Add(std::string Text, std::unique_ptr<TCustomRVItemInfo> Item);
   void Insert(int Index, std::string Text, std::unique_ptr<TCustomRVItemInfo> Item);
   // Takes the item out of its entry, leaving the entry in place.
-  std::unique_ptr<TCustomRVItemInfo> ReleaseItem(int Index) { return std::move(Entries_[Check(Index)].Item); }
-  void Put(int Index, std::unique_ptr<TCustomRVItemInfo> Item) { Entries_[Check(Index)].Item = std::move(Item); }
+  std::unique_ptr<TCustomRVItemInfo> ReleaseItem(int Index) {
+    Touch();
+    return std::move(Entries_[Check(Index)].Item);
+  }
+  void Put(int Index, std::unique_ptr<TCustomRVItemInfo> Item) {
+    Entries_[Check(Index)].Item = std::move(Item);
+    Touch();
+  }
   // Removes entries (their items too, when still held).
   void Delete(int Index, int Count = 1);
-  void Clear() { Entries_.clear(); }
+  void Clear() {
+    Entries_.clear();
+    Touch();
+  }
+  // Advances with every change of the list or of an entry's text; whoever changes an item
+  // through its pointer calls Touch. Layouts made of other documents' items (printing) keep
+  // the version they were made for and know when they have gone stale.
+  uint64_t Version() const { return Version_; }
+  void Touch() { ++Version_; }
   void BeginUpdate() { ++UpdateCount_; }
   void EndUpdate() { --UpdateCount_; }
   int UpdateCount() const { return UpdateCount_; }
@@ -90,6 +107,7 @@ class TRVItemList {
   size_t Check(int Index) const;
   std::vector<TEntry> Entries_;
   int UpdateCount_ = 0;
+  uint64_t Version_ = 0;
 };
 
 class TCustomRVData : public TPersistent {

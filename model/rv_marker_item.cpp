@@ -164,10 +164,14 @@ bool TRVMarkerItemInfo::TestStyledTrait(TRVItemStyledTrait Trait, const TRVStyle
 // Measuring and drawing
 
 void TRVMarkerItemInfo::ApplyMarkerFont(TCanvas& Canvas, const TRVStyle* RVStyle, TRVListLevel& LevelInfo) const {
+  // The level's font was made for the screen: the canvas keeps its own resolution, which the
+  // text styles measured after the marker size their fonts by.
+  const int CanvasPPI = Canvas.Font().GetPixelsPerInch();
   Canvas.Font().Assign(LevelInfo.GetFont());
-  const int32_t PPI = RVStyle ? RVStyle->TextStyles().PixelsPerInch : 0;
+  Canvas.Font().SetPixelsPerInch(CanvasPPI);
+  const int32_t StylePPI = RVStyle ? RVStyle->TextStyles().PixelsPerInch : 0;
   const int32_t Size = LevelInfo.GetFont().GetSize();
-  if (PPI != 0 && Size > 0) Canvas.Font().SetHeight(-MulDiv(Size, PPI, 72));
+  if (Size > 0) Canvas.Font().SetHeight(-MulDiv(Size, StylePPI != 0 ? StylePPI : CanvasPPI, 72));
   Canvas.SetTextCharacterExtra(0);
   Canvas.SetTextAlign(TA_LEFT | TA_TOP);
 }

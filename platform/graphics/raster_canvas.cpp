@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "platform/base/exceptions.h"
+#include "platform/fonts/glyph_runs.h"
 #include "platform/graphics/cairo_font_faces.h"
 #include "platform/graphics/codecs/bmp_codec.h"
 #include "platform/graphics/codecs/little_endian.h"
@@ -767,37 +768,19 @@ void TRasterCanvas::DoTextOut(TPoint P, uint32_t Options, const TRect* Rect, con
     cairo_font_options_set_antialias(Opt.get(), CAIRO_ANTIALIAS_GRAY);
     cairo_set_font_options(Cr_.get(), Opt.get());
     // Characters the face lacks are drawn by the face the font layer measured them with.
-    struct TRun {
-      std::shared_ptr<TFontFace> Face;
-      std::vector<cairo_glyph_t> Glyphs;
-    };
-    std::vector<TRun> Runs;
-    double X = X0;
-    for (size_t I = 0; I < Text.size(); ++I) {
-      char32_t Code = Text[I];
-      size_t Units = 1;
-      if (Code >= 0xD800 && Code < 0xDC00 && I + 1 < Text.size() && Text[I + 1] >= 0xDC00 && Text[I + 1] < 0xE000) {
-        Code = 0x10000 + ((Code - 0xD800) << 10) + (Text[I + 1] - 0xDC00);
-        Units = 2;
-      }
-      const TSizedFont::TGlyphRef Ref =
-          (Options & ETO_GLYPH_INDEX) ? TSizedFont::TGlyphRef{Font.SharedFace(), Text[I]} : Font.GlyphFor(Code);
-      if (Ref.Glyph != 0 || (Options & ETO_GLYPH_INDEX)) {
-        if (Runs.empty() || Runs.back().Face != Ref.Face) Runs.push_back({Ref.Face, {}});
-        Runs.back().Glyphs.push_back({Ref.Glyph, X, Baseline});
-      }
-      for (size_t K = 0; K < Units && I + K < Dx.size(); ++K) X += Dx[I + K];
-      I += Units - 1;
-    }
+    const std::vector<TGlyphRun> Runs = MakeGlyphRuns(Font, Text, Dx, (Options & ETO_GLYPH_INDEX) != 0, X0);
     SetColor(Cr_.get(), S.TextColor);
-    for (const TRun& R : Runs) {
+    std::vector<cairo_glyph_t> Glyphs;
+    for (const TGlyphRun& R : Runs) {
       cairo_font_face_t* RunFace = Cf;
       if (R.Face != Font.SharedFace())
         RunFace = CairoFontFaceFor(*R.Face, IsBoldWeight(LF.lfWeight) && !IsBoldWeight(R.Face->WeightClass()),
                                    LF.lfItalic && R.Face->ItalicAngle() == 0);
       if (!RunFace) continue;
+      Glyphs.clear();
+      for (size_t I = 0; I < R.Glyphs.size(); ++I) Glyphs.push_back({R.Glyphs[I], R.X[I], Baseline});
       cairo_set_font_face(Cr_.get(), RunFace);
-      cairo_show_glyphs(Cr_.get(), R.Glyphs.data(), static_cast<int>(R.Glyphs.size()));
+      cairo_show_glyphs(Cr_.get(), Glyphs.data(), static_cast<int>(Glyphs.size()));
     }
   }
   if (LF.lfUnderline || LF.lfStrikeOut) {

@@ -121,6 +121,29 @@ TEST(FormatPass, AnOverflowingJustifiedLineGetsNoNegativeSpace) {
   for (int I = 0; I < D.Data->DrawItems.Count(); ++I) EXPECT_GE(D.Data->DrawItems[I]->SpaceBefore, 0) << I;
 }
 
+// Fault: measuring a list marker gave the canvas the resolution of the marker's font, so on a
+// device of another resolution (a printer, a PDF page) the text after the first list marker
+// was laid out at the screen's size.
+TEST(FormatPass, TextAroundAListMarkerKeepsTheDeviceResolution) {
+  std::vector<std::string> Sizes;
+  for (int Dpi : {96, 192}) {
+    TLayoutDoc D(Dpi, 1000);
+    const int List = AddBulletList(D, 0);
+    D.Data->AddTextRaw("aaaa", 0, 0, 0);
+    D.Data->SetListMarker(0, List, 0, 1, 0, false);
+    D.Data->AddTextRaw("bbbbbb", 0, 0, 0);
+    D.Data->FormatAll();
+    std::string S;
+    for (int I = 0; I < D.Data->DrawItems.Count(); ++I) {
+      const TRVDrawLineInfo* L = D.Data->DrawItems[I];
+      if (D.Data->GetItemStyle(L->ItemNo) >= 0) S += std::to_string(L->Width) + " ";
+    }
+    Sizes.push_back(S);
+  }
+  // Twelve pixels a character at 96 dpi, twenty-four at 192.
+  EXPECT_EQ(Sizes, (std::vector<std::string>{"48 72 ", "96 144 "}));
+}
+
 // A data that lays out the items of another (as a printable copy does).
 class TSharingData : public TRVFixedWidthData {
  public:

@@ -289,6 +289,64 @@ TEST(ReportHelper, ABackgroundPictureIsTiledOverThePage) {
   }
 }
 
+TEST(ReportHelper, APageThatStartsWithAPartTellsWhereInThePicture) {
+  TReport R;
+  AddPicture(R, 50, 270, 10);
+  EXPECT_EQ(R.Paginate(100), "0/1 0/2 0/3");
+  std::vector<int> Infos;
+  for (int Page = 1; Page <= 3; ++Page) {
+    int ItemNo = -1, Offset = -1, PartInfo = -2;
+    R.Helper.GetFirstItemOnPage(Page, ItemNo, Offset, PartInfo);
+    EXPECT_EQ(ItemNo, 0);
+    EXPECT_EQ(Offset, 0);
+    Infos.push_back(PartInfo);
+  }
+  EXPECT_EQ(Infos, (std::vector<int>{0, 100, 200}));
+}
+
+TEST(ReportHelper, EachPageMayHaveItsOwnHeight) {
+  // The second page is twice as tall: what is left of a picture split over pages (170 of its
+  // 270 rows) fits on it, so there is no third page.
+  TReport R;
+  AddPicture(R, 50, 270, 10);
+  R.Helper.Init(R.Canvas, LineWidth);
+  EXPECT_TRUE(R.Helper.FormatNextPage(100));
+  EXPECT_TRUE(R.Helper.FormatNextPage(200));
+  EXPECT_FALSE(R.Helper.FormatNextPage(200));
+  ASSERT_EQ(R.Helper.GetPagesCount(), 2);
+  EXPECT_EQ(R.Data().Pages[1].StartPart, 2);
+  EXPECT_EQ(R.Helper.LastPageEnd(), 170);
+}
+
+TEST(ReportHelper, ADocumentChangedAfterInitHasNoPagesUntilTheNextInit) {
+  struct TCase {
+    const char* Name;
+    std::function<void(TReport&)> Change;
+  };
+  const std::vector<TCase> Cases = {
+      {"a line added", [](TReport& R) { R.Lines(1); }},
+      {"the document cleared", [](TReport& R) { R.Data().Clear(); }},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TReport R;
+    R.Helper.GetViruZovi().Color = clYellow;
+    for (int I = 0; I < 6; ++I) R.Lines(1);
+    EXPECT_EQ(R.Paginate(100), "0 4");
+    const uint64_t Generation = R.Helper.GetPagesGeneration();
+    C.Change(R);
+    EXPECT_EQ(R.Helper.GetPagesCount(), 0);
+    EXPECT_FALSE(R.Helper.GetReady());
+    EXPECT_FALSE(R.Helper.FormatNextPage(100));
+    EXPECT_NE(R.Helper.GetPagesGeneration(), Generation);
+    TBitmap Page(200, 200);
+    Page.Canvas().Brush().SetColor(clBlue);
+    Page.Canvas().FillRect(TRect{0, 0, 200, 200});
+    R.Helper.DrawPage(1, Page.Canvas(), false, 100);
+    EXPECT_EQ(Page.GetPixel(50, 50), clBlue);
+  }
+}
+
 TEST(ReportHelper, ACanvasOfAnotherResolutionIsRefused) {
   TReport R;
   R.Lines(1);

@@ -432,5 +432,27 @@ TEST_F(Paint, TheRecordedPaintingIsAMetafileAnotherProgramReads) {
   EXPECT_NE(S.str().find("second"), std::string::npos);
 }
 
+// A list marker's font must not leave its own resolution on the canvas: the text after it is
+// measured (and painted) at the canvas's resolution like every other run.
+TEST(PaintResolution, TextAfterAListMarkerKeepsTheCanvasResolution) {
+  TLayoutDoc D(192, 2000);
+  TRVListLevel* Level = D.Style->ListStyles().Add()->Levels().Add();
+  Level->ListType = rvlstBullet;
+  Level->FirstIndent = 0;
+  D.Data->AddTextRaw("abc", 0, 0, 0);
+  D.Data->AddTextRaw("defg", 0, 0, 0);
+  D.Data->SetListMarker(0, 0, 0, 1, 0, false);
+  D.Data->FormatAll();
+  // Courier at 15 points is 24 pixels a character at 192 dpi, after the marker as before it.
+  int Checked = 0;
+  for (int I = 0; I < D.Data->DrawItems.Count(); ++I) {
+    const TRVDrawLineInfo& L = *D.Data->DrawItems[I];
+    if (D.Data->GetItem(L.ItemNo)->StyleNo < 0) continue;
+    EXPECT_EQ(L.Width, 24 * L.Length) << DumpLayout(*D.Data);
+    ++Checked;
+  }
+  EXPECT_EQ(Checked, 2);
+}
+
 }  // namespace
 }  // namespace quillamy::test

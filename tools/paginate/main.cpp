@@ -10,9 +10,8 @@
 #include "layout/rv_report_helper.h"
 #include "model/rv_style.h"
 #include "model/rvf_options.h"
-#include "platform/base/streams.h"
-#include "platform/graphics/graphic_class.h"
 #include "platform/graphics/measuring_canvas.h"
+#include "tools/report_document.h"
 
 namespace quillamy {
 namespace {
@@ -37,18 +36,10 @@ int Main(int Argc, char** Argv) {
   if (Values["--width"] < 0 || Values["--height"] < 0) return Fail(Usage);
   const int Dpi = Values["--dpi"];
   if (Dpi < 24 || Dpi > 4800) return Fail("the resolution must be 24 to 4800 dpi");
-  RegisterGraphicClass(PNGObjectClass());
-  RegisterGraphicClass(GIFImageClass());
   TRVStyle Style;
   TRVReportHelper Helper;
   TReportViruZovi& V = Helper.GetViruZovi();
-  V.Style = &Style;
-  try {
-    TMemoryStream Stream(ReadFileBytes(Argv[1]));
-    if (!V.LoadRVFFromStream(Stream)) return Fail(std::string("cannot read ") + Argv[1]);
-  } catch (const std::exception& E) {
-    return Fail(std::string("cannot read ") + Argv[1] + ": " + E.what());
-  }
+  if (const std::string Error = LoadReportDocument(Helper, Style, Argv[1]); !Error.empty()) return Fail(Error);
   TMeasuringCanvas Canvas(TDeviceCaps::ForResolution(Dpi));
   try {
     Helper.Init(Canvas, Values["--width"]);

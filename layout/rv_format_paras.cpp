@@ -1,0 +1,296 @@
+// Partial reformatting: after an edit only the paragraphs that hold the touched draw items are
+// laid out again. Their new draw items refill the slots of the old ones, the draw items after
+// them move by the change in height and take the new item numbers, and only the band that
+// changed is repainted. The result is exactly what a whole pass would give.
+#include <algorithm>
+
+#include "layout/rv_formatted_data.h"
+#include "model/rv_style.h"
+#include "model/rv_unicode.h"
+#include "platform/base/arith.h"
+#include "platform/graphics/canvas.h"
+
+namespace quillamy {
+
+void TCustomRVFormattedData::BeginPass(TRVStyle* Style, TCanvas& Canvas, TRVScreenDeviceRes& Res) {
+  PassStyle_ = Style;
+  PassFlags_ = GetFlags();
+  PassOptions_ = GetOptions();
+  WidthsStyleNo_ = -1;
+  ++PassNumber_;
+  GetScreenAndDeviceInfo(Canvas, Res);
+  Res.LeftMarginDev = MulDiv(GetLeftMargin(), Res.DevicePpiX, Res.ScreenPpiX);
+  Res.RightMarginDev = MulDiv(GetRightMargin(), Res.DevicePpiX, Res.ScreenPpiX);
+  PassRes_ = Res;
+}
+
+void TCustomRVFormattedData::FormatWholeItem(int ItemNo, TCanvas& Canvas, const TRVScreenDeviceRes& Res,
+                                             TRVFormatState& State, std::string& Display) {
+  TCustomRVItemInfo* Item = GetItem(ItemNo);
+  if (Item->StartsParagraph()) State.ParaStartItemNo = ItemNo;
+  if (Item->StyleNo < 0) {
+    FormatItem(nullptr, nullptr, 0, GetItemTextLength(GetItemTextRaw(ItemNo), Item->ItemOptions), ItemNo, Canvas, Res,
+               State);
+  } else if (PassStyle_->ParaStyles().GetItem(Item->ParaNo)->Alignment == rvaJustify) {
+    FormatJustifiedItem(ItemNo, Canvas, State, Res);
+  } else {
+    const std::string& Raw = GetItemTextRaw(ItemNo);
+    const std::string* Shown = MakeDisplayText(ItemNo, Raw, Display);
+    FormatItem(Shown, &Raw, 0, GetItemTextLength(Raw, Item->ItemOptions), ItemNo, Canvas, Res, State);
+  }
+  State.LastCompleteItemNo = ItemNo;
+  LastCompleteItemNo_ = ItemNo;
+}
+
+bool TCustomRVFormattedData::IsJumpItem(int ItemNo) const {
+  const TCustomRVItemInfo* Item = GetItem(ItemNo);
+  const TRVStyle* Style = GetRVStyle();
+  if (Item->StyleNo >= 0)
+    return Style->TextStyles().GetItem(Item->ResolveStyleNo(Style))->Jump && !GetItemTextRaw(ItemNo).empty();
+  return Item->TestStyledTrait(stJump, Style);
+}
+
+void TCustomRVFormattedData::RenumberJumps(int ItemNo) {
+  const int Count = GetItemCount();
+  for (int I = std::max(ItemNo, 0); I < Count; ++I)
+    if (IsJumpItem(I)) GetItem(I)->JumpIndex = JumpCount++;
+  ClearJumps();
+  if (!(GetFlags() & rvflUseJumps)) return;
+  const TRVStyle* Style = GetRVStyle();
+  for (int I = 0; I < DrawItems.Count(); ++I) {
+    const TRVDrawLineInfo* D = DrawItems[I];
+    if (!IsJumpItem(D->ItemNo)) continue;
+    const TCustomRVItemInfo* Item = GetItem(D->ItemNo);
+    AddJump(I, Item->JumpIndex,
+            Item->StyleNo >= 0 ? Style->TextStyles().GetItem(Item->ResolveStyleNo(Style))->JumpCursor
+                               : Item->GetJumpCursor(Style));
+  }
+  AdjustJumpsCoords();
+}
+
+void TCustomRVFormattedData::ExpandDrawItemsToParas(int StartDrawItemNo, int EndDrawItemNo, int& NewEnd,
+                                                    int& NewStart) const {
+  const int Count = DrawItems.Count();
+  NewStart = std::clamp(StartDrawItemNo, 0, std::max(Count - 1, 0));
+  NewEnd = std::clamp(EndDrawItemNo, NewStart, std::max(Count - 1, 0));
+  if (Count == 0) return;
+  // The first draw item of an item that starts a paragraph.
+  auto ParaStartsAt = [&](int I) {
+    return (I == 0 || DrawItems[I - 1]->ItemNo != DrawItems[I]->ItemNo) &&
+           GetItem(DrawItems[I]->ItemNo)->StartsParagraph();
+  };
+  while (NewStart > 0 && !ParaStartsAt(NewStart)) --NewStart;
+  if (NewStart > 0) {
+    --NewStart;
+    while (NewStart > 0 && !ParaStartsAt(NewStart)) --NewStart;
+  }
+  const int EndItem = DrawItems[NewEnd]->ItemNo;
+  int I = NewEnd + 1;
+  while (I < Count && DrawItems[I]->ItemNo == EndItem) ++I;
+  while (I < Count && !ParaStartsAt(I)) ++I;
+  if (I < Count) {
+    ++I;
+    while (I < Count && !ParaStartsAt(I)) ++I;
+  }
+  NewEnd = I - 1;
+}
+
+void TCustomRVFormattedData::FormatParas(int StartDrawItemNo, int EndDrawItemNo, int ItemsAdded) {
+  const int Count = DrawItems.Count();
+  if (Count == 0 || GetItemCount() == 0) {
+    FormatParasByDrawItems(0, -1, false, ItemsAdded);
+    return;
+  }
+  StartDrawItemNo = std::clamp(StartDrawItemNo, 0, Count - 1);
+  EndDrawItemNo = std::clamp(EndDrawItemNo, StartDrawItemNo, Count - 1);
+  // Back to the first draw item of an item that does not continue the paragraph.
+  while (StartDrawItemNo > 0) {
+    const TRVDrawLineInfo* D = DrawItems[StartDrawItemNo];
+    if (DrawItems[StartDrawItemNo - 1]->ItemNo != D->ItemNo && !GetItem(D->ItemNo)->GetContinuesPara()) break;
+    --StartDrawItemNo;
+  }
+  const int ItemCount = GetItemCount();
+  const int EndItem = DrawItems[EndDrawItemNo]->ItemNo;
+  int Last = Count - 1;
+  if (EndItem + ItemsAdded < ItemCount - 1) {
+    int I = EndDrawItemNo + 1;
+    while (I < Count && DrawItems[I]->ItemNo == EndItem) ++I;
+    while (I < Count) {
+      const int ItemNo = DrawItems[I]->ItemNo + ItemsAdded;
+      if (ItemNo < 0 || ItemNo >= ItemCount || !GetItem(ItemNo)->GetContinuesPara()) break;
+      ++I;
+    }
+    Last = I - 1;
+  }
+  FormatParasByDrawItems(StartDrawItemNo, Last, false, ItemsAdded);
+}
+
+void TCustomRVFormattedData::FormatParasByDrawItems(int StartDrawItemNo, int EndDrawItemNo, bool NestedFlag,
+                                                    int ItemsAdded) {
+  TRVStyle* Style = GetRVStyle();
+  TCanvas* Canvas = GetCanvas();
+  if (!Style || !Canvas || IsFormatting()) return;
+  const int Count = DrawItems.Count();
+  const int ItemCount = GetItemCount();
+  // Nothing to patch (or draw items that no longer follow the items): lay everything out.
+  if (Count == 0 || ItemCount == 0 || FullReformatNeeded_ || StartDrawItemNo < 0 || StartDrawItemNo >= Count ||
+      EndDrawItemNo < StartDrawItemNo || EndDrawItemNo >= Count) {
+    Format(false, true, false, 0, Canvas, false, NestedFlag);
+    InvalidateControlRect(Rect(0, 0, GetWidth(), GetHeight()));
+    UpdateControl();
+    return;
+  }
+  // Whole items only: the pieces of an item are laid out together.
+  while (StartDrawItemNo > 0 && DrawItems[StartDrawItemNo - 1]->ItemNo == DrawItems[StartDrawItemNo]->ItemNo)
+    --StartDrawItemNo;
+  while (EndDrawItemNo + 1 < Count && DrawItems[EndDrawItemNo + 1]->ItemNo == DrawItems[EndDrawItemNo]->ItemNo)
+    ++EndDrawItemNo;
+
+  int FirstItemNo = DrawItems[StartDrawItemNo]->ItemNo;
+  int LastItemNo = DrawItems[EndDrawItemNo]->ItemNo + ItemsAdded;
+  ClampItemNo(FirstItemNo);
+  ClampItemNo(LastItemNo);
+  LastItemNo = std::max(LastItemNo, FirstItemNo);
+  const bool ReachesEnd = LastItemNo == ItemCount - 1;
+  const TCustomRVItemInfo* NextItem = ReachesEnd ? nullptr : GetItem(LastItemNo + 1);
+
+  // The bottom of the line before the range. The full pass adds a line's spacing below it
+  // except before a full-line item.
+  const bool FullLineFirst = GetItem(FirstItemNo)->TestTrait(itFullLine);
+  // With external leading, a text piece's line reaches below its height by that leading.
+  const bool ExternalLeading = (GetFlags() & rvflUseExternalLeading) != 0;
+  int32_t OldTop = GetTopMargin();
+  if (StartDrawItemNo > 0) {
+    int F = 0, L = 0;
+    GetScreenLineBounds(StartDrawItemNo - 1, F, L);
+    for (int I = F; I < StartDrawItemNo; ++I) {
+      const TRVDrawLineInfo* D = DrawItems[I];
+      int32_t Bottom = CheckedAdd(CheckedAdd(D->Top, D->Height), FullLineFirst ? 0 : D->ExtraSpaceBelow);
+      const TCustomRVItemInfo* Item = GetItem(D->ItemNo);
+      if (ExternalLeading && Item->StyleNo >= 0) {
+        Style->ApplyStyle(*Canvas, Item->ResolveStyleNo(Style), GetParaBiDiMode(Item->ParaNo),
+                          (GetFlags() & rvflCanUseStylePPI) != 0);
+        TTextMetric Metric;
+        Canvas->GetTextMetrics(Metric);
+        Bottom = CheckedAdd(Bottom, Metric.tmExternalLeading);
+      }
+      OldTop = std::max(OldTop, Bottom);
+    }
+  }
+  int32_t OldNextTop = -1;
+  if (EndDrawItemNo + 1 < Count) {
+    int F = 0, L = 0;
+    GetScreenLineBounds(EndDrawItemNo + 1, F, L);
+    OldNextTop = DrawItems[F]->Top;
+    for (int I = F + 1; I <= L; ++I) OldNextTop = std::min(OldNextTop, DrawItems[I]->Top);
+  }
+  const int32_t VOffs = GetVOffs();
+  const int32_t OldDocumentHeight = DocumentHeight;
+  TRect Invalid = Rect(0, CheckedSub(CheckedSub(OldTop, VOffs), 10), GetWidth(), 0);
+
+  TRVScreenDeviceRes Res;
+  BeginPass(Style, *Canvas, Res);
+  // A partial pass leaves hyperlink areas alone; they are remade afterwards when there are any.
+  PassFlags_ &= static_cast<uint16_t>(~rvflUseJumps);
+  const int32_t OldJumpCount = JumpCount;
+  JumpCount = 0;
+  if (OldJumpCount > 0)
+    for (int I = FirstItemNo - 1; I >= 0; --I)
+      if (IsJumpItem(I)) {
+        JumpCount = GetItem(I)->JumpIndex + 1;
+        break;
+      }
+
+  TRVFormatState State;
+  State.BaseLine = OldTop;
+  State.LineWidth = 0;
+  State.NestedFlag = NestedFlag;
+  State.DrawItemCount = StartDrawItemNo;
+  State.LastCompleteItemNo = FirstItemNo - 1;
+  LastCompleteItemNo_ = State.LastCompleteItemNo;
+  PassFirstDrawItem_ = StartDrawItemNo;
+  int32_t NewNextTop = 0;
+  try {
+    DrawItems.FreeRangeForReuse(StartDrawItemNo, EndDrawItemNo);
+    std::string Display;
+    for (int I = FirstItemNo; I <= LastItemNo; ++I) FormatWholeItem(I, *Canvas, Res, State, Display);
+    FinishPendingTab(State);
+    int32_t ExtraSpace = 0;
+    FinishScreenLine(Res, CheckedAdd(State.LineWidth, State.LineLeft), *Canvas, State.SkipFinish, ExtraSpace,
+                     ReachesEnd ? !(StateFlags & rvstLastParaAborted) : true, State.DrawItemCount);
+    DrawItems.DropUnusedSlots();
+    // The spacing the whole pass puts between the range and what follows it.
+    auto SpaceAfter = [&](int ItemNo) { return ScaleY(Res, Style->ParaStyles().GetItem(GetItem(ItemNo)->ParaNo)->SpaceAfter); };
+    if (!NextItem || !NextItem->TestTrait(itFullLine)) State.BaseLine = CheckedAdd(State.BaseLine, ExtraSpace);
+    if (!NextItem) {
+      State.Descent = CheckedAdd(State.Descent, SpaceAfter(LastItemNo));
+    } else if (NextItem->TestTrait(itFullLine) || NextItem->StartsParagraph()) {
+      State.Descent = CheckedAdd(State.Descent, SpaceAfter(LastItemNo));
+      State.Descent = CheckedAdd(State.Descent, ScaleY(Res, Style->ParaStyles().GetItem(NextItem->ParaNo)->SpaceBefore));
+      if (NextItem->StyleNo == rvsBreak)
+        State.Descent = CheckedAdd(State.Descent, ScaleY(Res, Style->ParaStyles().GetItem(0)->SpaceBefore));
+    }
+    NewNextTop = CheckedAdd(State.BaseLine, State.Descent);
+  } catch (...) {
+    // Freed slots may stand unfilled and later draw items carry old item numbers: nothing of
+    // this layout can be trusted, so the document is laid out whole before the error goes on.
+    DrawItems.DropUnusedSlots();
+    FullReformatNeeded_ = true;
+    JumpCount = OldJumpCount;
+    try {
+      Format(false, true, false, 0, Canvas, false, NestedFlag);
+    } catch (...) {
+    }
+    InvalidateControlRect(Rect(0, 0, GetWidth(), GetHeight()));
+    throw;
+  }
+
+  const int NewCount = DrawItems.Count();
+  const bool SameHeight = OldNextTop < 0 ? false : NewNextTop == OldNextTop;
+  if (ItemsAdded == 0 && NewCount == Count && SameHeight) {
+    Invalid.Bottom = std::min(GetHeight(), CheckedAdd(CheckedSub(NewNextTop, VOffs), 10));
+  } else {
+    const int32_t Shift = OldNextTop < 0 ? 0 : CheckedSub(NewNextTop, OldNextTop);
+    for (int I = State.DrawItemCount; I < NewCount; ++I) {
+      TRVDrawLineInfo* D = DrawItems[I];
+      D->Top = CheckedAdd(D->Top, Shift);
+      D->ItemNo = CheckedAdd(D->ItemNo, ItemsAdded);
+      if (DrawItems[I - 1]->ItemNo != D->ItemNo) RecordFirstDrawLine(GetItem(D->ItemNo), I);
+    }
+    // The rest of the document moved as one block, so its bottom moved with it.
+    const int32_t NewHeight =
+        OldNextTop < 0 ? CheckedAdd(GetBottomMargin(), NewNextTop) : CheckedAdd(DocumentHeight, Shift);
+    Invalid.Bottom = std::min(GetHeight(), CheckedAdd(CheckedSub(CheckedSub(std::max(NewHeight, OldDocumentHeight),
+                                                                            GetBottomMargin()),
+                                                                 VOffs),
+                                                      10));
+    if (NewHeight != DocumentHeight) {
+      DocumentHeight = NewHeight;
+      AdjustVScrollUnits();
+      const int32_t OldWidth = GetWidth();
+      InAreaResize = true;
+      try {
+        SetDocumentAreaSize(GetAreaWidth(), DocumentHeight, false);
+      } catch (...) {
+        InAreaResize = false;
+        throw;
+      }
+      InAreaResize = false;
+      if (GetWidth() != OldWidth) {
+        // A scroll bar came or went: the text width changed, so the whole document moves.
+        Format(true, true, false, 0, Canvas, false, NestedFlag);
+        Invalid = Rect(0, 0, GetWidth(), GetHeight());
+      } else if (GetVOffs() != VOffs) {
+        Invalid = Rect(0, 0, GetWidth(), GetHeight());
+      }
+    }
+  }
+  if (OldJumpCount > 0 || JumpCount > 0) RenumberJumps(LastItemNo + 1);
+  AdjustControlsCoords();
+  LastFormattedItemNo = GetItemCount() - 1;
+  InvalidateControlRect(Invalid);
+  UpdateControl();
+  DoAfterFormat(FirstItemNo, LastItemNo, true);
+}
+
+}  // namespace quillamy

@@ -1,0 +1,43 @@
+#include "layout/rv_item_formatted_data.h"
+
+#include "platform/base/exceptions.h"
+
+namespace quillamy {
+
+TCustomRVData* TRVItemFormattedData::GetParentData() const { return List_ ? List_->GetHolderData() : nullptr; }
+
+TCustomRVData* TRVItemFormattedData::GetAbsoluteParentData() const { return GetParentData(); }
+
+TCustomRVData* TRVItemFormattedData::GetRootData() {
+  TCustomRVData* P = GetParentData();
+  return P ? P->GetRootData() : this;
+}
+
+TCustomRVData* TRVItemFormattedData::GetAbsoluteRootData() {
+  TCustomRVData* P = GetAbsoluteParentData();
+  return P ? P->GetAbsoluteRootData() : this;
+}
+
+uint16_t TRVItemFormattedData::GetFlags() const { return List_ ? List_->Flags : 0; }
+
+void TRVItemFormattedData::SetFlags(uint16_t) { throw EViruZoviError(errRVItemFormattedDataFlags); }
+
+TCursor TRVItemFormattedData::GetNormalCursor() {
+  auto* Root = dynamic_cast<TCustomRVFormattedData*>(GetRootData());
+  return Root && Root != this ? Root->GetNormalCursor() : crDefault;
+}
+
+void TRVItemFormattedData::DoURLNeeded(int Id, std::string& URL) {
+  TCustomRVData* Root = GetRootData();
+  if (Root && Root != this) Root->DoURLNeeded(Id, URL);
+}
+
+void TRVItemFormattedData::ShowRectangle(int32_t Left, int32_t Top, int32_t Width, int32_t Height) {
+  auto* Root = dynamic_cast<TCustomRVFormattedData*>(GetRootData());
+  if (!Root || Root == this) return;
+  int32_t X = 0, Y = 0;
+  GetOrigin(X, Y);
+  Root->ShowRectangle(Left + X, Top + Y, Width, Height);
+}
+
+}  // namespace quillamy

@@ -1,0 +1,31 @@
+#include "platform/fonts/glyph_runs.h"
+
+#include "platform/fonts/sized_font.h"
+
+namespace quillamy {
+
+std::vector<TGlyphRun> MakeGlyphRuns(const TSizedFont& Font, const std::u16string& Text,
+                                     const std::vector<int32_t>& Dx, bool GlyphIndexes, double X0) {
+  std::vector<TGlyphRun> Runs;
+  double X = X0;
+  for (size_t I = 0; I < Text.size(); ++I) {
+    char32_t Code = Text[I];
+    size_t Units = 1;
+    if (Code >= 0xD800 && Code < 0xDC00 && I + 1 < Text.size() && Text[I + 1] >= 0xDC00 && Text[I + 1] < 0xE000) {
+      Code = 0x10000 + ((Code - 0xD800) << 10) + (Text[I + 1] - 0xDC00);
+      Units = 2;
+    }
+    const TSizedFont::TGlyphRef Ref =
+        GlyphIndexes ? TSizedFont::TGlyphRef{Font.SharedFace(), Text[I]} : Font.GlyphFor(Code);
+    if (Ref.Face && (Ref.Glyph != 0 || GlyphIndexes)) {
+      if (Runs.empty() || Runs.back().Face != Ref.Face) Runs.push_back({Ref.Face, {}, {}});
+      Runs.back().Glyphs.push_back(Ref.Glyph);
+      Runs.back().X.push_back(X);
+    }
+    for (size_t K = 0; K < Units && I + K < Dx.size(); ++K) X += Dx[I + K];
+    I += Units - 1;
+  }
+  return Runs;
+}
+
+}  // namespace quillamy

@@ -1,0 +1,650 @@
+// RTF tables onto table items. RTF has no table object: rows of cells whose right edges may
+// differ from row to row. The items of the row being read gather in a one-row collector table;
+// at the row end the row joins a common column grid built from every distinct cell edge, with
+// merged cells where an RTF cell spans several grid columns, and at the table end the table's
+// spacing, padding, border and width properties are derived from averages over rows and cells.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "import/rtf_reader_properties.h"
+#include "import/rtf_table_handler.h"
+#include "model/rv_data.h"
+#include "model/rv_item.h"
+#include "platform/base/arith.h"
+#include "platform/base/exceptions.h"
+#include "tables/rv_table_import.h"
+#include "tables/rv_table_item.h"
+
+namespace quillamy {
+
+namespace {
+
+// Edges this close (twips) are the same edge.
+constexpr int32_t EdgeTolerance = 1;
+
+struct TTableInfo {
+  std::vector<int32_t> Columns;  // cell edges (twips); grid column j lies between edges j and j + 1
+  int SavedRow = 0, SavedCell = 0;
+  std::unique_ptr<TRVTableItemInfo> Table;
+  std::unique_ptr<TRVTableItemInfo> RowCollector;
+  double VGapSum = 0;
+  int32_t FirstTopSpacing = 0, LastBottomSpacing = 0;
+  double HGapSum = 0;
+  double PaddingSum = 0;
+  int PaddingCount = 0;
+  int32_t TableWidth = 0;
+  double TableBorderWidthSum = 0;
+  int TableBorderSides = 0;
+  double CellBorderWidthSum = 0;
+  int CellBorderSides = 0;
+  int CellCount = 0;
+  bool HSpacingSeen = false, VSpacingSeen = false, CellWidthsGiven = false;
+  bool UniformCellBorderColors = true, PixelValues = false, RowClosed = false;
+  bool Flat = false;  // the slot budget is spent: rows come as paragraphs
+  bool Sorted = true;  // Columns ascend
+  // Alignment of the rows read so far (the last row that gave one decides).
+  uint8_t Align = 0;
+  bool AlignSet = false;
+};
+
+// Moves every item of Source to the end of Target; nested tables learn their new container.
+void MoveItems(TCustomRVData* Source, TCustomRVData* Target) {
+  const int First = Target->GetItemCount();
+  Target->AppendFrom(Source);
+  for (int I = First; I < Target->GetItemCount(); ++I)
+    if (auto* Nested = dynamic_cast<TRVTableItemInfo*>(Target->GetItem(I))) {
+      std::string Text;
+      Nested->NotifyInserting(Target, Text, false);
+    }
+}
+
+// A row whose every slot is covered from above holds nothing of its own.
+void DeleteEmptyRows(TRVTableItemInfo& Table) {
+  TRVTableRows& Rows = Table.Rows();
+  for (int R = Rows.Count() - 1; R > 0; --R) {
+    bool Own = false;
+    for (int C = 0; C < Rows.GetRow(R)->Count() && !Own; ++C) Own = Rows.GetCell(R, C) != nullptr;
+    if (!Own) Rows.DeleteRows(R, 1, false);
+  }
+}
+
+class TRVRTFTableBuilder : public TRVRTFTableHandler {
+ public:
+  TRVRTFTableBuilder(TRVRTFReaderPropertiesImpl& Import, int64_t SlotBudget)
+      : TRVRTFTableHandler(Import), SlotsLeft(SlotBudget) {}
+
+  void TableEvent(TRVRTFTableEventKind WhatHappens) override {
+    switch (WhatHappens) {
+      case rvf_tbl_TableStart: TableStart(); break;
+      case rvf_tbl_TableEnd: TableEnd(); break;
+      case rvf_tbl_RowEnd: RowEnd(); break;
+      case rvf_tbl_CellEnd: CellEnd(); break;
+    }
+  }
+
+ private:
+  std::vector<std::unique_ptr<TTableInfo>> TableStack;
+  int CurrentRow = 0, CurrentCell = 0;
+  int64_t SlotsLeft;
+  // The cell definitions of the row being built (the reader's, plus any it lacks).
+  std::vector<TRVRTFCellProperties> Cells;
+
+  TTableInfo& Top() { return *TableStack.back(); }
+
+  int32_t Px(double Twips) const { return Round32(Twips * TwipsToPixels()); }
+
+  const TRVRTFRowProperties& RowProps() const {
+    static const TRVRTFRowProperties None;
+    const auto& R = Reader().CurState.RowAttrs;
+    return R ? *R : None;
+  }
+
+  TCustomRVData* CollectorCell(TTableInfo& Info, int Col) { return Info.RowCollector->GetCell(0, Col); }
+
+  std::unique_ptr<TRVTableItemInfo> NewTable(int Rows, int Cols) {
+    auto T = std::make_unique<TRVTableItemInfo>(Rows, Cols, CurrentData());
+    T->PrepareForLoad(rvlfRTF);
+    return T;
+  }
+
+  void StartGrid(TTableInfo& Info) {
+    Info.Table = NewTable(0, 0);
+    TRVTableItemInfo& T = *Info.Table;
+    if (PageBreakPending() && PageBreakData() == CurrentData()) {
+      T.SetPageBreakBefore(true);
+      PageBreakPending() = false;
+    }
+    T.Color = clNone;
+    T.BorderStyle = rvtbRaisedColor;
+    T.CellBorderStyle = rvtbLoweredColor;
+    T.CellBorderColor = T.BorderColor = T.BorderLightColor = T.CellBorderLightColor = clWindowText;
+  }
+
+  void TableStart() {
+    auto Info = std::make_unique<TTableInfo>();
+    StartGrid(*Info);
+    Info->RowCollector = NewTable(1, 1);
+    Info->SavedRow = CurrentRow;
+    Info->SavedCell = CurrentCell;
+    CurrentRow = CurrentCell = 0;
+    TCustomRVData* Cell = CollectorCell(*Info, 0);
+    Cell->Clear();
+    SetCurrentData(Cell);
+    TableStack.push_back(std::move(Info));
+  }
+
+  void CellEnd() {
+    if (TableStack.empty()) {
+      SettleMarker();
+      return;
+    }
+    TTableInfo& Info = Top();
+    if (CurrentData()->GetItemCount() == 0) AddEmptyParagraph();
+    SettleMarker();
+    // Past the column bound the text stays in the last cell (it would join it anyway).
+    if (CurrentCell >= MaxRTFTableColumns) return;
+    ++CurrentCell;
+    TRVTableRow* Row = Info.RowCollector->Rows().GetRow(0);
+    if (CurrentCell >= Row->Count()) Row->AddCell();
+    TCustomRVData* Cell = CollectorCell(Info, CurrentCell);
+    Cell->Clear();
+    SetCurrentData(Cell);
+  }
+
+  void RowEnd() {
+    if (TableStack.empty()) return;
+    TTableInfo& Info = Top();
+    SettleMarker();
+    BuildRow(Info);
+    Info.RowClosed = true;
+    ++CurrentRow;
+    CurrentCell = 0;
+    Info.RowCollector->Rows().Reset(1, 1);
+    TCustomRVData* Cell = CollectorCell(Info, 0);
+    Cell->Clear();
+    SetCurrentData(Cell);
+  }
+
+  // ---- grid helpers ----
+
+  int EdgeIndex(const TTableInfo& Info, int32_t Position) const {
+    const auto& E = Info.Columns;
+    const int64_t From = int64_t{Position} - EdgeTolerance;
+    auto Before = [](int32_t Edge, int64_t P) { return Edge < P; };
+    // Edges stay sorted once the first row's are (only a hostile first row has them unsorted).
+    if (Info.Sorted) return static_cast<int>(std::lower_bound(E.begin(), E.end(), From, Before) - E.begin());
+    for (size_t I = 0; I < E.size(); ++I)
+      if (E[I] >= From) return static_cast<int>(I);
+    return static_cast<int>(E.size());
+  }
+  bool NearEdge(const TTableInfo& Info, int Index, int32_t Position) const {
+    return std::abs(static_cast<int64_t>(Info.Columns[static_cast<size_t>(Index)]) - Position) <= EdgeTolerance;
+  }
+  bool MayAddEdge(const TTableInfo& Info) const {
+    return static_cast<int>(Info.Columns.size()) < MaxRTFTableColumns + 1;
+  }
+
+  TRVTableRows& Grid(TTableInfo& Info) { return Info.Table->Rows(); }
+
+  // Merging that the grid refuses leaves it as it was; the import goes on.
+  void Merge(TTableInfo& Info, int Row, int Col, int ColCount, int RowCount) {
+    if (ColCount < 1 || RowCount < 1 || (ColCount == 1 && RowCount == 1)) return;
+    try {
+      Grid(Info).MergeCells(Row, Col, ColCount, RowCount, true, false);
+    } catch (const EViruZoviError&) {
+    }
+  }
+
+  void ResetCell(TTableInfo& Info, int Row, int Col) {
+    TRVTableCellData* Cell = Grid(Info).GetCell(Row, Col);
+    if (!Cell) return;
+    Cell->VisibleBorders.SetValues(false, false, false, false);
+    Cell->Clear();
+    Cell->AddText(std::string(), EmptyCellTextStyle(), DefaultParaNo(0));
+  }
+
+  // Inserts grid column Col, splitting the old column Col (now Col + 1): the earlier rows keep
+  // their cells and contents over both halves.
+  void InsertSplitColumn(TTableInfo& Info, int Col) {
+    Grid(Info).InsertCols(Col, 1, -1, false);
+    SplitEarlierRows(Info, Col);
+  }
+
+  void SplitEarlierRows(TTableInfo& Info, int Col) {
+    TRVTableRows& G = Grid(Info);
+    if (Col + 1 >= G.GetColCount()) return;
+    for (int R = 0; R < G.Count() - 1; ++R) {
+      TRVTableCellData* New = G.GetCell(R, Col);
+      TRVTableCellData* Old = G.GetCell(R, Col + 1);
+      if (!New || !Old) continue;
+      New->Clear();
+      New->AssignAttributesFrom(*Old, true, 1, 1);
+      Merge(Info, R, Col, Old->SpannedCols + 1, Old->SpannedRows);
+    }
+  }
+
+  // A column appended after the last grid column; the earlier rows' part becomes one empty cell.
+  void AppendGridColumn(TTableInfo& Info, int Row) {
+    TRVTableRows& G = Grid(Info);
+    const int Col = static_cast<int>(Info.Columns.size()) - 2;
+    if (G.GetColCount() < Col) G.InsertCols(G.GetColCount(), Col - G.GetColCount(), -1, false);
+    G.InsertCols(Col, 1, -1, false);
+    if (Row > 0) {
+      Merge(Info, 0, Col, 1, Row);
+      ResetCell(Info, 0, Col);
+    }
+  }
+
+  // ---- the row ----
+
+  void BuildRow(TTableInfo& Info) {
+    const TRVRTFRowProperties& RP = RowProps();
+    Cells = RP.CellList;
+    // A row closed by \cell without any cell definition keeps its cells, an inch wide each.
+    // (Cells beyond the definitions of a row join its last cell.)
+    if (Cells.empty())
+      for (int I = 0; I < std::min(CurrentCell, Info.RowCollector->ColCount()); ++I) {
+        TRVRTFCellProperties C;
+        C.RightEdgeTw = static_cast<int32_t>(std::min<int64_t>(int64_t{RP.RowLeftTw} + 1440 * (I + 1), INT32_MAX));
+        Cells.push_back(C);
+      }
+    // Cells past the column bound join the row's last cell.
+    if (Cells.size() > static_cast<size_t>(MaxRTFTableColumns)) Cells.resize(MaxRTFTableColumns);
+    if (Cells.empty()) return;
+    // Cells collected beyond the row's definitions go into its last cell, so the grid needs no
+    // columns for them.
+    const int Needed = static_cast<int>(Cells.size());
+    const int64_t Before = static_cast<int64_t>(Info.Table->RowCount()) * Info.Table->ColCount();
+    if (!Info.Flat &&
+        static_cast<int64_t>(Info.Table->RowCount() + 1) * std::max(Info.Table->ColCount(), Needed) - Before > SlotsLeft)
+      StopGrid(Info);
+    if (Info.Flat) {
+      MoveCollected(*Info.RowCollector, ParentOf(TableStack.size() - 1));
+      return;
+    }
+    BuildGridRow(Info, RP);
+    SlotsLeft -= static_cast<int64_t>(Info.Table->RowCount()) * Info.Table->ColCount() - Before;
+  }
+
+  void BuildGridRow(TTableInfo& Info, const TRVRTFRowProperties& RP) {
+    TRVTableRows& G = Grid(Info);
+    const int Row = G.Count();
+    G.AddRow(Row == 0 ? static_cast<int>(Cells.size()) : G.GetColCount());
+    if (RP.IsHeaderRow) Info.Table->HeadingRowCount = G.Count();
+    RowStatistics(Info, RP, Row);
+    if (RP.AlignSet) {
+      Info.Align = RP.Align;
+      Info.AlignSet = true;
+    }
+    if (Row == 0)
+      FirstRow(Info, RP);
+    else
+      LaterRow(Info, RP, Row);
+  }
+
+  void RowStatistics(TTableInfo& Info, const TRVRTFRowProperties& RP, int Row) {
+    auto Given = [](bool InTwips, int32_t V) { return InTwips ? std::optional<int32_t>(V) : std::nullopt; };
+    std::optional<int32_t> Sp[4], Pd[4];
+    for (int S = 0; S < 4; ++S) {
+      Sp[S] = Given(RP.SpacingInTwips[static_cast<size_t>(S)], RP.Spacing[static_cast<size_t>(S)]);
+      Pd[S] = Given(RP.PaddingInTwips[static_cast<size_t>(S)], RP.Padding[static_cast<size_t>(S)]);
+    }
+    if (Sp[rtf_sd_Top]) {
+      if (Row == 0)
+        Info.FirstTopSpacing = *Sp[rtf_sd_Top];
+      else
+        Info.VGapSum += *Sp[rtf_sd_Top];
+    }
+    Info.VGapSum += Info.LastBottomSpacing;
+    auto Positive = [&](TRVRTFSide S) { return Sp[S] && *Sp[S] > 0; };
+    if (Positive(rtf_sd_Left) || Positive(rtf_sd_Right)) Info.HSpacingSeen = true;
+    if (Positive(rtf_sd_Top) || Positive(rtf_sd_Bottom)) Info.VSpacingSeen = true;
+    for (auto& S : Sp)
+      if (S && *S < 0) S.reset();
+    if (Sp[rtf_sd_Bottom]) Info.LastBottomSpacing = *Sp[rtf_sd_Bottom];
+    for (TRVRTFSide S : {rtf_sd_Left, rtf_sd_Right}) {
+      if (Sp[S])
+        Info.HGapSum += *Sp[S];
+      else
+        Info.HGapSum += RP.GapTw - (Pd[S] ? *Pd[S] : 0);
+    }
+    for (int S = 0; S < 4; ++S) {
+      if (RP.RowBorder.Visible(static_cast<TRVRTFSide>(S))) {
+        Info.TableBorderWidthSum += RP.RowBorder.BorderSides[static_cast<size_t>(S)]->WidthTw;
+        ++Info.TableBorderSides;
+      }
+      if (Pd[S]) Info.PaddingSum += *Pd[S];
+    }
+    Info.PaddingCount += 4;
+    if (RP.HasPrivateSizes) {
+      Info.TableWidth = RP.PreferredWidth;
+      Info.PixelValues = true;
+    } else {
+      const int32_t W = RP.PreferredWidth;
+      if (Info.TableWidth == 0 || (W < 0 && Info.TableWidth < 0 && W < Info.TableWidth) ||
+          (W > 0 && Info.TableWidth > 0 && W > Info.TableWidth))
+        Info.TableWidth = W;
+    }
+    const auto& B = RP.RowBorder;
+    auto SideColor = [&](TRVRTFSide S) { return B.BorderSides[S]->SideColor; };
+    if (B.Visible(rtf_sd_Left))
+      Info.Table->BorderLightColor = SideColor(rtf_sd_Left);
+    else if (B.Visible(rtf_sd_Top))
+      Info.Table->BorderLightColor = SideColor(rtf_sd_Top);
+    if (B.Visible(rtf_sd_Right))
+      Info.Table->BorderColor = SideColor(rtf_sd_Right);
+    else if (B.Visible(rtf_sd_Bottom))
+      Info.Table->BorderColor = SideColor(rtf_sd_Bottom);
+  }
+
+  // Cell g of the RTF row lands in the slot at (Row, Col) when that slot still has its own cell.
+  void PlaceCell(TTableInfo& Info, int Row, int Col, size_t G, int LeftEdge, int RightEdge) {
+    TRVTableCellData* Cell = Grid(Info).GetCell(Row, Col);
+    if (!Cell) return;
+    ApplyCellProps(Info, *Cell, Cells[G], Info.Columns[static_cast<size_t>(LeftEdge)],
+                   Info.Columns[static_cast<size_t>(std::min<int>(RightEdge, static_cast<int>(Info.Columns.size()) - 1))]);
+    Cell->Clear();
+    const int Collected = Info.RowCollector->ColCount();
+    if (static_cast<int>(G) < Collected) MoveItems(CollectorCell(Info, static_cast<int>(G)), Cell);
+    // Cells closed beyond the row's definitions keep their text in the row's last cell.
+    if (G + 1 == Cells.size())
+      for (int K = static_cast<int>(G) + 1; K < Collected; ++K) MoveItems(CollectorCell(Info, K), Cell);
+  }
+
+  void FirstRow(TTableInfo& Info, const TRVRTFRowProperties& RP) {
+    Info.Columns.clear();
+    Info.Columns.push_back(RP.RowLeftTw);
+    for (const auto& C : Cells) Info.Columns.push_back(C.RightEdgeTw);
+    Info.Sorted = std::is_sorted(Info.Columns.begin(), Info.Columns.end());
+    TRVTableRows& G = Grid(Info);
+    if (G.GetColCount() < static_cast<int>(Cells.size()))
+      G.InsertCols(G.GetColCount(), static_cast<int>(Cells.size()) - G.GetColCount(), -1, false);
+    for (size_t I = 0; I < Cells.size(); ++I) {
+      const int Col = static_cast<int>(I);
+      if (Cells[I].HorzMerge == rtf_mg_Next && Col > 0) {
+        int MR, MC;
+        if (G.GetMainCell(0, Col - 1, MR, MC)) Merge(Info, 0, MC, Col - MC + 1, 1);
+      }
+      PlaceCell(Info, 0, Col, I, Col, Col + 1);
+    }
+    for (int Col = static_cast<int>(Cells.size()); Col < G.GetColCount(); ++Col) ResetCell(Info, 0, Col);
+  }
+
+  void LaterRow(TTableInfo& Info, const TRVRTFRowProperties& RP, int Row) {
+    TRVTableRows& G = Grid(Info);
+    const int32_t M = RP.RowLeftTw;
+    int O = EdgeIndex(Info, M);
+    const int EdgeCount = static_cast<int>(Info.Columns.size());
+    int H = 0;
+    if (O == 0 && M < Info.Columns[0] - EdgeTolerance && MayAddEdge(Info)) {
+      // The row starts left of the table: a new first column, one empty cell in the earlier rows.
+      Info.Columns.insert(Info.Columns.begin(), M);
+      G.InsertCols(0, 1, -1, false);
+      if (TRVTableCellData* New = G.GetCell(Row, 0))
+        if (const TRVTableCellData* Right = G.GetCell(Row, 1)) New->AssignAttributesFrom(*Right, false, 1, 1);
+      Merge(Info, 0, 0, 1, Row);
+      ResetCell(Info, 0, 0);
+      H = 0;
+    } else if (O >= EdgeCount && MayAddEdge(Info)) {
+      // The row starts right of the table: a gap column, empty in every row.
+      Info.Columns.push_back(M);
+      AppendGridColumn(Info, Row);
+      O = static_cast<int>(Info.Columns.size()) - 1;
+      Merge(Info, Row, 0, O, 1);
+      ResetCell(Info, Row, 0);
+      if (TRVTableCellData* Gap = G.GetCell(Row, 0)) {
+        const double RowGaps = 2.0 * RP.GapTw;
+        Gap->BestWidth = Px(M - Info.Columns[0] - RowGaps);
+      }
+      H = O;
+    } else {
+      O = std::min(O, EdgeCount - 1);
+      if (!NearEdge(Info, O, M) && O > 0 && MayAddEdge(Info)) {
+        Info.Columns.insert(Info.Columns.begin() + O, M);
+        InsertSplitColumn(Info, O - 1);
+        ResetCell(Info, Row, O - 1);
+      }
+      if (O > 0) {
+        Merge(Info, Row, 0, O, 1);
+        ResetCell(Info, Row, 0);
+      }
+      H = O;
+    }
+    for (size_t I = 0; I < Cells.size(); ++I) {
+      const TRVRTFCellProperties& C = Cells[I];
+      int32_t Edge = C.RightEdgeTw;
+      if (C.HorzMerge == rtf_mg_First && I + 1 < Cells.size()) {
+        const int32_t NextCellEdge = Cells[I + 1].RightEdgeTw;
+        Edge = H + 1 < static_cast<int>(Info.Columns.size()) ? Info.Columns[static_cast<size_t>(H + 1)] : NextCellEdge;
+        Edge = std::min(Edge, NextCellEdge);
+      }
+      int E = EdgeIndex(Info, Edge);
+      if (E >= static_cast<int>(Info.Columns.size())) {
+        if (MayAddEdge(Info)) {
+          Info.Columns.push_back(Edge);
+          AppendGridColumn(Info, Row);
+        }
+        E = static_cast<int>(Info.Columns.size()) - 1;
+      } else if (!NearEdge(Info, E, Edge) && E > 0 && MayAddEdge(Info)) {
+        Info.Columns.insert(Info.Columns.begin() + E, Edge);
+        InsertSplitColumn(Info, E - 1);
+      }
+      // An edge at or left of the cell's start still gives the cell one column.
+      E = std::max(E, H + 1);
+      if (E >= static_cast<int>(Info.Columns.size()) || E > G.GetColCount()) break;
+      Merge(Info, Row, H, E - H, 1);
+      if (C.HorzMerge == rtf_mg_Next && H > 0) {
+        int MR, MC;
+        if (G.GetMainCell(Row, H - 1, MR, MC)) Merge(Info, MR, MC, E - MC, Row - MR + 1);
+      }
+      if (C.VertMerge == rtf_mg_Next) {
+        int MR, MC;
+        if (TRVTableCellData* Above = G.GetMainCell(Row - 1, H, MR, MC))
+          Merge(Info, MR, MC, std::max(E - MC, Above->SpannedCols), Row - MR + 1);
+      }
+      PlaceCell(Info, Row, H, I, H, E);
+      H = E;
+    }
+    for (int Col = H; Col < G.GetColCount(); ++Col) ResetCell(Info, Row, Col);
+  }
+
+  void ApplyCellProps(TTableInfo& Info, TRVTableCellData& Cell, const TRVRTFCellProperties& CP, int32_t LeftEdge,
+                      int32_t RightEdge) {
+    const TRVRTFRowProperties& RP = RowProps();
+    ++Info.CellCount;
+    Cell.Color = CP.FillColor;
+    if (Info.PixelValues)
+      Cell.BestHeight = CP.PrivateHeight;
+    else if (RP.RowHeightTw > 0)
+      Cell.BestHeight = Px(RP.RowHeightTw);
+    const auto& B = CP.CellBorder;
+    bool Vis[4];
+    for (int S = 0; S < 4; ++S) {
+      Vis[S] = B.Visible(static_cast<TRVRTFSide>(S));
+      if (Vis[S]) {
+        Info.CellBorderWidthSum += B.BorderSides[static_cast<size_t>(S)]->WidthTw;
+        ++Info.CellBorderSides;
+      }
+    }
+    Cell.VisibleBorders.SetValues(Vis[rtf_sd_Left], Vis[rtf_sd_Top], Vis[rtf_sd_Right], Vis[rtf_sd_Bottom]);
+    auto ColorOf = [&](TRVRTFSide A, TRVRTFSide Z) {
+      return Vis[A] ? B.BorderSides[A]->SideColor : Vis[Z] ? B.BorderSides[Z]->SideColor : clNone;
+    };
+    Cell.BorderColor = ColorOf(rtf_sd_Left, rtf_sd_Top);
+    Cell.BorderLightColor = ColorOf(rtf_sd_Right, rtf_sd_Bottom);
+    if (Cell.BorderColor != clNone && Cell.BorderLightColor != clNone && Cell.BorderColor != Cell.BorderLightColor)
+      Info.UniformCellBorderColors = false;
+    if (Info.PixelValues) {
+      Cell.BestWidth = CP.PreferredWidth;
+    } else {
+      if (CP.PreferredWidth != 0) Info.CellWidthsGiven = true;
+      if (Info.CellWidthsGiven)
+        Cell.BestWidth = CP.PreferredWidth < 1 ? CP.PreferredWidth / 50 : Px(CP.PreferredWidth);
+      else
+        Cell.BestWidth = Px(static_cast<double>(RightEdge) - LeftEdge);
+    }
+    switch (CP.VertAlign) {
+      case rtf_va_Bottom: Cell.VAlign = rvcBottom; break;
+      case rtf_va_Center: Cell.VAlign = rvcMiddle; break;
+      default: Cell.VAlign = rvcTop; break;
+    }
+  }
+
+  // ---- the table end ----
+
+  void FinishTable(TTableInfo& Info) {
+    TRVTableItemInfo& T = *Info.Table;
+    if (Info.UniformCellBorderColors) T.CellBorderStyle = rvtbColor;
+    if (T.BorderColor == T.BorderLightColor) T.BorderStyle = rvtbColor;
+    T.CellPadding = Info.PaddingCount < 1 ? 0 : Px(Info.PaddingSum / Info.PaddingCount);
+    const int32_t EmptyStyle = EmptyCellTextStyle();
+    const int32_t EmptyPara = DefaultParaNo(0);
+    T.Rows().ForEachCell([&](int, int, TRVTableCellData& Cell) {
+      if (!Info.PixelValues && 2 * T.CellPadding < Cell.BestWidth) Cell.BestWidth -= 2 * T.CellPadding;
+      if (Cell.GetItemCount() == 0) Cell.AddText(std::string(), EmptyStyle, EmptyPara);
+    });
+    const int Rows = T.RowCount();
+    if (Info.VSpacingSeen) {
+      if (Rows >= 2) T.CellVSpacing = Px(Info.VGapSum / (Rows - 1));
+      T.BorderVSpacing = Px(static_cast<double>(Info.FirstTopSpacing) + Info.LastBottomSpacing);
+    } else {
+      T.CellVSpacing = -1;
+      T.BorderVSpacing = -1;
+    }
+    T.CellHSpacing = Info.HSpacingSeen && Rows > 0 ? Px(Info.HGapSum / Rows) : -1;
+    T.BorderHSpacing = T.CellHSpacing;
+    if (Info.PixelValues) {
+      T.BestWidth = Info.TableWidth;
+    } else if (Info.TableWidth < 0) {
+      T.BestWidth = Info.TableWidth / 50;
+    } else if (Info.TableWidth > 0) {
+      double W = Info.TableWidth;
+      if (Info.TableBorderSides > 0) W -= Info.TableBorderWidthSum / Info.TableBorderSides;
+      T.BestWidth = Px(W);
+    }
+    auto AverageWidth = [&](double Sum, int Sides, int32_t& Width) {
+      if (Sides < 1) return;
+      Width = Px(Sum / Sides);
+      if (Width == 0 && Round(Sum / Sides) >= 5) Width = 1;
+    };
+    AverageWidth(Info.CellBorderWidthSum, Info.CellBorderSides, T.CellBorderWidth);
+    AverageWidth(Info.TableBorderWidthSum, Info.TableBorderSides, T.BorderWidth);
+    if (!Info.HSpacingSeen && !Info.VSpacingSeen && T.BorderWidth == T.CellBorderWidth)
+      T.BorderWidth = T.BorderHSpacing = T.BorderVSpacing = 0;
+    if (AutoHideTableGridLines()) T.Options |= rvtoHideGridLines;
+  }
+
+  // The finished grid goes into Parent (as the current container) when it has cells.
+  void InsertTable(TTableInfo& Info, TCustomRVData* Parent) {
+    FinishTable(Info);
+    TRVTableRows& G = Grid(Info);
+    const int GridCols = static_cast<int>(Info.Columns.size()) - 1;
+    if (G.Count() > 0 && GridCols >= 0 && G.GetColCount() > GridCols && GridCols > 0)
+      G.DeleteCols(GridCols, G.GetColCount() - GridCols, false);
+    // The rows' own alignment: the reader's forgets a \trqc read before the table started (a
+    // one-row table) and follows nested rows.
+    const uint8_t Align = Info.AlignSet ? Info.Align : Reader().RowAlignSet ? Reader().RowAlign : 0;
+    Info.Table->ParaNo = DefaultParaNo(std::min<uint8_t>(Align, 2));
+    std::unique_ptr<TRVTableItemInfo> Table = std::move(Info.Table);
+    if (Table->RowCount() < 1 || Table->ColCount() < 1) return;
+    DeleteEmptyRows(*Table);
+    // The break waiting in the table's container belongs to the item after the table.
+    const bool Pending = PageBreakPending();
+    TCustomRVData* PendingData = PageBreakData();
+    PageBreakPending() = false;
+    TCustomRVData* Saved = CurrentData();
+    SetCurrentData(Parent);
+    // A table never gets a list marker of its own.
+    SetMovingItems(true);
+    try {
+      InsertItem(std::string(), std::move(Table), rtf_ts_NewPara);
+    } catch (...) {
+      SetMovingItems(false);
+      throw;
+    }
+    SetMovingItems(false);
+    SetCurrentData(Saved);
+    PageBreakPending() = Pending;
+    PageBreakData() = PendingData;
+  }
+
+  // The import's slot budget is spent: the table so far goes into its container, and the rows
+  // that follow come as paragraphs.
+  void StopGrid(TTableInfo& Info) {
+    TCustomRVData* Parent = ParentOf(TableStack.size() - 1);
+    InsertTable(Info, Parent);
+    TCustomRVData* Saved = CurrentData();
+    SetCurrentData(Parent);
+    StartGrid(Info);
+    SetCurrentData(Saved);
+    Info.Flat = true;
+  }
+
+  // Every item of the collector's cells, in order, into Parent as paragraphs.
+  void MoveCollected(TRVTableItemInfo& Collector, TCustomRVData* Parent) {
+    TCustomRVData* Saved = CurrentData();
+    SetCurrentData(Parent);
+    SetMovingItems(true);
+    try {
+      for (int C = 0; C < Collector.ColCount(); ++C) {
+        TCustomRVData* Cell = Collector.GetCell(0, C);
+        while (Cell->GetItemCount() > 0) {
+          std::string Text = Cell->Items().Text(0);
+          std::unique_ptr<TCustomRVItemInfo> Item = Cell->Items().ReleaseItem(0);
+          Cell->Items().Delete(0);
+          InsertItem(std::move(Text), std::move(Item), rtf_ts_NewPara);
+        }
+      }
+    } catch (...) {
+      SetMovingItems(false);
+      throw;
+    }
+    SetMovingItems(false);
+    ForgetLastMarker();
+    if (Saved != Parent) SetCurrentData(Saved);
+  }
+
+  // Items were put into the collector after the last row end.
+  bool CollectorHasItems(TTableInfo& Info) {
+    for (int C = 0; C < Info.RowCollector->ColCount(); ++C)
+      if (CollectorCell(Info, C)->GetItemCount() > 0) return true;
+    return false;
+  }
+
+  TCustomRVData* ParentOf(size_t Level) {
+    if (Level == 0) return OuterData();
+    TTableInfo& Outer = *TableStack[Level - 1];
+    return CollectorCell(Outer, TableStack[Level]->SavedCell);
+  }
+
+  void TableEnd() {
+    if (TableStack.empty()) return;
+    SettleMarker();
+    TTableInfo& Info = Top();
+    TCustomRVData* Parent = ParentOf(TableStack.size() - 1);
+    if (PageBreakPending() && PageBreakData() == CurrentData()) PageBreakData() = Parent;
+    SetCurrentData(Parent);
+    CurrentRow = Info.SavedRow;
+    CurrentCell = Info.SavedCell;
+    // Cells that no \row closed become paragraphs after the table, every one of them.
+    std::unique_ptr<TRVTableItemInfo> Unclosed;
+    if (!Info.RowClosed || CollectorHasItems(Info)) Unclosed = std::move(Info.RowCollector);
+    InsertTable(Info, Parent);
+    if (Unclosed) MoveCollected(*Unclosed, Parent);
+    TableStack.pop_back();
+  }
+};
+
+}  // namespace
+
+void RegisterRTFTableImport(int64_t SlotBudget) {
+  SetRTFTableHandlerFactory([SlotBudget](TRVRTFReaderPropertiesImpl& Import) -> std::unique_ptr<TRVRTFTableHandler> {
+    return std::make_unique<TRVRTFTableBuilder>(Import, SlotBudget);
+  });
+}
+
+}  // namespace quillamy

@@ -1,0 +1,474 @@
+// RTF and HTML tables become table items: grids, spans, cell properties, nesting, fixtures of
+// other programs, and hostile tables.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "import/html_importer.h"
+#include "model/rv_marker_item.h"
+#include "platform/base/unicode_strings.h"
+#include "platform/base/arith.h"
+#include "platform/base/streams.h"
+#include "tables/rv_table_import.h"
+#include "tables/rv_table_item.h"
+#include "tests/import/rtf_import_helpers.h"
+#include "tests/tables/table_test_support.h"
+
+namespace quillamy {
+namespace {
+
+using namespace rtf_test;
+using test::GridShape;
+
+struct TDoc {
+  TDoc() {
+    RegisterTableItemKind();
+    RegisterTableImport();
+  }
+  std::unique_ptr<TRVStyle> Style = NewStyle();
+  TImportData D{Style.get()};
+};
+
+// The text of a cell or document, paragraphs split by "|", nested tables as "{...}".
+std::string Text(TCustomRVData& D);
+
+std::string TableText(TRVTableItemInfo& T) {
+  std::string S = "{";
+  for (int R = 0; R < T.RowCount(); ++R) {
+    std::string Row;
+    for (int C = 0; C < T.ColCount(); ++C)
+      if (TRVTableCellData* Cell = T.GetCell(R, C)) Row += (Row.empty() ? "[" : " [") + Text(*Cell) + "]";
+    S += (R ? " / " : "") + Row;
+  }
+  return S + "}";
+}
+
+std::string Text(TCustomRVData& D) {
+  std::string S;
+  for (int I = 0; I < D.GetItemCount(); ++I) {
+    TCustomRVItemInfo* It = D.GetItem(I);
+    if (I > 0 && It->StartsParagraph()) S += "|";
+    if (auto* T = dynamic_cast<TRVTableItemInfo*>(It))
+      S += TableText(*T);
+    else if (It->StyleNo >= 0)
+      S += Utf16ToUtf8(D.GetItemTextW(I));
+  }
+  return S;
+}
+
+std::vector<TRVTableItemInfo*> TablesOf(TCustomRVData& D) {
+  std::vector<TRVTableItemInfo*> R;
+  for (int I = 0; I < D.GetItemCount(); ++I)
+    if (auto* T = dynamic_cast<TRVTableItemInfo*>(D.GetItem(I))) R.push_back(T);
+  return R;
+}
+
+TRVTableItemInfo& OnlyTable(TCustomRVData& D) {
+  auto T = TablesOf(D);
+  EXPECT_EQ(T.size(), 1u) << Text(D);
+  if (T.empty()) throw std::runtime_error("no table");
+  return *T[0];
+}
+
+std::string Rtf(const std::string& Body) { return "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}" + Body + "}"; }
+
+std::string Row(const std::string& Defs, const std::vector<std::string>& Cells) {
+  std::string S = "\\trowd" + Defs;
+  for (const auto& C : Cells) S += "\\pard\\intbl " + C + "\\cell";
+  return S + "\\row";
+}
+
+TEST(RtfTables, RowsBecomeOneTableWithItsCells) {
+  TDoc Doc;
+  ASSERT_EQ(Load(Doc.D, Rtf("Before\\par" + Row("\\cellx1000\\cellx2000", {"a", "b"}) +
+                            Row("\\cellx1000\\cellx2000", {"c", "d"}) + "\\pard After\\par")),
+            rtf_rr_Ok);
+  EXPECT_EQ(Text(Doc.D), "Before|{[a] [b] / [c] [d]}|After");
+  TRVTableItemInfo& T = OnlyTable(Doc.D);
+  EXPECT_EQ(GridShape(T.Rows()), "1 1 / 1 1");
+  EXPECT_EQ(T.Rows().CheckGrid(), "");
+  EXPECT_TRUE(T.InDocument());
+  // No widths given: a cell is as wide as its edges, in pixels (96 per inch here).
+  EXPECT_EQ(T.GetCell(0, 0)->BestWidth, Round32(1000 * 96 / 1440.0));
+}
+
+// Cell edges of the rows and what the grid becomes.
+TEST(RtfTables, CellEdgesMakeACommonGrid) {
+  struct TCase {
+    const char* Name;
+    std::string Body;
+    std::string Shape;
+    std::string Text;
+  } Cases[] = {
+      {"a 1-twip difference is the same edge",
+       Row("\\cellx1000\\cellx2000", {"a", "b"}) + Row("\\cellx1001\\cellx1999", {"c", "d"}), "1 1 / 1 1",
+       "{[a] [b] / [c] [d]}"},
+      {"a 2-twip difference splits the column; the earlier row spans both halves",
+       Row("\\cellx1000\\cellx2000", {"a", "b"}) + Row("\\cellx1002\\cellx2000", {"c", "d"}), "1 2x1 - / 2x1 - 1",
+       "{[a] [b] / [c] [d]}"},
+      {"a wider later row adds a column, empty in the earlier rows",
+       Row("\\cellx1000", {"a"}) + Row("\\cellx1000\\cellx2000", {"c", "d"}), "1 1 / 1 1", "{[a] [] / [c] [d]}"},
+      {"a shorter row leaves empty cells on its right",
+       Row("\\cellx1000\\cellx2000\\cellx3000", {"a", "b", "c"}) + Row("\\cellx1000", {"d"}), "1 1 1 / 1 1 1",
+       "{[a] [b] [c] / [d] [] []}"},
+      {"a row that starts left of the table adds a first column",
+       Row("\\trleft500\\cellx1000", {"a"}) + Row("\\trleft0\\cellx1000", {"b"}), "1 1 / 2x1 -", "{[] [a] / [b]}"},
+      {"a row that starts right of the table: a gap column, empty in every row",
+       Row("\\cellx1000", {"a"}) + Row("\\trleft2000\\cellx3000", {"b"}), "1 1 1 / 2x1 - 1",
+       "{[a] [] [] / [] [b]}"},
+      {"vertically merged cells: the continuation's text is not kept",
+       Row("\\clvmgf\\cellx1000\\cellx2000", {"top", "b"}) + Row("\\clvmrg\\cellx1000\\cellx2000", {"lost", "d"}),
+       "1x2 1 / - 1", "{[top] [b] / [d]}"},
+      {"horizontally merged cells",
+       Row("\\clmgf\\cellx1000\\clmrg\\cellx2000\\cellx3000", {"wide", "", "c"}) +
+           Row("\\cellx1000\\cellx2000\\cellx3000", {"d", "e", "f"}),
+       "2x1 - 1 / 1 1 1", "{[wide] [c] / [d] [e] [f]}"},
+      {"the last cell of a row splits the last column",
+       Row("\\cellx1000\\cellx2000", {"a", "b"}) + Row("\\cellx1000\\cellx1500\\cellx2000", {"c", "d", "e"}),
+       "1 2x1 - / 1 1 1", "{[a] [b] / [c] [d] [e]}"},
+      {"cells beyond the definitions join the last cell", Row("\\cellx1000", {"a", "b", "c"}), "1", "{[a|b|c]}"},
+      {"a row without definitions gets a column per cell", "\\pard\\intbl a\\cell b\\cell\\row", "1 1",
+       "{[a] [b]}"},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TDoc Doc;
+    ASSERT_EQ(Load(Doc.D, Rtf(C.Body)), rtf_rr_Ok);
+    TRVTableItemInfo& T = OnlyTable(Doc.D);
+    EXPECT_EQ(GridShape(T.Rows()), C.Shape);
+    EXPECT_EQ(T.Rows().CheckGrid(), "");
+    EXPECT_EQ(Text(Doc.D), C.Text);
+  }
+}
+
+TEST(RtfTables, RowsAfterTheLastCellAreResetWithoutBorders) {
+  TDoc Doc;
+  ASSERT_EQ(Load(Doc.D, Rtf(Row("\\clbrdrt\\brdrs\\brdrw20\\cellx1000\\clbrdrt\\brdrs\\brdrw20\\cellx2000", {"a", "b"}) +
+                            Row("\\clbrdrt\\brdrs\\brdrw20\\cellx1000", {"c"}))),
+            rtf_rr_Ok);
+  TRVTableItemInfo& T = OnlyTable(Doc.D);
+  EXPECT_TRUE(T.GetCell(0, 1)->VisibleBorders.IsEqualToValues(false, true, false, false));
+  EXPECT_TRUE(T.GetCell(1, 1)->VisibleBorders.IsAllEqual(false));
+  EXPECT_EQ(T.GetCell(1, 1)->GetItemCount(), 1);
+}
+
+TEST(RtfTables, CellAndTablePropertiesAreConverted) {
+  TDoc Doc;
+  const std::string Colors = "{\\colortbl;\\red255\\green0\\blue0;\\red0\\green0\\blue255;}";
+  const std::string Def =
+      "\\trgaph108\\trleft0\\trqc\\trhdr\\trrh400"
+      "\\trbrdrl\\brdrs\\brdrw30\\brdrcf2\\trbrdrt\\brdrs\\brdrw30\\brdrcf2"
+      "\\trbrdrr\\brdrs\\brdrw30\\brdrcf2\\trbrdrb\\brdrs\\brdrw30\\brdrcf2"
+      "\\trpaddl60\\trpaddt60\\trpaddr60\\trpaddb60\\trpaddfl3\\trpaddft3\\trpaddfr3\\trpaddfb3"
+      "\\trwWidth2500\\trftsWidth2"
+      "\\clcbpat1\\clvertalc\\clbrdrl\\brdrs\\brdrw15\\brdrcf1\\clbrdrr\\brdrs\\brdrw15\\brdrcf1"
+      "\\clwWidth1440\\clftsWidth3\\cellx1500"
+      "\\clvertalb\\clwWidth2500\\clftsWidth2\\cellx3000";
+  ASSERT_EQ(Load(Doc.D, Rtf(Colors + Row(Def, {"a", "b"}) + Row(Def, {"c", "d"}))), rtf_rr_Ok);
+  TRVTableItemInfo& T = OnlyTable(Doc.D);
+  EXPECT_EQ(T.HeadingRowCount, 2);
+  EXPECT_EQ(T.BestWidth, -50);
+  EXPECT_EQ(T.CellPadding, 4);  // 60 twips
+  EXPECT_EQ(T.BorderColor, 0xFF0000);
+  EXPECT_EQ(T.BorderLightColor, 0xFF0000);
+  EXPECT_EQ(T.BorderStyle, rvtbColor);
+  EXPECT_EQ(T.BorderWidth, 2);  // 30 twips
+  EXPECT_EQ(T.CellBorderWidth, 1);
+  EXPECT_EQ(T.CellBorderStyle, rvtbColor);
+  const TRVTableCellData& A = *T.GetCell(0, 0);
+  EXPECT_EQ(A.Color, 0x0000FF);
+  EXPECT_EQ(A.VAlign, rvcMiddle);
+  EXPECT_EQ(A.BorderColor, 0x0000FF);
+  EXPECT_TRUE(A.VisibleBorders.IsEqualToValues(true, false, true, false));
+  EXPECT_EQ(A.BestWidth, 96 - 2 * 4);  // an inch less the padding on both sides
+  EXPECT_EQ(A.BestHeight, Round32(400 * 96 / 1440.0));
+  EXPECT_EQ(T.GetCell(0, 1)->BestWidth, -50);
+  EXPECT_EQ(T.GetCell(0, 1)->VAlign, rvcBottom);
+  EXPECT_EQ(T.GetCell(0, 1)->Color, clNone);
+  // Centred rows centre the table.
+  EXPECT_EQ(Doc.Style->ParaStyles().Items(T.ParaNo)->Alignment, rvaCenter);
+  // One row is enough (its \trqc comes before the table starts); a nested row does not change
+  // the alignment of the table around it.
+  TDoc One;
+  ASSERT_EQ(Load(One.D, Rtf(Row("\\trqr\\cellx1000", {"a"}))), rtf_rr_Ok);
+  EXPECT_EQ(One.Style->ParaStyles().Items(OnlyTable(One.D).ParaNo)->Alignment, rvaRight);
+  TDoc Nest;
+  ASSERT_EQ(Load(Nest.D, Rtf("{\\trowd\\trqc\\cellx2000\\pard\\intbl\\itap1{{\\pard\\intbl\\itap2 n\\nestcell"
+                              "{\\*\\nesttableprops\\trowd\\trqr\\cellx500\\nestrow}x\\cell}}\\row}")),
+            rtf_rr_Ok);
+  TRVTableItemInfo& Outer = OnlyTable(Nest.D);
+  EXPECT_EQ(Nest.Style->ParaStyles().Items(Outer.ParaNo)->Alignment, rvaCenter);
+  ASSERT_EQ(TablesOf(*Outer.GetCell(0, 0)).size(), 1u);
+  EXPECT_EQ(Nest.Style->ParaStyles().Items(TablesOf(*Outer.GetCell(0, 0))[0]->ParaNo)->Alignment, rvaRight);
+}
+
+TEST(RtfTables, TablesWithoutBordersOrSpacingGetNoFrame) {
+  TDoc Doc;
+  ASSERT_EQ(Load(Doc.D, Rtf(Row("\\cellx1000", {"a"}))), rtf_rr_Ok);
+  TRVTableItemInfo& T = OnlyTable(Doc.D);
+  EXPECT_EQ(T.BorderWidth, 0);
+  EXPECT_EQ(T.CellBorderWidth, 0);
+  EXPECT_EQ(T.BorderHSpacing, 0);
+  EXPECT_EQ(T.BorderVSpacing, 0);
+  EXPECT_EQ(T.CellHSpacing, -1);
+  EXPECT_EQ(T.CellVSpacing, -1);
+  EXPECT_EQ(T.Options & rvtoHideGridLines, 0u);
+  TDoc Hidden;
+  auto P = EditorOptions();
+  P.AutoHideTableGridLines = true;
+  ASSERT_EQ(Load(Hidden.D, Rtf(Row("\\cellx1000", {"a"})), P), rtf_rr_Ok);
+  EXPECT_NE(OnlyTable(Hidden.D).Options & rvtoHideGridLines, 0u);
+}
+
+TEST(RtfTables, NestedTablesLandInTheirCell) {
+  TDoc Doc;
+  const std::string Inner =
+      "\\pard\\intbl\\itap2 x\\nestcell y\\nestcell{\\*\\nesttableprops\\trowd\\cellx500\\cellx900\\nestrow}";
+  ASSERT_EQ(Load(Doc.D, Rtf("\\trowd\\cellx1000\\cellx2000\\pard\\intbl a\\par" + Inner +
+                            "\\pard\\intbl\\itap1 after\\cell b\\cell\\row\\pard tail\\par")),
+            rtf_rr_Ok);
+  EXPECT_EQ(Text(Doc.D), "{[a|{[x] [y]}|after] [b]}|tail");
+  TRVTableItemInfo& Outer = OnlyTable(Doc.D);
+  auto Nested = TablesOf(*Outer.GetCell(0, 0));
+  ASSERT_EQ(Nested.size(), 1u);
+  EXPECT_EQ(Nested[0]->GetMainRVData(), Outer.GetCell(0, 0));
+  EXPECT_EQ(Nested[0]->Rows().CheckGrid(), "");
+}
+
+TEST(RtfTables, UnclosedLastRowKeepsEveryCellsText) {
+  // In-table text never closed by \row comes after the table as ordinary paragraphs.
+  TDoc Doc;
+  ASSERT_EQ(Load(Doc.D, Rtf(Row("\\cellx1000\\cellx2000", {"a", "b"}) + "\\pard\\intbl one\\cell two\\cell three")),
+            rtf_rr_Ok);
+  EXPECT_EQ(Text(Doc.D), "{[a] [b]}|one|two|three");
+  TDoc NoRow;
+  ASSERT_EQ(Load(NoRow.D, Rtf("\\trowd\\cellx1000\\cellx2000\\pard\\intbl one\\cell two\\cell three")), rtf_rr_Ok);
+  EXPECT_EQ(Text(NoRow.D), "one|two|three");
+  EXPECT_TRUE(TablesOf(NoRow.D).empty());
+}
+
+TEST(RtfTables, IgnoreTablesLeavesCellsAsParagraphs) {
+  TDoc Doc;
+  auto P = EditorOptions();
+  P.IgnoreTables = true;
+  ASSERT_EQ(Load(Doc.D, Rtf(Row("\\cellx1000\\cellx2000", {"a", "b"})), P), rtf_rr_Ok);
+  EXPECT_TRUE(TablesOf(Doc.D).empty());
+  EXPECT_EQ(Text(Doc.D), "a|b");
+}
+
+TEST(RtfTables, PageBreakBeforeATableGoesToTheTable) {
+  TDoc Doc;
+  ASSERT_EQ(Load(Doc.D, Rtf("x\\par\\page " + Row("\\cellx1000", {"a"}) + "\\pard y\\par")), rtf_rr_Ok);
+  TRVTableItemInfo& T = OnlyTable(Doc.D);
+  EXPECT_TRUE(T.GetPageBreakBefore());
+  EXPECT_FALSE(Doc.D.GetItem(Doc.D.GetItemCount() - 1)->GetPageBreakBefore());
+}
+
+TEST(RtfTables, ListsInsideCellsKeepTheirMarkers) {
+  TDoc Doc;
+  const std::string Lists =
+      "{\\*\\listtable{\\list\\listtemplateid1{\\listlevel\\levelnfc0\\levelstartat1{\\leveltext\\'02\\'00.;}"
+      "{\\levelnumbers\\'01;}}\\listid7}}{\\*\\listoverridetable{\\listoverride\\listid7\\listoverridecount0\\ls1}}";
+  ASSERT_EQ(Load(Doc.D, Rtf(Lists + "\\trowd\\cellx2000\\pard\\intbl\\ls1 one\\par\\ls1 two\\cell\\row")), rtf_rr_Ok);
+  TRVTableItemInfo& T = OnlyTable(Doc.D);
+  TRVTableCellData& Cell = *T.GetCell(0, 0);
+  int Markers = 0;
+  for (int I = 0; I < Cell.GetItemCount(); ++I) Markers += Cell.GetItem(I)->StyleNo == rvsListMarker;
+  EXPECT_EQ(Markers, 2);
+  // Numbered within the document once the table is in it.
+  auto* Second = dynamic_cast<TRVMarkerItemInfo*>(Cell.GetItem(2));
+  ASSERT_NE(Second, nullptr);
+  EXPECT_EQ(Second->DisplayString, "2.");
+}
+
+TEST(RtfTables, HostileTablesStayBounded) {
+  // Edges past the column bound count as known ones; cells past it join the row's last cell.
+  std::string Defs, Many;
+  for (int I = 1; I <= MaxRTFTableColumns + 50; ++I) Defs += "\\cellx" + std::to_string(I * 10);
+  for (int I = 0; I < MaxRTFTableColumns + 50; ++I) Many += "c\\cell ";
+  TDoc Doc;
+  ASSERT_EQ(Load(Doc.D, Rtf("\\trowd" + Defs + "\\pard\\intbl " + Many + "\\row" + Row("\\cellx5", {"z"}))), rtf_rr_Ok);
+  TRVTableItemInfo& T = OnlyTable(Doc.D);
+  EXPECT_LE(T.ColCount(), MaxRTFTableColumns);
+  EXPECT_EQ(T.Rows().CheckGrid(), "");
+  const std::string S = Text(Doc.D);
+  EXPECT_EQ(static_cast<int>(std::count(S.begin(), S.end(), 'c')), MaxRTFTableColumns + 50);
+  EXPECT_NE(S.find("[z]"), std::string::npos);
+  // Edges that go backwards and absurd values make a sound grid.
+  TDoc Odd;
+  ASSERT_EQ(Load(Odd.D, Rtf(Row("\\cellx2000\\cellx1000\\cellx-5", {"a", "b", "c"}) +
+                            Row("\\trleft-2147483647\\cellx2147483647", {"d"}) + Row("\\cellx0\\cellx0", {"e", "f"}))),
+            rtf_rr_Ok);
+  EXPECT_EQ(OnlyTable(Odd.D).Rows().CheckGrid(), "");
+  const std::string OddText = Text(Odd.D);
+  for (const char* W : {"a", "b", "c", "d", "e", "f"}) EXPECT_NE(OddText.find(W), std::string::npos) << W;
+}
+
+TEST(RtfTables, TheSlotBudgetTurnsFurtherRowsIntoParagraphs) {
+  // A 4-byte \row repeats the row definition: past the import's slot budget rows come as text.
+  TDoc Doc;
+  constexpr int64_t Budget = 2000;
+  RegisterRTFTableImport(Budget);
+  std::string Defs;
+  for (int I = 1; I <= 100; ++I) Defs += "\\cellx" + std::to_string(I * 10);
+  std::string Body = "\\trowd" + Defs + "\\pard\\intbl ";
+  for (int R = 0; R < 40; ++R) Body += "r" + std::to_string(R) + "\\cell\\row ";
+  const int Status = Load(Doc.D, Rtf(Body));
+  RegisterRTFTableImport();
+  ASSERT_EQ(Status, rtf_rr_Ok);
+  auto Tables = TablesOf(Doc.D);
+  ASSERT_EQ(Tables.size(), 1u);
+  EXPECT_EQ(Tables[0]->RowCount(), 20);
+  // Rows past the budget keep their text, in order, after the table.
+  const std::string S = Text(Doc.D);
+  EXPECT_NE(S.find("[r19]"), std::string::npos);
+  EXPECT_NE(S.find("}|r20|"), std::string::npos);
+  EXPECT_EQ(S.substr(S.size() - 4), "|r39");
+}
+
+// ---- files written by other programs ----
+
+struct TFixture {
+  const char* File;
+  std::vector<std::string> Shapes;  // outer table, then nested ones
+  std::string Text;
+};
+
+TEST(RtfTables, TablesOfOtherProgramsMapOntoGrids) {
+  const TFixture Fixtures[] = {
+      // Wide spans two columns (its edge lies between the next row's), Tall two rows; a nested
+      // table in the third row.
+      // LibreOffice writes the nested table into the cell of "Outer" and one \cell more than the
+      // row defines (it joins the last cell).
+      {"libreoffice_tables.rtf", {"2x1 - 1x2 / 1 1 - / 1 1 1", "1 1"},
+       "Before the table.|{[Wide] [Tall] / [Left] [Right] / [Outer|{[In1] [In2]}] [] [End]}|After the table."},
+      {"abiword_tables.rtf", {"2x1 - 1x2 / 1 1 - / 1 1 1", "1 1"},
+       "Before the table.|{[Wide] [Tall] / [Left] [Right] / [Outer] [{[In1] [In2]}] [End]}|After the table."},
+      {"pandoc_tables.rtf", {"1 1 1 / 1 1 1 / 1 1 1"},
+       "Before the table.|{[Name] [Count] [Note] / [Apple] [3] [red] / [Pear] [12] [yellow]}|After the table."},
+  };
+  for (const auto& F : Fixtures) {
+    SCOPED_TRACE(F.File);
+    TDoc Doc;
+    auto P = EditorOptions();
+    ASSERT_EQ(P.ReadFromFile(Data / F.File, &Doc.D), rtf_rr_Ok);
+    std::string S = Text(Doc.D);
+    // Paragraphs of empty text (cells' trailing paragraphs) do not matter here.
+    for (size_t I; (I = S.find("||")) != std::string::npos;) S.erase(I, 1);
+    if (!S.empty() && S.back() == '|') S.pop_back();
+    for (const char* Empty : {"[|", "|]", "{|"})
+      for (size_t I; (I = S.find(Empty)) != std::string::npos;) S.erase(Empty[0] == '|' ? I : I + 1, 1);
+    EXPECT_EQ(S, F.Text);
+    TRVTableItemInfo& T = OnlyTable(Doc.D);
+    std::vector<std::string> Shapes{GridShape(T.Rows())};
+    T.Rows().ForEachCell([&](int, int, TRVTableCellData& Cell) {
+      for (auto* N : TablesOf(Cell)) Shapes.push_back(GridShape(N->Rows()));
+    });
+    EXPECT_EQ(Shapes, F.Shapes);
+    EXPECT_EQ(T.Rows().CheckGrid(), "");
+  }
+}
+
+// ---- our own RTF ----
+
+// A table with merged cells, a nested table, widths, colours and borders, written by our RTF
+// writer and read back by our reader: the same spans, widths (the private words) and colours.
+TEST(RtfTables, OurTablesComeBackFromOurRtf) {
+  test::TTableDoc Src;
+  RegisterTableImport();
+  TRVTableItemInfo* T = Src.AddTable(3, 3);
+  T->Rows().MergeCells(0, 0, 2, 1, false, false);
+  T->Rows().MergeCells(0, 2, 1, 2, false, false);
+  T->BestWidth = 500;
+  // Cells without a colour are written in the colour they show: the table's, else the page's.
+  T->Color = clNone;
+  Src.Style.Color = clNone;
+  T->BorderWidth = 2;
+  T->CellBorderWidth = 1;
+  T->BorderColor = 0x123456;
+  T->BorderLightColor = 0x123456;
+  T->BorderStyle = rvtbColor;
+  T->CellBorderColor = 0x00AA00;
+  T->CellBorderLightColor = 0x00AA00;
+  T->CellBorderStyle = rvtbColor;
+  T->CellPadding = 3;
+  T->CellHSpacing = T->CellVSpacing = 4;
+  const char* Texts[3][3] = {{"A1", nullptr, "C1"}, {"A2", "B2", nullptr}, {"A3", "B3", "C3"}};
+  const int32_t Widths[3][3] = {{200, 0, -30}, {100, 100, 0}, {-20, 50, 150}};
+  const TColor Colors[3][3] = {{0x0000FF, 0, clNone}, {clNone, 0xFFFF00, 0}, {0x808080, clNone, 0x00FF00}};
+  T->Rows().ForEachCell([&](int R, int C, TRVTableCellData& Cell) {
+    Cell.Clear();
+    Cell.AddText(Texts[R][C], 0, 0);
+    Cell.BestWidth = Widths[R][C];
+    Cell.Color = Colors[R][C];
+    Cell.BestHeight = 10 * (R + 1);
+  });
+  T->GetCell(2, 2)->VisibleBorders.SetValues(true, false, true, false);
+  T->GetCell(1, 0)->BorderColor = 0xFF00FF;
+  T->GetCell(1, 0)->BorderLightColor = 0xFF00FF;
+  TRVTableItemInfo* Inner = Src.AddTable(2, 2, T->GetCell(1, 1));
+  Inner->Rows().MergeCells(0, 0, 1, 2, false, false);
+  Inner->GetCell(0, 0)->BestWidth = 40;
+  Inner->GetCell(0, 1)->Color = 0x00FFFF;
+  Src.Data.AddText("after", 0, 0);
+  TMemoryStream M;
+  ASSERT_TRUE(Src.Data.SaveRTFToStream(M, "", false, 0, clWindow, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0));
+
+  TDoc Doc;
+  ASSERT_EQ(Load(Doc.D, M.DataString()), rtf_rr_Ok);
+  TRVTableItemInfo& Back = OnlyTable(Doc.D);
+  EXPECT_EQ(GridShape(Back.Rows()), GridShape(T->Rows()));
+  EXPECT_EQ(Back.BestWidth, 500);
+  EXPECT_EQ(Back.BorderWidth, 2);
+  EXPECT_EQ(Back.CellBorderWidth, 1);
+  EXPECT_EQ(Back.BorderColor, 0x123456);
+  EXPECT_EQ(Back.BorderLightColor, 0x123456);
+  EXPECT_EQ(Back.CellPadding, 3);
+  EXPECT_EQ(Back.CellHSpacing, 4);
+  EXPECT_EQ(Back.CellVSpacing, 4);
+  T->Rows().ForEachCell([&](int R, int C, TRVTableCellData& Cell) {
+    SCOPED_TRACE(std::to_string(R) + "," + std::to_string(C));
+    const TRVTableCellData* B = Back.GetCell(R, C);
+    ASSERT_NE(B, nullptr);
+    EXPECT_EQ(B->BestWidth, Cell.BestWidth);
+    EXPECT_EQ(B->BestHeight, Cell.BestHeight);
+    EXPECT_EQ(B->Color, Cell.Color);
+    const TColor Border = Cell.BorderColor != clNone ? Cell.BorderColor : T->CellBorderColor;
+    EXPECT_EQ(B->BorderColor == clNone ? Back.CellBorderColor : B->BorderColor, Border);
+    EXPECT_TRUE(B->VisibleBorders.IsEqual(Cell.VisibleBorders));
+  });
+  auto Nested = TablesOf(*Back.GetCell(1, 1));
+  ASSERT_EQ(Nested.size(), 1u);
+  EXPECT_EQ(GridShape(Nested[0]->Rows()), GridShape(Inner->Rows()));
+  EXPECT_EQ(Nested[0]->GetCell(0, 0)->BestWidth, 40);
+  EXPECT_EQ(Nested[0]->GetCell(0, 1)->Color, 0x00FFFF);
+  // RTF puts a paragraph after a nested table.
+  EXPECT_EQ(Text(Doc.D), "{[A1] [C1] / [A2] [B2|{[] [] / []}|] / [A3] [B3] [C3]}|after");
+}
+
+// ---- HTML ----
+
+TEST(HtmlTables, TheImporterBuildsRealTableItems) {
+  TDoc Doc;
+  TRvHtmlImporter Imp;
+  Imp.RVData = &Doc.D;
+  Imp.LoadHtml(ReadFileBytes(Data / "tables.html"));
+  TRVTableItemInfo& T = OnlyTable(Doc.D);
+  EXPECT_EQ(GridShape(T.Rows()), "2x1 - 1x2 / 1 1 - / 1 1 1");
+  EXPECT_EQ(T.Rows().CheckGrid(), "");
+  EXPECT_EQ(T.BorderWidth, 1);
+  EXPECT_EQ(T.CellBorderWidth, 1);
+  EXPECT_EQ(T.GetCell(0, 0)->Color, 0x00FFFF);
+  auto Nested = TablesOf(*T.GetCell(2, 1));
+  ASSERT_EQ(Nested.size(), 1u);
+  EXPECT_EQ(GridShape(Nested[0]->Rows()), "1 1");
+  // Every cell has a paragraph, empty cells too.
+  T.Rows().ForEachCell([](int, int, TRVTableCellData& C) { EXPECT_GE(C.GetItemCount(), 1); });
+  SetHtmlTableFactory(nullptr);
+}
+
+}  // namespace
+}  // namespace quillamy
