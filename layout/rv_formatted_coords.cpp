@@ -504,11 +504,4 @@ void TCustomRVFormattedData::InvalidateDrawItem(int DrawItemNo, int32_t Grow) {
                              CheckedAdd(CheckedAdd(Y, D->Height), Grow)));
 }
 
-void TCustomRVFormattedData::ShowRectangle(int32_t Left, int32_t Top, int32_t Width, int32_t Height) {
-  (void)Left;
-  (void)Top;
-  (void)Width;
-  (void)Height;
-}
-
 }  // namespace quillamy

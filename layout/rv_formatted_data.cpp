@@ -89,6 +89,9 @@ void TCustomRVFormattedData::Clear() {
   const uint32_t WasClearing = StateFlags & rvstClearing;
   StateFlags |= rvstClearing;
   Deselect(nullptr, true);
+  ClearSoftPageBreaks();
+  LastJumpData = nullptr;
+  MouseDrawItemNo = ClickedDrawItemNo = PressedJumpId = -1;
   ClearDrawItems();
   TCustomRVData::Clear();
   StateFlags = (StateFlags & ~rvstClearing) | WasClearing;

@@ -12,13 +12,16 @@
 #include <vector>
 
 #include "layout/rv_selecting_info.h"
+#include "layout/rv_soft_page_breaks.h"
 #include "layout/rv_text_widths.h"
 #include "platform/base/geometry.h"
 #include "model/rv_data.h"
 #include "model/rv_draw_lines.h"
+#include "model/rv_font_info.h"
 #include "model/rv_para_info.h"
 #include "platform/base/colors.h"
 #include "platform/fonts/text_metrics.h"
+#include "platform/host/window_host.h"
 
 namespace quillamy {
 
@@ -28,6 +31,7 @@ class TRVBackground;
 class TRVCPInfo;
 struct TRect;
 struct TRVSoftPageBreakInfo;
+class TCustomMainPtblRVData;
 
 // Bits of the owning control's flags word (GetFlags) that layout reads.
 constexpr uint16_t rvflUseJumps = 0x0001;            // build hyperlink areas and number hyperlinks
@@ -48,6 +52,12 @@ constexpr uint32_t rvstFormatting = 0x4000;
 constexpr uint32_t rvstNoControlMoves = 0x8000;
 // Select All of a nested document marks it whole instead of storing bounds.
 constexpr uint32_t rvstCompletelySelected = 0x0008;
+// The selection was just made by a double click: that click's mouse-down keeps it.
+constexpr uint32_t rvstDblClickSelected = 0x0010;
+// Bits of the root data while the selection is dragged out.
+constexpr uint32_t rvstDragStartPosted = 1u << 25;
+constexpr uint32_t rvstDragMayDelete = 1u << 26;
+constexpr uint32_t rvstDragging = 1u << 27;
 
 // One hyperlink area.
 struct TRVJumpInfo {
@@ -88,6 +98,10 @@ struct TRVFormatState {
   // The last item whose placement completed (kept honest when a pass fails).
   int32_t LastCompleteItemNo = -1;
 };
+
+// Whether the system clipboard makes 8-bit text out of Unicode text by itself (so a copy with
+// both text formats enabled puts only the Unicode text). True on every desktop Linux clipboard.
+extern bool RVClipboardDerivesAnsiText;
 
 class TCustomRVFormattedData : public TCustomRVData {
  public:
@@ -148,7 +162,10 @@ class TCustomRVFormattedData : public TCustomRVData {
   virtual TObject* GetPaintControl() { return nullptr; }
   virtual bool ControlOrEditorFocused() { return false; }
   // Page breaks found by paginating for the screen; null when there are none.
-  virtual const std::vector<TRVSoftPageBreakInfo>* GetSoftPageBreaks() { return nullptr; }
+  virtual const std::vector<TRVSoftPageBreakInfo>* GetSoftPageBreaks() { return SoftPageBreaks_.get(); }
+  // One record per page of Paginated (page 1 included), where each page begins.
+  void AssignSoftPageBreaks(const TCustomMainPtblRVData& Paginated);
+  bool ClearSoftPageBreaks();
 
   // The selection as a save range, as plain text and as a picture (rv_selection_save.cpp).
   void GetSaveLimits(TRVSaveRange Range, int& StartItemNo, int& EndItemNo, int& StartOffs, int& EndOffs) override;
@@ -157,6 +174,101 @@ class TCustomRVFormattedData : public TCustomRVData {
   // The picture of the one non-text item the selection covers exactly, else null.
   TGraphic* GetSelectedImage();
   bool SelectionExists();
+
+
+  // Mouse, hyperlinks and selection (rv_mouse.cpp). Mouse coordinates are client pixels;
+  // document points add GetHOffs/GetVOffs.
+  bool SelectionExists(bool AllowReset, bool UsePartial);
+  void GetSelectionBoundsNoCaret(int& StartItemNo, int& StartItemOffs, int& EndItemNo, int& EndItemOffs,
+                                 bool Normalize);
+  // Item numbers outside the items (other than -1, no selection) raise ERangeError-like errors.
+  void SetSelectionBounds(int StartItemNo, int StartItemOffs, int EndItemNo, int EndItemOffs);
+  void DoSetSelectionBounds(int StartItemNo, int StartItemOffs, int EndItemNo, int EndItemOffs);
+  void NormalizeSelectionOffsets();
+  bool IsSelectionForward() const;
+  bool IsDrawItemPosSelected(int DrawItemNo, int Offs);
+  bool IsItemPosSelected(int ItemNo, int Offs);
+  virtual void AfterSelectionChanged(bool MakeVisible) { (void)MakeVisible; }
+  virtual void AdjustMouseUpSelection() {}
+  virtual void LiveSpellingCheckCurrentWord() {}
+  void InvalidateControl();
+  void RefreshControl();
+  void InvalidateJump(int Id);
+  void UnhighlightLastJump();
+  void SetControlCursor(TCursor Cursor);
+  int GetJumpItemNo(int JumpNo);
+  virtual void MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y);
+  virtual void MouseMove(TShiftState Shift, int32_t X, int32_t Y);
+  virtual void MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y);
+  virtual void DblClick();
+  // Events of the control (the viewer's data fires them).
+  virtual bool IsAssignedOnRVDblClick() { return false; }
+  virtual bool IsAssignedOnRVRightClick() { return false; }
+  virtual void DoRVMouseDown(TMouseButton Button, TShiftState Shift, int ItemNo, int32_t X, int32_t Y) {
+    (void)Button, (void)Shift, (void)ItemNo, (void)X, (void)Y;
+  }
+  virtual void DoRVMouseUp(TMouseButton Button, TShiftState Shift, int ItemNo, int32_t X, int32_t Y) {
+    (void)Button, (void)Shift, (void)ItemNo, (void)X, (void)Y;
+  }
+  virtual void DoRVDblClick(const std::string& ClickedWord, int32_t StyleNo) { (void)ClickedWord, (void)StyleNo; }
+  virtual void DoRVRightClick(const std::string& ClickedWord, int32_t StyleNo, int32_t X, int32_t Y) {
+    (void)ClickedWord, (void)StyleNo, (void)X, (void)Y;
+  }
+  // Asks the host to start dragging the selection out (after the mouse-down returns).
+  virtual bool CanStartDrag() { return false; }
+  virtual void PostDragStart() {}
+  virtual TWindowHost* GetWindowHost() { return nullptr; }
+
+  int32_t MouseDrawItemNo = -1;
+  int32_t ClickedDrawItemNo = -1;
+  int32_t PressedJumpId = -1;
+  TCustomRVFormattedData* LastJumpData = nullptr;
+
+  // Hit testing, words, lines, protection (rv_hit_test.cpp).
+  bool HitTestItem(std::string& ClickedWord, int32_t X, int32_t Y, TCustomRVFormattedData*& RVData, int& WordOffs,
+                   int& ItemNo, int32_t& StyleNo);
+  void FindItemAtPos(int32_t X, int32_t Y, bool& OnSubDocBorder, bool Strict, int& ItemOffs, int& ItemNo,
+                     TCustomRVFormattedData*& RVData);
+  bool IsInsideWord(int DrawItemNo, int Offs) const;
+  void GetWordBounds(int DrawItemNo, int Offs, int& WordStart, int& WordEnd) const;
+  bool ExtendSelectionWordMode(int32_t X, int32_t Y);
+  bool ExtendSelectionLineMode(int32_t X, int32_t Y);
+  void ExpandSelectionToLines(bool CollapseToStart);
+  bool ExpandSelectionToParas(bool OnlyMultiPara);
+  bool IsMultiParaSelection() const;
+  bool IsDrawItemItemStart(int DrawItemNo) const;
+  bool IsDrawItemParaStart(int DrawItemNo) const;
+  bool IsDrawItemFromNewLine(int DrawItemNo) const;
+  bool IsDrawItemParaEnd(int DrawItemNo) const;
+  bool IsDrawItemLineStart(int DrawItemNo) const;
+  bool IsDrawItemLineWrapEnd(int DrawItemNo) const;
+  int32_t GetDrawItemStyle(int DrawItemNo) const;
+  bool IsProtected(int ItemNo, TRVProtectOptions Option) const;
+  bool HasParaOption(int32_t ParaNo, TRVParaOptions Option) const;
+  bool IsItemParaReadOnly(int ItemNo) const;
+  bool IsStickingAt(int ItemNo, bool Silent) const;
+  bool CanInsertAt(int ItemNo, int ItemOffs) const;
+
+  // Text search and clipboard copy (rv_search_copy.cpp).
+  bool SearchText(bool Down, bool MatchCase, bool WholeWord, const std::u16string& S);
+  virtual void GetSearchStart(bool Down, int& ItemNo, int& Offs);
+  virtual void SelectTextInItem(int ItemNo, int Offs, int Len, bool Backward);
+  bool CopyByOptions(TColor Color, const TRVBackground* Background);
+  // The formats the options enable, in clipboard order (also what a drag carries).
+  void AddSelectionFormats(TDataObject& Data, TColor Color, const TRVBackground* Background);
+  // Drags the selection out through the host; a press without a real drag places the caret.
+  void DoOleDragDrop();
+  virtual void DoneDragOut(uint32_t Effect) { (void)Effect; }
+  // Each adds one format to Data.
+  void CopyTextToClipboard(TDataObject& Data);
+  void CopyUnicodeTextToClipboard(TDataObject& Data);
+  void CopyImageToClipboard(TDataObject& Data);
+  void CopyRVFToClipboard(TDataObject& Data, TColor Color, const TRVBackground* Background);
+  void CopyRTFToClipboard(TDataObject& Data, TColor Color, const TRVBackground* Background);
+  virtual bool IsAssignedOnCopyEvent() { return false; }
+  // The application may add formats of its own to Data.
+  virtual void FireOnCopy(TDataObject& Data) { (void)Data; }
+  virtual TClipboardHost* GetClipboard() { return nullptr; }
 
   // Lays the items out (see rv_formatted_data.cpp). Canvas null: GetCanvas.
   void Format(bool KeepSelection, bool Force, bool NoScrollRestore, int Depth, TCanvas* Canvas, bool OnlyTail,
@@ -227,8 +339,9 @@ class TCustomRVFormattedData : public TCustomRVData {
   // What the control showing the document does; nothing without one.
   virtual void UpdateCoords() {}
   virtual void InvalidateControlRect(const TRect& R) { (void)R; }
-  // Repaints what was invalidated, now.
-  virtual void UpdateControl() {}
+  // Repaints what was invalidated, now (through the window host, when there is one).
+  virtual void UpdateControl();
+  // Scrolls so that the rectangle (document coordinates) is in view.
   virtual void ShowRectangle(int32_t Left, int32_t Top, int32_t Width, int32_t Height);
   virtual TCursor GetNormalCursor() { return crDefault; }
   virtual bool IsAssignedOnJump() { return false; }
@@ -299,6 +412,7 @@ class TCustomRVFormattedData : public TCustomRVData {
   static int32_t ScaleX(const TRVScreenDeviceRes& Res, int32_t V);
   static int32_t ScaleY(const TRVScreenDeviceRes& Res, int32_t V);
 
+  std::unique_ptr<TRVSoftPageBreakList> SoftPageBreaks_;
   TRVTextWidths TextWidths_;
   // The text style whose font TextWidths_ measures with now.
   int32_t WidthsStyleNo_ = -1;

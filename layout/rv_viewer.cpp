@@ -273,6 +273,14 @@ void TCustomViruZovi::MouseMove(TShiftState Shift, int32_t X, int32_t Y) {
   AutoScrollV_ = AutoScrollStep(Y, ClientHeight());
   AutoScrollH_ = AutoScrollStep(X, ClientWidth());
   if (OnMouseMove) OnMouseMove(this, Shift, X, Y);
+  if (Style_) RVData_->MouseMove(Shift, X, Y);
+}
+
+void TCustomViruZovi::HostMouseLeave() {
+  // Leaving the window leaves every hyperlink.
+  if (!RVData_->LastJumpData) return;
+  RVData_->UnhighlightLastJump();
+  RVData_->DoRVMouseMove(-1);
 }
 
 void TCustomViruZovi::MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {
@@ -280,12 +288,14 @@ void TCustomViruZovi::MouseDown(TMouseButton Button, TShiftState Shift, int32_t 
   if (CanFocus() && !Focused()) SetFocus();
   if (OnMouseDown) OnMouseDown(this, Button, Shift, X, Y);
   TRVScroller::MouseDown(Button, Shift, X, Y);
+  if (Style_) RVData_->MouseDown(Button, Shift, X, Y);
   if (Button == mbLeft) StartAutoScrollTimer(false);
 }
 
 void TCustomViruZovi::MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {
   if (OnMouseUp) OnMouseUp(this, Button, Shift, X, Y);
   if (Button == mbLeft) StopAutoScrollTimer();
+  if (Style_) RVData_->MouseUp(Button, Shift, X, Y);
   if (!Style_ || Button != mbRight) return;
   TPoint P{X, Y};
   AdjustPopupPoint(P);
@@ -308,6 +318,7 @@ void TCustomViruZovi::Click() {
 
 void TCustomViruZovi::DblClick() {
   if (OnDblClick) OnDblClick(this);
+  if (Style_) RVData_->DblClick();
 }
 
 bool TCustomViruZovi::IsCopyShortcut(TShiftState Shift, uint16_t Key) {
@@ -327,7 +338,12 @@ void TCustomViruZovi::WMCopy() {
     Editor->WMCopy();
     return;
   }
-  if (OnCopy) OnCopy(this);
+  CopyDefault();
+}
+
+bool TCustomViruZovi::CopyDefault() {
+  if (!Style_) return false;
+  return RVData_->CopyByOptions(GetColor(), Background_.get());
 }
 
 void TCustomViruZovi::KeyDown(uint16_t& Key, TShiftState Shift) {
@@ -362,7 +378,10 @@ void TCustomViruZovi::HostFocusOut() { RepaintForFocusChange(); }
 // Deferred events.
 
 void TCustomViruZovi::HostDeferredEvent(std::unique_ptr<TDeferredEvent> Event) {
-  if (dynamic_cast<TRVStartDragMessageData*>(Event.get())) return;  // dragging out is the editor's
+  if (dynamic_cast<TRVStartDragMessageData*>(Event.get())) {
+    RVData_->DoOleDragDrop();
+    return;
+  }
   auto* M = dynamic_cast<TRVMessageData*>(Event.get());
   if (!M) return;
   switch (M->Event) {

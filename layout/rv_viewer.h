@@ -221,6 +221,9 @@ class TCustomViruZovi : public TRVScroller, public TRVViewerDocument {
   virtual void DblClick();
   // The copy command (Ctrl+C, Ctrl+Insert); an open cell editor copies instead.
   virtual void WMCopy();
+  // Copies the selection in the formats the options enable (and fires OnCopy); false when
+  // no format is enabled and OnCopy is not assigned.
+  bool CopyDefault();
   virtual void AfterScroll(bool Redraw);
 
   // Events of the control.
@@ -244,6 +247,7 @@ class TCustomViruZovi : public TRVScroller, public TRVViewerDocument {
   void HostTimer(int Id) override;
   void HostDeferredEvent(std::unique_ptr<TDeferredEvent> Event) override;
   void HostDblClick() override { DblClick(); }
+  void HostMouseLeave() override;
   void HostFocusOut() override;
   void HostContextMenu(int32_t X, int32_t Y) override;
 

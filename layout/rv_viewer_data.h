@@ -136,11 +136,28 @@ class TViruZoviRVData : public TRVControlData {
   void DoSelect() override;
   bool IsAssignedOnCopy();
   void DoOnCopy();
-  bool IsAssignedOnJump();
-  bool IsAssignedOnCheckpointVisible();
-  void DoJump(int Id);
-  void DoRVMouseMove(int Id);
+  bool IsAssignedOnJump() override;
+  bool IsAssignedOnCheckpointVisible() override;
+  void DoJump(int Id) override;
+  void DoRVMouseMove(int Id) override;
   void DoCheckpointVisible(TCustomRVData* CheckpointData);
+
+  // Mouse, copy and drag hooks of the formatted data, answered by the control
+  // (rv_viewer_mouse.cpp).
+  bool IsAssignedOnRVMouseDown() override;
+  bool IsAssignedOnRVMouseUp() override;
+  bool IsAssignedOnRVDblClick() override;
+  bool IsAssignedOnRVRightClick() override;
+  void DoRVMouseDown(TMouseButton Button, TShiftState Shift, int ItemNo, int32_t X, int32_t Y) override;
+  void DoRVMouseUp(TMouseButton Button, TShiftState Shift, int ItemNo, int32_t X, int32_t Y) override;
+  void DoRVDblClick(const std::string& ClickedWord, int32_t StyleNo) override;
+  void DoRVRightClick(const std::string& ClickedWord, int32_t StyleNo, int32_t X, int32_t Y) override;
+  bool CanStartDrag() override { return CanStartDragging(); }
+  void PostDragStart() override;
+  TWindowHost* GetWindowHost() override;
+  bool IsAssignedOnCopyEvent() override { return IsAssignedOnCopy(); }
+  void FireOnCopy(TDataObject& Data) override;
+  TClipboardHost* GetClipboard() override;
 
   // Whether this is the top-level control's document (not a table cell's editor).
   bool IsTopLevel() const;

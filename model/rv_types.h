@@ -174,6 +174,8 @@ constexpr TRVSaveOptions rvsoUTF8 = 1u << 14;
 // Mouse cursors.
 using TCursor = int16_t;
 constexpr TCursor crDefault = 0;
+constexpr TCursor crNone = -1;
+constexpr TCursor crArrow = -2;
 constexpr TCursor crJump = 101;
 
 // Screen and device resolutions of a formatting pass.

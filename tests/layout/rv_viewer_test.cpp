@@ -238,6 +238,7 @@ TEST(Viewer, CopyShortcuts) {
   ViewerOnHost T;
   int Copies = 0;
   T.Viewer.OnCopy = [&](TCustomViruZovi*) { ++Copies; };
+  T.Viewer.RVData()->SelectAll();  // a copy needs something to copy
   uint16_t Key = VK_INSERT;
   T.Host.Client()->HostKeyDown(Key, ssCtrl);
   Key = 'C';

@@ -1,0 +1,356 @@
+// What lies under a point and what may happen there: draw items and offsets at document
+// points, the word under a click, word/line/paragraph extension of a mouse selection, where a
+// draw item stands in its line and paragraph, scrolling a rectangle into view, and the
+// protection rules asked before a change.
+//
+// Text pieces of justified lines are drawn after their leading space (SpaceBefore), so every
+// measurement here starts at Left + SpaceBefore.
+#include <algorithm>
+
+#include "layout/rv_formatted_data.h"
+#include "layout/rv_printable_data.h"
+#include "layout/rv_soft_page_breaks.h"
+#include "model/rv_style.h"
+#include "model/rv_unicode.h"
+#include "platform/base/unicode_strings.h"
+#include "platform/graphics/canvas.h"
+
+namespace quillamy {
+
+namespace {
+
+// Cumulative widths of the characters of text draw item D (Widths[k] = width of the first k).
+std::vector<int32_t> PieceWidths(TCustomRVFormattedData& Data, int DrawItemNo) {
+  const TRVDrawLineInfo* D = Data.DrawItems[DrawItemNo];
+  std::vector<int32_t> Widths(1, 0);
+  TCanvas* Canvas = Data.GetCanvas();
+  TRVStyle* Style = Data.GetRVStyle();
+  const TCustomRVItemInfo* Item = Data.GetItem(D->ItemNo);
+  if (!Canvas || !Style || Item->StyleNo < 0 || D->Length <= 0) return Widths;
+  Style->ApplyStyle(*Canvas, Data.GetActualStyle(Item), Data.GetParaBiDiMode(Item->ParaNo),
+                    (Data.GetFlags() & rvflCanUseStylePPI) != 0);
+  const std::u16string Text = Data.GetItemTextW(D->ItemNo).substr(static_cast<size_t>(D->Offs - 1),
+                                                                 static_cast<size_t>(D->Length));
+  for (size_t K = 1; K <= Text.size(); ++K) Widths.push_back(Canvas->TextWidthW(Text.substr(0, K)));
+  return Widths;
+}
+
+bool IsDelimiterAt(const TCustomRVFormattedData& Data, int ItemNo, int CharIndex) {
+  return Data.IsDelimiter(Data.GetItemTextRaw(ItemNo), CharIndex, Data.GetItem(ItemNo)->ItemOptions);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Points
+
+void TCustomRVFormattedData::FindItemAtPos(int32_t X, int32_t Y, bool& OnSubDocBorder, bool Strict, int& ItemOffs,
+                                           int& ItemNo, TCustomRVFormattedData*& RVData) {
+  OnSubDocBorder = false;
+  RVData = this;
+  int DrawNo, Offs;
+  FindDrawItemAtPos(X, Y, Strict, DrawNo, Offs);
+  if (DrawNo < 0) {
+    ItemNo = -1;
+    ItemOffs = 0;
+    return;
+  }
+  DrawItemToItem(DrawNo, Offs, ItemNo, ItemOffs);
+  // Nested documents answer for themselves once tables take part in hit testing; the item
+  // itself is the answer here, and a point on an item with sub-documents lies on their border.
+  OnSubDocBorder = GetItem(ItemNo)->TestTrait(itHasSubRVData);
+}
+
+bool TCustomRVFormattedData::HitTestItem(std::string& ClickedWord, int32_t X, int32_t Y,
+                                         TCustomRVFormattedData*& RVData, int& WordOffs, int& ItemNo,
+                                         int32_t& StyleNo) {
+  RVData = this;
+  ItemNo = -1;
+  const int DrawNo = GetDrawItemAtPoint(X + GetHOffs(), Y + GetVOffs());
+  if (DrawNo < 0) return false;
+  const TRVDrawLineInfo* D = DrawItems[DrawNo];
+  ItemNo = D->ItemNo;
+  ClickedWord = GetItemTextRaw(ItemNo);
+  StyleNo = GetItem(ItemNo)->StyleNo;
+  if (StyleNo < 0) return true;
+  const std::vector<int32_t> W = PieceWidths(*this, DrawNo);
+  const int32_t Rel = X + GetHOffs() - D->Left - D->SpaceBefore;
+  int K = 0;
+  while (K + 1 < static_cast<int>(W.size()) && W[static_cast<size_t>(K) + 1] <= Rel) ++K;
+  const TRVItemOptions Opt = GetItem(ItemNo)->ItemOptions;
+  const std::string& Text = GetItemTextRaw(ItemNo);
+  const int Len = GetItemTextLength(Text, Opt);
+  const int P = std::clamp(K + D->Offs, 1, std::max(1, Len));
+  if (IsDelimiterAt(*this, ItemNo, P)) {
+    WordOffs = P;
+    ClickedWord.clear();
+    return true;
+  }
+  int S = P;
+  while (S > 1 && !IsDelimiterAt(*this, ItemNo, S - 1)) --S;
+  int E = P;
+  while (E < Len && !IsDelimiterAt(*this, ItemNo, E + 1)) ++E;
+  const size_t CharSize = (Opt & rvifUnicodeText) ? 2 : 1;
+  ClickedWord = Text.substr(static_cast<size_t>(S - 1) * CharSize, static_cast<size_t>(E - S + 1) * CharSize);
+  WordOffs = S;
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Words, lines and paragraphs
+
+bool TCustomRVFormattedData::IsInsideWord(int DrawItemNo, int Offs) const {
+  if (DrawItemNo < 0 || DrawItemNo >= DrawItems.Count()) return false;
+  const TRVDrawLineInfo* D = DrawItems[DrawItemNo];
+  if (GetItem(D->ItemNo)->StyleNo < 0) return false;
+  if (Offs <= GetOffsBeforeDrawItem(DrawItemNo) || Offs >= GetOffsAfterDrawItem(DrawItemNo)) return false;
+  const int Char = D->Offs + Offs - 1;  // item character at the offset
+  return !IsDelimiterAt(*this, D->ItemNo, Char - 1) && !IsDelimiterAt(*this, D->ItemNo, Char);
+}
+
+void TCustomRVFormattedData::GetWordBounds(int DrawItemNo, int Offs, int& WordStart, int& WordEnd) const {
+  const TRVDrawLineInfo* D = DrawItems[DrawItemNo];
+  const int Base = D->Offs - 1;  // draw-item offset k is item character Base + k
+  WordStart = Offs - 1;
+  while (WordStart >= 2 && !IsDelimiterAt(*this, D->ItemNo, Base + WordStart - 1)) --WordStart;
+  WordEnd = Offs;
+  while (WordEnd <= D->Length && !IsDelimiterAt(*this, D->ItemNo, Base + WordEnd)) ++WordEnd;
+}
+
+bool TCustomRVFormattedData::ExtendSelectionWordMode(int32_t X, int32_t Y) {
+  const int OldS = StartDrawItemNo, OldSO = StartDrawItemOffs, OldE = EndDrawItemNo, OldEO = EndDrawItemOffs;
+  int DrawNo, Offs;
+  FindDrawItemAtPos(X, Y, false, DrawNo, Offs);
+  if (DrawNo < 0) return false;
+  if (SelectingInfo && SelectingInfo->AnchorWordState == 3) {
+    StartDrawItemNo = SelectingInfo->AnchorDrawItemNo;
+    StartDrawItemOffs = SelectingInfo->AnchorOffs;
+    EndDrawItemNo = DrawNo;
+    EndDrawItemOffs = Offs;
+    ExpandSelectionToParas(true);
+  } else if (SelectingInfo) {
+    TRVSelectingInfo& W = *SelectingInfo;
+    const auto Before = [&](int No, int O) { return W.IsBeforeAnchorWord(No, O); };
+    const auto After = [&](int No, int O) { return W.IsAfterAnchorWord(No, O); };
+    bool Snap = true;
+    if (W.AnchorWordState == 0) {
+      if (Before(DrawNo, Offs)) {
+        W.AnchorWordState = 1;
+        StartDrawItemOffs = W.AnchorWordEnd;
+      } else if (After(DrawNo, Offs)) {
+        W.AnchorWordState = 1;
+        StartDrawItemOffs = W.AnchorWordStart;
+      } else {
+        Snap = false;
+      }
+    } else if (W.AnchorWordState == 1 && !Before(DrawNo, Offs) && !After(DrawNo, Offs)) {
+      StartDrawItemOffs = W.AnchorOffs;
+      W.AnchorWordState = 2;
+      Snap = false;
+    }
+    // The moving end snaps to the bounds of the word under the mouse, away from the anchor.
+    if (Snap && IsInsideWord(DrawNo, Offs)) {
+      int WS, WE;
+      GetWordBounds(DrawNo, Offs, WS, WE);
+      if (Before(DrawNo, Offs))
+        Offs = WS;
+      else
+        Offs = WE;
+    }
+    EndDrawItemNo = W.EndDrawItemNo = DrawNo;
+    EndDrawItemOffs = W.EndOffs = Offs;
+  } else {
+    EndDrawItemNo = DrawNo;
+    EndDrawItemOffs = Offs;
+  }
+  return OldS != StartDrawItemNo || OldSO != StartDrawItemOffs || OldE != EndDrawItemNo || OldEO != EndDrawItemOffs;
+}
+
+bool TCustomRVFormattedData::ExtendSelectionLineMode(int32_t X, int32_t Y) {
+  const int OldS = StartDrawItemNo, OldSO = StartDrawItemOffs, OldE = EndDrawItemNo, OldEO = EndDrawItemOffs;
+  int DrawNo, Offs;
+  FindDrawItemAtPos(X, Y, false, DrawNo, Offs);
+  if (DrawNo < 0) return false;
+  EndDrawItemNo = DrawNo;
+  EndDrawItemOffs = Offs;
+  ExpandSelectionToLines(false);
+  const TRVStyle* Style = GetRVStyle();
+  if (Style && Style->SelectionMode == rvsmParagraph) ExpandSelectionToParas(true);
+  return OldS != StartDrawItemNo || OldSO != StartDrawItemOffs || OldE != EndDrawItemNo || OldEO != EndDrawItemOffs;
+}
+
+void TCustomRVFormattedData::ExpandSelectionToLines(bool CollapseToStart) {
+  if (StartDrawItemNo < 0) return;
+  bool Forward;
+  if (CollapseToStart) {
+    EndDrawItemNo = StartDrawItemNo;
+    Forward = true;
+  } else {
+    Forward = IsSelectionForward();
+  }
+  int SFirst, SLast, EFirst, ELast;
+  GetScreenLineBounds(StartDrawItemNo, SFirst, SLast);
+  GetScreenLineBounds(EndDrawItemNo, EFirst, ELast);
+  if (Forward) {
+    StartDrawItemNo = SFirst;
+    StartDrawItemOffs = GetOffsBeforeDrawItem(SFirst);
+    EndDrawItemNo = ELast;
+    EndDrawItemOffs = GetOffsAfterDrawItem(ELast);
+  } else {
+    StartDrawItemNo = SLast;
+    StartDrawItemOffs = GetOffsAfterDrawItem(SLast);
+    EndDrawItemNo = EFirst;
+    EndDrawItemOffs = GetOffsBeforeDrawItem(EFirst);
+  }
+}
+
+bool TCustomRVFormattedData::IsMultiParaSelection() const {
+  if (StartDrawItemNo < 0) return false;
+  const int From = std::min(StartDrawItemNo, EndDrawItemNo), To = std::max(StartDrawItemNo, EndDrawItemNo);
+  for (int I = From + 1; I <= To; ++I)
+    if (IsDrawItemParaStart(I)) return true;
+  return false;
+}
+
+bool TCustomRVFormattedData::ExpandSelectionToParas(bool OnlyMultiPara) {
+  if (StartDrawItemNo < 0 || EndDrawItemNo < 0) return false;
+  if (StartDrawItemNo == EndDrawItemNo && StartDrawItemOffs == EndDrawItemOffs) return false;
+  if (OnlyMultiPara && !IsMultiParaSelection()) return false;
+  const auto ParaFirst = [this](int D) {
+    while (D > 0 && !IsDrawItemParaStart(D)) --D;
+    return D;
+  };
+  const auto ParaLast = [this](int D) {
+    while (!IsDrawItemParaEnd(D)) ++D;
+    return D;
+  };
+  if (IsSelectionForward()) {
+    StartDrawItemNo = ParaFirst(StartDrawItemNo);
+    StartDrawItemOffs = GetOffsBeforeDrawItem(StartDrawItemNo);
+    EndDrawItemNo = ParaLast(EndDrawItemNo);
+    EndDrawItemOffs = GetOffsAfterDrawItem(EndDrawItemNo);
+  } else {
+    StartDrawItemNo = ParaLast(StartDrawItemNo);
+    StartDrawItemOffs = GetOffsAfterDrawItem(StartDrawItemNo);
+    EndDrawItemNo = ParaFirst(EndDrawItemNo);
+    EndDrawItemOffs = GetOffsBeforeDrawItem(EndDrawItemNo);
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Draw-item predicates
+
+bool TCustomRVFormattedData::IsDrawItemItemStart(int D) const {
+  return D == 0 || DrawItems[D]->ItemNo != DrawItems[D - 1]->ItemNo;
+}
+
+bool TCustomRVFormattedData::IsDrawItemParaStart(int D) const {
+  return D == 0 || (IsDrawItemItemStart(D) && IsParaStart(DrawItems[D]->ItemNo));
+}
+
+bool TCustomRVFormattedData::IsDrawItemFromNewLine(int D) const {
+  return D == 0 || (IsDrawItemItemStart(D) && IsFromNewLine(DrawItems[D]->ItemNo));
+}
+
+bool TCustomRVFormattedData::IsDrawItemParaEnd(int D) const {
+  return D == DrawItems.Count() - 1 || IsDrawItemParaStart(D + 1);
+}
+
+bool TCustomRVFormattedData::IsDrawItemLineStart(int D) const {
+  return DrawItems[D]->FromNewLine ||
+         (D > 0 && IsDrawItemItemStart(D) && GetItem(DrawItems[D - 1]->ItemNo)->StyleNo == rvsListMarker);
+}
+
+bool TCustomRVFormattedData::IsDrawItemLineWrapEnd(int D) const {
+  return D < DrawItems.Count() - 1 && DrawItems[D + 1]->FromNewLine && !IsDrawItemFromNewLine(D + 1);
+}
+
+int32_t TCustomRVFormattedData::GetDrawItemStyle(int D) const { return GetItem(DrawItems[D]->ItemNo)->StyleNo; }
+
+// ---------------------------------------------------------------------------------------------
+// Scrolling
+
+void TCustomRVFormattedData::ShowRectangle(int32_t Left, int32_t Top, int32_t Width, int32_t Height) {
+  if (Left < GetHOffs() || GetHOffs() + GetWidth() < Left + Width) HScrollTo(Left - GetWidth() / 4);
+  const int32_t V = GetVOffs(), H = GetHeight(), S = GetVSmallStep();
+  if (V + H - 2 * S < Top + Height && V + S > Top) return;
+  if (V + H < Top + Height)
+    ScrollTo(Top + Height - H + S, true);
+  else if (V > Top)
+    ScrollTo(Top, true);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Protection
+
+bool TCustomRVFormattedData::IsProtected(int ItemNo, TRVProtectOptions Option) const {
+  if (ItemNo < 0 || ItemNo >= GetItemCount()) return false;
+  const TCustomRVItemInfo* Item = GetItem(ItemNo);
+  const TRVStyle* Style = GetRVStyle();
+  if (Item->StyleNo < 0 && Option == rvprDeleteProtect) {
+    if (auto* NonText = dynamic_cast<const TRVNonTextItemInfo*>(Item); NonText && NonText->Unremovable) return true;
+  }
+  const int32_t TextStyle = Item->StyleNo >= 0 ? GetActualStyle(Item) : Item->GetAssociatedTextStyleNo();
+  if (TextStyle < 0 || !Style || !Style->TextStyles().IsValidIndex(TextStyle)) return false;
+  return (Style->TextStyles().Items(TextStyle)->Protection & Option) != 0;
+}
+
+bool TCustomRVFormattedData::HasParaOption(int32_t ParaNo, TRVParaOptions Option) const {
+  const TRVStyle* Style = GetRVStyle();
+  if (!Style || !Style->ParaStyles().IsValidIndex(ParaNo)) return false;
+  return (Style->ParaStyles().Items(ParaNo)->Options & Option) != 0;
+}
+
+bool TCustomRVFormattedData::IsItemParaReadOnly(int ItemNo) const {
+  return ItemNo >= 0 && ItemNo < GetItemCount() && HasParaOption(GetItem(ItemNo)->ParaNo, rvpaoReadOnly);
+}
+
+bool TCustomRVFormattedData::IsStickingAt(int ItemNo, bool Silent) const {
+  const int Count = GetItemCount();
+  // An empty document or a position outside the items has nothing to stick to.
+  if (Count == 0 || ItemNo < -1 || ItemNo >= Count) return false;
+  bool Result;
+  if (ItemNo == -1)
+    Result = IsProtected(0, rvprStickToTop);
+  else if (ItemNo == Count - 1)
+    Result = IsProtected(ItemNo, rvprStickToBottom);
+  else
+    Result = IsProtected(ItemNo, rvprSticking) && IsProtected(ItemNo + 1, rvprSticking);
+  if (Result && !Silent) Beep();
+  return Result;
+}
+
+bool TCustomRVFormattedData::CanInsertAt(int ItemNo, int ItemOffs) const {
+  if (ItemNo < 0 || ItemNo >= GetItemCount()) return false;
+  if (IsItemParaReadOnly(ItemNo)) return false;
+  if (ItemOffs <= GetOffsBeforeItem(ItemNo)) return !IsStickingAt(ItemNo - 1, true);
+  if (ItemOffs >= GetOffsAfterItem(ItemNo)) return !IsStickingAt(ItemNo, true);
+  return !IsProtected(ItemNo, rvprModifyProtect);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Soft page breaks
+
+void TCustomRVFormattedData::AssignSoftPageBreaks(const TCustomMainPtblRVData& Paginated) {
+  ClearSoftPageBreaks();
+  SoftPageBreaks_ = std::make_unique<TRVSoftPageBreakList>();
+  for (int P = 0; P < Paginated.Pages.Count(); ++P) {
+    const TRVPageInfo& Page = Paginated.Pages[P];
+    TRVSoftPageBreakInfo Info;
+    const int D = Page.StartDrawItemNo;
+    if (D >= 0 && D < Paginated.DrawItems.Count())
+      Paginated.DrawItemToItem(D, Paginated.GetOffsBeforeDrawItem(D), Info.ItemNo, Info.Offset);
+    Info.ExtraData = Page.StartPart > 0 ? Page.StartPart : -1;
+    SoftPageBreaks_->push_back(Info);
+  }
+  if (GetOptions() & rvoShowPageBreaks) InvalidateControl();
+}
+
+bool TCustomRVFormattedData::ClearSoftPageBreaks() {
+  const bool Had = SoftPageBreaks_ != nullptr;
+  SoftPageBreaks_.reset();
+  return Had;
+}
+
+}  // namespace quillamy

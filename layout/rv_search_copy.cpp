@@ -1,0 +1,262 @@
+// Finding text in the document and putting the selection on the clipboard. Search compares
+// Unicode text, folding case per code point, so that every script matches the same way
+// whatever the items' code pages; copying offers the enabled formats in a fixed order.
+#include <new>
+#include <vector>
+
+#include <unicode/uchar.h>
+#include <unicode/utf16.h>
+
+#include "layout/rv_formatted_data.h"
+#include "model/rv_clipboard_formats.h"
+#include "platform/base/exceptions.h"
+#include "platform/base/streams.h"
+#include "platform/base/unicode_strings.h"
+#include "platform/graphics/graphic.h"
+
+namespace quillamy {
+
+bool RVClipboardDerivesAnsiText = true;
+
+namespace {
+
+// Text as code points (case-folded unless MatchCase) with the UTF-16 index of each.
+struct TFoldedText {
+  std::vector<UChar32> Points;
+  std::vector<int> Index;  // UTF-16 index of each point; one extra entry: the text length
+};
+
+TFoldedText Fold(const std::u16string& S, bool MatchCase) {
+  TFoldedText R;
+  int32_t I = 0;
+  const int32_t N = static_cast<int32_t>(S.size());
+  while (I < N) {
+    R.Index.push_back(I);
+    UChar32 C;
+    U16_NEXT(S.data(), I, N, C);
+    R.Points.push_back(MatchCase ? C : u_foldCase(C, U_FOLD_CASE_DEFAULT));
+  }
+  R.Index.push_back(N);
+  return R;
+}
+
+}  // namespace
+
+void TCustomRVFormattedData::GetSearchStart(bool Down, int& ItemNo, int& Offs) {
+  if (SelectionExists(true, false)) {
+    // Down continues after the selection, up before it, whichever way it was made.
+    int StartNo, StartOffs, EndNo, EndOffs;
+    GetItemSelBounds(StartNo, StartOffs, true, EndNo, EndOffs);
+    ItemNo = Down ? EndNo : StartNo;
+    Offs = Down ? EndOffs : StartOffs;
+  } else if (Down) {
+    ItemNo = GetFirstVisibleItemNo();
+    Offs = ItemNo >= 0 ? GetOffsBeforeItem(ItemNo) : 0;
+  } else {
+    ItemNo = GetLastVisibleItemNo();
+    Offs = ItemNo >= 0 ? GetOffsAfterItem(ItemNo) + 1 : 0;
+  }
+  if (ItemNo < 0) ItemNo = 0;
+}
+
+bool TCustomRVFormattedData::SearchText(bool Down, bool MatchCase, bool WholeWord, const std::u16string& S) {
+  if (S.empty() || GetItemCount() == 0) return false;
+  if (TCustomRVData* Sub = GetActiveSubData())
+    if (auto* SubF = dynamic_cast<TCustomRVFormattedData*>(Sub); SubF && SubF != this)
+      return SubF->SearchText(Down, MatchCase, WholeWord, S);
+  const TFoldedText Pattern = Fold(S, MatchCase);
+  const size_t PLen = Pattern.Points.size();
+  int ItemNo, Offs;
+  GetSearchStart(Down, ItemNo, Offs);
+  if (ItemNo >= GetItemCount()) return false;
+  // Every candidate position is tried, overlapping ones included; a whole word needs a
+  // delimiter or the item's edge on both sides (other items do not continue a word).
+  const auto Find = [&](int No, int Limit, bool First) -> int {
+    const std::u16string Text = GetItemTextW(No);
+    const TFoldedText T = Fold(Text, MatchCase);
+    int Found = -1;
+    for (size_t P = 0; P + PLen <= T.Points.size(); ++P) {
+      const int From = T.Index[P], To = T.Index[P + PLen];
+      if (Limit >= 0 && (Down ? From < Limit : To > Limit)) continue;
+      if (!std::equal(Pattern.Points.begin(), Pattern.Points.end(), T.Points.begin() + static_cast<long>(P)))
+        continue;
+      if (WholeWord && ((From > 0 && !IsDelimiterW(Text[static_cast<size_t>(From) - 1])) ||
+                        (To < static_cast<int>(Text.size()) && !IsDelimiterW(Text[static_cast<size_t>(To)]))))
+        continue;
+      Found = From;
+      if (First) break;
+    }
+    return Found;
+  };
+  const int Step = Down ? 1 : -1;
+  for (int No = ItemNo; No >= 0 && No < GetItemCount(); No += Step) {
+    if (GetItem(No)->StyleNo < 0) continue;
+    // In the start item only the part after (before) the start offset counts.
+    const int Limit = No == ItemNo ? std::max(0, Offs - 1) : -1;
+    const int Pos = Find(No, Limit, Down);
+    if (Pos < 0) continue;
+    // Offsets of 8-bit items count bytes; their code pages here are single-byte.
+    const int Len = static_cast<int>(S.size());
+    SelectTextInItem(No, Pos + 1, Len, !Down);
+    return true;
+  }
+  return false;
+}
+
+void TCustomRVFormattedData::SelectTextInItem(int ItemNo, int Offs, int Len, bool Backward) {
+  LiveSpellingCheckCurrentWord();
+  DeselectPartialSelectedItem(nullptr);
+  if (Backward)
+    StoreSelectionBounds(ItemNo, Offs + Len, ItemNo, Offs);
+  else
+    StoreSelectionBounds(ItemNo, Offs, ItemNo, Offs + Len);
+  if (StartDrawItemNo >= 0) {
+    const TRVDrawLineInfo* D = DrawItems[StartDrawItemNo];
+    ShowRectangle(D->Left, D->Top, D->Width, D->Height);
+  }
+  InvalidateControl();
+  AfterSelectionChanged(true);
+  DoSelect();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Copying
+
+namespace {
+
+// The clipboard from Clear to Close: whatever was put on it is published when the copy ends,
+// also when a format fails midway, so the clipboard is never left open.
+class TClipboardSession {
+ public:
+  explicit TClipboardSession(TClipboardHost& Clipboard) : Clipboard_(Clipboard) { Clipboard_.Clear(); }
+  ~TClipboardSession() {
+    try {
+      if (!Data.Entries.empty()) Clipboard_.SetData(Data);
+    } catch (...) {
+      // The copy's own error is already on its way; a failing clipboard adds nothing to it.
+    }
+  }
+  TClipboardSession(const TClipboardSession&) = delete;
+  TClipboardSession& operator=(const TClipboardSession&) = delete;
+  TDataObject Data;
+
+ private:
+  TClipboardHost& Clipboard_;
+};
+
+// Runs Fill; running out of memory becomes the copy's "No memory" error.
+template <typename F>
+void WithMemory(F&& Fill) {
+  try {
+    Fill();
+  } catch (const std::bad_alloc&) {
+    throw EViruZoviError("No memory");
+  }
+}
+
+}  // namespace
+
+bool TCustomRVFormattedData::CopyByOptions(TColor Color, const TRVBackground* Background) {
+  const TRVOptions O = GetOptions();
+  const bool Result =
+      (O & (rvoAutoCopyText | rvoAutoCopyRVF | rvoAutoCopyUnicodeText | rvoAutoCopyRTF | rvoAutoCopyImage)) != 0 ||
+      IsAssignedOnCopyEvent();
+  if (!Result || !SelectionExists(true, true)) return Result;
+  TClipboardHost* Clipboard = GetClipboard();
+  if (!Clipboard) return Result;
+  TClipboardSession Session(*Clipboard);
+  FireOnCopy(Session.Data);
+  AddSelectionFormats(Session.Data, Color, Background);
+  return Result;
+}
+
+void TCustomRVFormattedData::AddSelectionFormats(TDataObject& Data, TColor Color, const TRVBackground* Background) {
+  const TRVOptions O = GetOptions();
+  if (O & rvoAutoCopyRVF) CopyRVFToClipboard(Data, Color, Background);
+  // Where the clipboard derives 8-bit text from Unicode text, only the Unicode text is put.
+  if ((O & rvoAutoCopyText) && !(RVClipboardDerivesAnsiText && (O & rvoAutoCopyUnicodeText)))
+    CopyTextToClipboard(Data);
+  if (O & rvoAutoCopyImage) CopyImageToClipboard(Data);
+  if (O & rvoAutoCopyUnicodeText) CopyUnicodeTextToClipboard(Data);
+  if (O & rvoAutoCopyRTF) CopyRTFToClipboard(Data, Color, Background);
+}
+
+void TCustomRVFormattedData::DoOleDragDrop() {
+  TCustomRVData* Root = GetAbsoluteRootData();
+  TWindowHost* Host = GetWindowHost();
+  Root->StateFlags = (Root->StateFlags & ~rvstDragStartPosted) | rvstDragMayDelete | rvstDragging;
+  // The drag bits go whatever happens during the drag.
+  struct TBits {
+    TCustomRVData* R;
+    ~TBits() { R->StateFlags &= ~(rvstDragMayDelete | rvstDragging); }
+  } Bits{Root};
+  if (!Host || !SelectionExists(false, true)) return;
+  TDataObject Data;
+  AddSelectionFormats(Data, GetColor(), nullptr);
+  const uint32_t Effect = Host->DoDragDrop(Data, DROPEFFECT_COPY);
+  DoneDragOut(Effect);
+  if (Effect == DROPEFFECT_NONE && (Root->StateFlags & rvstDragging)) {
+    const TPoint P = Host->GetCursorPos();
+    bool OnBorder = false;
+    int ItemNo = -1, ItemOffs = 0;
+    TCustomRVFormattedData* At = nullptr;
+    FindItemAtPos(P.X + GetHOffs(), P.Y + GetVOffs(), OnBorder, false, ItemOffs, ItemNo, At);
+    if (At && ItemNo >= 0) {
+      At->SetSelectionBounds(ItemNo, ItemOffs, ItemNo, ItemOffs);
+      At->InvalidateControl();
+    }
+  }
+}
+
+void TCustomRVFormattedData::CopyTextToClipboard(TDataObject& Data) {
+  if (!SelectionExists(false, true)) return;
+  WithMemory([&] { Data.Set(CF_TEXT, GetSelectedText(false) + '\0'); });
+}
+
+void TCustomRVFormattedData::CopyUnicodeTextToClipboard(TDataObject& Data) {
+  if (!SelectionExists(false, true)) return;
+  WithMemory([&] { Data.Set(CF_UNICODETEXT, GetSelectedText(true) + std::string(2, '\0')); });
+}
+
+void TCustomRVFormattedData::CopyImageToClipboard(TDataObject& Data) {
+  TGraphic* Graphic = GetSelectedImage();
+  if (!Graphic) return;
+  try {
+    // A bitmap travels as a bitmap file, a metafile as its EMF; other kinds have no format.
+    const std::string Kind = Graphic->ClassName();
+    const uint32_t Format = Kind == "TBitmap" ? CF_DIB : Kind == "TMetafile" ? CF_ENHMETAFILE : 0;
+    if (Format == 0) return;
+    TMemoryStream Stream;
+    Graphic->SaveToStream(Stream);
+    const std::vector<uint8_t>& Bytes = Stream.Bytes();
+    Data.Set(Format, std::string(Bytes.begin(), Bytes.end()));
+  } catch (...) {
+    // A picture that cannot put itself on the clipboard is left out; the other formats go on.
+  }
+}
+
+void TCustomRVFormattedData::CopyRVFToClipboard(TDataObject& Data, TColor Color, const TRVBackground* Background) {
+  WithMemory([&] {
+    TMemoryStream Stream;
+    const uint32_t Zero = 0;
+    Stream.Write(&Zero, 4);
+    SaveRVFToStream(Stream, true, Color, Background, nullptr);
+    const std::vector<uint8_t>& Bytes = Stream.Bytes();
+    const uint32_t N = static_cast<uint32_t>(Bytes.size() - 4);
+    std::string Block(Bytes.begin(), Bytes.end());
+    for (int I = 0; I < 4; ++I) Block[static_cast<size_t>(I)] = static_cast<char>((N >> (8 * I)) & 0xFF);
+    Data.Set(RVClipboardFormatRVF, std::move(Block));
+  });
+}
+
+void TCustomRVFormattedData::CopyRTFToClipboard(TDataObject& Data, TColor Color, const TRVBackground* Background) {
+  WithMemory([&] {
+    TMemoryStream Stream;
+    SaveRTFToStream(Stream, std::string(), true, 0, Color, Background, nullptr, nullptr, nullptr, nullptr, nullptr,
+                    0);
+    const std::vector<uint8_t>& Bytes = Stream.Bytes();
+    Data.Set(RVClipboardFormatRTF, std::string(Bytes.begin(), Bytes.end()));
+  });
+}
+
+}  // namespace quillamy

@@ -1,0 +1,46 @@
+// The viewer's document answers the mouse, copy and drag hooks of the formatted data from its
+// control: the control's item events, its window host and the host's clipboard.
+#include "layout/rv_viewer.h"
+#include "layout/rv_viewer_data.h"
+
+namespace quillamy {
+
+bool TViruZoviRVData::IsAssignedOnRVMouseDown() { return static_cast<bool>(Sender()->OnRVMouseDown); }
+bool TViruZoviRVData::IsAssignedOnRVMouseUp() { return static_cast<bool>(Sender()->OnRVMouseUp); }
+bool TViruZoviRVData::IsAssignedOnRVDblClick() { return static_cast<bool>(Sender()->OnRVDblClick); }
+bool TViruZoviRVData::IsAssignedOnRVRightClick() { return static_cast<bool>(Sender()->OnRVRightClick); }
+
+void TViruZoviRVData::DoRVMouseDown(TMouseButton Button, TShiftState Shift, int ItemNo, int32_t X, int32_t Y) {
+  if (Sender()->OnRVMouseDown) Sender()->OnRVMouseDown(Sender(), Button, Shift, ItemNo, X, Y);
+}
+
+void TViruZoviRVData::DoRVMouseUp(TMouseButton Button, TShiftState Shift, int ItemNo, int32_t X, int32_t Y) {
+  if (Sender()->OnRVMouseUp) Sender()->OnRVMouseUp(Sender(), Button, Shift, ItemNo, X, Y);
+}
+
+void TViruZoviRVData::DoRVDblClick(const std::string& ClickedWord, int32_t StyleNo) {
+  if (Sender()->OnRVDblClick) Sender()->OnRVDblClick(Sender(), ClickedWord, StyleNo);
+}
+
+void TViruZoviRVData::DoRVRightClick(const std::string& ClickedWord, int32_t StyleNo, int32_t X, int32_t Y) {
+  // The event takes screen coordinates; the host's client area is the screen here.
+  if (Sender()->OnRVRightClick) Sender()->OnRVRightClick(Sender(), ClickedWord, StyleNo, X, Y);
+}
+
+TWindowHost* TViruZoviRVData::GetWindowHost() { return Sender() ? Sender()->GetHost() : nullptr; }
+
+void TViruZoviRVData::PostDragStart() {
+  if (TWindowHost* Host = GetWindowHost()) Host->PostDeferredEvent(std::make_unique<TRVStartDragMessageData>());
+}
+
+void TViruZoviRVData::FireOnCopy(TDataObject& Data) {
+  (void)Data;
+  DoOnCopy();
+}
+
+TClipboardHost* TViruZoviRVData::GetClipboard() {
+  TWindowHost* Host = GetWindowHost();
+  return Host ? &Host->Clipboard() : nullptr;
+}
+
+}  // namespace quillamy

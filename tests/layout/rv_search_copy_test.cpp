@@ -1,0 +1,200 @@
+// Searching the viewer's document and copying its selection to the host's clipboard.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "layout/rv_viewer.h"
+#include "layout/rv_viewer_data.h"
+#include "layout_test_doc.h"
+#include "model/rv_clipboard_formats.h"
+#include "platform/base/exceptions.h"
+#include "platform/base/streams.h"
+#include "platform/host/headless_window_host.h"
+#include "tests/support/run_tool.h"
+
+namespace quillamy {
+namespace {
+
+struct SearchViewer {
+  std::unique_ptr<TRVStyle> Style = test::MakeLayoutStyle();
+  TViruZovi Viewer;
+  THeadlessWindowHost Host{300, 200};
+  SearchViewer() {
+    Style->DefCodePage = 1252;
+    Viewer.SetStyle(Style.get());
+    TViruZoviRVData& D = *Viewer.RVData();
+    D.AddTextRaw("word one word", 0, 0, 0);                                        // 0
+    D.AddTextRaw("aaa aa", 0, 0, 0);                                               // 1
+    D.AddTextRaw(test::U(u"ab"), 1, 0, 0);                                         // 2
+    D.AddTextRaw("ba a a", 0, 0, 0);                                               // 3
+    D.AddTextRaw(test::U(u"\u041F\u0440\u0438\u0432\u0435\u0442 \u043C\u0438\u0440"), 1, 0, 0);  // 4
+    Host.Attach(&Viewer);
+  }
+  ~SearchViewer() { Host.Detach(); }
+  std::string Selection() {
+    int S, SO, E, EO;
+    Viewer.RVData()->GetSelectionBounds(S, SO, E, EO, false);
+    std::ostringstream Out;
+    Out << S << "." << SO << "-" << E << "." << EO;
+    return Out.str();
+  }
+};
+
+TEST(Search, Table) {
+  struct Case {
+    const char16_t* Text;
+    bool Down, MatchCase, WholeWord;
+    const char* Selection;  // start-end as stored (the end on the side searched to); "" not found
+  } Cases[] = {
+      {u"word", true, false, false, "0.1-0.5"},
+      {u"WORD", true, true, false, ""},
+      {u"word", false, false, false, "0.14-0.10"},
+      {u"aa", true, false, true, "1.5-1.7"},
+      {u"aa", true, false, false, "1.1-1.3"},
+      {u"b", true, false, false, "2.2-2.3"},
+      {u"a a", true, false, true, "3.4-3.7"},
+      {u"\u041C\u0418\u0420", true, false, false, "4.8-4.11"},
+      {u"\u041C\u0418\u0420", true, true, false, ""},
+      {u"\u043C\u0438\u0440", true, true, true, "4.8-4.11"},
+      {u"", true, false, false, ""},
+  };
+  for (const Case& C : Cases) {
+    SearchViewer T;
+    const bool Found = T.Viewer.RVData()->SearchText(C.Down, C.MatchCase, C.WholeWord, C.Text);
+    EXPECT_EQ(Found, *C.Selection != 0) << C.Selection;
+    if (Found) {
+      EXPECT_EQ(T.Selection(), C.Selection);
+    }
+  }
+}
+
+TEST(Search, RepeatsContinueFromTheFind) {
+  SearchViewer T;
+  TViruZoviRVData& D = *T.Viewer.RVData();
+  ASSERT_TRUE(D.SearchText(true, false, false, u"word"));
+  ASSERT_TRUE(D.SearchText(true, false, false, u"word"));
+  EXPECT_EQ(T.Selection(), "0.10-0.14");
+  ASSERT_TRUE(D.SearchText(false, false, false, u"word"));
+  EXPECT_EQ(T.Selection(), "0.5-0.1");
+  EXPECT_FALSE(D.SearchText(false, false, false, u"word"));
+  EXPECT_EQ(T.Selection(), "0.5-0.1");  // a failed search changes nothing
+}
+
+TEST(Search, WithoutASelectionStartsAtTheFirstVisibleItem) {
+  std::unique_ptr<TRVStyle> Style = test::MakeLayoutStyle();
+  TViruZovi Viewer;
+  THeadlessWindowHost Host{300, 100};
+  Viewer.SetStyle(Style.get());
+  for (int I = 0; I < 40; ++I) Viewer.AddText(I % 20 == 0 ? "needle" : "hay", 0, 0);
+  Host.Attach(&Viewer);
+  Viewer.ScrollToY(Viewer.GetDocumentHeight() / 4);
+  ASSERT_GT(Viewer.RVData()->GetFirstVisibleItemNo(), 0);
+  ASSERT_TRUE(Viewer.RVData()->SearchText(true, false, false, u"needle"));
+  int S, SO, E, EO;
+  Viewer.RVData()->GetSelectionBounds(S, SO, E, EO, true);
+  EXPECT_EQ(S, 20);
+  Host.Detach();
+}
+
+// ---------------------------------------------------------------------------------------------
+
+struct CopyViewer {
+  std::unique_ptr<TRVStyle> Style = test::MakeLayoutStyle();
+  TViruZovi Viewer;
+  THeadlessWindowHost Host{300, 200};
+  CopyViewer() {
+    RegisterRVClipboardFormats();
+    Viewer.SetStyle(Style.get());
+    Viewer.AddText("hello world", 0, 0);
+    Host.Attach(&Viewer);
+    Viewer.RVData()->SetSelectionBounds(0, 1, 0, 6);
+  }
+  ~CopyViewer() {
+    Host.Detach();
+    RVClipboardDerivesAnsiText = true;
+  }
+  std::vector<uint32_t> Formats() {
+    std::vector<uint32_t> F;
+    for (const auto& E : Host.Clipboard().GetData().Entries) F.push_back(E.Format);
+    return F;
+  }
+};
+
+TEST(Copy, FormatsInOrderAndTheUnicodeRule) {
+  const TRVOptions All = rvoAutoCopyRVF | rvoAutoCopyText | rvoAutoCopyImage | rvoAutoCopyUnicodeText | rvoAutoCopyRTF;
+  {
+    CopyViewer T;
+    T.Viewer.SetOptions(All);
+    EXPECT_TRUE(T.Viewer.CopyDefault());
+    // The clipboard makes 8-bit text from the Unicode text itself.
+    EXPECT_EQ(T.Formats(), (std::vector<uint32_t>{RVClipboardFormatRVF, CF_UNICODETEXT, RVClipboardFormatRTF}));
+  }
+  {
+    CopyViewer T;
+    RVClipboardDerivesAnsiText = false;
+    T.Viewer.SetOptions(All);
+    EXPECT_TRUE(T.Viewer.CopyDefault());
+    EXPECT_EQ(T.Formats(),
+              (std::vector<uint32_t>{RVClipboardFormatRVF, CF_TEXT, CF_UNICODETEXT, RVClipboardFormatRTF}));
+    EXPECT_EQ(*T.Host.Clipboard().GetData().Get(CF_TEXT), std::string("hello") + '\0');
+  }
+}
+
+TEST(Copy, BlocksOfTheFormats) {
+  CopyViewer T;
+  T.Viewer.SetOptions(rvoAutoCopyRVF | rvoAutoCopyUnicodeText | rvoAutoCopyRTF);
+  ASSERT_TRUE(T.Viewer.CopyDefault());
+  const TDataObject Data = T.Host.Clipboard().GetData();
+  // RVF: a little-endian length, then that many bytes of the selection's RVF.
+  const std::string& RVF = *Data.Get(RVClipboardFormatRVF);
+  ASSERT_GT(RVF.size(), 4u);
+  const uint32_t N = uint8_t(RVF[0]) | uint8_t(RVF[1]) << 8 | uint8_t(RVF[2]) << 16 | uint32_t(uint8_t(RVF[3])) << 24;
+  EXPECT_EQ(N, RVF.size() - 4);
+  TMemoryStream Saved;
+  T.Viewer.RVData()->SaveRVFToStream(Saved, true, T.Viewer.GetColor(), nullptr, nullptr);
+  EXPECT_EQ(RVF.substr(4), std::string(Saved.Bytes().begin(), Saved.Bytes().end()));
+  // Unicode text: UTF-16LE with exactly one 16-bit zero at the end.
+  EXPECT_EQ(*Data.Get(CF_UNICODETEXT), test::U(u"hello") + std::string(2, '\0'));
+  // RTF: read back by another program's RTF reader (this test program has no reader of ours).
+  const std::string& RTF = *Data.Get(RVClipboardFormatRTF);
+  EXPECT_EQ(RTF.rfind("{\\rtf", 0), 0u);
+  const std::filesystem::path Path = std::filesystem::temp_directory_path() / "quillamy_copy_test.rtf";
+  std::ofstream(Path, std::ios::binary) << RTF;
+  const testing::TToolResult R = testing::RunTool("unrtf --text " + testing::Quote(Path) + " 2>/dev/null");
+  std::filesystem::remove(Path);
+  ASSERT_EQ(R.Status, 0) << R.Output;
+  EXPECT_NE(R.Output.find("hello"), std::string::npos) << R.Output;
+  EXPECT_EQ(R.Output.find("world"), std::string::npos) << R.Output;
+}
+
+TEST(Copy, NothingToCopyLeavesTheClipboardAlone) {
+  CopyViewer T;
+  TDataObject Sentinel;
+  Sentinel.Set(CF_TEXT, "keep");
+  T.Host.Clipboard().SetData(Sentinel);
+  T.Viewer.SetOptions(0);
+  EXPECT_FALSE(T.Viewer.CopyDefault());
+  EXPECT_EQ(*T.Host.Clipboard().GetData().Get(CF_TEXT), "keep");
+  T.Viewer.SetOptions(rvoAutoCopyText);
+  T.Viewer.RVData()->SetSelectionBounds(0, 3, 0, 3);
+  EXPECT_TRUE(T.Viewer.CopyDefault());
+  EXPECT_EQ(*T.Host.Clipboard().GetData().Get(CF_TEXT), "keep");
+}
+
+TEST(Copy, AFailureMidwayStillClosesTheClipboard) {
+  CopyViewer T;
+  T.Viewer.SetOptions(rvoAutoCopyUnicodeText);
+  T.Viewer.OnCopy = [](TCustomViruZovi*) { throw EViruZoviError("No memory"); };
+  EXPECT_THROW(T.Viewer.CopyDefault(), EViruZoviError);
+  // Cleared at the start, and usable again at once.
+  EXPECT_TRUE(T.Host.Clipboard().GetData().Entries.empty());
+  T.Viewer.OnCopy = nullptr;
+  EXPECT_TRUE(T.Viewer.CopyDefault());
+  EXPECT_TRUE(T.Host.Clipboard().HasFormat(CF_UNICODETEXT));
+}
+
+}  // namespace
+}  // namespace quillamy

@@ -1,0 +1,65 @@
+// Copying the viewer's selection through the Qt clipboard on the offscreen platform: the text
+// and RTF MIME types carry the selection.
+#include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
+
+#include <gtest/gtest.h>
+
+#include "layout/rv_viewer.h"
+#include "layout/rv_viewer_data.h"
+#include "model/rv_clipboard_formats.h"
+#include "model/rv_style.h"
+#include "platform/host/headless_window_host.h"
+#include "platform/qt/qt_clipboard.h"
+
+namespace quillamy {
+namespace {
+
+void EnsureApp() {
+  static int Argc = 1;
+  static char Name[] = "qt_copy_test";
+  static char* Argv[] = {Name, nullptr};
+  if (QApplication::instance()) return;
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  new QApplication(Argc, Argv);  // never destroyed: Qt's own globals go first at exit
+}
+
+// A headless window whose clipboard is the Qt one.
+class TQtClipboardHost : public THeadlessWindowHost {
+ public:
+  using THeadlessWindowHost::THeadlessWindowHost;
+  TClipboardHost& Clipboard() override { return Qt_; }
+
+ private:
+  TQtClipboard Qt_;
+};
+
+TEST(QtCopy, TextAndRtfMimeTypesCarryTheSelection) {
+  EnsureApp();
+  RegisterRVClipboardFormats();
+  TRVStyle Style;
+  TViruZovi Viewer;
+  TQtClipboardHost Host(300, 200);
+  Viewer.SetStyle(&Style);
+  Viewer.AddText("copy me please", 0, 0);
+  Host.Attach(&Viewer);
+  Viewer.SetOptions(rvoAllowSelection | rvoAutoCopyUnicodeText | rvoAutoCopyText | rvoAutoCopyRTF | rvoAutoCopyRVF);
+  Viewer.RVData()->SetSelectionBounds(0, 1, 0, 8);
+  ASSERT_TRUE(Viewer.CopyDefault());
+  const QMimeData* Mime = QGuiApplication::clipboard()->mimeData();
+  ASSERT_NE(Mime, nullptr);
+  EXPECT_EQ(Mime->text(), QStringLiteral("copy me"));
+  const QByteArray Rtf = Mime->data(QStringLiteral("text/rtf"));
+  EXPECT_TRUE(Rtf.startsWith("{\\rtf"));
+  EXPECT_TRUE(Rtf.contains("copy me"));
+  EXPECT_FALSE(Rtf.contains("please"));
+  // Read back through the same clipboard, the engine's formats come home.
+  const TDataObject Back = Host.Clipboard().GetData();
+  EXPECT_TRUE(Back.Has(RVClipboardFormatRTF));
+  EXPECT_TRUE(Back.Has(RVClipboardFormatRVF));
+  Host.Detach();
+}
+
+}  // namespace
+}  // namespace quillamy
