@@ -6,6 +6,7 @@
 #include <string>
 
 #include "bench/bench_document.h"
+#include "bench/rtf_import_loop.h"
 #include "import/rtf_reader.h"
 #include "import/rtf_reader_properties.h"
 #include "platform/base/streams.h"
@@ -51,27 +52,7 @@ void BM_ReadRTFEvents(benchmark::State& State) {
   State.counters["rtf_bytes"] = static_cast<double>(Rtf.size());
 }
 
-void BM_ImportRTF(benchmark::State& State) {
-  const std::string& Rtf = BenchRtf();
-  int64_t Bytes = 0;
-  for (auto _ : State) {
-    State.PauseTiming();
-    auto Style = bench::MakeBenchStyle();
-    auto D = std::make_unique<bench::TBenchData>(Style.get());
-    State.ResumeTiming();
-    TRVRTFReaderPropertiesImpl P;
-    P.UnicodeMode = rvruMixed;
-    P.TextStyleMode = P.ParaStyleMode = rvrsAddIfNeeded;
-    TReadOnlyMemoryStream M(Rtf.data(), static_cast<int64_t>(Rtf.size()));
-    int Index = 0;
-    if (P.InsertFromStream(M, D.get(), Index) != rtf_rr_Ok) State.SkipWithError("import failed");
-    Bytes += static_cast<int64_t>(Rtf.size());
-    State.PauseTiming();
-    D.reset();
-    State.ResumeTiming();
-  }
-  State.SetBytesProcessed(Bytes);
-}
+void BM_ImportRTF(benchmark::State& State) { bench::ImportRTFEachIteration(State, BenchRtf()); }
 
 BENCHMARK(BM_ReadRTFEvents)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportRTF)->Unit(benchmark::kMillisecond);

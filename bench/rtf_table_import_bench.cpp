@@ -5,9 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "bench/bench_document.h"
-#include "import/rtf_reader_properties.h"
-#include "platform/base/streams.h"
+#include "bench/rtf_import_loop.h"
 #include "tables/rv_table_import.h"
 #include "tables/rv_table_item.h"
 
@@ -38,24 +36,7 @@ std::string TableRtf(int Tables, int RowsPerTable) {
 void Import(benchmark::State& State, const std::string& Rtf) {
   RegisterTableItemKind();
   RegisterTableImport();
-  int64_t Bytes = 0;
-  for (auto _ : State) {
-    State.PauseTiming();
-    auto Style = bench::MakeBenchStyle();
-    auto D = std::make_unique<bench::TBenchData>(Style.get());
-    State.ResumeTiming();
-    TRVRTFReaderPropertiesImpl P;
-    P.UnicodeMode = rvruMixed;
-    P.TextStyleMode = P.ParaStyleMode = rvrsAddIfNeeded;
-    TReadOnlyMemoryStream M(Rtf.data(), static_cast<int64_t>(Rtf.size()));
-    int Index = 0;
-    if (P.InsertFromStream(M, D.get(), Index) != rtf_rr_Ok) State.SkipWithError("import failed");
-    Bytes += static_cast<int64_t>(Rtf.size());
-    State.PauseTiming();
-    D.reset();
-    State.ResumeTiming();
-  }
-  State.SetBytesProcessed(Bytes);
+  bench::ImportRTFEachIteration(State, Rtf);
   State.counters["rtf_bytes"] = static_cast<double>(Rtf.size());
 }
 

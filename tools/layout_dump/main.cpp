@@ -2,18 +2,15 @@
 //   layout-dump IN.rvf --width N [--dpi D]
 // N is the client width in device pixels of a measuring canvas of D dots per inch (96 by
 // default); margins and text-width limits come from the document's layout when it has one.
-#include <cstdlib>
 #include <iostream>
 #include <string>
 
 #include "layout/rv_fixed_width_data.h"
-#include "model/rv_background.h"
-#include "model/rv_layout_info.h"
 #include "model/rv_style.h"
 #include "model/rvf_options.h"
-#include "platform/graphics/graphic_class.h"
 #include "platform/graphics/measuring_canvas.h"
 #include "tables/rv_table_item.h"
+#include "tools/fixed_width_document.h"
 
 namespace quillamy {
 namespace {
@@ -23,13 +20,6 @@ int Fail(const std::string& Message) {
   return 1;
 }
 
-// A whole positive number, or -1.
-int ParsePositive(const std::string& S) {
-  if (S.empty() || S.size() > 6 || S.find_first_not_of("0123456789") != std::string::npos) return -1;
-  const int V = std::atoi(S.c_str());
-  return V > 0 ? V : -1;
-}
-
 int Main(int Argc, char** Argv) {
   RegisterTableItemKind();
   const std::string Usage = "usage: layout-dump IN.rvf --width N [--dpi D]";
@@ -37,7 +27,7 @@ int Main(int Argc, char** Argv) {
   int Width = -1, Dpi = 96;
   for (int I = 2; I + 1 < Argc; I += 2) {
     const std::string Name = Argv[I];
-    const int Value = ParsePositive(Argv[I + 1]);
+    const int Value = ParsePositiveOption(Argv[I + 1]);
     if (Name == "--width")
       Width = Value;
     else if (Name == "--dpi")
@@ -48,32 +38,14 @@ int Main(int Argc, char** Argv) {
   }
   if (Width < 0) return Fail(Usage);
   if (Dpi < 24 || Dpi > 4800) return Fail("the resolution must be 24 to 4800 dpi");
-  RegisterGraphicClass(PNGObjectClass());
-  RegisterGraphicClass(GIFImageClass());
   TRVStyle Style;
   TMeasuringCanvas Canvas(TDeviceCaps::ForResolution(Dpi));
   TRVFixedWidthData Data(&Style, &Canvas);
   Data.RVFOptions = rvfoLoadLayout | rvfoConvUnknownStylesToZero | rvfoIgnoreUnknownPicFmt | rvfoIgnoreUnknownCtrls;
-  TRVLayoutInfo Layout;
   TRVBackground Back(false);
   TColor Color = clNone;
-  if (!Data.LoadRVF(Argv[1], Color, &Back, &Layout)) return Fail(std::string("cannot read ") + Argv[1]);
-  Data.ClientWidth = Width;
-  Data.ClientHeight = 1 << 28;
-  if (Layout.WasRead) {
-    Data.LeftMargin = Layout.LeftMargin;
-    Data.RightMargin = Layout.RightMargin;
-    Data.TopMargin = Layout.TopMargin;
-    Data.BottomMargin = Layout.BottomMargin;
-    Data.MinTextWidth = Layout.MinTextWidth;
-    Data.MaxTextWidth = Layout.MaxTextWidth;
-    Data.BiDiMode = Layout.BiDiMode;
-  }
-  try {
-    Data.FormatAll();
-  } catch (const std::exception& E) {
-    return Fail(std::string("cannot lay out ") + Argv[1] + ": " + E.what());
-  }
+  if (const std::string Error = LoadFixedWidthDocument(Data, Argv[1], Width, Color, Back); !Error.empty())
+    return Fail(Error);
   std::cout << "document width " << Data.DocumentWidth << " text width " << Data.TextWidth << " height "
             << Data.DocumentHeight << " draw items " << Data.DrawItems.Count() << "\n";
   std::cout << "draw item: item offset length left top width height new-line space-before\n";

@@ -4,19 +4,16 @@
 // N is the image width in device pixels (640 by default) at D dots per inch (96 by default);
 // the image is as tall as the document, cut at 16384 rows.
 #include <algorithm>
-#include <cstdlib>
 #include <iostream>
 #include <string>
 
 #include "layout/rv_fixed_width_data.h"
-#include "model/rv_background.h"
-#include "model/rv_layout_info.h"
 #include "model/rv_style.h"
 #include "model/rvf_options.h"
-#include "platform/graphics/graphic_class.h"
 #include "platform/graphics/measuring_canvas.h"
 #include "platform/graphics/png_snapshot.h"
 #include "platform/graphics/raster_canvas.h"
+#include "tools/fixed_width_document.h"
 
 namespace quillamy {
 namespace {
@@ -28,20 +25,13 @@ int Fail(const std::string& Message) {
   return 1;
 }
 
-// A whole positive number, or -1.
-int ParsePositive(const std::string& S) {
-  if (S.empty() || S.size() > 6 || S.find_first_not_of("0123456789") != std::string::npos) return -1;
-  const int V = std::atoi(S.c_str());
-  return V > 0 ? V : -1;
-}
-
 int Main(int Argc, char** Argv) {
   const std::string Usage = "usage: paint-page IN.rvf OUT.png [--width N] [--dpi D]";
   if (Argc < 3 || Argc % 2 == 0 || Argc > 7) return Fail(Usage);
   int Width = 640, Dpi = 96;
   for (int I = 3; I + 1 < Argc; I += 2) {
     const std::string Name = Argv[I];
-    const int Value = ParsePositive(Argv[I + 1]);
+    const int Value = ParsePositiveOption(Argv[I + 1]);
     if (Name == "--width")
       Width = Value;
     else if (Name == "--dpi")
@@ -52,33 +42,15 @@ int Main(int Argc, char** Argv) {
   }
   if (Width > 20000) return Fail("the width must be 1 to 20000 pixels");
   if (Dpi < 24 || Dpi > 4800) return Fail("the resolution must be 24 to 4800 dpi");
-  RegisterGraphicClass(PNGObjectClass());
-  RegisterGraphicClass(GIFImageClass());
   TRVStyle Style;
   TMeasuringCanvas Measure(TDeviceCaps::ForResolution(Dpi));
   TRVFixedWidthData Data(&Style, &Measure);
   Data.RVFOptions = rvfoLoadLayout | rvfoLoadBack | rvfoConvUnknownStylesToZero | rvfoIgnoreUnknownPicFmt |
                     rvfoIgnoreUnknownCtrls;
-  TRVLayoutInfo Layout;
   TRVBackground Back(false);
   TColor Color = clNone;
-  if (!Data.LoadRVF(Argv[1], Color, &Back, &Layout)) return Fail(std::string("cannot read ") + Argv[1]);
-  Data.ClientWidth = Width;
-  Data.ClientHeight = 1 << 28;
-  if (Layout.WasRead) {
-    Data.LeftMargin = Layout.LeftMargin;
-    Data.RightMargin = Layout.RightMargin;
-    Data.TopMargin = Layout.TopMargin;
-    Data.BottomMargin = Layout.BottomMargin;
-    Data.MinTextWidth = Layout.MinTextWidth;
-    Data.MaxTextWidth = Layout.MaxTextWidth;
-    Data.BiDiMode = Layout.BiDiMode;
-  }
-  try {
-    Data.FormatAll();
-  } catch (const std::exception& E) {
-    return Fail(std::string("cannot lay out ") + Argv[1] + ": " + E.what());
-  }
+  if (const std::string Error = LoadFixedWidthDocument(Data, Argv[1], Width, Color, Back); !Error.empty())
+    return Fail(Error);
   int Height = std::max(1, Data.DocumentHeight);
   if (Height > MaxRows) {
     std::cerr << "paint-page: the document is " << Height << " pixels tall; the image shows the first " << MaxRows

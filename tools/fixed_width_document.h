@@ -1,0 +1,51 @@
+// What the developer tools that lay a document out for one width share: parsing their numeric
+// options, and an RVF file read into a fixed-width document, with the document's own margins and
+// text-width limits, and formatted.
+#pragma once
+
+#include <cstdlib>
+#include <exception>
+#include <string>
+
+#include "layout/rv_fixed_width_data.h"
+#include "model/rv_background.h"
+#include "model/rv_layout_info.h"
+#include "platform/graphics/graphic_class.h"
+
+namespace quillamy {
+
+// A whole positive number, or -1.
+inline int ParsePositiveOption(const std::string& S) {
+  if (S.empty() || S.size() > 6 || S.find_first_not_of("0123456789") != std::string::npos) return -1;
+  const int V = std::atoi(S.c_str());
+  return V > 0 ? V : -1;
+}
+
+// Reads File into Data (whose RVFOptions the caller has set) and formats it for a client Width
+// pixels wide. Answers an empty string, or why the file could not be read or laid out.
+inline std::string LoadFixedWidthDocument(TRVFixedWidthData& Data, const std::string& File, int Width, TColor& Color,
+                                          TRVBackground& Back) {
+  RegisterGraphicClass(PNGObjectClass());
+  RegisterGraphicClass(GIFImageClass());
+  TRVLayoutInfo Layout;
+  if (!Data.LoadRVF(File, Color, &Back, &Layout)) return "cannot read " + File;
+  Data.ClientWidth = Width;
+  Data.ClientHeight = 1 << 28;
+  if (Layout.WasRead) {
+    Data.LeftMargin = Layout.LeftMargin;
+    Data.RightMargin = Layout.RightMargin;
+    Data.TopMargin = Layout.TopMargin;
+    Data.BottomMargin = Layout.BottomMargin;
+    Data.MinTextWidth = Layout.MinTextWidth;
+    Data.MaxTextWidth = Layout.MaxTextWidth;
+    Data.BiDiMode = Layout.BiDiMode;
+  }
+  try {
+    Data.FormatAll();
+  } catch (const std::exception& E) {
+    return "cannot lay out " + File + ": " + E.what();
+  }
+  return {};
+}
+
+}  // namespace quillamy
