@@ -224,6 +224,7 @@ void TCustomViruZovi::HostPaint(TCanvas& Canvas, const TRect& Rect) {
 void TCustomViruZovi::DoVScrolled() {
   TRVScroller::DoVScrolled();
   GenerateMouseMove();
+  if (RVData_) RVData_->UpdateVisibleCheckpoint();
   AfterScroll(false);
 }
 

@@ -147,4 +147,11 @@ int THeadlessWindowHost::DispatchDeferredEvents() {
   return Count;
 }
 
+void THeadlessWindowHost::DrawNow(const std::function<void(TCanvas&)>& Draw) {
+  ++DirectDraws;
+  const int32_t Saved = Canvas_->SaveDC();
+  Draw(*Canvas_);
+  Canvas_->RestoreDC(Saved);
+}
+
 }  // namespace quillamy
