@@ -603,7 +603,9 @@ void TQtWindowHost::SetHint(const std::string& Text) {
 }
 
 void TQtWindowHost::DrawNow(const std::function<void(TCanvas&)>& Draw) {
+  // The whole window, also while a paint clips the picture to what it repaints.
   const int32_t Saved = Backing_->SaveDC();
+  Backing_->SelectClipRgn(nullptr);
   Draw(*Backing_);
   Backing_->RestoreDC(Saved);
   DrawnNow_ += viewport()->rect();

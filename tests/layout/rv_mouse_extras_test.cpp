@@ -117,7 +117,12 @@ TEST(XorDrawing, TheFigureFollowsTheMouseAndErasesItself) {
   EXPECT_EQ(Calls, 3);
   EXPECT_EQ(T.Pixel(100, 150), Before);
   EXPECT_NE(T.Pixel(140, 150), Clean[150 * 300 + 140]);
-  // The control repaints under a visible figure by erasing it first.
+  // Repainting part of the window keeps the figure shown once, over the new picture.
+  const std::vector<uint32_t> Shown = T.Picture();
+  T.Host.InvalidateRect(TRect{120, 100, 160, 170});
+  T.Host.Update();
+  EXPECT_EQ(T.Picture(), Shown);
+  EXPECT_TRUE(T.D().IsXorDrawingVisible());
   EXPECT_TRUE(T.D().ClearXorDrawing());
   EXPECT_FALSE(T.D().ClearXorDrawing());
   EXPECT_EQ(T.Picture(), Clean);
