@@ -910,6 +910,7 @@ void TEMWParser::Execute() {
   FPendingMask.reset();
   FText = std::make_unique<TPDFPageText>(FPage);
   FPage.FontNeedsSelection = true;
+  FPage.ForgetState();
   InitState();
   // The page's state is PDF's (black fill, black one-unit stroke, no dash) or whatever the
   // content before left; the metafile starts with the device's defaults: a black one-pixel

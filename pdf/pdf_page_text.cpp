@@ -1,5 +1,6 @@
 #include "pdf/pdf_page_text.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "pdf/pdf_document.h"
@@ -157,7 +158,11 @@ void TPDFPageText::SelectFont(bool Unicode, const std::string& Fallback) {
   FFont = FFonts.GetFont(Fallback.empty() ? FName : Fallback, FStyle, Unicode);
   FFallback = Fallback;
   FPage.UseFont(FFont);
-  FPage.AppendOperator("/" + FFont->ResourceName() + " " + FormatNumber(FSize) + " Tf");
+  std::string Tf = "/" + FFont->ResourceName() + " " + FormatNumber(FSize) + " Tf";
+  if (Tf != FPage.WrittenFont) {
+    FPage.AppendOperator(Tf);
+    FPage.WrittenFont = std::move(Tf);
+  }
   FFont->Used = true;
   FPage.FontNeedsSelection = false;
   FFontMode = Unicode;
@@ -277,7 +282,8 @@ void TPDFPageText::ShowWideText(const std::u16string& Text) {
 // One TJ array: glyphs shown one after another, each moved to the place its advance gives by
 // an adjustment in thousandths of the font size. Adjustments are whole numbers computed from
 // where the earlier ones really left the pen, so their rounding never adds up along a run:
-// every glyph lands within half a thousandth of an em of its place. Later text on the same
+// every glyph lands within Tolerance (or half a thousandth of an em, when that is more) of
+// its place. Later text on the same
 // line continues the run, the gap becoming one more adjustment; the page writes the array
 // before anything else.
 class TPDFPageText::TPositionedRun : public TPDFPendingText {
@@ -291,10 +297,14 @@ class TPDFPageText::TPositionedRun : public TPDFPendingText {
   }
   const double OriginX, BaselineY;
   const int TextObject;
+  static constexpr double Tolerance = 0.008;  // points: about a hundredth of a pixel at 96 dpi
   // Code: the bytes of a simple font (Hex false) or the hexadecimal glyph number of a
   // composite one; Width in thousandths of an em; Advance and Size in points.
   void Glyph(std::string_view Code, bool Hex, double Width, double Advance, double Size) {
-    if (Size != 0) {
+    // A glyph is moved only when the pen is further than Tolerance from its place: widths
+    // are whole thousandths of an em and pixel advances are not, so correcting every
+    // rounding remainder would cost an adjustment every few glyphs.
+    if (Size != 0 && std::fabs(FPen - FTarget) > std::max(Tolerance, Size / 2000.0)) {
       const double N = std::round((FPen - FTarget) * 1000.0 / Size);
       if (N != 0 && std::isfinite(N)) {
         ClosePiece();
