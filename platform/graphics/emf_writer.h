@@ -14,7 +14,11 @@ namespace quillamy {
 
 class TEmfRecordBuilder {
  public:
-  explicit TEmfRecordBuilder(uint32_t Type) { U32(Type).U32(0); }
+  // Most records are short; text records ask for their whole size up front.
+  explicit TEmfRecordBuilder(uint32_t Type, size_t Expected = 64) {
+    Data_.reserve(Expected);
+    U32(Type).U32(0);
+  }
   TEmfRecordBuilder& U32(uint32_t V);
   TEmfRecordBuilder& I32(int32_t V) { return U32(static_cast<uint32_t>(V)); }
   TEmfRecordBuilder& U16(uint16_t V);
