@@ -1,5 +1,6 @@
 #include "platform/graphics/emf_writer.h"
 
+#include <bit>
 #include <cstring>
 
 #include "platform/graphics/emf_reader.h"
@@ -16,6 +17,24 @@ TEmfRecordBuilder& TEmfRecordBuilder::U32(uint32_t V) {
 TEmfRecordBuilder& TEmfRecordBuilder::U16(uint16_t V) {
   const char B[2] = {static_cast<char>(V & 0xFF), static_cast<char>(V >> 8)};
   Data_.append(B, 2);
+  return *this;
+}
+
+TEmfRecordBuilder& TEmfRecordBuilder::U16Array(const char16_t* Values, size_t Count) {
+  if constexpr (std::endian::native == std::endian::little) {
+    Data_.append(reinterpret_cast<const char*>(Values), Count * 2);
+  } else {
+    for (size_t I = 0; I < Count; ++I) U16(Values[I]);
+  }
+  return *this;
+}
+
+TEmfRecordBuilder& TEmfRecordBuilder::I32Array(const int32_t* Values, size_t Count) {
+  if constexpr (std::endian::native == std::endian::little) {
+    Data_.append(reinterpret_cast<const char*>(Values), Count * 4);
+  } else {
+    for (size_t I = 0; I < Count; ++I) I32(Values[I]);
+  }
   return *this;
 }
 

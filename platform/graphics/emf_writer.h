@@ -30,6 +30,9 @@ class TEmfRecordBuilder {
   TEmfRecordBuilder& XForm(const TXForm& X) {
     return F32(X.eM11).F32(X.eM12).F32(X.eM21).F32(X.eM22).F32(X.eDx).F32(X.eDy);
   }
+  // Arrays of values (a text's characters, its advances) in one piece.
+  TEmfRecordBuilder& U16Array(const char16_t* Values, size_t Count);
+  TEmfRecordBuilder& I32Array(const int32_t* Values, size_t Count);
   TEmfRecordBuilder& Bytes(const std::string& B);
   TEmfRecordBuilder& Zeros(size_t Count);
   TEmfRecordBuilder& Pad4();

@@ -478,9 +478,9 @@ void TMetafileCanvas::DoTextOut(TPoint P, uint32_t Options, const TRect* Rect, c
   TRect Clip = Rect ? *Rect : TRect{};
   TPoint A = FoldPoint(State(), Clip.TopLeft()), Z = FoldPoint(State(), Clip.BottomRight());
   B.Rect(Rect ? TRect{A.X, A.Y, Z.X, Z.Y} : TRect{}).U32(N ? OffDx : 0);
-  for (char16_t C : Text) B.U16(C);
+  B.U16Array(Text.data(), Text.size());
   B.Pad4();
-  for (int32_t D : Dx) B.I32(D);
+  B.I32Array(Dx.data(), Dx.size());
   Rec_->Add(B);
   if (!Dev.IsEmpty()) Include(*Rec_, *this, Dev);
 }
