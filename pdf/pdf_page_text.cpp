@@ -24,6 +24,22 @@ const char16_t* const LinkPrefixes[] = {u"http://", u"https://", u"ftp://", u"ma
 
 char16_t AsciiLower(char16_t C) { return C >= u'A' && C <= u'Z' ? static_cast<char16_t>(C + 32) : C; }
 
+using TFallbackCache = std::unordered_map<char32_t, std::string>;
+
+// The fallback answers of a face outlive the page that asked: every page has a text converter
+// of its own, and a document shows the same few faces throughout.
+std::shared_ptr<TFallbackCache> FallbackCacheOf(const std::shared_ptr<const TSizedFont>& Sized) {
+  thread_local std::unordered_map<const TSizedFont*,
+                                  std::pair<std::shared_ptr<const TSizedFont>, std::shared_ptr<TFallbackCache>>>
+      Known;
+  auto It = Known.find(Sized.get());
+  if (It == Known.end()) {
+    if (Known.size() > 64) Known.clear();  // a document uses a handful of faces; keep memory bounded
+    It = Known.emplace(Sized.get(), std::make_pair(Sized, std::make_shared<TFallbackCache>())).first;
+  }
+  return It->second.second;
+}
+
 bool StartsWithPrefix(const std::u16string& Text, size_t At) {
   for (const char16_t* P : LinkPrefixes) {
     size_t I = 0;
@@ -172,7 +188,6 @@ void TPDFPageText::SelectFont(bool Unicode, const std::string& Fallback) {
 const std::string& TPDFPageText::FallbackFamily(char32_t C) {
   // Asked for every character shown: the answers are kept for the face.
   if (!FSized || FSizedName != FName || !(FSizedStyle == FStyle)) {
-    FFallbackCache.clear();
     TLogFont L;
     L.lfHeight = -1000;
     L.lfWeight = FStyle.Contains(fsBold) ? FW_BOLD : FW_NORMAL;
@@ -181,13 +196,15 @@ const std::string& TPDFPageText::FallbackFamily(char32_t C) {
     FSized = TSizedFont::Get(L, 96);
     FSizedName = FName;
     FSizedStyle = FStyle;
+    FFallbackCache = FallbackCacheOf(FSized);
   }
-  const auto Known = FFallbackCache.find(C);
-  if (Known != FFallbackCache.end()) return Known->second;
+  TFallbackCache& Cache = *FFallbackCache;
+  const auto Known = Cache.find(C);
+  if (Known != Cache.end()) return Known->second;
   const TSizedFont::TGlyphRef R = FSized->GlyphFor(C);
   std::string Family;
   if (R.Face != FSized->SharedFace() && R.Face->IsTrueType()) Family = UnicodeToCodePage(R.Face->FamilyName(), 1252);
-  return FFallbackCache.emplace(C, std::move(Family)).first->second;
+  return Cache.emplace(C, std::move(Family)).first->second;
 }
 
 void TPDFPageText::SelectFontFor(char32_t C) {
