@@ -245,7 +245,7 @@ void LoadPublishInput(TDocumentSession& S, const fs::path& FileName) {
       }
       break;
     case ikRVF: {
-      TMemoryStream Stream(Bytes);
+      TReadOnlyMemoryStream Stream(Bytes.data(), static_cast<int64_t>(Bytes.size()));  // read in place
       if (!S.LoadRVFFromStream(Stream)) throw TPublishError(FileName, "not a readable RVF document");
       break;
     }

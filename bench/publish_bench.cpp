@@ -14,12 +14,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 extern char** environ;
@@ -65,13 +65,16 @@ class TWorkFolder {
   fs::path Dir;
 };
 
-// Page objects of a file we wrote: the writer puts "/Type /Page" on a line of its own.
+// Pages as pdfinfo reads them: the page objects of a compressed file sit in object streams.
 int CountPages(const fs::path& Pdf) {
-  std::ifstream In(Pdf, std::ios::binary);
-  const std::string Bytes((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
+  const std::string Command = "pdfinfo '" + Pdf.string() + "' 2>/dev/null";
+  FILE* Info = popen(Command.c_str(), "r");
+  if (!Info) return 0;
   int Pages = 0;
-  for (size_t At = Bytes.find("/Type /Page\r\n"); At != std::string::npos; At = Bytes.find("/Type /Page\r\n", At + 1))
-    ++Pages;
+  char Line[512];
+  while (fgets(Line, sizeof Line, Info))
+    if (std::string_view(Line).starts_with("Pages:")) Pages = std::atoi(Line + 6);
+  pclose(Info);
   return Pages;
 }
 

@@ -709,7 +709,9 @@ void TEMWParser::SelectPDFFont() {
   std::string Name = UnicodeToCodePage(F.lfFaceName, 1252);
   const std::string U = Upper(Name);
   int Charset = F.lfCharSet == DEFAULT_CHARSET ? int{ANSI_CHARSET} : int{F.lfCharSet};
-  bool Substitute = (!IsTrueTypeFont(Name) || (U == "HELVETICA" && Charset != 0));
+  auto TrueType = FTrueTypeNames.find(Name);
+  if (TrueType == FTrueTypeNames.end()) TrueType = FTrueTypeNames.emplace(Name, IsTrueTypeFont(Name)).first;
+  bool Substitute = (!TrueType->second || (U == "HELVETICA" && Charset != 0));
   if (U == "ZAPFDINGBATS" || U == "SYMBOL") Substitute = false;
   // A cell height (positive) holds the em and the internal leading.
   double Em = 12.0 * FDpi / 72.0;
@@ -805,7 +807,8 @@ void TEMWParser::DoText(const TEmfRecord& R) {
     }
     // Without advances in the record the font's own serve, in logical units: measured at a
     // height of 1000 and scaled, so that any height in the file measures the same way.
-    std::vector<double> Dx(N, 0);
+    std::vector<double>& Dx = FDx;  // buffers kept for the page's next text
+    Dx.assign(N, 0);
     if (OffDx) {
       for (uint32_t I = 0; I < N; ++I) Dx[I] = R.Int(OffDx + size_t{I} * 4);
     } else {
@@ -820,7 +823,8 @@ void TEMWParser::DoText(const TEmfRecord& R) {
       const double Scale = (Height > 0 ? Height : 12.0 * FDpi / 72.0) / 1000.0;
       for (size_t I = 0; I < N && I < Own.size(); ++I) Dx[I] = Own[I] * Scale;
     }
-    std::vector<float> Advances(N, 0);
+    std::vector<float>& Advances = FAdvances;
+    Advances.assign(N, 0);
     double W = 0;
     const double LX = LengthX();
     for (uint32_t I = 0; I < N; ++I) {
@@ -910,6 +914,7 @@ void TEMWParser::Execute() {
   FPendingMask.reset();
   FText = std::make_unique<TPDFPageText>(FPage);
   FPage.FontNeedsSelection = true;
+  FPage.ForgetState();
   InitState();
   // The page's state is PDF's (black fill, black one-unit stroke, no dash) or whatever the
   // content before left; the metafile starts with the device's defaults: a black one-pixel

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -197,6 +198,9 @@ class TEMWParser {
 
   // What the page was last given.
   bool FTextMode = false, FInPath = false, FFontChanged = true, FNullBrush = false;
+  std::vector<double> FDx;
+  std::vector<float> FAdvances;
+  std::map<std::string, bool> FTrueTypeNames;  // IsTrueTypeFont by face name: the page switches often
   uint32_t FLastFillColor = 0xFFFFFFFF;  // none yet
   TEMWPen FPagePen;
   bool FPagePenValid = false;

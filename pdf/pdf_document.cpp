@@ -146,6 +146,13 @@ void TPDFDocument::Reset() {
   FJSFunctions->Clear();
   FStream.reset();
   FDeflater.reset();
+  FObjectStreams = FCapturing = FObjectHasStream = FKeepDirect = false;
+  FObjectNumber = 0;
+  FObject.clear();
+  FPacked.clear();
+  FPackedOffsets.clear();
+  FPackedBody.clear();
+  FPackedIn.clear();
 }
 
 void TPDFDocument::CalcFileID() {
@@ -183,8 +190,11 @@ void TPDFDocument::BeginDoc() {
   if (FProtectionEnabled) CalcFileKey();
   FStream = std::make_unique<TAtomicFileStream>(FFileName);
   FGenerating = true;
+  // A compressed file also packs its small objects into compressed object streams, which
+  // readers know from version 1.5 on.
+  FObjectStreams = Compression == ctFlate;
   OrAbort([this] {
-    WriteLine(FVersion == v14 ? "%PDF-1.4" : "%PDF-1.3");
+    WriteLine(FObjectStreams ? "%PDF-1.5" : FVersion == v14 ? "%PDF-1.4" : "%PDF-1.3");
     WriteLine("%\xD2\xE5\xD1\xF2");
     FPageTreeNumber = NewObjectNumber();
     StartPage();

@@ -144,8 +144,8 @@ class TPDFDocument {
   // Allocates into Number when it is 0 or less; "Out of range" for a number never allocated.
   void StartObject(int& Number);
   void EndDictionary() { WriteLine(">>"); }
-  void EndObject() { WriteLine("endobj"); }
-  void StartStream() { WriteLine("stream"); }
+  void EndObject();
+  void StartStream();
   void EndStream() { WriteLine("endstream"); }
   // A whole stream object: /Length, /Filter when compressed, ExtraEntries (lines without
   // their CR LF), then the bytes (compressed when Compress, encrypted when protected).
@@ -188,6 +188,11 @@ class TPDFDocument {
   void WriteEncryption();
   void WriteXref();
   void WriteTrailer();
+  // Object streams (compressed files): objects without a stream of their own are gathered and
+  // written a hundred to a stream, and the cross-reference table becomes a stream too.
+  void FinishObject();
+  void FlushObjectStream();
+  void WriteXrefStream();
 
   std::filesystem::path FFileName;
   std::unique_ptr<TPDFDocInfo> FDocumentInfo;
@@ -209,6 +214,15 @@ class TPDFDocument {
   std::vector<int64_t> FOffsets;
   int FPageTreeNumber = 0, FCatalogNumber = 0, FEncryptNumber = 0;
   int64_t FXrefPosition = 0;
+  bool FObjectStreams = false;  // chosen by BeginDoc: compression on
+  bool FCapturing = false, FObjectHasStream = false;
+  bool FKeepDirect = false;  // the encryption dictionary stays outside object streams
+  int FObjectNumber = 0;     // the object being captured
+  std::string FObject;       // its text
+  std::vector<int> FPacked;  // objects waiting for the next object stream, and their text
+  std::vector<size_t> FPackedOffsets;
+  std::string FPackedBody;
+  std::vector<std::pair<int, int>> FPackedIn;  // per object: its object stream and index there
 
   std::string FFileID;
   int32_t FPermissions = 0;

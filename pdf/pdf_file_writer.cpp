@@ -1,5 +1,7 @@
 // The byte-level writer of TPDFDocument: lines, objects, streams, the cross-reference table,
 // and the order in which EndDoc writes the document.
+#include <algorithm>
+
 #include "pdf/compression_stream.h"
 #include "pdf/pdf_acro_form.h"
 #include "pdf/pdf_document.h"
@@ -19,6 +21,11 @@ std::string Ref(int Number) { return std::to_string(Number) + " 0 R"; }
 
 void TPDFDocument::WriteString(const std::string& S, bool NewLine) {
   if (!FStream) throw TPDFException("Generation PDF file not activated");
+  if (FCapturing) {
+    FObject += S;
+    if (NewLine) FObject += "\r\n";
+    return;
+  }
   if (!NewLine) {
     FStream->WriteString(S);
     return;
@@ -40,9 +47,67 @@ int TPDFDocument::NewObjectNumber() {
 void TPDFDocument::StartObject(int& Number) {
   if (Number <= 0) Number = NewObjectNumber();
   if (Number > FObjectCount) throw TPDFException("Out of range");
-  FOffsets[static_cast<size_t>(Number - 1)] = Position();
+  if (FObjectStreams) {
+    // Held until the object ends: only then is it known whether it has a stream.
+    if (FCapturing) FinishObject();
+    FCapturing = true;
+    FObjectHasStream = false;
+    FObjectNumber = Number;
+    FObject.clear();
+  } else {
+    FOffsets[static_cast<size_t>(Number - 1)] = Position();
+  }
   WriteLine(std::to_string(Number) + " 0 obj");
   WriteString("<<");
+}
+
+void TPDFDocument::StartStream() {
+  if (FCapturing) FObjectHasStream = true;
+  WriteLine("stream");
+}
+
+void TPDFDocument::EndObject() {
+  WriteLine("endobj");
+  if (FCapturing) FinishObject();
+}
+
+void TPDFDocument::FinishObject() {
+  FCapturing = false;
+  const size_t Index = static_cast<size_t>(FObjectNumber - 1);
+  if (FObjectHasStream || FKeepDirect) {
+    FOffsets[Index] = Position();
+    FStream->WriteString(FObject);
+    FObject.clear();
+    return;
+  }
+  // Into the object stream without its "N 0 obj" and "endobj" lines.
+  const size_t Start = FObject.find("\r\n") + 2;
+  const size_t End = FObject.size() - std::string_view("endobj\r\n").size();
+  FPacked.push_back(FObjectNumber);
+  FPackedOffsets.push_back(FPackedBody.size());
+  FPackedBody.append(FObject, Start, End - Start);
+  FObject.clear();
+  if (FPacked.size() >= 100) FlushObjectStream();
+}
+
+void TPDFDocument::FlushObjectStream() {
+  if (FPacked.empty()) return;
+  const std::vector<int> Packed = std::move(FPacked);
+  const std::vector<size_t> Offsets = std::move(FPackedOffsets);
+  std::string Body = std::move(FPackedBody);
+  FPacked.clear();
+  FPackedOffsets.clear();
+  FPackedBody.clear();
+  int Number = NewObjectNumber();
+  FPackedIn.resize(static_cast<size_t>(FObjectCount));
+  std::string Head;
+  for (size_t I = 0; I < Packed.size(); ++I) {
+    Head += std::to_string(Packed[I]) + " " + std::to_string(Offsets[I]) + (I + 1 < Packed.size() ? " " : "\n");
+    FPackedIn[static_cast<size_t>(Packed[I] - 1)] = {Number, static_cast<int>(I)};
+  }
+  const std::string First = std::to_string(Head.size());
+  WriteStreamObject(Number, Head + Body, true,
+                    {"/Type /ObjStm", "/N " + std::to_string(Packed.size()), "/First " + First});
 }
 
 void TPDFDocument::WriteStreamObject(int& Number, const std::string& Bytes, bool Compress,
@@ -62,10 +127,13 @@ void TPDFDocument::WriteStreamObject(int& Number, const std::string& Bytes, bool
 }
 
 std::string TPDFDocument::EncryptString(const std::string& S, int Number) const {
+  // Strings of an object that goes into an object stream are encrypted with that stream.
+  if (FCapturing && !FObjectHasStream && !FKeepDirect) return S;
   return quillamy::EncryptString(FProtectionEnabled, FFileKey, FProtectionKeyLength == kl128, S, Number);
 }
 
 std::string TPDFDocument::EncryptHexString(const std::string& Hex, int Number) const {
+  if (FCapturing && !FObjectHasStream && !FKeepDirect) return Hex;
   return quillamy::EncryptHexString(FProtectionEnabled, FFileKey, FProtectionKeyLength == kl128, Hex, Number);
 }
 
@@ -101,8 +169,12 @@ void TPDFDocument::WriteDocument() {
   if (!FOnePass)
     for (int I = 0; I < FImages.Count(); ++I)
       if (!FImages[I]->Written) FImages[I]->Save(*this);
-  WriteXref();
-  WriteTrailer();
+  if (FObjectStreams) {
+    WriteXrefStream();
+  } else {
+    WriteXref();
+    WriteTrailer();
+  }
   WriteLine("startxref");
   WriteLine(std::to_string(FXrefPosition));
   WriteLine("%%EOF");
@@ -162,6 +234,7 @@ void TPDFDocument::WriteCatalog() {
 }
 
 void TPDFDocument::WriteEncryption() {
+  FKeepDirect = true;
   StartObject(FEncryptNumber);
   WriteLine("/Filter /Standard");
   if (FProtectionKeyLength == kl128) {
@@ -177,6 +250,7 @@ void TPDFDocument::WriteEncryption() {
   WriteLine("/U (" + EscapeString(CalcUserValue(FFileKey, FFileID, FProtectionKeyLength)) + ")");
   EndDictionary();
   EndObject();
+  FKeepDirect = false;
 }
 
 void TPDFDocument::WriteXref() {
@@ -185,6 +259,45 @@ void TPDFDocument::WriteXref() {
   WriteLine("0 " + std::to_string(FObjectCount + 1));
   WriteLine("0000000000 65535 f");
   for (int64_t Offset : FOffsets) WriteLine(ZeroPad(Offset, 10) + " 00000 n");
+}
+
+void TPDFDocument::WriteXrefStream() {
+  FlushObjectStream();
+  int Number = NewObjectNumber();
+  FXrefPosition = Position();
+  FOffsets[static_cast<size_t>(Number - 1)] = FXrefPosition;
+  FPackedIn.resize(static_cast<size_t>(FObjectCount));
+  int Width = 1;
+  const int64_t Largest = std::max<int64_t>(FXrefPosition, FObjectCount);
+  while (Width < 8 && (Largest >> (8 * Width)) != 0) ++Width;
+  // Entries: type (0 free, 1 in the file, 2 in an object stream), offset or stream, index.
+  std::string Entries;
+  auto Put = [&Entries](uint64_t Value, int Bytes) {
+    for (int B = Bytes - 1; B >= 0; --B) Entries += static_cast<char>((Value >> (8 * B)) & 0xFF);
+  };
+  Put(0, 1);
+  Put(0, Width);
+  Put(65535, 2);
+  for (size_t I = 0; I < FOffsets.size(); ++I) {
+    const auto [Stream, Index] = FPackedIn[I];
+    const int Type = Stream > 0 ? 2 : FOffsets[I] > 0 ? 1 : 0;
+    Put(static_cast<uint64_t>(Type), 1);
+    Put(Type == 2 ? static_cast<uint64_t>(Stream) : static_cast<uint64_t>(FOffsets[I]), Width);
+    Put(Type == 2 ? static_cast<uint64_t>(Index) : 0, 2);
+  }
+  // The cross-reference stream is never encrypted.
+  if (!FDeflater) FDeflater = std::make_unique<TDeflater>(dlDefault);
+  const std::string Data = FDeflater->Compress(Entries);
+  WriteLine(std::to_string(Number) + " 0 obj");
+  WriteLine("<< /Type /XRef /Size " + std::to_string(FObjectCount + 1) + " /W [1 " + std::to_string(Width) +
+            " 2] /Root " + Ref(FCatalogNumber) + " /Info " + Ref(FDocumentInfo->ObjectNumber) +
+            (FProtectionEnabled ? " /Encrypt " + Ref(FEncryptNumber) : std::string()) + " /ID [<" + FFileID +
+            "><" + FFileID + ">] /Length " + std::to_string(Data.size()) + " /Filter /FlateDecode >>");
+  WriteLine("stream");
+  WriteString(Data);
+  WriteLine("");
+  WriteLine("endstream");
+  WriteLine("endobj");
 }
 
 void TPDFDocument::WriteTrailer() {

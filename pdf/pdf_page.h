@@ -173,10 +173,15 @@ class TPDFPage {
   void SetInText(bool Value) { FInText = Value; }
   int FontDepth = 0;
   bool FontNeedsSelection = true;
+  // The font operator in effect ("/TT1 12 Tf"), empty when unknown: a selection of the very
+  // same font and size is not written again.
+  std::string WrittenFont;
+  // Forgets the colours and font in effect: what comes next may run in another state.
+  void ForgetState();
 
  private:
   void Op(std::initializer_list<double> Operands, const char* Operator, bool ClosesText = true);
-  // A colour operator, left out when the line before it is the very same.
+  // A colour operator, left out when that colour is already in effect.
   void ColorOp(std::initializer_list<double> Operands, const char* Operator);
   void PaintOp(const char* Operator);
   // Quarter curves from parameter A over D radians, the move only before the first.
@@ -204,6 +209,9 @@ class TPDFPage {
   int FRestoreCount = 0;
   bool FInText = false;
   std::string FCurrentDash = "[] 0";
+  // The fill and stroke colour operators in effect (empty: unknown), saved by "q".
+  std::string FFillColor, FStrokeColor;
+  std::vector<std::pair<std::string, std::string>> FSavedColors;
 
   TObjectList<TPDFCustomAnnotation> FAnnotations;
   std::vector<TPDFResourceObject*> FUsedFonts;

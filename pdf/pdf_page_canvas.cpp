@@ -53,7 +53,9 @@ void TPDFPage::ClosePage() {
   if (FCanvas) FCanvas->Finish();  // completes the metafile, raising what goes wrong
   FCanvas.reset();
   TEMWParser Parser(*this);
-  Parser.LoadMetafile(*FMetafile);
+  // The page's metafile is dropped below: its bytes move into the converter uncopied.
+  const int Dpi = FMetafile->GetReferenceDpi();
+  Parser.LoadData(FMetafile->TakeData(), Dpi);
   if (Parser.Width() >= 1 && Parser.Height() >= 1) {
     EndText();
     std::string Earlier;

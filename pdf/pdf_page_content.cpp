@@ -2,6 +2,7 @@
 // images, and arcs built from Bezier curves.
 #include <cmath>
 #include <numbers>
+#include <tuple>
 
 #include "pdf/pdf_document.h"
 #include "pdf/pdf_geometry.h"
@@ -62,14 +63,20 @@ void TPDFPage::Op(std::initializer_list<double> Operands, const char* Operator, 
 }
 
 void TPDFPage::ColorOp(std::initializer_list<double> Operands, const char* Operator) {
-  // The same colour set again right after itself changes nothing.
+  // The colour in effect set again changes nothing (the converter sets the text colour
+  // before every run).
   std::string Line = OperatorLine(Operands, Operator);
-  Line += "\r\n";
-  if (!FPendingText && FContent.size() >= Line.size() &&
-      FContent.compare(FContent.size() - Line.size(), Line.size(), Line) == 0)
-    return;
-  Line.resize(Line.size() - 2);
+  std::string& Current = Operator[1] == 'r' ? FFillColor : FStrokeColor;
+  if (Line == Current) return;
   AppendOperator(Line);
+  Current = std::move(Line);
+}
+
+void TPDFPage::ForgetState() {
+  FFillColor.clear();
+  FStrokeColor.clear();
+  FSavedColors.clear();
+  WrittenFont.clear();
 }
 
 void TPDFPage::PaintOp(const char* Operator) {
@@ -81,6 +88,7 @@ void TPDFPage::GSave() {
   EndText();
   ++FDepth;
   AppendOperator("q");
+  FSavedColors.emplace_back(FFillColor, FStrokeColor);
 }
 
 void TPDFPage::GRestore() {
@@ -92,7 +100,17 @@ void TPDFPage::GRestore() {
   // inner state, so the next dash must be written whatever it is.
   FCurrentDash.clear();
   ++FRestoreCount;
-  if (FDepth < FontDepth) FontNeedsSelection = true;
+  if (FDepth < FontDepth) {
+    FontNeedsSelection = true;
+    WrittenFont.clear();
+  }
+  if (FSavedColors.empty()) {
+    FFillColor.clear();
+    FStrokeColor.clear();
+  } else {
+    std::tie(FFillColor, FStrokeColor) = FSavedColors.back();
+    FSavedColors.pop_back();
+  }
 }
 
 void TPDFPage::Concat(double A, double B, double C, double D, double E, double F) { Op({A, B, C, D, E, F}, " cm"); }

@@ -1,5 +1,6 @@
 #include "pdf/pdf_page_text.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "pdf/pdf_document.h"
@@ -22,6 +23,22 @@ constexpr double DegToRad = 3.14159265358979323846 / 180.0;
 const char16_t* const LinkPrefixes[] = {u"http://", u"https://", u"ftp://", u"mailto", u"www."};
 
 char16_t AsciiLower(char16_t C) { return C >= u'A' && C <= u'Z' ? static_cast<char16_t>(C + 32) : C; }
+
+using TFallbackCache = std::unordered_map<char32_t, std::string>;
+
+// The fallback answers of a face outlive the page that asked: every page has a text converter
+// of its own, and a document shows the same few faces throughout.
+std::shared_ptr<TFallbackCache> FallbackCacheOf(const std::shared_ptr<const TSizedFont>& Sized) {
+  thread_local std::unordered_map<const TSizedFont*,
+                                  std::pair<std::shared_ptr<const TSizedFont>, std::shared_ptr<TFallbackCache>>>
+      Known;
+  auto It = Known.find(Sized.get());
+  if (It == Known.end()) {
+    if (Known.size() > 64) Known.clear();  // a document uses a handful of faces; keep memory bounded
+    It = Known.emplace(Sized.get(), std::make_pair(Sized, std::make_shared<TFallbackCache>())).first;
+  }
+  return It->second.second;
+}
 
 bool StartsWithPrefix(const std::u16string& Text, size_t At) {
   for (const char16_t* P : LinkPrefixes) {
@@ -157,7 +174,11 @@ void TPDFPageText::SelectFont(bool Unicode, const std::string& Fallback) {
   FFont = FFonts.GetFont(Fallback.empty() ? FName : Fallback, FStyle, Unicode);
   FFallback = Fallback;
   FPage.UseFont(FFont);
-  FPage.AppendOperator("/" + FFont->ResourceName() + " " + FormatNumber(FSize) + " Tf");
+  std::string Tf = "/" + FFont->ResourceName() + " " + FormatNumber(FSize) + " Tf";
+  if (Tf != FPage.WrittenFont) {
+    FPage.AppendOperator(Tf);
+    FPage.WrittenFont = std::move(Tf);
+  }
   FFont->Used = true;
   FPage.FontNeedsSelection = false;
   FFontMode = Unicode;
@@ -167,7 +188,6 @@ void TPDFPageText::SelectFont(bool Unicode, const std::string& Fallback) {
 const std::string& TPDFPageText::FallbackFamily(char32_t C) {
   // Asked for every character shown: the answers are kept for the face.
   if (!FSized || FSizedName != FName || !(FSizedStyle == FStyle)) {
-    FFallbackCache.clear();
     TLogFont L;
     L.lfHeight = -1000;
     L.lfWeight = FStyle.Contains(fsBold) ? FW_BOLD : FW_NORMAL;
@@ -176,13 +196,15 @@ const std::string& TPDFPageText::FallbackFamily(char32_t C) {
     FSized = TSizedFont::Get(L, 96);
     FSizedName = FName;
     FSizedStyle = FStyle;
+    FFallbackCache = FallbackCacheOf(FSized);
   }
-  const auto Known = FFallbackCache.find(C);
-  if (Known != FFallbackCache.end()) return Known->second;
+  TFallbackCache& Cache = *FFallbackCache;
+  const auto Known = Cache.find(C);
+  if (Known != Cache.end()) return Known->second;
   const TSizedFont::TGlyphRef R = FSized->GlyphFor(C);
   std::string Family;
   if (R.Face != FSized->SharedFace() && R.Face->IsTrueType()) Family = UnicodeToCodePage(R.Face->FamilyName(), 1252);
-  return FFallbackCache.emplace(C, std::move(Family)).first->second;
+  return Cache.emplace(C, std::move(Family)).first->second;
 }
 
 void TPDFPageText::SelectFontFor(char32_t C) {
@@ -277,7 +299,8 @@ void TPDFPageText::ShowWideText(const std::u16string& Text) {
 // One TJ array: glyphs shown one after another, each moved to the place its advance gives by
 // an adjustment in thousandths of the font size. Adjustments are whole numbers computed from
 // where the earlier ones really left the pen, so their rounding never adds up along a run:
-// every glyph lands within half a thousandth of an em of its place. Later text on the same
+// every glyph lands within Tolerance (or half a thousandth of an em, when that is more) of
+// its place. Later text on the same
 // line continues the run, the gap becoming one more adjustment; the page writes the array
 // before anything else.
 class TPDFPageText::TPositionedRun : public TPDFPendingText {
@@ -291,10 +314,14 @@ class TPDFPageText::TPositionedRun : public TPDFPendingText {
   }
   const double OriginX, BaselineY;
   const int TextObject;
+  static constexpr double Tolerance = 0.008;  // points: about a hundredth of a pixel at 96 dpi
   // Code: the bytes of a simple font (Hex false) or the hexadecimal glyph number of a
   // composite one; Width in thousandths of an em; Advance and Size in points.
   void Glyph(std::string_view Code, bool Hex, double Width, double Advance, double Size) {
-    if (Size != 0) {
+    // A glyph is moved only when the pen is further than Tolerance from its place: widths
+    // are whole thousandths of an em and pixel advances are not, so correcting every
+    // rounding remainder would cost an adjustment every few glyphs.
+    if (Size != 0 && std::fabs(FPen - FTarget) > std::max(Tolerance, Size / 2000.0)) {
       const double N = std::round((FPen - FTarget) * 1000.0 / Size);
       if (N != 0 && std::isfinite(N)) {
         ClosePiece();

@@ -118,7 +118,7 @@ class TPDFPageText {
   std::shared_ptr<const TSizedFont> FSized;  // the page's face, for fallback decisions
   std::string FSizedName;
   TFontStyles FSizedStyle;
-  std::unordered_map<char32_t, std::string> FFallbackCache;  // FallbackFamily of FSized
+  std::shared_ptr<std::unordered_map<char32_t, std::string>> FFallbackCache;  // FallbackFamily of FSized
   double FSize = 10;
   TPDFFont* FFont = nullptr;
   bool FFontMode = false;

@@ -262,10 +262,18 @@ std::unique_ptr<TCodePageTable> BuildTable(unsigned CodePage) {
   // Encoding keeps only what decodes back to the same character: ICU's own one-way entries
   // (932's private-use U+F86F to the numero sign's bytes, 437's Greek mu to the micro sign's) would change the text.
   Table->Encode.assign(0x10000, NoBytes);
-  for (unsigned C = 0; C < 0x10000; ++C) {
-    if (C >= 0xD800 && C <= 0xDFFF) continue;
+  auto EncodeChar = [&](unsigned C) {
+    if (C >= 0xD800 && C <= 0xDFFF) return;
     const uint16_t Bytes = IsControl(C) ? static_cast<uint16_t>(C) : IcuEncodeOne(Icu.Cnv, static_cast<char16_t>(C));
     if (Bytes != NoBytes && TableDecode(*Table, Bytes) == C) Table->Encode[C] = Bytes;
+  };
+  if (Dbcs) {
+    for (unsigned C = 0; C < 0x10000; ++C) EncodeChar(C);
+  } else {
+    // Only a character some byte decodes to can pass the check: asking ICU about the others
+    // would cost every publishing run tens of thousands of calls per code page.
+    for (unsigned B = 0; B < 256; ++B)
+      if (Table->Single[B] != NoChar && Table->Encode[Table->Single[B]] == NoBytes) EncodeChar(Table->Single[B]);
   }
   // A character the Windows table has at a position ICU leaves to another one.
   for (unsigned B = 0; B < 256; ++B)

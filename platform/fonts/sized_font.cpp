@@ -49,7 +49,8 @@ TSizedFont::TSizedFont(const TLogFont& LogFont, int Dpi) : LogFont_(LogFont) {
   CodePage_ = CodePageOfCharset(LogFont.lfCharSet);
   if (!Face_->HasSymbolCmap()) SymbolSet_ = SymbolSetOfFace(LogFont.lfFaceName);
   ComputeMetrics(Dpi > 0 ? Dpi : 96);
-  BmpCache_.assign(CachedCodes, -1);
+  BmpCache_ = std::make_unique<std::atomic<int32_t>[]>(CachedCodes);
+  for (size_t I = 0; I < CachedCodes; ++I) BmpCache_[I].store(-1, std::memory_order_relaxed);
 }
 
 void TSizedFont::ComputeMetrics(int Dpi) {
@@ -159,13 +160,9 @@ int32_t TSizedFont::CharAdvance(char32_t Code) const {
     return Round32(static_cast<double>(R.Face->GlyphAdvance(R.Glyph)) * EmX_ / R.Face->UnitsPerEm());
   };
   if (Code < CachedCodes) {
-    {
-      std::lock_guard<std::mutex> G(CacheLock_);
-      if (BmpCache_[Code] >= 0) return BmpCache_[Code];
-    }
-    int32_t A = Measure(Code);
-    std::lock_guard<std::mutex> G(CacheLock_);
-    BmpCache_[Code] = A;
+    if (const int32_t Known = BmpCache_[Code].load(std::memory_order_relaxed); Known >= 0) return Known;
+    const int32_t A = Measure(Code);
+    BmpCache_[Code].store(A, std::memory_order_relaxed);
     return A;
   }
   return Measure(Code);

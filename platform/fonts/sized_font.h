@@ -4,6 +4,7 @@
 // measure alike.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -89,8 +90,9 @@ class TSizedFont {
   unsigned CodePage_ = 1252;
   TSymbolSet SymbolSet_ = TSymbolSet::None;
   TTextMetric Metrics_;
-  // Pixel advances of the first 0x3000 code points, filled on first use (measurement is hot).
-  mutable std::vector<int32_t> BmpCache_;
+  // Pixel advances of the first 0x3000 code points, filled on first use (measurement is hot:
+  // read without a lock; every writer stores the same value).
+  std::unique_ptr<std::atomic<int32_t>[]> BmpCache_;
   mutable std::map<char32_t, TGlyphRef> Fallbacks_;
   mutable std::mutex CacheLock_;
 };

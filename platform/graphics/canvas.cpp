@@ -292,8 +292,8 @@ void TCanvas::TextOut(int32_t X, int32_t Y, const std::string& Text) {
 }
 
 void TCanvas::TextOutW(int32_t X, int32_t Y, const std::u16string& Text) {
-  ExtTextOutW(X, Y, 0, nullptr, Text, nullptr);
-  MoveTo(X + TextWidthW(Text), Y);
+  // The advances just drawn add up to the text's width: no second measuring.
+  MoveTo(X + static_cast<int32_t>(DrawTextW(X, Y, 0, nullptr, Text, nullptr)), Y);
 }
 
 void TCanvas::TextRect(const TRect& Rect, int32_t X, int32_t Y, const std::string& Text) {
@@ -320,17 +320,21 @@ bool TCanvas::ExtTextOutA(int32_t X, int32_t Y, uint32_t Options, const TRect* R
 
 bool TCanvas::ExtTextOutW(int32_t X, int32_t Y, uint32_t Options, const TRect* Rect, const std::u16string& Text,
                           const int32_t* Dx) {
+  DrawTextW(X, Y, Options, Rect, Text, Dx);
+  return true;
+}
+
+int64_t TCanvas::DrawTextW(int32_t X, int32_t Y, uint32_t Options, const TRect* Rect, const std::u16string& Text,
+                           const int32_t* Dx) {
   RequiredState();
   std::vector<int32_t> Adv = TextAdvances(Text, Dx);
   TPoint P{X, Y};
   if (State_.TextAlign & TA_UPDATECP) P = State_.PenPos;
   DoTextOut(P, Options, Rect, Text, Adv);
-  if (State_.TextAlign & TA_UPDATECP) {
-    int64_t W = 0;
-    for (int32_t A : Adv) W += A;
-    State_.PenPos.X = static_cast<int32_t>(P.X + W);
-  }
-  return true;
+  int64_t W = 0;
+  for (int32_t A : Adv) W += A;
+  if (State_.TextAlign & TA_UPDATECP) State_.PenPos.X = static_cast<int32_t>(P.X + W);
+  return W;
 }
 
 // Pictures -------------------------------------------------------------------------------

@@ -273,6 +273,9 @@ class TCanvas : public TObject {
  private:
   void FontChanged();
   void IntersectClip(const TRegion& R);
+  // ExtTextOutW that answers the width of the text drawn.
+  int64_t DrawTextW(int32_t X, int32_t Y, uint32_t Options, const TRect* Rect, const std::u16string& Text,
+                    const int32_t* Dx);
 
   TDeviceCaps Device_;
   TPen Pen_;

@@ -1,5 +1,6 @@
 #include "platform/graphics/emf_writer.h"
 
+#include <bit>
 #include <cstring>
 
 #include "platform/graphics/emf_reader.h"
@@ -7,13 +8,33 @@
 namespace quillamy {
 
 TEmfRecordBuilder& TEmfRecordBuilder::U32(uint32_t V) {
-  for (int I = 0; I < 4; ++I) Data_.push_back(static_cast<char>((V >> (8 * I)) & 0xFF));
+  const char B[4] = {static_cast<char>(V & 0xFF), static_cast<char>((V >> 8) & 0xFF),
+                     static_cast<char>((V >> 16) & 0xFF), static_cast<char>(V >> 24)};
+  Data_.append(B, 4);
   return *this;
 }
 
 TEmfRecordBuilder& TEmfRecordBuilder::U16(uint16_t V) {
-  Data_.push_back(static_cast<char>(V & 0xFF));
-  Data_.push_back(static_cast<char>(V >> 8));
+  const char B[2] = {static_cast<char>(V & 0xFF), static_cast<char>(V >> 8)};
+  Data_.append(B, 2);
+  return *this;
+}
+
+TEmfRecordBuilder& TEmfRecordBuilder::U16Array(const char16_t* Values, size_t Count) {
+  if constexpr (std::endian::native == std::endian::little) {
+    Data_.append(reinterpret_cast<const char*>(Values), Count * 2);
+  } else {
+    for (size_t I = 0; I < Count; ++I) U16(Values[I]);
+  }
+  return *this;
+}
+
+TEmfRecordBuilder& TEmfRecordBuilder::I32Array(const int32_t* Values, size_t Count) {
+  if constexpr (std::endian::native == std::endian::little) {
+    Data_.append(reinterpret_cast<const char*>(Values), Count * 4);
+  } else {
+    for (size_t I = 0; I < Count; ++I) I32(Values[I]);
+  }
   return *this;
 }
 
@@ -39,7 +60,7 @@ TEmfRecordBuilder& TEmfRecordBuilder::Zeros(size_t Count) {
 }
 
 TEmfRecordBuilder& TEmfRecordBuilder::Pad4() {
-  while (Data_.size() % 4) Data_.push_back('\0');
+  Data_.append((4 - Data_.size() % 4) % 4, '\0');
   return *this;
 }
 

@@ -14,7 +14,11 @@ namespace quillamy {
 
 class TEmfRecordBuilder {
  public:
-  explicit TEmfRecordBuilder(uint32_t Type) { U32(Type).U32(0); }
+  // Most records are short; text records ask for their whole size up front.
+  explicit TEmfRecordBuilder(uint32_t Type, size_t Expected = 64) {
+    Data_.reserve(Expected);
+    U32(Type).U32(0);
+  }
   TEmfRecordBuilder& U32(uint32_t V);
   TEmfRecordBuilder& I32(int32_t V) { return U32(static_cast<uint32_t>(V)); }
   TEmfRecordBuilder& U16(uint16_t V);
@@ -26,6 +30,9 @@ class TEmfRecordBuilder {
   TEmfRecordBuilder& XForm(const TXForm& X) {
     return F32(X.eM11).F32(X.eM12).F32(X.eM21).F32(X.eM22).F32(X.eDx).F32(X.eDy);
   }
+  // Arrays of values (a text's characters, its advances) in one piece.
+  TEmfRecordBuilder& U16Array(const char16_t* Values, size_t Count);
+  TEmfRecordBuilder& I32Array(const int32_t* Values, size_t Count);
   TEmfRecordBuilder& Bytes(const std::string& B);
   TEmfRecordBuilder& Zeros(size_t Count);
   TEmfRecordBuilder& Pad4();

@@ -29,6 +29,12 @@ void TMetafile::Clear() {
   Width_ = Height_ = 0;
 }
 
+std::string TMetafile::TakeData() {
+  std::string Emf = std::move(Data_);
+  Clear();
+  return Emf;
+}
+
 void TMetafile::SetData(std::string Emf) {
   std::string Message;
   if (!TEmfReader::Validate(Emf.data(), Emf.size(), &Message)) throw EInvalidGraphic(Message);

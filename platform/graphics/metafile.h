@@ -43,6 +43,8 @@ class TMetafile : public TGraphic {
 
   // The EMF bytes (header first, EOF last).
   const std::string& Data() const { return Data_; }
+  // The EMF bytes handed over, the metafile left empty (as after Clear).
+  std::string TakeData();
   // Takes EMF bytes after checking every record; raises EInvalidGraphic otherwise. The
   // size follows the header's frame.
   void SetData(std::string Emf);

@@ -464,13 +464,13 @@ void TMetafileCanvas::DoTextOut(TPoint P, uint32_t Options, const TRect* Rect, c
   TRect Dev = Text.empty() ? TRect{} : LogicalToDeviceRect(Box);
   if (Rect && (Options & ETO_OPAQUE)) UnionRect(Dev, Dev, LogicalToDeviceRect(*Rect));
 
-  TEmfRecordBuilder B(EMR_EXTTEXTOUTW);
-  B.Rect(Dev.IsEmpty() ? TRect{0, 0, -1, -1} : Inclusive(Dev));
-  B.U32(State().GraphicsMode).F32(0).F32(0);
   const uint32_t N = static_cast<uint32_t>(Text.size());
   constexpr uint32_t Fixed = 76;
   uint32_t OffString = Fixed;
   uint32_t OffDx = OffString + ((N * 2 + 3) & ~3u);
+  TEmfRecordBuilder B(EMR_EXTTEXTOUTW, OffDx + 4 * Dx.size());
+  B.Rect(Dev.IsEmpty() ? TRect{0, 0, -1, -1} : Inclusive(Dev));
+  B.U32(State().GraphicsMode).F32(0).F32(0);
   B.Point(FoldPoint(State(), P))
       .U32(N)
       .U32(N ? OffString : 0)
@@ -478,9 +478,9 @@ void TMetafileCanvas::DoTextOut(TPoint P, uint32_t Options, const TRect* Rect, c
   TRect Clip = Rect ? *Rect : TRect{};
   TPoint A = FoldPoint(State(), Clip.TopLeft()), Z = FoldPoint(State(), Clip.BottomRight());
   B.Rect(Rect ? TRect{A.X, A.Y, Z.X, Z.Y} : TRect{}).U32(N ? OffDx : 0);
-  for (char16_t C : Text) B.U16(C);
+  B.U16Array(Text.data(), Text.size());
   B.Pad4();
-  for (int32_t D : Dx) B.I32(D);
+  B.I32Array(Dx.data(), Dx.size());
   Rec_->Add(B);
   if (!Dev.IsEmpty()) Include(*Rec_, *this, Dev);
 }

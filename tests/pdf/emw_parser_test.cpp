@@ -248,7 +248,8 @@ TEST_F(EMWParser, ClippingFollowsTheDeviceRules) {
     for (const Lines& P : Parts) R.insert(R.end(), P.begin(), P.end());
     return R;
   };
-  const Lines Reapply = {"0 0 0 RG", "[] 0 d", "1 w", "1 1 1 rg"};
+  // The colours in effect before "q" are in effect again after "Q": not written again.
+  const Lines Reapply = {"[] 0 d", "1 w"};
   // Two intersections clip to both rectangles.
   EXPECT_EQ(Convert({Clip1, Clip2}), Join({{"q"}, R1Path, {"Q"}, Reapply, {"q"}, R1Path, R2Path, {"Q"}}));
   // A clipping set before SAVEDC comes back with RESTOREDC.

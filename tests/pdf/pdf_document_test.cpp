@@ -341,7 +341,7 @@ TEST_F(PdfDocument, CompressedContentInflatesToTheOperators) {
   Packed.Compression = ctFlate;
   const std::string PackedFile = Generate(Packed, "packed.pdf", Draw);
   EXPECT_LT(PackedFile.size(), PlainFile.size() / 2);
-  for (int Content : {5, 8}) {
+  for (int Content : {6, 8}) {
     const std::string Raw = RawStream(PackedFile, Content);
     // /Length counts exactly the bytes between "stream" CR LF and the CR LF before "endstream".
     const size_t End = PackedFile.find(Raw) + Raw.size();
@@ -451,10 +451,52 @@ TEST_F(PdfDocument, ImagesShownOnPagesAreWrittenOnceWithTheirPages) {
     D.NewPage();
     D.CurrentPage()->ShowImage(0, 0, 0, 100, 100, 0);
   });
-  EXPECT_TRUE(Contains(File, "/ProcSet [/PDF /ImageB ]"));
+  // The resource dictionaries sit in a compressed object stream.
+  const std::string Objects = RunTool("qpdf --qdf --object-streams=disable " + Quote(Path("images.pdf")) + " -").Output;
+  EXPECT_TRUE(Contains(Objects, "/ImageB")) << Objects;
+  EXPECT_FALSE(Contains(Objects, "/ImageC")) << Objects;
   const std::regex Images("/Subtype /Image");
   EXPECT_EQ(std::distance(std::sregex_iterator(File.begin(), File.end(), Images), std::sregex_iterator()), 2);
   ExpectQpdfClean(Path("images.pdf"));
+}
+
+TEST_F(PdfDocument, CompressedFilesPackSmallObjectsIntoObjectStreams) {
+  // Pages, links and their actions are small objects: a hundred to a compressed object
+  // stream, found through a compressed cross-reference stream; streams stay objects of
+  // their own.
+  constexpr int Pages = 120;
+  auto Draw = [](TPDFDocument& D) {
+    for (int I = 0; I < Pages; ++I) {
+      if (I > 0) D.NewPage();
+      D.CurrentPage()->Rectangle(10, 10, 100, 100);
+      D.CurrentPage()->Fill();
+      D.CurrentPage()->AddURLLink(Rect(10, 10, 100, 100), "https://example.org/" + std::to_string(I));
+    }
+  };
+  for (bool OnePass : {false, true}) {
+    SCOPED_TRACE(OnePass);
+    const std::string Name = OnePass ? "packed1.pdf" : "packed.pdf";
+    TPDFDocument D;
+    D.Compression = ctFlate;
+    D.SetOnePass(OnePass);
+    const std::string File = Generate(D, Name, Draw);
+    EXPECT_EQ(File.substr(0, 10), "%PDF-1.5\r\n");
+    EXPECT_FALSE(Contains(File, "\r\nxref\r\n"));
+    EXPECT_FALSE(Contains(File, "/Subtype /Link"));
+    const std::regex ObjectStreams("/Type /ObjStm"), CrossReference("/Type /XRef");
+    EXPECT_GE(std::distance(std::sregex_iterator(File.begin(), File.end(), ObjectStreams), std::sregex_iterator()), 4);
+    EXPECT_EQ(std::distance(std::sregex_iterator(File.begin(), File.end(), CrossReference), std::sregex_iterator()), 1);
+    ExpectQpdfClean(Path(Name));
+    const std::string Json = RunTool("qpdf --json --json-key=pages " + Quote(Path(Name))).Output;
+    const std::regex PageEntry("\"contents\"");
+    EXPECT_EQ(std::distance(std::sregex_iterator(Json.begin(), Json.end(), PageEntry), std::sregex_iterator()), Pages);
+    const std::string Plain = RunTool("qpdf --qdf --object-streams=disable " + Quote(Path(Name)) + " -").Output;
+    EXPECT_TRUE(Contains(Plain, "(https://example.org/" + std::to_string(Pages - 1) + ")")) << Name;
+    const TToolResult M = RunTool("mutool draw -o /dev/null -F png " + Quote(Path(Name)) + " 1," +
+                                  std::to_string(Pages));
+    EXPECT_EQ(M.Status, 0) << M.Output;
+    EXPECT_FALSE(Contains(M.Output, "error")) << M.Output;
+  }
 }
 
 namespace {

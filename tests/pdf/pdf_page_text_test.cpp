@@ -70,7 +70,10 @@ TEST_F(PageText, Decorations) {
   EXPECT_NE(std::find(C.begin(), C.end(), "0 834.22 11.12 -0.5 re"), C.end()) << ::testing::PrintToString(C);
   Text->SetActiveFont("Helvetica", fsStrikeOut, 10, 0);
   Text->TextOut("ab", 0, 100, 30);
-  EXPECT_EQ(Count(" f") + Count("f"), 4);  // two fills, counted by both suffixes
+  const auto& After = Page->Content();
+  EXPECT_EQ(std::count(After.begin(), After.end(), "f"), 2);
+  // Underline and strike-out are drawn by us: the font and size stay, selected once.
+  EXPECT_EQ(Count(" Tf"), 1);
 }
 
 TEST_F(PageText, LinksStartAtWordsWithAPrefix) {

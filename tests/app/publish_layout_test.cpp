@@ -1,0 +1,137 @@
+// Publishing through the real layout (the report helper quillamy-publish registers), checked
+// with qpdf and poppler: a landscape pass puts every page in a landscape box and lays the text
+// out across it; a protected file opens with the user password given in a file or in the
+// environment, and shows the permissions chosen in a PDF settings file.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sstream>
+
+#include "app/document_session.h"
+#include "app/pdf_export.h"
+#include "app/pdf_report_adapter.h"
+#include "app/program_options.h"
+#include "app/publish_job.h"
+#include "app_test_support.h"
+#include "platform/base/streams.h"
+#include "tests/support/run_tool.h"
+
+namespace quillamy::test {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::Quote;
+using testing::RunTool;
+
+class PublishLayout : public TScratch {
+ protected:
+  void SetUp() override {
+    TScratch::SetUp();
+    RegisterLayoutReportHelper();
+    // Enough paragraphs for several pages either way round, each wrapping on either.
+    TDocumentSession D;
+    const std::string Sentence = " of the published document, long enough to wrap on a page of either orientation and to "
+                                 "show how wide the laid-out lines are.";
+    for (int P = 1; P <= 60; ++P)
+      D.Rich().AddAnsiTextTag("Paragraph " + std::to_string(P) + Sentence + Sentence + Sentence, 0, 0, 0);
+    TMemoryStream Rvf;
+    D.SaveRVFToStream(Rvf);
+    WriteFileAtomically(Dir / "doc.rvf", Rvf.DataString());
+  }
+  void TearDown() override {
+    SetPdfReportHelperFactory(nullptr);
+    TScratch::TearDown();
+  }
+  // Page count and the widest right edge of a word, as pdftotext sees the file.
+  std::pair<int, double> PagesAndRightmostWord(const fs::path& F, const std::string& Password = "") {
+    const std::string Pw = Password.empty() ? "" : " -upw " + Password;
+    const auto R = RunTool("pdftotext" + Pw + " -bbox " + Quote(F) + " - | python3 -c \"import re,sys\n"
+                           "t=sys.stdin.read()\n"
+                           "print(t.count('<page '), max([float(x) for x in re.findall(r'xMax=\\\"([0-9.]+)', t)] or [0]))\"");
+    std::istringstream In(R.Output);
+    int Pages = 0;
+    double Right = 0;
+    In >> Pages >> Right;
+    return {Pages, Right};
+  }
+  // The MediaBox of every page, as qpdf reads the file.
+  std::string MediaBoxes(const fs::path& F, const std::string& Password = "") {
+    const std::string Pw = Password.empty() ? "" : " --password=" + Password;
+    return RunTool("qpdf" + Pw + " --json=2 --json-key=qpdf --json-key=pages " + Quote(F) +
+                   " | python3 -c \"import json,sys\n"
+                   "d=json.load(sys.stdin)\n"
+                   "objs=d['qpdf'][1]\n"
+                   "for p in d['pages']:\n"
+                   "  print(objs['obj:'+p['object']]['value']['/MediaBox'])\"")
+        .Output;
+  }
+};
+
+TEST_F(PublishLayout, LandscapeBoxOnEveryPageAndTextAcrossIt) {
+  TBVpdfoptions Options;
+  Options.AutoLaunch = false;
+  TNullProgressHost Progress;
+  TScriptedMessages Messages;
+  std::unique_ptr<TPdfReportHelper> Helper = CreatePdfReportHelper();
+  ASSERT_TRUE(Helper);
+  for (const int Orientation : {0, 1}) {
+    SCOPED_TRACE(Orientation);
+    TDocumentSession S;
+    TMemoryStream In(ReadFileBytes(Dir / "doc.rvf"));
+    ASSERT_TRUE(S.LoadRVFFromStream(In));
+    S.PageOrientation = static_cast<uint8_t>(Orientation);
+    const fs::path F = Dir / (Orientation ? "landscape.pdf" : "portrait.pdf");
+    TPdfExportDriver D(Options, Progress, Messages, nullptr);
+    ASSERT_TRUE(D.RenderDocumentToPdf(S, *Helper, F));
+    EXPECT_EQ(RunTool("qpdf --check " + Quote(F)).Status, 0);
+    const auto [Pages, Right] = PagesAndRightmostWord(F);
+    EXPECT_GE(Pages, 3);
+    const std::string Boxes = MediaBoxes(F);
+    const std::string Box = Orientation ? "[0, 0, 842, 595]" : "[0, 0, 595, 842]";
+    std::istringstream Lines(Boxes);
+    int Count = 0;
+    for (std::string L; std::getline(Lines, L); ++Count) EXPECT_EQ(L, Box);
+    EXPECT_EQ(Count, Pages) << Boxes;
+    // The lines use the page's width: past the portrait page's right edge when landscape.
+    if (Orientation)
+      EXPECT_GT(Right, 595) << Right;
+    else
+      EXPECT_LT(Right, 595) << Right;
+  }
+}
+
+TEST_F(PublishLayout, ProtectedFileOpensWithTheUserPasswordAndShowsThePermissions) {
+  TDocumentSession Set;
+  Set.PDF().SetProtectionOptions(TPDFCtiptoOptions{coPrint, coCopyInformation});
+  Set.SavePdfSettingsFile(Dir / "protect.pdfset");
+  WriteFileAtomically(Dir / "user.pw", "reader pass\n");
+  setenv("QUILLAMY_TEST_OWNER_PW", "owner-pass", 1);
+  std::ostringstream Out, Err;
+  const int Status = RunPublisher({(Dir / "doc.rvf").string(), "-o", (Dir / "p.pdf").string(), "--pdfset",
+                                   (Dir / "protect.pdfset").string(), "--user-password-file",
+                                   (Dir / "user.pw").string(), "--owner-password-env", "QUILLAMY_TEST_OWNER_PW"},
+                                  Out, Err);
+  unsetenv("QUILLAMY_TEST_OWNER_PW");
+  ASSERT_EQ(Status, 0) << Err.str();
+  const fs::path F = Dir / "p.pdf";
+  // Without a password the file does not open; with the user or the owner password it does.
+  EXPECT_NE(RunTool("qpdf --check " + Quote(F)).Status, 0);
+  EXPECT_EQ(RunTool("qpdf --password=owner-pass --check " + Quote(F)).Status, 0);
+  const auto Shown = RunTool("qpdf --password='reader pass' --show-encryption " + Quote(F));
+  EXPECT_EQ(Shown.Status, 0) << Shown.Output;
+  for (const char* Line : {"print low resolution: allowed", "extract for accessibility: allowed",
+                           "extract for any purpose: allowed", "modify document assembly: not allowed",
+                           "modify forms: not allowed", "modify annotations: not allowed",
+                           "modify other: not allowed"})
+    EXPECT_NE(Shown.Output.find(Line), std::string::npos) << Line << "\n" << Shown.Output;
+  EXPECT_EQ(RunTool("qpdf --password='reader pass' --check " + Quote(F)).Status, 0);
+  // The real layout drew the document's text on several pages.
+  const auto [Pages, Right] = PagesAndRightmostWord(F, "'reader pass'");
+  EXPECT_GE(Pages, 3);
+  EXPECT_GT(Right, 0);
+  EXPECT_NE(RunTool("pdftotext -upw 'reader pass' " + Quote(F) + " -").Output.find("Paragraph 60 of the published"),
+            std::string::npos);
+}
+
+}  // namespace
+}  // namespace quillamy::test
