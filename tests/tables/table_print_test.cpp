@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "layout/rv_report_helper.h"
+#include "model/rv_control_item.h"
+#include "platform/graphics/bitmap.h"
+#include "platform/host/headless_control.h"
 #include "model/rvf_options.h"
 #include "platform/base/exceptions.h"
 #include "tables/rv_table_print.h"
@@ -257,6 +260,64 @@ TEST(TablePrinting, RandomTablesAreLaidOutAndPrintedWhole) {
   }
 }
 
+
+// Controls in cells, and in the cell of a table nested in a cell, ask the print component for
+// their picture as controls of the page's own document do; without a handler they print their
+// own picture.
+TEST(TablePrinting, ControlsInCellsAskThePrintComponentForTheirPicture) {
+  const auto AddControl = [](TCustomRVData& Cell) {
+    auto Item = std::make_unique<TRVControlItemInfo>(&Cell);
+    Item->Control = std::make_unique<THeadlessControl>();
+    Item->Control->SetBounds(0, 0, 10, 6);
+    Item->Spacing = 0;
+    Item->ParaNo = 0;
+    TControl* Control = Item->Control.get();
+    Cell.AddItem("c", std::move(Item));
+    return Control;
+  };
+  const auto Paint = [](TBitmap& B, TColor Color) {
+    B.Canvas().Brush().SetColor(Color);
+    B.Canvas().FillRect(TRect{0, 0, B.GetWidth(), B.GetHeight()});
+  };
+  for (const bool Assigned : {true, false}) {
+    SCOPED_TRACE(Assigned ? "handler" : "no handler");
+    TTableReport R;
+    TRVTableItemInfo* T = R.Table(1, 2, 0);
+    T->Options &= ~rvtoIgnoreContentHeight;
+    TControl* Outer = AddControl(*T->GetCell(0, 0));
+    auto Nested = TRVTableItemInfo::CreateSized(1, 1, T->GetCell(0, 1));
+    Nested->ParaNo = 0;
+    TControl* Inner = AddControl(*Nested->GetCell(0, 0));
+    T->GetCell(0, 1)->AddItem(std::string(), std::move(Nested));
+    std::vector<TControl*> Asked;
+    if (Assigned)
+      R.Helper.OnPrintComponent = [&](TCustomRVPrint* Sender, TControl* PrintMe, std::unique_ptr<TBitmap>& Image) {
+        EXPECT_EQ(Sender, &R.Helper);
+        EXPECT_EQ(Image, nullptr);
+        Asked.push_back(PrintMe);
+        Image = std::make_unique<TBitmap>(10, 6);
+        Paint(*Image, clRed);
+      };
+    ASSERT_EQ(R.Paginate(200), 1);
+    TBitmap Page(PageWidth, 200);
+    Paint(Page, clWhite);
+    R.Helper.DrawPage(1, Page.Canvas(), false, 200);
+    int Red = 0, Black = 0;
+    for (int32_t Y = 0; Y < 200; ++Y)
+      for (int32_t X = 0; X < PageWidth; ++X) {
+        const TColorRef C = ColorToRGB(Page.GetPixel(X, Y));
+        Red += C == ColorToRGB(clRed) ? 1 : 0;
+        Black += C == ColorToRGB(clBlack) ? 1 : 0;
+      }
+    if (Assigned) {
+      EXPECT_EQ(Asked, (std::vector<TControl*>{Outer, Inner}));
+      EXPECT_EQ(Red, 2 * 10 * 6);
+    } else {
+      EXPECT_EQ(Red, 0);
+      EXPECT_GT(Black, 0);
+    }
+  }
+}
 
 // ---- a printed part written in RVF ----
 
