@@ -10,6 +10,7 @@
 #include "layout/rv_report_helper.h"
 #include "model/rv_control_item.h"
 #include "platform/graphics/bitmap.h"
+#include "platform/graphics/metafile_player.h"
 #include "platform/host/headless_control.h"
 #include "model/rvf_options.h"
 #include "platform/base/exceptions.h"
@@ -24,7 +25,7 @@ namespace {
 constexpr int32_t PageWidth = 200;
 
 struct TTableReport {
-  TTableReport() {
+  explicit TTableReport(int Dpi = 96) : Canvas{TDeviceCaps::ForResolution(Dpi)} {
     RegisterTableItemKind();
     TReportViruZovi& V = Helper.GetViruZovi();
     V.Style = Style.get();
@@ -84,7 +85,7 @@ struct TTableReport {
     return S;
   }
   std::unique_ptr<TRVStyle> Style = MakeTableStyle();
-  TMeasuringCanvas Canvas{TDeviceCaps::ForResolution(96)};
+  TMeasuringCanvas Canvas;
   TRVReportHelper Helper;
   int32_t Height = 0;
 };
@@ -315,6 +316,58 @@ TEST(TablePrinting, ControlsInCellsAskThePrintComponentForTheirPicture) {
     } else {
       EXPECT_EQ(Red, 0);
       EXPECT_GT(Black, 0);
+    }
+  }
+}
+
+// Background pictures of tables and cells keep their size on paper: at 192 dpi every picture
+// pixel takes two device pixels, tiles start at the table's (or the cell's) corner.
+TEST(TablePrinting, BackgroundPicturesKeepTheirSizeOnPaper) {
+  // Two red columns, then two green ones.
+  const auto Picture = [] {
+    auto Pic = std::make_unique<TBitmap>(4, 4);
+    for (int32_t Y = 0; Y < 4; ++Y)
+      for (int32_t X = 0; X < 4; ++X) Pic->Canvas().SetPixel(X, Y, X < 2 ? clRed : clLime);
+    return Pic;
+  };
+  for (const int Dpi : {96, 192}) {
+    for (const bool OfCell : {false, true}) {
+      SCOPED_TRACE(testing::Message() << Dpi << (OfCell ? " dpi, cell" : " dpi, table"));
+      TTableReport R(Dpi);
+      TRVTableItemInfo* T = R.Table(1, 1, 60);
+      if (OfCell) {
+        T->GetCell(0, 0)->AdoptBackgroundImage(Picture());
+        T->GetCell(0, 0)->SetBackgroundStyle(rvbsTiled);
+      } else {
+        T->AdoptBackgroundImage(Picture());
+        T->SetBackgroundStyle(rvbsTiled);
+      }
+      ASSERT_EQ(R.Paginate(PageWidth * Dpi / 96), 1);
+      const TRVDrawLineInfo& D = *R.Data().DrawItems[0];
+      const int32_t W = D.Left + D.Width + 10, H = D.Top + D.Height + 10;
+      TMetafile M;
+      M.SetWidth(W);
+      M.SetHeight(H);
+      {
+        TMetafileCanvas C(M, TDeviceCaps::ForResolution(Dpi, W, H));
+        R.Helper.DrawPage(1, C, false, PageWidth * Dpi / 96);
+        C.Finish();
+      }
+      TBitmap Page(W, H);
+      PlayMetafile(M, Page.Canvas(), TRect{0, 0, W, H});
+      // Red and green runs along a line near the bottom of the table, away from the text.
+      const int32_t Y = D.Top + D.Height - 8 * Dpi / 96;
+      std::vector<int> Runs;
+      TColorRef Last = 0;
+      for (int32_t X = D.Left + 12 * Dpi / 96; X < D.Left + D.Width - 12 * Dpi / 96; ++X) {
+        const TColorRef C = ColorToRGB(Page.GetPixel(X, Y));
+        ASSERT_TRUE(C == ColorToRGB(clRed) || C == ColorToRGB(clLime)) << X;
+        if (Runs.empty() || C != Last) Runs.push_back(0);
+        ++Runs.back();
+        Last = C;
+      }
+      ASSERT_GE(Runs.size(), 4u);
+      for (size_t I = 1; I + 1 < Runs.size(); ++I) EXPECT_EQ(Runs[I], 2 * Dpi / 96) << I;
     }
   }
 }
