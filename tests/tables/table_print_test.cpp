@@ -262,24 +262,27 @@ TEST(TablePrinting, RandomTablesAreLaidOutAndPrintedWhole) {
 }
 
 
+// A control of W x H pixels at the end of a cell's document.
+TControl* AddControl(TCustomRVData& Cell, int32_t W = 10, int32_t H = 6) {
+  auto Item = std::make_unique<TRVControlItemInfo>(&Cell);
+  Item->Control = std::make_unique<THeadlessControl>();
+  Item->Control->SetBounds(0, 0, W, H);
+  Item->Spacing = 0;
+  Item->ParaNo = 0;
+  TControl* Control = Item->Control.get();
+  Cell.AddItem("c", std::move(Item));
+  return Control;
+}
+
+void Paint(TBitmap& B, TColor Color) {
+  B.Canvas().Brush().SetColor(Color);
+  B.Canvas().FillRect(TRect{0, 0, B.GetWidth(), B.GetHeight()});
+}
+
 // Controls in cells, and in the cell of a table nested in a cell, ask the print component for
 // their picture as controls of the page's own document do; without a handler they print their
 // own picture.
 TEST(TablePrinting, ControlsInCellsAskThePrintComponentForTheirPicture) {
-  const auto AddControl = [](TCustomRVData& Cell) {
-    auto Item = std::make_unique<TRVControlItemInfo>(&Cell);
-    Item->Control = std::make_unique<THeadlessControl>();
-    Item->Control->SetBounds(0, 0, 10, 6);
-    Item->Spacing = 0;
-    Item->ParaNo = 0;
-    TControl* Control = Item->Control.get();
-    Cell.AddItem("c", std::move(Item));
-    return Control;
-  };
-  const auto Paint = [](TBitmap& B, TColor Color) {
-    B.Canvas().Brush().SetColor(Color);
-    B.Canvas().FillRect(TRect{0, 0, B.GetWidth(), B.GetHeight()});
-  };
   for (const bool Assigned : {true, false}) {
     SCOPED_TRACE(Assigned ? "handler" : "no handler");
     TTableReport R;
@@ -316,6 +319,46 @@ TEST(TablePrinting, ControlsInCellsAskThePrintComponentForTheirPicture) {
     } else {
       EXPECT_EQ(Red, 0);
       EXPECT_GT(Black, 0);
+    }
+  }
+}
+
+// A control printed as a picture in a transparent cell lies on what the table has under it:
+// the table's background picture shows around the control's own smaller picture. A coloured
+// cell gives its colour.
+TEST(TablePrinting, UnderAControlInATransparentCellLiesTheTableBackground) {
+  for (const bool Coloured : {false, true}) {
+    SCOPED_TRACE(Coloured ? "coloured cell" : "transparent cell");
+    TTableReport R;
+    TRVTableItemInfo* T = R.Table(1, 1, 0);
+    T->Options &= ~rvtoIgnoreContentHeight;
+    auto Tiles = std::make_unique<TBitmap>(4, 4);
+    for (int32_t Y = 0; Y < 4; ++Y)
+      for (int32_t X = 0; X < 4; ++X) Tiles->Canvas().SetPixel(X, Y, X < 2 ? clBlue : clLime);
+    T->AdoptBackgroundImage(std::move(Tiles));
+    T->SetBackgroundStyle(rvbsTiled);
+    if (Coloured) T->GetCell(0, 0)->Color = clYellow;
+    AddControl(*T->GetCell(0, 0), 40, 20);
+    R.Helper.OnPrintComponent = [](TCustomRVPrint*, TControl*, std::unique_ptr<TBitmap>& Image) {
+      Image = std::make_unique<TBitmap>(10, 6);
+      Paint(*Image, clRed);
+    };
+    ASSERT_EQ(R.Paginate(200), 1);
+    TBitmap Page(PageWidth, 200);
+    Paint(Page, clWhite);
+    R.Helper.DrawPage(1, Page.Canvas(), false, 200);
+    // The red picture is centred in the 40 x 20 box: 15 pixels to its left are the box's.
+    int32_t Left = -1, Top = -1;
+    for (int32_t Y = 0; Y < 200 && Left < 0; ++Y)
+      for (int32_t X = 0; X < PageWidth && Left < 0; ++X)
+        if (ColorToRGB(Page.GetPixel(X, Y)) == ColorToRGB(clRed)) Left = X, Top = Y;
+    ASSERT_GE(Left, 15);
+    for (int32_t X = Left - 15; X < Left; ++X) {
+      const TColorRef C = ColorToRGB(Page.GetPixel(X, Top + 2));
+      if (Coloured)
+        EXPECT_EQ(C, ColorToRGB(clYellow)) << X;
+      else
+        EXPECT_TRUE(C == ColorToRGB(clBlue) || C == ColorToRGB(clLime)) << X;
     }
   }
 }

@@ -184,11 +184,20 @@ TEST(TableRVF, HostileTableRecordsLeaveTheOpenDocumentAsItWas) {
   for (int I = 0; I < 5; ++I) BadAlign.Int(1);
   BadAlign.ListEnd();
   BadAlign.EndComponent();
+  TRVComponentWriter FewAligns;
+  FewAligns.Out = CellsStream(3, 1, {{1, 1}, {1, 1}, {1, 1}});
+  FewAligns.Out.pop_back();
+  FewAligns.PropName("RowVAlign");
+  FewAligns.ListBegin();
+  FewAligns.Int(2);
+  FewAligns.ListEnd();
+  FewAligns.EndComponent();
   const std::pair<const char*, std::string> Cases[] = {
       {"truncated cell list", Record(CellsStream(2, 2, {{1, 1}}))},
       {"huge counts", Record(CellsStream(INT32_MAX, INT32_MAX, {}))},
       {"picture lengths past the data", Record(BadImg.Out)},
       {"row alignments for rows that are not there", Record(BadAlign.Out)},
+      {"fewer row alignments than rows", Record(FewAligns.Out)},
       {"unknown property", Record(std::string("TPF0\x0aTRVTableSW\x00\x03XYZ\x03\x01\x00\x00\x00\x00", 22))},
       {"stream cut in the middle", Record(CellsStream(1, 1, {{1, 1}}).substr(0, 20))},
   };
