@@ -73,6 +73,12 @@ struct TTableReport {
     for (int P = 1; P <= Helper.GetPagesCount(); ++P) S += (P > 1 ? " / " : "") + Words(Page(P));
     return S;
   }
+  // Page 1 drawn on white paper.
+  void DrawOnPaper(TBitmap& Page) {
+    Page.Canvas().Brush().SetColor(clWhite);
+    Page.Canvas().FillRect(TRect{0, 0, Page.GetWidth(), Page.GetHeight()});
+    Helper.DrawPage(1, Page.Canvas(), false, Height);
+  }
   // The page's texts without their positions.
   static std::string Words(const std::string& Page) {
     std::string S;
@@ -274,9 +280,12 @@ TControl* AddControl(TCustomRVData& Cell, int32_t W = 10, int32_t H = 6) {
   return Control;
 }
 
-void Paint(TBitmap& B, TColor Color) {
-  B.Canvas().Brush().SetColor(Color);
-  B.Canvas().FillRect(TRect{0, 0, B.GetWidth(), B.GetHeight()});
+// The picture a print component's handler gives for a control.
+std::unique_ptr<TBitmap> RedPicture() {
+  auto B = std::make_unique<TBitmap>(10, 6);
+  B->Canvas().Brush().SetColor(clRed);
+  B->Canvas().FillRect(TRect{0, 0, 10, 6});
+  return B;
 }
 
 // Controls in cells, and in the cell of a table nested in a cell, ask the print component for
@@ -299,13 +308,11 @@ TEST(TablePrinting, ControlsInCellsAskThePrintComponentForTheirPicture) {
         EXPECT_EQ(Sender, &R.Helper);
         EXPECT_EQ(Image, nullptr);
         Asked.push_back(PrintMe);
-        Image = std::make_unique<TBitmap>(10, 6);
-        Paint(*Image, clRed);
+        Image = RedPicture();
       };
     ASSERT_EQ(R.Paginate(200), 1);
     TBitmap Page(PageWidth, 200);
-    Paint(Page, clWhite);
-    R.Helper.DrawPage(1, Page.Canvas(), false, 200);
+    R.DrawOnPaper(Page);
     int Red = 0, Black = 0;
     for (int32_t Y = 0; Y < 200; ++Y)
       for (int32_t X = 0; X < PageWidth; ++X) {
@@ -340,13 +347,11 @@ TEST(TablePrinting, UnderAControlInATransparentCellLiesTheTableBackground) {
     if (Coloured) T->GetCell(0, 0)->Color = clYellow;
     AddControl(*T->GetCell(0, 0), 40, 20);
     R.Helper.OnPrintComponent = [](TCustomRVPrint*, TControl*, std::unique_ptr<TBitmap>& Image) {
-      Image = std::make_unique<TBitmap>(10, 6);
-      Paint(*Image, clRed);
+      Image = RedPicture();
     };
     ASSERT_EQ(R.Paginate(200), 1);
     TBitmap Page(PageWidth, 200);
-    Paint(Page, clWhite);
-    R.Helper.DrawPage(1, Page.Canvas(), false, 200);
+    R.DrawOnPaper(Page);
     // The red picture is centred in the 40 x 20 box: 15 pixels to its left are the box's.
     int32_t Left = -1, Top = -1;
     for (int32_t Y = 0; Y < 200 && Left < 0; ++Y)
