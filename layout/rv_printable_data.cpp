@@ -125,12 +125,16 @@ void TCustomPrintableRVData::DrawBackToBitmap(int32_t Left, int32_t Top, bool Co
     C.Brush().SetColor(ConvertBackColor(Color, GetColorMode()));
     C.FillRect(TRect{0, 0, Bitmap.GetWidth(), Bitmap.GetHeight()});
   }
-  if (Part != 0) {
-    const int32_t L = DeviceToScreenX(CurrentDrawItem_->Left, Res) - Left;
-    const int32_t T = DeviceToScreenY(CheckedSub(CurrentY_, GetPrintableAreaTop()), Res) - Top;
-    Item->PaintBackgroundPart(C, L, T, L + DeviceToScreenX(CurrentDrawItem_->Width, Res),
-                              T + DeviceToScreenY(CurrentDrawItem_->Height, Res), GetColorMode());
-  }
+  if (Part != 0) PaintCurrentItemBackground(Left, Top, Res, Bitmap);
+}
+
+void TCustomPrintableRVData::PaintCurrentItemBackground(int32_t Left, int32_t Top, const TRVScreenDeviceRes& Res,
+                                                        TBitmap& Bitmap) {
+  const int32_t L = DeviceToScreenX(CurrentDrawItem_->Left, Res) - Left;
+  const int32_t T = DeviceToScreenY(CheckedSub(CurrentY_, GetPrintableAreaTop()), Res) - Top;
+  GetItem(CurrentDrawItem_->ItemNo)
+      ->PaintBackgroundPart(Bitmap.Canvas(), L, T, L + DeviceToScreenX(CurrentDrawItem_->Width, Res),
+                            T + DeviceToScreenY(CurrentDrawItem_->Height, Res), GetColorMode());
 }
 
 void TCustomPrintableRVData::DrawNonTextItem(TCanvas& Canvas, TRVDrawLineInfo& D, TCustomRVItemInfo& Item, int32_t Y,
@@ -160,6 +164,9 @@ void TCustomPrintableRVData::DrawNonTextItem(TCanvas& Canvas, TRVDrawLineInfo& D
                    CheckedAdd(Y, ScreenToDeviceY(Item.GetVertMargin(), Res)), true, Work, Res, H, W);
     return;
   }
+  // Documents printed inside the item (table cells) ask what lies under them.
+  CurrentDrawItem_ = &D;
+  CurrentY_ = Y;
   Item.RenderForPrint(Canvas, X, Y, this, Res, GetColorMode(), &D, Part);
 }
 

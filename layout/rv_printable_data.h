@@ -93,6 +93,8 @@ class TCustomPrintableRVData : public TCustomRVFormattedData {
   virtual void DrawBackToBitmap(int32_t Left, int32_t Top, bool Convert, int Part, const TRVScreenDeviceRes& Res,
                                 TBitmap& Bitmap);
   virtual TCustomRVData* GetSourceRVDataForPrinting() { return nullptr; }
+  // The page being drawn (0 between pages).
+  int GetPageBeingDrawn() const { return PageBeingDrawn_; }
   // Whether the canvas font is sized by the style sheet's own resolution.
   virtual bool UseCustomPixelsPerInch() { return false; }
 
@@ -101,6 +103,8 @@ class TCustomPrintableRVData : public TCustomRVFormattedData {
 
  protected:
   void DrawPageBackground(TCanvas& Canvas, const TRVScreenDeviceRes& Res, int32_t AreaLeft);
+  // The current draw item paints its background into Bitmap, which lies at (Left, Top).
+  void PaintCurrentItemBackground(int32_t Left, int32_t Top, const TRVScreenDeviceRes& Res, TBitmap& Bitmap);
   void DrawParaBackOnPage(TCanvas& Canvas, int i, int First, int Part, int Last, int32_t TopY, int32_t AreaLeft,
                           const TRVScreenDeviceRes& Res);
   void DrawNonTextItem(TCanvas& Canvas, TRVDrawLineInfo& D, TCustomRVItemInfo& Item, int32_t Y, int Part,

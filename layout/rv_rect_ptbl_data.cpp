@@ -1,5 +1,12 @@
 #include "layout/rv_rect_ptbl_data.h"
 
+#include "model/rv_item.h"
+#include "model/rv_para_info.h"
+#include "model/rv_str_funcs.h"
+#include "model/rv_style.h"
+#include "platform/base/arith.h"
+#include "platform/graphics/bitmap.h"
+
 namespace quillamy {
 
 TRectPtblRVData::TRectPtblRVData(TCustomPrintableRVData* Parent, TCustomRVData* Source)
@@ -62,5 +69,25 @@ void TRectPtblRVData::DoDrawCheckpoint(TCustomRVData* RVData, int ItemNo, int X,
 }
 
 bool TRectPtblRVData::UseCustomPixelsPerInch() { return Parent_ && Parent_->UseCustomPixelsPerInch(); }
+
+void TRectPtblRVData::DrawBackToBitmap(int32_t Left, int32_t Top, bool Convert, int Part,
+                                       const TRVScreenDeviceRes& Res, TBitmap& Bitmap) {
+  if (!CurrentDrawItem_) return;
+  TCustomRVItemInfo* Item = GetItem(CurrentDrawItem_->ItemNo);
+  if (!Transparent || !Parent_ || GetRVStyle()->ParaStyles().GetItem(Item->ParaNo)->Background().Color != clNone) {
+    TCustomPrintableRVData::DrawBackToBitmap(Left, Top, Convert, Part, Res, Bitmap);
+    return;
+  }
+  if (Convert) {
+    Left = DeviceToScreenX(CurrentDrawItem_->Left, Res);
+    Top = DeviceToScreenY(CheckedSub(CurrentY_, GetPrintableAreaTop()), Res);
+  }
+  const int Page = Parent_->GetPageBeingDrawn();
+  Parent_->DrawBackToBitmap(
+      CheckedAdd(Left, DeviceToScreenX(CheckedSub(GetPrintableAreaLeft(Page), Parent_->GetPrintableAreaLeft(Page)), Res)),
+      CheckedAdd(Top, DeviceToScreenY(CheckedSub(GetPrintableAreaTop(), Parent_->GetPrintableAreaTop()), Res)), false,
+      -1, Res, Bitmap);
+  if (Part != 0) PaintCurrentItemBackground(Left, Top, Res, Bitmap);
+}
 
 }  // namespace quillamy

@@ -70,6 +70,10 @@ class TRectPtblRVData : public TCustomPrintableRVData {
   void DoDrawHyperlink(TCustomRVData* RVData, int ItemNo, const TRect& R) override;
   void DoDrawCheckpoint(TCustomRVData* RVData, int ItemNo, int X, int Y) override;
   TCustomRVData* GetSourceRVDataForPrinting() override { return Source_; }
+  // Under an item of a transparent copy without a paragraph colour lies what the parent has
+  // there (its page, the owning item's and the cell's backgrounds).
+  void DrawBackToBitmap(int32_t Left, int32_t Top, bool Convert, int Part, const TRVScreenDeviceRes& Res,
+                        TBitmap& Bitmap) override;
   bool UseCustomPixelsPerInch() override;
 
  private:

@@ -49,6 +49,11 @@ class TRVBackground : public TObject {
   // document is scrolled by (ScrollX, ScrollY).
   void Draw(TCanvas& Canvas, TRect Rect, bool UseClip, TColor Color, int AreaHeight, int AreaWidth, int AreaTop,
             int AreaLeft, int ScrollY, int ScrollX) const;
+  // Drawing on a printed page: Rect (device units) of the background area FullRect. The
+  // picture keeps its size on paper: its pixels are screen pixels, scaled by the device's and
+  // the screen's resolutions on each axis; tiles and the centred copy are placed on FullRect.
+  void Print(TCanvas& Canvas, const TRect& Rect, TColor Color, const TRVScreenDeviceRes& Res,
+             const TRect& FullRect) const;
 
   std::unique_ptr<TGraphic> ImageCopy;
   TBackgroundStyle Style = bsNoBitmap;

@@ -75,6 +75,7 @@ class TRVTablePainter {
     return ConvertBackColor(Color, ColorMode_);
   }
   TRect CellRect(int R, int C, const TRVTableCellData& Cell, int X, int Y) const;
+  void PaintBackground(const TRVBackground& Back, const TRect& Rect, const TRect& Full, TColor Color);
   void PaintCell(int R, int C, TRVTableCellData& Cell, int X, int Y, const TRect& Clip);
   void VRules(const TRect& Table, const TRect& Clip, int X);
   void HRules(const TRect& Table, const TRect& Clip, int Y, int FirstRow, int LastRow, int Shift, int Heading);
@@ -98,6 +99,14 @@ class TRVTablePainter {
   bool Editable_ = false;
   TColor SelColor_ = clNone;
 };
+
+// A background picture placed on Full, painted into Rect: on paper at the picture's screen size.
+void TRVTablePainter::PaintBackground(const TRVBackground& Back, const TRect& Rect, const TRect& Full, TColor Color) {
+  if (Printing_ && T_.Device_)
+    Back.Print(C_, Rect, Color, *T_.Device_, Full);
+  else
+    Back.Draw(C_, Rect, false, Color, Full.Bottom - Full.Top, Full.Right - Full.Left, Full.Top, Full.Left, 0, 0);
+}
 
 TRect TRVTablePainter::CellRect(int R, int C, const TRVTableCellData& Cell, int X, int Y) const {
   const int32_t p = TableLen(T_.CellPadding), cb = TableLen(T_.CellBorderWidth);
@@ -125,7 +134,7 @@ void TRVTablePainter::PaintCell(int R, int C, TRVTableCellData& Cell, int X, int
     }
     const TColor Fc = BackColor(F);
     if (Back && !Selected && Back->IsVisible())
-      Back->Draw(C_, Fill, false, Fc, Fill.Bottom - Fill.Top, Fill.Right - Fill.Left, Fill.Top, Fill.Left, 0, 0);
+      PaintBackground(*Back, Fill, Fill, Fc);
     else if (Fc != clNone)
       FillRect(Fill, Fc);
   }
@@ -282,7 +291,7 @@ void TRVTablePainter::Paint(int X, int Y, const TRect& Clip, int FirstRow, int R
     const TColor Bc = BackColor(T_.Color);
     TRVBackground* Back = T_.Background_.get();
     if (Back && Back->IsVisible())
-      Back->Draw(C_, Area, false, Bc, Tb.Bottom - Tb.Top, Tb.Right - Tb.Left, Tb.Top, Tb.Left, 0, 0);
+      PaintBackground(*Back, Area, Tb, Bc);
     else if (Bc != clNone)
       FillRect(Area, Bc);
   }

@@ -18,7 +18,9 @@ TRVTableItemInfo::TRVTableItemInfo(int Rows, int Cols, TCustomRVData* RVData) : 
 
 TRVTableItemInfo::~TRVTableItemInfo() {
   // The cells go first, while the table still says whether it is in a document: their
-  // markers leave the root's list on the way.
+  // markers leave the root's list on the way. The row list stays reachable while they go
+  // (items of the cells, controls among them, ask the table where it stands).
+  if (Rows_) Rows_->Reset(0, 0);
   Rows_.reset();
 }
 

@@ -24,6 +24,7 @@ class TRVTableItemInfo;
 class TRVTableLayout;
 class TRVTablePainter;
 class TRVTablePrintInfo;
+class TRVTablePrintPart;
 
 enum TRVTableBorderStyle : uint8_t {
   rvtbRaised = 0,
@@ -158,8 +159,15 @@ class TRVTableItemInfo : public TRVFullLineItemInfo {
   // best widths for a width of 600 pixels.
   std::vector<int32_t> GetOutputColumnRightEdges() const;
 
-  // The component stream of the table (what the record's last line carries, undecoded).
-  std::string SaveToComponentStream();
+  // The record of one printed part: the heading rows the part repeats, then the part's own
+  // rows, written as a table of their own.
+  void WritePrintedPartRVF(TStream& Stream, TCustomRVData* RVData, int ParaNo, const std::string& Name,
+                           const TRVTablePrintPart& Part);
+  // The rows a printed part writes, in their order.
+  std::vector<int> PrintedPartRows(const TRVTablePrintPart& Part) const;
+  // The component stream of the table, or of one printed part (what the record's last line
+  // carries, undecoded).
+  std::string SaveToComponentStream(const TRVTablePrintPart* Part = nullptr);
   // Raises EReadError ("Wrong end of cells list" when the cells listed do not fit the grid).
   void LoadFromComponentStream(const std::string& Bytes);
 
@@ -228,7 +236,10 @@ class TRVTableItemInfo : public TRVFullLineItemInfo {
   bool NewlyCreated_ = true;
   void SetDefaults();
   void RegisterCellItems(bool NotifyItems);
-  void WriteCells(TRVComponentWriter& W);
+  void WriteCells(TRVComponentWriter& W, const std::vector<int>& RowList);
+  void WriteCell(TRVComponentWriter& W, TRVTableCellData& Cell, int SpannedCols, int SpannedRows, bool WithData);
+  void WriteRVFRecord(TStream& Stream, TCustomRVData* RVData, int ParaNo, const std::string& Name,
+                      const TRVTablePrintPart* Part);
   void ReadCells(TRVComponentReader& Rd);
   void ReadRowVAlign(TRVComponentReader& Rd);
   void ReadCell(TRVComponentReader& Rd, TRVTableCellData& Cell);

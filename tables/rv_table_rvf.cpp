@@ -2,6 +2,7 @@
 // stream (a hexadecimal line, or a length-prefixed block in binary mode) of the wrapper
 // "TRVTableSW" whose property T is the table, with its cells in the property C and the row
 // alignments in RowVAlign; each cell travels in a nested wrapper "TD" (property C).
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "platform/base/streams.h"
 #include "tables/rv_component_stream.h"
 #include "tables/rv_table_item.h"
+#include "tables/rv_table_print.h"
 
 namespace quillamy {
 
@@ -161,36 +163,90 @@ std::unique_ptr<TGraphic> ReadBackgroundImg(const std::string& Bytes) {
 
 // ---- writing ----
 
-void TRVTableItemInfo::WriteCells(TRVComponentWriter& W) {
-  W.Int(RowCount());
-  if (RowCount() == 0) return;
-  W.Int(ColCount());
+void TRVTableItemInfo::WriteCell(TRVComponentWriter& W, TRVTableCellData& Cell, int SpannedCols, int SpannedRows,
+                                  bool WithData) {
+  W.Int(SpannedCols);
+  W.Int(SpannedRows);
+  W.NestedComponent("TD");
+  WriteProps(W, CellProps(Cell));
+  if (!Cell.BackgroundImageFileName.empty()) {
+    W.PropName("C.BackgroundImageFileName");
+    W.String(Cell.BackgroundImageFileName);
+  }
+  if (WithData && Cell.HasData(true)) {
+    TMemoryStream M;
+    Cell.WriteDocumentBinary(M);
+    W.PropName("C.Data");
+    W.Binary(std::string(reinterpret_cast<const char*>(M.Memory()), static_cast<size_t>(M.GetSize())));
+  }
+  if (TGraphic* G = Cell.GetBackgroundImage(); G && !G->GetEmpty()) {
+    W.PropName("C.BackgroundImg");
+    W.Binary(BackgroundImgBytes(*G));
+  }
+  W.EndComponent();
+}
+
+// The rows listed are written as one grid, in their order. A merged cell keeps the rows it
+// spans only while they follow each other in the list; where the list starts inside a merged
+// cell (a part cut inside it), the rest of it is written as an empty cell with its properties,
+// so every written grid is sound and each cell's document is written once, at its own row.
+void TRVTableItemInfo::WriteCells(TRVComponentWriter& W, const std::vector<int>& RowList) {
+  const int R = static_cast<int>(RowList.size());
+  W.Int(R);
+  if (R == 0) return;
+  const int N = ColCount();
+  W.Int(N);
   W.ListBegin();
-  Rows_->ForEachCell([&](int, int, TRVTableCellData& Cell) {
-    W.Int(Cell.SpannedCols);
-    W.Int(Cell.SpannedRows);
-    W.NestedComponent("TD");
-    WriteProps(W, CellProps(Cell));
-    if (!Cell.BackgroundImageFileName.empty()) {
-      W.PropName("C.BackgroundImageFileName");
-      W.String(Cell.BackgroundImageFileName);
+  std::vector<bool> Covered(static_cast<size_t>(R) * static_cast<size_t>(N), false);
+  const auto Slot = [N](int Row, int C) { return static_cast<size_t>(Row) * static_cast<size_t>(N) + static_cast<size_t>(C); };
+  for (int I = 0; I < R; ++I) {
+    const int Row = RowList[static_cast<size_t>(I)];
+    for (int C = 0; C < N; ++C) {
+      if (Covered[Slot(I, C)]) continue;
+      int MR = Row, MC = C;
+      TRVTableCellData* Main = Rows_->GetMainCell(Row, C, MR, MC);
+      int SC = 1, SR = 1;
+      if (Main) {
+        SC = std::clamp(MC + Main->SpannedCols - C, 1, N - C);
+        for (int C2 = C + 1; C2 < C + SC; ++C2)
+          if (Covered[Slot(I, C2)]) SC = C2 - C;
+        const int LastRow = MR + Main->SpannedRows - 1;
+        while (I + SR < R && RowList[static_cast<size_t>(I + SR)] == Row + SR && Row + SR <= LastRow) ++SR;
+      }
+      for (int I2 = I; I2 < I + SR; ++I2)
+        for (int C2 = C; C2 < C + SC; ++C2) Covered[Slot(I2, C2)] = true;
+      if (Main) {
+        WriteCell(W, *Main, SC, SR, MR == Row && MC == C);
+      } else {
+        // A slot nothing covers (not in a sound grid): an empty cell keeps the list whole.
+        W.Int(1);
+        W.Int(1);
+        W.NestedComponent("TD");
+        W.EndComponent();
+      }
     }
-    if (Cell.HasData(true)) {
-      TMemoryStream M;
-      Cell.WriteDocumentBinary(M);
-      W.PropName("C.Data");
-      W.Binary(std::string(reinterpret_cast<const char*>(M.Memory()), static_cast<size_t>(M.GetSize())));
-    }
-    if (TGraphic* G = Cell.GetBackgroundImage(); G && !G->GetEmpty()) {
-      W.PropName("C.BackgroundImg");
-      W.Binary(BackgroundImgBytes(*G));
-    }
-    W.EndComponent();
-  });
+  }
   W.ListEnd();
 }
 
-std::string TRVTableItemInfo::SaveToComponentStream() {
+std::vector<int> TRVTableItemInfo::PrintedPartRows(const TRVTablePrintPart& Part) const {
+  std::vector<int> List;
+  const int Start = std::clamp(Part.StartRow, 0, RowCount());
+  const int End = static_cast<int>(std::clamp<int64_t>(int64_t{Start} + std::max(Part.RowsInPart, 0), Start, RowCount()));
+  // Heading rows only where the printed part repeats them, and never rows the part has itself.
+  const int Headings = CanRepeatHeadingRows() ? std::min(HeadingRowCount, Start) : 0;
+  for (int R = 0; R < Headings; ++R) List.push_back(R);
+  for (int R = Start; R < End; ++R) List.push_back(R);
+  return List;
+}
+
+std::string TRVTableItemInfo::SaveToComponentStream(const TRVTablePrintPart* Part) {
+  std::vector<int> RowList;
+  if (Part) {
+    RowList = PrintedPartRows(*Part);
+  } else {
+    for (int R = 0; R < RowCount(); ++R) RowList.push_back(R);
+  }
   TRVComponentWriter W;
   W.Signature();
   W.BeginComponent("TRVTableSW");
@@ -209,18 +265,18 @@ std::string TRVTableItemInfo::SaveToComponentStream() {
   IncBusyCount();
   try {
     W.PropName("C");
-    WriteCells(W);
+    WriteCells(W, RowList);
   } catch (...) {
     DecBusyCount();
     throw;
   }
   DecBusyCount();
   bool HasRowVAlign = false;
-  for (int R = 0; R < RowCount(); ++R) HasRowVAlign = HasRowVAlign || Rows_->GetRow(R)->VAlign != rvcTop;
+  for (int R : RowList) HasRowVAlign = HasRowVAlign || Rows_->GetRow(R)->VAlign != rvcTop;
   if (HasRowVAlign) {
     W.PropName("RowVAlign");
     W.ListBegin();
-    for (int R = 0; R < RowCount(); ++R) W.Int(Rows_->GetRow(R)->VAlign);
+    for (int R : RowList) W.Int(Rows_->GetRow(R)->VAlign);
     W.ListEnd();
   }
   W.EndComponent();
@@ -229,6 +285,16 @@ std::string TRVTableItemInfo::SaveToComponentStream() {
 
 void TRVTableItemInfo::WriteRVF(TStream& Stream, TCustomRVData* RVData, int, int ParaNo, const std::string& Name,
                                 int, bool) {
+  WriteRVFRecord(Stream, RVData, ParaNo, Name, nullptr);
+}
+
+void TRVTableItemInfo::WritePrintedPartRVF(TStream& Stream, TCustomRVData* RVData, int ParaNo,
+                                           const std::string& Name, const TRVTablePrintPart& Part) {
+  WriteRVFRecord(Stream, RVData, ParaNo, Name, &Part);
+}
+
+void TRVTableItemInfo::WriteRVFRecord(TStream& Stream, TCustomRVData* RVData, int ParaNo, const std::string& Name,
+                                      const TRVTablePrintPart* Part) {
   const bool Binary = RVData && (RVData->GetRVFOptions() & rvfoSaveBinary);
   RVFWriteItemHeader(Stream, *this, RVData, CountRVFPropLines() + RVFNameExtraLines(Name) + 3, ParaNo,
                      Binary ? 2 : 0, false);
@@ -236,7 +302,7 @@ void TRVTableItemInfo::WriteRVF(TStream& Stream, TCustomRVData* RVData, int, int
   RVFWriteNameProperty(Stream, Name);
   WriteRVFPropLines(Stream);
   RVFWriteLine(Stream, "1");
-  const std::string Bytes = SaveToComponentStream();
+  const std::string Bytes = SaveToComponentStream(Part);
   if (Binary)
     RVFWriteString(Stream, RVFLengthPrefixedBlock(Bytes));
   else

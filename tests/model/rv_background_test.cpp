@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "platform/graphics/bitmap.h"
 
 namespace quillamy {
@@ -93,6 +95,57 @@ TEST(Background, DrawsColourAndCentredPicture) {
   EXPECT_EQ(Target.GetPixel(8, 8), clRed);
   EXPECT_EQ(Target.GetPixel(11, 11), clRed);
   EXPECT_EQ(Target.GetPixel(12, 12), clBlue);
+}
+
+// On paper a picture keeps the size it has on the screen: at twice the screen's resolution
+// every picture pixel is two device pixels, tiles and the centred copy sit on the whole area,
+// and only Rect is painted.
+TEST(Background, PrintsPicturesAtTheirScreenSize) {
+  // Left half red, right half green.
+  const auto Picture = [] {
+    auto Pic = std::make_unique<TBitmap>(4, 4);
+    Pic->Canvas().Brush().SetColor(clRed);
+    Pic->Canvas().FillRect(TRect{0, 0, 2, 4});
+    Pic->Canvas().Brush().SetColor(clLime);
+    Pic->Canvas().FillRect(TRect{2, 0, 4, 4});
+    return Pic;
+  };
+  TRVScreenDeviceRes Twice;
+  Twice.DevicePpiX = Twice.DevicePpiY = 192;
+  struct TCase {
+    const char* What;
+    TBackgroundStyle Style;
+    // "x,y" and the colour there: r red, g green, b blue (the colour), w white (not painted).
+    const char* Expect;
+  } Cases[] = {
+      // Tiles of 8 device pixels from the area's corner (0, 0): x 8..11 red, 12..15 green.
+      {"tiled", bsTiled, "10,10r 11,20r 12,10g 15,49g 16,30r 49,49r 9,10w 10,9w 50,50w"},
+      {"tiled and scrolled tiles like tiled", bsTiledAndScrolled, "10,10r 12,10g 16,30r"},
+      // One copy at ((100 - 8) / 2, 46): red 46..49, green 50..53; the colour around it.
+      {"centred", bsCentered, "46,46r 49,53r 50,46g 53,49g 45,46b 54,46b 46,45b 10,10b 9,10w"},
+      // The picture over the whole area: 25 device pixels a picture pixel, red up to 49.
+      {"stretched", bsStretched, "10,10r 49,49r 9,9w 50,50w"},
+      {"no picture style: the colour only", bsNoBitmap, "10,10b 49,49b 50,50w"},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.What);
+    TBitmap Page(120, 120);
+    Page.Canvas().Brush().SetColor(clWhite);
+    Page.Canvas().FillRect(TRect{0, 0, 120, 120});
+    TRVBackground B(false);
+    B.AssignImage(Picture(), nullptr);
+    B.Style = C.Style;
+    const TRect Rect = C.Style == bsCentered ? TRect{10, 10, 60, 60} : TRect{10, 10, 50, 50};
+    B.Print(Page.Canvas(), Rect, clBlue, Twice, TRect{0, 0, 100, 100});
+    std::istringstream Points(C.Expect);
+    int X = 0, Y = 0;
+    char Comma = 0, What = 0;
+    while (Points >> X >> Comma >> Y >> What) {
+      SCOPED_TRACE(testing::Message() << X << "," << Y);
+      const TColor Want = What == 'r' ? clRed : What == 'g' ? clLime : What == 'b' ? clBlue : clWhite;
+      EXPECT_EQ(ColorToRGB(Page.GetPixel(X, Y)), ColorToRGB(Want));
+    }
+  }
 }
 
 }  // namespace

@@ -8,10 +8,16 @@
 #include <vector>
 
 #include "layout/rv_report_helper.h"
+#include "model/rv_control_item.h"
+#include "platform/graphics/bitmap.h"
+#include "platform/graphics/metafile_player.h"
+#include "platform/host/headless_control.h"
+#include "model/rvf_options.h"
 #include "platform/base/exceptions.h"
 #include "tables/rv_table_print.h"
 #include "tests/tables/table_draw_support.h"
 #include "tests/tables/table_layout_support.h"
+#include "tests/tables/table_test_support.h"
 
 namespace quillamy::test {
 namespace {
@@ -19,7 +25,7 @@ namespace {
 constexpr int32_t PageWidth = 200;
 
 struct TTableReport {
-  TTableReport() {
+  explicit TTableReport(int Dpi = 96) : Canvas{TDeviceCaps::ForResolution(Dpi)} {
     RegisterTableItemKind();
     TReportViruZovi& V = Helper.GetViruZovi();
     V.Style = Style.get();
@@ -67,6 +73,12 @@ struct TTableReport {
     for (int P = 1; P <= Helper.GetPagesCount(); ++P) S += (P > 1 ? " / " : "") + Words(Page(P));
     return S;
   }
+  // Page 1 drawn on white paper.
+  void DrawOnPaper(TBitmap& Page) {
+    Page.Canvas().Brush().SetColor(clWhite);
+    Page.Canvas().FillRect(TRect{0, 0, Page.GetWidth(), Page.GetHeight()});
+    Helper.DrawPage(1, Page.Canvas(), false, Height);
+  }
   // The page's texts without their positions.
   static std::string Words(const std::string& Page) {
     std::string S;
@@ -79,7 +91,7 @@ struct TTableReport {
     return S;
   }
   std::unique_ptr<TRVStyle> Style = MakeTableStyle();
-  TMeasuringCanvas Canvas{TDeviceCaps::ForResolution(96)};
+  TMeasuringCanvas Canvas;
   TRVReportHelper Helper;
   int32_t Height = 0;
 };
@@ -253,6 +265,343 @@ TEST(TablePrinting, RandomTablesAreLaidOutAndPrintedWhole) {
       EXPECT_NE(All.find(Text), std::string::npos) << Text << " in " << All;
     });
   }
+}
+
+
+// A control of W x H pixels at the end of a cell's document.
+TControl* AddControl(TCustomRVData& Cell, int32_t W = 10, int32_t H = 6) {
+  auto Item = std::make_unique<TRVControlItemInfo>(&Cell);
+  Item->Control = std::make_unique<THeadlessControl>();
+  Item->Control->SetBounds(0, 0, W, H);
+  Item->Spacing = 0;
+  Item->ParaNo = 0;
+  TControl* Control = Item->Control.get();
+  Cell.AddItem("c", std::move(Item));
+  return Control;
+}
+
+// The picture a print component's handler gives for a control.
+std::unique_ptr<TBitmap> RedPicture() {
+  auto B = std::make_unique<TBitmap>(10, 6);
+  B->Canvas().Brush().SetColor(clRed);
+  B->Canvas().FillRect(TRect{0, 0, 10, 6});
+  return B;
+}
+
+// Controls in cells, and in the cell of a table nested in a cell, ask the print component for
+// their picture as controls of the page's own document do; without a handler they print their
+// own picture.
+TEST(TablePrinting, ControlsInCellsAskThePrintComponentForTheirPicture) {
+  for (const bool Assigned : {true, false}) {
+    SCOPED_TRACE(Assigned ? "handler" : "no handler");
+    TTableReport R;
+    TRVTableItemInfo* T = R.Table(1, 2, 0);
+    T->Options &= ~rvtoIgnoreContentHeight;
+    TControl* Outer = AddControl(*T->GetCell(0, 0));
+    auto Nested = TRVTableItemInfo::CreateSized(1, 1, T->GetCell(0, 1));
+    Nested->ParaNo = 0;
+    TControl* Inner = AddControl(*Nested->GetCell(0, 0));
+    T->GetCell(0, 1)->AddItem(std::string(), std::move(Nested));
+    std::vector<TControl*> Asked;
+    if (Assigned)
+      R.Helper.OnPrintComponent = [&](TCustomRVPrint* Sender, TControl* PrintMe, std::unique_ptr<TBitmap>& Image) {
+        EXPECT_EQ(Sender, &R.Helper);
+        EXPECT_EQ(Image, nullptr);
+        Asked.push_back(PrintMe);
+        Image = RedPicture();
+      };
+    ASSERT_EQ(R.Paginate(200), 1);
+    TBitmap Page(PageWidth, 200);
+    R.DrawOnPaper(Page);
+    int Red = 0, Black = 0;
+    for (int32_t Y = 0; Y < 200; ++Y)
+      for (int32_t X = 0; X < PageWidth; ++X) {
+        const TColorRef C = ColorToRGB(Page.GetPixel(X, Y));
+        Red += C == ColorToRGB(clRed) ? 1 : 0;
+        Black += C == ColorToRGB(clBlack) ? 1 : 0;
+      }
+    if (Assigned) {
+      EXPECT_EQ(Asked, (std::vector<TControl*>{Outer, Inner}));
+      EXPECT_EQ(Red, 2 * 10 * 6);
+    } else {
+      EXPECT_EQ(Red, 0);
+      EXPECT_GT(Black, 0);
+    }
+  }
+}
+
+// A control printed as a picture in a transparent cell lies on what the table has under it:
+// the table's background picture shows around the control's own smaller picture. A coloured
+// cell gives its colour.
+TEST(TablePrinting, UnderAControlInATransparentCellLiesTheTableBackground) {
+  for (const bool Coloured : {false, true}) {
+    SCOPED_TRACE(Coloured ? "coloured cell" : "transparent cell");
+    TTableReport R;
+    TRVTableItemInfo* T = R.Table(1, 1, 0);
+    T->Options &= ~rvtoIgnoreContentHeight;
+    auto Tiles = std::make_unique<TBitmap>(4, 4);
+    for (int32_t Y = 0; Y < 4; ++Y)
+      for (int32_t X = 0; X < 4; ++X) Tiles->Canvas().SetPixel(X, Y, X < 2 ? clBlue : clLime);
+    T->AdoptBackgroundImage(std::move(Tiles));
+    T->SetBackgroundStyle(rvbsTiled);
+    if (Coloured) T->GetCell(0, 0)->Color = clYellow;
+    AddControl(*T->GetCell(0, 0), 40, 20);
+    R.Helper.OnPrintComponent = [](TCustomRVPrint*, TControl*, std::unique_ptr<TBitmap>& Image) {
+      Image = RedPicture();
+    };
+    ASSERT_EQ(R.Paginate(200), 1);
+    TBitmap Page(PageWidth, 200);
+    R.DrawOnPaper(Page);
+    // The red picture is centred in the 40 x 20 box: 15 pixels to its left are the box's.
+    int32_t Left = -1, Top = -1;
+    for (int32_t Y = 0; Y < 200 && Left < 0; ++Y)
+      for (int32_t X = 0; X < PageWidth && Left < 0; ++X)
+        if (ColorToRGB(Page.GetPixel(X, Y)) == ColorToRGB(clRed)) Left = X, Top = Y;
+    ASSERT_GE(Left, 15);
+    for (int32_t X = Left - 15; X < Left; ++X) {
+      const TColorRef C = ColorToRGB(Page.GetPixel(X, Top + 2));
+      if (Coloured)
+        EXPECT_EQ(C, ColorToRGB(clYellow)) << X;
+      else
+        EXPECT_TRUE(C == ColorToRGB(clBlue) || C == ColorToRGB(clLime)) << X;
+    }
+  }
+}
+
+// Background pictures of tables and cells keep their size on paper: at 192 dpi every picture
+// pixel takes two device pixels, tiles start at the table's (or the cell's) corner.
+TEST(TablePrinting, BackgroundPicturesKeepTheirSizeOnPaper) {
+  // Two red columns, then two green ones.
+  const auto Picture = [] {
+    auto Pic = std::make_unique<TBitmap>(4, 4);
+    for (int32_t Y = 0; Y < 4; ++Y)
+      for (int32_t X = 0; X < 4; ++X) Pic->Canvas().SetPixel(X, Y, X < 2 ? clRed : clLime);
+    return Pic;
+  };
+  for (const int Dpi : {96, 192}) {
+    for (const bool OfCell : {false, true}) {
+      SCOPED_TRACE(testing::Message() << Dpi << (OfCell ? " dpi, cell" : " dpi, table"));
+      TTableReport R(Dpi);
+      TRVTableItemInfo* T = R.Table(1, 1, 60);
+      if (OfCell) {
+        T->GetCell(0, 0)->AdoptBackgroundImage(Picture());
+        T->GetCell(0, 0)->SetBackgroundStyle(rvbsTiled);
+      } else {
+        T->AdoptBackgroundImage(Picture());
+        T->SetBackgroundStyle(rvbsTiled);
+      }
+      ASSERT_EQ(R.Paginate(PageWidth * Dpi / 96), 1);
+      const TRVDrawLineInfo& D = *R.Data().DrawItems[0];
+      const int32_t W = D.Left + D.Width + 10, H = D.Top + D.Height + 10;
+      TMetafile M;
+      M.SetWidth(W);
+      M.SetHeight(H);
+      {
+        TMetafileCanvas C(M, TDeviceCaps::ForResolution(Dpi, W, H));
+        R.Helper.DrawPage(1, C, false, PageWidth * Dpi / 96);
+        C.Finish();
+      }
+      TBitmap Page(W, H);
+      PlayMetafile(M, Page.Canvas(), TRect{0, 0, W, H});
+      // Red and green runs along a line near the bottom of the table, away from the text.
+      const int32_t Y = D.Top + D.Height - 8 * Dpi / 96;
+      std::vector<int> Runs;
+      TColorRef Last = 0;
+      for (int32_t X = D.Left + 12 * Dpi / 96; X < D.Left + D.Width - 12 * Dpi / 96; ++X) {
+        const TColorRef C = ColorToRGB(Page.GetPixel(X, Y));
+        ASSERT_TRUE(C == ColorToRGB(clRed) || C == ColorToRGB(clLime)) << X;
+        if (Runs.empty() || C != Last) Runs.push_back(0);
+        ++Runs.back();
+        Last = C;
+      }
+      ASSERT_GE(Runs.size(), 4u);
+      for (size_t I = 1; I + 1 < Runs.size(); ++I) EXPECT_EQ(Runs[I], 2 * Dpi / 96) << I;
+    }
+  }
+}
+
+// ---- a printed part written in RVF ----
+
+// The texts of a table's cells, row by row ("." for a cell without text), rows split by " / ".
+std::string CellTexts(const TRVTableItemInfo& T) {
+  std::string S;
+  for (int R = 0; R < T.RowCount(); ++R) {
+    if (R) S += " /";
+    for (int C = 0; C < T.ColCount(); ++C)
+      if (const TRVTableCellData* Cell = T.GetCell(R, C)) {
+        std::string Text;
+        for (int I = 0; I < Cell->GetItemCount(); ++I) Text += Cell->Items().Text(I);
+        S += " " + (Text.empty() ? std::string(".") : Text);
+      }
+  }
+  return S;
+}
+
+std::string PartRecord(TRVTableItemInfo& T, TCustomRVData* RVData, const TRVTablePrintPart& Part) {
+  TMemoryStream M;
+  T.WritePrintedPartRVF(M, RVData, 0, "", Part);
+  return std::string(reinterpret_cast<const char*>(M.Memory()), static_cast<size_t>(M.GetSize()));
+}
+
+// A document whose only item is a table, with Record in the place of the table's own record.
+std::string DocumentWith(TCustomRVData& D, TRVTableItemInfo& T, const std::string& Record) {
+  TMemoryStream Own;
+  T.WriteRVF(Own, &D, 0, 0, "", -1, false);
+  const std::string Whole = SaveRVF(D);
+  const auto OwnSize = static_cast<size_t>(Own.GetSize());
+  EXPECT_EQ(D.GetItemCount(), 1);
+  EXPECT_GE(Whole.size(), OwnSize);
+  return Whole.substr(0, Whole.size() - OwnSize) + Record;
+}
+
+TRVTablePrintPart MakePart(int32_t StartRow, int32_t RowsInPart) {
+  TRVTablePrintPart P;
+  P.StartRow = StartRow;
+  P.RowsInPart = RowsInPart;
+  return P;
+}
+
+// A record read back by the RVF reader as a whole document: the table it holds.
+struct TReadBack {
+  TReadBack(TRVStyle* Style, const std::string& Record, TRVFOptions Options = 0) : Data(Style) {
+    RegisterTableItemKind();
+    Data.RVFOptions = Options;
+    Loaded = LoadRVF(Data, Record);
+    if (Loaded && Data.GetItemCount() == 1) Table = dynamic_cast<TRVTableItemInfo*>(Data.GetItem(0));
+  }
+  TRVFixedWidthData Data;
+  bool Loaded = false;
+  TRVTableItemInfo* Table = nullptr;
+};
+
+// A part is the heading rows and its own rows, written exactly as a table that has only those
+// rows, in both record modes.
+TEST(TablePartRVF, APartIsWrittenAsTheTableOfItsRows) {
+  for (const TRVFOptions Mode : {TRVFOptions{0}, TRVFOptions{rvfoSaveBinary}}) {
+    SCOPED_TRACE(Mode ? "binary" : "text");
+    const auto Build = [](TTableReport& R) {
+      TRVTableItemInfo* T = R.Table(7, 2);
+      T->HeadingRowCount = 2;
+      T->BorderWidth = 1;
+      T->Rows().GetRow(5)->VAlign = rvcBottom;
+      T->GetCell(4, 1)->Color = 0x0000FF;
+      T->Rows().MergeCells(0, 0, 2, 1, true, false);
+      T->Rows().MergeCells(4, 0, 1, 2, true, false);
+      return T;
+    };
+    TTableReport R, Expected;
+    R.Helper.GetViruZovi().RVFOptions = Expected.Helper.GetViruZovi().RVFOptions = Mode;
+    TRVTableItemInfo* T = Build(R);
+    TRVTableItemInfo* Cut = Build(Expected);
+    Cut->Rows().DeleteRows(2, 2, false);
+    Cut->Rows().DeleteRows(4, 1, false);
+    ASSERT_EQ(Cut->Rows().CheckGrid(), "");
+    const TRVTablePrintPart Part = MakePart(4, 2);
+    EXPECT_EQ(T->PrintedPartRows(Part), (std::vector<int>{0, 1, 4, 5}));
+    EXPECT_EQ(T->SaveToComponentStream(&Part), Cut->SaveToComponentStream());
+    TMemoryStream Whole;
+    Cut->WriteRVF(Whole, &Expected.Data(), 0, 0, "", -1, false);
+    const std::string Record = PartRecord(*T, &R.Data(), Part);
+    EXPECT_EQ(Record, std::string(reinterpret_cast<const char*>(Whole.Memory()), static_cast<size_t>(Whole.GetSize())));
+    // The whole table is still written whole.
+    EXPECT_NE(T->SaveToComponentStream(), Cut->SaveToComponentStream());
+
+    TReadBack Back(R.Style.get(), DocumentWith(R.Data(), *T, Record), Mode);
+    ASSERT_TRUE(Back.Loaded);
+    ASSERT_NE(Back.Table, nullptr);
+    EXPECT_EQ(Back.Table->Rows().CheckGrid(), "");
+    EXPECT_EQ(GridShape(Back.Table->Rows()), "2x1 - / 1 1 / 1x2 1 / - 1");
+    EXPECT_EQ(CellTexts(*Back.Table), " 0a0b / 1a 1b / 4a5a 4b / 5b");
+    EXPECT_EQ(Back.Table->HeadingRowCount, 2);
+    EXPECT_EQ(Back.Table->BorderWidth, 1);
+    EXPECT_EQ(Back.Table->Rows().GetRow(3)->VAlign, rvcBottom);
+    EXPECT_EQ(Back.Table->GetCell(2, 1)->Color, 0x0000FFu);
+  }
+}
+
+// A table split over pages: every part read back is a sound table with the heading row and
+// the part's rows; together the parts hold every body row once, in order.
+TEST(TablePartRVF, EveryPartOfASplitTableReadsBackAsATable) {
+  TTableReport R;
+  TRVTableItemInfo* T = R.Table(12, 2);
+  T->HeadingRowCount = 1;
+  T->Rows().MergeCells(5, 0, 1, 3, true, false);
+  T->Rows().MergeCells(9, 0, 2, 1, true, false);
+  auto Nested = TRVTableItemInfo::CreateSized(1, 1, T->GetCell(2, 1));
+  Nested->ParaNo = 0;
+  TFixedTableDoc::Text(Nested.get(), 0, 0, "in");
+  T->GetCell(2, 1)->AddItem(std::string(), std::move(Nested));
+  ASSERT_GE(R.Paginate(60), 3);
+  auto* Info = dynamic_cast<TRVTablePrintInfo*>(R.Data().DrawItems[0]);
+  ASSERT_NE(Info, nullptr);
+  ASSERT_GE(Info->PartCount(), 3);
+  std::string Body;
+  int NestedTables = 0;
+  for (int I = 0; I < Info->PartCount(); ++I) {
+    SCOPED_TRACE(I);
+    TReadBack Back(R.Style.get(), DocumentWith(R.Data(), *T, PartRecord(*T, &R.Data(), Info->Part(I))));
+    ASSERT_TRUE(Back.Loaded);
+    ASSERT_NE(Back.Table, nullptr);
+    EXPECT_EQ(Back.Table->Rows().CheckGrid(), "");
+    EXPECT_EQ(Back.Table->RowCount(), 1 + Info->Part(I).RowsInPart);
+    const std::string Texts = CellTexts(*Back.Table);
+    EXPECT_EQ(Texts.substr(0, 6), " 0a 0b");
+    // The nested table goes with its cell.
+    Back.Table->Rows().ForEachCell([&](int, int, TRVTableCellData& Cell) {
+      for (int K = 0; K < Cell.GetItemCount(); ++K)
+        if (auto* N = dynamic_cast<TRVTableItemInfo*>(Cell.GetItem(K))) {
+          ++NestedTables;
+          EXPECT_EQ(CellTexts(*N), " in");
+        }
+    });
+    Body += Texts.substr(6);
+  }
+  EXPECT_EQ(Body, " / 1a 1b / 2a 2b / 3a 3b / 4a 4b / 5a6a7a 5b / 6b / 7b / 8a 8b / 9a9b / 10a 10b / 11a 11b");
+  EXPECT_EQ(NestedTables, 1);
+}
+
+// Parts that do not follow the groups (made by hand): a part that starts inside a merged cell
+// gets an empty cell with the merged cell's properties in its place; counts beyond the table
+// are cut; without repeated headings no row is written twice.
+TEST(TablePartRVF, PartsCutInsideMergedCellsStaySoundTables) {
+  struct TCase {
+    const char* What;
+    int Headings;
+    bool HeadingCellReachesBelow;
+    int32_t Start, Count;
+    const char* Shape;
+    const char* Texts;
+  } Cases[] = {
+      {"starts inside a merged cell", 0, false, 3, 3, "1x2 1 / - 1 / 1 1", " . 3b / 4b / 5a 5b"},
+      {"ends inside a merged cell", 0, false, 1, 2, "1 1 / 1 1", " 1a 1b / 2a3a4a 2b"},
+      {"heading rows before a cut merged cell", 1, false, 4, 1, "1 1 / 1 1", " 0a 0b / . 4b"},
+      {"counts beyond the table", 1, false, 5, 99, "1 1 / 1 1", " 0a 0b / 5a 5b"},
+      {"headings not repeated: no row twice", 2, true, 0, 2, "1 1 / 1 1", " 0a 0b / 1a 1b2b"},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.What);
+    TTableReport R;
+    TRVTableItemInfo* T = R.Table(6, 2);
+    T->GetCell(2, 0)->Color = 0x00FF00;
+    T->Rows().MergeCells(2, 0, 1, 3, true, false);
+    T->HeadingRowCount = C.Headings;
+    if (C.HeadingCellReachesBelow) T->Rows().MergeCells(1, 1, 1, 2, true, false);
+    TReadBack Back(R.Style.get(), DocumentWith(R.Data(), *T, PartRecord(*T, &R.Data(), MakePart(C.Start, C.Count))));
+    ASSERT_TRUE(Back.Loaded);
+    ASSERT_NE(Back.Table, nullptr);
+    EXPECT_EQ(Back.Table->Rows().CheckGrid(), "");
+    EXPECT_EQ(GridShape(Back.Table->Rows()), C.Shape);
+    EXPECT_EQ(CellTexts(*Back.Table), C.Texts);
+    if (C.Start == 3) {
+      EXPECT_EQ(Back.Table->GetCell(0, 0)->Color, 0x00FF00u);
+    }
+  }
+  // A part with no rows writes a table without rows.
+  TTableReport R;
+  TRVTableItemInfo* T = R.Table(3, 2);
+  TReadBack Back(R.Style.get(), DocumentWith(R.Data(), *T, PartRecord(*T, &R.Data(), MakePart(-3, -1))));
+  ASSERT_TRUE(Back.Loaded);
+  EXPECT_EQ(Back.Table ? Back.Table->RowCount() : -1, 0);
 }
 
 }  // namespace

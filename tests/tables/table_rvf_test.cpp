@@ -184,11 +184,20 @@ TEST(TableRVF, HostileTableRecordsLeaveTheOpenDocumentAsItWas) {
   for (int I = 0; I < 5; ++I) BadAlign.Int(1);
   BadAlign.ListEnd();
   BadAlign.EndComponent();
+  TRVComponentWriter FewAligns;
+  FewAligns.Out = CellsStream(3, 1, {{1, 1}, {1, 1}, {1, 1}});
+  FewAligns.Out.pop_back();
+  FewAligns.PropName("RowVAlign");
+  FewAligns.ListBegin();
+  FewAligns.Int(2);
+  FewAligns.ListEnd();
+  FewAligns.EndComponent();
   const std::pair<const char*, std::string> Cases[] = {
       {"truncated cell list", Record(CellsStream(2, 2, {{1, 1}}))},
       {"huge counts", Record(CellsStream(INT32_MAX, INT32_MAX, {}))},
       {"picture lengths past the data", Record(BadImg.Out)},
       {"row alignments for rows that are not there", Record(BadAlign.Out)},
+      {"fewer row alignments than rows", Record(FewAligns.Out)},
       {"unknown property", Record(std::string("TPF0\x0aTRVTableSW\x00\x03XYZ\x03\x01\x00\x00\x00\x00", 22))},
       {"stream cut in the middle", Record(CellsStream(1, 1, {{1, 1}}).substr(0, 20))},
   };
@@ -293,26 +302,82 @@ TEST(TableRVF, CutAndDamagedRecordsNeverHarmTheOpenDocument) {
   EXPECT_GT(Failed, static_cast<int>(Good.size()));
 }
 
+// Tables at the edges of what a file may hold, for the fuzz corpus and the pagination of the
+// seeds: lengths of 2e9 and below zero, more heading rows than rows, a row taller than any page,
+// a heading table split over many pages, merged blocks and tables nested three deep.
+void FillExtremeDocument(TTableDoc& Doc) {
+  Doc.Data.AddText("extreme", 0, 0);
+  TRVTableItemInfo* T = Doc.AddTable(4, 3);
+  T->BorderWidth = 2000000000;
+  T->CellPadding = -5000;
+  T->CellHSpacing = -40;
+  T->CellVSpacing = 2000000000;
+  T->HeadingRowCount = 50;
+  T->BestWidth = -1000;
+  T->VRuleWidth = 7;
+  T->HRuleWidth = 1000000;
+  T->HOutermostRule = true;
+  T->Options |= rvtoIgnoreContentWidth | rvtoOverlappingCorners | rvtoCellBelowBorders;
+  T->Rows().MergeCells(1, 0, 3, 3, false, true);
+  T->GetCell(0, 1)->BestHeight = 100000;
+  T->GetCell(0, 2)->BestWidth = 2000000000;
+  T->GetCell(0, 0)->VAlign = rvcBottom;
+  T->Rows().GetRow(0)->VAlign = rvcMiddle;
+  TRVTableCellData* Host = T->GetCell(1, 0);
+  for (int Depth = 0; Depth < 3; ++Depth) {
+    TRVTableItemInfo* Inner = Doc.AddTable(2, 2, Host);
+    Inner->BorderWidth = 3;
+    Inner->CellPadding = 100;
+    Inner->GetCell(0, 0)->Clear();
+    Inner->GetCell(0, 0)->AddText("level " + std::to_string(Depth), 0, 0);
+    Host = Inner->GetCell(1, 1);
+  }
+  TRVTableItemInfo* Long = Doc.AddTable(30, 2);
+  Long->HeadingRowCount = 2;
+  Long->Rows().MergeCells(5, 0, 1, 4, false, true);
+  Long->Rows().MergeCells(0, 0, 2, 1, false, true);
+  for (int R = 0; R < Long->RowCount(); ++R) {
+    if (TRVTableCellData* C = Long->GetCell(R, 1)) {
+      C->Clear();
+      C->AddText("row " + std::to_string(R), 0, 0);
+    }
+  }
+  Doc.Data.AddText("end", 0, 0);
+}
+
 // The reader fuzz corpus carries table seeds: an option byte, then RVF. They read back and
 // save byte for byte. QUILLAMY_WRITE_TABLE_SEEDS=1 writes them anew.
 TEST(TableRVF, FuzzSeedsWithTablesReadAndSaveUnchanged) {
   const std::filesystem::path Dir = std::filesystem::path(QUILLAMY_TEST_DATA) / "rvf_reader_fuzz";
-  for (const auto& [File, Mode] : {std::pair{"seed_tables_hex.bin", TRVFOptions{0}},
-                                    std::pair{"seed_tables_binary.bin", TRVFOptions{rvfoSaveBinary}}}) {
-    SCOPED_TRACE(File);
+  struct TSeed {
+    const char* File;
+    TRVFOptions Mode;
+    void (*Fill)(TTableDoc&);
+  } Seeds[] = {{"seed_tables_hex.bin", 0, FillDocument},
+               {"seed_tables_binary.bin", rvfoSaveBinary, FillDocument},
+               {"seed_tables_extreme_hex.bin", 0, FillExtremeDocument},
+               {"seed_tables_extreme_binary.bin", rvfoSaveBinary, FillExtremeDocument}};
+  for (const TSeed& S : Seeds) {
+    SCOPED_TRACE(S.File);
     TTableDoc Doc;
-    Doc.Data.RVFOptions = Mode;
-    FillDocument(Doc);
+    Doc.Data.RVFOptions = S.Mode;
+    S.Fill(Doc);
     const std::string Rvf = SaveRVF(Doc.Data);
     if (const char* W = std::getenv("QUILLAMY_WRITE_TABLE_SEEDS"); W && *W == '1') {
-      std::ofstream(Dir / File, std::ios::binary) << '\0' << Rvf;
+      std::ofstream(Dir / S.File, std::ios::binary) << '\0' << Rvf;
     }
-    std::ifstream F(Dir / File, std::ios::binary);
+    std::ifstream F(Dir / S.File, std::ios::binary);
     const std::string Seed((std::istreambuf_iterator<char>(F)), std::istreambuf_iterator<char>());
     ASSERT_FALSE(Seed.empty());
     EXPECT_EQ(Seed.substr(1), Rvf);
+    TTableDoc Copy;
+    Copy.Data.RVFOptions = S.Mode;
+    ASSERT_TRUE(LoadRVF(Copy.Data, Seed.substr(1)));
+    EXPECT_EQ(SaveRVF(Copy.Data), Rvf);
   }
 }
+
+
 
 }  // namespace
 }  // namespace quillamy::test
