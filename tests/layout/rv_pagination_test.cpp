@@ -12,6 +12,8 @@
 #include "layout/rv_report_helper.h"
 #include "model/rv_background.h"
 #include "model/rv_graphic_item.h"
+#include "model/rv_list_info.h"
+#include "model/rv_marker_item.h"
 #include "model/rv_style.h"
 #include "platform/base/exceptions.h"
 #include "platform/graphics/bitmap.h"
@@ -40,6 +42,17 @@ struct TReport {
     std::string Text;
     for (int I = 0; I < Count; ++I) Text += I ? " aaaaaaaaa" : "aaaaaaaaa";
     Data().AddTextRaw(Text, StyleNo, ParaNo, 0);
+  }
+  // A one-line item of a numbered list: its marker and then its text.
+  void ListItem() {
+    if (Style->ListStyles().Count() == 0) {
+      TRVListLevel* V = Style->ListStyles().Add()->Levels().Add();
+      V->ListType = rvlstDecimal;
+      V->LeftIndent = V->FirstIndent = 24;
+      V->MarkerIndent = 0;
+    }
+    Data().AddTextRaw("aaaa", 0, 0, 0);
+    Data().SetListMarker(Data().GetItemCount() - 1, 0, 0, 1, 0, false);
   }
   void BreakBeforeLast() { Data().GetItem(Data().GetItemCount() - 1)->ItemOptions |= rvifPageBreakBefore; }
   // Page starts: "first draw item" and "/part" for a page that starts with a part.
@@ -157,6 +170,26 @@ std::vector<std::string> LinksPerPage(TReport& R) {
     R.Helper.DrawPage(P, Page.Canvas(), false, 100);
   }
   return Pages;
+}
+
+// A list marker is the first draw item of its line: wherever the page ends, a page starts
+// with the marker and never with the text beside it.
+TEST(Pagination, AListMarkerStaysOnThePageOfItsLine) {
+  int MarkerStarts = 0;
+  for (int32_t PageHeight = 30; PageHeight <= 160; PageHeight += 7) {
+    SCOPED_TRACE(PageHeight);
+    TReport R;
+    R.Lines(2);
+    for (int I = 0; I < 12; ++I) R.ListItem();
+    R.Paginate(PageHeight);
+    ASSERT_GT(R.Data().Pages.Count(), 1);
+    for (int P = 0; P < R.Data().Pages.Count(); ++P) {
+      const int First = R.Data().Pages[P].StartDrawItemNo;
+      EXPECT_TRUE(R.Data().DrawItems[First]->FromNewLine) << "page " << P + 1 << " starts at " << First;
+      if (dynamic_cast<const TRVMarkerItemInfo*>(R.Data().GetItem(R.Data().DrawItems[First]->ItemNo))) ++MarkerStarts;
+    }
+  }
+  EXPECT_GT(MarkerStarts, 10);
 }
 
 TEST(Pagination, MirroredMarginsMoveEvenPages) {

@@ -79,4 +79,20 @@ assert links >= 7, links
 for uri, inside in found.items():
     assert inside[:3] == ["the", "chapter", "on"] and len(inside) == 6, (uri, inside)
 PY
+# Every list marker (a bullet or a number) is on the page of its item's first line, on the
+# same baseline: text extraction without -layout may print a marker of a smaller face on a line
+# of its own, but its words are there beside it.
+python3 - "$dir/words.html" << 'PY' || fail "a list marker apart from its item"
+import html, re, sys
+markers = 0
+for number, page in enumerate(re.findall(r"<page .*?</page>", open(sys.argv[1]).read(), re.S)):
+    words = [(html.unescape(w[4]), float(w[0]), float(w[2]), float(w[3]))
+             for w in re.findall(r'<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">(.*?)</word>', page)]
+    for text, x0, x1, bottom in words:
+        if x0 < 50 and re.fullmatch(r"\d+\.|\u2022", text):
+            markers += 1
+            beside = [w for w in words if x1 < w[1] < x1 + 30 and abs(w[3] - bottom) < 2]
+            assert beside, (number + 1, text, x0, bottom)
+assert markers >= 12, markers
+PY
 echo "quillamy-publish long document: all cases passed"
