@@ -201,7 +201,7 @@ void TCustomRVFormattedData::Format(bool KeepSelection, bool Force, bool NoScrol
             CheckedAdd(DocumentHeight, ScaleY(Res, Style->ParaStyles().GetItem(GetItem(Count - 1)->ParaNo)->SpaceAfter));
       FullReformatNeeded_ = false;
       AdjustVScrollUnits();
-      AdjustJumpsCoords();
+      if (!RebuildNestedJumps()) AdjustJumpsCoords();
     }
 
     const int32_t OldWidth = GetWidth(), OldHeight = GetHeight();
