@@ -6,6 +6,7 @@
 
 #include "layout/rv_viewer.h"
 #include "layout/rv_viewer_data.h"
+#include "platform/base/exceptions.h"
 #include "platform/host/headless_window_host.h"
 #include "tables/rv_table_item.h"
 #include "tests/layout/layout_test_doc.h"
@@ -23,10 +24,12 @@ struct TableViewer {
   TRVTableItemInfo* Table = nullptr;
   std::vector<int> Jumps, Moves;
   std::vector<std::string> DblWords;
-  TableViewer() {
+  // LinesBefore lines "line" come first (then item numbers move on by as many).
+  explicit TableViewer(int LinesBefore = 0) {
     RegisterTableItemKind();
     Viewer.SetStyle(Style.get());
     TViruZoviRVData& Data = D();
+    for (int I = 0; I < LinesBefore; ++I) Data.AddText("line", 0, 0);
     Data.AddText("before text", 0, 0);
     auto T = TRVTableItemInfo::CreateSized(2, 2, &Data);
     Table = T.get();
@@ -193,6 +196,79 @@ TEST(TableSubDocuments, HyperlinksInCellsAreLive) {
   T.Down(RootLink);
   T.Up(RootLink);
   EXPECT_EQ(T.Jumps, std::vector<int>({0, 1}));
+}
+
+TEST(TableSubDocuments, CellsAreDocumentsOfTheirRows) {
+  TableViewer T;
+  TRVTableCellData* Cell = T.Table->GetCell(1, 1);
+  EXPECT_EQ(Cell->GetList(), T.Table->Rows().GetRow(1));
+  EXPECT_EQ(T.Table->Rows().GetRow(1)->GetHolderData(), &T.D());
+  EXPECT_EQ(Cell->GetParentData(), &T.D());
+  EXPECT_EQ(Cell->GetAbsoluteRootData(), &T.D());
+  // The flags are the row's: a space at a wrap is absorbed, the mouse is not confined.
+  EXPECT_EQ(Cell->GetFlags(), 0x0412);
+  EXPECT_THROW(Cell->SetFlags(0), EViruZoviError);
+  EXPECT_EQ(Cell->GetLeftMargin(), 0);
+  EXPECT_EQ(Cell->GetFirstVisibleItemNo(), 0);
+  // Document coordinates: the table's place plus the cell's place and padding.
+  const TRVDrawLineInfo* TableLine = T.D().DrawItems[T.D().FindFirstDrawItemOfItem(1)];
+  int32_t OX = 0, OY = 0;
+  Cell->GetOrigin(OX, OY);
+  EXPECT_EQ(OX, TableLine->Left + Cell->Left + T.Table->CellPadding);
+  EXPECT_EQ(OY, TableLine->Top + Cell->Top + T.Table->CellPadding + Cell->GetVShift());
+}
+
+TEST(TableSubDocuments, ScrolledAndNestedDocumentsAreFound) {
+  // Twenty lines above the table push it below the window.
+  TableViewer T(20);
+  TViruZoviRVData& D = T.D();
+  // A table inside cell (0, 0), after its "alpha".
+  TRVTableCellData* Outer = T.Table->GetCell(0, 0);
+  auto Inner = TRVTableItemInfo::CreateSized(1, 1, Outer);
+  TRVTableItemInfo* InnerTable = Inner.get();
+  InnerTable->GetCell(0, 0)->Clear();
+  InnerTable->GetCell(0, 0)->AddText("inner word", 0, 0);
+  Inner->ParaNo = 0;
+  Outer->AddItem(std::string(), std::move(Inner));
+  T.Table->Changed();
+  T.Viewer.Format();
+  int32_t OX = 0, OY = 0;
+  T.Table->GetCell(1, 1)->GetOrigin(OX, OY);
+  ASSERT_GT(OY, 300);
+
+  // The find in the nested cell is chosen in both tables and scrolled into view.
+  ASSERT_TRUE(D.SearchText(true, false, false, u"word"));
+  TRVTableCellData* Deep = InnerTable->GetCell(0, 0);
+  EXPECT_EQ(D.GetActiveSubData(), Outer);
+  EXPECT_EQ(Outer->GetActiveSubData(), Deep);
+  int S, SO, E, EO;
+  Deep->GetSelectionBoundsNoCaret(S, SO, E, EO, false);
+  EXPECT_EQ(std::vector<int>({S, SO, E, EO}), std::vector<int>({0, 7, 0, 11}));
+  EXPECT_GT(D.GetVOffs(), 0);
+  int32_t DX = 0, DY = 0;
+  Deep->GetOrigin(DX, DY);
+  EXPECT_GE(DY, D.GetVOffs());
+  EXPECT_LE(DY + Deep->DrawItems[0]->Height, D.GetVOffs() + 300);
+  // The next find leaves the nested table for the next cell and releases the nested choice.
+  EXPECT_TRUE(D.SearchText(true, false, false, u"word"));
+  EXPECT_EQ(T.Selection(), "cell 0,1 0.6-0.10");
+  EXPECT_EQ(InnerTable->ChosenRow, -1);
+  EXPECT_FALSE(Deep->SelectionExists(false, false));
+
+  // Client points of the scrolled window find the nested cell's word.
+  const TPoint P = T.At(*Deep, 0, 7);
+  ASSERT_GT(P.Y, 0);
+  std::string Word;
+  TCustomRVFormattedData* Data = nullptr;
+  int WordOffs = 0, ItemNo = -1, ItemOffs = 0;
+  int32_t StyleNo = -1;
+  ASSERT_TRUE(D.HitTestItem(Word, P.X, P.Y, Data, WordOffs, ItemNo, StyleNo));
+  EXPECT_EQ(Data, Deep);
+  EXPECT_EQ(Word, "word");
+  bool OnBorder = true;
+  D.FindItemAtPos(P.X + D.GetHOffs(), P.Y + D.GetVOffs(), OnBorder, false, ItemOffs, ItemNo, Data);
+  EXPECT_EQ(Data, Deep);
+  EXPECT_EQ(ItemOffs, 8);
 }
 
 }  // namespace
