@@ -48,6 +48,9 @@ void TCustomRVFormattedData::ClearJumps() {
   Jumps.clear();
   LastJumpMovedAbove = -1;
   StateFlags &= ~rvstJumpHighlighted;
+  // A hovered hyperlink of a nested document (a table cell) went with the list; that document
+  // may be gone too.
+  if (LastJumpData != this) LastJumpData = nullptr;
 }
 
 void TCustomRVFormattedData::ClearDrawItems() {

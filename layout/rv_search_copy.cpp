@@ -195,6 +195,9 @@ void WithMemory(F&& Fill) {
 }  // namespace
 
 bool TCustomRVFormattedData::CopyByOptions(TColor Color, const TRVBackground* Background) {
+  // A chosen sub-document (a table cell holding a find) copies its own selection.
+  if (auto* Sub = dynamic_cast<TCustomRVFormattedData*>(GetActiveSubData()); Sub && Sub != this)
+    return Sub->CopyByOptions(Color, Background);
   const TRVOptions O = GetOptions();
   const bool Result =
       (O & (rvoAutoCopyText | rvoAutoCopyRVF | rvoAutoCopyUnicodeText | rvoAutoCopyRTF | rvoAutoCopyImage)) != 0 ||

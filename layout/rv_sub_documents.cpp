@@ -29,6 +29,10 @@ void TCustomRVFormattedData::BuildJumpList(int& FirstNo, TRVJumpList* List) {
   if (!List) {
     ClearJumps();
     List = &Jumps;
+  } else {
+    // The areas go to the holding document's list; no hover is left over here.
+    LastJumpMovedAbove = -1;
+    StateFlags &= ~rvstJumpHighlighted;
   }
   JumpCount = 0;
   int LastItem = -1;

@@ -6,6 +6,7 @@
 
 #include "layout/rv_viewer.h"
 #include "layout/rv_viewer_data.h"
+#include "model/rv_clipboard_formats.h"
 #include "platform/base/exceptions.h"
 #include "platform/host/headless_window_host.h"
 #include "tables/rv_table_item.h"
@@ -142,6 +143,12 @@ TEST(TableSubDocuments, SearchGoesThroughTheCellsInDocumentOrder) {
   };
   EXPECT_EQ(Find(true), "cell 0,1 0.6-0.10");
   EXPECT_EQ(T.D().GetActiveSubItem(), T.Table);
+  // Copying takes the find from the cell.
+  RegisterRVClipboardFormats();
+  T.Viewer.SetOptions(T.Viewer.GetOptions() | rvoAutoCopyUnicodeText);
+  ASSERT_TRUE(T.Viewer.CopyDefault());
+  ASSERT_NE(T.Host.Clipboard().GetData().Get(CF_UNICODETEXT), nullptr);
+  EXPECT_EQ(*T.Host.Clipboard().GetData().Get(CF_UNICODETEXT), test::U(u"word") + std::string(2, '\0'));
   EXPECT_EQ(Find(true), "cell 1,1 0.1-0.5");
   EXPECT_FALSE(T.Table->GetCell(0, 1)->SelectionExists(false, false));
   // After the table: the chosen cell is released with its selection.
