@@ -213,11 +213,7 @@ void TRVControlData::DoTabNavigation(bool Backward, TControl* Control) {
 }
 
 void TRVControlData::GetTabOrderList(TControl* Form, std::vector<TControl*>& List) {
-  if (!Form) return;
-  for (TControl* Child : Form->GetChildren()) {
-    if (Child->IsWindowed()) List.push_back(Child);
-    GetTabOrderList(Child, List);
-  }
+  if (Form) Form->GetTabOrderList(List);
 }
 
 TControl* TRVControlData::FindNextTabControl(TControl* Form, TControl* Current, bool Forward) {

@@ -32,6 +32,7 @@ class TRVCPInfo;
 struct TRect;
 struct TRVSoftPageBreakInfo;
 class TCustomMainPtblRVData;
+class TCustomRVPrint;
 
 // Bits of the owning control's flags word (GetFlags) that layout reads.
 constexpr uint16_t rvflUseJumps = 0x0001;            // build hyperlink areas and number hyperlinks
@@ -167,8 +168,8 @@ class TCustomRVFormattedData : public TCustomRVData {
   virtual bool ControlOrEditorFocused() { return false; }
   // Page breaks found by paginating for the screen; null when there are none.
   virtual const std::vector<TRVSoftPageBreakInfo>* GetSoftPageBreaks() { return SoftPageBreaks_.get(); }
-  // One record per page of Paginated (page 1 included), where each page begins.
-  void AssignSoftPageBreaks(const TCustomMainPtblRVData& Paginated);
+  // One record per page of Print's pagination (page 1 included), where each page begins.
+  void AssignSoftPageBreaks(TCustomRVPrint& Print);
   bool ClearSoftPageBreaks();
 
   // The selection as a save range, as plain text and as a picture (rv_selection_save.cpp).
@@ -353,6 +354,10 @@ class TCustomRVFormattedData : public TCustomRVData {
 
   // What the control showing the document does; nothing without one.
   virtual void UpdateCoords() {}
+  // The selection's rectangle in the client area of the control showing this data (the
+  // active sub-document's when one is active); the whole visible area when nothing is
+  // selected (rv_selection_rect.cpp).
+  virtual TRect GetSelectionRect();
   virtual void InvalidateControlRect(const TRect& R) { (void)R; }
   // Repaints what was invalidated, now (through the window host, when there is one).
   virtual void UpdateControl();

@@ -9,6 +9,7 @@
 
 #include "layout/rv_formatted_data.h"
 #include "layout/rv_printable_data.h"
+#include "layout/rv_report_helper.h"
 #include "layout/rv_soft_page_breaks.h"
 #include "model/rv_style.h"
 #include "model/rv_unicode.h"
@@ -357,16 +358,16 @@ bool TCustomRVFormattedData::CanInsertAt(int ItemNo, int ItemOffs) const {
 // ---------------------------------------------------------------------------------------------
 // Soft page breaks
 
-void TCustomRVFormattedData::AssignSoftPageBreaks(const TCustomMainPtblRVData& Paginated) {
+void TCustomRVFormattedData::AssignSoftPageBreaks(TCustomRVPrint& Print) {
   ClearSoftPageBreaks();
   SoftPageBreaks_ = std::make_unique<TRVSoftPageBreakList>();
-  for (int P = 0; P < Paginated.Pages.Count(); ++P) {
-    const TRVPageInfo& Page = Paginated.Pages[P];
+  // A page starting inside a split item keeps the position the item resolves (a table's row),
+  // not the number of the part. Page 1 starts the document, never inside an item, so no line
+  // is drawn for it even when the document begins with a split table.
+  for (int P = 1, Count = Print.GetPagesCount(); P <= Count; ++P) {
     TRVSoftPageBreakInfo Info;
-    const int D = Page.StartDrawItemNo;
-    if (D >= 0 && D < Paginated.DrawItems.Count())
-      Paginated.DrawItemToItem(D, Paginated.GetOffsBeforeDrawItem(D), Info.ItemNo, Info.Offset);
-    Info.ExtraData = Page.StartPart > 0 ? Page.StartPart : -1;
+    Print.GetFirstItemOnPage(P, Info.ItemNo, Info.Offset, Info.ExtraData);
+    if (P == 1) Info.ExtraData = -1;
     SoftPageBreaks_->push_back(Info);
   }
   if (GetOptions() & rvoShowPageBreaks) InvalidateControl();

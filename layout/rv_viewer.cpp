@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "layout/rv_report_helper.h"
 #include "layout/rv_viewer_data.h"
 #include "model/rv_item.h"
 #include "model/rv_style.h"
@@ -94,6 +95,23 @@ TColor TCustomViruZovi::GetColor() {
   if (Color_ != clNone) return Color_;
   if (Style_) return Style_->Color;
   return clWindow;
+}
+
+void TCustomViruZovi::AssignSoftPageBreaks(TCustomRVPrint& Print) { RVData_->AssignSoftPageBreaks(Print); }
+
+void TCustomViruZovi::ClearSoftPageBreaks() {
+  if (RVData_->ClearSoftPageBreaks()) Invalidate();
+}
+
+TRect TCustomViruZovi::GetSelectionRect() {
+  if (auto* Editor = dynamic_cast<TCustomViruZovi*>(TRVScroller::GetInplaceEditor(this)))
+    return Editor->GetSelectionRect();
+  TRect R = RVData_->GetSelectionRect();
+  if (GetHost()) {
+    const TPoint Origin = GetHost()->ClientToScreen({0, 0});
+    OffsetRect(R, Origin.X, Origin.Y);
+  }
+  return R;
 }
 
 void TCustomViruZovi::SetStyle(TRVStyle* Value) {
@@ -294,16 +312,46 @@ void TCustomViruZovi::MouseUp(TMouseButton Button, TShiftState Shift, int32_t X,
   TPoint P{X, Y};
   AdjustPopupPoint(P);
   // The document's top-level control decides about the menu.
-  TCustomViruZovi* Top = this;
-  if (TCustomViruZovi* Root = RVData_->GetAbsoluteRootData()->GetParentControl()) Top = Root;
+  TopLevelViewer()->ContextPopup(P);
+}
+
+TCustomViruZovi* TCustomViruZovi::TopLevelViewer() {
+  TCustomViruZovi* Root = RVData_->GetAbsoluteRootData()->GetParentControl();
+  return Root ? Root : this;
+}
+
+void TCustomViruZovi::ContextPopup(TPoint P) {
   bool Handled = false;
-  if (Top->OnContextPopup) Top->OnContextPopup(Top, P, Handled);
-  if (!Handled && GetHost()) GetHost()->PopupMenu(P.X, P.Y);
+  if (OnContextPopup) OnContextPopup(this, P, Handled);
+  if (Handled) return;
+  for (TControl* C = this; C; C = C->GetParent()) {
+    if (!C->PopupMenu) continue;
+    if (C->PopupMenu->AutoPopup) {
+      // The menu takes over the mouse.
+      StopAutoScrollTimer();
+      if (GetHost() && GetHost()->HasCapture()) GetHost()->ReleaseCapture();
+      C->PopupMenu->Popup(*this, P);
+    }
+    return;
+  }
+  if (GetHost()) GetHost()->PopupMenu(P.X, P.Y);
 }
 
 void TCustomViruZovi::HostContextMenu(int32_t X, int32_t Y) {
-  // A menu key press: the menu of the top-level control at the top-left corner.
-  if (X == -1 && Y == -1 && GetHost()) GetHost()->PopupMenu(0, 0);
+  if (X == -1 && Y == -1) {
+    // The menu key: the top-level control's menu at its top-left corner.
+    TCustomViruZovi* Top = TopLevelViewer();
+    if (Top != this)
+      Top->HostContextMenu(-1, -1);
+    else
+      ContextPopup({0, 0});
+    return;
+  }
+  // A control without a window inside the document (a label) shows its own menu; the
+  // viewer's own menu comes from the mouse release.
+  TControl* Child = NonWindowedChildAt({X, Y});
+  if (Child && Child->PopupMenu && Child->PopupMenu != PopupMenu)
+    Child->PopupMenu->Popup(*Child, {X - Child->GetLeft(), Y - Child->GetTop()});
 }
 
 void TCustomViruZovi::Click() {
@@ -338,6 +386,16 @@ void TCustomViruZovi::WMCopy() {
 bool TCustomViruZovi::CopyDefault() {
   if (!Style_) return false;
   return RVData_->CopyByOptions(GetColor(), Background_.get());
+}
+
+void TCustomViruZovi::GetTabOrderList(std::vector<TControl*>& List) {
+  const size_t Start = List.size();
+  TRVScroller::GetTabOrderList(List);
+  if (RVData_->TabNavigation == rvtnNone || List.size() == Start) return;
+  // Counted from the viewer's own part of the list, which follows the viewer itself.
+  for (size_t I = List.size() - 1; I > Start; --I)
+    if (List[I]->GetParent() == this) List.insert(List.begin() + static_cast<std::ptrdiff_t>(I), this);
+  List.push_back(this);
 }
 
 void TCustomViruZovi::KeyDown(uint16_t& Key, TShiftState Shift) {

@@ -19,6 +19,7 @@
 
 namespace quillamy {
 
+class TCustomRVPrint;
 class TMeasuringCanvas;
 class TViruZoviRVData;
 
@@ -106,6 +107,13 @@ class TCustomViruZovi : public TRVScroller, public TRVViewerDocument {
   bool GetItemCoords(int ItemNo, int32_t& Left, int32_t& Top);
   int32_t GetJumpPointY(int Id);
   TColor GetColor() override;
+  // Where the pages of Print's last pagination begin, shown as dotted lines with
+  // rvoShowPageBreaks; ClearSoftPageBreaks removes them (repainting when there were any).
+  void AssignSoftPageBreaks(TCustomRVPrint& Print);
+  void ClearSoftPageBreaks();
+  // The selection's rectangle on the screen (an open cell editor's selection first); the
+  // whole visible area when nothing is selected.
+  TRect GetSelectionRect();
 
   // Settings.
   std::string Name = "ViruZovi1";
@@ -224,6 +232,9 @@ class TCustomViruZovi : public TRVScroller, public TRVViewerDocument {
   // Copies the selection in the formats the options enable (and fires OnCopy); false when
   // no format is enabled and OnCopy is not assigned.
   bool CopyDefault();
+  // With Tab navigation on, the viewer comes again between its embedded controls and after
+  // the last of them, so the focus returns to the document in between.
+  void GetTabOrderList(std::vector<TControl*>& List) override;
   virtual void AfterScroll(bool Redraw);
 
   // Events of the control.
@@ -269,6 +280,12 @@ class TCustomViruZovi : public TRVScroller, public TRVViewerDocument {
 
  private:
   void PaintMessage(TCanvas& Canvas, const TRect& Rect, const std::string& Text);
+  // The viewer of the document's root (this one unless this is a cell editor).
+  TCustomViruZovi* TopLevelViewer();
+  // The context menu at a client point: OnContextPopup may handle it; else the menu of this
+  // control or of its nearest parent that has one (when it pops up by itself); else the
+  // host's.
+  void ContextPopup(TPoint P);
   void BackgroundChanged();
   // The repaint after a focus change, when the selection looks different without focus.
   void RepaintForFocusChange();

@@ -33,6 +33,22 @@ void TControl::SetParent(TControl* Value) {
   if (Parent_) Parent_->Children_.push_back(this);
 }
 
+void TControl::GetTabOrderList(std::vector<TControl*>& List) {
+  for (TControl* Child : Children_) {
+    if (Child->IsWindowed()) List.push_back(Child);
+    Child->GetTabOrderList(List);
+  }
+}
+
+TControl* TControl::NonWindowedChildAt(TPoint P) const {
+  for (auto It = Children_.rbegin(); It != Children_.rend(); ++It) {
+    TControl* C = *It;
+    if (C->IsWindowed() || !C->GetVisible() || !C->IsEnabled()) continue;
+    if (Bounds(C->GetLeft(), C->GetTop(), C->GetWidth(), C->GetHeight()).Contains(P)) return C;
+  }
+  return nullptr;
+}
+
 void TControl::SetBounds(int32_t Left, int32_t Top, int32_t Width, int32_t Height) {
   Left_ = Left;
   Top_ = Top;

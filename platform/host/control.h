@@ -12,11 +12,24 @@
 #include <variant>
 #include <vector>
 
+#include "platform/base/geometry.h"
 #include "platform/base/object.h"
 
 namespace quillamy {
 
 class TBitmap;
+class TControl;
+
+// A context menu of the application, given to the controls that show it (not owned by them;
+// several controls may share one).
+class TPopupMenu {
+ public:
+  virtual ~TPopupMenu() = default;
+  // Shows the menu for Component at P, a client point of Component.
+  virtual void Popup(TControl& Component, TPoint P) = 0;
+  // Whether a right click shows the menu by itself.
+  bool AutoPopup = true;
+};
 
 // A streamed property value: an integer or a string of bytes.
 using TControlPropValue = std::variant<int32_t, std::string>;
@@ -54,6 +67,16 @@ class TControl : public TPersistent {
   void SetTabStop(bool Value) { TabStop_ = Value; }
   virtual bool CanFocus() const { return false; }
   virtual void SetFocus() {}
+  virtual bool IsEnabled() const { return true; }
+  // The windowed controls inside this one in the order Tab visits them, appended to List:
+  // each child in order, followed by its own list.
+  virtual void GetTabOrderList(std::vector<TControl*>& List);
+  // The enabled, visible control without a window of its own among the children that holds
+  // P (a client point), the last one joined first; null when none.
+  TControl* NonWindowedChildAt(TPoint P) const;
+
+  // The control's context menu; null: none (the parent's is used).
+  TPopupMenu* PopupMenu = nullptr;
 
   // A picture of the control at its size (for printing); null when none can be made.
   virtual std::unique_ptr<TBitmap> RenderToBitmap() const;

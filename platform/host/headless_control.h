@@ -16,6 +16,7 @@ class THeadlessControl : public TControl {
 
   bool IsWindowed() const override { return true; }
   bool CanFocus() const override { return Enabled && GetVisible(); }
+  bool IsEnabled() const override { return Enabled; }
   void SetFocus() override { ++FocusRequests; }
   std::unique_ptr<TBitmap> RenderToBitmap() const override;
 

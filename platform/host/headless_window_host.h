@@ -67,6 +67,7 @@ class THeadlessWindowHost : public TWindowHost {
   void FocusOut();
   bool Focused() const override { return HasFocus; }
   TPoint GetCursorPos() const override { return CursorPos; }
+  TPoint ClientToScreen(TPoint P) const override { return {P.X + ScreenOrigin.X, P.Y + ScreenOrigin.Y}; }
   TShiftState GetShiftState() const override { return Shift; }
   std::optional<int> GetWheelScrollLines() const override { return WheelScrollLines; }
   void PostDeferredEvent(std::unique_ptr<TDeferredEvent> Event) override;
@@ -106,6 +107,8 @@ class THeadlessWindowHost : public TWindowHost {
   TSize CaretSize;
   TPoint CaretPos;
   TPoint CursorPos;
+  // Where the client area's top-left corner is on the (simulated) screen.
+  TPoint ScreenOrigin;
   TShiftState Shift = 0;
   std::optional<int> WheelScrollLines = 3;
   bool ScrollBarOnLeft = false;

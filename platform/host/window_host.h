@@ -228,6 +228,8 @@ class TWindowHost {
   virtual bool Focused() const = 0;
   // The mouse pointer in client coordinates and the keyboard and button state now.
   virtual TPoint GetCursorPos() const = 0;
+  // A client point on the screen (where menus and hints pop up).
+  virtual TPoint ClientToScreen(TPoint P) const { return P; }
   virtual TShiftState GetShiftState() const = 0;
   // Lines a wheel notch scrolls (negative: a page); nullopt when the system does not say.
   virtual std::optional<int> GetWheelScrollLines() const = 0;

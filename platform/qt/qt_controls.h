@@ -33,6 +33,7 @@ class TQtControl : public TControl {
   void SetParent(TControl* Value) override;
   bool IsWindowed() const override { return Kind_ != qckLabel; }
   bool CanFocus() const override { return IsWindowed() && GetVisible() && Widget_->isEnabled(); }
+  bool IsEnabled() const override { return Widget_->isEnabled(); }
   void SetFocus() override { Widget_->setFocus(Qt::TabFocusReason); }
   std::unique_ptr<TBitmap> RenderToBitmap() const override;
 

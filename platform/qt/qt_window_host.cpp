@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyleHints>
 #include <QTimerEvent>
 #include <QWheelEvent>
 
@@ -240,7 +241,7 @@ void TQtWindowHost::paintEvent(QPaintEvent* E) {
                      Backing_->SurfaceStride(), QImage::Format_RGB32);
   QPainter P(viewport());
   for (const QRect& Q : Region) P.drawImage(Q.topLeft(), Image, Q);
-  if (CaretCreated_ && CaretVisible_) {
+  if (CaretOnScreen()) {
     P.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
     P.fillRect(Caret_, Qt::white);
   }
@@ -366,29 +367,47 @@ void TQtWindowHost::SetBorder(bool Value) {
 
 // Caret.
 
+int TQtWindowHost::CaretBlinkInterval() {
+  const int Flash = QGuiApplication::styleHints()->cursorFlashTime();
+  return Flash > 0 ? std::max(Flash / 2, 1) : 0;
+}
+
+void TQtWindowHost::RestartBlink() {
+  CaretBlinkOn_ = true;
+  const int Interval = CaretBlinkInterval();
+  if (CaretCreated_ && CaretVisible_ && HasFocus_ && Interval > 0)
+    BlinkTimer_.start(Interval, this);
+  else
+    BlinkTimer_.stop();
+  viewport()->update(Caret_);
+}
+
 void TQtWindowHost::CreateCaret(int32_t Width, int32_t Height) {
-  if (CaretVisible_) viewport()->update(Caret_);
+  if (CaretOnScreen()) viewport()->update(Caret_);
   CaretCreated_ = true;
   CaretVisible_ = false;
   Caret_ = QRect(Caret_.topLeft(), QSize(Width, Height));
+  RestartBlink();
 }
 
 void TQtWindowHost::SetCaretPos(int32_t X, int32_t Y) {
-  if (CaretVisible_) viewport()->update(Caret_);
+  viewport()->update(Caret_);
   Caret_.moveTo(X, Y);
-  if (CaretVisible_) viewport()->update(Caret_);
+  // A caret that moves (typing, arrow keys) is shown at once.
+  RestartBlink();
 }
 
 void TQtWindowHost::ShowCaret(bool Show) {
   if (!CaretCreated_ || Show == CaretVisible_) return;
   CaretVisible_ = Show;
-  viewport()->update(Caret_);
+  RestartBlink();
 }
 
 void TQtWindowHost::DestroyCaret() {
-  if (CaretVisible_) viewport()->update(Caret_);
+  if (CaretOnScreen()) viewport()->update(Caret_);
   CaretCreated_ = false;
   CaretVisible_ = false;
+  BlinkTimer_.stop();
 }
 
 // Timers, cursor, capture, focus.
@@ -406,6 +425,11 @@ void TQtWindowHost::KillTimer(int Id) {
 }
 
 void TQtWindowHost::timerEvent(QTimerEvent* E) {
+  if (E->timerId() == BlinkTimer_.timerId()) {
+    CaretBlinkOn_ = !CaretBlinkOn_;
+    viewport()->update(Caret_);
+    return;
+  }
   for (const auto& [Id, QtId] : Timers_)
     if (QtId == E->timerId()) {
       if (Client_) Client_->HostTimer(Id);
@@ -426,6 +450,11 @@ bool TQtWindowHost::Focused() const { return hasFocus(); }
 TPoint TQtWindowHost::GetCursorPos() const {
   const QPoint P = viewport()->mapFromGlobal(QCursor::pos());
   return {P.x(), P.y()};
+}
+
+TPoint TQtWindowHost::ClientToScreen(TPoint P) const {
+  const QPoint G = viewport()->mapToGlobal(QPoint(P.X, P.Y));
+  return {G.x(), G.y()};
 }
 
 TShiftState TQtWindowHost::GetShiftState() const {
@@ -538,6 +567,8 @@ void TQtWindowHost::wheelEvent(QWheelEvent* E) {
 
 void TQtWindowHost::focusInEvent(QFocusEvent* E) {
   QAbstractScrollArea::focusInEvent(E);
+  HasFocus_ = true;
+  RestartBlink();
   if (Client_)
     Client_->HostFocusIn(E->reason() == Qt::TabFocusReason       ? frTab
                          : E->reason() == Qt::BacktabFocusReason ? frBacktab
@@ -546,6 +577,9 @@ void TQtWindowHost::focusInEvent(QFocusEvent* E) {
 
 void TQtWindowHost::focusOutEvent(QFocusEvent* E) {
   QAbstractScrollArea::focusOutEvent(E);
+  // The caret blinks only in the focused window.
+  HasFocus_ = false;
+  RestartBlink();
   if (Client_) Client_->HostFocusOut();
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QAbstractScrollArea>
+#include <QBasicTimer>
 #include <QRegion>
 
 #include <functional>
@@ -28,6 +29,14 @@ class TQtWindowHost : public QAbstractScrollArea, public TWindowHost {
   // Shows Client and owns it.
   void AttachOwned(std::unique_ptr<TWindowClient> Client);
   TWindowClient* Client() const { return Client_; }
+
+  // The caret as the user sees it now: shown by the control, in the visible half of its
+  // blink, and the window focused.
+  bool CaretOnScreen() const { return CaretCreated_ && CaretVisible_ && CaretBlinkOn_ && HasFocus_; }
+  // Half the desktop's cursor flash time (the caret is on that long, then off as long); 0:
+  // the desktop asks for a steady caret.
+  static int CaretBlinkInterval();
+  bool CaretBlinking() const { return BlinkTimer_.isActive(); }
 
   // The application's context menu at a client point; answers whether one was shown.
   std::function<bool(int32_t X, int32_t Y)> OnPopupMenu;
@@ -58,6 +67,7 @@ class TQtWindowHost : public QAbstractScrollArea, public TWindowHost {
   void SetFocus() override;
   bool Focused() const override;
   TPoint GetCursorPos() const override;
+  TPoint ClientToScreen(TPoint P) const override;
   TShiftState GetShiftState() const override;
   std::optional<int> GetWheelScrollLines() const override;
   void PostDeferredEvent(std::unique_ptr<TDeferredEvent> Event) override;
@@ -98,6 +108,9 @@ class TQtWindowHost : public QAbstractScrollArea, public TWindowHost {
   void ApplyBar(TScrollBarKind Bar);
   void BarAction(TScrollBarKind Bar, int Action);
   void MakeBacking();
+  // Starts the caret's blink over with the caret on (after it moved or came back), or stops
+  // it when the caret is hidden or the focus is elsewhere.
+  void RestartBlink();
   void NotifyResized();
 
   TWindowClient* Client_ = nullptr;
@@ -111,6 +124,9 @@ class TQtWindowHost : public QAbstractScrollArea, public TWindowHost {
   bool CaretCreated_ = false;
   bool CaretVisible_ = false;
   QRect Caret_;
+  bool CaretBlinkOn_ = true;
+  bool HasFocus_ = false;
+  QBasicTimer BlinkTimer_;
   std::unique_ptr<TQtClipboard> Clipboard_;
 };
 

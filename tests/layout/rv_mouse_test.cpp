@@ -363,7 +363,7 @@ TEST(SoftPageBreaks, OneRecordPerPageFromPageOne) {
   Print.LeftMarginMM = Print.RightMarginMM = Print.TopMarginMM = Print.BottomMarginMM = 0;
   Print.AssignSource(*Doc.Data, *Doc.Style, 0, 0, 0, 0);
   ASSERT_EQ(Print.FormatPages(), 3);
-  Doc.Data->AssignSoftPageBreaks(Print.Data());
+  Doc.Data->AssignSoftPageBreaks(Print);
   const auto* Breaks = Doc.Data->GetSoftPageBreaks();
   ASSERT_NE(Breaks, nullptr);
   ASSERT_EQ(Breaks->size(), 3u);

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "layout_test_doc.h"
 #include "model/rv_graphic_item.h"
@@ -137,6 +139,37 @@ TEST_F(ViewerDocument, EachHTMLExportNumbersItsImagesFromOne) {
   if (R.Status != 127) {
     EXPECT_EQ(R.Output, "");
   }
+}
+
+TEST_F(ViewerDocument, PicturesOfAnExportGoThroughOnSaveImage2AndTheControlsSaveImageFile) {
+  AddPicture(V);
+  AddPicture(V);
+  fs::create_directories(Dir / "a");
+  std::vector<std::string> Seen;
+  V.OnSaveImage2 = [&](TCustomViruZovi*, TGraphic* Graphic, TRVSaveFormat Format, const std::string& Path,
+                       const std::string& Prefix, int& ImageSaveNo, std::string& Location, bool& DoDefault) {
+    EXPECT_TRUE(DoDefault);
+    EXPECT_NE(Graphic, nullptr);
+    EXPECT_EQ(Format, rvsfHTML);
+    Seen.push_back(Path + "|" + Prefix + "|" + std::to_string(ImageSaveNo));
+    // The second picture is the handler's own.
+    if (Seen.size() == 2) {
+      Location = "elsewhere/pic.png";
+      DoDefault = false;
+    }
+  };
+  ASSERT_TRUE(V.SaveHTML(Dir / "a" / "page.html", "Title", "img", 0));
+  const std::string Folder = (Dir / "a").string() + "/";
+  EXPECT_EQ(Seen, (std::vector<std::string>{Folder + "|img|0", Folder + "|img|1"}));
+  const std::string Html = ReadFile(Dir / "a" / "page.html");
+  EXPECT_NE(Html.find("img1.jpg"), std::string::npos);
+  EXPECT_NE(Html.find("elsewhere/pic.png"), std::string::npos);
+  EXPECT_FALSE(fs::exists(Dir / "a" / "img2.jpg"));
+  // The control's own saving continues the export's numbering with its prefix.
+  TBitmap Extra(2, 2);
+  EXPECT_EQ(V.SaveImageFile(Folder, &Extra), "img2.jpg");
+  EXPECT_TRUE(fs::exists(Dir / "a" / "img2.jpg"));
+  EXPECT_EQ(V.ImageCounter, 2);
 }
 
 TEST_F(ViewerDocument, PlainTextInAndOut) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "layout_test_doc.h"
+#include "layout/rv_print.h"
 #include "layout/rv_viewer_data.h"
 #include "model/rv_bullet_item.h"
 #include "model/rv_rtf_font_table.h"
@@ -13,6 +14,7 @@
 #include "platform/base/unicode_strings.h"
 #include "platform/graphics/measuring_canvas.h"
 #include "platform/host/headless_window_host.h"
+#include "platform/host/recording_printer.h"
 
 namespace quillamy {
 namespace {
@@ -386,6 +388,219 @@ TEST(Viewer, FindNextTabControlSkipsWhatCannotTakeTheFocus) {
   EXPECT_EQ(TRVControlData::FindNextTabControl(&Form, nullptr, true), &A);
   THeadlessControl Empty;
   EXPECT_EQ(TRVControlData::FindNextTabControl(&Empty, nullptr, true), nullptr);
+}
+
+TEST(Viewer, TheSelectionRectangleIsOnTheScreenAndInsideTheWindow) {
+  ViewerOnHost T;
+  T.Host.ScreenOrigin = {100, 50};
+  // Nothing selected: the whole visible area.
+  EXPECT_EQ(T.Viewer.GetSelectionRect(), Bounds(100, 50, T.Viewer.ClientWidth(), T.Viewer.ClientHeight()));
+  // Items 2 and 3 ("Paragraph number 2", "...3"), partly: the union of their draw items.
+  T.Viewer.SetSelectionBounds(2, 3, 3, 5);
+  TViruZoviRVData& D = *T.Viewer.RVData();
+  const TRVDrawLineInfo& A = *D.DrawItems[D.FindFirstDrawItemOfItem(2)];
+  const TRVDrawLineInfo& B = *D.DrawItems[D.FindFirstDrawItemOfItem(3)];
+  const TRect Doc = Rect(std::min(A.Left, B.Left), A.Top, std::max(A.Left + A.Width, B.Left + B.Width), B.Top + B.Height);
+  EXPECT_EQ(T.Viewer.GetSelectionRect(), Rect(Doc.Left + 100, Doc.Top + 50, Doc.Right + 100, Doc.Bottom + 50));
+  // Scrolled by 3 units of 10 pixels: the part still in the window.
+  T.Viewer.SetVPos(3, true);
+  const TRect Scrolled = T.Viewer.GetSelectionRect();
+  EXPECT_EQ(Scrolled.Top, std::max(Doc.Top - 30, 0) + 50);
+  EXPECT_EQ(Scrolled.Bottom, Doc.Bottom - 30 + 50);
+  // Scrolled out of the window: nothing of it shows.
+  T.Viewer.SetVPos(20, true);
+  EXPECT_TRUE(T.Viewer.GetSelectionRect().IsEmpty());
+}
+
+TEST(Viewer, SoftPageBreaksOfAPaginationArePaintedAndCleared) {
+  ViewerOnHost T;
+  T.Style->SoftPageBreakColor = clRed;
+  TRecordingPrinter Printer(TDeviceCaps::ForResolution(96, 300, 170));
+  TRVPrint Print(&Printer);
+  Print.LeftMarginMM = Print.RightMarginMM = Print.TopMarginMM = Print.BottomMarginMM = 0;
+  Print.AssignSource(*T.Viewer.RVData(), *T.Style, 0, 0, 0, 0);
+  const int Pages = Print.FormatPages();
+  ASSERT_GE(Pages, 3);
+  T.Host.Update();
+  T.Viewer.AssignSoftPageBreaks(Print);
+  const auto* Breaks = T.Viewer.RVData()->GetSoftPageBreaks();
+  ASSERT_NE(Breaks, nullptr);
+  ASSERT_EQ(Breaks->size(), static_cast<size_t>(Pages));
+  // Page 2 starts at a paragraph on the screen: a line in the page-break colour just above it.
+  const int Item = (*Breaks)[1].ItemNo;
+  ASSERT_GT(Item, 0);
+  EXPECT_FALSE(T.Host.InvalidRect().IsEmpty());
+  T.Host.Update();
+  int32_t L = 0, Top = 0;
+  ASSERT_TRUE(T.Viewer.GetItemCoords(Item, L, Top));
+  ASSERT_LT(Top, 200);
+  EXPECT_EQ(T.Host.Canvas().GetDevicePixel(20, Top - 1), ColorToRGB(clRed));
+  // Page 1 gets no line.
+  EXPECT_NE(T.Host.Canvas().GetDevicePixel(20, 4), ColorToRGB(clRed));
+  T.Viewer.ClearSoftPageBreaks();
+  EXPECT_EQ(T.Viewer.RVData()->GetSoftPageBreaks(), nullptr);
+  T.Host.Update();
+  EXPECT_NE(T.Host.Canvas().GetDevicePixel(20, Top - 1), ColorToRGB(clRed));
+  // Clearing again repaints nothing.
+  T.Viewer.ClearSoftPageBreaks();
+  EXPECT_TRUE(T.Host.InvalidRect().IsEmpty());
+}
+
+// A viewer with two controls embedded in its document, between a field before it and a button
+// after it on a form.
+struct EmbeddedForm {
+  THeadlessControl Form, Field, First, Second, Button;
+  ViewerOnHost T{3};
+  EmbeddedForm() {
+    Field.SetParent(&Form);
+    T.Viewer.SetParent(&Form);
+    First.SetParent(&T.Viewer);
+    Second.SetParent(&T.Viewer);
+    Button.SetParent(&Form);
+    for (THeadlessControl* C : {&Field, &First, &Second, &Button}) C->SetTabStop(true);
+  }
+  std::vector<TControl*> Order() {
+    std::vector<TControl*> List;
+    TRVControlData::GetTabOrderList(&Form, List);
+    return List;
+  }
+};
+
+TEST(Viewer, TheTabOrderComesBackToTheDocumentBetweenItsControls) {
+  EmbeddedForm F;
+  TControl* V = &F.T.Viewer;
+  EXPECT_EQ(F.Order(), (std::vector<TControl*>{&F.Field, V, &F.First, V, &F.Second, V, &F.Button}));
+  EXPECT_EQ(TRVControlData::FindNextTabControl(&F.Form, &F.First, true), V);
+  EXPECT_EQ(TRVControlData::FindNextTabControl(&F.Form, &F.Second, true), V);
+  EXPECT_EQ(TRVControlData::FindNextTabControl(&F.Form, V, true), &F.Button);
+  EXPECT_EQ(TRVControlData::FindNextTabControl(&F.Form, &F.Field, true), V);
+  // Without Tab navigation the form's own order stays.
+  F.T.Viewer.SetTabNavigation(rvtnNone);
+  EXPECT_EQ(F.Order(), (std::vector<TControl*>{&F.Field, V, &F.First, &F.Second, &F.Button}));
+  EXPECT_EQ(TRVControlData::FindNextTabControl(&F.Form, &F.First, true), &F.Second);
+  // A viewer without embedded controls is listed once.
+  ViewerOnHost Plain;
+  THeadlessControl Form;
+  Plain.Viewer.SetParent(&Form);
+  std::vector<TControl*> List;
+  TRVControlData::GetTabOrderList(&Form, List);
+  EXPECT_EQ(List, std::vector<TControl*>{&Plain.Viewer});
+}
+
+struct TRecordingMenu : TPopupMenu {
+  std::vector<std::pair<TControl*, TPoint>> Shown;
+  void Popup(TControl& Component, TPoint P) override { Shown.push_back({&Component, P}); }
+};
+
+struct TLabelControl : TControl {
+  bool Enabled = true;
+  bool IsEnabled() const override { return Enabled; }
+};
+
+TEST(Viewer, RightClickShowsTheNearestMenuThatPopsUpByItself) {
+  ViewerOnHost T;
+  THeadlessControl Form;
+  T.Viewer.SetParent(&Form);
+  auto RightClick = [&] {
+    T.Host.Client()->HostMouseDown(mbRight, 0, 10, 12);
+    T.Host.Client()->HostMouseUp(mbRight, 0, 10, 12);
+  };
+  // No menu anywhere: the host's (the application's) menu.
+  RightClick();
+  ASSERT_EQ(T.Host.Popups.size(), 1u);
+  EXPECT_EQ(T.Host.Popups[0], Point(10, 12));
+  // The form's menu, for the viewer at the click.
+  TRecordingMenu FormMenu, Own;
+  Form.PopupMenu = &FormMenu;
+  RightClick();
+  ASSERT_EQ(FormMenu.Shown.size(), 1u);
+  EXPECT_EQ(FormMenu.Shown[0].first, &T.Viewer);
+  EXPECT_EQ(FormMenu.Shown[0].second, Point(10, 12));
+  // The viewer's own menu wins; without AutoPopup it stays closed and nothing else opens.
+  T.Viewer.PopupMenu = &Own;
+  Own.AutoPopup = false;
+  RightClick();
+  EXPECT_TRUE(Own.Shown.empty());
+  EXPECT_EQ(FormMenu.Shown.size(), 1u);
+  Own.AutoPopup = true;
+  // OnContextPopup handling the click keeps every menu closed.
+  T.Viewer.OnContextPopup = [](TCustomViruZovi*, TPoint, bool& Handled) { Handled = true; };
+  RightClick();
+  EXPECT_TRUE(Own.Shown.empty());
+  T.Viewer.OnContextPopup = nullptr;
+  // The menu key: the viewer's menu at its corner.
+  T.Host.Client()->HostContextMenu(-1, -1);
+  ASSERT_EQ(Own.Shown.size(), 1u);
+  EXPECT_EQ(Own.Shown[0].second, Point(0, 0));
+  EXPECT_EQ(T.Host.Popups.size(), 1u);
+}
+
+TEST(Viewer, AContextMenuOverALabelInTheDocumentIsTheLabels) {
+  ViewerOnHost T;
+  TRecordingMenu Own, LabelMenu;
+  T.Viewer.PopupMenu = &Own;
+  auto Embed = [&](TControl& C, int32_t X, int32_t Y) {
+    C.SetParent(&T.Viewer);
+    C.SetBounds(X, Y, 50, 20);
+    C.PopupMenu = &LabelMenu;
+  };
+  TLabelControl Label;
+  Embed(Label, 20, 20);
+  T.Host.Client()->HostContextMenu(30, 25);
+  ASSERT_EQ(LabelMenu.Shown.size(), 1u);
+  EXPECT_EQ(LabelMenu.Shown[0].first, &Label);
+  EXPECT_EQ(LabelMenu.Shown[0].second, Point(10, 5));
+  struct Case {
+    const char* What;
+    bool Enabled, Visible, SharesTheViewersMenu;
+    TPoint At;
+  } Cases[] = {
+      {"outside the label", true, true, false, {5, 5}},
+      {"disabled", false, true, false, {30, 25}},
+      {"hidden", true, false, false, {30, 25}},
+      {"the viewer's own menu", true, true, true, {30, 25}},
+  };
+  for (const Case& C : Cases) {
+    Label.Enabled = C.Enabled;
+    Label.SetVisible(C.Visible);
+    Label.PopupMenu = C.SharesTheViewersMenu ? &Own : &LabelMenu;
+    T.Host.Client()->HostContextMenu(C.At.X, C.At.Y);
+    EXPECT_EQ(LabelMenu.Shown.size(), 1u) << C.What;
+    // The viewer's own menu comes from the mouse release, never from here.
+    EXPECT_TRUE(Own.Shown.empty()) << C.What;
+  }
+  // A windowed control in the document is not looked up (it handles its own menu).
+  THeadlessControl Edit;
+  Embed(Edit, 100, 100);
+  T.Host.Client()->HostContextMenu(110, 105);
+  EXPECT_EQ(LabelMenu.Shown.size(), 1u);
+}
+
+TEST(Viewer, ItemMouseEventsCarryTheButtonShiftItemAndPoint) {
+  ViewerOnHost T;
+  std::vector<std::string> Log;
+  auto Item = [&](const char* What) {
+    return [&Log, What](TCustomViruZovi*, TMouseButton B, TShiftState S, int ItemNo, int32_t X, int32_t Y) {
+      Log.push_back(std::string(What) + " " + std::to_string(int(B)) + " " + std::to_string(S) + " " +
+                    std::to_string(ItemNo) + " " + std::to_string(X) + "," + std::to_string(Y));
+    };
+  };
+  T.Viewer.OnRVMouseDown = Item("down");
+  T.Viewer.OnRVMouseUp = Item("up");
+  T.Viewer.OnRVRightClick = [&](TCustomViruZovi*, const std::string& Word, int32_t Style, int32_t X, int32_t Y) {
+    Log.push_back("right " + Word + " " + std::to_string(Style) + " " + std::to_string(X) + "," + std::to_string(Y));
+  };
+  int32_t L = 0, Top = 0;
+  ASSERT_TRUE(T.Viewer.GetItemCoords(1, L, Top));
+  // On the word "number" of item 1 (12 pixels a character), then past the end of a line.
+  const int32_t X = L + 11 * 12 + 3, Y = Top + 3;
+  T.Host.Client()->HostMouseDown(mbRight, ssCtrl, X, Y);
+  T.Host.Client()->HostMouseUp(mbRight, ssCtrl, X, Y);
+  T.Host.Client()->HostMouseDown(mbLeft, 0, 250, 199);
+  T.Host.Client()->HostMouseUp(mbLeft, 0, 250, 199);
+  const std::string P = std::to_string(X) + "," + std::to_string(Y);
+  EXPECT_EQ(Log, (std::vector<std::string>{"down 1 4 1 " + P, "up 1 4 1 " + P, "right number 0 " + P,
+                                           "down 0 0 -1 250,199", "up 0 0 -1 250,199"}));
 }
 
 }  // namespace

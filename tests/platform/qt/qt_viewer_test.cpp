@@ -6,7 +6,10 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QElapsedTimer>
+#include <QFocusEvent>
 #include <QScrollBar>
+#include <QStyleHints>
 #include <QWheelEvent>
 
 #include <filesystem>
@@ -221,6 +224,74 @@ TEST(QtControls, AlignmentAndBorderShowInTheImage) {
   Edit.WriteProperties([&](const std::string& N, const TControlPropValue& V) { Copy.ReadProperty(N, V); });
   EXPECT_EQ(Copy.GetText(), "abc");
   EXPECT_TRUE(Copy.GetBorder());
+}
+
+TEST(QtViewer, TheSelectionRectangleIsInScreenCoordinates) {
+  QtViewer Q(200, 100);
+  const QPoint Corner = Q.Widget.viewport()->mapToGlobal(QPoint(0, 0));
+  const TRect R = Q.Viewer->GetSelectionRect();  // nothing selected: the visible area
+  EXPECT_EQ(R.TopLeft(), Point(Corner.x(), Corner.y()));
+  EXPECT_EQ(R.Width(), Q.Widget.viewport()->width());
+  EXPECT_EQ(R.Height(), Q.Widget.viewport()->height());
+}
+
+TEST(QtHost, TheCaretBlinksAtTheDesktopsFlashTimeOnlyWhileFocused) {
+  App();
+  QStyleHints* Hints = QGuiApplication::styleHints();
+  const int SavedFlash = Hints->cursorFlashTime();
+  Hints->setCursorFlashTime(100);  // on 50 ms, off 50 ms
+  EXPECT_EQ(TQtWindowHost::CaretBlinkInterval(), 50);
+  TWindowClient Client;
+  TQtWindowHost Widget;
+  Widget.Attach(&Client);
+  Widget.resize(100, 60);
+  Widget.show();
+  QtViewer::Settle();
+  Widget.CreateCaret(2, 12);
+  Widget.SetCaretPos(10, 10);
+  Widget.ShowCaret(true);
+  auto Pixel = [&] { return Widget.viewport()->grab().toImage().pixel(10, 12); };
+  // Shown but not focused (the offscreen window may have taken the focus when shown): no
+  // caret on the screen.
+  QFocusEvent Out(QEvent::FocusOut, Qt::OtherFocusReason);
+  QCoreApplication::sendEvent(&Widget, &Out);
+  EXPECT_FALSE(Widget.CaretBlinking());
+  EXPECT_FALSE(Widget.CaretOnScreen());
+  const QRgb Off = Pixel();
+  QFocusEvent In(QEvent::FocusIn, Qt::OtherFocusReason);
+  QCoreApplication::sendEvent(&Widget, &In);
+  EXPECT_TRUE(Widget.CaretBlinking());
+  ASSERT_TRUE(Widget.CaretOnScreen());
+  EXPECT_NE(Pixel(), Off);  // drawn inverted over the picture
+  // It goes off and comes back by itself.
+  bool WentOff = false, CameBack = false;
+  QElapsedTimer Clock;
+  Clock.start();
+  while (!(WentOff && CameBack) && Clock.elapsed() < 3000) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    if (!Widget.CaretOnScreen()) WentOff = true;
+    if (WentOff && Widget.CaretOnScreen()) CameBack = true;
+  }
+  EXPECT_TRUE(WentOff);
+  EXPECT_TRUE(CameBack);
+  // Moving it shows it at once.
+  while (Widget.CaretOnScreen() && Clock.elapsed() < 6000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  Widget.SetCaretPos(20, 10);
+  EXPECT_TRUE(Widget.CaretOnScreen());
+  // The focus leaves: the blinking stops and the caret is gone from the screen.
+  QCoreApplication::sendEvent(&Widget, &Out);
+  EXPECT_FALSE(Widget.CaretBlinking());
+  EXPECT_FALSE(Widget.CaretOnScreen());
+  EXPECT_EQ(Widget.viewport()->grab().toImage().pixel(20, 12), Off);
+  // A desktop that asks for a steady caret gets one.
+  Hints->setCursorFlashTime(0);
+  QCoreApplication::sendEvent(&Widget, &In);
+  EXPECT_TRUE(Widget.CaretOnScreen());
+  EXPECT_FALSE(Widget.CaretBlinking());
+  Widget.DestroyCaret();
+  EXPECT_FALSE(Widget.CaretOnScreen());
+  Hints->setCursorFlashTime(SavedFlash);
+  Widget.Detach();
 }
 
 }  // namespace
