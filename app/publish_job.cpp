@@ -276,9 +276,12 @@ void LoadPublishInput(TDocumentSession& S, const fs::path& FileName) {
           LoadConverted(S, FileName, Converter, Index);
           break;
         }
-        if (IsOfficeDocument(Ext))
-          throw TPublishError(FileName, "no converter for " + Ext +
-                                            " documents is installed (LibreOffice, AbiWord or pandoc converts them)");
+        if (IsOfficeDocument(Ext)) {
+          const std::string Programs = BuiltInImportersFor(FileName);
+          throw TPublishError(FileName, "no converter for " + Ext + " documents is installed" +
+                                            (Programs.empty() ? "" : ": install " + Programs) +
+                                            ", or name one in " + ConverterSettingsFile().string());
+        }
       }
       if (!S.LoadTextFile(FileName)) throw TPublishError(FileName, "cannot read the text");
       break;

@@ -47,23 +47,39 @@ std::string FindProgram(const std::string& Program) {
   return std::string();
 }
 
-void AddBuiltIns(std::vector<TRVOfficeConverterInfo>& Import, std::vector<TRVOfficeConverterInfo>& Export) {
-  if (!FindProgram("soffice").empty()) {
+// The converters added for programs found on PATH, in the order they are tried.
+struct TBuiltIn {
+  const char* Program;
+  const char* Label;  // how a user knows it: the package and its program
+  TRVOfficeConverterInfo Info;
+};
+
+const std::vector<TBuiltIn>& BuiltIns() {
+  static const std::vector<TBuiltIn> List = [] {
+    // The office suite runs with a profile of its own in the private folder, so it neither
+    // waits for nor disturbs a running copy of the user's.
     const std::vector<std::string> Common = {"-env:UserInstallation=%p", "--headless", "--norestore"};
-    TRVOfficeConverterInfo C{"LibreOffice documents", "soffice", Patterns("doc docx odt"), Common, Common};
-    for (const char* A : {"--convert-to", "rtf", "--outdir", "%d", "%i"}) C.ImportArgs.push_back(A);
-    for (const char* A : {"--convert-to", "%e", "--outdir", "%d", "%i"}) C.ExportArgs.push_back(A);
-    Import.push_back(C);
-    Export.push_back(C);
+    TRVOfficeConverterInfo Office{"LibreOffice documents", "soffice", Patterns("doc docx odt"), Common, Common};
+    for (const char* A : {"--convert-to", "rtf", "--outdir", "%d", "%i"}) Office.ImportArgs.push_back(A);
+    for (const char* A : {"--convert-to", "%e", "--outdir", "%d", "%i"}) Office.ExportArgs.push_back(A);
+    return std::vector<TBuiltIn>{
+        {"soffice", "LibreOffice (soffice)", Office},
+        {"abiword", "AbiWord (abiword)",
+         {"AbiWord documents", "abiword", Patterns("abw doc docx odt"), {"--to=rtf", "-o", "%o", "%i"},
+          {"--to=%e", "-o", "%o", "%i"}}},
+        {"pandoc", "pandoc",
+         {"Pandoc documents", "pandoc", Patterns("docx odt md epub"), {"-s", "-t", "rtf", "-o", "%o", "%i"}, {}}},
+    };
+  }();
+  return List;
+}
+
+void AddBuiltIns(std::vector<TRVOfficeConverterInfo>& Import, std::vector<TRVOfficeConverterInfo>& Export) {
+  for (const TBuiltIn& B : BuiltIns()) {
+    if (FindProgram(B.Program).empty()) continue;
+    if (!B.Info.ImportArgs.empty()) Import.push_back(B.Info);
+    if (!B.Info.ExportArgs.empty()) Export.push_back(B.Info);
   }
-  if (!FindProgram("abiword").empty()) {
-    TRVOfficeConverterInfo C{"AbiWord documents", "abiword", Patterns("abw doc docx odt"),
-                             {"--to=rtf", "-o", "%o", "%i"}, {"--to=%e", "-o", "%o", "%i"}};
-    Import.push_back(C);
-    Export.push_back(C);
-  }
-  if (!FindProgram("pandoc").empty())
-    Import.push_back({"Pandoc documents", "pandoc", Patterns("docx odt md epub"), {"-s", "-t", "rtf", "-o", "%o", "%i"}, {}});
 }
 
 std::string Expand(const std::string& Arg, const std::filesystem::path& Input, const std::filesystem::path& Output,
@@ -117,7 +133,7 @@ std::filesystem::path OutputFile(const std::filesystem::path& Folder) {
 void TRVOfficeConverter::BuildLists() {
   if (Built_) return;
   Built_ = true;
-  const std::filesystem::path File = SettingsFile ? *SettingsFile : SettingsFolder() / "converters.ini";
+  const std::filesystem::path File = SettingsFile ? *SettingsFile : ConverterSettingsFile();
   try {
     TMemIniFile Ini(File);
     for (const auto& Key : Ini.ReadSection("Converters")) {
@@ -172,6 +188,18 @@ int FindFor(const std::vector<TRVOfficeConverterInfo>& List, const std::filesyst
 }
 
 }  // namespace
+
+std::filesystem::path ConverterSettingsFile() { return SettingsFolder() / "converters.ini"; }
+
+std::string BuiltInImportersFor(const std::filesystem::path& FileName) {
+  std::vector<std::string> Labels;
+  for (const TBuiltIn& B : BuiltIns())
+    if (!B.Info.ImportArgs.empty() && FindFor({B.Info}, FileName) >= 0) Labels.push_back(B.Label);
+  std::string R;
+  for (size_t I = 0; I < Labels.size(); ++I)
+    R += (I == 0 ? "" : I + 1 == Labels.size() ? " or " : ", ") + Labels[I];
+  return R;
+}
 
 std::string TRVOfficeConverter::GetImportFilter() { return FilterOf(ImportConverters(), ExtensionsInFilter); }
 std::string TRVOfficeConverter::GetExportFilter() { return FilterOf(ExportConverters(), ExtensionsInFilter); }

@@ -46,6 +46,12 @@ constexpr int cnvErrTooLarge = -2;      // wrote more than the size cap
 constexpr int cnvErrNothingToExport = -3;
 constexpr int cnvErrBadIndex = -4;
 
+// The programs that import FileName's kind through a built-in converter once installed, for a
+// message ("LibreOffice (soffice), AbiWord (abiword) or pandoc"); empty when there is none.
+std::string BuiltInImportersFor(const std::filesystem::path& FileName);
+// The settings folder's converter list.
+std::filesystem::path ConverterSettingsFile();
+
 class TRVOfficeConverter {
  public:
   bool ExtensionsInFilter = false;

@@ -418,14 +418,8 @@ void TCustomRVFormattedData::FindDrawItemAtPos(int32_t X, int32_t Y, bool Strict
     Offs = 1;
     return;
   }
-  const int32_t StyleNo = Item->ResolveStyleNo(Style);
-  const TFontInfo& Font = *Style->TextStyles().GetItem(StyleNo);
-  Style->ApplyStyle(*Canvas, StyleNo, ParaMode, (GetFlags() & rvflCanUseStylePPI) != 0);
   const bool EndsWrappedLine = Found == Last && Found + 1 < Count && DrawItems[Found + 1]->ItemNo == D->ItemNo;
-  const std::string Text = PrepareDisplayText(CopyItemText(GetItemTextRaw(D->ItemNo), D->Offs, D->Length,
-                                                           Item->ItemOptions),
-                                              Font, EndsWrappedLine, false,
-                                              (GetOptions() & rvoShowSpecialCharacters) != 0);
+  const std::string Text = ApplyDrawItemText(Found, *Canvas, EndsWrappedLine);
   const bool Unicode = (Item->ItemOptions & rvifUnicodeText) != 0;
   const int32_t TextLength = GetItemTextLength(Text, Item->ItemOptions);
   if (TextLength == 0) {
@@ -470,6 +464,17 @@ void TCustomRVFormattedData::FindDrawItemAtPos(int32_t X, int32_t Y, bool Strict
     if (Unit(K) >= 0xDC00 && Unit(K) <= 0xDFFF && Unit(K - 1) >= 0xD800 && Unit(K - 1) <= 0xDBFF) --K;
   }
   Offs = std::max(1, std::min(K + 1, D->Length + 1));
+}
+
+std::string TCustomRVFormattedData::ApplyDrawItemText(int DrawItemNo, TCanvas& Canvas, bool EndsWrappedLine) {
+  const TRVDrawLineInfo* D = DrawItems[DrawItemNo];
+  const TCustomRVItemInfo* Item = GetItem(D->ItemNo);
+  TRVStyle* Style = GetRVStyle();
+  const int32_t StyleNo = Item->ResolveStyleNo(Style);
+  Style->ApplyStyle(Canvas, StyleNo, GetParaBiDiMode(Item->ParaNo), (GetFlags() & rvflCanUseStylePPI) != 0);
+  return PrepareDisplayText(CopyItemText(GetItemTextRaw(D->ItemNo), D->Offs, D->Length, Item->ItemOptions),
+                            *Style->TextStyles().GetItem(StyleNo), EndsWrappedLine, false,
+                            (GetOptions() & rvoShowSpecialCharacters) != 0);
 }
 
 int TCustomRVFormattedData::GetDrawItemAtPoint(int32_t X, int32_t Y) const {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -98,6 +99,25 @@ struct TRVFormatState {
   int32_t ExtraSpace = 0;
   // The last item whose placement completed (kept honest when a pass fails).
   int32_t LastCompleteItemNo = -1;
+};
+
+// The figure drawn over the document by an inverting pen (a table's sizing line): Sender is
+// the data that draws it, X and Y the last mouse position (client coordinates).
+using TRVXorDrawEvent = std::function<void(class TCustomRVFormattedData* Sender, TShiftState Shift, int32_t X,
+                                           int32_t Y)>;
+
+// When OnCheckpointVisible fires.
+enum TCPEventKind : uint8_t { cpeNone = 0, cpeAsSectionStart = 1, cpeWhenVisible = 2 };
+
+// Where a dragged selection would be dropped: the caret line (document coordinates of RVData)
+// and the position; the editor's data keeps one while a drag is over it.
+struct TRVDragDropCaretInfo {
+  int32_t X = 0;
+  int32_t Y = 0;
+  int32_t Height = 0;
+  int ItemNo = -1;
+  int ItemOffs = 0;
+  class TCustomRVFormattedData* RVData = nullptr;
 };
 
 // Whether the system clipboard makes 8-bit text out of Unicode text by itself (so a copy with
@@ -206,6 +226,8 @@ class TCustomRVFormattedData : public TCustomRVData {
   virtual void MouseMove(TShiftState Shift, int32_t X, int32_t Y);
   virtual void MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y);
   virtual void DblClick();
+  // Mouse-move between erasing and drawing again the inverted figure.
+  void HandleMouseMove(TShiftState Shift, int32_t X, int32_t Y);
   // Events of the control (the viewer's data fires them).
   virtual bool IsAssignedOnRVDblClick() { return false; }
   virtual bool IsAssignedOnRVRightClick() { return false; }
@@ -228,6 +250,36 @@ class TCustomRVFormattedData : public TCustomRVData {
   int32_t ClickedDrawItemNo = -1;
   int32_t PressedJumpId = -1;
   TCustomRVFormattedData* LastJumpData = nullptr;
+
+  // Checkpoints coming into view (rv_mouse.cpp); the control calls it after scrolling.
+  void UpdateVisibleCheckpoint();
+  virtual TCPEventKind GetCPEventKind();
+  virtual void DoCheckpointVisible(TRVCPInfo* Checkpoint) { (void)Checkpoint; }
+  // The hint of the item under the mouse (empty: none), shown through the root's host.
+  void SetControlHint(const std::string& Hint) override;
+
+  // The figure drawn with an inverting pen over the document (rv_xor_capture.cpp); drawing
+  // it twice erases it.
+  void AssignXorDrawing(TRVXorDrawEvent Callback, const void* Owner);
+  void UnassignXorDrawing(const void* Owner);
+  bool UsesXorDrawing(const void* Owner) const { return XorDrawCallback_ && XorDrawOwner_ == Owner; }
+  virtual void XorDraw();
+  void UpdateXorDrawing(int32_t X, int32_t Y);
+  bool ClearXorDrawing();
+  bool IsXorDrawingVisible() const { return XorDrawVisible_; }
+  // Runs Draw on the control's window picture now, outside painting (nothing without a host).
+  void DrawOnWindow(const std::function<void(TCanvas&)>& Draw);
+  // Mouse events go to Item (relative to its first draw item) until it releases them.
+  void SetMouseCapture(TCustomRVItemInfo* Item, int32_t& Left, int32_t& Top);
+  void ReleaseMouseCapture(TCustomRVItemInfo* Item);
+  void FreeItem(std::unique_ptr<TCustomRVItemInfo> Item, bool Clearing) override;
+
+  // The caret showing where a dragged selection would be dropped (rv_xor_capture.cpp).
+  virtual TRVDragDropCaretInfo* GetDragDropCaretInfo();
+  void SetDragDropCaret(int ItemNo, int ItemOffs);
+  void SetDragDropCaretFromPoint(int32_t X, int32_t Y);
+  void DrawDragDropCaret(TCanvas& Canvas, bool Delegated);
+  void DrawDragDropCaretOnOwnCanvas();
 
   // Hit testing, words, lines, protection (rv_hit_test.cpp).
   bool HitTestItem(std::string& ClickedWord, int32_t X, int32_t Y, TCustomRVFormattedData*& RVData, int& WordOffs,
@@ -428,6 +480,9 @@ class TCustomRVFormattedData : public TCustomRVData {
   void AddJump(int32_t DrawItemNo, int32_t Id, TCursor Cursor);
   // The text as shown (capitals, soft hyphens); Raw itself when nothing changes.
   const std::string* MakeDisplayText(int ItemNo, const std::string& Raw, std::string& Buffer);
+  // Applies the text style of text draw item DrawItemNo to Canvas and answers its text as
+  // shown (capitals, soft hyphens), in the item's storage form.
+  std::string ApplyDrawItemText(int DrawItemNo, TCanvas& Canvas, bool EndsWrappedLine);
   // The width of "-" in the text style last applied.
   int32_t HyphenWidth(bool Unicode);
   TRVBiDiMode ParaBiDiMode(int32_t ParaNo) const;
@@ -457,6 +512,11 @@ class TCustomRVFormattedData : public TCustomRVData {
   int32_t RawWideItem_ = -1;
   int32_t RawWidePass_ = -1;
   int32_t CurrentTextItemNo_ = 0;
+  TRVXorDrawEvent XorDrawCallback_;
+  const void* XorDrawOwner_ = nullptr;
+  bool XorDrawVisible_ = false;
+  int32_t XorDrawX_ = 0;
+  int32_t XorDrawY_ = 0;
 };
 
 }  // namespace quillamy

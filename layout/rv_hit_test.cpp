@@ -12,6 +12,7 @@
 #include "layout/rv_report_helper.h"
 #include "layout/rv_soft_page_breaks.h"
 #include "model/rv_style.h"
+#include "model/rv_text_measure.h"
 #include "model/rv_unicode.h"
 #include "platform/base/unicode_strings.h"
 #include "platform/graphics/canvas.h"
@@ -19,22 +20,6 @@
 namespace quillamy {
 
 namespace {
-
-// Cumulative widths of the characters of text draw item D (Widths[k] = width of the first k).
-std::vector<int32_t> PieceWidths(TCustomRVFormattedData& Data, int DrawItemNo) {
-  const TRVDrawLineInfo* D = Data.DrawItems[DrawItemNo];
-  std::vector<int32_t> Widths(1, 0);
-  TCanvas* Canvas = Data.GetCanvas();
-  TRVStyle* Style = Data.GetRVStyle();
-  const TCustomRVItemInfo* Item = Data.GetItem(D->ItemNo);
-  if (!Canvas || !Style || Item->StyleNo < 0 || D->Length <= 0) return Widths;
-  Style->ApplyStyle(*Canvas, Data.GetActualStyle(Item), Data.GetParaBiDiMode(Item->ParaNo),
-                    (Data.GetFlags() & rvflCanUseStylePPI) != 0);
-  const std::u16string Text = Data.GetItemTextW(D->ItemNo).substr(static_cast<size_t>(D->Offs - 1),
-                                                                 static_cast<size_t>(D->Length));
-  for (size_t K = 1; K <= Text.size(); ++K) Widths.push_back(Canvas->TextWidthW(Text.substr(0, K)));
-  return Widths;
-}
 
 bool IsDelimiterAt(const TCustomRVFormattedData& Data, int ItemNo, int CharIndex) {
   return Data.IsDelimiter(Data.GetItemTextRaw(ItemNo), CharIndex, Data.GetItem(ItemNo)->ItemOptions);
@@ -99,11 +84,29 @@ bool TCustomRVFormattedData::HitTestItem(std::string& ClickedWord, int32_t X, in
     if (!Sub || Sub == this) return true;
     return Sub->HitTestItem(ClickedWord, X, Y, RVData, WordOffs, ItemNo, StyleNo);
   }
-  const std::vector<int32_t> W = PieceWidths(*this, DrawNo);
-  const int32_t Rel = X + GetHOffs() - D->Left - D->SpaceBefore;
+  // The character under the point, measured on the text as shown (capitals are wider).
   int K = 0;
-  while (K + 1 < static_cast<int>(W.size()) && W[static_cast<size_t>(K) + 1] <= Rel) ++K;
+  TCanvas* Canvas = GetCanvas();
   const TRVItemOptions Opt = GetItem(ItemNo)->ItemOptions;
+  if (Canvas && GetRVStyle()) {
+    const std::string Shown = ApplyDrawItemText(DrawNo, *Canvas, IsDrawItemLineWrapEnd(DrawNo));
+    const int32_t Rel = X + GetHOffs() - D->Left - D->SpaceBefore;
+    std::vector<int32_t> Positions;
+    if (GetItemBiDiMode(ItemNo) != rvbdUnspecified &&
+        GetBiDiCharPositions(*Canvas, Shown, Positions, Opt, D->Width - D->SpaceBefore)) {
+      // Right-to-left runs: the caret boundary nearest to the point, in logical order.
+      int64_t Best = -1;
+      for (size_t I = 0; I < Positions.size(); ++I) {
+        const int64_t Distance = std::abs(int64_t(Rel) - Positions[I]);
+        if (Best < 0 || Distance < Best) {
+          Best = Distance;
+          K = static_cast<int>(I);
+        }
+      }
+    } else {
+      MeasureItemTextFit(*Canvas, Shown, std::max(0, Rel), Opt, nullptr, K);
+    }
+  }
   const std::string& Text = GetItemTextRaw(ItemNo);
   const int Len = GetItemTextLength(Text, Opt);
   const int P = std::clamp(K + D->Offs, 1, std::max(1, Len));
@@ -149,6 +152,8 @@ bool TCustomRVFormattedData::ExtendSelectionWordMode(int32_t X, int32_t Y) {
   FindDrawItemAtPos(X, Y, false, DrawNo, Offs);
   if (DrawNo < 0) return false;
   if (SelectingInfo && SelectingInfo->AnchorWordState == 3) {
+    SelectingInfo->EndDrawItemNo = DrawNo;
+    SelectingInfo->EndOffs = Offs;
     StartDrawItemNo = SelectingInfo->AnchorDrawItemNo;
     StartDrawItemOffs = SelectingInfo->AnchorOffs;
     EndDrawItemNo = DrawNo;
@@ -156,35 +161,58 @@ bool TCustomRVFormattedData::ExtendSelectionWordMode(int32_t X, int32_t Y) {
     ExpandSelectionToParas(true);
   } else if (SelectingInfo) {
     TRVSelectingInfo& W = *SelectingInfo;
-    const auto Before = [&](int No, int O) { return W.IsBeforeAnchorWord(No, O); };
-    const auto After = [&](int No, int O) { return W.IsAfterAnchorWord(No, O); };
     bool Snap = true;
     if (W.AnchorWordState == 0) {
-      if (Before(DrawNo, Offs)) {
+      if (W.IsBeforeAnchorWord(DrawNo, Offs)) {
         W.AnchorWordState = 1;
         StartDrawItemOffs = W.AnchorWordEnd;
-      } else if (After(DrawNo, Offs)) {
+      } else if (W.IsAfterAnchorWord(DrawNo, Offs)) {
         W.AnchorWordState = 1;
         StartDrawItemOffs = W.AnchorWordStart;
       } else {
         Snap = false;
       }
-    } else if (W.AnchorWordState == 1 && !Before(DrawNo, Offs) && !After(DrawNo, Offs)) {
+    } else if (W.AnchorWordState == 1 && W.IsInAnchorWord(DrawNo, Offs)) {
       StartDrawItemOffs = W.AnchorOffs;
       W.AnchorWordState = 2;
       Snap = false;
     }
-    // The moving end snaps to the bounds of the word under the mouse, away from the anchor.
-    if (Snap && IsInsideWord(DrawNo, Offs)) {
-      int WS, WE;
-      GetWordBounds(DrawNo, Offs, WS, WE);
-      if (Before(DrawNo, Offs))
-        Offs = WS;
-      else
-        Offs = WE;
+    if (Snap) {
+      if (IsInsideWord(DrawNo, Offs)) {
+        int WS, WE;
+        GetWordBounds(DrawNo, Offs, WS, WE);
+        if (W.IsEndWord(DrawNo, WS, WE)) {
+          // Moving back inside the last word lets its end follow the mouse.
+          if (W.EndWordState == 0) {
+            if (W.IsAcrossAnchor(DrawNo, Offs)) {
+              W.EndWordState = 2;
+              Snap = false;
+            } else {
+              W.EndOffs = Offs;
+            }
+          } else if (W.EndWordState == 2) {
+            Snap = false;
+          }
+        } else {
+          W.EndWordState = 0;
+          W.EndWordStart = WS;
+          W.EndWordEnd = WE;
+          W.EndOffs = Offs;
+          W.EndDrawItemNo = DrawNo;
+        }
+        if (Snap) {
+          if (W.IsBeforeAnchorWord(DrawNo, Offs))
+            Offs = WS;
+          else if (W.IsAfterAnchorWord(DrawNo, Offs))
+            Offs = WE;
+        }
+      } else {
+        W.EndWordState = 0;
+        W.EndWordStart = W.EndWordEnd = -1;
+      }
     }
-    EndDrawItemNo = W.EndDrawItemNo = DrawNo;
-    EndDrawItemOffs = W.EndOffs = Offs;
+    EndDrawItemNo = DrawNo;
+    EndDrawItemOffs = Offs;
   } else {
     EndDrawItemNo = DrawNo;
     EndDrawItemOffs = Offs;

@@ -298,9 +298,19 @@ void TCustomRVFormattedData::MouseMove(TShiftState Shift, int32_t X, int32_t Y) 
     StateFlags &= ~(rvstMouseSelecting | rvstLineSelecting);
     SelectingInfo.reset();
   }
+  // The inverted figure follows the mouse: erased now, drawn again at the new point.
+  ClearXorDrawing();
+  HandleMouseMove(Shift, X, Y);
+  UpdateXorDrawing(X, Y);
+}
+
+void TCustomRVFormattedData::HandleMouseMove(TShiftState Shift, int32_t X, int32_t Y) {
   const auto ItemHover = [&]() -> bool {
     UpdateMouseDrawItem(*this, X, Y);
-    if (MouseDrawItemNo < 0) return false;
+    if (MouseDrawItemNo < 0) {
+      if (GetOptions() & rvoShowItemHints) SetControlHint(std::string());
+      return false;
+    }
     const TRVDrawLineInfo* DI = DrawItems[MouseDrawItemNo];
     if (GetItem(DI->ItemNo)->HandleMouseMove(Shift, X + GetHOffs() - DI->Left, Y + GetVOffs() - DI->Top, DI->ItemNo,
                                               this))
@@ -316,7 +326,7 @@ void TCustomRVFormattedData::MouseMove(TShiftState Shift, int32_t X, int32_t Y) 
     return false;
   };
   if (CaptureMouseItem) {
-    if (!ItemHover()) SetControlCursor(crDefault);
+    if (!ItemHover()) SetControlCursor(GetNormalCursor());
     return;
   }
   if (StateFlags & rvstMouseSelecting) {
@@ -376,7 +386,7 @@ void TCustomRVFormattedData::MouseMove(TShiftState Shift, int32_t X, int32_t Y) 
     LastJumpData = nullptr;
     DoRVMouseMove(-1);
   }
-  if (!ItemHover()) SetControlCursor(crDefault);
+  if (!ItemHover()) SetControlCursor(GetNormalCursor());
 }
 
 void TCustomRVFormattedData::MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {
@@ -470,6 +480,58 @@ void TCustomRVFormattedData::DblClick() {
     StateFlags |= rvstDblClickSelected;
   } else if (IsAssignedOnRVDblClick() && HitTestItem(Word, P.X, P.Y, Data, WordOffs, ItemNo, StyleNo)) {
     DoRVDblClick(Word, StyleNo);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Checkpoints coming into view
+
+TCPEventKind TCustomRVFormattedData::GetCPEventKind() {
+  auto* Root = dynamic_cast<TCustomRVFormattedData*>(GetAbsoluteRootData());
+  return Root && Root != this ? Root->GetCPEventKind() : cpeNone;
+}
+
+void TCustomRVFormattedData::UpdateVisibleCheckpoint() {
+  const TCPEventKind Kind = GetCPEventKind();
+  if (!IsAssignedOnCheckpointVisible() || Kind == cpeNone) return;
+  const int64_t Top = GetVOffs(), Bottom = Top + GetHeight();
+  const auto Report = [this](TRVCPInfo* C) {
+    LastRaisedCP = C;
+    DoCheckpointVisible(C);
+  };
+  // The checkpoints that raise events, in document order, with the top of their item.
+  TRVCPInfo* Before = nullptr;  // the last one above the window
+  for (TRVCPInfo* CP = FirstCheckpoint(); CP; CP = CP->Next) {
+    if (!CP->RaiseEvent) continue;
+    const TCustomRVItemInfo* Item = CP->ItemInfo;
+    if (!Item || Item->FirstDrawLineNo < 0 || Item->FirstDrawLineNo >= DrawItems.Count()) return;
+    const int64_t Y = DrawItems[Item->FirstDrawLineNo]->Top;
+    if (Y < Top) {
+      Before = CP;
+      continue;
+    }
+    const bool Visible = Y < Bottom;
+    if (Kind == cpeAsSectionStart) {
+      // The section shown is the one whose start is visible, else the one started above.
+      TRVCPInfo* Taken = Visible ? CP : Before;
+      if (Taken && Taken != LastRaisedCP) Report(Taken);
+    } else if (!Visible) {
+      if (LastRaisedCP) Report(nullptr);
+    } else if (CP != LastRaisedCP) {
+      Report(CP);
+    }
+    return;
+  }
+  // Every raising checkpoint lies above the window.
+  TRVCPInfo* Pending = PendingCheckpoint();
+  // The end is in view also when the window ends exactly there (scrolled down fully).
+  const bool PendingShown = Pending && Pending->RaiseEvent && DocumentHeight <= Bottom;
+  if (PendingShown) {
+    if (Pending != LastRaisedCP) Report(Pending);
+  } else if (Kind == cpeAsSectionStart) {
+    if (Before && Before != LastRaisedCP) Report(Before);
+  } else if (LastRaisedCP) {
+    Report(nullptr);
   }
 }
 

@@ -1,6 +1,7 @@
 // Finding text in the document and putting the selection on the clipboard. Search compares
 // Unicode text, folding case per code point, so that every script matches the same way
 // whatever the items' code pages; copying offers the enabled formats in a fixed order.
+#include <algorithm>
 #include <memory>
 #include <new>
 #include <vector>
@@ -10,6 +11,7 @@
 
 #include "layout/rv_formatted_data.h"
 #include "model/rv_clipboard_formats.h"
+#include "platform/base/code_pages.h"
 #include "platform/base/exceptions.h"
 #include "platform/base/streams.h"
 #include "platform/base/unicode_strings.h"
@@ -38,6 +40,42 @@ TFoldedText Fold(const std::u16string& S, bool MatchCase) {
     R.Points.push_back(MatchCase ? C : u_foldCase(C, U_FOLD_CASE_DEFAULT));
   }
   R.Index.push_back(N);
+  return R;
+}
+
+// An item's text as UTF-16 with the item offset (0-based, in the item's own units: UTF-16
+// units, or bytes of an 8-bit item) of every UTF-16 index and of the end. Characters of two
+// bytes in a double-byte code page are one UTF-16 unit but two offsets.
+struct TSearchableText {
+  std::u16string Text;
+  std::vector<int> Offsets;
+};
+
+TSearchableText SearchableText(const TCustomRVData& Data, int ItemNo) {
+  TSearchableText R;
+  R.Text = Data.GetItemTextW(ItemNo);
+  const TCustomRVItemInfo* Item = Data.GetItem(ItemNo);
+  const std::string& Bytes = Data.GetItemTextRaw(ItemNo);
+  const unsigned CodePage = ResolveCodePage(Data.GetStyleCodePage(Data.GetActualStyle(Item)));
+  if ((Item->ItemOptions & rvifUnicodeText) || !IsDBCSCodePage(CodePage)) {
+    R.Offsets.resize(R.Text.size() + 1);
+    for (size_t I = 0; I < R.Offsets.size(); ++I) R.Offsets[I] = static_cast<int>(I);
+    return R;
+  }
+  R.Text.clear();
+  for (size_t Pos = 0; Pos < Bytes.size();) {
+    const size_t Len = std::max<size_t>(1, CharByteLength(CodePage, Bytes, Pos));
+    std::u16string Char;
+    try {
+      Char = CodePageToUnicode(Bytes.substr(Pos, Len), CodePage);
+    } catch (const EConvertError&) {
+      Char = u"?";
+    }
+    for (size_t K = 0; K < Char.size(); ++K) R.Offsets.push_back(static_cast<int>(Pos));
+    R.Text += Char;
+    Pos += Len;
+  }
+  R.Offsets.push_back(static_cast<int>(Bytes.size()));
   return R;
 }
 
@@ -85,19 +123,24 @@ bool TCustomRVFormattedData::SearchText(bool Down, bool MatchCase, bool WholeWor
   if (ItemNo < 0 || ItemNo >= GetItemCount()) return false;
   // Every candidate position is tried, overlapping ones included; a whole word needs a
   // delimiter or the item's edge on both sides (other items do not continue a word).
-  const auto Find = [&](int No, int Limit, bool First) -> int {
-    const std::u16string Text = GetItemTextW(No);
+  // The first (down) or last (up) match in item No as item offsets From..To (0-based).
+  const auto Find = [&](int No, int Limit, bool First, int& FoundFrom, int& FoundTo) -> bool {
+    const TSearchableText Item = SearchableText(*this, No);
+    const std::u16string& Text = Item.Text;
     const TFoldedText T = Fold(Text, MatchCase);
-    int Found = -1;
+    bool Found = false;
     for (size_t P = 0; P + PLen <= T.Points.size(); ++P) {
       const int From = T.Index[P], To = T.Index[P + PLen];
-      if (Limit >= 0 && (Down ? From < Limit : To > Limit)) continue;
+      const int OffsFrom = Item.Offsets[static_cast<size_t>(From)], OffsTo = Item.Offsets[static_cast<size_t>(To)];
+      if (Limit >= 0 && (Down ? OffsFrom < Limit : OffsTo > Limit)) continue;
       if (!std::equal(Pattern.Points.begin(), Pattern.Points.end(), T.Points.begin() + static_cast<long>(P)))
         continue;
       if (WholeWord && ((From > 0 && !IsDelimiterW(Text[static_cast<size_t>(From) - 1])) ||
                         (To < static_cast<int>(Text.size()) && !IsDelimiterW(Text[static_cast<size_t>(To)]))))
         continue;
-      Found = From;
+      Found = true;
+      FoundFrom = OffsFrom;
+      FoundTo = OffsTo;
       if (First) break;
     }
     return Found;
@@ -113,11 +156,9 @@ bool TCustomRVFormattedData::SearchText(bool Down, bool MatchCase, bool WholeWor
     }
     // In the start item only the part after (before) the start offset counts.
     const int Limit = No == ItemNo && !WholeFirst ? std::max(0, Offs - 1) : -1;
-    const int Pos = Find(No, Limit, Down);
-    if (Pos < 0) continue;
-    // Offsets of 8-bit items count bytes; their code pages here are single-byte.
-    const int Len = static_cast<int>(S.size());
-    SelectTextInItem(No, Pos + 1, Len, !Down);
+    int From = 0, To = 0;
+    if (!Find(No, Limit, Down, From, To)) continue;
+    SelectTextInItem(No, From + 1, To - From, !Down);
     return true;
   }
   return false;

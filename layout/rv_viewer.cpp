@@ -227,8 +227,11 @@ void TCustomViruZovi::HostPaint(TCanvas& Canvas, const TRect& Rect) {
                  quillamy::Format("Style is not defined\rCreate a TRVStyle object and assign it to %s.Style", {Name}));
     return;
   }
+  // The inverted figure is taken off while painting and put back over the new picture.
+  const bool Xor = RVData_->ClearXorDrawing();
   RVData_->PaintBuffered(Canvas);
   if (OnPaint) OnPaint(this, Canvas, false);
+  if (Xor) RVData_->XorDraw();
 }
 
 // Scrolling hooks.
@@ -236,6 +239,7 @@ void TCustomViruZovi::HostPaint(TCanvas& Canvas, const TRect& Rect) {
 void TCustomViruZovi::DoVScrolled() {
   TRVScroller::DoVScrolled();
   GenerateMouseMove();
+  if (RVData_) RVData_->UpdateVisibleCheckpoint();
   AfterScroll(false);
 }
 

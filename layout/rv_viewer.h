@@ -32,7 +32,6 @@ constexpr uint16_t RVDefaultViewerFlags = 0x0503;
 // the no-break space.
 inline const std::string RVDefaultDelimiters = " .;,:(){}\"/\\<>!?[]\x91\x92\x93\x94-+*=\xA0";
 
-enum TCPEventKind : uint8_t { cpeNone = 0, cpeAsSectionStart = 1, cpeWhenVisible = 2 };
 enum TRVLiveSpellingMode : uint8_t { rvlspManualStart = 0, rvlspOnChange = 1 };
 
 // The auto-scroll timer's id.

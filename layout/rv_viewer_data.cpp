@@ -334,8 +334,8 @@ void TViruZoviRVData::DoJump(int Id) {
 void TViruZoviRVData::DoRVMouseMove(int Id) {
   if (OwnerControl->OnRVMouseMove) OwnerControl->OnRVMouseMove(Sender(), Id);
 }
-void TViruZoviRVData::DoCheckpointVisible(TCustomRVData* CheckpointData) {
-  if (OwnerControl->OnCheckpointVisible) OwnerControl->OnCheckpointVisible(Sender(), CheckpointData);
+void TViruZoviRVData::DoCheckpointVisible(TRVCPInfo* Checkpoint) {
+  if (OwnerControl->OnCheckpointVisible) OwnerControl->OnCheckpointVisible(Sender(), Checkpoint);
 }
 
 }  // namespace quillamy

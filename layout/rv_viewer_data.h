@@ -89,7 +89,7 @@ class TViruZoviRVData : public TRVControlData {
   virtual void SilentReplaceActiveSubData(TCustomRVData* RVData);
   void UnassignActiveSubData(TCustomRVData* RVData) override;
   // The editor's data answers its drag-and-drop caret; a viewer has none.
-  virtual void* GetDragDropCaretInfo() { return nullptr; }
+  TRVDragDropCaretInfo* GetDragDropCaretInfo() override { return nullptr; }
 
   // List markers (the top-level control keeps them), style maps of an RVF read.
   TRVMarkerList* GetMarkers(bool AllowCreate) override;
@@ -140,7 +140,8 @@ class TViruZoviRVData : public TRVControlData {
   bool IsAssignedOnCheckpointVisible() override;
   void DoJump(int Id) override;
   void DoRVMouseMove(int Id) override;
-  void DoCheckpointVisible(TCustomRVData* CheckpointData);
+  void DoCheckpointVisible(TRVCPInfo* Checkpoint) override;
+  TCPEventKind GetCPEventKind() override;
 
   // Mouse, copy and drag hooks of the formatted data, answered by the control
   // (rv_viewer_mouse.cpp).

@@ -79,7 +79,7 @@ struct TRVViewerEvents {
   std::function<void(TCustomViruZovi* Sender)> OnSelect;
   std::function<void(TCustomViruZovi* Sender, int Id)> OnJump;
   std::function<void(TCustomViruZovi* Sender, int Id)> OnRVMouseMove;
-  std::function<void(TCustomViruZovi* Sender, TCustomRVData* CheckpointData)> OnCheckpointVisible;
+  std::function<void(TCustomViruZovi* Sender, TRVCPInfo* Checkpoint)> OnCheckpointVisible;
   std::function<void(TCustomViruZovi* Sender, const std::string& Target, const std::string& Extras,
                      TRVLoadFormat DocFormat, int32_t& StyleNo, TRVTag& ItemTag, std::string& ItemName)>
       OnReadHyperlink;

@@ -185,6 +185,8 @@ class TCustomRVData : public TPersistent {
                                 std::string& Target, std::string& Extras);
   virtual void DoImportPicture(const std::string& Location, int Width, int Height, std::unique_ptr<TGraphic>& Graphic);
   virtual void DoItemHint(TCustomRVData* RVData, int ItemNo, std::string& HintText);
+  // Shows Hint as the hint of the control showing the document (empty: none); no control here.
+  virtual void SetControlHint(const std::string& Hint) { (void)Hint; }
   virtual void DoRVFPictureNeeded(const std::string& Name, const TRVTag& Tag, std::unique_ptr<TGraphic>& Graphic);
   virtual void DoControlAction(TRVControlAction ControlAction, int ItemNo, TControl*& Control) = 0;
   virtual void DoRVFControlNeeded(const std::string& Name, const TRVTag& Tag, std::unique_ptr<TControl>& Control);

@@ -356,8 +356,14 @@ void TCustomRVItemInfo::NotifyMovingToUndoList(int ItemNo, TCustomRVData* RVData
 
 void TCustomRVItemInfo::NotifyMovingFromUndoList(int, TCustomRVData*) {}
 
-bool TCustomRVItemInfo::HandleMouseMove(uint32_t, int, int, int, TCustomRVData*) {
-  // Item hints are shown by the viewer, which overrides the container's hint hook.
+bool TCustomRVItemInfo::HandleMouseMove(uint32_t, int, int, int ItemNo, TCustomRVData* RVData) {
+  // The hint of the item under the mouse; the move is handled further in any case.
+  if (RVData && (RVData->GetOptions() & rvoShowItemHints)) {
+    TCustomRVData* Root = RVData->GetAbsoluteRootData();
+    std::string Hint;
+    Root->DoItemHint(RVData, ItemNo, Hint);
+    Root->SetControlHint(Hint);
+  }
   return false;
 }
 bool TCustomRVItemInfo::HandleMouseDown(int, uint32_t, int, int, int, TCustomRVData*) { return false; }

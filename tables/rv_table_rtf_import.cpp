@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "import/rtf_reader_properties.h"
@@ -62,6 +63,15 @@ void MoveItems(TCustomRVData* Source, TCustomRVData* Target) {
     }
 }
 
+// A nested table waiting for the row end that puts it into its cell. Some programs give a
+// nested table's edges against the page rather than against its cell; when its edges span more
+// than the cell, its cells keep their proportions as percentages and the table fills the cell.
+struct TNestedTable {
+  size_t Level = 0;              // its level in the table stack (1 = inside an outer table)
+  int64_t SpanTw = 0;            // first to last edge
+  std::vector<int32_t> Percents;  // of every cell, in ForEachCell order
+};
+
 // A row whose every slot is covered from above holds nothing of its own.
 void DeleteEmptyRows(TRVTableItemInfo& Table) {
   TRVTableRows& Rows = Table.Rows();
@@ -92,6 +102,8 @@ class TRVRTFTableBuilder : public TRVRTFTableHandler {
   int64_t SlotsLeft;
   // The cell definitions of the row being built (the reader's, plus any it lacks).
   std::vector<TRVRTFCellProperties> Cells;
+  // Nested tables inserted into collector cells of the rows being read.
+  std::unordered_map<const TRVTableItemInfo*, TNestedTable> Nested;
 
   TTableInfo& Top() { return *TableStack.back(); }
 
@@ -160,6 +172,7 @@ class TRVRTFTableBuilder : public TRVRTFTableHandler {
     TTableInfo& Info = Top();
     SettleMarker();
     BuildRow(Info);
+    ForgetNested(TableStack.size() - 1);
     Info.RowClosed = true;
     ++CurrentRow;
     CurrentCell = 0;
@@ -353,6 +366,55 @@ class TRVRTFTableBuilder : public TRVRTFTableHandler {
     // Cells closed beyond the row's definitions keep their text in the row's last cell.
     if (G + 1 == Cells.size())
       for (int K = static_cast<int>(G) + 1; K < Collected; ++K) MoveItems(CollectorCell(Info, K), Cell);
+    const auto Edge = [&](int I) {
+      return Info.Columns[static_cast<size_t>(std::clamp<int>(I, 0, static_cast<int>(Info.Columns.size()) - 1))];
+    };
+    FitNestedTables(*Cell, int64_t{Edge(RightEdge)} - Edge(LeftEdge));
+  }
+
+  // ---- nested tables ----
+
+  // Remembers a nested table's edges until its row puts it into a cell (not for our own files:
+  // their private words give exact pixel widths).
+  void RememberNested(const TTableInfo& Info, const TRVTableItemInfo& Table) {
+    const size_t Level = TableStack.size() - 1;
+    if (Level == 0 || Info.PixelValues || !Info.Sorted || Info.Columns.size() < 2) return;
+    const int64_t Span = int64_t{Info.Columns.back()} - Info.Columns.front();
+    if (Span <= 0) return;
+    TNestedTable N{Level, Span, {}};
+    const int Edges = static_cast<int>(Info.Columns.size());
+    Table.Rows().ForEachCell([&](int, int C, TRVTableCellData& Cell) {
+      const auto At = [&](int I) { return int64_t{Info.Columns[static_cast<size_t>(std::min(I, Edges - 1))]}; };
+      const int64_t W = At(C + std::max(Cell.SpannedCols, 1)) - At(C);
+      N.Percents.push_back(std::max<int32_t>(1, Round32(100.0 * static_cast<double>(W) / static_cast<double>(Span))));
+    });
+    Nested[&Table] = std::move(N);
+  }
+
+  // The nested tables just moved into Cell (it held nothing before), whose edges span
+  // CellSpanTw, fit into it.
+  void FitNestedTables(TRVTableCellData& Cell, int64_t CellSpanTw) {
+    if (Nested.empty()) return;
+    for (int I = 0; I < Cell.GetItemCount(); ++I) {
+      auto* T = dynamic_cast<TRVTableItemInfo*>(Cell.GetItem(I));
+      auto It = T ? Nested.find(T) : Nested.end();
+      if (It == Nested.end()) continue;
+      const TNestedTable& N = It->second;
+      if (N.SpanTw > CellSpanTw + EdgeTolerance) {
+        size_t K = 0;
+        T->Rows().ForEachCell([&](int, int, TRVTableCellData& C) {
+          if (K < N.Percents.size() && C.BestWidth >= 0) C.BestWidth = -N.Percents[K];
+          ++K;
+        });
+        if (T->BestWidth > 0) T->BestWidth = 0;
+      }
+      Nested.erase(It);
+    }
+  }
+
+  // Nested tables deeper than Level that no cell took went with their collector.
+  void ForgetNested(size_t Level) {
+    std::erase_if(Nested, [&](const auto& E) { return E.second.Level > Level; });
   }
 
   void FirstRow(TTableInfo& Info, const TRVRTFRowProperties& RP) {
@@ -552,6 +614,7 @@ class TRVRTFTableBuilder : public TRVRTFTableHandler {
     std::unique_ptr<TRVTableItemInfo> Table = std::move(Info.Table);
     if (Table->RowCount() < 1 || Table->ColCount() < 1) return;
     DeleteEmptyRows(*Table);
+    RememberNested(Info, *Table);
     // The break waiting in the table's container belongs to the item after the table.
     const bool Pending = PageBreakPending();
     TCustomRVData* PendingData = PageBreakData();
@@ -635,6 +698,7 @@ class TRVRTFTableBuilder : public TRVRTFTableHandler {
     if (!Info.RowClosed || CollectorHasItems(Info)) Unclosed = std::move(Info.RowCollector);
     InsertTable(Info, Parent);
     if (Unclosed) MoveCollected(*Unclosed, Parent);
+    ForgetNested(TableStack.size() - 1);
     TableStack.pop_back();
   }
 };

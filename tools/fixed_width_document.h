@@ -28,7 +28,13 @@ inline std::string LoadFixedWidthDocument(TRVFixedWidthData& Data, const std::st
   RegisterGraphicClass(PNGObjectClass());
   RegisterGraphicClass(GIFImageClass());
   TRVLayoutInfo Layout;
-  if (!Data.LoadRVF(File, Color, &Back, &Layout)) return "cannot read " + File;
+  // The editor keeps tags as text (hyperlink targets, and the empty tags of tables), and so do
+  // its files: read as numbers, such a record is malformed.
+  Data.Options |= rvoTagsArePChars;
+  if (!Data.LoadRVF(File, Color, &Back, &Layout)) {
+    const std::string& Why = Data.GetLastFileError();
+    return "cannot read " + File + (Why.empty() ? "" : ": " + Why);
+  }
   Data.ClientWidth = Width;
   Data.ClientHeight = 1 << 28;
   if (Layout.WasRead) {

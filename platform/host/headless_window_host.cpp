@@ -147,4 +147,13 @@ int THeadlessWindowHost::DispatchDeferredEvents() {
   return Count;
 }
 
+void THeadlessWindowHost::DrawNow(const std::function<void(TCanvas&)>& Draw) {
+  ++DirectDraws;
+  // The whole window, also while a paint clips the picture to what it repaints.
+  const int32_t Saved = Canvas_->SaveDC();
+  Canvas_->SelectClipRgn(nullptr);
+  Draw(*Canvas_);
+  Canvas_->RestoreDC(Saved);
+}
+
 }  // namespace quillamy

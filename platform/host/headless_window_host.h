@@ -74,6 +74,8 @@ class THeadlessWindowHost : public TWindowHost {
   TClipboardHost& Clipboard() override { return Clipboard_; }
   uint32_t DoDragDrop(const TDataObject& Data, uint32_t AllowedEffects) override;
   bool PopupMenu(int32_t X, int32_t Y) override;
+  void SetHint(const std::string& Text) override { Hints.push_back(Text); }
+  void DrawNow(const std::function<void(TCanvas&)>& Draw) override;
 
   // Whether a bar is shown: it was not hidden and has something to scroll, or it is kept
   // disabled.
@@ -119,6 +121,9 @@ class THeadlessWindowHost : public TWindowHost {
   // Context-menu requests; PopupResult is what PopupMenu answers.
   std::vector<TPoint> Popups;
   bool PopupResult = false;
+  // Every hint set, in order (empty: hidden); how many times DrawNow drew.
+  std::vector<std::string> Hints;
+  int DirectDraws = 0;
 
  private:
   struct TBar {

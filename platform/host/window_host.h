@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -245,6 +246,11 @@ class TWindowHost {
     (void)X, (void)Y;
     return false;
   }
+  // Shows Text as the hint of whatever lies under the mouse; empty hides a hint shown.
+  virtual void SetHint(const std::string& Text) { (void)Text; }
+  // Runs Draw on the window's picture now, outside painting, and shows the result (figures
+  // drawn with an inverting pen that follow the mouse). Client coordinates.
+  virtual void DrawNow(const std::function<void(TCanvas&)>& Draw) { (void)Draw; }
 };
 
 // The system clipboard: one data object at a time.

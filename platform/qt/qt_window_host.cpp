@@ -10,6 +10,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QToolTip>
 #include <QScrollBar>
 #include <QStyleHints>
 #include <QTimerEvent>
@@ -225,9 +226,12 @@ void TQtWindowHost::Update() {
 
 void TQtWindowHost::paintEvent(QPaintEvent* E) {
   const QRegion Region = E->region() & viewport()->rect();
+  // What was drawn on the backing directly is shown as it is unless it was invalidated too.
+  const QRegion Paint = DrawnNow_.isEmpty() ? Region : (Region - DrawnNow_) | (Region & Invalid_);
+  DrawnNow_ -= Region;
   Invalid_ -= Region;
   if (Client_) {
-    for (const QRect& Q : Region) {
+    for (const QRect& Q : Paint) {
       const TRect R = Bounds(Q.x(), Q.y(), Q.width(), Q.height());
       TRegion Clip;
       Clip.Rects.push_back(R);
@@ -625,6 +629,21 @@ void TQtWindowHost::dropEvent(QDropEvent* E) {
     E->setDropAction(ActionOf(Done));
     E->accept();
   }
+}
+
+void TQtWindowHost::SetHint(const std::string& Text) {
+  viewport()->setToolTip(QString::fromStdString(Text));
+  if (Text.empty()) QToolTip::hideText();
+}
+
+void TQtWindowHost::DrawNow(const std::function<void(TCanvas&)>& Draw) {
+  // The whole window, also while a paint clips the picture to what it repaints.
+  const int32_t Saved = Backing_->SaveDC();
+  Backing_->SelectClipRgn(nullptr);
+  Draw(*Backing_);
+  Backing_->RestoreDC(Saved);
+  DrawnNow_ += viewport()->rect();
+  viewport()->update();
 }
 
 }  // namespace quillamy

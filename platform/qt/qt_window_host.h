@@ -74,6 +74,8 @@ class TQtWindowHost : public QAbstractScrollArea, public TWindowHost {
   TClipboardHost& Clipboard() override;
   uint32_t DoDragDrop(const TDataObject& Data, uint32_t AllowedEffects) override;
   bool PopupMenu(int32_t X, int32_t Y) override { return OnPopupMenu && OnPopupMenu(X, Y); }
+  void SetHint(const std::string& Text) override;
+  void DrawNow(const std::function<void(TCanvas&)>& Draw) override;
 
  protected:
   bool event(QEvent* E) override;
@@ -117,6 +119,8 @@ class TQtWindowHost : public QAbstractScrollArea, public TWindowHost {
   std::unique_ptr<TWindowClient> OwnedClient_;
   std::unique_ptr<TRasterCanvas> Backing_;
   QRegion Invalid_;
+  // Drawn on the backing outside painting: shown as it is, not painted again.
+  QRegion DrawnNow_;
   TBar Bars_[2];
   bool ApplyingBars_ = false;
   bool ResizePending_ = false;

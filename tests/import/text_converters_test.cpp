@@ -132,6 +132,77 @@ TEST_F(TextConverters, RunsInAPrivateFolder) {
   EXPECT_FALSE(std::filesystem::exists(Folder));
 }
 
+// The converters added for programs on PATH, run through stand-ins that write back their
+// arguments: the office suite gets a profile of its own in each run's private folder.
+TEST_F(TextConverters, BuiltInConvertersForProgramsOnPath) {
+  const auto Bin = Dir / "bin";
+  std::filesystem::create_directories(Bin);
+  const auto Office = Fake.parent_path() / "fake_office.sh";
+  for (const char* Name : {"soffice", "abiword", "pandoc"}) std::filesystem::create_symlink(Office, Bin / Name);
+  const char* OldPath = getenv("PATH");
+  const std::string Saved = OldPath ? OldPath : "";
+  setenv("PATH", Bin.c_str(), 1);
+  struct TRestore {
+    std::string Path;
+    ~TRestore() { setenv("PATH", Path.c_str(), 1); }
+  } Restore{Saved};
+
+  TRVOfficeConverter C;
+  C.SettingsFile = Dir / "none.ini";
+  auto Names = [](const std::vector<TRVOfficeConverterInfo>& L) {
+    std::vector<std::string> R;
+    for (const auto& I : L) R.push_back(I.Name);
+    return R;
+  };
+  EXPECT_EQ(Names(C.ImportConverters()),
+            (std::vector<std::string>{"LibreOffice documents", "AbiWord documents", "Pandoc documents"}));
+  EXPECT_EQ(Names(C.ExportConverters()), (std::vector<std::string>{"LibreOffice documents", "AbiWord documents"}));
+  EXPECT_EQ(C.FindImportConverter("a.doc"), 0);
+  EXPECT_EQ(C.FindImportConverter("a.abw"), 1);
+  EXPECT_EQ(C.FindImportConverter("a.md"), 2);
+
+  const auto In = Input("a b.doc", "x");
+  std::vector<std::string> Profiles;
+  for (int Run = 0; Run < 2; ++Run) {
+    ASSERT_TRUE(C.ConvertFileToRTF(In, 0)) << C.ConverterError << " " << C.ConverterMessages;
+    const std::string Rtf = C.Stream.DataString();
+    const size_t From = Rtf.find("file://"), To = Rtf.find("/profile ");
+    ASSERT_TRUE(From != std::string::npos && To != std::string::npos) << Rtf;
+    const std::string Folder = Rtf.substr(From + 7, To - From - 7);
+    EXPECT_NE(Folder.find("quillamy-convert-"), std::string::npos) << Rtf;
+    EXPECT_EQ(Rtf, "{\\rtf1\\ansi soffice -env:UserInstallation=file://" + Folder +
+                       "/profile --headless --norestore --convert-to rtf --outdir " + Folder + "/out " +
+                       In.string() + "\\par}");
+    EXPECT_FALSE(std::filesystem::exists(Folder));
+    Profiles.push_back(Folder);
+  }
+  EXPECT_NE(Profiles[0], Profiles[1]);
+  for (int Index : {1, 2}) {
+    ASSERT_TRUE(C.ConvertFileToRTF(In, Index)) << C.ConverterError << " " << C.ConverterMessages;
+    const std::string Rtf = C.Stream.DataString();
+    const std::string Expected = Index == 1 ? "abiword --to=rtf -o " : "pandoc -s -t rtf -o ";
+    EXPECT_EQ(Rtf.find("{\\rtf1\\ansi " + Expected), 0u) << Rtf;
+    EXPECT_NE(Rtf.find("/out/a b.rtf " + In.string() + "\\par}"), std::string::npos) << Rtf;
+  }
+}
+
+// What a message names when no converter handles a file.
+TEST(TextConverterPrograms, BuiltInImportersAreNamedForTheirKinds) {
+  const struct {
+    const char* File;
+    const char* Programs;
+  } Cases[] = {
+      {"a.doc", "LibreOffice (soffice) or AbiWord (abiword)"},
+      {"a.DOCX", "LibreOffice (soffice), AbiWord (abiword) or pandoc"},
+      {"a.odt", "LibreOffice (soffice), AbiWord (abiword) or pandoc"},
+      {"a.abw", "AbiWord (abiword)"},
+      {"a.epub", "pandoc"},
+      {"a.txt", ""},
+      {"doc", ""},
+  };
+  for (const auto& K : Cases) EXPECT_EQ(BuiltInImportersFor(K.File), K.Programs) << K.File;
+}
+
 // A real converter, where one is installed.
 TEST(TextConvertersInstalled, PandocTurnsMarkdownIntoRTF) {
   TRVOfficeConverter C;

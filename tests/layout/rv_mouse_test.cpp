@@ -378,5 +378,89 @@ TEST(SoftPageBreaks, OneRecordPerPageFromPageOne) {
   EXPECT_FALSE(Doc.Data->ClearSoftPageBreaks());
 }
 
+// A laid-out document whose words end at spaces, as a control's delimiters say.
+class TSpacedData : public TRVFixedWidthData {
+ public:
+  using TRVFixedWidthData::TRVFixedWidthData;
+  std::string GetDelimiters() const override { return " "; }
+};
+
+test::TLayoutDoc SpacedDoc(int32_t Width) {
+  test::TLayoutDoc Doc(96, Width);
+  Doc.Data = std::make_unique<TSpacedData>(Doc.Style.get(), Doc.Canvas.get());
+  Doc.Data->ClientWidth = Width;
+  Doc.Data->ClientHeight = 10000;
+  Doc.Data->LeftMargin = Doc.Data->RightMargin = Doc.Data->TopMargin = Doc.Data->BottomMargin = 0;
+  return Doc;
+}
+
+TEST(HitTest, RightToLeftTextMapsClicksToLogicalCharacters) {
+  test::TLayoutDoc Doc = SpacedDoc(300);
+  int P = 0;
+  Doc.AddPara(P).BiDiMode = rvbdRightToLeft;
+  // Two Hebrew words: the first (logical) word is drawn on the right.
+  Doc.Data->AddTextRaw(test::U(u"\u05D0\u05D1 \u05D2\u05D3"), 1, P, 0);
+  Doc.Data->FormatAll();
+  const TRVDrawLineInfo& D = *Doc.Data->DrawItems[0];
+  struct Case {
+    const char* Name;
+    int32_t X;
+    std::u16string Word;
+    int WordOffs;
+  } Cases[] = {
+      {"right edge: the first word", D.Left + D.Width - 2, u"\u05D0\u05D1", 1},
+      {"left edge: the second word", D.Left + 2, u"\u05D2\u05D3", 4},
+  };
+  for (const Case& C : Cases) {
+    std::string Word;
+    TCustomRVFormattedData* Data = nullptr;
+    int WordOffs = 0, ItemNo = -1;
+    int32_t StyleNo = -1;
+    ASSERT_TRUE(Doc.Data->HitTestItem(Word, C.X, D.Top + 3, Data, WordOffs, ItemNo, StyleNo)) << C.Name;
+    EXPECT_EQ(Word, test::U(C.Word)) << C.Name;
+    EXPECT_EQ(WordOffs, C.WordOffs) << C.Name;
+  }
+}
+
+TEST(HitTest, CapitalsAreMeasuredAsShown) {
+  test::TLayoutDoc Doc = SpacedDoc(600);
+  TFontInfo* F = Doc.Style->TextStyles().GetItem(0);
+  F->FontName = "Arial";
+  F->StyleEx |= rvfsAllCaps;
+  Doc.Data->AddTextRaw("aaaaaaaaaa bb", 0, 0, 0);
+  Doc.Data->FormatAll();
+  const TRVDrawLineInfo& D = *Doc.Data->DrawItems[0];
+  Doc.Style->ApplyStyle(*Doc.Canvas, 0, rvbdUnspecified, true);
+  const int32_t Shown = Doc.Canvas->TextWidthW(u"AAAAAAAAA");    // nine capitals
+  const int32_t Stored = Doc.Canvas->TextWidthW(u"aaaaaaaaaa ");  // the first word and the space
+  // The tenth capital lies where the small letters would already have ended.
+  ASSERT_GT(Shown + 2, Stored);
+  std::string Word;
+  TCustomRVFormattedData* Data = nullptr;
+  int WordOffs = 0, ItemNo = -1;
+  int32_t StyleNo = -1;
+  ASSERT_TRUE(Doc.Data->HitTestItem(Word, D.Left + Shown + 2, D.Top + 3, Data, WordOffs, ItemNo, StyleNo));
+  EXPECT_EQ(Word, "aaaaaaaaaa");
+  EXPECT_EQ(WordOffs, 1);
+}
+
+TEST(Mouse, WordModeReleasesTheLastWordWhenMovingBackInsideIt) {
+  MouseViewer T;
+  T.Style->SelectionMode = rvsmWord;
+  T.Down(T.At(0, 2));                                     // inside "hello"
+  const std::vector<std::pair<int, std::string>> Moves = {
+      {14, "0.1-0.16"},  // into "foo": both words whole
+      {13, "0.1-0.14"},  // back inside "foo": the end follows the mouse
+      {14, "0.1-0.15"},  // and forwards again, still character by character
+      {8, "0.1-0.12"},   // another word snaps again
+  };
+  for (const auto& [Char, Want] : Moves) {
+    T.Move(T.At(0, Char));
+    EXPECT_EQ(T.Selection(), Want) << "char " << Char;
+  }
+  T.Up(T.At(0, 8));
+  EXPECT_EQ(T.Selection(), "0.1-0.12");
+}
+
 }  // namespace
 }  // namespace quillamy

@@ -13,6 +13,7 @@
 #include "platform/base/exceptions.h"
 #include "platform/base/streams.h"
 #include "platform/host/headless_window_host.h"
+#include "tests/import/rtf_import_helpers.h"
 #include "tests/support/run_tool.h"
 
 namespace quillamy {
@@ -194,6 +195,49 @@ TEST(Copy, AFailureMidwayStillClosesTheClipboard) {
   T.Viewer.OnCopy = nullptr;
   EXPECT_TRUE(T.Viewer.CopyDefault());
   EXPECT_TRUE(T.Host.Clipboard().HasFormat(CF_UNICODETEXT));
+}
+
+TEST(Search, EightBitItemsOfDoubleByteCodePagesCountTheirOwnOffsets) {
+  std::unique_ptr<TRVStyle> Style = test::MakeLayoutStyle();
+  Style->TextStyles().GetItem(0)->Charset = 128;  // Shift JIS, code page 932
+  TViruZovi Viewer;
+  THeadlessWindowHost Host{300, 200};
+  Viewer.SetStyle(Style.get());
+  TViruZoviRVData& D = *Viewer.RVData();
+  // Two characters of two bytes each, then "abc ab", then one more of two bytes.
+  D.AddTextRaw("\x82\xA0\x82\xA2" "abc ab\x82\xA4", 0, 0, 0);
+  Host.Attach(&Viewer);
+  struct Case {
+    const char16_t* Text;
+    bool Down;
+    const char* Selection;
+  } Cases[] = {
+      {u"abc", true, "0.5-0.8"},
+      {u"AB", false, "0.11-0.9"},
+      {u"\u3044a", true, "0.3-0.6"},      // a two-byte character and a one-byte one
+      {u"b\u3046", true, "0.10-0.13"},    // ends with the item's last character
+  };
+  for (const Case& C : Cases) {
+    D.Deselect(nullptr, false);
+    ASSERT_TRUE(D.SearchText(C.Down, false, false, C.Text)) << C.Selection;
+    int S, SO, E, EO;
+    D.GetSelectionBounds(S, SO, E, EO, false);
+    EXPECT_EQ(std::to_string(S) + "." + std::to_string(SO) + "-" + std::to_string(E) + "." + std::to_string(EO),
+              C.Selection);
+  }
+  Host.Detach();
+}
+
+TEST(Copy, RtfOnTheClipboardReadsBackWithOurReader) {
+  CopyViewer T;
+  T.Viewer.SetOptions(rvoAutoCopyRTF);
+  ASSERT_TRUE(T.Viewer.CopyDefault());
+  const TDataObject Data = T.Host.Clipboard().GetData();
+  const std::string RTF = *Data.Get(RVClipboardFormatRTF);
+  std::unique_ptr<TRVStyle> Style = rtf_test::NewStyle();
+  rtf_test::TImportData Back(Style.get());
+  ASSERT_EQ(rtf_test::Load(Back, RTF), 0);
+  EXPECT_EQ(rtf_test::DocText(Back), u"hello");
 }
 
 }  // namespace

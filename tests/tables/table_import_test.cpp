@@ -15,6 +15,7 @@
 #include "tables/rv_table_import.h"
 #include "tables/rv_table_item.h"
 #include "tests/import/rtf_import_helpers.h"
+#include "tests/tables/table_layout_support.h"
 #include "tests/tables/table_test_support.h"
 
 namespace quillamy {
@@ -236,6 +237,61 @@ TEST(RtfTables, NestedTablesLandInTheirCell) {
   ASSERT_EQ(Nested.size(), 1u);
   EXPECT_EQ(Nested[0]->GetMainRVData(), Outer.GetCell(0, 0));
   EXPECT_EQ(Nested[0]->Rows().CheckGrid(), "");
+}
+
+// Some programs give a nested table's edges against the page: a nested table whose edges span
+// more than its cell keeps its cells' proportions as percentages and fills the cell; one that
+// fits keeps its widths.
+TEST(RtfTables, NestedTablesWiderThanTheirCellFitIntoIt) {
+  struct TCase {
+    const char* Name;
+    std::string NestedDefs;
+    std::vector<int32_t> Widths;  // the nested cells' BestWidth
+    int32_t TableWidth;
+  } Cases[] = {
+      {"against the page", "\\trautofit1\\cellx3000\\cellx9000", {-33, -67}, 0},
+      {"against the page, a table width", "\\trftsWidth3\\trwWidth9000\\cellx4500\\cellx9000", {-50, -50}, 0},
+      {"against its cell", "\\cellx600\\cellx1800", {40, 80}, 0},
+      {"a percent table", "\\trftsWidth2\\trwWidth5000\\cellx4500\\cellx9000", {-50, -50}, -100},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TDoc Doc;
+    const std::string Inner = "\\pard\\intbl\\itap2 x\\nestcell y\\nestcell{\\*\\nesttableprops\\trowd" +
+                              C.NestedDefs + "\\nestrow}";
+    ASSERT_EQ(Load(Doc.D, Rtf("\\trowd\\cellx1000\\cellx3000\\pard\\intbl a\\cell" + Inner +
+                              "\\pard\\intbl\\itap1 b\\cell\\row\\pard tail\\par")),
+              rtf_rr_Ok);
+    TRVTableItemInfo& Outer = OnlyTable(Doc.D);
+    EXPECT_EQ(Outer.GetCell(0, 0)->BestWidth, Round32(1000 * 96 / 1440.0));
+    auto Nested = TablesOf(*Outer.GetCell(0, 1));
+    ASSERT_EQ(Nested.size(), 1u);
+    std::vector<int32_t> Widths;
+    Nested[0]->Rows().ForEachCell([&](int, int, TRVTableCellData& Cell) { Widths.push_back(Cell.BestWidth); });
+    EXPECT_EQ(Widths, C.Widths);
+    EXPECT_EQ(Nested[0]->BestWidth, C.TableWidth);
+  }
+}
+
+// AbiWord's table (its nested table's edges against the page) laid out on the page's text width:
+// the outer table fits the page (its cells' edges give the widths, the cells' borders come on
+// top) and the nested table its cell.
+TEST(RtfTables, AbiWordsNestedTableFitsThePage) {
+  RegisterTableImport();
+  const int32_t TextWidth = Round32(9025 * 96 / 1440.0);
+  test::TFixedTableDoc Doc(TextWidth);
+  auto P = EditorOptions();
+  ASSERT_EQ(P.ReadFromFile(Data / "abiword_tables.rtf", Doc.Data.get()), rtf_rr_Ok);
+  Doc.Format();
+  TRVTableItemInfo& Outer = OnlyTable(*Doc.Data);
+  EXPECT_LE(Outer.GetTotalWidth(), TextWidth + 2 * Outer.ColCount() * Outer.CellBorderWidth);
+  auto Nested = TablesOf(*Outer.GetCell(2, 1));
+  ASSERT_EQ(Nested.size(), 1u);
+  EXPECT_LE(Nested[0]->GetTotalWidth(), Outer.GetCell(2, 1)->TextWidth);
+  // The middle column is no wider than the others (the nested table no longer widens it).
+  const auto& W = Outer.FormattingInfo().ColumnWidths;
+  ASSERT_EQ(W.size(), 3u);
+  EXPECT_LE(W[1], W[0] + 2);
 }
 
 TEST(RtfTables, UnclosedLastRowKeepsEveryCellsText) {

@@ -39,6 +39,8 @@ check() {
 }
 
 check "$rtf/libreoffice_tables.rtf" 'Wide|Tall' 'Left|Right' 'Outer|In1|In2|End'
+# AbiWord gives its nested table's edges against the page: the table still fits the page.
+check "$rtf/abiword_tables.rtf" 'Wide|Tall' 'Left|Right' 'Outer|In1|In2|End'
 check "$rtf/pandoc_tables.rtf" 'Name|Count|Note' 'Apple|3|red' 'Pear|12|yellow'
 # A numbered list inside a cell is numbered 1, 2, 3 like any other list.
 check "$html" 'Alpha|Beta|Gamma' 'Steps|1. Mix|2. Bake|3. Serve|Delta' 'Epsilon|Zeta|Eta'

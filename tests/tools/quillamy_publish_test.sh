@@ -85,7 +85,15 @@ rm "$dir/config/Ostrabel/Quillamy/converters.ini"
 printf 'PK\003\004' > "$dir/report.docx"
 PATH=/nonexistent "$tool" "$dir/report.docx" --txt "$dir/new.txt" 2> "$dir/err.txt" && fail "docx without a converter"
 grep -q "report.docx: no converter for .docx documents is installed" "$dir/err.txt" || fail "docx: $(cat "$dir/err.txt")"
+grep -qF "install LibreOffice (soffice), AbiWord (abiword) or pandoc, or name one in $dir/config/" "$dir/err.txt" ||
+  fail "docx: the message names no converter: $(cat "$dir/err.txt")"
 [ ! -e "$dir/new.txt" ] || fail "docx without a converter left a file"
+# The message names only the programs that convert the kind.
+printf '\320\317\021\340' > "$dir/old.doc"
+PATH=/nonexistent "$tool" "$dir/old.doc" --txt "$dir/new.txt" 2> "$dir/err.txt" && fail "doc without a converter"
+grep -qF "old.doc: no converter for .doc documents is installed: install LibreOffice (soffice) or AbiWord (abiword), or" \
+  "$dir/err.txt" || fail "doc: $(cat "$dir/err.txt")"
+[ "$(wc -l < "$dir/err.txt")" -eq 1 ] || fail "doc: more than one line: $(cat "$dir/err.txt")"
 
 "$tool" "$data/rtf/libreoffice_from_odt.rtf" -o "$dir/lo-rtf.pdf" 2> "$dir/err.txt" || fail "LibreOffice RTF: $(cat "$dir/err.txt")"
 pdftotext "$dir/lo-rtf.pdf" - | grep -q "naïve café" || fail "LibreOffice RTF text: $(pdftotext "$dir/lo-rtf.pdf" - | head)"

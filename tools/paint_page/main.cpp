@@ -13,6 +13,7 @@
 #include "platform/graphics/measuring_canvas.h"
 #include "platform/graphics/png_snapshot.h"
 #include "platform/graphics/raster_canvas.h"
+#include "tables/rv_table_item.h"
 #include "tools/fixed_width_document.h"
 
 namespace quillamy {
@@ -26,6 +27,7 @@ int Fail(const std::string& Message) {
 }
 
 int Main(int Argc, char** Argv) {
+  RegisterTableItemKind();
   const std::string Usage = "usage: paint-page IN.rvf OUT.png [--width N] [--dpi D]";
   if (Argc < 3 || Argc % 2 == 0 || Argc > 7) return Fail(Usage);
   int Width = 640, Dpi = 96;

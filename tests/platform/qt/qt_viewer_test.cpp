@@ -15,6 +15,7 @@
 #include <filesystem>
 
 #include "layout/rv_viewer.h"
+#include "layout/rv_viewer_data.h"
 #include "model/rv_style.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/host/clipboard_formats.h"
@@ -292,6 +293,40 @@ TEST(QtHost, TheCaretBlinksAtTheDesktopsFlashTimeOnlyWhileFocused) {
   EXPECT_FALSE(Widget.CaretOnScreen());
   Hints->setCursorFlashTime(SavedFlash);
   Widget.Detach();
+}
+
+TEST(QtViewer, TheInvertedFigureShowsOverRepaintsUntilErased) {
+  QtViewer Q(300, 200);
+  QWidget* Port = Q.Widget.viewport();
+  const auto Grab = [&] { return Port->grab().toImage().convertToFormat(QImage::Format_RGB32); };
+  const QImage Before = Grab();
+  // A sizing line at the mouse, drawn with an inverting pen outside painting.
+  TViruZoviRVData& D = *Q.Viewer->RVData();
+  int Owner = 0;
+  D.AssignXorDrawing(
+      [](TCustomRVFormattedData* Sender, TShiftState, int32_t X, int32_t) {
+        Sender->DrawOnWindow([X](TCanvas& C) {
+          C.Pen().SetMode(pmNot);
+          C.MoveTo(X, 0);
+          C.LineTo(X, 150);
+        });
+      },
+      &Owner);
+  D.UpdateXorDrawing(50, 0);
+  QtViewer::Settle();
+  // Grabbing repaints the whole viewport: the line is put back over the new picture.
+  const QImage Drawn = Grab();
+  EXPECT_EQ(Drawn.pixel(50, 40) & 0xFFFFFF, ~Before.pixel(50, 40) & 0xFFFFFF);
+  EXPECT_EQ(Drawn.pixel(80, 40), Before.pixel(80, 40));
+  EXPECT_TRUE(D.ClearXorDrawing());
+  QtViewer::Settle();
+  EXPECT_EQ(Grab(), Before);
+  D.UnassignXorDrawing(&Owner);
+  // Hints of items go to the viewport's tool tip.
+  Q.Widget.SetHint("an item");
+  EXPECT_EQ(Port->toolTip().toStdString(), "an item");
+  Q.Widget.SetHint("");
+  EXPECT_TRUE(Port->toolTip().isEmpty());
 }
 
 }  // namespace
