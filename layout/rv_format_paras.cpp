@@ -55,7 +55,7 @@ void TCustomRVFormattedData::RenumberJumps(int ItemNo) {
   for (int I = std::max(ItemNo, 0); I < Count; ++I)
     if (IsJumpItem(I)) GetItem(I)->JumpIndex = JumpCount++;
   ClearJumps();
-  if (!(GetFlags() & rvflUseJumps)) return;
+  if (!(GetFlags() & rvflUseJumps) || RebuildNestedJumps()) return;
   const TRVStyle* Style = GetRVStyle();
   for (int I = 0; I < DrawItems.Count(); ++I) {
     const TRVDrawLineInfo* D = DrawItems[I];

@@ -48,6 +48,9 @@ void TCustomRVFormattedData::ClearJumps() {
   Jumps.clear();
   LastJumpMovedAbove = -1;
   StateFlags &= ~rvstJumpHighlighted;
+  // A hovered hyperlink of a nested document (a table cell) went with the list; that document
+  // may be gone too.
+  if (LastJumpData != this) LastJumpData = nullptr;
 }
 
 void TCustomRVFormattedData::ClearDrawItems() {
@@ -201,7 +204,7 @@ void TCustomRVFormattedData::Format(bool KeepSelection, bool Force, bool NoScrol
             CheckedAdd(DocumentHeight, ScaleY(Res, Style->ParaStyles().GetItem(GetItem(Count - 1)->ParaNo)->SpaceAfter));
       FullReformatNeeded_ = false;
       AdjustVScrollUnits();
-      AdjustJumpsCoords();
+      if (!RebuildNestedJumps()) AdjustJumpsCoords();
     }
 
     const int32_t OldWidth = GetWidth(), OldHeight = GetHeight();

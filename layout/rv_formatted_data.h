@@ -171,6 +171,10 @@ class TCustomRVFormattedData : public TCustomRVData {
   virtual void Deselect(TCustomRVItemInfo* NewPartiallySelected, bool FireSelect);
   virtual void DeselectPartialSelectedItem(TCustomRVItemInfo* NewPartiallySelected);
   virtual void DoSelect() {}
+  // The sub-document (a table cell) that receives searching and editing; the control's data
+  // keeps it, other documents have none.
+  virtual void AssignActiveSubData(TCustomRVData* RVData, TCustomRVItemInfo* Item) { (void)RVData, (void)Item; }
+  virtual void UnassignActiveSubData(TCustomRVData* RVData) { (void)RVData; }
 
   void Clear() override;
 
@@ -304,6 +308,10 @@ class TCustomRVFormattedData : public TCustomRVData {
 
   // Text search and clipboard copy (rv_search_copy.cpp).
   bool SearchText(bool Down, bool MatchCase, bool WholeWord, const std::u16string& S);
+  // Searches the documents of item ItemNo from the one at Position (GetSubRVData) on, going
+  // through the next (previous) ones; the item chooses the document of a find.
+  bool SearchSubDocuments(int ItemNo, int Position, bool Down, bool MatchCase, bool WholeWord,
+                          const std::u16string& S);
   virtual void GetSearchStart(bool Down, int& ItemNo, int& Offs);
   virtual void SelectTextInItem(int ItemNo, int Offs, int Len, bool Backward);
   bool CopyByOptions(TColor Color, const TRVBackground* Background);
@@ -364,6 +372,13 @@ class TCustomRVFormattedData : public TCustomRVData {
   virtual int GetLastVisibleItemNo();
   void AdjustJumpsCoords();
   void AdjustControlsCoords();
+  // Where the item's first draw item is: document coordinates (client ones subtract the
+  // scroll offsets); False when the item has none.
+  bool GetItemCoords(int ItemNo, int32_t& Left, int32_t& Top) const;
+  bool GetItemClientCoords(int ItemNo, int32_t& Left, int32_t& Top);
+  // Makes the hyperlink areas (List, or Jumps when null) numbered from FirstNo, those of
+  // documents inside items included; FirstNo ends after the last number given.
+  void BuildJumpList(int& FirstNo, TRVJumpList* List);
 
   // Minimum widths: device units with a resolution record, else screen pixels.
   int32_t CalculateMinDocWidth(const TRVScreenDeviceRes* Res, TCanvas* Canvas);
@@ -455,6 +470,9 @@ class TCustomRVFormattedData : public TCustomRVData {
   bool IsJumpItem(int ItemNo) const;
   // Renumbers the hyperlinks of the items from ItemNo on, and remakes the hyperlink areas.
   void RenumberJumps(int ItemNo);
+  // With hyperlinks live and items holding documents, remakes all hyperlink areas, those of
+  // the nested documents included (BuildJumpList); False (nothing done) otherwise.
+  bool RebuildNestedJumps();
   void ReorderBiDiLine(int FirstDrawItemNo, int LastDrawItemNo, const TCustomRVParaInfo& Para,
                        const TRVScreenDeviceRes& Res, TCanvas& Canvas);
   // Stores the item's first draw item unless the items belong to another document.

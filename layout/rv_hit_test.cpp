@@ -34,17 +34,33 @@ void TCustomRVFormattedData::FindItemAtPos(int32_t X, int32_t Y, bool& OnSubDocB
                                            int& ItemNo, TCustomRVFormattedData*& RVData) {
   OnSubDocBorder = false;
   RVData = this;
-  int DrawNo, Offs;
-  FindDrawItemAtPos(X, Y, Strict, DrawNo, Offs);
-  if (DrawNo < 0) {
-    ItemNo = -1;
-    ItemOffs = 0;
-    return;
+  // Down through the documents inside items (table cells) to the innermost one.
+  for (;;) {
+    int DrawNo, Offs;
+    RVData->FindDrawItemAtPos(X, Y, Strict, DrawNo, Offs);
+    if (DrawNo < 0) {
+      ItemNo = -1;
+      ItemOffs = 0;
+      return;
+    }
+    RVData->DrawItemToItem(DrawNo, Offs, ItemNo, ItemOffs);
+    TCustomRVItemInfo* Item = RVData->GetItem(ItemNo);
+    int32_t L = 0, T = 0;
+    TCustomRVFormattedData* Sub = nullptr;
+    if (Item->StyleNo < 0 && RVData->GetItemCoords(ItemNo, L, T))
+      Sub = dynamic_cast<TCustomRVFormattedData*>(Item->GetSubRVDataAt(X - L, Y - T));
+    if (!Sub || Sub == RVData) {
+      // On an item with documents but in none of them: its border.
+      OnSubDocBorder = Item->TestTrait(itHasSubRVData);
+      return;
+    }
+    int32_t OX = 0, OY = 0, SX = 0, SY = 0;
+    RVData->GetOrigin(OX, OY);
+    Sub->GetOrigin(SX, SY);
+    X += OX - SX;
+    Y += OY - SY;
+    RVData = Sub;
   }
-  DrawItemToItem(DrawNo, Offs, ItemNo, ItemOffs);
-  // Nested documents answer for themselves once tables take part in hit testing; the item
-  // itself is the answer here, and a point on an item with sub-documents lies on their border.
-  OnSubDocBorder = GetItem(ItemNo)->TestTrait(itHasSubRVData);
 }
 
 bool TCustomRVFormattedData::HitTestItem(std::string& ClickedWord, int32_t X, int32_t Y,
@@ -58,7 +74,16 @@ bool TCustomRVFormattedData::HitTestItem(std::string& ClickedWord, int32_t X, in
   ItemNo = D->ItemNo;
   ClickedWord = GetItemTextRaw(ItemNo);
   StyleNo = GetItem(ItemNo)->StyleNo;
-  if (StyleNo < 0) return true;
+  if (StyleNo < 0) {
+    // A document inside the item (a table cell) answers for the point itself.
+    TCustomRVItemInfo* Item = GetItem(ItemNo);
+    Item->RefreshSubRVDataOrigin();
+    int32_t L = 0, T = 0;
+    if (!GetItemClientCoords(ItemNo, L, T)) return true;
+    auto* Sub = dynamic_cast<TCustomRVFormattedData*>(Item->GetSubRVDataAt(X - L, Y - T));
+    if (!Sub || Sub == this) return true;
+    return Sub->HitTestItem(ClickedWord, X, Y, RVData, WordOffs, ItemNo, StyleNo);
+  }
   // The character under the point, measured on the text as shown (capitals are wider).
   int K = 0;
   TCanvas* Canvas = GetCanvas();

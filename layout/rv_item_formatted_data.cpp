@@ -32,6 +32,35 @@ void TRVItemFormattedData::DoURLNeeded(int Id, std::string& URL) {
   if (Root && Root != this) Root->DoURLNeeded(Id, URL);
 }
 
+namespace {
+
+// The root document when it is another formatted document than D.
+TCustomRVFormattedData* FormattedRoot(TRVItemFormattedData& D) {
+  auto* Root = dynamic_cast<TCustomRVFormattedData*>(D.GetRootData());
+  return Root != &D ? Root : nullptr;
+}
+
+}  // namespace
+
+TWindowHost* TRVItemFormattedData::GetWindowHost() {
+  TCustomRVFormattedData* Root = FormattedRoot(*this);
+  return Root ? Root->GetWindowHost() : nullptr;
+}
+
+TClipboardHost* TRVItemFormattedData::GetClipboard() {
+  TCustomRVFormattedData* Root = FormattedRoot(*this);
+  return Root ? Root->GetClipboard() : nullptr;
+}
+
+bool TRVItemFormattedData::IsAssignedOnCopyEvent() {
+  TCustomRVFormattedData* Root = FormattedRoot(*this);
+  return Root && Root->IsAssignedOnCopyEvent();
+}
+
+void TRVItemFormattedData::FireOnCopy(TDataObject& Data) {
+  if (TCustomRVFormattedData* Root = FormattedRoot(*this)) Root->FireOnCopy(Data);
+}
+
 void TRVItemFormattedData::ShowRectangle(int32_t Left, int32_t Top, int32_t Width, int32_t Height) {
   auto* Root = dynamic_cast<TCustomRVFormattedData*>(GetRootData());
   if (!Root || Root == this) return;

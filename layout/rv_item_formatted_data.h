@@ -51,6 +51,11 @@ class TRVItemFormattedData : public TCustomRVFormattedData {
 
   TCursor GetNormalCursor() override;
   void DoURLNeeded(int Id, std::string& URL) override;
+  // The window, the clipboard and the copy event are the root document's control's.
+  TWindowHost* GetWindowHost() override;
+  TClipboardHost* GetClipboard() override;
+  bool IsAssignedOnCopyEvent() override;
+  void FireOnCopy(TDataObject& Data) override;
   // Shown by the root document, moved by this document's origin.
   void ShowRectangle(int32_t Left, int32_t Top, int32_t Width, int32_t Height) override;
 

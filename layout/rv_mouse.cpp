@@ -58,7 +58,8 @@ void TCustomRVFormattedData::UnhighlightLastJump() {
     Data->StateFlags &= ~rvstJumpHighlighted;
   }
   LastJumpData = nullptr;
-  if (Data && Id >= 0) Data->InvalidateJump(Id);
+  // The areas, those of nested documents included, are this document's.
+  if (Data && Id >= 0) InvalidateJump(Id);
 }
 
 void TCustomRVFormattedData::SetControlCursor(TCursor Cursor) {
@@ -68,7 +69,11 @@ void TCustomRVFormattedData::SetControlCursor(TCursor Cursor) {
 int TCustomRVFormattedData::GetJumpItemNo(int JumpNo) {
   const int Id = JumpNo - GetFirstJumpNo();
   for (const auto& J : Jumps)
-    if (J->Id == Id && J->DrawItemNo >= 0 && J->DrawItemNo < DrawItems.Count()) return DrawItems[J->DrawItemNo]->ItemNo;
+    if (J->Id == Id) {
+      // Areas of documents inside items (table cells) name their own data's draw items.
+      const TCustomRVFormattedData* Data = J->RVData ? J->RVData : this;
+      if (J->DrawItemNo >= 0 && J->DrawItemNo < Data->DrawItems.Count()) return Data->DrawItems[J->DrawItemNo]->ItemNo;
+    }
   return -1;
 }
 
@@ -358,23 +363,25 @@ void TCustomRVFormattedData::HandleMouseMove(TShiftState Shift, int32_t X, int32
     if (LastJumpData && (LastJumpData->StateFlags & rvstJumpHighlighted) &&
         LastJumpData->LastJumpMovedAbove != Hit->Id) {
       LastJumpData->StateFlags &= ~rvstJumpHighlighted;
-      LastJumpData->InvalidateJump(LastJumpData->LastJumpMovedAbove);
+      InvalidateJump(LastJumpData->LastJumpMovedAbove);
     }
+    // The area may belong to a document inside an item (a table cell): its draw item is that
+    // document's, and the area itself (in this document's coordinates) is where it is shown.
     Data->LastJumpMovedAbove = Hit->Id;
-    const TRVDrawLineInfo* DI = DrawItems[Hit->DrawItemNo];
+    const TRVDrawLineInfo* DI = Data->DrawItems[Hit->DrawItemNo];
     TCustomRVItemInfo* Item = Data->GetItem(DI->ItemNo);
-    Item->HandleMouseMove(Shift, X + GetHOffs() - DI->Left, Y + GetVOffs() - DI->Top, DI->ItemNo, Data);
+    Item->HandleMouseMove(Shift, X + GetHOffs() - Hit->Left, Y + GetVOffs() - Hit->Top, DI->ItemNo, Data);
     LastJumpData = Data;
     if (!(Data->StateFlags & rvstJumpHighlighted) && Item->TestStyledTrait(stHoverRedraw, GetRVStyle())) {
       Data->StateFlags |= rvstJumpHighlighted;
-      Data->InvalidateJump(Hit->Id);
+      InvalidateJump(Hit->Id);
     }
     return;
   }
   if (LastJumpData) {
     TCustomRVFormattedData* Data = LastJumpData;
     Data->StateFlags &= ~rvstJumpHighlighted;
-    Data->InvalidateJump(Data->LastJumpMovedAbove);
+    InvalidateJump(Data->LastJumpMovedAbove);
     Data->LastJumpMovedAbove = -1;
     LastJumpData = nullptr;
     DoRVMouseMove(-1);

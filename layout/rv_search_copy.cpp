@@ -2,6 +2,7 @@
 // Unicode text, folding case per code point, so that every script matches the same way
 // whatever the items' code pages; copying offers the enabled formats in a fixed order.
 #include <algorithm>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -99,14 +100,27 @@ void TCustomRVFormattedData::GetSearchStart(bool Down, int& ItemNo, int& Offs) {
 
 bool TCustomRVFormattedData::SearchText(bool Down, bool MatchCase, bool WholeWord, const std::u16string& S) {
   if (S.empty() || GetItemCount() == 0) return false;
-  if (TCustomRVData* Sub = GetActiveSubData())
-    if (auto* SubF = dynamic_cast<TCustomRVFormattedData*>(Sub); SubF && SubF != this)
-      return SubF->SearchText(Down, MatchCase, WholeWord, S);
   const TFoldedText Pattern = Fold(S, MatchCase);
   const size_t PLen = Pattern.Points.size();
+  const int Step = Down ? 1 : -1;
+  // The item whose document is being searched or edited (a table with a chosen cell) goes on
+  // from there: its remaining documents first, then the items after (before) it.
+  TCustomRVItemInfo* Sub = GetActiveSubItem();
+  if (!Sub) Sub = PartialSelectedItem;
+  int SubNo = -1;
+  for (int I = 0; Sub && I < GetItemCount() && SubNo < 0; ++I)
+    if (GetItem(I) == Sub) SubNo = I;
   int ItemNo, Offs;
-  GetSearchStart(Down, ItemNo, Offs);
-  if (ItemNo >= GetItemCount()) return false;
+  bool WholeFirst = false;
+  if (SubNo >= 0) {
+    if (SearchSubDocuments(SubNo, Down ? 3 : 2, Down, MatchCase, WholeWord, S)) return true;
+    ItemNo = SubNo + Step;
+    Offs = 0;
+    WholeFirst = true;
+  } else {
+    GetSearchStart(Down, ItemNo, Offs);
+  }
+  if (ItemNo < 0 || ItemNo >= GetItemCount()) return false;
   // Every candidate position is tried, overlapping ones included; a whole word needs a
   // delimiter or the item's edge on both sides (other items do not continue a word).
   // The first (down) or last (up) match in item No as item offsets From..To (0-based).
@@ -131,11 +145,17 @@ bool TCustomRVFormattedData::SearchText(bool Down, bool MatchCase, bool WholeWor
     }
     return Found;
   };
-  const int Step = Down ? 1 : -1;
   for (int No = ItemNo; No >= 0 && No < GetItemCount(); No += Step) {
-    if (GetItem(No)->StyleNo < 0) continue;
+    TCustomRVItemInfo* Item = GetItem(No);
+    if (Item->StyleNo < 0) {
+      // Documents inside the item (table cells), in their order.
+      if (Item != Sub && Item->TestTrait(itHasSubRVData) &&
+          SearchSubDocuments(No, Down ? 0 : 1, Down, MatchCase, WholeWord, S))
+        return true;
+      continue;
+    }
     // In the start item only the part after (before) the start offset counts.
-    const int Limit = No == ItemNo ? std::max(0, Offs - 1) : -1;
+    const int Limit = No == ItemNo && !WholeFirst ? std::max(0, Offs - 1) : -1;
     int From = 0, To = 0;
     if (!Find(No, Limit, Down, From, To)) continue;
     SelectTextInItem(No, From + 1, To - From, !Down);
@@ -144,9 +164,27 @@ bool TCustomRVFormattedData::SearchText(bool Down, bool MatchCase, bool WholeWor
   return false;
 }
 
+bool TCustomRVFormattedData::SearchSubDocuments(int ItemNo, int Position, bool Down, bool MatchCase, bool WholeWord,
+                                                const std::u16string& S) {
+  TCustomRVItemInfo* Item = GetItem(ItemNo);
+  std::unique_ptr<TRVStoreSubRVData> Store;
+  for (TCustomRVData* Doc = Item->GetSubRVData(Store, Position); Doc; Doc = Item->GetSubRVData(Store, Down ? 4 : 5)) {
+    auto* F = dynamic_cast<TCustomRVFormattedData*>(Doc->GetEditingRVData());
+    if (F && F != this && F->SearchText(Down, MatchCase, WholeWord, S)) {
+      // The document with the find becomes the one the control works in.
+      Item->ChooseSubRVData(Store.get());
+      return true;
+    }
+    if (!Store) break;
+  }
+  return false;
+}
+
 void TCustomRVFormattedData::SelectTextInItem(int ItemNo, int Offs, int Len, bool Backward) {
   LiveSpellingCheckCurrentWord();
   DeselectPartialSelectedItem(nullptr);
+  // A find outside the active sub-document (a chosen table cell) releases it.
+  if (GetActiveSubItem()) UnassignActiveSubData(GetActiveSubData());
   if (Backward)
     StoreSelectionBounds(ItemNo, Offs + Len, ItemNo, Offs);
   else
@@ -198,6 +236,9 @@ void WithMemory(F&& Fill) {
 }  // namespace
 
 bool TCustomRVFormattedData::CopyByOptions(TColor Color, const TRVBackground* Background) {
+  // A chosen sub-document (a table cell holding a find) copies its own selection.
+  if (auto* Sub = dynamic_cast<TCustomRVFormattedData*>(GetActiveSubData()); Sub && Sub != this)
+    return Sub->CopyByOptions(Color, Background);
   const TRVOptions O = GetOptions();
   const bool Result =
       (O & (rvoAutoCopyText | rvoAutoCopyRVF | rvoAutoCopyUnicodeText | rvoAutoCopyRTF | rvoAutoCopyImage)) != 0 ||

@@ -82,18 +82,12 @@ void TCustomViruZovi::Clear() {
 int32_t TCustomViruZovi::GetDocumentHeight() { return RVData_->DocumentHeight; }
 
 bool TCustomViruZovi::GetItemCoords(int ItemNo, int32_t& Left, int32_t& Top) {
-  if (ItemNo < 0 || ItemNo >= RVData_->GetItemCount()) return false;
-  const int D = RVData_->FindFirstDrawItemOfItem(ItemNo);
-  if (D < 0 || D >= RVData_->DrawItems.Count()) return false;
-  Left = RVData_->DrawItems[D]->Left;
-  Top = RVData_->DrawItems[D]->Top;
-  return true;
+  return RVData_->GetItemCoords(ItemNo, Left, Top);
 }
 
 int32_t TCustomViruZovi::GetJumpPointY(int Id) {
   for (const auto& J : RVData_->Jumps)
-    if (J->Id + RVData_->FirstJumpNo == Id && J->DrawItemNo >= 0 && J->DrawItemNo < RVData_->DrawItems.Count())
-      return RVData_->DrawItems[J->DrawItemNo]->Top;
+    if (J->Id + RVData_->FirstJumpNo == Id) return J->Top;
   return -1;
 }
 

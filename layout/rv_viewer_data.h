@@ -85,9 +85,9 @@ class TViruZoviRVData : public TRVControlData {
   void DestroyInplaceEditor();
   TCustomRVData* GetActiveSubData() override;
   TCustomRVItemInfo* GetActiveSubItem() override;
-  virtual void AssignActiveSubData(TCustomRVData* RVData, TCustomRVItemInfo* Item);
+  void AssignActiveSubData(TCustomRVData* RVData, TCustomRVItemInfo* Item) override;
   virtual void SilentReplaceActiveSubData(TCustomRVData* RVData);
-  virtual void UnassignActiveSubData(TCustomRVData* RVData);
+  void UnassignActiveSubData(TCustomRVData* RVData) override;
   // The editor's data answers its drag-and-drop caret; a viewer has none.
   TRVDragDropCaretInfo* GetDragDropCaretInfo() override { return nullptr; }
 

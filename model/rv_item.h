@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "model/rv_lists.h"
 #include "model/rv_tag.h"
@@ -30,6 +31,8 @@ class TRVEditor;
 class TRVRTFFontTable;
 class TRVHTMLBulletInfo;
 struct TLogPalette;
+struct TRVJumpInfo;
+using TRVJumpList = std::vector<std::unique_ptr<TRVJumpInfo>>;
 using HPALETTE = uintptr_t;
 // RVF reading modes and states belong to the RVF reader.
 enum TRVFReadMode : uint8_t;
@@ -280,6 +283,12 @@ class TCustomRVItemInfo : public TPersistent {
   virtual bool GetExtraStrProperty(TRVItemStrPropId PropId, std::string& Value) const;
   virtual bool SetUnknownRVFProperty(const std::string& Name, const std::string& Value);
   virtual int32_t ResolveSoftPageBreakY(int32_t Value) const { return Value; }
+  // An item holding documents appends the hyperlink areas of those documents to JumpList,
+  // numbered from JumpNo on (which it advances), in the holding document's coordinates; X, Y
+  // is the item's place there.
+  virtual void CollectJumps(int32_t X, int32_t Y, TRVJumpList& JumpList, int& JumpNo) {
+    (void)X, (void)Y, (void)JumpList, (void)JumpNo;
+  }
 
  private:
   void FreePaintersIfEmpty();

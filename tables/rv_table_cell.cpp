@@ -13,7 +13,11 @@ int TRVTableStoreSubRVData::ComparePosition(const TRVStoreSubRVData& Other) cons
   return Row != O->Row ? Row - O->Row : Col - O->Col;
 }
 
-TRVTableCellData::TRVTableCellData(TRVTableRow* Row) : Row_(Row) { AddText(std::string(), 0, 0); }
+TRVTableCellData::TRVTableCellData(TRVTableRow* Row) : TRVItemFormattedData(Row) { AddText(std::string(), 0, 0); }
+
+TRVTableRow* TRVTableCellData::GetRow() const { return static_cast<TRVTableRow*>(GetList()); }
+
+void TRVTableCellData::SetRow(TRVTableRow* Row) { SetList(Row); }
 
 TRVTableCellData::~TRVTableCellData() {
   // Cleared here, while the links to the table and the root still answer, so that list
@@ -52,46 +56,82 @@ int32_t TRVTableCellData::GetVShift() {
   }
 }
 
-void TRVTableCellData::GetOrigin(int32_t& X, int32_t& Y) {
+void TRVTableCellData::GetOffsetInTable(int32_t& X, int32_t& Y) {
   const TRVTableItemInfo* T = GetTable();
   const int32_t P = T ? TableLen(T->CellPadding) : 0;
-  X = (T ? T->DrawnX : 0) + Left + P;
-  Y = (T ? T->DrawnY : 0) + Top + P + GetVShift();
+  X = Left + P;
+  Y = Top + P + GetVShift();
+}
+
+void TRVTableCellData::GetOrigin(int32_t& X, int32_t& Y) {
+  GetOffsetInTable(X, Y);
+  const TRVTableItemInfo* T = GetTable();
+  auto* Parent = dynamic_cast<TCustomRVFormattedData*>(GetParentData());
+  if (!T || !Parent) return;
+  int32_t PX = 0, PY = 0, L = 0, Tp = 0;
+  if (!Parent->GetItemCoords(T->GetMyItemNo(), L, Tp)) return;
+  Parent->GetOrigin(PX, PY);
+  X += PX + L;
+  Y += PY + Tp;
 }
 
 int32_t TRVTableCellData::GetHOffs() {
   int32_t X = 0, Y = 0;
-  GetOrigin(X, Y);
-  return -X;
+  GetOffsetInTable(X, Y);
+  const TRVTableItemInfo* T = GetTable();
+  return -(X + (T ? T->DrawnX : 0));
 }
 
 int32_t TRVTableCellData::GetVOffs() {
   int32_t X = 0, Y = 0;
-  GetOrigin(X, Y);
-  return -Y;
+  GetOffsetInTable(X, Y);
+  const TRVTableItemInfo* T = GetTable();
+  return -(Y + (T ? T->DrawnY : 0));
 }
 
-TRVTableItemInfo* TRVTableCellData::GetTable() const { return Row_ && Row_->Rows ? Row_->Rows->Table : nullptr; }
-
-TCustomRVData* TRVTableCellData::GetParentData() const { return Row_ ? Row_->GetParentRVData() : nullptr; }
-
-TCustomRVData* TRVTableCellData::GetRootData() {
-  TCustomRVData* P = GetParentData();
-  return P ? P->GetRootData() : this;
+TRVTableItemInfo* TRVTableCellData::GetTable() const {
+  const TRVTableRow* Row = GetRow();
+  return Row && Row->Rows ? Row->Rows->Table : nullptr;
 }
 
-TCustomRVData* TRVTableCellData::GetAbsoluteRootData() {
-  TCustomRVData* P = GetParentData();
-  return P ? P->GetAbsoluteRootData() : this;
+int TRVTableCellData::GetFirstJumpNo() const {
+  const TCustomRVData* P = GetParentData();
+  return P ? P->GetFirstJumpNo() : 0;
+}
+
+TCustomRVData* TRVTableCellData::GetActiveSubData() {
+  return ActiveSubData_ ? ActiveSubData_->GetEditingRVData() : nullptr;
+}
+
+void TRVTableCellData::AssignActiveSubData(TCustomRVData* RVData, TCustomRVItemInfo* Item) {
+  if (ActiveSubData_ && ActiveSubData_ != RVData) UnassignActiveSubData(ActiveSubData_);
+  ActiveSubData_ = RVData;
+  ActiveSubItem_ = Item;
+}
+
+void TRVTableCellData::UnassignActiveSubData(TCustomRVData* RVData) {
+  if (Unassigning_ || !ActiveSubData_ || !RVData ||
+      (RVData != ActiveSubData_ && RVData != ActiveSubData_->GetEditingRVData()))
+    return;
+  // The calls below come back here; the guard makes them do nothing.
+  Unassigning_ = true;
+  TCustomRVItemInfo* Item = ActiveSubItem_;
+  auto* Editing = dynamic_cast<TCustomRVFormattedData*>(ActiveSubData_->GetEditingRVData());
+  ActiveSubData_ = nullptr;
+  ActiveSubItem_ = nullptr;
+  try {
+    if (Editing) Editing->Deselect(nullptr, false);
+    if (Item) Item->UnchooseSubRVData();
+  } catch (...) {
+    Unassigning_ = false;
+    throw;
+  }
+  Unassigning_ = false;
 }
 
 TRVOptions TRVTableCellData::GetOptions() const {
   const TCustomRVData* P = GetParentData();
   return P ? static_cast<TRVOptions>(P->GetOptions() & ~rvoClientTextWidth) : 0;
-}
-
-void TRVTableCellData::DoURLNeeded(int Id, std::string& URL) {
-  if (TCustomRVData* P = GetParentData()) P->DoURLNeeded(Id, URL);
 }
 
 void TRVTableCellData::DoControlAction(TRVControlAction ControlAction, int, TControl*& Control) {
@@ -170,7 +210,8 @@ void TRVTableCellData::SetBackgroundStyle(TRVItemBackgroundStyle Value) { SetOwn
 
 TRVCellVAlign TRVTableCellData::GetRealVAlign() const {
   if (VAlign != rvcVDefault) return VAlign;
-  const TRVCellVAlign RowAlign = Row_ ? Row_->VAlign : rvcTop;
+  const TRVTableRow* Row = GetRow();
+  const TRVCellVAlign RowAlign = Row ? Row->VAlign : rvcTop;
   return RowAlign == rvcVDefault ? rvcMiddle : RowAlign;
 }
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "layout/rv_formatted_data.h"
+#include "layout/rv_item_formatted_data.h"
 #include "model/rv_background.h"
 #include "model/rv_data.h"
 #include "model/rv_item.h"
@@ -37,9 +37,9 @@ void SetOwnedBackgroundStyle(std::unique_ptr<TRVBackground>& Background, TRVItem
 void AdoptOwnedBackgroundImage(std::unique_ptr<TRVBackground>& Background, std::unique_ptr<TGraphic> Graphic,
                                TCustomRVData* RVData);
 
-// A cell is laid out like any document, at the width its table gives it. It answers for itself
-// what a sub-document inside an item answers (no margins, no scrolling, the parent's canvas).
-class TRVTableCellData : public TCustomRVFormattedData {
+// A cell is a sub-document of its table's document, laid out at the width its table gives it.
+// Its owning list is its row.
+class TRVTableCellData : public TRVItemFormattedData {
  public:
   explicit TRVTableCellData(TRVTableRow* Row);
   ~TRVTableCellData() override;
@@ -58,8 +58,8 @@ class TRVTableCellData : public TCustomRVFormattedData {
   // Outer rectangle set by the layout, relative to the table's top-left corner.
   int32_t Left = 0, Top = 0, Width = 0, Height = 0;
 
-  TRVTableRow* GetRow() const { return Row_; }
-  void SetRow(TRVTableRow* Row) { Row_ = Row; }
+  TRVTableRow* GetRow() const;
+  void SetRow(TRVTableRow* Row);
   TRVTableItemInfo* GetTable() const;
 
   TGraphic* GetBackgroundImage() const { return Background_ ? Background_->GetImage() : nullptr; }
@@ -78,13 +78,6 @@ class TRVTableCellData : public TCustomRVFormattedData {
   // The parent document's options without rvoClientTextWidth.
   TRVOptions GetOptions() const override;
   void SetOptions(TRVOptions) override {}
-  uint16_t GetFlags() const override { return Flags_; }
-  void SetFlags(uint16_t Value) override { Flags_ = Value; }
-  TCustomRVData* GetParentData() const override;
-  TCustomRVData* GetRootData() override;
-  TCustomRVData* GetAbsoluteParentData() const override { return GetParentData(); }
-  TCustomRVData* GetAbsoluteRootData() override;
-  void DoURLNeeded(int Id, std::string& URL) override;
   void DoControlAction(TRVControlAction ControlAction, int ItemNo, TControl*& Control) override;
   void DoItemAction(TRVItemAction ItemAction, TCustomRVItemInfo* Item, std::string& Text,
                     TCustomRVData* RVData) override;
@@ -93,37 +86,42 @@ class TRVTableCellData : public TCustomRVFormattedData {
   // None while the table is not in a document; else the root's.
   TRVMarkerList* GetMarkers(bool AllowCreate) override;
   void DestroyMarkers() override;
+  // Hyperlinks of cells are numbered with those of the document holding the table.
+  int GetFirstJumpNo() const override;
+  // The active sub-document inside the cell (a chosen cell of a nested table) and its item.
+  TCustomRVData* GetActiveSubData() override;
+  TCustomRVItemInfo* GetActiveSubItem() override { return ActiveSubItem_; }
+  void AssignActiveSubData(TCustomRVData* RVData, TCustomRVItemInfo* Item) override;
+  void UnassignActiveSubData(TCustomRVData* RVData) override;
+  // Forgets the active sub-document without calling back into its item (which is going).
+  void ForgetActiveSubData() { ActiveSubData_ = nullptr, ActiveSubItem_ = nullptr; }
   TRVBackground* GetBackground() const { return Background_.get(); }
 
-  // The formatted sub-document: no margins or scrolling; the area is the padded rectangle
-  // minus the padding; the table paints the background, so the cell has no colour.
+  // The area is the padded rectangle minus the padding; the table paints the background, so
+  // the cell has no colour.
   int32_t GetAreaWidth() override { return GetWidth(); }
-  int32_t GetLeftMargin() override { return 0; }
-  int32_t GetRightMargin() override { return 0; }
-  int32_t GetTopMargin() override { return 0; }
-  int32_t GetBottomMargin() override { return 0; }
-  int32_t GetMinTextWidth() override { return 0; }
-  int32_t GetMaxTextWidth() override { return 0; }
   int32_t GetWidth() override;
   int32_t GetHeight() override;
-  void SetDocumentAreaSize(int32_t, int32_t, bool) override {}
-  void AdjustVScrollUnits() override {}
-  void ScrollTo(int32_t, bool) override {}
-  void HScrollTo(int32_t) override {}
-  int32_t GetVSmallStep() override { return 0; }
   TCanvas* GetCanvas() override;
   TColor GetColor() override { return clNone; }
+  // Document coordinates: the origin of the holding document plus the table's place in it,
+  // plus the cell's place in the table and its padding and vertical shift.
   void GetOrigin(int32_t& X, int32_t& Y) override;
+  // Where the content was painted last (the table's drawn position): painting and client
+  // points of the mouse use these.
   int32_t GetHOffs() override;
   int32_t GetVOffs() override;
   // How far the content moves down inside the cell for its vertical alignment.
   int32_t GetVShift();
 
  private:
-  TRVTableRow* Row_;
-  uint16_t Flags_ = 0;
   std::unique_ptr<TRVBackground> Background_;
+  TCustomRVData* ActiveSubData_ = nullptr;
+  TCustomRVItemInfo* ActiveSubItem_ = nullptr;
+  bool Unassigning_ = false;
   void DropEmptyBackground();
+  // The cell's place inside the table: cell rectangle, padding and vertical shift.
+  void GetOffsetInTable(int32_t& X, int32_t& Y);
 };
 
 }  // namespace quillamy

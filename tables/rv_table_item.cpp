@@ -17,6 +17,7 @@ TRVTableItemInfo::TRVTableItemInfo(int Rows, int Cols, TCustomRVData* RVData) : 
 }
 
 TRVTableItemInfo::~TRVTableItemInfo() {
+  ReleaseChosenCell();
   // The cells go first, while the table still says whether it is in a document: their
   // markers leave the root's list on the way. The row list stays reachable while they go
   // (items of the cells, controls among them, ask the table where it stands).
@@ -39,8 +40,9 @@ bool TRVTableItemInfo::GetCellPosition(const TRVTableCellData* Cell, int& Row, i
 int TRVTableItemInfo::GetMyItemNo() const {
   const TCustomRVData* D = GetMainRVData();
   if (!D) return -1;
+  if (MyItemNo_ >= 0 && MyItemNo_ < D->GetItemCount() && D->GetItem(MyItemNo_) == this) return MyItemNo_;
   for (int I = 0; I < D->GetItemCount(); ++I)
-    if (D->GetItem(I) == this) return I;
+    if (D->GetItem(I) == this) return MyItemNo_ = I;
   return -1;
 }
 
@@ -204,10 +206,17 @@ TCustomRVData* TRVTableItemInfo::GetSubRVData(std::unique_ptr<TRVStoreSubRVData>
         }
       return nullptr;
     }
-    default:
-      // Selection ends (2, 3) come with table selection.
+    default: {
+      // The selection's ends (2, 3): without a cell selection, the chosen cell.
       Store.reset();
-      return nullptr;
+      TRVTableCellData* Chosen = ChosenRow >= 0 && ChosenRow < RowCount() && ChosenCol >= 0 &&
+                                         ChosenCol < Rows_->GetRow(ChosenRow)->Count()
+                                     ? GetCell(ChosenRow, ChosenCol)
+                                     : nullptr;
+      if (!Chosen || (Position != 2 && Position != 3)) return nullptr;
+      Store = std::make_unique<TRVTableStoreSubRVData>(ChosenRow, ChosenCol);
+      return Chosen->GetEditingRVData();
+    }
   }
   TRVTableCellData* Cell = Rows_->GetMainCell(R, C, MR, MC);
   if (!Cell) {

@@ -135,6 +135,20 @@ class TRVTableItemInfo : public TRVFullLineItemInfo {
   void PrepareForLoad(TRVLoadFormat Format) override;
   void FinishLoad(TRVLoadFormat Format) override;
   TCustomRVData* GetSubRVData(std::unique_ptr<TRVStoreSubRVData>& Store, int Position) override;
+  // The cells as documents of the table (rv_table_subdocs.cpp). Points are relative to the
+  // table's top-left corner.
+  TCustomRVData* GetSubRVDataAt(int X, int Y) override;
+  void RefreshSubRVDataOrigin() override;
+  void ChooseSubRVData(const TRVStoreSubRVData* Store) override;
+  void UnchooseSubRVData() override;
+  void CollectJumps(int32_t X, int32_t Y, TRVJumpList& JumpList, int& JumpNo) override;
+  // The slot of the cell under the point; the last hit is tried first.
+  bool GetCellAt(int X, int Y, int& Row, int& Col);
+  // Makes the cell the one its document works in (searching, later editing), keeping the
+  // cell's own selection; its document's selection collapses onto the table.
+  void ChooseCell(int Row, int Col);
+  // The chosen cell; -1, -1 when none.
+  int ChosenRow = -1, ChosenCol = -1;
   void MarkUsedStyles(TRVIntegerList& UsedTextStyles, TRVIntegerList& UsedParaStyles,
                       TRVIntegerList& UsedListStyles) override;
   void RemapStyleIndices(const TRVIntegerList& TextShift, const TRVIntegerList& ParaShift,
@@ -234,6 +248,11 @@ class TRVTableItemInfo : public TRVFullLineItemInfo {
   std::unique_ptr<TRVBackground> Background_;
   bool InDocument_ = false;
   bool NewlyCreated_ = true;
+  // The last item index found and the last cell hit (caches).
+  mutable int MyItemNo_ = -1;
+  int HitRow_ = -1, HitCol_ = -1;
+  // Lets the document forget the chosen cell before the cells go.
+  void ReleaseChosenCell();
   void SetDefaults();
   void RegisterCellItems(bool NotifyItems);
   void WriteCells(TRVComponentWriter& W, const std::vector<int>& RowList);

@@ -18,33 +18,36 @@ TRVTableRow::TRVTableRow(int ColCount, TRVTableRows* ARows) : Rows(ARows) {
   for (int I = 0; I < ColCount; ++I) AddCell();
 }
 
-TRVTableRow::~TRVTableRow() = default;
+TRVTableRow::~TRVTableRow() {
+  // The cells are freed while the row still answers for its table: their list markers leave
+  // the root's marker list through it.
+  Clear();
+}
 
-TCustomRVData* TRVTableRow::GetParentRVData() const { return Rows ? Rows->MainRVData : nullptr; }
+TCustomRVData* TRVTableRow::GetHolderData() const { return Rows ? Rows->MainRVData : nullptr; }
 
 TRVTableCellData* TRVTableRow::AddCell() { return InsertCell(Count()); }
 
 TRVTableCellData* TRVTableRow::InsertCell(int Index) {
   auto Cell = std::make_unique<TRVTableCellData>(this);
   TRVTableCellData* Raw = Cell.get();
-  Slots_.insert(Slots_.begin() + Index, std::move(Cell));
+  Insert(Index, std::move(Cell));
   return Raw;
 }
 
-void TRVTableRow::InsertEmptySlot(int Index) { Slots_.insert(Slots_.begin() + Index, nullptr); }
+void TRVTableRow::InsertEmptySlot(int Index) { Insert(Index, nullptr); }
 
 void TRVTableRow::InsertCellObject(int Index, std::unique_ptr<TRVTableCellData> Cell) {
   if (Cell) Cell->SetRow(this);
-  Slots_.insert(Slots_.begin() + Index, std::move(Cell));
+  Insert(Index, std::move(Cell));
 }
 
 std::unique_ptr<TRVTableCellData> TRVTableRow::SetCell(int Index, std::unique_ptr<TRVTableCellData> Cell) {
   if (Cell) Cell->SetRow(this);
-  std::swap(Slots_[static_cast<size_t>(Index)], Cell);
-  return Cell;
+  std::unique_ptr<TRVItemFormattedData> Old(Cell.release());
+  std::swap(Items_[static_cast<size_t>(Index)], Old);
+  return std::unique_ptr<TRVTableCellData>(static_cast<TRVTableCellData*>(Old.release()));
 }
-
-void TRVTableRow::Delete(int Index) { Slots_.erase(Slots_.begin() + Index); }
 
 // ---- row list ----
 

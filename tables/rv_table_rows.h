@@ -13,19 +13,21 @@ namespace quillamy {
 
 class TRVTableRows;
 
-class TRVTableRow {
+// A row is the owning list of its cells' documents; a slot covered by a merged cell is an
+// empty entry.
+class TRVTableRow : public TRVDataList {
  public:
   TRVTableRow(int ColCount, TRVTableRows* Rows);
-  TRVTableRow(const TRVTableRow&) = delete;
-  TRVTableRow& operator=(const TRVTableRow&) = delete;
-  ~TRVTableRow();
+  ~TRVTableRow() override;
 
   TRVCellVAlign VAlign = rvcTop;
   TRVTableRows* Rows;
 
-  int Count() const { return static_cast<int>(Slots_.size()); }
-  TRVTableCellData* GetCell(int Index) const { return Slots_[static_cast<size_t>(Index)].get(); }
-  TCustomRVData* GetParentRVData() const;
+  TRVTableCellData* GetCell(int Index) const {
+    return static_cast<TRVTableCellData*>(Items_[static_cast<size_t>(Index)].get());
+  }
+  // The document holding the table.
+  TCustomRVData* GetHolderData() const override;
   TRVTableCellData* AddCell();
   TRVTableCellData* InsertCell(int Index);
   void InsertEmptySlot(int Index);
@@ -33,10 +35,6 @@ class TRVTableRow {
   // Replaces the slot; the old cell is handed back, not freed.
   std::unique_ptr<TRVTableCellData> SetCell(int Index, std::unique_ptr<TRVTableCellData> Cell);
   std::unique_ptr<TRVTableCellData> ReleaseCell(int Index) { return SetCell(Index, nullptr); }
-  void Delete(int Index);
-
- private:
-  std::vector<std::unique_ptr<TRVTableCellData>> Slots_;
 };
 
 class TRVTableRows {
