@@ -857,17 +857,18 @@ void TEMWParser::DoText(const TEmfRecord& R) {
       case TA_BASELINE:
         FText->TextAtBaseline = true;
         break;
-      case TA_BOTTOM: {
-        // Up by the cell height: ascent and descent of the face at this em.
-        TLogFont Probe = FState.Font;
-        Probe.lfHeight = -1000;
-        const TTextMetric M = TSizedFont::Get(Probe, FDpi)->GetTextMetrics();
-        const double H = (M.tmAscent + M.tmDescent) / 1000.0 * FText->FontSize() * FPage.Scale();
-        D.X -= H * std::sin(T), D.Y -= H * std::cos(T);
+      case TA_BOTTOM:
+      default: {
+        // The baseline where the layout and the raster player put it: the sized font's
+        // whole-unit ascent below the top, or its descent above the bottom. The PDF face's own
+        // fractional ascent would move each run by up to half a pixel, differently per size.
+        const TTextMetric M = TSizedFont::Get(FState.Font, FDpi)->GetTextMetrics();
+        const bool Bottom = (FState.TextAlign & TA_BASELINE) == TA_BOTTOM;
+        const double B = (Bottom ? -M.tmDescent : M.tmAscent) * LengthY();
+        D.X += B * std::sin(T), D.Y += B * std::cos(T);
+        FText->TextAtBaseline = true;
         break;
       }
-      default:
-        break;
     }
     if (Unicode) {
       Advances.resize(Wide.size(), 0);

@@ -9,6 +9,7 @@
 #include "pdf/pdf_document.h"
 #include "pdf/pdf_font.h"
 #include "platform/base/exceptions.h"
+#include "platform/fonts/sized_font.h"
 #include "platform/graphics/emf_reader.h"
 #include "platform/graphics/emf_writer.h"
 #include "platform/graphics/gdi_consts.h"
@@ -292,6 +293,42 @@ TEST_F(EMWParser, TextRecords) {
     const Lines L = Convert(C.Body, C.Dpi);
     EXPECT_NE(std::find(L.begin(), L.end(), C.Want), L.end()) << C.Name << "\n" << ::testing::PrintToString(L);
   }
+}
+
+// Runs placed by their top or bottom sit on the baseline the layout measured: the sized font's
+// whole-unit ascent below the top (descent above the bottom), whatever the face's own ascent.
+TEST_F(EMWParser, TopAndBottomAlignedRunsShareTheLayoutBaseline) {
+  const int Base = 100;
+  auto Metrics = [](int32_t Height, const std::u16string& Face) {
+    TLogFont F;
+    F.lfHeight = Height;
+    F.lfWeight = 400;
+    F.lfFaceName = Face;
+    return TSizedFont::Get(F, 96)->GetTextMetrics();
+  };
+  // An 11-point text, its 8-point marker, a cell-height font and a bottom-aligned run.
+  const TTextMetric Text15 = Metrics(-15, u"Arial"), Marker11 = Metrics(-11, u"Arial"),
+                    Cell20 = Metrics(20, u"DejaVu Serif"), Bottom13 = Metrics(-13, u"DejaVu Sans");
+  const Lines L = Convert({Font(1, -11, 400, 0, u"Arial"), Font(2, -15, 400, 0, u"Arial"),
+                           Font(3, 20, 400, 0, u"DejaVu Serif"), Font(4, -13, 400, 0, u"DejaVu Sans"),
+                           R1(EMR_SETBKMODE, TRANSPARENT), R1(EMR_SELECTOBJECT, 1),
+                           Text({10, Base - Marker11.tmAscent}, u"1.", {6, 3}), R1(EMR_SELECTOBJECT, 2),
+                           Text({34, Base - Text15.tmAscent}, u"Item", {4, 8, 8, 12}), R1(EMR_SELECTOBJECT, 3),
+                           Text({70, Base - Cell20.tmAscent}, u"and", {10, 10, 10}), R1(EMR_SELECTOBJECT, 4),
+                           R1(EMR_SETTEXTALIGN, TA_BOTTOM), Text({110, Base + Bottom13.tmDescent}, u"end", {7, 7, 7})},
+                          96);
+  // At 96 dpi a unit is 0.75 point; the page is 842 points high. On one baseline the runs
+  // continue one another: no move up or down between them.
+  std::vector<std::string> Positions;
+  for (const std::string& Line : L)
+    if (Line.size() > 3 && (Line.compare(Line.size() - 3, 3, " Td") == 0 || Line.compare(Line.size() - 3, 3, " Tm") == 0))
+      Positions.push_back(Line);
+  EXPECT_EQ(Positions, Lines{"7.5 767 Td"}) << ::testing::PrintToString(L);
+  EXPECT_EQ(std::count_if(L.begin(), L.end(), [](const std::string& S) { return S.find("TJ") != std::string::npos; }), 4);
+  // Turned text moves from its top to its baseline across the run.
+  const Lines Turned = Convert({Font(1, -16, 400, 900, u"Arial"), R1(EMR_SELECTOBJECT, 1), Text({100, 100}, u"a", {10})});
+  const std::string Want = "0 1 -1 0 " + std::to_string(100 + Metrics(-16, u"Arial").tmAscent) + " 742 Tm";
+  EXPECT_NE(std::find(Turned.begin(), Turned.end(), Want), Turned.end()) << Want << "\n" << ::testing::PrintToString(Turned);
 }
 
 // Text records without advances (what WMF text becomes) take the font's advances, in the

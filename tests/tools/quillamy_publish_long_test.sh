@@ -3,7 +3,8 @@
 # faces, lists, a hyperlink in every chapter, Cyrillic, Greek and Polish), checked by programs
 # we did not write: compressed pages (qpdf --json), every font an embedded subset with a
 # ToUnicode map (pdffonts), whole words with their spaces (pdftotext), and one link annotation
-# per link and line, on the page that shows the link's words (qpdf --json, pdftotext -bbox).
+# per link and line, on the page that shows the link's words (qpdf --json, pdftotext -bbox),
+# list markers on their items' baselines (mutool).
 set -u
 tool="$1"
 make_samples="$2"
@@ -93,6 +94,50 @@ for number, page in enumerate(re.findall(r"<page .*?</page>", open(sys.argv[1]).
             markers += 1
             beside = [w for w in words if x1 < w[1] < x1 + 30 and abs(w[3] - bottom) < 2]
             assert beside, (number + 1, text, x0, bottom)
+assert markers >= 12, markers
+PY
+
+# Every list marker ("N." or a bullet at the left of its line) sits on the baseline of its
+# item's first word, as the page lays them out, although marker and text differ in size: the
+# baselines from mutool's structured text (each character's origin).
+mutool draw -q -F stext -o "$dir/text.xml" "$dir/long.pdf" 2> /dev/null || fail "mutool draw"
+python3 - "$dir/text.xml" << 'PY' || fail "markers off their items' baselines"
+import re, sys
+import xml.etree.ElementTree as ET
+# Words per page: text, left, right, the baseline of their first character, size.
+pages = []
+for page in ET.parse(sys.argv[1]).getroot().iter("page"):
+    words = []
+    for font in page.iter("font"):
+        size = float(font.get("size"))
+        word = None
+        for c in font.iter("char"):
+            ch = c.get("c")
+            if ch.isspace():
+                word = None
+                continue
+            x, y = float(c.get("x")), float(c.get("y"))
+            if not (word and abs(word[3] - y) < 0.001 and x >= word[2] - 1):
+                word = ["", x, x, y, size]
+                words.append(word)
+            word[0] += ch
+            quad = [float(v) for v in c.get("quad").split()]
+            word[2] = max(quad[2], quad[6])
+    pages.append(words)
+markers = 0
+for number, words in enumerate(pages):
+    for text, left, right, base, size in words:
+        if not (re.fullmatch(r"\d+\.", text) or text == "\u2022"):
+            continue
+        # The item's first word: the nearest word to the right, within the level's indent.
+        beside = [w for w in words if 0 <= w[1] - right < 40 and abs(w[3] - base) < 3]
+        if not beside:
+            continue
+        first = min(beside, key=lambda w: w[1])
+        if first[4] == size:
+            continue
+        markers += 1
+        assert abs(first[3] - base) <= 0.01, (number, text, base, first)
 assert markers >= 12, markers
 PY
 echo "quillamy-publish long document: all cases passed"
