@@ -8,6 +8,8 @@
 #include "model/rv_list_info.h"
 #include "model/rv_marker_item.h"
 #include "platform/base/unicode_strings.h"
+#include "platform/fonts/log_font.h"
+#include "platform/fonts/sized_font.h"
 #include "tests/import/rtf_import_helpers.h"
 
 namespace quillamy {
@@ -110,6 +112,38 @@ TEST(RTFImportLists, FirstIndentFollowsTheListTabOrTheHangingIndent) {
     ASSERT_EQ(Load(D, Rtf), 0) << C.Words;
     ASSERT_EQ(S->ListStyles().Count(), 1) << C.Words;
     EXPECT_EQ(S->ListStyles().Items(0)->Levels().Items(0)->FirstIndent, C.FirstIndent) << C.Words;
+  }
+}
+
+// Bullets and dashes written as symbol words, in a font without a charset of its own: the drawing
+// reads each item's bytes in its style's charset and must get the named characters.
+TEST(RTFImportLists, SymbolWordsOfTextListsDrawAsTheirCharacters) {
+  for (const char* Head : {"{\\rtf1\\ansi", "{\\rtf1\\ansi\\ansicpg1252"}) {
+    const std::string Rtf = std::string(Head) +
+                            "\\deff0{\\fonttbl{\\f0 \\fswiss Helvetica;}}\n"
+                            "{\\pard \\f0 \\li360 \\fi-360 \\bullet \\tx360\\tab Apple\\par}\n"
+                            "{\\pard \\f0 \\li360 \\fi-360 \\endash \\emdash \\lquote \\rquote \\ldblquote "
+                            "\\rdblquote \\tab B\\par}}";
+    auto S = NewStyle();
+    TImportData D(S.get());
+    ASSERT_EQ(Load(D, Rtf), 0) << Head;
+    std::u16string Drawn;
+    for (int I = 0; I < D.GetItemCount(); ++I) {
+      if (I > 0 && D.GetItem(I)->StartsParagraph()) Drawn += u"\n";
+      if (D.GetItem(I)->StyleNo == rvsTab) Drawn += u"\t";
+      if (D.GetItem(I)->StyleNo < 0) continue;
+      const TFontInfo& F = StyleOf(D, I);
+      if (F.Unicode) {
+        Drawn += D.GetItemTextW(I);
+      } else {
+        TLogFont L;
+        L.lfFaceName = u"Arial";
+        L.lfHeight = -16;
+        L.lfCharSet = static_cast<uint8_t>(F.Charset);
+        Drawn += TSizedFont::Get(L)->DecodeBytes(D.GetItemTextRaw(I));
+      }
+    }
+    EXPECT_EQ(Drawn, u"\u2022\tApple\n\u2013\u2014\u2018\u2019\u201C\u201D\tB") << Head;
   }
 }
 
