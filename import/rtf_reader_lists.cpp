@@ -270,6 +270,9 @@ void TRVRTFReaderPropertiesImpl::ListLevelFromRTF(const TRVRTFListLevel97& L, in
   Level.LeftIndent = ToPixels(L.LevelLeftTw);
   Level.MarkerIndent = ToPixels(L.LevelFirstTw) + Level.LeftIndent;
   Level.FirstIndent = ToPixels(L.LevelTabTw) - Level.LeftIndent;
+  // A tab after a hanging marker with no list tab of its own stops at the hanging indent,
+  // so the item's text lines up with its following lines instead of touching the marker.
+  if (!L.TabGiven && L.FollowKind == rtf_fo_Tab && Level.MarkerIndent < Level.LeftIndent) Level.FirstIndent = 0;
   Level.StartFrom = L.StartAt;
   if (L.NoRestartFlag) Level.Options &= static_cast<TRVListLevelOptions>(~rvloLevelReset);
   if (L.LegalFlag) Level.Options |= rvloLegalStyleNumbering;

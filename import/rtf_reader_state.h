@@ -114,7 +114,7 @@ struct TRVRTFListLevel97 : TRVRTFCustomMarkerProperties {
   std::u16string LevelTextW;
   TRVRTFLevelFollow FollowKind = rtf_fo_Tab;
   int32_t LevelLeftTw = 0, LevelFirstTw = 0, LevelTabTw = 0;
-  bool SizeGiven = false;
+  bool SizeGiven = false, TabGiven = false;
 };
 
 struct TRVRTFList97 {

@@ -92,7 +92,10 @@ TRVRTFReadResult TRVRTFReader::ApplyProperty(int32_t A, int32_t V) {
       case rtf_pa_TextColor: ColorAt(V, L.MarkerColor); break;
       case rtf_pa_LeftIndent: L.LevelLeftTw = V; break;
       case rtf_pa_FirstIndent: L.LevelFirstTw = V; break;
-      case rtf_pa_TabPos: L.LevelTabTw = V; break;
+      case rtf_pa_TabPos:
+        L.LevelTabTw = V;
+        L.TabGiven = true;
+        break;
       case rtf_pa_Font: L.MarkerFontPos = FontTable.GetFontPos(V, DefaultFontNo_); break;
       default: break;
     }

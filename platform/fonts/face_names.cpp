@@ -1,6 +1,7 @@
 #include "platform/fonts/face_names.h"
 
 #include "platform/base/code_pages.h"
+#include "platform/fonts/log_font.h"
 
 namespace quillamy {
 
@@ -48,6 +49,11 @@ std::string EncodeCodePageText(const std::u16string& Text, unsigned CodePage) {
   return UnicodeToCodePage(Text, CodePage);
 }
 
-unsigned CodePageOfCharset(int Charset) { return CharsetToCodePage(Charset); }
+unsigned CodePageOfCharset(int Charset) {
+  // Only the symbol charset keeps its bytes as the face's own codes; the default charset (and any
+  // other without a code page) reads them in the system code page, which CP_ACP (0) would not say.
+  if (Charset == SYMBOL_CHARSET) return 0;
+  return ResolveCodePage(CharsetToCodePage(Charset));
+}
 
 }  // namespace quillamy

@@ -8,6 +8,8 @@
 #include "model/rv_list_info.h"
 #include "model/rv_marker_item.h"
 #include "platform/base/unicode_strings.h"
+#include "platform/fonts/log_font.h"
+#include "platform/fonts/sized_font.h"
 #include "tests/import/rtf_import_helpers.h"
 
 namespace quillamy {
@@ -72,14 +74,77 @@ TEST(RTFImportLists, ListTableBecomesListStylesAndMarkers) {
   EXPECT_EQ(Paragraphs(D), (std::vector<std::string>{"[0.0 1] One", "[0.1 1] Two", "[1.0 3 r] Three", "Four",
                                                      "[2.0 1] Five", "Plain"}));
   ASSERT_EQ(S->ListStyles().Count(), 3);
-  EXPECT_EQ(Levels(*S, 0), "9 \u2022 48/24/-48 1 Arial | 3 %s.%1:s 96/72/-96 1 Arial");
+  // Without a list tab, the tab after a hanging marker goes to the hanging indent (first indent 0).
+  EXPECT_EQ(Levels(*S, 0), "9 \u2022 48/24/0 1 Arial | 3 %s.%1:s 96/72/0 1 Arial");
   // "%" is literal text of the pattern; the level-1 placeholder of a one-level list is dropped.
-  EXPECT_EQ(Levels(*S, 1), "6 %s%% 48/24/-48 5 Arial");
+  EXPECT_EQ(Levels(*S, 1), "6 %s%% 48/24/0 5 Arial");
   // The Symbol font's private-use bullet becomes its 8-bit character.
   EXPECT_EQ(Levels(*S, 2), "0 \xB7 24/24/-24 1 Symbol");
   auto* Three = dynamic_cast<TRVMarkerItemInfo*>(D.GetItem(4));
   ASSERT_TRUE(Three);
   EXPECT_EQ(Three->DisplayString, "iii%");
+}
+
+// The first-line indent of a level: from its list tab when it has one; without one, the tab after a
+// hanging marker stops at the hanging indent; a space or nothing after the marker keeps the text
+// right after it.
+TEST(RTFImportLists, FirstIndentFollowsTheListTabOrTheHangingIndent) {
+  const struct {
+    const char* Words;
+    int32_t FirstIndent;
+  } Cases[] = {
+      {"\\li720\\fi-360", 0},  // no list tab (as LibreOffice writes)
+      {"\\levelfollow0\\li720\\fi-360", 0},
+      {"\\li720\\fi-360\\tx1080", 24},         // a list tab right of the hanging indent
+      {"\\li720\\fi-360\\tx0", -48},           // a list tab of 0 is kept as written
+      {"\\levelfollow1\\li720\\fi-360", -48},  // a space after the marker
+      {"\\levelfollow2\\li720\\fi-360", -48},  // nothing after the marker
+      {"\\li720\\fi0", -48},                   // the marker is not left of the text
+  };
+  for (const auto& C : Cases) {
+    const std::string Rtf = std::string(
+                                "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\*\\listtable{\\list{\\listlevel"
+                                "\\levelnfc0{\\leveltext\\'02\\'00.;}") +
+                            C.Words +
+                            "}\\listid1}}{\\*\\listoverridetable{\\listoverride\\listid1\\ls1}}\\pard\\ls1 A\\par}";
+    auto S = NewStyle();
+    TImportData D(S.get());
+    ASSERT_EQ(Load(D, Rtf), 0) << C.Words;
+    ASSERT_EQ(S->ListStyles().Count(), 1) << C.Words;
+    EXPECT_EQ(S->ListStyles().Items(0)->Levels().Items(0)->FirstIndent, C.FirstIndent) << C.Words;
+  }
+}
+
+// Bullets and dashes written as symbol words, in a font without a charset of its own: the drawing
+// reads each item's bytes in its style's charset and must get the named characters.
+TEST(RTFImportLists, SymbolWordsOfTextListsDrawAsTheirCharacters) {
+  for (const char* Head : {"{\\rtf1\\ansi", "{\\rtf1\\ansi\\ansicpg1252"}) {
+    const std::string Rtf = std::string(Head) +
+                            "\\deff0{\\fonttbl{\\f0 \\fswiss Helvetica;}}\n"
+                            "{\\pard \\f0 \\li360 \\fi-360 \\bullet \\tx360\\tab Apple\\par}\n"
+                            "{\\pard \\f0 \\li360 \\fi-360 \\endash \\emdash \\lquote \\rquote \\ldblquote "
+                            "\\rdblquote \\tab B\\par}}";
+    auto S = NewStyle();
+    TImportData D(S.get());
+    ASSERT_EQ(Load(D, Rtf), 0) << Head;
+    std::u16string Drawn;
+    for (int I = 0; I < D.GetItemCount(); ++I) {
+      if (I > 0 && D.GetItem(I)->StartsParagraph()) Drawn += u"\n";
+      if (D.GetItem(I)->StyleNo == rvsTab) Drawn += u"\t";
+      if (D.GetItem(I)->StyleNo < 0) continue;
+      const TFontInfo& F = StyleOf(D, I);
+      if (F.Unicode) {
+        Drawn += D.GetItemTextW(I);
+      } else {
+        TLogFont L;
+        L.lfFaceName = u"Arial";
+        L.lfHeight = -16;
+        L.lfCharSet = static_cast<uint8_t>(F.Charset);
+        Drawn += TSizedFont::Get(L)->DecodeBytes(D.GetItemTextRaw(I));
+      }
+    }
+    EXPECT_EQ(Drawn, u"\u2022\tApple\n\u2013\u2014\u2018\u2019\u201C\u201D\tB") << Head;
+  }
 }
 
 TEST(RTFImportLists, ListStylesAreTakenOncePerImportAndReusedByTheNext) {
@@ -271,7 +336,7 @@ const TListFixture ListFixtures[] = {
      {"Bullets:", "[1.0 1] Apple", "[1.0 1] Banana", "[2.1 1] Nested one", "[2.1 1] Nested two", "[1.0 1] Cherry",
       "Numbers:", "[3.0 1] First", "[3.0 1] Second", "[3.1 1] Sub one", "[3.1 1] Sub two", "[3.0 1] Third", "Again:",
       "[4.0 1] Restart one", "[4.0 1] Restart two", "See the example site and mail us."},
-     {{1, "9 \u2022 48/24/-48 1 Times New Roman"}, {3, "3 %s. 48/24/-48 1 Times New Roman"}}},
+     {{1, "9 \u2022 48/24/0 1 Times New Roman"}, {3, "3 %s. 48/24/0 1 Times New Roman"}}},
     // The older paragraph numbering (read before the list table): one level per list style.
     {"abiword_lists.rtf",
      {"Bullets:", "[0.0 0 r] Apple", "[0.0 0] Banana ", "[1.0 0] Nested one", "[1.0 0] Nested two", "[0.0 0] Cherry",

@@ -157,6 +157,13 @@ TEST(SizedFont, EightBitTextGoesThroughTheCharsetCodePage) {
   EXPECT_EQ(F->TextExtentA("\xE1").cx, F->CharAdvance(0x03B1));
   auto Latin = TSizedFont::Get(Font(u"Arial", -16));
   EXPECT_EQ(Latin->DecodeBytes("\xE9"), u"\u00E9");
+  // The default charset reads the system code page's own characters, not their byte values.
+  TLogFont Default = Font(u"Arial", -16);
+  Default.lfCharSet = DEFAULT_CHARSET;
+  auto System = TSizedFont::Get(Default);
+  EXPECT_EQ(System->DecodeBytes("\x95\x96\x97\x91\x92\x93\x94"),
+            u"\u2022\u2013\u2014\u2018\u2019\u201C\u201D");
+  EXPECT_EQ(System->TextExtentA("\x95").cx, System->CharAdvance(0x2022));
 }
 
 TEST(SizedFont, SymbolFontsMeasureAndDrawTheCharactersTheirCodesStandFor) {
