@@ -21,6 +21,19 @@ inline int ParsePositiveOption(const std::string& S) {
   return V > 0 ? V : -1;
 }
 
+// Reads the "--width N" and "--dpi D" pairs from Argv[From] on into Width and Dpi. Answers an
+// empty string, "usage" for an unknown option or a missing value, or why a value is bad.
+inline std::string ParseWidthAndDpi(int Argc, char** Argv, int From, int& Width, int& Dpi) {
+  for (int I = From; I < Argc; I += 2) {
+    const std::string Name = Argv[I];
+    if (I + 1 >= Argc || (Name != "--width" && Name != "--dpi")) return "usage";
+    const int Value = ParsePositiveOption(Argv[I + 1]);
+    if (Value < 0) return "bad value for " + Name + ": " + Argv[I + 1];
+    (Name == "--width" ? Width : Dpi) = Value;
+  }
+  return {};
+}
+
 // Reads File into Data (whose RVFOptions the caller has set) and formats it for a client Width
 // pixels wide. Answers an empty string, or why the file could not be read or laid out.
 inline std::string LoadFixedWidthDocument(TRVFixedWidthData& Data, const std::string& File, int Width, TColor& Color,

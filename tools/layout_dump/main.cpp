@@ -25,17 +25,8 @@ int Main(int Argc, char** Argv) {
   const std::string Usage = "usage: layout-dump IN.rvf --width N [--dpi D]";
   if (Argc != 4 && Argc != 6) return Fail(Usage);
   int Width = -1, Dpi = 96;
-  for (int I = 2; I + 1 < Argc; I += 2) {
-    const std::string Name = Argv[I];
-    const int Value = ParsePositiveOption(Argv[I + 1]);
-    if (Name == "--width")
-      Width = Value;
-    else if (Name == "--dpi")
-      Dpi = Value;
-    else
-      return Fail(Usage);
-    if (Value < 0) return Fail("bad value for " + Name + ": " + Argv[I + 1]);
-  }
+  if (const std::string Error = ParseWidthAndDpi(Argc, Argv, 2, Width, Dpi); !Error.empty())
+    return Fail(Error == "usage" ? Usage : Error);
   if (Width < 0) return Fail(Usage);
   if (Dpi < 24 || Dpi > 4800) return Fail("the resolution must be 24 to 4800 dpi");
   TRVStyle Style;

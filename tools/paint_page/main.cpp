@@ -31,17 +31,8 @@ int Main(int Argc, char** Argv) {
   const std::string Usage = "usage: paint-page IN.rvf OUT.png [--width N] [--dpi D]";
   if (Argc < 3 || Argc % 2 == 0 || Argc > 7) return Fail(Usage);
   int Width = 640, Dpi = 96;
-  for (int I = 3; I + 1 < Argc; I += 2) {
-    const std::string Name = Argv[I];
-    const int Value = ParsePositiveOption(Argv[I + 1]);
-    if (Name == "--width")
-      Width = Value;
-    else if (Name == "--dpi")
-      Dpi = Value;
-    else
-      return Fail(Usage);
-    if (Value < 0) return Fail("bad value for " + Name + ": " + Argv[I + 1]);
-  }
+  if (const std::string Error = ParseWidthAndDpi(Argc, Argv, 3, Width, Dpi); !Error.empty())
+    return Fail(Error == "usage" ? Usage : Error);
   if (Width > 20000) return Fail("the width must be 1 to 20000 pixels");
   if (Dpi < 24 || Dpi > 4800) return Fail("the resolution must be 24 to 4800 dpi");
   TRVStyle Style;
