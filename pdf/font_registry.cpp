@@ -41,10 +41,14 @@ bool FindInstalledFont(std::string& Name, TFontStyles& Style) {
     Italic = (F.MacStyle() & 2) != 0 || (F.FsSelection() & 0x201) != 0;
   };
   auto Try = [&](bool Bold, bool Italic) {
-    const auto F = TFontFace::ForRequest(Face, Bold ? FW_BOLD : FW_NORMAL, Italic);
+    // Whether the name was found is this request's answer: a face is shared by every request
+    // that ends in its file, and keeps the match of the first one.
+    const TFontMatch M = TFontMatcher::Match(Face, Bold ? FW_BOLD : FW_NORMAL, Italic);
+    if (!M.Found || !M.ExactName || !M.IsTrueType) return false;
+    const auto F = TFontFace::ForMatch(M);
     bool B2 = false, I2 = false;
-    FaceStyle(*F, B2, I2);
-    return F->Match().Found && F->IsTrueType() && F->Match().ExactName && B2 == Bold && I2 == Italic;
+    if (F) FaceStyle(*F, B2, I2);
+    return F && B2 == Bold && I2 == Italic;
   };
   auto Accept = [&](bool Bold, bool Italic) {
     Style.Exclude(fsBold).Exclude(fsItalic);

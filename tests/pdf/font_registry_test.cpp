@@ -9,6 +9,8 @@
 #include "pdf/pdf_font.h"
 #include "pdf/pdf_page_text.h"
 #include "pdf/standard_fonts.h"
+#include "platform/base/code_pages.h"
+#include "platform/fonts/font_face.h"
 #include "tests/pdf/pdf_test_support.h"
 
 namespace quillamy {
@@ -92,6 +94,19 @@ TEST_F(FontRegistry, InstalledLookupFallsBackToTheInstalledStyle) {
   // Names are cut to the 31 characters the lookup holds.
   Name = "Liberation Sans" + std::string(40, 'x');
   EXPECT_FALSE(FindInstalledFont(Name, Style));
+}
+
+TEST_F(FontRegistry, InstalledLookupIsNotMisledByAnEarlierRequestForTheSameFile) {
+  // An unknown face asked in bold first opens the fallback's bold file as a stand-in; the
+  // installed face asked by its own name then still has its bold and italic.
+  TFontFace::ResetCache();
+  const auto StandIn = TFontFace::ForRequest(u"Not A Face At All", FW_BOLD, false);
+  const auto Own = TFontFace::ForRequest(StandIn->FamilyName(), FW_BOLD, false);
+  ASSERT_EQ(StandIn->FileName(), Own->FileName());
+  std::string Name = UnicodeToCodePage(StandIn->FamilyName(), 1252);
+  TFontStyles Style = fsBold;
+  EXPECT_TRUE(FindInstalledFont(Name, Style));
+  EXPECT_EQ(Style, TFontStyles(fsBold));
 }
 
 TEST_F(FontRegistry, StandardWidthTables) {
