@@ -99,6 +99,15 @@ struct TContainer {
   TCustomRVData* TargetData = nullptr;
 };
 
+// Elements that never have content or an end tag: "<br/>" is just "<br>".
+bool IsVoidElement(const std::string& LowerName) {
+  static const char* const Names[] = {"area", "base", "basefont", "br", "col", "embed", "frame", "hr", "img",
+                                      "input", "isindex", "link", "meta", "param", "source", "track", "wbr"};
+  for (const char* N : Names)
+    if (LowerName == N) return true;
+  return false;
+}
+
 }  // namespace
 
 void SetHtmlTableFactory(THtmlTableFactory Factory) { TableFactory() = std::move(Factory); }
@@ -634,6 +643,7 @@ void TRvHtmlImporter::TState::HandleTag() {
     return N.size() == 2 && N[0] == 'h' && N[1] >= '1' && N[1] <= '6';
   };
   if (Name == "title") {
+    if (Parser->SelfClosing) return;
     std::string T;
     while (!Parser->EndOfText()) {
       Parser->Next();
@@ -881,7 +891,8 @@ void TRvHtmlImporter::TState::HandleTag() {
     FlushLines();
     if (CurrentTable() || TableDepth() > 0) EndTable();
   } else if (Name == "script" || Name == "style" || Name == "noembed") {
-    SkipTo("/" + Name);
+    // "<script src=.../>" holds nothing: the text after it is the page's.
+    if (!Parser->SelfClosing) SkipTo("/" + Name);
   }
 }
 
@@ -961,6 +972,12 @@ void TRvHtmlImporter::Run(const std::string& Utf8Text) {
           break;
         case htkTag:
           S.HandleTag();
+          // XHTML's "<span/>" ends where it starts; left open, it would keep its font to the end.
+          if (P.SelfClosing && !P.Data.empty() && P.Data[0] != '/' && !IsVoidElement(LowerAscii(P.Data))) {
+            P.Data.insert(0, 1, '/');
+            P.Attributes.clear();
+            S.HandleTag();
+          }
           break;
       }
     }

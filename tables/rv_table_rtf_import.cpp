@@ -27,6 +27,10 @@ namespace {
 // Edges this close (twips) are the same edge.
 constexpr int32_t EdgeTolerance = 1;
 
+// A border side that is shown but has no \brdrw (pandoc writes "\clbrdrb\brdrs" alone) is
+// the thin line other readers draw, half a point, not a line of no width.
+double DrawnWidthTw(const TRVRTFBorderSide& Side) { return Side.WidthTw > 0 ? Side.WidthTw : 10; }
+
 struct TTableInfo {
   std::vector<int32_t> Columns;  // cell edges (twips); grid column j lies between edges j and j + 1
   int SavedRow = 0, SavedCell = 0;
@@ -327,7 +331,7 @@ class TRVRTFTableBuilder : public TRVRTFTableHandler {
     }
     for (int S = 0; S < 4; ++S) {
       if (RP.RowBorder.Visible(static_cast<TRVRTFSide>(S))) {
-        Info.TableBorderWidthSum += RP.RowBorder.BorderSides[static_cast<size_t>(S)]->WidthTw;
+        Info.TableBorderWidthSum += DrawnWidthTw(*RP.RowBorder.BorderSides[static_cast<size_t>(S)]);
         ++Info.TableBorderSides;
       }
       if (Pd[S]) Info.PaddingSum += *Pd[S];
@@ -528,7 +532,7 @@ class TRVRTFTableBuilder : public TRVRTFTableHandler {
     for (int S = 0; S < 4; ++S) {
       Vis[S] = B.Visible(static_cast<TRVRTFSide>(S));
       if (Vis[S]) {
-        Info.CellBorderWidthSum += B.BorderSides[static_cast<size_t>(S)]->WidthTw;
+        Info.CellBorderWidthSum += DrawnWidthTw(*B.BorderSides[static_cast<size_t>(S)]);
         ++Info.CellBorderSides;
       }
     }

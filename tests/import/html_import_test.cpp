@@ -321,6 +321,40 @@ TEST(HtmlImport, PagesOtherProgramsWrote) {
   }
 }
 
+// XHTML's empty elements end where they start: an empty span inside a heading (LibreOffice's
+// bookmark) does not carry the heading's font on to the rest of the page, an empty script or
+// title does not swallow the text after it.
+TEST(HtmlImport, SelfClosedElementsEndWhereTheyStart) {
+  TDoc Doc;
+  Import(Doc, ReadFile("libreoffice_xhtml_heading.html"));
+  const int Heading = FindItem(Doc.D, "Findings");
+  const int After = FindItem(Doc.D, "Plain text after the heading.");
+  ASSERT_GE(Heading, 0);
+  ASSERT_GT(After, Heading);
+  EXPECT_EQ(StyleOf(Doc, Heading).Style, TFontStyles(fsBold));
+  EXPECT_EQ(StyleOf(Doc, After).Style, TFontStyles());
+  EXPECT_EQ(StyleOf(Doc, After).Size, 12);
+  const struct {
+    const char* Html;
+    const char* Text;
+  } Cases[] = {
+      {"<head><title/></head><body>kept</body>", "kept"},
+      {"<head><script src=\"x.js\"/><style/></head><body>kept</body>", "kept"},
+      {"a<br/>b", "a\nb"},
+      {"<p>a<span/>b</p>", "\nab"},
+      {"<b>a<i/>b</b>c", "abc"},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Html);
+    TDoc D;
+    EXPECT_EQ(Import(D, C.Html), C.Text);
+  }
+  // An empty bold element leaves the text after it plain.
+  TDoc B;
+  Import(B, "<b/>plain");
+  EXPECT_EQ(StyleOf(B, FindItem(B.D, "plain")).Style, TFontStyles());
+}
+
 std::string ClipboardData(const std::string& Before, const std::string& Fragment, const std::string& After,
                           const std::string& SourceURL) {
   const std::string Header =
