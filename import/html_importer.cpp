@@ -301,8 +301,8 @@ struct TRvHtmlImporter::TState {
     if (Owner.EnforceListLevels) {
       if (Top().ListNo < 0) Top().ListNo = NewListStyle();
       auto& Levels = Style->ListStyles().Items(Top().ListNo)->Levels();
-      // Deeper nesting than a list style has levels shares the deepest level.
-      if (Levels.Count() < MaxHtmlListLevels) {
+      // One level per depth; deeper nesting than a list style has levels shares the deepest.
+      if (Levels.Count() < MaxHtmlListLevels && Levels.Count() < static_cast<int>(Top().IndentStack.size())) {
         TRVListLevel* L = Levels.Add();
         ConfigureListLevel(*L, ListKind, L->Index() + 1);
       }
@@ -332,7 +332,19 @@ struct TRvHtmlImporter::TState {
   }
   int FindOrAddLevel(int Kind, int N) {
     auto& Levels = Style->ListStyles().Items(Top().ListNo)->Levels();
-    if (Owner.EnforceListLevels && N >= 1 && N - 1 < Levels.Count()) return N - 1;
+    if (Owner.EnforceListLevels && N >= 1 && N - 1 < Levels.Count()) {
+      if (Kind == 0 || LevelFits(*Levels.Items(N - 1), Kind, N)) return N - 1;
+      // A list of another kind at a depth an earlier list already took ("<ol><li><ol>...</ol>
+      // <li><ul>") keeps its own markers: a list style of its own, with the levels above copied
+      // (every marker restarts at its own number, so the outer items count on).
+      const int32_t Own = NewListStyle();
+      auto& From = Style->ListStyles().Items(Top().ListNo)->Levels();
+      auto& To = Style->ListStyles().Items(Own)->Levels();
+      for (int I = 0; I < N - 1; ++I) To.Add()->Assign(From.Items(I));
+      ConfigureListLevel(*To.Add(), Kind, N);
+      Top().ListNo = Own;
+      return N - 1;
+    }
     if (Owner.EnforceListLevels && N > Levels.Count() && Levels.Count() >= MaxHtmlListLevels)
       return Levels.Count() - 1;
     N = Clamp(N, 1, MaxHtmlListLevels);

@@ -321,6 +321,18 @@ TEST(HtmlImport, PagesOtherProgramsWrote) {
   }
 }
 
+// Lists of different kinds nested in turn under one list keep their own markers, and the
+// outer items count on.
+TEST(HtmlImport, NestedListsOfOtherKindsKeepTheirMarkers) {
+  TDoc Doc;
+  EXPECT_EQ(Import(Doc, ReadFile("pandoc_mixed_lists.html")),
+            "\nMixed lists\n[1 1 L0]One \n[1 1 L1]Inner number \n[1 2 L0]Two \n[circle L1]Inner bullet \n"
+            "[circle L1]Second bullet \n[1 3 L0]Three \n[1 1 L1]Numbered again ");
+  // Every list style has one level per depth and no more.
+  for (int I = 0; I < Doc.Style->ListStyles().Count(); ++I)
+    EXPECT_LE(Doc.Style->ListStyles().Items(I)->Levels().Count(), 2) << I;
+}
+
 // XHTML's empty elements end where they start: an empty span inside a heading (LibreOffice's
 // bookmark) does not carry the heading's font on to the rest of the page, an empty script or
 // title does not swallow the text after it.
