@@ -201,7 +201,7 @@ TEST(RTFImport, PicturesWithTheirSizes) {
   ASSERT_TRUE(Pic->Image);
   EXPECT_EQ(Pic->Image->GetWidth(), 8);
   EXPECT_EQ(Pic->ImageWidth, 8);    // 16 goal pixels at 50 %
-  EXPECT_EQ(Pic->ImageHeight, 0);   // the picture's own height
+  EXPECT_EQ(Pic->ImageHeight, 8);   // 8 goal pixels at 100 %, not the picture's own 4
   // A picture of a kind without a graphic shows as the invalid picture.
   auto* Bad = static_cast<TRVGraphicItemInfo*>(D.GetItem(3));
   EXPECT_TRUE(Bad->Image);
