@@ -330,6 +330,8 @@ TRVRTFReadResult TRVRTFReader::ApplyProperty(int32_t A, int32_t V) {
     case rtf_pa_CellPatternColor: ColorAt(V, S.GetRowAttrs().GetLastCell().PatternColor); break;
     case rtf_pa_CellShading: S.GetRowAttrs().GetLastCell().ShadingValue = std::clamp(V, 0, 10000); break;
     case rtf_pa_CellVAlign: S.GetRowAttrs().GetLastCell().VertAlign = static_cast<TRVRTFVAlign>(V); break;
+    case rtf_pa_CellPadding: S.GetRowAttrs().GetLastCell().Padding[WordSide_] = V; break;
+    case rtf_pa_CellPaddingUnit: S.GetRowAttrs().GetLastCell().PaddingInTwips[WordSide_] = V == 3; break;
     case rtf_pa_CellX: {
       auto& R = S.GetRowAttrs();
       R.GetLastCell().RightEdgeTw = V;

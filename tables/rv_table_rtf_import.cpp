@@ -41,6 +41,8 @@ struct TTableInfo {
   double HGapSum = 0;
   double PaddingSum = 0;
   int PaddingCount = 0;
+  double CellPaddingSum = 0;  // the cells' own paddings (\clpad), which win over the rows'
+  int CellPaddingCount = 0;
   int32_t TableWidth = 0;
   double TableBorderWidthSum = 0;
   int TableBorderSides = 0;
@@ -537,6 +539,11 @@ class TRVRTFTableBuilder : public TRVRTFTableHandler {
       }
     }
     Cell.VisibleBorders.SetValues(Vis[rtf_sd_Left], Vis[rtf_sd_Top], Vis[rtf_sd_Right], Vis[rtf_sd_Bottom]);
+    for (size_t S = 0; S < 4; ++S)
+      if (CP.PaddingInTwips[S]) {
+        Info.CellPaddingSum += CP.Padding[S];
+        ++Info.CellPaddingCount;
+      }
     auto ColorOf = [&](TRVRTFSide A, TRVRTFSide Z) {
       return Vis[A] ? B.BorderSides[A]->SideColor : Vis[Z] ? B.BorderSides[Z]->SideColor : clNone;
     };
@@ -566,7 +573,11 @@ class TRVRTFTableBuilder : public TRVRTFTableHandler {
     TRVTableItemInfo& T = *Info.Table;
     if (Info.UniformCellBorderColors) T.CellBorderStyle = rvtbColor;
     if (T.BorderColor == T.BorderLightColor) T.BorderStyle = rvtbColor;
-    T.CellPadding = Info.PaddingCount < 1 ? 0 : Px(Info.PaddingSum / Info.PaddingCount);
+    // LibreOffice gives its rows no padding and each cell its own: the table has one padding.
+    if (Info.CellPaddingCount > 0)
+      T.CellPadding = Px(Info.CellPaddingSum / Info.CellPaddingCount);
+    else
+      T.CellPadding = Info.PaddingCount < 1 ? 0 : Px(Info.PaddingSum / Info.PaddingCount);
     const int32_t EmptyStyle = EmptyCellTextStyle();
     const int32_t EmptyPara = DefaultParaNo(0);
     T.Rows().ForEachCell([&](int, int, TRVTableCellData& Cell) {

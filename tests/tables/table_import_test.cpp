@@ -235,6 +235,32 @@ TEST(RtfTables, BordersWithoutAWidthAreThinLines) {
   }
 }
 
+// LibreOffice gives its rows no padding and every cell its own (\clpad with \clpadf3): the
+// cells' padding is the table's, so the text does not touch the borders.
+TEST(RtfTables, CellPaddingComesFromTheCellsThatGiveIt) {
+  const std::string Row4 = "\\trpaddl60\\trpaddt60\\trpaddr60\\trpaddb60\\trpaddfl3\\trpaddft3\\trpaddfr3\\trpaddfb3";
+  const std::string Cell4 = "\\clpadfl3\\clpadl90\\clpadft3\\clpadt90\\clpadfr3\\clpadr90\\clpadfb3\\clpadb90";
+  const struct {
+    std::string Def;
+    int Padding;
+  } Cases[] = {
+      {Row4 + "\\cellx1000", 4},                               // the row's 60 twips
+      {Row4 + Cell4 + "\\cellx1000", 6},                       // the cell's 90 twips win
+      {"\\trpaddl0\\trpaddfl3" + Cell4 + "\\cellx1000", 6},  // LibreOffice's way
+      {"\\clpadl90\\clpadt90\\cellx1000", 0},                // no unit word: not given
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Def);
+    TDoc Doc;
+    ASSERT_EQ(Load(Doc.D, Rtf(Row(C.Def, {"a"}))), rtf_rr_Ok);
+    EXPECT_EQ(OnlyTable(Doc.D).CellPadding, C.Padding);
+  }
+  TDoc Doc;
+  auto P = EditorOptions();
+  ASSERT_EQ(P.ReadFromFile(Data / "libreoffice_tables.rtf", &Doc.D), rtf_rr_Ok);
+  EXPECT_EQ(OnlyTable(Doc.D).CellPadding, 2);  // 28 twips
+}
+
 TEST(RtfTables, TablesWithoutBordersOrSpacingGetNoFrame) {
   TDoc Doc;
   ASSERT_EQ(Load(Doc.D, Rtf(Row("\\cellx1000", {"a"}))), rtf_rr_Ok);
