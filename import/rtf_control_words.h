@@ -95,6 +95,8 @@ enum TRVRTFPropAction : int32_t {
   rtf_pa_ListOverrideCount, rtf_pa_ListOverrideStartAt,
   // cell padding (table words, kept apart so that the ranges above stay as they are)
   rtf_pa_CellPadding, rtf_pa_CellPaddingUnit,
+  // raised and lowered text (\up, \dn: half points)
+  rtf_pa_Raise, rtf_pa_Lower,
   rtf_pa_Count
 };
 

@@ -114,6 +114,9 @@ TRVRTFReadResult TRVRTFReader::ApplyProperty(int32_t A, int32_t V) {
     case rtf_pa_CharScaleX: C.CharWidthPct = V; break;
     case rtf_pa_ExpndTw: C.SpacingTw = V; break;
     case rtf_pa_VShift: C.VShift = static_cast<TRVRTFVShift>(V); break;
+    // LibreOffice writes its superscripts and subscripts as raised and lowered text.
+    case rtf_pa_Raise: C.VShift = V > 0 ? rtf_vs_Superscript : V < 0 ? rtf_vs_Subscript : rtf_vs_None; break;
+    case rtf_pa_Lower: C.VShift = V > 0 ? rtf_vs_Subscript : V < 0 ? rtf_vs_Superscript : rtf_vs_None; break;
     case rtf_pa_FontSize: C.SizePt = RTFHalfRound(V); break;
     case rtf_pa_TextColor: ColorAt(V, C.TextColor); break;
     case rtf_pa_CharBackColor:
