@@ -201,6 +201,7 @@ void TRVRTFReaderPropertiesImpl::Attach(TRVRTFReader& R) {
   LastMarkerIndex = -1;
   LastMarkerFromListTable = false;
   LevelListMap.clear();
+  LevelOverrideMap.clear();
   ListTableMap.clear();
   ListTableConverted = false;
   OldListCount = 0;
