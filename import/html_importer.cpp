@@ -65,6 +65,7 @@ struct TFontState {
   int32_t Size = 12;
   TColor Color = clWindowText;
   TFontStyles Style;
+  int32_t VShift = 0;  // sub- and superscripts, as the RTF reader makes them
 };
 
 struct TIndentEntry {
@@ -133,7 +134,7 @@ struct TRvHtmlImporter::TState {
   bool MarkerJustAdded = false;
   // First text style of each (size, colour, name, style, link); a page with many distinct
   // fonts stays linear.
-  std::map<std::tuple<int32_t, TColor, std::string, uint8_t, bool>, int32_t> StyleIndex;
+  std::map<std::tuple<int32_t, TColor, std::string, uint8_t, bool, int32_t>, int32_t> StyleIndex;
 
   int TablesOpen = 0;
 
@@ -145,7 +146,8 @@ struct TRvHtmlImporter::TState {
     auto& T = Style->TextStyles();
     for (int I = 0; I < T.Count(); ++I) {
       const TFontInfo* F = T.Items(I);
-      if (F->Unicode) StyleIndex.emplace(std::make_tuple(F->Size, F->Color, F->FontName, F->Style.Bits(), F->Jump), I);
+      if (F->Unicode)
+        StyleIndex.emplace(std::make_tuple(F->Size, F->Color, F->FontName, F->Style.Bits(), F->Jump, F->VShift), I);
     }
   }
   int32_t AddTextStyle(const TFontState& F, bool Jump) {
@@ -154,16 +156,17 @@ struct TRvHtmlImporter::TState {
     N->Size = F.Size;
     N->Color = F.Color;
     N->Style = F.Style;
+    N->VShift = F.VShift;
     N->Jump = Jump;
     N->Unicode = true;
     N->SetStandard(false);
     const int32_t Index = Style->TextStyles().Count() - 1;
-    StyleIndex.emplace(std::make_tuple(F.Size, F.Color, F.Name, F.Style.Bits(), Jump), Index);
+    StyleIndex.emplace(std::make_tuple(F.Size, F.Color, F.Name, F.Style.Bits(), Jump, F.VShift), Index);
     return Index;
   }
   void FontFromStyle(int32_t StyleNo) {
     const TFontInfo* F = Style->TextStyles().Items(StyleNo);
-    CurrentFont = {F->FontName, F->Size, F->Color, F->Style};
+    CurrentFont = {F->FontName, F->Size, F->Color, F->Style, F->VShift};
   }
   void ApplyFont(bool Push) {
     if (!CurrentData) return;
@@ -174,7 +177,8 @@ struct TRvHtmlImporter::TState {
       FS.pop_back();
     const bool IsLink = !LinkTarget.empty();
     auto It = StyleIndex.find(
-        std::make_tuple(CurrentFont.Size, CurrentFont.Color, CurrentFont.Name, CurrentFont.Style.Bits(), IsLink));
+        std::make_tuple(CurrentFont.Size, CurrentFont.Color, CurrentFont.Name, CurrentFont.Style.Bits(), IsLink,
+                        CurrentFont.VShift));
     CurrentTextStyle = It != StyleIndex.end() ? It->second : AddTextStyle(CurrentFont, IsLink);
   }
   void RestoreFontTop() {
@@ -729,19 +733,30 @@ void TRvHtmlImporter::TState::HandleTag() {
     FlushLines();
     Parser->CollapseSpaces = true;
     RestoreFontTop();
-  } else if (Name == "b" || Name == "strong" || Name == "i" || Name == "em" || Name == "u" || Name == "strike") {
+  } else if (Name == "b" || Name == "strong" || Name == "i" || Name == "em" || Name == "u" || Name == "strike" ||
+             Name == "s" || Name == "del") {
     FlushLines();
     CurrentFont.Style.Include(Name == "b" || Name == "strong" ? fsBold
                               : Name == "u"                   ? fsUnderline
-                              : Name == "strike"              ? fsStrikeOut
-                                                              : fsItalic);
+                              : Name == "i" || Name == "em"   ? fsItalic
+                                                              : fsStrikeOut);
     ApplyFont(true);
-  } else if (Name == "/b" || Name == "/strong" || Name == "/i" || Name == "/em" || Name == "/u" || Name == "/strike") {
+  } else if (Name == "/b" || Name == "/strong" || Name == "/i" || Name == "/em" || Name == "/u" || Name == "/strike" ||
+             Name == "/s" || Name == "/del") {
     FlushLines();
     CurrentFont.Style.Exclude(Name == "/b" || Name == "/strong" ? fsBold
                               : Name == "/u"                    ? fsUnderline
-                              : Name == "/strike"               ? fsStrikeOut
-                                                                : fsItalic);
+                              : Name == "/i" || Name == "/em"   ? fsItalic
+                                                                : fsStrikeOut);
+    ApplyFont(false);
+  } else if (Name == "sub" || Name == "sup") {
+    // Our own pages and other programs' write sub- and superscripts so ("mc<sup>2</sup>").
+    FlushLines();
+    CurrentFont.VShift = Name == "sub" ? -25 : 45;
+    ApplyFont(true);
+  } else if (Name == "/sub" || Name == "/sup") {
+    FlushLines();
+    CurrentFont.VShift = 0;
     ApplyFont(false);
   } else if (Name == "font") {
     FlushLines();

@@ -321,6 +321,24 @@ TEST(HtmlImport, PagesOtherProgramsWrote) {
   }
 }
 
+// Sub- and superscripts (LibreOffice's page, and our own HTML writes them so) and the other
+// strike-out tags.
+TEST(HtmlImport, SubscriptsSuperscriptsAndStrikeOutTags) {
+  TDoc Doc;
+  EXPECT_NE(Import(Doc, ReadFile("libreoffice_scripts.html")).find("Water is H2O and E = mc2."), std::string::npos);
+  std::vector<int32_t> Shifts;
+  for (int I = 0; I < Doc.D.GetItemCount(); ++I)
+    if (Doc.D.GetItem(I)->StyleNo >= 0 && Utf16ToUtf8(Doc.D.GetItemTextW(I)) == "2")
+      Shifts.push_back(StyleOf(Doc, I).VShift);
+  EXPECT_EQ(Shifts, (std::vector<int32_t>{-25, 45}));
+  EXPECT_EQ(StyleOf(Doc, FindItem(Doc.D, "O and E = mc")).VShift, 0);
+  TDoc B;
+  Import(B, "<s>a</s>c<del>b</del>");
+  EXPECT_EQ(StyleOf(B, FindItem(B.D, "a")).Style, TFontStyles(fsStrikeOut));
+  EXPECT_EQ(StyleOf(B, FindItem(B.D, "b")).Style, TFontStyles(fsStrikeOut));
+  EXPECT_EQ(StyleOf(B, FindItem(B.D, "c")).Style, TFontStyles());
+}
+
 // Lists of different kinds nested in turn under one list keep their own markers, and the
 // outer items count on.
 TEST(HtmlImport, NestedListsOfOtherKindsKeepTheirMarkers) {
