@@ -65,6 +65,7 @@ struct TFontState {
   int32_t Size = 12;
   TColor Color = clWindowText;
   TFontStyles Style;
+  int32_t VShift = 0;  // sub- and superscripts, as the RTF reader makes them
 };
 
 struct TIndentEntry {
@@ -99,6 +100,15 @@ struct TContainer {
   TCustomRVData* TargetData = nullptr;
 };
 
+// Elements that never have content or an end tag: "<br/>" is just "<br>".
+bool IsVoidElement(const std::string& LowerName) {
+  static const char* const Names[] = {"area", "base", "basefont", "br", "col", "embed", "frame", "hr", "img",
+                                      "input", "isindex", "link", "meta", "param", "source", "track", "wbr"};
+  for (const char* N : Names)
+    if (LowerName == N) return true;
+  return false;
+}
+
 }  // namespace
 
 void SetHtmlTableFactory(THtmlTableFactory Factory) { TableFactory() = std::move(Factory); }
@@ -124,7 +134,7 @@ struct TRvHtmlImporter::TState {
   bool MarkerJustAdded = false;
   // First text style of each (size, colour, name, style, link); a page with many distinct
   // fonts stays linear.
-  std::map<std::tuple<int32_t, TColor, std::string, uint8_t, bool>, int32_t> StyleIndex;
+  std::map<std::tuple<int32_t, TColor, std::string, uint8_t, bool, int32_t>, int32_t> StyleIndex;
 
   int TablesOpen = 0;
 
@@ -136,7 +146,8 @@ struct TRvHtmlImporter::TState {
     auto& T = Style->TextStyles();
     for (int I = 0; I < T.Count(); ++I) {
       const TFontInfo* F = T.Items(I);
-      if (F->Unicode) StyleIndex.emplace(std::make_tuple(F->Size, F->Color, F->FontName, F->Style.Bits(), F->Jump), I);
+      if (F->Unicode)
+        StyleIndex.emplace(std::make_tuple(F->Size, F->Color, F->FontName, F->Style.Bits(), F->Jump, F->VShift), I);
     }
   }
   int32_t AddTextStyle(const TFontState& F, bool Jump) {
@@ -145,16 +156,17 @@ struct TRvHtmlImporter::TState {
     N->Size = F.Size;
     N->Color = F.Color;
     N->Style = F.Style;
+    N->VShift = F.VShift;
     N->Jump = Jump;
     N->Unicode = true;
     N->SetStandard(false);
     const int32_t Index = Style->TextStyles().Count() - 1;
-    StyleIndex.emplace(std::make_tuple(F.Size, F.Color, F.Name, F.Style.Bits(), Jump), Index);
+    StyleIndex.emplace(std::make_tuple(F.Size, F.Color, F.Name, F.Style.Bits(), Jump, F.VShift), Index);
     return Index;
   }
   void FontFromStyle(int32_t StyleNo) {
     const TFontInfo* F = Style->TextStyles().Items(StyleNo);
-    CurrentFont = {F->FontName, F->Size, F->Color, F->Style};
+    CurrentFont = {F->FontName, F->Size, F->Color, F->Style, F->VShift};
   }
   void ApplyFont(bool Push) {
     if (!CurrentData) return;
@@ -165,7 +177,8 @@ struct TRvHtmlImporter::TState {
       FS.pop_back();
     const bool IsLink = !LinkTarget.empty();
     auto It = StyleIndex.find(
-        std::make_tuple(CurrentFont.Size, CurrentFont.Color, CurrentFont.Name, CurrentFont.Style.Bits(), IsLink));
+        std::make_tuple(CurrentFont.Size, CurrentFont.Color, CurrentFont.Name, CurrentFont.Style.Bits(), IsLink,
+                        CurrentFont.VShift));
     CurrentTextStyle = It != StyleIndex.end() ? It->second : AddTextStyle(CurrentFont, IsLink);
   }
   void RestoreFontTop() {
@@ -292,8 +305,8 @@ struct TRvHtmlImporter::TState {
     if (Owner.EnforceListLevels) {
       if (Top().ListNo < 0) Top().ListNo = NewListStyle();
       auto& Levels = Style->ListStyles().Items(Top().ListNo)->Levels();
-      // Deeper nesting than a list style has levels shares the deepest level.
-      if (Levels.Count() < MaxHtmlListLevels) {
+      // One level per depth; deeper nesting than a list style has levels shares the deepest.
+      if (Levels.Count() < MaxHtmlListLevels && Levels.Count() < static_cast<int>(Top().IndentStack.size())) {
         TRVListLevel* L = Levels.Add();
         ConfigureListLevel(*L, ListKind, L->Index() + 1);
       }
@@ -323,7 +336,19 @@ struct TRvHtmlImporter::TState {
   }
   int FindOrAddLevel(int Kind, int N) {
     auto& Levels = Style->ListStyles().Items(Top().ListNo)->Levels();
-    if (Owner.EnforceListLevels && N >= 1 && N - 1 < Levels.Count()) return N - 1;
+    if (Owner.EnforceListLevels && N >= 1 && N - 1 < Levels.Count()) {
+      if (Kind == 0 || LevelFits(*Levels.Items(N - 1), Kind, N)) return N - 1;
+      // A list of another kind at a depth an earlier list already took ("<ol><li><ol>...</ol>
+      // <li><ul>") keeps its own markers: a list style of its own, with the levels above copied
+      // (every marker restarts at its own number, so the outer items count on).
+      const int32_t Own = NewListStyle();
+      auto& From = Style->ListStyles().Items(Top().ListNo)->Levels();
+      auto& To = Style->ListStyles().Items(Own)->Levels();
+      for (int I = 0; I < N - 1; ++I) To.Add()->Assign(From.Items(I));
+      ConfigureListLevel(*To.Add(), Kind, N);
+      Top().ListNo = Own;
+      return N - 1;
+    }
     if (Owner.EnforceListLevels && N > Levels.Count() && Levels.Count() >= MaxHtmlListLevels)
       return Levels.Count() - 1;
     N = Clamp(N, 1, MaxHtmlListLevels);
@@ -634,6 +659,7 @@ void TRvHtmlImporter::TState::HandleTag() {
     return N.size() == 2 && N[0] == 'h' && N[1] >= '1' && N[1] <= '6';
   };
   if (Name == "title") {
+    if (Parser->SelfClosing) return;
     std::string T;
     while (!Parser->EndOfText()) {
       Parser->Next();
@@ -707,19 +733,30 @@ void TRvHtmlImporter::TState::HandleTag() {
     FlushLines();
     Parser->CollapseSpaces = true;
     RestoreFontTop();
-  } else if (Name == "b" || Name == "strong" || Name == "i" || Name == "em" || Name == "u" || Name == "strike") {
+  } else if (Name == "b" || Name == "strong" || Name == "i" || Name == "em" || Name == "u" || Name == "strike" ||
+             Name == "s" || Name == "del") {
     FlushLines();
     CurrentFont.Style.Include(Name == "b" || Name == "strong" ? fsBold
                               : Name == "u"                   ? fsUnderline
-                              : Name == "strike"              ? fsStrikeOut
-                                                              : fsItalic);
+                              : Name == "i" || Name == "em"   ? fsItalic
+                                                              : fsStrikeOut);
     ApplyFont(true);
-  } else if (Name == "/b" || Name == "/strong" || Name == "/i" || Name == "/em" || Name == "/u" || Name == "/strike") {
+  } else if (Name == "/b" || Name == "/strong" || Name == "/i" || Name == "/em" || Name == "/u" || Name == "/strike" ||
+             Name == "/s" || Name == "/del") {
     FlushLines();
     CurrentFont.Style.Exclude(Name == "/b" || Name == "/strong" ? fsBold
                               : Name == "/u"                    ? fsUnderline
-                              : Name == "/strike"               ? fsStrikeOut
-                                                                : fsItalic);
+                              : Name == "/i" || Name == "/em"   ? fsItalic
+                                                                : fsStrikeOut);
+    ApplyFont(false);
+  } else if (Name == "sub" || Name == "sup") {
+    // Our own pages and other programs' write sub- and superscripts so ("mc<sup>2</sup>").
+    FlushLines();
+    CurrentFont.VShift = Name == "sub" ? -25 : 45;
+    ApplyFont(true);
+  } else if (Name == "/sub" || Name == "/sup") {
+    FlushLines();
+    CurrentFont.VShift = 0;
     ApplyFont(false);
   } else if (Name == "font") {
     FlushLines();
@@ -881,7 +918,8 @@ void TRvHtmlImporter::TState::HandleTag() {
     FlushLines();
     if (CurrentTable() || TableDepth() > 0) EndTable();
   } else if (Name == "script" || Name == "style" || Name == "noembed") {
-    SkipTo("/" + Name);
+    // "<script src=.../>" holds nothing: the text after it is the page's.
+    if (!Parser->SelfClosing) SkipTo("/" + Name);
   }
 }
 
@@ -961,6 +999,12 @@ void TRvHtmlImporter::Run(const std::string& Utf8Text) {
           break;
         case htkTag:
           S.HandleTag();
+          // XHTML's "<span/>" ends where it starts; left open, it would keep its font to the end.
+          if (P.SelfClosing && !P.Data.empty() && P.Data[0] != '/' && !IsVoidElement(LowerAscii(P.Data))) {
+            P.Data.insert(0, 1, '/');
+            P.Attributes.clear();
+            S.HandleTag();
+          }
           break;
       }
     }

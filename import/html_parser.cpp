@@ -235,7 +235,8 @@ void THtmlParser::ReadTag() {
     }
     Attributes.push_back(std::move(Line));
   }
-  if (At(I) == '/') ++I;
+  SelfClosing = At(I) == '/';
+  if (SelfClosing) ++I;
   if (At(I) == '>') ++I;
   Position = I;
   TokenKind = htkTag;

@@ -42,6 +42,8 @@ class THtmlParser {
   // Decoded text, the tag name as written (an end tag keeps its slash), or the whole comment.
   std::string Data;
   THtmlAttributes Attributes;
+  // The tag ended with "/>" (XHTML's empty element).
+  bool SelfClosing = false;
   int Line = 1;
   bool CollapseSpaces = true;
   bool LastEndedWithSpace = false;

@@ -62,6 +62,7 @@ const TRVRTFsymbol Words[] = {
     F("ulnone", rtf_pa_UnderlineNone, 0, C), P("strike", rtf_pa_Strike, 1, C), P("caps", rtf_pa_Caps, 1, C),
     P("v", rtf_pa_Hidden, 1, C), P("charscalex", rtf_pa_CharScaleX, 100, C), P("expndtw", rtf_pa_ExpndTw, 0, C),
     F("sub", rtf_pa_VShift, 1, C), F("super", rtf_pa_VShift, 2, C), F("nosupersub", rtf_pa_VShift, 0, C),
+    P("up", rtf_pa_Raise, 6, C), P("dn", rtf_pa_Lower, 6, C),
     P("fs", rtf_pa_FontSize, 24, C), P("cf", rtf_pa_TextColor, 0, C), P("chcbpat", rtf_pa_CharBackColor, 0, C),
     P("highlight", rtf_pa_Highlight, 0, C), P("lang", rtf_pa_Lang, 0, C), P("f", rtf_pa_Font, 0, C),
     P("plain", rtf_pa_Plain, 0, C), P("fcharset", rtf_pa_FontCharset, 0, C),
@@ -127,7 +128,9 @@ const TRVRTFsymbol Words[] = {
     P("clcbpat", rtf_pa_CellBackColor), P("clcfpat", rtf_pa_CellPatternColor), P("clshdng", rtf_pa_CellShading),
     F("clvertalt", rtf_pa_CellVAlign, 0), F("clvertalb", rtf_pa_CellVAlign, 1), F("clvertalc", rtf_pa_CellVAlign, 2),
     P("cellx", rtf_pa_CellX), P("viruzovitbw", rtf_pa_PrivateTableWidth), P("viruzovicbw", rtf_pa_PrivateCellWidth),
-    P("viruzovicbh", rtf_pa_PrivateCellHeight),
+    P("viruzovicbh", rtf_pa_PrivateCellHeight), P("clpadl", rtf_pa_CellPadding), P("clpadt", rtf_pa_CellPadding),
+    P("clpadr", rtf_pa_CellPadding), P("clpadb", rtf_pa_CellPadding), P("clpadfl", rtf_pa_CellPaddingUnit),
+    P("clpadft", rtf_pa_CellPaddingUnit), P("clpadfr", rtf_pa_CellPaddingUnit), P("clpadfb", rtf_pa_CellPaddingUnit),
     // font and colour tables
     F("fnil", rtf_pa_FontFamily, 0), F("froman", rtf_pa_FontFamily, 1), F("fswiss", rtf_pa_FontFamily, 2),
     F("fmodern", rtf_pa_FontFamily, 3), F("fscript", rtf_pa_FontFamily, 4), F("fdecor", rtf_pa_FontFamily, 5),

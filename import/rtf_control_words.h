@@ -93,6 +93,10 @@ enum TRVRTFPropAction : int32_t {
   rtf_pa_ListId, rtf_pa_ListSimple, rtf_pa_LevelStartAt, rtf_pa_LevelNfc, rtf_pa_LevelJc, rtf_pa_LevelOld,
   rtf_pa_LevelIndent, rtf_pa_LevelSpace, rtf_pa_LevelFollow, rtf_pa_LevelLegal, rtf_pa_LevelNoRestart,
   rtf_pa_ListOverrideCount, rtf_pa_ListOverrideStartAt,
+  // cell padding (table words, kept apart so that the ranges above stay as they are)
+  rtf_pa_CellPadding, rtf_pa_CellPaddingUnit,
+  // raised and lowered text (\up, \dn: half points)
+  rtf_pa_Raise, rtf_pa_Lower,
   rtf_pa_Count
 };
 

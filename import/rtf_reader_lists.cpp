@@ -124,12 +124,23 @@ bool SameLevel(const TRVListLevel& L, const TRVListLevel& Wanted, const TLevelFo
 bool TRVRTFReaderPropertiesImpl::InsertMarkerIfNeeded(int32_t ParaNo) {
   if (ParaStyleMode != rvrsAddIfNeeded) return false;
   const TRVRTFParaProperties& P = Reader->CurState.ParaAttrs;
-  if (!P.HasMarker()) LevelListMap.clear();
+  if (!P.HasMarker()) {
+    LevelListMap.clear();
+    LevelOverrideMap.clear();
+  }
   std::unique_ptr<TRVMarkerItemInfo> Marker;
   bool FromListTable = false;
   if (P.HasMarker() && P.MarkerObj->LevelNo > 0) {
     if (LevelListMap.empty()) LevelListMap.assign(NumberingLevels, -1);
     const size_t Slot = static_cast<size_t>(std::min<int32_t>(P.MarkerObj->LevelNo, NumberingLevels) - 1);
+    // AbiWord writes each list twice, with the older numbering and as a list of the list table
+    // (\ls), and runs one list straight into the next: a level taken over by another \ls is a
+    // new list, numbered from its own start.
+    if (LevelOverrideMap.empty()) LevelOverrideMap.assign(NumberingLevels, -1);
+    if (P.OverrideIndex >= 0 && P.MarkerObj->LevelNo < BulletLevelNo) {
+      if (LevelOverrideMap[Slot] >= 0 && LevelOverrideMap[Slot] != P.OverrideIndex) LevelListMap[Slot] = -1;
+      LevelOverrideMap[Slot] = P.OverrideIndex;
+    }
     Marker = TRVMarkerItemInfo::CreateEx(CurrentData, -1, -1, P.MarkerObj->StartAt, LevelListMap[Slot] < 0);
   } else if (P.OverrideIndex >= 0 && P.OverrideIndex < static_cast<int32_t>(Reader->ListOverrideTable.Items.size())) {
     const TRVRTFListOverride97& O = Reader->ListOverrideTable.Items[static_cast<size_t>(P.OverrideIndex)];

@@ -201,6 +201,7 @@ void TRVRTFReaderPropertiesImpl::Attach(TRVRTFReader& R) {
   LastMarkerIndex = -1;
   LastMarkerFromListTable = false;
   LevelListMap.clear();
+  LevelOverrideMap.clear();
   ListTableMap.clear();
   ListTableConverted = false;
   OldListCount = 0;
@@ -811,12 +812,15 @@ void TRVRTFReaderPropertiesImpl::PictureHandler(TRVRTFPicture* RTFPicture, std::
   Item->VAlign = rvvaBaseline;
   if (RTFPicture) {
     const bool Meta = dynamic_cast<TMetafile*>(Graphic.get()) != nullptr;
-    if (Meta || RTFPicture->ScaleWPct != 100) {
-      const int32_t W = RTFPicture->GoalWidthPx >= 1 ? RTFPicture->GoalWidthPx : Graphic->GetWidth();
+    // A picture shows at its goal size times its scale. A bitmap whose goal is not its pixel
+    // size (a picture of another resolution, or AbiWord's 99 % in one direction only) takes
+    // that size in both directions, not its pixel count in the direction left at 100 %.
+    const int32_t W = RTFPicture->GoalWidthPx >= 1 ? RTFPicture->GoalWidthPx : Graphic->GetWidth();
+    const int32_t H = RTFPicture->GoalHeightPx >= 1 ? RTFPicture->GoalHeightPx : Graphic->GetHeight();
+    const bool Sized = Meta || RTFPicture->ScaleWPct != 100 || RTFPicture->ScaleHPct != 100 ||
+                       W != Graphic->GetWidth() || H != Graphic->GetHeight();
+    if (Sized) {
       Item->ImageWidth = Round32(W / 100.0 * RTFPicture->ScaleWPct);
-    }
-    if (Meta || RTFPicture->ScaleHPct != 100) {
-      const int32_t H = RTFPicture->GoalHeightPx >= 1 ? RTFPicture->GoalHeightPx : Graphic->GetHeight();
       Item->ImageHeight = Round32(H / 100.0 * RTFPicture->ScaleHPct);
     }
   }

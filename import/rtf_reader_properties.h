@@ -116,6 +116,8 @@ class TRVRTFReaderPropertiesImpl : public TRVRTFReaderProperties {
   bool LastMarkerFromListTable = false;
   // List styles of the older paragraph numbering per level 1-11, and of each RTF list.
   std::vector<int32_t> LevelListMap;
+  // The list-table list (\ls) each level of the older numbering was started by, -1 none.
+  std::vector<int32_t> LevelOverrideMap;
   std::vector<int32_t> ListTableMap;
   bool ListTableConverted = false;
   int32_t OldListCount = 0;

@@ -197,6 +197,9 @@ struct TRVRTFCellProperties {
   TColor PatternColor = 0;
   int32_t ShadingValue = 0;
   int32_t PrivateHeight = 0;
+  // \clpadl... with \clpadfl3... (twips); a value without its unit word is not used.
+  std::array<int32_t, 4> Padding{};
+  std::array<bool, 4> PaddingInTwips{};
 };
 
 struct TRVRTFRowProperties {

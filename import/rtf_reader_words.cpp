@@ -114,6 +114,9 @@ TRVRTFReadResult TRVRTFReader::ApplyProperty(int32_t A, int32_t V) {
     case rtf_pa_CharScaleX: C.CharWidthPct = V; break;
     case rtf_pa_ExpndTw: C.SpacingTw = V; break;
     case rtf_pa_VShift: C.VShift = static_cast<TRVRTFVShift>(V); break;
+    // LibreOffice writes its superscripts and subscripts as raised and lowered text.
+    case rtf_pa_Raise: C.VShift = V > 0 ? rtf_vs_Superscript : V < 0 ? rtf_vs_Subscript : rtf_vs_None; break;
+    case rtf_pa_Lower: C.VShift = V > 0 ? rtf_vs_Subscript : V < 0 ? rtf_vs_Superscript : rtf_vs_None; break;
     case rtf_pa_FontSize: C.SizePt = RTFHalfRound(V); break;
     case rtf_pa_TextColor: ColorAt(V, C.TextColor); break;
     case rtf_pa_CharBackColor:
@@ -330,6 +333,8 @@ TRVRTFReadResult TRVRTFReader::ApplyProperty(int32_t A, int32_t V) {
     case rtf_pa_CellPatternColor: ColorAt(V, S.GetRowAttrs().GetLastCell().PatternColor); break;
     case rtf_pa_CellShading: S.GetRowAttrs().GetLastCell().ShadingValue = std::clamp(V, 0, 10000); break;
     case rtf_pa_CellVAlign: S.GetRowAttrs().GetLastCell().VertAlign = static_cast<TRVRTFVAlign>(V); break;
+    case rtf_pa_CellPadding: S.GetRowAttrs().GetLastCell().Padding[WordSide_] = V; break;
+    case rtf_pa_CellPaddingUnit: S.GetRowAttrs().GetLastCell().PaddingInTwips[WordSide_] = V == 3; break;
     case rtf_pa_CellX: {
       auto& R = S.GetRowAttrs();
       R.GetLastCell().RightEdgeTw = V;

@@ -27,6 +27,10 @@ namespace {
 // Edges this close (twips) are the same edge.
 constexpr int32_t EdgeTolerance = 1;
 
+// A border side that is shown but has no \brdrw (pandoc writes "\clbrdrb\brdrs" alone) is
+// the thin line other readers draw, half a point, not a line of no width.
+double DrawnWidthTw(const TRVRTFBorderSide& Side) { return Side.WidthTw > 0 ? Side.WidthTw : 10; }
+
 struct TTableInfo {
   std::vector<int32_t> Columns;  // cell edges (twips); grid column j lies between edges j and j + 1
   int SavedRow = 0, SavedCell = 0;
@@ -37,6 +41,8 @@ struct TTableInfo {
   double HGapSum = 0;
   double PaddingSum = 0;
   int PaddingCount = 0;
+  double CellPaddingSum = 0;  // the cells' own paddings (\clpad), which win over the rows'
+  int CellPaddingCount = 0;
   int32_t TableWidth = 0;
   double TableBorderWidthSum = 0;
   int TableBorderSides = 0;
@@ -327,7 +333,7 @@ class TRVRTFTableBuilder : public TRVRTFTableHandler {
     }
     for (int S = 0; S < 4; ++S) {
       if (RP.RowBorder.Visible(static_cast<TRVRTFSide>(S))) {
-        Info.TableBorderWidthSum += RP.RowBorder.BorderSides[static_cast<size_t>(S)]->WidthTw;
+        Info.TableBorderWidthSum += DrawnWidthTw(*RP.RowBorder.BorderSides[static_cast<size_t>(S)]);
         ++Info.TableBorderSides;
       }
       if (Pd[S]) Info.PaddingSum += *Pd[S];
@@ -528,11 +534,16 @@ class TRVRTFTableBuilder : public TRVRTFTableHandler {
     for (int S = 0; S < 4; ++S) {
       Vis[S] = B.Visible(static_cast<TRVRTFSide>(S));
       if (Vis[S]) {
-        Info.CellBorderWidthSum += B.BorderSides[static_cast<size_t>(S)]->WidthTw;
+        Info.CellBorderWidthSum += DrawnWidthTw(*B.BorderSides[static_cast<size_t>(S)]);
         ++Info.CellBorderSides;
       }
     }
     Cell.VisibleBorders.SetValues(Vis[rtf_sd_Left], Vis[rtf_sd_Top], Vis[rtf_sd_Right], Vis[rtf_sd_Bottom]);
+    for (size_t S = 0; S < 4; ++S)
+      if (CP.PaddingInTwips[S]) {
+        Info.CellPaddingSum += CP.Padding[S];
+        ++Info.CellPaddingCount;
+      }
     auto ColorOf = [&](TRVRTFSide A, TRVRTFSide Z) {
       return Vis[A] ? B.BorderSides[A]->SideColor : Vis[Z] ? B.BorderSides[Z]->SideColor : clNone;
     };
@@ -562,7 +573,11 @@ class TRVRTFTableBuilder : public TRVRTFTableHandler {
     TRVTableItemInfo& T = *Info.Table;
     if (Info.UniformCellBorderColors) T.CellBorderStyle = rvtbColor;
     if (T.BorderColor == T.BorderLightColor) T.BorderStyle = rvtbColor;
-    T.CellPadding = Info.PaddingCount < 1 ? 0 : Px(Info.PaddingSum / Info.PaddingCount);
+    // LibreOffice gives its rows no padding and each cell its own: the table has one padding.
+    if (Info.CellPaddingCount > 0)
+      T.CellPadding = Px(Info.CellPaddingSum / Info.CellPaddingCount);
+    else
+      T.CellPadding = Info.PaddingCount < 1 ? 0 : Px(Info.PaddingSum / Info.PaddingCount);
     const int32_t EmptyStyle = EmptyCellTextStyle();
     const int32_t EmptyPara = DefaultParaNo(0);
     T.Rows().ForEachCell([&](int, int, TRVTableCellData& Cell) {

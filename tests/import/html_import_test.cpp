@@ -321,6 +321,70 @@ TEST(HtmlImport, PagesOtherProgramsWrote) {
   }
 }
 
+// Sub- and superscripts (LibreOffice's page, and our own HTML writes them so) and the other
+// strike-out tags.
+TEST(HtmlImport, SubscriptsSuperscriptsAndStrikeOutTags) {
+  TDoc Doc;
+  EXPECT_NE(Import(Doc, ReadFile("libreoffice_scripts.html")).find("Water is H2O and E = mc2."), std::string::npos);
+  std::vector<int32_t> Shifts;
+  for (int I = 0; I < Doc.D.GetItemCount(); ++I)
+    if (Doc.D.GetItem(I)->StyleNo >= 0 && Utf16ToUtf8(Doc.D.GetItemTextW(I)) == "2")
+      Shifts.push_back(StyleOf(Doc, I).VShift);
+  EXPECT_EQ(Shifts, (std::vector<int32_t>{-25, 45}));
+  EXPECT_EQ(StyleOf(Doc, FindItem(Doc.D, "O and E = mc")).VShift, 0);
+  TDoc B;
+  Import(B, "<s>a</s>c<del>b</del>");
+  EXPECT_EQ(StyleOf(B, FindItem(B.D, "a")).Style, TFontStyles(fsStrikeOut));
+  EXPECT_EQ(StyleOf(B, FindItem(B.D, "b")).Style, TFontStyles(fsStrikeOut));
+  EXPECT_EQ(StyleOf(B, FindItem(B.D, "c")).Style, TFontStyles());
+}
+
+// Lists of different kinds nested in turn under one list keep their own markers, and the
+// outer items count on.
+TEST(HtmlImport, NestedListsOfOtherKindsKeepTheirMarkers) {
+  TDoc Doc;
+  EXPECT_EQ(Import(Doc, ReadFile("pandoc_mixed_lists.html")),
+            "\nMixed lists\n[1 1 L0]One \n[1 1 L1]Inner number \n[1 2 L0]Two \n[circle L1]Inner bullet \n"
+            "[circle L1]Second bullet \n[1 3 L0]Three \n[1 1 L1]Numbered again ");
+  // Every list style has one level per depth and no more.
+  for (int I = 0; I < Doc.Style->ListStyles().Count(); ++I)
+    EXPECT_LE(Doc.Style->ListStyles().Items(I)->Levels().Count(), 2) << I;
+}
+
+// XHTML's empty elements end where they start: an empty span inside a heading (LibreOffice's
+// bookmark) does not carry the heading's font on to the rest of the page, an empty script or
+// title does not swallow the text after it.
+TEST(HtmlImport, SelfClosedElementsEndWhereTheyStart) {
+  TDoc Doc;
+  Import(Doc, ReadFile("libreoffice_xhtml_heading.html"));
+  const int Heading = FindItem(Doc.D, "Findings");
+  const int After = FindItem(Doc.D, "Plain text after the heading.");
+  ASSERT_GE(Heading, 0);
+  ASSERT_GT(After, Heading);
+  EXPECT_EQ(StyleOf(Doc, Heading).Style, TFontStyles(fsBold));
+  EXPECT_EQ(StyleOf(Doc, After).Style, TFontStyles());
+  EXPECT_EQ(StyleOf(Doc, After).Size, 12);
+  const struct {
+    const char* Html;
+    const char* Text;
+  } Cases[] = {
+      {"<head><title/></head><body>kept</body>", "kept"},
+      {"<head><script src=\"x.js\"/><style/></head><body>kept</body>", "kept"},
+      {"a<br/>b", "a\nb"},
+      {"<p>a<span/>b</p>", "\nab"},
+      {"<b>a<i/>b</b>c", "abc"},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Html);
+    TDoc D;
+    EXPECT_EQ(Import(D, C.Html), C.Text);
+  }
+  // An empty bold element leaves the text after it plain.
+  TDoc B;
+  Import(B, "<b/>plain");
+  EXPECT_EQ(StyleOf(B, FindItem(B.D, "plain")).Style, TFontStyles());
+}
+
 std::string ClipboardData(const std::string& Before, const std::string& Fragment, const std::string& After,
                           const std::string& SourceURL) {
   const std::string Header =

@@ -107,6 +107,33 @@ TEST(RTFImport, CharacterAndParagraphFormatting) {
   EXPECT_EQ(P1->Border().BorderOffsets().Bottom, 3);
 }
 
+// LibreOffice writes subscripts and superscripts as lowered and raised text (\dn2, \up8):
+// they become subscripts and superscripts, and \up0 ends them.
+TEST(RTFImport, RaisedAndLoweredTextIsSuperscriptAndSubscript) {
+  auto S = NewStyle();
+  TImportData D(S.get());
+  RegisterRTFReader();
+  D.Props = CreateRTFReaderProperties();
+  static_cast<TRVRTFReaderPropertiesImpl*>(D.Props.get())->TextStyleMode = rvrsAddIfNeeded;
+  ASSERT_EQ(D.LoadRTF(Data / "libreoffice_scripts.rtf"), 0);
+  EXPECT_EQ(DocText(D), u"Water is H2O and E = mc2.");
+  std::vector<int32_t> Shifts;
+  for (int I = 0; I < D.GetItemCount(); ++I) Shifts.push_back(StyleOf(D, I).VShift);
+  ASSERT_EQ(Shifts.size(), 5u);
+  EXPECT_LT(Shifts[1], 0);  // H2O
+  EXPECT_EQ(Shifts[2], 0);
+  EXPECT_GT(Shifts[3], 0);  // mc2
+  EXPECT_EQ(Shifts[4], 0);
+  EXPECT_LT(StyleOf(D, 3).Size, StyleOf(D, 2).Size);
+  TImportData E(S.get());
+  ASSERT_EQ(Load(E, "{\\rtf1 a{\\up6 b\\up0 c}\\dn d\\nosupersub e}"), 0);
+  ASSERT_EQ(E.GetItemCount(), 5);
+  EXPECT_GT(StyleOf(E, 1).VShift, 0);
+  EXPECT_EQ(StyleOf(E, 2).VShift, 0);
+  EXPECT_LT(StyleOf(E, 3).VShift, 0);
+  EXPECT_EQ(StyleOf(E, 4).VShift, 0);
+}
+
 TEST(RTFImport, LineSpacing) {
   const std::pair<const char*, int32_t> Cases[] = {
       {"\\sl360\\slmult1", 150}, {"\\sl-360\\slmult1", 150}, {"\\sl0\\slmult1", 100}, {"\\sl360\\slmult0", 100}};
@@ -201,7 +228,7 @@ TEST(RTFImport, PicturesWithTheirSizes) {
   ASSERT_TRUE(Pic->Image);
   EXPECT_EQ(Pic->Image->GetWidth(), 8);
   EXPECT_EQ(Pic->ImageWidth, 8);    // 16 goal pixels at 50 %
-  EXPECT_EQ(Pic->ImageHeight, 0);   // the picture's own height
+  EXPECT_EQ(Pic->ImageHeight, 8);   // 8 goal pixels at 100 %, not the picture's own 4
   // A picture of a kind without a graphic shows as the invalid picture.
   auto* Bad = static_cast<TRVGraphicItemInfo*>(D.GetItem(3));
   EXPECT_TRUE(Bad->Image);

@@ -184,6 +184,22 @@ TEST(RTFImportLists, OlderParagraphNumbering) {
   EXPECT_EQ(static_cast<TRVMarkerItemInfo*>(D.GetItem(7))->DisplayString, "100%I)");
 }
 
+// AbiWord writes two numbered lists one after the other with the older numbering (one level
+// for both) and as two lists of the list table: the second list numbers from 1 again.
+TEST(RTFImportLists, AnotherListOfTheListTableRestartsTheOlderNumbering) {
+  auto S = NewStyle();
+  TImportData D(S.get());
+  TMemoryStream M;
+  M.LoadFromFile(Data / "abiword_two_lists.rtf");
+  int Index = 0;
+  ASSERT_EQ(EditorOptions().InsertFromStream(M, &D, Index), 0);
+  std::vector<std::string> Shown;
+  for (int I = 0; I < D.GetItemCount(); ++I)
+    if (const auto* Mk = dynamic_cast<const TRVMarkerItemInfo*>(D.GetItem(I)))
+      Shown.push_back(Mk->DisplayString + " " + Utf16ToUtf8(D.GetItemTextW(I + 1)));
+  EXPECT_EQ(Shown, (std::vector<std::string>{"1. First", "2. Second", "1. Again one", "2. Again two"}));
+}
+
 TEST(RTFImportLists, OnlyAddedParagraphStylesGetMarkers) {
   for (TRVReaderStyleMode Mode : {rvrsUseClosest, rvrsUseSpecified}) {
     auto S = NewStyle();

@@ -206,6 +206,61 @@ TEST(RtfTables, CellAndTablePropertiesAreConverted) {
   EXPECT_EQ(Nest.Style->ParaStyles().Items(TablesOf(*Outer.GetCell(0, 0))[0]->ParaNo)->Alignment, rvaRight);
 }
 
+// A shown side without \brdrw is a thin line, as pandoc's rule under a table's heading row
+// ("\clbrdrb\brdrs" alone) is drawn by other readers; a width given keeps its own rule.
+TEST(RtfTables, BordersWithoutAWidthAreThinLines) {
+  const struct {
+    const char* Border;
+    int CellBorderWidth;
+  } Cases[] = {
+      {"\\clbrdrb\\brdrs", 1},
+      {"\\clbrdrb\\brdrs\\brdrw2", 0},  // a given width below a third of a pixel stays hidden
+      {"\\clbrdrb\\brdrs\\brdrw45", 3},
+      {"\\clbrdrb\\brdrnone", 0},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Border);
+    TDoc Doc;
+    ASSERT_EQ(Load(Doc.D, Rtf(Row(std::string(C.Border) + "\\cellx1000", {"a"}))), rtf_rr_Ok);
+    EXPECT_EQ(OnlyTable(Doc.D).CellBorderWidth, C.CellBorderWidth);
+  }
+  TDoc Doc;
+  auto P = EditorOptions();
+  ASSERT_EQ(P.ReadFromFile(Data / "pandoc_tables.rtf", &Doc.D), rtf_rr_Ok);
+  TRVTableItemInfo& T = OnlyTable(Doc.D);
+  EXPECT_EQ(T.CellBorderWidth, 1);
+  for (int Col = 0; Col < 3; ++Col) {
+    EXPECT_TRUE(T.GetCell(0, Col)->VisibleBorders.IsEqualToValues(false, false, false, true)) << Col;
+    EXPECT_TRUE(T.GetCell(1, Col)->VisibleBorders.IsAllEqual(false)) << Col;
+  }
+}
+
+// LibreOffice gives its rows no padding and every cell its own (\clpad with \clpadf3): the
+// cells' padding is the table's, so the text does not touch the borders.
+TEST(RtfTables, CellPaddingComesFromTheCellsThatGiveIt) {
+  const std::string Row4 = "\\trpaddl60\\trpaddt60\\trpaddr60\\trpaddb60\\trpaddfl3\\trpaddft3\\trpaddfr3\\trpaddfb3";
+  const std::string Cell4 = "\\clpadfl3\\clpadl90\\clpadft3\\clpadt90\\clpadfr3\\clpadr90\\clpadfb3\\clpadb90";
+  const struct {
+    std::string Def;
+    int Padding;
+  } Cases[] = {
+      {Row4 + "\\cellx1000", 4},                               // the row's 60 twips
+      {Row4 + Cell4 + "\\cellx1000", 6},                       // the cell's 90 twips win
+      {"\\trpaddl0\\trpaddfl3" + Cell4 + "\\cellx1000", 6},  // LibreOffice's way
+      {"\\clpadl90\\clpadt90\\cellx1000", 0},                // no unit word: not given
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Def);
+    TDoc Doc;
+    ASSERT_EQ(Load(Doc.D, Rtf(Row(C.Def, {"a"}))), rtf_rr_Ok);
+    EXPECT_EQ(OnlyTable(Doc.D).CellPadding, C.Padding);
+  }
+  TDoc Doc;
+  auto P = EditorOptions();
+  ASSERT_EQ(P.ReadFromFile(Data / "libreoffice_tables.rtf", &Doc.D), rtf_rr_Ok);
+  EXPECT_EQ(OnlyTable(Doc.D).CellPadding, 2);  // 28 twips
+}
+
 TEST(RtfTables, TablesWithoutBordersOrSpacingGetNoFrame) {
   TDoc Doc;
   ASSERT_EQ(Load(Doc.D, Rtf(Row("\\cellx1000", {"a"}))), rtf_rr_Ok);
