@@ -3,7 +3,8 @@
 # - AbiWord's picture scaled to 99 % across only keeps its proportions (both resolutions alike);
 # - pandoc's rule under a table's heading row (a border without a width) is drawn;
 # - LibreOffice's XHTML heading with an empty <span/> does not make the text after it a heading;
-# - pandoc's bulleted list nested under a numbered item after a numbered one shows bullets.
+# - pandoc's bulleted list nested under a numbered item after a numbered one shows bullets;
+# - pandoc's bold and italic in a face that is not installed (Helvetica) keep their faces.
 # Usage: quillamy_publish_other_programs_test.sh TOOL RTF_DIR HTML_DIR
 set -u
 tool="$1"
@@ -12,7 +13,7 @@ html="$3"
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
-for program in pdfimages pdftotext qpdf; do
+for program in pdffonts pdfimages pdftotext qpdf; do
   command -v "$program" > /dev/null || { echo "$program is not installed: skipped"; exit 0; }
 done
 publish() { "$tool" "$1" -o "$2" 2> "$dir/err.txt" || fail "$1: $(cat "$dir/err.txt")"; }
@@ -42,5 +43,10 @@ publish "$html/pandoc_mixed_lists.html" "$dir/lists.pdf"
 pdftotext -layout "$dir/lists.pdf" "$dir/lists.txt"
 for line in "1\. +One" "1\. +Inner number" "2\. +Two" "o +Inner bullet" "o +Second bullet" "3\. +Three" "1\. +Numbered again"; do
   grep -Eq "^ *$line *\$" "$dir/lists.txt" || fail "no line \"$line\": $(cat "$dir/lists.txt")"
+done
+publish "$rtf/pandoc_from_markdown.rtf" "$dir/styles.pdf"
+pdffonts "$dir/styles.pdf" > "$dir/fonts.txt"
+for style in Bold Italic; do
+  grep -q -- "-$style " "$dir/fonts.txt" || fail "no $style face: $(cat "$dir/fonts.txt")"
 done
 echo "ok"
