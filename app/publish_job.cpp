@@ -165,6 +165,18 @@ bool IsRVFHeaderLine(const std::string& Head) {
   return Numbers >= 2 && I < Head.size();
 }
 
+// Keeps what it is given until the process ends: reachable, never freed.
+void LeaveToTheSystem(std::vector<std::unique_ptr<TDocumentSession>> Sessions,
+                      std::unique_ptr<TPdfReportHelper> Helper) {
+  struct TLeft {
+    std::vector<std::unique_ptr<TDocumentSession>> Sessions;
+    std::unique_ptr<TPdfReportHelper> Helper;
+  };
+  static TLeft* const Left = new TLeft;
+  for (auto& S : Sessions) Left->Sessions.push_back(std::move(S));
+  if (Helper) Left->Helper = std::move(Helper);
+}
+
 }  // namespace
 
 TInputKind DetectInputKind(const std::string& Head, const fs::path& FileName) {
@@ -342,7 +354,7 @@ std::optional<std::string> ParsePublishArguments(const std::vector<std::string>&
   return std::nullopt;
 }
 
-int RunPublisher(const std::vector<std::string>& Args, std::ostream& Out, std::ostream& Err) {
+int RunPublisher(const std::vector<std::string>& Args, std::ostream& Out, std::ostream& Err, bool ProcessEndsAfter) {
   const std::string Prefix = std::string(PublisherName) + ": ";
   TPublishOptions O;
   if (auto Error = ParsePublishArguments(Args, O)) {
@@ -463,6 +475,7 @@ int RunPublisher(const std::vector<std::string>& Args, std::ostream& Out, std::o
         Out << PdfFiles[I].string() << "\n";
       }
     }
+    if (ProcessEndsAfter) LeaveToTheSystem(std::move(Sessions), std::move(Helper));
     return 0;
   } catch (const TPublishError& E) {
     Err << Prefix << E.what() << "\n";

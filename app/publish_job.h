@@ -37,7 +37,10 @@ void LoadPublishInput(TDocumentSession& Session, const std::filesystem::path& Fi
 
 // The whole program: exit status 0 on success; every failure is one line on Err naming the
 // file and the reason, with a non-zero status and no output file left behind or changed.
-int RunPublisher(const std::vector<std::string>& Args, std::ostream& Out, std::ostream& Err);
+// ProcessEndsAfter: the caller exits right after, so the documents of a run that succeeded are
+// left to the system instead of being taken apart item by item.
+int RunPublisher(const std::vector<std::string>& Args, std::ostream& Out, std::ostream& Err,
+                 bool ProcessEndsAfter = false);
 
 inline constexpr const char* PublisherName = "quillamy-publish";
 

@@ -66,7 +66,7 @@ int TCustomRVFormattedData::FitChars(const std::string& DisplayText, const std::
     int64_t W = 0;
     const char16_t* P = RawWide_.data() + From;
     for (int I = 0; I < Count; ++I) {
-      W += TextWidths_.WidthW(P + I, 1);
+      W += TextWidths_.UnitWidthW(P[I]);
       if (W > Avail) break;
       Result = I + 1;
     }

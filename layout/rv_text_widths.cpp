@@ -81,6 +81,8 @@ int32_t TRVTextWidths::Unit(char16_t C) const {
   return A;
 }
 
+int32_t TRVTextWidths::UnitWidthW(char16_t C) const { return C == ZeroWidthSpace ? 0 : Unit(C); }
+
 int32_t TRVTextWidths::WidthW(const char16_t* Text, int Count) const {
   int64_t W = 0;
   for (int I = 0; I < Count; ++I) {

@@ -29,6 +29,8 @@ class TRVTextWidths {
 
   // Count UTF-16 units from Text; zero-width spaces take no room (as MeasureTextW).
   int32_t WidthW(const char16_t* Text, int Count) const;
+  // One unit on its own: WidthW(&C, 1), without the loop.
+  int32_t UnitWidthW(char16_t C) const;
   // Count bytes of 8-bit text in the font's code page (as GetTextExtentPoint32A).
   int32_t WidthA(const char* Text, int Count) const;
   // The font's cell height (the height of every extent).

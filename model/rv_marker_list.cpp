@@ -43,6 +43,7 @@ TRVMarkerItemInfo* TRVMarkerList::Items(int Index) const {
 }
 
 int TRVMarkerList::IndexOf(const TRVMarkerItemInfo* Marker) const {
+  if (Members_.find(Marker) == Members_.end()) return -1;
   const auto It = std::find(Items_.begin(), Items_.end(), Marker);
   return It == Items_.end() ? -1 : static_cast<int>(It - Items_.begin());
 }
@@ -50,17 +51,20 @@ int TRVMarkerList::IndexOf(const TRVMarkerItemInfo* Marker) const {
 void TRVMarkerList::Insert(int Index, TRVMarkerItemInfo* Marker) {
   if (Index < 0 || Index > Count()) throw EListError(Format(SListIndexError, {int64_t{Index}}));
   Items_.insert(Items_.begin() + Index, Marker);
+  Members_.insert(Marker);
 }
 
 void TRVMarkerList::Delete(int Index) {
   TRVMarkerItemInfo* M = Items(Index);
   Items_.erase(Items_.begin() + Index);
+  Members_.erase(Members_.find(M));
   const auto It = std::find_if(Owned_.begin(), Owned_.end(), [M](const auto& O) { return O.get() == M; });
   if (It != Owned_.end()) Owned_.erase(It);
 }
 
 void TRVMarkerList::Clear() {
   Items_.clear();
+  Members_.clear();
   Owned_.clear();
 }
 
@@ -157,8 +161,10 @@ void TRVMarkerList::MoveFrom(TRVMarkerList& Source) {
   if (&Source == this) return;
   Clear();
   Items_ = std::move(Source.Items_);
+  Members_ = std::move(Source.Members_);
   Owned_ = std::move(Source.Owned_);
   Source.Items_.clear();
+  Source.Members_.clear();
   Source.Owned_.clear();
 }
 
@@ -197,6 +203,7 @@ void TRVMarkerList::LoadBinary(TStream& Stream, TCustomRVData* RVData, bool Skip
       auto M = TRVMarkerItemInfo::CreateEx(RVData, List, std::min(Lvl, MaxMarkerLevel), Start, R != 0);
       M->Counter = Cnt;
       Items_.push_back(M.get());
+      Members_.insert(M.get());
       Owned_.push_back(std::move(M));
     }
   } catch (...) {

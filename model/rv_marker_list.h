@@ -4,8 +4,10 @@
 // stream owns the markers it made.
 #pragma once
 
+#include <deque>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "model/rv_marker_item.h"
@@ -67,7 +69,11 @@ class TRVMarkerList {
   TRVMarkerList* PrecedingMarkers = nullptr;
 
  private:
-  std::vector<TRVMarkerItemInfo*> Items_;
+  // A deque: a document being cleared removes its markers from the front, one by one.
+  std::deque<TRVMarkerItemInfo*> Items_;
+  // The markers of Items_, so that asking for a marker that is not in the list (every new
+  // one) does not walk the whole list.
+  std::unordered_multiset<const TRVMarkerItemInfo*> Members_;
   std::vector<std::unique_ptr<TRVMarkerItemInfo>> Owned_;
 };
 

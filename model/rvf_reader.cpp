@@ -1,6 +1,7 @@
 // The RVF reader. The rest of the stream is read into memory and parsed with a cursor; every
 // length, count and style number that the file states is checked before use. A failed read
 // answers false and leaves the document, its style sheet, layout and properties as they were.
+#include <bit>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -118,6 +119,15 @@ class TRVFReader {
   size_t LineStart = 0;
 };
 
+namespace {
+// Whether any of the four 16-bit units of W, read from little-endian bytes, is Unit.
+bool HasUnit(uint64_t W, uint16_t Unit) {
+  if constexpr (std::endian::native != std::endian::little) return true;  // the caller's loop decides
+  const uint64_t X = W ^ (0x0001000100010001ull * Unit);
+  return ((X - 0x0001000100010001ull) & ~X & 0x8000800080008000ull) != 0;
+}
+}  // namespace
+
 std::string TRVFReader::Where() const {
   return "line " + std::to_string(LineNo) + ", byte " + std::to_string(LineStart);
 }
@@ -141,6 +151,13 @@ bool TRVFReader::ReadLine(std::string& Line) {
   }
   const size_t Start = P;
   if (Mode == rmUnicode) {
+    // Four units at a time while none of them can end the line (a unit 0 or ") ").
+    while (N - P >= 8) {
+      uint64_t W;
+      std::memcpy(&W, Buf.data() + P, 8);
+      if (HasUnit(W, 0) || HasUnit(W, 0x2029)) break;
+      P += 8;
+    }
     while (N - P >= 2) {
       const uint8_t Lo = static_cast<uint8_t>(Buf[P]), Hi = static_cast<uint8_t>(Buf[P + 1]);
       if ((Lo == 0x29 && Hi == 0x20) || (Lo == 0 && Hi == 0)) break;
@@ -148,7 +165,8 @@ bool TRVFReader::ReadLine(std::string& Line) {
     }
     if (N - P == 1) ++P;  // a stray last byte ends the data
   } else {
-    while (P < N && Buf[P] != '\0' && Buf[P] != '\r' && Buf[P] != '\n') ++P;
+    // Up to a line end or a zero byte; the string's own terminator stops the search at the end.
+    P += std::strcspn(Buf.c_str() + P, "\r\n");
   }
   Line.assign(Buf, Start, P - Start);
   return true;

@@ -21,6 +21,27 @@ namespace quillamy {
 
 namespace {
 
+// A text record's header line: "style count para options mode tag" and the hint tail. Built by
+// hand: one is written per run of text.
+std::string TextHeader(const std::string& StyleNo, int64_t Count, const std::string& ParaNo, int64_t Options,
+                       int64_t Mode, const std::string& Tag, const std::string& Tail) {
+  std::string L;
+  L.reserve(StyleNo.size() + ParaNo.size() + Tag.size() + Tail.size() + 32);
+  L += StyleNo;
+  L += ' ';
+  L += std::to_string(Count);
+  L += ' ';
+  L += ParaNo;
+  L += ' ';
+  L += std::to_string(Options);
+  L += ' ';
+  L += std::to_string(Mode);
+  L += ' ';
+  L += Tag;
+  L += Tail;
+  return L;
+}
+
 // A 4-byte placeholder, the body, then the placeholder patched with the body's length.
 void WriteBinaryBlock(TStream& Stream, const std::function<void(TStream&)>& Body) {
   const int64_t At = Stream.GetPosition();
@@ -173,9 +194,8 @@ void TRVFWriter::FlushRun(int ItemNo) {
   if (MarkerItemNo >= 0) {
     const TRVItemOptions Opt =
         static_cast<TRVItemOptions>((RunOptions | rvifContinuePara) & ~(rvifPageBreakBefore | rvifLineBreakBefore));
-    RVFWriteLine(S,
-                 Format("%s %d %s %d %d %s", {StyleField(RunStyleNo), int64_t{1}, std::string("-1"), int64_t{Opt & 15},
-                                              int64_t{BodyMode}, RVFFormatTagField(PChars, RunTag)}));
+    RVFWriteLine(S, TextHeader(StyleField(RunStyleNo), 1, "-1", Opt & 15, BodyMode, RVFFormatTagField(PChars, RunTag),
+                               std::string()));
     RVFWriteTextLine(S, D.GetItemTextRaw(Start), Unicode, Hex);
     ++Start;
     MarkerItemNo = -1;
@@ -183,9 +203,8 @@ void TRVFWriter::FlushRun(int ItemNo) {
   if (Start < ItemNo) {
     const TCustomRVItemInfo* Item = D.GetItem(Start);
     const int32_t Para = Start == First ? RunPara : Item->ParaNo;
-    RVFWriteLine(S, Format("%s %d %s %d %d %s%s",
-                           {StyleField(RunStyleNo), int64_t{ItemNo - Start}, ParaField(Para), int64_t{RunOptions & 15},
-                            int64_t{BodyMode}, RVFFormatTagField(PChars, RunTag), HintTail(Item->Hint)}));
+    RVFWriteLine(S, TextHeader(StyleField(RunStyleNo), ItemNo - Start, ParaField(Para), RunOptions & 15, BodyMode,
+                               RVFFormatTagField(PChars, RunTag), HintTail(Item->Hint)));
     for (int I = Start; I < ItemNo; ++I) RVFWriteTextLine(S, D.GetItemTextRaw(I), Unicode, Hex);
   }
   RunCount = 0;
@@ -221,9 +240,8 @@ void TRVFWriter::WritePartialItem(int ItemNo, int StartOffs, int EndOffs) {
   int Opt = Item->ItemOptions;
   if (Unicode) Opt |= rvifUnicodeText;
   if (Para == -1) Opt = (Opt | rvifContinuePara) & ~(rvifPageBreakBefore | rvifLineBreakBefore);
-  RVFWriteLine(S, Format("%s %d %s %d %d %s%s",
-                         {StyleField(StyleNo), int64_t{1}, ParaField(Para), int64_t{Opt & 15}, int64_t{Hex ? 3 : 0},
-                          RVFFormatTagField(PChars, Item->Tag), HintTail(Text ? Item->Hint : std::string())}));
+  RVFWriteLine(S, TextHeader(StyleField(StyleNo), 1, ParaField(Para), Opt & 15, Hex ? 3 : 0,
+                             RVFFormatTagField(PChars, Item->Tag), HintTail(Text ? Item->Hint : std::string())));
   RVFWriteTextLine(S, Line, Unicode, Hex);
   MarkerItemNo = -1;
 }

@@ -23,7 +23,10 @@ int CompareText(const std::string& A, const std::string& B) {
   return A.size() == B.size() ? 0 : (A.size() < B.size() ? -1 : 1);
 }
 
-bool SameText(const std::string& A, const std::string& B) { return A.size() == B.size() && CompareText(A, B) == 0; }
+bool SameText(const std::string& A, const std::string& B) {
+  // Mostly asked of names that are the very same bytes: no folding needed then.
+  return A.size() == B.size() && (A == B || CompareText(A, B) == 0);
+}
 
 TStringList::~TStringList() {
   OnChange = nullptr;

@@ -1,5 +1,8 @@
 #include "platform/base/unicode_strings.h"
 
+#include <bit>
+#include <cstring>
+
 #include <unicode/ustring.h>
 
 #include "platform/base/exceptions.h"
@@ -42,6 +45,12 @@ std::string Utf16ToUtf8(const std::u16string& S) {
 
 std::string Utf16ToRawLE(const std::u16string& S) {
   std::string Result;
+  if constexpr (std::endian::native == std::endian::little) {
+    // Item texts pass through here at every formatting and drawing: one copy.
+    Result.resize(S.size() * 2);
+    if (!S.empty()) std::memcpy(Result.data(), S.data(), Result.size());
+    return Result;
+  }
   Result.reserve(S.size() * 2);
   for (char16_t C : S) {
     Result.push_back(static_cast<char>(C & 0xFF));
@@ -52,6 +61,12 @@ std::string Utf16ToRawLE(const std::u16string& S) {
 
 std::u16string RawLEToUtf16(const std::string& Bytes) {
   std::u16string Result;
+  if constexpr (std::endian::native == std::endian::little) {
+    // A trailing odd byte is dropped, as below.
+    Result.resize(Bytes.size() / 2);
+    if (!Result.empty()) std::memcpy(Result.data(), Bytes.data(), Result.size() * 2);
+    return Result;
+  }
   Result.reserve(Bytes.size() / 2);
   for (size_t I = 0; I + 1 < Bytes.size(); I += 2) {
     const auto Lo = static_cast<unsigned char>(Bytes[I]);

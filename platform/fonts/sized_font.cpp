@@ -1,7 +1,9 @@
 #include "platform/fonts/sized_font.h"
 
 #include <cmath>
-#include <map>
+#include <string_view>
+#include <tuple>
+#include <unordered_map>
 
 #include "platform/base/arith.h"
 #include "platform/fonts/face_names.h"
@@ -15,27 +17,50 @@ std::mutex SizedCacheLock;
 struct TKey {
   TLogFont Font;
   int Dpi;
-  bool operator<(const TKey& O) const {
-    const TLogFont& A = Font;
-    const TLogFont& B = O.Font;
-    return std::tie(A.lfHeight, A.lfWidth, A.lfWeight, A.lfItalic, A.lfCharSet, A.lfFaceName, A.lfUnderline,
-                    A.lfStrikeOut, A.lfEscapement, A.lfOrientation, A.lfPitchAndFamily, Dpi) <
-           std::tie(B.lfHeight, B.lfWidth, B.lfWeight, B.lfItalic, B.lfCharSet, B.lfFaceName, B.lfUnderline,
-                    B.lfStrikeOut, B.lfEscapement, B.lfOrientation, B.lfPitchAndFamily, O.Dpi);
+};
+// The fields that tell sized fonts apart.
+auto KeyFields(const TLogFont& A, const int& Dpi) {
+  return std::tie(A.lfHeight, A.lfWidth, A.lfWeight, A.lfItalic, A.lfCharSet, A.lfFaceName, A.lfUnderline,
+                  A.lfStrikeOut, A.lfEscapement, A.lfOrientation, A.lfPitchAndFamily, Dpi);
+}
+// Looked up without copying the request (the face name would be copied at every text run).
+struct TKeyRef {
+  const TLogFont& Font;
+  int Dpi;
+};
+struct TKeyHash {
+  using is_transparent = void;
+  template <class K>
+  size_t operator()(const K& Key) const {
+    const TLogFont& F = Key.Font;
+    size_t H = std::hash<std::u16string_view>()(F.lfFaceName);
+    for (const int64_t V : {int64_t{F.lfHeight}, int64_t{F.lfWidth}, int64_t{F.lfWeight}, int64_t{F.lfEscapement},
+                            int64_t{F.lfOrientation}, int64_t{Key.Dpi},
+                            int64_t{F.lfItalic} | int64_t{F.lfCharSet} << 8 | int64_t{F.lfUnderline} << 16 |
+                                int64_t{F.lfStrikeOut} << 24 | int64_t{F.lfPitchAndFamily} << 32})
+      H = (H ^ static_cast<size_t>(V)) * 0x100000001B3ull;
+    return H;
   }
 };
-std::map<TKey, std::shared_ptr<const TSizedFont>> SizedCache;
+struct TKeyEqual {
+  using is_transparent = void;
+  template <class A, class B>
+  bool operator()(const A& L, const B& R) const {
+    return KeyFields(L.Font, L.Dpi) == KeyFields(R.Font, R.Dpi);
+  }
+};
+std::unordered_map<TKey, std::shared_ptr<const TSizedFont>, TKeyHash, TKeyEqual> SizedCache;
 }  // namespace
 
 std::shared_ptr<const TSizedFont> TSizedFont::Get(const TLogFont& LogFont, int Dpi) {
   // Only lfHeight 0 depends on the resolution.
-  TKey Key{LogFont, LogFont.lfHeight == 0 ? Dpi : 0};
+  const TKeyRef Key{LogFont, LogFont.lfHeight == 0 ? Dpi : 0};
   std::lock_guard<std::mutex> G(SizedCacheLock);
   auto It = SizedCache.find(Key);
   if (It != SizedCache.end()) return It->second;
   if (SizedCache.size() > 512) SizedCache.clear();  // documents use a handful; keep memory bounded
   auto F = std::make_shared<const TSizedFont>(LogFont, Dpi);
-  SizedCache.emplace(Key, F);
+  SizedCache.emplace(TKey{LogFont, Key.Dpi}, F);
   return F;
 }
 

@@ -133,6 +133,46 @@ TEST(MarkerNumbering, MarkersWithoutLevelAndRemoval) {
   EXPECT_EQ(T.Item(1, 0)->DisplayString, "\xB7");
 }
 
+TEST(MarkerNumbering, ManyItemsKeepTheirNumbersThroughDeletions) {
+  TListDoc T;
+  AddLevel(T.NewList(), rvlstDecimal, "%0:s.");
+  AddLevel(T.NewList(), rvlstDecimal, "(%0:s)");
+  // Two lists interleaved: (1), 1., (2), 2., ...
+  std::vector<TRVMarkerItemInfo*> Numbers, Letters;
+  for (int I = 0; I < 300; ++I) (I % 2 ? Numbers : Letters).push_back(T.Item(I % 2 ? 0 : 1, 0));
+  EXPECT_EQ(Numbers.back()->DisplayString, "150.");
+  TRVMarkerList* List = T.D.GetMarkers(false);
+  ASSERT_EQ(List->Count(), 300);
+  // Deleting from the front, from the middle and the last item renumbers only their own list.
+  auto Remove = [&](TRVMarkerItemInfo* M) { T.D.DeleteItems(T.D.GetItemNo(M), 2); };
+  Remove(Numbers[0]);
+  Remove(Letters[0]);
+  Remove(Numbers[75]);
+  Remove(Numbers.back());
+  EXPECT_EQ(List->Count(), 296);
+  EXPECT_EQ(Numbers[1]->DisplayString, "1.");
+  EXPECT_EQ(Numbers[74]->DisplayString, "74.");
+  EXPECT_EQ(Numbers[76]->DisplayString, "75.");
+  EXPECT_EQ(Numbers[148]->DisplayString, "147.");
+  EXPECT_EQ(Letters[1]->DisplayString, "(1)");
+  EXPECT_EQ(Letters[149]->DisplayString, "(149)");
+  // The list holds the remaining markers in document order.
+  for (int I = 0, J = 0; I < T.D.GetItemCount(); ++I)
+    if (auto* M = dynamic_cast<TRVMarkerItemInfo*>(T.D.GetItem(I))) {
+      EXPECT_EQ(List->IndexOf(M), J);
+      EXPECT_EQ(M->GetIndexInList(List), J++);
+    }
+  EXPECT_EQ(List->IndexOf(Numbers[0]), -1);
+  // An item that moves to the other list leaves a gap its old list closes.
+  T.D.SetListMarker(T.D.GetItemNo(Numbers[10]), 1, 0, 0, 0, false);
+  EXPECT_EQ(Numbers[11]->DisplayString, "10.");
+  EXPECT_EQ(Numbers[10]->DisplayString, "(11)");
+  EXPECT_EQ(Letters[11]->DisplayString, "(12)");
+  // Clearing the document empties and frees the list.
+  T.D.Clear();
+  EXPECT_EQ(T.D.GetMarkers(false), nullptr);
+}
+
 TEST(MarkerNumbering, PreviousMarkersContinueTheNumbers) {
   TListDoc T;
   TRVListInfo& L = T.NewList();

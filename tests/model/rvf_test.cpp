@@ -274,6 +274,22 @@ TEST_F(RVFTest, RoundTripsInBothModes) {
   }
 }
 
+TEST_F(RVFTest, BinaryUnicodeTextOfEveryLengthReadsBack) {
+  // Raw UTF-16 lines end at a unit U+2029 or 0; the same bytes at an odd offset do not.
+  const std::u16string Pieces[] = {u"abcdefghijklmnopqrstu", u"\u2900\u0020\u2900\u0020\u2900\u0020\u2900\u0020\u2900",
+                                   u"\u0416\u0100\u0001\u2028\u202A\u2920\u0029\u0020\u0416"};
+  TRVFTestData D(Style.get());
+  D.RVFOptions = rvfoSaveBinary;
+  for (const std::u16string& Piece : Pieces)
+    for (size_t Length = 1; Length <= Piece.size(); ++Length) D.AddTextTag(Unicode(Piece.substr(0, Length)), 1, 0, 0);
+  const std::string Bytes = Save(D);
+  TRVFTestData E(Style.get());
+  E.RVFOptions = rvfoSaveBinary;
+  ASSERT_TRUE(Load(E, Bytes));
+  EXPECT_EQ(E.GetItemCount(), D.GetItemCount());
+  EXPECT_EQ(DumpDocument(E), DumpDocument(D));
+}
+
 TEST_F(RVFTest, StringTagsAndQuotedTags) {
   TRVFTestData D(Style.get(), rvoTagsArePChars);
   D.AddTextTag("a", 0, 0, TRVTag("x y"s));

@@ -23,5 +23,6 @@ int main(int Argc, char** Argv) {
   // Documents may hold tables, and RTF and HTML tables become table items.
   quillamy::RegisterTableItemKind();
   quillamy::RegisterTableImport();
-  return quillamy::RunPublisher(std::vector<std::string>(Argv + 1, Argv + Argc), std::cout, std::cerr);
+  return quillamy::RunPublisher(std::vector<std::string>(Argv + 1, Argv + Argc), std::cout, std::cerr,
+                                /*ProcessEndsAfter=*/true);
 }
