@@ -107,11 +107,25 @@ void TPDFPageText::SetCharacterSpacing(double V) {
 }
 
 void TPDFPageText::SetWordSpacing(double V) {
-  V /= FPage.Scale();
-  if (V == FWordSpacing) return;
+  FWordSpacing = V / FPage.Scale();
+  ApplyWordSpacing();
+}
+
+bool TPDFPageText::WordSpacingKnown() const {
+  // Never written: the page's initial 0, which every "q" saves and every "Q" brings back.
+  return FWordSpacingRestores < 0 || FPage.RestoreCount() == FWordSpacingRestores;
+}
+
+void TPDFPageText::ApplyWordSpacing() {
+  if (FWordSpacing == FWrittenWordSpacing && WordSpacingKnown()) return;
   BeginText();
+  WriteWordSpacing(FWordSpacing);
+}
+
+void TPDFPageText::WriteWordSpacing(double V) {
   FPage.AppendOperator(FormatNumber(V) + " Tw");
-  FWordSpacing = V;
+  FWrittenWordSpacing = V;
+  FWordSpacingRestores = FPage.RestoreCount();
 }
 
 void TPDFPageText::SetHorizontalScaling(double Percent) {
@@ -270,6 +284,7 @@ void TPDFPageText::ShowText(const std::string& Text) {
   }
   SelectFont(false);
   DropRun();  // Tj moves the pen without the run knowing
+  ApplyWordSpacing();
   FFont->UseChars(Text);
   FPage.AppendOperator("(" + EscapeString(Text) + ") Tj");
   if (FStyle.Contains(fsUnderline) || FStyle.Contains(fsStrikeOut)) Decorate(TextWidthPt(Text));
@@ -278,6 +293,7 @@ void TPDFPageText::ShowText(const std::string& Text) {
 void TPDFPageText::ShowWideText(const std::u16string& Text) {
   if (Text.empty()) return;
   DropRun();  // Tj moves the pen without the run knowing
+  ApplyWordSpacing();
   const std::vector<TShownChar> Chars = ShownChars(Text);
   SelectFontFor(Chars[0].Code);
   std::u32string Run(1, Chars[0].Code);
@@ -300,17 +316,19 @@ void TPDFPageText::ShowWideText(const std::u16string& Text) {
 // an adjustment in thousandths of the font size. Adjustments are whole numbers computed from
 // where the earlier ones really left the pen, so their rounding never adds up along a run:
 // every glyph lands within Tolerance (or half a thousandth of an em, when that is more) of
-// its place. Later text on the same
-// line continues the run, the gap becoming one more adjustment; the page writes the array
-// before anything else.
+// its place. Later text on the same line continues the run, the gap becoming one more
+// adjustment; the page writes the array before anything else.
+// A justified line widens its spaces: where most spaces of a simple font follow the same gap,
+// the array is written with that gap as word spacing, which draws the space where the gap
+// began (nothing to see) and puts the next glyph where it belongs without an adjustment.
 class TPDFPageText::TPositionedRun : public TPDFPendingText {
  public:
   // OriginX, BaselineY: where the run starts in points (NaN: a run that is not continued);
   // TextObject: the page's count of ended text objects, which must not change meanwhile.
-  TPositionedRun(TPDFPage& Page, double OriginX, double BaselineY, int TextObject)
-      : OriginX(OriginX), BaselineY(BaselineY), TextObject(TextObject), FPage(Page) {}
+  TPositionedRun(TPDFPageText& Owner, double OriginX, double BaselineY, int TextObject)
+      : OriginX(OriginX), BaselineY(BaselineY), TextObject(TextObject), FOwner(Owner) {}
   ~TPositionedRun() override {
-    if (FPage.PendingText() == this) FPage.SetPendingText(nullptr);
+    if (FOwner.FPage.PendingText() == this) FOwner.FPage.SetPendingText(nullptr);
   }
   const double OriginX, BaselineY;
   const int TextObject;
@@ -318,45 +336,112 @@ class TPDFPageText::TPositionedRun : public TPDFPendingText {
   // Code: the bytes of a simple font (Hex false) or the hexadecimal glyph number of a
   // composite one; Width in thousandths of an em; Advance and Size in points.
   void Glyph(std::string_view Code, bool Hex, double Width, double Advance, double Size) {
-    // A glyph is moved only when the pen is further than Tolerance from its place: widths
-    // are whole thousandths of an em and pixel advances are not, so correcting every
-    // rounding remainder would cost an adjustment every few glyphs.
-    if (Size != 0 && std::fabs(FPen - FTarget) > std::max(Tolerance, Size / 2000.0)) {
-      const double N = std::round((FPen - FTarget) * 1000.0 / Size);
-      if (N != 0 && std::isfinite(N)) {
-        ClosePiece();
-        FArray += FormatNumber(N);
-        FPen -= N * Size / 1000.0;
-      }
-    }
-    if (!FPiece.empty() && FHex != Hex) ClosePiece();
-    FHex = Hex;
-    FPiece.append(Code);
-    FPen += Width * Size / 1000.0;
+    FGlyphs.push_back({FCodes.size(), Code.size(), Hex, Width, Size, FTarget, FGap});
+    FCodes.append(Code);
+    FGap = 0;
     FTarget += Advance;
-    FPage.SetPendingText(this);
+    FOwner.FPage.SetPendingText(this);
   }
   // A character with nothing to show still moves the next one by its advance.
   void Skip(double Advance) { FTarget += Advance; }
   // The next glyph's place, in points from the origin.
-  void MoveTo(double X) { FTarget = X; }
+  void MoveTo(double X) {
+    FGap += X - FTarget;
+    FTarget = X;
+  }
   // Writes what is collected; the pen stays where it is, so a font change can come between.
   void WritePending() override {
-    ClosePiece();
-    if (!FArray.empty()) FPage.AppendOperator("[" + FArray + "] TJ");
-    FArray.clear();
+    if (FGlyphs.empty()) return;
+    bool Spaces = false;
+    const double Spacing = ChooseWordSpacing(Spaces);
+    // Word spacing changes only the spaces of simple fonts: without them any will do.
+    if (Spaces && (Spacing != FOwner.FWrittenWordSpacing || !FOwner.WordSpacingKnown()))
+      FOwner.WriteWordSpacing(Spacing);
+    std::string& Array = FArray;
+    Array.assign("[");
+    bool Open = false, OpenHex = false;
+    auto Close = [&] {
+      if (Open) Array += OpenHex ? '>' : ')';
+      Open = false;
+    };
+    for (const TItem& G : FGlyphs) {
+      const std::string_view Code = std::string_view(FCodes).substr(G.Code, G.Length);
+      const bool Space = IsSpace(G, Code);
+      // A widened space starts where the gap before it begins.
+      const double Start = Space ? G.Target - Spacing : G.Target;
+      // A glyph is moved only when the pen is further than Tolerance from its place: widths
+      // are whole thousandths of an em and pixel advances are not, so correcting every
+      // rounding remainder would cost an adjustment every few glyphs.
+      if (G.Size != 0 && std::fabs(FPen - Start) > std::max(Tolerance, G.Size / 2000.0)) {
+        const double N = std::round((FPen - Start) * 1000.0 / G.Size);
+        if (N != 0 && std::isfinite(N)) {
+          Close();
+          AppendNumber(Array, N);
+          FPen -= N * G.Size / 1000.0;
+        }
+      }
+      if (Open && OpenHex != G.Hex) Close();
+      if (!Open) {
+        Array += G.Hex ? '<' : '(';
+        Open = true;
+        OpenHex = G.Hex;
+      }
+      if (G.Hex)
+        Array.append(Code);
+      else
+        AppendEscaped(Array, Code);
+      FPen += G.Width * G.Size / 1000.0 + (Space ? Spacing : 0);
+    }
+    Close();
+    Array += "] TJ";
+    FGlyphs.clear();
+    FCodes.clear();
+    FOwner.FPage.AppendOperator(Array);
   }
 
  private:
-  void ClosePiece() {
-    if (FPiece.empty()) return;
-    FArray += FHex ? "<" + FPiece + ">" : "(" + EscapeString(FPiece) + ")";
-    FPiece.clear();
+  struct TItem {
+    size_t Code, Length;  // in FCodes
+    bool Hex;
+    double Width, Size;
+    double Target;  // where the glyph belongs, points from the origin
+    double Gap;     // how far the layout moved it on from the glyph before
+  };
+  static bool IsSpace(const TItem& G, std::string_view Code) { return !G.Hex && Code.size() == 1 && Code[0] == ' '; }
+  // The word spacing for the collected glyphs: the gap most spaces follow, as written (four
+  // decimals). The one in effect stays unless another saves more than writing it costs.
+  double ChooseWordSpacing(bool& Spaces) const {
+    const double Current = FOwner.WordSpacingKnown() ? FOwner.FWrittenWordSpacing : 0;
+    std::vector<std::pair<long long, int>> Counts;
+    for (const TItem& G : FGlyphs) {
+      if (!IsSpace(G, std::string_view(FCodes).substr(G.Code, G.Length))) continue;
+      const long long Key = std::llround(std::clamp(G.Gap, -1e6, 1e6) * 10000.0);
+      auto It = std::find_if(Counts.begin(), Counts.end(), [&](const auto& C) { return C.first == Key; });
+      if (It == Counts.end())
+        Counts.emplace_back(Key, 1);
+      else
+        ++It->second;
+    }
+    Spaces = !Counts.empty();
+    const long long CurrentKey = std::llround(Current * 10000.0);
+    int Best = 0, Kept = 0;
+    long long BestKey = CurrentKey;
+    for (const auto& [Key, Count] : Counts) {
+      if (Key == CurrentKey) Kept = Count;
+      if (Key > 0 && Count > Best) Best = Count, BestKey = Key;
+    }
+    // Spaces without a gap want none.
+    if (Kept == 0 && CurrentKey != 0) {
+      const auto Zero = std::find_if(Counts.begin(), Counts.end(), [](const auto& C) { return C.first == 0; });
+      if (Zero != Counts.end() && Zero->second >= Best) return 0;
+      if (Best == 0) return Current;
+    }
+    return Best > Kept + 1 ? static_cast<double>(BestKey) / 10000.0 : Current;
   }
-  TPDFPage& FPage;
-  double FPen = 0, FTarget = 0;  // points from the origin
-  std::string FArray, FPiece;
-  bool FHex = false;
+  TPDFPageText& FOwner;
+  double FPen = 0, FTarget = 0, FGap = 0;  // points from the origin
+  std::vector<TItem> FGlyphs;
+  std::string FCodes, FArray;
 };
 
 TPDFPageText::~TPDFPageText() {
@@ -374,7 +459,7 @@ bool TPDFPageText::RunValid() const {
 TPDFPageText::TPositionedRun& TPDFPageText::CurrentRun() {
   if (!RunValid()) {
     DropRun();
-    FRun = std::make_unique<TPositionedRun>(FPage, std::nan(""), std::nan(""), FPage.TextObjectsEnded());
+    FRun = std::make_unique<TPositionedRun>(*this, std::nan(""), std::nan(""), FPage.TextObjectsEnded());
   }
   return *FRun;
 }
@@ -395,7 +480,7 @@ bool TPDFPageText::FontChanges(bool Unicode, const std::string& Fallback) const 
 void TPDFPageText::ShowTextSpaced(const std::string& Text, const std::vector<float>& Advances) {
   if (Text.empty()) return;
   SetHorizontalScaling(100);
-  SetWordSpacing(0);
+  FWordSpacing = 0;  // the run writes the word spacing it draws with
   SetCharacterSpacing(0);
   if (FSymbolSet != TSymbolSet::None) {
     ShowWideTextSpaced(ByteCodes(Text), Advances);
@@ -421,7 +506,7 @@ void TPDFPageText::ShowTextSpaced(const std::string& Text, const std::vector<flo
 void TPDFPageText::ShowWideTextSpaced(const std::u16string& Text, const std::vector<float>& Advances) {
   if (Text.empty()) return;
   SetHorizontalScaling(100);
-  SetWordSpacing(0);
+  FWordSpacing = 0;  // the run writes the word spacing it draws with
   SetCharacterSpacing(0);
   double W = 0;
   for (const TShownChar& Ch : ShownChars(Text)) {
@@ -579,7 +664,7 @@ void TPDFPageText::DrawText(const std::u16string* Wide, const std::string* Narro
       SetTextPosition(XP, YP - Off);
     if (Angle != FTextAngle) SetTextAngle(Angle);
     if (Spaced && Angle == 0)
-      FRun = std::make_unique<TPositionedRun>(FPage, XP, YP - Off, FPage.TextObjectsEnded());
+      FRun = std::make_unique<TPositionedRun>(*this, XP, YP - Off, FPage.TextObjectsEnded());
   }
   std::vector<float> Pt;
   if (Spaced) {

@@ -99,6 +99,11 @@ class TPDFPageText {
   TPositionedRun& CurrentRun();
   bool RunValid() const;
   void DropRun();
+  // Word spacing as the caller set it (FWordSpacing) written when the one in effect differs;
+  // whether the one written last is still in effect ("Q" may have restored another).
+  void ApplyWordSpacing();
+  void WriteWordSpacing(double V);
+  bool WordSpacingKnown() const;
   void WriteRun(const std::u32string& Run, bool Unicode);
   std::string WinAnsiBytes(const std::u16string& Run);
   double WidthRule(double Thousandths, const std::u16string& Text) const;
@@ -123,6 +128,8 @@ class TPDFPageText {
   TPDFFont* FFont = nullptr;
   bool FFontMode = false;
   double FCharSpacing = 0, FWordSpacing = 0, FScaling = 100;
+  double FWrittenWordSpacing = 0;  // the word spacing in effect in the content
+  int FWordSpacingRestores = -1;   // the page's restore count when it was written; -1: never
   TPDFMatrix FMatrix;
   double FTextAngle = 0, FMatrixAngle = 0;
   std::unique_ptr<TPositionedRun> FRun;
