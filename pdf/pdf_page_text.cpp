@@ -22,6 +22,8 @@ constexpr double DegToRad = 3.14159265358979323846 / 180.0;
 // Links start at a word that begins with one of these (compared in ASCII lower case).
 const char16_t* const LinkPrefixes[] = {u"http://", u"https://", u"ftp://", u"mailto", u"www."};
 
+char16_t Unit(char C) { return static_cast<unsigned char>(C); }
+char16_t Unit(char16_t C) { return C; }
 char16_t AsciiLower(char16_t C) { return C >= u'A' && C <= u'Z' ? static_cast<char16_t>(C + 32) : C; }
 
 using TFallbackCache = std::unordered_map<char32_t, std::string>;
@@ -40,12 +42,23 @@ std::shared_ptr<TFallbackCache> FallbackCacheOf(const std::shared_ptr<const TSiz
   return It->second.second;
 }
 
-bool StartsWithPrefix(const std::u16string& Text, size_t At) {
+template <typename TText>
+bool StartsWithPrefix(const TText& Text, size_t At) {
   for (const char16_t* P : LinkPrefixes) {
     size_t I = 0;
-    while (P[I] != 0 && At + I < Text.size() && AsciiLower(Text[At + I]) == P[I]) ++I;
+    while (P[I] != 0 && At + I < Text.size() && AsciiLower(Unit(Text[At + I])) == P[I]) ++I;
     if (P[I] == 0) return true;
   }
+  return false;
+}
+
+// Whether a word of the text begins with a link prefix; the text is converted and measured
+// for links only then. In 8-bit text a word's first byte after a space is its first
+// character (a space is never part of a double-byte character), and the prefixes are ASCII.
+template <typename TText>
+bool MayHoldLink(const TText& Text) {
+  for (size_t I = 0; I < Text.size(); ++I)
+    if ((I == 0 || Text[I - 1] == ' ') && StartsWithPrefix(Text, I)) return true;
   return false;
 }
 
@@ -211,14 +224,22 @@ const std::string& TPDFPageText::FallbackFamily(char32_t C) {
     FSizedName = FName;
     FSizedStyle = FStyle;
     FFallbackCache = FallbackCacheOf(FSized);
+    FLatinFallback.fill(nullptr);
   }
+  // The first 256 characters, nearly all of most text, skip the hash table (its entries
+  // never move).
+  const std::string** Latin = C < FLatinFallback.size() ? &FLatinFallback[C] : nullptr;
+  if (Latin && *Latin) return **Latin;
   TFallbackCache& Cache = *FFallbackCache;
-  const auto Known = Cache.find(C);
-  if (Known != Cache.end()) return Known->second;
-  const TSizedFont::TGlyphRef R = FSized->GlyphFor(C);
-  std::string Family;
-  if (R.Face != FSized->SharedFace() && R.Face->IsTrueType()) Family = UnicodeToCodePage(R.Face->FamilyName(), 1252);
-  return Cache.emplace(C, std::move(Family)).first->second;
+  auto Known = Cache.find(C);
+  if (Known == Cache.end()) {
+    const TSizedFont::TGlyphRef R = FSized->GlyphFor(C);
+    std::string Family;
+    if (R.Face != FSized->SharedFace() && R.Face->IsTrueType()) Family = UnicodeToCodePage(R.Face->FamilyName(), 1252);
+    Known = Cache.emplace(C, std::move(Family)).first;
+  }
+  if (Latin) *Latin = &Known->second;
+  return Known->second;
 }
 
 void TPDFPageText::SelectFontFor(char32_t C) {
@@ -386,7 +407,7 @@ class TPDFPageText::TPositionedRun : public TPDFPendingText {
         Open = true;
         OpenHex = G.Hex;
       }
-      if (G.Hex)
+      if (G.Hex || (Code.size() == 1 && Code[0] != '(' && Code[0] != ')' && Code[0] != '\\' && Code[0] >= ' '))
         Array.append(Code);
       else
         AppendEscaped(Array, Code);
@@ -531,10 +552,12 @@ void TPDFPageText::ShowWideTextSpaced(const std::u16string& Text, const std::vec
       else
         Run.Skip(A);
     } else {
-      const std::string B = WinAnsiBytes(std::u16string(1, static_cast<char16_t>(C)));
-      if (static_cast<uint8_t>(B[0]) >= 32) {
-        Run.Glyph(B, false, FFont->ShownByteWidth(static_cast<uint8_t>(B[0]), ThousandthsOf(A)), A, FSize);
-        FFont->UseChars(B);
+      const char16_t U = static_cast<char16_t>(C);
+      const char B = static_cast<char>(IsWinAnsiChar(U) ? UnicodeToWinAnsi(U) : '?');
+      if (static_cast<uint8_t>(B) >= 32) {
+        Run.Glyph(std::string_view(&B, 1), false, FFont->ShownByteWidth(static_cast<uint8_t>(B), ThousandthsOf(A)), A,
+                  FSize);
+        FFont->UseChar(static_cast<uint8_t>(B));
       } else {
         Run.Skip(A);
       }
@@ -681,7 +704,7 @@ void TPDFPageText::DrawText(const std::u16string* Wide, const std::string* Narro
   } else {
     ShowText(*Narrow);
   }
-  if (Angle == 0 && FPage.Document()->AutoCreateURL) {
+  if (Angle == 0 && FPage.Document()->AutoCreateURL && (Wide ? MayHoldLink(*Wide) : MayHoldLink(*Narrow))) {
     const std::u16string Text = Wide ? *Wide : CodePageToUnicode(*Narrow, CharsetCodePage(FCharset));
     std::vector<double> Widths(Text.size(), 0);
     for (size_t I = 0; I < Text.size(); ++I)

@@ -5,6 +5,7 @@
 // are the top-left point of the text, or its baseline start with TextAtBaseline.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -124,6 +125,7 @@ class TPDFPageText {
   std::string FSizedName;
   TFontStyles FSizedStyle;
   std::shared_ptr<std::unordered_map<char32_t, std::string>> FFallbackCache;  // FallbackFamily of FSized
+  std::array<const std::string*, 256> FLatinFallback{};  // entries of FFallbackCache
   double FSize = 10;
   TPDFFont* FFont = nullptr;
   bool FFontMode = false;
