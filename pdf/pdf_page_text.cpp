@@ -121,31 +121,47 @@ void TPDFPageText::SetCharacterSpacing(double V) {
 
 void TPDFPageText::SetWordSpacing(double V) {
   FWordSpacing = V / FPage.Scale();
-  ApplyWordSpacing();
-}
-
-bool TPDFPageText::WordSpacingKnown() const {
-  // Never written: the page's initial 0, which every "q" saves and every "Q" brings back.
-  return FWordSpacingRestores < 0 || FPage.RestoreCount() == FWordSpacingRestores;
-}
-
-void TPDFPageText::ApplyWordSpacing() {
-  if (FWordSpacing == FWrittenWordSpacing && WordSpacingKnown()) return;
-  BeginText();
-  WriteWordSpacing(FWordSpacing);
-}
-
-void TPDFPageText::WriteWordSpacing(double V) {
-  FPage.AppendOperator(FormatNumber(V) + " Tw");
-  FWrittenWordSpacing = V;
-  FWordSpacingRestores = FPage.RestoreCount();
+  ApplyTextState();
 }
 
 void TPDFPageText::SetHorizontalScaling(double Percent) {
-  if (Percent == FScaling) return;
-  BeginText();
-  FPage.AppendOperator(FormatNumber(Percent) + " Tz");
   FScaling = Percent;
+  ApplyTextState();
+}
+
+bool TPDFPageText::Known(const TWrittenValue& W) const {
+  return W.Restores < 0 || FPage.RestoreCount() == W.Restores;
+}
+
+void TPDFPageText::Write(TWrittenValue& W, double V, const char* Operator) {
+  std::string Line;
+  AppendNumber(Line, V);
+  Line += Operator;
+  FPage.AppendOperator(Line);
+  W = {V, FPage.RestoreCount()};
+}
+
+void TPDFPageText::ApplyTextState() {
+  if (FWordSpacing != FWrittenWordSpacing.Value || !Known(FWrittenWordSpacing)) {
+    BeginText();
+    Write(FWrittenWordSpacing, FWordSpacing, " Tw");
+  }
+  if (FScaling != FWrittenScaling.Value || !Known(FWrittenScaling)) {
+    BeginText();
+    Write(FWrittenScaling, FScaling, " Tz");
+  }
+}
+
+double TPDFPageText::RunScalingFor() const {
+  // A glyph a hundredth narrower or wider: a fifth of a pixel on a 20-pixel glyph, within
+  // what its outline's own rounding to the pixel grid moves; more would begin to show.
+  constexpr double MostChange = 1.0;
+  if (!FFont || FFont->IsStandard || !(FSize > 0)) return 100;
+  const double PerUnit = 1000.0 / (FPage.Scale() * FSize);  // thousandths of an em per drawing unit
+  const double Whole = std::round(PerUnit);
+  if (Whole < 1) return 100;
+  const double Percent = std::round(PerUnit / Whole * 1e6) / 1e4;  // four decimals, as written
+  return std::fabs(Percent - 100) <= MostChange ? Percent : 100;
 }
 
 void TPDFPageText::BeginText() {
@@ -200,6 +216,7 @@ void TPDFPageText::SelectFont(bool Unicode, const std::string& Fallback) {
   FPage.ProcSetText = true;
   FFont = FFonts.GetFont(Fallback.empty() ? FName : Fallback, FStyle, Unicode);
   FFallback = Fallback;
+  FRunScaling = RunScalingFor();
   FPage.UseFont(FFont);
   std::string Tf = "/" + FFont->ResourceName() + " " + FormatNumber(FSize) + " Tf";
   if (Tf != FPage.WrittenFont) {
@@ -305,7 +322,7 @@ void TPDFPageText::ShowText(const std::string& Text) {
   }
   SelectFont(false);
   DropRun();  // Tj moves the pen without the run knowing
-  ApplyWordSpacing();
+  ApplyTextState();
   FFont->UseChars(Text);
   FPage.AppendOperator("(" + EscapeString(Text) + ") Tj");
   if (FStyle.Contains(fsUnderline) || FStyle.Contains(fsStrikeOut)) Decorate(TextWidthPt(Text));
@@ -314,7 +331,7 @@ void TPDFPageText::ShowText(const std::string& Text) {
 void TPDFPageText::ShowWideText(const std::u16string& Text) {
   if (Text.empty()) return;
   DropRun();  // Tj moves the pen without the run knowing
-  ApplyWordSpacing();
+  ApplyTextState();
   const std::vector<TShownChar> Chars = ShownChars(Text);
   SelectFontFor(Chars[0].Code);
   std::u32string Run(1, Chars[0].Code);
@@ -355,9 +372,10 @@ class TPDFPageText::TPositionedRun : public TPDFPendingText {
   const int TextObject;
   static constexpr double Tolerance = 0.008;  // points: about a hundredth of a pixel at 96 dpi
   // Code: the bytes of a simple font (Hex false) or the hexadecimal glyph number of a
-  // composite one; Width in thousandths of an em; Advance and Size in points.
-  void Glyph(std::string_view Code, bool Hex, double Width, double Advance, double Size) {
-    FGlyphs.push_back({FCodes.size(), Code.size(), Hex, Width, Size, FTarget, FGap});
+  // composite one; Width in thousandths of an em as scaled; Advance and Size in points;
+  // Scaling: the horizontal scaling to draw it with, in percent.
+  void Glyph(std::string_view Code, bool Hex, double Width, double Advance, double Size, double Scaling) {
+    FGlyphs.push_back({FCodes.size(), Code.size(), Hex, Width, Size * Scaling / 100.0, Scaling, FTarget, FGap});
     FCodes.append(Code);
     FGap = 0;
     FTarget += Advance;
@@ -373,11 +391,16 @@ class TPDFPageText::TPositionedRun : public TPDFPendingText {
   // Writes what is collected; the pen stays where it is, so a font change can come between.
   void WritePending() override {
     if (FGlyphs.empty()) return;
+    // One font and size since the last writing, so one scaling.
+    const double Scaling = FGlyphs.front().Scaling;
+    if (Scaling != FOwner.FWrittenScaling.Value || !FOwner.Known(FOwner.FWrittenScaling))
+      FOwner.Write(FOwner.FWrittenScaling, Scaling, " Tz");
     bool Spaces = false;
-    const double Spacing = ChooseWordSpacing(Spaces);
+    const double Written = ChooseWordSpacing(Spaces, Scaling / 100.0);
     // Word spacing changes only the spaces of simple fonts: without them any will do.
-    if (Spaces && (Spacing != FOwner.FWrittenWordSpacing || !FOwner.WordSpacingKnown()))
-      FOwner.WriteWordSpacing(Spacing);
+    if (Spaces && (Written != FOwner.FWrittenWordSpacing.Value || !FOwner.Known(FOwner.FWrittenWordSpacing)))
+      FOwner.Write(FOwner.FWrittenWordSpacing, Written, " Tw");
+    const double Spacing = Written * Scaling / 100.0;  // how far it moves a space on, scaled
     std::string& Array = FArray;
     Array.assign("[");
     bool Open = false, OpenHex = false;
@@ -424,16 +447,18 @@ class TPDFPageText::TPositionedRun : public TPDFPendingText {
   struct TItem {
     size_t Code, Length;  // in FCodes
     bool Hex;
-    double Width, Size;
+    double Width, Size;  // Size as scaled
+    double Scaling;
     double Target;  // where the glyph belongs, points from the origin
     double Gap;     // how far the layout moved it on from the glyph before
   };
   static bool IsSpace(const TItem& G, std::string_view Code) { return !G.Hex && Code.size() == 1 && Code[0] == ' '; }
-  // The word spacing for the collected glyphs: the gap most spaces follow, as written (four
-  // decimals). The one in effect stays unless another saves more than writing it costs.
-  double ChooseWordSpacing(bool& Spaces) const {
-    const double Current = FOwner.WordSpacingKnown() ? FOwner.FWrittenWordSpacing : 0;
-    std::vector<std::pair<long long, int>> Counts;
+  // The word spacing to write for the collected glyphs (Scale: the horizontal scaling they
+  // are drawn with, which scales word spacing too): the gap most spaces follow, at four
+  // decimals. The one in effect stays unless another saves more than writing it costs.
+  double ChooseWordSpacing(bool& Spaces, double Scale) const {
+    const double Current = FOwner.Known(FOwner.FWrittenWordSpacing) ? FOwner.FWrittenWordSpacing.Value : 0;
+    std::vector<std::pair<long long, int>> Counts;  // gaps in ten-thousandths of a point
     for (const TItem& G : FGlyphs) {
       if (!IsSpace(G, std::string_view(FCodes).substr(G.Code, G.Length))) continue;
       const long long Key = std::llround(std::clamp(G.Gap, -1e6, 1e6) * 10000.0);
@@ -444,7 +469,7 @@ class TPDFPageText::TPositionedRun : public TPDFPendingText {
         ++It->second;
     }
     Spaces = !Counts.empty();
-    const long long CurrentKey = std::llround(Current * 10000.0);
+    const long long CurrentKey = std::llround(Current * Scale * 10000.0);
     int Best = 0, Kept = 0;
     long long BestKey = CurrentKey;
     for (const auto& [Key, Count] : Counts) {
@@ -457,7 +482,8 @@ class TPDFPageText::TPositionedRun : public TPDFPendingText {
       if (Zero != Counts.end() && Zero->second >= Best) return 0;
       if (Best == 0) return Current;
     }
-    return Best > Kept + 1 ? static_cast<double>(BestKey) / 10000.0 : Current;
+    if (Best <= Kept + 1) return Current;
+    return std::round(static_cast<double>(BestKey) / Scale) / 10000.0;
   }
   TPDFPageText& FOwner;
   double FPen = 0, FTarget = 0, FGap = 0;  // points from the origin
@@ -490,8 +516,8 @@ void TPDFPageText::DropRun() {
   FRun.reset();
 }
 
-double TPDFPageText::ThousandthsOf(double Points) const {
-  return FSize != 0 ? Points * 1000.0 / FSize : std::nan("");
+double TPDFPageText::RunThousandthsOf(double Points) const {
+  return FSize != 0 ? Points * 1000.0 / FSize * 100.0 / FRunScaling : std::nan("");
 }
 
 bool TPDFPageText::FontChanges(bool Unicode, const std::string& Fallback) const {
@@ -500,8 +526,9 @@ bool TPDFPageText::FontChanges(bool Unicode, const std::string& Fallback) const 
 
 void TPDFPageText::ShowTextSpaced(const std::string& Text, const std::vector<float>& Advances) {
   if (Text.empty()) return;
-  SetHorizontalScaling(100);
-  FWordSpacing = 0;  // the run writes the word spacing it draws with
+  // The run writes the word spacing and scaling it draws with.
+  FScaling = 100;
+  FWordSpacing = 0;
   SetCharacterSpacing(0);
   if (FSymbolSet != TSymbolSet::None) {
     ShowWideTextSpaced(ByteCodes(Text), Advances);
@@ -517,7 +544,7 @@ void TPDFPageText::ShowTextSpaced(const std::string& Text, const std::vector<flo
   for (size_t I = 0; I < Text.size(); ++I) {
     const double A = I < Advances.size() ? Advances[I] : 0;
     Run.Glyph(std::string_view(Text).substr(I, 1), false,
-              FFont->ShownByteWidth(static_cast<uint8_t>(Text[I]), ThousandthsOf(A)), A, FSize);
+              FFont->ShownByteWidth(static_cast<uint8_t>(Text[I]), RunThousandthsOf(A)), A, FSize, FRunScaling);
     W += A;
   }
   FFont->UseChars(Text);
@@ -526,8 +553,9 @@ void TPDFPageText::ShowTextSpaced(const std::string& Text, const std::vector<flo
 
 void TPDFPageText::ShowWideTextSpaced(const std::u16string& Text, const std::vector<float>& Advances) {
   if (Text.empty()) return;
-  SetHorizontalScaling(100);
-  FWordSpacing = 0;  // the run writes the word spacing it draws with
+  // The run writes the word spacing and scaling it draws with.
+  FScaling = 100;
+  FWordSpacing = 0;
   SetCharacterSpacing(0);
   double W = 0;
   for (const TShownChar& Ch : ShownChars(Text)) {
@@ -548,15 +576,15 @@ void TPDFPageText::ShowWideTextSpaced(const std::u16string& Text, const std::vec
     if (Unicode && FFont->IsUnicode) {
       const uint16_t G = FFont->GetGlyph(C);
       if (G != 0)
-        Run.Glyph(WordToHex(G), true, FFont->ShownGlyphWidth(C, G, ThousandthsOf(A)), A, FSize);
+        Run.Glyph(WordToHex(G), true, FFont->ShownGlyphWidth(C, G, RunThousandthsOf(A)), A, FSize, FRunScaling);
       else
         Run.Skip(A);
     } else {
       const char16_t U = static_cast<char16_t>(C);
       const char B = static_cast<char>(IsWinAnsiChar(U) ? UnicodeToWinAnsi(U) : '?');
       if (static_cast<uint8_t>(B) >= 32) {
-        Run.Glyph(std::string_view(&B, 1), false, FFont->ShownByteWidth(static_cast<uint8_t>(B), ThousandthsOf(A)), A,
-                  FSize);
+        Run.Glyph(std::string_view(&B, 1), false, FFont->ShownByteWidth(static_cast<uint8_t>(B), RunThousandthsOf(A)),
+                  A, FSize, FRunScaling);
         FFont->UseChar(static_cast<uint8_t>(B));
       } else {
         Run.Skip(A);

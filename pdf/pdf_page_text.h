@@ -92,19 +92,32 @@ class TPDFPageText {
   void SelectFontFor(char32_t C);
   // Whether showing a character in this mode and fallback needs a font selection first.
   bool FontChanges(bool Unicode, const std::string& Fallback) const;
-  // Points of the current font size as thousandths of an em (NaN at size 0).
-  double ThousandthsOf(double Points) const;
+  // Points as thousandths of an em of the current font size, horizontally scaled by the
+  // run's scaling (NaN at size 0).
+  double RunThousandthsOf(double Points) const;
   class TPositionedRun;
   // The glyph run of the current text object and line (created when there is none), whether
   // the one kept can still be continued, and leaving it (written first when still held back).
   TPositionedRun& CurrentRun();
   bool RunValid() const;
   void DropRun();
-  // Word spacing as the caller set it (FWordSpacing) written when the one in effect differs;
-  // whether the one written last is still in effect ("Q" may have restored another).
-  void ApplyWordSpacing();
-  void WriteWordSpacing(double V);
-  bool WordSpacingKnown() const;
+  // A text state value as the content has it: what was written last, and the page's restore
+  // count then (-1: never written, so the initial value, which every "q" saves and every "Q"
+  // brings back).
+  struct TWrittenValue {
+    double Value;
+    int Restores = -1;
+  };
+  bool Known(const TWrittenValue& W) const;
+  void Write(TWrittenValue& W, double V, const char* Operator);
+  // Writes the word spacing and scaling the caller set when the content has others in effect
+  // (a glyph run writes its own).
+  void ApplyTextState();
+  // The horizontal scaling, in percent as written, that makes one drawing unit a whole number
+  // of thousandths of the selected font's em, so that advances of whole units need no
+  // adjustments; 100 where that would change the glyphs' shape visibly or the widths are
+  // the font's own.
+  double RunScalingFor() const;
   void WriteRun(const std::u32string& Run, bool Unicode);
   std::string WinAnsiBytes(const std::u16string& Run);
   double WidthRule(double Thousandths, const std::u16string& Text) const;
@@ -130,8 +143,8 @@ class TPDFPageText {
   TPDFFont* FFont = nullptr;
   bool FFontMode = false;
   double FCharSpacing = 0, FWordSpacing = 0, FScaling = 100;
-  double FWrittenWordSpacing = 0;  // the word spacing in effect in the content
-  int FWordSpacingRestores = -1;   // the page's restore count when it was written; -1: never
+  TWrittenValue FWrittenWordSpacing{0}, FWrittenScaling{100};
+  double FRunScaling = 100;  // RunScalingFor the selected font
   TPDFMatrix FMatrix;
   double FTextAngle = 0, FMatrixAngle = 0;
   std::unique_ptr<TPositionedRun> FRun;

@@ -237,5 +237,74 @@ TEST_F(PageText, JustifiedLinesWidenTheirSpacesByWordSpacing) {
   }
 }
 
+// Text laid out in whole pixels: a horizontal scaling that makes a pixel a whole number of
+// thousandths of the em (99.5025 % at 15 pixels) lets every glyph land on its pixel without
+// an adjustment. Where that scaling would change
+// the glyphs' shape by more than a hundredth (64 pixels: 15.625 thousandths a pixel), the
+// text is drawn unscaled with adjustments as before.
+TEST_F(PageText, WholePixelAdvancesNeedNoAdjustments) {
+  struct TCase {
+    double Points;
+    const char* Scaling;  // the Tz written, none when empty
+  } Cases[] = {{11.25, "99.5025 Tz"}, {48, ""}};
+  TPDFDocument Pixels;
+  Pixels.SetFileName("pixels.pdf");
+  Pixels.SetResolution(96);
+  Pixels.BeginDoc();
+  TPDFPage& P = *Pixels.CurrentPage();
+  auto T = std::make_unique<TPDFPageText>(P);
+  const std::string Sample = "Quillamy publishes justified lines, whole pixels.";
+  std::vector<std::vector<double>> Placed;  // x of every glyph but the spaces, per case
+  double Y = 100;
+  for (const TCase& C : Cases) {
+    T->SetActiveFont("Arial", {}, C.Points, 0);
+    T->TextAtBaseline = true;
+    std::vector<float> Advances;
+    std::vector<double> X;
+    double At = 40;
+    for (char Ch : Sample) {
+      Advances.push_back(Ch == ' ' ? 4.0f : Ch == 'm' || Ch == 'Q' ? 13.0f : Ch == 'i' || Ch == 'l' ? 3.0f : 8.0f);
+      if (Ch != ' ') X.push_back(At * 0.75);
+      At += Advances.back();
+    }
+    Placed.push_back(X);
+    T->ExtTextOut(Sample, Advances, 40, Y, 0);
+    Y += 120;
+  }
+  T->EndText();
+  const std::vector<std::string> Content = P.Content();
+  for (size_t I = 0; I < std::size(Cases); ++I) {
+    SCOPED_TRACE(Cases[I].Points);
+    EXPECT_EQ(std::find(Content.begin(), Content.end(), Cases[I].Scaling) != Content.end(), *Cases[I].Scaling != 0)
+        << ::testing::PrintToString(Content);
+  }
+  // Whole pixels at 15 pixels: the run is one string.
+  EXPECT_NE(std::find(Content.begin(), Content.end(), "[(" + Sample + ")] TJ"), Content.end())
+      << ::testing::PrintToString(Content);
+  T.reset();
+  Pixels.EndDoc();
+  ExpectQpdfClean(Path("pixels.pdf"));
+  const auto Structured = testing::RunTool("mutool draw -F stext -o - " + testing::Quote(Path("pixels.pdf")));
+  ASSERT_EQ(Structured.Status, 0) << Structured.Output;
+  std::vector<std::vector<double>> Lines(std::size(Cases));  // x of every glyph but the spaces
+  std::istringstream In(Structured.Output);
+  for (std::string L; std::getline(In, L);) {
+    const size_t X = L.find(" x=\""), Yp = L.find(" y=\"");
+    // Spaces left out: mutool adds some of its own where glyphs stand apart.
+    if (!L.starts_with("<char ") || X == std::string::npos || Yp == std::string::npos || L.ends_with("c=\" \"/>"))
+      continue;
+    Lines[std::stod(L.substr(Yp + 4)) < 150 ? 0 : 1].push_back(std::stod(L.substr(X + 4)));
+  }
+  for (size_t I = 0; I < std::size(Cases); ++I) {
+    SCOPED_TRACE(Cases[I].Points);
+    ASSERT_EQ(Lines[I].size(), Placed[I].size()) << Structured.Output;
+    // Unscaled text is moved when off by more than half a thousandth of the em.
+    const double Tolerance = std::max(0.01, Cases[I].Points / 2000 + 0.001);
+    for (size_t K = 0; K < Lines[I].size(); ++K) EXPECT_NEAR(Lines[I][K], Placed[I][K], Tolerance) << K;
+  }
+  const auto Words = testing::RunTool("pdftotext " + testing::Quote(Path("pixels.pdf")) + " -");
+  EXPECT_NE(Words.Output.find(Sample), std::string::npos) << Words.Output;
+}
+
 }  // namespace
 }  // namespace quillamy
