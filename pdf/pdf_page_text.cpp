@@ -1,6 +1,7 @@
 #include "pdf/pdf_page_text.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "pdf/pdf_document.h"
@@ -26,18 +27,27 @@ char16_t Unit(char C) { return static_cast<unsigned char>(C); }
 char16_t Unit(char16_t C) { return C; }
 char16_t AsciiLower(char16_t C) { return C >= u'A' && C <= u'Z' ? static_cast<char16_t>(C + 32) : C; }
 
-using TFallbackCache = std::unordered_map<char32_t, std::string>;
+}  // namespace
+
+// The fallback family of each character asked about; the first 256 characters, nearly all
+// of most text, are also found by index (the table's entries never move).
+struct TPDFPageText::TFaceAnswers {
+  std::unordered_map<char32_t, std::string> Families;
+  std::array<const std::string*, 256> Latin{};
+};
+
+namespace {
 
 // The fallback answers of a face outlive the page that asked: every page has a text converter
 // of its own, and a document shows the same few faces throughout.
-std::shared_ptr<TFallbackCache> FallbackCacheOf(const std::shared_ptr<const TSizedFont>& Sized) {
-  thread_local std::unordered_map<const TSizedFont*,
-                                  std::pair<std::shared_ptr<const TSizedFont>, std::shared_ptr<TFallbackCache>>>
+std::shared_ptr<TPDFPageText::TFaceAnswers> FallbackCacheOf(const std::shared_ptr<const TSizedFont>& Sized) {
+  thread_local std::unordered_map<const TSizedFont*, std::pair<std::shared_ptr<const TSizedFont>,
+                                                                std::shared_ptr<TPDFPageText::TFaceAnswers>>>
       Known;
   auto It = Known.find(Sized.get());
   if (It == Known.end()) {
     if (Known.size() > 64) Known.clear();  // a document uses a handful of faces; keep memory bounded
-    It = Known.emplace(Sized.get(), std::make_pair(Sized, std::make_shared<TFallbackCache>())).first;
+    It = Known.emplace(Sized.get(), std::make_pair(Sized, std::make_shared<TPDFPageText::TFaceAnswers>())).first;
   }
   return It->second.second;
 }
@@ -102,6 +112,7 @@ TPDFPageText::TPDFPageText(TPDFPage& Page) : FPage(Page), FFonts(*Page.Document(
 
 void TPDFPageText::SetActiveFont(const std::string& Name, TFontStyles Style, double Size, int Charset) {
   if (Name != FName || !(Style == FStyle) || Size != FSize) {
+    if (Name != FName || !(Style == FStyle)) FFace = nullptr;
     FName = Name;
     FStyle = Style;
     FSize = Size;
@@ -230,30 +241,32 @@ void TPDFPageText::SelectFont(bool Unicode, const std::string& Fallback) {
 }
 
 const std::string& TPDFPageText::FallbackFamily(char32_t C) {
-  // Asked for every character shown: the answers are kept for the face.
-  if (!FSized || FSizedName != FName || !(FSizedStyle == FStyle)) {
-    TLogFont L;
-    L.lfHeight = -1000;
-    L.lfWeight = FStyle.Contains(fsBold) ? FW_BOLD : FW_NORMAL;
-    L.lfItalic = FStyle.Contains(fsItalic) ? 1 : 0;
-    L.lfFaceName = CodePageToUnicode(FName, 1252);
-    FSized = TSizedFont::Get(L, 96);
-    FSizedName = FName;
-    FSizedStyle = FStyle;
-    FFallbackCache = FallbackCacheOf(FSized);
-    FLatinFallback.fill(nullptr);
+  // Asked for every character shown: the answers are kept for the face, and the faces this
+  // page showed are kept too, as text switches between a few of them all the time.
+  if (!FFace) {
+    for (TKnownFace& F : FFaces)
+      if (F.Name == FName && F.Style == FStyle) FFace = &F;
+    if (!FFace) {
+      TLogFont L;
+      L.lfHeight = -1000;
+      L.lfWeight = FStyle.Contains(fsBold) ? FW_BOLD : FW_NORMAL;
+      L.lfItalic = FStyle.Contains(fsItalic) ? 1 : 0;
+      L.lfFaceName = CodePageToUnicode(FName, 1252);
+      std::shared_ptr<const TSizedFont> Sized = TSizedFont::Get(L, 96);
+      std::shared_ptr<TFaceAnswers> Answers = FallbackCacheOf(Sized);
+      FFace = &FFaces.emplace_back(TKnownFace{FName, FStyle, std::move(Sized), std::move(Answers)});
+    }
   }
-  // The first 256 characters, nearly all of most text, skip the hash table (its entries
-  // never move).
-  const std::string** Latin = C < FLatinFallback.size() ? &FLatinFallback[C] : nullptr;
+  TFaceAnswers& Answers = *FFace->Answers;
+  const std::string** Latin = C < Answers.Latin.size() ? &Answers.Latin[C] : nullptr;
   if (Latin && *Latin) return **Latin;
-  TFallbackCache& Cache = *FFallbackCache;
-  auto Known = Cache.find(C);
-  if (Known == Cache.end()) {
-    const TSizedFont::TGlyphRef R = FSized->GlyphFor(C);
+  auto Known = Answers.Families.find(C);
+  if (Known == Answers.Families.end()) {
+    const TSizedFont& Sized = *FFace->Sized;
+    const TSizedFont::TGlyphRef R = Sized.GlyphFor(C);
     std::string Family;
-    if (R.Face != FSized->SharedFace() && R.Face->IsTrueType()) Family = UnicodeToCodePage(R.Face->FamilyName(), 1252);
-    Known = Cache.emplace(C, std::move(Family)).first;
+    if (R.Face != Sized.SharedFace() && R.Face->IsTrueType()) Family = UnicodeToCodePage(R.Face->FamilyName(), 1252);
+    Known = Answers.Families.emplace(C, std::move(Family)).first;
   }
   if (Latin) *Latin = &Known->second;
   return Known->second;

@@ -5,7 +5,7 @@
 // are the top-left point of the text, or its baseline start with TextAtBaseline.
 #pragma once
 
-#include <array>
+#include <deque>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -24,6 +24,7 @@ class TSizedFont;
 
 class TPDFPageText {
  public:
+  struct TFaceAnswers;  // the fallback families of one face's characters
   explicit TPDFPageText(TPDFPage& Page);
   ~TPDFPageText();
 
@@ -134,11 +135,15 @@ class TPDFPageText {
   int FCharset = 0;
   TSymbolSet FSymbolSet = TSymbolSet::None;
   std::string FFallback;  // family of the selected fallback font, empty for the page's own
-  std::shared_ptr<const TSizedFont> FSized;  // the page's face, for fallback decisions
-  std::string FSizedName;
-  TFontStyles FSizedStyle;
-  std::shared_ptr<std::unordered_map<char32_t, std::string>> FFallbackCache;  // FallbackFamily of FSized
-  std::array<const std::string*, 256> FLatinFallback{};  // entries of FFallbackCache
+  // The faces of the page's fonts, for fallback decisions, with their answers.
+  struct TKnownFace {
+    std::string Name;
+    TFontStyles Style;
+    std::shared_ptr<const TSizedFont> Sized;
+    std::shared_ptr<TFaceAnswers> Answers;
+  };
+  std::deque<TKnownFace> FFaces;  // entries never move
+  TKnownFace* FFace = nullptr;    // the current font's, null until asked after a change
   double FSize = 10;
   TPDFFont* FFont = nullptr;
   bool FFontMode = false;
