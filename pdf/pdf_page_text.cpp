@@ -1,6 +1,7 @@
 #include "pdf/pdf_page_text.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "pdf/pdf_document.h"
@@ -22,30 +23,52 @@ constexpr double DegToRad = 3.14159265358979323846 / 180.0;
 // Links start at a word that begins with one of these (compared in ASCII lower case).
 const char16_t* const LinkPrefixes[] = {u"http://", u"https://", u"ftp://", u"mailto", u"www."};
 
+char16_t Unit(char C) { return static_cast<unsigned char>(C); }
+char16_t Unit(char16_t C) { return C; }
 char16_t AsciiLower(char16_t C) { return C >= u'A' && C <= u'Z' ? static_cast<char16_t>(C + 32) : C; }
 
-using TFallbackCache = std::unordered_map<char32_t, std::string>;
+}  // namespace
+
+// The fallback family of each character asked about; the first 256 characters, nearly all
+// of most text, are also found by index (the table's entries never move).
+struct TPDFPageText::TFaceAnswers {
+  std::unordered_map<char32_t, std::string> Families;
+  std::array<const std::string*, 256> Latin{};
+};
+
+namespace {
 
 // The fallback answers of a face outlive the page that asked: every page has a text converter
 // of its own, and a document shows the same few faces throughout.
-std::shared_ptr<TFallbackCache> FallbackCacheOf(const std::shared_ptr<const TSizedFont>& Sized) {
-  thread_local std::unordered_map<const TSizedFont*,
-                                  std::pair<std::shared_ptr<const TSizedFont>, std::shared_ptr<TFallbackCache>>>
+std::shared_ptr<TPDFPageText::TFaceAnswers> FallbackCacheOf(const std::shared_ptr<const TSizedFont>& Sized) {
+  thread_local std::unordered_map<const TSizedFont*, std::pair<std::shared_ptr<const TSizedFont>,
+                                                                std::shared_ptr<TPDFPageText::TFaceAnswers>>>
       Known;
   auto It = Known.find(Sized.get());
   if (It == Known.end()) {
     if (Known.size() > 64) Known.clear();  // a document uses a handful of faces; keep memory bounded
-    It = Known.emplace(Sized.get(), std::make_pair(Sized, std::make_shared<TFallbackCache>())).first;
+    It = Known.emplace(Sized.get(), std::make_pair(Sized, std::make_shared<TPDFPageText::TFaceAnswers>())).first;
   }
   return It->second.second;
 }
 
-bool StartsWithPrefix(const std::u16string& Text, size_t At) {
+template <typename TText>
+bool StartsWithPrefix(const TText& Text, size_t At) {
   for (const char16_t* P : LinkPrefixes) {
     size_t I = 0;
-    while (P[I] != 0 && At + I < Text.size() && AsciiLower(Text[At + I]) == P[I]) ++I;
+    while (P[I] != 0 && At + I < Text.size() && AsciiLower(Unit(Text[At + I])) == P[I]) ++I;
     if (P[I] == 0) return true;
   }
+  return false;
+}
+
+// Whether a word of the text begins with a link prefix; the text is converted and measured
+// for links only then. In 8-bit text a word's first byte after a space is its first
+// character (a space is never part of a double-byte character), and the prefixes are ASCII.
+template <typename TText>
+bool MayHoldLink(const TText& Text) {
+  for (size_t I = 0; I < Text.size(); ++I)
+    if ((I == 0 || Text[I - 1] == ' ') && StartsWithPrefix(Text, I)) return true;
   return false;
 }
 
@@ -89,6 +112,7 @@ TPDFPageText::TPDFPageText(TPDFPage& Page) : FPage(Page), FFonts(*Page.Document(
 
 void TPDFPageText::SetActiveFont(const std::string& Name, TFontStyles Style, double Size, int Charset) {
   if (Name != FName || !(Style == FStyle) || Size != FSize) {
+    if (Name != FName || !(Style == FStyle)) FFace = nullptr;
     FName = Name;
     FStyle = Style;
     FSize = Size;
@@ -107,18 +131,48 @@ void TPDFPageText::SetCharacterSpacing(double V) {
 }
 
 void TPDFPageText::SetWordSpacing(double V) {
-  V /= FPage.Scale();
-  if (V == FWordSpacing) return;
-  BeginText();
-  FPage.AppendOperator(FormatNumber(V) + " Tw");
-  FWordSpacing = V;
+  FWordSpacing = V / FPage.Scale();
+  ApplyTextState();
 }
 
 void TPDFPageText::SetHorizontalScaling(double Percent) {
-  if (Percent == FScaling) return;
-  BeginText();
-  FPage.AppendOperator(FormatNumber(Percent) + " Tz");
   FScaling = Percent;
+  ApplyTextState();
+}
+
+bool TPDFPageText::Known(const TWrittenValue& W) const {
+  return W.Restores < 0 || FPage.RestoreCount() == W.Restores;
+}
+
+void TPDFPageText::Write(TWrittenValue& W, double V, const char* Operator) {
+  std::string Line;
+  AppendNumber(Line, V);
+  Line += Operator;
+  FPage.AppendOperator(Line);
+  W = {V, FPage.RestoreCount()};
+}
+
+void TPDFPageText::ApplyTextState() {
+  if (FWordSpacing != FWrittenWordSpacing.Value || !Known(FWrittenWordSpacing)) {
+    BeginText();
+    Write(FWrittenWordSpacing, FWordSpacing, " Tw");
+  }
+  if (FScaling != FWrittenScaling.Value || !Known(FWrittenScaling)) {
+    BeginText();
+    Write(FWrittenScaling, FScaling, " Tz");
+  }
+}
+
+double TPDFPageText::RunScalingFor() const {
+  // A glyph a hundredth narrower or wider: a fifth of a pixel on a 20-pixel glyph, within
+  // what its outline's own rounding to the pixel grid moves; more would begin to show.
+  constexpr double MostChange = 1.0;
+  if (!FFont || FFont->IsStandard || !(FSize > 0)) return 100;
+  const double PerUnit = 1000.0 / (FPage.Scale() * FSize);  // thousandths of an em per drawing unit
+  const double Whole = std::round(PerUnit);
+  if (Whole < 1) return 100;
+  const double Percent = std::round(PerUnit / Whole * 1e6) / 1e4;  // four decimals, as written
+  return std::fabs(Percent - 100) <= MostChange ? Percent : 100;
 }
 
 void TPDFPageText::BeginText() {
@@ -173,6 +227,7 @@ void TPDFPageText::SelectFont(bool Unicode, const std::string& Fallback) {
   FPage.ProcSetText = true;
   FFont = FFonts.GetFont(Fallback.empty() ? FName : Fallback, FStyle, Unicode);
   FFallback = Fallback;
+  FRunScaling = RunScalingFor();
   FPage.UseFont(FFont);
   std::string Tf = "/" + FFont->ResourceName() + " " + FormatNumber(FSize) + " Tf";
   if (Tf != FPage.WrittenFont) {
@@ -186,25 +241,35 @@ void TPDFPageText::SelectFont(bool Unicode, const std::string& Fallback) {
 }
 
 const std::string& TPDFPageText::FallbackFamily(char32_t C) {
-  // Asked for every character shown: the answers are kept for the face.
-  if (!FSized || FSizedName != FName || !(FSizedStyle == FStyle)) {
-    TLogFont L;
-    L.lfHeight = -1000;
-    L.lfWeight = FStyle.Contains(fsBold) ? FW_BOLD : FW_NORMAL;
-    L.lfItalic = FStyle.Contains(fsItalic) ? 1 : 0;
-    L.lfFaceName = CodePageToUnicode(FName, 1252);
-    FSized = TSizedFont::Get(L, 96);
-    FSizedName = FName;
-    FSizedStyle = FStyle;
-    FFallbackCache = FallbackCacheOf(FSized);
+  // Asked for every character shown: the answers are kept for the face, and the faces this
+  // page showed are kept too, as text switches between a few of them all the time.
+  if (!FFace) {
+    for (TKnownFace& F : FFaces)
+      if (F.Name == FName && F.Style == FStyle) FFace = &F;
+    if (!FFace) {
+      TLogFont L;
+      L.lfHeight = -1000;
+      L.lfWeight = FStyle.Contains(fsBold) ? FW_BOLD : FW_NORMAL;
+      L.lfItalic = FStyle.Contains(fsItalic) ? 1 : 0;
+      L.lfFaceName = CodePageToUnicode(FName, 1252);
+      std::shared_ptr<const TSizedFont> Sized = TSizedFont::Get(L, 96);
+      std::shared_ptr<TFaceAnswers> Answers = FallbackCacheOf(Sized);
+      FFace = &FFaces.emplace_back(TKnownFace{FName, FStyle, std::move(Sized), std::move(Answers)});
+    }
   }
-  TFallbackCache& Cache = *FFallbackCache;
-  const auto Known = Cache.find(C);
-  if (Known != Cache.end()) return Known->second;
-  const TSizedFont::TGlyphRef R = FSized->GlyphFor(C);
-  std::string Family;
-  if (R.Face != FSized->SharedFace() && R.Face->IsTrueType()) Family = UnicodeToCodePage(R.Face->FamilyName(), 1252);
-  return Cache.emplace(C, std::move(Family)).first->second;
+  TFaceAnswers& Answers = *FFace->Answers;
+  const std::string** Latin = C < Answers.Latin.size() ? &Answers.Latin[C] : nullptr;
+  if (Latin && *Latin) return **Latin;
+  auto Known = Answers.Families.find(C);
+  if (Known == Answers.Families.end()) {
+    const TSizedFont& Sized = *FFace->Sized;
+    const TSizedFont::TGlyphRef R = Sized.GlyphFor(C);
+    std::string Family;
+    if (R.Face != Sized.SharedFace() && R.Face->IsTrueType()) Family = UnicodeToCodePage(R.Face->FamilyName(), 1252);
+    Known = Answers.Families.emplace(C, std::move(Family)).first;
+  }
+  if (Latin) *Latin = &Known->second;
+  return Known->second;
 }
 
 void TPDFPageText::SelectFontFor(char32_t C) {
@@ -270,6 +335,7 @@ void TPDFPageText::ShowText(const std::string& Text) {
   }
   SelectFont(false);
   DropRun();  // Tj moves the pen without the run knowing
+  ApplyTextState();
   FFont->UseChars(Text);
   FPage.AppendOperator("(" + EscapeString(Text) + ") Tj");
   if (FStyle.Contains(fsUnderline) || FStyle.Contains(fsStrikeOut)) Decorate(TextWidthPt(Text));
@@ -278,6 +344,7 @@ void TPDFPageText::ShowText(const std::string& Text) {
 void TPDFPageText::ShowWideText(const std::u16string& Text) {
   if (Text.empty()) return;
   DropRun();  // Tj moves the pen without the run knowing
+  ApplyTextState();
   const std::vector<TShownChar> Chars = ShownChars(Text);
   SelectFontFor(Chars[0].Code);
   std::u32string Run(1, Chars[0].Code);
@@ -300,63 +367,141 @@ void TPDFPageText::ShowWideText(const std::u16string& Text) {
 // an adjustment in thousandths of the font size. Adjustments are whole numbers computed from
 // where the earlier ones really left the pen, so their rounding never adds up along a run:
 // every glyph lands within Tolerance (or half a thousandth of an em, when that is more) of
-// its place. Later text on the same
-// line continues the run, the gap becoming one more adjustment; the page writes the array
-// before anything else.
+// its place. Later text on the same line continues the run, the gap becoming one more
+// adjustment; the page writes the array before anything else.
+// A justified line widens its spaces: where most spaces of a simple font follow the same gap,
+// the array is written with that gap as word spacing, which draws the space where the gap
+// began (nothing to see) and puts the next glyph where it belongs without an adjustment.
 class TPDFPageText::TPositionedRun : public TPDFPendingText {
  public:
   // OriginX, BaselineY: where the run starts in points (NaN: a run that is not continued);
   // TextObject: the page's count of ended text objects, which must not change meanwhile.
-  TPositionedRun(TPDFPage& Page, double OriginX, double BaselineY, int TextObject)
-      : OriginX(OriginX), BaselineY(BaselineY), TextObject(TextObject), FPage(Page) {}
+  TPositionedRun(TPDFPageText& Owner, double OriginX, double BaselineY, int TextObject)
+      : OriginX(OriginX), BaselineY(BaselineY), TextObject(TextObject), FOwner(Owner) {}
   ~TPositionedRun() override {
-    if (FPage.PendingText() == this) FPage.SetPendingText(nullptr);
+    if (FOwner.FPage.PendingText() == this) FOwner.FPage.SetPendingText(nullptr);
   }
   const double OriginX, BaselineY;
   const int TextObject;
   static constexpr double Tolerance = 0.008;  // points: about a hundredth of a pixel at 96 dpi
   // Code: the bytes of a simple font (Hex false) or the hexadecimal glyph number of a
-  // composite one; Width in thousandths of an em; Advance and Size in points.
-  void Glyph(std::string_view Code, bool Hex, double Width, double Advance, double Size) {
-    // A glyph is moved only when the pen is further than Tolerance from its place: widths
-    // are whole thousandths of an em and pixel advances are not, so correcting every
-    // rounding remainder would cost an adjustment every few glyphs.
-    if (Size != 0 && std::fabs(FPen - FTarget) > std::max(Tolerance, Size / 2000.0)) {
-      const double N = std::round((FPen - FTarget) * 1000.0 / Size);
-      if (N != 0 && std::isfinite(N)) {
-        ClosePiece();
-        FArray += FormatNumber(N);
-        FPen -= N * Size / 1000.0;
-      }
-    }
-    if (!FPiece.empty() && FHex != Hex) ClosePiece();
-    FHex = Hex;
-    FPiece.append(Code);
-    FPen += Width * Size / 1000.0;
+  // composite one; Width in thousandths of an em as scaled; Advance and Size in points;
+  // Scaling: the horizontal scaling to draw it with, in percent.
+  void Glyph(std::string_view Code, bool Hex, double Width, double Advance, double Size, double Scaling) {
+    FGlyphs.push_back({FCodes.size(), Code.size(), Hex, Width, Size * Scaling / 100.0, Scaling, FTarget, FGap});
+    FCodes.append(Code);
+    FGap = 0;
     FTarget += Advance;
-    FPage.SetPendingText(this);
+    FOwner.FPage.SetPendingText(this);
   }
   // A character with nothing to show still moves the next one by its advance.
   void Skip(double Advance) { FTarget += Advance; }
   // The next glyph's place, in points from the origin.
-  void MoveTo(double X) { FTarget = X; }
+  void MoveTo(double X) {
+    FGap += X - FTarget;
+    FTarget = X;
+  }
   // Writes what is collected; the pen stays where it is, so a font change can come between.
   void WritePending() override {
-    ClosePiece();
-    if (!FArray.empty()) FPage.AppendOperator("[" + FArray + "] TJ");
-    FArray.clear();
+    if (FGlyphs.empty()) return;
+    // One font and size since the last writing, so one scaling.
+    const double Scaling = FGlyphs.front().Scaling;
+    if (Scaling != FOwner.FWrittenScaling.Value || !FOwner.Known(FOwner.FWrittenScaling))
+      FOwner.Write(FOwner.FWrittenScaling, Scaling, " Tz");
+    bool Spaces = false;
+    const double Written = ChooseWordSpacing(Spaces, Scaling / 100.0);
+    // Word spacing changes only the spaces of simple fonts: without them any will do.
+    if (Spaces && (Written != FOwner.FWrittenWordSpacing.Value || !FOwner.Known(FOwner.FWrittenWordSpacing)))
+      FOwner.Write(FOwner.FWrittenWordSpacing, Written, " Tw");
+    const double Spacing = Written * Scaling / 100.0;  // how far it moves a space on, scaled
+    std::string& Array = FArray;
+    Array.assign("[");
+    bool Open = false, OpenHex = false;
+    auto Close = [&] {
+      if (Open) Array += OpenHex ? '>' : ')';
+      Open = false;
+    };
+    for (const TItem& G : FGlyphs) {
+      const std::string_view Code = std::string_view(FCodes).substr(G.Code, G.Length);
+      const bool Space = IsSpace(G, Code);
+      // A widened space starts where the gap before it begins.
+      const double Start = Space ? G.Target - Spacing : G.Target;
+      // A glyph is moved only when the pen is further than Tolerance from its place: widths
+      // are whole thousandths of an em and pixel advances are not, so correcting every
+      // rounding remainder would cost an adjustment every few glyphs.
+      if (G.Size != 0 && std::fabs(FPen - Start) > std::max(Tolerance, G.Size / 2000.0)) {
+        const double N = std::round((FPen - Start) * 1000.0 / G.Size);
+        if (N != 0 && std::isfinite(N)) {
+          Close();
+          AppendNumber(Array, N);
+          FPen -= N * G.Size / 1000.0;
+        }
+      }
+      if (Open && OpenHex != G.Hex) Close();
+      if (!Open) {
+        Array += G.Hex ? '<' : '(';
+        Open = true;
+        OpenHex = G.Hex;
+      }
+      if (G.Hex || (Code.size() == 1 && Code[0] != '(' && Code[0] != ')' && Code[0] != '\\' && Code[0] >= ' '))
+        Array.append(Code);
+      else
+        AppendEscaped(Array, Code);
+      FPen += G.Width * G.Size / 1000.0 + (Space ? Spacing : 0);
+    }
+    Close();
+    Array += "] TJ";
+    FGlyphs.clear();
+    FCodes.clear();
+    FOwner.FPage.AppendOperator(Array);
   }
 
  private:
-  void ClosePiece() {
-    if (FPiece.empty()) return;
-    FArray += FHex ? "<" + FPiece + ">" : "(" + EscapeString(FPiece) + ")";
-    FPiece.clear();
+  struct TItem {
+    size_t Code, Length;  // in FCodes
+    bool Hex;
+    double Width, Size;  // Size as scaled
+    double Scaling;
+    double Target;  // where the glyph belongs, points from the origin
+    double Gap;     // how far the layout moved it on from the glyph before
+  };
+  static bool IsSpace(const TItem& G, std::string_view Code) { return !G.Hex && Code.size() == 1 && Code[0] == ' '; }
+  // The word spacing to write for the collected glyphs (Scale: the horizontal scaling they
+  // are drawn with, which scales word spacing too): the gap most spaces follow, at four
+  // decimals. The one in effect stays unless another saves more than writing it costs.
+  double ChooseWordSpacing(bool& Spaces, double Scale) const {
+    const double Current = FOwner.Known(FOwner.FWrittenWordSpacing) ? FOwner.FWrittenWordSpacing.Value : 0;
+    std::vector<std::pair<long long, int>> Counts;  // gaps in ten-thousandths of a point
+    for (const TItem& G : FGlyphs) {
+      if (!IsSpace(G, std::string_view(FCodes).substr(G.Code, G.Length))) continue;
+      const long long Key = std::llround(std::clamp(G.Gap, -1e6, 1e6) * 10000.0);
+      auto It = std::find_if(Counts.begin(), Counts.end(), [&](const auto& C) { return C.first == Key; });
+      if (It == Counts.end())
+        Counts.emplace_back(Key, 1);
+      else
+        ++It->second;
+    }
+    Spaces = !Counts.empty();
+    const long long CurrentKey = std::llround(Current * Scale * 10000.0);
+    int Best = 0, Kept = 0;
+    long long BestKey = CurrentKey;
+    for (const auto& [Key, Count] : Counts) {
+      if (Key == CurrentKey) Kept = Count;
+      if (Key > 0 && Count > Best) Best = Count, BestKey = Key;
+    }
+    // Spaces without a gap want none.
+    if (Kept == 0 && CurrentKey != 0) {
+      const auto Zero = std::find_if(Counts.begin(), Counts.end(), [](const auto& C) { return C.first == 0; });
+      if (Zero != Counts.end() && Zero->second >= Best) return 0;
+      if (Best == 0) return Current;
+    }
+    if (Best <= Kept + 1) return Current;
+    return std::round(static_cast<double>(BestKey) / Scale) / 10000.0;
   }
-  TPDFPage& FPage;
-  double FPen = 0, FTarget = 0;  // points from the origin
-  std::string FArray, FPiece;
-  bool FHex = false;
+  TPDFPageText& FOwner;
+  double FPen = 0, FTarget = 0, FGap = 0;  // points from the origin
+  std::vector<TItem> FGlyphs;
+  std::string FCodes, FArray;
 };
 
 TPDFPageText::~TPDFPageText() {
@@ -374,7 +519,7 @@ bool TPDFPageText::RunValid() const {
 TPDFPageText::TPositionedRun& TPDFPageText::CurrentRun() {
   if (!RunValid()) {
     DropRun();
-    FRun = std::make_unique<TPositionedRun>(FPage, std::nan(""), std::nan(""), FPage.TextObjectsEnded());
+    FRun = std::make_unique<TPositionedRun>(*this, std::nan(""), std::nan(""), FPage.TextObjectsEnded());
   }
   return *FRun;
 }
@@ -384,8 +529,8 @@ void TPDFPageText::DropRun() {
   FRun.reset();
 }
 
-double TPDFPageText::ThousandthsOf(double Points) const {
-  return FSize != 0 ? Points * 1000.0 / FSize : std::nan("");
+double TPDFPageText::RunThousandthsOf(double Points) const {
+  return FSize != 0 ? Points * 1000.0 / FSize * 100.0 / FRunScaling : std::nan("");
 }
 
 bool TPDFPageText::FontChanges(bool Unicode, const std::string& Fallback) const {
@@ -394,8 +539,9 @@ bool TPDFPageText::FontChanges(bool Unicode, const std::string& Fallback) const 
 
 void TPDFPageText::ShowTextSpaced(const std::string& Text, const std::vector<float>& Advances) {
   if (Text.empty()) return;
-  SetHorizontalScaling(100);
-  SetWordSpacing(0);
+  // The run writes the word spacing and scaling it draws with.
+  FScaling = 100;
+  FWordSpacing = 0;
   SetCharacterSpacing(0);
   if (FSymbolSet != TSymbolSet::None) {
     ShowWideTextSpaced(ByteCodes(Text), Advances);
@@ -411,7 +557,7 @@ void TPDFPageText::ShowTextSpaced(const std::string& Text, const std::vector<flo
   for (size_t I = 0; I < Text.size(); ++I) {
     const double A = I < Advances.size() ? Advances[I] : 0;
     Run.Glyph(std::string_view(Text).substr(I, 1), false,
-              FFont->ShownByteWidth(static_cast<uint8_t>(Text[I]), ThousandthsOf(A)), A, FSize);
+              FFont->ShownByteWidth(static_cast<uint8_t>(Text[I]), RunThousandthsOf(A)), A, FSize, FRunScaling);
     W += A;
   }
   FFont->UseChars(Text);
@@ -420,8 +566,9 @@ void TPDFPageText::ShowTextSpaced(const std::string& Text, const std::vector<flo
 
 void TPDFPageText::ShowWideTextSpaced(const std::u16string& Text, const std::vector<float>& Advances) {
   if (Text.empty()) return;
-  SetHorizontalScaling(100);
-  SetWordSpacing(0);
+  // The run writes the word spacing and scaling it draws with.
+  FScaling = 100;
+  FWordSpacing = 0;
   SetCharacterSpacing(0);
   double W = 0;
   for (const TShownChar& Ch : ShownChars(Text)) {
@@ -442,14 +589,16 @@ void TPDFPageText::ShowWideTextSpaced(const std::u16string& Text, const std::vec
     if (Unicode && FFont->IsUnicode) {
       const uint16_t G = FFont->GetGlyph(C);
       if (G != 0)
-        Run.Glyph(WordToHex(G), true, FFont->ShownGlyphWidth(C, G, ThousandthsOf(A)), A, FSize);
+        Run.Glyph(WordToHex(G), true, FFont->ShownGlyphWidth(C, G, RunThousandthsOf(A)), A, FSize, FRunScaling);
       else
         Run.Skip(A);
     } else {
-      const std::string B = WinAnsiBytes(std::u16string(1, static_cast<char16_t>(C)));
-      if (static_cast<uint8_t>(B[0]) >= 32) {
-        Run.Glyph(B, false, FFont->ShownByteWidth(static_cast<uint8_t>(B[0]), ThousandthsOf(A)), A, FSize);
-        FFont->UseChars(B);
+      const char16_t U = static_cast<char16_t>(C);
+      const char B = static_cast<char>(IsWinAnsiChar(U) ? UnicodeToWinAnsi(U) : '?');
+      if (static_cast<uint8_t>(B) >= 32) {
+        Run.Glyph(std::string_view(&B, 1), false, FFont->ShownByteWidth(static_cast<uint8_t>(B), RunThousandthsOf(A)),
+                  A, FSize, FRunScaling);
+        FFont->UseChar(static_cast<uint8_t>(B));
       } else {
         Run.Skip(A);
       }
@@ -579,7 +728,7 @@ void TPDFPageText::DrawText(const std::u16string* Wide, const std::string* Narro
       SetTextPosition(XP, YP - Off);
     if (Angle != FTextAngle) SetTextAngle(Angle);
     if (Spaced && Angle == 0)
-      FRun = std::make_unique<TPositionedRun>(FPage, XP, YP - Off, FPage.TextObjectsEnded());
+      FRun = std::make_unique<TPositionedRun>(*this, XP, YP - Off, FPage.TextObjectsEnded());
   }
   std::vector<float> Pt;
   if (Spaced) {
@@ -596,7 +745,7 @@ void TPDFPageText::DrawText(const std::u16string* Wide, const std::string* Narro
   } else {
     ShowText(*Narrow);
   }
-  if (Angle == 0 && FPage.Document()->AutoCreateURL) {
+  if (Angle == 0 && FPage.Document()->AutoCreateURL && (Wide ? MayHoldLink(*Wide) : MayHoldLink(*Narrow))) {
     const std::u16string Text = Wide ? *Wide : CodePageToUnicode(*Narrow, CharsetCodePage(FCharset));
     std::vector<double> Widths(Text.size(), 0);
     for (size_t I = 0; I < Text.size(); ++I)

@@ -5,6 +5,7 @@
 // are the top-left point of the text, or its baseline start with TextAtBaseline.
 #pragma once
 
+#include <deque>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -23,6 +24,7 @@ class TSizedFont;
 
 class TPDFPageText {
  public:
+  struct TFaceAnswers;  // the fallback families of one face's characters
   explicit TPDFPageText(TPDFPage& Page);
   ~TPDFPageText();
 
@@ -91,14 +93,32 @@ class TPDFPageText {
   void SelectFontFor(char32_t C);
   // Whether showing a character in this mode and fallback needs a font selection first.
   bool FontChanges(bool Unicode, const std::string& Fallback) const;
-  // Points of the current font size as thousandths of an em (NaN at size 0).
-  double ThousandthsOf(double Points) const;
+  // Points as thousandths of an em of the current font size, horizontally scaled by the
+  // run's scaling (NaN at size 0).
+  double RunThousandthsOf(double Points) const;
   class TPositionedRun;
   // The glyph run of the current text object and line (created when there is none), whether
   // the one kept can still be continued, and leaving it (written first when still held back).
   TPositionedRun& CurrentRun();
   bool RunValid() const;
   void DropRun();
+  // A text state value as the content has it: what was written last, and the page's restore
+  // count then (-1: never written, so the initial value, which every "q" saves and every "Q"
+  // brings back).
+  struct TWrittenValue {
+    double Value;
+    int Restores = -1;
+  };
+  bool Known(const TWrittenValue& W) const;
+  void Write(TWrittenValue& W, double V, const char* Operator);
+  // Writes the word spacing and scaling the caller set when the content has others in effect
+  // (a glyph run writes its own).
+  void ApplyTextState();
+  // The horizontal scaling, in percent as written, that makes one drawing unit a whole number
+  // of thousandths of the selected font's em, so that advances of whole units need no
+  // adjustments; 100 where that would change the glyphs' shape visibly or the widths are
+  // the font's own.
+  double RunScalingFor() const;
   void WriteRun(const std::u32string& Run, bool Unicode);
   std::string WinAnsiBytes(const std::u16string& Run);
   double WidthRule(double Thousandths, const std::u16string& Text) const;
@@ -115,14 +135,21 @@ class TPDFPageText {
   int FCharset = 0;
   TSymbolSet FSymbolSet = TSymbolSet::None;
   std::string FFallback;  // family of the selected fallback font, empty for the page's own
-  std::shared_ptr<const TSizedFont> FSized;  // the page's face, for fallback decisions
-  std::string FSizedName;
-  TFontStyles FSizedStyle;
-  std::shared_ptr<std::unordered_map<char32_t, std::string>> FFallbackCache;  // FallbackFamily of FSized
+  // The faces of the page's fonts, for fallback decisions, with their answers.
+  struct TKnownFace {
+    std::string Name;
+    TFontStyles Style;
+    std::shared_ptr<const TSizedFont> Sized;
+    std::shared_ptr<TFaceAnswers> Answers;
+  };
+  std::deque<TKnownFace> FFaces;  // entries never move
+  TKnownFace* FFace = nullptr;    // the current font's, null until asked after a change
   double FSize = 10;
   TPDFFont* FFont = nullptr;
   bool FFontMode = false;
   double FCharSpacing = 0, FWordSpacing = 0, FScaling = 100;
+  TWrittenValue FWrittenWordSpacing{0}, FWrittenScaling{100};
+  double FRunScaling = 100;  // RunScalingFor the selected font
   TPDFMatrix FMatrix;
   double FTextAngle = 0, FMatrixAngle = 0;
   std::unique_ptr<TPositionedRun> FRun;

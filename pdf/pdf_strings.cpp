@@ -5,30 +5,24 @@
 
 namespace quillamy {
 
+void AppendEscaped(std::string& Out, std::string_view S) {
+  // Runs without a character to escape go in as one block.
+  size_t From = 0;
+  for (size_t I = 0; I < S.size(); ++I) {
+    const char C = S[I];
+    const char* Escape = C == '\n' ? "\\n" : C == '\r' ? "\\r" : C == '(' ? "\\(" : C == ')' ? "\\)" : C == '\\' ? "\\\\" : nullptr;
+    if (!Escape) continue;
+    Out.append(S.substr(From, I - From));
+    Out.append(Escape);
+    From = I + 1;
+  }
+  Out.append(S.substr(From));
+}
+
 std::string EscapeString(const std::string& S) {
   std::string Out;
   Out.reserve(S.size() + 8);
-  for (char C : S) {
-    switch (C) {
-      case '\n':
-        Out += "\\n";
-        break;
-      case '\r':
-        Out += "\\r";
-        break;
-      case '(':
-        Out += "\\(";
-        break;
-      case ')':
-        Out += "\\)";
-        break;
-      case '\\':
-        Out += "\\\\";
-        break;
-      default:
-        Out += C;
-    }
-  }
+  AppendEscaped(Out, S);
   return Out;
 }
 

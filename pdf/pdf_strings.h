@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/base/date_time.h"
 
@@ -10,6 +11,8 @@ namespace quillamy {
 
 // LF -> \n, CR -> \r, ( ) \ get a backslash; every other byte unchanged.
 std::string EscapeString(const std::string& S);
+// Appends S escaped as EscapeString does.
+void AppendEscaped(std::string& Out, std::string_view S);
 
 // "FEFF" and four upper-case hexadecimal digits per UTF-16 code unit of the 8-bit text
 // converted from the code page of Charset; empty when the conversion yields nothing.

@@ -1,5 +1,6 @@
 #include "pdf/writer_utils.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -21,33 +22,44 @@ constexpr uint16_t Cp1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2
 
 }  // namespace
 
-std::string FormatNumber(double Value) {
-  if (!std::isfinite(Value)) return "0";
+void AppendNumber(std::string& Out, double Value) {
+  if (!std::isfinite(Value)) {
+    Out += '0';
+    return;
+  }
   const double Scaled = std::round(std::fabs(Value) * 10000.0);
-  if (Scaled == 0) return "0";
-  const bool Negative = Value < 0;
-  std::string Digits;
+  if (Scaled == 0) {
+    Out += '0';
+    return;
+  }
+  if (Value < 0) Out += '-';
   if (Scaled < 9.0e18) {
     uint64_t N = static_cast<uint64_t>(Scaled);
     const unsigned Fraction = static_cast<unsigned>(N % 10000);
     N /= 10000;
-    Digits = std::to_string(N);
+    char Buf[32];
+    const auto End = std::to_chars(Buf, Buf + sizeof Buf, N).ptr;
+    Out.append(Buf, End);
     if (Fraction != 0) {
-      char F[5];
-      for (int K = 3, V = static_cast<int>(Fraction); K >= 0; --K, V /= 10) F[K] = static_cast<char>('0' + V % 10);
-      int Len = 4;
+      char F[5] = {'.'};
+      for (int K = 4, V = static_cast<int>(Fraction); K >= 1; --K, V /= 10) F[K] = static_cast<char>('0' + V % 10);
+      size_t Len = 5;
       while (F[Len - 1] == '0') --Len;
-      Digits += '.';
-      Digits.append(F, static_cast<size_t>(Len));
+      Out.append(F, Len);
     }
   } else {
     // Far beyond four decimals of precision: the integer digits are all there is. "%.0f"
     // has no decimal point and no grouping, so the locale cannot change it.
     char Buf[400];
     std::snprintf(Buf, sizeof Buf, "%.0f", std::fabs(Value));
-    Digits = Buf;
+    Out += Buf;
   }
-  return Negative ? "-" + Digits : Digits;
+}
+
+std::string FormatNumber(double Value) {
+  std::string S;
+  AppendNumber(S, Value);
+  return S;
 }
 
 std::string ByteToHex(uint8_t Value) {

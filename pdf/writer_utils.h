@@ -21,6 +21,8 @@ struct TExtPoint {
 // trailing zeros. A value that rounds to zero is "0" (never "-0"); a value that is not finite
 // is written as 0, which is the only thing a PDF reader could make of it.
 std::string FormatNumber(double Value);
+// Appends FormatNumber(Value) to Out.
+void AppendNumber(std::string& Out, double Value);
 
 // Upper-case digits, high nibble first.
 std::string ByteToHex(uint8_t Value);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "pdf/pdf_document.h"
 #include "pdf/pdf_page.h"
 #include "platform/base/streams.h"
@@ -157,6 +159,151 @@ TEST_F(PageText, TrueTypeWidthsAreTheAdvancesShownFirst) {
   const auto Words = testing::RunTool("pdftotext " + testing::Quote(Path("text.pdf")) + " -");
   EXPECT_NE(Words.Output.find("aab"), std::string::npos) << Words.Output;
   EXPECT_NE(Words.Output.find("\u0416\u0416"), std::string::npos) << Words.Output;
+}
+
+// A justified line drawn word by word widens its spaces by word spacing instead of a move
+// before each space: the gap most spaces follow becomes "Tw", other gaps stay moves, and the
+// glyphs land where the layout put them. Composite fonts (two-byte codes) keep their moves.
+TEST_F(PageText, JustifiedLinesWidenTheirSpacesByWordSpacing) {
+  struct TWord {
+    std::string Text;
+    double Gap;  // before the word, points
+  };
+  struct TLine {
+    std::vector<TWord> Words;
+    double Y;
+    bool Saved;  // drawn between "q" and "Q"
+  };
+  const std::vector<TLine> Lines = {
+      {{{"Publish", 0}, {" every", 1.5}, {" word", 1.5}, {" here", 3}}, 0, false},
+      {{{"Set as it comes", 0}}, 20, false},
+      {{{"Inside", 0}, {" a", 1.5}, {" save", 1.5}}, 40, true},
+      {{{"After", 0}, {" the", 1.5}, {" restore", 1.5}}, 60, false},
+  };
+  Text->SetActiveFont("Arial", {}, 10, 0);
+  Text->TextAtBaseline = true;
+  std::vector<std::pair<char, double>> Placed;  // every glyph but the spaces, with its x
+  for (const TLine& L : Lines) {
+    if (L.Saved) Page->GSave();
+    double X = 20;
+    for (const TWord& W : L.Words) {
+      X += W.Gap;
+      std::vector<float> Advances;
+      const double Start = X;
+      for (char C : W.Text) {
+        if (C != ' ') Placed.emplace_back(C, X);
+        Advances.push_back(C == ' ' ? 3.0f : 6.0f);
+        X += Advances.back();
+      }
+      Text->ExtTextOut(W.Text, Advances, Start, L.Y + 100, 0);
+    }
+    if (L.Saved) {
+      Text->EndText();
+      Page->GRestore();
+    }
+  }
+  Text->SetActiveFont("Arial", {}, 10, 0);
+  Text->WideExtTextOut(u"\u0416\u0416", {9, 9}, 20, 200, 0);
+  Text->WideExtTextOut(u" \u0416", {3, 9}, 39.5, 200, 0);
+  const std::vector<std::string> C = Page->Content();
+  std::vector<std::string> Shown;
+  for (const std::string& L : C)
+    if (L.ends_with(" TJ") || L.ends_with(" Tw")) Shown.push_back(L);
+  EXPECT_EQ(Shown, (std::vector<std::string>{"1.5 Tw", "[(Publish every word)-150( here)] TJ", "0 Tw",
+                                             "[(Set as it comes)] TJ", "1.5 Tw", "[(Inside a save)] TJ", "1.5 Tw",
+                                             "[(After the restore)] TJ", Shown.back()}))
+      << ::testing::PrintToString(C);
+  EXPECT_NE(Shown.back().find(">-150<"), std::string::npos) << Shown.back();
+  Text.reset();
+  Doc.EndDoc();
+  ExpectQpdfClean(Path("text.pdf"));
+  const auto Words = testing::RunTool("pdftotext " + testing::Quote(Path("text.pdf")) + " -");
+  for (const char* Line : {"Publish every word here", "Set as it comes", "Inside a save", "After the restore"})
+    EXPECT_NE(Words.Output.find(Line), std::string::npos) << Words.Output;
+  const auto Structured = testing::RunTool("mutool draw -F stext -o - " + testing::Quote(Path("text.pdf")));
+  ASSERT_EQ(Structured.Status, 0) << Structured.Output;
+  std::vector<std::pair<char, double>> Drawn;
+  std::istringstream In(Structured.Output);
+  for (std::string L; std::getline(In, L);) {
+    const size_t X = L.find(" x=\""), Ch = L.find(" c=\"");
+    if (!L.starts_with("<char ") || X == std::string::npos || Ch == std::string::npos) continue;
+    const char Glyph = L[Ch + 4];
+    if (Glyph != ' ' && Glyph != '&') Drawn.emplace_back(Glyph, std::stod(L.substr(X + 4)));
+  }
+  ASSERT_EQ(Drawn.size(), Placed.size()) << Structured.Output;
+  for (size_t I = 0; I < Drawn.size(); ++I) {
+    EXPECT_EQ(Drawn[I].first, Placed[I].first) << I;
+    EXPECT_NEAR(Drawn[I].second, Placed[I].second, 0.01) << I << " " << Drawn[I].first;
+  }
+}
+
+// Text laid out in whole pixels: a horizontal scaling that makes a pixel a whole number of
+// thousandths of the em (99.5025 % at 15 pixels) lets every glyph land on its pixel without
+// an adjustment. Where that scaling would change
+// the glyphs' shape by more than a hundredth (64 pixels: 15.625 thousandths a pixel), the
+// text is drawn unscaled with adjustments as before.
+TEST_F(PageText, WholePixelAdvancesNeedNoAdjustments) {
+  struct TCase {
+    double Points;
+    const char* Scaling;  // the Tz written, none when empty
+  } Cases[] = {{11.25, "99.5025 Tz"}, {48, ""}};
+  TPDFDocument Pixels;
+  Pixels.SetFileName("pixels.pdf");
+  Pixels.SetResolution(96);
+  Pixels.BeginDoc();
+  TPDFPage& P = *Pixels.CurrentPage();
+  auto T = std::make_unique<TPDFPageText>(P);
+  const std::string Sample = "Quillamy publishes justified lines, whole pixels.";
+  std::vector<std::vector<double>> Placed;  // x of every glyph but the spaces, per case
+  double Y = 100;
+  for (const TCase& C : Cases) {
+    T->SetActiveFont("Arial", {}, C.Points, 0);
+    T->TextAtBaseline = true;
+    std::vector<float> Advances;
+    std::vector<double> X;
+    double At = 40;
+    for (char Ch : Sample) {
+      Advances.push_back(Ch == ' ' ? 4.0f : Ch == 'm' || Ch == 'Q' ? 13.0f : Ch == 'i' || Ch == 'l' ? 3.0f : 8.0f);
+      if (Ch != ' ') X.push_back(At * 0.75);
+      At += Advances.back();
+    }
+    Placed.push_back(X);
+    T->ExtTextOut(Sample, Advances, 40, Y, 0);
+    Y += 120;
+  }
+  T->EndText();
+  const std::vector<std::string> Content = P.Content();
+  for (size_t I = 0; I < std::size(Cases); ++I) {
+    SCOPED_TRACE(Cases[I].Points);
+    EXPECT_EQ(std::find(Content.begin(), Content.end(), Cases[I].Scaling) != Content.end(), *Cases[I].Scaling != 0)
+        << ::testing::PrintToString(Content);
+  }
+  // Whole pixels at 15 pixels: the run is one string.
+  EXPECT_NE(std::find(Content.begin(), Content.end(), "[(" + Sample + ")] TJ"), Content.end())
+      << ::testing::PrintToString(Content);
+  T.reset();
+  Pixels.EndDoc();
+  ExpectQpdfClean(Path("pixels.pdf"));
+  const auto Structured = testing::RunTool("mutool draw -F stext -o - " + testing::Quote(Path("pixels.pdf")));
+  ASSERT_EQ(Structured.Status, 0) << Structured.Output;
+  std::vector<std::vector<double>> Lines(std::size(Cases));  // x of every glyph but the spaces
+  std::istringstream In(Structured.Output);
+  for (std::string L; std::getline(In, L);) {
+    const size_t X = L.find(" x=\""), Yp = L.find(" y=\"");
+    // Spaces left out: mutool adds some of its own where glyphs stand apart.
+    if (!L.starts_with("<char ") || X == std::string::npos || Yp == std::string::npos || L.ends_with("c=\" \"/>"))
+      continue;
+    Lines[std::stod(L.substr(Yp + 4)) < 150 ? 0 : 1].push_back(std::stod(L.substr(X + 4)));
+  }
+  for (size_t I = 0; I < std::size(Cases); ++I) {
+    SCOPED_TRACE(Cases[I].Points);
+    ASSERT_EQ(Lines[I].size(), Placed[I].size()) << Structured.Output;
+    // Unscaled text is moved when off by more than half a thousandth of the em.
+    const double Tolerance = std::max(0.01, Cases[I].Points / 2000 + 0.001);
+    for (size_t K = 0; K < Lines[I].size(); ++K) EXPECT_NEAR(Lines[I][K], Placed[I][K], Tolerance) << K;
+  }
+  const auto Words = testing::RunTool("pdftotext " + testing::Quote(Path("pixels.pdf")) + " -");
+  EXPECT_NE(Words.Output.find(Sample), std::string::npos) << Words.Output;
 }
 
 }  // namespace
