@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <map>
+#include <tuple>
 
 #include "platform/base/arith.h"
 #include "platform/fonts/face_names.h"
@@ -12,30 +13,37 @@ namespace {
 constexpr size_t CachedCodes = 0x3000;
 
 std::mutex SizedCacheLock;
+// The cache's key; lookups compare a font in place (no copy of its face name per lookup).
+struct TKeyRef {
+  const TLogFont& Font;
+  int Dpi;
+};
 struct TKey {
   TLogFont Font;
   int Dpi;
-  bool operator<(const TKey& O) const {
-    const TLogFont& A = Font;
-    const TLogFont& B = O.Font;
-    return std::tie(A.lfHeight, A.lfWidth, A.lfWeight, A.lfItalic, A.lfCharSet, A.lfFaceName, A.lfUnderline,
-                    A.lfStrikeOut, A.lfEscapement, A.lfOrientation, A.lfPitchAndFamily, Dpi) <
-           std::tie(B.lfHeight, B.lfWidth, B.lfWeight, B.lfItalic, B.lfCharSet, B.lfFaceName, B.lfUnderline,
-                    B.lfStrikeOut, B.lfEscapement, B.lfOrientation, B.lfPitchAndFamily, O.Dpi);
-  }
 };
-std::map<TKey, std::shared_ptr<const TSizedFont>> SizedCache;
+auto Tied(const TLogFont& A, const int& Dpi) {
+  return std::tie(A.lfHeight, A.lfWidth, A.lfWeight, A.lfItalic, A.lfCharSet, A.lfFaceName, A.lfUnderline,
+                  A.lfStrikeOut, A.lfEscapement, A.lfOrientation, A.lfPitchAndFamily, Dpi);
+}
+struct TKeyLess {
+  using is_transparent = void;
+  bool operator()(const TKey& A, const TKey& B) const { return Tied(A.Font, A.Dpi) < Tied(B.Font, B.Dpi); }
+  bool operator()(const TKeyRef& A, const TKey& B) const { return Tied(A.Font, A.Dpi) < Tied(B.Font, B.Dpi); }
+  bool operator()(const TKey& A, const TKeyRef& B) const { return Tied(A.Font, A.Dpi) < Tied(B.Font, B.Dpi); }
+};
+std::map<TKey, std::shared_ptr<const TSizedFont>, TKeyLess> SizedCache;
 }  // namespace
 
 std::shared_ptr<const TSizedFont> TSizedFont::Get(const TLogFont& LogFont, int Dpi) {
   // Only lfHeight 0 depends on the resolution.
-  TKey Key{LogFont, LogFont.lfHeight == 0 ? Dpi : 0};
+  const TKeyRef Key{LogFont, LogFont.lfHeight == 0 ? Dpi : 0};
   std::lock_guard<std::mutex> G(SizedCacheLock);
   auto It = SizedCache.find(Key);
   if (It != SizedCache.end()) return It->second;
   if (SizedCache.size() > 512) SizedCache.clear();  // documents use a handful; keep memory bounded
   auto F = std::make_shared<const TSizedFont>(LogFont, Dpi);
-  SizedCache.emplace(Key, F);
+  SizedCache.emplace(TKey{LogFont, Key.Dpi}, F);
   return F;
 }
 

@@ -637,6 +637,9 @@ TPoint TCanvas::DPtoLP(TPoint P) const {
 
 TRect TCanvas::LogicalToDeviceRect(const TRect& R) const {
   TPoint A = LPtoDP(R.TopLeft()), B = LPtoDP(R.BottomRight());
+  // Without rotation or shear the other two corners share these coordinates.
+  if (State_.World.eM12 == 0 && State_.World.eM21 == 0)
+    return {std::min(A.X, B.X), std::min(A.Y, B.Y), std::max(A.X, B.X), std::max(A.Y, B.Y)};
   TPoint C = LPtoDP({R.Right, R.Top}), D = LPtoDP({R.Left, R.Bottom});
   return {std::min({A.X, B.X, C.X, D.X}), std::min({A.Y, B.Y, C.Y, D.Y}), std::max({A.X, B.X, C.X, D.X}),
           std::max({A.Y, B.Y, C.Y, D.Y})};

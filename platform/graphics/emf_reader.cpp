@@ -348,6 +348,25 @@ bool TEmfReader::Next(TEmfRecord& R) {
   return true;
 }
 
+bool TEmfReader::NextValidated(TEmfRecord& R) {
+  if (Done_ || Size_ - Pos_ < 8) {
+    Done_ = true;
+    return false;
+  }
+  R = TEmfRecord{};
+  R.Offset = Pos_;
+  R.Data = Data_ + Pos_;
+  R.Type = Le32(R.Data);
+  R.Size = Le32(R.Data + 4);
+  if (R.Size < 8 || R.Size > Size_ - Pos_) {
+    Done_ = true;
+    return false;
+  }
+  Pos_ += R.Size;
+  if (R.Type == EMR_EOF) Done_ = true;
+  return true;
+}
+
 bool TEmfReader::Validate(const void* Data, size_t Size, std::string* Message) {
   try {
     TEmfReader Reader(Data, Size);

@@ -176,6 +176,10 @@ class TEmfReader {
   // The next record (the header first). False after the EOF record or at the end of the
   // data. Raises EInvalidGraphic for a malformed record.
   bool Next(TEmfRecord& Record);
+  // The next record of data that a walk with Next has already passed whole (Validate): only
+  // its type and size are read. Still stops, without reading outside the data, where a
+  // record does not fit.
+  bool NextValidated(TEmfRecord& Record);
 
   // Whole-file check: every record, and an EOF record. Message receives the error.
   static bool Validate(const void* Data, size_t Size, std::string* Message = nullptr);

@@ -1,28 +1,40 @@
 #include "platform/graphics/emf_writer.h"
 
 #include <bit>
-#include <cstring>
+#include <stdexcept>
 
 #include "platform/graphics/emf_reader.h"
 
 namespace quillamy {
 
-TEmfRecordBuilder& TEmfRecordBuilder::U32(uint32_t V) {
-  const char B[4] = {static_cast<char>(V & 0xFF), static_cast<char>((V >> 8) & 0xFF),
-                     static_cast<char>((V >> 16) & 0xFF), static_cast<char>(V >> 24)};
-  Data_.append(B, 4);
-  return *this;
+namespace {
+constexpr uint32_t HeaderSize = 108;
 }
 
-TEmfRecordBuilder& TEmfRecordBuilder::U16(uint16_t V) {
-  const char B[2] = {static_cast<char>(V & 0xFF), static_cast<char>(V >> 8)};
-  Data_.append(B, 2);
-  return *this;
+TEmfRecordBuilder::TEmfRecordBuilder(uint32_t Type, size_t Expected) : Out_(&Own_) {
+  Own_.reserve(Expected);
+  U32(Type).U32(0);
+}
+
+TEmfRecordBuilder::TEmfRecordBuilder(TEmfWriter& Writer, uint32_t Type, size_t Expected) : Out_(&Writer.Body_) {
+  // Two records growing on one stream would interleave their bytes.
+  if (Writer.Open_) throw std::logic_error("A metafile record is already being written");
+  Writer.Open_ = true;
+  Writer_ = &Writer;
+  Start_ = Out_->size();
+  if (Out_->capacity() - Start_ < Expected) Out_->reserve(Start_ + Expected);
+  U32(Type).U32(0);
+}
+
+TEmfRecordBuilder::~TEmfRecordBuilder() {
+  if (!Writer_) return;
+  Out_->resize(Start_);
+  Writer_->Open_ = false;
 }
 
 TEmfRecordBuilder& TEmfRecordBuilder::U16Array(const char16_t* Values, size_t Count) {
   if constexpr (std::endian::native == std::endian::little) {
-    Data_.append(reinterpret_cast<const char*>(Values), Count * 2);
+    Out_->append(reinterpret_cast<const char*>(Values), Count * 2);
   } else {
     for (size_t I = 0; I < Count; ++I) U16(Values[I]);
   }
@@ -31,64 +43,67 @@ TEmfRecordBuilder& TEmfRecordBuilder::U16Array(const char16_t* Values, size_t Co
 
 TEmfRecordBuilder& TEmfRecordBuilder::I32Array(const int32_t* Values, size_t Count) {
   if constexpr (std::endian::native == std::endian::little) {
-    Data_.append(reinterpret_cast<const char*>(Values), Count * 4);
+    Out_->append(reinterpret_cast<const char*>(Values), Count * 4);
   } else {
     for (size_t I = 0; I < Count; ++I) I32(Values[I]);
   }
   return *this;
 }
 
-TEmfRecordBuilder& TEmfRecordBuilder::U8(uint8_t V) {
-  Data_.push_back(static_cast<char>(V));
-  return *this;
-}
-
-TEmfRecordBuilder& TEmfRecordBuilder::F32(float V) {
-  uint32_t U;
-  std::memcpy(&U, &V, 4);
-  return U32(U);
-}
-
 TEmfRecordBuilder& TEmfRecordBuilder::Bytes(const std::string& B) {
-  Data_ += B;
+  *Out_ += B;
   return *this;
 }
 
 TEmfRecordBuilder& TEmfRecordBuilder::Zeros(size_t Count) {
-  Data_.append(Count, '\0');
+  Out_->append(Count, '\0');
   return *this;
 }
 
 TEmfRecordBuilder& TEmfRecordBuilder::Pad4() {
-  Data_.append((4 - Data_.size() % 4) % 4, '\0');
+  Out_->append((4 - Length() % 4) % 4, '\0');
   return *this;
 }
 
-void TEmfRecordBuilder::Patch(size_t Offset, uint32_t V) {
-  for (int I = 0; I < 4; ++I) Data_[Offset + I] = static_cast<char>((V >> (8 * I)) & 0xFF);
+void TEmfRecordBuilder::Patch(size_t Offset, uint32_t V) { Put32(Out_->data() + Start_ + Offset, V); }
+
+void TEmfRecordBuilder::Complete() {
+  Pad4();
+  Patch(4, static_cast<uint32_t>(Length()));
 }
 
 std::string TEmfRecordBuilder::Finish() {
-  Pad4();
-  Patch(4, static_cast<uint32_t>(Data_.size()));
-  return std::move(Data_);
+  if (Writer_) throw std::logic_error("A metafile record written on a stream is completed by its writer");
+  Complete();
+  return std::move(Own_);
 }
 
-void TEmfWriter::Add(TEmfRecordBuilder& Record) { AddRaw(Record.Finish()); }
+TEmfWriter::TEmfWriter() { Body_.assign(HeaderSize, '\0'); }
+
+void TEmfWriter::Add(TEmfRecordBuilder& Record) {
+  if (Record.Writer_ == this) {
+    Record.Complete();
+    Record.Writer_ = nullptr;
+    Open_ = false;
+    ++Count_;
+    return;
+  }
+  if (Record.Writer_) throw std::logic_error("A metafile record belongs to another stream");
+  AddRaw(Record.Finish());
+}
 
 void TEmfWriter::AddRaw(const std::string& Record) {
+  if (Open_) throw std::logic_error("A metafile record is being written");
   Body_ += Record;
   ++Count_;
 }
 
 std::string TEmfWriter::Finish(const TRect& Bounds, const TRect& Frame, uint16_t Handles, TSize DevicePixels,
-                               TSize DeviceMillimeters, TSize DeviceMicrometers) const {
-  TEmfRecordBuilder Eof(EMR_EOF);
-  Eof.U32(0).U32(16).U32(20);  // no palette; nSizeLast
-  std::string EofBytes = Eof.Finish();
-  constexpr uint32_t HeaderSize = 108;
-  uint32_t Total = HeaderSize + static_cast<uint32_t>(Body_.size() + EofBytes.size());
-  TEmfRecordBuilder H(EMR_HEADER);
+                               TSize DeviceMillimeters, TSize DeviceMicrometers) {
+  if (Open_) throw std::logic_error("A metafile record is being written");
+  constexpr uint32_t EofSize = 20;
+  const uint32_t Total = static_cast<uint32_t>(Body_.size()) + EofSize;
+  TEmfRecordBuilder H(EMR_HEADER, HeaderSize);
   H.Rect(Bounds).Rect(Frame).U32(ENHMETA_SIGNATURE).U32(0x10000).U32(Total).U32(Count_ + 2);
   H.U16(Handles).U16(0).U32(0).U32(0).U32(0);  // reserved, no description, no palette
   H.Size(DevicePixels).Size(DeviceMillimeters);
@@ -96,12 +111,17 @@ std::string TEmfWriter::Finish(const TRect& Bounds, const TRect& Frame, uint16_t
   if (DeviceMicrometers.cx <= 0 || DeviceMicrometers.cy <= 0)
     DeviceMicrometers = {DeviceMillimeters.cx * 1000, DeviceMillimeters.cy * 1000};
   H.Size(DeviceMicrometers);
-  // One copy of the body, into a buffer of the final size: pages run to hundreds of kilobytes.
-  std::string Emf;
-  Emf.reserve(Total);
-  Emf += H.Finish();
-  Emf += Body_;
-  Emf += EofBytes;
+  const std::string Header = H.Finish();
+  std::memcpy(Body_.data(), Header.data(), HeaderSize);
+  {
+    TEmfRecordBuilder Eof(*this, EMR_EOF);
+    Eof.U32(0).U32(16).U32(EofSize);  // no palette; nSizeLast
+    Add(Eof);
+  }
+  // The bytes move out as they lie: pages run to hundreds of kilobytes.
+  std::string Emf = std::move(Body_);
+  Body_.assign(HeaderSize, '\0');
+  Count_ = 0;
   return Emf;
 }
 
