@@ -130,6 +130,13 @@ void TEMWParser::LoadData(std::string Emf, int Dpi) {
   FHeight = static_cast<int>(std::lround(H.Bounds.Bottom * FUnitsPerPixelY)) + 1;
 }
 
+std::string TEMWParser::TakeData() {
+  FWidth = FHeight = 0;
+  std::string Data = std::move(FData);
+  FData.clear();
+  return Data;
+}
+
 void TEMWParser::GetMetafileSize(int& Width, int& Height) const {
   if (FData.empty()) throw TPDFException("Metafile not loaded");
   Width = FWidth;

@@ -33,23 +33,52 @@ struct TKeyLess {
   bool operator()(const TKey& A, const TKeyRef& B) const { return Tied(A.Font, A.Dpi) < Tied(B.Font, B.Dpi); }
 };
 std::map<TKey, std::shared_ptr<const TSizedFont>, TKeyLess> SizedCache;
+// Raised whenever the cache is emptied, so that no thread answers from an older one.
+std::atomic<uint64_t> SizedCacheGeneration{0};
+// The font a thread asked for last: text runs ask for the same font record after record.
+struct TLastSized {
+  TLogFont Font;
+  int Dpi = 0;
+  uint64_t Generation = 0;
+  std::shared_ptr<const TSizedFont> Sized;
+};
+thread_local TLastSized LastSized;
 }  // namespace
 
 std::shared_ptr<const TSizedFont> TSizedFont::Get(const TLogFont& LogFont, int Dpi) {
   // Only lfHeight 0 depends on the resolution.
   const TKeyRef Key{LogFont, LogFont.lfHeight == 0 ? Dpi : 0};
-  std::lock_guard<std::mutex> G(SizedCacheLock);
-  auto It = SizedCache.find(Key);
-  if (It != SizedCache.end()) return It->second;
-  if (SizedCache.size() > 512) SizedCache.clear();  // documents use a handful; keep memory bounded
-  auto F = std::make_shared<const TSizedFont>(LogFont, Dpi);
-  SizedCache.emplace(TKey{LogFont, Key.Dpi}, F);
+  TLastSized& Last = LastSized;
+  const uint64_t Generation = SizedCacheGeneration.load(std::memory_order_acquire);
+  if (Last.Sized && Last.Generation == Generation && Last.Dpi == Key.Dpi && Last.Font == LogFont) return Last.Sized;
+  std::shared_ptr<const TSizedFont> F;
+  uint64_t Now = 0;
+  {
+    std::lock_guard<std::mutex> G(SizedCacheLock);
+    auto It = SizedCache.find(Key);
+    if (It != SizedCache.end()) {
+      F = It->second;
+    } else {
+      if (SizedCache.size() > 512) {  // documents use a handful; keep memory bounded
+        SizedCache.clear();
+        SizedCacheGeneration.fetch_add(1, std::memory_order_acq_rel);
+      }
+      F = std::make_shared<const TSizedFont>(LogFont, Dpi);
+      SizedCache.emplace(TKey{LogFont, Key.Dpi}, F);
+    }
+    Now = SizedCacheGeneration.load(std::memory_order_acquire);
+  }
+  Last.Font = LogFont;
+  Last.Dpi = Key.Dpi;
+  Last.Generation = Now;
+  Last.Sized = F;
   return F;
 }
 
 void TSizedFont::ResetCache() {
   std::lock_guard<std::mutex> G(SizedCacheLock);
   SizedCache.clear();
+  SizedCacheGeneration.fetch_add(1, std::memory_order_acq_rel);
 }
 
 TSizedFont::TSizedFont(const TLogFont& LogFont, int Dpi) : LogFont_(LogFont) {

@@ -134,9 +134,17 @@ class TEmfRecord {
   const uint8_t* Data = nullptr;
 
   // Checked reads: EInvalidGraphic when the field lies outside the record.
-  uint32_t UInt(size_t Off) const;
+  uint32_t UInt(size_t Off) const {
+    if (Off > Size || Size - Off < 4) FieldPastTheRecord();
+    const uint8_t* P = Data + Off;
+    return static_cast<uint32_t>(P[0]) | (static_cast<uint32_t>(P[1]) << 8) | (static_cast<uint32_t>(P[2]) << 16) |
+           (static_cast<uint32_t>(P[3]) << 24);
+  }
   int32_t Int(size_t Off) const { return static_cast<int32_t>(UInt(Off)); }
-  int16_t Short(size_t Off) const;
+  int16_t Short(size_t Off) const {
+    if (Off > Size || Size - Off < 2) FieldPastTheRecord();
+    return static_cast<int16_t>(Data[Off] | (Data[Off + 1] << 8));
+  }
   uint16_t UShort(size_t Off) const { return static_cast<uint16_t>(Short(Off)); }
   uint8_t Byte(size_t Off) const;
   float Float(size_t Off) const;
@@ -153,6 +161,10 @@ class TEmfRecord {
   bool Fits(uint64_t Off, uint64_t Count, uint64_t Unit = 1) const {
     return Off <= Size && Count <= (Size - Off) / (Unit ? Unit : 1);
   }
+
+ private:
+  // Raises EInvalidGraphic naming the record.
+  [[noreturn]] void FieldPastTheRecord() const;
 };
 
 struct TEmfHeader {

@@ -98,6 +98,19 @@ void TEmfWriter::AddRaw(const std::string& Record) {
   ++Count_;
 }
 
+void TEmfWriter::Reuse(std::string Buffer) {
+  if (Count_ || Open_ || Body_.size() != HeaderSize || Buffer.capacity() <= Body_.capacity()) return;
+  Buffer.assign(HeaderSize, '\0');
+  Body_.swap(Buffer);
+}
+
+std::string TEmfWriter::TakeUnused() {
+  if (Count_ || Open_ || Body_.size() != HeaderSize) return {};
+  std::string Buffer = std::move(Body_);
+  Body_.assign(HeaderSize, '\0');
+  return Buffer;
+}
+
 std::string TEmfWriter::Finish(const TRect& Bounds, const TRect& Frame, uint16_t Handles, TSize DevicePixels,
                                TSize DeviceMillimeters, TSize DeviceMicrometers) {
   if (Open_) throw std::logic_error("A metafile record is being written");

@@ -106,6 +106,11 @@ class TEmfWriter {
   // appended.
   void Add(TEmfRecordBuilder& Record);
   void AddRaw(const std::string& Record);
+  // Writes into Buffer's memory from now on (its contents dropped) when it holds more than
+  // the writer's own; only before the first record.
+  void Reuse(std::string Buffer);
+  // The writer's memory handed out while it holds no record (empty otherwise).
+  std::string TakeUnused();
   uint32_t RecordCount() const { return Count_; }
   // A point to go back to, dropping every record added after it (a picture that fails
   // half-way leaves nothing of itself).

@@ -135,6 +135,9 @@ void TMetafileCanvas::Finish() {
   }
 }
 
+void TMetafileCanvas::ReuseBuffer(std::string Buffer) { Rec_->Writer.Reuse(std::move(Buffer)); }
+std::string TMetafileCanvas::UnusedBuffer() { return Rec_->Writer.TakeUnused(); }
+
 // Coordinates ----------------------------------------------------------------------------
 
 namespace {

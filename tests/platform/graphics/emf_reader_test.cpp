@@ -190,5 +190,38 @@ TEST(EmfWriter, UnfinishedRecordsLeaveNothing) {
   EXPECT_EQ(Seen, (std::vector<std::pair<uint32_t, int32_t>>{{EMR_HEADER, 0}, {EMR_LINETO, 7}, {EMR_EOF, 0}}));
 }
 
+// A page's memory serves the next page: what it held before is gone, and a writer that has
+// recorded something keeps its own stream.
+TEST(EmfWriter, ReusedMemoryGivesTheSameFile) {
+  auto Record = [](TEmfWriter& W) {
+    TEmfRecordBuilder B(W, EMR_LINETO);
+    B.Point({3, 4});
+    W.Add(B);
+  };
+  auto Finish = [](TEmfWriter& W) { return W.Finish({0, 0, 9, 9}, {0, 0, 99, 99}, 1, {100, 100}, {26, 26}); };
+  TEmfWriter Fresh;
+  Record(Fresh);
+  const std::string Expected = Finish(Fresh);
+
+  std::string Old(4096, 'x');
+  const char* Memory = Old.data();
+  TEmfWriter Reused;
+  Reused.Reuse(std::move(Old));
+  Record(Reused);
+  std::string Emf = Finish(Reused);
+  EXPECT_EQ(Emf, Expected);
+  EXPECT_EQ(Emf.data(), Memory);
+
+  // Unused memory goes back out whole; a writer with records keeps its stream.
+  TEmfWriter Unused;
+  Unused.Reuse(std::move(Emf));
+  EXPECT_GE(Unused.TakeUnused().capacity(), 4096u);
+  TEmfWriter Busy;
+  Record(Busy);
+  EXPECT_TRUE(Busy.TakeUnused().empty());
+  Busy.Reuse(std::string(4096, 'y'));
+  EXPECT_EQ(Finish(Busy), Expected);
+}
+
 }  // namespace
 }  // namespace quillamy
