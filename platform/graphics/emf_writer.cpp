@@ -1,5 +1,6 @@
 #include "platform/graphics/emf_writer.h"
 
+#include <algorithm>
 #include <bit>
 #include <stdexcept>
 
@@ -12,7 +13,7 @@ constexpr uint32_t HeaderSize = 108;
 }
 
 TEmfRecordBuilder::TEmfRecordBuilder(uint32_t Type, size_t Expected) : Out_(&Own_) {
-  Own_.reserve(Expected);
+  Own_.resize(std::max<size_t>(Expected, 8));
   U32(Type).U32(0);
 }
 
@@ -21,8 +22,8 @@ TEmfRecordBuilder::TEmfRecordBuilder(TEmfWriter& Writer, uint32_t Type, size_t E
   if (Writer.Open_) throw std::logic_error("A metafile record is already being written");
   Writer.Open_ = true;
   Writer_ = &Writer;
-  Start_ = Out_->size();
-  if (Out_->capacity() - Start_ < Expected) Out_->reserve(Start_ + Expected);
+  Start_ = End_ = Out_->size();
+  Out_->resize(Start_ + std::max<size_t>(Expected, 8));
   U32(Type).U32(0);
 }
 
@@ -32,9 +33,14 @@ TEmfRecordBuilder::~TEmfRecordBuilder() {
   Writer_->Open_ = false;
 }
 
+void TEmfRecordBuilder::Grow(size_t Count) {
+  // Steps of at least the record so far: a record of many points grows a few times only.
+  Out_->resize(End_ + std::max(Count, std::max<size_t>(End_ - Start_, 64)));
+}
+
 TEmfRecordBuilder& TEmfRecordBuilder::U16Array(const char16_t* Values, size_t Count) {
   if constexpr (std::endian::native == std::endian::little) {
-    Out_->append(reinterpret_cast<const char*>(Values), Count * 2);
+    if (Count) std::memcpy(Room(Count * 2), Values, Count * 2);
   } else {
     for (size_t I = 0; I < Count; ++I) U16(Values[I]);
   }
@@ -43,7 +49,7 @@ TEmfRecordBuilder& TEmfRecordBuilder::U16Array(const char16_t* Values, size_t Co
 
 TEmfRecordBuilder& TEmfRecordBuilder::I32Array(const int32_t* Values, size_t Count) {
   if constexpr (std::endian::native == std::endian::little) {
-    Out_->append(reinterpret_cast<const char*>(Values), Count * 4);
+    if (Count) std::memcpy(Room(Count * 4), Values, Count * 4);
   } else {
     for (size_t I = 0; I < Count; ++I) I32(Values[I]);
   }
@@ -51,24 +57,22 @@ TEmfRecordBuilder& TEmfRecordBuilder::I32Array(const int32_t* Values, size_t Cou
 }
 
 TEmfRecordBuilder& TEmfRecordBuilder::Bytes(const std::string& B) {
-  *Out_ += B;
+  if (!B.empty()) std::memcpy(Room(B.size()), B.data(), B.size());
   return *this;
 }
 
 TEmfRecordBuilder& TEmfRecordBuilder::Zeros(size_t Count) {
-  Out_->append(Count, '\0');
+  if (Count) std::memset(Room(Count), 0, Count);
   return *this;
 }
 
-TEmfRecordBuilder& TEmfRecordBuilder::Pad4() {
-  Out_->append((4 - Length() % 4) % 4, '\0');
-  return *this;
-}
+TEmfRecordBuilder& TEmfRecordBuilder::Pad4() { return Zeros((4 - Length() % 4) % 4); }
 
 void TEmfRecordBuilder::Patch(size_t Offset, uint32_t V) { Put32(Out_->data() + Start_ + Offset, V); }
 
 void TEmfRecordBuilder::Complete() {
   Pad4();
+  Out_->resize(End_);
   Patch(4, static_cast<uint32_t>(Length()));
 }
 

@@ -29,19 +29,18 @@ class TEmfRecordBuilder {
   TEmfRecordBuilder& operator=(const TEmfRecordBuilder&) = delete;
 
   TEmfRecordBuilder& U32(uint32_t V) {
-    char B[4];
-    Put32(B, V);
-    Out_->append(B, 4);
+    Put32(Room(4), V);
     return *this;
   }
   TEmfRecordBuilder& I32(int32_t V) { return U32(static_cast<uint32_t>(V)); }
   TEmfRecordBuilder& U16(uint16_t V) {
-    const char B[2] = {static_cast<char>(V & 0xFF), static_cast<char>(V >> 8)};
-    Out_->append(B, 2);
+    char* B = Room(2);
+    B[0] = static_cast<char>(V & 0xFF);
+    B[1] = static_cast<char>(V >> 8);
     return *this;
   }
   TEmfRecordBuilder& U8(uint8_t V) {
-    Out_->push_back(static_cast<char>(V));
+    *Room(1) = static_cast<char>(V);
     return *this;
   }
   TEmfRecordBuilder& F32(float V) {
@@ -52,12 +51,11 @@ class TEmfRecordBuilder {
   TEmfRecordBuilder& Point(TPoint P) { return Pair(P.X, P.Y); }
   TEmfRecordBuilder& Size(TSize S) { return Pair(S.cx, S.cy); }
   TEmfRecordBuilder& Rect(const TRect& R) {
-    char B[16];
+    char* B = Room(16);
     Put32(B, static_cast<uint32_t>(R.Left));
     Put32(B + 4, static_cast<uint32_t>(R.Top));
     Put32(B + 8, static_cast<uint32_t>(R.Right));
     Put32(B + 12, static_cast<uint32_t>(R.Bottom));
-    Out_->append(B, 16);
     return *this;
   }
   TEmfRecordBuilder& XForm(const TXForm& X) {
@@ -69,7 +67,7 @@ class TEmfRecordBuilder {
   TEmfRecordBuilder& Bytes(const std::string& B);
   TEmfRecordBuilder& Zeros(size_t Count);
   TEmfRecordBuilder& Pad4();
-  size_t Length() const { return Out_->size() - Start_; }
+  size_t Length() const { return End_ - Start_; }
   // Overwrites a 32-bit field already written.
   void Patch(size_t Offset, uint32_t V);
   // The finished record (size filled in, padded); a record of its own only.
@@ -84,18 +82,28 @@ class TEmfRecordBuilder {
     B[3] = static_cast<char>(V >> 24);
   }
   TEmfRecordBuilder& Pair(int32_t A, int32_t B) {
-    char P[8];
+    char* P = Room(8);
     Put32(P, static_cast<uint32_t>(A));
     Put32(P + 4, static_cast<uint32_t>(B));
-    Out_->append(P, 8);
     return *this;
   }
-  // Pads and fills in the size field.
+  // Count bytes at the end of the record to write into. The stream is grown ahead of the
+  // writing (by the expected size, then in steps) and cut back to End_ when the record is done,
+  // so that most values are a plain store.
+  char* Room(size_t Count) {
+    if (Out_->size() - End_ < Count) Grow(Count);
+    char* P = Out_->data() + End_;
+    End_ += Count;
+    return P;
+  }
+  void Grow(size_t Count);
+  // Pads, cuts the stream to the record's end and fills in the size field.
   void Complete();
 
   std::string Own_;
   std::string* Out_;
   size_t Start_ = 0;
+  size_t End_ = 0;  // where the record's next byte goes
   TEmfWriter* Writer_ = nullptr;  // set while the record is open on a writer's stream
 };
 
