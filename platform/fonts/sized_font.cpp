@@ -35,22 +35,31 @@ struct TKeyLess {
 std::map<TKey, std::shared_ptr<const TSizedFont>, TKeyLess> SizedCache;
 // Raised whenever the cache is emptied, so that no thread answers from an older one.
 std::atomic<uint64_t> SizedCacheGeneration{0};
-// The font a thread asked for last: text runs ask for the same font record after record.
-struct TLastSized {
+// The fonts a thread asked for last: text runs ask for the same few fonts (a paragraph's
+// styles) record after record.
+struct TRecentSized {
   TLogFont Font;
   int Dpi = 0;
   uint64_t Generation = 0;
   std::shared_ptr<const TSizedFont> Sized;
 };
-thread_local TLastSized LastSized;
+struct TRecentFonts {
+  static constexpr size_t Count = 8;
+  TRecentSized Entries[Count];
+  size_t Next = 0;  // the entry to replace
+};
+thread_local TRecentFonts RecentFonts;
 }  // namespace
 
 std::shared_ptr<const TSizedFont> TSizedFont::Get(const TLogFont& LogFont, int Dpi) {
   // Only lfHeight 0 depends on the resolution.
   const TKeyRef Key{LogFont, LogFont.lfHeight == 0 ? Dpi : 0};
-  TLastSized& Last = LastSized;
+  TRecentFonts& Recent = RecentFonts;
   const uint64_t Generation = SizedCacheGeneration.load(std::memory_order_acquire);
-  if (Last.Sized && Last.Generation == Generation && Last.Dpi == Key.Dpi && Last.Font == LogFont) return Last.Sized;
+  for (const TRecentSized& E : Recent.Entries)
+    if (E.Sized && E.Generation == Generation && E.Font.lfHeight == LogFont.lfHeight && E.Dpi == Key.Dpi &&
+        E.Font == LogFont)
+      return E.Sized;
   std::shared_ptr<const TSizedFont> F;
   uint64_t Now = 0;
   {
@@ -68,6 +77,8 @@ std::shared_ptr<const TSizedFont> TSizedFont::Get(const TLogFont& LogFont, int D
     }
     Now = SizedCacheGeneration.load(std::memory_order_acquire);
   }
+  TRecentSized& Last = Recent.Entries[Recent.Next];
+  Recent.Next = (Recent.Next + 1) % TRecentFonts::Count;
   Last.Font = LogFont;
   Last.Dpi = Key.Dpi;
   Last.Generation = Now;
@@ -242,9 +253,14 @@ TSize TSizedFont::TextExtent(const char16_t* Text, size_t Count, int32_t CharExt
 }
 
 std::vector<int32_t> TSizedFont::Advances(const std::u16string& Text, int32_t CharExtra) const {
-  std::vector<int32_t> R(Text.size());
-  ForEachAdvance(*this, Text.data(), Text.size(), CharExtra, [&R](size_t I, int32_t A) { R[I] = A; });
+  std::vector<int32_t> R;
+  Advances(Text, CharExtra, R);
   return R;
+}
+
+void TSizedFont::Advances(const std::u16string& Text, int32_t CharExtra, std::vector<int32_t>& Out) const {
+  Out.resize(Text.size());
+  ForEachAdvance(*this, Text.data(), Text.size(), CharExtra, [&Out](size_t I, int32_t A) { Out[I] = A; });
 }
 
 TSize TSizedFont::TextExtentEx(const std::u16string& Text, int32_t MaxExtent, int* Fit, std::vector<int32_t>* Dx,

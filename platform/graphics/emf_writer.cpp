@@ -22,20 +22,19 @@ TEmfRecordBuilder::TEmfRecordBuilder(TEmfWriter& Writer, uint32_t Type, size_t E
   if (Writer.Open_) throw std::logic_error("A metafile record is already being written");
   Writer.Open_ = true;
   Writer_ = &Writer;
-  Start_ = End_ = Out_->size();
-  Out_->resize(Start_ + std::max<size_t>(Expected, 8));
+  Start_ = End_ = Writer.Used_;
+  // The stream keeps room after its records, so most records need no growing at all.
+  if (Out_->size() - Start_ < Expected) Grow(Expected);
   U32(Type).U32(0);
 }
 
 TEmfRecordBuilder::~TEmfRecordBuilder() {
-  if (!Writer_) return;
-  Out_->resize(Start_);
-  Writer_->Open_ = false;
+  if (Writer_) Writer_->Open_ = false;  // the bytes written lie beyond the stream's end
 }
 
 void TEmfRecordBuilder::Grow(size_t Count) {
   // Steps of at least the record so far: a record of many points grows a few times only.
-  Out_->resize(End_ + std::max(Count, std::max<size_t>(End_ - Start_, 64)));
+  Out_->resize(End_ + std::max(Count, std::max<size_t>(End_ - Start_, 256)));
 }
 
 TEmfRecordBuilder& TEmfRecordBuilder::U16Array(const char16_t* Values, size_t Count) {
@@ -72,21 +71,22 @@ void TEmfRecordBuilder::Patch(size_t Offset, uint32_t V) { Put32(Out_->data() + 
 
 void TEmfRecordBuilder::Complete() {
   Pad4();
-  Out_->resize(End_);
   Patch(4, static_cast<uint32_t>(Length()));
 }
 
 std::string TEmfRecordBuilder::Finish() {
   if (Writer_) throw std::logic_error("A metafile record written on a stream is completed by its writer");
   Complete();
+  Own_.resize(End_);
   return std::move(Own_);
 }
 
-TEmfWriter::TEmfWriter() { Body_.assign(HeaderSize, '\0'); }
+TEmfWriter::TEmfWriter() : Used_(HeaderSize) { Body_.assign(HeaderSize, '\0'); }
 
 void TEmfWriter::Add(TEmfRecordBuilder& Record) {
   if (Record.Writer_ == this) {
     Record.Complete();
+    Used_ = Record.End_;
     Record.Writer_ = nullptr;
     Open_ = false;
     ++Count_;
@@ -98,18 +98,20 @@ void TEmfWriter::Add(TEmfRecordBuilder& Record) {
 
 void TEmfWriter::AddRaw(const std::string& Record) {
   if (Open_) throw std::logic_error("A metafile record is being written");
+  Body_.resize(Used_);
   Body_ += Record;
+  Used_ = Body_.size();
   ++Count_;
 }
 
 void TEmfWriter::Reuse(std::string Buffer) {
-  if (Count_ || Open_ || Body_.size() != HeaderSize || Buffer.capacity() <= Body_.capacity()) return;
+  if (Count_ || Open_ || Used_ != HeaderSize || Buffer.capacity() <= Body_.capacity()) return;
   Buffer.assign(HeaderSize, '\0');
   Body_.swap(Buffer);
 }
 
 std::string TEmfWriter::TakeUnused() {
-  if (Count_ || Open_ || Body_.size() != HeaderSize) return {};
+  if (Count_ || Open_ || Used_ != HeaderSize) return {};
   std::string Buffer = std::move(Body_);
   Body_.assign(HeaderSize, '\0');
   return Buffer;
@@ -119,7 +121,7 @@ std::string TEmfWriter::Finish(const TRect& Bounds, const TRect& Frame, uint16_t
                                TSize DeviceMillimeters, TSize DeviceMicrometers) {
   if (Open_) throw std::logic_error("A metafile record is being written");
   constexpr uint32_t EofSize = 20;
-  const uint32_t Total = static_cast<uint32_t>(Body_.size()) + EofSize;
+  const uint32_t Total = static_cast<uint32_t>(Used_) + EofSize;
   TEmfRecordBuilder H(EMR_HEADER, HeaderSize);
   H.Rect(Bounds).Rect(Frame).U32(ENHMETA_SIGNATURE).U32(0x10000).U32(Total).U32(Count_ + 2);
   H.U16(Handles).U16(0).U32(0).U32(0).U32(0);  // reserved, no description, no palette
@@ -136,8 +138,10 @@ std::string TEmfWriter::Finish(const TRect& Bounds, const TRect& Frame, uint16_t
     Add(Eof);
   }
   // The bytes move out as they lie: pages run to hundreds of kilobytes.
+  Body_.resize(Used_);
   std::string Emf = std::move(Body_);
   Body_.assign(HeaderSize, '\0');
+  Used_ = HeaderSize;
   Count_ = 0;
   return Emf;
 }

@@ -126,9 +126,9 @@ class TEmfWriter {
     size_t Size = 0;
     uint32_t Count = 0;
   };
-  TMark Mark() const { return {Body_.size(), Count_}; }
+  TMark Mark() const { return {Used_, Count_}; }
   void RollBack(const TMark& M) {
-    Body_.resize(M.Size);
+    Used_ = M.Size;
     Count_ = M.Count;
   }
 
@@ -141,7 +141,8 @@ class TEmfWriter {
 
  private:
   friend class TEmfRecordBuilder;
-  std::string Body_;  // the header's room, then the records
+  std::string Body_;  // the header's room, then the records; room for more after Used_
+  size_t Used_ = 0;
   uint32_t Count_ = 0;
   bool Open_ = false;  // a record is being written onto Body_
 };
