@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 
 #include "pdf/font_registry.h"
 #include "pdf/pdf_document.h"
@@ -127,6 +128,13 @@ void TEMWParser::LoadData(std::string Emf, int Dpi) {
   FUnitsPerPixelX = FUnitsPerPixelY = static_cast<double>(Resolution) / FDpi;
   FWidth = static_cast<int>(std::lround(H.Bounds.Right * FUnitsPerPixelX)) + 1;
   FHeight = static_cast<int>(std::lround(H.Bounds.Bottom * FUnitsPerPixelY)) + 1;
+}
+
+std::string TEMWParser::TakeData() {
+  FWidth = FHeight = 0;
+  std::string Data = std::move(FData);
+  FData.clear();
+  return Data;
 }
 
 void TEMWParser::GetMetafileSize(int& Width, int& Height) const {
@@ -898,18 +906,30 @@ void TEMWParser::InitState() {
 
 void TEMWParser::Execute() {
   if (FData.empty()) throw TPDFException("Metafile not loaded");
-  // Everything is checked before the page is touched.
-  std::string Message;
-  if (!TEmfReader::Validate(FData.data(), FData.size(), &Message)) throw EInvalidGraphic(Message);
-  // Saved states are bounded as in every other metafile reader; counted here, so a refusal
-  // leaves the page alone.
-  size_t Depth = 0;
+  // Everything is checked before the page is touched, in one walk: every record, an EOF
+  // record, and the saved states, bounded as in every other metafile reader. A damaged
+  // record is reported before too many saved states.
   TEmfRecord R;
-  for (TEmfReader Depths(FData.data(), FData.size()); Depths.Next(R) && R.Type != EMR_EOF;)
-    if (R.Type == EMR_SAVEDC)
-      CheckSaveDepth(Depth++);
-    else if (R.Type == EMR_RESTOREDC)
-      Depth = RestoredDepth(Depth, R.Int(8)).value_or(Depth);
+  {
+    TEmfReader Check(FData.data(), FData.size());
+    size_t Depth = 0;
+    bool SawEof = false;
+    std::exception_ptr TooDeep;
+    while (Check.Next(R)) {
+      SawEof = R.Type == EMR_EOF;
+      if (R.Type == EMR_SAVEDC && !TooDeep) {
+        try {
+          CheckSaveDepth(Depth++);
+        } catch (const EInvalidGraphic&) {
+          TooDeep = std::current_exception();
+        }
+      } else if (R.Type == EMR_RESTOREDC) {
+        Depth = RestoredDepth(Depth, R.Int(8)).value_or(Depth);
+      }
+    }
+    if (!SawEof) throw EInvalidGraphic("Invalid metafile: no end-of-file record");
+    if (TooDeep) std::rethrow_exception(TooDeep);
+  }
   TEmfReader Reader(FData.data(), FData.size());
   FHandles.assign(Reader.Header().Handles, TSlot());
   FPendingMask.reset();
@@ -922,7 +942,7 @@ void TEMWParser::Execute() {
   // pen and a white brush. Both are written.
   ApplyPen(FState.Pen, true);
   ApplyBrushColor();
-  while (!FEndOfFile && Reader.Next(R)) {
+  while (!FEndOfFile && Reader.NextValidated(R)) {
     if (R.Type == EMR_HEADER) continue;
     Dispatch(R);
   }

@@ -100,6 +100,8 @@ class TEMWParser {
   void LoadMetafile(const TMetafile& Metafile);
   // Raw EMF bytes recorded on a device of Dpi pixels per inch (0: from the header).
   void LoadData(std::string Emf, int Dpi = 0);
+  // The loaded bytes handed back (their memory serves the next page); nothing is loaded after.
+  std::string TakeData();
   // The size of the drawing in drawing units from the header bounds, plus 1; 0 before a
   // load. TPDFException "Metafile not loaded" from GetMetafileSize when nothing is loaded.
   int Width() const { return FWidth; }

@@ -167,6 +167,9 @@ class TPDFDocument {
   const std::string& OwnerValue() const { return FOwnerValue; }
   const std::string& FileKey() const { return FFileKey; }
   int PageTreeNumber() const { return FPageTreeNumber; }
+  // The memory of the last page's metafile, for the next page to record into
+  // (pdf_page_canvas.cpp): pages run to hundreds of kilobytes each.
+  std::string& SpareMetafileBuffer() { return FSpareMetafileBuffer; }
 
  private:
   void RaiseIfGenerating() const;
@@ -238,6 +241,7 @@ class TPDFDocument {
   std::unique_ptr<TPDFAcroForm> FAcroForm;
   std::unique_ptr<TObjectList<TPDFRadioGroup>> FRadioGroups;
   std::unique_ptr<TPDFJSFList> FJSFunctions;
+  std::string FSpareMetafileBuffer;
 };
 
 }  // namespace quillamy

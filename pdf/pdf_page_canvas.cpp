@@ -23,6 +23,7 @@ void TPDFPage::MakeCanvas() {
   FMetafile->SetWidth(Device.HorzRes);
   FMetafile->SetHeight(Device.VertRes);
   FCanvas = std::make_unique<TMetafileCanvas>(*FMetafile, Device);
+  FCanvas->ReuseBuffer(std::move(FDocument->SpareMetafileBuffer()));
   FCanvasHandedOut = false;
 }
 
@@ -44,6 +45,7 @@ TMetafileCanvas* TPDFPage::HandOutCanvas() {
 void TPDFPage::ResizeCanvas() {
   // A canvas the caller holds stays; nothing has been drawn on one that was not handed out.
   if (!FMetafile || FCanvasHandedOut) return;
+  if (FCanvas) FDocument->SpareMetafileBuffer() = FCanvas->UnusedBuffer();
   FreeCanvas();
   MakeCanvas();
 }
@@ -65,6 +67,7 @@ void TPDFPage::ClosePage() {
     AppendOperator("");
     FContent += Earlier;
   }
+  FDocument->SpareMetafileBuffer() = Parser.TakeData();
   FMetafile.reset();
   FCanvasHandedOut = false;
 }

@@ -1,9 +1,8 @@
 #include "platform/fonts/sized_font.h"
 
 #include <cmath>
-#include <string_view>
+#include <map>
 #include <tuple>
-#include <unordered_map>
 
 #include "platform/base/arith.h"
 #include "platform/fonts/face_names.h"
@@ -14,59 +13,83 @@ namespace {
 constexpr size_t CachedCodes = 0x3000;
 
 std::mutex SizedCacheLock;
-struct TKey {
-  TLogFont Font;
-  int Dpi;
-};
-// The fields that tell sized fonts apart.
-auto KeyFields(const TLogFont& A, const int& Dpi) {
-  return std::tie(A.lfHeight, A.lfWidth, A.lfWeight, A.lfItalic, A.lfCharSet, A.lfFaceName, A.lfUnderline,
-                  A.lfStrikeOut, A.lfEscapement, A.lfOrientation, A.lfPitchAndFamily, Dpi);
-}
-// Looked up without copying the request (the face name would be copied at every text run).
+// The cache's key; lookups compare a font in place (no copy of its face name per lookup).
 struct TKeyRef {
   const TLogFont& Font;
   int Dpi;
 };
-struct TKeyHash {
-  using is_transparent = void;
-  template <class K>
-  size_t operator()(const K& Key) const {
-    const TLogFont& F = Key.Font;
-    size_t H = std::hash<std::u16string_view>()(F.lfFaceName);
-    for (const int64_t V : {int64_t{F.lfHeight}, int64_t{F.lfWidth}, int64_t{F.lfWeight}, int64_t{F.lfEscapement},
-                            int64_t{F.lfOrientation}, int64_t{Key.Dpi},
-                            int64_t{F.lfItalic} | int64_t{F.lfCharSet} << 8 | int64_t{F.lfUnderline} << 16 |
-                                int64_t{F.lfStrikeOut} << 24 | int64_t{F.lfPitchAndFamily} << 32})
-      H = (H ^ static_cast<size_t>(V)) * 0x100000001B3ull;
-    return H;
-  }
+struct TKey {
+  TLogFont Font;
+  int Dpi;
 };
-struct TKeyEqual {
+auto Tied(const TLogFont& A, const int& Dpi) {
+  return std::tie(A.lfHeight, A.lfWidth, A.lfWeight, A.lfItalic, A.lfCharSet, A.lfFaceName, A.lfUnderline,
+                  A.lfStrikeOut, A.lfEscapement, A.lfOrientation, A.lfPitchAndFamily, Dpi);
+}
+struct TKeyLess {
   using is_transparent = void;
-  template <class A, class B>
-  bool operator()(const A& L, const B& R) const {
-    return KeyFields(L.Font, L.Dpi) == KeyFields(R.Font, R.Dpi);
-  }
+  bool operator()(const TKey& A, const TKey& B) const { return Tied(A.Font, A.Dpi) < Tied(B.Font, B.Dpi); }
+  bool operator()(const TKeyRef& A, const TKey& B) const { return Tied(A.Font, A.Dpi) < Tied(B.Font, B.Dpi); }
+  bool operator()(const TKey& A, const TKeyRef& B) const { return Tied(A.Font, A.Dpi) < Tied(B.Font, B.Dpi); }
 };
-std::unordered_map<TKey, std::shared_ptr<const TSizedFont>, TKeyHash, TKeyEqual> SizedCache;
+std::map<TKey, std::shared_ptr<const TSizedFont>, TKeyLess> SizedCache;
+// Raised whenever the cache is emptied, so that no thread answers from an older one.
+std::atomic<uint64_t> SizedCacheGeneration{0};
+// The fonts a thread asked for last: text runs ask for the same few fonts (a paragraph's
+// styles) record after record.
+struct TRecentSized {
+  TLogFont Font;
+  int Dpi = 0;
+  uint64_t Generation = 0;
+  std::shared_ptr<const TSizedFont> Sized;
+};
+struct TRecentFonts {
+  static constexpr size_t Count = 8;
+  TRecentSized Entries[Count];
+  size_t Next = 0;  // the entry to replace
+};
+thread_local TRecentFonts RecentFonts;
 }  // namespace
 
 std::shared_ptr<const TSizedFont> TSizedFont::Get(const TLogFont& LogFont, int Dpi) {
   // Only lfHeight 0 depends on the resolution.
   const TKeyRef Key{LogFont, LogFont.lfHeight == 0 ? Dpi : 0};
-  std::lock_guard<std::mutex> G(SizedCacheLock);
-  auto It = SizedCache.find(Key);
-  if (It != SizedCache.end()) return It->second;
-  if (SizedCache.size() > 512) SizedCache.clear();  // documents use a handful; keep memory bounded
-  auto F = std::make_shared<const TSizedFont>(LogFont, Dpi);
-  SizedCache.emplace(TKey{LogFont, Key.Dpi}, F);
+  TRecentFonts& Recent = RecentFonts;
+  const uint64_t Generation = SizedCacheGeneration.load(std::memory_order_acquire);
+  for (const TRecentSized& E : Recent.Entries)
+    if (E.Sized && E.Generation == Generation && E.Font.lfHeight == LogFont.lfHeight && E.Dpi == Key.Dpi &&
+        E.Font == LogFont)
+      return E.Sized;
+  std::shared_ptr<const TSizedFont> F;
+  uint64_t Now = 0;
+  {
+    std::lock_guard<std::mutex> G(SizedCacheLock);
+    auto It = SizedCache.find(Key);
+    if (It != SizedCache.end()) {
+      F = It->second;
+    } else {
+      if (SizedCache.size() > 512) {  // documents use a handful; keep memory bounded
+        SizedCache.clear();
+        SizedCacheGeneration.fetch_add(1, std::memory_order_acq_rel);
+      }
+      F = std::make_shared<const TSizedFont>(LogFont, Dpi);
+      SizedCache.emplace(TKey{LogFont, Key.Dpi}, F);
+    }
+    Now = SizedCacheGeneration.load(std::memory_order_acquire);
+  }
+  TRecentSized& Last = Recent.Entries[Recent.Next];
+  Recent.Next = (Recent.Next + 1) % TRecentFonts::Count;
+  Last.Font = LogFont;
+  Last.Dpi = Key.Dpi;
+  Last.Generation = Now;
+  Last.Sized = F;
   return F;
 }
 
 void TSizedFont::ResetCache() {
   std::lock_guard<std::mutex> G(SizedCacheLock);
   SizedCache.clear();
+  SizedCacheGeneration.fetch_add(1, std::memory_order_acq_rel);
 }
 
 TSizedFont::TSizedFont(const TLogFont& LogFont, int Dpi) : LogFont_(LogFont) {
@@ -230,9 +253,14 @@ TSize TSizedFont::TextExtent(const char16_t* Text, size_t Count, int32_t CharExt
 }
 
 std::vector<int32_t> TSizedFont::Advances(const std::u16string& Text, int32_t CharExtra) const {
-  std::vector<int32_t> R(Text.size());
-  ForEachAdvance(*this, Text.data(), Text.size(), CharExtra, [&R](size_t I, int32_t A) { R[I] = A; });
+  std::vector<int32_t> R;
+  Advances(Text, CharExtra, R);
   return R;
+}
+
+void TSizedFont::Advances(const std::u16string& Text, int32_t CharExtra, std::vector<int32_t>& Out) const {
+  Out.resize(Text.size());
+  ForEachAdvance(*this, Text.data(), Text.size(), CharExtra, [&Out](size_t I, int32_t A) { Out[I] = A; });
 }
 
 TSize TSizedFont::TextExtentEx(const std::u16string& Text, int32_t MaxExtent, int* Fit, std::vector<int32_t>* Dx,

@@ -53,6 +53,8 @@ class TSizedFont {
   }
   // Per-unit advances (CharExtra included).
   std::vector<int32_t> Advances(const std::u16string& Text, int32_t CharExtra = 0) const;
+  // The same into Out (its memory kept: the canvas measures every text it draws).
+  void Advances(const std::u16string& Text, int32_t CharExtra, std::vector<int32_t>& Out) const;
   // Fit: how many units fit into MaxExtent (MaxExtent < 0: no fitting, Fit = Count);
   // Dx (when given) receives the cumulative extents of all units, as the platform fills them.
   TSize TextExtentEx(const std::u16string& Text, int32_t MaxExtent, int* Fit, std::vector<int32_t>* Dx,

@@ -279,10 +279,18 @@ void TCanvas::SelectClipPath(uint32_t Mode) {
 std::u16string TCanvas::DecodeText(const std::string& Text) const { return CurrentFont().DecodeBytes(Text); }
 
 std::vector<int32_t> TCanvas::TextAdvances(const std::u16string& Text, const int32_t* Dx) const {
-  if (!Dx) return CurrentFont().Advances(Text, State_.CharExtra);
-  std::vector<int32_t> R(Dx, Dx + Text.size());
-  for (int32_t& A : R) A += State_.CharExtra;
+  std::vector<int32_t> R;
+  TextAdvances(Text, Dx, R);
   return R;
+}
+
+void TCanvas::TextAdvances(const std::u16string& Text, const int32_t* Dx, std::vector<int32_t>& Out) const {
+  if (!Dx) {
+    CurrentFont().Advances(Text, State_.CharExtra, Out);
+    return;
+  }
+  Out.assign(Dx, Dx + Text.size());
+  for (int32_t& A : Out) A += State_.CharExtra;
 }
 
 void TCanvas::TextOut(int32_t X, int32_t Y, const std::string& Text) {
@@ -327,13 +335,16 @@ bool TCanvas::ExtTextOutW(int32_t X, int32_t Y, uint32_t Options, const TRect* R
 int64_t TCanvas::DrawTextW(int32_t X, int32_t Y, uint32_t Options, const TRect* Rect, const std::u16string& Text,
                            const int32_t* Dx) {
   RequiredState();
-  std::vector<int32_t> Adv = TextAdvances(Text, Dx);
+  // The buffer is taken while in use, so a drawing that draws text again cannot clobber it.
+  std::vector<int32_t> Adv = std::move(DrawAdvances_);
+  TextAdvances(Text, Dx, Adv);
   TPoint P{X, Y};
   if (State_.TextAlign & TA_UPDATECP) P = State_.PenPos;
   DoTextOut(P, Options, Rect, Text, Adv);
   int64_t W = 0;
   for (int32_t A : Adv) W += A;
   if (State_.TextAlign & TA_UPDATECP) State_.PenPos.X = static_cast<int32_t>(P.X + W);
+  DrawAdvances_ = std::move(Adv);
   return W;
 }
 
@@ -637,6 +648,9 @@ TPoint TCanvas::DPtoLP(TPoint P) const {
 
 TRect TCanvas::LogicalToDeviceRect(const TRect& R) const {
   TPoint A = LPtoDP(R.TopLeft()), B = LPtoDP(R.BottomRight());
+  // Without rotation or shear the other two corners share these coordinates.
+  if (State_.World.eM12 == 0 && State_.World.eM21 == 0)
+    return {std::min(A.X, B.X), std::min(A.Y, B.Y), std::max(A.X, B.X), std::max(A.Y, B.Y)};
   TPoint C = LPtoDP({R.Right, R.Top}), D = LPtoDP({R.Left, R.Bottom});
   return {std::min({A.X, B.X, C.X, D.X}), std::min({A.Y, B.Y, C.Y, D.Y}), std::max({A.X, B.X, C.X, D.X}),
           std::max({A.Y, B.Y, C.Y, D.Y})};

@@ -268,6 +268,7 @@ class TCanvas : public TObject {
   TRect LogicalToDeviceRect(const TRect& R) const;
   // Advances of text as drawn (Dx or measured, character extra folded in).
   std::vector<int32_t> TextAdvances(const std::u16string& Text, const int32_t* Dx) const;
+  void TextAdvances(const std::u16string& Text, const int32_t* Dx, std::vector<int32_t>& Out) const;
   std::u16string DecodeText(const std::string& Text) const;
 
  private:
@@ -288,6 +289,7 @@ class TCanvas : public TObject {
   bool FontDirty_ = true;
   bool InPath_ = false;
   mutable std::shared_ptr<const TSizedFont> SizedFont_;
+  std::vector<int32_t> DrawAdvances_;  // DrawTextW's buffer, kept between texts
 };
 
 }  // namespace quillamy

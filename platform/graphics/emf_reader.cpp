@@ -133,18 +133,10 @@ void CheckBlock(const TEmfRecord& R, uint32_t Off, uint32_t Count, const char* W
 }
 }  // namespace
 
-uint32_t TEmfRecord::UInt(size_t Off) const {
-  if (Off > Size || Size - Off < 4) Bad(*this, "field past the record");
-  return Le32(Data + Off);
-}
-
-int16_t TEmfRecord::Short(size_t Off) const {
-  if (Off > Size || Size - Off < 2) Bad(*this, "field past the record");
-  return static_cast<int16_t>(Data[Off] | (Data[Off + 1] << 8));
-}
+void TEmfRecord::FieldPastTheRecord() const { Bad(*this, "field past the record"); }
 
 uint8_t TEmfRecord::Byte(size_t Off) const {
-  if (Off >= Size) Bad(*this, "field past the record");
+  if (Off >= Size) FieldPastTheRecord();
   return Data[Off];
 }
 
@@ -342,6 +334,25 @@ bool TEmfReader::Next(TEmfRecord& R) {
   } catch (...) {
     Done_ = true;
     throw;
+  }
+  Pos_ += R.Size;
+  if (R.Type == EMR_EOF) Done_ = true;
+  return true;
+}
+
+bool TEmfReader::NextValidated(TEmfRecord& R) {
+  if (Done_ || Size_ - Pos_ < 8) {
+    Done_ = true;
+    return false;
+  }
+  R = TEmfRecord{};
+  R.Offset = Pos_;
+  R.Data = Data_ + Pos_;
+  R.Type = Le32(R.Data);
+  R.Size = Le32(R.Data + 4);
+  if (R.Size < 8 || R.Size > Size_ - Pos_) {
+    Done_ = true;
+    return false;
   }
   Pos_ += R.Size;
   if (R.Type == EMR_EOF) Done_ = true;

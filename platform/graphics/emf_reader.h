@@ -134,9 +134,17 @@ class TEmfRecord {
   const uint8_t* Data = nullptr;
 
   // Checked reads: EInvalidGraphic when the field lies outside the record.
-  uint32_t UInt(size_t Off) const;
+  uint32_t UInt(size_t Off) const {
+    if (Off > Size || Size - Off < 4) FieldPastTheRecord();
+    const uint8_t* P = Data + Off;
+    return static_cast<uint32_t>(P[0]) | (static_cast<uint32_t>(P[1]) << 8) | (static_cast<uint32_t>(P[2]) << 16) |
+           (static_cast<uint32_t>(P[3]) << 24);
+  }
   int32_t Int(size_t Off) const { return static_cast<int32_t>(UInt(Off)); }
-  int16_t Short(size_t Off) const;
+  int16_t Short(size_t Off) const {
+    if (Off > Size || Size - Off < 2) FieldPastTheRecord();
+    return static_cast<int16_t>(Data[Off] | (Data[Off + 1] << 8));
+  }
   uint16_t UShort(size_t Off) const { return static_cast<uint16_t>(Short(Off)); }
   uint8_t Byte(size_t Off) const;
   float Float(size_t Off) const;
@@ -153,6 +161,10 @@ class TEmfRecord {
   bool Fits(uint64_t Off, uint64_t Count, uint64_t Unit = 1) const {
     return Off <= Size && Count <= (Size - Off) / (Unit ? Unit : 1);
   }
+
+ private:
+  // Raises EInvalidGraphic naming the record.
+  [[noreturn]] void FieldPastTheRecord() const;
 };
 
 struct TEmfHeader {
@@ -176,6 +188,10 @@ class TEmfReader {
   // The next record (the header first). False after the EOF record or at the end of the
   // data. Raises EInvalidGraphic for a malformed record.
   bool Next(TEmfRecord& Record);
+  // The next record of data that a walk with Next has already passed whole (Validate): only
+  // its type and size are read. Still stops, without reading outside the data, where a
+  // record does not fit.
+  bool NextValidated(TEmfRecord& Record);
 
   // Whole-file check: every record, and an EOF record. Message receives the error.
   static bool Validate(const void* Data, size_t Size, std::string* Message = nullptr);

@@ -1,28 +1,45 @@
 #include "platform/graphics/emf_writer.h"
 
+#include <algorithm>
 #include <bit>
-#include <cstring>
+#include <stdexcept>
 
 #include "platform/graphics/emf_reader.h"
 
 namespace quillamy {
 
-TEmfRecordBuilder& TEmfRecordBuilder::U32(uint32_t V) {
-  const char B[4] = {static_cast<char>(V & 0xFF), static_cast<char>((V >> 8) & 0xFF),
-                     static_cast<char>((V >> 16) & 0xFF), static_cast<char>(V >> 24)};
-  Data_.append(B, 4);
-  return *this;
+namespace {
+constexpr uint32_t HeaderSize = 108;
 }
 
-TEmfRecordBuilder& TEmfRecordBuilder::U16(uint16_t V) {
-  const char B[2] = {static_cast<char>(V & 0xFF), static_cast<char>(V >> 8)};
-  Data_.append(B, 2);
-  return *this;
+TEmfRecordBuilder::TEmfRecordBuilder(uint32_t Type, size_t Expected) : Out_(&Own_) {
+  Own_.resize(std::max<size_t>(Expected, 8));
+  U32(Type).U32(0);
+}
+
+TEmfRecordBuilder::TEmfRecordBuilder(TEmfWriter& Writer, uint32_t Type, size_t Expected) : Out_(&Writer.Body_) {
+  // Two records growing on one stream would interleave their bytes.
+  if (Writer.Open_) throw std::logic_error("A metafile record is already being written");
+  Writer.Open_ = true;
+  Writer_ = &Writer;
+  Start_ = End_ = Writer.Used_;
+  // The stream keeps room after its records, so most records need no growing at all.
+  if (Out_->size() - Start_ < Expected) Grow(Expected);
+  U32(Type).U32(0);
+}
+
+TEmfRecordBuilder::~TEmfRecordBuilder() {
+  if (Writer_) Writer_->Open_ = false;  // the bytes written lie beyond the stream's end
+}
+
+void TEmfRecordBuilder::Grow(size_t Count) {
+  // Steps of at least the record so far: a record of many points grows a few times only.
+  Out_->resize(End_ + std::max(Count, std::max<size_t>(End_ - Start_, 256)));
 }
 
 TEmfRecordBuilder& TEmfRecordBuilder::U16Array(const char16_t* Values, size_t Count) {
   if constexpr (std::endian::native == std::endian::little) {
-    Data_.append(reinterpret_cast<const char*>(Values), Count * 2);
+    if (Count) std::memcpy(Room(Count * 2), Values, Count * 2);
   } else {
     for (size_t I = 0; I < Count; ++I) U16(Values[I]);
   }
@@ -31,64 +48,81 @@ TEmfRecordBuilder& TEmfRecordBuilder::U16Array(const char16_t* Values, size_t Co
 
 TEmfRecordBuilder& TEmfRecordBuilder::I32Array(const int32_t* Values, size_t Count) {
   if constexpr (std::endian::native == std::endian::little) {
-    Data_.append(reinterpret_cast<const char*>(Values), Count * 4);
+    if (Count) std::memcpy(Room(Count * 4), Values, Count * 4);
   } else {
     for (size_t I = 0; I < Count; ++I) I32(Values[I]);
   }
   return *this;
 }
 
-TEmfRecordBuilder& TEmfRecordBuilder::U8(uint8_t V) {
-  Data_.push_back(static_cast<char>(V));
-  return *this;
-}
-
-TEmfRecordBuilder& TEmfRecordBuilder::F32(float V) {
-  uint32_t U;
-  std::memcpy(&U, &V, 4);
-  return U32(U);
-}
-
 TEmfRecordBuilder& TEmfRecordBuilder::Bytes(const std::string& B) {
-  Data_ += B;
+  if (!B.empty()) std::memcpy(Room(B.size()), B.data(), B.size());
   return *this;
 }
 
 TEmfRecordBuilder& TEmfRecordBuilder::Zeros(size_t Count) {
-  Data_.append(Count, '\0');
+  if (Count) std::memset(Room(Count), 0, Count);
   return *this;
 }
 
-TEmfRecordBuilder& TEmfRecordBuilder::Pad4() {
-  Data_.append((4 - Data_.size() % 4) % 4, '\0');
-  return *this;
-}
+TEmfRecordBuilder& TEmfRecordBuilder::Pad4() { return Zeros((4 - Length() % 4) % 4); }
 
-void TEmfRecordBuilder::Patch(size_t Offset, uint32_t V) {
-  for (int I = 0; I < 4; ++I) Data_[Offset + I] = static_cast<char>((V >> (8 * I)) & 0xFF);
+void TEmfRecordBuilder::Patch(size_t Offset, uint32_t V) { Put32(Out_->data() + Start_ + Offset, V); }
+
+void TEmfRecordBuilder::Complete() {
+  Pad4();
+  Patch(4, static_cast<uint32_t>(Length()));
 }
 
 std::string TEmfRecordBuilder::Finish() {
-  Pad4();
-  Patch(4, static_cast<uint32_t>(Data_.size()));
-  return std::move(Data_);
+  if (Writer_) throw std::logic_error("A metafile record written on a stream is completed by its writer");
+  Complete();
+  Own_.resize(End_);
+  return std::move(Own_);
 }
 
-void TEmfWriter::Add(TEmfRecordBuilder& Record) { AddRaw(Record.Finish()); }
+TEmfWriter::TEmfWriter() : Used_(HeaderSize) { Body_.assign(HeaderSize, '\0'); }
+
+void TEmfWriter::Add(TEmfRecordBuilder& Record) {
+  if (Record.Writer_ == this) {
+    Record.Complete();
+    Used_ = Record.End_;
+    Record.Writer_ = nullptr;
+    Open_ = false;
+    ++Count_;
+    return;
+  }
+  if (Record.Writer_) throw std::logic_error("A metafile record belongs to another stream");
+  AddRaw(Record.Finish());
+}
 
 void TEmfWriter::AddRaw(const std::string& Record) {
+  if (Open_) throw std::logic_error("A metafile record is being written");
+  Body_.resize(Used_);
   Body_ += Record;
+  Used_ = Body_.size();
   ++Count_;
 }
 
+void TEmfWriter::Reuse(std::string Buffer) {
+  if (Count_ || Open_ || Used_ != HeaderSize || Buffer.capacity() <= Body_.capacity()) return;
+  Buffer.assign(HeaderSize, '\0');
+  Body_.swap(Buffer);
+}
+
+std::string TEmfWriter::TakeUnused() {
+  if (Count_ || Open_ || Used_ != HeaderSize) return {};
+  std::string Buffer = std::move(Body_);
+  Body_.assign(HeaderSize, '\0');
+  return Buffer;
+}
+
 std::string TEmfWriter::Finish(const TRect& Bounds, const TRect& Frame, uint16_t Handles, TSize DevicePixels,
-                               TSize DeviceMillimeters, TSize DeviceMicrometers) const {
-  TEmfRecordBuilder Eof(EMR_EOF);
-  Eof.U32(0).U32(16).U32(20);  // no palette; nSizeLast
-  std::string EofBytes = Eof.Finish();
-  constexpr uint32_t HeaderSize = 108;
-  uint32_t Total = HeaderSize + static_cast<uint32_t>(Body_.size() + EofBytes.size());
-  TEmfRecordBuilder H(EMR_HEADER);
+                               TSize DeviceMillimeters, TSize DeviceMicrometers) {
+  if (Open_) throw std::logic_error("A metafile record is being written");
+  constexpr uint32_t EofSize = 20;
+  const uint32_t Total = static_cast<uint32_t>(Used_) + EofSize;
+  TEmfRecordBuilder H(EMR_HEADER, HeaderSize);
   H.Rect(Bounds).Rect(Frame).U32(ENHMETA_SIGNATURE).U32(0x10000).U32(Total).U32(Count_ + 2);
   H.U16(Handles).U16(0).U32(0).U32(0).U32(0);  // reserved, no description, no palette
   H.Size(DevicePixels).Size(DeviceMillimeters);
@@ -96,12 +130,19 @@ std::string TEmfWriter::Finish(const TRect& Bounds, const TRect& Frame, uint16_t
   if (DeviceMicrometers.cx <= 0 || DeviceMicrometers.cy <= 0)
     DeviceMicrometers = {DeviceMillimeters.cx * 1000, DeviceMillimeters.cy * 1000};
   H.Size(DeviceMicrometers);
-  // One copy of the body, into a buffer of the final size: pages run to hundreds of kilobytes.
-  std::string Emf;
-  Emf.reserve(Total);
-  Emf += H.Finish();
-  Emf += Body_;
-  Emf += EofBytes;
+  const std::string Header = H.Finish();
+  std::memcpy(Body_.data(), Header.data(), HeaderSize);
+  {
+    TEmfRecordBuilder Eof(*this, EMR_EOF);
+    Eof.U32(0).U32(16).U32(EofSize);  // no palette; nSizeLast
+    Add(Eof);
+  }
+  // The bytes move out as they lie: pages run to hundreds of kilobytes.
+  Body_.resize(Used_);
+  std::string Emf = std::move(Body_);
+  Body_.assign(HeaderSize, '\0');
+  Used_ = HeaderSize;
+  Count_ = 0;
   return Emf;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -12,21 +13,51 @@
 
 namespace quillamy {
 
+class TEmfWriter;
+
 class TEmfRecordBuilder {
  public:
-  // Most records are short; text records ask for their whole size up front.
-  explicit TEmfRecordBuilder(uint32_t Type, size_t Expected = 64) {
-    Data_.reserve(Expected);
-    U32(Type).U32(0);
+  // A record of its own, handed over by Finish. Most records are short; text records ask for
+  // their whole size up front.
+  explicit TEmfRecordBuilder(uint32_t Type, size_t Expected = 64);
+  // A record written straight onto the end of Writer's stream (no copy of its bytes): Writer.Add
+  // completes it, and one never added is taken off again when the builder goes. One such record
+  // at a time per writer.
+  TEmfRecordBuilder(TEmfWriter& Writer, uint32_t Type, size_t Expected = 64);
+  ~TEmfRecordBuilder();
+  TEmfRecordBuilder(const TEmfRecordBuilder&) = delete;
+  TEmfRecordBuilder& operator=(const TEmfRecordBuilder&) = delete;
+
+  TEmfRecordBuilder& U32(uint32_t V) {
+    Put32(Room(4), V);
+    return *this;
   }
-  TEmfRecordBuilder& U32(uint32_t V);
   TEmfRecordBuilder& I32(int32_t V) { return U32(static_cast<uint32_t>(V)); }
-  TEmfRecordBuilder& U16(uint16_t V);
-  TEmfRecordBuilder& U8(uint8_t V);
-  TEmfRecordBuilder& F32(float V);
-  TEmfRecordBuilder& Point(TPoint P) { return I32(P.X).I32(P.Y); }
-  TEmfRecordBuilder& Size(TSize S) { return I32(S.cx).I32(S.cy); }
-  TEmfRecordBuilder& Rect(const TRect& R) { return I32(R.Left).I32(R.Top).I32(R.Right).I32(R.Bottom); }
+  TEmfRecordBuilder& U16(uint16_t V) {
+    char* B = Room(2);
+    B[0] = static_cast<char>(V & 0xFF);
+    B[1] = static_cast<char>(V >> 8);
+    return *this;
+  }
+  TEmfRecordBuilder& U8(uint8_t V) {
+    *Room(1) = static_cast<char>(V);
+    return *this;
+  }
+  TEmfRecordBuilder& F32(float V) {
+    uint32_t U;
+    std::memcpy(&U, &V, 4);
+    return U32(U);
+  }
+  TEmfRecordBuilder& Point(TPoint P) { return Pair(P.X, P.Y); }
+  TEmfRecordBuilder& Size(TSize S) { return Pair(S.cx, S.cy); }
+  TEmfRecordBuilder& Rect(const TRect& R) {
+    char* B = Room(16);
+    Put32(B, static_cast<uint32_t>(R.Left));
+    Put32(B + 4, static_cast<uint32_t>(R.Top));
+    Put32(B + 8, static_cast<uint32_t>(R.Right));
+    Put32(B + 12, static_cast<uint32_t>(R.Bottom));
+    return *this;
+  }
   TEmfRecordBuilder& XForm(const TXForm& X) {
     return F32(X.eM11).F32(X.eM12).F32(X.eM21).F32(X.eM22).F32(X.eDx).F32(X.eDy);
   }
@@ -36,20 +67,58 @@ class TEmfRecordBuilder {
   TEmfRecordBuilder& Bytes(const std::string& B);
   TEmfRecordBuilder& Zeros(size_t Count);
   TEmfRecordBuilder& Pad4();
-  size_t Length() const { return Data_.size(); }
+  size_t Length() const { return End_ - Start_; }
   // Overwrites a 32-bit field already written.
   void Patch(size_t Offset, uint32_t V);
-  // The finished record (size filled in, padded).
+  // The finished record (size filled in, padded); a record of its own only.
   std::string Finish();
 
  private:
-  std::string Data_;
+  friend class TEmfWriter;
+  static void Put32(char* B, uint32_t V) {
+    B[0] = static_cast<char>(V & 0xFF);
+    B[1] = static_cast<char>((V >> 8) & 0xFF);
+    B[2] = static_cast<char>((V >> 16) & 0xFF);
+    B[3] = static_cast<char>(V >> 24);
+  }
+  TEmfRecordBuilder& Pair(int32_t A, int32_t B) {
+    char* P = Room(8);
+    Put32(P, static_cast<uint32_t>(A));
+    Put32(P + 4, static_cast<uint32_t>(B));
+    return *this;
+  }
+  // Count bytes at the end of the record to write into. The stream is grown ahead of the
+  // writing (by the expected size, then in steps) and cut back to End_ when the record is done,
+  // so that most values are a plain store.
+  char* Room(size_t Count) {
+    if (Out_->size() - End_ < Count) Grow(Count);
+    char* P = Out_->data() + End_;
+    End_ += Count;
+    return P;
+  }
+  void Grow(size_t Count);
+  // Pads, cuts the stream to the record's end and fills in the size field.
+  void Complete();
+
+  std::string Own_;
+  std::string* Out_;
+  size_t Start_ = 0;
+  size_t End_ = 0;  // where the record's next byte goes
+  TEmfWriter* Writer_ = nullptr;  // set while the record is open on a writer's stream
 };
 
 class TEmfWriter {
  public:
+  TEmfWriter();
+  // Completes Record: one written on this writer's stream stays where it is, any other is
+  // appended.
   void Add(TEmfRecordBuilder& Record);
   void AddRaw(const std::string& Record);
+  // Writes into Buffer's memory from now on (its contents dropped) when it holds more than
+  // the writer's own; only before the first record.
+  void Reuse(std::string Buffer);
+  // The writer's memory handed out while it holds no record (empty otherwise).
+  std::string TakeUnused();
   uint32_t RecordCount() const { return Count_; }
   // A point to go back to, dropping every record added after it (a picture that fails
   // half-way leaves nothing of itself).
@@ -57,21 +126,25 @@ class TEmfWriter {
     size_t Size = 0;
     uint32_t Count = 0;
   };
-  TMark Mark() const { return {Body_.size(), Count_}; }
+  TMark Mark() const { return {Used_, Count_}; }
   void RollBack(const TMark& M) {
-    Body_.resize(M.Size);
+    Used_ = M.Size;
     Count_ = M.Count;
   }
 
-  // Header + records + EOF. Bounds inclusive device pixels (nothing drawn: 0, 0, -1, -1),
-  // Frame inclusive 0.01 mm.
+  // Header + records + EOF, the records' bytes handed over as they lie (the header was kept
+  // free in front of them); the writer starts over empty. Bounds inclusive device pixels
+  // (nothing drawn: 0, 0, -1, -1), Frame inclusive 0.01 mm.
   // DeviceMicrometers is the precise form of the millimetres (0, 0: derived from them).
   std::string Finish(const TRect& Bounds, const TRect& Frame, uint16_t Handles, TSize DevicePixels,
-                     TSize DeviceMillimeters, TSize DeviceMicrometers = {}) const;
+                     TSize DeviceMillimeters, TSize DeviceMicrometers = {});
 
  private:
-  std::string Body_;
+  friend class TEmfRecordBuilder;
+  std::string Body_;  // the header's room, then the records; room for more after Used_
+  size_t Used_ = 0;
   uint32_t Count_ = 0;
+  bool Open_ = false;  // a record is being written onto Body_
 };
 
 }  // namespace quillamy

@@ -38,6 +38,10 @@ std::string TMetafile::TakeData() {
 void TMetafile::SetData(std::string Emf) {
   std::string Message;
   if (!TEmfReader::Validate(Emf.data(), Emf.size(), &Message)) throw EInvalidGraphic(Message);
+  SetRecordedData(std::move(Emf));
+}
+
+void TMetafile::SetRecordedData(std::string Emf) {
   TEmfReader Reader(Emf.data(), Emf.size());
   const TRect& F = Reader.Header().Frame;
   // The frame is inclusive, in 0.01 mm; its corners are any 32-bit values a file holds.

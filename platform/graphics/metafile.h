@@ -48,6 +48,9 @@ class TMetafile : public TGraphic {
   // Takes EMF bytes after checking every record; raises EInvalidGraphic otherwise. The
   // size follows the header's frame.
   void SetData(std::string Emf);
+  // Takes EMF bytes that this program's own recorder has just written: only the header is
+  // read (every reader of the records checks them again before use).
+  void SetRecordedData(std::string Emf);
 
   void Draw(TCanvas& Canvas, const TRect& Rect) const override;
   // EMF, placeable WMF or plain WMF; raises EInvalidGraphic for anything else or a bad file.

@@ -29,6 +29,7 @@ struct TRecordedState {
   TPenKey Pen;
   TBrushKey Brush;
   TLogFont Font;
+  TLogFont SourceFont;  // the canvas font Font was recorded for
   bool HasFont = false;
   uint32_t PenSlot = 0, BrushSlot = 0, FontSlot = 0;  // 0: a stock object or nothing
   uint32_t TextAlign = TA_LEFT | TA_TOP;
@@ -56,11 +57,11 @@ class TEmfRecorder {
     if (!Finished) Writer.Add(R);
   }
   void Simple(uint32_t Type) {
-    TEmfRecordBuilder R(Type);
+    TEmfRecordBuilder R(Writer, Type);
     Add(R);
   }
   void Value(uint32_t Type, uint32_t V) {
-    TEmfRecordBuilder R(Type);
+    TEmfRecordBuilder R(Writer, Type);
     R.U32(V);
     Add(R);
   }
@@ -127,12 +128,15 @@ void TMetafileCanvas::Finish() {
   Rec_->Finished = true;
   int32_t KeepW = Metafile_->GetWidth(), KeepH = Metafile_->GetHeight();
   Metafile_->SetReferenceDpi(D.LogPixelsX);
-  Metafile_->SetData(std::move(Emf));
+  Metafile_->SetRecordedData(std::move(Emf));
   if (KeepW > 0 && KeepH > 0) {
     Metafile_->SetWidth(KeepW);
     Metafile_->SetHeight(KeepH);
   }
 }
+
+void TMetafileCanvas::ReuseBuffer(std::string Buffer) { Rec_->Writer.Reuse(std::move(Buffer)); }
+std::string TMetafileCanvas::UnusedBuffer() { return Rec_->Writer.TakeUnused(); }
 
 // Coordinates ----------------------------------------------------------------------------
 
@@ -184,7 +188,7 @@ void SyncPen(TEmfRecorder& R, const TPen& Pen) {
     R.Now.PenSlot = 0;
   } else {
     uint32_t Slot = R.NewSlot();
-    TEmfRecordBuilder C(EMR_CREATEPEN);
+    TEmfRecordBuilder C(R.Writer, EMR_CREATEPEN);
     C.U32(Slot).U32(K.Style).I32(K.Width).I32(0).U32(K.Color);
     R.Add(C);
     R.Value(EMR_SELECTOBJECT, Slot);
@@ -204,7 +208,7 @@ void SyncBrush(TEmfRecorder& R, const TBrush& Brush) {
     R.Now.BrushSlot = 0;
   } else {
     uint32_t Slot = R.NewSlot();
-    TEmfRecordBuilder C(EMR_CREATEBRUSHINDIRECT);
+    TEmfRecordBuilder C(R.Writer, EMR_CREATEBRUSHINDIRECT);
     C.U32(Slot).U32(K.Style).U32(K.Color).U32(K.Hatch);
     R.Add(C);
     R.Value(EMR_SELECTOBJECT, Slot);
@@ -214,7 +218,11 @@ void SyncBrush(TEmfRecorder& R, const TBrush& Brush) {
 }
 
 void SyncFont(TEmfRecorder& R, const TCanvas& Canvas) {
-  TLogFont F = Canvas.Font().GetLogFont();
+  // Text mostly follows text in the same font: known without building the record's font.
+  const TLogFont& Source = Canvas.Font().GetLogFont();
+  if (R.Now.HasFont && Source == R.Now.SourceFont) return;
+  R.Now.SourceFont = Source;
+  TLogFont F = Source;
   // Recorded with the character (em) height so that every reader sizes it alike.
   if (F.lfHeight >= 0) F.lfHeight = -Round32(Canvas.CurrentFont().EmY());
   if (F.lfFaceName.size() > LF_FACESIZE - 1) F.lfFaceName.resize(LF_FACESIZE - 1);
@@ -223,7 +231,7 @@ void SyncFont(TEmfRecorder& R, const TCanvas& Canvas) {
   R.Now.Font = F;
   R.Now.HasFont = true;
   uint32_t Slot = R.NewSlot();
-  TEmfRecordBuilder C(EMR_EXTCREATEFONTINDIRECTW);
+  TEmfRecordBuilder C(R.Writer, EMR_EXTCREATEFONTINDIRECTW);
   C.U32(Slot);
   C.I32(F.lfHeight).I32(F.lfWidth).I32(F.lfEscapement).I32(F.lfOrientation).I32(F.lfWeight);
   C.U8(F.lfItalic).U8(F.lfUnderline).U8(F.lfStrikeOut).U8(F.lfCharSet);
@@ -269,7 +277,7 @@ TRect Inclusive(TRect B) { return {B.Left, B.Top, std::max(B.Left, B.Right - 1),
 }  // namespace
 
 void TMetafileCanvas::DoMoveTo(TPoint P) {
-  TEmfRecordBuilder R(EMR_MOVETOEX);
+  TEmfRecordBuilder R(Rec_->Writer, EMR_MOVETOEX);
   R.Point(FoldPoint(State(), P));
   Rec_->Add(R);
 }
@@ -277,7 +285,7 @@ void TMetafileCanvas::DoMoveTo(TPoint P) {
 void TMetafileCanvas::DoLineTo(TPoint P) {
   SyncAttributes(*Rec_, State(), false);
   SyncPen(*Rec_, Pen());
-  TEmfRecordBuilder R(EMR_LINETO);
+  TEmfRecordBuilder R(Rec_->Writer, EMR_LINETO);
   R.Point(FoldPoint(State(), P));
   Rec_->Add(R);
   Include(*Rec_, *this, PenInflated(*this, PointsBounds(*this, {GetPenPos(), P})));
@@ -285,7 +293,7 @@ void TMetafileCanvas::DoLineTo(TPoint P) {
 
 namespace {
 void AddPoly(TEmfRecorder& Rec, const TCanvas& C, uint32_t Type, const std::vector<TPoint>& Points, TRect Dev) {
-  TEmfRecordBuilder R(Type);
+  TEmfRecordBuilder R(Rec.Writer, Type);
   R.Rect(Inclusive(Dev)).U32(static_cast<uint32_t>(Points.size()));
   for (const TPoint& P : Points) R.Point(FoldPoint(C.State(), P));
   Rec.Add(R);
@@ -313,7 +321,7 @@ void TMetafileCanvas::DoPolyPoly(const std::vector<TPoint>& Points, const std::v
   SyncPen(*Rec_, Pen());
   if (Closed) SyncBrush(*Rec_, Brush());
   TRect Dev = PenInflated(*this, PointsBounds(*this, Points));
-  TEmfRecordBuilder R(Closed ? EMR_POLYPOLYGON : EMR_POLYPOLYLINE);
+  TEmfRecordBuilder R(Rec_->Writer, Closed ? EMR_POLYPOLYGON : EMR_POLYPOLYLINE);
   R.Rect(Inclusive(Dev)).U32(static_cast<uint32_t>(Counts.size())).U32(static_cast<uint32_t>(Points.size()));
   for (int32_t C : Counts) R.U32(static_cast<uint32_t>(C));
   for (const TPoint& P : Points) R.Point(FoldPoint(State(), P));
@@ -331,7 +339,7 @@ void TMetafileCanvas::DoPolyBezier(const std::vector<TPoint>& Points, bool To) {
 
 namespace {
 void AddBox(TEmfRecorder& Rec, const TCanvas& C, uint32_t Type, const TRect& R) {
-  TEmfRecordBuilder B(Type);
+  TEmfRecordBuilder B(Rec.Writer, Type);
   TPoint A = FoldPoint(C.State(), R.TopLeft()), Z = FoldPoint(C.State(), R.BottomRight());
   B.Rect({A.X, A.Y, Z.X, Z.Y});
   Rec.Add(B);
@@ -352,7 +360,7 @@ void TMetafileCanvas::DoFillRect(const TRect& R) {
   TRect Dev = LogicalToDeviceRect(R);
   if (Dev.IsEmpty()) return;
   TPoint A = FoldPoint(State(), R.TopLeft());
-  TEmfRecordBuilder B(EMR_BITBLT);
+  TEmfRecordBuilder B(Rec_->Writer, EMR_BITBLT);
   B.Rect(Inclusive(Dev)).Point(A).I32(R.Width()).I32(R.Height()).U32(PATCOPY);
   B.I32(0).I32(0).XForm(TXForm{}).U32(0).U32(DIB_RGB_COLORS).U32(0).U32(0).U32(0).U32(0);
   Rec_->Add(B);
@@ -371,7 +379,7 @@ void TMetafileCanvas::DoRoundRect(const TRect& R, TSize Corner) {
   SyncAttributes(*Rec_, State(), false);
   SyncPen(*Rec_, Pen());
   SyncBrush(*Rec_, Brush());
-  TEmfRecordBuilder B(EMR_ROUNDRECT);
+  TEmfRecordBuilder B(Rec_->Writer, EMR_ROUNDRECT);
   TPoint A = FoldPoint(State(), R.TopLeft()), Z = FoldPoint(State(), R.BottomRight());
   B.Rect({A.X, A.Y, Z.X, Z.Y}).Size(Corner);
   Rec_->Add(B);
@@ -383,7 +391,7 @@ void TMetafileCanvas::DoArc(int Kind, const TRect& R, TPoint Start, TPoint End) 
   SyncPen(*Rec_, Pen());
   if (Kind != 0) SyncBrush(*Rec_, Brush());
   static constexpr uint32_t Types[] = {EMR_ARC, EMR_PIE, EMR_CHORD};
-  TEmfRecordBuilder B(Types[Kind]);
+  TEmfRecordBuilder B(Rec_->Writer, Types[Kind]);
   TPoint A = FoldPoint(State(), R.TopLeft()), Z = FoldPoint(State(), R.BottomRight());
   B.Rect({A.X, A.Y, Z.X, Z.Y}).Point(FoldPoint(State(), Start)).Point(FoldPoint(State(), End));
   Rec_->Add(B);
@@ -391,7 +399,7 @@ void TMetafileCanvas::DoArc(int Kind, const TRect& R, TPoint Start, TPoint End) 
 }
 
 void TMetafileCanvas::DoSetPixel(TPoint P, TColorRef Color) {
-  TEmfRecordBuilder B(EMR_SETPIXELV);
+  TEmfRecordBuilder B(Rec_->Writer, EMR_SETPIXELV);
   B.Point(FoldPoint(State(), P)).U32(Color);
   Rec_->Add(B);
   TPoint D = LPtoDP(P);
@@ -419,7 +427,7 @@ void TMetafileCanvas::DoPath(TPathOp Op) {
   SyncPen(*Rec_, Pen());
   if (Op != poStroke) SyncBrush(*Rec_, Brush());
   uint32_t Type = Op == poFill ? EMR_FILLPATH : Op == poStroke ? EMR_STROKEPATH : EMR_STROKEANDFILLPATH;
-  TEmfRecordBuilder B(Type);
+  TEmfRecordBuilder B(Rec_->Writer, Type);
   // The path's extent is not tracked; the record carries the whole device as its bounds.
   TRect All{0, 0, Device().HorzRes, Device().VertRes};
   B.Rect(Inclusive(All));
@@ -468,7 +476,7 @@ void TMetafileCanvas::DoTextOut(TPoint P, uint32_t Options, const TRect* Rect, c
   constexpr uint32_t Fixed = 76;
   uint32_t OffString = Fixed;
   uint32_t OffDx = OffString + ((N * 2 + 3) & ~3u);
-  TEmfRecordBuilder B(EMR_EXTTEXTOUTW, OffDx + 4 * Dx.size());
+  TEmfRecordBuilder B(Rec_->Writer, EMR_EXTTEXTOUTW, OffDx + 4 * Dx.size());
   B.Rect(Dev.IsEmpty() ? TRect{0, 0, -1, -1} : Inclusive(Dev));
   B.U32(State().GraphicsMode).F32(0).F32(0);
   B.Point(FoldPoint(State(), P))
@@ -492,7 +500,7 @@ void TMetafileCanvas::DoStretchDIBits(const TRect& Dest, const TRect& Src, const
   TPoint A = FoldPoint(State(), Dest.TopLeft());
   constexpr uint32_t Fixed = 80;
   uint32_t InfoSize = static_cast<uint32_t>((Dib.Info.size() + 3) & ~size_t{3});
-  TEmfRecordBuilder B(EMR_STRETCHDIBITS);
+  TEmfRecordBuilder B(Rec_->Writer, EMR_STRETCHDIBITS);
   B.Rect(Inclusive(Dev)).Point(A).I32(Src.Left).I32(Src.Top).I32(Src.Width()).I32(Src.Height());
   B.U32(Fixed).U32(static_cast<uint32_t>(Dib.Info.size())).U32(Fixed + InfoSize);
   B.U32(static_cast<uint32_t>(Dib.Bits.size())).U32(Usage).U32(Rop).I32(Dest.Width()).I32(Dest.Height());
@@ -533,7 +541,7 @@ void TMetafileCanvas::DoIntersectClipRect(const TRect& R) { AddBox(*Rec_, *this,
 void TMetafileCanvas::DoExcludeClipRect(const TRect& R) { AddBox(*Rec_, *this, EMR_EXCLUDECLIPRECT, R); }
 
 void TMetafileCanvas::DoSelectClipRgn(const TRegion* Region) {
-  TEmfRecordBuilder B(EMR_EXTSELECTCLIPRGN);
+  TEmfRecordBuilder B(Rec_->Writer, EMR_EXTSELECTCLIPRGN);
   if (!Region) {
     B.U32(0).U32(RGN_COPY);
   } else {
@@ -555,31 +563,31 @@ void TMetafileCanvas::DoSetMapMode(uint32_t Mode) {
 }
 
 void TMetafileCanvas::DoSetWindowExt(TSize S) {
-  TEmfRecordBuilder B(EMR_SETWINDOWEXTEX);
+  TEmfRecordBuilder B(Rec_->Writer, EMR_SETWINDOWEXTEX);
   B.Size(S);
   Rec_->Add(B);
 }
 
 void TMetafileCanvas::DoSetViewportOrg(TPoint P) {
-  TEmfRecordBuilder B(EMR_SETVIEWPORTORGEX);
+  TEmfRecordBuilder B(Rec_->Writer, EMR_SETVIEWPORTORGEX);
   B.Point(P);
   Rec_->Add(B);
 }
 
 void TMetafileCanvas::DoSetViewportExt(TSize S) {
-  TEmfRecordBuilder B(EMR_SETVIEWPORTEXTEX);
+  TEmfRecordBuilder B(Rec_->Writer, EMR_SETVIEWPORTEXTEX);
   B.Size(S);
   Rec_->Add(B);
 }
 
 void TMetafileCanvas::DoSetWorldTransform(const TXForm& X) {
-  TEmfRecordBuilder B(EMR_SETWORLDTRANSFORM);
+  TEmfRecordBuilder B(Rec_->Writer, EMR_SETWORLDTRANSFORM);
   B.XForm(X);
   Rec_->Add(B);
 }
 
 void TMetafileCanvas::DoModifyWorldTransform(const TXForm& X, uint32_t Mode) {
-  TEmfRecordBuilder B(EMR_MODIFYWORLDTRANSFORM);
+  TEmfRecordBuilder B(Rec_->Writer, EMR_MODIFYWORLDTRANSFORM);
   B.XForm(X).U32(Mode);
   Rec_->Add(B);
 }
@@ -705,7 +713,7 @@ void TMetafileCanvas::EmbedMetafile(const TMetafile& Metafile, const TRect& R) {
     return MultiplyTransform(Map.World, M);
   };
   auto EmitTransform = [&] {
-    TEmfRecordBuilder B(EMR_SETWORLDTRANSFORM);
+    TEmfRecordBuilder B(Rec_->Writer, EMR_SETWORLDTRANSFORM);
     B.XForm(MultiplyTransform(MappingTransform(), PlaceOuter));
     Rec_->Add(B);
   };

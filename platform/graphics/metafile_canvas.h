@@ -32,6 +32,11 @@ class TMetafileCanvas : public TCanvas {
 
   // Ends the recording and hands the records to the metafile; later drawing is ignored.
   void Finish();
+  // Records into Buffer's memory (its contents dropped) when it holds more than the
+  // canvas's own; only before anything is drawn.
+  void ReuseBuffer(std::string Buffer);
+  // That memory handed back when nothing was recorded (empty otherwise).
+  std::string UnusedBuffer();
 
  protected:
   void DoMoveTo(TPoint P) override;

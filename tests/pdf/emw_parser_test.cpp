@@ -434,6 +434,31 @@ TEST_F(EMWParser, HostileMetafilesEndWithAnErrorAndLeaveThePage) {
   ExpectQpdfClean(Path("conv.pdf"));
 }
 
+// The check before drawing is one walk over the records; what it reports does not depend on
+// which problem comes first in the file: a damaged record is named even after too many
+// saved states, a missing end even after them.
+TEST_F(EMWParser, CheckNamesTheDamagedRecordBeforeTooManySavedStates) {
+  const std::string Good = Emf({R2(EMR_LINETO, 1, 1)});
+  const std::string Head = Good.substr(0, 108), Tail = Good.substr(Good.size() - 20);
+  std::string Saves;
+  for (size_t I = 0; I <= MaxSavedStates; ++I) Saves += Rec(EMR_SAVEDC).Finish();
+  std::string PolyPast = Poly(EMR_POLYLINE, {{1, 1}, {2, 2}});
+  PolyPast[24] = '\x40';
+  auto Message = [&](const std::string& Data) -> std::string {
+    TEMWParser P(*Doc.CurrentPage());
+    P.LoadData(Data, 72);
+    try {
+      P.Execute();
+    } catch (const EInvalidGraphic& E) {
+      return E.what();
+    }
+    return "";
+  };
+  EXPECT_NE(Message(Head + Saves + PolyPast + Tail).find("point count past the record"), std::string::npos);
+  EXPECT_NE(Message(Head + Saves).find("no end-of-file record"), std::string::npos);
+  EXPECT_NE(Message(Head + Saves + Tail).find("saved states"), std::string::npos);
+}
+
 // A STRETCHDIBITS of a 2 x 2 picture (24 bits, all blue) onto the destination rectangle.
 std::string StretchDib(int32_t X, int32_t Y, int32_t W, int32_t H, uint32_t Rop = 0x00CC0020u) {
   auto B = Rec(EMR_STRETCHDIBITS);

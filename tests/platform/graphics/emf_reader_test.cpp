@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
 #include "platform/base/exceptions.h"
 #include "platform/graphics/emf_writer.h"
 #include "tests/platform/graphics/emf_test_util.h"
@@ -135,6 +139,88 @@ TEST(EmfReader, EnumerationStopsAtEofAndWhenAsked) {
   int Seen = 0;
   TEmfReader::Enumerate(Emf.data(), Emf.size(), [&Seen](const TEmfRecord&) { return ++Seen < 2; });
   EXPECT_EQ(Seen, 2);
+}
+
+// Records written straight onto the writer's stream give the bytes of records built on
+// their own, header and padding included.
+TEST(EmfWriter, RecordsInPlaceMatchRecordsOfTheirOwn) {
+  auto Fill = [](TEmfRecordBuilder& B) { B.Rect({1, 2, 3, 4}).U32(3).U16(7).U8(1); };
+  TEmfWriter Direct, Apart;
+  for (int I = 0; I < 3; ++I) {
+    TEmfRecordBuilder A(Direct, EMR_GDICOMMENT);
+    Fill(A);
+    Direct.Add(A);
+    TEmfRecordBuilder B(EMR_GDICOMMENT);
+    Fill(B);
+    Apart.AddRaw(B.Finish());
+  }
+  const std::string D = Direct.Finish({0, 0, 9, 9}, {0, 0, 99, 99}, 1, {100, 100}, {26, 26});
+  EXPECT_EQ(D, Apart.Finish({0, 0, 9, 9}, {0, 0, 99, 99}, 1, {100, 100}, {26, 26}));
+  EXPECT_TRUE(TEmfReader::Validate(D.data(), D.size()));
+  TEmfReader R(D.data(), D.size());
+  EXPECT_EQ(R.Header().Bytes, D.size());
+  EXPECT_EQ(R.Header().Records, 5u);
+  // The writer starts over empty after handing its bytes out.
+  EXPECT_EQ(Direct.RecordCount(), 0u);
+  EXPECT_EQ(Direct.Finish({0, 0, -1, -1}, {0, 0, 99, 99}, 1, {100, 100}, {26, 26}).size(), 128u);
+}
+
+// A record left unfinished (its drawing failed) leaves nothing behind; a second record
+// cannot start on a stream while one is open there, since their bytes would interleave.
+TEST(EmfWriter, UnfinishedRecordsLeaveNothing) {
+  TEmfWriter W;
+  {
+    TEmfRecordBuilder Open(W, EMR_LINETO);
+    Open.Point({5, 5});
+    EXPECT_THROW(TEmfRecordBuilder(W, EMR_MOVETOEX), std::logic_error);
+    TEmfRecordBuilder Apart(EMR_MOVETOEX);
+    Apart.Point({1, 1});
+    EXPECT_THROW(W.Add(Apart), std::logic_error);
+  }
+  TEmfRecordBuilder Line(W, EMR_LINETO);
+  Line.Point({7, 7});
+  W.Add(Line);
+  const std::string Emf = W.Finish({0, 0, 9, 9}, {0, 0, 99, 99}, 1, {100, 100}, {26, 26});
+  ASSERT_TRUE(TEmfReader::Validate(Emf.data(), Emf.size()));
+  std::vector<std::pair<uint32_t, int32_t>> Seen;
+  TEmfReader::Enumerate(Emf.data(), Emf.size(), [&](const TEmfRecord& R) {
+    Seen.emplace_back(R.Type, R.Type == EMR_LINETO ? R.Int(8) : 0);
+    return true;
+  });
+  EXPECT_EQ(Seen, (std::vector<std::pair<uint32_t, int32_t>>{{EMR_HEADER, 0}, {EMR_LINETO, 7}, {EMR_EOF, 0}}));
+}
+
+// A page's memory serves the next page: what it held before is gone, and a writer that has
+// recorded something keeps its own stream.
+TEST(EmfWriter, ReusedMemoryGivesTheSameFile) {
+  auto Record = [](TEmfWriter& W) {
+    TEmfRecordBuilder B(W, EMR_LINETO);
+    B.Point({3, 4});
+    W.Add(B);
+  };
+  auto Finish = [](TEmfWriter& W) { return W.Finish({0, 0, 9, 9}, {0, 0, 99, 99}, 1, {100, 100}, {26, 26}); };
+  TEmfWriter Fresh;
+  Record(Fresh);
+  const std::string Expected = Finish(Fresh);
+
+  std::string Old(4096, 'x');
+  const char* Memory = Old.data();
+  TEmfWriter Reused;
+  Reused.Reuse(std::move(Old));
+  Record(Reused);
+  std::string Emf = Finish(Reused);
+  EXPECT_EQ(Emf, Expected);
+  EXPECT_EQ(Emf.data(), Memory);
+
+  // Unused memory goes back out whole; a writer with records keeps its stream.
+  TEmfWriter Unused;
+  Unused.Reuse(std::move(Emf));
+  EXPECT_GE(Unused.TakeUnused().capacity(), 4096u);
+  TEmfWriter Busy;
+  Record(Busy);
+  EXPECT_TRUE(Busy.TakeUnused().empty());
+  Busy.Reuse(std::string(4096, 'y'));
+  EXPECT_EQ(Finish(Busy), Expected);
 }
 
 }  // namespace
