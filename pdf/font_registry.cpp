@@ -110,15 +110,12 @@ TPDFFont* TPDFFonts::CreateTrueType(const std::string& RequestedName, const std:
   bool Embedded = true;
   for (int I = 0; I < FDocument.NonEmbeddedFont().Count() && Embedded; ++I)
     if (SameText(FDocument.NonEmbeddedFont().Strings(I), RequestedName)) Embedded = false;
-  TPDFFont* SameFace = nullptr;
-  for (int I = 0; I < Count(); ++I) {
-    TPDFFont* F = Items(I);
-    if (F && !F->IsStandard && F->IsUnicode == Unicode && F->Style == Style && F->Symbolic == Symbolic &&
-        F->SharedFace() == Face) {
-      if (F->Size == Size) return F;
-      if (!SameFace && F->Embedded == Embedded && F->FaceProgram) SameFace = F;
-    }
-  }
+  auto SameFace = [&](const TPDFFont& F, const std::shared_ptr<TFontFace>& Of) {
+    return !F.IsStandard && F.IsUnicode == Unicode && F.Style == Style && F.Symbolic == Symbolic &&
+           F.SharedFace() == Of;
+  };
+  for (int I = 0; I < Count(); ++I)
+    if (TPDFFont* F = Items(I); F && SameFace(*F, Face) && F->Size == Size) return F;
   auto Font = std::make_unique<TPDFFont>();
   Font->IsUnicode = Unicode;
   Font->FontName = Name;
@@ -127,7 +124,13 @@ TPDFFont* TPDFFonts::CreateTrueType(const std::string& RequestedName, const std:
   Font->Size = Size;
   Font->Embedded = Embedded;
   Font->LoadMetrics();
-  Font->FaceProgram = SameFace ? SameFace->FaceProgram : std::make_shared<TPDFFaceProgram>();
+  // The face's other sizes, found by the face asked for or the one the metrics opened: the
+  // two can be distinct objects for one file.
+  for (int I = 0; I < Count() && !Font->FaceProgram; ++I)
+    if (TPDFFont* F = Items(I); F && (SameFace(*F, Face) || SameFace(*F, Font->SharedFace())) &&
+                                F->Embedded == Embedded && F->FaceProgram)
+      Font->FaceProgram = F->FaceProgram;
+  if (!Font->FaceProgram) Font->FaceProgram = std::make_shared<TPDFFaceProgram>();
   Font->FaceProgram->Sizes.push_back(Font.get());
   TPDFFont* Result = Font.get();
   FDocument.Fonts().Add(std::move(Font));
