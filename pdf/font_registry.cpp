@@ -90,34 +90,48 @@ TPDFFont* TPDFFonts::Standard(int Index) {
   return Result;
 }
 
-TPDFFont* TPDFFonts::FindTrueType(const std::string& Name, TFontStyles Style, bool Unicode) const {
+TPDFFont* TPDFFonts::FindTrueType(const std::string& Name, TFontStyles Style, bool Unicode, double Size) const {
   for (int I = 0; I < Count(); ++I) {
     TPDFFont* F = Items(I);
-    if (F && !F->IsStandard && F->IsUnicode == Unicode && F->Style == Style && SameText(F->FontName, Name)) return F;
+    if (F && !F->IsStandard && F->IsUnicode == Unicode && F->Style == Style && F->Size == Size &&
+        SameText(F->FontName, Name))
+      return F;
   }
   return nullptr;
 }
 
 TPDFFont* TPDFFonts::CreateTrueType(const std::string& RequestedName, const std::string& Name, TFontStyles Style,
-                                    bool Unicode) {
+                                    bool Unicode, double Size) {
   // Names that resolve to one face (a Windows name and its stand-in, names that are not
-  // installed) share one font resource.
+  // installed) share one font resource per size, and one program for all sizes.
   const std::shared_ptr<TFontFace> Face = FaceForStyle(Name, Style);
   const bool Symbolic = Upper(RequestedName) == "WINGDINGS";
-  for (int I = 0; I < Count(); ++I) {
-    TPDFFont* F = Items(I);
-    if (F && !F->IsStandard && F->IsUnicode == Unicode && F->Style == Style && F->Symbolic == Symbolic &&
-        F->SharedFace() == Face)
-      return F;
-  }
+  if (Unicode) Size = 0;  // a composite font keeps the widths of the first size for all
+  bool Embedded = true;
+  for (int I = 0; I < FDocument.NonEmbeddedFont().Count() && Embedded; ++I)
+    if (SameText(FDocument.NonEmbeddedFont().Strings(I), RequestedName)) Embedded = false;
+  auto SameFace = [&](const TPDFFont& F, const std::shared_ptr<TFontFace>& Of) {
+    return !F.IsStandard && F.IsUnicode == Unicode && F.Style == Style && F.Symbolic == Symbolic &&
+           F.SharedFace() == Of;
+  };
+  for (int I = 0; I < Count(); ++I)
+    if (TPDFFont* F = Items(I); F && SameFace(*F, Face) && F->Size == Size) return F;
   auto Font = std::make_unique<TPDFFont>();
   Font->IsUnicode = Unicode;
   Font->FontName = Name;
   Font->Style = Style;
   Font->Symbolic = Symbolic;
-  for (int I = 0; I < FDocument.NonEmbeddedFont().Count() && Font->Embedded; ++I)
-    if (SameText(FDocument.NonEmbeddedFont().Strings(I), RequestedName)) Font->Embedded = false;
+  Font->Size = Size;
+  Font->Embedded = Embedded;
   Font->LoadMetrics();
+  // The face's other sizes, found by the face asked for or the one the metrics opened: the
+  // two can be distinct objects for one file.
+  for (int I = 0; I < Count() && !Font->FaceProgram; ++I)
+    if (TPDFFont* F = Items(I); F && (SameFace(*F, Face) || SameFace(*F, Font->SharedFace())) &&
+                                F->Embedded == Embedded && F->FaceProgram)
+      Font->FaceProgram = F->FaceProgram;
+  if (!Font->FaceProgram) Font->FaceProgram = std::make_shared<TPDFFaceProgram>();
+  Font->FaceProgram->Sizes.push_back(Font.get());
   TPDFFont* Result = Font.get();
   FDocument.Fonts().Add(std::move(Font));
   int TrueTypeCount = 0;
@@ -127,7 +141,7 @@ TPDFFont* TPDFFonts::CreateTrueType(const std::string& RequestedName, const std:
   return Result;
 }
 
-TPDFFont* TPDFFonts::GetFont(const std::string& Name, TFontStyles Style, bool Unicode) {
+TPDFFont* TPDFFonts::GetFont(const std::string& Name, TFontStyles Style, bool Unicode, double Size) {
   const std::string U = Upper(Name);
   Style = BoldItalic(Style);
   const int Variant = (Style.Contains(fsBold) ? 1 : 0) + (Style.Contains(fsItalic) ? 2 : 0);
@@ -145,7 +159,8 @@ TPDFFont* TPDFFonts::GetFont(const std::string& Name, TFontStyles Style, bool Un
       if (U == "COURIER NEW") return GetFont("Courier", Style, false);
     }
   }
-  if (TPDFFont* F = FindTrueType(Name, Style, Unicode)) return F;
+  if (Unicode) Size = 0;
+  if (TPDFFont* F = FindTrueType(Name, Style, Unicode, Size)) return F;
   std::string Installed = Name;
   TFontStyles Found = Style;
   if (!FindInstalledFont(Installed, Found)) {
@@ -156,8 +171,8 @@ TPDFFont* TPDFFonts::GetFont(const std::string& Name, TFontStyles Style, bool Un
     return GetFont("Helvetica", Style, false);
   }
   if (!(Found == Style))
-    if (TPDFFont* F = FindTrueType(Name, Found, Unicode)) return F;
-  return CreateTrueType(Name, Installed, Found, Unicode);
+    if (TPDFFont* F = FindTrueType(Name, Found, Unicode, Size)) return F;
+  return CreateTrueType(Name, Installed, Found, Unicode, Size);
 }
 
 }  // namespace quillamy

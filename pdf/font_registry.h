@@ -21,12 +21,15 @@ class TPDFFonts {
   void Clear();
   // Never fails: a face that is not installed is answered by Helvetica for 8-bit text and by
   // an installed Unicode-capable face for UTF-16 text. Underline and strike-out are ignored.
-  TPDFFont* GetFont(const std::string& Name, TFontStyles Style, bool Unicode);
+  // Size (points, 0 for any): a simple TrueType font holds the advances of one text size, so
+  // each size of a face is a font of its own, all sharing the face's embedded program.
+  TPDFFont* GetFont(const std::string& Name, TFontStyles Style, bool Unicode, double Size = 0);
 
  private:
-  TPDFFont* FindTrueType(const std::string& Name, TFontStyles Style, bool Unicode) const;
+  TPDFFont* FindTrueType(const std::string& Name, TFontStyles Style, bool Unicode, double Size) const;
   TPDFFont* Standard(int Index);
-  TPDFFont* CreateTrueType(const std::string& RequestedName, const std::string& Name, TFontStyles Style, bool Unicode);
+  TPDFFont* CreateTrueType(const std::string& RequestedName, const std::string& Name, TFontStyles Style, bool Unicode,
+                           double Size);
 
   TPDFDocument& FDocument;
 };

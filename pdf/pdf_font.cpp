@@ -159,10 +159,10 @@ void TPDFFont::Save(TPDFDocument& Document) {
     SaveSimple(Document);
 }
 
-int TPDFFont::SaveToUnicode(TPDFDocument& D, int First, int Last, bool UsedOnly) {
+int TPDFFont::SaveToUnicode(TPDFDocument& D, int First, int Last, const std::array<bool, 256>* Shown) {
   std::vector<std::pair<uint32_t, char32_t>> Codes;
   for (int B = First; B <= Last; ++B) {
-    if (UsedOnly && !UsedChars[static_cast<size_t>(B)]) continue;
+    if (Shown && !(*Shown)[static_cast<size_t>(B)]) continue;
     char32_t C = WinAnsiToUnicode(static_cast<uint8_t>(B));
     if (Symbolic && FSized) {
       const std::u16string U = FSized->DecodeBytes(std::string(1, static_cast<char>(B)));
@@ -178,7 +178,7 @@ int TPDFFont::SaveToUnicode(TPDFDocument& D, int First, int Last, bool UsedOnly)
 
 void TPDFFont::SaveStandard(TPDFDocument& D) {
   // The Latin faces show WinAnsi bytes; the two symbol faces have codes of their own.
-  const int Map = StandardIndex < StandardSymbolIndex ? SaveToUnicode(D, 32, 255, false) : 0;
+  const int Map = StandardIndex < StandardSymbolIndex ? SaveToUnicode(D, 32, 255, nullptr) : 0;
   D.StartObject(ObjectNumber);
   D.WriteLine("/Type /Font");
   D.WriteLine("/Subtype /Type1");
@@ -229,6 +229,37 @@ int TPDFFont::SaveDescriptor(TPDFDocument& D, const std::string& Name, int FontF
   return Number;
 }
 
+void TPDFFont::SaveFaceProgram(TPDFDocument& D) {
+  if (!FaceProgram) {
+    FaceProgram = std::make_shared<TPDFFaceProgram>();
+    FaceProgram->Sizes.push_back(this);
+  }
+  if (FaceProgram->Descriptor) return;
+  std::array<bool, 256> Shown{};
+  int First = 255, Last = 0;
+  for (const TPDFFont* F : FaceProgram->Sizes) {
+    for (size_t B = 0; B < Shown.size(); ++B) Shown[B] = Shown[B] || F->UsedChars[B];
+    First = std::min(First, F->FirstUsed);
+    Last = std::max(Last, F->LastUsed);
+  }
+  // The program holds the glyphs of the bytes shown, at every size. Symbol faces address
+  // their glyphs by their own codes, which a WinAnsi subset cannot carry; they stay outside
+  // the file.
+  std::string Program;
+  if (Embedded && !Symbolic && EmbeddingAllowed(EmbeddingFlags(FaceTableSource(FSized->SharedFace())))) {
+    std::vector<uint16_t> Codes;
+    for (size_t B = 0; B < Shown.size(); ++B)
+      if (Shown[B]) Codes.push_back(WinAnsiToUnicode(static_cast<uint8_t>(B)));
+    if (!Codes.empty()) Program = TAnsiFontSubset(FaceTableSource(FSized->SharedFace())).Build(Codes);
+  }
+  FaceProgram->Name = Program.empty() ? BaseFontName() : SubsetTag(Program) + BaseFontName();
+  FaceProgram->Descriptor = SaveDescriptor(D, FaceProgram->Name, SaveFontFile(D, Program));
+  // One map serves every size: a code stands for the same character in each.
+  if (First > Last) First = Last = 32;  // selected but never shown: one valid entry
+  const bool AnyShown = First != Last || Shown[static_cast<size_t>(First)];
+  FaceProgram->ToUnicode = SaveToUnicode(D, First, Last, AnyShown ? &Shown : nullptr);
+}
+
 void TPDFFont::SaveSimple(TPDFDocument& D) {
   int First = FirstUsed, Last = LastUsed;
   if (First > Last) First = Last = 32;  // selected but never shown: one valid entry
@@ -237,18 +268,10 @@ void TPDFFont::SaveSimple(TPDFDocument& D) {
     W += UsedChars[B] || First == Last ? FormatNumber(Widths[B]) + " " : "0 ";
     if (B % 16 == 0) W += "\r\n";
   }
-  // The program holds the glyphs of the bytes shown. Symbol faces address their glyphs by
-  // their own codes, which a WinAnsi subset cannot carry; they stay outside the file.
-  std::string Program;
-  if (Embedded && !Symbolic && EmbeddingAllowed(EmbeddingFlags(FaceTableSource(FSized->SharedFace())))) {
-    std::vector<uint16_t> Codes;
-    for (int B = FirstUsed; B <= LastUsed; ++B)
-      if (UsedChars[B]) Codes.push_back(WinAnsiToUnicode(static_cast<uint8_t>(B)));
-    if (!Codes.empty()) Program = TAnsiFontSubset(FaceTableSource(FSized->SharedFace())).Build(Codes);
-  }
-  const std::string Name = Program.empty() ? BaseFontName() : SubsetTag(Program) + BaseFontName();
-  const int Descriptor = SaveDescriptor(D, Name, SaveFontFile(D, Program));
-  const int Map = SaveToUnicode(D, First, Last, First != Last || UsedChars[static_cast<size_t>(First)]);
+  SaveFaceProgram(D);
+  const std::string& Name = FaceProgram->Name;
+  const int Descriptor = FaceProgram->Descriptor;
+  const int Map = FaceProgram->ToUnicode;
   D.StartObject(ObjectNumber);
   D.WriteLine("/Type /Font");
   D.WriteLine("/Subtype /TrueType");

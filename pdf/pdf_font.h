@@ -10,6 +10,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "pdf/pdf_resource.h"
 #include "platform/fonts/text_metrics.h"
@@ -18,8 +19,18 @@
 namespace quillamy {
 
 class TFontFace;
+class TPDFFont;
 class TSizedFont;
 class TTTFData;
+
+// What the simple fonts of one face at several text sizes share: one descriptor and one
+// embedded program holding the glyphs every size shows, written by the first of them saved.
+struct TPDFFaceProgram {
+  std::vector<TPDFFont*> Sizes;  // owned by the document's font list, like the font holding this
+  int Descriptor = 0;
+  int ToUnicode = 0;
+  std::string Name;  // the BaseFont, subset tag included
+};
 
 // Font-descriptor values of a face: the /Flags bits (fixed pitch, serif, symbolic or
 // nonsymbolic, script, italic) from its OS/2, post and head tables, and the /StemV estimate.
@@ -47,6 +58,10 @@ class TPDFFont : public TPDFResourceObject {
   std::array<bool, 256> UsedChars{};
   std::array<bool, 256> WidthSettled{};  // shown or measured: the width may not change
   int FirstUsed = 255, LastUsed = 0;
+  // Simple TrueType fonts: the text size (points) whose advances the widths hold, 0 for any.
+  // Advances are whole pixels at each size, so another size gets a font of its own.
+  double Size = 0;
+  std::shared_ptr<TPDFFaceProgram> FaceProgram;
 
   std::string ResourceName() const override { return Resource; }
 
@@ -87,11 +102,13 @@ class TPDFFont : public TPDFResourceObject {
  private:
   void SaveStandard(TPDFDocument& D);
   void SaveSimple(TPDFDocument& D);
+  // The descriptor and program of the face, shared by its sizes (written once).
+  void SaveFaceProgram(TPDFDocument& D);
   void SaveUnicode(TPDFDocument& D);
   int SaveDescriptor(TPDFDocument& D, const std::string& Name, int FontFile);
-  // The ToUnicode map of the one-byte codes First..Last (only those shown when UsedOnly) as a
+  // The ToUnicode map of the one-byte codes First..Last (only those Shown, unless null) as a
   // stream object; 0 when there is nothing to map.
-  int SaveToUnicode(TPDFDocument& D, int First, int Last, bool UsedOnly);
+  int SaveToUnicode(TPDFDocument& D, int First, int Last, const std::array<bool, 256>* Shown);
   // The font program as a deflated stream object; 0 when none is written.
   int SaveFontFile(TPDFDocument& D, const std::string& Program);
   // "ABCDEF+": marks a font whose program holds a subset, derived from the program so that

@@ -225,7 +225,7 @@ void TPDFPageText::SelectFont(bool Unicode, const std::string& Fallback) {
   if (!FPage.FontNeedsSelection && FFontMode == Unicode && FFallback == Fallback && FFont) return;
   BeginText();
   FPage.ProcSetText = true;
-  FFont = FFonts.GetFont(Fallback.empty() ? FName : Fallback, FStyle, Unicode);
+  FFont = FFonts.GetFont(Fallback.empty() ? FName : Fallback, FStyle, Unicode, FSize);
   FFallback = Fallback;
   FRunScaling = RunScalingFor();
   FPage.UseFont(FFont);
@@ -279,7 +279,7 @@ void TPDFPageText::SelectFontFor(char32_t C) {
 
 TPDFFont* TPDFPageText::SimpleFont() {
   if (!FPage.FontNeedsSelection && !FFontMode && FFallback.empty() && FFont) return FFont;
-  return FFonts.GetFont(FName, FStyle, false);
+  return FFonts.GetFont(FName, FStyle, false, FSize);
 }
 
 TPDFFont* TPDFPageText::UnicodeFont() {

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+#include <map>
+#include <set>
 #include <sstream>
 
 #include "pdf/pdf_document.h"
@@ -31,6 +35,27 @@ class PageText : public testing::TPdfTest {
     for (const std::string& L : Page->Content())
       if (L.size() >= Suffix.size() && L.compare(L.size() - Suffix.size(), Suffix.size(), Suffix) == 0) ++N;
     return N;
+  }
+  // A document in the layout's pixels (96 dpi), begun.
+  static void BeginInPixels(TPDFDocument& D, const std::string& Name) {
+    D.SetFileName(Name);
+    D.SetResolution(96);
+    D.BeginDoc();
+  }
+  // Where mutool draws the glyphs of File (points), spaces left out (mutool adds some of its
+  // own where glyphs stand apart), in Lines lists by the line LineOf gives their baseline.
+  static void DrawnGlyphs(const std::filesystem::path& File, const std::function<size_t(double)>& LineOf,
+                          std::vector<std::vector<double>>& Lines) {
+    const auto Structured = testing::RunTool("mutool draw -F stext -o - " + testing::Quote(File));
+    ASSERT_EQ(Structured.Status, 0) << Structured.Output;
+    std::istringstream In(Structured.Output);
+    for (std::string L; std::getline(In, L);) {
+      const size_t X = L.find(" x=\""), Y = L.find(" y=\"");
+      if (!L.starts_with("<char ") || X == std::string::npos || Y == std::string::npos || L.ends_with("c=\" \"/>"))
+        continue;
+      if (const size_t Line = LineOf(std::stod(L.substr(Y + 4))); Line < Lines.size())
+        Lines[Line].push_back(std::stod(L.substr(X + 4)));
+    }
   }
   TPDFDocument Doc;
   TPDFPage* Page = nullptr;
@@ -304,6 +329,89 @@ TEST_F(PageText, WholePixelAdvancesNeedNoAdjustments) {
   }
   const auto Words = testing::RunTool("pdftotext " + testing::Quote(Path("pixels.pdf")) + " -");
   EXPECT_NE(Words.Output.find(Sample), std::string::npos) << Words.Output;
+}
+
+// A face shown at two sizes (a title, then headings) gets a font of its own per size, each
+// with the widths of its own advances, so neither needs moves between its glyphs; both share
+// one descriptor and one embedded program holding the glyphs of both.
+TEST_F(PageText, EachSizeOfAFaceHasItsOwnWidthsAndSharesItsProgram) {
+  struct TLine {
+    double Points;
+    std::string Text;
+    std::vector<float> Advances;  // whole pixels at 96 dpi, one per glyph and size as the layout gives them
+  } Lines[] = {{20.25, "Morning", {23, 17, 12, 17, 7, 17, 17}},
+               {14.25, "Morning", {16, 12, 8, 12, 5, 12, 12}},
+               {14.25, "Evening rain", {13, 11, 11, 12, 5, 12, 12, 5, 8, 11, 5, 12}},
+               {20.25, "Rain", {20, 15, 7, 17}}};
+  TPDFDocument Sized;
+  BeginInPixels(Sized, "sizes.pdf");
+  TPDFPage& P = *Sized.CurrentPage();
+  auto T = std::make_unique<TPDFPageText>(P);
+  std::vector<std::vector<double>> Placed;  // x of every glyph but the spaces, per line
+  double Y = 40;
+  for (const TLine& L : Lines) {
+    T->SetActiveFont("Arial", fsBold, L.Points, 0);
+    T->TextAtBaseline = true;
+    std::vector<double> X;
+    double At = 40;
+    for (size_t I = 0; I < L.Text.size(); ++I) {
+      if (L.Text[I] != ' ') X.push_back(At * 0.75);
+      At += L.Advances[I];
+    }
+    Placed.push_back(X);
+    T->ExtTextOut(L.Text, L.Advances, 40, Y, 0);
+    Y += 60;
+  }
+  T.reset();
+  Sized.EndDoc();
+  ExpectQpdfClean(Path("sizes.pdf"));
+  const std::string Plain =
+      testing::RunTool("qpdf --qdf --object-streams=disable " + testing::Quote(Path("sizes.pdf")) + " -").Output;
+  auto Occurrences = [&](const std::string& What) {
+    int N = 0;
+    for (size_t At = Plain.find(What); At != std::string::npos; At = Plain.find(What, At + 1)) ++N;
+    return N;
+  };
+  // Every line is one string without a move, in the font of its size.
+  std::map<double, std::set<std::string>> FontsBySize;
+  std::istringstream In(Plain);
+  std::string Font;
+  for (std::string L; std::getline(In, L);) {
+    if (L.ends_with(" Tf")) Font = L;
+    if (L.ends_with(" TJ")) {
+      const double Size = std::stod(Font.substr(Font.find(' ') + 1));
+      FontsBySize[Size].insert(Font.substr(0, Font.find(' ')));
+      EXPECT_TRUE(L.starts_with("[(") && L.ends_with(")] TJ") && L.find(")", 2) == L.size() - 5) << L;
+    }
+  }
+  ASSERT_EQ(FontsBySize.size(), 2u) << Plain;
+  EXPECT_EQ(FontsBySize[20.25].size(), 1u);
+  EXPECT_EQ(FontsBySize[14.25].size(), 1u);
+  EXPECT_NE(*FontsBySize[20.25].begin(), *FontsBySize[14.25].begin());
+  // Two font dictionaries, one descriptor, one program.
+  EXPECT_EQ(Occurrences("/Subtype /TrueType"), 2) << Plain;
+  EXPECT_EQ(Occurrences("/Type /FontDescriptor"), 1) << Plain;
+  EXPECT_EQ(Occurrences("/FontFile2"), 1) << Plain;
+  const auto Fonts = testing::RunTool("pdffonts " + testing::Quote(Path("sizes.pdf")));
+  std::vector<std::string> Names;
+  std::istringstream Listed(Fonts.Output);
+  for (std::string L; std::getline(Listed, L);)
+    if (L.find("WinAnsi          yes yes yes") != std::string::npos) Names.push_back(L.substr(0, L.find(' ')));
+  ASSERT_EQ(Names.size(), 2u) << Fonts.Output;
+  EXPECT_EQ(Names[0], Names[1]);  // the same subset of the same face
+  EXPECT_EQ(Names[0][6], '+');
+  // The glyphs land where the layout put them.
+  std::vector<std::vector<double>> Drawn(std::size(Lines));
+  // Baselines 60 px (45 pt) apart from 30 pt down.
+  auto LineOf = [](double Y) { return static_cast<size_t>(std::lround((Y - 30) / 45)); };
+  DrawnGlyphs(Path("sizes.pdf"), LineOf, Drawn);
+  for (size_t I = 0; I < std::size(Lines); ++I) {
+    SCOPED_TRACE(Lines[I].Text);
+    ASSERT_EQ(Drawn[I].size(), Placed[I].size());
+    for (size_t K = 0; K < Drawn[I].size(); ++K) EXPECT_NEAR(Drawn[I][K], Placed[I][K], 0.01) << K;
+  }
+  const auto Words = testing::RunTool("pdftotext " + testing::Quote(Path("sizes.pdf")) + " -");
+  for (const TLine& L : Lines) EXPECT_NE(Words.Output.find(L.Text), std::string::npos) << Words.Output;
 }
 
 }  // namespace
