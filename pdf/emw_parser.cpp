@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <exception>
 
 #include "pdf/font_registry.h"
 #include "pdf/pdf_document.h"
@@ -912,23 +911,17 @@ void TEMWParser::Execute() {
   TEmfRecord R;
   {
     TEmfReader Check(FData.data(), FData.size());
-    size_t Depth = 0;
+    size_t Depth = 0, Deepest = 0;  // Deepest: the most states saved before a save
     bool SawEof = false;
-    std::exception_ptr TooDeep;
     while (Check.Next(R)) {
       SawEof = R.Type == EMR_EOF;
-      if (R.Type == EMR_SAVEDC && !TooDeep) {
-        try {
-          CheckSaveDepth(Depth++);
-        } catch (const EInvalidGraphic&) {
-          TooDeep = std::current_exception();
-        }
-      } else if (R.Type == EMR_RESTOREDC) {
+      if (R.Type == EMR_SAVEDC)
+        Deepest = std::max(Deepest, Depth++);
+      else if (R.Type == EMR_RESTOREDC)
         Depth = RestoredDepth(Depth, R.Int(8)).value_or(Depth);
-      }
     }
     if (!SawEof) throw EInvalidGraphic("Invalid metafile: no end-of-file record");
-    if (TooDeep) std::rethrow_exception(TooDeep);
+    CheckSaveDepth(Deepest);
   }
   TEmfReader Reader(FData.data(), FData.size());
   FHandles.assign(Reader.Header().Handles, TSlot());
