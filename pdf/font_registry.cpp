@@ -106,16 +106,15 @@ TPDFFont* TPDFFonts::CreateTrueType(const std::string& RequestedName, const std:
   // installed) share one font resource per size, and one program for all sizes.
   const std::shared_ptr<TFontFace> Face = FaceForStyle(Name, Style);
   const bool Symbolic = Upper(RequestedName) == "WINGDINGS";
-  if (Unicode) Size = 0;  // a composite font keeps the widths of the first size for all
-  bool Embedded = true;
-  for (int I = 0; I < FDocument.NonEmbeddedFont().Count() && Embedded; ++I)
-    if (SameText(FDocument.NonEmbeddedFont().Strings(I), RequestedName)) Embedded = false;
   auto SameFace = [&](const TPDFFont& F, const std::shared_ptr<TFontFace>& Of) {
     return !F.IsStandard && F.IsUnicode == Unicode && F.Style == Style && F.Symbolic == Symbolic &&
            F.SharedFace() == Of;
   };
   for (int I = 0; I < Count(); ++I)
     if (TPDFFont* F = Items(I); F && SameFace(*F, Face) && F->Size == Size) return F;
+  bool Embedded = true;
+  for (int I = 0; I < FDocument.NonEmbeddedFont().Count() && Embedded; ++I)
+    if (SameText(FDocument.NonEmbeddedFont().Strings(I), RequestedName)) Embedded = false;
   auto Font = std::make_unique<TPDFFont>();
   Font->IsUnicode = Unicode;
   Font->FontName = Name;
@@ -159,7 +158,7 @@ TPDFFont* TPDFFonts::GetFont(const std::string& Name, TFontStyles Style, bool Un
       if (U == "COURIER NEW") return GetFont("Courier", Style, false);
     }
   }
-  if (Unicode) Size = 0;
+  if (Unicode) Size = 0;  // a composite font keeps the widths of the first size for all
   if (TPDFFont* F = FindTrueType(Name, Style, Unicode, Size)) return F;
   std::string Installed = Name;
   TFontStyles Found = Style;
