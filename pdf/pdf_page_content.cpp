@@ -108,7 +108,7 @@ void TPDFPage::GRestore() {
     FFillColor.clear();
     FStrokeColor.clear();
   } else {
-    std::tie(FFillColor, FStrokeColor) = FSavedColors.back();
+    std::tie(FFillColor, FStrokeColor) = std::move(FSavedColors.back());
     FSavedColors.pop_back();
   }
 }
