@@ -27,6 +27,9 @@ char16_t Unit(char C) { return static_cast<unsigned char>(C); }
 char16_t Unit(char16_t C) { return C; }
 char16_t AsciiLower(char16_t C) { return C >= u'A' && C <= u'Z' ? static_cast<char16_t>(C + 32) : C; }
 
+// The WinAnsi byte of a character, '?' for one WinAnsi lacks.
+char WinAnsiByte(char16_t C) { return static_cast<char>(IsWinAnsiChar(C) ? UnicodeToWinAnsi(C) : '?'); }
+
 }  // namespace
 
 // The fallback family of each character asked about; the first 256 characters, nearly all
@@ -298,13 +301,6 @@ std::u16string TPDFPageText::ConvertText(const std::string& Text) const {
   return W;
 }
 
-std::string TPDFPageText::WinAnsiBytes(const std::u16string& Run) {
-  std::string Bytes;
-  Bytes.reserve(Run.size());
-  for (char16_t C : Run) Bytes += static_cast<char>(IsWinAnsiChar(C) ? UnicodeToWinAnsi(C) : '?');
-  return Bytes;
-}
-
 void TPDFPageText::WriteRun(const std::u32string& Run, bool Unicode) {
   if (Unicode && FFont->IsUnicode) {
     std::string Hex = "<";
@@ -319,7 +315,8 @@ void TPDFPageText::WriteRun(const std::u32string& Run, bool Unicode) {
     return;
   }
   std::string Bytes;
-  for (char32_t C : Run) Bytes += WinAnsiBytes(std::u16string(1, static_cast<char16_t>(C)));
+  Bytes.reserve(Run.size());
+  for (char32_t C : Run) Bytes += WinAnsiByte(static_cast<char16_t>(C));
   FFont->UseChars(Bytes);
   FPage.AppendOperator("(" + EscapeString(Bytes) + ") Tj");
 }
@@ -593,8 +590,7 @@ void TPDFPageText::ShowWideTextSpaced(const std::u16string& Text, const std::vec
       else
         Run.Skip(A);
     } else {
-      const char16_t U = static_cast<char16_t>(C);
-      const char B = static_cast<char>(IsWinAnsiChar(U) ? UnicodeToWinAnsi(U) : '?');
+      const char B = WinAnsiByte(static_cast<char16_t>(C));
       if (static_cast<uint8_t>(B) >= 32) {
         Run.Glyph(std::string_view(&B, 1), false, FFont->ShownByteWidth(static_cast<uint8_t>(B), RunThousandthsOf(A)),
                   A, FSize, FRunScaling);

@@ -120,7 +120,6 @@ class TPDFPageText {
   // the font's own.
   double RunScalingFor() const;
   void WriteRun(const std::u32string& Run, bool Unicode);
-  std::string WinAnsiBytes(const std::u16string& Run);
   double WidthRule(double Thousandths, const std::u16string& Text) const;
   void Decorate(double Width);
   void RotatedRectanglePt(double X, double Y, double W, double H, double Angle);
