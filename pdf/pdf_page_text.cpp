@@ -147,6 +147,8 @@ bool TPDFPageText::Known(const TWrittenValue& W) const {
   return W.Restores < 0 || FPage.RestoreCount() == W.Restores;
 }
 
+bool TPDFPageText::Stale(const TWrittenValue& W, double V) const { return V != W.Value || !Known(W); }
+
 void TPDFPageText::Write(TWrittenValue& W, double V, const char* Operator) {
   std::string Line;
   AppendNumber(Line, V);
@@ -156,11 +158,11 @@ void TPDFPageText::Write(TWrittenValue& W, double V, const char* Operator) {
 }
 
 void TPDFPageText::ApplyTextState() {
-  if (FWordSpacing != FWrittenWordSpacing.Value || !Known(FWrittenWordSpacing)) {
+  if (Stale(FWrittenWordSpacing, FWordSpacing)) {
     BeginText();
     Write(FWrittenWordSpacing, FWordSpacing, " Tw");
   }
-  if (FScaling != FWrittenScaling.Value || !Known(FWrittenScaling)) {
+  if (Stale(FWrittenScaling, FScaling)) {
     BeginText();
     Write(FWrittenScaling, FScaling, " Tz");
   }
@@ -403,12 +405,11 @@ class TPDFPageText::TPositionedRun : public TPDFPendingText {
     if (FGlyphs.empty()) return;
     // One font and size since the last writing, so one scaling.
     const double Scaling = FGlyphs.front().Scaling;
-    if (Scaling != FOwner.FWrittenScaling.Value || !FOwner.Known(FOwner.FWrittenScaling))
-      FOwner.Write(FOwner.FWrittenScaling, Scaling, " Tz");
+    if (FOwner.Stale(FOwner.FWrittenScaling, Scaling)) FOwner.Write(FOwner.FWrittenScaling, Scaling, " Tz");
     bool Spaces = false;
     const double Written = ChooseWordSpacing(Spaces, Scaling / 100.0);
     // Word spacing changes only the spaces of simple fonts: without them any will do.
-    if (Spaces && (Written != FOwner.FWrittenWordSpacing.Value || !FOwner.Known(FOwner.FWrittenWordSpacing)))
+    if (Spaces && FOwner.Stale(FOwner.FWrittenWordSpacing, Written))
       FOwner.Write(FOwner.FWrittenWordSpacing, Written, " Tw");
     const double Spacing = Written * Scaling / 100.0;  // how far it moves a space on, scaled
     std::string& Array = FArray;

@@ -110,6 +110,8 @@ class TPDFPageText {
     int Restores = -1;
   };
   bool Known(const TWrittenValue& W) const;
+  // Whether V must be written: another value, or one a restore may have changed.
+  bool Stale(const TWrittenValue& W, double V) const;
   void Write(TWrittenValue& W, double V, const char* Operator);
   // Writes the word spacing and scaling the caller set when the content has others in effect
   // (a glyph run writes its own).
