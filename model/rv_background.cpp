@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-
 #include "model/rv_data.h"
 #include "platform/base/arith.h"
 #include "platform/graphics/bitmap.h"
@@ -186,8 +185,8 @@ void TRVBackground::Print(TCanvas& Canvas, const TRect& Rect, TColor Color, cons
         const int32_t H = std::max(1, MulDiv(G->GetHeight(), Res.DevicePpiY, std::max(1, Res.ScreenPpiY)));
         const TRect InArea{Rect.Left - FullRect.Left, Rect.Top - FullRect.Top, Rect.Right - FullRect.Left - 1,
                            Rect.Bottom - FullRect.Top - 1};
-        for (const TPoint& P : BackgroundTilePositions(Style == bsTiledAndScrolled ? bsTiled : Style, InArea, W, H,
-                                                       FullRect.Right - FullRect.Left,
+        // No scrolling on paper: tiles scrolled with the text lie as plain tiles do.
+        for (const TPoint& P : BackgroundTilePositions(Style, InArea, W, H, FullRect.Right - FullRect.Left,
                                                        FullRect.Bottom - FullRect.Top, 0, 0))
           Copy(TRect{Rect.Left + P.X, Rect.Top + P.Y, Rect.Left + P.X + W, Rect.Top + P.Y + H});
       }

@@ -28,9 +28,11 @@ auto Tied(const TLogFont& A, const int& Dpi) {
 }
 struct TKeyLess {
   using is_transparent = void;
-  bool operator()(const TKey& A, const TKey& B) const { return Tied(A.Font, A.Dpi) < Tied(B.Font, B.Dpi); }
-  bool operator()(const TKeyRef& A, const TKey& B) const { return Tied(A.Font, A.Dpi) < Tied(B.Font, B.Dpi); }
-  bool operator()(const TKey& A, const TKeyRef& B) const { return Tied(A.Font, A.Dpi) < Tied(B.Font, B.Dpi); }
+  // Any mix of TKey and TKeyRef.
+  template <class A, class B>
+  bool operator()(const A& X, const B& Y) const {
+    return Tied(X.Font, X.Dpi) < Tied(Y.Font, Y.Dpi);
+  }
 };
 std::map<TKey, std::shared_ptr<const TSizedFont>, TKeyLess> SizedCache;
 // Raised whenever the cache is emptied, so that no thread answers from an older one.

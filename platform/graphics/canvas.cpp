@@ -278,12 +278,6 @@ void TCanvas::SelectClipPath(uint32_t Mode) {
 
 std::u16string TCanvas::DecodeText(const std::string& Text) const { return CurrentFont().DecodeBytes(Text); }
 
-std::vector<int32_t> TCanvas::TextAdvances(const std::u16string& Text, const int32_t* Dx) const {
-  std::vector<int32_t> R;
-  TextAdvances(Text, Dx, R);
-  return R;
-}
-
 void TCanvas::TextAdvances(const std::u16string& Text, const int32_t* Dx, std::vector<int32_t>& Out) const {
   if (!Dx) {
     CurrentFont().Advances(Text, State_.CharExtra, Out);

@@ -266,8 +266,7 @@ class TCanvas : public TObject {
   void RequiredState();
   // The device rectangle a logical rectangle covers.
   TRect LogicalToDeviceRect(const TRect& R) const;
-  // Advances of text as drawn (Dx or measured, character extra folded in).
-  std::vector<int32_t> TextAdvances(const std::u16string& Text, const int32_t* Dx) const;
+  // Advances of text as drawn (Dx or measured, character extra folded in), into Out.
   void TextAdvances(const std::u16string& Text, const int32_t* Dx, std::vector<int32_t>& Out) const;
   std::u16string DecodeText(const std::string& Text) const;
 

@@ -12,11 +12,6 @@ namespace {
                                {std::string(What), static_cast<int64_t>(R.Type), static_cast<int64_t>(R.Offset)}));
 }
 
-uint32_t Le32(const uint8_t* P) {
-  return static_cast<uint32_t>(P[0]) | (static_cast<uint32_t>(P[1]) << 8) | (static_cast<uint32_t>(P[2]) << 16) |
-         (static_cast<uint32_t>(P[3]) << 24);
-}
-
 // Smallest valid size of each record type this program reads (0: no fixed minimum known).
 uint32_t MinimumSize(uint32_t Type) {
   switch (Type) {
@@ -284,8 +279,8 @@ TEmfReader::TEmfReader(const void* Data, size_t Size) : Data_(static_cast<const 
   R.Data = Data_;
   R.Offset = 0;
   if (Size_ < 88) throw EInvalidGraphic("Invalid metafile: too short for a header");
-  R.Type = Le32(Data_);
-  R.Size = Le32(Data_ + 4);
+  R.Type = ReadLe32(Data_);
+  R.Size = ReadLe32(Data_ + 4);
   if (R.Type != EMR_HEADER || R.Size < 88 || R.Size > Size_ || R.Size % 4) Bad(R, "bad header");
   if (R.UInt(40) != ENHMETA_SIGNATURE) Bad(R, "no enhanced-metafile signature");
   Header_.Bounds = R.RectL(8);
@@ -319,8 +314,8 @@ bool TEmfReader::Next(TEmfRecord& R) {
     Done_ = true;
     Bad(R, "truncated record");
   }
-  R.Type = Le32(R.Data);
-  R.Size = Le32(R.Data + 4);
+  R.Type = ReadLe32(R.Data);
+  R.Size = ReadLe32(R.Data + 4);
   if (R.Size < 8 || R.Size % 4) {
     Done_ = true;
     Bad(R, "bad record size");
@@ -348,8 +343,8 @@ bool TEmfReader::NextValidated(TEmfRecord& R) {
   R = TEmfRecord{};
   R.Offset = Pos_;
   R.Data = Data_ + Pos_;
-  R.Type = Le32(R.Data);
-  R.Size = Le32(R.Data + 4);
+  R.Type = ReadLe32(R.Data);
+  R.Size = ReadLe32(R.Data + 4);
   if (R.Size < 8 || R.Size > Size_ - Pos_) {
     Done_ = true;
     return false;

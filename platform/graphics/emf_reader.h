@@ -17,6 +17,12 @@ namespace quillamy {
 
 struct TLogFont;
 
+// A 32-bit little-endian value at P.
+inline uint32_t ReadLe32(const uint8_t* P) {
+  return static_cast<uint32_t>(P[0]) | (static_cast<uint32_t>(P[1]) << 8) | (static_cast<uint32_t>(P[2]) << 16) |
+         (static_cast<uint32_t>(P[3]) << 24);
+}
+
 // EMR_* record types.
 enum : uint32_t {
   EMR_HEADER = 1,
@@ -136,9 +142,7 @@ class TEmfRecord {
   // Checked reads: EInvalidGraphic when the field lies outside the record.
   uint32_t UInt(size_t Off) const {
     if (Off > Size || Size - Off < 4) FieldPastTheRecord();
-    const uint8_t* P = Data + Off;
-    return static_cast<uint32_t>(P[0]) | (static_cast<uint32_t>(P[1]) << 8) | (static_cast<uint32_t>(P[2]) << 16) |
-           (static_cast<uint32_t>(P[3]) << 24);
+    return ReadLe32(Data + Off);
   }
   int32_t Int(size_t Off) const { return static_cast<int32_t>(UInt(Off)); }
   int16_t Short(size_t Off) const {

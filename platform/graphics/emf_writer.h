@@ -88,8 +88,9 @@ class TEmfRecordBuilder {
     return *this;
   }
   // Count bytes at the end of the record to write into. The stream is grown ahead of the
-  // writing (by the expected size, then in steps) and cut back to End_ when the record is done,
-  // so that most values are a plain store.
+  // writing (by the expected size, then in steps); when the record is done the writer's end
+  // moves to End_ and what lies beyond stays as room for the next, so that most values are a
+  // plain store.
   char* Room(size_t Count) {
     if (Out_->size() - End_ < Count) Grow(Count);
     char* P = Out_->data() + End_;
@@ -97,7 +98,7 @@ class TEmfRecordBuilder {
     return P;
   }
   void Grow(size_t Count);
-  // Pads, cuts the stream to the record's end and fills in the size field.
+  // Pads the record to four bytes and fills in its size field.
   void Complete();
 
   std::string Own_;

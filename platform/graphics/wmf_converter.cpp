@@ -92,11 +92,6 @@ struct TWmfRecord {
   }
 };
 
-uint32_t Le32(const uint8_t* P) {
-  return static_cast<uint32_t>(P[0]) | (static_cast<uint32_t>(P[1]) << 8) | (static_cast<uint32_t>(P[2]) << 16) |
-         (static_cast<uint32_t>(P[3]) << 24);
-}
-
 enum TObjectKind { okFree, okPen, okBrush, okFont, okOther };
 
 class TConverter {
@@ -108,7 +103,7 @@ class TConverter {
     bool Placeable = false;
     TRect Box;
     int Inch = 0;
-    if (Size_ >= PlaceableSize && Le32(In_) == PlaceableKey) {
+    if (Size_ >= PlaceableSize && ReadLe32(In_) == PlaceableKey) {
       Placeable = true;
       auto S = [this](size_t O) { return static_cast<int16_t>(In_[O] | (In_[O + 1] << 8)); };
       Box = {S(6), S(8), S(10), S(12)};
@@ -142,7 +137,7 @@ class TConverter {
     bool SawEof = false;
     while (Pos < Size_ && !SawEof) {
       if (Size_ - Pos < 6) Bad("truncated record", Pos);
-      uint32_t SizeWords = Le32(In_ + Pos);
+      uint32_t SizeWords = ReadLe32(In_ + Pos);
       if (SizeWords < 3 || SizeWords > (Size_ - Pos) / 2) Bad("bad record size", Pos);
       TWmfRecord R{In_ + Pos, static_cast<size_t>(SizeWords) * 2, Pos,
                    static_cast<uint16_t>(In_[Pos + 4] | (In_[Pos + 5] << 8))};
@@ -165,7 +160,7 @@ class TConverter {
     TPoint Org;
     TSize Ext{0, 0};
     while (Pos + 6 <= Size_) {
-      uint32_t SizeWords = Le32(In_ + Pos);
+      uint32_t SizeWords = ReadLe32(In_ + Pos);
       if (SizeWords < 3 || SizeWords > (Size_ - Pos) / 2) break;
       uint16_t F = static_cast<uint16_t>(In_[Pos + 4] | (In_[Pos + 5] << 8));
       if (SizeWords >= 5 && (F == META_SETWINDOWORG || F == META_SETWINDOWEXT)) {
@@ -250,10 +245,10 @@ class TConverter {
   std::string Dib(const TWmfRecord& R, size_t I, std::string& Bits) const {
     std::string All = R.Raw(I * 2, R.Bytes - 6 - I * 2);
     if (All.size() < 40) Bad("bitmap too short", R.Offset);
-    uint32_t HeaderSize = Le32(reinterpret_cast<const uint8_t*>(All.data()));
+    uint32_t HeaderSize = ReadLe32(reinterpret_cast<const uint8_t*>(All.data()));
     uint16_t BitCount = static_cast<uint16_t>(static_cast<uint8_t>(All[14]) | (static_cast<uint8_t>(All[15]) << 8));
-    uint32_t Used = Le32(reinterpret_cast<const uint8_t*>(All.data()) + 32);
-    uint32_t Compression = Le32(reinterpret_cast<const uint8_t*>(All.data()) + 16);
+    uint32_t Used = ReadLe32(reinterpret_cast<const uint8_t*>(All.data()) + 32);
+    uint32_t Compression = ReadLe32(reinterpret_cast<const uint8_t*>(All.data()) + 16);
     if (HeaderSize < 40 || HeaderSize > All.size()) Bad("bad bitmap header", R.Offset);
     uint64_t Colors = Used ? Used : (BitCount <= 8 ? (uint64_t{1} << BitCount) : 0);
     uint64_t InfoSize = HeaderSize + Colors * 4 + (Compression == 3 && HeaderSize == 40 ? 12 : 0);

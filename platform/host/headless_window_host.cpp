@@ -149,11 +149,7 @@ int THeadlessWindowHost::DispatchDeferredEvents() {
 
 void THeadlessWindowHost::DrawNow(const std::function<void(TCanvas&)>& Draw) {
   ++DirectDraws;
-  // The whole window, also while a paint clips the picture to what it repaints.
-  const int32_t Saved = Canvas_->SaveDC();
-  Canvas_->SelectClipRgn(nullptr);
-  Draw(*Canvas_);
-  Canvas_->RestoreDC(Saved);
+  DrawUnclipped(*Canvas_, Draw);
 }
 
 }  // namespace quillamy

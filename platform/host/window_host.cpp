@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/graphics/canvas.h"
+
 namespace quillamy {
 
 int32_t ClampScrollPos(const TScrollInfo& Info, int64_t Pos) {
@@ -42,6 +44,13 @@ const std::string* TDataObject::Get(uint32_t Format) const {
   for (const TEntry& E : Entries)
     if (E.Format == Format) return &E.Data;
   return nullptr;
+}
+
+void TWindowHost::DrawUnclipped(TCanvas& Canvas, const std::function<void(TCanvas&)>& Draw) {
+  const int32_t Saved = Canvas.SaveDC();
+  Canvas.SelectClipRgn(nullptr);
+  Draw(Canvas);
+  Canvas.RestoreDC(Saved);
 }
 
 }  // namespace quillamy

@@ -251,6 +251,11 @@ class TWindowHost {
   // Runs Draw on the window's picture now, outside painting, and shows the result (figures
   // drawn with an inverting pen that follow the mouse). Client coordinates.
   virtual void DrawNow(const std::function<void(TCanvas&)>& Draw) { (void)Draw; }
+
+ protected:
+  // DrawNow's drawing on Canvas, the window's picture: the whole window, also while a paint
+  // clips the picture to what it repaints.
+  static void DrawUnclipped(TCanvas& Canvas, const std::function<void(TCanvas&)>& Draw);
 };
 
 // The system clipboard: one data object at a time.

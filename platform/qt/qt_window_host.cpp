@@ -637,11 +637,7 @@ void TQtWindowHost::SetHint(const std::string& Text) {
 }
 
 void TQtWindowHost::DrawNow(const std::function<void(TCanvas&)>& Draw) {
-  // The whole window, also while a paint clips the picture to what it repaints.
-  const int32_t Saved = Backing_->SaveDC();
-  Backing_->SelectClipRgn(nullptr);
-  Draw(*Backing_);
-  Backing_->RestoreDC(Saved);
+  DrawUnclipped(*Backing_, Draw);
   DrawnNow_ += viewport()->rect();
   viewport()->update();
 }
