@@ -486,6 +486,8 @@ class TCustomRVFormattedData : public TCustomRVData {
   // Applies the text style of text draw item DrawItemNo to Canvas and answers its text as
   // shown (capitals, soft hyphens), in the item's storage form.
   std::string ApplyDrawItemText(int DrawItemNo, TCanvas& Canvas, bool EndsWrappedLine);
+  // The index of the caret position (GetBiDiCharPositions) nearest to X, the first of equals.
+  static int NearestCaretPosition(const std::vector<int32_t>& Positions, int64_t X);
   // The width of "-" in the text style last applied.
   int32_t HyphenWidth(bool Unicode);
   TRVBiDiMode ParaBiDiMode(int32_t ParaNo) const;
