@@ -107,9 +107,7 @@ bool TCustomRVFormattedData::SearchText(bool Down, bool MatchCase, bool WholeWor
   // from there: its remaining documents first, then the items after (before) it.
   TCustomRVItemInfo* Sub = GetActiveSubItem();
   if (!Sub) Sub = PartialSelectedItem;
-  int SubNo = -1;
-  for (int I = 0; Sub && I < GetItemCount() && SubNo < 0; ++I)
-    if (GetItem(I) == Sub) SubNo = I;
+  const int SubNo = GetItemNo(Sub);
   int ItemNo, Offs;
   bool WholeFirst = false;
   if (SubNo >= 0) {
