@@ -23,7 +23,7 @@ void TCustomRVFormattedData::RecordFirstDrawLine(TCustomRVItemInfo* Item, int32_
   if (!SharesItems()) Item->FirstDrawLineNo = DrawItemNo;
 }
 
-void TCustomRVFormattedData::AddJump(int32_t DrawItemNo, int32_t Id, TCursor Cursor) {
+void TCustomRVFormattedData::AddJump(int32_t DrawItemNo, int32_t Id, TCursor Cursor, TRVJumpList* List) {
   auto J = std::make_unique<TRVJumpInfo>();
   const TRVDrawLineInfo* D = DrawItems[DrawItemNo];
   J->RVData = this;
@@ -32,7 +32,7 @@ void TCustomRVFormattedData::AddJump(int32_t DrawItemNo, int32_t Id, TCursor Cur
   J->Id = Id;
   J->DrawItemNo = DrawItemNo;
   J->Cursor = Cursor;
-  Jumps.push_back(std::move(J));
+  (List ? *List : Jumps).push_back(std::move(J));
 }
 
 void TCustomRVFormattedData::ApplyTextStyle(int32_t StyleNo, int ItemNo, TCanvas& Canvas,

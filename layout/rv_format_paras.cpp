@@ -50,20 +50,23 @@ bool TCustomRVFormattedData::IsJumpItem(int ItemNo) const {
   return Item->TestStyledTrait(stJump, Style);
 }
 
+TCursor TCustomRVFormattedData::JumpCursorOf(const TCustomRVItemInfo& Item) const {
+  const TRVStyle* Style = GetRVStyle();
+  return Item.StyleNo >= 0 ? Style->TextStyles().GetItem(Item.ResolveStyleNo(Style))->JumpCursor
+                           : Item.GetJumpCursor(Style);
+}
+
 void TCustomRVFormattedData::RenumberJumps(int ItemNo) {
   const int Count = GetItemCount();
   for (int I = std::max(ItemNo, 0); I < Count; ++I)
     if (IsJumpItem(I)) GetItem(I)->JumpIndex = JumpCount++;
   ClearJumps();
   if (!(GetFlags() & rvflUseJumps) || RebuildNestedJumps()) return;
-  const TRVStyle* Style = GetRVStyle();
   for (int I = 0; I < DrawItems.Count(); ++I) {
     const TRVDrawLineInfo* D = DrawItems[I];
     if (!IsJumpItem(D->ItemNo)) continue;
     const TCustomRVItemInfo* Item = GetItem(D->ItemNo);
-    AddJump(I, Item->JumpIndex,
-            Item->StyleNo >= 0 ? Style->TextStyles().GetItem(Item->ResolveStyleNo(Style))->JumpCursor
-                               : Item->GetJumpCursor(Style));
+    AddJump(I, Item->JumpIndex, JumpCursorOf(*Item));
   }
   AdjustJumpsCoords();
 }

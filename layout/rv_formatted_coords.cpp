@@ -431,14 +431,7 @@ void TCustomRVFormattedData::FindDrawItemAtPos(int32_t X, int32_t Y, bool Strict
   std::vector<int32_t> Positions;
   if (GetItemBiDiMode(D->ItemNo) != rvbdUnspecified &&
       GetBiDiCharPositions(*Canvas, Text, Positions, Item->ItemOptions, D->Width - D->SpaceBefore)) {
-    int64_t Best = -1;
-    for (size_t I = 0; I < Positions.size(); ++I) {
-      const int64_t Distance = std::abs(RelX - Positions[I]);
-      if (Best < 0 || Distance < Best) {
-        Best = Distance;
-        K = static_cast<int>(I);
-      }
-    }
+    K = NearestCaretPosition(Positions, RelX);
   } else {
     int Fit = 0;
     Positions.clear();
@@ -464,6 +457,19 @@ void TCustomRVFormattedData::FindDrawItemAtPos(int32_t X, int32_t Y, bool Strict
     if (Unit(K) >= 0xDC00 && Unit(K) <= 0xDFFF && Unit(K - 1) >= 0xD800 && Unit(K - 1) <= 0xDBFF) --K;
   }
   Offs = std::max(1, std::min(K + 1, D->Length + 1));
+}
+
+int TCustomRVFormattedData::NearestCaretPosition(const std::vector<int32_t>& Positions, int64_t X) {
+  int K = 0;
+  int64_t Best = -1;
+  for (size_t I = 0; I < Positions.size(); ++I) {
+    const int64_t Distance = std::abs(X - Positions[I]);
+    if (Best < 0 || Distance < Best) {
+      Best = Distance;
+      K = static_cast<int>(I);
+    }
+  }
+  return K;
 }
 
 std::string TCustomRVFormattedData::ApplyDrawItemText(int DrawItemNo, TCanvas& Canvas, bool EndsWrappedLine) {

@@ -468,6 +468,8 @@ class TCustomRVFormattedData : public TCustomRVData {
   // The settings a pass reads once, read for a pass on Canvas.
   void BeginPass(TRVStyle* Style, TCanvas& Canvas, TRVScreenDeviceRes& Res);
   bool IsJumpItem(int ItemNo) const;
+  // The mouse cursor over hyperlink item Item: its text style's, or the item's own.
+  TCursor JumpCursorOf(const TCustomRVItemInfo& Item) const;
   // Renumbers the hyperlinks of the items from ItemNo on, and remakes the hyperlink areas.
   void RenumberJumps(int ItemNo);
   // With hyperlinks live and items holding documents, remakes all hyperlink areas, those of
@@ -477,12 +479,15 @@ class TCustomRVFormattedData : public TCustomRVData {
                        const TRVScreenDeviceRes& Res, TCanvas& Canvas);
   // Stores the item's first draw item unless the items belong to another document.
   void RecordFirstDrawLine(TCustomRVItemInfo* Item, int32_t DrawItemNo);
-  void AddJump(int32_t DrawItemNo, int32_t Id, TCursor Cursor);
+  // Into List, or Jumps when null.
+  void AddJump(int32_t DrawItemNo, int32_t Id, TCursor Cursor, TRVJumpList* List = nullptr);
   // The text as shown (capitals, soft hyphens); Raw itself when nothing changes.
   const std::string* MakeDisplayText(int ItemNo, const std::string& Raw, std::string& Buffer);
   // Applies the text style of text draw item DrawItemNo to Canvas and answers its text as
   // shown (capitals, soft hyphens), in the item's storage form.
   std::string ApplyDrawItemText(int DrawItemNo, TCanvas& Canvas, bool EndsWrappedLine);
+  // The index of the caret position (GetBiDiCharPositions) nearest to X, the first of equals.
+  static int NearestCaretPosition(const std::vector<int32_t>& Positions, int64_t X);
   // The width of "-" in the text style last applied.
   int32_t HyphenWidth(bool Unicode);
   TRVBiDiMode ParaBiDiMode(int32_t ParaNo) const;

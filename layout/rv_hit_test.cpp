@@ -95,14 +95,7 @@ bool TCustomRVFormattedData::HitTestItem(std::string& ClickedWord, int32_t X, in
     if (GetItemBiDiMode(ItemNo) != rvbdUnspecified &&
         GetBiDiCharPositions(*Canvas, Shown, Positions, Opt, D->Width - D->SpaceBefore)) {
       // Right-to-left runs: the caret boundary nearest to the point, in logical order.
-      int64_t Best = -1;
-      for (size_t I = 0; I < Positions.size(); ++I) {
-        const int64_t Distance = std::abs(int64_t(Rel) - Positions[I]);
-        if (Best < 0 || Distance < Best) {
-          Best = Distance;
-          K = static_cast<int>(I);
-        }
-      }
+      K = NearestCaretPosition(Positions, Rel);
     } else {
       MeasureItemTextFit(*Canvas, Shown, std::max(0, Rel), Opt, nullptr, K);
     }

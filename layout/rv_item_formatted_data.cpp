@@ -22,16 +22,6 @@ uint16_t TRVItemFormattedData::GetFlags() const { return List_ ? List_->Flags : 
 
 void TRVItemFormattedData::SetFlags(uint16_t) { throw EViruZoviError(errRVItemFormattedDataFlags); }
 
-TCursor TRVItemFormattedData::GetNormalCursor() {
-  auto* Root = dynamic_cast<TCustomRVFormattedData*>(GetRootData());
-  return Root && Root != this ? Root->GetNormalCursor() : crDefault;
-}
-
-void TRVItemFormattedData::DoURLNeeded(int Id, std::string& URL) {
-  TCustomRVData* Root = GetRootData();
-  if (Root && Root != this) Root->DoURLNeeded(Id, URL);
-}
-
 namespace {
 
 // The root document when it is another formatted document than D.
@@ -41,6 +31,16 @@ TCustomRVFormattedData* FormattedRoot(TRVItemFormattedData& D) {
 }
 
 }  // namespace
+
+TCursor TRVItemFormattedData::GetNormalCursor() {
+  TCustomRVFormattedData* Root = FormattedRoot(*this);
+  return Root ? Root->GetNormalCursor() : crDefault;
+}
+
+void TRVItemFormattedData::DoURLNeeded(int Id, std::string& URL) {
+  TCustomRVData* Root = GetRootData();
+  if (Root && Root != this) Root->DoURLNeeded(Id, URL);
+}
 
 TWindowHost* TRVItemFormattedData::GetWindowHost() {
   TCustomRVFormattedData* Root = FormattedRoot(*this);
@@ -62,8 +62,8 @@ void TRVItemFormattedData::FireOnCopy(TDataObject& Data) {
 }
 
 void TRVItemFormattedData::ShowRectangle(int32_t Left, int32_t Top, int32_t Width, int32_t Height) {
-  auto* Root = dynamic_cast<TCustomRVFormattedData*>(GetRootData());
-  if (!Root || Root == this) return;
+  TCustomRVFormattedData* Root = FormattedRoot(*this);
+  if (!Root) return;
   int32_t X = 0, Y = 0;
   GetOrigin(X, Y);
   Root->ShowRectangle(Left + X, Top + Y, Width, Height);

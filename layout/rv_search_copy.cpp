@@ -45,24 +45,24 @@ TFoldedText Fold(const std::u16string& S, bool MatchCase) {
 
 // An item's text as UTF-16 with the item offset (0-based, in the item's own units: UTF-16
 // units, or bytes of an 8-bit item) of every UTF-16 index and of the end. Characters of two
-// bytes in a double-byte code page are one UTF-16 unit but two offsets.
+// bytes in a double-byte code page are one UTF-16 unit but two offsets. Offsets stays empty
+// where each index is its own offset (Unicode items, single-byte code pages).
 struct TSearchableText {
   std::u16string Text;
   std::vector<int> Offsets;
+  int OffsetOf(int Index) const { return Offsets.empty() ? Index : Offsets[static_cast<size_t>(Index)]; }
 };
 
 TSearchableText SearchableText(const TCustomRVData& Data, int ItemNo) {
   TSearchableText R;
-  R.Text = Data.GetItemTextW(ItemNo);
   const TCustomRVItemInfo* Item = Data.GetItem(ItemNo);
-  const std::string& Bytes = Data.GetItemTextRaw(ItemNo);
-  const unsigned CodePage = ResolveCodePage(Data.GetStyleCodePage(Data.GetActualStyle(Item)));
-  if ((Item->ItemOptions & rvifUnicodeText) || !IsDBCSCodePage(CodePage)) {
-    R.Offsets.resize(R.Text.size() + 1);
-    for (size_t I = 0; I < R.Offsets.size(); ++I) R.Offsets[I] = static_cast<int>(I);
+  const bool Unicode = (Item->ItemOptions & rvifUnicodeText) != 0;
+  const unsigned CodePage = Unicode ? 0 : ResolveCodePage(Data.GetStyleCodePage(Data.GetActualStyle(Item)));
+  if (Unicode || !IsDBCSCodePage(CodePage)) {
+    R.Text = Data.GetItemTextW(ItemNo);
     return R;
   }
-  R.Text.clear();
+  const std::string& Bytes = Data.GetItemTextRaw(ItemNo);
   for (size_t Pos = 0; Pos < Bytes.size();) {
     const size_t Len = std::max<size_t>(1, CharByteLength(CodePage, Bytes, Pos));
     std::u16string Char;
@@ -107,9 +107,7 @@ bool TCustomRVFormattedData::SearchText(bool Down, bool MatchCase, bool WholeWor
   // from there: its remaining documents first, then the items after (before) it.
   TCustomRVItemInfo* Sub = GetActiveSubItem();
   if (!Sub) Sub = PartialSelectedItem;
-  int SubNo = -1;
-  for (int I = 0; Sub && I < GetItemCount() && SubNo < 0; ++I)
-    if (GetItem(I) == Sub) SubNo = I;
+  const int SubNo = GetItemNo(Sub);
   int ItemNo, Offs;
   bool WholeFirst = false;
   if (SubNo >= 0) {
@@ -131,7 +129,7 @@ bool TCustomRVFormattedData::SearchText(bool Down, bool MatchCase, bool WholeWor
     bool Found = false;
     for (size_t P = 0; P + PLen <= T.Points.size(); ++P) {
       const int From = T.Index[P], To = T.Index[P + PLen];
-      const int OffsFrom = Item.Offsets[static_cast<size_t>(From)], OffsTo = Item.Offsets[static_cast<size_t>(To)];
+      const int OffsFrom = Item.OffsetOf(From), OffsTo = Item.OffsetOf(To);
       if (Limit >= 0 && (Down ? OffsFrom < Limit : OffsTo > Limit)) continue;
       if (!std::equal(Pattern.Points.begin(), Pattern.Points.end(), T.Points.begin() + static_cast<long>(P)))
         continue;

@@ -40,19 +40,11 @@ void TCustomRVFormattedData::BuildJumpList(int& FirstNo, TRVJumpList* List) {
     const TRVDrawLineInfo* D = DrawItems[I];
     TCustomRVItemInfo* Item = GetItem(D->ItemNo);
     if (IsJumpItem(D->ItemNo)) {
-      auto J = std::make_unique<TRVJumpInfo>();
-      J->RVData = this;
-      J->Left = D->Left;
-      J->Top = D->Top;
-      J->Width = D->Width;
-      J->Height = D->Height;
       // Later pieces of one item share its number.
-      J->Id = FirstNo + JumpCount - (D->ItemNo == LastItem ? 1 : 0);
-      J->DrawItemNo = I;
-      J->Cursor = Item->StyleNo >= 0 ? Style->TextStyles().GetItem(Item->ResolveStyleNo(Style))->JumpCursor
-                                     : Item->GetJumpCursor(Style);
-      Item->JumpIndex = J->Id;
-      List->push_back(std::move(J));
+      Item->JumpIndex = FirstNo + JumpCount - (D->ItemNo == LastItem ? 1 : 0);
+      AddJump(I, Item->JumpIndex, JumpCursorOf(*Item), List);
+      List->back()->Left = D->Left;
+      List->back()->Top = D->Top;
       if (D->ItemNo != LastItem) {
         ++JumpCount;
         LastItem = D->ItemNo;

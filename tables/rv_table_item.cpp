@@ -41,9 +41,7 @@ int TRVTableItemInfo::GetMyItemNo() const {
   const TCustomRVData* D = GetMainRVData();
   if (!D) return -1;
   if (MyItemNo_ >= 0 && MyItemNo_ < D->GetItemCount() && D->GetItem(MyItemNo_) == this) return MyItemNo_;
-  for (int I = 0; I < D->GetItemCount(); ++I)
-    if (D->GetItem(I) == this) return MyItemNo_ = I;
-  return -1;
+  return MyItemNo_ = D->GetItemNo(this);
 }
 
 void TRVTableItemInfo::AdoptBackgroundImage(std::unique_ptr<TGraphic> Graphic) {
