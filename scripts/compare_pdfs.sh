@@ -4,14 +4,17 @@
 # the converter or the writer leaves its output as it was (or to show exactly what moved).
 #
 # Usage:
-#   scripts/compare_pdfs.sh [-q] [-n LINES] OLD.pdf NEW.pdf
-#   scripts/compare_pdfs.sh [-q] [-n LINES] OLD_DIR NEW_DIR
-#     -q        print only the names of files that differ or are missing (no diff lines)
-#     -n LINES  show at most LINES lines of each diff (default 40; 0 shows all)
+#   scripts/compare_pdfs.sh [-q] [-n LINES] [-p PASSWORD] OLD.pdf NEW.pdf
+#   scripts/compare_pdfs.sh [-q] [-n LINES] [-p PASSWORD] OLD_DIR NEW_DIR
+#     -q           print only the names of files that differ or are missing (no diff lines)
+#     -n LINES     show at most LINES lines of each diff (default 40; 0 shows all)
+#     -p PASSWORD  opens encrypted files with PASSWORD (they are compared decrypted); may be
+#                  given more than once, the first that opens a file is used
 #
 # Each file is normalised with
-#   qpdf --qdf --object-streams=disable --static-id IN OUT
-# (streams decompressed, objects one by one in a stable order, a fixed /ID), then the values
+#   qpdf --qdf --object-streams=disable --static-id --decrypt IN OUT
+# (streams decompressed, objects one by one in a stable order, a fixed /ID; an encrypted file
+# is decrypted with the first -p password that opens it, or an empty one), then the values
 # of /CreationDate, /ModDate and /ID are blanked, and the two normalised texts are compared
 # with diff -a (image and font streams stay binary, so a differing one shows as such).
 # For folders, every *.pdf of OLD_DIR is compared with the file of the same name in NEW_DIR
@@ -27,17 +30,20 @@ set -u
 
 Quiet=0
 Lines=40
+Passwords=""
 while [ $# -gt 0 ]; do
   case "$1" in
     -q) Quiet=1; shift ;;
     -n) Lines="$2"; shift 2 ;;
+    -p) Passwords="$Passwords$2
+"; shift 2 ;;
     --) shift; break ;;
     -*) echo "compare_pdfs.sh: unknown option $1" >&2; exit 2 ;;
     *) break ;;
   esac
 done
 if [ $# -ne 2 ]; then
-  sed -n '2,21p' "$0" | sed 's/^# \{0,1\}//' >&2
+  sed -n '2,/^set -u/p' "$0" | grep '^#' | sed 's/^# \{0,1\}//' >&2
   exit 2
 fi
 command -v qpdf >/dev/null 2>&1 || { echo "compare_pdfs.sh: qpdf is not installed" >&2; exit 2; }
@@ -48,9 +54,19 @@ trap 'rm -rf "$Work"' EXIT INT TERM
 # normalise IN OUT: qpdf's stable form with the changing values blanked.
 normalise() {
   # qpdf exits 3 for warnings (a damaged but readable file): the output is still usable.
-  qpdf --qdf --object-streams=disable --static-id "$1" "$Work/qdf" 2>"$Work/qpdf.err"
-  Status=$?
-  if [ $Status -ne 0 ] && [ $Status -ne 3 ]; then
+  qpdf --qdf --object-streams=disable --static-id --decrypt "$1" "$Work/qdf" 2>"$Work/qpdf.err"
+  QpdfStatus=$?
+  if [ $QpdfStatus -ne 0 ] && [ $QpdfStatus -ne 3 ] && [ -n "$Passwords" ]; then
+    # Encrypted, perhaps: each password in turn.
+    printf '%s' "$Passwords" >"$Work/passwords"
+    while IFS= read -r Password; do
+      qpdf --password="$Password" --qdf --object-streams=disable --static-id --decrypt "$1" "$Work/qdf" \
+        2>"$Work/qpdf.err"
+      QpdfStatus=$?
+      if [ $QpdfStatus -eq 0 ] || [ $QpdfStatus -eq 3 ]; then break; fi
+    done <"$Work/passwords"
+  fi
+  if [ $QpdfStatus -ne 0 ] && [ $QpdfStatus -ne 3 ]; then
     echo "compare_pdfs.sh: qpdf cannot read $1:" >&2
     cat "$Work/qpdf.err" >&2
     return 2
