@@ -15,15 +15,13 @@
 #include "platform/graphics/gdi_consts.h"
 #include "platform/graphics/saved_states.h"
 #include "tests/pdf/pdf_test_support.h"
+#include "tests/platform/graphics/emf_record_builders.h"
 
 namespace quillamy {
 namespace {
 
 using Records = std::vector<std::string>;
 
-TEmfRecordBuilder Rec(uint32_t Type) { return TEmfRecordBuilder(Type); }
-std::string R1(uint32_t Type, uint32_t V) { return Rec(Type).U32(V).Finish(); }
-std::string R2(uint32_t Type, int32_t A, int32_t B) { return Rec(Type).I32(A).I32(B).Finish(); }
 std::string RRect(uint32_t Type, TRect R) { return Rec(Type).Rect(R).Finish(); }
 std::string Xf(uint32_t Type, TXForm X, uint32_t Mode = 0) {
   auto B = Rec(Type);
@@ -36,12 +34,6 @@ std::string Poly(uint32_t Type, std::vector<TPoint> Pts) {
   B.Rect({0, 0, 100, 100}).U32(static_cast<uint32_t>(Pts.size()));
   for (TPoint P : Pts) B.Point(P);
   return B.Finish();
-}
-std::string Pen(uint32_t Slot, uint32_t Style, int32_t Width, uint32_t Color) {
-  return Rec(EMR_CREATEPEN).U32(Slot).U32(Style).I32(Width).I32(0).U32(Color).Finish();
-}
-std::string Brush(uint32_t Slot, uint32_t Style, uint32_t Color) {
-  return Rec(EMR_CREATEBRUSHINDIRECT).U32(Slot).U32(Style).U32(Color).U32(0).Finish();
 }
 std::string Font(uint32_t Slot, int32_t Height, int32_t Weight, int32_t Escapement, const std::u16string& Face) {
   auto B = Rec(EMR_EXTCREATEFONTINDIRECTW);

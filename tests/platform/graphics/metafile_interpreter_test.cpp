@@ -8,21 +8,12 @@
 #include "platform/base/exceptions.h"
 #include "platform/graphics/emf_writer.h"
 #include "platform/graphics/window_mapping.h"
+#include "tests/platform/graphics/emf_record_builders.h"
 
 namespace quillamy {
 namespace {
 
 using Records = std::vector<std::string>;
-
-TEmfRecordBuilder Rec(uint32_t Type) { return TEmfRecordBuilder(Type); }
-std::string R1(uint32_t Type, uint32_t V) { return Rec(Type).U32(V).Finish(); }
-std::string R2(uint32_t Type, int32_t A, int32_t B) { return Rec(Type).I32(A).I32(B).Finish(); }
-std::string Pen(uint32_t Slot, uint32_t Style, int32_t Width, uint32_t Color) {
-  return Rec(EMR_CREATEPEN).U32(Slot).U32(Style).I32(Width).I32(0).U32(Color).Finish();
-}
-std::string Brush(uint32_t Slot, uint32_t Style, uint32_t Color) {
-  return Rec(EMR_CREATEBRUSHINDIRECT).U32(Slot).U32(Style).U32(Color).U32(0).Finish();
-}
 
 std::string Emf(const Records& Body, uint16_t Handles = 4) {
   TEmfWriter W;
