@@ -85,7 +85,7 @@ class TRVFixedWidthData : public TCustomRVFormattedData {
   void InvalidateControlRect(const TRect& R) override { Invalidated.push_back(R); }
 
   // Lays the whole document out.
-  void FormatAll() { Format(false, true, false, 0, nullptr, false, false); }
+  void FormatAll() { Format({.Force = true}); }
 
  private:
   std::unique_ptr<TMeasuringCanvas> OwnCanvas_;

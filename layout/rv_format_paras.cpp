@@ -138,7 +138,7 @@ void TCustomRVFormattedData::FormatParasByDrawItems(int StartDrawItemNo, int End
   // Nothing to patch (or draw items that no longer follow the items): lay everything out.
   if (Count == 0 || ItemCount == 0 || FullReformatNeeded_ || StartDrawItemNo < 0 || StartDrawItemNo >= Count ||
       EndDrawItemNo < StartDrawItemNo || EndDrawItemNo >= Count) {
-    Format(false, true, false, 0, Canvas, false, NestedFlag);
+    Format({.Force = true, .Canvas = Canvas, .NestedFlag = NestedFlag});
     InvalidateControlRect(Rect(0, 0, GetWidth(), GetHeight()));
     UpdateControl();
     return;
@@ -241,7 +241,7 @@ void TCustomRVFormattedData::FormatParasByDrawItems(int StartDrawItemNo, int End
     FullReformatNeeded_ = true;
     JumpCount = OldJumpCount;
     try {
-      Format(false, true, false, 0, Canvas, false, NestedFlag);
+      Format({.Force = true, .Canvas = Canvas, .NestedFlag = NestedFlag});
     } catch (...) {
     }
     InvalidateControlRect(Rect(0, 0, GetWidth(), GetHeight()));
@@ -281,7 +281,7 @@ void TCustomRVFormattedData::FormatParasByDrawItems(int StartDrawItemNo, int End
       InAreaResize = false;
       if (GetWidth() != OldWidth) {
         // A scroll bar came or went: the text width changed, so the whole document moves.
-        Format(true, true, false, 0, Canvas, false, NestedFlag);
+        Format({.KeepSelection = true, .Force = true, .Canvas = Canvas, .NestedFlag = NestedFlag});
         Invalid = Rect(0, 0, GetWidth(), GetHeight());
       } else if (GetVOffs() != VOffs) {
         Invalid = Rect(0, 0, GetWidth(), GetHeight());

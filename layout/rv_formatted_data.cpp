@@ -119,10 +119,16 @@ int TCustomRVFormattedData::GetOffsAfterDrawItem(int DrawItemNo) const {
   return GetItem(D->ItemNo)->StyleNo >= 0 ? D->Length + 1 : 1;
 }
 
-void TCustomRVFormattedData::ReformatAll(bool NestedFlag) { Format(false, true, false, 0, GetCanvas(), false, NestedFlag); }
+void TCustomRVFormattedData::ReformatAll(bool NestedFlag) {
+  Format({.Force = true, .Canvas = GetCanvas(), .NestedFlag = NestedFlag});
+}
 
-void TCustomRVFormattedData::Format(bool KeepSelection, bool Force, bool NoScrollRestore, int Depth, TCanvas* Canvas,
-                                    bool OnlyTail, bool NestedFlag) {
+void TCustomRVFormattedData::Format(const TRVFormatRequest& Request) {
+  const bool KeepSelection = Request.KeepSelection, Force = Request.Force, NoScrollRestore = Request.NoScrollRestore;
+  const int Depth = Request.Depth;
+  const bool NestedFlag = Request.NestedFlag;
+  TCanvas* Canvas = Request.Canvas;
+  bool OnlyTail = Request.OnlyTail;
   if (InAreaResize) {
     InAreaResize = false;
     return;
@@ -221,7 +227,7 @@ void TCustomRVFormattedData::Format(bool KeepSelection, bool Force, bool NoScrol
       // A scroll bar appeared or vanished: lay out once more for the new client size.
       EndFormatting();
       try {
-        Format(KeepSelection, Force, false, Depth + 1, Canvas, false, NestedFlag);
+        Format({.KeepSelection = KeepSelection, .Force = Force, .Depth = Depth + 1, .Canvas = Canvas, .NestedFlag = NestedFlag});
       } catch (...) {
         StartFormatting();
         throw;

@@ -124,6 +124,18 @@ struct TRVDragDropCaretInfo {
 // both text formats enabled puts only the Unicode text). True on every desktop Linux clipboard.
 extern bool RVClipboardDerivesAnsiText;
 
+
+// How a layout pass runs. Every member off is a full pass that forgets the selection.
+struct TRVFormatRequest {
+  bool KeepSelection = false;    // keep the selection (and, unless NoScrollRestore, the top item in view)
+  bool Force = false;            // lay out again even when the widths have not changed
+  bool NoScrollRestore = false;  // with KeepSelection: leave the scroll position alone
+  int Depth = 0;                 // 1 for the second pass after a scroll bar came or went
+  TCanvas* Canvas = nullptr;     // null: GetCanvas
+  bool OnlyTail = false;         // lay out only the items after the last one laid out
+  bool NestedFlag = false;       // a nested document formatted by its table
+};
+
 class TCustomRVFormattedData : public TCustomRVData {
  public:
   TCustomRVFormattedData();
@@ -331,9 +343,8 @@ class TCustomRVFormattedData : public TCustomRVData {
   virtual void FireOnCopy(TDataObject& Data) { (void)Data; }
   virtual TClipboardHost* GetClipboard() { return nullptr; }
 
-  // Lays the items out (see rv_formatted_data.cpp). Canvas null: GetCanvas.
-  void Format(bool KeepSelection, bool Force, bool NoScrollRestore, int Depth, TCanvas* Canvas, bool OnlyTail,
-              bool NestedFlag);
+  // Lays the items out (see rv_formatted_data.cpp), as Request says.
+  void Format(const TRVFormatRequest& Request);
   void ReformatAll(bool NestedFlag = false);
   void StartFormatting() { StateFlags |= rvstFormatting; }
   void EndFormatting() { StateFlags &= ~rvstFormatting; }

@@ -335,7 +335,7 @@ int TCustomMainPtblRVData::FormatPages() {
     } Release{*this};
     CalculatePageMetrics();
     SetMaxTextWidth(DeviceToScreenX(GetWidth(), PrnSaD) - GetLeftMargin() - GetRightMargin());
-    Format(false, true, false, 0, FormattingCanvas, false, false);
+    Format({.Force = true, .Canvas = FormattingCanvas});
   } else {
     ClearDrawItems();
   }

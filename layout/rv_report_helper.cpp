@@ -233,7 +233,7 @@ void TRVReportHelper::Init(TCanvas& Canvas, int32_t Width) {
   V.ClientWidth = Width;
   V.ClientHeight = Width;
   V.MaxTextWidth = DeviceToScreenX(Width, D.PrnSaD) - V.LeftMargin - V.RightMargin;
-  D.Format(false, true, false, 0, &Canvas, false, false);
+  D.Format({.Force = true, .Canvas = &Canvas});
   NoteLayout();
   Ready_ = true;
   D.Ready = true;

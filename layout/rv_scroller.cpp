@@ -12,7 +12,6 @@ namespace quillamy {
 
 namespace {
 
-constexpr int32_t ChildTopLimit = 10000;
 constexpr int32_t WheelDelta = 120;
 
 int32_t Clamp32(int64_t V) {
@@ -277,7 +276,7 @@ int32_t TRVScroller::HeightInUnits(int32_t DocumentHeight) const {
   return DocumentHeight / VSmallStep_ + (DocumentHeight % VSmallStep_ != 0 ? 1 : 0);
 }
 
-int32_t TRVScroller::GetTopFromTag(int32_t Tag) { return std::clamp(Tag, -ChildTopLimit, ChildTopLimit); }
+int32_t TRVScroller::GetTopFromTag(int32_t Tag) { return TControl::TopFromTag(Tag); }
 
 void TRVScroller::ScrollChildren(int32_t DX, int32_t DY) {
   if (DX == 0 && DY == 0) return;

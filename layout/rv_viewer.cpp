@@ -56,7 +56,7 @@ TCanvas* TCustomViruZovi::GetCanvas() { return Canvas_.get(); }
 
 void TCustomViruZovi::LayoutRequest(bool KeepSelection, bool Force) {
   if (GetVSmallStep() == 0 || !RVData_) return;
-  RVData_->Format(KeepSelection, Force, false, 0, GetCanvas(), false, false);
+  RVData_->Format({.KeepSelection = KeepSelection, .Force = Force, .Canvas = GetCanvas()});
 }
 
 void TCustomViruZovi::Format() {

@@ -119,10 +119,11 @@ void TRVControlItemInfo::NotifyMovingFromUndoList(int ItemNo, TCustomRVData* RVD
   if (Control) Control->SetParent(RVData ? RVData->GetParentWindow() : nullptr);
 }
 
-void TRVControlItemInfo::MoveToPosition(int X, int Y, bool) {
+void TRVControlItemInfo::MoveToPosition(int X, int Y, bool AdjustTop) {
   if (!Control) return;
   Control->SetLeft(X + Spacing);
   Control->Tag = Y + Spacing;
+  if (AdjustTop) Control->SetTopFromTag();
   Control->SetVisible(true);
 }
 

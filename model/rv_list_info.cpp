@@ -12,6 +12,7 @@
 #include "platform/base/streams.h"
 #include "platform/base/string_list.h"
 #include "platform/graphics/graphic.h"
+#include "platform/graphics/graphic_class.h"
 #include "platform/settings/ini_file.h"
 
 namespace quillamy {
@@ -104,7 +105,8 @@ void TRVListLevel::Assign(const TPersistent* Source) {
     FirstIndent = S->FirstIndent;
     MarkerIndent = S->MarkerIndent;
     MarkerAlignment = S->MarkerAlignment;
-    SetPicture(S->Picture_);
+    // A level owns its picture: a copy, so changing one list style never changes another.
+    SetPicture(S->Picture_ ? std::shared_ptr<TGraphic>(CopyGraphic(*S->Picture_)) : nullptr);
     SetFont(S->Font_.get());
     Options = S->Options;
     return;

@@ -146,6 +146,7 @@ void TPDFDocument::Reset() {
   FJSFunctions->Clear();
   FStream.reset();
   FDeflater.reset();
+  FMaxDeflater.reset();
   FObjectStreams = FCapturing = FObjectHasStream = FKeepDirect = false;
   FObjectNumber = 0;
   FObject.clear();

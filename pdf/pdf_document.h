@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "pdf/compression_stream.h"
 #include "pdf/pdf_action.h"
 #include "pdf/pdf_image.h"
 #include "pdf/pdf_page.h"
@@ -148,9 +149,9 @@ class TPDFDocument {
   void StartStream();
   void EndStream() { WriteLine("endstream"); }
   // A whole stream object: /Length, /Filter when compressed, ExtraEntries (lines without
-  // their CR LF), then the bytes (compressed when Compress, encrypted when protected).
+  // their CR LF), then the bytes (compressed at Level when Compress, encrypted when protected).
   void WriteStreamObject(int& Number, const std::string& Bytes, bool Compress,
-                         const std::vector<std::string>& ExtraEntries = {});
+                         const std::vector<std::string>& ExtraEntries = {}, TDeflateLevel Level = dlDefault);
   int64_t Position() const;
   int ObjectCount() const { return FObjectCount; }
 
@@ -213,6 +214,7 @@ class TPDFDocument {
   bool FGenerating = false;
   std::unique_ptr<TAtomicFileStream> FStream;
   std::unique_ptr<TDeflater> FDeflater;  // made on the first compressed stream of a generation
+  std::unique_ptr<TDeflater> FMaxDeflater;  // the same for font programs, which take the best level
   int FObjectCount = 0;
   std::vector<int64_t> FOffsets;
   int FPageTreeNumber = 0, FCatalogNumber = 0, FEncryptNumber = 0;

@@ -111,10 +111,11 @@ void TPDFDocument::FlushObjectStream() {
 }
 
 void TPDFDocument::WriteStreamObject(int& Number, const std::string& Bytes, bool Compress,
-                                     const std::vector<std::string>& ExtraEntries) {
+                                     const std::vector<std::string>& ExtraEntries, TDeflateLevel Level) {
   StartObject(Number);
-  if (Compress && !FDeflater) FDeflater = std::make_unique<TDeflater>(dlDefault);
-  const std::string Data = Compress ? FDeflater->Compress(Bytes) : Bytes;
+  std::unique_ptr<TDeflater>& Deflater = Level == dlMax ? FMaxDeflater : FDeflater;
+  if (Compress && !Deflater) Deflater = std::make_unique<TDeflater>(Level == dlMax ? dlMax : dlDefault);  // the two levels the writer uses
+  const std::string Data = Compress ? Deflater->Compress(Bytes) : Bytes;
   WriteLine("/Length " + std::to_string(Data.size()));
   if (Compress) WriteLine("/Filter /FlateDecode");
   for (const std::string& E : ExtraEntries) WriteLine(E);

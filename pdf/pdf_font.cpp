@@ -201,7 +201,8 @@ std::string TPDFFont::SubsetTag(const std::string& Program) {
 int TPDFFont::SaveFontFile(TPDFDocument& D, const std::string& Program) {
   if (Program.empty()) return 0;
   int Number = 0;
-  D.WriteStreamObject(Number, Program, true, {"/Length1 " + std::to_string(Program.size())});
+  // Font programs are written once and read by every viewer: worth the best compression.
+  D.WriteStreamObject(Number, Program, true, {"/Length1 " + std::to_string(Program.size())}, dlMax);
   return Number;
 }
 

@@ -5,6 +5,7 @@
 // a name found in a file.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -52,6 +53,12 @@ class TControl : public TPersistent {
   void SetTop(int32_t Value) { SetBounds(Left_, Value, Width_, Height_); }
   void SetWidth(int32_t Value) { SetBounds(Left_, Top_, Value, Height_); }
   void SetHeight(int32_t Value) { SetBounds(Left_, Top_, Width_, Value); }
+  // Controls inside a scrolling document keep their window Y in Tag; their Top is that Y kept
+  // within the range the window system can place a child at, so far-away controls park off
+  // screen instead of wrapping.
+  static constexpr int32_t ChildTopLimit = 10000;
+  static int32_t TopFromTag(int32_t Tag) { return std::clamp(Tag, -ChildTopLimit, ChildTopLimit); }
+  void SetTopFromTag() { SetTop(TopFromTag(Tag)); }
 
   bool GetVisible() const { return Visible_; }
   virtual void SetVisible(bool Value) { Visible_ = Value; }

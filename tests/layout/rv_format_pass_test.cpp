@@ -99,7 +99,7 @@ TEST(FormatPass, TailOnlyAppendsBelowAndMatchesAFullPass) {
     X->Data->AddTextRaw("cccc dddd eeee", 0, 0, 0);
     X->Data->AddTextRaw("ff", 2, -1, 0);
   }
-  D.Data->Format(false, false, false, 0, nullptr, true, false);
+  D.Data->Format({.OnlyTail = true});
   Full.Data->FormatAll();
   EXPECT_EQ(D.Data->DrawItems[0], Kept);
   EXPECT_EQ(DumpLayout(*D.Data), DumpLayout(*Full.Data));
@@ -205,7 +205,7 @@ TEST(FormatPass, AFailedPassCountsOnlyTheItemsItFormatted) {
   EXPECT_EQ(D.Data->LastFormattedItemNo, 1);
   EXPECT_FALSE(D.Data->IsFormatting());
   Failing->Fail = false;
-  D.Data->Format(false, false, false, 0, nullptr, true, false);
+  D.Data->Format({.OnlyTail = true});
   Full.Data->FormatAll();
   EXPECT_EQ(DumpLayout(*D.Data), DumpLayout(*Full.Data));
   EXPECT_EQ(D.Data->LastFormattedItemNo, 3);

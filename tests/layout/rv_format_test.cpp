@@ -161,7 +161,7 @@ const std::vector<TGeometryCase>& GeometryCases() {
          D.Data->AddTextRaw("dd", 2, -1, 0);
        },
        "*0:1+4 0,0 48x23 | *1:1+5 0,23 60x23 | 2:1+2 60,23 24x23 | h=46 jumps 0@2", 96,
-       [](TLayoutDoc& D) { D.Data->Format(false, false, false, 0, nullptr, true, false); }},
+       [](TLayoutDoc& D) { D.Data->Format({.OnlyTail = true}); }},
       {"an item after a list marker stays on the marker's line", 60,
        [](TLayoutDoc& D) {
          D.Data->MaxTextWidth = 40;

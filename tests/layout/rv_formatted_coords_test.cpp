@@ -63,7 +63,7 @@ TEST(FormattedCoords, SelectionAndWindowTopSurviveANewWidth) {
   D.Data->VOffs = 50;
   D.Data->ClientWidth = 120;
   const int Passes = D.Data->LayoutPasses;
-  D.Data->Format(true, false, false, 0, nullptr, false, false);
+  D.Data->Format({.KeepSelection = true});
   EXPECT_EQ(D.Data->LayoutPasses, Passes + 1);
   int S = 0, SO = 0, E = 0, EO = 0;
   D.Data->GetItemSelBounds(S, SO, false, E, EO);
@@ -75,7 +75,7 @@ TEST(FormattedCoords, SelectionAndWindowTopSurviveANewWidth) {
   // restored from item 0's first draw item, now at 0.
   EXPECT_EQ(D.Data->VOffs, 27);
   // Same widths, kept selection and no force: no layout at all.
-  D.Data->Format(true, false, false, 0, nullptr, false, false);
+  D.Data->Format({.KeepSelection = true});
   EXPECT_EQ(D.Data->LayoutPasses, Passes + 1);
 }
 

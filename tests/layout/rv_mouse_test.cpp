@@ -309,7 +309,7 @@ TEST(Protection, TruthTable) {
   Pic->Unremovable = true;
   D.AddItem("pic", std::move(Pic));  // 4: unremovable picture without a text style
   D.AddTextRaw("ij", 3, 0, 0);  // 5: sticks to bottom
-  D.Format(false, true, false, 0, nullptr, false, false);
+  D.Format({.Force = true});
   EXPECT_TRUE(D.IsProtected(0, rvprModifyProtect));
   EXPECT_FALSE(D.IsProtected(2, rvprModifyProtect));
   EXPECT_TRUE(D.IsProtected(4, rvprDeleteProtect));
@@ -357,7 +357,7 @@ class TPagePrinter : public TRVPrinter {
 TEST(SoftPageBreaks, OneRecordPerPageFromPageOne) {
   test::TLayoutDoc Doc{96, 300};
   for (int I = 0; I < 20; ++I) Doc.Data->AddTextRaw("line", 0, 0, 0);
-  Doc.Data->Format(false, true, false, 0, nullptr, false, false);
+  Doc.Data->Format({.Force = true});
   TPagePrinter Printer;
   TRVPrint Print(&Printer);
   Print.LeftMarginMM = Print.RightMarginMM = Print.TopMarginMM = Print.BottomMarginMM = 0;

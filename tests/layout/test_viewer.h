@@ -91,7 +91,7 @@ class TTestViewer : public TRVViewerDocument {
   void StopLiveSpelling() override { ++LiveSpellingStops; }
 
   // Lays the document out for the client width.
-  void Format() { Data->Format(false, true, false, 0, nullptr, false, false); }
+  void Format() { Data->Format({.Force = true}); }
 
   TRVStyle* Style = nullptr;
   TCanvas* Canvas = nullptr;

@@ -107,7 +107,14 @@ TEST(ControlItem, TraitsPlacementAndFocus) {
   D.GetItem(0)->MoveToPosition(10, 40, false);
   EXPECT_EQ(C->GetLeft(), 11);
   EXPECT_EQ(C->Tag, 41);
+  EXPECT_EQ(C->GetTop(), 0);  // placed by the next scroll
   EXPECT_TRUE(C->GetVisible());
+  // After formatting the control is placed at once, far-away ones parked at the limit.
+  D.GetItem(0)->MoveToPosition(10, 60, true);
+  EXPECT_EQ(C->GetTop(), 61);
+  D.GetItem(0)->MoveToPosition(10, 50000, true);
+  EXPECT_EQ(C->Tag, 50001);
+  EXPECT_EQ(C->GetTop(), TControl::ChildTopLimit);
   D.GetItem(0)->GiveFocus();
   EXPECT_EQ(C->FocusRequests, 1);
 

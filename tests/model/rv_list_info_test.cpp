@@ -6,6 +6,7 @@
 #include "platform/base/exceptions.h"
 #include "platform/base/random.h"
 #include "platform/base/streams.h"
+#include "platform/graphics/bitmap.h"
 
 namespace quillamy {
 namespace {
@@ -49,6 +50,20 @@ TEST(ListLevels, PredicatesByType) {
     EXPECT_EQ(V.HasNumbering(), C.Numbering) << int(C.Type);
     EXPECT_EQ(V.HasTextNumbering(), C.TextNumbering) << int(C.Type);
   }
+}
+
+TEST(ListLevels, AssignCopiesThePicture) {
+  TRVListLevel Source;
+  Source.ListType = rvlstPicture;
+  Source.SetPicture(std::make_shared<TBitmap>(4, 4));
+  TRVListLevel Copy;
+  Copy.Assign(&Source);
+  ASSERT_TRUE(Copy.HasPicture());
+  EXPECT_NE(Copy.GetPicture(), Source.GetPicture());
+  EXPECT_TRUE(Copy.IsEqual(Source));
+  // Changing the source's picture leaves the copy as it was.
+  static_cast<TBitmap&>(*Source.GetPicture()).SetWidth(8);
+  EXPECT_EQ(Copy.GetPicture()->GetWidth(), 4);
 }
 
 TEST(ListLevels, HTMLTags) {

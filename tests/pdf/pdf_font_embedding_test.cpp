@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <regex>
 #include <sstream>
 
 #include "pdf/pdf_document.h"
@@ -151,6 +152,83 @@ TEST_F(FontEmbedding, DescriptorsDescribeTheFace) {
     EXPECT_EQ(Entry(D, "CapHeight"), C.CapHeight) << D;
     EXPECT_EQ(Entry(D, "ItalicAngle").substr(0, std::string(C.ItalicAngle).size()), C.ItalicAngle) << D;
     EXPECT_EQ(Entry(D, "StemV"), C.StemV) << D;
+  }
+}
+
+// Streams of File whose dictionary holds Key, as stored (still deflated), by object number.
+std::map<int, std::string> StreamsWith(const std::filesystem::path& File, const std::string& Key) {
+  const std::string Pdf = ReadFileBytes(File);
+  std::map<int, std::string> Found;
+  const std::regex Object(R"((\d+) 0 obj)");
+  for (auto It = std::sregex_iterator(Pdf.begin(), Pdf.end(), Object); It != std::sregex_iterator(); ++It) {
+    const size_t Start = static_cast<size_t>(It->position());
+    const size_t End = Pdf.find("endobj", Start);
+    const size_t Stream = Pdf.find("stream", Start);
+    if (Stream > End || Pdf.substr(Start, Stream - Start).find(Key) == std::string::npos) continue;
+    // Our files end lines with CR LF, qpdf's with LF; /Length is direct in both.
+    const size_t Length = Pdf.find("/Length ", Start);
+    size_t Data = Stream + 6;
+    if (Pdf[Data] == '\r') ++Data;
+    if (Pdf[Data] == '\n') ++Data;
+    Found[std::stoi((*It)[1])] = Pdf.substr(Data, std::stoul(Pdf.substr(Length + 8)));
+  }
+  return Found;
+}
+
+TEST_F(FontEmbedding, FontProgramsTakeTheBestCompressionWhateverTheProtection) {
+  // zlib's header names its level: 78 DA is the best compression, 78 9C the default.
+  for (const bool Protected : {false, true}) {
+    SCOPED_TRACE(Protected ? "protected" : "open");
+    TPDFDocument Doc;
+    Doc.SetFileName("levels.pdf");
+    Doc.NonEmbeddedFont().Add("Times New Roman");
+    if (Protected) {
+      Doc.SetProtectionEnabled(true);
+      Doc.SetUserPassword("user");
+      Doc.SetOwnerPassword("owner");
+    }
+    Doc.BeginDoc();
+    TPDFPageText Text(*Doc.CurrentPage());
+    Text.SetActiveFont("Arial", {}, 12, 0);
+    Text.TextOut(" !\"#$%&'()*+,-./0", 50, 50, 0);
+    Text.WideTextOut(u"Привет", 50, 80, 0);
+    Text.SetActiveFont("Times New Roman", {}, 12, 0);
+    Text.TextOut("Plain", 50, 110, 0);
+    Text.WideTextOut(u"Мир", 50, 140, 0);
+    Doc.EndDoc();
+    ExpectQpdfClean(Path("levels.pdf"), Protected ? "user" : "");
+    std::filesystem::path Plain = Path("levels.pdf");
+    if (Protected) {
+      // qpdf decrypts every stream with its own object's key; a stream encrypted under another
+      // key would not come out as a zlib stream.
+      Plain = Path("decrypted.pdf");
+      const testing::TToolResult R = RunTool("qpdf --password=user --decrypt --object-streams=disable "
+                                             "--stream-data=preserve " + Quote(Path("levels.pdf")) + " " + Quote(Plain));
+      ASSERT_EQ(R.Status, 0) << R.Output;
+    }
+    // The embedded subsets: Arial simple, Arial composite, Times New Roman composite (a face left
+    // out of the file is still embedded for Unicode text, never for 8-bit text).
+    const auto Programs = StreamsWith(Plain, "/Length1");
+    EXPECT_EQ(Programs.size(), 3u);
+    for (const auto& [Number, Bytes] : Programs) EXPECT_EQ(Bytes.substr(0, 2), "\x78\xDA") << Number;
+    // The character maps keep the default level.
+    int Maps = 0;
+    for (const auto& [Number, Bytes] : StreamsWith(Plain, "/Filter /FlateDecode"))
+      if (testing::Inflate(Bytes).find("begincmap") != std::string::npos) {
+        ++Maps;
+        EXPECT_EQ(Bytes.substr(0, 2), "\x78\x9C") << Number;
+      }
+    EXPECT_GE(Maps, 3);
+    if (!Protected) {
+      const std::string Pdf = ReadFileBytes(Plain);
+      // The simple Times New Roman font names its face without a program.
+      const size_t Times = Pdf.find("/FontName /LiberationSerif\r\n");
+      ASSERT_NE(Times, std::string::npos);
+      EXPECT_EQ(Pdf.substr(Times, Pdf.find(">>", Times) - Times).find("/FontFile2"), std::string::npos);
+      // Widths of bytes 32 to 48 break the line after the entries of 32 and 48.
+      const std::regex Widths(R"(/FirstChar 32\r\n/LastChar 48\r\n[^]*?/Widths \[(\d+) \r\n((\d+ ){15})(\d+) \r\n\])");
+      EXPECT_TRUE(std::regex_search(Pdf, Widths)) << Pdf.substr(0, 4000);
+    }
   }
 }
 
