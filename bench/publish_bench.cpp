@@ -79,6 +79,21 @@ int CountPages(const fs::path& Pdf) {
   return Pages;
 }
 
+// Publishes In to Out once per iteration: the wall time as the iteration's time, the largest
+// peak resident size and the sum of the publisher's own CPU time.
+void PublishEachIteration(benchmark::State& State, const fs::path& In, const fs::path& Out, long& PeakKb,
+                          double& CpuSeconds) {
+  for (auto _ : State) {
+    const auto Start = std::chrono::steady_clock::now();
+    const rusage Usage = Run({TWorkFolder::Tool("quillamy-publish"), In.string(), "-o", Out.string()});
+    State.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count());
+    PeakKb = std::max(PeakKb, Usage.ru_maxrss);
+    // On a shared machine the wall time waits for the core; the publisher's own CPU time does not.
+    CpuSeconds += static_cast<double>(Usage.ru_utime.tv_sec + Usage.ru_stime.tv_sec) +
+                  static_cast<double>(Usage.ru_utime.tv_usec + Usage.ru_stime.tv_usec) / 1e6;
+  }
+}
+
 void BM_PublishGeneratedDocument(benchmark::State& State) {
   // One core, as the targets are stated; the child inherits the mask.
   cpu_set_t One;
@@ -89,15 +104,7 @@ void BM_PublishGeneratedDocument(benchmark::State& State) {
   const fs::path In = Work.Dir / "long.rvf", Out = Work.Dir / "long.pdf";
   long PeakKb = 0;
   double CpuSeconds = 0;
-  for (auto _ : State) {
-    const auto Start = std::chrono::steady_clock::now();
-    const rusage Usage = Run({TWorkFolder::Tool("quillamy-publish"), In.string(), "-o", Out.string()});
-    State.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count());
-    PeakKb = std::max(PeakKb, Usage.ru_maxrss);
-    // On a shared machine the wall time waits for the core; the publisher's own CPU time does not.
-    CpuSeconds += static_cast<double>(Usage.ru_utime.tv_sec + Usage.ru_stime.tv_sec) +
-                  static_cast<double>(Usage.ru_utime.tv_usec + Usage.ru_stime.tv_usec) / 1e6;
-  }
+  PublishEachIteration(State, In, Out, PeakKb, CpuSeconds);
   const int Pages = CountPages(Out);
   const double Bytes = static_cast<double>(fs::file_size(Out));
   State.counters["pages"] = Pages;
@@ -132,14 +139,7 @@ void BM_PublishLargeHtmlTable(benchmark::State& State) {
   }
   long PeakKb = 0;
   double CpuSeconds = 0;
-  for (auto _ : State) {
-    const auto Start = std::chrono::steady_clock::now();
-    const rusage Usage = Run({TWorkFolder::Tool("quillamy-publish"), In.string(), "-o", Out.string()});
-    State.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count());
-    PeakKb = std::max(PeakKb, Usage.ru_maxrss);
-    CpuSeconds += static_cast<double>(Usage.ru_utime.tv_sec + Usage.ru_stime.tv_sec) +
-                  static_cast<double>(Usage.ru_utime.tv_usec + Usage.ru_stime.tv_usec) / 1e6;
-  }
+  PublishEachIteration(State, In, Out, PeakKb, CpuSeconds);
   const double Cpu = CpuSeconds / static_cast<double>(std::max<int64_t>(State.iterations(), 1));
   State.counters["cells"] = Rows * 100.0;
   State.counters["pages"] = CountPages(Out);
