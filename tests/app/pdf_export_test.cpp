@@ -94,7 +94,7 @@ TEST_F(PdfExport, MarginsTooLargeShowTheMessageAndLeaveNoFile) {
                {-1, 10, INT32_MAX, 10, "Margins cannot be negative"},
                {0, 0, 0, 0, nullptr}};
   for (const TCase& C : Cases) {
-    SCOPED_TRACE(testing::Message() << C.Top << " " << C.Bottom << " " << C.Left << " " << C.Right);
+    SCOPED_TRACE(::testing::Message() << C.Top << " " << C.Bottom << " " << C.Left << " " << C.Right);
     S.TopMarginMM = C.Top;
     S.BottomMarginMM = C.Bottom;
     S.LeftMargin = C.Left;

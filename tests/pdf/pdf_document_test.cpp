@@ -251,10 +251,9 @@ TEST_F(PdfDocument, ScriptAndDataTargetsNeverBecomeActions) {
          {"https://example.org/javascript:x", "mailto:data@example.org", "javascript", "datafile.pdf"})
       EXPECT_NE(D.CurrentPage()->AddURLLink(Rect(1, 2, 3, 4), URL), nullptr) << URL;
   });
-  const std::regex Action("/S /URI /URI \\((https|mailto|javascript\\)|datafile)");
+  const std::regex Action("/S /URI /URI \\((https|mailto|javascript\\)|datafile)"), AnyAction("/S /URI");
   EXPECT_EQ(std::distance(std::sregex_iterator(File.begin(), File.end(), Action), std::sregex_iterator()), 4);
-  EXPECT_EQ(
-      std::distance(std::sregex_iterator(File.begin(), File.end(), std::regex("/S /URI")), std::sregex_iterator()), 4);
+  EXPECT_EQ(std::distance(std::sregex_iterator(File.begin(), File.end(), AnyAction), std::sregex_iterator()), 4);
   ExpectQpdfClean(Path("scripts.pdf"));
 }
 
