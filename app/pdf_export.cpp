@@ -27,13 +27,24 @@ std::unique_ptr<TPdfReportHelper> CreatePdfReportHelper() { return Factory() ? F
 
 int MmToPdfUnits(int Millimetres, int Resolution) { return MulDiv(Millimetres, CheckedMul(Resolution, 5), 127); }
 
+namespace {
+// A margin comes from a file and may be any 32-bit number. Below zero it is -1; beyond the page
+// (or beyond 32 bits, where MulDiv answers -1) it is held just past the page. Either is refused
+// by the pass, and the sums of two margins cannot overflow.
+int MarginUnits(int32_t Millimetres, int Resolution, int PageSize) {
+  if (Millimetres < 0) return -1;
+  const int Units = MmToPdfUnits(Millimetres, Resolution);
+  return Units < 0 || Units > PageSize ? PageSize + 1 : Units;
+}
+}  // namespace
+
 TPrintableArea PrintableArea(TDocumentSession& Session, const TPDFPage& Page) {
   const int Resolution = Page.Resolution();
   TPrintableArea A;
-  A.Left = MmToPdfUnits(Session.LeftMargin, Resolution);
-  A.Top = MmToPdfUnits(Session.TopMarginMM, Resolution);
-  A.Right = MmToPdfUnits(Session.RightMargin, Resolution);
-  A.Bottom = MmToPdfUnits(Session.BottomMarginMM, Resolution);
+  A.Left = MarginUnits(Session.LeftMargin, Resolution, Page.Width());
+  A.Top = MarginUnits(Session.TopMarginMM, Resolution, Page.Height());
+  A.Right = MarginUnits(Session.RightMargin, Resolution, Page.Width());
+  A.Bottom = MarginUnits(Session.BottomMarginMM, Resolution, Page.Height());
   A.Width = Page.Width() - (A.Left + A.Right);
   A.Height = Page.Height() - (A.Top + A.Bottom);
   return A;
@@ -124,10 +135,13 @@ bool TPdfExportDriver::RenderDocumentToPdf(TDocumentSession& Session, TPdfReport
   const TPrintableArea A = PrintableArea(Session, *First);
   PdfLeftMargin = A.Left;
   PdfTopMargin = A.Top;
-  if (A.Width < MinPrintableSize || A.Height < MinPrintableSize) {
+  const bool Negative = A.Left < 0 || A.Top < 0 || A.Right < 0 || A.Bottom < 0;
+  if (Negative || A.Width < MinPrintableSize || A.Height < MinPrintableSize) {
     PDF.Abort();
-    Messages_.MessageBox(A.Width < MinPrintableSize ? MsgHMarginTooBig : MsgVMarginTooBig, ApplicationTitle, mtError,
-                         mbOK);
+    Messages_.MessageBox(Negative                     ? MsgNegativeMargin
+                         : A.Width < MinPrintableSize ? MsgHMarginTooBig
+                                                      : MsgVMarginTooBig,
+                         ApplicationTitle, mtError, mbOK);
     return false;
   }
   Progress_.SetBusyCursor(true);

@@ -59,7 +59,7 @@ class TPdfExportDriver {
   // Shell may be null: then no file is ever opened.
   TPdfExportDriver(TBVpdfoptions& Options, TProgressHost& Progress, TMessageHost& Messages, TShellHost* Shell);
 
-  // The pass. Answers true when the file was written. A refused pass (margins too large, a
+  // The pass. Answers true when the file was written. A refused pass (margins too large or negative, a
   // protected document without its passwords) shows its message, leaves no file and answers
   // false. Any exception ends the pass with the generation abandoned (no file, the previous
   // file of that name untouched, the PDF document idle) and goes on to the caller.
@@ -73,6 +73,8 @@ class TPdfExportDriver {
   // Texts from the language file.
   std::string MsgHMarginTooBig = "Horizontal margins are too large";
   std::string MsgVMarginTooBig = "Vertical margins are too large";
+  // Text placed outside the page is never what a document meant.
+  std::string MsgNegativeMargin = "Margins cannot be negative";
   std::string MsgOpenCreatedDocument = "Would do you like open created document to view it?";
   std::string MsgPasswordsMissing =
       "This document is protected, but its passwords are not kept in its project file. Enter the passwords "
@@ -101,7 +103,8 @@ class TPdfExportDriver {
 };
 
 // Printable width and height of a page of Session's PDF settings in drawing units (the page's
-// size less the four margins); the pass refuses either under MinPrintableSize.
+// size less the four margins); the pass refuses either under MinPrintableSize. A negative margin
+// is -1 here and a margin beyond the page is the page's size plus one, both refused by the pass.
 struct TPrintableArea {
   int Left, Top, Right, Bottom, Width, Height;
 };

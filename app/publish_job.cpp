@@ -395,6 +395,10 @@ int RunPublisher(const std::vector<std::string>& Args, std::ostream& Out, std::o
       Sessions.push_back(std::make_unique<TDocumentSession>());
       TDocumentSession& S = *Sessions.back();
       LoadPublishInput(S, In);
+      // What the reader left out and went on without (a damaged picture), one line each.
+      if (const TRVRTFReaderProperties* P = S.Rich().GetRTFReadProperties())
+        for (const std::string& Warning : P->Warnings)
+          Err << Prefix << "warning: " << In.string() << ": " << Warning << "\n";
       if (O.PdfSet) {
         try {
           S.LoadPdfSettingsFile(*O.PdfSet);

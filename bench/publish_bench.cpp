@@ -3,7 +3,8 @@
 // and Polish text) from RVF into a PDF, as a whole process pinned to one core. Reports the wall
 // time and the publisher's own CPU time, its peak resident size, the pages and the bytes per
 // page.
-// Targets: under 0.25 s for about 175 pages, under 60 MB, under 2 KB a page.
+// Targets: under 0.25 s for about 175 pages, under 60 MB, under 2 KB a page. A second
+// benchmark publishes one large HTML table (see below).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sched.h>
@@ -78,6 +79,21 @@ int CountPages(const fs::path& Pdf) {
   return Pages;
 }
 
+// Publishes In to Out once per iteration: the wall time as the iteration's time, the largest
+// peak resident size and the sum of the publisher's own CPU time.
+void PublishEachIteration(benchmark::State& State, const fs::path& In, const fs::path& Out, long& PeakKb,
+                          double& CpuSeconds) {
+  for (auto _ : State) {
+    const auto Start = std::chrono::steady_clock::now();
+    const rusage Usage = Run({TWorkFolder::Tool("quillamy-publish"), In.string(), "-o", Out.string()});
+    State.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count());
+    PeakKb = std::max(PeakKb, Usage.ru_maxrss);
+    // On a shared machine the wall time waits for the core; the publisher's own CPU time does not.
+    CpuSeconds += static_cast<double>(Usage.ru_utime.tv_sec + Usage.ru_stime.tv_sec) +
+                  static_cast<double>(Usage.ru_utime.tv_usec + Usage.ru_stime.tv_usec) / 1e6;
+  }
+}
+
 void BM_PublishGeneratedDocument(benchmark::State& State) {
   // One core, as the targets are stated; the child inherits the mask.
   cpu_set_t One;
@@ -88,15 +104,7 @@ void BM_PublishGeneratedDocument(benchmark::State& State) {
   const fs::path In = Work.Dir / "long.rvf", Out = Work.Dir / "long.pdf";
   long PeakKb = 0;
   double CpuSeconds = 0;
-  for (auto _ : State) {
-    const auto Start = std::chrono::steady_clock::now();
-    const rusage Usage = Run({TWorkFolder::Tool("quillamy-publish"), In.string(), "-o", Out.string()});
-    State.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count());
-    PeakKb = std::max(PeakKb, Usage.ru_maxrss);
-    // On a shared machine the wall time waits for the core; the publisher's own CPU time does not.
-    CpuSeconds += static_cast<double>(Usage.ru_utime.tv_sec + Usage.ru_stime.tv_sec) +
-                  static_cast<double>(Usage.ru_utime.tv_usec + Usage.ru_stime.tv_usec) / 1e6;
-  }
+  PublishEachIteration(State, In, Out, PeakKb, CpuSeconds);
   const int Pages = CountPages(Out);
   const double Bytes = static_cast<double>(fs::file_size(Out));
   State.counters["pages"] = Pages;
@@ -110,6 +118,43 @@ void BM_PublishGeneratedDocument(benchmark::State& State) {
 }
 
 BENCHMARK(BM_PublishGeneratedDocument)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+// A plain HTML page that is one large table of Rows x 100 short cells, published to PDF.
+// Target: time and memory linear in the cells, under 200 MB at 2000 x 100.
+void BM_PublishLargeHtmlTable(benchmark::State& State) {
+  static TWorkFolder Work;
+  const int Rows = static_cast<int>(State.range(0));
+  const fs::path In = Work.Dir / ("table" + std::to_string(Rows) + ".html"), Out = Work.Dir / "table.pdf";
+  if (!fs::exists(In)) {
+    std::string Page = "<html><body><table border=1>\n";
+    for (int R = 0; R < Rows; ++R) {
+      Page += "<tr>";
+      for (int C = 0; C < 100; ++C) Page += "<td>" + std::to_string(R) + "." + std::to_string(C) + "</td>";
+      Page += "</tr>\n";
+    }
+    Page += "</table></body></html>\n";
+    FILE* F = std::fopen(In.c_str(), "wb");
+    if (!F || std::fwrite(Page.data(), 1, Page.size(), F) != Page.size() || std::fclose(F) != 0)
+      throw std::runtime_error("cannot write " + In.string());
+  }
+  long PeakKb = 0;
+  double CpuSeconds = 0;
+  PublishEachIteration(State, In, Out, PeakKb, CpuSeconds);
+  const double Cpu = CpuSeconds / static_cast<double>(std::max<int64_t>(State.iterations(), 1));
+  State.counters["cells"] = Rows * 100.0;
+  State.counters["pages"] = CountPages(Out);
+  State.counters["peak_rss_MB"] = static_cast<double>(PeakKb) / 1024.0;
+  State.counters["cpu_s"] = Cpu;
+  State.counters["cpu_us_per_cell"] = Cpu * 1e6 / (Rows * 100.0);
+}
+
+BENCHMARK(BM_PublishLargeHtmlTable)
+    ->Arg(500)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 }  // namespace
 

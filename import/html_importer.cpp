@@ -629,14 +629,7 @@ std::unique_ptr<TGraphic> TRvHtmlImporter::LoadImage(const std::string& Src, int
       if (P.rfind("file://", 0) == 0) P.erase(0, 7);
       if (P.find("://") != std::string::npos || P.rfind("//", 0) == 0) continue;
       try {
-        std::error_code E;
-        const fs::path Base = fs::weakly_canonical(fs::path(BasePath), E);
-        if (E) continue;
-        const fs::path File = fs::weakly_canonical(fs::path(P), E);
-        if (E) continue;
-        const fs::path Rel = File.lexically_relative(Base);
-        if (Rel.empty() || *Rel.begin() == "..") continue;
-        auto Loaded = LoadLocalPictureFile(File.string(), MaxPictureBytes);
+        auto Loaded = LoadPictureFileInFolder(fs::path(BasePath), P, MaxPictureBytes);
         if (Loaded) {
           G = CopyGraphic(*Loaded);
           break;

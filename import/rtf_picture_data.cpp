@@ -147,4 +147,19 @@ std::unique_ptr<TGraphic> LoadLocalPictureFile(const std::string& Path, int64_t 
   return G;
 }
 
+std::unique_ptr<TGraphic> LoadPictureFileInFolder(const std::filesystem::path& Folder, const std::string& Path,
+                                                  int64_t MaxBytes) {
+  namespace fs = std::filesystem;
+  if (Folder.empty()) return nullptr;
+  // Both sides with links and ".." resolved, so neither can lead out of the folder.
+  std::error_code E;
+  const fs::path Base = fs::weakly_canonical(Folder, E);
+  if (E) return nullptr;
+  const fs::path File = fs::weakly_canonical(fs::path(Path), E);
+  if (E) return nullptr;
+  const fs::path Rel = File.lexically_relative(Base);
+  if (Rel.empty() || *Rel.begin() == ".." || Rel == ".") return nullptr;
+  return LoadLocalPictureFile(File.string(), MaxBytes);
+}
+
 }  // namespace quillamy

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -24,5 +25,11 @@ std::unique_ptr<TBitmap> ExtractMetafileBitmap(const TMetafile& Metafile);
 // A picture file by its extension, only when Path is a regular local file of at most MaxBytes
 // (never a device or FIFO); null otherwise. Raises for a bad picture.
 std::unique_ptr<TGraphic> LoadLocalPictureFile(const std::string& Path, int64_t MaxBytes);
+
+// LoadLocalPictureFile, only for a file inside Folder or its subfolders once links and ".."
+// are resolved: a document names pictures beside it, never elsewhere on the machine. Null
+// when Folder is empty or the file lies outside it.
+std::unique_ptr<TGraphic> LoadPictureFileInFolder(const std::filesystem::path& Folder, const std::string& Path,
+                                                  int64_t MaxBytes);
 
 }  // namespace quillamy

@@ -88,6 +88,7 @@ TRVRTFReadResult TRVRTFReader::ReadFromStream(TStream& Stream) {
 
 void TRVRTFReader::Reset() {
   StyleSheet.Items.clear();
+  Warnings.clear();
   FontTable.Items.clear();
   ColorTable.clear();
   ListTable.Items.clear();
@@ -149,6 +150,17 @@ int TRVRTFReader::GetChar() {
   }
   LastChar_ = ReadBuffer_[ReadPos_++];
   return LastChar_;
+}
+
+int64_t TRVRTFReader::InputOffset() const {
+  return StreamRead_ - static_cast<int64_t>(ReadLen_ - ReadPos_) - (CharPushedBack_ ? 1 : 0);
+}
+
+void TRVRTFReader::Warn(const std::string& Text) {
+  if (Warnings.size() < MaxWarnings)
+    Warnings.push_back(Text);
+  else if (Warnings.size() == MaxWarnings)
+    Warnings.push_back("further warnings left out");
 }
 
 bool TRVRTFReader::IsEOF() { return !CharPushedBack_ && ReadPos_ >= ReadLen_ && StreamRead_ >= StreamSize_; }
@@ -242,11 +254,14 @@ TRVRTFReadResult TRVRTFReader::ParseControl() {
     HasParam = true;
     if (!TooBig) {
       Value = Value * 10 + (C - '0');
-      if (Value > 2147483647) TooBig = true;
+      if (Value > (Negative ? 2147483648 : 2147483647)) TooBig = true;
     }
     C = GetChar();
   }
   if (TooBig) return rtf_rr_Exception;
+  // -2147483648 is a 32-bit number, but handlers may negate what they get: they see the most
+  // negative number that has a positive counterpart.
+  if (Value > 2147483647) Value = 2147483647;
   if (C >= 0 && C != ' ') UngetChar();
   const int32_t Param = HasParam ? static_cast<int32_t>(Negative ? -Value : Value) : 0;
   if (SkipLeft_ > 0) {
@@ -432,7 +447,10 @@ TRVRTFReadResult TRVRTFReader::PutChar(uint8_t Ch) {
       if (Ch != ';' && !StyleSheet.Items.empty()) StyleSheet.Items.back().StyleName += static_cast<char>(Ch);
       break;
     case rtf_dk_Picture:
-      if (CurPicture_) R = PutPictureByte(Ch, CurPicture_->PicData);
+      if (CurPicture_ && !CurPicture_->BadData) {
+        // A picture with bytes that are no data is left out when it ends; the document goes on.
+        if (PutPictureByte(Ch, CurPicture_->PicData) != rtf_rr_Ok) CurPicture_->BadData = true;
+      }
       break;
     case rtf_dk_ObjData:
       if (CurObject_) R = PutPictureByte(Ch, CurObject_->ObjData);

@@ -67,6 +67,8 @@ struct TRVRTFPicture {
   bool InShpPict = false;
   std::string PicData;
   int32_t GoalWidthPx = 0, GoalHeightPx = 0;
+  int64_t StartOffset = 0;  // of the picture's group in the input, for warnings
+  bool BadData = false;     // a byte that is no hexadecimal digit came
 };
 
 struct TRVRTFObject {
@@ -134,6 +136,13 @@ class TRVRTFReader {
   uint8_t RowAlign = 0;
   bool RowAlignSet = false;
   int Depth() const { return Depth_; }
+  // Bytes of the input read so far: where the reading is, for messages.
+  int64_t InputOffset() const;
+
+  // What the reading left out and went on without, one line each saying what and where (a
+  // picture that does not load). At most MaxWarnings lines; a last line says that more were.
+  std::vector<std::string> Warnings;
+  static constexpr size_t MaxWarnings = 100;
 
   // Limits against hostile input: open groups, and the size of a picture file a field names.
   static constexpr int MaxDepth = 2000;
@@ -148,6 +157,7 @@ class TRVRTFReader {
     TRVRTFReadResult Code;
   };
   void Reset();
+  void Warn(const std::string& Text);
   int GetChar();
   void UngetChar() { CharPushedBack_ = true; }
   bool IsEOF();

@@ -12,6 +12,7 @@
 #include "model/rv_graphic_funcs.h"
 #include "model/rv_str_funcs.h"
 #include "platform/base/arith.h"
+#include "platform/base/exceptions.h"
 #include "platform/base/streams.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/graphic_class.h"
@@ -88,16 +89,24 @@ TRVRTFReadResult TRVRTFReader::EndPicture() {
       if (OnNewPicture) R = rtf_rr_BadPicture;
     } else {
       std::unique_ptr<TGraphic> G;
+      bool LeftOut = false;
       try {
+        if (CurPicture_->BadData) throw EInvalidGraphic("picture data is not hexadecimal");
         G = CreatePictureGraphic();
         if (G) LoadPictureGraphic(G);
+      } catch (const Exception& E) {
+        // One damaged picture costs the document that picture only.
+        G.reset();
+        LeftOut = true;
+        Warn("picture at byte " + std::to_string(CurPicture_->StartOffset) + " left out: " + E.what());
+        if (CurPicture_->InShpPict) ShpPictInserted_ = false;  // the plain alternative stands in
       } catch (...) {
         G.reset();
         R = rtf_rr_BadPicture;
       }
       if (G) AfterGraphicImport(*G);
       bool Inserted = false;
-      if (R == rtf_rr_Ok) R = DeliverPicture(G, Inserted);
+      if (R == rtf_rr_Ok && !LeftOut) R = DeliverPicture(G, Inserted);
       if (R == rtf_rr_Ok && !Inserted && OnNewPicture && FieldFallbackPic_)
         R = DeliverFieldGraphic(FieldFallbackPic_, std::string());
     }
@@ -198,11 +207,12 @@ std::unique_ptr<TGraphic> TRVRTFReader::LoadFieldPicture(const std::string& Path
   std::unique_ptr<TGraphic> G;
   if (OnImportPicture) OnImportPicture(*this, Path, G, Invalid);
   if (G) return G;
-  // Only a regular local file of a sane size: never a device, a pipe or a network address.
+  // Only a regular local file of a sane size inside the document's folder: never a device, a
+  // pipe, a network address or a file elsewhere on the machine.
   if (Path.find("://") != std::string::npos || Path.rfind("\\\\", 0) == 0 || Path.rfind("//", 0) == 0)
     return nullptr;
   try {
-    auto Loaded = LoadLocalPictureFile(Path, MaxFieldPictureBytes);
+    auto Loaded = LoadPictureFileInFolder(BasePath, Path, MaxFieldPictureBytes);
     if (!Loaded) return nullptr;
     return CopyGraphic(*Loaded);
   } catch (...) {

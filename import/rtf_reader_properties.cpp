@@ -175,14 +175,17 @@ int TRVRTFReaderPropertiesImpl::Run(TStream* Stream, const std::filesystem::path
   std::unique_ptr<TRVRTFTableHandler> Tables;
   if (!IgnoreTables)
     if (const auto& MakeHandler = GetRTFTableHandlerFactory()) Tables = MakeHandler(*this);
+  Warnings.clear();
   try {
     TableHandler_ = Tables.get();
     Attach(R);
     ResultCode = FileName ? R.ReadFromFile(*FileName) : R.ReadFromStream(*Stream);
   } catch (...) {
+    Warnings = std::move(R.Warnings);
     Detach();
     throw;
   }
+  Warnings = std::move(R.Warnings);
   Detach();
   return ResultCode;
 }
@@ -820,8 +823,30 @@ void TRVRTFReaderPropertiesImpl::PictureHandler(TRVRTFPicture* RTFPicture, std::
     const bool Sized = Meta || RTFPicture->ScaleWPct != 100 || RTFPicture->ScaleHPct != 100 ||
                        W != Graphic->GetWidth() || H != Graphic->GetHeight();
     if (Sized) {
-      Item->ImageWidth = Round32(W / 100.0 * RTFPicture->ScaleWPct);
-      Item->ImageHeight = Round32(H / 100.0 * RTFPicture->ScaleHPct);
+      double Width = W / 100.0 * RTFPicture->ScaleWPct, Height = H / 100.0 * RTFPicture->ScaleHPct;
+      // A goal or scale that makes the picture larger than the page's text area (thousands of
+      // pages, or more than a picture can hold) shrinks it to that area, proportions kept. A
+      // text area that is no page (under an inch, or larger than paper comes) is Letter's.
+      const TRVRTFDocProperties& Doc = Reader->CurState.DocAttrs;
+      const TRVRTFDocProperties Letter;
+      auto Area = [&](int64_t Paper, int64_t Margin1, int64_t Margin2, int64_t LetterArea) {
+        const int64_t Tw = Paper - Margin1 - Margin2;
+        return TwipsToPixels * static_cast<double>(Tw >= 1440 && Tw <= 4 * 31680 ? Tw : LetterArea);
+      };
+      const double AreaW = Area(Doc.PaperWidthTw, Doc.MarginLeftTw, Doc.MarginRightTw,
+                                int64_t{Letter.PaperWidthTw} - Letter.MarginLeftTw - Letter.MarginRightTw);
+      const double AreaH = Area(Doc.PaperHeightTw, Doc.MarginTopTw, Doc.MarginBottomTw,
+                                int64_t{Letter.PaperHeightTw} - Letter.MarginTopTw - Letter.MarginBottomTw);
+      double Fit = 1;
+      if (Width > AreaW) Fit = AreaW / Width;
+      if (Height > AreaH) Fit = std::min(Fit, AreaH / Height);
+      if (Fit < 1) {
+        Width = std::max(1.0, Width * Fit);
+        Height = std::max(1.0, Height * Fit);
+      }
+      // A negative scale is no size, as 0 is: the picture's own.
+      Item->ImageWidth = Round32(std::max(Width, 0.0));
+      Item->ImageHeight = Round32(std::max(Height, 0.0));
     }
   }
   if (StoreImagesFileNames) Item->ImageFileName = FileName;

@@ -545,6 +545,7 @@ TRVRTFReadResult TRVRTFReader::ChangeDestination(int32_t A) {
       if (OnNewPicture) {
         CurPicture_ = std::make_unique<TRVRTFPicture>();
         CurPicture_->InShpPict = Dest == rtf_dk_ShpPict;
+        CurPicture_->StartOffset = InputOffset();
       }
       S.Destination = rtf_dk_Picture;
       HexFirst_ = true;

@@ -209,6 +209,10 @@ void TCustomRVFormattedData::Format(const TRVFormatRequest& Request) {
         DocumentHeight =
             CheckedAdd(DocumentHeight, ScaleY(Res, Style->ParaStyles().GetItem(GetItem(Count - 1)->ParaNo)->SpaceAfter));
       FullReformatNeeded_ = false;
+      // The width tables serve one pass: every table cell is a document of its own, and
+      // thousands of cells would each keep kilobytes of them.
+      TextWidths_.Clear();
+      WidthsStyleNo_ = -1;
       AdjustVScrollUnits();
       if (!RebuildNestedJumps()) AdjustJumpsCoords();
     }

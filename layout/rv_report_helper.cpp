@@ -1,5 +1,8 @@
 #include "layout/rv_report_helper.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "model/rv_layout_info.h"
 #include "model/rv_str_funcs.h"
 #include "model/rvf_options.h"
@@ -232,7 +235,10 @@ void TRVReportHelper::Init(TCanvas& Canvas, int32_t Width) {
   D.CalculatePageMetrics();
   V.ClientWidth = Width;
   V.ClientHeight = Width;
-  V.MaxTextWidth = DeviceToScreenX(Width, D.PrnSaD) - V.LeftMargin - V.RightMargin;
+  // The margins come from the document's layout record and may be any numbers: in 64 bits, and
+  // at least one pixel is left (a width under one means "no limit").
+  const int64_t TextWidth = int64_t{DeviceToScreenX(Width, D.PrnSaD)} - V.LeftMargin - V.RightMargin;
+  V.MaxTextWidth = static_cast<int32_t>(std::clamp<int64_t>(TextWidth, 1, INT32_MAX));
   D.Format({.Force = true, .Canvas = &Canvas});
   NoteLayout();
   Ready_ = true;

@@ -451,7 +451,8 @@ int TCustomRVData::LoadRTF(const std::filesystem::path& FileName) {
   TRVRTFReaderProperties* P = GetRTFReadProperties();
   if (!P) return 6;
   const int First = GetItemCount() - 1;
-  P->BasePath = FileName.parent_path();
+  // Pictures that fields name are looked for beside the document, and only there.
+  P->BasePath = FileName.parent_path().empty() ? std::filesystem::path(".") : FileName.parent_path();
   int Result;
   try {
     Result = P->ReadFromFile(FileName, this);

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/base/object.h"
 
@@ -22,6 +23,9 @@ class TRVRTFReaderProperties : public TPersistent {
   // Folder of the file being read: the base of pictures the RTF refers to. Set only for the
   // time of a LoadRTF call.
   std::filesystem::path BasePath;
+
+  // What the last read left out and went on without, one line each saying what and where.
+  std::vector<std::string> Warnings;
 };
 
 // The import library registers how reader properties are made; the model never includes it.

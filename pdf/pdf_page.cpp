@@ -20,6 +20,21 @@ constexpr TPageSizeInfo PageSizes[PageSizeKindCount] = {
 
 std::string Ref(int Number) { return std::to_string(Number) + " 0 R"; }
 
+// A target that runs a script or carries its own content, whatever its spelling: readers
+// drop tabs and line breaks inside the scheme and ignore leading blanks and control codes.
+bool IsScriptOrDataTarget(const std::string& URL) {
+  std::string Scheme;
+  size_t I = 0;
+  while (I < URL.size() && static_cast<unsigned char>(URL[I]) <= ' ') ++I;
+  for (; I < URL.size() && URL[I] != ':'; ++I) {
+    const char C = URL[I];
+    if (C == '\t' || C == '\n' || C == '\r') continue;
+    Scheme += static_cast<char>(C >= 'A' && C <= 'Z' ? C - 'A' + 'a' : C);
+  }
+  if (I == URL.size()) return false;
+  return Scheme == "javascript" || Scheme == "vbscript" || Scheme == "data";
+}
+
 }  // namespace
 
 const TPageSizeInfo& PageSizeInfo(int Kind) { return PageSizes[Kind >= 0 && Kind < PageSizeKindCount ? Kind : 0]; }
@@ -62,6 +77,7 @@ int TPDFPage::Height() const { return Round32(FHeightPt * FScale); }
 TPDFActionAnnotation* TPDFPage::AddURLLink(const TRect& Rect, const std::string& URL) {
   // Refuse before anything is registered: a link without a target would be written as "/URI ()".
   if (URL.empty()) throw TPDFException("URL cannot be empty");
+  if (IsScriptOrDataTarget(URL)) return nullptr;
   TPDFActionAnnotation* Link = TPDFActionAnnotation::Create(this);
   Link->SetBox(Rect);
   auto Action = std::make_unique<TPDFURLAction>();

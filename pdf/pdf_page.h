@@ -79,6 +79,7 @@ class TPDFPage {
 
   // ---- links
   // Rect in drawing units; TPDFException "URL cannot be empty" before anything is registered.
+  // A javascript:, vbscript: or data: target becomes no action: null, and nothing is added.
   TPDFActionAnnotation* AddURLLink(const TRect& Rect, const std::string& URL);
   TObjectList<TPDFCustomAnnotation>& Annotations() { return FAnnotations; }
 

@@ -92,6 +92,11 @@ class TRVRTFTableBuilder : public TRVRTFTableHandler {
  public:
   TRVRTFTableBuilder(TRVRTFReaderPropertiesImpl& Import, int64_t SlotBudget)
       : TRVRTFTableHandler(Import), SlotsLeft(SlotBudget) {}
+  // A read that ends inside nested tables leaves them on the stack. The tables of an inner level
+  // live in cells of the level outside it and call on them while they go, so the innermost go first.
+  ~TRVRTFTableBuilder() override {
+    while (!TableStack.empty()) TableStack.pop_back();
+  }
 
   void TableEvent(TRVRTFTableEventKind WhatHappens) override {
     switch (WhatHappens) {

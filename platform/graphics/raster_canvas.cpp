@@ -844,7 +844,8 @@ void TRasterCanvas::DoStretchDIBits(const TRect& Dest, const TRect& Src, const T
   // Source rows count from the bottom in a bottom-up DIB.
   double SrcX = Src.Left, SrcW = Extent(Src.Left, Src.Right), SrcH = Extent(Src.Top, Src.Bottom);
   double DestW = Extent(Dest.Left, Dest.Right), DestH = Extent(Dest.Top, Dest.Bottom);
-  double SrcTop = InfoHeight > 0 ? H - Src.Top - SrcH : Src.Top;
+  // In doubles: a source edge read from a picture may be any 32-bit value.
+  double SrcTop = InfoHeight > 0 ? static_cast<double>(H) - Src.Top - SrcH : Src.Top;
   if (SrcW == 0 || SrcH == 0 || DestW == 0 || DestH == 0) return;
   TCairoPtr<cairo_surface_t> Image32(cairo_image_surface_create_for_data(
       reinterpret_cast<unsigned char*>(Rgb.data()), CAIRO_FORMAT_RGB24, W, H, W * 4));

@@ -84,9 +84,17 @@ TEST_F(PdfExport, MarginsTooLargeShowTheMessageAndLeaveNoFile) {
   } Cases[] = {{10, 274, 10, 10, "Vertical margins are too large"},  // 1123 - 38 - 1036 = 49
                {12, 272, 10, 10, nullptr},                           // 1123 - 45 - 1028 = 50
                {10, 10, 184, 13, "Horizontal margins are too large"},  // 793 - 695 - 49 = 49
-               {10, 10, 500, 10, "Horizontal margins are too large"}};
+               {10, 10, 500, 10, "Horizontal margins are too large"},
+               // Margins from a file may be any number: none overflows or publishes silently.
+               {10, 10, INT32_MAX, 10, "Horizontal margins are too large"},
+               {10, 10, 10, INT32_MAX, "Horizontal margins are too large"},
+               {INT32_MAX, INT32_MAX, 10, 10, "Vertical margins are too large"},
+               {10, 10, -1000, 10, "Margins cannot be negative"},
+               {10, INT32_MIN, 10, 10, "Margins cannot be negative"},
+               {-1, 10, INT32_MAX, 10, "Margins cannot be negative"},
+               {0, 0, 0, 0, nullptr}};
   for (const TCase& C : Cases) {
-    SCOPED_TRACE(C.Bottom * 1000 + C.Left);
+    SCOPED_TRACE(::testing::Message() << C.Top << " " << C.Bottom << " " << C.Left << " " << C.Right);
     S.TopMarginMM = C.Top;
     S.BottomMarginMM = C.Bottom;
     S.LeftMargin = C.Left;

@@ -75,8 +75,8 @@ inline int FindText(TCustomRVData& D, const std::u16string& T) {
 }
 
 // The small red PNG picture as the hex digits of RTF picture data.
-inline std::string PictureRtf() {
-  const std::string Png = ReadFileBytes(Data / "red.png");
+inline std::string PictureRtf(const char* File = "red.png") {
+  const std::string Png = ReadFileBytes(Data / File);
   std::string Hex;
   static const char* H = "0123456789abcdef";
   for (unsigned char C : Png) {

@@ -232,28 +232,115 @@ TEST(RTFImport, PicturesWithTheirSizes) {
   // A picture of a kind without a graphic shows as the invalid picture.
   auto* Bad = static_cast<TRVGraphicItemInfo*>(D.GetItem(3));
   EXPECT_TRUE(Bad->Image);
-  // Data that does not load as its kind ends the reading with its code.
-  TImportData D2(S.get());
-  EXPECT_EQ(Load(D2, "{\\rtf1 a{\\pict\\jpegblip 0102}}"), rtf_rr_BadPicture);
 }
 
-TEST(RTFImport, FieldPicturesOnlyFromRegularLocalFiles) {
-  const auto Dir = std::filesystem::temp_directory_path() / ("quillamy_rtf_" + std::to_string(getpid()));
-  std::filesystem::create_directories(Dir);
-  std::filesystem::copy_file(Data / "red.png", Dir / "red.png", std::filesystem::copy_options::overwrite_existing);
+TEST(RTFImport, ADamagedPictureIsLeftOutWithOneWarningThatSaysWhere) {
+  struct TCase {
+    std::string Picture;
+    std::string Reason;
+  } Cases[] = {
+      {"\\wbitmap0\\picw2000000000\\pich2000000000\\wbitsperpixel1 00", "Invalid bitmap size"},
+      {"\\wbitmap0\\picw-5\\pich-5\\wbitsperpixel1 00", "Invalid bitmap size"},
+      {"\\jpegblip 0102", "JPEG image is not valid"},
+      {"\\pngblip " + PictureRtf("png_bomb.png"), ""},
+      {"\\pngblip 0x" + PictureRtf(), "picture data is not hexadecimal"},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Picture.substr(0, 40));
+    auto S = NewStyle();
+    TImportData D(S.get());
+    auto P = EditorOptions();
+    TMemoryStream M("{\\rtf1 a{\\pict" + C.Picture + "}b}");
+    int Index = 0;
+    ASSERT_EQ(P.InsertFromStream(M, &D, Index), 0);
+    EXPECT_EQ(DocText(D), u"ab");
+    ASSERT_EQ(P.Warnings.size(), 1u);
+    // The picture's group starts at byte 8; the reader knows it past "\\pict".
+    EXPECT_EQ(P.Warnings[0].rfind("picture at byte 14 left out: " + C.Reason, 0), 0u) << P.Warnings[0];
+  }
+  {
+    // The most negative 32-bit parameter is a number like any other, in a picture too.
+    auto S = NewStyle();
+    TImportData D(S.get());
+    ASSERT_EQ(Load(D, "{\\rtf1 a{\\pict\\pngblip\\u-2147483648 " + PictureRtf() + "}b\\u-2147483648 c}"), 0);
+    EXPECT_EQ(DocText(D).substr(0, 2), u"a[");
+  }
+  // Many damaged pictures give a bounded number of lines.
+  std::string Many = "{\\rtf1 ";
+  for (int I = 0; I < 300; ++I) Many += "{\\pict\\jpegblip 0102}";
+  auto S = NewStyle();
+  TImportData D(S.get());
+  TRVRTFReaderPropertiesImpl Read = EditorOptions();
+  TMemoryStream M(Many + "}");
+  int Index = 0;
+  ASSERT_EQ(Read.InsertFromStream(M, &D, Index), 0);
+  ASSERT_EQ(Read.Warnings.size(), TRVRTFReader::MaxWarnings + 1);
+  EXPECT_EQ(Read.Warnings.back(), "further warnings left out");
+}
+
+TEST(RTFImport, APictureLargerThanThePageIsScaledToItsTextArea) {
+  // Letter less its default margins is 8640 x 12600 twips: 576 x 840 pixels at 96 dpi.
+  struct TCase {
+    std::string Sizes;
+    int32_t Width, Height;
+  } Cases[] = {
+      {"\\picwgoal2000000\\pichgoal2000000", 576, 576},
+      {"\\picscalex2000000000\\picscaley2000000000", 576, 288},  // the picture is 8 x 4
+      {"\\picscaley2000000000", 1, 840},
+      {"\\picscalex-2000000000", 0, 4},
+      {"\\picwgoal240\\pichgoal120", 16, 8},  // within the page: as given
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Sizes);
+    auto S = NewStyle();
+    TImportData D(S.get());
+    ASSERT_EQ(Load(D, "{\\rtf1 a{\\pict\\pngblip" + C.Sizes + " " + PictureRtf() + "}b}"), 0);
+    ASSERT_EQ(DocText(D), u"a[pic]b");
+    auto* Pic = static_cast<TRVGraphicItemInfo*>(D.GetItem(1));
+    EXPECT_EQ(Pic->ImageWidth, C.Width);
+    EXPECT_EQ(Pic->ImageHeight, C.Height);
+  }
+  // The page the document describes: 2 inches of text area across.
+  auto S = NewStyle();
+  TImportData D(S.get());
+  ASSERT_EQ(Load(D, "{\\rtf1\\paperw4320\\margl720\\margr720 a{\\pict\\pngblip\\picwgoal2000000\\pichgoal2000000 " +
+                        PictureRtf() + "}b}"),
+            0);
+  auto* Pic = static_cast<TRVGraphicItemInfo*>(D.GetItem(1));
+  EXPECT_EQ(Pic->ImageWidth, 192);
+  EXPECT_EQ(Pic->ImageHeight, 192);
+}
+
+TEST(RTFImport, FieldPicturesOnlyFromRegularLocalFilesInTheDocumentsFolder) {
+  namespace fs = std::filesystem;
+  const auto Top = fs::temp_directory_path() / ("quillamy_rtf_" + std::to_string(getpid()));
+  const auto Dir = Top / "doc";  // the document's folder
+  fs::remove_all(Top);
+  fs::create_directories(Dir / "sub");
+  for (const fs::path& To : {Dir / "red.png", Dir / "sub" / "red.png", Top / "outside.png"})
+    fs::copy_file(Data / "red.png", To, fs::copy_options::overwrite_existing);
+  fs::create_symlink(Top / "outside.png", Dir / "link.png");
   ASSERT_EQ(mkfifo((Dir / "fifo.png").c_str(), 0600), 0);
   struct TCase {
     std::string Instr;
-    std::u16string Text;
+    bool FromFile;
   } Cases[] = {
       // The file's picture is inserted once; the field result's picture is not.
-      {"INCLUDEPICTURE \"red.png\" \\\\* MERGEFORMAT", u"[pic]"},
-      {"INCLUDEPICTURE \"" + (Dir / "red.png").string() + "\"", u"[pic]"},
+      {"INCLUDEPICTURE \"red.png\" \\\\* MERGEFORMAT", true},
+      {"INCLUDEPICTURE \"" + (Dir / "red.png").string() + "\"", true},
+      {"INCLUDEPICTURE \"sub/red.png\"", true},
+      {"INCLUDEPICTURE \"sub/../red.png\"", true},
       // A FIFO would block the reading forever; a device, a network address: never read.
-      {"INCLUDEPICTURE \"fifo.png\"", u"[pic]"},
-      {"INCLUDEPICTURE \"/dev/zero.png\"", u"[pic]"},
-      {"INCLUDEPICTURE \"http://127.0.0.1/x.png\"", u"[pic]"},
-      {"IMPORT missing.png", u"[pic]"},
+      {"INCLUDEPICTURE \"fifo.png\"", false},
+      {"INCLUDEPICTURE \"/dev/zero.png\"", false},
+      {"INCLUDEPICTURE \"http://127.0.0.1/x.png\"", false},
+      {"IMPORT missing.png", false},
+      // Files elsewhere on the machine, however they are named.
+      {"INCLUDEPICTURE \"../outside.png\"", false},
+      {"INCLUDEPICTURE \"sub/../../outside.png\"", false},
+      {"INCLUDEPICTURE \"%2E%2E/outside.png\"", false},
+      {"INCLUDEPICTURE \"" + (Top / "outside.png").string() + "\"", false},
+      {"INCLUDEPICTURE \"link.png\"", false},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Instr);
@@ -265,13 +352,23 @@ TEST(RTFImport, FieldPicturesOnlyFromRegularLocalFiles) {
     ASSERT_EQ(Load(D, "{\\rtf1 {\\field{\\*\\fldinst " + C.Instr + "}{\\fldrslt{\\pict\\pngblip " + PictureRtf() + "}}}}",
                    P),
               0);
-    EXPECT_EQ(DocText(D), C.Text);
+    EXPECT_EQ(DocText(D), u"[pic]");
     auto* Pic = static_cast<TRVGraphicItemInfo*>(D.GetItem(0));
     // Only the loaded file names the picture; otherwise it is the field result's.
-    const bool FromFile = C.Instr.find("red.png") != std::string::npos;
-    EXPECT_EQ(!Pic->ImageFileName.empty(), FromFile);
+    EXPECT_EQ(!Pic->ImageFileName.empty(), C.FromFile);
   }
-  std::filesystem::remove_all(Dir);
+  // Read from a stream, a document has no folder and names no files.
+  auto S = NewStyle();
+  TImportData D(S.get());
+  auto P = EditorOptions();
+  P.StoreImagesFileNames = true;
+  ASSERT_EQ(Load(D,
+                 "{\\rtf1 {\\field{\\*\\fldinst INCLUDEPICTURE \"" + (Dir / "red.png").string() +
+                     "\"}{\\fldrslt{\\pict\\pngblip " + PictureRtf() + "}}}}",
+                 P),
+            0);
+  EXPECT_TRUE(static_cast<TRVGraphicItemInfo*>(D.GetItem(0))->ImageFileName.empty());
+  fs::remove_all(Top);
 }
 
 // RTF that other programs wrote (see tests/data/import/rtf/README.md).

@@ -125,7 +125,8 @@ const TCase Cases[] = {
     {"UnknownControlSymbolsAreIgnored", "{\\rtf1 a\\:b\\|c}", false, "|ET2[abc]", rtf_rr_Ok},
     // Parameters.
     {"FsOverflow", "{\\rtf1 \\fs2147483648 a}", false, "", rtf_rr_Exception},
-    {"NegativeFsOverflow", "{\\rtf1 \\fs-2147483648 a}", false, "", rtf_rr_Exception},
+    {"FsMostNegativeParameter", "{\\rtf1 \\fs-2147483648 a}", false, "|ET2[a]", rtf_rr_Ok},
+    {"NegativeFsOverflow", "{\\rtf1 \\fs-2147483649 a}", false, "", rtf_rr_Exception},
     {"FsLargestParameter", "{\\rtf1 \\fs2147483647 a}", false, "|ET2[a]", rtf_rr_Ok},
     {"FsDashWithoutDigits", "{\\rtf1 \\fs- a}", false, "|ET2[a]", rtf_rr_Ok},
     {"NegativeLangFails", "{\\rtf1 \\lang-1 a}", false, "", rtf_rr_Exception},
@@ -156,11 +157,12 @@ const TCase Cases[] = {
      rtf_rr_Ok},
     // Pictures: hex data (white space inside skipped), binary data, a picture in a picture.
     {"PictureHexWithSpaces", "{\\rtf1 {\\pict\\macpict 01 02\t03\r\n04}}", false, "|P3:4-|E", rtf_rr_Ok},
-    {"PictureBadHex", "{\\rtf1 {\\pict\\pngblip 0x}}", false, "", rtf_rr_BadPicture},
+    // A picture whose data is no hexadecimal is left out; the reading goes on.
+    {"PictureBadHex", "{\\rtf1 {\\pict\\pngblip 0x}}", false, "|E", rtf_rr_Ok},
     {"PictureBinary", "{\\rtf1 {\\pict\\macpict\\bin2 }}}}", false, "|P3:2-|E", rtf_rr_Ok},
     {"PictureInAPicture", "{\\rtf1 {\\pict{\\pict 00}}}", false, "", rtf_rr_BadPicture},
-    {"DdbShorterThanItsSize", "{\\rtf1 {\\pict\\wbitmap0\\picw100\\pich100\\wbmbitspixel1 00ff}}", false, "",
-     rtf_rr_BadPicture},
+    {"DdbShorterThanItsSize", "{\\rtf1 {\\pict\\wbitmap0\\picw100\\pich100\\wbmbitspixel1 00ff}}", false, "|E",
+     rtf_rr_Ok},
     {"Ddb", "{\\rtf1 {\\pict\\wbitmap0\\picw8\\pich2\\wbmbitspixel1\\wbmwidthbytes2 ff00 0f00}}", false, "|P7:4g|E",
      rtf_rr_Ok},
     {"ShapePictureInsertedSkipsTheAlternative",

@@ -264,6 +264,30 @@ TEST(ReportHelper, EmptyAndOneLineDocuments) {
   EXPECT_TRUE(One.Helper.FormatNextPage(100));
 }
 
+TEST(ReportHelper, MarginsAtTheEndsOfTheRangeLeaveOnePixelOfText) {
+  // A layout record may carry any margins: the text width never wraps or turns into "no limit".
+  struct TCase {
+    int32_t Left, Right, TextWidth;
+  } Cases[] = {{INT32_MAX, INT32_MAX, 1},
+               {INT32_MIN, INT32_MIN, INT32_MAX},
+               {INT32_MAX, INT32_MIN, LineWidth + 1},
+               {LineWidth, 0, 1},
+               {10, 20, LineWidth - 30}};
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(testing::Message() << C.Left << " " << C.Right);
+    TReport R;
+    R.Lines(1);
+    R.Helper.GetViruZovi().LeftMargin = C.Left;
+    R.Helper.GetViruZovi().RightMargin = C.Right;
+    try {
+      R.Helper.Init(R.Canvas, LineWidth);
+    } catch (const EIntOverflow&) {
+      // Margins this far out overflow the checked sums of the layout after: refused, never wrapped.
+    }
+    EXPECT_EQ(R.Helper.GetViruZovi().MaxTextWidth, C.TextWidth);
+  }
+}
+
 TEST(ReportHelper, AWrappedHyperlinkIsReportedOncePerLine) {
   TReport R;
   R.Data().AddTextRaw("ab ", 0, 0, 0);

@@ -236,6 +236,27 @@ TEST_F(PdfDocument, LinkCornersInAnyOrderGiveTheSameRectangle) {
   ExpectQpdfClean(Path("links.pdf"));
 }
 
+TEST_F(PdfDocument, ScriptAndDataTargetsNeverBecomeActions) {
+  TPDFDocument D;
+  const std::string File = Generate(D, "scripts.pdf", [](TPDFDocument& D) {
+    for (const char* URL : {"javascript:alert(1)", "JavaScript:alert(1)", " \x01javascript:x", "java\tscript:x",
+                            "vbscript:msgbox", "VBSCRIPT:x", "data:text/html,<b>x</b>", "DATA:,x"}) {
+      SCOPED_TRACE(URL);
+      EXPECT_EQ(D.CurrentPage()->AddURLLink(Rect(1, 2, 3, 4), URL), nullptr);
+    }
+    EXPECT_EQ(D.CurrentPage()->Annotations().Count(), 0);
+    EXPECT_EQ(D.Actions().Count(), 0);
+    // Other schemes, and names that only contain the words, stay links.
+    for (const char* URL :
+         {"https://example.org/javascript:x", "mailto:data@example.org", "javascript", "datafile.pdf"})
+      EXPECT_NE(D.CurrentPage()->AddURLLink(Rect(1, 2, 3, 4), URL), nullptr) << URL;
+  });
+  const std::regex Action("/S /URI /URI \\((https|mailto|javascript\\)|datafile)"), AnyAction("/S /URI");
+  EXPECT_EQ(std::distance(std::sregex_iterator(File.begin(), File.end(), Action), std::sregex_iterator()), 4);
+  EXPECT_EQ(std::distance(std::sregex_iterator(File.begin(), File.end(), AnyAction), std::sregex_iterator()), 4);
+  ExpectQpdfClean(Path("scripts.pdf"));
+}
+
 TEST_F(PdfDocument, EmptyURLIsRefusedBeforeAnythingIsRegistered) {
   TPDFDocument D;
   const std::string File = Generate(D, "nourl.pdf", [](TPDFDocument& D) {
