@@ -119,6 +119,12 @@ int TCustomRVFormattedData::GetOffsAfterDrawItem(int DrawItemNo) const {
   return GetItem(D->ItemNo)->StyleNo >= 0 ? D->Length + 1 : 1;
 }
 
+void TCustomRVFormattedData::ReleaseFormattingBuffers() {
+  TextWidths_.Clear();
+  WidthsStyleNo_ = -1;
+  std::u16string().swap(WideScratch_);
+}
+
 void TCustomRVFormattedData::ReformatAll(bool NestedFlag) { Format(false, true, false, 0, GetCanvas(), false, NestedFlag); }
 
 void TCustomRVFormattedData::Format(bool KeepSelection, bool Force, bool NoScrollRestore, int Depth, TCanvas* Canvas,

@@ -335,6 +335,10 @@ class TCustomRVFormattedData : public TCustomRVData {
   void Format(bool KeepSelection, bool Force, bool NoScrollRestore, int Depth, TCanvas* Canvas, bool OnlyTail,
               bool NestedFlag);
   void ReformatAll(bool NestedFlag = false);
+  // Frees the measuring tables and scratch space a pass keeps for the next one. A table
+  // cell's document calls it once formatted: a document has thousands of cells, and each
+  // cell's tables would otherwise stay as long as the cell.
+  void ReleaseFormattingBuffers();
   void StartFormatting() { StateFlags |= rvstFormatting; }
   void EndFormatting() { StateFlags &= ~rvstFormatting; }
   bool IsFormatting() const { return (StateFlags & rvstFormatting) != 0; }

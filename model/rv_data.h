@@ -224,6 +224,8 @@ class TCustomRVData : public TPersistent {
   // it without that check.
   void ShareItemsFrom(TCustomRVData* Source);
   void AssignItemsReference(TCustomRVData* Source);
+  // Goes back to the data's own item list after sharing another's.
+  void UseOwnItems() { Items_ = OwnItems_.get(); }
 
   int GetItemCount() const { return Items_->Count(); }
   TCustomRVItemInfo* GetItem(int ItemNo) const;

@@ -634,11 +634,13 @@ void TRVTableLayout::PlaceColumns(bool Force) {
       Cl.Left = L;
       Cl.Width = Wd;
       Cl.ReformatAll(Force);
+      Cl.ReleaseFormattingBuffers();
     } else if (TCellPtblRVData* Pd = I.PrintCell(R, C, ColCount_)) {
       Pd->Left = L + P;
       Pd->Width = Wd - 2 * P;
       TScopedValue<TCanvas*> UseCanvas(Pd->FormatCanvas, Canvas_);
       Pd->ReformatAll(Force);
+      Pd->ReleaseFormattingBuffers();
     }
   });
 }
