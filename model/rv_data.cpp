@@ -458,6 +458,7 @@ int TCustomRVData::LoadRTF(const std::filesystem::path& FileName) {
   if (!P) return 6;
   const int First = GetItemCount() - 1;
   P->BasePath = FileName.parent_path();
+  SetLastFileError(std::string());  // the reader says why when it refuses
   int Result;
   try {
     Result = P->ReadFromFile(FileName, this);
