@@ -110,11 +110,23 @@ void TPDFDocument::FlushObjectStream() {
                     {"/Type /ObjStm", "/N " + std::to_string(Packed.size()), "/First " + First});
 }
 
+std::string TPDFDocument::DeflateBytes(const std::string& Bytes) {
+  if (!FDeflater) FDeflater = std::make_unique<TDeflater>(dlDefault);
+  return FDeflater->Compress(Bytes);
+}
+
+void TPDFDocument::WriteDeflatedStreamObject(int& Number, const std::string& Deflated) {
+  WriteStreamData(Number, Deflated, true, {});
+}
+
 void TPDFDocument::WriteStreamObject(int& Number, const std::string& Bytes, bool Compress,
                                      const std::vector<std::string>& ExtraEntries) {
+  WriteStreamData(Number, Compress ? DeflateBytes(Bytes) : Bytes, Compress, ExtraEntries);
+}
+
+void TPDFDocument::WriteStreamData(int& Number, const std::string& Data, bool Compress,
+                                   const std::vector<std::string>& ExtraEntries) {
   StartObject(Number);
-  if (Compress && !FDeflater) FDeflater = std::make_unique<TDeflater>(dlDefault);
-  const std::string Data = Compress ? FDeflater->Compress(Bytes) : Bytes;
   WriteLine("/Length " + std::to_string(Data.size()));
   if (Compress) WriteLine("/Filter /FlateDecode");
   for (const std::string& E : ExtraEntries) WriteLine(E);
