@@ -32,7 +32,7 @@ enum TRVRTFReadResult : uint8_t {
   rtf_rr_Exception = 9,
   rtf_rr_BadPicture = 10,
   rtf_rr_HandlerFailed = 11,
-  rtf_rr_TablesTooDeep = 12  // \itap beyond MaxTableNesting
+  rtf_rr_TablesTooDeep = 12  // \itap beyond MaxTableNesting (the document read to its end)
 };
 
 enum TRVRTFPosition : uint8_t { rtf_ts_ContinuePara = 0, rtf_ts_NewLine = 1, rtf_ts_NewPara = 2 };
@@ -208,6 +208,9 @@ class TRVRTFReader {
   int32_t SkipLeft_ = 0;
   bool StarSeen_ = false;
   int TableLevel_ = 0;
+  // A paragraph asked for tables nested deeper than the limit: the document is read to its
+  // end (the tables open are closed as usual) and then refused.
+  bool TablesTooDeep_ = false;
   uint8_t HexByte_ = 0;
   bool HexFirst_ = true;
   bool ProgressOn_ = false;
