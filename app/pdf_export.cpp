@@ -109,12 +109,14 @@ bool TPdfExportDriver::RenderDocumentToPdf(TDocumentSession& Session, TPdfReport
     return false;
   }
 
-  {
-    TMemoryStream Copy;
-    Session.SaveRVFToStream(Copy);
-    Copy.SetPosition(0);
-    if (!Helper.LoadRVFFromStream(Copy)) throw EReadError(SReadError);
-  }
+  // The helper lays out the document's own items: a copy would hold all the text twice, and
+  // one saved and read back could not hold what the readers accept but the copy's reader
+  // refuses.
+  Helper.ShareDocument(Session);
+  struct TRelease {
+    TPdfReportHelper& H;
+    ~TRelease() { H.ReleaseDocument(); }
+  } Release{Helper};
 
   bool Launch = Options_.AutoLaunch;
   if (Options_.FirstTimeExecute) {

@@ -1,5 +1,5 @@
-// "Save as PDF": the render pass that paginates a copy of the document for the PDF page's
-// printable area, draws every page on the page's metafile canvas, turns every drawn hyperlink
+// "Save as PDF": the render pass that paginates the document for the PDF page's printable area
+// (with a layout of its own, so the document's layout stays as it is), draws every page on the page's metafile canvas, turns every drawn hyperlink
 // into a link annotation, and ends the PDF document.
 #pragma once
 
@@ -33,8 +33,12 @@ int MmToPdfUnits(int Millimetres, int Resolution);
 class TPdfReportHelper {
  public:
   virtual ~TPdfReportHelper() = default;
-  // Replaces the helper's document by the RVF in Stream (a private copy of the document).
-  virtual bool LoadRVFFromStream(TStream& Stream) = 0;
+  // Gives the helper Session's document to paginate with a layout of its own: the session's
+  // items and style sheet are shared, not copied, and nothing of them changes. The session
+  // must stay as it is until the pass has ended.
+  virtual void ShareDocument(TDocumentSession& Session) = 0;
+  // Lets go of the shared document and its pages (called when the pass ends, however).
+  virtual void ReleaseDocument() {}
   // Prepares formatting for Canvas (the reference device of the PDF pages) and a text Width in
   // drawing units.
   virtual void Init(TCanvas& Canvas, int Width) = 0;

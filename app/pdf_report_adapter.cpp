@@ -14,14 +14,28 @@ namespace {
 class TLayoutPdfReportHelper : public TPdfReportHelper {
  public:
   TLayoutPdfReportHelper() {
-    TReportViruZovi& V = Helper_.GetViruZovi();
-    V.Style = &Style_;
-    V.RVFOptions = TDocumentSession::EditorRVFOptions;
+    Helper_.GetViruZovi().RVFOptions = TDocumentSession::EditorRVFOptions;
     Helper_.OnDrawHyperlink = [this](TRVReportHelper*, TCustomRVData* RVData, int ItemNo, const TRect& R) {
       if (OnDrawHyperlink) OnDrawHyperlink(RVData, ItemNo, R);
     };
   }
-  bool LoadRVFFromStream(TStream& Stream) override { return Helper_.GetViruZovi().LoadRVFFromStream(Stream); }
+  void ShareDocument(TDocumentSession& Session) override {
+    TReportViruZovi& V = Helper_.GetViruZovi();
+    V.ShareDocument(Session.Rich(), Session.Style());
+    // What the document's RVF would have told a copy: the editor's side margins, top and
+    // bottom margins of 5, no text width limits, colour and background.
+    V.LeftMargin = Session.LeftMargin;
+    V.RightMargin = Session.RightMargin;
+    V.TopMargin = V.BottomMargin = 5;
+    V.MinTextWidth = V.MaxTextWidth = 0;
+    V.BiDiMode = rvbdUnspecified;
+    V.Color = Session.Color;
+    V.Background.FreeImages();
+    V.Background.Style = Session.Background.Style;
+    if (const TGraphic* Image = Session.Background.GetImage())
+      V.Background.AssignImageCopy(*Image, &V.RVData());
+  }
+  void ReleaseDocument() override { Helper_.GetViruZovi().StopSharing(); }
   void Init(TCanvas& Canvas, int Width) override { Helper_.Init(Canvas, Width); }
   bool FormatNextPage(int Height) override { return Helper_.FormatNextPage(Height); }
   int GetPagesCount() override { return Helper_.GetPagesCount(); }
@@ -30,8 +44,6 @@ class TLayoutPdfReportHelper : public TPdfReportHelper {
   }
 
  private:
-  // The sheet goes after the helper's document, whose items refer to it.
-  TRVStyle Style_;
   TRVReportHelper Helper_;
 };
 

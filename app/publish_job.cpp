@@ -264,8 +264,11 @@ void LoadPublishInput(TDocumentSession& S, const fs::path& FileName) {
     case ikRTF: {
       RegisterRTFReader();
       const int Result = S.Rich().LoadRTF(FileName);
-      if (Result != 0)
-        throw TPublishError(FileName, "not a readable RTF document (reader error " + std::to_string(Result) + ")");
+      if (Result != 0) {
+        const std::string& Why = S.Rich().GetLastFileError();
+        throw TPublishError(FileName, "not a readable RTF document (" +
+                                          (Why.empty() ? "reader error " + std::to_string(Result) : Why) + ")");
+      }
       break;
     }
     case ikHTML:

@@ -5,6 +5,10 @@
 // page.
 // Targets: under 0.25 s for about 175 pages, under 60 MB, under 2 KB a page. A second
 // benchmark publishes one large HTML table (see below).
+//
+// The ladder: LibreOffice-written RTF of about 100, 500 and 2000 pages (bench/libreoffice_rtf.h)
+// published the same way. Targets: the time per page at 2000 pages within 15 % of that at 500,
+// under 45 MB at 500 pages, under 2.1 KB a page at 500 pages.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sched.h>
@@ -22,6 +26,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "bench/libreoffice_rtf.h"
 
 extern char** environ;
 
@@ -155,6 +161,43 @@ BENCHMARK(BM_PublishLargeHtmlTable)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
+
+void BM_PublishLibreOfficeRtf(benchmark::State& State) {
+  cpu_set_t One;
+  CPU_ZERO(&One);
+  CPU_SET(std::max(sched_getcpu(), 0), &One);
+  sched_setaffinity(0, sizeof One, &One);
+  static TWorkFolder Work;
+  const int Asked = static_cast<int>(State.range(0));
+  const fs::path In = Work.Dir / ("libreoffice-" + std::to_string(Asked) + ".rtf");
+  const fs::path Out = Work.Dir / ("libreoffice-" + std::to_string(Asked) + ".pdf");
+  if (!fs::exists(In)) {
+    const std::string Rtf = quillamy::bench::LibreOfficeRtf(Asked);
+    FILE* F = std::fopen(In.c_str(), "wb");
+    if (!F || std::fwrite(Rtf.data(), 1, Rtf.size(), F) != Rtf.size()) throw std::runtime_error("cannot write " + In.string());
+    std::fclose(F);
+  }
+  long PeakKb = 0;
+  double CpuSeconds = 0;
+  PublishEachIteration(State, In, Out, PeakKb, CpuSeconds);
+  const int Pages = CountPages(Out);
+  const double Bytes = static_cast<double>(fs::file_size(Out));
+  const double Cpu = CpuSeconds / static_cast<double>(std::max<int64_t>(State.iterations(), 1));
+  State.counters["pages"] = Pages;
+  State.counters["peak_rss_MB"] = static_cast<double>(PeakKb) / 1024.0;
+  State.counters["bytes_per_page"] = Pages > 0 ? Bytes / Pages : 0;
+  State.counters["cpu_s"] = Cpu;
+  State.counters["cpu_ms_per_page"] = Pages > 0 ? Cpu * 1000 / Pages : 0;
+  State.SetItemsProcessed(State.iterations() * Pages);
+}
+
+BENCHMARK(BM_PublishLibreOfficeRtf)
+    ->Arg(100)
+    ->Arg(500)
+    ->Arg(2000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3.0);
 
 }  // namespace
 

@@ -1,11 +1,14 @@
 // Reading a 1.5 MB RTF (about 300 pages) written by our writer: the reader alone with a
-// counting text handler, and the whole import into a document as the editor does it.
+// counting text handler, and the whole import into a document as the editor does it. The same
+// for LibreOffice-written RTF of about 300 pages, whose many short runs and list paragraphs the
+// import joins and numbers.
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <string>
 
 #include "bench/bench_document.h"
+#include "bench/libreoffice_rtf.h"
 #include "bench/rtf_import_loop.h"
 #include "import/rtf_reader.h"
 #include "import/rtf_reader_properties.h"
@@ -35,8 +38,12 @@ const std::string& BenchRtf() {
   return Rtf;
 }
 
-void BM_ReadRTFEvents(benchmark::State& State) {
-  const std::string& Rtf = BenchRtf();
+const std::string& LibreOfficeRtf() {
+  static const std::string Rtf = bench::LibreOfficeRtf(300);
+  return Rtf;
+}
+
+void ReadRTFEvents(benchmark::State& State, const std::string& Rtf) {
   int64_t Bytes = 0;
   for (auto _ : State) {
     TRVRTFReader R;
@@ -52,10 +59,15 @@ void BM_ReadRTFEvents(benchmark::State& State) {
   State.counters["rtf_bytes"] = static_cast<double>(Rtf.size());
 }
 
+void BM_ReadRTFEvents(benchmark::State& State) { ReadRTFEvents(State, BenchRtf()); }
+void BM_ReadLibreOfficeRTFEvents(benchmark::State& State) { ReadRTFEvents(State, LibreOfficeRtf()); }
 void BM_ImportRTF(benchmark::State& State) { bench::ImportRTFEachIteration(State, BenchRtf()); }
+void BM_ImportLibreOfficeRTF(benchmark::State& State) { bench::ImportRTFEachIteration(State, LibreOfficeRtf()); }
 
 BENCHMARK(BM_ReadRTFEvents)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadLibreOfficeRTFEvents)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportRTF)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportLibreOfficeRTF)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace quillamy

@@ -19,6 +19,7 @@
 #include "model/rv_para_info.h"
 #include "model/rv_str_funcs.h"
 #include "model/rv_style.h"
+#include "platform/base/exceptions.h"
 #include "platform/base/unicode_strings.h"
 #include "platform/graphics/graphic.h"
 #include "platform/graphics/graphic_class.h"
@@ -469,9 +470,9 @@ struct TRvHtmlImporter::TState {
     P.ParaNo = ParaStyleForAlignment(ParseAlign(A, TopAlignment()));
     auto T = std::make_unique<TTableState>();
     const auto& Factory = GetHtmlTableFactory();
-    // Tables nested too deeply are laid out as paragraphs: nothing downstream recurses
-    // without end.
-    if (Factory && TableDepth() < MaxHtmlTableDepth) T->Builder = Factory(CurrentData, P);
+    // Every reader refuses tables nested deeper than the program's limit.
+    if (TableDepth() >= MaxHtmlTableDepth) throw EReadError(TablesNestedTooDeeplyText);
+    if (Factory) T->Builder = Factory(CurrentData, P);
     Top().PendingTable = std::move(T);
     const TColor Back = P.Color;
     PushContainer(DefaultTextStyle, 1, 0);

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+#include "model/rv_nesting_limit.h"
 #include "platform/base/colors.h"
 
 namespace quillamy {
@@ -70,7 +71,7 @@ constexpr int MaxHtmlSpacing = 100;
 constexpr int MaxHtmlColSpan = 100;
 constexpr int MaxHtmlRowSpan = 1000;
 constexpr int MaxHtmlTableColumns = 100;
-constexpr int MaxHtmlTableDepth = 16;
+constexpr int MaxHtmlTableDepth = MaxTableNesting;
 // Slots of one table (rows x columns, covered slots included); cells beyond become paragraphs.
 constexpr int MaxHtmlTableCells = 100000;
 // List start numbers and item values.

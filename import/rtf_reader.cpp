@@ -68,6 +68,7 @@ TRVRTFReadResult TRVRTFReader::ReadFromStream(TStream& Stream) {
     ProgressOn_ = StreamSize_ - StreamRead_ > 20480 && OnProgress;
     if (ProgressOn_) OnProgress(*this, rvprtfprStarting, 0);
     Result = Parse();
+    if (Result == rtf_rr_Ok && TablesTooDeep_) Result = rtf_rr_TablesTooDeep;
   } catch (const TAbortReading& A) {
     Result = A.Code;
   } catch (...) {
@@ -87,6 +88,7 @@ TRVRTFReadResult TRVRTFReader::ReadFromStream(TStream& Stream) {
 }
 
 void TRVRTFReader::Reset() {
+  TablesTooDeep_ = false;
   StyleSheet.Items.clear();
   Warnings.clear();
   FontTable.Items.clear();

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "import/rtf_reader_state.h"
+#include "model/rv_nesting_limit.h"
 
 namespace quillamy {
 
@@ -30,7 +31,8 @@ enum TRVRTFReadResult : uint8_t {
   rtf_rr_CannotOpen = 8,
   rtf_rr_Exception = 9,
   rtf_rr_BadPicture = 10,
-  rtf_rr_HandlerFailed = 11
+  rtf_rr_HandlerFailed = 11,
+  rtf_rr_TablesTooDeep = 12  // \itap beyond MaxTableNesting (the document read to its end)
 };
 
 enum TRVRTFPosition : uint8_t { rtf_ts_ContinuePara = 0, rtf_ts_NewLine = 1, rtf_ts_NewPara = 2 };
@@ -146,7 +148,7 @@ class TRVRTFReader {
 
   // Limits against hostile input: open groups, and the size of a picture file a field names.
   static constexpr int MaxDepth = 2000;
-  static constexpr int MaxTableNesting = 64;
+  static constexpr int MaxTableNesting = quillamy::MaxTableNesting;
   static constexpr int64_t MaxFieldPictureBytes = 64 * 1024 * 1024;
   // Style-sheet entries and levels of one list: further ones are skipped (each is a large
   // record opened by a few bytes).
@@ -216,6 +218,9 @@ class TRVRTFReader {
   int32_t SkipLeft_ = 0;
   bool StarSeen_ = false;
   int TableLevel_ = 0;
+  // A paragraph asked for tables nested deeper than the limit: the document is read to its
+  // end (the tables open are closed as usual) and then refused.
+  bool TablesTooDeep_ = false;
   uint8_t HexByte_ = 0;
   bool HexFirst_ = true;
   bool ProgressOn_ = false;

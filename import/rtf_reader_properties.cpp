@@ -8,6 +8,7 @@
 #include "model/rv_font_info.h"
 #include "model/rv_graphic_item.h"
 #include "model/rv_item_kinds.h"
+#include "model/rv_nesting_limit.h"
 #include "model/rv_para_info.h"
 #include "model/rv_str_funcs.h"
 #include "model/rv_style.h"
@@ -187,6 +188,7 @@ int TRVRTFReaderPropertiesImpl::Run(TStream* Stream, const std::filesystem::path
   }
   Warnings = std::move(R.Warnings);
   Detach();
+  if (ResultCode == rtf_rr_TablesTooDeep) RVData->SetLastFileError(TablesNestedTooDeeplyText);
   return ResultCode;
 }
 

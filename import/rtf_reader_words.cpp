@@ -266,6 +266,7 @@ TRVRTFReadResult TRVRTFReader::ApplyProperty(int32_t A, int32_t V) {
       break;
     case rtf_pa_InTable: P.InTable = true; break;
     case rtf_pa_Itap:
+      TablesTooDeep_ = TablesTooDeep_ || V > MaxTableNesting;
       P.NestingLevel = std::clamp(V, 0, MaxTableNesting);
       if (V > 0) P.InTable = true;
       break;

@@ -119,6 +119,12 @@ int TCustomRVFormattedData::GetOffsAfterDrawItem(int DrawItemNo) const {
   return GetItem(D->ItemNo)->StyleNo >= 0 ? D->Length + 1 : 1;
 }
 
+void TCustomRVFormattedData::ReleaseFormattingBuffers() {
+  TextWidths_.Clear();
+  WidthsStyleNo_ = -1;
+  std::u16string().swap(WideScratch_);
+}
+
 void TCustomRVFormattedData::ReformatAll(bool NestedFlag) {
   Format({.Force = true, .Canvas = GetCanvas(), .NestedFlag = NestedFlag});
 }
@@ -211,8 +217,7 @@ void TCustomRVFormattedData::Format(const TRVFormatRequest& Request) {
       FullReformatNeeded_ = false;
       // The width tables serve one pass: every table cell is a document of its own, and
       // thousands of cells would each keep kilobytes of them.
-      TextWidths_.Clear();
-      WidthsStyleNo_ = -1;
+      ReleaseFormattingBuffers();
       AdjustVScrollUnits();
       if (!RebuildNestedJumps()) AdjustJumpsCoords();
     }

@@ -111,6 +111,17 @@ TReportRVData::~TReportRVData() {
   TCustomMainPtblRVData::Clear();
 }
 
+void TReportRVData::ShareItemsOf(TCustomRVData* Source) {
+  ClearDrawItems();
+  Pages.Clear();
+  Clear();
+  Source_ = Source;
+  if (Source)
+    ShareItemsFrom(Source);
+  else
+    UseOwnItems();
+}
+
 TRVStyle* TReportRVData::GetRVStyle() const { return Control_.Style; }
 TRVOptions TReportRVData::GetOptions() const { return Control_.Options; }
 void TReportRVData::SetOptions(TRVOptions Value) { Control_.Options = Value; }
@@ -164,8 +175,25 @@ TReportViruZovi::TReportViruZovi(TRVReportHelper& Owner)
 
 TReportViruZovi::~TReportViruZovi() = default;
 
+void TReportViruZovi::ShareDocument(TCustomRVData& Source, TRVStyle& SourceStyle) {
+  Style = &SourceStyle;
+  Flags |= rvflShareContents;
+  Data_->ShareItemsOf(&Source);
+  Data_->StateFlags &= ~(rvstFirstParaAborted | rvstLastParaAborted);
+  Data_->FirstParaListNo = Data_->FirstParaLevel = -1;
+}
+
+void TReportViruZovi::StopSharing() {
+  if (!Data_->SharesItems()) return;
+  Data_->ShareItemsOf(nullptr);
+  Flags &= ~rvflShareContents;
+  Style = nullptr;
+}
+
 bool TReportViruZovi::LoadRVFFromStream(TStream& Stream) {
   TReportRVData& D = *Data_;
+  D.ShareItemsOf(nullptr);
+  Flags &= ~rvflShareContents;
   D.Clear();
   TRVLayoutInfo Layout;
   TColor NewColor = Color;

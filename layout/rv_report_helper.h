@@ -110,14 +110,16 @@ class TCustomRVPrint {
   uint64_t LayoutVersion_ = 0;
 };
 
-// The report's data: owns its items, answers for the control, reports drawn hyperlinks and
-// checkpoints to the helper.
+// The report's data: owns its items, or shares those of another document, answers for the
+// control, reports drawn hyperlinks and checkpoints to the helper.
 class TReportRVData : public TCustomMainPtblRVData {
  public:
   explicit TReportRVData(TReportViruZovi& Control) : Control_(Control) {}
   ~TReportRVData() override;
   std::string ClassName() const override { return "TReportRVData"; }
-  bool SharesItems() const override { return false; }
+  bool SharesItems() const override { return Source_ != nullptr; }
+  // Lays out Source's items from now on (null: the data's own items again, empty).
+  void ShareItemsOf(TCustomRVData* Source);
 
   TRVStyle* GetRVStyle() const override;
   TRVOptions GetOptions() const override;
@@ -161,7 +163,7 @@ class TReportRVData : public TCustomMainPtblRVData {
   TColor GetColor() override;
 
   TRVBackground* GetPageBackground() override;
-  TCustomRVData* GetSourceRVDataForPrinting() override { return this; }
+  TCustomRVData* GetSourceRVDataForPrinting() override { return Source_ ? Source_ : this; }
   bool UseCustomPixelsPerInch() override { return true; }
   void DoDrawHyperlink(TCustomRVData* RVData, int ItemNo, const TRect& R) override;
   void DoDrawCheckpoint(TCustomRVData* RVData, int ItemNo, int X, int Y) override;
@@ -172,6 +174,7 @@ class TReportRVData : public TCustomMainPtblRVData {
 
  private:
   TReportViruZovi& Control_;
+  TCustomRVData* Source_ = nullptr;
   TRVRootMarkers Markers_;
   TRVFWarnings Warnings_ = 0;
   int32_t AreaWidth_ = 0;
@@ -192,6 +195,14 @@ class TReportViruZovi {
   // Replaces the document by RVF (styles, background and layout block as the stream has them);
   // false when the stream is not readable RVF.
   bool LoadRVFFromStream(TStream& Stream);
+  // Replaces the document by Source's own items, laid out and paginated here without a copy:
+  // Source's layout (draw items, cell layouts) is neither used nor changed, as the pages are
+  // made of print records of the helper's own. Style is set to Style. Source and Style must
+  // stay, unchanged, for as long as the helper's pages are formatted or drawn; the margins,
+  // colour and background are the caller's to set.
+  void ShareDocument(TCustomRVData& Source, TRVStyle& SourceStyle);
+  // Lets go of a shared document and its pages (the style sheet too): empty again.
+  void StopSharing();
 
   std::string Name = "ViruZovi";
   TRVStyle* Style = nullptr;

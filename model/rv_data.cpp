@@ -47,6 +47,12 @@ void TRVItemList::Insert(int Index, std::string Text, std::unique_ptr<TCustomRVI
   Touch();
 }
 
+void TRVItemList::MoveEntry(int From, int To) {
+  Entries_[Check(To)] = std::move(Entries_[Check(From)]);
+  Entries_[static_cast<size_t>(From)].Text.clear();
+  Touch();
+}
+
 void TRVItemList::Delete(int Index, int Count) {
   if (Count <= 0) return;
   Check(Index);
@@ -453,6 +459,7 @@ int TCustomRVData::LoadRTF(const std::filesystem::path& FileName) {
   const int First = GetItemCount() - 1;
   // Pictures that fields name are looked for beside the document, and only there.
   P->BasePath = FileName.parent_path().empty() ? std::filesystem::path(".") : FileName.parent_path();
+  SetLastFileError(std::string());  // the reader says why when it refuses
   int Result;
   try {
     Result = P->ReadFromFile(FileName, this);
@@ -824,31 +831,72 @@ bool TCustomRVData::EnumItems(const TRVEnumItemsProc& Proc, int& UserData1, cons
 void TCustomRVData::NormalizeSubDocuments(int ItemNo) {
   std::unique_ptr<TRVStoreSubRVData> Store;
   TCustomRVItemInfo* Item = GetItem(ItemNo);
-  for (TCustomRVData* Sub = Item->GetSubRVData(Store, 0); Sub; Sub = Item->GetSubRVData(Store, 4)) {
+  // NormalizeItems goes down into the sub-documents' own sub-documents: each level once.
+  for (TCustomRVData* Sub = Item->GetSubRVData(Store, 0); Sub; Sub = Item->GetSubRVData(Store, 4))
     Sub->NormalizeItems(0, Sub->GetItemCount() - 1);
-    for (int I = 0; I < Sub->GetItemCount(); ++I) Sub->NormalizeSubDocuments(I);
-  }
 }
 
 void TCustomRVData::NormalizeItems(int FirstItemNo, int LastItemNo) {
   FirstItemNo = std::max(FirstItemNo, 0);
   LastItemNo = std::min(LastItemNo, GetItemCount() - 1);
+  if (FirstItemNo > LastItemNo) return;
+  // The same joins as taking the pairs one by one from the end, but an imported document has
+  // runs to join by the hundred thousand: the joined item's text is gathered piece by piece
+  // (right to left) and put together once, the items that stay move to the end of the range
+  // as they are done, and the emptied entries go in one erase.
+  int Cur = LastItemNo;   // the item the items on its left are joined into
+  int Kept = LastItemNo;  // where Cur goes when it is done; done items lie after it
+  std::vector<const std::string*> Pieces;
+  size_t CurLength = 0;
+  auto Start = [&](int ItemNo) {
+    Cur = ItemNo;
+    Pieces.assign(1, &Items_->Text(ItemNo));
+    CurLength = Pieces.back()->size();
+  };
+  auto Finish = [&] {
+    if (Pieces.size() > 1) {
+      std::string Joined;
+      Joined.reserve(CurLength);
+      for (auto P = Pieces.rbegin(); P != Pieces.rend(); ++P) Joined += **P;
+      Pieces.clear();
+      Items_->SetText(Cur, std::move(Joined));
+    }
+    if (Cur != Kept) Items_->MoveEntry(Cur, Kept);
+    --Kept;
+  };
+  Start(LastItemNo);
+  NormalizeSubDocuments(LastItemNo);
   for (int I = LastItemNo; I > FirstItemNo; --I) {
-    NormalizeSubDocuments(I);
+    NormalizeSubDocuments(I - 1);
     TCustomRVItemInfo* A = Items_->Item(I - 1);
-    TCustomRVItemInfo* B = Items_->Item(I);
-    if (CanMergeTextItems(I - 1, A, false, B)) MergeTextItems(I - 1, A, B);
+    TCustomRVItemInfo* B = Items_->Item(Cur);
+    const bool EmptyA = Items_->Text(I - 1).empty();
+    if (!CanJoinRuns(A, EmptyA, B, CurLength == 0, false)) {
+      Finish();
+      Start(I - 1);
+      continue;
+    }
+    JoinRunProperties(A, EmptyA, B, CurLength == 0);
+    FreeItem(Items_->ReleaseItem(Cur), false);
+    // The released entry keeps its text, a piece of the joined one, until the erase below.
+    Cur = I - 1;
+    Pieces.push_back(&Items_->Text(Cur));
+    CurLength += Pieces.back()->size();
   }
-  if (FirstItemNo <= LastItemNo) NormalizeSubDocuments(FirstItemNo);
+  Finish();
+  Items_->Delete(FirstItemNo, Kept - FirstItemNo + 1);
 }
 
 bool TCustomRVData::CanMergeTextItems(int ItemNo, const TCustomRVItemInfo* Item1, bool IgnoreParagraphs,
                                       const TCustomRVItemInfo* Item2) const {
   if (!Item1 || !Item2 || ItemNo < 0 || ItemNo + 1 >= GetItemCount()) return false;
+  return CanJoinRuns(Item1, Items_->Text(ItemNo).empty(), Item2, Items_->Text(ItemNo + 1).empty(), IgnoreParagraphs);
+}
+
+bool TCustomRVData::CanJoinRuns(const TCustomRVItemInfo* Item1, bool Empty1, const TCustomRVItemInfo* Item2,
+                                bool Empty2, bool IgnoreParagraphs) const {
   if (Item1->StyleNo < 0 || Item2->StyleNo < 0) return false;
   const bool Continues = IgnoreParagraphs || Item2->GetContinuesPara();
-  const bool Empty1 = Items_->Text(ItemNo).empty();
-  const bool Empty2 = Items_->Text(ItemNo + 1).empty();
   if (Empty1 || Empty2) {
     // Only one checkpoint can survive the join.
     return Continues && !(Item1->Checkpoint && Item2->Checkpoint);
@@ -867,11 +915,8 @@ bool TCustomRVData::CanMergeTextItems(int ItemNo, const TCustomRVItemInfo* Item1
   return true;
 }
 
-void TCustomRVData::MergeTextItems(int ItemNo, TCustomRVItemInfo* Item1, TCustomRVItemInfo* Item2) {
-  CheckItemNo(ItemNo + 1);
-  const std::string& Text1 = Items_->Text(ItemNo);
-  const std::string Text2 = Items_->Text(ItemNo + 1);
-  if (Text1.empty() && !Text2.empty()) {
+void TCustomRVData::JoinRunProperties(TCustomRVItemInfo* Item1, bool Empty1, TCustomRVItemInfo* Item2, bool Empty2) {
+  if (Empty1 && !Empty2) {
     // The empty run only holds the place: the text keeps its own encoding, style, hint and
     // tag, and Item1 keeps its paragraph position.
     Item1->StyleNo = Item2->StyleNo;
@@ -880,15 +925,20 @@ void TCustomRVData::MergeTextItems(int ItemNo, TCustomRVItemInfo* Item1, TCustom
     Item1->Hint = Item2->Hint;
     Item1->Tag = Item2->Tag;
     Item1->ClearWordPaintersFrom(0);
-    Items_->SetText(ItemNo, Text2);
-  } else {
-    Items_->SetText(ItemNo, Text1 + Text2);
   }
   if (!Item1->Checkpoint && Item2->Checkpoint) {
     // The checkpoint moves to the joined item; its place in the list stays the same.
     Item1->Checkpoint = std::move(Item2->Checkpoint);
     Item1->Checkpoint->ItemInfo = Item1;
   }
+}
+
+void TCustomRVData::MergeTextItems(int ItemNo, TCustomRVItemInfo* Item1, TCustomRVItemInfo* Item2) {
+  CheckItemNo(ItemNo + 1);
+  const std::string& Text1 = Items_->Text(ItemNo);
+  const std::string& Text2 = Items_->Text(ItemNo + 1);
+  JoinRunProperties(Item1, Text1.empty(), Item2, Text2.empty());
+  Items_->SetText(ItemNo, Text1 + Text2);
   FreeItem(Items_->ReleaseItem(ItemNo + 1), false);
   Items_->Delete(ItemNo + 1);
 }

@@ -89,6 +89,9 @@ class TRVItemList {
     Entries_[Check(Index)].Item = std::move(Item);
     Touch();
   }
+  // Moves the entry at From onto the entry at To (whose text and item go); From is left
+  // empty, for a Delete to remove.
+  void MoveEntry(int From, int To);
   // Removes entries (their items too, when still held).
   void Delete(int Index, int Count = 1);
   void Clear() {
@@ -221,6 +224,8 @@ class TCustomRVData : public TPersistent {
   // it without that check.
   void ShareItemsFrom(TCustomRVData* Source);
   void AssignItemsReference(TCustomRVData* Source);
+  // Goes back to the data's own item list after sharing another's.
+  void UseOwnItems() { Items_ = OwnItems_.get(); }
 
   int GetItemCount() const { return Items_->Count(); }
   TCustomRVItemInfo* GetItem(int ItemNo) const;
@@ -362,6 +367,12 @@ class TCustomRVData : public TPersistent {
   bool CanMergeTextItems(int ItemNo, const TCustomRVItemInfo* Item1, bool IgnoreParagraphs,
                          const TCustomRVItemInfo* Item2) const;
   void MergeTextItems(int ItemNo, TCustomRVItemInfo* Item1, TCustomRVItemInfo* Item2);
+  // The two halves of a join, for items whose texts are not (yet) where CanMergeTextItems
+  // looks: whether the runs may join, and the join of everything but the text (which is
+  // the first run's text followed by the second's).
+  bool CanJoinRuns(const TCustomRVItemInfo* Item1, bool Empty1, const TCustomRVItemInfo* Item2, bool Empty2,
+                   bool IgnoreParagraphs) const;
+  void JoinRunProperties(TCustomRVItemInfo* Item1, bool Empty1, TCustomRVItemInfo* Item2, bool Empty2);
   void AppendFrom(TCustomRVData* Source);
   void PrepareItemsForInsertion(TCustomRVData* RVData, bool Safe);
   void UpdateItemsPaletteInfo();

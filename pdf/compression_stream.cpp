@@ -146,4 +146,13 @@ std::string TDeflater::Compress(const std::string& Bytes) {
   return Out;
 }
 
+std::string InflateBytes(const std::string& Deflated, size_t Length) {
+  std::string Out(Length, '\0');
+  uLongf Got = static_cast<uLongf>(Length);
+  const int Code = uncompress(reinterpret_cast<Bytef*>(Out.data()), &Got,
+                              reinterpret_cast<const Bytef*>(Deflated.data()), static_cast<uLong>(Deflated.size()));
+  if (Code != Z_OK || Got != Length) throw ECompressionError("Decompression error");
+  return Out;
+}
+
 }  // namespace quillamy

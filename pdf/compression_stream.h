@@ -71,6 +71,10 @@ int CheckCompression(int Code);
 // Convenience for the writers: deflates Bytes at Level into a complete zlib stream.
 std::string CompressBytes(const std::string& Bytes, TDeflateLevel Level = dlDefault);
 
+// The Length bytes that Deflated (a complete zlib stream) holds; ECompressionError
+// "Decompression error" when it does not hold exactly that many.
+std::string InflateBytes(const std::string& Deflated, size_t Length);
+
 // Deflates whole buffers one after the other with one zlib state, reset between buffers, so
 // that a document of many streams does not set up and tear down the compressor for each.
 // Each result is a complete zlib stream, byte for byte what TCompressionStream makes.

@@ -211,7 +211,10 @@ void TPDFDocument::NewPage() {
   RaiseIfNotGenerating();
   OrAbort([this] {
     FCurrentPage->ClosePage();
-    if (FOnePass) FCurrentPage->Save();
+    if (FOnePass)
+      FCurrentPage->Save();
+    else if (Compression == ctFlate)
+      FCurrentPage->FinishContent();
     StartPage();
   });
 }

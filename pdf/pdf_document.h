@@ -148,6 +148,10 @@ class TPDFDocument {
   void EndObject();
   void StartStream();
   void EndStream() { WriteLine("endstream"); }
+  // Bytes deflated as a compressed stream object would hold them.
+  std::string DeflateBytes(const std::string& Bytes);
+  // A stream object of bytes DeflateBytes made.
+  void WriteDeflatedStreamObject(int& Number, const std::string& Deflated);
   // A whole stream object: /Length, /Filter when compressed, ExtraEntries (lines without
   // their CR LF), then the bytes (compressed at Level when Compress, encrypted when protected).
   void WriteStreamObject(int& Number, const std::string& Bytes, bool Compress,
@@ -173,6 +177,8 @@ class TPDFDocument {
   std::string& SpareMetafileBuffer() { return FSpareMetafileBuffer; }
 
  private:
+  // The stream object of Data as it is to be stored (already compressed when Compressed).
+  void WriteStreamData(int& Number, const std::string& Data, bool Compressed, const std::vector<std::string>& ExtraEntries);
   void RaiseIfGenerating() const;
   void RaiseIfNotGenerating() const;
   void Reset();

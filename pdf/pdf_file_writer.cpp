@@ -110,12 +110,28 @@ void TPDFDocument::FlushObjectStream() {
                     {"/Type /ObjStm", "/N " + std::to_string(Packed.size()), "/First " + First});
 }
 
+std::string TPDFDocument::DeflateBytes(const std::string& Bytes) {
+  if (!FDeflater) FDeflater = std::make_unique<TDeflater>(dlDefault);
+  return FDeflater->Compress(Bytes);
+}
+
+void TPDFDocument::WriteDeflatedStreamObject(int& Number, const std::string& Deflated) {
+  WriteStreamData(Number, Deflated, true, {});
+}
+
 void TPDFDocument::WriteStreamObject(int& Number, const std::string& Bytes, bool Compress,
                                      const std::vector<std::string>& ExtraEntries, TDeflateLevel Level) {
+  if (!Compress || Level != dlMax) {
+    WriteStreamData(Number, Compress ? DeflateBytes(Bytes) : Bytes, Compress, ExtraEntries);
+    return;
+  }
+  if (!FMaxDeflater) FMaxDeflater = std::make_unique<TDeflater>(dlMax);
+  WriteStreamData(Number, FMaxDeflater->Compress(Bytes), true, ExtraEntries);
+}
+
+void TPDFDocument::WriteStreamData(int& Number, const std::string& Data, bool Compress,
+                                   const std::vector<std::string>& ExtraEntries) {
   StartObject(Number);
-  std::unique_ptr<TDeflater>& Deflater = Level == dlMax ? FMaxDeflater : FDeflater;
-  if (Compress && !Deflater) Deflater = std::make_unique<TDeflater>(Level == dlMax ? dlMax : dlDefault);  // the two levels the writer uses
-  const std::string Data = Compress ? Deflater->Compress(Bytes) : Bytes;
   WriteLine("/Length " + std::to_string(Data.size()));
   if (Compress) WriteLine("/Filter /FlateDecode");
   for (const std::string& E : ExtraEntries) WriteLine(E);

@@ -1,5 +1,6 @@
 #include "pdf/pdf_page.h"
 
+#include "pdf/compression_stream.h"
 #include "pdf/pdf_action.h"
 #include "pdf/pdf_document.h"
 #include "pdf/pdf_resource.h"
@@ -103,15 +104,49 @@ void TPDFPage::NumberResources() {
   }
 }
 
-void TPDFPage::Save() {
+void TPDFPage::CloseContent() {
   while (FDepth > 1) GRestore();
-  NumberResources();
-  FResourcesNumber = FDocument->NewObjectNumber();
-  FContentNumber = FDocument->NewObjectNumber();
   EndText();
   AppendOperator("Q");
   ++FRestoreCount;
   FCurrentDash.clear();
+  FlushPendingText();
+}
+
+void TPDFPage::FinishContent() {
+  if (FContentFinished) return;
+  CloseContent();
+  FFinishedLength = FContent.size();
+  FDeflatedContent = FDocument->DeflateBytes(FContent);
+  std::string().swap(FContent);
+  FContentFinished = true;
+}
+
+void TPDFPage::ReopenContent() {
+  FContentFinished = false;
+  std::string Text = InflateBytes(FDeflatedContent, FFinishedLength);
+  std::string().swap(FDeflatedContent);
+  // The closing "Q" goes: the page is drawn on again at the depth it was closed at.
+  Text.resize(Text.size() - 3);
+  --FRestoreCount;
+  Text += FContent;
+  FContent.swap(Text);
+}
+
+void TPDFPage::Save() {
+  // The resources are numbered before the content stream, whether or not it is finished.
+  if (!FContentFinished) {
+    while (FDepth > 1) GRestore();
+  }
+  NumberResources();
+  FResourcesNumber = FDocument->NewObjectNumber();
+  FContentNumber = FDocument->NewObjectNumber();
+  if (!FContentFinished) {
+    EndText();
+    AppendOperator("Q");
+    ++FRestoreCount;
+    FCurrentDash.clear();
+  }
 
   for (int I = 0; I < FAnnotations.Count(); ++I) FAnnotations[I]->Save();
 
@@ -159,6 +194,7 @@ void TPDFPage::Save() {
 }
 
 std::vector<std::string> TPDFPage::Content() {
+  if (FContentFinished) ReopenContent();
   FlushPendingText();
   std::vector<std::string> Lines;
   for (size_t At = 0; At < FContent.size();) {
@@ -171,6 +207,12 @@ std::vector<std::string> TPDFPage::Content() {
 }
 
 void TPDFPage::WriteContentStream() {
+  if (FContentFinished) {
+    FDocument->WriteDeflatedStreamObject(FContentNumber, FDeflatedContent);
+    std::string().swap(FDeflatedContent);
+    FContentFinished = false;
+    return;
+  }
   FlushPendingText();
   std::string Text;
   Text.swap(FContent);

@@ -74,6 +74,10 @@ class TPDFPage {
   int Resolution() const { return FResolution; }
   // Converts the drawing into content operators and drops the metafile.
   void ClosePage();
+  // Ends the content as Save would and keeps it deflated: the pages of a long document wait
+  // for the end of the file as compressed bytes only. Drawing on the page afterwards takes the
+  // content back (without its last "Q").
+  void FinishContent();
   void Save();
   void NumberResources();
 
@@ -92,11 +96,13 @@ class TPDFPage {
   // ---- content and graphics state
   // The content is kept as the text it is written as: one line per operator, CR LF after each.
   void AppendOperator(std::string_view Line) {
+    if (FContentFinished) ReopenContent();
     if (FPendingText) FlushPendingText();
     FContent.append(Line);
     FContent.append("\r\n");
   }
   const std::string& ContentText() {
+    if (FContentFinished) ReopenContent();
     FlushPendingText();
     return FContent;
   }
@@ -204,6 +210,12 @@ class TPDFPage {
   bool FDrawingBegun = false;
 
   std::string FContent;
+  // After FinishContent: the content deflated, and its length before.
+  bool FContentFinished = false;
+  std::string FDeflatedContent;
+  size_t FFinishedLength = 0;
+  void CloseContent();
+  void ReopenContent();
   TPDFPendingText* FPendingText = nullptr;
   int FTextObjectsEnded = 0;
   int FDepth = 0;

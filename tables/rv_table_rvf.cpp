@@ -17,6 +17,7 @@
 #include "platform/base/exceptions.h"
 #include "platform/base/streams.h"
 #include "tables/rv_component_stream.h"
+#include "model/rv_nesting_limit.h"
 #include "tables/rv_table_item.h"
 #include "tables/rv_table_print.h"
 
@@ -25,9 +26,6 @@ namespace quillamy {
 namespace {
 
 const char* const errCellsList = "Wrong end of cells list";
-// Deeper nesting than documents use. A hostile file could otherwise exhaust the stack, and a
-// text-mode save doubles the record at every level (hexadecimal inside hexadecimal).
-constexpr int MaxNestingDepth = 12;
 // The grid a record may ask for is bounded by the bytes that follow (every listed cell takes
 // at least one byte per slot row and column) and by this many slots.
 constexpr int64_t MaxSlots = 4'000'000;
@@ -399,7 +397,7 @@ void TRVTableItemInfo::ReadRowVAlign(TRVComponentReader& Rd) {
 }
 
 void TRVTableItemInfo::LoadFromComponentStream(const std::string& Bytes) {
-  if (NestingDepth() > MaxNestingDepth) throw EReadError("Tables nested too deeply");
+  if (NestingDepth() > MaxTableNesting) throw EReadError(TablesNestedTooDeeplyText);
   TRVComponentReader Rd(Bytes);
   Rd.Signature();
   Rd.BeginComponent("TRVTableSW");

@@ -56,7 +56,7 @@ TEST_F(PdfExport, A4AtNinetySixWithTheDesignMargins) {
   ASSERT_TRUE(Run(Dir / "a4.pdf"));
   EXPECT_EQ(Helper.InitWidth, 793 - 76);
   EXPECT_EQ(Helper.FormatHeight, 1123 - 76);
-  EXPECT_GT(Helper.CopySize, 0);
+  EXPECT_EQ(Helper.Shared, &S);
   EXPECT_EQ(RunTool("qpdf --check " + Quote(Dir / "a4.pdf")).Status, 0);
   const std::string I = Info(Dir / "a4.pdf");
   EXPECT_NE(I.find("Pages:           2"), std::string::npos) << I;

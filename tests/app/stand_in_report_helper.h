@@ -22,10 +22,7 @@ class TStandInHelper : public TPdfReportHelper {
     int ItemNo;
     TRect R;
   };
-  bool LoadRVFFromStream(TStream& Stream) override {
-    CopySize = Stream.GetSize();
-    return true;
-  }
+  void ShareDocument(TDocumentSession& Session) override { Shared = &Session; }
   void Init(TCanvas&, int Width) override { InitWidth = Width; }
   bool FormatNextPage(int Height) override {
     FormatHeight = Height;
@@ -41,7 +38,7 @@ class TStandInHelper : public TPdfReportHelper {
       if (L.Page == PageNo) OnDrawHyperlink(L.Data, L.ItemNo, L.R);
   }
   int Pages = 2, Formatted = 0, ThrowOnPage = 0, InitWidth = 0, FormatHeight = 0;
-  int64_t CopySize = 0;
+  TDocumentSession* Shared = nullptr;
   std::string Text = "Page";
   std::vector<TLink> Links;
 };

@@ -279,16 +279,31 @@ TEST(HtmlImport, HostileTableAttributesAreBounded) {
 }
 
 TEST(HtmlImport, DeepNestingFailsCalmly) {
-  // Tables nested past the bound become paragraphs; lists past nine levels share the deepest.
+  // Lists past nine levels share the deepest; tables nest up to the program's limit.
   std::vector<std::string> Log;
   TFakeTables Fake(Log);
   std::string Html;
-  for (int I = 0; I < 500; ++I) Html += "<table><tr><td><ul><li><b><div>";
+  for (int I = 0; I < MaxTableNesting; ++I) Html += "<table><tr><td>";
+  for (int I = 0; I < 500; ++I) Html += "<ul><li><b><div>";
   Html += "deep";
   TDoc Doc;
   Import(Doc, Html);
-  EXPECT_EQ(Tables(Log), MaxHtmlTableDepth);
+  EXPECT_EQ(Tables(Log), MaxTableNesting);
   EXPECT_LE(Doc.Style->ListStyles().Items(0)->Levels().Count(), MaxHtmlListLevels);
+}
+
+TEST(HtmlImport, TablesNestedBeyondTheLimitAreRefused) {
+  std::vector<std::string> Log;
+  TFakeTables Fake(Log);
+  std::string Html;
+  for (int I = 0; I < 500; ++I) Html += "<table><tr><td>";
+  TDoc Doc;
+  try {
+    Import(Doc, Html + "deep");
+    ADD_FAILURE() << "read";
+  } catch (const EReadError& E) {
+    EXPECT_EQ(std::string(E.what()), TablesNestedTooDeeplyText);
+  }
 }
 
 TEST(HtmlImport, UnclosedNestedTablesAreKept) {

@@ -60,6 +60,15 @@ struct TRecorder {
   }
 };
 
+// The events of "a" in tables nested to the limit.
+std::string Nested16() {
+  std::string S;
+  for (int I = 0; I < MaxTableNesting; ++I) S += "|t0";
+  S += "|ET2[a]";
+  for (int I = 0; I < MaxTableNesting; ++I) S += "|t1";
+  return S;
+}
+
 TRVRTFReadResult Read(const std::string& Rtf, bool Unicode, std::string& Log) {
   TRVRTFReader R;
   TRecorder Rec;
@@ -146,15 +155,11 @@ const TCase Cases[] = {
     // Tables are opened by \intbl and closed by a paragraph outside them.
     {"TableEvents", "{\\rtf1 \\trowd\\cellx100\\intbl a\\cell\\row\\pard b}", false,
      "|t0T2[a]|t3|t2|t1|ET2[b]", rtf_rr_Ok},
-    {"HugeNestingLevelIsBounded", "{\\rtf1 \\itap2000000000 a}", false,
-     std::string([] {
-       std::string S;
-       for (int I = 0; I < TRVRTFReader::MaxTableNesting; ++I) S += "|t0";
-       S += "|ET2[a]";
-       for (int I = 0; I < TRVRTFReader::MaxTableNesting; ++I) S += "|t1";
-       return S;
-     }()),
-     rtf_rr_Ok},
+    // Tables nest as deep as the program allows; a document that asks for more is read to its
+    // end, at the limit, and then refused.
+    {"NestingUpToTheLimit", "{\\rtf1 \\itap16 a}", false, Nested16(), rtf_rr_Ok},
+    {"NestingBeyondTheLimitIsRefused", "{\\rtf1 \\itap17 a}", false, Nested16(), rtf_rr_TablesTooDeep},
+    {"HugeNestingLevelIsRefused", "{\\rtf1 \\itap2000000000 a}", false, Nested16(), rtf_rr_TablesTooDeep},
     // Pictures: hex data (white space inside skipped), binary data, a picture in a picture.
     {"PictureHexWithSpaces", "{\\rtf1 {\\pict\\macpict 01 02\t03\r\n04}}", false, "|P3:4-|E", rtf_rr_Ok},
     // A picture whose data is no hexadecimal is left out; the reading goes on.

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "test_rv_data.h"
 
 namespace quillamy {
@@ -289,6 +292,99 @@ TEST(NormalizeItems, JoinsRunsOfOneStyle) {
   EXPECT_EQ(D.GetItemTextRaw(0), "ab");
   EXPECT_EQ(D.GetItemTextRaw(1), "c");
   EXPECT_EQ(D.GetItemTextRaw(2), "de");
+}
+
+// Runs given as text, style, whether the run continues its paragraph, a checkpoint before it
+// ("" for none) and a tag.
+struct TRunSpec {
+  const char* Text;
+  int32_t Style;
+  bool Continues;
+  const char* Checkpoint;
+  int Tag;
+};
+
+void AddRuns(TTestRVData& D, const std::vector<TRunSpec>& Runs) {
+  for (const TRunSpec& R : Runs) {
+    if (*R.Checkpoint) D.AddCheckpoint(R.Checkpoint, false, 0);
+    D.AddText(R.Text, R.Style, R.Continues ? -1 : 0);
+    D.GetItem(D.GetItemCount() - 1)->Tag = R.Tag;
+  }
+}
+
+std::string DescribeItems(TTestRVData& D) {
+  std::string S;
+  for (int I = 0; I < D.GetItemCount(); ++I) {
+    const TCustomRVItemInfo* It = D.GetItem(I);
+    S += "[" + D.GetItemTextRaw(I) + " s" + std::to_string(It->StyleNo) + (It->GetContinuesPara() ? " c" : "") +
+         (It->Checkpoint ? " @" + It->Checkpoint->Name : "") + " t" + std::to_string(It->Tag.AsInteger()) + "]";
+  }
+  for (const TRVCPInfo* CP = D.FirstCheckpoint(); CP; CP = CP->Next) S += " " + CP->Name;
+  return S + " count " + std::to_string(D.CheckpointCount());
+}
+
+TEST(NormalizeItems, JoinsAsPairsFromTheEndWould) {
+  const std::vector<std::vector<TRunSpec>> Cases = {
+      {{"a", 0, false, "", 0}, {"b", 0, true, "", 0}, {"c", 0, true, "", 0}, {"d", 0, true, "", 0}},
+      {{"a", 0, false, "", 0}, {"", 2, true, "", 0}, {"c", 2, true, "", 0}, {"d", 0, true, "", 0}},
+      {{"a", 0, false, "", 0}, {"", 2, true, "p", 0}, {"c", 0, true, "", 0}, {"d", 0, true, "", 0}},
+      {{"", 0, false, "p", 0}, {"", 2, true, "q", 0}, {"c", 2, true, "", 0}, {"", 0, true, "r", 0}},
+      {{"a", 0, false, "", 1}, {"b", 0, true, "", 2}, {"c", 0, true, "", 2}, {"d", 0, false, "", 2}},
+      {{"", 0, false, "", 0}, {"", 0, true, "", 0}, {"", 2, true, "", 0}, {"x", 2, true, "", 7}},
+      {{"a", 0, false, "", 0}, {"b", 2, true, "", 0}, {"c", 0, true, "", 0}, {"", 2, true, "", 0}},
+  };
+  for (size_t N = 0; N < Cases.size(); ++N)
+    for (int First = 0; First < 3; ++First) {
+      auto Style = test::MakeStyle();
+      TTestRVData D(Style.get()), Pairwise(Style.get());
+      AddRuns(D, Cases[N]);
+      AddRuns(Pairwise, Cases[N]);
+      const int Last = D.GetItemCount() - 1;
+      for (int I = Last; I > First; --I)
+        if (Pairwise.CanMergeTextItems(I - 1, Pairwise.GetItem(I - 1), false, Pairwise.GetItem(I)))
+          Pairwise.MergeTextItems(I - 1, Pairwise.GetItem(I - 1), Pairwise.GetItem(I));
+      D.NormalizeItems(First, Last);
+      EXPECT_EQ(DescribeItems(D), DescribeItems(Pairwise)) << "case " << N << " from " << First;
+    }
+}
+
+// A table item that counts how often its cells are asked for from the start.
+class TCountingTable : public test::TTestTableItem {
+ public:
+  TCountingTable(TCustomRVData* RVData, int& Visits) : TTestTableItem(RVData), Visits_(Visits) {}
+  TCustomRVData* GetSubRVData(std::unique_ptr<TRVStoreSubRVData>& Store, int Position) override {
+    if (Position == 0) ++Visits_;
+    return TTestTableItem::GetSubRVData(Store, Position);
+  }
+
+ private:
+  int& Visits_;
+};
+
+TEST(NormalizeItems, VisitsEachLevelOfNestingOnce) {
+  // Forty tables, each in the only cell of the one before: every level is normalised once,
+  // not once more from each level above it.
+  TFakeKinds Kinds;
+  int Visits = 0;
+  TTestRVData D;
+  TTestRVData* Holder = &D;
+  for (int Level = 0; Level < 40; ++Level) {
+    Holder->AddText("a", 0, 0);
+    Holder->AddText("b", 0, -1);
+    auto Table = std::make_unique<TCountingTable>(Holder, Visits);
+    Table->Cells.push_back(std::make_unique<TTestRVData>());
+    Table->Adopt(Holder);
+    TTestRVData* Cell = Table->Cells[0].get();
+    Holder->AddItem("", std::move(Table));
+    Holder = Cell;
+  }
+  Holder->AddText("x", 0, 0);
+  Holder->AddText("y", 0, -1);
+  D.NormalizeItems(0, D.GetItemCount() - 1);
+  EXPECT_EQ(Visits, 40);
+  EXPECT_EQ(D.GetItemTextRaw(0), "ab");
+  EXPECT_EQ(Holder->GetItemCount(), 1);
+  EXPECT_EQ(Holder->GetItemTextRaw(0), "xy");
 }
 
 TEST(AppendFrom, MovesItemsAndCheckpoints) {

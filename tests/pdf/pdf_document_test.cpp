@@ -481,6 +481,39 @@ TEST_F(PdfDocument, ImagesShownOnPagesAreWrittenOnceWithTheirPages) {
   ExpectQpdfClean(Path("images.pdf"));
 }
 
+TEST_F(PdfDocument, AClosedPageWaitsDeflatedAndTakesItsContentBackWhenDrawnOn) {
+  // Page 1 is closed by NewPage: with compression its content is deflated at once. Asking for
+  // it, or drawing on it again, gives back the same lines as an uncompressed document has.
+  std::vector<std::string> Lines[2];
+  for (bool Compressed : {false, true}) {
+    TPDFDocument D;
+    if (Compressed) D.Compression = ctFlate;
+    const std::string Name = Compressed ? "closed-deflated.pdf" : "closed-plain.pdf";
+    Generate(D, Name, [&](TPDFDocument& D) {
+      D.CurrentPage()->Rectangle(10, 10, 100, 100);
+      D.CurrentPage()->Fill();
+      D.NewPage();
+      D.CurrentPage()->Rectangle(20, 20, 50, 50);
+      D.CurrentPage()->Fill();
+      TPDFPage* First = D.GetPage(0);
+      Lines[Compressed] = First->Content();
+      First->Rectangle(30, 30, 60, 60);
+      First->Fill();
+    });
+    ExpectQpdfClean(Path(Name));
+  }
+  EXPECT_EQ(Lines[1], Lines[0]);
+  // Both files show the same pages.
+  EXPECT_EQ(RunTool("mutool draw -F txt " + Quote(Path("closed-deflated.pdf"))).Output,
+            RunTool("mutool draw -F txt " + Quote(Path("closed-plain.pdf"))).Output);
+  EXPECT_EQ(RunTool("qpdf --qdf --object-streams=disable --deterministic-id " + Quote(Path("closed-deflated.pdf")) +
+                    " - | tr -d '\\r' | grep -a ' re$'")
+                .Output,
+            RunTool("qpdf --qdf --object-streams=disable --deterministic-id " + Quote(Path("closed-plain.pdf")) +
+                    " - | tr -d '\\r' | grep -a ' re$'")
+                .Output);
+}
+
 TEST_F(PdfDocument, CompressedFilesPackSmallObjectsIntoObjectStreams) {
   // Pages, links and their actions are small objects: a hundred to a compressed object
   // stream, found through a compressed cross-reference stream; streams stay objects of

@@ -604,5 +604,77 @@ TEST(TablePartRVF, PartsCutInsideMergedCellsStaySoundTables) {
   EXPECT_EQ(Back.Table ? Back.Table->RowCount() : -1, 0);
 }
 
+
+// Every draw item of a formatted document and of its tables' cells, and each table's own
+// layout: what a layout made elsewhere must leave as it is.
+std::string LayoutOf(TCustomRVFormattedData& D) {
+  std::string S;
+  for (int I = 0; I < D.DrawItems.Count(); ++I) {
+    const TRVDrawLineInfo* L = D.DrawItems[I];
+    S += std::to_string(L->ItemNo) + ":" + std::to_string(L->Left) + "," + std::to_string(L->Top) + "," +
+         std::to_string(L->Width) + "x" + std::to_string(L->Height) + " ";
+  }
+  for (int I = 0; I < D.GetItemCount(); ++I) {
+    S += "first" + std::to_string(D.GetItem(I)->FirstDrawLineNo) + " ";
+    auto* T = dynamic_cast<TRVTableItemInfo*>(D.GetItem(I));
+    if (!T) continue;
+    S += "table " + std::to_string(T->FormattingInfo().Width) + "x" + std::to_string(T->FormattingInfo().Height) + " [";
+    for (int32_t W : T->FormattingInfo().ColumnWidths) S += std::to_string(W) + " ";
+    S += "] ";
+    for (int R = 0; R < T->RowCount(); ++R)
+      for (int C = 0; C < T->ColCount(); ++C)
+        if (TRVTableCellData* Cell = T->GetCell(R, C)) S += "{" + LayoutOf(*Cell) + "}";
+  }
+  return S;
+}
+
+TEST(ReportHelperSharing, LaysOutTheSourcesItemsAndLeavesItsLayoutAlone) {
+  TFixedTableDoc Doc(400);
+  Doc.AddText("before the table");
+  TRVTableItemInfo* T = Doc.Table(2, 2);
+  TFixedTableDoc::Text(T, 0, 0, "one");
+  TFixedTableDoc::Text(T, 0, 1, "two");
+  TFixedTableDoc::Text(T, 1, 0, "three");
+  TFixedTableDoc::Text(T, 1, 1, "four");
+  Doc.AddText("after the table");
+  Doc.Format();
+  const std::string Before = LayoutOf(*Doc.Data);
+  const uint64_t Version = Doc.Data->Items().Version();
+  ASSERT_NE(Before.find("table"), std::string::npos);
+
+  // Another width and another resolution than the document's own layout.
+  TRVReportHelper Helper;
+  TReportViruZovi& V = Helper.GetViruZovi();
+  V.ShareDocument(*Doc.Data, *Doc.Style);
+  V.LeftMargin = V.RightMargin = V.TopMargin = V.BottomMargin = 0;
+  EXPECT_TRUE(V.RVData().SharesItems());
+  EXPECT_EQ(V.RVData().GetItemCount(), Doc.Data->GetItemCount());
+  TMeasuringCanvas Canvas(TDeviceCaps::ForResolution(144));
+  Helper.Init(Canvas, 150);
+  while (Helper.FormatNextPage(2000)) {
+  }
+  ASSERT_EQ(Helper.GetPagesCount(), 1);
+  TMetafile M;
+  M.SetWidth(150);
+  M.SetHeight(2000);
+  {
+    TMetafileCanvas C(M, TDeviceCaps::ForResolution(144, 150, 2000));
+    Helper.DrawPage(1, C, false, 2000);
+    C.Finish();
+  }
+  std::string Drawn;
+  for (const auto& [Text, Y] : DrawnTexts(M)) Drawn += Text + " ";
+  for (const char* Word : {"before", "three", "four", "after"}) EXPECT_NE(Drawn.find(Word), std::string::npos) << Drawn;
+
+  EXPECT_EQ(LayoutOf(*Doc.Data), Before);
+  EXPECT_EQ(Doc.Data->Items().Version(), Version);
+  // Letting go leaves the source's items where they are.
+  V.StopSharing();
+  EXPECT_FALSE(V.RVData().SharesItems());
+  EXPECT_EQ(V.RVData().GetItemCount(), 0);
+  EXPECT_EQ(Doc.Data->GetItemCount(), 3);
+  EXPECT_EQ(LayoutOf(*Doc.Data), Before);
+}
+
 }  // namespace
 }  // namespace quillamy::test

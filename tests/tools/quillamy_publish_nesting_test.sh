@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Tables nest as deep as every reader allows, and what a reader accepts publishes: thirteen
+# nested tables from HTML and, written out and read back, from RTF; one cell spanning 100
+# columns and 1000 rows (a sound file; where its text goes is the layout's matter). Tables nested deeper than the limit are refused with a message that
+# says so, by the HTML and the RTF reader alike.
+set -u
+tool="$1"
+dir="$(mktemp -d)"
+trap 'rm -rf "$dir"' EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+export XDG_CONFIG_HOME="$dir/config"
+
+nested() {  # nested LEVELS FILE
+  { printf '<html><body>'
+    for _ in $(seq 1 "$1"); do printf '<table border="1"><tr><td>'; done
+    printf 'innermost words'
+    for _ in $(seq 1 "$1"); do printf '</td></tr></table>'; done
+    printf '</body></html>\n'; } > "$2"
+}
+
+nested 13 "$dir/thirteen.html"
+"$tool" "$dir/thirteen.html" -o "$dir/thirteen.pdf" --rtf "$dir/thirteen.rtf" 2> "$dir/err.txt" > /dev/null ||
+  fail "13 nested tables from HTML: $(cat "$dir/err.txt")"
+pdftotext "$dir/thirteen.pdf" - | grep -q 'innermost words' || fail "13 nested tables from HTML: text missing"
+"$tool" "$dir/thirteen.rtf" -o "$dir/thirteen-rtf.pdf" 2> "$dir/err.txt" > /dev/null ||
+  fail "13 nested tables from RTF: $(cat "$dir/err.txt")"
+pdftotext "$dir/thirteen-rtf.pdf" - | grep -q 'innermost words' || fail "13 nested tables from RTF: text missing"
+
+nested 16 "$dir/sixteen.html"
+"$tool" "$dir/sixteen.html" -o "$dir/sixteen.pdf" 2> "$dir/err.txt" > /dev/null ||
+  fail "16 nested tables from HTML: $(cat "$dir/err.txt")"
+
+nested 17 "$dir/seventeen.html"
+if "$tool" "$dir/seventeen.html" -o "$dir/seventeen.pdf" 2> "$dir/err.txt" > /dev/null; then
+  fail "17 nested tables from HTML were published"
+fi
+grep -q 'nested more than 16 levels deep' "$dir/err.txt" || fail "17 nested tables from HTML: $(cat "$dir/err.txt")"
+[ ! -e "$dir/seventeen.pdf" ] || fail "a refused document left a PDF"
+
+printf '{\\rtf1 \\itap17 words\\nestcell\\nestrow}\n' > "$dir/seventeen.rtf"
+if "$tool" "$dir/seventeen.rtf" -o "$dir/seventeen-rtf.pdf" 2> "$dir/err.txt" > /dev/null; then
+  fail "17 nested tables from RTF were published"
+fi
+grep -q 'nested more than 16 levels deep' "$dir/err.txt" || fail "17 nested tables from RTF: $(cat "$dir/err.txt")"
+
+printf '<html><body><table border="1"><tr><td colspan="100" rowspan="1000">spanning cell</td></tr></table></body></html>\n' \
+  > "$dir/span.html"
+"$tool" "$dir/span.html" -o "$dir/span.pdf" 2> "$dir/err.txt" > /dev/null || fail "colspan 100 rowspan 1000: $(cat "$dir/err.txt")"
+qpdf --check "$dir/span.pdf" > /dev/null 2>&1 || fail "colspan 100 rowspan 1000: qpdf --check"
+echo ok
