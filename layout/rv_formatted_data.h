@@ -346,9 +346,9 @@ class TCustomRVFormattedData : public TCustomRVData {
   // Lays the items out (see rv_formatted_data.cpp), as Request says.
   void Format(const TRVFormatRequest& Request);
   void ReformatAll(bool NestedFlag = false);
-  // Frees the measuring tables and scratch space a pass keeps for the next one. A table
-  // cell's document calls it once formatted: a document has thousands of cells, and each
-  // cell's tables would otherwise stay as long as the cell.
+  // Frees the measuring tables and scratch space of a pass; every pass ends with it, since a
+  // document has thousands of table cells and each cell's tables would otherwise stay as long
+  // as the cell.
   void ReleaseFormattingBuffers();
   void StartFormatting() { StateFlags |= rvstFormatting; }
   void EndFormatting() { StateFlags &= ~rvstFormatting; }
