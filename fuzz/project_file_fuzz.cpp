@@ -3,7 +3,7 @@
 // the reader. Seeds: tests/data/project_file_fuzz.
 #include <cstddef>
 #include <cstdint>
-#include <exception>
+#include "platform/base/exceptions.h"
 #include <string>
 
 #include "app/document_session.h"
@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
       quillamy::TMemoryStream Out;
       S.SaveRVFToStream(Out);
     }
-  } catch (const std::exception&) {
+  } catch (const quillamy::EInputError&) {
   }
   return 0;
 }

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstring>
 #include <fstream>
+#include <stdexcept>
 
 #include "import/rtf_picture_data.h"
 #include "import/rtf_reader.h"
@@ -17,6 +18,7 @@
 #include "platform/graphics/graphic_class.h"
 #include "platform/graphics/jpeg_image.h"
 #include "platform/graphics/metafile.h"
+#include "platform/base/exceptions.h"
 
 namespace quillamy {
 
@@ -91,7 +93,7 @@ TRVRTFReadResult TRVRTFReader::EndPicture() {
       try {
         G = CreatePictureGraphic();
         if (G) LoadPictureGraphic(G);
-      } catch (...) {
+      } catch (const EInputError&) {
         G.reset();
         R = rtf_rr_BadPicture;
       }
@@ -114,7 +116,7 @@ TRVRTFReadResult TRVRTFReader::DeliverPicture(std::unique_ptr<TGraphic>& Graphic
   try {
     BeforeParagraphContent(NextPosition_);
     OnNewPicture(*this, CurPicture_.get(), Graphic, NextPosition_, std::string(), Inserted);
-  } catch (...) {
+  } catch (const EInputError&) {
     return rtf_rr_HandlerFailed;
   }
   if (CurPicture_->InShpPict) ShpPictInserted_ = Inserted;
@@ -132,7 +134,7 @@ TRVRTFReadResult TRVRTFReader::DeliverFieldGraphic(std::unique_ptr<TGraphic>& Gr
   try {
     BeforeParagraphContent(NextPosition_);
     OnNewPicture(*this, nullptr, Graphic, NextPosition_, FileName, Inserted);
-  } catch (...) {
+  } catch (const EInputError&) {
     return rtf_rr_HandlerFailed;
   }
   NextPosition_ = rtf_ts_ContinuePara;
@@ -145,7 +147,7 @@ TRVRTFReadResult TRVRTFReader::DeliverObject() {
   CurState.ParaAttrs.Complete();
   try {
     OnNewObject(*this, *CurObject_, NextPosition_, ObjectInserted_);
-  } catch (...) {
+  } catch (const EInputError&) {
     return rtf_rr_HandlerFailed;
   }
   NextPosition_ = rtf_ts_ContinuePara;
@@ -189,7 +191,7 @@ void TRVRTFReader::DoIncludePicture() {
       return;
     }
     if (DeliverFieldGraphic(G, Path) == rtf_rr_Ok) FieldPicDone_ = true;
-  } catch (...) {
+  } catch (const EInputError&) {
   }
 }
 
@@ -205,7 +207,7 @@ std::unique_ptr<TGraphic> TRVRTFReader::LoadFieldPicture(const std::string& Path
     auto Loaded = LoadLocalPictureFile(Path, MaxFieldPictureBytes);
     if (!Loaded) return nullptr;
     return CopyGraphic(*Loaded);
-  } catch (...) {
+  } catch (const EInputError&) {
     return nullptr;
   }
 }
@@ -236,7 +238,7 @@ TRVRTFReadResult TRVRTFReader::DoSymbolField() {
     const long S = std::stol(SizeText, &Used);
     if (Used != SizeText.size() || S <= 0 || S > 1638) return rtf_rr_Ok;
     SizeValue = static_cast<int32_t>(S);
-  } catch (...) {
+  } catch (const std::logic_error&) {
     return rtf_rr_Ok;
   }
   if (Font.empty()) return rtf_rr_Ok;

@@ -15,6 +15,7 @@
 #include "platform/base/string_list.h"
 #include "platform/base/unicode_strings.h"
 #include "platform/host/message_beep.h"
+#include "platform/base/scope_guard.h"
 
 namespace quillamy {
 
@@ -455,7 +456,7 @@ int TCustomRVData::LoadRTF(const std::filesystem::path& FileName) {
   int Result;
   try {
     Result = P->ReadFromFile(FileName, this);
-  } catch (...) {
+  } catch (const EInputError&) {
     Result = 9;
   }
   P->BasePath.clear();
@@ -579,14 +580,9 @@ void TCustomRVData::DeleteItems(int FirstItemNo, int Count) {
   if (FirstItemNo >= GetItemCount() || Count <= 0) return;
   Count = std::min(Count, GetItemCount() - FirstItemNo);
   Items_->BeginUpdate();
-  try {
-    for (int I = FirstItemNo; I < FirstItemNo + Count; ++I) FreeItemAt(I, false);
-    Items_->Delete(FirstItemNo, Count);
-  } catch (...) {
-    Items_->EndUpdate();
-    throw;
-  }
-  Items_->EndUpdate();
+  TScopeGuard EndUpdate([this] { Items_->EndUpdate(); });
+  for (int I = FirstItemNo; I < FirstItemNo + Count; ++I) FreeItemAt(I, false);
+  Items_->Delete(FirstItemNo, Count);
 }
 
 void TCustomRVData::Clear() {

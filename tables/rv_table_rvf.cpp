@@ -19,6 +19,7 @@
 #include "tables/rv_component_stream.h"
 #include "tables/rv_table_item.h"
 #include "tables/rv_table_print.h"
+#include "platform/base/scope_guard.h"
 
 namespace quillamy {
 
@@ -263,14 +264,11 @@ std::string TRVTableItemInfo::SaveToComponentStream(const TRVTablePrintPart* Par
     W.Binary(BackgroundImgBytes(*G));
   }
   IncBusyCount();
-  try {
+  {
+    TScopeGuard NotBusy([&] { DecBusyCount(); });
     W.PropName("C");
     WriteCells(W, RowList);
-  } catch (...) {
-    DecBusyCount();
-    throw;
   }
-  DecBusyCount();
   bool HasRowVAlign = false;
   for (int R : RowList) HasRowVAlign = HasRowVAlign || Rows_->GetRow(R)->VAlign != rvcTop;
   if (HasRowVAlign) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/engine_registration.h"
 #include "import/html_importer.h"
 #include "model/rv_marker_item.h"
 #include "platform/base/unicode_strings.h"
@@ -26,8 +27,7 @@ using test::GridShape;
 
 struct TDoc {
   TDoc() {
-    RegisterTableItemKind();
-    RegisterTableImport();
+    RegisterEngine();
   }
   std::unique_ptr<TRVStyle> Style = NewStyle();
   TImportData D{Style.get()};
@@ -332,7 +332,7 @@ TEST(RtfTables, NestedTablesWiderThanTheirCellFitIntoIt) {
 // the outer table fits the page (its cells' edges give the widths, the cells' borders come on
 // top) and the nested table its cell.
 TEST(RtfTables, AbiWordsNestedTableFitsThePage) {
-  RegisterTableImport();
+  RegisterEngine();
   const int32_t TextWidth = Round32(9025 * 96 / 1440.0);
   test::TFixedTableDoc Doc(TextWidth);
   auto P = EditorOptions();
@@ -489,7 +489,7 @@ TEST(RtfTables, TablesOfOtherProgramsMapOntoGrids) {
 // writer and read back by our reader: the same spans, widths (the private words) and colours.
 TEST(RtfTables, OurTablesComeBackFromOurRtf) {
   test::TTableDoc Src;
-  RegisterTableImport();
+  RegisterEngine();
   TRVTableItemInfo* T = Src.AddTable(3, 3);
   T->Rows().MergeCells(0, 0, 2, 1, false, false);
   T->Rows().MergeCells(0, 2, 1, 2, false, false);
