@@ -246,7 +246,7 @@ void TEMWParser::CreatePatternBrush(const TEmfRecord& R) {
     const bool Mono = R.Type == EMR_CREATEMONOBRUSH;
     Slot.Brush = {Mono ? uint32_t{BS_PATTERN} : uint32_t{BS_DIBPATTERN}, AverageColor(P), 0,
                   std::make_shared<const TPixelBuffer>(std::move(P))};
-  } catch (const Exception&) {
+  } catch (const EInputError&) {
   }
 }
 

@@ -442,7 +442,7 @@ bool TRVTableItemInfo::ReadRVFDataLine(const std::string& Line, TCustomRVData* R
         return false;
       }
       LoadFromComponentStream(Bytes);
-    } catch (const std::exception&) {
+    } catch (const EInputError&) {
       return false;
     }
     return true;

@@ -68,7 +68,7 @@ int Main(int Argc, char** Argv) {
         TRect Moved = R;
         OffsetRect(Moved, Margin, Margin);
         Page->AddURLLink(Moved, Tag.AsString());
-      } catch (const std::exception&) {
+      } catch (const TPDFException&) {
       }
     };
     Helper.Init(*PDF.GetCanvas(), Width);
