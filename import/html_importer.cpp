@@ -19,10 +19,10 @@
 #include "model/rv_para_info.h"
 #include "model/rv_str_funcs.h"
 #include "model/rv_style.h"
+#include "platform/base/scope_guard.h"
 #include "platform/base/unicode_strings.h"
 #include "platform/graphics/graphic.h"
 #include "platform/graphics/graphic_class.h"
-#include "platform/base/scope_guard.h"
 
 namespace quillamy {
 

@@ -13,12 +13,12 @@
 #include "model/rv_graphic_funcs.h"
 #include "model/rv_str_funcs.h"
 #include "platform/base/arith.h"
+#include "platform/base/exceptions.h"
 #include "platform/base/streams.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/graphic_class.h"
 #include "platform/graphics/jpeg_image.h"
 #include "platform/graphics/metafile.h"
-#include "platform/base/exceptions.h"
 
 namespace quillamy {
 

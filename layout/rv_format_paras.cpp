@@ -8,8 +8,8 @@
 #include "model/rv_style.h"
 #include "model/rv_unicode.h"
 #include "platform/base/arith.h"
-#include "platform/graphics/canvas.h"
 #include "platform/base/scope_guard.h"
+#include "platform/graphics/canvas.h"
 
 namespace quillamy {
 

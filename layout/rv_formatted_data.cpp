@@ -5,9 +5,9 @@
 #include "model/rv_style.h"
 #include "model/rv_unicode.h"
 #include "platform/base/arith.h"
+#include "platform/base/scope_guard.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/device_caps.h"
-#include "platform/base/scope_guard.h"
 
 namespace quillamy {
 

@@ -1,10 +1,10 @@
 #include "layout/rv_viewer_data.h"
 
 #include "model/rv_str_funcs.h"
-#include "platform/graphics/graphic.h"
 #include "model/rv_style.h"
-#include "platform/host/control.h"
 #include "platform/base/scope_guard.h"
+#include "platform/graphics/graphic.h"
+#include "platform/host/control.h"
 
 namespace quillamy {
 

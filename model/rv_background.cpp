@@ -4,11 +4,11 @@
 
 #include "model/rv_data.h"
 #include "platform/base/arith.h"
+#include "platform/base/scope_guard.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/graphic.h"
 #include "platform/graphics/graphic_class.h"
-#include "platform/base/scope_guard.h"
 
 namespace quillamy {
 

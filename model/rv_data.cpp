@@ -11,11 +11,11 @@
 #include "model/rv_str_funcs.h"
 #include "model/rv_style.h"
 #include "platform/base/code_pages.h"
+#include "platform/base/scope_guard.h"
 #include "platform/base/streams.h"
 #include "platform/base/string_list.h"
 #include "platform/base/unicode_strings.h"
 #include "platform/host/message_beep.h"
-#include "platform/base/scope_guard.h"
 
 namespace quillamy {
 

@@ -17,6 +17,7 @@
 #include "model/rvf_read_modes.h"
 #include "platform/base/arith.h"
 #include "platform/base/safe_format.h"
+#include "platform/base/scope_guard.h"
 #include "platform/graphics/bad_picture.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
@@ -24,7 +25,6 @@
 #include "platform/graphics/icon.h"
 #include "platform/graphics/jpeg_image.h"
 #include "platform/graphics/metafile.h"
-#include "platform/base/scope_guard.h"
 
 namespace quillamy {
 

@@ -51,7 +51,8 @@ void TRVLayoutInfo::LoadBinary(const std::string& Block) {
   if (Block.size() < 8) throw EInput<EViruZoviError>(errInvalidRVF);
   const int32_t L = GetInt(Block, 4);
   // The block must hold what its length field promises.
-  if (L < RVFLayoutShortLength || static_cast<uint64_t>(L) > Block.size() - 8) throw EInput<EViruZoviError>(errInvalidRVF);
+  if (L < RVFLayoutShortLength || static_cast<uint64_t>(L) > Block.size() - 8)
+    throw EInput<EViruZoviError>(errInvalidRVF);
   TRVLayoutInfo R;
   R.LeftMargin = GetInt(Block, 8);
   R.RightMargin = GetInt(Block, 12);

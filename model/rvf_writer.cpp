@@ -12,11 +12,11 @@
 #include "model/rvf_options.h"
 #include "model/rvf_style_records.h"
 #include "platform/base/safe_format.h"
+#include "platform/base/scope_guard.h"
 #include "platform/base/streams.h"
 #include "platform/base/string_list.h"
 #include "platform/graphics/graphic.h"
 #include "platform/graphics/graphic_class.h"
-#include "platform/base/scope_guard.h"
 
 namespace quillamy {
 

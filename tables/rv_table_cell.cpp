@@ -2,9 +2,9 @@
 
 #include "model/rv_item.h"
 #include "model/rv_style.h"
+#include "platform/base/scope_guard.h"
 #include "tables/rv_table_item.h"
 #include "tables/rv_table_rows.h"
-#include "platform/base/scope_guard.h"
 
 namespace quillamy {
 

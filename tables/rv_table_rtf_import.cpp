@@ -17,9 +17,9 @@
 #include "model/rv_item.h"
 #include "platform/base/arith.h"
 #include "platform/base/exceptions.h"
+#include "platform/base/scope_guard.h"
 #include "tables/rv_table_import.h"
 #include "tables/rv_table_item.h"
-#include "platform/base/scope_guard.h"
 
 namespace quillamy {
 

@@ -15,11 +15,11 @@
 #include "model/rvf_picture_io.h"
 #include "model/rvf_read_modes.h"
 #include "platform/base/exceptions.h"
+#include "platform/base/scope_guard.h"
 #include "platform/base/streams.h"
 #include "tables/rv_component_stream.h"
 #include "tables/rv_table_item.h"
 #include "tables/rv_table_print.h"
-#include "platform/base/scope_guard.h"
 
 namespace quillamy {
 

@@ -352,7 +352,8 @@ void AppendToUnicode(TConverter& Conv, const char* Bytes, size_t Count, std::u16
     Error = U_ZERO_ERROR;
     Length = ucnv_toUChars(Conv.Cnv, Out.data() + Start, Length, Bytes, static_cast<int32_t>(Count), &Error);
   }
-  if (U_FAILURE(Error) && Error != U_STRING_NOT_TERMINATED_WARNING) throw EInput<EConvertError>("Code page conversion failed");
+  if (U_FAILURE(Error) && Error != U_STRING_NOT_TERMINATED_WARNING)
+    throw EInput<EConvertError>("Code page conversion failed");
   Out.resize(Start + static_cast<size_t>(Length));
 }
 
@@ -369,7 +370,8 @@ void AppendFromUnicode(TConverter& Conv, const char16_t* Text, size_t Count, std
     Error = U_ZERO_ERROR;
     Length = ucnv_fromUChars(Conv.Cnv, Out.data() + Start, Length, Text, static_cast<int32_t>(Count), &Error);
   }
-  if (U_FAILURE(Error) && Error != U_STRING_NOT_TERMINATED_WARNING) throw EInput<EConvertError>("Code page conversion failed");
+  if (U_FAILURE(Error) && Error != U_STRING_NOT_TERMINATED_WARNING)
+    throw EInput<EConvertError>("Code page conversion failed");
   Out.resize(Start + static_cast<size_t>(Length));
 }
 

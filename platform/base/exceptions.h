@@ -43,11 +43,11 @@ class Exception : public std::runtime_error {
     explicit Name(const std::string& Msg) : Base(Msg) {} \
   };
 // A class whose every instance is an input error.
-#define QUILLAMY_INPUT_EXCEPTION(Name, Base)                        \
-  class Name : public Base, public EInputError {                    \
-   public:                                                          \
-    explicit Name(const std::string& Msg) : Base(Msg) {}            \
-    std::string Message() const override { return Base::what(); }   \
+#define QUILLAMY_INPUT_EXCEPTION(Name, Base)                      \
+  class Name : public Base, public EInputError {                  \
+   public:                                                        \
+    explicit Name(const std::string& Msg) : Base(Msg) {}          \
+    std::string Message() const override { return Base::what(); } \
   };
 
 // Document engine.

@@ -321,7 +321,9 @@ TEST(RTFReader, HandlerExceptionsEndWithTheirOwnCode) {
 // ready for the next file.
 TEST(RTFReader, InternalErrorsInHandlersGoOn) {
   TRVRTFReader R;
-  R.OnNewText = [](TRVRTFReader&, const std::string&, TRVRTFPosition) { throw EListError("List index out of bounds (3)"); };
+  R.OnNewText = [](TRVRTFReader&, const std::string&, TRVRTFPosition) {
+    throw EListError("List index out of bounds (3)");
+  };
   TMemoryStream M("{\\rtf1 a\\par b}");
   EXPECT_THROW(R.ReadFromStream(M), EListError);
   R.OnNewText = nullptr;

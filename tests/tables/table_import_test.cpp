@@ -10,9 +10,9 @@
 #include "app/engine_registration.h"
 #include "import/html_importer.h"
 #include "model/rv_marker_item.h"
-#include "platform/base/unicode_strings.h"
 #include "platform/base/arith.h"
 #include "platform/base/streams.h"
+#include "platform/base/unicode_strings.h"
 #include "tables/rv_table_import.h"
 #include "tables/rv_table_item.h"
 #include "tests/import/rtf_import_helpers.h"
@@ -26,9 +26,7 @@ using namespace rtf_test;
 using test::GridShape;
 
 struct TDoc {
-  TDoc() {
-    RegisterEngine();
-  }
+  TDoc() { RegisterEngine(); }
   std::unique_ptr<TRVStyle> Style = NewStyle();
   TImportData D{Style.get()};
 };

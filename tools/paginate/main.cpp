@@ -12,8 +12,8 @@
 #include "model/rv_style.h"
 #include "model/rvf_options.h"
 #include "platform/graphics/measuring_canvas.h"
-#include "tools/report_document.h"
 #include "tables/rv_table_item.h"
+#include "tools/report_document.h"
 
 namespace quillamy {
 namespace {
