@@ -11,7 +11,8 @@
 # FUZZ_JOBS at a time (3 by default). A harness's new inputs collect in
 # build/fuzz/corpus/<target>; what it finds is written to build/fuzz/findings/<target>-*, and
 # its log to build/fuzz/logs/<target>.log. Leaks are checked, less the suppressions in
-# fuzz/lsan.supp (fontconfig's configuration, built once per process).
+# fuzz/lsan.supp (fontconfig's configuration, built once per process). A new build folder is
+# configured as FUZZ_BUILD_TYPE (Debug by default; CI takes None, the quickest to compile).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${FUZZ_BUILD:-$root/build/fuzz}"
@@ -25,7 +26,7 @@ usage() {
 
 build_targets() {
   if [ ! -f "$build/build.ninja" ]; then
-    CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+    CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="${FUZZ_BUILD_TYPE:-Debug}" \
       -DQUILLAMY_FUZZ=ON -DQUILLAMY_TESTS=OFF >/dev/null
   fi
   cmake --build "$build" --target fuzz_targets -j "${BUILD_JOBS:-$(nproc)}"
