@@ -1,6 +1,6 @@
 // The fuzz harnesses catch input errors only: a reader's own fault (a failed index check, a
 // broken invariant, bad_alloc) ends the run, so the fuzzer reports it instead of counting it as
-// a damaged file. Shown on the RVF harness with an item kind whose reading fails on demand.
+// a damaged file. Shown on the RVF harness with a break item whose reading fails on demand.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -10,7 +10,7 @@
 
 #include "app/engine_registration.h"
 #include "fuzz/fuzz_rv_data.h"
-#include "model/rv_item.h"
+#include "model/rv_break_item.h"
 #include "model/rv_item_kinds.h"
 #include "model/rv_style.h"
 #include "platform/base/exceptions.h"
@@ -24,12 +24,10 @@ namespace {
 enum TFault { fNone, fInput, fListIndex, fLogic, fNoMemory };
 TFault Fault = fNone;  // what the next item read raises (this test's own switch)
 
-constexpr int32_t FaultyKind = -120;
-
-class TFaultyItem : public TRVRectItemInfo {
+class TFaultyBreak : public TRVBreakItemInfo {
  public:
-  using TRVRectItemInfo::TRVRectItemInfo;
-  TRVItemClass ItemClass() const override { return ItemClassOf<TFaultyItem>(); }
+  using TRVBreakItemInfo::TRVBreakItemInfo;
+  TRVItemClass ItemClass() const override { return ItemClassOf<TFaultyBreak>(); }
   bool ParseRVFHeaderTail(const std::string& Line, size_t& Cursor, TCustomRVData* RVData) override {
     switch (Fault) {
       case fInput:
@@ -43,7 +41,7 @@ class TFaultyItem : public TRVRectItemInfo {
       case fNone:
         break;
     }
-    return TRVRectItemInfo::ParseRVFHeaderTail(Line, Cursor, RVData);
+    return TRVBreakItemInfo::ParseRVFHeaderTail(Line, Cursor, RVData);
   }
 };
 
@@ -52,19 +50,21 @@ class HarnessPolicy : public ::testing::Test {
   void SetUp() override {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     RegisterEngine();
-    RegisterItemKind(FaultyKind, ItemClassOf<TFaultyItem>());
+    // Breaks read from RVF are faulty breaks.
+    SetBuiltInItemClass(rvsBreak, ItemClassOf<TFaultyBreak>());
     Fault = fNone;
-    // A document of one text line and one item of the faulty kind, as RVF.
+    // A document of one text line and a break, as RVF.
     TFuzzRVData D(&Style);
     D.AddText("before", 0, 0);
-    auto Item = std::make_unique<TFaultyItem>(&D);
-    Item->StyleNo = FaultyKind;
-    D.AddItem("", std::move(Item));
+    D.AddItem("", std::make_unique<TRVBreakItemInfo>(&D));
     TMemoryStream Out;
     ASSERT_TRUE(D.SaveRVFToStream(Out, false, clNone, nullptr, nullptr));
     Rvf = std::string(Out.Bytes().begin(), Out.Bytes().end());
   }
-  void TearDown() override { Fault = fNone; }
+  void TearDown() override {
+    Fault = fNone;
+    SetBuiltInItemClass(rvsBreak, nullptr);
+  }
 
   // The harness's input: the option byte (load, default modes), then the RVF.
   int RunHarness() {
@@ -86,7 +86,8 @@ TEST_F(HarnessPolicy, InputErrorsAreAnswered) {
 TEST_F(HarnessPolicy, InternalErrorsEndTheRun) {
   for (TFault F : {fListIndex, fLogic, fNoMemory}) {
     Fault = F;
-    EXPECT_DEATH(RunHarness(), "") << F;
+    // As under the fuzzer, nothing above the harness catches: the error ends the process.
+    EXPECT_DEATH([this]() noexcept { RunHarness(); }(), "") << F;
   }
 }
 
