@@ -182,7 +182,8 @@ bool THTMLExportDriver::ExportHTML(TDocumentSession& Session, const fs::path& Fi
       }
       if (!Ok) throw EWriteError(SWriteError);
     });
-  } catch (const std::exception&) {
+  } catch (const EStreamError&) {
+    // The page or a picture could not be written (a full disk, a folder that went away).
     return false;
   }
   return true;

@@ -74,7 +74,7 @@ void TPdfExportDriver::DrawHyperlink(TCustomRVData* RVData, int ItemNo, const TR
     }
     FlushLink();
     PendingLink_ = TPendingLink{Tag.AsString(), Moved};
-  } catch (...) {
+  } catch (const TPDFException&) {
   }
 }
 
@@ -84,7 +84,7 @@ void TPdfExportDriver::FlushLink() {
   PendingLink_.reset();
   try {
     if (CurrentPdfPage) CurrentPdfPage->AddURLLink(Link.Rect, Link.URL);
-  } catch (...) {
+  } catch (const TPDFException&) {
   }
 }
 

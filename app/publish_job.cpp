@@ -19,6 +19,7 @@
 #include "import/html_importer.h"
 #include "import/rtf_reader_properties.h"
 #include "import/text_converters.h"
+#include "platform/base/exceptions.h"
 #include "platform/base/streams.h"
 #include "platform/base/unicode_strings.h"
 #include "platform/graphics/graphic_class.h"
@@ -252,8 +253,8 @@ void LoadPublishInput(TDocumentSession& S, const fs::path& FileName) {
     case ikProject:
       try {
         S.LoadProjectFile(FileName);
-      } catch (const std::exception& E) {
-        throw TPublishError(FileName, std::string("not a readable Quillamy project: ") + E.what());
+      } catch (const EInputError& E) {
+        throw TPublishError(FileName, "not a readable Quillamy project: " + E.Message());
       }
       break;
     case ikRVF: {
@@ -278,8 +279,8 @@ void LoadPublishInput(TDocumentSession& S, const fs::path& FileName) {
         Importer.BasePath = FileName.parent_path().empty() ? std::string("./") : FileName.parent_path().string() + "/";
         Importer.LoadHtml(Bytes);
         NormalizeRVData(&S.Rich());
-      } catch (const std::exception& E) {
-        throw TPublishError(FileName, std::string("not a readable HTML page: ") + E.what());
+      } catch (const EInputError& E) {
+        throw TPublishError(FileName, "not a readable HTML page: " + E.Message());
       }
       break;
     case ikText: {
@@ -405,8 +406,8 @@ int RunPublisher(const std::vector<std::string>& Args, std::ostream& Out, std::o
       if (O.PdfSet) {
         try {
           S.LoadPdfSettingsFile(*O.PdfSet);
-        } catch (const std::exception& E) {
-          throw TPublishError(*O.PdfSet, std::string("not a readable PDF settings file: ") + E.what());
+        } catch (const EInputError& E) {
+          throw TPublishError(*O.PdfSet, "not a readable PDF settings file: " + E.Message());
         }
       }
       if (UserPassword || OwnerPassword) {
@@ -488,7 +489,8 @@ int RunPublisher(const std::vector<std::string>& Args, std::ostream& Out, std::o
     Err << Prefix << E.what() << "\n";
     return 1;
   } catch (const std::exception& E) {
-    Err << Prefix << E.what() << "\n";
+    // A fault of ours is said to be one, never passed off as a fault of the input.
+    Err << Prefix << (IsInputError(E) ? "" : "internal error: ") << E.what() << "\n";
     return 1;
   }
 }

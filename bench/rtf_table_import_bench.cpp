@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "app/engine_registration.h"
 #include "bench/rtf_import_loop.h"
 #include "tables/rv_table_import.h"
 #include "tables/rv_table_item.h"
@@ -34,8 +35,7 @@ std::string TableRtf(int Tables, int RowsPerTable) {
 }
 
 void Import(benchmark::State& State, const std::string& Rtf) {
-  RegisterTableItemKind();
-  RegisterTableImport();
+  RegisterEngine();
   bench::ImportRTFEachIteration(State, Rtf);
   State.counters["rtf_bytes"] = static_cast<double>(Rtf.size());
 }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "app/engine_registration.h"
 #include "bench/bench_document.h"
 #include "layout/rv_fixed_width_data.h"
 #include "layout/rv_report_helper.h"
@@ -18,7 +19,7 @@ namespace {
 constexpr int Rows = 2000, Cols = 4;
 
 TRVTableItemInfo* AddBenchTable(TCustomRVData& D) {
-  RegisterTableItemKind();
+  RegisterEngine();
   auto T = TRVTableItemInfo::CreateSized(Rows, Cols, &D);
   TRVTableItemInfo* Raw = T.get();
   T->ParaNo = 0;

@@ -23,8 +23,9 @@ function(quillamy_test name)
 endfunction()
 
 # quillamy_fuzz(<name> SOURCES ... DEPS ... SEEDS <folder>...)
-# A fuzz target. With QUILLAMY_FUZZ=ON (clang) it is a libFuzzer program: run e.g.
-# build/fuzz/bin/<name> -max_total_time=300 tests/data/<seed folder>. In the test build the
+# A fuzz target. With QUILLAMY_FUZZ=ON (clang) it is a libFuzzer program, built by the target
+# fuzz_targets and listed with its seed folders in <build>/fuzz_targets.txt for scripts/fuzz.sh:
+# run e.g. build/fuzz/bin/<name> -timeout=10 -max_total_time=300 tests/data/<seed folder>. In the test build the
 # same harness is linked with a small driver and the test Fuzz.<name> replays its seed folders
 # (under tests/data) and the crash reproducers kept in tests/data/fuzz_reproducers/<name>, so a
 # harness keeps compiling and a fixed crash stays fixed.
@@ -41,6 +42,9 @@ function(quillamy_fuzz name)
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_DEPS})
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+    add_dependencies(fuzz_targets ${name})
+    list(JOIN seeds " " seed_list)
+    file(APPEND "${CMAKE_BINARY_DIR}/fuzz_targets.txt" "${name} ${seed_list}\n")
   elseif(QUILLAMY_TESTS)
     add_executable(${name}_replay ${ARG_SOURCES} "${PROJECT_SOURCE_DIR}/fuzz/replay_main.cpp")
     target_link_libraries(${name}_replay PRIVATE ${ARG_DEPS})

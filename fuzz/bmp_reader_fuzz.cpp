@@ -10,15 +10,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   try {
     TPixelBuffer Pixels = ReadBitmapFile(Data, Size);
     WriteBitmapFile(Pixels);
-  } catch (const Exception&) {
+  } catch (const EInputError&) {
   }
   try {
     ReadPackedDIB(Data, Size, false);
-  } catch (const Exception&) {
+  } catch (const EInputError&) {
   }
   try {
     ReadPackedDIB(Data, Size, true);
-  } catch (const Exception&) {
+  } catch (const EInputError&) {
   }
   return 0;
 }

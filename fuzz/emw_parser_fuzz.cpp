@@ -28,10 +28,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
       TEMWParser Parser(*D.CurrentPage());
       Parser.LoadMetafile(Metafile);
       if (Parser.Width() >= 1 && Parser.Height() >= 1) Parser.Execute();
-    } catch (const Exception&) {
+    } catch (const EInputError&) {
     }
     D.Abort();
-  } catch (const Exception&) {
+  } catch (const EInputError&) {
   }
   return 0;
 }

@@ -95,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     else
       Imp.LoadHtml(Input);
   } catch (const EAbort&) {
-  } catch (const EConvertError&) {
+  } catch (const EInputError&) {
   }
   SetHtmlTableFactory(nullptr);
   TCustomRVData* FD = nullptr;

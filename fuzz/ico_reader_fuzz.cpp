@@ -11,10 +11,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     for (const TIconEntry& Entry : ReadIconDirectory(Data, Size)) {
       try {
         ReadIconImage(Data, Size, Entry);
-      } catch (const Exception&) {
+      } catch (const EInputError&) {
       }
     }
-  } catch (const Exception&) {
+  } catch (const EInputError&) {
   }
   return 0;
 }

@@ -12,16 +12,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   using namespace quillamy;
   try {
     ReadGifImage(Data, Size);
-  } catch (const Exception&) {
+  } catch (const EInputError&) {
   }
   try {
     ReadPngImage(Data, Size);
-  } catch (const Exception&) {
+  } catch (const EInputError&) {
   }
   try {
     ReadJpegInfo(Data, Size);
     ReadJpegImage(Data, Size);
-  } catch (const Exception&) {
+  } catch (const EInputError&) {
   }
   return 0;
 }

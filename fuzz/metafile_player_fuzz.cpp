@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     Metafile.LoadFromStream(Stream);
     TRasterCanvas Canvas(64, 64);
     Canvas.StretchDraw(Rect(0, 0, 64, 64), Metafile);
-  } catch (const Exception&) {
+  } catch (const EInputError&) {
   }
   return 0;
 }

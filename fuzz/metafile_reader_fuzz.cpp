@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
       (void)R.UInt(R.Size > 4 ? R.Size - 4 : 0);
       return true;
     });
-  } catch (const Exception&) {
+  } catch (const EInputError&) {
   }
   try {
     TReadOnlyMemoryStream In(Data, static_cast<int64_t>(Size));
@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     TMetafile Page;
     TMetafileCanvas Canvas(Page, TDeviceCaps::ForResolution(96, 200, 200));
     Canvas.StretchDraw(Rect(0, 0, 200, 200), Picture);
-  } catch (const Exception&) {
+  } catch (const EInputError&) {
   }
   return 0;
 }

@@ -3,10 +3,10 @@
 // the reader. Seeds: tests/data/project_file_fuzz.
 #include <cstddef>
 #include <cstdint>
-#include <exception>
 #include <string>
 
 #include "app/document_session.h"
+#include "platform/base/exceptions.h"
 #include "platform/base/streams.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
       quillamy::TMemoryStream Out;
       S.SaveRVFToStream(Out);
     }
-  } catch (const std::exception&) {
+  } catch (const quillamy::EInputError&) {
   }
   return 0;
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "app/engine_registration.h"
 #include "fuzz/fuzz_rv_data.h"
 #include "import/rtf_reader_properties.h"
 #include "platform/base/streams.h"
@@ -31,8 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   if (Size < 1) return 0;
   // Tables become table items, as in the programs.
   static const bool Registered = [] {
-    RegisterTableItemKind();
-    RegisterTableImport();
+    RegisterEngine();
     return true;
   }();
   (void)Registered;

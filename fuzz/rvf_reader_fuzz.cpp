@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "app/engine_registration.h"
 #include "model/rv_background.h"
 #include "model/rv_data.h"
 #include "model/rv_layout_info.h"
@@ -60,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   // Controls of one allowed class, so their records are read too.
   static const bool Allowed = [] {
     RegisterControlClass("THeadlessControl", [] { return std::make_unique<THeadlessControl>(); });
-    RegisterTableItemKind();
+    RegisterEngine();
     return true;
   }();
   (void)Allowed;

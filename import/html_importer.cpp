@@ -20,6 +20,7 @@
 #include "model/rv_str_funcs.h"
 #include "model/rv_style.h"
 #include "platform/base/exceptions.h"
+#include "platform/base/scope_guard.h"
 #include "platform/base/unicode_strings.h"
 #include "platform/graphics/graphic.h"
 #include "platform/graphics/graphic_class.h"
@@ -635,7 +636,7 @@ std::unique_ptr<TGraphic> TRvHtmlImporter::LoadImage(const std::string& Src, int
           G = CopyGraphic(*Loaded);
           break;
         }
-      } catch (const std::exception&) {
+      } catch (const EInputError&) {
         // A broken picture file is a missing picture.
       }
     }
@@ -951,69 +952,64 @@ void TRvHtmlImporter::Run(const std::string& Utf8Text) {
   S.Top().TargetData = RVData;
   THtmlParser& P = *S.Parser;
   int LastLine = P.Line;
-  try {
-    while (!P.EndOfText()) {
-      P.Next();
-      if (S.EndPassed && FragmentLast_ < 0 && S.CurrentData) S.FlushLines();
-      if (FragmentStart_ >= 0) {
-        const auto Offset = static_cast<int64_t>(P.Offset());
-        if (!FragmentSeen_ && Offset >= FragmentStart_) {
-          FragmentSeen_ = true;
-          // Text read before the fragment stays outside it.
-          if (P.TokenKind != htkText) S.FlushLines();
-          if (S.CurrentData) {
-            FragmentData_ = S.CurrentData;
-            FragmentFirst_ = S.CurrentData->GetItemCount();
-          } else {
-            FragmentData_ = S.Top().TargetData;
-            FragmentFirst_ = FragmentData_ ? FragmentData_->GetItemCount() - 1 : -1;
-            FragmentLast_ = FragmentFirst_;
-          }
-        }
-        if (FragmentSeen_ && FragmentLast_ < 0) {
-          if (S.EndPassed && S.CurrentData) {
-            FragmentLast_ = S.CurrentData->GetItemCount() - 1;
-            S.EndPassed = false;
-          } else if (Offset > FragmentEnd_) {
-            S.EndPassed = true;
-          }
+  TScopeGuard Forget([&] { S_.reset(); });
+  while (!P.EndOfText()) {
+    P.Next();
+    if (S.EndPassed && FragmentLast_ < 0 && S.CurrentData) S.FlushLines();
+    if (FragmentStart_ >= 0) {
+      const auto Offset = static_cast<int64_t>(P.Offset());
+      if (!FragmentSeen_ && Offset >= FragmentStart_) {
+        FragmentSeen_ = true;
+        // Text read before the fragment stays outside it.
+        if (P.TokenKind != htkText) S.FlushLines();
+        if (S.CurrentData) {
+          FragmentData_ = S.CurrentData;
+          FragmentFirst_ = S.CurrentData->GetItemCount();
+        } else {
+          FragmentData_ = S.Top().TargetData;
+          FragmentFirst_ = FragmentData_ ? FragmentData_->GetItemCount() - 1 : -1;
+          FragmentLast_ = FragmentFirst_;
         }
       }
-      if (P.Line != LastLine) {
-        LastLine = P.Line;
-        if (OnNewLine) OnNewLine(*this);
+      if (FragmentSeen_ && FragmentLast_ < 0) {
+        if (S.EndPassed && S.CurrentData) {
+          FragmentLast_ = S.CurrentData->GetItemCount() - 1;
+          S.EndPassed = false;
+        } else if (Offset > FragmentEnd_) {
+          S.EndPassed = true;
+        }
       }
-      switch (P.TokenKind) {
-        case htkComment:
-          if (OnComment) OnComment(*this, P.Data);
-          break;
-        case htkText:
-          S.PendingText += P.Data;
-          if (SeparateLines) S.FlushText();
-          break;
-        case htkTag:
+    }
+    if (P.Line != LastLine) {
+      LastLine = P.Line;
+      if (OnNewLine) OnNewLine(*this);
+    }
+    switch (P.TokenKind) {
+      case htkComment:
+        if (OnComment) OnComment(*this, P.Data);
+        break;
+      case htkText:
+        S.PendingText += P.Data;
+        if (SeparateLines) S.FlushText();
+        break;
+      case htkTag:
+        S.HandleTag();
+        // XHTML's "<span/>" ends where it starts; left open, it would keep its font to the end.
+        if (P.SelfClosing && !P.Data.empty() && P.Data[0] != '/' && !IsVoidElement(LowerAscii(P.Data))) {
+          P.Data.insert(0, 1, '/');
+          P.Attributes.clear();
           S.HandleTag();
-          // XHTML's "<span/>" ends where it starts; left open, it would keep its font to the end.
-          if (P.SelfClosing && !P.Data.empty() && P.Data[0] != '/' && !IsVoidElement(LowerAscii(P.Data))) {
-            P.Data.insert(0, 1, '/');
-            P.Attributes.clear();
-            S.HandleTag();
-          }
-          break;
-      }
+        }
+        break;
     }
-    S.FlushLines();
-    // Every table still open is closed, innermost first, and lands where it belongs.
-    while (S.Stack.size() > 1) {
-      S.PopContainer(1);
-      S.AppendPendingTable(S.Top());
-    }
-    S.AppendPendingTable(S.Top());
-  } catch (...) {
-    S_.reset();
-    throw;
   }
-  S_.reset();
+  S.FlushLines();
+  // Every table still open is closed, innermost first, and lands where it belongs.
+  while (S.Stack.size() > 1) {
+    S.PopContainer(1);
+    S.AppendPendingTable(S.Top());
+  }
+  S.AppendPendingTable(S.Top());
 }
 
 void TRvHtmlImporter::LoadHtml(const std::string& Page) {
@@ -1024,13 +1020,8 @@ void TRvHtmlImporter::LoadHtml(const std::string& Page) {
 void TRvHtmlImporter::LoadHtmlFragment(const std::string& Utf8Text, int64_t FragmentStart, int64_t FragmentEnd) {
   FragmentStart_ = FragmentStart;
   FragmentEnd_ = FragmentEnd;
-  try {
-    Run(Utf8Text);
-  } catch (...) {
-    FragmentStart_ = FragmentEnd_ = -1;
-    throw;
-  }
-  FragmentStart_ = FragmentEnd_ = -1;
+  TScopeGuard Restore([&] { FragmentStart_ = FragmentEnd_ = -1; });
+  Run(Utf8Text);
 }
 
 bool TRvHtmlImporter::GetFragmentRange(TCustomRVData*& Data, int& FirstItem, int& LastItem) const {

@@ -103,7 +103,7 @@ std::unique_ptr<TBitmap> ExtractMetafileBitmap(const TMetafile& Metafile) {
           return false;
       }
     });
-  } catch (...) {
+  } catch (const EInputError&) {
     return nullptr;
   }
   return Failed ? nullptr : std::move(Result);

@@ -6,6 +6,8 @@
 #include "import/rtf_control_words.h"
 #include "model/rv_str_funcs.h"
 #include "platform/base/code_pages.h"
+#include "platform/base/exceptions.h"
+#include "platform/base/scope_guard.h"
 #include "platform/base/streams.h"
 #include "platform/base/string_list.h"
 #include "platform/graphics/graphic.h"
@@ -14,9 +16,10 @@ namespace quillamy {
 
 namespace {
 
-// An exception inside the reader ends the reading with code 9.
-struct ERTFReadError : std::runtime_error {
+// A damaged table in the input ends the reading with code 9.
+struct ERTFReadError : std::runtime_error, EInputError {
   ERTFReadError() : std::runtime_error("RTF reading error") {}
+  std::string Message() const override { return what(); }
 };
 
 // Ends a step with its result when it is not 0.
@@ -50,7 +53,7 @@ TRVRTFReadResult TRVRTFReader::ReadFromFile(const std::filesystem::path& FileNam
     std::error_code Ec;
     if (!std::filesystem::is_regular_file(FileName, Ec)) return rtf_rr_CannotOpen;
     F = std::make_unique<TFileStream>(FileName, fmOpenRead);
-  } catch (...) {
+  } catch (const EInputError&) {
     return rtf_rr_CannotOpen;
   }
   return ReadFromStream(*F);
@@ -58,6 +61,12 @@ TRVRTFReadResult TRVRTFReader::ReadFromFile(const std::filesystem::path& FileNam
 
 TRVRTFReadResult TRVRTFReader::ReadFromStream(TStream& Stream) {
   TRVRTFReadResult Result;
+  // Also when an internal error goes on through here.
+  TScopeGuard Release([this] {
+    ReadBuffer_.clear();
+    ReadBuffer_.shrink_to_fit();
+    InputStream_ = nullptr;
+  });
   try {
     InputStream_ = &Stream;
     StreamRead_ = Stream.GetPosition();
@@ -71,16 +80,17 @@ TRVRTFReadResult TRVRTFReader::ReadFromStream(TStream& Stream) {
     if (Result == rtf_rr_Ok && TablesTooDeep_) Result = rtf_rr_TablesTooDeep;
   } catch (const TAbortReading& A) {
     Result = A.Code;
-  } catch (...) {
+  } catch (const EInputError&) {
     Result = rtf_rr_Exception;
   }
+  Release.Dismiss();
   ReadBuffer_.clear();
   ReadBuffer_.shrink_to_fit();
   InputStream_ = nullptr;
   if (ProgressOn_) {
     try {
       OnProgress(*this, rvprtfprEnding, 0);
-    } catch (...) {
+    } catch (const EInputError&) {
       if (Result == rtf_rr_Ok) Result = rtf_rr_Exception;
     }
   }
@@ -542,9 +552,7 @@ TRVRTFReadResult TRVRTFReader::DoTextEvent(TRVRTFPosition Position) {
       PendingUnicodeText_.clear();
       if (OnNewText) OnNewText(*this, T, Position);
     }
-  } catch (const TAbortReading&) {
-    throw;
-  } catch (...) {
+  } catch (const EInputError&) {
     return rtf_rr_HandlerFailed;
   }
   ContentReported_ = true;
@@ -679,7 +687,8 @@ std::u16string TRVRTFReader::AnsiToUnicode(const std::string& Text, unsigned CP)
     try {
       std::u16string R = CodePageToUnicode(Text, Page);
       if (!R.empty()) return R;
-    } catch (...) {
+    } catch (const EConvertError&) {
+      // The file's code page is unknown or its text does not convert: the next one is tried.
     }
     if (CP == 0) break;
   }
@@ -692,7 +701,7 @@ std::string TRVRTFReader::UnicodeToAnsi(const std::u16string& Text) const {
     try {
       std::string R = UnicodeToCodePage(Text, Page);
       if (!R.empty()) return R;
-    } catch (...) {
+    } catch (const EConvertError&) {
     }
     if (CodePage == 0) break;
   }

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstring>
 #include <fstream>
+#include <stdexcept>
 
 #include "import/rtf_picture_data.h"
 #include "import/rtf_reader.h"
@@ -94,15 +95,12 @@ TRVRTFReadResult TRVRTFReader::EndPicture() {
         if (CurPicture_->BadData) throw EInvalidGraphic("picture data is not hexadecimal");
         G = CreatePictureGraphic();
         if (G) LoadPictureGraphic(G);
-      } catch (const Exception& E) {
+      } catch (const EInputError& E) {
         // One damaged picture costs the document that picture only.
         G.reset();
         LeftOut = true;
-        Warn("picture at byte " + std::to_string(CurPicture_->StartOffset) + " left out: " + E.what());
+        Warn("picture at byte " + std::to_string(CurPicture_->StartOffset) + " left out: " + E.Message());
         if (CurPicture_->InShpPict) ShpPictInserted_ = false;  // the plain alternative stands in
-      } catch (...) {
-        G.reset();
-        R = rtf_rr_BadPicture;
       }
       if (G) AfterGraphicImport(*G);
       bool Inserted = false;
@@ -123,7 +121,7 @@ TRVRTFReadResult TRVRTFReader::DeliverPicture(std::unique_ptr<TGraphic>& Graphic
   try {
     BeforeParagraphContent(NextPosition_);
     OnNewPicture(*this, CurPicture_.get(), Graphic, NextPosition_, std::string(), Inserted);
-  } catch (...) {
+  } catch (const EInputError&) {
     return rtf_rr_HandlerFailed;
   }
   if (CurPicture_->InShpPict) ShpPictInserted_ = Inserted;
@@ -141,7 +139,7 @@ TRVRTFReadResult TRVRTFReader::DeliverFieldGraphic(std::unique_ptr<TGraphic>& Gr
   try {
     BeforeParagraphContent(NextPosition_);
     OnNewPicture(*this, nullptr, Graphic, NextPosition_, FileName, Inserted);
-  } catch (...) {
+  } catch (const EInputError&) {
     return rtf_rr_HandlerFailed;
   }
   NextPosition_ = rtf_ts_ContinuePara;
@@ -154,7 +152,7 @@ TRVRTFReadResult TRVRTFReader::DeliverObject() {
   CurState.ParaAttrs.Complete();
   try {
     OnNewObject(*this, *CurObject_, NextPosition_, ObjectInserted_);
-  } catch (...) {
+  } catch (const EInputError&) {
     return rtf_rr_HandlerFailed;
   }
   NextPosition_ = rtf_ts_ContinuePara;
@@ -198,7 +196,7 @@ void TRVRTFReader::DoIncludePicture() {
       return;
     }
     if (DeliverFieldGraphic(G, Path) == rtf_rr_Ok) FieldPicDone_ = true;
-  } catch (...) {
+  } catch (const EInputError&) {
   }
 }
 
@@ -215,7 +213,7 @@ std::unique_ptr<TGraphic> TRVRTFReader::LoadFieldPicture(const std::string& Path
     auto Loaded = LoadPictureFileInFolder(BasePath, Path, MaxFieldPictureBytes);
     if (!Loaded) return nullptr;
     return CopyGraphic(*Loaded);
-  } catch (...) {
+  } catch (const EInputError&) {
     return nullptr;
   }
 }
@@ -246,7 +244,7 @@ TRVRTFReadResult TRVRTFReader::DoSymbolField() {
     const long S = std::stol(SizeText, &Used);
     if (Used != SizeText.size() || S <= 0 || S > 1638) return rtf_rr_Ok;
     SizeValue = static_cast<int32_t>(S);
-  } catch (...) {
+  } catch (const std::logic_error&) {
     return rtf_rr_Ok;
   }
   if (Font.empty()) return rtf_rr_Ok;

@@ -18,6 +18,7 @@
 #include "platform/base/arith.h"
 #include "platform/base/code_pages.h"
 #include "platform/base/exceptions.h"
+#include "platform/base/scope_guard.h"
 #include "platform/base/string_list.h"
 #include "platform/base/unicode_strings.h"
 #include "platform/graphics/graphic.h"
@@ -147,8 +148,7 @@ int TRVRTFReaderPropertiesImpl::ReadFromFile(const std::filesystem::path& FileNa
     InsertIndex = AData->GetItemCount();
     FirstInsertedIndex = -1;
     return Run(nullptr, &FileName);
-  } catch (...) {
-    Detach();
+  } catch (const EInputError&) {
     ResultCode = rtf_rr_Exception;
     return ResultCode;
   }
@@ -159,14 +159,8 @@ int TRVRTFReaderPropertiesImpl::InsertFromStream(TStream& Stream, TCustomRVData*
   InsertMode = true;
   InsertIndex = Index;
   FirstInsertedIndex = -1;
-  try {
-    Run(&Stream, nullptr);
-  } catch (...) {
-    Detach();
-    Index = FirstInsertedIndex;
-    throw;
-  }
-  Index = FirstInsertedIndex;
+  TScopeGuard Report([&] { Index = FirstInsertedIndex; });
+  Run(&Stream, nullptr);
   return ResultCode;
 }
 
@@ -183,6 +177,7 @@ int TRVRTFReaderPropertiesImpl::Run(TStream* Stream, const std::filesystem::path
     ResultCode = FileName ? R.ReadFromFile(*FileName) : R.ReadFromStream(*Stream);
   } catch (...) {
     Warnings = std::move(R.Warnings);
+    // Detaching finishes the document's markers: work of its own, not a flag to restore.
     Detach();
     throw;
   }

@@ -4,14 +4,17 @@
 
 #include "import/rtf_control_words.h"
 #include "import/rtf_reader.h"
+#include "platform/base/exceptions.h"
 #include "platform/graphics/graphic.h"
 
 namespace quillamy {
 
 namespace {
 
-struct ERTFWordError : std::runtime_error {
+// A damaged file: a word that names a table entry the file has not given.
+struct ERTFWordError : std::runtime_error, EInputError {
   ERTFWordError() : std::runtime_error("RTF word without its table entry") {}
+  std::string Message() const override { return what(); }
 };
 
 bool InRange(int32_t A, int32_t Lo, int32_t Hi) { return A >= Lo && A <= Hi; }

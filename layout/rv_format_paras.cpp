@@ -8,6 +8,7 @@
 #include "model/rv_style.h"
 #include "model/rv_unicode.h"
 #include "platform/base/arith.h"
+#include "platform/base/scope_guard.h"
 #include "platform/graphics/canvas.h"
 
 namespace quillamy {
@@ -272,13 +273,10 @@ void TCustomRVFormattedData::FormatParasByDrawItems(int StartDrawItemNo, int End
       AdjustVScrollUnits();
       const int32_t OldWidth = GetWidth();
       InAreaResize = true;
-      try {
+      {
+        TScopeGuard Restore([&] { InAreaResize = false; });
         SetDocumentAreaSize(GetAreaWidth(), DocumentHeight, false);
-      } catch (...) {
-        InAreaResize = false;
-        throw;
       }
-      InAreaResize = false;
       if (GetWidth() != OldWidth) {
         // A scroll bar came or went: the text width changed, so the whole document moves.
         Format({.KeepSelection = true, .Force = true, .Canvas = Canvas, .NestedFlag = NestedFlag});

@@ -5,6 +5,7 @@
 #include "model/rv_style.h"
 #include "model/rv_unicode.h"
 #include "platform/base/arith.h"
+#include "platform/base/scope_guard.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/device_caps.h"
 
@@ -73,19 +74,14 @@ void TCustomRVFormattedData::DeselectPartialSelectedItem(TCustomRVItemInfo* NewP
 void TCustomRVFormattedData::Deselect(TCustomRVItemInfo* NewPartiallySelected, bool FireSelect) {
   if (StateFlags & rvstDeselecting) return;
   StateFlags |= rvstDeselecting;
-  try {
-    StateFlags &= ~(rvstMouseSelecting | rvstLineSelecting);
-    StartDrawItemNo = EndDrawItemNo = -1;
-    StartDrawItemOffs = EndDrawItemOffs = 0;
-    if (FocusedItemNo >= 0 && FocusedItemNo < GetItemCount()) GetItem(FocusedItemNo)->DropFocus();
-    FocusedItemNo = -1;
-    DeselectPartialSelectedItem(NewPartiallySelected);
-    if (FireSelect) DoSelect();
-  } catch (...) {
-    StateFlags &= ~rvstDeselecting;
-    throw;
-  }
-  StateFlags &= ~rvstDeselecting;
+  TScopeGuard Restore([&] { StateFlags &= ~rvstDeselecting; });
+  StateFlags &= ~(rvstMouseSelecting | rvstLineSelecting);
+  StartDrawItemNo = EndDrawItemNo = -1;
+  StartDrawItemOffs = EndDrawItemOffs = 0;
+  if (FocusedItemNo >= 0 && FocusedItemNo < GetItemCount()) GetItem(FocusedItemNo)->DropFocus();
+  FocusedItemNo = -1;
+  DeselectPartialSelectedItem(NewPartiallySelected);
+  if (FireSelect) DoSelect();
 }
 
 void TCustomRVFormattedData::Clear() {
@@ -224,24 +220,16 @@ void TCustomRVFormattedData::Format(const TRVFormatRequest& Request) {
 
     const int32_t OldWidth = GetWidth(), OldHeight = GetHeight();
     InAreaResize = true;
-    try {
+    {
+      TScopeGuard Restore([&] { InAreaResize = false; });
       SetDocumentAreaSize(CheckedAdd(CheckedAdd(GetLeftMargin(), DocumentWidth), GetRightMargin()), DocumentHeight,
                           true);
-    } catch (...) {
-      InAreaResize = false;
-      throw;
     }
-    InAreaResize = false;
     if (GetWidth() != OldWidth || GetHeight() != OldHeight) {
       // A scroll bar appeared or vanished: lay out once more for the new client size.
       EndFormatting();
-      try {
-        Format({.KeepSelection = KeepSelection, .Force = Force, .Depth = Depth + 1, .Canvas = Canvas, .NestedFlag = NestedFlag});
-      } catch (...) {
-        StartFormatting();
-        throw;
-      }
-      StartFormatting();
+      TScopeGuard Reformat([&] { StartFormatting(); });
+      Format({.KeepSelection = KeepSelection, .Force = Force, .Depth = Depth + 1, .Canvas = Canvas, .NestedFlag = NestedFlag});
     }
 
     if (Depth == 0) {

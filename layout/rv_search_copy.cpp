@@ -310,7 +310,7 @@ void TCustomRVFormattedData::CopyImageToClipboard(TDataObject& Data) {
     Graphic->SaveToStream(Stream);
     const std::vector<uint8_t>& Bytes = Stream.Bytes();
     Data.Set(Format, std::string(Bytes.begin(), Bytes.end()));
-  } catch (...) {
+  } catch (const EInputError&) {
     // A picture that cannot put itself on the clipboard is left out; the other formats go on.
   }
 }

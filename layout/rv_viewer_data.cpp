@@ -1,8 +1,9 @@
 #include "layout/rv_viewer_data.h"
 
 #include "model/rv_str_funcs.h"
-#include "platform/graphics/graphic.h"
 #include "model/rv_style.h"
+#include "platform/base/scope_guard.h"
+#include "platform/graphics/graphic.h"
 #include "platform/host/control.h"
 
 namespace quillamy {
@@ -138,13 +139,8 @@ void TViruZoviRVData::SilentReplaceActiveSubData(TCustomRVData* RVData) {
 void TViruZoviRVData::UnassignActiveSubData(TCustomRVData* RVData) {
   if (StateFlags & rvstUnassigningActiveSubData) return;
   StateFlags |= rvstUnassigningActiveSubData;
-  try {
-    OwnerControl->UnassignActiveSubData(RVData);
-  } catch (...) {
-    StateFlags &= ~rvstUnassigningActiveSubData;
-    throw;
-  }
-  StateFlags &= ~rvstUnassigningActiveSubData;
+  TScopeGuard Restore([&] { StateFlags &= ~rvstUnassigningActiveSubData; });
+  OwnerControl->UnassignActiveSubData(RVData);
 }
 
 TRVMarkerList* TViruZoviRVData::GetMarkers(bool AllowCreate) {

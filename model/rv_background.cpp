@@ -4,6 +4,7 @@
 
 #include "model/rv_data.h"
 #include "platform/base/arith.h"
+#include "platform/base/scope_guard.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/graphic.h"
@@ -162,40 +163,35 @@ void TRVBackground::Print(TCanvas& Canvas, const TRect& Rect, TColor Color, cons
                           const TRect& FullRect) const {
   if (Rect.Right <= Rect.Left || Rect.Bottom <= Rect.Top) return;
   const int Saved = Canvas.SaveDC();
-  try {
-    Canvas.IntersectClipRect(Rect.Left, Rect.Top, Rect.Right, Rect.Bottom);
-    const TGraphic* G = Shown();
-    const bool Picture = G && !G->GetEmpty() && Style != bsNoBitmap;
-    const auto Fill = [&](const TRect& R) {
-      Canvas.Brush().SetColor(Color);
-      Canvas.Brush().SetStyle(bsSolid);
-      Canvas.FillRect(R);
+  TScopeGuard RestoreDC([&] { Canvas.RestoreDC(Saved); });
+  Canvas.IntersectClipRect(Rect.Left, Rect.Top, Rect.Right, Rect.Bottom);
+  const TGraphic* G = Shown();
+  const bool Picture = G && !G->GetEmpty() && Style != bsNoBitmap;
+  const auto Fill = [&](const TRect& R) {
+    Canvas.Brush().SetColor(Color);
+    Canvas.Brush().SetStyle(bsSolid);
+    Canvas.FillRect(R);
+  };
+  if (Color != clNone && (!Picture || Style == bsCentered)) Fill(Rect);
+  if (Picture) {
+    // Each copy is the picture over the colour, the size the picture has on the screen.
+    const auto Copy = [&](const TRect& R) {
+      if (Color != clNone) Fill(R);
+      Canvas.StretchDraw(R, *G);
     };
-    if (Color != clNone && (!Picture || Style == bsCentered)) Fill(Rect);
-    if (Picture) {
-      // Each copy is the picture over the colour, the size the picture has on the screen.
-      const auto Copy = [&](const TRect& R) {
-        if (Color != clNone) Fill(R);
-        Canvas.StretchDraw(R, *G);
-      };
-      if (Style == bsStretched) {
-        Copy(FullRect);
-      } else {
-        const int32_t W = std::max(1, MulDiv(G->GetWidth(), Res.DevicePpiX, std::max(1, Res.ScreenPpiX)));
-        const int32_t H = std::max(1, MulDiv(G->GetHeight(), Res.DevicePpiY, std::max(1, Res.ScreenPpiY)));
-        const TRect InArea{Rect.Left - FullRect.Left, Rect.Top - FullRect.Top, Rect.Right - FullRect.Left - 1,
-                           Rect.Bottom - FullRect.Top - 1};
-        // No scrolling on paper: tiles scrolled with the text lie as plain tiles do.
-        for (const TPoint& P : BackgroundTilePositions(Style, InArea, W, H, FullRect.Right - FullRect.Left,
-                                                       FullRect.Bottom - FullRect.Top, 0, 0))
-          Copy(TRect{Rect.Left + P.X, Rect.Top + P.Y, Rect.Left + P.X + W, Rect.Top + P.Y + H});
-      }
+    if (Style == bsStretched) {
+      Copy(FullRect);
+    } else {
+      const int32_t W = std::max(1, MulDiv(G->GetWidth(), Res.DevicePpiX, std::max(1, Res.ScreenPpiX)));
+      const int32_t H = std::max(1, MulDiv(G->GetHeight(), Res.DevicePpiY, std::max(1, Res.ScreenPpiY)));
+      const TRect InArea{Rect.Left - FullRect.Left, Rect.Top - FullRect.Top, Rect.Right - FullRect.Left - 1,
+                         Rect.Bottom - FullRect.Top - 1};
+      // No scrolling on paper: tiles scrolled with the text lie as plain tiles do.
+      for (const TPoint& P : BackgroundTilePositions(Style, InArea, W, H, FullRect.Right - FullRect.Left,
+                                                     FullRect.Bottom - FullRect.Top, 0, 0))
+        Copy(TRect{Rect.Left + P.X, Rect.Top + P.Y, Rect.Left + P.X + W, Rect.Top + P.Y + H});
     }
-  } catch (...) {
-    Canvas.RestoreDC(Saved);
-    throw;
   }
-  Canvas.RestoreDC(Saved);
 }
 
 }  // namespace quillamy

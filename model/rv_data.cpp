@@ -11,6 +11,7 @@
 #include "model/rv_str_funcs.h"
 #include "model/rv_style.h"
 #include "platform/base/code_pages.h"
+#include "platform/base/scope_guard.h"
 #include "platform/base/streams.h"
 #include "platform/base/string_list.h"
 #include "platform/base/unicode_strings.h"
@@ -463,7 +464,7 @@ int TCustomRVData::LoadRTF(const std::filesystem::path& FileName) {
   int Result;
   try {
     Result = P->ReadFromFile(FileName, this);
-  } catch (...) {
+  } catch (const EInputError&) {
     Result = 9;
   }
   P->BasePath.clear();
@@ -587,14 +588,9 @@ void TCustomRVData::DeleteItems(int FirstItemNo, int Count) {
   if (FirstItemNo >= GetItemCount() || Count <= 0) return;
   Count = std::min(Count, GetItemCount() - FirstItemNo);
   Items_->BeginUpdate();
-  try {
-    for (int I = FirstItemNo; I < FirstItemNo + Count; ++I) FreeItemAt(I, false);
-    Items_->Delete(FirstItemNo, Count);
-  } catch (...) {
-    Items_->EndUpdate();
-    throw;
-  }
-  Items_->EndUpdate();
+  TScopeGuard EndUpdate([this] { Items_->EndUpdate(); });
+  for (int I = FirstItemNo; I < FirstItemNo + Count; ++I) FreeItemAt(I, false);
+  Items_->Delete(FirstItemNo, Count);
 }
 
 void TCustomRVData::Clear() {

@@ -17,6 +17,7 @@
 #include "model/rvf_read_modes.h"
 #include "platform/base/arith.h"
 #include "platform/base/safe_format.h"
+#include "platform/base/scope_guard.h"
 #include "platform/graphics/bad_picture.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
@@ -246,8 +247,10 @@ void TRVGraphicItemInfo::DrawAt(int X, int Y, int, TCanvas& Canvas, TRVItemPaint
         Canvas.StretchDraw(Bounds(X, Y, W, H), *G);
       else
         Canvas.Draw(X, Y, *G);
-    } catch (const std::exception&) {
+    } catch (const EInputError&) {
       // A picture that cannot draw itself stays blank.
+    } catch (const EOutOfResources&) {
+      // Nor one too large for the system to draw.
     }
     if (Clip) Canvas.RestoreDC(Saved);
   }
@@ -296,14 +299,9 @@ void TRVGraphicItemInfo::RenderForPrint(TCanvas& Canvas, int X, int Y, TCustomRV
   const int W = MulDiv(GetContentWidth(nullptr), Res.DevicePpiX, Res.ScreenPpiX);
   const TRect R = Bounds(X + MulDiv(Spacing, Res.DevicePpiX, Res.ScreenPpiX),
                          Y + MulDiv(Spacing, Res.DevicePpiY, Res.ScreenPpiY), W, H);
-  try {
-    Canvas.IntersectClipRect(R.Left, R.Top, R.Right, R.Bottom);
-    Canvas.StretchDraw(R, *Image);
-  } catch (...) {
-    Canvas.RestoreDC(Saved);
-    throw;
-  }
-  Canvas.RestoreDC(Saved);
+  TScopeGuard RestoreDC([&] { Canvas.RestoreDC(Saved); });
+  Canvas.IntersectClipRect(R.Left, R.Top, R.Right, R.Bottom);
+  Canvas.StretchDraw(R, *Image);
 }
 
 void TRVGraphicItemInfo::CreatePrintLineInfo(TCustomRVData*, const TRVScreenDeviceRes& Res,
@@ -382,7 +380,7 @@ bool TRVGraphicItemInfo::ReadPictureData(const std::string& Line, TCustomRVData*
   try {
     if (BodyMode != 2) return RVFLoadPicture(Line, *Image);
     RVFLoadPictureFromRaw(Line, *Image);
-  } catch (const std::exception&) {
+  } catch (const EInputError&) {
     // Damaged data: the style sheet's stand-in picture shows where the picture was.
     const TRVStyle* Style = RVData ? RVData->GetRVStyle() : nullptr;
     Image = Style ? CopyGraphic(Style->GetInvalidPicture()) : CreateBadPicture();

@@ -48,10 +48,11 @@ void TRVLayoutInfo::SaveToStream(TStream& Stream) const {
 }
 
 void TRVLayoutInfo::LoadBinary(const std::string& Block) {
-  if (Block.size() < 8) throw EViruZoviError(errInvalidRVF);
+  if (Block.size() < 8) throw EInput<EViruZoviError>(errInvalidRVF);
   const int32_t L = GetInt(Block, 4);
   // The block must hold what its length field promises.
-  if (L < RVFLayoutShortLength || static_cast<uint64_t>(L) > Block.size() - 8) throw EViruZoviError(errInvalidRVF);
+  if (L < RVFLayoutShortLength || static_cast<uint64_t>(L) > Block.size() - 8)
+    throw EInput<EViruZoviError>(errInvalidRVF);
   TRVLayoutInfo R;
   R.LeftMargin = GetInt(Block, 8);
   R.RightMargin = GetInt(Block, 12);
@@ -73,7 +74,7 @@ void TRVLayoutInfo::LoadBinary(const std::string& Block) {
 
 void TRVLayoutInfo::LoadText(const std::string& Hex) {
   std::string Block;
-  if (!RVFHexToString(Hex, Block)) throw EViruZoviError(errInvalidRVF);
+  if (!RVFHexToString(Hex, Block)) throw EInput<EViruZoviError>(errInvalidRVF);
   LoadBinary(Block);
 }
 

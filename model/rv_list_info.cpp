@@ -267,7 +267,7 @@ void TRVListLevel::LoadFromINI(const TCustomIniFile& Ini, const std::string& Sec
         TMemoryStream M(Bytes);
         G->LoadFromStream(M);
         SetPicture(std::shared_ptr<TGraphic>(std::move(G)));
-      } catch (const std::exception&) {
+      } catch (const EInputError&) {
         Picture_.reset();
       }
     }

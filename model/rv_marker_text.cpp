@@ -55,7 +55,8 @@ std::string FormatMarkerPattern(const std::string& Pattern, const std::vector<st
   std::vector<TFormatArg> Args(LevelTexts.begin(), LevelTexts.end());
   try {
     return Format(Pattern, Args);
-  } catch (const Exception&) {
+  } catch (const EConvertError&) {
+    // The pattern comes with the document: one that does not format numbers nothing.
     return std::string();
   }
 }

@@ -82,7 +82,9 @@ std::unique_ptr<TBitmap> ToBitmap(const TGraphic& Graphic) {
   try {
     B->Assign(&Graphic);
     return B;
-  } catch (const std::exception&) {
+  } catch (const EConvertError&) {
+    // Not a kind a bitmap takes over: it is drawn onto one instead.
+  } catch (const EInputError&) {
   }
   B = std::make_unique<TBitmap>(Graphic.GetWidth(), Graphic.GetHeight());
   TCanvas& C = B->Canvas();

@@ -760,8 +760,6 @@ bool TCustomRVData::SaveRTFToStream(TStream& Stream, const std::string& Path, bo
   } catch (const std::exception& E) {
     SetLastFileError(E.what());
     return false;
-  } catch (...) {
-    return false;
   }
 }
 

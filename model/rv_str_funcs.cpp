@@ -661,16 +661,8 @@ int32_t DeviceToScreenY(int32_t Value, const TRVScreenDeviceRes& Res) {
   return MulDiv(Value, Res.ScreenPpiY, Res.DevicePpiY);
 }
 
-namespace {
-int32_t& ScreenResolution() {
-  static int32_t V = 0;
-  return V;
-}
-}  // namespace
-
-int32_t GetScreenResolutionSetting() { return ScreenResolution(); }
-void SetScreenResolutionSetting(int32_t Value) { ScreenResolution() = Value; }
-int32_t GetScreenPixelsPerInch() { return ScreenResolution() > 0 ? ScreenResolution() : 96; }
+void SetScreenResolutionSetting(int32_t Value) { SetScreenResolution(Value); }
+int32_t GetScreenPixelsPerInch() { return GetScreenResolution(); }
 
 bool IsPointInBox(int X, int Y, int Left, int Top, int Width, int Height) {
   return Left <= X && X < Left + Width && Top <= Y && Y < Top + Height;

@@ -8,6 +8,7 @@
 
 #include "model/rv_types.h"
 #include "platform/base/colors.h"
+#include "platform/graphics/device_caps.h"
 
 namespace quillamy {
 
@@ -85,8 +86,9 @@ int32_t ScreenToDeviceX(int32_t Value, const TRVScreenDeviceRes& Res);
 int32_t ScreenToDeviceY(int32_t Value, const TRVScreenDeviceRes& Res);
 int32_t DeviceToScreenX(int32_t Value, const TRVScreenDeviceRes& Res);
 int32_t DeviceToScreenY(int32_t Value, const TRVScreenDeviceRes& Res);
-// The screen resolution setting (0: the screen's own, 96 dpi here).
-int32_t GetScreenResolutionSetting();
+// The screen resolution setting (0: the screen's own, 96 dpi here). The setting is the
+// platform's (GetScreenResolutionSetting and SetScreenResolution in device_caps.h), so the
+// screen canvases and the document's units never disagree; these are its names here.
 void SetScreenResolutionSetting(int32_t Value);
 int32_t GetScreenPixelsPerInch();
 bool IsPointInBox(int X, int Y, int Left, int Top, int Width, int Height);

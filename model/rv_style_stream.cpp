@@ -455,7 +455,7 @@ void ReadPicture(R& Rd, TRVPropType T, TRVListLevel& L) {
     TMemoryStream M(Data);
     G->LoadFromStream(M);
     L.SetPicture(std::shared_ptr<TGraphic>(std::move(G)));
-  } catch (const std::exception&) {
+  } catch (const EInputError&) {
     Rd.Fault();
   }
 }

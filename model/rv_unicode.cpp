@@ -22,7 +22,7 @@ char16_t UnitAt(const std::string& Raw, size_t Index) {
 
 }  // namespace
 
-void RaiseUnicodeError() { throw EViruZoviError("Can't perform Unicode operation"); }
+void RaiseUnicodeError() { throw EInput<EViruZoviError>("Can't perform Unicode operation"); }
 
 void CheckUnicodeTextLength(size_t ByteLength) {
   if (ByteLength % 2 != 0) RaiseUnicodeError();

@@ -781,8 +781,8 @@ bool TCustomRVData::InsertRVFFromStreamEx(TStream& Stream, int& Index, int ParaN
   try {
     const int64_t Left = Stream.GetSize() - Stream.GetPosition();
     if (Left > 0) Bytes = Stream.ReadString(Left);
-  } catch (const std::exception& E) {
-    SetLastFileError(E.what());
+  } catch (const EInputError& E) {
+    SetLastFileError(E.Message());
     return false;
   }
   SetRVFWarnings(0);
@@ -794,20 +794,21 @@ bool TCustomRVData::InsertRVFFromStreamEx(TStream& Stream, int& Index, int ParaN
   try {
     Ok = R.Run(Index, ParaNoForFirst, ReplaceStyles, FirstTakesParagraph, Editing, NonFirstItemCount, Unfinished,
                FullReformat);
-  } catch (const std::exception& E) {
-    R.Why = E.what();
+  } catch (const EInputError& E) {
+    R.Why = E.Message();
     Ok = false;
   } catch (...) {
-    Ok = false;
+    // Our own fault, not the file's: the document is put back and the error goes on as it is.
+    R.RollBack();
+    Unfinished = true;
+    NonFirstItemCount = 0;
+    throw;
   }
   // Items add their own warnings while they read.
   SetRVFWarnings(GetRVFWarnings() | R.Warnings);
   if (!Ok) {
     SetLastFileError(R.Where() + ": " + (R.Why.empty() ? std::string("malformed data") : R.Why));
-    try {
-      R.RollBack();
-    } catch (...) {
-    }
+    R.RollBack();
     Unfinished = true;
     NonFirstItemCount = 0;
     return false;
@@ -862,22 +863,33 @@ bool TCustomRVData::LoadRVFFromStream(TStream& Stream, TColor& Color, TRVBackgro
     SetRVFOptions(Old);
     if (!Saved) return false;
   }
+  const auto PutBack = [&] {
+    const TRVFWarnings W = GetRVFWarnings();
+    const std::string Error = GetLastFileError();
+    Clear();
+    Keep.SetPosition(0);
+    TColor Ignored = clNone;
+    SetRVFOptions(static_cast<TRVFOptions>(Old & ~(rvfoLoadBack | rvfoLoadLayout | rvfoLoadDocProperties)));
+    InsertRVFFromStream(Keep, 0, Ignored, nullptr, nullptr, false);
+    SetRVFOptions(Old);
+    if (TStringList* Props = GetAbsoluteRootData()->GetDocProperties()) {
+      Props->Clear();
+      for (const std::string& S : KeepProps) Props->Add(S);
+    }
+    SetRVFWarnings(W);
+    SetLastFileError(Error);
+  };
   Clear();
-  if (InsertRVFFromStream(Stream, 0, Color, Background, Layout, true)) return true;
-  const TRVFWarnings W = GetRVFWarnings();
-  const std::string Error = GetLastFileError();
-  Clear();
-  Keep.SetPosition(0);
-  TColor Ignored = clNone;
-  SetRVFOptions(static_cast<TRVFOptions>(Old & ~(rvfoLoadBack | rvfoLoadLayout | rvfoLoadDocProperties)));
-  InsertRVFFromStream(Keep, 0, Ignored, nullptr, nullptr, false);
-  SetRVFOptions(Old);
-  if (TStringList* Props = GetAbsoluteRootData()->GetDocProperties()) {
-    Props->Clear();
-    for (const std::string& S : KeepProps) Props->Add(S);
+  bool Loaded = false;
+  try {
+    Loaded = InsertRVFFromStream(Stream, 0, Color, Background, Layout, true);
+  } catch (...) {
+    // An internal error loses nothing either; it goes on once the document is back.
+    PutBack();
+    throw;
   }
-  SetRVFWarnings(W);
-  SetLastFileError(Error);
+  if (Loaded) return true;
+  PutBack();
   return false;
 }
 
@@ -886,8 +898,8 @@ bool TCustomRVData::LoadRVF(const std::filesystem::path& FileName, TColor& Color
   try {
     TMemoryStream M(ReadFileBytes(FileName));
     return LoadRVFFromStream(M, Color, Background, Layout);
-  } catch (const std::exception& E) {
-    SetLastFileError(E.what());
+  } catch (const EInputError& E) {
+    SetLastFileError(E.Message());
     return false;
   }
 }

@@ -12,6 +12,7 @@
 #include "model/rvf_options.h"
 #include "model/rvf_style_records.h"
 #include "platform/base/safe_format.h"
+#include "platform/base/scope_guard.h"
 #include "platform/base/streams.h"
 #include "platform/base/string_list.h"
 #include "platform/graphics/graphic.h"
@@ -347,8 +348,6 @@ bool TCustomRVData::SaveRVFToStreamEx(TStream& Stream, TRVSaveRange Range, TColo
   } catch (const std::exception& E) {
     SetLastFileError(E.what());
     return false;
-  } catch (...) {
-    return false;
   }
 }
 
@@ -367,15 +366,10 @@ void TCustomRVData::WriteDocumentBinary(TStream& Stream) {
   TCustomRVData* Data = GetEditingRVData();
   const TRVFOptions Old = Data->GetRVFOptions();
   Data->SetRVFOptions(static_cast<TRVFOptions>(Old & ~rvfoSaveBack));
-  try {
-    WriteBinaryBlock(Stream, [&](TStream& Out) {
-      if (!Data->SaveRVFToStreamEx(Out, rvsrWhole, clNone, nullptr, nullptr)) throw EWriteError("Stream write error");
-    });
-  } catch (...) {
-    Data->SetRVFOptions(Old);
-    throw;
-  }
-  Data->SetRVFOptions(Old);
+  TScopeGuard Restore([&] { Data->SetRVFOptions(Old); });
+  WriteBinaryBlock(Stream, [&](TStream& Out) {
+    if (!Data->SaveRVFToStreamEx(Out, rvsrWhole, clNone, nullptr, nullptr)) throw EWriteError("Stream write error");
+  });
 }
 
 }  // namespace quillamy

@@ -165,7 +165,7 @@ bool TCustomRVData::AddTextBlock(const std::string& Text, int32_t StyleNo, int32
       Chunk += C;
     }
     AddChunk();
-  } catch (const std::exception&) {
+  } catch (const EInputError&) {
     return false;
   }
   return true;
@@ -175,7 +175,7 @@ bool TCustomRVData::LoadTextFromStream(TStream& Stream, int32_t StyleNo, int32_t
   std::string Text;
   try {
     Text = ReadRest(Stream);
-  } catch (const std::exception&) {
+  } catch (const EInputError&) {
     return false;
   }
   if (Text.empty()) return true;
@@ -267,7 +267,7 @@ bool TCustomRVData::LoadTextFromStreamW(TStream& Stream, int32_t StyleNo, int32_
     const std::string Text = ReadRest(Stream);
     CheckUnicodeTextLength(Text.size());
     AddTextBlockW(Text, StyleNo, ParaNo, ParaNo, AsSingleParagraph);
-  } catch (const std::exception&) {
+  } catch (const EInputError&) {
     return false;
   }
   return true;
@@ -284,8 +284,8 @@ bool TCustomRVData::LoadTextW(const std::filesystem::path& FileName, int32_t Sty
     std::u16string W = RawUnicodeToWideString(Text);
     if (!W.empty() && W[0] == 0xFFFE) SwapUnicodeBytes(W.data(), W.size());
     AddTextBlockW(Text, StyleHoldingText(*this, StyleNo, W), ParaNo, ParaNo, AsSingleParagraph);
-  } catch (const std::exception& E) {
-    SetLastFileError(E.what());
+  } catch (const EInputError& E) {
+    SetLastFileError(E.Message());
     return false;
   }
   return true;
@@ -297,8 +297,8 @@ bool TCustomRVData::LoadText(const std::filesystem::path& FileName, int32_t Styl
   SetLastFileError(std::string());
   try {
     Bytes = ReadFileBytes(FileName);
-  } catch (const std::exception& E) {
-    SetLastFileError(E.what());
+  } catch (const EInputError& E) {
+    SetLastFileError(E.Message());
     return false;
   }
   const auto StartsWith = [&](const char* Mark, size_t Size) { return Bytes.compare(0, Size, Mark, Size) == 0; };
@@ -317,8 +317,8 @@ bool TCustomRVData::LoadText(const std::filesystem::path& FileName, int32_t Styl
     const std::u16string W = Utf8ToUtf16(Bytes.substr(Utf8Mark ? 3 : 0));
     if (W.empty()) return true;
     AddTextBlockW(WideToRawUnicode(W), StyleHoldingText(*this, StyleNo, W), ParaNo, ParaNo, AsSingleParagraph);
-  } catch (const std::exception& E) {
-    SetLastFileError(E.what());
+  } catch (const EInputError& E) {
+    SetLastFileError(E.Message());
     return false;
   }
   return true;

@@ -1,6 +1,7 @@
 #include "pdf/compression_stream.h"
 
 #include "platform/base/exceptions.h"
+#include "platform/base/scope_guard.h"
 
 namespace quillamy {
 
@@ -84,17 +85,12 @@ int64_t TCompressionStream::Write(const void* Buffer, int64_t Count) {
 void TCompressionStream::Finish() {
   if (!Active_) return;
   Active_ = false;
-  try {
-    Z_.next_in = nullptr;
-    Z_.avail_in = 0;
-    RestoreDestPosition();
-    while (CheckCompression(deflate(&Z_, Z_FINISH)) != Z_STREAM_END && Z_.avail_out == 0) FlushBuffer(BufferSize);
-    if (Z_.avail_out < static_cast<uInt>(BufferSize)) FlushBuffer(BufferSize - Z_.avail_out);
-  } catch (...) {
-    deflateEnd(&Z_);
-    throw;
-  }
-  deflateEnd(&Z_);
+  TScopeGuard End([&] { deflateEnd(&Z_); });
+  Z_.next_in = nullptr;
+  Z_.avail_in = 0;
+  RestoreDestPosition();
+  while (CheckCompression(deflate(&Z_, Z_FINISH)) != Z_STREAM_END && Z_.avail_out == 0) FlushBuffer(BufferSize);
+  if (Z_.avail_out < static_cast<uInt>(BufferSize)) FlushBuffer(BufferSize - Z_.avail_out);
 }
 
 int64_t TCompressionStream::Read(void*, int64_t) { throw ECompressionError(SInvalidStreamOp); }

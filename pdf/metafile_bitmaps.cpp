@@ -241,7 +241,7 @@ void TEMWParser::ReadPatternBrush(const TEmfRecord& R, TEMWBrush& Brush) {
     const bool Mono = R.Type == EMR_CREATEMONOBRUSH;
     Brush = {Mono ? uint32_t{BS_PATTERN} : uint32_t{BS_DIBPATTERN}, AverageColor(P), 0,
              std::make_shared<const TPixelBuffer>(std::move(P))};
-  } catch (const Exception&) {
+  } catch (const EInputError&) {
   }
 }
 

@@ -232,7 +232,7 @@ void TPDFDocument::EndDoc() {
   if (AutoLaunch && OnAutoLaunch) {
     try {
       OnAutoLaunch(FFileName);
-    } catch (...) {
+    } catch (const Exception&) {
       // Opening the file is a convenience; the file is written whatever happens here.
     }
   }

@@ -27,28 +27,9 @@ std::string EscapeString(const std::string& S) {
 }
 
 unsigned CharsetCodePage(int Charset) {
-  switch (Charset) {
-    case 128:
-      return 932;
-    case 129:
-      return 949;
-    case 134:
-      return 936;
-    case 136:
-      return 950;
-    case 161:
-      return 1253;
-    case 162:
-      return 1254;
-    case 186:
-      return 1257;
-    case 204:
-      return 1251;
-    case 238:
-      return 1250;
-    default:
-      return 1252;
-  }
+  // The platform's table, so that the text of a Hebrew, Arabic, Thai, Vietnamese or Johab
+  // font converts as it measured; the placeholders (the system's code page) resolve here.
+  return ResolveCodePage(CharsetToCodePage(Charset));
 }
 
 std::string UnicodeToHex(const std::u16string& S) {

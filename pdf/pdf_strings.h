@@ -19,8 +19,8 @@ void AppendEscaped(std::string& Out, std::string_view S);
 std::string StrToUnicodeHex(const std::string& S, int Charset);
 // The same for text already in UTF-16.
 std::string UnicodeToHex(const std::u16string& S);
-// The code page of a font charset as the writer uses it (every charset it does not list is
-// 1252).
+// The code page of a font charset: the platform's table (CharsetToCodePage), with the system's
+// code page (GetACP, 1252 by default) for DEFAULT_CHARSET and every charset the table lacks.
 unsigned CharsetCodePage(int Charset);
 
 // Decimal, left-padded with "0" to Width; a longer number stays as it is.

@@ -2,6 +2,7 @@
 
 #include "model/rv_item.h"
 #include "model/rv_style.h"
+#include "platform/base/scope_guard.h"
 #include "tables/rv_table_item.h"
 #include "tables/rv_table_rows.h"
 
@@ -119,14 +120,9 @@ void TRVTableCellData::UnassignActiveSubData(TCustomRVData* RVData) {
   auto* Editing = dynamic_cast<TCustomRVFormattedData*>(ActiveSubData_->GetEditingRVData());
   ActiveSubData_ = nullptr;
   ActiveSubItem_ = nullptr;
-  try {
-    if (Editing) Editing->Deselect(nullptr, false);
-    if (Item) Item->UnchooseSubRVData();
-  } catch (...) {
-    Unassigning_ = false;
-    throw;
-  }
-  Unassigning_ = false;
+  TScopeGuard Restore([&] { Unassigning_ = false; });
+  if (Editing) Editing->Deselect(nullptr, false);
+  if (Item) Item->UnchooseSubRVData();
 }
 
 TRVOptions TRVTableCellData::GetOptions() const {

@@ -4,6 +4,7 @@
 #include "model/rv_item_kinds.h"
 #include "model/rv_lists.h"
 #include "model/rv_marker_item.h"
+#include "platform/base/scope_guard.h"
 
 namespace quillamy {
 
@@ -102,15 +103,10 @@ void TRVTableItemInfo::NotifyInserted(TCustomRVData* RVData, int ItemNo) {
   const bool Placed = RVData && (RVData->IsMainDocumentData() || RVData->GetParentData() == nullptr ||
                                  RVData->GetParentInfo(Location) >= 0);
   if (!Placed) return;
-  try {
-    // Loaded tables are not new, but the markers of their cells still join the root's list
-    // (they were read while the table was in no document); joining is idempotent.
-    RegisterCellItems(NewlyCreated_);
-  } catch (...) {
-    NewlyCreated_ = false;
-    throw;
-  }
-  NewlyCreated_ = false;
+  TScopeGuard Restore([&] { NewlyCreated_ = false; });
+  // Loaded tables are not new, but the markers of their cells still join the root's list
+  // (they were read while the table was in no document); joining is idempotent.
+  RegisterCellItems(NewlyCreated_);
 }
 
 void TRVTableItemInfo::CopyPropertiesFrom(const TCustomRVItemInfo& Source) {

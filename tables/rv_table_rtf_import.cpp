@@ -17,6 +17,7 @@
 #include "model/rv_item.h"
 #include "platform/base/arith.h"
 #include "platform/base/exceptions.h"
+#include "platform/base/scope_guard.h"
 #include "tables/rv_table_import.h"
 #include "tables/rv_table_item.h"
 
@@ -643,13 +644,10 @@ class TRVRTFTableBuilder : public TRVRTFTableHandler {
     SetCurrentData(Parent);
     // A table never gets a list marker of its own.
     SetMovingItems(true);
-    try {
+    {
+      TScopeGuard StopMoving([&] { SetMovingItems(false); });
       InsertItem(std::string(), std::move(Table), rtf_ts_NewPara);
-    } catch (...) {
-      SetMovingItems(false);
-      throw;
     }
-    SetMovingItems(false);
     SetCurrentData(Saved);
     PageBreakPending() = Pending;
     PageBreakData() = PendingData;
@@ -672,7 +670,8 @@ class TRVRTFTableBuilder : public TRVRTFTableHandler {
     TCustomRVData* Saved = CurrentData();
     SetCurrentData(Parent);
     SetMovingItems(true);
-    try {
+    {
+      TScopeGuard StopMoving([&] { SetMovingItems(false); });
       for (int C = 0; C < Collector.ColCount(); ++C) {
         TCustomRVData* Cell = Collector.GetCell(0, C);
         while (Cell->GetItemCount() > 0) {
@@ -682,11 +681,7 @@ class TRVRTFTableBuilder : public TRVRTFTableHandler {
           InsertItem(std::move(Text), std::move(Item), rtf_ts_NewPara);
         }
       }
-    } catch (...) {
-      SetMovingItems(false);
-      throw;
     }
-    SetMovingItems(false);
     ForgetLastMarker();
     if (Saved != Parent) SetCurrentData(Saved);
   }

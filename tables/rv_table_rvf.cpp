@@ -15,6 +15,7 @@
 #include "model/rvf_picture_io.h"
 #include "model/rvf_read_modes.h"
 #include "platform/base/exceptions.h"
+#include "platform/base/scope_guard.h"
 #include "platform/base/streams.h"
 #include "tables/rv_component_stream.h"
 #include "model/rv_nesting_limit.h"
@@ -261,14 +262,11 @@ std::string TRVTableItemInfo::SaveToComponentStream(const TRVTablePrintPart* Par
     W.Binary(BackgroundImgBytes(*G));
   }
   IncBusyCount();
-  try {
+  {
+    TScopeGuard NotBusy([&] { DecBusyCount(); });
     W.PropName("C");
     WriteCells(W, RowList);
-  } catch (...) {
-    DecBusyCount();
-    throw;
   }
-  DecBusyCount();
   bool HasRowVAlign = false;
   for (int R : RowList) HasRowVAlign = HasRowVAlign || Rows_->GetRow(R)->VAlign != rvcTop;
   if (HasRowVAlign) {
@@ -442,7 +440,7 @@ bool TRVTableItemInfo::ReadRVFDataLine(const std::string& Line, TCustomRVData* R
         return false;
       }
       LoadFromComponentStream(Bytes);
-    } catch (const std::exception&) {
+    } catch (const EInputError&) {
       return false;
     }
     return true;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "layout/rv_report_helper.h"
+#include "platform/base/exceptions.h"
 #include "platform/base/streams.h"
 #include "platform/graphics/graphic_class.h"
 
@@ -23,8 +24,8 @@ inline std::string LoadReportDocument(TRVReportHelper& Helper, TRVStyle& Style, 
   try {
     TMemoryStream Stream(ReadFileBytes(File));
     if (!V.LoadRVFFromStream(Stream)) return "cannot read " + File.string();
-  } catch (const std::exception& E) {
-    return "cannot read " + File.string() + ": " + E.what();
+  } catch (const EInputError& E) {
+    return "cannot read " + File.string() + ": " + E.Message();
   }
   return {};
 }

@@ -98,7 +98,7 @@ struct TConverter {
 };
 
 [[noreturn]] void RaiseUnknownCodePage(unsigned CodePage) {
-  throw EConvertError(Format("Code page %d is not supported", {int64_t(CodePage)}));
+  throw EInput<EConvertError>(Format("Code page %d is not supported", {int64_t(CodePage)}));
 }
 
 // ICU converters are not thread-safe; each thread keeps its own, opened on first use.
@@ -127,7 +127,7 @@ bool IsControl(unsigned C) { return C < 0x20 || C == 0x7F; }
 constexpr size_t MaxConvertedRun = 0x10000000;
 
 void CheckRunLength(size_t Count) {
-  if (Count > MaxConvertedRun) throw EConvertError("Text too long to convert");
+  if (Count > MaxConvertedRun) throw EInput<EConvertError>("Text too long to convert");
 }
 
 template <class TChar>
@@ -352,7 +352,8 @@ void AppendToUnicode(TConverter& Conv, const char* Bytes, size_t Count, std::u16
     Error = U_ZERO_ERROR;
     Length = ucnv_toUChars(Conv.Cnv, Out.data() + Start, Length, Bytes, static_cast<int32_t>(Count), &Error);
   }
-  if (U_FAILURE(Error) && Error != U_STRING_NOT_TERMINATED_WARNING) throw EConvertError("Code page conversion failed");
+  if (U_FAILURE(Error) && Error != U_STRING_NOT_TERMINATED_WARNING)
+    throw EInput<EConvertError>("Code page conversion failed");
   Out.resize(Start + static_cast<size_t>(Length));
 }
 
@@ -369,7 +370,8 @@ void AppendFromUnicode(TConverter& Conv, const char16_t* Text, size_t Count, std
     Error = U_ZERO_ERROR;
     Length = ucnv_fromUChars(Conv.Cnv, Out.data() + Start, Length, Text, static_cast<int32_t>(Count), &Error);
   }
-  if (U_FAILURE(Error) && Error != U_STRING_NOT_TERMINATED_WARNING) throw EConvertError("Code page conversion failed");
+  if (U_FAILURE(Error) && Error != U_STRING_NOT_TERMINATED_WARNING)
+    throw EInput<EConvertError>("Code page conversion failed");
   Out.resize(Start + static_cast<size_t>(Length));
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/base/exceptions.h"
 #include "platform/base/object_list.h"
+#include "platform/base/scope_guard.h"
 
 namespace quillamy {
 
@@ -99,14 +100,11 @@ void TCollection::Assign(const TPersistent* Source) {
   if (const auto* Other = dynamic_cast<const TCollection*>(Source)) {
     if (Other == this) return;
     BeginUpdate();
-    try {
+    {
+      TScopeGuard Finish([&] { EndUpdate(); });
       Clear();
       for (const auto& Item : Other->Items_) Add()->Assign(Item.get());
-    } catch (...) {
-      EndUpdate();
-      throw;
     }
-    EndUpdate();
     return;
   }
   TPersistent::Assign(Source);

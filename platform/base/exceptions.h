@@ -1,11 +1,35 @@
-// The engine's exception classes. Each carries a fixed English message; readers and
-// writers raise these and file-level routines catch them and answer false.
+// The engine's exception classes. Each carries a fixed English message.
+//
+// Two kinds of error travel through them. An input error is the input's fault: a damaged,
+// truncated or hostile file, or one that cannot be opened or read. Every input error derives
+// from EInputError as well as from its design class; readers catch EInputError (and nothing
+// broader), give its message and leave the document as it was. Everything else is an internal
+// error, a fault of ours (a failed index check, a broken invariant, std::bad_alloc): no reader
+// catches it, so it reaches the program's outermost handler, or crashes a fuzz harness, as it
+// is, never disguised as a bad file. Write failures (EWriteError, EFCreateError) are neither:
+// writers report them as they are.
 #pragma once
 
+#include <exception>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 
 namespace quillamy {
+
+// The mark of an input error. It is not a std::exception itself, so that `catch (const
+// std::exception&)` still finds exactly one base in every exception of the engine.
+class EInputError {
+ public:
+  virtual ~EInputError() = default;
+  // The fixed message (the exception's what()).
+  virtual std::string Message() const = 0;
+
+ protected:
+  EInputError() = default;
+  EInputError(const EInputError&) = default;
+  EInputError& operator=(const EInputError&) = default;
+};
 
 class Exception : public std::runtime_error {
  public:
@@ -18,6 +42,13 @@ class Exception : public std::runtime_error {
    public:                                               \
     explicit Name(const std::string& Msg) : Base(Msg) {} \
   };
+// A class whose every instance is an input error.
+#define QUILLAMY_INPUT_EXCEPTION(Name, Base)                      \
+  class Name : public Base, public EInputError {                  \
+   public:                                                        \
+    explicit Name(const std::string& Msg) : Base(Msg) {}          \
+    std::string Message() const override { return Base::what(); } \
+  };
 
 // Document engine.
 QUILLAMY_EXCEPTION(EViruZoviError, Exception)
@@ -26,12 +57,12 @@ QUILLAMY_EXCEPTION(TPDFException, Exception)
 // zlib streams.
 QUILLAMY_EXCEPTION(EZLibError, Exception)
 QUILLAMY_EXCEPTION(ECompressionError, EZLibError)
-QUILLAMY_EXCEPTION(EDecompressionError, EZLibError)
+QUILLAMY_INPUT_EXCEPTION(EDecompressionError, EZLibError)
 // Streams and files.
 QUILLAMY_EXCEPTION(EStreamError, Exception)
-QUILLAMY_EXCEPTION(EReadError, EStreamError)
+QUILLAMY_INPUT_EXCEPTION(EReadError, EStreamError)
 QUILLAMY_EXCEPTION(EWriteError, EStreamError)
-QUILLAMY_EXCEPTION(EFOpenError, EStreamError)
+QUILLAMY_INPUT_EXCEPTION(EFOpenError, EStreamError)
 QUILLAMY_EXCEPTION(EFCreateError, EStreamError)
 // Lists, conversions, arithmetic.
 QUILLAMY_EXCEPTION(EListError, Exception)
@@ -41,11 +72,29 @@ QUILLAMY_EXCEPTION(EIntOverflow, Exception)
 QUILLAMY_EXCEPTION(ERangeError, Exception)
 QUILLAMY_EXCEPTION(EInvalidOperation, Exception)
 QUILLAMY_EXCEPTION(EOutOfResources, Exception)
-QUILLAMY_EXCEPTION(EInvalidGraphic, Exception)
+QUILLAMY_INPUT_EXCEPTION(EInvalidGraphic, Exception)
 QUILLAMY_EXCEPTION(EInvalidImage, EInvalidGraphic)
 QUILLAMY_EXCEPTION(ERegistryException, Exception)
 
 #undef QUILLAMY_EXCEPTION
+#undef QUILLAMY_INPUT_EXCEPTION
+
+// A design class raised for an input error where the same class also serves internal errors
+// (EViruZoviError, EConvertError): `throw EInput<EViruZoviError>(errInvalidRVF)` is caught by
+// handlers of EViruZoviError, of Exception and of EInputError alike.
+template <class Base>
+class EInput final : public Base, public EInputError {
+  static_assert(std::is_base_of_v<Exception, Base> && !std::is_base_of_v<EInputError, Base>,
+                "an engine class that is not an input error already");
+
+ public:
+  explicit EInput(const std::string& Msg) : Base(Msg) {}
+  std::string Message() const override { return Base::what(); }
+};
+
+// Whether an exception in flight (or caught as std::exception) is an input error.
+bool IsInputError(const std::exception& E);
+bool IsInputError(const std::exception_ptr& E);
 
 // Fixed messages shared by several units.
 inline constexpr const char* SReadError = "Stream read error";

@@ -33,7 +33,7 @@ std::optional<int32_t> TryStrToInt(std::string_view Text) {
 
 int32_t StrToInt(const std::string& Text) {
   const std::optional<int32_t> Value = TryStrToInt(Text);
-  if (!Value) throw EConvertError(Format("'%s' is not a valid integer value", {Text}));
+  if (!Value) throw EInput<EConvertError>(Format("'%s' is not a valid integer value", {Text}));
   return *Value;
 }
 

@@ -17,28 +17,28 @@ constexpr size_t MaxLength = 0x10000000;
 
 std::u16string Utf8ToUtf16(const std::string& S) {
   if (S.empty()) return {};
-  if (S.size() > MaxLength) throw EConvertError("Cannot convert UTF-8 text");
+  if (S.size() > MaxLength) throw EInput<EConvertError>("Cannot convert UTF-8 text");
   // A UTF-16 result never has more units than the UTF-8 input has bytes.
   std::u16string Result(S.size(), u'\0');
   int32_t Length = 0;
   UErrorCode Error = U_ZERO_ERROR;
   u_strFromUTF8WithSub(Result.data(), static_cast<int32_t>(Result.size()), &Length, S.data(),
                        static_cast<int32_t>(S.size()), ReplacementChar, nullptr, &Error);
-  if (U_FAILURE(Error)) throw EConvertError("Cannot convert UTF-8 text");
+  if (U_FAILURE(Error)) throw EInput<EConvertError>("Cannot convert UTF-8 text");
   Result.resize(static_cast<size_t>(Length));
   return Result;
 }
 
 std::string Utf16ToUtf8(const std::u16string& S) {
   if (S.empty()) return {};
-  if (S.size() > MaxLength) throw EConvertError("Cannot convert UTF-16 text");
+  if (S.size() > MaxLength) throw EInput<EConvertError>("Cannot convert UTF-16 text");
   // Three bytes per unit is the most any unit (or half a pair) needs.
   std::string Result(S.size() * 3, '\0');
   int32_t Length = 0;
   UErrorCode Error = U_ZERO_ERROR;
   u_strToUTF8WithSub(Result.data(), static_cast<int32_t>(Result.size()), &Length, S.data(),
                      static_cast<int32_t>(S.size()), ReplacementChar, nullptr, &Error);
-  if (U_FAILURE(Error)) throw EConvertError("Cannot convert UTF-16 text");
+  if (U_FAILURE(Error)) throw EInput<EConvertError>("Cannot convert UTF-16 text");
   Result.resize(static_cast<size_t>(Length));
   return Result;
 }

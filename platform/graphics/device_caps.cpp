@@ -8,7 +8,9 @@
 namespace quillamy {
 
 namespace {
-std::atomic<int> ScreenDpi{96};
+// The screen-resolution setting: 0 for the screen's own (96 dpi here). The one setting of the
+// program: model's resolution functions and every screen canvas read it here.
+std::atomic<int> ScreenDpiSetting{0};
 }
 
 int TDeviceCaps::Get(int Index) const {
@@ -62,8 +64,13 @@ TDeviceCaps ScreenDeviceCaps() {
   return C;
 }
 
-int GetScreenResolution() { return ScreenDpi.load(); }
+int GetScreenResolutionSetting() { return ScreenDpiSetting.load(); }
 
-void SetScreenResolution(int Dpi) { ScreenDpi.store(Dpi > 0 ? Dpi : 96); }
+int GetScreenResolution() {
+  const int Setting = ScreenDpiSetting.load();
+  return Setting > 0 ? Setting : 96;
+}
+
+void SetScreenResolution(int Dpi) { ScreenDpiSetting.store(Dpi > 0 ? Dpi : 0); }
 
 }  // namespace quillamy

@@ -27,9 +27,13 @@ struct TDeviceCaps {
 };
 
 // The screen: 96 dpi, or the resolution set here (tests and the screen-resolution setting).
+// This is the program's only screen-resolution setting.
 TDeviceCaps ScreenDeviceCaps();
+// The resolution in use.
 int GetScreenResolution();
-// A value of 0 or below returns to 96.
+// The setting as set: 0 for the screen's own.
+int GetScreenResolutionSetting();
+// A value of 0 or below returns to the screen's own, 96.
 void SetScreenResolution(int Dpi);
 
 }  // namespace quillamy

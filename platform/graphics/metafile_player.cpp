@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/base/exceptions.h"
+#include "platform/base/scope_guard.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/emf_reader.h"
 #include "platform/graphics/metafile.h"
@@ -93,13 +94,8 @@ class TPlayer final : public TMetafileSink {
     C_.SetTextAlign(TA_LEFT | TA_TOP);
     C_.SetTextCharacterExtra(0);
     Reassert();
-    try {
-      I_.Play(*this);
-    } catch (...) {
-      RestoreAll();
-      throw;
-    }
-    RestoreAll();
+    TScopeGuard Restore([this] { RestoreAll(); });
+    I_.Play(*this);
   }
 
  private:

@@ -833,7 +833,7 @@ void TRasterCanvas::DoStretchDIBits(const TRect& Dest, const TRect& Src, const T
     TDIBImage Image;
     try {
       Image = ReadPackedDIB(reinterpret_cast<const uint8_t*>(Packed.data()), Packed.size());
-    } catch (const Exception&) {
+    } catch (const EInputError&) {
       return;  // a picture that cannot be read draws nothing, as on the platform
     }
     TPixelBuffer Pixels = Image.Pixels.Converted(pf32bit);

@@ -387,7 +387,7 @@ void TQtPainterCanvas::DoStretchDIBits(const TRect& Dest, const TRect& Src, cons
   TDIBImage Image;
   try {
     Image = ReadPackedDIB(reinterpret_cast<const uint8_t*>(Packed.data()), Packed.size());
-  } catch (const Exception&) {
+  } catch (const EInputError&) {
     return;  // a picture that cannot be read draws nothing, as on the platform
   }
   const TPixelBuffer Pixels = Image.Pixels.Converted(pf32bit);

@@ -400,7 +400,7 @@ struct TRegistry::TImpl {
     std::string Text;
     try {
       Text = ReadFileBytes(F.Path);
-    } catch (const Exception&) {
+    } catch (const EInputError&) {
       Warnings.push_back(Format("%s:0: cannot be read", {Label}));
       return;
     }

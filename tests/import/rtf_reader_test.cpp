@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/exceptions.h"
 #include "platform/base/streams.h"
 #include "platform/graphics/codecs/pixel_buffer.h"
 #include "platform/graphics/graphic.h"
@@ -318,9 +319,23 @@ TEST(RTFReader, MissingFileCannotBeOpened) {
 
 TEST(RTFReader, HandlerExceptionsEndWithTheirOwnCode) {
   TRVRTFReader R;
-  R.OnNewText = [](TRVRTFReader&, const std::string&, TRVRTFPosition) { throw std::runtime_error("x"); };
+  R.OnNewText = [](TRVRTFReader&, const std::string&, TRVRTFPosition) { throw EInput<EConvertError>("x"); };
   TMemoryStream M("{\\rtf1 a\\par b}");
   EXPECT_EQ(R.ReadFromStream(M), rtf_rr_HandlerFailed);
+}
+
+// A fault of ours inside a handler is not the file's: it goes on as it is, and the reader is
+// ready for the next file.
+TEST(RTFReader, InternalErrorsInHandlersGoOn) {
+  TRVRTFReader R;
+  R.OnNewText = [](TRVRTFReader&, const std::string&, TRVRTFPosition) {
+    throw EListError("List index out of bounds (3)");
+  };
+  TMemoryStream M("{\\rtf1 a\\par b}");
+  EXPECT_THROW(R.ReadFromStream(M), EListError);
+  R.OnNewText = nullptr;
+  TMemoryStream Again("{\\rtf1 a\\par b}");
+  EXPECT_EQ(R.ReadFromStream(Again), rtf_rr_Ok);
 }
 
 TEST(RTFReader, FieldParameters) {

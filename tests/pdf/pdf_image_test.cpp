@@ -179,7 +179,7 @@ TEST_F(PdfImage, Refusals) {
          D.AddImage({nullptr, &Jpeg}, icFlate, -1, true, -1);
        },
        "Create Mask available only for bitmap images"},
-      {[&] { D.AddImage({}, icFlate, -1, false, -1); }, "Not valid image."},
+      {[&] { D.AddImage(TImageSource{}, icFlate, -1, false, -1); }, "Not valid image."},
       {[&] {
          D.AddImage({nullptr, &Jpeg}, icFaxG3, -1, false, -1);
        },

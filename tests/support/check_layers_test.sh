@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The layer check on a small tree: it accepts what the layers allow, names each include that
-# goes against them, and passes on the repository itself.
+# The layer check on small trees: it accepts what the layers allow, names each include that
+# goes against them and each cycle between sibling folders, and passes on the repository itself.
 set -u
 check="$1"
 repo="$2"
@@ -18,6 +18,11 @@ put app/main.cpp '#include "pdf/doc.h"
 #include <QWidget>'
 put layout/qt/widget.cpp '#include "platform/qt/host.h"'
 put pdf/doc.cpp '#include "platform/graphics/canvas.h"'
+put editing/editor.cpp '#include "layout/view.h"'
+put tables/table.cpp '#include "editing/editor.h"
+#include "import/rtf.h"'
+put commands/command.cpp '#include "tables/table.h"'
+put platform/graphics/canvas.cpp '#include "platform/base/a.h"'
 python3 "$check" "$dir" > "$dir/out.txt" || fail "a tree that keeps the layers: $(cat "$dir/out.txt")"
 
 put model/up.cpp '#include "layout/view.h"'
@@ -26,13 +31,36 @@ put pdf/model.cpp '#include "model/item.h"'
 put platform/graphics/qt.cpp '#include "platform/qt/host.h"'
 put layout/gui.cpp '#include <QPainter>'
 put import/test.cpp '#include "tests/support/run_tool.h"'
+put import/table.cpp '#include "tables/table.h"'
+put import/edit.cpp '#include "editing/editor.h"'
+put tables/command.cpp '#include "commands/command.h"'
+put editing/table.cpp '#include "tables/table.h"'
 python3 "$check" "$dir" > "$dir/out.txt" && fail "includes against the layers passed"
 for expected in 'model/up.cpp:1: "layout/view.h"' 'model/pdf.cpp:1: "pdf/doc.h"' 'pdf/model.cpp:1: "model/item.h"' \
                 'platform/graphics/qt.cpp:1: "platform/qt/host.h"' 'layout/gui.cpp:1: <QPainter>' \
-                'import/test.cpp:1: "tests/support/run_tool.h"'; do
+                'import/test.cpp:1: "tests/support/run_tool.h"' 'import/table.cpp:1: "tables/table.h"' \
+                'import/edit.cpp:1: "editing/editor.h"' 'tables/command.cpp:1: "commands/command.h"' \
+                'editing/table.cpp:1: "tables/table.h"'; do
   grep -qF "$expected" "$dir/out.txt" || fail "not reported: $expected"
 done
-[ "$(grep -c ': ' "$dir/out.txt")" -eq 6 ] || fail "more than the six reported: $(cat "$dir/out.txt")"
+[ "$(grep -c ': ' "$dir/out.txt")" -eq 10 ] || fail "more than the ten reported: $(cat "$dir/out.txt")"
+
+# Sibling folders that the layers allow to use each other still may not do so both ways.
+rm -rf "$dir"/*
+put platform/base/streams.cpp '#include "platform/graphics/canvas.h"'
+put platform/graphics/canvas.cpp '#include "platform/base/streams.h"'
+put layout/a/one.cpp '#include "layout/b/two.h"'
+put layout/b/two.cpp '#include "layout/c/three.h"'
+put layout/c/three.cpp '#include "layout/a/one.h"'
+put layout/d/four.cpp '#include "layout/a/one.h"'
+put layout/a/sub/five.cpp '#include "layout/a/one.h"'
+python3 "$check" "$dir" > "$dir/out.txt" && fail "a cycle between sibling folders passed"
+grep -qF 'platform/base/, platform/graphics/ include each other in a cycle' "$dir/out.txt" ||
+  fail "the two-folder cycle not reported: $(cat "$dir/out.txt")"
+grep -qF 'layout/a/, layout/b/, layout/c/ include each other in a cycle' "$dir/out.txt" ||
+  fail "the three-folder cycle not reported: $(cat "$dir/out.txt")"
+grep -q 'layout/d/' "$dir/out.txt" && fail "a folder outside the cycle reported: $(cat "$dir/out.txt")"
+[ "$(grep -c 'in a cycle' "$dir/out.txt")" -eq 2 ] || fail "more than the two cycles reported: $(cat "$dir/out.txt")"
 
 python3 "$check" "$repo" || fail "the repository includes across its layers"
 exit 0

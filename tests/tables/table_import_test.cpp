@@ -7,11 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "app/engine_registration.h"
 #include "import/html_importer.h"
 #include "model/rv_marker_item.h"
-#include "platform/base/unicode_strings.h"
 #include "platform/base/arith.h"
 #include "platform/base/streams.h"
+#include "platform/base/unicode_strings.h"
 #include "tables/rv_table_import.h"
 #include "tables/rv_table_item.h"
 #include "tests/import/rtf_import_helpers.h"
@@ -25,10 +26,7 @@ using namespace rtf_test;
 using test::GridShape;
 
 struct TDoc {
-  TDoc() {
-    RegisterTableItemKind();
-    RegisterTableImport();
-  }
+  TDoc() { RegisterEngine(); }
   std::unique_ptr<TRVStyle> Style = NewStyle();
   TImportData D{Style.get()};
 };
@@ -332,7 +330,7 @@ TEST(RtfTables, NestedTablesWiderThanTheirCellFitIntoIt) {
 // the outer table fits the page (its cells' edges give the widths, the cells' borders come on
 // top) and the nested table its cell.
 TEST(RtfTables, AbiWordsNestedTableFitsThePage) {
-  RegisterTableImport();
+  RegisterEngine();
   const int32_t TextWidth = Round32(9025 * 96 / 1440.0);
   test::TFixedTableDoc Doc(TextWidth);
   auto P = EditorOptions();
@@ -489,7 +487,7 @@ TEST(RtfTables, TablesOfOtherProgramsMapOntoGrids) {
 // writer and read back by our reader: the same spans, widths (the private words) and colours.
 TEST(RtfTables, OurTablesComeBackFromOurRtf) {
   test::TTableDoc Src;
-  RegisterTableImport();
+  RegisterEngine();
   TRVTableItemInfo* T = Src.AddTable(3, 3);
   T->Rows().MergeCells(0, 0, 2, 1, false, false);
   T->Rows().MergeCells(0, 2, 1, 2, false, false);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "app/engine_registration.h"
 #include "layout/rv_fixed_width_data.h"
 #include "model/rv_style.h"
 #include "platform/graphics/device_caps.h"
@@ -30,7 +31,7 @@ inline std::unique_ptr<TRVStyle> MakeTableStyle() {
 
 struct TFixedTableDoc {
   explicit TFixedTableDoc(int32_t Width, int Dpi = 96) {
-    RegisterTableItemKind();
+    RegisterEngine();
     Style = MakeTableStyle();
     Canvas = std::make_unique<TMeasuringCanvas>(TDeviceCaps::ForResolution(Dpi));
     Data = std::make_unique<TRVFixedWidthData>(Style.get(), Canvas.get());

@@ -7,13 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "app/engine_registration.h"
 #include "layout/rv_report_helper.h"
 #include "model/rv_control_item.h"
+#include "model/rvf_options.h"
+#include "platform/base/exceptions.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/metafile_player.h"
 #include "platform/host/headless_control.h"
-#include "model/rvf_options.h"
-#include "platform/base/exceptions.h"
 #include "tables/rv_table_print.h"
 #include "tests/tables/table_draw_support.h"
 #include "tests/tables/table_layout_support.h"
@@ -26,7 +27,7 @@ constexpr int32_t PageWidth = 200;
 
 struct TTableReport {
   explicit TTableReport(int Dpi = 96) : Canvas{TDeviceCaps::ForResolution(Dpi)} {
-    RegisterTableItemKind();
+    RegisterEngine();
     TReportViruZovi& V = Helper.GetViruZovi();
     V.Style = Style.get();
     V.LeftMargin = V.RightMargin = V.TopMargin = V.BottomMargin = 0;
@@ -464,7 +465,7 @@ TRVTablePrintPart MakePart(int32_t StartRow, int32_t RowsInPart) {
 // A record read back by the RVF reader as a whole document: the table it holds.
 struct TReadBack {
   TReadBack(TRVStyle* Style, const std::string& Record, TRVFOptions Options = 0) : Data(Style) {
-    RegisterTableItemKind();
+    RegisterEngine();
     Data.RVFOptions = Options;
     Loaded = LoadRVF(Data, Record);
     if (Loaded && Data.GetItemCount() == 1) Table = dynamic_cast<TRVTableItemInfo*>(Data.GetItem(0));

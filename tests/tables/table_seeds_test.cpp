@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "app/engine_registration.h"
 #include "layout/rv_report_helper.h"
 #include "model/rvf_options.h"
 #include "platform/base/streams.h"
@@ -67,7 +68,7 @@ void ExpectPartsCoverTheRows(const TRVTablePrintInfo& Info) {
 }
 
 TEST(TableSeeds, CorpusDocumentsWithTablesLayOutPaginateAndDraw) {
-  RegisterTableItemKind();
+  RegisterEngine();
   int WithTables = 0, Paginated = 0, SplitTables = 0, MostPages = 0;
   for (const TSeed& Seed : CorpusSeeds()) {
     SCOPED_TRACE(Seed.Name);

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "app/engine_registration.h"
 #include "layout/rv_report_helper.h"
 #include "tables/rv_table_item.h"
 #include "tests/tables/table_layout_support.h"
@@ -13,7 +14,7 @@ namespace quillamy::test {
 namespace {
 
 TEST(TableSoftPageBreaks, APageStartingInsideATableKeepsItsRow) {
-  RegisterTableItemKind();
+  RegisterEngine();
   std::unique_ptr<TRVStyle> Style = MakeTableStyle();
   TMeasuringCanvas Canvas{TDeviceCaps::ForResolution(96)};
   TRVReportHelper Helper;

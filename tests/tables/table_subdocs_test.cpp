@@ -4,6 +4,7 @@
 
 #include <sstream>
 
+#include "app/engine_registration.h"
 #include "layout/rv_viewer.h"
 #include "layout/rv_viewer_data.h"
 #include "model/rv_clipboard_formats.h"
@@ -27,7 +28,7 @@ struct TableViewer {
   std::vector<std::string> DblWords;
   // LinesBefore lines "line" come first (then item numbers move on by as many).
   explicit TableViewer(int LinesBefore = 0) {
-    RegisterTableItemKind();
+    RegisterEngine();
     Viewer.SetStyle(Style.get());
     TViruZoviRVData& Data = D();
     for (int I = 0; I < LinesBefore; ++I) Data.AddText("line", 0, 0);

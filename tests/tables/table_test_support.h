@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "app/engine_registration.h"
 #include "layout/rv_fixed_width_data.h"
 #include "model/rv_style.h"
 #include "platform/base/streams.h"
@@ -45,7 +46,7 @@ inline bool LoadRVF(TCustomRVData& D, const std::string& Bytes) {
 
 struct TTableDoc {
   TTableDoc() {
-    RegisterTableItemKind();
+    RegisterEngine();
     Data.RVFOptions = 0;
   }
   TRVStyle Style;

@@ -5,6 +5,7 @@
 #include <iostream>
 #include <string>
 
+#include "app/engine_registration.h"
 #include "layout/rv_fixed_width_data.h"
 #include "model/rv_style.h"
 #include "model/rvf_options.h"
@@ -21,7 +22,7 @@ int Fail(const std::string& Message) {
 }
 
 int Main(int Argc, char** Argv) {
-  RegisterTableItemKind();
+  RegisterEngine();
   const std::string Usage = "usage: layout-dump IN.rvf --width N [--dpi D]";
   if (Argc != 4 && Argc != 6) return Fail(Usage);
   int Width = -1, Dpi = 96;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/document_session.h"
+#include "app/engine_registration.h"
 #include "model/rv_graphic_item.h"
 #include "model/rv_list_info.h"
 #include "platform/base/streams.h"
@@ -379,7 +380,7 @@ int main(int Argc, char** Argv) {
     StylesAndLists(Dir);
     ScriptsAndLinks(Dir);
     Picture(Dir);
-    RegisterTableItemKind();
+    RegisterEngine();
     Tables(Dir);
   } catch (const std::exception& E) {
     std::cerr << "make-samples: " << E.what() << "\n";

@@ -7,12 +7,13 @@
 #include <map>
 #include <string>
 
+#include "app/engine_registration.h"
 #include "layout/rv_report_helper.h"
 #include "model/rv_style.h"
 #include "model/rvf_options.h"
 #include "platform/graphics/measuring_canvas.h"
-#include "tools/report_document.h"
 #include "tables/rv_table_item.h"
+#include "tools/report_document.h"
 
 namespace quillamy {
 namespace {
@@ -23,7 +24,7 @@ int Fail(const std::string& Message) {
 }
 
 int Main(int Argc, char** Argv) {
-  RegisterTableItemKind();
+  RegisterEngine();
   const std::string Usage = "usage: paginate IN.rvf --width W --height H [--dpi D]";
   if (Argc != 6 && Argc != 8) return Fail(Usage);
   std::map<std::string, int> Values = {{"--width", -1}, {"--height", -1}, {"--dpi", 96}};

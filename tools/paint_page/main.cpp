@@ -7,6 +7,7 @@
 #include <iostream>
 #include <string>
 
+#include "app/engine_registration.h"
 #include "layout/rv_fixed_width_data.h"
 #include "model/rv_style.h"
 #include "model/rvf_options.h"
@@ -27,7 +28,7 @@ int Fail(const std::string& Message) {
 }
 
 int Main(int Argc, char** Argv) {
-  RegisterTableItemKind();
+  RegisterEngine();
   const std::string Usage = "usage: paint-page IN.rvf OUT.png [--width N] [--dpi D]";
   if (Argc < 3 || Argc % 2 == 0 || Argc > 7) return Fail(Usage);
   int Width = 640, Dpi = 96;

@@ -11,10 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "app/pdf_report_adapter.h"
+#include "app/engine_registration.h"
 #include "app/publish_job.h"
-#include "tables/rv_table_import.h"
-#include "tables/rv_table_item.h"
 
 namespace {
 
@@ -43,10 +41,7 @@ void PrepareHeap() {
 
 int main(int Argc, char** Argv) {
   PrepareHeap();
-  quillamy::RegisterLayoutReportHelper();
-  // Documents may hold tables, and RTF and HTML tables become table items.
-  quillamy::RegisterTableItemKind();
-  quillamy::RegisterTableImport();
+  quillamy::RegisterEngine();
   return quillamy::RunPublisher(std::vector<std::string>(Argv + 1, Argv + Argc), std::cout, std::cerr,
                                 /*ProcessEndsAfter=*/true);
 }

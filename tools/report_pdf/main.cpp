@@ -9,6 +9,7 @@
 #include <iostream>
 #include <string>
 
+#include "app/engine_registration.h"
 #include "layout/rv_report_helper.h"
 #include "model/rv_style.h"
 #include "pdf/pdf_document.h"
@@ -38,7 +39,7 @@ int A4Kind() {
 }
 
 int Main(int Argc, char** Argv) {
-  RegisterTableItemKind();
+  RegisterEngine();
   if (Argc != 3) return Fail("usage: report-pdf IN.rvf OUT.pdf");
   const fs::path In = Argv[1], Out = Argv[2];
   std::error_code E;
@@ -67,7 +68,7 @@ int Main(int Argc, char** Argv) {
         TRect Moved = R;
         OffsetRect(Moved, Margin, Margin);
         Page->AddURLLink(Moved, Tag.AsString());
-      } catch (const std::exception&) {
+      } catch (const TPDFException&) {
       }
     };
     Helper.Init(*PDF.GetCanvas(), Width);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/engine_registration.h"
 #include "model/rv_background.h"
 #include "model/rv_data.h"
 #include "model/rv_layout_info.h"
@@ -144,7 +145,7 @@ int Main(int Argc, char** Argv) {
   // Like the application, the tool knows every picture format we have.
   RegisterGraphicClass(PNGObjectClass());
   RegisterGraphicClass(GIFImageClass());
-  RegisterTableItemKind();
+  RegisterEngine();
   const std::string Command = Argv[1];
   TRVStyle Style;
   TToolData D(&Style);
