@@ -143,6 +143,7 @@ void THTMLExportDriver::RichSaveImage2(TGraphic* Graphic, TRVSaveFormat SaveForm
 
 bool THTMLExportDriver::ExportHTML(TDocumentSession& Session, const fs::path& FileName, const std::string& Title) {
   HtmlImageCounter = 0;
+  LastError.clear();
   TRVSaveOptions SaveOptions = 0;
   if (!Options_.HTMLImgHyperLinkBorder) SaveOptions |= rvsoNoHypertextImageBorders;
   Session.OnSaveHTMLExtra = [this](TRVHTMLSaveArea Area, bool CSS, std::string& Code) {
@@ -182,7 +183,8 @@ bool THTMLExportDriver::ExportHTML(TDocumentSession& Session, const fs::path& Fi
       }
       if (!Ok) throw EWriteError(SWriteError);
     });
-  } catch (const std::exception&) {
+  } catch (const std::exception& E) {
+    LastError = E.what();
     return false;
   }
   return true;

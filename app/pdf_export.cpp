@@ -27,6 +27,13 @@ std::unique_ptr<TPdfReportHelper> CreatePdfReportHelper() { return Factory() ? F
 
 int MmToPdfUnits(int Millimetres, int Resolution) { return MulDiv(Millimetres, CheckedMul(Resolution, 5), 127); }
 
+void SizePage(TPDFPage& Page, const TDocumentSession& Session) {
+  Page.SetSize(Session.PageSizeKind);
+  if (Session.PageSizeKind == 0 && Session.UserPageWidthMM > 0 && Session.UserPageHeightMM > 0)
+    Page.SetUserSize(MulDiv(Session.UserPageWidthMM, 720, 254), MulDiv(Session.UserPageHeightMM, 720, 254));
+  Page.SetOrientation(Session.PageOrientation);
+}
+
 TPrintableArea PrintableArea(TDocumentSession& Session, const TPDFPage& Page) {
   const int Resolution = Page.Resolution();
   TPrintableArea A;
@@ -119,8 +126,7 @@ bool TPdfExportDriver::RenderDocumentToPdf(TDocumentSession& Session, TPdfReport
   // The current page stands for "page i" throughout: in one-pass mode earlier pages are gone
   // and may not be asked for.
   TPDFPage* First = PDF.CurrentPage();
-  First->SetSize(Session.PageSizeKind);
-  First->SetOrientation(Session.PageOrientation);
+  SizePage(*First, Session);
   const TPrintableArea A = PrintableArea(Session, *First);
   PdfLeftMargin = A.Left;
   PdfTopMargin = A.Top;
@@ -132,8 +138,6 @@ bool TPdfExportDriver::RenderDocumentToPdf(TDocumentSession& Session, TPdfReport
   }
   Progress_.SetBusyCursor(true);
 
-  const int SizeKind = First->Size();
-  const int Orientation = First->Orientation();
   Helper.OnDrawHyperlink = [this](TCustomRVData* RVData, int ItemNo, const TRect& R) {
     DrawHyperlink(RVData, ItemNo, R);
   };
@@ -155,8 +159,7 @@ bool TPdfExportDriver::RenderDocumentToPdf(TDocumentSession& Session, TPdfReport
   for (int I = 0; I < N; ++I) {
     if (I > 0) {
       PDF.NewPage();
-      PDF.CurrentPage()->SetSize(SizeKind);
-      PDF.CurrentPage()->SetOrientation(Orientation);
+      SizePage(*PDF.CurrentPage(), Session);
     }
     CurrentPdfPage = PDF.CurrentPage();
     TMetafileCanvas& Canvas = *PDF.GetCanvas();

@@ -3,6 +3,7 @@
 // picture. Everything that comes from the document is escaped where it lands in markup.
 #include "model/rv_html_writer.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "model/rv_background.h"
@@ -123,16 +124,40 @@ const TRVMarkerItemInfo* TWriterContext::ListMarker(int ItemNo) const {
 
 bool TWriterContext::CloseListItem(int ItemNo, bool CSSVersion) {
   if (!ListItemOpen) return false;
-  WriteLineToStream(S, "</li>");
+  // An item followed by a deeper level of its list stays open: the nested list goes inside it.
+  const TRVMarkerItemInfo* Next = ItemNo < D.GetItemCount() ? ListMarker(ItemNo) : nullptr;
+  if (OpenMarker && Next && Next->ListNo == OpenMarker->ListNo && Next->Level > OpenMarker->Level)
+    ItemsAroundNestedLists.push_back(OpenMarker->Level);
+  else
+    WriteLineToStream(S, "</li>");
   WriteParaHook(D, S, ItemNo, false, CSSVersion);
   ListItemOpen = false;
   return true;
 }
 
-void TWriterContext::CloseLists(bool CSSVersion) {
-  if (!OpenMarker) return;
-  OpenMarker->WriteListTagsBetweenLevels(S, OpenMarker->Level, -1, &Style, CSSVersion);
-  OpenMarker = nullptr;
+void TWriterContext::CloseLists(bool CSSVersion) { SwitchLists(nullptr, CSSVersion); }
+
+void TWriterContext::SwitchLists(const TRVMarkerItemInfo* Marker, bool CSSVersion) {
+  const TRVMarkerItemInfo* Prev = OpenMarker;
+  if (ItemsAroundNestedLists.empty() || !Prev) {
+    if (Marker)
+      Marker->WriteListTagsFromPrevious(S, Prev, &Style, CSSVersion);
+    else if (Prev)
+      Prev->WriteListTagsBetweenLevels(S, Prev->Level, -1, &Style, CSSVersion);
+    OpenMarker = Marker;
+    return;
+  }
+  // Level by level, each list closed before the item held open around it.
+  const int Keep = Marker && Marker->ListNo == Prev->ListNo ? std::min(Prev->Level, Marker->Level) : -1;
+  for (int L = Prev->Level; L > Keep; --L) {
+    Prev->WriteListTagsBetweenLevels(S, L, L - 1, &Style, CSSVersion);
+    if (!ItemsAroundNestedLists.empty() && ItemsAroundNestedLists.back() == L - 1) {
+      WriteLineToStream(S, "</li>");
+      ItemsAroundNestedLists.pop_back();
+    }
+  }
+  if (Marker && Marker->Level > Keep) Marker->WriteListTagsBetweenLevels(S, Keep, Marker->Level, &Style, CSSVersion);
+  OpenMarker = Marker;
 }
 
 std::string WithStyle(const std::string& Attr, const std::string& CSS) {
@@ -339,9 +364,8 @@ void TClassicWriter::CloseParagraph(int ItemNo) {
 void TClassicWriter::OpenParagraph(int ItemNo) {
   const TCustomRVItemInfo* Item = D.GetItem(ItemNo);
   if (const TRVMarkerItemInfo* M = ListMarker(ItemNo)) {
-    M->WriteListTagsFromPrevious(S, OpenMarker, &Style, false);
+    SwitchLists(M, false);
     WriteParaHook(D, S, ItemNo, true, false);
-    OpenMarker = M;
     if (M->GetLevelInfo(&Style)->HasNumbering())
       WriteStrToStream(S, Format("<li value=%d%s>", {int64_t{M->Counter}, PageBreakAttr(ItemNo)}));
     else

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "model/rv_lists.h"
 #include "model/rv_types.h"
@@ -54,6 +55,9 @@ struct TWriterContext {
   // The marker whose HTML lists are open, and whether its list item is.
   const TRVMarkerItemInfo* OpenMarker = nullptr;
   bool ListItemOpen = false;
+  // Levels of the open marker's list whose item stays open around the nested list that
+  // follows it (the nested list belongs inside its item), outermost first.
+  std::vector<int> ItemsAroundNestedLists;
 
   // A marker that starts an HTML list item: it has a level and is not written as text.
   const TRVMarkerItemInfo* ListMarker(int ItemNo) const;
@@ -61,6 +65,9 @@ struct TWriterContext {
   bool CloseListItem(int ItemNo, bool CSSVersion);
   // Closes every list the open marker opened.
   void CloseLists(bool CSSVersion);
+  // Closes and opens the lists (and the items held open around them) between the open
+  // marker's and Marker's (null: none).
+  void SwitchLists(const TRVMarkerItemInfo* Marker, bool CSSVersion);
 };
 
 // Attr (attributes, possibly with a style attribute) with CSS added to its style attribute,

@@ -5,6 +5,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <iostream>
@@ -13,6 +14,7 @@
 
 #include "app/pdf_report_adapter.h"
 #include "app/publish_job.h"
+#include "platform/base/interrupt_cleanup.h"
 #include "tables/rv_table_import.h"
 #include "tables/rv_table_item.h"
 
@@ -43,6 +45,10 @@ void PrepareHeap() {
 
 int main(int Argc, char** Argv) {
   PrepareHeap();
+  // An interrupted run leaves no temporary file and no converter behind; a reader of standard
+  // output that goes away makes a write fail with a message instead of ending the program.
+  quillamy::InstallInterruptCleanup();
+  signal(SIGPIPE, SIG_IGN);
   quillamy::RegisterLayoutReportHelper();
   // Documents may hold tables, and RTF and HTML tables become table items.
   quillamy::RegisterTableItemKind();
