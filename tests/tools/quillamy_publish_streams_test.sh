@@ -234,7 +234,9 @@ for _ in $(seq 200); do [ -s "$dir/converter.pid" ] && break; sleep 0.05; done
 kill -TERM "$run"
 wait "$run"
 [ $? -eq 143 ] || fail "SIGTERM: the run did not end by the signal"
-kill -0 "$(cat "$dir/converter.pid")" 2> /dev/null && fail "SIGTERM: the converter still runs"
+# Ended (at most a zombie that nobody reaped yet).
+state="$(ps -o stat= -p "$(cat "$dir/converter.pid")" 2> /dev/null)"
+[ -z "$state" ] || [ "${state#Z}" != "$state" ] || fail "SIGTERM: the converter still runs ($state)"
 no_leftovers "SIGTERM"
 [ ! -e "$dir/new.pdf" ] || fail "SIGTERM: left new.pdf"
 echo "quillamy-publish streams: all cases passed"
