@@ -324,7 +324,7 @@ std::string RTFInfoTitle(const std::string& Bytes) {
   if (Start == std::string::npos || Start - Info > 65536) return std::string();
   unsigned CodePage = 1252;
   const size_t Cpg = Bytes.find("\\ansicpg");
-  if (Cpg != std::string::npos && Cpg < Start) CodePage = static_cast<unsigned>(std::atoi(Bytes.c_str() + Cpg + 9));
+  if (Cpg != std::string::npos && Cpg < Start) CodePage = static_cast<unsigned>(std::atoi(Bytes.c_str() + Cpg + 8));
   std::u16string Title;
   int Skip = 0, UnicodeSkip = 1;
   for (size_t I = Start + 7; I < Bytes.size() && Title.size() < 1000;) {
@@ -477,7 +477,11 @@ TInputKind LoadPublishInput(TDocumentSession& S, const fs::path& FileName, const
       const int Result = S.Rich().LoadRTF(FileName);
       if (Result != 0)
         throw TPublishError(Shown, "not a readable RTF document: " + RTFReadFailure(S.Rich(), Result));
-      if (std::string Title = RTFInfoTitle(Bytes); !Title.empty()) S.PDF().DocumentInfo().Title = Title;
+      try {
+        if (std::string Title = RTFInfoTitle(Bytes); !Title.empty()) S.PDF().DocumentInfo().Title = Title;
+      } catch (const std::exception&) {
+        // A title in a code page we do not know: the file's name stays the title.
+      }
       if (const TRVRTFReaderProperties* P = S.Rich().GetRTFReadProperties()) UseRTFPageSetup(S, P->PageSetup);
       break;
     }

@@ -124,10 +124,10 @@ const TRVMarkerItemInfo* TWriterContext::ListMarker(int ItemNo) const {
 
 bool TWriterContext::CloseListItem(int ItemNo, bool CSSVersion) {
   if (!ListItemOpen) return false;
-  // An item followed by a deeper level of its list stays open: the nested list goes inside it.
+  // An item followed by a deeper list level stays open: the nested list goes inside it.
   const TRVMarkerItemInfo* Next = ItemNo < D.GetItemCount() ? ListMarker(ItemNo) : nullptr;
-  if (OpenMarker && Next && Next->ListNo == OpenMarker->ListNo && Next->Level > OpenMarker->Level)
-    ItemsAroundNestedLists.push_back(OpenMarker->Level);
+  if (OpenMarker && Next && Next->Level > OpenMarker->Level && !OpenLevels.empty())
+    OpenLevels.back().ItemHeld = true;
   else
     WriteLineToStream(S, "</li>");
   WriteParaHook(D, S, ItemNo, false, CSSVersion);
@@ -139,25 +139,38 @@ void TWriterContext::CloseLists(bool CSSVersion) { SwitchLists(nullptr, CSSVersi
 
 void TWriterContext::SwitchLists(const TRVMarkerItemInfo* Marker, bool CSSVersion) {
   const TRVMarkerItemInfo* Prev = OpenMarker;
-  if (ItemsAroundNestedLists.empty() || !Prev) {
+  bool Held = false;
+  for (const TOpenLevel& L : OpenLevels) Held = Held || L.ItemHeld;
+  OpenMarker = Marker;
+  if (!Held) {
+    // No item holds a nested list: the lists change as they always did.
     if (Marker)
       Marker->WriteListTagsFromPrevious(S, Prev, &Style, CSSVersion);
     else if (Prev)
       Prev->WriteListTagsBetweenLevels(S, Prev->Level, -1, &Style, CSSVersion);
-    OpenMarker = Marker;
+    OpenLevels.clear();
+    if (Marker)
+      for (int L = 0; L <= std::min(Marker->Level, MaxMarkerLevel); ++L) OpenLevels.push_back({Marker, L, false});
     return;
   }
-  // Level by level, each list closed before the item held open around it.
-  const int Keep = Marker && Marker->ListNo == Prev->ListNo ? std::min(Prev->Level, Marker->Level) : -1;
-  for (int L = Prev->Level; L > Keep; --L) {
-    Prev->WriteListTagsBetweenLevels(S, L, L - 1, &Style, CSSVersion);
-    if (!ItemsAroundNestedLists.empty() && ItemsAroundNestedLists.back() == L - 1) {
-      WriteLineToStream(S, "</li>");
-      ItemsAroundNestedLists.pop_back();
-    }
+  // Level by level: what the new marker does not continue is closed, each list after the item
+  // it was held in; an item at the new marker's own level ends before its sibling starts.
+  while (!OpenLevels.empty()) {
+    const TOpenLevel& T = OpenLevels.back();
+    if (Marker && (T.Level < Marker->Level || (T.Level == Marker->Level && T.Marker->ListNo == Marker->ListNo))) break;
+    if (T.ItemHeld) WriteLineToStream(S, "</li>");
+    T.Marker->WriteListTagsBetweenLevels(S, T.Level, T.Level - 1, &Style, CSSVersion);
+    OpenLevels.pop_back();
   }
-  if (Marker && Marker->Level > Keep) Marker->WriteListTagsBetweenLevels(S, Keep, Marker->Level, &Style, CSSVersion);
-  OpenMarker = Marker;
+  if (!Marker) return;
+  if (!OpenLevels.empty() && OpenLevels.back().Level == Marker->Level && OpenLevels.back().ItemHeld) {
+    WriteLineToStream(S, "</li>");
+    OpenLevels.back().ItemHeld = false;
+  }
+  for (int L = OpenLevels.empty() ? 0 : OpenLevels.back().Level + 1; L <= std::min(Marker->Level, MaxMarkerLevel); ++L) {
+    Marker->WriteListTagsBetweenLevels(S, L - 1, L, &Style, CSSVersion);
+    OpenLevels.push_back({Marker, L, false});
+  }
 }
 
 std::string WithStyle(const std::string& Attr, const std::string& CSS) {

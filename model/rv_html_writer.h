@@ -55,9 +55,15 @@ struct TWriterContext {
   // The marker whose HTML lists are open, and whether its list item is.
   const TRVMarkerItemInfo* OpenMarker = nullptr;
   bool ListItemOpen = false;
-  // Levels of the open marker's list whose item stays open around the nested list that
-  // follows it (the nested list belongs inside its item), outermost first.
-  std::vector<int> ItemsAroundNestedLists;
+  // The open list levels, outermost first: the marker whose list level it is, and whether its
+  // item stays open around the deeper list that follows it (a nested list belongs inside its
+  // item, whichever list it is of).
+  struct TOpenLevel {
+    const TRVMarkerItemInfo* Marker;
+    int Level;
+    bool ItemHeld;
+  };
+  std::vector<TOpenLevel> OpenLevels;
 
   // A marker that starts an HTML list item: it has a level and is not written as text.
   const TRVMarkerItemInfo* ListMarker(int ItemNo) const;
