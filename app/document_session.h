@@ -94,6 +94,10 @@ class TDocumentSession {
   uint8_t PageOrientation = 0;
   int32_t TopMarginMM = 10;
   int32_t BottomMarginMM = 10;
+  // The page size in millimetres when PageSizeKind is 0 (user-defined); 0 keeps the PDF
+  // page's own.
+  int32_t UserPageWidthMM = 0;
+  int32_t UserPageHeightMM = 0;
   std::filesystem::path ProjectFileName;
   // The editor's own margins, read as millimetres by the PDF export.
   int32_t LeftMargin = 10;

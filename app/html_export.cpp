@@ -143,6 +143,7 @@ void THTMLExportDriver::RichSaveImage2(TGraphic* Graphic, TRVSaveFormat SaveForm
 
 bool THTMLExportDriver::ExportHTML(TDocumentSession& Session, const fs::path& FileName, const std::string& Title) {
   HtmlImageCounter = 0;
+  LastError.clear();
   TRVSaveOptions SaveOptions = 0;
   if (!Options_.HTMLImgHyperLinkBorder) SaveOptions |= rvsoNoHypertextImageBorders;
   Session.OnSaveHTMLExtra = [this](TRVHTMLSaveArea Area, bool CSS, std::string& Code) {
@@ -182,8 +183,9 @@ bool THTMLExportDriver::ExportHTML(TDocumentSession& Session, const fs::path& Fi
       }
       if (!Ok) throw EWriteError(SWriteError);
     });
-  } catch (const EStreamError&) {
+  } catch (const EStreamError& E) {
     // The page or a picture could not be written (a full disk, a folder that went away).
+    LastError = E.what();
     return false;
   }
   return true;

@@ -43,6 +43,8 @@ class THTMLExportDriver {
                       const std::string& ImagePrefix, int& ImageSaveNo, std::string& Location, bool& DoDefault);
 
   int HtmlImageCounter = 0;
+  // Why the last export failed (the system's reason where there is one), or empty.
+  std::string LastError;
 
  private:
   const TBVpdfoptions& Options_;

@@ -37,6 +37,12 @@ int MarginUnits(int32_t Millimetres, int Resolution, int PageSize) {
   return Units < 0 || Units > PageSize ? PageSize + 1 : Units;
 }
 }  // namespace
+void SizePage(TPDFPage& Page, const TDocumentSession& Session) {
+  Page.SetSize(Session.PageSizeKind);
+  if (Session.PageSizeKind == 0 && Session.UserPageWidthMM > 0 && Session.UserPageHeightMM > 0)
+    Page.SetUserSize(MulDiv(Session.UserPageWidthMM, 720, 254), MulDiv(Session.UserPageHeightMM, 720, 254));
+  Page.SetOrientation(Session.PageOrientation);
+}
 
 TPrintableArea PrintableArea(TDocumentSession& Session, const TPDFPage& Page) {
   const int Resolution = Page.Resolution();
@@ -132,8 +138,7 @@ bool TPdfExportDriver::RenderDocumentToPdf(TDocumentSession& Session, TPdfReport
   // The current page stands for "page i" throughout: in one-pass mode earlier pages are gone
   // and may not be asked for.
   TPDFPage* First = PDF.CurrentPage();
-  First->SetSize(Session.PageSizeKind);
-  First->SetOrientation(Session.PageOrientation);
+  SizePage(*First, Session);
   const TPrintableArea A = PrintableArea(Session, *First);
   PdfLeftMargin = A.Left;
   PdfTopMargin = A.Top;
@@ -148,8 +153,6 @@ bool TPdfExportDriver::RenderDocumentToPdf(TDocumentSession& Session, TPdfReport
   }
   Progress_.SetBusyCursor(true);
 
-  const int SizeKind = First->Size();
-  const int Orientation = First->Orientation();
   Helper.OnDrawHyperlink = [this](TCustomRVData* RVData, int ItemNo, const TRect& R) {
     DrawHyperlink(RVData, ItemNo, R);
   };
@@ -171,8 +174,7 @@ bool TPdfExportDriver::RenderDocumentToPdf(TDocumentSession& Session, TPdfReport
   for (int I = 0; I < N; ++I) {
     if (I > 0) {
       PDF.NewPage();
-      PDF.CurrentPage()->SetSize(SizeKind);
-      PDF.CurrentPage()->SetOrientation(Orientation);
+      SizePage(*PDF.CurrentPage(), Session);
     }
     CurrentPdfPage = PDF.CurrentPage();
     TMetafileCanvas& Canvas = *PDF.GetCanvas();

@@ -113,6 +113,8 @@ struct TPrintableArea {
   int Left, Top, Right, Bottom, Width, Height;
 };
 inline constexpr int MinPrintableSize = 50;
+// Gives Page the session's size kind (or user-defined size) and orientation.
+void SizePage(TPDFPage& Page, const TDocumentSession& Session);
 TPrintableArea PrintableArea(TDocumentSession& Session, const TPDFPage& Page);
 
 }  // namespace quillamy

@@ -1,8 +1,15 @@
 #include "app/publish_job.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cctype>
+#include <cstdio>
+#include <string_view>
+#include <variant>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
@@ -13,13 +20,19 @@
 #include "app/html_export.h"
 #include "app/pdf_export.h"
 #include "app/program_options.h"
+#include "app/run_outputs.h"
 #include "app/shell_utils.h"
 #include "app/ui_hosts.h"
 #include "import/document_normaliser.h"
 #include "import/html_importer.h"
+#include "import/rtf_reader.h"
 #include "import/rtf_reader_properties.h"
 #include "import/text_converters.h"
 #include "platform/base/exceptions.h"
+#include "pdf/pdf_page.h"
+#include "platform/base/atomic_file_stream.h"
+#include "platform/base/code_pages.h"
+#include "platform/base/interrupt_cleanup.h"
 #include "platform/base/streams.h"
 #include "platform/base/unicode_strings.h"
 #include "platform/graphics/graphic_class.h"
@@ -32,20 +45,34 @@ namespace {
 
 const char* const Usage =
     "usage: quillamy-publish IN... [-o OUT.pdf | --outdir DIR] [--pdfset FILE] [--html OUT.html] [--rtf OUT.rtf]\n"
-    "                        [--txt OUT.txt] [--user-password-file FILE | --user-password-env NAME]\n"
+    "                        [--txt OUT.txt] [--paper SIZE] [--landscape] [--margins MM|T,R,B,L]\n"
+    "                        [--title TEXT] [--author TEXT] [--subject TEXT] [--keywords TEXT]\n"
+    "                        [--user-password-file FILE | --user-password-env NAME]\n"
     "                        [--owner-password-file FILE | --owner-password-env NAME]\n"
+    "                        [--key-length 40|128] [--allow PERMISSIONS]\n"
     "       quillamy-publish --help | --version\n"
     "\n"
     "Publishes documents (Quillamy projects .qlp, RVF, RTF, HTML and text files; other word-processor\n"
     "formats through an installed converter) as PDF files, and writes them as HTML (pictures as files\n"
-    "beside the page), RTF or text (UTF-8) on request.\n"
+    "beside the page), RTF or text (UTF-8) on request. IN may be - (standard input, the kind read from\n"
+    "the content; it needs -o); any output may be - (standard output).\n"
     "  -o OUT.pdf          the PDF file (one input only); by default IN's name with .pdf, beside it\n"
-    "  --outdir DIR        the PDF files go into DIR, named after their inputs\n"
+    "  --outdir DIR        the PDF files go into DIR (made when missing), named after their inputs\n"
     "  --pdfset FILE       PDF settings (.pdfset) applied over the document's own\n"
     "  --html/--rtf/--txt  further outputs (one input only); with only these, no PDF is made\n"
-    "  --*-password-file   the protection password is the first line of FILE\n"
+    "  --paper SIZE        A4, Letter, Legal, A5 or WxH in millimetres (210x297)\n"
+    "  --landscape         pages in landscape orientation\n"
+    "  --margins M         all four margins, or top,right,bottom,left, in millimetres\n"
+    "  --title ...         the document information (the title is the document's own, else the file name)\n"
+    "  --*-password-file   the protection password is the first line of FILE (a file or a pipe)\n"
     "  --*-password-env    the protection password is the value of the environment variable NAME\n"
-    "A password turns protection on. Passwords are never taken from the command line itself.\n";
+    "  --key-length N      40 or 128 bits (128 unless a project or settings file says otherwise)\n"
+    "  --allow LIST        what a protected file allows, of print,print-high,modify,assemble,copy,\n"
+    "                      extract,annotate,fill-forms (or none); all of them by default\n"
+    "  -V, --version       the program's version\n"
+    "A password turns protection on. Passwords are never taken from the command line itself.\n"
+    "Every output is put in place only when all of them were written. Exit status: 0 published,\n"
+    "1 a document or output failed, 2 wrong arguments.\n";
 
 class TPublishError : public std::runtime_error {
  public:
@@ -105,13 +132,40 @@ class TTerminalProgress : public TProgressHost {
   int Max_ = 0, Position_ = 0;
 };
 
-std::string ReadPasswordFile(const fs::path& File) {
-  std::string Bytes;
-  try {
-    Bytes = ReadFileBytes(File);
-  } catch (const std::exception& E) {
-    throw TPublishError(File, std::string("cannot read the password file: ") + E.what());
+// The whole of a file that must be regular, or, where Pipe allows, a pipe reached through a
+// descriptor (/dev/stdin, <(...)), read to its end. Devices and named FIFOs are refused before
+// anything is read from them, so that nothing waits or reads for ever.
+std::string ReadInputFile(const fs::path& File, bool Pipe, const std::string& What) {
+  const int Fd = ::open(File.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (Fd < 0) {
+    if (errno == ENOENT) throw TPublishError(File, "no such file");
+    throw TPublishError(File, "cannot read the " + What + ": " + std::strerror(errno));
   }
+  struct TClose {
+    int Fd;
+    ~TClose() { ::close(Fd); }
+  } Close{Fd};
+  struct stat St;
+  if (::fstat(Fd, &St) != 0) throw TPublishError(File, "cannot read the " + What + ": " + std::strerror(errno));
+  if (S_ISDIR(St.st_mode)) throw TPublishError(File, "is a folder, not a " + What);
+  const bool IsPipe = S_ISFIFO(St.st_mode) && Pipe && ReachedThroughDescriptor(File);
+  if (!S_ISREG(St.st_mode) && !IsPipe)
+    throw TPublishError(File, "is not a regular file (a device, FIFO or socket), not a " + What);
+  ::fcntl(Fd, F_SETFL, ::fcntl(Fd, F_GETFL) & ~O_NONBLOCK);
+  std::string Bytes;
+  char Buffer[65536];
+  for (;;) {
+    const ssize_t N = ::read(Fd, Buffer, sizeof Buffer);
+    if (N < 0 && errno == EINTR) continue;
+    if (N < 0) throw TPublishError(File, "cannot read the " + What + ": " + std::strerror(errno));
+    if (N == 0) break;
+    Bytes.append(Buffer, static_cast<size_t>(N));
+  }
+  return Bytes;
+}
+
+std::string ReadPasswordFile(const fs::path& File) {
+  std::string Bytes = ReadInputFile(File, true, "password file");
   const size_t End = Bytes.find_first_of("\r\n");
   if (End != std::string::npos) Bytes.resize(End);
   if (Bytes.empty()) throw TPublishError(File, "the password file is empty");
@@ -124,19 +178,10 @@ std::string ReadPasswordEnv(const std::string& Name) {
   return V;
 }
 
-// The output's folder must exist and take new files; checked before anything is written.
-void CheckOutputFolder(const fs::path& File) {
-  const fs::path Folder = File.parent_path().empty() ? fs::path(".") : File.parent_path();
-  std::error_code Ec;
-  if (fs::is_directory(File, Ec)) throw TPublishError(File, "is a folder");
-  if (!fs::is_directory(Folder, Ec)) throw TPublishError(File, "the folder " + Folder.string() + " does not exist");
-  if (access(Folder.c_str(), W_OK | X_OK) != 0)
-    throw TPublishError(File, "cannot write into the folder " + Folder.string() + ": " + std::strerror(errno));
-}
-
 bool SameFile(const fs::path& A, const fs::path& B) {
-  std::error_code Ec;
-  return fs::exists(A, Ec) && fs::exists(B, Ec) && fs::equivalent(A, B, Ec);
+  struct stat X, Y;
+  return ::stat(A.c_str(), &X) == 0 && ::stat(B.c_str(), &Y) == 0 && S_ISREG(X.st_mode) && X.st_dev == Y.st_dev &&
+         X.st_ino == Y.st_ino;
 }
 
 // The document as UTF-8 text with the writer's line ends.
@@ -198,17 +243,43 @@ TInputKind DetectInputKind(const std::string& Head, const fs::path& FileName) {
 
 namespace {
 
+// What an RTF read that failed ran into, and where.
+std::string RTFReadFailure(TCustomRVData& Data, int Result) {
+  std::string Why = RTFReadResultText(Result);
+  const TRVRTFReaderProperties* P = Data.GetRTFReadProperties();
+  if (P && P->ErrorOffset >= 0) Why += " at byte " + std::to_string(P->ErrorOffset);
+  return Why;
+}
+
 // Word-processor formats that are never text: without a converter they are refused, not read
 // as characters.
 bool IsOfficeDocument(const std::string& Ext) {
   return Ext == ".doc" || Ext == ".docx" || Ext == ".odt" || Ext == ".abw" || Ext == ".epub";
 }
 
+// The line of a converter's messages that says what went wrong: the last that speaks of an
+// error, else the last (warnings of its runtime come first).
+std::string ConverterErrorLine(const std::string& Messages) {
+  std::vector<std::string> Lines;
+  size_t Start = 0;
+  while (Start < Messages.size()) {
+    size_t End = Messages.find('\n', Start);
+    if (End == std::string::npos) End = Messages.size();
+    std::string Line = Messages.substr(Start, End - Start);
+    while (!Line.empty() && (Line.back() == '\r' || Line.back() == ' ' || Line.back() == '\t')) Line.pop_back();
+    if (!Line.empty()) Lines.push_back(Line);
+    Start = End + 1;
+  }
+  for (auto L = Lines.rbegin(); L != Lines.rend(); ++L)
+    if (Lower(*L).find("error") != std::string::npos) return *L;
+  return Lines.empty() ? std::string() : Lines.back();
+}
+
 // Reads FileName through the installed converter Index, which turns it into RTF.
 void LoadConverted(TDocumentSession& S, const fs::path& FileName, TRVOfficeConverter& Converter, int Index) {
   const std::string Name = Converter.ImportConverters()[static_cast<size_t>(Index)].Name;
   if (!Converter.ConvertFileToRTF(FileName, Index)) {
-    std::string Why = Converter.ConverterMessages.substr(0, Converter.ConverterMessages.find('\n'));
+    const std::string Why = ConverterErrorLine(Converter.ConverterMessages);
     throw TPublishError(FileName, "the converter for " + Name + " failed" + (Why.empty() ? "" : ": " + Why));
   }
   // The RTF reader reads files: the converted document goes through a private temporary one.
@@ -227,49 +298,195 @@ void LoadConverted(TDocumentSession& S, const fs::path& FileName, TRVOfficeConve
   RegisterRTFReader();
   const int Result = S.Rich().LoadRTF(Temp);
   if (Result != 0)
-    throw TPublishError(FileName, "the converter for " + Name + " wrote RTF that cannot be read (reader error " +
-                                      std::to_string(Result) + ")");
+    throw TPublishError(FileName, "the converter for " + Name + " wrote RTF that cannot be read: " +
+                                      RTFReadFailure(S.Rich(), Result));
 }
 
 }  // namespace
 
-void LoadPublishInput(TDocumentSession& S, const fs::path& FileName) {
-  std::error_code Ec;
-  if (!fs::exists(FileName, Ec)) throw TPublishError(FileName, "no such file");
-  if (fs::is_directory(FileName, Ec)) throw TPublishError(FileName, "is a folder, not a document");
-  std::string Bytes;
+namespace {
+
+// Document information is kept in the system code page, as the PDF writer takes it.
+std::string InfoText(const std::u16string& Text) { return UnicodeToCodePage(Text, GetACP()); }
+// The same from UTF-8 (file names, the command line); other bytes are taken as they are.
+std::string InfoText(const std::string& Utf8) {
   try {
-    Bytes = ReadFileBytes(FileName);
-  } catch (const std::exception& E) {
-    throw TPublishError(FileName, std::string("cannot read the file: ") + E.what());
+    return InfoText(Utf8ToUtf16(Utf8));
+  } catch (const EInputError&) {
+    return Utf8;
   }
-  S.Caption = FileName.stem().string();
-  S.PDF().DocumentInfo().Title = S.Caption;
+}
+
+// The text of an RTF file's \info\title, or empty: the document's own title. Only the title
+// group is read (characters, \'hh in the file's code page, \uN), never anything else.
+std::string RTFInfoTitle(const std::string& Bytes) {
+  const size_t Info = Bytes.find("{\\info");
+  const size_t Start = Info == std::string::npos ? Info : Bytes.find("{\\title", Info);
+  if (Start == std::string::npos || Start - Info > 65536) return std::string();
+  unsigned CodePage = 1252;
+  const size_t Cpg = Bytes.find("\\ansicpg");
+  if (Cpg != std::string::npos && Cpg < Start) CodePage = static_cast<unsigned>(std::atoi(Bytes.c_str() + Cpg + 8));
+  std::u16string Title;
+  int Skip = 0, UnicodeSkip = 1;
+  for (size_t I = Start + 7; I < Bytes.size() && Title.size() < 1000;) {
+    const char C = Bytes[I];
+    if (C == '}' || C == '{') break;
+    if (C == '\r' || C == '\n') {
+      ++I;
+      continue;
+    }
+    if (C != '\\') {
+      if (Skip > 0)
+        --Skip;
+      else
+        Title += CodePageToUnicode(std::string(1, C), CodePage);
+      ++I;
+      continue;
+    }
+    const char N = I + 1 < Bytes.size() ? Bytes[I + 1] : '\0';
+    if (N == '\\' || N == '{' || N == '}') {
+      if (Skip > 0)
+        --Skip;
+      else
+        Title += static_cast<char16_t>(N);
+      I += 2;
+    } else if (N == '\'' && I + 3 < Bytes.size()) {
+      const std::string Hex = Bytes.substr(I + 2, 2);
+      if (Skip > 0)
+        --Skip;
+      else
+        Title += CodePageToUnicode(std::string(1, static_cast<char>(std::strtol(Hex.c_str(), nullptr, 16))), CodePage);
+      I += 4;
+    } else {
+      size_t J = I + 1;
+      while (J < Bytes.size() && std::isalpha(static_cast<unsigned char>(Bytes[J]))) ++J;
+      const std::string Word = Bytes.substr(I + 1, J - I - 1);
+      const size_t NumberStart = J;
+      if (J < Bytes.size() && Bytes[J] == '-') ++J;
+      while (J < Bytes.size() && std::isdigit(static_cast<unsigned char>(Bytes[J]))) ++J;
+      const long Number = J > NumberStart ? std::strtol(Bytes.c_str() + NumberStart, nullptr, 10) : 0;
+      if (J < Bytes.size() && Bytes[J] == ' ') ++J;
+      if (Word == "u") {
+        Title += static_cast<char16_t>(static_cast<uint16_t>(Number));
+        Skip = UnicodeSkip;
+      } else if (Word == "uc") {
+        UnicodeSkip = static_cast<int>(std::clamp(Number, 0L, 8L));
+      } else if (Word.empty()) {
+        J = std::max(J, I + 2);  // a control symbol
+      }
+      I = J;
+    }
+  }
+  while (!Title.empty() && Title.back() == u' ') Title.pop_back();
+  return InfoText(Title);
+}
+
+// The page setup an RTF file gave becomes the document's: a paper size of the page kinds, or
+// a size of its own in millimetres, the orientation and the margins.
+void UseRTFPageSetup(TDocumentSession& S, const TRVRTFReaderProperties::TPageSetup& P) {
+  const auto Mm = [](int32_t Tw) { return static_cast<int32_t>((static_cast<int64_t>(Tw) * 254 + 7200) / 14400); };
+  // Sizes a page can have (from 20 mm to 5 m); anything else is left to the defaults.
+  const auto Sane = [&](int32_t Tw) { return Mm(Tw) >= 20 && Mm(Tw) <= 5000; };
+  if (Sane(P.PaperWidthTw) && Sane(P.PaperHeightTw)) {
+    const int32_t Short = std::min(P.PaperWidthTw, P.PaperHeightTw) / 20, Long = std::max(P.PaperWidthTw, P.PaperHeightTw) / 20;
+    S.PageSizeKind = 0;
+    S.UserPageWidthMM = Mm(std::min(P.PaperWidthTw, P.PaperHeightTw));
+    S.UserPageHeightMM = Mm(std::max(P.PaperWidthTw, P.PaperHeightTw));
+    for (int Kind = 1; Kind < PageSizeKindCount; ++Kind)
+      if (std::abs(PageSizeInfo(Kind).Width - Short) <= 2 && std::abs(PageSizeInfo(Kind).Height - Long) <= 2) {
+        S.PageSizeKind = static_cast<uint8_t>(Kind);
+        break;
+      }
+    S.PageOrientation = P.Landscape || P.PaperWidthTw > P.PaperHeightTw ? 1 : 0;
+  } else if (P.Landscape) {
+    S.PageOrientation = 1;
+  }
+  const int32_t Margins[] = {P.MarginLeftTw, P.MarginTopTw, P.MarginRightTw, P.MarginBottomTw};
+  if (std::all_of(std::begin(Margins), std::end(Margins), [&](int32_t Tw) { return Tw > 0 && Mm(Tw) <= 1000; })) {
+    S.LeftMargin = Mm(P.MarginLeftTw);
+    S.TopMarginMM = Mm(P.MarginTopTw);
+    S.RightMargin = Mm(P.MarginRightTw);
+    S.BottomMarginMM = Mm(P.MarginBottomTw);
+  }
+}
+
+}  // namespace
+
+bool IsNotADocument(const std::string& Bytes) {
+  static const std::string_view Magics[] = {
+      "%PDF-", "\x89PNG\r\n\x1a\n", "GIF87a", "GIF89a", "\xFF\xD8\xFF", "PK\x03\x04", "PK\x05\x06",
+      "\x1F\x8B", "BZh", "\xFD" "7zXZ", "7z\xBC\xAF", "Rar!", "\x7F" "ELF", "II*\0", "MM\0*", "OggS", "ID3", "RIFF"};
+  for (const std::string_view M : Magics)
+    if (Bytes.compare(0, M.size(), M.data(), M.size()) == 0) return true;
+  const size_t Checked = std::min<size_t>(Bytes.size(), 65536);
+  const auto StartsWith = [&](const char* Mark) { return Bytes.compare(0, 2, Mark, 2) == 0; };
+  // UTF-16 (as the text reader takes it: a byte-order mark, or a zero byte early on): text has
+  // no control characters but line ends and tabs, and no surrogate out of its pair.
+  if (Bytes.size() % 2 == 0 &&
+      (StartsWith("\xFF\xFE") || StartsWith("\xFE\xFF") || Bytes.find('\0', 2) < std::min<size_t>(Bytes.size(), 502))) {
+    const bool Big = StartsWith("\xFE\xFF") || (!StartsWith("\xFF\xFE") && Bytes.size() > 1 && Bytes[0] == 0);
+    bool HighBefore = false;
+    for (size_t I = 0; I + 1 < Checked; I += 2) {
+      const auto B0 = static_cast<uint8_t>(Bytes[I]), B1 = static_cast<uint8_t>(Bytes[I + 1]);
+      const unsigned U = Big ? (B0 << 8 | B1) : (B1 << 8 | B0);
+      const bool High = U >= 0xD800 && U < 0xDC00, Low = U >= 0xDC00 && U < 0xE000;
+      if ((U < 0x20 && U != '\t' && U != '\n' && U != '\r' && U != '\f') || (Low && !HighBefore) ||
+          (HighBefore && !Low) || U == 0xFFFF)
+        return true;
+      HighBefore = High;
+    }
+    return false;
+  }
+  // 8-bit and UTF-8 text: no zero byte, and control characters (other than tabs, line and page
+  // ends, and the end-of-file mark of old editors) are rare.
+  size_t Controls = 0;
+  for (size_t I = 0; I < Checked; ++I) {
+    const auto C = static_cast<uint8_t>(Bytes[I]);
+    if (C == 0) return true;
+    if ((C < 0x20 && C != '\t' && C != '\n' && C != '\r' && C != '\f' && C != 0x1A && C != 0x1B) || C == 0x7F)
+      ++Controls;
+  }
+  return Controls > 0 && Controls * 100 >= Checked;
+}
+
+TInputKind LoadPublishInput(TDocumentSession& S, const fs::path& FileName, const fs::path& DisplayName) {
+  const fs::path Shown = DisplayName.empty() ? FileName : DisplayName;
+  const std::string Bytes = ReadInputFile(FileName, false, "document");
+  const auto NotADocument = [&] { return TPublishError(Shown, "not a document we can read"); };
+  S.Caption = Shown.stem().string();
+  S.PDF().DocumentInfo().Title = InfoText(S.Caption);
   S.PDF().DocumentInfo().Creator = "Quillamy";
   // A new window starts uncompressed, but a published file is meant to be small: the
   // publisher's own defaults deflate the pages. A project file or --pdfset still decides.
   S.PDF().Compression = ctFlate;
-  switch (DetectInputKind(Bytes.substr(0, 1024), FileName)) {
+  const TInputKind Kind = DetectInputKind(Bytes.substr(0, 1024), Shown);
+  switch (Kind) {
     case ikProject:
       try {
-        S.LoadProjectFile(FileName);
+        S.LoadProjectData(Bytes);
       } catch (const EInputError& E) {
-        throw TPublishError(FileName, "not a readable Quillamy project: " + E.Message());
+        throw TPublishError(Shown, "not a readable Quillamy project: " + E.Message());
       }
       break;
     case ikRVF: {
       TReadOnlyMemoryStream Stream(Bytes.data(), static_cast<int64_t>(Bytes.size()));  // read in place
-      if (!S.LoadRVFFromStream(Stream)) throw TPublishError(FileName, "not a readable RVF document");
+      if (!S.LoadRVFFromStream(Stream)) throw TPublishError(Shown, "not a readable RVF document");
       break;
     }
     case ikRTF: {
       RegisterRTFReader();
       const int Result = S.Rich().LoadRTF(FileName);
       if (Result != 0) {
+        // The reader's own reason when it gave one (tables nested too deep), else what and where.
         const std::string& Why = S.Rich().GetLastFileError();
-        throw TPublishError(FileName, "not a readable RTF document (" +
-                                          (Why.empty() ? "reader error " + std::to_string(Result) : Why) + ")");
+        throw TPublishError(Shown, "not a readable RTF document: " + (Why.empty() ? RTFReadFailure(S.Rich(), Result) : Why));
       }
+      try {
+        if (std::string Title = RTFInfoTitle(Bytes); !Title.empty()) S.PDF().DocumentInfo().Title = Title;
+      } catch (const EInputError&) {
+        // A title in a code page we do not know: the file's name stays the title.
+      }
+      if (const TRVRTFReaderProperties* P = S.Rich().GetRTFReadProperties()) UseRTFPageSetup(S, P->PageSetup);
       break;
     }
     case ikHTML:
@@ -279,67 +496,189 @@ void LoadPublishInput(TDocumentSession& S, const fs::path& FileName) {
         Importer.BasePath = FileName.parent_path().empty() ? std::string("./") : FileName.parent_path().string() + "/";
         Importer.LoadHtml(Bytes);
         NormalizeRVData(&S.Rich());
+        std::string Title = Importer.Title;
+        Title.erase(0, Title.find_first_not_of(" \t\r\n"));
+        Title.erase(Title.find_last_not_of(" \t\r\n") + 1);
+        if (!Title.empty()) S.PDF().DocumentInfo().Title = InfoText(Title);
       } catch (const EInputError& E) {
-        throw TPublishError(FileName, "not a readable HTML page: " + E.Message());
+        throw TPublishError(Shown, "not a readable HTML page: " + E.Message());
       }
       break;
     case ikText: {
-      const std::string Ext = Lower(FileName.extension().string());
+      const std::string Ext = Lower(Shown.extension().string());
       if (!Ext.empty() && Ext != ".txt") {
         TRVOfficeConverter Converter;
-        const int Index = Converter.FindImportConverter(FileName);
-        if (Index >= 0) {
+        const int Index = Converter.FindImportConverter(Shown);
+        if (Index >= 0 && (IsOfficeDocument(Ext) || !IsNotADocument(Bytes))) {
           LoadConverted(S, FileName, Converter, Index);
           break;
         }
         if (IsOfficeDocument(Ext)) {
-          const std::string Programs = BuiltInImportersFor(FileName);
-          throw TPublishError(FileName, "no converter for " + Ext + " documents is installed" +
-                                            (Programs.empty() ? "" : ": install " + Programs) +
-                                            ", or name one in " + ConverterSettingsFile().string());
+          const std::string Programs = BuiltInImportersFor(Shown);
+          throw TPublishError(Shown, "no converter for " + Ext + " documents is installed" +
+                                         (Programs.empty() ? "" : ": install " + Programs) + ", or name one in " +
+                                         ConverterSettingsFile().string());
         }
       }
-      if (!S.LoadTextFile(FileName)) throw TPublishError(FileName, "cannot read the text");
+      if (IsNotADocument(Bytes)) throw NotADocument();
+      if (!S.LoadTextFile(FileName)) throw TPublishError(Shown, "cannot read the text");
       break;
     }
   }
+  return Kind;
 }
+
+namespace {
+
+// "A4", "letter", "210x297": a size kind of the PDF pages, or 0 with the size in millimetres.
+bool ParsePaper(const std::string& Text, TPublishOptions& O) {
+  const std::string L = Lower(Text);
+  static const std::pair<const char*, int> Kinds[] = {{"a4", 2}, {"letter", 1}, {"legal", 4}, {"a5", 9}};
+  for (const auto& [Name, Kind] : Kinds)
+    if (L == Name) {
+      O.PageSizeKind = Kind;
+      return true;
+    }
+  int W = 0, H = 0;
+  char X = 0, Rest = 0;
+  if (std::sscanf(L.c_str(), "%d%c%d%c", &W, &X, &H, &Rest) != 3 || X != 'x') return false;
+  // From a business card to a poster of 5 m.
+  if (W < 20 || H < 20 || W > 5000 || H > 5000) return false;
+  O.PageSizeKind = 0;
+  O.PaperWidthMM = W;
+  O.PaperHeightMM = H;
+  return true;
+}
+
+bool ParseMargins(const std::string& Text, TPublishOptions& O) {
+  std::array<int, 4> M{};
+  int N = 0;
+  size_t Start = 0;
+  while (N < 4) {
+    const size_t End = std::min(Text.find(',', Start), Text.size());
+    const std::string Part = Text.substr(Start, End - Start);
+    if (Part.empty() || Part.size() > 4 || Part.find_first_not_of("0123456789") != std::string::npos) return false;
+    M[static_cast<size_t>(N++)] = std::stoi(Part);
+    if (End == Text.size()) break;
+    Start = End + 1;
+  }
+  if (Start < Text.size() && N == 4 && Text.find(',', Start) != std::string::npos) return false;
+  if (N == 1) M = {M[0], M[0], M[0], M[0]};
+  else if (N != 4) return false;
+  O.MarginsMM = M;
+  return true;
+}
+
+// The names of the eight permissions, in the order of the protection options.
+constexpr std::pair<const char*, TPDFCriptoOption> PermissionNames[] = {
+    {"print", coPrint},         {"modify", coModifyStructure},  {"copy", coCopyInformation},
+    {"annotate", coModifyAnnotation}, {"print-high", coPrintHi}, {"fill-forms", coFillAnnotation},
+    {"extract", coExtractInfo}, {"assemble", coAssemble}};
+
+bool ParseAllow(const std::string& Text, TPublishOptions& O) {
+  unsigned Set = 0;
+  if (Lower(Text) != "none") {
+    size_t Start = 0;
+    for (;;) {
+      const size_t End = std::min(Text.find(',', Start), Text.size());
+      const std::string Name = Lower(Text.substr(Start, End - Start));
+      bool Known = false;
+      for (const auto& [N, Option] : PermissionNames)
+        if (Name == N) {
+          Set |= 1u << Option;
+          Known = true;
+        }
+      if (!Known) return false;
+      if (End == Text.size()) break;
+      Start = End + 1;
+    }
+  }
+  O.Allow = Set;
+  return true;
+}
+
+}  // namespace
 
 std::optional<std::string> ParsePublishArguments(const std::vector<std::string>& Args, TPublishOptions& O) {
   for (size_t I = 0; I < Args.size(); ++I) {
     const std::string& A = Args[I];
-    auto Value = [&](auto& Target) -> std::optional<std::string> {
-      if (I + 1 >= Args.size() || Args[I + 1].empty()) return A + " needs a value";
+    // The next argument as the option's value; one that looks like an option is a forgotten
+    // value, never taken for one ("-" alone is standard input or output).
+    const auto Next = [&](const char* What) -> std::variant<std::string, std::nullptr_t> {
+      if (I + 1 >= Args.size() || Args[I + 1].empty() || (Args[I + 1][0] == '-' && Args[I + 1] != "-"))
+        return nullptr;
+      (void)What;
+      return Args[++I];
+    };
+    const auto Needs = [&](const char* What) { return A + " needs " + What; };
+    auto File = [&](std::optional<fs::path>& Target, bool Dash) -> std::optional<std::string> {
       if (Target) return A + " is given twice";
-      Target = Args[++I];
+      auto V = Next("a file name");
+      if (std::holds_alternative<std::nullptr_t>(V) || (!Dash && std::get<std::string>(V) == "-"))
+        return Needs("a file name");
+      Target = std::get<std::string>(V);
+      return std::nullopt;
+    };
+    auto Text = [&](std::optional<std::string>& Target, const char* What) -> std::optional<std::string> {
+      if (Target) return A + " is given twice";
+      auto V = Next(What);
+      if (std::holds_alternative<std::nullptr_t>(V) || std::get<std::string>(V) == "-") return Needs(What);
+      Target = std::get<std::string>(V);
+      return std::nullopt;
+    };
+    auto Parsed = [&](bool (*Parse)(const std::string&, TPublishOptions&), const char* What) -> std::optional<std::string> {
+      auto V = Next(What);
+      if (std::holds_alternative<std::nullptr_t>(V) || !Parse(std::get<std::string>(V), O)) return Needs(What);
       return std::nullopt;
     };
     std::optional<std::string> Error;
     if (A == "--help" || A == "-h")
       O.Help = true;
-    else if (A == "--version")
+    else if (A == "--version" || A == "-V")
       O.Version = true;
     else if (A == "-o" || A == "--output")
-      Error = Value(O.Output);
+      Error = File(O.Output, true);
     else if (A == "--outdir")
-      Error = Value(O.OutDir);
+      Error = File(O.OutDir, false);
     else if (A == "--pdfset")
-      Error = Value(O.PdfSet);
+      Error = File(O.PdfSet, false);
     else if (A == "--html")
-      Error = Value(O.Html);
+      Error = File(O.Html, true);
     else if (A == "--rtf")
-      Error = Value(O.Rtf);
+      Error = File(O.Rtf, true);
     else if (A == "--txt")
-      Error = Value(O.Txt);
+      Error = File(O.Txt, true);
     else if (A == "--user-password-file")
-      Error = Value(O.UserPasswordFile);
+      Error = File(O.UserPasswordFile, false);
     else if (A == "--owner-password-file")
-      Error = Value(O.OwnerPasswordFile);
+      Error = File(O.OwnerPasswordFile, false);
     else if (A == "--user-password-env")
-      Error = Value(O.UserPasswordEnv);
+      Error = Text(O.UserPasswordEnv, "a variable name");
     else if (A == "--owner-password-env")
-      Error = Value(O.OwnerPasswordEnv);
-    else if (A == "--")
+      Error = Text(O.OwnerPasswordEnv, "a variable name");
+    else if (A == "--title")
+      Error = Text(O.Title, "a text");
+    else if (A == "--author")
+      Error = Text(O.Author, "a text");
+    else if (A == "--subject")
+      Error = Text(O.Subject, "a text");
+    else if (A == "--keywords")
+      Error = Text(O.Keywords, "a text");
+    else if (A == "--paper")
+      Error = Parsed(ParsePaper, "A4, Letter, Legal, A5 or WxH in millimetres");
+    else if (A == "--landscape")
+      O.Landscape = true;
+    else if (A == "--margins")
+      Error = Parsed(ParseMargins, "millimetres: one number or top,right,bottom,left");
+    else if (A == "--allow")
+      Error = Parsed(ParseAllow, "a list of print,print-high,modify,assemble,copy,extract,annotate,fill-forms, or none");
+    else if (A == "--key-length") {
+      auto V = Next("40 or 128");
+      if (std::holds_alternative<std::string>(V) && (std::get<std::string>(V) == "40" || std::get<std::string>(V) == "128"))
+        O.KeyLength128 = std::get<std::string>(V) == "128";
+      else
+        Error = Needs("40 or 128");
+    } else if (A == "--")
       for (++I; I < Args.size(); ++I) O.Inputs.emplace_back(Args[I]);
     else if (A.size() > 1 && A[0] == '-')
       Error = "unknown option " + A;
@@ -353,10 +692,74 @@ std::optional<std::string> ParsePublishArguments(const std::vector<std::string>&
   const bool Single = O.Inputs.size() == 1;
   if (!Single && (O.Output || O.Html || O.Rtf || O.Txt))
     return std::string("-o, --html, --rtf and --txt take one input document");
+  if (std::count(O.Inputs.begin(), O.Inputs.end(), fs::path("-")) > 0 && !O.Output && !O.Html && !O.Rtf && !O.Txt)
+    return std::string("standard input (-) needs -o FILE, or -o - for standard output");
   if (O.UserPasswordFile && O.UserPasswordEnv) return std::string("give the user password one way only");
   if (O.OwnerPasswordFile && O.OwnerPasswordEnv) return std::string("give the owner password one way only");
   return std::nullopt;
 }
+
+namespace {
+
+// Standard input, kept in a private file so that every reader (and a converter) takes it as
+// it takes a file; removed when the run ends or is interrupted.
+class TStandardInput {
+ public:
+  ~TStandardInput() {
+    std::error_code Ignored;
+    if (!Folder_.empty()) fs::remove_all(Folder_, Ignored);
+  }
+  fs::path File() {
+    if (!Folder_.empty()) return Folder_ / "stdin";
+    std::string Template = (fs::temp_directory_path() / "quillamy-stdin-XXXXXX").string();
+    if (!::mkdtemp(Template.data()))
+      throw TPublishError("-", std::string("cannot make a temporary folder: ") + std::strerror(errno));
+    Folder_ = Template;
+    Cleanup_ = TInterruptCleanup(Folder_);
+    std::string Bytes;
+    char Buffer[65536];
+    for (;;) {
+      const ssize_t N = ::read(STDIN_FILENO, Buffer, sizeof Buffer);
+      if (N < 0 && errno == EINTR) continue;
+      if (N < 0) throw TPublishError("-", std::string("cannot read standard input: ") + std::strerror(errno));
+      if (N == 0) break;
+      Bytes.append(Buffer, static_cast<size_t>(N));
+    }
+    try {
+      WriteFileAtomically(Folder_ / "stdin", Bytes);
+    } catch (const std::exception& E) {
+      throw TPublishError("-", std::string("cannot keep standard input: ") + E.what());
+    }
+    return Folder_ / "stdin";
+  }
+
+ private:
+  fs::path Folder_;
+  TInterruptCleanup Cleanup_;
+};
+
+// The options' page setup and document information over what the document brought.
+void ApplyPageAndInfo(TDocumentSession& S, const TPublishOptions& O) {
+  if (O.PageSizeKind) {
+    S.PageSizeKind = static_cast<uint8_t>(*O.PageSizeKind);
+    S.UserPageWidthMM = O.PaperWidthMM;
+    S.UserPageHeightMM = O.PaperHeightMM;
+  }
+  if (O.Landscape) S.PageOrientation = 1;
+  if (O.MarginsMM) {
+    S.TopMarginMM = (*O.MarginsMM)[0];
+    S.RightMargin = (*O.MarginsMM)[1];
+    S.BottomMarginMM = (*O.MarginsMM)[2];
+    S.LeftMargin = (*O.MarginsMM)[3];
+  }
+  TPDFDocInfo& Info = S.PDF().DocumentInfo();
+  if (O.Title) Info.Title = InfoText(*O.Title);
+  if (O.Author) Info.Author = InfoText(*O.Author);
+  if (O.Subject) Info.Subject = InfoText(*O.Subject);
+  if (O.Keywords) Info.Keywords = InfoText(*O.Keywords);
+}
+
+}  // namespace
 
 int RunPublisher(const std::vector<std::string>& Args, std::ostream& Out, std::ostream& Err, bool ProcessEndsAfter) {
   const std::string Prefix = std::string(PublisherName) + ": ";
@@ -388,28 +791,47 @@ int RunPublisher(const std::vector<std::string>& Args, std::ostream& Out, std::o
     if (O.UserPasswordEnv) UserPassword = ReadPasswordEnv(*O.UserPasswordEnv);
     if (O.OwnerPasswordFile) OwnerPassword = ReadPasswordFile(*O.OwnerPasswordFile);
     if (O.OwnerPasswordEnv) OwnerPassword = ReadPasswordEnv(*O.OwnerPasswordEnv);
+    std::string PdfSet;
     if (O.PdfSet) {
       std::error_code Ec;
-      if (!fs::is_regular_file(*O.PdfSet, Ec)) throw TPublishError(*O.PdfSet, "no such PDF settings file");
+      if (!fs::exists(*O.PdfSet, Ec)) throw TPublishError(*O.PdfSet, "no such PDF settings file");
+      PdfSet = ReadInputFile(*O.PdfSet, false, "PDF settings file");
     }
 
     // Every input is read (and every output checked) before anything is written.
+    TStandardInput Stdin;
     std::vector<std::unique_ptr<TDocumentSession>> Sessions;
     for (const fs::path& In : O.Inputs) {
       Sessions.push_back(std::make_unique<TDocumentSession>());
       TDocumentSession& S = *Sessions.back();
-      LoadPublishInput(S, In);
+      const TInputKind Kind = In == "-" ? LoadPublishInput(S, Stdin.File(), "stdin") : LoadPublishInput(S, In);
       // What the reader left out and went on without (a damaged picture), one line each.
       if (const TRVRTFReaderProperties* P = S.Rich().GetRTFReadProperties())
         for (const std::string& Warning : P->Warnings)
-          Err << Prefix << "warning: " << In.string() << ": " << Warning << "\n";
+          Err << Prefix << "warning: " << (In == "-" ? std::string("stdin") : In.string()) << ": " << Warning << "\n";
       if (O.PdfSet) {
         try {
-          S.LoadPdfSettingsFile(*O.PdfSet);
+          S.LoadPdfSettingsData(PdfSet);
         } catch (const EInputError& E) {
           throw TPublishError(*O.PdfSet, "not a readable PDF settings file: " + E.Message());
         }
       }
+      // The stronger key of the two unless a project or settings file chose, and every
+      // permission unless one of them did: the options decide over both.
+      if (Kind != ikProject && !O.PdfSet) {
+        S.PDF().SetProtectionKeyLength(kl128);
+        TPDFCtiptoOptions All;
+        for (const auto& P : PermissionNames) All.Include(P.second);
+        S.PDF().SetProtectionOptions(All);
+      }
+      if (O.KeyLength128) S.PDF().SetProtectionKeyLength(*O.KeyLength128 ? kl128 : kl40);
+      if (O.Allow) {
+        TPDFCtiptoOptions Set;
+        for (const auto& P : PermissionNames)
+          if (*O.Allow & (1u << P.second)) Set.Include(P.second);
+        S.PDF().SetProtectionOptions(Set);
+      }
+      ApplyPageAndInfo(S, O);
       if (UserPassword || OwnerPassword) {
         S.PDF().SetProtectionEnabled(true);
         S.SetProtectionPasswords(UserPassword.value_or(""), OwnerPassword.value_or(""));
@@ -420,25 +842,36 @@ int RunPublisher(const std::vector<std::string>& Args, std::ostream& Out, std::o
     if (WantPdf) {
       if (O.OutDir) {
         std::error_code Ec;
-        if (!fs::is_directory(*O.OutDir, Ec)) throw TPublishError(*O.OutDir, "no such folder");
+        if (fs::exists(*O.OutDir, Ec) && !fs::is_directory(*O.OutDir, Ec))
+          throw TPublishError(*O.OutDir, "is not a folder");
+        fs::create_directories(*O.OutDir, Ec);
+        if (Ec) throw TPublishError(*O.OutDir, "cannot make the folder: " + Ec.message());
       }
-      std::set<fs::path> Seen;
       for (const fs::path& In : O.Inputs) {
         fs::path Pdf = O.Output ? *O.Output : (O.OutDir ? *O.OutDir / In.stem() : In.parent_path() / In.stem());
         if (!O.Output) Pdf += ".pdf";
-        if (!Seen.insert(fs::weakly_canonical(Pdf)).second)
-          throw TPublishError(Pdf, "two inputs would be published to this one file");
         PdfFiles.push_back(Pdf);
       }
     }
-    std::vector<fs::path> Outputs = PdfFiles;
-    for (const auto* P : {&O.Html, &O.Rtf, &O.Txt})
-      if (*P) Outputs.push_back(**P);
-    for (const fs::path& F : Outputs) {
-      CheckOutputFolder(F);
+    // Every output is staged: written beside its target and put in place when all are done.
+    TRunOutputs Outputs;
+    const auto Stage = [&](const fs::path& Target) {
       for (const fs::path& In : O.Inputs)
-        if (SameFile(F, In)) throw TPublishError(F, "would replace an input document");
-    }
+        if (In != "-" && SameFile(Target, In)) throw TPublishError(Target, "would replace an input document");
+      try {
+        return Outputs.Stage(Target);
+      } catch (const std::exception& E) {
+        throw TPublishError(Target, E.what() == std::string("two outputs would be written to this one file")
+                                        ? "two inputs would be published to this one file"
+                                        : E.what());
+      }
+    };
+    std::vector<fs::path> StagedPdf;
+    for (const fs::path& F : PdfFiles) StagedPdf.push_back(Stage(F));
+    std::optional<fs::path> StagedHtml, StagedRtf, StagedTxt;
+    if (O.Html) StagedHtml = Stage(*O.Html);
+    if (O.Rtf) StagedRtf = Stage(*O.Rtf);
+    if (O.Txt) StagedTxt = Stage(*O.Txt);
     std::unique_ptr<TPdfReportHelper> Helper;
     if (WantPdf) {
       Helper = CreatePdfReportHelper();
@@ -450,17 +883,23 @@ int RunPublisher(const std::vector<std::string>& Args, std::ostream& Out, std::o
 
     TDocumentSession& First = *Sessions.front();
     if (O.Html) {
+      // The page's pictures are named after it, so that pages in one folder never share one.
+      Options.HTMLImgPrefix = (*O.Html == "-" ? std::string("page") : O.Html->stem().string()) + "_";
+      Outputs.AllowReplacing(*O.Html, Options.HTMLImgPrefix);
       THTMLExportDriver Html(Options, nullptr);
-      if (!Html.ExportHTML(First, *O.Html, First.PDF().DocumentInfo().Title))
-        throw TPublishError(*O.Html, "cannot write the HTML page or its pictures");
+      if (!Html.ExportHTML(First, *StagedHtml, First.PDF().DocumentInfo().Title))
+        throw TPublishError(*O.Html, "cannot write the HTML page or its pictures" +
+                                         (Html.LastError.empty() ? "" : ": " + Html.LastError));
     }
     if (O.Rtf) {
-      if (!First.Rich().SaveRTF(*O.Rtf, false, First.Color == clNone ? clWindow : First.Color, &First.Background))
-        throw TPublishError(*O.Rtf, "cannot write the RTF file");
+      if (!First.Rich().SaveRTF(*StagedRtf, false, First.Color == clNone ? clWindow : First.Color, &First.Background))
+        throw TPublishError(*O.Rtf, "cannot write the RTF file" + (First.Rich().GetLastFileError().empty()
+                                                                        ? std::string()
+                                                                        : ": " + First.Rich().GetLastFileError()));
     }
     if (O.Txt) {
       try {
-        WriteTextFile(First, *O.Txt);
+        WriteTextFile(First, *StagedTxt);
       } catch (const TPublishError&) {
         throw;
       } catch (const std::exception& E) {
@@ -475,13 +914,19 @@ int RunPublisher(const std::vector<std::string>& Args, std::ostream& Out, std::o
       for (size_t I = 0; I < Sessions.size(); ++I) {
         bool Ok = false;
         try {
-          Ok = Driver.RenderDocumentToPdf(*Sessions[I], *Helper, PdfFiles[I]);
+          Ok = Driver.RenderDocumentToPdf(*Sessions[I], *Helper, StagedPdf[I]);
         } catch (const std::exception& E) {
           throw TPublishError(PdfFiles[I], E.what());
         }
         if (!Ok) throw TPublishError(PdfFiles[I], Messages.Last.empty() ? "not written" : Messages.Last);
-        Out << PdfFiles[I].string() << "\n";
       }
+    }
+    Outputs.Commit();
+    // The paths written, unless standard output carries an output itself.
+    if (!Outputs.WritesStandardOutput()) {
+      for (const fs::path& F : PdfFiles) Out << F.string() << "\n";
+      for (const auto* P : {&O.Html, &O.Rtf, &O.Txt})
+        if (*P) Out << (*P)->string() << "\n";
     }
     if (ProcessEndsAfter) LeaveToTheSystem(std::move(Sessions), std::move(Helper));
     return 0;

@@ -3,6 +3,7 @@
 // RTF and text outputs through the program's own drivers and writers.
 #pragma once
 
+#include <array>
 #include <filesystem>
 #include <iosfwd>
 #include <optional>
@@ -20,11 +21,24 @@ enum TInputKind { ikProject, ikRVF, ikRTF, ikHTML, ikText };
 // fits two kinds.
 TInputKind DetectInputKind(const std::string& Head, const std::filesystem::path& FileName);
 
+// Whether Bytes (a file's whole content, or its start) are something no reader of ours takes:
+// a known binary format (PDF, pictures, archives, programs) or binary data that is not text in
+// any encoding the text reader reads.
+bool IsNotADocument(const std::string& Bytes);
+
 struct TPublishOptions {
   std::vector<std::filesystem::path> Inputs;
   std::optional<std::filesystem::path> Output, OutDir, PdfSet, Html, Rtf, Txt;
   std::optional<std::filesystem::path> UserPasswordFile, OwnerPasswordFile;
   std::optional<std::string> UserPasswordEnv, OwnerPasswordEnv;
+  // Page setup over the document's own: a size kind (0 with the size in millimetres).
+  std::optional<int> PageSizeKind;
+  int PaperWidthMM = 0, PaperHeightMM = 0;
+  bool Landscape = false;
+  std::optional<std::array<int, 4>> MarginsMM;  // top, right, bottom, left
+  std::optional<std::string> Title, Author, Subject, Keywords;
+  std::optional<bool> KeyLength128;
+  std::optional<unsigned> Allow;  // a set of the eight permissions, bit n for option n
   bool Help = false;
   bool Version = false;
 };
@@ -33,7 +47,9 @@ struct TPublishOptions {
 std::optional<std::string> ParsePublishArguments(const std::vector<std::string>& Args, TPublishOptions& Options);
 
 // Reads one input into Session; raises with a reason (the file name is added by the caller).
-void LoadPublishInput(TDocumentSession& Session, const std::filesystem::path& FileName);
+// DisplayName names the document in messages and its default title (the file name by default).
+TInputKind LoadPublishInput(TDocumentSession& Session, const std::filesystem::path& FileName,
+                      const std::filesystem::path& DisplayName = {});
 
 // The whole program: exit status 0 on success; every failure is one line on Err naming the
 // file and the reason, with a non-zero status and no output file left behind or changed.

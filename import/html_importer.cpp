@@ -653,6 +653,14 @@ void TRvHtmlImporter::TState::HandleTag() {
   auto Heading = [&](const std::string& N) {
     return N.size() == 2 && N[0] == 'h' && N[1] >= '1' && N[1] <= '6';
   };
+  auto OtherBlock = [](const std::string& N) {
+    static const char* const Blocks[] = {"blockquote", "address", "article", "aside",  "dd",     "details",
+                                         "dl",         "dt",      "fieldset", "figcaption", "figure", "footer",
+                                         "form",       "header",  "hgroup",  "main",   "nav",    "section", "summary"};
+    for (const char* B : Blocks)
+      if (N == B) return true;
+    return false;
+  };
   if (Name == "title") {
     if (Parser->SelfClosing) return;
     std::string T;
@@ -718,14 +726,20 @@ void TRvHtmlImporter::TState::HandleTag() {
     PopAlignment();
     NewParagraph();
     RestoreFontTop();
+  } else if (OtherBlock(Name[0] == '/' ? Name.substr(1) : Name)) {
+    // Block elements without formatting of their own still start and end a paragraph.
+    FlushLines();
+    NewParagraph();
   } else if (Name == "pre") {
     FlushLines();
+    NewParagraph();
     Parser->CollapseSpaces = false;
     CurrentFont.Name = O.DefaultCFontName;
     CurrentFont.Size = O.DefaultCFontSize;
     ApplyFont(true);
   } else if (Name == "/pre") {
     FlushLines();
+    NewParagraph();
     Parser->CollapseSpaces = true;
     RestoreFontTop();
   } else if (Name == "b" || Name == "strong" || Name == "i" || Name == "em" || Name == "u" || Name == "strike" ||

@@ -59,6 +59,28 @@ TRVRTFReadResult TRVRTFReader::ReadFromFile(const std::filesystem::path& FileNam
   return ReadFromStream(*F);
 }
 
+std::string RTFReadResultText(int Result) {
+  switch (Result) {
+    case rtf_rr_Ok: return "no error";
+    case rtf_rr_GroupUnderflow: return "a group is closed that was never opened";
+    case rtf_rr_OutOfMemory: return "groups are nested too deeply, or memory ran out";
+    case rtf_rr_UnclosedGroup: return "the file ends inside a group";
+    case rtf_rr_BadHex: return "bad hexadecimal data";
+    case rtf_rr_BadTable: return "a damaged table";
+    case rtf_rr_BadState: return "a control word where it cannot be";
+    case rtf_rr_EndInControl: return "the file ends inside a control word";
+    case rtf_rr_CannotOpen: return "the file cannot be opened";
+    case rtf_rr_Exception: return "the content cannot be read";
+    case rtf_rr_BadPicture: return "a damaged picture";
+    case rtf_rr_HandlerFailed: return "the content cannot be taken in";
+    default: return "reader error " + std::to_string(Result);
+  }
+}
+
+int64_t TRVRTFReader::StoppedAt() const {
+  return StreamRead_ - static_cast<int64_t>(ReadLen_ - std::min(ReadPos_, ReadLen_));
+}
+
 TRVRTFReadResult TRVRTFReader::ReadFromStream(TStream& Stream) {
   TRVRTFReadResult Result;
   // Also when an internal error goes on through here.
@@ -86,6 +108,8 @@ TRVRTFReadResult TRVRTFReader::ReadFromStream(TStream& Stream) {
   Release.Dismiss();
   ReadBuffer_.clear();
   ReadBuffer_.shrink_to_fit();
+  ReadLen_ = std::min(ReadPos_, ReadLen_);  // what was read stays counted by StoppedAt
+  ReadPos_ = ReadLen_;
   InputStream_ = nullptr;
   if (ProgressOn_) {
     try {

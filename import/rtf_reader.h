@@ -35,6 +35,9 @@ enum TRVRTFReadResult : uint8_t {
   rtf_rr_TablesTooDeep = 12  // \itap beyond MaxTableNesting (the document read to its end)
 };
 
+// What a result code means, for messages ("the file ends inside a group").
+std::string RTFReadResultText(int Result);
+
 enum TRVRTFPosition : uint8_t { rtf_ts_ContinuePara = 0, rtf_ts_NewLine = 1, rtf_ts_NewPara = 2 };
 enum TRVRTFTableEventKind : uint8_t {
   rvf_tbl_TableStart = 0, rvf_tbl_TableEnd = 1, rvf_tbl_RowEnd = 2, rvf_tbl_CellEnd = 3
@@ -101,6 +104,9 @@ class TRVRTFReader {
   static std::string ExtractFieldParameter(const std::string& Instr, size_t& Pos);
   // The instruction of the field whose result is being read (empty outside fields).
   const std::string& FieldInstr() const { return FieldInstr_; }
+
+  // The byte offset the last reading stopped at (after a failure: where it went wrong).
+  int64_t StoppedAt() const;
 
   // Settings.
   unsigned DefCodePage = 0;

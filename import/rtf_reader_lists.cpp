@@ -88,6 +88,21 @@ TLevelFormat ListLevelFormat(const TRVRTFListLevel97& L, int32_t LevelIndex, con
   return F;
 }
 
+// The font of a list level's marker: a symbol character (U+F020-U+F0FF) in a font the document
+// does not define is the Symbol font's (other programs write bullets so); it would have no
+// glyph in any other font.
+void LevelFont(const TRVRTFListLevel97& L, const std::vector<TRVRTFFont>& Fonts, std::string& Name,
+               uint8_t& Charset) {
+  const size_t FontPos = static_cast<size_t>(std::max(0, L.MarkerFontPos));
+  Name = FontPos < Fonts.size() ? Fonts[FontPos].FontName : std::string();
+  Charset = FontPos < Fonts.size() ? Fonts[FontPos].FontCharset : uint8_t{1};
+  const bool Undefined = L.MarkerFontUndefined || L.MarkerFontPos < 0 || FontPos >= Fonts.size();
+  if (Undefined && L.LevelTextW.size() == 2 && L.LevelTextW[1] >= 0xF020 && L.LevelTextW[1] <= 0xF0FF) {
+    Name = "Symbol";
+    Charset = 2;
+  }
+}
+
 void SetMarkerFont(TRVListLevel& Level, const std::string& Name, uint8_t Charset,
                    const TRVRTFCustomMarkerProperties& M) {
   TRVMarkerFont& Font = Level.GetFont();
@@ -269,15 +284,15 @@ int32_t TRVRTFReaderPropertiesImpl::FindOrAddNumberingList(const TRVRTFMarkerPro
 
 void TRVRTFReaderPropertiesImpl::ListLevelFromRTF(const TRVRTFListLevel97& L, int32_t LevelIndex,
                                                   TRVListLevel& Level) const {
-  const auto& Fonts = Reader->FontTable.Items;
-  const size_t FontPos = static_cast<size_t>(std::max(0, L.MarkerFontPos));
-  const std::string FontName = FontPos < Fonts.size() ? Fonts[FontPos].FontName : std::string();
+  std::string FontName;
+  uint8_t Charset = 1;
+  LevelFont(L, Reader->FontTable.Items, FontName, Charset);
   const TLevelFormat F = ListLevelFormat(L, LevelIndex, FontName);
   Level.ListType = F.Type;
   Level.FormatString = F.Format;
   Level.FormatStringW = F.FormatW;
   Level.MarkerAlignment = static_cast<TRVMarkerAlignment>(std::min<uint8_t>(L.MarkerAlign, 2));
-  SetMarkerFont(Level, FontName, FontPos < Fonts.size() ? Fonts[FontPos].FontCharset : uint8_t{1}, L);
+  SetMarkerFont(Level, FontName, Charset, L);
   Level.LeftIndent = ToPixels(L.LevelLeftTw);
   Level.MarkerIndent = ToPixels(L.LevelFirstTw) + Level.LeftIndent;
   Level.FirstIndent = ToPixels(L.LevelTabTw) - Level.LeftIndent;
@@ -296,9 +311,10 @@ bool TRVRTFReaderPropertiesImpl::ListMatches(const TRVListInfo& List, const TRVR
     const TRVRTFListLevel97& R = RTFList.Levels[I];
     TRVListLevel Wanted;
     ListLevelFromRTF(R, static_cast<int32_t>(I), Wanted);
-    const size_t FontPos = static_cast<size_t>(std::max(0, R.MarkerFontPos));
-    const TLevelFormat F =
-        ListLevelFormat(R, static_cast<int32_t>(I), FontPos < Fonts.size() ? Fonts[FontPos].FontName : std::string());
+    std::string FontName;
+    uint8_t Charset = 1;
+    LevelFont(R, Fonts, FontName, Charset);
+    const TLevelFormat F = ListLevelFormat(R, static_cast<int32_t>(I), FontName);
     const TRVListLevel& L = *List.Levels().Items(static_cast<int>(I));
     if (!SameLevel(L, Wanted, F) || L.StartFrom != Wanted.StartFrom ||
         ((L.Options & rvloLevelReset) == 0) != R.NoRestartFlag ||

@@ -174,7 +174,10 @@ int TRVRTFReaderPropertiesImpl::Run(TStream* Stream, const std::filesystem::path
   try {
     TableHandler_ = Tables.get();
     Attach(R);
+    ErrorOffset = -1;
+    PageSetup = TPageSetup();
     ResultCode = FileName ? R.ReadFromFile(*FileName) : R.ReadFromStream(*Stream);
+    if (ResultCode != rtf_rr_Ok && ResultCode != rtf_rr_CannotOpen) ErrorOffset = R.StoppedAt();
   } catch (...) {
     Warnings = std::move(R.Warnings);
     // Detaching finishes the document's markers: work of its own, not a flag to restore.
@@ -227,7 +230,21 @@ void TRVRTFReaderPropertiesImpl::Attach(TRVRTFReader& R) {
     PageBreakPending = true;
   };
   R.SeparateTabs = RVStyle->SpacesInTab == 0;
-  R.OnEndParsing = [](TRVRTFReader&) {};
+  R.OnEndParsing = [this](TRVRTFReader& Reader) {
+    const TRVRTFDocProperties& D = Reader.CurState.DocAttrs;
+    PageSetup = TPageSetup();
+    PageSetup.Landscape = D.Landscape;
+    if (D.PaperGiven) {
+      PageSetup.PaperWidthTw = D.PaperWidthTw;
+      PageSetup.PaperHeightTw = D.PaperHeightTw;
+    }
+    if (D.MarginsGiven) {
+      PageSetup.MarginLeftTw = D.MarginLeftTw;
+      PageSetup.MarginTopTw = D.MarginTopTw;
+      PageSetup.MarginRightTw = D.MarginRightTw;
+      PageSetup.MarginBottomTw = D.MarginBottomTw;
+    }
+  };
   if (!IgnoreTables) R.OnTable = [this](TRVRTFReader&, TRVRTFTableEventKind K) { TableEvent(K); };
   PageBreakPending = false;
   PageBreakData = nullptr;
@@ -310,6 +327,30 @@ void TRVRTFReaderPropertiesImpl::TextHandler(const std::string& Text, TRVRTFPosi
 
 void TRVRTFReaderPropertiesImpl::UnicodeTextHandler(const std::u16string& Text, TRVRTFPosition Position) {
   if (SkipHiddenText && Reader->CurState.CharAttrs.Hidden) return;
+  // Symbol characters (the private-use range U+F020-U+F0FF) in a font the document does not
+  // define (other programs write bullets so) are drawn with the Symbol font: in any other font
+  // they have no glyph and vanish.
+  auto& Attrs = Reader->CurState.CharAttrs;
+  const bool Undefined = Attrs.FontUndefined || Attrs.FontPos < 0 ||
+                         Attrs.FontPos >= static_cast<int32_t>(Reader->FontTable.Items.size());
+  const auto IsSymbol = [](char16_t Ch) { return Ch >= 0xF020 && Ch <= 0xF0FF; };
+  if (Undefined && Attrs.FontNameOverride.empty() && std::any_of(Text.begin(), Text.end(), IsSymbol)) {
+    for (size_t I = 0; I < Text.size();) {
+      const bool Symbol = IsSymbol(Text[I]);
+      size_t J = I;
+      while (J < Text.size() && IsSymbol(Text[J]) == Symbol) ++J;
+      if (Symbol) Attrs.FontNameOverride = "Symbol";
+      try {
+        UnicodeTextHandler(Text.substr(I, J - I), I == 0 ? Position : rtf_ts_ContinuePara);
+      } catch (...) {
+        Attrs.FontNameOverride.clear();
+        throw;
+      }
+      Attrs.FontNameOverride.clear();
+      I = J;
+    }
+    return;
+  }
   bool Unicode = UnicodeMode == rvruMixed || UnicodeMode == rvruOnlyUnicode;
   const std::string Raw = Utf16ToRawLE(Text);
   if (UnicodeMode == rvruMixed) {

@@ -164,6 +164,12 @@ int32_t TRVRTFFontList::GetFontPos(int32_t Number, int32_t DefaultNumber) const 
   return 0;
 }
 
+bool TRVRTFFontList::Defines(int32_t Number) const {
+  for (const auto& F : Items)
+    if (F.FontNo == Number) return true;
+  return false;
+}
+
 void TRVRTFFontList::RemoveCharsetSuffixes() {
   for (auto& F : Items) {
     const char* Suffix = nullptr;

@@ -54,6 +54,8 @@ struct TRVRTFCharProperties {
   TColor TextColor = rtf_AutoColor;
   TColor BackColor = clNone;
   int32_t FontPos = 0;
+  // \f named a font the font table does not define (FontPos is then the default font's).
+  bool FontUndefined = false;
   uint8_t Styles = 0;
   uint8_t ExtraStyles = 0;
   int32_t CharWidthPct = 100;
@@ -87,6 +89,7 @@ struct TRVRTFTab {
 struct TRVRTFCustomMarkerProperties {
   TRVRTFMarkerKind MarkerKind = rtf_mk_Default;
   int32_t MarkerFontPos = -1;
+  bool MarkerFontUndefined = false;  // as TRVRTFCharProperties::FontUndefined
   int32_t MarkerIndentTw = 0;
   int32_t MarkerSpaceTw = 0;
   // Numbering starts at 1 unless the RTF says otherwise.
@@ -183,6 +186,8 @@ struct TRVRTFDocProperties {
   int32_t MarginLeftTw = 1800, MarginTopTw = 1440, MarginRightTw = 1800, MarginBottomTw = 1440;
   int32_t FirstPageNo = 1;
   bool FacingPages = false, Landscape = false;
+  // Whether the file gave the paper size and the margins (the values above are RTF's defaults).
+  bool PaperGiven = false, MarginsGiven = false;
 };
 
 struct TRVRTFCellProperties {
@@ -251,6 +256,7 @@ struct TRVRTFFont {
 struct TRVRTFFontList {
   std::vector<TRVRTFFont> Items;
   int32_t GetFontPos(int32_t Number, int32_t DefaultNumber) const;
+  bool Defines(int32_t Number) const;
   void RemoveCharsetSuffixes();
 };
 

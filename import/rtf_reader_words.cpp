@@ -99,7 +99,10 @@ TRVRTFReadResult TRVRTFReader::ApplyProperty(int32_t A, int32_t V) {
         L.LevelTabTw = V;
         L.TabGiven = true;
         break;
-      case rtf_pa_Font: L.MarkerFontPos = FontTable.GetFontPos(V, DefaultFontNo_); break;
+      case rtf_pa_Font:
+        L.MarkerFontPos = FontTable.GetFontPos(V, DefaultFontNo_);
+        L.MarkerFontUndefined = !FontTable.Defines(V);
+        break;
       default: break;
     }
     return rtf_rr_Ok;
@@ -138,6 +141,7 @@ TRVRTFReadResult TRVRTFReader::ApplyProperty(int32_t A, int32_t V) {
     case rtf_pa_Font:
       if (Dest == rtf_dk_Normal) {
         C.FontPos = FontTable.GetFontPos(V, DefaultFontNo_);
+        C.FontUndefined = !FontTable.Defines(V);
       } else if (Dest == rtf_dk_FontTable) {
         TRVRTFFont F;
         F.FontNo = V;
@@ -242,12 +246,12 @@ TRVRTFReadResult TRVRTFReader::ApplyProperty(int32_t A, int32_t V) {
     case rtf_pa_PgNumFormat: S.SectionAttrs.PgNumFormat = static_cast<TRVRTFPageNumberFormat>(V); break;
     case rtf_pa_HeaderY: S.SectionAttrs.HeaderPosTw = V; break;
     case rtf_pa_FooterY: S.SectionAttrs.FooterPosTw = V; break;
-    case rtf_pa_PaperWidth: S.DocAttrs.PaperWidthTw = V; break;
-    case rtf_pa_PaperHeight: S.DocAttrs.PaperHeightTw = V; break;
-    case rtf_pa_MarginLeft: S.DocAttrs.MarginLeftTw = V; break;
-    case rtf_pa_MarginRight: S.DocAttrs.MarginRightTw = V; break;
-    case rtf_pa_MarginTop: S.DocAttrs.MarginTopTw = V; break;
-    case rtf_pa_MarginBottom: S.DocAttrs.MarginBottomTw = V; break;
+    case rtf_pa_PaperWidth: S.DocAttrs.PaperWidthTw = V; S.DocAttrs.PaperGiven = true; break;
+    case rtf_pa_PaperHeight: S.DocAttrs.PaperHeightTw = V; S.DocAttrs.PaperGiven = true; break;
+    case rtf_pa_MarginLeft: S.DocAttrs.MarginLeftTw = V; S.DocAttrs.MarginsGiven = true; break;
+    case rtf_pa_MarginRight: S.DocAttrs.MarginRightTw = V; S.DocAttrs.MarginsGiven = true; break;
+    case rtf_pa_MarginTop: S.DocAttrs.MarginTopTw = V; S.DocAttrs.MarginsGiven = true; break;
+    case rtf_pa_MarginBottom: S.DocAttrs.MarginBottomTw = V; S.DocAttrs.MarginsGiven = true; break;
     case rtf_pa_PageNumStart: S.DocAttrs.FirstPageNo = V; break;
     case rtf_pa_FacingPages: S.DocAttrs.FacingPages = V != 0; break;
     case rtf_pa_Landscape: S.DocAttrs.Landscape = V != 0; break;

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "model/rv_data.h"
+#include "platform/base/interrupt_cleanup.h"
 #include "platform/settings/ini_file.h"
 #include "platform/settings/registry.h"
 
@@ -110,6 +111,7 @@ class TTempFolder {
     std::string T = (std::filesystem::temp_directory_path() / "quillamy-convert-XXXXXX").string();
     if (!mkdtemp(T.data())) throw std::runtime_error("Cannot create a temporary folder");
     Path = T;
+    Cleanup = TInterruptCleanup(Path);
     std::filesystem::create_directory(Path / "out");
     std::filesystem::create_directory(Path / "in");
   }
@@ -118,6 +120,7 @@ class TTempFolder {
     std::filesystem::remove_all(Path, E);
   }
   std::filesystem::path Path;
+  TInterruptCleanup Cleanup;  // an interrupted run removes it too
 };
 
 // The one file the converter wrote in Folder (the name it chose), or empty.
@@ -249,6 +252,7 @@ bool TRVOfficeConverter::Run(const TRVOfficeConverterInfo& C, const std::vector<
     _exit(127);
   }
   setpgid(Pid, Pid);
+  const TInterruptCleanup EndOnInterrupt(Pid);  // an interrupted run ends the converter's group
   int Status = 0;
   const auto Deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(TimeoutMs);
   bool Done = false;

@@ -3,6 +3,7 @@
 // picture. Everything that comes from the document is escaped where it lands in markup.
 #include "model/rv_html_writer.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "model/rv_background.h"
@@ -123,16 +124,53 @@ const TRVMarkerItemInfo* TWriterContext::ListMarker(int ItemNo) const {
 
 bool TWriterContext::CloseListItem(int ItemNo, bool CSSVersion) {
   if (!ListItemOpen) return false;
-  WriteLineToStream(S, "</li>");
+  // An item followed by a deeper list level stays open: the nested list goes inside it.
+  const TRVMarkerItemInfo* Next = ItemNo < D.GetItemCount() ? ListMarker(ItemNo) : nullptr;
+  if (OpenMarker && Next && Next->Level > OpenMarker->Level && !OpenLevels.empty())
+    OpenLevels.back().ItemHeld = true;
+  else
+    WriteLineToStream(S, "</li>");
   WriteParaHook(D, S, ItemNo, false, CSSVersion);
   ListItemOpen = false;
   return true;
 }
 
-void TWriterContext::CloseLists(bool CSSVersion) {
-  if (!OpenMarker) return;
-  OpenMarker->WriteListTagsBetweenLevels(S, OpenMarker->Level, -1, &Style, CSSVersion);
-  OpenMarker = nullptr;
+void TWriterContext::CloseLists(bool CSSVersion) { SwitchLists(nullptr, CSSVersion); }
+
+void TWriterContext::SwitchLists(const TRVMarkerItemInfo* Marker, bool CSSVersion) {
+  const TRVMarkerItemInfo* Prev = OpenMarker;
+  bool Held = false;
+  for (const TOpenLevel& L : OpenLevels) Held = Held || L.ItemHeld;
+  OpenMarker = Marker;
+  if (!Held) {
+    // No item holds a nested list: the lists change as they always did.
+    if (Marker)
+      Marker->WriteListTagsFromPrevious(S, Prev, &Style, CSSVersion);
+    else if (Prev)
+      Prev->WriteListTagsBetweenLevels(S, Prev->Level, -1, &Style, CSSVersion);
+    OpenLevels.clear();
+    if (Marker)
+      for (int L = 0; L <= std::min(Marker->Level, MaxMarkerLevel); ++L) OpenLevels.push_back({Marker, L, false});
+    return;
+  }
+  // Level by level: what the new marker does not continue is closed, each list after the item
+  // it was held in; an item at the new marker's own level ends before its sibling starts.
+  while (!OpenLevels.empty()) {
+    const TOpenLevel& T = OpenLevels.back();
+    if (Marker && (T.Level < Marker->Level || (T.Level == Marker->Level && T.Marker->ListNo == Marker->ListNo))) break;
+    if (T.ItemHeld) WriteLineToStream(S, "</li>");
+    T.Marker->WriteListTagsBetweenLevels(S, T.Level, T.Level - 1, &Style, CSSVersion);
+    OpenLevels.pop_back();
+  }
+  if (!Marker) return;
+  if (!OpenLevels.empty() && OpenLevels.back().Level == Marker->Level && OpenLevels.back().ItemHeld) {
+    WriteLineToStream(S, "</li>");
+    OpenLevels.back().ItemHeld = false;
+  }
+  for (int L = OpenLevels.empty() ? 0 : OpenLevels.back().Level + 1; L <= std::min(Marker->Level, MaxMarkerLevel); ++L) {
+    Marker->WriteListTagsBetweenLevels(S, L - 1, L, &Style, CSSVersion);
+    OpenLevels.push_back({Marker, L, false});
+  }
 }
 
 std::string WithStyle(const std::string& Attr, const std::string& CSS) {
@@ -339,9 +377,8 @@ void TClassicWriter::CloseParagraph(int ItemNo) {
 void TClassicWriter::OpenParagraph(int ItemNo) {
   const TCustomRVItemInfo* Item = D.GetItem(ItemNo);
   if (const TRVMarkerItemInfo* M = ListMarker(ItemNo)) {
-    M->WriteListTagsFromPrevious(S, OpenMarker, &Style, false);
+    SwitchLists(M, false);
     WriteParaHook(D, S, ItemNo, true, false);
-    OpenMarker = M;
     if (M->GetLevelInfo(&Style)->HasNumbering())
       WriteStrToStream(S, Format("<li value=%d%s>", {int64_t{M->Counter}, PageBreakAttr(ItemNo)}));
     else

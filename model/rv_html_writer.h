@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "model/rv_lists.h"
 #include "model/rv_types.h"
@@ -54,6 +55,15 @@ struct TWriterContext {
   // The marker whose HTML lists are open, and whether its list item is.
   const TRVMarkerItemInfo* OpenMarker = nullptr;
   bool ListItemOpen = false;
+  // The open list levels, outermost first: the marker whose list level it is, and whether its
+  // item stays open around the deeper list that follows it (a nested list belongs inside its
+  // item, whichever list it is of).
+  struct TOpenLevel {
+    const TRVMarkerItemInfo* Marker;
+    int Level;
+    bool ItemHeld;
+  };
+  std::vector<TOpenLevel> OpenLevels;
 
   // A marker that starts an HTML list item: it has a level and is not written as text.
   const TRVMarkerItemInfo* ListMarker(int ItemNo) const;
@@ -61,6 +71,9 @@ struct TWriterContext {
   bool CloseListItem(int ItemNo, bool CSSVersion);
   // Closes every list the open marker opened.
   void CloseLists(bool CSSVersion);
+  // Closes and opens the lists (and the items held open around them) between the open
+  // marker's and Marker's (null: none).
+  void SwitchLists(const TRVMarkerItemInfo* Marker, bool CSSVersion);
 };
 
 // Attr (attributes, possibly with a style attribute) with CSS added to its style attribute,

@@ -220,9 +220,8 @@ void TCSSWriter::OpenParagraph(int ItemNo) {
     return;
   }
   if (Level) {
-    Marker->WriteListTagsFromPrevious(S, OpenMarker, &Style, true);
+    SwitchLists(Marker, true);
     WriteParaHook(D, S, ItemNo, true, true);
-    OpenMarker = Marker;
     std::string Tag = "<li";
     if (Level->HasNumbering()) Tag += " value=" + HTMLIntAttrValue(Marker->Counter, Options, true);
     std::string Attr = ParaAttribute(ItemNo);

@@ -2,6 +2,7 @@
 // The RTF reader (import/) derives from this interface.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -26,6 +27,15 @@ class TRVRTFReaderProperties : public TPersistent {
 
   // What the last read left out and went on without, one line each saying what and where.
   std::vector<std::string> Warnings;
+  // The page setup the last file read gave, in twips (RTF's \paperw, \paperh, \margl...,
+  // \landscape); a size or margin the file did not give is 0.
+  struct TPageSetup {
+    int32_t PaperWidthTw = 0, PaperHeightTw = 0;
+    int32_t MarginLeftTw = 0, MarginTopTw = 0, MarginRightTw = 0, MarginBottomTw = 0;
+    bool Landscape = false;
+  } PageSetup;
+  // Where the last read stopped when it failed: the byte offset in the file, -1 when unknown.
+  int64_t ErrorOffset = -1;
 };
 
 // The import library registers how reader properties are made; the model never includes it.

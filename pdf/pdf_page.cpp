@@ -1,5 +1,7 @@
 #include "pdf/pdf_page.h"
 
+#include <algorithm>
+
 #include "pdf/compression_stream.h"
 #include "pdf/pdf_action.h"
 #include "pdf/pdf_document.h"
@@ -70,6 +72,14 @@ void TPDFPage::SetOrientation(int Value) {
   if (Value == 1 && FWidthPt < FHeightPt) std::swap(FWidthPt, FHeightPt);
   // The metafile follows, so that a landscape page is not drawn on a portrait picture.
   ResizeCanvas();
+}
+
+void TPDFPage::SetUserSize(int WidthPt, int HeightPt) {
+  if (FDrawingBegun) throw TPDFException("Page in progress");
+  FSize = 0;
+  FWidthPt = std::min(WidthPt, HeightPt);
+  FHeightPt = std::max(WidthPt, HeightPt);
+  SetOrientation(FOrientation);
 }
 
 int TPDFPage::Width() const { return Round32(FWidthPt * FScale); }

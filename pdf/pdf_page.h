@@ -51,6 +51,8 @@ class TPDFPage {
   // TPDFException "Page in progress" once drawing has begun.
   void SetSize(int Kind);
   int Size() const { return FSize; }
+  // A user-defined size (kind 0) in points, portrait or as the orientation turns it.
+  void SetUserSize(int WidthPt, int HeightPt);
   void SetOrientation(int Value);  // 0 portrait, 1 landscape
   int Orientation() const { return FOrientation; }
   // Drawing units: points times the scale, halves to even.

@@ -1,5 +1,6 @@
 #include "platform/base/atomic_file_stream.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,14 +12,106 @@
 
 namespace quillamy {
 
+namespace fs = std::filesystem;
+
+namespace {
+
+// A path through the descriptors of a process (/dev/stdout, /dev/fd/N, /proc/self/fd/N).
+bool IsDescriptorLink(const fs::path& P) {
+  const std::string S = P.string();
+  return S.rfind("/dev/fd/", 0) == 0 || S.rfind("/dev/std", 0) == 0 ||
+         (S.rfind("/proc/", 0) == 0 && S.find("/fd/") != std::string::npos);
+}
+
+// Follows the links at P one by one (as the system would, at most 40), noting descriptor links.
+fs::path FollowLinks(fs::path P, bool& ThroughDescriptor) {
+  ThroughDescriptor = IsDescriptorLink(P);
+  for (int Hop = 0; Hop < 40; ++Hop) {
+    struct stat L;
+    if (::lstat(P.c_str(), &L) != 0 || !S_ISLNK(L.st_mode)) break;
+    std::error_code Ec;
+    const fs::path To = fs::read_symlink(P, Ec);
+    if (Ec) break;
+    P = To.is_absolute() ? To : P.parent_path() / To;
+    ThroughDescriptor = ThroughDescriptor || IsDescriptorLink(P);
+  }
+  return P;
+}
+
+}  // namespace
+
+bool ReachedThroughDescriptor(const fs::path& Path) {
+  bool Through = false;
+  FollowLinks(Path, Through);
+  return Through;
+}
+
+TOutputTarget ResolveOutputTarget(const fs::path& Target) {
+  TOutputTarget R;
+  bool ThroughDescriptor = false;
+  const fs::path P = FollowLinks(Target, ThroughDescriptor);
+  struct stat St;
+  if (::stat(Target.c_str(), &St) == 0) {
+    if (S_ISDIR(St.st_mode)) throw EFCreateError("Cannot create file \"" + Target.string() + "\". Is a directory");
+    R.Direct = !S_ISREG(St.st_mode) || ThroughDescriptor;
+  }
+  R.File = R.Direct ? Target : P.lexically_normal();
+  return R;
+}
+
+void WriteAllToDescriptor(int Fd, const std::string& Bytes, const std::string& Name) {
+  size_t Done = 0;
+  while (Done < Bytes.size()) {
+    const ssize_t N = ::write(Fd, Bytes.data() + Done, Bytes.size() - Done);
+    if (N < 0 && errno == EINTR) continue;
+    if (N < 0 && errno == EAGAIN) {
+      // A pipe that is full: wait until its reader takes more.
+      const int Flags = ::fcntl(Fd, F_GETFL);
+      if (Flags >= 0 && (Flags & O_NONBLOCK) && ::fcntl(Fd, F_SETFL, Flags & ~O_NONBLOCK) == 0) continue;
+    }
+    if (N <= 0) throw EWriteError("Cannot write \"" + Name + "\". " + std::strerror(N < 0 ? errno : EIO));
+    Done += static_cast<size_t>(N);
+  }
+}
+
+void WriteDirectly(const fs::path& Target, const std::string& Bytes) {
+  // Never created and never truncated unless it is a regular file reached through a
+  // descriptor link (a shell's "> file" behind /dev/stdout); not waiting for a FIFO's reader.
+  int Fd = ::open(Target.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (Fd < 0) {
+    const int E = errno;
+    throw EWriteError("Cannot write \"" + Target.string() + "\". " +
+                      (E == ENXIO ? std::string("No program reads from it") : std::strerror(E)));
+  }
+  struct stat St;
+  if (::fstat(Fd, &St) == 0 && S_ISREG(St.st_mode) && ::ftruncate(Fd, 0) != 0) {
+    const int E = errno;
+    ::close(Fd);
+    throw EWriteError("Cannot write \"" + Target.string() + "\". " + std::strerror(E));
+  }
+  try {
+    WriteAllToDescriptor(Fd, Bytes, Target.string());
+  } catch (...) {
+    ::close(Fd);
+    throw;
+  }
+  ::close(Fd);
+}
+
 TAtomicFileStream::TAtomicFileStream(const std::filesystem::path& FileName) : FileName_(FileName) {
   // A name without a file part would only fail at Commit, after all the work.
   if (FileName.filename().empty() || FileName.filename() == "." || FileName.filename() == "..")
     throw EFCreateError("Cannot create file \"" + FileName.string() + "\"");
-  const std::filesystem::path Dir = FileName.has_parent_path() ? FileName.parent_path() : std::filesystem::path(".");
+  const TOutputTarget Target = ResolveOutputTarget(FileName);
+  RealName_ = Target.File;
+  Direct_ = Target.Direct;
+  // A direct target's content waits in a private temporary file until Commit.
+  const std::filesystem::path Dir = Direct_ ? fs::temp_directory_path()
+                                    : RealName_.has_parent_path() ? RealName_.parent_path()
+                                                                  : std::filesystem::path(".");
   // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on "." + a temporary string.
   std::string Hidden = ".";
-  Hidden += FileName.filename().string();
+  Hidden += Direct_ ? std::string("quillamy-output") : RealName_.filename().string();
   Hidden += ".XXXXXX";
   std::string Template = (Dir / Hidden).string();
   const int Fd = ::mkstemp(Template.data());
@@ -103,20 +196,26 @@ void TAtomicFileStream::Commit() {
   try {
     FlushBuffer();
     File_->Flush();
+    if (Direct_) {
+      File_->SetPosition(0);
+      std::string Bytes(static_cast<size_t>(File_->GetSize()), '\0');
+      File_->ReadBuffer(Bytes.data(), static_cast<int64_t>(Bytes.size()));
+      File_.reset();
+      WriteDirectly(FileName_, Bytes);
+      Discard();
+      return;
+    }
     File_.reset();
-    // Keep the permissions of a file we replace; a new file gets the usual ones. A symbolic
-    // link at the name is replaced by the new file, never written through: its target (which
-    // may be any file of the user's, planted under a name we were asked to write) stays as it
-    // was, and lends the new file nothing.
+    // Keep the permissions of a file we replace; a new file gets the usual ones.
     struct stat St;
-    if (::lstat(FileName_.c_str(), &St) == 0 && S_ISREG(St.st_mode))
+    if (::stat(RealName_.c_str(), &St) == 0 && S_ISREG(St.st_mode))
       ::chmod(TempName_.c_str(), St.st_mode & 07777);
     else {
       const mode_t Mask = ::umask(0);
       ::umask(Mask);
       ::chmod(TempName_.c_str(), 0666 & ~Mask);
     }
-    if (::rename(TempName_.c_str(), FileName_.c_str()) != 0)
+    if (::rename(TempName_.c_str(), RealName_.c_str()) != 0)
       throw EFCreateError("Cannot create file \"" + FileName_.string() + "\". " + std::strerror(errno));
     TempName_.clear();
   } catch (...) {

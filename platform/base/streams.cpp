@@ -198,7 +198,9 @@ int64_t TFileStream::Write(const void* Buffer, int64_t Count) {
   while (Done < Count) {
     const ssize_t N = ::write(Fd_, P + Done, static_cast<size_t>(std::min<int64_t>(Count - Done, 1 << 30)));
     if (N < 0 && errno == EINTR) continue;
-    if (N <= 0) break;
+    // The system's reason goes with the failure ("No space left on device").
+    if (N < 0) throw EWriteError(std::string(SWriteError) + ". " + std::strerror(errno));
+    if (N == 0) break;
     Done += N;
   }
   return Done;
@@ -217,7 +219,7 @@ void TFileStream::SetSize(int64_t NewSize) {
 }
 
 void TFileStream::Flush() {
-  if (::fsync(Fd_) != 0 && errno != EINVAL) throw EWriteError(SWriteError);
+  if (::fsync(Fd_) != 0 && errno != EINVAL) throw EWriteError(std::string(SWriteError) + ". " + std::strerror(errno));
 }
 
 // ---- atomic writes

@@ -28,6 +28,27 @@ TEST(PublishArguments, Accepted) {
   TPublishOptions M;
   EXPECT_FALSE(ParsePublishArguments({"a.qlp", "b.txt", "--outdir", "out", "--", "-odd name.txt"}, M));
   EXPECT_EQ(M.Inputs.size(), 3u);
+  // Standard streams, page setup, information and protection.
+  TPublishOptions P;
+  EXPECT_FALSE(ParsePublishArguments({"-", "-o", "-", "--paper", "100x150", "--landscape", "--margins", "5,6,7,8",
+                                      "--title", "T", "--key-length", "40", "--allow", "print,copy", "-V"},
+                                     P));
+  EXPECT_EQ(P.Inputs.front(), "-");
+  EXPECT_EQ(*P.Output, "-");
+  EXPECT_EQ(*P.PageSizeKind, 0);
+  EXPECT_EQ(P.PaperWidthMM, 100);
+  EXPECT_EQ(P.PaperHeightMM, 150);
+  EXPECT_TRUE(P.Landscape);
+  EXPECT_EQ(*P.MarginsMM, (std::array<int, 4>{5, 6, 7, 8}));
+  EXPECT_EQ(*P.Title, "T");
+  EXPECT_FALSE(*P.KeyLength128);
+  EXPECT_EQ(*P.Allow, (1u << coPrint) | (1u << coCopyInformation));
+  EXPECT_TRUE(P.Version);
+  TPublishOptions Q;
+  EXPECT_FALSE(ParsePublishArguments({"a", "--paper", "letter", "--margins", "12", "--allow", "none"}, Q));
+  EXPECT_EQ(*Q.PageSizeKind, 1);
+  EXPECT_EQ(*Q.MarginsMM, (std::array<int, 4>{12, 12, 12, 12}));
+  EXPECT_EQ(*Q.Allow, 0u);
 }
 
 TEST(PublishArguments, Refused) {
@@ -35,7 +56,18 @@ TEST(PublishArguments, Refused) {
     std::vector<std::string> Args;
     const char* Error;
   } Cases[] = {{{}, "no input document (see --help)"},
-               {{"a", "-o"}, "-o needs a value"},
+               {{"a", "-o"}, "-o needs a file name"},
+               {{"a", "-o", "--txt", "t.txt"}, "-o needs a file name"},
+               {{"a", "--pdfset", "-"}, "--pdfset needs a file name"},
+               {{"a", "--title", "--author"}, "--title needs a text"},
+               {{"a", "--paper", "B7"}, "--paper needs A4, Letter, Legal, A5 or WxH in millimetres"},
+               {{"a", "--paper", "10x10"}, "--paper needs A4, Letter, Legal, A5 or WxH in millimetres"},
+               {{"a", "--margins", "1,2,3"}, "--margins needs millimetres: one number or top,right,bottom,left"},
+               {{"a", "--margins", "-1"}, "--margins needs millimetres: one number or top,right,bottom,left"},
+               {{"a", "--key-length", "64"}, "--key-length needs 40 or 128"},
+               {{"a", "--allow", "print,fly"},
+                "--allow needs a list of print,print-high,modify,assemble,copy,extract,annotate,fill-forms, or none"},
+               {{"-"}, "standard input (-) needs -o FILE, or -o - for standard output"},
                {{"a", "-o", "x.pdf", "-o", "y.pdf"}, "-o is given twice"},
                {{"a", "b", "-o", "x.pdf"}, "-o, --html, --rtf and --txt take one input document"},
                {{"a", "b", "--txt", "x.txt"}, "-o, --html, --rtf and --txt take one input document"},
@@ -69,6 +101,29 @@ TEST(PublishInput, KindByContent) {
                {"<b>bold</b> is not a page", "a.txt", ikText},
                {"", "empty.txt", ikText}};
   for (const TCase& C : Cases) EXPECT_EQ(DetectInputKind(C.Head, C.File), C.Kind) << C.Head;
+}
+
+// Content that no reader takes is refused; text in any encoding the text reader reads is not.
+TEST(PublishInput, NotADocument) {
+  const struct {
+    std::string Bytes;
+    bool Refused;
+  } Cases[] = {{"%PDF-1.4\n1 0 obj", true},
+               {"\x89PNG\r\n\x1a\n\0\0\0\rIHDR", true},
+               {"PK\x03\x04\x14\0", true},
+               {"GIF89a", true},
+               {"\x7f" "ELF\x02\x01", true},
+               {std::string("text\0with a zero byte", 21), true},
+               {"\x01\x02\x03\x04\x05\x06\x07\x08 mostly control characters \x0e\x0f\x10\x11", true},
+               {"Plain text\r\nwith lines\tand tabs\f", false},
+               {"caf\xe9 cr\xe8me (8-bit)", false},
+               {"\xEF\xBB\xBFnaïve café", false},
+               {std::string("\xFF\xFEH\0i\0\n\0", 8), false},
+               {std::string("\xFE\xFF\0H\0i", 6), false},
+               {std::string("H\0i\0", 4), false},
+               {std::string("\xFF\xFE\x00\xD8\x41\x00", 6), true},  // a surrogate out of its pair
+               {"", false}};
+  for (const auto& C : Cases) EXPECT_EQ(IsNotADocument(C.Bytes), C.Refused) << ::testing::PrintToString(C.Bytes);
 }
 
 // The publisher's PDF road, with a stand-in report helper registered as the layout library will

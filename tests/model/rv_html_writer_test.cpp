@@ -418,13 +418,14 @@ TEST_F(HtmlWriter, NumberedListsCountInValueAttributes) {
   AddListDocument(Style, Data);
   const std::string C = Classic(rvsoMiddleOnly | rvsoDefault0Style);
   EXPECT_EQ(C,
-            "<ol>\r\n<li value=1>item</li>\r\n<li value=2>item</li>\r\n<li value=3>item</li>\r\n"
-            "<ul>\r\n<li>item</li>\r\n</ul></ol>\r\n<div>after</div>\r\n");
-  // A nested list stands between the items of its parent list, as older pages had it: the
-  // parser reads it (and says so), finding the three items.
+            "<ol>\r\n<li value=1>item</li>\r\n<li value=2>item</li>\r\n<li value=3>item<ul>\r\n"
+            "<li>item</li>\r\n</ul>\r\n</li>\r\n</ol>\r\n<div>after</div>\r\n");
+  // The nested list is inside the item it follows, where strict readers want it: the parser
+  // finds the three items, the third holding the list.
   EXPECT_EQ(HTMLXPath(Classic(0), "count(//ol/li)", false), "3");
+  EXPECT_EQ(HTMLXPath(Classic(0), "count(//ol/li[3]/ul/li)", false), "1");
   const std::string X = CSS(rvsoXHTML);
-  EXPECT_NE(X.find("<li value=\"1\">item</li>\r\n<li value=\"2\">item</li>\r\n<li value=\"3\">item</li>"),
+  EXPECT_NE(X.find("<li value=\"1\">item</li>\r\n<li value=\"2\">item</li>\r\n<li value=\"3\">item<ul"),
             std::string::npos)
       << X;
   ExpectWellFormedXML(X);

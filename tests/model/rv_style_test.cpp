@@ -87,13 +87,13 @@ TEST(SheetCSS, SaveCSSWritesAFileOrAnswersFalse) {
   EXPECT_EQ(M.DataString(), SheetCSS(S, 0));
   std::filesystem::remove(Path);
   EXPECT_FALSE(S.SaveCSS(Path / "no" / "such" / "folder.css", 0));
-  // Written like every other file: a new file renamed over the name, never through a link.
+  // Written like every other file: a link at the name is written through to the file it names.
   const auto Other = std::filesystem::path(Path).replace_extension(".other");
   WriteFileAtomically(Other, std::string("keep"));
   std::filesystem::create_symlink(Other, Path);
   ASSERT_TRUE(S.SaveCSS(Path, 0));
-  EXPECT_EQ(ReadFileBytes(Other), "keep");
-  EXPECT_EQ(ReadFileBytes(Path), SheetCSS(S, 0));
+  EXPECT_TRUE(std::filesystem::is_symlink(Path));
+  EXPECT_EQ(ReadFileBytes(Other), SheetCSS(S, 0));
   std::filesystem::remove(Path);
   std::filesystem::remove(Other);
 }

@@ -14,12 +14,13 @@ trap 'rm -rf "$dir"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 command -v pdftotext > /dev/null || { echo "pdftotext is not installed: skipped"; exit 0; }
 
-# "word xMin yMax" per word of the PDF.
+# "word xMin yMax" per word of the PDF. Both runs get the same margins: the RTF of another
+# program brings its own page setup, ours none.
 words() {
   pdftotext -bbox "$1" - | sed -n 's/.*xMin="\([0-9.]*\)".*yMax="\([0-9.]*\)">\(.*\)<\/word>/\3 \1 \2/p'
 }
 
-"$tool" "$libreoffice" -o "$dir/lo.pdf" --rtf "$dir/ours.rtf" 2> "$dir/err.txt" || fail "libreoffice: $(cat "$dir/err.txt")"
+"$tool" "$libreoffice" -o "$dir/lo.pdf" --rtf "$dir/ours.rtf" --margins 10 2> "$dir/err.txt" || fail "libreoffice: $(cat "$dir/err.txt")"
 words "$dir/lo.pdf" > "$dir/lo.txt"
 for pair in "Apple •" "Banana •" "First 1." "Second 2." "Third 3."; do
   set -- $pair
@@ -37,7 +38,7 @@ for pair in "Apple •" "Banana •" "First 1." "Second 2." "Third 3."; do
     fail "\"$1\" starts $gap pt right of its marker \"$2\", not at the hanging indent (18 pt)"
 done
 
-"$tool" "$dir/ours.rtf" -o "$dir/ours.pdf" 2> "$dir/err.txt" || fail "our RTF: $(cat "$dir/err.txt")"
+"$tool" "$dir/ours.rtf" -o "$dir/ours.pdf" --margins 10 2> "$dir/err.txt" || fail "our RTF: $(cat "$dir/err.txt")"
 words "$dir/ours.pdf" > "$dir/ours.txt"
 diff "$dir/lo.txt" "$dir/ours.txt" > "$dir/diff.txt" || fail "our RTF of the lists moves words: $(head -5 "$dir/diff.txt")"
 

@@ -7,8 +7,11 @@
 #include "platform/graphics/metafile.h"
 #include "platform/graphics/png_snapshot.h"
 #include "platform/graphics/raster_canvas.h"
+#include "tools/tool_help.h"
 
 int main(int argc, char** argv) {
+  if (quillamy::AnswersHelp(argc, argv, "usage: emf-render IN.emf|IN.wmf OUT.png")) return 0;
+
   using namespace quillamy;
   if (argc != 3) {
     std::fprintf(stderr, "usage: emf-render IN.emf|IN.wmf OUT.png\n");

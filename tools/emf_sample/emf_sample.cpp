@@ -9,8 +9,11 @@
 #include "platform/graphics/png_snapshot.h"
 #include "platform/graphics/raster_canvas.h"
 #include "tools/emf_sample/sample_page.h"
+#include "tools/tool_help.h"
 
 int main(int argc, char** argv) {
+  if (quillamy::AnswersHelp(argc, argv, "usage: emf-sample OUT.emf [--png OUT.png]")) return 0;
+
   using namespace quillamy;
   bool Png = argc == 4 && std::strcmp(argv[2], "--png") == 0;
   if (argc != 2 && !Png) {

@@ -12,8 +12,11 @@
 #include "platform/base/exceptions.h"
 #include "platform/base/streams.h"
 #include "platform/graphics/metafile.h"
+#include "tools/tool_help.h"
 
 int main(int argc, char** argv) {
+  if (quillamy::AnswersHelp(argc, argv, "usage: emf-to-pdf IN.emf OUT.pdf [--resolution N]")) return 0;
+
   using namespace quillamy;
   std::string In, Out;
   int Resolution = 0;  // from the metafile's header

@@ -12,6 +12,7 @@
 #include "platform/graphics/measuring_canvas.h"
 #include "tables/rv_table_item.h"
 #include "tools/fixed_width_document.h"
+#include "tools/tool_help.h"
 
 namespace quillamy {
 namespace {
@@ -52,4 +53,7 @@ int Main(int Argc, char** Argv) {
 }  // namespace
 }  // namespace quillamy
 
-int main(int Argc, char** Argv) { return quillamy::Main(Argc, Argv); }
+int main(int Argc, char** Argv) {
+  if (quillamy::AnswersHelp(Argc, Argv, "usage: layout-dump IN.rvf --width N [--dpi D]")) return 0;
+  return quillamy::Main(Argc, Argv);
+}

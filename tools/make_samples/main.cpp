@@ -18,6 +18,7 @@
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/png_image.h"
 #include "tables/rv_table_item.h"
+#include "tools/tool_help.h"
 
 namespace {
 
@@ -359,6 +360,8 @@ void Tables(const std::filesystem::path& Dir) {
 }  // namespace
 
 int main(int Argc, char** Argv) {
+  if (quillamy::AnswersHelp(Argc, Argv, "usage: make-samples OUTDIR\n       make-samples --long PAGES OUT.rvf")) return 0;
+
   if (Argc == 4 && std::string(Argv[1]) == "--long") {
     try {
       const int Pages = std::stoi(Argv[2]);

@@ -14,6 +14,7 @@
 #include "platform/graphics/measuring_canvas.h"
 #include "tables/rv_table_item.h"
 #include "tools/report_document.h"
+#include "tools/tool_help.h"
 
 namespace quillamy {
 namespace {
@@ -67,4 +68,7 @@ int Main(int Argc, char** Argv) {
 }  // namespace
 }  // namespace quillamy
 
-int main(int Argc, char** Argv) { return quillamy::Main(Argc, Argv); }
+int main(int Argc, char** Argv) {
+  if (quillamy::AnswersHelp(Argc, Argv, "usage: paginate IN.rvf --width W --height H [--dpi D]")) return 0;
+  return quillamy::Main(Argc, Argv);
+}

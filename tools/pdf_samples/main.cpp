@@ -4,8 +4,11 @@
 #include <exception>
 
 #include "tools/pdf_samples/samples.h"
+#include "tools/tool_help.h"
 
 int main(int argc, char** argv) {
+  if (quillamy::AnswersHelp(argc, argv, "usage: pdf-samples OUTDIR")) return 0;
+
   if (argc != 2) {
     std::fprintf(stderr, "usage: pdf-samples OUTDIR\n");
     return 2;

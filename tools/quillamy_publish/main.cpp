@@ -5,6 +5,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <iostream>
@@ -13,6 +14,7 @@
 
 #include "app/engine_registration.h"
 #include "app/publish_job.h"
+#include "platform/base/interrupt_cleanup.h"
 
 namespace {
 
@@ -41,6 +43,10 @@ void PrepareHeap() {
 
 int main(int Argc, char** Argv) {
   PrepareHeap();
+  // An interrupted run leaves no temporary file and no converter behind; a reader of standard
+  // output that goes away makes a write fail with a message instead of ending the program.
+  quillamy::InstallInterruptCleanup();
+  signal(SIGPIPE, SIG_IGN);
   quillamy::RegisterEngine();
   return quillamy::RunPublisher(std::vector<std::string>(Argv + 1, Argv + Argc), std::cout, std::cerr,
                                 /*ProcessEndsAfter=*/true);

@@ -18,6 +18,7 @@
 #include "platform/graphics/metafile_canvas.h"
 #include "tables/rv_table_item.h"
 #include "tools/report_document.h"
+#include "tools/tool_help.h"
 
 namespace quillamy {
 namespace {
@@ -97,4 +98,7 @@ int Main(int Argc, char** Argv) {
 }  // namespace
 }  // namespace quillamy
 
-int main(int Argc, char** Argv) { return quillamy::Main(Argc, Argv); }
+int main(int Argc, char** Argv) {
+  if (quillamy::AnswersHelp(Argc, Argv, "usage: report-pdf IN.rvf OUT.pdf")) return 0;
+  return quillamy::Main(Argc, Argv);
+}

@@ -24,6 +24,7 @@
 #include "platform/graphics/graphic_class.h"
 #include "tables/rv_table_item.h"
 #include "tools/rvf_tool/html_text_commands.h"
+#include "tools/tool_help.h"
 
 namespace quillamy {
 namespace {
@@ -208,6 +209,8 @@ int Main(int Argc, char** Argv) {
 }  // namespace quillamy
 
 int main(int Argc, char** Argv) {
+  if (quillamy::AnswersHelp(Argc, Argv, "usage: rvf-tool dump FILE | rvf-tool roundtrip IN OUT [--binary|--hex] | rvf-tool export IN.rvf OUT.rtf|OUT.html|OUT.txt [--css] [--xhtml] [--utf8] [--unicode] | rvf-tool import-text IN.txt OUT.rvf")) return 0;
+
   try {
     return quillamy::Main(Argc, Argv);
   } catch (const std::exception& E) {

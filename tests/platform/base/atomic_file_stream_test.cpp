@@ -1,6 +1,7 @@
 #include "platform/base/atomic_file_stream.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -85,24 +86,45 @@ TEST(AtomicFileStream, CannotBeMadeInAMissingFolder) {
   EXPECT_EQ(D.Files(), 0);
 }
 
-// A symbolic link at the target's name is replaced by the new file; the file it points to (or
-// would create, when dangling) is never written.
-TEST(AtomicFileStream, ASymbolicLinkIsReplacedNotWrittenThrough) {
+// A symbolic link at the target's name is written through: the file it names gets the new
+// content (atomically, in its own folder), or is created when the link dangles; the link stays.
+TEST(AtomicFileStream, ASymbolicLinkIsWrittenThrough) {
   TempDir D;
-  const fs::path Victim = D.Path / "victim.txt";
-  WriteFileAtomically(Victim, std::string("mine"));
+  fs::create_directory(D.Path / "real");
+  const fs::path Victim = D.Path / "real" / "named.txt";
+  WriteFileAtomically(Victim, std::string("old"));
   fs::permissions(Victim, fs::perms::owner_read | fs::perms::owner_write);
   const struct {
     const char* Link;
     fs::path To;
-  } Cases[] = {{"link.pdf", Victim}, {"dangling.pdf", D.Path / "created.txt"}};
+  } Cases[] = {{"link.pdf", Victim}, {"dangling.pdf", D.Path / "real" / "created.txt"},
+               {"relative.pdf", fs::path("real") / "named.txt"}};
   for (const auto& C : Cases) {
     fs::create_symlink(C.To, D.Path / C.Link);
-    WriteFileAtomically(D.Path / C.Link, std::string("new"));
-    EXPECT_FALSE(fs::is_symlink(D.Path / C.Link)) << C.Link;
-    EXPECT_EQ(ReadFileBytes(D.Path / C.Link), "new") << C.Link;
+    WriteFileAtomically(D.Path / C.Link, std::string("new ") + C.Link);
+    EXPECT_TRUE(fs::is_symlink(D.Path / C.Link)) << C.Link;
+    EXPECT_EQ(ReadFileBytes(D.Path / C.Link), std::string("new ") + C.Link) << C.Link;
   }
-  EXPECT_EQ(ReadFileBytes(Victim), "mine");
-  EXPECT_FALSE(fs::exists(D.Path / "created.txt"));
-  EXPECT_EQ(D.Files(), 3);
+  EXPECT_EQ(fs::status(Victim).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(D.Files(), 4);
+}
+
+// A target that is not a regular file is written directly and never replaced; a FIFO that
+// nobody reads is an error, not a wait.
+TEST(AtomicFileStream, ADeviceOrFifoIsWrittenDirectly) {
+  TempDir D;
+  WriteFileAtomically("/dev/null", std::string("gone"));
+  struct stat St;
+  ASSERT_EQ(::stat("/dev/null", &St), 0);
+  EXPECT_TRUE(S_ISCHR(St.st_mode));
+  const fs::path Fifo = D.Path / "fifo";
+  ASSERT_EQ(::mkfifo(Fifo.c_str(), 0600), 0);
+  try {
+    WriteFileAtomically(Fifo, std::string("x"));
+    ADD_FAILURE() << "no error";
+  } catch (const EWriteError& E) {
+    EXPECT_NE(std::string(E.what()).find("No program reads from it"), std::string::npos) << E.what();
+  }
+  EXPECT_TRUE(fs::is_fifo(Fifo));
+  EXPECT_EQ(D.Files(), 1);
 }

@@ -1,0 +1,242 @@
+#!/usr/bin/env bash
+# quillamy-publish and the files around it: standard input and output, symbolic links, FIFOs
+# and devices as outputs, inputs that are not regular files, outputs put in place together,
+# the page-setup, information and protection options, and what an interrupted run leaves.
+set -u
+tool="$1"
+rtf="$2"       # an RTF document with a picture, written by another program
+bullets="$3"   # an RTF document whose bullets are symbol characters in an undefined font
+dir="$(mktemp -d)"
+trap 'chmod -R u+w "$dir"; rm -rf "$dir"' EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+export XDG_CONFIG_HOME="$dir/config"
+mkdir -p "$dir/tmp"
+export TMPDIR="$dir/tmp"
+cp "$rtf" "$dir/doc.rtf"
+printf 'Hello, world\n' > "$dir/hello.txt"
+pdf_ok() { pdfinfo "$1" > /dev/null 2>&1; }
+no_leftovers() {
+  [ -z "$(ls -A "$dir/tmp")" ] || fail "$1: temporary files left: $(ls -A "$dir/tmp")"
+  ls -A "$dir" | grep -q '^\.' && fail "$1: hidden files left: $(ls -A "$dir")"
+  return 0
+}
+
+"$tool" -V | grep -q '^quillamy-publish [0-9]' || fail "-V"
+
+# Standard input and output.
+cat "$dir/doc.rtf" | "$tool" - -o - > "$dir/stdout.pdf" 2> "$dir/err.txt" || fail "stdin to stdout: $(cat "$dir/err.txt")"
+cat "$dir/doc.rtf" | "$tool" - -o - | pdfinfo - > "$dir/info.txt" 2>&1 || fail "pdfinfo -: $(cat "$dir/info.txt")"
+grep -q '^Pages: *[1-9]' "$dir/info.txt" || fail "stdin to stdout: $(cat "$dir/info.txt")"
+pdftotext "$dir/stdout.pdf" - | grep -q "naïve café" || fail "stdin to stdout: text lost"
+"$tool" "$dir/doc.rtf" -o /dev/stdout | cat > "$dir/piped.pdf" || fail "-o /dev/stdout | cat"
+pdf_ok "$dir/piped.pdf" || fail "-o /dev/stdout | cat: not a PDF"
+"$tool" "$dir/doc.rtf" -o /dev/stdout > "$dir/redirected.pdf" || fail "-o /dev/stdout > file"
+pdf_ok "$dir/redirected.pdf" || fail "-o /dev/stdout > file: not a PDF"
+[ -L /dev/stdout ] || fail "/dev/stdout is no longer a link"
+printf 'From a pipe\n' | "$tool" - --txt - > "$dir/stdin.txt" || fail "text from stdin"
+[ "$(tr -d '\r' < "$dir/stdin.txt")" = "From a pipe" ] || fail "text from stdin: $(cat "$dir/stdin.txt")"
+no_leftovers "standard streams"
+
+# A symbolic link is written through to the file it names, atomically there.
+mkdir "$dir/real"
+printf 'old' > "$dir/real/named.pdf"
+ln -s real/named.pdf "$dir/link.pdf"
+ln -s real/new.pdf "$dir/dangling.pdf"
+"$tool" "$dir/doc.rtf" -o "$dir/link.pdf" > /dev/null || fail "symlink output"
+"$tool" "$dir/doc.rtf" -o "$dir/dangling.pdf" > /dev/null || fail "dangling symlink output"
+[ -L "$dir/link.pdf" ] && [ -L "$dir/dangling.pdf" ] || fail "a link was replaced"
+pdf_ok "$dir/real/named.pdf" && pdf_ok "$dir/real/new.pdf" || fail "the linked files were not written"
+no_leftovers "symlinks"
+
+# A FIFO is written directly, after everything else; without a reader it fails at once.
+mkfifo "$dir/out.fifo"
+cat "$dir/out.fifo" > "$dir/from-fifo.pdf" &
+reader=$!
+"$tool" "$dir/doc.rtf" -o "$dir/out.fifo" --txt "$dir/beside.txt" > /dev/null 2> "$dir/err.txt" ||
+  fail "FIFO output: $(cat "$dir/err.txt")"
+wait "$reader"
+pdf_ok "$dir/from-fifo.pdf" || fail "FIFO output: not a PDF"
+[ -p "$dir/out.fifo" ] || fail "the FIFO was replaced"
+rm "$dir/beside.txt"
+timeout 20 "$tool" "$dir/doc.rtf" -o "$dir/out.fifo" > /dev/null 2> "$dir/err.txt"
+[ $? -eq 1 ] || fail "FIFO without a reader: status"
+grep -q "out.fifo: .*No program reads from it" "$dir/err.txt" || fail "FIFO without a reader: $(cat "$dir/err.txt")"
+
+# Devices are written, never replaced: a node of our own when we may make one, and the
+# system's /dev/null (as root too).
+"$tool" "$dir/doc.rtf" -o /dev/null --txt /dev/null > /dev/null 2> "$dir/err.txt" || fail "/dev/null: $(cat "$dir/err.txt")"
+[ -c /dev/null ] || fail "/dev/null is no longer a device"
+if [ "$(id -u)" -eq 0 ] && mknod "$dir/null" c 1 3 2> /dev/null; then
+  "$tool" "$dir/doc.rtf" -o "$dir/null" > /dev/null 2> "$dir/err.txt" || fail "device node: $(cat "$dir/err.txt")"
+  [ -c "$dir/null" ] || fail "the device node was replaced"
+  rm "$dir/null"
+else
+  echo "note: not root, the device node case is skipped"
+fi
+no_leftovers "devices"
+
+# Bad cases: "name|words|arguments..."; nothing is left behind, keep.txt keeps its content.
+printf 'old' > "$dir/keep.txt"
+check() {
+  local name="$1" words="$2" want="$3"
+  shift 3
+  timeout 20 "$tool" "$@" > /dev/null 2> "$dir/err.txt" < /dev/null
+  local status=$?
+  [ "$status" -eq "$want" ] || fail "$name: exit status $status: $(cat "$dir/err.txt")"
+  [ "$(wc -l < "$dir/err.txt")" -eq 1 ] || fail "$name: stderr is not one line: $(cat "$dir/err.txt")"
+  grep -q "^quillamy-publish: .*$words" "$dir/err.txt" || fail "$name: message: $(cat "$dir/err.txt")"
+  [ "$(cat "$dir/keep.txt")" = "old" ] || fail "$name: keep.txt changed"
+  for out in new.txt new.pdf first.pdf second.pdf; do [ ! -e "$dir/$out" ] || fail "$name: left $out"; done
+  no_leftovers "$name"
+}
+mkfifo "$dir/in.fifo"
+printf '%%PDF-1.4\n%%\xe2\xe3\n1 0 obj << >> endobj\n' > "$dir/doc.pdf"
+printf '\x89PNG\r\n\x1a\n\0\0\0\rIHDR' > "$dir/pic.png"
+printf 'PK\003\004\024\0\0\0\010\0' > "$dir/archive.zip"
+head -c 4096 /dev/urandom > "$dir/noise.bin"
+cp "$dir/noise.bin" "$dir/noise.txt"
+printf 'secret\n' > "$dir/pw.txt"
+check "FIFO input" "in.fifo: is not a regular file" 1 "$dir/in.fifo" --txt "$dir/new.txt"
+check "device input" "/dev/zero: is not a regular file" 1 /dev/zero --txt "$dir/new.txt"
+check "FIFO password file" "in.fifo: is not a regular file" 1 "$dir/hello.txt" --user-password-file "$dir/in.fifo" -o "$dir/new.pdf"
+check "option as value" "-o needs a file name" 2 "$dir/hello.txt" -o --txt "$dir/new.txt"
+check "option as password file" "--user-password-file needs a file name" 2 "$dir/hello.txt" --user-password-file -o
+check "stdin without -o" "standard input (-) needs -o" 2 -
+for f in doc.pdf pic.png archive.zip noise.bin noise.txt; do
+  check "$f" "$f: not a document we can read" 1 "$dir/$f" --txt "$dir/new.txt"
+done
+check "bad paper" "--paper needs A4, Letter" 2 "$dir/hello.txt" --paper B7
+check "bad key length" "--key-length needs 40 or 128" 2 "$dir/hello.txt" --key-length 256
+check "bad permission" "--allow needs a list" 2 "$dir/hello.txt" --allow print,fly
+printf '{\\rtf1\\ansi hello {\\b bold}' > "$dir/cut.rtf"
+check "damaged rtf says what and where" "cut.rtf: not a readable RTF document: the file ends inside a group at byte 27$" 1 \
+  "$dir/cut.rtf" --txt "$dir/new.txt"
+# The PDF fails after the text was written: neither is put in place; with two inputs, the
+# first PDF is not kept when the second fails.
+check "outputs together" "Horizontal margins are too large" 1 "$dir/hello.txt" --margins 150 -o "$dir/new.pdf" --txt "$dir/new.txt"
+cp "$dir/hello.txt" "$dir/first.txt"
+cp "$dir/hello.txt" "$dir/second.txt"
+check "several inputs together" "Vertical margins are too large" 1 "$dir/first.txt" "$dir/second.txt" --margins 145,1,145,1 --outdir "$dir"
+rm "$dir/first.txt" "$dir/second.txt"
+
+# Password files that are pipes are read to their end.
+printf 'secret\n' | "$tool" "$dir/hello.txt" --user-password-file /dev/stdin -o "$dir/pipe-pw.pdf" > /dev/null ||
+  fail "password from /dev/stdin"
+"$tool" "$dir/hello.txt" --owner-password-file <(printf 'owner\n') --user-password-file "$dir/pw.txt" \
+  -o "$dir/subst-pw.pdf" > /dev/null || fail "password from <(...)"
+qpdf --password=secret --show-encryption "$dir/pipe-pw.pdf" | grep -q 'R = 3' || fail "pipe password: no encryption"
+qpdf --password=owner --show-encryption "$dir/subst-pw.pdf" | grep -q 'R = 3' || fail "<(...) password: no encryption"
+
+# The option table: page size and orientation, margins, information, protection.
+opt() {
+  local name="$1" want="$2"
+  shift 2
+  "$tool" "$dir/hello.txt" -o "$dir/opt.pdf" "$@" > /dev/null 2> "$dir/err.txt" || fail "$name: $(cat "$dir/err.txt")"
+  pdfinfo "$dir/opt.pdf" | grep -q "$want" || fail "$name: $(pdfinfo "$dir/opt.pdf")"
+}
+opt "default page" 'Page size: *595 x 842 pts (A4)'
+opt "letter" 'Page size: *612 x 792 pts (letter)' --paper Letter
+opt "legal" 'Page size: *612 x 1008 pts' --paper legal
+opt "a5 landscape" 'Page size: *595 x 419 pts' --paper A5 --landscape
+opt "size in mm" 'Page size: *283 x 425 pts' --paper 100x150
+opt "margins" 'Pages: *1' --margins 20,10,20,10
+opt "default title" 'Title: *hello'
+# An RTF document's own page setup, unless the options say otherwise.
+printf '{\\rtf1\\ansi\\paperw12240\\paperh15840\\margl720\\margr720\\margt720\\margb720\\landscape Wide}' > "$dir/wide.rtf"
+"$tool" "$dir/wide.rtf" -o "$dir/wide.pdf" > /dev/null || fail "RTF page setup"
+pdfinfo "$dir/wide.pdf" | grep -q 'Page size: *792 x 612 pts' || fail "RTF page setup: $(pdfinfo "$dir/wide.pdf")"
+"$tool" "$dir/wide.rtf" -o "$dir/wide.pdf" --paper A4 > /dev/null || fail "RTF page setup with --paper"
+pdfinfo "$dir/wide.pdf" | grep -q 'Page size: *842 x 595 pts' || fail "--paper over RTF: $(pdfinfo "$dir/wide.pdf")"
+opt "title" 'Title: *Annual report' --title "Annual report" --author "Ann Author" --subject "Results" --keywords "one two"
+pdfinfo "$dir/opt.pdf" | grep -q 'Author: *Ann Author' || fail "author: $(pdfinfo "$dir/opt.pdf")"
+pdfinfo "$dir/opt.pdf" | grep -q 'Subject: *Results' || fail "subject"
+pdfinfo "$dir/opt.pdf" | grep -q 'Keywords: *one two' || fail "keywords"
+printf '<html><head><title>Page title</title></head><body>x</body></html>' > "$dir/titled.html"
+"$tool" "$dir/titled.html" -o "$dir/titled.pdf" > /dev/null || fail "HTML title"
+pdfinfo "$dir/titled.pdf" | grep -q 'Title: *Page title' || fail "HTML title: $(pdfinfo "$dir/titled.pdf")"
+printf '{\\rtf1\\ansi{\\info{\\title Caf\\'"'"'e9 notes}{\\author Me}}Body}' > "$dir/titled.rtf"
+"$tool" "$dir/titled.rtf" -o "$dir/titled.pdf" > /dev/null || fail "RTF title"
+pdfinfo "$dir/titled.pdf" | grep -q 'Title: *Café notes' || fail "RTF title: $(pdfinfo "$dir/titled.pdf")"
+enc() {
+  local name="$1"
+  shift
+  "$tool" "$dir/hello.txt" -o "$dir/enc.pdf" --user-password-file "$dir/pw.txt" "$@" > /dev/null 2> "$dir/err.txt" ||
+    fail "$name: $(cat "$dir/err.txt")"
+  qpdf --password=secret --show-encryption "$dir/enc.pdf" > "$dir/enc.txt" 2>&1 || fail "$name: $(cat "$dir/enc.txt")"
+}
+enc "default protection"
+grep -q 'R = 3' "$dir/enc.txt" && grep -q 'extract for any purpose: allowed' "$dir/enc.txt" &&
+  grep -q 'print high resolution: allowed' "$dir/enc.txt" || fail "default protection: $(cat "$dir/enc.txt")"
+enc "40-bit key" --key-length 40
+grep -q 'R = 2' "$dir/enc.txt" || fail "40-bit key: $(cat "$dir/enc.txt")"
+enc "permissions" --allow print,copy
+grep -q 'print low resolution: allowed' "$dir/enc.txt" && grep -q 'modify anything: not allowed' "$dir/enc.txt" &&
+  grep -q 'print high resolution: not allowed' "$dir/enc.txt" || fail "permissions: $(cat "$dir/enc.txt")"
+grep -q 'extract for any purpose: allowed' "$dir/enc.txt" || fail "permissions: copy: $(cat "$dir/enc.txt")"
+enc "no permissions" --allow none
+grep -q 'print low resolution: not allowed' "$dir/enc.txt" || fail "no permissions: $(cat "$dir/enc.txt")"
+
+# --outdir is made; every output's path is printed.
+"$tool" "$dir/hello.txt" --outdir "$dir/made/here" > "$dir/paths.txt" || fail "--outdir"
+[ "$(cat "$dir/paths.txt")" = "$dir/made/here/hello.pdf" ] || fail "--outdir: $(cat "$dir/paths.txt")"
+"$tool" "$dir/hello.txt" --html "$dir/h.html" --rtf "$dir/h.rtf" --txt "$dir/h.txt" > "$dir/paths.txt" || fail "paths"
+[ "$(cat "$dir/paths.txt")" = "$(printf '%s\n' "$dir/h.html" "$dir/h.rtf" "$dir/h.txt")" ] || fail "paths: $(cat "$dir/paths.txt")"
+
+# HTML pages in one folder name their pictures after themselves; nobody else's file is replaced.
+mkdir "$dir/site"
+"$tool" "$dir/doc.rtf" --html "$dir/site/one.html" > /dev/null || fail "first page"
+"$tool" "$dir/doc.rtf" --html "$dir/site/two.html" > /dev/null || fail "second page"
+[ -f "$dir/site/one_0.png" ] && [ -f "$dir/site/two_0.png" ] || fail "picture names: $(ls "$dir/site")"
+grep -q 'src="one_0.png"' "$dir/site/one.html" || fail "first page's picture reference"
+cp "$dir/site/one_0.png" "$dir/one-before.png"
+"$tool" "$dir/doc.rtf" --html "$dir/site/one.html" > /dev/null || fail "page written again over its own pictures"
+cmp -s "$dir/site/one_0.png" "$dir/one-before.png" || fail "the page's own picture changed"
+for f in "$dir/site/"*.html; do
+  xmllint --html --noout "$f" 2> "$dir/lint.txt" && [ ! -s "$dir/lint.txt" ] || fail "xmllint $f: $(cat "$dir/lint.txt")"
+done
+
+# Bullets written as symbol characters in a font the document does not define come out.
+"$tool" "$bullets" -o "$dir/bullets.pdf" > /dev/null || fail "symbol bullets"
+[ "$(pdftotext "$dir/bullets.pdf" - | grep -c '•')" -ge 3 ] || fail "symbol bullets: $(pdftotext "$dir/bullets.pdf" -)"
+
+# A converter's message is its error line, not the warning it printed first.
+mkdir -p "$dir/config/Ostrabel/Quillamy"
+cat > "$dir/bad-convert" << 'SH'
+#!/bin/sh
+echo "Warning: failed to launch javaldx - java may not function correctly"
+echo "Error: source file could not be loaded"
+echo "done"
+exit 1
+SH
+# A converter that waits on a FIFO (until the run is interrupted), noting its process.
+cat > "$dir/slow-convert" << SH
+#!/bin/sh
+echo \$\$ > "$dir/converter.pid"
+cat "$dir/block.fifo" > /dev/null
+SH
+chmod +x "$dir/bad-convert" "$dir/slow-convert"
+printf '[Converters]\nBad=1\nSlow=1\n[Bad]\nName=Bad documents\nProgram=%s\nExtensions=bad\nImport=%%i %%o\n' \
+  "$dir/bad-convert" > "$dir/config/Ostrabel/Quillamy/converters.ini"
+printf '[Slow]\nName=Slow documents\nProgram=%s\nExtensions=slow\nImport=%%i %%o\n' "$dir/slow-convert" \
+  >> "$dir/config/Ostrabel/Quillamy/converters.ini"
+printf 'words' > "$dir/doc.bad"
+check "converter error line" "doc.bad: the converter for Bad documents failed: Error: source file could not be loaded$" 1 \
+  "$dir/doc.bad" --txt "$dir/new.txt"
+
+# SIGTERM ends the converter's process group and removes every temporary file.
+printf 'words' > "$dir/doc.slow"
+mkfifo "$dir/block.fifo"
+"$tool" "$dir/doc.slow" -o "$dir/new.pdf" > /dev/null 2>&1 &
+run=$!
+for _ in $(seq 200); do [ -s "$dir/converter.pid" ] && break; sleep 0.05; done
+[ -s "$dir/converter.pid" ] || fail "the slow converter did not start"
+[ -n "$(ls -A "$dir/tmp")" ] || fail "no temporary folder while converting"
+kill -TERM "$run"
+wait "$run"
+[ $? -eq 143 ] || fail "SIGTERM: the run did not end by the signal"
+# Ended (at most a zombie that nobody reaped yet).
+state="$(ps -o stat= -p "$(cat "$dir/converter.pid")" 2> /dev/null)"
+[ -z "$state" ] || [ "${state#Z}" != "$state" ] || fail "SIGTERM: the converter still runs ($state)"
+no_leftovers "SIGTERM"
+[ ! -e "$dir/new.pdf" ] || fail "SIGTERM: left new.pdf"
+echo "quillamy-publish streams: all cases passed"
