@@ -250,13 +250,13 @@ bool TRVOfficeConverter::Run(const TRVOfficeConverterInfo& C, const std::vector<
   }
   setpgid(Pid, Pid);
   int Status = 0;
-  const auto Deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(TimeoutMs);
+  const auto Deadline = Clock() + std::chrono::milliseconds(TimeoutMs);
   bool Done = false;
   while (!Done) {
     const pid_t W = waitpid(Pid, &Status, WNOHANG);
     if (W == Pid || (W < 0 && errno != EINTR)) {
       Done = true;
-    } else if (std::chrono::steady_clock::now() >= Deadline) {
+    } else if (Clock() >= Deadline) {
       kill(-Pid, SIGKILL);
       waitpid(Pid, &Status, 0);
       ConverterError = cnvErrTimedOut;
