@@ -269,13 +269,14 @@ TEST_F(HtmlWriter, EmptyParagraphIsABreakClosedInXHTML) {
             "<div>b</div>\r\n"
             "</font>\r\n");
   const std::string X = CSS(rvsoXHTML);
-  EXPECT_EQ(From(X, "<body"), "<body>\r\n"
-                                "\r\n"
-                                "<p>a</p>\r\n"
-                                "<p><br /></p>\r\n"
-                                "<p>b</p>\r\n"
-                                "\r\n"
-                                "</body></html>\r\n");
+  EXPECT_EQ(From(X, "<body"),
+            "<body>\r\n"
+            "\r\n"
+            "<p>a</p>\r\n"
+            "<p><br /></p>\r\n"
+            "<p>b</p>\r\n"
+            "\r\n"
+            "</body></html>\r\n");
   ExpectWellFormedXML(X);
 }
 
@@ -374,12 +375,13 @@ TEST_F(HtmlWriter, ImageFilesAreNumberedBesideThePage) {
   Back.Style = bsTiled;
   Data.AddText("a", 0, 0);
   Write("img1.jpg", "old");
-  EXPECT_EQ(From(Classic(0, "T", clNone, &Back), "<body"),
-            "<body background=\"img2.jpg\" bgproperties=fixed leftmargin=5 topmargin=6 rightmargin=7 bottommargin=8>\r\n"
-            "<font size=2 color=\"#000000\" face=\"Arial\">\r\n"
-            "<div>a</div>\r\n"
-            "</font>\r\n"
-            "</body></html>\r\n");
+  EXPECT_EQ(
+      From(Classic(0, "T", clNone, &Back), "<body"),
+      "<body background=\"img2.jpg\" bgproperties=fixed leftmargin=5 topmargin=6 rightmargin=7 bottommargin=8>\r\n"
+      "<font size=2 color=\"#000000\" face=\"Arial\">\r\n"
+      "<div>a</div>\r\n"
+      "</font>\r\n"
+      "</body></html>\r\n");
   EXPECT_EQ(ImageSaveNo, 2);
   ImageSaveNo = 0;
   const std::string Over = CSS(rvsoOverrideImages, "T", "", "", &Back);
@@ -465,7 +467,8 @@ TEST_F(HtmlWriter, HyperlinksCarryTargetsExtrasAndClasses) {
   Data.ExtrasId = 0;
   EXPECT_EQ(Classic(rvsoMiddleOnly),
             "<font size=2 color=\"#000000\" face=\"Arial\">\r\n"
-            "<div><a href=\"http://example.com/?a=1&amp;b=2\" target=\"_blank\"><font color=\"#008000\"><u>go</u></font></a> there</div>\r\n"
+            "<div><a href=\"http://example.com/?a=1&amp;b=2\" target=\"_blank\"><font "
+            "color=\"#008000\"><u>go</u></font></a> there</div>\r\n"
             "</font>\r\n");
   EXPECT_EQ(CSS(rvsoMiddleOnly | rvsoXHTML),
             "\r\n"
@@ -492,13 +495,14 @@ TEST_F(HtmlWriter, InlineCSSAndPageBreaks) {
   Data.SetPageBreakBefore(1, true);
   const std::string Para = "text-indent: 0px; padding: 0px 0px 0px 0px; margin: 0px 0px 0px 0px;";
   const std::string Text = "font-size: 10pt; font-family: 'Arial'; font-style: normal; ";
-  EXPECT_EQ(CSS(rvsoInlineCSS | rvsoMiddleOnly),
-            "\r\n<p style=\"text-align: left; " + Para + "\"><span style=\"" + Text +
-                "font-weight: bold; color: #0000ff; background-color: transparent; text-decoration: none;\">a</span></p>\r\n"
-                "<p style=\"text-align: center; " +
-                Para + " page-break-before: always;\"><span style=\"" + Text +
-                "font-weight: normal; color: #000000; background-color: transparent; text-decoration: none;\">b</span>"
-                "</p>\r\n");
+  EXPECT_EQ(
+      CSS(rvsoInlineCSS | rvsoMiddleOnly),
+      "\r\n<p style=\"text-align: left; " + Para + "\"><span style=\"" + Text +
+          "font-weight: bold; color: #0000ff; background-color: transparent; text-decoration: none;\">a</span></p>\r\n"
+          "<p style=\"text-align: center; " +
+          Para + " page-break-before: always;\"><span style=\"" + Text +
+          "font-weight: normal; color: #000000; background-color: transparent; text-decoration: none;\">b</span>"
+          "</p>\r\n");
   EXPECT_EQ(CSS(rvsoMiddleOnly),
             "\r\n<p><span class=rvts1>a</span></p>\r\n<p class=rvps1 style=\"page-break-before: always;\">b</p>\r\n");
   EXPECT_EQ(Classic(rvsoMiddleOnly | rvsoForceNonTextCSS | rvsoDefault0Style),
@@ -544,10 +548,11 @@ TEST_F(HtmlWriter, NumberedListsCountInValueAttributes) {
   EXPECT_EQ(HTMLXPath(Classic(0), "count(//ol/li)", false), "3");
   const std::string X = CSS(rvsoXHTML);
   const std::string ListStyle = " style=\"text-indent: 0px; margin-left: 0px; list-style-position: inside;\"";
-  EXPECT_EQ(From(X, "<body"), "<body>\r\n\r\n<ol" + ListStyle +
-                                  ">\r\n<li value=\"1\">item</li>\r\n<li value=\"2\">item</li>\r\n<li value=\"3\">item</li>\r\n"
-                                  "<ul" +
-                                  ListStyle + ">\r\n<li>item</li>\r\n</ul></ol>\r\n<p>after</p>\r\n\r\n</body></html>\r\n");
+  EXPECT_EQ(From(X, "<body"),
+            "<body>\r\n\r\n<ol" + ListStyle +
+                ">\r\n<li value=\"1\">item</li>\r\n<li value=\"2\">item</li>\r\n<li value=\"3\">item</li>\r\n"
+                "<ul" +
+                ListStyle + ">\r\n<li>item</li>\r\n</ul></ol>\r\n<p>after</p>\r\n\r\n</body></html>\r\n");
   ExpectWellFormedXML(X);
   EXPECT_EQ(XMLXPath(X, "count(//*[local-name()=\"li\"])"), "4");
   // Markers as text: paragraphs with the level's indents, no lists.
@@ -599,7 +604,8 @@ TEST_F(HtmlWriter, ApplicationHooks) {
   const std::string X = CSS(rvsoXHTML, "T", "", "", &Back);
   EXPECT_EQ(X.substr(X.find("body {"), X.find("}", X.find("body {")) + 1 - X.find("body {")),
             "body {\r\n  margin: 6px 7px 8px 5px;\r\n  background-image: url(\"given-1.png\");\r\n"
-            "  background-repeat: no-repeat;\r\n  background-attachment: fixed;\r\n  background-position: center center;\r\n}");
+            "  background-repeat: no-repeat;\r\n  background-attachment: fixed;\r\n  background-position: center "
+            "center;\r\n}");
   EXPECT_EQ(From(X, "[0c]"),
             "[0c]</head>\r\n<body [1c]>\r\n[2c]\r\n{0<p>a</p>\r\n}1{1<p><own></p>\r\n}2\r\n[3c]</body></html>\r\n");
   EXPECT_EQ(ImageSaveNo, 0);
@@ -609,8 +615,9 @@ TEST_F(HtmlWriter, SymbolFontBecomesEntitiesInTheCSSWriter) {
   Style.TextStyles().Items(3)->FontName = "Symbol";
   Data.AddText("ab", 3, 0);
   EXPECT_EQ(CSS(rvsoMiddleOnly), "\r\n<p><span class=rvts3>&alpha;&beta;</span></p>\r\n");
-  EXPECT_EQ(Classic(rvsoMiddleOnly), "<font size=2 color=\"#000000\" face=\"Arial\">\r\n"
-                                     "<div><font color=\"#800000\" face=\"Symbol\"><i>ab</i></font></div>\r\n</font>\r\n");
+  EXPECT_EQ(Classic(rvsoMiddleOnly),
+            "<font size=2 color=\"#000000\" face=\"Arial\">\r\n"
+            "<div><font color=\"#800000\" face=\"Symbol\"><i>ab</i></font></div>\r\n</font>\r\n");
 }
 
 TEST_F(HtmlWriter, NoStyleSheetWritesNothing) {
@@ -654,7 +661,8 @@ TEST_F(HtmlWriter, AFailedSaveKeepsThePreviousFileAndSaysWhy) {
   int No = 0;
   TColor FC = clNone;
   const std::pair<const char*, std::function<bool(const fs::path&)>> Writers[] = {
-      {"classic.html", [&](const fs::path& F) { return D.SaveHTML(F, "T", "img", 0, clNone, No, 0, 0, 0, 0, nullptr); }},
+      {"classic.html",
+       [&](const fs::path& F) { return D.SaveHTML(F, "T", "img", 0, clNone, No, 0, 0, 0, 0, nullptr); }},
       {"css.html",
        [&](const fs::path& F) {
          return D.SaveHTMLEx(F, "T", "img", "", "", "", rvsoXHTML, clNone, FC, No, 0, 0, 0, 0, nullptr);
@@ -667,7 +675,8 @@ TEST_F(HtmlWriter, AFailedSaveKeepsThePreviousFileAndSaysWhy) {
     EXPECT_FALSE(Save(F)) << Name;
     EXPECT_EQ(ReadFileBytes(F), "previous") << Name;
     EXPECT_EQ(D.GetLastFileError(), "picture too large to draw") << Name;
-    EXPECT_EQ(std::distance(fs::directory_iterator(Dir), fs::directory_iterator()), 1) << Name << ": a file left behind";
+    EXPECT_EQ(std::distance(fs::directory_iterator(Dir), fs::directory_iterator()), 1)
+        << Name << ": a file left behind";
     fs::remove(F);
   }
 }

@@ -232,7 +232,8 @@ TEST_F(RTFWriter, ParagraphProperties) {
          P.Border().VisibleBorders().SetValues(true, false, true, false);
          P.Border().BorderOffsets().Left = 1;
        },
-       "\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\brdrbtw\\brdrl\\brsp15\\brdrthtnmg\\brdrcf2\\brdrw60\\brdrr\\brsp0\\brdrtnthmg\\brdrcf2\\brdrw60"},
+       "\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\brdrbtw\\brdrl\\brsp15\\brdrthtnmg\\brdrcf2\\brdrw60\\brdrr\\brsp0\\brdrtnthmg\\"
+       "brdrcf2\\brdrw60"},
   };
   for (const TCase& C : Cases) {
     auto S = PlainStyle();
@@ -282,8 +283,9 @@ TEST_F(RTFWriter, TextEscapesAndUnicode) {
   D.AddUnicodeTextTag(Raw(u"\u2014\u0416{"), 1, -1, 0);
   D.AddText("{\\b raw}", 2, -1);
   D.AddText("<b>html</b>", 3, -1);
-  EXPECT_EQ(Body(Rtf(D)), "\r\n\\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap0 \\plain \\f0\\fs20 \\{a\\}\\\\b \\bullet \\~\\'e9\\'01"
-                          "\\plain \\f1\\fs20 \\emdash \\u1046 ?\\{\\plain \\f1\\fs20 {\\b raw}}");
+  EXPECT_EQ(Body(Rtf(D)),
+            "\r\n\\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap0 \\plain \\f0\\fs20 \\{a\\}\\\\b \\bullet \\~\\'e9\\'01"
+            "\\plain \\f1\\fs20 \\emdash \\u1046 ?\\{\\plain \\f1\\fs20 {\\b raw}}");
 }
 
 // A style sheet that leaves the code page and charsets to the system writes the system's.
@@ -292,7 +294,7 @@ TEST_F(RTFWriter, DefaultCodePageAndCharsetAreTheSystemOnes) {
     unsigned SystemCodePage;
     const char* Header;
     const char* Font;
-    int Lang;  // of the text style's charset: none for the default charset
+    int Lang;          // of the text style's charset: none for the default charset
     const char* Text;  // "é" or "ж" in a default-charset 8-bit style
   } Cases[] = {{1252, "\\ansicpg1252\\", "\\fcharset0 Arial;", 0, "\\'e9"},
                {1251, "\\ansicpg1251\\", "\\fcharset204 Arial;", 0, "\\'e6"},
@@ -304,16 +306,18 @@ TEST_F(RTFWriter, DefaultCodePageAndCharsetAreTheSystemOnes) {
     S->TextStyles().Items(0)->Charset = DEFAULT_CHARSET;
     S->TextStyles().Add()->Charset = SYMBOL_CHARSET;  // a charset of its own stays
     TRTFData D(S.get());
-    D.AddText(UnicodeToCodePage(C.SystemCodePage == 1252 ? u"\u00e9" : C.SystemCodePage == 1251 ? u"\u0436" : u"\u30b8",
+    D.AddText(UnicodeToCodePage(C.SystemCodePage == 1252   ? u"\u00e9"
+                                : C.SystemCodePage == 1251 ? u"\u0436"
+                                                           : u"\u30b8",
                                 CP_ACP),
               0, 0);
     const std::string Out = Rtf(D);
     SetACP(1252);
     EXPECT_EQ(Out.substr(0, Out.find("{\\colortbl")),
-              std::string("{\\rtf1\\ansi") + C.Header + "uc1\\deff0\\deflang" + std::to_string(C.Lang) +
-                  "\\deflangfe" + std::to_string(C.Lang) + "{\\fonttbl{\\f0\\fnil" + C.Font +
-                  "}{\\f1\\fnil\\fcharset2 Arial;}}");
-    EXPECT_EQ(Body(Out), std::string("\r\n\\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap0 \\plain \\f0\\fs20 ") + C.Text + "}");
+              std::string("{\\rtf1\\ansi") + C.Header + "uc1\\deff0\\deflang" + std::to_string(C.Lang) + "\\deflangfe" +
+                  std::to_string(C.Lang) + "{\\fonttbl{\\f0\\fnil" + C.Font + "}{\\f1\\fnil\\fcharset2 Arial;}}");
+    EXPECT_EQ(Body(Out),
+              std::string("\r\n\\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap0 \\plain \\f0\\fs20 ") + C.Text + "}");
   }
 }
 
@@ -324,7 +328,8 @@ TEST_F(RTFWriter, DuplicateUnicodeWritesFallbacks) {
   D.RTFOptions = rvrtfDuplicateUnicode;
   D.AddUnicodeTextTag(Raw(u"\u00E9"), 0, 0, 0);
   const std::string Out = Rtf(D);
-  EXPECT_EQ(Out.substr(0, Out.find("{\\fonttbl")), "{\\rtf1\\ansi\\ansicpg1252\\uc1\\deff0\\deflang1033\\deflangfe1033");
+  EXPECT_EQ(Out.substr(0, Out.find("{\\fonttbl")),
+            "{\\rtf1\\ansi\\ansicpg1252\\uc1\\deff0\\deflang1033\\deflangfe1033");
   EXPECT_EQ(Body(Out), "\r\n\\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap0 \\plain \\f0\\fs20 \\u233 \\'e9}");
 }
 
@@ -344,8 +349,9 @@ TEST_F(RTFWriter, FontTableSharesNamesAcrossCaseAndEscapesHostileNames) {
   EXPECT_EQ(Group(Out, "{\\fonttbl"),
             "{\\fonttbl{\\f0\\fnil\\fcharset0 Arial;}{\\f1\\fnil\\fcharset204 Arial;}"
             "{\\f2\\fnil\\fcharset0 \\{\\\\evil\\}\\'3bx;}}");
-  EXPECT_EQ(Body(Out), "\r\n\\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap0 \\plain \\f0\\fs20 a\\plain \\f1\\lang1049\\fs20 b"
-                       "\\plain \\f2\\fs20 c}");
+  EXPECT_EQ(Body(Out),
+            "\r\n\\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap0 \\plain \\f0\\fs20 a\\plain \\f1\\lang1049\\fs20 b"
+            "\\plain \\f2\\fs20 c}");
 }
 
 TEST_F(RTFWriter, HyperlinksBecomeFields) {
@@ -359,16 +365,18 @@ TEST_F(RTFWriter, HyperlinksBecomeFields) {
   D.GetItem(2)->JumpIndex = 1;
   D.AddText(" end", 0, -1);
   // No target and no extras: the run "none" stays plain text.
-  EXPECT_EQ(Body(Rtf(D)), "\r\n\\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap0 \\plain \\f0\\fs20 see "
-                          "{\\field{\\*\\fldinst HYPERLINK \"http://a.example/\\{x\\}\\\\\\\\y\"}"
-                          "{\\fldrslt \\plain \\f1\\fs20 here}}\\plain \\f1\\fs20 none\\plain \\f0\\fs20  end}");
+  EXPECT_EQ(Body(Rtf(D)),
+            "\r\n\\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap0 \\plain \\f0\\fs20 see "
+            "{\\field{\\*\\fldinst HYPERLINK \"http://a.example/\\{x\\}\\\\\\\\y\"}"
+            "{\\fldrslt \\plain \\f1\\fs20 here}}\\plain \\f1\\fs20 none\\plain \\f0\\fs20  end}");
   // Extras make a field even without a target.
   D.LinkExtras = "\\o \"{tip}\"";
-  EXPECT_EQ(Body(Rtf(D)), "\r\n\\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap0 \\plain \\f0\\fs20 see "
-                          "{\\field{\\*\\fldinst HYPERLINK \"http://a.example/\\{x\\}\\\\\\\\y\" \\\\o \"\\{tip\\}\"}"
-                          "{\\fldrslt \\plain \\f1\\fs20 here}}"
-                          "{\\field{\\*\\fldinst HYPERLINK \"\" \\\\o \"\\{tip\\}\"}{\\fldrslt \\plain \\f1\\fs20 none}}"
-                          "\\plain \\f0\\fs20  end}");
+  EXPECT_EQ(Body(Rtf(D)),
+            "\r\n\\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap0 \\plain \\f0\\fs20 see "
+            "{\\field{\\*\\fldinst HYPERLINK \"http://a.example/\\{x\\}\\\\\\\\y\" \\\\o \"\\{tip\\}\"}"
+            "{\\fldrslt \\plain \\f1\\fs20 here}}"
+            "{\\field{\\*\\fldinst HYPERLINK \"\" \\\\o \"\\{tip\\}\"}{\\fldrslt \\plain \\f1\\fs20 none}}"
+            "\\plain \\f0\\fs20  end}");
 }
 
 TEST_F(RTFWriter, CheckpointsBecomeBookmarks) {
@@ -403,7 +411,8 @@ TEST_F(RTFWriter, StyleSheet) {
   const std::string Out = Rtf(D);
   EXPECT_EQ(Group(Out, "{\\stylesheet"),
             "{\\stylesheet{\\s0\\fi0\\li0\\ql\\ri0\\sb0\\sa0 Body _x_;}{\\*\\cs1\\f0\\fs20 Normal_text;}}");
-  EXPECT_EQ(Body(Out), "\r\n\\pard\\s0\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap0 \\plain \\cs1\\f0\\fs20 a\\plain \\f1\\fs20 b}");
+  EXPECT_EQ(Body(Out),
+            "\r\n\\pard\\s0\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap0 \\plain \\cs1\\f0\\fs20 a\\plain \\f1\\fs20 b}");
 }
 
 TEST_F(RTFWriter, SelectionInsideOneTextItem) {
@@ -429,9 +438,10 @@ TEST_F(RTFWriter, HeaderExtrasAndDocumentDirection) {
   D.DocExtra = "\\paperw11906";
   D.AddText("a", 0, 0);
   const std::string Out = Rtf(D);
-  EXPECT_EQ(Out.substr(Out.find("{\\colortbl")), "{\\colortbl;" + FixedColours +
-                                                   "}\r\n\\paperw11906\r\n\\uc1\r\n"
-                                                   "\\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap0 \\plain \\f0\\fs20 a}");
+  EXPECT_EQ(Out.substr(Out.find("{\\colortbl")),
+            "{\\colortbl;" + FixedColours +
+                "}\r\n\\paperw11906\r\n\\uc1\r\n"
+                "\\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap0 \\plain \\f0\\fs20 a}");
 }
 
 // The list table and the list-override table of the header.
@@ -525,8 +535,9 @@ TEST_F(RTFWriter, LevelTextsAreEscapedAndBounded) {
   };
   // The level's group around the text and the numbers.
   const auto Level = [](const TCase& C) {
-    return std::string(C.Type == rvlstBullet ? "{\\listlevel\\levelnfc23\\leveljc0\\li0\\fi0\\jclisttab\\tx150"
-                                             : "{\\listlevel\\levelnfc0\\leveljc0\\li0\\fi0\\jclisttab\\tx150\\levelstartat1") +
+    return std::string(C.Type == rvlstBullet
+                           ? "{\\listlevel\\levelnfc23\\leveljc0\\li0\\fi0\\jclisttab\\tx150"
+                           : "{\\listlevel\\levelnfc0\\leveljc0\\li0\\fi0\\jclisttab\\tx150\\levelstartat1") +
            "{\\leveltext" + C.Text + ";}{\\levelnumbers" + C.Numbers + ";}\\f1\\fs16}";
   };
   const TCase Cases[] = {
@@ -616,12 +627,12 @@ TEST_F(RTFWriter, ListOverridesCountTheRestarts) {
   const std::string Par = "\r\n\\plain\\par ";
   const std::string Marker = "{\\listtext\\pard\\plain\\f1\\fs16 ";
   EXPECT_EQ(Body(Out), "\r\n" + Pard + Marker + "1.\\tab}\\ls1\\ilvl0 \\plain \\f0\\fs20 a1" +  //
-                           Par + Marker + "5.\\tab}\\ls2\\ilvl0 \\plain \\f0\\fs20 a5" +    //
-                           Par + Marker + "1.\\tab}\\ls4\\ilvl0 \\plain \\f0\\fs20 b1" +    //
-                           Par + "\\pard\\li0\\fi0\\jclisttab\\tx150\\tx300\\tx600\\ql\\ri0\\sb0\\sa0\\itap0 " + Marker +
-                           "g)\\tab}\\ls5\\ilvl1 \\plain \\f0\\fs20 b1g" +  //
+                           Par + Marker + "5.\\tab}\\ls2\\ilvl0 \\plain \\f0\\fs20 a5" +        //
+                           Par + Marker + "1.\\tab}\\ls4\\ilvl0 \\plain \\f0\\fs20 b1" +        //
+                           Par + "\\pard\\li0\\fi0\\jclisttab\\tx150\\tx300\\tx600\\ql\\ri0\\sb0\\sa0\\itap0 " +
+                           Marker + "g)\\tab}\\ls5\\ilvl1 \\plain \\f0\\fs20 b1g" +              //
                            Par + Pard + Marker + "3.\\tab}\\ls6\\ilvl0 \\plain \\f0\\fs20 b3" +  //
-                           Par + Marker + "9.\\tab}\\ls3\\ilvl0 \\plain \\f0\\fs20 a9" +    //
+                           Par + Marker + "9.\\tab}\\ls3\\ilvl0 \\plain \\f0\\fs20 a9" +         //
                            Par + "\\pard\\fi0\\li0\\tx300\\tx600\\ql\\ri0\\sb0\\sa0\\itap0 \\plain \\f0\\fs20 plain}");
 }
 
@@ -643,8 +654,9 @@ TEST_F(RTFWriter, ListParagraphsOfOneLevelShareTheirProperties) {
   D.SelStartOffs = 2;
   D.SelEndItem = 3;
   D.SelEndOffs = 3;
-  EXPECT_EQ(Body(Rtf(D, true)), Marker + "ne\r\n\\plain\\par "
-                                         "\\pard\\li0\\fi0\\jclisttab\\tx150\\ql\\ri0\\sb0\\sa0\\itap0 " +
+  EXPECT_EQ(Body(Rtf(D, true)), Marker +
+                                    "ne\r\n\\plain\\par "
+                                    "\\pard\\li0\\fi0\\jclisttab\\tx150\\ql\\ri0\\sb0\\sa0\\itap0 " +
                                     Marker + "tw}");
 }
 
@@ -739,8 +751,9 @@ TEST_F(RTFWriter, AFailingItemGivesFalse) {
   bool Ok = true;
   const std::string Out = Rtf(D, false, &Ok);
   EXPECT_FALSE(Ok);
-  EXPECT_EQ(Body(Out), "\r\n\\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap0 \\plain \\f0\\fs20 before\r\n\\par "
-                       "\\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap0 ");
+  EXPECT_EQ(Body(Out),
+            "\r\n\\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap0 \\plain \\f0\\fs20 before\r\n\\par "
+            "\\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap0 ");
 }
 
 TEST(RTFFontTable, FindIgnoresCaseButNotCharset) {
@@ -796,8 +809,9 @@ using quillamy::testing::TToolResult;
 // an 8-bit paragraph with accents beside it. A character outside the Basic Multilingual Plane
 // is written as its surrogate pair, each unit with its fallback, as other writers do; pandoc
 // 2.x reads each unit on its own, so only LibreOffice is asked for it.
-const char16_t* const UnicodeSample = u"Caf\u00e9 \u0401\u043b\u043a\u0430 \u03a9\u03bc\u03ad\u03b3\u03b1 "
-                                      u"\u65e5\u672c\u8a9e \u2014 \u201cq\u201d \u20ac5";
+const char16_t* const UnicodeSample =
+    u"Caf\u00e9 \u0401\u043b\u043a\u0430 \u03a9\u03bc\u03ad\u03b3\u03b1 "
+    u"\u65e5\u672c\u8a9e \u2014 \u201cq\u201d \u20ac5";
 const char16_t* const AstralSample = u"clef \U0001D11E end";
 
 std::filesystem::path UnicodeRtfFile(const std::string& Name) {
@@ -810,8 +824,8 @@ std::filesystem::path UnicodeRtfFile(const std::string& Name) {
   D.AddUnicodeTextTag(Raw(UnicodeSample), 1, 0, 0);
   D.AddText("na\xefve d\xe9j\xe0 vu", 0, 0);
   D.AddUnicodeTextTag(Raw(AstralSample), 1, 0, 0);
-  const auto File = std::filesystem::temp_directory_path() /
-                    ("quillamy_" + Name + "_" + std::to_string(::getpid()) + ".rtf");
+  const auto File =
+      std::filesystem::temp_directory_path() / ("quillamy_" + Name + "_" + std::to_string(::getpid()) + ".rtf");
   EXPECT_TRUE(D.SaveRTF(File, false, clWindow, nullptr));
   return File;
 }
@@ -833,9 +847,9 @@ TEST(RTFOtherReaders, LibreOfficeReadsUnicodeTextWhole) {
   const auto File = UnicodeRtfFile("soffice");
   const auto Dir = std::filesystem::temp_directory_path() / ("quillamy_soffice_" + std::to_string(::getpid()));
   std::filesystem::create_directories(Dir);
-  const TToolResult R = RunTool("soffice -env:UserInstallation=file://" + (Dir / "profile").string() +
-                                " --headless --convert-to 'txt:Text (encoded):UTF8' --outdir " + Quote(Dir) + " " +
-                                Quote(File));
+  const TToolResult R =
+      RunTool("soffice -env:UserInstallation=file://" + (Dir / "profile").string() +
+              " --headless --convert-to 'txt:Text (encoded):UTF8' --outdir " + Quote(Dir) + " " + Quote(File));
   const std::string Text = ReadFileBytes(Dir / File.filename().replace_extension(".txt"));
   std::filesystem::remove(File);
   std::filesystem::remove_all(Dir);

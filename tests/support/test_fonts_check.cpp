@@ -52,12 +52,9 @@ struct TAlias {
   const char* Family;
 };
 
-constexpr TAlias Aliases[] = {{"Arial", "Liberation Sans"},
-                              {"Times New Roman", "Liberation Serif"},
-                              {"Courier New", "Liberation Mono"},
-                              {"sans-serif", "DejaVu Sans"},
-                              {"serif", "DejaVu Serif"},
-                              {"monospace", "DejaVu Sans Mono"}};
+constexpr TAlias Aliases[] = {{"Arial", "Liberation Sans"},       {"Times New Roman", "Liberation Serif"},
+                              {"Courier New", "Liberation Mono"}, {"sans-serif", "DejaVu Sans"},
+                              {"serif", "DejaVu Serif"},          {"monospace", "DejaVu Sans Mono"}};
 
 bool Installed(FcConfig* Config, const TFace& F) {
   FcPattern* P = FcPatternCreate();
