@@ -309,23 +309,43 @@ TEST_F(TableOutput, RowWordsFollowTheTableAndItsCells) {
 
 TEST_F(TableOutput, ANestedTableEndsItsCellsAndRowsAsNested) {
   MergedAndNested();
-  const std::string S = RTF();
-  const size_t B2 = S.find("B2\r\n");
-  const size_t Props = S.find("{\\*\\nesttableprops\\trowd");
-  ASSERT_NE(B2, std::string::npos) << S;
-  ASSERT_NE(Props, std::string::npos) << S;
-  // The nested cells come first (level 2), the nested row's definition last.
-  const size_t N1 = S.find("N1\\nestcell{\\nonesttables\\tab}}");
-  const size_t N2 = S.find("N2\\nestcell{\\nonesttables\\tab}}");
-  EXPECT_LT(B2, N1);
-  EXPECT_LT(N1, N2);
-  EXPECT_LT(N2, Props);
-  EXPECT_NE(S.find("\\itap2", B2), std::string::npos);
-  EXPECT_NE(S.find("\\nestrow}{\\nonesttables\\par}", Props), std::string::npos) << S;
-  EXPECT_EQ(S.find("\\*\\nesttableprops\\trowd\\trgaph30\\trleft0\\itap2"), Props + 1);
-  // ... all inside the outer cell, which ends after the text that follows the nested table.
-  const size_t After = S.find("B2 after\\cell}");
-  EXPECT_LT(Props, After);
+  // The nested cells come first (level 2, \\nestcell), the nested row's definition last
+  // (\\nesttableprops ... \\nestrow), all inside the outer cell, which ends after the text
+  // that follows the nested table.
+  EXPECT_EQ(
+      RTFBody(),
+      "\\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap0 "
+      "{\\trowd\\trgaph30\\trleft0\\itap1\\trpaddl15\\trpaddt15\\trpaddr15\\trpaddb15\\trpaddfl3\\trpaddft3\\trpaddfr3"
+      "\\trpaddfb3\\trspdl15\\trspdr15\\trspdfl3\\trspdfr3\\trspdt15\\trspdft3\\trspdb15\\trspdfb3\\trftsWidth1\\viruzo"
+      "vitbw0\\clftsWidth1\\viruzovicbw0\\viruzovicbh0\\clcbpat17\\cellx5985\\clvmgf\\clftsWidth1\\viruzovicbw0\\viruzo"
+      "vicbh0\\clcbpat17\\cellx8970\\pard\\intbl\\itap1{{\r\n"
+      "\\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap1\\intbl \\plain \\f0\\fs20 A1\\cell}{\r\n"
+      "\\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap1\\intbl \\plain \\f0\\fs20 "
+      "C1\\cell}}\\pard\\intbl\\itap1\\row}{"
+      "\\trowd\\trgaph30\\trleft0\\itap1\\trpaddl15\\trpaddt15\\trpaddr15\\trpaddb15\\trpaddfl3\\trpaddft3\\trpaddfr3\\"
+      "trpaddfb3\\trspdl15\\trspdr15\\trspdfl3\\trspdfr3\\trspdt15\\trspdft3\\trspdb15\\trspdfb3\\trftsWidth1\\viruzovi"
+      "tbw0\\clftsWidth1\\viruzovicbw0\\viruzovicbh0\\clcbpat17\\cellx3000\\clftsWidth1\\viruzovicbw0\\viruzovicbh0\\cl"
+      "cbpat17\\cellx5985\\clvmrg\\clcbpat17\\cellx8970\\pard\\intbl\\itap1{{\r\n"
+      "\\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap1\\intbl \\plain \\f0\\fs20 A2\\cell}{\r\n"
+      "\\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap1\\intbl \\plain \\f0\\fs20 B2\r\n"
+      "\\par \\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap1\\intbl \\pard\\intbl\\itap2{{\r\n"
+      "\\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap2 \\plain \\f0\\fs20 N1\\nestcell{\\nonesttables\\tab}}{\r\n"
+      "\\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap2 \\plain \\f0\\fs20 "
+      "N2\\nestcell{\\nonesttables\\tab}}}\\pard\\intbl\\itap2{\\*"
+      "\\nesttableprops\\trowd\\trgaph30\\trleft0\\itap2\\trpaddl15\\trpaddt15\\trpaddr15\\trpaddb15\\trpaddfl3\\trpadd"
+      "ft3\\trpaddfr3\\trpaddfb3\\trspdl15\\trspdr15\\trspdfl3\\trspdfr3\\trspdt15\\trspdft3\\trspdb15\\trspdfb3\\trfts"
+      "Width1\\viruzovitbw0\\clftsWidth1\\viruzovicbw0\\viruzovicbh0\\clcbpat17\\cellx4500\\clftsWidth1\\viruzovicbw0\\"
+      "viruzovicbh0\\clcbpat17\\cellx8985\\nestrow}{\\nonesttables\\par}\r\n"
+      "\\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap1\\intbl \\plain \\f0\\fs20 B2 "
+      "after\\cell}{\\cell}}\\pard\\intbl\\itap1\\row}{"
+      "\\trowd\\trgaph30\\trleft0\\itap1\\trpaddl15\\trpaddt15\\trpaddr15\\trpaddb15\\trpaddfl3\\trpaddft3\\trpaddfr3\\"
+      "trpaddfb3\\trspdl15\\trspdr15\\trspdfl3\\trspdfr3\\trspdt15\\trspdft3\\trspdb15\\trspdfb3\\trftsWidth1\\viruzovi"
+      "tbw0\\clftsWidth1\\viruzovicbw0\\viruzovicbh0\\clcbpat17\\cellx3000\\clftsWidth1\\viruzovicbw0\\viruzovicbh0\\cl"
+      "cbpat17\\cellx5985\\clftsWidth1\\viruzovicbw0\\viruzovicbh0\\clcbpat17\\cellx8970\\pard\\intbl\\itap1{{\r\n"
+      "\\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap1\\intbl \\plain \\f0\\fs20 A3\\cell}{\r\n"
+      "\\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap1\\intbl \\plain \\f0\\fs20 B3\\cell}{\r\n"
+      "\\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap1\\intbl \\plain \\f0\\fs20 C3\\cell}}\\pard\\intbl\\itap1\\row}\r\n"
+      "\\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap0 \\plain \\f0\\fs20 after}");
 }
 
 // unrtf and pandoc read every cell's text in row order, nested cells included.
@@ -649,7 +669,9 @@ TEST_F(TableOutput, HostileCellTextStaysTextInEveryFormat) {
   TRVTableItemInfo* T = AddTable(1, 2);
   SetText(T->GetCell(0, 0), HostileText);
   SetText(T->GetCell(0, 1), "end");
-  EXPECT_NE(Text().find(HostileText + "\r\nend"), std::string::npos);
+  EXPECT_EQ(Text(),
+            "<b>&amp;\"x' {\\par}\\\\ \\'41 </td></table>\r\n"
+            "end\r\n");
   const fs::path F = Write("hostile.rtf", RTF());
   if (RunTool("which unrtf").Status == 0) {
     const std::string Out = RunTool("unrtf --text " + Quote(F) + " 2>/dev/null").Output;
