@@ -82,9 +82,10 @@ bool TSpawnShellHost::StartProgram(const std::string& Program, const std::vector
   pid_t Pid = 0;
   if (posix_spawnp(&Pid, Prog.c_str(), nullptr, nullptr, Argv.data(), environ) != 0) return false;
   // The program runs on its own; someone must still collect its exit status.
-  std::thread([Pid] {
+  std::thread([Pid, Finished = Finished_] {
     int Status = 0;
     waitpid(Pid, &Status, 0);
+    if (Finished) Finished(Status);
   }).detach();
   return true;
 }

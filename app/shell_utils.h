@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,7 +33,13 @@ class TShellHost {
 // The real starter (posix_spawnp; the child is reaped so that no zombie stays behind).
 class TSpawnShellHost : public TShellHost {
  public:
+  // Finished, when given, is called with the wait status of each started program once it has
+  // ended (on the thread that reaps it): a test waits for that instead of guessing a time.
+  explicit TSpawnShellHost(std::function<void(int Status)> Finished = {}) : Finished_(std::move(Finished)) {}
   bool StartProgram(const std::string& Program, const std::vector<std::string>& Args) override;
+
+ private:
+  std::function<void(int Status)> Finished_;
 };
 
 // The program that opens files and addresses with the user's preferred application.

@@ -10,6 +10,33 @@ function(quillamy_library name)
   endif()
 endfunction()
 
+# Every test sees the same fonts, whatever the machine has installed: fontconfig reads only
+# the pinned configuration, and the test Fonts.TestFontsAreInstalled (a fixture every test
+# requires) has checked that its faces are there.
+set(QUILLAMY_TEST_FONTS_CONF "${PROJECT_SOURCE_DIR}/tests/support/fonts.conf")
+set(QUILLAMY_TEST_FONTS_ENV "FONTCONFIG_FILE=set:${QUILLAMY_TEST_FONTS_CONF}")
+
+# Gives the tests added so far in the current directory the pinned fonts.
+function(quillamy_pin_tests)
+  get_property(tests DIRECTORY PROPERTY TESTS)
+  foreach(test IN LISTS tests)
+    set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT_MODIFICATION "${QUILLAMY_TEST_FONTS_ENV}")
+    get_test_property(${test} FIXTURES_SETUP setup)
+    if(NOT setup STREQUAL "QuillamyTestFonts")
+      set_property(TEST ${test} APPEND PROPERTY FIXTURES_REQUIRED QuillamyTestFonts)
+    endif()
+  endforeach()
+endfunction()
+
+# Pins the tests of the current directory once it has added them all.
+function(quillamy_pin_tests_at_end)
+  get_property(deferred DIRECTORY PROPERTY QUILLAMY_PINNING_DEFERRED)
+  if(NOT deferred)
+    set_property(DIRECTORY PROPERTY QUILLAMY_PINNING_DEFERRED ON)
+    cmake_language(DEFER CALL quillamy_pin_tests)
+  endif()
+endfunction()
+
 # quillamy_test(<name> SOURCES ... DEPS ...)
 # A GoogleTest executable whose tests are registered one by one with CTest.
 # Tests find their fixtures through QUILLAMY_TEST_DATA.
@@ -19,7 +46,10 @@ function(quillamy_test name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE QUILLAMY_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "QUILLAMY_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+                       PROPERTIES ENVIRONMENT "QUILLAMY_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data"
+                                  ENVIRONMENT_MODIFICATION "${QUILLAMY_TEST_FONTS_ENV}"
+                                  FIXTURES_REQUIRED QuillamyTestFonts)
 endfunction()
 
 # quillamy_fuzz(<name> SOURCES ... DEPS ... SEEDS <folder>...)
@@ -51,6 +81,7 @@ function(quillamy_fuzz name)
     set_target_properties(${name}_replay PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
     add_test(NAME Fuzz.${name}
              COMMAND ${name}_replay ${seeds} --kept "${PROJECT_SOURCE_DIR}/tests/data/fuzz_reproducers/${name}")
+    quillamy_pin_tests_at_end()
   endif()
 endfunction()
 

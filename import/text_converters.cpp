@@ -254,13 +254,13 @@ bool TRVOfficeConverter::Run(const TRVOfficeConverterInfo& C, const std::vector<
   setpgid(Pid, Pid);
   const TInterruptCleanup EndOnInterrupt(Pid);  // an interrupted run ends the converter's group
   int Status = 0;
-  const auto Deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(TimeoutMs);
+  const auto Deadline = Clock() + std::chrono::milliseconds(TimeoutMs);
   bool Done = false;
   while (!Done) {
     const pid_t W = waitpid(Pid, &Status, WNOHANG);
     if (W == Pid || (W < 0 && errno != EINTR)) {
       Done = true;
-    } else if (std::chrono::steady_clock::now() >= Deadline) {
+    } else if (Clock() >= Deadline) {
       kill(-Pid, SIGKILL);
       waitpid(Pid, &Status, 0);
       ConverterError = cnvErrTimedOut;

@@ -17,6 +17,7 @@
 // temporary folder that is removed afterwards, a time limit and a cap on what comes back.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -58,6 +59,9 @@ class TRVOfficeConverter {
   // Called with 0 when a conversion starts and 100 when it has succeeded.
   std::function<void(TRVOfficeConverter& Sender, int Percent)> OnConverting;
   int TimeoutMs = 120000;
+  // The clock the time limit is measured on; a test installs one that jumps ahead so that the
+  // limit passes without waiting for it.
+  std::function<std::chrono::steady_clock::time_point()> Clock = [] { return std::chrono::steady_clock::now(); };
   int64_t MaxOutputBytes = int64_t{512} << 20;
   // Where the converter list comes from: the settings folder's file unless set; built-in entries
   // for programs on PATH unless switched off.

@@ -37,6 +37,8 @@ class TQtWindowHost : public QAbstractScrollArea, public TWindowHost {
   // the desktop asks for a steady caret.
   static int CaretBlinkInterval();
   bool CaretBlinking() const { return BlinkTimer_.isActive(); }
+  // The blink timer's id, for a test that delivers the blink's ticks itself.
+  int CaretBlinkTimerId() const { return BlinkTimer_.timerId(); }
 
   // The application's context menu at a client point; answers whether one was shown.
   std::function<bool(int32_t X, int32_t Y)> OnPopupMenu;

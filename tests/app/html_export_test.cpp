@@ -1,9 +1,14 @@
 // HTML export: the page passes an outside HTML parser, and every picture becomes a numbered
 // file beside it in the chosen format, which an outside program recognises.
+#include "app/html_export.h"
+
 #include <gtest/gtest.h>
 
+#include <regex>
+#include <string>
+#include <vector>
+
 #include "app/document_session.h"
-#include "app/html_export.h"
 #include "app/program_options.h"
 #include "app_test_support.h"
 #include "model/rv_graphic_item.h"
@@ -37,6 +42,14 @@ class HtmlExport : public TScratch {
     S.Rich().AddItem("", TRVGraphicItemInfo::CreateWithGraphic(&S.Rich(), Solid(5, 5, clBlue), rvvaBaseline));
   }
   std::string Mime(const fs::path& F) { return RunTool("file -b --mime-type " + Quote(F)).Output; }
+  // The picture files a page refers to, in its order.
+  static std::vector<std::string> Pictures(const std::string& Html) {
+    std::vector<std::string> R;
+    const std::regex Src("<img [^>]*src=\"([^\"]*)\"");
+    for (auto It = std::sregex_iterator(Html.begin(), Html.end(), Src); It != std::sregex_iterator(); ++It)
+      R.push_back((*It)[1]);
+    return R;
+  }
 
   TBVpdfoptions Options;
   TDocumentSession S;
@@ -45,11 +58,18 @@ class HtmlExport : public TScratch {
 TEST_F(HtmlExport, PagePassesXmllintWithPicturesBesideIt) {
   THTMLExportDriver D(Options, nullptr);
   ASSERT_TRUE(D.ExportHTML(S, Dir / "page.html", "My page"));
-  const std::string Html = ReadFileBytes(Dir / "page.html");
-  EXPECT_NE(Html.find("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=ISO-8859-1\">"),
-            std::string::npos);
-  EXPECT_NE(Html.find("\"img_0.png\""), std::string::npos) << Html;
-  EXPECT_NE(Html.find("\"img_1.png\""), std::string::npos);
+  EXPECT_EQ(
+      ReadFileBytes(Dir / "page.html"),
+      "<html><head><title>My page</title>\r\n"
+      "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=ISO-8859-1\"></head>\r\n"
+      "<body leftmargin=5 topmargin=5 rightmargin=5 bottommargin=5>\r\n"
+      "<font size=2 color=\"#000000\" face=\"Arial\">\r\n"
+      "<div><font color=\"#0000ff\"><b>Pictures &amp; text</b></font></div>\r\n"
+      "<div><img border=0 hspace=1 vspace=1 src=\"img_0.png\"></div>\r\n"
+      "<div><a href=\"https://example.org/?a=1&amp;b=2\"><font color=\"#008000\"><u>a link</u></font></a></div>\r\n"
+      "<div><img border=0 hspace=1 vspace=1 src=\"img_1.png\"></div>\r\n"
+      "</font>\r\n"
+      "</body></html>\r\n");
   EXPECT_EQ(Mime(Dir / "img_0.png"), "image/png\n");
   EXPECT_EQ(Mime(Dir / "img_1.png"), "image/png\n");
   const auto Lint = RunTool("xmllint --html --noout " + Quote(Dir / "page.html"));
@@ -57,7 +77,7 @@ TEST_F(HtmlExport, PagePassesXmllintWithPicturesBesideIt) {
   EXPECT_EQ(Lint.Output, "");
   // The second export numbers from 0 again.
   ASSERT_TRUE(D.ExportHTML(S, Dir / "again.html", "Again"));
-  EXPECT_NE(ReadFileBytes(Dir / "again.html").find("\"img_0.png\""), std::string::npos);
+  EXPECT_EQ(Pictures(ReadFileBytes(Dir / "again.html")), (std::vector<std::string>{"img_0.png", "img_1.png"}));
   EXPECT_FALSE(fs::exists(Dir / "img_2.png"));
 }
 
@@ -66,14 +86,17 @@ TEST_F(HtmlExport, PictureFormats) {
     uint8_t SaveAs;
     const char* File;
     const char* Mime;
-  } Cases[] = {{1, "pic0.jpg", "image/jpeg\n"}, {2, "pic0.gif", "image/gif\n"}, {3, "pic0.bmp", "image/bmp\n"}};
+    const char* Second;
+  } Cases[] = {{1, "pic0.jpg", "image/jpeg\n", "pic1.jpg"},
+               {2, "pic0.gif", "image/gif\n", "pic1.gif"},
+               {3, "pic0.bmp", "image/bmp\n", "pic1.bmp"}};
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.File);
     Options.HTMLImgSaveAs = C.SaveAs;
     Options.HTMLImgPrefix = "pic";
     THTMLExportDriver D(Options, nullptr);
     ASSERT_TRUE(D.ExportHTML(S, Dir / "f.html", "T"));
-    EXPECT_NE(ReadFileBytes(Dir / "f.html").find(std::string("\"") + C.File + "\""), std::string::npos);
+    EXPECT_EQ(Pictures(ReadFileBytes(Dir / "f.html")), (std::vector<std::string>{C.File, C.Second}));
     const std::string M = Mime(Dir / C.File);
     EXPECT_TRUE(M == C.Mime || (C.SaveAs == 3 && M == "image/x-ms-bmp\n")) << M;
   }
@@ -81,7 +104,7 @@ TEST_F(HtmlExport, PictureFormats) {
   Options.HTMLImgSaveAs = 9;
   THTMLExportDriver D(Options, nullptr);
   ASSERT_TRUE(D.ExportHTML(S, Dir / "n.html", "T"));
-  EXPECT_NE(ReadFileBytes(Dir / "n.html").find("\"pic0\""), std::string::npos);
+  EXPECT_EQ(Pictures(ReadFileBytes(Dir / "n.html")), (std::vector<std::string>{"pic0", "pic1"}));
   EXPECT_FALSE(fs::exists(Dir / "pic0"));
 }
 
@@ -90,9 +113,24 @@ TEST_F(HtmlExport, CSSFileBesideThePage) {
   THTMLExportDriver D(Options, nullptr);
   ASSERT_TRUE(D.ExportHTML(S, Dir / "css.html", "T"));
   EXPECT_TRUE(fs::exists(Dir / "styles.css"));
-  const std::string Html = ReadFileBytes(Dir / "css.html");
-  EXPECT_NE(Html.find("href=\"styles.css\""), std::string::npos) << Html;
-  EXPECT_NE(Html.find("charset=ISO-8859-1"), std::string::npos);
+  EXPECT_EQ(ReadFileBytes(Dir / "css.html"),
+            "<!DOCTYPE html PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">\r\n"
+            "<html><head><title>T</title>\r\n"
+            "<style type=\"text/css\"><!--\r\n"
+            "body {\r\n"
+            "  margin: 5px 5px 5px 5px;\r\n"
+            "}\r\n"
+            "--></style>\r\n"
+            "<link type=\"text/css\" href=\"styles.css\" rel=\"stylesheet\">\r\n"
+            "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=ISO-8859-1\"></head>\r\n"
+            "<body>\r\n"
+            "\r\n"
+            "<p><span class=rvts1>Pictures &amp; text</span></p>\r\n"
+            "<p><img border=0 alt=\"\" hspace=1 vspace=1 src=\"img_0.png\"></p>\r\n"
+            "<p><a class=rvts4 href=\"https://example.org/?a=1&amp;b=2\">a link</a></p>\r\n"
+            "<p><img border=0 alt=\"\" hspace=1 vspace=1 src=\"img_1.png\"></p>\r\n"
+            "\r\n"
+            "</body></html>\r\n");
   const auto Lint = RunTool("xmllint --html --noout " + Quote(Dir / "css.html"));
   EXPECT_EQ(Lint.Output, "");
 }
@@ -110,8 +148,8 @@ TEST_F(HtmlExport, HyperlinkedPictureBorderFollowsTheOption) {
     const size_t Link = Html.find("<a href=\"https://example.org/pic\"><img ");
     ASSERT_NE(Link, std::string::npos) << Html;
     const std::string Img = Html.substr(Link, Html.find('>', Html.find("<img", Link)) - Link);
-    EXPECT_EQ(Img.find("border=0") != std::string::npos, !Border) << Img;
-    EXPECT_NE(Img.find("img_2.png"), std::string::npos) << Img;
+    EXPECT_EQ(Img, std::string("<a href=\"https://example.org/pic\"><img ") + (Border ? "" : "border=0 ") +
+                       "hspace=1 vspace=1 src=\"img_2.png\"");
   }
 }
 
@@ -128,9 +166,15 @@ TEST(HtmlCharset, NamesParsersKnow) {
   struct TCase {
     const char* Option;
     const char* Name;
-  } Cases[] = {{"Western (Latin 1)", "ISO-8859-1"}, {"Latin 1", "ISO-8859-1"},  {"Windows 1252", "windows-1252"},
-               {"Shift JIS", "Shift_JIS"},         {"KOI8-R", "KOI8-R"},        {"Windows-1251", "Windows-1251"},
-               {"utf-8", "utf-8"},                 {"\"><script>", "windows-1252"}, {"", "windows-1252"}};
+  } Cases[] = {{"Western (Latin 1)", "ISO-8859-1"},
+               {"Latin 1", "ISO-8859-1"},
+               {"Windows 1252", "windows-1252"},
+               {"Shift JIS", "Shift_JIS"},
+               {"KOI8-R", "KOI8-R"},
+               {"Windows-1251", "Windows-1251"},
+               {"utf-8", "utf-8"},
+               {"\"><script>", "windows-1252"},
+               {"", "windows-1252"}};
   for (const TCase& C : Cases) EXPECT_EQ(HTMLCharsetName(C.Option), C.Name) << C.Option;
 }
 

@@ -1,18 +1,19 @@
 // The PDF export pass with a stand-in for the layout's report helper: units, margins, pages,
 // orientation, link annotations, and what is left behind when a pass is refused or fails.
 // The files are checked with qpdf, pdfinfo and pdftotext.
+#include "app/pdf_export.h"
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 
 #include "app/document_session.h"
-#include "app/pdf_export.h"
 #include "app/program_options.h"
 #include "app_test_support.h"
-#include "stand_in_report_helper.h"
 #include "platform/base/exceptions.h"
 #include "platform/base/unicode_strings.h"
 #include "platform/graphics/canvas.h"
+#include "stand_in_report_helper.h"
 #include "tests/support/run_tool.h"
 
 namespace quillamy::test {
@@ -41,6 +42,15 @@ class PdfExport : public TScratch {
     TPdfExportDriver D(Options, Progress, Messages, nullptr);
     return D.RenderDocumentToPdf(S, Helper, File);
   }
+  // The value pdfinfo gives for Key ("Pages", "Page    1 size"), without the padding.
+  static std::string Field(const std::string& Info, const std::string& Key) {
+    const size_t P = Info.find("\n" + Key + ":") != std::string::npos ? Info.find("\n" + Key + ":") + 1
+                     : Info.rfind(Key + ":", 0) == 0                  ? 0
+                                                                      : std::string::npos;
+    if (P == std::string::npos) return "(none)";
+    const size_t B = Info.find_first_not_of(' ', P + Key.size() + 1);
+    return Info.substr(B, Info.find('\n', B) - B);
+  }
   std::string Info(const fs::path& F, const std::string& Extra = "") {
     return RunTool("pdfinfo " + Extra + " " + Quote(F)).Output;
   }
@@ -59,11 +69,11 @@ TEST_F(PdfExport, A4AtNinetySixWithTheDesignMargins) {
   EXPECT_EQ(Helper.Shared, &S);
   EXPECT_EQ(RunTool("qpdf --check " + Quote(Dir / "a4.pdf")).Status, 0);
   const std::string I = Info(Dir / "a4.pdf");
-  EXPECT_NE(I.find("Pages:           2"), std::string::npos) << I;
-  EXPECT_NE(I.find("595 x 842 pts"), std::string::npos) << I;
-  EXPECT_NE(I.find("Author:          Ostrabel"), std::string::npos) << I;
-  EXPECT_NE(I.find("Title:           No Title"), std::string::npos) << I;
-  EXPECT_NE(I.find("Creator:         Inkarrow"), std::string::npos) << I;
+  EXPECT_EQ(Field(I, "Pages"), "2") << I;
+  EXPECT_EQ(Field(I, "Page size"), "595 x 842 pts (A4)") << I;
+  EXPECT_EQ(Field(I, "Author"), "Ostrabel") << I;
+  EXPECT_EQ(Field(I, "Title"), "No Title") << I;
+  EXPECT_EQ(Field(I, "Creator"), "Inkarrow") << I;
   EXPECT_NE(RunTool("pdftotext -f 2 -l 2 " + Quote(Dir / "a4.pdf") + " -").Output.find("Page 2"), std::string::npos);
 }
 
@@ -80,9 +90,9 @@ TEST_F(PdfExport, MarginsTooLargeShowTheMessageAndLeaveNoFile) {
   // A4 at 96 dpi is 793 x 1123 units; the four margins leave 49 or 50 units.
   struct TCase {
     int Top, Bottom, Left, Right;
-    const char* Message;  // null: the file is written
-  } Cases[] = {{10, 274, 10, 10, "Vertical margins are too large"},  // 1123 - 38 - 1036 = 49
-               {12, 272, 10, 10, nullptr},                           // 1123 - 45 - 1028 = 50
+    const char* Message;                                               // null: the file is written
+  } Cases[] = {{10, 274, 10, 10, "Vertical margins are too large"},    // 1123 - 38 - 1036 = 49
+               {12, 272, 10, 10, nullptr},                             // 1123 - 45 - 1028 = 50
                {10, 10, 184, 13, "Horizontal margins are too large"},  // 793 - 695 - 49 = 49
                {10, 10, 500, 10, "Horizontal margins are too large"},
                // Margins from a file may be any number: none overflows or publishes silently.
@@ -118,7 +128,7 @@ TEST_F(PdfExport, NoPagesGiveOneEmptyPage) {
   Helper.Pages = 0;
   ASSERT_TRUE(Run(Dir / "empty.pdf"));
   EXPECT_EQ(RunTool("qpdf --check " + Quote(Dir / "empty.pdf")).Status, 0);
-  EXPECT_NE(Info(Dir / "empty.pdf").find("Pages:           1"), std::string::npos);
+  EXPECT_EQ(Field(Info(Dir / "empty.pdf"), "Pages"), "1");
 }
 
 TEST_F(PdfExport, LandscapeOnEveryPageAndInOnePassMode) {
@@ -132,7 +142,7 @@ TEST_F(PdfExport, LandscapeOnEveryPageAndInOnePassMode) {
     ASSERT_TRUE(Run(F));
     const std::string I = Info(F, "-f 1 -l 3");
     for (int P = 1; P <= 3; ++P)
-      EXPECT_NE(I.find("Page    " + std::to_string(P) + " size:  842 x 595 pts"), std::string::npos) << I;
+      EXPECT_EQ(Field(I, "Page    " + std::to_string(P) + " size"), "842 x 595 pts (A4)") << I;
     EXPECT_EQ(RunTool("qpdf --check " + Quote(F)).Status, 0);
   }
 }

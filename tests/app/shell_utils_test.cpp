@@ -2,7 +2,11 @@
 // program agrees to open.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <cstdlib>
+#include <future>
+#include <memory>
 
 #include "app/shell_utils.h"
 #include "app_test_support.h"
@@ -92,16 +96,18 @@ TEST(ShellUtils, VersionInfoOfOurPrograms) {
   EXPECT_EQ(Info.ProductName, "Quillamy");
   EXPECT_FALSE(Info.ProductVersion.empty());
   EXPECT_EQ(Info.FileVersion.substr(0, Info.ProductVersion.size()), Info.ProductVersion);
-  EXPECT_TRUE(IsWinXPOrLater());
 }
 
 TEST(ShellUtils, SpawnedProgramsGetTheirArgumentsUnchanged) {
   const fs::path Out = fs::temp_directory_path() / ("quillamy_spawn_" + std::to_string(getpid()));
-  TSpawnShellHost Shell;
+  // Shared with the reaping thread, which may still be inside set_value when get returns.
+  auto Ended = std::make_shared<std::promise<int>>();
+  std::future<int> Status = Ended->get_future();
+  TSpawnShellHost Shell([Ended](int S) { Ended->set_value(S); });
   // A shell string would expand the $ and run the ;, an argument vector does not.
   ASSERT_TRUE(Shell.StartProgram("sh", {"-c", "printf '%s' \"$1\" > \"$2\"", "sh", "a;$HOME `b`", Out.string()}));
-  for (int I = 0; I < 200 && !fs::exists(Out); ++I) usleep(10000);
-  usleep(50000);
+  const int S = Status.get();
+  ASSERT_TRUE(WIFEXITED(S) && WEXITSTATUS(S) == 0) << S;
   EXPECT_EQ(ReadFileBytes(Out), "a;$HOME `b`");
   fs::remove(Out);
   EXPECT_FALSE(Shell.StartProgram("no-such-program-quillamy", {}));

@@ -95,7 +95,13 @@ TEST_F(TextConverters, FailuresSayWhy) {
   } Cases[] = {{0, 7}, {1, cnvErrTimedOut}, {2, cnvErrTooLarge}, {3, cnvErrNoOutput}, {9, cnvErrBadIndex}};
   for (const auto& K : Cases) {
     SCOPED_TRACE(K.Index);
+    // The converter that never finishes meets a clock that has passed the limit once it
+    // started: the time-out is taken without waiting for it.
+    int Reads = 0;
+    if (K.Error == cnvErrTimedOut)
+      C.Clock = [&Reads] { return std::chrono::steady_clock::time_point() + std::chrono::hours(Reads++ == 0 ? 0 : 1); };
     EXPECT_FALSE(C.ConvertFileToRTF(In, K.Index));
+    C.Clock = [] { return std::chrono::steady_clock::now(); };
     EXPECT_EQ(C.ConverterError, K.Error);
     EXPECT_EQ(C.Stream.GetSize(), 0);
     // The converter's own complaint is kept for the message to the user.

@@ -75,6 +75,12 @@ class THTMLData : public TTestRVData {
   bool Hooks = false;
 };
 
+// The page from Start ("<body", "<style") to its end; empty when Start is not there.
+std::string From(const std::string& Page, const std::string& Start) {
+  const size_t P = Page.find(Start);
+  return P == std::string::npos ? std::string() : Page.substr(P);
+}
+
 class HtmlWriter : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -168,10 +174,67 @@ TEST_F(HtmlWriter, CSSWholePageSharesSpansAndLeavesTheBodyDefaultBare) {
   EXPECT_EQ(H.substr(0, H.find("<style")),
             "<!DOCTYPE html PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">\r\n"
             "<html><head><title>T</title>\r\n");
-  EXPECT_NE(H.find("body {\r\n  margin: 6px 7px 8px 5px;\r\n}\r\n"), std::string::npos) << H;
-  EXPECT_NE(H.find("span.rvts1"), std::string::npos);
-  const std::string Body = H.substr(H.find("<body>"));
-  EXPECT_EQ(Body, "<body>\r\n\r\n<p><span class=rvts1>Hello</span> world</p>\r\n\r\n</body></html>\r\n");
+  // Every text and paragraph style gets its rule; the default paragraph is bare.
+  EXPECT_EQ(From(H, "<style"),
+            "<style type=\"text/css\"><!--\r\n"
+            "body {\r\n"
+            "  margin: 6px 7px 8px 5px;\r\n"
+            "}\r\n"
+            "/* ========== Text Styles ========== */\r\n"
+            "hr { color: #000000}\r\n"
+            "body, table /* Normal text */\r\n"
+            "{\r\n"
+            " font-size: 10pt;\r\n"
+            " font-family: 'Arial';\r\n"
+            " font-style: normal;\r\n"
+            " font-weight: normal;\r\n"
+            " color: #000000;\r\n"
+            " text-decoration: none;\r\n"
+            "}\r\n"
+            "span.rvts1 /* Heading */\r\n"
+            "{\r\n"
+            " font-weight: bold;\r\n"
+            " color: #0000ff;\r\n"
+            "}\r\n"
+            "span.rvts2 /* Subheading */\r\n"
+            "{\r\n"
+            " font-weight: bold;\r\n"
+            " color: #000080;\r\n"
+            "}\r\n"
+            "span.rvts3 /* Keywords */\r\n"
+            "{\r\n"
+            " font-style: italic;\r\n"
+            " color: #800000;\r\n"
+            "}\r\n"
+            "a.rvts4, span.rvts4 /* Jump 1 */\r\n"
+            "{\r\n"
+            " color: #008000;\r\n"
+            " text-decoration: underline;\r\n"
+            "}\r\n"
+            "a.rvts5, span.rvts5 /* Jump 2 */\r\n"
+            "{\r\n"
+            " color: #008000;\r\n"
+            " text-decoration: underline;\r\n"
+            "}\r\n"
+            "/* ========== Para Styles ========== */\r\n"
+            "p,ul,ol /* Paragraph Style */\r\n"
+            "{\r\n"
+            " text-align: left;\r\n"
+            " text-indent: 0px;\r\n"
+            " padding: 0px 0px 0px 0px;\r\n"
+            " margin: 0px 0px 0px 0px;\r\n"
+            "}\r\n"
+            ".rvps1 /* Centered */\r\n"
+            "{\r\n"
+            " text-align: center;\r\n"
+            "}\r\n"
+            "--></style>\r\n"
+            "</head>\r\n"
+            "<body>\r\n"
+            "\r\n"
+            "<p><span class=rvts1>Hello</span> world</p>\r\n"
+            "\r\n"
+            "</body></html>\r\n");
 }
 
 TEST_F(HtmlWriter, OnlyTheRequestedPartsAreWritten) {
@@ -199,9 +262,21 @@ TEST_F(HtmlWriter, EmptyParagraphIsABreakClosedInXHTML) {
   Data.AddText("a", 0, 0);
   Data.AddText("", 0, 0);
   Data.AddText("b", 0, 0);
-  EXPECT_NE(Classic(rvsoMiddleOnly).find("<div><br></div>"), std::string::npos);
+  EXPECT_EQ(Classic(rvsoMiddleOnly),
+            "<font size=2 color=\"#000000\" face=\"Arial\">\r\n"
+            "<div>a</div>\r\n"
+            "<div><br></div>\r\n"
+            "<div>b</div>\r\n"
+            "</font>\r\n");
   const std::string X = CSS(rvsoXHTML);
-  EXPECT_NE(X.find("<p><br /></p>"), std::string::npos) << X;
+  EXPECT_EQ(From(X, "<body"),
+            "<body>\r\n"
+            "\r\n"
+            "<p>a</p>\r\n"
+            "<p><br /></p>\r\n"
+            "<p>b</p>\r\n"
+            "\r\n"
+            "</body></html>\r\n");
   ExpectWellFormedXML(X);
 }
 
@@ -212,14 +287,25 @@ TEST_F(HtmlWriter, AnchorsAreNumberedOrNamed) {
   Data.AddCheckpoint("", false, 0);
   Data.AddText("c", 0, 0);
   Data.AddCheckpoint("end", false, 0);
-  const std::string C = Classic(rvsoMiddleOnly);
-  EXPECT_NE(C.find("<div>\r\n<a name=ViruZoviCheckpoint0></a>\r\na</div>"), std::string::npos) << C;
-  EXPECT_NE(C.find("<a name=ViruZoviCheckpoint1></a>\r\nc"), std::string::npos) << C;
-  EXPECT_NE(C.find("</font>\r\n<a name=ViruZoviCheckpoint2></a>\r\n"), std::string::npos) << C;
-  const std::string N = CSS(rvsoMiddleOnly | rvsoUseCheckpointsNames, "T", "cp");
-  EXPECT_NE(N.find("<p><a name=\"first\"></a>\r\na</p>"), std::string::npos) << N;
-  EXPECT_NE(N.find("<a name=cp1></a>\r\nc"), std::string::npos) << N;
-  EXPECT_NE(N.find("<a name=\"end\"></a>"), std::string::npos) << N;
+  EXPECT_EQ(Classic(rvsoMiddleOnly),
+            "<font size=2 color=\"#000000\" face=\"Arial\">\r\n"
+            "<div>\r\n"
+            "<a name=ViruZoviCheckpoint0></a>\r\n"
+            "a</div>\r\n"
+            "<div>b</div>\r\n"
+            "<div>\r\n"
+            "<a name=ViruZoviCheckpoint1></a>\r\n"
+            "c</div>\r\n"
+            "</font>\r\n"
+            "<a name=ViruZoviCheckpoint2></a>\r\n");
+  EXPECT_EQ(CSS(rvsoMiddleOnly | rvsoUseCheckpointsNames, "T", "cp"),
+            "\r\n"
+            "<p><a name=\"first\"></a>\r\n"
+            "a</p>\r\n"
+            "<p>b</p>\r\n"
+            "<p><a name=cp1></a>\r\n"
+            "c</p>\r\n"
+            "<a name=\"end\"></a>\r\n");
 }
 
 TEST_F(HtmlWriter, CharsetsAndEncodings) {
@@ -227,14 +313,25 @@ TEST_F(HtmlWriter, CharsetsAndEncodings) {
   Data.AddText("\xcf\xf0\xe8", 0, 0);  // "При" in 1251
   Style.TextStyles().Items(1)->Unicode = true;
   Data.AddUnicodeTextTag(std::string("\x3b\x04\x20\x00", 4), 1, 0, 0);  // "л " as raw UTF-16
-  const std::string C = Classic(0);
-  EXPECT_NE(C.find("charset=Windows-1251\">"), std::string::npos);
-  EXPECT_NE(C.find("\xcf\xf0\xe8"), std::string::npos);
-  EXPECT_NE(C.find("&#1083;&nbsp;"), std::string::npos) << C;
+  EXPECT_EQ(Classic(0),
+            "<html><head><title>T</title>\r\n"
+            "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=Windows-1251\">\r\n"
+            "</head>\r\n"
+            "<body leftmargin=5 topmargin=6 rightmargin=7 bottommargin=8>\r\n"
+            "<font size=2 color=\"#000000\" face=\"Arial\">\r\n"
+            "<div>\xcf\xf0\xe8</div>\r\n"
+            "<div><font color=\"#0000ff\"><b>&#1083;&nbsp;</b></font></div>\r\n"
+            "</font>\r\n"
+            "</body></html>\r\n");
   const std::string U = CSS(rvsoUTF8 | rvsoXHTML);
   EXPECT_EQ(U.substr(0, U.find('\r')), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
-  EXPECT_NE(U.find("\xd0\x9f\xd1\x80\xd0\xb8"), std::string::npos);
-  EXPECT_NE(U.find("\xd0\xbb&nbsp;"), std::string::npos);
+  EXPECT_EQ(From(U, "<body"),
+            "<body>\r\n"
+            "\r\n"
+            "<p>\xd0\x9f\xd1\x80\xd0\xb8</p>\r\n"
+            "<p><span class=\"rvts1\">\xd0\xbb&nbsp;</span></p>\r\n"
+            "\r\n"
+            "</body></html>\r\n");
   ExpectWellFormedXML(U);
   // ANSI text style 0 without UTF-8: no charset at all, except that XML must name its
   // encoding (it would be read as UTF-8).
@@ -256,8 +353,16 @@ TEST_F(HtmlWriter, UnicodeTextInAn8BitXHTMLPage) {
   Data.AddUnicodeTextTag(Utf16ToRawLE(Text), 1, 0, 0);
   for (TRVSaveOptions Options : {TRVSaveOptions(rvsoXHTML), TRVSaveOptions(rvsoXHTML | rvsoInlineCSS)}) {
     const std::string A = CSS(Options);
-    EXPECT_NE(A.find("&#119070; &amp; &#128512;"), std::string::npos) << A;
-    EXPECT_EQ(A.find("&#55348;"), std::string::npos) << A;
+    const std::string Run = "Caf&#233; &#1046; &#26085; &#119070; &amp; &#128512;</span></p>\r\n\r\n</body></html>\r\n";
+    EXPECT_EQ(From(A, "<body"),
+              "<body>\r\n\r\n" +
+                  std::string(Options & rvsoInlineCSS
+                                  ? "<p style=\"text-align: left; text-indent: 0px; padding: 0px 0px 0px 0px; "
+                                    "margin: 0px 0px 0px 0px;\"><span style=\"font-size: 10pt; font-family: 'Arial'; "
+                                    "font-style: normal; font-weight: bold; color: #0000ff; "
+                                    "background-color: transparent; text-decoration: none;\">"
+                                  : "<p><span class=\"rvts1\">") +
+                  Run);
     ExpectWellFormedXML(A);
     EXPECT_EQ(XMLXPath(A, "string(//*[local-name()=\"p\"][last()])"), Utf16ToUtf8(Text));
   }
@@ -270,19 +375,28 @@ TEST_F(HtmlWriter, ImageFilesAreNumberedBesideThePage) {
   Back.Style = bsTiled;
   Data.AddText("a", 0, 0);
   Write("img1.jpg", "old");
-  EXPECT_NE(Classic(0, "T", clNone, &Back).find("<body background=\"img2.jpg\" bgproperties=fixed "),
-            std::string::npos);
+  EXPECT_EQ(
+      From(Classic(0, "T", clNone, &Back), "<body"),
+      "<body background=\"img2.jpg\" bgproperties=fixed leftmargin=5 topmargin=6 rightmargin=7 bottommargin=8>\r\n"
+      "<font size=2 color=\"#000000\" face=\"Arial\">\r\n"
+      "<div>a</div>\r\n"
+      "</font>\r\n"
+      "</body></html>\r\n");
   EXPECT_EQ(ImageSaveNo, 2);
   ImageSaveNo = 0;
   const std::string Over = CSS(rvsoOverrideImages, "T", "", "", &Back);
-  EXPECT_NE(Over.find("  background-image: url(\"img1.jpg\");\r\n  background-repeat: repeat;\r\n"
-                      "  background-attachment: fixed;\r\n}"),
-            std::string::npos)
-      << Over;
+  EXPECT_EQ(Over.substr(Over.find("body {"), Over.find("}", Over.find("body {")) + 1 - Over.find("body {")),
+            "body {\r\n"
+            "  margin: 6px 7px 8px 5px;\r\n"
+            "  background-image: url(\"img1.jpg\");\r\n"
+            "  background-repeat: repeat;\r\n"
+            "  background-attachment: fixed;\r\n"
+            "}");
   // A read-only file is never replaced.
   fs::permissions(Dir / "img1.jpg", fs::perms::owner_read);
   ImageSaveNo = 0;
-  EXPECT_NE(CSS(rvsoOverrideImages, "T", "", "", &Back).find("url(\"img2.jpg\")"), std::string::npos);
+  const std::string ReadOnly = CSS(rvsoOverrideImages, "T", "", "", &Back);
+  EXPECT_EQ(ReadOnly, Over.substr(0, Over.find("img1.jpg")) + "img2.jpg" + Over.substr(Over.find("img1.jpg") + 8));
   // The files are JPEG pictures another decoder reads.
   const TToolResult R = RunTool("djpeg -pnm '" + (Dir / "img2.jpg").string() + "' | head -c 2");
   EXPECT_EQ(R.Output, "P6");
@@ -351,21 +465,24 @@ TEST_F(HtmlWriter, HyperlinksCarryTargetsExtrasAndClasses) {
   Data.AddTextTag(" there", 0, -1, 0);
   Data.Targets[0] = "http://example.com/?a=1&b=2";
   Data.ExtrasId = 0;
-  EXPECT_NE(Classic(rvsoMiddleOnly)
-                .find("<a href=\"http://example.com/?a=1&amp;b=2\" target=\"_blank\"><font color=\"#008000\"><u>go</u>"
-                      "</font></a> there"),
-            std::string::npos)
-      << Classic(rvsoMiddleOnly);
-  const std::string X = CSS(rvsoMiddleOnly | rvsoXHTML);
-  EXPECT_NE(X.find("<p><a class=\"rvts4\" href=\"http://example.com/?a=1&amp;b=2\" target=\"_blank\">go</a> there</p>"),
-            std::string::npos)
-      << X;
+  EXPECT_EQ(Classic(rvsoMiddleOnly),
+            "<font size=2 color=\"#000000\" face=\"Arial\">\r\n"
+            "<div><a href=\"http://example.com/?a=1&amp;b=2\" target=\"_blank\"><font "
+            "color=\"#008000\"><u>go</u></font></a> there</div>\r\n"
+            "</font>\r\n");
+  EXPECT_EQ(CSS(rvsoMiddleOnly | rvsoXHTML),
+            "\r\n"
+            "<p><a class=\"rvts4\" href=\"http://example.com/?a=1&amp;b=2\" target=\"_blank\">go</a> there</p>\r\n");
   // UTF-8: the target is converted once, the inline style (already UTF-8) is left alone.
   Style.TextStyles().Items(4)->FontName = "Caf\xe9";
   Data.Targets[0] = "http://example.com/\xe9";
-  const std::string U = CSS(rvsoMiddleOnly | rvsoUTF8 | rvsoInlineCSS);
-  EXPECT_NE(U.find("'Caf\xc3\xa9'"), std::string::npos) << U;
-  EXPECT_NE(U.find("href=\"http://example.com/\xc3\xa9\""), std::string::npos) << U;
+  EXPECT_EQ(CSS(rvsoMiddleOnly | rvsoUTF8 | rvsoInlineCSS),
+            "\r\n<p style=\"text-align: left; text-indent: 0px; padding: 0px 0px 0px 0px; margin: 0px 0px 0px 0px;\">"
+            "<a style=\"font-size: 10pt; font-family: 'Caf\xc3\xa9'; font-style: normal; font-weight: normal; "
+            "color: #008000; background-color: transparent; text-decoration: underline;\" "
+            "href=\"http://example.com/\xc3\xa9\" target=\"_blank\">go</a>"
+            "<span style=\"font-size: 10pt; font-family: 'Arial'; font-style: normal; font-weight: normal; "
+            "color: #000000; background-color: transparent; text-decoration: none;\"> there</span></p>\r\n");
   // No target and no extras: no link at all.
   Data.Targets.clear();
   Data.ExtrasId = -100;
@@ -376,15 +493,21 @@ TEST_F(HtmlWriter, InlineCSSAndPageBreaks) {
   Data.AddText("a", 1, 0);
   Data.AddText("b", 0, 1);
   Data.SetPageBreakBefore(1, true);
-  const std::string I = CSS(rvsoInlineCSS | rvsoMiddleOnly);
-  EXPECT_EQ(I.find("class="), std::string::npos) << I;
-  EXPECT_NE(I.find("<span style=\""), std::string::npos) << I;
-  EXPECT_NE(I.find("page-break-before: always;\"><span"), std::string::npos) << I;
-  const std::string C = CSS(rvsoMiddleOnly);
-  EXPECT_NE(C.find("<p class=rvps1 style=\"page-break-before: always;\">b</p>"), std::string::npos) << C;
-  EXPECT_NE(Classic(rvsoMiddleOnly | rvsoForceNonTextCSS | rvsoDefault0Style)
-                .find("<div align=center style=\"page-break-before: always;\">b</div>"),
-            std::string::npos);
+  const std::string Para = "text-indent: 0px; padding: 0px 0px 0px 0px; margin: 0px 0px 0px 0px;";
+  const std::string Text = "font-size: 10pt; font-family: 'Arial'; font-style: normal; ";
+  EXPECT_EQ(
+      CSS(rvsoInlineCSS | rvsoMiddleOnly),
+      "\r\n<p style=\"text-align: left; " + Para + "\"><span style=\"" + Text +
+          "font-weight: bold; color: #0000ff; background-color: transparent; text-decoration: none;\">a</span></p>\r\n"
+          "<p style=\"text-align: center; " +
+          Para + " page-break-before: always;\"><span style=\"" + Text +
+          "font-weight: normal; color: #000000; background-color: transparent; text-decoration: none;\">b</span>"
+          "</p>\r\n");
+  EXPECT_EQ(CSS(rvsoMiddleOnly),
+            "\r\n<p><span class=rvts1>a</span></p>\r\n<p class=rvps1 style=\"page-break-before: always;\">b</p>\r\n");
+  EXPECT_EQ(Classic(rvsoMiddleOnly | rvsoForceNonTextCSS | rvsoDefault0Style),
+            "<div><font color=\"#0000ff\"><b>a</b></font></div>\r\n"
+            "<div align=center style=\"page-break-before: always;\">b</div>\r\n");
 }
 
 TEST_F(HtmlWriter, BreaksAndHooks) {
@@ -394,7 +517,7 @@ TEST_F(HtmlWriter, BreaksAndHooks) {
   const std::string C = Classic(rvsoMiddleOnly | rvsoDefault0Style);
   EXPECT_EQ(C, "<div>a</div>\r\n<hr noshade size=1 >\r\n<div>b</div>\r\n") << C;
   const std::string X = CSS(rvsoMiddleOnly | rvsoXHTML);
-  EXPECT_NE(X.find("<hr noshade=\"noshade\" size=\"1\"  />"), std::string::npos) << X;
+  EXPECT_EQ(X, "\r\n<p>a</p>\r\n<hr noshade=\"noshade\" size=\"1\"  />\r\n<p>b</p>\r\n");
   ExpectWellFormedXML(CSS(rvsoXHTML));
 }
 
@@ -425,15 +548,22 @@ TEST_F(HtmlWriter, NumberedListsCountInValueAttributes) {
   EXPECT_EQ(HTMLXPath(Classic(0), "count(//ol/li)", false), "3");
   EXPECT_EQ(HTMLXPath(Classic(0), "count(//ol/li[3]/ul/li)", false), "1");
   const std::string X = CSS(rvsoXHTML);
-  EXPECT_NE(X.find("<li value=\"1\">item</li>\r\n<li value=\"2\">item</li>\r\n<li value=\"3\">item<ul"),
-            std::string::npos)
-      << X;
+  const std::string ListStyle = " style=\"text-indent: 0px; margin-left: 0px; list-style-position: inside;\"";
+  EXPECT_EQ(From(X, "<body"),
+            "<body>\r\n\r\n<ol" + ListStyle +
+                ">\r\n<li value=\"1\">item</li>\r\n<li value=\"2\">item</li>\r\n<li value=\"3\">item<ul" +
+                ListStyle + ">\r\n<li>item</li>\r\n</ul>\r\n</li>\r\n</ol>\r\n<p>after</p>\r\n\r\n</body></html>\r\n");
   ExpectWellFormedXML(X);
   EXPECT_EQ(XMLXPath(X, "count(//*[local-name()=\"li\"])"), "4");
   // Markers as text: paragraphs with the level's indents, no lists.
   const std::string T = CSS(rvsoMiddleOnly | rvsoMarkersAsText | rvsoXHTML);
-  EXPECT_EQ(T.find("<ol"), std::string::npos) << T;
-  EXPECT_NE(T.find("<p style=\""), std::string::npos) << T;
+  const auto Marked = [](const std::string& Marker) {
+    return "<p style=\"text-align: left; text-indent: 0px; padding: 0px 0px 0px 0px; margin: 0px 0px 0px 0px; "
+           "text-indent: 0px; margin-left: 0px;\"><span style=\"font-size: 8pt; font-family: 'Arial'; color: #000000; "
+           "width: 10px;\">" +
+           Marker + "</span>\r\nitem</p>\r\n";
+  };
+  EXPECT_EQ(T, "\r\n" + Marked("1.") + Marked("2.") + Marked("3.") + Marked("\xB7") + "<p>after</p>\r\n");
   ExpectWellFormedXML(CSS(rvsoMarkersAsText | rvsoXHTML));
 }
 
@@ -442,7 +572,16 @@ TEST_F(HtmlWriter, ListItemsGetOneStyleAttribute) {
   Style.ParaStyles().Items(0)->LeftIndent = 20;
   Data.SetPageBreakBefore(0, true);
   const std::string X = CSS(rvsoXHTML | rvsoNoDefCSSStyle);
-  EXPECT_NE(X.find("<li value=\"1\" class=\"rvps0\" style=\"page-break-before: always; {"), std::string::npos) << X;
+  const std::string ListStyle = " style=\"text-indent: 0px; margin-left: 0px; list-style-position: inside;\"";
+  const std::string Item = "<span class=\"rvts0\">item</span></li>\r\n";
+  EXPECT_EQ(From(X, "<body"),
+            "<body>\r\n\r\n<ol" + ListStyle +
+                ">\r\n"
+                "<li value=\"1\" class=\"rvps0\" style=\"page-break-before: always; { margin-left: 0 }\">" +
+                Item + "<li value=\"2\" class=\"rvps0\" style=\"{ margin-left: 0 }\">" + Item +
+                "<li value=\"3\" class=\"rvps0\" style=\"{ margin-left: 0 }\">" + Item + "<ul" + ListStyle +
+                ">\r\n<li class=\"rvps0\" style=\"{ margin-left: 0 }\">" + Item +
+                "</ul></ol>\r\n<p class=\"rvps0\"><span class=\"rvts0\">after</span></p>\r\n\r\n</body></html>\r\n");
   ExpectWellFormedXML(X);
   ExpectWellFormedXML(CSS(rvsoXHTML | rvsoInlineCSS));
 }
@@ -463,21 +602,22 @@ TEST_F(HtmlWriter, ApplicationHooks) {
       " leftmargin=5 topmargin=6 rightmargin=7 bottommargin=8>\r\n[2h]{0<div>a</div>\r\n}1{1<div><own></div>\r\n}2"
       "[3h]</body></html>\r\n");
   const std::string X = CSS(rvsoXHTML, "T", "", "", &Back);
-  EXPECT_NE(X.find("  background-image: url(\"given-1.png\");\r\n  background-repeat: no-repeat;\r\n"
-                   "  background-attachment: fixed;\r\n  background-position: center center;\r\n}"),
-            std::string::npos)
-      << X;
-  EXPECT_NE(X.find("[0c]</head>\r\n<body [1c]>\r\n[2c]\r\n{0<p>a</p>\r\n}1{1<p><own></p>\r\n}2\r\n[3c]</body></html>"),
-            std::string::npos)
-      << X;
+  EXPECT_EQ(X.substr(X.find("body {"), X.find("}", X.find("body {")) + 1 - X.find("body {")),
+            "body {\r\n  margin: 6px 7px 8px 5px;\r\n  background-image: url(\"given-1.png\");\r\n"
+            "  background-repeat: no-repeat;\r\n  background-attachment: fixed;\r\n  background-position: center "
+            "center;\r\n}");
+  EXPECT_EQ(From(X, "[0c]"),
+            "[0c]</head>\r\n<body [1c]>\r\n[2c]\r\n{0<p>a</p>\r\n}1{1<p><own></p>\r\n}2\r\n[3c]</body></html>\r\n");
   EXPECT_EQ(ImageSaveNo, 0);
 }
 
 TEST_F(HtmlWriter, SymbolFontBecomesEntitiesInTheCSSWriter) {
   Style.TextStyles().Items(3)->FontName = "Symbol";
   Data.AddText("ab", 3, 0);
-  EXPECT_NE(CSS(rvsoMiddleOnly).find("&alpha;&beta;"), std::string::npos);
-  EXPECT_NE(Classic(rvsoMiddleOnly).find(">ab<"), std::string::npos);
+  EXPECT_EQ(CSS(rvsoMiddleOnly), "\r\n<p><span class=rvts3>&alpha;&beta;</span></p>\r\n");
+  EXPECT_EQ(Classic(rvsoMiddleOnly),
+            "<font size=2 color=\"#000000\" face=\"Arial\">\r\n"
+            "<div><font color=\"#800000\" face=\"Symbol\"><i>ab</i></font></div>\r\n</font>\r\n");
 }
 
 TEST_F(HtmlWriter, NoStyleSheetWritesNothing) {
@@ -500,7 +640,8 @@ TEST_F(HtmlWriter, FileWrappersWriteAndReportFailure) {
   EXPECT_EQ(FC, clYellow);
   EXPECT_TRUE(fs::exists(Dir / "page.html"));
   EXPECT_FALSE(Data.SaveHTML(Dir / "missing" / "page.html", "T", "img", 0, clNone, No, 0, 0, 0, 0, nullptr));
-  EXPECT_NE(Data.GetLastFileError().find("missing"), std::string::npos) << Data.GetLastFileError();
+  EXPECT_EQ(Data.GetLastFileError(),
+            "Cannot create file \"" + (Dir / "missing" / "page.html").string() + "\". No such file or directory");
 }
 
 // An item whose output fails half-way (a picture too large to rasterise, say).
@@ -520,7 +661,8 @@ TEST_F(HtmlWriter, AFailedSaveKeepsThePreviousFileAndSaysWhy) {
   int No = 0;
   TColor FC = clNone;
   const std::pair<const char*, std::function<bool(const fs::path&)>> Writers[] = {
-      {"classic.html", [&](const fs::path& F) { return D.SaveHTML(F, "T", "img", 0, clNone, No, 0, 0, 0, 0, nullptr); }},
+      {"classic.html",
+       [&](const fs::path& F) { return D.SaveHTML(F, "T", "img", 0, clNone, No, 0, 0, 0, 0, nullptr); }},
       {"css.html",
        [&](const fs::path& F) {
          return D.SaveHTMLEx(F, "T", "img", "", "", "", rvsoXHTML, clNone, FC, No, 0, 0, 0, 0, nullptr);
@@ -533,7 +675,8 @@ TEST_F(HtmlWriter, AFailedSaveKeepsThePreviousFileAndSaysWhy) {
     EXPECT_FALSE(Save(F)) << Name;
     EXPECT_EQ(ReadFileBytes(F), "previous") << Name;
     EXPECT_EQ(D.GetLastFileError(), "picture too large to draw") << Name;
-    EXPECT_EQ(std::distance(fs::directory_iterator(Dir), fs::directory_iterator()), 1) << Name << ": a file left behind";
+    EXPECT_EQ(std::distance(fs::directory_iterator(Dir), fs::directory_iterator()), 1)
+        << Name << ": a file left behind";
     fs::remove(F);
   }
 }

@@ -65,6 +65,30 @@ std::string Body(const std::string& Out) {
   return P == std::string::npos ? Out : Out.substr(P + 6);
 }
 
+// The group of the output that starts with Start ("{\\fonttbl"), whole; empty when there is none.
+std::string Group(const std::string& Out, const std::string& Start) {
+  const size_t B = Out.find(Start);
+  if (B == std::string::npos) return {};
+  int Depth = 0;
+  for (size_t I = B; I < Out.size(); ++I) {
+    if (Out[I] == '\\') {
+      ++I;
+      continue;
+    }
+    if (Out[I] == '{') ++Depth;
+    if (Out[I] == '}' && --Depth == 0) return Out.substr(B, I + 1 - B);
+  }
+  return Out.substr(B);
+}
+
+// The 16 colours every colour table starts with, after the automatic one.
+const std::string FixedColours =
+    "\\red0\\green0\\blue0;\\red0\\green0\\blue255;\\red0\\green255\\blue255;"
+    "\\red0\\green255\\blue0;\\red255\\green0\\blue255;\\red255\\green0\\blue0;\\red255\\green255\\blue0;"
+    "\\red255\\green255\\blue255;\\red0\\green0\\blue128;\\red0\\green128\\blue128;\\red0\\green128\\blue0;"
+    "\\red128\\green0\\blue128;\\red128\\green0\\blue0;\\red128\\green128\\blue0;"
+    "\\red128\\green128\\blue128;\\red192\\green192\\blue192;";
+
 class RTFWriter : public ::testing::Test {
  protected:
   void SetUp() override { SetRandomGenerator(std::make_unique<TSeededRandomGenerator>(7)); }
@@ -131,10 +155,10 @@ TEST_F(RTFWriter, StyledRunsAndColours) {
   D.AddText("odd", 2, -1);
   D.AddText("again", 2, -1);
   const std::string Out = Rtf(D);
-  EXPECT_NE(Out.find("{\\fonttbl{\\f0\\fnil\\fcharset0 Arial;}{\\f1\\fnil\\fcharset0 Times New Roman;}}"),
-            std::string::npos);
+  EXPECT_EQ(Group(Out, "{\\fonttbl"),
+            "{\\fonttbl{\\f0\\fnil\\fcharset0 Arial;}{\\f1\\fnil\\fcharset0 Times New Roman;}}");
   // Style colours follow the 17 fixed ones, each once.
-  EXPECT_NE(Out.find("\\red192\\green192\\blue192;\\red1\\green2\\blue3;}"), std::string::npos);
+  EXPECT_EQ(Group(Out, "{\\colortbl"), "{\\colortbl;" + FixedColours + "\\red1\\green2\\blue3;}");
   EXPECT_EQ(Body(Out),
             "\r\n\\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap0 \\plain \\f0\\fs20 plain "
             "\\plain \\f1\\b\\i\\fs24\\chcbpat7\\cf6 bold"
@@ -152,9 +176,9 @@ TEST_F(RTFWriter, RaisedAndLoweredTextDoublesTheSizeAgain) {
   TRTFData D(S.get());
   D.AddText("x", 1, 0);
   D.AddText("y", 2, -1);
-  const std::string Out = Body(Rtf(D));
-  EXPECT_NE(Out.find("\\plain \\f1\\super\\fs40 x"), std::string::npos) << Out;
-  EXPECT_NE(Out.find("\\plain \\f1\\sub\\fs28 y"), std::string::npos) << Out;
+  EXPECT_EQ(Body(Rtf(D)),
+            "\r\n\\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap0 \\plain \\f1\\super\\fs40 x"
+            "\\plain \\f1\\sub\\fs28 y}");
 }
 
 TEST_F(RTFWriter, ParagraphProperties) {
@@ -199,7 +223,7 @@ TEST_F(RTFWriter, ParagraphProperties) {
          T3->Leader = "x";
        },
        "\\fi0\\li0\\tqr\\tlhyph\\tx600\\tqc\\tlmdot\\tx1200\\tldot\\tx1500\\ql\\ri0\\sb0\\sa0"},
-      {"background", [](TParaInfo& P) { P.Background().Color = clRed; }, "\\ql\\ri0\\sb0\\sa0\\cbpat6"},
+      {"background", [](TParaInfo& P) { P.Background().Color = clRed; }, "\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\cbpat6"},
       {"thick border",
        [](TParaInfo& P) {
          P.Border().Style = rvbThickInside;
@@ -208,7 +232,8 @@ TEST_F(RTFWriter, ParagraphProperties) {
          P.Border().VisibleBorders().SetValues(true, false, true, false);
          P.Border().BorderOffsets().Left = 1;
        },
-       "\\sa0\\brdrbtw\\brdrl\\brsp15\\brdrthtnmg\\brdrcf2\\brdrw60\\brdrr\\brsp0\\brdrtnthmg\\brdrcf2\\brdrw60"},
+       "\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\brdrbtw\\brdrl\\brsp15\\brdrthtnmg\\brdrcf2\\brdrw60\\brdrr\\brsp0\\brdrtnthmg\\"
+       "brdrcf2\\brdrw60"},
   };
   for (const TCase& C : Cases) {
     auto S = PlainStyle();
@@ -216,7 +241,7 @@ TEST_F(RTFWriter, ParagraphProperties) {
     TRTFData D(S.get());
     D.AddText("a", 0, 0);
     const std::string Out = Body(Rtf(D));
-    EXPECT_NE(Out.find(C.Props), std::string::npos) << C.Name << ": " << Out;
+    EXPECT_EQ(Out, "\r\n\\pard" + std::string(C.Props) + "\\itap0 \\plain \\f0\\fs20 a}") << C.Name;
     if (std::string(C.Name).rfind("spacing", 0) == 0 || std::string(C.Name) == "space between") {
       EXPECT_EQ(Out.find("\\sl") != std::string::npos, std::string(C.Name) == "spacing 150") << C.Name;
     }
@@ -258,11 +283,9 @@ TEST_F(RTFWriter, TextEscapesAndUnicode) {
   D.AddUnicodeTextTag(Raw(u"\u2014\u0416{"), 1, -1, 0);
   D.AddText("{\\b raw}", 2, -1);
   D.AddText("<b>html</b>", 3, -1);
-  const std::string Out = Body(Rtf(D));
-  EXPECT_NE(Out.find("\\fs20 \\{a\\}\\\\b \\bullet \\~\\'e9\\'01"), std::string::npos) << Out;
-  EXPECT_NE(Out.find("\\emdash \\u1046 ?\\{"), std::string::npos) << Out;
-  EXPECT_NE(Out.find("\\fs20 {\\b raw}"), std::string::npos) << Out;
-  EXPECT_EQ(Out.find("html"), std::string::npos) << Out;
+  EXPECT_EQ(Body(Rtf(D)),
+            "\r\n\\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap0 \\plain \\f0\\fs20 \\{a\\}\\\\b \\bullet \\~\\'e9\\'01"
+            "\\plain \\f1\\fs20 \\emdash \\u1046 ?\\{\\plain \\f1\\fs20 {\\b raw}}");
 }
 
 // A style sheet that leaves the code page and charsets to the system writes the system's.
@@ -271,10 +294,11 @@ TEST_F(RTFWriter, DefaultCodePageAndCharsetAreTheSystemOnes) {
     unsigned SystemCodePage;
     const char* Header;
     const char* Font;
+    int Lang;          // of the text style's charset: none for the default charset
     const char* Text;  // "é" or "ж" in a default-charset 8-bit style
-  } Cases[] = {{1252, "\\ansicpg1252\\", "\\fcharset0 Arial;", "\\'e9"},
-               {1251, "\\ansicpg1251\\", "\\fcharset204 Arial;", "\\'e6"},
-               {932, "\\ansicpg932\\", "\\fcharset128 Arial;", "\\'83W"}};
+  } Cases[] = {{1252, "\\ansicpg1252\\", "\\fcharset0 Arial;", 0, "\\'e9"},
+               {1251, "\\ansicpg1251\\", "\\fcharset204 Arial;", 0, "\\'e6"},
+               {932, "\\ansicpg932\\", "\\fcharset128 Arial;", 0, "\\'83W"}};
   for (const auto& C : Cases) {
     SetACP(C.SystemCodePage);
     auto S = PlainStyle();
@@ -282,16 +306,18 @@ TEST_F(RTFWriter, DefaultCodePageAndCharsetAreTheSystemOnes) {
     S->TextStyles().Items(0)->Charset = DEFAULT_CHARSET;
     S->TextStyles().Add()->Charset = SYMBOL_CHARSET;  // a charset of its own stays
     TRTFData D(S.get());
-    D.AddText(UnicodeToCodePage(C.SystemCodePage == 1252 ? u"\u00e9" : C.SystemCodePage == 1251 ? u"\u0436" : u"\u30b8",
+    D.AddText(UnicodeToCodePage(C.SystemCodePage == 1252   ? u"\u00e9"
+                                : C.SystemCodePage == 1251 ? u"\u0436"
+                                                           : u"\u30b8",
                                 CP_ACP),
               0, 0);
     const std::string Out = Rtf(D);
     SetACP(1252);
-    EXPECT_NE(Out.find(C.Header), std::string::npos) << Out;
-    EXPECT_NE(Out.find(C.Font), std::string::npos) << Out;
-    EXPECT_NE(Out.find("\\fcharset2 Arial;"), std::string::npos) << Out;
-    EXPECT_NE(Body(Out).find(C.Text), std::string::npos) << Out;
-    EXPECT_EQ(Out.find("\\uc0"), std::string::npos) << Out;
+    EXPECT_EQ(Out.substr(0, Out.find("{\\colortbl")),
+              std::string("{\\rtf1\\ansi") + C.Header + "uc1\\deff0\\deflang" + std::to_string(C.Lang) + "\\deflangfe" +
+                  std::to_string(C.Lang) + "{\\fonttbl{\\f0\\fnil" + C.Font + "}{\\f1\\fnil\\fcharset2 Arial;}}");
+    EXPECT_EQ(Body(Out),
+              std::string("\r\n\\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap0 \\plain \\f0\\fs20 ") + C.Text + "}");
   }
 }
 
@@ -302,8 +328,9 @@ TEST_F(RTFWriter, DuplicateUnicodeWritesFallbacks) {
   D.RTFOptions = rvrtfDuplicateUnicode;
   D.AddUnicodeTextTag(Raw(u"\u00E9"), 0, 0, 0);
   const std::string Out = Rtf(D);
-  EXPECT_NE(Out.find("\r\n\\uc1\r\n"), std::string::npos);
-  EXPECT_NE(Out.find("\\u233 \\'e9"), std::string::npos) << Out;
+  EXPECT_EQ(Out.substr(0, Out.find("{\\fonttbl")),
+            "{\\rtf1\\ansi\\ansicpg1252\\uc1\\deff0\\deflang1033\\deflangfe1033");
+  EXPECT_EQ(Body(Out), "\r\n\\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap0 \\plain \\f0\\fs20 \\u233 \\'e9}");
 }
 
 TEST_F(RTFWriter, FontTableSharesNamesAcrossCaseAndEscapesHostileNames) {
@@ -319,12 +346,12 @@ TEST_F(RTFWriter, FontTableSharesNamesAcrossCaseAndEscapesHostileNames) {
   D.AddText("b", 2, -1);
   D.AddText("c", 3, -1);
   const std::string Out = Rtf(D);
-  EXPECT_NE(Out.find("{\\fonttbl{\\f0\\fnil\\fcharset0 Arial;}{\\f1\\fnil\\fcharset204 Arial;}"
-                     "{\\f2\\fnil\\fcharset0 \\{\\\\evil\\}\\'3bx;}}"),
-            std::string::npos)
-      << Out;
-  EXPECT_NE(Out.find("\\plain \\f0\\fs20 a"), std::string::npos);
-  EXPECT_NE(Out.find("\\plain \\f1\\lang1049\\fs20 b"), std::string::npos) << Out;
+  EXPECT_EQ(Group(Out, "{\\fonttbl"),
+            "{\\fonttbl{\\f0\\fnil\\fcharset0 Arial;}{\\f1\\fnil\\fcharset204 Arial;}"
+            "{\\f2\\fnil\\fcharset0 \\{\\\\evil\\}\\'3bx;}}");
+  EXPECT_EQ(Body(Out),
+            "\r\n\\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap0 \\plain \\f0\\fs20 a\\plain \\f1\\lang1049\\fs20 b"
+            "\\plain \\f2\\fs20 c}");
 }
 
 TEST_F(RTFWriter, HyperlinksBecomeFields) {
@@ -337,16 +364,19 @@ TEST_F(RTFWriter, HyperlinksBecomeFields) {
   D.AddText("none", 1, -1);
   D.GetItem(2)->JumpIndex = 1;
   D.AddText(" end", 0, -1);
-  std::string Out = Body(Rtf(D));
-  EXPECT_NE(Out.find("see {\\field{\\*\\fldinst HYPERLINK \"http://a.example/\\{x\\}\\\\\\\\y\"}"
-                     "{\\fldrslt \\plain \\f1\\fs20 here}}"),
-            std::string::npos)
-      << Out;
-  // No target and no extras: the run stays plain text.
-  EXPECT_NE(Out.find("here}}\\plain \\f1\\fs20 none\\plain \\f0\\fs20  end"), std::string::npos) << Out;
+  // No target and no extras: the run "none" stays plain text.
+  EXPECT_EQ(Body(Rtf(D)),
+            "\r\n\\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap0 \\plain \\f0\\fs20 see "
+            "{\\field{\\*\\fldinst HYPERLINK \"http://a.example/\\{x\\}\\\\\\\\y\"}"
+            "{\\fldrslt \\plain \\f1\\fs20 here}}\\plain \\f1\\fs20 none\\plain \\f0\\fs20  end}");
+  // Extras make a field even without a target.
   D.LinkExtras = "\\o \"{tip}\"";
-  Out = Body(Rtf(D));
-  EXPECT_NE(Out.find("{\\field{\\*\\fldinst HYPERLINK \"\" \\\\o \"\\{tip\\}\"}{\\fldrslt "), std::string::npos) << Out;
+  EXPECT_EQ(Body(Rtf(D)),
+            "\r\n\\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap0 \\plain \\f0\\fs20 see "
+            "{\\field{\\*\\fldinst HYPERLINK \"http://a.example/\\{x\\}\\\\\\\\y\" \\\\o \"\\{tip\\}\"}"
+            "{\\fldrslt \\plain \\f1\\fs20 here}}"
+            "{\\field{\\*\\fldinst HYPERLINK \"\" \\\\o \"\\{tip\\}\"}{\\fldrslt \\plain \\f1\\fs20 none}}"
+            "\\plain \\f0\\fs20  end}");
 }
 
 TEST_F(RTFWriter, CheckpointsBecomeBookmarks) {
@@ -359,14 +389,14 @@ TEST_F(RTFWriter, CheckpointsBecomeBookmarks) {
   D.AddCheckpoint("{evil}", false, 0);
   D.AddText("c", 0, 0);
   D.AddCheckpoint("", false, 0);  // after the last item
-  const std::string Out = Body(Rtf(D));
-  EXPECT_NE(Out.find("{\\*\\bkmkstart Intro_part}{\\*\\bkmkend Intro_part}\\plain"), std::string::npos) << Out;
-  EXPECT_NE(Out.find("{\\*\\bkmkstart ViruZoviCheckpoint1}{\\*\\bkmkend ViruZoviCheckpoint1}b"), std::string::npos)
-      << Out;
-  EXPECT_NE(Out.find("{\\*\\bkmkstart _evil_}"), std::string::npos) << Out;
   // The end checkpoint takes the next number without advancing it.
-  EXPECT_NE(Out.find("c{\\*\\bkmkstart ViruZoviCheckpoint3}{\\*\\bkmkend ViruZoviCheckpoint3}}"), std::string::npos)
-      << Out;
+  EXPECT_EQ(Body(Rtf(D)),
+            "\r\n\\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap0 {\\*\\bkmkstart Intro_part}{\\*\\bkmkend Intro_part}"
+            "\\plain \\f0\\fs20 a"
+            "\r\n\\par \\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap0 "
+            "{\\*\\bkmkstart ViruZoviCheckpoint1}{\\*\\bkmkend ViruZoviCheckpoint1}b"
+            "\r\n\\par \\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap0 {\\*\\bkmkstart _evil_}{\\*\\bkmkend _evil_}c"
+            "{\\*\\bkmkstart ViruZoviCheckpoint3}{\\*\\bkmkend ViruZoviCheckpoint3}}");
 }
 
 TEST_F(RTFWriter, StyleSheet) {
@@ -379,12 +409,10 @@ TEST_F(RTFWriter, StyleSheet) {
   D.AddText("a", 0, 0);
   D.AddText("b", 1, -1);
   const std::string Out = Rtf(D);
-  EXPECT_NE(Out.find("{\\stylesheet{\\s0\\fi0\\li0\\ql\\ri0\\sb0\\sa0 Body _x_;}"
-                     "{\\*\\cs1\\f0\\fs20 Normal_text;}}\r\n"),
-            std::string::npos)
-      << Out;
-  EXPECT_NE(Out.find("\\pard\\s0\\fi0"), std::string::npos);
-  EXPECT_NE(Out.find("\\plain \\cs1\\f0\\fs20 a\\plain \\f1\\fs20 b"), std::string::npos) << Out;
+  EXPECT_EQ(Group(Out, "{\\stylesheet"),
+            "{\\stylesheet{\\s0\\fi0\\li0\\ql\\ri0\\sb0\\sa0 Body _x_;}{\\*\\cs1\\f0\\fs20 Normal_text;}}");
+  EXPECT_EQ(Body(Out),
+            "\r\n\\pard\\s0\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap0 \\plain \\cs1\\f0\\fs20 a\\plain \\f1\\fs20 b}");
 }
 
 TEST_F(RTFWriter, SelectionInsideOneTextItem) {
@@ -410,7 +438,10 @@ TEST_F(RTFWriter, HeaderExtrasAndDocumentDirection) {
   D.DocExtra = "\\paperw11906";
   D.AddText("a", 0, 0);
   const std::string Out = Rtf(D);
-  EXPECT_NE(Out.find("}\r\n\\paperw11906\r\n\\uc1\r\n\\pard"), std::string::npos) << Out;
+  EXPECT_EQ(Out.substr(Out.find("{\\colortbl")),
+            "{\\colortbl;" + FixedColours +
+                "}\r\n\\paperw11906\r\n\\uc1\r\n"
+                "\\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap0 \\plain \\f0\\fs20 a}");
 }
 
 // The list table and the list-override table of the header.
@@ -502,6 +533,13 @@ TEST_F(RTFWriter, LevelTextsAreEscapedAndBounded) {
     std::string Text;
     std::string Numbers;
   };
+  // The level's group around the text and the numbers.
+  const auto Level = [](const TCase& C) {
+    return std::string(C.Type == rvlstBullet
+                           ? "{\\listlevel\\levelnfc23\\leveljc0\\li0\\fi0\\jclisttab\\tx150"
+                           : "{\\listlevel\\levelnfc0\\leveljc0\\li0\\fi0\\jclisttab\\tx150\\levelstartat1") +
+           "{\\leveltext" + C.Text + ";}{\\levelnumbers" + C.Numbers + ";}\\f1\\fs16}";
+  };
   const TCase Cases[] = {
       {rvlstBullet, "{\\evil}", "\\'07\\{\\\\evil\\}", ""},
       {rvlstDecimal, "{%0:s}\\", "\\'04\\{\\'00\\}\\\\", "\\'02"},
@@ -521,9 +559,7 @@ TEST_F(RTFWriter, LevelTextsAreEscapedAndBounded) {
     bool Ok = false;
     const std::string Out = Rtf(D, false, &Ok);
     EXPECT_TRUE(Ok);
-    EXPECT_NE(Out.find("{\\leveltext" + C.Text + ";}{\\levelnumbers" + C.Numbers + ";}"), std::string::npos)
-        << C.Format << "\n"
-        << ListTables(Out);
+    EXPECT_EQ(Group(Out, "{\\listlevel"), Level(C)) << C.Format;
   }
   // Unicode bullets count UTF-16 units and never split a pair.
   auto S = PlainStyle();
@@ -532,9 +568,9 @@ TEST_F(RTFWriter, LevelTextsAreEscapedAndBounded) {
   L->FormatStringW = std::u16string(254, u'x') + u"\U0001F600";
   TRTFData D(S.get());
   D.AddText("a", 0, 0);
-  EXPECT_NE(Rtf(D).find("{\\leveltext\\'FE" + std::string(254, 'x') + ";}"), std::string::npos);
+  EXPECT_EQ(Group(Rtf(D), "{\\leveltext"), "{\\leveltext\\'FE" + std::string(254, 'x') + ";}");
   L->FormatStringW = u"\u2022";
-  EXPECT_NE(Rtf(D).find("{\\leveltext\\'01\\u8226 \\'95;}"), std::string::npos);
+  EXPECT_EQ(Group(Rtf(D), "{\\leveltext"), "{\\leveltext\\'01\\u8226 \\'95;}");
 }
 
 // Two numbered lists, each restarting once: the second list's plain override number is one
@@ -585,20 +621,19 @@ TEST_F(RTFWriter, ListOverridesCountTheRestarts) {
             "}\r\n\r\n");
   // The markers use the override numbers of the table: restarts count on from their list's
   // plain override, the others use it.
-  const std::string B = Body(Out);
-  size_t At = 0;
-  for (const char* Ls : {"\\ls1\\ilvl0 \\plain \\f0\\fs20 a1", "\\ls2\\ilvl0 \\plain \\f0\\fs20 a5",
-                         "\\ls4\\ilvl0 \\plain \\f0\\fs20 b1", "\\ls5\\ilvl1 \\plain \\f0\\fs20 b1g",
-                         "\\ls6\\ilvl0 \\plain \\f0\\fs20 b3", "\\ls3\\ilvl0 \\plain \\f0\\fs20 a9"}) {
-    At = B.find(Ls, At);
-    ASSERT_NE(At, std::string::npos) << Ls << " in\n" << B;
-  }
   // List paragraphs take their indents from the level; the tab inside the marker's room goes.
-  EXPECT_NE(B.find("\\pard\\li300\\fi-240\\jclisttab\\tx450\\tx600\\ql"), std::string::npos) << B;
   // The paragraph after a list paragraph drops the marker's character properties first.
-  EXPECT_NE(B.find("\\plain\\par \\pard\\fi0\\li0\\tx300\\tx600\\ql\\ri0\\sb0\\sa0\\itap0 \\plain \\f0\\fs20 plain}"),
-            std::string::npos)
-      << B;
+  const std::string Pard = "\\pard\\li300\\fi-240\\jclisttab\\tx450\\tx600\\ql\\ri0\\sb0\\sa0\\itap0 ";
+  const std::string Par = "\r\n\\plain\\par ";
+  const std::string Marker = "{\\listtext\\pard\\plain\\f1\\fs16 ";
+  EXPECT_EQ(Body(Out), "\r\n" + Pard + Marker + "1.\\tab}\\ls1\\ilvl0 \\plain \\f0\\fs20 a1" +  //
+                           Par + Marker + "5.\\tab}\\ls2\\ilvl0 \\plain \\f0\\fs20 a5" +        //
+                           Par + Marker + "1.\\tab}\\ls4\\ilvl0 \\plain \\f0\\fs20 b1" +        //
+                           Par + "\\pard\\li0\\fi0\\jclisttab\\tx150\\tx300\\tx600\\ql\\ri0\\sb0\\sa0\\itap0 " +
+                           Marker + "g)\\tab}\\ls5\\ilvl1 \\plain \\f0\\fs20 b1g" +              //
+                           Par + Pard + Marker + "3.\\tab}\\ls6\\ilvl0 \\plain \\f0\\fs20 b3" +  //
+                           Par + Marker + "9.\\tab}\\ls3\\ilvl0 \\plain \\f0\\fs20 a9" +         //
+                           Par + "\\pard\\fi0\\li0\\tx300\\tx600\\ql\\ri0\\sb0\\sa0\\itap0 \\plain \\f0\\fs20 plain}");
 }
 
 TEST_F(RTFWriter, ListParagraphsOfOneLevelShareTheirProperties) {
@@ -610,20 +645,19 @@ TEST_F(RTFWriter, ListParagraphsOfOneLevelShareTheirProperties) {
     D.SetListMarker(D.GetItemCount(), 0, 0, 1, 0, false);
     D.AddText(Text, 0, -1);
   }
-  const std::string B = Body(Rtf(D));
   // One \pard for both paragraphs: the second goes straight on with its marker.
-  EXPECT_EQ(B.find("\\pard\\li"), B.rfind("\\pard\\li")) << B;
-  EXPECT_NE(B.find("\r\n\\plain\\par {\\listtext"), std::string::npos) << B;
-  EXPECT_NE(B.find("\\ls1\\ilvl0 \\plain \\f0\\fs20 two}"), std::string::npos) << B;
+  const std::string Marker = "{\\listtext\\pard\\plain\\f1\\fs16 \\'b7\\tab}\\ls1\\ilvl0 \\plain \\f0\\fs20 ";
+  EXPECT_EQ(Body(Rtf(D)), "\r\n\\pard\\li0\\fi0\\jclisttab\\tx150\\ql\\ri0\\sb0\\sa0\\itap0 " + Marker + "one" +
+                              "\r\n\\plain\\par " + Marker + "two}");
   // A selection from inside a numbered paragraph starts with that paragraph's marker.
   D.SelStartItem = 1;
   D.SelStartOffs = 2;
   D.SelEndItem = 3;
   D.SelEndOffs = 3;
-  const std::string Sel = Body(Rtf(D, true));
-  EXPECT_EQ(Sel.rfind("{\\listtext\\pard\\plain\\f1\\fs16 \\'b7\\tab}\\ls1\\ilvl0 \\plain \\f0\\fs20 ne", 0), 0u)
-      << Sel;
-  EXPECT_NE(Sel.find("\\ls1\\ilvl0 \\plain \\f0\\fs20 tw}"), std::string::npos) << Sel;
+  EXPECT_EQ(Body(Rtf(D, true)), Marker +
+                                    "ne\r\n\\plain\\par "
+                                    "\\pard\\li0\\fi0\\jclisttab\\tx150\\ql\\ri0\\sb0\\sa0\\itap0 " +
+                                    Marker + "tw}");
 }
 
 // Group depth over the output: never below zero inside, zero at the end, and the document
@@ -717,7 +751,9 @@ TEST_F(RTFWriter, AFailingItemGivesFalse) {
   bool Ok = true;
   const std::string Out = Rtf(D, false, &Ok);
   EXPECT_FALSE(Ok);
-  EXPECT_NE(Out.find("before"), std::string::npos);
+  EXPECT_EQ(Body(Out),
+            "\r\n\\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap0 \\plain \\f0\\fs20 before\r\n\\par "
+            "\\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap0 ");
 }
 
 TEST(RTFFontTable, FindIgnoresCaseButNotCharset) {
@@ -773,8 +809,9 @@ using quillamy::testing::TToolResult;
 // an 8-bit paragraph with accents beside it. A character outside the Basic Multilingual Plane
 // is written as its surrogate pair, each unit with its fallback, as other writers do; pandoc
 // 2.x reads each unit on its own, so only LibreOffice is asked for it.
-const char16_t* const UnicodeSample = u"Caf\u00e9 \u0401\u043b\u043a\u0430 \u03a9\u03bc\u03ad\u03b3\u03b1 "
-                                      u"\u65e5\u672c\u8a9e \u2014 \u201cq\u201d \u20ac5";
+const char16_t* const UnicodeSample =
+    u"Caf\u00e9 \u0401\u043b\u043a\u0430 \u03a9\u03bc\u03ad\u03b3\u03b1 "
+    u"\u65e5\u672c\u8a9e \u2014 \u201cq\u201d \u20ac5";
 const char16_t* const AstralSample = u"clef \U0001D11E end";
 
 std::filesystem::path UnicodeRtfFile(const std::string& Name) {
@@ -787,8 +824,8 @@ std::filesystem::path UnicodeRtfFile(const std::string& Name) {
   D.AddUnicodeTextTag(Raw(UnicodeSample), 1, 0, 0);
   D.AddText("na\xefve d\xe9j\xe0 vu", 0, 0);
   D.AddUnicodeTextTag(Raw(AstralSample), 1, 0, 0);
-  const auto File = std::filesystem::temp_directory_path() /
-                    ("quillamy_" + Name + "_" + std::to_string(::getpid()) + ".rtf");
+  const auto File =
+      std::filesystem::temp_directory_path() / ("quillamy_" + Name + "_" + std::to_string(::getpid()) + ".rtf");
   EXPECT_TRUE(D.SaveRTF(File, false, clWindow, nullptr));
   return File;
 }
@@ -810,9 +847,9 @@ TEST(RTFOtherReaders, LibreOfficeReadsUnicodeTextWhole) {
   const auto File = UnicodeRtfFile("soffice");
   const auto Dir = std::filesystem::temp_directory_path() / ("quillamy_soffice_" + std::to_string(::getpid()));
   std::filesystem::create_directories(Dir);
-  const TToolResult R = RunTool("soffice -env:UserInstallation=file://" + (Dir / "profile").string() +
-                                " --headless --convert-to 'txt:Text (encoded):UTF8' --outdir " + Quote(Dir) + " " +
-                                Quote(File));
+  const TToolResult R =
+      RunTool("soffice -env:UserInstallation=file://" + (Dir / "profile").string() +
+              " --headless --convert-to 'txt:Text (encoded):UTF8' --outdir " + Quote(Dir) + " " + Quote(File));
   const std::string Text = ReadFileBytes(Dir / File.filename().replace_extension(".txt"));
   std::filesystem::remove(File);
   std::filesystem::remove_all(Dir);

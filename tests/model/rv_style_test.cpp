@@ -31,6 +31,13 @@ std::string ReadFixture(const std::string& Name) {
   return M.DataString();
 }
 
+// The line of the sheet that starts with Start, without its line end; empty when there is none.
+std::string Line(const std::string& Sheet, const std::string& Start) {
+  const size_t B = Sheet.find("\r\n" + Start);
+  if (B == std::string::npos) return {};
+  return Sheet.substr(B + 2, Sheet.find("\r\n", B + 2) - B - 2);
+}
+
 TEST(SheetCSS, DefaultSheetMatchesTheGoldenFile) {
   TRVStyle S;
   EXPECT_EQ(SheetCSS(S, 0), ReadFixture("default_sheet.css"));
@@ -38,14 +45,9 @@ TEST(SheetCSS, DefaultSheetMatchesTheGoldenFile) {
 
 TEST(SheetCSS, NoDefaultStyleGivesEveryStyleItsOwnRule) {
   TRVStyle S;
-  const std::string C = SheetCSS(S, cssNoDefaultStyle);
-  EXPECT_EQ(C.find("body, table"), std::string::npos);
-  EXPECT_EQ(C.find("p,ul,ol"), std::string::npos);
-  EXPECT_NE(C.find("span.rvts0 /* Normal text */\r\n{\r\n font-size: 10pt;\r\n"), std::string::npos);
-  EXPECT_NE(C.find(".rvps0 /* Paragraph Style */\r\n{\r\n text-align: left;\r\n"), std::string::npos);
-  // Without a base, style 1 writes every declaration again.
-  EXPECT_NE(C.find("span.rvts1 /* Heading */\r\n{\r\n font-size: 10pt;\r\n font-family: 'Arial';"), std::string::npos);
-  EXPECT_NE(C.find(".rvps1 /* Centered */\r\n{\r\n text-align: center;\r\n text-indent: 0px;"), std::string::npos);
+  // No "body, table" and "p,ul,ol" rules: span.rvts0 and .rvps0 instead, and without a base,
+  // style 1 writes every declaration again.
+  EXPECT_EQ(SheetCSS(S, cssNoDefaultStyle), ReadFixture("sheet_without_default_style.css"));
 }
 
 TEST(SheetCSS, HoverRulesBaseStylesAndLeftAlignment) {
@@ -54,28 +56,27 @@ TEST(SheetCSS, HoverRulesBaseStylesAndLeftAlignment) {
   S.TextStyles().Items(5)->HoverBackColor = clYellow;
   S.TextStyles().Items(5)->SetBaseStyleNo(4);
   S.TextStyles().Items(3)->SetStandard(false);
-  const std::string C = SheetCSS(S, cssUseBaseStyles | cssOmitLeftAlign);
-  EXPECT_NE(C.find("a.rvts4:hover { color: #ff0000; }\r\n"), std::string::npos);
-  // Style 5 is based on style 4 (a hyperlink) and has no hover colour of its own to write.
-  EXPECT_NE(C.find("a.rvts5:hover { background-color: #ffff00; }\r\n"), std::string::npos);
-  EXPECT_NE(C.find("\r\nspan.rvts3\r\n"), std::string::npos);  // no comment for a style not standard
-  EXPECT_EQ(C.find("text-align: left"), std::string::npos);
+  // Style 5 is based on style 4 (a hyperlink) and has no hover colour of its own to write;
+  // style 3 is not standard and has no comment; no "text-align: left" anywhere.
+  EXPECT_EQ(SheetCSS(S, cssUseBaseStyles | cssOmitLeftAlign), ReadFixture("sheet_with_base_styles.css"));
   S.HoverColor = clBlue;
-  EXPECT_NE(SheetCSS(S, 0).find("a.rvts5:hover { color: #0000ff; background-color: #ffff00; }"), std::string::npos);
+  EXPECT_EQ(Line(SheetCSS(S, 0), "a.rvts5:hover"), "a.rvts5:hover { color: #0000ff; background-color: #ffff00; }");
 }
 
 TEST(SheetCSS, StyleNamesCannotLeaveTheComment) {
   TRVStyle S;
   S.TextStyles().Items(1)->SetStyleName("evil */ body { color: red } </style><script>");
   const std::string C = SheetCSS(S, 0);
-  EXPECT_NE(C.find("span.rvts1 /* evil * / body { color: red } /stylescript */\r\n"), std::string::npos);
+  EXPECT_EQ(Line(C, "span.rvts1"), "span.rvts1 /* evil * / body { color: red } /stylescript */");
   EXPECT_EQ(C.find("</style>"), std::string::npos);
 }
 
 TEST(SheetCSS, FontNamesStayInsideTheirQuotes) {
   TFontInfo F;
   F.FontName = "Ar'ial; } </style>";
-  EXPECT_NE(TextCSS(F, nullptr).find(" font-family: 'Arial  /style';"), std::string::npos);
+  EXPECT_EQ(TextCSS(F, nullptr),
+            " font-size: 10pt; font-family: 'Arial  /style'; font-style: normal; font-weight: normal; color: #000000; "
+            "background-color: transparent; text-decoration: none;");
 }
 
 TEST(SheetCSS, SaveCSSWritesAFileOrAnswersFalse) {
@@ -125,7 +126,10 @@ TEST(TextCSS, DeclarationsAsWritten) {
             " text-decoration: none;");
   G.VShift = -5;
   G.Size = 10;
-  EXPECT_NE(TextCSS(G, &F).find(" vertical-align: sub;"), std::string::npos);
+  EXPECT_EQ(TextCSS(G, &F),
+            " font-family: 'Arial Unicode MS', 'Lucida Sans Unicode', 'Arial'; font-style: italic; font-weight: bold; "
+            "color: #000080; letter-spacing: -2px; text-transform: uppercase; background-color: #00ffff; "
+            "vertical-align: sub; text-decoration: underline line-through overline;");
   // A hyperlink writes "none" even when the base has no decoration either.
   TFontInfo Link;
   Link.Jump = true;
@@ -136,7 +140,9 @@ TEST(TextCSS, DeclarationsAsWritten) {
 TEST(TextCSS, FontNameInUTF8) {
   TFontInfo F;
   F.FontName = "Caf\xE9";
-  EXPECT_NE(TextCSS(F, nullptr, false, true).find(" font-family: 'Caf\xC3\xA9';"), std::string::npos);
+  EXPECT_EQ(TextCSS(F, nullptr, false, true),
+            " font-size: 10pt; font-family: 'Caf\xC3\xA9'; font-style: normal; font-weight: normal; color: #000000; "
+            "background-color: transparent; text-decoration: none;");
 }
 
 struct TTab {

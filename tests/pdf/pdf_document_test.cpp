@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <regex>
 
@@ -198,6 +199,37 @@ TEST_F(PdfDocument, EmptyPageFileLayout) {
   const TToolResult M = RunTool("mutool info " + Quote(Path("empty.pdf")));
   EXPECT_EQ(M.Status, 0) << M.Output;
   EXPECT_TRUE(Contains(M.Output, "Pages: 1")) << M.Output;
+}
+
+// A small compressed file with drawing, a font resource, a link and an outline, whole: qpdf's
+// QDF form of it (streams inflated, one object after the other) is the committed golden file,
+// so any change in the file shows as a readable text difference. Set QUILLAMY_UPDATE_GOLDEN=1
+// to write the golden file anew after an intended change (and read the difference).
+TEST_F(PdfDocument, SmallCompressedFileMatchesItsGoldenQdfForm) {
+  TPDFDocument D;
+  D.Compression = ctFlate;
+  D.SetVersion(v14);
+  Generate(D, "golden.pdf", [](TPDFDocument& D) {
+    TPDFPage& P = *D.CurrentPage();
+    P.UseFont(D.Fonts().AddNew<TTestFont>("F0"));
+    P.ProcSetText = true;
+    P.SetRGBColor(0.2, 0.4, 0.6);
+    P.Ellipse(10, 10, 60, 40);
+    P.Stroke();
+    P.AddURLLink(Rect(100, 50, 300, 70), "https://example.org/");
+    D.Outlines().Add(nullptr, "First page");
+    D.NewPage();
+  });
+  const TToolResult Q =
+      RunTool("qpdf --qdf --object-streams=disable " + Quote(Path("golden.pdf")) + " " + Quote(Path("golden.qdf")));
+  ASSERT_EQ(Q.Status, 0) << Q.Output;
+  // qpdf gives the file a second identifier of its own each time; the first one is ours.
+  const std::string Qdf = std::regex_replace(ReadFileBytes(Path("golden.qdf")),
+                                             std::regex("(/ID \\[<[0-9a-f]+>)<[0-9a-f]+>\\]"), "$1<qpdf>]");
+  const fs::path Golden = fs::path(QUILLAMY_TEST_DATA) / "pdf" / "small_compressed.qdf";
+  if (std::getenv("QUILLAMY_UPDATE_GOLDEN")) WriteFileAtomically(Golden, Qdf);
+  EXPECT_EQ(Qdf, ReadFileBytes(Golden));
+  ExpectQpdfClean(Path("golden.pdf"));
 }
 
 TEST_F(PdfDocument, TwoPagesWithAFontAndALinkAreNumberedInOrderOfCreation) {

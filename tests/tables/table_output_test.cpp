@@ -56,8 +56,16 @@ class TableOutput : public ::testing::Test, public TTableDoc {
 
   std::string RTF() {
     TMemoryStream M;
-    EXPECT_TRUE(Data.SaveRTFToStream(M, "", false, 0, clWindow, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0));
+    EXPECT_TRUE(
+        Data.SaveRTFToStream(M, "", false, 0, clWindow, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0));
     return M.DataString();
+  }
+  // The document's RTF after the header.
+  std::string RTFBody() {
+    const std::string S = RTF();
+    const size_t P = S.find("\r\n\\uc1\r\n");
+    EXPECT_NE(P, std::string::npos) << S;
+    return S.substr(P + 8);
   }
   // The table's own RTF: from its first row group to its last row end.
   std::string TableRTF() {
@@ -134,27 +142,37 @@ TEST_F(TableOutput, TheDefaultTableIsOneRowGroupInRTF) {
   Data.AddText("before", 0, 0);
   TRVTableItemInfo* T = AddTable(1, 1);
   SetText(T->GetCell(0, 0), "a");
-  const std::string S = RTF();
+  const std::string S = RTFBody();
   // The window colour (the table's) is the 18th colour: the 17 fixed ones come first.
   const std::string Expected = "{" + DefaultRowDef +
                                "\\clftsWidth1\\viruzovicbw0\\viruzovicbh0\\clcbpat17\\cellx8985"
                                "\\pard\\intbl\\itap1{{\r\n\\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap1\\intbl "
                                "\\plain \\f0\\fs20 a\\cell}}\\pard\\intbl\\itap1\\row}";
-  EXPECT_NE(S.find(Expected), std::string::npos) << S;
   // The paragraph before the table ends with \par; the row itself ends the table's paragraph.
-  EXPECT_NE(S.find("before\r\n\\par \\pard"), std::string::npos) << S;
+  EXPECT_EQ(S,
+            "\\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap0 \\plain \\f0\\fs20 before\r\n"
+            "\\par \\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap0 " +
+                Expected + "}");
 }
 
 TEST_F(TableOutput, TheParagraphAfterATableOpensWithoutPar) {
   AddTable(1, 1);
   AddTable(1, 1);
   Data.AddText("after", 0, 0);
-  const std::string S = RTF();
   // Between the tables and after the second: a new paragraph definition, no empty paragraph.
-  const std::string Between = "\\row}\r\n\\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap0 ";
-  EXPECT_NE(S.find(Between + "{\\trowd"), std::string::npos) << S;
-  EXPECT_NE(S.find(Between + "\\plain \\f0\\fs20 after}"), std::string::npos) << S;
-  EXPECT_EQ(S.find("\\par "), std::string::npos) << S;
+  EXPECT_EQ(
+      RTFBody(),
+      "\\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap0 "
+      "{\\trowd\\trgaph30\\trleft0\\itap1\\trpaddl15\\trpaddt15\\trpaddr15\\trpaddb15\\trpaddfl3\\trpaddft3\\trpaddfr3"
+      "\\trpaddfb3\\trspdl15\\trspdr15\\trspdfl3\\trspdfr3\\trspdt15\\trspdft3\\trspdb15\\trspdfb3\\trftsWidth1\\viruzo"
+      "vitbw0\\clftsWidth1\\viruzovicbw0\\viruzovicbh0\\clcbpat17\\cellx8985\\pard\\intbl\\itap1{{\r\n"
+      "\\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap1\\intbl \\plain \\f0\\fs20 \\cell}}\\pard\\intbl\\itap1\\row}\r\n"
+      "\\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap0 "
+      "{\\trowd\\trgaph30\\trleft0\\itap1\\trpaddl15\\trpaddt15\\trpaddr15\\trpaddb15\\trpaddfl3\\trpaddft3\\trpaddfr3"
+      "\\trpaddfb3\\trspdl15\\trspdr15\\trspdfl3\\trspdfr3\\trspdt15\\trspdft3\\trspdb15\\trspdfb3\\trftsWidth1\\viruzo"
+      "vitbw0\\clftsWidth1\\viruzovicbw0\\viruzovicbh0\\clcbpat17\\cellx8985\\pard\\intbl\\itap1{{\r\n"
+      "\\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap1\\intbl \\plain \\f0\\fs20 \\cell}}\\pard\\intbl\\itap1\\row}\r\n"
+      "\\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap0 \\plain \\f0\\fs20 after}");
 }
 
 // A table without rows (a file may hold one) writes nothing and keeps its neighbours apart.
@@ -162,12 +180,14 @@ TEST_F(TableOutput, ATableWithoutRowsWritesNothing) {
   Data.AddText("before", 0, 0);
   AddTable(1, 1)->Rows().Reset(0, 0);
   Data.AddText("after", 0, 0);
-  const std::string S = RTF();
-  EXPECT_EQ(S.find("\\trowd"), std::string::npos) << S;
-  EXPECT_NE(S.find("\\itap0 \r\n\\par \\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap0 \\plain \\f0\\fs20 after"),
-            std::string::npos)
-      << S;
-  EXPECT_EQ(HTML().find("<table"), std::string::npos);
+  EXPECT_EQ(RTFBody(),
+            "\\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap0 \\plain \\f0\\fs20 before\r\n"
+            "\\par \\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap0 \r\n"
+            "\\par \\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap0 \\plain \\f0\\fs20 after}");
+  EXPECT_EQ(HTML(),
+            "<div>before</div>\r\n"
+            "<div></div>\r\n"
+            "<div>after</div>\r\n");
   const fs::path F = Write("empty.xhtml", HTMLEx(rvsoXHTML));
   const TToolResult R = RunTool("xmllint --noout --nonet --valid " + Quote(F));
   EXPECT_EQ(R.Status, 0) << R.Output;
@@ -197,12 +217,23 @@ TEST_F(TableOutput, MergedCellsWriteOneDefinitionAndEmptyCoveredGroups) {
   ASSERT_EQ(E1.size(), 3u) << Defs[1];
   EXPECT_EQ(E0[0], E1[1]);
   EXPECT_EQ(E0[1], E1[2]);
-  EXPECT_NE(Defs[0].find("\\clvmgf"), std::string::npos);
-  EXPECT_EQ(Defs[0].find("\\clvmrg"), std::string::npos);
-  EXPECT_NE(Defs[1].find("\\clvmrg"), std::string::npos);
-  EXPECT_LT(Defs[1].rfind("\\cellx"), Defs[1].find("\\clvmrg") + 80);
-  // Row 2's covered slot is an empty cell group.
-  EXPECT_NE(S.find("{\\cell}}\\pard\\intbl\\itap1\\row}"), std::string::npos) << S;
+  // The tall cell starts a vertical merge in row 1 and continues it in row 2, whose covered
+  // slot is an empty cell group.
+  EXPECT_EQ(S,
+            "{\\trowd\\trgaph30\\trleft0\\itap1\\trpaddl15\\trpaddt15\\trpaddr15\\trpaddb15\\trpaddfl3\\trpaddft3\\trpa"
+            "ddfr3\\trpaddfb3\\trspdl15\\trspdr15\\trspdfl3\\trspdfr3\\trspdt15\\trspdft3\\trspdb15\\trspdfb3\\trftsWid"
+            "th1\\viruzovitbw0\\clftsWidth1\\viruzovicbw0\\viruzovicbh0\\clcbpat17\\cellx5985\\clvmgf\\clftsWidth1\\vir"
+            "uzovicbw0\\viruzovicbh0\\clcbpat17\\cellx8970\\pard\\intbl\\itap1{{\r\n"
+            "\\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap1\\intbl \\plain \\f0\\fs20 \\cell}{\r\n"
+            "\\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap1\\intbl \\plain \\f0\\fs20 "
+            "\\cell}}\\pard\\intbl\\itap1\\row}{"
+            "\\trowd\\trgaph30\\trleft0\\itap1\\trpaddl15\\trpaddt15\\trpaddr15\\trpaddb15\\trpaddfl3\\trpaddft3\\trpad"
+            "dfr3\\trpaddfb3\\trspdl15\\trspdr15\\trspdfl3\\trspdfr3\\trspdt15\\trspdft3\\trspdb15\\trspdfb3\\trftsWidt"
+            "h1\\viruzovitbw0\\clftsWidth1\\viruzovicbw0\\viruzovicbh0\\clcbpat17\\cellx3000\\clftsWidth1\\viruzovicbw0"
+            "\\viruzovicbh0\\clcbpat17\\cellx5985\\clvmrg\\clcbpat17\\cellx8970\\pard\\intbl\\itap1{{\r\n"
+            "\\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap1\\intbl \\plain \\f0\\fs20 \\cell}{\r\n"
+            "\\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap1\\intbl \\plain \\f0\\fs20 "
+            "\\cell}{\\cell}}\\pard\\intbl\\itap1\\row}");
 }
 
 TEST_F(TableOutput, BordersWidthsAndHiddenSidesInRTF) {
@@ -213,29 +244,36 @@ TEST_F(TableOutput, BordersWidthsAndHiddenSidesInRTF) {
   T->GetCell(0, 1)->VisibleBorders.Top = false;
   T->GetCell(0, 0)->BestWidth = 40;
   T->GetCell(0, 1)->BestWidth = -20;
-  std::string S = TableRTF();
-  EXPECT_EQ(S.find("\\trbrdr"), std::string::npos) << S;
-  EXPECT_NE(S.find("\\trwWidth2500\\trftsWidth2\\viruzovitbw-50"), std::string::npos) << S;
-  EXPECT_NE(S.find("\\clwWidth0\\viruzovicbw40\\viruzovicbh0\\clbrdrl\\brdrs\\brdrw15\\brdrcf0\\clbrdrt"),
-            std::string::npos)
-      << S;
-  EXPECT_NE(S.find("\\clwWidth1000\\clftsWidth2\\viruzovicbw-20\\viruzovicbh0\\clbrdrl\\brdrs\\brdrw15\\brdrcf0"
-                   "\\clbrdrr"),
-            std::string::npos)
-      << S;
+  EXPECT_EQ(TableRTF(),
+            "{\\trowd\\trgaph45\\trleft0\\itap1\\trpaddl15\\trpaddt15\\trpaddr15\\trpaddb15\\trpaddfl3\\trpaddft3\\trpa"
+            "ddfr3\\trpaddfb3\\trspdl15\\trspdr15\\trspdfl3\\trspdfr3\\trspdt15\\trspdft3\\trspdb15\\trspdfb3\\trwWidth"
+            "2500\\trftsWidth2\\viruzovitbw-"
+            "50\\clwWidth0\\viruzovicbw40\\viruzovicbh0\\clbrdrl\\brdrs\\brdrw15\\brdrcf0\\clbrdrt\\brdrs\\brdrw15\\brd"
+            "rcf0\\clbrdrr\\brdrs\\brdrw15\\brdrcf0\\clbrdrb\\brdrs\\brdrw15\\brdrcf0\\clcbpat17\\cellx705\\clwWidth100"
+            "0\\clftsWidth2\\viruzovicbw-"
+            "20\\viruzovicbh0\\clbrdrl\\brdrs\\brdrw15\\brdrcf0\\clbrdrr\\brdrs\\brdrw15\\brdrcf0\\clbrdrb\\brdrs\\brdr"
+            "w15\\brdrcf0\\clcbpat17\\cellx1605\\pard\\intbl\\itap1{{\r\n"
+            "\\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap1\\intbl \\plain \\f0\\fs20 \\cell}{\r\n"
+            "\\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap1\\intbl \\plain \\f0\\fs20 \\cell}}\\pard\\intbl\\itap1\\row}");
   T->Options |= rvtoRTFSaveCellPixelBestWidth;
   T->BorderWidth = 2;
   T->BorderStyle = rvtbRaisedColor;
   T->BorderColor = clRed;
   T->BorderLightColor = clYellow;
-  S = TableRTF();
-  EXPECT_NE(S.find("\\clwWidth600\\clftsWidth3\\viruzovicbw40"), std::string::npos) << S;
-  // (The cell borders above are in the automatic colour, clWindowText: entry 0.)
+  // (The cell borders are in the automatic colour, clWindowText: entry 0.)
   // Light on the left and top, the colour on the right and bottom (yellow 7, red 6).
-  EXPECT_NE(S.find("\\trbrdrl\\brdrs\\brdrw30\\brdrcf7\\trbrdrt\\brdrs\\brdrw30\\brdrcf7"
-                   "\\trbrdrr\\brdrs\\brdrw30\\brdrcf6\\trbrdrb\\brdrs\\brdrw30\\brdrcf6"),
-            std::string::npos)
-      << S;
+  EXPECT_EQ(TableRTF(),
+            "{\\trowd\\trgaph45\\trleft0\\itap1\\trpaddl15\\trpaddt15\\trpaddr15\\trpaddb15\\trpaddfl3\\trpaddft3\\trpa"
+            "ddfr3\\trpaddfb3\\trspdl15\\trspdr15\\trspdfl3\\trspdfr3\\trspdt15\\trspdft3\\trspdb15\\trspdfb3\\trwWidth"
+            "2500\\trftsWidth2\\viruzovitbw-"
+            "50\\trbrdrl\\brdrs\\brdrw30\\brdrcf7\\trbrdrt\\brdrs\\brdrw30\\brdrcf7\\trbrdrr\\brdrs\\brdrw30\\brdrcf6\\"
+            "trbrdrb\\brdrs\\brdrw30\\brdrcf6\\clwWidth600\\clftsWidth3\\viruzovicbw40\\viruzovicbh0\\clbrdrl\\brdrs\\b"
+            "rdrw15\\brdrcf0\\clbrdrt\\brdrs\\brdrw15\\brdrcf0\\clbrdrr\\brdrs\\brdrw15\\brdrcf0\\clbrdrb\\brdrs\\brdrw"
+            "15\\brdrcf0\\clcbpat17\\cellx735\\clwWidth1000\\clftsWidth2\\viruzovicbw-"
+            "20\\viruzovicbh0\\clbrdrl\\brdrs\\brdrw15\\brdrcf0\\clbrdrr\\brdrs\\brdrw15\\brdrcf0\\clbrdrb\\brdrs\\brdr"
+            "w15\\brdrcf0\\clcbpat17\\cellx1635\\pard\\intbl\\itap1{{\r\n"
+            "\\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap1\\intbl \\plain \\f0\\fs20 \\cell}{\r\n"
+            "\\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap1\\intbl \\plain \\f0\\fs20 \\cell}}\\pard\\intbl\\itap1\\row}");
 }
 
 TEST_F(TableOutput, RowWordsFollowTheTableAndItsCells) {
@@ -250,39 +288,64 @@ TEST_F(TableOutput, RowWordsFollowTheTableAndItsCells) {
   T->GetCell(0, 1)->Color = clYellow;
   T->Rows().GetRow(1)->VAlign = rvcBottom;
   T->GetCell(1, 0)->VAlign = rvcVDefault;
-  const std::string S = TableRTF();
-  const size_t Row2 = S.find("{\\trowd", 1);
-  ASSERT_NE(Row2, std::string::npos) << S;
-  const std::string R1 = S.substr(0, Row2), R2 = S.substr(Row2);
-  EXPECT_EQ(R1.find("{\\trowd\\trqr\\trgaph30\\trleft0\\itap1\\trhdr\\trrh300\\trpaddl15"), 0u) << R1;
-  EXPECT_EQ(R2.find("{\\trowd\\trqr\\trgaph30\\trleft0\\itap1\\trpaddl15"), 0u) << R2;
-  EXPECT_NE(R1.find("\\trftsWidth1\\trautofit1\\viruzovitbw0"), std::string::npos) << R1;
-  // The yellow cell in the middle; the other cells show the table's window colour.
-  EXPECT_NE(R1.find("\\clcbpat7\\clvertalc\\cellx"), std::string::npos) << R1;
-  EXPECT_NE(R2.find("\\clcbpat17\\clvertalb\\cellx"), std::string::npos) << R2;
-  // Top by default: no vertical alignment word in the first row's first cell.
-  EXPECT_EQ(R1.find("\\clvertal"), R1.find("\\clvertalc")) << R1;
+  // The yellow cell in the middle; the other cells show the table's window colour. Top by
+  // default: no vertical alignment word in the first row's first cell.
+  EXPECT_EQ(
+      TableRTF(),
+      "{\\trowd\\trqr\\trgaph30\\trleft0\\itap1\\trhdr\\trrh300\\trpaddl15\\trpaddt15\\trpaddr15\\trpaddb15\\trpaddfl3"
+      "\\trpaddft3\\trpaddfr3\\trpaddfb3\\trspdl15\\trspdr15\\trspdfl3\\trspdfr3\\trspdt15\\trspdft3\\trspdb15\\trspdfb"
+      "3\\trftsWidth1\\trautofit1\\viruzovitbw0\\clftsWidth1\\viruzovicbw0\\viruzovicbh20\\clcbpat17\\cellx4500\\clftsW"
+      "idth1\\viruzovicbw0\\viruzovicbh0\\clcbpat7\\clvertalc\\cellx8985\\pard\\intbl\\itap1{{\r\n"
+      "\\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap1\\intbl \\plain \\f0\\fs20 \\cell}{\r\n"
+      "\\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap1\\intbl \\plain \\f0\\fs20 "
+      "\\cell}}\\pard\\intbl\\itap1\\row}{"
+      "\\trowd\\trqr\\trgaph30\\trleft0\\itap1\\trpaddl15\\trpaddt15\\trpaddr15\\trpaddb15\\trpaddfl3\\trpaddft3\\trpad"
+      "dfr3\\trpaddfb3\\trspdl15\\trspdr15\\trspdfl3\\trspdfr3\\trspdt15\\trspdft3\\trspdb15\\trspdfb3\\trftsWidth1\\tr"
+      "autofit1\\viruzovitbw0\\clftsWidth1\\viruzovicbw0\\viruzovicbh0\\clcbpat17\\clvertalb\\cellx4500\\clftsWidth1\\v"
+      "iruzovicbw0\\viruzovicbh0\\clcbpat17\\clvertalb\\cellx8985\\pard\\intbl\\itap1{{\r\n"
+      "\\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap1\\intbl \\plain \\f0\\fs20 \\cell}{\r\n"
+      "\\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap1\\intbl \\plain \\f0\\fs20 \\cell}}\\pard\\intbl\\itap1\\row}");
 }
 
 TEST_F(TableOutput, ANestedTableEndsItsCellsAndRowsAsNested) {
   MergedAndNested();
-  const std::string S = RTF();
-  const size_t B2 = S.find("B2\r\n");
-  const size_t Props = S.find("{\\*\\nesttableprops\\trowd");
-  ASSERT_NE(B2, std::string::npos) << S;
-  ASSERT_NE(Props, std::string::npos) << S;
-  // The nested cells come first (level 2), the nested row's definition last.
-  const size_t N1 = S.find("N1\\nestcell{\\nonesttables\\tab}}");
-  const size_t N2 = S.find("N2\\nestcell{\\nonesttables\\tab}}");
-  EXPECT_LT(B2, N1);
-  EXPECT_LT(N1, N2);
-  EXPECT_LT(N2, Props);
-  EXPECT_NE(S.find("\\itap2", B2), std::string::npos);
-  EXPECT_NE(S.find("\\nestrow}{\\nonesttables\\par}", Props), std::string::npos) << S;
-  EXPECT_EQ(S.find("\\*\\nesttableprops\\trowd\\trgaph30\\trleft0\\itap2"), Props + 1);
-  // ... all inside the outer cell, which ends after the text that follows the nested table.
-  const size_t After = S.find("B2 after\\cell}");
-  EXPECT_LT(Props, After);
+  // The nested cells come first (level 2, \\nestcell), the nested row's definition last
+  // (\\nesttableprops ... \\nestrow), all inside the outer cell, which ends after the text
+  // that follows the nested table.
+  EXPECT_EQ(
+      RTFBody(),
+      "\\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap0 "
+      "{\\trowd\\trgaph30\\trleft0\\itap1\\trpaddl15\\trpaddt15\\trpaddr15\\trpaddb15\\trpaddfl3\\trpaddft3\\trpaddfr3"
+      "\\trpaddfb3\\trspdl15\\trspdr15\\trspdfl3\\trspdfr3\\trspdt15\\trspdft3\\trspdb15\\trspdfb3\\trftsWidth1\\viruzo"
+      "vitbw0\\clftsWidth1\\viruzovicbw0\\viruzovicbh0\\clcbpat17\\cellx5985\\clvmgf\\clftsWidth1\\viruzovicbw0\\viruzo"
+      "vicbh0\\clcbpat17\\cellx8970\\pard\\intbl\\itap1{{\r\n"
+      "\\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap1\\intbl \\plain \\f0\\fs20 A1\\cell}{\r\n"
+      "\\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap1\\intbl \\plain \\f0\\fs20 "
+      "C1\\cell}}\\pard\\intbl\\itap1\\row}{"
+      "\\trowd\\trgaph30\\trleft0\\itap1\\trpaddl15\\trpaddt15\\trpaddr15\\trpaddb15\\trpaddfl3\\trpaddft3\\trpaddfr3\\"
+      "trpaddfb3\\trspdl15\\trspdr15\\trspdfl3\\trspdfr3\\trspdt15\\trspdft3\\trspdb15\\trspdfb3\\trftsWidth1\\viruzovi"
+      "tbw0\\clftsWidth1\\viruzovicbw0\\viruzovicbh0\\clcbpat17\\cellx3000\\clftsWidth1\\viruzovicbw0\\viruzovicbh0\\cl"
+      "cbpat17\\cellx5985\\clvmrg\\clcbpat17\\cellx8970\\pard\\intbl\\itap1{{\r\n"
+      "\\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap1\\intbl \\plain \\f0\\fs20 A2\\cell}{\r\n"
+      "\\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap1\\intbl \\plain \\f0\\fs20 B2\r\n"
+      "\\par \\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap1\\intbl \\pard\\intbl\\itap2{{\r\n"
+      "\\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap2 \\plain \\f0\\fs20 N1\\nestcell{\\nonesttables\\tab}}{\r\n"
+      "\\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap2 \\plain \\f0\\fs20 "
+      "N2\\nestcell{\\nonesttables\\tab}}}\\pard\\intbl\\itap2{\\*"
+      "\\nesttableprops\\trowd\\trgaph30\\trleft0\\itap2\\trpaddl15\\trpaddt15\\trpaddr15\\trpaddb15\\trpaddfl3\\trpadd"
+      "ft3\\trpaddfr3\\trpaddfb3\\trspdl15\\trspdr15\\trspdfl3\\trspdfr3\\trspdt15\\trspdft3\\trspdb15\\trspdfb3\\trfts"
+      "Width1\\viruzovitbw0\\clftsWidth1\\viruzovicbw0\\viruzovicbh0\\clcbpat17\\cellx4500\\clftsWidth1\\viruzovicbw0\\"
+      "viruzovicbh0\\clcbpat17\\cellx8985\\nestrow}{\\nonesttables\\par}\r\n"
+      "\\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap1\\intbl \\plain \\f0\\fs20 B2 "
+      "after\\cell}{\\cell}}\\pard\\intbl\\itap1\\row}{"
+      "\\trowd\\trgaph30\\trleft0\\itap1\\trpaddl15\\trpaddt15\\trpaddr15\\trpaddb15\\trpaddfl3\\trpaddft3\\trpaddfr3\\"
+      "trpaddfb3\\trspdl15\\trspdr15\\trspdfl3\\trspdfr3\\trspdt15\\trspdft3\\trspdb15\\trspdfb3\\trftsWidth1\\viruzovi"
+      "tbw0\\clftsWidth1\\viruzovicbw0\\viruzovicbh0\\clcbpat17\\cellx3000\\clftsWidth1\\viruzovicbw0\\viruzovicbh0\\cl"
+      "cbpat17\\cellx5985\\clftsWidth1\\viruzovicbw0\\viruzovicbh0\\clcbpat17\\cellx8970\\pard\\intbl\\itap1{{\r\n"
+      "\\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap1\\intbl \\plain \\f0\\fs20 A3\\cell}{\r\n"
+      "\\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap1\\intbl \\plain \\f0\\fs20 B3\\cell}{\r\n"
+      "\\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap1\\intbl \\plain \\f0\\fs20 C3\\cell}}\\pard\\intbl\\itap1\\row}\r\n"
+      "\\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap0 \\plain \\f0\\fs20 after}");
 }
 
 // unrtf and pandoc read every cell's text in row order, nested cells included.
@@ -358,14 +421,49 @@ TEST_F(TableOutput, SpansWidthsAndCellSpacing) {
   T->GetCell(0, 2)->BestWidth = -50;
   T->GetCell(2, 0)->BestWidth = 120;
   T->Color = clNone;
-  const std::string S = TablePart(HTML());
-  EXPECT_NE(S.find("<tr valign=top>\r\n<td colspan=2 rowspan=2><br>\r\n</td>\r\n<td width=\"50%\"><br>\r\n"),
-            std::string::npos)
-      << S;
-  EXPECT_NE(S.find("<td width=120><br>"), std::string::npos) << S;
   // Two cells in the first row, one in the second, three in the third.
-  EXPECT_EQ(std::count(S.begin(), S.end(), '<') - 2 * 6 - 2 * 3 - 2, 6) << S;
-  EXPECT_NE(TablePart(HTMLEx(rvsoMiddleOnly | rvsoXHTML)).find("<td style=\"width: 50%;\">"), std::string::npos);
+  EXPECT_EQ(TablePart(HTML()),
+            "<table border=0 cellpadding=1 cellspacing=2>\r\n"
+            "<tr valign=top>\r\n"
+            "<td colspan=2 rowspan=2><br>\r\n"
+            "</td>\r\n"
+            "<td width=\"50%\"><br>\r\n"
+            "</td>\r\n"
+            "</tr>\r\n"
+            "<tr valign=top>\r\n"
+            "<td><br>\r\n"
+            "</td>\r\n"
+            "</tr>\r\n"
+            "<tr valign=top>\r\n"
+            "<td width=120><br>\r\n"
+            "</td>\r\n"
+            "<td><br>\r\n"
+            "</td>\r\n"
+            "<td><br>\r\n"
+            "</td>\r\n"
+            "</tr>\r\n"
+            "</table>\r\n");
+  EXPECT_EQ(TablePart(HTMLEx(rvsoMiddleOnly | rvsoXHTML)),
+            "<table border=\"0\" cellpadding=\"1\" cellspacing=\"2\">\r\n"
+            "<tr valign=\"top\">\r\n"
+            "<td colspan=\"2\" rowspan=\"2\"><br />\r\n"
+            "</td>\r\n"
+            "<td style=\"width: 50%;\"><br />\r\n"
+            "</td>\r\n"
+            "</tr>\r\n"
+            "<tr valign=\"top\">\r\n"
+            "<td><br />\r\n"
+            "</td>\r\n"
+            "</tr>\r\n"
+            "<tr valign=\"top\">\r\n"
+            "<td style=\"width: 120px;\"><br />\r\n"
+            "</td>\r\n"
+            "<td><br />\r\n"
+            "</td>\r\n"
+            "<td><br />\r\n"
+            "</td>\r\n"
+            "</tr>\r\n"
+            "</table>\r\n");
   // The spacing is the rounded mean of both spacings, halves to even.
   struct {
     int H, V;
@@ -374,7 +472,9 @@ TEST_F(TableOutput, SpansWidthsAndCellSpacing) {
   for (const auto& C : Cases) {
     T->CellHSpacing = C.H;
     T->CellVSpacing = C.V;
-    EXPECT_NE(HTML().find(C.Attr), std::string::npos) << C.H << " " << C.V;
+    const std::string S = TablePart(HTML());
+    EXPECT_EQ(S.substr(0, S.find('\r')), "<table border=0 cellpadding=1 " + std::string(C.Attr) + ">")
+        << C.H << " " << C.V;
   }
 }
 
@@ -388,28 +488,30 @@ TEST_F(TableOutput, OneStyleAttributeWithPlainDeclarations) {
   T->GetCell(0, 1)->VisibleBorders.Left = false;
   T->GetCell(0, 1)->Color = clYellow;
   const std::string S = TablePart(HTMLEx());
-  EXPECT_NE(S.find("<table border=1 cellpadding=1 cellspacing=2 style=\"border-width: 0px; "
-                   "background-color: #ffffff;\">"),
-            std::string::npos)
-      << S;
-  EXPECT_NE(S.find("<td style=\"border-width : 1px; border-color: #ff0000; border-style: solid;\">"),
-            std::string::npos)
-      << S;
-  EXPECT_NE(S.find("<td style=\"border-width : 1px; border-color: #ff0000; border-style: solid; "
-                   "border-left: none; background-color: #ffff00;\">"),
-            std::string::npos)
-      << S;
-  EXPECT_EQ(S.find('{'), std::string::npos) << S;
+  EXPECT_EQ(S,
+            "<table border=1 cellpadding=1 cellspacing=2 style=\"border-width: 0px; background-color: #ffffff;\">\r\n"
+            "<tr valign=top>\r\n"
+            "<td style=\"border-width : 1px; border-color: #ff0000; border-style: solid;\"><br>\r\n"
+            "</td>\r\n"
+            "<td style=\"border-width : 1px; border-color: #ff0000; border-style: solid; border-left: none; "
+            "background-color: #ffff00;\"><br>\r\n"
+            "</td>\r\n"
+            "</tr>\r\n"
+            "</table>\r\n");
   const std::regex TwoStyles("<[^>]*style=[^>]*style=");
   EXPECT_FALSE(std::regex_search(S, TwoStyles)) << S;
   // The classic writer keeps attributes: a bordercolor, a bgcolor on the yellow cell.
   T->BorderStyle = rvtbColor;
   T->BorderColor = clBlue;
-  const std::string C = TablePart(HTML());
-  EXPECT_NE(C.find("<table border=0 cellpadding=1 bordercolor=\"#0000ff\" cellspacing=2 bgcolor=\"#ffffff\">"),
-            std::string::npos)
-      << C;
-  EXPECT_NE(C.find("<td bgcolor=\"#ffff00\">"), std::string::npos) << C;
+  EXPECT_EQ(TablePart(HTML()),
+            "<table border=0 cellpadding=1 bordercolor=\"#0000ff\" cellspacing=2 bgcolor=\"#ffffff\">\r\n"
+            "<tr valign=top>\r\n"
+            "<td><br>\r\n"
+            "</td>\r\n"
+            "<td bgcolor=\"#ffff00\"><br>\r\n"
+            "</td>\r\n"
+            "</tr>\r\n"
+            "</table>\r\n");
 }
 
 // Four-colour borders: the table's light colour on the left and top; a cell's own text has a
@@ -421,21 +523,26 @@ TEST_F(TableOutput, FourColourBordersInCSS) {
   T->CellBorderStyle = rvtbRaisedColor;
   T->CellBorderColor = clRed;
   T->CellBorderLightColor = clYellow;
-  std::string S = TablePart(HTMLEx());
-  EXPECT_NE(S.find("<td style=\"border-width : 2px; border-color : #ffff00 #ff0000 #ff0000 #ffff00; "
-                   "border-style: solid;\">"),
-            std::string::npos)
-      << S;
+  EXPECT_EQ(
+      TablePart(HTMLEx()),
+      "<table border=1 cellpadding=1 cellspacing=2 style=\"border-width: 0px;\">\r\n"
+      "<tr valign=top>\r\n"
+      "<td style=\"border-width : 2px; border-color : #ffff00 #ff0000 #ff0000 #ffff00; border-style: solid;\"><br>\r\n"
+      "</td>\r\n"
+      "</tr>\r\n"
+      "</table>\r\n");
   T->BorderStyle = rvtbLoweredColor;
   T->BorderColor = clRed;
   T->BorderLightColor = clYellow;
   T->BorderWidth = 2;
-  S = TablePart(HTMLEx());
-  EXPECT_NE(S.find("<table border=2 cellpadding=1 cellspacing=2 style=\"border-color: #ff0000 #ffff00 #ffff00 "
-                   "#ff0000; border-style: solid;\">"),
-            std::string::npos)
-      << S;
-  EXPECT_NE(S.find("<tr valign=top>\r\n<td style=\"border-width : 2px;\"><br>"), std::string::npos) << S;
+  EXPECT_EQ(TablePart(HTMLEx()),
+            "<table border=2 cellpadding=1 cellspacing=2 style=\"border-color: #ff0000 #ffff00 #ffff00 #ff0000; "
+            "border-style: solid;\">\r\n"
+            "<tr valign=top>\r\n"
+            "<td style=\"border-width : 2px;\"><br>\r\n"
+            "</td>\r\n"
+            "</tr>\r\n"
+            "</table>\r\n");
 }
 
 // A background location that holds quotes, ampersands and apostrophes stays inside its
@@ -447,18 +554,31 @@ TEST_F(TableOutput, BackgroundLocationsAreEscaped) {
   Cell->SetBackgroundStyle(rvbsTiled);
   Cell->BackgroundImageFileName = "a\"b&c'd.png";
   const TRVSaveOptions O = rvsoMiddleOnly | rvsoUseItemImageFileNames;
-  const std::string C = TablePart(HTML(O | rvsoDefault0Style));
-  EXPECT_NE(C.find("<td background=\"a&quot;b&amp;c'd.png\">"), std::string::npos) << C;
-  const std::string X = TablePart(HTMLEx(O));
-  EXPECT_NE(X.find("<td style=\"background-image: url('a&quot;b&amp;c\\'d.png');\">"), std::string::npos) << X;
+  EXPECT_EQ(TablePart(HTML(O | rvsoDefault0Style)),
+            "<table border=0 cellpadding=1 cellspacing=2 bgcolor=\"#ffffff\">\r\n"
+            "<tr valign=top>\r\n"
+            "<td background=\"a&quot;b&amp;c'd.png\"><br>\r\n"
+            "</td>\r\n"
+            "</tr>\r\n"
+            "</table>\r\n");
+  EXPECT_EQ(TablePart(HTMLEx(O)),
+            "<table border=0 cellpadding=1 cellspacing=2 style=\"background-color: #ffffff;\">\r\n"
+            "<tr valign=top>\r\n"
+            "<td style=\"background-image: url('a&quot;b&amp;c\\'d.png');\"><br>\r\n"
+            "</td>\r\n"
+            "</tr>\r\n"
+            "</table>\r\n");
   // A location that looks like a style attribute stays the location; the tag's one style
   // attribute comes after it.
   Cell->BackgroundImageFileName = "x style=";
   Cell->Color = clYellow;
-  const std::string F = TablePart(HTML(O | rvsoDefault0Style | rvsoForceNonTextCSS));
-  EXPECT_NE(F.find("<td bgcolor=\"#ffff00\" background=\"x style=\" style=\"background-color: #ffff00;\">"),
-            std::string::npos)
-      << F;
+  EXPECT_EQ(TablePart(HTML(O | rvsoDefault0Style | rvsoForceNonTextCSS)),
+            "<table border=0 cellpadding=1 cellspacing=2 bgcolor=\"#ffffff\" style=\"background-color: #ffffff;\">\r\n"
+            "<tr valign=top>\r\n"
+            "<td bgcolor=\"#ffff00\" background=\"x style=\" style=\"background-color: #ffff00;\"><br>\r\n"
+            "</td>\r\n"
+            "</tr>\r\n"
+            "</table>\r\n");
 }
 
 // A table's background picture goes to an image file beside the page: an attribute for the
@@ -472,17 +592,29 @@ TEST_F(TableOutput, TheTableBackgroundIsSavedBesideThePage) {
   int No = 0;
   ASSERT_TRUE(Data.SaveHTMLToStream(M, Path, "", "img", rvsoMiddleOnly | rvsoDefault0Style, clNone, No, 0, 0, 0, 0,
                                     nullptr, nullptr));
-  EXPECT_NE(M.DataString().find("cellspacing=2 bgcolor=\"#ffffff\" background=\"img1.jpg\">"), std::string::npos)
-      << M.DataString();
+  EXPECT_EQ(M.DataString(),
+            "<div><table border=0 cellpadding=1 cellspacing=2 bgcolor=\"#ffffff\" background=\"img1.jpg\">\r\n"
+            "<tr valign=top>\r\n"
+            "<td><br>\r\n"
+            "</td>\r\n"
+            "</tr>\r\n"
+            "</table>\r\n"
+            "</div>\r\n");
   EXPECT_TRUE(fs::exists(Dir / "img1.jpg"));
   TMemoryStream X;
   TColor FileColor = clNone;
-  ASSERT_TRUE(Data.SaveHTMLToStreamEx(X, Path, "", "img", "", "", "", rvsoMiddleOnly, clNone, FileColor, No, 0, 0, 0,
-                                      0, nullptr, nullptr));
-  EXPECT_NE(X.DataString().find("style=\"background-position: center center; background-repeat: no-repeat; "
-                                "background-image: url('img2.jpg'); background-color: #ffffff;\">"),
-            std::string::npos)
-      << X.DataString();
+  ASSERT_TRUE(Data.SaveHTMLToStreamEx(X, Path, "", "img", "", "", "", rvsoMiddleOnly, clNone, FileColor, No, 0, 0, 0, 0,
+                                      nullptr, nullptr));
+  EXPECT_EQ(X.DataString(),
+            "\r\n"
+            "<div><table border=0 cellpadding=1 cellspacing=2 style=\"background-position: center center; "
+            "background-repeat: no-repeat; background-image: url('img2.jpg'); background-color: #ffffff;\">\r\n"
+            "<tr valign=top>\r\n"
+            "<td><br>\r\n"
+            "</td>\r\n"
+            "</tr>\r\n"
+            "</table>\r\n"
+            "</div>\r\n");
   EXPECT_EQ(No, 2);
 }
 
@@ -537,7 +669,9 @@ TEST_F(TableOutput, HostileCellTextStaysTextInEveryFormat) {
   TRVTableItemInfo* T = AddTable(1, 2);
   SetText(T->GetCell(0, 0), HostileText);
   SetText(T->GetCell(0, 1), "end");
-  EXPECT_NE(Text().find(HostileText + "\r\nend"), std::string::npos);
+  EXPECT_EQ(Text(),
+            "<b>&amp;\"x' {\\par}\\\\ \\'41 </td></table>\r\n"
+            "end\r\n");
   const fs::path F = Write("hostile.rtf", RTF());
   if (RunTool("which unrtf").Status == 0) {
     const std::string Out = RunTool("unrtf --text " + Quote(F) + " 2>/dev/null").Output;

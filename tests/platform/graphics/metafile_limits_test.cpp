@@ -178,18 +178,27 @@ TEST(MetafileLimits, CanvasForADeclaredFrameIsCapped) {
 }
 
 TEST(MetafileLimits, FontsTooLargeForAnyGlyphDrawNothingAndKeepNothing) {
-  // Under the leak checker: cairo used to keep memory for each such font.
-  for (int32_t Height : {-(1 << 27) + 5, -(1 << 27), -70000, -65536}) {
-    const std::string Data = Record(
+  const auto Text = [](int32_t Height) {
+    TMetafile M;
+    M.SetData(Record(
         96,
         [Height](TMetafileCanvas& C) {
           C.Font().SetHeight(Height);
           C.TextOutW(0, 0, u"Ag");
         },
-        Side, Side);
-    TMetafile M;
-    M.SetData(Data);
-    EXPECT_NO_THROW(Played(M)) << Height;
+        Side, Side));
+    return M;
+  };
+  const TPixelBuffer Blank = Played(Picture({}));
+  // A font of a drawable size leaves its text in the picture.
+  EXPECT_FALSE(Same(Played(Text(-40)), Blank));
+  // Under the leak checker: cairo used to keep memory for each such font.
+  for (int32_t Height : {-(1 << 27) + 5, -(1 << 27), -70000, -65536}) {
+    SCOPED_TRACE(Height);
+    std::optional<TPixelBuffer> Drawn;
+    EXPECT_NO_THROW(Drawn = Played(Text(Height)));
+    ASSERT_TRUE(Drawn);
+    EXPECT_TRUE(Same(*Drawn, Blank));
   }
 }
 

@@ -6,10 +6,10 @@
 
 #include <QApplication>
 #include <QKeyEvent>
-#include <QElapsedTimer>
 #include <QFocusEvent>
 #include <QScrollBar>
 #include <QStyleHints>
+#include <QTimerEvent>
 #include <QWheelEvent>
 
 #include <filesystem>
@@ -242,6 +242,8 @@ TEST(QtHost, TheCaretBlinksAtTheDesktopsFlashTimeOnlyWhileFocused) {
   const int SavedFlash = Hints->cursorFlashTime();
   Hints->setCursorFlashTime(100);  // on 50 ms, off 50 ms
   EXPECT_EQ(TQtWindowHost::CaretBlinkInterval(), 50);
+  // The test delivers the blink's ticks itself: the timer's own never come in the test's time.
+  Hints->setCursorFlashTime(2000000);
   TWindowClient Client;
   TQtWindowHost Widget;
   Widget.Attach(&Client);
@@ -264,21 +266,24 @@ TEST(QtHost, TheCaretBlinksAtTheDesktopsFlashTimeOnlyWhileFocused) {
   EXPECT_TRUE(Widget.CaretBlinking());
   ASSERT_TRUE(Widget.CaretOnScreen());
   EXPECT_NE(Pixel(), Off);  // drawn inverted over the picture
-  // It goes off and comes back by itself.
-  bool WentOff = false, CameBack = false;
-  QElapsedTimer Clock;
-  Clock.start();
-  while (!(WentOff && CameBack) && Clock.elapsed() < 3000) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    if (!Widget.CaretOnScreen()) WentOff = true;
-    if (WentOff && Widget.CaretOnScreen()) CameBack = true;
-  }
-  EXPECT_TRUE(WentOff);
-  EXPECT_TRUE(CameBack);
+  // It goes off and comes back on the blink timer's ticks.
+  const auto Tick = [&Widget] {
+    QTimerEvent T(Widget.CaretBlinkTimerId());
+    QCoreApplication::sendEvent(&Widget, &T);
+  };
+  Tick();
+  EXPECT_TRUE(Widget.CaretBlinking());
+  EXPECT_FALSE(Widget.CaretOnScreen());
+  EXPECT_EQ(Pixel(), Off);
+  Tick();
+  EXPECT_TRUE(Widget.CaretOnScreen());
+  EXPECT_NE(Pixel(), Off);
   // Moving it shows it at once.
-  while (Widget.CaretOnScreen() && Clock.elapsed() < 6000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  Tick();
+  ASSERT_FALSE(Widget.CaretOnScreen());
   Widget.SetCaretPos(20, 10);
   EXPECT_TRUE(Widget.CaretOnScreen());
+  EXPECT_NE(Widget.viewport()->grab().toImage().pixel(20, 12), Off);
   // The focus leaves: the blinking stops and the caret is gone from the screen.
   QCoreApplication::sendEvent(&Widget, &Out);
   EXPECT_FALSE(Widget.CaretBlinking());
