@@ -20,6 +20,9 @@ class TLayoutPdfReportHelper : public TPdfReportHelper {
     Helper_.OnDrawHyperlink = [this](TRVReportHelper*, TCustomRVData* RVData, int ItemNo, const TRect& R) {
       if (OnDrawHyperlink) OnDrawHyperlink(RVData, ItemNo, R);
     };
+    Helper_.OnDrawCheckpoint = [this](TRVReportHelper*, TCustomRVData* RVData, int ItemNo, int X, int Y) {
+      if (OnDrawCheckpoint) OnDrawCheckpoint(RVData, ItemNo, X, Y);
+    };
   }
   bool LoadRVFFromStream(TStream& Stream) override { return Helper_.GetViruZovi().LoadRVFFromStream(Stream); }
   void Init(TCanvas& Canvas, int Width) override { Helper_.Init(Canvas, Width); }
