@@ -144,7 +144,8 @@ void THTMLExportDriver::RichSaveImage2(TGraphic* Graphic, TRVSaveFormat SaveForm
 bool THTMLExportDriver::ExportHTML(TDocumentSession& Session, const fs::path& FileName, const std::string& Title) {
   HtmlImageCounter = 0;
   LastError.clear();
-  TRVSaveOptions SaveOptions = 0;
+  // Checkpoints keep their names, so that "#name" links of the document still find them.
+  TRVSaveOptions SaveOptions = rvsoUseCheckpointsNames;
   if (!Options_.HTMLImgHyperLinkBorder) SaveOptions |= rvsoNoHypertextImageBorders;
   Session.OnSaveHTMLExtra = [this](TRVHTMLSaveArea Area, bool CSS, std::string& Code) {
     RichSaveHTMLExtra(Area, CSS, Code);

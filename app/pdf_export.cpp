@@ -6,6 +6,8 @@
 #include "app/program_options.h"
 #include "app/shell_utils.h"
 #include "app/ui_hosts.h"
+#include "model/rv_data.h"
+#include "model/rv_item.h"
 #include "pdf/pdf_document.h"
 #include "platform/base/arith.h"
 #include "platform/base/streams.h"
@@ -19,6 +21,18 @@ namespace {
 TPdfReportHelperFactory& Factory() {
   static TPdfReportHelperFactory F;
   return F;
+}
+
+// The names of the checkpoints of Data and of the documents inside its items (table cells).
+void CollectCheckpoints(const TCustomRVData& Data, std::set<std::string>& Names) {
+  for (const TRVCPInfo* C = Data.FirstCheckpoint(); C; C = C->Next)
+    if (!C->Name.empty()) Names.insert(C->Name);
+  for (int I = 0; I < Data.GetItemCount(); ++I) {
+    TCustomRVItemInfo* Item = Data.GetItem(I);
+    std::unique_ptr<TRVStoreSubRVData> Store;
+    for (TCustomRVData* Sub = Item->GetSubRVData(Store, 0); Sub; Sub = Item->GetSubRVData(Store, 4))
+      CollectCheckpoints(*Sub, Names);
+  }
 }
 }  // namespace
 
@@ -65,6 +79,9 @@ void TPdfExportDriver::DrawHyperlink(TCustomRVData* RVData, int ItemNo, const TR
   try {
     const TRVTag& Tag = RVData->GetItemTag(ItemNo);
     if (!Tag.IsString() || Tag.AsString().empty() || !CurrentPdfPage) return;
+    // "#name" is a place in this document: a jump when the document has that checkpoint, no
+    // link at all otherwise (as a web address it would lead nowhere).
+    if (Tag.AsString()[0] == '#' && !Checkpoints_.contains(Tag.AsString().substr(1))) return;
     TRect Moved = R;
     OffsetRect(Moved, PdfLeftMargin, PdfTopMargin);
     if (PendingLink_ && PendingLink_->URL == Tag.AsString()) {
@@ -89,7 +106,11 @@ void TPdfExportDriver::FlushLink() {
   const TPendingLink Link = std::move(*PendingLink_);
   PendingLink_.reset();
   try {
-    if (CurrentPdfPage) CurrentPdfPage->AddURLLink(Link.Rect, Link.URL);
+    if (!CurrentPdfPage) return;
+    if (Link.URL.starts_with('#'))
+      CurrentPdfPage->AddGoToLink(Link.Rect, Link.URL.substr(1));
+    else
+      CurrentPdfPage->AddURLLink(Link.Rect, Link.URL);
   } catch (const TPDFException&) {
   }
 }
@@ -156,15 +177,28 @@ bool TPdfExportDriver::RenderDocumentToPdf(TDocumentSession& Session, TPdfReport
   Helper.OnDrawHyperlink = [this](TCustomRVData* RVData, int ItemNo, const TRect& R) {
     DrawHyperlink(RVData, ItemNo, R);
   };
+  Helper.OnDrawCheckpoint = [this](TCustomRVData* RVData, int ItemNo, int X, int Y) {
+    const TRVCPInfo* C = RVData->GetItemCheckpoint(ItemNo);
+    if (!C || C->Name.empty() || !CurrentPdfPage) return;
+    try {
+      CurrentPdfPage->AddDestination(C->Name, CheckedAdd(X, PdfLeftMargin), CheckedAdd(Y, PdfTopMargin));
+    } catch (...) {
+    }
+  };
   PendingLink_.reset();
+  Checkpoints_.clear();
+  CollectCheckpoints(Session.Rich(), Checkpoints_);
   struct TUnhook {
     TPdfReportHelper& H;
     std::optional<TPendingLink>& Link;
+    std::set<std::string>& Names;
     ~TUnhook() {
       H.OnDrawHyperlink = nullptr;
+      H.OnDrawCheckpoint = nullptr;
       Link.reset();
+      Names.clear();
     }
-  } Unhook{Helper, PendingLink_};
+  } Unhook{Helper, PendingLink_, Checkpoints_};
 
   Helper.Init(*PDF.GetCanvas(), A.Width);
   while (Helper.FormatNextPage(A.Height)) {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "platform/base/geometry.h"
@@ -50,6 +51,8 @@ class TPdfReportHelper {
   virtual void DrawPage(int PageNo, TCanvas& Canvas, bool Preview, int Height) = 0;
 
   std::function<void(TCustomRVData* RVData, int ItemNo, const TRect& R)> OnDrawHyperlink;
+  // Called for each checkpoint drawn, at its place in the same coordinates.
+  std::function<void(TCustomRVData* RVData, int ItemNo, int X, int Y)> OnDrawCheckpoint;
 };
 
 // The report helper of the layout library, registered by it; null while none is registered
@@ -104,6 +107,8 @@ class TPdfExportDriver {
     TRect Rect;
   };
   std::optional<TPendingLink> PendingLink_;
+  // The checkpoint names of the document being published: a "#name" link jumps there.
+  std::set<std::string> Checkpoints_;
 };
 
 // Printable width and height of a page of Session's PDF settings in drawing units (the page's

@@ -18,6 +18,9 @@ class TLayoutPdfReportHelper : public TPdfReportHelper {
     Helper_.OnDrawHyperlink = [this](TRVReportHelper*, TCustomRVData* RVData, int ItemNo, const TRect& R) {
       if (OnDrawHyperlink) OnDrawHyperlink(RVData, ItemNo, R);
     };
+    Helper_.OnDrawCheckpoint = [this](TRVReportHelper*, TCustomRVData* RVData, int ItemNo, int X, int Y) {
+      if (OnDrawCheckpoint) OnDrawCheckpoint(RVData, ItemNo, X, Y);
+    };
   }
   void ShareDocument(TDocumentSession& Session) override {
     TReportViruZovi& V = Helper_.GetViruZovi();

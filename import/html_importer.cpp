@@ -98,6 +98,8 @@ struct TContainer {
   int MarkerKind = 0;
   int MarkerNumber = 1;
   bool MarkerPending = false;
+  // The open list item has its marker: its further paragraphs go on new lines of the item.
+  bool ItemMarked = false;
   std::unique_ptr<TTableState> PendingTable;
   TCustomRVData* TargetData = nullptr;
 };
@@ -134,6 +136,8 @@ struct TRvHtmlImporter::TState {
   TColor LinkColor = 0xFF0000;
   bool EndPassed = false;
   bool MarkerJustAdded = false;
+  // The text or picture being added opens a new line of the list item (GetParaForText).
+  bool ItemLineBreak = false;
   // First text style of each (size, colour, name, style, link); a page with many distinct
   // fonts stays linear.
   std::map<std::tuple<int32_t, TColor, std::string, uint8_t, bool, int32_t>, int32_t> StyleIndex;
@@ -367,13 +371,21 @@ struct TRvHtmlImporter::TState {
     if (C.ListNo < 0) C.ListNo = NewListStyle();
     const int Level = FindOrAddLevel(C.MarkerKind, static_cast<int>(C.IndentStack.size()));
     C.TargetData->SetListMarker(-1, C.ListNo, Level, C.MarkerNumber, C.ParaNo, true);
+    C.ItemMarked = true;
   }
+  // A later paragraph of a list item that has its marker: continues the item on a new line.
+  bool ContinuesItem() { return !Top().IndentStack.empty() && Top().ItemMarked && !Top().MarkerPending; }
 
   // Text.
   int32_t GetParaForText() {
+    ItemLineBreak = false;
     if (LastParaNo == Top().ParaNo) return -1;
     LastParaNo = Top().ParaNo;
     if (Top().IndentStack.empty()) return Top().ParaNo;
+    if (ContinuesItem()) {
+      ItemLineBreak = Top().TargetData && Top().TargetData->GetItemCount() > 0;
+      return -1;
+    }
     AddMarker();
     return -1;
   }
@@ -409,6 +421,8 @@ struct TRvHtmlImporter::TState {
     }
     if (StyleNo < 0) StyleNo = CurrentTextStyle;
     C.TargetData->AddUnicodeTextTag(Utf16ToRawLE(Utf8ToUtf16(ItemText)), StyleNo, ParaNo, Tag);
+    if (ItemLineBreak) C.TargetData->GetItem(C.TargetData->GetItemCount() - 1)->SetLineBreakBefore(true);
+    ItemLineBreak = false;
   }
   void AddEmptyLine() {
     if (!CurrentData) return;
@@ -684,8 +698,11 @@ void TRvHtmlImporter::TState::HandleTag() {
         O.Background->Style = bsTiled;
       }
   } else if (Name == "p") {
-    // "<li><p>text": the paragraph is the list item's own, not one more after it.
-    if (!ItemOpening()) {
+    // "<li><p>text": the paragraph is the list item's own, not one more after it; a later one
+    // goes on a new line of the item, without an empty line that would leave the list.
+    if (ContinuesItem()) {
+      Block();
+    } else if (!ItemOpening()) {
       Block();
       AddEmptyLine();
     }
@@ -866,6 +883,8 @@ void TRvHtmlImporter::TState::HandleTag() {
     // picture that opens a paragraph would only indent it.
     if (LastParaNo != C.ParaNo) PendingText.clear();
     GI->ParaNo = GetParaForText();
+    if (ItemLineBreak) GI->SetLineBreakBefore(true);
+    ItemLineBreak = false;
     MarkerJustAdded = false;
     if (DW > 0) GI->SetExtraIntProperty(rvipWidth, DW);
     if (DH > 0) GI->SetExtraIntProperty(rvipHeight, DH);
@@ -887,6 +906,8 @@ void TRvHtmlImporter::TState::HandleTag() {
   } else if (Name == "/ol" || Name == "/ul") {
     FlushLines();
     PopIndent(Name == "/ol" ? 1 : 0);
+    // Text after a nested list belongs to the enclosing item, which has its marker.
+    Top().ItemMarked = !Top().IndentStack.empty();
     NewParagraph();
   } else if (Name == "li") {
     FlushLines();
@@ -906,6 +927,7 @@ void TRvHtmlImporter::TState::HandleTag() {
     C.MarkerKind = Kind;
     C.MarkerNumber = std::max(Value, 1);
     C.MarkerPending = true;
+    C.ItemMarked = false;
     NewParagraph();
   } else if (Name == "table") {
     FlushLines();

@@ -407,8 +407,15 @@ TRVRTFReadResult TRVRTFReader::PopGroup() {
     OnHeaderFooter(*this, CurState.HFKind, false, Supported);
   }
   const bool WasMarker = CurState.Destination == rtf_dk_Marker;
+  // A row definition of an outermost table in body text belongs to the rows that follow, not
+  // to its group: writers wrap "\trowd ... \cellx" into the group of the paragraph before the
+  // table. A nested row's definition stays in its group (\nesttableprops).
+  const bool KeepRow = CurState.Destination == rtf_dk_Normal && Saved.Destination == rtf_dk_Normal &&
+                       CurState.RowAttrs.has_value() && CurState.ParaAttrs.NestingLevel <= 1;
+  std::optional<TRVRTFRowProperties> Row = KeepRow ? std::move(CurState.RowAttrs) : std::nullopt;
   CurState = std::move(StateStack_.back());
   StateStack_.pop_back();
+  if (KeepRow) CurState.RowAttrs = std::move(Row);
   if (WasMarker && CurState.Destination != rtf_dk_Marker && CurMarker_) {
     CurState.ParaAttrs.MarkerObj.emplace();
     CurState.ParaAttrs.MarkerObj->Assign(*CurMarker_, false);

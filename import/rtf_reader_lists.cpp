@@ -390,7 +390,9 @@ bool TRVRTFReaderPropertiesImpl::ParseHyperlinkField(std::string& Target, std::s
     break;
   }
   Target = DecodePercentEscapes(Target);
-  if (!BasePath.empty() && Target.find(':') == std::string::npos) Target = (BasePath / Target).string();
+  // "#name" is a place in this document: joined to a folder it would name a file instead.
+  if (!BasePath.empty() && Target.find(':') == std::string::npos && !Target.starts_with('#'))
+    Target = (BasePath / Target).string();
   return true;
 }
 

@@ -21,6 +21,7 @@
 #include "platform/base/scope_guard.h"
 #include "platform/base/string_list.h"
 #include "platform/base/unicode_strings.h"
+#include "platform/fonts/sized_font.h"
 #include "platform/graphics/graphic.h"
 #include "platform/graphics/graphic_class.h"
 #include "platform/graphics/metafile.h"
@@ -301,6 +302,25 @@ void TRVRTFReaderPropertiesImpl::Detach() {
 
 int32_t TRVRTFReaderPropertiesImpl::ToPixels(int32_t Twips) const { return Round32(Twips * TwipsToPixels); }
 
+// Exact and at-least spacing (\slN\slmult0) have no line-spacing type of their own: a paragraph
+// style spaces its lines by a percentage of their height or by pixels between them. The pixels
+// between lines that put lines of the paragraph's current font |N| twips apart come nearest;
+// lines with larger letters grow, as at-least spacing does.
+int32_t TRVRTFReaderPropertiesImpl::ExactLineSpace() const {
+  const auto& P = Reader->CurState.ParaAttrs;
+  const int64_t Twips = std::min<int64_t>(std::abs(static_cast<int64_t>(P.LineSpacing)), 1440 * 22);
+  std::string Name;
+  uint8_t Charset = 0;
+  EffectiveFont(Name, Charset);
+  TLogFont LogFont;
+  const int32_t SizePt = std::clamp<int32_t>(Reader->CurState.CharAttrs.SizePt, 1, 1638);
+  LogFont.lfHeight = -Round32(SizePt * 20 * TwipsToPixels);
+  LogFont.lfCharSet = Charset;
+  LogFont.lfFaceName = CodePageToUnicode(Name, GetACP());
+  const int32_t Natural = TSizedFont::Get(LogFont, Round32(1440 * TwipsToPixels))->GetTextMetrics().tmHeight;
+  return std::max<int32_t>(0, Round32(static_cast<double>(Twips) * TwipsToPixels) - Natural);
+}
+
 void TRVRTFReaderPropertiesImpl::EffectiveFont(std::string& Name, uint8_t& Charset) const {
   const auto& C = Reader->CurState.CharAttrs;
   const auto& Fonts = Reader->FontTable.Items;
@@ -573,7 +593,12 @@ void TRVRTFReaderPropertiesImpl::MakeParaStyle(TParaInfo& S) {
   S.RightIndent = V.R;
   S.SpaceBefore = V.SB;
   S.SpaceAfter = V.SA;
-  if (P.LineSpacingMult != 0) S.LineSpacing = LinePercent(P);
+  if (P.LineSpacingMult != 0) {
+    S.LineSpacing = LinePercent(P);
+  } else if (P.LineSpacing != 0) {
+    S.LineSpacingType = rvlsSpaceBetween;
+    S.LineSpacing = ExactLineSpace();
+  }
   S.Background().Color = P.BackgroundColor;
   S.Options = static_cast<TRVParaOptions>((P.KeepTogether ? rvpaoKeepLinesTogether : 0) |
                                           (P.KeepWithNext ? rvpaoKeepWithNext : 0));
@@ -603,6 +628,7 @@ int32_t TRVRTFReaderPropertiesImpl::NewParaStyleNo() {
   const TParaValues V = ParaValuesOf(P, TwipsToPixels, true);
   const auto& Styles = RVStyle->ParaStyles();
   const int32_t LinePct = LinePercent(P);
+  const int32_t ExactLine = P.LineSpacingMult == 0 && P.LineSpacing != 0 ? ExactLineSpace() : 0;
   for (int I = 0; I < Styles.Count(); ++I) {
     const TParaInfo* S = Styles.Items(I);
     if (S->Alignment != static_cast<TRVAlignment>(P.Align) || S->LeftIndent != V.L || S->RightIndent != V.R || S->FirstIndent != V.F ||
@@ -617,6 +643,8 @@ int32_t TRVRTFReaderPropertiesImpl::NewParaStyleNo() {
                           ? S->LineSpacing < 2 && LinePct <= 100
                           : S->LineSpacing == LinePct || (S->LineSpacing < 100 && LinePct < 100);
       if (!Ok) continue;
+    } else if (P.LineSpacing != 0) {
+      if (S->LineSpacingType != rvlsSpaceBetween || S->LineSpacing != ExactLine) continue;
     }
     if (RVStyle->SpacesInTab < 1) {
       const size_t N = P.HasTabs() ? P.Tabs->size() : 0;

@@ -139,6 +139,7 @@ class TRVRTFReaderPropertiesImpl : public TRVRTFReaderProperties {
                       const std::string& FileName, bool& Inserted);
   // The font name and charset that text is shown in.
   void EffectiveFont(std::string& Name, uint8_t& Charset) const;
+  int32_t ExactLineSpace() const;
   int32_t ClosestTextStyle(bool Unicode, bool Hyperlink);
   int32_t ExactTextStyle(bool Unicode, bool Hyperlink);
   int32_t NewTextStyle(bool Unicode, bool Hyperlink);

@@ -124,6 +124,59 @@ int TCustomRVFormattedData::FitChars(const std::string& DisplayText, const std::
   return Result;
 }
 
+std::u16string TCustomRVFormattedData::ItemTextW(int ItemNo, const std::string& Text) {
+  const TCustomRVItemInfo* Item = GetItem(ItemNo);
+  if (Item->ItemOptions & rvifUnicodeText) return RawUnicodeToWideString(Text);
+  return RawUnicodeToWideString(AnsiToRawUnicode(GetStyleCodePage(Item->ResolveStyleNo(PassStyle_)), Text));
+}
+
+TCustomRVFormattedData::TGlue TCustomRVFormattedData::GlueAfter(int ItemNo, TCanvas& Canvas,
+                                                                const TRVScreenDeviceRes& Res, TRVFormatState& State) {
+  TGlue Glue;
+  const std::string& Own = GetItemTextRaw(ItemNo);
+  const TRVItemOptions OwnOptions = GetItem(ItemNo)->ItemOptions;
+  const int32_t OwnLength = GetItemTextLength(Own, OwnOptions);
+  if (OwnLength == 0 || IsItemCharSpace(Own, OwnLength, OwnOptions)) return Glue;
+  const std::u16string OwnEnd =
+      ItemTextW(ItemNo, OwnOptions & rvifUnicodeText ? Own.substr(Own.size() - 2) : Own.substr(Own.size() - 1));
+  if (OwnEnd.empty()) return Glue;
+  char16_t Left = OwnEnd.back();
+  bool Measured = false;
+  for (int J = ItemNo + 1; J < GetItemCount(); ++J) {
+    const TCustomRVItemInfo* Next = GetItem(J);
+    if (Next->StyleNo < 0 || !Next->GetContinuesPara() || Next->GetLineBreakBefore()) break;
+    const std::string& Raw = GetItemTextRaw(J);
+    const std::u16string Text = ItemTextW(J, Raw);
+    size_t Glued = 0;
+    bool Ends = false;
+    for (; Glued < Text.size(); ++Glued) {
+      const char16_t Right = Text[Glued];
+      // Surrogate halves stay together; otherwise the pair table decides, a space always breaks.
+      const bool Pair = Left >= 0xD800 && Left <= 0xDBFF && Right >= 0xDC00 && Right <= 0xDFFF;
+      if (!Pair && (Right == u' ' || GetBreakAction(GetBreakClassW(Left), GetBreakClassW(Right)) == 0)) {
+        Ends = true;
+        break;
+      }
+      if (Glue.First == 0) Glue.First = Right;
+      Left = Right;
+    }
+    if (Glued > 0) {
+      // Measured in the item's own style, over the text as shown; a storage form whose units
+      // differ from UTF-16 (8-bit double-byte text) is measured over the same characters.
+      ApplyTextStyle(Next->ResolveStyleNo(PassStyle_), J, Canvas, Res, State);
+      Measured = true;
+      std::string Buffer;
+      const std::string* Shown = MakeDisplayText(J, Raw, Buffer);
+      const std::u16string W = ItemTextW(J, *Shown);
+      Glue.Width += TextWidths_.WidthW(W.data(), static_cast<int>(std::min(Glued, W.size())));
+    }
+    if (Ends) break;
+  }
+  if (Measured) State.LastTextStyleNo = -1;
+  if (Glue.Width == 0) Glue.First = 0;
+  return Glue;
+}
+
 void TCustomRVFormattedData::CloseWrappedLine(TCanvas& Canvas, TRVFormatState& State) {
   if (State.DrawItemCount <= PassFirstDrawItem_) return;
   TRVDrawLineInfo* Last = DrawItems[State.DrawItemCount - 1];
@@ -198,6 +251,17 @@ void TCustomRVFormattedData::FormatTextItem(const std::string& DisplayText, cons
   const bool Continues = Item->GetContinuesPara();
   const bool Jump = Font.Jump;
   const int32_t ItemLength = GetItemTextLength(RawText, Item->ItemOptions);
+  // What follows the item's end on the line without a break between: measured first, in its
+  // own styles, before this item's style is applied again.
+  TGlue Glue;
+  if (Length > 0 && StartOffs + Length == ItemLength && !(Para.Options & rvpaoNoWrap)) {
+    Glue = GlueAfter(ItemNo, Canvas, Res, State);
+    if (Glue.Width > 0) {
+      ApplyTextStyle(StyleNo, ItemNo, Canvas, Res, State);
+      TextWidths_.Select(Canvas);
+      WidthsStyleNo_ = StyleNo;
+    }
+  }
   if (Unicode && (RawWideItem_ != ItemNo || RawWidePass_ != PassNumber_)) {
     RawWide_ = RawUnicodeToWideString(RawText);
     WideScratch_ = &DisplayText == &RawText ? RawWide_ : RawUnicodeToWideString(DisplayText);
@@ -276,7 +340,47 @@ void TCustomRVFormattedData::FormatTextItem(const std::string& DisplayText, cons
     }
     int32_t PieceLength = Fit;
     bool Absorb = false;
-    if (Fit < Remaining) {
+    // The rest fits but the word it ends carries on in the next items and would pass the
+    // line's end: the line breaks where the rules allow, before that word.
+    bool Glued = false;
+    if (Fit == Remaining && Glue.Width > 0) {
+      const int64_t RestWidth = Unicode ? TextWidths_.WidthW(WideScratch_.data() + Pos, Remaining)
+                                        : TextWidths_.WidthA(DisplayText.data() + Pos, Remaining);
+      Glued = int64_t(State.X) + RestWidth + Glue.Width > State.LineWidth;
+    }
+    if (Glued) {
+      int Break = -1;
+      if (Unicode) {
+        std::u16string Joined(RawWide_.data() + Pos, static_cast<size_t>(Remaining));
+        Joined += Glue.First;
+        Break = FindWrapPointW(Joined, Remaining, false);
+      } else {
+        for (int K = Remaining - 1; K >= 0; --K)
+          if (RawText[static_cast<size_t>(Pos + K)] == ' ') {
+            Break = K;
+            break;
+          }
+      }
+      if (Break >= 0) {
+        if ((PassFlags_ & rvflTrim) && Break > 0 && CharIsSpace(RawText, Pos + Break, Unicode)) {
+          PieceLength = Break;
+          Absorb = true;
+        } else {
+          PieceLength = Break + 1;
+        }
+      } else if (!NewLine && !KeepAfterMarker) {
+        State.X = 0;
+        State.ExplicitBreak = false;
+        NewLine = true;
+        continue;
+      }
+      if (PieceLength == 0 && !NewLine) {
+        State.X = 0;
+        State.ExplicitBreak = false;
+        NewLine = true;
+        continue;
+      }
+    } else if (Fit < Remaining) {
       int Break = -1;
       if (Unicode) {
         Break = FindWrapPointW(std::u16string_view(RawWide_.data() + Pos, static_cast<size_t>(Remaining)), Fit,

@@ -475,6 +475,16 @@ class TCustomRVFormattedData : public TCustomRVData {
   void FormatTextItem(const std::string& DisplayText, const std::string& RawText, int32_t StartOffs,
                       int32_t Length, int ItemNo, TCanvas& Canvas, const TRVScreenDeviceRes& Res,
                       TRVFormatState& State);
+  // The text after item ItemNo that no line may separate from the item's end (readers cut one
+  // word into items where its characters change form): its width and its first character.
+  // Width 0 when a line may break right after the item.
+  struct TGlue {
+    int64_t Width = 0;
+    char16_t First = 0;
+  };
+  TGlue GlueAfter(int ItemNo, TCanvas& Canvas, const TRVScreenDeviceRes& Res, TRVFormatState& State);
+  // The text of a text item as UTF-16, whatever its storage form.
+  std::u16string ItemTextW(int ItemNo, const std::string& Text);
   void FormatRectItem(int ItemNo, TCanvas& Canvas, const TRVScreenDeviceRes& Res, TRVFormatState& State);
   void FormatFullLineItem(int ItemNo, TCanvas& Canvas, const TRVScreenDeviceRes& Res, TRVFormatState& State);
   // Places every piece of item ItemNo (a step of a whole or partial pass).

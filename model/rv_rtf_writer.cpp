@@ -357,7 +357,8 @@ std::string TRVRTFWriter::ParaProps(int32_t ParaNo, bool InStyleSheet, const TCu
   }
   if (!InStyleSheet) {
     R += "\\itap" + IntStr(Level);
-    if (Level == 1) R += "\\intbl";
+    // Every paragraph of a cell is in a table, at any depth: \pard has just reset \intbl.
+    if (Level >= 1) R += "\\intbl";
   }
   std::string Code;
   D.DoSaveRTFExtra(rv_rtfs_ParaStyle, const_cast<TParaInfo*>(&P), ParaNo, -1, InStyleSheet, Code);

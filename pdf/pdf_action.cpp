@@ -36,6 +36,20 @@ void TPDFURLAction::Save() {
   D.EndObject();
 }
 
+void TPDFGoToAction::SetDestination(const std::string& Name) {
+  if (Name.empty()) throw TPDFException("Destination cannot be empty");
+  FDestination = Name;
+}
+
+void TPDFGoToAction::Save() {
+  TPDFDocument& D = *FDocument;
+  D.StartObject(ObjectNumber);
+  D.WriteLine("/S /GoTo /D /" + EscapeName(FDestination));
+  WriteNext();
+  D.EndDictionary();
+  D.EndObject();
+}
+
 int TPDFActions::Add(std::unique_ptr<TPDFAction> Action) {
   Action->FDocument = FDocument;
   return Items_.Add(std::move(Action));

@@ -49,6 +49,18 @@ class TPDFURLAction : public TPDFAction {
   std::string FURL;
 };
 
+// A jump to a named place of this document (the catalog's /Dests gives its page and position).
+class TPDFGoToAction : public TPDFAction {
+ public:
+  // TPDFException "Destination cannot be empty" for an empty name.
+  void SetDestination(const std::string& Name);
+  const std::string& Destination() const { return FDestination; }
+  void Save() override;
+
+ private:
+  std::string FDestination;
+};
+
 class TPDFActions {
  public:
   explicit TPDFActions(TPDFDocument* Document) : FDocument(Document) {}

@@ -139,6 +139,7 @@ void TPDFDocument::Reset() {
   FImageKeys.clear();
   FFonts.Clear();
   FActions.Clear();
+  FDestinations.clear();
   FOutlines->Clear();
   FOutlines->ObjectNumber = 0;
   FAcroForm->Clear();

@@ -132,6 +132,10 @@ class TPDFDocument {
   // Registers an action (the list owns it) and numbers it when it has no number yet.
   TPDFAction* AddAction(std::unique_ptr<TPDFAction> Action);
   TPDFActions& Actions() { return FActions; }
+  // Named places that GoTo actions jump to, written as the catalog's /Dests; the first place
+  // given a name keeps it.
+  void AddDestination(const std::string& Name, const std::string& Destination) { FDestinations.emplace(Name, Destination); }
+  const std::map<std::string, std::string>& Destinations() const { return FDestinations; }
 
   TPDFOutlines& Outlines() { return *FOutlines; }
   TPDFAcroForm& AcroForm() { return *FAcroForm; }
@@ -245,6 +249,7 @@ class TPDFDocument {
   TObjectList<TPDFImage> FImages;
   std::map<std::string, int> FImageKeys;  // encoded images by TPDFImageXObject::Key
   TPDFActions FActions;
+  std::map<std::string, std::string> FDestinations;
   std::unique_ptr<TPDFOutlines> FOutlines;
   std::unique_ptr<TPDFAcroForm> FAcroForm;
   std::unique_ptr<TObjectList<TPDFRadioGroup>> FRadioGroups;

@@ -244,6 +244,11 @@ void TPDFDocument::WriteCatalog() {
   WriteLine(Modes[PageMode]);
   if (FOutlines->ObjectNumber > 0) WriteLine("/Outlines " + Ref(FOutlines->ObjectNumber));
   if (!FAcroForm->IsEmpty()) WriteLine("/AcroForm " + Ref(FAcroForm->ObjectNumber));
+  if (!FDestinations.empty()) {
+    WriteLine("/Dests <<");
+    for (const auto& [Name, Destination] : FDestinations) WriteLine("/" + EscapeName(Name) + " " + Destination);
+    WriteLine(">>");
+  }
   const int Names = FJSFunctions->NumberNames(*this);
   if (Names > 0) WriteLine("/Names " + Ref(Names));
   EndDictionary();

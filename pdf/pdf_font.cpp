@@ -10,6 +10,7 @@
 #include "pdf/to_unicode_cmap.h"
 #include "pdf/truetype_subset.h"
 #include "pdf/truetype_unicode_data.h"
+#include "pdf/pdf_strings.h"
 #include "pdf/writer_utils.h"
 #include "platform/base/arith.h"
 #include "platform/base/code_pages.h"
@@ -20,18 +21,6 @@ namespace quillamy {
 namespace {
 
 std::string Ref(int Number) { return std::to_string(Number) + " 0 R"; }
-
-// PDF names: anything outside the regular printable characters as #xx.
-std::string PdfName(const std::string& S) {
-  std::string R;
-  for (unsigned char C : S) {
-    if (C <= 32 || C >= 127 || std::string_view("#()<>[]{}/%").find(static_cast<char>(C)) != std::string_view::npos)
-      R += "#" + ByteToHex(C);
-    else
-      R += static_cast<char>(C);
-  }
-  return R;
-}
 
 }  // namespace
 
@@ -146,7 +135,7 @@ std::string TPDFFont::BaseFontName() const {
     if (Style.Contains(fsBold)) Name += " Bold";
     if (Style.Contains(fsItalic)) Name += " Italic";
   }
-  return PdfName(Name);
+  return EscapeName(Name);
 }
 
 void TPDFFont::Save(TPDFDocument& Document) {

@@ -99,6 +99,22 @@ TPDFActionAnnotation* TPDFPage::AddURLLink(const TRect& Rect, const std::string&
   return Link;
 }
 
+TPDFActionAnnotation* TPDFPage::AddGoToLink(const TRect& Rect, const std::string& Name) {
+  auto Action = std::make_unique<TPDFGoToAction>();
+  Action->SetDestination(Name);
+  TPDFActionAnnotation* Link = TPDFActionAnnotation::Create(this);
+  Link->SetBox(Rect);
+  Link->SetAction(std::move(Action));
+  Link->FBorder = "[0 0 0]";
+  return Link;
+}
+
+void TPDFPage::AddDestination(const std::string& Name, int X, int Y) {
+  FDocument->AddDestination(Name, "[" + std::to_string(ObjectNumber) + " 0 R /XYZ " +
+                                      std::to_string(Round32(ToPdfX(X))) + " " + std::to_string(Round32(ToPdfY(Y))) +
+                                      " null]");
+}
+
 void TPDFPage::UseFont(TPDFResourceObject* Font) {
   for (TPDFResourceObject* F : FUsedFonts)
     if (F == Font) return;

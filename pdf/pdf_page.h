@@ -87,6 +87,10 @@ class TPDFPage {
   // Rect in drawing units; TPDFException "URL cannot be empty" before anything is registered.
   // A javascript:, vbscript: or data: target becomes no action: null, and nothing is added.
   TPDFActionAnnotation* AddURLLink(const TRect& Rect, const std::string& URL);
+  // A jump to the document's destination Name (TPDFDocument::AddDestination).
+  TPDFActionAnnotation* AddGoToLink(const TRect& Rect, const std::string& Name);
+  // Registers the place X, Y (drawing units) of this page as the document's destination Name.
+  void AddDestination(const std::string& Name, int X, int Y);
   TObjectList<TPDFCustomAnnotation>& Annotations() { return FAnnotations; }
 
   // ---- conversions (each sets the drawing-begun flag)

@@ -19,6 +19,17 @@ void AppendEscaped(std::string& Out, std::string_view S) {
   Out.append(S.substr(From));
 }
 
+std::string EscapeName(const std::string& S) {
+  std::string R;
+  for (unsigned char C : S) {
+    if (C <= 32 || C >= 127 || std::string_view("#()<>[]{}/%").find(static_cast<char>(C)) != std::string_view::npos)
+      R += "#" + ByteToHex(C);
+    else
+      R += static_cast<char>(C);
+  }
+  return R;
+}
+
 std::string EscapeString(const std::string& S) {
   std::string Out;
   Out.reserve(S.size() + 8);

@@ -11,6 +11,9 @@ namespace quillamy {
 
 // LF -> \n, CR -> \r, ( ) \ get a backslash; every other byte unchanged.
 std::string EscapeString(const std::string& S);
+// The text of a PDF name (without its "/"): anything outside the regular printable characters
+// as #xx.
+std::string EscapeName(const std::string& S);
 // Appends S escaped as EscapeString does.
 void AppendEscaped(std::string& Out, std::string_view S);
 

@@ -171,10 +171,16 @@ TFontMatch MatchUncached(const std::u16string& FaceName, int Weight, bool Italic
   FcResult Result;
   TFcPtr<FcPattern> Found(FcFontMatch(Config(), Pat, &Result));
   TFontMatch M;
-  if (Found) {
-    M = FromPattern(Found.get());
-    M.ExactName = SameFaceName(M.FamilyName, Wanted) && CountsAsInstalled(FaceName);
+  if (Found) M = FromPattern(Found.get());
+  if (M.Found && !M.IsTrueType) {
+    // A Type 1 or CFF face: the next of fontconfig's choices that the PDF can embed.
+    std::vector<TFontMatch> Candidates;
+    TFcPtr<FcFontSet> Sorted(FcFontSort(Config(), Pat, FcFalse, nullptr, &Result));
+    for (int I = 0; Sorted && I < Sorted->nfont; ++I) Candidates.push_back(FromPattern(Sorted->fonts[I]));
+    const size_t Pick = TFontMatcher::FirstEmbeddable(Candidates);
+    M = Pick < Candidates.size() ? Candidates[Pick] : TFontMatch();
   }
+  if (M.Found) M.ExactName = SameFaceName(M.FamilyName, Wanted) && CountsAsInstalled(FaceName);
   return M;
 }
 
@@ -197,6 +203,12 @@ TFontMatch TFontMatcher::Match(const std::u16string& FaceName, int Weight, bool 
   std::lock_guard<std::mutex> G(CacheLock);
   Cache.emplace(Key, M);
   return M;
+}
+
+size_t TFontMatcher::FirstEmbeddable(const std::vector<TFontMatch>& Candidates) {
+  const auto It = std::find_if(Candidates.begin(), Candidates.end(),
+                               [](const TFontMatch& M) { return M.Found && M.IsTrueType; });
+  return static_cast<size_t>(It - Candidates.begin());
 }
 
 bool TFontMatcher::IsTrueTypeFont(const std::u16string& FaceName) {

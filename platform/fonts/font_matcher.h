@@ -25,7 +25,12 @@ struct TFontMatch {
 class TFontMatcher {
  public:
   // Face, weight (bold at 600 and above) and italic. The answer is cached per request.
+  // Only faces with TrueType outlines are offered, the only ones the PDF writer embeds, so
+  // the face text is measured with is the face it is drawn with.
   static TFontMatch Match(const std::u16string& FaceName, int Weight, bool Italic);
+  // Of fontconfig's candidates for a request, best first, the index of the first with TrueType
+  // outlines; the count when there is none.
+  static size_t FirstEmbeddable(const std::vector<TFontMatch>& Candidates);
   // True when a face of that name (or its Windows stand-in) with TrueType outlines is installed.
   static bool IsTrueTypeFont(const std::u16string& FaceName);
   // The families with TrueType outlines, sorted, plus the Windows names whose stand-in is

@@ -42,6 +42,7 @@ std::string Describe(TCustomRVData& D) {
   for (int I = 0; I < D.GetItemCount(); ++I) {
     const auto* It = D.GetItem(I);
     if (I > 0 && It->StartsParagraph()) S += "\n";
+    if (I > 0 && It->GetLineBreakBefore()) S += "/";
     if (It->StyleNo == rvsListMarker) {
       const auto* M = static_cast<const TRVMarkerItemInfo*>(It);
       const TRVListLevel* L = St->ListStyles().Items(M->ListNo)->Levels().Items(M->Level);
@@ -147,7 +148,9 @@ TEST(HtmlImport, ParagraphsBreaksAndAlignment) {
       {"<a name=top></a>t", "t"},
       {"<a href=\"u.html\">go <b>now</b></a> later", "{go |u.html}{now|u.html} later"},
       {"<a href=\"#sec\">in page</a>", "{in page|#sec}"},
-      {"<ul><li><p>a</p><p>b</p></ul>", "[disc L0]a\n\n[disc L0]b"},
+      // A later paragraph of an item continues the item on a new line, without a marker.
+      {"<ul><li><p>a</p><p>b</p></ul>", "[disc L0]a/b"},
+      {"<ol><li>a<ul><li>b</ul>c<li>d</ol>", "[1 1 L0]a\n[circle L1]b/c\n[1 2 L0]d"},
       {"<li>orphan", "[disc L0]orphan"},
       {"<ol><li value=7>x<li>y</ol>", "[1 7 L0]x\n[1 8 L0]y"},
       {"<ol start=99999999999><li>x</ol>", "[1 99999 L0]x"},  // bounded

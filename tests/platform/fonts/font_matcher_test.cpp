@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/fonts/font_face.h"
 #include "platform/fonts/symbol_encodings.h"
@@ -39,6 +40,37 @@ TEST(FontMatcher, UnknownAndNonTrueTypeNamesAreNotTrueType) {
   EXPECT_FALSE(TFontMatcher::IsTrueTypeFont(u""));
   // The classic names count only through a real TrueType face of that name.
   EXPECT_FALSE(TFontMatcher::IsTrueTypeFont(u"Helvetica"));
+}
+
+// Faces in Type 1 or CFF are measured in their own metrics but the PDF cannot embed them: the
+// matcher passes over them to fontconfig's next choice with TrueType outlines.
+TEST(FontMatcher, OffersOnlyFacesWithTrueTypeOutlines) {
+  auto Face = [](const char16_t* Family, bool TrueType) {
+    TFontMatch M;
+    M.Found = true;
+    M.FamilyName = Family;
+    M.IsTrueType = TrueType;
+    return M;
+  };
+  struct TCase {
+    std::vector<TFontMatch> Candidates;
+    size_t Expected;
+  };
+  const TCase Cases[] = {
+      {{Face(u"URW Bookman", false), Face(u"Z003", false), Face(u"Liberation Serif", true)}, 2},
+      {{Face(u"Liberation Sans", true), Face(u"DejaVu Sans", true)}, 0},
+      {{Face(u"URW Bookman", false)}, 1},
+      {{TFontMatch(), Face(u"DejaVu Sans", true)}, 1},
+      {{}, 0},
+  };
+  for (const auto& C : Cases) EXPECT_EQ(TFontMatcher::FirstEmbeddable(C.Candidates), C.Expected);
+  // Whatever this machine has installed, every family it lists is answered by a TrueType face.
+  for (const char16_t* Name : {u"URW Bookman", u"Z003", u"Nimbus Roman", u"DejaVu Sans", u"No Such Face 12345"}) {
+    const TFontMatch M = TFontMatcher::Match(Name, 400, false);
+    if (M.Found) {
+      EXPECT_TRUE(M.IsTrueType) << std::string(M.FileName);
+    }
+  }
 }
 
 TEST(FontMatcher, SymbolFacesCoverTheirCharactersOrSaySo) {
