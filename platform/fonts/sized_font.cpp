@@ -6,6 +6,7 @@
 
 #include "platform/base/arith.h"
 #include "platform/fonts/face_names.h"
+#include "platform/fonts/text_shaper.h"
 
 namespace quillamy {
 
@@ -234,6 +235,13 @@ namespace {
 // Calls Fn(index, advance) for every unit; a surrogate pair's advance sits on its first unit.
 template <class Fn>
 void ForEachAdvance(const TSizedFont& F, const char16_t* Text, size_t Count, int32_t CharExtra, Fn&& Visit) {
+  // Complex text measures as it will be drawn: shaped.
+  if (F.SymbolSet() == TSymbolSet::None && NeedsShaping(Text, Count)) {
+    TShapedText Shaped;
+    ShapeText(F, Text, Count, false, CharExtra, Shaped);
+    for (size_t I = 0; I < Count; ++I) Visit(I, Shaped.CharAdvances[I]);
+    return;
+  }
   for (size_t I = 0; I < Count; ++I) {
     char16_t C = Text[I];
     if (C >= 0xD800 && C <= 0xDBFF && I + 1 < Count && Text[I + 1] >= 0xDC00 && Text[I + 1] <= 0xDFFF) {
