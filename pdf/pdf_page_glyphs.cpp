@@ -96,18 +96,22 @@ void TPDFPageText::GlyphTextOut(const std::vector<uint16_t>& Glyphs, const std::
           break;
         }
     }
+    const bool RightToLeft =
+        !Chars.empty() && Chars[0] >= 0x0590 && (Chars[0] < 0x0900 || (Chars[0] >= 0xFB1D && Chars[0] < 0xFF00));
     if (Each) {
       // Readers put such glyphs in reading order by their places: they must stand in the
       // characters' order, reversed in right-to-left writing.
       const std::u16string Seen(Own.begin(), Own.end());
-      const bool RightToLeft = Chars[0] >= 0x0590 && (Chars[0] < 0x0900 || (Chars[0] >= 0xFB1D && Chars[0] < 0xFF00));
       Each = Seen == (RightToLeft ? std::u16string(Chars.rbegin(), Chars.rend()) : Chars);
     }
+    // Readers take right-to-left text from the page from the left and turn it around one
+    // character at a time, so a right-to-left ligature maps to its letters as seen: reversed.
+    const std::u16string Mapped = RightToLeft ? std::u16string(Chars.rbegin(), Chars.rend()) : Chars;
     for (size_t K = I; K < E; ++K) {
-      Data->UseGlyph(Glyphs[K], Each ? std::u16string(1, Own[K - I]) : K == I ? Chars : std::u16string());
+      Data->UseGlyph(Glyphs[K], Each ? std::u16string(1, Own[K - I]) : K == I ? Mapped : std::u16string());
       FFont->SettleGlyph(Glyphs[K]);
     }
-    const bool Marked = !Each && !Chars.empty();
+    const bool Marked = !Each && !Chars.empty() && !RightToLeft;
     if (Marked) {
       Flush();
       FPage.AppendOperator("/Span <</ActualText <" + UnicodeToHex(Chars) + ">>> BDC");
