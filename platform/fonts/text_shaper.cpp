@@ -5,6 +5,7 @@
 #include <unicode/uchar.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/base/arith.h"
 #include "platform/fonts/font_face.h"
@@ -49,6 +50,13 @@ struct TItem {
   uint32_t Face = 0;
 };
 
+// Whether the face has a glyph for C, asked of the shaper's own (lock-free) character map.
+bool Covers(const TFontFace& Face, char32_t C) {
+  hb_font_t* Font = Face.ShapingFont();
+  hb_codepoint_t Glyph = 0;
+  return Font ? hb_font_get_nominal_glyph(Font, C, &Glyph) && Glyph != 0 : Face.GlyphIndex(C) != 0;
+}
+
 uint32_t FaceSlot(TShapedText& Out, const std::shared_ptr<TFontFace>& Face) {
   for (uint32_t I = 0; I < Out.Faces.size(); ++I)
     if (Out.Faces[I] == Face) return I;
@@ -70,10 +78,15 @@ void SplitRun(const TSizedFont& Font, const char16_t* Text, size_t Count, size_t
     const bool Neutral = S == HB_SCRIPT_COMMON || S == HB_SCRIPT_INHERITED || S == HB_SCRIPT_UNKNOWN;
     uint32_t Face = Cur.Face;
     if (S != HB_SCRIPT_INHERITED && !RidesOnBase(P.Code)) {
-      // A neutral character stays with the face before it when that face has it.
-      if (!(Neutral && HaveFace && Out.Faces[Cur.Face]->GlyphIndex(P.Code) != 0)) {
-        const TSizedFont::TGlyphRef Ref = Font.GlyphFor(P.Code);
-        Face = FaceSlot(Out, Ref.Face ? Ref.Face : Font.SharedFace());
+      // A neutral character stays with the face before it when that face has it; any other
+      // stays with the font's face when that has it, else goes where the font layer finds it.
+      if (!(Neutral && HaveFace && Covers(*Out.Faces[Cur.Face], P.Code))) {
+        if (Covers(*Out.Faces[0], P.Code)) {
+          Face = 0;
+        } else {
+          const TSizedFont::TGlyphRef Ref = Font.GlyphFor(P.Code);
+          Face = FaceSlot(Out, Ref.Face ? Ref.Face : Font.SharedFace());
+        }
       }
     }
     const bool ScriptBreak = !Neutral && HaveScript && S != Cur.Script;
@@ -102,8 +115,22 @@ void SplitRun(const TSizedFont& Font, const char16_t* Text, size_t Count, size_t
 
 bool NeedsShaping(const char16_t* Text, size_t Count, bool RightToLeft) {
   if (RightToLeft && Count > 0) return true;
-  for (size_t I = 0; I < Count; ++I)
+  // Eight units at a time while all are below U+0200 (Latin text), one at a time elsewhere.
+  constexpr uint64_t High = 0xFE00FE00FE00FE00ull;
+  size_t I = 0;
+  while (I < Count) {
+    if (I + 8 <= Count) {
+      uint64_t A, B;
+      std::memcpy(&A, Text + I, sizeof A);
+      std::memcpy(&B, Text + I + 4, sizeof B);
+      if (((A | B) & High) == 0) {
+        I += 8;
+        continue;
+      }
+    }
     if (Text[I] >= 0x0300 && IsComplexUnit(Text[I])) return true;
+    ++I;
+  }
   return false;
 }
 
@@ -153,6 +180,9 @@ void ShapeText(const TSizedFont& Font, const char16_t* Text, size_t Count, bool 
 
   std::unique_ptr<hb_buffer_t, void (*)(hb_buffer_t*)> Buffer(hb_buffer_create(), hb_buffer_destroy);
   const double EmX = Font.EmX(), EmY = Font.EmY();
+  std::vector<int64_t> Sums;
+  std::vector<uint32_t> Starts;
+  std::vector<size_t> Stops;
   for (const TItem& It : Items) {
     const TFontFace& Face = *Out.Faces[It.Face];
     hb_font_t* HbFont = Face.ShapingFont();
@@ -185,7 +215,7 @@ void ShapeText(const TSizedFont& Font, const char16_t* Text, size_t Count, bool 
       }
     }
     // Each cluster ends where the next larger cluster of the item begins.
-    std::vector<uint32_t> Starts;
+    Starts.clear();
     for (size_t G = GlyphStart; G < Out.Glyphs.size(); ++G) Starts.push_back(Out.Glyphs[G].Cluster);
     std::sort(Starts.begin(), Starts.end());
     Starts.erase(std::unique(Starts.begin(), Starts.end()), Starts.end());
@@ -195,12 +225,14 @@ void ShapeText(const TSizedFont& Font, const char16_t* Text, size_t Count, bool 
       S.ClusterEnd = Next == Starts.end() ? static_cast<uint32_t>(It.End) : *Next;
     }
     // Share each cluster's advance among its caret stops.
+    Sums.assign(It.End - It.Start, 0);
+    for (size_t G = GlyphStart; G < Out.Glyphs.size(); ++G)
+      if (Out.Glyphs[G].Cluster >= It.Start && Out.Glyphs[G].Cluster < It.End)
+        Sums[Out.Glyphs[G].Cluster - It.Start] += Out.Glyphs[G].Advance;
     for (size_t K = 0; K < Starts.size(); ++K) {
       const size_t From = Starts[K], To = K + 1 < Starts.size() ? Starts[K + 1] : It.End;
-      int64_t Sum = 0;
-      for (size_t G = GlyphStart; G < Out.Glyphs.size(); ++G)
-        if (Out.Glyphs[G].Cluster == From) Sum += Out.Glyphs[G].Advance;
-      std::vector<size_t> Stops;
+      const int64_t Sum = From >= It.Start && From < It.End ? Sums[From - It.Start] : 0;
+      Stops.clear();
       for (size_t U = From; U < To;) {
         const TCodePoint P = CodePointAt(Text, Count, U);
         if (!RidesOnBase(P.Code)) Stops.push_back(U);
