@@ -51,9 +51,10 @@ std::shared_ptr<const TSizedFont> Font(const char16_t* Name, int32_t Height) {
   return TSizedFont::Get(F);
 }
 
-void BM_MeasureLatin(benchmark::State& State) {
+// Every line measured once per iteration.
+void MeasureLines(benchmark::State& State, std::vector<std::u16string> (*Make)(size_t&)) {
   size_t Bytes = 0;
-  const auto L = LatinLines(Bytes);
+  const auto L = Make(Bytes);
   auto F = Font(u"DejaVu Sans", -16);
   for (auto _ : State) {
     int64_t Total = 0;
@@ -62,6 +63,8 @@ void BM_MeasureLatin(benchmark::State& State) {
   }
   State.SetBytesProcessed(static_cast<int64_t>(State.iterations()) * static_cast<int64_t>(Bytes));
 }
+
+void BM_MeasureLatin(benchmark::State& State) { MeasureLines(State, LatinLines); }
 BENCHMARK(BM_MeasureLatin)->Unit(benchmark::kMillisecond);
 
 void BM_FitLatin(benchmark::State& State) {
@@ -82,18 +85,25 @@ void BM_FitLatin(benchmark::State& State) {
 }
 BENCHMARK(BM_FitLatin)->Unit(benchmark::kMillisecond);
 
-void BM_MeasureArabic(benchmark::State& State) {
+void BM_MeasureArabic(benchmark::State& State) { MeasureLines(State, ArabicLines); }
+BENCHMARK(BM_MeasureArabic)->Unit(benchmark::kMillisecond);
+
+// The same with a font that has measured nothing yet, so that every word is shaped.
+void BM_MeasureArabicFirstTime(benchmark::State& State) {
   size_t Bytes = 0;
   const auto L = ArabicLines(Bytes);
-  auto F = Font(u"DejaVu Sans", -16);
+  TLogFont LF;
+  LF.lfFaceName = u"DejaVu Sans";
+  LF.lfHeight = -16;
   for (auto _ : State) {
+    const TSizedFont F(LF, 96);
     int64_t Total = 0;
-    for (const auto& Line : L) Total += F->TextExtent(Line).cx;
+    for (const auto& Line : L) Total += F.TextExtent(Line).cx;
     benchmark::DoNotOptimize(Total);
   }
   State.SetBytesProcessed(static_cast<int64_t>(State.iterations()) * static_cast<int64_t>(Bytes));
 }
-BENCHMARK(BM_MeasureArabic)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MeasureArabicFirstTime)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
