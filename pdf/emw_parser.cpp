@@ -146,46 +146,14 @@ void TEMWParser::GetMetafileSize(int& Width, int& Height) const {
 // ---------------------------------------------------------------- coordinates
 
 void TEMWParser::Mapping(double& A, double& B, double& C, double& D, double& E, double& F) const {
-  const TEMWState& S = FState;
-  double SX = 1, SY = 1;
-  const double Dpi = FDpi;
-  switch (S.MapMode) {
-    case MM_LOMETRIC:
-      SX = Dpi / 254.0, SY = -SX;
-      break;
-    case MM_HIMETRIC:
-      SX = Dpi / 2540.0, SY = -SX;
-      break;
-    case MM_LOENGLISH:
-      SX = Dpi / 100.0, SY = -SX;
-      break;
-    case MM_HIENGLISH:
-      SX = Dpi / 1000.0, SY = -SX;
-      break;
-    case MM_TWIPS:
-      SX = Dpi / 1440.0, SY = -SX;
-      break;
-    case MM_ISOTROPIC:
-    case MM_ANISOTROPIC:
-      SX = S.WindowExt.cx ? static_cast<double>(S.ViewportExt.cx) / S.WindowExt.cx : 1;
-      SY = S.WindowExt.cy ? static_cast<double>(S.ViewportExt.cy) / S.WindowExt.cy : 1;
-      if (S.MapMode == MM_ISOTROPIC) {
-        const double M = std::min(std::fabs(SX), std::fabs(SY));
-        SX = SX < 0 ? -M : M;
-        SY = SY < 0 ? -M : M;
-      }
-      break;
-    default:
-      break;
-  }
-  const TXForm& W = S.World;
+  const TDeviceMatrix& M = FInterpreter.ToDevice();
   const double UX = FUnitsPerPixelX, UY = FUnitsPerPixelY;
-  A = W.eM11 * SX * UX;
-  B = W.eM12 * SY * UY;
-  C = W.eM21 * SX * UX;
-  D = W.eM22 * SY * UY;
-  E = ((W.eDx - S.WindowOrg.X) * SX + S.ViewportOrg.X) * UX;
-  F = ((W.eDy - S.WindowOrg.Y) * SY + S.ViewportOrg.Y) * UY;
+  A = M.A * UX;
+  B = M.B * UY;
+  C = M.C * UX;
+  D = M.D * UY;
+  E = M.E * UX;
+  F = M.F * UY;
 }
 
 TExtPoint TEMWParser::Convert(double X, double Y) const {
@@ -291,13 +259,13 @@ void TEMWParser::AfterPageRestore() {
 }
 
 void TEMWParser::ApplyClip() {
-  if (SameSteps(FState.Clip, FPageClip)) return;
+  if (SameSteps(FClip, FPageClip)) return;
   if (FClipActive) {
     FPage.GRestore();
     FClipActive = false;
     AfterPageRestore();
   }
-  FPageClip = FState.Clip;
+  FPageClip = FClip;
   if (FPageClip.empty()) return;
   FPage.GSave();
   FClipActive = true;
@@ -347,7 +315,7 @@ TEMWClipStep TEMWParser::Outside(TEMWClipStep Step) const {
 }
 
 void TEMWParser::AddClipStep(TEMWClipStep Step, uint32_t Mode) {
-  std::vector<TEMWClipStep>& C = FState.Clip;
+  std::vector<TEMWClipStep>& C = FClip;
   switch (Mode) {
     case RGN_AND:
       C.push_back(std::move(Step));
@@ -371,16 +339,16 @@ void TEMWParser::AddClipStep(TEMWClipStep Step, uint32_t Mode) {
   ApplyClip();
 }
 
-void TEMWParser::RestoreState(const TEMWState& S) {
+void TEMWParser::RestoreState(const TEMWState& Previous) {
+  // The restored objects are applied over the ones before, as selecting them would be.
+  TEMWState& S = FState;
   const TEMWPen Pen = S.Pen;
   const TEMWBrush Brush = S.Brush;
   const TLogFont Font = S.Font;
-  const TEMWState Old = FState;
-  FState = S;
-  FState.Pen = Old.Pen;
-  FState.Brush = Old.Brush;
-  FState.Font = Old.Font;
-  if (FTextMode && Old.TextColor != S.TextColor) ApplyTextColor();
+  S.Pen = Previous.Pen;
+  S.Brush = Previous.Brush;
+  S.Font = Previous.Font;
+  if (FTextMode && Previous.TextColor != S.TextColor) ApplyTextColor();
   ApplyClip();
   ApplyPen(Pen, false);
   ApplyBrush(Brush);
@@ -430,7 +398,7 @@ void TEMWParser::StrokeOrEndPath() {
 void TEMWParser::PaintClosedShape() {
   if (FInPath || FPath.empty()) return;
   if (FNullBrush) return StrokeOrEndPath();
-  const bool EO = FState.EvenOddFill;
+  const bool EO = FState.PolyFillMode == ALTERNATE;
   if (PatternBrush()) {
     FillPathWithPattern(EO);
     return StrokeAfterPattern();
@@ -484,7 +452,7 @@ double TEMWParser::RadialAngle(const TExtRect& Box, TPoint Radial) const {
 
 double TEMWParser::ArcSweep(double A1, double A2) const {
   double D = A2 - A1;
-  if (FState.ArcCounterClockwise) {
+  if (FState.ArcDirection == AD_COUNTERCLOCKWISE) {
     while (D <= 1e-12) D += 2 * Pi;
   } else {
     while (D >= -1e-12) D -= 2 * Pi;
@@ -670,34 +638,15 @@ void TEMWParser::DoArc(const TEmfRecord& R) {
   }
 }
 
-void TEMWParser::DoSelectObject(uint32_t Index) {
-  if (Index & STOCK_OBJECT_FLAG) {
-    const uint32_t Stock = Index & ~STOCK_OBJECT_FLAG;
-    static const uint32_t BrushColors[] = {0xFFFFFF, 0xAAAAAA, 0x808080, 0x666666, 0x000000, 0xFFFFFF};
-    if (Stock <= NULL_BRUSH) {
-      ApplyBrush({Stock == NULL_BRUSH ? uint32_t{BS_NULL} : uint32_t{BS_SOLID}, BrushColors[Stock], 0, nullptr});
-    } else if (Stock == WHITE_PEN || Stock == BLACK_PEN) {
-      ApplyPen({uint32_t{PS_SOLID}, 0, Stock == WHITE_PEN ? 0xFFFFFFu : 0u}, false);
-    } else if (Stock == NULL_PEN) {
-      ApplyPen({PS_NULL, 0, FState.Pen.Color}, false);
-    } else if ((Stock >= OEM_FIXED_FONT && Stock <= SYSTEM_FONT) || Stock == DEFAULT_GUI_FONT ||
-               Stock == SYSTEM_FIXED_FONT || Stock == DEVICE_DEFAULT_FONT) {
-      TLogFont F = FState.Font;
-      F.lfFaceName = u"Arial";
-      ApplyFont(F);
-    }
-    return;
-  }
-  if (Index >= FHandles.size()) return;
-  const TSlot& O = FHandles[Index];
+void TEMWParser::DoSelectObject(const TMetafileObject& O) {
   switch (O.Kind) {
-    case TSlot::okPen:
+    case TMetafileObject::okPen:
       ApplyPen(O.Pen, false);
       break;
-    case TSlot::okBrush:
+    case TMetafileObject::okBrush:
       ApplyBrush(O.Brush);
       break;
-    case TSlot::okFont:
+    case TMetafileObject::okFont:
       ApplyFont(O.Font);
       break;
     default:
@@ -783,7 +732,7 @@ void TEMWParser::DoText(const TEmfRecord& R) {
       FPage.NewPath();
       FPath.clear();
     }
-    if ((Options & ETO_OPAQUE) || FState.BkOpaque) {
+    if ((Options & ETO_OPAQUE) || FState.BkMode != TRANSPARENT) {
       ApplyBkColor();
       NewPath();
       RectPath();
@@ -908,9 +857,10 @@ void TEMWParser::DoText(const TEmfRecord& R) {
 }
 
 void TEMWParser::InitState() {
-  FState = TEMWState();
-  FSaved.clear();
-  FTextMode = FInPath = FNullBrush = FClipActive = FEndOfFile = false;
+  FInterpreter.Reset();
+  FClip.clear();
+  FSavedClips.clear();
+  FTextMode = FInPath = FNullBrush = FClipActive = false;
   FFontChanged = true;
   FLastFillColor = 0xFFFFFFFF;
   FPagePenValid = false;
@@ -939,8 +889,7 @@ void TEMWParser::Execute() {
     if (!SawEof) throw EInvalidGraphic("Invalid metafile: no end-of-file record");
     CheckSaveDepth(Deepest);
   }
-  TEmfReader Reader(FData.data(), FData.size());
-  FHandles.assign(Reader.Header().Handles, TSlot());
+  FInterpreter.Load(FData.data(), FData.size(), FDpi);
   FPendingMask.reset();
   FText = std::make_unique<TPDFPageText>(FPage);
   FPage.FontNeedsSelection = true;
@@ -951,27 +900,57 @@ void TEMWParser::Execute() {
   // pen and a white brush. Both are written.
   ApplyPen(FState.Pen, true);
   ApplyBrushColor();
-  while (!FEndOfFile && Reader.NextValidated(R)) {
-    if (R.Type == EMR_HEADER) continue;
-    Dispatch(R);
-  }
+  FInterpreter.Play(*this, true);
+  // The end-of-file record leaves text mode as any other record that writes no text.
+  BeginRecord(EMR_EOF);
   FPage.EndText();
   if (FClipActive) FPage.GRestore();
   FClipActive = false;
   FText.reset();
 }
 
-void TEMWParser::Dispatch(const TEmfRecord& R) {
-  const uint32_t T = R.Type;
+void TEMWParser::BeginRecord(uint32_t T) {
   // A mask pairs only with the record right after it.
   if (T != EMR_STRETCHDIBITS) FPendingMask.reset();
   if (FTextMode && !KeepsTextMode(T)) SetTextMode(false);
   if (T == EMR_EXTTEXTOUTA || T == EMR_EXTTEXTOUTW || T == EMR_SMALLTEXTOUT) SetTextMode(true);
   // The characters of shaped glyphs come in a comment right before them.
-  if (T == EMR_GDICOMMENT && R.Size >= 12 && R.Fits(12, R.UInt(8)))
-    FGlyphSource = DecodeGlyphSource(R.Data + 12, R.UInt(8));
-  else if (T != EMR_EXTTEXTOUTW)
-    FGlyphSource.reset();
+  if (T != EMR_EXTTEXTOUTW && T != EMR_GDICOMMENT) FGlyphSource.reset();
+}
+
+void TEMWParser::Record(const TEmfRecord& R) { Dispatch(R); }
+
+void TEMWParser::SelectObject(const TEmfRecord& R, const TMetafileObject& Object) {
+  BeginRecord(R.Type);
+  DoSelectObject(Object);
+}
+
+void TEMWParser::SaveDC(const TEmfRecord& R) {
+  BeginRecord(R.Type);
+  FSavedClips.push_back(FClip);
+}
+
+void TEMWParser::RestoreDC(const TEmfRecord& R, const TMetafileDC& Previous, size_t) {
+  BeginRecord(R.Type);
+  const size_t Depth = FInterpreter.SavedDepth();
+  FClip = std::move(FSavedClips[Depth]);
+  FSavedClips.resize(Depth);
+  RestoreState(Previous);
+  FFontChanged = true;
+}
+
+void TEMWParser::CreatePatternBrush(const TEmfRecord& R, TMetafileBrush& Brush) {
+  BeginRecord(R.Type);
+  ReadPatternBrush(R, Brush);
+}
+
+// Every other record, its effect on the device state already taken by the interpreter.
+void TEMWParser::Dispatch(const TEmfRecord& R) {
+  const uint32_t T = R.Type;
+  BeginRecord(T);
+  if (T == EMR_GDICOMMENT)
+    FGlyphSource =
+        R.Size >= 12 && R.Fits(12, R.UInt(8)) ? DecodeGlyphSource(R.Data + 12, R.UInt(8)) : std::nullopt;
   TEMWState& S = FState;
   switch (T) {
     case EMR_POLYBEZIER:
@@ -1002,22 +981,15 @@ void TEMWParser::Dispatch(const TEmfRecord& R) {
     case EMR_POLYDRAW16:
       DoPolyDraw(R, true);
       break;
+    // A new scale sizes the font anew.
+    case EMR_SETMAPMODE:
     case EMR_SETWINDOWEXTEX:
-      S.WindowExt = R.SizeL(8);
-      FFontChanged = true;
-      break;
-    case EMR_SETWINDOWORGEX:
-      S.WindowOrg = R.PointL(8);
-      break;
     case EMR_SETVIEWPORTEXTEX:
-      S.ViewportExt = R.SizeL(8);
+    case EMR_SCALEVIEWPORTEXTEX:
+    case EMR_SCALEWINDOWEXTEX:
+    case EMR_SETWORLDTRANSFORM:
+    case EMR_MODIFYWORLDTRANSFORM:
       FFontChanged = true;
-      break;
-    case EMR_SETVIEWPORTORGEX:
-      S.ViewportOrg = R.PointL(8);
-      break;
-    case EMR_EOF:
-      FEndOfFile = true;
       break;
     case EMR_SETPIXELV: {
       const TExtPoint A = P(R.PointL(8));
@@ -1032,31 +1004,10 @@ void TEMWParser::Dispatch(const TEmfRecord& R) {
         ApplyBrushColor();
       break;
     }
-    case EMR_SETMAPMODE:
-      S.MapMode = R.UInt(8);
-      FFontChanged = true;
-      break;
-    case EMR_SETBKMODE:
-      S.BkOpaque = R.UInt(8) != TRANSPARENT;
-      break;
-    case EMR_SETPOLYFILLMODE:
-      S.EvenOddFill = R.UInt(8) == ALTERNATE;
-      break;
-    case EMR_SETSTRETCHBLTMODE:
-      S.StretchMode = R.UInt(8);
-      break;
-    case EMR_SETTEXTALIGN:
-      S.TextAlign = R.UInt(8);
-      break;
     case EMR_SETTEXTCOLOR:
-      S.TextColor = R.UInt(8);
       if (FTextMode) ApplyTextColor();
       break;
-    case EMR_SETBKCOLOR:
-      S.BkColor = R.UInt(8);
-      break;
     case EMR_MOVETOEX:
-      S.CurrentPos = R.PointL(8);
       if (FInPath) MoveTo(P(S.CurrentPos));
       break;
     case EMR_EXCLUDECLIPRECT: {
@@ -1067,70 +1018,6 @@ void TEMWParser::Dispatch(const TEmfRecord& R) {
     case EMR_INTERSECTCLIPRECT: {
       const TRect C = R.RectL(8);
       AddClipStep(RectStep(C.Left, C.Top, C.Right, C.Bottom), RGN_AND);
-      break;
-    }
-    case EMR_SAVEDC:
-      FSaved.push_back(S);
-      break;
-    case EMR_RESTOREDC: {
-      const std::optional<size_t> K = RestoredDepth(FSaved.size(), R.Int(8));
-      if (!K) break;
-      const TEMWState Restored = FSaved[*K];
-      FSaved.resize(*K);
-      RestoreState(Restored);
-      FFontChanged = true;
-      break;
-    }
-    case EMR_SETWORLDTRANSFORM: {
-      S.World = {R.Float(8), R.Float(12), R.Float(16), R.Float(20), R.Float(24), R.Float(28)};
-      FFontChanged = true;
-      break;
-    }
-    case EMR_MODIFYWORLDTRANSFORM: {
-      const TXForm X{R.Float(8), R.Float(12), R.Float(16), R.Float(20), R.Float(24), R.Float(28)};
-      ModifyWorldTransform(S.World, X, R.UInt(32));
-      FFontChanged = true;
-      break;
-    }
-    case EMR_SELECTOBJECT:
-      DoSelectObject(R.UInt(8));
-      break;
-    case EMR_CREATEPEN: {
-      const uint32_t I = R.UInt(8);
-      if (I == 0 || I >= FHandles.size()) break;
-      FHandles[I].Kind = TSlot::okPen;
-      FHandles[I].Pen = {R.UInt(12) & PS_STYLE_MASK, R.Int(16), R.UInt(24)};
-      break;
-    }
-    case EMR_EXTCREATEPEN: {
-      const uint32_t I = R.UInt(8);
-      if (I == 0 || I >= FHandles.size()) break;
-      FHandles[I].Kind = TSlot::okPen;
-      FHandles[I].Pen = {R.UInt(28) & PS_STYLE_MASK, R.Int(32), R.UInt(40)};
-      break;
-    }
-    case EMR_CREATEBRUSHINDIRECT: {
-      const uint32_t I = R.UInt(8);
-      if (I == 0 || I >= FHandles.size()) break;
-      FHandles[I].Kind = TSlot::okBrush;
-      FHandles[I].Brush = {R.UInt(12), R.UInt(16), R.UInt(20), nullptr};
-      break;
-    }
-    case EMR_CREATEMONOBRUSH:
-    case EMR_CREATEDIBPATTERNBRUSHPT:
-      CreatePatternBrush(R);
-      break;
-    case EMR_EXTCREATEFONTINDIRECTW: {
-      const uint32_t I = R.UInt(8);
-      if (I == 0 || I >= FHandles.size()) break;
-      const TLogFont F = R.LogFontW(12);
-      FHandles[I].Kind = TSlot::okFont;
-      FHandles[I].Font = F;
-      break;
-    }
-    case EMR_DELETEOBJECT: {
-      const uint32_t I = R.UInt(8);
-      if (I < FHandles.size()) FHandles[I] = TSlot();
       break;
     }
     case EMR_ANGLEARC: {
@@ -1218,9 +1105,6 @@ void TEMWParser::Dispatch(const TEmfRecord& R) {
       StrokeOrEndPath();
       break;
     }
-    case EMR_SETARCDIRECTION:
-      S.ArcCounterClockwise = R.UInt(8) == AD_COUNTERCLOCKWISE;
-      break;
     case EMR_BEGINPATH:
       NewPath();
       FInPath = true;
@@ -1236,9 +1120,9 @@ void TEMWParser::Dispatch(const TEmfRecord& R) {
       FInPath = false;
       if (!FNullBrush && !FPath.empty()) {
         if (PatternBrush())
-          FillPathWithPattern(S.EvenOddFill);
+          FillPathWithPattern(S.PolyFillMode == ALTERNATE);
         else
-          S.EvenOddFill ? FPage.EoFill() : FPage.Fill();
+          S.PolyFillMode == ALTERNATE ? FPage.EoFill() : FPage.Fill();
         FPath.clear();
       }
       NewPath();
@@ -1257,7 +1141,7 @@ void TEMWParser::Dispatch(const TEmfRecord& R) {
       FInPath = false;
       TEMWClipStep Step;
       Step.Path = FPath;
-      Step.EvenOdd = S.EvenOddFill;
+      Step.EvenOdd = S.PolyFillMode == ALTERNATE;
       NewPath();
       if (!Step.Path.empty()) AddClipStep(std::move(Step), R.UInt(8));
       break;
@@ -1271,7 +1155,7 @@ void TEMWParser::Dispatch(const TEmfRecord& R) {
       if (Cb == 0) {
         // Only a copy of "no region" means anything: it removes the clipping.
         if (Mode == RGN_COPY) {
-          S.Clip.clear();
+          FClip.clear();
           ApplyClip();
         }
         break;
@@ -1345,7 +1229,8 @@ void TEMWParser::Dispatch(const TEmfRecord& R) {
       DoBitmap(R);
       break;
     default:
-      // Bitmaps, palettes, regions painted directly and the rest draw nothing here.
+      // Attributes and objects (the interpreter's), palettes, regions painted directly and
+      // the rest draw nothing here.
       break;
   }
 }

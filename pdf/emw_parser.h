@@ -2,9 +2,10 @@
 // creates one when it is closed, loads the page's metafile and, when the picture has a size,
 // lets it write the operators.
 //
-// The converter keeps the device state itself (mapping, world transform, attributes, the
-// selected objects by value, the clipping as GDI defines it, a save stack) and writes the
-// PDF state only when it changes. Coordinates go logical -> world transform -> window and
+// The metafile interpreter reads the records and keeps the device state (mapping, world
+// transform, attributes, the selected objects by value, the saved states); the converter is
+// its sink: it keeps the clipping as GDI defines it, in drawing units, and writes the PDF
+// state only when it changes. Coordinates go logical -> world transform -> window and
 // viewport mapping -> device pixels -> drawing units, so rotation and shear are honoured;
 // arcs and ellipses are built as curves in logical space and transformed point by point.
 // Bitmap records become document images (metafile_bitmaps.cpp).
@@ -21,6 +22,7 @@
 #include "platform/base/geometry.h"
 #include "platform/fonts/log_font.h"
 #include "platform/graphics/glyph_source.h"
+#include "platform/graphics/metafile_interpreter.h"
 #include "platform/graphics/world_transform.h"
 
 namespace quillamy {
@@ -31,22 +33,9 @@ class TPixelBuffer;
 class TMetafile;
 class TEmfRecord;
 
-struct TEMWPen {
-  uint32_t Style = 0;  // PS_* (style bits only)
-  int32_t Width = 0;   // logical units; 0 draws one device pixel
-  uint32_t Color = 0;  // COLORREF
-  friend bool operator==(const TEMWPen&, const TEMWPen&) = default;
-};
-
-struct TEMWBrush {
-  uint32_t Style = 0;         // BS_*
-  uint32_t Color = 0xFFFFFF;  // for a pattern, its average
-  uint32_t Hatch = 0;         // HS_* of a hatched brush
-  // The picture of a pattern brush (BS_DIBPATTERN, or BS_PATTERN for a monochrome one that
-  // paints its 0 pixels in the text colour and its 1 pixels in the background colour).
-  std::shared_ptr<const TPixelBuffer> Pattern;
-  friend bool operator==(const TEMWBrush&, const TEMWBrush&) = default;
-};
+// The pen and brush the converter draws with: the interpreter's.
+using TEMWPen = TMetafilePen;
+using TEMWBrush = TMetafileBrush;
 
 // A rectangle of logical coordinates kept in doubles.
 struct TExtRect {
@@ -69,29 +58,14 @@ struct TEMWClipStep {
   bool EvenOdd = false;
 };
 
-// The state context: what a device context holds and SAVEDC keeps.
-struct TEMWState {
-  uint32_t MapMode = 1;  // MM_TEXT
-  TPoint WindowOrg, ViewportOrg;
-  TSize WindowExt{1, 1}, ViewportExt{1, 1};
-  TXForm World;
-  bool BkOpaque = true;
-  uint32_t BkColor = 0xFFFFFF, TextColor = 0;
-  uint32_t TextAlign = 0;
-  bool EvenOddFill = true;
-  uint32_t StretchMode = 1;
-  bool ArcCounterClockwise = true;
-  TPoint CurrentPos;
-  TEMWPen Pen;
-  TEMWBrush Brush;
-  TLogFont Font;
-  std::vector<TEMWClipStep> Clip;
-};
+// The state context: what a device context holds and SAVEDC keeps (the interpreter's; the
+// clipping, kept in drawing units, is the converter's own).
+using TEMWState = TMetafileDC;
 
 // A COLORREF as drawn: a palette index (PALETTEINDEX) through the system's default palette.
 uint32_t ResolveMetafileColor(uint32_t C);
 
-class TEMWParser {
+class TEMWParser : private TMetafileSink {
  public:
   explicit TEMWParser(TPDFPage& Page);
   ~TEMWParser();
@@ -121,6 +95,15 @@ class TEMWParser {
 
  private:
   void InitState();
+  // The interpreter's callbacks.
+  void Record(const TEmfRecord& R) override;
+  void SelectObject(const TEmfRecord& R, const TMetafileObject& Object) override;
+  void SaveDC(const TEmfRecord& R) override;
+  void RestoreDC(const TEmfRecord& R, const TMetafileDC& Previous, size_t DepthBefore) override;
+  void CreatePatternBrush(const TEmfRecord& R, TMetafileBrush& Brush) override;
+  // What every record does to the page before its own work: a pending mask dropped, text
+  // mode left or entered.
+  void BeginRecord(uint32_t Type);
   void Dispatch(const TEmfRecord& R);
   // Mapping
   void Mapping(double& A, double& B, double& C, double& D, double& E, double& F) const;
@@ -139,7 +122,8 @@ class TEMWParser {
   void ApplyFont(const TLogFont& Font);
   void AfterPageRestore();
   void ApplyClip();
-  void RestoreState(const TEMWState& S);
+  // After a RESTOREDC: the page given the restored state; Previous is the state before.
+  void RestoreState(const TEMWState& Previous);
   // Paths
   void NewPath();
   void MoveTo(TExtPoint P);
@@ -165,7 +149,7 @@ class TEMWParser {
   void DoPolyPoly(const TEmfRecord& R, bool Small);
   void DoPolyDraw(const TEmfRecord& R, bool Small);
   void DoArc(const TEmfRecord& R);
-  void DoSelectObject(uint32_t Index);
+  void DoSelectObject(const TMetafileObject& Object);
   void DoText(const TEmfRecord& R);
   // metafile_bitmaps.cpp: the four bitmap records with a source bitmap.
   void DoBitmap(const TEmfRecord& R);
@@ -174,7 +158,7 @@ class TEMWParser {
   // Pattern and hatched brushes (metafile_bitmaps.cpp): the brush of a pattern record, and
   // the current path filled with the brush's hatch lines or its tiled picture inside a
   // clipping of the path.
-  void CreatePatternBrush(const TEmfRecord& R);
+  void ReadPatternBrush(const TEmfRecord& R, TEMWBrush& Brush);
   bool PatternBrush() const;
   void FillPathWithPattern(bool EvenOdd);
   void WritePath(const std::vector<TEMWPathOp>& Path);
@@ -190,15 +174,13 @@ class TEMWParser {
   int FWidth = 0, FHeight = 0;
   double FUnitsPerPixelX = 1, FUnitsPerPixelY = 1;
 
-  TEMWState FState;
-  std::vector<TEMWState> FSaved;
-  struct TSlot {
-    enum TKind { okNone, okPen, okBrush, okFont } Kind = okNone;
-    TEMWPen Pen;
-    TEMWBrush Brush;
-    TLogFont Font;
-  };
-  std::vector<TSlot> FHandles;
+  // The records' reader, owner of the mapping, the objects and the saved states; FState is
+  // its device context.
+  TMetafileInterpreter FInterpreter;
+  TEMWState& FState = FInterpreter.DC();
+  // The clipping in force and the clippings the saved states keep (one per saved state).
+  std::vector<TEMWClipStep> FClip;
+  std::vector<std::vector<TEMWClipStep>> FSavedClips;
 
   // What the page was last given.
   bool FTextMode = false, FInPath = false, FFontChanged = true, FNullBrush = false;
@@ -214,7 +196,6 @@ class TEMWParser {
   bool FClipActive = false;
   std::vector<TEMWClipStep> FPageClip;
   std::vector<TEMWPathOp> FPath;  // the path under construction
-  bool FEndOfFile = false;
   // The first half (SRCAND or SRCPAINT) of a transparent picture, waiting for the second.
   std::unique_ptr<TEmfRecord> FPendingMask;
 };

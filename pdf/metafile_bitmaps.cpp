@@ -229,14 +229,9 @@ TColorRef AverageColor(const TPixelBuffer& P) {
 
 }  // namespace
 
-void TEMWParser::CreatePatternBrush(const TEmfRecord& R) {
-  const uint32_t I = R.UInt(8);
-  if (I == 0 || I >= FHandles.size()) return;
-  TSlot& Slot = FHandles[I];
-  Slot = TSlot();
-  Slot.Kind = TSlot::okBrush;
-  // Where the picture cannot be read the brush paints mid grey, the average of a pattern.
-  Slot.Brush = {BS_SOLID, 0x808080, 0, nullptr};
+void TEMWParser::ReadPatternBrush(const TEmfRecord& R, TEMWBrush& Brush) {
+  // Where the picture cannot be read the brush paints mid grey, the average of a pattern
+  // (as the interpreter gives it).
   const uint32_t OffBmi = R.UInt(16), CbBmi = R.UInt(20), OffBits = R.UInt(24), CbBits = R.UInt(28);
   if (CbBmi == 0 || CbBits == 0) return;
   try {
@@ -244,8 +239,8 @@ void TEMWParser::CreatePatternBrush(const TEmfRecord& R) {
     TPixelBuffer P = ReadPackedDIB(reinterpret_cast<const uint8_t*>(Dib.data()), Dib.size()).Pixels;
     if (P.Empty() || P.Width() > MaxPatternSide || P.Height() > MaxPatternSide) return;
     const bool Mono = R.Type == EMR_CREATEMONOBRUSH;
-    Slot.Brush = {Mono ? uint32_t{BS_PATTERN} : uint32_t{BS_DIBPATTERN}, AverageColor(P), 0,
-                  std::make_shared<const TPixelBuffer>(std::move(P))};
+    Brush = {Mono ? uint32_t{BS_PATTERN} : uint32_t{BS_DIBPATTERN}, AverageColor(P), 0,
+             std::make_shared<const TPixelBuffer>(std::move(P))};
   } catch (const Exception&) {
   }
 }
@@ -280,7 +275,7 @@ void TEMWParser::FillPathWithPattern(bool EvenOdd) {
   FPage.NewPath();
   const TEMWBrush& B = FState.Brush;
   if (B.Style == BS_HATCHED) {
-    if (FState.BkOpaque) {
+    if (FState.BkMode != TRANSPARENT) {
       WriteFill(ResolveMetafileColor(FState.BkColor));
       FPage.Rectangle(PX0 * UX, PY0 * UY, PX1 * UX, PY1 * UY);
       FPage.Fill();

@@ -8,6 +8,7 @@
 #include "platform/graphics/graphic.h"
 #include "platform/graphics/metafile.h"
 #include "platform/graphics/saved_states.h"
+#include "platform/graphics/window_mapping.h"
 
 namespace quillamy {
 
@@ -741,8 +742,12 @@ uint32_t TCanvas::SetROP2(uint32_t Rop) {
 
 // Coordinates ----------------------------------------------------------------------------
 
-double TCanvas::ScaleX() const { return static_cast<double>(State_.ViewportExt.cx) / State_.WindowExt.cx; }
-double TCanvas::ScaleY() const { return static_cast<double>(State_.ViewportExt.cy) / State_.WindowExt.cy; }
+double TCanvas::ScaleX() const {
+  return WindowToViewportScale(State_.MapMode, State_.WindowExt, State_.ViewportExt).X;
+}
+double TCanvas::ScaleY() const {
+  return WindowToViewportScale(State_.MapMode, State_.WindowExt, State_.ViewportExt).Y;
+}
 
 TPoint TCanvas::LPtoDP(TPoint P) const {
   const TXForm& W = State_.World;

@@ -7,7 +7,7 @@
 #include "platform/fonts/glyph_runs.h"
 #include "platform/graphics/emf_reader.h"
 #include "platform/graphics/emf_writer.h"
-#include "platform/graphics/saved_states.h"
+#include "platform/graphics/metafile_interpreter.h"
 
 namespace quillamy {
 
@@ -611,14 +611,6 @@ namespace quillamy {
 
 namespace {
 
-// The inner picture's mapping (logical -> its device) as the records set it.
-struct TInnerMapping {
-  uint32_t MapMode = MM_TEXT;
-  TPoint WindowOrg, ViewportOrg;
-  TSize WindowExt{1, 1}, ViewportExt{1, 1};
-  TXForm World;
-};
-
 bool HasBoundsField(uint32_t Type) {
   return (Type >= EMR_POLYBEZIER && Type <= EMR_POLYPOLYGON) || (Type >= EMR_POLYBEZIER16 && Type <= EMR_POLYDRAW16) ||
          Type == EMR_POLYDRAW || (Type >= EMR_FILLPATH && Type <= EMR_STROKEPATH) ||
@@ -661,8 +653,8 @@ void PutRect(std::string& Rec, size_t Off, const TRect& R) {
 
 void TMetafileCanvas::EmbedMetafile(const TMetafile& Metafile, const TRect& R) {
   const std::string& Emf = Metafile.Data();
-  TEmfReader Reader(Emf.data(), Emf.size());
-  const TEmfHeader H = Reader.Header();
+  TMetafileInterpreter Interpreter(Emf.data(), Emf.size(), Metafile.GetReferenceDpi());
+  const TEmfHeader& H = Interpreter.Header();
   // Inner device pixels per 0.01 mm, then the frame in inner pixels.
   double PxX = H.Micrometers.cx > 0   ? H.Device.cx / (H.Micrometers.cx / 10.0)
                : H.Millimeters.cx > 0 ? H.Device.cx / (H.Millimeters.cx * 100.0)
@@ -675,163 +667,87 @@ void TMetafileCanvas::EmbedMetafile(const TMetafile& Metafile, const TRect& R) {
          SrcH = (static_cast<double>(H.Frame.Bottom) - H.Frame.Top + 1) * PxY;
   if (SrcW <= 0 || SrcH <= 0 || R.IsEmpty()) return;
   // Inner device -> outer logical.
-  TXForm Place{static_cast<float>(R.Width() / SrcW),
-               0,
-               0,
-               static_cast<float>(R.Height() / SrcH),
-               static_cast<float>(R.Left - SrcL * R.Width() / SrcW),
-               static_cast<float>(R.Top - SrcT * R.Height() / SrcH)};
+  const TXForm Place{static_cast<float>(R.Width() / SrcW),
+                     0,
+                     0,
+                     static_cast<float>(R.Height() / SrcH),
+                     static_cast<float>(R.Left - SrcL * R.Width() / SrcW),
+                     static_cast<float>(R.Top - SrcT * R.Height() / SrcH)};
   // Outer logical -> outer page, with the window origin folded in as everywhere else.
   TXForm Outer = State().World;
   Outer.eDx -= static_cast<float>(State().WindowOrg.X);
   Outer.eDy -= static_cast<float>(State().WindowOrg.Y);
-  const TXForm PlaceOuter = MultiplyTransform(Place, Outer);
 
-  TInnerMapping Map;
-  TSavedStates<TInnerMapping> Stack;
-  auto MappingTransform = [&Map, &H, PxX, PxY]() {
-    double Sx = 1, Sy = 1;
-    switch (Map.MapMode) {
-      case MM_TEXT:
-        break;
-      case MM_LOMETRIC:
-        Sx = PxX * 10, Sy = -PxY * 10;
-        break;
-      case MM_HIMETRIC:
-        Sx = PxX, Sy = -PxY;
-        break;
-      case MM_LOENGLISH:
-        Sx = PxX * 25.4, Sy = -PxY * 25.4;
-        break;
-      case MM_HIENGLISH:
-        Sx = PxX * 2.54, Sy = -PxY * 2.54;
-        break;
-      case MM_TWIPS:
-        Sx = PxX * 2540.0 / 1440, Sy = -PxY * 2540.0 / 1440;
-        break;
-      default:
-        Sx = static_cast<double>(Map.ViewportExt.cx) / Map.WindowExt.cx;
-        Sy = static_cast<double>(Map.ViewportExt.cy) / Map.WindowExt.cy;
-        break;
+  // The inner records go into the recording as they are, but for the mapping (written as the
+  // world transform that puts the picture in place), the object numbers (moved into a block
+  // of the recording's own slots), the device rectangles (bounds and regions, moved to the
+  // outer device) and the saved-state levels (made relative: the picture's own are not the
+  // page's).
+  class TEmbedder final : public TMetafileSink {
+   public:
+    TEmbedder(TMetafileCanvas& Canvas, const TMetafileInterpreter& Interpreter, const TXForm& Place,
+              const TXForm& PlaceOuter, uint32_t Base, uint32_t InnerHandles)
+        : Canvas_(Canvas),
+          Rec_(*Canvas.Rec_),
+          I_(Interpreter),
+          Place_(Place),
+          PlaceOuter_(PlaceOuter),
+          Base_(Base),
+          InnerHandles_(InnerHandles) {}
+
+    void EmitTransform() {
+      TEmfRecordBuilder B(Rec_.Writer, EMR_SETWORLDTRANSFORM);
+      B.XForm(MultiplyTransform(I_.PageTransform(), PlaceOuter_));
+      Rec_.Add(B);
     }
-    (void)H;
-    TXForm M{static_cast<float>(Sx),
-             0,
-             0,
-             static_cast<float>(Sy),
-             static_cast<float>(Map.ViewportOrg.X - Map.WindowOrg.X * Sx),
-             static_cast<float>(Map.ViewportOrg.Y - Map.WindowOrg.Y * Sy)};
-    return MultiplyTransform(Map.World, M);
-  };
-  auto EmitTransform = [&] {
-    TEmfRecordBuilder B(Rec_->Writer, EMR_SETWORLDTRANSFORM);
-    B.XForm(MultiplyTransform(MappingTransform(), PlaceOuter));
-    Rec_->Add(B);
-  };
-  // Inner device rectangles (bounds, regions) -> outer device.
-  auto ToOuterDevice = [&](const TRect& In) {
-    auto Map1 = [&](double X, double Y) {
-      return TPoint{static_cast<int32_t>(std::lround(X * Place.eM11 + Place.eDx)),
-                    static_cast<int32_t>(std::lround(Y * Place.eM22 + Place.eDy))};
-    };
-    TPoint A = Map1(In.Left, In.Top), B = Map1(In.Right + 1.0, In.Bottom + 1.0);
-    return LogicalToDeviceRect({std::min(A.X, B.X), std::min(A.Y, B.Y), std::max(A.X, B.X), std::max(A.Y, B.Y)});
-  };
 
-  // What the page was before the picture, to go back to when a record of it is refused.
-  const TEmfWriter::TMark Mark = Rec_->Writer.Mark();
-  const TRecordedState Before = Rec_->Now;
-  const size_t SavedCount = Rec_->Saved.size(), SlotCount = Rec_->SlotUsed.size();
-  DoSaveDC();
-  // The inner object table sits in a block of fresh slots.
-  const uint32_t Base = static_cast<uint32_t>(Rec_->SlotUsed.size());
-  const uint32_t InnerHandles = H.Handles > 0 ? H.Handles - 1u : 0u;
-  Rec_->SlotUsed.insert(Rec_->SlotUsed.end(), InnerHandles, true);
-  EmitTransform();
-  try {
-    TEmfRecord In;
-    while (Reader.Next(In)) {
-      if (In.Type == EMR_HEADER || In.Type == EMR_EOF) continue;
+    void Record(const TEmfRecord& In) override {
       switch (In.Type) {
         case EMR_SETMAPMODE:
-          Map.MapMode = In.UInt(8);
-          EmitTransform();
-          continue;
         case EMR_SETWINDOWORGEX:
-          Map.WindowOrg = In.PointL(8);
-          EmitTransform();
-          continue;
         case EMR_SETVIEWPORTORGEX:
-          Map.ViewportOrg = In.PointL(8);
-          EmitTransform();
-          continue;
         case EMR_SETWINDOWEXTEX:
-          if (In.Int(8) && In.Int(12)) Map.WindowExt = In.SizeL(8);
-          EmitTransform();
-          continue;
         case EMR_SETVIEWPORTEXTEX:
-          if (In.Int(8) && In.Int(12)) Map.ViewportExt = In.SizeL(8);
-          EmitTransform();
-          continue;
         case EMR_SCALEVIEWPORTEXTEX:
-        case EMR_SCALEWINDOWEXTEX: {
-          TSize& E = In.Type == EMR_SCALEVIEWPORTEXTEX ? Map.ViewportExt : Map.WindowExt;
-          int32_t XDen = In.Int(12), YDen = In.Int(20);
-          if (XDen && YDen) {
-            TSize N{MulDiv(E.cx, In.Int(8), XDen), MulDiv(E.cy, In.Int(16), YDen)};
-            if (N.cx && N.cy) E = N;
-          }
-          EmitTransform();
-          continue;
-        }
+        case EMR_SCALEWINDOWEXTEX:
         case EMR_SETWORLDTRANSFORM:
-          Map.World = {In.Float(8), In.Float(12), In.Float(16), In.Float(20), In.Float(24), In.Float(28)};
-          EmitTransform();
-          continue;
-        case EMR_MODIFYWORLDTRANSFORM: {
-          TXForm X{In.Float(8), In.Float(12), In.Float(16), In.Float(20), In.Float(24), In.Float(28)};
-          switch (In.UInt(32)) {
-            case MWT_IDENTITY:
-              Map.World = TXForm{};
-              break;
-            case MWT_LEFTMULTIPLY:
-              Map.World = MultiplyTransform(X, Map.World);
-              break;
-            case MWT_RIGHTMULTIPLY:
-              Map.World = MultiplyTransform(Map.World, X);
-              break;
-            case MWT_SET:
-              Map.World = X;
-              break;
-            default:
-              break;
-          }
-          EmitTransform();
-          continue;
-        }
-        case EMR_SAVEDC:
-          Stack.Save(Map);
-          break;
-        case EMR_RESTOREDC: {
-          const size_t Depth = Stack.Depth();
-          std::optional<TInnerMapping> Restored = Stack.Restore(In.Int(8));
-          if (!Restored) continue;  // would undo our own level or the page's
-          Map = *Restored;
-          // Recorded relative: the picture's own levels are not the page's.
-          std::string Out = In.Bytes(0, In.Size);
-          PutU32(Out, 8, static_cast<uint32_t>(static_cast<int32_t>(Stack.Depth()) - static_cast<int32_t>(Depth)));
-          if (!Rec_->Finished) Rec_->Writer.AddRaw(Out);
-          continue;
-        }
+        case EMR_MODIFYWORLDTRANSFORM:
+          return EmitTransform();
+        case EMR_RESTOREDC:
+          return;  // it names no state of the picture's: it would undo our own level or the page's
         default:
-          break;
+          return Copy(In);
       }
+    }
+    void SelectObject(const TEmfRecord& In, const TMetafileObject&) override { Copy(In); }
+    void SaveDC(const TEmfRecord& In) override { Copy(In); }
+    void CreatePatternBrush(const TEmfRecord& In, TMetafileBrush&) override { Copy(In); }
+    void RestoreDC(const TEmfRecord& In, const TMetafileDC&, size_t DepthBefore) override {
+      std::string Out = In.Bytes(0, In.Size);
+      PutU32(Out, 8,
+             static_cast<uint32_t>(static_cast<int32_t>(I_.SavedDepth()) - static_cast<int32_t>(DepthBefore)));
+      if (!Rec_.Finished) Rec_.Writer.AddRaw(Out);
+    }
+
+   private:
+    // Inner device rectangles (bounds, regions) -> outer device.
+    TRect ToOuterDevice(const TRect& In) const {
+      auto Map1 = [this](double X, double Y) {
+        return TPoint{static_cast<int32_t>(std::lround(X * Place_.eM11 + Place_.eDx)),
+                      static_cast<int32_t>(std::lround(Y * Place_.eM22 + Place_.eDy))};
+      };
+      TPoint A = Map1(In.Left, In.Top), B = Map1(In.Right + 1.0, In.Bottom + 1.0);
+      return Canvas_.LogicalToDeviceRect(
+          {std::min(A.X, B.X), std::min(A.Y, B.Y), std::max(A.X, B.X), std::max(A.Y, B.Y)});
+    }
+
+    void Copy(const TEmfRecord& In) {
       std::string Out = In.Bytes(0, In.Size);
       if (HasObjectIndex(In.Type)) {
         uint32_t Ih = In.UInt(8);
         if (!(Ih & STOCK_OBJECT_FLAG) || In.Type == EMR_CREATEPEN || In.Type == EMR_DELETEOBJECT) {
-          if (Ih == 0 || Ih > InnerHandles) continue;  // outside the picture's own table
-          PutU32(Out, 8, Base - 1 + Ih);
+          if (Ih == 0 || Ih > InnerHandles_) return;  // outside the picture's own table
+          PutU32(Out, 8, Base_ - 1 + Ih);
         }
       }
       if (HasBoundsField(In.Type) && In.Size >= 24) {
@@ -847,8 +763,29 @@ void TMetafileCanvas::EmbedMetafile(const TMetafile& Metafile, const TRect& R) {
           PutRect(Out, 48 + 16 * I, D);
         }
       }
-      if (!Rec_->Finished) Rec_->Writer.AddRaw(Out);
+      if (!Rec_.Finished) Rec_.Writer.AddRaw(Out);
     }
+
+    TMetafileCanvas& Canvas_;
+    TEmfRecorder& Rec_;
+    const TMetafileInterpreter& I_;
+    TXForm Place_, PlaceOuter_;
+    uint32_t Base_, InnerHandles_;
+  };
+
+  // What the page was before the picture, to go back to when a record of it is refused.
+  const TEmfWriter::TMark Mark = Rec_->Writer.Mark();
+  const TRecordedState Before = Rec_->Now;
+  const size_t SavedCount = Rec_->Saved.size(), SlotCount = Rec_->SlotUsed.size();
+  DoSaveDC();
+  // The inner object table sits in a block of fresh slots.
+  const uint32_t Base = static_cast<uint32_t>(Rec_->SlotUsed.size());
+  const uint32_t InnerHandles = H.Handles > 0 ? H.Handles - 1u : 0u;
+  Rec_->SlotUsed.insert(Rec_->SlotUsed.end(), InnerHandles, true);
+  TEmbedder Embedder(*this, Interpreter, Place, MultiplyTransform(Place, Outer), Base, InnerHandles);
+  Embedder.EmitTransform();
+  try {
+    Interpreter.Play(Embedder);
   } catch (...) {
     Rec_->Writer.RollBack(Mark);
     Rec_->Now = Before;
@@ -858,7 +795,8 @@ void TMetafileCanvas::EmbedMetafile(const TMetafile& Metafile, const TRect& R) {
   }
   // Back to the page's own state however many states the picture left saved (the recorder
   // never counted those), and the picture's object slots free again.
-  if (Stack.Depth() > 0) Rec_->Value(EMR_RESTOREDC, static_cast<uint32_t>(-static_cast<int32_t>(Stack.Depth())));
+  if (const size_t Left = Interpreter.SavedDepth(); Left > 0)
+    Rec_->Value(EMR_RESTOREDC, static_cast<uint32_t>(-static_cast<int32_t>(Left)));
   DoRestoreDC(-1);
   for (uint32_t I = 0; I < InnerHandles; ++I) Rec_->Value(EMR_DELETEOBJECT, Base + I);
   for (uint32_t I = 0; I < InnerHandles; ++I) Rec_->SlotUsed[Base + I] = false;

@@ -2,43 +2,17 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <tuple>
-#include <variant>
 #include <vector>
 
 #include "platform/base/exceptions.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/emf_reader.h"
 #include "platform/graphics/metafile.h"
-#include "platform/graphics/saved_states.h"
+#include "platform/graphics/metafile_interpreter.h"
 
 namespace quillamy {
 
 namespace {
-
-constexpr uint32_t StockObject = 0x80000000u;
-constexpr size_t MaxHandles = 65536;
-
-struct TPenObject {
-  uint32_t Style = PS_SOLID;
-  int32_t Width = 0;
-  TColorRef Color = 0;
-};
-struct TBrushObject {
-  uint32_t Style = BS_SOLID;
-  TColorRef Color = 0xFFFFFF;
-  uint32_t Hatch = 0;
-};
-using TGdiObject = std::variant<std::monostate, TPenObject, TBrushObject, TLogFont>;
-
-// The metafile's own page mapping, tracked here and folded into the target's world transform.
-struct TMapping {
-  uint32_t MapMode = MM_TEXT;
-  TPoint WindowOrg, ViewportOrg;
-  TSize WindowExt{1, 1}, ViewportExt{1, 1};
-  uint32_t GraphicsMode = GM_COMPATIBLE;
-  TXForm World;
-};
 
 TPenStyle PenStyleOf(uint32_t Style) {
   switch (Style & PS_STYLE_MASK) {
@@ -60,7 +34,7 @@ TPenStyle PenStyleOf(uint32_t Style) {
   }
 }
 
-TBrushStyle BrushStyleOf(const TBrushObject& B) {
+TBrushStyle BrushStyleOf(const TMetafileBrush& B) {
   if (B.Style == BS_NULL) return bsClear;
   if (B.Style != BS_HATCHED) return bsSolid;
   switch (B.Hatch) {
@@ -86,13 +60,12 @@ TPenMode PenModeOf(uint32_t Rop2) {
   return Rop2 >= 1 && Rop2 <= 16 ? Modes[Rop2] : pmCopy;
 }
 
-class TPlayer {
+class TPlayer final : public TMetafileSink {
  public:
-  TPlayer(TCanvas& Canvas, const TMetafile& Metafile, const TRect& Dest) : C_(Canvas), Metafile_(Metafile) {
+  TPlayer(TCanvas& Canvas, const TMetafile& Metafile, const TRect& Dest)
+      : C_(Canvas), I_(Metafile.Data().data(), Metafile.Data().size(), Metafile.GetReferenceDpi()) {
     // Reference pixels of the frame onto Dest.
-    const std::string& Data = Metafile.Data();
-    TEmfReader Reader(Data.data(), Data.size());
-    const TEmfHeader& H = Reader.Header();
+    const TEmfHeader& H = I_.Header();
     int Dpi = Metafile.GetReferenceDpi();
     double FrameX = static_cast<double>(H.Frame.Left) * Dpi / 2540.0,
            FrameY = static_cast<double>(H.Frame.Top) * Dpi / 2540.0;
@@ -101,7 +74,6 @@ class TPlayer {
     float Sx = static_cast<float>((static_cast<double>(Dest.Right) - Dest.Left) / W),
           Sy = static_cast<float>((static_cast<double>(Dest.Bottom) - Dest.Top) / Ht);
     Init_ = {Sx, 0, 0, Sy, static_cast<float>(Dest.Left - FrameX * Sx), static_cast<float>(Dest.Top - FrameY * Sy)};
-    Objects_.resize(std::min<size_t>(H.Handles, MaxHandles));
   }
 
   void Play() {
@@ -122,10 +94,7 @@ class TPlayer {
     C_.SetTextCharacterExtra(0);
     Reassert();
     try {
-      const std::string& Data = Metafile_.Data();
-      TEmfReader Reader(Data.data(), Data.size());
-      TEmfRecord R;
-      while (Reader.Next(R)) Record(R);
+      I_.Play(*this);
     } catch (...) {
       RestoreAll();
       throw;
@@ -136,120 +105,50 @@ class TPlayer {
  private:
   void RestoreAll() {
     // Back to the state before playing, whatever the metafile left saved.
-    C_.RestoreDC(-1 - static_cast<int32_t>(Saved_.Depth()));
-    Saved_.Clear();
+    C_.RestoreDC(-1 - static_cast<int32_t>(I_.SavedDepth()));
   }
 
-  TXForm MappingTransform() const {
-    const TMapping& M = Map_;
-    double Sx = M.WindowExt.cx ? static_cast<double>(M.ViewportExt.cx) / M.WindowExt.cx : 1;
-    double Sy = M.WindowExt.cy ? static_cast<double>(M.ViewportExt.cy) / M.WindowExt.cy : 1;
-    TXForm Page{static_cast<float>(Sx),
-                0,
-                0,
-                static_cast<float>(Sy),
-                static_cast<float>(M.ViewportOrg.X - M.WindowOrg.X * Sx),
-                static_cast<float>(M.ViewportOrg.Y - M.WindowOrg.Y * Sy)};
-    TXForm World = M.GraphicsMode == GM_ADVANCED ? M.World : TXForm{};
-    return MultiplyTransform(MultiplyTransform(MultiplyTransform(World, Page), Init_), Base_);
-  }
+  TXForm MappingTransform() const { return MultiplyTransform(MultiplyTransform(I_.PageTransform(), Init_), Base_); }
   void ApplyMapping() { C_.SetWorldTransform(MappingTransform()); }
-
-  void SetMapMode(uint32_t Mode) {
-    Map_.MapMode = Mode;
-    int Dpi = Metafile_.GetReferenceDpi();
-    auto Fixed = [&](int32_t WindowUnits, int32_t DeviceUnits, bool FlipY) {
-      Map_.WindowExt = {WindowUnits, WindowUnits};
-      Map_.ViewportExt = {DeviceUnits, FlipY ? -DeviceUnits : DeviceUnits};
-    };
-    switch (Mode) {
-      case MM_TEXT:
-        Fixed(1, 1, false);
-        break;
-      case MM_LOMETRIC:
-        Fixed(254, Dpi, true);
-        break;
-      case MM_HIMETRIC:
-        Fixed(2540, Dpi, true);
-        break;
-      case MM_LOENGLISH:
-        Fixed(100, Dpi, true);
-        break;
-      case MM_HIENGLISH:
-        Fixed(1000, Dpi, true);
-        break;
-      case MM_TWIPS:
-        Fixed(1440, Dpi, true);
-        break;
-      default:
-        break;
-    }
-    ApplyMapping();
-  }
 
   // Selecting a brush or a font on the canvas resets its background and text colours the
   // way the class library does; a metafile expects them to stay as its records set them.
   void Reassert() {
-    C_.SetBkMode(BkMode_);
-    C_.SetBkColor(BkColor_);
-    C_.Font().SetColor(static_cast<TColor>(TextColor_));
-    C_.SetTextColor(TextColor_);
+    const TMetafileDC& S = I_.DC();
+    C_.SetBkMode(S.BkMode);
+    C_.SetBkColor(S.BkColor & 0xFFFFFF);
+    C_.Font().SetColor(static_cast<TColor>(S.TextColor & 0xFFFFFF));
+    C_.SetTextColor(S.TextColor & 0xFFFFFF);
   }
 
-  void Select(uint32_t Handle) {
-    if (Handle & StockObject) {
-      uint32_t Stock = Handle & ~StockObject;
-      switch (Stock) {
-        case WHITE_BRUSH:
-          SelectBrush({BS_SOLID, 0xFFFFFF, 0});
-          break;
-        case LTGRAY_BRUSH:
-          SelectBrush({BS_SOLID, 0xC0C0C0, 0});
-          break;
-        case GRAY_BRUSH:
-          SelectBrush({BS_SOLID, 0x808080, 0});
-          break;
-        case DKGRAY_BRUSH:
-          SelectBrush({BS_SOLID, 0x404040, 0});
-          break;
-        case BLACK_BRUSH:
-          SelectBrush({BS_SOLID, 0, 0});
-          break;
-        case NULL_BRUSH:
-          SelectBrush({BS_NULL, 0, 0});
-          break;
-        case WHITE_PEN:
-          SelectPen({PS_SOLID, 0, 0xFFFFFF});
-          break;
-        case BLACK_PEN:
-          SelectPen({PS_SOLID, 0, 0});
-          break;
-        case NULL_PEN:
-          SelectPen({PS_NULL, 0, 0});
-          break;
-        default:
-          if (Stock >= OEM_FIXED_FONT && Stock <= DEFAULT_GUI_FONT && Stock != DEFAULT_PALETTE) {
-            TLogFont F;
-            F.lfHeight = -13;
-            F.lfFaceName = u"Arial";
-            SelectFont(F);
-          }
-          break;
-      }
-      return;
+  void SelectObject(const TEmfRecord&, const TMetafileObject& O) override {
+    switch (O.Kind) {
+      case TMetafileObject::okPen:
+        SelectPen(O.Pen);
+        break;
+      case TMetafileObject::okBrush:
+        SelectBrush(O.Brush);
+        break;
+      case TMetafileObject::okFont:
+        SelectFont(O.Font);
+        break;
+      default:
+        break;
     }
-    if (Handle >= Objects_.size()) return;
-    const TGdiObject& O = Objects_[Handle];
-    if (auto* P = std::get_if<TPenObject>(&O)) SelectPen(*P);
-    if (auto* B = std::get_if<TBrushObject>(&O)) SelectBrush(*B);
-    if (auto* F = std::get_if<TLogFont>(&O)) SelectFont(*F);
   }
-  void SelectPen(const TPenObject& P) {
+  void SaveDC(const TEmfRecord&) override { C_.SaveDC(); }
+  void RestoreDC(const TEmfRecord&, const TMetafileDC&, size_t DepthBefore) override {
+    // The metafile's levels count its own saves only; the canvas restores relatively.
+    C_.RestoreDC(static_cast<int32_t>(I_.SavedDepth()) - static_cast<int32_t>(DepthBefore));
+    // The mix mode comes back with the state; the pen draws with it.
+    C_.Pen().SetMode(PenModeOf(C_.State().Rop2));
+  }
+  void SelectPen(const TMetafilePen& P) {
     C_.Pen().SetColor(static_cast<TColor>(P.Color & 0xFFFFFF));
     C_.Pen().SetWidth(P.Width);
     C_.Pen().SetStyle(PenStyleOf(P.Style));
   }
-  void SelectBrush(const TBrushObject& B) {
+  void SelectBrush(const TMetafileBrush& B) {
     C_.Brush().SetColor(static_cast<TColor>(B.Color & 0xFFFFFF));
     C_.Brush().SetStyle(BrushStyleOf(B));
     Reassert();
@@ -258,11 +157,6 @@ class TPlayer {
     C_.Font().SetLogFont(F);
     Reassert();
   }
-  void Store(uint32_t Handle, TGdiObject O) {
-    if (Handle == 0 || Handle >= Objects_.size()) return;  // slot 0 is the metafile itself
-    Objects_[Handle] = std::move(O);
-  }
-
   static std::vector<TPoint> Points(const TEmfRecord& R, size_t At, uint32_t Count, bool Short) {
     std::vector<TPoint> P;
     P.reserve(Count);
@@ -362,7 +256,7 @@ class TPlayer {
       if (Rop == PATCOPY) {
         C_.FillRect(Dest);
       } else if (Rop == BLACKNESS || Rop == WHITENESS) {
-        TBrushObject B{BS_SOLID, Rop == BLACKNESS ? 0u : 0xFFFFFFu, 0};
+        const TMetafileBrush B{BS_SOLID, Rop == BLACKNESS ? 0u : 0xFFFFFFu, 0, nullptr};
         TColor KeepColor = C_.Brush().GetColor();
         TBrushStyle KeepStyle = C_.Brush().GetStyle();
         SelectBrush(B);
@@ -379,78 +273,32 @@ class TPlayer {
     C_.StretchDIBits(D[0], D[1], D[2], D[3], S[0], S[1], S[2], S[3], Dib, Usage, Rop);
   }
 
-  void Record(const TEmfRecord& R) {
+  void Record(const TEmfRecord& R) override {
     switch (R.Type) {
-      case EMR_HEADER:
-      case EMR_EOF:
       case EMR_GDICOMMENT:
         break;
-      // Mapping.
+      // Mapping: the interpreter's, folded into the canvas's world transform.
       case EMR_SETMAPMODE:
-        SetMapMode(R.UInt(8));
-        break;
       case EMR_SETWINDOWORGEX:
-        Map_.WindowOrg = R.PointL(8), ApplyMapping();
-        break;
       case EMR_SETVIEWPORTORGEX:
-        Map_.ViewportOrg = R.PointL(8), ApplyMapping();
-        break;
       case EMR_SETWINDOWEXTEX:
-        if ((Map_.MapMode == MM_ISOTROPIC || Map_.MapMode == MM_ANISOTROPIC) && R.Int(8) && R.Int(12))
-          Map_.WindowExt = R.SizeL(8), ApplyMapping();
-        break;
       case EMR_SETVIEWPORTEXTEX:
-        if ((Map_.MapMode == MM_ISOTROPIC || Map_.MapMode == MM_ANISOTROPIC) && R.Int(8) && R.Int(12))
-          Map_.ViewportExt = R.SizeL(8), ApplyMapping();
-        break;
       case EMR_SCALEVIEWPORTEXTEX:
-      case EMR_SCALEWINDOWEXTEX: {
-        int32_t XNum = R.Int(8), XDen = R.Int(12), YNum = R.Int(16), YDen = R.Int(20);
-        if (!XDen || !YDen) break;
-        TSize& E = R.Type == EMR_SCALEVIEWPORTEXTEX ? Map_.ViewportExt : Map_.WindowExt;
-        int64_t Cx = int64_t(E.cx) * XNum / XDen, Cy = int64_t(E.cy) * YNum / YDen;
-        if (Cx && Cy && std::abs(Cx) < INT32_MAX && std::abs(Cy) < INT32_MAX)
-          E = {static_cast<int32_t>(Cx), static_cast<int32_t>(Cy)}, ApplyMapping();
-        break;
-      }
+      case EMR_SCALEWINDOWEXTEX:
       case EMR_SETWORLDTRANSFORM:
-        Map_.World = {R.Float(8), R.Float(12), R.Float(16), R.Float(20), R.Float(24), R.Float(28)};
-        Map_.GraphicsMode = GM_ADVANCED;
+      case EMR_MODIFYWORLDTRANSFORM:
         ApplyMapping();
         break;
-      case EMR_MODIFYWORLDTRANSFORM: {
-        TXForm X{R.Float(8), R.Float(12), R.Float(16), R.Float(20), R.Float(24), R.Float(28)};
-        ModifyWorldTransform(Map_.World, X, R.UInt(32));
-        Map_.GraphicsMode = GM_ADVANCED;
-        ApplyMapping();
-        break;
-      }
-      case EMR_SAVEDC:
-        Saved_.Save({Map_, BkMode_, BkColor_, TextColor_});
-        C_.SaveDC();
-        break;
-      case EMR_RESTOREDC: {
-        // The metafile's levels count its own saves only; the canvas restores relatively.
-        const size_t Depth = Saved_.Depth();
-        const auto Restored = Saved_.Restore(R.Int(8));
-        if (!Restored) break;
-        C_.RestoreDC(static_cast<int32_t>(Saved_.Depth()) - static_cast<int32_t>(Depth));
-        // The mix mode comes back with the state; the pen draws with it.
-        C_.Pen().SetMode(PenModeOf(C_.State().Rop2));
-        std::tie(Map_, BkMode_, BkColor_, TextColor_) = *Restored;
-        break;
-      }
       // Attributes.
       case EMR_SETBKMODE:
-        BkMode_ = R.UInt(8), C_.SetBkMode(BkMode_);
+        C_.SetBkMode(I_.DC().BkMode);
         break;
       case EMR_SETBKCOLOR:
-        BkColor_ = R.UInt(8) & 0xFFFFFF, C_.SetBkColor(BkColor_);
+        C_.SetBkColor(I_.DC().BkColor & 0xFFFFFF);
         break;
       case EMR_SETTEXTCOLOR:
-        TextColor_ = R.UInt(8) & 0xFFFFFF;
-        C_.Font().SetColor(static_cast<TColor>(TextColor_));
-        C_.SetTextColor(TextColor_);
+        C_.Font().SetColor(static_cast<TColor>(I_.DC().TextColor & 0xFFFFFF));
+        C_.SetTextColor(I_.DC().TextColor & 0xFFFFFF);
         break;
       case EMR_SETTEXTALIGN:
         C_.SetTextAlign(R.UInt(8));
@@ -466,32 +314,6 @@ class TPlayer {
         break;
       case EMR_SETARCDIRECTION:
         C_.SetArcDirection(R.UInt(8));
-        break;
-      // Objects.
-      case EMR_CREATEPEN:
-        Store(R.UInt(8), TPenObject{R.UInt(12), R.Int(16), R.UInt(24)});
-        break;
-      case EMR_EXTCREATEPEN:
-        Store(R.UInt(8), TPenObject{R.UInt(28), R.Int(32), R.UInt(40)});
-        break;
-      case EMR_CREATEBRUSHINDIRECT:
-        Store(R.UInt(8), TBrushObject{R.UInt(12), R.UInt(16), R.UInt(20)});
-        break;
-      case EMR_CREATEMONOBRUSH:
-      case EMR_CREATEDIBPATTERNBRUSHPT:
-        // Pattern brushes paint as grey, the average of a pattern.
-        Store(R.UInt(8), TBrushObject{BS_SOLID, 0x808080, 0});
-        break;
-      case EMR_EXTCREATEFONTINDIRECTW: {
-        const TLogFont F = R.LogFontW(12);
-        Store(R.UInt(8), F);
-        break;
-      }
-      case EMR_SELECTOBJECT:
-        Select(R.UInt(8));
-        break;
-      case EMR_DELETEOBJECT:
-        if (R.UInt(8) < Objects_.size()) Objects_[R.UInt(8)] = std::monostate{};
         break;
       // Clipping.
       case EMR_INTERSECTCLIPRECT: {
@@ -633,15 +455,10 @@ class TPlayer {
   }
 
   TCanvas& C_;
-  const TMetafile& Metafile_;
+  TMetafileInterpreter I_;
   TXForm Init_, Base_;
   TRegion BaseClip_;
   bool BaseHadClip_ = false;
-  TMapping Map_;
-  uint32_t BkMode_ = OPAQUE;
-  TColorRef BkColor_ = 0xFFFFFF, TextColor_ = 0;
-  TSavedStates<std::tuple<TMapping, uint32_t, TColorRef, TColorRef>> Saved_;
-  std::vector<TGdiObject> Objects_;
 };
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "platform/graphics/codecs/little_endian.h"
 #include "platform/graphics/metafile.h"
 #include "platform/graphics/metafile_player.h"
+#include "platform/graphics/window_mapping.h"
 
 namespace quillamy {
 
@@ -246,8 +247,8 @@ cairo_matrix_t TRasterCanvas::LogicalToDevice() const {
   const TCanvasState& S = State();
   cairo_matrix_t World, Page, Result;
   cairo_matrix_init(&World, S.World.eM11, S.World.eM12, S.World.eM21, S.World.eM22, S.World.eDx, S.World.eDy);
-  double Sx = S.WindowExt.cx ? static_cast<double>(S.ViewportExt.cx) / S.WindowExt.cx : 1;
-  double Sy = S.WindowExt.cy ? static_cast<double>(S.ViewportExt.cy) / S.WindowExt.cy : 1;
+  const TWindowScale Scale = WindowToViewportScale(S.MapMode, S.WindowExt, S.ViewportExt);
+  const double Sx = Scale.X, Sy = Scale.Y;
   cairo_matrix_init(&Page, Sx, 0, 0, Sy, S.ViewportOrg.X - S.WindowOrg.X * Sx, S.ViewportOrg.Y - S.WindowOrg.Y * Sy);
   cairo_matrix_multiply(&Result, &World, &Page);
   return Result;

@@ -23,6 +23,7 @@
 #include "platform/graphics/codecs/bmp_codec.h"
 #include "platform/graphics/gdi_consts.h"
 #include "platform/graphics/metafile_player.h"
+#include "platform/graphics/window_mapping.h"
 
 namespace quillamy {
 
@@ -83,8 +84,8 @@ TQtPainterCanvas::~TQtPainterCanvas() = default;
 QTransform TQtPainterCanvas::LogicalToDevice() const {
   const TCanvasState& S = State();
   const QTransform World(S.World.eM11, S.World.eM12, S.World.eM21, S.World.eM22, S.World.eDx, S.World.eDy);
-  const double Sx = S.WindowExt.cx ? static_cast<double>(S.ViewportExt.cx) / S.WindowExt.cx : 1;
-  const double Sy = S.WindowExt.cy ? static_cast<double>(S.ViewportExt.cy) / S.WindowExt.cy : 1;
+  const TWindowScale Scale = WindowToViewportScale(S.MapMode, S.WindowExt, S.ViewportExt);
+  const double Sx = Scale.X, Sy = Scale.Y;
   const QTransform Page(Sx, 0, 0, Sy, S.ViewportOrg.X - S.WindowOrg.X * Sx, S.ViewportOrg.Y - S.WindowOrg.Y * Sy);
   return World * Page;
 }

@@ -15,15 +15,13 @@
 #include "platform/graphics/gdi_consts.h"
 #include "platform/graphics/saved_states.h"
 #include "tests/pdf/pdf_test_support.h"
+#include "tests/platform/graphics/emf_record_builders.h"
 
 namespace quillamy {
 namespace {
 
 using Records = std::vector<std::string>;
 
-TEmfRecordBuilder Rec(uint32_t Type) { return TEmfRecordBuilder(Type); }
-std::string R1(uint32_t Type, uint32_t V) { return Rec(Type).U32(V).Finish(); }
-std::string R2(uint32_t Type, int32_t A, int32_t B) { return Rec(Type).I32(A).I32(B).Finish(); }
 std::string RRect(uint32_t Type, TRect R) { return Rec(Type).Rect(R).Finish(); }
 std::string Xf(uint32_t Type, TXForm X, uint32_t Mode = 0) {
   auto B = Rec(Type);
@@ -36,12 +34,6 @@ std::string Poly(uint32_t Type, std::vector<TPoint> Pts) {
   B.Rect({0, 0, 100, 100}).U32(static_cast<uint32_t>(Pts.size()));
   for (TPoint P : Pts) B.Point(P);
   return B.Finish();
-}
-std::string Pen(uint32_t Slot, uint32_t Style, int32_t Width, uint32_t Color) {
-  return Rec(EMR_CREATEPEN).U32(Slot).U32(Style).I32(Width).I32(0).U32(Color).Finish();
-}
-std::string Brush(uint32_t Slot, uint32_t Style, uint32_t Color) {
-  return Rec(EMR_CREATEBRUSHINDIRECT).U32(Slot).U32(Style).U32(Color).U32(0).Finish();
 }
 std::string Font(uint32_t Slot, int32_t Height, int32_t Weight, int32_t Escapement, const std::u16string& Face) {
   auto B = Rec(EMR_EXTCREATEFONTINDIRECTW);
@@ -135,6 +127,15 @@ TEST_F(EMWParser, DrawingRecordsGiveTheirOperators) {
        {R1(EMR_SELECTOBJECT, STOCK_OBJECT_FLAG | GRAY_BRUSH), R1(EMR_SETPOLYFILLMODE, WINDING),
         Poly(EMR_POLYGON, {{0, 0}, {4, 0}, {0, 4}})},
        {"0.502 0.502 0.502 rg", "0 842 m", "4 842 l", "0 838 l", "h", "B"}},
+      // The stock greys are the device's (192 and 64), as the raster player paints them.
+      {"light grey stock brush",
+       {R1(EMR_SELECTOBJECT, STOCK_OBJECT_FLAG | LTGRAY_BRUSH), R1(EMR_SETPOLYFILLMODE, WINDING),
+        Poly(EMR_POLYGON, {{0, 0}, {4, 0}, {0, 4}})},
+       {"0.7529 0.7529 0.7529 rg", "0 842 m", "4 842 l", "0 838 l", "h", "B"}},
+      {"dark grey stock brush",
+       {R1(EMR_SELECTOBJECT, STOCK_OBJECT_FLAG | DKGRAY_BRUSH), R1(EMR_SETPOLYFILLMODE, WINDING),
+        Poly(EMR_POLYGON, {{0, 0}, {4, 0}, {0, 4}})},
+       {"0.251 0.251 0.251 rg", "0 842 m", "4 842 l", "0 838 l", "h", "B"}},
       {"polygon with even-odd fill and no pen",
        {R1(EMR_SELECTOBJECT, STOCK_OBJECT_FLAG | NULL_PEN), Poly(EMR_POLYGON, {{0, 0}, {4, 0}, {0, 4}})},
        {"0 842 m", "4 842 l", "0 838 l", "h", "f*"}},
