@@ -12,6 +12,7 @@
 #include "model/rv_style.h"
 #include "model/rv_unicode.h"
 #include "platform/base/arith.h"
+#include "platform/fonts/text_shaper.h"
 #include "platform/graphics/canvas.h"
 
 namespace quillamy {
@@ -61,7 +62,9 @@ int TCustomRVFormattedData::FitChars(const std::string& DisplayText, const std::
   if (Para.Options & rvpaoNoWrap) return Count;
   int Result = 0;
   int32_t Hyphen = -1;
-  if (Unicode && (PassFlags_ & rvflPrintingMeasure)) {
+  // Complex text has no advance of a character on its own: it is fitted by shaped prefixes.
+  if (Unicode && (PassFlags_ & rvflPrintingMeasure) &&
+      !NeedsShaping(RawWide_.data() + From, static_cast<size_t>(std::max(Count, 0)))) {
     // Extents over the stored text.
     int64_t W = 0;
     const char16_t* P = RawWide_.data() + From;

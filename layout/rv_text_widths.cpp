@@ -5,6 +5,7 @@
 #include "platform/base/arith.h"
 #include "platform/base/code_pages.h"
 #include "platform/fonts/sized_font.h"
+#include "platform/fonts/text_shaper.h"
 #include "platform/graphics/canvas.h"
 
 namespace quillamy {
@@ -85,6 +86,14 @@ int32_t TRVTextWidths::UnitWidthW(char16_t C) const { return C == ZeroWidthSpace
 
 int32_t TRVTextWidths::WidthW(const char16_t* Text, int Count) const {
   int64_t W = 0;
+  // Complex text takes the shaped advances of the font layer, as the canvas measures it.
+  if (Count > 0 && NeedsShaping(Text, static_cast<size_t>(Count))) {
+    const std::u16string S(Text, static_cast<size_t>(Count));
+    const std::vector<int32_t> A = Cur_->Font->Advances(S, Cur_->Extra);
+    for (int I = 0; I < Count; ++I)
+      if (Text[I] != ZeroWidthSpace) W += A[static_cast<size_t>(I)];
+    return CheckedToInt32(W);
+  }
   for (int I = 0; I < Count; ++I) {
     const char16_t C = Text[I];
     if (C == ZeroWidthSpace) continue;

@@ -116,7 +116,10 @@ bool GetBiDiCharPositions(const TCanvas& Canvas, const std::string& Text, std::v
     const size_t L = Inverse[P];
     if ((ItemOptions & rvifUnicodeText) && W[L] == ZWSP) R.Dx[P] = 0;
     const int32_t D = R.Dx[P];
-    if (IsRightToLeft(W[L])) {
+    // The side a caret takes follows the character's resolved direction (its level), so
+    // spaces and punctuation between right-to-left words behave like their neighbours.
+    const bool RightToLeft = R.Levels.size() == N ? (R.Levels[L] & 1) != 0 : IsRightToLeft(W[L]);
+    if (RightToLeft) {
       Positions[L + 1] = X;
       if (L == 0) Positions[0] = X + D;
     } else {

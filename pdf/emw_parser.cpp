@@ -46,6 +46,7 @@ const char* DashFor(uint32_t Style) {
 
 bool KeepsTextMode(uint32_t Type) {
   switch (Type) {
+    case EMR_GDICOMMENT:
     case EMR_SETBKMODE:
     case EMR_SETTEXTALIGN:
     case EMR_SETTEXTCOLOR:
@@ -708,6 +709,8 @@ void TEMWParser::SelectPDFFont() {
 
 void TEMWParser::DoText(const TEmfRecord& R) {
   const bool IsWide = R.Type == EMR_EXTTEXTOUTW;
+  const std::optional<TGlyphSource> Source = std::move(FGlyphSource);
+  FGlyphSource.reset();
   FText->TextAtBaseline = false;
   const TPoint Ref = R.PointL(36);
   const uint32_t N = R.UInt(44), OffString = R.UInt(48), Options = R.UInt(52), OffDx = R.UInt(72);
@@ -765,8 +768,18 @@ void TEMWParser::DoText(const TEmfRecord& R) {
     // height of 1000 and scaled, so that any height in the file measures the same way.
     std::vector<double>& Dx = FDx;  // buffers kept for the page's next text
     Dx.assign(N, 0);
+    // Shaped text: glyph numbers, with advances across the base line too (ETO_PDY).
+    const bool Glyphs = IsWide && (Options & ETO_GLYPH_INDEX);
+    const size_t DxStep = (Options & ETO_PDY) ? 8 : 4;
+    std::vector<float> Dy;
     if (OffDx) {
-      for (uint32_t I = 0; I < N; ++I) Dx[I] = R.Int(OffDx + size_t{I} * 4);
+      for (uint32_t I = 0; I < N; ++I) Dx[I] = R.Int(OffDx + size_t{I} * DxStep);
+      if (Glyphs && (Options & ETO_PDY))
+        for (uint32_t I = 0; I < N; ++I) Dy.push_back(static_cast<float>(R.Int(OffDx + size_t{I} * 8 + 4) * LengthY()));
+    } else if (Glyphs) {
+      TLogFont Probe = FState.Font;
+      const std::shared_ptr<const TSizedFont> Sized = TSizedFont::Get(Probe, FDpi);
+      for (uint32_t I = 0; I < N; ++I) Dx[I] = Sized->GlyphAdvance(Wide[I]);
     } else {
       TLogFont Probe = FState.Font;
       const double Height = std::fabs(static_cast<double>(Probe.lfHeight));
@@ -826,7 +839,10 @@ void TEMWParser::DoText(const TEmfRecord& R) {
         break;
       }
     }
-    if (Unicode) {
+    if (Glyphs) {
+      const std::vector<uint16_t> Numbers(Wide.begin(), Wide.end());
+      FText->GlyphTextOut(Numbers, Advances, Dy, Source ? &*Source : nullptr, D.X, D.Y, Angle);
+    } else if (Unicode) {
       Advances.resize(Wide.size(), 0);
       FText->WideExtTextOut(Wide, Advances, D.X, D.Y, Angle);
     } else {
@@ -898,6 +914,8 @@ void TEMWParser::BeginRecord(uint32_t T) {
   if (T != EMR_STRETCHDIBITS) FPendingMask.reset();
   if (FTextMode && !KeepsTextMode(T)) SetTextMode(false);
   if (T == EMR_EXTTEXTOUTA || T == EMR_EXTTEXTOUTW || T == EMR_SMALLTEXTOUT) SetTextMode(true);
+  // The characters of shaped glyphs come in a comment right before them.
+  if (T != EMR_EXTTEXTOUTW && T != EMR_GDICOMMENT) FGlyphSource.reset();
 }
 
 void TEMWParser::Record(const TEmfRecord& R) { Dispatch(R); }
@@ -930,6 +948,9 @@ void TEMWParser::CreatePatternBrush(const TEmfRecord& R, TMetafileBrush& Brush) 
 void TEMWParser::Dispatch(const TEmfRecord& R) {
   const uint32_t T = R.Type;
   BeginRecord(T);
+  if (T == EMR_GDICOMMENT)
+    FGlyphSource =
+        R.Size >= 12 && R.Fits(12, R.UInt(8)) ? DecodeGlyphSource(R.Data + 12, R.UInt(8)) : std::nullopt;
   TEMWState& S = FState;
   switch (T) {
     case EMR_POLYBEZIER:

@@ -14,12 +14,14 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "pdf/writer_utils.h"
 #include "platform/base/geometry.h"
 #include "platform/fonts/log_font.h"
+#include "platform/graphics/glyph_source.h"
 #include "platform/graphics/metafile_interpreter.h"
 #include "platform/graphics/world_transform.h"
 
@@ -184,6 +186,8 @@ class TEMWParser : private TMetafileSink {
   bool FTextMode = false, FInPath = false, FFontChanged = true, FNullBrush = false;
   std::vector<double> FDx;
   std::vector<float> FAdvances;
+  // The characters behind the next glyph-index text, from the comment before it.
+  std::optional<TGlyphSource> FGlyphSource;
   std::map<std::string, bool> FTrueTypeNames;  // IsTrueTypeFont by face name: the page switches often
   uint32_t FLastFillColor = 0xFFFFFFFF;  // none yet
   TEMWPen FPagePen;

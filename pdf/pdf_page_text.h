@@ -15,6 +15,7 @@
 #include "pdf/writer_utils.h"
 #include "platform/fonts/symbol_encodings.h"
 #include "platform/graphics/font.h"
+#include "platform/graphics/glyph_source.h"
 
 namespace quillamy {
 
@@ -70,6 +71,13 @@ class TPDFPageText {
   // Advances in drawing units; none given means the font's own.
   void ExtTextOut(const std::string& Text, const std::vector<float>& Advances, double X, double Y, double Angle);
   void WideExtTextOut(const std::u16string& Text, const std::vector<float>& Advances, double X, double Y, double Angle);
+  // Shaped text: glyph numbers of the font's face with their advances along and across the
+  // baseline (drawing units, y downwards), shown in the font's composite form. Source (when
+  // known) gives the characters behind the glyphs: the glyphs map to them, and the text is
+  // marked with them in logical order for readers that extract it.
+  void GlyphTextOut(const std::vector<uint16_t>& Glyphs, const std::vector<float>& XAdvances,
+                    const std::vector<float>& YAdvances, const TGlyphSource* Source, double X, double Y,
+                    double Angle);
 
   const std::string& FontName() const { return FName; }
   TFontStyles FontStyle() const { return FStyle; }

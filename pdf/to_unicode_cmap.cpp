@@ -8,6 +8,17 @@ namespace quillamy {
 
 std::string ToUnicodeCMap(const std::string& CMapName, int CodeBytes,
                           const std::vector<std::pair<uint32_t, char32_t>>& Codes) {
+  std::vector<std::pair<uint32_t, std::u16string>> Texts;
+  Texts.reserve(Codes.size());
+  for (const auto& [Code, C] : Codes)
+    Texts.emplace_back(Code, C > 0xFFFF ? std::u16string{static_cast<char16_t>(0xD800 + ((C - 0x10000) >> 10)),
+                                                         static_cast<char16_t>(0xDC00 + ((C - 0x10000) & 0x3FF))}
+                                        : std::u16string(1, static_cast<char16_t>(C)));
+  return ToUnicodeCMap(CMapName, CodeBytes, Texts);
+}
+
+std::string ToUnicodeCMap(const std::string& CMapName, int CodeBytes,
+                          const std::vector<std::pair<uint32_t, std::u16string>>& Codes) {
   const bool Wide = CodeBytes == 2;
   auto Hex = [Wide](uint32_t V) {
     return Wide ? WordToHex(static_cast<uint16_t>(V)) : ByteToHex(static_cast<uint8_t>(V));
@@ -24,10 +35,9 @@ std::string ToUnicodeCMap(const std::string& CMapName, int CodeBytes,
     const size_t N = std::min<size_t>(100, Codes.size() - I);
     S += std::to_string(N) + " beginbfchar\r";
     for (size_t K = 0; K < N; ++K, ++I) {
-      const char32_t C = Codes[I].second;
-      const std::string Text = C > 0xFFFF ? WordToHex(static_cast<uint16_t>(0xD800 + ((C - 0x10000) >> 10))) +
-                                                WordToHex(static_cast<uint16_t>(0xDC00 + ((C - 0x10000) & 0x3FF)))
-                                          : WordToHex(static_cast<uint16_t>(C));
+      std::string Text;
+      for (char16_t U : Codes[I].second) Text += WordToHex(U);
+      if (Text.empty()) Text = "FFFD";
       S += "<" + Hex(Codes[I].first) + "> <" + Text + ">\r";
     }
     S += "endbfchar\r";

@@ -14,5 +14,9 @@ namespace quillamy {
 // BMP are written as their UTF-16 surrogate pair.
 std::string ToUnicodeCMap(const std::string& CMapName, int CodeBytes,
                           const std::vector<std::pair<uint32_t, char32_t>>& Codes);
+// The same where a code may stand for several characters (a ligature, a conjunct): each code
+// with its UTF-16 text.
+std::string ToUnicodeCMap(const std::string& CMapName, int CodeBytes,
+                          const std::vector<std::pair<uint32_t, std::u16string>>& Codes);
 
 }  // namespace quillamy

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 #include "pdf/to_unicode_cmap.h"
 #include "pdf/writer_utils.h"
@@ -72,6 +73,18 @@ const TTTFData::TCharMapEntry* TTTFData::Find(char32_t C) const {
 
 bool TTTFData::HasGlyph(char32_t C) const { return Lookup(C) != nullptr; }
 
+void TTTFData::UseGlyph(uint16_t Glyph, const std::u16string& Chars) {
+  if (Glyph >= FNumGlyphs) return;
+  // A glyph first met without characters of its own takes them when they come.
+  auto [It, New] = FGlyphChars.emplace(Glyph, Chars);
+  if (!New && It->second.empty()) It->second = Chars;
+}
+
+double TTTFData::ShownGlyphWidth(uint16_t Glyph) const {
+  const auto Shown = FShownWidths.find(Glyph);
+  return Shown != FShownWidths.end() ? Shown->second : GlyphWidth(Glyph);
+}
+
 uint16_t TTTFData::GetGlyph(char32_t C) {
   TCharMapEntry* E = Find(C);
   E->Used = true;
@@ -98,6 +111,8 @@ std::string TTTFData::FontFile() {
   Glyphs[0].Used = true;
   for (size_t G = 1; G < Glyphs.size(); ++G) Glyphs[G].Used = KeepAll;
   for (const TCharMapEntry* E : UsedEntries()) Glyphs[E->Glyph].Used = true;
+  for (const auto& [Glyph, Chars] : FGlyphChars)
+    if (Glyph < Glyphs.size()) Glyphs[Glyph].Used = true;
   FlagComponents(Glyphs);
 
   // The kept glyphs, renumbered densely in the face's order: glyph 0 stays 0, and the
@@ -163,9 +178,22 @@ std::string TTTFData::CIDToGIDMap() const {
 void TTTFData::WriteFontFile(TStream& Stream) { Stream.WriteString(FontFile()); }
 
 std::string TTTFData::ToUnicode(const std::string& CMapName) const {
-  std::vector<std::pair<uint32_t, char32_t>> Codes;
-  for (const TCharMapEntry* E : UsedEntries()) Codes.emplace_back(E->Glyph, E->Code);
-  return ToUnicodeCMap(CMapName, 2, Codes);
+  if (FGlyphChars.empty()) {
+    std::vector<std::pair<uint32_t, char32_t>> Codes;
+    for (const TCharMapEntry* E : UsedEntries()) Codes.emplace_back(E->Glyph, E->Code);
+    return ToUnicodeCMap(CMapName, 2, Codes);
+  }
+  // Glyphs shown by number say which characters they stand for; every glyph gets one text.
+  std::map<uint32_t, std::u16string> Texts;
+  for (const TCharMapEntry* E : UsedEntries()) {
+    const char32_t C = E->Code;
+    Texts.emplace(E->Glyph, C > 0xFFFF ? std::u16string{static_cast<char16_t>(0xD800 + ((C - 0x10000) >> 10)),
+                                                        static_cast<char16_t>(0xDC00 + ((C - 0x10000) & 0x3FF))}
+                                       : std::u16string(1, static_cast<char16_t>(C)));
+  }
+  for (const auto& [Glyph, Chars] : FGlyphChars)
+    if (!Chars.empty()) Texts.emplace(Glyph, Chars);
+  return ToUnicodeCMap(CMapName, 2, std::vector<std::pair<uint32_t, std::u16string>>(Texts.begin(), Texts.end()));
 }
 
 void TTTFData::WriteToUnicode(TStream& Stream, const std::string& CMapName) const {
@@ -174,11 +202,15 @@ void TTTFData::WriteToUnicode(TStream& Stream, const std::string& CMapName) cons
 
 std::string TTTFData::GetWidthsText() const {
   std::string S = "[";
+  std::set<uint16_t> Listed;
   for (const TCharMapEntry* E : UsedEntries()) {
     const auto Shown = FShownWidths.find(E->Glyph);
     S += std::to_string(E->Glyph) + "[" +
          (Shown != FShownWidths.end() ? FormatNumber(Shown->second) : std::to_string(E->Width)) + "]";
+    Listed.insert(E->Glyph);
   }
+  for (const auto& [Glyph, Chars] : FGlyphChars)
+    if (Listed.insert(Glyph).second) S += std::to_string(Glyph) + "[" + FormatNumber(ShownGlyphWidth(Glyph)) + "]";
   return S + "]";
 }
 

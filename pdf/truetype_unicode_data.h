@@ -43,6 +43,11 @@ class TTTFData : public TObject {
   uint16_t GlyphOf(char32_t C) const { return Find(C)->Glyph; }
   // Whether the face maps C to a glyph of its own.
   bool HasGlyph(char32_t C) const;
+  // A glyph shown by its number (shaped text), flagged as used, with the characters it stands
+  // for (the first characters given for a glyph stay: the map has one text per glyph).
+  void UseGlyph(uint16_t Glyph, const std::u16string& Chars);
+  // The width the widths text gives Glyph (thousandths of an em).
+  double ShownGlyphWidth(uint16_t Glyph) const;
 
   // The font program: the used glyphs, the parts of used composites and glyph 0, numbered
   // densely in the face's order. A face whose licence forbids subsetting is written whole.
@@ -90,6 +95,7 @@ class TTTFData : public TObject {
   // Stands for the space when the face maps none: glyph 0.
   TCharMapEntry FMissingSpace;
   std::map<uint16_t, double> FShownWidths;
+  std::map<uint16_t, std::u16string> FGlyphChars;  // glyphs shown by number
 };
 
 }  // namespace quillamy

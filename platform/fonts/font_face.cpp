@@ -6,6 +6,9 @@
 #include FT_TRUETYPE_TAGS_H
 #include FT_ADVANCES_H
 
+#include <hb.h>
+
+#include <algorithm>
 #include <map>
 #include <utility>
 
@@ -17,7 +20,10 @@ namespace quillamy {
 struct TFontFace::TImpl {
   FT_Library Library = nullptr;
   FT_Face Face = nullptr;
+  std::once_flag ShapingOnce;
+  hb_font_t* Shaping = nullptr;
   ~TImpl() {
+    if (Shaping) hb_font_destroy(Shaping);
     if (Face) FT_Done_Face(Face);
     if (Library) FT_Done_FreeType(Library);
   }
@@ -183,6 +189,20 @@ bool TFontFace::GetTable(uint32_t Tag, std::string& Data) const {
   Data.assign(Length, '\0');
   if (Length && FT_Load_Sfnt_Table(F, FtTag, 0, reinterpret_cast<FT_Byte*>(Data.data()), &Length) != 0) return false;
   return true;
+}
+
+hb_font_t* TFontFace::ShapingFont() const {
+  std::call_once(Impl_->ShapingOnce, [this] {
+    hb_blob_t* Blob = hb_blob_create_from_file_or_fail(Match_.FileName.c_str());
+    if (!Blob) return;
+    hb_face_t* Face = hb_face_create(Blob, static_cast<unsigned>(std::max(0, Match_.FaceIndex)));
+    hb_blob_destroy(Blob);
+    hb_font_t* Font = hb_font_create(Face);
+    hb_face_destroy(Face);
+    hb_font_make_immutable(Font);
+    Impl_->Shaping = Font;
+  });
+  return Impl_->Shaping;
 }
 
 }  // namespace quillamy

@@ -12,6 +12,8 @@
 
 #include "platform/fonts/font_matcher.h"
 
+struct hb_font_t;
+
 namespace quillamy {
 
 // A four-letter table tag as the platform packs it: 'h','e','a','d' -> 0x64616568 (first
@@ -94,6 +96,11 @@ class TFontFace {
   // A raw table by tag (MakeTableTag), or the whole font file (collections: the whole file)
   // for tag 0. False when the face has no such table.
   bool GetTable(uint32_t Tag, std::string& Data) const;
+
+  // The face as the shaper reads it (OpenType layout tables, font units as its scale),
+  // made on first use; immutable, so any thread may shape with it. Null when the file
+  // cannot be read.
+  hb_font_t* ShapingFont() const;
 
  private:
   TFontFace() = default;

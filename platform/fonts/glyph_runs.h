@@ -16,14 +16,20 @@ class TSizedFont;
 struct TGlyphRun {
   std::shared_ptr<TFontFace> Face;
   std::vector<uint32_t> Glyphs;
-  // The pen position of each glyph.
+  // The pen position of each glyph, and its distance below the base line.
   std::vector<double> X;
+  std::vector<double> Y;
 };
 
 // Text is UTF-16 (surrogate pairs make one glyph), or glyph indexes of the font's face when
-// GlyphIndexes is set; Dx holds one advance per UTF-16 unit; the first glyph stands at X0.
+// GlyphIndexes is set; Dx holds one advance per UTF-16 unit, or with Pairs (glyph indexes
+// only) an x and a y advance per glyph, y downwards; the first glyph stands at X0.
 // Characters no face has are left out (their advance still counts).
 std::vector<TGlyphRun> MakeGlyphRuns(const TSizedFont& Font, const std::u16string& Text,
-                                     const std::vector<int32_t>& Dx, bool GlyphIndexes, double X0);
+                                     const std::vector<int32_t>& Dx, bool GlyphIndexes, double X0,
+                                     bool Pairs = false);
+
+// The sum of the x advances of Dx (every second entry with Pairs).
+int64_t TotalAdvance(const std::vector<int32_t>& Dx, size_t Count, bool Pairs);
 
 }  // namespace quillamy

@@ -6,6 +6,7 @@
 
 #include "platform/base/arith.h"
 #include "platform/fonts/face_names.h"
+#include "platform/fonts/text_shaper.h"
 
 namespace quillamy {
 
@@ -232,10 +233,13 @@ TABC TSizedFont::CharABC(char32_t Code) const {
 
 namespace {
 // Calls Fn(index, advance) for every unit; a surrogate pair's advance sits on its first unit.
-template <class Fn>
-void ForEachAdvance(const TSizedFont& F, const char16_t* Text, size_t Count, int32_t CharExtra, Fn&& Visit) {
+template <class Fn, class RestartFn>
+void ForEachAdvance(const TSizedFont& F, const char16_t* Text, size_t Count, int32_t CharExtra, Fn&& Visit,
+                    RestartFn&& Restart) {
+  char16_t Seen = 0;
   for (size_t I = 0; I < Count; ++I) {
     char16_t C = Text[I];
+    Seen |= C;
     if (C >= 0xD800 && C <= 0xDBFF && I + 1 < Count && Text[I + 1] >= 0xDC00 && Text[I + 1] <= 0xDFFF) {
       char32_t Code = 0x10000 + ((static_cast<char32_t>(C) - 0xD800) << 10) + (Text[I + 1] - 0xDC00);
       Visit(I, F.CharAdvance(Code) + CharExtra);
@@ -245,12 +249,60 @@ void ForEachAdvance(const TSizedFont& F, const char16_t* Text, size_t Count, int
       Visit(I, F.CharAdvance(C) + CharExtra);
     }
   }
+  // Complex text measures as it will be drawn: shaped, over again. Plain text (every unit
+  // below U+0300) pays nothing for it.
+  if (Seen >= 0x0300 && F.SymbolSet() == TSymbolSet::None && NeedsShaping(Text, Count)) [[unlikely]] {
+    Restart();
+    const std::vector<int32_t> Shaped = F.ShapedAdvances(Text, Count, CharExtra);
+    for (size_t I = 0; I < Count; ++I) Visit(I, Shaped[I]);
+  }
 }
 }  // namespace
 
+std::vector<int32_t> TSizedFont::ShapedAdvances(const char16_t* Text, size_t Count, int32_t CharExtra) const {
+  // Letters join and marks attach within a word, never across a space: each word shapes
+  // alone, and its advances are kept for the next time it is measured.
+  constexpr size_t MostWords = 8192, LongestWord = 64;
+  std::vector<int32_t> Out(Count, 0);
+  TShapedText Shaped;
+  for (size_t I = 0; I < Count;) {
+    if (Text[I] == u' ') {
+      Out[I++] = CharAdvance(u' ') + CharExtra;
+      continue;
+    }
+    size_t E = I;
+    while (E < Count && Text[E] != u' ') ++E;
+    const size_t N = E - I;
+    std::u16string Word(Text + I, N);
+    bool Known = false;
+    if (N <= LongestWord) {
+      std::lock_guard<std::mutex> G(CacheLock_);
+      if (auto It = ShapedWords_.find(Word); It != ShapedWords_.end()) {
+        std::copy(It->second.begin(), It->second.end(), Out.begin() + static_cast<std::ptrdiff_t>(I));
+        Known = true;
+      }
+    }
+    if (!Known) {
+      ShapeText(*this, Word, false, 0, Shaped);
+      std::copy(Shaped.CharAdvances.begin(), Shaped.CharAdvances.end(), Out.begin() + static_cast<std::ptrdiff_t>(I));
+      if (N <= LongestWord) {
+        std::lock_guard<std::mutex> G(CacheLock_);
+        if (ShapedWords_.size() >= MostWords) ShapedWords_.clear();
+        ShapedWords_.emplace(std::move(Word), std::move(Shaped.CharAdvances));
+      }
+    }
+    I = E;
+  }
+  if (CharExtra != 0)
+    for (size_t I = 0; I < Count; ++I)
+      if (Text[I] != u' ' && !(Text[I] >= 0xDC00 && Text[I] < 0xE000 && I > 0 && Text[I - 1] >= 0xD800 && Text[I - 1] < 0xDC00))
+        Out[I] += CharExtra;
+  return Out;
+}
+
 TSize TSizedFont::TextExtent(const char16_t* Text, size_t Count, int32_t CharExtra) const {
   int64_t W = 0;
-  ForEachAdvance(*this, Text, Count, CharExtra, [&W](size_t, int32_t A) { W += A; });
+  ForEachAdvance(*this, Text, Count, CharExtra, [&W](size_t, int32_t A) { W += A; }, [&W] { W = 0; });
   return {static_cast<int32_t>(W), Metrics_.tmHeight};
 }
 
@@ -262,7 +314,7 @@ std::vector<int32_t> TSizedFont::Advances(const std::u16string& Text, int32_t Ch
 
 void TSizedFont::Advances(const std::u16string& Text, int32_t CharExtra, std::vector<int32_t>& Out) const {
   Out.resize(Text.size());
-  ForEachAdvance(*this, Text.data(), Text.size(), CharExtra, [&Out](size_t I, int32_t A) { Out[I] = A; });
+  ForEachAdvance(*this, Text.data(), Text.size(), CharExtra, [&Out](size_t I, int32_t A) { Out[I] = A; }, [] {});
 }
 
 TSize TSizedFont::TextExtentEx(const std::u16string& Text, int32_t MaxExtent, int* Fit, std::vector<int32_t>* Dx,
@@ -278,6 +330,10 @@ TSize TSizedFont::TextExtentEx(const std::u16string& Text, int32_t MaxExtent, in
       Fitting = static_cast<int>(I + 1);
     else
       Stopped = true;
+  }, [&] {
+    W = 0;
+    Fitting = 0;
+    Stopped = false;
   });
   if (Fit) *Fit = Fitting;
   return {static_cast<int32_t>(W), Metrics_.tmHeight};

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/base/geometry.h"
@@ -51,6 +52,9 @@ class TSizedFont {
   TSize TextExtent(const std::u16string& Text, int32_t CharExtra = 0) const {
     return TextExtent(Text.data(), Text.size(), CharExtra);
   }
+  // Per-unit advances of complex text as shaping gives them (CharExtra added per character).
+  // Words are shaped apart from each other and kept: text repeats its words.
+  std::vector<int32_t> ShapedAdvances(const char16_t* Text, size_t Count, int32_t CharExtra) const;
   // Per-unit advances (CharExtra included).
   std::vector<int32_t> Advances(const std::u16string& Text, int32_t CharExtra = 0) const;
   // The same into Out (its memory kept: the canvas measures every text it draws).
@@ -96,6 +100,8 @@ class TSizedFont {
   // read without a lock; every writer stores the same value).
   std::unique_ptr<std::atomic<int32_t>[]> BmpCache_;
   mutable std::map<char32_t, TGlyphRef> Fallbacks_;
+  // Shaped advances of the words measured so far (bounded).
+  mutable std::unordered_map<std::u16string, std::vector<int32_t>> ShapedWords_;
   mutable std::mutex CacheLock_;
 };
 

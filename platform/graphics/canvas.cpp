@@ -288,6 +288,27 @@ void TCanvas::TextAdvances(const std::u16string& Text, const int32_t* Dx, std::v
   for (int32_t& A : Out) A += State_.CharExtra;
 }
 
+void TCanvas::GlyphAdvances(const std::u16string& Glyphs, uint32_t Options, const int32_t* Dx,
+                            std::vector<int32_t>& Out) const {
+  const bool Pairs = (Options & ETO_PDY) != 0;
+  const size_t N = Glyphs.size();
+  if (!Dx) {
+    Out.resize(Pairs ? 2 * N : N);
+    for (size_t I = 0; I < N; ++I) {
+      const int32_t A = CurrentFont().GlyphAdvance(Glyphs[I]) + State_.CharExtra;
+      if (Pairs) {
+        Out[2 * I] = A;
+        Out[2 * I + 1] = 0;
+      } else {
+        Out[I] = A;
+      }
+    }
+    return;
+  }
+  Out.assign(Dx, Dx + (Pairs ? 2 * N : N));
+  for (size_t I = 0; I < N; ++I) Out[Pairs ? 2 * I : I] += State_.CharExtra;
+}
+
 void TCanvas::TextOut(int32_t X, int32_t Y, const std::string& Text) {
   ExtTextOutA(X, Y, 0, nullptr, Text, nullptr);
   // The pen follows the text, as with the platform canvas.
@@ -331,15 +352,121 @@ int64_t TCanvas::DrawTextW(int32_t X, int32_t Y, uint32_t Options, const TRect* 
                            const int32_t* Dx) {
   RequiredState();
   // The buffer is taken while in use, so a drawing that draws text again cannot clobber it.
-  std::vector<int32_t> Adv = std::move(DrawAdvances_);
-  TextAdvances(Text, Dx, Adv);
   TPoint P{X, Y};
   if (State_.TextAlign & TA_UPDATECP) P = State_.PenPos;
+  const bool RightToLeft = ((Options & ETO_RTLREADING) | (State_.TextAlign & TA_RTLREADING)) != 0;
+  if (!(Options & ETO_GLYPH_INDEX) && CurrentFont().SymbolSet() == TSymbolSet::None &&
+      NeedsShaping(Text.data(), Text.size(), RightToLeft)) {
+    const int64_t W = DrawShapedText(P, Options, Rect, Text, Dx, RightToLeft);
+    if (State_.TextAlign & TA_UPDATECP) State_.PenPos.X = static_cast<int32_t>(P.X + W);
+    return W;
+  }
+  std::vector<int32_t> Adv = std::move(DrawAdvances_);
+  if (Options & ETO_GLYPH_INDEX)
+    GlyphAdvances(Text, Options, Dx, Adv);
+  else
+    TextAdvances(Text, Dx, Adv);
   DoTextOut(P, Options, Rect, Text, Adv);
   int64_t W = 0;
-  for (int32_t A : Adv) W += A;
+  const size_t Step = (Options & (ETO_GLYPH_INDEX | ETO_PDY)) == (ETO_GLYPH_INDEX | ETO_PDY) ? 2 : 1;
+  for (size_t I = 0; I < Adv.size(); I += Step) W += Adv[I];
   if (State_.TextAlign & TA_UPDATECP) State_.PenPos.X = static_cast<int32_t>(P.X + W);
   DrawAdvances_ = std::move(Adv);
+  return W;
+}
+
+int64_t TCanvas::DrawShapedText(TPoint P, uint32_t Options, const TRect* Rect, const std::u16string& Text,
+                                const int32_t* Dx, bool RightToLeft) {
+  TShapedText Shaped;
+  ShapeText(CurrentFont(), Text, RightToLeft, State_.CharExtra, Shaped);
+  std::vector<int32_t> Adv;
+  if (Dx) {
+    Adv.assign(Dx, Dx + Text.size());
+    for (int32_t& A : Adv) A += State_.CharExtra;
+  } else {
+    Adv = Shaped.CharAdvances;
+  }
+  int64_t W = 0;
+  for (int32_t A : Adv) W += A;
+  std::vector<TPlacedGlyph> Placed;
+  Shaped.Place(Adv.data(), Placed);
+
+  // The glyphs go out in stretches of one face from their own left ends, so a text aligned
+  // to the right or the centre is drawn from its left end.
+  const uint32_t SavedAlign = State_.TextAlign;
+  if ((SavedAlign & TA_CENTER) != TA_LEFT) {
+    P.X -= static_cast<int32_t>((SavedAlign & TA_CENTER) == TA_CENTER ? W / 2 : W);
+    State_.TextAlign = (SavedAlign & ~TA_CENTER) | TA_LEFT;
+  }
+  State_.TextAlign &= ~TA_UPDATECP;
+  const TLogFont SavedFont = Font_.GetLogFont();
+  const TColorRef SavedColor = State_.TextColor;
+  const bool SavedDirty = FontDirty_;
+  bool Opaque = (Options & ETO_OPAQUE) != 0;
+  TGlyphSource Source;
+  Source.RightToLeft = RightToLeft;
+  std::u16string Glyphs;
+  std::vector<int32_t> GlyphDx;
+  for (size_t G = 0; G < Placed.size();) {
+    size_t E = G;
+    while (E < Placed.size() && Placed[E].Face == Placed[G].Face) ++E;
+    const std::shared_ptr<TFontFace>& Face = Shaped.Faces[Placed[G].Face];
+    bool Drawable = true;
+    if (Face != CurrentFont().SharedFace()) {
+      // Glyphs of a face standing in for missing characters are drawn in a font of that face.
+      TLogFont LF = SavedFont;
+      LF.lfFaceName = Face->FamilyName();
+      Font_.SetLogFont(LF);
+      Drawable = CurrentFont().SharedFace() == Face;
+    }
+    // The characters these glyphs stand for, in logical order.
+    std::vector<bool> Covered(Text.size(), false);
+    for (size_t K = G; K < E; ++K) {
+      const TShapedGlyph& S = Shaped.Glyphs[K];
+      for (uint32_t U = S.Cluster; U < S.ClusterEnd && U < Text.size(); ++U) Covered[U] = true;
+    }
+    std::vector<uint32_t> NewIndex(Text.size() + 1, 0);
+    Source.Text.clear();
+    for (size_t U = 0; U < Text.size(); ++U) {
+      NewIndex[U] = static_cast<uint32_t>(Source.Text.size());
+      if (Covered[U]) Source.Text.push_back(Text[U]);
+    }
+    NewIndex[Text.size()] = static_cast<uint32_t>(Source.Text.size());
+    Source.Clusters.clear();
+    Glyphs.clear();
+    GlyphDx.clear();
+    bool Vertical = false;
+    for (size_t K = G; K < E; ++K) Vertical = Vertical || Placed[K].Y != 0;
+    for (size_t K = G; K < E; ++K) {
+      const TShapedGlyph& S = Shaped.Glyphs[K];
+      Source.Clusters.emplace_back(NewIndex[std::min<size_t>(S.Cluster, Text.size())],
+                                   NewIndex[std::min<size_t>(S.ClusterEnd, Text.size())]);
+      Glyphs.push_back(static_cast<char16_t>(Placed[K].Glyph));
+      const int64_t NextX = K + 1 < Placed.size() ? Placed[K + 1].X : W;
+      GlyphDx.push_back(static_cast<int32_t>(NextX - Placed[K].X));
+      if (Vertical) GlyphDx.push_back(K + 1 < E ? Placed[K + 1].Y - Placed[K].Y : -Placed[K].Y);
+    }
+    if (Drawable) {
+      uint32_t Flags = (Options & ~(ETO_OPAQUE | ETO_PDY)) | ETO_GLYPH_INDEX | (Vertical ? uint32_t{ETO_PDY} : 0u);
+      if (Opaque) Flags |= ETO_OPAQUE;
+      Opaque = false;
+      // The character extra is in the advances already.
+      const int32_t Extra = State_.CharExtra;
+      State_.CharExtra = 0;
+      GlyphSource_ = &Source;
+      DoTextOut({P.X + Placed[G].X, P.Y + Placed[G].Y}, Flags, Rect, Glyphs, GlyphDx);
+      GlyphSource_ = nullptr;
+      State_.CharExtra = Extra;
+    }
+    if (Face != Shaped.Faces[0]) Font_.SetLogFont(SavedFont);
+    G = E;
+  }
+  if (Font_.GetLogFont().lfFaceName != SavedFont.lfFaceName) Font_.SetLogFont(SavedFont);
+  State_.TextColor = SavedColor;
+  FontDirty_ = SavedDirty;
+  State_.TextAlign = SavedAlign;
+  // Only an opaque rectangle is left when no glyph was drawn.
+  if (Opaque && Rect) DoTextOut(P, Options & (ETO_OPAQUE | ETO_CLIPPED), Rect, std::u16string(), {});
   return W;
 }
 

@@ -14,11 +14,13 @@
 #include "platform/base/object.h"
 #include "platform/fonts/char_placement.h"
 #include "platform/fonts/sized_font.h"
+#include "platform/fonts/text_shaper.h"
 #include "platform/fonts/text_metrics.h"
 #include "platform/graphics/brush.h"
 #include "platform/graphics/device_caps.h"
 #include "platform/graphics/font.h"
 #include "platform/graphics/gdi_consts.h"
+#include "platform/graphics/glyph_source.h"
 #include "platform/graphics/pen.h"
 #include "platform/graphics/region.h"
 #include "platform/graphics/world_transform.h"
@@ -118,6 +120,11 @@ class TCanvas : public TObject {
 
   // Text. 8-bit text is in the code page of the font's charset. Dx (when not null) holds one
   // advance per character (UTF-16 unit for W); the canvas character extra is added to each.
+  // Complex text (right-to-left, joining, marks, Indic, Thai, or any text with a right-to-left
+  // reading order, TA_RTLREADING or ETO_RTLREADING) is ordered and shaped here and reaches
+  // the surface as glyph indexes (ETO_GLYPH_INDEX) with their advances, pairs with ETO_PDY
+  // when marks sit above or below the base line. With ETO_GLYPH_INDEX the text is glyph
+  // indexes of the font's face and Dx holds one advance per glyph (pairs with ETO_PDY).
   void TextOut(int32_t X, int32_t Y, const std::string& Text);
   void TextOutW(int32_t X, int32_t Y, const std::u16string& Text);
   // Text clipped to Rect (the brush fills it first unless the brush is clear).
@@ -241,7 +248,8 @@ class TCanvas : public TObject {
   virtual void DoSetPixel(TPoint, TColorRef) {}
   virtual void DoPath(TPathOp) {}
   virtual void DoSelectClipPath(uint32_t) {}
-  // Text as UTF-16 with final advances (character extra folded in), one per unit.
+  // Text as UTF-16 with final advances (character extra folded in), one per unit; or glyph
+  // indexes (ETO_GLYPH_INDEX) with one advance per glyph, or two (x, y) with ETO_PDY.
   virtual void DoTextOut(TPoint, uint32_t /*Options*/, const TRect* /*Rect*/, const std::u16string&,
                          const std::vector<int32_t>& /*Dx*/) {}
   virtual void DoStretchDIBits(const TRect& /*Dest*/, const TRect& /*Src*/, const TDibData&, uint32_t /*Usage*/,
@@ -268,7 +276,12 @@ class TCanvas : public TObject {
   TRect LogicalToDeviceRect(const TRect& R) const;
   // Advances of text as drawn (Dx or measured, character extra folded in), into Out.
   void TextAdvances(const std::u16string& Text, const int32_t* Dx, std::vector<int32_t>& Out) const;
+  // The same for glyph-index text (one advance per glyph, pairs with ETO_PDY).
+  void GlyphAdvances(const std::u16string& Glyphs, uint32_t Options, const int32_t* Dx,
+                     std::vector<int32_t>& Out) const;
   std::u16string DecodeText(const std::string& Text) const;
+  // During DoTextOut of text the canvas shaped: the characters behind the glyphs; else null.
+  const TGlyphSource* GlyphSource() const { return GlyphSource_; }
 
  private:
   void FontChanged();
@@ -276,6 +289,9 @@ class TCanvas : public TObject {
   // ExtTextOutW that answers the width of the text drawn.
   int64_t DrawTextW(int32_t X, int32_t Y, uint32_t Options, const TRect* Rect, const std::u16string& Text,
                     const int32_t* Dx);
+  // Complex text: shaped, ordered and handed on as glyph indexes, one call per face.
+  int64_t DrawShapedText(TPoint P, uint32_t Options, const TRect* Rect, const std::u16string& Text,
+                         const int32_t* Dx, bool RightToLeft);
 
   TDeviceCaps Device_;
   TPen Pen_;
@@ -289,6 +305,7 @@ class TCanvas : public TObject {
   bool InPath_ = false;
   mutable std::shared_ptr<const TSizedFont> SizedFont_;
   std::vector<int32_t> DrawAdvances_;  // DrawTextW's buffer, kept between texts
+  const TGlyphSource* GlyphSource_ = nullptr;
 };
 
 }  // namespace quillamy

@@ -58,7 +58,13 @@ enum : uint32_t {
 };
 
 // ExtTextOut options.
-enum : uint32_t { ETO_OPAQUE = 0x0002, ETO_CLIPPED = 0x0004, ETO_GLYPH_INDEX = 0x0010, ETO_RTLREADING = 0x0080 };
+enum : uint32_t {
+  ETO_OPAQUE = 0x0002,
+  ETO_CLIPPED = 0x0004,
+  ETO_GLYPH_INDEX = 0x0010,
+  ETO_RTLREADING = 0x0080,
+  ETO_PDY = 0x2000  // the advances come in pairs: x, then y
+};
 
 // Mapping modes.
 enum : uint32_t {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/base/arith.h"
+#include "platform/fonts/glyph_runs.h"
 #include "platform/graphics/emf_reader.h"
 #include "platform/graphics/emf_writer.h"
 #include "platform/graphics/metafile_interpreter.h"
@@ -215,6 +216,13 @@ void SyncBrush(TEmfRecorder& R, const TBrush& Brush) {
     R.Now.BrushSlot = Slot;
   }
   R.Release(Old);
+}
+
+void WriteGlyphSource(TEmfRecorder& R, const TGlyphSource& Source) {
+  const std::string Data = EncodeGlyphSource(Source);
+  TEmfRecordBuilder C(R.Writer, EMR_GDICOMMENT, 12 + Data.size());
+  C.U32(static_cast<uint32_t>(Data.size())).Bytes(Data).Pad4();
+  R.Add(C);
 }
 
 void SyncFont(TEmfRecorder& R, const TCanvas& Canvas) {
@@ -442,8 +450,11 @@ void TMetafileCanvas::DoTextOut(TPoint P, uint32_t Options, const TRect* Rect, c
   SyncFont(*Rec_, *this);
   if (Options & ETO_OPAQUE) SyncBrush(*Rec_, Brush());
   const TTextMetric M = CurrentFont().GetTextMetrics();
-  int64_t W = 0;
-  for (int32_t A : Dx) W += A;
+  const bool Pairs = (Options & (ETO_GLYPH_INDEX | ETO_PDY)) == (ETO_GLYPH_INDEX | ETO_PDY);
+  const int64_t W = TotalAdvance(Dx, Text.size(), Pairs);
+  // Glyphs the canvas shaped carry their characters in a comment just before them, so a
+  // reader can give back the text (the glyphs alone lose ligatures and the logical order).
+  if (const TGlyphSource* Source = GlyphSource(); Source && !Text.empty()) WriteGlyphSource(*Rec_, *Source);
   // Device bounds of the text box by alignment.
   uint32_t Align = State().TextAlign;
   int32_t X0 = P.X, Y0 = P.Y;
@@ -482,7 +493,7 @@ void TMetafileCanvas::DoTextOut(TPoint P, uint32_t Options, const TRect* Rect, c
   B.Point(FoldPoint(State(), P))
       .U32(N)
       .U32(N ? OffString : 0)
-      .U32(Options & (ETO_OPAQUE | ETO_CLIPPED | ETO_RTLREADING));
+      .U32(Options & (ETO_OPAQUE | ETO_CLIPPED | ETO_RTLREADING | ETO_GLYPH_INDEX | (Pairs ? uint32_t{ETO_PDY} : 0u)));
   TRect Clip = Rect ? *Rect : TRect{};
   TPoint A = FoldPoint(State(), Clip.TopLeft()), Z = FoldPoint(State(), Clip.BottomRight());
   B.Rect(Rect ? TRect{A.X, A.Y, Z.X, Z.Y} : TRect{}).U32(N ? OffDx : 0);

@@ -210,11 +210,17 @@ class TPlayer final : public TMetafileSink {
     uint32_t Count = R.UInt(44), OffString = R.UInt(48), Options = R.UInt(52), OffDx = R.UInt(72);
     TRect Rect = R.RectL(56);
     std::vector<int32_t> Dx;
-    if (OffDx != 0 && R.Fits(OffDx, Count, (Options & 0x2000) ? 8 : 4))
-      for (uint32_t I = 0; I < Count; ++I) Dx.push_back(R.Int(OffDx + I * ((Options & 0x2000) ? 8 : 4)));
-    const int32_t* DxPtr = Dx.size() == Count && Count > 0 ? Dx.data() : nullptr;
+    // Glyphs keep their vertical advances (marks above and below the base line).
+    const bool Pairs = Wide && (Options & ETO_GLYPH_INDEX) && (Options & ETO_PDY);
+    if (OffDx != 0 && R.Fits(OffDx, Count, (Options & ETO_PDY) ? 8 : 4))
+      for (uint32_t I = 0; I < Count; ++I) {
+        Dx.push_back(R.Int(OffDx + I * ((Options & ETO_PDY) ? 8 : 4)));
+        if (Pairs) Dx.push_back(R.Int(OffDx + I * 8 + 4));
+      }
+    const int32_t* DxPtr = Dx.size() == (Pairs ? 2 * Count : Count) && Count > 0 ? Dx.data() : nullptr;
     const TRect* RectPtr = (Options & (ETO_OPAQUE | ETO_CLIPPED)) ? &Rect : nullptr;
     uint32_t Keep = Options & (ETO_OPAQUE | ETO_CLIPPED | ETO_GLYPH_INDEX | ETO_RTLREADING);
+    if (Pairs && DxPtr) Keep |= ETO_PDY;
     if (Wide) {
       if (!R.Fits(OffString, Count, 2)) throw EInvalidGraphic("Invalid metafile: text past the record");
       std::u16string S(Count, u'\0');

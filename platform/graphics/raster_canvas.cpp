@@ -722,8 +722,8 @@ void TRasterCanvas::DoTextOut(TPoint P, uint32_t Options, const TRect* Rect, con
   const TSizedFont& Font = CurrentFont();
   const TLogFont& LF = Font.LogFont();
   TTextMetric TM = Font.GetTextMetrics();
-  int64_t Total = 0;
-  for (size_t I = 0; I < Text.size() && I < Dx.size(); ++I) Total += Dx[I];
+  const bool Pairs = (Options & (ETO_GLYPH_INDEX | ETO_PDY)) == (ETO_GLYPH_INDEX | ETO_PDY);
+  const int64_t Total = TotalAdvance(Dx, Text.size(), Pairs);
   double X0 = 0;
   switch (S.TextAlign & TA_CENTER) {
     case TA_RIGHT:
@@ -769,7 +769,7 @@ void TRasterCanvas::DoTextOut(TPoint P, uint32_t Options, const TRect* Rect, con
     cairo_font_options_set_antialias(Opt.get(), CAIRO_ANTIALIAS_GRAY);
     cairo_set_font_options(Cr_.get(), Opt.get());
     // Characters the face lacks are drawn by the face the font layer measured them with.
-    const std::vector<TGlyphRun> Runs = MakeGlyphRuns(Font, Text, Dx, (Options & ETO_GLYPH_INDEX) != 0, X0);
+    const std::vector<TGlyphRun> Runs = MakeGlyphRuns(Font, Text, Dx, (Options & ETO_GLYPH_INDEX) != 0, X0, Pairs);
     SetColor(Cr_.get(), S.TextColor);
     std::vector<cairo_glyph_t> Glyphs;
     for (const TGlyphRun& R : Runs) {
@@ -779,7 +779,7 @@ void TRasterCanvas::DoTextOut(TPoint P, uint32_t Options, const TRect* Rect, con
                                    LF.lfItalic && R.Face->ItalicAngle() == 0);
       if (!RunFace) continue;
       Glyphs.clear();
-      for (size_t I = 0; I < R.Glyphs.size(); ++I) Glyphs.push_back({R.Glyphs[I], R.X[I], Baseline});
+      for (size_t I = 0; I < R.Glyphs.size(); ++I) Glyphs.push_back({R.Glyphs[I], R.X[I], Baseline + R.Y[I]});
       cairo_set_font_face(Cr_.get(), RunFace);
       cairo_show_glyphs(Cr_.get(), Glyphs.data(), static_cast<int>(Glyphs.size()));
     }

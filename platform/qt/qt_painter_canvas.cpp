@@ -328,8 +328,8 @@ void TQtPainterCanvas::DoTextOut(TPoint P, uint32_t Options, const TRect* Rect, 
   const TSizedFont& Font = CurrentFont();
   const TLogFont& LF = Font.LogFont();
   const TTextMetric TM = Font.GetTextMetrics();
-  int64_t Total = 0;
-  for (size_t I = 0; I < Text.size() && I < Dx.size(); ++I) Total += Dx[I];
+  const bool Pairs = (Options & (ETO_GLYPH_INDEX | ETO_PDY)) == (ETO_GLYPH_INDEX | ETO_PDY);
+  const int64_t Total = TotalAdvance(Dx, Text.size(), Pairs);
   double X0 = 0;
   if ((S.TextAlign & TA_CENTER) == TA_RIGHT) X0 = -static_cast<double>(Total);
   if ((S.TextAlign & TA_CENTER) == TA_CENTER) X0 = -static_cast<double>(Total) / 2;
@@ -345,7 +345,7 @@ void TQtPainterCanvas::DoTextOut(TPoint P, uint32_t Options, const TRect* Rect, 
   // measured them with), at the measured advances. Faces are sized by the em height; a
   // narrower or wider font scales horizontally.
   const double EmY = Font.EmY(), XScale = EmY > 0 ? Font.EmX() / EmY : 1;
-  const std::vector<TGlyphRun> Runs = MakeGlyphRuns(Font, Text, Dx, (Options & ETO_GLYPH_INDEX) != 0, X0);
+  const std::vector<TGlyphRun> Runs = MakeGlyphRuns(Font, Text, Dx, (Options & ETO_GLYPH_INDEX) != 0, X0, Pairs);
   const QColor Color = ToQColor(S.TextColor);
   if (EmY > 0 && EmY < 65536) {
     Painter_.save();
@@ -356,7 +356,7 @@ void TQtPainterCanvas::DoTextOut(TPoint P, uint32_t Options, const TRect* Rect, 
       if (!Raw.isValid()) continue;
       QList<quint32> Glyphs(R.Glyphs.begin(), R.Glyphs.end());
       QList<QPointF> Positions;
-      for (double X : R.X) Positions.push_back(QPointF(X / XScale, Baseline));
+      for (size_t I = 0; I < R.X.size(); ++I) Positions.push_back(QPointF(R.X[I] / XScale, Baseline + R.Y[I]));
       QGlyphRun Run;
       Run.setRawFont(Raw);
       Run.setGlyphIndexes(Glyphs);

@@ -116,7 +116,13 @@ TEST(BiDi, DrawsVisuallyContiguousStretches) {
   // "ab" is one stretch; the Hebrew letters run right to left, one stretch each.
   ASSERT_EQ(C.Texts.size(), 3u);
   EXPECT_EQ(C.Texts[0].Clip, Rect(10, 20, 10 + Extent(C, u"ab"), 35));
-  EXPECT_EQ(C.Texts[0].Text, Mixed);
+  // The whole run is drawn each time, shaped and in visual order: glyphs, left to right.
+  TGCPResults Placement;
+  ASSERT_NE(C.GetCharacterPlacementW(Mixed, GCP_REORDER, Placement), 0u);
+  EXPECT_EQ(C.Texts[0].Text, std::u16string(Placement.Glyphs.begin(), Placement.Glyphs.end()));
+  EXPECT_EQ(C.Texts[0].Text.substr(0, 2), (std::u16string{static_cast<char16_t>(C.CurrentFont().GlyphIndex(u'a')),
+                                                          static_cast<char16_t>(C.CurrentFont().GlyphIndex(u'b'))}));
+  EXPECT_EQ(C.Texts[0].Text[2], static_cast<char16_t>(C.CurrentFont().GlyphIndex(0x05D1)));
   EXPECT_EQ(C.Texts[2].Clip.Right, 10 + W);
   C.Texts.clear();
   EXPECT_FALSE(TryDrawBiDiText(10, 20, W, 15, Raw(Mixed), C, 1, 4, rvifUnicodeText, false));

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# quillamy-publish on documents with Arabic, Hebrew, Devanagari and Thai that other programs
+# wrote, checked with pdftotext (the words in logical order, direction marks left out) and
+# pdffonts (the faces embedded as composite fonts with a ToUnicode map).
+set -u
+tool="$1"
+data="$2"
+dir="$(mktemp -d)"
+trap 'rm -rf "$dir"' EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+export XDG_CONFIG_HOME="$dir/config"
+
+words=(مرحبا بالعالم هذه فقرة عربية قصيرة שלום עולם זוהי פסקה בעברית הספר עולה שקלים בשנת Quillamy
+  2024 25 كتاب "means book in Arabic" क्षत्रिय हिन्दी ภาษาไทย)
+for f in libreoffice_complex.rtf libreoffice_complex.html abiword_complex.rtf complex_scripts.html; do
+  "$tool" "$data/$f" -o "$dir/$f.pdf" > /dev/null 2> "$dir/err.txt" || fail "$f: $(cat "$dir/err.txt")"
+  # pdftotext marks right-to-left stretches with embedding controls (U+202A..U+202C).
+  pdftotext "$dir/$f.pdf" - | LC_ALL=C sed -e 's/\xe2\x80[\xaa-\xae]//g' > "$dir/$f.txt" || fail "$f: pdftotext"
+  for w in "${words[@]}"; do
+    grep -qF -- "$w" "$dir/$f.txt" || fail "$f: '$w' missing: $(cat "$dir/$f.txt")"
+  done
+  pdffonts "$dir/$f.pdf" | tail -n +3 > "$dir/fonts.txt"
+  grep -q 'CID TrueType *Identity-H *yes *yes *yes' "$dir/fonts.txt" || fail "$f: fonts: $(cat "$dir/fonts.txt")"
+  awk '{ if ($(NF-4) != "yes" || $(NF-3) != "yes" || $(NF-2) != "yes") bad = 1 } END { exit bad }' "$dir/fonts.txt" ||
+    fail "$f: a font is not an embedded subset with a ToUnicode map: $(cat "$dir/fonts.txt")"
+done
+# Where a paragraph is one run of text, its words come out in the order they were written
+# (pdftotext moves the full stops to where they stand on the line).
+for f in libreoffice_complex.html complex_scripts.html; do
+  for p in "مرحبا بالعالم.*هذه فقرة عربية قصيرة" "שלום עולם.*זוהי פסקה בעברית"; do
+    grep -q -- "$p" "$dir/$f.txt" || fail "$f: '$p' not in order: $(cat "$dir/$f.txt")"
+  done
+done
+echo ok
