@@ -46,9 +46,10 @@ constexpr TRVTableOptions rvtoDefaultOptions =
 using TRVTablePrintOptions = uint32_t;
 constexpr TRVTablePrintOptions rvtoHalftoneBorders = 1u << 0, rvtoRowsSplit = 1u << 1, rvtoWhiteBackground = 1u << 2;
 
-// Draw-state bits of Paint.
-constexpr uint32_t rvtdsSelected = 1u << 0, rvtdsPrinting = 1u << 3, rvtdsPictureForPrint = 1u << 4,
-                   rvtdsCallerFlag = 1u << 5;
+// Draw-state bits of Paint; the last two carry the page's drawing flags (preview, and its
+// correction) to the cells' printable documents.
+constexpr uint32_t rvtdsSelected = 1u << 0, rvtdsPrinting = 1u << 3, rvtdsPreview = 1u << 4,
+                   rvtdsPreviewCorrection = 1u << 5;
 
 // Lets the application draw a border itself; DoDefault false skips the built-in drawing.
 using TRVTableDrawBorderEvent =
