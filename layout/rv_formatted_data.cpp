@@ -45,6 +45,11 @@ void TCustomRVFormattedData::GetOrigin(int32_t& X, int32_t& Y) {
   Y = 0;
 }
 
+void TCustomRVFormattedData::DoItemStyleConversion(int32_t StyleNo, int UserData, int32_t& NewStyleNo) {
+  auto* Root = dynamic_cast<TCustomRVFormattedData*>(GetAbsoluteRootData());
+  if (Root && Root != this) Root->DoItemStyleConversion(StyleNo, UserData, NewStyleNo);
+}
+
 void TCustomRVFormattedData::ClearJumps() {
   Jumps.clear();
   LastJumpMovedAbove = -1;

@@ -152,6 +152,9 @@ class TCustomRVFormattedData : public TCustomRVData {
   virtual int32_t GetVAlignShift() { return 0; }
   virtual void ClearDrawItems();
   virtual void GetOrigin(int32_t& X, int32_t& Y);
+  // The origin in the outermost control, through the in-place editors between (whose data
+  // adds the place of the document it edits); without one, the origin in the own control.
+  virtual void GetOriginEx(int32_t& X, int32_t& Y) { GetOrigin(X, Y); }
   virtual int32_t GetAreaWidth() = 0;
   virtual int32_t GetLeftMargin() = 0;
   virtual int32_t GetRightMargin() = 0;
@@ -228,6 +231,10 @@ class TCustomRVFormattedData : public TCustomRVData {
   virtual void AfterSelectionChanged(bool MakeVisible) { (void)MakeVisible; }
   virtual void AdjustMouseUpSelection() {}
   virtual void LiveSpellingCheckCurrentWord() {}
+  // The associated text style of a non-text item converted through the editor's conversion
+  // event: nested documents pass it to their root, the outermost data does nothing (the
+  // editor's data converts).
+  virtual void DoItemStyleConversion(int32_t StyleNo, int UserData, int32_t& NewStyleNo);
   void InvalidateControl();
   void RefreshControl();
   void InvalidateJump(int Id);

@@ -55,8 +55,8 @@ void TCustomRVFormattedData::FindItemAtPos(int32_t X, int32_t Y, bool& OnSubDocB
       return;
     }
     int32_t OX = 0, OY = 0, SX = 0, SY = 0;
-    RVData->GetOrigin(OX, OY);
-    Sub->GetOrigin(SX, SY);
+    RVData->GetOriginEx(OX, OY);
+    Sub->GetOriginEx(SX, SY);
     X += OX - SX;
     Y += OY - SY;
     RVData = Sub;

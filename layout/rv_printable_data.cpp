@@ -194,6 +194,8 @@ void TCustomPrintableRVData::DrawTextItem(TCanvas& Canvas, int i, TRVDrawLineInf
 
 void TCustomPrintableRVData::DrawPage(int PageNo, TCanvas& Canvas, bool PreviewCorrection, bool Preview) {
   PageBeingDrawn_ = PageNo;
+  DrawingPreview_ = Preview;
+  DrawingPreviewCorrection_ = PreviewCorrection;
   TRVStyle* Style = GetRVStyle();
   if (!Style) throw EViruZoviError("Style of printable TViruZovi component is not assigned");
   TRVScreenDeviceRes Res;
@@ -210,6 +212,8 @@ void TCustomPrintableRVData::DrawPage(int PageNo, TCanvas& Canvas, bool PreviewC
       Data.PageBackBitmap_.reset();
       Data.CurrentDrawItem_ = nullptr;
       Data.PageBeingDrawn_ = 0;
+      Data.DrawingPreview_ = false;
+      Data.DrawingPreviewCorrection_ = false;
     }
   } Scope{*this};
 

@@ -89,6 +89,10 @@ class TCustomPrintableRVData : public TCustomRVFormattedData {
     return 0;
   }
   virtual void DrawPage(int PageNo, TCanvas& Canvas, bool PreviewCorrection, bool Preview);
+  // The drawing flags of the page being drawn, for items that draw documents of their own
+  // (table cells draw theirs with the same flags).
+  bool DrawingPreview() const { return DrawingPreview_; }
+  bool DrawingPreviewCorrection() const { return DrawingPreviewCorrection_; }
   // Fills Bitmap (screen pixels) with what lies under the current draw item.
   virtual void DrawBackToBitmap(int32_t Left, int32_t Top, bool Convert, int Part, const TRVScreenDeviceRes& Res,
                                 TBitmap& Bitmap);
@@ -114,6 +118,8 @@ class TCustomPrintableRVData : public TCustomRVFormattedData {
                     int32_t AreaLeft, bool PreviewCorrection, bool Preview, const TRVScreenDeviceRes& Res);
 
   int PageBeingDrawn_ = 0;
+  bool DrawingPreview_ = false;
+  bool DrawingPreviewCorrection_ = false;
   // The page background picture in screen pixels while a page is drawn.
   std::unique_ptr<TBitmap> PageBackBitmap_;
   TRVDrawLineInfo* CurrentDrawItem_ = nullptr;

@@ -387,6 +387,18 @@ void TCustomViruZovi::WMCopy() {
   CopyDefault();
 }
 
+void TCustomViruZovi::AssignEvents(const TCustomViruZovi& Source) {
+  AssignDocumentEvents(Source);
+  OnClick = Source.OnClick;
+  OnDblClick = Source.OnDblClick;
+  OnKeyDown = Source.OnKeyDown;
+  OnKeyUp = Source.OnKeyUp;
+  OnRVMouseDown = Source.OnRVMouseDown;
+  OnRVMouseUp = Source.OnRVMouseUp;
+  OnRVDblClick = Source.OnRVDblClick;
+  OnRVRightClick = Source.OnRVRightClick;
+}
+
 bool TCustomViruZovi::CopyDefault() {
   if (!Style_) return false;
   return RVData_->CopyByOptions(GetColor(), Background_.get());

@@ -235,6 +235,9 @@ class TCustomViruZovi : public TRVScroller, public TRVViewerDocument {
   // the last of them, so the focus returns to the document in between.
   void GetTabOrderList(std::vector<TControl*>& List) override;
   virtual void AfterScroll(bool Redraw);
+  // Gives this control (a copy of a document for printing or a command) the callbacks of
+  // Source, the editor the user works in: its document handlers and its input handlers.
+  void AssignEvents(const TCustomViruZovi& Source);
 
   // Events of the control.
   TMouseEvent OnMouseDown;

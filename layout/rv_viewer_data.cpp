@@ -1,5 +1,6 @@
 #include "layout/rv_viewer_data.h"
 
+#include "layout/rv_viewer.h"
 #include "model/rv_str_funcs.h"
 #include "model/rv_style.h"
 #include "platform/base/scope_guard.h"
@@ -126,6 +127,12 @@ void TViruZoviRVData::SetDocumentAreaSize(int32_t Width, int32_t Height, bool Up
 }
 
 TControl* TViruZoviRVData::GetInplaceEditor() { return OwnerControl->GetInplaceEditor(); }
+
+void TViruZoviRVData::AfterDeleteStyles(const TRVIntegerList& TextShift, const TRVIntegerList& ParaShift,
+                                        const TRVIntegerList& ListShift) {
+  if (auto* Editor = dynamic_cast<TCustomViruZovi*>(GetInplaceEditor()))
+    Editor->RVData()->AfterDeleteStyles(TextShift, ParaShift, ListShift);
+}
 void TViruZoviRVData::DestroyInplaceEditor() { OwnerControl->DestroyInplaceEditor(); }
 TCustomRVData* TViruZoviRVData::GetActiveSubData() { return OwnerControl->GetActiveSubEditingData(); }
 TCustomRVItemInfo* TViruZoviRVData::GetActiveSubItem() { return OwnerControl->GetActiveSubItem(); }

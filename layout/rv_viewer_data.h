@@ -83,6 +83,9 @@ class TViruZoviRVData : public TRVControlData {
   // Nested documents edited in place.
   TControl* GetInplaceEditor();
   void DestroyInplaceEditor();
+  // Styles were renumbered: an open in-place editor's document renumbers too.
+  void AfterDeleteStyles(const TRVIntegerList& TextShift, const TRVIntegerList& ParaShift,
+                         const TRVIntegerList& ListShift) override;
   TCustomRVData* GetActiveSubData() override;
   TCustomRVItemInfo* GetActiveSubItem() override;
   void AssignActiveSubData(TCustomRVData* RVData, TCustomRVItemInfo* Item) override;

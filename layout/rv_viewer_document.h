@@ -89,10 +89,6 @@ class TRVViewerDocument : public TRVViewerOwner {
   bool SaveTextToStreamW(const std::string& Path, TStream& Stream, int LineWidth, bool SelectionOnly,
                          bool TextOnly);
 
-  // Copies the document handlers of another control (a copy for printing gets the same
-  // callbacks); the control copies its own input handlers beside.
-  void AssignDocumentEvents(const TRVViewerEvents& Source);
-
   // The RTF reader properties: made on first use; a null value frees them.
   TRVRTFReaderProperties* GetRTFReadProperties() override;
   void SetRTFReadProperties(const TRVRTFReaderProperties* Value);
@@ -108,6 +104,10 @@ class TRVViewerDocument : public TRVViewerOwner {
   TRVSaveOptions HTMLSaveOptions = 0;
   TColor HTMLBackColor = clNone;
   int ImageCounter = 0;
+
+ protected:
+  // The document handlers of AssignEvents; the control copies its input handlers beside.
+  void AssignDocumentEvents(const TRVViewerEvents& Source);
 
  private:
   void FillLayoutInfo(TRVLayoutInfo& Layout);

@@ -167,7 +167,7 @@ void TRVTablePainter::PaintCell(int R, int C, TRVTableCellData& Cell, int X, int
         ~TForget() { T.PrintingCell_ = nullptr; }
       } Forget{T_};
       const TCellClip Clipped(C_, Rc, ClipContent);
-      Pd->DrawPage(1, C_, false, false);
+      Pd->DrawPage(1, C_, (State_ & rvtdsPreviewCorrection) != 0, (State_ & rvtdsPreview) != 0);
     }
   } else if (Cell.DrawItems.Count() > 0) {
     // The cell's origin (inside the padding, shifted for its vertical alignment) follows the

@@ -46,9 +46,10 @@ constexpr TRVTableOptions rvtoDefaultOptions =
 using TRVTablePrintOptions = uint32_t;
 constexpr TRVTablePrintOptions rvtoHalftoneBorders = 1u << 0, rvtoRowsSplit = 1u << 1, rvtoWhiteBackground = 1u << 2;
 
-// Draw-state bits of Paint.
-constexpr uint32_t rvtdsSelected = 1u << 0, rvtdsPrinting = 1u << 3, rvtdsPictureForPrint = 1u << 4,
-                   rvtdsCallerFlag = 1u << 5;
+// Draw-state bits of Paint; the last two carry the page's drawing flags (preview, and its
+// correction) to the cells' printable documents.
+constexpr uint32_t rvtdsSelected = 1u << 0, rvtdsPrinting = 1u << 3, rvtdsPreview = 1u << 4,
+                   rvtdsPreviewCorrection = 1u << 5;
 
 // Lets the application draw a border itself; DoDefault false skips the built-in drawing.
 using TRVTableDrawBorderEvent =
@@ -183,7 +184,9 @@ class TRVTableItemInfo : public TRVFullLineItemInfo {
   // carries, undecoded).
   std::string SaveToComponentStream(const TRVTablePrintPart* Part = nullptr);
   // Raises EReadError ("Wrong end of cells list" when the cells listed do not fit the grid).
-  void LoadFromComponentStream(const std::string& Bytes);
+  // From a FirstRowOffset above 0 the cells are read into the existing grid from that row on
+  // (pasting cells into a table), merging the blocks the stream spans.
+  void LoadFromComponentStream(const std::string& Bytes, int FirstRowOffset = 0);
 
   // Layout.
   int32_t MeasureMinWidth(const TRVScreenDeviceRes* Res, TCanvas* Canvas, TCustomRVData* RVData) override;
@@ -259,8 +262,10 @@ class TRVTableItemInfo : public TRVFullLineItemInfo {
   void WriteCell(TRVComponentWriter& W, TRVTableCellData& Cell, int SpannedCols, int SpannedRows, bool WithData);
   void WriteRVFRecord(TStream& Stream, TCustomRVData* RVData, int ParaNo, const std::string& Name,
                       const TRVTablePrintPart* Part);
-  void ReadCells(TRVComponentReader& Rd);
-  void ReadRowVAlign(TRVComponentReader& Rd);
+  // The number of rows read.
+  int ReadCells(TRVComponentReader& Rd, int FirstRowOffset);
+  void ReadCellsIntoGrid(TRVComponentReader& Rd, int FirstRowOffset, int R, int N);
+  void ReadRowVAlign(TRVComponentReader& Rd, int FirstRowOffset, int RowsRead);
   void ReadCell(TRVComponentReader& Rd, TRVTableCellData& Cell);
   int NestingDepth() const;
 };

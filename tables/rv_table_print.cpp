@@ -169,17 +169,22 @@ void TRVTableItemInfo::CreatePrintLineInfo(TCustomRVData* RVData, const TRVScree
 void TRVTableItemInfo::RenderForPrint(TCanvas& Canvas, int X, int Y, TCustomRVData* RVData,
                                       const TRVScreenDeviceRes& Res, TRVColorMode ColorMode, TRVDrawLineInfo* DrawItem,
                                       int PartNo) {
-  (void)RVData, (void)Res;
+  (void)Res;
   auto* Info = dynamic_cast<TRVTablePrintInfo*>(DrawItem);
   if (!Info) return;
+  uint32_t State = rvtdsPrinting;
+  if (const auto* Page = dynamic_cast<const TCustomPrintableRVData*>(RVData)) {
+    if (Page->DrawingPreview()) State |= rvtdsPreview;
+    if (Page->DrawingPreviewCorrection()) State |= rvtdsPreviewCorrection;
+  }
   TScopedValue<const TRVScreenDeviceRes*> UseDevice(Device_, &Info->Res);
   const TRect Clip{X, Y, X + Info->Fmt.Width, Y + Info->Fmt.Height};
   if (PartNo < 0 || PartNo >= Info->PartCount()) {
-    Paint(X, Y, Clip, Canvas, ColorMode, rvtdsPrinting, Info->Fmt, 0, RowCount(), false);
+    Paint(X, Y, Clip, Canvas, ColorMode, State, Info->Fmt, 0, RowCount(), false);
     return;
   }
   const TRVTablePrintPart& P = Info->Part(PartNo);
-  Paint(X, Y, Clip, Canvas, ColorMode, rvtdsPrinting, Info->Fmt, P.StartRow, P.RowsInPart, Info->RepeatHeadings);
+  Paint(X, Y, Clip, Canvas, ColorMode, State, Info->Fmt, P.StartRow, P.RowsInPart, Info->RepeatHeadings);
 }
 
 }  // namespace quillamy

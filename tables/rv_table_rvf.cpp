@@ -334,16 +334,20 @@ void TRVTableItemInfo::ReadCell(TRVComponentReader& Rd, TRVTableCellData& Cell) 
   }
 }
 
-void TRVTableItemInfo::ReadCells(TRVComponentReader& Rd) {
+int TRVTableItemInfo::ReadCells(TRVComponentReader& Rd, int FirstRowOffset) {
   Changed();
   const int32_t R = Rd.Int();
   if (R == 0) {
-    Rows_->Reset(0, 0);
-    return;
+    if (FirstRowOffset == 0) Rows_->Reset(0, 0);
+    return 0;
   }
   const int32_t N = Rd.Int();
   const auto Left = static_cast<int64_t>(Rd.Remaining());
   if (R < 0 || N <= 0 || R > Left || N > Left || int64_t{R} * N > MaxSlots) throw EReadError(errCellsList);
+  if (FirstRowOffset > 0) {
+    ReadCellsIntoGrid(Rd, FirstRowOffset, R, N);
+    return R;
+  }
   // The grid is made of empty slots; a cell is made only for an entry that is there, so the
   // memory taken follows the data, not the counts.
   Rows_->Reset(R, 0);
@@ -378,29 +382,53 @@ void TRVTableItemInfo::ReadCells(TRVComponentReader& Rd) {
     }
   if (!Rd.AtListEnd()) throw EReadError(errCellsList);
   Rd.ListEnd();
+  return R;
 }
 
-void TRVTableItemInfo::ReadRowVAlign(TRVComponentReader& Rd) {
+void TRVTableItemInfo::ReadCellsIntoGrid(TRVComponentReader& Rd, int FirstRowOffset, int R, int N) {
+  // Every row the stream fills must exist and be as wide as the stream's rows.
+  if (RowCount() == 0 || Rows_->GetRow(0)->Count() < N || int64_t{FirstRowOffset} + R > RowCount())
+    throw EReadError(errCellsList);
+  for (int Row = FirstRowOffset; Row < FirstRowOffset + R; ++Row)
+    if (Rows_->GetRow(Row)->Count() < N) throw EReadError(errCellsList);
+  Rd.ListBegin();
+  for (int Row = FirstRowOffset; Row < FirstRowOffset + R; ++Row)
+    for (int C = 0; C < N; ++C) {
+      if (!Rows_->GetRow(Row)->GetCell(C)) continue;
+      if (Rd.AtListEnd()) throw EReadError(errCellsList);
+      const int64_t SC = Rd.Int(), SR = Rd.Int();
+      // A block reaching out of the filled rows or columns is not merged beyond them.
+      const int Cols = static_cast<int>(std::clamp<int64_t>(SC, 1, N - C));
+      const int Rs = static_cast<int>(std::clamp<int64_t>(SR, 1, FirstRowOffset + R - Row));
+      if (Cols > 1 || Rs > 1) Rows_->MergeCells(Row, C, Cols, Rs, true, true);
+      ReadCell(Rd, *Rows_->GetRow(Row)->GetCell(C));
+    }
+  if (!Rd.AtListEnd()) throw EReadError(errCellsList);
+  Rd.ListEnd();
+}
+
+void TRVTableItemInfo::ReadRowVAlign(TRVComponentReader& Rd, int FirstRowOffset, int RowsRead) {
   Rd.ListBegin();
   std::vector<TRVCellVAlign> Values;
   while (!Rd.AtListEnd()) {
     const int32_t V = Rd.Int();
-    if (V < 0 || V > 3 || static_cast<int>(Values.size()) >= RowCount())
+    if (V < 0 || V > 3 || static_cast<int>(Values.size()) >= RowsRead)
       throw EReadError("Wrong row alignment list");
     Values.push_back(static_cast<TRVCellVAlign>(V));
   }
   Rd.ListEnd();
-  if (static_cast<int>(Values.size()) != RowCount()) throw EReadError("Wrong row alignment list");
-  for (int R = 0; R < RowCount(); ++R) Rows_->GetRow(R)->VAlign = Values[static_cast<size_t>(R)];
+  if (static_cast<int>(Values.size()) != RowsRead) throw EReadError("Wrong row alignment list");
+  for (int R = 0; R < RowsRead; ++R) Rows_->GetRow(FirstRowOffset + R)->VAlign = Values[static_cast<size_t>(R)];
 }
 
-void TRVTableItemInfo::LoadFromComponentStream(const std::string& Bytes) {
+void TRVTableItemInfo::LoadFromComponentStream(const std::string& Bytes, int FirstRowOffset) {
   if (NestingDepth() > MaxTableNesting) throw EReadError(TablesNestedTooDeeplyText);
   TRVComponentReader Rd(Bytes);
   Rd.Signature();
   Rd.BeginComponent("TRVTableSW");
   const std::vector<TIntProp> Props = TableProps(*this);
   bool HadCells = false;
+  int RowsRead = 0;
   for (std::string Name = Rd.NextPropName(); !Name.empty(); Name = Rd.NextPropName()) {
     if (ReadProp(Rd, Name, Props)) continue;
     if (Name == "T.TextRowSeparator") {
@@ -410,10 +438,10 @@ void TRVTableItemInfo::LoadFromComponentStream(const std::string& Bytes) {
     } else if (Name == "T.BackgroundImg") {
       AdoptBackgroundImage(ReadBackgroundImg(Rd.Binary()));
     } else if (Name == "C" && !HadCells) {
-      ReadCells(Rd);
+      RowsRead = ReadCells(Rd, FirstRowOffset);
       HadCells = true;
     } else if (Name == "RowVAlign" && HadCells) {
-      ReadRowVAlign(Rd);
+      ReadRowVAlign(Rd, FirstRowOffset, RowsRead);
     } else {
       throw EReadError("Unknown property " + Name);
     }

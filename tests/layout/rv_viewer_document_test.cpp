@@ -5,11 +5,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "layout_test_doc.h"
+#include "layout/rv_viewer.h"
 #include "model/rv_graphic_item.h"
 #include "model/rvf_options.h"
 #include "platform/base/streams.h"
@@ -254,16 +257,87 @@ TEST_F(ViewerDocument, TheSelectionAsTextAsAPictureAndAsASaveRange) {
 }
 
 TEST_F(ViewerDocument, AssignedEventsAreTheSourcesHandlers) {
-  TTestViewer Source(Style.get());
-  int Jumps = 0;
-  Source.OnJump = [&](TCustomViruZovi*, int) { ++Jumps; };
+  // The copy made for printing or a command gets every callback of the editor's control.
+  TViruZovi Source;
+  TViruZovi V;
+  std::vector<std::string> Fired;
+  auto Records = [&Fired](const char* Name) { return [&Fired, Name](auto&&...) { Fired.push_back(Name); }; };
+  Source.OnSaveComponentToFile = Records("SaveComponentToFile");
+  Source.OnSaveItemToFile = Records("SaveItemToFile");
   Source.OnURLNeeded = [](TCustomViruZovi*, int, std::string& U) { U = "u"; };
-  V.AssignDocumentEvents(Source);
-  V.Data->DoJump(1);
-  EXPECT_EQ(Jumps, 1);
+  Source.OnSelect = Records("Select");
+  Source.OnImportPicture = Records("ImportPicture");
+  Source.OnRVRightClick = Records("RVRightClick");
+  Source.OnRVFPictureNeeded = Records("RVFPictureNeeded");
+  Source.OnRVFImageListNeeded = Records("RVFImageListNeeded");
+  Source.OnRVFControlNeeded = Records("RVFControlNeeded");
+  Source.OnRVDblClick = Records("RVDblClick");
+  Source.OnJump = Records("Jump");
+  Source.OnRVMouseMove = Records("RVMouseMove");
+  Source.OnCopy = Records("Copy");
+  Source.OnRVMouseDown = Records("RVMouseDown");
+  Source.OnRVMouseUp = Records("RVMouseUp");
+  Source.OnControlAction = Records("ControlAction");
+  Source.OnItemAction = Records("ItemAction");
+  Source.OnClick = Records("Click");
+  Source.OnKeyDown = Records("KeyDown");
+  Source.OnKeyUp = Records("KeyUp");
+  Source.OnHTMLSaveImage = Records("HTMLSaveImage");
+  Source.OnSaveImage2 = Records("SaveImage2");
+  Source.OnDblClick = Records("DblClick");
+  Source.OnItemHint = Records("ItemHint");
+  Source.OnHTMLParagraphHook = Records("HTMLParagraphHook");
+  V.AssignEvents(Source);
+
+  std::string Str;
+  bool Flag = false;
+  int Number = 0;
+  uint16_t Key = 0;
+  TControl* Control = nullptr;
+  TCustomImageList* Images = nullptr;
+  std::unique_ptr<TGraphic> Graphic;
+  std::unique_ptr<TControl> NewControl;
+  TCustomViruZovi* S = &V;
+  const std::vector<std::pair<std::string, std::function<void()>>> Calls = {
+      {"SaveComponentToFile", [&] { V.OnSaveComponentToFile(S, "", nullptr, rvsfHTML, Str); }},
+      {"SaveItemToFile", [&] { V.OnSaveItemToFile(S, "", nullptr, 0, rvsfHTML, false, Str, Flag); }},
+      {"Select", [&] { V.OnSelect(S); }},
+      {"ImportPicture", [&] { V.OnImportPicture(S, "", 0, 0, Graphic); }},
+      {"RVRightClick", [&] { V.OnRVRightClick(S, "", 0, 0, 0); }},
+      {"RVFPictureNeeded", [&] { V.OnRVFPictureNeeded(S, "", TRVTag(), Graphic); }},
+      {"RVFImageListNeeded", [&] { V.OnRVFImageListNeeded(S, 0, Images); }},
+      {"RVFControlNeeded", [&] { V.OnRVFControlNeeded(S, "", TRVTag(), NewControl); }},
+      {"RVDblClick", [&] { V.OnRVDblClick(S, "", 0); }},
+      {"Jump", [&] { V.OnJump(S, 1); }},
+      {"RVMouseMove", [&] { V.OnRVMouseMove(S, 0); }},
+      {"Copy", [&] { V.OnCopy(S); }},
+      {"RVMouseDown", [&] { V.OnRVMouseDown(S, mbLeft, 0, 0, 0, 0); }},
+      {"RVMouseUp", [&] { V.OnRVMouseUp(S, mbLeft, 0, 0, 0, 0); }},
+      {"ControlAction", [&] { V.OnControlAction(S, TRVControlAction{}, 0, Control); }},
+      {"ItemAction", [&] { V.OnItemAction(S, TRVItemAction{}, nullptr, Str, nullptr); }},
+      {"Click", [&] { V.OnClick(S); }},
+      {"KeyDown", [&] { V.OnKeyDown(S, Key, 0); }},
+      {"KeyUp", [&] { V.OnKeyUp(S, Key, 0); }},
+      {"HTMLSaveImage", [&] { V.OnHTMLSaveImage(S, nullptr, 0, "", clNone, Str, Flag); }},
+      {"SaveImage2", [&] { V.OnSaveImage2(S, nullptr, rvsfHTML, "", "", Number, Str, Flag); }},
+      {"DblClick", [&] { V.OnDblClick(S); }},
+      {"ItemHint", [&] { V.OnItemHint(S, nullptr, 0, Str); }},
+      {"HTMLParagraphHook", [&] { V.OnHTMLParagraphHook(S, nullptr, 0, true, false, Str); }},
+  };
+  for (const auto& [Name, Call] : Calls) {
+    Fired.clear();
+    Call();
+    EXPECT_EQ(Fired, std::vector<std::string>{Name}) << Name;
+  }
   std::string U;
-  V.Data->DoURLNeeded(0, U);
+  V.OnURLNeeded(S, 0, U);
   EXPECT_EQ(U, "u");
+  // Handlers the editor lacks are cleared on the copy too, so no stale callback survives.
+  TViruZovi Bare;
+  V.AssignEvents(Bare);
+  EXPECT_FALSE(V.OnClick);
+  EXPECT_FALSE(V.OnKeyDown);
+  EXPECT_FALSE(V.OnJump);
 }
 
 }  // namespace

@@ -196,6 +196,68 @@ TEST(TablePrinting, ThePartsOfATableAndTheirSoftPageBreaks) {
   EXPECT_THROW(Empty.BreakAtHeight(10), EViruZoviError);
 }
 
+TEST(TablePrinting, HeadingRowsCoveringTheWholeTableMakeNoPart) {
+  struct TCase {
+    int Headings;
+    int Parts;
+  } Cases[] = {{0, 2}, {1, 1}, {2, 0}, {3, 0}};
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Headings);
+    TTableReport R;
+    TRVTableItemInfo* T = R.Table(2, 1, 40);
+    T->HeadingRowCount = C.Headings;
+    R.Paginate(60);
+    auto* Info = dynamic_cast<TRVTablePrintInfo*>(R.Data().DrawItems[0]);
+    ASSERT_NE(Info, nullptr);
+    EXPECT_EQ(Info->PartCount(), C.Parts);
+  }
+}
+
+TEST(TablePrinting, OnlyCellsWithDataGetAPrintableCopy) {
+  TTableReport R;
+  TRVTableItemInfo* T = R.Table(2, 3);
+  // (0, 0) an empty single cell; (0, 1)-(0, 2) an empty merged cell; row 1 keeps its texts.
+  for (int C = 0; C < 3; ++C) {
+    T->GetCell(0, C)->Clear();
+    T->GetCell(0, C)->AddText("", 0, 0);
+  }
+  T->Rows().MergeCells(0, 1, 2, 1, true, false);
+  R.Paginate(200);
+  auto* Info = dynamic_cast<TRVTablePrintInfo*>(R.Data().DrawItems[0]);
+  ASSERT_NE(Info, nullptr);
+  std::string Copies;
+  for (const auto& P : Info->Fmt.Rows) Copies += P ? '+' : '-';
+  EXPECT_EQ(Copies, "-+-+++");
+}
+
+TEST(TablePrinting, CellsAreDrawnWithThePagesDrawingFlags) {
+  struct TCase {
+    bool Preview, Correction;
+  } Cases[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(std::to_string(C.Preview) + std::to_string(C.Correction));
+    TTableReport R;
+    R.Table(1, 1);
+    R.Paginate(100);
+    R.Helper.PreviewCorrection = C.Correction;
+    std::vector<std::string> Seen;
+    R.Style->OnDrawStyleText = [&](TRVStyle* Sender, const std::string& Text, TCanvas&, int32_t, int32_t, int32_t,
+                                   int32_t, int32_t, int32_t, TRVTextDrawStates, bool&) {
+      const auto* Cell = dynamic_cast<const TCellPtblRVData*>(Sender->DrawnRVData);
+      if (Cell)
+        Seen.push_back(Text + " " + std::to_string(Cell->DrawingPreview()) +
+                       std::to_string(Cell->DrawingPreviewCorrection()));
+    };
+    TMetafile M;
+    M.SetWidth(PageWidth);
+    M.SetHeight(100);
+    TMetafileCanvas Canvas(M, TDeviceCaps::ForResolution(96, PageWidth, 100));
+    R.Helper.DrawPage(1, Canvas, C.Preview, 100);
+    Canvas.Finish();
+    EXPECT_EQ(Seen, std::vector<std::string>{"0a " + std::to_string(C.Preview) + std::to_string(C.Correction)});
+  }
+}
+
 TEST(TablePrinting, CellsAreAlignedVertically) {
   TTableReport R;
   TRVTableItemInfo* T = R.Table(1, 4);

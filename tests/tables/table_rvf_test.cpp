@@ -157,6 +157,55 @@ TEST(TableRVF, SpansOutsideTheGridAreKeptInside) {
   EXPECT_EQ(T->Rows().CheckGrid(), "");
 }
 
+// Pasting cells into an existing table: from row 1 on, merging the blocks the stream spans,
+// leaving the rows above, the columns right of the stream and the cells' neighbours alone.
+TEST(TableRVF, CellsReadIntoAnExistingTableFromALaterRow) {
+  TTableDoc Doc;
+  TRVTableItemInfo* T = Doc.AddTable(3, 3);
+  T->GetCell(0, 0)->Clear();
+  T->GetCell(0, 0)->AddText("kept", 0, 0);
+  std::string Bytes = CellsStream(2, 2, {{2, 1}, {1, 1}, {1, 1}});
+  // The same stream with its row alignments, for the two rows read.
+  TRVComponentWriter W;
+  W.PropName("RowVAlign");
+  W.ListBegin();
+  W.Int(rvcBottom);
+  W.Int(rvcMiddle);
+  W.ListEnd();
+  Bytes.insert(Bytes.size() - 1, W.Out);
+  T->LoadFromComponentStream(Bytes, 1);
+  EXPECT_EQ(GridShape(T->Rows()), "1 1 1 / 2x1 - 1 / 1 1 1");
+  EXPECT_EQ(T->Rows().CheckGrid(), "");
+  EXPECT_EQ(T->GetCell(0, 0)->GetItemTextA(0), "kept");
+  EXPECT_EQ(T->Rows().GetRow(0)->VAlign, rvcTop);
+  EXPECT_EQ(T->Rows().GetRow(1)->VAlign, rvcBottom);
+  EXPECT_EQ(T->Rows().GetRow(2)->VAlign, rvcMiddle);
+}
+
+TEST(TableRVF, CellsThatDoNotFitAnExistingTableAreRefused) {
+  struct TCase {
+    const char* What;
+    int Offset;
+    std::string Bytes;
+  } Cases[] = {
+      {"more columns than the first row has", 1, CellsStream(1, 3, {{1, 1}, {1, 1}, {1, 1}})},
+      {"more rows than are left", 2, CellsStream(2, 2, {{1, 1}, {1, 1}, {1, 1}, {1, 1}})},
+      {"fewer cells than slots", 1, CellsStream(1, 2, {{1, 1}})},
+      {"more cells than slots", 1, CellsStream(1, 2, {{1, 1}, {1, 1}, {1, 1}})},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.What);
+    TTableDoc Doc;
+    TRVTableItemInfo* T = Doc.AddTable(3, 2);
+    try {
+      T->LoadFromComponentStream(C.Bytes, C.Offset);
+      ADD_FAILURE() << "read";
+    } catch (const EReadError& E) {
+      EXPECT_STREQ(E.what(), "Wrong end of cells list");
+    }
+  }
+}
+
 // Hostile records inside a whole RVF file: the load fails and the open document is unchanged.
 TEST(TableRVF, HostileTableRecordsLeaveTheOpenDocumentAsItWas) {
   TTableDoc Good;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "app/engine_registration.h"
 #include "layout/rv_viewer.h"
@@ -277,6 +279,85 @@ TEST(TableSubDocuments, ScrolledAndNestedDocumentsAreFound) {
   D.FindItemAtPos(P.X + D.GetHOffs(), P.Y + D.GetVOffs(), OnBorder, false, ItemOffs, ItemNo, Data);
   EXPECT_EQ(Data, Deep);
   EXPECT_EQ(ItemOffs, 8);
+}
+
+// The editing hooks an editor's data implements: this viewer's data records what reaches it.
+class THookData : public TViruZoviRVData {
+ public:
+  using TViruZoviRVData::TViruZoviRVData;
+  std::vector<std::string> Calls;
+  void DoItemStyleConversion(int32_t StyleNo, int UserData, int32_t& NewStyleNo) override {
+    Calls.push_back("convert " + std::to_string(StyleNo) + " " + std::to_string(UserData));
+    NewStyleNo = StyleNo + UserData;
+  }
+  void AfterDeleteStyles(const TRVIntegerList& TextShift, const TRVIntegerList& ParaShift,
+                         const TRVIntegerList& ListShift) override {
+    Calls.push_back("renumber " + std::to_string(TextShift.Count()) + " " + std::to_string(ParaShift.Count()) + " " +
+                    std::to_string(ListShift.Count()));
+    TViruZoviRVData::AfterDeleteStyles(TextShift, ParaShift, ListShift);
+  }
+};
+
+class THookViewer : public TViruZovi {
+ public:
+  THookViewer() { InitData(); }
+  THookData& Hooks() { return static_cast<THookData&>(*RVData()); }
+
+ protected:
+  std::unique_ptr<TViruZoviRVData> CreateRVData() override { return std::make_unique<THookData>(this); }
+};
+
+TEST(TableEditingHooks, StyleConversionOfACellGoesToTheRoot) {
+  RegisterTableItemKind();
+  auto Style = test::MakeLayoutStyle();
+  THookViewer Viewer;
+  Viewer.SetStyle(Style.get());
+  auto T = TRVTableItemInfo::CreateSized(1, 1, Viewer.RVData());
+  TRVTableCellData* Cell = T->GetCell(0, 0);
+  T->ParaNo = 0;
+  Viewer.RVData()->AddItem(std::string(), std::move(T));
+  int32_t NewStyleNo = -1;
+  Cell->DoItemStyleConversion(3, 4, NewStyleNo);
+  EXPECT_EQ(NewStyleNo, 7);
+  EXPECT_EQ(Viewer.Hooks().Calls, std::vector<std::string>{"convert 3 4"});
+
+  // A plain viewer's own data converts nothing.
+  TViruZovi Plain;
+  NewStyleNo = 5;
+  Plain.RVData()->DoItemStyleConversion(3, 4, NewStyleNo);
+  EXPECT_EQ(NewStyleNo, 5);
+}
+
+TEST(TableEditingHooks, RenumberedStylesReachAnOpenInplaceEditor) {
+  TViruZovi Viewer;
+  THookViewer Editor;
+  const TRVIntegerList Text = TRVIntegerList::CreateEx(3, 0), Para = TRVIntegerList::CreateEx(2, 0), List;
+  // Registered but not open (no active sub-document): nothing reaches it.
+  Viewer.InplaceEditor = &Editor;
+  Viewer.RVData()->AfterDeleteStyles(Text, Para, List);
+  EXPECT_TRUE(Editor.Hooks().Calls.empty());
+  Viewer.ActiveSubData = Editor.RVData();
+  Viewer.RVData()->AfterDeleteStyles(Text, Para, List);
+  EXPECT_EQ(Editor.Hooks().Calls, std::vector<std::string>{"renumber 3 2 0"});
+  Viewer.ActiveSubData = nullptr;
+  Viewer.InplaceEditor = nullptr;
+}
+
+TEST(TableEditingHooks, OriginInTheOutermostControl) {
+  TableViewer T;
+  int32_t X = -1, Y = -1, EX = -2, EY = -2;
+  T.D().GetOrigin(X, Y);
+  T.D().GetOriginEx(EX, EY);
+  EXPECT_EQ(EX, X);
+  EXPECT_EQ(EY, Y);
+  for (int I = 0; I < 4; ++I) {
+    TRVTableCellData* C = T.Table->GetCell(I / 2, I % 2);
+    C->GetOrigin(X, Y);
+    C->GetOriginEx(EX, EY);
+    EXPECT_EQ(EX, X) << I;
+    EXPECT_EQ(EY, Y) << I;
+    EXPECT_GT(X + Y, 0) << I;
+  }
 }
 
 }  // namespace
