@@ -76,6 +76,7 @@ TPdfExportDriver::TPdfExportDriver(TBVpdfoptions& Options, TProgressHost& Progre
 
 void TPdfExportDriver::DrawHyperlink(TCustomRVData* RVData, int ItemNo, const TRect& R) {
   // A link that cannot become an annotation is left out; the page goes on.
+  if (!RVData || ItemNo < 0 || ItemNo >= RVData->GetItemCount()) return;
   try {
     const TRVTag& Tag = RVData->GetItemTag(ItemNo);
     if (!Tag.IsString() || Tag.AsString().empty() || !CurrentPdfPage) return;
@@ -182,7 +183,7 @@ bool TPdfExportDriver::RenderDocumentToPdf(TDocumentSession& Session, TPdfReport
     if (!C || C->Name.empty() || !CurrentPdfPage) return;
     try {
       CurrentPdfPage->AddDestination(C->Name, CheckedAdd(X, PdfLeftMargin), CheckedAdd(Y, PdfTopMargin));
-    } catch (...) {
+    } catch (const TPDFException&) {
     }
   };
   PendingLink_.reset();

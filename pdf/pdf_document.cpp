@@ -233,7 +233,7 @@ void TPDFDocument::EndDoc() {
   if (AutoLaunch && OnAutoLaunch) {
     try {
       OnAutoLaunch(FFileName);
-    } catch (const Exception&) {
+    } catch (const std::exception&) {
       // Opening the file is a convenience; the file is written whatever happens here.
     }
   }

@@ -135,16 +135,24 @@ TEST(RTFImport, RaisedAndLoweredTextIsSuperscriptAndSubscript) {
 }
 
 TEST(RTFImport, LineSpacing) {
-  const std::pair<const char*, int32_t> Cases[] = {
-      {"\\sl360\\slmult1", 150}, {"\\sl-360\\slmult1", 150}, {"\\sl0\\slmult1", 100}, {"\\sl360\\slmult0", 100}};
-  for (const auto& [Words, Percent] : Cases) {
+  // A multiple of the line is a percentage; a height in twips ("at least" or "exactly") is the
+  // space it leaves between lines of the paragraph's font.
+  const struct {
+    const char* Words;
+    TRVLineSpacingType Type;
+    int32_t Spacing;
+  } Cases[] = {{"\\sl360\\slmult1", rvlsPercent, 150},
+               {"\\sl-360\\slmult1", rvlsPercent, 150},
+               {"\\sl0\\slmult1", rvlsPercent, 100},
+               {"\\sl360\\slmult0", rvlsSpaceBetween, 6}};
+  for (const auto& [Words, Type, Spacing] : Cases) {
     SCOPED_TRACE(Words);
     auto S = NewStyle();
     TImportData D(S.get());
     ASSERT_EQ(Load(D, std::string("{\\rtf1 \\pard") + Words + " a\\par\\pard" + Words + " b}"), 0);
     const TParaInfo* P = S->ParaStyles().Items(D.GetItem(0)->ParaNo);
-    EXPECT_EQ(P->LineSpacingType, rvlsPercent);
-    EXPECT_EQ(P->LineSpacing, Percent);
+    EXPECT_EQ(P->LineSpacingType, Type);
+    EXPECT_EQ(P->LineSpacing, Spacing);
     EXPECT_EQ(D.GetItem(1)->ParaNo, D.GetItem(0)->ParaNo);  // found again, not added twice
   }
 }

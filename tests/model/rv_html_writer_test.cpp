@@ -579,9 +579,9 @@ TEST_F(HtmlWriter, ListItemsGetOneStyleAttribute) {
                 ">\r\n"
                 "<li value=\"1\" class=\"rvps0\" style=\"page-break-before: always; { margin-left: 0 }\">" +
                 Item + "<li value=\"2\" class=\"rvps0\" style=\"{ margin-left: 0 }\">" + Item +
-                "<li value=\"3\" class=\"rvps0\" style=\"{ margin-left: 0 }\">" + Item + "<ul" + ListStyle +
-                ">\r\n<li class=\"rvps0\" style=\"{ margin-left: 0 }\">" + Item +
-                "</ul></ol>\r\n<p class=\"rvps0\"><span class=\"rvts0\">after</span></p>\r\n\r\n</body></html>\r\n");
+                "<li value=\"3\" class=\"rvps0\" style=\"{ margin-left: 0 }\"><span class=\"rvts0\">item</span><ul" +
+                ListStyle + ">\r\n<li class=\"rvps0\" style=\"{ margin-left: 0 }\">" + Item +
+                "</ul>\r\n</li>\r\n</ol>\r\n<p class=\"rvps0\"><span class=\"rvts0\">after</span></p>\r\n\r\n</body></html>\r\n");
   ExpectWellFormedXML(X);
   ExpectWellFormedXML(CSS(rvsoXHTML | rvsoInlineCSS));
 }
