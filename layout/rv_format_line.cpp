@@ -351,54 +351,33 @@ void TCustomRVFormattedData::FormatTextItem(const std::string& DisplayText, cons
                                         : TextWidths_.WidthA(DisplayText.data() + Pos, Remaining);
       Glued = int64_t(State.X) + RestWidth + Glue.Width > State.LineWidth;
     }
-    if (Glued) {
-      int Break = -1;
-      if (Unicode) {
-        std::u16string Joined(RawWide_.data() + Pos, static_cast<size_t>(Remaining));
-        Joined += Glue.First;
-        Break = FindWrapPointW(Joined, Remaining, false);
-      } else {
-        for (int K = Remaining - 1; K >= 0; --K)
-          if (RawText[static_cast<size_t>(Pos + K)] == ' ') {
-            Break = K;
-            break;
-          }
-      }
-      if (Break >= 0) {
-        if ((PassFlags_ & rvflTrim) && Break > 0 && CharIsSpace(RawText, Pos + Break, Unicode)) {
-          PieceLength = Break;
-          Absorb = true;
-        } else {
-          PieceLength = Break + 1;
-        }
-      } else if (!NewLine && !KeepAfterMarker) {
-        State.X = 0;
-        State.ExplicitBreak = false;
-        NewLine = true;
-        continue;
-      }
-      if (PieceLength == 0 && !NewLine) {
-        State.X = 0;
-        State.ExplicitBreak = false;
-        NewLine = true;
-        continue;
-      }
-    } else if (Fit < Remaining) {
-      int Break = -1;
-      if (Unicode) {
-        Break = FindWrapPointW(std::u16string_view(RawWide_.data() + Pos, static_cast<size_t>(Remaining)), Fit,
-                               Fit + 1 == Remaining);
-      } else {
-        const int Limit = Fit + 1 == Remaining ? Fit : Fit + 1;
+    if (Glued || Fit < Remaining) {
+      // The last blank of the piece before Limit, for 8-bit text.
+      const auto LastSpaceBefore = [&](int Limit) {
         for (int K = Limit - 1; K >= 0; --K)
-          if (RawText[static_cast<size_t>(Pos + K)] == ' ') {
-            Break = K;
-            break;
-          }
+          if (RawText[static_cast<size_t>(Pos + K)] == ' ') return K;
+        return -1;
+      };
+      int Break = -1;
+      if (Glued) {
+        if (Unicode) {
+          std::u16string Joined(RawWide_.data() + Pos, static_cast<size_t>(Remaining));
+          Joined += Glue.First;
+          Break = FindWrapPointW(Joined, Remaining, false);
+        } else {
+          Break = LastSpaceBefore(Remaining);
+        }
+      } else {
+        if (Unicode) {
+          Break = FindWrapPointW(std::u16string_view(RawWide_.data() + Pos, static_cast<size_t>(Remaining)), Fit,
+                                 Fit + 1 == Remaining);
+        } else {
+          Break = LastSpaceBefore(Fit + 1 == Remaining ? Fit : Fit + 1);
+        }
+        if (Break < 0 && (PassFlags_ & rvflTrim) && CharIsSpace(RawText, Pos + Fit, Unicode) &&
+            !(Pos + Fit == ItemLength - 1 && EndsScreenLine))
+          Break = Fit;
       }
-      if (Break < 0 && (PassFlags_ & rvflTrim) && CharIsSpace(RawText, Pos + Fit, Unicode) &&
-          !(Pos + Fit == ItemLength - 1 && EndsScreenLine))
-        Break = Fit;
       if (Break >= 0) {
         if ((PassFlags_ & rvflTrim) && Break > 0 && CharIsSpace(RawText, Pos + Break, Unicode)) {
           PieceLength = Break;
