@@ -68,7 +68,7 @@ std::string TAnsiFontSubset::Build(const std::vector<uint16_t>& Codes) {
   Metrics.NumberOfHMetrics = ReadU16(Hhea, 34);
   Metrics.NumGlyphs = NumGlyphs;
   Metrics.Validate();
-  const TCmapFormat4 Subtable = TCmapFormat4::Select(Cmap);
+  const TCmapFormat4 Subtable = TCmapFormat4::Select(Cmap, SOffsetError);
   std::vector<TGlyphData> Glyphs = CutGlyphs(Loca, Glyf, NumGlyphs, ReadS16(Head, 50));
 
   // Codes outside every segment, the space and the control characters choose no glyph.

@@ -81,7 +81,7 @@ std::string OptionalTable(const TFontTableSource& Source, const char* Tag) {
 
 // ---- cmap
 
-TCmapFormat4 TCmapFormat4::Select(const std::string& Cmap) {
+TCmapFormat4 TCmapFormat4::Select(const std::string& Cmap, const char* OutsideError) {
   const uint16_t Count = ReadU16(Cmap, 2);
   uint32_t Offset = 0;
   bool Found = false, Symbol = false;
@@ -94,7 +94,9 @@ TCmapFormat4 TCmapFormat4::Select(const std::string& Cmap) {
     Symbol = Encoding == 0;
     if (Encoding == 1) break;
   }
-  if (!Found || ReadU16(Cmap, Offset) != 4) BadFont();
+  if (!Found) BadFont();
+  if (uint64_t(Offset) + 2 > Cmap.size()) throw Exception(OutsideError);
+  if (ReadU16(Cmap, Offset) != 4) BadFont();
   TCmapFormat4 M;
   M.Symbol = Symbol;
   const uint16_t Length = ReadU16(Cmap, Offset + 2);

@@ -18,6 +18,8 @@ class TFontFace;
 
 inline constexpr const char* SCannotReceiveFontData = "Cannot recieve data from font";
 inline constexpr const char* SIncorrectFontFormat = "Incorrect or unknown font format";
+// The WinAnsi subset's word for a character-map subtable that lies outside the table.
+inline constexpr const char* SOffsetError = "Offset Error";
 
 // Raises Exception(SIncorrectFontFormat) when Offset + Size lies beyond Data.
 void CheckFontRange(const std::string& Data, uint64_t Offset, uint64_t Size);
@@ -48,7 +50,8 @@ struct TCmapFormat4 {
   std::vector<uint16_t> EndCodes, StartCodes, IdDeltas, IdRangeOffsets, GlyphIds;
 
   // Raises SIncorrectFontFormat when the table has no usable subtable.
-  static TCmapFormat4 Select(const std::string& Cmap);
+  // A subtable whose offset lies outside the table raises Exception(OutsideError).
+  static TCmapFormat4 Select(const std::string& Cmap, const char* OutsideError = SIncorrectFontFormat);
   // The glyph of Code in segment I (0 outside it or for an entry beyond the glyph array).
   uint16_t GlyphOf(uint32_t Code, int I) const;
   // The glyph of Code through every segment, 0 when unmapped.

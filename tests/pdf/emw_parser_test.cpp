@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <functional>
 
 #include "pdf/pdf_document.h"
 #include "pdf/pdf_font.h"
@@ -95,6 +96,22 @@ class EMWParser : public testing::TPdfTest {
 };
 
 using Lines = std::vector<std::string>;
+
+TEST_F(EMWParser, NothingLoadedIsRefusedBeforeThePageIsTouched) {
+  TPDFPage& Page = *Doc.CurrentPage();
+  const size_t Before = Page.Content().size();
+  TEMWParser P(Page);
+  int W = 0, H = 0;
+  for (auto Call : {std::function<void()>([&] { P.Execute(); }), std::function<void()>([&] { P.GetMetafileSize(W, H); })}) {
+    try {
+      Call();
+      ADD_FAILURE() << "no error";
+    } catch (const TPDFException& E) {
+      EXPECT_STREQ(E.what(), "Metafile not loaded");
+    }
+  }
+  EXPECT_EQ(Page.Content().size(), Before);
+}
 
 TEST_F(EMWParser, DrawingRecordsGiveTheirOperators) {
   struct TCase {

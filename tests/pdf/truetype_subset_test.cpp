@@ -360,6 +360,30 @@ TEST(AnsiSubsetTest, CodesOutsideTheFaceAreDroppedAndSpaceOnlyStillWrites) {
   EXPECT_EQ(Sub.Face->glyph->metrics.horiAdvance, F->GlyphAdvance(F->GlyphIndex(U' ')));
 }
 
+TEST(AnsiSubsetTest, FailuresNameTheirReason) {
+  std::string FarCmap = Table("DejaVu Sans", "cmap");
+  for (uint16_t I = 0; I < ReadU16(FarCmap, 2); ++I) PutU32(FarCmap, 4 + 8 * I + 4, 0x7FFFFFF0);
+  const struct {
+    const char* Name;
+    std::map<std::string, std::string> Changes;
+    const char* Message;
+  } Cases[] = {
+      {"subtable outside the cmap", {{"cmap", FarCmap}}, SOffsetError},
+      {"no Windows subtable", {{"cmap", std::string("\0\0\0\0", 4)}}, SIncorrectFontFormat},
+      {"no glyf", {{"glyf", ""}}, SCannotReceiveFontData},
+      {"no hmtx", {{"hmtx", ""}}, SCannotReceiveFontData},
+  };
+  for (const auto& C : Cases) {
+    TAnsiFontSubset Subset(Patched("DejaVu Sans", C.Changes));
+    try {
+      Subset.Build(Units(u"AB"));
+      ADD_FAILURE() << C.Name;
+    } catch (const Exception& E) {
+      EXPECT_STREQ(E.what(), C.Message) << C.Name;
+    }
+  }
+}
+
 TEST(AnsiSubsetTest, WorksWithoutInstructionTables) {
   TAnsiFontSubset Subset(Patched("DejaVu Sans", {{"cvt ", ""}, {"fpgm", ""}, {"prep", ""}}));
   const std::string File = Subset.Build(Units(u"Q"));

@@ -1,5 +1,6 @@
 #include "platform/graphics/codecs/pixel_buffer.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/base/exceptions.h"
@@ -169,25 +170,31 @@ TPixelBuffer TPixelBuffer::Converted(TPixelFormat Format) const {
     return Result;
   }
   Result.HasAlpha = Format == pf32bit && Format_ == pf32bit && HasAlpha;
-  // The common true-colour and grey cases row by row; the rest pixel by pixel.
-  if ((Format_ == pf24bit || Format_ == pf32bit || Format_ == pf8bit) && (Format == pf24bit || Format == pf32bit)) {
-    const int SrcStep = Format_ == pf32bit ? 4 : Format_ == pf24bit ? 3 : 1, DstStep = Format == pf32bit ? 4 : 3;
-    uint8_t Map[256][3];
-    if (Format_ == pf8bit)
-      for (int I = 0; I < 256; ++I) {
-        TRGBQuad Q = I < static_cast<int>(Palette.size()) ? Palette[I] : TRGBQuad{};
-        Map[I][0] = Q.rgbBlue, Map[I][1] = Q.rgbGreen, Map[I][2] = Q.rgbRed;
-      }
+  // True colour and palette images row by row (a large picture must not cost a call per
+  // pixel); the rest pixel by pixel.
+  const bool Indexed = Format_ == pf1bit || Format_ == pf4bit || Format_ == pf8bit;
+  if ((Format_ == pf24bit || Format_ == pf32bit || Indexed) && (Format == pf24bit || Format == pf32bit)) {
+    const int SrcStep = Format_ == pf32bit ? 4 : 3, DstStep = Format == pf32bit ? 4 : 3;
+    // Indexes beyond the palette read as black, as GetPixel answers.
+    uint8_t Map[256][3] = {};
+    if (Indexed)
+      for (size_t I = 0; I < std::min<size_t>(256, Palette.size()); ++I)
+        Map[I][0] = Palette[I].rgbBlue, Map[I][1] = Palette[I].rgbGreen, Map[I][2] = Palette[I].rgbRed;
     for (int Y = 0; Y < Height_; ++Y) {
-      const uint8_t* S = ScanLine(Y);
+      const uint8_t* Row = ScanLine(Y);
       uint8_t* D = Result.ScanLine(Y);
-      for (int X = 0; X < Width_; ++X, S += SrcStep, D += DstStep) {
-        if (SrcStep == 1) {
-          D[0] = Map[*S][0], D[1] = Map[*S][1], D[2] = Map[*S][2];
+      for (int X = 0; X < Width_; ++X, D += DstStep) {
+        if (Indexed) {
+          const int I = Format_ == pf8bit   ? Row[X]
+                        : Format_ == pf4bit ? (Row[X >> 1] >> ((X & 1) ? 0 : 4)) & 0x0F
+                                            : (Row[X >> 3] >> (7 - (X & 7))) & 1;
+          D[0] = Map[I][0], D[1] = Map[I][1], D[2] = Map[I][2];
+          if (DstStep == 4) D[3] = 255;
         } else {
+          const uint8_t* S = Row + static_cast<size_t>(X) * SrcStep;
           D[0] = S[0], D[1] = S[1], D[2] = S[2];
+          if (DstStep == 4) D[3] = SrcStep == 4 && HasAlpha ? S[3] : 255;
         }
-        if (DstStep == 4) D[3] = SrcStep == 4 && HasAlpha ? S[3] : 255;
       }
     }
     return Result;
