@@ -1,5 +1,6 @@
 #include "platform/fonts/sized_font.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <tuple>
@@ -117,6 +118,11 @@ void TSizedFont::ComputeMetrics(int Dpi) {
   EmX_ = EmY_;
   if (LogFont_.lfWidth > 0 && F.AvgCharWidth() > 0)
     EmX_ = static_cast<double>(LogFont_.lfWidth) * Upem / F.AvgCharWidth();
+  // A font record of a metafile may ask for any size; beyond a million pixels to the em no
+  // drawing means anything, and scaled advances and metrics must still fit 32 bits.
+  constexpr double MaxEm = 1 << 20;
+  EmY_ = std::min(EmY_, MaxEm);
+  EmX_ = std::min(EmX_, MaxEm);
 
   TTextMetric& M = Metrics_;
   // The platform's rule: height and descent rounded, ascent the rest.
