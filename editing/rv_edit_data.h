@@ -60,6 +60,11 @@ class TRVEditRVData : public TViruZoviRVData {
   bool ItemLoadedAtCaret = false;
   int32_t CaretHeight = 0;
   TRVCharPosCollection CharPositions;
+  // The drag-and-drop caret, made on first use and freed when its use count returns to 0 (the
+  // caret logic keeps the count).
+  std::unique_ptr<TRVDragDropCaretInfo> DragDropCaret;
+  int DragDropCaretUseCount = 0;
+  TRVDragDropCaretInfo* GetDragDropCaretInfo() override { return DragDropCaret.get(); }
   int32_t CurTextStyleNo = 0;
   int32_t CurParaStyleNo = 0;
   std::unique_ptr<TRVUndoList> UndoList;

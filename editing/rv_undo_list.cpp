@@ -293,9 +293,9 @@ void TRVUndoList::AddInfo(std::unique_ptr<TRVUndoInfo> Record) {
 }
 
 void TRVUndoList::AddInfos(std::unique_ptr<TRVUndoInfos> Group) {
-  Group->SetOwnerList(this);
-  Pending_.reset();
+  // A group without records would count as a change that is none.
   if (Group->Count() == 0) return;
+  Group->SetOwnerList(this);
   Groups_.push_back(std::move(Group));
   Trim();
 }
@@ -331,8 +331,9 @@ void TRVUndoList::AddRedoTyping(const std::string& Text, int ItemNo, int Offset)
     }
   // The limit is not asked: a redo history records whatever an undo gives it.
   const int Saved = GroupLimit_;
-  GroupLimit_ = std::max(GroupLimit_, -1);
+  if (GroupLimit_ == 0) GroupLimit_ = -1;
   BeginGroup(rvugTyping, "", ItemNo, Offset);
+  CommitPending();
   GroupLimit_ = Saved;
   auto R = std::make_unique<TRVRedoTypingInfo>();
   R->ItemNo = ItemNo;

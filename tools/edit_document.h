@@ -22,6 +22,10 @@ class TEditDocument : public TCustomViruZovi, public TRVEditOwner {
   }
   std::string ClassName() const override { return "TEditDocument"; }
   TRVEditRVData& EditData() { return static_cast<TRVEditRVData&>(*GetRVData()); }
+  // A change that is no undo or redo makes the redo history void, as in the editor.
+  void DoChange(bool ClearRedo) override {
+    if (ClearRedo) EditData().RedoList->Clear();
+  }
 
   // The document as our RVF writer writes it (with the control's RVF options).
   std::string RVF() {
