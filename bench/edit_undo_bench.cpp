@@ -3,7 +3,8 @@
 // paragraphs spread over the document (each run is one typing group), the way the typed-
 // character path records them. The recording is timed without the reformat; each undo is
 // timed whole (it reformats its paragraph). The history's memory per typed character is
-// the heap the typing takes with recording on, less what it takes with the limit at 0.
+// the heap the typing takes with recording on, less what it takes with the limit at 0; the
+// redo history's is counted from its records.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -62,6 +63,20 @@ struct TEditBenchDoc {
 
 size_t HeapInUse() { return mallinfo2().uordblks; }
 
+// What the redo typing groups hold, counted from their fields: undoing text changes the heap
+// by the texts too, so the heap cannot tell the history apart there.
+size_t RedoTypingBytes(const TRVUndoList& List) {
+  size_t N = 0;
+  for (int G = 0; G < List.Count(); ++G) {
+    const TRVUndoInfos* Group = List.Items(G);
+    N += sizeof(TRVUndoInfos) + Group->GroupCaption.capacity() + sizeof(void*);
+    for (int R = 0; R < Group->Count(); ++R)
+      if (auto* T = dynamic_cast<const TRVRedoTypingInfo*>(Group->Items(R)))
+        N += sizeof(TRVRedoTypingInfo) + T->s.capacity() + sizeof(void*);
+  }
+  return N;
+}
+
 double HistoryBytesPerChar(TEditBenchDoc& T) {
   T.Restore();
   T.D().UndoList->SetGroupLimit(0);
@@ -101,12 +116,11 @@ void BM_UndoEveryKeystroke(benchmark::State& State) {
     State.PauseTiming();
     T.TypeAll();
     T.Doc.Format();
-    const size_t Before = HeapInUse();
     State.ResumeTiming();
     TRVEditRVData& D = T.D();
     while (D.UndoList->Count() > 0) D.UndoList->Undo(D);
     State.PauseTiming();
-    RedoBytes = HeapInUse() - Before;
+    RedoBytes = RedoTypingBytes(*D.RedoList);
     T.Restore();
     State.ResumeTiming();
   }
