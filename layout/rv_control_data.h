@@ -15,9 +15,6 @@ class TControl;
 
 enum TRVTabNavigationType : uint8_t { rvtnNone = 0, rvtnTab = 1, rvtnCtrlTab = 2 };
 
-// The control's state bit: the next focus arriving by Tab is to be ignored once.
-constexpr uint32_t rvstSkipNextTabFocus = 0x0800;
-
 class TRVControlData : public TCustomRVFormattedData {
  public:
   std::string ClassName() const override { return "TRVControlData"; }

@@ -45,22 +45,6 @@ constexpr uint16_t rvflPrintingMeasure = 0x0040;     // text fitted with extents
 constexpr uint16_t rvflRoot = 0x0100;                // top-level control
 constexpr uint16_t rvflCanUseStylePPI = 0x0400;      // fonts sized by the style sheet's resolution
 
-// State bits (StateFlags) that belong to the formatted data.
-constexpr uint32_t rvstMouseSelecting = 0x0001;
-constexpr uint32_t rvstLineSelecting = 0x0002;
-constexpr uint32_t rvstJumpHighlighted = 0x0004;
-constexpr uint32_t rvstDeselecting = 0x1000;
-constexpr uint32_t rvstFormatting = 0x4000;
-constexpr uint32_t rvstNoControlMoves = 0x8000;
-// Select All of a nested document marks it whole instead of storing bounds.
-constexpr uint32_t rvstCompletelySelected = 0x0008;
-// The selection was just made by a double click: that click's mouse-down keeps it.
-constexpr uint32_t rvstDblClickSelected = 0x0010;
-// Bits of the root data while the selection is dragged out.
-constexpr uint32_t rvstDragStartPosted = 1u << 25;
-constexpr uint32_t rvstDragMayDelete = 1u << 26;
-constexpr uint32_t rvstDragging = 1u << 27;
-
 // One hyperlink area.
 struct TRVJumpInfo {
   class TCustomRVFormattedData* RVData = nullptr;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "model/rv_item.h"
+#include "model/rv_state_bits.h"
 #include "model/rv_tag.h"
 #include "model/rv_types.h"
 #include "model/rv_unicode.h"
@@ -51,15 +52,7 @@ inline constexpr const char* errRVCompare = "Error when comparing positions in t
 // Replaces SubStr by NewStr until SubStr no longer occurs (see ReplaceAllFromStart).
 void ReplaceAllOccurrences(std::string& S, const std::string& SubStr, const std::string& NewStr);
 
-// State bits of a container (StateFlags).
-constexpr uint32_t rvstClearing = 0x80;
-constexpr uint32_t rvstLoadingAsPartOfComponent = 0x20000;
-constexpr uint32_t rvstFirstParaAborted = 0x200000;
-constexpr uint32_t rvstLastParaAborted = 0x400000;
-// The RTF writer opens the next paragraph without "\par " (body start, after a table).
-constexpr uint32_t rvstRTFNoParBefore = 0x800000;
-// The base destructor is running: the hooks of descendants are gone.
-constexpr uint32_t rvstDestroying = 0x40000000;
+// The state bits of StateFlags are in model/rv_state_bits.h.
 
 // The (text, item) pairs of a document, in order. Entries own their items.
 class TRVItemList {

@@ -8,6 +8,7 @@
 
 #include "model/rv_data.h"
 #include "model/rv_graphic_classes.h"
+#include "model/rv_int_props.h"
 #include "model/rvf_funcs.h"
 #include "model/rvf_item_header.h"
 #include "model/rvf_lines.h"
@@ -31,44 +32,7 @@ const char* const errCellsList = "Wrong end of cells list";
 // at least one byte per slot row and column) and by this many slots.
 constexpr int64_t MaxSlots = 4'000'000;
 
-struct TIntProp {
-  const char* Name;
-  int64_t Default;
-  std::function<int64_t()> Get;
-  std::function<bool(int64_t)> Set;  // false: the value is out of range
-};
-
-
-template <class T>
-TIntProp IntField(const char* Name, T& Field, int64_t Default, int64_t Min = INT32_MIN, int64_t Max = INT32_MAX) {
-  return {Name, Default, [&Field] { return static_cast<int64_t>(Field); },
-          [&Field, Min, Max](int64_t V) {
-            if (V < Min || V > Max) return false;
-            Field = static_cast<T>(V);
-            return true;
-          }};
-}
-
-TIntProp ColorField(const char* Name, TColor& Field, TColor Default) {
-  return {Name, static_cast<int32_t>(Default), [&Field] { return static_cast<int64_t>(static_cast<int32_t>(Field)); },
-          [&Field](int64_t V) {
-            Field = static_cast<TColor>(static_cast<int32_t>(V));
-            return true;
-          }};
-}
-
-int BordersMask(const TRVBooleanRect& R) {
-  return (R.Left ? 1 : 0) | (R.Top ? 2 : 0) | (R.Right ? 4 : 0) | (R.Bottom ? 8 : 0);
-}
-
-TIntProp BordersField(const char* Name, TRVBooleanRect& R) {
-  return {Name, 15, [&R] { return static_cast<int64_t>(BordersMask(R)); },
-          [&R](int64_t V) {
-            if (V < 0 || V > 15) return false;
-            R.SetValues(V & 1, V & 2, V & 4, V & 8);
-            return true;
-          }};
-}
+using TIntProp = TRVIntProp;
 
 std::vector<TIntProp> TableProps(TRVTableItemInfo& T) {
   return {IntField("T.Options", T.Options, rvtoDefaultOptions, 0, 0x1FFF),

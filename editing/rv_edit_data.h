@@ -1,0 +1,173 @@
+// The document data of an editor: the viewer's document data with the undo and redo
+// histories, the caret fields, the current styles and every recording primitive. Editing
+// operations change the document only through the primitives (rv_edit_primitives.cpp), each
+// inside the undo group its operation opened, so every edit is one step that Undo gives back
+// exactly; every primitive that changes an item through its pointer touches the item list.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "editing/rv_edit_owner.h"
+#include "editing/rv_undo_info.h"
+#include "editing/rv_undo_list.h"
+#include "layout/rv_viewer_data.h"
+#include "model/rv_lists.h"
+
+namespace quillamy {
+
+class TRVIntPropHolder;
+
+// One caret position of the caret line.
+class TRVCharPos : public TObject {
+ public:
+  std::string ClassName() const override { return "TRVCharPos"; }
+  int32_t XPos = 0;
+  int32_t DrawItemNo = -1;
+  int32_t DrawItemOffset = -1;
+  int32_t CaretShift = 0;
+  // Copies the position (not the caret shift); other sources are ignored.
+  void Assign(const TObject* Source);
+};
+
+class TRVCharPosCollection {
+ public:
+  int Count() const { return static_cast<int>(Items_.size()); }
+  TRVCharPos* GetItem(int Index) const { return Items_[static_cast<size_t>(Index)].get(); }
+  TRVCharPos* Add() { return Items_.emplace_back(std::make_unique<TRVCharPos>()).get(); }
+  void Clear() { Items_.clear(); }
+
+ private:
+  std::vector<std::unique_ptr<TRVCharPos>> Items_;
+};
+
+// Entries of item lists that primitives insert or that deletion records keep.
+using TRVItemEntries = std::vector<TRVItemList::TEntry>;
+
+class TRVEditRVData : public TViruZoviRVData {
+ public:
+  explicit TRVEditRVData(TRVViewerOwner* Control);
+  ~TRVEditRVData() override;
+  std::string ClassName() const override { return "TRVEditRVData"; }
+
+  int32_t LastAutoTextStyleNo = 0;
+  TRVTag CurTextTag;
+  // The item resizer and the control being resized (the resizer arrives with its own work).
+  std::unique_ptr<TObject> ItemResizer;
+  TControl* ResizingControl = nullptr;
+  bool ItemLoadedAtCaret = false;
+  int32_t CaretHeight = 0;
+  TRVCharPosCollection CharPositions;
+  // The drag-and-drop caret, made on first use and freed when its use count returns to 0 (the
+  // caret logic keeps the count).
+  std::unique_ptr<TRVDragDropCaretInfo> DragDropCaret;
+  int DragDropCaretUseCount = 0;
+  TRVDragDropCaretInfo* GetDragDropCaretInfo() override { return DragDropCaret.get(); }
+  int32_t CurTextStyleNo = 0;
+  int32_t CurParaStyleNo = 0;
+  std::unique_ptr<TRVUndoList> UndoList;
+  std::unique_ptr<TRVUndoList> RedoList;
+  // 0: records go nowhere, 1: to UndoList, 2: to RedoList.
+  uint8_t RecordingTo = 0;
+  int32_t CaretDrawItemNo = -1;
+  int32_t CaretOffs = -1;
+
+  // The editor that owns the data (null: a window-less owner that is no editor).
+  TRVEditOwner* Editor() const;
+
+  // Life cycle.
+  void ClearDrawItems() override;
+  void Clear() override;
+
+  // Undo group entry points.
+  TRVUndoList* GetUndoList();
+  void BeginUndoGroup(TRVUndoGroupType GroupType, bool FlushNested);
+  void BeginNamedUndoGroup(TRVUndoGroupType GroupType, const std::string& Caption, bool FlushNested);
+  void BeginRedoGroup(TRVUndoGroupType GroupType, const std::string& Caption);
+  void SetUndoGroupMode(bool Value);
+  void FlushSubItemUndo();
+  // While set, records go to this list whatever RecordingTo says (performing a group
+  // redirects them so that the group can be rolled back). Not owned.
+  TRVUndoList* RecordingOverride = nullptr;
+
+  // The caret (the caret line's own logic comes with the caret; until then the end of the
+  // selection stands for it).
+  int GetCaretItemNo();
+  int GetCaretOffset();
+
+  // Services.
+  int32_t GetActualCurTextStyleNo() const;
+  void SetCurTextStyleNo(int32_t Value);
+  void SetCurParaStyleNo(int32_t Value);
+  void ClearCurTextTag();
+  void TakeCurTextTagFromCaretItem();
+  void Change(bool ClearRedo);
+  void MarkStylesInUse(TRVIntegerList& UsedTextStyles, TRVIntegerList& UsedParaStyles,
+                       TRVIntegerList& UsedListStyles) override;
+  void AfterDeleteStyles(const TRVIntegerList& TextShift, const TRVIntegerList& ParaShift,
+                         const TRVIntegerList& ListShift) override;
+  // Asks the editor's conversion event (NewStyleNo is StyleNo when nobody answers).
+  void DoItemStyleConversion(int32_t StyleNo, int UserData, int32_t& NewStyleNo) override;
+  // The conversion of a non-text item's associated text style, recorded.
+  void DoItemStyleConversionWithUndo(int ItemNo, int32_t& StyleNo, int UserData);
+  void LiveSpellingItemChanged(int ItemNo, int Offset, bool DropMarks);
+  void LiveSpellingCheckCurrentWord() override;
+
+  // Recording primitives.
+  void DeleteItemWithUndo(int ItemNo, bool& FullReformat);
+  void DeleteItemsWithUndo(int First, int Last, bool& FullReformat);
+  void InsertItemWithUndo(int ItemNo, std::string& Text, std::unique_ptr<TCustomRVItemInfo> Item, bool FromUndo,
+                          bool& FullReformat);
+  // List's entries go in one after another at ItemNo (the last ends up first); List is emptied.
+  void InsertItemsWithUndo(int ItemNo, TRVItemEntries& List, bool FromUndo, bool& FullReformat);
+  TRVUndoInsertItemsInfo* BeginInsertItems(int ItemNo, int Count);
+  void EndInsertItems(int ItemNo, int Count, TRVUndoInsertItemsInfo* Record, bool& FullReformat);
+  void ModifyItemWithUndo(int ItemNo, const std::string& NewText, std::unique_ptr<TCustomRVItemInfo> NewItem);
+  void ReplaceItemWithUndo(int ItemNo, std::unique_ptr<TCustomRVItemInfo> NewItem);
+  // Index is a 1-based character; Count -1 deletes to the end of the text.
+  void DeleteSubstringWithUndo(int ItemNo, int Index, int Count);
+  void InsertSubstringWithUndo(int ItemNo, int Index, const std::string& Text);
+  void ChangeTextWithUndo(int ItemNo, const std::string& NewText);
+  void SetStyleNoWithUndo(int ItemNo, int32_t StyleNo);
+  void SetAssociatedTextStyleNoWithUndo(int ItemNo, int32_t StyleNo);
+  void SetParaNoWithUndo(int First, int Last, int32_t ParaNo, bool& FullReformat);
+  void SetParaNoListWithUndo(int First, const TRVIntegerList& List, bool& FullReformat);
+  void SetContinuesParaWithUndo(int ItemNo, bool Value, int32_t ParaNo, bool& FullReformat);
+  void SetLineBreakWithUndo(int ItemNo, bool Value, bool& FullReformat);
+  void SetPageBreakWithUndo(int ItemNo, bool Value);
+  void SetExtraIntPropertyWithUndo(int ItemNo, TRVItemIntPropId Prop, int32_t Value);
+  void SetExtraStrPropertyWithUndo(int ItemNo, TRVItemStrPropId Prop, const std::string& Value);
+  // Tags are values here: the item always takes a copy in the document's tag form.
+  void SetTagWithUndo(int ItemNo, const TRVTag& Tag, bool TagIsCopy);
+  // ItemNo -1: the checkpoint of the document's end.
+  void AddCheckpointWithUndo(int ItemNo, std::unique_ptr<TRVCPInfo> Checkpoint);
+  void DeleteCheckpointWithUndo(int ItemNo);
+  void MoveCheckpointWithUndo(int FromItemNo, int ToItemNo);
+  void ResizeControlWithUndo(int ItemNo, int32_t Width, int32_t Height, bool Reformat);
+  // Target null: the item itself (which must hold its properties by name). Returns the record
+  // made, or null (nothing changed, or nothing recorded).
+  TRVUndoModifyItemProps* SetItemIntPropertyWithUndo(int ItemNo, TRVIntPropHolder* Target, const std::string& PropName,
+                                                     int64_t Value, bool ChangesSize, bool ChangesWidth,
+                                                     TRVUndoPropsClass RecordClass);
+  TRVUndoModifyItemProps* SetItemIntPropertiesWithUndo(int ItemNo, TRVIntPropHolder* Target,
+                                                       const TRVPropValues& Values, bool ChangesSize,
+                                                       bool ChangesWidth, TRVUndoPropsClass RecordClass);
+  void AddModifyItemTerminator(int ItemNo, bool Opening);
+  void AddReformatRangeRecord(int First, int Last, bool RootReformat);
+  void MergeWithNextItem(int ItemNo);
+  bool ApplyParaNo(int First, int Last, int32_t ParaNo, bool& FullReformat);
+  int GetParaSectionEnd(int Index) const;
+
+  // The width test of the primitives.
+  bool NeedsFullReformat(int32_t W0, int32_t W1) const {
+    return W0 != W1 && (W1 > TextWidth || W0 >= TextWidth);
+  }
+
+ private:
+  TRVIntPropHolder* PropTarget(int ItemNo, TRVIntPropHolder* Target);
+  void AddRecord(std::unique_ptr<TRVUndoInfo> Record);
+};
+
+}  // namespace quillamy

@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# edit-script from the outside: an empty script re-saves the document as the writer writes it,
+# an insertion or deletion undone gives those very bytes back and redone gives the edited
+# bytes back, and a bad line stops the script with its number and reason, writing nothing.
+set -u
+tool="$1"
+dir="$(mktemp -d)"
+trap 'rm -rf "$dir"' EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+run() {  # run NAME SCRIPT-TEXT: edits in.rvf into NAME.rvf
+  printf '%b' "$2" > "$dir/$1.txt"
+  "$tool" "$dir/in.rvf" "$dir/$1.txt" "$dir/$1.rvf" 2> "$dir/$1.err" || fail "$1: $(cat "$dir/$1.err")"
+}
+refuse() {  # refuse NAME SCRIPT-TEXT EXPECTED-MESSAGE
+  printf '%b' "$2" > "$dir/$1.txt"
+  "$tool" "$dir/in.rvf" "$dir/$1.txt" "$dir/$1.rvf" 2> "$dir/$1.err" && fail "$1: accepted"
+  [ -e "$dir/$1.rvf" ] && fail "$1: wrote the output"
+  grep -qF "$3" "$dir/$1.err" || fail "$1: stderr is: $(cat "$dir/$1.err")"
+  [ "$(wc -l < "$dir/$1.err")" -eq 1 ] || fail "$1: stderr is not one line"
+}
+
+printf -- "-8 1 3\r\n0 1 0 0 0 0\r\nHello world\r\n0 1 0 0 0 0\r\nSecond line\r\n" > "$dir/in.rvf"
+
+run empty ''
+[ -s "$dir/empty.rvf" ] || fail "empty script wrote nothing"
+cp "$dir/empty.rvf" "$dir/in2.rvf"
+printf '' > "$dir/none.txt"
+"$tool" "$dir/in2.rvf" "$dir/none.txt" "$dir/again.rvf" || fail "re-saving the saved document"
+cmp -s "$dir/empty.rvf" "$dir/again.rvf" || fail "a saved document saves differently a second time"
+
+run insert '# a comment, then a blank line\n\ninsert 0 7 big \n'
+grep -aq 'Hello big world' "$dir/insert.rvf" || fail "insert: the text is not there"
+run insert_undo 'insert 0 7 big \nundo\n'
+cmp -s "$dir/empty.rvf" "$dir/insert_undo.rvf" || fail "insert undone differs from the document"
+run insert_redo 'insert 0 7 big \nundo 1  # one step\nredo\n'
+cmp -s "$dir/insert.rvf" "$dir/insert_redo.rvf" || fail "insert redone differs from the insert"
+
+run delete 'delete 0 7 1 7\n'
+grep -aq 'Hello ' "$dir/delete.rvf" && grep -aq ' line' "$dir/delete.rvf" || fail "delete: the kept text is gone"
+grep -aqE 'world|Second' "$dir/delete.rvf" && fail "delete: the deleted text is still there"
+run delete_undo 'delete 0 7 1 7\ninsert 0 1 >\nundo 2\n'
+cmp -s "$dir/empty.rvf" "$dir/delete_undo.rvf" || fail "delete undone differs from the document"
+run delete_redo 'delete 0 7 1 7\nundo\nredo\n'
+cmp -s "$dir/delete.rvf" "$dir/delete_redo.rvf" || fail "delete redone differs from the delete"
+run limit 'limit 1\ninsert 0 1 a\ninsert 0 1 b\nundo\n'
+grep -aq 'aHello' "$dir/limit.rvf" || fail "limit 1: more than the last step was undone"
+
+refuse unknown 'insert 0 1 x\n# fine so far\nfrobnicate 1 2\n' 'unknown.txt:3: unknown command "frobnicate"'
+refuse item 'insert 5 1 x\n' 'item.txt:1: item 5 is outside the document (2 items)'
+refuse offset 'delete 0 1 0 40\n' 'offset.txt:1: offset 40 is outside item 0 (1 to 12)'
+refuse backwards 'delete 1 1 0 1\n' 'the end comes before the start'
+refuse limited 'limit 1\ninsert 0 1 a\ninsert 0 1 b\nundo\nundo\n' 'limited.txt:5: nothing to undo'
+refuse nothing 'limit 0\ninsert 0 1 x\nundo\n' 'nothing.txt:3: nothing to undo'
+refuse noredo 'redo\n' 'noredo.txt:1: nothing to redo'
+refuse number 'undo two\n' 'bad count "two"'
+refuse args 'delete 0 1\n' 'delete needs ITEM1 OFFSET1 ITEM2 OFFSET2'
+"$tool" "$dir/missing.rvf" "$dir/none.txt" "$dir/out.rvf" 2> /dev/null && fail "a missing input was accepted"
+"$tool" "$dir/in.rvf" "$dir/none.txt" 2> /dev/null && fail "a missing argument was accepted"
+echo ok

@@ -1,0 +1,241 @@
+// edit-script: runs a script of editing calls on a native document without a window and saves
+// the result.
+//   edit-script IN.rvf SCRIPT OUT.rvf
+// One command a line; a line whose first character (after blanks) is "#" is a comment, and so
+// is the rest of a line after " #" for every command but insert (whose text runs to the end of
+// the line). Positions are the document's own: an item index and an offset in the item (1 to
+// length + 1 in text, 0 or 1 around anything else).
+//   insert ITEM OFFSET TEXT          TEXT (UTF-8) goes in before OFFSET, one undo step
+//   delete ITEM1 OFFSET1 ITEM2 OFFSET2  deletes what lies between the two positions, one step
+//   undo [N], redo [N]               N steps back or forward again (1 by default)
+//   limit N                          the undo limit: -1 unlimited, 0 nothing is recorded
+// A command that cannot run stops the script with the line number and the reason, exit 1, and
+// OUT is not written. An empty script saves the document as the writer writes it.
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/engine_registration.h"
+#include "model/rv_style.h"
+#include "model/rv_unicode.h"
+#include "model/rvf_options.h"
+#include "platform/base/unicode_strings.h"
+#include "platform/graphics/graphic_class.h"
+#include "tools/edit_document.h"
+#include "tools/tool_help.h"
+
+namespace quillamy {
+namespace {
+
+const char* const Usage = "usage: edit-script IN.rvf SCRIPT OUT.rvf";
+
+int Fail(const std::string& Message) {
+  std::cerr << "edit-script: " << Message << "\n";
+  return 1;
+}
+
+// A whole number (an optional minus sign, at most 9 digits).
+bool ParseInt(const std::string& S, int& Value) {
+  size_t P = S.size() > 1 && S[0] == '-' ? 1 : 0;
+  if (S.size() == P || S.size() - P > 9 || S.find_first_not_of("0123456789", P) != std::string::npos) return false;
+  Value = std::stoi(S);
+  return true;
+}
+
+class TScriptError : public std::exception {
+ public:
+  explicit TScriptError(std::string Message) : Message_(std::move(Message)) {}
+  const char* what() const noexcept override { return Message_.c_str(); }
+
+ private:
+  std::string Message_;
+};
+
+class TScriptRunner {
+ public:
+  explicit TScriptRunner(TEditDocument& Doc) : Doc_(Doc), D_(Doc.EditData()) {}
+
+  void Run(const std::string& Line) {
+    std::istringstream In(Line);
+    std::string Command;
+    In >> Command;
+    if (Command == "insert") return Insert(In);
+    // Every other command ends where a comment begins.
+    const std::string Rest = Line.substr(Line.find(Command) + Command.size());
+    std::vector<std::string> Args;
+    std::istringstream Words(Rest);
+    for (std::string W; Words >> W;) {
+      if (W[0] == '#') break;
+      Args.push_back(W);
+    }
+    if (Command == "delete") return Delete(Args);
+    if (Command == "undo" || Command == "redo") return UndoRedo(Command == "undo", Args);
+    if (Command == "limit") return Limit(Args);
+    throw TScriptError("unknown command \"" + Command + "\"");
+  }
+
+ private:
+  int Number(const std::string& S, const char* What) {
+    int V = 0;
+    if (!ParseInt(S, V)) throw TScriptError(std::string("bad ") + What + " \"" + S + "\"");
+    return V;
+  }
+  void CheckPosition(int ItemNo, int Offs) {
+    if (ItemNo < 0 || ItemNo >= D_.GetItemCount())
+      throw TScriptError("item " + std::to_string(ItemNo) + " is outside the document (" +
+                         std::to_string(D_.GetItemCount()) + " items)");
+    if (Offs < D_.GetOffsBeforeItem(ItemNo) || Offs > D_.GetOffsAfterItem(ItemNo))
+      throw TScriptError("offset " + std::to_string(Offs) + " is outside item " + std::to_string(ItemNo) + " (" +
+                         std::to_string(D_.GetOffsBeforeItem(ItemNo)) + " to " +
+                         std::to_string(D_.GetOffsAfterItem(ItemNo)) + ")");
+  }
+  bool IsText(int ItemNo) const { return D_.GetItem(ItemNo)->StyleNo >= 0; }
+  int Length(int ItemNo) const { return GetItemTextLength(D_.GetItemTextRaw(ItemNo), D_.GetItemOptions(ItemNo)); }
+  void Done() {
+    D_.Change(true);
+    Doc_.Format();
+  }
+
+  void Insert(std::istringstream& In) {
+    std::string Item, Offs;
+    In >> Item >> Offs;
+    if (Offs.empty()) throw TScriptError("insert needs ITEM OFFSET TEXT");
+    const int ItemNo = Number(Item, "item"), Offset = Number(Offs, "offset");
+    CheckPosition(ItemNo, Offset);
+    if (!IsText(ItemNo)) throw TScriptError("item " + Item + " is not text");
+    std::string Text;
+    std::getline(In, Text);
+    if (!Text.empty() && Text[0] == ' ') Text.erase(0, 1);
+    if (Text.empty()) throw TScriptError("insert needs a text");
+    const std::u16string Wide = Utf8ToUtf16(Text);
+    std::string Raw = WideToRawUnicode(Wide);
+    if (!(D_.GetItemOptions(ItemNo) & rvifUnicodeText))
+      Raw = RawUnicodeToAnsi(D_.GetStyleCodePage(D_.GetItemStyle(ItemNo)), Raw);
+    D_.BeginUndoGroup(rvugInsert, true);
+    D_.InsertSubstringWithUndo(ItemNo, Offset, Raw);
+    Done();
+  }
+
+  void Delete(const std::vector<std::string>& Args) {
+    if (Args.size() != 4) throw TScriptError("delete needs ITEM1 OFFSET1 ITEM2 OFFSET2");
+    const int I1 = Number(Args[0], "item"), O1 = Number(Args[1], "offset");
+    const int I2 = Number(Args[2], "item"), O2 = Number(Args[3], "offset");
+    CheckPosition(I1, O1);
+    CheckPosition(I2, O2);
+    if (I2 < I1 || (I1 == I2 && O2 < O1)) throw TScriptError("the end comes before the start");
+    D_.BeginUndoGroup(rvugDelete, true);
+    bool Full = false;
+    if (I1 == I2) {
+      if (IsText(I1))
+        D_.DeleteSubstringWithUndo(I1, O1, O2 - O1);
+      else if (O1 == 0 && O2 == 1)
+        DeleteWhole(I1);
+      return Done();
+    }
+    // The head of the first item stays, the tail of the last; what lies between goes, and the
+    // rest of the last item's paragraph joins the first item's.
+    bool FirstGoes = false;
+    if (IsText(I1)) {
+      if (O1 <= Length(I1)) D_.DeleteSubstringWithUndo(I1, O1, -1);
+    } else {
+      FirstGoes = O1 == 0;
+    }
+    D_.DeleteItemsWithUndo(I1 + 1, I2 - 1, Full);
+    const int Last = I1 + 1;
+    bool LastGoes = false;
+    if (IsText(Last)) {
+      if (O2 > 1) D_.DeleteSubstringWithUndo(Last, 1, O2 - 1);
+    } else {
+      LastGoes = O2 == 1;
+    }
+    if (LastGoes)
+      DeleteWhole(Last);
+    else
+      D_.SetContinuesParaWithUndo(Last, true, -1, Full);
+    if (FirstGoes) DeleteWhole(I1);
+    Done();
+  }
+
+  // Deletes an item; what followed it in its paragraph starts the paragraph instead.
+  void DeleteWhole(int ItemNo) {
+    bool Full = false;
+    const TCustomRVItemInfo* Item = D_.GetItem(ItemNo);
+    if (Item->StartsParagraph() && ItemNo + 1 < D_.GetItemCount() && D_.GetItem(ItemNo + 1)->GetContinuesPara())
+      D_.SetContinuesParaWithUndo(ItemNo + 1, false, Item->ParaNo, Full);
+    D_.DeleteItemWithUndo(ItemNo, Full);
+  }
+
+  void UndoRedo(bool IsUndo, const std::vector<std::string>& Args) {
+    if (Args.size() > 1) throw TScriptError(std::string(IsUndo ? "undo" : "redo") + " takes at most one number");
+    const int N = Args.empty() ? 1 : Number(Args[0], "count");
+    if (N < 1) throw TScriptError("the count must be at least 1");
+    TRVUndoList& List = IsUndo ? *D_.UndoList : *D_.RedoList;
+    for (int I = 0; I < N; ++I) {
+      if (List.GetLastGroupType() == rvugNone) throw TScriptError(IsUndo ? "nothing to undo" : "nothing to redo");
+      if (IsUndo)
+        List.Undo(D_);
+      else
+        List.Redo(D_);
+      D_.Change(false);
+    }
+    Doc_.Format();
+  }
+
+  void Limit(const std::vector<std::string>& Args) {
+    if (Args.size() != 1) throw TScriptError("limit needs one number");
+    const int N = Number(Args[0], "limit");
+    if (N < -1) throw TScriptError("the limit must be -1 or more");
+    D_.UndoList->SetGroupLimit(N);
+  }
+
+  TEditDocument& Doc_;
+  TRVEditRVData& D_;
+};
+
+int Main(int Argc, char** Argv) {
+  if (Argc != 4) return Fail(Usage);
+  RegisterGraphicClass(PNGObjectClass());
+  RegisterGraphicClass(GIFImageClass());
+  RegisterEngine();
+  TRVStyle Style;
+  TEditDocument Doc;
+  Doc.SetStyle(&Style);
+  Doc.SetRVFOptions(rvfoLoadBack | rvfoLoadLayout | rvfoLoadDocProperties | rvfoConvUnknownStylesToZero |
+                    rvfoIgnoreUnknownPicFmt | rvfoIgnoreUnknownCtrls | rvfoSavePicturesBody | rvfoSaveControlsBody |
+                    rvfoSaveBack | rvfoSaveTextStyles | rvfoSaveParaStyles | rvfoSaveLayout | rvfoSaveDocProperties |
+                    rvfoSaveBinary);
+  if (!Doc.LoadRVF(Argv[1])) {
+    const std::string& Cause = Doc.GetRVData()->GetLastFileError();
+    return Fail(std::string("cannot read ") + Argv[1] + (Cause.empty() ? "" : ": " + Cause));
+  }
+  std::ifstream Script(Argv[2], std::ios::binary);
+  if (!Script) return Fail(std::string("cannot read ") + Argv[2]);
+  Doc.Format();
+  TScriptRunner Runner(Doc);
+  std::string Line;
+  for (int LineNo = 1; std::getline(Script, Line); ++LineNo) {
+    if (!Line.empty() && Line.back() == '\r') Line.pop_back();
+    const size_t First = Line.find_first_not_of(" \t");
+    if (First == std::string::npos || Line[First] == '#') continue;
+    try {
+      Runner.Run(Line.substr(First));
+    } catch (const std::exception& E) {
+      return Fail(std::string(Argv[2]) + ":" + std::to_string(LineNo) + ": " + E.what());
+    }
+  }
+  if (!Doc.SaveRVF(Argv[3], false)) {
+    const std::string& Cause = Doc.GetRVData()->GetLastFileError();
+    return Fail(std::string("cannot write ") + Argv[3] + (Cause.empty() ? "" : ": " + Cause));
+  }
+  return 0;
+}
+
+}  // namespace
+}  // namespace quillamy
+
+int main(int Argc, char** Argv) {
+  if (quillamy::AnswersHelp(Argc, Argv, quillamy::Usage)) return 0;
+  return quillamy::Main(Argc, Argv);
+}
