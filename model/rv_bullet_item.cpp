@@ -157,8 +157,8 @@ void TRVBulletItemInfo::WriteHTML(TStream& Stream, TCustomRVData* RVData, int It
       GetHTMLBorderAndSize(SaveOptions, GetContentWidth(RVStyle), GetContentHeight(RVStyle), NoHTMLImageSize, UseCSS);
   std::string Attrs;
   if (UseCSS) {
-    const std::string VAlign = GetCSSVerticalAlign(RVStyle);
-    if (!VAlign.empty()) AppendWithSpace(Attrs, "style=\"{" + VAlign + "}\"");
+    const std::string Css = GetHTMLImageStyle(RVStyle, SaveOptions, UseCSS);
+    if (!Css.empty()) AppendWithSpace(Attrs, "style=\"" + Css + "\"");
     AppendWithSpace(Attrs, "alt=\"\"");
   }
   if (!Hint.empty()) {
@@ -166,10 +166,8 @@ void TRVBulletItemInfo::WriteHTML(TStream& Stream, TCustomRVData* RVData, int It
     if (SaveOptions & rvsoUTF8) Title = AnsiToUTF8(RVData ? RVData->GetDefaultCodePage() : 1252, Title);
     AppendWithSpace(Attrs, Title);
   }
-  if (Spacing > 0) {
-    const std::string Sp = HTMLIntAttrValue(Spacing, SaveOptions, UseCSS);
-    AppendWithSpace(Attrs, "hspace=" + Sp + " vspace=" + Sp);
-  }
+  const std::string Blank = GetHTMLSpacingAttributes(SaveOptions, UseCSS);
+  if (!Blank.empty()) AppendWithSpace(Attrs, Blank);
   if (!Attrs.empty()) Attrs = " " + Attrs + " ";
   // A saved file's location is escaped by FileNameToHTML; the application's own goes verbatim.
   RVFWriteString(

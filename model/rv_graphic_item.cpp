@@ -25,6 +25,7 @@
 #include "platform/graphics/icon.h"
 #include "platform/graphics/jpeg_image.h"
 #include "platform/graphics/metafile.h"
+#include "platform/graphics/wmf_converter.h"
 
 namespace quillamy {
 
@@ -378,8 +379,19 @@ void TRVGraphicItemInfo::WriteRVF(TStream& Stream, TCustomRVData* RVData, int, i
 
 bool TRVGraphicItemInfo::ReadPictureData(const std::string& Line, TCustomRVData* RVData, int BodyMode) {
   try {
-    if (BodyMode != 2) return RVFLoadPicture(Line, *Image);
-    RVFLoadPictureFromRaw(Line, *Image);
+    std::string Bytes;
+    if (BodyMode != 2) {
+      if (!RVFHexToString(Line, Bytes)) return false;
+    } else {
+      Bytes = Line;
+    }
+    RVFLoadPictureFromRaw(Bytes, *Image);
+    // A Windows metafile that states no units to the inch (no placeable header, or one that
+    // gives 0) is taken in twips, 1440 units to the inch, the unit RVF pictures are kept in.
+    if (auto* Meta = dynamic_cast<TMetafile*>(Image.get()); Meta && !Meta->GetEnhanced()) {
+      Meta->SetData(ConvertWmfToEmf(Bytes, nullptr, 1440));
+      Meta->SetEnhanced(false);  // new data counts as enhanced
+    }
   } catch (const EInputError&) {
     // Damaged data: the style sheet's stand-in picture shows where the picture was.
     const TRVStyle* Style = RVData ? RVData->GetRVStyle() : nullptr;
@@ -429,17 +441,14 @@ std::string TRVGraphicItemInfo::GetHTMLImageAttributes(TCustomRVData* RVData, TR
                                                   HTMLIntAttrValue(GetContentHeight(nullptr), SaveOptions, UseCSS)}));
   if (!Alt.empty() || UseCSS)
     AppendWithSpace(S, Format("alt=\"%s\"", {EscapeHTMLAttribute(UTF8 ? AnsiToUTF8(CodePage, Alt) : Alt)}));
-  if (Spacing > 0)
-    AppendWithSpace(S, Format("hspace=%s vspace=%s", {HTMLIntAttrValue(Spacing, SaveOptions, UseCSS),
-                                                      HTMLIntAttrValue(Spacing, SaveOptions, UseCSS)}));
+  const std::string Blank = GetHTMLSpacingAttributes(SaveOptions, UseCSS);
+  if (!Blank.empty()) AppendWithSpace(S, Blank);
   if (!Hint.empty()) {
     const std::string H = FormatHintAttribute(1, Hint);
     AppendWithSpace(S, UTF8 ? AnsiToUTF8(CodePage, H) : H);
   }
-  if (UseCSS) {
-    const std::string VA = GetCSSVerticalAlign(RVData ? RVData->GetRVStyle() : nullptr);
-    if (!VA.empty()) AppendWithSpace(S, Format("style=\"{%s}\"", {VA}));
-  }
+  const std::string Css = GetHTMLImageStyle(RVData ? RVData->GetRVStyle() : nullptr, SaveOptions, UseCSS);
+  if (!Css.empty()) AppendWithSpace(S, "style=\"" + Css + "\"");
   return S.empty() ? std::string(" ") : " " + S + " ";
 }
 

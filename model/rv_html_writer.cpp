@@ -145,9 +145,9 @@ void TWriterContext::SwitchLists(const TRVMarkerItemInfo* Marker, bool CSSVersio
   if (!Held) {
     // No item holds a nested list: the lists change as they always did.
     if (Marker)
-      Marker->WriteListTagsFromPrevious(S, Prev, &Style, CSSVersion);
+      Marker->WriteListTagsFromPrevious(S, Prev, &Style, CSSVersion, Options);
     else if (Prev)
-      Prev->WriteListTagsBetweenLevels(S, Prev->Level, -1, &Style, CSSVersion);
+      Prev->WriteListTagsBetweenLevels(S, Prev->Level, -1, &Style, CSSVersion, Options);
     OpenLevels.clear();
     if (Marker)
       for (int L = 0; L <= std::min(Marker->Level, MaxMarkerLevel); ++L) OpenLevels.push_back({Marker, L, false});
@@ -159,7 +159,7 @@ void TWriterContext::SwitchLists(const TRVMarkerItemInfo* Marker, bool CSSVersio
     const TOpenLevel& T = OpenLevels.back();
     if (Marker && (T.Level < Marker->Level || (T.Level == Marker->Level && T.Marker->ListNo == Marker->ListNo))) break;
     if (T.ItemHeld) WriteLineToStream(S, "</li>");
-    T.Marker->WriteListTagsBetweenLevels(S, T.Level, T.Level - 1, &Style, CSSVersion);
+    T.Marker->WriteListTagsBetweenLevels(S, T.Level, T.Level - 1, &Style, CSSVersion, Options);
     OpenLevels.pop_back();
   }
   if (!Marker) return;
@@ -168,7 +168,7 @@ void TWriterContext::SwitchLists(const TRVMarkerItemInfo* Marker, bool CSSVersio
     OpenLevels.back().ItemHeld = false;
   }
   for (int L = OpenLevels.empty() ? 0 : OpenLevels.back().Level + 1; L <= std::min(Marker->Level, MaxMarkerLevel); ++L) {
-    Marker->WriteListTagsBetweenLevels(S, L - 1, L, &Style, CSSVersion);
+    Marker->WriteListTagsBetweenLevels(S, L - 1, L, &Style, CSSVersion, Options);
     OpenLevels.push_back({Marker, L, false});
   }
 }

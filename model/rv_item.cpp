@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "model/rv_data.h"
+#include "model/rv_str_funcs.h"
 #include "model/rv_style.h"
 #include "model/rvf_funcs.h"
 #include "model/rvf_item_header.h"
@@ -546,7 +547,25 @@ bool TRVRectItemInfo::SetExtraIntProperty(TRVItemIntPropId PropId, int32_t Value
 std::string TRVRectItemInfo::GetCSSVerticalAlign(const TRVStyle* RVStyle) const {
   const int32_t H = GetContentHeight(RVStyle);
   if (VShift == 0 || H == 0 || VAlign != rvvaBaseline) return std::string();
-  return Format("vertical-align : %d", {int64_t{VShiftAbs ? VShift : MulDiv(H, VShift, 100)}});
+  // A length needs its unit: a bare number is not CSS and browsers drop it.
+  return Format("vertical-align: %dpx", {int64_t{VShiftAbs ? VShift : MulDiv(H, VShift, 100)}});
+}
+
+std::string TRVRectItemInfo::GetHTMLSpacingAttributes(TRVSaveOptions SaveOptions, bool UseCSS) const {
+  if (Spacing <= 0 || (UseCSS && (SaveOptions & rvsoXHTML))) return std::string();
+  const std::string Sp = HTMLIntAttrValue(Spacing, SaveOptions, UseCSS);
+  return "hspace=" + Sp + " vspace=" + Sp;
+}
+
+std::string TRVRectItemInfo::GetHTMLImageStyle(const TRVStyle* RVStyle, TRVSaveOptions SaveOptions,
+                                               bool UseCSS) const {
+  if (!UseCSS) return std::string();
+  std::string S = GetCSSVerticalAlign(RVStyle);
+  if (Spacing > 0 && (SaveOptions & rvsoXHTML)) {
+    if (!S.empty()) S += "; ";
+    S += Format("margin: %dpx", {int64_t{Spacing}});
+  }
+  return S;
 }
 
 std::string GetHTMLImageAlign(TRVVAlign VAlign, TRVSaveOptions SaveOptions, bool UseCSS) {

@@ -359,6 +359,12 @@ class TRVRectItemInfo : public TRVNonTextItemInfo {
   bool SetExtraIntProperty(TRVItemIntPropId PropId, int32_t Value) override;
   // "vertical-align : N" for the HTML output of pictures and bullets, or empty.
   std::string GetCSSVerticalAlign(const TRVStyle* RVStyle) const;
+  // The blank around an HTML picture: "hspace=N vspace=N" in HTML; XHTML has no such
+  // attributes, so there it is empty and the margin goes into the style attribute.
+  std::string GetHTMLSpacingAttributes(TRVSaveOptions SaveOptions, bool UseCSS) const;
+  // ' style="..."'-less text of the picture's style attribute (vertical shift, and the XHTML
+  // margin), or empty.
+  std::string GetHTMLImageStyle(const TRVStyle* RVStyle, TRVSaveOptions SaveOptions, bool UseCSS) const;
 };
 
 // " align=middle" (or its XHTML form) for rvvaMiddle, empty for rvvaBaseline.

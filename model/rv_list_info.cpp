@@ -178,7 +178,7 @@ std::string TRVListLevel::GetIndentCSS() const {
   return Format("text-indent: %dpx; margin-left: %dpx;", {int64_t(MarkerIndent - LeftIndent), int64_t(LeftIndent)});
 }
 
-void TRVListLevel::WriteHTMLOpenTag(TStream& Stream, bool UseCSS) const {
+void TRVListLevel::WriteHTMLOpenTag(TStream& Stream, bool UseCSS, TRVSaveOptions SaveOptions) const {
   std::string StyleAttr;
   if (UseCSS) {
     int32_t P = 0;
@@ -195,20 +195,21 @@ void TRVListLevel::WriteHTMLOpenTag(TStream& Stream, bool UseCSS) const {
     std::string Type;
     switch (ListType) {
       case rvlstLowerAlpha:
-        Type = " type=\"a\"";
+        Type = "a";
         break;
       case rvlstUpperAlpha:
-        Type = " type=\"A\"";
+        Type = "A";
         break;
       case rvlstLowerRoman:
-        Type = " type=\"i\"";
+        Type = "i";
         break;
       case rvlstUpperRoman:
-        Type = " type=\"I\"";
+        Type = "I";
         break;
       default:
         break;
     }
+    if (!Type.empty()) Type = " type=" + HTMLStrAttrValue(Type, SaveOptions, UseCSS);
     WriteStrToStream(Stream, Format("<ol%s%s>", {Type, StyleAttr}));
   } else {
     WriteStrToStream(Stream, Format("<ul%s>", {StyleAttr}));

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "model/rv_custom_info.h"
+#include "model/rv_types.h"
 #include "platform/graphics/font.h"
 
 namespace quillamy {
@@ -74,7 +75,8 @@ class TRVListLevel : public TCollectionItem {
   bool IsEqual(const TRVListLevel& Level) const;
   int32_t GetSimilarity(const TRVListLevel& Level) const;
   std::string GetIndentCSS() const;
-  void WriteHTMLOpenTag(TStream& Stream, bool UseCSS) const;
+  // The type attribute's value is quoted only in XHTML (SaveOptions with rvsoXHTML and UseCSS).
+  void WriteHTMLOpenTag(TStream& Stream, bool UseCSS, TRVSaveOptions SaveOptions = 0) const;
   void WriteHTMLCloseTag(TStream& Stream) const;
 
   void SaveToINI(TCustomIniFile& Ini, const std::string& Section, const std::string& KeyFormat) const;

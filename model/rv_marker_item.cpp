@@ -381,25 +381,26 @@ void TRVMarkerItemInfo::WriteRVF(TStream& Stream, TCustomRVData* RVData, int, in
 // HTML
 
 void TRVMarkerItemInfo::WriteListTagsBetweenLevels(TStream& Stream, int OldLevel, int NewLevel, const TRVStyle* RVStyle,
-                                                   bool UseCSS) const {
+                                                   bool UseCSS, TRVSaveOptions SaveOptions) const {
   OldLevel = std::min(OldLevel, MaxMarkerLevel);
   NewLevel = std::min(NewLevel, MaxMarkerLevel);
   for (int L = OldLevel; L > NewLevel; --L)
     if (const TRVListLevel* LL = GetLevelOfList(RVStyle, L)) LL->WriteHTMLCloseTag(Stream);
   for (int L = OldLevel + 1; L <= NewLevel; ++L)
-    if (const TRVListLevel* LL = GetLevelOfList(RVStyle, L)) LL->WriteHTMLOpenTag(Stream, UseCSS);
+    if (const TRVListLevel* LL = GetLevelOfList(RVStyle, L)) LL->WriteHTMLOpenTag(Stream, UseCSS, SaveOptions);
   if (OldLevel != NewLevel) RVFWriteLine(Stream, std::string());
 }
 
 void TRVMarkerItemInfo::WriteListTagsFromPrevious(TStream& Stream, const TRVMarkerItemInfo* Prev,
-                                                  const TRVStyle* RVStyle, bool UseCSS) const {
+                                                  const TRVStyle* RVStyle, bool UseCSS,
+                                                  TRVSaveOptions SaveOptions) const {
   if (!Prev) {
-    WriteListTagsBetweenLevels(Stream, -1, Level, RVStyle, UseCSS);
+    WriteListTagsBetweenLevels(Stream, -1, Level, RVStyle, UseCSS, SaveOptions);
   } else if (Prev->ListNo == ListNo) {
-    Prev->WriteListTagsBetweenLevels(Stream, Prev->Level, Level, RVStyle, UseCSS);
+    Prev->WriteListTagsBetweenLevels(Stream, Prev->Level, Level, RVStyle, UseCSS, SaveOptions);
   } else {
-    Prev->WriteListTagsBetweenLevels(Stream, Prev->Level, -1, RVStyle, UseCSS);
-    WriteListTagsBetweenLevels(Stream, -1, Level, RVStyle, UseCSS);
+    Prev->WriteListTagsBetweenLevels(Stream, Prev->Level, -1, RVStyle, UseCSS, SaveOptions);
+    WriteListTagsBetweenLevels(Stream, -1, Level, RVStyle, UseCSS, SaveOptions);
   }
 }
 
@@ -436,7 +437,8 @@ std::string TRVMarkerItemInfo::GetLIStyleAttribute(TCustomRVData* RVData, int It
   }
   if (RVStyle && RVStyle->ParaStyles().IsValidIndex(ParaNo) && RVStyle->ParaStyles().GetItem(ParaNo)->LeftIndent != 0)
     Text += Text.empty() ? "margin-left: 0" : "; margin-left: 0";
-  return Text.empty() ? std::string() : Format(" style=\"{ %s }\"", {Text});
+  // A style attribute holds bare declarations: braces there make the whole attribute invalid.
+  return Text.empty() ? std::string() : " style=\"" + Text + "\"";
 }
 
 void TRVMarkerItemInfo::WriteHTML(TStream& Stream, TCustomRVData* RVData, int ItemNo, const std::string&,

@@ -193,6 +193,8 @@ class TRVRTFWriter {
   void WriteListTables();
   void WriteListOverrideTable(const std::vector<int32_t>& ListIds);
   std::string ParaProps(int32_t ParaNo, bool InStyleSheet, const TCustomRVItemInfo* Marker);
+  // "\pard", the style reference and the paragraph properties of the paragraph Item starts.
+  std::string Pard(const TCustomRVItemInfo& Item);
   std::string CharProps(int32_t StyleNo, bool InStyleSheet);
   std::string ListLevelIndents(const TRVListLevel& L) const;
   void WriteBookmark(const TRVCPInfo& CP);
@@ -527,11 +529,21 @@ void TRVRTFWriter::WriteHeader(TColor Color, bool SelectionOnly, int StartItemNo
   if (SelectionOnly) {
     const int FirstItem = D.GetFirstParaItem(StartItemNo);
     if (FirstItem != StartItemNo && D.GetItem(FirstItem)->StyleNo == rvsListMarker) {
+      // The marker's paragraph needs its properties (indents, list tab) as in the body; without
+      // \pard other readers give the selection's first paragraph the defaults.
+      Write(CRLF + Pard(*D.GetItem(FirstItem)));
       D.GetItem(FirstItem)->WriteRTF(S, Path, &D, FirstItem, D.GetItemTextRaw(FirstItem), Twips, Level, Colors,
                                      &TextStyleFonts, &Running, &First, &FontTable);
       SetNoParBefore(false);
     }
   }
+}
+
+std::string TRVRTFWriter::Pard(const TCustomRVItemInfo& Item) {
+  std::string R = "\\pard";
+  if ((Options & rvrtfSaveStyleSheet) && Style->ParaStyles().GetItem(Item.ParaNo)->GetStandard())
+    R += "\\s" + IntStr(Item.ParaNo);
+  return R + ParaProps(Item.ParaNo, false, Item.StyleNo == rvsListMarker ? &Item : nullptr);
 }
 
 void TRVRTFWriter::WriteBookmark(const TRVCPInfo& CP) {
@@ -566,13 +578,7 @@ void TRVRTFWriter::WriteItem(int ItemNo, int StartItemNo, int EndItemNo, int Sta
       const bool IsMarker = Item->StyleNo == rvsListMarker;
       int32_t MarkerLevel = NoListLevelWritten;
       if (IsMarker) MarkerListLevel(Item, Style, MarkerLevel);
-      if (Item->ParaNo != LastParaStyle || !IsMarker || MarkerLevel != LastListLevel) {
-        std::string R = "\\pard";
-        if ((Options & rvrtfSaveStyleSheet) && Style->ParaStyles().GetItem(Item->ParaNo)->GetStandard())
-          R += "\\s" + IntStr(Item->ParaNo);
-        R += ParaProps(Item->ParaNo, false, IsMarker ? Item : nullptr);
-        Write(R);
-      }
+      if (Item->ParaNo != LastParaStyle || !IsMarker || MarkerLevel != LastListLevel) Write(Pard(*Item));
     }
   }
   SetNoParBefore(false);

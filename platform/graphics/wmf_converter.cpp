@@ -96,7 +96,8 @@ enum TObjectKind { okFree, okPen, okBrush, okFont, okOther };
 
 class TConverter {
  public:
-  TConverter(const std::string& Wmf) : In_(reinterpret_cast<const uint8_t*>(Wmf.data())), Size_(Wmf.size()) {}
+  TConverter(const std::string& Wmf, int PlainInch)
+      : In_(reinterpret_cast<const uint8_t*>(Wmf.data())), Size_(Wmf.size()), PlainInch_(PlainInch) {}
 
   std::string Run() {
     size_t Pos = 0;
@@ -123,7 +124,7 @@ class TConverter {
     // Where the picture lies: the placeable box, else the first window the records set.
     if (!Placeable || Box.IsEmpty() || Inch <= 0) {
       Box = FindWindow(Pos);
-      Inch = 0;
+      Inch = PlainInch_;
     }
     int32_t Width = Inch > 0 ? MulDiv(Box.Width(), DefaultDpi, Inch) : Box.Width();
     int32_t Height = Inch > 0 ? MulDiv(Box.Height(), DefaultDpi, Inch) : Box.Height();
@@ -510,15 +511,16 @@ class TConverter {
 
   const uint8_t* In_;
   size_t Size_;
+  int PlainInch_;
   TEmfWriter Out_;
   std::vector<TObjectKind> Objects_;
 };
 
 }  // namespace
 
-std::string ConvertWmfToEmf(const std::string& Wmf, bool* IsWmf) {
+std::string ConvertWmfToEmf(const std::string& Wmf, bool* IsWmf, int PlainInch) {
   if (IsWmf) *IsWmf = false;
-  TConverter C(Wmf);
+  TConverter C(Wmf, PlainInch);
   std::string Emf = C.Run();
   if (IsWmf) *IsWmf = true;
   return Emf;

@@ -8,6 +8,8 @@
 namespace quillamy {
 
 // Converts Wmf to EMF bytes. IsWmf (when given) tells that the input was a WMF at all.
-std::string ConvertWmfToEmf(const std::string& Wmf, bool* IsWmf = nullptr);
+// PlainInch is the number of logical units to the inch of a WMF whose placeable header gives
+// none (or that has no such header); 0 takes one unit as one pixel.
+std::string ConvertWmfToEmf(const std::string& Wmf, bool* IsWmf = nullptr, int PlainInch = 0);
 
 }  // namespace quillamy

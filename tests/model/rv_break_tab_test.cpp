@@ -88,7 +88,7 @@ TEST(BreakItem, PlainTextHtmlAndRtf) {
   EXPECT_EQ(Html(Thin, false, 0), "<hr noshade size=1 >");
   EXPECT_EQ(Html(Thick, false, 0), "<hr noshade size=2 color=\"#00ff00\" >");
   Thick.Hint = "h";
-  EXPECT_EQ(Html(Thick, true, 0), "<hr noshade size=2 title=\"h\" style=\"{color : #00ff00}\">");
+  EXPECT_EQ(Html(Thick, true, 0), "<hr noshade size=2 title=\"h\" style=\"color: #00ff00\">");
 
   TRVColorList Colors;
   Colors.Add(0);

@@ -241,8 +241,17 @@ TEST_F(BulletTest, HtmlForms) {
   B.Hint = "a \"quoted\" <b>&</b>";
   B.VShift = 50;
   EXPECT_EQ(Html(B, &D, rvsoImageSizes | rvsoXHTML, true),
-            "<img  style=\"{vertical-align : 2}\" alt=\"\" title=\"a 'quoted' &lt;b&gt;&amp;&lt;/b&gt;\" "
+            "<img  style=\"vertical-align: 2px\" alt=\"\" title=\"a 'quoted' &lt;b&gt;&amp;&lt;/b&gt;\" "
             "src=\"preimg1.png\" />");
+  // XHTML has no hspace/vspace: the blank is the picture's CSS margin.
+  B.Spacing = 3;
+  EXPECT_EQ(Html(B, &D, rvsoXHTML, true),
+            "<img  style=\"vertical-align: 2px; margin: 3px\" alt=\"\" title=\"a 'quoted' &lt;b&gt;&amp;&lt;/b&gt;\" "
+            "src=\"preimg1.png\" />");
+  EXPECT_EQ(Html(B, &D, 0, true),
+            "<img  style=\"vertical-align: 2px\" alt=\"\" title=\"a 'quoted' &lt;b&gt;&amp;&lt;/b&gt;\" "
+            "hspace=3 vspace=3 src=\"preimg1.png\">");
+  B.Spacing = 0;
   D.OwnLocation = "http://example.com/b.png";
   EXPECT_EQ(Html(B, &D, 0, false),
             "<img  title=\"a 'quoted' &lt;b&gt;&amp;&lt;/b&gt;\" src=\"http://example.com/b.png\">");

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "model/rv_data.h"
 #include "model/rv_item.h"
 #include "platform/base/exceptions.h"
 
@@ -54,6 +55,35 @@ TEST(DrawLines, InsertionsBeyondTheRunAddSlotsAndDeletionsJoinIt) {
   EXPECT_EQ(L.DeletedCount(), 2);
   L.DropUnusedSlots();
   EXPECT_EQ(L.Count(), 3);
+}
+
+// The text a piece shows, and a part of it: a part that runs past the piece is cut at its end;
+// Unicode items are cut in whole two-byte characters.
+TEST(DrawLines, TextOfAPieceAndOfAPartOfIt) {
+  TRVItemList Items;
+  Items.Add("hello world", std::make_unique<TRVTextItemInfo>(nullptr));
+  auto Wide = std::make_unique<TRVTextItemInfo>(nullptr);
+  Wide->ItemOptions = rvifUnicodeText;
+  Items.Add(std::string("a\0b\0c\0d\0e\0f\0g\0", 14), std::move(Wide));
+  TRVDrawLines L;
+  for (int ItemNo : {0, 1}) {
+    auto Piece = Line(ItemNo);
+    Piece->Offs = 3;
+    Piece->Length = 5;
+    L.Add(std::move(Piece));
+  }
+  EXPECT_EQ(L.GetLineText(0, Items), "llo w");
+  struct TCase {
+    int Index, From, Count;
+    std::string Expected;
+  };
+  const TCase Cases[] = {
+      {0, 3, 10, "o w"}, {0, 1, 2, "ll"}, {0, 5, 1, "w"}, {0, 6, 1, ""}, {0, 0, 2, ""},
+      {1, 3, 10, std::string("e\0f\0g\0", 6)}, {1, 2, 1, std::string("d\0", 2)},
+  };
+  for (const TCase& C : Cases)
+    EXPECT_EQ(L.GetLineTextPart(C.Index, Items, C.From, C.Count), C.Expected)
+        << C.Index << " from " << C.From << " count " << C.Count;
 }
 
 TEST(DrawLines, IndexPreconditionsAreChecked) {

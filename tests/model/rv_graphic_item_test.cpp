@@ -258,6 +258,51 @@ TEST(GraphicItem, HostileRecordsFailCleanly) {
   }
 }
 
+// A Windows metafile that gives no units to the inch is read from RVF in twips: the plain
+// fixture's window of 200 x 100 units is 13 x 7 pixels at 96 per inch. A placeable one keeps
+// the units its header states, and an enhanced one its frame.
+TEST(GraphicItem, RVFMetafilesWithoutUnitsAreInTwips) {
+  auto Style = MakeStyle();
+  const std::string Plain = ReadFileBytes(Fixture("plain_lines.wmf"));
+  const std::string Placeable = ReadFileBytes(Fixture("placeable_shapes.wmf"));
+  const std::string Emf = ReadFileBytes(Fixture("sample_page.emf"));
+  const auto PlaceableAlone = LoadGraphic<TMetafile>("placeable_shapes.wmf");
+  const auto EmfAlone = LoadGraphic<TMetafile>("sample_page.emf");
+  struct TCase {
+    const char* Name;
+    std::string Bytes;
+    int32_t Width, Height;
+    bool Enhanced;
+  } Cases[] = {
+      {"plain", Plain, 13, 7, false},
+      {"placeable", Placeable, PlaceableAlone->GetWidth(), PlaceableAlone->GetHeight(), false},
+      {"enhanced", Emf, EmfAlone->GetWidth(), EmfAlone->GetHeight(), true},
+  };
+  // Read on its own (not from RVF), a plain metafile keeps one unit a pixel.
+  EXPECT_EQ(LoadGraphic<TMetafile>("plain_lines.wmf")->GetWidth(), 200);
+  for (const auto& C : Cases) {
+    for (bool Binary : {false, true}) {
+      SCOPED_TRACE(std::string(C.Name) + (Binary ? " binary" : " hex"));
+      std::string Rvf = "-8 1 3\r\n-3 3 0 0 " + std::string(Binary ? "2" : "0") + " 0 0\r\np\r\nTMetafile\r\n";
+      if (Binary) {
+        const uint32_t N = static_cast<uint32_t>(C.Bytes.size());
+        Rvf += std::string{char(N & 0xFF), char((N >> 8) & 0xFF), char((N >> 16) & 0xFF), char(N >> 24)} + C.Bytes;
+      } else {
+        Rvf += RVFStringToHex(C.Bytes) + "\r\n";
+      }
+      TRVFTestData D(Style.get());
+      ASSERT_TRUE(LoadWholeRVF(D, Rvf));
+      EXPECT_EQ(D.Warnings, 0);
+      ASSERT_EQ(D.GetItemCount(), 1);
+      auto* M = dynamic_cast<TMetafile*>(D.GetItem(0)->GetGraphic());
+      ASSERT_NE(M, nullptr);
+      EXPECT_EQ(M->GetWidth(), C.Width);
+      EXPECT_EQ(M->GetHeight(), C.Height);
+      EXPECT_EQ(M->GetEnhanced(), C.Enhanced);
+    }
+  }
+}
+
 TEST(GraphicItem, HTMLImage) {
   auto Style = MakeStyle();
   TPictureData D(Style.get());
@@ -290,8 +335,19 @@ TEST(GraphicItem, HTMLImage) {
             "<img align=middle border=0 width=16 height=6 alt=\"1 &lt; 2 &amp; &quot;q&quot;\" hspace=2 vspace=2 "
             "title=\"tip\" src=\"pics/a&amp;b&quot;.png\">");
   EXPECT_EQ(Html(rvsoXHTML, true),
-            "<img align=\"middle\" width=\"16\" height=\"6\" alt=\"1 &lt; 2 &amp; &quot;q&quot;\" hspace=\"2\" "
-            "vspace=\"2\" title=\"tip\" src=\"pics/a&amp;b&quot;.png\" />");
+            "<img align=\"middle\" width=\"16\" height=\"6\" alt=\"1 &lt; 2 &amp; &quot;q&quot;\" "
+            "title=\"tip\" style=\"margin: 2px\" src=\"pics/a&amp;b&quot;.png\" />");
+  // The CSS writer's HTML keeps the attributes; a vertical shift and XHTML's margin share one
+  // style attribute.
+  EXPECT_EQ(Html(0, true),
+            "<img align=middle width=16 height=6 alt=\"1 &lt; 2 &amp; &quot;q&quot;\" hspace=2 vspace=2 "
+            "title=\"tip\" src=\"pics/a&amp;b&quot;.png\">");
+  P.VAlign = rvvaBaseline;
+  P.VShift = -50;
+  EXPECT_EQ(Html(rvsoXHTML, true),
+            "<img width=\"16\" height=\"6\" alt=\"1 &lt; 2 &amp; &quot;q&quot;\" title=\"tip\" "
+            "style=\"vertical-align: -3px; margin: 2px\" src=\"pics/a&amp;b&quot;.png\" />");
+  P.VShift = 0;
   // The item's own file, relative to the page, when the options ask for it.
   D.HtmlLocation.clear();
   P.ImageFileName = Path + "pics/x y.png";

@@ -15,6 +15,7 @@
 #include "model/rv_background.h"
 #include "model/rv_data.h"
 #include "model/rv_font_info.h"
+#include "model/rv_graphic_item.h"
 #include "model/rv_html_bullet_info.h"
 #include "model/rv_list_info.h"
 #include "model/rv_marker_item.h"
@@ -426,6 +427,35 @@ TEST_F(HtmlWriter, TransparentMetafileBecomesJPEGOnWhite) {
   EXPECT_TRUE(fs::exists(Dir / "sub" / "pic2.bmp"));
 }
 
+// XHTML 1.1 has no hspace or vspace: a picture's blank is its CSS margin there, beside its
+// vertical shift in the same style attribute, and the page is valid against the DTD. HTML keeps
+// the attributes.
+TEST_F(HtmlWriter, PicturesInXHTMLAreValid) {
+  Data.AddText("before", 0, 0);
+  auto Shifted = TRVGraphicItemInfo::CreateWithGraphic(&Data, std::make_unique<TBitmap>(8, 10), rvvaBaseline);
+  Shifted->Spacing = 3;
+  Shifted->VShift = 50;
+  Shifted->ParaNo = -1;  // in the text's paragraph
+  Data.AddItem("", std::move(Shifted));
+  auto Plain = TRVGraphicItemInfo::CreateWithGraphic(&Data, std::make_unique<TBitmap>(4, 4), rvvaBaseline);
+  Plain->ParaNo = 0;
+  Data.AddItem("", std::move(Plain));
+  const std::string X = CSS(rvsoXHTML | rvsoUTF8);
+  EXPECT_NE(X.find("<img alt=\"\" style=\"vertical-align: 5px; margin: 3px\" src=\"img1.jpg\" />"), std::string::npos)
+      << X;
+  EXPECT_NE(X.find("<img alt=\"\" style=\"margin: 1px\" src=\"img2.jpg\" />"), std::string::npos) << X;
+  const fs::path F = Write("valid.xhtml", X);
+  const TToolResult R = RunTool("xmllint --valid --noout --nonet '" + F.string() + "'");
+  EXPECT_EQ(R.Status, 0) << R.Output << X;
+  EXPECT_EQ(R.Output, "") << X;
+  ImageSaveNo = 0;
+  const std::string H = CSS(rvsoOverrideImages);
+  EXPECT_NE(H.find("<img alt=\"\" hspace=3 vspace=3 style=\"vertical-align: 5px\" src=\"img1.jpg\">"),
+            std::string::npos)
+      << H;
+  HTMLXPath(H, "count(//img)");
+}
+
 // Document content must never become markup: link targets, titles, checkpoint names, style
 // names, hints and file names are all escaped.
 TEST_F(HtmlWriter, HostileDocumentIsInert) {
@@ -577,10 +607,10 @@ TEST_F(HtmlWriter, ListItemsGetOneStyleAttribute) {
   EXPECT_EQ(From(X, "<body"),
             "<body>\r\n\r\n<ol" + ListStyle +
                 ">\r\n"
-                "<li value=\"1\" class=\"rvps0\" style=\"page-break-before: always; { margin-left: 0 }\">" +
-                Item + "<li value=\"2\" class=\"rvps0\" style=\"{ margin-left: 0 }\">" + Item +
-                "<li value=\"3\" class=\"rvps0\" style=\"{ margin-left: 0 }\"><span class=\"rvts0\">item</span><ul" +
-                ListStyle + ">\r\n<li class=\"rvps0\" style=\"{ margin-left: 0 }\">" + Item +
+                "<li value=\"1\" class=\"rvps0\" style=\"page-break-before: always; margin-left: 0\">" +
+                Item + "<li value=\"2\" class=\"rvps0\" style=\"margin-left: 0\">" + Item +
+                "<li value=\"3\" class=\"rvps0\" style=\"margin-left: 0\"><span class=\"rvts0\">item</span><ul" +
+                ListStyle + ">\r\n<li class=\"rvps0\" style=\"margin-left: 0\">" + Item +
                 "</ul>\r\n</li>\r\n</ol>\r\n<p class=\"rvps0\"><span class=\"rvts0\">after</span></p>\r\n\r\n</body></html>\r\n");
   ExpectWellFormedXML(X);
   ExpectWellFormedXML(CSS(rvsoXHTML | rvsoInlineCSS));

@@ -75,15 +75,19 @@ TEST(ListLevels, HTMLTags) {
   TRVListLevel* B = L.Levels().Add();
   B->LeftIndent = 48;
   B->MarkerIndent = 60;
-  auto Tags = [](const TRVListLevel& V, bool UseCSS) {
+  auto Tags = [](const TRVListLevel& V, bool UseCSS, TRVSaveOptions O = 0) {
     TMemoryStream M;
-    V.WriteHTMLOpenTag(M, UseCSS);
+    V.WriteHTMLOpenTag(M, UseCSS, O);
     V.WriteHTMLCloseTag(M);
     return M.DataString();
   };
-  EXPECT_EQ(Tags(*A, false), "<ol type=\"i\"></ol>");
-  EXPECT_EQ(Tags(*A, true),
+  // The type's value is quoted in XHTML only.
+  EXPECT_EQ(Tags(*A, false), "<ol type=i></ol>");
+  EXPECT_EQ(Tags(*A, false, rvsoXHTML), "<ol type=i></ol>");
+  EXPECT_EQ(Tags(*A, true, rvsoXHTML),
             "<ol type=\"i\" style=\"text-indent: 10px; margin-left: 24px; list-style-position: outside;\"></ol>");
+  EXPECT_EQ(Tags(*A, true),
+            "<ol type=i style=\"text-indent: 10px; margin-left: 24px; list-style-position: outside;\"></ol>");
   EXPECT_EQ(Tags(*B, true), "<ul style=\"text-indent: 12px; margin-left: 24px; list-style-position: inside;\"></ul>");
   EXPECT_EQ(B->GetIndentCSS(), "text-indent: 12px; margin-left: 48px;");
 }

@@ -388,7 +388,7 @@ TEST(MarkerItem, HTMLListTags) {
   };
   TRVMarkerItemInfo Top(&T.D, 0, 0, 1, false), Deep(&T.D, 0, 2, 1, false), Else(&T.D, 1, 0, 1, false);
   EXPECT_EQ(Tags(Top, nullptr), "<ol>\r\n");
-  EXPECT_EQ(Tags(Deep, &Top), "<ol type=\"i\"><ul>\r\n");
+  EXPECT_EQ(Tags(Deep, &Top), "<ol type=i><ul>\r\n");
   EXPECT_EQ(Tags(Top, &Deep), "</ul></ol>\r\n");
   EXPECT_EQ(Tags(Top, &Top), "");
   EXPECT_EQ(Tags(Else, &Deep), "</ul></ol></ol>\r\n<ul>\r\n");
@@ -401,7 +401,7 @@ TEST(MarkerItem, HTMLListTags) {
   Top.ParaNo = 1;
   EXPECT_EQ(Top.GetLIStyleAttribute(&T.D, 0, "", "", SaveNo, clNone, 0, nullptr), "");
   T.Style->ParaStyles().GetItem(1)->LeftIndent = 20;
-  EXPECT_EQ(Top.GetLIStyleAttribute(&T.D, 0, "", "", SaveNo, clNone, 0, nullptr), " style=\"{ margin-left: 0 }\"");
+  EXPECT_EQ(Top.GetLIStyleAttribute(&T.D, 0, "", "", SaveNo, clNone, 0, nullptr), " style=\"margin-left: 0\"");
 }
 
 TEST(MarkerItem, MarkersAsHTMLTextAreEscaped) {

@@ -649,15 +649,14 @@ TEST_F(RTFWriter, ListParagraphsOfOneLevelShareTheirProperties) {
   const std::string Marker = "{\\listtext\\pard\\plain\\f1\\fs16 \\'b7\\tab}\\ls1\\ilvl0 \\plain \\f0\\fs20 ";
   EXPECT_EQ(Body(Rtf(D)), "\r\n\\pard\\li0\\fi0\\jclisttab\\tx150\\ql\\ri0\\sb0\\sa0\\itap0 " + Marker + "one" +
                               "\r\n\\plain\\par " + Marker + "two}");
-  // A selection from inside a numbered paragraph starts with that paragraph's marker.
+  // A selection from inside a numbered paragraph starts with that paragraph's properties and
+  // marker; the next paragraph of the same level shares them.
   D.SelStartItem = 1;
   D.SelStartOffs = 2;
   D.SelEndItem = 3;
   D.SelEndOffs = 3;
-  EXPECT_EQ(Body(Rtf(D, true)), Marker +
-                                    "ne\r\n\\plain\\par "
-                                    "\\pard\\li0\\fi0\\jclisttab\\tx150\\ql\\ri0\\sb0\\sa0\\itap0 " +
-                                    Marker + "tw}");
+  EXPECT_EQ(Body(Rtf(D, true)), "\r\n\\pard\\li0\\fi0\\jclisttab\\tx150\\ql\\ri0\\sb0\\sa0\\itap0 " + Marker +
+                                    "ne\r\n\\plain\\par " + Marker + "tw}");
 }
 
 // Group depth over the output: never below zero inside, zero at the end, and the document
@@ -857,6 +856,41 @@ TEST(RTFOtherReaders, LibreOfficeReadsUnicodeTextWhole) {
   EXPECT_NE(Text.find(Utf8Of(UnicodeSample)), std::string::npos) << Text;
   EXPECT_NE(Text.find("na\xc3\xafve d\xc3\xa9j\xc3\xa0 vu"), std::string::npos) << Text;
   EXPECT_NE(Text.find(Utf8Of(AstralSample)), std::string::npos) << Text;
+}
+
+// A selection copied from inside a list paragraph keeps that paragraph's indents in another
+// reader: without its \\pard and properties LibreOffice set the first paragraph at the margin.
+TEST(RTFOtherReaders, LibreOfficeKeepsTheIndentsOfASelectionFromInsideAListParagraph) {
+  if (RunTool("soffice --version").Status != 0) GTEST_SKIP() << "LibreOffice is not installed";
+  SetRandomGenerator(std::make_unique<TSeededRandomGenerator>(7));
+  auto S = PlainStyle();
+  TRVListLevel* L = S->ListStyles().Add()->Levels().Add();
+  L->ListType = rvlstDecimal;
+  L->FormatString = "%0:s.";
+  L->LeftIndent = 48;  // half an inch at 96 pixels per inch
+  L->MarkerIndent = 24;
+  L->FirstIndent = 0;
+  TRTFData D(S.get());
+  for (const char* Text : {"one", "two"}) {
+    D.SetListMarker(D.GetItemCount(), 0, 0, 1, 0, false);
+    D.AddText(Text, 0, -1);
+  }
+  D.SelStartItem = 1;
+  D.SelStartOffs = 2;
+  D.SelEndItem = 3;
+  D.SelEndOffs = 3;
+  const auto Dir = std::filesystem::temp_directory_path() / ("quillamy_soffice_list_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(Dir);
+  const auto File = Dir / "selection.rtf";
+  ASSERT_TRUE(D.SaveRTF(File, true, clWindow, nullptr));
+  SetRandomGenerator(nullptr);
+  const TToolResult R = RunTool("soffice -env:UserInstallation=file://" + (Dir / "profile").string() +
+                                " --headless --convert-to fodt --outdir " + Quote(Dir) + " " + Quote(File));
+  const std::string Doc = ReadFileBytes(Dir / "selection.fodt");
+  std::filesystem::remove_all(Dir);
+  ASSERT_EQ(R.Status, 0) << R.Output;
+  EXPECT_NE(Doc.find("<style:paragraph-properties fo:margin-left=\"0.5in\""), std::string::npos) << Doc;
+  EXPECT_EQ(Doc.find("<style:paragraph-properties fo:margin-left=\"0in\""), std::string::npos) << Doc;
 }
 
 }  // namespace
