@@ -18,8 +18,10 @@
 #include "model/rv_list_info.h"
 #include "model/rv_para_info.h"
 #include "model/rv_str_funcs.h"
+#include "model/rv_clipboard_formats.h"
 #include "model/rv_style.h"
 #include "platform/base/exceptions.h"
+#include "platform/host/window_host.h"
 #include "platform/base/scope_guard.h"
 #include "platform/base/unicode_strings.h"
 #include "platform/graphics/graphic.h"
@@ -1109,6 +1111,12 @@ void TRvHtmlImporter::ParseHTMLFormat(const std::string& Data) {
   const std::string P3 = Part(EndFragment, EndHTML);
   LoadHtmlFragment(P1 + P2 + P3, static_cast<int64_t>(P1.size()) - 1,
                    static_cast<int64_t>(P1.size() + P2.size()) - 1);
+}
+
+void TRvHtmlImporter::ImportFromClipboard(const TClipboardHost& Clipboard) {
+  if (!Clipboard.HasFormat(RVClipboardFormatHTML)) return;
+  const TDataObject Data = Clipboard.GetData();
+  if (const std::string* Html = Data.Get(RVClipboardFormatHTML)) ParseHTMLFormat(*Html);
 }
 
 }  // namespace quillamy

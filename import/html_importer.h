@@ -19,6 +19,7 @@
 
 namespace quillamy {
 
+class TClipboardHost;
 class TCustomRVData;
 class TGraphic;
 class TRVBackground;
@@ -46,6 +47,8 @@ class TRvHtmlImporter {
   // The clipboard's "HTML Format" data (UTF-8 with a header of byte offsets). Raises EAbort
   // when the header is missing, incomplete or its offsets do not fit the data.
   void ParseHTMLFormat(const std::string& Data);
+  // The clipboard's "HTML Format" data, when it has any, through ParseHTMLFormat.
+  void ImportFromClipboard(const TClipboardHost& Clipboard);
   // False when no fragment start was seen.
   bool GetFragmentRange(TCustomRVData*& Data, int& FirstItem, int& LastItem) const;
 

@@ -54,9 +54,9 @@ void TRVRTFReader::LoadPictureGraphic(std::unique_ptr<TGraphic>& Graphic) {
         P.GoalWidthPx = Round32(static_cast<double>(P.SrcWidth) / 2540.0 * PixelsPerInch);
         P.GoalHeightPx = Round32(static_cast<double>(P.SrcHeight) / 2540.0 * PixelsPerInch);
       }
+      // The bits come without a placeable header: the picture's mapping mode and extents size them.
       auto& M = static_cast<TMetafile&>(*Graphic);
-      TReadOnlyMemoryStream S(P.PicData.data(), static_cast<int64_t>(P.PicData.size()));
-      M.LoadFromStream(S);
+      M.LoadWinMetaFileBits(P.PicData, TWmfPictureSize{P.MetaMapMode, P.SrcWidth, P.SrcHeight});
       M.SetEnhanced(true);
       if (ExtractMetafileBitmaps)
         if (auto B = ExtractMetafileBitmap(M)) Graphic = std::move(B);

@@ -7,6 +7,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstring>
 #include <fstream>
@@ -15,6 +17,7 @@
 
 #include "model/rv_data.h"
 #include "platform/base/interrupt_cleanup.h"
+#include "platform/base/scope_guard.h"
 #include "platform/settings/ini_file.h"
 #include "platform/settings/registry.h"
 
@@ -60,16 +63,17 @@ const std::vector<TBuiltIn>& BuiltIns() {
     // The office suite runs with a profile of its own in the private folder, so it neither
     // waits for nor disturbs a running copy of the user's.
     const std::vector<std::string> Common = {"-env:UserInstallation=%p", "--headless", "--norestore"};
-    TRVOfficeConverterInfo Office{"LibreOffice documents", "soffice", Patterns("doc docx odt"), Common, Common};
+    TRVOfficeConverterInfo Office{"LibreOffice documents", "soffice", Patterns("doc docx odt"), Common, Common, {}};
     for (const char* A : {"--convert-to", "rtf", "--outdir", "%d", "%i"}) Office.ImportArgs.push_back(A);
     for (const char* A : {"--convert-to", "%e", "--outdir", "%d", "%i"}) Office.ExportArgs.push_back(A);
     return std::vector<TBuiltIn>{
         {"soffice", "LibreOffice (soffice)", Office},
         {"abiword", "AbiWord (abiword)",
          {"AbiWord documents", "abiword", Patterns("abw doc docx odt"), {"--to=rtf", "-o", "%o", "%i"},
-          {"--to=%e", "-o", "%o", "%i"}}},
+          {"--to=%e", "-o", "%o", "%i"},
+          {}}},
         {"pandoc", "pandoc",
-         {"Pandoc documents", "pandoc", Patterns("docx odt md epub"), {"-s", "-t", "rtf", "-o", "%o", "%i"}, {}}},
+         {"Pandoc documents", "pandoc", Patterns("docx odt md epub"), {"-s", "-t", "rtf", "-o", "%o", "%i"}, {}, {}}},
     };
   }();
   return List;
@@ -123,6 +127,46 @@ class TTempFolder {
   TInterruptCleanup Cleanup;  // an interrupted run removes it too
 };
 
+// How far the converter has read Input: the largest file position of a descriptor open on it
+// in the converter's process (with WholeGroup, in every process of its group: the office suite
+// hands the work to a helper), or -1 when none is open. The system shows a process's open
+// files and their positions to its owner; a process that ends meanwhile is passed over.
+int64_t InputReadPosition(pid_t Group, const std::string& Input, bool WholeGroup) {
+  int64_t Best = -1;
+  auto Scan = [&](const std::filesystem::path& Proc) {
+    std::error_code E;
+    for (std::filesystem::directory_iterator It(Proc / "fd", E), End; !E && It != End; It.increment(E)) {
+      std::error_code E2;
+      if (std::filesystem::read_symlink(It->path(), E2).string() != Input || E2) continue;
+      std::ifstream Info(Proc / "fdinfo" / It->path().filename());
+      std::string Key;
+      int64_t Pos = 0;
+      if (Info >> Key >> Pos && Key == "pos:") Best = std::max(Best, Pos);
+    }
+  };
+  if (!WholeGroup) {
+    Scan(std::filesystem::path("/proc") / std::to_string(Group));
+    return Best;
+  }
+  std::error_code E;
+  for (std::filesystem::directory_iterator It("/proc", E), End; !E && It != End; It.increment(E)) {
+    const std::string Name = It->path().filename().string();
+    if (Name.empty() || !std::all_of(Name.begin(), Name.end(), [](char C) { return C >= '0' && C <= '9'; }))
+      continue;
+    std::ifstream Stat(It->path() / "stat");
+    std::string Line;
+    std::getline(Stat, Line);
+    // "pid (name) state ppid pgrp ...": the name may hold blanks and parentheses.
+    const size_t Close = Line.rfind(')');
+    if (Close == std::string::npos) continue;
+    std::istringstream Fields(Line.substr(Close + 1));
+    std::string State;
+    long Parent = 0, ProcessGroup = 0;
+    if (Fields >> State >> Parent >> ProcessGroup && ProcessGroup == Group) Scan(It->path());
+  }
+  return Best;
+}
+
 // The one file the converter wrote in Folder (the name it chose), or empty.
 std::filesystem::path OutputFile(const std::filesystem::path& Folder) {
   std::error_code E;
@@ -146,6 +190,7 @@ void TRVOfficeConverter::BuildLists() {
       C.Extensions = Patterns(Ini.ReadString(Key, "Extensions", ""));
       C.ImportArgs = SplitWords(Ini.ReadString(Key, "Import", ""));
       C.ExportArgs = SplitWords(Ini.ReadString(Key, "Export", ""));
+      C.PreviewArgs = SplitWords(Ini.ReadString(Key, "Preview", ""));
       // An entry without a name, program or extensions is not listed.
       if (C.Name.empty() || C.Program.empty() || C.Extensions.empty()) continue;
       if (!C.ImportArgs.empty()) Import_.push_back(C);
@@ -155,6 +200,22 @@ void TRVOfficeConverter::BuildLists() {
     // An unreadable settings file lists nothing from it.
   }
   if (AddBuiltInConverters) AddBuiltIns(Import_, Export_);
+  if (ExcludeHTMLImportConverter) std::erase_if(Import_, IsHTMLConverter);
+  if (ExcludeHTMLExportConverter) std::erase_if(Export_, IsHTMLConverter);
+}
+
+bool IsHTMLConverter(const TRVOfficeConverterInfo& Converter) {
+  std::string File = std::filesystem::path(Converter.Program).filename().string();
+  for (char& C : File) C = static_cast<char>(std::toupper(static_cast<unsigned char>(C)));
+  if (File == "HTML32.CNV") return true;
+  std::istringstream In(Converter.Extensions);
+  bool Any = false;
+  for (std::string P; std::getline(In, P, ';');) {
+    for (char& C : P) C = static_cast<char>(std::tolower(static_cast<unsigned char>(C)));
+    if (P != "*.htm" && P != "*.html") return false;
+    Any = true;
+  }
+  return Any;
 }
 
 const std::vector<TRVOfficeConverterInfo>& TRVOfficeConverter::ImportConverters() {
@@ -254,18 +315,31 @@ bool TRVOfficeConverter::Run(const TRVOfficeConverterInfo& C, const std::vector<
   setpgid(Pid, Pid);
   const TInterruptCleanup EndOnInterrupt(Pid);  // an interrupted run ends the converter's group
   int Status = 0;
-  const auto Deadline = Clock() + std::chrono::milliseconds(TimeoutMs);
   bool Done = false;
-  while (!Done) {
+  // A progress handler that raises ends the converter too.
+  TScopeGuard EndOnError([&] {
+    if (Done) return;
+    kill(-Pid, SIGKILL);
+    waitpid(Pid, &Status, 0);
+  });
+  std::error_code E;
+  const std::string InputName = std::filesystem::weakly_canonical(Input, E).string();
+  const auto InputSize = static_cast<int64_t>(std::filesystem::file_size(Input, E));
+  int Reported = 0;
+  const auto Deadline = Clock() + std::chrono::milliseconds(TimeoutMs);
+  for (unsigned Polls = 0; !Done; ++Polls) {
     const pid_t W = waitpid(Pid, &Status, WNOHANG);
     if (W == Pid || (W < 0 && errno != EINTR)) {
       Done = true;
     } else if (Clock() >= Deadline) {
       kill(-Pid, SIGKILL);
       waitpid(Pid, &Status, 0);
+      Done = true;
       ConverterError = cnvErrTimedOut;
       return false;
     } else {
+      // The converter's own process is looked at every time, its whole group now and then.
+      if (OnConverting && !E && InputSize > 0) ReportInputRead(Pid, InputName, InputSize, Polls % 10 == 0, Reported);
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
   }
@@ -283,6 +357,17 @@ bool TRVOfficeConverter::Run(const TRVOfficeConverterInfo& C, const std::vector<
     return false;
   }
   return true;
+}
+
+void TRVOfficeConverter::ReportInputRead(int Group, const std::filesystem::path& Input, int64_t InputSize,
+                                         bool WholeGroup, int& Reported) {
+  const int64_t Pos = InputReadPosition(Group, Input.string(), WholeGroup);
+  if (Pos <= 0) return;
+  // 100 is kept for the end: the converter has more to do once it has read everything.
+  const int Percent = static_cast<int>(std::min<int64_t>(99, Pos >= InputSize ? 99 : Pos * 100 / InputSize));
+  if (Percent <= Reported) return;
+  Reported = Percent;
+  OnConverting(*this, Percent);
 }
 
 namespace {
@@ -316,9 +401,9 @@ bool TRVOfficeConverter::ConvertFileToRTF(const std::filesystem::path& FileName,
     TTempFolder T;
     const auto Output = T.Path / "out" / (FileName.stem().string() + ".rtf");
     // The file name goes to the converter as it is, absolute so the private working folder does not matter.
-    if (!Run(List[static_cast<size_t>(Index)], List[static_cast<size_t>(Index)].ImportArgs,
-             std::filesystem::absolute(FileName), Output, "rtf", T.Path))
-      return false;
+    const TRVOfficeConverterInfo& C = List[static_cast<size_t>(Index)];
+    const auto& Args = PreviewMode && !C.PreviewArgs.empty() ? C.PreviewArgs : C.ImportArgs;
+    if (!Run(C, Args, std::filesystem::absolute(FileName), Output, "rtf", T.Path)) return false;
     std::string Rtf;
     ConverterError = ReadCapped(OutputFile(T.Path / "out"), MaxOutputBytes, Rtf);
     if (ConverterError != 0) return false;

@@ -9,6 +9,7 @@
 //   Extensions=doc docx odt       ; blank-separated, without dots
 //   Import=--to rtf --out %o %i   ; argument templates, one argument per blank-separated word
 //   Export=--to %e --out %o %i
+//   Preview=--fast --to rtf --out %o %i   ; optional: the import when a quick preview will do
 //
 // In an argument, %i is the input file, %o the output file, %d the output folder, %e the
 // extension wanted, %p a private profile folder (as a file URL) and %% a percent sign. Built-in
@@ -36,6 +37,7 @@ struct TRVOfficeConverterInfo {
   std::string Program;     // a path, or a name looked up in PATH
   std::string Extensions;  // filter patterns: "*.doc;*.docx"
   std::vector<std::string> ImportArgs, ExportArgs;
+  std::vector<std::string> PreviewArgs;  // empty: a preview imports as Import does
 };
 
 // ConverterError values besides 0 (success) and a converter's own non-zero exit status.
@@ -53,10 +55,21 @@ std::string BuiltInImportersFor(const std::filesystem::path& FileName);
 // The settings folder's converter list.
 std::filesystem::path ConverterSettingsFile();
 
+// Whether a converter is the HTML one (the program has HTML of its own): its program is
+// named "HTML32.CNV" in any letter case, or it handles nothing but HTML files.
+bool IsHTMLConverter(const TRVOfficeConverterInfo& Converter);
+
 class TRVOfficeConverter {
  public:
   bool ExtensionsInFilter = false;
-  // Called with 0 when a conversion starts and 100 when it has succeeded.
+  // Leave the HTML converter out of the import or export list; read when the lists are built.
+  bool ExcludeHTMLImportConverter = false;
+  bool ExcludeHTMLExportConverter = false;
+  // Imports run the converter's preview arguments where it has them.
+  bool PreviewMode = false;
+  // Called with 0 when a conversion starts and 100 when it has succeeded. In between, an
+  // outside program tells nothing of its progress but how far it has read its input: that
+  // share (1 to 99) is reported whenever it grows.
   std::function<void(TRVOfficeConverter& Sender, int Percent)> OnConverting;
   int TimeoutMs = 120000;
   // The clock the time limit is measured on; a test installs one that jumps ahead so that the
@@ -93,6 +106,8 @@ class TRVOfficeConverter {
   bool Run(const TRVOfficeConverterInfo& C, const std::vector<std::string>& Template,
            const std::filesystem::path& Input, const std::filesystem::path& Output, const std::string& Ext,
            const std::filesystem::path& Folder);
+  void ReportInputRead(int Group, const std::filesystem::path& Input, int64_t InputSize, bool WholeGroup,
+                       int& Reported);
   bool Built_ = false;
   std::vector<TRVOfficeConverterInfo> Import_, Export_;
 };

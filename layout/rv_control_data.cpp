@@ -128,26 +128,7 @@ void TRVControlData::PaintBuffered(TCanvas& Canvas) {
 }
 
 int TRVControlData::FindNextFocusableItem(int ItemNo, bool GoForward) {
-  const int Step = GoForward ? 1 : -1;
-  int I = ItemNo < 0 ? (GoForward ? 0 : GetItemCount() - 1) : ItemNo + Step;
-  for (; I >= 0 && I < GetItemCount(); I += Step) {
-    TCustomRVItemInfo* Item = GetItem(I);
-    TCustomRVData* Inner = nullptr;
-    int InnerItemNo = -1;
-    if (Item->MoveFocusInside(GoForward, Inner, InnerItemNo)) {
-      FocusedData = Inner;
-      FocusedDataItemNo = InnerItemNo;
-      return I;
-    }
-    if (Item->TestStyledTrait(stTabStop, GetRVStyle())) {
-      FocusedData = this;
-      FocusedDataItemNo = I;
-      return I;
-    }
-  }
-  FocusedData = nullptr;
-  FocusedDataItemNo = -1;
-  return -1;
+  return TCustomRVFormattedData::FindNextFocusableItem(ItemNo, GoForward, FocusedData, FocusedDataItemNo);
 }
 
 void TRVControlData::DoTabNavigation(bool Backward, TControl* Control) {

@@ -279,3 +279,37 @@ const std::string* TCustomRVFormattedData::MakeDisplayText(int ItemNo, const std
 }
 
 }  // namespace quillamy
+
+namespace quillamy {
+
+int TCustomRVFormattedData::FindNextFocusableItem(int ItemNo, bool GoForward, TCustomRVData*& FocusedData,
+                                                  int32_t& FocusedDataItemNo) {
+  const int Count = GetItemCount();
+  if (ItemNo >= Count || ItemNo < -1) ItemNo = -1;
+  // A focused tab stop is left; a focused container may hold more focusable items.
+  auto IsTabStop = [this](int I) { return GetItem(I)->TestStyledTrait(stTabStop, GetRVStyle()); };
+  int I;
+  if (GoForward)
+    I = ItemNo < 0 || IsTabStop(ItemNo) ? ItemNo + 1 : ItemNo;
+  else
+    I = ItemNo < 0 ? Count - 1 : IsTabStop(ItemNo) ? ItemNo - 1 : ItemNo;
+  for (const int Step = GoForward ? 1 : -1; I >= 0 && I < Count; I += Step) {
+    if (IsTabStop(I)) {
+      FocusedData = this;
+      FocusedDataItemNo = I;
+      return I;
+    }
+    TCustomRVData* Inner = nullptr;
+    int InnerItemNo = -1;
+    if (GetItem(I)->MoveFocusInside(GoForward, Inner, InnerItemNo)) {
+      FocusedData = Inner;
+      FocusedDataItemNo = InnerItemNo;
+      return I;
+    }
+  }
+  FocusedData = nullptr;
+  FocusedDataItemNo = -1;
+  return -1;
+}
+
+}  // namespace quillamy

@@ -190,6 +190,10 @@ class TCustomRVFormattedData : public TCustomRVData {
   // One record per page of Print's pagination (page 1 included), where each page begins.
   void AssignSoftPageBreaks(TCustomRVPrint& Print);
   bool ClearSoftPageBreaks();
+  // The next (GoForward) or previous item from ItemNo that takes the keyboard focus: a tab stop,
+  // or an item with documents of its own that finds one inside (filling FocusedData and
+  // FocusedDataItemNo); -1 when none. A focused container is asked again before moving on.
+  int FindNextFocusableItem(int ItemNo, bool GoForward, TCustomRVData*& FocusedData, int32_t& FocusedDataItemNo);
 
   // The selection as a save range, as plain text and as a picture (rv_selection_save.cpp).
   void GetSaveLimits(TRVSaveRange Range, int& StartItemNo, int& EndItemNo, int& StartOffs, int& EndOffs) override;

@@ -46,7 +46,7 @@ void TCustomRVPrint::GetFirstItemOnPage(int PageNo, int& ItemNo, int& OffsetInIt
   PartInfo = -1;
   const auto* Multi = dynamic_cast<const TRVMultiDrawItemInfo*>(Draw);
   if (Page.StartPart > 0 && Multi && Page.StartPart <= static_cast<int>(Multi->Parts.size()))
-    PartInfo = Multi->Parts[static_cast<size_t>(Page.StartPart - 1)]->GetSoftPageBreakValue();
+    PartInfo = Multi->Parts[static_cast<size_t>(Page.StartPart - 1)]->GetSoftPageBreakInfo();
 }
 
 int32_t TCustomRVPrint::FullPageWidth() {

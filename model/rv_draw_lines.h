@@ -93,7 +93,7 @@ class TRVMultiDrawItemPart : public TObject {
  public:
   std::string ClassName() const override { return "TRVMultiDrawItemPart"; }
   // The position inside the item that a soft page break before this part stands for.
-  virtual int32_t GetSoftPageBreakValue() const { return -1; }
+  virtual int32_t GetSoftPageBreakInfo() const { return -1; }
   int32_t Height = 0;
 };
 
@@ -106,7 +106,7 @@ class TRVMultiDrawItemInfo : public TRVDrawLineInfo {
 class TRVImagePrintPart : public TRVMultiDrawItemPart {
  public:
   std::string ClassName() const override { return "TRVImagePrintPart"; }
-  int32_t GetSoftPageBreakValue() const override { return ImgTop; }
+  int32_t GetSoftPageBreakInfo() const override { return ImgTop; }
   int32_t ImgTop = 0;
   int32_t ImgHeight = 0;
 };

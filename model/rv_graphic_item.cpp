@@ -389,7 +389,7 @@ bool TRVGraphicItemInfo::ReadPictureData(const std::string& Line, TCustomRVData*
     // A Windows metafile that states no units to the inch (no placeable header, or one that
     // gives 0) is taken in twips, 1440 units to the inch, the unit RVF pictures are kept in.
     if (auto* Meta = dynamic_cast<TMetafile*>(Image.get()); Meta && !Meta->GetEnhanced()) {
-      Meta->SetData(ConvertWmfToEmf(Bytes, nullptr, 1440));
+      Meta->SetData(ConvertWmfToEmf(Bytes, nullptr, nullptr, 1440));
       Meta->SetEnhanced(false);  // new data counts as enhanced
     }
   } catch (const EInputError&) {

@@ -501,9 +501,11 @@ void TRVRTFWriter::WriteHeader(TColor Color, bool SelectionOnly, int StartItemNo
   D.MakeRTFTables(Colors, &Running, true);
   if (Color != clWindow) Colors.AddUniqueColor(Color);
   const TFontInfos& Texts = Style->TextStyles();
-  const int64_t Lang = CharsetToLangID(Texts.GetItem(0)->Charset);
-  // Other readers take \ansicpg0 and \fcharset1 literally: write the code page the bytes are
-  // really in, the system one where the style sheet leaves it to the system.
+  // Other readers take \ansicpg0, \fcharset1 and \deflang0 literally: write the code page the
+  // bytes are really in, and the charset and language of the system where the style sheet
+  // leaves them to the system (the font table resolves the charset the same way).
+  const uint8_t Charset0 = Texts.GetItem(0)->Charset;
+  const int64_t Lang = CharsetToLangID(Charset0 == DEFAULT_CHARSET ? CodePageToCharset(CP_ACP) : Charset0);
   Write(Format("{\\rtf1\\ansi\\ansicpg%d\\uc1\\deff0\\deflang%d\\deflangfe%d",
                {int64_t{ResolveCodePage(Style->DefCodePage)}, Lang, Lang}));
   const TRVBiDiMode BiDi = D.GetBiDiMode();

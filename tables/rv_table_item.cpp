@@ -189,16 +189,11 @@ TCustomRVData* TRVTableItemInfo::GetSubRVData(std::unique_ptr<TRVStoreSubRVData>
       break;
     case 4:
     case 5: {
-      // Tab order: row by row, left to right, over the cells themselves.
       const auto* S = dynamic_cast<const TRVTableStoreSubRVData*>(Store.get());
-      if (!S) return nullptr;
-      const int Step = Position == 4 ? 1 : -1;
-      for (int I = S->Row * ColCount() + S->Col + Step; I >= 0 && I < RowCount() * ColCount(); I += Step)
-        if (TRVTableCellData* Cell = GetCell(I / ColCount(), I % ColCount())) {
-          Store = std::make_unique<TRVTableStoreSubRVData>(I / ColCount(), I % ColCount());
-          return Cell->GetEditingRVData();
-        }
-      return nullptr;
+      int NR, NC;
+      if (!S || !GetTabNeighbourCell(S->Row, S->Col, Position == 4, NR, NC)) return nullptr;
+      Store = std::make_unique<TRVTableStoreSubRVData>(NR, NC);
+      return GetCell(NR, NC)->GetEditingRVData();
     }
     default: {
       // The selection's ends (2, 3): without a cell selection, the chosen cell.

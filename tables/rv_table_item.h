@@ -150,6 +150,17 @@ class TRVTableItemInfo : public TRVFullLineItemInfo {
   void ChooseCell(int Row, int Col);
   // The chosen cell; -1, -1 when none.
   int ChosenRow = -1, ChosenCol = -1;
+  // Keyboard focus through the cells' hyperlinks and controls (Tab, Shift+Tab).
+  bool MoveFocusInside(bool GoForward, TCustomRVData*& TopRVData, int& TopItemNo) override;
+  void DropFocus() override;
+  bool FocusOnControl(TControl* Control, TCustomRVData*& TopRVData, int& TopItemNo) override;
+  bool ContainsControl(const TControl* Control) const override;
+  // The first cell, row by row, whose document holds Control, and the control's item there.
+  bool FindControlCell(const TControl* Control, int& Row, int& ItemIndex, int& Col) const;
+  // Forgets a focused cell that lies outside the table.
+  void ValidateFocusedCell();
+  // The cell holding the keyboard focus; -1, -1 when none.
+  int FocusedRow = -1, FocusedCol = -1;
   void MarkUsedStyles(TRVIntegerList& UsedTextStyles, TRVIntegerList& UsedParaStyles,
                       TRVIntegerList& UsedListStyles) override;
   void RemapStyleIndices(const TRVIntegerList& TextShift, const TRVIntegerList& ParaShift,
@@ -256,6 +267,8 @@ class TRVTableItemInfo : public TRVFullLineItemInfo {
   int HitRow_ = -1, HitCol_ = -1;
   // Lets the document forget the chosen cell before the cells go.
   void ReleaseChosenCell();
+  // The next cell in Tab order (Forward) or Shift+Tab order from a slot; False at the end.
+  bool GetTabNeighbourCell(int Row, int Col, bool Forward, int& NewRow, int& NewCol) const;
   void SetDefaults();
   void RegisterCellItems(bool NotifyItems);
   void WriteCells(TRVComponentWriter& W, const std::vector<int>& RowList);

@@ -29,7 +29,7 @@ class TCellPtblRVData : public TRectPtblRVData {
 class TRVTablePrintPart : public TRVMultiDrawItemPart {
  public:
   std::string ClassName() const override { return "TRVTablePrintPart"; }
-  int32_t GetSoftPageBreakValue() const override { return StartRow; }
+  int32_t GetSoftPageBreakInfo() const override { return StartRow; }
   int32_t StartRow = 0;
   int32_t RowsInPart = 0;
 };

@@ -488,6 +488,75 @@ int TRVTableRows::SplitCellVertically(int Row, int Col, int N) {
   return N - C;
 }
 
+int TRVTableRows::SplitCellsVertically(int TopRow, int LeftCol, int ColCount, int RowCount, int Parts) {
+  int Total = 0;
+  for (int C = LeftCol + ColCount - 1; C >= LeftCol; --C) {
+    const int Last = std::min(TopRow + RowCount, Count());
+    // Where each row's cell of this column ends before any split: the columns a split inserts
+    // lie inside that span, so it grows by every column added.
+    std::vector<int> End(static_cast<size_t>(std::max(0, Last - TopRow)), -1);
+    for (int R = TopRow; R < Last; ++R)
+      if (C < GetRow(R)->Count())
+        if (TRVTableCellData* Cell = GetCell(R, C)) End[static_cast<size_t>(R - TopRow)] = C + Cell->SpannedCols;
+    int Added = 0;
+    for (int R = TopRow; R < Last; ++R) {
+      TRVTableCellData* Cell = End[static_cast<size_t>(R - TopRow)] < 0 ? nullptr : GetCell(R, C);
+      if (!Cell) continue;
+      // The cells that the inserted columns left beside this one go back into it first.
+      const int J = End[static_cast<size_t>(R - TopRow)] + Added - (C + Cell->SpannedCols);
+      if (J > 0) MergeCells(R, C, Cell->SpannedCols + J, Cell->SpannedRows, true, true);
+      const int N = SplitCellVertically(R, C, Parts);
+      Added += N;
+      Total += N;
+    }
+  }
+  return Total;
+}
+
+int TRVTableRows::SplitCellsHorizontally(int TopRow, int LeftCol, int ColCount, int RowCount, int Parts) {
+  int Total = 0;
+  for (int R = std::min(TopRow + RowCount, Count()) - 1; R >= TopRow; --R) {
+    const int Last = std::min(LeftCol + ColCount, GetRow(R)->Count());
+    std::vector<int> End(static_cast<size_t>(std::max(0, Last - LeftCol)), -1);
+    for (int C = LeftCol; C < Last; ++C)
+      if (TRVTableCellData* Cell = GetCell(R, C)) End[static_cast<size_t>(C - LeftCol)] = R + Cell->SpannedRows;
+    int Added = 0;
+    for (int C = LeftCol; C < Last; ++C) {
+      TRVTableCellData* Cell = End[static_cast<size_t>(C - LeftCol)] < 0 ? nullptr : GetCell(R, C);
+      if (!Cell) continue;
+      const int J = End[static_cast<size_t>(C - LeftCol)] + Added - (R + Cell->SpannedRows);
+      if (J > 0) MergeCells(R, C, Cell->SpannedCols, Cell->SpannedRows + J, true, true);
+      const int N = SplitCellHorizontally(R, C, Parts);
+      Added += N;
+      Total += N;
+    }
+  }
+  return Total;
+}
+
+void TRVTableRows::ClearCells(std::vector<std::unique_ptr<TRVTableCellData>>* CellList, const std::vector<int>& Rows,
+                              const std::vector<int>& Cols) {
+  CheckIndex(Rows.size() == Cols.size());
+  for (size_t I = 0; I < Rows.size(); ++I) {
+    CheckIndex(Rows[I] >= 0 && Rows[I] < Count() && Cols[I] >= 0 && Cols[I] < GetRow(Rows[I])->Count());
+    TRVTableCellData* Old = GetCell(Rows[I], Cols[I]);
+    if (!Old) continue;
+    if (!CellList) {
+      Old->Clear();
+      Old->AddText("", 0, 0);
+      continue;
+    }
+    Old->Deselect(nullptr, false);
+    auto New = std::make_unique<TRVTableCellData>(GetRow(Rows[I]));
+    New->AssignAttributesFrom(*Old, true, 1, 1);
+    New->AssignSizeFrom(*Old);
+    New->SpannedCols = Old->SpannedCols;
+    New->SpannedRows = Old->SpannedRows;
+    CellList->push_back(GetRow(Rows[I])->SetCell(Cols[I], std::move(New)));
+  }
+  if (Table) Table->Changed();
+}
+
 int TRVTableRows::SplitCellHorizontally(int Row, int Col, int N) {
   TRVTableCellData* Cell = (N > 1) ? GetCell(Row, Col) : nullptr;
   if (!Cell) return 0;

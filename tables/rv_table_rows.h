@@ -77,6 +77,15 @@ class TRVTableRows {
   void UnmergeCells(int TopRow, int LeftCol, int ColCount, int RowCount, bool ByRows, bool ByCols);
   int SplitCellVertically(int Row, int Col, int ColCount);
   int SplitCellHorizontally(int Row, int Col, int RowCount);
+  // Every cell of the block split into ColCount columns (RowCount rows); the columns (rows)
+  // added in all.
+  int SplitCellsVertically(int TopRow, int LeftCol, int ColCount, int RowCount, int Parts);
+  int SplitCellsHorizontally(int TopRow, int LeftCol, int ColCount, int RowCount, int Parts);
+  // Empties the cells of the listed slots (a deleted selection of cells). Without CellList each
+  // cell keeps one empty text item of text style 0 and paragraph style 0; with it the old cells
+  // move to the list and new ones of the same attributes, size and spans take their slots.
+  void ClearCells(std::vector<std::unique_ptr<TRVTableCellData>>* CellList, const std::vector<int>& Rows,
+                  const std::vector<int>& Cols);
   int32_t GetBlockBestWidth(int TopRow, int LeftCol, int ColCount, int RowCount) const;
 
   // An empty string when every slot is covered exactly once and every span lies inside the

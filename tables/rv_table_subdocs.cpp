@@ -109,3 +109,117 @@ void TRVTableItemInfo::CollectJumps(int32_t X, int32_t Y, TRVJumpList& JumpList,
 }
 
 }  // namespace quillamy
+
+namespace quillamy {
+
+bool TRVTableItemInfo::GetTabNeighbourCell(int Row, int Col, bool Forward, int& NewRow, int& NewCol) const {
+  // Row by row over the slots that hold cells of their own: the rest of the row, then the rows
+  // after it (before it, each from its last slot, going back).
+  const int Step = Forward ? 1 : -1;
+  for (int R = Row; R >= 0 && R < RowCount(); R += Step) {
+    const int Slots = Rows_->GetRow(R)->Count();
+    for (int C = R == Row ? Col + Step : Forward ? 0 : Slots - 1; C >= 0 && C < Slots; C += Step)
+      if (GetCell(R, C)) {
+        NewRow = R;
+        NewCol = C;
+        return true;
+      }
+  }
+  return false;
+}
+
+void TRVTableItemInfo::ValidateFocusedCell() {
+  if (FocusedRow < 0 || FocusedRow >= RowCount() || FocusedCol < 0 || FocusedCol >= ColCount())
+    FocusedRow = FocusedCol = -1;
+}
+
+namespace {
+
+TCustomRVFormattedData* FocusDocument(TRVTableCellData& Cell) {
+  return dynamic_cast<TCustomRVFormattedData*>(Cell.GetEditingRVData());
+}
+
+}  // namespace
+
+bool TRVTableItemInfo::MoveFocusInside(bool GoForward, TCustomRVData*& TopRVData, int& TopItemNo) {
+  ValidateFocusedCell();
+  int R = FocusedRow, C = FocusedCol;
+  bool Fresh = false;  // a cell entered now is walked from its start (end)
+  if (R < 0) {
+    if (Rows_->Empty()) return false;
+    if (!GoForward || !GetCell(0, 0)) {
+      const int Last = RowCount() - 1;
+      if (!Rows_->GetMainCell(Last, Rows_->GetRow(Last)->Count() - 1, R, C)) return false;
+      if (GoForward) R = C = 0;
+    } else {
+      R = C = 0;
+    }
+    Fresh = true;
+  }
+  for (;;) {
+    if (TRVTableCellData* Cell = GetCell(R, C))
+      if (TCustomRVFormattedData* D = FocusDocument(*Cell)) {
+        const int Found = D->FindNextFocusableItem(Fresh ? -1 : D->FocusedItemNo, GoForward, TopRVData, TopItemNo);
+        D->FocusedItemNo = Found;
+        if (Found != -1) {
+          FocusedRow = R;
+          FocusedCol = C;
+          return true;
+        }
+      }
+    if (!GetTabNeighbourCell(R, C, GoForward, R, C)) {
+      FocusedRow = FocusedCol = -1;
+      return false;
+    }
+    Fresh = true;
+  }
+}
+
+void TRVTableItemInfo::DropFocus() {
+  ValidateFocusedCell();
+  if (FocusedRow >= 0)
+    if (TRVTableCellData* Cell = GetCell(FocusedRow, FocusedCol))
+      if (TCustomRVFormattedData* D = FocusDocument(*Cell)) {
+        if (D->FocusedItemNo >= 0 && D->FocusedItemNo < D->GetItemCount()) D->GetItem(D->FocusedItemNo)->DropFocus();
+        D->FocusedItemNo = -1;
+      }
+  FocusedRow = FocusedCol = -1;
+}
+
+bool TRVTableItemInfo::FindControlCell(const TControl* Control, int& Row, int& ItemIndex, int& Col) const {
+  for (int R = 0; R < RowCount(); ++R)
+    for (int C = 0; C < Rows_->GetRow(R)->Count(); ++C)
+      if (TRVTableCellData* Cell = GetCell(R, C)) {
+        const int I = Cell->GetEditingRVData()->FindControlItemNo(Control);
+        if (I >= 0) {
+          Row = R;
+          Col = C;
+          ItemIndex = I;
+          return true;
+        }
+      }
+  return false;
+}
+
+bool TRVTableItemInfo::ContainsControl(const TControl* Control) const {
+  int R, C, I;
+  return FindControlCell(Control, R, I, C);
+}
+
+bool TRVTableItemInfo::FocusOnControl(TControl* Control, TCustomRVData*& TopRVData, int& TopItemNo) {
+  int R, C, I;
+  if (!FindControlCell(Control, R, I, C)) return false;
+  FocusedRow = R;
+  FocusedCol = C;
+  TCustomRVData* D = GetCell(R, C)->GetEditingRVData();
+  if (auto* F = dynamic_cast<TCustomRVFormattedData*>(D)) F->FocusedItemNo = I;
+  TCustomRVItemInfo* Item = D->GetItem(I);
+  Item->FocusOnControl(Control, TopRVData, TopItemNo);
+  if (Item->TestTrait(itOwnsFocusControl)) {
+    TopItemNo = I;
+    TopRVData = D;
+  }
+  return true;
+}
+
+}  // namespace quillamy

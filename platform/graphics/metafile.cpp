@@ -87,6 +87,12 @@ void TMetafile::LoadFromStream(TStream& Stream) {
   Enhanced_ = !WasWmf;
 }
 
+void TMetafile::LoadWinMetaFileBits(const std::string& Wmf, const TWmfPictureSize& Size) {
+  if (Wmf.size() > (size_t{1} << 31)) throw EInvalidGraphic("Invalid metafile");
+  SetData(ConvertWmfToEmf(Wmf, nullptr, &Size));
+  Enhanced_ = false;
+}
+
 void TMetafile::SaveToStream(TStream& Stream) const { Stream.WriteString(Data_); }
 
 }  // namespace quillamy

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/graphics/graphic.h"
+#include "platform/graphics/wmf_converter.h"
 
 namespace quillamy {
 
@@ -55,6 +56,9 @@ class TMetafile : public TGraphic {
   void Draw(TCanvas& Canvas, const TRect& Rect) const override;
   // EMF, placeable WMF or plain WMF; raises EInvalidGraphic for anything else or a bad file.
   void LoadFromStream(TStream& Stream) override;
+  // The bits of a WMF without its placeable header, sized by the mapping mode and extents
+  // stored beside them; the metafile is then a Windows one. Raises EInvalidGraphic.
+  void LoadWinMetaFileBits(const std::string& Wmf, const TWmfPictureSize& Size);
   // Writes the EMF bytes.
   void SaveToStream(TStream& Stream) const override;
   // A deep copy of another metafile (pictures are copied between documents this way).

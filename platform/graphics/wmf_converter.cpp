@@ -96,8 +96,8 @@ enum TObjectKind { okFree, okPen, okBrush, okFont, okOther };
 
 class TConverter {
  public:
-  TConverter(const std::string& Wmf, int PlainInch)
-      : In_(reinterpret_cast<const uint8_t*>(Wmf.data())), Size_(Wmf.size()), PlainInch_(PlainInch) {}
+  TConverter(const std::string& Wmf, const TWmfPictureSize* Size, int PlainInch)
+      : In_(reinterpret_cast<const uint8_t*>(Wmf.data())), Size_(Wmf.size()), PlainInch_(PlainInch), Picture_(Size) {}
 
   std::string Run() {
     size_t Pos = 0;
@@ -121,19 +121,25 @@ class TConverter {
     Objects_.assign(static_cast<size_t>(H[10] | (H[11] << 8)), okFree);
     Pos += 18;
 
-    // Where the picture lies: the placeable box, else the first window the records set.
+    // Where the picture lies: the placeable box (a header that names no units per inch counts
+    // in twips), else the first window the records set.
+    if (Placeable && Inch == 0) Inch = 1440;
     if (!Placeable || Box.IsEmpty() || Inch <= 0) {
       Box = FindWindow(Pos);
       Inch = PlainInch_;
     }
     int32_t Width = Inch > 0 ? MulDiv(Box.Width(), DefaultDpi, Inch) : Box.Width();
     int32_t Height = Inch > 0 ? MulDiv(Box.Height(), DefaultDpi, Inch) : Box.Height();
+    TSize WindowExt{std::max(1, Box.Width()), std::max(1, Box.Height())};
+    bool FlipY = false;
+    if (!Placeable && Picture_) SizeFromPicture(Width, Height, WindowExt, FlipY);
     Width = std::max(1, Width);
     Height = std::max(1, Height);
-    Value(EMR_SETMAPMODE, MM_ANISOTROPIC);
+    Value(EMR_SETMAPMODE, Picture_ && !Placeable && Picture_->MapMode == MM_ISOTROPIC ? MM_ISOTROPIC : MM_ANISOTROPIC);
     Pair(EMR_SETWINDOWORGEX, TPoint{Box.Left, Box.Top});
-    Pair(EMR_SETWINDOWEXTEX, TSize{std::max(1, Box.Width()), std::max(1, Box.Height())});
-    Pair(EMR_SETVIEWPORTEXTEX, TSize{Width, Height});
+    Pair(EMR_SETWINDOWEXTEX, WindowExt);
+    // Y grows upwards in the fixed metric and English modes: the picture lies below its origin.
+    Pair(EMR_SETVIEWPORTEXTEX, TSize{Width, FlipY ? -Height : Height});
 
     bool SawEof = false;
     while (Pos < Size_ && !SawEof) {
@@ -157,6 +163,36 @@ class TConverter {
   }
 
  private:
+  // The size a picture record gives a plain WMF, as the system's SetWinMetaFileBits takes it.
+  void SizeFromPicture(int32_t& Width, int32_t& Height, TSize& WindowExt, bool& FlipY) {
+    const TWmfPictureSize& P = *Picture_;
+    if (P.MapMode == MM_ISOTROPIC || P.MapMode == MM_ANISOTROPIC) {
+      // Extents in 0.01 mm; none (or only a proportion, given negative) leaves the window's size.
+      if (P.XExt > 0 && P.YExt > 0) {
+        Width = MulDiv(P.XExt, DefaultDpi, 2540);
+        Height = MulDiv(P.YExt, DefaultDpi, 2540);
+      }
+      return;
+    }
+    int UnitsPerInch = 0;
+    switch (P.MapMode) {
+      case MM_TEXT: UnitsPerInch = DefaultDpi; break;
+      case MM_LOMETRIC: UnitsPerInch = 254; break;
+      case MM_HIMETRIC: UnitsPerInch = 2540; break;
+      case MM_LOENGLISH: UnitsPerInch = 100; break;
+      case MM_HIENGLISH: UnitsPerInch = 1000; break;
+      case MM_TWIPS: UnitsPerInch = 1440; break;
+      default: return;
+    }
+    if (P.XExt <= 0 || P.YExt <= 0) return;
+    // A fixed mode draws in its own units whatever window the records set.
+    FixedMode_ = true;
+    Width = MulDiv(P.XExt, DefaultDpi, UnitsPerInch);
+    Height = MulDiv(P.YExt, DefaultDpi, UnitsPerInch);
+    WindowExt = {P.XExt, P.YExt};
+    FlipY = P.MapMode != MM_TEXT;
+  }
+
   TRect FindWindow(size_t Pos) const {
     TPoint Org;
     TSize Ext{0, 0};
@@ -289,7 +325,8 @@ class TConverter {
         Value(EMR_SETBKMODE, R.U(0));
         break;
       case META_SETMAPMODE:
-        Value(EMR_SETMAPMODE, R.U(0));
+        // Under a fixed mode the picture record chose, the extents set up above stand.
+        if (!FixedMode_) Value(EMR_SETMAPMODE, R.U(0));
         break;
       case META_SETROP2:
         Value(EMR_SETROP2, R.U(0));
@@ -313,7 +350,7 @@ class TConverter {
         Pair(EMR_SETWINDOWORGEX, TPoint{R.W(1), R.W(0)});
         break;
       case META_SETWINDOWEXT:
-        Pair(EMR_SETWINDOWEXTEX, TSize{R.W(1), R.W(0)});
+        if (!FixedMode_) Pair(EMR_SETWINDOWEXTEX, TSize{R.W(1), R.W(0)});
         break;
       // The picture's own viewport is the device this converter sets up; a WMF has no say in it.
       case META_SETVIEWPORTORG:
@@ -512,15 +549,17 @@ class TConverter {
   const uint8_t* In_;
   size_t Size_;
   int PlainInch_;
+  const TWmfPictureSize* Picture_;
+  bool FixedMode_ = false;
   TEmfWriter Out_;
   std::vector<TObjectKind> Objects_;
 };
 
 }  // namespace
 
-std::string ConvertWmfToEmf(const std::string& Wmf, bool* IsWmf, int PlainInch) {
+std::string ConvertWmfToEmf(const std::string& Wmf, bool* IsWmf, const TWmfPictureSize* Size, int PlainInch) {
   if (IsWmf) *IsWmf = false;
-  TConverter C(Wmf, PlainInch);
+  TConverter C(Wmf, Size, PlainInch);
   std::string Emf = C.Run();
   if (IsWmf) *IsWmf = true;
   return Emf;

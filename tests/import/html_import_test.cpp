@@ -16,11 +16,13 @@
 #include "model/rv_list_info.h"
 #include "model/rv_marker_item.h"
 #include "model/rv_para_info.h"
+#include "model/rv_clipboard_formats.h"
 #include "model/rv_style.h"
 #include "platform/base/streams.h"
 #include "platform/base/unicode_strings.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/graphic.h"
+#include "platform/host/headless_window_host.h"
 #include "tests/model/test_rv_data.h"
 
 namespace quillamy {
@@ -437,6 +439,25 @@ TEST(HtmlImport, ClipboardFragmentKeepsUnicodeAndBasePath) {
   for (int I = First; I <= Last; ++I) Fragment += Utf16ToUtf8(Doc.D.GetItemTextW(I)) + "|";
   EXPECT_EQ(Fragment, "\xE6\x97\xA5\xE6\x9C\xAC \xD0\x9F| link|");
   EXPECT_EQ(Doc.D.GetItem(Last)->Tag.AsString(), "/home/u/docs/sub/page.html");
+}
+
+// The clipboard's "HTML Format" data is read when the clipboard has it; else nothing happens.
+TEST(HtmlImport, ImportFromTheClipboard) {
+  RegisterRVClipboardFormats();
+  THeadlessClipboard Clipboard;
+  TDoc Doc;
+  TRvHtmlImporter Imp;
+  Imp.RVData = &Doc.D;
+  TDataObject Text;
+  Text.Set(RVClipboardFormatRTF, "{\\rtf1 x}");
+  Clipboard.SetData(Text);
+  Imp.ImportFromClipboard(Clipboard);
+  EXPECT_EQ(Doc.D.GetItemCount(), 0);
+  TDataObject Html;
+  Html.Set(RVClipboardFormatHTML, ClipboardData("<p>", "copied", "</p>", ""));
+  Clipboard.SetData(Html);
+  Imp.ImportFromClipboard(Clipboard);
+  EXPECT_EQ(Describe(Doc.D), "\ncopied");
 }
 
 TEST(HtmlImport, BadClipboardOffsetsEndSilently) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "platform/base/streams.h"
 #include "platform/graphics/codecs/pixel_buffer.h"
 #include "platform/graphics/graphic.h"
+#include "platform/graphics/metafile.h"
 #include "platform/graphics/wmf_writer.h"
 
 namespace quillamy {
@@ -375,6 +377,88 @@ TEST(RTFReader, MetafileOfOneBitmap) {
     EXPECT_EQ(Kind, Extract ? "TBitmap" : "TMetafile");
     EXPECT_EQ(GoalW, 96);  // 2540 hundredths of a millimetre at 96 pixels per inch
   }
+}
+
+}  // namespace
+}  // namespace quillamy
+
+namespace quillamy {
+namespace {
+
+std::string HexOf(const std::string& Bytes) {
+  std::string Hex;
+  for (unsigned char C : Bytes) {
+    static const char* H = "0123456789abcdef";
+    Hex += H[C >> 4];
+    Hex += H[C & 15];
+  }
+  return Hex;
+}
+
+// A picture without a kind word is an enhanced metafile; a Windows metafile takes the size its
+// mapping mode and extents give, and goal words win over the extents.
+TEST(RTFReader, PictureKindsAndSizes) {
+  const std::string Wmf = WritePlaceableWmf(TPixelBuffer(4, 2, pf24bit), 4, 2, 96).substr(22);
+  TMetafile Emf;
+  Emf.LoadWinMetaFileBits(Wmf, TWmfPictureSize{});
+  const struct {
+    const char* Name;
+    std::string Words, Data;
+    TRVRTFPictureKind Kind;
+    bool Enhanced;
+    int32_t GoalW, GoalH, Width, Height;
+  } Cases[] = {
+      {"no kind word", "", HexOf(Emf.Data()), rtf_pk_Emf, true, 0, 0, 4, 2},
+      {"anisotropic", "\\wmetafile8\\picw2540\\pich1270", HexOf(Wmf), rtf_pk_Wmf, true, 96, 48, 96, 48},
+      {"goal words win", "\\wmetafile8\\picw2540\\pich1270\\picwgoal2880\\pichgoal1440", HexOf(Wmf), rtf_pk_Wmf,
+       true, 192, 96, 96, 48},
+      {"one goal word is no goal", "\\wmetafile8\\picw2540\\pich1270\\picwgoal2880", HexOf(Wmf), rtf_pk_Wmf, true,
+       96, 48, 96, 48},
+      {"twips", "\\wmetafile6\\picw2880\\pich1440", HexOf(Wmf), rtf_pk_Wmf, true, 0, 0, 192, 96},
+      {"pixels", "\\wmetafile\\picw150\\pich75", HexOf(Wmf), rtf_pk_Wmf, true, 0, 0, 150, 75},
+      {"unknown mode is pixels", "\\wmetafile9\\picw150\\pich75", HexOf(Wmf), rtf_pk_Wmf, true, 0, 0, 150, 75},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TRVRTFReader R;
+    R.ExtractMetafileBitmaps = false;
+    R.PixelsPerInch = 96;
+    int Calls = 0;
+    R.OnNewPicture = [&](TRVRTFReader&, TRVRTFPicture* P, std::unique_ptr<TGraphic>& G, TRVRTFPosition,
+                         const std::string&, bool&) {
+      ++Calls;
+      ASSERT_NE(P, nullptr);
+      EXPECT_EQ(P->PicKind, C.Kind);
+      EXPECT_EQ(P->GoalWidthPx, C.GoalW);
+      EXPECT_EQ(P->GoalHeightPx, C.GoalH);
+      auto* M = dynamic_cast<TMetafile*>(G.get());
+      ASSERT_NE(M, nullptr);
+      EXPECT_EQ(M->GetEnhanced(), C.Enhanced);
+      EXPECT_EQ(M->GetWidth(), C.Width);
+      EXPECT_EQ(M->GetHeight(), C.Height);
+    };
+    TMemoryStream M("{\\rtf1 {\\pict" + C.Words + " " + C.Data + "}}");
+    ASSERT_EQ(R.ReadFromStream(M), rtf_rr_Ok);
+    EXPECT_EQ(Calls, 1);
+  }
+}
+
+// LibreOffice's metafile of an SVG draws two bitmaps: it stays a metafile, in the picture and
+// in its plain alternative, at the goal size.
+TEST(RTFReader, MetafileOfTwoBitmapsStaysAMetafile) {
+  TMemoryStream M;
+  M.LoadFromFile(std::filesystem::path(QUILLAMY_TEST_DATA) / "import" / "fidelity" / "libreoffice_wmf.rtf");
+  TRVRTFReader R;
+  ASSERT_TRUE(R.ExtractMetafileBitmaps);
+  std::vector<std::string> Kinds;
+  R.OnNewPicture = [&](TRVRTFReader&, TRVRTFPicture* P, std::unique_ptr<TGraphic>& G, TRVRTFPosition,
+                       const std::string&, bool&) {
+    Kinds.push_back(G ? G->ClassName() : "none");
+    EXPECT_EQ(P->GoalWidthPx, 49);  // 735 twips
+    EXPECT_EQ(P->GoalHeightPx, 25);
+  };
+  ASSERT_EQ(R.ReadFromStream(M), rtf_rr_Ok);
+  EXPECT_EQ(Kinds, (std::vector<std::string>{"TMetafile", "TMetafile"}));
 }
 
 }  // namespace

@@ -111,6 +111,70 @@ TEST_F(TextConverters, FailuresSayWhy) {
   }
 }
 
+// The HTML converter is left out of the list its flag names, whatever the case of its name.
+TEST_F(TextConverters, HTMLConverterCanBeLeftOut) {
+  {
+    std::ofstream Out(Ini);
+    Out << "[Converters]\nA=1\nB=1\nC=1\n"
+           "[A]\nName=Html\nProgram=/opt/cnv/Html32.Cnv\nExtensions=htm html\nImport=%i\nExport=%i\n"
+           "[B]\nName=Web pages\nProgram=/bin/true\nExtensions=HTML htm\nImport=%i\nExport=%i\n"
+           "[C]\nName=Word\nProgram=/bin/true\nExtensions=doc html\nImport=%i\nExport=%i\n";
+  }
+  const struct {
+    bool ExcludeImport, ExcludeExport;
+    const char *Import, *Export;
+  } Cases[] = {{false, false, "Html|Web pages|Word", "Html|Web pages|Word"},
+               {true, false, "Word", "Html|Web pages|Word"},
+               {false, true, "Html|Web pages|Word", "Word"}};
+  for (const auto& K : Cases) {
+    auto C = Make();
+    C.ExcludeHTMLImportConverter = K.ExcludeImport;
+    C.ExcludeHTMLExportConverter = K.ExcludeExport;
+    auto Names = [](const std::vector<TRVOfficeConverterInfo>& L) {
+      std::string R;
+      for (const auto& I : L) R += (R.empty() ? "" : "|") + I.Name;
+      return R;
+    };
+    EXPECT_EQ(Names(C.ImportConverters()), K.Import);
+    EXPECT_EQ(Names(C.ExportConverters()), K.Export);
+  }
+}
+
+// In preview mode an import runs the converter's preview arguments, where it has them.
+TEST_F(TextConverters, PreviewModeRunsThePreviewArguments) {
+  {
+    std::ofstream Out(Ini);
+    Out << "[Converters]\nP=1\nQ=1\n[P]\nName=P\nProgram=" << Fake.string()
+        << "\nExtensions=fake\nImport=import %i %o\nPreview=home %i %o\n"
+           "[Q]\nName=Q\nProgram="
+        << Fake.string() << "\nExtensions=fake\nImport=import %i %o\n";
+  }
+  const auto In = Input("a.fake", "Hello");
+  for (bool Preview : {false, true}) {
+    auto C = Make();
+    C.PreviewMode = Preview;
+    ASSERT_TRUE(C.ConvertFileToRTF(In, 0)) << C.ConverterMessages;
+    EXPECT_EQ(C.Stream.DataString().find("quillamy-convert-") != std::string::npos, Preview);
+    ASSERT_TRUE(C.ConvertFileToRTF(In, 1)) << C.ConverterMessages;
+    EXPECT_EQ(C.Stream.DataString(), "{\\rtf1\\ansi a.fake: Hello\\par}");
+  }
+}
+
+// Between the start and the end, progress is the share of its input the converter has read.
+TEST_F(TextConverters, ProgressFollowsWhatTheConverterHasRead) {
+  Write({"half"});
+  auto C = Make();
+  const auto In = Input("a.fake", std::string(999, 'x'));  // 1000 bytes with the line end
+  std::vector<int> Progress;
+  C.OnConverting = [&](TRVOfficeConverter&, int P) {
+    Progress.push_back(P);
+    if (P == 50) std::ofstream(Dir / "go") << "";
+  };
+  ASSERT_TRUE(C.ConvertFileToRTF(In, 0)) << C.ConverterError << " " << C.ConverterMessages;
+  EXPECT_EQ(Progress, (std::vector<int>{0, 50, 100}));
+  EXPECT_EQ(C.Stream.DataString(), "{\\rtf1\\ansi half\\par}");
+}
+
 TEST_F(TextConverters, MissingProgramAndEmptyExport) {
   {
     std::ofstream Out(Ini);

@@ -127,7 +127,7 @@ TEST(MultiImagePrintInfo, SplitsOnlyWhereBothPartsKeepTheMinimum) {
   EXPECT_EQ(Info.ImagePart(0)->ImgHeight, 900);
   EXPECT_EQ(Info.ImagePart(1)->ImgTop, 900);
   EXPECT_EQ(Info.ImagePart(1)->ImgHeight, 100);
-  EXPECT_EQ(Info.ImagePart(1)->GetSoftPageBreakValue(), 900);
+  EXPECT_EQ(Info.ImagePart(1)->GetSoftPageBreakInfo(), 900);
   EXPECT_TRUE(Info.CanBreakAtHeight(1200));  // fits whole
   EXPECT_FALSE(Info.CanBreakAtHeight(50));   // below the minimum
 }

@@ -288,17 +288,21 @@ TEST_F(RTFWriter, TextEscapesAndUnicode) {
             "\\plain \\f1\\fs20 \\emdash \\u1046 ?\\{\\plain \\f1\\fs20 {\\b raw}}");
 }
 
-// A style sheet that leaves the code page and charsets to the system writes the system's.
+// A style sheet that leaves the code page, charsets and language to the system writes the
+// system's, the language that of the charset the font table names.
 TEST_F(RTFWriter, DefaultCodePageAndCharsetAreTheSystemOnes) {
   struct Case {
     unsigned SystemCodePage;
     const char* Header;
     const char* Font;
-    int Lang;          // of the text style's charset: none for the default charset
-    const char* Text;  // "é" or "ж" in a default-charset 8-bit style
-  } Cases[] = {{1252, "\\ansicpg1252\\", "\\fcharset0 Arial;", 0, "\\'e9"},
-               {1251, "\\ansicpg1251\\", "\\fcharset204 Arial;", 0, "\\'e6"},
-               {932, "\\ansicpg932\\", "\\fcharset128 Arial;", 0, "\\'83W"}};
+    int Lang;                // of the system's charset, as the font table writes it
+    const char16_t* Letter;  // "é", "ж", "ジ" or "ل" in a default-charset 8-bit style
+    const char* Text;
+  } Cases[] = {{1252, "\\ansicpg1252\\", "\\fcharset0 Arial;", 1033, u"\u00e9", "\\'e9"},
+               {1251, "\\ansicpg1251\\", "\\fcharset204 Arial;", 1049, u"\u0436", "\\'e6"},
+               {932, "\\ansicpg932\\", "\\fcharset128 Arial;", 1041, u"\u30b8", "\\'83W"},
+               // A charset whose language the table leaves open keeps the table's 0.
+               {1256, "\\ansicpg1256\\", "\\fcharset178 Arial;", 0, u"\u0644", "\\'e1"}};
   for (const auto& C : Cases) {
     SetACP(C.SystemCodePage);
     auto S = PlainStyle();
@@ -306,11 +310,7 @@ TEST_F(RTFWriter, DefaultCodePageAndCharsetAreTheSystemOnes) {
     S->TextStyles().Items(0)->Charset = DEFAULT_CHARSET;
     S->TextStyles().Add()->Charset = SYMBOL_CHARSET;  // a charset of its own stays
     TRTFData D(S.get());
-    D.AddText(UnicodeToCodePage(C.SystemCodePage == 1252   ? u"\u00e9"
-                                : C.SystemCodePage == 1251 ? u"\u0436"
-                                                           : u"\u30b8",
-                                CP_ACP),
-              0, 0);
+    D.AddText(UnicodeToCodePage(C.Letter, CP_ACP), 0, 0);
     const std::string Out = Rtf(D);
     SetACP(1252);
     EXPECT_EQ(Out.substr(0, Out.find("{\\colortbl")),

@@ -156,6 +156,82 @@ TEST(TableGrid, MergingAppendsTheContentOfEveryNonEmptyCellInRowOrder) {
   EXPECT_EQ(M->Items().Text(2), "c");
 }
 
+// Splitting every cell of a block: each cell becomes the number of parts asked for, cells the
+// earlier splits of its column (row) widened are split over their whole new span.
+TEST(TableGrid, SplittingTheCellsOfABlock) {
+  const struct {
+    const char* What;
+    int Rows, Cols;
+    std::function<int(TRVTableRows&)> Do;
+    int Added;
+    const char* Shape;
+  } Cases[] = {
+      {"one column of two rows into 2", 2, 2, [](TRVTableRows& G) { return G.SplitCellsVertically(0, 0, 1, 2, 2); }, 1,
+       "1 1 1 / 1 1 1"},
+      {"a 2x2 block into 3 columns", 2, 2, [](TRVTableRows& G) { return G.SplitCellsVertically(0, 0, 2, 2, 3); }, 4,
+       "1 1 1 1 1 1 / 1 1 1 1 1 1"},
+      {"the first row only into 2 columns", 2, 2,
+       [](TRVTableRows& G) { return G.SplitCellsVertically(0, 0, 2, 1, 2); }, 2, "1 1 1 1 / 2x1 - 2x1 -"},
+      {"one row of two columns into 2 rows", 2, 2,
+       [](TRVTableRows& G) { return G.SplitCellsHorizontally(0, 0, 2, 1, 2); }, 1, "1 1 / 1 1 / 1 1"},
+      {"the first column only into 3 rows", 2, 2,
+       [](TRVTableRows& G) { return G.SplitCellsHorizontally(0, 0, 1, 2, 3); }, 4,
+       "1 1x3 / 1 - / 1 - / 1 1x3 / 1 - / 1 -"},
+      {"a block of one merged cell into 2 rows", 2, 2,
+       [](TRVTableRows& G) {
+         G.MergeCells(0, 0, 2, 2, true, true);
+         return G.SplitCellsHorizontally(0, 0, 2, 2, 2);
+       },
+       0, "2x1 - / 2x1 -"},
+      {"parts of 1 change nothing", 2, 2, [](TRVTableRows& G) { return G.SplitCellsVertically(0, 0, 2, 2, 1); }, 0,
+       "1 1 / 1 1"},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.What);
+    TTableDoc Doc;
+    TRVTableItemInfo* T = Doc.AddTable(C.Rows, C.Cols);
+    EXPECT_EQ(C.Do(T->Rows()), C.Added);
+    EXPECT_EQ(T->Rows().CheckGrid(), "");
+    EXPECT_EQ(GridShape(T->Rows()), C.Shape);
+  }
+}
+
+// Clearing cells leaves one empty text item; with a list, the old cells go into it and new
+// cells of the same attributes and spans take their slots.
+TEST(TableGrid, ClearingCells) {
+  TTableDoc Doc;
+  TRVTableItemInfo* T = Doc.AddTable(2, 2);
+  T->Rows().MergeCells(0, 0, 2, 1, true, true);
+  for (auto [R, C] : {std::pair{0, 0}, {1, 0}, {1, 1}}) {
+    T->GetCell(R, C)->Clear();
+    T->GetCell(R, C)->AddText("text", 0, 0);
+    T->GetCell(R, C)->AddText("more", 0, 0);
+  }
+  T->GetCell(0, 0)->Color = 0x00FF00;
+  T->GetCell(0, 0)->BestWidth = 80;
+  T->Rows().ClearCells(nullptr, {1}, {0});
+  ASSERT_EQ(T->GetCell(1, 0)->GetItemCount(), 1);
+  EXPECT_EQ(T->GetCell(1, 0)->Items().Text(0), "");
+  EXPECT_EQ(T->GetCell(1, 0)->GetItem(0)->StyleNo, 0);
+  EXPECT_FALSE(T->GetCell(1, 0)->HasData(true));
+
+  std::vector<std::unique_ptr<TRVTableCellData>> Kept;
+  const TRVTableCellData* Old = T->GetCell(0, 0);
+  T->Rows().ClearCells(&Kept, {0, 1}, {0, 1});
+  ASSERT_EQ(Kept.size(), 2u);
+  EXPECT_EQ(Kept[0].get(), Old);
+  EXPECT_EQ(Kept[0]->GetItemCount(), 2);
+  const TRVTableCellData* New = T->GetCell(0, 0);
+  EXPECT_NE(New, Old);
+  EXPECT_EQ(New->Color, static_cast<TColor>(0x00FF00));
+  EXPECT_EQ(New->BestWidth, 80);
+  EXPECT_EQ(New->SpannedCols, 2);
+  EXPECT_FALSE(New->HasData(true));
+  EXPECT_EQ(GridShape(T->Rows()), "2x1 - / 1 1");
+  EXPECT_EQ(T->Rows().CheckGrid(), "");
+  EXPECT_THROW(T->Rows().ClearCells(nullptr, {2}, {0}), EViruZoviError);
+}
+
 TEST(TableGrid, BestWidthsOfBlocksAndUnmergedCells) {
   struct TCase {
     std::vector<std::vector<int32_t>> Widths;

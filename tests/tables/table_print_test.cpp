@@ -190,7 +190,7 @@ TEST(TablePrinting, ThePartsOfATableAndTheirSoftPageBreaks) {
   for (int I = 0; I < Info->PartCount(); ++I)
     Parts += std::to_string(Info->Part(I).StartRow) + "+" + std::to_string(Info->Part(I).RowsInPart) + " ";
   EXPECT_EQ(Parts, "1+3 4+3 7+3 ");
-  EXPECT_EQ(Info->Parts[1]->GetSoftPageBreakValue(), 4);
+  EXPECT_EQ(Info->Parts[1]->GetSoftPageBreakInfo(), 4);
   EXPECT_FALSE(Info->BreakAtHeight(1000));
   TRVTablePrintInfo Empty(T, Info->Res);
   EXPECT_THROW(Empty.BreakAtHeight(10), EViruZoviError);

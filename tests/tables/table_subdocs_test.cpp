@@ -9,6 +9,7 @@
 #include "app/engine_registration.h"
 #include "layout/rv_viewer.h"
 #include "layout/rv_viewer_data.h"
+#include "model/rv_bullet_item.h"
 #include "model/rv_clipboard_formats.h"
 #include "platform/base/exceptions.h"
 #include "platform/host/headless_window_host.h"
@@ -206,6 +207,52 @@ TEST(TableSubDocuments, HyperlinksInCellsAreLive) {
   T.Down(RootLink);
   T.Up(RootLink);
   EXPECT_EQ(T.Jumps, std::vector<int>({0, 1}));
+}
+
+// Tab walks the hot items of the cells in row order, then goes on after the table; Shift+Tab
+// walks back the same way.
+TEST(TableSubDocuments, TabWalksTheHotItemsOfTheCells) {
+  TableViewer T;
+  TViruZoviRVData& D = T.D();
+  TRVTableCellData* First = T.Table->GetCell(0, 1);
+  for (TRVTableCellData* Cell : {First, T.Table->GetCell(1, 0)}) {
+    Cell->Clear();
+    Cell->AddItem("", std::make_unique<TRVHotspotItemInfo>(Cell));
+  }
+  D.AddItem("", std::make_unique<TRVHotspotItemInfo>(&D));
+  T.Viewer.Format();
+  auto Tab = [&](TShiftState Shift) {
+    uint16_t Key = VK_TAB;
+    T.Host.Client()->HostKeyDown(Key, Shift);
+    std::ostringstream Out;
+    Out << D.FocusedItemNo << ":";
+    if (D.FocusedData == &D)
+      Out << "doc";
+    else if (auto* Cell = dynamic_cast<TRVTableCellData*>(D.FocusedData)) {
+      int R = -1, C = -1;
+      T.Table->GetCellPosition(Cell, R, C);
+      Out << "cell " << R << "," << C;
+    }
+    Out << "." << D.FocusedDataItemNo;
+    return Out.str();
+  };
+  EXPECT_EQ(Tab(0), "1:cell 0,1.0");
+  EXPECT_EQ(T.Table->FocusedRow, 0);
+  EXPECT_EQ(Tab(0), "1:cell 1,0.0");
+  EXPECT_EQ(Tab(0), "4:doc.4");
+  EXPECT_EQ(T.Table->FocusedRow, -1);  // the table let the focus go
+  EXPECT_EQ(Tab(ssShift), "1:cell 1,0.0");
+  EXPECT_EQ(Tab(ssShift), "1:cell 0,1.0");
+  EXPECT_EQ(T.Table->FocusedCol, 1);
+  T.Table->DropFocus();
+  EXPECT_EQ(T.Table->FocusedRow, -1);
+  EXPECT_EQ(First->FocusedItemNo, -1);
+  // Position 4 and 5 stores walk the cells in the same order.
+  std::unique_ptr<TRVStoreSubRVData> Store = std::make_unique<TRVTableStoreSubRVData>(0, 1);
+  EXPECT_EQ(T.Table->GetSubRVData(Store, 4), T.Table->GetCell(1, 0));
+  EXPECT_EQ(T.Table->GetSubRVData(Store, 5), First);
+  EXPECT_EQ(T.Table->GetSubRVData(Store, 5), T.Table->GetCell(0, 0));
+  EXPECT_EQ(T.Table->GetSubRVData(Store, 5), nullptr);
 }
 
 TEST(TableSubDocuments, CellsAreDocumentsOfTheirRows) {

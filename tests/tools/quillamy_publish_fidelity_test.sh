@@ -12,6 +12,7 @@
 #   looselist a list item of two paragraphs has its number once
 #   nested    LibreOffice reads our RTF of a nested table with the inner table inside its cell
 #   korean    Korean text gets a face
+#   wmf       LibreOffice's Windows metafile is drawn at its goal size, scaled
 # Usage: quillamy_publish_fidelity_test.sh TOOL DATA_DIR CASE
 set -u
 tool="$1"
@@ -162,6 +163,23 @@ korean)
   publish "$data/pandoc_korean.html" -o "$dir/korean.pdf"
   pdftotext "$dir/korean.pdf" - | grep -q '다람쥐 헌 쳇바퀴에 타고파' || fail "the Korean words are not drawn"
   pdffonts "$dir/korean.pdf" | grep -qi 'nanum\|noto.*cjk' || fail "no Korean face: $(pdffonts "$dir/korean.pdf")"
+  ;;
+wmf)
+  need mutool
+  publish "$data/libreoffice_wmf.rtf" -o "$dir/wmf.pdf"
+  # The metafile draws two bitmaps over the picture's box: 735 x 375 twips at 97 x 96 %, that
+  # is 48 x 24 pixels, 36 x 18 points.
+  mutool trace "$dir/wmf.pdf" > "$dir/trace.xml" 2> /dev/null || fail "mutool cannot read the PDF"
+  box=$(sed -n 's/.*<fill_image[^>]* transform="\([^"]*\)".*/\1/p' "$dir/trace.xml" |
+    awk '{ x0 = $5; y0 = $6; x1 = $5 + $1 + $3; y1 = $6 + $2 + $4
+           if (x1 < x0) { t = x0; x0 = x1; x1 = t } if (y1 < y0) { t = y0; y0 = y1; y1 = t }
+           if (n++ == 0 || x0 < l) l = x0; if (n == 1 || y0 < b) b = y0
+           if (n == 1 || x1 > r) r = x1; if (n == 1 || y1 > t2) t2 = y1 }
+         END { if (n) printf "%d %.1f %.1f\n", n, r - l, t2 - b }')
+  set -- $box
+  [ "${1:-0}" -ge 1 ] || fail "no picture drawn: $(grep -c fill_image "$dir/trace.xml") images"
+  awk -v w="$2" -v h="$3" 'BEGIN { exit !(w > 34.5 && w < 37.5 && h > 16.5 && h < 19.5) }' ||
+    fail "the picture is drawn $2 x $3 points, not 36 x 18"
   ;;
 *)
   fail "unknown case $case"

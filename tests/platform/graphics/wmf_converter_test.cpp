@@ -130,3 +130,59 @@ TEST(WmfConverter, PatternBrushKeepsItsPicture) {
 
 }  // namespace
 }  // namespace quillamy
+
+namespace quillamy {
+namespace {
+
+// A WMF carried without its placeable header is sized by the mapping mode and extents stored
+// beside it: the scalable modes take 0.01 mm extents (none keeps the window), the fixed modes
+// their own units, with y growing upwards in all but MM_TEXT.
+TEST(WmfConverter, PictureMappingModeAndExtentsGiveTheSize) {
+  const struct {
+    const char* Name;
+    TWmfPictureSize Size;
+    int32_t Width, Height;
+    int32_t ViewportY;  // the viewport's y extent: negative when y grows upwards
+    uint32_t MapMode;
+  } Cases[] = {
+      {"anisotropic 2540 x 1270", {MM_ANISOTROPIC, 2540, 1270}, 96, 48, 48, MM_ANISOTROPIC},
+      {"isotropic keeps its mode", {MM_ISOTROPIC, 5080, 1270}, 192, 48, 48, MM_ISOTROPIC},
+      {"anisotropic without extents", {MM_ANISOTROPIC, 0, 0}, 200, 100, 100, MM_ANISOTROPIC},
+      {"a proportion only", {MM_ANISOTROPIC, -2, -1}, 200, 100, 100, MM_ANISOTROPIC},
+      {"pixels", {MM_TEXT, 150, 75}, 150, 75, 75, MM_ANISOTROPIC},
+      {"twips", {MM_TWIPS, 2880, 1440}, 192, 96, -96, MM_ANISOTROPIC},
+      {"0.01 mm", {MM_HIMETRIC, 2540, 2540}, 96, 96, -96, MM_ANISOTROPIC},
+      {"0.1 mm", {MM_LOMETRIC, 254, 127}, 96, 48, -48, MM_ANISOTROPIC},
+      {"0.01 inch", {MM_LOENGLISH, 100, 50}, 96, 48, -48, MM_ANISOTROPIC},
+      {"0.001 inch", {MM_HIENGLISH, 500, 250}, 48, 24, -24, MM_ANISOTROPIC},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TMetafile M;
+    M.LoadWinMetaFileBits(Fixture("plain_lines.wmf"), C.Size);
+    EXPECT_FALSE(M.GetEnhanced());
+    EXPECT_EQ(M.GetWidth(), C.Width);
+    EXPECT_EQ(M.GetHeight(), C.Height);
+    auto Records = ReadRecords(M.Data());
+    EXPECT_EQ(First(Records, EMR_SETMAPMODE)->UInt(8), C.MapMode);
+    EXPECT_EQ(First(Records, EMR_SETVIEWPORTEXTEX)->Int(12), C.ViewportY);
+    // A fixed mode's window is its extents; the records' own window has no say.
+    int WindowExts = 0;
+    for (const TEmfRecord& R : Records) WindowExts += R.Type == EMR_SETWINDOWEXTEX;
+    EXPECT_EQ(WindowExts, C.ViewportY < 0 || C.Size.MapMode == MM_TEXT ? 1 : 2);
+  }
+}
+
+// A placeable header that names no units per inch counts in twips.
+TEST(WmfConverter, PlaceableHeaderWithoutUnitsCountsInTwips) {
+  std::string Wmf = Fixture("placeable_shapes.wmf");
+  Wmf[14] = Wmf[15] = 0;
+  TMemoryStream In(Wmf);
+  TMetafile M;
+  M.LoadFromStream(In);
+  EXPECT_EQ(M.GetWidth(), 67);  // 1000 units at 1440 per inch, 96 dpi
+  EXPECT_EQ(M.GetHeight(), 33);
+}
+
+}  // namespace
+}  // namespace quillamy

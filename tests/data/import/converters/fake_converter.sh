@@ -7,6 +7,7 @@
 #   big     writes 2 MB
 #   none    writes nothing
 #   home    writes an RTF holding its working folder and $HOME
+#   half    reads half of its input, waits for a file "go" beside the input, then writes an RTF
 mode=$1 in=$2 out=$3
 case "$mode" in
   import) printf '{\\rtf1\\ansi %s: %s\\par}' "$(basename "$in")" "$(head -n 1 "$in")" > "$out" ;;
@@ -15,5 +16,10 @@ case "$mode" in
   sleep) sleep 30 ;;
   big) head -c 2097152 /dev/zero > "$out" ;;
   none) ;;
+  half)
+    exec 3< "$in"
+    dd bs=$(($(stat -c %s "$in") / 2)) count=1 <&3 > /dev/null 2>&1  # one read: the position jumps at once
+    while [ ! -e "$(dirname "$in")/go" ]; do sleep 0.01; done
+    printf '{\\rtf1\\ansi half\\par}' > "$out" ;;
   home) printf '{\\rtf1\\ansi %s %s\\par}' "$(pwd)" "$HOME" > "$out" ;;
 esac
