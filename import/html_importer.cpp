@@ -1083,7 +1083,7 @@ void TRvHtmlImporter::ParseHTMLFormat(const std::string& Data) {
       V = std::min<int64_t>(V * 10 + (Data[I] - '0'), INT64_C(1) << 40);
       ++I;
     }
-    if (I == First) throw EConvertError("'' is not a valid integer value");
+    if (I == First) throw EInput<EConvertError>("'' is not a valid integer value");
     return V;
   };
   const int64_t StartHTML = Value("StartHTML:");

@@ -45,7 +45,8 @@ class TRvHtmlImporter {
   // Imports UTF-8 text, telling which items came from the bytes FragmentStart..FragmentEnd.
   void LoadHtmlFragment(const std::string& Utf8Text, int64_t FragmentStart, int64_t FragmentEnd);
   // The clipboard's "HTML Format" data (UTF-8 with a header of byte offsets). Raises EAbort
-  // when the header is missing, incomplete or its offsets do not fit the data.
+  // when the header is missing, incomplete or its offsets do not fit the data, and an input
+  // EConvertError when a header entry has no number.
   void ParseHTMLFormat(const std::string& Data);
   // The clipboard's "HTML Format" data, when it has any, through ParseHTMLFormat.
   void ImportFromClipboard(const TClipboardHost& Clipboard);
