@@ -470,7 +470,11 @@ TInputKind LoadPublishInput(TDocumentSession& S, const fs::path& FileName, const
       break;
     case ikRVF: {
       TReadOnlyMemoryStream Stream(Bytes.data(), static_cast<int64_t>(Bytes.size()));  // read in place
-      if (!S.LoadRVFFromStream(Stream)) throw TPublishError(Shown, "not a readable RVF document");
+      if (!S.LoadRVFFromStream(Stream)) {
+        // The reader says where it stopped (line and byte) and what was wrong there.
+        const std::string& Why = S.Rich().GetLastFileError();
+        throw TPublishError(Shown, "not a readable RVF document" + (Why.empty() ? std::string() : ": " + Why));
+      }
       break;
     }
     case ikRTF: {

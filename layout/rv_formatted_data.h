@@ -269,11 +269,13 @@ class TCustomRVFormattedData : public TCustomRVData {
   // it twice erases it.
   void AssignXorDrawing(TRVXorDrawEvent Callback, const void* Owner);
   void UnassignXorDrawing(const void* Owner);
-  bool UsesXorDrawing(const void* Owner) const { return XorDrawCallback_ && XorDrawOwner_ == Owner; }
+  bool UsesXorDrawing(const void* Owner) const {
+    return XorDrawing_ && XorDrawing_->Callback && XorDrawing_->Owner == Owner;
+  }
   virtual void XorDraw();
   void UpdateXorDrawing(int32_t X, int32_t Y);
   bool ClearXorDrawing();
-  bool IsXorDrawingVisible() const { return XorDrawVisible_; }
+  bool IsXorDrawingVisible() const { return XorDrawing_ && XorDrawing_->Visible; }
   // Runs Draw on the control's window picture now, outside painting (nothing without a host).
   void DrawOnWindow(const std::function<void(TCanvas&)>& Draw);
   // Mouse events go to Item (relative to its first draw item) until it releases them.
@@ -537,11 +539,16 @@ class TCustomRVFormattedData : public TCustomRVData {
   int32_t RawWideItem_ = -1;
   int32_t RawWidePass_ = -1;
   int32_t CurrentTextItemNo_ = 0;
-  TRVXorDrawEvent XorDrawCallback_;
-  const void* XorDrawOwner_ = nullptr;
-  bool XorDrawVisible_ = false;
-  int32_t XorDrawX_ = 0;
-  int32_t XorDrawY_ = 0;
+  // The inverted figure a window draws while it drags; made only while one is assigned, since
+  // every table cell (and each printable copy of one) is a formatted document of its own.
+  struct TXorDrawing {
+    TRVXorDrawEvent Callback;
+    const void* Owner = nullptr;
+    bool Visible = false;
+    int32_t X = 0;
+    int32_t Y = 0;
+  };
+  std::unique_ptr<TXorDrawing> XorDrawing_;
 };
 
 }  // namespace quillamy

@@ -41,34 +41,33 @@ void TCustomRVFormattedData::SetControlHint(const std::string& Hint) {
 
 void TCustomRVFormattedData::AssignXorDrawing(TRVXorDrawEvent Callback, const void* Owner) {
   ClearXorDrawing();
-  XorDrawCallback_ = std::move(Callback);
-  XorDrawOwner_ = Owner;
-  XorDrawVisible_ = false;
+  XorDrawing_ = std::make_unique<TXorDrawing>();
+  XorDrawing_->Callback = std::move(Callback);
+  XorDrawing_->Owner = Owner;
 }
 
 void TCustomRVFormattedData::UnassignXorDrawing(const void* Owner) {
   if (!UsesXorDrawing(Owner)) return;
   // A window going away is not drawn on.
   if (!(StateFlags & rvstDestroying)) ClearXorDrawing();
-  XorDrawCallback_ = nullptr;
-  XorDrawOwner_ = nullptr;
-  XorDrawVisible_ = false;
+  XorDrawing_.reset();
 }
 
 void TCustomRVFormattedData::XorDraw() {
-  if (!XorDrawCallback_) return;
-  XorDrawCallback_(this, 0, XorDrawX_, XorDrawY_);
-  XorDrawVisible_ = !XorDrawVisible_;
+  if (!XorDrawing_ || !XorDrawing_->Callback) return;
+  XorDrawing_->Callback(this, 0, XorDrawing_->X, XorDrawing_->Y);
+  if (XorDrawing_) XorDrawing_->Visible = !XorDrawing_->Visible;
 }
 
 void TCustomRVFormattedData::UpdateXorDrawing(int32_t X, int32_t Y) {
-  XorDrawX_ = X;
-  XorDrawY_ = Y;
+  if (!XorDrawing_) return;
+  XorDrawing_->X = X;
+  XorDrawing_->Y = Y;
   XorDraw();
 }
 
 bool TCustomRVFormattedData::ClearXorDrawing() {
-  if (!XorDrawVisible_) return false;
+  if (!IsXorDrawingVisible()) return false;
   XorDraw();
   return true;
 }

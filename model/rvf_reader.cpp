@@ -26,6 +26,26 @@
 
 namespace quillamy {
 
+namespace {
+constexpr const char* BadHex = "bad hexadecimal data";
+
+// What a record holds, for messages about it.
+std::string ItemKindName(int32_t StyleNo) {
+  switch (StyleNo) {
+    case rvsBreak: return "a line";
+    case rvsPicture: return "a picture";
+    case rvsHotPicture: return "a picture link";
+    case rvsHotspot: return "a hotspot";
+    case rvsBullet: return "a bullet";
+    case rvsComponent: return "a control";
+    case rvsListMarker: return "a list marker";
+    case rvsTab: return "a tab";
+    case rvsTable: return "a table";
+    default: return "an item of kind " + std::to_string(StyleNo);
+  }
+}
+}  // namespace
+
 class TRVFReader {
  public:
   TRVFReader(TCustomRVData& Data, std::string Bytes) : D(Data), Buf(std::move(Bytes)) {}
@@ -292,19 +312,21 @@ bool TRVFReader::ParseHeader(const std::string& Line) {
   HeaderOptions = 0;
   LineIndex = 0;
   Subtype = 0;
-  if (!ReadStyleField(Line, C, false, StyleNo)) return false;
+  // Each field of the header line names itself when it is missing or not a number.
+  const auto Bad = [&](const char* Field) { return Fail(std::string("bad record header: ") + Field); };
+  if (!ReadStyleField(Line, C, false, StyleNo)) return Bad("the style number");
   if (StyleNo == rvsVersionInfo) {
     int32_t A = 0, B = 0;
-    if (!RVFReadInt(Line, C, A) || !RVFReadInt(Line, C, B)) return false;
+    if (!RVFReadInt(Line, C, A) || !RVFReadInt(Line, C, B)) return Bad("the version numbers");
     Major = A;
     Minor = B;
     LineCount = 0;
     return true;
   }
-  if (!RVFReadInt(Line, C, LineCount) || LineCount < 0) return false;
-  if (!ReadStyleField(Line, C, true, ParaNo)) return false;
+  if (!RVFReadInt(Line, C, LineCount) || LineCount < 0) return Bad("the line count");
+  if (!ReadStyleField(Line, C, true, ParaNo)) return Bad("the paragraph style number");
   // -1 continues the previous paragraph; nothing below it means anything.
-  if (ParaNo < -1) return false;
+  if (ParaNo < -1) return Bad("the paragraph style number");
   const bool Record = StyleNo == rvsBack || StyleNo == rvsCheckpoint || StyleNo == rvsDocProperty;
   if (!Record) {
     Item = CreateItemForStyleNo(StyleNo, &D);
@@ -312,14 +334,14 @@ bool TRVFReader::ParseHeader(const std::string& Line) {
   }
   if (Major > 0 && Minor > 1) {
     int32_t O = 0;
-    if (!RVFReadInt(Line, C, O)) return false;
+    if (!RVFReadInt(Line, C, O)) return Bad("the item options");
     HeaderOptions = static_cast<TRVItemOptions>(O & 15);
     if (Item) Item->ItemOptions = HeaderOptions;
   }
-  if (!RVFReadInt(Line, C, BodyMode) || BodyMode < 0 || BodyMode > 3) return false;
+  if (!RVFReadInt(Line, C, BodyMode) || BodyMode < 0 || BodyMode > 3) return Bad("the body mode");
   TRVTag Tag;
-  if (!RVFReadTag(Line, C, PChars, Major > 1 || Minor > 2, Tag)) return false;
-  if (StyleNo == rvsDocProperty && !RVFReadInt(Line, C, Subtype)) return false;
+  if (!RVFReadTag(Line, C, PChars, Major > 1 || Minor > 2, Tag)) return Bad("the tag");
+  if (StyleNo == rvsDocProperty && !RVFReadInt(Line, C, Subtype)) return Bad("the record subtype");
   if (StyleNo == rvsCheckpoint)
     CPTag = std::move(Tag);
   else if (Item)
@@ -331,7 +353,7 @@ bool TRVFReader::ParseHeader(const std::string& Line) {
     Item->StyleNo = S;
     std::string Hint;
     if (RVFAtQuotedField(Line, C)) {
-      if (!RVFReadQuotedField(Line, C, Hint)) return false;
+      if (!RVFReadQuotedField(Line, C, Hint)) return Bad("the hint");
       Item->Hint = std::move(Hint);
     }
   }
@@ -354,7 +376,7 @@ bool TRVFReader::ParseHeader(const std::string& Line) {
   }
   if (StyleNo == rvsBack) {
     int32_t BS = 0, Col = 0;
-    if (!RVFReadInt(Line, C, BS) || !RVFReadInt(Line, C, Col)) return false;
+    if (!RVFReadInt(Line, C, BS) || !RVFReadInt(Line, C, Col)) return Bad("the background style or colour");
     if (Option(rvfoLoadBack)) {
       Color = static_cast<TColor>(Col);
       BackStyle = BS >= bsNoBitmap && BS <= bsCentered ? static_cast<TBackgroundStyle>(BS) : bsNoBitmap;
@@ -363,15 +385,15 @@ bool TRVFReader::ParseHeader(const std::string& Line) {
     int32_t V = 0;
     CPRaiseEvent = CPPersistent = false;
     if (C < Line.size()) {
-      if (!RVFReadInt(Line, C, V)) return false;
+      if (!RVFReadInt(Line, C, V)) return Bad("the checkpoint flags");
       CPRaiseEvent = V != 0;
     }
     if (C < Line.size()) {
-      if (!RVFReadInt(Line, C, V)) return false;
+      if (!RVFReadInt(Line, C, V)) return Bad("the checkpoint flags");
       CPPersistent = V != 0;
     }
   } else if (Item && StyleNo < 0) {
-    if (!Item->ParseRVFHeaderTail(Line, C, &D)) return false;
+    if (!Item->ParseRVFHeaderTail(Line, C, &D)) return Bad("the item's own fields");
   }
   return true;
 }
@@ -380,7 +402,7 @@ bool TRVFReader::ReadDocInfoLine(const std::string& Line) {
   if (Subtype == 5) {
     if (BodyMode == 3) {
       std::string S;
-      if (!RVFHexToString(Line, S)) return false;
+      if (!RVFHexToString(Line, S)) return Fail(BadHex);
       if (Replace && Option(rvfoLoadDocProperties)) DocProperties.push_back(std::move(S));
     } else if (Replace && Option(rvfoLoadDocProperties)) {
       DocProperties.push_back(RVFDecodeLineBreaks(Line));
@@ -398,7 +420,7 @@ bool TRVFReader::ReadDocInfoLine(const std::string& Line) {
   if (BodyMode == 2) {
     Block = Line;
   } else if (!RVFHexToString(Line, Block)) {
-    return false;
+    return Fail(BadHex);
   }
   switch (Subtype) {
     case rvfstTextStyles:
@@ -478,7 +500,7 @@ bool TRVFReader::InsertItem(const std::string& Text, bool& Refused) {
     New->ItemOptions = Item->ItemOptions;
     const bool Unicode = (New->ItemOptions & rvifUnicodeText) != 0;
     if (BodyMode == 3) {
-      if (!RVFHexToString(Text, ItemText)) return false;
+      if (!RVFHexToString(Text, ItemText)) return Fail(BadHex);
     } else {
       ItemText = Text;
     }
@@ -634,7 +656,7 @@ bool TRVFReader::ProcessLine(const std::string& Line, bool& Stop) {
       if (BodyMode == 2)
         Bytes = Line;
       else if (!RVFHexToString(Line, Bytes))
-        return false;
+        return Fail(BadHex);
       const TGraphicClass Class = FindGraphicClass(Name);
       if (Class) {
         auto G = CreateGraphicOfClass(Class);
@@ -649,7 +671,7 @@ bool TRVFReader::ProcessLine(const std::string& Line, bool& Stop) {
   } else if (StyleNo == rvsCheckpoint) {
     std::string CPName = Line;
     // BodyMode 3: a name that held a line terminator, in hexadecimal.
-    if (BodyMode == 3 && !RVFHexToString(Line, CPName)) return false;
+    if (BodyMode == 3 && !RVFHexToString(Line, CPName)) return Fail(BadHex);
     if (!ReadCP && !UseContainerCP) {
       ReadCP = std::make_unique<TRVCPInfo>();
       ReadCP->Name = std::move(CPName);
@@ -658,7 +680,8 @@ bool TRVFReader::ProcessLine(const std::string& Line, bool& Stop) {
       ReadCP->Persistent = CPPersistent;
     }
   } else if (StyleNo < 0) {
-    if (!Item->ReadRVFDataLine(Line, &D, BodyMode, LineIndex, LineCount, Name, Mode, State)) return false;
+    if (!Item->ReadRVFDataLine(Line, &D, BodyMode, LineIndex, LineCount, Name, Mode, State))
+      return Fail("damaged data in the record of " + ItemKindName(StyleNo));
     Done = true;
   } else {
     if (!InsertItem(Line, Refused)) {

@@ -139,6 +139,9 @@ std::string TDeflater::Compress(const std::string& Bytes) {
     Left += Z_.avail_in;
   }
   Out.resize(Done);
+  // The bound was reserved for the worst case; compressed pages wait for the end of the
+  // document, so each keeps only its own bytes.
+  Out.shrink_to_fit();
   return Out;
 }
 

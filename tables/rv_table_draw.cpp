@@ -310,6 +310,10 @@ void TRVTablePainter::Paint(int X, int Y, const TRect& Clip, int FirstRow, int R
       if (TRVTableCellData* Cell = T_.GetCell(R, C)) PaintCell(R, C, *Cell, X, RowY, Clip);
     }
   };
+  // A printed part shows only its own rows: a merged cell that a page boundary cuts draws
+  // the rest of its content in the next part, not past this part's edge.
+  const bool Cut = Printing_ && (FirstRow > 0 || LastRow < Rows_ - 1);
+  const TCellClip PartClip(C_, TRect{Tb.Left, Tb.Top, Tb.Right + 1, Tb.Bottom + 1}, Cut);
   // Merged cells that start above the first row painted (continued from an earlier part, or
   // scrolled partly out of view), then the heading rows.
   if (Start > 0)

@@ -129,7 +129,12 @@ bool TRVTablePrintInfo::BreakAtHeight(int32_t AHeight) {
   while (R < Laid && RowBottom(R) < Limit) ++R;
   if (R > LastOfPart) throw EViruZoviError(errInternalPrinting);
   int S = Table->GetFirstRowOfGroup(R);
-  if (S <= P.StartRow + 1) S = Table->GetLastRowOfGroup(P.StartRow) + 1;
+  if (S <= P.StartRow + 1) {
+    S = Table->GetLastRowOfGroup(P.StartRow) + 1;
+    // Rows that merged cells bind together stay on one page, unless they are taller than it:
+    // then they part between rows like any others, instead of running off the page's end.
+    if (S > R) S = R;
+  }
   const int N = S - P.StartRow;
   if (N > P.RowsInPart) throw EViruZoviError(errInternalPrinting);
   if (N == P.RowsInPart) return false;

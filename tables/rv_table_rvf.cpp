@@ -289,7 +289,12 @@ void TRVTableItemInfo::ReadCell(TRVComponentReader& Rd, TRVTableCellData& Cell) 
       TColor Color = clNone;
       const bool Ok = Cell.LoadRVFFromStream(M, Color, nullptr, nullptr);
       Cell.StateFlags = (Cell.StateFlags & ~rvstLoadingAsPartOfComponent) | Was;
-      if (!Ok) throw EReadError("Cell document cannot be read");
+      if (!Ok) {
+        // The cell's reader counts lines and bytes from the start of the cell's own block.
+        const std::string& Why = Cell.GetLastFileError();
+        if (Why.ends_with(TablesNestedTooDeeplyText)) throw EReadError(TablesNestedTooDeeplyText);
+        throw EReadError("in a cell: " + (Why.empty() ? std::string("its document cannot be read") : Why));
+      }
     } else if (Name == "C.BackgroundImg") {
       Cell.AdoptBackgroundImage(ReadBackgroundImg(Rd.Binary()));
     } else {
@@ -424,17 +429,14 @@ bool TRVTableItemInfo::ReadRVFDataLine(const std::string& Line, TCustomRVData* R
   }
   if (LineIndex == LineCount - 1) {
     ReadState = rstSkip;
-    try {
-      std::string Bytes;
-      if (BodyMode == 2) {
-        Bytes = Line;
-      } else if (!RVFHexToString(Line, Bytes)) {
-        return false;
-      }
-      LoadFromComponentStream(Bytes);
-    } catch (const EInputError&) {
+    std::string Bytes;
+    if (BodyMode == 2) {
+      Bytes = Line;
+    } else if (!RVFHexToString(Line, Bytes)) {
       return false;
     }
+    // An input error goes on to the reader, which adds the place to its reason.
+    LoadFromComponentStream(Bytes);
     return true;
   }
   if (LineIndex == LineCount - 2) {

@@ -93,7 +93,10 @@ TEST_F(RVFTest, DocumentWithoutItemsKeepsItsStylesAndZeroBytesLoad) {
 // A failed read says where it stopped (line and byte offset) and why.
 TEST_F(RVFTest, AFailedReadSaysWhereAndWhat) {
   const std::pair<std::string, std::string> Cases[] = {
-      {"-8 1 3\r\n0 1 0 0 0 0\r\nHello\r\nbogus\r\n", "line 4, byte 28: bad record header"},
+      {"-8 1 3\r\n0 1 0 0 0 0\r\nHello\r\nbogus\r\n", "line 4, byte 28: bad record header: the style number"},
+      {"-8 1 3\r\n0 1 0 0 0 0\r\nHello\r\n0 x 0 0 0 0\r\n", "line 4, byte 28: bad record header: the line count"},
+      {"-8 1 3\r\n0 1 0 0 9 0\r\nHello\r\n", "line 2, byte 8: bad record header: the body mode"},
+      {"-8 1 3\r\n0 1 0 0 3 0\r\n48656C6C6Z\r\n", "line 3, byte 21: bad hexadecimal data"},
       {"-8 1 3\r\n0 2 0 0 0 0\r\nHello\r\n", "line 3, byte 21: the data ends inside a record of kind 0 (1 of 2 lines)"},
       {"-8 1 3\r\n0 1 9 0 0 0\r\nHello\r\n", "line 2, byte 8: paragraph style 9 does not exist"},
       {std::string("-8 1 3\r\n-3 3 0 0 2 0 0\r\np\r\nTBitmap\r\n\x10\x00\x00\x00" "ab", 42),

@@ -155,6 +155,18 @@ TEST(TablePrinting, ARowGroupIsNeverSeparated) {
   EXPECT_EQ(R.Pages(), "0a 0b 1a 1b 2a 2b / 3a 4a 5a 3b 4b 5b 6a 6b / 7a 7b 8a 8b 9a 9b");
 }
 
+TEST(TablePrinting, ARowGroupTallerThanAPagePartsBetweenItsRows) {
+  TTableReport R;
+  TRVTableItemInfo* T = R.Table(10, 2);
+  // Rows 2 to 7 are bound by a cell six rows high, and no page holds six rows: they part
+  // between rows where the page ends, and the merged cell goes on in each part.
+  T->Rows().MergeCells(2, 0, 1, 6, true, false);
+  R.Line("after");
+  EXPECT_EQ(R.Paginate(60), 4);
+  EXPECT_EQ(R.Pages(),
+            "0a 0b 1a 1b / 2a 3a 4a 5a 6a 7a 2b 3b 4b 5b / 2a 3a 4a 5a 6a 7a 6b 7b 8a 8b 9a 9b / after");
+}
+
 TEST(TablePrinting, TallRowsAndUnsplitTables) {
   struct TCase {
     const char* What;

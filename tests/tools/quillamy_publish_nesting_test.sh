@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Tables nest as deep as every reader allows, and what a reader accepts publishes: thirteen
 # nested tables from HTML and, written out and read back, from RTF; one cell spanning 100
-# columns and 1000 rows (a sound file; where its text goes is the layout's matter). Tables nested deeper than the limit are refused with a message that
-# says so, by the HTML and the RTF reader alike.
+# columns and 1000 rows, and a merged cell taller than a page beside rows of their own, draw
+# all their text: rows bound by a merged cell part between pages when they are taller than one.
+# Tables nested deeper than the limit are refused with a message that says so, by the HTML and
+# the RTF reader alike.
 set -u
 tool="$1"
 dir="$(mktemp -d)"
@@ -47,4 +49,16 @@ printf '<html><body><table border="1"><tr><td colspan="100" rowspan="1000">spann
   > "$dir/span.html"
 "$tool" "$dir/span.html" -o "$dir/span.pdf" 2> "$dir/err.txt" > /dev/null || fail "colspan 100 rowspan 1000: $(cat "$dir/err.txt")"
 qpdf --check "$dir/span.pdf" > /dev/null 2>&1 || fail "colspan 100 rowspan 1000: qpdf --check"
+[ "$(pdftotext "$dir/span.pdf" - | grep -c 'spanning cell')" -eq 1 ] ||
+  fail "colspan 100 rowspan 1000: the cell's text: $(pdftotext "$dir/span.pdf" - | tr -s '\n' ' ')"
+
+{ printf '<html><body><p>before</p><table border="1"><tr><td rowspan="80">merged words</td><td>row0</td></tr>'
+  for r in $(seq 1 79); do printf '<tr><td>row%d</td></tr>' "$r"; done
+  printf '</table><p>after</p></body></html>\n'; } > "$dir/tall.html"
+"$tool" "$dir/tall.html" -o "$dir/tall.pdf" 2> "$dir/err.txt" > /dev/null || fail "tall merged cell: $(cat "$dir/err.txt")"
+pdftotext "$dir/tall.pdf" - | tr -d '\f' > "$dir/tall.txt"
+[ "$(pdfinfo "$dir/tall.pdf" | sed -n 's/^Pages: *//p')" -ge 2 ] || fail "tall merged cell: one page"
+for w in before after "merged words" $(seq -f 'row%g' 0 79); do
+  [ "$(grep -c -x "$w" "$dir/tall.txt")" -eq 1 ] || fail "tall merged cell: \"$w\" not drawn once: $(tr -s '\n' ' ' < "$dir/tall.txt")"
+done
 echo ok

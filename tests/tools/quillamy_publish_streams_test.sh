@@ -111,6 +111,31 @@ check "bad permission" "--allow needs a list" 2 "$dir/hello.txt" --allow print,f
 printf '{\\rtf1\\ansi hello {\\b bold}' > "$dir/cut.rtf"
 check "damaged rtf says what and where" "cut.rtf: not a readable RTF document: the file ends inside a group at byte 27$" 1 \
   "$dir/cut.rtf" --txt "$dir/new.txt"
+# A damaged RVF says where the reader stopped and what was wrong there, inside a table's cell
+# too (its place counted from the start of the cell's own data).
+printf -- '-8 1 3\r\n0 1 0 0 0 0\r\nHello\r\nbogus header\r\n' > "$dir/cut.rvf"
+check "damaged rvf says what and where" \
+  "cut.rvf: not a readable RVF document: line 4, byte 28: bad record header: the style number$" 1 \
+  "$dir/cut.rvf" --txt "$dir/new.txt"
+printf -- '-8 1 3\r\n0 1 0 0 3 0\r\n48656C6C6Z\r\n' > "$dir/hex.rvf"
+check "damaged rvf text" "hex.rvf: not a readable RVF document: line 3, byte 21: bad hexadecimal data$" 1 \
+  "$dir/hex.rvf" -o "$dir/new.pdf"
+printf -- '-8 1 3\r\n-60 3 0 0 0 0\r\nT\r\n1\r\nZZ\r\n' > "$dir/table.rvf"
+check "damaged rvf table" "table.rvf: not a readable RVF document: line 5, byte 29: damaged data in the record of a table$" 1 \
+  "$dir/table.rvf" -o "$dir/new.pdf"
+# The first cell of the sample's table with a header that lacks its line count: the place
+# inside the cell follows the place of the table's record.
+python3 - "$(dirname "$0")/../../samples/tables.rvf" "$dir/cell.rvf" <<'PY'
+import sys
+lines = open(sys.argv[1], 'rb').read().split(b'\r\n')
+block = bytearray(bytes.fromhex(lines[21].decode()))
+header = block.index(b'-8 1 3\r\n') + 8
+block[block.index(b' ', header) + 1] = ord('x')
+lines[21] = block.hex().upper().encode()
+open(sys.argv[2], 'wb').write(b'\r\n'.join(lines))
+PY
+check "damaged rvf cell" "cell.rvf: not a readable RVF document: line 22, byte 3840: in a cell: line 2, byte 8: bad record header: the line count$" 1 \
+  "$dir/cell.rvf" -o "$dir/new.pdf"
 # The PDF fails after the text was written: neither is put in place; with two inputs, the
 # first PDF is not kept when the second fails.
 check "outputs together" "Horizontal margins are too large" 1 "$dir/hello.txt" --margins 150 -o "$dir/new.pdf" --txt "$dir/new.txt"
@@ -147,6 +172,24 @@ printf '{\\rtf1\\ansi\\paperw12240\\paperh15840\\margl720\\margr720\\margt720\\m
 pdfinfo "$dir/wide.pdf" | grep -q 'Page size: *792 x 612 pts' || fail "RTF page setup: $(pdfinfo "$dir/wide.pdf")"
 "$tool" "$dir/wide.rtf" -o "$dir/wide.pdf" --paper A4 > /dev/null || fail "RTF page setup with --paper"
 pdfinfo "$dir/wide.pdf" | grep -q 'Page size: *842 x 595 pts' || fail "--paper over RTF: $(pdfinfo "$dir/wide.pdf")"
+# An RVF document's own side margins (millimetres, from its layout record) place the text,
+# unless --margins says otherwise; margins that leave no room on the page are refused.
+rvf_with_margins() {  # LEFT_HEX RIGHT_HEX FILE: a layout record (top and bottom 5) and one word
+  printf -- '-8 1 3\r\n-9 2 0 0 0 0 3\r\n\r\n0000000019000000%s%s05000000050000000000000000000000' "$1" "$2" > "$3"
+  printf -- '00\r\n0 1 0 0 0 0\r\nPlaced\r\n' >> "$3"
+}
+left_of() { pdftotext -bbox "$1" - | sed -n 's/.*<word xMin="\([0-9]*\).*>Placed<.*/\1/p'; }
+rvf_with_margins 0A000000 0A000000 "$dir/ten.rvf"
+rvf_with_margins 28000000 0A000000 "$dir/forty.rvf"
+rvf_with_margins 2C010000 0A000000 "$dir/wide-margins.rvf"
+for f in ten forty; do "$tool" "$dir/$f.rvf" -o "$dir/$f.pdf" > /dev/null || fail "RVF margins: $f"; done
+ten=$(left_of "$dir/ten.pdf") forty=$(left_of "$dir/forty.pdf")
+# 30 mm more of page margin (85 pt) and 30 screen pixels more of the document's own (22.5 pt).
+[ -n "$ten" ] && [ -n "$forty" ] && [ $((forty - ten)) -ge 106 ] && [ $((forty - ten)) -le 109 ] ||
+  fail "RVF left margin: the text starts at $ten and $forty pt"
+"$tool" "$dir/forty.rvf" -o "$dir/forty.pdf" --margins 10 > /dev/null || fail "RVF margins with --margins"
+[ "$(left_of "$dir/forty.pdf")" = "$ten" ] || fail "--margins over the RVF margins: $(left_of "$dir/forty.pdf") pt"
+check "RVF margins past the page" "Horizontal margins are too large" 1 "$dir/wide-margins.rvf" -o "$dir/new.pdf"
 opt "title" 'Title: *Annual report' --title "Annual report" --author "Ann Author" --subject "Results" --keywords "one two"
 pdfinfo "$dir/opt.pdf" | grep -q 'Author: *Ann Author' || fail "author: $(pdfinfo "$dir/opt.pdf")"
 pdfinfo "$dir/opt.pdf" | grep -q 'Subject: *Results' || fail "subject"

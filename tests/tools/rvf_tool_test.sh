@@ -81,7 +81,7 @@ done
 # Errors say where and what; a read that drops something says so and still succeeds.
 printf -- '-8 1 3\r\n0 1 0 0 0 0\r\nHello\r\nbogus header\r\n' > "$dir/bad.rvf"
 "$tool" dump "$dir/bad.rvf" > /dev/null 2> "$dir/err.txt" && fail "bad header accepted"
-grep -q 'cannot read .*bad.rvf: line 4, byte 28: bad record header$' "$dir/err.txt" || fail "no place in: $(cat "$dir/err.txt")"
+grep -q 'cannot read .*bad.rvf: line 4, byte 28: bad record header: the style number$' "$dir/err.txt" || fail "no place in: $(cat "$dir/err.txt")"
 printf -- '-8 1 3\r\n0 1 0 0 0 0\r\nHello\r\n-3 3 0 0 0 0 0\r\np\r\nTNoSuchPicture\r\n00\r\n' > "$dir/pic.rvf"
 "$tool" roundtrip "$dir/pic.rvf" "$dir/pic2.rvf" 2> "$dir/err.txt" || fail "round trip with an unknown picture"
 grep -q 'warning: .*pic.rvf: pictures of a format this program does not know were left out' "$dir/err.txt" ||
