@@ -15,6 +15,7 @@
 #include "model/rv_data.h"
 #include "model/rv_layout_info.h"
 #include "model/rv_marker_list.h"
+#include "model/rv_rtf_font_table.h"
 #include "model/rv_rtf_reader_properties.h"
 #include "model/rv_style.h"
 #include "model/rvf_options.h"
@@ -40,6 +41,8 @@ class TDocumentData : public TCustomRVData {
   void SetRVFOptions(TRVFOptions Value) override { RVFOptions = Value; }
   TRVFWarnings GetRVFWarnings() const override { return Warnings; }
   void SetRVFWarnings(TRVFWarnings Value) override { Warnings = Value; }
+  TRVRTFOptions GetRTFOptions() const override { return RTFOptions; }
+  void SetRTFOptions(TRVRTFOptions Value) override { RTFOptions = Value; }
   TStringList* GetDocProperties() override { return &DocProperties; }
   bool IsMainDocumentData() const override { return true; }
   uint16_t GetFlags() const override { return 0x0100; }
@@ -61,6 +64,8 @@ class TDocumentData : public TCustomRVData {
 
   TRVFOptions RVFOptions = 0;
   TRVFWarnings Warnings = 0;
+  // A JPEG picture is written as its own data (\jpegblip), not as a drawing of its pixels.
+  TRVRTFOptions RTFOptions = rvrtfSaveJpegAsJpeg;
   TStringList DocProperties;
 
  private:

@@ -4,6 +4,7 @@
 #include "app/program_options.h"
 #include "app/shell_utils.h"
 #include "app/ui_hosts.h"
+#include "pdf/md5.h"
 #include "platform/base/exceptions.h"
 #include "platform/base/safe_format.h"
 #include "platform/base/streams.h"
@@ -42,10 +43,6 @@ void CheckRange(int Value, int Min, int Max) {
   if (Value < Min || Value > Max) throw ERangeError(SRangeError);
 }
 
-void WriteGraphic(const fs::path& FileName, const TGraphic& G) {
-  WriteFileAtomically(FileName, [&](TStream& S) { G.SaveToStream(S); });
-}
-
 }  // namespace
 
 std::string HTMLCharsetName(const std::string& Option) {
@@ -77,72 +74,98 @@ void THTMLExportDriver::RichSaveImage2(TGraphic* Graphic, TRVSaveFormat SaveForm
                                        bool& DoDefault) {
   if (SaveFormat != rvsfHTML || !Graphic) return;
   DoDefault = false;
+  std::string Extension, Bytes;
+  auto Encode = [&](const TGraphic& G, const char* Ext) {
+    TMemoryStream S;
+    G.SaveToStream(S);
+    Bytes = S.DataString();
+    Extension = Ext;
+  };
+  TBitmap Pixels;
+  const auto* Photo = dynamic_cast<const TJPEGImage*>(Graphic);
+  // A JPEG picture goes out as its own file where a PNG or a JPEG is asked for: encoding its
+  // pixels again would only add bytes or lose detail. A grey copy of a colour one is encoded.
+  const bool PhotoAsItself = Photo && (Options_.HTMLImgSaveAs == 0 ||
+                                       (Options_.HTMLImgSaveAs == 1 &&
+                                        (!Options_.HTMLJpegGrayscale || Photo->GetGrayscale())));
+  if (PhotoAsItself) {
+    Bytes = Photo->Data();
+    Extension = ".jpg";
+  } else {
+    switch (Options_.HTMLImgSaveAs) {
+      case 0: {
+        TPNGObject Png;
+        CheckRange(Options_.HTMLPNGCompressLevel, 0, 9);
+        Png.SetCompressionLevel(Options_.HTMLPNGCompressLevel);
+        if (auto* P = dynamic_cast<const TPNGObject*>(Graphic)) {
+          Png.Assign(P);
+          Png.SetCompressionLevel(Options_.HTMLPNGCompressLevel);
+        } else {
+          ToBitmap(*Graphic, Pixels);
+          Png.Assign(&Pixels);
+        }
+        Encode(Png, ".png");
+        break;
+      }
+      case 1: {
+        TJPEGImage Jpeg;
+        CheckRange(Options_.HTMLJpegQuality, 1, 100);
+        if (Photo) {
+          Jpeg.Assign(Photo);
+        } else {
+          ToBitmap(*Graphic, Pixels);
+          Jpeg.Assign(&Pixels);
+        }
+        Jpeg.SetCompressionQuality(Options_.HTMLJpegQuality);
+        Jpeg.SetGrayscale(Options_.HTMLJpegGrayscale);
+        Encode(Jpeg, ".jpg");
+        break;
+      }
+      case 2: {
+        TGIFImage Gif;
+        CheckRange(Options_.HTMLGIFColRed, rmNone, rmPalette);
+        CheckRange(Options_.HTMLGIFDithering, dmNearest, dmBurkes);
+        Gif.SetColorReduction(static_cast<TColorReduction>(Options_.HTMLGIFColRed));
+        Gif.SetDitherMode(static_cast<TDitherMode>(Options_.HTMLGIFDithering));
+        if (auto* G = dynamic_cast<const TGIFImage*>(Graphic)) {
+          Gif.Assign(G);
+        } else {
+          ToBitmap(*Graphic, Pixels);
+          Gif.Assign(&Pixels);
+        }
+        Encode(Gif, ".gif");
+        break;
+      }
+      case 3: {
+        ToBitmap(*Graphic, Pixels);
+        Pixels.SetPixelFormat(pf24bit);
+        Encode(Pixels, ".bmp");
+        break;
+      }
+      default:
+        break;  // no file; the reference has no extension
+    }
+  }
+  // One file per distinct picture: a picture shown again names the file already written.
+  const std::string Key = Extension + " " + std::to_string(Bytes.size()) + " " + MD5String(Bytes);
+  if (!Extension.empty())
+    if (const auto It = WrittenImages_.find(Key); It != WrittenImages_.end()) {
+      ImageSaveNo = It->second.first;
+      Location = It->second.second;
+      return;
+    }
   const int N = HtmlImageCounter;
   ImageSaveNo = N;
   HtmlImageCounter = N + 1;
-  Location = ImagePrefix + IntToStr(N);
-  TBitmap Pixels;
-  switch (Options_.HTMLImgSaveAs) {
-    case 0: {
-      TPNGObject Png;
-      CheckRange(Options_.HTMLPNGCompressLevel, 0, 9);
-      Png.SetCompressionLevel(Options_.HTMLPNGCompressLevel);
-      Location += ".png";
-      if (auto* P = dynamic_cast<const TPNGObject*>(Graphic)) {
-        Png.Assign(P);
-        Png.SetCompressionLevel(Options_.HTMLPNGCompressLevel);
-      } else {
-        ToBitmap(*Graphic, Pixels);
-        Png.Assign(&Pixels);
-      }
-      WriteGraphic(Path + Location, Png);
-      break;
-    }
-    case 1: {
-      TJPEGImage Jpeg;
-      Location += ".jpg";
-      CheckRange(Options_.HTMLJpegQuality, 1, 100);
-      if (auto* J = dynamic_cast<const TJPEGImage*>(Graphic)) {
-        Jpeg.Assign(J);
-      } else {
-        ToBitmap(*Graphic, Pixels);
-        Jpeg.Assign(&Pixels);
-      }
-      Jpeg.SetCompressionQuality(Options_.HTMLJpegQuality);
-      Jpeg.SetGrayscale(Options_.HTMLJpegGrayscale);
-      WriteGraphic(Path + Location, Jpeg);
-      break;
-    }
-    case 2: {
-      TGIFImage Gif;
-      Location += ".gif";
-      CheckRange(Options_.HTMLGIFColRed, rmNone, rmPalette);
-      CheckRange(Options_.HTMLGIFDithering, dmNearest, dmBurkes);
-      Gif.SetColorReduction(static_cast<TColorReduction>(Options_.HTMLGIFColRed));
-      Gif.SetDitherMode(static_cast<TDitherMode>(Options_.HTMLGIFDithering));
-      if (auto* G = dynamic_cast<const TGIFImage*>(Graphic)) {
-        Gif.Assign(G);
-      } else {
-        ToBitmap(*Graphic, Pixels);
-        Gif.Assign(&Pixels);
-      }
-      WriteGraphic(Path + Location, Gif);
-      break;
-    }
-    case 3: {
-      ToBitmap(*Graphic, Pixels);
-      Pixels.SetPixelFormat(pf24bit);
-      Location += ".bmp";
-      WriteGraphic(Path + Location, Pixels);
-      break;
-    }
-    default:
-      break;  // no file; the reference has no extension
-  }
+  Location = ImagePrefix + IntToStr(N) + Extension;
+  if (Extension.empty()) return;
+  WriteFileAtomically(Path + Location, Bytes);
+  WrittenImages_.emplace(Key, std::make_pair(N, Location));
 }
 
 bool THTMLExportDriver::ExportHTML(TDocumentSession& Session, const fs::path& FileName, const std::string& Title) {
   HtmlImageCounter = 0;
+  WrittenImages_.clear();
   LastError.clear();
   // Checkpoints keep their names, so that "#name" links of the document still find them.
   TRVSaveOptions SaveOptions = rvsoUseCheckpointsNames;

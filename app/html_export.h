@@ -1,9 +1,12 @@
-// "Save as HTML": the page with font tags or CSS and every picture as a PNG, JPEG, GIF or BMP
-// file beside it, numbered from 0 for each export, under the HTML options.
+// "Save as HTML": the page with font tags or CSS and every distinct picture as a PNG, JPEG, GIF
+// or BMP file beside it, numbered from 0 for each export, under the HTML options; a JPEG
+// picture is written as its own file.
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <string>
+#include <utility>
 
 #include "model/rv_types.h"
 
@@ -49,6 +52,8 @@ class THTMLExportDriver {
  private:
   const TBVpdfoptions& Options_;
   TShellHost* Shell_;
+  // The files of this export by content (kind, size and digest): number and location.
+  std::map<std::string, std::pair<int, std::string>> WrittenImages_;
 };
 
 }  // namespace quillamy

@@ -46,7 +46,7 @@ const TRVRTFsymbol Words[] = {
     Dest("listlevel", rtf_da_ListLevel), Dest("leveltext", rtf_da_LevelText),
     Dest("levelnumbers", rtf_da_LevelNumbers), Dest("listoverridetable", rtf_da_ListOverrideTable),
     Dest("listoverride", rtf_da_ListOverride), Dest("lfolevel", rtf_da_LfoLevel), Dest("object", rtf_da_Object),
-    Dest("objdata", rtf_da_ObjData), Dest("result", rtf_da_Result),
+    Dest("objdata", rtf_da_ObjData), Dest("result", rtf_da_Result), Dest("bkmkstart", rtf_da_BkmkStart),
     Dest("nonesttables", rtf_da_Skip), Dest("author", rtf_da_Skip), Dest("buptim", rtf_da_Skip),
     Dest("comment", rtf_da_Skip), Dest("creatim", rtf_da_Skip), Dest("doccomm", rtf_da_Skip),
     Dest("footerf", rtf_da_Skip), Dest("footerl", rtf_da_Skip), Dest("footerr", rtf_da_Skip),

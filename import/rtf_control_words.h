@@ -47,7 +47,8 @@ enum TRVRTFDestAction : int32_t {
   rtf_da_LfoLevel = 28,
   rtf_da_Object = 29,
   rtf_da_ObjData = 30,
-  rtf_da_Result = 31
+  rtf_da_Result = 31,
+  rtf_da_BkmkStart = 32
 };
 
 // Property actions, one per group of words that act alike.

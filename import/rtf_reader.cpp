@@ -501,6 +501,10 @@ TRVRTFReadResult TRVRTFReader::PutChar(uint8_t Ch) {
     case rtf_dk_FieldInstr:
       FieldInstr_ += static_cast<char>(Ch);
       break;
+    case rtf_dk_Bookmark:
+      // A bookmark's name is short: a longer one is no name that a link gives.
+      if (BookmarkName_.size() < 1024) BookmarkName_ += static_cast<char>(Ch);
+      break;
     case rtf_dk_MarkerTextAfter:
       if (CurMarker_) CurMarker_->AfterText += static_cast<char>(Ch);
       break;

@@ -50,7 +50,7 @@ enum TRVRTFDestKind : uint8_t {
   rtf_dk_Picture, rtf_dk_ShpPict, rtf_dk_Object, rtf_dk_ObjData, rtf_dk_Field, rtf_dk_FieldInstr, rtf_dk_Marker,
   rtf_dk_MarkerTextAfter, rtf_dk_MarkerTextBefore, rtf_dk_SectionMarker, rtf_dk_ListTable, rtf_dk_List,
   rtf_dk_ListLevel, rtf_dk_ListName, rtf_dk_LevelText, rtf_dk_LevelNumbers, rtf_dk_OverrideTable, rtf_dk_Override,
-  rtf_dk_OverrideLevel
+  rtf_dk_OverrideLevel, rtf_dk_Bookmark
 };
 
 enum TRVRTFPictureKind : uint8_t {
@@ -128,6 +128,8 @@ class TRVRTFReader {
       OnImportPicture;
   std::function<void(TRVRTFReader&, TRVRTFTableEventKind WhatHappens)> OnTable;
   std::function<void(TRVRTFReader&)> OnRequiredPageBreak;
+  // A bookmark starts here (\bkmkstart): a place that links name.
+  std::function<void(TRVRTFReader&, const std::string& Name)> OnBookmark;
   std::function<void(TRVRTFReader&, TRVRTFHeaderFooterType HFType, bool Starting, bool& Supported)> OnHeaderFooter;
   std::function<void(TRVRTFReader&)> OnUpdateMarker;
   std::function<void(TRVRTFReader&, TRVRTFProgressStage Stage, uint8_t PercentDone)> OnProgress;
@@ -238,6 +240,7 @@ class TRVRTFReader {
   std::unique_ptr<TRVRTFMarkerProperties> CurMarker_;
   // Field state: stays with the reader across group boundaries.
   std::string FieldInstr_;
+  std::string BookmarkName_;
   bool FieldPicDone_ = false;
   std::unique_ptr<TGraphic> FieldFallbackPic_;
   int32_t DefaultFontNo_ = 0;

@@ -1,6 +1,8 @@
 // RTF numbering onto list styles and list markers (the older paragraph numbering and the list
 // table), and HYPERLINK fields onto hyperlink items.
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "import/rtf_reader_properties.h"
 #include "model/rv_data.h"
@@ -352,6 +354,42 @@ void TRVRTFReaderPropertiesImpl::ConvertListTable() {
 // ---------------------------------------------------------------------------------------------
 // Hyperlinks
 
+namespace {
+
+// The place a HYPERLINK field names with its \l switch (a bookmark), or empty; File answers
+// the file the field names besides, or empty when the place is in this document.
+std::string FieldLocation(const std::string& Instr, std::string& File) {
+  std::vector<std::string> Words;
+  for (size_t K = 0; K < Instr.size();) {
+    if (Instr[K] == ' ') {
+      ++K;
+    } else if (Instr[K] == '"') {
+      const size_t E = Instr.find('"', K + 1);
+      Words.push_back(Instr.substr(K + 1, E == std::string::npos ? std::string::npos : E - K - 1));
+      K = E == std::string::npos ? Instr.size() : E + 1;
+    } else {
+      const size_t E = std::min(Instr.find_first_of(" \"", K + 1), Instr.size());
+      Words.push_back(Instr.substr(K, E - K));
+      K = E;
+    }
+  }
+  std::string Location;
+  File.clear();
+  // Words[0] is the field's name; \o (a hint) and \t (a frame) take an argument too.
+  for (size_t K = 1; K < Words.size(); ++K) {
+    const std::string& W = Words[K];
+    if ((W == "\\l" || W == "\\o" || W == "\\t") && K + 1 < Words.size()) {
+      if (W == "\\l") Location = Words[K + 1];
+      ++K;
+    } else if (!W.starts_with('\\') && File.empty()) {
+      File = W;
+    }
+  }
+  return Location;
+}
+
+}  // namespace
+
 bool TRVRTFReaderPropertiesImpl::IsInHyperlinkField() const {
   return Reader && Reader->FieldInstr().find("HYPERLINK") != std::string::npos;
 }
@@ -389,6 +427,8 @@ bool TRVRTFReaderPropertiesImpl::ParseHyperlinkField(std::string& Target, std::s
     }
     break;
   }
+  // A place given by the \l switch is "#name" in this document, "file#name" in another.
+  if (std::string File, Location = FieldLocation(I, File); !Location.empty()) Target = File + "#" + Location;
   Target = DecodePercentEscapes(Target);
   // "#name" is a place in this document: joined to a folder it would name a file instead.
   if (!BasePath.empty() && Target.find(':') == std::string::npos && !Target.starts_with('#'))

@@ -204,6 +204,7 @@ void TRVRTFReaderPropertiesImpl::Attach(TRVRTFReader& R) {
   R.OnUpdateMarker = [this](TRVRTFReader&) { MarkerEvent(); };
   LastMarkerIndex = -1;
   LastMarkerFromListTable = false;
+  PendingBookmark.clear();
   LevelListMap.clear();
   LevelOverrideMap.clear();
   ListTableMap.clear();
@@ -226,6 +227,8 @@ void TRVRTFReaderPropertiesImpl::Attach(TRVRTFReader& R) {
       RVData->GetAbsoluteRootData()->DoProgress(rvloLoading, static_cast<TRVProgressStage>(Stage), Pct);
     };
   R.DefCodePage = RVData->GetDefaultCodePage();
+  // The place is the next item: a bookmark before text marks that text.
+  R.OnBookmark = [this](TRVRTFReader&, const std::string& Name) { PendingBookmark = Name; };
   R.OnRequiredPageBreak = [this](TRVRTFReader&) {
     PageBreakData = CurrentData;
     PageBreakPending = true;
@@ -817,7 +820,10 @@ void TRVRTFReaderPropertiesImpl::InsertRTFItem(std::string Text, std::unique_ptr
         throw EAbort("Operation aborted");
       }
       if (Item || InsertIndex < RVData->GetItemCount()) {
-        if (InsertIndex < RVData->GetItemCount()) RVData->GetItem(InsertIndex)->FinishLoad(rvlfRTF);
+        if (InsertIndex < RVData->GetItemCount()) {
+          RVData->GetItem(InsertIndex)->FinishLoad(rvlfRTF);
+          PlaceBookmark(*RVData, InsertIndex);
+        }
         ++InsertIndex;
         FirstInsertedIndex = InsertIndex - 1;
         FirstItem = false;
@@ -830,6 +836,7 @@ void TRVRTFReaderPropertiesImpl::InsertRTFItem(std::string Text, std::unique_ptr
     Raw->NotifyInserted(RVData, InsertIndex);
     Raw->FinishLoad(rvlfRTF);
     RVData->AddMarkerToList(InsertIndex);
+    PlaceBookmark(*RVData, InsertIndex);
     ++InsertIndex;
     ++InsertedCount;
     return;
@@ -844,6 +851,16 @@ void TRVRTFReaderPropertiesImpl::InsertRTFItem(std::string Text, std::unique_ptr
   CurrentData->Items().Insert(Index, Text, std::move(Item));
   Raw->NotifyInserted(CurrentData, Index);
   CurrentData->AddMarkerToList(Index);
+  PlaceBookmark(*CurrentData, Index);
+}
+
+void TRVRTFReaderPropertiesImpl::PlaceBookmark(TCustomRVData& Data, int ItemNo) {
+  // A list marker only leads its paragraph: the place is the text after it.
+  if (PendingBookmark.empty() || Data.GetItem(ItemNo)->StyleNo == rvsListMarker) return;
+  auto Checkpoint = std::make_unique<TRVCPInfo>();
+  Checkpoint->Name = std::move(PendingBookmark);
+  PendingBookmark.clear();
+  Data.InsertCheckpointSorted(std::move(Checkpoint), ItemNo);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -98,6 +98,8 @@ class TRVRTFReaderPropertiesImpl : public TRVRTFReaderProperties {
   int32_t DefaultParaNo(uint8_t Alignment);
   std::unique_ptr<TCustomRVItemInfo> MakeTextItem(std::string& Text, bool IsWide, int32_t ParaNo, int32_t StyleNo);
   void InsertRTFItem(std::string Text, std::unique_ptr<TCustomRVItemInfo> Item, TRVRTFPosition Position);
+  // The bookmark waiting for its place becomes a checkpoint of item ItemNo of Data.
+  void PlaceBookmark(TCustomRVData& Data, int ItemNo);
   int32_t ToPixels(int32_t Twips) const;
 
   TRVRTFReader* Reader = nullptr;
@@ -111,6 +113,7 @@ class TRVRTFReaderPropertiesImpl : public TRVRTFReaderProperties {
   int FirstInsertedIndex = -1;
   bool PageBreakPending = false;
   TCustomRVData* PageBreakData = nullptr;
+  std::string PendingBookmark;
   bool MovingItems = false;
   int LastMarkerIndex = -1;
   bool LastMarkerFromListTable = false;

@@ -605,6 +605,10 @@ TRVRTFReadResult TRVRTFReader::ChangeDestination(int32_t A) {
       }
       break;
     case rtf_da_Result: S.Destination = ObjectInserted_ ? rtf_dk_Skip : rtf_dk_Normal; break;
+    case rtf_da_BkmkStart:
+      BookmarkName_.clear();
+      S.Destination = OnBookmark && Dest == rtf_dk_Normal ? rtf_dk_Bookmark : rtf_dk_Skip;
+      break;
     case rtf_da_Header:
     case rtf_da_Footer: {
       S.HFKind = A == rtf_da_Header ? rtf_hf_Header : rtf_hf_Footer;
@@ -705,6 +709,19 @@ TRVRTFReadResult TRVRTFReader::EndDestination(uint8_t Dest) {
       break;
     case rtf_dk_Picture:
       return EndPicture();
+    case rtf_dk_Bookmark: {
+      const std::string Name = RTFTrim(BookmarkName_);
+      BookmarkName_.clear();
+      if (Name.empty() || !OnBookmark) break;
+      // The text before it is its own; the place is where the next text starts.
+      if (const auto R = AddChar(0, false, true); R != rtf_rr_Ok) return R;
+      try {
+        OnBookmark(*this, Name);
+      } catch (const EInputError&) {
+        return rtf_rr_HandlerFailed;
+      }
+      break;
+    }
     case rtf_dk_LevelText:
       if (!ListTable.Items.empty() && !ListTable.Items.back().Levels.empty()) {
         auto& L = ListTable.Items.back().Levels.back();

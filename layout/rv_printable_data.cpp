@@ -5,6 +5,7 @@
 
 #include "model/rv_background.h"
 #include "model/rv_graphic_funcs.h"
+#include "model/rv_graphic_item.h"
 #include "model/rv_item.h"
 #include "model/rv_str_funcs.h"
 #include "model/rv_style.h"
@@ -14,6 +15,8 @@
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/device_caps.h"
+#include "platform/graphics/jpeg_image.h"
+#include "platform/graphics/metafile_canvas.h"
 
 namespace quillamy {
 
@@ -22,6 +25,15 @@ namespace {
 
 // Heights left on a page, kept in range whatever the page height given.
 int32_t Clamp32(int64_t V) { return static_cast<int32_t>(std::clamp<int64_t>(V, INT32_MIN, INT32_MAX)); }
+
+// A JPEG picture shown whole on a device that takes JPEG data is drawn as itself, so the page
+// keeps the picture's own file; a part of one split over pages prints through a bitmap.
+bool DrawsJpegAsItself(const TCustomRVItemInfo& Item, const TCanvas& Canvas, int Part) {
+  const auto* Recorder = dynamic_cast<const TMetafileCanvas*>(&Canvas);
+  if (Part >= 0 || !Recorder || !Recorder->GetTakesJpeg()) return false;
+  const auto* Picture = dynamic_cast<const TRVGraphicItemInfo*>(&Item);
+  return Picture && dynamic_cast<const TJPEGImage*>(Picture->Image.get());
+}
 
 }  // namespace
 
@@ -143,7 +155,7 @@ void TCustomPrintableRVData::DrawNonTextItem(TCanvas& Canvas, TRVDrawLineInfo& D
   (void)PreviewCorrection;
   TRVStyle* Style = GetRVStyle();
   const int32_t X = CheckedAdd(D.Left, AreaLeft);
-  if (Item.TestStyledTrait(stPrintAsBitmap, Style)) {
+  if (Item.TestStyledTrait(stPrintAsBitmap, Style) && !DrawsJpegAsItself(Item, Canvas, Part)) {
     const auto* M = dynamic_cast<const TRVMultiDrawItemInfo*>(&D);
     int32_t H = Item.GetContentHeight(Style);
     if (Part >= 0 && M && Part < static_cast<int>(M->Parts.size()))

@@ -16,6 +16,7 @@
 #include "pdf/pdf_page.h"
 #include "platform/base/exceptions.h"
 #include "platform/graphics/codecs/bmp_codec.h"
+#include "platform/graphics/codecs/jpeg_codec.h"
 #include "platform/graphics/emf_reader.h"
 #include "platform/graphics/gdi_consts.h"
 
@@ -85,6 +86,25 @@ TPixelBuffer RecordSource(const TEmfRecord& R, int& SrcW, int& SrcH) {
     SrcH = R.Int(44);
   }
   return SourceRect(Pixels, StoredHeight > 0, SrcX, SrcY, SrcW, SrcH);
+}
+
+// The JPEG file of a STRETCHDIBITS record that carries one (BI_JPEG) and shows all of it, or
+// empty. A four-component file is left to the decoder: as it is, a reader would take it for RGB.
+std::string WholeJpegOf(const TEmfRecord& R) {
+  if (R.Type != EMR_STRETCHDIBITS) return std::string();
+  const uint32_t BmiOffset = R.UInt(48), BmiSize = R.UInt(52), BitsOffset = R.UInt(56), BitsSize = R.UInt(60);
+  if (BmiSize < 40 || BitsSize == 0 || !R.Fits(BmiOffset, BmiSize) || !R.Fits(BitsOffset, BitsSize))
+    return std::string();
+  if (R.UInt(BmiOffset) < 40 || R.UInt(BmiOffset + 16) != BI_JPEG) return std::string();
+  std::string Jpeg = R.Bytes(BitsOffset, BitsSize);
+  try {
+    const TJpegInfo Info = ReadJpegInfo(reinterpret_cast<const uint8_t*>(Jpeg.data()), Jpeg.size());
+    if (Info.Cmyk || R.Int(32) != 0 || R.Int(36) != 0 || R.Int(40) != Info.Width || R.Int(44) != Info.Height)
+      return std::string();
+  } catch (const EInputError&) {
+    return std::string();
+  }
+  return Jpeg;
 }
 
 // Whether two STRETCHDIBITS records paint the same destination rectangle.
@@ -162,28 +182,37 @@ void TEMWParser::DoBitmap(const TEmfRecord& R) {
 
 void TEMWParser::PlaceBitmap(const TEmfRecord& R, const TEmfRecord* MaskRecord, bool WhiteIsTransparent) {
   const uint32_t Type = R.Type;
-  int SrcW = 0, SrcH = 0;
-  const TPixelBuffer Source = RecordSource(R, SrcW, SrcH);
-  if (Source.Empty()) return;
-  TPixelBuffer Mask;
-  if (MaskRecord) {
-    int MaskW = 0, MaskH = 0;
-    const TPixelBuffer Raw = RecordSource(*MaskRecord, MaskW, MaskH);
-    // A mask that cannot be read leaves the picture opaque rather than lost.
-    if (!Raw.Empty()) Mask = TransparencyMask(Raw, WhiteIsTransparent, Source.Width(), Source.Height());
-  }
-
   TPDFDocument& Doc = *FPage.Document();
-  const TImageCompression Kind = Source.PixelFormat() == pf1bit ? icFaxG4 : Doc.EMFImageAsJpeg ? icJPEG : icFlate;
-  TImageSource Image;
-  Image.Bitmap = &Source;
-  int MaskIndex = -1;
-  if (!Mask.Empty()) {
-    TImageSource MaskSource;
-    MaskSource.Bitmap = &Mask;
-    MaskIndex = Doc.AddImage(MaskSource, icFaxG4, -1, true, clWhite);
+  int SrcW = 0, SrcH = 0;
+  int Index = -1;
+  // A JPEG picture keeps its own data; the document writes it once however often it shows.
+  if (const std::string Jpeg = MaskRecord ? std::string() : WholeJpegOf(R); !Jpeg.empty()) {
+    TImageSource Image;
+    Image.Jpeg = &Jpeg;
+    Index = Doc.AddImage(Image, icJPEG, -1, false, -1);
+    SrcW = R.Int(40);
+    SrcH = R.Int(44);
+  } else {
+    const TPixelBuffer Source = RecordSource(R, SrcW, SrcH);
+    if (Source.Empty()) return;
+    TPixelBuffer Mask;
+    if (MaskRecord) {
+      int MaskW = 0, MaskH = 0;
+      const TPixelBuffer Raw = RecordSource(*MaskRecord, MaskW, MaskH);
+      // A mask that cannot be read leaves the picture opaque rather than lost.
+      if (!Raw.Empty()) Mask = TransparencyMask(Raw, WhiteIsTransparent, Source.Width(), Source.Height());
+    }
+    const TImageCompression Kind = Source.PixelFormat() == pf1bit ? icFaxG4 : Doc.EMFImageAsJpeg ? icJPEG : icFlate;
+    TImageSource Image;
+    Image.Bitmap = &Source;
+    int MaskIndex = -1;
+    if (!Mask.Empty()) {
+      TImageSource MaskSource;
+      MaskSource.Bitmap = &Mask;
+      MaskIndex = Doc.AddImage(MaskSource, icFaxG4, -1, true, clWhite);
+    }
+    Index = Doc.AddImage(Image, Kind, MaskIndex, false, -1);
   }
-  const int Index = Doc.AddImage(Image, Kind, MaskIndex, false, -1);
 
   // The destination rectangle in logical units, through the mapping and the transform as the
   // device places it. Values from the file are kept in doubles: no sum can overflow.

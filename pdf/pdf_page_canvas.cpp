@@ -23,6 +23,8 @@ void TPDFPage::MakeCanvas() {
   FMetafile->SetWidth(Device.HorzRes);
   FMetafile->SetHeight(Device.VertRes);
   FCanvas = std::make_unique<TMetafileCanvas>(*FMetafile, Device);
+  // The converter writes a JPEG picture's own data as the page's image.
+  FCanvas->SetTakesJpeg(true);
   FCanvas->ReuseBuffer(std::move(FDocument->SpareMetafileBuffer()));
   FCanvasHandedOut = false;
 }

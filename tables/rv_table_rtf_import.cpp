@@ -386,21 +386,50 @@ class TRVRTFTableBuilder : public TRVRTFTableHandler {
 
   // ---- nested tables ----
 
-  // Remembers a nested table's edges until its row puts it into a cell (not for our own files:
-  // their private words give exact pixel widths).
-  void RememberNested(const TTableInfo& Info, const TRVTableItemInfo& Table) {
-    const size_t Level = TableStack.size() - 1;
-    if (Level == 0 || Info.PixelValues || !Info.Sorted || Info.Columns.size() < 2) return;
+  // Every cell's share of the table's edges in percent, in ForEachCell order; empty when the
+  // edges give no proportions (our own files, whose private words give exact pixel widths).
+  static std::vector<int32_t> CellPercents(const TTableInfo& Info, const TRVTableItemInfo& Table) {
+    std::vector<int32_t> Percents;
+    if (Info.PixelValues || !Info.Sorted || Info.Columns.size() < 2) return Percents;
     const int64_t Span = int64_t{Info.Columns.back()} - Info.Columns.front();
-    if (Span <= 0) return;
-    TNestedTable N{Level, Span, {}};
+    if (Span <= 0) return Percents;
     const int Edges = static_cast<int>(Info.Columns.size());
     Table.Rows().ForEachCell([&](int, int C, TRVTableCellData& Cell) {
       const auto At = [&](int I) { return int64_t{Info.Columns[static_cast<size_t>(std::min(I, Edges - 1))]}; };
       const int64_t W = At(C + std::max(Cell.SpannedCols, 1)) - At(C);
-      N.Percents.push_back(std::max<int32_t>(1, Round32(100.0 * static_cast<double>(W) / static_cast<double>(Span))));
+      Percents.push_back(std::max<int32_t>(1, Round32(100.0 * static_cast<double>(W) / static_cast<double>(Span))));
     });
-    Nested[&Table] = std::move(N);
+    return Percents;
+  }
+
+  // The cells keep their proportions as percentages and the table fills the width it is given.
+  static void UsePercents(TRVTableItemInfo& Table, const std::vector<int32_t>& Percents) {
+    size_t K = 0;
+    Table.Rows().ForEachCell([&](int, int, TRVTableCellData& C) {
+      if (K < Percents.size() && C.BestWidth >= 0) C.BestWidth = -Percents[K];
+      ++K;
+    });
+    if (Table.BestWidth > 0) Table.BestWidth = 0;
+  }
+
+  // An outermost table that would pass the page's right edge (some programs give a table of
+  // full width edges up to 65535 twips) fits the text width in its proportions, rather than
+  // putting its right-hand columns beyond the page. One that ends in the right margin stays.
+  void FitWideTable(const TTableInfo& Info, TRVTableItemInfo& Table) {
+    if (TableStack.size() != 1 || Info.Columns.size() < 2) return;
+    const TRVRTFDocProperties& Doc = Reader().CurState.DocAttrs;
+    const int64_t PageEnd = int64_t{Doc.PaperWidthTw} - Doc.MarginLeftTw;
+    if (PageEnd <= 0 || Info.Columns.back() <= PageEnd + EdgeTolerance) return;
+    if (const std::vector<int32_t> Percents = CellPercents(Info, Table); !Percents.empty()) UsePercents(Table, Percents);
+  }
+
+  // Remembers a nested table's edges until its row puts it into a cell.
+  void RememberNested(const TTableInfo& Info, const TRVTableItemInfo& Table) {
+    const size_t Level = TableStack.size() - 1;
+    if (Level == 0) return;
+    std::vector<int32_t> Percents = CellPercents(Info, Table);
+    if (Percents.empty()) return;
+    Nested[&Table] = TNestedTable{Level, int64_t{Info.Columns.back()} - Info.Columns.front(), std::move(Percents)};
   }
 
   // The nested tables just moved into Cell (it held nothing before), whose edges span
@@ -412,14 +441,7 @@ class TRVRTFTableBuilder : public TRVRTFTableHandler {
       auto It = T ? Nested.find(T) : Nested.end();
       if (It == Nested.end()) continue;
       const TNestedTable& N = It->second;
-      if (N.SpanTw > CellSpanTw + EdgeTolerance) {
-        size_t K = 0;
-        T->Rows().ForEachCell([&](int, int, TRVTableCellData& C) {
-          if (K < N.Percents.size() && C.BestWidth >= 0) C.BestWidth = -N.Percents[K];
-          ++K;
-        });
-        if (T->BestWidth > 0) T->BestWidth = 0;
-      }
+      if (N.SpanTw > CellSpanTw + EdgeTolerance) UsePercents(*T, N.Percents);
       Nested.erase(It);
     }
   }
@@ -636,6 +658,7 @@ class TRVRTFTableBuilder : public TRVRTFTableHandler {
     if (Table->RowCount() < 1 || Table->ColCount() < 1) return;
     DeleteEmptyRows(*Table);
     RememberNested(Info, *Table);
+    FitWideTable(Info, *Table);
     // The break waiting in the table's container belongs to the item after the table.
     const bool Pending = PageBreakPending();
     TCustomRVData* PendingData = PageBreakData();

@@ -252,14 +252,23 @@ TFontMatch TFontMatcher::FallbackFor(const std::u16string& FaceName, int Weight,
     List->Set = FcFontSort(Config(), Pat.get(), FcTrue, nullptr, &Result);
     It = Fallbacks.emplace(Key, std::move(List)).first;
   }
+  // A face of the asked weight and slant first: text is drawn from its family in the style
+  // asked, so a bold face that alone has the character would be measured and then not drawn.
+  auto SameStyle = [&](FcPattern* F) {
+    int FaceWeight = FC_WEIGHT_REGULAR, Slant = FC_SLANT_ROMAN;
+    FcPatternGetInteger(F, FC_WEIGHT, 0, &FaceWeight);
+    FcPatternGetInteger(F, FC_SLANT, 0, &Slant);
+    return (FaceWeight >= FC_WEIGHT_DEMIBOLD) == (Weight >= 600) && (Slant != FC_SLANT_ROMAN) == Italic;
+  };
   if (FcFontSet* Set = It->second->Set)
-    for (int I = 0; I < Set->nfont; ++I) {
-      FcPattern* F = Set->fonts[I];
-      FcCharSet* Have = nullptr;
-      if (IsTrueTypeFormat(F) && FcPatternGetCharSet(F, FC_CHARSET, 0, &Have) == FcResultMatch &&
-          FcCharSetHasChar(Have, Code))
-        return FromPattern(F);
-    }
+    for (bool AnyStyle : {false, true})
+      for (int I = 0; I < Set->nfont; ++I) {
+        FcPattern* F = Set->fonts[I];
+        FcCharSet* Have = nullptr;
+        if (IsTrueTypeFormat(F) && FcPatternGetCharSet(F, FC_CHARSET, 0, &Have) == FcResultMatch &&
+            FcCharSetHasChar(Have, Code) && (AnyStyle || SameStyle(F)))
+          return FromPattern(F);
+      }
   return {};
 }
 

@@ -3,7 +3,11 @@
 #include "platform/base/exceptions.h"
 #include "platform/base/streams.h"
 #include "platform/graphics/bitmap.h"
+#include "platform/graphics/codecs/bmp_codec.h"
 #include "platform/graphics/codecs/jpeg_codec.h"
+#include "platform/graphics/codecs/little_endian.h"
+#include "platform/graphics/gdi_consts.h"
+#include "platform/graphics/metafile_canvas.h"
 #include "platform/graphics/pixel_drawing.h"
 
 namespace quillamy {
@@ -112,6 +116,21 @@ void TJPEGImage::AssignTo(TPersistent* Dest) const {
   TGraphic::AssignTo(Dest);
 }
 
-void TJPEGImage::Draw(TCanvas& Canvas, const TRect& Rect) const { DrawPixels(Canvas, Rect, Pixels()); }
+void TJPEGImage::Draw(TCanvas& Canvas, const TRect& Rect) const {
+  const auto* Recorder = dynamic_cast<const TMetafileCanvas*>(&Canvas);
+  if (Recorder && Recorder->GetTakesJpeg() && !Pending_ && !Data_.empty() && !GetEmpty()) {
+    // A bitmap record whose bits are the file itself: the device shows the picture from its
+    // own compressed data, never from pixels decoded and encoded again.
+    std::string Info;
+    for (uint32_t V : {40u, static_cast<uint32_t>(Width_), static_cast<uint32_t>(Height_)}) PutU32LE(Info, V);
+    PutU16LE(Info, 1);
+    PutU16LE(Info, 0);
+    for (uint32_t V : {uint32_t{BI_JPEG}, static_cast<uint32_t>(Data_.size()), 0u, 0u, 0u, 0u}) PutU32LE(Info, V);
+    Canvas.StretchDIBits(Rect.Left, Rect.Top, Rect.Width(), Rect.Height(), 0, 0, Width_, Height_,
+                         TDibData{std::move(Info), Data_}, DIB_RGB_COLORS, SRCCOPY);
+    return;
+  }
+  DrawPixels(Canvas, Rect, Pixels());
+}
 
 }  // namespace quillamy

@@ -37,6 +37,10 @@ class TMetafileCanvas : public TCanvas {
   void ReuseBuffer(std::string Buffer);
   // That memory handed back when nothing was recorded (empty otherwise).
   std::string UnusedBuffer();
+  // Whether the one who plays the records takes JPEG data in bitmap records as it is (a
+  // printer's JPEG pass-through); a JPEG picture then records its own file, not pixels.
+  bool GetTakesJpeg() const { return TakesJpeg_; }
+  void SetTakesJpeg(bool Value) { TakesJpeg_ = Value; }
 
  protected:
   void DoMoveTo(TPoint P) override;
@@ -72,6 +76,8 @@ class TMetafileCanvas : public TCanvas {
  private:
   // Records of another metafile placed into R, objects renumbered and state bracketed.
   void EmbedMetafile(const TMetafile& Metafile, const TRect& R);
+
+  bool TakesJpeg_ = false;
 
   TMetafile* Metafile_;
   std::unique_ptr<TEmfRecorder> Rec_;

@@ -264,6 +264,10 @@ const THyperlinkCase HyperlinkCases[] = {
     {"RelativeFileInFolder", "HYPERLINK \"docs/my%20file.rtf\"", "/base/", "/base/docs/my file.rtf", ""},
     {"WithColonKeepsNoFolder", "HYPERLINK \"mailto:a@example.com\"", "/base/", "mailto:a@example.com", ""},
     {"LeadingBackslash", "\\\\HYPERLINK \"https://example.com/\"", "", "https://example.com/", ""},
+    {"PlaceInThisDocument", "HYPERLINK \"#moorings\"", "/base/", "#moorings", ""},
+    {"PlaceByItsSwitch", "HYPERLINK \\\\l \"moorings\"", "/base/", "#moorings", ""},
+    {"PlaceByItsSwitchWithAHint", "HYPERLINK \\\\l moorings \\\\o \"tip\"", "", "#moorings", "tip"},
+    {"PlaceInAnotherFile", "HYPERLINK \"other.rtf\" \\\\l \"moorings\"", "/base/", "/base/other.rtf#moorings", ""},
 };
 
 class RTFImportHyperlinks : public ::testing::TestWithParam<THyperlinkCase> {};
@@ -301,6 +305,22 @@ TEST(RTFImportHyperlinks2, PictureInAFieldTakesTheTarget) {
 
 INSTANTIATE_TEST_SUITE_P(Table, RTFImportHyperlinks, ::testing::ValuesIn(HyperlinkCases),
                          [](const auto& I) { return std::string(I.param.Name); });
+
+// A bookmark is a checkpoint of its name on the text that follows it; a bookmark without a
+// name marks nothing.
+TEST(RTFImportHyperlinks2, BookmarksBecomeCheckpointsOnTheTextAfterThem) {
+  auto S = NewStyle();
+  TImportData D(S.get());
+  const std::string Rtf =
+      "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}Before \\par{\\*\\bkmkstart moorings}{\\*\\bkmkend moorings}"
+      "Moorings are here.\\par In {\\*\\bkmkstart  mid place }the middle{\\*\\bkmkstart}\\par}";
+  ASSERT_EQ(Load(D, Rtf), 0);
+  EXPECT_EQ(DocText(D), u"Before \nMoorings are here.\nIn the middle");
+  std::vector<std::string> Names;
+  for (int I = 0; I < D.GetItemCount(); ++I)
+    if (const TRVCPInfo* C = D.GetItemCheckpoint(I)) Names.push_back(C->Name + "@" + Utf16ToUtf8(D.GetItemTextW(I)));
+  EXPECT_EQ(Names, (std::vector<std::string>{"moorings@Moorings are here.", "mid place@the middle"}));
+}
 
 TEST(RTFImport, EveryCellOfAnUnclosedLastRowIsKept) {
   auto S = NewStyle();

@@ -9,9 +9,11 @@
 #include "pdf/emw_parser.h"
 #include "pdf/pdf_document.h"
 #include "pdf/pdf_page.h"
+#include "platform/base/streams.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/codecs/bmp_codec.h"
 #include "platform/graphics/codecs/pixel_buffer.h"
+#include "platform/graphics/jpeg_image.h"
 #include "platform/graphics/metafile.h"
 #include "platform/graphics/metafile_canvas.h"
 #include "tests/pdf/pdf_test_support.h"
@@ -28,7 +30,7 @@ TDibData Dib(const TPixelBuffer& P) {
 class MetafileBitmaps : public testing::TPdfTest {
  protected:
   // pdfimages -list lines after its two header lines.
-  std::vector<std::string> Draw(bool AsJpeg, const std::function<void(TCanvas&)>& Paint) {
+  std::vector<std::string> Draw(bool AsJpeg, const std::function<void(TCanvas&)>& Paint, bool TakesJpeg = false) {
     TPDFDocument D;
     D.SetFileName("bitmaps.pdf");
     D.SetResolution(96);
@@ -41,6 +43,7 @@ class MetafileBitmaps : public testing::TPdfTest {
     Metafile.SetHeight(Page.Height());
     {
       TMetafileCanvas C(Metafile, TDeviceCaps::ForResolution(96, Page.Width(), Page.Height()));
+      C.SetTakesJpeg(TakesJpeg);
       Paint(C);
     }
     TEMWParser P(Page);
@@ -100,6 +103,31 @@ TEST_F(MetafileBitmaps, KindsAndRasterOperations) {
   ASSERT_EQ(Lines.size(), 2u);
   EXPECT_EQ(Field(Lines[0], 5) + " " + Field(Lines[0], 8), "rgb jpeg");
   EXPECT_EQ(Field(Lines[1], 5) + " " + Field(Lines[1], 8), "gray ccitt");
+}
+
+TEST_F(MetafileBitmaps, AJpegPictureKeepsItsOwnDataWhereTheDeviceTakesIt) {
+  const std::filesystem::path File = std::filesystem::path(QUILLAMY_TEST_DATA) / "graphics" / "jpeg_rgb.jpg";
+  TJPEGImage Photo;
+  const std::string Bytes = ReadFileBytes(File);
+  TReadOnlyMemoryStream Stream(Bytes.data(), static_cast<int64_t>(Bytes.size()));
+  Photo.LoadFromStream(Stream);
+  for (bool TakesJpeg : {true, false}) {
+    SCOPED_TRACE(TakesJpeg);
+    const auto Lines = Draw(
+        false,
+        [&](TCanvas& C) {
+          C.StretchDraw(Bounds(0, 0, 50, 30), Photo);
+          C.StretchDraw(Bounds(60, 0, 25, 15), Photo);
+        },
+        TakesJpeg);
+    ASSERT_EQ(Lines.size(), 2u);
+    EXPECT_EQ(Field(Lines[0], 8), TakesJpeg ? "jpeg" : "image");
+    EXPECT_EQ(Field(Lines[0], 10), Field(Lines[1], 10));  // one image shown twice
+    if (!TakesJpeg) continue;
+    const std::string Root = (Path("extracted")).string();
+    testing::RunTool("pdfimages -j " + testing::Quote(Path("bitmaps.pdf")) + " " + testing::Quote(Root));
+    EXPECT_EQ(ReadFileBytes(Root + "-000.jpg"), Bytes);
+  }
 }
 
 // The colour of one pixel of the page rendered at 96 dpi, as 0xRRGGBB.

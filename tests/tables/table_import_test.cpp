@@ -326,6 +326,34 @@ TEST(RtfTables, NestedTablesWiderThanTheirCellFitIntoIt) {
   }
 }
 
+// An outermost table that would pass the page's right edge keeps its cells' proportions as
+// percentages and fills the text width; one that ends inside the page (if in the right margin)
+// keeps its widths.
+TEST(RtfTables, TablesWiderThanThePageFitItsText) {
+  struct TCase {
+    const char* Name;
+    std::string Page, Defs;
+    std::vector<int32_t> Widths;
+  } Cases[] = {
+      // A4 with margins of 2 and 1 cm: the page ends 10772 twips right of the text's left edge.
+      {"full width", "\\paperw11906\\margl1134\\margr567", "\\cellx13107\\cellx65535", {-20, -80}},
+      {"into the margin", "\\paperw11906\\margl1134\\margr567", "\\cellx5000\\cellx10700",
+       {Round32(5000 * 96 / 1440.0), Round32(5700 * 96 / 1440.0)}},
+      // No page given: RTF's default page (12240 twips, margins of 1800) ends at 10440.
+      {"the default page", "", "\\cellx6000\\cellx12000", {-50, -50}},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TDoc Doc;
+    ASSERT_EQ(Load(Doc.D, Rtf(C.Page + Row(C.Defs, {"a", "b"}) + "\\pard tail\\par")), rtf_rr_Ok);
+    TRVTableItemInfo& T = OnlyTable(Doc.D);
+    std::vector<int32_t> Widths;
+    T.Rows().ForEachCell([&](int, int, TRVTableCellData& Cell) { Widths.push_back(Cell.BestWidth); });
+    EXPECT_EQ(Widths, C.Widths);
+    EXPECT_EQ(T.BestWidth, 0);
+  }
+}
+
 // AbiWord's table (its nested table's edges against the page) laid out on the page's text width:
 // the outer table fits the page (its cells' edges give the widths, the cells' borders come on
 // top) and the nested table its cell.

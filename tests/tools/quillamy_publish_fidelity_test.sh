@@ -3,7 +3,7 @@
 # we did not write (pdftotext, pdffonts, pdfimages, qpdf, pandoc, LibreOffice). One case per run:
 #   words     pandoc's Czech and Polish RTF wraps only between words
 #   links     "#name" links jump to their place (GoTo), never name a local file; the exports keep them
-#   pictures  a JPEG stays a JPEG and a PNG a PNG in the HTML and RTF exports
+#   pictures  a JPEG stays a JPEG (its own bytes, once) in the PDF and the exports, a PNG a PNG
 #   wide      LibreOffice's tables of percent width stay inside the page
 #   rowgroup  AbiWord's first row defined inside the list paragraph's group keeps its columns
 #   spacing   lines spaced exactly 24 pt are 24 pt apart
@@ -51,14 +51,26 @@ links)
     qpdf --json "$dir/links.pdf" > "$dir/links.json"
     grep -q '"/URI": "u:https://example.org/harbour"' "$dir/links.json" || fail "$input: the web address is lost"
     grep '"/URI"' "$dir/links.json" | grep -q '#' && fail "$input: a place in the document became an address"
-    if [ "$input" = libreoffice_links.html ]; then
-      grep -q '"/D": "/moorings"' "$dir/links.json" || fail "$input: no jump to the place"
-      grep -q '"/nowhere"' "$dir/links.json" && fail "$input: a jump to a place that does not exist"
-      page=$(qpdf --show-pages "$dir/links.pdf" | sed -n 's/^page 1: \([0-9]*\) 0 R/\1/p')
-      grep -A1 '"/moorings": \[' "$dir/links.json" | grep -q "\"$page 0 R\"" ||
-        fail "$input: the destination is not on the page of the place (object $page)"
-    fi
+    grep -q '"/D": "/moorings"' "$dir/links.json" || fail "$input: no jump to the place"
+    grep -q '"/nowhere"' "$dir/links.json" && fail "$input: a jump to a place that does not exist"
+    # The page that shows the place (LibreOffice's RTF starts it on a new page).
+    n=1
+    until pdftotext -f $n -l $n "$dir/links.pdf" - 2> /dev/null | grep -q "Moorings are on"; do
+      n=$((n + 1))
+      [ $n -le 3 ] || fail "$input: the place is not shown"
+    done
+    page=$(qpdf --show-pages "$dir/links.pdf" | sed -n "s/^page $n: \\([0-9]*\\) 0 R/\\1/p")
+    grep -A1 '"/moorings": \[' "$dir/links.json" | grep -q "\"$page 0 R\"" ||
+      fail "$input: the destination is not on the page of the place (page $n, object $page)"
   done
+  # LibreOffice's bookmark on the second page: the link on the first jumps there.
+  need mutool
+  publish "$data/libreoffice_bookmark.rtf" -o "$dir/bookmark.pdf"
+  qpdf --json "$dir/bookmark.pdf" > "$dir/bookmark.json"
+  grep -q '"/D": "/tides"' "$dir/bookmark.json" || fail "no jump to the bookmark"
+  page=$(qpdf --show-pages "$dir/bookmark.pdf" | sed -n 's/^page 2: \([0-9]*\) 0 R/\1/p')
+  mutool show "$dir/bookmark.pdf" trailer/Root/Dests/tides > "$dir/dest.txt" 2>&1
+  grep -q "^\[ *$page 0 R" "$dir/dest.txt" || fail "the bookmark's destination is not on page 2: $(cat "$dir/dest.txt")"
   publish "$data/libreoffice_links.html" --html "$dir/links_out.html"
   grep -q "$data" "$dir/links_out.html" && fail "the HTML export names the input's folder"
   pandoc -f html -t native "$dir/links_out.html" > "$dir/html.native"
@@ -72,18 +84,39 @@ links)
   grep -qi 'name="moorings"' "$dir/links_out.html" || fail "LibreOffice reads no bookmark from our RTF"
   ;;
 pictures)
-  need cmp
+  need cmp pdfimages
+  jpeg_size=$(stat -c %s "$data/photo.jpg")
+  for input in abiword_pictures.rtf pictures.html; do
+    # The PDF shows the photo twice from one image that is the photo's own JPEG data.
+    publish "$data/$input" -o "$dir/pictures.pdf"
+    pdfimages -list "$dir/pictures.pdf" | tail -n +3 > "$dir/images.txt"
+    [ "$(awk '$9 == "jpeg"' "$dir/images.txt" | wc -l)" -eq 2 ] || fail "$input: the photo is not shown twice as JPEG: $(cat "$dir/images.txt")"
+    [ "$(awk '$9 == "jpeg" { print $11 }' "$dir/images.txt" | sort -u | wc -l)" -eq 1 ] ||
+      fail "$input: the photo is more than one image: $(cat "$dir/images.txt")"
+    mkdir -p "$dir/extracted"
+    pdfimages -j "$dir/pictures.pdf" "$dir/extracted/image"
+    cmp -s "$dir/extracted/image-000.jpg" "$data/photo.jpg" || fail "$input: the PDF's JPEG is not the photo's own bytes"
+    rm -rf "$dir/extracted"
+    size=$(stat -c %s "$dir/pictures.pdf")
+    [ "$size" -lt $((jpeg_size + 20000)) ] || fail "$input: a PDF of $size bytes for a JPEG of $jpeg_size"
+  done
+  # The HTML export writes the photo once, as its own file, wherever it came from.
+  mkdir "$dir/from_html"
+  publish "$data/pictures.html" --html "$dir/from_html/pictures.html"
+  [ "$(find "$dir/from_html" -name '*.jpg' | wc -l)" -eq 1 ] || fail "the page's export wrote: $(ls "$dir/from_html")"
+  cmp -s "$(find "$dir/from_html" -name '*.jpg')" "$data/photo.jpg" || fail "the page's JPEG is not the photo's own bytes"
   publish "$data/abiword_pictures.rtf" --html "$dir/pictures.html"
-  jpegs=$(find "$dir" -name '*.jpg' | wc -l)
-  pngs=$(find "$dir" -name '*.png' | wc -l)
+  jpegs=$(find "$dir" -maxdepth 1 -name '*.jpg' | wc -l)
+  pngs=$(find "$dir" -maxdepth 1 -name '*.png' | wc -l)
   [ "$jpegs" -eq 1 ] && [ "$pngs" -eq 1 ] || fail "the HTML export wrote $jpegs JPEG and $pngs PNG files: $(ls "$dir")"
-  cmp -s "$(find "$dir" -name '*.jpg')" "$data/photo.jpg" || fail "the JPEG file is not the photo's own bytes"
+  cmp -s "$(find "$dir" -maxdepth 1 -name '*.jpg')" "$data/photo.jpg" || fail "the JPEG file is not the photo's own bytes"
   [ "$(grep -o '<img [^>]*\.jpg' "$dir/pictures.html" | wc -l)" -eq 2 ] || fail "the page does not show the JPEG twice"
   publish "$data/abiword_pictures.rtf" --rtf "$dir/pictures.rtf"
   [ "$(grep -o '\\jpegblip' "$dir/pictures.rtf" | wc -l)" -eq 2 ] || fail "the RTF export has no \\jpegblip pictures"
   [ "$(grep -o '\\pngblip' "$dir/pictures.rtf" | wc -l)" -eq 1 ] || fail "the RTF export has no \\pngblip picture"
   size=$(stat -c %s "$dir/pictures.rtf")
   [ "$size" -lt 60000 ] || fail "the RTF export is $size bytes for AbiWord's $(stat -c %s "$data/abiword_pictures.rtf")"
+  mkdir "$dir/again"
   publish "$dir/pictures.rtf" --html "$dir/again/pictures.html"
   cmp -s "$(find "$dir/again" -name '*.jpg')" "$data/photo.jpg" || fail "our RTF does not give the photo back"
   ;;

@@ -4,13 +4,14 @@
 #include <cstring>
 
 #include "platform/base/exceptions.h"
+#include "platform/graphics/codecs/jpeg_codec.h"
 #include "platform/graphics/codecs/little_endian.h"
+#include "platform/graphics/codecs/png_codec.h"
 
 namespace quillamy {
 
 namespace {
 
-enum : uint32_t { BI_RGB = 0, BI_RLE8 = 1, BI_RLE4 = 2, BI_BITFIELDS = 3, BI_ALPHABITFIELDS = 6 };
 
 [[noreturn]] void Invalid() { throw EInvalidGraphic(SInvalidBitmap); }
 
@@ -131,6 +132,19 @@ TDIBImage ReadDIBAt(const TReader& R, size_t HeaderAt, size_t BitsOffset, bool I
   if (IconImage) Height /= 2;
   if (Width <= 0 || Height <= 0) Invalid();
   CheckGraphicSize(Width, Height, SInvalidBitmap);
+  if (!Core && !IconImage && (Compression == BI_JPEG || Compression == BI_PNG)) {
+    // The bits are a whole JPEG or PNG file, as bitmap records carry a compressed picture
+    // through to a device that takes it; the file's own header gives the picture.
+    const size_t At = BitsOffset != 0 ? BitsOffset : HeaderAt + HeaderSize;
+    const uint32_t SizeImage = R.U32(HeaderAt + 20);
+    if (At > R.Size()) Invalid();
+    size_t Length = R.Size() - At;
+    if (SizeImage != 0 && SizeImage < Length) Length = SizeImage;
+    TDIBImage Result;
+    Result.Pixels = Compression == BI_JPEG ? ReadJpegImage(R.At(At), Length) : ReadPngImage(R.At(At), Length);
+    Result.BitsEnd = At + Length;
+    return Result;
+  }
 
   TPixelFormat Format;
   switch (Bpp) {

@@ -1,6 +1,7 @@
 // BMP files and packed DIBs (BITMAPINFO followed by the pixels): every header size from the
 // 12-byte core header to the 124-byte one, 1/4/8/16/24/32 bits per pixel, BI_RGB, BI_RLE8,
-// BI_RLE4, BI_BITFIELDS and BI_ALPHABITFIELDS, top-down and bottom-up rows, palettes.
+// BI_RLE4, BI_BITFIELDS and BI_ALPHABITFIELDS, top-down and bottom-up rows, palettes; and
+// BI_JPEG and BI_PNG, whose bits are a whole JPEG or PNG file.
 // Every size, count and offset is checked against the data; bad data raises EInvalidGraphic
 // "Bitmap image is not valid".
 #pragma once
@@ -14,6 +15,9 @@
 namespace quillamy {
 
 inline constexpr const char* SInvalidBitmap = "Bitmap image is not valid";
+
+// The header's compression kinds.
+enum : uint32_t { BI_RGB = 0, BI_RLE8 = 1, BI_RLE4 = 2, BI_BITFIELDS = 3, BI_JPEG = 4, BI_PNG = 5, BI_ALPHABITFIELDS = 6 };
 
 struct TDIBImage {
   TPixelBuffer Pixels;

@@ -98,6 +98,7 @@ TJpegInfo ReadJpegInfo(const uint8_t* Data, size_t Size) {
     Info.Height = static_cast<int>(D.image_height);
     Info.Grayscale = D.num_components == 1;
     Info.Progressive = D.progressive_mode != 0;
+    Info.Cmyk = D.jpeg_color_space == JCS_CMYK || D.jpeg_color_space == JCS_YCCK;
   }
   jpeg_destroy_decompress(&D);
   if (!Ok) throw EInvalidGraphic(SInvalidJPEG);
@@ -113,7 +114,8 @@ TPixelBuffer ReadJpegImage(const uint8_t* Data, size_t Size, TJpegInfo* Info) {
   }
   bool Gray = D.num_components == 1;
   bool Cmyk = D.jpeg_color_space == JCS_CMYK || D.jpeg_color_space == JCS_YCCK;
-  if (Info) *Info = {static_cast<int>(D.image_width), static_cast<int>(D.image_height), Gray, D.progressive_mode != 0};
+  if (Info)
+    *Info = {static_cast<int>(D.image_width), static_cast<int>(D.image_height), Gray, D.progressive_mode != 0, Cmyk};
   D.out_color_space = Gray ? JCS_GRAYSCALE : Cmyk ? JCS_CMYK : JCS_EXT_BGR;
   TPixelBuffer Out;
   try {

@@ -17,6 +17,8 @@ struct TJpegInfo {
   int Height = 0;
   bool Grayscale = false;
   bool Progressive = false;
+  // Four components (CMYK or YCCK), which readers of the data as it is may take for RGB.
+  bool Cmyk = false;
 };
 
 // The header alone (size, components); raises EInvalidGraphic for anything not a JPEG.
@@ -28,6 +30,8 @@ struct TJpegWriteOptions {
   int Quality = 90;  // 1..100
   bool Grayscale = false;
   bool Progressive = false;
+  // Four components (CMYK or YCCK), which readers of the data as it is may take for RGB.
+  bool Cmyk = false;
 };
 std::string WriteJpegImage(const TPixelBuffer& Pixels, const TJpegWriteOptions& Options);
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "platform/fonts/font_face.h"
@@ -88,6 +89,23 @@ TEST(FontMatcher, SymbolFacesCoverTheirCharactersOrSaySo) {
         EXPECT_LE(Missing, 2u) << std::string(M.FileName);
       }
     }
+  }
+}
+
+// A character the face lacks comes from a face of the asked style where one has it: text is
+// drawn from the fallback's family in that style. Mathematical bold A is in a regular face
+// (FreeSerif, Symbola) and in DejaVu Serif Bold, which a serif face sorts first.
+TEST(FontMatcher, FallbackFacesHaveTheAskedStyleWhereOneHasTheCharacter) {
+  struct TCase {
+    const char16_t* Face;
+    int Weight;
+  } Cases[] = {{u"Liberation Serif", 400}, {u"Liberation Serif", 700}, {u"Liberation Sans", 400}};
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(std::to_string(C.Weight));
+    const TFontMatch M = TFontMatcher::FallbackFor(C.Face, C.Weight, false, 0x1D400);
+    ASSERT_TRUE(M.Found);
+    EXPECT_EQ(M.Bold, C.Weight >= 600) << M.FileName;
+    EXPECT_FALSE(M.Italic) << M.FileName;
   }
 }
 

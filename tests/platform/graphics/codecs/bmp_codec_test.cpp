@@ -5,6 +5,9 @@
 #include <functional>
 
 #include "platform/base/exceptions.h"
+#include "platform/graphics/codecs/jpeg_codec.h"
+#include "platform/graphics/codecs/little_endian.h"
+#include "platform/graphics/codecs/png_codec.h"
 #include "tests/platform/graphics/codecs/picture_fixtures.h"
 
 namespace quillamy {
@@ -134,6 +137,36 @@ TEST(BmpCodec, PackedDIBIsTheFileWithoutItsFileHeader) {
   TDIBImage Again = ReadPackedDIB(Bytes(Dib), Dib.size());
   EXPECT_EQ(Again.Pixels, Pixels);
   EXPECT_EQ(Again.BitsEnd, Dib.size());
+}
+
+// A 40-byte header whose bits are a whole compressed file, as bitmap records carry one.
+std::string CompressedDIB(uint32_t Compression, int Width, int Height, const std::string& File) {
+  std::string Dib;
+  for (uint32_t V : {40u, uint32_t(Width), uint32_t(Height)}) PutU32LE(Dib, V);
+  PutU16LE(Dib, 1);
+  PutU16LE(Dib, 0);
+  for (uint32_t V : {Compression, uint32_t(File.size()), 0u, 0u, 0u, 0u}) PutU32LE(Dib, V);
+  return Dib + File;
+}
+
+TEST(BmpCodec, CompressedBitsAreTheirFilesPicture) {
+  struct TCase {
+    const char* File;
+    uint32_t Compression;
+  };
+  for (const TCase& Case : {TCase{"jpeg_rgb.jpg", BI_JPEG}, TCase{"png_rgb.png", BI_PNG}}) {
+    SCOPED_TRACE(Case.File);
+    const std::string File = FixtureBytes(Case.File);
+    const TPixelBuffer Own = Case.Compression == BI_JPEG ? ReadJpegImage(Bytes(File), File.size())
+                                                         : ReadPngImage(Bytes(File), File.size());
+    const std::string Dib = CompressedDIB(Case.Compression, Own.Width(), Own.Height(), File);
+    const TDIBImage Read = ReadPackedDIB(Bytes(Dib), Dib.size());
+    EXPECT_EQ(Read.Pixels, Own);
+    EXPECT_EQ(Read.BitsEnd, Dib.size());
+    // A file cut short is an error, as the file alone would be.
+    const std::string Cut = Dib.substr(0, 40 + File.size() / 2);
+    EXPECT_THROW(ReadPackedDIB(Bytes(Cut), Cut.size()), EInvalidGraphic);
+  }
 }
 
 }  // namespace
