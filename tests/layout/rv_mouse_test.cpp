@@ -199,6 +199,19 @@ TEST(Mouse, OffHyperlinksTheCursorIsTheControls) {
   EXPECT_EQ(T.Host.Cursor, crRVFlipArrow);
 }
 
+TEST(Mouse, LayingOutAgainLeavesTheHoveredHyperlink) {
+  MouseViewer T;
+  T.Move(T.At(1, 1), 0);
+  T.Down(T.At(1, 1));
+  T.Viewer.Format();
+  EXPECT_EQ(T.Moves, (std::vector<int>{0, -1}));
+  EXPECT_EQ(T.D().LastJumpData, nullptr);
+  EXPECT_EQ(T.D().PressedJumpId, -1);
+  // A release after the new layout is no jump: the press was forgotten with the old areas.
+  T.Up(T.At(1, 1));
+  EXPECT_TRUE(T.Jumps.empty());
+}
+
 TEST(Mouse, AHyperlinkNumberLeadsToItsDocumentAndItem) {
   MouseViewer T;
   T.Viewer.RVData()->FirstJumpNo = 10;
