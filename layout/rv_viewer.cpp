@@ -425,6 +425,12 @@ void TCustomViruZovi::KeyDown(uint16_t& Key, TShiftState Shift) {
   if (Key == VK_RETURN) RVData_->ExecuteFocusedItem();
 }
 
+bool TCustomViruZovi::HostWantsTab(TShiftState Shift) {
+  const TRVTabNavigationType Tabs = RVData_->TabNavigation;
+  if (Tabs == rvtnNone || (Shift & ssAlt)) return false;
+  return (Shift & ssCtrl) ? Tabs == rvtnCtrlTab : Tabs == rvtnTab;
+}
+
 void TCustomViruZovi::RepaintForFocusChange() {
   if (Style_ && Style_->SelColor != Style_->InactiveSelColor) Invalidate();
 }

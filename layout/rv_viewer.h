@@ -267,6 +267,9 @@ class TCustomViruZovi : public TRVScroller, public TRVViewerDocument {
   void HostMouseLeave() override;
   void HostFocusOut() override;
   void HostContextMenu(int32_t X, int32_t Y) override;
+  // Tab reaches the viewer only for its tab navigation (Ctrl+Tab with rvtnCtrlTab); other
+  // Tabs are the form's.
+  bool HostWantsTab(TShiftState Shift) override;
 
  protected:
   void DestroyWnd() override;

@@ -373,6 +373,21 @@ TEST(Viewer, TabNavigationModes) {
   }
 }
 
+TEST(Viewer, OnlyTheTabsOfItsNavigationReachTheViewer) {
+  struct TCase {
+    TRVTabNavigationType Mode;
+    TShiftState Shift;
+    bool Wanted;
+  } Cases[] = {{rvtnTab, 0, true},          {rvtnTab, ssShift, true},      {rvtnTab, ssCtrl, false},
+               {rvtnCtrlTab, 0, false},     {rvtnCtrlTab, ssCtrl, true},   {rvtnCtrlTab, ssCtrl | ssShift, true},
+               {rvtnNone, 0, false},        {rvtnNone, ssCtrl, false},     {rvtnTab, ssAlt, false}};
+  TViruZovi V;
+  for (const TCase& C : Cases) {
+    V.SetTabNavigation(C.Mode);
+    EXPECT_EQ(V.HostWantsTab(C.Shift), C.Wanted) << int(C.Mode) << " " << C.Shift;
+  }
+}
+
 TEST(Viewer, FindNextTabControlSkipsWhatCannotTakeTheFocus) {
   THeadlessControl Form, A, B, C, Inner;
   for (THeadlessControl* X : {&A, &B, &C}) {
