@@ -20,6 +20,9 @@ bool InRect(const TRVJumpInfo& J, int32_t X, int32_t Y) {
 // The absolute root when it is another formatted document than D (whose control answers
 // the events D passes on).
 TCustomRVFormattedData* FormattedAbsoluteRoot(TCustomRVFormattedData& D) {
+  // A document being cleared or destroyed (a cell going with its table) asks no one: the
+  // documents above it may be on their way out already.
+  if (D.StateFlags & (rvstClearing | rvstDestroying)) return nullptr;
   auto* Root = dynamic_cast<TCustomRVFormattedData*>(D.GetAbsoluteRootData());
   return Root != &D ? Root : nullptr;
 }
