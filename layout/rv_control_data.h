@@ -25,6 +25,8 @@ class TRVControlData : public TCustomRVFormattedData {
   TRVTabNavigationType TabNavigation = rvtnTab;
 
   void SetFocusedItem(int ItemNo, TCustomRVData* Data, int DataItemNo);
+  // A click focused item ItemNo of this document.
+  void SetFocusedItem(int ItemNo) override { SetFocusedItem(ItemNo, this, ItemNo); }
   void ClearDrawItems() override;
   void Deselect(TCustomRVItemInfo* NewPartiallySelected, bool FireSelect) override;
   // Around the data's mouse release: the focus frame is taken off and put back.

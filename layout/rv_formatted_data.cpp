@@ -52,11 +52,15 @@ void TCustomRVFormattedData::DoItemStyleConversion(int32_t StyleNo, int UserData
 
 void TCustomRVFormattedData::ClearJumps() {
   Jumps.clear();
-  LastJumpMovedAbove = -1;
-  StateFlags &= ~rvstJumpHighlighted;
   // A hovered hyperlink of a nested document (a table cell) went with the list; that document
-  // may be gone too.
-  if (LastJumpData != this) LastJumpData = nullptr;
+  // may be gone too, so it is only forgotten (its mouse-move event does nothing anyway).
+  const bool HoveredHere = LastJumpData == this && LastJumpMovedAbove >= 0;
+  LastJumpData = nullptr;
+  LastJumpMovedAbove = -1;
+  PressedJumpId = -1;
+  StateFlags &= ~rvstJumpHighlighted;
+  // The mouse is over no hyperlink any more.
+  if (HoveredHere) DoRVMouseMove(-1);
 }
 
 void TCustomRVFormattedData::ClearDrawItems() {
@@ -65,6 +69,8 @@ void TCustomRVFormattedData::ClearDrawItems() {
   JumpCount = 0;
   CaptureMouseItem = nullptr;
   CurrentItem = nullptr;
+  PressedJumpId = -1;
+  SelectingInfo.reset();
   StateFlags &= ~(rvstMouseSelecting | rvstLineSelecting | rvstJumpHighlighted);
   LastRaisedCP = nullptr;
   LastFormattedItemNo = -1;
@@ -74,6 +80,18 @@ void TCustomRVFormattedData::ClearDrawItems() {
 void TCustomRVFormattedData::DeselectPartialSelectedItem(TCustomRVItemInfo* NewPartiallySelected) {
   if (PartialSelectedItem && PartialSelectedItem != NewPartiallySelected) PartialSelectedItem->ClearPartialSelection();
   PartialSelectedItem = NewPartiallySelected;
+}
+
+void TCustomRVFormattedData::SetPartialSelectedItem(TCustomRVItemInfo* Item) {
+  if (Item == PartialSelectedItem) return;
+  Deselect(Item, true);
+  PartialSelectedItem = Item;
+  DoSelect();
+}
+
+void TCustomRVFormattedData::DeleteItems(int FirstItemNo, int Count) {
+  Deselect(nullptr, true);
+  TCustomRVData::DeleteItems(FirstItemNo, Count);
 }
 
 void TCustomRVFormattedData::Deselect(TCustomRVItemInfo* NewPartiallySelected, bool FireSelect) {
@@ -103,11 +121,14 @@ void TCustomRVFormattedData::Clear() {
 
 void TCustomRVFormattedData::SelectAll() {
   if (GetItemCount() == 0 || DrawItems.Count() == 0) return;
+  LiveSpellingCheckCurrentWord();
+  DestroyInplaceEditor();
   DeselectPartialSelectedItem(nullptr);
   StartDrawItemNo = 0;
   StartDrawItemOffs = GetOffsBeforeDrawItem(0);
   EndDrawItemNo = DrawItems.Count() - 1;
   EndDrawItemOffs = GetOffsAfterDrawItem(EndDrawItemNo);
+  AfterSelectionChanged(false);
   DoSelect();
 }
 

@@ -27,6 +27,7 @@
 namespace quillamy {
 
 class TCanvas;
+class TControl;
 class TObject;
 class TRVBackground;
 class TRVCPInfo;
@@ -169,11 +170,24 @@ class TCustomRVFormattedData : public TCustomRVData {
   }
   virtual void Deselect(TCustomRVItemInfo* NewPartiallySelected, bool FireSelect);
   virtual void DeselectPartialSelectedItem(TCustomRVItemInfo* NewPartiallySelected);
-  virtual void DoSelect() {}
+  // Item keeps a selection of its own (a table's selected cells); the text selection goes.
+  virtual void SetPartialSelectedItem(TCustomRVItemInfo* Item);
+  // The select event of the document's control (a nested document asks its absolute root).
+  virtual void DoSelect();
   // The sub-document (a table cell) that receives searching and editing; the control's data
   // keeps it, other documents have none.
   virtual void AssignActiveSubData(TCustomRVData* RVData, TCustomRVItemInfo* Item) { (void)RVData, (void)Item; }
-  virtual void UnassignActiveSubData(TCustomRVData* RVData) { (void)RVData; }
+  // Leaving a sub-document makes the editor report its next style change.
+  virtual void UnassignActiveSubData(TCustomRVData* RVData) {
+    (void)RVData;
+    StateFlags |= rvstForceStyleNotify;
+  }
+  virtual void SilentReplaceActiveSubData(TCustomRVData* RVData) { (void)RVData; }
+  // The in-place editor open on a nested document of this one (the control's data answers).
+  virtual TControl* GetInplaceEditor() { return nullptr; }
+  virtual void DestroyInplaceEditor() {}
+  // Deleted items leave no selection behind.
+  void DeleteItems(int FirstItemNo, int Count) override;
 
   void Clear() override;
 
@@ -209,6 +223,9 @@ class TCustomRVFormattedData : public TCustomRVData {
   bool SelectionExists(bool AllowReset, bool UsePartial);
   void GetSelectionBoundsNoCaret(int& StartItemNo, int& StartItemOffs, int& EndItemNo, int& EndItemOffs,
                                  bool Normalize);
+  // Where a mouse selection is anchored: the stored start (the editor answers its caret when
+  // nothing is selected).
+  virtual void GetSelectionStartDrawItem(int& DrawItemNo, int& Offs);
   // Item numbers outside the items (other than -1, no selection) raise ERangeError-like errors.
   void SetSelectionBounds(int StartItemNo, int StartItemOffs, int EndItemNo, int EndItemOffs);
   void DoSetSelectionBounds(int StartItemNo, int StartItemOffs, int EndItemNo, int EndItemOffs);
@@ -218,7 +235,9 @@ class TCustomRVFormattedData : public TCustomRVData {
   bool IsItemPosSelected(int ItemNo, int Offs);
   virtual void AfterSelectionChanged(bool MakeVisible) { (void)MakeVisible; }
   virtual void AdjustMouseUpSelection() {}
-  virtual void LiveSpellingCheckCurrentWord() {}
+  // Lets live spelling check the word the caret leaves; a nested document asks its absolute
+  // root, whose editor does it.
+  virtual void LiveSpellingCheckCurrentWord();
   // The associated text style of a non-text item converted through the editor's conversion
   // event: nested documents pass it to their root, the outermost data does nothing (the
   // editor's data converts).
@@ -229,27 +248,35 @@ class TCustomRVFormattedData : public TCustomRVData {
   void UnhighlightLastJump();
   void SetControlCursor(TCursor Cursor);
   int GetJumpItemNo(int JumpNo);
+  // The same, with the document that holds the hyperlink (null and -1 when there is none).
+  void GetJumpItemAndData(int JumpNo, TCustomRVFormattedData*& RVData, int& ItemNo);
+  // Called by the control after each auto-scroll step.
+  virtual void AfterAutoScroll() {}
   virtual void MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y);
   virtual void MouseMove(TShiftState Shift, int32_t X, int32_t Y);
   virtual void MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y);
   virtual void DblClick();
   // Mouse-move between erasing and drawing again the inverted figure.
   void HandleMouseMove(TShiftState Shift, int32_t X, int32_t Y);
-  // Events of the control (the viewer's data fires them).
-  virtual bool IsAssignedOnRVDblClick() { return false; }
-  virtual bool IsAssignedOnRVRightClick() { return false; }
+  // Events of the control (the viewer's data fires them; a nested document asks its absolute
+  // root for the double and right click).
+  virtual bool IsAssignedOnRVDblClick();
+  virtual bool IsAssignedOnRVRightClick();
   virtual void DoRVMouseDown(TMouseButton Button, TShiftState Shift, int ItemNo, int32_t X, int32_t Y) {
     (void)Button, (void)Shift, (void)ItemNo, (void)X, (void)Y;
   }
   virtual void DoRVMouseUp(TMouseButton Button, TShiftState Shift, int ItemNo, int32_t X, int32_t Y) {
     (void)Button, (void)Shift, (void)ItemNo, (void)X, (void)Y;
   }
-  virtual void DoRVDblClick(const std::string& ClickedWord, int32_t StyleNo) { (void)ClickedWord, (void)StyleNo; }
-  virtual void DoRVRightClick(const std::string& ClickedWord, int32_t StyleNo, int32_t X, int32_t Y) {
-    (void)ClickedWord, (void)StyleNo, (void)X, (void)Y;
-  }
+  virtual void DoRVDblClick(const std::string& ClickedWord, int32_t StyleNo);
+  virtual void DoRVRightClick(const std::string& ClickedWord, int32_t StyleNo, int32_t X, int32_t Y);
+  // Dragging the selection out: the absolute root's control data answers (a nested document
+  // asks it). InitDragging is True when it made the drop source now.
+  virtual bool CanStartDrag();
+  virtual bool IsDragging();
+  virtual bool InitDragging(std::shared_ptr<TObject>& DropSource, int& OkEffects);
+  virtual void DoneDragging(bool DeleteSource);
   // Asks the host to start dragging the selection out (after the mouse-down returns).
-  virtual bool CanStartDrag() { return false; }
   virtual void PostDragStart() {}
   virtual TWindowHost* GetWindowHost() { return nullptr; }
 
@@ -257,6 +284,11 @@ class TCustomRVFormattedData : public TCustomRVData {
   int32_t ClickedDrawItemNo = -1;
   int32_t PressedJumpId = -1;
   TCustomRVFormattedData* LastJumpData = nullptr;
+
+  // The item with the keyboard focus (a click on a hot item gives it the focus with Tab
+  // navigation on); ClearItemFocus takes the focus off it.
+  virtual void SetFocusedItem(int ItemNo) { FocusedItemNo = ItemNo; }
+  void ClearItemFocus();
 
   // Checkpoints coming into view (rv_mouse.cpp); the control calls it after scrolling.
   void UpdateVisibleCheckpoint();
@@ -422,6 +454,8 @@ class TCustomRVFormattedData : public TCustomRVData {
   // active sub-document's when one is active); the whole visible area when nothing is
   // selected (rv_selection_rect.cpp).
   virtual TRect GetSelectionRect();
+  // The same on the screen; an open in-place editor's selection first.
+  virtual TRect GetSelectionScreenRect();
   virtual void InvalidateControlRect(const TRect& R) { (void)R; }
   // Repaints what was invalidated, now (through the window host, when there is one).
   virtual void UpdateControl();

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "layout/rv_control_data.h"
 #include "layout/rv_formatted_data.h"
 #include "model/rv_style.h"
 #include "platform/base/geometry.h"
@@ -16,7 +17,67 @@ bool InRect(const TRVJumpInfo& J, int32_t X, int32_t Y) {
   return X >= J.Left && X <= J.Left + J.Width && Y >= J.Top && Y <= J.Top + J.Height;
 }
 
+// The absolute root when it is another formatted document than D (whose control answers
+// the events D passes on).
+TCustomRVFormattedData* FormattedAbsoluteRoot(TCustomRVFormattedData& D) {
+  // A document being cleared or destroyed (a cell going with its table) asks no one: the
+  // documents above it may be on their way out already.
+  if (D.StateFlags & (rvstClearing | rvstDestroying)) return nullptr;
+  auto* Root = dynamic_cast<TCustomRVFormattedData*>(D.GetAbsoluteRootData());
+  return Root != &D ? Root : nullptr;
+}
+
 }  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Events passed to the absolute root
+
+void TCustomRVFormattedData::DoSelect() {
+  if (TCustomRVFormattedData* Root = FormattedAbsoluteRoot(*this)) Root->DoSelect();
+}
+
+bool TCustomRVFormattedData::IsAssignedOnRVDblClick() {
+  TCustomRVFormattedData* Root = FormattedAbsoluteRoot(*this);
+  return Root && Root->IsAssignedOnRVDblClick();
+}
+
+bool TCustomRVFormattedData::IsAssignedOnRVRightClick() {
+  TCustomRVFormattedData* Root = FormattedAbsoluteRoot(*this);
+  return Root && Root->IsAssignedOnRVRightClick();
+}
+
+void TCustomRVFormattedData::DoRVDblClick(const std::string& ClickedWord, int32_t StyleNo) {
+  if (TCustomRVFormattedData* Root = FormattedAbsoluteRoot(*this)) Root->DoRVDblClick(ClickedWord, StyleNo);
+}
+
+void TCustomRVFormattedData::DoRVRightClick(const std::string& ClickedWord, int32_t StyleNo, int32_t X, int32_t Y) {
+  if (TCustomRVFormattedData* Root = FormattedAbsoluteRoot(*this)) Root->DoRVRightClick(ClickedWord, StyleNo, X, Y);
+}
+
+void TCustomRVFormattedData::LiveSpellingCheckCurrentWord() {
+  // The outermost control's data has nothing to pass on; its editor overrides this.
+  if (GetFlags() & rvflRoot) return;
+  if (TCustomRVFormattedData* Root = FormattedAbsoluteRoot(*this)) Root->LiveSpellingCheckCurrentWord();
+}
+
+bool TCustomRVFormattedData::CanStartDrag() {
+  TCustomRVFormattedData* Root = FormattedAbsoluteRoot(*this);
+  return Root && Root->CanStartDrag();
+}
+
+bool TCustomRVFormattedData::IsDragging() {
+  TCustomRVFormattedData* Root = FormattedAbsoluteRoot(*this);
+  return Root && Root->IsDragging();
+}
+
+bool TCustomRVFormattedData::InitDragging(std::shared_ptr<TObject>& DropSource, int& OkEffects) {
+  TCustomRVFormattedData* Root = FormattedAbsoluteRoot(*this);
+  return Root && Root->InitDragging(DropSource, OkEffects);
+}
+
+void TCustomRVFormattedData::DoneDragging(bool DeleteSource) {
+  if (TCustomRVFormattedData* Root = FormattedAbsoluteRoot(*this)) Root->DoneDragging(DeleteSource);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Repainting
@@ -67,14 +128,39 @@ void TCustomRVFormattedData::SetControlCursor(TCursor Cursor) {
 }
 
 int TCustomRVFormattedData::GetJumpItemNo(int JumpNo) {
+  TCustomRVFormattedData* Data = nullptr;
+  int ItemNo = -1;
+  GetJumpItemAndData(JumpNo, Data, ItemNo);
+  return ItemNo;
+}
+
+void TCustomRVFormattedData::GetJumpItemAndData(int JumpNo, TCustomRVFormattedData*& RVData, int& ItemNo) {
+  RVData = nullptr;
+  ItemNo = -1;
+  // A sub-document being edited (a table cell) answers first when it holds the hyperlink.
+  if (auto* Sub = dynamic_cast<TCustomRVFormattedData*>(GetActiveSubData()); Sub && Sub != this) {
+    Sub->GetJumpItemAndData(JumpNo, RVData, ItemNo);
+    if (ItemNo >= 0) return;
+  }
   const int Id = JumpNo - GetFirstJumpNo();
   for (const auto& J : Jumps)
     if (J->Id == Id) {
       // Areas of documents inside items (table cells) name their own data's draw items.
-      const TCustomRVFormattedData* Data = J->RVData ? J->RVData : this;
-      if (J->DrawItemNo >= 0 && J->DrawItemNo < Data->DrawItems.Count()) return Data->DrawItems[J->DrawItemNo]->ItemNo;
+      TCustomRVFormattedData* Data = J->RVData ? J->RVData : this;
+      if (J->DrawItemNo >= 0 && J->DrawItemNo < Data->DrawItems.Count()) {
+        RVData = Data;
+        ItemNo = Data->DrawItems[J->DrawItemNo]->ItemNo;
+        return;
+      }
     }
-  return -1;
+}
+
+void TCustomRVFormattedData::ClearItemFocus() {
+  if (FocusedItemNo < 0 || FocusedItemNo >= GetItemCount()) {
+    FocusedItemNo = -1;
+    return;
+  }
+  GetItem(FocusedItemNo)->DropFocus();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -91,6 +177,13 @@ bool TCustomRVFormattedData::SelectionExists(bool AllowReset, bool UsePartial) {
     return false;
   }
   return true;
+}
+
+void TCustomRVFormattedData::GetSelectionStartDrawItem(int& DrawItemNo, int& Offs) {
+  // The stored start, also of a collapsed selection: a viewer keeps where the last click was,
+  // so Shift+click extends from there (an empty selection is not reset here).
+  DrawItemNo = StartDrawItemNo;
+  Offs = StartDrawItemOffs;
 }
 
 void TCustomRVFormattedData::GetSelectionBoundsNoCaret(int& StartItemNo, int& StartItemOffs, int& EndItemNo,
@@ -110,6 +203,7 @@ void TCustomRVFormattedData::DoSetSelectionBounds(int StartItemNo, int StartItem
   const auto Valid = [this](int No) { return No == -1 || (No >= 0 && No < GetItemCount()); };
   if (!Valid(StartItemNo) || !Valid(EndItemNo)) throw std::out_of_range("Selection item number out of range");
   DeselectPartialSelectedItem(nullptr);
+  DestroyInplaceEditor();
   if (StartItemNo >= 0 && EndItemNo >= 0) {
     // An end on a list marker is stored at the start of the text after it.
     const int Last = GetItemCount() - 1;
@@ -203,20 +297,32 @@ void TCustomRVFormattedData::MouseDown(TMouseButton Button, TShiftState Shift, i
   ClickedDrawItemNo = MouseDrawItemNo;
   int ItemNo = -1;
   TWindowHost* Host = GetWindowHost();
-  if (MouseDrawItemNo < 0) {
+  const auto FocusWindow = [&] {
     if (!(Shift & ssDouble) && Host) Host->SetFocus();
+  };
+  if (MouseDrawItemNo < 0) {
+    DestroyInplaceEditor();
+    FocusWindow();
   } else {
     const TRVDrawLineInfo* DI = DrawItems[MouseDrawItemNo];
     ItemNo = DI->ItemNo;
     TCustomRVItemInfo* Item = GetItem(ItemNo);
-    if (Item != PartialSelectedItem) {
+    if (Item != PartialSelectedItem && Item != GetActiveSubItem()) {
       DeselectPartialSelectedItem(nullptr);
-      if (!(Shift & ssDouble) && Host) Host->SetFocus();
+      FocusWindow();
+    }
+    // A click on another item closes the cell editor open in this document. (Only the item
+    // being edited holds the editor: the control keeps it with that item.)
+    if (GetInplaceEditor() && Item != GetActiveSubItem()) {
+      DestroyInplaceEditor();
+      FocusWindow();
     }
     Item->HandleMouseDown(Button, Shift, X + GetHOffs() - DI->Left, Y + GetVOffs() - DI->Top, ItemNo, this);
   }
-  if (IsAssignedOnRVMouseDown()) DoRVMouseDown(Button, Shift, ItemNo, X, Y);
-  if (Button == mbLeft) {
+  // While a cell editor is open the events are its own (it posts them to this control).
+  const bool EditorOpen = GetInplaceEditor() != nullptr;
+  if (!EditorOpen && IsAssignedOnRVMouseDown()) DoRVMouseDown(Button, Shift, ItemNo, X, Y);
+  if (!EditorOpen && Button == mbLeft) {
     PressedJumpId = -1;
     for (const auto& J : Jumps)
       if (InRect(*J, X + GetHOffs(), Y + GetVOffs())) {
@@ -224,7 +330,7 @@ void TCustomRVFormattedData::MouseDown(TMouseButton Button, TShiftState Shift, i
         break;
       }
   }
-  if (CaptureMouseItem) {
+  if (CaptureMouseItem || EditorOpen) {
     if (MouseDrawItemNo >= 0) {
       StartDrawItemNo = EndDrawItemNo = MouseDrawItemNo;
       StartDrawItemOffs = EndDrawItemOffs = 1;
@@ -246,6 +352,8 @@ void TCustomRVFormattedData::MouseDown(TMouseButton Button, TShiftState Shift, i
   if (!(Options & rvoAllowSelection) || !(Shift & ssLeft)) return;
   StateFlags &= ~rvstLineSelecting;
   DeselectPartialSelectedItem(nullptr);
+  // The editor's caret is the anchor when nothing is selected.
+  GetSelectionStartDrawItem(StartDrawItemNo, StartDrawItemOffs);
   int DrawNo = -1, Offs = 0;
   FindDrawItemAtPos(X + GetHOffs(), Y + GetVOffs(), false, DrawNo, Offs);
   // Pressing inside the selection drags it out instead of starting a new one.
@@ -434,6 +542,13 @@ void TCustomRVFormattedData::MouseUp(TMouseButton Button, TShiftState Shift, int
     GetItem(ItemNo)->HandleMouseUp(Button, Shift, X + GetHOffs() - DI->Left, Y + GetVOffs() - DI->Top, ItemNo, this);
   }
   if (CaptureMouseItem) return;
+  // A click on a hot item (not one ending a selection) gives it the keyboard focus.
+  if (!HadSelection && ItemNo >= 0 && (Button == mbLeft || Button == mbRight))
+    if (auto* Root = dynamic_cast<TRVControlData*>(GetAbsoluteRootData());
+        Root && Root->TabNavigation != rvtnNone && GetItem(ItemNo)->TestStyledTrait(stTabStop, GetRVStyle())) {
+      SetFocusedItem(ItemNo);
+      GetItem(ItemNo)->GiveFocus();
+    }
   if (IsAssignedOnRVMouseUp()) DoRVMouseUp(Button, Shift, ItemNo, X, Y);
   if (Button == mbRight && IsAssignedOnRVRightClick()) {
     std::string Word;

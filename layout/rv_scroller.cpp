@@ -358,7 +358,9 @@ void TRVScroller::KeyUp(uint16_t& Key, TShiftState Shift) {
   if (OnKeyUp) OnKeyUp(this, Key, Shift);
 }
 
-void TRVScroller::KeyPress(char16_t& Key) { (void)Key; }
+void TRVScroller::KeyPress(char16_t& Key) {
+  if (OnKeyPress) OnKeyPress(this, Key);
+}
 
 void TRVScroller::MouseDown(TMouseButton, TShiftState, int32_t, int32_t) {}
 void TRVScroller::MouseMove(TShiftState, int32_t, int32_t) {}

@@ -29,6 +29,7 @@ class TRVScroller : public TControl, public TWindowClient {
  public:
   using TNotifyEvent = std::function<void(TObject* Sender)>;
   using TKeyEvent = std::function<void(TObject* Sender, uint16_t& Key, TShiftState Shift)>;
+  using TKeyPressEvent = std::function<void(TObject* Sender, char16_t& Key)>;
 
   TRVScroller();
   ~TRVScroller() override;
@@ -158,6 +159,8 @@ class TRVScroller : public TControl, public TWindowClient {
   TNotifyEvent OnResize;
   TKeyEvent OnKeyDown;
   TKeyEvent OnKeyUp;
+  // A typed character (Key 0: consumed).
+  TKeyPressEvent OnKeyPress;
 
   // TWindowClient.
   void HostAttached(TWindowHost& Host) override;

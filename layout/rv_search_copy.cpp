@@ -271,9 +271,21 @@ void TCustomRVFormattedData::DoOleDragDrop() {
     ~TBits() { R->StateFlags &= ~(rvstDragMayDelete | rvstDragging); }
   } Bits{Root};
   if (!Host || !SelectionExists(false, true)) return;
-  TDataObject Data;
-  AddSelectionFormats(Data, GetColor(), nullptr);
-  const uint32_t Effect = Host->DoDragDrop(Data, DROPEFFECT_COPY);
+  // The control's data makes the drop source; a drag already running keeps its own.
+  std::shared_ptr<TObject> DropSource;
+  int OkEffects = DROPEFFECT_COPY;
+  if (!InitDragging(DropSource, OkEffects)) return;
+  uint32_t Effect = DROPEFFECT_NONE;
+  try {
+    TDataObject Data;
+    AddSelectionFormats(Data, GetColor(), nullptr);
+    Effect = Host->DoDragDrop(Data, static_cast<uint32_t>(OkEffects));
+  } catch (...) {
+    // A failed drag leaves no drop source behind, or no drag could start again.
+    DoneDragging(false);
+    throw;
+  }
+  DoneDragging(Effect == DROPEFFECT_MOVE && (Root->StateFlags & rvstDragMayDelete));
   DoneDragOut(Effect);
   if (Effect == DROPEFFECT_NONE && (Root->StateFlags & rvstDragging)) {
     const TPoint P = Host->GetCursorPos();

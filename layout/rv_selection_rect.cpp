@@ -26,4 +26,13 @@ TRect TCustomRVFormattedData::GetSelectionRect() {
   return Visible;
 }
 
+TRect TCustomRVFormattedData::GetSelectionScreenRect() {
+  TRect R = GetSelectionRect();
+  if (TWindowHost* Host = GetWindowHost()) {
+    const TPoint Origin = Host->ClientToScreen({0, 0});
+    OffsetRect(R, Origin.X, Origin.Y);
+  }
+  return R;
+}
+
 }  // namespace quillamy

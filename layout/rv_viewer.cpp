@@ -85,6 +85,10 @@ bool TCustomViruZovi::GetItemCoords(int ItemNo, int32_t& Left, int32_t& Top) {
   return RVData_->GetItemCoords(ItemNo, Left, Top);
 }
 
+void TCustomViruZovi::GetJumpPointLocation(int Id, TCustomRVFormattedData*& RVData, int& ItemNo) {
+  RVData_->GetJumpItemAndData(Id, RVData, ItemNo);
+}
+
 int32_t TCustomViruZovi::GetJumpPointY(int Id) {
   for (const auto& J : RVData_->Jumps)
     if (J->Id + RVData_->FirstJumpNo == Id) return J->Top;
@@ -103,16 +107,7 @@ void TCustomViruZovi::ClearSoftPageBreaks() {
   if (RVData_->ClearSoftPageBreaks()) Invalidate();
 }
 
-TRect TCustomViruZovi::GetSelectionRect() {
-  if (auto* Editor = dynamic_cast<TCustomViruZovi*>(TRVScroller::GetInplaceEditor(this)))
-    return Editor->GetSelectionRect();
-  TRect R = RVData_->GetSelectionRect();
-  if (GetHost()) {
-    const TPoint Origin = GetHost()->ClientToScreen({0, 0});
-    OffsetRect(R, Origin.X, Origin.Y);
-  }
-  return R;
-}
+TRect TCustomViruZovi::GetSelectionRect() { return RVData_->GetSelectionScreenRect(); }
 
 void TCustomViruZovi::SetStyle(TRVStyle* Value) {
   if (Value == Style_) return;
@@ -273,7 +268,10 @@ void TCustomViruZovi::HostTimer(int Id) {
   if (Id != RVAutoScrollTimerId) return;
   if (AutoScrollV_ != 0) SetVPos(GetVPos() + AutoScrollV_, true);
   if (AutoScrollH_ != 0) TRVScroller::SetHPos(GetHPos() + AutoScrollH_);
-  if (AutoScrollV_ != 0 || AutoScrollH_ != 0) GenerateMouseMove();
+  if (AutoScrollV_ != 0 || AutoScrollH_ != 0) {
+    GenerateMouseMove();
+    RVData_->AfterAutoScroll();
+  }
 }
 
 void TCustomViruZovi::GenerateMouseMove() {
@@ -393,6 +391,7 @@ void TCustomViruZovi::AssignEvents(const TCustomViruZovi& Source) {
   OnDblClick = Source.OnDblClick;
   OnKeyDown = Source.OnKeyDown;
   OnKeyUp = Source.OnKeyUp;
+  OnKeyPress = Source.OnKeyPress;
   OnRVMouseDown = Source.OnRVMouseDown;
   OnRVMouseUp = Source.OnRVMouseUp;
   OnRVDblClick = Source.OnRVDblClick;
@@ -424,6 +423,12 @@ void TCustomViruZovi::KeyDown(uint16_t& Key, TShiftState Shift) {
     RVData_->DoTabNavigation((Shift & ssShift) != 0, this);
   }
   if (Key == VK_RETURN) RVData_->ExecuteFocusedItem();
+}
+
+bool TCustomViruZovi::HostWantsTab(TShiftState Shift) {
+  const TRVTabNavigationType Tabs = RVData_->TabNavigation;
+  if (Tabs == rvtnNone || (Shift & ssAlt)) return false;
+  return (Shift & ssCtrl) ? Tabs == rvtnCtrlTab : Tabs == rvtnTab;
 }
 
 void TCustomViruZovi::RepaintForFocusChange() {

@@ -105,6 +105,8 @@ class TCustomViruZovi : public TRVScroller, public TRVViewerDocument {
   int32_t GetDocumentHeight();
   bool GetItemCoords(int ItemNo, int32_t& Left, int32_t& Top);
   int32_t GetJumpPointY(int Id);
+  // The document and item of the hyperlink numbered Id (null and -1 when there is none).
+  void GetJumpPointLocation(int Id, TCustomRVFormattedData*& RVData, int& ItemNo);
   TColor GetColor() override;
   // Where the pages of Print's last pagination begin, shown as dotted lines with
   // rvoShowPageBreaks; ClearSoftPageBreaks removes them (repainting when there were any).
@@ -134,7 +136,7 @@ class TCustomViruZovi : public TRVScroller, public TRVViewerDocument {
   void SetBiDiMode(TRVBiDiMode Value) override;
   std::string GetDelimiters() override { return Delimiters; }
   void SetColor(TColor Value) override { Color_ = Value; }
-  TColor GetColorProperty() const { return Color_; }
+  TColor GetColorProperty() override { return Color_; }
   TTextLayout GetVAlign() override { return VAlign; }
   TRVBackground* GetBackground() override { return Background_.get(); }
   int32_t GetLeftMargin() override { return LeftMargin; }
@@ -202,7 +204,9 @@ class TCustomViruZovi : public TRVScroller, public TRVViewerDocument {
   }
   void SilentReplaceActiveSubData(TCustomRVData* RVData) override { TRVScroller::SilentReplaceActiveSubData(RVData); }
   void UnassignActiveSubData(TCustomRVData* RVData) override { TRVScroller::UnassignActiveSubData(RVData); }
-  std::shared_ptr<TObject> CreateDropSource() override { return nullptr; }
+  // The host's drag carries the data and the effects itself; the drop source only marks the
+  // drag in progress.
+  std::shared_ptr<TObject> CreateDropSource() override { return std::make_shared<TObject>(); }
   void StopLiveSpelling() override {}
 
   // Auto-scrolling while the mouse selects beyond the window.
@@ -263,6 +267,9 @@ class TCustomViruZovi : public TRVScroller, public TRVViewerDocument {
   void HostMouseLeave() override;
   void HostFocusOut() override;
   void HostContextMenu(int32_t X, int32_t Y) override;
+  // Tab reaches the viewer only for its tab navigation (Ctrl+Tab with rvtnCtrlTab); other
+  // Tabs are the form's.
+  bool HostWantsTab(TShiftState Shift) override;
 
  protected:
   void DestroyWnd() override;

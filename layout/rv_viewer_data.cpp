@@ -133,11 +133,17 @@ void TViruZoviRVData::AfterDeleteStyles(const TRVIntegerList& TextShift, const T
   if (auto* Editor = dynamic_cast<TCustomViruZovi*>(GetInplaceEditor()))
     Editor->RVData()->AfterDeleteStyles(TextShift, ParaShift, ListShift);
 }
+TRect TViruZoviRVData::GetSelectionScreenRect() {
+  if (auto* Editor = dynamic_cast<TCustomViruZovi*>(GetInplaceEditor())) return Editor->RVData()->GetSelectionScreenRect();
+  return TRVControlData::GetSelectionScreenRect();
+}
+
 void TViruZoviRVData::DestroyInplaceEditor() { OwnerControl->DestroyInplaceEditor(); }
 TCustomRVData* TViruZoviRVData::GetActiveSubData() { return OwnerControl->GetActiveSubEditingData(); }
 TCustomRVItemInfo* TViruZoviRVData::GetActiveSubItem() { return OwnerControl->GetActiveSubItem(); }
 void TViruZoviRVData::AssignActiveSubData(TCustomRVData* RVData, TCustomRVItemInfo* Item) {
   OwnerControl->AssignActiveSubData(RVData, Item);
+  TRVControlData::AssignActiveSubData(RVData, Item);
 }
 void TViruZoviRVData::SilentReplaceActiveSubData(TCustomRVData* RVData) {
   OwnerControl->SilentReplaceActiveSubData(RVData);
@@ -147,6 +153,7 @@ void TViruZoviRVData::UnassignActiveSubData(TCustomRVData* RVData) {
   if (StateFlags & rvstUnassigningActiveSubData) return;
   StateFlags |= rvstUnassigningActiveSubData;
   TScopeGuard Restore([&] { StateFlags &= ~rvstUnassigningActiveSubData; });
+  TRVControlData::UnassignActiveSubData(RVData);
   OwnerControl->UnassignActiveSubData(RVData);
 }
 
@@ -168,13 +175,14 @@ void TViruZoviRVData::Clear() {
 }
 
 bool TViruZoviRVData::CanStartDragging() {
-  if (!IsTopLevel()) return false;
+  if (!IsTopLevel()) return TRVControlData::CanStartDrag();
   return (GetOptions() & rvoDisallowDrag) == 0 && !DropSource;
 }
 
-bool TViruZoviRVData::IsDragging() { return DropSource != nullptr; }
+bool TViruZoviRVData::IsDragging() { return IsTopLevel() ? DropSource != nullptr : TRVControlData::IsDragging(); }
 
 bool TViruZoviRVData::InitDragging(std::shared_ptr<TObject>& ADropSource, int& OkEffects) {
+  if (!IsTopLevel()) return TRVControlData::InitDragging(ADropSource, OkEffects);
   if (GetOptions() & rvoDisallowDrag) return false;
   bool Created = false;
   if (!DropSource) {
@@ -188,7 +196,10 @@ bool TViruZoviRVData::InitDragging(std::shared_ptr<TObject>& ADropSource, int& O
 }
 
 void TViruZoviRVData::DoneDragging(bool DeleteSource) {
-  (void)DeleteSource;
+  if (!IsTopLevel()) {
+    TRVControlData::DoneDragging(DeleteSource);
+    return;
+  }
   DropSource.reset();
 }
 

@@ -81,15 +81,17 @@ class TViruZoviRVData : public TRVControlData {
   void SetDocumentAreaSize(int32_t Width, int32_t Height, bool UpdateH) override;
 
   // Nested documents edited in place.
-  TControl* GetInplaceEditor();
-  void DestroyInplaceEditor();
+  TControl* GetInplaceEditor() override;
+  void DestroyInplaceEditor() override;
+  // An open in-place editor's selection first.
+  TRect GetSelectionScreenRect() override;
   // Styles were renumbered: an open in-place editor's document renumbers too.
   void AfterDeleteStyles(const TRVIntegerList& TextShift, const TRVIntegerList& ParaShift,
                          const TRVIntegerList& ListShift) override;
   TCustomRVData* GetActiveSubData() override;
   TCustomRVItemInfo* GetActiveSubItem() override;
   void AssignActiveSubData(TCustomRVData* RVData, TCustomRVItemInfo* Item) override;
-  virtual void SilentReplaceActiveSubData(TCustomRVData* RVData);
+  void SilentReplaceActiveSubData(TCustomRVData* RVData) override;
   void UnassignActiveSubData(TCustomRVData* RVData) override;
   // The editor's data answers its drag-and-drop caret; a viewer has none.
   TRVDragDropCaretInfo* GetDragDropCaretInfo() override { return nullptr; }
@@ -100,11 +102,11 @@ class TViruZoviRVData : public TRVControlData {
   void FreeRVFStyleMaps() { RVFStyleMaps.reset(); }
   void Clear() override;
 
-  // Dragging the selection out.
+  // Dragging the selection out (the top-level control's data; others ask the absolute root).
   virtual bool CanStartDragging();
-  virtual bool IsDragging();
-  virtual bool InitDragging(std::shared_ptr<TObject>& ADropSource, int& OkEffects);
-  virtual void DoneDragging(bool DeleteSource);
+  bool IsDragging() override;
+  bool InitDragging(std::shared_ptr<TObject>& ADropSource, int& OkEffects) override;
+  void DoneDragging(bool DeleteSource) override;
 
   // Events of the control.
   void DoURLNeeded(int Id, std::string& URL) override;
@@ -145,6 +147,8 @@ class TViruZoviRVData : public TRVControlData {
   void DoRVMouseMove(int Id) override;
   void DoCheckpointVisible(TRVCPInfo* Checkpoint) override;
   TCPEventKind GetCPEventKind() override;
+  // The control's Cursor.
+  TCursor GetNormalCursor() override;
 
   // Mouse, copy and drag hooks of the formatted data, answered by the control
   // (rv_viewer_mouse.cpp).

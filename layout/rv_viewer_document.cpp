@@ -73,7 +73,9 @@ void TRVViewerDocument::SetSelectionBounds(int StartItemNo, int StartItemOffs, i
 }
 
 bool TRVViewerDocument::LoadRVFFromStream(TStream& Stream) {
-  TColor Color = GetColor();
+  // The property, not the colour painted: a viewer using its style sheet's colour keeps doing
+  // so when the file stores none.
+  TColor Color = GetColorProperty();
   TRVLayoutInfo Layout;
   const bool Ok = GetRVData()->LoadRVFFromStream(Stream, Color, GetBackground(), &Layout);
   if (Layout.WasRead) ApplyLayoutInfo(Layout);
@@ -82,7 +84,9 @@ bool TRVViewerDocument::LoadRVFFromStream(TStream& Stream) {
 }
 
 bool TRVViewerDocument::LoadRVF(const std::filesystem::path& FileName) {
-  TColor Color = GetColor();
+  // The property, not the colour painted: a viewer using its style sheet's colour keeps doing
+  // so when the file stores none.
+  TColor Color = GetColorProperty();
   TRVLayoutInfo Layout;
   const bool Ok = GetRVData()->LoadRVF(FileName, Color, GetBackground(), &Layout);
   if (Layout.WasRead) ApplyLayoutInfo(Layout);
@@ -103,13 +107,13 @@ void TRVViewerDocument::FillLayoutInfo(TRVLayoutInfo& Layout) {
 bool TRVViewerDocument::SaveRVFToStream(TStream& Stream, bool SelectionOnly) {
   TRVLayoutInfo Layout;
   FillLayoutInfo(Layout);
-  return GetRVData()->SaveRVFToStream(Stream, SelectionOnly, GetColor(), GetBackground(), &Layout);
+  return GetRVData()->SaveRVFToStream(Stream, SelectionOnly, GetColorProperty(), GetBackground(), &Layout);
 }
 
 bool TRVViewerDocument::SaveRVF(const std::filesystem::path& FileName, bool SelectionOnly) {
   TRVLayoutInfo Layout;
   FillLayoutInfo(Layout);
-  return GetRVData()->SaveRVF(FileName, SelectionOnly, GetColor(), GetBackground(), &Layout);
+  return GetRVData()->SaveRVF(FileName, SelectionOnly, GetColorProperty(), GetBackground(), &Layout);
 }
 
 bool TRVViewerDocument::SaveRTFToStream(TStream& Stream, bool SelectionOnly) {

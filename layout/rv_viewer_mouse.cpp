@@ -27,6 +27,8 @@ void TViruZoviRVData::DoRVRightClick(const std::string& ClickedWord, int32_t Sty
   if (Sender()->OnRVRightClick) Sender()->OnRVRightClick(Sender(), ClickedWord, StyleNo, X, Y);
 }
 
+TCursor TViruZoviRVData::GetNormalCursor() { return Sender() ? Sender()->Cursor : crDefault; }
+
 TCPEventKind TViruZoviRVData::GetCPEventKind() { return Sender() ? Sender()->CPEventKind : cpeNone; }
 
 TWindowHost* TViruZoviRVData::GetWindowHost() { return Sender() ? Sender()->GetHost() : nullptr; }

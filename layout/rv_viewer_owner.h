@@ -114,7 +114,10 @@ class TRVViewerOwner : public TRVViewerEvents {
   virtual TRVBiDiMode GetBiDiMode() = 0;
   virtual void SetBiDiMode(TRVBiDiMode Value) = 0;
   virtual std::string GetDelimiters() = 0;
+  // The colour the document is painted with (never clNone), and the Color property as set
+  // (clNone: the style sheet's), which RVF files store and restore.
   virtual TColor GetColor() = 0;
+  virtual TColor GetColorProperty() { return GetColor(); }
   virtual void SetColor(TColor Value) = 0;
   virtual TTextLayout GetVAlign() = 0;
   virtual TRVBackground* GetBackground() = 0;

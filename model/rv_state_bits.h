@@ -21,10 +21,11 @@ constexpr uint32_t rvstTypingChar = 0x0020;
 constexpr uint32_t rvstKeepCurTextTag = 0x0040;
 // Container: Clear is running.
 constexpr uint32_t rvstClearing = 0x0080;
-// Editing data: the current-style setters notify even when the number does not change.
-constexpr uint32_t rvstForceStyleNotify = 0x0100;
 // Root editing data: a cell editor is taking the focus.
-constexpr uint32_t rvstFocusToCellEditor = 0x0200;
+constexpr uint32_t rvstFocusToCellEditor = 0x0100;
+// The editor's current-style setters notify even when the number does not change (set when a
+// sub-document is left).
+constexpr uint32_t rvstForceStyleNotify = 0x0200;
 // Editing data: the next character message is to be ignored.
 constexpr uint32_t rvstIgnoreNextChar = 0x0400;
 // Control data: the next focus arriving by Tab is to be ignored once.

@@ -143,6 +143,11 @@ class TWindowClient {
   virtual void HostKeyDown(uint16_t& Key, TShiftState Shift) { (void)Key, (void)Shift; }
   virtual void HostKeyUp(uint16_t& Key, TShiftState Shift) { (void)Key, (void)Shift; }
   virtual void HostKeyPress(char16_t& Ch) { (void)Ch; }
+  // Whether Tab with Shift reaches the control; otherwise the window moves the focus on.
+  virtual bool HostWantsTab(TShiftState Shift) {
+    (void)Shift;
+    return true;
+  }
   virtual void HostMouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {
     (void)Button, (void)Shift, (void)X, (void)Y;
   }

@@ -499,7 +499,8 @@ bool TQtWindowHost::event(QEvent* E) {
   // Tab reaches the control; it moves the focus itself.
   if (E->type() == QEvent::KeyPress) {
     auto* K = static_cast<QKeyEvent*>(E);
-    if (K->key() == Qt::Key_Tab || K->key() == Qt::Key_Backtab) {
+    if ((K->key() == Qt::Key_Tab || K->key() == Qt::Key_Backtab) && Client_ &&
+        Client_->HostWantsTab(ShiftOf(K->modifiers(), QApplication::mouseButtons()))) {
       keyPressEvent(K);
       return true;
     }

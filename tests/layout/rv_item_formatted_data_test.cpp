@@ -2,6 +2,9 @@
 // tree through the list's holder, and what the root document answers for them.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "layout/rv_item_formatted_data.h"
@@ -116,6 +119,92 @@ TEST(ItemFormattedData, TheRootShowsRectanglesMovedByTheOrigin) {
   // Scrolling requests of a sub-document go nowhere.
   InnerCell->ScrollTo(500, true);
   EXPECT_EQ(Root.VOffs, 0);
+}
+
+// The root document records the events its nested documents pass to it.
+class TRecordingRoot : public TRVFixedWidthData {
+ public:
+  using TRVFixedWidthData::TRVFixedWidthData;
+  std::vector<std::string> Calls;
+  uint16_t Flags = 0;
+  uint16_t GetFlags() const override { return Flags; }
+  void DoSelect() override { Calls.push_back("select"); }
+  bool IsAssignedOnRVDblClick() override { return true; }
+  bool IsAssignedOnRVRightClick() override { return true; }
+  void DoRVDblClick(const std::string& Word, int32_t StyleNo) override {
+    Calls.push_back("dblclick " + Word + " " + std::to_string(StyleNo));
+  }
+  void DoRVRightClick(const std::string& Word, int32_t StyleNo, int32_t X, int32_t Y) override {
+    Calls.push_back("rightclick " + Word + " " + std::to_string(StyleNo) + " " + std::to_string(X) + "," +
+                    std::to_string(Y));
+  }
+  void LiveSpellingCheckCurrentWord() override { Calls.push_back("spelling"); }
+  bool CanStartDrag() override { return true; }
+  bool IsDragging() override { return true; }
+  bool InitDragging(std::shared_ptr<TObject>& Source, int& OkEffects) override {
+    Source = std::make_shared<TObject>();
+    OkEffects = 1;
+    Calls.push_back("initdrag");
+    return true;
+  }
+  void DoneDragging(bool DeleteSource) override { Calls.push_back(DeleteSource ? "done delete" : "done keep"); }
+};
+
+TEST(ItemFormattedData, EventsAndDraggingGoToTheAbsoluteRoot) {
+  TLayoutDoc D;
+  TRecordingRoot Root(D.Style.get(), D.Canvas.get());
+  TTestList Outer;
+  Outer.Holder = &Root;
+  TTestSubData* Cell = Outer.AddNew<TTestSubData>(&Outer, D.Style.get(), D.Canvas.get());
+  TTestList Inner;
+  Inner.Holder = Cell;
+  TTestSubData* Nested = Inner.AddNew<TTestSubData>(&Inner, D.Style.get(), D.Canvas.get());
+  struct Case {
+    const char* Name;
+    std::function<void(TCustomRVFormattedData&)> Call;
+    const char* Recorded;
+  };
+  const Case Cases[] = {
+      {"select", [](TCustomRVFormattedData& X) { X.DoSelect(); }, "select"},
+      {"double click", [](TCustomRVFormattedData& X) { X.DoRVDblClick("word", 3); }, "dblclick word 3"},
+      {"right click", [](TCustomRVFormattedData& X) { X.DoRVRightClick("w", 0, 7, 9); }, "rightclick w 0 7,9"},
+      {"spelling", [](TCustomRVFormattedData& X) { X.LiveSpellingCheckCurrentWord(); }, "spelling"},
+      {"drag start",
+       [](TCustomRVFormattedData& X) {
+         std::shared_ptr<TObject> Source;
+         int Effects = 0;
+         EXPECT_TRUE(X.InitDragging(Source, Effects));
+         EXPECT_TRUE(Source);
+         EXPECT_EQ(Effects, 1);
+       },
+       "initdrag"},
+      {"drag end", [](TCustomRVFormattedData& X) { X.DoneDragging(true); }, "done delete"},
+  };
+  for (TTestSubData* Sub : {Cell, Nested})
+    for (const Case& C : Cases) {
+      SCOPED_TRACE(C.Name);
+      Root.Calls.clear();
+      C.Call(*Sub);
+      EXPECT_EQ(Root.Calls, std::vector<std::string>{C.Recorded});
+    }
+  EXPECT_TRUE(Nested->IsAssignedOnRVDblClick());
+  EXPECT_TRUE(Nested->IsAssignedOnRVRightClick());
+  EXPECT_TRUE(Nested->CanStartDrag());
+  EXPECT_TRUE(Nested->IsDragging());
+  // The outermost document of a control has no one to ask about spelling: its editor answers.
+  Root.Flags = rvflRoot;
+  Root.Calls.clear();
+  Root.TRVFixedWidthData::LiveSpellingCheckCurrentWord();
+  EXPECT_TRUE(Root.Calls.empty());
+  // Without a holder a document asks no one.
+  TRVDataList Alone;
+  TTestSubData Lone(&Alone, D.Style.get(), D.Canvas.get());
+  EXPECT_FALSE(Lone.IsAssignedOnRVDblClick());
+  EXPECT_FALSE(Lone.CanStartDrag());
+  std::shared_ptr<TObject> Source;
+  int Effects = 0;
+  EXPECT_FALSE(Lone.InitDragging(Source, Effects));
+  Lone.DoSelect();
 }
 
 }  // namespace

@@ -189,6 +189,42 @@ TEST(Mouse, HyperlinkJumpsOnlyWhenPressedAndReleasedOverItWithoutASelection) {
   EXPECT_NE(T.Selection(), "none");
 }
 
+TEST(Mouse, OffHyperlinksTheCursorIsTheControls) {
+  MouseViewer T;
+  T.Viewer.Cursor = crRVFlipArrow;
+  EXPECT_EQ(T.D().GetNormalCursor(), crRVFlipArrow);
+  T.Move(T.At(1, 1), 0);
+  EXPECT_EQ(T.Host.Cursor, crJump);
+  T.Move(T.At(2, 1), 0);
+  EXPECT_EQ(T.Host.Cursor, crRVFlipArrow);
+}
+
+TEST(Mouse, LayingOutAgainLeavesTheHoveredHyperlink) {
+  MouseViewer T;
+  T.Move(T.At(1, 1), 0);
+  T.Down(T.At(1, 1));
+  T.Viewer.Format();
+  EXPECT_EQ(T.Moves, (std::vector<int>{0, -1}));
+  EXPECT_EQ(T.D().LastJumpData, nullptr);
+  EXPECT_EQ(T.D().PressedJumpId, -1);
+  // A release after the new layout is no jump: the press was forgotten with the old areas.
+  T.Up(T.At(1, 1));
+  EXPECT_TRUE(T.Jumps.empty());
+}
+
+TEST(Mouse, AHyperlinkNumberLeadsToItsDocumentAndItem) {
+  MouseViewer T;
+  T.Viewer.RVData()->FirstJumpNo = 10;
+  TCustomRVFormattedData* Data = nullptr;
+  int ItemNo = -1;
+  for (const auto& [Id, Item] : std::vector<std::pair<int, int>>{{10, 1}, {11, -1}, {9, -1}}) {
+    T.Viewer.GetJumpPointLocation(Id, Data, ItemNo);
+    EXPECT_EQ(ItemNo, Item) << Id;
+    EXPECT_EQ(Data, Item >= 0 ? T.Viewer.RVData() : nullptr) << Id;
+  }
+  EXPECT_EQ(T.D().GetJumpItemNo(10), 1);
+}
+
 TEST(Mouse, HoverEntersAndLeavesHyperlinks) {
   MouseViewer T;
   T.Viewer.RVData()->FirstJumpNo = 10;

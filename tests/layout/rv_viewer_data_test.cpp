@@ -189,6 +189,40 @@ TEST_F(ViewerData, OneDragAtATime) {
   EXPECT_EQ(V.DropSourcesMade, 1);
 }
 
+TEST_F(ViewerData, SelectionBookkeeping) {
+  V.AddText("first", 0, 0);
+  V.AddText("second", 0, 0);
+  V.Format();
+  int Selects = 0;
+  V.OnSelect = [&](TCustomViruZovi*) { ++Selects; };
+  TViruZoviRVData& D = *V.Data;
+  // An item taking a selection of its own ends the text selection: a deselection and the
+  // item's own each fire the select event; naming it again changes nothing.
+  D.SetSelectionBounds(0, 1, 0, 3);
+  Selects = 0;
+  D.SetPartialSelectedItem(D.GetItem(1));
+  EXPECT_EQ(D.PartialSelectedItem, D.GetItem(1));
+  EXPECT_EQ(D.StartDrawItemNo, -1);
+  EXPECT_EQ(Selects, 2);
+  D.SetPartialSelectedItem(D.GetItem(1));
+  EXPECT_EQ(Selects, 2);
+  // The anchor of a mouse selection is the stored start, also of a collapsed selection.
+  D.SetSelectionBounds(1, 2, 1, 2);
+  int DrawNo = -1, Offs = 0;
+  D.GetSelectionStartDrawItem(DrawNo, Offs);
+  EXPECT_EQ(DrawNo, D.FindFirstDrawItemOfItem(1));
+  EXPECT_EQ(Offs, 2);
+  // Deleting items leaves no selection pointing at them.
+  D.SetSelectionBounds(0, 1, 1, 4);
+  D.DeleteItems(1, 1);
+  EXPECT_EQ(D.StartDrawItemNo, -1);
+  EXPECT_EQ(D.EndDrawItemNo, -1);
+  // Leaving a sub-document makes the editor report its next style change.
+  D.StateFlags &= ~rvstForceStyleNotify;
+  D.UnassignActiveSubData(nullptr);
+  EXPECT_NE(D.StateFlags & rvstForceStyleNotify, 0u);
+}
+
 TEST_F(ViewerData, EventsFireWithTheirDefaults) {
   // Without a handler an item is written by the writer; a handler that leaves DoDefault off
   // wrote it itself.

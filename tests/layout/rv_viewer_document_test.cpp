@@ -103,6 +103,36 @@ TEST_F(ViewerDocument, RVFCarriesColourAndLayout) {
   EXPECT_FALSE(W.LoadRVF(Dir / "missing.rvf"));
 }
 
+TEST_F(ViewerDocument, RVFKeepsTheColorPropertyNotThePaintedColour) {
+  // A viewer painting with its style sheet's colour (Color clNone) stores and restores clNone.
+  Style->Color = clYellow;
+  struct TCase {
+    TColor Saved;    // Color of the saving viewer
+    bool SaveBack;   // the file stores the colour
+    TColor Loading;  // Color of the loading viewer before
+    TColor After;
+  } Cases[] = {{clNone, true, clRed, clNone},
+               {clBlue, true, clNone, clBlue},
+               {clBlue, false, clNone, clNone},
+               {clBlue, false, clRed, clRed}};
+  for (const TCase& C : Cases) {
+    TViruZovi From, To;
+    From.SetStyle(Style.get());
+    To.SetStyle(Style.get());
+    From.AddText("text", 0, 0);
+    From.SetColor(C.Saved);
+    From.SetRVFOptions(C.SaveBack ? From.GetRVFOptions() | rvfoSaveBack : From.GetRVFOptions() & ~rvfoSaveBack);
+    To.SetRVFOptions(To.GetRVFOptions() | rvfoLoadBack);
+    To.SetColor(C.Loading);
+    TMemoryStream Stream;
+    ASSERT_TRUE(From.SaveRVFToStream(Stream, false));
+    Stream.SetPosition(0);
+    ASSERT_TRUE(To.LoadRVFFromStream(Stream));
+    EXPECT_EQ(To.GetColorProperty(), C.After) << C.Saved << " " << C.SaveBack << " " << C.Loading;
+    EXPECT_EQ(To.GetColor(), C.After == clNone ? clYellow : C.After);
+  }
+}
+
 TEST_F(ViewerDocument, RTFThatAnotherReaderReads) {
   V.AddText("Hello from the viewer", 0, 0);
   V.AddText("Second paragraph", 0, 0);
@@ -282,6 +312,7 @@ TEST_F(ViewerDocument, AssignedEventsAreTheSourcesHandlers) {
   Source.OnClick = Records("Click");
   Source.OnKeyDown = Records("KeyDown");
   Source.OnKeyUp = Records("KeyUp");
+  Source.OnKeyPress = Records("KeyPress");
   Source.OnHTMLSaveImage = Records("HTMLSaveImage");
   Source.OnSaveImage2 = Records("SaveImage2");
   Source.OnDblClick = Records("DblClick");
@@ -293,6 +324,7 @@ TEST_F(ViewerDocument, AssignedEventsAreTheSourcesHandlers) {
   bool Flag = false;
   int Number = 0;
   uint16_t Key = 0;
+  char16_t Ch = u'a';
   TControl* Control = nullptr;
   TCustomImageList* Images = nullptr;
   std::unique_ptr<TGraphic> Graphic;
@@ -318,6 +350,7 @@ TEST_F(ViewerDocument, AssignedEventsAreTheSourcesHandlers) {
       {"Click", [&] { V.OnClick(S); }},
       {"KeyDown", [&] { V.OnKeyDown(S, Key, 0); }},
       {"KeyUp", [&] { V.OnKeyUp(S, Key, 0); }},
+      {"KeyPress", [&] { V.OnKeyPress(S, Ch); }},
       {"HTMLSaveImage", [&] { V.OnHTMLSaveImage(S, nullptr, 0, "", clNone, Str, Flag); }},
       {"SaveImage2", [&] { V.OnSaveImage2(S, nullptr, rvsfHTML, "", "", Number, Str, Flag); }},
       {"DblClick", [&] { V.OnDblClick(S); }},

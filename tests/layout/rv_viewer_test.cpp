@@ -373,6 +373,21 @@ TEST(Viewer, TabNavigationModes) {
   }
 }
 
+TEST(Viewer, OnlyTheTabsOfItsNavigationReachTheViewer) {
+  struct TCase {
+    TRVTabNavigationType Mode;
+    TShiftState Shift;
+    bool Wanted;
+  } Cases[] = {{rvtnTab, 0, true},          {rvtnTab, ssShift, true},      {rvtnTab, ssCtrl, false},
+               {rvtnCtrlTab, 0, false},     {rvtnCtrlTab, ssCtrl, true},   {rvtnCtrlTab, ssCtrl | ssShift, true},
+               {rvtnNone, 0, false},        {rvtnNone, ssCtrl, false},     {rvtnTab, ssAlt, false}};
+  TViruZovi V;
+  for (const TCase& C : Cases) {
+    V.SetTabNavigation(C.Mode);
+    EXPECT_EQ(V.HostWantsTab(C.Shift), C.Wanted) << int(C.Mode) << " " << C.Shift;
+  }
+}
+
 TEST(Viewer, FindNextTabControlSkipsWhatCannotTakeTheFocus) {
   THeadlessControl Form, A, B, C, Inner;
   for (THeadlessControl* X : {&A, &B, &C}) {
@@ -574,6 +589,74 @@ TEST(Viewer, AContextMenuOverALabelInTheDocumentIsTheLabels) {
   Embed(Edit, 100, 100);
   T.Host.Client()->HostContextMenu(110, 105);
   EXPECT_EQ(LabelMenu.Shown.size(), 1u);
+}
+
+TEST(Viewer, AClickOnAHotItemGivesItTheFocus) {
+  struct TCase {
+    TRVTabNavigationType Mode;
+    TMouseButton Button;
+    bool Selected;  // a selection exists when the button goes up
+    int Focused;
+  } Cases[] = {{rvtnTab, mbLeft, false, 1},  {rvtnCtrlTab, mbRight, false, 1}, {rvtnNone, mbLeft, false, -1},
+               {rvtnTab, mbMiddle, false, -1}, {rvtnTab, mbRight, true, -1}};
+  for (const TCase& C : Cases) {
+    TabForm F(false);
+    F.T.Viewer.SetTabNavigation(C.Mode);
+    if (C.Selected) F.T.Viewer.RVData()->SetSelectionBounds(0, 1, 0, 3);
+    // The middle of the hotspot (it has no picture, so it is small).
+    const TRVDrawLineInfo* D = F.T.Viewer.RVData()->DrawItems[F.T.Viewer.RVData()->FindFirstDrawItemOfItem(1)];
+    const int32_t X = D->Left + D->Width / 2, Y = D->Top + D->Height / 2;
+    const TShiftState Down = C.Button == mbLeft ? ssLeft : C.Button == mbRight ? ssRight : ssMiddle;
+    F.T.Host.Client()->HostMouseDown(C.Button, Down, X, Y);
+    F.T.Host.Client()->HostMouseUp(C.Button, 0, X, Y);
+    EXPECT_EQ(F.Focused(), C.Focused) << int(C.Mode) << " " << int(C.Button) << " " << C.Selected;
+  }
+}
+
+TEST(Viewer, AnOpenCellEditorKeepsTheClicksOfItsItem) {
+  ViewerOnHost T(3);
+  TViruZovi Editor;
+  int Destroyed = 0, ItemDowns = 0;
+  T.Viewer.OnDestroyInplaceEditor = [&](TRVScroller*) { ++Destroyed; };
+  T.Viewer.OnRVMouseDown = [&](TCustomViruZovi*, TMouseButton, TShiftState, int, int32_t, int32_t) { ++ItemDowns; };
+  // As a table does when one of its cells is edited: the item holds the selection and the
+  // cell's document is the active one.
+  T.Viewer.RVData()->SetPartialSelectedItem(T.Viewer.GetItem(0));
+  T.Viewer.AssignActiveSubData(Editor.RVData(), T.Viewer.GetItem(0));
+  T.Viewer.InplaceEditor = &Editor;
+  int32_t L = 0, Top = 0;
+  // A click on the item being edited: no item events, the selection marks the item.
+  ASSERT_TRUE(T.Viewer.GetItemCoords(0, L, Top));
+  T.Host.Client()->HostMouseDown(mbLeft, ssLeft, L + 30, Top + 2);
+  EXPECT_EQ(T.Viewer.RVData()->StartDrawItemOffs, 1);
+  EXPECT_EQ(T.Viewer.RVData()->EndDrawItemOffs, 1);
+  EXPECT_NE(T.Viewer.GetInplaceEditor(), nullptr);
+  T.Host.Client()->HostMouseUp(mbLeft, 0, L + 30, Top + 2);
+  EXPECT_NE(T.Viewer.GetInplaceEditor(), nullptr);
+  EXPECT_EQ(Destroyed, 0);
+  EXPECT_EQ(ItemDowns, 0);
+  // A click on another item, or where there is no item, closes the editor; the events are
+  // the viewer's again.
+  struct TCase {
+    int ItemNo;  // -1: below the last line
+  } Cases[] = {{2}, {-1}};
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.ItemNo);
+    T.Viewer.AssignActiveSubData(Editor.RVData(), T.Viewer.GetItem(0));
+    T.Viewer.InplaceEditor = &Editor;
+    const int Before = Destroyed, DownsBefore = ItemDowns;
+    int32_t X = 250, Y = 199;
+    if (C.ItemNo >= 0) {
+      ASSERT_TRUE(T.Viewer.GetItemCoords(C.ItemNo, L, Top));
+      X = L + 30;
+      Y = Top + 2;
+    }
+    T.Host.Client()->HostMouseDown(mbLeft, ssLeft, X, Y);
+    EXPECT_EQ(Destroyed, Before + 1);
+    EXPECT_EQ(T.Viewer.GetInplaceEditor(), nullptr);
+    EXPECT_EQ(ItemDowns, DownsBefore + 1);
+    T.Host.Client()->HostMouseUp(mbLeft, 0, X, Y);
+  }
 }
 
 TEST(Viewer, ItemMouseEventsCarryTheButtonShiftItemAndPoint) {

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QFocusEvent>
 #include <QScrollBar>
 #include <QStyleHints>
@@ -122,6 +123,31 @@ TEST(QtViewer, WheelAndKeysScrollByTheControlsSteps) {
   Q.Widget.verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
   EXPECT_EQ(Q.Viewer->GetVPos(), 1);
   EXPECT_EQ(Q.Widget.verticalScrollBar()->value(), 1);
+}
+
+TEST(QtViewer, TabsOutsideTheViewersNavigationMoveTheFocusOn) {
+  struct TCase {
+    TRVTabNavigationType Mode;
+    bool Stays;  // a plain Tab stays in the viewer
+  } Cases[] = {{rvtnTab, true}, {rvtnCtrlTab, false}, {rvtnNone, false}};
+  for (const TCase& C : Cases) {
+    QtViewer Q(300, 200);
+    QWidget Form;
+    Q.Widget.setParent(&Form);
+    QLineEdit Next(&Form);
+    Next.move(0, 220);
+    Form.show();
+    Q.Viewer->SetTabNavigation(C.Mode);
+    Q.Widget.setFocus();
+    QtViewer::Settle();
+    ASSERT_TRUE(Q.Widget.hasFocus());
+    QKeyEvent Tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+    QApplication::sendEvent(&Q.Widget, &Tab);
+    QtViewer::Settle();
+    EXPECT_EQ(Q.Widget.hasFocus(), C.Stays) << int(C.Mode);
+    EXPECT_EQ(Next.hasFocus(), !C.Stays) << int(C.Mode);
+    Q.Widget.setParent(nullptr);
+  }
 }
 
 TEST(QtViewer, ResizingLaysTheDocumentOutAgain) {
