@@ -163,6 +163,9 @@ std::unique_ptr<icu::BreakIterator> ClusterIterator(std::u16string_view Text, ic
 int ClusterStartAt(std::u16string_view Text, int Pos) {
   const int N = static_cast<int>(Text.size());
   if (Pos <= 0 || Pos >= N || PlainEdge(Text, Pos)) return std::clamp(Pos, 0, N);
+  // The iterator is asked at the start of the code point that holds Pos.
+  const char16_t C = Text[static_cast<size_t>(Pos)], B = Text[static_cast<size_t>(Pos) - 1];
+  if (C >= 0xDC00 && C <= 0xDFFF && B >= 0xD800 && B <= 0xDBFF) --Pos;
   icu::UnicodeString Holder;
   const auto It = ClusterIterator(Text, Holder);
   if (!It || It->isBoundary(Pos)) return Pos;
