@@ -87,9 +87,38 @@ struct TTableState {
   bool Fits(int Rows, int Cols) const { return static_cast<int64_t>(Rows) * Cols <= MaxHtmlTableCells; }
 };
 
+// How a block lays out its paragraphs: its alignment, and its reading order, which blocks
+// inside inherit.
+struct TBlockLook {
+  uint8_t Align = 0;        // TRVAlignment
+  bool AlignGiven = false;  // else the block's paragraphs start where their reading starts
+  TRVBiDiMode Dir = rvbdUnspecified;
+};
+
+// The reading order an element sets with dir="rtl"/"ltr" or a style's direction property.
+TRVBiDiMode ParseDirection(const THtmlAttributes& A, TRVBiDiMode Default) {
+  auto Of = [](std::string_view V) {
+    while (!V.empty() && (V.front() == ' ' || V.front() == '\t')) V.remove_prefix(1);
+    if (V.substr(0, 3) == "rtl") return rvbdRightToLeft;
+    if (V.substr(0, 3) == "ltr") return rvbdLeftToRight;
+    return rvbdUnspecified;
+  };
+  TRVBiDiMode R = Default;
+  const std::string Css = LowerAscii(GetAttr(A, "style"));
+  for (size_t P = Css.find("direction"); P != std::string::npos; P = Css.find("direction", P + 1)) {
+    const size_t Colon = Css.find_first_not_of(" \t", P + 9);
+    if (Colon == std::string::npos || Css[Colon] != ':') continue;
+    if (const TRVBiDiMode D = Of(std::string_view(Css).substr(Colon + 1)); D != rvbdUnspecified) R = D;
+  }
+  // The attribute counts where the style says nothing.
+  if (R == Default)
+    if (const TRVBiDiMode D = Of(LowerAscii(GetAttr(A, "dir"))); D != rvbdUnspecified) R = D;
+  return R;
+}
+
 struct TContainer {
   int Kind = 0;  // 0 document, 1 table, 2 row, 3 cell
-  std::vector<uint8_t> AlignStack;
+  std::vector<TBlockLook> AlignStack;
   std::vector<int32_t> FontStack;
   std::vector<TIndentEntry> IndentStack;
   int32_t SavedTextStyle = 0;
@@ -208,20 +237,59 @@ struct TRvHtmlImporter::TState {
     N->SetStandard(false);
     return P.Count() - 1;
   }
+  // A right-to-left block without an alignment of its own is right-aligned.
+  int32_t ParaStyleFor(const TBlockLook& L) {
+    const uint8_t A = L.AlignGiven || L.Dir != rvbdRightToLeft ? L.Align : static_cast<uint8_t>(rvaRight);
+    if (L.Dir == rvbdUnspecified) return ParaStyleForAlignment(A);
+    auto& P = Style->ParaStyles();
+    TParaInfo Want;
+    Want.Assign(P.Items(0));
+    Want.Alignment = static_cast<TRVAlignment>(A);
+    Want.BiDiMode = L.Dir;
+    const int32_t Found = P.FindMatchingStyle(0, Want, RVAllParaInfoProperties);
+    if (Found >= 0) return Found;
+    TParaInfo* N = P.Add();
+    N->Assign(&Want);
+    N->SetStandard(false);
+    return P.Count() - 1;
+  }
+  // The look of a block element: its own alignment and reading order, else its parent's.
+  TBlockLook LookOf(const THtmlAttributes& A) {
+    TBlockLook L = Top().AlignStack.back();
+    constexpr uint8_t None = 255;
+    if (const uint8_t Align = ParseAlign(A, None); Align != None) {
+      L.Align = Align;
+      L.AlignGiven = true;
+    }
+    L.Dir = ParseDirection(A, L.Dir);
+    return L;
+  }
+  void PushLook(const TBlockLook& L) {
+    Top().AlignStack.push_back(L);
+    Top().ParaNo = ParaStyleFor(L);
+  }
+  void SetLook(const TBlockLook& L) {
+    Top().AlignStack.back() = L;
+    Top().ParaNo = ParaStyleFor(L);
+  }
   void PushAlignment(uint8_t A) {
-    Top().AlignStack.push_back(A);
-    Top().ParaNo = ParaStyleForAlignment(A);
+    TBlockLook L = Top().AlignStack.back();
+    L.Align = A;
+    L.AlignGiven = true;
+    PushLook(L);
   }
   void PopAlignment() {
     auto& AS = Top().AlignStack;
     if (AS.size() > 1) AS.pop_back();
-    Top().ParaNo = ParaStyleForAlignment(AS.back());
+    Top().ParaNo = ParaStyleFor(AS.back());
   }
-  uint8_t TopAlignment() { return Top().AlignStack.back(); }
+  uint8_t TopAlignment() { return Top().AlignStack.back().Align; }
 
   // Containers.
   void PushContainer(int32_t TextStyle, int Kind, uint8_t Alignment) {
     TContainer C;
+    // The reading order reaches into tables and their cells.
+    const TRVBiDiMode Dir = Stack.empty() ? rvbdUnspecified : Top().AlignStack.back().Dir;
     if (!Stack.empty()) {
       Top().SavedTextStyle = CurrentTextStyle;
       C.BackColor = Top().BackColor;
@@ -236,7 +304,7 @@ struct TRvHtmlImporter::TState {
     CurrentTextStyle = TextStyle;
     FontFromStyle(TextStyle);
     LastParaNo = -1;
-    PushAlignment(Alignment);
+    PushLook({Alignment, false, Dir});
   }
   void RemoveTop() {
     // A table still waiting in a container that closes goes where it belongs.
@@ -484,7 +552,7 @@ struct TRvHtmlImporter::TState {
       P.BorderLightColor = P.Color == clBtnHighlight ? clBtnFace : clBtnHighlight;
     if (HasAttr(A, "background")) P.Background = Owner.LoadImage(GetAttr(A, "background"), 0, false, 0);
     P.BestWidth = Width(GetAttr(A, "width"));
-    P.ParaNo = ParaStyleForAlignment(ParseAlign(A, TopAlignment()));
+    P.ParaNo = ParaStyleFor(LookOf(A));
     auto T = std::make_unique<TTableState>();
     const auto& Factory = GetHtmlTableFactory();
     // Every reader refuses tables nested deeper than the program's limit.
@@ -559,6 +627,11 @@ struct TRvHtmlImporter::TState {
     }
     const TColor Back = Top().BackColor;
     PushContainer(DefaultTextStyle, 3, TopAlignment());
+    if (const TRVBiDiMode Dir = ParseDirection(A, Top().AlignStack.back().Dir); Dir != Top().AlignStack.back().Dir) {
+      TBlockLook L = Top().AlignStack.back();
+      L.Dir = Dir;
+      SetLook(L);
+    }
     if (Cell) {
       // The span never reaches past the column bound; the rows grow as needed.
       THtmlTableBuilder& B = *T->Builder;
@@ -688,6 +761,7 @@ void TRvHtmlImporter::TState::HandleTag() {
     O.Title = T;
     Parser->LastEndedWithSpace = true;
   } else if (Name == "body") {
+    SetLook(LookOf(A));
     if (HasAttr(A, "bgcolor")) {
       Top().BackColor = ParseHTMLColor(GetAttr(A, "bgcolor"));
       Style->Color = Top().BackColor;
@@ -708,7 +782,7 @@ void TRvHtmlImporter::TState::HandleTag() {
       Block();
       AddEmptyLine();
     }
-    PushAlignment(ParseAlign(A, TopAlignment()));
+    PushLook(LookOf(A));
     NewParagraph();
   } else if (Name == "/p") {
     FlushLines();
@@ -716,7 +790,7 @@ void TRvHtmlImporter::TState::HandleTag() {
     NewParagraph();
   } else if (Name == "div") {
     if (!ItemOpening()) FlushLines();
-    PushAlignment(ParseAlign(A, TopAlignment()));
+    PushLook(LookOf(A));
     NewParagraph();
   } else if (Name == "center") {
     FlushLines();
@@ -735,7 +809,7 @@ void TRvHtmlImporter::TState::HandleTag() {
       AddEmptyLine();
     }
     // A heading opens its own alignment (as a paragraph does), closed again by its end tag.
-    PushAlignment(ParseAlign(A, TopAlignment()));
+    PushLook(LookOf(A));
     NewParagraph();
     CurrentFont.Size = HTMLSizeToPoints(8 - (Name[1] - '0'));
     CurrentFont.Style = fsBold;

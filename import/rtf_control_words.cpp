@@ -71,6 +71,7 @@ const TRVRTFsymbol Words[] = {
     P("fi", rtf_pa_FirstIndent, 0, Pa), P("sb", rtf_pa_SpaceBefore, 0, Pa), P("sa", rtf_pa_SpaceAfter, 0, Pa),
     P("sl", rtf_pa_LineSpacing, 240, Pa), P("slmult", rtf_pa_LineSpacingMult, 1, Pa), F("ql", rtf_pa_Align, 0, Pa),
     F("qr", rtf_pa_Align, 1, Pa), F("qc", rtf_pa_Align, 2, Pa), F("qj", rtf_pa_Align, 3, Pa),
+    F("ltrpar", rtf_pa_ParaBiDi, 1, Pa), F("rtlpar", rtf_pa_ParaBiDi, 2, Pa),
     F("keep", rtf_pa_Keep, 1, Pa), F("keepn", rtf_pa_KeepNext, 1, Pa), P("cbpat", rtf_pa_ParaBackColor, 0, Pa),
     P("cfpat", rtf_pa_ParaPatternColor, 0, Pa), P("shading", rtf_pa_Shading, 0, Pa),
     P("ls", rtf_pa_ListOverride, 1, Pa), P("ilvl", rtf_pa_ListLevel, 1, Pa),

@@ -98,6 +98,8 @@ enum TRVRTFPropAction : int32_t {
   rtf_pa_CellPadding, rtf_pa_CellPaddingUnit,
   // raised and lowered text (\up, \dn: half points)
   rtf_pa_Raise, rtf_pa_Lower,
+  // reading order of the paragraph (\ltrpar 1, \rtlpar 2)
+  rtf_pa_ParaBiDi,
   rtf_pa_Count
 };
 

@@ -580,6 +580,14 @@ int32_t LinePercent(const TRVRTFParaProperties& P) {
   return Pct > 0 ? static_cast<int32_t>(Pct) : 100;
 }
 
+// In a right-to-left paragraph \\ql and \\qr name the reading's start and end: \\ql (the
+// default) puts the lines at the right.
+TRVAlignment VisualAlignment(const TRVRTFParaProperties& P) {
+  const auto A = static_cast<TRVAlignment>(std::min<int>(P.Align, rvaJustify));
+  if (P.BiDiMode != rvbdRightToLeft) return A;
+  return A == rvaLeft ? rvaRight : A == rvaRight ? rvaLeft : A;
+}
+
 bool BorderOffsetsEqual(const TRVRect& R, const int32_t* Off) {
   return R.Left == Off[0] && R.Top == Off[1] && R.Right == Off[2] && R.Bottom == Off[3];
 }
@@ -590,7 +598,8 @@ void TRVRTFReaderPropertiesImpl::MakeParaStyle(TParaInfo& S) {
   const auto& P = Reader->CurState.ParaAttrs;
   const TParaValues V = ParaValuesOf(P, TwipsToPixels, true);
   S.SetStandard(false);
-  S.Alignment = static_cast<TRVAlignment>(std::min<int>(P.Align, rvaJustify));
+  S.Alignment = VisualAlignment(P);
+  S.BiDiMode = static_cast<TRVBiDiMode>(P.BiDiMode);
   S.FirstIndent = V.F;
   S.LeftIndent = V.L;
   S.RightIndent = V.R;
@@ -634,10 +643,10 @@ int32_t TRVRTFReaderPropertiesImpl::NewParaStyleNo() {
   const int32_t ExactLine = P.LineSpacingMult == 0 && P.LineSpacing != 0 ? ExactLineSpace() : 0;
   for (int I = 0; I < Styles.Count(); ++I) {
     const TParaInfo* S = Styles.Items(I);
-    if (S->Alignment != static_cast<TRVAlignment>(P.Align) || S->LeftIndent != V.L || S->RightIndent != V.R || S->FirstIndent != V.F ||
+    if (S->Alignment != VisualAlignment(P) || S->LeftIndent != V.L || S->RightIndent != V.R || S->FirstIndent != V.F ||
         S->SpaceBefore != V.SB || S->SpaceAfter != V.SA)
       continue;
-    if (S->Background().Color != P.BackgroundColor) continue;
+    if (S->Background().Color != P.BackgroundColor || S->BiDiMode != P.BiDiMode) continue;
     if (((S->Options & rvpaoKeepLinesTogether) != 0) != P.KeepTogether ||
         ((S->Options & rvpaoKeepWithNext) != 0) != P.KeepWithNext)
       continue;
@@ -690,7 +699,8 @@ int32_t TRVRTFReaderPropertiesImpl::ClosestParaStyle() {
     const TRVBorder& B = S->Border();
     const int32_t BW = B.GetTotalWidth();
     int32_t Score = 0;
-    if (S->Alignment == static_cast<TRVAlignment>(P.Align)) Score += 50000;
+    if (S->Alignment == VisualAlignment(P)) Score += 50000;
+    if (S->BiDiMode == P.BiDiMode) Score += 10000;
     Score += IntSimilarityWeight(V.RawL + BW, S->LeftIndent, 1000) + IntSimilarityWeight(V.RawR + BW, S->RightIndent, 1000) +
              IntSimilarityWeight(V.RawF, S->FirstIndent, 1000) + IntSimilarityWeight(V.RawSB + BW, S->SpaceBefore, 1000) +
              IntSimilarityWeight(V.RawSA + BW, S->SpaceAfter, 1000);

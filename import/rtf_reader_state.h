@@ -143,6 +143,7 @@ struct TRVRTFParaProperties {
   int32_t LeftIndentTw = 0, RightIndentTw = 0, FirstIndentTw = 0;
   int32_t SpaceBeforeTw = 0, SpaceAfterTw = 0;
   TRVRTFAlign Align = rtf_al_Left;
+  uint8_t BiDiMode = 0;  // TRVBiDiMode (\\ltrpar 1, \\rtlpar 2)
   std::optional<TRVRTFParaBorder> BorderObj;
   std::optional<TRVRTFMarkerProperties> MarkerObj;
   TRVRTFSide BorderSide = rtf_sd_Left;

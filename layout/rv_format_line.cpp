@@ -27,9 +27,6 @@ inline char16_t RawUnit(const std::string& Raw, int32_t Index) {
                                (static_cast<uint8_t>(Raw[2 * static_cast<size_t>(Index) + 1]) << 8));
 }
 
-inline bool IsHighSurrogate(char16_t C) { return C >= 0xD800 && C <= 0xDBFF; }
-inline bool IsLowSurrogate(char16_t C) { return C >= 0xDC00 && C <= 0xDFFF; }
-
 inline bool CharIsSpace(const std::string& Raw, int32_t Index, bool Unicode) {
   return Unicode ? RawUnit(Raw, Index) == u' ' : Raw[static_cast<size_t>(Index)] == ' ';
 }
@@ -92,8 +89,34 @@ int TCustomRVFormattedData::FitChars(const std::string& DisplayText, const std::
     const int64_t Full = Unicode ? TextWidths_.WidthW(WideScratch_.data() + From, Count)
                                  : TextWidths_.WidthA(DisplayText.data() + From, Count);
     if (Full <= Avail && Full >= 0) return Count;
-    // Interpolation search over prefix widths.
     int64_t Lo = 0, LoW = 0, Hi = Count, HiW = Full;
+    const char16_t* Shown = Unicode ? WideScratch_.data() + From : nullptr;
+    if (Unicode && NeedsShaping(Shown, static_cast<size_t>(Count))) {
+      // A letter cut from its word takes another shape, so the width of shaped text need not
+      // grow with every character. It does grow from word to word: the fit is searched among
+      // the word edges first, and then only inside the word that passes the line's end.
+      const auto Blank = [](char16_t C) { return C == u' ' || C == ZeroWidthSpace; };
+      std::vector<int32_t> Edges;
+      for (int K = 1; K < Count; ++K)
+        if (Blank(Shown[K - 1]) != Blank(Shown[K])) Edges.push_back(K);
+      size_t A = 0, B = Edges.size();  // Edges[A - 1] fits, Edges[B] does not
+      while (A < B) {
+        const size_t M = A + (B - A) / 2;
+        const int64_t W = Measure(Edges[M]);
+        if (W >= 0 && W <= Avail) {
+          A = M + 1;
+          Lo = Edges[M];
+          LoW = W;
+        } else {
+          B = M;
+        }
+      }
+      if (A < Edges.size()) {
+        Hi = Edges[A];
+        HiW = Measure(Edges[A]);
+      }
+    }
+    // Interpolation search over prefix widths.
     while (Lo + 1 < Hi) {
       if (HiW == LoW) ++HiW;
       int64_t E = Lo + (Hi - Lo) * (Avail - LoW) / (HiW - LoW);
@@ -114,13 +137,14 @@ int TCustomRVFormattedData::FitChars(const std::string& DisplayText, const std::
   }
   if (Unicode) {
     if (Result > 0 && Result < Count && RawWide_[static_cast<size_t>(From + Result)] == SoftHyphen) --Result;
-    // Never inside a surrogate pair: its end when the pair still fits, else its start.
-    if (Result > 0 && Result < Count && IsLowSurrogate(RawWide_[static_cast<size_t>(From + Result)]) &&
-        IsHighSurrogate(RawWide_[static_cast<size_t>(From + Result - 1)])) {
-      if (TextWidths_.WidthW(WideScratch_.data() + From, Result + 1) <= Avail)
-        ++Result;
-      else
-        --Result;
+    // Never inside a character made of several units or a letter with its marks: the
+    // cluster's end when it still fits, else its start.
+    if (Result > 0 && Result < Count) {
+      const std::u16string_view Rest(RawWide_.data() + From, static_cast<size_t>(Count));
+      if (const int Start = ClusterStartAt(Rest, Result); Start != Result) {
+        const int End = ClusterEndAfter(Rest, Start);
+        Result = TextWidths_.WidthW(WideScratch_.data() + From, End) <= Avail ? End : Start;
+      }
     }
   }
   (void)RawText;
@@ -330,10 +354,9 @@ void TCustomRVFormattedData::FormatTextItem(const std::string& DisplayText, cons
     const bool KeepAfterMarker = FirstPiece && StartOffs == 0 && AfterMarker;
     if (Fit == 0) {
       if (NewLine || KeepAfterMarker) {
-        Fit = 1;
-        if (Unicode && Remaining > 1 && IsHighSurrogate(RawWide_[static_cast<size_t>(Pos)]) &&
-            IsLowSurrogate(RawWide_[static_cast<size_t>(Pos + 1)]))
-          Fit = 2;
+        // At least the first whole character.
+        Fit = Unicode ? ClusterEndAfter(std::u16string_view(RawWide_.data() + Pos, static_cast<size_t>(Remaining)), 0)
+                      : 1;
       } else {
         State.X = 0;
         State.ExplicitBreak = false;

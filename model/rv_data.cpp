@@ -1,12 +1,10 @@
 #include "model/rv_data.h"
 
-#include <unicode/brkiter.h>
-#include <unicode/unistr.h>
-
 #include <algorithm>
 
 #include "model/rv_break_item.h"
 #include "model/rv_item_kinds.h"
+#include "model/rv_line_break.h"
 #include "model/rv_rtf_reader_properties.h"
 #include "model/rv_str_funcs.h"
 #include "model/rv_style.h"
@@ -632,20 +630,9 @@ namespace {
 int ClusterStep(const std::string& Raw, int Offs, bool Forward) {
   const std::u16string W = RawLEToUtf16(Raw);
   const int N = static_cast<int>(W.size());
-  UErrorCode Err = U_ZERO_ERROR;
-  std::unique_ptr<icu::BreakIterator> It(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), Err));
-  if (U_FAILURE(Err) || !It) return Forward ? Offs + 1 : std::max(Offs - 1, 1);
-  icu::UnicodeString U(false, W.data(), N);
-  It->setText(U);
   const int Pos = std::clamp(Offs - 1, 0, N);
-  if (Forward) {
-    if (Pos >= N) return Offs + 1;
-    const int P = It->following(Pos);
-    return (P == icu::BreakIterator::DONE ? N : P) + 1;
-  }
-  if (Pos <= 0) return 1;
-  const int P = It->preceding(Pos);
-  return (P == icu::BreakIterator::DONE ? 0 : P) + 1;
+  if (Forward) return Pos >= N ? Offs + 1 : ClusterEndAfter(W, Pos) + 1;
+  return Pos <= 0 ? 1 : ClusterStartAt(W, Pos - 1) + 1;
 }
 
 }  // namespace

@@ -1,6 +1,11 @@
 #include "model/rv_line_break.h"
 
+#include <unicode/brkiter.h>
 #include <unicode/uchar.h>
+#include <unicode/unistr.h>
+
+#include <algorithm>
+#include <memory>
 
 namespace quillamy {
 
@@ -134,6 +139,50 @@ int FindWrapPointW(std::u16string_view Text, int Pos, bool SkipSpaceAtPos) {
     R = L;
   }
   return -1;
+}
+
+namespace {
+
+// Plain text of the first blocks has an edge between any two units but CR and LF.
+bool PlainEdge(std::u16string_view Text, int Pos) {
+  const char16_t A = Text[static_cast<size_t>(Pos) - 1], B = Text[static_cast<size_t>(Pos)];
+  return A < 0x0300 && B < 0x0300 && !(A == u'\r' && B == u'\n');
+}
+
+std::unique_ptr<icu::BreakIterator> ClusterIterator(std::u16string_view Text, icu::UnicodeString& Holder) {
+  UErrorCode Err = U_ZERO_ERROR;
+  std::unique_ptr<icu::BreakIterator> It(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), Err));
+  if (U_FAILURE(Err) || !It) return nullptr;
+  Holder.setTo(false, Text.data(), static_cast<int32_t>(Text.size()));
+  It->setText(Holder);
+  return It;
+}
+
+}  // namespace
+
+int ClusterStartAt(std::u16string_view Text, int Pos) {
+  const int N = static_cast<int>(Text.size());
+  if (Pos <= 0 || Pos >= N || PlainEdge(Text, Pos)) return std::clamp(Pos, 0, N);
+  // The iterator is asked at the start of the code point that holds Pos.
+  const char16_t C = Text[static_cast<size_t>(Pos)], B = Text[static_cast<size_t>(Pos) - 1];
+  if (C >= 0xDC00 && C <= 0xDFFF && B >= 0xD800 && B <= 0xDBFF) --Pos;
+  icu::UnicodeString Holder;
+  const auto It = ClusterIterator(Text, Holder);
+  if (!It || It->isBoundary(Pos)) return Pos;
+  const int32_t P = It->preceding(Pos);
+  return P == icu::BreakIterator::DONE ? 0 : P;
+}
+
+int ClusterEndAfter(std::u16string_view Text, int Pos) {
+  const int N = static_cast<int>(Text.size());
+  if (Pos < 0) return 0;
+  if (Pos >= N - 1) return N;
+  if (PlainEdge(Text, Pos + 1)) return Pos + 1;
+  icu::UnicodeString Holder;
+  const auto It = ClusterIterator(Text, Holder);
+  if (!It) return Pos + 1;
+  const int32_t P = It->following(Pos);
+  return P == icu::BreakIterator::DONE ? N : P;
 }
 
 }  // namespace quillamy

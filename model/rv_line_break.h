@@ -41,4 +41,10 @@ uint8_t GetBreakAction(TRVBreakClass Left, TRVBreakClass Right);
 // A surrogate pair is never split.
 int FindWrapPointW(std::u16string_view Text, int Pos, bool SkipSpaceAtPos);
 
+// Grapheme clusters (a letter with its marks, a surrogate pair, a Hangul syllable of jamo)
+// stay whole on a line: the start of the cluster that holds unit Pos (Pos itself when a
+// cluster starts there), and the end of the cluster that starts at or holds Pos.
+int ClusterStartAt(std::u16string_view Text, int Pos);
+int ClusterEndAfter(std::u16string_view Text, int Pos);
+
 }  // namespace quillamy

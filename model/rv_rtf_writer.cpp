@@ -313,8 +313,11 @@ std::string TRVRTFWriter::ParaProps(int32_t ParaNo, bool InStyleSheet, const TCu
     R += "\\tx" + IntStr(Tw(T.GetPosition()));
   }
   static const char* const AlignLetters[] = {"l", "r", "c", "j"};
-  R += Format("\\q%s\\ri%d\\sb%d\\sa%d",
-              {AlignLetters[P.Alignment & 3], Tw(P.RightIndent), Tw(P.SpaceBefore), Tw(P.SpaceAfter)});
+  // Readers of RTF take \\ql and \\qr of a right-to-left paragraph as the reading's start and
+  // end: a paragraph at the right is written \\ql there.
+  int Align = P.Alignment & 3;
+  if (P.BiDiMode == rvbdRightToLeft && (Align == rvaLeft || Align == rvaRight)) Align ^= 1;
+  R += Format("\\q%s\\ri%d\\sb%d\\sa%d", {AlignLetters[Align], Tw(P.RightIndent), Tw(P.SpaceBefore), Tw(P.SpaceAfter)});
   if (P.BiDiMode == rvbdLeftToRight) R += "\\ltrpar";
   if (P.BiDiMode == rvbdRightToLeft) R += "\\rtlpar";
   if (P.Background().Color != clNone) R += "\\cbpat" + IntStr(ColorIndex(Colors, P.Background().Color));

@@ -68,6 +68,38 @@ void TPDFPageText::GlyphTextOut(const std::vector<uint16_t>& Glyphs, const std::
     Target += (I < XAdvances.size() ? XAdvances[I] : 0) / Scale;
     WantedRise -= (I < YAdvances.size() ? YAdvances[I] : 0) / Scale;
   };
+  // Marks drawn over their letters (vowel points, accents) look to readers like text that
+  // overlaps or leaves the line, and would split the word. Their letters carry the whole
+  // cluster's text, and the marks are drawn after the word, as text of their own that says
+  // nothing.
+  struct TMark {
+    size_t Glyph;
+    double Target, Rise;
+  };
+  std::vector<TMark> Marks;
+  auto Defer = [&](size_t I) {
+    Marks.push_back({I, Target, WantedRise});
+    Target += (I < XAdvances.size() ? XAdvances[I] : 0) / Scale;
+    WantedRise -= (I < YAdvances.size() ? YAdvances[I] : 0) / Scale;
+  };
+  auto ShowMarks = [&] {
+    if (Marks.empty()) return;
+    const double KeepTarget = Target, KeepRise = WantedRise;
+    Flush();
+    FPage.AppendOperator("/Span <</ActualText ()>> BDC");
+    for (const TMark& M : Marks) {
+      Target = M.Target;
+      WantedRise = M.Rise;
+      Show(M.Glyph);
+    }
+    Flush();
+    FPage.AppendOperator("EMC");
+    Target = KeepTarget;
+    WantedRise = KeepRise;
+    Marks.clear();
+  };
+  // A mark is a glyph of no width of its own.
+  auto Spans = [&](size_t I) { return Data->ShownGlyphWidth(Glyphs[I]) != 0; };
   const size_t Known = Source ? std::min(Source->Clusters.size(), Glyphs.size()) : 0;
   for (size_t I = 0; I < Glyphs.size();) {
     if (I >= Known) {
@@ -80,6 +112,7 @@ void TPDFPageText::GlyphTextOut(const std::vector<uint16_t>& Glyphs, const std::
     size_t E = I + 1;
     while (E < Known && Source->Clusters[E] == Cluster) ++E;
     const std::u16string Chars = Source->Text.substr(Cluster.first, Cluster.second - Cluster.first);
+    if (Chars.find(u' ') != std::u16string::npos) ShowMarks();
     // Where each glyph of the cluster is the face's own glyph of one of its characters (a
     // letter and its marks), each maps to that character; otherwise the first glyph maps to
     // them all and the cluster is marked with its text.
@@ -111,18 +144,27 @@ void TPDFPageText::GlyphTextOut(const std::vector<uint16_t>& Glyphs, const std::
       Data->UseGlyph(Glyphs[K], Each ? std::u16string(1, Own[K - I]) : K == I ? Mapped : std::u16string());
       FFont->SettleGlyph(Glyphs[K]);
     }
-    const bool Marked = !Each && !Chars.empty() && !RightToLeft;
+    size_t Spacing = 0;
+    for (size_t K = I; K < E; ++K) Spacing += Spans(K) ? 1 : 0;
+    const bool WithMarks = Spacing > 0 && Spacing < E - I && !Chars.empty();
+    const bool Marked = WithMarks || (!Each && !Chars.empty() && !RightToLeft);
     if (Marked) {
       Flush();
-      FPage.AppendOperator("/Span <</ActualText <" + UnicodeToHex(Chars) + ">>> BDC");
+      FPage.AppendOperator("/Span <</ActualText <" + UnicodeToHex(Mapped) + ">>> BDC");
     }
-    for (size_t K = I; K < E; ++K) Show(K);
+    for (size_t K = I; K < E; ++K) {
+      if (WithMarks && !Spans(K))
+        Defer(K);
+      else
+        Show(K);
+    }
     if (Marked) {
       Flush();
       FPage.AppendOperator("EMC");
     }
     I = E;
   }
+  ShowMarks();
   Flush();
   if (Rise != 0) FPage.AppendOperator("0 Ts");
   if (FStyle.Contains(fsUnderline) || FStyle.Contains(fsStrikeOut)) Decorate(Target);

@@ -279,7 +279,7 @@ std::vector<int32_t> TSizedFont::ShapedAdvances(const char16_t* Text, size_t Cou
     size_t E = I;
     while (E < Count && Text[E] != u' ') ++E;
     const size_t N = E - I;
-    std::u16string Word(Text + I, N);
+    const std::u16string_view Word(Text + I, N);
     bool Known = false;
     if (N <= LongestWord) {
       std::lock_guard<std::mutex> G(CacheLock_);
@@ -289,12 +289,12 @@ std::vector<int32_t> TSizedFont::ShapedAdvances(const char16_t* Text, size_t Cou
       }
     }
     if (!Known) {
-      ShapeText(*this, Word, false, 0, Shaped);
+      ShapeText(*this, Word.data(), N, false, 0, Shaped);
       std::copy(Shaped.CharAdvances.begin(), Shaped.CharAdvances.end(), Out.begin() + static_cast<std::ptrdiff_t>(I));
       if (N <= LongestWord) {
         std::lock_guard<std::mutex> G(CacheLock_);
         if (ShapedWords_.size() >= MostWords) ShapedWords_.clear();
-        ShapedWords_.emplace(std::move(Word), std::move(Shaped.CharAdvances));
+        ShapedWords_.emplace(std::u16string(Word), Shaped.CharAdvances);
       }
     }
     I = E;

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -100,8 +101,12 @@ class TSizedFont {
   // read without a lock; every writer stores the same value).
   std::unique_ptr<std::atomic<int32_t>[]> BmpCache_;
   mutable std::map<char32_t, TGlyphRef> Fallbacks_;
-  // Shaped advances of the words measured so far (bounded).
-  mutable std::unordered_map<std::u16string, std::vector<int32_t>> ShapedWords_;
+  // Shaped advances of the words measured so far (bounded); looked up without copying the word.
+  struct TWordHash {
+    using is_transparent = void;
+    size_t operator()(std::u16string_view W) const { return std::hash<std::u16string_view>()(W); }
+  };
+  mutable std::unordered_map<std::u16string, std::vector<int32_t>, TWordHash, std::equal_to<>> ShapedWords_;
   mutable std::mutex CacheLock_;
 };
 

@@ -113,6 +113,25 @@ void SplitRun(const TSizedFont& Font, const char16_t* Text, size_t Count, size_t
 
 }  // namespace
 
+struct TShapeScratch::TImpl {
+  std::unique_ptr<hb_buffer_t, void (*)(hb_buffer_t*)> Buffer{hb_buffer_create(), hb_buffer_destroy};
+  std::unique_ptr<UBiDi, void (*)(UBiDi*)> Bidi{ubidi_open(), ubidi_close};
+  std::vector<int32_t> Map;
+  std::vector<TItem> Items;
+  std::vector<int64_t> Sums;
+  std::vector<uint32_t> Starts;
+  std::vector<size_t> Stops;
+};
+
+TShapeScratch::TShapeScratch() = default;
+TShapeScratch::TShapeScratch(const TShapeScratch&) {}
+TShapeScratch& TShapeScratch::operator=(const TShapeScratch&) { return *this; }
+TShapeScratch::~TShapeScratch() = default;
+TShapeScratch::TImpl& TShapeScratch::Get() {
+  if (!Impl_) Impl_ = std::make_unique<TImpl>();
+  return *Impl_;
+}
+
 bool NeedsShaping(const char16_t* Text, size_t Count, bool RightToLeft) {
   if (RightToLeft && Count > 0) return true;
   // Eight units at a time while all are below U+0200 (Latin text), one at a time elsewhere.
@@ -145,6 +164,7 @@ void ShapeText(const TSizedFont& Font, const char16_t* Text, size_t Count, bool 
   for (size_t I = 0; I < Count; ++I) Out.Order[I] = static_cast<uint32_t>(I);
   if (Count == 0) return;
 
+  TShapeScratch::TImpl& Scratch = Out.Scratch.Get();
   // Visual runs of one direction, left to right.
   struct TRun {
     size_t Start, End;
@@ -152,54 +172,58 @@ void ShapeText(const TSizedFont& Font, const char16_t* Text, size_t Count, bool 
   };
   std::vector<TRun> Runs;
   UErrorCode Err = U_ZERO_ERROR;
-  std::unique_ptr<UBiDi, void (*)(UBiDi*)> Bidi(ubidi_openSized(static_cast<int32_t>(Count), 0, &Err), ubidi_close);
+  UBiDi* Bidi = Scratch.Bidi.get();
+  if (!Bidi) Err = U_MEMORY_ALLOCATION_ERROR;
   if (U_SUCCESS(Err))
-    ubidi_setPara(Bidi.get(), reinterpret_cast<const UChar*>(Text), static_cast<int32_t>(Count),
+    ubidi_setPara(Bidi, reinterpret_cast<const UChar*>(Text), static_cast<int32_t>(Count),
                   RightToLeft ? UBIDI_RTL : UBIDI_LTR, nullptr, &Err);
-  const int32_t RunCount = U_SUCCESS(Err) ? ubidi_countRuns(Bidi.get(), &Err) : -1;
+  const int32_t RunCount = U_SUCCESS(Err) ? ubidi_countRuns(Bidi, &Err) : -1;
   if (U_SUCCESS(Err) && RunCount >= 0) {
-    std::vector<int32_t> Map(Count);
-    ubidi_getLogicalMap(Bidi.get(), Map.data(), &Err);
-    const UBiDiLevel* Levels = ubidi_getLevels(Bidi.get(), &Err);
+    std::vector<int32_t>& Map = Scratch.Map;
+    Map.resize(Count);
+    ubidi_getLogicalMap(Bidi, Map.data(), &Err);
+    const UBiDiLevel* Levels = ubidi_getLevels(Bidi, &Err);
     if (U_SUCCESS(Err) && Levels) {
       for (size_t I = 0; I < Count; ++I) {
         Out.Levels[I] = Levels[I];
         if (Map[I] >= 0) Out.Order[I] = static_cast<uint32_t>(Map[I]);
       }
     }
+    Runs.reserve(static_cast<size_t>(RunCount));
     for (int32_t R = 0; R < RunCount; ++R) {
       int32_t Start = 0, Length = 0;
-      const UBiDiDirection D = ubidi_getVisualRun(Bidi.get(), R, &Start, &Length);
+      const UBiDiDirection D = ubidi_getVisualRun(Bidi, R, &Start, &Length);
       Runs.push_back({static_cast<size_t>(Start), static_cast<size_t>(Start + Length), D == UBIDI_RTL});
     }
   }
   if (Runs.empty()) Runs.push_back({0, Count, RightToLeft});
 
-  std::vector<TItem> Items;
+  std::vector<TItem>& Items = Scratch.Items;
+  Items.clear();
   for (const TRun& R : Runs) SplitRun(Font, Text, Count, R.Start, R.End, R.RightToLeft, Out, Items);
 
-  std::unique_ptr<hb_buffer_t, void (*)(hb_buffer_t*)> Buffer(hb_buffer_create(), hb_buffer_destroy);
+  hb_buffer_t* const Buffer = Scratch.Buffer.get();
   const double EmX = Font.EmX(), EmY = Font.EmY();
-  std::vector<int64_t> Sums;
-  std::vector<uint32_t> Starts;
-  std::vector<size_t> Stops;
+  std::vector<int64_t>& Sums = Scratch.Sums;
+  std::vector<uint32_t>& Starts = Scratch.Starts;
+  std::vector<size_t>& Stops = Scratch.Stops;
   for (const TItem& It : Items) {
     const TFontFace& Face = *Out.Faces[It.Face];
     hb_font_t* HbFont = Face.ShapingFont();
     const double Sx = EmX / Face.UnitsPerEm(), Sy = EmY / Face.UnitsPerEm();
     const size_t GlyphStart = Out.Glyphs.size();
     if (HbFont) {
-      hb_buffer_clear_contents(Buffer.get());
+      hb_buffer_clear_contents(Buffer);
       // The whole text is the context, so letters join across the item's edges.
-      hb_buffer_add_utf16(Buffer.get(), reinterpret_cast<const uint16_t*>(Text), static_cast<int>(Count),
+      hb_buffer_add_utf16(Buffer, reinterpret_cast<const uint16_t*>(Text), static_cast<int>(Count),
                           static_cast<unsigned>(It.Start), static_cast<int>(It.End - It.Start));
-      hb_buffer_set_direction(Buffer.get(), It.RightToLeft ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
-      hb_buffer_set_script(Buffer.get(), It.Script);
-      hb_buffer_set_language(Buffer.get(), hb_language_get_default());
-      hb_shape(HbFont, Buffer.get(), nullptr, 0);
+      hb_buffer_set_direction(Buffer, It.RightToLeft ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
+      hb_buffer_set_script(Buffer, It.Script);
+      hb_buffer_set_language(Buffer, hb_language_get_default());
+      hb_shape(HbFont, Buffer, nullptr, 0);
       unsigned N = 0;
-      const hb_glyph_info_t* Info = hb_buffer_get_glyph_infos(Buffer.get(), &N);
-      const hb_glyph_position_t* Pos = hb_buffer_get_glyph_positions(Buffer.get(), &N);
+      const hb_glyph_info_t* Info = hb_buffer_get_glyph_infos(Buffer, &N);
+      const hb_glyph_position_t* Pos = hb_buffer_get_glyph_positions(Buffer, &N);
       for (unsigned G = 0; G < N; ++G) {
         TShapedGlyph S;
         S.Glyph = Info[G].codepoint;

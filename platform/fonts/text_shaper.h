@@ -40,6 +40,21 @@ struct TPlacedGlyph {
   int32_t Y = 0;
 };
 
+// What one shaping leaves for the next to reuse (the shaper's buffer, the bidirectional
+// state, scratch lists); never copied with the text.
+class TShapeScratch {
+ public:
+  TShapeScratch();
+  TShapeScratch(const TShapeScratch&);
+  TShapeScratch& operator=(const TShapeScratch&);
+  ~TShapeScratch();
+  struct TImpl;
+  TImpl& Get();
+
+ private:
+  std::unique_ptr<TImpl> Impl_;
+};
+
 struct TShapedText {
   // Faces[0] is the sized font's own face; others stand in for characters it lacks.
   std::vector<std::shared_ptr<TFontFace>> Faces;
@@ -48,6 +63,7 @@ struct TShapedText {
   std::vector<uint8_t> Levels;        // logical unit -> bidirectional embedding level
   std::vector<int32_t> CharAdvances;  // logical unit -> its share of its cluster's advance
   int64_t Width = 0;                  // the sum of CharAdvances
+  TShapeScratch Scratch;
 
   // The glyphs placed for the per-unit advances Advances (logical order, Text.size() of them;
   // null: CharAdvances). A cluster takes the sum of its units' advances; its glyphs keep

@@ -166,6 +166,47 @@ TEST(HtmlImport, ParagraphsBreaksAndAlignment) {
   }
 }
 
+// dir="rtl"/"ltr" and the style's direction set the reading order of the paragraphs of p, div,
+// body and td, which blocks inside inherit; a right-to-left block without an alignment of its
+// own is right-aligned. Each page has the paragraphs "a" and "b" (in a table for td).
+TEST(HtmlImport, ParagraphReadingOrder) {
+  struct TCase {
+    const char* Html;
+    TRVBiDiMode A, B;
+    TRVAlignment AlignA, AlignB;
+  };
+  const TCase Cases[] = {
+      {"<p>a</p><p>b</p>", rvbdUnspecified, rvbdUnspecified, rvaLeft, rvaLeft},
+      {"<p dir=\"rtl\">a</p><p>b</p>", rvbdRightToLeft, rvbdUnspecified, rvaRight, rvaLeft},
+      {"<p dir=RTL align=left>a</p><p dir=ltr>b</p>", rvbdRightToLeft, rvbdLeftToRight, rvaLeft, rvaLeft},
+      {"<p style=\"color: red; direction : rtl\">a</p><p style=\"direction:ltr\" dir=rtl>b</p>", rvbdRightToLeft,
+       rvbdLeftToRight, rvaRight, rvaLeft},
+      {"<div dir=rtl><p>a</p><p dir=ltr>b</p></div>", rvbdRightToLeft, rvbdLeftToRight, rvaRight, rvaLeft},
+      {"<div dir=rtl align=center><p>a</p></div><p>b</p>", rvbdRightToLeft, rvbdUnspecified, rvaCenter, rvaLeft},
+      {"<body dir=rtl><p>a</p><p align=left>b</p></body>", rvbdRightToLeft, rvbdRightToLeft, rvaRight, rvaLeft},
+      {"<table><tr><td dir=rtl>a</td><td>b</td></tr></table>", rvbdRightToLeft, rvbdUnspecified, rvaRight, rvaLeft},
+      {"<body dir=rtl><table><tr><td>a</td><td dir=ltr>b</td></tr></table></body>", rvbdRightToLeft,
+       rvbdLeftToRight, rvaRight, rvaLeft},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Html);
+    TDoc Doc;
+    Import(Doc, C.Html);
+    // Without a table item the cells are paragraphs of the document.
+    const auto ParaOf = [&](const std::string& Letter) -> const TParaInfo* {
+      const int Item = FindItem(Doc.D, Letter);
+      return Item >= 0 ? Doc.Style->ParaStyles().Items(Doc.D.GetItem(Item)->ParaNo) : nullptr;
+    };
+    const TParaInfo* A = ParaOf("a");
+    const TParaInfo* B = ParaOf("b");
+    ASSERT_TRUE(A && B);
+    EXPECT_EQ(A->BiDiMode, C.A);
+    EXPECT_EQ(B->BiDiMode, C.B);
+    EXPECT_EQ(A->Alignment, C.AlignA);
+    EXPECT_EQ(B->Alignment, C.AlignB);
+  }
+}
+
 TEST(HtmlImport, TitleBodyColoursAndComments) {
   TDoc Doc;
   TRvHtmlImporter Imp;

@@ -107,6 +107,66 @@ TEST(RTFImport, CharacterAndParagraphFormatting) {
   EXPECT_EQ(P1->Border().BorderOffsets().Bottom, 3);
 }
 
+// A paragraph's reading order: \rtlpar and \ltrpar set it. In a right-to-left paragraph \ql
+// and \qr name the reading's start and end, as the programs that write RTF mean them: \ql,
+// the default, puts the lines at the right.
+TEST(RTFImport, ParagraphReadingOrder) {
+  struct TCase {
+    const char* Para;
+    TRVBiDiMode BiDi;
+    TRVAlignment Align;
+  };
+  const TCase Cases[] = {
+      {"\\pard", rvbdUnspecified, rvaLeft},
+      {"\\pard\\rtlpar", rvbdRightToLeft, rvaRight},
+      {"\\pard\\ql\\rtlpar", rvbdRightToLeft, rvaRight},
+      {"\\pard\\rtlpar\\qr", rvbdRightToLeft, rvaLeft},
+      {"\\pard\\qc\\rtlpar", rvbdRightToLeft, rvaCenter},
+      {"\\pard\\qj\\rtlpar", rvbdRightToLeft, rvaJustify},
+      {"\\pard\\qr\\ltrpar", rvbdLeftToRight, rvaRight},
+      {"\\pard\\rtlpar\\ltrpar", rvbdLeftToRight, rvaLeft},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Para);
+    auto S = NewStyle();
+    TImportData D(S.get());
+    ASSERT_EQ(Load(D, std::string("{\\rtf1\\ansi ") + C.Para + " x\\par\\pard y\\par}"), 0);
+    ASSERT_EQ(D.GetItemCount(), 2);
+    const TParaInfo* P = S->ParaStyles().Items(D.GetItem(0)->ParaNo);
+    EXPECT_EQ(P->BiDiMode, C.BiDi);
+    EXPECT_EQ(P->Alignment, C.Align);
+    // \pard forgets it.
+    EXPECT_EQ(S->ParaStyles().Items(D.GetItem(1)->ParaNo)->BiDiMode, rvbdUnspecified);
+  }
+}
+
+// Our own writer's right-to-left paragraphs read back with their order and alignment; the
+// alignment is written as the reading's start or end.
+TEST(RTFImport, ReadingOrderSurvivesOurOwnRtf) {
+  const std::pair<TRVAlignment, const char*> Cases[] = {
+      {rvaLeft, "\\qr"}, {rvaRight, "\\ql"}, {rvaCenter, "\\qc"}};
+  for (const auto& [Align, Word] : Cases) {
+    SCOPED_TRACE(Word);
+    auto S = NewStyle();
+    TParaInfo* Rtl = S->ParaStyles().Add();
+    Rtl->BiDiMode = rvbdRightToLeft;
+    Rtl->Alignment = Align;
+    TImportData Source(S.get());
+    Source.AddTextRaw("ab", 0, 1, 0);
+    TMemoryStream Out;
+    ASSERT_TRUE(
+        Source.SaveRTFToStream(Out, "", false, 0, clWindow, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0));
+    EXPECT_NE(Out.DataString().find(std::string(Word) + "\\ri0\\sb0\\sa0\\rtlpar"), std::string::npos)
+        << Out.DataString();
+    auto S2 = NewStyle();
+    TImportData D(S2.get());
+    ASSERT_EQ(Load(D, Out.DataString()), 0);
+    const TParaInfo* P = S2->ParaStyles().Items(D.GetItem(0)->ParaNo);
+    EXPECT_EQ(P->BiDiMode, rvbdRightToLeft);
+    EXPECT_EQ(P->Alignment, Align);
+  }
+}
+
 // LibreOffice writes subscripts and superscripts as lowered and raised text (\dn2, \up8):
 // they become subscripts and superscripts, and \up0 ends them.
 TEST(RTFImport, RaisedAndLoweredTextIsSuperscriptAndSubscript) {

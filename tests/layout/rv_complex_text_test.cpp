@@ -45,29 +45,52 @@ TEST(ComplexText, FirstWordOfARightToLeftParagraphIsRightmost) {
   EXPECT_GT(A.Left, B.Left);
 }
 
+// Each line holds all the words that fit by their shaped widths: a line plus the next word
+// passes the width. (A word cut short takes other letter forms, so the width of a prefix does
+// not grow character by character; at these widths a search that assumed so broke a word
+// early.)
 TEST(ComplexText, ArabicLinesAreFittedByTheirShapedWidths) {
-  const int32_t Width = 300;
-  TLayoutDoc D(96, Width);
-  UseArabicFace(D);
+  const std::u16string Words[] = {First,
+                                  Second,
+                                  u"\u0647\u0630\u0647",
+                                  u"\u0641\u0642\u0631\u0629",
+                                  u"\u0639\u0631\u0628\u064A\u0629",
+                                  u"\u0637\u0648\u064A\u0644\u0629",
+                                  u"\u0644\u0627",
+                                  u"\u0633\u0644\u0627\u0645",
+                                  u"\u0627\u0644\u0633\u0644\u0627\u0645",
+                                  u"\u0639\u0644\u064A\u0643\u0645",
+                                  u"\u0628\u0646\u062F"};
   std::u16string Text;
-  const std::u16string Words[] = {First, Second, u"\u0647\u0630\u0647", u"\u0641\u0642\u0631\u0629",
-                                  u"\u0639\u0631\u0628\u064A\u0629", u"\u0637\u0648\u064A\u0644\u0629",
-                                  u"\u0644\u0627", u"\u0633\u0644\u0627\u0645"};
-  for (int I = 0; I < 40; ++I) Text += Words[(I * 5) % std::size(Words)] + u" ";
+  uint32_t R = 3;
+  for (int I = 0; I < 60; ++I) {
+    R = R * 1103515245u + 12345u;
+    Text += Words[(R >> 16) % std::size(Words)] + u" ";
+  }
   Text.pop_back();
-  D.Data->AddTextRaw(U(Text), 1, 0, 0);
-  D.Data->FormatAll();
-  MeasureAsLaidOut(D, rvbdUnspecified);
-  ASSERT_GT(D.Data->DrawItems.Count(), 3);
-  // Each line holds words that fit by their shaped widths, and is as wide as they are shaped.
-  for (int I = 0; I < D.Data->DrawItems.Count(); ++I) {
-    const TRVDrawLineInfo& L = *D.Data->DrawItems[I];
-    std::u16string Line = Text.substr(L.Offs - 1, L.Length);
-    while (!Line.empty() && Line.back() == u' ') Line.pop_back();
-    const int32_t Shaped = D.Canvas->TextWidthW(Line);
-    EXPECT_LE(Shaped, Width) << I;
-    // The piece is as wide as its shaped text (its trailing space included).
-    EXPECT_EQ(L.Width, D.Canvas->TextWidthW(Text.substr(L.Offs - 1, L.Length))) << I;
+  for (const int32_t Width : {164, 192, 199, 300}) {
+    SCOPED_TRACE(Width);
+    TLayoutDoc D(96, Width);
+    UseArabicFace(D);
+    D.Data->AddTextRaw(U(Text), 1, 0, 0);
+    D.Data->FormatAll();
+    MeasureAsLaidOut(D, rvbdUnspecified);
+    ASSERT_GT(D.Data->DrawItems.Count(), 3);
+    for (int I = 0; I < D.Data->DrawItems.Count(); ++I) {
+      const TRVDrawLineInfo& L = *D.Data->DrawItems[I];
+      const size_t From = static_cast<size_t>(L.Offs - 1);
+      std::u16string Line = Text.substr(From, static_cast<size_t>(L.Length));
+      while (!Line.empty() && Line.back() == u' ') Line.pop_back();
+      EXPECT_LE(D.Canvas->TextWidthW(Line), Width) << I;
+      // The piece is as wide as its shaped text (its trailing space included).
+      EXPECT_EQ(L.Width, D.Canvas->TextWidthW(Text.substr(From, static_cast<size_t>(L.Length)))) << I;
+      if (I + 1 < D.Data->DrawItems.Count()) {
+        const TRVDrawLineInfo& N = *D.Data->DrawItems[I + 1];
+        size_t End = Text.find(u' ', static_cast<size_t>(N.Offs - 1));
+        if (End == std::u16string::npos) End = Text.size();
+        EXPECT_GT(D.Canvas->TextWidthW(Text.substr(From, End - From)), Width) << I;
+      }
+    }
   }
 }
 

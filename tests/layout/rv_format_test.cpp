@@ -171,6 +171,72 @@ const std::vector<TGeometryCase>& GeometryCases() {
          D.Data->SetListMarker(0, 0, 0, 1, 0, false);
        },
        "*0:0+0 0,7 100x12 | 1:1+1 100,0 12x23 | *1:2+2 0,23 24x23 | *1:5+3 0,46 36x23 | h=69"},
+      {"a justified paragraph with a reading order is laid out from the left", 94,
+       [](TLayoutDoc& D) {
+         const int P = AddParaWith(D, [](TParaInfo& P) {
+           P.Alignment = rvaJustify;
+           P.BiDiMode = rvbdLeftToRight;
+         });
+         D.Data->AddTextRaw("a b c d eeeeeee", 0, P, 0);
+       },
+       "*0:1+1 0,0 12x23 | 0:2+2 12,0 24x23 | 0:4+2 36,0 24x23 | 0:6+2 60,0 24x23 | *0:9+7 0,23 84x23 | h=46"},
+      {"a right-to-left justified paragraph is not spread", 94,
+       [](TLayoutDoc& D) {
+         const int P = AddParaWith(D, [](TParaInfo& P) {
+           P.Alignment = rvaJustify;
+           P.BiDiMode = rvbdRightToLeft;
+         });
+         D.Data->AddTextRaw(U(u"\u05D0 \u05D1 \u05D2 \u05D3 \u05D4\u05D4\u05D4\u05D4\u05D4\u05D4\u05D4"), 1, P, 0);
+       },
+       "*0:1+1 72,0 12x23 | 0:2+2 48,0 24x23 | 0:4+2 24,0 24x23 | 0:6+2 0,0 24x23 | *0:9+7 0,23 84x23 | h=46"},
+      {"a centred line wider than the line stays at the left edge", 120,
+       [](TLayoutDoc& D) {
+         D.Data->MaxTextWidth = 100;
+         const int P = AddParaWith(D, [](TParaInfo& P) { P.Alignment = rvaCenter; });
+         D.Data->AddTextRaw("aa", 0, P, 0);
+         AddPicture(D, 150, 10);
+       },
+       "*0:1+2 38,0 24x23 | *1:0+0 0,23 152x12 | h=35"},
+      {"a right-aligned line wider than the line moves left", 120,
+       [](TLayoutDoc& D) {
+         D.Data->MaxTextWidth = 100;
+         const int P = AddParaWith(D, [](TParaInfo& P) { P.Alignment = rvaRight; });
+         D.Data->AddTextRaw("aa", 0, P, 0);
+         AddPicture(D, 150, 10);
+       },
+       "*0:1+2 76,0 24x23 | *1:0+0 -52,23 152x12 | h=35"},
+      {"a soft hyphen inside a line takes no room", 120,
+       [](TLayoutDoc& D) { D.Data->AddTextRaw(U(u"abc\u00ADdef"), 1, 0, 0); }, "*0:1+7 0,0 72x23 | h=23"},
+      {"a soft hyphen shown as a special character is as wide as a character", 120,
+       [](TLayoutDoc& D) {
+         D.Data->Options |= rvoShowSpecialCharacters;
+         D.Data->AddTextRaw(U(u"abc\u00ADdef"), 1, 0, 0);
+       },
+       "*0:1+7 0,0 84x23 | h=23"},
+      {"a soft hyphen shown as a special character at a wrap adds no hyphen", 72,
+       [](TLayoutDoc& D) {
+         D.Data->Options |= rvoShowSpecialCharacters;
+         D.Data->AddTextRaw(U(u"abcd\u00ADfghij"), 1, 0, 0);
+       },
+       "*0:1+5 0,0 60x23 | *0:6+5 0,23 60x23 | h=46"},
+      {"of several spaces at a wrap only one is dropped", 120,
+       [](TLayoutDoc& D) { D.Data->AddTextRaw("aaaa   bbbbbb", 0, 0, 0); },
+       "*0:1+6 0,0 72x23 | *0:8+6 0,23 72x23 | h=46"},
+      {"justification leaves what stands before the line's last tab", 160,
+       [](TLayoutDoc& D) {
+         const int P = AddParaWith(D, [](TParaInfo& P) { P.Alignment = rvaJustify; });
+         D.Data->AddTextRaw("a b", 0, P, 0);
+         AddTab(D);
+         D.Data->AddTextRaw("c d eeeeeeeeee", 0, -1, 0);
+       },
+       "*0:1+1 0,0 12x23 | 0:2+2 12,0 24x23 | 1:0+0 36,0 12x23 | 2:1+1 48,0 12x23 | 2:2+2 60,0 100x23 sb=76 | "
+       "*2:5+10 0,23 120x23 | h=46"},
+      {"a letter keeps its combining mark at a wrap", 120,
+       [](TLayoutDoc& D) { D.Data->AddTextRaw(U(u"abcdefghie\u0301jk"), 1, 0, 0); },
+       "*0:1+11 0,0 120x23 | *0:12+2 0,23 24x23 | h=46"},
+      {"a letter keeps both its marks at a wrap", 120,
+       [](TLayoutDoc& D) { D.Data->AddTextRaw(U(u"abcdefghij\u0301\u0302k"), 1, 0, 0); },
+       "*0:1+12 0,0 120x23 | *0:13+1 0,23 12x23 | h=46"},
   };
   return Cases;
 }

@@ -11,7 +11,7 @@ fail() { echo "FAIL: $*"; exit 1; }
 export XDG_CONFIG_HOME="$dir/config"
 
 words=(مرحبا بالعالم هذه فقرة عربية قصيرة שלום עולם זוהי פסקה בעברית הספר עולה שקלים בשנת Quillamy
-  2024 25 كتاب "means book in Arabic" क्षत्रिय हिन्दी ภาษาไทย)
+  2024 25 كتاب "means book in Arabic" क्षत्रिय हिन्दी ภาษาไทย בְּרֵאשִׁית בָּרָא אֱלֹהִים)
 for f in libreoffice_complex.rtf libreoffice_complex.html abiword_complex.rtf complex_scripts.html; do
   "$tool" "$data/$f" -o "$dir/$f.pdf" > /dev/null 2> "$dir/err.txt" || fail "$f: $(cat "$dir/err.txt")"
   # pdftotext marks right-to-left stretches with embedding controls (U+202A..U+202C).
@@ -24,11 +24,24 @@ for f in libreoffice_complex.rtf libreoffice_complex.html abiword_complex.rtf co
   awk '{ if ($(NF-4) != "yes" || $(NF-3) != "yes" || $(NF-2) != "yes") bad = 1 } END { exit bad }' "$dir/fonts.txt" ||
     fail "$f: a font is not an embedded subset with a ToUnicode map: $(cat "$dir/fonts.txt")"
 done
-# Where a paragraph is one run of text, its words come out in the order they were written
-# (pdftotext moves the full stops to where they stand on the line).
-for f in libreoffice_complex.html complex_scripts.html; do
-  for p in "مرحبا بالعالم.*هذه فقرة عربية قصيرة" "שלום עולם.*זוהי פסקה בעברית"; do
+# Paragraphs marked right-to-left keep their words in the order they were written (pdftotext
+# moves the full stops to where they stand on the line).
+for f in libreoffice_complex.rtf libreoffice_complex.html complex_scripts.html; do
+  for p in "مرحبا بالعالم.*هذه فقرة عربية قصيرة" "שלום עולם.*זוהי פסקה בעברית" "הספר.*Quillamy.*עולה.*25.*שקלים בשנת.*2024"; do
     grep -q -- "$p" "$dir/$f.txt" || fail "$f: '$p' not in order: $(cat "$dir/$f.txt")"
   done
 done
+# The reading order of paragraphs as other programs mark it: right-to-left ones stand at the
+# right with their words in order, left-to-right ones at the left.
+for f in direction.html libreoffice_direction.rtf libreoffice_direction.html pandoc_direction.html; do
+  "$tool" "$data/$f" -o "$dir/$f.pdf" > /dev/null 2> "$dir/err.txt" || fail "$f: $(cat "$dir/err.txt")"
+  pdftotext -layout "$dir/$f.pdf" - | LC_ALL=C sed -e 's/\xe2\x80[\xaa-\xae]//g' > "$dir/$f.txt" || fail "$f: pdftotext"
+  for p in "זוהי פסקה ראשונה מימין לשמאל" "مرحبا بالعالم في فقرة عربية"; do
+    grep -qE -- "^ {20,}.*$p" "$dir/$f.txt" || fail "$f: '$p' not in order at the right: $(cat "$dir/$f.txt")"
+  done
+done
+for f in direction.html libreoffice_direction.rtf libreoffice_direction.html; do
+  grep -q "^An English paragraph inside it" "$dir/$f.txt" || fail "$f: the English paragraph: $(cat "$dir/$f.txt")"
+done
+grep -q "An English paragraph after it" "$dir/pandoc_direction.html.txt" || fail "pandoc: $(cat "$dir/pandoc_direction.html.txt")"
 echo ok
