@@ -16,7 +16,8 @@ TPageWorkers::TPageWorkers(int Threads, int Backlog) : FBacklog(std::max(Backlog
       std::lock_guard<std::mutex> G(FLock);
       FStopping = true;
     }
-    FWork.notify_all();
+    FLaneWork.notify_all();
+    FPoolWork.notify_all();
     for (std::thread& T : FThreads) T.join();
     throw;
   }
@@ -31,7 +32,8 @@ TPageWorkers::~TPageWorkers() {
     FIdle.wait(G, [this] { return FOrdered.empty() && FPool.empty() && FBusy == 0; });
     FStopping = true;
   }
-  FWork.notify_all();
+  FLaneWork.notify_all();
+  FPoolWork.notify_all();
   for (std::thread& T : FThreads) T.join();
 }
 
@@ -43,7 +45,7 @@ void TPageWorkers::Ordered(std::function<void()> Job) {
     if (FError) std::rethrow_exception(FError);
     FOrdered.push_back(std::move(Job));
   }
-  FWork.notify_all();
+  FLaneWork.notify_one();
 }
 
 void TPageWorkers::Parallel(std::function<void(TDeflater&)> Job) {
@@ -51,7 +53,7 @@ void TPageWorkers::Parallel(std::function<void(TDeflater&)> Job) {
     std::lock_guard<std::mutex> G(FLock);
     FPool.push_back(std::move(Job));
   }
-  FWork.notify_all();
+  FPoolWork.notify_one();
 }
 
 void TPageWorkers::Wait() {
@@ -85,7 +87,7 @@ void TPageWorkers::RunLane() {
     std::function<void()> Job;
     {
       std::unique_lock<std::mutex> G(FLock);
-      FWork.wait(G, [this] { return FStopping || !FOrdered.empty(); });
+      FLaneWork.wait(G, [this] { return FStopping || !FOrdered.empty(); });
       if (FOrdered.empty()) return;
       Job = std::move(FOrdered.front());
       FOrdered.pop_front();
@@ -109,7 +111,7 @@ void TPageWorkers::RunPool() {
     std::function<void(TDeflater&)> Job;
     {
       std::unique_lock<std::mutex> G(FLock);
-      FWork.wait(G, [this] { return FStopping || !FPool.empty(); });
+      FPoolWork.wait(G, [this] { return FStopping || !FPool.empty(); });
       if (FPool.empty()) return;
       Job = std::move(FPool.front());
       FPool.pop_front();

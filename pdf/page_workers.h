@@ -44,7 +44,7 @@ class TPageWorkers {
   void Guarded(const std::function<void()>& Job);
 
   std::mutex FLock;
-  std::condition_variable FWork, FIdle, FRoom;
+  std::condition_variable FLaneWork, FPoolWork, FIdle, FRoom;
   std::deque<std::function<void()>> FOrdered;
   std::deque<std::function<void(TDeflater&)>> FPool;
   int FBusy = 0;  // jobs taken from a queue and not finished

@@ -161,6 +161,7 @@ void TPDFDocument::Reset() {
   FImages.Clear();
   FImageKeys.clear();
   FFonts.Clear();
+  FFontAnswers.clear();
   FActions.Clear();
   FDestinations.clear();
   FOutlines->Clear();

@@ -140,6 +140,9 @@ class TPDFDocument {
   TPDFImage* Image(int Index) const { return FImages[Index]; }
   // The fonts the pages use; the font registry fills it.
   TObjectList<TPDFResourceObject>& Fonts() { return FFonts; }
+  // The registry's answers by request (face, style, kind, size): a face asked for again is
+  // not looked up among the installed ones again.
+  std::map<std::string, TPDFResourceObject*>& FontAnswers() { return FFontAnswers; }
 
   // Registers an action (the list owns it) and numbers it when it has no number yet.
   TPDFAction* AddAction(std::unique_ptr<TPDFAction> Action);
@@ -262,6 +265,7 @@ class TPDFDocument {
   TPDFPages FPages;
   TPDFPage* FCurrentPage = nullptr;
   TObjectList<TPDFResourceObject> FFonts;
+  std::map<std::string, TPDFResourceObject*> FFontAnswers;
   TObjectList<TPDFImage> FImages;
   std::map<std::string, int> FImageKeys;  // encoded images by TPDFImageXObject::Key
   TPDFActions FActions;
