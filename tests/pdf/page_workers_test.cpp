@@ -102,7 +102,9 @@ TEST_F(PageWorkersDocument, OneThreadAndSeveralWriteTheSameFile) {
   for (const bool Compress : {true, false}) {
     const std::string One = Make(1, Compress);
     ExpectQpdfClean(Path("pages.pdf"));
-    if (!Compress) EXPECT_NE(One.find("/URI"), std::string::npos);
+    if (!Compress) {
+      EXPECT_NE(One.find("/URI"), std::string::npos);
+    }
     for (const int Jobs : {2, 4, 8}) EXPECT_TRUE(Make(Jobs, Compress) == One) << Jobs << " threads, compressed " << Compress;
   }
 }

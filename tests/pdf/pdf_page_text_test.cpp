@@ -253,11 +253,13 @@ TEST_F(PageText, JustifiedLinesWidenTheirSpacesByWordSpacing) {
   std::vector<std::string> Shown;
   for (const std::string& L : C)
     if (L.ends_with(" TJ") || L.ends_with(" Tw")) Shown.push_back(L);
+  // The widened space between the Cyrillic letters is shown in the simple font, where the
+  // word spacing in effect (1.5) widens it: no adjustment is needed.
   EXPECT_EQ(Shown, (std::vector<std::string>{"1.5 Tw", "[(Publish every word)-150( here)] TJ", "0 Tw",
                                              "[(Set as it comes)] TJ", "1.5 Tw", "[(Inside a save)] TJ", "1.5 Tw",
-                                             "[(After the restore)] TJ", Shown.back()}))
+                                             "[(After the restore)] TJ", "[<03C703C7>] TJ", "[( )] TJ",
+                                             "[<03C7>] TJ"}))
       << ::testing::PrintToString(C);
-  EXPECT_NE(Shown.back().find(">-150<"), std::string::npos) << Shown.back();
   Text.reset();
   Doc.EndDoc();
   ExpectQpdfClean(Path("text.pdf"));
