@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cctype>
+#include <charconv>
 #include <cstdio>
 #include <string_view>
 #include <variant>
@@ -15,6 +16,7 @@
 #include <iostream>
 #include <set>
 #include <system_error>
+#include <thread>
 
 #include "app/document_session.h"
 #include "app/html_export.h"
@@ -49,7 +51,7 @@ const char* const Usage =
     "                        [--title TEXT] [--author TEXT] [--subject TEXT] [--keywords TEXT]\n"
     "                        [--user-password-file FILE | --user-password-env NAME]\n"
     "                        [--owner-password-file FILE | --owner-password-env NAME]\n"
-    "                        [--key-length 40|128] [--allow PERMISSIONS]\n"
+    "                        [--key-length 40|128] [--allow PERMISSIONS] [--jobs N]\n"
     "       quillamy-publish --help | --version\n"
     "\n"
     "Publishes documents (Quillamy projects .qlp, RVF, RTF, HTML and text files; other word-processor\n"
@@ -69,6 +71,8 @@ const char* const Usage =
     "  --key-length N      40 or 128 bits (128 unless a project or settings file says otherwise)\n"
     "  --allow LIST        what a protected file allows, of print,print-high,modify,assemble,copy,\n"
     "                      extract,annotate,fill-forms (or none); all of them by default\n"
+    "  --jobs N            threads that finish pages while the next are laid out (1 to 64; by\n"
+    "                      default the number of cores, at most 8); the file is the same for any N\n"
     "  -V, --version       the program's version\n"
     "A password turns protection on. Passwords are never taken from the command line itself.\n"
     "Every output is put in place only when all of them were written. Exit status: 0 published,\n"
@@ -682,6 +686,15 @@ std::optional<std::string> ParsePublishArguments(const std::vector<std::string>&
         O.KeyLength128 = std::get<std::string>(V) == "128";
       else
         Error = Needs("40 or 128");
+    } else if (A == "--jobs") {
+      auto V = Next("a number of threads");
+      int N = 0;
+      const std::string* T = std::get_if<std::string>(&V);
+      const auto [End, Ec] = T ? std::from_chars(T->data(), T->data() + T->size(), N) : std::from_chars_result{};
+      if (T && Ec == std::errc() && End == T->data() + T->size() && N >= 1 && N <= TPDFDocument::MaxJobs)
+        O.Jobs = N;
+      else
+        Error = Needs("a number of threads from 1 to 64");
     } else if (A == "--")
       for (++I; I < Args.size(); ++I) O.Inputs.emplace_back(Args[I]);
     else if (A.size() > 1 && A[0] == '-')
@@ -836,6 +849,7 @@ int RunPublisher(const std::vector<std::string>& Args, std::ostream& Out, std::o
         S.PDF().SetProtectionOptions(Set);
       }
       ApplyPageAndInfo(S, O);
+      S.PDF().SetJobs(O.Jobs.value_or(static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u))));
       if (UserPassword || OwnerPassword) {
         S.PDF().SetProtectionEnabled(true);
         S.SetProtectionPasswords(UserPassword.value_or(""), OwnerPassword.value_or(""));

@@ -39,6 +39,7 @@ struct TPublishOptions {
   std::optional<std::string> Title, Author, Subject, Keywords;
   std::optional<bool> KeyLength128;
   std::optional<unsigned> Allow;  // a set of the eight permissions, bit n for option n
+  std::optional<int> Jobs;        // threads that finish pages; by default the cores, at most 8
   bool Help = false;
   bool Version = false;
 };

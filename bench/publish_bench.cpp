@@ -8,7 +8,9 @@
 //
 // The ladder: LibreOffice-written RTF of about 100, 500 and 2000 pages (bench/libreoffice_rtf.h)
 // published the same way. Targets: the time per page at 2000 pages within 15 % of that at 500,
-// under 45 MB at 500 pages, under 2.1 KB a page at 500 pages.
+// under 45 MB at 500 pages, under 2.1 KB a page at 500 pages. The same at 500 pages with one
+// and with four threads finishing pages (not pinned to a core): four at least 1.4 times as
+// fast as one, in wall time.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sched.h>
@@ -88,10 +90,11 @@ int CountPages(const fs::path& Pdf) {
 // Publishes In to Out once per iteration: the wall time as the iteration's time, the largest
 // peak resident size and the sum of the publisher's own CPU time.
 void PublishEachIteration(benchmark::State& State, const fs::path& In, const fs::path& Out, long& PeakKb,
-                          double& CpuSeconds) {
+                          double& CpuSeconds, int Jobs = 1) {
   for (auto _ : State) {
     const auto Start = std::chrono::steady_clock::now();
-    const rusage Usage = Run({TWorkFolder::Tool("quillamy-publish"), In.string(), "-o", Out.string()});
+    const rusage Usage = Run({TWorkFolder::Tool("quillamy-publish"), "--jobs", std::to_string(Jobs), In.string(), "-o",
+                              Out.string()});
     State.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count());
     PeakKb = std::max(PeakKb, Usage.ru_maxrss);
     // On a shared machine the wall time waits for the core; the publisher's own CPU time does not.
@@ -162,11 +165,8 @@ BENCHMARK(BM_PublishLargeHtmlTable)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
-void BM_PublishLibreOfficeRtf(benchmark::State& State) {
-  cpu_set_t One;
-  CPU_ZERO(&One);
-  CPU_SET(std::max(sched_getcpu(), 0), &One);
-  sched_setaffinity(0, sizeof One, &One);
+// Publishes the ladder's document of State.range(0) pages with Jobs threads finishing pages.
+void PublishLibreOfficeRtf(benchmark::State& State, int Jobs) {
   static TWorkFolder Work;
   const int Asked = static_cast<int>(State.range(0));
   const fs::path In = Work.Dir / ("libreoffice-" + std::to_string(Asked) + ".rtf");
@@ -179,7 +179,7 @@ void BM_PublishLibreOfficeRtf(benchmark::State& State) {
   }
   long PeakKb = 0;
   double CpuSeconds = 0;
-  PublishEachIteration(State, In, Out, PeakKb, CpuSeconds);
+  PublishEachIteration(State, In, Out, PeakKb, CpuSeconds, Jobs);
   const int Pages = CountPages(Out);
   const double Bytes = static_cast<double>(fs::file_size(Out));
   const double Cpu = CpuSeconds / static_cast<double>(std::max<int64_t>(State.iterations(), 1));
@@ -191,10 +191,34 @@ void BM_PublishLibreOfficeRtf(benchmark::State& State) {
   State.SetItemsProcessed(State.iterations() * Pages);
 }
 
+void BM_PublishLibreOfficeRtf(benchmark::State& State) {
+  cpu_set_t One;
+  CPU_ZERO(&One);
+  CPU_SET(std::max(sched_getcpu(), 0), &One);
+  sched_setaffinity(0, sizeof One, &One);
+  PublishLibreOfficeRtf(State, 1);
+}
+
 BENCHMARK(BM_PublishLibreOfficeRtf)
     ->Arg(100)
     ->Arg(500)
     ->Arg(2000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3.0);
+
+// Every core the machine lets us have: the threads must be free to run side by side.
+void BM_PublishLibreOfficeRtfJobs(benchmark::State& State) {
+  cpu_set_t All;
+  CPU_ZERO(&All);
+  for (int C = 0; C < CPU_SETSIZE; ++C) CPU_SET(C, &All);
+  sched_setaffinity(0, sizeof All, &All);
+  PublishLibreOfficeRtf(State, static_cast<int>(State.range(1)));
+}
+
+BENCHMARK(BM_PublishLibreOfficeRtfJobs)
+    ->Args({500, 1})
+    ->Args({500, 4})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->MinTime(3.0);

@@ -160,6 +160,19 @@ TPDFFont* TPDFFonts::GetFont(const std::string& Name, TFontStyles Style, bool Un
   }
   if (Unicode) Size = 0;  // a composite font keeps the widths of the first size for all
   if (TPDFFont* F = FindTrueType(Name, Style, Unicode, Size)) return F;
+  // The same request gets the same font: the installed faces are looked up once per request.
+  std::string Key = U;
+  Key += '\0';
+  Key += static_cast<char>('0' + Variant + (Unicode ? 4 : 0));
+  Key += FormatNumber(Size);
+  auto& Answers = FDocument.FontAnswers();
+  if (const auto It = Answers.find(Key); It != Answers.end()) return dynamic_cast<TPDFFont*>(It->second);
+  TPDFFont* Answer = Lookup(Name, Style, Unicode, Size);
+  Answers.emplace(std::move(Key), Answer);
+  return Answer;
+}
+
+TPDFFont* TPDFFonts::Lookup(const std::string& Name, TFontStyles Style, bool Unicode, double Size) {
   std::string Installed = Name;
   TFontStyles Found = Style;
   if (!FindInstalledFont(Installed, Found)) {

@@ -27,6 +27,8 @@ class TPDFFonts {
 
  private:
   TPDFFont* FindTrueType(const std::string& Name, TFontStyles Style, bool Unicode, double Size) const;
+  // GetFont past the fonts made for this very name: the installed face of the name.
+  TPDFFont* Lookup(const std::string& Name, TFontStyles Style, bool Unicode, double Size);
   TPDFFont* Standard(int Index);
   TPDFFont* CreateTrueType(const std::string& RequestedName, const std::string& Name, TFontStyles Style, bool Unicode,
                            double Size);

@@ -6,6 +6,7 @@
 #include "pdf/pdf_image.h"
 #include "pdf/pdf_javascript.h"
 #include "pdf/pdf_outlines.h"
+#include "pdf/page_workers.h"
 #include "pdf/security_handler.h"
 #include "platform/base/atomic_file_stream.h"
 #include "platform/base/exceptions.h"
@@ -126,7 +127,29 @@ void TPDFDocument::SetEmulateStandardFont(bool Value) {
   FEmulateStandardFont = Value;
 }
 
+void TPDFDocument::SetJobs(int Value) {
+  if (FGenerating || Value < 1 || Value > MaxJobs) throw TPDFException(SCannotChange);
+  FJobs = Value;
+}
+
+std::string TPDFDocument::TakeSpareMetafileBuffer() {
+  std::lock_guard<std::mutex> G(FSpareLock);
+  if (FSpareBuffers.empty()) return {};
+  std::string Buffer = std::move(FSpareBuffers.back());
+  FSpareBuffers.pop_back();
+  return Buffer;
+}
+
+void TPDFDocument::KeepSpareMetafileBuffer(std::string Buffer) {
+  if (Buffer.capacity() == 0) return;
+  std::lock_guard<std::mutex> G(FSpareLock);
+  // As many as pages can be drawn on or waiting at once; more would only hold memory.
+  if (static_cast<int>(FSpareBuffers.size()) <= FJobs + 1) FSpareBuffers.push_back(std::move(Buffer));
+}
+
 void TPDFDocument::Reset() {
+  // The workers go first: their jobs refer to the pages and lists cleared below.
+  FWorkers.reset();
   FObjectCount = 0;
   FDocumentInfo->ObjectNumber = 0;
   FPageTreeNumber = 0;
@@ -138,6 +161,7 @@ void TPDFDocument::Reset() {
   FImages.Clear();
   FImageKeys.clear();
   FFonts.Clear();
+  FFontAnswers.clear();
   FActions.Clear();
   FDestinations.clear();
   FOutlines->Clear();
@@ -196,6 +220,9 @@ void TPDFDocument::BeginDoc() {
   // readers know from version 1.5 on.
   FObjectStreams = Compression == ctFlate;
   OrAbort([this] {
+    // Room for two pages per thread: enough to keep every thread fed, while each waiting page
+    // holds its drawing.
+    if (FJobs > 1 && !FOnePass) FWorkers = std::make_unique<TPageWorkers>(FJobs, 2 * FJobs);
     WriteLine(FObjectStreams ? "%PDF-1.5" : FVersion == v14 ? "%PDF-1.4" : "%PDF-1.3");
     WriteLine("%\xD2\xE5\xD1\xF2");
     FPageTreeNumber = NewObjectNumber();
@@ -211,17 +238,36 @@ void TPDFDocument::StartPage() {
 void TPDFDocument::NewPage() {
   RaiseIfNotGenerating();
   OrAbort([this] {
-    FCurrentPage->ClosePage();
-    if (FOnePass)
-      FCurrentPage->Save();
-    else if (Compression == ctFlate)
-      FCurrentPage->FinishContent();
+    if (FWorkers) {
+      HandOver(Compression == ctFlate);
+    } else {
+      FCurrentPage->ClosePage();
+      if (FOnePass)
+        FCurrentPage->Save();
+      else if (Compression == ctFlate)
+        FCurrentPage->FinishContent();
+    }
     StartPage();
+  });
+}
+
+void TPDFDocument::HandOver(bool Deflate) {
+  TPDFPage* Page = FCurrentPage;
+  Page->FinishDrawing();
+  FWorkers->Ordered([this, Page, Deflate] {
+    Page->TakeTurn();
+    Page->ConvertDrawing();
+    if (Deflate) FWorkers->Parallel([Page](TDeflater& Deflater) { Page->FinishContent(Deflater); });
   });
 }
 
 void TPDFDocument::EndDoc() {
   try {
+    if (FWorkers) {
+      // The last page is written as it stands; it needs no deflating in advance.
+      HandOver(false);
+      FWorkers->Wait();
+    }
     WriteDocument();
     FStream->Commit();
   } catch (...) {
@@ -251,6 +297,8 @@ TPDFPage* TPDFDocument::GetPage(int Index) {
   RaiseIfNotGenerating();
   if (FOnePass) throw TPDFException("Cannot access to page in One Pass mode");
   if (Index < 0 || Index >= FPages.Count()) throw TPDFException("Out of range");
+  // A page handed to the workers is theirs until they are done with it.
+  if (FWorkers) FWorkers->Wait();
   return FPages.GetPage(Index);
 }
 

@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,7 @@ class TPDFOutlines;
 class TPDFAcroForm;
 class TPDFRadioGroup;
 class TPDFJSFList;
+class TPageWorkers;
 
 class TPDFDocInfo : public TPersistent {
  public:
@@ -91,6 +93,16 @@ class TPDFDocument {
   void SetUseScreenDC(bool Value);
   bool EmulateStandardFont() const { return FEmulateStandardFont; }
   void SetEmulateStandardFont(bool Value);
+  // Threads that finish pages (convert their drawing, deflate their content) while the next
+  // pages are drawn; 1: the calling thread does everything at NewPage. The file is the same
+  // byte for byte whatever the number. One-pass mode writes each page as it ends and uses
+  // none. Outside 1..MaxJobs, or while generating: "Cannot change this value".
+  int Jobs() const { return FJobs; }
+  void SetJobs(int Value);
+  static constexpr int MaxJobs = 64;
+  // Whether pages of this generation are finished on worker threads: a page's work on the
+  // document (its object number, its links and destinations) then waits for its turn there.
+  bool PagesOnWorkers() const { return FWorkers != nullptr; }
 
   // Opens the finished file when AutoLaunch is set (the shell layer supplies it). Failures
   // are ignored; the writer itself never runs a program.
@@ -128,6 +140,9 @@ class TPDFDocument {
   TPDFImage* Image(int Index) const { return FImages[Index]; }
   // The fonts the pages use; the font registry fills it.
   TObjectList<TPDFResourceObject>& Fonts() { return FFonts; }
+  // The registry's answers by request (face, style, kind, size): a face asked for again is
+  // not looked up among the installed ones again.
+  std::map<std::string, TPDFResourceObject*>& FontAnswers() { return FFontAnswers; }
 
   // Registers an action (the list owns it) and numbers it when it has no number yet.
   TPDFAction* AddAction(std::unique_ptr<TPDFAction> Action);
@@ -176,9 +191,10 @@ class TPDFDocument {
   const std::string& OwnerValue() const { return FOwnerValue; }
   const std::string& FileKey() const { return FFileKey; }
   int PageTreeNumber() const { return FPageTreeNumber; }
-  // The memory of the last page's metafile, for the next page to record into
-  // (pdf_page_canvas.cpp): pages run to hundreds of kilobytes each.
-  std::string& SpareMetafileBuffer() { return FSpareMetafileBuffer; }
+  // The memory of finished pages' metafiles, for the next pages to record into
+  // (pdf_page_canvas.cpp): pages run to hundreds of kilobytes each. Safe from any thread.
+  std::string TakeSpareMetafileBuffer();
+  void KeepSpareMetafileBuffer(std::string Buffer);
 
  private:
   // The stream object of Data as it is to be stored (already compressed when Compressed).
@@ -189,6 +205,9 @@ class TPDFDocument {
   void CalcFileID();
   void CalcFileKey();
   void StartPage();
+  // Gives the current page to the workers: its drawing is finished here (raising what goes
+  // wrong), converted on the ordered lane, and deflated on the pool when Deflate.
+  void HandOver(bool Deflate);
   // Runs Step; on any exception abandons the generation (deleting the partial file) and
   // raises the exception again.
   template <class F>
@@ -246,6 +265,7 @@ class TPDFDocument {
   TPDFPages FPages;
   TPDFPage* FCurrentPage = nullptr;
   TObjectList<TPDFResourceObject> FFonts;
+  std::map<std::string, TPDFResourceObject*> FFontAnswers;
   TObjectList<TPDFImage> FImages;
   std::map<std::string, int> FImageKeys;  // encoded images by TPDFImageXObject::Key
   TPDFActions FActions;
@@ -254,7 +274,10 @@ class TPDFDocument {
   std::unique_ptr<TPDFAcroForm> FAcroForm;
   std::unique_ptr<TObjectList<TPDFRadioGroup>> FRadioGroups;
   std::unique_ptr<TPDFJSFList> FJSFunctions;
-  std::string FSpareMetafileBuffer;
+  int FJobs = 1;
+  std::unique_ptr<TPageWorkers> FWorkers;  // a generation with Jobs above 1, not one-pass
+  std::mutex FSpareLock;
+  std::vector<std::string> FSpareBuffers;
 };
 
 }  // namespace quillamy

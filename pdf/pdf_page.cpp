@@ -43,7 +43,10 @@ bool IsScriptOrDataTarget(const std::string& URL) {
 const TPageSizeInfo& PageSizeInfo(int Kind) { return PageSizes[Kind >= 0 && Kind < PageSizeKindCount ? Kind : 0]; }
 
 TPDFPage::TPDFPage(TPDFDocument* Document) : FDocument(Document) {
-  ObjectNumber = Document->NewObjectNumber();
+  // On workers, numbers are given out on the ordered lane: the page's number comes in its turn,
+  // after what earlier pages' conversions numbered, as it does when everything runs here.
+  FDeferToTurn = Document->PagesOnWorkers();
+  AtTurn([this] { ObjectNumber = FDocument->NewObjectNumber(); });
   FResolution = Document->Resolution();
   FScale = FResolution / 72.0;
   AppendOperator("q");
@@ -85,10 +88,28 @@ void TPDFPage::SetUserSize(int WidthPt, int HeightPt) {
 int TPDFPage::Width() const { return Round32(FWidthPt * FScale); }
 int TPDFPage::Height() const { return Round32(FHeightPt * FScale); }
 
+void TPDFPage::AtTurn(std::function<void()> Work) {
+  if (FDeferToTurn)
+    FTurnWork.push_back(std::move(Work));
+  else
+    Work();
+}
+
+void TPDFPage::TakeTurn() {
+  FDeferToTurn = false;
+  std::vector<std::function<void()>> Work;
+  Work.swap(FTurnWork);
+  for (const auto& W : Work) W();
+}
+
 TPDFActionAnnotation* TPDFPage::AddURLLink(const TRect& Rect, const std::string& URL) {
   // Refuse before anything is registered: a link without a target would be written as "/URI ()".
   if (URL.empty()) throw TPDFException("URL cannot be empty");
   if (IsScriptOrDataTarget(URL)) return nullptr;
+  if (FDeferToTurn) {
+    AtTurn([this, Rect, URL] { AddURLLink(Rect, URL); });
+    return nullptr;
+  }
   TPDFActionAnnotation* Link = TPDFActionAnnotation::Create(this);
   Link->SetBox(Rect);
   auto Action = std::make_unique<TPDFURLAction>();
@@ -100,6 +121,11 @@ TPDFActionAnnotation* TPDFPage::AddURLLink(const TRect& Rect, const std::string&
 }
 
 TPDFActionAnnotation* TPDFPage::AddGoToLink(const TRect& Rect, const std::string& Name) {
+  if (Name.empty()) throw TPDFException("Destination cannot be empty");
+  if (FDeferToTurn) {
+    AtTurn([this, Rect, Name] { AddGoToLink(Rect, Name); });
+    return nullptr;
+  }
   auto Action = std::make_unique<TPDFGoToAction>();
   Action->SetDestination(Name);
   TPDFActionAnnotation* Link = TPDFActionAnnotation::Create(this);
@@ -110,6 +136,10 @@ TPDFActionAnnotation* TPDFPage::AddGoToLink(const TRect& Rect, const std::string
 }
 
 void TPDFPage::AddDestination(const std::string& Name, int X, int Y) {
+  if (FDeferToTurn) {
+    AtTurn([this, Name, X, Y] { AddDestination(Name, X, Y); });
+    return;
+  }
   FDocument->AddDestination(Name, "[" + std::to_string(ObjectNumber) + " 0 R /XYZ " +
                                       std::to_string(Round32(ToPdfX(X))) + " " + std::to_string(Round32(ToPdfY(Y))) +
                                       " null]");
@@ -140,10 +170,21 @@ void TPDFPage::CloseContent() {
 }
 
 void TPDFPage::FinishContent() {
+  FinishContent([this](const std::string& Bytes) { return FDocument->DeflateBytes(Bytes); });
+}
+
+void TPDFPage::FinishContent(TDeflater& Deflater) {
+  FinishContent([&Deflater](const std::string& Bytes) { return Deflater.Compress(Bytes); });
+}
+
+void TPDFPage::FinishContent(const std::function<std::string(const std::string&)>& Deflate) {
   if (FContentFinished) return;
   CloseContent();
   FFinishedLength = FContent.size();
-  FDeflatedContent = FDocument->DeflateBytes(FContent);
+  FDeflatedContent = Deflate(FContent);
+  // The deflater's buffer is sized for the worst case, several times what deflating leaves:
+  // only the bytes themselves wait for the end of the file.
+  FDeflatedContent.shrink_to_fit();
   std::string().swap(FContent);
   FContentFinished = true;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -16,6 +17,7 @@
 
 namespace quillamy {
 
+class TDeflater;
 class TPDFDocument;
 class TPDFResourceObject;
 class TMetafile;
@@ -74,18 +76,30 @@ class TPDFPage {
   // The device the page's metafile is made for: the page's resolution and size.
   TDeviceCaps ReferenceDevice() const;
   int Resolution() const { return FResolution; }
-  // Converts the drawing into content operators and drops the metafile.
+  // Converts the drawing into content operators and drops the metafile: FinishDrawing, then
+  // ConvertDrawing.
   void ClosePage();
+  // Completes the metafile (raising what goes wrong) and takes it from the canvas.
+  void FinishDrawing();
+  // Turns the finished metafile into content operators.
+  void ConvertDrawing();
+  // Pages finished on workers: the work on the document that the page's drawing asked for
+  // (its object number, links and destinations), done on the ordered lane, in page order.
+  void TakeTurn();
   // Ends the content as Save would and keeps it deflated: the pages of a long document wait
   // for the end of the file as compressed bytes only. Drawing on the page afterwards takes the
   // content back (without its last "Q").
   void FinishContent();
+  // The same with a deflater of the caller's (a worker's own).
+  void FinishContent(TDeflater& Deflater);
   void Save();
   void NumberResources();
 
   // ---- links
   // Rect in drawing units; TPDFException "URL cannot be empty" before anything is registered.
   // A javascript:, vbscript: or data: target becomes no action: null, and nothing is added.
+  // While the document finishes pages on workers, a link drawn with the page is made in the
+  // page's turn (TakeTurn), and these answer null.
   TPDFActionAnnotation* AddURLLink(const TRect& Rect, const std::string& URL);
   // A jump to the document's destination Name (TPDFDocument::AddDestination).
   TPDFActionAnnotation* AddGoToLink(const TRect& Rect, const std::string& Name);
@@ -200,6 +214,9 @@ class TPDFPage {
   // Quarter curves from parameter A over D radians, the move only before the first.
   TExtPoint SweepArc(double CX, double CY, double RX, double RY, double A, double D);
   void WriteContentStream();
+  void FinishContent(const std::function<std::string(const std::string&)>& Deflate);
+  // Runs Work now, or in the page's turn while the document finishes pages on workers.
+  void AtTurn(std::function<void()> Work);
   // After a size change: a canvas not yet handed out is replaced by one of the new size.
   void ResizeCanvas();
   void MakeCanvas();
@@ -211,6 +228,12 @@ class TPDFPage {
   int FResolution = 72;
   double FScale = 1;
   std::unique_ptr<TMetafile> FMetafile;
+  // The finished drawing waiting for ConvertDrawing, and its resolution.
+  std::string FDrawing;
+  int FDrawingDpi = 0;
+  bool FDrawingFinished = false;
+  std::vector<std::function<void()>> FTurnWork;
+  bool FDeferToTurn = false;
   std::unique_ptr<TMetafileCanvas> FCanvas;
   bool FCanvasHandedOut = false;
   bool FDrawingBegun = false;

@@ -25,7 +25,7 @@ void TPDFPage::MakeCanvas() {
   FCanvas = std::make_unique<TMetafileCanvas>(*FMetafile, Device);
   // The converter writes a JPEG picture's own data as the page's image.
   FCanvas->SetTakesJpeg(true);
-  FCanvas->ReuseBuffer(std::move(FDocument->SpareMetafileBuffer()));
+  FCanvas->ReuseBuffer(FDocument->TakeSpareMetafileBuffer());
   FCanvasHandedOut = false;
 }
 
@@ -47,19 +47,34 @@ TMetafileCanvas* TPDFPage::HandOutCanvas() {
 void TPDFPage::ResizeCanvas() {
   // A canvas the caller holds stays; nothing has been drawn on one that was not handed out.
   if (!FMetafile || FCanvasHandedOut) return;
-  if (FCanvas) FDocument->SpareMetafileBuffer() = FCanvas->UnusedBuffer();
+  if (FCanvas) FDocument->KeepSpareMetafileBuffer(FCanvas->UnusedBuffer());
   FreeCanvas();
   MakeCanvas();
 }
 
 void TPDFPage::ClosePage() {
+  FinishDrawing();
+  ConvertDrawing();
+}
+
+void TPDFPage::FinishDrawing() {
   if (!FMetafile) return;
   if (FCanvas) FCanvas->Finish();  // completes the metafile, raising what goes wrong
   FCanvas.reset();
+  // The page's metafile is dropped here: its bytes move on to the converter uncopied.
+  FDrawingDpi = FMetafile->GetReferenceDpi();
+  FDrawing = FMetafile->TakeData();
+  FDrawingFinished = true;
+  FMetafile.reset();
+  FCanvasHandedOut = false;
+}
+
+void TPDFPage::ConvertDrawing() {
+  if (!FDrawingFinished) return;
+  FDrawingFinished = false;
   TEMWParser Parser(*this);
-  // The page's metafile is dropped below: its bytes move into the converter uncopied.
-  const int Dpi = FMetafile->GetReferenceDpi();
-  Parser.LoadData(FMetafile->TakeData(), Dpi);
+  Parser.LoadData(std::move(FDrawing), FDrawingDpi);
+  FDrawing = std::string();
   if (Parser.Width() >= 1 && Parser.Height() >= 1) {
     EndText();
     std::string Earlier;
@@ -69,9 +84,7 @@ void TPDFPage::ClosePage() {
     AppendOperator("");
     FContent += Earlier;
   }
-  FDocument->SpareMetafileBuffer() = Parser.TakeData();
-  FMetafile.reset();
-  FCanvasHandedOut = false;
+  FDocument->KeepSpareMetafileBuffer(Parser.TakeData());
 }
 
 }  // namespace quillamy

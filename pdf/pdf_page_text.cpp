@@ -576,12 +576,9 @@ void TPDFPageText::ShowWideTextSpaced(const std::u16string& Text, const std::vec
     for (size_t K = Ch.First; K < Ch.First + Ch.Units; ++K) A += K < Advances.size() ? Advances[K] : 0;
     W += A;
     const std::string& Fallback = FallbackFamily(C);
-    bool Unicode = Fallback.empty() ? NeedsUnicode(C) : true;
-    // Inside text of the face's Unicode font, a character the simple font could show stays in
-    // it when the face has it: switching fonts costs more than the glyph.
-    if (!Unicode && FFontMode && FFallback.empty() && FFont && FFont->IsUnicode && !FPage.FontNeedsSelection &&
-        FFont->HasGlyph(C))
-      Unicode = true;
+    // Each character in the font its need asks for: a character the simple font can show
+    // leaves the Unicode font (one byte of content instead of four hexadecimal digits).
+    const bool Unicode = Fallback.empty() ? NeedsUnicode(C) : true;
     if (FontChanges(Unicode, Fallback)) SelectFont(Unicode, Fallback);
     TPositionedRun& Run = CurrentRun();
     if (Unicode && FFont->IsUnicode) {

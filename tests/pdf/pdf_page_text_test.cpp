@@ -89,6 +89,25 @@ TEST_F(PageText, MixedScriptsAlternateRuns) {
   EXPECT_EQ(Shows[5], "(cd) Tj");
 }
 
+// Spaced text selects the font character by character: after Cyrillic in the composite font,
+// a space and Latin letters go back to the simple font, and the text reads the same.
+TEST_F(PageText, SpacedTextLeavesTheUnicodeFontForCharactersTheSimpleFontShows) {
+  Text->SetActiveFont("Arial", {}, 10, 0);
+  Text->WideExtTextOut(u"\u0416\u0417 ab", {7, 7, 3, 6, 6}, 0, 0, 0);
+  Text.reset();
+  std::vector<std::string> Shows;
+  for (const std::string& L : Page->Content())
+    if (L.ends_with(" Tf") || L.ends_with(" TJ")) Shows.push_back(L);
+  ASSERT_EQ(Shows.size(), 4u) << ::testing::PrintToString(Shows);
+  EXPECT_TRUE(Shows[1].starts_with("[<")) << Shows[1];
+  EXPECT_NE(Shows[2], Shows[0]);
+  EXPECT_EQ(Shows[3].find('<'), std::string::npos) << Shows[3];
+  EXPECT_NE(Shows[3].find("ab"), std::string::npos) << Shows[3];
+  Doc.EndDoc();
+  EXPECT_EQ(testing::RunTool("pdftotext " + testing::Quote(Path("text.pdf")) + " -").Output.substr(0, 7),
+            "\u0416\u0417 ab");
+}
+
 TEST_F(PageText, Decorations) {
   Text->SetActiveFont("Helvetica", fsUnderline, 10, 0);
   Text->TextOut("ab", 0, 0, 0);
@@ -234,11 +253,13 @@ TEST_F(PageText, JustifiedLinesWidenTheirSpacesByWordSpacing) {
   std::vector<std::string> Shown;
   for (const std::string& L : C)
     if (L.ends_with(" TJ") || L.ends_with(" Tw")) Shown.push_back(L);
+  // The widened space between the Cyrillic letters is shown in the simple font, where the
+  // word spacing in effect (1.5) widens it: no adjustment is needed.
   EXPECT_EQ(Shown, (std::vector<std::string>{"1.5 Tw", "[(Publish every word)-150( here)] TJ", "0 Tw",
                                              "[(Set as it comes)] TJ", "1.5 Tw", "[(Inside a save)] TJ", "1.5 Tw",
-                                             "[(After the restore)] TJ", Shown.back()}))
+                                             "[(After the restore)] TJ", "[<03C703C7>] TJ", "[( )] TJ",
+                                             "[<03C7>] TJ"}))
       << ::testing::PrintToString(C);
-  EXPECT_NE(Shown.back().find(">-150<"), std::string::npos) << Shown.back();
   Text.reset();
   Doc.EndDoc();
   ExpectQpdfClean(Path("text.pdf"));

@@ -1,0 +1,57 @@
+// TPageWorkers: the threads that finish the pages of one PDF generation while the caller
+// draws the next ones. Converting a page's metafile touches what the whole document shares
+// (fonts and the widths they settle, images, object numbers), and the file must come out the
+// same whatever the timing, so conversions run one at a time in page order on one lane; what
+// depends on the page alone (deflating its content) runs on a pool beside it.
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace quillamy {
+
+class TDeflater;
+
+class TPageWorkers {
+ public:
+  // Threads >= 2: one ordered lane and Threads - 1 pool threads. Backlog: how many ordered
+  // jobs may wait before Ordered blocks the caller (each holds a page's drawing).
+  TPageWorkers(int Threads, int Backlog);
+  // Waits for every job; an error not yet raised by Wait is dropped.
+  ~TPageWorkers();
+  TPageWorkers(const TPageWorkers&) = delete;
+  TPageWorkers& operator=(const TPageWorkers&) = delete;
+
+  // Runs Job after every ordered job submitted before it, one at a time. Raises the error of
+  // a job that failed instead of taking more work.
+  void Ordered(std::function<void()> Job);
+  // Runs Job on a pool thread, with that thread's own deflater. May be called from a job.
+  void Parallel(std::function<void(TDeflater&)> Job);
+  // Waits until every job submitted so far has finished, then raises the first error a job
+  // raised (jobs after a failure are skipped).
+  void Wait();
+
+ private:
+  void RunLane();
+  void RunPool();
+  // Runs Job, keeping its error; nothing runs once a job has failed.
+  void Guarded(const std::function<void()>& Job);
+
+  std::mutex FLock;
+  std::condition_variable FLaneWork, FPoolWork, FIdle, FRoom;
+  std::deque<std::function<void()>> FOrdered;
+  std::deque<std::function<void(TDeflater&)>> FPool;
+  int FBusy = 0;  // jobs taken from a queue and not finished
+  int FBacklog;
+  bool FStopping = false;
+  std::exception_ptr FError;
+  std::vector<std::thread> FThreads;
+};
+
+}  // namespace quillamy

@@ -1,0 +1,118 @@
+// Pages finished on worker threads: the lane keeps its order beside the pool, a failed job
+// ends the work, and a document comes out the same byte for byte with one thread and with
+// several. These tests also run under ThreadSanitizer (scripts/tsan.sh).
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+#include "pdf/compression_stream.h"
+#include "pdf/page_workers.h"
+#include "pdf/pdf_document.h"
+#include "platform/base/exceptions.h"
+#include "platform/base/random.h"
+#include "platform/base/streams.h"
+#include "platform/graphics/bitmap.h"
+#include "platform/graphics/metafile_canvas.h"
+#include "tests/pdf/pdf_test_support.h"
+#include "tools/pdf_samples/metafile_samples.h"
+
+namespace quillamy {
+namespace {
+
+TEST(PageWorkers, OrderedJobsRunInTurnWhilePoolJobsRunBeside) {
+  std::vector<int> Order;
+  std::atomic<int> Deflated{0};
+  {
+    TPageWorkers Workers(4, 3);
+    for (int I = 0; I < 60; ++I)
+      Workers.Ordered([&, I] {
+        Order.push_back(I);
+        Workers.Parallel([&](TDeflater& D) {
+          if (!D.Compress("page").empty()) ++Deflated;
+        });
+      });
+    Workers.Wait();
+    EXPECT_EQ(Deflated.load(), 60);
+  }
+  ASSERT_EQ(Order.size(), 60u);
+  for (int I = 0; I < 60; ++I) EXPECT_EQ(Order[I], I);
+}
+
+TEST(PageWorkers, AFailedJobIsRaisedAndNoMoreWorkIsTaken) {
+  TPageWorkers Workers(3, 2);
+  std::atomic<int> After{0};
+  Workers.Ordered([] { throw TPDFException("Out of range"); });
+  EXPECT_THROW(Workers.Wait(), TPDFException);
+  EXPECT_THROW(Workers.Ordered([&] { ++After; }), TPDFException);
+  Workers.Parallel([&](TDeflater&) { ++After; });
+  EXPECT_THROW(Workers.Wait(), TPDFException);
+  EXPECT_EQ(After.load(), 0);
+}
+
+TEST(PageWorkers, JobsAreOneToSixtyFourAndFixedWhileGenerating) {
+  TPDFDocument D;
+  for (int Bad : {0, -1, TPDFDocument::MaxJobs + 1}) EXPECT_THROW(D.SetJobs(Bad), TPDFException) << Bad;
+  D.SetJobs(TPDFDocument::MaxJobs);
+  EXPECT_EQ(D.Jobs(), TPDFDocument::MaxJobs);
+}
+
+class PageWorkersDocument : public testing::TPdfTest {
+ protected:
+  // Twelve pages of shapes, text in several faces and sizes (each size settles widths of
+  // its own, first come first served), Cyrillic, a picture, links drawn and detected and
+  // destinations; always the same file name, clock and random numbers.
+  std::string Make(int Jobs, bool Compress = true, bool OnePass = false) {
+    SetRandomGenerator(std::make_unique<TSeededRandomGenerator>(20261213));
+    TPDFDocument D;
+    D.SetFileName("pages.pdf");
+    D.SetResolution(96);
+    D.Compression = Compress ? ctFlate : ctNone;
+    D.SetOnePass(OnePass);
+    D.SetJobs(Jobs);
+    TBitmap Picture(3, 2);
+    for (int Y = 0; Y < 2; ++Y)
+      for (int X = 0; X < 3; ++X) Picture.Pixels().SetPixel(X, Y, X == Y ? ColorToRGB(clRed) : ColorToRGB(clNavy));
+    D.BeginDoc();
+    EXPECT_EQ(D.PagesOnWorkers(), Jobs > 1 && !OnePass);
+    constexpr int Pages = 12;
+    for (int N = 0; N < Pages; ++N) {
+      TPDFPage& Page = *D.CurrentPage();
+      TMetafileCanvas& C = *D.GetCanvas();
+      if (N % 3 != 1) DrawMetafileShapes(C);
+      DrawMetafileText(C);
+      C.Font().SetName(N % 2 ? "Times New Roman" : "Arial");
+      C.Font().SetSize(9 + N % 4);
+      C.TextOut(40, 700, "Page " + std::to_string(N + 1) + " of the run, see http://example.org/" + std::to_string(N));
+      C.TextOutW(40, 730, u"\u0421\u0442\u0440\u0430\u043d\u0438\u0446\u0430 and more text");
+      if (N % 4 == 2) C.StretchDraw(TRect{300, 40, 360, 80}, Picture);
+      Page.AddURLLink(TRect{40, 760, 200, 780}, "https://example.org/page/" + std::to_string(N));
+      Page.AddDestination("page" + std::to_string(N), 40, 40);
+      if (N > 0) Page.AddGoToLink(TRect{40, 790, 200, 810}, "page" + std::to_string(N - 1));
+      if (N + 1 < Pages) D.NewPage();
+    }
+    D.EndDoc();
+    EXPECT_FALSE(D.PagesOnWorkers());
+    return ReadFileBytes(Path("pages.pdf"));
+  }
+};
+
+TEST_F(PageWorkersDocument, OneThreadAndSeveralWriteTheSameFile) {
+  for (const bool Compress : {true, false}) {
+    const std::string One = Make(1, Compress);
+    ExpectQpdfClean(Path("pages.pdf"));
+    if (!Compress) {
+      EXPECT_NE(One.find("/URI"), std::string::npos);
+    }
+    for (const int Jobs : {2, 4, 8}) EXPECT_TRUE(Make(Jobs, Compress) == One) << Jobs << " threads, compressed " << Compress;
+  }
+}
+
+TEST_F(PageWorkersDocument, OnePassUsesNoWorkers) {
+  const std::string One = Make(1, true, true);
+  EXPECT_TRUE(Make(4, true, true) == One);
+}
+
+}  // namespace
+}  // namespace quillamy

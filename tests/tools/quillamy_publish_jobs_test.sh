@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Pages finished on several threads give the very file one thread gives (compared with
+# scripts/compare_pdfs.sh, which blanks the dates and the file identifier): every sample, a
+# long table and a LibreOffice-written RTF of several pages. A --jobs value that is not a
+# number of threads from 1 to 64 is refused with exit status 2.
+set -u
+tool="$1"
+root="$2"
+dir="$(mktemp -d)"
+trap 'rm -rf "$dir"' EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+export XDG_CONFIG_HOME="$dir/config"
+
+{ printf '<html><body><table border="1">\n'
+  for r in $(seq 1 150); do
+    printf '<tr><td>row %d</td><td>http://example.org/%d</td><td>\xd0\x96\xd1\x83\xd1\x80\xd0\xbd\xd0\xb0\xd0\xbb %d</td><td>more words in a cell</td></tr>\n' "$r" "$r" "$r"
+  done
+  printf '</table></body></html>\n'; } > "$dir/table.html"
+
+for input in "$root"/samples/*.rvf "$dir/table.html" "$root/bench/data/libreoffice_chapters.rtf"; do
+  name="$(basename "$input")"
+  "$tool" --jobs 1 "$input" -o "$dir/one.pdf" > /dev/null 2> "$dir/err.txt" || fail "$name, one thread: $(cat "$dir/err.txt")"
+  for jobs in 2 5; do
+    "$tool" --jobs "$jobs" "$input" -o "$dir/more.pdf" > /dev/null 2> "$dir/err.txt" ||
+      fail "$name, $jobs threads: $(cat "$dir/err.txt")"
+    sh "$root/scripts/compare_pdfs.sh" -n 20 "$dir/one.pdf" "$dir/more.pdf" || fail "$name differs with $jobs threads"
+  done
+done
+pages="$(pdfinfo "$dir/one.pdf" | awk '/^Pages:/ {print $2}')"
+[ "${pages:-0}" -ge 3 ] || fail "the LibreOffice RTF has $pages pages"
+
+for bad in 0 65 -1 two 3x ""; do
+  "$tool" --jobs "$bad" "$root/samples/tables.rvf" -o "$dir/bad.pdf" > /dev/null 2> "$dir/err.txt"
+  status=$?
+  [ "$status" -eq 2 ] || fail "--jobs '$bad' gave status $status"
+  grep -q -- '--jobs needs a number of threads from 1 to 64' "$dir/err.txt" || fail "--jobs '$bad': $(cat "$dir/err.txt")"
+done
+"$tool" "$root/samples/tables.rvf" -o "$dir/bad.pdf" --jobs > /dev/null 2> "$dir/err.txt"
+[ "$?" -eq 2 ] && grep -q -- '--jobs needs a number' "$dir/err.txt" || fail "--jobs without a value: $(cat "$dir/err.txt")"
+echo "PASS"
