@@ -254,10 +254,13 @@ void TPDFDocument::NewPage() {
 void TPDFDocument::HandOver(bool Deflate) {
   TPDFPage* Page = FCurrentPage;
   Page->FinishDrawing();
-  FWorkers->Ordered([this, Page, Deflate] {
+  // The job keeps the workers' address: Reset empties FWorkers before the workers' end waits
+  // for the job that runs.
+  TPageWorkers* Workers = FWorkers.get();
+  Workers->Ordered([Workers, Page, Deflate] {
     Page->TakeTurn();
     Page->ConvertDrawing();
-    if (Deflate) FWorkers->Parallel([Page](TDeflater& Deflater) { Page->FinishContent(Deflater); });
+    if (Deflate) Workers->Parallel([Page](TDeflater& Deflater) { Page->FinishContent(Deflater); });
   });
 }
 

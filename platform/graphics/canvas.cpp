@@ -377,12 +377,14 @@ int64_t TCanvas::DrawTextW(int32_t X, int32_t Y, uint32_t Options, const TRect* 
 
 int64_t TCanvas::DrawShapedText(TPoint P, uint32_t Options, const TRect* Rect, const std::u16string& Text,
                                 const int32_t* Dx, bool RightToLeft) {
+  // A metafile's advances can be anything: positions are kept within 32 bits.
+  auto Clamp32 = [](int64_t V) { return static_cast<int32_t>(std::clamp<int64_t>(V, INT32_MIN, INT32_MAX)); };
   TShapedText Shaped;
   ShapeText(CurrentFont(), Text, RightToLeft, State_.CharExtra, Shaped);
   std::vector<int32_t> Adv;
   if (Dx) {
     Adv.assign(Dx, Dx + Text.size());
-    for (int32_t& A : Adv) A += State_.CharExtra;
+    for (int32_t& A : Adv) A = Clamp32(int64_t(A) + State_.CharExtra);
   } else {
     Adv = Shaped.CharAdvances;
   }
@@ -395,7 +397,7 @@ int64_t TCanvas::DrawShapedText(TPoint P, uint32_t Options, const TRect* Rect, c
   // to the right or the centre is drawn from its left end.
   const uint32_t SavedAlign = State_.TextAlign;
   if ((SavedAlign & TA_CENTER) != TA_LEFT) {
-    P.X -= static_cast<int32_t>((SavedAlign & TA_CENTER) == TA_CENTER ? W / 2 : W);
+    P.X = Clamp32(int64_t(P.X) - ((SavedAlign & TA_CENTER) == TA_CENTER ? W / 2 : W));
     State_.TextAlign = (SavedAlign & ~TA_CENTER) | TA_LEFT;
   }
   State_.TextAlign &= ~TA_UPDATECP;
@@ -454,7 +456,7 @@ int64_t TCanvas::DrawShapedText(TPoint P, uint32_t Options, const TRect* Rect, c
       const int32_t Extra = State_.CharExtra;
       State_.CharExtra = 0;
       GlyphSource_ = &Source;
-      DoTextOut({P.X + Placed[G].X, P.Y + Placed[G].Y}, Flags, Rect, Glyphs, GlyphDx);
+      DoTextOut({Clamp32(int64_t(P.X) + Placed[G].X), Clamp32(int64_t(P.Y) + Placed[G].Y)}, Flags, Rect, Glyphs, GlyphDx);
       GlyphSource_ = nullptr;
       State_.CharExtra = Extra;
     }
