@@ -16,6 +16,23 @@ namespace quillamy {
 
 // ---- what the print component and the report helper share ----
 
+TCustomRVPrint::~TCustomRVPrint() {
+  // A notice may take other notices back; each runs from a list of its own.
+  auto Notices = std::move(FreeNotices_);
+  FreeNotices_.clear();
+  for (auto& [Watcher, Notice] : Notices)
+    if (Notice) Notice();
+}
+
+void TCustomRVPrint::AddFreeNotification(const TObject* Watcher, std::function<void()> Notice) {
+  RemoveFreeNotification(Watcher);
+  FreeNotices_.emplace_back(Watcher, std::move(Notice));
+}
+
+void TCustomRVPrint::RemoveFreeNotification(const TObject* Watcher) {
+  std::erase_if(FreeNotices_, [Watcher](const auto& N) { return N.first == Watcher; });
+}
+
 void TCustomRVPrint::NoteLayout() {
   const TRVItemList& Items = PrintableData().Items();
   LayoutItems_ = &Items;

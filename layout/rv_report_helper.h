@@ -8,6 +8,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "layout/rv_printable_data.h"
 #include "model/rv_background.h"
@@ -31,7 +33,10 @@ using TRVPrintComponentEvent =
 // and the settings kept by the printable data.
 class TCustomRVPrint {
  public:
-  virtual ~TCustomRVPrint() = default;
+  TCustomRVPrint() = default;
+  TCustomRVPrint(const TCustomRVPrint&) = delete;
+  TCustomRVPrint& operator=(const TCustomRVPrint&) = delete;
+  virtual ~TCustomRVPrint();
   virtual TCustomMainPtblRVData& PrintableData() = 0;
 
   int GetPagesCount() {
@@ -80,6 +85,11 @@ class TCustomRVPrint {
     return true;
   }
 
+  // Notice runs once when the component is destroyed (a preview showing its pages lets go of
+  // it); a watcher that goes first takes its notice back.
+  void AddFreeNotification(const TObject* Watcher, std::function<void()> Notice);
+  void RemoveFreeNotification(const TObject* Watcher);
+
   bool PreviewCorrection = true;
   TRVPrintComponentEvent OnPrintComponent;
 
@@ -108,6 +118,7 @@ class TCustomRVPrint {
  private:
   const TRVItemList* LayoutItems_ = nullptr;
   uint64_t LayoutVersion_ = 0;
+  std::vector<std::pair<const TObject*, std::function<void()>>> FreeNotices_;
 };
 
 // The report's data: owns its items, or shares those of another document, answers for the

@@ -88,6 +88,12 @@ int32_t THeadlessWindowHost::SetScrollPos(TScrollBarKind Bar, int32_t Pos) {
   return B.Info.Pos;
 }
 
+TSize THeadlessWindowHost::WindowSize() const {
+  const int32_t Frame = Border ? 2 * FrameWidth : 0;
+  return {Width_ + Frame + (ScrollBarVisible(sbVertical) ? ScrollBarExtent : 0),
+          Height_ + Frame + (ScrollBarVisible(sbHorizontal) ? ScrollBarExtent : 0)};
+}
+
 bool THeadlessWindowHost::ScrollBarVisible(TScrollBarKind Bar) const {
   const TBar& B = Bars_[Bar];
   return B.Shown && (ScrollBarNeeded(B.Info) || B.Info.DisableNoScroll);

@@ -50,6 +50,10 @@ class THeadlessWindowHost : public TWindowHost {
   TScrollInfo GetScrollInfo(TScrollBarKind Bar) const override { return Bars_[Bar].Info; }
   void ShowScrollBar(TScrollBarKind Bar, bool Show) override { Bars_[Bar].Shown = Show; }
   void SetScrollBarOnLeft(bool Value) override { ScrollBarOnLeft = Value; }
+  // The client area, a frame of FrameWidth on each side when there is a border, and the bars
+  // shown, each ScrollBarExtent thick.
+  TSize WindowSize() const override;
+  TSize ScrollArrowSize() const override { return {ScrollBarExtent, ScrollBarExtent}; }
   void SetBorder(bool Value) override { Border = Value; }
   void CreateCaret(int32_t Width, int32_t Height) override;
   void SetCaretPos(int32_t X, int32_t Y) override { CaretPos = {X, Y}; }
@@ -115,6 +119,8 @@ class THeadlessWindowHost : public TWindowHost {
   std::optional<int> WheelScrollLines = 3;
   bool ScrollBarOnLeft = false;
   bool Border = false;
+  int32_t FrameWidth = 2;
+  int32_t ScrollBarExtent = 17;
   // The last drag started and the effect the simulated target answers.
   std::optional<TDataObject> LastDrag;
   uint32_t DragResult = DROPEFFECT_NONE;

@@ -212,6 +212,10 @@ class TWindowHost {
   virtual void ShowScrollBar(TScrollBarKind Bar, bool Show) = 0;
   // The vertical bar on the left (right-to-left controls).
   virtual void SetScrollBarOnLeft(bool Value) { (void)Value; }
+  // The window's outer size: the client area with the frame and the bars shown.
+  virtual TSize WindowSize() const { return {ClientWidth(), ClientHeight()}; }
+  // The width of a horizontal bar's arrow and the height of a vertical bar's arrow.
+  virtual TSize ScrollArrowSize() const { return {0, 0}; }
   // A frame around the client area.
   virtual void SetBorder(bool Value) { (void)Value; }
 

@@ -11,7 +11,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QToolTip>
+#include <QPixmap>
 #include <QScrollBar>
+#include <QStyle>
 #include <QStyleHints>
 #include <QTimerEvent>
 #include <QWheelEvent>
@@ -122,6 +124,24 @@ Qt::CursorShape ShapeOf(THostCursor Cursor) {
     case -22: return Qt::SizeAllCursor;
     default: return Qt::ArrowCursor;
   }
+}
+
+// The print preview's zoom cursors (102 zoom in, 103 zoom out): a magnifying glass with a
+// plus or a minus, the hot spot at the glass's centre.
+QCursor ZoomCursor(bool In) {
+  QPixmap Glass(32, 32);
+  Glass.fill(Qt::transparent);
+  QPainter P(&Glass);
+  P.setRenderHint(QPainter::Antialiasing);
+  for (const auto& [Colour, Width] : {std::pair{Qt::white, 5}, std::pair{Qt::black, 2}}) {
+    P.setPen(QPen(Colour, Width, Qt::SolidLine, Qt::RoundCap));
+    P.drawEllipse(QPointF(12, 12), 8, 8);
+    P.drawLine(QPointF(18, 18), QPointF(28, 28));
+    P.drawLine(QPointF(8, 12), QPointF(16, 12));
+    if (In) P.drawLine(QPointF(12, 8), QPointF(12, 16));
+  }
+  P.end();
+  return QCursor(Glass, 12, 12);
 }
 
 uint32_t EffectsOf(Qt::DropActions A) {
@@ -364,6 +384,11 @@ void TQtWindowHost::SetScrollBarOnLeft(bool Value) {
   viewport()->setLayoutDirection(Qt::LeftToRight);
 }
 
+TSize TQtWindowHost::ScrollArrowSize() const {
+  const int Extent = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+  return {Extent, Extent};
+}
+
 void TQtWindowHost::SetBorder(bool Value) {
   setFrameShape(Value ? QFrame::StyledPanel : QFrame::NoFrame);
   setFrameShadow(QFrame::Sunken);
@@ -442,7 +467,12 @@ void TQtWindowHost::timerEvent(QTimerEvent* E) {
   QAbstractScrollArea::timerEvent(E);
 }
 
-void TQtWindowHost::SetCursor(THostCursor Cursor) { viewport()->setCursor(ShapeOf(Cursor)); }
+void TQtWindowHost::SetCursor(THostCursor Cursor) {
+  if (Cursor == 102 || Cursor == 103)
+    viewport()->setCursor(ZoomCursor(Cursor == 102));
+  else
+    viewport()->setCursor(ShapeOf(Cursor));
+}
 void TQtWindowHost::SetCapture() { viewport()->grabMouse(); }
 void TQtWindowHost::ReleaseCapture() {
   if (HasCapture()) viewport()->releaseMouse();

@@ -55,6 +55,8 @@ class TQtWindowHost : public QAbstractScrollArea, public TWindowHost {
   TScrollInfo GetScrollInfo(TScrollBarKind Bar) const override { return Bars_[Bar].Info; }
   void ShowScrollBar(TScrollBarKind Bar, bool Show) override;
   void SetScrollBarOnLeft(bool Value) override;
+  TSize WindowSize() const override { return {width(), height()}; }
+  TSize ScrollArrowSize() const override;
   void SetBorder(bool Value) override;
   void CreateCaret(int32_t Width, int32_t Height) override;
   void SetCaretPos(int32_t X, int32_t Y) override;
