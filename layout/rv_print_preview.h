@@ -108,6 +108,11 @@ class TCustomRVPrintPreview : public TRVScroller {
 
   // TWindowClient.
   void HostPaint(TCanvas& Canvas, const TRect& Rect) override;
+  // The preview wants the arrows only: Tab moves on to the next control of its window.
+  bool HostWantsTab(TShiftState Shift) override {
+    (void)Shift;
+    return false;
+  }
 
  protected:
   int32_t GetDefSmallStep() const override { return 1; }

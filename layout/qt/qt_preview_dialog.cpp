@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QKeyEvent>
@@ -119,6 +120,9 @@ TQtPreviewDialog::TQtPreviewDialog(QPrinter* Printer, QWidget* Parent, TRVMessag
       ZoomBox_->addItem(ModeIcon(Item.ImageIndex == 4), Q(Item.Text));
   }
   ZoomBox_->setMaxVisibleItems(Form_.cmb1DropDownCount);
+  // The box has the focus for its line edit and passes it keys without their filters: both
+  // are watched.
+  ZoomBox_->installEventFilter(this);
   ZoomBox_->lineEdit()->installEventFilter(this);
   connect(ZoomBox_, &QComboBox::activated, this, [this](int Index) {
     Run([this, Index] {
@@ -209,8 +213,14 @@ void TQtPreviewDialog::ShowState() {
 }
 
 bool TQtPreviewDialog::eventFilter(QObject* Watched, QEvent* Event) {
-  const QEvent::Type Type = Event->type();
-  if (Watched == ZoomBox_->lineEdit()) {
+  QEvent::Type Type = Event->type();
+  // The focus leaving the window (for a message box, a menu, another program) is no exit from
+  // a box: its handler would run again behind the message box it shows.
+  if (Type == QEvent::FocusOut) {
+    const Qt::FocusReason Reason = static_cast<QFocusEvent*>(Event)->reason();
+    if (Reason == Qt::ActiveWindowFocusReason || Reason == Qt::PopupFocusReason) Type = QEvent::None;
+  }
+  if (Watched == ZoomBox_ || Watched == ZoomBox_->lineEdit()) {
     if (Type == QEvent::KeyPress) {
       uint16_t Key = static_cast<QKeyEvent*>(Event)->key() == Qt::Key_Return ||
                              static_cast<QKeyEvent*>(Event)->key() == Qt::Key_Enter
@@ -223,13 +233,12 @@ bool TQtPreviewDialog::eventFilter(QObject* Watched, QEvent* Event) {
         });
         return Key == 0;
       }
-    } else if (Type == QEvent::FocusOut) {
-      // Leaving for the box's own list is no exit.
-      if (!ZoomBox_->view()->isVisible())
-        Run([this] {
-          Form_.cmb1Text = S(ZoomBox_->currentText());
-          Form_.cmb1Exit();
-        });
+    } else if (Type == QEvent::FocusOut && !ZoomBox_->view()->isVisible()) {
+      // (Leaving for the box's own list is no exit either.)
+      Run([this] {
+        Form_.cmb1Text = S(ZoomBox_->currentText());
+        Form_.cmb1Exit();
+      });
     }
   } else if (Watched == PageNo_) {
     if (Type == QEvent::KeyPress) {

@@ -78,8 +78,9 @@ struct TDialog {
       }
     };
     QTimer::singleShot(0, Answer);
+    // The box has the keyboard focus for its line edit.
     QKeyEvent Enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-    QApplication::sendEvent(Edit, &Enter);
+    QApplication::sendEvent(Dialog.ZoomBox(), &Enter);
     Settle();
     return Boxes;
   }
@@ -162,6 +163,51 @@ TEST(QtPreviewDialog, TheZoomBoxTakesPercentsAndModesAndRefusesOthers) {
   emit D.Dialog.ZoomBox()->activated(4);
   Settle();
   EXPECT_EQ(P.GetZoomPercent(), 50);
+}
+
+// Leaving the zoom box enters what it holds, once, however many message boxes that shows;
+// Tab leaves the preview for the next control.
+TEST(QtPreviewDialog, LeavingTheZoomBoxEntersIt) {
+  TDialog D;
+  D.Dialog.activateWindow();
+  QApplication::setActiveWindow(&D.Dialog);
+  Settle();
+  QLineEdit* Edit = D.Dialog.ZoomBox()->lineEdit();
+  Edit->setFocus(Qt::TabFocusReason);
+  Settle();
+  ASSERT_TRUE(Edit->hasFocus());
+  Edit->setText(QStringLiteral("150"));
+  D.Dialog.PageNoEdit()->setFocus(Qt::TabFocusReason);
+  Settle();
+  EXPECT_EQ(D.Dialog.Form().rvpp().GetZoomPercent(), 150);
+
+  int Boxes = 0;
+  Edit->setFocus(Qt::TabFocusReason);
+  Settle();
+  Edit->setText(QStringLiteral("x"));
+  // Answers every message box that shows while the focus moves on.
+  QTimer Answerer;
+  QObject::connect(&Answerer, &QTimer::timeout, [&] {
+    if (auto* Box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      ++Boxes;
+      Box->button(QMessageBox::Ok)->click();
+    }
+  });
+  Answerer.start(0);
+  D.Dialog.PageNoEdit()->setFocus(Qt::TabFocusReason);
+  for (int I = 0; I < 10; ++I) Settle();
+  Answerer.stop();
+  EXPECT_EQ(Boxes, 1);
+  EXPECT_EQ(D.Dialog.Form().rvpp().GetZoomPercent(), 150);
+
+  QApplication::setActiveWindow(&D.Dialog);  // back from the message box
+  D.Dialog.PreviewWindow().setFocus(Qt::TabFocusReason);
+  Settle();
+  ASSERT_TRUE(D.Dialog.PreviewWindow().hasFocus());
+  QKeyEvent Tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+  QApplication::sendEvent(&D.Dialog.PreviewWindow(), &Tab);
+  Settle();
+  EXPECT_FALSE(D.Dialog.PreviewWindow().hasFocus());
 }
 
 TEST(QtPreviewDialog, PrintClosesWithOk) {
