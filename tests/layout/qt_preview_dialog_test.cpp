@@ -7,6 +7,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QPageLayout>
+#include <QPrinter>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,6 +29,7 @@
 #include "platform/graphics/metafile.h"
 #include "platform/graphics/raster_canvas.h"
 #include "platform/host/recording_printer.h"
+#include "platform/qt/qt_printer.h"
 #include "platform/qt/qt_window_host.h"
 
 // Qt's font database keeps what fontconfig hands it until the process ends.
@@ -208,6 +212,50 @@ TEST(QtPreviewDialog, LeavingTheZoomBoxEntersIt) {
   QApplication::sendEvent(&D.Dialog.PreviewWindow(), &Tab);
   Settle();
   EXPECT_FALSE(D.Dialog.PreviewWindow().hasFocus());
+}
+
+// Without a page-setup command the button runs Qt's page setup of the printer, on the print
+// component's margins; what it accepts is paginated again, and the printer keeps its own border.
+TEST(QtPreviewDialog, PageSetupRunsTheToolkitsPageSetup) {
+  App();
+  QPrinter Printer(QPrinter::HighResolution);
+  Printer.setOutputFormat(QPrinter::PdfFormat);
+  const QMarginsF Border = Printer.pageLayout().margins(QPageLayout::Millimeter);
+  TQtPrinter Device(Printer);
+  TLayoutDoc Doc{96, 300};
+  for (int I = 0; I < 20; ++I) Doc.Data->AddTextRaw("line", 0, 0, 0);
+  TRVPrint Print(&Device);
+  Print.AssignSource(*Doc.Data, *Doc.Style, 0, 0, 0, 0);
+  ASSERT_GE(Print.FormatPages(), 1);
+  TQtPreviewDialog Dialog(&Printer);
+  Dialog.Form().ShowPagesOf(&Print);
+  Dialog.ShowState();
+  Dialog.show();
+  Settle();
+  ASSERT_TRUE(Dialog.PageSetupAction()->isEnabled());
+  const int Counter = Print.FormatCounter();
+  std::vector<double> Shown;
+  QTimer::singleShot(0, [&] {
+    auto* Setup = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(Setup, nullptr);
+    for (QDoubleSpinBox* Box : Setup->findChildren<QDoubleSpinBox*>())
+      if (Box->objectName() == QStringLiteral("leftMargin")) {
+        Shown.push_back(Box->value());
+        Box->setValue(Box->value() + 15);
+      }
+    Setup->accept();
+  });
+  Dialog.PageSetupAction()->trigger();
+  Settle();
+  // The box showed the component's 20 millimetres (in the dialog's unit, a positive value).
+  ASSERT_EQ(Shown.size(), 1u);
+  EXPECT_GT(Shown[0], 0);
+  EXPECT_EQ(Print.LeftMarginMM, 35);
+  EXPECT_EQ(Print.TopMarginMM, 20);
+  EXPECT_EQ(Print.FormatCounter(), Counter + 1);
+  const QMarginsF After = Printer.pageLayout().margins(QPageLayout::Millimeter);
+  EXPECT_NEAR(After.left(), Border.left(), 0.01);
+  EXPECT_NEAR(After.top(), Border.top(), 0.01);
 }
 
 TEST(QtPreviewDialog, PrintClosesWithOk) {
