@@ -13,7 +13,6 @@
 #include "model/rv_font_info.h"
 #include "model/rv_str_funcs.h"
 #include "model/rv_style.h"
-#include "platform/base/code_pages.h"
 
 namespace quillamy {
 
@@ -89,11 +88,7 @@ void TRVLiveSpellingThread::Execute() {
 
 void TRVLiveSpellingThread::CheckJob(const TJob& Job, TCustomViruZovi* Sender,
                                      const TCustomViruZovi::TSpellingCheckEvent& Handler, TResult& Result) {
-  auto OffsetOf = [&Job](size_t Index) {
-    return Job.Offsets.empty() ? static_cast<int32_t>(Index) + 1
-                               : (Index < Job.Offsets.size() ? Job.Offsets[Index]
-                                                             : Job.Offsets.back() + 1);
-  };
+  auto OffsetOf = [&Job](size_t Index) { return RVItemOffsetOf(Job.Offsets, Index); };
   auto IsMarked = [&](size_t Index) {
     const int32_t Offs = OffsetOf(Index);
     return std::any_of(Job.Marks.begin(), Job.Marks.end(),
@@ -297,38 +292,11 @@ void TRVLiveSpellingThread::ApplyRestartPosition() {
   }
 }
 
-int32_t TRVLiveSpellingThread::ItemOffset(size_t Index) const {
-  if (ItemOffsets_.empty()) return static_cast<int32_t>(Index) + 1;
-  return Index < ItemOffsets_.size() ? ItemOffsets_[Index] : ItemOffsets_.back() + 1;
-}
+int32_t TRVLiveSpellingThread::ItemOffset(size_t Index) const { return RVItemOffsetOf(ItemOffsets_, Index); }
 
 void TRVLiveSpellingThread::LoadItemText(TCustomRVData* D, int ItemNo) {
-  ItemText_.clear();
-  ItemOffsets_.clear();
+  RVItemTextW(*D, ItemNo, ItemText_, ItemOffsets_);
   TextPos_ = 0;
-  const TCustomRVItemInfo* Item = D->GetItem(ItemNo);
-  if (Item->ItemOptions & rvifUnicodeText) {
-    ItemText_ = D->GetItemTextW(ItemNo);
-    return;
-  }
-  // 8-bit text: one UTF-16 unit per byte in single-byte code pages; a double-byte code page
-  // keeps a map from characters back to the item's byte offsets.
-  const std::string& Raw = D->GetItemTextRaw(ItemNo);
-  const unsigned CP = D->GetStyleCodePage(D->GetItemStyle(ItemNo));
-  if (!IsDBCSCodePage(CP)) {
-    ItemText_ = CodePageToUnicode(Raw, CP);
-    if (ItemText_.size() == Raw.size()) return;
-    ItemText_.clear();
-  }
-  for (size_t P = 0; P < Raw.size();) {
-    const size_t N = std::max<size_t>(1, CharByteLength(CP, Raw, P));
-    const std::u16string U = CodePageToUnicode(Raw.substr(P, N), CP);
-    for (const char16_t Ch : U) {
-      ItemText_.push_back(Ch);
-      ItemOffsets_.push_back(static_cast<int32_t>(P) + 1);
-    }
-    P += N;
-  }
 }
 
 void TRVLiveSpellingThread::QueueNext() {

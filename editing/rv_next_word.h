@@ -7,8 +7,17 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace quillamy {
+
+class TCustomRVData;
+
+// The text of item ItemNo of D as UTF-16. For 8-bit text in a double-byte code page, Offsets
+// gives the item offset (1-based) of each unit; it is empty when unit i is offset i + 1.
+void RVItemTextW(const TCustomRVData& D, int ItemNo, std::u16string& Text, std::vector<int32_t>& Offsets);
+// The item offset of unit Index (one past the last unit: the offset after the text).
+int32_t RVItemOffsetOf(const std::vector<int32_t>& Offsets, size_t Index);
 
 // The word delimiters of a control, copied so that a worker can test characters without
 // reading the control. A UTF-16 character is a delimiter when it is below 256 and its 8-bit
