@@ -28,7 +28,7 @@ inline std::pair<std::filesystem::path, std::filesystem::path> TinyDictionary() 
   const std::filesystem::path Aff = Dir / "tiny.aff", Dic = Dir / "tiny.dic";
   std::ofstream(Aff, std::ios::binary) << "SET UTF-8\nTRY esiarntolcdugmphbyfvkwz'\nWORDCHARS '\n";
   std::ofstream(Dic, std::ios::binary)
-      << "11\nhello\nworld\ndon't\nquote\nab\naaa\nccc\nThe\n"
+      << "12\nhello\nworld\ndon't\nquote\nab\naaa\nccc\nThe\nafter\n"
          "\xD0\xBF\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82\n"         // привет
          "\xCE\xBA\xCF\x8C\xCF\x83\xCE\xBC\xCE\xBF\xCF\x82\n"          // κόσμος
          "b\n";
