@@ -1,6 +1,8 @@
 // The text sources a spell checker and a thesaurus read an editor through.
 #include <gtest/gtest.h>
 
+#include "editing/mythes_thesaurus.h"
+#include "editing/rv_spell_components.h"
 #include "editing/rv_spell_text_source.h"
 #include "model/rv_font_info.h"
 #include "tests/layout/layout_test_doc.h"
@@ -235,6 +237,111 @@ TEST(FastTextSource, AReplacementOutsideTheRangeEndsItemChangesNothing) {
   S.D().SetSelectionBounds(4, 1, 4, 4);
   P.ReplaceWord(u"xyzw");
   EXPECT_EQ(S.D().GetItemTextA(4), "xyzw stu");
+}
+
+}  // namespace
+}  // namespace quillamy
+
+namespace quillamy {
+namespace {
+
+// A checker that knows a few words.
+class TListChecker : public TSpellChecker {
+ public:
+  bool IsWordCorrect(const std::u16string& W) override {
+    for (const char16_t* K : {u"abc", u"def", u"stu", u"good", u"words"})
+      if (W == K) return true;
+    return false;
+  }
+  std::vector<std::u16string> Suggest(const std::u16string&) override { return {u"good"}; }
+};
+
+TEST(SpellComponents, ACheckFromTheCaretGoesAroundTheDocumentAndReplaces) {
+  TSourceDoc S;
+  S.D().AddTextTag("abc bda def", 0, 0, 0);
+  S.D().AddTextTag("pqr stu xyzzy", 0, 0, 0);
+  S.Doc->Format();
+  S.D().SetSelectionBounds(1, 5, 1, 5);  // the caret in "stu"
+  TListChecker Checker;
+  TRVAddictSpell3 Spell;
+  Spell.Checker = &Checker;
+  std::vector<std::u16string> Asked;
+  Spell.OnMisspelling = [&](const std::u16string& W, const std::vector<std::u16string>& Sugg, std::u16string& R) {
+    Asked.push_back(W);
+    R = Sugg.front();
+    return W == u"xyzzy" ? sdaIgnore : sdaReplace;
+  };
+  Spell.CheckEditor(S.Doc.get(), 3);
+  // "stu" onwards first, then from the start up to the caret's word.
+  EXPECT_EQ(Asked, (std::vector<std::u16string>{u"xyzzy", u"bda", u"pqr"}));
+  EXPECT_EQ(S.D().GetItemTextA(0), "abc good def");
+  EXPECT_EQ(S.D().GetItemTextA(1), "good stu xyzzy");
+}
+
+TEST(SpellComponents, ACheckOfASelectionStaysInsideIt) {
+  TSourceDoc S;
+  S.D().AddTextTag("abc bda def zzz", 0, 0, 0);
+  S.Doc->Format();
+  S.D().SetSelectionBounds(0, 1, 0, 8);  // "abc bda"
+  TListChecker Checker;
+  TRVAddictSpell3 Spell;
+  Spell.Checker = &Checker;
+  std::vector<std::u16string> Asked;
+  Spell.OnMisspelling = [&](const std::u16string& W, const std::vector<std::u16string>&, std::u16string&) {
+    Asked.push_back(W);
+    return sdaIgnore;
+  };
+  Spell.CheckEditor(S.Doc.get(), 3);
+  EXPECT_EQ(Asked, std::vector<std::u16string>{u"bda"});
+}
+
+TEST(SpellComponents, LeavingTheDialogResumesTheCheckAtTheCaret) {
+  TSourceDoc S;
+  S.D().AddTextTag("abc bda def", 0, 0, 0);
+  S.Doc->Format();
+  TListChecker Checker;
+  TRVAddictSpell3 Spell;
+  Spell.Checker = &Checker;
+  int Deactivations = 0;
+  Spell.OnDialogDeactivate = [&] { ++Deactivations; };
+  std::vector<int> Cursor;
+  Spell.OnMisspelling = [&](const std::u16string&, const std::vector<std::u16string>&, std::u16string&) {
+    // The user clicks into the document: the caret moves to offset 2.
+    S.D().SetSelectionBounds(0, 2, 0, 2);
+    Spell.DialogDeactivated(0, 0);
+    int X = 0, Y = 0;
+    Spell.CurrentParser()->GetCursor(X, Y);
+    Cursor = {X, Y};
+    return sdaStop;
+  };
+  Spell.CheckEditor(S.Doc.get(), 3);
+  EXPECT_EQ(Deactivations, 1);
+  EXPECT_EQ(Cursor, (std::vector<int>{1, 0}));
+}
+
+TEST(SpellComponents, TheThesaurusReplacesTheWordAtTheCaret) {
+  auto Thesaurus = TMyThesThesaurus::Open("/usr/share/mythes/th_en_US_v2.idx", "/usr/share/mythes/th_en_US_v2.dat");
+  ASSERT_NE(Thesaurus, nullptr);
+  TSourceDoc S;
+  S.D().AddTextTag("a happy day", 0, 0, 0);
+  S.Doc->Format();
+  S.D().SetSelectionBounds(0, 5, 0, 5);  // inside "happy"
+  TRVThesaurus3 T;
+  T.Thesaurus = Thesaurus.get();
+  std::u16string Looked;
+  int Changes = 0;
+  T.OnBeforeChange = [&] { ++Changes; };
+  T.OnLookup = [&](const std::u16string& W, const std::vector<TThesaurusMeaning>& M, std::u16string& R) {
+    Looked = W;
+    for (const TThesaurusMeaning& Meaning : M)
+      for (const std::u16string& Syn : Meaning.Synonyms)
+        if (Syn == u"glad") R = Syn;
+    return !R.empty();
+  };
+  T.LookupEditorWord(S.Doc.get());
+  EXPECT_EQ(Looked, u"happy");
+  EXPECT_EQ(Changes, 1);
+  EXPECT_EQ(S.D().GetItemTextA(0), "a glad day");
 }
 
 }  // namespace
