@@ -299,6 +299,7 @@ TEST(SpellComponents, LeavingTheDialogResumesTheCheckAtTheCaret) {
   TSourceDoc S;
   S.D().AddTextTag("abc bda def", 0, 0, 0);
   S.Doc->Format();
+  S.D().SetSelectionBounds(0, 1, 0, 1);
   TListChecker Checker;
   TRVAddictSpell3 Spell;
   Spell.Checker = &Checker;
