@@ -3,6 +3,7 @@
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_err.h>
 
+#include <fstream>
 #include <memory>
 
 namespace quillamy {
@@ -46,6 +47,11 @@ std::u16string DecodeFromDictionary(const std::string& Encoding, const std::stri
   if (U_FAILURE(E)) return {};
   Out.resize(static_cast<size_t>(Len));
   return Out;
+}
+
+bool DictionaryFileReadable(const std::filesystem::path& File) {
+  std::ifstream F(File, std::ios::binary);
+  return F.good();
 }
 
 }  // namespace quillamy

@@ -2,23 +2,13 @@
 
 #include <hunspell/hunspell.hxx>
 
-#include <fstream>
-
 #include "editing/dictionary_encoding.h"
 
 namespace quillamy {
 
-namespace {
-bool Readable(const std::filesystem::path& P) {
-  std::ifstream F(P, std::ios::binary);
-  return F.good();
-}
-}  // namespace
-
 std::unique_ptr<THunspellChecker> THunspellChecker::Open(const std::filesystem::path& AffFile,
                                                          const std::filesystem::path& DicFile) {
-  // The library reports no error for a missing file; it only knows no words then.
-  if (!Readable(AffFile) || !Readable(DicFile)) return nullptr;
+  if (!DictionaryFileReadable(AffFile) || !DictionaryFileReadable(DicFile)) return nullptr;
   auto Engine = std::make_unique<Hunspell>(AffFile.string().c_str(), DicFile.string().c_str());
   return std::unique_ptr<THunspellChecker>(new THunspellChecker(std::move(Engine)));
 }

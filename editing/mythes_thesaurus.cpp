@@ -3,17 +3,11 @@
 #include <mythes.hxx>
 #include <unicode/ustring.h>
 
-#include <fstream>
-
 #include "editing/dictionary_encoding.h"
 
 namespace quillamy {
 
 namespace {
-bool Readable(const std::filesystem::path& P) {
-  std::ifstream F(P, std::ios::binary);
-  return F.good();
-}
 
 std::u16string ToLower(const std::u16string& S) {
   UErrorCode E = U_ZERO_ERROR;
@@ -28,7 +22,7 @@ std::u16string ToLower(const std::u16string& S) {
 
 std::unique_ptr<TMyThesThesaurus> TMyThesThesaurus::Open(const std::filesystem::path& IdxFile,
                                                          const std::filesystem::path& DatFile) {
-  if (!Readable(IdxFile) || !Readable(DatFile)) return nullptr;
+  if (!DictionaryFileReadable(IdxFile) || !DictionaryFileReadable(DatFile)) return nullptr;
   auto Engine = std::make_unique<MyThes>(IdxFile.string().c_str(), DatFile.string().c_str());
   return std::unique_ptr<TMyThesThesaurus>(new TMyThesThesaurus(std::move(Engine)));
 }

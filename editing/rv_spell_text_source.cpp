@@ -104,6 +104,68 @@ void TRVEditorTextSource::InsertText(const std::u16string& Text) {
   if (Spelling) Editor_->DelayLiveSpelling();
 }
 
+char16_t TRVEditorTextSource::CurrentChar() {
+  if (!LoadLine() || Pos_ < 0 || Pos_ >= LineLength_) return 0;
+  return Line_[static_cast<size_t>(Pos_)];
+}
+
+void TRVEditorTextSource::CurrentLine(std::u16string& Line) {
+  if (LoadLine())
+    Line = Line_;
+  else
+    Line.clear();
+}
+
+bool TRVEditorTextSource::NextChar() {
+  ++Pos_;
+  const bool Result = LoadLine();
+  if (Result && RangeSet_) {
+    const int Y = CurrentY();
+    if (RangeEndY_ < Y || (Y == RangeEndY_ && RangeEndX_ < Pos_)) return false;
+  }
+  return Result;
+}
+
+bool TRVEditorTextSource::PrevChar() {
+  --Pos_;
+  return LoadLine();
+}
+
+void TRVEditorTextSource::SetCursor(int X, int Y, int Kind) {
+  if (Kind == 0) {
+    ReloadLine_ = true;
+    Pos_ = X;
+    MoveToLine(Y);
+  } else if (Kind == 1) {
+    RangeSet_ = true;
+    RangeEndX_ = X;
+    RangeEndY_ = Y;
+  }
+}
+
+void TRVEditorTextSource::WordBounds(TCustomRVData* E, int ItemNo, int& Length, int& Start, int& End) {
+  Pos_ -= Length;
+  const int Before = E->GetOffsBeforeItem(ItemNo);
+  if (E->GetItemStyle(ItemNo) < 0) {
+    const int After = E->GetOffsAfterItem(ItemNo);
+    Pos_ = std::min(std::max(Pos_, Before), After);
+    if (Pos_ + Length > After) Length = After - Pos_;
+    Start = Pos_;
+    End = Pos_ + Length;
+    return;
+  }
+  // In UTF-16 units: the text's length plus one.
+  std::u16string Text;
+  std::vector<int32_t> Offsets;
+  RVItemTextW(*E, ItemNo, Text, Offsets);
+  const int After = static_cast<int>(Text.size()) + 1;
+  if (Pos_ + 1 < Before) Pos_ = Before - 1;
+  if (After < Pos_ + 1) Pos_ = After - 1;
+  if (After < Pos_ + Length + 1) Length = After - Pos_ - 1;
+  Start = RVItemOffsetOf(Offsets, static_cast<size_t>(std::max(Pos_, 0)));
+  End = RVItemOffsetOf(Offsets, static_cast<size_t>(std::max(Pos_ + Length, 0)));
+}
+
 void TRVEditorTextSource::GetControlBox(TRect& Rect) {
   TPoint P{0, 0};
   if (const TWindowHost* H = Editor_->GetHost()) P = H->ClientToScreen(P);
@@ -186,44 +248,9 @@ bool TViruZoviParser3::LoadLine() {
   return Result;
 }
 
-char16_t TViruZoviParser3::CurrentChar() {
-  if (!LoadLine() || Pos_ < 0 || Pos_ >= LineLength_) return 0;
-  return Line_[static_cast<size_t>(Pos_)];
-}
+int TViruZoviParser3::CurrentY() { return Serializer_->GetCurrentSerial(); }
 
-void TViruZoviParser3::CurrentLine(std::u16string& Line) {
-  if (LoadLine())
-    Line = Line_;
-  else
-    Line.clear();
-}
-
-bool TViruZoviParser3::NextChar() {
-  ++Pos_;
-  const bool Result = LoadLine();
-  if (Result && RangeSet_) {
-    const int Y = Serializer_->GetCurrentSerial();
-    if (RangeEndY_ < Y || (Y == RangeEndY_ && RangeEndX_ < Pos_)) return false;
-  }
-  return Result;
-}
-
-bool TViruZoviParser3::PrevChar() {
-  --Pos_;
-  return LoadLine();
-}
-
-void TViruZoviParser3::SetCursor(int X, int Y, int Kind) {
-  if (Kind == 0) {
-    ReloadLine_ = true;
-    Pos_ = X;
-    Serializer_->SetSerial(Y);
-  } else if (Kind == 1) {
-    RangeSet_ = true;
-    RangeEndX_ = X;
-    RangeEndY_ = Y;
-  }
-}
+void TViruZoviParser3::MoveToLine(int Y) { Serializer_->SetSerial(Y); }
 
 void TViruZoviParser3::GetCursor(int& X, int& Y) {
   if (CaretFirst_) {
@@ -241,28 +268,8 @@ void TViruZoviParser3::HighlightWord(int Length) {
   TCustomRVData* D = nullptr;
   int I = -1;
   S.GetCurrentPosition(D, I);
-  TCustomRVData* E = D->GetEditingRVData();
-  Pos_ -= Length;
-  const int Before = E->GetOffsBeforeItem(I);
   int Start = 0, End = 0;
-  if (E->GetItemStyle(I) < 0) {
-    const int After = E->GetOffsAfterItem(I);
-    Pos_ = std::min(std::max(Pos_, Before), After);
-    if (Pos_ + Length > After) Length = After - Pos_;
-    Start = Pos_;
-    End = Pos_ + Length;
-  } else {
-    // In UTF-16 units: the text's length plus one.
-    std::u16string Text;
-    std::vector<int32_t> Offsets;
-    RVItemTextW(*E, I, Text, Offsets);
-    const int After = static_cast<int>(Text.size()) + 1;
-    if (Pos_ + 1 < Before) Pos_ = Before - 1;
-    if (After < Pos_ + 1) Pos_ = After - 1;
-    if (After < Pos_ + Length + 1) Length = After - Pos_ - 1;
-    Start = RVItemOffsetOf(Offsets, static_cast<size_t>(std::max(Pos_, 0)));
-    End = RVItemOffsetOf(Offsets, static_cast<size_t>(std::max(Pos_ + Length, 0)));
-  }
+  WordBounds(D->GetEditingRVData(), I, Length, Start, End);
   S.ChooseCurrentCell();
   if (auto* F = dynamic_cast<TCustomRVFormattedData*>(D->GetEditingRVData())) {
     F->SetSelectionBounds(I, Start, I, End);
@@ -337,42 +344,6 @@ bool TFastViruZoviParser3::LoadLine() {
   return Result;
 }
 
-char16_t TFastViruZoviParser3::CurrentChar() {
-  if (!LoadLine() || Pos_ < 0 || Pos_ >= LineLength_) return 0;
-  return Line_[static_cast<size_t>(Pos_)];
-}
-
-void TFastViruZoviParser3::CurrentLine(std::u16string& Line) {
-  if (LoadLine())
-    Line = Line_;
-  else
-    Line.clear();
-}
-
-bool TFastViruZoviParser3::NextChar() {
-  ++Pos_;
-  const bool Result = LoadLine();
-  if (Result && RangeSet_ && (RangeEndY_ < ItemNo_ || (ItemNo_ == RangeEndY_ && RangeEndX_ < Pos_))) return false;
-  return Result;
-}
-
-bool TFastViruZoviParser3::PrevChar() {
-  --Pos_;
-  return LoadLine();
-}
-
-void TFastViruZoviParser3::SetCursor(int X, int Y, int Kind) {
-  if (Kind == 0) {
-    ReloadLine_ = true;
-    Pos_ = X;
-    ItemNo_ = Y;
-  } else if (Kind == 1) {
-    RangeSet_ = true;
-    RangeEndX_ = X;
-    RangeEndY_ = Y;
-  }
-}
-
 void TFastViruZoviParser3::GetCursor(int& X, int& Y) {
   X = Pos_;
   Y = ItemNo_;
@@ -381,27 +352,9 @@ void TFastViruZoviParser3::GetCursor(int& X, int& Y) {
 void TFastViruZoviParser3::HighlightWord(int Length) {
   TRVEditRVData* D = Data();
   if (D->GetItemCount() == 0) return;
-  Pos_ -= Length;
   ItemNo_ = std::min(std::max(ItemNo_, 0), D->GetItemCount() - 1);
-  const int Before = D->GetOffsBeforeItem(ItemNo_);
-  const int After = D->GetOffsAfterItem(ItemNo_);
   int Start = 0, End = 0;
-  if (D->GetItemStyle(ItemNo_) < 0) {
-    Pos_ = std::min(std::max(Pos_, Before), After);
-    if (Pos_ + Length > After) Length = After - Pos_;
-    Start = Pos_;
-    End = Pos_ + Length;
-  } else {
-    std::u16string Text;
-    std::vector<int32_t> Offsets;
-    RVItemTextW(*D, ItemNo_, Text, Offsets);
-    const int AfterU = static_cast<int>(Text.size()) + 1;
-    if (Pos_ + 1 < Before) Pos_ = Before - 1;
-    if (AfterU < Pos_ + 1) Pos_ = AfterU - 1;
-    if (AfterU < Pos_ + Length + 1) Length = AfterU - Pos_ - 1;
-    Start = RVItemOffsetOf(Offsets, static_cast<size_t>(std::max(Pos_, 0)));
-    End = RVItemOffsetOf(Offsets, static_cast<size_t>(std::max(Pos_ + Length, 0)));
-  }
+  WordBounds(D, ItemNo_, Length, Start, End);
   Editor_->SetSelectionBounds(ItemNo_, Start, ItemNo_, End);
   Editor_->Invalidate();
 }

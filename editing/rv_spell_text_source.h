@@ -60,10 +60,24 @@ class TRVEditorTextSource : public TControlParser {
   // innermost editing data is replaced through the undo-recording primitives.
   std::function<void(const std::u16string& Text)> OnInsertText;
 
+  char16_t CurrentChar() override;
+  void CurrentLine(std::u16string& Line) override;
+  bool NextChar() override;
+  bool PrevChar() override;
+  void SetCursor(int X, int Y, int Kind) override;
   void GetControlBox(TRect& Rect) override;
   void GetWordBox(TRect& Rect) override;
+  // Makes sure the line at the cursor is loaded; false when there is none.
+  virtual bool LoadLine() = 0;
 
  protected:
+  // The cursor's line (a serial, or an item index).
+  virtual int CurrentY() = 0;
+  // Puts the cursor's line at Y.
+  virtual void MoveToLine(int Y) = 0;
+  // Narrows the word of Length that ends at the cursor to item ItemNo of E and moves the
+  // cursor to its start; the item offsets to select.
+  void WordBounds(TCustomRVData* E, int ItemNo, int& Length, int& Start, int& End);
   void BindEditor(TObject* Control);
   void InsertText(const std::u16string& Text);
   // The length, in UTF-16 units, of the selection of the innermost editing data (0 when it
@@ -91,21 +105,20 @@ class TRVEditorTextSource : public TControlParser {
 class TViruZoviParser3 : public TRVEditorTextSource {
  public:
   void AttachEditor(TObject* Control) override;
-  char16_t CurrentChar() override;
-  void CurrentLine(std::u16string& Line) override;
-  bool NextChar() override;
-  bool PrevChar() override;
-  void SetCursor(int X, int Y, int Kind) override;
   void GetCursor(int& X, int& Y) override;
   void HighlightWord(int Length) override;
   void ReplaceWord(const std::u16string& Text) override;
   void IgnoreWord(int State) override;
   void GetCaret(int& X, int& Y) override;
   void GetSelection(int& StartX, int& StartY, int& EndX, int& EndY) override;
-  virtual bool LoadLine();
+  bool LoadLine() override;
   // The next GetCursor answers the caret: the check resumes where the user is.
   void Reset();
   TRVSerializer* Serializer() { return Serializer_.get(); }
+
+ protected:
+  int CurrentY() override;
+  void MoveToLine(int Y) override;
 
  private:
   void SkipForward();
@@ -119,18 +132,17 @@ class TViruZoviParser3 : public TRVEditorTextSource {
 class TFastViruZoviParser3 : public TRVEditorTextSource {
  public:
   void AttachEditor(TObject* Control) override;
-  char16_t CurrentChar() override;
-  void CurrentLine(std::u16string& Line) override;
-  bool NextChar() override;
-  bool PrevChar() override;
-  void SetCursor(int X, int Y, int Kind) override;
   void GetCursor(int& X, int& Y) override;
   void HighlightWord(int Length) override;
   void ReplaceWord(const std::u16string& Text) override;
   void IgnoreWord(int State) override;
   void GetCaret(int& X, int& Y) override;
   void GetSelection(int& StartX, int& StartY, int& EndX, int& EndY) override;
-  virtual bool LoadLine();
+  bool LoadLine() override;
+
+ protected:
+  int CurrentY() override { return ItemNo_; }
+  void MoveToLine(int Y) override { ItemNo_ = Y; }
 
  private:
   TRVEditRVData* Data();
