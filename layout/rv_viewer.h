@@ -16,6 +16,7 @@
 #include "layout/rv_scroller.h"
 #include "layout/rv_viewer_document.h"
 #include "model/rv_background.h"
+#include "model/rv_word_enum_thread.h"
 
 namespace quillamy {
 
@@ -207,7 +208,26 @@ class TCustomViruZovi : public TRVScroller, public TRVViewerDocument {
   // The host's drag carries the data and the effects itself; the drop source only marks the
   // drag in progress.
   std::shared_ptr<TObject> CreateDropSource() override { return std::make_shared<TObject>(); }
-  void StopLiveSpelling() override {}
+  // Live spelling. The worker asks OnSpellingCheck about each word in its own thread (the
+  // handler must be safe to call there); OnLiveSpellingPending, also called in the worker
+  // thread, tells the window that ProcessLiveSpelling should run soon in the user-interface
+  // thread. Both are taken when live spelling starts.
+  using TSpellingCheckEvent =
+      std::function<void(TCustomViruZovi* Sender, const std::u16string& AWord, int32_t StyleNo, bool& Misspelled)>;
+  TSpellingCheckEvent OnSpellingCheck;
+  std::function<void()> OnLiveSpellingPending;
+  void StartLiveSpelling();
+  void StopLiveSpelling() override;
+  void ClearWordMisspellings(const std::u16string& Word);
+  void RewindLiveSpelling(TCustomRVData* RVData, int ItemNo, int Offset);
+  void NotifyLiveSpellingCellRemoved(TCustomRVData* Cell);
+  void AdjustLiveSpellingOnInsert(TCustomRVData* RVData, int ItemNo, int Pos, char16_t Ch);
+  void AdjustLiveSpellingOnDelete(TCustomRVData* RVData, int ItemNo, int Pos, int Count);
+  void DelayLiveSpelling();
+  void RecheckModifiedWord(TCustomRVData* RVData, int ItemNo);
+  // Marks what the worker found; true when anything was handed over.
+  bool ProcessLiveSpelling();
+  TRVWordEnumThread* LiveSpellingThread() { return WordEnumThread_.get(); }
 
   // Auto-scrolling while the mouse selects beyond the window.
   void StartAutoScrollTimer(bool LongDelay);
@@ -298,10 +318,15 @@ class TCustomViruZovi : public TRVScroller, public TRVViewerDocument {
   void BackgroundChanged();
   // The repaint after a focus change, when the selection looks different without focus.
   void RepaintForFocusChange();
+  // The live-spelling thread of the document's top-level viewer (null when none runs).
+  TRVWordEnumThread* TopLevelSpellingThread(TCustomRVData* RVData);
+  // Invalidates this viewer and its chain of open cell editors.
+  void InvalidateWithEditors();
 
   std::unique_ptr<TViruZoviRVData> RVData_;
   std::unique_ptr<TRVBackground> Background_;
   std::unique_ptr<TMeasuringCanvas> Canvas_;
+  std::unique_ptr<TRVWordEnumThread> WordEnumThread_;
   TRVStyle* Style_ = nullptr;
   TRVOptions Options_ = RVDefaultOptions;
   TRVFOptions RVFOptions_ = RVDefaultRVFOptions;

@@ -1,5 +1,7 @@
 #include "model/rv_word_painter.h"
 
+#include <vector>
+
 #include "model/rv_data.h"
 #include "model/rv_style.h"
 #include "platform/graphics/canvas.h"
@@ -10,19 +12,25 @@ void TRVWordMisspellPainter::Draw(TCanvas& Canvas, TRVDrawLineInfo* DrawItem, in
                                   TCustomRVData* RVData) {
   (void)DrawItem;
   (void)PainterIndex;
-  const TRVStyle* Style = RVData ? RVData->GetRVStyle() : nullptr;
-  const TColor Old = Canvas.Pen().GetColor();
-  Canvas.Pen().SetColor(Style ? Style->LiveSpellingColor : clRed);
-  // A zig-zag of 2-pixel steps along the bottom of the word.
-  const int32_t Low = Rect.Bottom - 1;
-  const int32_t High = Rect.Bottom - 3;
-  bool Up = false;
-  Canvas.MoveTo(Rect.Left, Low);
-  for (int32_t X = Rect.Left + 2; X <= Rect.Right; X += 2) {
+  // A zig-zag of 2-pixel steps under the word, at most 1024 points however wide the word is.
+  constexpr size_t MaxPoints = 1024;
+  std::vector<TPoint> Points;
+  bool Up = true;
+  for (int32_t X = Rect.Left; X < Rect.Right && Points.size() < MaxPoints; X += 2) {
+    Points.push_back({X, Up ? Rect.Bottom - 2 : Rect.Bottom});
     Up = !Up;
-    Canvas.LineTo(X, Up ? High : Low);
   }
-  Canvas.Pen().SetColor(Old);
+  if (Points.size() < 2) return;
+  Points.back().X = Rect.Right;
+  const TRVStyle* Style = RVData ? RVData->GetRVStyle() : nullptr;
+  TPen& Pen = Canvas.Pen();
+  const TColor OldColor = Pen.GetColor();
+  const int32_t OldWidth = Pen.GetWidth();
+  Pen.SetColor(Style ? Style->LiveSpellingColor : clRed);
+  Pen.SetWidth(1);
+  Canvas.Polyline(Points);
+  Pen.SetWidth(OldWidth);
+  Pen.SetColor(OldColor);
 }
 
 }  // namespace quillamy

@@ -9,6 +9,7 @@
 
 #include "editing/rv_edit_data.h"
 #include "editing/rv_edit_owner.h"
+#include "editing/rv_live_spelling.h"
 #include "layout/rv_viewer.h"
 #include "platform/base/streams.h"
 
@@ -17,6 +18,7 @@ namespace quillamy {
 class TEditDocument : public TCustomViruZovi, public TRVEditOwner {
  public:
   explicit TEditDocument(int32_t Width = 600, int32_t Height = 800) {
+    TRVLiveSpellingThread::Register();
     InitData();
     SetBounds(0, 0, Width, Height);
   }
@@ -25,6 +27,14 @@ class TEditDocument : public TCustomViruZovi, public TRVEditOwner {
   // A change that is no undo or redo makes the redo history void, as in the editor.
   void DoChange(bool ClearRedo) override {
     if (ClearRedo) EditData().RedoList->Clear();
+  }
+
+  // The editing data's live-spelling hooks reach the viewer's live spell check.
+  void RewindLiveSpelling(TCustomRVData* RVData, int ItemNo, int Offs) override {
+    TCustomViruZovi::RewindLiveSpelling(RVData, ItemNo, Offs);
+  }
+  void RecheckModifiedWord(TCustomRVData* RVData, int ItemNo) override {
+    TCustomViruZovi::RecheckModifiedWord(RVData, ItemNo);
   }
 
   // The document as our RVF writer writes it (with the control's RVF options).

@@ -55,6 +55,12 @@ class TRecordingCanvas : public TMetafileCanvas {
                   std::to_string(P.X) + "," + std::to_string(P.Y) + " " + Hex(Pen().GetColor()));
     TMetafileCanvas::DoLineTo(P);
   }
+  void DoPolyline(const std::vector<TPoint>& Points, bool To) override {
+    std::string L = "poly";
+    for (const TPoint& P : Points) L += " " + std::to_string(P.X) + "," + std::to_string(P.Y);
+    Log.push_back(L + " " + Hex(Pen().GetColor()));
+    TMetafileCanvas::DoPolyline(Points, To);
+  }
   void DoEllipse(const TRect& R) override {
     Log.push_back("ellipse " + std::to_string(R.Left) + "," + std::to_string(R.Top));
     TMetafileCanvas::DoEllipse(R);
@@ -351,11 +357,10 @@ TEST_F(Paint, WordPaintersGetTheWordsBoxes) {
   EXPECT_EQ(R.Right, 72);
   EXPECT_EQ(R.Top, 0);
   EXPECT_EQ(R.Bottom, 23);
-  // The misspelling mark of "klm" is a red zig-zag along the bottom of its box.
-  int Red = 0;
-  for (const std::string& L : Canvas->Log)
-    if (L.rfind("line ", 0) == 0 && L.find(" " + Hex(clRed)) != std::string::npos) ++Red;
-  EXPECT_GT(Red, 0) << ::testing::PrintToString(Canvas->Log);
+  // The misspelling mark of "klm" is one red zig-zag polyline along the bottom of its box.
+  ASSERT_EQ(Canvas->Count("poly "), 1) << ::testing::PrintToString(Canvas->Log);
+  const std::string Poly = Canvas->Find("poly ");
+  EXPECT_EQ(Poly.substr(Poly.size() - Hex(clRed).size()), Hex(clRed)) << Poly;
 }
 
 TEST_F(Paint, JustifiedPiecesKeepTheirLeadingSpaceOutsideTheText) {

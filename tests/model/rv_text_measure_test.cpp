@@ -24,6 +24,12 @@ class TRecordingCanvas : public TMeasuringCanvas {
   std::vector<TText> Texts;
   std::vector<TPoint> Lines;
   std::vector<TColor> LineColors;
+  struct TPolyline {
+    std::vector<TPoint> Points;
+    TColor Color;
+    int32_t Width;
+  };
+  std::vector<TPolyline> Polylines;
 
  protected:
   void DoTextOut(TPoint, uint32_t, const TRect* R, const std::u16string& T, const std::vector<int32_t>&) override {
@@ -32,6 +38,9 @@ class TRecordingCanvas : public TMeasuringCanvas {
   void DoLineTo(TPoint P) override {
     Lines.push_back(P);
     LineColors.push_back(Pen().GetColor());
+  }
+  void DoPolyline(const std::vector<TPoint>& Points, bool) override {
+    Polylines.push_back({Points, Pen().GetColor(), Pen().GetWidth()});
   }
 };
 
@@ -130,17 +139,51 @@ TEST(BiDi, DrawsVisuallyContiguousStretches) {
   EXPECT_TRUE(C.Texts.empty());
 }
 
-TEST(WordPainters, MisspellMarkIsAZigZagInTheSheetsColour) {
+TEST(WordPainters, MisspellMarkIsAZigZagPolylineInTheSheetsColour) {
+  struct TCase {
+    TRect Rect;
+    std::vector<TPoint> Expected;  // empty: nothing drawn
+  };
+  const TCase Cases[] = {
+      {Rect(0, 0, 8, 10), {{0, 8}, {2, 10}, {4, 8}, {8, 10}}},
+      {Rect(10, 5, 13, 20), {{10, 18}, {13, 20}}},  // 3 pixels: two points, the last at Right
+      {Rect(10, 5, 11, 20), {}},                    // 1 pixel: nothing
+      {Rect(10, 5, 10, 20), {}},
+  };
   auto Style = test::MakeStyle();
   Style->LiveSpellingColor = clBlue;
   test::TTestRVData D(Style.get());
+  for (const TCase& Case : Cases) {
+    TRecordingCanvas C;
+    C.Pen().SetColor(clGreen);
+    C.Pen().SetWidth(4);
+    TRVWordMisspellPainter P(1, 3);
+    P.Draw(C, nullptr, 0, Case.Rect, &D);
+    if (Case.Expected.empty()) {
+      EXPECT_TRUE(C.Polylines.empty());
+    } else {
+      ASSERT_EQ(C.Polylines.size(), 1u);
+      EXPECT_EQ(C.Polylines[0].Points, Case.Expected);
+      EXPECT_EQ(C.Polylines[0].Color, clBlue);
+      EXPECT_EQ(C.Polylines[0].Width, 1);
+    }
+    EXPECT_TRUE(C.Lines.empty());
+    EXPECT_EQ(C.Pen().GetColor(), clGreen);
+    EXPECT_EQ(C.Pen().GetWidth(), 4);
+  }
+}
+
+TEST(WordPainters, AVeryWideMisspellMarkStopsAt1024PointsAndReachesTheRightEdge) {
+  auto Style = test::MakeStyle();
+  test::TTestRVData D(Style.get());
   TRecordingCanvas C;
-  C.Pen().SetColor(clGreen);
   TRVWordMisspellPainter P(1, 3);
-  P.Draw(C, nullptr, 0, Rect(0, 0, 8, 10), &D);
-  EXPECT_EQ(C.Lines, (std::vector<TPoint>{{2, 7}, {4, 9}, {6, 7}, {8, 9}}));
-  for (TColor Color : C.LineColors) EXPECT_EQ(Color, clBlue);
-  EXPECT_EQ(C.Pen().GetColor(), clGreen);
+  P.Draw(C, nullptr, 0, Rect(0, 0, 5000, 10), &D);
+  ASSERT_EQ(C.Polylines.size(), 1u);
+  const std::vector<TPoint>& Pts = C.Polylines[0].Points;
+  ASSERT_EQ(Pts.size(), 1024u);
+  EXPECT_EQ(Pts[1022], (TPoint{2044, 8}));
+  EXPECT_EQ(Pts[1023], (TPoint{5000, 10}));
 }
 
 // A picture that is not a bitmap.

@@ -1,0 +1,64 @@
+#include "editing/mythes_thesaurus.h"
+
+#include <mythes.hxx>
+#include <unicode/ustring.h>
+
+#include "editing/dictionary_encoding.h"
+
+namespace quillamy {
+
+namespace {
+
+std::u16string ToLower(const std::u16string& S) {
+  UErrorCode E = U_ZERO_ERROR;
+  std::u16string Out(S.size() * 2 + 4, u'\0');
+  const int32_t Len = u_strToLower(Out.data(), static_cast<int32_t>(Out.size()), S.data(),
+                                   static_cast<int32_t>(S.size()), "", &E);
+  if (U_FAILURE(E)) return S;
+  Out.resize(static_cast<size_t>(Len));
+  return Out;
+}
+}  // namespace
+
+std::unique_ptr<TMyThesThesaurus> TMyThesThesaurus::Open(const std::filesystem::path& IdxFile,
+                                                         const std::filesystem::path& DatFile) {
+  if (!DictionaryFileReadable(IdxFile) || !DictionaryFileReadable(DatFile)) return nullptr;
+  auto Engine = std::make_unique<MyThes>(IdxFile.string().c_str(), DatFile.string().c_str());
+  return std::unique_ptr<TMyThesThesaurus>(new TMyThesThesaurus(std::move(Engine)));
+}
+
+TMyThesThesaurus::TMyThesThesaurus(std::unique_ptr<MyThes> Engine) : Engine_(std::move(Engine)) {
+  const char* E = Engine_->get_th_encoding();
+  Encoding_ = E ? E : "ISO-8859-1";
+}
+
+TMyThesThesaurus::~TMyThesThesaurus() = default;
+
+std::vector<TThesaurusMeaning> TMyThesThesaurus::LookupExact(const std::u16string& Word) {
+  std::string W;
+  std::vector<TThesaurusMeaning> Result;
+  if (Word.empty() || !EncodeForDictionary(Encoding_, Word, W)) return Result;
+  std::lock_guard<std::mutex> G(Lock_);
+  mentry* Meanings = nullptr;
+  const int Count = Engine_->Lookup(W.c_str(), static_cast<int>(W.size()), &Meanings);
+  for (int I = 0; I < Count && Meanings; ++I) {
+    TThesaurusMeaning M;
+    if (Meanings[I].defn) M.Definition = DecodeFromDictionary(Encoding_, Meanings[I].defn);
+    for (int K = 0; K < Meanings[I].count; ++K)
+      if (Meanings[I].psyns[K]) M.Synonyms.push_back(DecodeFromDictionary(Encoding_, Meanings[I].psyns[K]));
+    Result.push_back(std::move(M));
+  }
+  if (Meanings) Engine_->CleanUpAfterLookup(&Meanings, Count);
+  return Result;
+}
+
+std::vector<TThesaurusMeaning> TMyThesThesaurus::Lookup(const std::u16string& Word) {
+  std::vector<TThesaurusMeaning> Result = LookupExact(Word);
+  if (Result.empty()) {
+    const std::u16string Lower = ToLower(Word);
+    if (Lower != Word) Result = LookupExact(Lower);
+  }
+  return Result;
+}
+
+}  // namespace quillamy

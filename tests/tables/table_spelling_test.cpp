@@ -1,0 +1,119 @@
+// Live spelling and the spell checker's text source inside tables.
+#include <gtest/gtest.h>
+
+#include "app/engine_registration.h"
+#include "editing/rv_spell_text_source.h"
+#include "tables/rv_table_item.h"
+#include "tests/editing/spelling_test_doc.h"
+
+namespace quillamy {
+namespace {
+
+// "hello wrold" before a 2 x 2 table, one text per cell, and after it.
+struct TTableSpelling : test::TSpellingDoc {
+  TTableSpelling() {
+    RegisterEngine();
+    D().AddTextTag("hello wrold", 0, 0, 0);
+    auto T = TRVTableItemInfo::CreateSized(2, 2, &D());
+    Table = T.get();
+    const char* Texts[] = {"wrold hello", "hello", "hello stop wrold", "world wrold"};
+    for (int I = 0; I < 4; ++I) {
+      TRVTableCellData* C = Table->GetCell(I / 2, I % 2);
+      C->Clear();
+      C->AddText(Texts[I], 0, 0);
+    }
+    T->ParaNo = 0;
+    D().AddItem(std::string(), std::move(T));
+    D().AddTextTag("after wrold", 0, 0, 0);
+  }
+  std::string CellMarks(int Row, int Col) {
+    const TCustomRVItemInfo* It = Table->GetCell(Row, Col)->GetItem(0);
+    std::string R;
+    if (It->WordPainters)
+      for (int K = 0; K < It->WordPainters->Count(); ++K)
+        R += (R.empty() ? "" : " ") + std::to_string(It->WordPainters->GetItem(K)->StartOffs) + "+" +
+             std::to_string(It->WordPainters->GetItem(K)->Length);
+    return R;
+  }
+  TRVTableItemInfo* Table = nullptr;
+};
+
+TEST(TableSpelling, CellsAreCheckedInOrderAndTheScanGoesOnAfterTheTable) {
+  TTableSpelling S;
+  S.Start();
+  S.Run();
+  EXPECT_EQ(S.Asked(), (std::vector<std::string>{"0 hello", "0 wrold", "0 wrold", "0 hello", "0 hello", "0 hello",
+                                                  "0 stop", "0 wrold", "0 world", "0 wrold", "0 after", "0 wrold"}));
+  EXPECT_EQ(S.CellMarks(0, 0), "1+5");
+  EXPECT_EQ(S.CellMarks(0, 1), "");
+  EXPECT_EQ(S.CellMarks(1, 0), "7+4 12+5");  // "stop" is not in the small dictionary either
+  EXPECT_EQ(S.CellMarks(1, 1), "7+5");
+  ASSERT_NE(S.D().GetItem(2)->WordPainters, nullptr);
+  ASSERT_EQ(S.D().GetItem(2)->WordPainters->Count(), 1);
+  EXPECT_EQ(S.D().GetItem(2)->WordPainters->GetItem(0)->StartOffs, 7);
+  // Stopping clears every mark, the cells' too.
+  S.Doc->StopLiveSpelling();
+  EXPECT_EQ(S.CellMarks(0, 0), "");
+}
+
+TEST(TableSpelling, RemovingTheCellBeingScannedRestartsFromTheFirstItem) {
+  TTableSpelling S;
+  // The worker holds on "stop" (in cell 1,0) until the test lets it go.
+  test::TGate Gate;
+  std::atomic<bool> Held{false};
+  S.Doc->OnSpellingCheck = [&](TCustomViruZovi*, const std::u16string& Word, int32_t, bool& Misspelled) {
+    if (Word == u"stop" && !Held.exchange(true)) Gate.Pass();
+    Misspelled = !S.Checker->IsWordCorrect(Word);
+  };
+  S.Start();
+  for (;;) {
+    S.Doc->ProcessLiveSpelling();
+    if (S.Thread()->ScanData() == S.Table->GetCell(1, 0)) break;
+    ASSERT_TRUE(S.Thread()->WaitForWorker(std::chrono::seconds(30)));
+  }
+  Gate.WaitEntered();
+  TRVWordEnumThread* T = S.Doc->LiveSpellingThread();
+  T->Stop(true);
+  S.Doc->NotifyLiveSpellingCellRemoved(S.Table->GetCell(1, 0));
+  EXPECT_EQ(S.Thread()->ScanData(), S.Doc->GetRVData());
+  EXPECT_EQ(S.Thread()->ScanItem(), 0);
+  Gate.Release();
+  S.Doc->DelayLiveSpelling();
+  S.Run();
+  EXPECT_TRUE(S.Thread()->DocumentDone());
+  EXPECT_EQ(S.CellMarks(1, 0), "7+4 12+5");
+  EXPECT_EQ(S.CellMarks(1, 1), "7+5");
+}
+
+TEST(TableSpelling, AWordInACellIsSelectedInsideItsCell) {
+  TTableSpelling S;
+  S.Doc->Format();
+  TViruZoviParser3 P;
+  std::vector<std::u16string> Inserted;
+  P.OnInsertText = [&](const std::u16string& Text) { Inserted.push_back(Text); };
+  P.AttachEditor(S.Doc.get());
+  // Serials: 0 before, 1 the table, 2 to 5 its cells, 6 after.
+  std::u16string Line;
+  P.SetCursor(0, 5, 0);
+  P.CurrentLine(Line);
+  EXPECT_EQ(Line, u"world wrold\r\n");
+  P.SetCursor(11, 5, 0);
+  P.HighlightWord(5);
+  TRVTableCellData* Cell = S.Table->GetCell(1, 1);
+  EXPECT_EQ(S.D().GetActiveSubData(), Cell);
+  int SI, SO, EI, EO;
+  Cell->GetSelectionBoundsNoCaret(SI, SO, EI, EO, true);
+  EXPECT_EQ(std::vector<int>({SI, SO, EI, EO}), std::vector<int>({0, 7, 0, 12}));
+  // The replacement goes to the editor's own insertion, which works in the open cell.
+  P.ReplaceWord(u"world");
+  EXPECT_EQ(Inserted, std::vector<std::u16string>{u"world"});
+  int X, Y;
+  P.GetCursor(X, Y);
+  EXPECT_EQ(std::vector<int>({X, Y}), std::vector<int>({11, 5}));
+  // The selection's serials come from the cell.
+  P.GetSelection(SI, SO, EI, EO);
+  EXPECT_EQ(std::vector<int>({SI, SO, EI, EO}), std::vector<int>({6, 5, 11, 5}));
+}
+
+}  // namespace
+}  // namespace quillamy
