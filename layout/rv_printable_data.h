@@ -109,8 +109,8 @@ class TCustomPrintableRVData : public TCustomRVFormattedData {
   void DrawPageBackground(TCanvas& Canvas, const TRVScreenDeviceRes& Res, int32_t AreaLeft);
   // The current draw item paints its background into Bitmap, which lies at (Left, Top).
   void PaintCurrentItemBackground(int32_t Left, int32_t Top, const TRVScreenDeviceRes& Res, TBitmap& Bitmap);
-  void DrawParaBackOnPage(TCanvas& Canvas, int i, int First, int Part, int Last, int32_t TopY, int32_t AreaLeft,
-                          const TRVScreenDeviceRes& Res);
+  void DrawParaBackOnPage(TCanvas& Canvas, int i, int First, int Part, int Last, int32_t TopY, int32_t TopYAfterSplit,
+                          int32_t AreaLeft, const TRVScreenDeviceRes& Res);
   void DrawNonTextItem(TCanvas& Canvas, TRVDrawLineInfo& D, TCustomRVItemInfo& Item, int32_t Y, int Part,
                        int32_t AreaLeft, bool PreviewCorrection, bool Preview, const TRVScreenDeviceRes& Res,
                        TBitmap& Work);

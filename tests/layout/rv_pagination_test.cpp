@@ -225,6 +225,63 @@ TEST(Pagination, EachPartOfASplitPictureIsDrawnAtItsPageTop) {
   }
 }
 
+// The paragraph's background follows what the page draws: a part at the top of a page sits
+// below the top band and the paragraph's space before, and the line after the picture's last
+// part comes right under that part.
+TEST(Pagination, AParagraphBackgroundStaysWithTheSplitPartsOfItsPicture) {
+  TReport R;
+  TReportViruZovi& V = R.Helper.GetViruZovi();
+  V.Color = clWhite;
+  V.TopMargin = 5;
+  TParaInfo& Para = *R.Style->ParaStyles().GetItem(0);
+  Para.SpaceBefore = 10;
+  Para.Background().Color = clYellow;
+  R.Style->TextStyles().GetItem(2)->Color = clRed;
+  AddPicture(R, 50, 270, 10);  // black
+  R.Data().AddTextRaw("aaaaaaaaa", 2, -1, 0);  // a hyperlink too wide for the picture's line
+  R.Paginate(100);
+  const int Pages = R.Helper.GetPagesCount();
+  ASSERT_GE(Pages, 3);
+  const auto& Parts = dynamic_cast<const TRVMultiDrawItemInfo&>(*R.Data().DrawItems[0]).Parts;
+  ASSERT_EQ(static_cast<int>(Parts.size()), Pages);
+  const int32_t PartTop = 5 + 10;
+  TRect Link;
+  int LinkPage = 0;
+  R.Helper.OnDrawHyperlink = [&](TRVReportHelper*, TCustomRVData*, int, const TRect& Rect) { Link = Rect; };
+  for (int P = 1; P <= Pages; ++P) {
+    SCOPED_TRACE(P);
+    TBitmap Page(120, 130);
+    Page.Canvas().Brush().SetColor(clBlue);
+    Page.Canvas().FillRect(TRect{0, 0, 120, 130});
+    Link = TRect{};
+    R.Helper.DrawPage(P, Page.Canvas(), false, 100);
+    if (!Link.IsEmpty()) LinkPage = P;
+    // Rows of the picture (column 20) and of the paragraph's background (column 115).
+    int FirstBlack = -1, FirstYellow = -1, LastYellow = -1;
+    for (int Y = 0; Y < 130; ++Y) {
+      if (FirstBlack < 0 && Page.GetPixel(20, Y) == clBlack) FirstBlack = Y;
+      if (Page.GetPixel(115, Y) == clYellow) {
+        if (FirstYellow < 0) FirstYellow = Y;
+        LastYellow = Y;
+      }
+    }
+    // The picture keeps its one pixel of spacing inside the part.
+    EXPECT_EQ(FirstBlack, PartTop + 1);
+    EXPECT_EQ(FirstYellow, PartTop);
+    const int32_t PartBottom = PartTop + Parts[static_cast<size_t>(P - 1)]->Height;
+    // A paragraph background covers its rectangle's bottom edge too.
+    if (P < Pages) {
+      EXPECT_EQ(LastYellow, PartBottom);
+    } else {
+      // The line is placed from the document Y after the part, right under it.
+      EXPECT_EQ(Link.Top, PartBottom);
+      EXPECT_EQ(Link.Bottom - Link.Top, 23);
+      EXPECT_EQ(LastYellow, Link.Bottom);
+    }
+  }
+  EXPECT_EQ(LinkPage, Pages);
+}
+
 TEST(Pagination, PageNumbersOutsideThePaginationAreRefused) {
   TReport R;
   R.Lines(1);
@@ -312,7 +369,8 @@ TEST(ReportHelper, PageBackgroundFollowsTheColourMode) {
     TColor Expected;
   };
   for (const TCase& C : {TCase{rvcmColor, clYellow}, TCase{rvcmBlackAndWhite, clWhite},
-                         TCase{rvcmBlackOnWhite, clWhite}}) {
+                         TCase{rvcmBlackOnWhite, clWhite}, TCase{rvcmPrinterColor, clYellow},
+                         TCase{rvcmGrayScale, RGB(227, 227, 227)}}) {
     TReport R;
     R.Helper.GetViruZovi().Color = clYellow;
     R.Helper.SetColorMode(C.Mode);
@@ -322,6 +380,57 @@ TEST(ReportHelper, PageBackgroundFollowsTheColourMode) {
     EXPECT_EQ(Page.GetPixel(110, 90), C.Expected) << int(C.Mode);
     // Outside the page width the canvas is untouched.
     EXPECT_EQ(Page.GetPixel(150, 90), clBlue);
+  }
+  // System colours become what a printer shows of them, then grey.
+  for (const TCase& C : {TCase{rvcmPrinterColor, RGB(192, 192, 192)}, TCase{rvcmGrayScale, RGB(192, 192, 192)},
+                         TCase{rvcmColor, clBtnFace}}) {
+    TReport R;
+    R.Helper.GetViruZovi().Color = clBtnFace;
+    R.Helper.SetColorMode(C.Mode);
+    R.Lines(1);
+    TBitmap Page(200, 200);
+    DrawOnePageOnBlue(R, Page);
+    EXPECT_EQ(ColorToRGB(Page.GetPixel(110, 90)), ColorToRGB(C.Expected)) << int(C.Mode);
+  }
+}
+
+// Checkpoints on a page: reported where their items start on it, and marked by the style sheet
+// when the document shows checkpoints; a part continued from the page before has none.
+TEST(ReportHelper, CheckpointsAreReportedAndMarkedOnTheirPages) {
+  for (bool Show : {false, true}) {
+    SCOPED_TRACE(Show);
+    TReport R;
+    R.Helper.GetViruZovi().TopMargin = 5;
+    R.Data().AddCheckpoint("picture", true, 0);
+    AddPicture(R, 50, 200, 10);
+    R.Data().AddCheckpoint("line", false, 0);
+    R.Lines(1);
+    if (Show) R.Helper.GetViruZovi().Options |= rvoShowCheckpoints;
+    // Parts of 95, 95 and 10 rows under a top band of 5; the line follows the last part.
+    ASSERT_EQ(R.Paginate(100), "0/1 0/2 0/3");
+    R.Data().PrnLeft = 7;
+    std::vector<std::string> Reported, Marked;
+    R.Helper.OnDrawCheckpoint = [&](TRVReportHelper*, TCustomRVData* Data, int ItemNo, int X, int Y) {
+      EXPECT_EQ(Data, &R.Data());
+      Reported.back() += std::to_string(ItemNo) + "@" + std::to_string(X) + "," + std::to_string(Y) + " ";
+    };
+    R.Style->OnDrawCheckpoint = [&](TRVStyle*, TCanvas&, int32_t X, int32_t Y, int32_t ItemNo, int32_t XShift,
+                                    bool RaiseEvent, TObject*, bool& DoDefault) {
+      Marked.back() += std::to_string(ItemNo) + "@" + std::to_string(X) + "," + std::to_string(Y) +
+                       (RaiseEvent ? "!" : "") + "/" + std::to_string(XShift) + " ";
+      DoDefault = false;
+    };
+    for (int P = 1; P <= 3; ++P) {
+      Reported.emplace_back();
+      Marked.emplace_back();
+      TBitmap Page(200, 200);
+      R.Helper.DrawPage(P, Page.Canvas(), false, 100);
+    }
+    EXPECT_EQ(Reported, (std::vector<std::string>{"0@7,5 ", "", "1@7,15 "}));
+    if (Show)
+      EXPECT_EQ(Marked, (std::vector<std::string>{"0@7,5!/0 ", "", "1@7,15/0 "}));
+    else
+      EXPECT_EQ(Marked, (std::vector<std::string>{"", "", ""}));
   }
 }
 
