@@ -100,6 +100,42 @@ TEST(Search, WithoutASelectionStartsAtTheFirstVisibleItem) {
   Host.Detach();
 }
 
+TEST(Search, UpwardWithoutASelectionStartsAfterTheLastVisibleItem) {
+  std::unique_ptr<TRVStyle> Style = test::MakeLayoutStyle();
+  TViruZovi Viewer;
+  THeadlessWindowHost Host{300, 100};
+  Viewer.SetStyle(Style.get());
+  for (int I = 0; I < 40; ++I) Viewer.AddText(I % 10 == 0 ? "needle" : "hay", 0, 0);
+  Host.Attach(&Viewer);
+  const int Last = Viewer.RVData()->GetLastVisibleItemNo();
+  ASSERT_GT(Last, 0);
+  ASSERT_LT(Last, 10);
+  ASSERT_TRUE(Viewer.RVData()->SearchText(false, false, false, u"needle"));
+  int S, SO, E, EO;
+  Viewer.RVData()->GetSelectionBounds(S, SO, E, EO, true);
+  EXPECT_EQ(S, 0);
+  Host.Detach();
+}
+
+// Only an item's own text is looked at: its edges are word edges even where the next item
+// goes on with the word on the same line.
+TEST(Search, AnItemsEdgesAreWordEdges) {
+  std::unique_ptr<TRVStyle> Style = test::MakeLayoutStyle();
+  TViruZovi Viewer;
+  THeadlessWindowHost Host{300, 100};
+  Viewer.SetStyle(Style.get());
+  Viewer.AddText("xx", 0, 0);
+  Viewer.AddText("ab", 0, -1);
+  Viewer.AddText("cd", 0, -1);
+  Host.Attach(&Viewer);
+  ASSERT_TRUE(Viewer.RVData()->SearchText(true, false, true, u"ab"));
+  int S, SO, E, EO;
+  Viewer.RVData()->GetSelectionBounds(S, SO, E, EO, false);
+  EXPECT_EQ(std::vector<int>({S, SO, E, EO}), std::vector<int>({1, 1, 1, 3}));
+  EXPECT_FALSE(Viewer.RVData()->SearchText(true, false, true, u"xxab"));
+  Host.Detach();
+}
+
 // ---------------------------------------------------------------------------------------------
 
 struct CopyViewer {
