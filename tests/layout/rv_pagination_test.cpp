@@ -10,6 +10,7 @@
 
 #include "layout_test_doc.h"
 #include "layout/rv_report_helper.h"
+#include "layout/rv_viewer.h"
 #include "model/rv_background.h"
 #include "model/rv_graphic_item.h"
 #include "model/rv_list_info.h"
@@ -511,6 +512,93 @@ TEST(ReportHelper, ADocumentChangedAfterInitHasNoPagesUntilTheNextInit) {
     R.Helper.DrawPage(1, Page.Canvas(), false, 100);
     EXPECT_EQ(Page.GetPixel(50, 50), clBlue);
   }
+}
+
+// The report's control keeps a viewer's reading settings and events, and its document asks it
+// for them.
+TEST(ReportHelper, TheControlAnswersForItsDocument) {
+  TReport R;
+  TReportViruZovi& V = R.Helper.GetViruZovi();
+  TReportRVData& D = R.Data();
+  EXPECT_EQ(D.GetDelimiters(), RVDefaultDelimiters);
+  EXPECT_EQ(D.GetRTFOptions(), RVDefaultRTFOptions);
+  EXPECT_EQ(D.GetRVFTextStylesReadMode(), rvf_sInsertMerge);
+  EXPECT_EQ(D.GetRVFParaStylesReadMode(), rvf_sInsertMerge);
+  // Made by the RTF reader when one is registered (none in this test program).
+  EXPECT_EQ(D.GetRTFReadProperties(), V.GetRTFReadProperties());
+  V.Delimiters = " ";
+  V.RVFTextStylesReadMode = rvf_sIgnore;
+  V.RVFParaStylesReadMode = rvf_sInsertMap;
+  D.SetRTFOptions(0);
+  EXPECT_EQ(D.GetDelimiters(), " ");
+  EXPECT_EQ(V.RTFOptions, 0u);
+  EXPECT_EQ(D.GetRVFTextStylesReadMode(), rvf_sIgnore);
+  EXPECT_EQ(D.GetRVFParaStylesReadMode(), rvf_sInsertMap);
+
+  // Unassigned events change nothing; hyperlink targets are the items' tags.
+  std::string Text = "old";
+  D.DoURLNeeded(1, Text);
+  EXPECT_EQ(Text, "");
+  TRVTag Tag;
+  int32_t StyleNo = 0;
+  D.DoReadHyperlink("http://a", "", rvlfRTF, StyleNo, Tag, Text);
+  EXPECT_EQ(Tag.AsString(), "http://a");
+
+  std::vector<std::string> Log;
+  V.OnURLNeeded = [&](TReportViruZovi* Sender, int Id, std::string& URL) {
+    EXPECT_EQ(Sender, &V);
+    URL = "url" + std::to_string(Id);
+  };
+  V.OnReadHyperlink = [&](TReportViruZovi*, const std::string& Target, const std::string&, TRVLoadFormat, int32_t&,
+                          TRVTag& ItemTag, std::string&) { ItemTag = TRVTag("read " + Target); };
+  V.OnWriteHyperlink = [&](TReportViruZovi*, int, TCustomRVData*, int, TRVSaveFormat, std::string& Target,
+                           std::string&) { Target = "written " + Target; };
+  V.OnRVFPictureNeeded = [&](TReportViruZovi*, const std::string& Name, const TRVTag&,
+                             std::unique_ptr<TGraphic>& Graphic) {
+    Log.push_back("picture " + Name);
+    Graphic = std::make_unique<TBitmap>(2, 2);
+  };
+  V.OnRVFControlNeeded = [&](TReportViruZovi*, const std::string& Name, const TRVTag&, std::unique_ptr<TControl>&) {
+    Log.push_back("control " + Name);
+  };
+  V.OnRVFImageListNeeded = [&](TReportViruZovi*, int Tag, TCustomImageList*&) {
+    Log.push_back("images " + std::to_string(Tag));
+  };
+  V.OnControlAction = [&](TReportViruZovi*, TRVControlAction, int ItemNo, TControl*&) {
+    Log.push_back("action " + std::to_string(ItemNo));
+  };
+  V.OnSaveComponentToFile = [&](TReportViruZovi*, const std::string& Path, TPersistent*, TRVSaveFormat,
+                                std::string& Out) { Out = "saved " + Path; };
+  V.OnHTMLSaveImage = [&](TReportViruZovi*, TCustomRVData*, int ItemNo, const std::string&, TColor,
+                          std::string& Location, bool& DoDefault) {
+    Location = "img" + std::to_string(ItemNo);
+    DoDefault = false;
+  };
+  D.DoURLNeeded(7, Text);
+  EXPECT_EQ(Text, "url7");
+  D.DoReadHyperlink("http://a", "", rvlfRTF, StyleNo, Tag, Text);
+  EXPECT_EQ(Tag.AsString(), "read http://a");
+  D.AddTextRaw("link", 2, 0, 0);
+  D.GetItem(0)->Tag = TRVTag("http://b");
+  std::string Target, Extras;
+  D.DoWriteHyperlink(0, &D, 0, rvsfHTML, Target, Extras);
+  EXPECT_EQ(Target, "written http://b");
+  std::unique_ptr<TGraphic> Graphic;
+  D.DoRVFPictureNeeded("p", TRVTag(), Graphic);
+  EXPECT_NE(Graphic, nullptr);
+  std::unique_ptr<TControl> Control;
+  D.DoRVFControlNeeded("c", TRVTag(), Control);
+  EXPECT_EQ(D.DoRVFImageListNeeded(3), nullptr);
+  TControl* Acted = nullptr;
+  D.DoControlAction(rvcaAfterRVFLoad, 4, Acted);
+  EXPECT_EQ(Log, (std::vector<std::string>{"picture p", "control c", "images 3", "action 4"}));
+  D.DoSaveComponentToFile("f", nullptr, rvsfHTML, Text);
+  EXPECT_EQ(Text, "saved f");
+  bool DoDefault = true;
+  std::string Location;
+  D.DoHTMLSaveImage(&D, 5, "", clNone, Location, DoDefault);
+  EXPECT_EQ(Location, "img5");
+  EXPECT_FALSE(DoDefault);
 }
 
 TEST(ReportHelper, ACanvasOfAnotherResolutionIsRefused) {
