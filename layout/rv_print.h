@@ -35,7 +35,7 @@ class TPrintableRVData : public TCustomMainPtblRVData {
   TRVBiDiMode GetBiDiMode() const override { return BiDiMode; }
   void DoURLNeeded(int, std::string&) override {}
   void DoControlAction(TRVControlAction, int, TControl*&) override {}
-  TRVMarkerList* GetMarkers(bool AllowCreate) override { return Markers_.Get(AllowCreate); }
+  TRVMarkerList* GetMarkers(bool AllowCreate) override { return Markers_.Get(AllowCreate, GetPrevMarkers()); }
   void DestroyMarkers() override { Markers_.Destroy(); }
   int32_t GetAreaWidth() override { return AreaWidth_; }
   int32_t GetLeftMargin() override { return LeftMargin; }

@@ -281,6 +281,13 @@ void TCustomMainPtblRVData::Clear() {
   TCustomPrintableRVData::Clear();
   FirstParaListNo = -1;
   FirstParaLevel = -1;
+  // Emptied, not freed: the document's marker list may still name it as its predecessor.
+  if (PrevMarkers_) PrevMarkers_->Clear();
+}
+
+TRVMarkerList* TCustomMainPtblRVData::GetPrevMarkers() {
+  if (!PrevMarkers_) PrevMarkers_ = std::make_unique<TRVMarkerList>();
+  return PrevMarkers_.get();
 }
 
 bool TCustomMainPtblRVData::GetFirstParaListLevel(int32_t& ListNo, int32_t& Level) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "layout/rv_formatted_data.h"
+#include "model/rv_marker_list.h"
 #include "platform/base/geometry.h"
 
 namespace quillamy {
@@ -145,6 +146,9 @@ class TCustomMainPtblRVData : public TCustomPrintableRVData {
   virtual void SetMaxTextWidth(int32_t Value) { (void)Value; }
 
   void Clear() override;
+  // The markers of the pages before a printed part, which its numbering continues (a loaded
+  // document's list context fills it); made when first asked for, emptied by Clear.
+  TRVMarkerList* GetPrevMarkers() override;
   bool GetFirstParaListLevel(int32_t& ListNo, int32_t& Level) override;
   void GetDrawItemsRange(int PageNo, int& First, int& Part, int& Last) override;
   void DrawPage(int PageNo, TCanvas& Canvas, bool PreviewCorrection, bool Preview) override;
@@ -182,6 +186,9 @@ class TCustomMainPtblRVData : public TCustomPrintableRVData {
   int32_t SpaceBeforeOf(int DrawItemNo);
   int32_t SpaceAfterOf(int DrawItemNo);
   void SearchBreak(TRVPaginationState& State, int DrawItemNo);
+
+ private:
+  std::unique_ptr<TRVMarkerList> PrevMarkers_;
 };
 
 }  // namespace quillamy

@@ -154,7 +154,7 @@ class TReportRVData : public TCustomMainPtblRVData {
                        TRVTag& ItemTag, std::string& ItemName) override;
   void DoWriteHyperlink(int Id, TCustomRVData* RVData, int ItemNo, TRVSaveFormat SaveFormat, std::string& Target,
                         std::string& Extras) override;
-  TRVMarkerList* GetMarkers(bool AllowCreate) override { return Markers_.Get(AllowCreate); }
+  TRVMarkerList* GetMarkers(bool AllowCreate) override { return Markers_.Get(AllowCreate, GetPrevMarkers()); }
   void DestroyMarkers() override { Markers_.Destroy(); }
 
   int32_t GetAreaWidth() override { return AreaWidth_; }

@@ -15,6 +15,8 @@
 #include "model/rv_graphic_item.h"
 #include "model/rv_list_info.h"
 #include "model/rv_marker_item.h"
+#include "model/rv_marker_list.h"
+#include "platform/base/streams.h"
 #include "model/rv_style.h"
 #include "platform/base/exceptions.h"
 #include "platform/graphics/bitmap.h"
@@ -599,6 +601,39 @@ TEST(ReportHelper, TheControlAnswersForItsDocument) {
   D.DoHTMLSaveImage(&D, 5, "", clNone, Location, DoDefault);
   EXPECT_EQ(Location, "img5");
   EXPECT_FALSE(DoDefault);
+}
+
+// A part of a document loaded into a report numbers its list from the markers of the pages
+// before it, which its list context carries; clearing the report forgets them.
+TEST(ReportHelper, APartContinuesTheNumberingOfThePagesBeforeIt) {
+  TReport R;
+  TRVListInfo* List = R.Style->ListStyles().Add();
+  TRVListLevel* Top = List->Levels().Add();
+  Top->ListType = rvlstDecimal;
+  Top->FormatString = "%0:s.";
+  TRVListLevel* Sub = List->Levels().Add();
+  Sub->ListType = rvlstLowerAlpha;
+  Sub->FormatString = "%0:s.%1:s)";
+  // The pages before: 4. and under it 4.a) 4.b).
+  TRVMarkerList Before;
+  std::vector<std::unique_ptr<TRVMarkerItemInfo>> Own;
+  for (const auto& [Level, Counter] : {std::pair{0, 4}, std::pair{1, 1}, std::pair{1, 2}}) {
+    Own.push_back(TRVMarkerItemInfo::CreateEx(nullptr, 0, Level, 1, false));
+    Own.back()->Counter = Counter;
+    Before.Add(Own.back().get());
+  }
+  TMemoryStream Context;
+  Before.SaveToRVFLine(Context, Before.Count());
+  // A list context record, then a second-level list paragraph that starts its level anew.
+  TMemoryStream M("-8 1 3\r\n-9 2 0 0 0 0 6\r\n\r\n" + Context.DataString() +
+                  "-11 0 0 0 0 0 0 1 0 0\r\n0 1 -1 1 0 0\r\nnext\r\n");
+  ASSERT_TRUE(R.Helper.GetViruZovi().LoadRVFFromStream(M));
+  ASSERT_EQ(R.Data().GetItemCount(), 2);
+  // Its parent's number comes from the pages before (alone it would be "1.a)").
+  EXPECT_EQ(static_cast<TRVMarkerItemInfo*>(R.Data().GetItem(0))->DisplayString, "4.a)");
+  EXPECT_EQ(R.Data().GetPrevMarkers()->Count(), 3);
+  R.Data().Clear();
+  EXPECT_EQ(R.Data().GetPrevMarkers()->Count(), 0);
 }
 
 TEST(ReportHelper, ACanvasOfAnotherResolutionIsRefused) {
