@@ -368,32 +368,25 @@ void DrawOnePageOnBlue(TReport& R, TBitmap& Page) {
 
 TEST(ReportHelper, PageBackgroundFollowsTheColourMode) {
   struct TCase {
+    TColor Color;
     TRVColorMode Mode;
     TColor Expected;
   };
-  for (const TCase& C : {TCase{rvcmColor, clYellow}, TCase{rvcmBlackAndWhite, clWhite},
-                         TCase{rvcmBlackOnWhite, clWhite}, TCase{rvcmPrinterColor, clYellow},
-                         TCase{rvcmGrayScale, RGB(227, 227, 227)}}) {
+  // System colours become what a printer shows of them, then grey.
+  for (const TCase& C : {TCase{clYellow, rvcmColor, clYellow}, TCase{clYellow, rvcmBlackAndWhite, clWhite},
+                         TCase{clYellow, rvcmBlackOnWhite, clWhite}, TCase{clYellow, rvcmPrinterColor, clYellow},
+                         TCase{clYellow, rvcmGrayScale, RGB(227, 227, 227)},
+                         TCase{clBtnFace, rvcmPrinterColor, RGB(192, 192, 192)},
+                         TCase{clBtnFace, rvcmGrayScale, RGB(192, 192, 192)}, TCase{clBtnFace, rvcmColor, clBtnFace}}) {
     TReport R;
-    R.Helper.GetViruZovi().Color = clYellow;
+    R.Helper.GetViruZovi().Color = C.Color;
     R.Helper.SetColorMode(C.Mode);
     R.Lines(1);
     TBitmap Page(200, 200);
     DrawOnePageOnBlue(R, Page);
-    EXPECT_EQ(Page.GetPixel(110, 90), C.Expected) << int(C.Mode);
+    EXPECT_EQ(ColorToRGB(Page.GetPixel(110, 90)), ColorToRGB(C.Expected)) << C.Color << " " << int(C.Mode);
     // Outside the page width the canvas is untouched.
     EXPECT_EQ(Page.GetPixel(150, 90), clBlue);
-  }
-  // System colours become what a printer shows of them, then grey.
-  for (const TCase& C : {TCase{rvcmPrinterColor, RGB(192, 192, 192)}, TCase{rvcmGrayScale, RGB(192, 192, 192)},
-                         TCase{rvcmColor, clBtnFace}}) {
-    TReport R;
-    R.Helper.GetViruZovi().Color = clBtnFace;
-    R.Helper.SetColorMode(C.Mode);
-    R.Lines(1);
-    TBitmap Page(200, 200);
-    DrawOnePageOnBlue(R, Page);
-    EXPECT_EQ(ColorToRGB(Page.GetPixel(110, 90)), ColorToRGB(C.Expected)) << int(C.Mode);
   }
 }
 
