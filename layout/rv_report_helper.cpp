@@ -6,8 +6,6 @@
 #include "layout/rv_viewer.h"
 #include "model/rv_layout_info.h"
 #include "model/rv_rtf_reader_properties.h"
-#include "platform/graphics/graphic.h"
-#include "platform/host/control.h"
 #include "model/rv_str_funcs.h"
 #include "model/rvf_options.h"
 #include "platform/base/arith.h"
@@ -15,6 +13,8 @@
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/device_caps.h"
 #include "platform/graphics/gdi_consts.h"
+#include "platform/graphics/graphic.h"
+#include "platform/host/control.h"
 
 namespace quillamy {
 
