@@ -178,7 +178,11 @@ void TRVControlData::DoTabNavigation(bool Backward, TControl* Control) {
       if (Canvas) DrawFocusRect(*Canvas);
       if (auto* Data = dynamic_cast<TCustomRVFormattedData*>(FocusedData)) {
         const int D = Data->FindFirstDrawItemOfItem(FocusedDataItemNo);
-        if (D >= 0 && D < Data->DrawItems.Count()) Data->ScrollTo(Data->DrawItems[D]->Top, true);
+        // Scrolls only when the item is not in view; an item inside a cell scrolls the root.
+        if (D >= 0 && D < Data->DrawItems.Count()) {
+          const TRVDrawLineInfo& Di = *Data->DrawItems[D];
+          Data->ShowRectangle(Di.Left, Di.Top, Di.Width, Di.Height);
+        }
       }
       return;
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "model/rv_background.h"
 #include "model/rv_str_funcs.h"
 #include "platform/base/arith.h"
 #include "platform/graphics/canvas.h"
@@ -105,6 +106,13 @@ void TRVPrint::AssignSource(TCustomRVFormattedData& Source, TRVStyle& Style, int
   D.SavedBottomMargin = BottomMargin;
   D.BiDiMode = Source.GetBiDiMode();
   D.Color = Source.GetColor();
+  // The picture is copied: the source may change or free its own while pages are drawn.
+  D.Background.FreeImages();
+  D.Background.Style = bsNoBitmap;
+  if (const TRVBackground* Back = Source.GetBackground()) {
+    D.Background.Style = Back->Style;
+    if (const TGraphic* Picture = Back->GetImage()) D.Background.AssignImageCopy(*Picture, &D);
+  }
 }
 
 int TRVPrint::FormatPages() {

@@ -35,7 +35,7 @@ class TPrintableRVData : public TCustomMainPtblRVData {
   TRVBiDiMode GetBiDiMode() const override { return BiDiMode; }
   void DoURLNeeded(int, std::string&) override {}
   void DoControlAction(TRVControlAction, int, TControl*&) override {}
-  TRVMarkerList* GetMarkers(bool AllowCreate) override { return Markers_.Get(AllowCreate); }
+  TRVMarkerList* GetMarkers(bool AllowCreate) override { return Markers_.Get(AllowCreate, GetPrevMarkers()); }
   void DestroyMarkers() override { Markers_.Destroy(); }
   int32_t GetAreaWidth() override { return AreaWidth_; }
   int32_t GetLeftMargin() override { return LeftMargin; }
@@ -54,6 +54,7 @@ class TPrintableRVData : public TCustomMainPtblRVData {
   TCanvas* GetCanvas() override { return FormattingCanvas; }
   TColor GetColor() override { return TransparentBackground ? clNone : Color; }
   TCustomRVData* GetSourceRVDataForPrinting() override { return Source; }
+  TRVBackground* GetPageBackground() override { return &Background; }
   bool DoPrintComponent(TControl* PrintMe, std::unique_ptr<TBitmap>& Image) override;
 
   TCanvas* InitPrinterCanvas() override;
@@ -75,6 +76,8 @@ class TPrintableRVData : public TCustomMainPtblRVData {
   uint16_t Flags = rvflTrim | rvflShareContents | rvflPrintingLayout | rvflPrintingMeasure | rvflRoot;
   TRVBiDiMode BiDiMode = rvbdUnspecified;
   TColor Color = clNone;
+  // The source's background picture and style (a copy of the picture).
+  TRVBackground Background{false};
   int32_t LeftMargin = 5;
   int32_t RightMargin = 5;
   int32_t MaxTextWidth = 0;
@@ -98,8 +101,8 @@ class TRVPrint : public TCustomRVPrint {
   TCustomMainPtblRVData& PrintableData() override { return *Data_; }
   TPrintableRVData& Data() { return *Data_; }
 
-  // Shares Source's items, style sheet and margins (screen pixels); the pages of an earlier
-  // source are dropped.
+  // Shares Source's items, style sheet and margins (screen pixels) and takes its colour, reading
+  // order and background; the pages of an earlier source are dropped.
   void AssignSource(TCustomRVFormattedData& Source, TRVStyle& Style, int32_t LeftMargin, int32_t RightMargin,
                     int32_t TopMargin, int32_t BottomMargin);
   // Lays the source out for the printer and paginates it; the page count.

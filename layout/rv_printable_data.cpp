@@ -75,7 +75,8 @@ void TCustomPrintableRVData::DrawPageBackground(TCanvas& Canvas, const TRVScreen
 }
 
 void TCustomPrintableRVData::DrawParaBackOnPage(TCanvas& Canvas, int i, int First, int Part, int Last, int32_t TopY,
-                                                int32_t AreaLeft, const TRVScreenDeviceRes& Res) {
+                                                int32_t TopYAfterSplit, int32_t AreaLeft,
+                                                const TRVScreenDeviceRes& Res) {
   TRVStyle* Style = GetRVStyle();
   const TCustomRVItemInfo* Item = GetItem(DrawItems[i]->ItemNo);
   const TParaInfo& Para = *Style->ParaStyles().GetItem(Item->ParaNo);
@@ -86,21 +87,24 @@ void TCustomPrintableRVData::DrawParaBackOnPage(TCanvas& Canvas, int i, int Firs
   const int32_t Right =
       CheckedSub(CheckedAdd(AreaLeft, GetWidth()), ScreenToDeviceX(CheckedAdd(GetRightMargin(), Para.RightIndent), Res));
 
-  // The vertical extent of one draw item on this page.
+  // The vertical extent of one draw item on the page (page coordinates), where the page draws
+  // it: a part at the top of the page lies at -TopY, and what follows that part is placed from
+  // the document Y after it.
+  const bool StartsWithPart = i == First && Part >= 0;
   auto Extent = [&](int j, int32_t& T, int32_t& B) {
     const TRVDrawLineInfo* D = DrawItems[j];
     const auto* M = dynamic_cast<const TRVMultiDrawItemInfo*>(D);
-    if (j == First && Part >= 0 && M && Part < static_cast<int>(M->Parts.size())) {
-      // The part at the top of the page, in page coordinates already moved by TopY below.
-      T = TopY;
-      B = CheckedAdd(TopY, M->Parts[static_cast<size_t>(Part)]->Height);
+    if (StartsWithPart && j == First && M && Part < static_cast<int>(M->Parts.size())) {
+      T = -TopY;
+      B = CheckedSub(M->Parts[static_cast<size_t>(Part)]->Height, TopY);
       return;
     }
-    T = D->Top;
+    const int32_t Shift = StartsWithPart ? TopYAfterSplit : TopY;
+    T = CheckedSub(D->Top, Shift);
     if (j == Last && j != First && M && !M->Parts.empty())
-      B = CheckedAdd(D->Top, M->Parts.front()->Height);
+      B = CheckedAdd(T, M->Parts.front()->Height);
     else
-      B = CheckedAdd(CheckedAdd(D->Top, D->Height), D->ExtraSpaceBelow);
+      B = CheckedAdd(CheckedAdd(T, D->Height), D->ExtraSpaceBelow);
   };
   int32_t Top, Bottom;
   Extent(i, Top, Bottom);
@@ -111,7 +115,7 @@ void TCustomPrintableRVData::DrawParaBackOnPage(TCanvas& Canvas, int i, int Firs
     Top = std::min(Top, T);
     Bottom = std::max(Bottom, B);
   }
-  TRect R{Left, CheckedSub(Top, TopY), Right, CheckedSub(Bottom, TopY)};
+  TRect R{Left, Top, Right, Bottom};
   TRect Back = R;
   Para.Background().PrepareDrawScaled(Back, Res);
   Style->DrawParaBack(Canvas, Item->ParaNo, Back, true, GetColorMode());
@@ -215,6 +219,8 @@ void TCustomPrintableRVData::DrawPage(int PageNo, TCanvas& Canvas, bool PreviewC
   int First = 0, Part = -1, Last = -1;
   GetDrawItemsRange(PageNo, First, Part, Last);
   int32_t TopY = GetPageTopY(PageNo);
+  // Where the items that follow a part at the top of the page are placed from.
+  const int32_t TopYAfterSplit = Part >= 0 ? GetPageTopYAfterSplit(PageNo) : TopY;
   const int32_t AreaLeft = GetPrintableAreaLeft(PageNo);
   Canvas.Brush().SetStyle(bsClear);
 
@@ -241,20 +247,25 @@ void TCustomPrintableRVData::DrawPage(int PageNo, TCanvas& Canvas, bool PreviewC
     if (i == Last && i != First && M && !M->Parts.empty()) Part = 0;
     if (Item.StyleNo != rvsBreak &&
         (i == First || (DrawItems[i - 1]->ItemNo != D.ItemNo && Item.StartsParagraph())))
-      DrawParaBackOnPage(Canvas, i, First, Part, Last, TopY, AreaLeft, Res);
+      DrawParaBackOnPage(Canvas, i, First, Part, Last, TopY, TopYAfterSplit, AreaLeft, Res);
     if (Item.TestStyledTrait(stJump, Style))
       DoDrawHyperlink(Source, D.ItemNo, Bounds(CheckedAdd(D.Left, AreaLeft), CheckedSub(D.Top, TopY), D.Width, D.Height));
     const bool FirstOfItem = i == 0 || DrawItems[i - 1]->ItemNo != D.ItemNo;
     const bool PartAtTop = Part > 0 || (Part == 0 && i == First);
     if (Item.Checkpoint && FirstOfItem && Part < 1) {
       const int32_t CY = PartAtTop ? -TopY : CheckedSub(D.Top, TopY);
-      DoDrawCheckpoint(Source, D.ItemNo, CheckedAdd(D.Left, AreaLeft), CY);
+      const int32_t CX = CheckedAdd(D.Left, AreaLeft);
+      DoDrawCheckpoint(Source, D.ItemNo, CX, CY);
+      // The mark and its dotted line across the print area, as on the screen.
+      if (GetOptions() & rvoShowCheckpoints)
+        Style->DrawCheckpoint(Canvas, CX, CY, AreaLeft, GetWidth(), Source, D.ItemNo, 0, Item.Checkpoint->RaiseEvent,
+                              GetPaintControl());
     }
     const int32_t Y = PartAtTop ? -TopY : CheckedSub(D.Top, TopY);
     if (Item.StyleNo < 0) {
       DrawNonTextItem(Canvas, D, Item, Y, Part, AreaLeft, PreviewCorrection, Preview, Res, Work);
       if (Part != -1) {
-        if (i == First) TopY = GetPageTopYAfterSplit(PageNo);
+        if (i == First) TopY = TopYAfterSplit;
         Part = -1;
       }
     } else {
@@ -270,6 +281,13 @@ void TCustomMainPtblRVData::Clear() {
   TCustomPrintableRVData::Clear();
   FirstParaListNo = -1;
   FirstParaLevel = -1;
+  // Emptied, not freed: the document's marker list may still name it as its predecessor.
+  if (PrevMarkers_) PrevMarkers_->Clear();
+}
+
+TRVMarkerList* TCustomMainPtblRVData::GetPrevMarkers() {
+  if (!PrevMarkers_) PrevMarkers_ = std::make_unique<TRVMarkerList>();
+  return PrevMarkers_.get();
 }
 
 bool TCustomMainPtblRVData::GetFirstParaListLevel(int32_t& ListNo, int32_t& Level) {

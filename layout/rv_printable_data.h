@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "layout/rv_formatted_data.h"
+#include "model/rv_marker_list.h"
 #include "platform/base/geometry.h"
 
 namespace quillamy {
@@ -109,8 +110,8 @@ class TCustomPrintableRVData : public TCustomRVFormattedData {
   void DrawPageBackground(TCanvas& Canvas, const TRVScreenDeviceRes& Res, int32_t AreaLeft);
   // The current draw item paints its background into Bitmap, which lies at (Left, Top).
   void PaintCurrentItemBackground(int32_t Left, int32_t Top, const TRVScreenDeviceRes& Res, TBitmap& Bitmap);
-  void DrawParaBackOnPage(TCanvas& Canvas, int i, int First, int Part, int Last, int32_t TopY, int32_t AreaLeft,
-                          const TRVScreenDeviceRes& Res);
+  void DrawParaBackOnPage(TCanvas& Canvas, int i, int First, int Part, int Last, int32_t TopY, int32_t TopYAfterSplit,
+                          int32_t AreaLeft, const TRVScreenDeviceRes& Res);
   void DrawNonTextItem(TCanvas& Canvas, TRVDrawLineInfo& D, TCustomRVItemInfo& Item, int32_t Y, int Part,
                        int32_t AreaLeft, bool PreviewCorrection, bool Preview, const TRVScreenDeviceRes& Res,
                        TBitmap& Work);
@@ -145,6 +146,9 @@ class TCustomMainPtblRVData : public TCustomPrintableRVData {
   virtual void SetMaxTextWidth(int32_t Value) { (void)Value; }
 
   void Clear() override;
+  // The markers of the pages before a printed part, which its numbering continues (a loaded
+  // document's list context fills it); made when first asked for, emptied by Clear.
+  TRVMarkerList* GetPrevMarkers() override;
   bool GetFirstParaListLevel(int32_t& ListNo, int32_t& Level) override;
   void GetDrawItemsRange(int PageNo, int& First, int& Part, int& Last) override;
   void DrawPage(int PageNo, TCanvas& Canvas, bool PreviewCorrection, bool Preview) override;
@@ -182,6 +186,9 @@ class TCustomMainPtblRVData : public TCustomPrintableRVData {
   int32_t SpaceBeforeOf(int DrawItemNo);
   int32_t SpaceAfterOf(int DrawItemNo);
   void SearchBreak(TRVPaginationState& State, int DrawItemNo);
+
+ private:
+  std::unique_ptr<TRVMarkerList> PrevMarkers_;
 };
 
 }  // namespace quillamy

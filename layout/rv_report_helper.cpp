@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "layout/rv_viewer.h"
 #include "model/rv_layout_info.h"
+#include "model/rv_rtf_reader_properties.h"
 #include "model/rv_str_funcs.h"
 #include "model/rvf_options.h"
 #include "platform/base/arith.h"
@@ -11,6 +13,8 @@
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/device_caps.h"
 #include "platform/graphics/gdi_consts.h"
+#include "platform/graphics/graphic.h"
+#include "platform/host/control.h"
 
 namespace quillamy {
 
@@ -157,15 +161,63 @@ int32_t TReportRVData::GetWidth() { return Control_.ClientWidth; }
 TColor TReportRVData::GetColor() { return TransparentBackground ? clNone : Control_.Color; }
 TRVBackground* TReportRVData::GetPageBackground() { return &Control_.Background; }
 
-void TReportRVData::DoReadHyperlink(const std::string& Target, const std::string&, TRVLoadFormat, int32_t&,
-                                    TRVTag& ItemTag, std::string&) {
-  ItemTag = TRVTag(Target);
+std::string TReportRVData::GetDelimiters() const { return Control_.Delimiters; }
+TRVRTFOptions TReportRVData::GetRTFOptions() const { return Control_.RTFOptions; }
+void TReportRVData::SetRTFOptions(TRVRTFOptions Value) { Control_.RTFOptions = Value; }
+TRVRTFReaderProperties* TReportRVData::GetRTFReadProperties() { return Control_.GetRTFReadProperties(); }
+TRVFReaderStyleMode TReportRVData::GetRVFTextStylesReadMode() const { return Control_.RVFTextStylesReadMode; }
+TRVFReaderStyleMode TReportRVData::GetRVFParaStylesReadMode() const { return Control_.RVFParaStylesReadMode; }
+
+void TReportRVData::DoURLNeeded(int Id, std::string& URL) {
+  URL.clear();
+  if (Control_.OnURLNeeded) Control_.OnURLNeeded(&Control_, Id, URL);
 }
 
-void TReportRVData::DoWriteHyperlink(int, TCustomRVData* RVData, int ItemNo, TRVSaveFormat, std::string& Target,
-                                     std::string&) {
+void TReportRVData::DoControlAction(TRVControlAction ControlAction, int ItemNo, TControl*& Control) {
+  if (Control_.OnControlAction) Control_.OnControlAction(&Control_, ControlAction, ItemNo, Control);
+}
+
+void TReportRVData::DoRVFPictureNeeded(const std::string& Name, const TRVTag& Tag, std::unique_ptr<TGraphic>& Graphic) {
+  Graphic.reset();
+  if (Control_.OnRVFPictureNeeded) Control_.OnRVFPictureNeeded(&Control_, Name, Tag, Graphic);
+}
+
+void TReportRVData::DoRVFControlNeeded(const std::string& Name, const TRVTag& Tag, std::unique_ptr<TControl>& Control) {
+  Control.reset();
+  if (Control_.OnRVFControlNeeded) Control_.OnRVFControlNeeded(&Control_, Name, Tag, Control);
+}
+
+TCustomImageList* TReportRVData::DoRVFImageListNeeded(int ImageListTag) {
+  TCustomImageList* List = nullptr;
+  if (Control_.OnRVFImageListNeeded) Control_.OnRVFImageListNeeded(&Control_, ImageListTag, List);
+  return List;
+}
+
+void TReportRVData::DoHTMLSaveImage(TCustomRVData* RVData, int ItemNo, const std::string& Path,
+                                    TColor BackgroundColor, std::string& Location, bool& DoDefault) {
+  DoDefault = true;
+  if (Control_.OnHTMLSaveImage)
+    Control_.OnHTMLSaveImage(&Control_, RVData, ItemNo, Path, BackgroundColor, Location, DoDefault);
+}
+
+void TReportRVData::DoSaveComponentToFile(const std::string& Path, TPersistent* SaveMe, TRVSaveFormat SaveFormat,
+                                          std::string& OutStr) {
+  OutStr.clear();
+  if (Control_.OnSaveComponentToFile) Control_.OnSaveComponentToFile(&Control_, Path, SaveMe, SaveFormat, OutStr);
+}
+
+void TReportRVData::DoReadHyperlink(const std::string& Target, const std::string& Extras, TRVLoadFormat DocFormat,
+                                    int32_t& StyleNo, TRVTag& ItemTag, std::string& ItemName) {
+  ItemTag = TRVTag(Target);
+  if (Control_.OnReadHyperlink)
+    Control_.OnReadHyperlink(&Control_, Target, Extras, DocFormat, StyleNo, ItemTag, ItemName);
+}
+
+void TReportRVData::DoWriteHyperlink(int Id, TCustomRVData* RVData, int ItemNo, TRVSaveFormat SaveFormat,
+                                     std::string& Target, std::string& Extras) {
   const TRVTag& Tag = RVData->GetItemTag(ItemNo);
   Target = Tag.IsString() ? Tag.AsString() : std::string();
+  if (Control_.OnWriteHyperlink) Control_.OnWriteHyperlink(&Control_, Id, RVData, ItemNo, SaveFormat, Target, Extras);
 }
 
 void TReportRVData::DoDrawHyperlink(TCustomRVData* RVData, int ItemNo, const TRect& R) {
@@ -185,12 +237,19 @@ void TReportRVData::DoDrawCheckpoint(TCustomRVData* RVData, int ItemNo, int X, i
 // ---- the control ----
 
 TReportViruZovi::TReportViruZovi(TRVReportHelper& Owner)
-    : RVFOptions(rvfoIgnoreUnknownPicFmt | rvfoIgnoreUnknownCtrls | rvfoConvUnknownStylesToZero | rvfoLoadBack |
+    : Delimiters(RVDefaultDelimiters),
+      RTFOptions(RVDefaultRTFOptions),
+      RVFOptions(rvfoIgnoreUnknownPicFmt | rvfoIgnoreUnknownCtrls | rvfoConvUnknownStylesToZero | rvfoLoadBack |
                  rvfoLoadLayout | rvfoLoadDocProperties),
       Owner_(Owner),
       Data_(std::make_unique<TReportRVData>(*this)) {}
 
 TReportViruZovi::~TReportViruZovi() = default;
+
+TRVRTFReaderProperties* TReportViruZovi::GetRTFReadProperties() {
+  if (!RTFReadProperties_) RTFReadProperties_ = CreateRTFReaderProperties();
+  return RTFReadProperties_.get();
+}
 
 void TReportViruZovi::ShareDocument(TCustomRVData& Source, TRVStyle& SourceStyle) {
   Style = &SourceStyle;

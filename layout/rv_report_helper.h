@@ -142,15 +142,30 @@ class TReportRVData : public TCustomMainPtblRVData {
   uint16_t GetFlags() const override;
   void SetFlags(uint16_t Value) override;
   TRVBiDiMode GetBiDiMode() const override;
+  std::string GetDelimiters() const override;
+  TRVRTFOptions GetRTFOptions() const override;
+  void SetRTFOptions(TRVRTFOptions Value) override;
+  TRVRTFReaderProperties* GetRTFReadProperties() override;
+  TRVFReaderStyleMode GetRVFTextStylesReadMode() const override;
+  TRVFReaderStyleMode GetRVFParaStylesReadMode() const override;
   bool IsMainDocumentData() const override { return true; }
-  void DoURLNeeded(int, std::string&) override {}
-  void DoControlAction(TRVControlAction, int, TControl*&) override {}
-  // Hyperlink targets are the items' string tags, as in the editor.
+  // The control's document events (none assigned: nothing happens).
+  void DoURLNeeded(int Id, std::string& URL) override;
+  void DoControlAction(TRVControlAction ControlAction, int ItemNo, TControl*& Control) override;
+  void DoRVFPictureNeeded(const std::string& Name, const TRVTag& Tag, std::unique_ptr<TGraphic>& Graphic) override;
+  void DoRVFControlNeeded(const std::string& Name, const TRVTag& Tag, std::unique_ptr<TControl>& Control) override;
+  TCustomImageList* DoRVFImageListNeeded(int ImageListTag) override;
+  void DoHTMLSaveImage(TCustomRVData* RVData, int ItemNo, const std::string& Path, TColor BackgroundColor,
+                       std::string& Location, bool& DoDefault) override;
+  void DoSaveComponentToFile(const std::string& Path, TPersistent* SaveMe, TRVSaveFormat SaveFormat,
+                             std::string& OutStr) override;
+  // Hyperlink targets are the items' string tags, as in the editor; the control's hyperlink
+  // events, when assigned, see (and may change) what that gives.
   void DoReadHyperlink(const std::string& Target, const std::string& Extras, TRVLoadFormat DocFormat, int32_t& StyleNo,
                        TRVTag& ItemTag, std::string& ItemName) override;
   void DoWriteHyperlink(int Id, TCustomRVData* RVData, int ItemNo, TRVSaveFormat SaveFormat, std::string& Target,
                         std::string& Extras) override;
-  TRVMarkerList* GetMarkers(bool AllowCreate) override { return Markers_.Get(AllowCreate); }
+  TRVMarkerList* GetMarkers(bool AllowCreate) override { return Markers_.Get(AllowCreate, GetPrevMarkers()); }
   void DestroyMarkers() override { Markers_.Destroy(); }
 
   int32_t GetAreaWidth() override { return AreaWidth_; }
@@ -215,8 +230,17 @@ class TReportViruZovi {
   // Lets go of a shared document and its pages (the style sheet too): empty again.
   void StopSharing();
 
+  // The reader properties RTF is loaded with, made when first asked for.
+  TRVRTFReaderProperties* GetRTFReadProperties();
+
   std::string Name = "ViruZovi";
   TRVStyle* Style = nullptr;
+  // Word delimiters, RTF options and how styles of loaded RVF join the style sheet: as a
+  // viewer's.
+  std::string Delimiters;
+  TRVRTFOptions RTFOptions = 0;
+  TRVFReaderStyleMode RVFTextStylesReadMode = rvf_sInsertMerge;
+  TRVFReaderStyleMode RVFParaStylesReadMode = rvf_sInsertMerge;
   TColor Color = clNone;
   TRVBackground Background{false};
   TRVBiDiMode BiDiMode = rvbdUnspecified;
@@ -234,8 +258,33 @@ class TReportViruZovi {
   int32_t ClientWidth = 0;
   int32_t ClientHeight = 0;
 
+  // The document's reading and saving events; Sender is this control.
+  std::function<void(TReportViruZovi* Sender, TRVControlAction ControlAction, int ItemNo, TControl*& Control)>
+      OnControlAction;
+  std::function<void(TReportViruZovi* Sender, TCustomRVData* RVData, int ItemNo, const std::string& Path,
+                     TColor BackgroundColor, std::string& Location, bool& DoDefault)>
+      OnHTMLSaveImage;
+  std::function<void(TReportViruZovi* Sender, int ImageListTag, TCustomImageList*& ImageList)> OnRVFImageListNeeded;
+  std::function<void(TReportViruZovi* Sender, const std::string& Name, const TRVTag& Tag,
+                     std::unique_ptr<TControl>& Control)>
+      OnRVFControlNeeded;
+  std::function<void(TReportViruZovi* Sender, const std::string& Name, const TRVTag& Tag,
+                     std::unique_ptr<TGraphic>& Graphic)>
+      OnRVFPictureNeeded;
+  std::function<void(TReportViruZovi* Sender, const std::string& Path, TPersistent* SaveMe, TRVSaveFormat SaveFormat,
+                     std::string& OutStr)>
+      OnSaveComponentToFile;
+  std::function<void(TReportViruZovi* Sender, int Id, std::string& URL)> OnURLNeeded;
+  std::function<void(TReportViruZovi* Sender, const std::string& Target, const std::string& Extras,
+                     TRVLoadFormat DocFormat, int32_t& StyleNo, TRVTag& ItemTag, std::string& ItemName)>
+      OnReadHyperlink;
+  std::function<void(TReportViruZovi* Sender, int Id, TCustomRVData* RVData, int ItemNo, TRVSaveFormat SaveFormat,
+                     std::string& Target, std::string& Extras)>
+      OnWriteHyperlink;
+
  private:
   TRVReportHelper& Owner_;
+  std::unique_ptr<TRVRTFReaderProperties> RTFReadProperties_;
   std::unique_ptr<TReportRVData> Data_;
 };
 

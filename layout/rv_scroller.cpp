@@ -461,6 +461,11 @@ bool TRVScroller::IsScrollerDestroying(const TControl* Control) {
   return false;
 }
 
+void TRVScroller::ActivateControl(TControl* Control) {
+  if (!Control || !Control->GetParent() || !Control->CanFocus()) return;
+  Control->SetFocus();
+}
+
 // Drops: none accepted here.
 
 bool TRVScroller::OleStartDropping(int32_t, int32_t) { return false; }

@@ -130,6 +130,9 @@ class TRVScroller : public TControl, public TWindowClient {
   static bool ControlOrEditorFocused(const TRVScroller* Control);
   // Control, or a scroller it is inside of, is being destroyed.
   static bool IsScrollerDestroying(const TControl* Control);
+  // Makes Control the active control of its form when it can take the focus and has a form
+  // (a top-level parent); the toolkit gives it the focus when the form is or becomes active.
+  static void ActivateControl(TControl* Control);
 
   // Drop-target hooks; the editor accepts drops.
   virtual bool OleStartDropping(int32_t X, int32_t Y);

@@ -119,8 +119,10 @@ bool TCustomRVFormattedData::SearchText(bool Down, bool MatchCase, bool WholeWor
     GetSearchStart(Down, ItemNo, Offs);
   }
   if (ItemNo < 0 || ItemNo >= GetItemCount()) return false;
-  // Every candidate position is tried, overlapping ones included; a whole word needs a
-  // delimiter or the item's edge on both sides (other items do not continue a word).
+  // Every candidate position is tried, overlapping ones included, so that a whole word found
+  // just after a candidate that failed the word test is not skipped ("a a" in "ba a a"); a
+  // whole word needs a delimiter or the item's edge on both sides (other items do not
+  // continue a word).
   // The first (down) or last (up) match in item No as item offsets From..To (0-based).
   const auto Find = [&](int No, int Limit, bool First, int& FoundFrom, int& FoundTo) -> bool {
     const TSearchableText Item = SearchableText(*this, No);

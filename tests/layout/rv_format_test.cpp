@@ -81,6 +81,31 @@ const std::vector<TGeometryCase>& GeometryCases() {
          D.Data->AddTextRaw("bc", 0, -1, 0);
        },
        "*0:1+1 0,0 12x23 | 1:0+0 12,0 64x23 | 2:1+2 76,0 24x23 | h=23"},
+      {"a right tab beyond the line's edge ends its text at the edge", 120,
+       [](TLayoutDoc& D) {
+         const int P = AddParaWith(D, [](TParaInfo& P) {
+           TRVTabInfo* T = P.Tabs().Add();
+           T->SetPosition(200);
+           T->Align = rvtaRight;
+         });
+         auto T = std::make_unique<TRVTabItemInfo>(D.Data.get());
+         T->ParaNo = P;
+         D.Data->AddItem(std::string(), std::move(T));
+         D.Data->AddTextRaw("bc", 0, -1, 0);
+       },
+       "*0:0+0 0,0 96x23 | 1:1+2 96,0 24x23 | h=23"},
+      {"text after a right tab that is longer than the gap is not moved back", 120,
+       [](TLayoutDoc& D) {
+         const int P = AddParaWith(D, [](TParaInfo& P) {
+           TRVTabInfo* T = P.Tabs().Add();
+           T->SetPosition(30);
+           T->Align = rvtaRight;
+         });
+         D.Data->AddTextRaw("a", 0, P, 0);
+         AddTab(D);
+         D.Data->AddTextRaw("bcdef", 0, -1, 0);
+       },
+       "*0:1+1 0,0 12x23 | 1:0+0 12,0 0x23 | 2:1+5 12,0 60x23 | h=23"},
       {"text after a centre tab is centred on the stop", 120,
        [](TLayoutDoc& D) {
          const int P = AddParaWith(D, [](TParaInfo& P) {

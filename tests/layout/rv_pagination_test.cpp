@@ -10,10 +10,13 @@
 
 #include "layout_test_doc.h"
 #include "layout/rv_report_helper.h"
+#include "layout/rv_viewer.h"
 #include "model/rv_background.h"
 #include "model/rv_graphic_item.h"
 #include "model/rv_list_info.h"
 #include "model/rv_marker_item.h"
+#include "model/rv_marker_list.h"
+#include "platform/base/streams.h"
 #include "model/rv_style.h"
 #include "platform/base/exceptions.h"
 #include "platform/graphics/bitmap.h"
@@ -225,6 +228,63 @@ TEST(Pagination, EachPartOfASplitPictureIsDrawnAtItsPageTop) {
   }
 }
 
+// The paragraph's background follows what the page draws: a part at the top of a page sits
+// below the top band and the paragraph's space before, and the line after the picture's last
+// part comes right under that part.
+TEST(Pagination, AParagraphBackgroundStaysWithTheSplitPartsOfItsPicture) {
+  TReport R;
+  TReportViruZovi& V = R.Helper.GetViruZovi();
+  V.Color = clWhite;
+  V.TopMargin = 5;
+  TParaInfo& Para = *R.Style->ParaStyles().GetItem(0);
+  Para.SpaceBefore = 10;
+  Para.Background().Color = clYellow;
+  R.Style->TextStyles().GetItem(2)->Color = clRed;
+  AddPicture(R, 50, 270, 10);  // black
+  R.Data().AddTextRaw("aaaaaaaaa", 2, -1, 0);  // a hyperlink too wide for the picture's line
+  R.Paginate(100);
+  const int Pages = R.Helper.GetPagesCount();
+  ASSERT_GE(Pages, 3);
+  const auto& Parts = dynamic_cast<const TRVMultiDrawItemInfo&>(*R.Data().DrawItems[0]).Parts;
+  ASSERT_EQ(static_cast<int>(Parts.size()), Pages);
+  const int32_t PartTop = 5 + 10;
+  TRect Link;
+  int LinkPage = 0;
+  R.Helper.OnDrawHyperlink = [&](TRVReportHelper*, TCustomRVData*, int, const TRect& Rect) { Link = Rect; };
+  for (int P = 1; P <= Pages; ++P) {
+    SCOPED_TRACE(P);
+    TBitmap Page(120, 130);
+    Page.Canvas().Brush().SetColor(clBlue);
+    Page.Canvas().FillRect(TRect{0, 0, 120, 130});
+    Link = TRect{};
+    R.Helper.DrawPage(P, Page.Canvas(), false, 100);
+    if (!Link.IsEmpty()) LinkPage = P;
+    // Rows of the picture (column 20) and of the paragraph's background (column 115).
+    int FirstBlack = -1, FirstYellow = -1, LastYellow = -1;
+    for (int Y = 0; Y < 130; ++Y) {
+      if (FirstBlack < 0 && Page.GetPixel(20, Y) == clBlack) FirstBlack = Y;
+      if (Page.GetPixel(115, Y) == clYellow) {
+        if (FirstYellow < 0) FirstYellow = Y;
+        LastYellow = Y;
+      }
+    }
+    // The picture keeps its one pixel of spacing inside the part.
+    EXPECT_EQ(FirstBlack, PartTop + 1);
+    EXPECT_EQ(FirstYellow, PartTop);
+    const int32_t PartBottom = PartTop + Parts[static_cast<size_t>(P - 1)]->Height;
+    // A paragraph background covers its rectangle's bottom edge too.
+    if (P < Pages) {
+      EXPECT_EQ(LastYellow, PartBottom);
+    } else {
+      // The line is placed from the document Y after the part, right under it.
+      EXPECT_EQ(Link.Top, PartBottom);
+      EXPECT_EQ(Link.Bottom - Link.Top, 23);
+      EXPECT_EQ(LastYellow, Link.Bottom);
+    }
+  }
+  EXPECT_EQ(LinkPage, Pages);
+}
+
 TEST(Pagination, PageNumbersOutsideThePaginationAreRefused) {
   TReport R;
   R.Lines(1);
@@ -308,20 +368,65 @@ void DrawOnePageOnBlue(TReport& R, TBitmap& Page) {
 
 TEST(ReportHelper, PageBackgroundFollowsTheColourMode) {
   struct TCase {
+    TColor Color;
     TRVColorMode Mode;
     TColor Expected;
   };
-  for (const TCase& C : {TCase{rvcmColor, clYellow}, TCase{rvcmBlackAndWhite, clWhite},
-                         TCase{rvcmBlackOnWhite, clWhite}}) {
+  // System colours become what a printer shows of them, then grey.
+  for (const TCase& C : {TCase{clYellow, rvcmColor, clYellow}, TCase{clYellow, rvcmBlackAndWhite, clWhite},
+                         TCase{clYellow, rvcmBlackOnWhite, clWhite}, TCase{clYellow, rvcmPrinterColor, clYellow},
+                         TCase{clYellow, rvcmGrayScale, RGB(227, 227, 227)},
+                         TCase{clBtnFace, rvcmPrinterColor, RGB(192, 192, 192)},
+                         TCase{clBtnFace, rvcmGrayScale, RGB(192, 192, 192)}, TCase{clBtnFace, rvcmColor, clBtnFace}}) {
     TReport R;
-    R.Helper.GetViruZovi().Color = clYellow;
+    R.Helper.GetViruZovi().Color = C.Color;
     R.Helper.SetColorMode(C.Mode);
     R.Lines(1);
     TBitmap Page(200, 200);
     DrawOnePageOnBlue(R, Page);
-    EXPECT_EQ(Page.GetPixel(110, 90), C.Expected) << int(C.Mode);
+    EXPECT_EQ(ColorToRGB(Page.GetPixel(110, 90)), ColorToRGB(C.Expected)) << C.Color << " " << int(C.Mode);
     // Outside the page width the canvas is untouched.
     EXPECT_EQ(Page.GetPixel(150, 90), clBlue);
+  }
+}
+
+// Checkpoints on a page: reported where their items start on it, and marked by the style sheet
+// when the document shows checkpoints; a part continued from the page before has none.
+TEST(ReportHelper, CheckpointsAreReportedAndMarkedOnTheirPages) {
+  for (bool Show : {false, true}) {
+    SCOPED_TRACE(Show);
+    TReport R;
+    R.Helper.GetViruZovi().TopMargin = 5;
+    R.Data().AddCheckpoint("picture", true, 0);
+    AddPicture(R, 50, 200, 10);
+    R.Data().AddCheckpoint("line", false, 0);
+    R.Lines(1);
+    if (Show) R.Helper.GetViruZovi().Options |= rvoShowCheckpoints;
+    // Parts of 95, 95 and 10 rows under a top band of 5; the line follows the last part.
+    ASSERT_EQ(R.Paginate(100), "0/1 0/2 0/3");
+    R.Data().PrnLeft = 7;
+    std::vector<std::string> Reported, Marked;
+    R.Helper.OnDrawCheckpoint = [&](TRVReportHelper*, TCustomRVData* Data, int ItemNo, int X, int Y) {
+      EXPECT_EQ(Data, &R.Data());
+      Reported.back() += std::to_string(ItemNo) + "@" + std::to_string(X) + "," + std::to_string(Y) + " ";
+    };
+    R.Style->OnDrawCheckpoint = [&](TRVStyle*, TCanvas&, int32_t X, int32_t Y, int32_t ItemNo, int32_t XShift,
+                                    bool RaiseEvent, TObject*, bool& DoDefault) {
+      Marked.back() += std::to_string(ItemNo) + "@" + std::to_string(X) + "," + std::to_string(Y) +
+                       (RaiseEvent ? "!" : "") + "/" + std::to_string(XShift) + " ";
+      DoDefault = false;
+    };
+    for (int P = 1; P <= 3; ++P) {
+      Reported.emplace_back();
+      Marked.emplace_back();
+      TBitmap Page(200, 200);
+      R.Helper.DrawPage(P, Page.Canvas(), false, 100);
+    }
+    EXPECT_EQ(Reported, (std::vector<std::string>{"0@7,5 ", "", "1@7,15 "}));
+    if (Show)
+      EXPECT_EQ(Marked, (std::vector<std::string>{"0@7,5!/0 ", "", "1@7,15/0 "}));
+    else
+      EXPECT_EQ(Marked, (std::vector<std::string>{"", "", ""}));
   }
 }
 
@@ -402,6 +507,126 @@ TEST(ReportHelper, ADocumentChangedAfterInitHasNoPagesUntilTheNextInit) {
     R.Helper.DrawPage(1, Page.Canvas(), false, 100);
     EXPECT_EQ(Page.GetPixel(50, 50), clBlue);
   }
+}
+
+// The report's control keeps a viewer's reading settings and events, and its document asks it
+// for them.
+TEST(ReportHelper, TheControlAnswersForItsDocument) {
+  TReport R;
+  TReportViruZovi& V = R.Helper.GetViruZovi();
+  TReportRVData& D = R.Data();
+  EXPECT_EQ(D.GetDelimiters(), RVDefaultDelimiters);
+  EXPECT_EQ(D.GetRTFOptions(), RVDefaultRTFOptions);
+  EXPECT_EQ(D.GetRVFTextStylesReadMode(), rvf_sInsertMerge);
+  EXPECT_EQ(D.GetRVFParaStylesReadMode(), rvf_sInsertMerge);
+  // Made by the RTF reader when one is registered (none in this test program).
+  EXPECT_EQ(D.GetRTFReadProperties(), V.GetRTFReadProperties());
+  V.Delimiters = " ";
+  V.RVFTextStylesReadMode = rvf_sIgnore;
+  V.RVFParaStylesReadMode = rvf_sInsertMap;
+  D.SetRTFOptions(0);
+  EXPECT_EQ(D.GetDelimiters(), " ");
+  EXPECT_EQ(V.RTFOptions, 0u);
+  EXPECT_EQ(D.GetRVFTextStylesReadMode(), rvf_sIgnore);
+  EXPECT_EQ(D.GetRVFParaStylesReadMode(), rvf_sInsertMap);
+
+  // Unassigned events change nothing; hyperlink targets are the items' tags.
+  std::string Text = "old";
+  D.DoURLNeeded(1, Text);
+  EXPECT_EQ(Text, "");
+  TRVTag Tag;
+  int32_t StyleNo = 0;
+  D.DoReadHyperlink("http://a", "", rvlfRTF, StyleNo, Tag, Text);
+  EXPECT_EQ(Tag.AsString(), "http://a");
+
+  std::vector<std::string> Log;
+  V.OnURLNeeded = [&](TReportViruZovi* Sender, int Id, std::string& URL) {
+    EXPECT_EQ(Sender, &V);
+    URL = "url" + std::to_string(Id);
+  };
+  V.OnReadHyperlink = [&](TReportViruZovi*, const std::string& Target, const std::string&, TRVLoadFormat, int32_t&,
+                          TRVTag& ItemTag, std::string&) { ItemTag = TRVTag("read " + Target); };
+  V.OnWriteHyperlink = [&](TReportViruZovi*, int, TCustomRVData*, int, TRVSaveFormat, std::string& Target,
+                           std::string&) { Target = "written " + Target; };
+  V.OnRVFPictureNeeded = [&](TReportViruZovi*, const std::string& Name, const TRVTag&,
+                             std::unique_ptr<TGraphic>& Graphic) {
+    Log.push_back("picture " + Name);
+    Graphic = std::make_unique<TBitmap>(2, 2);
+  };
+  V.OnRVFControlNeeded = [&](TReportViruZovi*, const std::string& Name, const TRVTag&, std::unique_ptr<TControl>&) {
+    Log.push_back("control " + Name);
+  };
+  V.OnRVFImageListNeeded = [&](TReportViruZovi*, int Tag, TCustomImageList*&) {
+    Log.push_back("images " + std::to_string(Tag));
+  };
+  V.OnControlAction = [&](TReportViruZovi*, TRVControlAction, int ItemNo, TControl*&) {
+    Log.push_back("action " + std::to_string(ItemNo));
+  };
+  V.OnSaveComponentToFile = [&](TReportViruZovi*, const std::string& Path, TPersistent*, TRVSaveFormat,
+                                std::string& Out) { Out = "saved " + Path; };
+  V.OnHTMLSaveImage = [&](TReportViruZovi*, TCustomRVData*, int ItemNo, const std::string&, TColor,
+                          std::string& Location, bool& DoDefault) {
+    Location = "img" + std::to_string(ItemNo);
+    DoDefault = false;
+  };
+  D.DoURLNeeded(7, Text);
+  EXPECT_EQ(Text, "url7");
+  D.DoReadHyperlink("http://a", "", rvlfRTF, StyleNo, Tag, Text);
+  EXPECT_EQ(Tag.AsString(), "read http://a");
+  D.AddTextRaw("link", 2, 0, 0);
+  D.GetItem(0)->Tag = TRVTag("http://b");
+  std::string Target, Extras;
+  D.DoWriteHyperlink(0, &D, 0, rvsfHTML, Target, Extras);
+  EXPECT_EQ(Target, "written http://b");
+  std::unique_ptr<TGraphic> Graphic;
+  D.DoRVFPictureNeeded("p", TRVTag(), Graphic);
+  EXPECT_NE(Graphic, nullptr);
+  std::unique_ptr<TControl> Control;
+  D.DoRVFControlNeeded("c", TRVTag(), Control);
+  EXPECT_EQ(D.DoRVFImageListNeeded(3), nullptr);
+  TControl* Acted = nullptr;
+  D.DoControlAction(rvcaAfterRVFLoad, 4, Acted);
+  EXPECT_EQ(Log, (std::vector<std::string>{"picture p", "control c", "images 3", "action 4"}));
+  D.DoSaveComponentToFile("f", nullptr, rvsfHTML, Text);
+  EXPECT_EQ(Text, "saved f");
+  bool DoDefault = true;
+  std::string Location;
+  D.DoHTMLSaveImage(&D, 5, "", clNone, Location, DoDefault);
+  EXPECT_EQ(Location, "img5");
+  EXPECT_FALSE(DoDefault);
+}
+
+// A part of a document loaded into a report numbers its list from the markers of the pages
+// before it, which its list context carries; clearing the report forgets them.
+TEST(ReportHelper, APartContinuesTheNumberingOfThePagesBeforeIt) {
+  TReport R;
+  TRVListInfo* List = R.Style->ListStyles().Add();
+  TRVListLevel* Top = List->Levels().Add();
+  Top->ListType = rvlstDecimal;
+  Top->FormatString = "%0:s.";
+  TRVListLevel* Sub = List->Levels().Add();
+  Sub->ListType = rvlstLowerAlpha;
+  Sub->FormatString = "%0:s.%1:s)";
+  // The pages before: 4. and under it 4.a) 4.b).
+  TRVMarkerList Before;
+  std::vector<std::unique_ptr<TRVMarkerItemInfo>> Own;
+  for (const auto& [Level, Counter] : {std::pair{0, 4}, std::pair{1, 1}, std::pair{1, 2}}) {
+    Own.push_back(TRVMarkerItemInfo::CreateEx(nullptr, 0, Level, 1, false));
+    Own.back()->Counter = Counter;
+    Before.Add(Own.back().get());
+  }
+  TMemoryStream Context;
+  Before.SaveToRVFLine(Context, Before.Count());
+  // A list context record, then a second-level list paragraph that starts its level anew.
+  TMemoryStream M("-8 1 3\r\n-9 2 0 0 0 0 6\r\n\r\n" + Context.DataString() +
+                  "-11 0 0 0 0 0 0 1 0 0\r\n0 1 -1 1 0 0\r\nnext\r\n");
+  ASSERT_TRUE(R.Helper.GetViruZovi().LoadRVFFromStream(M));
+  ASSERT_EQ(R.Data().GetItemCount(), 2);
+  // Its parent's number comes from the pages before (alone it would be "1.a)").
+  EXPECT_EQ(static_cast<TRVMarkerItemInfo*>(R.Data().GetItem(0))->DisplayString, "4.a)");
+  EXPECT_EQ(R.Data().GetPrevMarkers()->Count(), 3);
+  R.Data().Clear();
+  EXPECT_EQ(R.Data().GetPrevMarkers()->Count(), 0);
 }
 
 TEST(ReportHelper, ACanvasOfAnotherResolutionIsRefused) {

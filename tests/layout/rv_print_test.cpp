@@ -10,6 +10,8 @@
 
 #include "layout/rv_print.h"
 #include "layout_test_doc.h"
+#include "test_viewer.h"
+#include "model/rv_background.h"
 #include "model/rv_control_item.h"
 #include "platform/base/colors.h"
 #include "platform/base/exceptions.h"
@@ -284,6 +286,99 @@ TEST(PrintComponent, TheMarginsRectangleOfAPreview) {
     EXPECT_EQ(Preview.GetPixel(Left + 10, 2), clBlack);
     EXPECT_EQ(Preview.GetPixel(Left + 10, 1), clWhite);
   }
+}
+
+// The page events get the whole page and the print area (mirrored on even pages); with
+// ClipMargins nothing of the content reaches the margins, and the canvas's own clip comes back
+// before the page's last event.
+TEST(PrintComponent, PageEventsAndClippingToTheMargins) {
+  for (bool Clip : {false, true}) {
+    SCOPED_TRACE(Clip);
+    TPrintDoc D;
+    D.Print.LeftMarginMM = 10;   // 38 pixels at 96 dpi
+    D.Print.RightMarginMM = 20;  // 76
+    D.Print.TopMarginMM = D.Print.BottomMarginMM = 5;  // 19
+    D.Print.MirrorMargins = true;
+    D.Print.ClipMargins = Clip;
+    ASSERT_EQ(D.Print.FormatPages(), 2);
+    // Every paragraph background paints the whole canvas red.
+    D.Doc.Style->OnDrawParaBack = [](TRVStyle*, TCanvas& Canvas, int32_t, const TRect&, bool& DoDefault) {
+      Canvas.Brush().SetStyle(bsSolid);
+      Canvas.Brush().SetColor(clRed);
+      Canvas.FillRect(TRect{-1000, -1000, 1000, 1000});
+      DoDefault = false;
+    };
+    std::string Events;
+    TRect ClipAtPostpaint;
+    auto Record = [&](const char* Name) {
+      return [&, Name](TRVPrint* Sender, int PageNo, TCanvas& Canvas, bool Preview, const TRect& PageRect,
+                       const TRect& PrintAreaRect) {
+        EXPECT_EQ(Sender, &D.Print);
+        EXPECT_FALSE(Preview);
+        Events += std::string(Name) + std::to_string(PageNo) + " " + std::to_string(PageRect.Left) + "," +
+                  std::to_string(PageRect.Top) + "," + std::to_string(PageRect.Right) + "," +
+                  std::to_string(PageRect.Bottom) + " " + std::to_string(PrintAreaRect.Left) + "," +
+                  std::to_string(PrintAreaRect.Top) + "," + std::to_string(PrintAreaRect.Right) + "," +
+                  std::to_string(PrintAreaRect.Bottom) + "; ";
+        if (Name[1] == 'o') ClipAtPostpaint = Canvas.GetClipBox();
+      };
+    };
+    D.Print.OnPagePrepaint = Record("pre");
+    D.Print.OnPagePostpaint = Record("post");
+    for (int P = 1; P <= 2; ++P) {
+      SCOPED_TRACE(P);
+      TBitmap Page(300, 200);
+      TCanvas& C = Page.Canvas();
+      C.Brush().SetColor(clWhite);
+      C.FillRect(TRect{0, 0, 300, 200});
+      C.IntersectClipRect(0, 0, 290, 200);
+      D.Print.DrawPage(P, C, false);
+      EXPECT_EQ(C.GetClipBox(), (TRect{0, 0, 290, 200}));
+      EXPECT_EQ(ClipAtPostpaint, (TRect{0, 0, 290, 200}));
+      const int32_t Left = P == 1 ? 38 : 76, Right = P == 1 ? 300 - 76 : 300 - 38;
+      EXPECT_EQ(Page.GetPixel(Left, 19), clRed);
+      EXPECT_EQ(Page.GetPixel(Right - 1, 180), clRed);
+      for (const TPoint& Out : {TPoint{Left - 1, 50}, TPoint{Right, 50}, TPoint{100, 18}, TPoint{100, 181}})
+        EXPECT_EQ(Page.GetPixel(Out.X, Out.Y), Clip ? clWhite : clRed) << Out.X << "," << Out.Y;
+      // Outside the canvas's own clip nothing is ever drawn.
+      EXPECT_EQ(Page.GetPixel(295, 50), clWhite);
+    }
+    EXPECT_EQ(Events,
+              "pre1 0,0,300,200 38,19,224,181; post1 0,0,300,200 38,19,224,181; "
+              "pre2 0,0,300,200 76,19,262,181; post2 0,0,300,200 76,19,262,181; ");
+  }
+}
+
+// Printed pages show the source's background picture in its style, over the source's colour.
+TEST(PrintComponent, PagesShowTheSourcesBackground) {
+  auto Style = MakeLayoutStyle();
+  TTestViewer Viewer(Style.get());
+  for (int I = 0; I < 12; ++I) Viewer.Data->AddTextRaw("line", 0, 0, 0);
+  auto Picture = std::make_unique<TBitmap>(10, 10);
+  Picture->Canvas().Brush().SetColor(clRed);
+  Picture->Canvas().FillRect(TRect{0, 0, 10, 10});
+  Viewer.Background.AssignImage(std::move(Picture), nullptr);
+  Viewer.Background.Style = bsCentered;
+  Viewer.Color = clYellow;
+  TRecordingPrinter Printer{TDeviceCaps::ForResolution(96, 300, 200)};
+  TRVPrint Print{&Printer};
+  Print.LeftMarginMM = Print.RightMarginMM = Print.TopMarginMM = Print.BottomMarginMM = 0;
+  Print.SetColorMode(rvcmColor);
+  Print.AssignSource(*Viewer.Data, *Style, 0, 0, 0, 0);
+  // The source's picture may go: the print component keeps its own copy.
+  Viewer.Background.FreeImages();
+  ASSERT_EQ(Print.FormatPages(), 2);
+  TBitmap Page(300, 200);
+  Print.DrawPage(1, Page.Canvas(), false);
+  EXPECT_EQ(Page.GetPixel(145, 95), clRed);
+  EXPECT_EQ(Page.GetPixel(154, 104), clRed);
+  EXPECT_EQ(Page.GetPixel(144, 95), clYellow);
+  EXPECT_EQ(Page.GetPixel(154, 105), clYellow);
+  // A source without a picture leaves none behind.
+  Viewer.Background.Style = bsNoBitmap;
+  Print.AssignSource(*Viewer.Data, *Style, 0, 0, 0, 0);
+  EXPECT_EQ(Print.Data().Background.Style, bsNoBitmap);
+  EXPECT_EQ(Print.Data().Background.GetImage(), nullptr);
 }
 
 TEST(PrintComponent, TheScreenSizeOfAPage) {

@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
+#include <vector>
 
 #include "layout/rv_viewer.h"
 #include "layout/rv_viewer_data.h"
@@ -84,20 +86,56 @@ TEST(Search, RepeatsContinueFromTheFind) {
   EXPECT_EQ(T.Selection(), "0.5-0.1");  // a failed search changes nothing
 }
 
-TEST(Search, WithoutASelectionStartsAtTheFirstVisibleItem) {
+// A viewer 100 pixels high holding what Fill adds.
+struct ShortViewer {
+  explicit ShortViewer(const std::function<void(TViruZovi&)>& Fill) {
+    Viewer.SetStyle(Style.get());
+    Fill(Viewer);
+    Host.Attach(&Viewer);
+  }
+  ~ShortViewer() { Host.Detach(); }
+  std::vector<int> Selection(bool Normalize) {
+    int S, SO, E, EO;
+    Viewer.RVData()->GetSelectionBounds(S, SO, E, EO, Normalize);
+    return {S, SO, E, EO};
+  }
   std::unique_ptr<TRVStyle> Style = test::MakeLayoutStyle();
   TViruZovi Viewer;
   THeadlessWindowHost Host{300, 100};
-  Viewer.SetStyle(Style.get());
-  for (int I = 0; I < 40; ++I) Viewer.AddText(I % 20 == 0 ? "needle" : "hay", 0, 0);
-  Host.Attach(&Viewer);
-  Viewer.ScrollToY(Viewer.GetDocumentHeight() / 4);
-  ASSERT_GT(Viewer.RVData()->GetFirstVisibleItemNo(), 0);
-  ASSERT_TRUE(Viewer.RVData()->SearchText(true, false, false, u"needle"));
-  int S, SO, E, EO;
-  Viewer.RVData()->GetSelectionBounds(S, SO, E, EO, true);
-  EXPECT_EQ(S, 20);
-  Host.Detach();
+};
+
+void Needles(TViruZovi& V, int Every) {
+  for (int I = 0; I < 40; ++I) V.AddText(I % Every == 0 ? "needle" : "hay", 0, 0);
+}
+
+TEST(Search, WithoutASelectionStartsAtTheFirstVisibleItem) {
+  ShortViewer T([](TViruZovi& V) { Needles(V, 20); });
+  T.Viewer.ScrollToY(T.Viewer.GetDocumentHeight() / 4);
+  ASSERT_GT(T.Viewer.RVData()->GetFirstVisibleItemNo(), 0);
+  ASSERT_TRUE(T.Viewer.RVData()->SearchText(true, false, false, u"needle"));
+  EXPECT_EQ(T.Selection(true)[0], 20);
+}
+
+TEST(Search, UpwardWithoutASelectionStartsAfterTheLastVisibleItem) {
+  ShortViewer T([](TViruZovi& V) { Needles(V, 10); });
+  const int Last = T.Viewer.RVData()->GetLastVisibleItemNo();
+  ASSERT_GT(Last, 0);
+  ASSERT_LT(Last, 10);
+  ASSERT_TRUE(T.Viewer.RVData()->SearchText(false, false, false, u"needle"));
+  EXPECT_EQ(T.Selection(true)[0], 0);
+}
+
+// Only an item's own text is looked at: its edges are word edges even where the next item
+// goes on with the word on the same line.
+TEST(Search, AnItemsEdgesAreWordEdges) {
+  ShortViewer T([](TViruZovi& V) {
+    V.AddText("xx", 0, 0);
+    V.AddText("ab", 0, -1);
+    V.AddText("cd", 0, -1);
+  });
+  ASSERT_TRUE(T.Viewer.RVData()->SearchText(true, false, true, u"ab"));
+  EXPECT_EQ(T.Selection(false), std::vector<int>({1, 1, 1, 3}));
+  EXPECT_FALSE(T.Viewer.RVData()->SearchText(true, false, true, u"xxab"));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -362,6 +362,57 @@ TEST(Viewer, FocusArrivingByTabEntersTheDocument) {
   }
 }
 
+// Tab scrolls only as far as needed to show the item: an item in view stays where it is, one
+// below the window comes up to its bottom edge.
+TEST(Viewer, TabScrollsAnItemIntoViewOnlyWhenItIsOutOfIt) {
+  ViewerOnHost T(3);
+  T.Viewer.AddItem("", std::make_unique<TRVHotspotItemInfo>(T.Viewer.RVData()));
+  for (int I = 0; I < 30; ++I) T.Viewer.AddText("Filler " + std::to_string(I), 0, 0);
+  T.Viewer.AddItem("", std::make_unique<TRVHotspotItemInfo>(T.Viewer.RVData()));
+  T.Viewer.Format();
+  TViruZoviRVData& D = *T.Viewer.RVData();
+  uint16_t Key = VK_TAB;
+  T.Host.Client()->HostKeyDown(Key, 0);
+  ASSERT_EQ(D.FocusedItemNo, 3);
+  EXPECT_EQ(T.Viewer.GetVPos(), 0);
+  Key = VK_TAB;
+  T.Host.Client()->HostKeyDown(Key, 0);
+  ASSERT_EQ(D.FocusedItemNo, 34);
+  const TRVDrawLineInfo& Hot = *D.DrawItems[D.FindFirstDrawItemOfItem(34)];
+  const int32_t Top = T.Viewer.GetVPos() * T.Viewer.GetVSmallStep();
+  EXPECT_GE(Hot.Top, Top);
+  EXPECT_LE(Hot.Top + Hot.Height, Top + T.Viewer.ClientHeight());
+  // Not scrolled so far that the item is at the top.
+  EXPECT_GT(Hot.Top - Top, T.Viewer.ClientHeight() / 2);
+}
+
+// Focus coming from a control of another form is not the document's business.
+TEST(Viewer, TabFromAControlOfAnotherFormIsIgnored) {
+  TabForm F(true);
+  THeadlessControl OtherForm, Stranger;
+  Stranger.SetParent(&OtherForm);
+  F.T.Viewer.RVData()->DoTabNavigation(false, &Stranger);
+  EXPECT_EQ(F.Focused(), -1);
+  EXPECT_EQ(F.Button.FocusRequests, 0);
+  // The same from a control of the viewer's own form enters the document.
+  F.T.Viewer.RVData()->DoTabNavigation(false, &F.Button);
+  EXPECT_EQ(F.Focused(), 1);
+}
+
+TEST(Viewer, ActivateControlFocusesOnlyAControlOfAFormThatCanTakeIt) {
+  THeadlessControl Form, Field, Disabled, Orphan;
+  Field.SetParent(&Form);
+  Disabled.SetParent(&Form);
+  Disabled.Enabled = false;
+  TRVScroller::ActivateControl(&Field);
+  TRVScroller::ActivateControl(&Disabled);
+  TRVScroller::ActivateControl(&Orphan);
+  TRVScroller::ActivateControl(nullptr);
+  EXPECT_EQ(Field.FocusRequests, 1);
+  EXPECT_EQ(Disabled.FocusRequests, 0);
+  EXPECT_EQ(Orphan.FocusRequests, 0);
+}
+
 TEST(Viewer, TabNavigationModes) {
   for (TRVTabNavigationType Mode : {rvtnNone, rvtnTab, rvtnCtrlTab}) {
     TabForm F(false);

@@ -148,5 +148,35 @@ TEST(Background, PrintsPicturesAtTheirScreenSize) {
   }
 }
 
+// A transparent picture over no colour shows what lies beneath it: on the screen the canvas's
+// pixels, on paper what was drawn there first (the page background). The picture is red with
+// a white, transparent middle.
+TEST(Background, ATransparentPictureOverNoColourShowsWhatLiesBeneath) {
+  for (bool OnPaper : {false, true}) {
+    for (TBackgroundStyle Style : {bsTiled, bsStretched, bsCentered}) {
+      SCOPED_TRACE(testing::Message() << OnPaper << " " << int{Style});
+      auto Pic = std::make_unique<TBitmap>(8, 8);
+      Pic->Canvas().Brush().SetColor(clRed);
+      Pic->Canvas().FillRect(TRect{0, 0, 8, 8});
+      Pic->Canvas().Brush().SetColor(clWhite);
+      Pic->Canvas().FillRect(TRect{2, 2, 6, 6});
+      Pic->SetTransparentColor(clWhite);
+      Pic->SetTransparent(true);
+      TRVBackground B(false);
+      B.AssignImage(std::move(Pic), nullptr);
+      B.Style = Style;
+      TBitmap Target(8, 8);
+      Target.Canvas().Brush().SetColor(clBlue);
+      Target.Canvas().FillRect(TRect{0, 0, 8, 8});
+      if (OnPaper)
+        B.Print(Target.Canvas(), TRect{0, 0, 8, 8}, clNone, TRVScreenDeviceRes{}, TRect{0, 0, 8, 8});
+      else
+        B.Draw(Target.Canvas(), TRect{0, 0, 8, 8}, false, clNone, 8, 8, 0, 0, 0, 0);
+      EXPECT_EQ(ColorToRGB(Target.GetPixel(0, 0)), ColorToRGB(clRed));
+      EXPECT_EQ(ColorToRGB(Target.GetPixel(4, 4)), ColorToRGB(clBlue));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace quillamy

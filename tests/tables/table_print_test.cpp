@@ -292,6 +292,45 @@ TEST(TablePrinting, CellsAreAlignedVertically) {
   EXPECT_EQ(Y("0d") - Y("0b"), 60 - Line);
 }
 
+// A hyperlink in a cell is reported with the cell's own document, its index there and the
+// rectangle its text is drawn in on the page (the table here on the second page).
+TEST(TablePrinting, AHyperlinkInACellIsReportedWithTheCellsData) {
+  TTableReport R;
+  TFontInfo* Link = R.Style->TextStyles().Add();
+  Link->FontName = "Courier New";
+  Link->Size = 15;
+  Link->Jump = true;
+  const int LinkStyle = R.Style->TextStyles().Count() - 1;
+  R.Line("one");
+  R.Line("two");
+  TRVTableItemInfo* T = R.Table(1, 2);
+  TRVTableCellData* Cell = T->GetCell(0, 1);
+  Cell->Clear();
+  Cell->AddText("x", 0, 1);
+  Cell->AddText("go", LinkStyle, -1);
+  ASSERT_EQ(R.Paginate(50), 2);
+  std::vector<std::string> Reported;
+  R.Helper.OnDrawHyperlink = [&](TRVReportHelper*, TCustomRVData* Data, int ItemNo, const TRect& Rect) {
+    EXPECT_EQ(Data, Cell);
+    Reported.push_back(std::to_string(ItemNo) + "@" + std::to_string(Rect.Left) + "," + std::to_string(Rect.Top) +
+                       "," + std::to_string(Rect.Right) + "," + std::to_string(Rect.Bottom));
+  };
+  std::vector<std::string> Drawn;
+  R.Style->OnDrawStyleText = [&](TRVStyle*, const std::string& Text, TCanvas&, int32_t, int32_t, int32_t Left,
+                                 int32_t Top, int32_t Width, int32_t Height, TRVTextDrawStates, bool&) {
+    if (Text == "go")
+      Drawn.push_back("1@" + std::to_string(Left) + "," + std::to_string(Top) + "," + std::to_string(Left + Width) +
+                      "," + std::to_string(Top + Height));
+  };
+  R.Page(1);
+  EXPECT_TRUE(Reported.empty());
+  R.Page(2);
+  ASSERT_EQ(Reported.size(), 1u);
+  EXPECT_EQ(Reported, Drawn);
+  // In the second column.
+  EXPECT_GT(std::stoi(Reported[0].substr(2)), PageWidth / 2);
+}
+
 TEST(TablePrinting, TheReportHelperPaginatesTextAndTablesInOrder) {
   TTableReport R;
   R.Line("before");
