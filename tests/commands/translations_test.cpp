@@ -3,11 +3,12 @@
 // placeholders, hint bars, literal ampersands and file masks, give every caption of one menu or
 // dialog its own accelerator, and fit its code page.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
+#include <fstream>
+#include <functional>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 
@@ -315,6 +316,37 @@ TEST(Translations, GettextAcceptsEveryCatalogue) {
                               testing::Quote(PoDir / BuiltInLanguages()[i].Catalogue));
     EXPECT_EQ(R.Status, 0) << BuiltInLanguages()[i].Catalogue << "\n" << R.Output;
   }
+}
+
+std::string Hex(const std::string& Bytes) {
+  static const char* Digits = "0123456789abcdef";
+  std::string Out;
+  for (unsigned char C : Bytes) {
+    Out += Digits[C >> 4];
+    Out += Digits[C & 15];
+  }
+  return Out;
+}
+
+// Every built table, decoded by Python's codecs, gives back its catalogue's texts.
+TEST(Translations, BuiltTablesDecodeWithAnotherImplementation) {
+  const auto Dump = std::filesystem::temp_directory_path() / ("quillamy_tables_" + std::to_string(::getpid()) + ".txt");
+  {
+    std::ofstream Out(Dump);
+    for (int i = 0; i < BuiltInLanguageCount - 1; ++i) {
+      const TBuiltInLanguage& L = BuiltInLanguages()[i];
+      TPoCatalog Po = TPoCatalog::Load(PoDir / L.Catalogue);
+      for (int Id = 1; Id < LanguageMessageCount; ++Id) {
+        auto T = TranslationOf(Po, std::to_string(Id));
+        ASSERT_TRUE(T) << L.Catalogue << " " << Id;
+        Out << *L.CodePage << " " << Hex(L.Messages[Id]) << " " << Hex(*T) << "\n";
+      }
+    }
+  }
+  auto R = testing::RunTool("python3 " + testing::Quote(std::filesystem::path(QUILLAMY_TESTS_DIR) / "decode_tables.py") +
+                            " " + testing::Quote(Dump));
+  std::filesystem::remove(Dump);
+  EXPECT_EQ(R.Status, 0) << R.Output;
 }
 
 // The check itself finds each kind of fault.
