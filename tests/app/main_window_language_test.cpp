@@ -233,6 +233,12 @@ TEST_F(MainWindowLanguage, ShippedFilesAreCompleteAndEnglishGivesTheDefaults) {
     TLanguageFile File(Entry.path());
     for (const auto& [S, K] : Keys) EXPECT_NE(File.ReadString(S, K, "\x01"), "\x01") << Entry.path() << " " << S << "/" << K;
   }
+  // One file for each of the 19 languages, found under its registered name.
+  for (int i = 0; i < BuiltInLanguageCount; ++i) {
+    Options.Language = BuiltInLanguages()[i].Name;
+    std::filesystem::path Shipped = ShippedLangs / LanguageFilePath(Options).filename();
+    EXPECT_TRUE(std::filesystem::is_regular_file(Shipped)) << Shipped;
+  }
 }
 
 }  // namespace
