@@ -1,5 +1,7 @@
 #include "app/main_window_language.h"
 
+#include <string_view>
+
 #include "app/language_file.h"
 #include "app/program_options.h"
 #include "app/shell_utils.h"
@@ -18,6 +20,34 @@ std::string Msg(TRVAMessageID Id) {
 }
 
 std::string NoAmpersand(const std::string& S) { return RemoveChar(S, "&"); }
+
+// The language file's texts of the main window, in the order they are read. Each defaults to
+// the design's text; the insert-file command's caption, which the command language sets
+// first, defaults to "Import".
+struct TFileText {
+  const char* Section;
+  const char* Key;
+  std::string TMainWindowTexts::*Target;
+  const char* Default = nullptr;
+};
+const TFileText FileTexts[] = {
+    {"Messages", "hmargin_too_big", &TMainWindowTexts::MsgHMarginTooBig},
+    {"Messages", "vmargin_too_big", &TMainWindowTexts::MsgVMarginTooBig},
+    {"Messages", "OpenCreatedDocument", &TMainWindowTexts::MsgOpenCreatedDocument},
+    {"Menu", "Toolbars", &TMainWindowTexts::ToolbarsMenu},
+    {"Menu", "StatusBar", &TMainWindowTexts::StatusBarItem},
+    {"Menu", "MainOptions", &TMainWindowTexts::MainOptionsItem},
+    {"Menu", "Themes", &TMainWindowTexts::ThemesMenu},
+    {"Menu", "UseXPTheme", &TMainWindowTexts::UseXPThemeItem},
+    {"Menu", "AddTable", &TMainWindowTexts::TableAddMenu},
+    {"Menu", "Import", &TMainWindowTexts::InsertFileAction, "Import"},
+    {"Help", "Contents", &TMainWindowTexts::ContentsAction},
+    {"Help", "FirstStep", &TMainWindowTexts::FirstStepAction},
+    {"Help", "WEB", &TMainWindowTexts::WWWAction},
+    {"Help", "EMail", &TMainWindowTexts::EMailAction},
+    {"Help", "GetSupport", &TMainWindowTexts::SupportAction},
+    {"Help", "About", &TMainWindowTexts::AboutAction},
+};
 
 }  // namespace
 
@@ -74,31 +104,15 @@ void TMainWindowLanguage::ApplyLanguage(TBVpdfoptions& Options) {
   // 6.
   T.SpellUILanguage = SpellDialogLanguageOf(CurrentLanguageName());
   T.ThesaurusUILanguage = ThesaurusLanguageOf(CurrentLanguageName());
-  // 7. The language file's own texts.
+  // 7. The language file's own texts; without a file only the messages go back to their defaults.
   TLanguageFile File(LanguageFilePath(Options));
-  if (File.Exists()) {
-    T.MsgHMarginTooBig = File.ReadString("Messages", "hmargin_too_big", "Horizontal margins are too large");
-    T.MsgVMarginTooBig = File.ReadString("Messages", "vmargin_too_big", "Vertical margins are too large");
-    T.MsgOpenCreatedDocument =
-        File.ReadString("Messages", "OpenCreatedDocument", "Would do you like open created document to view it?");
-    T.ToolbarsMenu = File.ReadString("Menu", "Toolbars", "Toolbars");
-    T.StatusBarItem = File.ReadString("Menu", "StatusBar", "Status bar");
-    T.MainOptionsItem = File.ReadString("Menu", "MainOptions", "Main...");
-    T.ThemesMenu = File.ReadString("Menu", "Themes", "Themes");
-    T.UseXPThemeItem = File.ReadString("Menu", "UseXPTheme", "Use XP style");
-    T.TableAddMenu = File.ReadString("Menu", "AddTable", "Add");
-    T.InsertFileAction = File.ReadString("Menu", "Import", "Import");
-    T.ContentsAction = File.ReadString("Help", "Contents", "Contents");
-    T.FirstStepAction = File.ReadString("Help", "FirstStep", "Your first step");
-    T.WWWAction = File.ReadString("Help", "WEB", "Quillamy on the WEB");
-    T.EMailAction = File.ReadString("Help", "EMail", "Send E-mail to developers");
-    T.SupportAction = File.ReadString("Help", "GetSupport", "Get technical support");
-    T.AboutAction = File.ReadString("Help", "About", "About");
-  } else {
-    const TMainWindowTexts Defaults;
-    T.MsgHMarginTooBig = Defaults.MsgHMarginTooBig;
-    T.MsgVMarginTooBig = Defaults.MsgVMarginTooBig;
-    T.MsgOpenCreatedDocument = Defaults.MsgOpenCreatedDocument;
+  const TMainWindowTexts Defaults;
+  for (const TFileText& F : FileTexts) {
+    const std::string Default = F.Default ? std::string(F.Default) : Defaults.*F.Target;
+    if (File.Exists())
+      T.*F.Target = File.ReadString(F.Section, F.Key, Default);
+    else if (std::string_view(F.Section) == "Messages")
+      T.*F.Target = Default;
   }
   // 8.
   if (OnLocalizeEditorForms) OnLocalizeEditorForms();

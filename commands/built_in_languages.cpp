@@ -1,16 +1,10 @@
 #include "commands/built_in_languages.h"
 
+#include "platform/fonts/log_font.h"
+
 namespace quillamy {
 
 namespace {
-
-constexpr uint8_t ANSI_CHARSET = 0;
-constexpr uint8_t GB2312_CHARSET = 134;
-constexpr uint8_t TURKISH_CHARSET = 162;
-constexpr uint8_t ARABIC_CHARSET = 178;
-constexpr uint8_t BALTIC_CHARSET = 186;
-constexpr uint8_t RUSSIAN_CHARSET = 204;
-constexpr uint8_t EASTEUROPE_CHARSET = 238;
 
 // Hungarian registers with charset 0 although its texts are in code page 1250, as the table
 // always did; its code page comes from its catalogue like every other.

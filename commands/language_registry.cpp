@@ -5,12 +5,11 @@
 #include "platform/base/code_pages.h"
 #include "platform/base/exceptions.h"
 #include "platform/base/string_list.h"
+#include "platform/fonts/log_font.h"
 
 namespace quillamy {
 
 namespace {
-
-constexpr uint8_t DEFAULT_CHARSET = 1;
 
 // The one process-wide registry the design has; FreeLanguages resets it.
 struct TLanguageRegistry {

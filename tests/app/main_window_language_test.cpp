@@ -10,6 +10,7 @@
 #include "platform/base/code_pages.h"
 #include "platform/base/unicode_strings.h"
 #include "tests/app/app_test_support.h"
+#include "tests/commands/built_in_languages_fixture.h"
 
 namespace quillamy {
 namespace {
@@ -20,14 +21,12 @@ class MainWindowLanguage : public test::TScratch {
  protected:
   void SetUp() override {
     TScratch::SetUp();
-    FreeLanguages();
-    RegisterBuiltInLanguages();
+    test::ResetBuiltInLanguages();
     Options.SetExeDir(Dir.string());
     std::filesystem::create_directories(Dir / "Langs");
   }
   void TearDown() override {
-    FreeLanguages();
-    RegisterBuiltInLanguages();
+    test::ResetBuiltInLanguages();
     TScratch::TearDown();
   }
   void WriteLng(const std::string& Name, const std::string& Bytes) {

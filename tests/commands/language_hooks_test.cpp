@@ -3,21 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "commands/built_in_languages.h"
+#include "tests/commands/built_in_languages_fixture.h"
 
 namespace quillamy {
 namespace {
 
-class LanguageHooks : public ::testing::Test {
- protected:
-  void SetUp() override {
-    FreeLanguages();
-    RegisterBuiltInLanguages();
-  }
-  void TearDown() override {
-    FreeLanguages();
-    RegisterBuiltInLanguages();
-  }
-};
+using LanguageHooks = test::TBuiltInLanguagesTest;
 
 TEST_F(LanguageHooks, RulerTakesItsHintsFromTheCurrentLanguage) {
   TRulerTexts R;

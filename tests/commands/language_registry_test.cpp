@@ -5,22 +5,12 @@
 #include "commands/built_in_languages.h"
 #include "platform/base/exceptions.h"
 #include "platform/base/string_list.h"
+#include "tests/commands/built_in_languages_fixture.h"
 
 namespace quillamy {
 namespace {
 
-// Each test starts from the registry as start-up leaves it and puts it back so afterwards.
-class LanguageRegistry : public ::testing::Test {
- protected:
-  void SetUp() override {
-    FreeLanguages();
-    RegisterBuiltInLanguages();
-  }
-  void TearDown() override {
-    FreeLanguages();
-    RegisterBuiltInLanguages();
-  }
-};
+using LanguageRegistry = test::TBuiltInLanguagesTest;
 
 TEST_F(LanguageRegistry, StartUpMakesEnglishCurrentAndListsTheNineteenInOrder) {
   EXPECT_EQ(CurrentLanguageName(), "English (US)");
