@@ -38,8 +38,17 @@ TLanguageFile::TLanguageFile(const std::filesystem::path& FileName) {
   std::string Bytes(MaxFileSize, '\0');
   F.read(Bytes.data(), static_cast<std::streamsize>(Bytes.size()));
   Bytes.resize(static_cast<size_t>(F.gcount()));
-  Exists_ = true;
+  SetBytes(std::move(Bytes));
+}
 
+TLanguageFile TLanguageFile::FromBytes(const std::string& Bytes) {
+  TLanguageFile File;
+  File.SetBytes(Bytes.substr(0, MaxFileSize));
+  return File;
+}
+
+void TLanguageFile::SetBytes(std::string Bytes) {
+  Exists_ = true;
   std::string Utf8;
   if (Bytes.rfind("\xEF\xBB\xBF", 0) == 0) {
     // Ill-formed sequences become U+FFFD; the rest of the file still counts.

@@ -20,6 +20,8 @@ class TLanguageFile {
 
   // Reads FileName when it exists (Exists() tells).
   explicit TLanguageFile(const std::filesystem::path& FileName);
+  // A file's bytes as read from disk (the first MaxFileSize of them count).
+  static TLanguageFile FromBytes(const std::string& Bytes);
   bool Exists() const { return Exists_; }
   // The value as UTF-8, or Default when the file lacks the key. Section and key names compare
   // without regard to case; blanks around keys and values do not count; the first of two equal
@@ -27,6 +29,9 @@ class TLanguageFile {
   std::string ReadString(const std::string& Section, const std::string& Key, const std::string& Default) const;
 
  private:
+  TLanguageFile() = default;
+  void SetBytes(std::string Bytes);
+
   bool Exists_ = false;
   // "SECTION\0KEY" (upper case) -> value; looked up in logarithmic time, so a hostile file of
   // a million keys is read as quickly as a real one.
