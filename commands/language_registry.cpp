@@ -66,7 +66,7 @@ std::string CurrentLanguageHelpFile() {
 
 uint8_t LanguageCharset() {
   TLanguageRegistry& R = Registry();
-  return R.Current < 0 ? DEFAULT_CHARSET : R.Languages[R.Current]->Charset;
+  return R.Current < 0 ? static_cast<uint8_t>(DEFAULT_CHARSET) : R.Languages[R.Current]->Charset;
 }
 
 unsigned LanguageCodePage() {
