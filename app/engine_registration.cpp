@@ -1,6 +1,7 @@
 #include "app/engine_registration.h"
 
 #include "app/pdf_report_adapter.h"
+#include "commands/built_in_languages.h"
 #include "import/rtf_reader_properties.h"
 #include "tables/rv_table_import.h"
 #include "tables/rv_table_item.h"
@@ -12,6 +13,9 @@ void RegisterEngine() {
   RegisterTableImport();
   RegisterRTFReader();
   RegisterLayoutReportHelper();
+  // The 19 command languages, English (US) current; a second call starts them afresh.
+  FreeLanguages();
+  RegisterBuiltInLanguages();
 }
 
 }  // namespace quillamy

@@ -1,9 +1,9 @@
 // The engine's parts that lower layers reach only through a registry: the table item kind
 // (model creates items by kind number), the table import (the RTF and HTML importers' table
-// hooks), the RTF reader behind TCustomRVData::LoadRTF, and the report helper behind the PDF
-// export. Each program's main and each test that uses the whole engine calls RegisterEngine()
-// once, instead of registering the parts by hand: a part left out would only degrade quietly
-// (tables read as paragraphs, no PDF pages).
+// hooks), the RTF reader behind TCustomRVData::LoadRTF, the report helper behind the PDF
+// export, and the command languages. Each program's main and each test that uses the whole
+// engine calls RegisterEngine() once, instead of registering the parts by hand: a part left out
+// would only degrade quietly (tables read as paragraphs, no PDF pages).
 #pragma once
 
 namespace quillamy {

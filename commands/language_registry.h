@@ -1,0 +1,64 @@
+// The command languages: every caption, hint and message of the editor's commands and dialogs
+// is message N (0 to 626) of the current language's table. Tables are constant data compiled
+// into the program; each language registers its table here once at start-up, and from the
+// first registration on exactly one language is current.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace quillamy {
+
+class TStringList;
+
+constexpr int LanguageMessageCount = 627;
+using TRVAMessageID = uint16_t;
+
+// One registered language. The message array and its texts are constant data that the
+// registry neither copies nor frees.
+class TRVALanguageInfo {
+ public:
+  std::string Name;
+  uint8_t Charset = 0;
+  const char* const* Messages = nullptr;
+  std::string HelpFile;
+  // The code page the texts are written in. Usually the charset's own; Hungarian registers
+  // with charset 0 but writes its texts in 1250, so whoever turns a text into Unicode asks for
+  // this rather than deriving it from the charset.
+  unsigned CodePage = 1252;
+};
+
+// Appends a language; while none is current the new one becomes current. CodePage 0 means the
+// charset's code page.
+void RegisterLanguage(const std::string& Name, uint8_t Charset, const char* const* Messages,
+                      const std::string& HelpFile, unsigned CodePage = 0);
+// Makes current the first registered language whose name is Name, byte for byte. An unknown
+// name raises Exception "Invalid language: <Name>" and the current language stays.
+void SwitchLanguage(const std::string& Name);
+// Empty when no language is current.
+std::string CurrentLanguageName();
+std::string CurrentLanguageHelpFile();
+// DEFAULT_CHARSET (1) when no language is current.
+uint8_t LanguageCharset();
+// The current table's code page (the system code page when no language is current).
+unsigned LanguageCodePage();
+
+// The message operations need a current language and an Id below LanguageMessageCount;
+// anything else is the caller's fault and raises ERangeError.
+std::string LanguageMessage(TRVAMessageID Id);
+// One blank, the message (at most its first 255 bytes, never half a character), one blank:
+// the form of group-box and page captions.
+std::string LanguageMessagePadded(TRVAMessageID Id);
+// The stored text itself, no copy.
+const char* LanguageMessageText(TRVAMessageID Id);
+
+// Clears Strings and adds every registered name in registration order.
+void ListLanguages(TStringList& Strings);
+// How many languages are registered.
+int LanguageCount();
+
+// Shut-down (and the tests' reset): frees the registry; no language is current afterwards.
+void FreeLanguages();
+
+}  // namespace quillamy
