@@ -42,16 +42,6 @@ class TRVTableScratchEditor : public TCustomViruZovi, public TRVEditOwner {
   TRVEditRVData& Main_;
 };
 
-// Every item of From goes to the end of To, flags kept.
-void MoveAllItems(TCustomRVData& From, TCustomRVData& To) {
-  const int N = From.GetItemCount();
-  for (int I = 0; I < N; ++I) {
-    std::string Text = From.Items().Text(I);
-    To.AddItemAsIs(std::move(Text), From.Items().ReleaseItem(I));
-  }
-  From.Items().Clear();
-}
-
 // The style operation of the kind on the whole scratch document, in one group of its own.
 void ApplyStyleOperation(TRVTableScratchEditor& Scratch, int Kind, int Param) {
   TRVEditRVData& D = Scratch.Data();
@@ -101,8 +91,8 @@ void TRVTableItemInfo::ApplyToCells(int Kind, int Param, bool SelectedOnly) {
       if (!Allow) return;
       TRVEditRVData& D = Scratch.Data();
       D.Clear();
-      MoveAllItems(Cell, D);
-      TScopeGuard Back([&] { MoveAllItems(D, Cell); });
+      MoveItemsToEnd(Cell, 0, D);
+      TScopeGuard Back([&] { MoveItemsToEnd(D, 0, Cell); });
       ApplyStyleOperation(Scratch, Kind, Param);
       if (D.UndoList->Count() == 0) return;
       WasChanged = true;
@@ -164,8 +154,8 @@ void TRVUndoMultiCellsModify::Undo(TRVEditRVData& RVData) {
     TRVTableCellData* Cell = T.GetCell(CellRows[0], CellCols[0]);
     if (!Cell) throw EViruZoviError("Invalid row or column index");
     D.Clear();
-    MoveAllItems(*Cell, D);
-    TScopeGuard Back([&] { MoveAllItems(D, *Cell); });
+    MoveItemsToEnd(*Cell, 0, D);
+    TScopeGuard Back([&] { MoveItemsToEnd(D, 0, *Cell); });
     for (int G = 0; G < GroupCounts[0] && NestedList->Count() > 0; ++G) D.UndoList->AddInfos(NestedList->TakeGroup(0));
     D.UndoList->Undo(D);
     if (Opposite) {

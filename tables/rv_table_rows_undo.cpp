@@ -18,8 +18,8 @@ std::unique_ptr<TRVTableCellData> AsCell(std::unique_ptr<TRVItemFormattedData> P
   return std::unique_ptr<TRVTableCellData>(static_cast<TRVTableCellData*>(P.release()));
 }
 
-// Items First.. of From go to the end of To as they are (paragraph flags kept), so that moving
-// them back gives both documents back exactly.
+}  // namespace
+
 void MoveItemsToEnd(TCustomRVData& From, int First, TCustomRVData& To) {
   const int N = From.GetItemCount();
   for (int I = First; I < N; ++I) {
@@ -28,8 +28,6 @@ void MoveItemsToEnd(TCustomRVData& From, int First, TCustomRVData& To) {
   }
   if (First < N) From.Items().Delete(First, N - First);
 }
-
-}  // namespace
 
 int TRVTableRows::UndoItemNo() const { return Table ? Table->GetUndoItemNo() : -1; }
 

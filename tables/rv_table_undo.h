@@ -34,6 +34,10 @@ T* AddModifyItemRecord(TRVEditRVData& RVData, int ItemNo, bool NeedsReformat, bo
   return Raw;
 }
 
+// Items First.. of From go to the end of To as they are (paragraph flags kept), so that moving
+// them back gives both documents back exactly.
+void MoveItemsToEnd(TCustomRVData& From, int First, TCustomRVData& To);
+
 // The table a record names in RVData (raises when the item is no table).
 TRVTableItemInfo& UndoTableOf(TRVEditRVData& RVData, int ItemNo);
 

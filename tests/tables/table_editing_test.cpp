@@ -16,6 +16,8 @@
 #include "platform/base/exceptions.h"
 #include "platform/graphics/bitmap.h"
 #include "tables/rv_table_item.h"
+#include "tables/rv_table_undo.h"
+#include "tests/layout/layout_test_doc.h"
 #include "tests/tables/table_test_support.h"
 #include "tools/edit_document.h"
 
@@ -115,7 +117,10 @@ TEST(TableEditing, EveryStepIsOneGroupThatUndoAndRedoGiveBackExactly) {
     ASSERT_EQ(E.D().UndoList->Count(), Groups + 1);
     EXPECT_EQ(E.D().UndoList->GetLastGroupType(), rvugModifyItem);
     E.D().UndoList->Undo(E.D());
+    // The undo reformatted what it touched; a whole pass lays the document out the same way.
+    const std::string Partial = DumpLayout(E.D());
     E.Doc.Format();
+    EXPECT_EQ(DumpLayout(E.D()), Partial);
     ASSERT_EQ(E.T().Rows().CheckGrid(), "");
     ASSERT_EQ(E.RVF(), Before);
     E.D().RedoList->Redo(E.D());
@@ -222,6 +227,46 @@ TEST(TableEditing, TwoPropertiesInOneBracketUndoTogether) {
   E.D().UndoList->Undo(E.D());
   E.D().UndoList->Undo(E.D());
   EXPECT_EQ(E.RVF(), Before);
+}
+
+TEST(TableEditing, UndoGivesTheVeryBackgroundPictureBack) {
+  TTableEditDoc E;
+  const auto Red = Picture(clRed), Blue = Picture(clBlue);
+  E.T().SetBackgroundImageOfCell(Red.get(), 0, 0);
+  TGraphic* Own = E.T().GetCell(0, 0)->GetBackgroundImage();
+  ASSERT_NE(Own, nullptr);
+  EXPECT_NE(Own, Red.get());  // the cell keeps a copy
+  E.T().SetBackgroundImageOfCell(Blue.get(), 0, 0);
+  const int Groups = E.D().UndoList->Count();
+  E.T().SetBackgroundImageOfCell(E.T().GetCell(0, 0)->GetBackgroundImage(), 0, 0);
+  EXPECT_EQ(E.D().UndoList->Count(), Groups);
+  E.D().UndoList->Undo(E.D());
+  EXPECT_EQ(E.T().GetCell(0, 0)->GetBackgroundImage(), Own);
+}
+
+TEST(TableEditing, StylesAppliedToCellsSkipRefusedCellsAndUndoInOneStep) {
+  TTableEditDoc E(2, 2);
+  const std::string Before = E.RVF();
+  E.T().OnCellEditing = [](TRVTableItemInfo*, int Row, int Col, bool Automatic, bool& AllowEdit) {
+    EXPECT_TRUE(Automatic);
+    AllowEdit = !(Row == 0 && Col == 1);
+  };
+  E.T().Select(0, 0, 1, 1);
+  E.T().ApplyParaStyleToSubRVData(1, true);
+  const auto ParaOf = [&](int R, int C) { return E.T().GetCell(R, C)->GetItem(0)->ParaNo; };
+  EXPECT_EQ((std::vector<int>{ParaOf(0, 0), ParaOf(0, 1), ParaOf(1, 0), ParaOf(1, 1)}), (std::vector<int>{1, 0, 1, 1}));
+  ASSERT_EQ(E.D().UndoList->Count(), 1);
+  const TRVUndoInfos* G = E.D().UndoList->LastGroup();
+  ASSERT_EQ(G->Count(), 1);
+  const auto* R = dynamic_cast<const TRVUndoMultiCellsModify*>(G->Items(0));
+  ASSERT_NE(R, nullptr);
+  EXPECT_EQ(R->CellRows, (std::vector<int>{0, 1, 1}));
+  EXPECT_EQ(R->CellCols, (std::vector<int>{0, 0, 1}));
+  const std::string After = E.RVF();
+  E.D().UndoList->Undo(E.D());
+  EXPECT_EQ(E.RVF(), Before);
+  E.D().RedoList->Redo(E.D());
+  EXPECT_EQ(E.RVF(), After);
 }
 
 // ---- selection model ----
