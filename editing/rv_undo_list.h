@@ -90,6 +90,13 @@ class TRVUndoList : public TObject {
   void DeleteGroup(int Index);
   int IndexOf(const TRVUndoInfos* Group) const;
   void DropPendingGroup() { Pending_.reset(); }
+  // Takes the group at Index out of the history (its records keep their owner until the
+  // group is added to another history).
+  std::unique_ptr<TRVUndoInfos> TakeGroup(int Index) {
+    std::unique_ptr<TRVUndoInfos> G = std::move(Groups_[static_cast<size_t>(Index)]);
+    Groups_.erase(Groups_.begin() + Index);
+    return G;
+  }
 
  private:
   void AfterGroupPerformed();

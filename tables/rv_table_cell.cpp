@@ -196,6 +196,16 @@ void AdoptOwnedBackgroundImage(std::unique_ptr<TRVBackground>& Background, std::
   if (Background && Background->IsEmpty()) Background.reset();
 }
 
+std::unique_ptr<TGraphic> TakeOwnedBackgroundImage(std::unique_ptr<TRVBackground>& Background) {
+  if (!Background) return nullptr;
+  std::unique_ptr<TGraphic> Result = std::move(Background->Image);
+  Background->ImageCopy.reset();
+  if (Background->IsEmpty()) Background.reset();
+  return Result;
+}
+
+std::unique_ptr<TGraphic> TRVTableCellData::TakeBackgroundImage() { return TakeOwnedBackgroundImage(Background_); }
+
 void TRVTableCellData::AdoptBackgroundImage(std::unique_ptr<TGraphic> Graphic) {
   AdoptOwnedBackgroundImage(Background_, std::move(Graphic), this);
 }

@@ -9,6 +9,7 @@
 #include "layout/rv_item_formatted_data.h"
 #include "model/rv_background.h"
 #include "model/rv_data.h"
+#include "model/rv_int_props.h"
 #include "model/rv_item.h"
 #include "model/rv_para_parts.h"
 #include "platform/graphics/graphic.h"
@@ -36,10 +37,11 @@ TRVItemBackgroundStyle GetOwnedBackgroundStyle(const std::unique_ptr<TRVBackgrou
 void SetOwnedBackgroundStyle(std::unique_ptr<TRVBackground>& Background, TRVItemBackgroundStyle Value);
 void AdoptOwnedBackgroundImage(std::unique_ptr<TRVBackground>& Background, std::unique_ptr<TGraphic> Graphic,
                                TCustomRVData* RVData);
+std::unique_ptr<TGraphic> TakeOwnedBackgroundImage(std::unique_ptr<TRVBackground>& Background);
 
 // A cell is a sub-document of its table's document, laid out at the width its table gives it.
 // Its owning list is its row.
-class TRVTableCellData : public TRVItemFormattedData {
+class TRVTableCellData : public TRVItemFormattedData, public TRVIntPropHolder {
  public:
   explicit TRVTableCellData(TRVTableRow* Row);
   ~TRVTableCellData() override;
@@ -66,6 +68,10 @@ class TRVTableCellData : public TRVItemFormattedData {
   void SetBackgroundImage(const TGraphic* Graphic);
   // Takes the picture itself (reading), or drops the background when Graphic is null.
   void AdoptBackgroundImage(std::unique_ptr<TGraphic> Graphic);
+  // The picture itself leaves the cell (an undo record keeps it).
+  std::unique_ptr<TGraphic> TakeBackgroundImage();
+  // The published integer properties by name.
+  TRVIntPropList GetIntProps() override;
   TRVItemBackgroundStyle GetBackgroundStyle() const;
   void SetBackgroundStyle(TRVItemBackgroundStyle Value);
 

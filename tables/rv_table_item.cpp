@@ -49,6 +49,8 @@ void TRVTableItemInfo::AdoptBackgroundImage(std::unique_ptr<TGraphic> Graphic) {
   AdoptOwnedBackgroundImage(Background_, std::move(Graphic), GetMainRVData());
 }
 
+std::unique_ptr<TGraphic> TRVTableItemInfo::TakeBackgroundImage() { return TakeOwnedBackgroundImage(Background_); }
+
 TRVItemBackgroundStyle TRVTableItemInfo::GetBackgroundStyle() const { return GetOwnedBackgroundStyle(Background_); }
 
 void TRVTableItemInfo::SetBackgroundStyle(TRVItemBackgroundStyle Value) { SetOwnedBackgroundStyle(Background_, Value); }

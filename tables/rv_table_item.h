@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "model/rv_int_props.h"
 #include "model/rv_item.h"
 #include "model/rv_para_parts.h"
 #include "platform/base/geometry.h"
@@ -25,6 +26,8 @@ class TRVTableLayout;
 class TRVTablePainter;
 class TRVTablePrintInfo;
 class TRVTablePrintPart;
+class TRVEditRVData;
+class TGraphic;
 
 enum TRVTableBorderStyle : uint8_t {
   rvtbRaised = 0,
@@ -63,7 +66,7 @@ extern TPenStyle RVTableGridStyleEditing;
 extern TPenStyle RVTableGridStyleReadOnly;
 extern TColor RVTableGridColor;
 
-class TRVTableItemInfo : public TRVFullLineItemInfo {
+class TRVTableItemInfo : public TRVFullLineItemInfo, public TRVIntPropHolder {
  public:
   explicit TRVTableItemInfo(TCustomRVData* RVData);
   TRVTableItemInfo(int Rows, int Cols, TCustomRVData* RVData);
@@ -116,6 +119,7 @@ class TRVTableItemInfo : public TRVFullLineItemInfo {
 
   TGraphic* GetBackgroundImage() const { return Background_ ? Background_->GetImage() : nullptr; }
   void AdoptBackgroundImage(std::unique_ptr<TGraphic> Graphic);
+  std::unique_ptr<TGraphic> TakeBackgroundImage();
   TRVItemBackgroundStyle GetBackgroundStyle() const;
   void SetBackgroundStyle(TRVItemBackgroundStyle Value);
 
@@ -236,6 +240,109 @@ class TRVTableItemInfo : public TRVFullLineItemInfo {
   int GetLastRowOfGroup(int Row) const;
   int GetFirstRowOfGroup(int Row) const;
 
+  // ---- changes with undo (rv_table_props.cpp) ----
+  // The integer properties by their published names.
+  TRVIntPropList GetIntProps() override;
+  void BeginModifyProps() override;
+  void EndModifyProps() override;
+  void IncBusyCount() override { ++BusyCount; }
+  void DecBusyCount() override { --BusyCount; }
+  // While 1 or more, the table ignores the mouse.
+  int BusyCount = 0;
+  // The editing data holding the table while it is in a document, else null.
+  TRVEditRVData* GetEditData() const;
+  bool IsInEditableDocument() const;
+  bool IsUndoEnabled() const;
+  // The item index when changes are undo-recorded, else -1.
+  int GetUndoItemNo() const;
+  // Sets a table property by name, recorded in an editable document; the caller has checked
+  // that the document may change.
+  void ChangeIntProperty(const std::string& PropName, int64_t Value, bool NeedsReformat, bool WidthMayChange);
+  // The same for a table property of the first flags table, with its own flags.
+  void SetTableIntProperty(const std::string& PropName, int64_t Value);
+  void ChangeCellIntProperty(int ItemNo, const std::string& PropName, int64_t Value, int Row, int Col,
+                             bool NeedsReformat, bool WidthMayChange);
+  // ItemNo -1: the table's own index.
+  void SetBestWidthOfCell(int32_t Value, int Row, int Col, int ItemNo = -1);
+  void SetBestHeightOfCell(int32_t Value, int Row, int Col, int ItemNo = -1);
+  void SetVAlignOfCell(TRVCellVAlign Value, int Row, int Col, int ItemNo = -1);
+  void SetColorOfCell(TColor Value, int Row, int Col, int ItemNo = -1);
+  void SetBackgroundStyleOfCell(TRVItemBackgroundStyle Value, int Row, int Col, int ItemNo = -1);
+  void SetBorderColorOfCell(TColor Value, int Row, int Col, int ItemNo = -1);
+  void SetBorderLightColorOfCell(TColor Value, int Row, int Col, int ItemNo = -1);
+  void SetVisibleBordersOfCell(bool Left, bool Top, bool Right, bool Bottom, int Row, int Col, int ItemNo = -1);
+  // A copy of Graphic (null: none); the old picture goes to the undo record.
+  void SetBackgroundImageOfCell(const TGraphic* Graphic, int Row, int Col, int ItemNo = -1);
+  void SetBackgroundImage(const TGraphic* Graphic);
+  void AssignCellAttributesWithUndo(int ItemNo, int Row, int Col, const TRVTableCellData& Source, bool WithSizes,
+                                    int WidthDivisor, int HeightDivisor);
+  // Everything recorded between the two is one undo group of type 13.
+  void BeginTableUndoGroup();
+  void EndTableUndoGroup();
+  int32_t StartModification(int ItemNo);
+  void FinishModification(int ItemNo, int32_t Data);
+  void SignalChange(bool ClearRedo = true);
+  // Whether the editing data may change now (read-only refuses).
+  bool CanChange() const;
+  // Applies a text-style conversion (0) or a paragraph style (1) to the cells (SelectedOnly: the selected ones), through a window-less scratch editor.
+  void ApplyToCells(int Kind, int Param, bool SelectedOnly);
+  void ApplyParaStyleToSubRVData(int Value, bool SelectedOnly) override { ApplyToCells(1, Value, SelectedOnly); }
+  void ConvertTextStylesInSubRVData(int UserData, bool SelectedOnly) override { ApplyToCells(0, UserData, SelectedOnly); }
+  // Lets the document forget the chosen cell before the cells go.
+  void ReleaseChosenCell();
+  // Sets the live-spelling restart point to the table.
+  void RewindLiveSpellingToTable();
+
+  // ---- structure editing (rv_table_editing.cpp) ----
+  void InsertCols(int Index, int Count, int CopyIndex, bool Select);
+  void InsertRows(int Index, int Count, int CopyIndex, bool Select);
+  void InsertColsLeft(int Count);
+  void InsertColsRight(int Count);
+  void InsertRowsAbove(int Count);
+  void InsertRowsBelow(int Count);
+  void DeleteRows(int StartRow, int Count, bool ShrinkHeight);
+  void DeleteCols(int StartCol, int Count, bool ShrinkWidth);
+  void DeleteSelectedRows();
+  void DeleteSelectedCols();
+  void DeleteEmptyRows();
+  void DeleteEmptyCols();
+  bool CanMergeSelectedCells(bool AllowEmptyRowsCols);
+  void MergeCells(int TopRow, int LeftCol, int ColCount, int RowCount, bool AllowEmptyRowsCols);
+  void MergeSelectedCells(bool AllowEmptyRowsCols);
+  void UnmergeCells(int TopRow, int LeftCol, int ColCount, int RowCount, bool ByRows, bool ByCols);
+  void UnmergeSelectedCells(bool ByRows, bool ByCols);
+  void SplitSelectedCellsVertically(int ColCount);
+  void SplitSelectedCellsHorizontally(int RowCount);
+  bool CanDeletePartialSelection() const override;
+  void DeletePartialSelection() override;
+  // Asked for every cell an operation edits automatically; false leaves the cell alone.
+  std::function<void(TRVTableItemInfo* Sender, int Row, int Col, bool Automatic, bool& AllowEdit)> OnCellEditing;
+
+  // ---- selection, hit tests, resizing (rv_table_selection.cpp) ----
+  int SelAnchorRow = -1, SelAnchorCol = -1;
+  int SelRowOffs = 0, SelColOffs = 0;
+  bool CellsSelected = false;
+  bool MouseSelecting = false;
+  bool IsCellSelected(int Row, int Col);
+  bool GetNormalizedSelectionBounds(bool IncludeEditedCell, int& TopRow, int& LeftCol, int& ColCount, int& RowCount);
+  void Select(int StartRow, int StartCol, int RowOffs, int ColOffs);
+  void SelectCols(int StartCol, int Count);
+  void SelectRows(int StartRow, int Count);
+  void DeselectCells();
+  void MarkSelectedCells();
+  void ClearPartialSelection() override { DeselectCells(); }
+  bool PartialSelectionExists() const override { return CellsSelected; }
+  int GetColBorderAt(int X, int& LineStart, int& LinePos) const;
+  int GetRowBorderAt(int Y, int& LineStart, int& LinePos) const;
+  int GetColAt(int X) const;
+  int GetRowAt(int Y) const;
+  // Spacing and borders across the table (screen pixels).
+  int32_t GetHorzExtraWidth() const;
+  // A cell ending in the column asks for a percentage.
+  bool IsPercentColumn(int Col) const;
+  void ResizeColumn(int Col, int NewWidth, bool KeepNext);
+  void ResizeRow(int Row, int NewHeight);
+
   // Lengths for the device the table is measured or drawn for (screen pixels otherwise).
   int32_t ToDeviceX(int32_t Value) const;
   int32_t ToDeviceY(int32_t Value) const;
@@ -261,12 +368,14 @@ class TRVTableItemInfo : public TRVFullLineItemInfo {
   std::unique_ptr<TRVTableRows> Rows_;
   std::unique_ptr<TRVBackground> Background_;
   bool InDocument_ = false;
+  // BeginModifyProps nesting and the flag it cleared; the data each open table group uses.
+  int ModifyPropsLevel_ = 0;
+  bool InDocumentBeforeModify_ = false;
+  std::vector<TRVEditRVData*> UndoGroupData_;
   bool NewlyCreated_ = true;
   // The last item index found and the last cell hit (caches).
   mutable int MyItemNo_ = -1;
   int HitRow_ = -1, HitCol_ = -1;
-  // Lets the document forget the chosen cell before the cells go.
-  void ReleaseChosenCell();
   // The next cell in Tab order (Forward) or Shift+Tab order from a slot; False at the end.
   bool GetTabNeighbourCell(int Row, int Col, bool Forward, int& NewRow, int& NewCol) const;
   void SetDefaults();

@@ -160,14 +160,7 @@ int32_t TRVTableLayout::GetColPercentWidth(int Col, int32_t Base) const {
   return M;
 }
 
-bool TRVTableLayout::IsPercentColumn(int Col) const {
-  for (int R = 0; R < RowCount_; ++R) {
-    int MR = 0, MC = 0;
-    const TRVTableCellData* C = MainCell(R, Col, MR, MC);
-    if (C && TableLen(C->BestWidth) < 0 && MC + C->SpannedCols - 1 == Col) return true;
-  }
-  return false;
-}
+bool TRVTableLayout::IsPercentColumn(int Col) const { return T_.IsPercentColumn(Col); }
 
 int32_t TRVTableLayout::RowBestHeight(int Row) const {
   int32_t M = 0;

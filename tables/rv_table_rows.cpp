@@ -2,8 +2,11 @@
 
 #include <algorithm>
 
+#include "editing/rv_edit_data.h"
 #include "platform/base/exceptions.h"
+#include "platform/base/scope_guard.h"
 #include "tables/rv_table_item.h"
+#include "tables/rv_table_undo.h"
 
 namespace quillamy {
 
@@ -218,22 +221,23 @@ bool TRVTableRows::MergeCells(int TopRow, int LeftCol, int ColCount, int RowCoun
     if (MainRVData) MainRVData->Beep();
     return false;
   }
-  TRVTableCellData* M = GetCell(TopRow, LeftCol);
-  if (CalcBestWidth) M->BestWidth = GetBlockBestWidth(TopRow, LeftCol, ColCount, RowCount);
-  for (int R = TopRow; R < TopRow + RowCount; ++R)
-    for (int C = LeftCol; C < LeftCol + ColCount; ++C) {
-      if (R == TopRow && C == LeftCol) continue;
-      std::unique_ptr<TRVTableCellData> Cell = GetRow(R)->ReleaseCell(C);
-      if (Cell && Cell->HasData(false)) M->AppendFrom(Cell.get());
-    }
-  M->SpannedCols = ColCount;
-  M->SpannedRows = RowCount;
+  const int ItemNo = UndoItemNo();
+  TRVUndoMerge* Record = RecordMerge(ItemNo, TopRow, LeftCol, ColCount, RowCount);
+  DoMerge(ItemNo, TopRow, LeftCol, CalcBestWidth, Record, RowCount, ColCount);
   return true;
 }
 
 void TRVTableRows::UnmergeCell(int Row, int Col, bool ByRows, bool ByCols) {
   TRVTableCellData* Cell = GetCell(Row, Col);
   if (!Cell || !((Cell->SpannedCols > 1 && ByCols) || (Cell->SpannedRows > 1 && ByRows))) return;
+  const int ItemNo = UndoItemNo();
+  RecordUnmerge(ItemNo, Row, Col, ByRows, ByCols);
+  DoUnmerge(ItemNo, Row, Col, ByCols, ByRows);
+}
+
+void TRVTableRows::DoUnmerge(int, int Row, int Col, bool ByCols, bool ByRows) {
+  TRVTableCellData* Cell = GetCell(Row, Col);
+  if (!Cell) return;
   int32_t W = Cell->BestWidth;
   if (ByCols) {
     W = Cell->BestWidth / Cell->SpannedCols;
@@ -281,6 +285,12 @@ void TRVTableRows::InsertCols(int Index, int Count_, int CopyIndex, bool ShrinkW
   const int CC = GetColCount();
   CheckIndex(Index >= 0 && Index <= CC && CopyIndex >= -1 && CopyIndex < CC && Count_ >= 0);
   if (Count_ == 0 || Count() == 0) return;
+  const int ItemNo = UndoItemNo();
+  TRVEditRVData* Ed = ItemNo >= 0 ? EditData() : nullptr;
+  if (Ed) Ed->AddModifyItemTerminator(ItemNo, true);
+  TScopeGuard Close([&] {
+    if (Ed) Ed->AddModifyItemTerminator(ItemNo, false);
+  });
   std::vector<bool> Marked(static_cast<size_t>(Count()), false);
   if (Index < CC)
     for (int R = Count() - 1; R >= 0;) {
@@ -288,14 +298,15 @@ void TRVTableRows::InsertCols(int Index, int Count_, int CopyIndex, bool ShrinkW
       TRVTableCellData* Cell = GetMainCell(R, Index, MR, MC);
       if (!Cell) break;
       if (MC < Index) {
-        Cell->SpannedCols += Count_;
+        SetSpan(ItemNo, true, MR, MC, Cell->SpannedCols + Count_);
         for (int R2 = MR; R2 < MR + Cell->SpannedRows; ++R2) Marked[static_cast<size_t>(R2)] = true;
       }
       R = MR - 1;
     }
   for (int R = 0; R < Count();) {
     if (Marked[static_cast<size_t>(R)]) {
-      for (int I = 0; I < Count_; ++I) GetRow(R)->InsertEmptySlot(Index);
+      RecordInsertEmptySlots(ItemNo, R, Index, 1, Count_);
+      InsertEmptySlots(R, Index, 1, Count_);
       ++R;
       continue;
     }
@@ -307,17 +318,19 @@ void TRVTableRows::InsertCols(int Index, int Count_, int CopyIndex, bool ShrinkW
       for (int R2 = R + 1; R2 < R + Span; ++R2)
         if (Marked[static_cast<size_t>(R2)]) Span = R2 - R;
       if (ShrinkWidth)
-        S->BestWidth = static_cast<int32_t>(int64_t{S->BestWidth} * S->SpannedCols / (S->SpannedCols + Count_));
+        SetCellBestWidth(ItemNo, R, CopyIndex,
+                         static_cast<int32_t>(int64_t{S->BestWidth} * S->SpannedCols / (S->SpannedCols + Count_)));
     }
     for (int I = 0; I < Count_; ++I) {
-      TRVTableCellData* NewCell = GetRow(R)->InsertCell(Index);
+      RecordInsertCell(ItemNo, R, Index);
+      GetRow(R)->InsertCell(Index);
       if (S) {
-        NewCell->AssignAttributesFrom(*S, true, 1, S->SpannedCols);
-        NewCell->SpannedRows = Span;
+        AssignCellAttributes(ItemNo, R, Index, *S, S->SpannedCols, 1);
+        SetSpan(ItemNo, false, R, Index, Span);
       }
     }
-    for (int R2 = R + 1; R2 < R + Span; ++R2)
-      for (int I = 0; I < Count_; ++I) GetRow(R2)->InsertEmptySlot(Index);
+    RecordInsertEmptySlots(ItemNo, R + 1, Index, Span - 1, Count_);
+    InsertEmptySlots(R + 1, Index, Span - 1, Count_);
     R += Span;
   }
 }
@@ -326,6 +339,12 @@ void TRVTableRows::InsertRows(int Index, int Count_, int CopyIndex, bool ShrinkH
   const int RC = Count(), CC = GetColCount();
   CheckIndex(Index >= 0 && Index <= RC && CopyIndex >= -1 && CopyIndex < RC && Count_ >= 0);
   if (Count_ == 0) return;
+  const int ItemNo = UndoItemNo();
+  TRVEditRVData* Ed = ItemNo >= 0 ? EditData() : nullptr;
+  if (Ed) Ed->AddModifyItemTerminator(ItemNo, true);
+  TScopeGuard Close([&] {
+    if (Ed) Ed->AddModifyItemTerminator(ItemNo, false);
+  });
   std::vector<bool> Marked(static_cast<size_t>(CC), false);
   if (Index < RC && Index > 0)
     for (int C = CC - 1; C >= 0;) {
@@ -333,16 +352,18 @@ void TRVTableRows::InsertRows(int Index, int Count_, int CopyIndex, bool ShrinkH
       TRVTableCellData* Cell = GetMainCell(Index, C, MR, MC);
       if (!Cell) break;
       if (MR < Index) {
-        Cell->SpannedRows += Count_;
+        SetSpan(ItemNo, false, MR, MC, Cell->SpannedRows + Count_);
         for (int C2 = MC; C2 < MC + Cell->SpannedCols; ++C2) Marked[static_cast<size_t>(C2)] = true;
       }
       C = MC - 1;
     }
   if (CopyIndex >= Index) CopyIndex += Count_;
-  for (int I = 0; I < Count_; ++I) InsertRow(Index, CC);
+  RecordInsertRows(ItemNo, Index, Count_);
+  InsertEmptyRows(Index, Count_);
   for (int C = 0; C < CC;) {
     if (Marked[static_cast<size_t>(C)]) {
-      for (int R = Index; R < Index + Count_; ++R) GetRow(R)->ReleaseCell(C);
+      RecordFreeEmptyCells(ItemNo, Index, C, Count_, 1);
+      FreeCells(Index, C, Count_, 1);
       ++C;
       continue;
     }
@@ -353,12 +374,14 @@ void TRVTableRows::InsertRows(int Index, int Count_, int CopyIndex, bool ShrinkH
       for (int C2 = C + 1; C2 < C + Span; ++C2)
         if (Marked[static_cast<size_t>(C2)]) Span = C2 - C;
       if (ShrinkHeight)
-        S->BestHeight = static_cast<int32_t>(int64_t{S->BestHeight} * S->SpannedRows / (S->SpannedRows + Count_));
+        SetCellBestHeight(ItemNo, CopyIndex, C,
+                          static_cast<int32_t>(int64_t{S->BestHeight} * S->SpannedRows / (S->SpannedRows + Count_)));
       for (int R = Index; R < Index + Count_; ++R) {
-        TRVTableCellData* NewCell = GetCell(R, C);
-        NewCell->AssignAttributesFrom(*S, true, S->SpannedRows, 1);
-        NewCell->SpannedCols = Span;
-        for (int C2 = C + 1; C2 < C + Span; ++C2) GetRow(R)->ReleaseCell(C2);
+        AssignCellAttributes(ItemNo, R, C, *S, 1, S->SpannedRows);
+        if (Span > 1) {
+          RecordSpreadOverEmptyCells(ItemNo, R, C, Span);
+          SpreadOverEmptyCells(R, C, Span);
+        }
       }
     }
     C += Span;
@@ -373,22 +396,20 @@ void TRVTableRows::DeleteRows(int StartRow, int Count_, bool ShrinkHeight) {
   Count_ = std::min(Count_, RC - StartRow);
   const int E = StartRow + Count_;
   const int CC = GetColCount();
+  const int ItemNo = UndoItemNo();
+  TRVEditRVData* Ed = ItemNo >= 0 ? EditData() : nullptr;
+  if (Ed) Ed->AddModifyItemTerminator(ItemNo, true);
+  TScopeGuard Close([&] {
+    if (Ed) Ed->AddModifyItemTerminator(ItemNo, false);
+  });
   if (E < RC)
     for (int C = CC - 1; C >= 0;) {
       int MR, MC;
       TRVTableCellData* Cell = GetMainCell(E - 1, C, MR, MC);
       if (!Cell) break;
       if (MR >= StartRow && MR + Cell->SpannedRows > E) {
-        const int Old = Cell->SpannedRows, New = MR + Old - E;
-        auto Part = std::make_unique<TRVTableCellData>(GetRow(E));
-        Part->AssignAttributesFrom(*Cell, false, 1, 1);
-        Part->BestWidth = Cell->BestWidth;
-        Part->SpannedCols = Cell->SpannedCols;
-        Part->SpannedRows = New;
-        Part->BestHeight = static_cast<int32_t>(int64_t{Cell->BestHeight} * New / Old);
-        if (ShrinkHeight) Cell->BestHeight = static_cast<int32_t>(int64_t{Old - New} * Cell->BestHeight / Old);
-        Cell->SpannedRows -= New;
-        GetRow(E)->SetCell(MC, std::move(Part));
+        RecordCellSplitHorz(ItemNo, MR, MC, E, ShrinkHeight);
+        SplitCellHorz(MR, MC, ShrinkHeight, E);
       }
       C = MC - 1;
     }
@@ -399,12 +420,13 @@ void TRVTableRows::DeleteRows(int StartRow, int Count_, bool ShrinkHeight) {
     if (MR < StartRow) {
       const int Old = Cell->SpannedRows;
       const int H = (MR + Old > E) ? Old - Count_ : StartRow - MR;
-      if (ShrinkHeight) Cell->BestHeight = static_cast<int32_t>(int64_t{H} * Cell->BestHeight / Old);
-      Cell->SpannedRows = H;
+      if (ShrinkHeight) SetCellBestHeight(ItemNo, MR, MC, static_cast<int32_t>(int64_t{H} * Cell->BestHeight / Old));
+      SetSpan(ItemNo, false, MR, MC, H);
     }
     C = MC - 1;
   }
-  for (int R = E - 1; R >= StartRow; --R) DeleteRow(R);
+  TRVUndoDeleteRows* Record = RecordDeleteRows(ItemNo, StartRow, Count_);
+  DoDeleteRows(ItemNo, StartRow, Record, Count_);
 }
 
 void TRVTableRows::DeleteCols(int StartCol, int Count_, bool ShrinkWidth) {
@@ -412,22 +434,20 @@ void TRVTableRows::DeleteCols(int StartCol, int Count_, bool ShrinkWidth) {
   CheckIndex(StartCol >= 0 && StartCol < CC && Count_ > 0 && !(StartCol == 0 && Count_ > CC));
   Count_ = std::min(Count_, CC - StartCol);
   const int E = StartCol + Count_;
+  const int ItemNo = UndoItemNo();
+  TRVEditRVData* Ed = ItemNo >= 0 ? EditData() : nullptr;
+  if (Ed) Ed->AddModifyItemTerminator(ItemNo, true);
+  TScopeGuard Close([&] {
+    if (Ed) Ed->AddModifyItemTerminator(ItemNo, false);
+  });
   if (E < CC)
     for (int R = Count() - 1; R >= 0;) {
       int MR, MC;
       TRVTableCellData* Cell = GetMainCell(R, E - 1, MR, MC);
       if (!Cell) break;
       if (MC >= StartCol && MC + Cell->SpannedCols > E) {
-        const int Old = Cell->SpannedCols, New = MC + Old - E;
-        auto Part = std::make_unique<TRVTableCellData>(GetRow(MR));
-        Part->AssignAttributesFrom(*Cell, false, 1, 1);
-        Part->BestHeight = Cell->BestHeight;
-        Part->SpannedRows = Cell->SpannedRows;
-        Part->SpannedCols = New;
-        Part->BestWidth = static_cast<int32_t>(int64_t{Cell->BestWidth} * New / Old);
-        if (ShrinkWidth) Cell->BestWidth = static_cast<int32_t>(int64_t{Old - New} * Cell->BestWidth / Old);
-        Cell->SpannedCols -= New;
-        GetRow(MR)->SetCell(E, std::move(Part));
+        RecordCellSplitVert(ItemNo, MR, MC, E, ShrinkWidth);
+        SplitCellVert(MR, MC, ShrinkWidth, E);
       }
       R = MR - 1;
     }
@@ -438,13 +458,13 @@ void TRVTableRows::DeleteCols(int StartCol, int Count_, bool ShrinkWidth) {
     if (MC < StartCol) {
       const int Old = Cell->SpannedCols;
       const int W = (MC + Old > E) ? Old - Count_ : StartCol - MC;
-      if (ShrinkWidth) Cell->BestWidth = static_cast<int32_t>(int64_t{W} * Cell->BestWidth / Old);
-      Cell->SpannedCols = W;
+      if (ShrinkWidth) SetCellBestWidth(ItemNo, MR, MC, static_cast<int32_t>(int64_t{W} * Cell->BestWidth / Old));
+      SetSpan(ItemNo, true, MR, MC, W);
     }
     R = MR - 1;
   }
-  for (int R = 0; R < Count(); ++R)
-    for (int C = E - 1; C >= StartCol; --C) GetRow(R)->Delete(C);
+  TRVUndoDeleteCols* Record = RecordDeleteCols(ItemNo, StartCol, Count_);
+  DoDeleteCols(ItemNo, StartCol, Record, Count_);
 }
 
 // ---- splitting ----
@@ -537,13 +557,19 @@ int TRVTableRows::SplitCellsHorizontally(int TopRow, int LeftCol, int ColCount, 
 void TRVTableRows::ClearCells(std::vector<std::unique_ptr<TRVTableCellData>>* CellList, const std::vector<int>& Rows,
                               const std::vector<int>& Cols) {
   CheckIndex(Rows.size() == Cols.size());
-  for (size_t I = 0; I < Rows.size(); ++I) {
+  for (size_t I = 0; I < Rows.size(); ++I)
     CheckIndex(Rows[I] >= 0 && Rows[I] < Count() && Cols[I] >= 0 && Cols[I] < GetRow(Rows[I])->Count());
+  for (size_t I = 0; I < Rows.size(); ++I) {
     TRVTableCellData* Old = GetCell(Rows[I], Cols[I]);
-    if (!Old) continue;
     if (!CellList) {
+      if (!Old) continue;
       Old->Clear();
       Old->AddText("", 0, 0);
+      continue;
+    }
+    // An empty slot keeps its place in the list, so that the list and the slots stay in step.
+    if (!Old) {
+      CellList->push_back(nullptr);
       continue;
     }
     Old->Deselect(nullptr, false);
@@ -552,6 +578,7 @@ void TRVTableRows::ClearCells(std::vector<std::unique_ptr<TRVTableCellData>>* Ce
     New->AssignSizeFrom(*Old);
     New->SpannedCols = Old->SpannedCols;
     New->SpannedRows = Old->SpannedRows;
+    DetachCell(*Old);
     CellList->push_back(GetRow(Rows[I])->SetCell(Cols[I], std::move(New)));
   }
   if (Table) Table->Changed();

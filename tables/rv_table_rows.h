@@ -12,6 +12,12 @@
 namespace quillamy {
 
 class TRVTableRows;
+class TRVEditRVData;
+class TRVUndoDeleteRows;
+class TRVUndoDeleteCols;
+class TRVUndoCellsClear;
+class TRVUndoMerge;
+struct TRVUndoMergeItem;
 
 // A row is the owning list of its cells' documents; a slot covered by a merged cell is an
 // empty entry.
@@ -92,6 +98,59 @@ class TRVTableRows {
   // grid; else what is wrong (tests and the reader use it).
   std::string CheckGrid() const;
 
+  // ---- record + change pairs ----
+  // Each Record... adds the undo record of a change to the undo list of the editable document
+  // holding the table (nothing when ItemNo is -1 or nothing is being recorded); the change
+  // operations that follow change the grid only. The records run the reverse operations.
+  // The table's index in its document when its changes are undo-recorded, else -1.
+  int UndoItemNo() const;
+  TRVEditRVData* EditData() const;
+  void RecordInsertRows(int ItemNo, int Index, int Count);
+  void RecordInsertCell(int ItemNo, int Row, int Col);
+  void RecordSpreadOverEmptyCells(int ItemNo, int Row, int Col, int SpanCount);
+  // Sets a span (ColumnSpan: SpannedCols, else SpannedRows), recorded; nothing when equal.
+  void SetSpan(int ItemNo, bool ColumnSpan, int Row, int Col, int Value);
+  void RecordFreeEmptyCells(int ItemNo, int Row, int Col, int RowCount, int ColCount);
+  void RecordInsertEmptySlots(int ItemNo, int Row, int Col, int RowCount, int Count);
+  void RecordCellSplitHorz(int ItemNo, int Row, int Col, int SplitRow, bool ShrinkHeight);
+  void RecordCellSplitVert(int ItemNo, int Row, int Col, int SplitCol, bool ShrinkWidth);
+  TRVUndoDeleteRows* RecordDeleteRows(int ItemNo, int Index, int Count);
+  TRVUndoDeleteCols* RecordDeleteCols(int ItemNo, int Index, int Count);
+  TRVUndoCellsClear* RecordCellsClear(int ItemNo, const std::vector<int>& Rows, const std::vector<int>& Cols);
+  TRVUndoMerge* RecordMerge(int ItemNo, int TopRow, int LeftCol, int ColCount, int RowCount);
+  void RecordUnmerge(int ItemNo, int Row, int Col, bool ByRows, bool ByCols);
+
+  // Changes and their reverses (the records call them).
+  void InsertEmptyRows(int Index, int Count);
+  void RemoveRows(int Index, int Count);
+  void InsertEmptySlots(int Row, int Col, int RowCount, int Count);
+  void RemoveSlots(int Row, int Col, int RowCount, int Count);
+  void FreeCells(int Row, int Col, int RowCount, int ColCount);
+  void CreateCells(int Row, int Col, int RowCount, int ColCount);
+  void SpreadOverEmptyCells(int Row, int Col, int SpanCount);
+  void UnspreadOverEmptyCells(int Row, int Col, int SpanCount);
+  void SetSpanValue(bool ColumnSpan, int Row, int Col, int Value);
+  void SplitCellHorz(int Row, int Col, bool ShrinkHeight, int SplitRow);
+  void JoinCellHorz(int Row, int Col, int32_t SavedBestHeight, int SplitRow);
+  void SplitCellVert(int Row, int Col, bool ShrinkWidth, int SplitCol);
+  void JoinCellVert(int Row, int Col, int32_t SavedBestWidth, int SplitCol);
+  // Record null: the rows (cells) are freed; else they move to the record.
+  void DoDeleteRows(int ItemNo, int Index, TRVUndoDeleteRows* Record, int Count);
+  void RestoreRows(int Index, std::vector<std::unique_ptr<TRVTableRow>>& SavedRows);
+  void DoDeleteCols(int ItemNo, int Index, TRVUndoDeleteCols* Record, int Count);
+  void RestoreCols(int Index, std::vector<std::unique_ptr<TRVTableCellData>>& SavedCells);
+  void RestoreClearedCells(std::vector<std::unique_ptr<TRVTableCellData>>& SavedCells, const std::vector<int>& Rows,
+                           const std::vector<int>& Cols);
+  void DoMerge(int ItemNo, int Row, int Col, bool CalcBestWidth, TRVUndoMerge* Record, int MergedRows, int MergedCols);
+  void UndoMerge(int ItemNo, int Row, int Col, int32_t SavedBestWidth, std::vector<TRVUndoMergeItem>& MergeEntries,
+                 int SavedSpannedRows, int SavedSpannedCols);
+  void DoUnmerge(int ItemNo, int Row, int Col, bool ByCols, bool ByRows);
+  void UndoUnmerge(int Row, int Col, int SavedSpannedCols, int SavedSpannedRows, int32_t SavedBestHeight,
+                   int32_t SavedBestWidth);
+  // A cell leaving the grid for an undo record, and coming back.
+  static void DetachCell(TRVTableCellData& Cell);
+  void AttachCell(TRVTableCellData& Cell, TRVTableRow* Row);
+
   // Every cell, row by row and slot by slot.
   template <class F>
   void ForEachCell(F&& Fn) const {
@@ -106,6 +165,13 @@ class TRVTableRows {
   bool MergeLeavesColWithoutCells(int TopRow, int LeftCol, int ColCount, int RowCount) const;
   bool MergeLeavesRowWithoutCells(int TopRow, int LeftCol, int ColCount, int RowCount) const;
   void SetSpannedRowsOfCutCell(int Row, int Col, int NewSpan);
+  // Cell property changes of the primitives: recorded through the table when it has one.
+  void SetCellBestWidth(int ItemNo, int Row, int Col, int32_t Value);
+  void SetCellBestHeight(int ItemNo, int Row, int Col, int32_t Value);
+  void AssignCellAttributes(int ItemNo, int Row, int Col, const TRVTableCellData& Source, int WidthDivisor,
+                            int HeightDivisor);
+  template <class T>
+  T* NewRecord(int ItemNo) const;
 };
 
 }  // namespace quillamy

@@ -34,69 +34,23 @@ constexpr int64_t MaxSlots = 4'000'000;
 
 using TIntProp = TRVIntProp;
 
-std::vector<TIntProp> TableProps(TRVTableItemInfo& T) {
-  return {IntField("T.Options", T.Options, rvtoDefaultOptions, 0, 0x1FFF),
-          IntField("T.PrintOptions", T.PrintOptions, rvtoHalftoneBorders | rvtoRowsSplit, 0, 7),
-          IntField("T.BestWidth", T.BestWidth, 0),
-          ColorField("T.Color", T.Color, clWindow),
-          {"T.BackgroundStyle", rvbsColor, [&T] { return static_cast<int64_t>(T.GetBackgroundStyle()); },
-           [&T](int64_t V) {
-             if (V < 0 || V > 3) return false;
-             T.SetBackgroundStyle(static_cast<TRVItemBackgroundStyle>(V));
-             return true;
-           }},
-          IntField("T.HeadingRowCount", T.HeadingRowCount, 0, 0),
-          IntField("T.BorderWidth", T.BorderWidth, 0, 0),
-          ColorField("T.BorderColor", T.BorderColor, clWindowText),
-          ColorField("T.BorderLightColor", T.BorderLightColor, clBtnHighlight),
-          IntField("T.BorderStyle", T.BorderStyle, rvtbRaised, 0, 4),
-          IntField("T.BorderVSpacing", T.BorderVSpacing, 2),
-          IntField("T.BorderHSpacing", T.BorderHSpacing, 2),
-          BordersField("T.VisibleBorders", T.VisibleBorders),
-          IntField("T.CellBorderWidth", T.CellBorderWidth, 0, 0),
-          ColorField("T.CellBorderColor", T.CellBorderColor, clWindowText),
-          ColorField("T.CellBorderLightColor", T.CellBorderLightColor, clBtnHighlight),
-          IntField("T.CellPadding", T.CellPadding, 1),
-          IntField("T.CellBorderStyle", T.CellBorderStyle, rvtbLowered, 0, 4),
-          IntField("T.VRuleWidth", T.VRuleWidth, 0, 0),
-          ColorField("T.VRuleColor", T.VRuleColor, clWindowText),
-          IntField("T.HRuleWidth", T.HRuleWidth, 0, 0),
-          ColorField("T.HRuleColor", T.HRuleColor, clWindowText),
-          IntField("T.CellVSpacing", T.CellVSpacing, 2),
-          IntField("T.CellHSpacing", T.CellHSpacing, 2),
-          IntField("T.VOutermostRule", T.VOutermostRule, 0, 0, 1),
-          IntField("T.HOutermostRule", T.HOutermostRule, 0, 0, 1)};
-}
-
-std::vector<TIntProp> CellProps(TRVTableCellData& C) {
-  return {ColorField("C.Color", C.Color, clNone),
-          ColorField("C.BorderColor", C.BorderColor, clNone),
-          ColorField("C.BorderLightColor", C.BorderLightColor, clNone),
-          IntField("C.BestWidth", C.BestWidth, 0),
-          IntField("C.BestHeight", C.BestHeight, 0),
-          BordersField("C.VisibleBorders", C.VisibleBorders),
-          IntField("C.VAlign", C.VAlign, rvcVDefault, 0, 3),
-          {"C.BackgroundStyle", rvbsColor, [&C] { return static_cast<int64_t>(C.GetBackgroundStyle()); },
-           [&C](int64_t V) {
-             if (V < 0 || V > 3) return false;
-             C.SetBackgroundStyle(static_cast<TRVItemBackgroundStyle>(V));
-             return true;
-           }}};
-}
-
-void WriteProps(TRVComponentWriter& W, const std::vector<TIntProp>& Props) {
+// The stored files name the properties "T." or "C." and the published name.
+void WriteProps(TRVComponentWriter& W, const char* Prefix, const std::vector<TIntProp>& Props) {
   for (const TIntProp& P : Props) {
     const int64_t V = P.Get();
     if (V == P.Default) continue;
-    W.PropName(P.Name);
+    W.PropName(Prefix + std::string(P.Name));
     W.Int(static_cast<int32_t>(V));
   }
 }
 
 // True when Name is one of Props (its value read and set).
-bool ReadProp(TRVComponentReader& Rd, const std::string& Name, const std::vector<TIntProp>& Props) {
+bool ReadProp(TRVComponentReader& Rd, const std::string& Name, const char* Prefix,
+              const std::vector<TIntProp>& Props) {
+  const size_t N = std::char_traits<char>::length(Prefix);
+  if (Name.compare(0, N, Prefix) != 0) return false;
   for (const TIntProp& P : Props)
-    if (Name == P.Name) {
+    if (Name.compare(N, std::string::npos, P.Name) == 0) {
       if (!P.Set(Rd.Int())) throw EReadError("Invalid property value");
       return true;
     }
@@ -131,7 +85,7 @@ void TRVTableItemInfo::WriteCell(TRVComponentWriter& W, TRVTableCellData& Cell, 
   W.Int(SpannedCols);
   W.Int(SpannedRows);
   W.NestedComponent("TD");
-  WriteProps(W, CellProps(Cell));
+  WriteProps(W, "C.", Cell.GetIntProps());
   if (!Cell.BackgroundImageFileName.empty()) {
     W.PropName("C.BackgroundImageFileName");
     W.String(Cell.BackgroundImageFileName);
@@ -213,7 +167,7 @@ std::string TRVTableItemInfo::SaveToComponentStream(const TRVTablePrintPart* Par
   TRVComponentWriter W;
   W.Signature();
   W.BeginComponent("TRVTableSW");
-  WriteProps(W, TableProps(*this));
+  WriteProps(W, "T.", GetIntProps());
   for (const auto& [Name, Value, Default] :
        {std::tuple{"T.TextRowSeparator", &TextRowSeparator, "\r\n"},
         std::tuple{"T.TextColSeparator", &TextColSeparator, "\r\n"}})
@@ -273,9 +227,9 @@ void TRVTableItemInfo::WriteRVFRecord(TStream& Stream, TCustomRVData* RVData, in
 
 void TRVTableItemInfo::ReadCell(TRVComponentReader& Rd, TRVTableCellData& Cell) {
   Rd.NestedComponent("TD");
-  const std::vector<TIntProp> Props = CellProps(Cell);
+  const std::vector<TIntProp> Props = Cell.GetIntProps();
   for (std::string Name = Rd.NextPropName(); !Name.empty(); Name = Rd.NextPropName()) {
-    if (ReadProp(Rd, Name, Props)) continue;
+    if (ReadProp(Rd, Name, "C.", Props)) continue;
     if (Name == "C.BackgroundImageFileName") {
       Cell.BackgroundImageFileName = Rd.String();
     } else if (Name == "C.Data") {
@@ -395,11 +349,11 @@ void TRVTableItemInfo::LoadFromComponentStream(const std::string& Bytes, int Fir
   TRVComponentReader Rd(Bytes);
   Rd.Signature();
   Rd.BeginComponent("TRVTableSW");
-  const std::vector<TIntProp> Props = TableProps(*this);
+  const std::vector<TIntProp> Props = GetIntProps();
   bool HadCells = false;
   int RowsRead = 0;
   for (std::string Name = Rd.NextPropName(); !Name.empty(); Name = Rd.NextPropName()) {
-    if (ReadProp(Rd, Name, Props)) continue;
+    if (ReadProp(Rd, Name, "T.", Props)) continue;
     if (Name == "T.TextRowSeparator") {
       TextRowSeparator = Rd.String();
     } else if (Name == "T.TextColSeparator") {

@@ -9,6 +9,8 @@
 //   delete ITEM1 OFFSET1 ITEM2 OFFSET2  deletes what lies between the two positions, one step
 //   undo [N], redo [N]               N steps back or forward again (1 by default)
 //   limit N                          the undo limit: -1 unlimited, 0 nothing is recorded
+// Table operations (each one undo step; ITEM is the table's item index):
+//   table ITEM OPERATION ARGUMENTS...  see table_commands.cpp; readonly on|off
 // A command that cannot run stops the script with the line number and the reason, exit 1, and
 // OUT is not written. An empty script saves the document as the writer writes it.
 #include <fstream>
@@ -24,6 +26,7 @@
 #include "platform/base/unicode_strings.h"
 #include "platform/graphics/graphic_class.h"
 #include "tools/edit_document.h"
+#include "tools/edit_script/table_commands.h"
 #include "tools/tool_help.h"
 
 namespace quillamy {
@@ -73,6 +76,7 @@ class TScriptRunner {
     if (Command == "delete") return Delete(Args);
     if (Command == "undo" || Command == "redo") return UndoRedo(Command == "undo", Args);
     if (Command == "limit") return Limit(Args);
+    if (RunTableCommand(Doc_, Command, Args)) return;
     throw TScriptError("unknown command \"" + Command + "\"");
   }
 

@@ -1,0 +1,212 @@
+// The table's structure operations while it is edited: each picks its block (the selection or
+// the edited cell), changes the grid through the recording primitives inside one undo group of
+// type 13, then reselects and marks the table for a full re-layout.
+#include <algorithm>
+
+#include "editing/rv_edit_data.h"
+#include "platform/base/exceptions.h"
+#include "platform/base/scope_guard.h"
+#include "tables/rv_table_item.h"
+#include "tables/rv_table_undo.h"
+
+namespace quillamy {
+
+namespace {
+const char* const errInvalidIndex = "Invalid row or column index";
+}  // namespace
+
+// The frame every operation shares: the group around the primitive (closed even when it
+// raises), then the live-spelling restart point and the re-layout mark.
+template <class F>
+static void InTableGroup(TRVTableItemInfo& T, F&& Fn) {
+  // The cell the document works in may leave the grid.
+  T.ReleaseChosenCell();
+  {
+    T.BeginTableUndoGroup();
+    TScopeGuard End([&] { T.EndTableUndoGroup(); });
+    Fn();
+  }
+  T.RewindLiveSpellingToTable();
+  T.Changed();
+}
+
+// An editable document that refuses changes (read-only) keeps its table as it is.
+static bool Refused(const TRVTableItemInfo& T) { return T.IsInEditableDocument() && !T.CanChange(); }
+
+void TRVTableItemInfo::InsertCols(int Index, int Count, int CopyIndex, bool Select) {
+  const int CC = ColCount();
+  if (Index < 0 || Index > CC || CopyIndex < -1 || CopyIndex >= CC || Count < 0) throw EViruZoviError(errInvalidIndex);
+  if (Refused(*this)) return;
+  InTableGroup(*this, [&] {
+    Rows_->InsertCols(Index, Count, CopyIndex, false);
+    if (Select && Count > 0) SelectCols(Index, Count);
+  });
+}
+
+void TRVTableItemInfo::InsertRows(int Index, int Count, int CopyIndex, bool Select) {
+  const int RC = RowCount();
+  if (Index < 0 || Index > RC || CopyIndex < -1 || CopyIndex >= RC || Count < 0) throw EViruZoviError(errInvalidIndex);
+  if (Refused(*this)) return;
+  InTableGroup(*this, [&] {
+    Rows_->InsertRows(Index, Count, CopyIndex, false);
+    if (Select && Count > 0) SelectRows(Index, Count);
+  });
+}
+
+void TRVTableItemInfo::InsertColsLeft(int Count) {
+  int T, L, CC, RC;
+  if (!GetNormalizedSelectionBounds(true, T, L, CC, RC)) return GetMainRVData() ? GetMainRVData()->Beep() : void();
+  InsertCols(L, Count, L, true);
+}
+
+void TRVTableItemInfo::InsertColsRight(int Count) {
+  int T, L, CC, RC;
+  if (!GetNormalizedSelectionBounds(true, T, L, CC, RC)) return GetMainRVData() ? GetMainRVData()->Beep() : void();
+  InsertCols(L + CC, Count, L + CC - 1, true);
+}
+
+void TRVTableItemInfo::InsertRowsAbove(int Count) {
+  int T, L, CC, RC;
+  if (!GetNormalizedSelectionBounds(true, T, L, CC, RC)) return GetMainRVData() ? GetMainRVData()->Beep() : void();
+  InsertRows(T, Count, T, true);
+}
+
+void TRVTableItemInfo::InsertRowsBelow(int Count) {
+  int T, L, CC, RC;
+  if (!GetNormalizedSelectionBounds(true, T, L, CC, RC)) return GetMainRVData() ? GetMainRVData()->Beep() : void();
+  InsertRows(T + RC, Count, T + RC - 1, true);
+}
+
+void TRVTableItemInfo::DeleteRows(int StartRow, int Count, bool ShrinkHeight) {
+  if (Rows_->Empty()) return;
+  if (StartRow < 0 || StartRow >= RowCount() || Count <= 0 || (StartRow == 0 && Count > RowCount()))
+    throw EViruZoviError(errInvalidIndex);
+  if (Refused(*this)) return;
+  DeselectCells();
+  InTableGroup(*this, [&] { Rows_->DeleteRows(StartRow, Count, ShrinkHeight); });
+}
+
+void TRVTableItemInfo::DeleteCols(int StartCol, int Count, bool ShrinkWidth) {
+  if (Rows_->Empty()) return;
+  if (StartCol < 0 || StartCol >= ColCount() || Count <= 0 || (StartCol == 0 && Count > ColCount()))
+    throw EViruZoviError(errInvalidIndex);
+  if (Refused(*this)) return;
+  DeselectCells();
+  InTableGroup(*this, [&] { Rows_->DeleteCols(StartCol, Count, ShrinkWidth); });
+}
+
+void TRVTableItemInfo::DeleteSelectedRows() {
+  int T, L, CC, RC;
+  if (!GetNormalizedSelectionBounds(true, T, L, CC, RC)) return GetMainRVData() ? GetMainRVData()->Beep() : void();
+  DeleteRows(T, RC, true);
+}
+
+void TRVTableItemInfo::DeleteSelectedCols() {
+  int T, L, CC, RC;
+  if (!GetNormalizedSelectionBounds(true, T, L, CC, RC)) return GetMainRVData() ? GetMainRVData()->Beep() : void();
+  DeleteCols(L, CC, true);
+}
+
+void TRVTableItemInfo::DeleteEmptyRows() {
+  if (Rows_->Empty()) return;
+  for (int R = RowCount() - 1; R >= 0; --R) {
+    bool Own = false;
+    for (int C = 0; C < Rows_->GetRow(R)->Count() && !Own; ++C) Own = GetCell(R, C) != nullptr;
+    if (!Own && RowCount() > 1) DeleteRows(R, 1, false);
+  }
+}
+
+void TRVTableItemInfo::DeleteEmptyCols() {
+  if (Rows_->Empty()) return;
+  for (int C = ColCount() - 1; C >= 0; --C) {
+    bool Own = false;
+    for (int R = 0; R < RowCount() && !Own; ++R) Own = GetCell(R, C) != nullptr;
+    if (!Own && ColCount() > 1) DeleteCols(C, 1, false);
+  }
+}
+
+bool TRVTableItemInfo::CanMergeSelectedCells(bool AllowEmptyRowsCols) {
+  int T, L, CC, RC;
+  if (!CellsSelected || !GetNormalizedSelectionBounds(false, T, L, CC, RC)) return false;
+  return Rows_->CanMergeCells(T, L, CC, RC, AllowEmptyRowsCols);
+}
+
+void TRVTableItemInfo::MergeCells(int TopRow, int LeftCol, int ColCount_, int RowCount_, bool AllowEmptyRowsCols) {
+  if (Refused(*this)) return;
+  InTableGroup(*this, [&] { Rows_->MergeCells(TopRow, LeftCol, ColCount_, RowCount_, AllowEmptyRowsCols, true); });
+}
+
+void TRVTableItemInfo::MergeSelectedCells(bool AllowEmptyRowsCols) {
+  int T, L, CC, RC;
+  if (!CellsSelected || !GetNormalizedSelectionBounds(false, T, L, CC, RC)) return;
+  MergeCells(T, L, CC, RC, AllowEmptyRowsCols);
+}
+
+void TRVTableItemInfo::UnmergeCells(int TopRow, int LeftCol, int ColCount_, int RowCount_, bool ByRows, bool ByCols) {
+  if (Refused(*this)) return;
+  InTableGroup(*this, [&] { Rows_->UnmergeCells(TopRow, LeftCol, ColCount_, RowCount_, ByRows, ByCols); });
+}
+
+void TRVTableItemInfo::UnmergeSelectedCells(bool ByRows, bool ByCols) {
+  int T, L, CC, RC;
+  if (!GetNormalizedSelectionBounds(true, T, L, CC, RC)) return GetMainRVData() ? GetMainRVData()->Beep() : void();
+  UnmergeCells(T, L, CC, RC, ByRows, ByCols);
+}
+
+void TRVTableItemInfo::SplitSelectedCellsVertically(int Parts) {
+  int T, L, CC, RC;
+  if (!GetNormalizedSelectionBounds(true, T, L, CC, RC)) return GetMainRVData() ? GetMainRVData()->Beep() : void();
+  if (Refused(*this)) return;
+  InTableGroup(*this, [&] {
+    const int Added = Rows_->SplitCellsVertically(T, L, CC, RC, Parts);
+    Select(T, L, RC - 1, CC + Added - 1);
+  });
+}
+
+void TRVTableItemInfo::SplitSelectedCellsHorizontally(int Parts) {
+  int T, L, CC, RC;
+  if (!GetNormalizedSelectionBounds(true, T, L, CC, RC)) return GetMainRVData() ? GetMainRVData()->Beep() : void();
+  if (Refused(*this)) return;
+  InTableGroup(*this, [&] {
+    const int Added = Rows_->SplitCellsHorizontally(T, L, CC, RC, Parts);
+    Select(T, L, RC + Added - 1, CC - 1);
+  });
+}
+
+bool TRVTableItemInfo::CanDeletePartialSelection() const {
+  if (!(Options & rvtoEditing)) return false;
+  if (!CellsSelected || !IsInEditableDocument()) return true;
+  auto& Self = const_cast<TRVTableItemInfo&>(*this);
+  bool Ok = true;
+  Rows_->ForEachCell([&](int R, int C, TRVTableCellData& Cell) {
+    if (Ok && Self.IsCellSelected(R, C) && !Cell.CanDeleteContent()) Ok = false;
+  });
+  return Ok;
+}
+
+void TRVTableItemInfo::DeletePartialSelection() {
+  if (!CellsSelected || !CanChange()) return;
+  const int U = GetUndoItemNo();
+  std::vector<int> Rows, Cols;
+  Rows_->ForEachCell([&](int R, int C, TRVTableCellData&) {
+    if (!IsCellSelected(R, C)) return;
+    bool Allow = true;
+    if (OnCellEditing) OnCellEditing(this, R, C, true, Allow);
+    if (Allow) Rows.push_back(R), Cols.push_back(C);
+  });
+  if (Rows.empty()) return;
+  const int I = GetMyItemNo();
+  const int32_t W0 = StartModification(I);
+  {
+    BeginTableUndoGroup();
+    TScopeGuard End([&] { EndTableUndoGroup(); });
+    TRVUndoCellsClear* Record = Rows_->RecordCellsClear(U, Rows, Cols);
+    Rows_->ClearCells(Record ? &Record->SavedCells : nullptr, Rows, Cols);
+  }
+  FinishModification(I, W0);
+  RewindLiveSpellingToTable();
+  SignalChange();
+  MarkSelectedCells();
+}
+
+}  // namespace quillamy
