@@ -3,6 +3,7 @@
 // temporary file, so a failed save leaves the previous file as it was.
 #include <array>
 #include <cstring>
+#include <string>
 #include <system_error>
 
 #include "app/document_session.h"
@@ -184,7 +185,12 @@ class TProjectFileIO {
     const std::string Doc = R.Bytes(DocSize);
     if (DocSize > 0) {
       TMemoryStream Stream(Doc);
-      if (!D.LoadRVFFromStream(Stream)) throw EReadError(SReadError);
+      if (!D.LoadRVFFromStream(Stream)) {
+        // Where the document starts in the file, then where in it the reader stopped and why.
+        const std::string& Why = D.Rich().GetLastFileError();
+        throw EReadError("its document (from byte " + std::to_string(R.Position() - Doc.size()) + ") is damaged" +
+                         (Why.empty() ? std::string() : ": " + Why));
+      }
     }
     D.TopMarginMM = Top == 0 ? 10 : Top;
     D.BottomMarginMM = Bottom == 0 ? 10 : Bottom;

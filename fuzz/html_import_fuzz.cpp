@@ -51,6 +51,11 @@ class TFuzzTable : public THtmlTableBuilder {
           Covered_[R][C] = true;
         }
   }
+  void DeleteRowsFrom(int Row) override {
+    if (Row <= 0 || Row >= RowCount()) __builtin_trap();
+    Grid_.resize(static_cast<size_t>(Row));
+    Covered_.resize(static_cast<size_t>(Row));
+  }
   std::unique_ptr<TCustomRVItemInfo> TakeItem() override {
     for (auto& R : Grid_)
       for (auto& C : R)

@@ -322,6 +322,9 @@ struct TRvHtmlImporter::TState {
   void AppendPendingTable(TContainer& C) {
     if (!C.PendingTable) return;
     std::unique_ptr<TTableState> T = std::move(C.PendingTable);
+    // A row span reaching past the table's last row ends at that row, as browsers show it.
+    if (T->Builder && T->CurRow >= 0 && T->Builder->RowCount() > T->CurRow + 1)
+      T->Builder->DeleteRowsFrom(T->CurRow + 1);
     if (T->Builder && C.TargetData)
       if (auto Item = T->Builder->TakeItem()) C.TargetData->AddItem(std::string(), std::move(Item));
   }

@@ -56,6 +56,8 @@ class THtmlTableBuilder {
   virtual void SetCellProps(int Row, int Col, THtmlCellProps& Props) = 0;
   // Merges the block of RowSpan x ColSpan slots whose top left is (Row, Col).
   virtual void MergeCells(int Row, int Col, int ColSpan, int RowSpan) = 0;
+  // Drops the rows from Row on; a merged cell reaching into them ends at the row before.
+  virtual void DeleteRowsFrom(int Row) = 0;
   // The finished item, appended to the document that holds the table.
   virtual std::unique_ptr<TCustomRVItemInfo> TakeItem() = 0;
 };

@@ -14,7 +14,7 @@
 namespace quillamy {
 
 TRVBiDiMode TCustomRVFormattedData::ParaBiDiMode(int32_t ParaNo) const {
-  const TRVBiDiMode M = PassStyle_->ParaStyles().GetItem(ParaNo)->BiDiMode;
+  const TRVBiDiMode M = Pass_->Style->ParaStyles().GetItem(ParaNo)->BiDiMode;
   return M != rvbdUnspecified ? M : GetBiDiMode();
 }
 
@@ -39,28 +39,28 @@ void TCustomRVFormattedData::ApplyTextStyle(int32_t StyleNo, int ItemNo, TCanvas
                                             const TRVScreenDeviceRes& Res, TRVFormatState& State) {
   if (StyleNo == State.LastTextStyleNo) return;
   const TCustomRVItemInfo* Item = GetItem(ItemNo);
-  PassStyle_->ApplyStyle(Canvas, StyleNo, ParaBiDiMode(Item->ParaNo), (PassFlags_ & rvflCanUseStylePPI) != 0);
-  const TFontInfo& Font = *PassStyle_->TextStyles().GetItem(StyleNo);
+  Pass_->Style->ApplyStyle(Canvas, StyleNo, ParaBiDiMode(Item->ParaNo), (Pass_->Flags & rvflCanUseStylePPI) != 0);
+  const TFontInfo& Font = *Pass_->Style->TextStyles().GetItem(StyleNo);
   if (Font.CharSpacing != 0 && Res.ScreenPpiX != Res.DevicePpiX && GetItemBiDiMode(ItemNo) == rvbdUnspecified)
     Canvas.SetTextCharacterExtra(MulDiv(Font.CharSpacing, Res.DevicePpiX, Res.ScreenPpiX));
   Canvas.GetTextMetrics(State.TextMetric);
   State.VShiftOffset = MulDiv(State.TextMetric.tmHeight, Font.VShift, 100);
   State.LastTextStyleNo = StyleNo;
-  TextWidths_.Select(Canvas);
-  WidthsStyleNo_ = StyleNo;
+  Pass_->TextWidths.Select(Canvas);
+  Pass_->WidthsStyleNo = StyleNo;
 }
 
 void TCustomRVFormattedData::GetIndents(int ItemNo, bool IsParaStart, int32_t& LeftIndent, int32_t& RightIndent,
                                         int32_t& LineIndent, int& ParaStartItemNo) {
   const TCustomRVItemInfo* Item = GetItem(ItemNo);
-  const TParaInfo& Para = *PassStyle_->ParaStyles().GetItem(Item->ParaNo);
+  const TParaInfo& Para = *Pass_->Style->ParaStyles().GetItem(Item->ParaNo);
   if (ParaStartItemNo < 0 || ParaStartItemNo > ItemNo) ParaStartItemNo = GetFirstParaItem(ItemNo);
   const TRVListLevel* Level = nullptr;
   const TCustomRVItemInfo* First = GetItem(ParaStartItemNo);
-  if (const auto* Marker = dynamic_cast<const TRVMarkerItemInfo*>(First)) Level = Marker->GetLevelInfo(PassStyle_);
+  if (const auto* Marker = dynamic_cast<const TRVMarkerItemInfo*>(First)) Level = Marker->GetLevelInfo(Pass_->Style);
   if ((StateFlags & rvstFirstParaAborted) && ParaStartItemNo == 0) {
     int32_t ListNo = -1, LevelNo = -1;
-    if (!Level && GetFirstParaListLevel(ListNo, LevelNo)) Level = GetListLevel(PassStyle_, ListNo, LevelNo);
+    if (!Level && GetFirstParaListLevel(ListNo, LevelNo)) Level = GetListLevel(Pass_->Style, ListNo, LevelNo);
     IsParaStart = false;
   }
   if (Level) {
@@ -104,11 +104,11 @@ void TCustomRVFormattedData::StartNewLine(int ItemNo, bool Wrapped, TCanvas& Can
   State.RightIndent = ScaleX(Res, State.RightIndent);
   LineIndent = ScaleX(Res, LineIndent);
   const TCustomRVItemInfo* Item = GetItem(ItemNo);
-  const TParaInfo& Para = *PassStyle_->ParaStyles().GetItem(Item->ParaNo);
+  const TParaInfo& Para = *Pass_->Style->ParaStyles().GetItem(Item->ParaNo);
   if (State.ExplicitBreak && !Item->GetLineBreakBefore()) {
     if (ItemNo > 0)
-      State.Descent =
-          CheckedAdd(State.Descent, ScaleY(Res, PassStyle_->ParaStyles().GetItem(GetItem(ItemNo - 1)->ParaNo)->SpaceAfter));
+      State.Descent = CheckedAdd(
+          State.Descent, ScaleY(Res, Pass_->Style->ParaStyles().GetItem(GetItem(ItemNo - 1)->ParaNo)->SpaceAfter));
     State.Descent = CheckedAdd(State.Descent, ScaleY(Res, Para.SpaceBefore));
   }
   State.LineWidth = CheckedSub((Para.Options & rvpaoNoWrap) ? DocumentWidth : TextWidth,
@@ -159,22 +159,22 @@ void TCustomRVFormattedData::FormatItem(const std::string* DisplayText, const st
 void TCustomRVFormattedData::FormatRectItem(int ItemNo, TCanvas& Canvas, const TRVScreenDeviceRes& Res,
                                             TRVFormatState& State) {
   TCustomRVItemInfo* Item = GetItem(ItemNo);
-  const TParaInfo& Para = *PassStyle_->ParaStyles().GetItem(Item->ParaNo);
+  const TParaInfo& Para = *Pass_->Style->ParaStyles().GetItem(Item->ParaNo);
   auto* Rect = dynamic_cast<TRVRectItemInfo*>(Item);
   auto* NonText = dynamic_cast<TRVNonTextItemInfo*>(Item);
   std::unique_ptr<TRVDrawLineInfo> D;
-  if (PassFlags_ & rvflPrintingLayout) Item->CreatePrintLineInfo(this, Res, D);
+  if (Pass_->Flags & rvflPrintingLayout) Item->CreatePrintLineInfo(this, Res, D);
   // Painting reads a marker's glyph shift from its own kind of draw item.
   if (!D && dynamic_cast<TRVMarkerItemInfo*>(Item)) D = std::make_unique<TRVMarkerDrawLineInfo>();
   if (!D) D = std::make_unique<TRVDrawLineInfo>();
   int XShift = 0, Descent0 = 0;
   const int32_t Indents = CheckedAdd(CheckedAdd(Para.LeftIndent, Para.RightIndent), Para.FirstIndent);
   Item->MeasureForWidth(CheckedSub(TextWidth, ScaleX(Res, Indents)), D.get(),
-                        (PassFlags_ & rvflPrintingMeasure) != 0, &Canvas, this, &Res, XShift, Descent0,
+                        (Pass_->Flags & rvflPrintingMeasure) != 0, &Canvas, this, &Res, XShift, Descent0,
                         State.NestedFlag);
   if (Item->TestTrait(itChangesFont)) State.LastTextStyleNo = -1;
   int32_t W = 0, H = 0;
-  if (Item->TestStyledTrait(stWidthDependent, PassStyle_)) {
+  if (Item->TestStyledTrait(stWidthDependent, Pass_->Style)) {
     W = D->Width;
     H = D->Height;
   } else {
@@ -188,7 +188,7 @@ void TCustomRVFormattedData::FormatRectItem(int ItemNo, TCanvas& Canvas, const T
   TRVTabAlign TabAlign = rvtaLeft;
   if (IsTab) {
     FinishPendingTab(State);
-    PassStyle_->GetNextTab(Item->ParaNo, State.X + State.LineLeft, Res, TabPos, Leader, TabAlign, rvbdUnspecified,
+    Pass_->Style->GetNextTab(Item->ParaNo, State.X + State.LineLeft, Res, TabPos, Leader, TabAlign, rvbdUnspecified,
                            State.LeftIndent, State.RightIndent);
     W = CheckedSub(TabPos, CheckedAdd(State.X, State.LineLeft));
     if (int64_t(State.X) + W <= State.LineWidth) {
@@ -201,7 +201,7 @@ void TCustomRVFormattedData::FormatRectItem(int ItemNo, TCanvas& Canvas, const T
   int32_t Shift = 0;
   const int32_t AssociatedStyle = Item->GetAssociatedTextStyleNo();
   if (AssociatedStyle >= 0)
-    Shift = CheckedToInt32(int64_t(H) * PassStyle_->TextStyles().GetItem(AssociatedStyle)->VShift / 100);
+    Shift = CheckedToInt32(int64_t(H) * Pass_->Style->TextStyles().GetItem(AssociatedStyle)->VShift / 100);
   else if (Rect)
     Shift = Rect->VShiftAbs ? ScaleY(Res, Rect->VShift) : CheckedToInt32(int64_t(H) * Rect->VShift / 100);
   const bool Middle = Rect && Rect->VAlign == rvvaMiddle;
@@ -229,7 +229,7 @@ void TCustomRVFormattedData::FormatRectItem(int ItemNo, TCanvas& Canvas, const T
   }
   const int32_t Left = CheckedAdd(CheckedAdd(State.X, State.LineLeft), XShift);
   if (IsTab) {
-    PassStyle_->GetNextTab(Item->ParaNo, Left, Res, TabPos, Leader, TabAlign, rvbdUnspecified, State.LeftIndent,
+    Pass_->Style->GetNextTab(Item->ParaNo, Left, Res, TabPos, Leader, TabAlign, rvbdUnspecified, State.LeftIndent,
                            State.RightIndent);
     static_cast<TRVTabItemInfo*>(Item)->Leader = Leader;
     W = CheckedSub(TabPos, Left);
@@ -251,8 +251,8 @@ void TCustomRVFormattedData::FormatRectItem(int ItemNo, TCanvas& Canvas, const T
   D->SetExtent(W, H);
   RecordFirstDrawLine(Item, State.DrawItemCount);
   DrawItems.InsertLine(State.DrawItemCount, std::move(D));
-  if (Item->TestStyledTrait(stJump, PassStyle_)) {
-    if (PassFlags_ & rvflUseJumps) AddJump(State.DrawItemCount, JumpCount, Item->GetJumpCursor(PassStyle_));
+  if (Item->TestStyledTrait(stJump, Pass_->Style)) {
+    if (Pass_->Flags & rvflUseJumps) AddJump(State.DrawItemCount, JumpCount, Item->GetJumpCursor(Pass_->Style));
     Item->JumpIndex = JumpCount++;
   }
   ++State.DrawItemCount;
@@ -262,19 +262,19 @@ void TCustomRVFormattedData::FormatRectItem(int ItemNo, TCanvas& Canvas, const T
 void TCustomRVFormattedData::FormatFullLineItem(int ItemNo, TCanvas& Canvas, const TRVScreenDeviceRes& Res,
                                                 TRVFormatState& State) {
   TCustomRVItemInfo* Item = GetItem(ItemNo);
-  const TParaInfo& Para = *PassStyle_->ParaStyles().GetItem(Item->ParaNo);
+  const TParaInfo& Para = *Pass_->Style->ParaStyles().GetItem(Item->ParaNo);
   FinishPendingTab(State);
   int32_t Unused = 0;
   FinishScreenLine(Res, CheckedAdd(State.LineWidth, State.LineLeft), Canvas, State.SkipFinish, Unused, true,
                    State.DrawItemCount);
   State.ExtraSpace = 0;
   if (ItemNo > 0)
-    State.Descent =
-        CheckedAdd(State.Descent, ScaleY(Res, PassStyle_->ParaStyles().GetItem(GetItem(ItemNo - 1)->ParaNo)->SpaceAfter));
+    State.Descent = CheckedAdd(
+        State.Descent, ScaleY(Res, Pass_->Style->ParaStyles().GetItem(GetItem(ItemNo - 1)->ParaNo)->SpaceAfter));
   State.Descent = CheckedAdd(State.Descent, ScaleY(Res, Para.SpaceBefore));
   std::unique_ptr<TRVDrawLineInfo> D;
   if (Item->StyleNo == rvsBreak) {
-    State.Descent = CheckedAdd(State.Descent, ScaleY(Res, PassStyle_->ParaStyles().GetItem(0)->SpaceBefore));
+    State.Descent = CheckedAdd(State.Descent, ScaleY(Res, Pass_->Style->ParaStyles().GetItem(0)->SpaceBefore));
     const int32_t H = MulDiv(5, Res.DevicePpiY, Res.ScreenPpiY);
     D = std::make_unique<TRVDrawLineInfo>();
     D->InitAt(Res.LeftMarginDev, CheckedAdd(State.BaseLine, State.Descent), TextWidth, 2 * H + 1, ItemNo, true);
@@ -283,10 +283,10 @@ void TCustomRVFormattedData::FormatFullLineItem(int ItemNo, TCanvas& Canvas, con
   } else {
     const int32_t LineWidth = CheckedSub(TextWidth, ScaleX(Res, CheckedAdd(Para.LeftIndent, Para.RightIndent)));
     int32_t X0 = CheckedAdd(Res.LeftMarginDev, ScaleX(Res, Para.LeftIndent));
-    if (PassFlags_ & rvflPrintingLayout) Item->CreatePrintLineInfo(this, Res, D);
+    if (Pass_->Flags & rvflPrintingLayout) Item->CreatePrintLineInfo(this, Res, D);
     if (!D) D = std::make_unique<TRVDrawLineInfo>();
     int XShift = 0, Descent0 = 0;
-    Item->MeasureForWidth(LineWidth, D.get(), (PassFlags_ & rvflPrintingMeasure) != 0, &Canvas, this, &Res, XShift,
+    Item->MeasureForWidth(LineWidth, D.get(), (Pass_->Flags & rvflPrintingMeasure) != 0, &Canvas, this, &Res, XShift,
                           Descent0, State.NestedFlag);
     if (Item->TestTrait(itChangesFont)) State.LastTextStyleNo = -1;
     auto* NonText = dynamic_cast<TRVNonTextItemInfo*>(Item);

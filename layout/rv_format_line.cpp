@@ -49,7 +49,7 @@ TRVBiDiMode CharDirection(char32_t C, TRVBiDiMode Default) {
 
 int32_t TCustomRVFormattedData::HyphenWidth(bool Unicode) {
   static const char16_t WideHyphen = u'-';
-  return Unicode ? TextWidths_.WidthW(&WideHyphen, 1) : TextWidths_.WidthA("-", 1);
+  return Unicode ? Pass_->TextWidths.WidthW(&WideHyphen, 1) : Pass_->TextWidths.WidthA("-", 1);
 }
 
 int TCustomRVFormattedData::FitChars(const std::string& DisplayText, const std::string& RawText, int32_t From,
@@ -60,37 +60,37 @@ int TCustomRVFormattedData::FitChars(const std::string& DisplayText, const std::
   int Result = 0;
   int32_t Hyphen = -1;
   // Complex text has no advance of a character on its own: it is fitted by shaped prefixes.
-  if (Unicode && (PassFlags_ & rvflPrintingMeasure) &&
-      !NeedsShaping(RawWide_.data() + From, static_cast<size_t>(std::max(Count, 0)))) {
+  if (Unicode && (Pass_->Flags & rvflPrintingMeasure) &&
+      !NeedsShaping(Pass_->RawWide.data() + From, static_cast<size_t>(std::max(Count, 0)))) {
     // Extents over the stored text.
     int64_t W = 0;
-    const char16_t* P = RawWide_.data() + From;
+    const char16_t* P = Pass_->RawWide.data() + From;
     for (int I = 0; I < Count; ++I) {
-      W += TextWidths_.UnitWidthW(P[I]);
+      W += Pass_->TextWidths.UnitWidthW(P[I]);
       if (W > Avail) break;
       Result = I + 1;
     }
-    if (Result > 0 && RawWide_[static_cast<size_t>(From + Result - 1)] == SoftHyphen &&
-        WideScratch_[static_cast<size_t>(From + Result - 1)] == ZeroWidthSpace) {
+    if (Result > 0 && Pass_->RawWide[static_cast<size_t>(From + Result - 1)] == SoftHyphen &&
+        Pass_->WideScratch[static_cast<size_t>(From + Result - 1)] == ZeroWidthSpace) {
       Hyphen = HyphenWidth(true);
-      if (int64_t(TextWidths_.WidthW(WideScratch_.data() + From, Result)) + Hyphen > Avail) --Result;
+      if (int64_t(Pass_->TextWidths.WidthW(Pass_->WideScratch.data() + From, Result)) + Hyphen > Avail) --Result;
     }
   } else {
     auto Measure = [&](int E) -> int64_t {
-      if (!Unicode) return TextWidths_.WidthA(DisplayText.data() + From, E);
-      int64_t W = TextWidths_.WidthW(WideScratch_.data() + From, E);
-      if (E > 0 && RawWide_[static_cast<size_t>(From + E - 1)] == SoftHyphen &&
-          WideScratch_[static_cast<size_t>(From + E - 1)] == ZeroWidthSpace) {
+      if (!Unicode) return Pass_->TextWidths.WidthA(DisplayText.data() + From, E);
+      int64_t W = Pass_->TextWidths.WidthW(Pass_->WideScratch.data() + From, E);
+      if (E > 0 && Pass_->RawWide[static_cast<size_t>(From + E - 1)] == SoftHyphen &&
+          Pass_->WideScratch[static_cast<size_t>(From + E - 1)] == ZeroWidthSpace) {
         if (Hyphen < 0) Hyphen = HyphenWidth(true);
         W += Hyphen;
       }
       return W;
     };
-    const int64_t Full = Unicode ? TextWidths_.WidthW(WideScratch_.data() + From, Count)
-                                 : TextWidths_.WidthA(DisplayText.data() + From, Count);
+    const int64_t Full = Unicode ? Pass_->TextWidths.WidthW(Pass_->WideScratch.data() + From, Count)
+                                 : Pass_->TextWidths.WidthA(DisplayText.data() + From, Count);
     if (Full <= Avail && Full >= 0) return Count;
     int64_t Lo = 0, LoW = 0, Hi = Count, HiW = Full;
-    const char16_t* Shown = Unicode ? WideScratch_.data() + From : nullptr;
+    const char16_t* Shown = Unicode ? Pass_->WideScratch.data() + From : nullptr;
     if (Unicode && NeedsShaping(Shown, static_cast<size_t>(Count))) {
       // A letter cut from its word takes another shape, so the width of shaped text need not
       // grow with every character. It does grow from word to word: the fit is searched among
@@ -136,14 +136,14 @@ int TCustomRVFormattedData::FitChars(const std::string& DisplayText, const std::
     Result = static_cast<int>(Lo);
   }
   if (Unicode) {
-    if (Result > 0 && Result < Count && RawWide_[static_cast<size_t>(From + Result)] == SoftHyphen) --Result;
+    if (Result > 0 && Result < Count && Pass_->RawWide[static_cast<size_t>(From + Result)] == SoftHyphen) --Result;
     // Never inside a character made of several units or a letter with its marks: the
     // cluster's end when it still fits, else its start.
     if (Result > 0 && Result < Count) {
-      const std::u16string_view Rest(RawWide_.data() + From, static_cast<size_t>(Count));
+      const std::u16string_view Rest(Pass_->RawWide.data() + From, static_cast<size_t>(Count));
       if (const int Start = ClusterStartAt(Rest, Result); Start != Result) {
         const int End = ClusterEndAfter(Rest, Start);
-        Result = TextWidths_.WidthW(WideScratch_.data() + From, End) <= Avail ? End : Start;
+        Result = Pass_->TextWidths.WidthW(Pass_->WideScratch.data() + From, End) <= Avail ? End : Start;
       }
     }
   }
@@ -154,7 +154,7 @@ int TCustomRVFormattedData::FitChars(const std::string& DisplayText, const std::
 std::u16string TCustomRVFormattedData::ItemTextW(int ItemNo, const std::string& Text) {
   const TCustomRVItemInfo* Item = GetItem(ItemNo);
   if (Item->ItemOptions & rvifUnicodeText) return RawUnicodeToWideString(Text);
-  return RawUnicodeToWideString(AnsiToRawUnicode(GetStyleCodePage(Item->ResolveStyleNo(PassStyle_)), Text));
+  return RawUnicodeToWideString(AnsiToRawUnicode(GetStyleCodePage(Item->ResolveStyleNo(Pass_->Style)), Text));
 }
 
 TCustomRVFormattedData::TGlue TCustomRVFormattedData::GlueAfter(int ItemNo, TCanvas& Canvas,
@@ -190,12 +190,12 @@ TCustomRVFormattedData::TGlue TCustomRVFormattedData::GlueAfter(int ItemNo, TCan
     if (Glued > 0) {
       // Measured in the item's own style, over the text as shown; a storage form whose units
       // differ from UTF-16 (8-bit double-byte text) is measured over the same characters.
-      ApplyTextStyle(Next->ResolveStyleNo(PassStyle_), J, Canvas, Res, State);
+      ApplyTextStyle(Next->ResolveStyleNo(Pass_->Style), J, Canvas, Res, State);
       Measured = true;
       std::string Buffer;
       const std::string* Shown = MakeDisplayText(J, Raw, Buffer);
       const std::u16string W = ItemTextW(J, *Shown);
-      Glue.Width += TextWidths_.WidthW(W.data(), static_cast<int>(std::min(Glued, W.size())));
+      Glue.Width += Pass_->TextWidths.WidthW(W.data(), static_cast<int>(std::min(Glued, W.size())));
     }
     if (Ends) break;
   }
@@ -210,7 +210,7 @@ void TCustomRVFormattedData::CloseWrappedLine(TCanvas& Canvas, TRVFormatState& S
   const TCustomRVItemInfo* Item = GetItem(Last->ItemNo);
   if (Item->StyleNo < 0) return;
   const int32_t Restore = State.LastTextStyleNo;
-  const int32_t LastStyle = Item->ResolveStyleNo(PassStyle_);
+  const int32_t LastStyle = Item->ResolveStyleNo(Pass_->Style);
   const bool Unicode = (Item->ItemOptions & rvifUnicodeText) != 0;
   const std::string& Raw = GetItemTextRaw(Last->ItemNo);
   bool Changed = false;
@@ -224,16 +224,16 @@ void TCustomRVFormattedData::CloseWrappedLine(TCanvas& Canvas, TRVFormatState& S
       --State.DrawItemCount;
     } else {
       --Last->Length;
-      ApplyTextStyle(LastStyle, Last->ItemNo, Canvas, PassRes_, State);
+      ApplyTextStyle(LastStyle, Last->ItemNo, Canvas, Pass_->Res, State);
       const std::string Part = CopyItemText(Raw, Last->Offs, Last->Length, Item->ItemOptions);
       const std::string Shown =
-          PrepareDisplayText(Part, *PassStyle_->TextStyles().GetItem(LastStyle), true, false,
-                             (PassOptions_ & rvoShowSpecialCharacters) != 0);
+          PrepareDisplayText(Part, *Pass_->Style->TextStyles().GetItem(LastStyle), true, false,
+                             (Pass_->Options & rvoShowSpecialCharacters) != 0);
       if (Unicode) {
         const std::u16string W = RawUnicodeToWideString(Shown);
-        Last->Width = TextWidths_.WidthW(W.data(), static_cast<int>(W.size()));
+        Last->Width = Pass_->TextWidths.WidthW(W.data(), static_cast<int>(W.size()));
       } else {
-        Last->Width = TextWidths_.WidthA(Shown.data(), static_cast<int>(Shown.size()));
+        Last->Width = Pass_->TextWidths.WidthA(Shown.data(), static_cast<int>(Shown.size()));
       }
       Changed = true;
     }
@@ -241,18 +241,18 @@ void TCustomRVFormattedData::CloseWrappedLine(TCanvas& Canvas, TRVFormatState& S
     Last = DrawItems[State.DrawItemCount - 1];
     Item = GetItem(Last->ItemNo);
   }
-  if (!(PassOptions_ & rvoShowSpecialCharacters) && Item->StyleNo >= 0 && (Item->ItemOptions & rvifUnicodeText) &&
+  if (!(Pass_->Options & rvoShowSpecialCharacters) && Item->StyleNo >= 0 && (Item->ItemOptions & rvifUnicodeText) &&
       Last->Length > 0) {
     const std::string& R = GetItemTextRaw(Last->ItemNo);
     if (RawUnit(R, Last->Offs + Last->Length - 2) == SoftHyphen) {
-      ApplyTextStyle(Item->ResolveStyleNo(PassStyle_), Last->ItemNo, Canvas, PassRes_, State);
+      ApplyTextStyle(Item->ResolveStyleNo(Pass_->Style), Last->ItemNo, Canvas, Pass_->Res, State);
       Last->Width = CheckedAdd(Last->Width, HyphenWidth(true));
       Changed = true;
     }
   }
   if (Changed && Restore >= 0 && State.LastTextStyleNo != Restore) {
     State.LastTextStyleNo = -1;
-    ApplyTextStyle(Restore, CurrentTextItemNo_, Canvas, PassRes_, State);
+    ApplyTextStyle(Restore, Pass_->CurrentTextItemNo, Canvas, Pass_->Res, State);
   }
 }
 
@@ -260,19 +260,19 @@ void TCustomRVFormattedData::FormatTextItem(const std::string& DisplayText, cons
                                             int32_t StartOffs, int32_t Length, int ItemNo, TCanvas& Canvas,
                                             const TRVScreenDeviceRes& Res, TRVFormatState& State) {
   TCustomRVItemInfo* Item = GetItem(ItemNo);
-  const TParaInfo& Para = *PassStyle_->ParaStyles().GetItem(Item->ParaNo);
+  const TParaInfo& Para = *Pass_->Style->ParaStyles().GetItem(Item->ParaNo);
   const bool Unicode = (Item->ItemOptions & rvifUnicodeText) != 0;
-  const int32_t StyleNo = Item->ResolveStyleNo(PassStyle_);
-  const TFontInfo& Font = *PassStyle_->TextStyles().GetItem(StyleNo);
-  CurrentTextItemNo_ = ItemNo;
+  const int32_t StyleNo = Item->ResolveStyleNo(Pass_->Style);
+  const TFontInfo& Font = *Pass_->Style->TextStyles().GetItem(StyleNo);
+  Pass_->CurrentTextItemNo = ItemNo;
   ApplyTextStyle(StyleNo, ItemNo, Canvas, Res, State);
-  if (WidthsStyleNo_ != StyleNo) {
-    TextWidths_.Select(Canvas);
-    WidthsStyleNo_ = StyleNo;
+  if (Pass_->WidthsStyleNo != StyleNo) {
+    Pass_->TextWidths.Select(Canvas);
+    Pass_->WidthsStyleNo = StyleNo;
   }
   const int32_t Ascent =
       CheckedAdd(State.TextMetric.tmAscent +
-                     ((PassFlags_ & rvflUseExternalLeading) ? State.TextMetric.tmExternalLeading : 0),
+                     ((Pass_->Flags & rvflUseExternalLeading) ? State.TextMetric.tmExternalLeading : 0),
                  State.VShiftOffset);
   const int32_t Descent = CheckedSub(State.TextMetric.tmDescent, State.VShiftOffset);
   const bool Continues = Item->GetContinuesPara();
@@ -285,15 +285,14 @@ void TCustomRVFormattedData::FormatTextItem(const std::string& DisplayText, cons
     Glue = GlueAfter(ItemNo, Canvas, Res, State);
     if (Glue.Width > 0) {
       ApplyTextStyle(StyleNo, ItemNo, Canvas, Res, State);
-      TextWidths_.Select(Canvas);
-      WidthsStyleNo_ = StyleNo;
+      Pass_->TextWidths.Select(Canvas);
+      Pass_->WidthsStyleNo = StyleNo;
     }
   }
-  if (Unicode && (RawWideItem_ != ItemNo || RawWidePass_ != PassNumber_)) {
-    RawWide_ = RawUnicodeToWideString(RawText);
-    WideScratch_ = &DisplayText == &RawText ? RawWide_ : RawUnicodeToWideString(DisplayText);
-    RawWideItem_ = ItemNo;
-    RawWidePass_ = PassNumber_;
+  if (Unicode && Pass_->RawWideItem != ItemNo) {
+    Pass_->RawWide = RawUnicodeToWideString(RawText);
+    Pass_->WideScratch = &DisplayText == &RawText ? Pass_->RawWide : RawUnicodeToWideString(DisplayText);
+    Pass_->RawWideItem = ItemNo;
   }
 
   auto PlaceLine = [&](TRVDrawLineInfo& D, bool NewLine) {
@@ -323,7 +322,7 @@ void TCustomRVFormattedData::FormatTextItem(const std::string& DisplayText, cons
     D->Offs = StartOffs + 1;
     D->Length = 0;
     D->Width = 0;
-    D->Height = TextWidths_.Height();
+    D->Height = Pass_->TextWidths.Height();
     if (StartOffs == 0) RecordFirstDrawLine(Item, State.DrawItemCount);
     DrawItems.InsertLine(State.DrawItemCount, std::move(D));
     ++State.DrawItemCount;
@@ -342,7 +341,7 @@ void TCustomRVFormattedData::FormatTextItem(const std::string& DisplayText, cons
     if (NewLine) {
       StartNewLine(ItemNo, !State.ExplicitBreak, Canvas, Res, State);
       State.X = 0;
-      if (!State.ExplicitBreak && (PassFlags_ & rvflTrim) && !State.SpaceAbsorbed && Remaining > 1 &&
+      if (!State.ExplicitBreak && (Pass_->Flags & rvflTrim) && !State.SpaceAbsorbed && Remaining > 1 &&
           CharIsSpace(RawText, Pos, Unicode)) {
         ++Pos;
         --Remaining;
@@ -355,8 +354,9 @@ void TCustomRVFormattedData::FormatTextItem(const std::string& DisplayText, cons
     if (Fit == 0) {
       if (NewLine || KeepAfterMarker) {
         // At least the first whole character.
-        Fit = Unicode ? ClusterEndAfter(std::u16string_view(RawWide_.data() + Pos, static_cast<size_t>(Remaining)), 0)
-                      : 1;
+        Fit = Unicode
+                  ? ClusterEndAfter(std::u16string_view(Pass_->RawWide.data() + Pos, static_cast<size_t>(Remaining)), 0)
+                  : 1;
       } else {
         State.X = 0;
         State.ExplicitBreak = false;
@@ -370,8 +370,8 @@ void TCustomRVFormattedData::FormatTextItem(const std::string& DisplayText, cons
     // line's end: the line breaks where the rules allow, before that word.
     bool Glued = false;
     if (Fit == Remaining && Glue.Width > 0) {
-      const int64_t RestWidth = Unicode ? TextWidths_.WidthW(WideScratch_.data() + Pos, Remaining)
-                                        : TextWidths_.WidthA(DisplayText.data() + Pos, Remaining);
+      const int64_t RestWidth = Unicode ? Pass_->TextWidths.WidthW(Pass_->WideScratch.data() + Pos, Remaining)
+                                        : Pass_->TextWidths.WidthA(DisplayText.data() + Pos, Remaining);
       Glued = int64_t(State.X) + RestWidth + Glue.Width > State.LineWidth;
     }
     if (Glued || Fit < Remaining) {
@@ -384,7 +384,7 @@ void TCustomRVFormattedData::FormatTextItem(const std::string& DisplayText, cons
       int Break = -1;
       if (Glued) {
         if (Unicode) {
-          std::u16string Joined(RawWide_.data() + Pos, static_cast<size_t>(Remaining));
+          std::u16string Joined(Pass_->RawWide.data() + Pos, static_cast<size_t>(Remaining));
           Joined += Glue.First;
           Break = FindWrapPointW(Joined, Remaining, false);
         } else {
@@ -392,17 +392,17 @@ void TCustomRVFormattedData::FormatTextItem(const std::string& DisplayText, cons
         }
       } else {
         if (Unicode) {
-          Break = FindWrapPointW(std::u16string_view(RawWide_.data() + Pos, static_cast<size_t>(Remaining)), Fit,
+          Break = FindWrapPointW(std::u16string_view(Pass_->RawWide.data() + Pos, static_cast<size_t>(Remaining)), Fit,
                                  Fit + 1 == Remaining);
         } else {
           Break = LastSpaceBefore(Fit + 1 == Remaining ? Fit : Fit + 1);
         }
-        if (Break < 0 && (PassFlags_ & rvflTrim) && CharIsSpace(RawText, Pos + Fit, Unicode) &&
+        if (Break < 0 && (Pass_->Flags & rvflTrim) && CharIsSpace(RawText, Pos + Fit, Unicode) &&
             !(Pos + Fit == ItemLength - 1 && EndsScreenLine))
           Break = Fit;
       }
       if (Break >= 0) {
-        if ((PassFlags_ & rvflTrim) && Break > 0 && CharIsSpace(RawText, Pos + Break, Unicode)) {
+        if ((Pass_->Flags & rvflTrim) && Break > 0 && CharIsSpace(RawText, Pos + Break, Unicode)) {
           PieceLength = Break;
           Absorb = true;
         } else {
@@ -425,14 +425,14 @@ void TCustomRVFormattedData::FormatTextItem(const std::string& DisplayText, cons
     D->ItemNo = ItemNo;
     D->Offs = Pos + 1;
     D->Length = PieceLength;
-    D->Width = Unicode ? TextWidths_.WidthW(WideScratch_.data() + Pos, PieceLength)
-                       : TextWidths_.WidthA(DisplayText.data() + Pos, PieceLength);
-    D->Height = TextWidths_.Height();
+    D->Width = Unicode ? Pass_->TextWidths.WidthW(Pass_->WideScratch.data() + Pos, PieceLength)
+                       : Pass_->TextWidths.WidthA(DisplayText.data() + Pos, PieceLength);
+    D->Height = Pass_->TextWidths.Height();
     PlaceLine(*D, NewLine);
     const int32_t Width = D->Width, Height = D->Height;
     if (FirstPiece && StartOffs == 0) RecordFirstDrawLine(Item, State.DrawItemCount);
     DrawItems.InsertLine(State.DrawItemCount, std::move(D));
-    if (Jump && (PassFlags_ & rvflUseJumps)) {
+    if (Jump && (Pass_->Flags & rvflUseJumps)) {
       AddJump(State.DrawItemCount, StartOffs > 0 ? JumpCount - 1 : JumpCount, Font.JumpCursor);
       Jumps.back()->Width = Width;
       Jumps.back()->Height = Height;
@@ -501,7 +501,7 @@ void TCustomRVFormattedData::FinishScreenLine(const TRVScreenDeviceRes& Res, int
   if (LastItem->TestTrait(itFullLine)) return;
   int FirstNo = LastNo;
   while (FirstNo > PassFirstDrawItem_ && !DrawItems[FirstNo]->FromNewLine) --FirstNo;
-  const TParaInfo& Para = *PassStyle_->ParaStyles().GetItem(LastItem->ParaNo);
+  const TParaInfo& Para = *Pass_->Style->ParaStyles().GetItem(LastItem->ParaNo);
   TRVAlignment Alignment = Para.Alignment;
   if (Alignment == rvaJustify && ParaBiDiMode(LastItem->ParaNo) != rvbdUnspecified) Alignment = rvaLeft;
   int32_t Free = 0;
@@ -587,7 +587,7 @@ void TCustomRVFormattedData::ReorderBiDiLine(int FirstNo, int LastNo, const TCus
     }
     const TCustomRVItemInfo* Item = GetItem(D->ItemNo);
     if (Item->StyleNo < 0 || D->Length == 0) continue;
-    const TFontInfo& Font = *PassStyle_->TextStyles().GetItem(Item->ResolveStyleNo(PassStyle_));
+    const TFontInfo& Font = *Pass_->Style->TextStyles().GetItem(Item->ResolveStyleNo(Pass_->Style));
     const TRVBiDiMode Default = Font.BiDiMode != rvbdUnspecified ? Font.BiDiMode : Mode;
     const std::string& Raw = GetItemTextRaw(D->ItemNo);
     char32_t A = 0, B = 0;
@@ -595,7 +595,7 @@ void TCustomRVFormattedData::ReorderBiDiLine(int FirstNo, int LastNo, const TCus
       A = RawUnit(Raw, D->Offs - 1);
       B = RawUnit(Raw, D->Offs + D->Length - 2);
     } else {
-      const unsigned CP = GetStyleCodePage(Item->ResolveStyleNo(PassStyle_));
+      const unsigned CP = GetStyleCodePage(Item->ResolveStyleNo(Pass_->Style));
       const std::u16string WA = RawUnicodeToWideString(AnsiToRawUnicode(CP, Raw.substr(D->Offs - 1, 1)));
       const std::u16string WB = RawUnicodeToWideString(AnsiToRawUnicode(CP, Raw.substr(D->Offs + D->Length - 2, 1)));
       if (!WA.empty()) A = WA.front();

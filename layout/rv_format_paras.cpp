@@ -14,15 +14,13 @@
 namespace quillamy {
 
 void TCustomRVFormattedData::BeginPass(TRVStyle* Style, TCanvas& Canvas, TRVScreenDeviceRes& Res) {
-  PassStyle_ = Style;
-  PassFlags_ = GetFlags();
-  PassOptions_ = GetOptions();
-  WidthsStyleNo_ = -1;
-  ++PassNumber_;
+  Pass_->Style = Style;
+  Pass_->Flags = GetFlags();
+  Pass_->Options = GetOptions();
   GetScreenAndDeviceInfo(Canvas, Res);
   Res.LeftMarginDev = MulDiv(GetLeftMargin(), Res.DevicePpiX, Res.ScreenPpiX);
   Res.RightMarginDev = MulDiv(GetRightMargin(), Res.DevicePpiX, Res.ScreenPpiX);
-  PassRes_ = Res;
+  Pass_->Res = Res;
 }
 
 void TCustomRVFormattedData::FormatWholeItem(int ItemNo, TCanvas& Canvas, const TRVScreenDeviceRes& Res,
@@ -32,7 +30,7 @@ void TCustomRVFormattedData::FormatWholeItem(int ItemNo, TCanvas& Canvas, const 
   if (Item->StyleNo < 0) {
     FormatItem(nullptr, nullptr, 0, GetItemTextLength(GetItemTextRaw(ItemNo), Item->ItemOptions), ItemNo, Canvas, Res,
                State);
-  } else if (PassStyle_->ParaStyles().GetItem(Item->ParaNo)->Alignment == rvaJustify) {
+  } else if (Pass_->Style->ParaStyles().GetItem(Item->ParaNo)->Alignment == rvaJustify) {
     FormatJustifiedItem(ItemNo, Canvas, State, Res);
   } else {
     const std::string& Raw = GetItemTextRaw(ItemNo);
@@ -193,9 +191,10 @@ void TCustomRVFormattedData::FormatParasByDrawItems(int StartDrawItemNo, int End
   TRect Invalid = Rect(0, CheckedSub(CheckedSub(OldTop, VOffs), 10), GetWidth(), 0);
 
   TRVScreenDeviceRes Res;
+  TFormatPassScope PassScope(Pass_);
   BeginPass(Style, *Canvas, Res);
   // A partial pass leaves hyperlink areas alone; they are remade afterwards when there are any.
-  PassFlags_ &= static_cast<uint16_t>(~rvflUseJumps);
+  Pass_->Flags &= static_cast<uint16_t>(~rvflUseJumps);
   const int32_t OldJumpCount = JumpCount;
   JumpCount = 0;
   if (OldJumpCount > 0)

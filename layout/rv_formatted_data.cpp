@@ -141,12 +141,6 @@ int TCustomRVFormattedData::GetOffsAfterDrawItem(int DrawItemNo) const {
   return GetItem(D->ItemNo)->StyleNo >= 0 ? D->Length + 1 : 1;
 }
 
-void TCustomRVFormattedData::ReleaseFormattingBuffers() {
-  TextWidths_.Clear();
-  WidthsStyleNo_ = -1;
-  std::u16string().swap(WideScratch_);
-}
-
 void TCustomRVFormattedData::ReformatAll(bool NestedFlag) {
   Format({.Force = true, .Canvas = GetCanvas(), .NestedFlag = NestedFlag});
 }
@@ -171,11 +165,10 @@ void TCustomRVFormattedData::Format(const TRVFormatRequest& Request) {
 
   TRVFormatState State;
   State.NestedFlag = NestedFlag;
-  PassStyle_ = Style;
-  PassFlags_ = GetFlags();
-  PassOptions_ = GetOptions();
-  WidthsStyleNo_ = -1;
-  ++PassNumber_;
+  TFormatPassScope PassScope(Pass_);
+  Pass_->Style = Style;
+  Pass_->Flags = GetFlags();
+  Pass_->Options = GetOptions();
 
   int SelStartNo = -1, SelStartOffs = 0, SelEndNo = -1, SelEndOffs = 0;
   int TopItemNo = -1;
@@ -198,14 +191,14 @@ void TCustomRVFormattedData::Format(const TRVFormatRequest& Request) {
     GetScreenAndDeviceInfo(*Canvas, Res);
     Res.LeftMarginDev = MulDiv(GetLeftMargin(), Res.DevicePpiX, Res.ScreenPpiX);
     Res.RightMarginDev = MulDiv(GetRightMargin(), Res.DevicePpiX, Res.ScreenPpiX);
-    PassRes_ = Res;
+    Pass_->Res = Res;
 
     DocumentWidth = std::max(CheckedSub(CheckedSub(GetWidth(), Res.LeftMarginDev), Res.RightMarginDev),
                              CalculateMinDocWidth(&Res, Canvas));
     const int32_t MinWidth = MulDiv(GetMinTextWidth(), Res.DevicePpiX, Res.ScreenPpiX);
     const int32_t MaxWidth = MulDiv(GetMaxTextWidth(), Res.DevicePpiX, Res.ScreenPpiX);
     DocumentWidth = std::max(DocumentWidth, MinWidth);
-    if (PassOptions_ & rvoClientTextWidth)
+    if (Pass_->Options & rvoClientTextWidth)
       TextWidth = std::max(CheckedSub(CheckedSub(GetWidth(), Res.LeftMarginDev), Res.RightMarginDev), MinWidth);
     else
       TextWidth = DocumentWidth > MaxWidth && GetMaxTextWidth() > 0 ? MaxWidth : DocumentWidth;
@@ -237,9 +230,6 @@ void TCustomRVFormattedData::Format(const TRVFormatRequest& Request) {
         DocumentHeight =
             CheckedAdd(DocumentHeight, ScaleY(Res, Style->ParaStyles().GetItem(GetItem(Count - 1)->ParaNo)->SpaceAfter));
       FullReformatNeeded_ = false;
-      // The width tables serve one pass: every table cell is a document of its own, and
-      // thousands of cells would each keep kilobytes of them.
-      ReleaseFormattingBuffers();
       AdjustVScrollUnits();
       if (!RebuildNestedJumps()) AdjustJumpsCoords();
     }
@@ -264,7 +254,7 @@ void TCustomRVFormattedData::Format(const TRVFormatRequest& Request) {
         ScrollTo(D >= 0 ? DrawItems[D]->Top + TopDistance : 0, false);
       }
       AdjustControlsCoords();
-      if (OnlyTail) ScrollTo((PassOptions_ & rvoScrollToEnd) ? DocumentHeight : TailVOffs, false);
+      if (OnlyTail) ScrollTo((Pass_->Options & rvoScrollToEnd) ? DocumentHeight : TailVOffs, false);
       if (KeepSelection) StoreSelectionBounds(SelStartNo, SelStartOffs, SelEndNo, SelEndOffs);
     }
   } catch (...) {
@@ -286,7 +276,7 @@ void TCustomRVFormattedData::Format(const TRVFormatRequest& Request) {
 
 const std::string* TCustomRVFormattedData::MakeDisplayText(int ItemNo, const std::string& Raw, std::string& Buffer) {
   const TCustomRVItemInfo* Item = GetItem(ItemNo);
-  const TFontInfo& Font = *PassStyle_->TextStyles().GetItem(Item->ResolveStyleNo(PassStyle_));
+  const TFontInfo& Font = *Pass_->Style->TextStyles().GetItem(Item->ResolveStyleNo(Pass_->Style));
   bool Change = (Font.StyleEx & rvfsAllCaps) != 0;
   if (!Change && Font.Unicode)
     for (size_t I = 0; I + 1 < Raw.size(); I += 2)
@@ -295,7 +285,7 @@ const std::string* TCustomRVFormattedData::MakeDisplayText(int ItemNo, const std
         break;
       }
   if (!Change) return &Raw;
-  Buffer = PrepareDisplayText(Raw, Font, false, false, (PassOptions_ & rvoShowSpecialCharacters) != 0);
+  Buffer = PrepareDisplayText(Raw, Font, false, false, (Pass_->Options & rvoShowSpecialCharacters) != 0);
   return &Buffer;
 }
 

@@ -375,10 +375,6 @@ class TCustomRVFormattedData : public TCustomRVData {
   // Lays the items out (see rv_formatted_data.cpp), as Request says.
   void Format(const TRVFormatRequest& Request);
   void ReformatAll(bool NestedFlag = false);
-  // Frees the measuring tables and scratch space of a pass; every pass ends with it, since a
-  // document has thousands of table cells and each cell's tables would otherwise stay as long
-  // as the cell.
-  void ReleaseFormattingBuffers();
   void StartFormatting() { StateFlags |= rvstFormatting; }
   void EndFormatting() { StateFlags &= ~rvstFormatting; }
   bool IsFormatting() const { return (StateFlags & rvstFormatting) != 0; }
@@ -552,27 +548,46 @@ class TCustomRVFormattedData : public TCustomRVData {
   static int32_t ScaleY(const TRVScreenDeviceRes& Res, int32_t V);
 
   std::unique_ptr<TRVSoftPageBreakList> SoftPageBreaks_;
-  TRVTextWidths TextWidths_;
-  // The text style whose font TextWidths_ measures with now.
-  int32_t WidthsStyleNo_ = -1;
+  // What a pass reads once and measures with. It exists only while a pass runs: every table
+  // cell (and each printable copy of one) is a formatted document of its own.
+  struct TFormatPass {
+    TRVStyle* Style = nullptr;
+    uint16_t Flags = 0;
+    TRVOptions Options = 0;
+    TRVScreenDeviceRes Res;
+    TRVTextWidths TextWidths;
+    // The text style whose font TextWidths measures with now.
+    int32_t WidthsStyleNo = -1;
+    // The Unicode item being placed, stored and shown, as UTF-16 (kept across the words of a
+    // justified item).
+    std::u16string RawWide;
+    std::u16string WideScratch;
+    int32_t RawWideItem = -1;
+    int32_t CurrentTextItemNo = 0;
+  };
+  // Gives a pass its storage for as long as the scope lives. A pass run inside another (once
+  // more for a changed client size, or to mend a failed partial pass) has its own; the outer
+  // one's comes back after it.
+  class TFormatPassScope {
+   public:
+    explicit TFormatPassScope(std::unique_ptr<TFormatPass>& Slot)
+        : Slot_(Slot), Outer_(std::move(Slot)) {
+      Slot_ = std::make_unique<TFormatPass>();
+    }
+    ~TFormatPassScope() { Slot_ = std::move(Outer_); }
+    TFormatPassScope(const TFormatPassScope&) = delete;
+    TFormatPassScope& operator=(const TFormatPassScope&) = delete;
+
+   private:
+    std::unique_ptr<TFormatPass>& Slot_;
+    std::unique_ptr<TFormatPass> Outer_;
+  };
+  std::unique_ptr<TFormatPass> Pass_;
   // A pass failed midway: the next tail-only pass lays everything out again.
   bool FullReformatNeeded_ = false;
-  // The pass's settings, read once.
-  uint16_t PassFlags_ = 0;
-  TRVOptions PassOptions_ = 0;
-  TRVStyle* PassStyle_ = nullptr;
-  TRVScreenDeviceRes PassRes_;
   // Draw items before this index belong to earlier passes and are never touched.
   int32_t PassFirstDrawItem_ = 0;
   int32_t LastCompleteItemNo_ = -1;
-  int32_t PassNumber_ = 0;
-  // The Unicode item being placed, stored and shown, as UTF-16 (kept across the words of a
-  // justified item).
-  std::u16string RawWide_;
-  std::u16string WideScratch_;
-  int32_t RawWideItem_ = -1;
-  int32_t RawWidePass_ = -1;
-  int32_t CurrentTextItemNo_ = 0;
   // The inverted figure a window draws while it drags; made only while one is assigned, since
   // every table cell (and each printable copy of one) is a formatted document of its own.
   struct TXorDrawing {

@@ -192,7 +192,7 @@ void TCustomPrintableRVData::DrawTextItem(TCanvas& Canvas, int i, TRVDrawLineInf
   TRVStyle* Style = GetRVStyle();
   const int32_t StyleNo = Item.ResolveStyleNo(Style);
   const TFontInfo& Font = *Style->TextStyles().GetItem(StyleNo);
-  const TRVBiDiMode ParaBiDi = ParaBiDiMode(Item.ParaNo);
+  const TRVBiDiMode ParaBiDi = GetParaBiDiMode(Item.ParaNo);
   Style->ApplyStyleColor(Canvas, StyleNo, 0, true, GetColorMode());
   Style->ApplyStyle(Canvas, StyleNo, ParaBiDi, UseCustomPixelsPerInch());
   const TRVBiDiMode BiDi = Font.BiDiMode != rvbdUnspecified ? Font.BiDiMode : ParaBiDi;

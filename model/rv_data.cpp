@@ -216,6 +216,24 @@ void TCustomRVData::ShareItemsFrom(TCustomRVData* Source) {
   if (!SharesItems() || !Source) return;
   Clear();
   Items_ = Source->Items_;
+  if (OwnItems_ && Items_ != OwnItems_.get() && OwnItems_->Count() == 0) OwnItems_.reset();
+}
+
+void TCustomRVData::UseOwnItems() {
+  if (!OwnItems_) OwnItems_ = std::make_unique<TRVItemList>();
+  Items_ = OwnItems_.get();
+}
+
+const std::string& TCustomRVData::GetLastFileError() const {
+  static const std::string None;
+  return LastFileError_ ? *LastFileError_ : None;
+}
+
+void TCustomRVData::SetLastFileError(std::string Value) {
+  if (Value.empty())
+    LastFileError_.reset();
+  else
+    LastFileError_ = std::make_unique<std::string>(std::move(Value));
 }
 
 void TCustomRVData::AssignItemsReference(TCustomRVData* Source) {

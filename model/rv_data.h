@@ -218,7 +218,7 @@ class TCustomRVData : public TPersistent {
   void ShareItemsFrom(TCustomRVData* Source);
   void AssignItemsReference(TCustomRVData* Source);
   // Goes back to the data's own item list after sharing another's.
-  void UseOwnItems() { Items_ = OwnItems_.get(); }
+  void UseOwnItems();
 
   int GetItemCount() const { return Items_->Count(); }
   TCustomRVItemInfo* GetItem(int ItemNo) const;
@@ -422,8 +422,8 @@ class TCustomRVData : public TPersistent {
   std::shared_ptr<TRVFStyleMaps> RVFStyleMaps;
   // What made the last failed read or save of this container fail, with where in the file for
   // RVF ("line 4, byte 37: ..."); empty after a success.
-  const std::string& GetLastFileError() const { return LastFileError_; }
-  void SetLastFileError(std::string Value) { LastFileError_ = std::move(Value); }
+  const std::string& GetLastFileError() const;
+  void SetLastFileError(std::string Value);
   // How every writer of this container saves a file: into a temporary file beside it, renamed
   // over FileName only when Writer answers true, so a failure leaves the previous file as it
   // was; the failure's cause goes to GetLastFileError. False on failure.
@@ -481,6 +481,8 @@ class TCustomRVData : public TPersistent {
   friend class TRVFWriter;
   friend class TRVFReader;
 
+  // Made again when needed after sharing: every printable copy of a table cell shares its
+  // cell's items, and there can be hundreds of thousands of them.
   std::unique_ptr<TRVItemList> OwnItems_;
   TRVItemList* Items_ = nullptr;
   bool AddAsParagraphs_ = true;
@@ -488,7 +490,8 @@ class TCustomRVData : public TPersistent {
   TRVCPInfo* LastCheckpoint_ = nullptr;
   std::unique_ptr<TRVCPInfo> PendingCheckpoint_;
   int CheckpointCount_ = 0;
-  std::string LastFileError_;
+  // Null while there is no error to tell (the usual case for each of many table cells).
+  std::unique_ptr<std::string> LastFileError_;
 };
 
 }  // namespace quillamy

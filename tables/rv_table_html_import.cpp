@@ -64,6 +64,9 @@ class TRVHtmlTableBuilder : public THtmlTableBuilder {
     // A block that overlaps a cell merged before is refused; the grid stays as it was.
     Table_->Rows().MergeCells(Row, Col, ColSpan, RowSpan, true, false);
   }
+  void DeleteRowsFrom(int Row) override {
+    if (Row > 0 && Row < RowCount()) Table_->Rows().DeleteRows(Row, RowCount() - Row, false);
+  }
   std::unique_ptr<TCustomRVItemInfo> TakeItem() override {
     if (!Table_) return nullptr;
     Table_->Rows().ForEachCell([](int, int, TRVTableCellData& C) {

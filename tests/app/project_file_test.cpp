@@ -187,6 +187,7 @@ TEST_F(ProjectFile, ForeignAndDamagedFilesChangeNothing) {
   struct TBad {
     const char* Name;
     std::string Bytes;
+    std::string Error = SReadError;
   };
   std::string Foreign = Good;
   Foreign[0] = 'X';
@@ -205,7 +206,11 @@ TEST_F(ProjectFile, ForeignAndDamagedFilesChangeNothing) {
                         {"title longer than the file", LongTitle},
                         {"negative length", Negative},
                         {"document longer than the file", LongDoc},
-                        {"damaged document", BadDoc},
+                        // A damaged document says where it starts in the file, then where in it
+                        // the reader stopped and why.
+                        {"damaged document", BadDoc,
+                         "its document (from byte 210) is damaged: line 1, byte 0: "
+                         "bad record header: the style number"},
                         {"cut in the settings", Good.substr(0, 150)},
                         {"empty file", ""},
                         {"zero resolution", BadResolution}};
@@ -220,7 +225,7 @@ TEST_F(ProjectFile, ForeignAndDamagedFilesChangeNothing) {
       S.LoadProjectFile(Dir / "bad.qlp");
       ADD_FAILURE() << "loaded";
     } catch (const EReadError& E) {
-      EXPECT_STREQ(E.what(), "Stream read error");
+      EXPECT_EQ(E.what(), C.Error);
     }
     EXPECT_EQ(S.TopMarginMM, 22);
     EXPECT_EQ(S.PDF().DocumentInfo().Title, "mine");

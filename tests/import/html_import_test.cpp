@@ -250,6 +250,10 @@ class TFakeTable : public THtmlTableBuilder {
       for (int C = Col; C < Col + ColSpan; ++C)
         if (R != Row || C != Col) Grid_[R][C].reset();
   }
+  void DeleteRowsFrom(int Row) override {
+    Log_->push_back("rows " + std::to_string(Row));
+    Grid_.resize(static_cast<size_t>(Row));
+  }
   std::unique_ptr<TCustomRVItemInfo> TakeItem() override {
     auto T = std::make_unique<test::TTestTableItem>(Owner_);
     std::string Cells;

@@ -607,6 +607,41 @@ TEST(HtmlTables, TheImporterBuildsRealTableItems) {
   SetHtmlTableFactory(nullptr);
 }
 
+TEST(HtmlTables, ARowSpanPastTheLastRowEndsAtIt) {
+  struct TCase {
+    const char* Html;
+    const char* Shape;
+  };
+  const TCase Cases[] = {
+      {"<table><tr><td rowspan=5>a</td><td>b</td></tr><tr><td>c</td></tr></table>", "1x2 1 / - 1"},
+      {"<table><tr><td colspan=3 rowspan=1000>a</td></tr></table>", "3x1 - -"},
+      {"<table><tr><td>a</td><td rowspan=3>b</td></tr><tr><td rowspan=9>c</td></tr></table>", "1 1x2 / 1 -"},
+      // A table the page leaves open ends at its last row too.
+      {"<table><tr><td rowspan=1000>a<td>b", "1 1"},
+      // Spans within the rows stay as written.
+      {"<table><tr><td rowspan=2>a</td><td>b</td></tr><tr><td>c</td></tr><tr><td>d</td><td>e</td></tr></table>",
+       "1x2 1 / - 1 / 1 1"},
+  };
+  for (const TCase& C : Cases) {
+    TDoc Doc;
+    TRvHtmlImporter Imp;
+    Imp.RVData = &Doc.D;
+    Imp.LoadHtml(C.Html);
+    TRVTableItemInfo& T = OnlyTable(Doc.D);
+    EXPECT_EQ(GridShape(T.Rows()), C.Shape) << C.Html;
+    EXPECT_EQ(T.Rows().CheckGrid(), "") << C.Html;
+  }
+  // In a nested table as well.
+  TDoc Doc;
+  TRvHtmlImporter Imp;
+  Imp.RVData = &Doc.D;
+  Imp.LoadHtml("<table><tr><td><table><tr><td rowspan=40>a</td><td>b</td></tr></table></td></tr></table>");
+  auto Nested = TablesOf(*OnlyTable(Doc.D).GetCell(0, 0));
+  ASSERT_EQ(Nested.size(), 1u);
+  EXPECT_EQ(GridShape(Nested[0]->Rows()), "1 1");
+  SetHtmlTableFactory(nullptr);
+}
+
 TEST(HtmlTables, ListsInsideCellsAreNumberedOnADirectLoad) {
   TDoc Doc;
   TRvHtmlImporter Imp;

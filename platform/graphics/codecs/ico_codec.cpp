@@ -1,6 +1,7 @@
 #include "platform/graphics/codecs/ico_codec.h"
 
 #include "platform/base/exceptions.h"
+#include "platform/base/safe_format.h"
 #include "platform/graphics/codecs/bmp_codec.h"
 #include "platform/graphics/codecs/little_endian.h"
 #include "platform/graphics/codecs/png_codec.h"
@@ -10,6 +11,28 @@ namespace quillamy {
 namespace {
 
 [[noreturn]] void Invalid() { throw EInvalidGraphic(SInvalidIcon); }
+
+// The directory cannot name more than 256 x 256 pixels; the bound leaves room for writers
+// that store larger images anyway. Checked before decoding: a run-length image of millions of
+// pixels fits in a few hundred bytes.
+constexpr int64_t MaxIconSide = 1024;
+
+void CheckDIBSize(const uint8_t* Image, size_t Size) {
+  if (Size < 12) Invalid();
+  int64_t Width, Height;
+  if (GetU32LE(Image) == 12) {
+    Width = GetU16LE(Image + 4);
+    Height = GetU16LE(Image + 6);
+  } else {
+    Width = static_cast<int32_t>(GetU32LE(Image + 4));
+    Height = static_cast<int32_t>(GetU32LE(Image + 8));
+  }
+  // The header counts the colour rows and the mask's.
+  Height = (Height < 0 ? -Height : Height) / 2;
+  if (Width > MaxIconSide || Height > MaxIconSide)
+    throw EInvalidGraphic(Format("Icon image is too large: %d x %d pixels (at most %d x %d)",
+                                 {Width, Height, MaxIconSide, MaxIconSide}));
+}
 
 }  // namespace
 
@@ -51,6 +74,7 @@ TPixelBuffer ReadIconImage(const uint8_t* Data, size_t Size, const TIconEntry& E
     Out.HasAlpha = true;
     return Out;
   }
+  CheckDIBSize(Image, Entry.Size);
   TDIBImage Dib;
   try {
     Dib = ReadPackedDIB(Image, Entry.Size, true);
