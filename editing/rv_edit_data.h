@@ -154,6 +154,11 @@ class TRVEditRVData : public TViruZoviRVData {
   // The one item the selection covers exactly, or -1.
   int GetSingleSelectedItem();
 
+  // Deleting the selection, as the insertion bracket asks for it. Until the deletion of the
+  // selection is built, the selection may always go and nothing is deleted.
+  virtual bool CanDelete() { return true; }
+  virtual void DeleteSelection() {}
+
   // ---- Item insertion at the caret (rv_edit_insert.cpp) ----
   // The editor's entry point (after its insertion bracket): Item goes in at the caret, the
   // document is reformatted and the caret stands before or after it. False (after a beep) when
