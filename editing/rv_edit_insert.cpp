@@ -187,6 +187,18 @@ bool TRVEditRVData::InsertItemAtCaret(std::unique_ptr<TCustomRVItemInfo>& Item, 
   };
   const bool AfterMarker = C > 0 && GetItemStyle(C - 1) == rvsListMarker;
   bool F = false;
+  // The item takes over C's line start (its paragraph start or line break, and page break),
+  // and C continues the item's line.
+  const auto TakeLineStartOfC = [&] {
+    Item->SetContinuesPara(false);
+    if (CItem->GetLineBreakBefore()) {
+      Item->SetLineBreakBefore(true);
+      ItemParaNo = -1;
+    }
+    if (CItem->GetPageBreakBefore()) Item->SetPageBreakBefore(true);
+    SetContinuesParaWithUndo(C, true, -1, F);
+    Collect(F);
+  };
 
   if (GetItemStyle(C) < 0) {
     // A non-text caret item.
@@ -197,14 +209,7 @@ bool TRVEditRVData::InsertItemAtCaret(std::unique_ptr<TCustomRVItemInfo>& Item, 
       if (CItem->TestTrait(itFullLine)) Item->SetContinuesPara(false);
     } else if (!CItem->GetContinuesPara()) {
       InsertedItemNo = C;
-      Item->SetContinuesPara(false);
-      if (CItem->GetLineBreakBefore()) {
-        Item->SetLineBreakBefore(true);
-        ItemParaNo = -1;
-      }
-      if (CItem->GetPageBreakBefore()) Item->SetPageBreakBefore(true);
-      SetContinuesParaWithUndo(C, true, -1, F);
-      Collect(F);
+      TakeLineStartOfC();
     } else {
       InsertedItemNo = C;
       ItemParaNo = -1;
@@ -266,18 +271,10 @@ bool TRVEditRVData::InsertItemAtCaret(std::unique_ptr<TCustomRVItemInfo>& Item, 
     if (CaretPos <= 1 && !KeepAfterMarker) {
       InsertedItemNo = C;
       if (IsStickingAt(C - 1, true)) return Refuse();
-      if (!FullLine && !CItem->GetContinuesPara()) {
-        Item->SetContinuesPara(false);
-        if (CItem->GetLineBreakBefore()) {
-          Item->SetLineBreakBefore(true);
-          ItemParaNo = -1;
-        }
-        if (CItem->GetPageBreakBefore()) Item->SetPageBreakBefore(true);
-        SetContinuesParaWithUndo(C, true, -1, F);
-        Collect(F);
-      } else {
+      if (!FullLine && !CItem->GetContinuesPara())
+        TakeLineStartOfC();
+      else
         ItemParaNo = -1;
-      }
       TagFrom(C);
     } else if (CaretPos > Len) {
       InsertedItemNo = C + 1;

@@ -271,46 +271,29 @@ void TCustomViruZoviEdit::CaretAfterUndoRedo() {
     D.SetCaretAtItem(0, D.GetOffsBeforeItem(0), true, false);
 }
 
-void TCustomViruZoviEdit::Undo() {
-  if (ReadOnly_) {
-    MessageBeep(0);
-    return;
-  }
-  if (TCustomViruZoviEdit* Inner = InplaceEditEditor()) {
-    if (Inner->GetUndoGroupType() != rvugNone)
-      Inner->Undo();
-    else if (EditData().UndoList->GetLastGroupType() != rvugNone)
-      PostEditorMessage(RVMsgUndo, 0);
-    return;
-  }
-  TRVEditRVData& D = EditData();
-  if (D.UndoList->GetLastGroupType() != rvugNone) {
-    GetRootEditor()->StopLiveSpelling();
-    D.UndoList->Undo(D);
-    TScopeGuard Notify([this] { DoChange(false); });
-    CaretAfterUndoRedo();
-  } else {
-    D.Beep();
-  }
-  if (GetVisible() && CanFocus() && HandleAllocated() && !Focused()) SetFocus();
-}
+void TCustomViruZoviEdit::Undo() { PerformHistory(true); }
+void TCustomViruZoviEdit::Redo() { PerformHistory(false); }
 
-void TCustomViruZoviEdit::Redo() {
+void TCustomViruZoviEdit::PerformHistory(bool IsUndo) {
   if (ReadOnly_) {
     MessageBeep(0);
     return;
   }
+  TRVEditRVData& D = EditData();
+  TRVUndoList& List = IsUndo ? *D.UndoList : *D.RedoList;
   if (TCustomViruZoviEdit* Inner = InplaceEditEditor()) {
-    if (Inner->GetRedoGroupType() != rvugNone)
-      Inner->Redo();
-    else if (EditData().RedoList->GetLastGroupType() != rvugNone)
-      PostEditorMessage(RVMsgRedo, 0);
+    if ((IsUndo ? Inner->GetUndoGroupType() : Inner->GetRedoGroupType()) != rvugNone)
+      Inner->PerformHistory(IsUndo);
+    else if (List.GetLastGroupType() != rvugNone)
+      PostEditorMessage(IsUndo ? RVMsgUndo : RVMsgRedo, 0);
     return;
   }
-  TRVEditRVData& D = EditData();
-  if (D.RedoList->GetLastGroupType() != rvugNone) {
+  if (List.GetLastGroupType() != rvugNone) {
     GetRootEditor()->StopLiveSpelling();
-    D.RedoList->Redo(D);
+    if (IsUndo)
+      List.Undo(D);
+    else
+      List.Redo(D);
     TScopeGuard Notify([this] { DoChange(false); });
     CaretAfterUndoRedo();
   } else {

@@ -189,6 +189,8 @@ class TCustomViruZoviEdit : public TCustomViruZovi, public TRVEditOwner {
   TCustomViruZoviEdit* InplaceEditEditor();
   void StoreCurTextStyleNo(int32_t Value);
   void StoreCurParaStyleNo(int32_t Value);
+  // Undo (IsUndo) or Redo.
+  void PerformHistory(bool IsUndo);
   // After a history performed a group: the caret follows the group's place.
   void CaretAfterUndoRedo();
   bool ReadOnly_ = false;
