@@ -100,24 +100,6 @@ void TRVEditRVData::FlushSubItemUndo() {
     Sub->FlushNestedUndo();
 }
 
-int TRVEditRVData::GetCaretItemNo() {
-  if (CaretDrawItemNo >= 0 && CaretDrawItemNo < DrawItems.Count()) return DrawItems[CaretDrawItemNo]->ItemNo;
-  int SI, SO, EI, EO;
-  GetSelectionBounds(SI, SO, EI, EO, false);
-  return EI;
-}
-
-int TRVEditRVData::GetCaretOffset() {
-  if (CaretDrawItemNo >= 0 && CaretDrawItemNo < DrawItems.Count() && CaretOffs >= 0 && CaretOffs < CharPositions.Count()) {
-    int ItemNo, Offs;
-    DrawItemToItem(CaretDrawItemNo, CharPositions.GetItem(CaretOffs)->DrawItemOffset, ItemNo, Offs);
-    return Offs;
-  }
-  int SI, SO, EI, EO;
-  GetSelectionBounds(SI, SO, EI, EO, false);
-  return EO;
-}
-
 // ---------------------------------------------------------------------------------------------
 // Services
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "editing/rv_edit_owner.h"
+#include "editing/rv_item_resizer.h"
 #include "editing/rv_undo_info.h"
 #include "editing/rv_undo_list.h"
 #include "layout/rv_viewer_data.h"
@@ -54,8 +55,8 @@ class TRVEditRVData : public TViruZoviRVData {
 
   int32_t LastAutoTextStyleNo = 0;
   TRVTag CurTextTag;
-  // The item resizer and the control being resized (the resizer arrives with its own work).
-  std::unique_ptr<TObject> ItemResizer;
+  // The handles of the selected picture or control, and the control being resized.
+  std::unique_ptr<TRVItemResizer> ItemResizer;
   TControl* ResizingControl = nullptr;
   bool ItemLoadedAtCaret = false;
   int32_t CaretHeight = 0;
@@ -92,10 +93,98 @@ class TRVEditRVData : public TViruZoviRVData {
   // redirects them so that the group can be rolled back). Not owned.
   TRVUndoList* RecordingOverride = nullptr;
 
-  // The caret (the caret line's own logic comes with the caret; until then the end of the
-  // selection stands for it).
+  // ---- The caret and the caret line (rv_edit_caret.cpp) ----
+  // CaretOffs while the caret line is being rebuilt and no stop matched yet.
+  static constexpr int32_t CaretNotFound = 100000;
+  // Rebuilds the caret line of CaretDrawItemNo's screen line and makes the stop that matches
+  // Requested (a draw-item offset minus 2; negative: the start of the draw item; past its last
+  // character: its end) the current one.
+  void BuildCaretLine(int Requested);
+  // Places the system caret at the current stop (while the control has the focus), makes what
+  // follows the caret follow it and fires OnCaretMove. An invalid caret is put at the start of
+  // the document and then reported by raising.
+  void UpdateCaret(bool ScrollToCaret, bool KeepCurrentStyles, bool UpdateResizerFirst);
+  // An editable document always has an item and a caret: an empty one gets an empty text item
+  // in the current styles and the caret at its start.
+  void PrepareForEdit();
+  bool HasNoDrawItems() const { return DrawItems.Count() == 0; }
+  void GetCaretClientPos(TPoint& Point);
+  // The caret in item coordinates (-1 and -1 without a caret).
   int GetCaretItemNo();
   int GetCaretOffset();
+  // Puts the caret at an item position (a list marker is stepped over forwards) and updates it.
+  void SetCaretAtItem(int ItemNo, int Offs, bool ScrollToCaret, bool KeepCurrentStyles);
+
+  // Selection and caret.
+  void AfterSelectionChanged(bool MakeVisible) override;
+  void GetSelectionBounds(int& StartItemNo, int& StartItemOffs, int& EndItemNo, int& EndItemOffs,
+                          bool Normalize) override;
+  void GetSelectionStartDrawItem(int& DrawItemNo, int& Offs) override;
+  void GetSearchStart(bool Down, int& ItemNo, int& Offs) override;
+  void SelectTextInItem(int ItemNo, int StartOffs, int Len, bool Backward) override;
+  void DeselectPartialSelectedItem(TCustomRVItemInfo* NewPartiallySelected) override;
+  void SetPartialSelectedItem(TCustomRVItemInfo* Item) override;
+  void ResetSelectionToCaret();
+  void ExtendSelectionToCaret();
+
+  // Reformatting with the caret kept.
+  void Format(const TRVFormatRequest& Request) override;
+  void ReformatAfterItemChange(bool FullReformat, bool ForceFormat, bool NoScroll, int ItemNo, bool ScrollToCaret);
+  // The item's paragraph's minimal width, before a direct change of the item; after it,
+  // FinishItemModification reformats (the whole document when the width crossed TextWidth).
+  int32_t StartItemModification(int ItemNo);
+  void FinishItemModification(int ItemNo, int32_t Data);
+
+  // Hypertext jump mode: hyperlinks react to the mouse.
+  virtual int EnableJumps(bool Force);
+  virtual void DisableJumps();
+
+  // Caret predicates and adjusters.
+  bool CaretAtScreenLineStart();
+  bool CaretAtScreenLineEnd();
+  bool CaretInLastLine();
+  bool CaretAtLineStart();
+  bool CaretAtLineEnd();
+  void AdjustCaretOffMarker(bool ToRight, int& Offs);
+  void AdjustItemPosOffMarker(int& ItemNo, int& Offs, bool ToRight);
+
+  // The item resizer.
+  void CreateResizer();
+  void UpdateResizer();
+  // The one item the selection covers exactly, or -1.
+  int GetSingleSelectedItem();
+
+  // Deleting the selection, as the insertion bracket asks for it. Until the deletion of the
+  // selection is built, the selection may always go and nothing is deleted.
+  virtual bool CanDelete() { return true; }
+  virtual void DeleteSelection() {}
+
+  // ---- Item insertion at the caret (rv_edit_insert.cpp) ----
+  // The editor's entry point (after its insertion bracket): Item goes in at the caret, the
+  // document is reformatted and the caret stands before or after it. False (after a beep) when
+  // refused, the item freed; True also when a list marker was dropped without being inserted.
+  bool InsertItem(std::unique_ptr<TCustomRVItemInfo> Item, std::string& Text, bool AutoTag, bool CaretBefore);
+  // The core, without reformatting. Item is taken in every case (null afterwards): inserted at
+  // InsertedItemNo, or freed. On refusal the result is False; a dropped list marker gives True
+  // with InsertedItemNo -1. ListNo: the list an inserted marker joined, or -1.
+  bool InsertItemAtCaret(std::unique_ptr<TCustomRVItemInfo>& Item, std::string& Text, bool AutoTag, int& InsertedItemNo,
+                         int& ItemsAdded, bool& FullReformat, int& ListNo);
+  // Text items for the editing operations, of the document's text-item class.
+  std::unique_ptr<TCustomRVItemInfo> CreateTextItem(const TRVTag& Tag, int32_t ParaNo, int32_t StyleNo,
+                                                    bool ContinuesPara, bool LineBreak);
+  std::unique_ptr<TCustomRVItemInfo> CreateTextItemLike(const TRVTag& Tag, const TCustomRVItemInfo& Source,
+                                                        bool ContinuesPara, bool LineBreak);
+  std::unique_ptr<TCustomRVItemInfo> CreateTextCopy(const TCustomRVItemInfo& Source);
+  TCustomRVItemInfo* InsertTextItem(const std::string& Text, int ItemNo, const TRVTag& Tag, int32_t ParaNo,
+                                    int32_t StyleNo, bool ContinuesPara, bool LineBreak, bool& FullReformat);
+  TCustomRVItemInfo* InsertTextItemLike(const std::string& Text, int ItemNo, const TRVTag& Tag,
+                                        const TCustomRVItemInfo& Source, bool ContinuesPara, bool LineBreak,
+                                        bool& FullReformat);
+  TCustomRVItemInfo* InsertEmptyTextItem(int ItemNo, const TRVTag& Tag, int32_t ParaNo, int32_t StyleNo,
+                                         bool ContinuesPara, bool LineBreak);
+  // The reformat shared by edits at the caret: the draw items First..Last as they were before
+  // the edit, ItemsAdded the change of the item count.
+  void ReformatAfterEdit(bool FullReformat, int FirstDrawItemNo, int LastDrawItemNo, int ItemsAdded);
 
   // Services.
   int32_t GetActualCurTextStyleNo() const;
@@ -152,8 +241,8 @@ class TRVEditRVData : public TViruZoviRVData {
                                                      int64_t Value, bool ChangesSize, bool ChangesWidth,
                                                      TRVUndoPropsClass RecordClass);
   TRVUndoModifyItemProps* SetItemIntPropertiesWithUndo(int ItemNo, TRVIntPropHolder* Target,
-                                                       const TRVPropValues& Values, bool ChangesSize,
-                                                       bool ChangesWidth, TRVUndoPropsClass RecordClass);
+                                                       const TRVPropValues& Values, bool ChangesSize, bool ChangesWidth,
+                                                       TRVUndoPropsClass RecordClass);
   void AddModifyItemTerminator(int ItemNo, bool Opening);
   void AddReformatRangeRecord(int First, int Last, bool RootReformat);
   void MergeWithNextItem(int ItemNo);
@@ -161,12 +250,21 @@ class TRVEditRVData : public TViruZoviRVData {
   int GetParaSectionEnd(int Index) const;
 
   // The width test of the primitives.
-  bool NeedsFullReformat(int32_t W0, int32_t W1) const {
-    return W0 != W1 && (W1 > TextWidth || W0 >= TextWidth);
-  }
+  bool NeedsFullReformat(int32_t W0, int32_t W1) const { return W0 != W1 && (W1 > TextWidth || W0 >= TextWidth); }
 
  private:
   TRVIntPropHolder* PropTarget(int ItemNo, TRVIntPropHolder* Target);
+  // Steps of BuildCaretLine: the stops of one draw item.
+  void AddCaretStopsLTR(int DrawItemNo, int FirstInLine, int Requested);
+  bool AddCaretStopsRTL(int DrawItemNo, int FirstInLine, int Requested);
+  TRVCharPos* AddCaretStop(int32_t XPos, int DrawItemNo, int DrawItemOffset, int32_t CaretShift, bool Current);
+  // The system caret of the control's window is hidden; OnCaretMove.
+  void HideSystemCaret();
+  void DoCaretMove();
+  // UpdateCaret's step for what follows the caret: current styles, current object, hyperlink.
+  void FollowCaret(bool KeepCurrentStyles);
+  // The current stop is valid; otherwise the caret goes to the start and this raises.
+  void CheckCaret();
   void AddRecord(std::unique_ptr<TRVUndoInfo> Record);
 };
 

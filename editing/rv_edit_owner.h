@@ -1,12 +1,26 @@
 // What the editing data asks of the editor control that owns it: the modified flag, the change
 // notification, the current-style setters with their events, clearing the histories, the
-// style-conversion event and the live spell check. The editor control implements it; until
-// then (and in tools without a window) the defaults keep the flag and do nothing else.
+// style-conversion event, the live spell check, the read-only state and editor options, and
+// the caret and selection notifications. The editor control implements it; in tools without a
+// window the defaults keep the flag and do nothing else.
 #pragma once
 
 #include <cstdint>
 
 namespace quillamy {
+
+// The editor's options (bit numbers are the set's element numbers).
+using TRVEditorOptions = uint16_t;
+constexpr TRVEditorOptions rvoClearTagOnStyleApp = 1u << 0;
+constexpr TRVEditorOptions rvoCtrlJumps = 1u << 1;
+constexpr TRVEditorOptions rvoDoNotWantReturns = 1u << 2;
+constexpr TRVEditorOptions rvoDoNotWantShiftReturns = 1u << 3;
+constexpr TRVEditorOptions rvoWantTabs = 1u << 4;
+constexpr TRVEditorOptions rvoAutoSwitchLang = 1u << 5;
+constexpr TRVEditorOptions rvoHideReadOnlyCaret = 1u << 6;
+constexpr TRVEditorOptions rvoNoImageResize = 1u << 7;
+constexpr TRVEditorOptions rvoNoCaretHighlightJumps = 1u << 8;
+constexpr TRVEditorOptions RVDefaultEditorOptions = rvoCtrlJumps | rvoWantTabs;
 
 class TCustomRVData;
 class TRVEditRVData;
@@ -37,8 +51,23 @@ class TRVEditOwner {
   }
   // The live spell check: restart from a position; recheck the word at the caret. Nothing
   // until live spelling is there.
-  virtual void RewindLiveSpelling(TCustomRVData* RVData, int ItemNo, int Offs) { (void)RVData, (void)ItemNo, (void)Offs; }
+  virtual void RewindLiveSpelling(TCustomRVData* RVData, int ItemNo, int Offs) {
+    (void)RVData, (void)ItemNo, (void)Offs;
+  }
   virtual void RecheckModifiedWord(TCustomRVData* RVData, int ItemNo) { (void)RVData, (void)ItemNo; }
+
+  // The editor's state as the caret reads it.
+  virtual bool GetReadOnly() { return false; }
+  virtual TRVEditorOptions GetEditorOptions() { return RVDefaultEditorOptions; }
+  // OnCaretMove (the editor that fires it is the Sender).
+  virtual void DoCaretMove() {}
+  // Called after the selection changed, before the caret follows it.
+  virtual void NotifySelectionChanged() {}
+  // The change test of the editor; a window-less owner allows every change.
+  virtual bool BeforeChange(bool IgnoreCapture) {
+    (void)IgnoreCapture;
+    return true;
+  }
 
  private:
   bool Modified_ = false;

@@ -372,8 +372,9 @@ class TCustomRVFormattedData : public TCustomRVData {
   virtual void FireOnCopy(TDataObject& Data) { (void)Data; }
   virtual TClipboardHost* GetClipboard() { return nullptr; }
 
-  // Lays the items out (see rv_formatted_data.cpp), as Request says.
-  void Format(const TRVFormatRequest& Request);
+  // Lays the items out (see rv_formatted_data.cpp), as Request says. The editor's data keeps
+  // its caret around it.
+  virtual void Format(const TRVFormatRequest& Request);
   void ReformatAll(bool NestedFlag = false);
   void StartFormatting() { StateFlags |= rvstFormatting; }
   void EndFormatting() { StateFlags &= ~rvstFormatting; }

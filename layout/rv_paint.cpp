@@ -148,8 +148,9 @@ class TPaintPass {
   }
 
   bool IsHovered(const TCustomRVItemInfo& It, int32_t StyleNo) const {
-    return Style_->TextStyles().GetItem(StyleNo)->Jump && (D_.StateFlags & rvstJumpHighlighted) &&
-           It.JumpIndex == D_.LastJumpMovedAbove;
+    // Hovered by the mouse, or the hyperlink at the editor's caret.
+    return Style_->TextStyles().GetItem(StyleNo)->Jump &&
+           (D_.StateFlags & (rvstJumpHighlighted | rvstCaretJumpHighlighted)) && It.JumpIndex == D_.LastJumpMovedAbove;
   }
 
   void TextBackgrounds() {
@@ -241,7 +242,7 @@ class TPaintPass {
     const bool Selected = NonTextSelected(i);
     TRVItemPaintState State = Focused_ ? ipsControlFocused : 0;
     if (Selected) State |= ipsSelected;
-    if (It.TestStyledTrait(stJump, Style_) && (D_.StateFlags & rvstJumpHighlighted) &&
+    if (It.TestStyledTrait(stJump, Style_) && (D_.StateFlags & (rvstJumpHighlighted | rvstCaretJumpHighlighted)) &&
         It.JumpIndex == D_.LastJumpMovedAbove)
       State |= ipsHover;
     if (D_.GetParaBiDiMode(It.ParaNo) == rvbdRightToLeft) State |= ipsRightToLeft;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # edit-script from the outside: an empty script re-saves the document as the writer writes it,
-# an insertion or deletion undone gives those very bytes back and redone gives the edited
-# bytes back, and a bad line stops the script with its number and reason, writing nothing.
+# an insertion or deletion (of text, or of a picture or line at the caret) undone gives those
+# very bytes back and redone gives the edited bytes back, and a bad line stops the script with
+# its number and reason, writing nothing.
 set -u
 tool="$1"
 dir="$(mktemp -d)"
@@ -45,6 +46,18 @@ cmp -s "$dir/delete.rvf" "$dir/delete_redo.rvf" || fail "delete redone differs f
 run limit 'limit 1\ninsert 0 1 a\ninsert 0 1 b\nundo\n'
 grep -aq 'aHello' "$dir/limit.rvf" || fail "limit 1: more than the last step was undone"
 
+run picture 'caret 0 7\npicture 10 20\n'
+[ "$(grep -ac '^-3 ' "$dir/picture.rvf")" -eq 1 ] || fail "picture: no picture item"
+grep -aq 'Hello ' "$dir/picture.rvf" && grep -aq 'world' "$dir/picture.rvf" || fail "picture: the text around it is gone"
+run picture_undo 'caret 0 7\npicture 10 20\nundo\n'
+cmp -s "$dir/empty.rvf" "$dir/picture_undo.rvf" || fail "picture undone differs from the document"
+run picture_redo 'caret 0 7\npicture 10 20\nundo\nredo\n'
+cmp -s "$dir/picture.rvf" "$dir/picture_redo.rvf" || fail "picture redone differs from the picture"
+run break 'caret 1 1\nbreak\n'
+[ "$(grep -ac '^-1 ' "$dir/break.rvf")" -eq 1 ] || fail "break: no break item"
+run break_undo 'caret 1 1\nbreak\nundo\n'
+cmp -s "$dir/empty.rvf" "$dir/break_undo.rvf" || fail "break undone differs from the document"
+
 refuse unknown 'insert 0 1 x\n# fine so far\nfrobnicate 1 2\n' 'unknown.txt:3: unknown command "frobnicate"'
 refuse item 'insert 5 1 x\n' 'item.txt:1: item 5 is outside the document (2 items)'
 refuse offset 'delete 0 1 0 40\n' 'offset.txt:1: offset 40 is outside item 0 (1 to 12)'
@@ -54,6 +67,8 @@ refuse nothing 'limit 0\ninsert 0 1 x\nundo\n' 'nothing.txt:3: nothing to undo'
 refuse noredo 'redo\n' 'noredo.txt:1: nothing to redo'
 refuse number 'undo two\n' 'bad count "two"'
 refuse args 'delete 0 1\n' 'delete needs ITEM1 OFFSET1 ITEM2 OFFSET2'
+refuse caret 'caret 0 40\n' 'caret.txt:1: offset 40 is outside item 0 (1 to 12)'
+refuse size 'picture 0 20\n' 'a picture is 1 to 10000 pixels wide and high'
 "$tool" "$dir/missing.rvf" "$dir/none.txt" "$dir/out.rvf" 2> /dev/null && fail "a missing input was accepted"
 "$tool" "$dir/in.rvf" "$dir/none.txt" 2> /dev/null && fail "a missing argument was accepted"
 echo ok

@@ -6,6 +6,9 @@
 // the line). Positions are the document's own: an item index and an offset in the item (1 to
 // length + 1 in text, 0 or 1 around anything else).
 //   insert ITEM OFFSET TEXT          TEXT (UTF-8) goes in before OFFSET, one undo step
+//   caret ITEM OFFSET                the caret goes to that position
+//   picture WIDTH HEIGHT             a blank picture of that size goes in at the caret, one step
+//   break                            a horizontal line goes in at the caret, one step
 //   delete ITEM1 OFFSET1 ITEM2 OFFSET2  deletes what lies between the two positions, one step
 //   undo [N], redo [N]               N steps back or forward again (1 by default)
 //   limit N                          the undo limit: -1 unlimited, 0 nothing is recorded
@@ -20,10 +23,13 @@
 #include <vector>
 
 #include "app/engine_registration.h"
+#include "model/rv_break_item.h"
+#include "model/rv_graphic_item.h"
 #include "model/rv_style.h"
 #include "model/rv_unicode.h"
 #include "model/rvf_options.h"
 #include "platform/base/unicode_strings.h"
+#include "platform/graphics/bitmap.h"
 #include "platform/graphics/graphic_class.h"
 #include "tools/edit_document.h"
 #include "tools/edit_script/table_commands.h"
@@ -76,6 +82,9 @@ class TScriptRunner {
     if (Command == "delete") return Delete(Args);
     if (Command == "undo" || Command == "redo") return UndoRedo(Command == "undo", Args);
     if (Command == "limit") return Limit(Args);
+    if (Command == "caret") return Caret(Args);
+    if (Command == "picture") return Picture(Args);
+    if (Command == "break") return Break(Args);
     if (RunTableCommand(Doc_, Command, Args)) return;
     throw TScriptError("unknown command \"" + Command + "\"");
   }
@@ -192,6 +201,32 @@ class TScriptRunner {
     const int N = Number(Args[0], "limit");
     if (N < -1) throw TScriptError("the limit must be -1 or more");
     D_.UndoList->SetGroupLimit(N);
+  }
+
+  void Caret(const std::vector<std::string>& Args) {
+    if (Args.size() != 2) throw TScriptError("caret needs ITEM OFFSET");
+    const int ItemNo = Number(Args[0], "item"), Offset = Number(Args[1], "offset");
+    CheckPosition(ItemNo, Offset);
+    D_.SetCaretAtItem(ItemNo, Offset, false, false);
+  }
+
+  // Inserts Item at the caret through the editor, as one undo step.
+  void InsertAtCaret(std::unique_ptr<TCustomRVItemInfo> Item) {
+    if (!Doc_.InsertItem("", std::move(Item))) throw TScriptError("the document refuses an item at the caret");
+  }
+
+  void Picture(const std::vector<std::string>& Args) {
+    if (Args.size() != 2) throw TScriptError("picture needs WIDTH HEIGHT");
+    const int Width = Number(Args[0], "width"), Height = Number(Args[1], "height");
+    if (Width < 1 || Height < 1 || Width > 10000 || Height > 10000)
+      throw TScriptError("a picture is 1 to 10000 pixels wide and high");
+    InsertAtCaret(
+        TRVGraphicItemInfo::CreateWithGraphic(&D_, std::make_unique<TBitmap>(Width, Height), rvvaBaseline));
+  }
+
+  void Break(const std::vector<std::string>& Args) {
+    if (!Args.empty()) throw TScriptError("break takes nothing");
+    InsertAtCaret(std::make_unique<TRVBreakItemInfo>(&D_));
   }
 
   TEditDocument& Doc_;
