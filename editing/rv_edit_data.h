@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -181,6 +182,33 @@ class TRVEditRVData : public TViruZoviRVData {
   // the edit, ItemsAdded the change of the item count.
   void ReformatAfterEdit(bool FullReformat, int FirstDrawItemNo, int LastDrawItemNo, int ItemsAdded);
 
+  // ---- Deleting the selection (rv_edit_delete.cpp) ----
+  // Whether the selection may be deleted (protection, read-only paragraphs, checkpoints that
+  // a join would carry away); changes nothing.
+  bool CanDelete();
+  // Deletes the selection as one delete group; False (after a beep) when refused, with nothing
+  // changed and no group.
+  bool DeleteSelection();
+
+  // ---- Text and stream insertion at the caret (rv_edit_text.cpp) ----
+  // Line ends become paragraphs, tabs tab items or spaces, form feeds page breaks; one
+  // insertion record for all but the first item.
+  void InsertAnsiText(const std::string& Text, bool AutoTag, bool CaretBefore);
+  // Raw UTF-16LE; VT and U+2028 break the line inside the paragraph.
+  void InsertUnicodeText(const std::string& Text, bool AutoTag, bool CaretBefore);
+  // From the stream's position to its end; False when the text could not be read or inserted.
+  bool InsertAnsiTextFromStream(TStream& Stream, bool Oem, bool AutoTag);
+  bool InsertUnicodeTextFromStream(TStream& Stream, bool AutoTag);
+  bool InsertAnsiTextFile(const std::filesystem::path& FileName, bool Oem, bool AutoTag);
+  bool InsertUnicodeTextFile(const std::filesystem::path& FileName, bool AutoTag);
+  // A document read at the caret, its edges joined to the text around it. False when the
+  // stream is not readable or the insertion was refused; the document is then as before and
+  // the insertion left no record.
+  bool InsertRVFFromStream(TStream& Stream);
+  bool InsertRTFFromStream(TStream& Stream);
+  bool InsertLoadedItem(int& Index, std::string& Text, int& NewListNo, bool& FullReformat, bool Editing,
+                        std::unique_ptr<TCustomRVItemInfo>& Item) override;
+
   // Services.
   int32_t GetActualCurTextStyleNo() const;
   void SetCurTextStyleNo(int32_t Value);
@@ -261,6 +289,21 @@ class TRVEditRVData : public TViruZoviRVData {
   // The current stop is valid; otherwise the caret goes to the start and this raises.
   void CheckCaret();
   void AddRecord(std::unique_ptr<TRVUndoInfo> Record);
+  bool CanDeleteItemRange(int ItemNo, int Offs1, int Offs2) const;
+  bool CrossedParaHasPersistentCheckpoint(int StartNo, int EndNo) const;
+  // The text insertion shared by both encodings: Units are UTF-16 code units, or bytes of ANSI
+  // text widened one by one (Unicode False).
+  void InsertTextUnits(const std::u16string& Units, bool Unicode, bool AutoTag, bool CaretBefore);
+  // Joins an inserted range First..Last to its neighbours; the caret offset grows with what
+  // joined the caret's item.
+  void MergeInsertedEdges(int& First, int& Last, int& CaretOffset, int& ItemsAdded);
+  // Takes back a failed stream insertion: the items the reader put without record, then the
+  // records made since Mark in the group that was current then.
+  void RollBackInsertion(TRVUndoInfos* Group, int Mark, int OldCount);
+  // Where the reader's first item went at the caret and the item count then (-1: not yet).
+  int LoadedAtCaretIndex_ = -1;
+  int CountAfterFirstLoaded_ = -1;
+  bool FinishStreamInsertion(int Index, int N, int FirstDraw, int LastDraw, int OldCount, bool FullReformat);
 };
 
 }  // namespace quillamy
