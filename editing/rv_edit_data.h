@@ -190,6 +190,11 @@ class TRVEditRVData : public TViruZoviRVData {
   // changed and no group.
   bool DeleteSelection();
 
+  // ---- Text style application (rv_edit_style.cpp) ----
+  // The selected text (or an empty caret item) takes the styles the editor's conversion
+  // handler answers, in one text-style group; the current text style takes its answer too.
+  void ApplyStyleConversion(int UserData);
+
   // ---- Text and stream insertion at the caret (rv_edit_text.cpp) ----
   // Line ends become paragraphs, tabs tab items or spaces, form feeds page breaks; one
   // insertion record for all but the first item.
@@ -290,6 +295,11 @@ class TRVEditRVData : public TViruZoviRVData {
   void CheckCaret();
   void AddRecord(std::unique_ptr<TRVUndoInfo> Record);
   bool CanDeleteItemRange(int ItemNo, int Offs1, int Offs2) const;
+  int32_t GetConvertedStyle(int32_t StyleNo, int UserData);
+  bool StyleIsUnicode(int32_t StyleNo) const;
+  void ConvertItemTextAndStyle(int ItemNo, int32_t N);
+  std::string ConvertTextForStyle(const std::string& Text, int32_t OldStyleNo, int32_t NewStyleNo, int32_t ParaNo,
+                                  bool OldUnicode) const;
   bool CrossedParaHasPersistentCheckpoint(int StartNo, int EndNo) const;
   // The text insertion shared by both encodings: Units are UTF-16 code units, or bytes of ANSI
   // text widened one by one (Unicode False).

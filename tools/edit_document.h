@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -107,6 +108,19 @@ class TEditDocument : public TCustomViruZovi, public TRVEditOwner {
     const bool Result = EditData().DeleteSelection();
     if (Mark.Changed(*EditData().UndoList)) EditData().Change(true);
     return Result;
+  }
+  // The conversion handler of text styles (unset: style conversions do nothing).
+  std::function<void(int32_t StyleNo, int UserData, bool AppliedToText, int32_t& NewStyleNo)> OnStyleConversion;
+  bool DoStyleConversion(int32_t StyleNo, int UserData, bool AppliedToText, int32_t& NewStyleNo) override {
+    if (!OnStyleConversion) return false;
+    OnStyleConversion(StyleNo, UserData, AppliedToText, NewStyleNo);
+    return true;
+  }
+  // Without a selection only the current style changes, so only a selection asks first.
+  void ApplyStyleConversion(int UserData) {
+    if (!OnStyleConversion) return;
+    if (EditData().SelectionExists() && !BeforeChange(false)) return;
+    EditData().ApplyStyleConversion(UserData);
   }
   // The current text style becomes the style sheet's default Unicode style unless it is one.
   void SwitchToDefaultUnicodeStyle() {

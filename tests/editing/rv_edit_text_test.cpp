@@ -13,6 +13,7 @@
 #include "edit_test_doc.h"
 #include "import/rtf_reader_properties.h"
 #include "model/rv_font_info.h"
+#include "platform/base/colors.h"
 #include "model/rv_para_info.h"
 #include "platform/base/streams.h"
 #include "platform/host/message_beep.h"
@@ -316,6 +317,113 @@ TEST(DeleteSelection, TruthTableAndUndo) {
     EXPECT_EQ(D.UndoList->GetLastGroupType(), rvugDelete);
     D.UndoList->Undo(D);
     EXPECT_EQ(T.Doc->RVF(), Before);
+  }
+}
+
+
+// ---------------------------------------------------------------------------------------------
+// Text style application
+
+// Layout() with each text item's style number after a colon.
+std::string Styled(TRVEditRVData& D) {
+  std::ostringstream S;
+  for (int I = 0; I < D.GetItemCount(); ++I) {
+    const TCustomRVItemInfo* It = D.GetItem(I);
+    S << (It->StartsParagraph() ? "|" : "");
+    if (It->StyleNo >= 0)
+      S << "'" << D.GetItemTextA(I) << "':" << It->StyleNo;
+    else
+      S << "[" << It->StyleNo << "]";
+  }
+  return S.str();
+}
+
+// Style 4 is the plain style in bold; the handler makes every style but the hyperlink (2) bold.
+int32_t AddBold(TEditTestDoc& T) {
+  TFontInfo* Bold = T.Style->TextStyles().Add();
+  Bold->Assign(T.Style->TextStyles().GetItem(0));
+  Bold->Style.Include(fsBold);
+  T.Doc->OnStyleConversion = [](int32_t StyleNo, int, bool, int32_t& NewStyleNo) {
+    if (StyleNo != 2) NewStyleNo = 4;
+  };
+  return 4;
+}
+
+TEST(ApplyStyleConversion, BoldOnPartOfAWordSplitsItIntoThree) {
+  for (const bool Backward : {false, true}) {
+    SCOPED_TRACE(Backward ? "backward" : "forward");
+    TEditTestDoc T;
+    AddBold(T);
+    Paras(T, {"abcdef"});
+    TRVEditRVData& D = T.D();
+    if (Backward)
+      D.SetSelectionBounds(0, 5, 0, 3);
+    else
+      D.SetSelectionBounds(0, 3, 0, 5);
+    const std::string Before = T.Doc->RVF();
+    T.Doc->ApplyStyleConversion(1);
+    EXPECT_EQ(Styled(D), "|'ab':0'cd':4'ef':0");
+    int S0, S1, E0, E1;
+    D.GetSelectionBounds(S0, S1, E0, E1, false);
+    EXPECT_EQ(std::vector<int>({S0, S1, E0, E1}), Backward ? std::vector<int>({1, 3, 0, 3}) : std::vector<int>({0, 3, 1, 3}));
+    EXPECT_EQ(D.CurTextStyleNo, 4);
+    const auto [Partial, Full] = T.PartialAndFull();
+    EXPECT_EQ(Partial, Full);
+    // The RTF writer marks only "cd" bold.
+    const auto File = std::filesystem::temp_directory_path() / "quillamy_bold_cd.rtf";
+    ASSERT_TRUE(D.SaveRTF(File, false, clWhite, nullptr));
+    const std::string Rtf = ReadFile(File);
+    std::filesystem::remove(File);
+    const std::string Body = Rtf.substr(Rtf.rfind("\\pard"));
+    EXPECT_NE(Body.find(" ab\\plain \\f0\\b\\fs30 cd\\plain \\f0\\fs30 ef}"), std::string::npos) << Body;
+    EXPECT_EQ(Body.find("\\b"), Body.rfind("\\b"));
+    ASSERT_EQ(D.UndoList->Count(), 1);
+    EXPECT_EQ(D.UndoList->GetLastGroupType(), rvugTextStyle);
+    D.UndoList->Undo(D);
+    EXPECT_EQ(T.Doc->RVF(), Before);
+  }
+}
+
+TEST(ApplyStyleConversion, ARangeOverStylesALinkAndAPicture) {
+  TEditTestDoc T;
+  AddBold(T);
+  TRVEditRVData& D = T.D();
+  D.AddText("aa", 0, 0);
+  D.AddText("bb", 3, -1);
+  D.AddText("link", 2, -1);
+  auto Pic = TRVGraphicItemInfo::CreateWithGraphic(&D, std::make_unique<TBitmap>(10, 20), rvvaBaseline);
+  Pic->ParaNo = -1;
+  D.AddItem("", std::move(Pic));
+  D.AddTextTag(U(u"c\u00FC"), 1, -1, 0);
+  T.Doc->Format();
+  D.SetSelectionBounds(0, 2, 4, 2);
+  const std::string Before = T.Doc->RVF();
+  T.Doc->ApplyStyleConversion(1);
+  // The Unicode "c" went into the bold 8-bit style; "ab" and "bb" joined; the link kept its style.
+  EXPECT_EQ(Styled(D), "|'a':0'abb':4'link':2[-3]'c':4'\xFC':1");
+  const auto [Partial, Full] = T.PartialAndFull();
+  EXPECT_EQ(Partial, Full);
+  ASSERT_EQ(D.UndoList->Count(), 1);
+  D.UndoList->Undo(D);
+  EXPECT_EQ(T.Doc->RVF(), Before);
+}
+
+TEST(ApplyStyleConversion, WithoutASelectionOnlyTheCurrentStyleOrAnEmptyItem) {
+  for (const bool Empty : {false, true}) {
+    SCOPED_TRACE(Empty ? "empty item" : "text");
+    TEditTestDoc T;
+    AddBold(T);
+    Paras(T, {Empty ? "" : "abc"});
+    TRVEditRVData& D = T.D();
+    D.SetCaretAtItem(0, Empty ? 1 : 2, false, false);
+    const std::string Before = T.Doc->RVF();
+    T.Doc->ApplyStyleConversion(1);
+    EXPECT_EQ(D.CurTextStyleNo, 4);
+    EXPECT_EQ(D.GetItem(0)->StyleNo, Empty ? 4 : 0);
+    EXPECT_EQ(D.UndoList->Count(), Empty ? 1 : 0);
+    if (!Empty) {
+      EXPECT_EQ(T.Doc->RVF(), Before);
+    }
   }
 }
 
