@@ -17,6 +17,7 @@
 #include "model/rv_para_info.h"
 #include "platform/base/streams.h"
 #include "platform/host/message_beep.h"
+#include "tests/support/run_tool.h"
 
 namespace quillamy::test {
 namespace {
@@ -127,6 +128,25 @@ TEST(InsertText, EmptyTextRecordsNothingAndChangesNothing) {
   EXPECT_FALSE(T.Doc->GetModified());
 }
 
+TEST(InsertText, NewParagraphsInAListAreListItems) {
+  TEditTestDoc T;
+  TRVEditRVData& D = T.D();
+  D.AddItem("", TRVMarkerItemInfo::CreateEx(&D, 0, 0, 1, false));
+  D.AddText("item", 0, -1);
+  T.Doc->Format();
+  D.SetCaretAtItem(1, 5, false, true);
+  EXPECT_EQ(D.GetCaretItemNo(), 1);
+  EXPECT_EQ(D.GetCaretOffset(), 5);
+  const std::string Before = T.Doc->RVF();
+  T.Doc->InsertText("\r\nnext\r\nlast");
+  EXPECT_EQ(Layout(D), "|[marker]'item'|[marker]'next'|[marker]'last'");
+  EXPECT_EQ(D.UndoList->Count(), 1);
+  const auto [Partial, Full] = T.PartialAndFull();
+  EXPECT_EQ(Partial, Full);
+  D.UndoList->Undo(D);
+  EXPECT_EQ(T.Doc->RVF(), Before);
+}
+
 TEST(InsertText, TextFilesInTheirEncodings) {
   const std::filesystem::path Dir = std::filesystem::temp_directory_path() / "quillamy_text_insert";
   std::filesystem::create_directories(Dir);
@@ -174,7 +194,7 @@ std::filesystem::path Fixture(const std::string& Name) {
 TEST(InsertDocument, RtfOfOtherProgramsJoinsTheCaretParagraph) {
   RegisterRTFReader();
   for (const char* Name : {"rtf/libreoffice_from_odt.rtf", "rtf/abiword_from_html.rtf", "rtf/pandoc_from_markdown.rtf",
-                           "rtf/libreoffice_lists.rtf"}) {
+                           "rtf/libreoffice_from_html.rtf"}) {
     SCOPED_TRACE(Name);
     TEditTestDoc T;
     Paras(T, {"abcdef", "after"});
@@ -193,6 +213,18 @@ TEST(InsertDocument, RtfOfOtherProgramsJoinsTheCaretParagraph) {
     EXPECT_TRUE(D.GetItem(Def + 1)->StartsParagraph());
     EXPECT_EQ(D.GetItemTextA(Def + 1), "after");
     EXPECT_GT(D.GetItemCount(), 4);
+    // Another program reads back the text of the joined document from our RTF.
+    if (testing::RunTool("pandoc --version").Status == 0) {
+      const auto File = std::filesystem::temp_directory_path() / "quillamy_inserted_rtf.rtf";
+      ASSERT_TRUE(D.SaveRTF(File, false, clWhite, nullptr));
+      const testing::TToolResult R = testing::RunTool("pandoc -f rtf -t plain --wrap=none " + testing::Quote(File));
+      std::filesystem::remove(File);
+      ASSERT_EQ(R.Status, 0) << R.Output;
+      EXPECT_NE(R.Output.find("abcHeading One"), std::string::npos) << R.Output;
+      // (pandoc's file gives the accented letters only as \u escapes with "?" for 8-bit readers.)
+      EXPECT_NE(R.Output.find("Second paragraph: na"), std::string::npos) << R.Output;
+      EXPECT_NE(R.Output.find("after"), std::string::npos) << R.Output;
+    }
     const auto [Partial, Full] = T.PartialAndFull();
     EXPECT_EQ(Partial, Full);
     ASSERT_EQ(D.UndoList->Count(), 1);
