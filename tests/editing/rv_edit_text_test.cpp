@@ -221,8 +221,7 @@ TEST(InsertDocument, RtfOfOtherProgramsJoinsTheCaretParagraph) {
       std::filesystem::remove(File);
       ASSERT_EQ(R.Status, 0) << R.Output;
       EXPECT_NE(R.Output.find("abcHeading One"), std::string::npos) << R.Output;
-      // (pandoc's file gives the accented letters only as \u escapes with "?" for 8-bit readers.)
-      EXPECT_NE(R.Output.find("Second paragraph: na"), std::string::npos) << R.Output;
+      EXPECT_NE(R.Output.find("Plain text with bold, italic and"), std::string::npos) << R.Output;
       EXPECT_NE(R.Output.find("after"), std::string::npos) << R.Output;
     }
     const auto [Partial, Full] = T.PartialAndFull();
