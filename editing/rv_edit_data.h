@@ -155,6 +155,7 @@ class TRVEditRVData : public TViruZoviRVData {
   // The one item the selection covers exactly, or -1.
   int GetSingleSelectedItem();
 
+
   // ---- Item insertion at the caret (rv_edit_insert.cpp) ----
   // The editor's entry point (after its insertion bracket): Item goes in at the caret, the
   // document is reformatted and the caret stands before or after it. False (after a beep) when

@@ -149,7 +149,7 @@ class TCustomViruZovi : public TRVScroller, public TRVViewerDocument {
   void SetMinTextWidth(int32_t Value) override { MinTextWidth = Value; }
   void SetMaxTextWidth(int32_t Value) override { MaxTextWidth = Value; }
   TRVTabNavigationType GetTabNavigation();
-  void SetTabNavigation(TRVTabNavigationType Value);
+  virtual void SetTabNavigation(TRVTabNavigationType Value);
   bool GetAllowSelection() const { return (Options_ & rvoAllowSelection) != 0; }
   bool GetSingleClick() const { return (Options_ & rvoSingleClick) != 0; }
   void SetBackgroundStyle(TBackgroundStyle Value);

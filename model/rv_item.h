@@ -27,7 +27,7 @@ class TGraphic;
 class TBitmap;
 class TControl;
 class TRVDrawLineInfo;
-class TRVEditor;
+class TCustomViruZoviEdit;
 class TRVRTFFontTable;
 class TRVHTMLBulletInfo;
 struct TLogPalette;
@@ -207,7 +207,7 @@ class TCustomRVItemInfo : public TPersistent {
     (void)Control;
     return false;
   }
-  virtual bool ContainsInplaceEditor(const TRVEditor* Editor) const {
+  virtual bool ContainsInplaceEditor(const TCustomViruZoviEdit* Editor) const {
     (void)Editor;
     return false;
   }
