@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -314,6 +315,9 @@ class TRVEditRVData : public TViruZoviRVData {
   // Where the reader's first item went at the caret and the item count then (-1: not yet).
   int LoadedAtCaretIndex_ = -1;
   int CountAfterFirstLoaded_ = -1;
+  // The document insertions' frame: Read puts the document in at Index (the first item at the
+  // caret) and reports the items after the first and whether all needs formatting.
+  bool InsertDocumentAtCaret(const std::function<bool(int& Index, int& N, bool& FullReformat)>& Read);
   bool FinishStreamInsertion(int Index, int N, int FirstDraw, int LastDraw, int OldCount, bool FullReformat);
 };
 

@@ -393,45 +393,38 @@ void TRVEditRVData::MergeInsertedEdges(int& First, int& Last, int& CaretOffset, 
 }
 
 bool TRVEditRVData::InsertRVFFromStream(TStream& Stream) {
-  PrepareForEdit();
-  CheckCaret();
-  int FirstDraw, LastDraw;
-  ExpandDrawItemsToParas(CharPositions.GetItem(0)->DrawItemNo,
-                         CharPositions.GetItem(CharPositions.Count() - 1)->DrawItemNo, LastDraw, FirstDraw);
-  const int CaretItem = GetCaretItemNo();
-  int Index = CaretItem;
-  if (CaretItem >= 0 && GetCaretOffset() >= GetOffsAfterItem(CaretItem)) ++Index;
-  BeginUndoGroup(rvugInsert, true);
-  TRVUndoInfos* Group = UndoList->CurrentGroup();
-  const int Mark = Group ? Group->Count() : 0;
-  const int OldCount = GetItemCount();
-  ItemLoadedAtCaret = false;
-  CountAfterFirstLoaded_ = -1;
-  // The background of the fragment is not the document's: the colour read is not applied.
-  TColor Color = clWindow;
-  int NonFirst = 0;
-  bool Unfinished = false, FullReformat = false, Ok = false;
-  try {
-    Ok = InsertRVFFromStreamEx(Stream, Index, -1, false, false, true, Color, nullptr, nullptr, NonFirst, Unfinished,
-                               FullReformat);
-  } catch (const EInputError&) {
-    Ok = false;
-  }
-  if (!Ok) {
-    RollBackInsertion(Group, Mark, OldCount);
-    Format({.Force = true, .Canvas = GetCanvas()});
-    InvalidateControl();
-    Beep();
-    return false;
-  }
-  if (!ItemLoadedAtCaret) return true;
-  return FinishStreamInsertion(Index, NonFirst, FirstDraw, LastDraw, OldCount, FullReformat);
+  return InsertDocumentAtCaret([this, &Stream](int& Index, int& N, bool& FullReformat) {
+    // The background of the fragment is not the document's: the colour read is not applied.
+    TColor Color = clWindow;
+    bool Unfinished = false, Ok = false;
+    try {
+      Ok = InsertRVFFromStreamEx(Stream, Index, -1, false, false, true, Color, nullptr, nullptr, N, Unfinished,
+                                 FullReformat);
+    } catch (const EInputError&) {
+      Ok = false;
+    }
+    return Ok;
+  });
 }
 
 bool TRVEditRVData::InsertRTFFromStream(TStream& Stream) {
   if (Stream.GetPosition() >= Stream.GetSize()) return true;
   TRVRTFReaderProperties* Props = GetRTFReadProperties();
   if (!Props) return false;
+  return InsertDocumentAtCaret([this, Props, &Stream](int& Index, int& N, bool& FullReformat) {
+    int Code = 0;
+    try {
+      Code = Props->InsertFromStream(Stream, this, Index);
+    } catch (const EInputError&) {
+      Code = 9;  // the reader's code for an exception
+    }
+    N = Props->InsertedCount;
+    FullReformat = Props->FullReformat;
+    return Code == 0;
+  });
+}
+
+bool TRVEditRVData::InsertDocumentAtCaret(const std::function<bool(int& Index, int& N, bool& FullReformat)>& Read) {
   PrepareForEdit();
   CheckCaret();
   int FirstDraw, LastDraw;
@@ -446,13 +439,9 @@ bool TRVEditRVData::InsertRTFFromStream(TStream& Stream) {
   const int OldCount = GetItemCount();
   ItemLoadedAtCaret = false;
   CountAfterFirstLoaded_ = -1;
-  int Code = 0;
-  try {
-    Code = Props->InsertFromStream(Stream, this, Index);
-  } catch (const EInputError&) {
-    Code = 9;  // the reader's code for an exception
-  }
-  if (Code != 0) {
+  int N = 0;
+  bool FullReformat = false;
+  if (!Read(Index, N, FullReformat)) {
     RollBackInsertion(Group, Mark, OldCount);
     Format({.Force = true, .Canvas = GetCanvas()});
     InvalidateControl();
@@ -460,7 +449,7 @@ bool TRVEditRVData::InsertRTFFromStream(TStream& Stream) {
     return false;
   }
   if (Index < 0 || !ItemLoadedAtCaret) return true;
-  return FinishStreamInsertion(Index, Props->InsertedCount, FirstDraw, LastDraw, OldCount, Props->FullReformat);
+  return FinishStreamInsertion(Index, N, FirstDraw, LastDraw, OldCount, FullReformat);
 }
 
 }  // namespace quillamy

@@ -204,6 +204,9 @@ class TCustomViruZoviEdit : public TCustomViruZovi, public TRVEditOwner {
  private:
   TCustomViruZoviEdit* InplaceEditEditor();
   void StoreCurTextStyleNo(int32_t Value);
+  // The bracket of the document insertions: the change test, the selection deleted, one
+  // insert group; Read inserts at the caret.
+  bool InsertDocument(const std::function<bool(TRVEditRVData&)>& Read);
   void StoreCurParaStyleNo(int32_t Value);
   // After a history performed a group: the caret follows the group's place.
   void CaretAfterUndoRedo();

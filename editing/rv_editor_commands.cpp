@@ -98,25 +98,15 @@ bool TCustomViruZoviEdit::InsertTextFromFileW(const std::filesystem::path& FileN
 
 bool TCustomViruZoviEdit::InsertRVFFromStream(TStream& Stream) {
   if (TCustomViruZoviEdit* Inner = InplaceEditEditor()) return Inner->InsertRVFFromStream(Stream);
-  TRVEditRVData& D = EditData();
-  if (!BeforeChange(false)) return false;
-  if (D.PartialSelectedItem || !CanDeleteSelection()) {
-    D.Beep();
-    return false;
-  }
-  const THistoryMark Mark(*D.UndoList);
-  BeginUndoGroup(rvugInsert);
-  SetUndoGroupMode(true);
-  TScopeGuard After([this, &D, &Mark] {
-    SetUndoGroupMode(false);
-    if (Mark.Changed(*D.UndoList)) Change();
-  });
-  D.DeleteSelection();
-  return D.InsertRVFFromStream(Stream);
+  return InsertDocument([&Stream](TRVEditRVData& D) { return D.InsertRVFFromStream(Stream); });
 }
 
 bool TCustomViruZoviEdit::InsertRTFFromStream(TStream& Stream) {
   if (TCustomViruZoviEdit* Inner = InplaceEditEditor()) return Inner->InsertRTFFromStream(Stream);
+  return InsertDocument([&Stream](TRVEditRVData& D) { return D.InsertRTFFromStream(Stream); });
+}
+
+bool TCustomViruZoviEdit::InsertDocument(const std::function<bool(TRVEditRVData&)>& Read) {
   TRVEditRVData& D = EditData();
   if (!BeforeChange(false)) return false;
   if (D.PartialSelectedItem || !CanDeleteSelection()) {
@@ -131,7 +121,7 @@ bool TCustomViruZoviEdit::InsertRTFFromStream(TStream& Stream) {
     if (Mark.Changed(*D.UndoList)) Change();
   });
   D.DeleteSelection();
-  return D.InsertRTFFromStream(Stream);
+  return Read(D);
 }
 
 bool TCustomViruZoviEdit::InsertRVFFromFile(const std::filesystem::path& FileName) {
