@@ -6,6 +6,8 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -154,10 +156,6 @@ class TRVEditRVData : public TViruZoviRVData {
   // The one item the selection covers exactly, or -1.
   int GetSingleSelectedItem();
 
-  // Deleting the selection, as the insertion bracket asks for it. Until the deletion of the
-  // selection is built, the selection may always go and nothing is deleted.
-  virtual bool CanDelete() { return true; }
-  virtual void DeleteSelection() {}
 
   // ---- Item insertion at the caret (rv_edit_insert.cpp) ----
   // The editor's entry point (after its insertion bracket): Item goes in at the caret, the
@@ -185,6 +183,38 @@ class TRVEditRVData : public TViruZoviRVData {
   // The reformat shared by edits at the caret: the draw items First..Last as they were before
   // the edit, ItemsAdded the change of the item count.
   void ReformatAfterEdit(bool FullReformat, int FirstDrawItemNo, int LastDrawItemNo, int ItemsAdded);
+
+  // ---- Deleting the selection (rv_edit_delete.cpp) ----
+  // Whether the selection may be deleted (protection, read-only paragraphs, checkpoints that
+  // a join would carry away); changes nothing.
+  bool CanDelete();
+  // Deletes the selection as one delete group; False (after a beep) when refused, with nothing
+  // changed and no group.
+  bool DeleteSelection();
+
+  // ---- Text style application (rv_edit_style.cpp) ----
+  // The selected text (or an empty caret item) takes the styles the editor's conversion
+  // handler answers, in one text-style group; the current text style takes its answer too.
+  void ApplyStyleConversion(int UserData);
+
+  // ---- Text and stream insertion at the caret (rv_edit_text.cpp) ----
+  // Line ends become paragraphs, tabs tab items or spaces, form feeds page breaks; one
+  // insertion record for all but the first item.
+  void InsertAnsiText(const std::string& Text, bool AutoTag, bool CaretBefore);
+  // Raw UTF-16LE; VT and U+2028 break the line inside the paragraph.
+  void InsertUnicodeText(const std::string& Text, bool AutoTag, bool CaretBefore);
+  // From the stream's position to its end; False when the text could not be read or inserted.
+  bool InsertAnsiTextFromStream(TStream& Stream, bool Oem, bool AutoTag);
+  bool InsertUnicodeTextFromStream(TStream& Stream, bool AutoTag);
+  bool InsertAnsiTextFile(const std::filesystem::path& FileName, bool Oem, bool AutoTag);
+  bool InsertUnicodeTextFile(const std::filesystem::path& FileName, bool AutoTag);
+  // A document read at the caret, its edges joined to the text around it. False when the
+  // stream is not readable or the insertion was refused; the document is then as before and
+  // the insertion left no record.
+  bool InsertRVFFromStream(TStream& Stream);
+  bool InsertRTFFromStream(TStream& Stream);
+  bool InsertLoadedItem(int& Index, std::string& Text, int& NewListNo, bool& FullReformat, bool Editing,
+                        std::unique_ptr<TCustomRVItemInfo>& Item) override;
 
   // Services.
   int32_t GetActualCurTextStyleNo() const;
@@ -266,6 +296,29 @@ class TRVEditRVData : public TViruZoviRVData {
   // The current stop is valid; otherwise the caret goes to the start and this raises.
   void CheckCaret();
   void AddRecord(std::unique_ptr<TRVUndoInfo> Record);
+  bool CanDeleteItemRange(int ItemNo, int Offs1, int Offs2) const;
+  int32_t GetConvertedStyle(int32_t StyleNo, int UserData);
+  bool StyleIsUnicode(int32_t StyleNo) const;
+  void ConvertItemTextAndStyle(int ItemNo, int32_t N);
+  std::string ConvertTextForStyle(const std::string& Text, int32_t OldStyleNo, int32_t NewStyleNo, int32_t ParaNo,
+                                  bool OldUnicode) const;
+  bool CrossedParaHasPersistentCheckpoint(int StartNo, int EndNo) const;
+  // The text insertion shared by both encodings: Units are UTF-16 code units, or bytes of ANSI
+  // text widened one by one (Unicode False).
+  void InsertTextUnits(const std::u16string& Units, bool Unicode, bool AutoTag, bool CaretBefore);
+  // Joins an inserted range First..Last to its neighbours; the caret offset grows with what
+  // joined the caret's item.
+  void MergeInsertedEdges(int& First, int& Last, int& CaretOffset, int& ItemsAdded);
+  // Takes back a failed stream insertion: the items the reader put without record, then the
+  // records made since Mark in the group that was current then.
+  void RollBackInsertion(TRVUndoInfos* Group, int Mark, int OldCount);
+  // Where the reader's first item went at the caret and the item count then (-1: not yet).
+  int LoadedAtCaretIndex_ = -1;
+  int CountAfterFirstLoaded_ = -1;
+  // The document insertions' frame: Read puts the document in at Index (the first item at the
+  // caret) and reports the items after the first and whether all needs formatting.
+  bool InsertDocumentAtCaret(const std::function<bool(int& Index, int& N, bool& FullReformat)>& Read);
+  bool FinishStreamInsertion(int Index, int N, int FirstDraw, int LastDraw, int OldCount, bool FullReformat);
 };
 
 }  // namespace quillamy

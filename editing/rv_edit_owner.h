@@ -31,12 +31,6 @@ class TRVEditOwner {
 
   virtual bool GetModified() { return Modified_; }
   virtual void SetModified(bool Value) { Modified_ = Value; }
-  // The can-change test (read-only, OnChanging); the plain owner answers its read-only flag.
-  virtual bool BeforeChange(bool FromCellEditor) {
-    (void)FromCellEditor;
-    return !ReadOnly;
-  }
-  bool ReadOnly = false;
   // The change notification of the editor (ClearRedo: the change was not an undo or redo).
   virtual void DoChange(bool ClearRedo) { (void)ClearRedo; }
   // Store the number in Data and fire the editor's style-changed event.

@@ -1,4 +1,5 @@
 #include "editing/rv_editor.h"
+#include "editing/rv_live_spelling.h"
 
 #include "model/rv_font_info.h"
 #include "model/rv_style.h"
@@ -15,6 +16,7 @@ inline constexpr const char* errRVNotSupportedInEditor = "Not supported in edito
 }  // namespace
 
 TCustomViruZoviEdit::TCustomViruZoviEdit() {
+  TRVLiveSpellingThread::Register();
   // The viewer's constructor made its data while this class was not yet there: the data is
   // made again, now as an editing data, before anything was put into it.
   InitData();

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -63,6 +64,13 @@ constexpr TCursor crIBeam = -4;
 
 class TCustomViruZoviEdit : public TCustomViruZovi, public TRVEditOwner {
  public:
+  // The editing data's live-spelling hooks reach the viewer's live spell check.
+  void RewindLiveSpelling(TCustomRVData* RVData, int ItemNo, int Offs) override {
+    TCustomViruZovi::RewindLiveSpelling(RVData, ItemNo, Offs);
+  }
+  void RecheckModifiedWord(TCustomRVData* RVData, int ItemNo) override {
+    TCustomViruZovi::RecheckModifiedWord(RVData, ItemNo);
+  }
   using TNotifyEditEvent = std::function<void(TCustomViruZoviEdit* Sender)>;
   using TRVChangingEvent = std::function<void(TCustomViruZoviEdit* Sender, bool& CanEdit)>;
   using TRVStyleConversionEvent = std::function<void(TCustomViruZoviEdit* Sender, int32_t StyleNo, int UserData,
@@ -96,6 +104,21 @@ class TCustomViruZoviEdit : public TCustomViruZovi, public TRVEditOwner {
   virtual void DeleteSelection();
   // Inserts a ready item at the caret as one undo step; false (the item freed) when refused.
   bool InsertItem(const std::string& Name, std::unique_ptr<TCustomRVItemInfo> Item);
+
+  // ---- Commands at the caret (rv_editor_commands.cpp); each one undo group ----
+  // 8-bit text with AutoTag: line ends make paragraphs, tabs tab items or spaces.
+  void InsertText(const std::string& Text, bool CaretBefore = false);
+  void InsertTextW(const std::u16string& Text, bool CaretBefore = false);
+  // False when the file could not be read or the insertion was refused.
+  bool InsertTextFromFile(const std::filesystem::path& FileName);
+  bool InsertTextFromFileW(const std::filesystem::path& FileName);
+  // False when refused or when the stream is no readable RVF or RTF (the document unchanged).
+  bool InsertRVFFromStream(TStream& Stream);
+  bool InsertRVFFromFile(const std::filesystem::path& FileName);
+  bool InsertRTFFromStream(TStream& Stream);
+  bool InsertRTFFromFile(const std::filesystem::path& FileName);
+  // The selection's text styles through OnStyleConversion (nothing without a handler).
+  void ApplyStyleConversion(int UserData);
 
   // Current styles (the innermost editor's).
   int32_t GetCurTextStyleNo();
@@ -188,6 +211,9 @@ class TCustomViruZoviEdit : public TCustomViruZovi, public TRVEditOwner {
  private:
   TCustomViruZoviEdit* InplaceEditEditor();
   void StoreCurTextStyleNo(int32_t Value);
+  // The bracket of the document insertions: the change test, the selection deleted, one
+  // insert group; Read inserts at the caret.
+  bool InsertDocument(const std::function<bool(TRVEditRVData&)>& Read);
   void StoreCurParaStyleNo(int32_t Value);
   // Undo (IsUndo) or Redo.
   void PerformHistory(bool IsUndo);

@@ -161,7 +161,12 @@ int TRVRTFReaderPropertiesImpl::InsertFromStream(TStream& Stream, TCustomRVData*
   InsertIndex = Index;
   FirstInsertedIndex = -1;
   TScopeGuard Report([&] { Index = FirstInsertedIndex; });
-  Run(&Stream, nullptr);
+  try {
+    Run(&Stream, nullptr);
+  } catch (const EAbort&) {
+    if (!Refused) throw;
+    ResultCode = rtf_rr_HandlerFailed;
+  }
   return ResultCode;
 }
 
@@ -829,7 +834,8 @@ void TRVRTFReaderPropertiesImpl::InsertRTFItem(std::string Text, std::unique_ptr
         Refused = true;
         throw EAbort("Operation aborted");
       }
-      if (Item || InsertIndex < RVData->GetItemCount()) {
+      // A container may drop the item (a list marker where text is): the next one is first.
+      if (InsertIndex >= 0 && (Item || InsertIndex < RVData->GetItemCount())) {
         if (InsertIndex < RVData->GetItemCount()) {
           RVData->GetItem(InsertIndex)->FinishLoad(rvlfRTF);
           PlaceBookmark(*RVData, InsertIndex);

@@ -46,7 +46,8 @@ class TRVRTFReaderPropertiesImpl : public TRVRTFReaderProperties {
   int ReadFromFile(const std::filesystem::path& FileName, TCustomRVData* RVData) override;
   // Inserts RTF at item Index of RVData; Index becomes the first inserted root item (-1: none).
   // Exceptions pass (an insertion the container refuses raises EAbort with Refused set).
-  int InsertFromStream(TStream& Stream, TCustomRVData* RVData, int& Index);
+  // A refusal of the container answers rtf_rr_HandlerFailed, with Refused set.
+  int InsertFromStream(TStream& Stream, TCustomRVData* RVData, int& Index) override;
 
   TRVReaderUnicode UnicodeMode = rvruNoUnicode;
   TRVReaderStyleMode TextStyleMode = rvrsUseClosest;
@@ -70,13 +71,10 @@ class TRVRTFReaderPropertiesImpl : public TRVRTFReaderProperties {
   void SetParaStyleNo(int32_t Value);
 
   // Results of the last import.
-  int ResultCode = 0;
   // Distance of the header and footer from the page edge in pixels (-1: none read).
   int32_t HeaderY = -1;
   int32_t FooterY = -1;
   bool Refused = false;
-  int InsertedCount = 0;
-  bool FullReformat = false;
 
  protected:
   // Tables go to the registered handler; without one a cell end only settles the marker.

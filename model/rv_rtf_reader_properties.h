@@ -13,6 +13,7 @@
 namespace quillamy {
 
 class TCustomRVData;
+class TStream;
 
 class TRVRTFReaderProperties : public TPersistent {
  public:
@@ -20,6 +21,15 @@ class TRVRTFReaderProperties : public TPersistent {
   // Reads an RTF file and appends its content to RVData; answers the reader's result code,
   // 9 when an exception occurred.
   virtual int ReadFromFile(const std::filesystem::path& FileName, TCustomRVData* RVData) = 0;
+  // Reads RTF from the stream's position into RVData at item Index (an editing container puts
+  // the first item at its caret); Index becomes the first inserted item, -1 when none. Answers
+  // the reader's result code, 0 on success; a refusal of the container is a failure code too.
+  virtual int InsertFromStream(TStream& Stream, TCustomRVData* RVData, int& Index) = 0;
+  // Results of the last read: its code, the items inserted after the first, and whether they
+  // need the whole document formatted again.
+  int ResultCode = 0;
+  int InsertedCount = 0;
+  bool FullReformat = false;
 
   // Folder of the file being read: the base of pictures the RTF refers to. Set only for the
   // time of a LoadRTF call.

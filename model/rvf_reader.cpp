@@ -122,6 +122,8 @@ class TRVFReader {
   int Index_ = 0;
   int StartIndex = 0;
   int Inserted = 0;
+  // An editing container recorded the first item itself: a rollback leaves it to the editor.
+  bool FirstRecordedByEditor = false;
   int* CallerIndex = nullptr;
   int* NonFirst = nullptr;
   bool* FullRef = nullptr;
@@ -584,6 +586,10 @@ bool TRVFReader::InsertItem(const std::string& Text, bool& Refused) {
       return false;
     }
     FirstPhase = false;
+    if (Edit && At >= 0) {
+      FirstRecordedByEditor = true;
+      StartIndex = At + 1;
+    }
     // The editor gave the marker's list a new number: later markers of that list follow it.
     if (NewListNo >= 0 && FileListNo >= 0 && Maps && Maps->ListMap &&
         static_cast<size_t>(FileListNo) < Maps->ListMap->size())
@@ -783,7 +789,8 @@ bool TRVFReader::Run(int& Index, int ParaNoForFirst, bool ReplaceStyles, bool Fi
 }
 
 void TRVFReader::RollBack() {
-  if (Inserted > 0) D.DeleteItems(StartIndex, Inserted);
+  const int Own = Inserted - (FirstRecordedByEditor ? 1 : 0);
+  if (Own > 0) D.DeleteItems(StartIndex, Own);
   if (StyleRecords) StyleRecords->RollBack();
   if (ContainerCPTaken && ContainerCPCopy && !D.PendingCheckpoint_) {
     D.PendingCheckpoint_ = std::move(ContainerCPCopy);

@@ -7,26 +7,14 @@
 #include <string>
 
 #include "editing/rv_editor.h"
-#include "editing/rv_live_spelling.h"
 #include "platform/base/streams.h"
 
 namespace quillamy {
 
 class TEditDocument : public TCustomViruZoviEdit {
  public:
-  explicit TEditDocument(int32_t Width = 600, int32_t Height = 800) {
-    TRVLiveSpellingThread::Register();
-    SetBounds(0, 0, Width, Height);
-  }
+  explicit TEditDocument(int32_t Width = 600, int32_t Height = 800) { SetBounds(0, 0, Width, Height); }
   std::string ClassName() const override { return "TEditDocument"; }
-
-  // The editing data's live-spelling hooks reach the viewer's live spell check.
-  void RewindLiveSpelling(TCustomRVData* RVData, int ItemNo, int Offs) override {
-    TCustomViruZovi::RewindLiveSpelling(RVData, ItemNo, Offs);
-  }
-  void RecheckModifiedWord(TCustomRVData* RVData, int ItemNo) override {
-    TCustomViruZovi::RecheckModifiedWord(RVData, ItemNo);
-  }
 
   // The document as our RVF writer writes it (with the control's RVF options).
   std::string RVF() {

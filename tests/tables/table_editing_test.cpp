@@ -191,7 +191,7 @@ TEST(TableEditing, ReadOnlyDocumentsAndDisabledUndo) {
   {
     TTableEditDoc E;
     const std::string Before = E.RVF();
-    E.Doc.ReadOnly = true;
+    E.Doc.SetReadOnly(true);
     E.T().SetColorOfCell(clYellow, 0, 0);
     E.T().SetTableIntProperty("CellPadding", 9);
     E.T().InsertRows(0, 1, 0, false);

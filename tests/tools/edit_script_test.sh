@@ -57,6 +57,25 @@ run break 'caret 1 1\nbreak\n'
 [ "$(grep -ac '^-1 ' "$dir/break.rvf")" -eq 1 ] || fail "break: no break item"
 run break_undo 'caret 1 1\nbreak\nundo\n'
 cmp -s "$dir/empty.rvf" "$dir/break_undo.rvf" || fail "break undone differs from the document"
+# The editor's commands: text at the caret, over a selection, from files and RTF, undone whole.
+run text 'caret 0 7\ntext big\\nnew \n'
+grep -aq 'Hello big' "$dir/text.rvf" && grep -aq 'new world' "$dir/text.rvf" || fail "text: the paragraphs are not there"
+run text_undo 'caret 0 7\ntext big\\nnew \nundo\n'
+cmp -s "$dir/empty.rvf" "$dir/text_undo.rvf" || fail "text undone differs from the document"
+run over 'select 0 1 0 6\ntext Bye\n'
+grep -aq 'Bye world' "$dir/over.rvf" || fail "text over a selection: it did not replace it"
+run cut 'select 0 6 1 7\ndelete-selection\n'
+grep -aq 'Hello line' "$dir/cut.rvf" || fail "delete-selection: the paragraphs did not join"
+printf 'from a file\r\nsecond' > "$dir/t.txt"
+run file "caret 1 1\ntext-file $dir/t.txt\nundo\nredo\n"
+grep -aq 'from a file' "$dir/file.rvf" && grep -aq 'secondSecond line' "$dir/file.rvf" || fail "text-file: not inserted"
+printf '{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 rich {\\b bold} text\\par}' > "$dir/t.rtf"
+run rtf "caret 0 12\nrtf $dir/t.rtf\n"
+grep -aq 'rich ' "$dir/rtf.rvf" || fail "rtf: not inserted"
+run rtf_undo "caret 0 12\nrtf $dir/t.rtf\nundo\n"
+cmp -s "$dir/empty.rvf" "$dir/rtf_undo.rvf" || fail "rtf undone differs from the document"
+printf '{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 cut {\\b sho' > "$dir/bad.rtf"
+refuse badrtf "caret 0 12\nrtf $dir/bad.rtf\n" 'was not inserted'
 
 refuse unknown 'insert 0 1 x\n# fine so far\nfrobnicate 1 2\n' 'unknown.txt:3: unknown command "frobnicate"'
 refuse item 'insert 5 1 x\n' 'item.txt:1: item 5 is outside the document (2 items)'

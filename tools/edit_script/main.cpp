@@ -14,9 +14,19 @@
 //   limit N                          the undo limit: -1 unlimited, 0 nothing is recorded
 // Table operations (each one undo step; ITEM is the table's item index):
 //   table ITEM OPERATION ARGUMENTS...  see table_commands.cpp; readonly on|off
+// The editor's commands, at the caret or on the selection, each one undo step:
+//   caret ITEM OFFSET                the caret goes there (no selection)
+//   select ITEM1 OFFSET1 ITEM2 OFFSET2  selects from the first position to the second
+//   text TEXT                        TEXT (UTF-8; \n a line end, \t a tab, \\ a backslash)
+//                                    replaces the selection
+//   text-file FILE, text-file-w FILE 8-bit or UTF-16 text from a file
+//   rtf FILE, rvf FILE               a document read at the caret
+//   delete-selection                 deletes the selection
+//   style N                          the selection (or the current style) takes text style N
 // A command that cannot run stops the script with the line number and the reason, exit 1, and
 // OUT is not written. An empty script saves the document as the writer writes it.
 #include <fstream>
+#include <iterator>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -71,6 +81,7 @@ class TScriptRunner {
     std::string Command;
     In >> Command;
     if (Command == "insert") return Insert(In);
+    if (Command == "text") return Text(Line);
     // Every other command ends where a comment begins.
     const std::string Rest = Line.substr(Line.find(Command) + Command.size());
     std::vector<std::string> Args;
@@ -82,10 +93,18 @@ class TScriptRunner {
     if (Command == "delete") return Delete(Args);
     if (Command == "undo" || Command == "redo") return UndoRedo(Command == "undo", Args);
     if (Command == "limit") return Limit(Args);
-    if (Command == "caret") return Caret(Args);
     if (Command == "picture") return Picture(Args);
     if (Command == "break") return Break(Args);
     if (RunTableCommand(Doc_, Command, Args)) return;
+    if (Command == "caret" || Command == "select") return Place(Command == "select", Args);
+    if (Command == "text-file" || Command == "text-file-w" || Command == "rtf" || Command == "rvf")
+      return FromFile(Command, Args);
+    if (Command == "delete-selection") return Command0(Args, [this] {
+        if (!Doc_.CanDeleteSelection()) return false;
+        Doc_.DeleteSelection();
+        return true;
+      });
+    if (Command == "style") return Style(Args);
     throw TScriptError("unknown command \"" + Command + "\"");
   }
 
@@ -203,13 +222,6 @@ class TScriptRunner {
     D_.UndoList->SetGroupLimit(N);
   }
 
-  void Caret(const std::vector<std::string>& Args) {
-    if (Args.size() != 2) throw TScriptError("caret needs ITEM OFFSET");
-    const int ItemNo = Number(Args[0], "item"), Offset = Number(Args[1], "offset");
-    CheckPosition(ItemNo, Offset);
-    D_.SetCaretAtItem(ItemNo, Offset, false, false);
-  }
-
   // Inserts Item at the caret through the editor, as one undo step.
   void InsertAtCaret(std::unique_ptr<TCustomRVItemInfo> Item) {
     if (!Doc_.InsertItem("", std::move(Item))) throw TScriptError("the document refuses an item at the caret");
@@ -227,6 +239,69 @@ class TScriptRunner {
   void Break(const std::vector<std::string>& Args) {
     if (!Args.empty()) throw TScriptError("break takes nothing");
     InsertAtCaret(std::make_unique<TRVBreakItemInfo>(&D_));
+  }
+
+  // ---- The editor's commands ----
+  // Laid out once; formatting again would put the caret back at the start.
+  void Ready() {
+    if (D_.HasNoDrawItems()) Doc_.Format();
+  }
+  void Place(bool Select, const std::vector<std::string>& Args) {
+    if (Args.size() != (Select ? 4u : 2u))
+      throw TScriptError(Select ? "select needs ITEM1 OFFSET1 ITEM2 OFFSET2" : "caret needs ITEM OFFSET");
+    const int I1 = Number(Args[0], "item"), O1 = Number(Args[1], "offset");
+    CheckPosition(I1, O1);
+    Ready();
+    if (!Select) return D_.SetCaretAtItem(I1, O1, false, false);
+    const int I2 = Number(Args[2], "item"), O2 = Number(Args[3], "offset");
+    CheckPosition(I2, O2);
+    D_.SetSelectionBounds(I1, O1, I2, O2);
+  }
+  void Text(const std::string& Line) {
+    std::string Rest = Line.substr(Line.find("text") + 4);
+    if (!Rest.empty() && Rest[0] == ' ') Rest.erase(0, 1);
+    std::string Text;
+    for (size_t I = 0; I < Rest.size(); ++I) {
+      if (Rest[I] != '\\' || I + 1 == Rest.size()) {
+        Text += Rest[I];
+        continue;
+      }
+      const char C = Rest[++I];
+      Text += C == 'n' ? '\n' : C == 't' ? '\t' : C;
+    }
+    if (Text.empty()) throw TScriptError("text needs a text");
+    Ready();
+    Doc_.InsertTextW(Utf8ToUtf16(Text));
+  }
+  void FromFile(const std::string& Command, const std::vector<std::string>& Args) {
+    if (Args.size() != 1) throw TScriptError(Command + " needs FILE");
+    Ready();
+    bool Ok = false;
+    if (Command == "text-file" || Command == "text-file-w") {
+      Ok = Command == "text-file-w" ? Doc_.InsertTextFromFileW(Args[0]) : Doc_.InsertTextFromFile(Args[0]);
+    } else {
+      std::ifstream F(Args[0], std::ios::binary);
+      if (!F) throw TScriptError("cannot open \"" + Args[0] + "\"");
+      TMemoryStream M(std::string(std::istreambuf_iterator<char>(F), {}));
+      Ok = Command == "rtf" ? Doc_.InsertRTFFromStream(M) : Doc_.InsertRVFFromStream(M);
+    }
+    if (!Ok) throw TScriptError("\"" + Args[0] + "\" was not inserted");
+  }
+  template <typename F>
+  void Command0(const std::vector<std::string>& Args, F&& Run) {
+    if (!Args.empty()) throw TScriptError("the command takes no arguments");
+    Ready();
+    if (!Run()) throw TScriptError("refused");
+  }
+  void Style(const std::vector<std::string>& Args) {
+    if (Args.size() != 1) throw TScriptError("style needs N");
+    const int N = Number(Args[0], "style");
+    const TRVStyle* S = D_.GetRVStyle();
+    if (!S || N < 0 || N >= S->TextStyles().Count()) throw TScriptError("no text style " + Args[0]);
+    Ready();
+    Doc_.OnStyleConversion = [N](TCustomViruZoviEdit*, int32_t, int, bool, int32_t& NewStyleNo) { NewStyleNo = N; };
+    Doc_.ApplyStyleConversion(0);
+    Doc_.OnStyleConversion = nullptr;
   }
 
   TEditDocument& Doc_;

@@ -53,7 +53,7 @@ const std::map<std::string, TCellProp> CellProps = {
 bool RunTableCommand(TEditDocument& Doc, const std::string& Command, const std::vector<std::string>& Args) {
   if (Command == "readonly") {
     if (Args.size() != 1 || (Args[0] != "on" && Args[0] != "off")) Refuse("readonly needs on or off");
-    Doc.ReadOnly = Args[0] == "on";
+    Doc.SetReadOnly(Args[0] == "on");
     return true;
   }
   if (Command != "table") return false;
@@ -145,7 +145,7 @@ bool RunTableCommand(TEditDocument& Doc, const std::string& Command, const std::
   }
   // A refused or empty operation is no change.
   if (D.UndoList->Count() != Groups) D.Change(true);
-  Doc.Format();
+  Doc.Reformat();  // keeps the selection the next command may act on
   return true;
 }
 

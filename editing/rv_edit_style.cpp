@@ -1,0 +1,255 @@
+// Applying a text style change to the selection: the editor's conversion handler answers, for
+// the current style and for each selected text item's style, the style that results; text items
+// are split at the selection's ends so that only selected characters change, text is converted
+// between code pages and UTF-16 when the two styles differ in that, neighbours that became equal
+// are joined, and the selection is restored as the user made it. One text-style undo group.
+#include <algorithm>
+
+#include "editing/rv_edit_data.h"
+#include "model/rv_font_info.h"
+#include "model/rv_item_kinds.h"
+#include "model/rv_state_bits.h"
+#include "model/rv_style.h"
+#include "model/rv_unicode.h"
+#include "platform/base/scope_guard.h"
+
+namespace quillamy {
+
+namespace {
+
+struct TItemPos {
+  int ItemNo, Offs;
+};
+
+}  // namespace
+
+int32_t TRVEditRVData::GetConvertedStyle(int32_t StyleNo, int UserData) {
+  int32_t NewStyleNo = StyleNo;
+  if (TRVEditOwner* Ed = Editor()) Ed->DoStyleConversion(StyleNo, UserData, true, NewStyleNo);
+  return NewStyleNo;
+}
+
+bool TRVEditRVData::StyleIsUnicode(int32_t StyleNo) const {
+  const TRVStyle* Style = GetRVStyle();
+  return Style && StyleNo >= 0 && StyleNo < Style->TextStyles().Count() && Style->TextStyles().GetItem(StyleNo)->Unicode;
+}
+
+void TRVEditRVData::ConvertItemTextAndStyle(int ItemNo, int32_t N) {
+  TCustomRVItemInfo* Item = GetItem(ItemNo);
+  const int32_t Old = GetActualStyle(Item);
+  const int32_t New = GetActualTextStyle(N, Item->ParaNo);
+  const bool OldUnicode = (Item->ItemOptions & rvifUnicodeText) != 0;
+  if (OldUnicode && !StyleIsUnicode(New))
+    ChangeTextWithUndo(ItemNo, RawUnicodeToAnsi(GetStyleCodePage(New), GetItemTextRaw(ItemNo)));
+  else if (!OldUnicode && StyleIsUnicode(New))
+    ChangeTextWithUndo(ItemNo, AnsiToRawUnicode(GetStyleCodePage(Old), GetItemTextRaw(ItemNo)));
+  SetStyleNoWithUndo(ItemNo, N);
+}
+
+std::string TRVEditRVData::ConvertTextForStyle(const std::string& Text, int32_t OldStyleNo, int32_t NewStyleNo,
+                                               int32_t ParaNo, bool OldUnicode) const {
+  const int32_t Old = GetActualTextStyle(OldStyleNo, ParaNo), New = GetActualTextStyle(NewStyleNo, ParaNo);
+  if (OldUnicode && !StyleIsUnicode(New)) return RawUnicodeToAnsi(GetStyleCodePage(New), Text);
+  if (!OldUnicode && StyleIsUnicode(New)) return AnsiToRawUnicode(GetStyleCodePage(Old), Text);
+  return Text;
+}
+
+void TRVEditRVData::ApplyStyleConversion(int UserData) {
+  if (PartialSelectedItem) {
+    PartialSelectedItem->ConvertTextStylesInSubRVData(UserData, true);
+    return;
+  }
+  TRVEditOwner* Ed = Editor();
+  const bool ClearTags = Ed && (Ed->GetEditorOptions() & rvoClearTagOnStyleApp);
+  {
+    const TRVStyle* Style = GetRVStyle();
+    const int32_t Actual = GetActualCurTextStyleNo();
+    if (!(Style && Actual >= 0 && Actual < Style->TextStyles().Count() &&
+          (Style->TextStyles().GetItem(Actual)->Protection & rvprDoNotAutoSwitch)))
+      LastAutoTextStyleNo = CurTextStyleNo;
+  }
+  int32_t NewCur = CurTextStyleNo;
+  if (Ed) Ed->DoStyleConversion(CurTextStyleNo, UserData, false, NewCur);
+
+  const auto MustClearTag = [&](int ItemNo, int32_t N) { return ClearTags && GetItem(ItemNo)->StyleNo != N; };
+  const auto ConvertWholeItem = [&](int ItemNo) {
+    TCustomRVItemInfo* Item = GetItem(ItemNo);
+    if (Item->StyleNo < 0) {
+      if (Item->StyleNo == rvsTab) {
+        int32_t S = Item->GetAssociatedTextStyleNo();
+        DoItemStyleConversionWithUndo(ItemNo, S, UserData);
+      } else {
+        Item->ConvertTextStyle(this, ItemNo, UserData);
+      }
+      return;
+    }
+    const int32_t N = GetConvertedStyle(GetActualStyle(Item), UserData);
+    if (N == Item->StyleNo) return;
+    if (MustClearTag(ItemNo, N)) SetTagWithUndo(ItemNo, TRVTag(), false);
+    ConvertItemTextAndStyle(ItemNo, N);
+  };
+
+  if (!SelectionExists()) {
+    const int C = GetCaretItemNo();
+    if (C >= 0 && GetItemStyle(C) >= 0 && GetItemTextRaw(C).empty()) {
+      BeginUndoGroup(rvugTextStyle, true);
+      ConvertWholeItem(C);
+      FormatParas(CaretDrawItemNo, CaretDrawItemNo, 0);
+      SetCurTextStyleNo(NewCur);
+      UpdateCaret(true, true, true);
+      Change(true);
+    }
+    SetCurTextStyleNo(NewCur);
+    return;
+  }
+
+  BeginUndoGroup(rvugTextStyle, true);
+  int DrawStart, DrawEnd, DrawStartOffs, DrawEndOffs;
+  GetDrawItemSelBounds(DrawStart, DrawEnd, true, DrawStartOffs, DrawEndOffs);
+  int StartNo, StartOffs, EndNo, EndOffs;
+  GetItemSelBounds(StartNo, StartOffs, false, EndNo, EndOffs);
+  const TItemPos Anchor{StartNo, StartOffs};
+  GetItemSelBounds(StartNo, StartOffs, true, EndNo, EndOffs);
+  const bool Backward = Anchor.ItemNo != StartNo || Anchor.Offs != StartOffs;
+  const int32_t MinBefore = GetMinParasWidth(StartNo, EndNo);
+  TItemPos SelStart{StartNo, StartOffs}, SelEnd{EndNo, EndOffs};
+  int FirstDraw, LastDraw;
+  ExpandDrawItemsToParas(DrawStart, DrawEnd, LastDraw, FirstDraw);
+  int ItemsAdded = 0;
+  bool F = false;
+
+  // The selected head (characters before Offs) becomes an item of its own.
+  const auto ConvertItemHead = [&](int ItemNo, int Offs) {
+    TCustomRVItemInfo* Item = GetItem(ItemNo);
+    const int32_t N = GetConvertedStyle(GetActualStyle(Item), UserData);
+    if (N == Item->StyleNo) return;
+    const std::string Head = CopyItemText(GetItemTextRaw(ItemNo), 1, Offs - 1, Item->ItemOptions);
+    DeleteSubstringWithUndo(ItemNo, 1, Offs - 1);
+    if (Head.empty()) return;
+    Item = GetItem(ItemNo);
+    const TRVTag Tag = MustClearTag(ItemNo, N) ? TRVTag() : Item->Tag;
+    const bool PageBreak = Item->GetPageBreakBefore();
+    InsertTextItem(ConvertTextForStyle(Head, Item->StyleNo, N, Item->ParaNo, (Item->ItemOptions & rvifUnicodeText) != 0),
+                   ItemNo, Tag, Item->ParaNo, N, Item->GetContinuesPara(), Item->GetLineBreakBefore(), F);
+    ++ItemsAdded;
+    if (GetItem(ItemNo + 1)->Checkpoint) MoveCheckpointWithUndo(ItemNo + 1, ItemNo);
+    if (PageBreak) GetItem(ItemNo)->SetPageBreakBefore(true);
+    SetContinuesParaWithUndo(ItemNo + 1, true, -1, F);
+    SelEnd = {ItemNo, GetOffsAfterItem(ItemNo)};
+  };
+  // The selected tail (from Offs on) becomes an item of its own.
+  const auto ConvertItemTail = [&](int ItemNo, int Offs) {
+    TCustomRVItemInfo* Item = GetItem(ItemNo);
+    const int32_t N = GetConvertedStyle(GetActualStyle(Item), UserData);
+    if (N == Item->StyleNo) return;
+    const std::string Tail = CopyItemText(GetItemTextRaw(ItemNo), Offs, GetItemLength(ItemNo) - Offs + 1,
+                                          Item->ItemOptions);
+    DeleteSubstringWithUndo(ItemNo, Offs, -1);
+    if (Tail.empty()) return;
+    Item = GetItem(ItemNo);
+    const TRVTag Tag = MustClearTag(ItemNo, N) ? TRVTag() : Item->Tag;
+    InsertTextItem(ConvertTextForStyle(Tail, Item->StyleNo, N, Item->ParaNo, (Item->ItemOptions & rvifUnicodeText) != 0),
+                   ItemNo + 1, Tag, Item->ParaNo, N, true, false, F);
+    ++ItemsAdded;
+    SelStart = {ItemNo, GetOffsAfterItem(ItemNo)};
+    if (StartNo == EndNo)
+      SelEnd = {ItemNo + 1, GetOffsAfterItem(ItemNo + 1)};
+    else
+      ++SelEnd.ItemNo;
+  };
+  const auto ConvertItemMiddle = [&](int ItemNo, int From, int To) {
+    TCustomRVItemInfo* Item = GetItem(ItemNo);
+    const int32_t N = GetConvertedStyle(GetActualStyle(Item), UserData);
+    if (N == Item->StyleNo) return;
+    const std::string& Raw = GetItemTextRaw(ItemNo);
+    const std::string Head = CopyItemText(Raw, 1, From - 1, Item->ItemOptions);
+    const std::string Middle = CopyItemText(Raw, From, To - From, Item->ItemOptions);
+    const std::string Tail = CopyItemText(Raw, To, GetItemLength(ItemNo) - To + 1, Item->ItemOptions);
+    if (!Head.empty()) {
+      InsertTextItemLike(Head, ItemNo, Item->Tag, *Item, Item->GetContinuesPara(), Item->GetLineBreakBefore(), F);
+      if (GetItem(ItemNo + 1)->Checkpoint) MoveCheckpointWithUndo(ItemNo + 1, ItemNo);
+      if (GetItem(ItemNo + 1)->GetPageBreakBefore()) GetItem(ItemNo)->SetPageBreakBefore(true);
+      ++ItemsAdded;
+      SetContinuesParaWithUndo(ItemNo + 1, true, -1, F);
+      ++ItemNo;
+    }
+    if (!Tail.empty()) {
+      TCustomRVItemInfo* Old = GetItem(ItemNo);
+      InsertTextItemLike(Tail, ItemNo + 1, Old->Tag, *Old, true, false, F);
+      if (Head.empty() && Middle.empty() && GetItem(ItemNo)->Checkpoint) MoveCheckpointWithUndo(ItemNo, ItemNo + 1);
+      ++ItemsAdded;
+    }
+    if (MustClearTag(ItemNo, N)) SetTagWithUndo(ItemNo, TRVTag(), false);
+    if (!Tail.empty()) DeleteSubstringWithUndo(ItemNo, To, -1);
+    if (!Head.empty()) DeleteSubstringWithUndo(ItemNo, 1, From - 1);
+    ConvertItemTextAndStyle(ItemNo, N);
+    SelStart = {ItemNo - 1, GetOffsAfterItem(ItemNo - 1)};
+    SelEnd = {ItemNo, GetOffsAfterItem(ItemNo)};
+  };
+
+  if (StartNo == EndNo) {
+    if (GetItemStyle(StartNo) >= 0) {
+      const bool FromStart = StartOffs <= GetOffsBeforeItem(StartNo), ToEnd = EndOffs >= GetOffsAfterItem(StartNo);
+      if (FromStart && ToEnd)
+        ConvertWholeItem(StartNo);
+      else if (FromStart)
+        ConvertItemHead(StartNo, EndOffs);
+      else if (ToEnd)
+        ConvertItemTail(StartNo, StartOffs);
+      else
+        ConvertItemMiddle(StartNo, StartOffs, EndOffs);
+    } else {
+      ConvertWholeItem(StartNo);
+    }
+  } else {
+    if (GetItemStyle(EndNo) >= 0 && EndOffs < GetOffsAfterItem(EndNo))
+      ConvertItemHead(EndNo, EndOffs);
+    else
+      ConvertWholeItem(EndNo);
+    for (int I = EndNo - 1; I > StartNo; --I) ConvertWholeItem(I);
+    if (GetItemStyle(StartNo) >= 0 && StartOffs > GetOffsBeforeItem(StartNo))
+      ConvertItemTail(StartNo, StartOffs);
+    else
+      ConvertWholeItem(StartNo);
+  }
+
+  // Neighbours that became equal join, across the selection's edges too.
+  const int First = std::max(SelStart.ItemNo - 1, 0);
+  const int Last = std::min(SelEnd.ItemNo + 1, GetItemCount() - 1);
+  LiveSpellingItemChanged(First, 0, true);
+  GetItem(Last)->ClearWordPaintersFrom(0);
+  for (int I = Last; I > First; --I) {
+    if (CanMergeTextItems(I - 1, GetItem(I - 1), false, GetItem(I))) {
+      --ItemsAdded;
+      const int Len = GetItemLength(I - 1);
+      if (SelStart.ItemNo == I) SelStart = {I - 1, SelStart.Offs + Len};
+      if (SelEnd.ItemNo == I)
+        SelEnd = {I - 1, SelEnd.Offs + Len};
+      else if (SelEnd.ItemNo > I)
+        --SelEnd.ItemNo;
+      MergeWithNextItem(I - 1);
+    }
+    GetItem(I - 1)->ClearWordPaintersFrom(0);
+  }
+  const int32_t MinAfter = GetMinParasWidth(SelStart.ItemNo, SelEnd.ItemNo);
+  {
+    StateFlags |= rvstNoResizer;
+    TScopeGuard Clear([this] { StateFlags &= ~rvstNoResizer; });
+    ReformatAfterEdit(MinBefore != MinAfter && (TextWidth <= MinBefore || TextWidth <= MinAfter), FirstDraw, LastDraw,
+                      ItemsAdded);
+  }
+  if (Backward)
+    SetSelectionBounds(SelEnd.ItemNo, SelEnd.Offs, SelStart.ItemNo, SelStart.Offs);
+  else
+    SetSelectionBounds(SelStart.ItemNo, SelStart.Offs, SelEnd.ItemNo, SelEnd.Offs);
+  const TItemPos End = Backward ? SelStart : SelEnd;
+  int DrawOffs = 0;
+  ItemToDrawItem(End.ItemNo, End.Offs, DrawOffs, CaretDrawItemNo);
+  BuildCaretLine(DrawOffs - 2);
+  SetCurTextStyleNo(NewCur);
+  UpdateCaret(true, true, true);
+  InvalidateControl();
+  Change(true);
+}
+
+}  // namespace quillamy

@@ -1,0 +1,162 @@
+// The editor's commands that insert text and documents at the caret and apply text styles:
+// each forwards to an open cell editor, runs inside the insertion bracket (or its own change
+// test), and is one undo group. A command that inserted nothing answers false.
+#include "editing/rv_edit_data.h"
+#include "editing/rv_editor.h"
+#include "model/rv_rtf_reader_properties.h"
+#include "model/rv_state_bits.h"
+#include "model/rv_unicode.h"
+#include "platform/base/exceptions.h"
+#include "platform/base/scope_guard.h"
+#include "platform/base/streams.h"
+
+namespace quillamy {
+
+namespace {
+
+// Whether the undo history gained a record since the mark was taken.
+struct THistoryMark {
+  explicit THistoryMark(const TRVUndoList& L) : Groups(L.Count()), Last(L.LastGroup() ? L.LastGroup()->Count() : 0) {}
+  bool Changed(const TRVUndoList& L) const {
+    return L.Count() != Groups || (L.LastGroup() ? L.LastGroup()->Count() : 0) != Last;
+  }
+  int Groups, Last;
+};
+
+}  // namespace
+
+void TCustomViruZoviEdit::InsertText(const std::string& Text, bool CaretBefore) {
+  if (TCustomViruZoviEdit* Inner = InplaceEditEditor()) return Inner->InsertText(Text, CaretBefore);
+  TRVEditRVData& D = EditData();
+  // Nothing to insert and nothing to replace: no group, and the document stays unchanged.
+  if (Text.empty() && !D.SelectionExists()) {
+    D.InvalidateControl();
+    return;
+  }
+  D.StateFlags |= rvstKeepCurTextTag;
+  if (!BeforeInserting()) return;
+  TScopeGuard After([this, &D] {
+    SetUndoGroupMode(false);
+    D.StateFlags &= ~rvstKeepCurTextTag;
+    Change();
+  });
+  D.InsertAnsiText(Text, true, CaretBefore);
+}
+
+void TCustomViruZoviEdit::InsertTextW(const std::u16string& Text, bool CaretBefore) {
+  if (TCustomViruZoviEdit* Inner = InplaceEditEditor()) return Inner->InsertTextW(Text, CaretBefore);
+  TRVEditRVData& D = EditData();
+  if (Text.empty() && !D.SelectionExists()) {
+    D.InvalidateControl();
+    return;
+  }
+  if (!BeforeInserting()) return;
+  TScopeGuard After([this] {
+    SetUndoGroupMode(false);
+    Change();
+  });
+  SwitchToDefaultUnicodeStyle();
+  D.InsertUnicodeText(WideToRawUnicode(Text), true, CaretBefore);
+}
+
+bool TCustomViruZoviEdit::InsertTextFromFile(const std::filesystem::path& FileName) {
+  if (TCustomViruZoviEdit* Inner = InplaceEditEditor()) return Inner->InsertTextFromFile(FileName);
+  TRVEditRVData& D = EditData();
+  D.StateFlags |= rvstKeepCurTextTag;
+  if (!BeforeInserting()) return false;
+  const THistoryMark Mark(*D.UndoList);
+  bool Result = false;
+  {
+    TScopeGuard After([this, &D, &Mark] {
+      SetUndoGroupMode(false);
+      D.StateFlags &= ~rvstKeepCurTextTag;
+      if (Mark.Changed(*D.UndoList)) Change();
+    });
+    Result = D.InsertAnsiTextFile(FileName, false, false);
+  }
+  return Result;
+}
+
+bool TCustomViruZoviEdit::InsertTextFromFileW(const std::filesystem::path& FileName) {
+  if (TCustomViruZoviEdit* Inner = InplaceEditEditor()) return Inner->InsertTextFromFileW(FileName);
+  TRVEditRVData& D = EditData();
+  D.StateFlags |= rvstKeepCurTextTag;
+  if (!BeforeInserting()) return false;
+  const THistoryMark Mark(*D.UndoList);
+  bool Result = false;
+  {
+    TScopeGuard After([this, &D, &Mark] {
+      SetUndoGroupMode(false);
+      D.StateFlags &= ~rvstKeepCurTextTag;
+      if (Mark.Changed(*D.UndoList)) Change();
+    });
+    SwitchToDefaultUnicodeStyle();
+    Result = D.InsertUnicodeTextFile(FileName, true);
+  }
+  return Result;
+}
+
+bool TCustomViruZoviEdit::InsertRVFFromStream(TStream& Stream) {
+  if (TCustomViruZoviEdit* Inner = InplaceEditEditor()) return Inner->InsertRVFFromStream(Stream);
+  return InsertDocument([&Stream](TRVEditRVData& D) { return D.InsertRVFFromStream(Stream); });
+}
+
+bool TCustomViruZoviEdit::InsertRTFFromStream(TStream& Stream) {
+  if (TCustomViruZoviEdit* Inner = InplaceEditEditor()) return Inner->InsertRTFFromStream(Stream);
+  return InsertDocument([&Stream](TRVEditRVData& D) { return D.InsertRTFFromStream(Stream); });
+}
+
+bool TCustomViruZoviEdit::InsertDocument(const std::function<bool(TRVEditRVData&)>& Read) {
+  TRVEditRVData& D = EditData();
+  if (!BeforeChange(false)) return false;
+  if (D.PartialSelectedItem || !CanDeleteSelection()) {
+    D.Beep();
+    return false;
+  }
+  const THistoryMark Mark(*D.UndoList);
+  BeginUndoGroup(rvugInsert);
+  SetUndoGroupMode(true);
+  TScopeGuard After([this, &D, &Mark] {
+    SetUndoGroupMode(false);
+    if (Mark.Changed(*D.UndoList)) Change();
+  });
+  D.DeleteSelection();
+  return Read(D);
+}
+
+bool TCustomViruZoviEdit::InsertRVFFromFile(const std::filesystem::path& FileName) {
+  std::unique_ptr<TFileStream> Stream;
+  try {
+    Stream = std::make_unique<TFileStream>(FileName, fmOpenRead);
+  } catch (const EInputError&) {
+    return false;
+  }
+  return InsertRVFFromStream(*Stream);
+}
+
+bool TCustomViruZoviEdit::InsertRTFFromFile(const std::filesystem::path& FileName) {
+  TRVRTFReaderProperties* Props = EditData().GetRTFReadProperties();
+  std::unique_ptr<TFileStream> Stream;
+  try {
+    Stream = std::make_unique<TFileStream>(FileName, fmOpenRead);
+  } catch (const EInputError&) {
+    if (Props) Props->ResultCode = 8;  // the reader's code for a file it could not open
+    return false;
+  }
+  if (!Props) return false;
+  Props->BasePath = FileName.parent_path();
+  TScopeGuard Clear([Props] { Props->BasePath.clear(); });
+  return InsertRTFFromStream(*Stream);
+}
+
+void TCustomViruZoviEdit::ApplyStyleConversion(int UserData) {
+  if (TCustomViruZoviEdit* Inner = InplaceEditEditor()) return Inner->ApplyStyleConversion(UserData);
+  if (!OnStyleConversion) return;
+  TRVEditRVData& D = EditData();
+  if (D.SelectionExists() && !BeforeChange(false)) return;
+  CurStyleConversion = OnStyleConversion;
+  TScopeGuard Clear([this] { CurStyleConversion = nullptr; });
+  D.ApplyStyleConversion(UserData);
+}
+
+}  // namespace quillamy

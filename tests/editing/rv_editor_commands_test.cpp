@@ -1,0 +1,149 @@
+// The editor's insertion and style commands through the control: each command's undo group,
+// what a refusal answers and leaves (nothing changed, no group, no change notification), and
+// Undo giving back the document byte for byte.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "editing/rv_editor.h"
+#include "import/rtf_reader_properties.h"
+#include "model/rv_font_info.h"
+#include "platform/base/streams.h"
+#include "platform/host/message_beep.h"
+#include "tests/layout/layout_test_doc.h"
+
+namespace quillamy::test {
+namespace {
+
+struct TEditor : TViruZoviEdit {
+  std::string RVF() {
+    TMemoryStream M;
+    if (!SaveRVFToStream(M, false)) return {};
+    return std::string(reinterpret_cast<const char*>(M.Memory()), static_cast<size_t>(M.GetSize()));
+  }
+};
+
+struct TCommandFixture {
+  TCommandFixture() {
+    RegisterRTFReader();
+    Style = MakeLayoutStyle();
+    TFontInfo* Bold = Style->TextStyles().Add();  // 4: bold
+    Bold->Assign(Style->TextStyles().GetItem(0));
+    Bold->Style.Include(fsBold);
+    Editor.SetStyle(Style.get());
+    Editor.SetBounds(0, 0, 200, 300);
+    Editor.LeftMargin = Editor.RightMargin = Editor.TopMargin = Editor.BottomMargin = 0;
+    Editor.EditData().AddText("abcdef", 0, 0);
+    Editor.Format();
+    Editor.EditData().SetCaretAtItem(0, 4, false, false);
+    Editor.OnChange = [this](TCustomViruZoviEdit*) { ++Changes; };
+    Editor.OnStyleConversion = [](TCustomViruZoviEdit*, int32_t, int, bool, int32_t& NewStyleNo) { NewStyleNo = 4; };
+    SetMessageBeepHandler([](unsigned) {});
+  }
+  ~TCommandFixture() { SetMessageBeepHandler(nullptr); }
+  std::unique_ptr<TRVStyle> Style;
+  TEditor Editor;
+  int Changes = 0;
+};
+
+std::string Rtf() { return "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 one\\par two}"; }
+
+struct TCommandCase {
+  const char* Name;
+  std::function<bool(TCommandFixture&)> Run;  // the command's answer (true for commands without one)
+  TRVUndoGroupType Group;
+};
+
+TEST(EditorCommands, GroupsAndRefusals) {
+  const std::filesystem::path Text = std::filesystem::temp_directory_path() / "quillamy_command_text.txt";
+  std::ofstream(Text, std::ios::binary) << "from\r\nfile";
+  const std::filesystem::path Wide = std::filesystem::temp_directory_path() / "quillamy_command_wide.txt";
+  std::ofstream(Wide, std::ios::binary) << std::string("\xFF\xFEw\0i\0d\0e\0", 10);
+  const std::vector<TCommandCase> Cases = {
+      {"InsertText", [](TCommandFixture& F) { F.Editor.InsertText("x\r\ny"); return true; }, rvugInsert},
+      {"InsertTextW", [](TCommandFixture& F) { F.Editor.InsertTextW(u"\u00FCber"); return true; }, rvugInsert},
+      {"InsertTextFromFile", [&](TCommandFixture& F) { return F.Editor.InsertTextFromFile(Text); }, rvugInsert},
+      {"InsertTextFromFileW", [&](TCommandFixture& F) { return F.Editor.InsertTextFromFileW(Wide); }, rvugInsert},
+      {"InsertRTFFromStream",
+       [](TCommandFixture& F) {
+         TMemoryStream M(Rtf());
+         return F.Editor.InsertRTFFromStream(M);
+       },
+       rvugInsert},
+      {"InsertRVFFromStream",
+       [](TCommandFixture& F) {
+         TEditor Source;
+         Source.SetStyle(F.Style.get());
+         Source.EditData().AddText("rvf", 0, 0);
+         TMemoryStream M(Source.RVF());
+         return F.Editor.InsertRVFFromStream(M);
+       },
+       rvugInsert},
+      {"ApplyStyleConversion",
+       [](TCommandFixture& F) {
+         F.Editor.EditData().SetSelectionBounds(0, 2, 0, 4);
+         F.Editor.ApplyStyleConversion(0);
+         return true;
+       },
+       rvugTextStyle},
+  };
+  for (const TCommandCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    {
+      TCommandFixture F;
+      const std::string Before = F.Editor.RVF();
+      EXPECT_TRUE(C.Run(F));
+      ASSERT_EQ(F.Editor.EditData().UndoList->Count(), 1);
+      EXPECT_EQ(F.Editor.GetUndoGroupType(), C.Group);
+      EXPECT_GE(F.Changes, 1);
+      EXPECT_NE(F.Editor.RVF(), Before);
+      F.Editor.Undo();
+      EXPECT_EQ(F.Editor.RVF(), Before);
+    }
+    {
+      // The change test says no: nothing changes, no group, no notification, and the
+      // commands with an answer answer false.
+      TCommandFixture F;
+      F.Editor.OnChanging = [](TCustomViruZoviEdit*, bool& CanEdit) { CanEdit = false; };
+      const std::string Before = F.Editor.RVF();
+      const bool Answer = C.Run(F);
+      const std::string Name = C.Name;
+      if (Name.find("From") != std::string::npos) {
+        EXPECT_FALSE(Answer);
+      }
+      EXPECT_EQ(F.Editor.RVF(), Before);
+      EXPECT_EQ(F.Editor.EditData().UndoList->Count(), 0);
+      EXPECT_EQ(F.Changes, 0);
+    }
+  }
+  std::filesystem::remove(Text);
+  std::filesystem::remove(Wide);
+}
+
+TEST(EditorCommands, EmptyTextChangesNothing) {
+  TCommandFixture F;
+  F.Editor.InsertText("");
+  EXPECT_EQ(F.Editor.EditData().UndoList->Count(), 0);
+  EXPECT_EQ(F.Changes, 0);
+  EXPECT_FALSE(F.Editor.GetModified());
+}
+
+TEST(EditorCommands, UnreadableFilesAnswerFalse) {
+  TCommandFixture F;
+  const std::string Before = F.Editor.RVF();
+  EXPECT_FALSE(F.Editor.InsertTextFromFile("/nonexistent/quillamy.txt"));
+  EXPECT_FALSE(F.Editor.InsertRTFFromFile("/nonexistent/quillamy.rtf"));
+  EXPECT_EQ(F.Editor.EditData().GetRTFReadProperties()->ResultCode, 8);
+  EXPECT_FALSE(F.Editor.InsertRVFFromFile("/nonexistent/quillamy.rvf"));
+  EXPECT_EQ(F.Editor.RVF(), Before);
+  EXPECT_EQ(F.Editor.EditData().UndoList->Count(), 0);
+  EXPECT_EQ(F.Changes, 0);
+}
+
+}  // namespace
+}  // namespace quillamy::test
