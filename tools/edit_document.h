@@ -27,6 +27,39 @@ class TEditDocument : public TCustomViruZovi, public TRVEditOwner {
     if (ClearRedo) EditData().RedoList->Clear();
   }
 
+  // A read-only editor refuses every change, with a beep.
+  bool ReadOnly = false;
+  bool GetReadOnly() override { return ReadOnly; }
+  bool BeforeChange(bool IgnoreCapture) override {
+    (void)IgnoreCapture;
+    if (!ReadOnly) return true;
+    EditData().Beep();
+    return false;
+  }
+
+  // The keys as the editor runs them: the change test, the editing data, and the change
+  // notification only when the document changed.
+  bool Enter(bool LineBreak) {
+    if (!BeforeChange(false) || !EditData().HandleEnter(LineBreak, false)) return false;
+    EditData().Change(true);
+    return true;
+  }
+  bool Backspace(bool Ctrl) { return Changed(BeforeChange(false) && EditData().HandleBackspace(Ctrl, false, false)); }
+  bool Delete(bool Ctrl) { return Changed(BeforeChange(false) && EditData().HandleDelete(Ctrl, false)); }
+  // A caret key with Shift extends the selection from where the caret was; without, it
+  // collapses it. Answers whether the caret stood at the document's edge.
+  template <typename TMove>
+  bool MoveCaret(bool Shift, TMove Move) {
+    TRVEditRVData& D = EditData();
+    if (Shift)
+      D.ResetSelectionToCaret();
+    else if (D.SelectionExists())
+      D.Deselect(nullptr, true);
+    const bool Edge = Move(D);
+    if (Shift) D.ExtendSelectionToCaret();
+    return Edge;
+  }
+
   // The document as our RVF writer writes it (with the control's RVF options).
   std::string RVF() {
     TMemoryStream M;
@@ -35,6 +68,10 @@ class TEditDocument : public TCustomViruZovi, public TRVEditOwner {
   }
 
  protected:
+  bool Changed(bool Value) {
+    if (Value) EditData().Change(true);
+    return Value;
+  }
   std::unique_ptr<TViruZoviRVData> CreateRVData() override { return std::make_unique<TRVEditRVData>(this); }
 };
 
