@@ -77,6 +77,10 @@ const TKey Backspace = [](TEditDocument& E) { return E.Backspace(false); };
 const TKey CtrlBackspace = [](TEditDocument& E) { return E.Backspace(true); };
 const TKey Delete = [](TEditDocument& E) { return E.Delete(false); };
 const TKey CtrlDelete = [](TEditDocument& E) { return E.Delete(true); };
+const TKey LeftThenBackspace = [](TEditDocument& E) {
+  E.MoveCaret(false, [](TRVEditRVData& D) { return D.MoveCaretLeft(false, false); });
+  return E.Backspace(false);
+};
 
 struct TKeyCase {
   const char* Name;
@@ -165,6 +169,12 @@ TEST(EditKeys, EachKeyIsOneUndoStepGivenBackByteForByte) {
        CtrlBackspace, "|word ", 1, rvugDelete},
       {"ctrl+backspace inside a word", [](TKeysDoc& T) { T.Para("word second"); }, 0, 9, CtrlBackspace, "|word ond",
        1, rvugDelete},
+      // "ghijklmnop qrstuvwx" wraps after its space: the second screen line starts at offset 12
+      // (offset 12 alone places the caret at the first line's end, so Left from 13 gets there).
+      {"backspace at the start of a wrapped line takes the space above",
+       [](TKeysDoc& T) { T.Para("ghijklmnop qrstuvwx"); }, 0, 13, LeftThenBackspace, "|ghijklmnopqrstuvwx", 1, rvugDelete},
+      {"delete at a screen line's end takes the space it wrapped at",
+       [](TKeysDoc& T) { T.Para("ghijklmnop qrstuvwx"); }, 0, 11, Delete, "|ghijklmnopqrstuvwx", 1, rvugDelete},
       {"ctrl+delete is delete", [](TKeysDoc& T) { T.Para("abcdef"); }, 0, 4, CtrlDelete, "|abcef", 1, rvugDelete},
   };
   for (const TKeyCase& C : Cases) {
