@@ -215,6 +215,44 @@ class TRVEditRVData : public TViruZoviRVData {
   bool InsertRTFFromStream(TStream& Stream);
   bool InsertLoadedItem(int& Index, std::string& Text, int& NewListNo, bool& FullReformat, bool Editing,
                         std::unique_ptr<TCustomRVItemInfo>& Item) override;
+  // ---- Keys (rv_edit_enter.cpp, rv_edit_delete_keys.cpp, rv_edit_caret_move.cpp) ----
+  // Enter (LineBreak: Shift+Enter). False when refused (after a beep) or nothing changed.
+  bool HandleEnter(bool LineBreak, bool Recursive);
+  // A copy of the list marker of SourceItemNo's paragraph goes in at Position; false without one.
+  bool InsertListMarkerCopy(int SourceItemNo, int Position, bool& FullReformat, bool WithUndo);
+  // Backspace and Delete without a selection; true when the document changed.
+  bool HandleBackspace(bool Ctrl, bool WholeCharacter, bool FromLineEnd);
+  bool HandleDelete(bool Ctrl, bool FromLineEnd);
+  bool ItemHasPersistentCheckpoint(int ItemNo) const;
+  bool ParaHasPersistentCheckpoint(int ItemNo) const;
+  // Moves a persistent checkpoint off an item about to go; false when it cannot move.
+  bool MoveCheckpointOffItem(int ItemNo, bool BackwardOnly);
+  // The caret keys; Left, Right, Up and Down answer true at the document's edge.
+  bool MoveCaretLeft(bool Select, bool Ctrl);
+  bool MoveCaretRight(bool Select, bool Ctrl);
+  bool MoveCaretUp(bool Select, bool Ctrl);
+  bool MoveCaretDown(bool Select, bool Ctrl);
+  bool MoveCaretPageUp();
+  bool MoveCaretPageDown();
+  bool MoveCaretHome(bool DocumentStart);
+  bool MoveCaretEnd(bool DocumentEnd);
+  void MoveCaretToPrevParaStart();
+  void MoveCaretToNextParaEnd();
+
+  // ---- Paragraphs, page breaks and lists (rv_edit_paras.cpp) ----
+  void ApplyParaStyle(int Value, bool Convert);
+  void InsertPageBreak();
+  // Operation 0: apply a list, 1: remove lists, 2: change levels by ListLevel.
+  void ApplyListOperation(int32_t ListNo, int32_t ListLevel, int32_t StartFrom, bool UseStartFrom, bool ExtraOption,
+                          uint8_t Operation);
+  void ApplyListToParagraphs(int First, int& Last, int32_t ListNo, int32_t ListLevel, int32_t StartFrom,
+                             bool UseStartFrom, uint8_t Operation, TRVIntegerList& ListNos, int& MarkerIndex,
+                             int& ItemsDelta, int& SelStart, int& SelEnd, bool& FullReformat);
+  // ListNos stays null when the data has no marker list.
+  void CollectListsInRange(int FirstItemNo, int LastItemNo, bool BeforeDeletion, int& WidenedLastItemNo,
+                           int& MarkerIndex, std::unique_ptr<TRVIntegerList>& ListNos);
+  void ReformatListsAfter(int AfterItemNo, int MarkerIndex, int ListNo, const TRVIntegerList* ListNos);
+  void UpdateListNumbering(int FirstItemNo, int LastItemNo);
 
   // Services.
   int32_t GetActualCurTextStyleNo() const;
@@ -284,6 +322,20 @@ class TRVEditRVData : public TViruZoviRVData {
 
  private:
   TRVIntPropHolder* PropTarget(int ItemNo, TRVIntPropHolder* Target);
+  // Steps of the keys.
+  bool ChangeAllowed();
+  void PlaceCaretAfterEnter(int ItemNo);
+  void MoveCaretToItemPos(int ItemNo, int Offs, bool ToRight);
+  int DeletionCount(const std::string& Text, int Pos, int ItemNo, bool Ctrl, bool WholeCharacter) const;
+  void SetCaretAfterDelete(int ItemNo, int Offset, bool ApplyCurPara);
+  void WidenedCaretLine(int& First, int& Last) const;
+  void BackspaceInLine(int ItemNo, int ItemOffs, bool Ctrl, bool WholeCharacter, int First, int Last);
+  void BackspaceAtLineStart(int ItemNo, int First, int Last);
+  void DeleteCharsBeforeCaret(int ItemNo, int Pos, int Count, int First, int Last);
+  void DeleteItemBeforeCaret(int ItemNo, int First, int Last);
+  void ReplaceItemByEmptyText(int ItemNo, int First, int Last);
+  void DeleteInLine(bool FromLineEnd);
+  void DeleteAtLineEnd(int ItemNo, int First, int Last);
   // Steps of BuildCaretLine: the stops of one draw item.
   void AddCaretStopsLTR(int DrawItemNo, int FirstInLine, int Requested);
   bool AddCaretStopsRTL(int DrawItemNo, int FirstInLine, int Requested);

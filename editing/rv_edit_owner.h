@@ -49,6 +49,10 @@ class TRVEditOwner {
     (void)RVData, (void)ItemNo, (void)Offs;
   }
   virtual void RecheckModifiedWord(TCustomRVData* RVData, int ItemNo) { (void)RVData, (void)ItemNo; }
+  // Count characters from Index of the item were deleted: misspelling marks after them move.
+  virtual void AdjustLiveSpellingOnDelete(TCustomRVData* RVData, int ItemNo, int Index, int Count) {
+    (void)RVData, (void)ItemNo, (void)Index, (void)Count;
+  }
 
   // The editor's state as the caret reads it.
   virtual bool GetReadOnly() { return false; }

@@ -71,6 +71,9 @@ class TCustomViruZoviEdit : public TCustomViruZovi, public TRVEditOwner {
   void RecheckModifiedWord(TCustomRVData* RVData, int ItemNo) override {
     TCustomViruZovi::RecheckModifiedWord(RVData, ItemNo);
   }
+  void AdjustLiveSpellingOnDelete(TCustomRVData* RVData, int ItemNo, int Index, int Count) override {
+    TCustomViruZovi::AdjustLiveSpellingOnDelete(RVData, ItemNo, Index, Count);
+  }
   using TNotifyEditEvent = std::function<void(TCustomViruZoviEdit* Sender)>;
   using TRVChangingEvent = std::function<void(TCustomViruZoviEdit* Sender, bool& CanEdit)>;
   using TRVStyleConversionEvent = std::function<void(TCustomViruZoviEdit* Sender, int32_t StyleNo, int UserData,

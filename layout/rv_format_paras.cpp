@@ -212,6 +212,8 @@ void TCustomRVFormattedData::FormatParasByDrawItems(int StartDrawItemNo, int End
   State.LastCompleteItemNo = FirstItemNo - 1;
   LastCompleteItemNo_ = State.LastCompleteItemNo;
   PassFirstDrawItem_ = StartDrawItemNo;
+  // What lies before the range keeps its place unless the view scrolls or all is laid out again.
+  int ControlsFrom = StartDrawItemNo, ControlsTo = -1;
   int32_t NewNextTop = 0;
   try {
     DrawItems.FreeRangeForReuse(StartDrawItemNo, EndDrawItemNo);
@@ -251,6 +253,7 @@ void TCustomRVFormattedData::FormatParasByDrawItems(int StartDrawItemNo, int End
   const int NewCount = DrawItems.Count();
   const bool SameHeight = OldNextTop < 0 ? false : NewNextTop == OldNextTop;
   if (ItemsAdded == 0 && NewCount == Count && SameHeight) {
+    ControlsTo = State.DrawItemCount - 1;  // nothing after the range moved
     Invalid.Bottom = std::min(GetHeight(), CheckedAdd(CheckedSub(NewNextTop, VOffs), 10));
   } else {
     const int32_t Shift = OldNextTop < 0 ? 0 : CheckedSub(NewNextTop, OldNextTop);
@@ -280,13 +283,17 @@ void TCustomRVFormattedData::FormatParasByDrawItems(int StartDrawItemNo, int End
         // A scroll bar came or went: the text width changed, so the whole document moves.
         Format({.KeepSelection = true, .Force = true, .Canvas = Canvas, .NestedFlag = NestedFlag});
         Invalid = Rect(0, 0, GetWidth(), GetHeight());
+        ControlsFrom = 0;
+        ControlsTo = -1;
       } else if (GetVOffs() != VOffs) {
         Invalid = Rect(0, 0, GetWidth(), GetHeight());
+        ControlsFrom = 0;
+        ControlsTo = -1;
       }
     }
   }
   if (OldJumpCount > 0 || JumpCount > 0) RenumberJumps(LastItemNo + 1);
-  AdjustControlsCoords();
+  AdjustControlsCoords(ControlsFrom, ControlsTo);
   LastFormattedItemNo = GetItemCount() - 1;
   InvalidateControlRect(Invalid);
   UpdateControl();

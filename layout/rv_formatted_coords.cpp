@@ -178,10 +178,10 @@ void TCustomRVFormattedData::AdjustJumpsCoords() {
   }
 }
 
-void TCustomRVFormattedData::AdjustControlsCoords() {
+void TCustomRVFormattedData::AdjustControlsCoords(int FirstDrawItemNo, int LastDrawItemNo) {
   if ((GetFlags() & rvflShareContents) || (StateFlags & rvstNoControlMoves) || !GetParentControl()) return;
-  const int Count = DrawItems.Count();
-  for (int I = 0; I < Count; ++I) {
+  const int Count = LastDrawItemNo < 0 ? DrawItems.Count() : std::min(LastDrawItemNo + 1, DrawItems.Count());
+  for (int I = std::max(FirstDrawItemNo, 0); I < Count; ++I) {
     const TRVDrawLineInfo* D = DrawItems[I];
     TCustomRVItemInfo* Item = GetItem(D->ItemNo);
     if (Item->StyleNo < 0) Item->MoveToPosition(D->Left - GetHOffsScaled(), D->Top - GetVOffsScaled(), true);

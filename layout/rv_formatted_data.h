@@ -412,7 +412,8 @@ class TCustomRVFormattedData : public TCustomRVData {
   virtual int GetFirstVisibleItemNo();
   virtual int GetLastVisibleItemNo();
   void AdjustJumpsCoords();
-  void AdjustControlsCoords();
+  // Places the controls of the draw items FirstDrawItemNo..LastDrawItemNo (-1: to the end).
+  void AdjustControlsCoords(int FirstDrawItemNo = 0, int LastDrawItemNo = -1);
   // Where the item's first draw item is: document coordinates (client ones subtract the
   // scroll offsets); False when the item has none.
   bool GetItemCoords(int ItemNo, int32_t& Left, int32_t& Top) const;

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # edit-script from the outside: an empty script re-saves the document as the writer writes it,
+# the keys and the list, page-break and paragraph-style commands act as in the editor,
 # an insertion or deletion (of text, or of a picture or line at the caret) undone gives those
 # very bytes back and redone gives the edited bytes back, and a bad line stops the script with
 # its number and reason, writing nothing.
 set -u
 tool="$1"
+rvftool="$2"
+lists="$3"
 dir="$(mktemp -d)"
 trap 'rm -rf "$dir"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
@@ -76,6 +79,36 @@ run rtf_undo "caret 0 12\nrtf $dir/t.rtf\nundo\n"
 cmp -s "$dir/empty.rvf" "$dir/rtf_undo.rvf" || fail "rtf undone differs from the document"
 printf '{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 cut {\\b sho' > "$dir/bad.rtf"
 refuse badrtf "caret 0 12\nrtf $dir/bad.rtf\n" 'was not inserted'
+# The keys: Enter and Backspace undone give the document back; Delete at the document's end
+# changes nothing (no step to undo); a read of the text export shows the list numbers.
+run enter 'caret 0 7\nkey enter\n'
+"$rvftool" export "$dir/enter.rvf" "$dir/enter.txt" && tr -d '\r' < "$dir/enter.txt" | grep -qx 'world' || fail "enter: no new paragraph"
+run enter_undo 'caret 0 7\nkey enter\nkey shift-enter\nkey backspace\nkey ctrl-delete\nundo 4\n'
+cmp -s "$dir/empty.rvf" "$dir/enter_undo.rvf" || fail "keys undone differ from the document"
+run moves 'caret 0 1\nkey ctrl-right\nkey shift-end\nkey ctrl-end\nkey up\nkey shift-ctrl-left\nkey pagedown\nkey pageup\nkey home\nkey down\ninsert 0 1 x\n'
+grep -aq 'xHello' "$dir/moves.rvf" || fail "caret keys changed the document"
+refuse atend 'caret 1 12\nkey delete\nundo\n' 'atend.txt:3: nothing to undo'
+refuse badkey 'key ctrl-enter\n' 'unknown key "ctrl-enter"'
+refuse caretpos 'caret 3 1\n' 'item 3 is outside the document (2 items)'
+cp "$dir/in.rvf" "$dir/hello.rvf"
+cp "$lists" "$dir/in.rvf"
+run lists_none ''
+listed() {  # listed NAME SCRIPT LINE...: the text export of the edited list sample has each line
+  local name="$1" script="$2"; shift 2
+  run "$name" "$script"
+  "$rvftool" export "$dir/$name.rvf" "$dir/$name.txt" || fail "$name: no export"
+  for line in "$@"; do tr -d '\r' < "$dir/$name.txt" | grep -qxF "$line" || fail "$name: no line \"$line\" in: $(cat "$dir/$name.txt")"; done
+}
+listed enter_in_list 'caret 20 8\nkey enter\n' '1. Numbered items count themselves.' '2. Second.' '4. Third.'
+listed backspace_marker 'caret 20 1\nkey backspace\n' 'Second.' '2. Third.'
+listed removed 'caret 18 1\nlist remove\n' 'Numbered items count themselves.' '1. Second.' '2. Third.'
+listed applied 'caret 20 3\nlist apply 0 0\n' '1. Numbered items count themselves.' '2. Third.'
+listed level 'caret 20 3\nlist level 1\n' '2. Second.' '3. Third.'
+run list_undo 'caret 20 3\nlist apply 0 0\ncaret 2 5\npagebreak\nparastyle 1\ncaret 20 1\nkey backspace\nkey backspace\nundo 5\n'
+cmp -s "$dir/lists_none.rvf" "$dir/list_undo.rvf" || fail "list, page-break and style steps undone differ from the document"
+refuse nolist 'list apply 5 0\n' 'list 5 is not in the style sheet (2 lists)'
+refuse nostyle 'parastyle 7\n' 'paragraph style 7 is not in the style sheet (7 styles)'
+cp "$dir/hello.rvf" "$dir/in.rvf"
 
 refuse unknown 'insert 0 1 x\n# fine so far\nfrobnicate 1 2\n' 'unknown.txt:3: unknown command "frobnicate"'
 refuse item 'insert 5 1 x\n' 'item.txt:1: item 5 is outside the document (2 items)'

@@ -23,6 +23,17 @@
 //   rtf FILE, rvf FILE               a document read at the caret
 //   delete-selection                 deletes the selection
 //   style N                          the selection (or the current style) takes text style N
+// The keys and paragraph commands:
+//   key NAME                         a key as the editor runs it: enter, shift-enter, backspace,
+//                                    ctrl-backspace, delete, ctrl-delete, and left, right, up,
+//                                    down, home, end, pageup, pagedown with optional shift- and
+//                                    ctrl- prefixes (in that order); a refused key changes nothing
+//   pagebreak                        a page break at the caret
+//   list apply LIST LEVEL            the caret's paragraphs (or the selection's) become items of
+//                                    list style LIST (LEVEL -1 keeps a paragraph's level)
+//   list remove                      they stop being list items
+//   list level DELTA                 their list level changes by DELTA
+//   parastyle N                      they take paragraph style N
 // A command that cannot run stops the script with the line number and the reason, exit 1, and
 // OUT is not written. An empty script saves the document as the writer writes it.
 #include <fstream>
@@ -105,6 +116,10 @@ class TScriptRunner {
         return true;
       });
     if (Command == "style") return Style(Args);
+    if (Command == "key") return Key(Args);
+    if (Command == "pagebreak") return PageBreak(Args);
+    if (Command == "list") return List(Args);
+    if (Command == "parastyle") return ParaStyle(Args);
     throw TScriptError("unknown command \"" + Command + "\"");
   }
 
@@ -252,7 +267,10 @@ class TScriptRunner {
     const int I1 = Number(Args[0], "item"), O1 = Number(Args[1], "offset");
     CheckPosition(I1, O1);
     Ready();
-    if (!Select) return D_.SetCaretAtItem(I1, O1, false, false);
+    if (!Select) {
+      D_.Deselect(nullptr, true);
+      return D_.SetCaretAtItem(I1, O1, false, false);
+    }
     const int I2 = Number(Args[2], "item"), O2 = Number(Args[3], "offset");
     CheckPosition(I2, O2);
     D_.SetSelectionBounds(I1, O1, I2, O2);
@@ -302,6 +320,77 @@ class TScriptRunner {
     Doc_.OnStyleConversion = [N](TCustomViruZoviEdit*, int32_t, int, bool, int32_t& NewStyleNo) { NewStyleNo = N; };
     Doc_.ApplyStyleConversion(0);
     Doc_.OnStyleConversion = nullptr;
+  }
+
+  // ---- The keys and the paragraph commands ----
+  void Key(const std::vector<std::string>& Args) {
+    if (Args.size() != 1) throw TScriptError("key needs one key name");
+    Ready();
+    std::string Name = Args[0];
+    const auto Prefix = [&Name](const char* P) {
+      const std::string S = P;
+      if (Name.compare(0, S.size(), S) != 0) return false;
+      Name.erase(0, S.size());
+      return true;
+    };
+    const std::string Whole = Name;
+    const bool Shift = Prefix("shift-");
+    const bool Ctrl = Prefix("ctrl-");
+    if (Name == "enter" && !Ctrl) return (void)Doc_.Enter(Shift);
+    if (Name == "backspace" && !Shift) return (void)Doc_.Backspace(Ctrl);
+    if (Name == "delete" && !Shift) return (void)Doc_.Delete(Ctrl);
+    using TMove = bool (TRVEditRVData::*)(bool, bool);
+    const auto Arrow = [&](TMove F) { Doc_.MoveCaret(Shift, [&](TRVEditRVData& X) { return (X.*F)(Shift, Ctrl); }); };
+    if (Name == "left") return Arrow(&TRVEditRVData::MoveCaretLeft);
+    if (Name == "right") return Arrow(&TRVEditRVData::MoveCaretRight);
+    if (Name == "up") return Arrow(&TRVEditRVData::MoveCaretUp);
+    if (Name == "down") return Arrow(&TRVEditRVData::MoveCaretDown);
+    if (Name == "home") return (void)Doc_.MoveCaret(Shift, [&](TRVEditRVData& X) { return X.MoveCaretHome(Ctrl); });
+    if (Name == "end") return (void)Doc_.MoveCaret(Shift, [&](TRVEditRVData& X) { return X.MoveCaretEnd(Ctrl); });
+    if (Name == "pageup" && !Ctrl)
+      return (void)Doc_.MoveCaret(Shift, [](TRVEditRVData& X) { return X.MoveCaretPageUp(); });
+    if (Name == "pagedown" && !Ctrl)
+      return (void)Doc_.MoveCaret(Shift, [](TRVEditRVData& X) { return X.MoveCaretPageDown(); });
+    throw TScriptError("unknown key \"" + Whole + "\"");
+  }
+
+  void PageBreak(const std::vector<std::string>& Args) {
+    if (!Args.empty()) throw TScriptError("pagebreak takes nothing");
+    if (Doc_.BeforeChange(false)) D_.InsertPageBreak();
+  }
+
+  void List(const std::vector<std::string>& Args) {
+    const std::string Op = Args.empty() ? "" : Args[0];
+    if (Op == "apply" && Args.size() == 3) {
+      const int ListNo = Number(Args[1], "list"), Level = Number(Args[2], "level");
+      if (ListNo < 0 || ListNo >= D_.GetRVStyle()->ListStyles().Count())
+        throw TScriptError("list " + Args[1] + " is not in the style sheet (" +
+                           std::to_string(D_.GetRVStyle()->ListStyles().Count()) + " lists)");
+      if (Level < -1) throw TScriptError("the level must be -1 or more");
+      if (Doc_.BeforeChange(false)) D_.ApplyListOperation(ListNo, Level, 1, false, false, 0);
+      return;
+    }
+    if (Op == "remove" && Args.size() == 1) {
+      if (Doc_.BeforeChange(false)) D_.ApplyListOperation(-1, -1, -1, false, false, 1);
+      return;
+    }
+    if (Op == "level" && Args.size() == 2) {
+      const int Delta = Number(Args[1], "level change");
+      if (Doc_.BeforeChange(false)) D_.ApplyListOperation(-1, Delta, -1, false, false, 2);
+      return;
+    }
+    throw TScriptError("list needs apply LIST LEVEL, remove or level DELTA");
+  }
+
+  void ParaStyle(const std::vector<std::string>& Args) {
+    if (Args.size() != 1) throw TScriptError("parastyle needs one number");
+    const int N = Number(Args[0], "paragraph style");
+    if (N < 0 || N >= D_.GetRVStyle()->ParaStyles().Count())
+      throw TScriptError("paragraph style " + Args[0] + " is not in the style sheet (" +
+                         std::to_string(D_.GetRVStyle()->ParaStyles().Count()) + " styles)");
+    if (!Doc_.BeforeChange(false)) return;
+    D_.BeginUndoGroup(rvugParaStyle, true);
+    D_.ApplyParaStyle(N, false);
   }
 
   TEditDocument& Doc_;

@@ -1,0 +1,367 @@
+// The keys a person presses most: Enter, Shift+Enter, Backspace and Delete (with and without
+// Ctrl), the caret keys, and the paragraph, page-break and list operations. Every accepted
+// key is one undo group that gives back the document byte for byte; a refused key changes
+// nothing, leaves no group and keeps the redo history.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "edit_test_doc.h"
+#include "platform/base/unicode_strings.h"
+#include "platform/host/message_beep.h"
+
+namespace quillamy::test {
+namespace {
+
+// "|" starts a paragraph, "^" one that starts a page, "/" a line break; then the text (UTF-8)
+// or [pic], [break], [marker LIST].
+std::string Dump(TRVEditRVData& D) {
+  std::ostringstream S;
+  for (int I = 0; I < D.GetItemCount(); ++I) {
+    const TCustomRVItemInfo* It = D.GetItem(I);
+    if (It->StartsParagraph()) S << (It->GetPageBreakBefore() ? "^" : "|");
+    else if (It->GetLineBreakBefore()) S << "/";
+    if (It->StyleNo >= 0)
+      S << Utf16ToUtf8(D.GetItemTextW(I));
+    else if (It->StyleNo == rvsPicture)
+      S << "[pic]";
+    else if (It->StyleNo == rvsBreak)
+      S << "[break]";
+    else if (auto* M = dynamic_cast<const TRVMarkerItemInfo*>(It))
+      S << "[marker " << M->ListNo << "]";
+    else
+      S << "[" << It->StyleNo << "]";
+  }
+  return S.str();
+}
+
+struct TBeeps {
+  TBeeps() {
+    SetMessageBeepHandler([this](unsigned) { ++Count; });
+  }
+  ~TBeeps() { SetMessageBeepHandler(nullptr); }
+  int Count = 0;
+};
+
+// The layout tests' style sheet plus list 1, numbered.
+struct TKeysDoc : TEditTestDoc {
+  TKeysDoc() {
+    TRVListLevel* L = Style->ListStyles().Add()->Levels().Add();
+    L->ListType = rvlstDecimal;
+    L->LeftIndent = 24;
+    Style->UseSound = true;
+  }
+  void Para(const std::string& Text, int32_t StyleNo = 0) {
+    if (StyleNo == 1)
+      D().AddTextTag(U(Utf8ToUtf16(Text)), 1, 0, 0);
+    else
+      D().AddText(Text, StyleNo, 0);
+  }
+  void ListItem(const std::string& Text) {
+    Para(Text);
+    D().SetListMarker(D().GetItemCount() - 1, 1, 0, 1, 0, false);
+  }
+  void Continuing(std::unique_ptr<TCustomRVItemInfo> Item) {
+    Item->ParaNo = -1;
+    D().AddItem("", std::move(Item));
+  }
+};
+
+using TKey = std::function<bool(TEditDocument&)>;
+const TKey Enter = [](TEditDocument& E) { return E.Enter(false); };
+const TKey ShiftEnter = [](TEditDocument& E) { return E.Enter(true); };
+const TKey Backspace = [](TEditDocument& E) { return E.Backspace(false); };
+const TKey CtrlBackspace = [](TEditDocument& E) { return E.Backspace(true); };
+const TKey Delete = [](TEditDocument& E) { return E.Delete(false); };
+const TKey CtrlDelete = [](TEditDocument& E) { return E.Delete(true); };
+const TKey LeftThenBackspace = [](TEditDocument& E) {
+  E.MoveCaret(false, [](TRVEditRVData& D) { return D.MoveCaretLeft(false, false); });
+  return E.Backspace(false);
+};
+
+struct TKeyCase {
+  const char* Name;
+  std::function<void(TKeysDoc&)> Build;
+  int CaretItem, CaretOffs;
+  TKey Key;
+  const char* After;   // Dump() afterwards
+  int Groups;          // undo groups the key added (0: refused or nothing to do)
+  TRVUndoGroupType Type;  // the last group's type
+};
+
+TEST(EditKeys, EachKeyIsOneUndoStepGivenBackByteForByte) {
+  const auto Pic = [](TKeysDoc& T) {
+    return TRVGraphicItemInfo::CreateWithGraphic(&T.D(), std::make_unique<TBitmap>(10, 20), rvvaBaseline);
+  };
+  const auto OneTwo = [](TKeysDoc& T) {
+    T.Para("one");
+    T.Para("two");
+  };
+  const std::vector<TKeyCase> Cases = {
+      {"enter in a word", [](TKeysDoc& T) { T.Para("abcdef"); }, 0, 4, Enter, "|abc|def", 1, rvugNewLine},
+      {"enter at a paragraph's start", OneTwo, 1, 1, Enter, "|one||two", 1, rvugNewLine},
+      {"enter at a paragraph's end", OneTwo, 0, 4, Enter, "|one||two", 1, rvugNewLine},
+      {"shift+enter in a word", [](TKeysDoc& T) { T.Para("abcdef"); }, 0, 4, ShiftEnter, "|abc/def", 1,
+       rvugNewLine},
+      {"enter in a list item", [](TKeysDoc& T) { T.ListItem("abcdef"); }, 1, 4, Enter,
+       "|[marker 1]abc|[marker 1]def", 1, rvugNewLine},
+      {"enter at a list item's end", [](TKeysDoc& T) { T.ListItem("abc"); }, 1, 4, Enter,
+       "|[marker 1]abc|[marker 1]", 1, rvugNewLine},
+      {"enter in an empty list item ends the list",
+       [](TKeysDoc& T) {
+         T.ListItem("one");
+         T.ListItem("");
+       },
+       3, 1, Enter, "|[marker 1]one||", 2, rvugNewLine},
+      {"enter after a picture",
+       [&](TKeysDoc& T) {
+         T.Para("ab");
+         T.Continuing(Pic(T));
+       },
+       1, 1, Enter, "|ab[pic]|", 1, rvugNewLine},
+      {"enter before a break",
+       [](TKeysDoc& T) {
+         T.Para("ab");
+         T.D().AddBreak();
+       },
+       0, 3, Enter, "|ab||[break]", 1, rvugNewLine},
+      {"backspace in a word", [](TKeysDoc& T) { T.Para("abcdef"); }, 0, 4, Backspace, "|abdef", 1, rvugDelete},
+      {"backspace joins two paragraphs", OneTwo, 1, 1, Backspace, "|onetwo", 1, rvugDelete},
+      {"backspace at a list marker removes it", [](TKeysDoc& T) { T.ListItem("abc"); }, 1, 1, Backspace, "|abc", 1,
+       rvugDelete},
+      {"backspace removes a page break only",
+       [](TKeysDoc& T) {
+         T.Para("one");
+         T.Para("two");
+         T.D().GetItem(1)->SetPageBreakBefore(true);
+       },
+       1, 1, Backspace, "|one|two", 1, rvugDelete},
+      {"backspace on a surrogate pair", [](TKeysDoc& T) { T.Para("a\xF0\x9F\x98\x80" "b", 1); }, 0, 4, Backspace,
+       "|ab", 1, rvugDelete},
+      {"backspace after a combining mark takes the mark",
+       [](TKeysDoc& T) { T.Para("e\xCC\x81x", 1); }, 0, 3, Backspace, "|ex", 1, rvugDelete},
+      {"delete before a combining sequence takes it whole",
+       [](TKeysDoc& T) { T.Para("e\xCC\x81x", 1); }, 0, 1, Delete, "|x", 1, rvugDelete},
+      {"backspace after a picture",
+       [&](TKeysDoc& T) {
+         T.Para("ab");
+         T.Continuing(Pic(T));
+         T.D().AddText("cd", 0, -1);
+       },
+       1, 1, Backspace, "|abcd", 1, rvugDelete},
+      {"backspace of the last character leaves an empty item", [](TKeysDoc& T) { T.Para("a"); }, 0, 2, Backspace,
+       "|", 1, rvugDelete},
+      {"delete in a word", [](TKeysDoc& T) { T.Para("abcdef"); }, 0, 4, Delete, "|abcef", 1, rvugDelete},
+      {"delete joins the next paragraph", OneTwo, 0, 4, Delete, "|onetwo", 1, rvugDelete},
+      {"delete at a list's paragraph end takes the next marker",
+       [](TKeysDoc& T) {
+         T.Para("one");
+         T.ListItem("two");
+       },
+       0, 4, Delete, "|onetwo", 1, rvugDelete},
+      {"delete at the document's end", [](TKeysDoc& T) { T.Para("abc"); }, 0, 4, Delete, "|abc", 0, rvugNone},
+      {"backspace at the document's start", [](TKeysDoc& T) { T.Para("abc"); }, 0, 1, Backspace, "|abc", 0,
+       rvugNone},
+      {"ctrl+backspace takes a word and its spaces", [](TKeysDoc& T) { T.Para("word second  "); }, 0, 14,
+       CtrlBackspace, "|word ", 1, rvugDelete},
+      {"ctrl+backspace inside a word", [](TKeysDoc& T) { T.Para("word second"); }, 0, 9, CtrlBackspace, "|word ond",
+       1, rvugDelete},
+      // "ghijklmnop qrstuvwx" wraps after its space: the second screen line starts at offset 12
+      // (offset 12 alone places the caret at the first line's end, so Left from 13 gets there).
+      {"backspace at the start of a wrapped line takes the space above",
+       [](TKeysDoc& T) { T.Para("ghijklmnop qrstuvwx"); }, 0, 13, LeftThenBackspace, "|ghijklmnopqrstuvwx", 1, rvugDelete},
+      {"delete at a screen line's end takes the space it wrapped at",
+       [](TKeysDoc& T) { T.Para("ghijklmnop qrstuvwx"); }, 0, 11, Delete, "|ghijklmnopqrstuvwx", 1, rvugDelete},
+      {"ctrl+delete is delete", [](TKeysDoc& T) { T.Para("abcdef"); }, 0, 4, CtrlDelete, "|abcef", 1, rvugDelete},
+  };
+  for (const TKeyCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TKeysDoc T;
+    C.Build(T);
+    T.Doc->Format();
+    TRVEditRVData& D = T.D();
+    D.SetCaretAtItem(C.CaretItem, C.CaretOffs, false, true);
+    const std::string Before = T.Doc->RVF();
+    // A redo history that a refused key must keep.
+    D.BeginUndoGroup(rvugTag, true);
+    D.SetTagWithUndo(0, TRVTag(9), false);
+    D.UndoList->Undo(D);
+    ASSERT_EQ(D.RedoList->Count(), 1);
+    ASSERT_EQ(T.Doc->RVF(), Before);
+    T.Doc->SetModified(false);
+    TBeeps Beeps;
+    C.Key(*T.Doc);
+    EXPECT_EQ(Dump(D), C.After);
+    EXPECT_EQ(D.UndoList->Count(), C.Groups);
+    EXPECT_EQ(Beeps.Count, 0);
+    EXPECT_EQ(T.Doc->GetModified(), C.Groups > 0);
+    EXPECT_EQ(D.RedoList->Count(), C.Groups > 0 ? 0 : 1);
+    const auto [Partial, Full] = T.PartialAndFull();
+    EXPECT_EQ(Partial, Full);
+    if (C.Groups == 0) {
+      EXPECT_EQ(T.Doc->RVF(), Before);
+      continue;
+    }
+    EXPECT_EQ(D.UndoList->GetLastGroupType(), C.Type);
+    const std::string After = T.Doc->RVF();
+    for (int I = 0; I < C.Groups; ++I) D.UndoList->Undo(D);
+    EXPECT_EQ(T.Doc->RVF(), Before);
+    for (int I = 0; I < C.Groups; ++I) D.RedoList->Redo(D);
+    EXPECT_EQ(T.Doc->RVF(), After);
+  }
+}
+
+TEST(EditKeys, RefusedKeysChangeNothingAndLeaveNoGroup) {
+  struct TRefusal {
+    const char* Name;
+    std::function<void(TKeysDoc&)> Setup;
+    TKey Key;
+  };
+  const std::vector<TRefusal> Cases = {
+      {"read-only editor, enter", [](TKeysDoc& T) { T.Doc->SetReadOnly(true); }, Enter},
+      {"read-only editor, backspace", [](TKeysDoc& T) { T.Doc->SetReadOnly(true); }, Backspace},
+      {"read-only editor, delete", [](TKeysDoc& T) { T.Doc->SetReadOnly(true); }, Delete},
+      {"protected text, backspace",
+       [](TKeysDoc& T) { T.Style->TextStyles().GetItem(0)->Protection |= rvprModifyProtect; }, Backspace},
+      {"protected text, enter inside",
+       [](TKeysDoc& T) { T.Style->TextStyles().GetItem(0)->Protection |= rvprModifyProtect; }, Enter},
+      {"read-only paragraph, delete", [](TKeysDoc& T) { T.Style->ParaStyles().GetItem(0)->Options |= rvpaoReadOnly; },
+       Delete},
+      {"paragraph without returns, enter",
+       [](TKeysDoc& T) { T.Style->ParaStyles().GetItem(0)->Options |= rvpaoDoNotWantReturns; }, Enter},
+  };
+  for (const TRefusal& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TKeysDoc T;
+    T.Para("abcdef");
+    T.Doc->Format();
+    TRVEditRVData& D = T.D();
+    D.SetCaretAtItem(0, 4, false, true);
+    C.Setup(T);
+    const std::string Before = T.Doc->RVF();
+    TBeeps Beeps;
+    EXPECT_FALSE(C.Key(*T.Doc));
+    EXPECT_EQ(T.Doc->RVF(), Before);
+    EXPECT_EQ(D.UndoList->Count(), 0);
+    EXPECT_EQ(D.UndoList->GetLastGroupType(), rvugNone);
+    EXPECT_FALSE(T.Doc->GetModified());
+    EXPECT_EQ(Beeps.Count, 1);
+  }
+}
+
+TEST(EditKeys, EnterTakesTheNextStylesOfTheParagraphAndText) {
+  TKeysDoc T;
+  T.Style->ParaStyles().GetItem(0)->NextParaNo = 1;
+  T.Style->TextStyles().GetItem(0)->NextStyleNo = 2;
+  T.Para("title");
+  T.Doc->Format();
+  TRVEditRVData& D = T.D();
+  D.SetCaretAtItem(0, 6, false, false);
+  ASSERT_TRUE(T.Doc->Enter(false));
+  ASSERT_EQ(D.GetItemCount(), 2);
+  EXPECT_EQ(D.GetItem(1)->ParaNo, 1);
+  EXPECT_EQ(D.GetItem(1)->StyleNo, 2);
+  EXPECT_EQ(D.GetCaretItemNo(), 1);
+}
+
+// Caret keys over "abc def" / "ghijkl mnop" (wrapped at 16 characters) / "x".
+TEST(EditKeys, CaretKeysMoveByStopWordLineAndDocument) {
+  TKeysDoc T;
+  T.Para("abc def");
+  T.Para("ghijklmnop qrstuvwx");  // 19 characters: wraps after the space
+  T.Para("x");
+  T.Doc->Format();
+  TRVEditRVData& D = T.D();
+  TEditDocument& E = *T.Doc;
+  const auto At = [&D] { return std::to_string(D.GetCaretItemNo()) + ":" + std::to_string(D.GetCaretOffset()); };
+  const auto Move = [&E](bool Shift, bool (TRVEditRVData::*F)(bool, bool), bool Ctrl) {
+    return E.MoveCaret(Shift, [&](TRVEditRVData& X) { return (X.*F)(Shift, Ctrl); });
+  };
+  D.SetCaretAtItem(0, 1, false, false);
+  EXPECT_TRUE(Move(false, &TRVEditRVData::MoveCaretLeft, false));  // the document's start
+  EXPECT_EQ(At(), "0:1");
+  EXPECT_FALSE(Move(false, &TRVEditRVData::MoveCaretRight, true));
+  EXPECT_EQ(At(), "0:5");  // the start of "def"
+  EXPECT_FALSE(Move(false, &TRVEditRVData::MoveCaretRight, false));
+  EXPECT_EQ(At(), "0:6");
+  EXPECT_FALSE(Move(false, &TRVEditRVData::MoveCaretLeft, true));
+  EXPECT_EQ(At(), "0:5");
+  EXPECT_FALSE(Move(false, &TRVEditRVData::MoveCaretLeft, true));
+  EXPECT_EQ(At(), "0:1");
+  // End of the line, then one step right is the next paragraph's start.
+  EXPECT_FALSE(E.MoveCaret(false, [](TRVEditRVData& X) { return X.MoveCaretEnd(false); }));
+  EXPECT_EQ(At(), "0:8");
+  EXPECT_FALSE(Move(false, &TRVEditRVData::MoveCaretRight, false));
+  EXPECT_EQ(At(), "1:1");
+  // Down keeps the X: from offset 3 of the first line of item 1 to offset 3 of the wrapped line.
+  D.SetCaretAtItem(1, 3, false, false);
+  EXPECT_FALSE(Move(false, &TRVEditRVData::MoveCaretDown, false));
+  EXPECT_EQ(At(), "1:14");
+  EXPECT_FALSE(Move(false, &TRVEditRVData::MoveCaretUp, false));
+  EXPECT_EQ(At(), "1:3");
+  // Shift+Right selects one character.
+  EXPECT_FALSE(Move(true, &TRVEditRVData::MoveCaretRight, false));
+  EXPECT_EQ(D.GetSelectedText(false), "i");
+  // Ctrl+End and Ctrl+Home report the edge although the caret moved.
+  EXPECT_TRUE(E.MoveCaret(false, [](TRVEditRVData& X) { return X.MoveCaretEnd(true); }));
+  EXPECT_EQ(At(), "2:2");
+  EXPECT_TRUE(Move(false, &TRVEditRVData::MoveCaretDown, false));
+  EXPECT_TRUE(Move(false, &TRVEditRVData::MoveCaretRight, false));
+  EXPECT_FALSE(E.MoveCaret(false, [](TRVEditRVData& X) { return X.MoveCaretPageUp(); }));
+  EXPECT_EQ(At(), "0:1");  // a short document: Page Up goes to its start
+  EXPECT_FALSE(E.MoveCaret(false, [](TRVEditRVData& X) { return X.MoveCaretPageDown(); }));
+  EXPECT_EQ(At(), "2:2");
+}
+
+TEST(EditKeys, ListsPageBreaksAndParagraphStylesAreOneGroupEach) {
+  struct TOp {
+    const char* Name;
+    std::function<void(TRVEditRVData&)> Run;
+    const char* After;
+    TRVUndoGroupType Type;
+  };
+  const std::vector<TOp> Ops = {
+      {"apply a list", [](TRVEditRVData& D) { D.ApplyListOperation(1, -1, 1, false, false, 0); },
+       "|[marker 1]one|[marker 1]two|three", rvugList},
+      {"remove lists", [](TRVEditRVData& D) { D.ApplyListOperation(-1, -1, -1, false, false, 1); }, "|one|two|three",
+       rvugList},
+      {"a page break in a word", [](TRVEditRVData& D) { D.InsertPageBreak(); }, "|o^ne|two|three",
+       rvugInsertPageBreak},
+  };
+  for (const TOp& Op : Ops) {
+    SCOPED_TRACE(Op.Name);
+    TKeysDoc T;
+    T.Para("one");
+    T.Para("two");
+    T.Para("three");
+    if (std::string(Op.Name) == "remove lists") {
+      T.D().SetListMarker(0, 1, 0, 1, 0, false);
+      T.D().SetListMarker(2, 1, 0, 1, 0, false);
+    }
+    T.Doc->Format();
+    TRVEditRVData& D = T.D();
+    if (std::string(Op.Name) == "a page break in a word") {
+      D.SetCaretAtItem(0, 2, false, false);
+    } else {
+      D.SetCaretAtItem(0, 1, false, false);
+      D.SetCaretAtItem(std::string(Op.Name) == "remove lists" ? 3 : 1, 2, false, false);
+      D.SetSelectionBounds(std::string(Op.Name) == "remove lists" ? 1 : 0, 1,
+                           std::string(Op.Name) == "remove lists" ? 3 : 1, 2);
+    }
+    const std::string Before = T.Doc->RVF();
+    Op.Run(D);
+    EXPECT_EQ(Dump(D), Op.After);
+    EXPECT_EQ(D.UndoList->Count(), 1);
+    EXPECT_EQ(D.UndoList->GetLastGroupType(), Op.Type);
+    const auto [Partial, Full] = T.PartialAndFull();
+    EXPECT_EQ(Partial, Full);
+    D.UndoList->Undo(D);
+    EXPECT_EQ(T.Doc->RVF(), Before);
+  }
+}
+
+}  // namespace
+}  // namespace quillamy::test
