@@ -18,6 +18,12 @@ bool ParagraphSelectionStep(TRVEditRVData& D, bool Select) {
 
 }  // namespace
 
+void TRVEditRVData::MoveCaretToDrawItem(int DrawItemNo, int Offs) {
+  CaretDrawItemNo = DrawItemNo;
+  AdjustCaretOffMarker(true, Offs);
+  BuildCaretLine(Offs - 2);
+}
+
 void TRVEditRVData::MoveCaretToItemPos(int ItemNo, int Offs, bool ToRight) {
   int DOffs = 0;
   ItemToDrawItem(ItemNo, Offs, DOffs, CaretDrawItemNo);
@@ -88,10 +94,7 @@ bool TRVEditRVData::MoveCaretRight(bool Select, bool Ctrl) {
   }
   const auto ToNextDrawItem = [this] {
     const int Next = CharPositions.GetItem(CharPositions.Count() - 1)->DrawItemNo + 1;
-    CaretDrawItemNo = Next;
-    int Offs = GetOffsBeforeDrawItem(Next);
-    AdjustCaretOffMarker(true, Offs);
-    BuildCaretLine(Offs - 2);
+    MoveCaretToDrawItem(Next, GetOffsBeforeDrawItem(Next));
   };
   const bool LastStop = CaretOffs == CharPositions.Count() - 1;
   const bool LastDraw = CharPositions.GetItem(CharPositions.Count() - 1)->DrawItemNo == DrawItems.Count() - 1;
@@ -169,9 +172,7 @@ bool TRVEditRVData::MoveCaretUp(bool Select, bool Ctrl) {
         if (!Select && !Ctrl && X >= D->Left && X < D->Left + D->Width &&
             GetItem(D->ItemNo)->ExtendPartialSelection(3, X - D->Left))
           return false;
-        CaretDrawItemNo = DrawNo;
-        AdjustCaretOffMarker(true, Offs);
-        BuildCaretLine(Offs - 2);
+        MoveCaretToDrawItem(DrawNo, Offs);
         UpdateCaret(true, false, false);
         return false;
       }
@@ -203,9 +204,7 @@ bool TRVEditRVData::MoveCaretDown(bool Select, bool Ctrl) {
       if (!Select && !Ctrl && X >= D->Left && X < D->Left + D->Width &&
           GetItem(D->ItemNo)->ExtendPartialSelection(2, X - D->Left))
         return false;
-      CaretDrawItemNo = DrawNo;
-      AdjustCaretOffMarker(true, Offs);
-      BuildCaretLine(Offs - 2);
+      MoveCaretToDrawItem(DrawNo, Offs);
       UpdateCaret(true, false, false);
     }
     return false;
@@ -228,9 +227,7 @@ bool TRVEditRVData::MoveCaretPageUp() {
     int DrawNo = -1, Offs = 0;
     FindDrawItemAtPos(X, Y, false, DrawNo, Offs);
     if (DrawNo >= 0 && DrawNo < Current) {
-      CaretDrawItemNo = DrawNo;
-      AdjustCaretOffMarker(true, Offs);
-      BuildCaretLine(Offs - 2);
+      MoveCaretToDrawItem(DrawNo, Offs);
       UpdateCaret(true, false, false);
       return false;
     }
@@ -248,9 +245,7 @@ bool TRVEditRVData::MoveCaretPageDown() {
     int DrawNo = -1, Offs = 0;
     FindDrawItemAtPos(X, Y, false, DrawNo, Offs);
     if (DrawNo > Current) {
-      CaretDrawItemNo = DrawNo;
-      AdjustCaretOffMarker(true, Offs);
-      BuildCaretLine(Offs - 2);
+      MoveCaretToDrawItem(DrawNo, Offs);
       UpdateCaret(false, false, false);
       ScrollTo(DrawItems[CaretDrawItemNo]->Top, true);
       return false;
@@ -263,10 +258,7 @@ bool TRVEditRVData::MoveCaretPageDown() {
 bool TRVEditRVData::MoveCaretHome(bool DocumentStart) {
   CheckCaret();
   if (DocumentStart) {
-    CaretDrawItemNo = 0;
-    int Offs = GetOffsBeforeItem(DrawItems[0]->ItemNo);
-    AdjustCaretOffMarker(true, Offs);
-    BuildCaretLine(Offs - 2);
+    MoveCaretToDrawItem(0, GetOffsBeforeItem(DrawItems[0]->ItemNo));
   }
   CaretOffs = 0;
   CaretDrawItemNo = CharPositions.GetItem(0)->DrawItemNo;
@@ -293,10 +285,7 @@ void TRVEditRVData::MoveCaretToPrevParaStart() {
     --D;
     while (D > 0 && !IsDrawItemParaStart(D)) --D;
   }
-  CaretDrawItemNo = D;
-  int Offs = GetOffsBeforeDrawItem(D);
-  AdjustCaretOffMarker(true, Offs);
-  BuildCaretLine(Offs - 2);
+  MoveCaretToDrawItem(D, GetOffsBeforeDrawItem(D));
   UpdateCaret(true, false, false);
 }
 

@@ -326,6 +326,8 @@ class TRVEditRVData : public TViruZoviRVData {
   bool ChangeAllowed();
   void PlaceCaretAfterEnter(int ItemNo);
   void MoveCaretToItemPos(int ItemNo, int Offs, bool ToRight);
+  // The caret line of a draw item, at Offs (a list marker is stepped over forwards).
+  void MoveCaretToDrawItem(int DrawItemNo, int Offs);
   int DeletionCount(const std::string& Text, int Pos, int ItemNo, bool Ctrl, bool WholeCharacter) const;
   void SetCaretAfterDelete(int ItemNo, int Offset, bool ApplyCurPara);
   void WidenedCaretLine(int& First, int& Last) const;

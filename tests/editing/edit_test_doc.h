@@ -11,10 +11,20 @@
 #include "model/rv_list_info.h"
 #include "model/rv_marker_item.h"
 #include "platform/graphics/bitmap.h"
+#include "platform/host/message_beep.h"
 #include "tests/layout/layout_test_doc.h"
 #include "tools/edit_document.h"
 
 namespace quillamy::test {
+
+// Counts the beeps while it lives.
+struct TBeeps {
+  TBeeps() {
+    SetMessageBeepHandler([this](unsigned) { ++Count; });
+  }
+  ~TBeeps() { SetMessageBeepHandler(nullptr); }
+  int Count = 0;
+};
 
 struct TEditTestDoc {
   TEditTestDoc() {

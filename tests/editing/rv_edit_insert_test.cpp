@@ -39,14 +39,6 @@ std::unique_ptr<TCustomRVItemInfo> Picture(TRVEditRVData& D) {
   return TRVGraphicItemInfo::CreateWithGraphic(&D, std::make_unique<TBitmap>(10, 20), rvvaBaseline);
 }
 
-struct TBeeps {
-  TBeeps() {
-    SetMessageBeepHandler([this](unsigned) { ++Count; });
-  }
-  ~TBeeps() { SetMessageBeepHandler(nullptr); }
-  int Count = 0;
-};
-
 struct TInsertCase {
   const char* Name;
   std::function<void(TEditTestDoc&)> Build;  // the document (formatted afterwards)

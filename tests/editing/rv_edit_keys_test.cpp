@@ -38,14 +38,6 @@ std::string Dump(TRVEditRVData& D) {
   return S.str();
 }
 
-struct TBeeps {
-  TBeeps() {
-    SetMessageBeepHandler([this](unsigned) { ++Count; });
-  }
-  ~TBeeps() { SetMessageBeepHandler(nullptr); }
-  int Count = 0;
-};
-
 // The layout tests' style sheet plus list 1, numbered.
 struct TKeysDoc : TEditTestDoc {
   TKeysDoc() {

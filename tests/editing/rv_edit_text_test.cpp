@@ -40,14 +40,6 @@ std::string Layout(TRVEditRVData& D) {
   return S.str();
 }
 
-struct TBeeps {
-  TBeeps() {
-    SetMessageBeepHandler([this](unsigned) { ++Count; });
-  }
-  ~TBeeps() { SetMessageBeepHandler(nullptr); }
-  int Count = 0;
-};
-
 std::string ReadFile(const std::filesystem::path& P) {
   std::ifstream F(P, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(F), {});
