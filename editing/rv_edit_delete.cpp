@@ -107,6 +107,10 @@ bool TRVEditRVData::DeleteSelection() {
   }
   AdjustItemPosOffMarker(StartNo, StartOffs, true);
   AdjustItemPosOffMarker(EndNo, EndOffs, true);
+  // The numbered lists whose markers go or move: their later items are numbered again.
+  int ListsLast = -1, ListsMarkerIndex = -1;
+  std::unique_ptr<TRVIntegerList> ListNos;
+  CollectListsInRange(StartNo, EndNo, true, ListsLast, ListsMarkerIndex, ListNos);
 
   bool FullReformat = false, F = false;
   const auto Collect = [&] { FullReformat = FullReformat || F; };
@@ -295,6 +299,8 @@ bool TRVEditRVData::DeleteSelection() {
       SetCaretAtItem(ResultItemNo, ResultOffs, true, true);
     }
   }
+  if (ListNos && ListNos->Count() > 0)
+    ReformatListsAfter(GetFirstParaItem(ResultItemNo) - 1, ListsMarkerIndex, -1, ListNos.get());
   Change(true);
   DoSelect();
   return true;

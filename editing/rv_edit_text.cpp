@@ -43,11 +43,6 @@ std::string UnitsToBytes(const std::u16string& Units, size_t From, size_t To) {
   return Bytes;
 }
 
-std::string ReadRest(TStream& Stream) {
-  const int64_t Left = Stream.GetSize() - Stream.GetPosition();
-  return Left > 0 ? Stream.ReadString(Left) : std::string();
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -227,12 +222,15 @@ void TRVEditRVData::InsertTextUnits(const std::u16string& Units, bool Unicode, b
   ReformatAfterEdit(FullReformat, FirstDraw, LastDraw, ItemsAdded);
   SetCaretAtItem(CaretBefore ? FirstItemNo : LastItemNo, CaretOffset, true, false);
   LiveSpellingItemChanged(FirstItemNo, MergedAt + 1, true);
+  // New list items were numbered in the reformat; the list's later items follow them.
+  if (!FullReformat && GetItemStyle(GetFirstParaItem(FirstItemNo)) == rvsListMarker)
+    UpdateListNumbering(FirstItemNo, LastItemNo);
 }
 
 bool TRVEditRVData::InsertAnsiTextFromStream(TStream& Stream, bool Oem, bool AutoTag) {
   std::string Text;
   try {
-    Text = ReadRest(Stream);
+    Text = ReadStreamRest(Stream);
   } catch (const EInputError&) {
     return false;
   }
@@ -249,7 +247,7 @@ bool TRVEditRVData::InsertAnsiTextFromStream(TStream& Stream, bool Oem, bool Aut
 bool TRVEditRVData::InsertUnicodeTextFromStream(TStream& Stream, bool AutoTag) {
   std::string Text;
   try {
-    Text = ReadRest(Stream);
+    Text = ReadStreamRest(Stream);
   } catch (const EInputError&) {
     return false;
   }
@@ -349,6 +347,8 @@ bool TRVEditRVData::FinishStreamInsertion(int Index, int N, int FirstDraw, int L
   MergeInsertedEdges(Index, LastIndex, LastOffset, ItemsAdded);
   ReformatAfterEdit(FullReformat, FirstDraw, LastDraw, ItemsAdded);
   SetCaretAtItem(LastIndex, LastOffset, true, false);
+  // Inserted list items renumber the rest of their lists.
+  if (!FullReformat) UpdateListNumbering(Index, LastIndex);
   return true;
 }
 

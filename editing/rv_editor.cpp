@@ -71,15 +71,18 @@ bool TCustomViruZoviEdit::BeforeChange(bool IgnoreCapture) {
     D.Beep();
     return false;
   }
-  // The live spell check pauses and looks at the word being left. It is advice only: a
-  // keystroke never fails because of it.
-  try {
-    StopLiveSpelling();
-    if (!(D.StateFlags & rvstTypingChar)) {
-      TRVEditRVData& Inner = GetInnermostEditor()->EditData();
-      RecheckModifiedWord(Inner.GetEditedRVData(), Inner.GetCaretItemNo());
+  // The live spell check pauses (a typed character keeps its scan position) and looks at the
+  // word being left. It is advice only: a keystroke never fails because of it.
+  if (TRVWordEnumThread* T = GetRootEditor()->LiveSpellingThread()) {
+    try {
+      const bool Typing = (D.StateFlags & rvstTypingChar) != 0;
+      T->Stop(!Typing);
+      if (!Typing) {
+        TRVEditRVData& Inner = GetInnermostEditor()->EditData();
+        T->CheckModifiedWord(Inner.GetEditedRVData(), Inner.GetCaretItemNo());
+      }
+    } catch (const EViruZoviError&) {
     }
-  } catch (const EViruZoviError&) {
   }
   D.PrepareForEdit();
   ClearSoftPageBreaks();
@@ -123,8 +126,14 @@ void TCustomViruZoviEdit::DoChange(bool ClearRedo) {
   D.DisableJumps();
   if (ClearRedo) D.RedoList->Clear();
   if (OnChange) OnChange(this);
-  // The live spell check restarts here once the control runs one (not while group mode
-  // gathers the changes of one command).
+  // The live spell check goes on after the typing pause, or starts with the first change;
+  // not while group mode gathers the changes of one command (its closing change does it).
+  if (D.UndoList->GroupModeLevel > 0 || GetInnermostEditor()->EditData().UndoList->GroupModeLevel > 0) return;
+  TCustomViruZoviEdit* Root = GetRootEditor();
+  if (Root->LiveSpellingThread())
+    Root->DelayLiveSpelling();
+  else if (Root->LiveSpellingMode == rvlspOnChange)
+    Root->StartLiveSpelling();
 }
 
 bool TCustomViruZoviEdit::CanDeleteSelection() { return GetInnermostEditor()->EditData().CanDelete(); }
@@ -291,7 +300,7 @@ void TCustomViruZoviEdit::PerformHistory(bool IsUndo) {
     return;
   }
   if (List.GetLastGroupType() != rvugNone) {
-    GetRootEditor()->StopLiveSpelling();
+    if (TRVWordEnumThread* T = GetRootEditor()->LiveSpellingThread()) T->Stop(true);
     if (IsUndo)
       List.Undo(D);
     else

@@ -17,6 +17,8 @@
 #include "editing/rv_edit_data.h"
 #include "editing/rv_edit_owner.h"
 #include "layout/rv_viewer.h"
+#include "model/rv_break_item.h"
+#include "platform/graphics/graphic.h"
 
 namespace quillamy {
 
@@ -122,6 +124,73 @@ class TCustomViruZoviEdit : public TCustomViruZovi, public TRVEditOwner {
   bool InsertRTFFromFile(const std::filesystem::path& FileName);
   // The selection's text styles through OnStyleConversion (nothing without a handler).
   void ApplyStyleConversion(int UserData);
+
+  // ---- Items, page breaks, item properties, paragraphs and lists (rv_editor_item_commands.cpp) ----
+  // Each inserts one item at the caret as one insert group; false when refused.
+  bool InsertBreak(uint8_t Width, TRVBreakLineStyle Style, TColor Color);
+  // The editor owns Picture from the call on: inserted, or freed when refused or failed.
+  bool InsertPicture(const std::string& Name, std::unique_ptr<TGraphic> Picture, TRVVAlign VAlign);
+  bool InsertTab();
+  // 8-bit text (tabs become spaces) as one text item of the current style with this tag.
+  bool InsertTextWithTag(const std::string& Text, const TRVTag& Tag);
+  // Beep without change while a cell is being edited.
+  void InsertPageBreak();
+  void RemoveCurrentPageBreak();
+  // An item of another class raises "Can't get or set this kind of information for this item".
+  void SetBreakInfo(int ItemNo, uint8_t Width, TRVBreakLineStyle Style, TColor Color, const TRVTag& Tag);
+  void SetCurrentBreakInfo(uint8_t Width, TRVBreakLineStyle Style, TColor Color, const TRVTag& Tag);
+  // The editor owns Picture from the call on; null keeps (a copy of) the item's own picture.
+  void SetPictureInfo(int ItemNo, const std::string& Name, std::unique_ptr<TGraphic> Picture, TRVVAlign VAlign,
+                      const TRVTag& Tag);
+  void SetCurrentPictureInfo(const std::string& Name, std::unique_ptr<TGraphic> Picture, TRVVAlign VAlign,
+                             const TRVTag& Tag);
+  void ChangeItemText(int ItemNo, const std::string& Text);
+  void ChangeItemTag(int ItemNo, const TRVTag& Tag);
+  void SetItemExtraIntProperty(int ItemNo, TRVItemIntPropId PropId, int32_t Value, bool AutoReformat);
+  void SetCurrentItemExtraIntProperty(TRVItemIntPropId PropId, int32_t Value, bool AutoReformat);
+  void SetItemExtraStrProperty(int ItemNo, TRVItemStrPropId PropId, const std::string& Value, bool CallChange);
+  void SetCurrentItemExtraStrProperty(TRVItemStrPropId PropId, const std::string& Value, bool CallChange);
+  TRVTag GetCurrentTag();
+  std::string GetCurrentItemText();
+  TCustomRVItemInfo* GetCaretItem();
+  // The caret item of this editor or, when one is open, of the innermost cell editor that has
+  // one of class T; Editor is the editor it was found in.
+  template <class T>
+  bool FindCaretItemOfClass(TCustomViruZoviEdit*& Editor, T*& Item) {
+    Editor = nullptr;
+    Item = nullptr;
+    if (GetCaretItemNo() >= 0)
+      if (auto* Found = dynamic_cast<T*>(EditData().GetItem(GetCaretItemNo()))) {
+        Editor = this;
+        Item = Found;
+      }
+    if (TCustomViruZoviEdit* Inner = InplaceEditEditor(); Inner && Inner->GetCaretItemNo() >= 0) {
+      TCustomViruZoviEdit* InnerEditor = nullptr;
+      T* InnerItem = nullptr;
+      if (Inner->FindCaretItemOfClass(InnerEditor, InnerItem)) {
+        Editor = InnerEditor;
+        Item = InnerItem;
+      }
+    }
+    return Item != nullptr;
+  }
+  int32_t StartItemModification(int ItemNo) { return EditData().StartItemModification(ItemNo); }
+  void FinishItemModification(int ItemNo, int32_t Data) { EditData().FinishItemModification(ItemNo, Data); }
+  int32_t StartCurItemModification();
+  void FinishCurItemModification(int32_t Data);
+  // A negative ItemNo means the caret item (of the innermost editor).
+  void ConvertToHotPicture(int ItemNo);
+  void ConvertToPicture(int ItemNo);
+  void ApplyParaStyle(int32_t ParaNo);
+  // The paragraphs' styles through OnParaStyleConversion (nothing without a handler).
+  void ApplyParaStyleConversion(int UserData);
+  void ApplyListStyle(int32_t ListNo, int32_t ListLevel, int32_t StartFrom, bool UseStartFrom, bool Option);
+  void RemoveLists(bool Option);
+  void ChangeListLevels(int32_t Delta);
+  // Options: bit 0 match case, bit 1 down, bit 2 whole words. Selects what it finds.
+  bool SearchText(const std::u16string& Text, uint8_t Options);
+  // The viewer's handlers and the editor's input handlers (not OnChange, OnChanging, OnCaretGetOut).
+  void AssignEvents(const TCustomViruZovi& Source);
 
   // Current styles (the innermost editor's).
   int32_t GetCurTextStyleNo();

@@ -10,6 +10,7 @@
 #include "model/rv_unicode.h"
 #include "platform/base/arith.h"
 #include "platform/base/code_pages.h"
+#include "platform/base/streams.h"
 #include "platform/base/exceptions.h"
 #include "platform/base/safe_format.h"
 #include "platform/base/streams.h"
@@ -17,6 +18,11 @@
 #include "platform/base/unicode_strings.h"
 
 namespace quillamy {
+
+std::string ReadStreamRest(TStream& Stream) {
+  const int64_t Left = Stream.GetSize() - Stream.GetPosition();
+  return Left > 0 ? Stream.ReadString(Left) : std::string();
+}
 
 std::string ExpandTabsA(const std::string& Text, int SpacesInTab) {
   if (Text.find('\t') == std::string::npos) return Text;

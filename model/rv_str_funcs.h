@@ -16,6 +16,9 @@ class TStream;
 class TFontInfo;
 class TFont;
 
+// The bytes of Stream from its position to its end.
+std::string ReadStreamRest(TStream& Stream);
+
 // Tabs.
 std::string ExpandTabsA(const std::string& Text, int SpacesInTab);
 // On raw UTF-16LE text: every unit 9 becomes SpacesInTab UTF-16 blanks.

@@ -8,6 +8,7 @@
 
 #include "model/rv_data.h"
 #include "model/rv_item_kinds.h"
+#include "model/rv_str_funcs.h"
 #include "model/rv_style.h"
 #include "model/rv_unicode.h"
 #include "platform/base/code_pages.h"
@@ -52,13 +53,6 @@ struct TLineState {
   bool PageBreak = false;
   char16_t Skip = 0;
 };
-
-std::string ReadRest(TStream& Stream) {
-  const int64_t Rest = Stream.GetSize() - Stream.GetPosition();
-  std::string Bytes(static_cast<size_t>(Rest > 0 ? Rest : 0), '\0');
-  if (!Bytes.empty()) Stream.ReadBuffer(Bytes.data(), static_cast<int64_t>(Bytes.size()));
-  return Bytes;
-}
 
 // A tab item for the run's text style; false when the tab kind is not available, so the
 // caller keeps the character in the text.
@@ -174,7 +168,7 @@ bool TCustomRVData::AddTextBlock(const std::string& Text, int32_t StyleNo, int32
 bool TCustomRVData::LoadTextFromStream(TStream& Stream, int32_t StyleNo, int32_t ParaNo, bool AsSingleParagraph) {
   std::string Text;
   try {
-    Text = ReadRest(Stream);
+    Text = ReadStreamRest(Stream);
   } catch (const EInputError&) {
     return false;
   }
@@ -264,7 +258,7 @@ void TCustomRVData::AddTextBlockW(const std::string& Text, int32_t StyleNo, int3
 
 bool TCustomRVData::LoadTextFromStreamW(TStream& Stream, int32_t StyleNo, int32_t ParaNo, bool AsSingleParagraph) {
   try {
-    const std::string Text = ReadRest(Stream);
+    const std::string Text = ReadStreamRest(Stream);
     CheckUnicodeTextLength(Text.size());
     AddTextBlockW(Text, StyleNo, ParaNo, ParaNo, AsSingleParagraph);
   } catch (const EInputError&) {
@@ -279,7 +273,7 @@ bool TCustomRVData::LoadTextW(const std::filesystem::path& FileName, int32_t Sty
   std::unique_ptr<TFileStream> Stream;
   try {
     Stream = std::make_unique<TFileStream>(FileName, fmOpenRead);
-    const std::string Text = ReadRest(*Stream);
+    const std::string Text = ReadStreamRest(*Stream);
     CheckUnicodeTextLength(Text.size());
     std::u16string W = RawUnicodeToWideString(Text);
     if (!W.empty() && W[0] == 0xFFFE) SwapUnicodeBytes(W.data(), W.size());

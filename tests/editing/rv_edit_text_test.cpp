@@ -431,6 +431,70 @@ TEST(ApplyStyleConversion, ARangeOverStylesALinkAndAPicture) {
   EXPECT_EQ(T.Doc->RVF(), Before);
 }
 
+// A style applied inside one item: what the item carried (checkpoint, page break, tag, its
+// Unicode text) goes where it belongs among the three pieces.
+TEST(ApplyStyleConversion, TheMiddleOfAnItem) {
+  struct TCase {
+    const char* Name;
+    std::function<void(TEditTestDoc&)> Setup;
+    std::string Items;
+    std::function<void(TEditTestDoc&)> Check;
+  };
+  const std::vector<TCase> Cases = {
+      {"checkpoint and page break stay on the head",
+       [](TEditTestDoc& T) {
+         T.D().AddText("before", 0, 0);
+         T.D().AddCheckpoint("cp", false, 0);
+         T.D().AddText("abcdef", 0, 0);
+         T.D().GetItem(1)->SetPageBreakBefore(true);
+       },
+       "|'before':0|'ab':0'cd':4'ef':0",
+       [](TEditTestDoc& T) {
+         EXPECT_NE(T.D().GetItem(1)->Checkpoint, nullptr);
+         EXPECT_TRUE(T.D().GetItem(1)->GetPageBreakBefore());
+         EXPECT_EQ(T.D().GetItem(2)->Checkpoint, nullptr);
+         EXPECT_FALSE(T.D().GetItem(2)->GetPageBreakBefore());
+       }},
+      {"the converted piece loses its tag when the option says so",
+       [](TEditTestDoc& T) {
+         T.Doc->EditorOptions |= rvoClearTagOnStyleApp;
+         T.D().AddTextTag("abcdef", 0, 0, 9);
+       },
+       "|'ab':0'cd':4'ef':0",
+       [](TEditTestDoc& T) {
+         EXPECT_EQ(T.D().GetItemTag(0), TRVTag(9));
+         EXPECT_EQ(T.D().GetItemTag(1), TRVTag());
+         EXPECT_EQ(T.D().GetItemTag(2), TRVTag(9));
+       }},
+      {"the tag stays without the option",
+       [](TEditTestDoc& T) { T.D().AddTextTag("abcdef", 0, 0, 9); }, "|'ab':0'cd':4'ef':0",
+       [](TEditTestDoc& T) { EXPECT_EQ(T.D().GetItemTag(1), TRVTag(9)); }},
+      {"Unicode text goes into the 8-bit style",
+       [](TEditTestDoc& T) { T.D().AddTextTag(U(u"ab\u00FCd\u00E9f"), 1, 0, 0); },
+       "|'ab':1'\xFC" "d':4'\xE9" "f':1",
+       [](TEditTestDoc& T) { EXPECT_EQ(T.D().GetItem(1)->ItemOptions & rvifUnicodeText, 0); }},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TEditTestDoc T;
+    AddBold(T);
+    C.Setup(T);
+    T.Doc->Format();
+    TRVEditRVData& D = T.D();
+    const int ItemNo = D.GetItemCount() - 1;
+    D.SetSelectionBounds(ItemNo, 3, ItemNo, 5);
+    const std::string Before = T.Doc->RVF();
+    T.Doc->ApplyStyleConversion(1);
+    EXPECT_EQ(Styled(D), C.Items);
+    C.Check(T);
+    const auto [Partial, Full] = T.PartialAndFull();
+    EXPECT_EQ(Partial, Full);
+    ASSERT_EQ(D.UndoList->Count(), 1);
+    D.UndoList->Undo(D);
+    EXPECT_EQ(T.Doc->RVF(), Before);
+  }
+}
+
 TEST(ApplyStyleConversion, WithoutASelectionOnlyTheCurrentStyleOrAnEmptyItem) {
   for (const bool Empty : {false, true}) {
     SCOPED_TRACE(Empty ? "empty item" : "text");

@@ -34,6 +34,15 @@
 //   list remove                      they stop being list items
 //   list level DELTA                 their list level changes by DELTA
 //   parastyle N                      they take paragraph style N
+// Items and their properties (ITEM an item index of the document):
+//   tab                              a tab goes in at the caret, one step
+//   remove-pagebreak                 the caret's paragraph no longer starts a page
+//   picture-size ITEM WIDTH HEIGHT   the picture at ITEM gets a new blank picture of that size
+//   break-line ITEM WIDTH STYLE      the horizontal line at ITEM gets that width and style
+//                                    (0 line, 1 rectangle, 2 3D)
+//   hot-picture ITEM, plain-picture ITEM  the picture becomes a hypertext picture or back
+//   item-text ITEM TEXT              the text item's text becomes TEXT (UTF-8)
+//   item-tag ITEM N                  the item's tag becomes N
 // A command that cannot run stops the script with the line number and the reason, exit 1, and
 // OUT is not written. An empty script saves the document as the writer writes it.
 #include <fstream>
@@ -120,6 +129,16 @@ class TScriptRunner {
     if (Command == "pagebreak") return PageBreak(Args);
     if (Command == "list") return List(Args);
     if (Command == "parastyle") return ParaStyle(Args);
+    if (Command == "tab") return Command0(Args, [this] { return Doc_.InsertTab(); });
+    if (Command == "remove-pagebreak") return Command0(Args, [this] {
+        Doc_.RemoveCurrentPageBreak();
+        return true;
+      });
+    if (Command == "picture-size") return PictureSize(Args);
+    if (Command == "break-line") return BreakLine(Args);
+    if (Command == "hot-picture" || Command == "plain-picture") return HotPicture(Command == "hot-picture", Args);
+    if (Command == "item-text") return ItemText(Args);
+    if (Command == "item-tag") return ItemTag(Args);
     throw TScriptError("unknown command \"" + Command + "\"");
   }
 
@@ -237,23 +256,87 @@ class TScriptRunner {
     D_.UndoList->SetGroupLimit(N);
   }
 
-  // Inserts Item at the caret through the editor, as one undo step.
-  void InsertAtCaret(std::unique_ptr<TCustomRVItemInfo> Item) {
-    if (!Doc_.InsertItem("", std::move(Item))) throw TScriptError("the document refuses an item at the caret");
-  }
-
   void Picture(const std::vector<std::string>& Args) {
     if (Args.size() != 2) throw TScriptError("picture needs WIDTH HEIGHT");
     const int Width = Number(Args[0], "width"), Height = Number(Args[1], "height");
     if (Width < 1 || Height < 1 || Width > 10000 || Height > 10000)
       throw TScriptError("a picture is 1 to 10000 pixels wide and high");
-    InsertAtCaret(
-        TRVGraphicItemInfo::CreateWithGraphic(&D_, std::make_unique<TBitmap>(Width, Height), rvvaBaseline));
+    if (!Doc_.InsertPicture("", std::make_unique<TBitmap>(Width, Height), rvvaBaseline))
+      throw TScriptError("the document refuses an item at the caret");
   }
 
   void Break(const std::vector<std::string>& Args) {
     if (!Args.empty()) throw TScriptError("break takes nothing");
-    InsertAtCaret(std::make_unique<TRVBreakItemInfo>(&D_));
+    const TRVBreakItemInfo Default(&D_);
+    if (!Doc_.InsertBreak(Default.LineWidth, Default.Style, Default.Color))
+      throw TScriptError("the document refuses an item at the caret");
+  }
+
+  int ItemArg(const std::string& S) {
+    const int ItemNo = Number(S, "item");
+    if (ItemNo < 0 || ItemNo >= D_.GetItemCount())
+      throw TScriptError("item " + S + " is outside the document (" + std::to_string(D_.GetItemCount()) + " items)");
+    Ready();
+    return ItemNo;
+  }
+  void NeedsItemOfStyle(int ItemNo, std::initializer_list<int32_t> Styles, const char* What) {
+    for (const int32_t S : Styles)
+      if (D_.GetItemStyle(ItemNo) == S) return;
+    throw TScriptError("item " + std::to_string(ItemNo) + " is not " + What);
+  }
+
+  void PictureSize(const std::vector<std::string>& Args) {
+    if (Args.size() != 3) throw TScriptError("picture-size needs ITEM WIDTH HEIGHT");
+    const int ItemNo = ItemArg(Args[0]);
+    const int Width = Number(Args[1], "width"), Height = Number(Args[2], "height");
+    if (Width < 1 || Height < 1 || Width > 10000 || Height > 10000)
+      throw TScriptError("a picture is 1 to 10000 pixels wide and high");
+    NeedsItemOfStyle(ItemNo, {rvsPicture, rvsHotPicture}, "a picture");
+    const auto* Old = static_cast<const TRVGraphicItemInfo*>(D_.GetItem(ItemNo));
+    Doc_.SetPictureInfo(ItemNo, D_.GetItemTextA(ItemNo), std::make_unique<TBitmap>(Width, Height), Old->VAlign,
+                        Old->Tag);
+  }
+
+  void BreakLine(const std::vector<std::string>& Args) {
+    if (Args.size() != 3) throw TScriptError("break-line needs ITEM WIDTH STYLE");
+    const int ItemNo = ItemArg(Args[0]);
+    const int Width = Number(Args[1], "width"), Style = Number(Args[2], "line style");
+    if (Width < 1 || Width > 255) throw TScriptError("a line is 1 to 255 pixels wide");
+    if (Style < blsLine || Style > bls3D) throw TScriptError("the line style is 0, 1 or 2");
+    NeedsItemOfStyle(ItemNo, {rvsBreak}, "a horizontal line");
+    const auto* Old = static_cast<const TRVBreakItemInfo*>(D_.GetItem(ItemNo));
+    Doc_.SetBreakInfo(ItemNo, static_cast<uint8_t>(Width), static_cast<TRVBreakLineStyle>(Style), Old->Color,
+                      Old->Tag);
+  }
+
+  void HotPicture(bool Hot, const std::vector<std::string>& Args) {
+    if (Args.size() != 1) throw TScriptError(Hot ? "hot-picture needs ITEM" : "plain-picture needs ITEM");
+    const int ItemNo = ItemArg(Args[0]);
+    NeedsItemOfStyle(ItemNo, {Hot ? rvsPicture : rvsHotPicture}, Hot ? "a plain picture" : "a hypertext picture");
+    if (Hot)
+      Doc_.ConvertToHotPicture(ItemNo);
+    else
+      Doc_.ConvertToPicture(ItemNo);
+  }
+
+  void ItemText(const std::vector<std::string>& Args) {
+    if (Args.size() < 2) throw TScriptError("item-text needs ITEM TEXT");
+    const int ItemNo = ItemArg(Args[0]);
+    if (D_.GetItemStyle(ItemNo) < 0) throw TScriptError("item " + Args[0] + " is not text");
+    std::string Text = Args[1];
+    for (size_t I = 2; I < Args.size(); ++I) Text += " " + Args[I];
+    const TCustomRVItemInfo* Item = D_.GetItem(ItemNo);
+    const std::u16string Wide = Utf8ToUtf16(Text);
+    Doc_.ChangeItemText(ItemNo, (Item->ItemOptions & rvifUnicodeText)
+                                    ? WideToRawUnicode(Wide)
+                                    : RawUnicodeToAnsi(D_.GetStyleCodePage(D_.GetItemStyle(ItemNo)),
+                                                       WideToRawUnicode(Wide)));
+  }
+
+  void ItemTag(const std::vector<std::string>& Args) {
+    if (Args.size() != 2) throw TScriptError("item-tag needs ITEM N");
+    const int ItemNo = ItemArg(Args[0]);
+    Doc_.ChangeItemTag(ItemNo, Number(Args[1], "tag"));
   }
 
   // ---- The editor's commands ----
@@ -356,7 +439,8 @@ class TScriptRunner {
 
   void PageBreak(const std::vector<std::string>& Args) {
     if (!Args.empty()) throw TScriptError("pagebreak takes nothing");
-    if (Doc_.BeforeChange(false)) D_.InsertPageBreak();
+    Ready();
+    Doc_.InsertPageBreak();
   }
 
   void List(const std::vector<std::string>& Args) {
@@ -367,16 +451,16 @@ class TScriptRunner {
         throw TScriptError("list " + Args[1] + " is not in the style sheet (" +
                            std::to_string(D_.GetRVStyle()->ListStyles().Count()) + " lists)");
       if (Level < -1) throw TScriptError("the level must be -1 or more");
-      if (Doc_.BeforeChange(false)) D_.ApplyListOperation(ListNo, Level, 1, false, false, 0);
+      Doc_.ApplyListStyle(ListNo, Level, 1, false, false);
       return;
     }
     if (Op == "remove" && Args.size() == 1) {
-      if (Doc_.BeforeChange(false)) D_.ApplyListOperation(-1, -1, -1, false, false, 1);
+      Doc_.RemoveLists(false);
       return;
     }
     if (Op == "level" && Args.size() == 2) {
       const int Delta = Number(Args[1], "level change");
-      if (Doc_.BeforeChange(false)) D_.ApplyListOperation(-1, Delta, -1, false, false, 2);
+      Doc_.ChangeListLevels(Delta);
       return;
     }
     throw TScriptError("list needs apply LIST LEVEL, remove or level DELTA");
@@ -388,9 +472,7 @@ class TScriptRunner {
     if (N < 0 || N >= D_.GetRVStyle()->ParaStyles().Count())
       throw TScriptError("paragraph style " + Args[0] + " is not in the style sheet (" +
                          std::to_string(D_.GetRVStyle()->ParaStyles().Count()) + " styles)");
-    if (!Doc_.BeforeChange(false)) return;
-    D_.BeginUndoGroup(rvugParaStyle, true);
-    D_.ApplyParaStyle(N, false);
+    Doc_.ApplyParaStyle(N);
   }
 
   TEditDocument& Doc_;
