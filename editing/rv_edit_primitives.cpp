@@ -71,16 +71,17 @@ void TRVEditRVData::DeleteItemsWithUndo(int First, int Last, bool& FullReformat)
     Raw = R.get();
     L->AddInfo(std::move(R));
   }
+  // The items leave first and their entries go in one step: removing them one by one moved
+  // the rest of the document once per item.
+  if (Raw)
+    for (int I = Last; I >= First; --I) GetItem(I)->NotifyMovingToUndoList(I, this, Raw);
   for (int I = Last; I >= First; --I) {
-    if (Raw) {
-      std::string Text = GetItemTextRaw(I);
-      GetItem(I)->NotifyMovingToUndoList(I, this, Raw);
-      Raw->Items.push_back({std::move(Text), Items().ReleaseItem(I)});
-    } else {
+    if (Raw)
+      Raw->Items.push_back({GetItemTextRaw(I), Items().ReleaseItem(I)});
+    else
       FreeItemAt(I, false);
-    }
-    Items().Delete(I);
   }
+  Items().Delete(First, Last - First + 1);
 }
 
 void TRVEditRVData::InsertItemWithUndo(int ItemNo, std::string& Text, std::unique_ptr<TCustomRVItemInfo> Item,

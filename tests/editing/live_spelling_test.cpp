@@ -254,6 +254,55 @@ TEST(LiveSpelling, StartingNeedsAHandlerAndTheTopLevelViewer) {
   EXPECT_EQ(S.Doc->LiveSpellingThread(), nullptr);
 }
 
+// The editor's own protocol: the first change starts the check (the editor's default mode),
+// a change later pauses it and lets it go on after the typing pause, and a change inside a
+// command's group mode leaves it to the command's closing change.
+TEST(LiveSpelling, TheEditorStartsTheCheckAtTheFirstChangeAndResumesItAfterEach) {
+  TSpellingDoc S;
+  S.D().AddTextTag("hello wrold", 0, 0, 0);
+  S.Doc->Format();
+  ASSERT_EQ(S.Doc->LiveSpellingMode, rvlspOnChange);
+  EXPECT_EQ(S.Thread(), nullptr);
+  S.D().SetCaretAtItem(0, 12, false, false);
+  S.Doc->InsertText(" ccc");
+  ASSERT_NE(S.Thread(), nullptr);
+  S.Thread()->SetDelayStep([] {});
+  S.Run();
+  EXPECT_EQ(Marks(S), "0:7+5");
+  // Another change: the same thread goes on and finds the new word.
+  TRVWordEnumThread* First = S.Doc->LiveSpellingThread();
+  S.Doc->InsertText(" wrld ");
+  EXPECT_EQ(S.Doc->LiveSpellingThread(), First);
+  S.Run();
+  EXPECT_EQ(Marks(S), "0:7+5 0:17+4");
+  // Undo pauses it with its marks; the change notification lets it go on.
+  S.Doc->Undo();
+  S.Run();
+  EXPECT_EQ(Marks(S), "0:7+5");
+}
+
+TEST(LiveSpelling, AManualStartEditorDoesNotStartAtAChange) {
+  TSpellingDoc S;
+  S.D().AddTextTag("hello wrold", 0, 0, 0);
+  S.Doc->Format();
+  S.Doc->LiveSpellingMode = rvlspManualStart;
+  S.D().SetCaretAtItem(0, 12, false, false);
+  S.Doc->InsertText(" ccc");
+  EXPECT_EQ(S.Thread(), nullptr);
+}
+
+TEST(LiveSpelling, GroupModeLeavesTheRestartToTheClosingChange) {
+  TSpellingDoc S;
+  S.D().AddTextTag("hello wrold", 0, 0, 0);
+  S.Doc->Format();
+  S.Doc->SetUndoGroupMode(true);
+  S.Doc->Change();
+  EXPECT_EQ(S.Thread(), nullptr);
+  S.Doc->SetUndoGroupMode(false);
+  S.Doc->Change();
+  EXPECT_NE(S.Thread(), nullptr);
+}
+
 TEST(LiveSpelling, ClearWordMisspellingsDropsTheMarksOfThatWord) {
   TSpellingDoc S;
   S.D().AddTextTag("wrold wrold", 0, 0, 0);

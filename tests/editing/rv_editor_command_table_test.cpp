@@ -35,11 +35,18 @@ struct TTableDoc : TEditTestDoc {
     Build();
     Doc->OnChange = [this](TCustomViruZoviEdit*) { ++Changes; };
     Doc->OnStyleConversion = [](TCustomViruZoviEdit*, int32_t, int, bool, int32_t& NewStyleNo) { NewStyleNo = 1; };
-    Doc->OnParaStyleConversion = [](TCustomViruZoviEdit*, int32_t, int, bool, int32_t& NewStyleNo) {
-      NewStyleNo = 1;
-    };
+    Doc->OnParaStyleConversion = [](TCustomViruZoviEdit*, int32_t, int, bool, int32_t& NewStyleNo) { NewStyleNo = 1; };
   }
   void Caret(int ItemNo, int Offs) { D().SetCaretAtItem(ItemNo, Offs, false, false); }
+  // Runs a row's setup and forgets its changes; answers the document's bytes then.
+  std::string Prepare(const std::function<void(TTableDoc&)>& Setup, bool ReadOnly) {
+    Setup(*this);
+    Doc->ClearUndo();
+    Doc->SetModified(false);
+    Doc->SetReadOnly(ReadOnly);
+    Changes = 0;
+    return Doc->RVF();
+  }
   int Changes = 0;
 };
 
@@ -77,25 +84,37 @@ std::vector<TCommandRow> CommandRows() {
   const std::filesystem::path Wide = WriteFile("table_wide.txt", std::string("\xFF\xFEw\0i\0d\0e\0", 10));
   const std::filesystem::path Rtf = WriteFile("table_small.rtf", SmallRtf());
   return {
-      {"InsertBreak", AtText, [](TTableDoc& T) { return std::optional<bool>(T.Doc->InsertBreak(2, blsRectangle, clRed)); },
-       rvugInsert},
+      {"InsertBreak", AtText,
+       [](TTableDoc& T) { return std::optional<bool>(T.Doc->InsertBreak(2, blsRectangle, clRed)); }, rvugInsert},
       {"InsertItem", AtText,
        [](TTableDoc& T) {
          return std::optional<bool>(T.Doc->InsertItem("", std::make_unique<TRVTabItemInfo>(&T.D())));
        },
        rvugInsert},
       {"InsertPicture", AtText,
-       [](TTableDoc& T) { return std::optional<bool>(T.Doc->InsertPicture("pic", std::make_unique<TBitmap>(8, 8), rvvaMiddle)); },
+       [](TTableDoc& T) {
+         return std::optional<bool>(T.Doc->InsertPicture("pic", std::make_unique<TBitmap>(8, 8), rvvaMiddle));
+       },
        rvugInsert},
       {"InsertTab", AtText, [](TTableDoc& T) { return std::optional<bool>(T.Doc->InsertTab()); }, rvugInsert},
-      {"InsertTextWithTag", AtText, [](TTableDoc& T) { return std::optional<bool>(T.Doc->InsertTextWithTag("a\tb", 77)); },
+      {"InsertTextWithTag", AtText,
+       [](TTableDoc& T) { return std::optional<bool>(T.Doc->InsertTextWithTag("a\tb", 77)); }, rvugInsert},
+      {"InsertText", Selected,
+       [](TTableDoc& T) {
+         T.Doc->InsertText("x\r\ny");
+         return std::optional<bool>();
+       },
        rvugInsert},
-      {"InsertText", Selected, [](TTableDoc& T) { T.Doc->InsertText("x\r\ny"); return std::optional<bool>(); }, rvugInsert},
-      {"InsertTextW", AtText, [](TTableDoc& T) { T.Doc->InsertTextW(u"\u00FCber"); return std::optional<bool>(); }, rvugInsert},
-      {"InsertTextFromFile", AtText, [Text](TTableDoc& T) { return std::optional<bool>(T.Doc->InsertTextFromFile(Text)); },
+      {"InsertTextW", AtText,
+       [](TTableDoc& T) {
+         T.Doc->InsertTextW(u"\u00FCber");
+         return std::optional<bool>();
+       },
        rvugInsert},
-      {"InsertTextFromFileW", AtText, [Wide](TTableDoc& T) { return std::optional<bool>(T.Doc->InsertTextFromFileW(Wide)); },
-       rvugInsert},
+      {"InsertTextFromFile", AtText,
+       [Text](TTableDoc& T) { return std::optional<bool>(T.Doc->InsertTextFromFile(Text)); }, rvugInsert},
+      {"InsertTextFromFileW", AtText,
+       [Wide](TTableDoc& T) { return std::optional<bool>(T.Doc->InsertTextFromFileW(Wide)); }, rvugInsert},
       {"InsertRVFFromStream", AtText,
        [](TTableDoc& T) {
          TMemoryStream M(SmallRvf(T));
@@ -113,23 +132,65 @@ std::vector<TCommandRow> CommandRows() {
          return std::optional<bool>(T.Doc->InsertRTFFromStream(M));
        },
        rvugInsert},
-      {"InsertRTFFromFile", AtText, [Rtf](TTableDoc& T) { return std::optional<bool>(T.Doc->InsertRTFFromFile(Rtf)); }, rvugInsert},
-      {"DeleteSelection", Selected, [](TTableDoc& T) { T.Doc->DeleteSelection(); return std::optional<bool>(); }, rvugDelete},
-      {"ApplyParaStyle", AtText, [](TTableDoc& T) { T.Doc->ApplyParaStyle(1); return std::optional<bool>(); }, rvugParaStyle},
-      {"ApplyParaStyleConversion", AtText, [](TTableDoc& T) { T.Doc->ApplyParaStyleConversion(0); return std::optional<bool>(); },
+      {"InsertRTFFromFile", AtText, [Rtf](TTableDoc& T) { return std::optional<bool>(T.Doc->InsertRTFFromFile(Rtf)); },
+       rvugInsert},
+      {"DeleteSelection", Selected,
+       [](TTableDoc& T) {
+         T.Doc->DeleteSelection();
+         return std::optional<bool>();
+       },
+       rvugDelete},
+      {"ApplyParaStyle", AtText,
+       [](TTableDoc& T) {
+         T.Doc->ApplyParaStyle(1);
+         return std::optional<bool>();
+       },
        rvugParaStyle},
-      {"ApplyStyleConversion", Selected, [](TTableDoc& T) { T.Doc->ApplyStyleConversion(0); return std::optional<bool>(); }, rvugTextStyle},
-      {"InsertPageBreak", AtText, [](TTableDoc& T) { T.Doc->InsertPageBreak(); return std::optional<bool>(); }, rvugInsertPageBreak},
+      {"ApplyParaStyleConversion", AtText,
+       [](TTableDoc& T) {
+         T.Doc->ApplyParaStyleConversion(0);
+         return std::optional<bool>();
+       },
+       rvugParaStyle},
+      {"ApplyStyleConversion", Selected,
+       [](TTableDoc& T) {
+         T.Doc->ApplyStyleConversion(0);
+         return std::optional<bool>();
+       },
+       rvugTextStyle},
+      {"InsertPageBreak", AtText,
+       [](TTableDoc& T) {
+         T.Doc->InsertPageBreak();
+         return std::optional<bool>();
+       },
+       rvugInsertPageBreak},
       {"RemoveCurrentPageBreak",
        [](TTableDoc& T) {
          T.Caret(2, 0);
          T.Doc->InsertPageBreak();
        },
-       [](TTableDoc& T) { T.Doc->RemoveCurrentPageBreak(); return std::optional<bool>(); }, rvugRemovePageBreak},
-      {"ChangeItemTag", AtText, [](TTableDoc& T) { T.Doc->ChangeItemTag(2, 9); return std::optional<bool>(); }, rvugTag},
-      {"SetBreakInfo", AtText, [](TTableDoc& T) { T.Doc->SetBreakInfo(BreakItem, 3, bls3D, clBlue, 4); return std::optional<bool>(); },
+       [](TTableDoc& T) {
+         T.Doc->RemoveCurrentPageBreak();
+         return std::optional<bool>();
+       },
+       rvugRemovePageBreak},
+      {"ChangeItemTag", AtText,
+       [](TTableDoc& T) {
+         T.Doc->ChangeItemTag(2, 9);
+         return std::optional<bool>();
+       },
+       rvugTag},
+      {"SetBreakInfo", AtText,
+       [](TTableDoc& T) {
+         T.Doc->SetBreakInfo(BreakItem, 3, bls3D, clBlue, 4);
+         return std::optional<bool>();
+       },
        rvugModifyItem},
-      {"SetCurrentBreakInfo", AtBreak, [](TTableDoc& T) { T.Doc->SetCurrentBreakInfo(3, bls3D, clBlue, 4); return std::optional<bool>(); },
+      {"SetCurrentBreakInfo", AtBreak,
+       [](TTableDoc& T) {
+         T.Doc->SetCurrentBreakInfo(3, bls3D, clBlue, 4);
+         return std::optional<bool>();
+       },
        rvugModifyItem},
       {"SetPictureInfo", AtText,
        [](TTableDoc& T) {
@@ -138,33 +199,79 @@ std::vector<TCommandRow> CommandRows() {
        },
        rvugModifyItem},
       {"SetCurrentPictureInfo", AtPicture,
-       [](TTableDoc& T) { T.Doc->SetCurrentPictureInfo("same size", nullptr, rvvaBaseline, 6); return std::optional<bool>(); }, rvugModifyItem},
-      {"ChangeItemText", Selected, [](TTableDoc& T) { T.Doc->ChangeItemText(0, "Hi"); return std::optional<bool>(); }, rvugModifyItem},
+       [](TTableDoc& T) {
+         T.Doc->SetCurrentPictureInfo("same size", nullptr, rvvaBaseline, 6);
+         return std::optional<bool>();
+       },
+       rvugModifyItem},
+      {"ChangeItemText", Selected,
+       [](TTableDoc& T) {
+         T.Doc->ChangeItemText(0, "Hi");
+         return std::optional<bool>();
+       },
+       rvugModifyItem},
       {"SetItemExtraIntProperty", AtText,
-       [](TTableDoc& T) { T.Doc->SetItemExtraIntProperty(PictureItem, rvipSpacing, 5, true); return std::optional<bool>(); }, rvugModifyItem},
+       [](TTableDoc& T) {
+         T.Doc->SetItemExtraIntProperty(PictureItem, rvipSpacing, 5, true);
+         return std::optional<bool>();
+       },
+       rvugModifyItem},
       {"SetCurrentItemExtraIntProperty", AtPicture,
-       [](TTableDoc& T) { T.Doc->SetCurrentItemExtraIntProperty(rvipSpacing, 5, true); return std::optional<bool>(); }, rvugModifyItem},
+       [](TTableDoc& T) {
+         T.Doc->SetCurrentItemExtraIntProperty(rvipSpacing, 5, true);
+         return std::optional<bool>();
+       },
+       rvugModifyItem},
       {"SetItemExtraStrProperty", AtText,
-       [](TTableDoc& T) { T.Doc->SetItemExtraStrProperty(PictureItem, rvspAlt, "alt text", true); return std::optional<bool>(); },
+       [](TTableDoc& T) {
+         T.Doc->SetItemExtraStrProperty(PictureItem, rvspAlt, "alt text", true);
+         return std::optional<bool>();
+       },
        rvugModifyItem},
       {"SetCurrentItemExtraStrProperty", AtPicture,
-       [](TTableDoc& T) { T.Doc->SetCurrentItemExtraStrProperty(rvspAlt, "alt text", true); return std::optional<bool>(); }, rvugModifyItem},
-      {"ConvertToHotPicture", AtText, [](TTableDoc& T) { T.Doc->ConvertToHotPicture(PictureItem); return std::optional<bool>(); }, rvugModifyItem},
+       [](TTableDoc& T) {
+         T.Doc->SetCurrentItemExtraStrProperty(rvspAlt, "alt text", true);
+         return std::optional<bool>();
+       },
+       rvugModifyItem},
+      {"ConvertToHotPicture", AtText,
+       [](TTableDoc& T) {
+         T.Doc->ConvertToHotPicture(PictureItem);
+         return std::optional<bool>();
+       },
+       rvugModifyItem},
       {"ConvertToPicture", [](TTableDoc& T) { T.Doc->ConvertToHotPicture(PictureItem); },
-       [](TTableDoc& T) { T.Doc->ConvertToPicture(PictureItem); return std::optional<bool>(); }, rvugModifyItem},
-      {"ApplyListStyle", AtText, [](TTableDoc& T) { T.Doc->ApplyListStyle(0, -1, 1, false, false); return std::optional<bool>(); }, rvugList},
+       [](TTableDoc& T) {
+         T.Doc->ConvertToPicture(PictureItem);
+         return std::optional<bool>();
+       },
+       rvugModifyItem},
+      {"ApplyListStyle", AtText,
+       [](TTableDoc& T) {
+         T.Doc->ApplyListStyle(0, -1, 1, false, false);
+         return std::optional<bool>();
+       },
+       rvugList},
       {"RemoveLists",
        [](TTableDoc& T) {
          T.Caret(2, 3);
          T.Doc->ApplyListStyle(0, -1, 1, false, false);
        },
-       [](TTableDoc& T) { T.Doc->RemoveLists(false); return std::optional<bool>(); }, rvugList},
+       [](TTableDoc& T) {
+         T.Doc->RemoveLists(false);
+         return std::optional<bool>();
+       },
+       rvugList},
       {"ChangeListLevels",
        [](TTableDoc& T) {
          T.Caret(2, 3);
          T.Doc->ApplyListStyle(0, -1, 1, false, false);
        },
-       [](TTableDoc& T) { T.Doc->ChangeListLevels(1); return std::optional<bool>(); }, rvugList},
+       [](TTableDoc& T) {
+         T.Doc->ChangeListLevels(1);
+         return std::optional<bool>();
+       },
+       rvugList},
   };
 }
 
@@ -173,10 +280,7 @@ TEST(EditorCommandTable, EachCommandIsOneGroupThatUndoGivesBack) {
   for (const TCommandRow& Row : CommandRows()) {
     SCOPED_TRACE(Row.Name);
     TTableDoc T;
-    Row.Setup(T);
-    T.Doc->ClearUndo();
-    T.Changes = 0;
-    const std::string Before = T.Doc->RVF();
+    const std::string Before = T.Prepare(Row.Setup, false);
     const std::optional<bool> Answer = Row.Run(T);
     if (Answer) {
       EXPECT_TRUE(*Answer);
@@ -196,12 +300,7 @@ TEST(EditorCommandTable, AReadOnlyEditorRefusesEachCommand) {
   for (const TCommandRow& Row : CommandRows()) {
     SCOPED_TRACE(Row.Name);
     TTableDoc T;
-    Row.Setup(T);
-    T.Doc->ClearUndo();
-    T.Doc->SetModified(false);
-    T.Doc->SetReadOnly(true);
-    T.Changes = 0;
-    const std::string Before = T.Doc->RVF();
+    const std::string Before = T.Prepare(Row.Setup, true);
     const std::optional<bool> Answer = Row.Run(T);
     if (Answer) {
       EXPECT_FALSE(*Answer);
@@ -258,11 +357,11 @@ TEST(EditorCommands, ItemCommandsThatChangeNothingTestNothing) {
   TTableDoc T;
   int Asked = 0;
   T.Doc->OnChanging = [&Asked](TCustomViruZoviEdit*, bool&) { ++Asked; };
-  T.Doc->ChangeItemTag(2, 5);  // its tag already
+  T.Doc->ChangeItemTag(2, 5);                               // its tag already
   T.Doc->SetItemExtraIntProperty(0, rvipSpacing, 3, true);  // text has no spacing
   T.Doc->SetItemExtraStrProperty(PictureItem, rvspAlt, "", true);
   T.Doc->ConvertToPicture(PictureItem);  // a plain picture already
-  T.Doc->ConvertToHotPicture(0);  // text
+  T.Doc->ConvertToHotPicture(0);         // text
   EXPECT_EQ(Asked, 0);
   EXPECT_EQ(T.D().UndoList->Count(), 0);
   EXPECT_EQ(T.Changes, 0);

@@ -60,6 +60,35 @@ run break 'caret 1 1\nbreak\n'
 [ "$(grep -ac '^-1 ' "$dir/break.rvf")" -eq 1 ] || fail "break: no break item"
 run break_undo 'caret 1 1\nbreak\nundo\n'
 cmp -s "$dir/empty.rvf" "$dir/break_undo.rvf" || fail "break undone differs from the document"
+# Items and their properties, each one step that undo gives back.
+run tab 'caret 0 7\ntab\n'
+[ "$(grep -ac '^-12 ' "$dir/tab.rvf")" -eq 1 ] || fail "tab: no tab item"
+run tab_undo 'caret 0 7\ntab\nundo\n'
+cmp -s "$dir/empty.rvf" "$dir/tab_undo.rvf" || fail "tab undone differs from the document"
+run resized 'caret 0 7\npicture 10 20\npicture-size 1 30 40\n'
+cmp -s "$dir/picture.rvf" "$dir/resized.rvf" && fail "picture-size: the picture did not change"
+run resized_undo 'caret 0 7\npicture 10 20\npicture-size 1 30 40\nundo\n'
+cmp -s "$dir/picture.rvf" "$dir/resized_undo.rvf" || fail "picture-size undone differs from the picture"
+run hot 'caret 0 7\npicture 10 20\nhot-picture 1\n'
+[ "$(grep -ac '^-10 ' "$dir/hot.rvf")" -eq 1 ] && [ "$(grep -ac '^-3 ' "$dir/hot.rvf")" -eq 0 ] || fail "hot-picture: no hypertext picture"
+run plain 'caret 0 7\npicture 10 20\nhot-picture 1\nplain-picture 1\n'
+[ "$(grep -ac '^-3 ' "$dir/plain.rvf")" -eq 1 ] && [ "$(grep -ac '^-10 ' "$dir/plain.rvf")" -eq 0 ] || fail "plain-picture: no plain picture"
+run hot_undo 'caret 0 7\npicture 10 20\nhot-picture 1\nundo\n'
+cmp -s "$dir/picture.rvf" "$dir/hot_undo.rvf" || fail "hot-picture undone differs from the picture"
+run line 'caret 1 1\nbreak\nbreak-line 1 3 2\n'
+cmp -s "$dir/break.rvf" "$dir/line.rvf" && fail "break-line: the line did not change"
+run line_undo 'caret 1 1\nbreak\nbreak-line 1 3 2\nundo\n'
+cmp -s "$dir/break.rvf" "$dir/line_undo.rvf" || fail "break-line undone differs from the line"
+run itemtext 'item-text 1 Other text\n'
+grep -aq 'Other text' "$dir/itemtext.rvf" && ! grep -aq 'Second' "$dir/itemtext.rvf" || fail "item-text: not replaced"
+run itemtag 'item-tag 0 42\n'
+cmp -s "$dir/empty.rvf" "$dir/itemtag.rvf" && fail "item-tag: the tag did not change"
+run itemprops_undo 'item-text 1 Other text\nitem-tag 0 42\nundo 2\n'
+cmp -s "$dir/empty.rvf" "$dir/itemprops_undo.rvf" || fail "item-text and item-tag undone differ from the document"
+run nobreak 'caret 1 1\npagebreak\nremove-pagebreak\n'
+cmp -s "$dir/empty.rvf" "$dir/nobreak.rvf" || fail "a page break removed again differs from the document"
+refuse nothot 'hot-picture 0\n' 'item 0 is not a plain picture'
+refuse notline 'break-line 0 1 0\n' 'item 0 is not a horizontal line'
 # The editor's commands: text at the caret, over a selection, from files and RTF, undone whole.
 run text 'caret 0 7\ntext big\\nnew \n'
 grep -aq 'Hello big' "$dir/text.rvf" && grep -aq 'new world' "$dir/text.rvf" || fail "text: the paragraphs are not there"
