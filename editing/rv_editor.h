@@ -265,6 +265,8 @@ class TCustomViruZoviEdit : public TCustomViruZovi, public TRVEditOwner {
   // The area the composition was last drawn in (client pixels), repainted when it changes.
   TRect PreeditRect_;
   void PaintPreedit(TCanvas& Canvas);
+  // Makes current a Unicode text style equal to the current one, added when there is none.
+  void SwitchToUnicodeCopy();
 };
 
 // The editor with its properties published (the same class here).

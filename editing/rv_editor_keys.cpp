@@ -264,8 +264,12 @@ void TCustomViruZoviEdit::TypeChar(const std::u16string& Chars) {
     const int32_t N = GetEffectiveCurTextStyleNo();
     return N >= 0 && N < S->TextStyles().Count() && S->TextStyles().GetItem(N)->Unicode;
   };
-  if (!IsUnicode() && !CanConvertRawUnicodeToAnsi(D.GetStyleCodePage(GetEffectiveCurTextStyleNo()), Raw))
+  if (!IsUnicode() && !CanConvertRawUnicodeToAnsi(D.GetStyleCodePage(GetEffectiveCurTextStyleNo()), Raw)) {
     SwitchToDefaultUnicodeStyle();
+    // Without a default Unicode style the character would become "?": a Unicode style equal to
+    // the current one takes it instead.
+    if (!IsUnicode()) SwitchToUnicodeCopy();
+  }
   if (IsUnicode()) {
     D.TypeText(Raw, Chars.back());
     return;
@@ -273,6 +277,25 @@ void TCustomViruZoviEdit::TypeChar(const std::u16string& Chars) {
   std::string Ansi = RawUnicodeToAnsi(D.GetStyleCodePage(GetEffectiveCurTextStyleNo()), Raw);
   if (Ansi.empty()) Ansi = "?";
   D.TypeText(Ansi, Chars.back());
+}
+
+void TCustomViruZoviEdit::SwitchToUnicodeCopy() {
+  TRVStyle* S = GetStyle();
+  const int32_t Cur = GetEffectiveCurTextStyleNo();
+  if (!S || Cur < 0 || Cur >= S->TextStyles().Count()) return;
+  const TFontInfo* Base = S->TextStyles().GetItem(Cur);
+  for (int32_t I = 0; I < S->TextStyles().Count(); ++I) {
+    const TFontInfo* F = S->TextStyles().GetItem(I);
+    if (F->Unicode && F->IsEqualIgnoring(*Base, {rvfiUnicode})) {
+      SetCurTextStyleNo(I);
+      return;
+    }
+  }
+  TFontInfo* New = S->TextStyles().Add();
+  New->Assign(S->TextStyles().GetItem(Cur));
+  New->SetStandard(false);
+  New->Unicode = true;
+  SetCurTextStyleNo(S->TextStyles().Count() - 1);
 }
 
 // ---------------------------------------------------------------------------------------------

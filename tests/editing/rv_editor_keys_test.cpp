@@ -136,6 +136,24 @@ TEST(EditorKeys, ACompositionIsShownAtTheCaretAndACommitIsOneUndoStep) {
   EXPECT_EQ(KeyDump(T.D()), "|a\uD55C\uAE00b");
 }
 
+TEST(EditorKeys, ACharacterAnEightBitStyleCannotHoldTakesAUnicodeCopyOfTheStyleNotAQuestionMark) {
+  TEditTestDoc T;  // no default Unicode style
+  T.Style->TextStyles().GetItem(1)->Unicode = false;  // and no Unicode style like style 0
+  T.D().AddText("abcdef", 0, 0);
+  T.Doc->Format();
+  T.D().SetCaretAtItem(0, 4, false, false);
+  const int Styles = T.Style->TextStyles().Count();
+  T.Doc->Type(u"\u4E2D");
+  T.D().SetCaretAtItem(0, 2, false, false);
+  T.Doc->Type(u"\u6587");
+  EXPECT_EQ(KeyDump(T.D()), "|a\u6587bc\u4E2Ddef");
+  ASSERT_EQ(T.Style->TextStyles().Count(), Styles + 1);  // one copy, found again the second time
+  const TFontInfo* Copy = T.Style->TextStyles().GetItem(Styles);
+  EXPECT_TRUE(Copy->Unicode);
+  EXPECT_TRUE(Copy->IsEqualIgnoring(*T.Style->TextStyles().GetItem(0), {rvfiUnicode}));
+  EXPECT_EQ(T.D().GetItem(1)->StyleNo, Styles);
+}
+
 TEST(EditorKeys, ARefusedCommitChangesNothingAndBeepsOnce) {
   TKeyDoc T;
   T.D().AddText("ab", 0, 0);
