@@ -154,7 +154,7 @@ TEST(EditorKeys, ACharacterAnEightBitStyleCannotHoldTakesAUnicodeCopyOfTheStyleN
   EXPECT_EQ(T.D().GetItem(1)->StyleNo, Styles);
 }
 
-TEST(EditorKeys, ARefusedCommitChangesNothingAndBeepsOnce) {
+TEST(EditorKeys, RefusedTypingAndCommitsChangeNothingAndBeepOnceEach) {
   TKeyDoc T;
   T.D().AddText("ab", 0, 0);
   T.Doc->Format();
@@ -162,8 +162,11 @@ TEST(EditorKeys, ARefusedCommitChangesNothingAndBeepsOnce) {
   TBeeps Beeps;
   T.Host.CommitText(u"\u4F60\u597D");
   T.Host.CommitText(u"x");
+  // A typed character beyond 8 bits passes the same change test.
+  T.Host.PressKey(0, 0, u"\u4E2D");
+  T.Host.PressKey(0, 0, u"\U0001F600");
   EXPECT_EQ(KeyDump(T.D()), "|ab");
-  EXPECT_EQ(Beeps.Count, 2);
+  EXPECT_EQ(Beeps.Count, 4);
 }
 
 }  // namespace
