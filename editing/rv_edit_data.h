@@ -215,6 +215,15 @@ class TRVEditRVData : public TViruZoviRVData {
   bool InsertRTFFromStream(TStream& Stream);
   bool InsertLoadedItem(int& Index, std::string& Text, int& NewListNo, bool& FullReformat, bool Editing,
                         std::unique_ptr<TCustomRVItemInfo>& Item) override;
+  // ---- Typing (rv_edit_typing.cpp) ----
+  // One typed character, Text in the item form of the current text style (bytes of its code
+  // page, or UTF-16LE): typed in place into the caret's text item when that has the current
+  // style (single units join the running typing group; more make a group of their own),
+  // otherwise inserted as a new item. Key is the character for the live spell check. Beeps
+  // and changes nothing when the place refuses it. The caller ran the editor's change test.
+  void TypeText(const std::string& Text, char16_t Key);
+  // An 8-bit character of the keyboard's code page.
+  void TypeAnsiChar(char Key);
   // ---- Keys (rv_edit_enter.cpp, rv_edit_delete_keys.cpp, rv_edit_caret_move.cpp) ----
   // Enter (LineBreak: Shift+Enter). False when refused (after a beep) or nothing changed.
   bool HandleEnter(bool LineBreak, bool Recursive);

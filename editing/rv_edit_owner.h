@@ -53,6 +53,10 @@ class TRVEditOwner {
   virtual void AdjustLiveSpellingOnDelete(TCustomRVData* RVData, int ItemNo, int Index, int Count) {
     (void)RVData, (void)ItemNo, (void)Index, (void)Count;
   }
+  // Ch was typed at Index of the item: misspelling marks after it move.
+  virtual void AdjustLiveSpellingOnInsert(TCustomRVData* RVData, int ItemNo, int Index, char16_t Ch) {
+    (void)RVData, (void)ItemNo, (void)Index, (void)Ch;
+  }
 
   // The editor's state as the caret reads it.
   virtual bool GetReadOnly() { return false; }

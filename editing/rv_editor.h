@@ -76,6 +76,9 @@ class TCustomViruZoviEdit : public TCustomViruZovi, public TRVEditOwner {
   void AdjustLiveSpellingOnDelete(TCustomRVData* RVData, int ItemNo, int Index, int Count) override {
     TCustomViruZovi::AdjustLiveSpellingOnDelete(RVData, ItemNo, Index, Count);
   }
+  void AdjustLiveSpellingOnInsert(TCustomRVData* RVData, int ItemNo, int Index, char16_t Ch) override {
+    TCustomViruZovi::AdjustLiveSpellingOnInsert(RVData, ItemNo, Index, Ch);
+  }
   using TNotifyEditEvent = std::function<void(TCustomViruZoviEdit* Sender)>;
   using TRVChangingEvent = std::function<void(TCustomViruZoviEdit* Sender, bool& CanEdit)>;
   using TRVStyleConversionEvent = std::function<void(TCustomViruZoviEdit* Sender, int32_t StyleNo, int UserData,
@@ -246,6 +249,34 @@ class TCustomViruZoviEdit : public TCustomViruZovi, public TRVEditOwner {
   // Posts one of the private messages to this editor's window (nothing without one).
   void PostEditorMessage(uint16_t Msg, int32_t WParam);
 
+  // ---- Keyboard and input method (rv_editor_keys.cpp) ----
+  // The key-down step: undo and redo shortcuts, then OnKeyDown, then the editing keys, the
+  // caret keys (with Shift they extend the selection) and the clipboard shortcuts.
+  void KeyDown(uint16_t& Key, TShiftState Shift) override;
+  void KeyUp(uint16_t& Key, TShiftState Shift) override;
+  // The character step: a character that is text (or Tab) replaces the selection and is typed
+  // after the change test. The two halves of a surrogate pair are typed together.
+  void KeyPress(char16_t& Key) override;
+  // Ctrl+Z or Alt+Backspace without Shift; redo: the same with Shift.
+  static bool IsUndoShortcut(TShiftState Shift, uint16_t Key);
+  static bool IsRedoShortcut(TShiftState Shift, uint16_t Key);
+  // The editing keys without a selection; true when the document changed.
+  bool PressBackspace(bool Ctrl);
+  bool PressDelete(bool Ctrl);
+  bool PressEnter(bool Shift);
+  void DoCaretGetOut(TRVGetOutDirection Direction);
+  // One typed character, a whole code point (one or two UTF-16 units), at the caret: the
+  // current text style switches to the default Unicode style when its code page cannot hold it.
+  // The caller ran the change test and deleted the selection.
+  void TypeChar(const std::u16string& Chars);
+  // The input method's composition shown at the caret (empty: none).
+  const std::u16string& GetPreeditText() const { return Preedit_; }
+  int GetPreeditCursor() const { return PreeditCursor_; }
+  // Clipboard shortcuts of the key-down step: cut copies the selection and deletes it; paste
+  // does nothing here (the clipboard commands take these over).
+  virtual void WMCut();
+  virtual void WMPaste() {}
+
   // Events.
   TNotifyEditEvent OnCurParaStyleChanged;
   TNotifyEditEvent OnCurTextStyleChanged;
@@ -270,6 +301,10 @@ class TCustomViruZoviEdit : public TCustomViruZovi, public TRVEditOwner {
   void HostDeferredEvent(std::unique_ptr<TDeferredEvent> Event) override;
   void HostFocusOut() override;
   bool HostWantsTab(TShiftState Shift) override;
+  void HostCommitText(const std::u16string& Text) override;
+  void HostPreeditText(const std::u16string& Text, int Cursor) override;
+  bool HostCaretRect(TRect& Rect) override;
+  void HostPaint(TCanvas& Canvas, const TRect& Rect) override;
 
  protected:
   std::unique_ptr<TViruZoviRVData> CreateRVData() override;
@@ -292,6 +327,15 @@ class TCustomViruZoviEdit : public TCustomViruZovi, public TRVEditOwner {
   // After a history performed a group: the caret follows the group's place.
   void CaretAfterUndoRedo();
   bool ReadOnly_ = false;
+  // Keyboard: the first half of a surrogate pair waiting for its second; the composition.
+  char16_t PendingHighSurrogate_ = 0;
+  std::u16string Preedit_;
+  int PreeditCursor_ = 0;
+  // The area the composition was last drawn in (client pixels), repainted when it changes.
+  TRect PreeditRect_;
+  void PaintPreedit(TCanvas& Canvas);
+  // Makes current a Unicode text style equal to the current one, added when there is none.
+  void SwitchToUnicodeCopy();
 };
 
 // The editor with its properties published (the same class here).

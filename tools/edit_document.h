@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "editing/rv_editor.h"
 #include "platform/base/streams.h"
@@ -16,27 +17,27 @@ class TEditDocument : public TCustomViruZoviEdit {
   explicit TEditDocument(int32_t Width = 600, int32_t Height = 800) { SetBounds(0, 0, Width, Height); }
   std::string ClassName() const override { return "TEditDocument"; }
 
-  // The keys as the editor runs them: the change test, the editing data, and the change
-  // notification only when the document changed.
-  bool Enter(bool LineBreak) {
-    if (!BeforeChange(false) || !EditData().HandleEnter(LineBreak, false)) return false;
-    EditData().Change(true);
-    return true;
+  // A key as a window delivers it: the key-down step, then Text, what the key types, through
+  // the character step. Answers whether the document changed.
+  bool PressKey(uint16_t Key, TShiftState Shift = 0, std::u16string_view Text = {}) {
+    const uint64_t Version = EditData().Items().Version();
+    DeliverKeyPress(*this, Key, Shift, Text);
+    return EditData().Items().Version() != Version;
   }
-  bool Backspace(bool Ctrl) { return Changed(BeforeChange(false) && EditData().HandleBackspace(Ctrl, false, false)); }
-  bool Delete(bool Ctrl) { return Changed(BeforeChange(false) && EditData().HandleDelete(Ctrl, false)); }
-  // A caret key with Shift extends the selection from where the caret was; without, it
-  // collapses it. Answers whether the caret stood at the document's edge.
-  template <typename TMove>
-  bool MoveCaret(bool Shift, TMove Move) {
-    TRVEditRVData& D = EditData();
-    if (Shift)
-      D.ResetSelectionToCaret();
-    else if (D.SelectionExists())
-      D.Deselect(nullptr, true);
-    const bool Edge = Move(D);
-    if (Shift) D.ExtendSelectionToCaret();
-    return Edge;
+  // Text typed character by character, as keys without a code of their own bring it.
+  bool Type(std::u16string_view Text) { return PressKey(0, 0, Text); }
+  bool Enter(bool LineBreak) { return PressKey(VK_RETURN, LineBreak ? ssShift : 0, u"\r"); }
+  bool Backspace(bool Ctrl) { return PressKey(VK_BACK, Ctrl ? ssCtrl : 0, u"\b"); }
+  bool Delete(bool Ctrl) { return PressKey(VK_DELETE, Ctrl ? ssCtrl : 0, u"\x7F"); }
+  // A caret key (with Shift it extends the selection from where the caret was; without, it
+  // collapses it). Answers whether it reported leaving the document at an edge.
+  bool MoveCaret(uint16_t Key, TShiftState Shift = 0) {
+    bool Out = false;
+    TRVOnCaretGetOutEvent Saved = OnCaretGetOut;
+    OnCaretGetOut = [&Out](TCustomViruZoviEdit*, TRVGetOutDirection) { Out = true; };
+    PressKey(Key, Shift);
+    OnCaretGetOut = Saved;
+    return Out;
   }
 
   // The document as our RVF writer writes it (with the control's RVF options).
@@ -44,12 +45,6 @@ class TEditDocument : public TCustomViruZoviEdit {
     TMemoryStream M;
     if (!SaveRVFToStream(M, false)) return {};
     return std::string(reinterpret_cast<const char*>(M.Memory()), static_cast<size_t>(M.GetSize()));
-  }
-
- protected:
-  bool Changed(bool Value) {
-    if (Value) EditData().Change(true);
-    return Value;
   }
 };
 

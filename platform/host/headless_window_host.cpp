@@ -158,4 +158,18 @@ void THeadlessWindowHost::DrawNow(const std::function<void(TCanvas&)>& Draw) {
   DrawUnclipped(*Canvas_, Draw);
 }
 
+bool THeadlessWindowHost::PressKey(uint16_t Key, TShiftState Shift, std::u16string_view Text) {
+  return !Client_ || DeliverKeyPress(*Client_, Key, Shift, Text);
+}
+
+void THeadlessWindowHost::Preedit(const std::u16string& Text, int Cursor) {
+  if (Client_) Client_->HostPreeditText(TextOfKey(Text), Cursor);
+}
+
+void THeadlessWindowHost::CommitText(const std::u16string& Text) {
+  if (!Client_) return;
+  Client_->HostPreeditText(u"", 0);
+  if (const std::u16string T = TextOfKey(Text); !T.empty()) Client_->HostCommitText(T);
+}
+
 }  // namespace quillamy

@@ -86,6 +86,12 @@ class THeadlessWindowHost : public TWindowHost {
   bool ScrollBarVisible(TScrollBarKind Bar) const;
   bool ScrollBarEnabled(TScrollBarKind Bar) const { return ScrollBarNeeded(Bars_[Bar].Info); }
 
+  // Input as a window delivers it to the client: a key press (DeliverKeyPress; false when Tab
+  // would move the focus instead) and an input method's composition and committed text.
+  bool PressKey(uint16_t Key, TShiftState Shift = 0, std::u16string_view Text = {});
+  void Preedit(const std::u16string& Text, int Cursor);
+  void CommitText(const std::u16string& Text);
+
   // Fires a running timer once (false when it is not running).
   bool FireTimer(int Id);
   // Hands every posted event to the client, in order; answers how many.

@@ -53,4 +53,26 @@ void TWindowHost::DrawUnclipped(TCanvas& Canvas, const std::function<void(TCanva
   Canvas.RestoreDC(Saved);
 }
 
+bool IsTextCharacter(char32_t Ch) { return Ch == u'\t' || (Ch >= 0x20 && Ch != 0x7F && !(Ch >= 0x80 && Ch < 0xA0)); }
+
+std::u16string TextOfKey(std::u16string_view Text) {
+  std::u16string Result;
+  for (const char16_t C : Text)
+    if (IsTextCharacter(C)) Result.push_back(C);
+  return Result;
+}
+
+bool DeliverKeyPress(TWindowClient& Client, uint16_t Key, TShiftState Shift, std::u16string_view Text) {
+  if (Key == VK_TAB && !Client.HostWantsTab(Shift)) return false;
+  uint16_t K = Key;
+  if (K) Client.HostKeyDown(K, Shift);
+  if ((Shift & ssCtrl) && !(Shift & ssAlt)) return true;
+  for (const char16_t C : Text)
+    if (IsTextCharacter(C) || C == u'\r' || C == u'\b' || C == 0x1B) {
+      char16_t Ch = C;
+      Client.HostKeyPress(Ch);
+    }
+  return true;
+}
+
 }  // namespace quillamy

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/base/geometry.h"
@@ -55,6 +56,14 @@ constexpr uint16_t VK_INSERT = 0x2D;
 constexpr uint16_t VK_DELETE = 0x2E;
 constexpr uint16_t VK_APPS = 0x5D;
 constexpr uint16_t VK_F1 = 0x70;
+// The keypad (with Num Lock on; off, its keys are the navigation keys above).
+constexpr uint16_t VK_CLEAR = 0x0C;
+constexpr uint16_t VK_NUMPAD0 = 0x60;  // to VK_NUMPAD9 = 0x69
+constexpr uint16_t VK_MULTIPLY = 0x6A;
+constexpr uint16_t VK_ADD = 0x6B;
+constexpr uint16_t VK_SUBTRACT = 0x6D;
+constexpr uint16_t VK_DECIMAL = 0x6E;
+constexpr uint16_t VK_DIVIDE = 0x6F;
 
 // Scroll bars and what the user did with one.
 enum TScrollBarKind : uint8_t { sbHorizontal = 0, sbVertical = 1 };
@@ -143,6 +152,18 @@ class TWindowClient {
   virtual void HostKeyDown(uint16_t& Key, TShiftState Shift) { (void)Key, (void)Shift; }
   virtual void HostKeyUp(uint16_t& Key, TShiftState Shift) { (void)Key, (void)Shift; }
   virtual void HostKeyPress(char16_t& Ch) { (void)Ch; }
+  // Text an input method committed, whole (any script, possibly several characters); control
+  // characters were taken out by the window.
+  virtual void HostCommitText(const std::u16string& Text) { (void)Text; }
+  // The input method's composition in progress, shown at the caret until committed: Text
+  // (empty: none any more) with its cursor at Cursor UTF-16 units from its start.
+  virtual void HostPreeditText(const std::u16string& Text, int Cursor) { (void)Text, (void)Cursor; }
+  // Where the input method puts its candidate window: the caret's rectangle in client pixels;
+  // false when there is no caret.
+  virtual bool HostCaretRect(TRect& Rect) {
+    (void)Rect;
+    return false;
+  }
   // Whether Tab with Shift reaches the control; otherwise the window moves the focus on.
   virtual bool HostWantsTab(TShiftState Shift) {
     (void)Shift;
@@ -185,6 +206,18 @@ class TWindowClient {
     return DROPEFFECT_NONE;
   }
 };
+
+// Whether a character of a key's or an input method's text may become document text:
+// control characters (C0 but Tab, DEL, C1) never do.
+bool IsTextCharacter(char32_t Ch);
+// The text of a key press without the characters that are not text; Tab stays.
+std::u16string TextOfKey(std::u16string_view Text);
+// A key press as every window delivers it: Tab only when the client wants it (false: the
+// window moves the focus instead), the key down (Key 0: a key the controls have no code for),
+// then the key's text one UTF-16 unit at a time, without control characters, Return, Backspace
+// and Escape excepted (the client's character step sees and ignores them). A key with Ctrl but
+// not Alt types nothing: its text is a shortcut's (AltGr, Ctrl with Alt, still types).
+bool DeliverKeyPress(TWindowClient& Client, uint16_t Key, TShiftState Shift, std::u16string_view Text);
 
 // What the control asks of its window.
 class TWindowHost {

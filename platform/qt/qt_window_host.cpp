@@ -6,6 +6,8 @@
 #include <QEvent>
 #include <QFocusEvent>
 #include <QImage>
+#include <QInputMethod>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -69,8 +71,22 @@ bool ButtonOf(Qt::MouseButton B, TMouseButton& Out) {
   }
 }
 
-// Qt keys as the virtual key codes the controls handle; 0 for keys they never see.
-uint16_t VirtualKeyOf(int Key) {
+// Qt keys as the virtual key codes the controls handle; 0 for keys they never see (dead keys
+// among them: Qt hands over the character they make as text).
+uint16_t VirtualKeyOf(int Key, Qt::KeyboardModifiers Modifiers = {}) {
+  if (Modifiers & Qt::KeypadModifier) {
+    if (Key >= Qt::Key_0 && Key <= Qt::Key_9) return static_cast<uint16_t>(VK_NUMPAD0 + (Key - Qt::Key_0));
+    switch (Key) {
+      case Qt::Key_Asterisk: return VK_MULTIPLY;
+      case Qt::Key_Plus: return VK_ADD;
+      case Qt::Key_Minus: return VK_SUBTRACT;
+      case Qt::Key_Period:
+      case Qt::Key_Comma: return VK_DECIMAL;
+      case Qt::Key_Slash: return VK_DIVIDE;
+      case Qt::Key_Clear: return VK_CLEAR;
+      default: break;
+    }
+  }
   if (Key >= Qt::Key_A && Key <= Qt::Key_Z) return static_cast<uint16_t>('A' + (Key - Qt::Key_A));
   if (Key >= Qt::Key_0 && Key <= Qt::Key_9) return static_cast<uint16_t>('0' + (Key - Qt::Key_0));
   if (Key >= Qt::Key_F1 && Key <= Qt::Key_F24) return static_cast<uint16_t>(VK_F1 + (Key - Qt::Key_F1));
@@ -96,6 +112,7 @@ uint16_t VirtualKeyOf(int Key) {
     case Qt::Key_Insert: return VK_INSERT;
     case Qt::Key_Delete: return VK_DELETE;
     case Qt::Key_Menu: return VK_APPS;
+    case Qt::Key_Clear: return VK_CLEAR;
     default: return 0;
   }
 }
@@ -166,6 +183,8 @@ QRect ToQRect(const TRect& R) { return QRect(R.Left, R.Top, R.Width(), R.Height(
 TQtWindowHost::TQtWindowHost(QWidget* Parent)
     : QAbstractScrollArea(Parent), Clipboard_(std::make_unique<TQtClipboard>()) {
   setFocusPolicy(Qt::StrongFocus);
+  // Input methods (composition of Chinese, Japanese, Korean, ...) talk to the window.
+  setAttribute(Qt::WA_InputMethodEnabled);
   setFrameShape(QFrame::NoFrame);
   viewport()->setMouseTracking(true);
   viewport()->setAcceptDrops(true);
@@ -422,6 +441,8 @@ void TQtWindowHost::CreateCaret(int32_t Width, int32_t Height) {
 void TQtWindowHost::SetCaretPos(int32_t X, int32_t Y) {
   viewport()->update(Caret_);
   Caret_.moveTo(X, Y);
+  // The input method's window follows the caret.
+  if (hasFocus()) QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle);
   // A caret that moves (typing, arrow keys) is shown at once.
   RestartBlink();
 }
@@ -545,20 +566,43 @@ bool TQtWindowHost::viewportEvent(QEvent* E) {
 
 void TQtWindowHost::keyPressEvent(QKeyEvent* E) {
   if (!Client_) return;
-  uint16_t Key = VirtualKeyOf(E->key());
   TShiftState Shift = ShiftOf(E->modifiers(), QApplication::mouseButtons());
   if (E->key() == Qt::Key_Backtab) Shift |= ssShift;
-  if (Key) Client_->HostKeyDown(Key, Shift);
-  for (QChar C : E->text()) {
-    char16_t Ch = C.unicode();
-    if (Ch >= 0x20 || Ch == '\r' || Ch == '\b' || Ch == 0x1B) Client_->HostKeyPress(Ch);
-  }
+  DeliverKeyPress(*Client_, VirtualKeyOf(E->key(), E->modifiers()), Shift, E->text().toStdU16String());
   E->accept();
+}
+
+void TQtWindowHost::inputMethodEvent(QInputMethodEvent* E) {
+  if (!Client_) return;
+  // The composition goes first: the committed text takes its place.
+  const std::u16string Commit = E->commitString().toStdU16String();
+  int Cursor = static_cast<int>(E->preeditString().size());
+  for (const QInputMethodEvent::Attribute& A : E->attributes())
+    if (A.type == QInputMethodEvent::Cursor) Cursor = A.start;
+  if (!Commit.empty()) {
+    Client_->HostPreeditText(u"", 0);
+    if (const std::u16string T = TextOfKey(Commit); !T.empty()) Client_->HostCommitText(T);
+  }
+  if (Client_) Client_->HostPreeditText(E->preeditString().toStdU16String(), Cursor);
+  E->accept();
+}
+
+QVariant TQtWindowHost::inputMethodQuery(Qt::InputMethodQuery Query) const {
+  switch (Query) {
+    case Qt::ImEnabled: return Client_ != nullptr;
+    case Qt::ImCursorRectangle: {
+      TRect R;
+      if (!Client_ || !Client_->HostCaretRect(R)) return QRect(Caret_.translated(viewport()->pos()));
+      return QRect(R.Left, R.Top, R.Width(), R.Height()).translated(viewport()->pos());
+    }
+    case Qt::ImHints: return static_cast<int>(Qt::ImhMultiLine);
+    default: return QAbstractScrollArea::inputMethodQuery(Query);
+  }
 }
 
 void TQtWindowHost::keyReleaseEvent(QKeyEvent* E) {
   if (!Client_) return;
-  uint16_t Key = VirtualKeyOf(E->key());
+  uint16_t Key = VirtualKeyOf(E->key(), E->modifiers());
   if (Key) Client_->HostKeyUp(Key, ShiftOf(E->modifiers(), QApplication::mouseButtons()));
 }
 

@@ -40,6 +40,9 @@ class TQtWindowHost : public QAbstractScrollArea, public TWindowHost {
   // The blink timer's id, for a test that delivers the blink's ticks itself.
   int CaretBlinkTimerId() const { return BlinkTimer_.timerId(); }
 
+  // What the input method asks: whether it may compose here, where the caret is.
+  QVariant inputMethodQuery(Qt::InputMethodQuery Query) const override;
+
   // The application's context menu at a client point; answers whether one was shown.
   std::function<bool(int32_t X, int32_t Y)> OnPopupMenu;
 
@@ -89,6 +92,7 @@ class TQtWindowHost : public QAbstractScrollArea, public TWindowHost {
   void scrollContentsBy(int, int) override {}
   void keyPressEvent(QKeyEvent* E) override;
   void keyReleaseEvent(QKeyEvent* E) override;
+  void inputMethodEvent(QInputMethodEvent* E) override;
   void mousePressEvent(QMouseEvent* E) override;
   void mouseReleaseEvent(QMouseEvent* E) override;
   void mouseDoubleClickEvent(QMouseEvent* E) override;

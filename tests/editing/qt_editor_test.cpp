@@ -1,6 +1,7 @@
 // The editor control in the Qt window host, on Qt's offscreen platform: focus creates and shows
 // the caret where the caret line says, the widget blinks it on the ticks the test delivers,
-// and a click moves it there at once.
+// and a click moves it there at once; Qt's key events give the text the engine's key table
+// gives, and the input method's composition is shown and its commits inserted.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -8,8 +9,12 @@
 #include <QStyleHints>
 #include <QTimerEvent>
 
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+
 #include "editing/rv_editor.h"
 #include "platform/qt/qt_window_host.h"
+#include "tests/editing/editor_key_cases.h"
 #include "tests/layout/layout_test_doc.h"
 
 // Qt's font database keeps what fontconfig hands it until the process ends.
@@ -84,6 +89,130 @@ TEST(QtEditor, TheCaretIsCreatedShownBlinkedAndMovedInTheWidget) {
   EXPECT_FALSE(Widget.CaretOnScreen());
   Hints->setCursorFlashTime(SavedFlash);
   Widget.Detach();
+}
+
+
+// The Qt key of an engine key code, and the modifiers of a shift state.
+int QtKeyOf(uint16_t Key) {
+  if (Key >= 'A' && Key <= 'Z') return Qt::Key_A + (Key - 'A');
+  switch (Key) {
+    case VK_RETURN: return Qt::Key_Return;
+    case VK_BACK: return Qt::Key_Backspace;
+    case VK_DELETE: return Qt::Key_Delete;
+    case VK_TAB: return Qt::Key_Tab;
+    case VK_LEFT: return Qt::Key_Left;
+    case VK_RIGHT: return Qt::Key_Right;
+    case VK_UP: return Qt::Key_Up;
+    case VK_DOWN: return Qt::Key_Down;
+    case VK_HOME: return Qt::Key_Home;
+    case VK_END: return Qt::Key_End;
+    case VK_PRIOR: return Qt::Key_PageUp;
+    case VK_NEXT: return Qt::Key_PageDown;
+    case VK_INSERT: return Qt::Key_Insert;
+    case VK_ESCAPE: return Qt::Key_Escape;
+    case VK_SPACE: return Qt::Key_Space;
+    default: return Qt::Key_unknown;
+  }
+}
+
+Qt::KeyboardModifiers ModifiersOf(TShiftState Shift) {
+  Qt::KeyboardModifiers M;
+  if (Shift & ssShift) M |= Qt::ShiftModifier;
+  if (Shift & ssCtrl) M |= Qt::ControlModifier;
+  if (Shift & ssAlt) M |= Qt::AltModifier;
+  return M;
+}
+
+// An editor with the engine key tests' styles in a shown widget.
+struct TQtEditorDoc {
+  explicit TQtEditorDoc(const std::vector<const char*>& Paragraphs) {
+    Style = MakeLayoutStyle();
+    Style->DefUnicodeStyle = 1;
+    auto Owned = std::make_unique<TViruZoviEdit>();
+    Editor = Owned.get();
+    Editor->SetStyle(Style.get());
+    Editor->LeftMargin = Editor->RightMargin = Editor->TopMargin = Editor->BottomMargin = 0;
+    // Before the window shows it: a shown empty editor gets an empty paragraph of its own.
+    for (const char* P : Paragraphs) Editor->EditData().AddText(P, 0, 0);
+    Widget.resize(300, 200);
+    Widget.AttachOwned(std::move(Owned));
+    Widget.show();
+    Settle();
+  }
+  ~TQtEditorDoc() { Widget.Detach(); }
+  void Key(const TKeyPress& K) {
+    QKeyEvent E(QEvent::KeyPress, QtKeyOf(K.Key), ModifiersOf(K.Shift), QString::fromStdU16String(K.Text));
+    QCoreApplication::sendEvent(&Widget, &E);
+  }
+  std::unique_ptr<TRVStyle> Style;
+  TViruZoviEdit* Editor = nullptr;
+  TQtWindowHost Widget;
+};
+
+TEST(QtEditor, KeyEventsGiveTheTextOfTheEngineKeyTable) {
+  App();
+  for (const TKeySequenceCase& C : KeySequenceCases()) {
+    SCOPED_TRACE(C.Name);
+    TQtEditorDoc T(C.Paragraphs);
+    T.Editor->EditorOptions = C.Options;
+    T.Editor->Format();
+    T.Widget.setFocus();
+    T.Editor->EditData().SetCaretAtItem(C.CaretItem, C.CaretOffs, false, false);
+    for (const TKeyPress& K : C.Keys)
+      if (K.Key != 0 && QtKeyOf(K.Key) == Qt::Key_unknown) {
+        // A key Qt has no code for here (a half of a surrogate pair): its text comes alone.
+        QKeyEvent E(QEvent::KeyPress, 0, Qt::NoModifier, QString::fromStdU16String(K.Text));
+        QCoreApplication::sendEvent(&T.Widget, &E);
+      } else {
+        T.Key(K);
+      }
+    EXPECT_EQ(KeyDump(T.Editor->EditData()), C.After);
+    EXPECT_EQ(T.Editor->EditData().UndoList->Count(), C.Groups);
+  }
+}
+
+TEST(QtEditor, TheInputMethodsCompositionIsShownAndItsCommitIsOneUndoStep) {
+  App();
+  TQtEditorDoc T({"ab"});
+  T.Editor->Format();
+  T.Widget.setFocus();
+  QFocusEvent In(QEvent::FocusIn, Qt::OtherFocusReason);
+  QCoreApplication::sendEvent(&T.Widget, &In);
+  T.Editor->EditData().SetCaretAtItem(0, 2, false, false);
+  EXPECT_TRUE(T.Widget.testAttribute(Qt::WA_InputMethodEnabled));
+  EXPECT_TRUE(T.Widget.inputMethodQuery(Qt::ImEnabled).toBool());
+  const QRect Caret = T.Widget.inputMethodQuery(Qt::ImCursorRectangle).toRect();
+  EXPECT_NEAR(Caret.left(), 12, 1);  // after "a", every character 12 pixels wide
+  EXPECT_GT(Caret.height(), 10);
+
+  const auto Strip = [&T] { return T.Widget.viewport()->grab(QRect(12, 0, 60, 20)).toImage(); };
+  const QImage Plain = Strip();
+  const auto Compose = [&T](const QString& Preedit, const QString& Commit) {
+    QList<QInputMethodEvent::Attribute> Attributes;
+    Attributes << QInputMethodEvent::Attribute(QInputMethodEvent::Cursor, static_cast<int>(Preedit.size()), 1);
+    QInputMethodEvent E(Preedit, Attributes);
+    if (!Commit.isEmpty()) E.setCommitString(Commit);
+    QCoreApplication::sendEvent(&T.Widget, &E);
+  };
+  Compose(QString::fromUtf8("\xE4\xBD\xA0\xE5\xA5\xBD"), {});  // 你好 being composed
+  EXPECT_EQ(T.Editor->GetPreeditText(), u"\u4F60\u597D");
+  EXPECT_NE(Strip(), Plain);
+  EXPECT_EQ(KeyDump(T.Editor->EditData()), "|ab");
+  Compose({}, QString::fromUtf8("\xE4\xBD\xA0\xE5\xA5\xBD"));
+  EXPECT_TRUE(T.Editor->GetPreeditText().empty());
+  EXPECT_EQ(KeyDump(T.Editor->EditData()), "|a\u4F60\u597Db");
+  EXPECT_EQ(T.Editor->EditData().UndoList->Count(), 1);
+  // Korean syllable by syllable, then an emoji.
+  Compose(QString::fromUtf8("\xE3\x85\x8E"), {});  // the first jamo
+  Compose({}, QString::fromUtf8("\xED\x95\x9C"));
+  Compose({}, QString::fromUtf8("\xEA\xB8\x80"));
+  Compose({}, QString::fromUtf8("\xF0\x9F\x98\x80"));
+  EXPECT_EQ(KeyDump(T.Editor->EditData()), "|a\u4F60\u597D\uD55C\uAE00\U0001F600b");
+  EXPECT_TRUE(T.Editor->GetPreeditText().empty());
+  // Undo takes the commits back one by one: the emoji whole, then the Korean, then the Chinese.
+  QKeyEvent Z(QEvent::KeyPress, Qt::Key_Z, Qt::ControlModifier, QString(QChar(0x1A)));
+  QCoreApplication::sendEvent(&T.Widget, &Z);
+  EXPECT_EQ(KeyDump(T.Editor->EditData()), "|a\u4F60\u597D\uD55C\uAE00b");
 }
 
 }  // namespace

@@ -70,7 +70,7 @@ const TKey CtrlBackspace = [](TEditDocument& E) { return E.Backspace(true); };
 const TKey Delete = [](TEditDocument& E) { return E.Delete(false); };
 const TKey CtrlDelete = [](TEditDocument& E) { return E.Delete(true); };
 const TKey LeftThenBackspace = [](TEditDocument& E) {
-  E.MoveCaret(false, [](TRVEditRVData& D) { return D.MoveCaretLeft(false, false); });
+  E.MoveCaret(VK_LEFT);
   return E.Backspace(false);
 };
 
@@ -269,42 +269,42 @@ TEST(EditKeys, CaretKeysMoveByStopWordLineAndDocument) {
   TRVEditRVData& D = T.D();
   TEditDocument& E = *T.Doc;
   const auto At = [&D] { return std::to_string(D.GetCaretItemNo()) + ":" + std::to_string(D.GetCaretOffset()); };
-  const auto Move = [&E](bool Shift, bool (TRVEditRVData::*F)(bool, bool), bool Ctrl) {
-    return E.MoveCaret(Shift, [&](TRVEditRVData& X) { return (X.*F)(Shift, Ctrl); });
+  const auto Move = [&E](bool Shift, uint16_t Key, bool Ctrl) {
+    return E.MoveCaret(Key, static_cast<TShiftState>((Shift ? ssShift : 0) | (Ctrl ? ssCtrl : 0)));
   };
   D.SetCaretAtItem(0, 1, false, false);
-  EXPECT_TRUE(Move(false, &TRVEditRVData::MoveCaretLeft, false));  // the document's start
+  EXPECT_TRUE(Move(false, VK_LEFT, false));  // the document's start
   EXPECT_EQ(At(), "0:1");
-  EXPECT_FALSE(Move(false, &TRVEditRVData::MoveCaretRight, true));
+  EXPECT_FALSE(Move(false, VK_RIGHT, true));
   EXPECT_EQ(At(), "0:5");  // the start of "def"
-  EXPECT_FALSE(Move(false, &TRVEditRVData::MoveCaretRight, false));
+  EXPECT_FALSE(Move(false, VK_RIGHT, false));
   EXPECT_EQ(At(), "0:6");
-  EXPECT_FALSE(Move(false, &TRVEditRVData::MoveCaretLeft, true));
+  EXPECT_FALSE(Move(false, VK_LEFT, true));
   EXPECT_EQ(At(), "0:5");
-  EXPECT_FALSE(Move(false, &TRVEditRVData::MoveCaretLeft, true));
+  EXPECT_FALSE(Move(false, VK_LEFT, true));
   EXPECT_EQ(At(), "0:1");
   // End of the line, then one step right is the next paragraph's start.
-  EXPECT_FALSE(E.MoveCaret(false, [](TRVEditRVData& X) { return X.MoveCaretEnd(false); }));
+  EXPECT_FALSE(E.MoveCaret(VK_END));
   EXPECT_EQ(At(), "0:8");
-  EXPECT_FALSE(Move(false, &TRVEditRVData::MoveCaretRight, false));
+  EXPECT_FALSE(Move(false, VK_RIGHT, false));
   EXPECT_EQ(At(), "1:1");
   // Down keeps the X: from offset 3 of the first line of item 1 to offset 3 of the wrapped line.
   D.SetCaretAtItem(1, 3, false, false);
-  EXPECT_FALSE(Move(false, &TRVEditRVData::MoveCaretDown, false));
+  EXPECT_FALSE(Move(false, VK_DOWN, false));
   EXPECT_EQ(At(), "1:14");
-  EXPECT_FALSE(Move(false, &TRVEditRVData::MoveCaretUp, false));
+  EXPECT_FALSE(Move(false, VK_UP, false));
   EXPECT_EQ(At(), "1:3");
   // Shift+Right selects one character.
-  EXPECT_FALSE(Move(true, &TRVEditRVData::MoveCaretRight, false));
+  EXPECT_FALSE(Move(true, VK_RIGHT, false));
   EXPECT_EQ(D.GetSelectedText(false), "i");
   // Ctrl+End and Ctrl+Home report the edge although the caret moved.
-  EXPECT_TRUE(E.MoveCaret(false, [](TRVEditRVData& X) { return X.MoveCaretEnd(true); }));
+  EXPECT_TRUE(E.MoveCaret(VK_END, ssCtrl));
   EXPECT_EQ(At(), "2:2");
-  EXPECT_TRUE(Move(false, &TRVEditRVData::MoveCaretDown, false));
-  EXPECT_TRUE(Move(false, &TRVEditRVData::MoveCaretRight, false));
-  EXPECT_FALSE(E.MoveCaret(false, [](TRVEditRVData& X) { return X.MoveCaretPageUp(); }));
+  EXPECT_TRUE(Move(false, VK_DOWN, false));
+  EXPECT_TRUE(Move(false, VK_RIGHT, false));
+  EXPECT_FALSE(E.MoveCaret(VK_PRIOR));
   EXPECT_EQ(At(), "0:1");  // a short document: Page Up goes to its start
-  EXPECT_FALSE(E.MoveCaret(false, [](TRVEditRVData& X) { return X.MoveCaretPageDown(); }));
+  EXPECT_FALSE(E.MoveCaret(VK_NEXT));
   EXPECT_EQ(At(), "2:2");
 }
 

@@ -117,7 +117,7 @@ cmp -s "$dir/empty.rvf" "$dir/enter_undo.rvf" || fail "keys undone differ from t
 run moves 'caret 0 1\nkey ctrl-right\nkey shift-end\nkey ctrl-end\nkey up\nkey shift-ctrl-left\nkey pagedown\nkey pageup\nkey home\nkey down\ninsert 0 1 x\n'
 grep -aq 'xHello' "$dir/moves.rvf" || fail "caret keys changed the document"
 refuse atend 'caret 1 12\nkey delete\nundo\n' 'atend.txt:3: nothing to undo'
-refuse badkey 'key ctrl-enter\n' 'unknown key "ctrl-enter"'
+refuse badkey 'key ctrl-f13\n' 'unknown key "ctrl-f13"'
 refuse caretpos 'caret 3 1\n' 'item 3 is outside the document (2 items)'
 cp "$dir/in.rvf" "$dir/hello.rvf"
 cp "$lists" "$dir/in.rvf"

@@ -24,10 +24,12 @@
 //   delete-selection                 deletes the selection
 //   style N                          the selection (or the current style) takes text style N
 // The keys and paragraph commands:
-//   key NAME                         a key as the editor runs it: enter, shift-enter, backspace,
-//                                    ctrl-backspace, delete, ctrl-delete, and left, right, up,
-//                                    down, home, end, pageup, pagedown with optional shift- and
-//                                    ctrl- prefixes (in that order); a refused key changes nothing
+//   key NAME                         a key as a window gives it to the editor: enter, backspace,
+//                                    delete, tab, insert, escape, left, right, up, down, home,
+//                                    end, pageup, pagedown or a letter a to z, with optional
+//                                    shift-, ctrl- and alt- prefixes (in that order), so ctrl-z
+//                                    undoes and shift-ctrl-z redoes; a refused key changes nothing
+//   type TEXT                        TEXT (UTF-8) typed character by character
 //   pagebreak                        a page break at the caret
 //   list apply LIST LEVEL            the caret's paragraphs (or the selection's) become items of
 //                                    list style LIST (LEVEL -1 keeps a paragraph's level)
@@ -102,6 +104,7 @@ class TScriptRunner {
     In >> Command;
     if (Command == "insert") return Insert(In);
     if (Command == "text") return Text(Line);
+    if (Command == "type") return Type(Line);
     // Every other command ends where a comment begins.
     const std::string Rest = Line.substr(Line.find(Command) + Command.size());
     std::vector<std::string> Args;
@@ -374,6 +377,13 @@ class TScriptRunner {
     Ready();
     Doc_.InsertTextW(Utf8ToUtf16(Text));
   }
+  void Type(const std::string& Line) {
+    std::string Rest = Line.substr(Line.find("type") + 4);
+    if (!Rest.empty() && Rest[0] == ' ') Rest.erase(0, 1);
+    if (Rest.empty()) throw TScriptError("type needs a text");
+    Ready();
+    Doc_.Type(Utf8ToUtf16(Rest));
+  }
   void FromFile(const std::string& Command, const std::vector<std::string>& Args) {
     if (Args.size() != 1) throw TScriptError(Command + " needs FILE");
     Ready();
@@ -417,23 +427,29 @@ class TScriptRunner {
       return true;
     };
     const std::string Whole = Name;
-    const bool Shift = Prefix("shift-");
-    const bool Ctrl = Prefix("ctrl-");
-    if (Name == "enter" && !Ctrl) return (void)Doc_.Enter(Shift);
-    if (Name == "backspace" && !Shift) return (void)Doc_.Backspace(Ctrl);
-    if (Name == "delete" && !Shift) return (void)Doc_.Delete(Ctrl);
-    using TMove = bool (TRVEditRVData::*)(bool, bool);
-    const auto Arrow = [&](TMove F) { Doc_.MoveCaret(Shift, [&](TRVEditRVData& X) { return (X.*F)(Shift, Ctrl); }); };
-    if (Name == "left") return Arrow(&TRVEditRVData::MoveCaretLeft);
-    if (Name == "right") return Arrow(&TRVEditRVData::MoveCaretRight);
-    if (Name == "up") return Arrow(&TRVEditRVData::MoveCaretUp);
-    if (Name == "down") return Arrow(&TRVEditRVData::MoveCaretDown);
-    if (Name == "home") return (void)Doc_.MoveCaret(Shift, [&](TRVEditRVData& X) { return X.MoveCaretHome(Ctrl); });
-    if (Name == "end") return (void)Doc_.MoveCaret(Shift, [&](TRVEditRVData& X) { return X.MoveCaretEnd(Ctrl); });
-    if (Name == "pageup" && !Ctrl)
-      return (void)Doc_.MoveCaret(Shift, [](TRVEditRVData& X) { return X.MoveCaretPageUp(); });
-    if (Name == "pagedown" && !Ctrl)
-      return (void)Doc_.MoveCaret(Shift, [](TRVEditRVData& X) { return X.MoveCaretPageDown(); });
+    TShiftState Shift = 0;
+    if (Prefix("shift-")) Shift |= ssShift;
+    if (Prefix("ctrl-")) Shift |= ssCtrl;
+    if (Prefix("alt-")) Shift |= ssAlt;
+    struct TNamedKey {
+      const char* Name;
+      uint16_t Key;
+      const char16_t* Text;  // what the key types
+    };
+    static const TNamedKey Keys[] = {
+        {"enter", VK_RETURN, u"\r"}, {"backspace", VK_BACK, u"\b"}, {"delete", VK_DELETE, u"\x7F"},
+        {"tab", VK_TAB, u"\t"},      {"insert", VK_INSERT, u""},     {"escape", VK_ESCAPE, u"\x1B"},
+        {"left", VK_LEFT, u""},       {"right", VK_RIGHT, u""},       {"up", VK_UP, u""},
+        {"down", VK_DOWN, u""},       {"home", VK_HOME, u""},         {"end", VK_END, u""},
+        {"pageup", VK_PRIOR, u""},    {"pagedown", VK_NEXT, u""},
+    };
+    for (const TNamedKey& K : Keys)
+      if (Name == K.Name) return (void)Doc_.PressKey(K.Key, Shift, K.Text);
+    // A letter: its code, typing the letter (nothing with Ctrl: a shortcut).
+    if (Name.size() == 1 && Name[0] >= 'a' && Name[0] <= 'z') {
+      const char16_t Letter = static_cast<char16_t>((Shift & ssShift) ? Name[0] - 'a' + 'A' : Name[0]);
+      return (void)Doc_.PressKey(static_cast<uint16_t>(Name[0] - 'a' + 'A'), Shift, std::u16string(1, Letter));
+    }
     throw TScriptError("unknown key \"" + Whole + "\"");
   }
 
