@@ -205,6 +205,10 @@ void TRVTableItemInfo::StartEditing(int ItemNo, int Row, int Col, bool EnableJum
   PlaceInplaceEditor();
   if (Control) Ed->PlaceInWindowOf(*Control);
   Ed->EditData().Clear();
+  // The cell keeps no layout of items it no longer holds.
+  Cell->Deselect(nullptr, false);
+  Cell->ClearDrawItems();
+  Cell->MouseDrawItemNo = Cell->ClickedDrawItemNo = -1;
   MoveItemsToEnd(*Cell, 0, Ed->EditData());
   EditorHoldsItems_ = true;
   Ed->Format();

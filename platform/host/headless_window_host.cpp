@@ -264,12 +264,16 @@ THeadlessWindowHost* THeadlessWindowHost::CaptureHolder(int32_t& DX, int32_t& DY
 }
 
 THeadlessWindowHost* THeadlessWindowHost::MouseTarget(int32_t& X, int32_t& Y) {
+  // The pointer is where the event happened, for every window of the tree.
+  CursorPos = {X, Y};
   int32_t DX = 0, DY = 0;
-  if (THeadlessWindowHost* H = CaptureHolder(DX, DY)) {
+  THeadlessWindowHost* H = CaptureHolder(DX, DY);
+  if (H)
     X += DX, Y += DY;
-    return H;
-  }
-  return AreaAt(X, Y);
+  else
+    H = AreaAt(X, Y);
+  H->CursorPos = {X, Y};
+  return H;
 }
 
 void THeadlessWindowHost::SendMouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {

@@ -345,6 +345,7 @@ TEST(TableMouse, DraggingAColumnLineResizesItWithAnInvertedLineAndUndoRestoresIt
   EXPECT_FALSE(E.D().UsesXorDrawing(&T));
   EXPECT_EQ(E.Host.Canvas().GetDevicePixel(L + Line + 20, 0), Pixel);
   EXPECT_EQ(E.Host.DirectDraws, 2);
+  ASSERT_NE(E.D().UndoList->LastGroup(), nullptr);
   EXPECT_EQ(E.D().UndoList->LastGroup()->GroupType, rvugModifyItem);
   E.Doc.Format();
   EXPECT_EQ(T.FormattingInfo().ColumnLefts[1] - 1, Line + 20);
