@@ -7,29 +7,22 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/engine_registration.h"
 #include "editing/rv_undo_list.h"
 #include "model/rvf_options.h"
 #include "platform/host/headless_window_host.h"
-#include "platform/host/message_beep.h"
 #include "tables/rv_table_inplace_edit.h"
 #include "tables/rv_table_item.h"
 #include "tables/rv_table_undo.h"
+#include "tests/editing/edit_test_doc.h"
 #include "tests/layout/layout_test_doc.h"
 #include "tests/tables/table_test_support.h"
 #include "tools/edit_document.h"
 
 namespace quillamy::test {
 namespace {
-
-struct TBeepCounter {
-  TBeepCounter() {
-    SetMessageBeepHandler([this](unsigned) { ++Count; });
-  }
-  ~TBeepCounter() { SetMessageBeepHandler(nullptr); }
-  int Count = 0;
-};
 
 // ---- neighbours ----
 
@@ -64,7 +57,7 @@ TEST(TableCellNeighbours, ArrowsTabAndShiftTabOverMergedCells) {
       {2, 0, rvdTop, false, 2, 0, 0},    {2, 0, rvdBottom, false, 2, 0, 0},
   };
   for (const TCase& K : Cases) {
-    TBeepCounter Beeps;
+    TBeeps Beeps;
     int R = -1, C = -1;
     const bool Found = T->GetNeighbourCell(K.Row, K.Col, K.Direction, R, C, false);
     const std::string Where =
@@ -76,7 +69,7 @@ TEST(TableCellNeighbours, ArrowsTabAndShiftTabOverMergedCells) {
     }
     EXPECT_EQ(Beeps.Count, K.Beeps) << Where;
     // Quietly, nothing beeps.
-    TBeepCounter Quiet;
+    TBeeps Quiet;
     T->GetNeighbourCell(K.Row, K.Col, K.Direction, R, C, true);
     EXPECT_EQ(Quiet.Count, 0) << Where;
   }
@@ -177,7 +170,7 @@ TEST(TableCellEditor, AClickOpensTheEditorAtTheClickAndTypingGoesIntoTheCell) {
 
 TEST(TableCellEditor, TabShiftTabAndCaretExitsMoveBetweenCells) {
   TCellEditorDoc E;
-  TBeepCounter Beeps;
+  TBeeps Beeps;
   E.Click(E.PointIn(0, 0, 0));
   ASSERT_TRUE(EditingAt(E, 0, 0));
   E.Key(VK_TAB);
@@ -320,6 +313,26 @@ TEST(TableCellEditor, ASecondClickWithinTheDoubleClickTimeSelectsAWord) {
   E.Host.DispatchDeferredEvents();
   ASSERT_TRUE(EditingAt(E, 0, 1));
   EXPECT_EQ(E.Editor()->EditData().GetSelectedText(false), "r0c1");
+}
+
+TEST(TableCellEditor, DraggingOutOfTheEditedCellSelectsABlockAndFreesTheEditorAfterTheEvent) {
+  TCellEditorDoc E;
+  const TPoint From = E.PointIn(0, 0, 0), To = E.PointIn(1, 2, 0);
+  E.Host.SendMouseDown(mbLeft, ssLeft, From.X, From.Y);
+  ASSERT_TRUE(EditingAt(E, 0, 0));
+  E.Host.SendMouseMove(ssLeft, To.X, To.Y);
+  EXPECT_TRUE(E.T().CellsSelected);
+  EXPECT_TRUE(E.Editor()->InplaceData().CellSelectionMode);
+  E.Host.SendMouseUp(mbLeft, 0, To.X, To.Y);
+  // The editor is not freed inside its own event: it goes when the posted release arrives.
+  ASSERT_NE(E.Editor(), nullptr);
+  E.Host.DispatchDeferredEvents();
+  EXPECT_EQ(E.Editor(), nullptr);
+  EXPECT_TRUE(E.T().CellsSelected);
+  int Top, Left, Cols, Rows;
+  ASSERT_TRUE(E.T().GetNormalizedSelectionBounds(false, Top, Left, Cols, Rows));
+  EXPECT_EQ(std::vector<int>({Top, Left, Cols, Rows}), std::vector<int>({0, 0, 3, 2}));
+  EXPECT_EQ(E.CellText(0, 0), "r0c0");
 }
 
 TEST(TableMouse, DraggingAColumnLineResizesItWithAnInvertedLineAndUndoRestoresIt) {
