@@ -64,6 +64,12 @@ void TRVTableCellData::GetOffsetInTable(int32_t& X, int32_t& Y) {
   Y = Top + P + GetVShift();
 }
 
+TCustomRVData* TRVTableCellData::GetEditingRVData() {
+  const TRVTableItemInfo* T = GetTable();
+  if (TCustomRVFormattedData* D = T ? T->EditedCellDocument(this) : nullptr) return D;
+  return this;
+}
+
 void TRVTableCellData::GetOrigin(int32_t& X, int32_t& Y) {
   GetOffsetInTable(X, Y);
   const TRVTableItemInfo* T = GetTable();

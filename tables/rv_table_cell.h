@@ -63,6 +63,8 @@ class TRVTableCellData : public TRVItemFormattedData, public TRVIntPropHolder {
   TRVTableRow* GetRow() const;
   void SetRow(TRVTableRow* Row);
   TRVTableItemInfo* GetTable() const;
+  // While the cell is edited its items are in the cell editor's document.
+  TCustomRVData* GetEditingRVData() override;
 
   TGraphic* GetBackgroundImage() const { return Background_ ? Background_->GetImage() : nullptr; }
   void SetBackgroundImage(const TGraphic* Graphic);

@@ -254,9 +254,9 @@ void TRVTablePainter::Paint(int X, int Y, const TRect& Clip, int FirstRow, int R
     T_.DrawnY = Y;
   }
   if (const TRVStyle* S = T_.GetMainRVData() ? T_.GetMainRVData()->GetRVStyle() : nullptr) SelColor_ = S->SelColor;
-  // Grid lines for hidden borders are shown only where the table can be edited; this engine
-  // draws documents without an editor, so they stay read-only.
-  Editable_ = false;
+  // Grid lines for hidden borders are shown only where the table can be edited: on the screen,
+  // in an editor's document.
+  Editable_ = !Printing_ && T_.IsInEditableDocument();
   if (Rows_ == 0 || Cols_ == 0 || I_.RowTops.size() != static_cast<size_t>(Rows_) ||
       I_.ColumnLefts.size() != static_cast<size_t>(Cols_)) {
     // A table without slots (or not laid out) draws its outer border only.

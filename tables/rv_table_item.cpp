@@ -1,4 +1,5 @@
 #include "tables/rv_table_item.h"
+#include "tables/rv_table_inplace_edit.h"
 
 #include "model/rv_data.h"
 #include "model/rv_item_kinds.h"
@@ -18,6 +19,7 @@ TRVTableItemInfo::TRVTableItemInfo(int Rows, int Cols, TCustomRVData* RVData) : 
 }
 
 TRVTableItemInfo::~TRVTableItemInfo() {
+  CloseInplaceEditor(false);
   ReleaseChosenCell();
   // The cells go first, while the table still says whether it is in a document: their
   // markers leave the root's list on the way. The row list stays reachable while they go

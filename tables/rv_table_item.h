@@ -12,6 +12,7 @@
 #include "model/rv_int_props.h"
 #include "model/rv_item.h"
 #include "model/rv_para_parts.h"
+#include "platform/base/exceptions.h"
 #include "platform/base/geometry.h"
 #include "platform/graphics/pen.h"
 #include "tables/rv_table_layout.h"
@@ -28,6 +29,16 @@ class TRVTablePrintInfo;
 class TRVTablePrintPart;
 class TRVEditRVData;
 class TGraphic;
+class TRVTableInplaceEdit;
+class TCanvas;
+class TCustomRVFormattedData;
+class TCustomViruZoviEdit;
+
+// Raised when the cell editor cannot be closed now (the mouse is held in it).
+class ERVTableInplaceError : public Exception {
+ public:
+  explicit ERVTableInplaceError(const std::string& Msg);
+};
 
 enum TRVTableBorderStyle : uint8_t {
   rvtbRaised = 0,
@@ -46,6 +57,10 @@ constexpr TRVTableOptions rvtoEditing = 1u << 0, rvtoRowSizing = 1u << 1, rvtoCo
                           rvtoIgnoreContentHeight = 1u << 12;
 constexpr TRVTableOptions rvtoDefaultOptions =
     rvtoEditing | rvtoRowSizing | rvtoColSizing | rvtoRowSelect | rvtoColSelect;
+// The table's own cursors (selecting a column or a row from the table's edge).
+constexpr TCursor crRVSelectCol = 105;
+constexpr TCursor crRVSelectRow = 104;
+
 using TRVTablePrintOptions = uint32_t;
 constexpr TRVTablePrintOptions rvtoHalftoneBorders = 1u << 0, rvtoRowsSplit = 1u << 1, rvtoWhiteBackground = 1u << 2;
 
@@ -343,6 +358,70 @@ class TRVTableItemInfo : public TRVFullLineItemInfo, public TRVIntPropHolder {
   void ResizeColumn(int Col, int NewWidth, bool KeepNext);
   void ResizeRow(int Row, int NewHeight);
 
+  // ---- the mouse (rv_table_mouse.cpp); points are relative to the table ----
+  bool HandleMouseMove(uint32_t Shift, int X, int Y, int ItemNo, TCustomRVData* RVData) override;
+  bool HandleMouseDown(int Button, uint32_t Shift, int X, int Y, int ItemNo, TCustomRVData* RVData) override;
+  bool HandleMouseUp(int Button, uint32_t Shift, int X, int Y, int ItemNo, TCustomRVData* RVData) override;
+  // Begins selecting a block of cells by dragging from a slot; false when selection is off.
+  bool StartMouseSelection(int Row, int Col);
+  // The table lies wholly inside its document's selection.
+  bool IsInsideDocumentSelection();
+  // The inverted line that follows the mouse while a grid line is dragged (X, Y: client).
+  void DrawDragLine(TCanvas& Canvas, int X, int Y);
+  // The grid line being dragged (1 .. column or row count), and how.
+  int DragBorder = 0;
+  bool DragIsColumn = false, DragKeepNext = false;
+  int DragLimit = -1, DragStartPos = 0, DragDelta = 0;
+  // Where the table's draw item is (document coordinates while dragging, client coordinates
+  // while editing).
+  int32_t ItemLeft = 0, ItemTop = 0;
+
+  // ---- the cell editor (rv_table_cell_editor.cpp) ----
+  TRVTableInplaceEdit* GetInplaceEditor() const { return InplaceEditor_.get(); }
+  // Opens the cell editor on a cell (ItemNo -1: the table looks its index up).
+  void StartEditing(int ItemNo, int Row, int Col, bool EnableJumps, bool CaretAtStart, bool CaretAtEnd,
+                    bool TimeClick, bool NoEvent);
+  void EditCell(int Row, int Col) { EditCellEx(Row, Col, false); }
+  // Force edits even without rvtoEditing and without asking OnCellEditing; a table in a cell
+  // opens the outer cell's editor first.
+  void EditCellEx(int Row, int Col, bool Force);
+  // Normally: the content goes back to the screen; otherwise the table is being cleared or
+  // moved into the history and nothing is shown.
+  void CloseInplaceEditor(bool Normally);
+  TRVTableInplaceEdit* GetEditedCell(int& Row, int& Col) const;
+  // The cell the caret goes to from a cell in a direction (a TRVGetOutDirection,
+  // RVCellDirTab or RVCellDirShiftTab); always a main cell. Tab past the last cell (Shift+Tab
+  // before the first) beeps unless NoBeep.
+  bool GetNeighbourCell(int Row, int Col, int Direction, int& NewRow, int& NewCol, bool NoBeep) const;
+  // The caret leaves the edited cell (the editor's message).
+  void HandleCaretGetOut(int Direction);
+  // Moves the cell editor's undo and redo histories into the document, one group of type 13
+  // each (Ending: the editor is closing and keeps no lists).
+  void FlushCellUndo(bool Ending);
+  void FlushNestedUndo() override { FlushCellUndo(false); }
+  // After every change of the editor's document: re-lays the table out when the editor's size
+  // changed.
+  void CellEditorChanged(TRVTableInplaceEdit* Editor, bool ClearRedo);
+  // Close the editor around an operation that rebuilds cells, and open it again afterwards.
+  // Raises ERVTableInplaceError while the mouse is held in the editor.
+  void SaveEditingState();
+  void RestoreEditingState();
+  bool IsCellTransparent(const TRVTableCellData& Cell) const;
+  bool ContainsInplaceEditor(const TCustomViruZoviEdit* Editor) const override;
+  bool ExtendPartialSelection(int Kind, int X) override;
+  void NotifyMovingToUndoList(int ItemNo, TCustomRVData* RVData, TObject* ContainerUndoItem) override;
+  // Minimal widths at the last check: the edited cell's document and the table's paragraph.
+  int32_t CellMinWidth = 0, TableMinWidth = 0;
+  // After the editor closed (Clearing: the table was being cleared).
+  std::function<void(TRVTableItemInfo* Sender, int Row, int Col, bool Clearing)> OnCellEndEdit;
+  // The editor's place over the edited cell, after a layout or a scroll.
+  void PlaceInplaceEditor();
+  // The document holding Cell's items while the cell is edited, else null (the layout
+  // measures it in the cell's place).
+  TCustomRVFormattedData* EditedCellDocument(const TRVTableCellData* Cell) const;
+  // Lays the cell editor's document out for a cell Width wide; answers its content height.
+  int32_t FormatInplaceEditor(int32_t Width);
+
   // Lengths for the device the table is measured or drawn for (screen pixels otherwise).
   int32_t ToDeviceX(int32_t Value) const;
   int32_t ToDeviceY(int32_t Value) const;
@@ -386,6 +465,19 @@ class TRVTableItemInfo : public TRVFullLineItemInfo, public TRVIntPropHolder {
                       const TRVTablePrintPart* Part);
   // The number of rows read.
   int ReadCells(TRVComponentReader& Rd, int FirstRowOffset);
+  // The open cell editor and what EndEditing needs of the closing.
+  std::unique_ptr<TRVTableInplaceEdit> InplaceEditor_;
+  bool ClosingEditor_ = false;
+  bool EditorHoldsItems_ = false;
+  bool ReLayingOut_ = false;
+  int32_t EditorPadding_ = -1;
+  struct TSavedEditing {
+    bool Saved = false;
+    int Row = -1, Col = -1;
+    int StartNo = -1, StartOffs = 0, EndNo = -1, EndOffs = 0;
+  } SavedEditing_;
+  // Moves the editor's items back into the cell and lets the document have it again.
+  void EndEditing(bool Clearing);
   void ReadCellsIntoGrid(TRVComponentReader& Rd, int FirstRowOffset, int R, int N);
   void ReadRowVAlign(TRVComponentReader& Rd, int FirstRowOffset, int RowsRead);
   void ReadCell(TRVComponentReader& Rd, TRVTableCellData& Cell);

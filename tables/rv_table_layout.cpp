@@ -112,9 +112,12 @@ class TRVTableLayout {
 };
 
 int32_t TRVTableLayout::GetMinWidth(TRVTableCellData& Cell) {
-  const int N = Cell.GetItemCount();
+  // An edited cell's items are in its editor's document.
+  TCustomRVFormattedData* Ed = Printing_ ? nullptr : T_.EditedCellDocument(&Cell);
+  TCustomRVFormattedData& Doc = Ed ? *Ed : Cell;
+  const int N = Doc.GetItemCount();
   if (N == 0) return 0;
-  if (N == 1 && Cell.GetItem(0)->StyleNo >= 0 && Cell.Items().Text(0).empty()) {
+  if (N == 1 && Doc.GetItem(0)->StyleNo >= 0 && Doc.Items().Text(0).empty()) {
     const TRVStyle* S = Cell.GetRVStyle();
     if (!S) return 0;
     const TParaInfo& P = *S->ParaStyles().GetItem(Cell.GetItem(0)->ParaNo);
@@ -126,7 +129,7 @@ int32_t TRVTableLayout::GetMinWidth(TRVTableCellData& Cell) {
     Res = *T_.Device_;
     R = &Res;
   }
-  const int32_t W = Cell.CalculateMinDocWidth(R, Canvas_ ? Canvas_ : Cell.GetCanvas());
+  const int32_t W = Doc.CalculateMinDocWidth(R, Canvas_ ? Canvas_ : Cell.GetCanvas());
   return W == 0 ? 10 : W;
 }
 
@@ -627,6 +630,7 @@ void TRVTableLayout::PlaceColumns(bool Force) {
       Cl.Left = L;
       Cl.Width = Wd;
       Cl.ReformatAll(Force);
+      if (T_.EditedCellDocument(&Cl)) Cl.DocumentHeight = T_.FormatInplaceEditor(Wd);
     } else if (TCellPtblRVData* Pd = I.PrintCell(R, C, ColCount_)) {
       Pd->Left = L + P;
       Pd->Width = Wd - 2 * P;

@@ -58,6 +58,7 @@ bool TRVTableItemInfo::GetNormalizedSelectionBounds(bool IncludeEditedCell, int&
 
 void TRVTableItemInfo::Select(int StartRow, int StartCol, int RowOffs, int ColOffs) {
   if (!InDocument_) return;
+  CloseInplaceEditor(true);
   auto* D = dynamic_cast<TCustomRVFormattedData*>(GetMainRVData());
   if (!D || !(D->GetOptions() & rvoAllowSelection)) return;
   D->SetPartialSelectedItem(this);
@@ -79,6 +80,7 @@ void TRVTableItemInfo::SelectRows(int StartRow, int Count) {
 }
 
 void TRVTableItemInfo::DeselectCells() {
+  CloseInplaceEditor(true);
   CellsSelected = false;
   SelAnchorRow = SelAnchorCol = -1;
   SelRowOffs = SelColOffs = 0;

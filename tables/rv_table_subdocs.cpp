@@ -64,8 +64,13 @@ void TRVTableItemInfo::ChooseCell(int Row, int Col) {
   D->AssignActiveSubData(Cell, this);
   ChosenRow = Row;
   ChosenCol = Col;
-  Cell->SetSelectionBounds(S, SO, E, EO);
-  Cell->InvalidateControl();
+  // In an editor the chosen cell is edited: its selection goes to the cell editor.
+  if (InDocument_ && IsInEditableDocument()) EditCell(Row, Col);
+  auto* Editing = dynamic_cast<TCustomRVFormattedData*>(Cell->GetEditingRVData());
+  if (!Editing) return;
+  const int N = Editing->GetItemCount();
+  if (S >= 0 && E >= 0 && S < N && E < N) Editing->SetSelectionBounds(S, SO, E, EO);
+  Editing->InvalidateControl();
 }
 
 void TRVTableItemInfo::ChooseSubRVData(const TRVStoreSubRVData* Store) {
@@ -73,8 +78,9 @@ void TRVTableItemInfo::ChooseSubRVData(const TRVStoreSubRVData* Store) {
 }
 
 void TRVTableItemInfo::UnchooseSubRVData() {
-  // The document has already taken the cell's selection away; a chosen cell of a table
-  // inside it is released too.
+  // The document has already taken the cell's selection away; the cell editor closes and a
+  // chosen cell of a table inside it is released too.
+  CloseInplaceEditor(true);
   TRVTableCellData* Cell = ChosenRow >= 0 && ChosenRow < RowCount() && ChosenCol >= 0 &&
                                    ChosenCol < Rows_->GetRow(ChosenRow)->Count()
                                ? GetCell(ChosenRow, ChosenCol)

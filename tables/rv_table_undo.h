@@ -209,4 +209,14 @@ class TRVUndoMultiCellsModify : public TRVCompositeUndo {
   void Undo(TRVEditRVData& RVData) override;
 };
 
+// The history of a cell editor, handed to the document when editing ended (or before a table
+// change): performing it opens the cell's editor again, gives it the groups and has it undo
+// (IsRedo: redo) the last one after the document's step is over.
+class TRVUndoCellModify : public TRVCompositeUndo {
+ public:
+  int Row = -1, Col = -1;
+  int CaretItem = -1, CaretOffset = -1;
+  void Undo(TRVEditRVData& RVData) override;
+};
+
 }  // namespace quillamy

@@ -9,13 +9,53 @@ THeadlessWindowHost::THeadlessWindowHost(int32_t Width, int32_t Height)
       Height_(std::max(Height, 0)),
       Canvas_(std::make_unique<TRasterCanvas>(std::max(Width_, 1), std::max(Height_, 1))) {}
 
-THeadlessWindowHost::~THeadlessWindowHost() { Detach(); }
+THeadlessWindowHost::~THeadlessWindowHost() {
+  Detach();
+  // Areas still there outlive the window as top-level ones.
+  for (THeadlessWindowHost* C : Children_) C->Parent_ = nullptr;
+  if (Parent_) {
+    auto& Siblings = Parent_->Children_;
+    Siblings.erase(std::remove(Siblings.begin(), Siblings.end(), this), Siblings.end());
+  }
+}
+
+THeadlessWindowHost* THeadlessWindowHost::Root() {
+  THeadlessWindowHost* H = this;
+  while (H->Parent_) H = H->Parent_;
+  return H;
+}
+
+const THeadlessWindowHost* THeadlessWindowHost::Root() const {
+  const THeadlessWindowHost* H = this;
+  while (H->Parent_) H = H->Parent_;
+  return H;
+}
+
+TPoint THeadlessWindowHost::OffsetInRoot() const {
+  TPoint P;
+  for (const THeadlessWindowHost* H = this; H->Parent_; H = H->Parent_) {
+    P.X += H->AreaBounds.Left;
+    P.Y += H->AreaBounds.Top;
+  }
+  return P;
+}
+
+TPoint THeadlessWindowHost::ClientToScreen(TPoint P) const {
+  const TPoint O = OffsetInRoot();
+  const TPoint S = Root()->ScreenOrigin;
+  return {P.X + O.X + S.X, P.Y + O.Y + S.Y};
+}
+
+void THeadlessWindowHost::DropPosted(const THeadlessWindowHost* Target) {
+  auto& Q = Root()->Deferred_;
+  Q.erase(std::remove_if(Q.begin(), Q.end(), [Target](const TPosted& P) { return P.Target == Target; }), Q.end());
+}
 
 void THeadlessWindowHost::Attach(TWindowClient* Client) {
   if (Client_) {
     TWindowClient* Old = Client_;
     Client_ = nullptr;
-    Deferred_.clear();
+    DropPosted(this);
     Timers.clear();
     Old->HostDetached();
   }
@@ -110,8 +150,20 @@ void THeadlessWindowHost::DestroyCaret() {
   CaretVisible = false;
 }
 
+THeadlessWindowHost* THeadlessWindowHost::FocusedArea() {
+  std::vector<THeadlessWindowHost*> Stack{Root()};
+  while (!Stack.empty()) {
+    THeadlessWindowHost* H = Stack.back();
+    Stack.pop_back();
+    if (H->HasFocus) return H;
+    Stack.insert(Stack.end(), H->Children_.begin(), H->Children_.end());
+  }
+  return nullptr;
+}
+
 void THeadlessWindowHost::FocusIn(TFocusReason Reason) {
   if (HasFocus) return;
+  if (THeadlessWindowHost* Old = FocusedArea()) Old->FocusOut();
   HasFocus = true;
   if (Client_) Client_->HostFocusIn(Reason);
 }
@@ -123,7 +175,7 @@ void THeadlessWindowHost::FocusOut() {
 }
 
 void THeadlessWindowHost::PostDeferredEvent(std::unique_ptr<TDeferredEvent> Event) {
-  if (Event && Client_) Deferred_.push_back(std::move(Event));
+  if (Event && Client_) Root()->Deferred_.push_back({this, std::move(Event)});
 }
 
 uint32_t THeadlessWindowHost::DoDragDrop(const TDataObject& Data, uint32_t AllowedEffects) {
@@ -144,13 +196,111 @@ bool THeadlessWindowHost::FireTimer(int Id) {
 
 int THeadlessWindowHost::DispatchDeferredEvents() {
   int Count = 0;
-  while (!Deferred_.empty() && Client_) {
-    std::unique_ptr<TDeferredEvent> E = std::move(Deferred_.front());
-    Deferred_.pop_front();
-    Client_->HostDeferredEvent(std::move(E));
+  auto& Q = Root()->Deferred_;
+  while (!Q.empty()) {
+    TPosted P = std::move(Q.front());
+    Q.pop_front();
+    // The receiver may free itself (and its area) while it handles the event.
+    if (TWindowClient* C = P.Target->Client_) C->HostDeferredEvent(std::move(P.Event));
     ++Count;
   }
   return Count;
+}
+
+void THeadlessWindowHost::SetCapture() {
+  std::vector<THeadlessWindowHost*> Stack{Root()};
+  while (!Stack.empty()) {
+    THeadlessWindowHost* H = Stack.back();
+    Stack.pop_back();
+    H->Captured = false;
+    Stack.insert(Stack.end(), H->Children_.begin(), H->Children_.end());
+  }
+  Captured = true;
+}
+
+std::unique_ptr<TWindowHost> THeadlessWindowHost::CreateChildArea(TWindowClient& Client, const TRect& Bounds) {
+  auto Area = std::make_unique<THeadlessWindowHost>(Bounds.Width(), Bounds.Height());
+  Area->Parent_ = this;
+  Area->AreaBounds = Bounds;
+  Children_.push_back(Area.get());
+  Area->Attach(&Client);
+  return Area;
+}
+
+void THeadlessWindowHost::SetAreaBounds(const TRect& Bounds) {
+  const bool Sized = Bounds.Width() != Width_ || Bounds.Height() != Height_;
+  AreaBounds = Bounds;
+  if (Sized) Resize(Bounds.Width(), Bounds.Height());
+}
+
+THeadlessWindowHost* THeadlessWindowHost::AreaAt(int32_t& X, int32_t& Y) {
+  // The last area made lies on top.
+  for (auto It = Children_.rbegin(); It != Children_.rend(); ++It) {
+    THeadlessWindowHost* C = *It;
+    const TRect& B = C->AreaBounds;
+    if (C->AreaVisible && X >= B.Left && X < B.Right && Y >= B.Top && Y < B.Bottom) {
+      X -= B.Left;
+      Y -= B.Top;
+      return C->AreaAt(X, Y);
+    }
+  }
+  return this;
+}
+
+THeadlessWindowHost* THeadlessWindowHost::CaptureHolder(int32_t& DX, int32_t& DY) {
+  std::vector<THeadlessWindowHost*> Stack{Root()};
+  while (!Stack.empty()) {
+    THeadlessWindowHost* H = Stack.back();
+    Stack.pop_back();
+    if (H->Captured) {
+      const TPoint Mine = OffsetInRoot(), Its = H->OffsetInRoot();
+      DX = Mine.X - Its.X;
+      DY = Mine.Y - Its.Y;
+      return H;
+    }
+    Stack.insert(Stack.end(), H->Children_.begin(), H->Children_.end());
+  }
+  return nullptr;
+}
+
+THeadlessWindowHost* THeadlessWindowHost::MouseTarget(int32_t& X, int32_t& Y) {
+  // The pointer is where the event happened, for every window of the tree.
+  CursorPos = {X, Y};
+  int32_t DX = 0, DY = 0;
+  THeadlessWindowHost* H = CaptureHolder(DX, DY);
+  if (H)
+    X += DX, Y += DY;
+  else
+    H = AreaAt(X, Y);
+  H->CursorPos = {X, Y};
+  return H;
+}
+
+void THeadlessWindowHost::SendMouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {
+  THeadlessWindowHost* H = MouseTarget(X, Y);
+  if (H->Client_) H->Client_->HostMouseDown(Button, Shift, X, Y);
+}
+
+void THeadlessWindowHost::SendMouseMove(TShiftState Shift, int32_t X, int32_t Y) {
+  THeadlessWindowHost* H = MouseTarget(X, Y);
+  if (H->Client_) H->Client_->HostMouseMove(Shift, X, Y);
+}
+
+void THeadlessWindowHost::SendMouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {
+  THeadlessWindowHost* H = MouseTarget(X, Y);
+  if (H->Client_) H->Client_->HostMouseUp(Button, Shift, X, Y);
+}
+
+void THeadlessWindowHost::SendKeyDown(uint16_t& Key, TShiftState Shift) {
+  THeadlessWindowHost* H = FocusedArea();
+  if (!H) H = Root();
+  if (H->Client_) H->Client_->HostKeyDown(Key, Shift);
+}
+
+void THeadlessWindowHost::SendKeyPress(char16_t& Ch) {
+  THeadlessWindowHost* H = FocusedArea();
+  if (!H) H = Root();
+  if (H->Client_) H->Client_->HostKeyPress(Ch);
 }
 
 void THeadlessWindowHost::DrawNow(const std::function<void(TCanvas&)>& Draw) {

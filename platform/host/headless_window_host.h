@@ -62,17 +62,22 @@ class THeadlessWindowHost : public TWindowHost {
   void SetTimer(int Id, int Interval) override { Timers[Id] = Interval; }
   void KillTimer(int Id) override { Timers.erase(Id); }
   void SetCursor(THostCursor Value) override { Cursor = Value; }
-  void SetCapture() override { Captured = true; }
+  // One capture in the whole window tree.
+  void SetCapture() override;
   void ReleaseCapture() override { Captured = false; }
   bool HasCapture() const override { return Captured; }
   void SetFocus() override { FocusIn(frOther); }
-  // The keyboard focus arrives for the reason given.
+  // The keyboard focus arrives for the reason given (and leaves the window of the tree that
+  // had it).
   void FocusIn(TFocusReason Reason);
   void FocusOut();
   bool Focused() const override { return HasFocus; }
   TPoint GetCursorPos() const override { return CursorPos; }
-  TPoint ClientToScreen(TPoint P) const override { return {P.X + ScreenOrigin.X, P.Y + ScreenOrigin.Y}; }
+  TPoint ClientToScreen(TPoint P) const override;
   TShiftState GetShiftState() const override { return Shift; }
+  // The tree's clock is the top-level window's.
+  uint32_t GetMessageTime() const override { return Root()->MessageTime; }
+  uint32_t GetDoubleClickTime() const override { return Root()->DoubleClickTime; }
   std::optional<int> GetWheelScrollLines() const override { return WheelScrollLines; }
   void PostDeferredEvent(std::unique_ptr<TDeferredEvent> Event) override;
   TClipboardHost& Clipboard() override { return Clipboard_; }
@@ -80,6 +85,24 @@ class THeadlessWindowHost : public TWindowHost {
   bool PopupMenu(int32_t X, int32_t Y) override;
   void SetHint(const std::string& Text) override { Hints.push_back(Text); }
   void DrawNow(const std::function<void(TCanvas&)>& Draw) override;
+  std::unique_ptr<TWindowHost> CreateChildArea(TWindowClient& Client, const TRect& Bounds) override;
+  void SetAreaBounds(const TRect& Bounds) override;
+  void SetAreaVisible(bool Visible) override { AreaVisible = Visible; }
+
+  // The window the input of a real one would reach, with the point in its client coordinates:
+  // the area holding the capture, else the deepest shown area under the point, else this one.
+  // Keys go to the area that has the focus (this window when none has).
+  void SendMouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y);
+  void SendMouseMove(TShiftState Shift, int32_t X, int32_t Y);
+  void SendMouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y);
+  void SendKeyDown(uint16_t& Key, TShiftState Shift);
+  void SendKeyPress(char16_t& Ch);
+  // The child areas, in the order they were made (not owned), and the area's parent (null for
+  // a top-level window).
+  const std::vector<THeadlessWindowHost*>& ChildAreas() const { return Children_; }
+  THeadlessWindowHost* ParentArea() const { return Parent_; }
+  // The window of the tree that has the keyboard focus (null: none).
+  THeadlessWindowHost* FocusedArea();
 
   // Whether a bar is shown: it was not hidden and has something to scroll, or it is kept
   // disabled.
@@ -94,9 +117,10 @@ class THeadlessWindowHost : public TWindowHost {
 
   // Fires a running timer once (false when it is not running).
   bool FireTimer(int Id);
-  // Hands every posted event to the client, in order; answers how many.
+  // Hands every posted event to the client that posted it (this window's or an area's), in
+  // order, also those posted meanwhile; answers how many.
   int DispatchDeferredEvents();
-  size_t PendingDeferredEvents() const { return Deferred_.size(); }
+  size_t PendingDeferredEvents() const { return Root()->Deferred_.size(); }
   // What is still to be painted (empty when nothing).
   const TRect& InvalidRect() const { return Invalid_; }
   // The client picture.
@@ -122,9 +146,14 @@ class THeadlessWindowHost : public TWindowHost {
   // Where the client area's top-left corner is on the (simulated) screen.
   TPoint ScreenOrigin;
   TShiftState Shift = 0;
+  uint32_t MessageTime = 0;
+  uint32_t DoubleClickTime = 500;
   std::optional<int> WheelScrollLines = 3;
   bool ScrollBarOnLeft = false;
   bool Border = false;
+  // Of a child area: where it is in its parent's client area and whether it is shown.
+  TRect AreaBounds;
+  bool AreaVisible = false;
   int32_t FrameWidth = 2;
   int32_t ScrollBarExtent = 17;
   // The last drag started and the effect the simulated target answers.
@@ -148,8 +177,25 @@ class THeadlessWindowHost : public TWindowHost {
   std::unique_ptr<TRasterCanvas> Canvas_;
   TRect Invalid_;
   TBar Bars_[2];
-  std::deque<std::unique_ptr<TDeferredEvent>> Deferred_;
+  struct TPosted {
+    THeadlessWindowHost* Target = nullptr;
+    std::unique_ptr<TDeferredEvent> Event;
+  };
+  // Kept by the top-level window for the whole tree, in posting order.
+  std::deque<TPosted> Deferred_;
   THeadlessClipboard Clipboard_;
+  THeadlessWindowHost* Parent_ = nullptr;
+  std::vector<THeadlessWindowHost*> Children_;
+  THeadlessWindowHost* Root();
+  const THeadlessWindowHost* Root() const;
+  void DropPosted(const THeadlessWindowHost* Target);
+  // The area that takes a point of this window's client area, and the point in its own.
+  THeadlessWindowHost* AreaAt(int32_t& X, int32_t& Y);
+  // The area of the tree holding the capture (null: none), and its offset from this window.
+  THeadlessWindowHost* CaptureHolder(int32_t& DX, int32_t& DY);
+  THeadlessWindowHost* MouseTarget(int32_t& X, int32_t& Y);
+  // The offset of this area's client area in the top-level window's.
+  TPoint OffsetInRoot() const;
 };
 
 }  // namespace quillamy

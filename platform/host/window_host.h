@@ -274,6 +274,10 @@ class TWindowHost {
   // A client point on the screen (where menus and hints pop up).
   virtual TPoint ClientToScreen(TPoint P) const { return P; }
   virtual TShiftState GetShiftState() const = 0;
+  // When the event being handled happened (milliseconds, wrapping), and the longest time
+  // between the clicks of a double click.
+  virtual uint32_t GetMessageTime() const { return 0; }
+  virtual uint32_t GetDoubleClickTime() const { return 500; }
   // Lines a wheel notch scrolls (negative: a page); nullopt when the system does not say.
   virtual std::optional<int> GetWheelScrollLines() const = 0;
 
@@ -293,6 +297,23 @@ class TWindowHost {
   // Runs Draw on the window's picture now, outside painting, and shows the result (figures
   // drawn with an inverting pen that follow the mouse). Client coordinates.
   virtual void DrawNow(const std::function<void(TCanvas&)>& Draw) { (void)Draw; }
+
+  // Child areas: a control shown over part of this window (a table's cell editor, a form
+  // control) gets a window of its own inside this one's client area, never a top-level one.
+  // Bounds are client pixels of this window; the area starts hidden. Client is attached to
+  // the new host at once and detached when the host is destroyed; events the area posted and
+  // that did not reach it yet go with it. Mouse input over the area (or captured by it) and
+  // keys while it has the focus reach Client in the area's own client coordinates; the focus
+  // moves between the window and its areas as between sibling windows. Null when the toolkit
+  // has no child windows.
+  virtual std::unique_ptr<TWindowHost> CreateChildArea(TWindowClient& Client, const TRect& Bounds) {
+    (void)Client, (void)Bounds;
+    return nullptr;
+  }
+  // Of a child area: its place in the parent's client area (the client hears of a new size),
+  // and whether it is shown.
+  virtual void SetAreaBounds(const TRect& Bounds) { (void)Bounds; }
+  virtual void SetAreaVisible(bool Visible) { (void)Visible; }
 
  protected:
   // DrawNow's drawing on Canvas, the window's picture: the whole window, also while a paint

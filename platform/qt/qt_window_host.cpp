@@ -518,6 +518,22 @@ TShiftState TQtWindowHost::GetShiftState() const {
 
 std::optional<int> TQtWindowHost::GetWheelScrollLines() const { return QApplication::wheelScrollLines(); }
 
+std::unique_ptr<TWindowHost> TQtWindowHost::CreateChildArea(TWindowClient& Client, const TRect& Bounds) {
+  auto Area = std::make_unique<TQtWindowHost>(viewport());
+  Area->hide();
+  Area->SetAreaBounds(Bounds);
+  Area->Attach(&Client);
+  return Area;
+}
+
+void TQtWindowHost::SetAreaBounds(const TRect& Bounds) {
+  setGeometry(Bounds.Left, Bounds.Top, Bounds.Width(), Bounds.Height());
+}
+
+uint32_t TQtWindowHost::GetDoubleClickTime() const {
+  return static_cast<uint32_t>(QApplication::doubleClickInterval());
+}
+
 void TQtWindowHost::PostDeferredEvent(std::unique_ptr<TDeferredEvent> Event) {
   if (Event && Client_) QApplication::postEvent(this, new TDeferredQtEvent(std::move(Event)));
 }

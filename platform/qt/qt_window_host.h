@@ -83,6 +83,12 @@ class TQtWindowHost : public QAbstractScrollArea, public TWindowHost {
   bool PopupMenu(int32_t X, int32_t Y) override { return OnPopupMenu && OnPopupMenu(X, Y); }
   void SetHint(const std::string& Text) override;
   void DrawNow(const std::function<void(TCanvas&)>& Draw) override;
+  // A child area is a host widget of its own on this one's viewport; the returned object must
+  // go before this widget does (the control that owns it lives inside this one's client).
+  std::unique_ptr<TWindowHost> CreateChildArea(TWindowClient& Client, const TRect& Bounds) override;
+  void SetAreaBounds(const TRect& Bounds) override;
+  void SetAreaVisible(bool Visible) override { setVisible(Visible); }
+  uint32_t GetDoubleClickTime() const override;
 
  protected:
   bool event(QEvent* E) override;

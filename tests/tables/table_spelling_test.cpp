@@ -3,6 +3,8 @@
 
 #include "app/engine_registration.h"
 #include "editing/rv_spell_text_source.h"
+#include "editing/rv_undo_list.h"
+#include "tables/rv_table_inplace_edit.h"
 #include "tables/rv_table_item.h"
 #include "tests/editing/spelling_test_doc.h"
 
@@ -99,10 +101,14 @@ TEST(TableSpelling, AWordInACellIsSelectedInsideItsCell) {
   EXPECT_EQ(Line, u"world wrold\r\n");
   P.SetCursor(11, 5, 0);
   P.HighlightWord(5);
+  // In an editor the chosen cell is edited: the word is selected in the cell editor.
   TRVTableCellData* Cell = S.Table->GetCell(1, 1);
-  EXPECT_EQ(S.D().GetActiveSubData(), Cell);
+  ASSERT_NE(S.Table->GetInplaceEditor(), nullptr);
+  TRVEditRVData& Editing = S.Table->GetInplaceEditor()->EditData();
+  EXPECT_EQ(Cell->GetEditingRVData(), &Editing);
+  EXPECT_EQ(S.D().GetActiveSubData(), &Editing);
   int SI, SO, EI, EO;
-  Cell->GetSelectionBoundsNoCaret(SI, SO, EI, EO, true);
+  Editing.GetSelectionBoundsNoCaret(SI, SO, EI, EO, true);
   EXPECT_EQ(std::vector<int>({SI, SO, EI, EO}), std::vector<int>({0, 7, 0, 12}));
   // The replacement goes to the editor's own insertion, which works in the open cell.
   P.ReplaceWord(u"world");
@@ -113,6 +119,23 @@ TEST(TableSpelling, AWordInACellIsSelectedInsideItsCell) {
   // The selection's serials come from the cell.
   P.GetSelection(SI, SO, EI, EO);
   EXPECT_EQ(std::vector<int>({SI, SO, EI, EO}), std::vector<int>({6, 5, 11, 5}));
+}
+
+TEST(TableSpelling, AMisspeltWordInACellIsReplacedThroughTheCellEditor) {
+  TTableSpelling S;
+  S.Doc->Format();
+  TViruZoviParser3 P;
+  P.AttachEditor(S.Doc.get());
+  P.SetCursor(11, 5, 0);
+  P.HighlightWord(5);
+  ASSERT_NE(S.Table->GetInplaceEditor(), nullptr);
+  P.ReplaceWord(u"world");
+  // The cell editor's own history holds the replacement; the neighbours are untouched.
+  EXPECT_EQ(S.Table->GetInplaceEditor()->EditData().UndoList->Count(), 1);
+  S.Table->CloseInplaceEditor(true);
+  EXPECT_EQ(S.Table->GetCell(1, 1)->Items().Text(0), "world world");
+  EXPECT_EQ(S.Table->GetCell(1, 0)->Items().Text(0), "hello stop wrold");
+  EXPECT_EQ(S.D().UndoList->LastGroup()->GroupType, rvugModifyItem);
 }
 
 }  // namespace

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace quillamy {
 namespace {
 
@@ -111,6 +114,68 @@ TEST(WindowHost, DeferredEventsArriveLaterAndAreFreedWithTheirControl) {
   EXPECT_EQ(Alive, 0);  // freed, never delivered
   Host.PostDeferredEvent(std::make_unique<Posted>(&Alive));
   EXPECT_EQ(Alive, 0);  // no control: freed at once
+}
+
+// A client that notes the input and the focus it gets.
+struct InputLog : TWindowClient {
+  std::vector<std::string> Log;
+  std::string Name;
+  explicit InputLog(std::string N) : Name(std::move(N)) {}
+  void HostMouseDown(TMouseButton, TShiftState, int32_t X, int32_t Y) override {
+    Log.push_back(Name + " down " + std::to_string(X) + "," + std::to_string(Y));
+  }
+  void HostMouseUp(TMouseButton, TShiftState, int32_t X, int32_t Y) override {
+    Log.push_back(Name + " up " + std::to_string(X) + "," + std::to_string(Y));
+  }
+  void HostKeyDown(uint16_t& Key, TShiftState) override { Log.push_back(Name + " key " + std::to_string(Key)); }
+  void HostFocusIn(TFocusReason) override { Log.push_back(Name + " focus in"); }
+  void HostFocusOut() override { Log.push_back(Name + " focus out"); }
+  void HostDeferredEvent(std::unique_ptr<TDeferredEvent>) override { Log.push_back(Name + " posted"); }
+};
+
+TEST(WindowHost, ChildAreasTakeTheInputOverThemTheCaptureAndTheFocus) {
+  InputLog Main("main"), Child("child");
+  THeadlessWindowHost Host(200, 100);
+  Host.Attach(&Main);
+  std::unique_ptr<TWindowHost> Area = Host.CreateChildArea(Child, Bounds(50, 20, 40, 30));
+  ASSERT_NE(Area, nullptr);
+  EXPECT_EQ(Area->ClientWidth(), 40);
+  EXPECT_EQ(Area->ClientHeight(), 30);
+  EXPECT_EQ(Area->ClientToScreen({1, 2}), (TPoint{51, 22}));
+  // Hidden areas take nothing; shown ones take the points over them, in their own coordinates.
+  Host.SendMouseDown(mbLeft, ssLeft, 60, 30);
+  Area->SetAreaVisible(true);
+  Host.SendMouseDown(mbLeft, ssLeft, 60, 30);
+  // The capture keeps the mouse in the area, wherever it goes.
+  Area->SetCapture();
+  Host.SendMouseUp(mbLeft, 0, 5, 5);
+  Area->ReleaseCapture();
+  Host.SendMouseUp(mbLeft, 0, 5, 5);
+  EXPECT_EQ(Main.Log, (std::vector<std::string>{"main down 60,30", "main up 5,5"}));
+  EXPECT_EQ(Child.Log, (std::vector<std::string>{"child down 10,10", "child up -45,-15"}));
+  Main.Log.clear();
+  Child.Log.clear();
+  // One focus for the window and its areas; keys go where it is.
+  Host.FocusIn(frOther);
+  Area->SetFocus();
+  uint16_t Key = VK_TAB;
+  Host.SendKeyDown(Key, 0);
+  EXPECT_EQ(Main.Log, (std::vector<std::string>{"main focus in", "main focus out"}));
+  EXPECT_EQ(Child.Log, (std::vector<std::string>{"child focus in", "child key 9"}));
+  // Moving and sizing the area; events it posted go with it.
+  Area->SetAreaBounds(Bounds(10, 10, 80, 20));
+  EXPECT_EQ(Area->ClientWidth(), 80);
+  int Alive = 0;
+  Host.PostDeferredEvent(std::make_unique<Posted>(&Alive));
+  Area->PostDeferredEvent(std::make_unique<Posted>(&Alive));
+  Area->PostDeferredEvent(std::make_unique<Posted>(&Alive));
+  EXPECT_EQ(Host.PendingDeferredEvents(), 3u);
+  Area.reset();
+  EXPECT_EQ(Alive, 1);
+  EXPECT_TRUE(Host.ChildAreas().empty());
+  EXPECT_EQ(Host.DispatchDeferredEvents(), 1);
+  EXPECT_EQ(Main.Log.back(), "main posted");
+  Host.Attach(nullptr);
 }
 
 TEST(WindowHost, TimersFireUntilKilled) {

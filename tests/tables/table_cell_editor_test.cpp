@@ -1,0 +1,438 @@
+// The in-place cell editor and the table's mouse, headless: an editor in a window host whose
+// cell editors get areas of that window. A click opens the editor at the click, typing goes
+// into the cell, Tab, Shift+Tab and the caret's exits move between cells, the editor's history
+// reaches the document as one group that Undo gives back exactly, and a dragged grid line
+// resizes its column with an inverted line following the mouse.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/engine_registration.h"
+#include "editing/rv_undo_list.h"
+#include "model/rvf_options.h"
+#include "platform/host/headless_window_host.h"
+#include "tables/rv_table_inplace_edit.h"
+#include "tables/rv_table_item.h"
+#include "tables/rv_table_undo.h"
+#include "tests/editing/edit_test_doc.h"
+#include "tests/layout/layout_test_doc.h"
+#include "tests/tables/table_test_support.h"
+#include "tools/edit_document.h"
+
+namespace quillamy::test {
+namespace {
+
+// ---- neighbours ----
+
+// Slots of the grid: "A" spans two columns of row 0, "E" two rows of column 2.
+//   A A B
+//   C D E
+//   F G E
+TEST(TableCellNeighbours, ArrowsTabAndShiftTabOverMergedCells) {
+  TTableDoc Doc;
+  TRVTableItemInfo* T = Doc.AddTable(3, 3);
+  ASSERT_TRUE(T->Rows().MergeCells(0, 0, 2, 1, true, false));
+  ASSERT_TRUE(T->Rows().MergeCells(1, 2, 1, 2, true, false));
+  ASSERT_EQ(GridShape(T->Rows()), "2x1 - 1 / 1 1 1x2 / 1 1 -");
+  struct TCase {
+    int Row, Col, Direction;
+    bool Found;
+    int NewRow, NewCol;
+    int Beeps;
+  };
+  const TCase Cases[] = {
+      {0, 0, rvdRight, true, 0, 2, 0},   {0, 0, rvdDown, true, 1, 0, 0},
+      {0, 0, rvdLeft, false, 0, 0, 0},   {0, 0, rvdUp, false, 0, 0, 0},
+      {0, 0, RVCellDirTab, true, 0, 2, 0}, {0, 0, RVCellDirShiftTab, false, 0, 0, 1},
+      {0, 2, rvdRight, true, 1, 0, 0},   {0, 2, rvdLeft, true, 0, 0, 0},
+      {0, 2, rvdDown, true, 1, 2, 0},    {0, 2, RVCellDirTab, true, 1, 0, 0},
+      {1, 1, rvdUp, true, 0, 0, 0},      {1, 1, rvdRight, true, 1, 2, 0},
+      {1, 1, rvdDown, true, 2, 1, 0},    {1, 0, rvdLeft, true, 0, 2, 0},
+      {1, 2, rvdDown, false, 1, 2, 0},   {1, 2, rvdRight, false, 1, 2, 0},
+      {1, 2, RVCellDirTab, true, 2, 0, 0}, {1, 2, RVCellDirShiftTab, true, 1, 1, 0},
+      {2, 1, rvdRight, true, 1, 2, 0},   {2, 1, RVCellDirTab, false, 2, 1, 1},
+      {2, 1, rvdUp, true, 1, 1, 0},      {2, 0, RVCellDirShiftTab, true, 1, 2, 0},
+      {2, 0, rvdTop, false, 2, 0, 0},    {2, 0, rvdBottom, false, 2, 0, 0},
+  };
+  for (const TCase& K : Cases) {
+    TBeeps Beeps;
+    int R = -1, C = -1;
+    const bool Found = T->GetNeighbourCell(K.Row, K.Col, K.Direction, R, C, false);
+    const std::string Where =
+        "from " + std::to_string(K.Row) + "," + std::to_string(K.Col) + " dir " + std::to_string(K.Direction);
+    EXPECT_EQ(Found, K.Found) << Where;
+    if (K.Found) {
+      EXPECT_EQ(R, K.NewRow) << Where;
+      EXPECT_EQ(C, K.NewCol) << Where;
+    }
+    EXPECT_EQ(Beeps.Count, K.Beeps) << Where;
+    // Quietly, nothing beeps.
+    TBeeps Quiet;
+    T->GetNeighbourCell(K.Row, K.Col, K.Direction, R, C, true);
+    EXPECT_EQ(Quiet.Count, 0) << Where;
+  }
+}
+
+// ---- the editor in a window ----
+
+struct TCellEditorDoc {
+  explicit TCellEditorDoc(int Rows = 2, int Cols = 3) : Host(400, 400) {
+    RegisterEngine();
+    Style = MakeLayoutStyle();
+    Doc.SetStyle(Style.get());
+    Doc.LeftMargin = Doc.RightMargin = Doc.TopMargin = Doc.BottomMargin = 0;
+    Doc.SetRVFOptions(rvfoSaveTextStyles | rvfoSaveParaStyles | rvfoSaveBinary);
+    TRVEditRVData& Data = D();
+    Data.AddTextTag("before", 0, 0, 0);
+    auto Table = TRVTableItemInfo::CreateSized(Rows, Cols, &Data);
+    Table->ParaNo = 0;
+    Table->Rows().ForEachCell([](int R, int C, TRVTableCellData& Cell) {
+      Cell.Clear();
+      Cell.AddTextTag("r" + std::to_string(R) + "c" + std::to_string(C), 0, 0, 0);
+    });
+    Data.AddItem(std::string(), std::move(Table));
+    Data.AddTextTag("after", 0, 0, 0);
+    Host.Attach(&Doc);
+    Doc.Format();
+    Host.FocusIn(frOther);
+  }
+  ~TCellEditorDoc() {
+    T().CloseInplaceEditor(false);
+    Host.Attach(nullptr);
+  }
+  TRVEditRVData& D() { return Doc.EditData(); }
+  TRVTableItemInfo& T() { return *static_cast<TRVTableItemInfo*>(D().GetItem(1)); }
+  TRVTableInplaceEdit* Editor() { return T().GetInplaceEditor(); }
+  std::string CellText(int R, int C) {
+    TCustomRVData* Cell = T().GetCell(R, C)->GetEditingRVData();
+    std::string S;
+    for (int I = 0; I < Cell->GetItemCount(); ++I) S += Cell->Items().Text(I);
+    return S;
+  }
+  // A client point inside a cell, Dx pixels from the left of its content (-1: past the end).
+  TPoint PointIn(int R, int C, int Dx) {
+    int32_t L = 0, Tp = 0;
+    EXPECT_TRUE(D().GetItemClientCoords(1, L, Tp));
+    const TRVTableCellData* Cell = T().GetCell(R, C);
+    const int X = Dx < 0 ? Cell->Left + Cell->Width - 3 : Cell->Left + T().CellPadding + Dx;
+    return {L + X, Tp + Cell->Top + Cell->Height / 2};
+  }
+  void Click(TPoint P) {
+    Host.MessageTime += 1000;
+    Host.SendMouseDown(mbLeft, ssLeft, P.X, P.Y);
+    Host.SendMouseUp(mbLeft, 0, P.X, P.Y);
+    Host.DispatchDeferredEvents();
+  }
+  void Key(uint16_t K, TShiftState Shift = 0) {
+    Host.SendKeyDown(K, Shift);
+    Host.DispatchDeferredEvents();
+  }
+  std::string RVF() { return Doc.RVF(); }
+
+  std::unique_ptr<TRVStyle> Style;
+  THeadlessWindowHost Host;
+  TEditDocument Doc{400, 400};
+};
+
+bool EditingAt(TCellEditorDoc& E, int Row, int Col) {
+  return E.Editor() && E.Editor()->Row == Row && E.Editor()->Col == Col;
+}
+
+TEST(TableCellEditor, AClickOpensTheEditorAtTheClickAndTypingGoesIntoTheCell) {
+  TCellEditorDoc E;
+  E.Click(E.PointIn(0, 1, -1));
+  ASSERT_TRUE(EditingAt(E, 0, 1));
+  TRVTableInplaceEdit& Ed = *E.Editor();
+  // An area of the document's window, over the cell, with the keyboard focus.
+  ASSERT_NE(Ed.GetHost(), nullptr);
+  ASSERT_EQ(E.Host.ChildAreas().size(), 1u);
+  const THeadlessWindowHost& Area = *E.Host.ChildAreas()[0];
+  EXPECT_TRUE(Area.AreaVisible);
+  EXPECT_EQ(Area.AreaBounds, Bounds(Ed.GetLeft(), Ed.GetTop(), Ed.GetWidth(), Ed.GetHeight()));
+  EXPECT_EQ(E.Host.FocusedArea(), &Area);
+  EXPECT_EQ(E.T().GetCell(0, 1)->GetEditingRVData(), &Ed.EditData());
+  E.Doc.InsertText("xy");
+  EXPECT_EQ(E.CellText(0, 1), "r0c1xy");
+  // A click at the start puts the caret there.
+  E.Click(E.PointIn(0, 1, 0));
+  E.Doc.InsertText("<");
+  EXPECT_EQ(E.CellText(0, 1), "<r0c1xy");
+  // A click elsewhere in the document closes the editor: the items are back in the cell.
+  E.Host.SendMouseDown(mbLeft, ssLeft, 2, 2);
+  E.Host.SendMouseUp(mbLeft, 0, 2, 2);
+  EXPECT_EQ(E.Editor(), nullptr);
+  EXPECT_TRUE(E.Host.ChildAreas().empty());
+  EXPECT_EQ(E.T().GetCell(0, 1)->GetEditingRVData(), E.T().GetCell(0, 1));
+  EXPECT_EQ(E.CellText(0, 1), "<r0c1xy");
+}
+
+TEST(TableCellEditor, TabShiftTabAndCaretExitsMoveBetweenCells) {
+  TCellEditorDoc E;
+  TBeeps Beeps;
+  E.Click(E.PointIn(0, 0, 0));
+  ASSERT_TRUE(EditingAt(E, 0, 0));
+  E.Key(VK_TAB);
+  EXPECT_TRUE(EditingAt(E, 0, 1));
+  E.Key(VK_TAB);
+  E.Key(VK_TAB);
+  EXPECT_TRUE(EditingAt(E, 1, 0));
+  // Tab puts the caret at the start of the cell, Shift+Tab at its end.
+  E.Doc.InsertText("a");
+  EXPECT_EQ(E.CellText(1, 0), "ar1c0");
+  E.Key(VK_TAB, ssShift);
+  EXPECT_TRUE(EditingAt(E, 0, 2));
+  E.Doc.InsertText("z");
+  EXPECT_EQ(E.CellText(0, 2), "r0c2z");
+  // Ctrl+Tab is the editor's own (the cell is kept).
+  E.Key(VK_TAB, ssCtrl);
+  EXPECT_TRUE(EditingAt(E, 0, 2));
+  // The caret's exits at the cell's edges (the editor's OnCaretGetOut).
+  const auto Exit = [&E](TRVGetOutDirection Dir) {
+    E.Editor()->OnCaretGetOut(E.Editor(), Dir);
+    E.Host.DispatchDeferredEvents();
+  };
+  Exit(rvdDown);
+  EXPECT_TRUE(EditingAt(E, 1, 2));
+  Exit(rvdLeft);
+  EXPECT_TRUE(EditingAt(E, 1, 1));
+  Exit(rvdUp);
+  EXPECT_TRUE(EditingAt(E, 0, 1));
+  EXPECT_EQ(Beeps.Count, 0);
+  // Tab past the last cell beeps and keeps editing it.
+  E.Key(VK_TAB);
+  E.Key(VK_TAB);
+  E.Key(VK_TAB);
+  E.Key(VK_TAB);
+  ASSERT_TRUE(EditingAt(E, 1, 2));
+  E.Key(VK_TAB);
+  EXPECT_TRUE(EditingAt(E, 1, 2));
+  EXPECT_EQ(Beeps.Count, 1);
+  // Right at the end of the bottom-right cell leaves the table: the caret goes after it.
+  Exit(rvdRight);
+  EXPECT_EQ(E.Editor(), nullptr);
+  EXPECT_EQ(E.D().GetCaretItemNo(), 1);
+  EXPECT_EQ(E.D().GetCaretOffset(), 1);
+}
+
+TEST(TableCellEditor, TheEditorsHistoryBecomesOneGroupWhoseUndoGivesTheDocumentBack) {
+  TCellEditorDoc E;
+  const std::string Before = E.RVF();
+  const int Groups = E.D().UndoList->Count();
+  E.Click(E.PointIn(1, 1, -1));
+  ASSERT_TRUE(EditingAt(E, 1, 1));
+  E.Doc.InsertText("one");
+  E.Doc.InsertText(" two");
+  EXPECT_EQ(E.Editor()->EditData().UndoList->Count(), 2);
+  E.T().CloseInplaceEditor(true);
+  const std::string Typed = E.RVF();
+  EXPECT_NE(Typed, Before);
+  ASSERT_EQ(E.D().UndoList->Count(), Groups + 1);
+  const TRVUndoInfos* G = E.D().UndoList->LastGroup();
+  EXPECT_EQ(G->GroupType, rvugModifyItem);
+  ASSERT_EQ(G->Count(), 1);
+  EXPECT_NE(dynamic_cast<TRVUndoCellModify*>(G->Items(0)), nullptr);
+  // Undo opens the cell again and undoes the last typing there, after the document's step.
+  E.Doc.Undo();
+  EXPECT_TRUE(EditingAt(E, 1, 1));
+  E.Host.DispatchDeferredEvents();
+  EXPECT_EQ(E.CellText(1, 1), "r1c1one");
+  EXPECT_FALSE(E.Editor()->GetReadOnly());
+  E.Doc.Undo();
+  E.Host.DispatchDeferredEvents();
+  EXPECT_EQ(E.CellText(1, 1), "r1c1");
+  E.T().CloseInplaceEditor(true);
+  EXPECT_EQ(E.RVF(), Before);
+  // Redo comes back the same way.
+  E.Doc.Redo();
+  E.Host.DispatchDeferredEvents();
+  E.Doc.Redo();
+  E.Host.DispatchDeferredEvents();
+  E.T().CloseInplaceEditor(true);
+  EXPECT_EQ(E.RVF(), Typed);
+}
+
+TEST(TableCellEditor, UndoWithAnEmptyCellHistoryClosesTheEditorAndUndoesInTheDocument) {
+  TCellEditorDoc E;
+  const std::string Before = E.RVF();
+  E.D().SetCaretAtItem(0, 1, false, false);
+  E.Doc.InsertText("Z");
+  const std::string Typed = E.RVF();
+  EXPECT_NE(Typed, Before);
+  E.Click(E.PointIn(0, 0, 0));
+  ASSERT_TRUE(EditingAt(E, 0, 0));
+  E.Doc.Undo();
+  // Deferred: the editor is closed first, then the document undoes.
+  EXPECT_TRUE(EditingAt(E, 0, 0));
+  E.Host.DispatchDeferredEvents();
+  EXPECT_EQ(E.Editor(), nullptr);
+  EXPECT_EQ(E.RVF(), Before);
+}
+
+TEST(TableCellEditor, TheCellEditorsColourRules) {
+  TCellEditorDoc E;
+  TRVTableItemInfo& T = E.T();
+  TRVTableCellData& Cell = *T.GetCell(0, 0);
+  E.Doc.SetColor(clAqua);
+  struct TCase {
+    TColor CellColor, TableColor, ParaColor, Expected;
+    bool Transparent;
+  };
+  const TCase Cases[] = {
+      {clRed, clBlue, clGreen, clRed, false},
+      {clNone, clBlue, clGreen, clBlue, false},
+      {clNone, clNone, clGreen, clGreen, false},
+      {clNone, clNone, clNone, clWindow, true},
+  };
+  for (const TCase& K : Cases) {
+    Cell.Color = K.CellColor;
+    T.Color = K.TableColor;
+    E.Style->ParaStyles().GetItem(0)->Background().Color = K.ParaColor;
+    E.Style->Color = clWindow;
+    EXPECT_EQ(T.GetCellEditorColor(Cell), K.Expected);
+    EXPECT_EQ(T.IsCellTransparent(Cell), K.Transparent);
+    T.EditCell(0, 0);
+    ASSERT_TRUE(EditingAt(E, 0, 0));
+    EXPECT_EQ(E.Editor()->GetColorProperty(), K.Expected);
+    EXPECT_EQ(E.Editor()->Transparent, K.Transparent);
+    T.CloseInplaceEditor(true);
+  }
+}
+
+TEST(TableCellEditor, ASecondClickWithinTheDoubleClickTimeSelectsAWord) {
+  TCellEditorDoc E;
+  const TPoint P = E.PointIn(0, 1, 13);
+  E.Host.MessageTime = 5000;
+  E.Host.SendMouseDown(mbLeft, ssLeft, P.X, P.Y);
+  E.Host.SendMouseUp(mbLeft, 0, P.X, P.Y);
+  ASSERT_TRUE(EditingAt(E, 0, 1));
+  E.Host.MessageTime = 5200;
+  E.Host.SendMouseDown(mbLeft, ssLeft, P.X, P.Y);
+  E.Host.SendMouseUp(mbLeft, 0, P.X, P.Y);
+  E.Host.DispatchDeferredEvents();
+  ASSERT_TRUE(EditingAt(E, 0, 1));
+  EXPECT_EQ(E.Editor()->EditData().GetSelectedText(false), "r0c1");
+}
+
+TEST(TableCellEditor, DraggingOutOfTheEditedCellSelectsABlockAndFreesTheEditorAfterTheEvent) {
+  TCellEditorDoc E;
+  const TPoint From = E.PointIn(0, 0, 0), To = E.PointIn(1, 2, 0);
+  E.Host.SendMouseDown(mbLeft, ssLeft, From.X, From.Y);
+  ASSERT_TRUE(EditingAt(E, 0, 0));
+  E.Host.SendMouseMove(ssLeft, To.X, To.Y);
+  EXPECT_TRUE(E.T().CellsSelected);
+  EXPECT_TRUE(E.Editor()->InplaceData().CellSelectionMode);
+  E.Host.SendMouseUp(mbLeft, 0, To.X, To.Y);
+  // The editor is not freed inside its own event: it goes when the posted release arrives.
+  ASSERT_NE(E.Editor(), nullptr);
+  E.Host.DispatchDeferredEvents();
+  EXPECT_EQ(E.Editor(), nullptr);
+  EXPECT_TRUE(E.T().CellsSelected);
+  int Top, Left, Cols, Rows;
+  ASSERT_TRUE(E.T().GetNormalizedSelectionBounds(false, Top, Left, Cols, Rows));
+  EXPECT_EQ(std::vector<int>({Top, Left, Cols, Rows}), std::vector<int>({0, 0, 3, 2}));
+  EXPECT_EQ(E.CellText(0, 0), "r0c0");
+}
+
+TEST(TableMouse, DraggingAColumnLineResizesItWithAnInvertedLineAndUndoRestoresIt) {
+  TCellEditorDoc E;
+  const std::string Before = E.RVF();
+  TRVTableItemInfo& T = E.T();
+  const TRVTableItemFormattingInfo& F = T.FormattingInfo();
+  int32_t L = 0, Tp = 0;
+  ASSERT_TRUE(E.D().GetItemClientCoords(1, L, Tp));
+  const int Line = F.ColumnLefts[1] - 1;
+  int LS = 0, LP = 0;
+  ASSERT_EQ(T.GetColBorderAt(Line, LS, LP), 1);
+  const int Y = Tp + F.RowTops[0] + 3;
+  // The cursor says so over the line.
+  E.Host.SendMouseMove(0, L + Line, Y);
+  EXPECT_EQ(E.Host.Cursor, crHSplit);
+  const TColorRef Pixel = E.Host.Canvas().GetDevicePixel(L + Line + 20, 0);
+  E.Host.SendMouseDown(mbLeft, ssLeft, L + Line, Y);
+  EXPECT_TRUE(E.D().UsesXorDrawing(&T));
+  E.Host.SendMouseMove(ssLeft, L + Line + 20, Y);
+  EXPECT_NE(E.Host.Canvas().GetDevicePixel(L + Line + 20, 0), Pixel);
+  E.Host.SendMouseUp(mbLeft, 0, L + Line + 20, Y);
+  EXPECT_FALSE(E.D().UsesXorDrawing(&T));
+  EXPECT_EQ(E.Host.Canvas().GetDevicePixel(L + Line + 20, 0), Pixel);
+  EXPECT_EQ(E.Host.DirectDraws, 2);
+  ASSERT_NE(E.D().UndoList->LastGroup(), nullptr);
+  EXPECT_EQ(E.D().UndoList->LastGroup()->GroupType, rvugModifyItem);
+  E.Doc.Format();
+  EXPECT_EQ(T.FormattingInfo().ColumnLefts[1] - 1, Line + 20);
+  const std::string Resized = E.RVF();
+  EXPECT_NE(Resized, Before);
+  E.Doc.Undo();
+  EXPECT_EQ(E.RVF(), Before);
+}
+
+TEST(TableMouse, StartingALineDragWhileTheMouseIsHeldInTheEditorLeavesTheEditorOpen) {
+  TCellEditorDoc E;
+  E.Click(E.PointIn(0, 0, 0));
+  ASSERT_TRUE(EditingAt(E, 0, 0));
+  E.Editor()->MousePressed = true;
+  EXPECT_THROW(E.T().SaveEditingState(), ERVTableInplaceError);
+  const TRVTableItemFormattingInfo& F = E.T().FormattingInfo();
+  int32_t L = 0, Tp = 0;
+  ASSERT_TRUE(E.D().GetItemClientCoords(1, L, Tp));
+  // The handler keeps the exception to itself.
+  EXPECT_FALSE(E.T().HandleMouseDown(mbLeft, ssLeft, F.ColumnLefts[1] - 1, F.RowTops[0] + 3, 1, &E.D()));
+  EXPECT_TRUE(EditingAt(E, 0, 0));
+  EXPECT_FALSE(E.D().UsesXorDrawing(&E.T()));
+  E.Editor()->MousePressed = false;
+}
+
+TEST(TableCellEditor, EditingACellOfATableInsideACell) {
+  TCellEditorDoc E(1, 2);
+  TRVTableCellData& Outer = *E.T().GetCell(0, 0);
+  Outer.Clear();
+  auto Inner = TRVTableItemInfo::CreateSized(2, 2, &Outer);
+  Inner->ParaNo = 0;
+  Inner->Rows().ForEachCell([](int R, int C, TRVTableCellData& Cell) {
+    Cell.Clear();
+    Cell.AddTextTag("i" + std::to_string(R) + std::to_string(C), 0, 0, 0);
+  });
+  TRVTableItemInfo* In = Inner.get();
+  Outer.AddItem(std::string(), std::move(Inner));
+  E.T().Changed();
+  E.Doc.Format();
+  const std::string Before = E.RVF();
+  // A click on the inner cell opens the outer cell's editor, whose document opens the inner one.
+  int32_t L = 0, Tp = 0;
+  ASSERT_TRUE(E.D().GetItemClientCoords(1, L, Tp));
+  const TRVTableCellData& Target = *In->GetCell(1, 0);
+  const TPoint P{L + Outer.Left + E.T().CellPadding + Target.Left + Target.Width - 3,
+                 Tp + Outer.Top + E.T().CellPadding + Target.Top + Target.Height / 2};
+  E.Click(P);
+  ASSERT_TRUE(EditingAt(E, 0, 0));
+  TRVTableInplaceEdit* InnerEditor = In->GetInplaceEditor();
+  ASSERT_NE(InnerEditor, nullptr);
+  EXPECT_EQ(InnerEditor->Row, 1);
+  EXPECT_EQ(InnerEditor->Col, 0);
+  EXPECT_EQ(InnerEditor->GetParent(), E.Editor());
+  ASSERT_EQ(E.Host.ChildAreas().size(), 1u);
+  EXPECT_EQ(E.Host.ChildAreas()[0]->ChildAreas().size(), 1u);
+  EXPECT_EQ(E.Doc.GetInnermostEditor(), InnerEditor);
+  E.Doc.InsertText("!");
+  EXPECT_EQ(InnerEditor->EditData().Items().Text(0), "i10!");
+  // Tab inside the inner table.
+  E.Key(VK_TAB);
+  ASSERT_NE(In->GetInplaceEditor(), nullptr);
+  EXPECT_EQ(In->GetInplaceEditor()->Col, 1);
+  // Closing the outer editor closes the inner one first; everything is back in its cell.
+  E.T().CloseInplaceEditor(true);
+  EXPECT_EQ(In->GetInplaceEditor(), nullptr);
+  EXPECT_EQ(In->GetCell(1, 0)->Items().Text(0), "i10!");
+  const std::string Typed = E.RVF();
+  EXPECT_NE(Typed, Before);
+  E.Doc.Undo();
+  E.Host.DispatchDeferredEvents();
+  E.Host.DispatchDeferredEvents();
+  E.T().CloseInplaceEditor(true);
+  EXPECT_EQ(E.RVF(), Before);
+}
+
+}  // namespace
+}  // namespace quillamy::test
