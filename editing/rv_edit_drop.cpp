@@ -3,8 +3,9 @@
 // caret as one undo group and selects what went in. A move inside the editor deletes the
 // dragged selection and inserts it at the drop point in that same group.
 //
-// The cascade for data from elsewhere: our native block > RTF > a URL (when accepted) > text
-// (Unicode first when the current text style is Unicode) > a bitmap > a metafile > files. A
+// The cascade for data from elsewhere: our native block > RTF > local files > a URL (when
+// accepted) > text (Unicode first when the current text style is Unicode) > a bitmap (BMP, then
+// PNG) > a metafile. Files come before text since file managers offer the names as text. A
 // drag that started in this editor carries its own selection in the first format that
 // AcceptDragDropFormats allows: native block, RTF, bitmap, metafile, Unicode text, text.
 #include <memory>
@@ -308,8 +309,9 @@ bool TCustomViruZoviEdit::DropData(uint32_t& DropEffect) {
     }
     switch (S.Format) {
       case 0:
-        Result = DropRVF() || DropRTF() || DropURL() || DropAnyText() || DropBitmap() || DropMetafile() ||
-                 DropFileList();
+        // Files come before text: a file manager offers their names as text too.
+        Result = DropRVF() || DropRTF() || DropFileList() || DropURL() || DropAnyText() || DropBitmap() ||
+                 DropMetafile();
         break;
       case CF_TEXT: Result = DropText(); break;
       case CF_UNICODETEXT: Result = DropUnicodeText(); break;

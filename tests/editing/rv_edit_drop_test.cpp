@@ -10,6 +10,8 @@
 
 #include <unistd.h>
 
+#include "platform/base/streams.h"
+#include "platform/graphics/bitmap.h"
 #include "platform/host/clipboard_payloads.h"
 #include "tests/editing/clip_test_editor.h"
 
@@ -171,6 +173,56 @@ TEST(EditorDrop, DroppedFilesGoInAsDropFileSays) {
   EXPECT_EQ(DragOnto(N, None, {12, 5}, DROPEFFECT_COPY), DROPEFFECT_NONE);
   EXPECT_EQ(N.RVF(), NBefore);
   EXPECT_EQ(N.Editor.GetUndoGroupType(), rvugNone);
+}
+
+// The cascade: which of the offered formats a drop from elsewhere uses.
+TEST(EditorDrop, TheFormatCascade) {
+  TTempDir Dir;
+  const std::filesystem::path File = Dir.Put("f.txt", "file");
+  TClipEditor Source("rvf");
+  Source.Select(1, 4);
+  ASSERT_TRUE(Source.Editor.CopyDefault());
+  const std::string Block = *Source.Host.Clipboard().GetData().Get(RVClipboardFormatRVF);
+  struct TCase {
+    std::vector<std::string> Offered;
+    bool UnicodeStyle, AcceptURL;
+    std::string Expected;
+  } Cases[] = {
+      {{"rvf", "rtf", "files", "url", "unicode", "text", "bmp"}, false, true, "rvf"},
+      {{"rtf", "files", "url", "unicode", "text", "bmp"}, false, true, "rtf"},
+      {{"files", "url", "unicode", "text", "bmp"}, false, true, "file"},
+      {{"url", "unicode", "text", "bmp"}, false, true, "http://example.com/"},
+      {{"url", "unicode", "text", "bmp"}, false, false, "text"},
+      {{"unicode", "text", "bmp"}, true, false, "unicode"},
+      {{"unicode", "bmp"}, false, false, "unicode"},
+      {{"bmp"}, false, false, "[pic]"},
+  };
+  for (const TCase& C : Cases) {
+    TClipEditor E("");
+    if (C.AcceptURL) E.Editor.AcceptDragDropFormats |= rvddURL;
+    if (C.UnicodeStyle) {
+      // The drop point's text style decides.
+      E.Editor.EditData().GetItem(0)->StyleNo = 1;
+      E.Editor.Format();
+    }
+    TDataObject Data;
+    for (const std::string& F : C.Offered) {
+      if (F == "rvf") Data.Set(RVClipboardFormatRVF, Block);
+      if (F == "rtf") Data.Set(RVClipboardFormatRTF, "{\\rtf1\\ansi rtf}");
+      if (F == "files") Data.Set(CF_HDROP, MakeFileList({File}));
+      if (F == "url") Data.Set(RVClipboardFormatURL, "http://example.com/\r\n");
+      if (F == "unicode") Data.Set(CF_UNICODETEXT, Utf16ToRawLE(u"unicode"));
+      if (F == "text") Data.Set(CF_TEXT, "text");
+      if (F == "bmp") {
+        TBitmap B(3, 2);
+        TMemoryStream M;
+        B.SaveToStream(M);
+        Data.Set(CF_DIB, std::string(reinterpret_cast<const char*>(M.Memory()), static_cast<size_t>(M.GetSize())));
+      }
+    }
+    EXPECT_EQ(DragOnto(E, Data, {0, 5}, DROPEFFECT_COPY), DROPEFFECT_COPY) << C.Expected;
+    EXPECT_EQ(E.Text(), C.Expected);
+  }
 }
 
 // Dropped payloads that do not parse insert nothing.
