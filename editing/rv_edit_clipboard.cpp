@@ -136,10 +136,21 @@ void TCustomViruZoviEdit::PasteRVFFrom(const TDataObject& Data) {
     EditData().Beep();
     return;
   }
+  InsertRVFBytes(*RVF);
+}
+
+bool TCustomViruZoviEdit::InsertRVFBytes(const std::string& RVF) {
   TMemoryStream Stream;
-  Stream.Write(RVF->data(), static_cast<int64_t>(RVF->size()));
+  Stream.Write(RVF.data(), static_cast<int64_t>(RVF.size()));
   Stream.SetPosition(0);
-  InsertRVFFromStream(Stream);
+  return InsertRVFFromStream(Stream);
+}
+
+bool TCustomViruZoviEdit::InsertRTFBytes(const std::string& RTF) {
+  TMemoryStream Stream;
+  Stream.Write(RTF.data(), static_cast<int64_t>(RTF.size()));
+  Stream.SetPosition(0);
+  return InsertRTFFromStream(Stream);
 }
 
 bool TCustomViruZoviEdit::PasteRTF() {
@@ -151,15 +162,12 @@ bool TCustomViruZoviEdit::PasteRTF() {
 bool TCustomViruZoviEdit::PasteRTFFrom(const TDataObject& Data, const std::filesystem::path& BasePath) {
   const std::string* RTF = Data.Get(RVClipboardFormatRTF);
   if (!RTF) return false;
-  TMemoryStream Stream;
-  Stream.Write(RTF->data(), static_cast<int64_t>(RTF->size()));
-  Stream.SetPosition(0);
   TRVRTFReaderProperties* Props = EditData().GetRTFReadProperties();
   if (Props) Props->BasePath = BasePath;
   TScopeGuard Clear([Props] {
     if (Props) Props->BasePath.clear();
   });
-  InsertRTFFromStream(Stream);
+  InsertRTFBytes(*RTF);
   return true;
 }
 
@@ -196,13 +204,18 @@ bool TCustomViruZoviEdit::PasteBitmapFrom(const TDataObject& Data, bool TextAsNa
   if ((!Bmp && !Png) || !BeforeChange(false)) return false;
   std::unique_ptr<TGraphic> G = Bmp ? LoadPicture(BitmapClass(), *Bmp) : nullptr;
   if (!G && Png) G = LoadPicture(PNGObjectClass(), *Png);
-  if (!G) {
+  return InsertPastedPicture(std::move(G), Data, TextAsName);
+}
+
+bool TCustomViruZoviEdit::InsertPastedPicture(std::unique_ptr<TGraphic> Graphic, const TDataObject& Data,
+                                              bool TextAsName) {
+  if (!Graphic) {
     EditData().Beep();
     return false;
   }
   const std::string* Name = TextAsName ? Data.Get(CF_TEXT) : nullptr;
   return InsertItem(Name ? AnsiTextOf(*Name) : std::string(),
-                    TRVGraphicItemInfo::CreateWithGraphic(&EditData(), std::move(G), rvvaBaseline));
+                    TRVGraphicItemInfo::CreateWithGraphic(&EditData(), std::move(Graphic), rvvaBaseline));
 }
 
 void TCustomViruZoviEdit::PasteMetafile(bool TextAsName) { PasteMetafileFrom(ClipboardData(), TextAsName); }
@@ -210,14 +223,7 @@ void TCustomViruZoviEdit::PasteMetafile(bool TextAsName) { PasteMetafileFrom(Cli
 bool TCustomViruZoviEdit::PasteMetafileFrom(const TDataObject& Data, bool TextAsName) {
   const std::string* Emf = Data.Get(CF_ENHMETAFILE);
   if (!Emf || !BeforeChange(false)) return false;
-  std::unique_ptr<TGraphic> G = LoadPicture(MetafileClass(), *Emf);
-  if (!G) {
-    EditData().Beep();
-    return false;
-  }
-  const std::string* Name = TextAsName ? Data.Get(CF_TEXT) : nullptr;
-  return InsertItem(Name ? AnsiTextOf(*Name) : std::string(),
-                    TRVGraphicItemInfo::CreateWithGraphic(&EditData(), std::move(G), rvvaBaseline));
+  return InsertPastedPicture(LoadPicture(MetafileClass(), *Emf), Data, TextAsName);
 }
 
 std::filesystem::path BasePathFromHTMLPayload(const std::string& Payload) {

@@ -332,23 +332,13 @@ bool TCustomViruZoviEdit::DropRVF() {
   if (!(AcceptDragDropFormats & rvddRVF) || !Block) return false;
   const std::optional<std::string> RVF = ReadNativeBlock(*Block);
   if (!RVF) return false;
-  return DropInserting([this, &RVF] {
-    TMemoryStream Stream;
-    Stream.Write(RVF->data(), static_cast<int64_t>(RVF->size()));
-    Stream.SetPosition(0);
-    return InsertRVFFromStream(Stream);
-  });
+  return DropInserting([this, &RVF] { return InsertRVFBytes(*RVF); });
 }
 
 bool TCustomViruZoviEdit::DropRTF() {
   const std::string* RTF = Drop_->Data->Get(RVClipboardFormatRTF);
   if (!(AcceptDragDropFormats & rvddRTF) || !RTF) return false;
-  return DropInserting([this, RTF] {
-    TMemoryStream Stream;
-    Stream.Write(RTF->data(), static_cast<int64_t>(RTF->size()));
-    Stream.SetPosition(0);
-    return InsertRTFFromStream(Stream);
-  });
+  return DropInserting([this, RTF] { return InsertRTFBytes(*RTF); });
 }
 
 bool TCustomViruZoviEdit::DropURL() {

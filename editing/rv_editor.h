@@ -21,6 +21,7 @@
 namespace quillamy {
 
 class TCustomViruZoviEdit;
+class TGraphic;
 
 // Formats accepted from drag and drop (bit values of the set's elements).
 using TRVDragDropFormats = uint8_t;
@@ -289,6 +290,12 @@ class TCustomViruZoviEdit : public TCustomViruZovi, public TRVEditOwner {
   bool PasteBitmapFrom(const TDataObject& Data, bool TextAsName);
   bool PasteMetafileFrom(const TDataObject& Data, bool TextAsName);
   bool CurTextStyleIsUnicode();
+  // Our RVF or RTF bytes inserted at the caret (the editor's stream insertion).
+  bool InsertRVFBytes(const std::string& RVF);
+  bool InsertRTFBytes(const std::string& RTF);
+  // A pasted or dropped picture inserted at the caret, named by the data's 8-bit text when
+  // TextAsName; a null picture (the payload was none) beeps and inserts nothing.
+  bool InsertPastedPicture(std::unique_ptr<TGraphic> Graphic, const TDataObject& Data, bool TextAsName);
   TDataObject ClipboardData();
   // The drop in progress (its data object and state), null outside OleDrop.
   struct TDropState;

@@ -175,6 +175,26 @@ TEST(EditorDrop, DroppedFilesGoInAsDropFileSays) {
   EXPECT_EQ(N.Editor.GetUndoGroupType(), rvugNone);
 }
 
+TEST(EditorDrop, TheApplicationMayTakeDroppedFilesItself) {
+  TTempDir Dir;
+  const std::filesystem::path Txt = Dir.Put("a.txt", "from txt");
+  TClipEditor E;
+  const std::string Before = E.RVF();
+  std::vector<std::string> Seen;
+  E.Editor.OnDropFiles = [&](TCustomViruZoviEdit*, const std::vector<std::string>& Files, TRVDropFileAction& Action,
+                             bool& DoDefault) {
+    Seen = Files;
+    Action = rvdfLink;
+    DoDefault = false;
+  };
+  TDataObject Data;
+  Data.Set(CF_HDROP, MakeFileList({Txt}));
+  EXPECT_EQ(DragOnto(E, Data, {24, 5}, DROPEFFECT_COPY), DROPEFFECT_COPY);
+  EXPECT_EQ(Seen, std::vector<std::string>{Txt.string()});
+  EXPECT_EQ(E.RVF(), Before);
+  EXPECT_EQ(E.Editor.GetUndoGroupType(), rvugNone);
+}
+
 // The cascade: which of the offered formats a drop from elsewhere uses.
 TEST(EditorDrop, TheFormatCascade) {
   TTempDir Dir;
