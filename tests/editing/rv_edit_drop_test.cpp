@@ -61,19 +61,32 @@ struct TTempDir {
 }  // namespace
 
 TEST(EditorDrop, MovingASelectionInsideTheEditorIsOneUndoGroup) {
-  TClipEditor E;
-  E.Editor.EditData().GetUndoList();
-  const std::string Before = E.RVF();
-  E.Select(2, 4);  // "bc"
-  uint32_t Allowed = 0;
-  EXPECT_EQ(DragInside(E, {72, 5}, 0, &Allowed), DROPEFFECT_MOVE);
-  EXPECT_EQ(Allowed, DROPEFFECT_COPY | DROPEFFECT_MOVE);
-  EXPECT_EQ(E.Text(), "adefbc");
-  EXPECT_EQ(Selected(E), "bc");
-  EXPECT_EQ(E.Editor.GetUndoGroupType(), rvugInsert);
-  E.Editor.Undo();
-  EXPECT_EQ(E.RVF(), Before);
-  EXPECT_EQ(E.Editor.GetUndoGroupType(), rvugNone);
+  struct TCase {
+    int From, To;  // the selection in "abcdef"
+    int32_t DropX;
+    std::string Moved, Expected;
+  } Cases[] = {
+      {2, 4, 72, "bc", "adefbc"},  // after the selection, to the end
+      {4, 6, 0, "de", "deabcf"},   // before it, to the start
+      {1, 3, 48, "ab", "cdabef"},
+      {6, 7, 12, "f", "afbcde"},
+  };
+  for (const TCase& C : Cases) {
+    TClipEditor E;
+    const std::string Before = E.RVF();
+    E.Select(C.From, C.To);
+    uint32_t Allowed = 0;
+    EXPECT_EQ(DragInside(E, {C.DropX, 5}, 0, &Allowed), DROPEFFECT_MOVE) << C.Expected;
+    EXPECT_EQ(Allowed, DROPEFFECT_COPY | DROPEFFECT_MOVE);
+    EXPECT_EQ(E.Text(), C.Expected);
+    EXPECT_EQ(Selected(E), C.Moved) << C.Expected;
+    EXPECT_EQ(E.Editor.GetUndoGroupType(), rvugInsert);
+    E.Editor.Undo();
+    EXPECT_EQ(E.RVF(), Before) << C.Expected;
+    EXPECT_EQ(E.Editor.GetUndoGroupType(), rvugNone) << C.Expected;
+    E.Editor.Redo();
+    EXPECT_EQ(E.Text(), C.Expected) << "redone";
+  }
 }
 
 TEST(EditorDrop, CtrlCopiesAndADropOntoTheSelectionOnlyMovesTheCaret) {
