@@ -39,7 +39,6 @@ QApplication& App() {
 // An editor shown in the Qt window host.
 struct TQtEditor {
   explicit TQtEditor(const std::string& Text) {
-    App();
     RegisterRVClipboardFormats();
     RegisterRTFReader();
     Style = MakeLayoutStyle();
@@ -80,6 +79,8 @@ struct TQtEditor {
     QCoreApplication::sendEvent(Widget.viewport(), &Drop);
     return Drop.isAccepted() && Drop.dropAction() == Qt::CopyAction;
   }
+  // The application comes before the widget.
+  QApplication& Application = App();
   std::unique_ptr<TRVStyle> Style;
   TViruZoviEdit* Editor = nullptr;
   TQtWindowHost Widget;
