@@ -60,6 +60,8 @@ class TRVEditRVData : public TViruZoviRVData {
   // The handles of the selected picture or control, and the control being resized.
   std::unique_ptr<TRVItemResizer> ItemResizer;
   TControl* ResizingControl = nullptr;
+  // The resizer's dragged frame is drawn on the window now.
+  bool ResizerFrameShown = false;
   bool ItemLoadedAtCaret = false;
   int32_t CaretHeight = 0;
   TRVCharPosCollection CharPositions;
@@ -155,6 +157,26 @@ class TRVEditRVData : public TViruZoviRVData {
   void UpdateResizer();
   // The one item the selection covers exactly, or -1.
   int GetSingleSelectedItem();
+  // The item resizer's mouse protocol (rv_edit_resize.cpp): a handle pressed starts a drag
+  // of the item's frame, the mouse-up applies its size as one undo group.
+  void DrawResizer(TCanvas& Canvas, int32_t X0, int LastDrawItemNo, int FirstDrawItemNo, int32_t Y0) override;
+  // A handle under the client point (false without a resizer).
+  bool ResizerHitTest(int32_t X, int32_t Y, int& Index);
+  void MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;
+  void MouseMove(TShiftState Shift, int32_t X, int32_t Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;
+  void XorDraw() override;
+  // Escape during a handle drag: the frame goes and the drag is cancelled; false when no drag runs.
+  bool CancelItemResize();
+  void AdjustMouseUpSelection() override;
+  void ResizeItemByMouse(int ItemNo, int32_t Width, int32_t Height);
+
+  // Drag and drop: the root editor's data keeps the drop caret while a drag is over it; a drag
+  // out of a writable editor may move, and a move deletes the dragged selection at its end.
+  void AcquireDragDropCaret();
+  void ReleaseDragDropCaret();
+  bool InitDragging(std::shared_ptr<TObject>& ADropSource, int& OkEffects) override;
+  void DoneDragging(bool DeleteSource) override;
 
 
   // ---- Item insertion at the caret (rv_edit_insert.cpp) ----

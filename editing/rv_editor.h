@@ -23,6 +23,7 @@
 namespace quillamy {
 
 class TCustomViruZoviEdit;
+class TGraphic;
 
 // Formats accepted from drag and drop (bit values of the set's elements).
 using TRVDragDropFormats = uint8_t;
@@ -272,10 +273,65 @@ class TCustomViruZoviEdit : public TCustomViruZovi, public TRVEditOwner {
   // The input method's composition shown at the caret (empty: none).
   const std::u16string& GetPreeditText() const { return Preedit_; }
   int GetPreeditCursor() const { return PreeditCursor_; }
-  // Clipboard shortcuts of the key-down step: cut copies the selection and deletes it; paste
-  // does nothing here (the clipboard commands take these over).
+  // Clipboard shortcuts of the key-down step: Cut and Paste below.
   virtual void WMCut();
-  virtual void WMPaste() {}
+  virtual void WMPaste();
+  // ---- Clipboard (rv_edit_clipboard.cpp) ----
+  // Pasting reads the clipboard's payloads as outside input: a payload that does not parse
+  // pastes nothing and leaves the document as it was.
+  // Whether the clipboard holds a format a paste can use.
+  virtual bool CanPaste();
+  bool ClipboardHasRVF();
+  bool ClipboardHasRTF();
+  // The best format on the clipboard goes in at the caret, replacing the selection, as one
+  // undo group: our native block, else RTF, else text, else a picture.
+  virtual void Paste();
+  // Copies the selection to the clipboard and deletes it (one undo group).
+  void Cut();
+  void PasteRVF();
+  // False when the clipboard has no RTF (whatever the insertion then does).
+  bool PasteRTF();
+  void PasteTextW();
+  void PasteText();
+  void PasteBitmap(bool TextAsName);
+  void PasteMetafile(bool TextAsName);
+  // The local folder of the HTML payload's "SourceURL:" (a file: address), where an RTF
+  // payload's relative pictures are looked for; empty otherwise. Web addresses give nothing:
+  // a paste never fetches from the network.
+  std::filesystem::path GetBasePathFromHTMLClipboard();
+  // EM_CANPASTE: Format 0 asks CanPaste, another format whether the clipboard holds it.
+  bool EMCanPaste(uint32_t Format);
+
+  // ---- Drag and drop onto the editor (rv_edit_drop.cpp) ----
+  using TRVOleDragEnterEvent = std::function<void(TCustomViruZoviEdit* Sender, const TDataObject& Data,
+                                                  TShiftState Shift, int32_t X, int32_t Y, uint32_t PossibleDropEffects,
+                                                  uint32_t& DropEffect)>;
+  using TRVOleDragOverEvent = std::function<void(TCustomViruZoviEdit* Sender, TShiftState Shift, int32_t X, int32_t Y,
+                                                 uint32_t PossibleDropEffects, uint32_t& DropEffect)>;
+  using TRVOleDropEvent =
+      std::function<void(TCustomViruZoviEdit* Sender, const TDataObject& Data, TShiftState Shift, int32_t X, int32_t Y,
+                         uint32_t PossibleDropEffects, uint32_t& DropEffect, bool& DoDefault)>;
+  TRVOleDragEnterEvent OnOleDragEnter;
+  TRVOleDragOverEvent OnOleDragOver;
+  TNotifyEditEvent OnOleDragLeave;
+  TRVOleDropEvent OnOleDrop;
+  bool OleCanAcceptFormat(uint32_t Format) override;
+  bool OleStartDropping(int32_t X, int32_t Y) override;
+  bool OleSetDropPos(int32_t X, int32_t Y) override;
+  void OleDragEnter(const TDataObject& Data, TShiftState KeyState, TPoint P, uint32_t PossibleEffects,
+                    uint32_t& Effect) override;
+  void OleDragOver(TShiftState KeyState, TPoint P, uint32_t PossibleEffects, uint32_t& Effect) override;
+  void OleDragLeave() override;
+  uint32_t OleDrop(const TDataObject& Data, bool MoveAllowed, TShiftState KeyState, TPoint P,
+                   uint32_t PossibleEffects) override;
+  // One dropped file at the caret: a picture, or by extension .rtf, .rvf or .txt; true when it
+  // went in (other files do not).
+  bool DropFile(const std::filesystem::path& FileName);
+  // The drop target's side of a drag over the window.
+  void HostDragEnter(const TDataObject& Data, TShiftState Shift, TPoint P, uint32_t& Effect) override;
+  void HostDragOver(TShiftState Shift, TPoint P, uint32_t& Effect) override;
+  void HostDragLeave() override;
+  uint32_t HostDrop(const TDataObject& Data, TShiftState Shift, TPoint P, uint32_t Effects) override;
 
   // Events.
   TNotifyEditEvent OnCurParaStyleChanged;
@@ -336,7 +392,49 @@ class TCustomViruZoviEdit : public TCustomViruZovi, public TRVEditOwner {
   void PaintPreedit(TCanvas& Canvas);
   // Makes current a Unicode text style equal to the current one, added when there is none.
   void SwitchToUnicodeCopy();
+  // Clipboard and drop steps on a data object (rv_edit_clipboard.cpp, rv_edit_drop.cpp).
+  void PasteFrom(const TDataObject& Data);
+  void PasteRVFFrom(const TDataObject& Data);
+  bool PasteRTFFrom(const TDataObject& Data, const std::filesystem::path& BasePath);
+  void PasteTextWFrom(const TDataObject& Data);
+  void PasteTextFrom(const TDataObject& Data);
+  bool PasteBitmapFrom(const TDataObject& Data, bool TextAsName);
+  bool PasteMetafileFrom(const TDataObject& Data, bool TextAsName);
+  bool CurTextStyleIsUnicode();
+  // Our RVF or RTF bytes inserted at the caret (the editor's stream insertion).
+  bool InsertRVFBytes(const std::string& RVF);
+  bool InsertRTFBytes(const std::string& RTF);
+  // A pasted or dropped picture inserted at the caret, named by the data's 8-bit text when
+  // TextAsName; a null picture (the payload was none) beeps and inserts nothing.
+  bool InsertPastedPicture(std::unique_ptr<TGraphic> Graphic, const TDataObject& Data, bool TextAsName);
+  TDataObject ClipboardData();
+  // The drop in progress (its data object and state), null outside OleDrop.
+  struct TDropState;
+  TDropState* Drop_ = nullptr;
+  bool Accepting_ = false;
+  bool IsMoveDrop(TShiftState KeyState, uint32_t Offered);
+  uint32_t ChooseEffect(TShiftState KeyState, uint32_t Offered);
+  bool HasAcceptableFormat(const TDataObject& Data);
+  uint32_t GetOwnDragFormat();
+  bool DropData(uint32_t& DropEffect);
+  void BeginDropInsertion();
+  void EndDropInsertion();
+  // Runs one format step inside the drop's insertion bracket.
+  bool DropInserting(const std::function<bool()>& Insert);
+  bool DropRVF();
+  bool DropRTF();
+  bool DropURL();
+  bool DropText();
+  bool DropUnicodeText();
+  bool DropAnyText();
+  bool DropBitmap();
+  bool DropMetafile();
+  bool DropFileList();
 };
+
+// The local folder that an HTML clipboard payload's "SourceURL:" names (a file: address), or
+// empty: a web page's address gives nothing, since pasting never fetches from the network.
+std::filesystem::path BasePathFromHTMLPayload(const std::string& Payload);
 
 // The editor with its properties published (the same class here).
 class TViruZoviEdit : public TCustomViruZoviEdit {

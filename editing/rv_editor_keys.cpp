@@ -66,9 +66,10 @@ void TCustomViruZoviEdit::DoCaretGetOut(TRVGetOutDirection Direction) {
 
 void TCustomViruZoviEdit::WMCut() {
   if (!EditData().SelectionExists()) return;
-  WMCopy();
-  DeleteSelection();
+  Cut();
 }
+
+void TCustomViruZoviEdit::WMPaste() { Paste(); }
 
 void TCustomViruZoviEdit::KeyDown(uint16_t& Key, TShiftState Shift) {
   TRVEditRVData& D = EditData();
@@ -85,8 +86,7 @@ void TCustomViruZoviEdit::KeyDown(uint16_t& Key, TShiftState Shift) {
   if (Key == 0) return;
   TCustomViruZovi::KeyDown(Key, Shift);
   if (Key == 0) return;
-  if (Key == VK_ESCAPE && D.ItemResizer && D.ItemResizer->Dragging) {
-    D.ItemResizer->Dragging = false;
+  if (Key == VK_ESCAPE && D.CancelItemResize()) {
     Invalidate();
     return;
   }

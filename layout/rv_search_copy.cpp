@@ -16,6 +16,7 @@
 #include "platform/base/streams.h"
 #include "platform/base/unicode_strings.h"
 #include "platform/graphics/graphic.h"
+#include "platform/host/clipboard_payloads.h"
 
 namespace quillamy {
 
@@ -279,8 +280,14 @@ void TCustomRVFormattedData::DoOleDragDrop() {
   if (!InitDragging(DropSource, OkEffects)) return;
   uint32_t Effect = DROPEFFECT_NONE;
   try {
+    // A drag carries every format of the selection whatever the copy options say: the
+    // target picks the one it reads best.
     TDataObject Data;
-    AddSelectionFormats(Data, GetColor(), nullptr);
+    CopyRVFToClipboard(Data, GetColor(), nullptr);
+    CopyRTFToClipboard(Data, GetColor(), nullptr);
+    CopyTextToClipboard(Data);
+    CopyUnicodeTextToClipboard(Data);
+    CopyImageToClipboard(Data);
     Effect = Host->DoDragDrop(Data, static_cast<uint32_t>(OkEffects));
   } catch (...) {
     // A failed drag leaves no drop source behind, or no drag could start again.
@@ -332,14 +339,9 @@ void TCustomRVFormattedData::CopyImageToClipboard(TDataObject& Data) {
 void TCustomRVFormattedData::CopyRVFToClipboard(TDataObject& Data, TColor Color, const TRVBackground* Background) {
   WithMemory([&] {
     TMemoryStream Stream;
-    const uint32_t Zero = 0;
-    Stream.Write(&Zero, 4);
     SaveRVFToStream(Stream, true, Color, Background, nullptr);
     const std::vector<uint8_t>& Bytes = Stream.Bytes();
-    const uint32_t N = static_cast<uint32_t>(Bytes.size() - 4);
-    std::string Block(Bytes.begin(), Bytes.end());
-    for (int I = 0; I < 4; ++I) Block[static_cast<size_t>(I)] = static_cast<char>((N >> (8 * I)) & 0xFF);
-    Data.Set(RVClipboardFormatRVF, std::move(Block));
+    Data.Set(RVClipboardFormatRVF, MakeNativeBlock(std::string(Bytes.begin(), Bytes.end())));
   });
 }
 

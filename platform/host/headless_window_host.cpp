@@ -180,6 +180,7 @@ void THeadlessWindowHost::PostDeferredEvent(std::unique_ptr<TDeferredEvent> Even
 
 uint32_t THeadlessWindowHost::DoDragDrop(const TDataObject& Data, uint32_t AllowedEffects) {
   LastDrag = Data;
+  if (OnDoDragDrop) return OnDoDragDrop(Data, AllowedEffects) & AllowedEffects;
   return DragResult & AllowedEffects;
 }
 

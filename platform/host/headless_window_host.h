@@ -159,6 +159,9 @@ class THeadlessWindowHost : public TWindowHost {
   // The last drag started and the effect the simulated target answers.
   std::optional<TDataObject> LastDrag;
   uint32_t DragResult = DROPEFFECT_NONE;
+  // When set, runs the simulated drag (a drop target's calls) and answers its effect instead
+  // of DragResult.
+  std::function<uint32_t(const TDataObject& Data, uint32_t AllowedEffects)> OnDoDragDrop;
   // Context-menu requests; PopupResult is what PopupMenu answers.
   std::vector<TPoint> Popups;
   bool PopupResult = false;

@@ -6,6 +6,7 @@
 #include "platform/base/code_pages.h"
 #include "platform/base/unicode_strings.h"
 #include "platform/host/clipboard_formats.h"
+#include "platform/host/clipboard_payloads.h"
 
 namespace quillamy {
 
@@ -37,6 +38,7 @@ QString MimeTypeOfFormat(uint32_t Format) {
   if (*Name == "Rich Text Format") return QStringLiteral("text/rtf");
   if (*Name == "HTML Format") return QStringLiteral("text/html");
   if (*Name == "UniformResourceLocator") return QStringLiteral("text/uri-list");
+  if (*Name == "PNG") return QStringLiteral("image/png");
   QString Type = QString::fromLatin1(Name->c_str()).toLower();
   Type.replace(QLatin1Char(' '), QLatin1Char('-'));
   return QStringLiteral("application/x-quillamy-") + Type;
@@ -64,16 +66,23 @@ TDataObject FromMimeData(const QMimeData& Mime) {
   for (const QString& Type : Mime.formats()) {
     const QByteArray Bytes = Mime.data(Type);
     std::string Raw(Bytes.constData(), size_t(Bytes.size()));
-    if (Type == QLatin1String("text/plain")) {
+    if (Type.startsWith(QLatin1String("text/plain"))) {
+      // Text comes in several charsets (ours among them); Qt decodes the best one once.
+      if (Data.Has(CF_UNICODETEXT)) continue;
       const QString Text = Mime.text();
       Data.Set(CF_UNICODETEXT, QStringToUtf16(Text));
       Data.Set(CF_TEXT, UnicodeToCodePage(Text.toStdU16String(), GetACP()));
-    } else if (Type == QLatin1String("text/rtf")) {
+    } else if (Type == QLatin1String("text/rtf") || Type == QLatin1String("application/rtf")) {
       Data.Set(RegisterClipboardFormat("Rich Text Format"), std::move(Raw));
     } else if (Type == QLatin1String("text/html")) {
       Data.Set(RegisterClipboardFormat("HTML Format"), std::move(Raw));
     } else if (Type == QLatin1String("text/uri-list")) {
+      // A list of local files is also the file list a drop inserts; anything else stays a
+      // list of addresses.
+      if (const auto Files = FilesOfUriList(Raw)) Data.Set(CF_HDROP, MakeFileList(*Files));
       Data.Set(RegisterClipboardFormat("UniformResourceLocator"), std::move(Raw));
+    } else if (Type == QLatin1String("image/png")) {
+      Data.Set(RegisterClipboardFormat("PNG"), std::move(Raw));
     } else if (Type == QLatin1String("image/bmp")) {
       Data.Set(CF_DIB, std::move(Raw));
     } else if (Type.startsWith(QLatin1String("application/x-quillamy-"))) {
