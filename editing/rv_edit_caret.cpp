@@ -357,6 +357,14 @@ void TRVEditRVData::SetCaretAtItem(int ItemNo, int Offs, bool ScrollToCaret, boo
     BuildCaretLine(-1);
     return;
   }
+  // A text position where the item wraps is the start of the next screen line (where the text
+  // after it is), not the end of the line before.
+  const int Next = CaretDrawItemNo + 1;
+  if (GetItemStyle(ItemNo) >= 0 && DrawOffs >= GetOffsAfterDrawItem(CaretDrawItemNo) && Next < DrawItems.Count() &&
+      DrawItems[Next]->ItemNo == ItemNo && DrawItems[Next]->Offs == Offs && DrawItems[Next]->FromNewLine) {
+    CaretDrawItemNo = Next;
+    DrawOffs = GetOffsBeforeDrawItem(Next);
+  }
   AdjustCaretOffMarker(true, DrawOffs);
   BuildCaretLine(DrawOffs - 2);
   UpdateCaret(ScrollToCaret, KeepCurrentStyles, false);

@@ -257,12 +257,16 @@ void TCustomRVFormattedData::FormatParasByDrawItems(int StartDrawItemNo, int End
     Invalid.Bottom = std::min(GetHeight(), CheckedAdd(CheckedSub(NewNextTop, VOffs), 10));
   } else {
     const int32_t Shift = OldNextTop < 0 ? 0 : CheckedSub(NewNextTop, OldNextTop);
-    for (int I = State.DrawItemCount; I < NewCount; ++I) {
-      TRVDrawLineInfo* D = DrawItems[I];
-      D->Top = CheckedAdd(D->Top, Shift);
-      D->ItemNo = CheckedAdd(D->ItemNo, ItemsAdded);
-      if (DrawItems[I - 1]->ItemNo != D->ItemNo) RecordFirstDrawLine(GetItem(D->ItemNo), I);
-    }
+    // The rest moves as one block: by Shift down, by ItemsAdded in item numbers and by the
+    // change in the draw item count in the items' first draw items (which the pass before
+    // left exact), so the later items themselves are touched only when that count changed.
+    if (Shift != 0 || ItemsAdded != 0) DrawItems.ShiftFrom(State.DrawItemCount, Shift, ItemsAdded);
+    const int DrawShift = NewCount - Count;
+    if (DrawShift != 0 && !SharesItems())
+      for (int I = LastItemNo + 1; I < ItemCount; ++I) {
+        TCustomRVItemInfo* Item = Items().Item(I);
+        if (Item->FirstDrawLineNo >= 0) Item->FirstDrawLineNo += DrawShift;
+      }
     // The rest of the document moved as one block, so its bottom moved with it.
     const int32_t NewHeight =
         OldNextTop < 0 ? CheckedAdd(GetBottomMargin(), NewNextTop) : CheckedAdd(DocumentHeight, Shift);

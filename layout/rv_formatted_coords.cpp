@@ -179,10 +179,16 @@ void TCustomRVFormattedData::AdjustJumpsCoords() {
 }
 
 void TCustomRVFormattedData::AdjustControlsCoords(int FirstDrawItemNo, int LastDrawItemNo) {
-  if ((GetFlags() & rvflShareContents) || (StateFlags & rvstNoControlMoves) || !GetParentControl()) return;
+  if ((GetFlags() & rvflShareContents) || (StateFlags & rvstNoControlMoves) || !GetParentControl() ||
+      !Items().MayHoldControls())
+    return;
   const int Count = LastDrawItemNo < 0 ? DrawItems.Count() : std::min(LastDrawItemNo + 1, DrawItems.Count());
+  // The pieces of one text item follow each other: its item is looked at once.
+  int Seen = -1;
   for (int I = std::max(FirstDrawItemNo, 0); I < Count; ++I) {
     const TRVDrawLineInfo* D = DrawItems[I];
+    if (D->ItemNo == Seen) continue;
+    Seen = D->ItemNo;
     TCustomRVItemInfo* Item = GetItem(D->ItemNo);
     if (Item->StyleNo < 0) Item->MoveToPosition(D->Left - GetHOffsScaled(), D->Top - GetVOffsScaled(), true);
   }

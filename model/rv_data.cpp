@@ -36,12 +36,14 @@ int TRVItemList::IndexOfItem(const TCustomRVItemInfo* Item) const {
 }
 
 void TRVItemList::Add(std::string Text, std::unique_ptr<TCustomRVItemInfo> Item) {
+  NoteItem(Item.get());
   Entries_.push_back({std::move(Text), std::move(Item)});
   Touch();
 }
 
 void TRVItemList::Insert(int Index, std::string Text, std::unique_ptr<TCustomRVItemInfo> Item) {
   if (Index < 0 || Index > Count()) throw EViruZoviError(errRVItemRangeError);
+  NoteItem(Item.get());
   Entries_.insert(Entries_.begin() + Index, TEntry{std::move(Text), std::move(Item)});
   Touch();
 }

@@ -79,6 +79,7 @@ class TRVItemList {
     return std::move(Entries_[Check(Index)].Item);
   }
   void Put(int Index, std::unique_ptr<TCustomRVItemInfo> Item) {
+    NoteItem(Item.get());
     Entries_[Check(Index)].Item = std::move(Item);
     Touch();
   }
@@ -89,8 +90,12 @@ class TRVItemList {
   void Delete(int Index, int Count = 1);
   void Clear() {
     Entries_.clear();
+    MayHoldControls_ = false;
     Touch();
   }
+  // False while no control item was ever put into the list since it was last cleared: then
+  // a layout has no controls to place.
+  bool MayHoldControls() const { return MayHoldControls_; }
   // Advances with every change of the list or of an entry's text; whoever changes an item
   // through its pointer calls Touch. Layouts made of other documents' items (printing) keep
   // the version they were made for and know when they have gone stale.
@@ -102,7 +107,11 @@ class TRVItemList {
 
  private:
   size_t Check(int Index) const;
+  void NoteItem(const TCustomRVItemInfo* Item) {
+    if (Item && Item->StyleNo == rvsComponent) MayHoldControls_ = true;
+  }
   std::vector<TEntry> Entries_;
+  bool MayHoldControls_ = false;
   int UpdateCount_ = 0;
   uint64_t Version_ = 0;
 };

@@ -1,5 +1,7 @@
 #include "model/rv_draw_lines.h"
 
+#include <algorithm>
+
 #include "model/rv_data.h"
 #include "model/rv_item.h"
 #include "model/rv_unicode.h"
@@ -167,6 +169,18 @@ bool TRVMultiImagePrintInfo::BreakAtHeight(int32_t AHeight) {
   Last->Height = ToDeviceY(H);
   AddPart(Last->ImgTop + H, Rest);
   return true;
+}
+
+void TRVDrawLines::ShiftFrom(int First, int32_t DTop, int32_t DItemNo) {
+  for (size_t I = static_cast<size_t>(std::max(First, 0)); I < Lines_.size(); ++I) {
+    TRVDrawLineInfo& L = *Lines_[I];
+    int32_t Top = 0, ItemNo = 0;
+    // An overflow goes through the checked sum, which reports it.
+    if (__builtin_add_overflow(L.Top, DTop, &Top)) Top = CheckedAdd(L.Top, DTop);
+    if (__builtin_add_overflow(L.ItemNo, DItemNo, &ItemNo)) ItemNo = CheckedAdd(L.ItemNo, DItemNo);
+    L.Top = Top;
+    L.ItemNo = ItemNo;
+  }
 }
 
 }  // namespace quillamy

@@ -72,6 +72,9 @@ class TRVDrawLines {
   void DropUnusedSlots();
   // Removes slots First..Last; entries still held there are freed.
   void RemoveRange(int First, int Last);
+  // Moves the lines from First on down by DTop and renumbers their items by DItemNo (a block
+  // of the document that moved as a whole).
+  void ShiftFrom(int First, int32_t DTop, int32_t DItemNo);
 
   int DeletedStart() const { return DeletedStart_; }
   int DeletedCount() const { return DeletedCount_; }

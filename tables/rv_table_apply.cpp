@@ -53,6 +53,25 @@ void ApplyStyleOperation(TRVTableScratchEditor& Scratch, int Kind, int Param) {
     D.SetParaNoWithUndo(0, N - 1, Param, Full);
     return;
   }
+  if (Kind == 2) {
+    // Every paragraph's style through the handler; a style it does not know stays.
+    const TRVStyle* S = D.GetRVStyle();
+    TRVIntegerList List;
+    bool Any = false;
+    for (int I = 0; I < N; ++I) {
+      const int32_t Old = D.GetItem(I)->ParaNo;
+      int32_t New = Old;
+      if (!Scratch.DoStyleConversion(Old, Param, false, New) || New < 0 || !S || New >= S->ParaStyles().Count())
+        New = Old;
+      Any = Any || New != Old;
+      List.Add(New);
+    }
+    if (!Any) return;
+    D.BeginUndoGroup(rvugParaStyle, false);
+    bool Full = false;
+    D.SetParaNoListWithUndo(0, List, Full);
+    return;
+  }
   D.BeginUndoGroup(rvugTextStyle, false);
   for (int I = 0; I < N; ++I) {
     TCustomRVItemInfo* Item = D.GetItem(I);
@@ -69,7 +88,7 @@ void ApplyStyleOperation(TRVTableScratchEditor& Scratch, int Kind, int Param) {
 void TRVTableItemInfo::ApplyToCells(int Kind, int Param, bool SelectedOnly) {
   if (!(Options & rvtoEditing)) return;
   TRVEditRVData* E = GetEditData();
-  if (!E || (Kind != 0 && Kind != 1)) return;
+  if (!E || Kind < 0 || Kind > 2) return;
   const int I = GetMyItemNo();
   int32_t W0 = 0;
   if (SelectedOnly) {

@@ -299,10 +299,12 @@ class TRVTableItemInfo : public TRVFullLineItemInfo, public TRVIntPropHolder {
   void SignalChange(bool ClearRedo = true);
   // Whether the editing data may change now (read-only refuses).
   bool CanChange() const;
-  // Applies a text-style conversion (0) or a paragraph style (1) to the cells (SelectedOnly: the selected ones), through a window-less scratch editor.
+  // Applies a text-style conversion (0), a paragraph style (1) or a paragraph-style conversion (2) to the cells
+  // (SelectedOnly: the selected ones), through a window-less scratch editor.
   void ApplyToCells(int Kind, int Param, bool SelectedOnly);
   void ApplyParaStyleToSubRVData(int Value, bool SelectedOnly) override { ApplyToCells(1, Value, SelectedOnly); }
   void ConvertTextStylesInSubRVData(int UserData, bool SelectedOnly) override { ApplyToCells(0, UserData, SelectedOnly); }
+  void ConvertParaStylesInSubRVData(int UserData, bool SelectedOnly) override { ApplyToCells(2, UserData, SelectedOnly); }
   // Lets the document forget the chosen cell before the cells go.
   void ReleaseChosenCell();
   // Sets the live-spelling restart point to the table.

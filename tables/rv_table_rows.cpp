@@ -215,7 +215,7 @@ bool TRVTableRows::CanMergeCells(int TopRow, int LeftCol, int ColCount, int RowC
 }
 
 bool TRVTableRows::MergeCells(int TopRow, int LeftCol, int ColCount, int RowCount, bool AllowEmptyRowsCols,
-                              bool CalcBestWidth) {
+                              bool CalcBestWidth, bool IntoEmpty) {
   if (!NormalizeMergeBlock(TopRow, LeftCol, ColCount, RowCount)) return false;
   if (!CanMergeCells(TopRow, LeftCol, ColCount, RowCount, AllowEmptyRowsCols)) {
     if (MainRVData) MainRVData->Beep();
@@ -223,7 +223,8 @@ bool TRVTableRows::MergeCells(int TopRow, int LeftCol, int ColCount, int RowCoun
   }
   const int ItemNo = UndoItemNo();
   TRVUndoMerge* Record = RecordMerge(ItemNo, TopRow, LeftCol, ColCount, RowCount);
-  DoMerge(ItemNo, TopRow, LeftCol, CalcBestWidth, Record, RowCount, ColCount);
+  if (Record) Record->IntoEmpty = IntoEmpty;
+  DoMerge(ItemNo, TopRow, LeftCol, CalcBestWidth, Record, RowCount, ColCount, IntoEmpty);
   return true;
 }
 
@@ -498,7 +499,8 @@ int TRVTableRows::SplitCellVertically(int Row, int Col, int N) {
         if (MC == Nc && !(MR <= Row && Row < MR + Copy->SpannedRows)) {
           int OR, OC;
           TRVTableCellData* Orig = GetMainCell(MR, Nc + Ecount - 1, OR, OC);
-          if (Orig) MergeCells(MR, Nc, OC + Orig->SpannedCols - Nc, Copy->SpannedRows, true, true);
+          // The new empty cells on the left take the old cell's content without an empty line first.
+          if (Orig) MergeCells(MR, Nc, OC + Orig->SpannedCols - Nc, Copy->SpannedRows, true, true, true);
         }
         R = MR - 1;
       }
@@ -613,7 +615,7 @@ int TRVTableRows::SplitCellHorizontally(int Row, int Col, int N) {
         if (MR == Nr && !(MC <= Col && Col < MC + Copy->SpannedCols)) {
           int OR, OC;
           TRVTableCellData* Orig = GetMainCell(Nr + Ecount - 1, MC, OR, OC);
-          if (Orig) MergeCells(Nr, MC, Copy->SpannedCols, OR + Orig->SpannedRows - Nr, true, true);
+          if (Orig) MergeCells(Nr, MC, Copy->SpannedCols, OR + Orig->SpannedRows - Nr, true, true, true);
         }
         Cc = MC - 1;
       }

@@ -77,8 +77,10 @@ class TRVTableRows {
 
   bool NormalizeMergeBlock(int TopRow, int LeftCol, int& ColCount, int& RowCount) const;
   bool CanMergeCells(int TopRow, int LeftCol, int ColCount, int RowCount, bool AllowEmptyRowsCols) const;
-  // False when the merge was refused (the document beeps) or not needed.
-  bool MergeCells(int TopRow, int LeftCol, int ColCount, int RowCount, bool AllowEmptyRowsCols, bool CalcBestWidth);
+  // False when the merge was refused (the document beeps) or not needed. IntoEmpty: when the
+  // top-left cell holds only its empty line and others bring content, the content replaces it.
+  bool MergeCells(int TopRow, int LeftCol, int ColCount, int RowCount, bool AllowEmptyRowsCols, bool CalcBestWidth,
+                  bool IntoEmpty = false);
   void UnmergeCell(int Row, int Col, bool ByRows, bool ByCols);
   void UnmergeCells(int TopRow, int LeftCol, int ColCount, int RowCount, bool ByRows, bool ByCols);
   int SplitCellVertically(int Row, int Col, int ColCount);
@@ -141,9 +143,12 @@ class TRVTableRows {
   void RestoreCols(int Index, std::vector<std::unique_ptr<TRVTableCellData>>& SavedCells);
   void RestoreClearedCells(std::vector<std::unique_ptr<TRVTableCellData>>& SavedCells, const std::vector<int>& Rows,
                            const std::vector<int>& Cols);
-  void DoMerge(int ItemNo, int Row, int Col, bool CalcBestWidth, TRVUndoMerge* Record, int MergedRows, int MergedCols);
+  void DoMerge(int ItemNo, int Row, int Col, bool CalcBestWidth, TRVUndoMerge* Record, int MergedRows, int MergedCols,
+               bool IntoEmpty = false);
+  // SavedEmptyItem: the top-left cell's empty line that the merge replaced, given back.
   void UndoMerge(int ItemNo, int Row, int Col, int32_t SavedBestWidth, std::vector<TRVUndoMergeItem>& MergeEntries,
-                 int SavedSpannedRows, int SavedSpannedCols);
+                 int SavedSpannedRows, int SavedSpannedCols, std::unique_ptr<TCustomRVItemInfo> SavedEmptyItem = nullptr,
+                 std::string SavedEmptyText = {});
   void DoUnmerge(int ItemNo, int Row, int Col, bool ByCols, bool ByRows);
   void UndoUnmerge(int Row, int Col, int SavedSpannedCols, int SavedSpannedRows, int32_t SavedBestHeight,
                    int32_t SavedBestWidth);

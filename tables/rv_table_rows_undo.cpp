@@ -23,8 +23,15 @@ std::unique_ptr<TRVTableCellData> AsCell(std::unique_ptr<TRVItemFormattedData> P
 void MoveItemsToEnd(TCustomRVData& From, int First, TCustomRVData& To) {
   const int N = From.GetItemCount();
   for (int I = First; I < N; ++I) {
+    std::unique_ptr<TCustomRVItemInfo> Item = From.Items().ReleaseItem(I);
+    // The very checkpoint goes with its item: it leaves the source's list and joins the
+    // receiver's, with all its properties.
+    if (Item->Checkpoint) {
+      From.UnlinkCheckpoint(Item->Checkpoint.get(), true);
+      if (!To.PendingCheckpoint()) To.SetPendingCheckpoint(std::move(Item->Checkpoint));
+    }
     std::string Text = From.Items().Text(I);
-    To.AddItemAsIs(std::move(Text), From.Items().ReleaseItem(I));
+    To.AddItemAsIs(std::move(Text), std::move(Item));
   }
   if (First < N) From.Items().Delete(First, N - First);
 }
@@ -309,8 +316,10 @@ void TRVTableRows::RestoreClearedCells(std::vector<std::unique_ptr<TRVTableCellD
 }
 
 void TRVTableRows::DoMerge(int, int Row, int Col, bool CalcBestWidth, TRVUndoMerge* Record, int MergedRows,
-                           int MergedCols) {
+                           int MergedCols, bool IntoEmpty) {
   TRVTableCellData* M = GetCell(Row, Col);
+  // An empty line that carries nothing (not even a checkpoint) gives way to the content.
+  const bool ReplaceEmpty = IntoEmpty && M->GetItemCount() == 1 && !M->HasData(false) && !M->GetItem(0)->Checkpoint;
   if (CalcBestWidth) M->BestWidth = GetBlockBestWidth(Row, Col, MergedCols, MergedRows);
   for (int R = Row; R < Row + MergedRows; ++R)
     for (int C = Col; C < Col + MergedCols; ++C) {
@@ -328,12 +337,22 @@ void TRVTableRows::DoMerge(int, int Row, int Col, bool CalcBestWidth, TRVUndoMer
       Entry.MergedCell = std::move(Cell);
       Entry.ContributedItems = Contributed;
     }
+  if (ReplaceEmpty && M->GetItemCount() > 1) {
+    std::unique_ptr<TCustomRVItemInfo> Empty = M->Items().ReleaseItem(0);
+    std::string Text = M->Items().Text(0);
+    M->Items().Delete(0, 1);
+    if (Record) {
+      Record->SavedEmptyItem = std::move(Empty);
+      Record->SavedEmptyText = std::move(Text);
+    }
+  }
   M->SpannedCols = MergedCols;
   M->SpannedRows = MergedRows;
 }
 
 void TRVTableRows::UndoMerge(int, int Row, int Col, int32_t SavedBestWidth, std::vector<TRVUndoMergeItem>& MergeEntries,
-                             int SavedSpannedRows, int SavedSpannedCols) {
+                             int SavedSpannedRows, int SavedSpannedCols,
+                             std::unique_ptr<TCustomRVItemInfo> SavedEmptyItem, std::string SavedEmptyText) {
   TRVTableCellData* M = GetCell(Row, Col);
   if (!M) throw EViruZoviError(errInvalidIndex);
   for (size_t I = MergeEntries.size(); I-- > 0;) {
@@ -346,6 +365,7 @@ void TRVTableRows::UndoMerge(int, int Row, int Col, int32_t SavedBestWidth, std:
     if (N > 0) MoveItemsToEnd(*M, M->GetItemCount() - N, *Cell);
   }
   MergeEntries.clear();
+  if (SavedEmptyItem && M->GetItemCount() == 0) M->AddItemAsIs(std::move(SavedEmptyText), std::move(SavedEmptyItem));
   M->SpannedRows = SavedSpannedRows;
   M->SpannedCols = SavedSpannedCols;
   M->BestWidth = SavedBestWidth;

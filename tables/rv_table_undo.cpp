@@ -176,12 +176,14 @@ void TRVUndoMerge::Undo(TRVEditRVData& RVData) {
   auto* O = Opposite(RVData, *this);
   if (O) {
     O->Reapply = !Reapply, O->Row = Row, O->Col = Col, O->MergedRows = MergedRows, O->MergedCols = MergedCols;
+    O->IntoEmpty = IntoEmpty;
     O->SavedSpannedRows = Cell->SpannedRows, O->SavedSpannedCols = Cell->SpannedCols, O->SavedBestWidth = Cell->BestWidth;
   }
   if (Reapply)
-    T.Rows().DoMerge(ItemNo, Row, Col, true, O, MergedRows, MergedCols);
+    T.Rows().DoMerge(ItemNo, Row, Col, true, O, MergedRows, MergedCols, IntoEmpty);
   else
-    T.Rows().UndoMerge(ItemNo, Row, Col, SavedBestWidth, MergeEntries, SavedSpannedRows, SavedSpannedCols);
+    T.Rows().UndoMerge(ItemNo, Row, Col, SavedBestWidth, MergeEntries, SavedSpannedRows, SavedSpannedCols,
+                       std::move(SavedEmptyItem), std::move(SavedEmptyText));
   Done(RVData, T);
 }
 

@@ -152,6 +152,10 @@ class TRVUndoMerge : public TRVTableUndoRecord<TRVUndoMerge> {
   int Row = 0, Col = 0, MergedRows = 0, MergedCols = 0, SavedSpannedRows = 1, SavedSpannedCols = 1;
   int32_t SavedBestWidth = 0;
   std::vector<TRVUndoMergeItem> MergeEntries;
+  // A merge into an empty cell: the top-left cell's empty line that the content replaced.
+  bool IntoEmpty = false;
+  std::unique_ptr<TCustomRVItemInfo> SavedEmptyItem;
+  std::string SavedEmptyText;
   void Undo(TRVEditRVData& RVData) override;
 };
 

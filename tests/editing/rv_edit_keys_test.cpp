@@ -4,13 +4,17 @@
 // nothing, leaves no group and keeps the redo history.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "edit_test_doc.h"
+#include "platform/base/scope_guard.h"
 #include "platform/base/unicode_strings.h"
+#include "platform/host/headless_window_host.h"
 #include "platform/host/message_beep.h"
 
 namespace quillamy::test {
@@ -352,6 +356,198 @@ TEST(EditKeys, ListsPageBreaksAndParagraphStylesAreOneGroupEach) {
     EXPECT_EQ(Partial, Full);
     D.UndoList->Undo(D);
     EXPECT_EQ(T.Doc->RVF(), Before);
+  }
+}
+
+
+using TCaretMove = std::function<bool(TRVEditRVData&, bool Shift)>;
+const TCaretMove Left = [](TRVEditRVData& D, bool Shift) { return D.MoveCaretLeft(Shift, false); };
+const TCaretMove Right = [](TRVEditRVData& D, bool Shift) { return D.MoveCaretRight(Shift, false); };
+const TCaretMove Up = [](TRVEditRVData& D, bool Shift) { return D.MoveCaretUp(Shift, false); };
+const TCaretMove Down = [](TRVEditRVData& D, bool Shift) { return D.MoveCaretDown(Shift, false); };
+
+std::string CaretAt(TRVEditRVData& D) {
+  return std::to_string(D.GetCaretItemNo()) + ":" + std::to_string(D.GetCaretOffset());
+}
+
+// In a right-to-left paragraph the caret keys step in logical order (the editor exchanges Left
+// and Right for a right-to-left window): Right goes to the next character, which lies further
+// left on the screen.
+TEST(EditKeys, RightToLeftTextStepsInLogicalOrder) {
+  TKeysDoc T;
+  TParaInfo* P = T.Style->ParaStyles().Add();  // 2: right to left
+  P->BiDiMode = rvbdRightToLeft;
+  T.D().AddTextTag(U(u"\u05D0\u05D1\u05D2\u05D3"), 1, 2, 0);
+  T.Doc->Format();
+  TRVEditRVData& D = T.D();
+  struct TCase {
+    int From;
+    TCaretMove Move;
+    bool Edge;
+    int To;
+    int XSign;  // the caret's X afterwards against before: -1 further left, 1 further right, 0 same
+  };
+  const TCase Cases[] = {
+      {1, Right, false, 2, -1}, {2, Right, false, 3, -1}, {4, Right, false, 5, -1}, {5, Right, true, 5, 0},
+      {5, Left, false, 4, 1},   {2, Left, false, 1, 1},   {1, Left, true, 1, 0},
+  };
+  for (const TCase& K : Cases) {
+    SCOPED_TRACE(K.From);
+    D.SetCaretAtItem(0, K.From, false, false);
+    const int32_t X0 = D.CharPositions.GetItem(D.CaretOffs)->XPos;
+    EXPECT_EQ(T.Doc->MoveCaret(false, [&](TRVEditRVData& X) { return K.Move(X, false); }), K.Edge);
+    EXPECT_EQ(CaretAt(D), "0:" + std::to_string(K.To));
+    const int32_t X1 = D.CharPositions.GetItem(D.CaretOffs)->XPos;
+    EXPECT_EQ((X1 > X0) - (X1 < X0), K.XSign);
+  }
+  // The paragraph's logical start is at its right edge.
+  D.SetCaretAtItem(0, 1, false, false);
+  const int32_t Start = D.CharPositions.GetItem(D.CaretOffs)->XPos;
+  D.SetCaretAtItem(0, 5, false, false);
+  EXPECT_GT(Start, D.CharPositions.GetItem(D.CaretOffs)->XPos);
+}
+
+// Up and Down go to the stop nearest to the caret's X on lines of another font: the middle
+// line's characters are twice as wide.
+TEST(EditKeys, UpAndDownKeepTheXAcrossFonts) {
+  TKeysDoc T;
+  T.Para("abcdefghijkl");
+  T.Para("ABCDEFG", 3);
+  T.Para("mnopqrstuvwx");
+  T.Doc->Format();
+  TRVEditRVData& D = T.D();
+  ASSERT_EQ(D.DrawItems[1]->Width, 2 * 7 * 12);
+  struct TCase {
+    int Item, From;
+    TCaretMove Move;
+    const char* To;
+    bool Inside = true;  // the X lies within the target line
+  };
+  const TCase Cases[] = {
+      {0, 1, Down, "1:1"},         {0, 3, Down, "1:2"}, {0, 5, Down, "1:3"}, {0, 9, Down, "1:5"},
+      {0, 13, Down, "1:7"},        {1, 2, Down, "2:3"}, {1, 4, Down, "2:7"}, {1, 8, Down, "2:13", false},
+      {2, 5, Up, "1:3"},           {2, 12, Up, "1:6"},  {1, 3, Up, "0:5"},   {1, 6, Up, "0:11"},
+  };
+  for (const TCase& K : Cases) {
+    SCOPED_TRACE(std::to_string(K.Item) + ":" + std::to_string(K.From));
+    D.SetCaretAtItem(K.Item, K.From, false, false);
+    const int32_t X0 = D.CharPositions.GetItem(D.CaretOffs)->XPos;
+    EXPECT_FALSE(T.Doc->MoveCaret(false, [&](TRVEditRVData& X) { return K.Move(X, false); }));
+    EXPECT_EQ(CaretAt(D), K.To);
+    // The nearest stop: never further than half of the wider character (a tie takes the left).
+    if (K.Inside) {
+      EXPECT_LE(std::abs(D.CharPositions.GetItem(D.CaretOffs)->XPos - X0), 12);
+    }
+  }
+  // Down and back Up from an X that both lines have returns to the same place.
+  D.SetCaretAtItem(0, 5, false, false);
+  T.Doc->MoveCaret(false, [&](TRVEditRVData& X) { return X.MoveCaretDown(false, false); });
+  T.Doc->MoveCaret(false, [&](TRVEditRVData& X) { return X.MoveCaretUp(false, false); });
+  EXPECT_EQ(CaretAt(D), "0:5");
+}
+
+// With paragraph selection, Shift+Up and Shift+Down move a selection over several paragraphs
+// by whole paragraphs; from a collapsed selection they move by line as usual. The selection
+// always covers the paragraphs it touches, so the caret shows at the end of the last one.
+TEST(EditKeys, ParagraphSelectionGrowsByWholeParagraphs) {
+  TKeysDoc T;
+  T.Style->SelectionMode = rvsmParagraph;
+  T.Para("aa");
+  T.Para("bb");
+  T.Para("cc");
+  T.Para("dd");
+  T.Doc->Format();
+  TRVEditRVData& D = T.D();
+  struct TStep {
+    TCaretMove Move;
+    bool Edge;
+    const char* Caret;
+    const char* Selected;
+  };
+  const TStep Steps[] = {
+      {Down, false, "1:3", "aa\r\nbb"},               // nothing selected yet: by line
+      {Down, false, "2:3", "aa\r\nbb\r\ncc"},         // several: to the end of the next paragraph
+      {Down, false, "3:3", "aa\r\nbb\r\ncc\r\ndd"},  // the next is the last: the document's end
+      {Down, true, "3:3", "aa\r\nbb\r\ncc\r\ndd"},
+      {Up, false, "2:3", "aa\r\nbb\r\ncc"},           // to the start of the previous paragraph
+      {Up, false, "1:3", "aa\r\nbb"},
+  };
+  D.SetCaretAtItem(0, 2, false, false);
+  for (size_t I = 0; I < std::size(Steps); ++I) {
+    SCOPED_TRACE(I);
+    EXPECT_EQ(T.Doc->MoveCaret(true, [&](TRVEditRVData& X) { return Steps[I].Move(X, true); }), Steps[I].Edge);
+    EXPECT_EQ(CaretAt(D), Steps[I].Caret);
+    EXPECT_EQ(D.GetSelectedText(false), Steps[I].Selected);
+  }
+}
+
+// Page Down and Page Up move the caret to the line three quarters of a window below or above
+// the top of the visible area, keeping X; Page Down then scrolls that line to the top.
+TEST(EditKeys, PageKeysMoveByThreeQuartersOfTheWindow) {
+  TKeysDoc T;
+  THeadlessWindowHost Host(200, 200);
+  Host.Attach(T.Doc.get());
+  TScopeGuard Detach([&] { Host.Attach(nullptr); });
+  for (int I = 0; I < 100; ++I) T.Para("line " + std::to_string(100 + I));
+  T.Doc->Format();
+  TRVEditRVData& D = T.D();
+  const int32_t LineH = D.DrawItems[1]->Top - D.DrawItems[0]->Top;
+  ASSERT_GT(LineH, 0);
+  const int32_t H = D.GetHeight(), ScrollStep = D.GetVSmallStep();
+  ASSERT_GT(H, 4 * LineH);
+  const auto Page = [&](bool Down) {
+    return T.Doc->MoveCaret(false, [&](TRVEditRVData& X) { return Down ? X.MoveCaretPageDown() : X.MoveCaretPageUp(); });
+  };
+  D.SetCaretAtItem(0, 4, false, false);
+  int Line = 0;
+  for (int Press = 0; Press < 3; ++Press) {
+    SCOPED_TRACE(Press);
+    const int32_t Y = D.GetVOffs() + 3 * H / 4;
+    EXPECT_FALSE(Page(true));
+    Line = Y / LineH;
+    EXPECT_EQ(CaretAt(D), std::to_string(Line) + ":4");
+    // Scrolled so that the caret's line is at the window's top (in whole scroll steps).
+    EXPECT_EQ(D.GetVOffs(), D.DrawItems[Line]->Top / ScrollStep * ScrollStep);
+  }
+  for (int Press = 0; Press < 2; ++Press) {
+    SCOPED_TRACE(Press);
+    const int32_t Y = D.GetVOffs() - 3 * H / 4;
+    ASSERT_GT(Y, 0);
+    EXPECT_FALSE(Page(false));
+    Line = Y / LineH;
+    EXPECT_EQ(CaretAt(D), std::to_string(Line) + ":4");
+  }
+  // Near the ends: the document's start and end.
+  for (int I = 0; I < 5; ++I) EXPECT_FALSE(Page(false));
+  EXPECT_EQ(CaretAt(D), "0:1");
+  EXPECT_EQ(D.GetVOffs(), 0);
+  D.SetCaretAtItem(98, 4, false, false);
+  EXPECT_FALSE(Page(true));
+  EXPECT_EQ(CaretAt(D), "99:9");
+}
+
+// A text position where an item wraps is shown at the start of the next screen line.
+TEST(EditKeys, SetCaretAtAWrapPointGoesToTheNextLine) {
+  TKeysDoc T;
+  T.Para("ghijklmnop qrstuvwx");  // wraps after the space: "ghijklmnop " / "qrstuvwx"
+  T.Para("abcdefghijklmnopqrstuvwxyz");  // wraps inside the word, after 16 characters
+  T.Doc->Format();
+  TRVEditRVData& D = T.D();
+  ASSERT_EQ(D.DrawItems.Count(), 4);
+  struct TCase {
+    int Item, Offs;
+    int DrawItemNo, Stop;  // the caret's draw item and its stop in the caret line
+  };
+  const TCase Cases[] = {
+      {0, 11, 0, 10}, {0, 12, 1, 0}, {0, 13, 1, 1}, {0, 20, 1, 8}, {0, 1, 0, 0},
+      {1, 16, 2, 15}, {1, 17, 3, 0}, {1, 27, 3, 10},
+  };
+  for (const TCase& K : Cases) {
+    SCOPED_TRACE(std::to_string(K.Item) + ":" + std::to_string(K.Offs));
+    D.SetCaretAtItem(K.Item, K.Offs, false, false);
+    EXPECT_EQ(D.CaretDrawItemNo, K.DrawItemNo);
+    EXPECT_EQ(D.CaretOffs, K.Stop);
+    EXPECT_EQ(CaretAt(D), std::to_string(K.Item) + ":" + std::to_string(K.Offs));
   }
 }
 

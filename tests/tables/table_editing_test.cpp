@@ -66,6 +66,9 @@ std::unique_ptr<TBitmap> Picture(TColor Color) {
 
 TEST(TableEditing, EveryStepIsOneGroupThatUndoAndRedoGiveBackExactly) {
   TTableEditDoc E;
+  E.Doc.CurStyleConversion = [](TCustomViruZoviEdit*, int32_t StyleNo, int, bool, int32_t& NewStyleNo) {
+    NewStyleNo = 1 - StyleNo;
+  };
   const auto Pic = Picture(clRed);
   const std::vector<TStep> Steps = {
       {"insert rows above", [](TRVTableItemInfo& T) { T.Select(1, 1, 0, 0), T.InsertRowsAbove(1); }},
@@ -95,6 +98,8 @@ TEST(TableEditing, EveryStepIsOneGroupThatUndoAndRedoGiveBackExactly) {
       {"table property", [](TRVTableItemInfo& T) { T.SetTableIntProperty("CellPadding", 5); }},
       {"apply to selected cells",
        [](TRVTableItemInfo& T) { T.Select(0, 0, 1, 1), T.ApplyParaStyleToSubRVData(1, true); }},
+      {"convert paragraph styles of selected cells",
+       [](TRVTableItemInfo& T) { T.Select(0, 0, 0, 1), T.ConvertParaStylesInSubRVData(0, true); }},
       {"merge whole columns", [](TRVTableItemInfo& T) { T.MergeCells(0, 0, 2, T.RowCount(), true); }},
       {"delete empty cols", [](TRVTableItemInfo& T) { T.DeleteEmptyCols(); }},
       {"delete empty rows (none)", [](TRVTableItemInfo& T) { T.DeleteEmptyRows(); }, false},
@@ -142,6 +147,131 @@ TEST(TableEditing, MergedContentGoesToTheTopLeftCellAndComesBack) {
   EXPECT_EQ(GridShape(E.T().Rows()), "1 1 / 1 1");
   EXPECT_EQ(E.T().GetCell(1, 1)->Items().Text(0), "r1c1");
   EXPECT_EQ(E.T().GetCell(0, 0)->GetItemCount(), 1);
+}
+
+// Each slot's items as text ("" for an empty line, "-" for a covered slot), row by row.
+std::string CellTexts(TRVTableItemInfo& T) {
+  std::string S;
+  for (int R = 0; R < T.RowCount(); ++R) {
+    if (R > 0) S += " / ";
+    for (int C = 0; C < T.Rows().GetRow(R)->Count(); ++C) {
+      if (C > 0) S += " ";
+      const TRVTableCellData* Cell = T.GetCell(R, C);
+      if (!Cell) {
+        S += "-";
+        continue;
+      }
+      S += "[";
+      for (int I = 0; I < Cell->GetItemCount(); ++I) S += (I ? "|" : "") + Cell->Items().Text(I);
+      S += "]";
+    }
+  }
+  return S;
+}
+
+// Splitting a cell widens (or heightens) the cells of the other rows (columns) by merging them
+// with the new cells beside them; their content stays as it was, without an empty line first.
+TEST(TableEditing, SplittingACellKeepsTheOtherCellsContent) {
+  struct TCase {
+    const char* Name;
+    std::function<void(TRVTableItemInfo&)> Run;
+    const char* Texts;
+  };
+  const TCase Cases[] = {
+      {"vertically in two", [](TRVTableItemInfo& T) { T.Select(1, 1, 0, 0), T.SplitSelectedCellsVertically(2); },
+       "[r0c0] [r0c1] - [r0c2] / [r1c0] [] [r1c1] [r1c2] / [r2c0] [r2c1] - [r2c2]"},
+      {"vertically in three", [](TRVTableItemInfo& T) { T.Select(0, 0, 0, 0), T.SplitSelectedCellsVertically(3); },
+       "[] [] [r0c0] [r0c1] [r0c2] / [r1c0] - - [r1c1] [r1c2] / [r2c0] - - [r2c1] [r2c2]"},
+      {"horizontally in two", [](TRVTableItemInfo& T) { T.Select(1, 1, 0, 0), T.SplitSelectedCellsHorizontally(2); },
+       "[r0c0] [r0c1] [r0c2] / [r1c0] [] [r1c2] / - [r1c1] - / [r2c0] [r2c1] [r2c2]"},
+      {"a block vertically",
+       [](TRVTableItemInfo& T) { T.Select(0, 2, 1, 0), T.SplitSelectedCellsVertically(2); },
+       "[r0c0] [r0c1] [] [r0c2] / [r1c0] [r1c1] [r1c2] [] / [r2c0] [r2c1] [r2c2] -"},
+  };
+  for (const TCase& K : Cases) {
+    SCOPED_TRACE(K.Name);
+    TTableEditDoc E(3, 3);
+    const std::string Before = E.RVF();
+    K.Run(E.T());
+    E.Doc.Format();
+    ASSERT_EQ(E.T().Rows().CheckGrid(), "");
+    EXPECT_EQ(CellTexts(E.T()), K.Texts);
+    const std::string After = E.RVF();
+    ASSERT_EQ(E.D().UndoList->Count(), 1);
+    E.D().UndoList->Undo(E.D());
+    E.Doc.Format();
+    EXPECT_EQ(E.RVF(), Before);
+    E.D().RedoList->Redo(E.D());
+    E.Doc.Format();
+    EXPECT_EQ(E.RVF(), After);
+    EXPECT_EQ(CellTexts(E.T()), K.Texts);
+  }
+}
+
+// A plain merge keeps every line of the top-left cell, its empty one too.
+TEST(TableEditing, APlainMergeKeepsAnEmptyFirstLine) {
+  TTableEditDoc E(2, 2);
+  E.T().GetCell(0, 0)->Clear();
+  E.T().GetCell(0, 0)->AddTextTag("", 0, 0, 0);
+  E.T().MergeCells(0, 0, 2, 1, false);
+  EXPECT_EQ(CellTexts(E.T()), "[|r0c1] - / [r1c0] [r1c1]");
+}
+
+// Checkpoints travel with their items when cells merge and come back with them on Undo; the
+// cells' checkpoint lists stay whole (the RVF lists each one once, at its item).
+TEST(TableEditing, CheckpointsMoveWithMergedContent) {
+  TTableEditDoc E(2, 2);
+  const auto Mark = [&](int R, int C, const std::string& Name, bool Persistent) {
+    TRVTableCellData* Cell = E.T().GetCell(R, C);
+    Cell->Clear();
+    Cell->AddCheckpoint(Name, false, TRVTag());
+    Cell->AddTextTag("r" + std::to_string(R) + "c" + std::to_string(C), 0, 0, 0);
+    Cell->GetItem(0)->Checkpoint->Persistent = Persistent;
+  };
+  Mark(0, 1, "right", true);
+  Mark(1, 0, "below", false);
+  E.Doc.Format();
+  const std::string Before = E.RVF();
+  const auto Names = [](const TCustomRVData& D) {
+    std::string S;
+    for (const TRVCPInfo* CP = D.FirstCheckpoint(); CP; CP = CP->Next) S += CP->Name + (CP->Persistent ? "!" : "") + " ";
+    return S + std::to_string(D.CheckpointCount());
+  };
+  struct TCase {
+    const char* Name;
+    std::function<void(TRVTableItemInfo&)> Run;
+    const char* TopLeft;  // the checkpoints of cell (0, 0) afterwards
+  };
+  const TCase Cases[] = {
+      {"merge all", [](TRVTableItemInfo& T) { T.MergeCells(0, 0, 2, 2, true); }, "right! below 2"},
+      {"merge the first row", [](TRVTableItemInfo& T) { T.MergeCells(0, 0, 2, 1, true); }, "right! 1"},
+      {"split a column through them",
+       [](TRVTableItemInfo& T) { T.Select(0, 0, 0, 0), T.SplitSelectedCellsVertically(2); }, "0"},
+      {"clear the cells", [](TRVTableItemInfo& T) { T.Select(0, 0, 1, 1), T.DeletePartialSelection(); }, "0"},
+  };
+  for (const TCase& K : Cases) {
+    SCOPED_TRACE(K.Name);
+    K.Run(E.T());
+    E.Doc.Format();
+    EXPECT_EQ(Names(*E.T().GetCell(0, 0)), K.TopLeft);
+    E.T().Rows().ForEachCell([&](int, int, TRVTableCellData& Cell) {
+      int Linked = 0;
+      for (const TRVCPInfo* CP = Cell.FirstCheckpoint(); CP; CP = CP->Next) ++Linked;
+      EXPECT_EQ(Linked, Cell.CheckpointCount());
+    });
+    const std::string After = E.RVF();
+    E.D().UndoList->Undo(E.D());
+    E.Doc.Format();
+    EXPECT_EQ(E.RVF(), Before);
+    EXPECT_EQ(Names(*E.T().GetCell(0, 1)), "right! 1");
+    EXPECT_EQ(Names(*E.T().GetCell(1, 0)), "below 1");
+    E.D().RedoList->Redo(E.D());
+    E.Doc.Format();
+    EXPECT_EQ(E.RVF(), After);
+    E.D().UndoList->Undo(E.D());
+    E.Doc.Format();
+    ASSERT_EQ(E.RVF(), Before);
+  }
 }
 
 // Random operations with valid and invalid arguments; undoing all of them gives back the
@@ -267,6 +397,75 @@ TEST(TableEditing, StylesAppliedToCellsSkipRefusedCellsAndUndoInOneStep) {
   EXPECT_EQ(E.RVF(), Before);
   E.D().RedoList->Redo(E.D());
   EXPECT_EQ(E.RVF(), After);
+}
+
+TEST(TableEditing, ParagraphStyleConversionOverSelectedCells) {
+  TTableEditDoc E(2, 2);
+  E.T().GetCell(1, 1)->GetItem(0)->ParaNo = 1;
+  E.Doc.Format();
+  const std::string Before = E.RVF();
+  std::vector<std::string> Asked;
+  int32_t Target = -1;  // -1: swap 0 and 1
+  E.Doc.CurStyleConversion = [&](TCustomViruZoviEdit*, int32_t StyleNo, int UserData, bool AppliedToText,
+                                 int32_t& NewStyleNo) {
+    Asked.push_back(std::to_string(StyleNo) + "/" + std::to_string(UserData) + (AppliedToText ? "t" : "p"));
+    NewStyleNo = Target >= 0 ? Target : 1 - StyleNo;
+  };
+  const auto Paras = [&] {
+    std::vector<int> V;
+    E.T().Rows().ForEachCell([&](int, int, TRVTableCellData& C) { V.push_back(C.GetItem(0)->ParaNo); });
+    return V;
+  };
+  // A style the sheet does not have, or the same style, changes nothing and leaves no group.
+  for (int32_t T : {99, 0}) {
+    SCOPED_TRACE(T);
+    Target = T;
+    E.T().Select(0, 0, 1, 0);
+    E.T().ConvertParaStylesInSubRVData(7, true);
+    EXPECT_EQ(E.RVF(), Before);
+    EXPECT_EQ(E.D().UndoList->Count(), 0);
+  }
+  Target = -1;
+  Asked.clear();
+  E.T().Select(0, 0, 1, 1);
+  E.T().ConvertParaStylesInSubRVData(7, true);
+  EXPECT_EQ(Asked, (std::vector<std::string>{"0/7p", "0/7p", "0/7p", "1/7p"}));
+  EXPECT_EQ(Paras(), (std::vector<int>{1, 1, 1, 0}));
+  ASSERT_EQ(E.D().UndoList->Count(), 1);
+  EXPECT_EQ(E.D().UndoList->GetLastGroupType(), rvugModifyItem);
+  const auto* R = dynamic_cast<const TRVUndoMultiCellsModify*>(E.D().UndoList->LastGroup()->Items(0));
+  ASSERT_NE(R, nullptr);
+  EXPECT_EQ(R->CellRows, (std::vector<int>{0, 0, 1, 1}));
+  EXPECT_EQ(R->CellCols, (std::vector<int>{0, 1, 0, 1}));
+  E.Doc.Format();
+  const std::string After = E.RVF();
+  E.D().UndoList->Undo(E.D());
+  E.Doc.Format();
+  EXPECT_EQ(E.RVF(), Before);
+  E.D().RedoList->Redo(E.D());
+  E.Doc.Format();
+  EXPECT_EQ(E.RVF(), After);
+}
+
+// The document's own conversion over a selection that holds the whole table converts every
+// cell within the document's group.
+TEST(TableEditing, ParagraphStyleConversionOfTheDocumentReachesTheCells) {
+  TTableEditDoc E(2, 2);
+  const std::string Before = E.RVF();
+  E.Doc.CurStyleConversion = [](TCustomViruZoviEdit*, int32_t StyleNo, int, bool, int32_t& NewStyleNo) {
+    NewStyleNo = 1 - StyleNo;
+  };
+  E.D().SetSelectionBounds(0, E.D().GetOffsBeforeItem(0), 2, E.D().GetOffsAfterItem(2));
+  E.D().BeginUndoGroup(rvugParaStyle, true);
+  E.D().ApplyParaStyle(3, true);
+  ASSERT_EQ(E.D().UndoList->Count(), 1);
+  std::vector<int> V;
+  E.T().Rows().ForEachCell([&](int, int, TRVTableCellData& C) { V.push_back(C.GetItem(0)->ParaNo); });
+  EXPECT_EQ(V, (std::vector<int>{1, 1, 1, 1}));
+  EXPECT_EQ(E.D().GetItem(0)->ParaNo, 1);
+  E.D().UndoList->Undo(E.D());
+  E.Doc.Format();
+  EXPECT_EQ(E.RVF(), Before);
 }
 
 // ---- selection model ----
