@@ -122,6 +122,9 @@ class TCustomViruZoviEdit : public TCustomViruZovi, public TRVEditOwner {
   bool InsertRTFFromFile(const std::filesystem::path& FileName);
   // The selection's text styles through OnStyleConversion (nothing without a handler).
   void ApplyStyleConversion(int UserData);
+  // The selected paragraphs' styles through OnParaStyleConversion, one paragraph-style undo
+  // group (nothing without a handler or when the editor may not change).
+  void ApplyParaStyleConversion(int UserData);
 
   // Current styles (the innermost editor's).
   int32_t GetCurTextStyleNo();
