@@ -55,6 +55,8 @@ bool TrvCustomAction::Execute(TControl* Target) {
 TrvAction::TrvAction() = default;
 TrvAction::~TrvAction() = default;
 
+void TrvAction::SetControl(TCustomViruZoviEdit* Value) { Control_ = Value; }
+
 bool IsCellEditor(const TControl* Control) {
   const auto* Editor = dynamic_cast<const TCustomViruZoviEdit*>(Control);
   if (!Editor) return false;

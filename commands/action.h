@@ -70,7 +70,7 @@ class TrvAction : public TrvCustomAction, public TFreeNotifyClient {
 
   // A fixed target editor; cleared when that editor is destroyed.
   TCustomViruZoviEdit* GetControlProperty() const { return Control_.Get(); }
-  void SetControl(TCustomViruZoviEdit* Value) { Control_ = Value; }
+  void SetControl(TCustomViruZoviEdit* Value);
 
   // The editor the command works on: Control, else the panel's DefaultControl, else Target;
   // out of a table-cell editor up to the document editor holding the table. Null when the
