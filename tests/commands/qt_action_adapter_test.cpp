@@ -29,6 +29,8 @@ QApplication& App() {
   static int Argc = 1;
   static char Name[] = "qt_action_adapter_test";
   static char* Argv[] = {Name, nullptr};
+  // One application for the whole test program, whichever test makes it first.
+  if (auto* Existing = qobject_cast<QApplication*>(QCoreApplication::instance())) return *Existing;
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   static QApplication* A = new QApplication(Argc, Argv);
   return *A;
