@@ -17,6 +17,7 @@
 #include "editing/rv_editor.h"
 #include "platform/qt/qt_window_host.h"
 #include "tests/commands/command_test_doc.h"
+#include "tests/commands/qt_test_app.h"
 #include "tests/layout/layout_test_doc.h"
 
 // Qt's font database keeps what fontconfig hands it until the process ends.
@@ -24,21 +25,6 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfi
 
 namespace quillamy::test {
 namespace {
-
-QApplication& App() {
-  static int Argc = 1;
-  static char Name[] = "qt_action_adapter_test";
-  static char* Argv[] = {Name, nullptr};
-  // One application for the whole test program, whichever test makes it first.
-  if (auto* Existing = qobject_cast<QApplication*>(QCoreApplication::instance())) return *Existing;
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  static QApplication* A = new QApplication(Argc, Argv);
-  return *A;
-}
-
-void Settle() {
-  for (int I = 0; I < 5; ++I) QApplication::processEvents();
-}
 
 // Enabled in a writable editor; checked in the editor named "left".
 class TFocusProbe : public TrvAction {
@@ -55,7 +41,7 @@ class TFocusProbe : public TrvAction {
 using TQtActionAdapterTest = TCommandTest;
 
 TEST_F(TQtActionAdapterTest, CaptionsAndHintsFollowTheLanguage) {
-  App();
+  QtTestApp();
   TRVComponentOwner Form;
   auto* Command = Form.AddComponent(std::make_unique<TFocusProbe>());
   LocalizeFormActions(Form);
@@ -79,7 +65,7 @@ TEST_F(TQtActionAdapterTest, CaptionsAndHintsFollowTheLanguage) {
 }
 
 TEST_F(TQtActionAdapterTest, EnabledAndCheckedFollowTheFocusAfterTheIdleUpdate) {
-  App();
+  QtTestApp();
   auto Style = MakeLayoutStyle();
   QWidget Top;
   auto* Layout = new QHBoxLayout(&Top);
@@ -99,24 +85,24 @@ TEST_F(TQtActionAdapterTest, EnabledAndCheckedFollowTheFocusAfterTheIdleUpdate) 
   Top.resize(400, 120);
   Top.show();
   Top.activateWindow();
-  Settle();
+  QtSettle();
   TFocusProbe Command;
   TQtActionAdapter Adapter;
   QAction* Action = Adapter.Bind(Command);
   Left->setFocus();
-  Settle();
+  QtSettle();
   ASSERT_EQ(QApplication::focusWidget(), Left);
   EXPECT_TRUE(Action->isEnabled());
   EXPECT_TRUE(Action->isChecked());
   Right->setFocus();
-  Settle();
+  QtSettle();
   EXPECT_FALSE(Action->isEnabled()) << "the right editor is read-only";
   EXPECT_FALSE(Action->isChecked());
   Left->setFocus();
-  Settle();
+  QtSettle();
   EXPECT_TRUE(Action->isEnabled());
   Action->trigger();
-  Settle();
+  QtSettle();
 }
 
 }  // namespace

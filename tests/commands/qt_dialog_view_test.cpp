@@ -14,32 +14,15 @@
 #include "commands/color_popup.h"
 #include "commands/qt/qt_dialog_view.h"
 #include "tests/commands/command_test_doc.h"
+#include "tests/commands/qt_test_app.h"
 
 namespace quillamy::test {
 namespace {
 
-QApplication& App() {
-  static int Argc = 1;
-  static char Name[] = "qt_dialog_view_test";
-  static char* Argv[] = {Name, nullptr};
-  // One application for the whole test program, whichever test makes it first.
-  if (auto* Existing = qobject_cast<QApplication*>(QCoreApplication::instance())) return *Existing;
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  static QApplication* A = new QApplication(Argc, Argv);
-  return *A;
-}
-
-void Settle() {
-  for (int I = 0; I < 5; ++I) {
-    QApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  }
-}
-
 using TQtDialogViewTest = TCommandTest;
 
 TEST_F(TQtDialogViewTest, TheViewWritesTheAnswersBackWhenOkEndsIt) {
-  App();
+  QtTestApp();
   TfrmRVBase Form;
   Form.ClientWidth = 200;
   Form.ClientHeight = 100;
@@ -49,7 +32,7 @@ TEST_F(TQtDialogViewTest, TheViewWritesTheAnswersBackWhenOkEndsIt) {
   Form.FormCreate();
   TQtDialogView View(Form);
   View.open();
-  Settle();
+  QtSettle();
   View.findChild<QCheckBox*>("cb")->setChecked(true);
   View.findChild<QPushButton*>("btnOk")->click();
   EXPECT_EQ(View.result(), mrOk);
@@ -74,7 +57,7 @@ void Key(QWidget& W, int K) {
 }
 
 TEST_F(TQtDialogViewTest, ThePopupAnswersOnceAndDeletesItselfHoweverItCloses) {
-  App();
+  QtTestApp();
   struct TCase {
     const char* Name;
     std::vector<int> Keys;
@@ -98,10 +81,10 @@ TEST_F(TQtDialogViewTest, ThePopupAnswersOnceAndDeletesItselfHoweverItCloses) {
     Anchor.resize(40, 20);
     Anchor.show();
     Popup->PopupUnder(Anchor);
-    Settle();
+    QtSettle();
     for (int K : C.Keys) Key(*Popup, K);
     if (C.Hide) Popup->hide();
-    Settle();
+    QtSettle();
     EXPECT_TRUE(Popup.isNull());
     EXPECT_EQ(Results, 1);
     EXPECT_EQ(Chosen, C.Chosen);
