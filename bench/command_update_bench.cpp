@@ -62,3 +62,5 @@ BENCHMARK(BM_UpdateAllCommandsInATable)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace quillamy
+
+BENCHMARK_MAIN();
