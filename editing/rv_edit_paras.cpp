@@ -128,12 +128,15 @@ void TRVEditRVData::ApplyParaStyle(int Value, bool Convert) {
     SetParaNoWithUndo(StartItem, EndItem, Value, FullReformat);
   } else {
     TRVIntegerList List;
+    bool Same = true;
     for (int I = StartItem; I <= EndItem; ++I) {
       int32_t NewNo = GetItem(I)->ParaNo;
       if (TRVEditOwner* Ed = Editor()) Ed->DoStyleConversion(GetItem(I)->ParaNo, Value, false, NewNo);
+      Same = Same && NewNo == GetItem(I)->ParaNo;
       List.Add(NewNo);
     }
-    SetParaNoListWithUndo(StartItem, List, FullReformat);
+    // Every paragraph keeping its style records nothing and changes nothing.
+    if (!Same) SetParaNoListWithUndo(StartItem, List, FullReformat);
   }
   Changed = Items().Version() != Version;
   for (int I = SubFirst; I <= SubLast; ++I) {

@@ -128,6 +128,9 @@ class TCustomViruZoviEdit : public TCustomViruZovi, public TRVEditOwner {
   bool InsertRTFFromFile(const std::filesystem::path& FileName);
   // The selection's text styles through OnStyleConversion (nothing without a handler).
   void ApplyStyleConversion(int UserData);
+  // The selected paragraphs' styles through OnParaStyleConversion, one paragraph-style undo
+  // group (nothing without a handler or when the editor may not change).
+  void ApplyParaStyleConversion(int UserData);
 
   // ---- Items, page breaks, item properties, paragraphs and lists (rv_editor_item_commands.cpp) ----
   // Each inserts one item at the caret as one insert group; false when refused.

@@ -159,4 +159,19 @@ void TCustomViruZoviEdit::ApplyStyleConversion(int UserData) {
   D.ApplyStyleConversion(UserData);
 }
 
+void TCustomViruZoviEdit::ApplyParaStyleConversion(int UserData) {
+  if (TCustomViruZoviEdit* Inner = InplaceEditEditor()) return Inner->ApplyParaStyleConversion(UserData);
+  if (!OnParaStyleConversion || !BeforeChange(false)) return;
+  TRVEditRVData& D = EditData();
+  CurStyleConversion = OnParaStyleConversion;
+  TScopeGuard Clear([this, &D] {
+    CurStyleConversion = nullptr;
+    // A conversion that answered the same styles everywhere leaves no group behind.
+    if (D.UndoList) D.UndoList->DeleteEmptyLastGroup();
+  });
+  // A block of table cells records its own group.
+  if (!D.PartialSelectedItem) D.BeginUndoGroup(rvugParaStyle, true);
+  D.ApplyParaStyle(UserData, true);
+}
+
 }  // namespace quillamy

@@ -12,6 +12,7 @@
 
 #include "editing/rv_spell_text_source.h"
 #include "editing/spell_checker.h"
+#include "platform/base/free_notification.h"
 
 namespace quillamy {
 
@@ -60,7 +61,7 @@ class TThesaurus3 {
   void LookupParser(TControlParser& Parser);
 };
 
-class TRVAddictSpell3 : public TAddictSpell3 {
+class TRVAddictSpell3 : public TAddictSpell3, public TFreeNotifier {
  public:
   // Runs the check over the editor's document (table cells included).
   void CheckEditor(TCustomViruZovi* Editor, uint8_t Mode);
@@ -70,7 +71,7 @@ class TRVAddictSpell3 : public TAddictSpell3 {
   std::function<void(const std::u16string& Text)> OnInsertText;
 };
 
-class TRVThesaurus3 : public TThesaurus3 {
+class TRVThesaurus3 : public TThesaurus3, public TFreeNotifier {
  public:
   // Looks up the word at the caret or selection of the innermost editor.
   void LookupEditorWord(TCustomViruZovi* Editor);

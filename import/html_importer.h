@@ -16,6 +16,7 @@
 #include "import/html_parser.h"
 #include "import/html_table_builder.h"
 #include "platform/graphics/font.h"
+#include "platform/base/free_notification.h"
 
 namespace quillamy {
 
@@ -32,7 +33,7 @@ using TRVHTMLOptions = uint8_t;
 constexpr int64_t MaxHtmlPictureBytes = 32 * 1024 * 1024;
 constexpr int MaxHtmlListLevels = 9;
 
-class TRvHtmlImporter {
+class TRvHtmlImporter : public TFreeNotifier {
  public:
   TRvHtmlImporter();
   ~TRvHtmlImporter();

@@ -10,6 +10,7 @@
 
 #include "layout/rv_report_helper.h"
 #include "platform/host/printer.h"
+#include "platform/base/free_notification.h"
 
 namespace quillamy {
 
@@ -93,7 +94,7 @@ class TPrintableRVData : public TCustomMainPtblRVData {
   int SavedClip_ = 0;
 };
 
-class TRVPrint : public TCustomRVPrint {
+class TRVPrint : public TCustomRVPrint, public TFreeNotifier {
  public:
   // Printer is not owned and may be null (then nothing can be formatted or printed).
   explicit TRVPrint(TRVPrinter* Printer);

@@ -13,6 +13,7 @@
 #include <variant>
 #include <vector>
 
+#include "platform/base/free_notification.h"
 #include "platform/base/geometry.h"
 #include "platform/base/object.h"
 
@@ -35,7 +36,7 @@ class TPopupMenu {
 // A streamed property value: an integer or a string of bytes.
 using TControlPropValue = std::variant<int32_t, std::string>;
 
-class TControl : public TPersistent {
+class TControl : public TPersistent, public TFreeNotifier {
  public:
   TControl() = default;
   ~TControl() override;

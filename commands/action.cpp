@@ -1,0 +1,248 @@
+// The two base classes of the commands, target resolution, enabling, the item walker and the
+// small helpers the command classes share.
+#include "commands/action.h"
+
+#include <algorithm>
+
+#include "commands/color_palette.h"
+#include "commands/control_panel.h"
+#include "editing/rv_editor.h"
+#include "editing/rv_undo_group_types.h"
+#include "layout/rv_formatted_data.h"
+#include "layout/rv_viewer.h"
+#include "platform/base/scope_guard.h"
+#include "tables/rv_table_cell.h"
+#include "tables/rv_table_item.h"
+
+namespace quillamy {
+
+// ---------------------------------------------------------------------------------------------
+// TrvCustomAction
+
+void TrvCustomAction::Localize() {
+  if (MessageID == 0) return;
+  Caption = LanguageMessage(MessageID);
+  Hint = LanguageMessage(static_cast<TRVAMessageID>(MessageID + 1));
+}
+
+bool TrvCustomAction::HandlesTarget(TControl* Target) { return Target != nullptr; }
+
+void TrvCustomAction::UpdateTarget(TControl* Target) {
+  (void)Target;
+  Enabled = RVASettings().ActionsEnabled && !Disabled;
+}
+
+void TrvCustomAction::ExecuteTarget(TControl* Target) { (void)Target; }
+
+void TrvCustomAction::Update(TControl* Target) {
+  if (!HandlesTarget(Target)) {
+    Enabled = false;
+    return;
+  }
+  UpdateTarget(Target);
+}
+
+bool TrvCustomAction::Execute(TControl* Target) {
+  Update(Target);
+  if (!Enabled) return false;
+  ExecuteTarget(Target);
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TrvAction
+
+TrvAction::TrvAction() = default;
+TrvAction::~TrvAction() = default;
+
+void TrvAction::SetControl(TCustomViruZoviEdit* Value) { Control_ = Value; }
+
+bool IsCellEditor(const TControl* Control) {
+  const auto* Editor = dynamic_cast<const TCustomViruZoviEdit*>(Control);
+  if (!Editor) return false;
+  const auto* Owner = dynamic_cast<const TRVScroller*>(Editor->GetParent());
+  return Owner && Owner->InplaceEditor == Editor;
+}
+
+TControl* TrvAction::Candidate(TControl* Target) const {
+  if (TCustomViruZoviEdit* C = Control_.Get()) return C;
+  if (TCustomViruZoviEdit* D = RVASettings().DefaultControl.Get()) return D;
+  return Target;
+}
+
+TCustomViruZoviEdit* TrvAction::GetControl(TControl* Target) {
+  TControl* C = Candidate(Target);
+  while (IsCellEditor(C)) C = C->GetParent();
+  // A candidate that is no editor (a text box, say) gives no target: the command does nothing.
+  return dynamic_cast<TCustomViruZoviEdit*>(C);
+}
+
+bool TrvAction::HandlesTarget(TControl* Target) {
+  return dynamic_cast<TCustomViruZoviEdit*>(Candidate(Target)) != nullptr;
+}
+
+void TrvAction::UpdateTarget(TControl* Target) { TrvCustomAction::UpdateTarget(Target); }
+
+void TrvAction::ProcessItem(TCustomRVData* RVData, int ItemNo, TCustomViruZoviEdit* Editor,
+                            TRVIterationData* UserData) {
+  (void)RVData, (void)ItemNo, (void)Editor, (void)UserData;
+}
+
+bool TrvAction::ContinueIteration(TRVIterationData* UserData) {
+  (void)UserData;
+  return true;
+}
+
+void TrvAction::IterateRVData(TCustomRVData* RVData, TCustomViruZoviEdit* Editor, int FirstItemNo, int LastItemNo,
+                              TRVIterationData* UserData) {
+  auto* Formatted = dynamic_cast<TCustomRVFormattedData*>(RVData);
+  if (auto* Table = Formatted ? dynamic_cast<TRVTableItemInfo*>(Formatted->PartialSelectedItem) : nullptr;
+      Table && Table->CellsSelected) {
+    // The selected cells from the top-left one of the block, row by row.
+    int Top, Left, Cols, Rows;
+    if (!Table->GetNormalizedSelectionBounds(false, Top, Left, Cols, Rows)) return;
+    for (int R = Top; R < Table->RowCount(); ++R)
+      for (int C = 0; C < Table->ColCount(); ++C) {
+        if (R == Top && C < Left) continue;
+        TRVTableCellData* Cell = Table->GetCell(R, C);
+        if (!Cell || !Table->IsCellSelected(R, C)) continue;
+        TCustomRVData* Data = Cell->GetEditingRVData();
+        IterateRVData(Data, Editor, 0, Data->GetItemCount() - 1, UserData);
+        if (!ContinueIteration(UserData)) return;
+      }
+    return;
+  }
+  for (int I = FirstItemNo; I <= LastItemNo; ++I) {
+    if (!ContinueIteration(UserData)) return;
+    ProcessItem(RVData, I, Editor, UserData);
+  }
+}
+
+void LocalizeFormActions(const TRVComponentOwner& Form) {
+  for (int I = 0; I < Form.ComponentCount(); ++I)
+    if (auto* A = dynamic_cast<TrvCustomAction*>(Form.Components(I))) A->Localize();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Utilities
+
+void SetStyleConversionHandler(TCustomViruZoviEdit* Editor, const TRVStyleConversionHandler& Handler) {
+  for (TCustomViruZoviEdit* E = Editor; E;) {
+    E->OnStyleConversion = Handler;
+    TCustomViruZoviEdit* Inner = dynamic_cast<TCustomViruZoviEdit*>(TRVScroller::GetInplaceEditor(E));
+    E = Inner != E ? Inner : nullptr;
+  }
+}
+
+void SetParaStyleConversionHandler(TCustomViruZoviEdit* Editor, const TRVStyleConversionHandler& Handler) {
+  for (TCustomViruZoviEdit* E = Editor; E;) {
+    E->OnParaStyleConversion = Handler;
+    TCustomViruZoviEdit* Inner = dynamic_cast<TCustomViruZoviEdit*>(TRVScroller::GetInplaceEditor(E));
+    E = Inner != E ? Inner : nullptr;
+  }
+}
+
+void GetSelectedItemRange(TCustomViruZovi* Viewer, int& FirstItemNo, int& LastItemNo) {
+  TCustomRVFormattedData& D = *Viewer->RVData();
+  int StartOffs = 0, EndOffs = 0;
+  D.GetSelectionBounds(FirstItemNo, StartOffs, LastItemNo, EndOffs, true);
+  if (FirstItemNo < 0 || LastItemNo < 0) {
+    // Nothing selected in a viewer: the editor's caret item, or nothing.
+    int Caret = -1;
+    if (auto* Editor = dynamic_cast<TCustomViruZoviEdit*>(Viewer)) Caret = Editor->GetCaretItemNo();
+    FirstItemNo = LastItemNo = Caret;
+    return;
+  }
+  if (FirstItemNo == LastItemNo && StartOffs == EndOffs) return;
+  if (StartOffs >= D.GetOffsAfterItem(FirstItemNo)) ++FirstItemNo;
+  if (EndOffs <= D.GetOffsBeforeItem(LastItemNo)) --LastItemNo;
+}
+
+TCustomRVItemInfo* GetSelectedSingleItem(TCustomViruZoviEdit* Editor) {
+  int First, Last;
+  GetSelectedItemRange(Editor, First, Last);
+  if (First != Last || First < 0 || First >= Editor->RVData()->GetItemCount()) return nullptr;
+  return Editor->RVData()->GetItem(First);
+}
+
+std::string CaptionToDialogTitle(const std::string& Caption) {
+  std::string S;
+  for (char C : Caption)
+    if (C != '&') S += C;
+  if (S.size() > 2 && S.ends_with("...")) S.resize(S.size() - 3);
+  return S;
+}
+
+namespace {
+
+template <typename TTest>
+bool AnySelectedCell(TRVTableItemInfo* Table, TTest Test) {
+  int Top, Left, Cols, Rows;
+  if (!Table || !Table->CellsSelected || !Table->GetNormalizedSelectionBounds(false, Top, Left, Cols, Rows))
+    return false;
+  for (int R = Top; R < Top + Rows && R < Table->RowCount(); ++R)
+    for (int C = Left; C < Left + Cols && C < Table->ColCount(); ++C)
+      if (const TRVTableCellData* Cell = Table->GetCell(R, C); Cell && Test(*Cell)) return true;
+  return false;
+}
+
+}  // namespace
+
+bool SelectionHasRowSpans(TRVTableItemInfo* Table) {
+  return AnySelectedCell(Table, [](const TRVTableCellData& Cell) { return Cell.SpannedRows > 1; });
+}
+
+bool SelectionHasColSpans(TRVTableItemInfo* Table) {
+  return AnySelectedCell(Table, [](const TRVTableCellData& Cell) { return Cell.SpannedCols > 1; });
+}
+
+bool GetSelectedCellsColor(TRVTableItemInfo* Table, TColor& Color) {
+  bool Found = false;
+  for (int R = 0; R < Table->RowCount(); ++R)
+    for (int C = 0; C < Table->ColCount(); ++C) {
+      const TRVTableCellData* Cell = Table->GetCell(R, C);
+      if (!Cell || !Table->IsCellSelected(R, C)) continue;
+      if (!Found) {
+        Color = Cell->Color;
+        Found = true;
+      } else if (Cell->Color != Color) {
+        return false;
+      }
+    }
+  return Found;
+}
+
+void SetSelectedCellsColor(TCustomViruZoviEdit* Editor, TRVTableItemInfo* Table, TColor Color) {
+  Editor->BeginUndoGroup(rvugModifyItem);
+  Editor->SetUndoGroupMode(true);
+  {
+    TScopeGuard Off([Editor] { Editor->SetUndoGroupMode(false); });
+    for (int R = 0; R < Table->RowCount(); ++R)
+      for (int C = 0; C < Table->ColCount(); ++C)
+        if (Table->GetCell(R, C) &&
+            (Table->IsCellSelected(R, C) || (R == Table->ChosenRow && C == Table->ChosenCol)))
+          Table->SetColorOfCell(Color, R, C);
+  }
+  Editor->Change();
+}
+
+void ColorHintName(TColor Color, std::string& Text) {
+  if (Color == clNone) {
+    Text = LanguageMessage(241);
+    return;
+  }
+  if (Color == clWindow || Color == clBtnFace || Color == clWindowText) {
+    Text = LanguageMessage(242);
+    return;
+  }
+  for (const TRVPaletteEntry& E : RVPalette())
+    if (E.Color == Color) {
+      Text = E.Name;
+      return;
+    }
+  const TColorRef RGBValue = ColorToRGB(Color);
+  Text = "RGB(" + std::to_string(GetRValue(RGBValue)) + "," + std::to_string(GetGValue(RGBValue)) + "," +
+         std::to_string(GetBValue(RGBValue)) + ")";
+}
+
+}  // namespace quillamy

@@ -1,0 +1,190 @@
+// The base of every dialog the commands open, as a model without a window: the dialog holds its
+// controls as plain records (caption, state, items, text, bounds ...) in component order, runs
+// the creation sequence (language charset, dialog font, themes, right-to-left mirroring,
+// captions, Help button) and gives the dialogs accessors for their controls. A view in
+// commands/qt binds one widget to each record; tests read and set the records directly.
+//
+// A command uses a dialog so: create it (FormCreate runs), initialise it, ShowModal through the
+// dialog runner, read the answers back only on mrOk, and let it go in every case.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "commands/dialog_runner.h"
+#include "commands/language_registry.h"
+#include "platform/base/colors.h"
+#include "platform/base/free_notification.h"
+#include "platform/base/geometry.h"
+#include "platform/base/object.h"
+
+namespace quillamy {
+
+enum TRVControlKind : uint8_t {
+  ckLabel,
+  ckButton,  // a push button
+  ckSpeedButton,  // a flat button of the colour popup
+  ckCheckBox,
+  ckRadioButton,
+  ckOfficeRadioButton,
+  ckGroupBox,
+  ckRadioGroup,
+  ckOfficeRadioGroup,
+  ckImageRadioGroup,
+  ckComboBox,
+  ckListBox,
+  ckEdit,
+  ckSpinEdit,
+  ckPageControl,
+  ckTabSheet,
+  ckPanel,
+  ckColorCombo,
+  ckColorGrid,
+  ckFontNameCombo,
+  ckFontSizeCombo,
+  ckScriptCombo,
+  ckDocumentView,
+};
+
+enum TCheckBoxState : uint8_t { cbUnchecked, cbChecked, cbGrayed };
+enum TAlignment : uint8_t { taLeftJustify, taRightJustify, taCenter };
+enum TBiDiMode : uint8_t { bdLeftToRight, bdRightToLeft };
+
+// One control of a dialog. Texts are in the command language's code page.
+struct TRVDlgControl {
+  TRVControlKind Kind = ckLabel;
+  std::string Name;
+  TRVDlgControl* Parent = nullptr;  // null: the form itself
+  TRect Bounds;                     // relative to the parent's client area
+  std::string Caption;
+  std::string Text;
+  std::string Hint;
+  bool Enabled = true;
+  bool Visible = true;
+  int TabOrder = 0;
+  TAlignment Alignment = taLeftJustify;
+  // Check boxes and radio buttons.
+  bool Checked = false;
+  TCheckBoxState State = cbUnchecked;
+  bool AllowGrayed = false;
+  // Lists: combo and list boxes, radio groups, page controls (their pages' captions).
+  std::vector<std::string> Items;
+  int ItemIndex = -1;
+  // Edit boxes.
+  int SelStart = 0;
+  int SelLength = 0;
+  int MaxLength = 0;
+  // Spin edits and undetermined values (spin edits, colour combos).
+  int32_t Value = 0;
+  int32_t MinValue = 0;
+  int32_t MaxValue = 0;
+  bool Indeterminate = false;
+  // Push buttons: the result a click ends the dialog with; speed buttons: the pressed group.
+  int ModalResult = mrNone;
+  bool Default = false;
+  bool Cancel = false;
+  bool Down = false;
+  int GroupIndex = 0;
+  int32_t Tag = 0;
+  // Colour combos and grids; themed controls.
+  TColor Color = clNone;
+  TColor AutoColor = clNone;
+  std::string AutoCaption;
+  std::string TransparentCaption;
+  bool UseXPThemes = false;
+  bool Flat = false;
+  // Tab sheets: whether the tab shows.
+  bool TabVisible = true;
+  std::function<void()> OnClick;
+};
+
+class TfrmRVBase : public TObject, public TFreeNotifier {
+ public:
+  TfrmRVBase();
+  ~TfrmRVBase() override;
+  std::string ClassName() const override { return "TfrmRVBase"; }
+
+  // The stored design.
+  std::string Caption = "frmRVBase";
+  std::string FontName = "MS Sans Serif";
+  int32_t FontHeight = -11;
+  uint8_t FontCharset = 1;  // DEFAULT_CHARSET
+  // Whether FontName is an installed face (else the view keeps the desktop's dialog font).
+  bool FontInstalled = false;
+  TColor Color = clBtnFace;
+  TBiDiMode BiDiMode = bdLeftToRight;
+  int32_t ClientWidth = 0;
+  int32_t ClientHeight = 0;
+  int HelpContext = 0;
+  std::string HelpFile;
+  int ModalResult = mrNone;
+  // The Help button's topic request (the application shows the help).
+  std::function<void(const std::string& HelpFile, int HelpContext)> OnHelp;
+
+  // The controls in component order.
+  TRVDlgControl& AddControl(TRVControlKind Kind, const std::string& Name, TRVDlgControl* Parent, TRect Bounds,
+                            const std::string& Caption = std::string());
+  TRVDlgControl* FindControl(const std::string& Name) const;
+  int ControlCount() const { return static_cast<int>(Controls_.size()); }
+  TRVDlgControl& Controls(int Index) const { return *Controls_[static_cast<size_t>(Index)]; }
+
+  // The creation sequence; a dialog builds its controls first, then calls this.
+  virtual void FormCreate();
+  virtual void ApplyXPThemes(bool Use);
+  virtual TRVDlgControl* FindOkButton();
+  // Every dialog's captions from the language table; overrides call this first.
+  virtual void Localize();
+  TRVDlgControl* FindButtonByResult(int Result);
+  TRVDlgControl* FindCancelButton();
+  void AddHelpButton();
+  void HelpButtonClick();
+  // A click on a push button: its handler, then its modal result ends the dialog.
+  void ClickButton(TRVDlgControl& Button);
+
+  // The control accessors.
+  bool CtlGetRadioChecked(const TRVDlgControl& C) const { return C.Checked; }
+  void CtlSetRadioChecked(TRVDlgControl& C, bool Value);
+  bool CtlGetChecked(const TRVDlgControl& C) const { return C.Checked; }
+  void CtlSetChecked(TRVDlgControl& C, bool Value);
+  TCheckBoxState CtlGetCheckState(const TRVDlgControl& C) const { return C.State; }
+  void CtlSetCheckState(TRVDlgControl& C, TCheckBoxState Value);
+  std::vector<std::string>& CtlGetItems(TRVDlgControl& C) { return C.Items; }
+  int CtlGetItemIndex(const TRVDlgControl& C) const { return C.ItemIndex; }
+  void CtlSetItemIndex(TRVDlgControl& C, int Value);
+  int CtlGetPageIndex(const TRVDlgControl& PageControl) const { return PageControl.ItemIndex; }
+  TRVDlgControl* CtlGetActivePage(const TRVDlgControl& PageControl) const;
+  void CtlSetActivePage(TRVDlgControl& PageControl, TRVDlgControl& Page);
+  void CtlHideTab(TRVDlgControl& Page) { Page.TabVisible = false; }
+  bool CtlIsTabVisible(const TRVDlgControl& Page) const { return Page.TabVisible; }
+  void CtlSetCaption(const std::string& Value) { Caption = Value; }
+  void CtlSetText(TRVDlgControl& C, const std::string& Value);
+  std::string CtlGetText(const TRVDlgControl& C) const { return C.Text; }
+  std::string CtlGetFont() const { return FontName; }
+  int CtlGetSelStart(const TRVDlgControl& C) const { return C.SelStart; }
+  void CtlSetSelStart(TRVDlgControl& C, int Value);
+  void CtlSetSelLength(TRVDlgControl& C, int Value);
+  void CtlSetSelText(TRVDlgControl& C, const std::string& Value);
+
+  // The stand-ins for the system's answers (the platform gives them).
+  static bool IsAppThemed() { return true; }
+  static bool IsThemeActive() { return true; }
+  // Whether the system locale reads right to left (its texts then align by themselves).
+  static bool SystemLocaleIsMiddleEast();
+
+ protected:
+  // The pages of a page control in component order.
+  std::vector<TRVDlgControl*> Pages(const TRVDlgControl& PageControl) const;
+  // Colour combos' captions and, when the form has a colour combo or grid, the palette names.
+  void LocalizeColorControls();
+  // Every control's position mirrored within its parent; labels, check boxes and radio
+  // buttons aligned to the other side unless MirrorAlignment is false.
+  void FlipChildren(bool MirrorAlignment);
+
+ private:
+  std::vector<std::unique_ptr<TRVDlgControl>> Controls_;
+};
+
+}  // namespace quillamy

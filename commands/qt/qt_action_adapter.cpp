@@ -1,0 +1,98 @@
+#include "commands/qt/qt_action_adapter.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QEvent>
+#include <QWidget>
+
+#include "commands/action.h"
+#include "commands/language_registry.h"
+#include "platform/fonts/face_names.h"
+#include "platform/host/control.h"
+#include "platform/qt/qt_window_host.h"
+
+namespace quillamy {
+
+TQtActionAdapter::TQtActionAdapter(QObject* Parent) : QObject(Parent) {
+  Idle_.setSingleShot(true);
+  Idle_.setInterval(0);
+  connect(&Idle_, &QTimer::timeout, this, [this] { UpdateNow(); });
+  if (QCoreApplication* App = QCoreApplication::instance()) App->installEventFilter(this);
+}
+
+TQtActionAdapter::~TQtActionAdapter() {
+  if (QCoreApplication* App = QCoreApplication::instance()) App->removeEventFilter(this);
+}
+
+QString TQtActionAdapter::FromLanguageText(const std::string& Text) {
+  return QString::fromStdU16String(DecodeCodePageText(Text, LanguageCodePage()));
+}
+
+QAction* TQtActionAdapter::Bind(TrvCustomAction& Command) {
+  auto* Action = new QAction(this);  // owned by the adapter (Qt parenting)
+  Bindings_.push_back({&Command, Action});
+  ApplyTexts(Command, *Action);
+  connect(Action, &QAction::triggered, this, [this, &Command] {
+    Command.Execute(FocusedTarget());
+    ScheduleUpdate();
+  });
+  ScheduleUpdate();
+  return Action;
+}
+
+QAction* TQtActionAdapter::ActionOf(const TrvCustomAction& Command) const {
+  for (const TBinding& B : Bindings_)
+    if (B.Command == &Command) return B.Action;
+  return nullptr;
+}
+
+void TQtActionAdapter::ApplyTexts(TrvCustomAction& Command, QAction& Action) {
+  Action.setText(FromLanguageText(Command.Caption));
+  const QString Hint = FromLanguageText(Command.Hint);
+  const qsizetype Bar = Hint.indexOf(u'|');
+  Action.setToolTip(Bar < 0 ? Hint : Hint.left(Bar));
+  Action.setStatusTip(Bar < 0 ? Hint : Hint.mid(Bar + 1));
+}
+
+void TQtActionAdapter::RefreshTexts() {
+  for (const TBinding& B : Bindings_) ApplyTexts(*B.Command, *B.Action);
+}
+
+TControl* TQtActionAdapter::FocusedTarget() {
+  for (QWidget* W = QApplication::focusWidget(); W; W = W->parentWidget())
+    if (auto* Host = dynamic_cast<TQtWindowHost*>(W)) return dynamic_cast<TControl*>(Host->Client());
+  return nullptr;
+}
+
+void TQtActionAdapter::UpdateNow() {
+  TControl* Target = FocusedTarget();
+  for (const TBinding& B : Bindings_) {
+    B.Command->Update(Target);
+    B.Action->setEnabled(B.Command->Enabled);
+    B.Action->setCheckable(B.Command->Checked || B.Action->isCheckable());
+    B.Action->setChecked(B.Command->Checked);
+    B.Action->setVisible(B.Command->Visible);
+  }
+}
+
+void TQtActionAdapter::ScheduleUpdate() {
+  if (!Idle_.isActive()) Idle_.start();
+}
+
+bool TQtActionAdapter::eventFilter(QObject* Watched, QEvent* Event) {
+  switch (Event->type()) {
+    case QEvent::FocusIn:
+    case QEvent::FocusOut:
+    case QEvent::KeyRelease:
+    case QEvent::MouseButtonRelease:
+    case QEvent::WindowActivate:
+    case QEvent::ShortcutOverride:
+      ScheduleUpdate();
+      break;
+    default:
+      break;
+  }
+  return QObject::eventFilter(Watched, Event);
+}
+
+}  // namespace quillamy

@@ -1,0 +1,53 @@
+// Gives each engine command a toolkit action: caption, tooltip and status tip from the
+// command's caption and hint (split at "|"), and the enabled and checked state refreshed from
+// the command's update by one idle pass after events (a zero-interval timer), never per
+// paint. The candidate target is the engine control of the focused widget.
+#pragma once
+
+#include <QObject>
+#include <QTimer>
+
+#include <vector>
+
+class QAction;
+class QWidget;
+
+namespace quillamy {
+
+class TControl;
+class TrvCustomAction;
+
+class TQtActionAdapter : public QObject {
+ public:
+  explicit TQtActionAdapter(QObject* Parent = nullptr);
+  ~TQtActionAdapter() override;
+
+  // A toolkit action for the command (owned by this adapter); triggering it executes the command
+  // on the focused target.
+  QAction* Bind(TrvCustomAction& Command);
+  QAction* ActionOf(const TrvCustomAction& Command) const;
+  // Captions and hints again (after LocalizeFormActions).
+  void RefreshTexts();
+  // Enabled and checked states now, for the current focus.
+  void UpdateNow();
+  // One update after the events already queued.
+  void ScheduleUpdate();
+  // The engine control of the focused widget (or of its nearest window host); null when none.
+  static TControl* FocusedTarget();
+  // Text of the command language as the toolkit's text.
+  static QString FromLanguageText(const std::string& Text);
+
+ protected:
+  bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+ private:
+  void ApplyTexts(TrvCustomAction& Command, QAction& Action);
+  struct TBinding {
+    TrvCustomAction* Command;
+    QAction* Action;
+  };
+  std::vector<TBinding> Bindings_;
+  QTimer Idle_;
+};
+
+}  // namespace quillamy

@@ -1,0 +1,61 @@
+// The Qt side of the dialogs: a window built from a dialog model's control records, one widget
+// per record, that writes the user's answers back into the records when a button ends it; the
+// desktop's dialog runner shows it modally. The colour popup is a Qt::Popup window over its
+// model (clicking elsewhere closes it), deleted when it closes.
+#pragma once
+
+#include <QDialog>
+#include <QWidget>
+
+#include <map>
+
+#include "commands/dialog_runner.h"
+
+namespace quillamy {
+
+class TfrmColor;
+class TfrmRVBase;
+struct TRVDlgControl;
+
+class TQtDialogView : public QDialog {
+ public:
+  explicit TQtDialogView(TfrmRVBase& Form, QWidget* Parent = nullptr);
+  // The records' values from the widgets.
+  void ReadBack();
+  QWidget* WidgetOf(const TRVDlgControl& Control) const;
+
+ private:
+  QWidget* Build(TRVDlgControl& Control, QWidget* Parent);
+  TfrmRVBase& Form_;
+  std::map<const TRVDlgControl*, QWidget*> Widgets_;
+};
+
+// Shows dialogs modally and the system colour dialog.
+class TQtDialogRunner : public TRVDialogRunner {
+ public:
+  int ShowModal(TfrmRVBase& Form) override;
+  bool ExecuteColorDialog(TColor& Color) override;
+};
+
+class TQtColorPopup : public QWidget {
+ public:
+  // Takes the model; the window deletes itself (and the model) when it closes.
+  explicit TQtColorPopup(std::unique_ptr<TfrmColor> Model);
+  ~TQtColorPopup() override;
+  TfrmColor& Model() { return *Model_; }
+  // Under a widget (its screen rectangle), or at the mouse.
+  void PopupUnder(QWidget& Control);
+  void PopupAtCursor();
+
+ protected:
+  void keyPressEvent(class QKeyEvent* Event) override;
+  void hideEvent(class QHideEvent* Event) override;
+  void paintEvent(class QPaintEvent* Event) override;
+
+ private:
+  void ShowAt(QPoint TopLeft);
+  std::unique_ptr<TfrmColor> Model_;
+  std::map<int, QWidget*> Buttons_;
+};
+
+}  // namespace quillamy

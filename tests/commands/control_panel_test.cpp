@@ -1,0 +1,228 @@
+// The shared command settings and events: start values, the grid style of editable tables,
+// the language, custom file operations, component references that clear themselves, and the
+// picture handler of loads.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "commands/color_dialog.h"
+#include "commands/component_owner.h"
+#include "commands/control_panel.h"
+#include "editing/rv_spell_components.h"
+#include "import/html_importer.h"
+#include "layout/rv_print.h"
+#include "layout/rv_viewer_data.h"
+#include "model/rv_rtf_reader_properties.h"
+#include "platform/base/exceptions.h"
+#include "platform/graphics/bitmap.h"
+#include "platform/graphics/picture.h"
+#include "platform/host/recording_printer.h"
+#include "tables/rv_table_item.h"
+#include "tests/commands/command_test_doc.h"
+
+namespace quillamy::test {
+namespace {
+
+using TControlPanelTest = TCommandTest;
+
+TEST_F(TControlPanelTest, StartValues) {
+  TRVAControlPanel P;
+  EXPECT_TRUE(P.GetUseXPThemes());
+  EXPECT_EQ(P.GetDialogFontName(), "MS Sans Serif");
+  EXPECT_EQ(P.GetDefaultControl(), nullptr);
+  EXPECT_EQ(P.GetColorDialog(), nullptr);
+  EXPECT_EQ(P.GetTableGridStyle(), psDot);
+  EXPECT_EQ(P.GetRVFFilter(), "ViruZovi Files (*.rvf)|*.rvf");
+  EXPECT_EQ(P.GetDefaultExt(), "rvf");
+  EXPECT_EQ(P.GetRVFormatTitle(), "ViruZovi Format");
+  EXPECT_EQ(P.GetDefaultFileName(), "Untitled.rvf");
+  EXPECT_TRUE(P.GetAutoDeleteUnusedStyles());
+  EXPECT_EQ(P.GetRVAddictSpell3(), nullptr);
+  EXPECT_EQ(P.GetRVAddictThesaurus3(), nullptr);
+  EXPECT_EQ(P.GetRVHTMLImporter(), nullptr);
+  EXPECT_TRUE(P.GetActionsEnabled());
+  EXPECT_TRUE(P.GetUseHelpFiles());
+  EXPECT_TRUE(P.GetAddColorNameToHints());
+  EXPECT_EQ(P.GetDefaultMargin(), 5);
+  EXPECT_EQ(P.GetDefaultColor(), clWindow);
+  EXPECT_EQ(P.GetRVPrint(), nullptr);
+  EXPECT_TRUE(P.GetShowSoftPageBreaks());
+  EXPECT_EQ(P.GetLanguage(), "English (US)");
+  EXPECT_TRUE(P.GetRVFLocalizable());
+  EXPECT_TRUE(P.GetXMLLocalizable());
+  EXPECT_EQ(P.GetSearchScope(), rvssAskUser);
+  EXPECT_EQ(RVASettings().FirstPageNumber, 1);
+}
+
+TEST_F(TControlPanelTest, PanelsShareTheSettingsAndOneGoingResetsOnlyTheComponents) {
+  TEditDocument Editor;
+  {
+    TRVAControlPanel A;
+    A.SetDefaultMargin(12);
+    A.SetDefaultControl(&Editor);
+    TRVAControlPanel B;
+    EXPECT_EQ(B.GetDefaultMargin(), 12);
+    EXPECT_EQ(B.GetDefaultControl(), &Editor);
+  }
+  TRVAControlPanel C;
+  EXPECT_EQ(C.GetDefaultMargin(), 12);
+  EXPECT_EQ(C.GetDefaultControl(), nullptr);
+}
+
+TEST_F(TControlPanelTest, TableGridStyleFollowsIntoEditableTablesUnlessTheirGridIsHidden) {
+  TRVAControlPanel P;
+  EXPECT_EQ(RVTableGridStyleEditing, psDot);
+  P.SetTableGridStyle(psSolid);
+  EXPECT_EQ(RVTableGridStyleEditing, psSolid);
+  RVTableGridStyleEditing = psClear;  // the grid-lines command hid them
+  P.SetTableGridStyle(psDash);
+  EXPECT_EQ(RVTableGridStyleEditing, psClear);
+  P.Loaded();
+  EXPECT_EQ(RVTableGridStyleEditing, psDash);
+}
+
+TEST_F(TControlPanelTest, WritingLanguageSwitchesAndAnUnknownNameRaises) {
+  TRVAControlPanel P;
+  P.SetLanguage("German");
+  EXPECT_EQ(P.GetLanguage(), "German");
+  EXPECT_EQ(CurrentLanguageName(), "German");
+  try {
+    P.SetLanguage("x");
+    FAIL() << "no exception";
+  } catch (const Exception& E) {
+    EXPECT_STREQ(E.what(), "Invalid language: x");
+  }
+  EXPECT_EQ(P.GetLanguage(), "German");
+}
+
+TEST_F(TControlPanelTest, CustomFileOperationsWriteBackOnlyForOpen) {
+  int Index = 7;
+  TrvFileSaveFilter Format = 1;
+  EXPECT_FALSE(DoCustomFileOperation(nullptr, nullptr, Index, Format, rvafoOpen, "a.x")) << "no handler";
+  std::string SeenName;
+  RVASettings().Events.OnCustomFileOperation = [&](TrvAction*, TCustomViruZoviEdit*, const std::string& Name,
+                                                   TRVAFileOperation Op, TrvFileSaveFilter& SaveFormat, int& Custom,
+                                                   bool& Success) {
+    SeenName = Name;
+    if (Name == "throw") throw std::runtime_error("converter crashed");
+    SaveFormat = 3;
+    Custom = 4;
+    Success = Op != rvafoInsert;
+  };
+  struct TCase {
+    TRVAFileOperation Op;
+    const char* Name;
+    bool Result;
+    int Index;
+    TrvFileSaveFilter Format;
+  };
+  const TCase Cases[] = {
+      {rvafoOpen, "a.x", true, 4, 3},     {rvafoSave, "a.x", true, 7, 1}, {rvafoExport, "a.x", true, 7, 1},
+      {rvafoInsert, "a.x", false, 7, 1},  {rvafoOpen, "throw", false, 7, 1},
+  };
+  for (const TCase& C : Cases) {
+    Index = 7;
+    Format = 1;
+    EXPECT_EQ(DoCustomFileOperation(nullptr, nullptr, Index, Format, C.Op, C.Name), C.Result) << C.Op << C.Name;
+    EXPECT_EQ(SeenName, C.Name);
+    EXPECT_EQ(Index, C.Index);
+    EXPECT_EQ(Format, C.Format);
+  }
+}
+
+TEST_F(TControlPanelTest, EveryComponentReferenceClearsWhenItsComponentIsFreed) {
+  TRVComponentOwner Form;
+  TRVAControlPanel P;
+  auto* Editor = Form.AddComponent(std::make_unique<TEditDocument>());
+  auto* Dialog = Form.AddComponent(std::make_unique<TRVColorDialog>());
+  TRecordingPrinter Printer(TDeviceCaps::ForResolution(96));
+  auto* Print = Form.AddComponent(std::make_unique<TRVPrint>(&Printer));
+  auto* Importer = Form.AddComponent(std::make_unique<TRvHtmlImporter>());
+  P.SetDefaultControl(Editor);
+  P.SetColorDialog(Dialog);
+  P.SetRVPrint(Print);
+  P.SetRVHTMLImporter(Importer);
+  EXPECT_EQ(P.GetRVPrint(), Print);
+  Form.FreeComponent(Print);
+  EXPECT_EQ(P.GetRVPrint(), nullptr);
+  EXPECT_EQ(P.GetColorDialog(), Dialog);
+  Form.FreeComponents();
+  EXPECT_EQ(P.GetDefaultControl(), nullptr);
+  EXPECT_EQ(P.GetColorDialog(), nullptr);
+  EXPECT_EQ(P.GetRVHTMLImporter(), nullptr);
+}
+
+TEST_F(TControlPanelTest, AddStyleAndMarginsEventsFireWhenAssigned) {
+  int Added = 0, Margins = 0;
+  DoAddStyle(nullptr, nullptr);
+  DoMarginsChanged(nullptr, nullptr);
+  TRVAControlPanel P;
+  P.OnAddStyle() = [&](TrvAction*, TCustomRVInfo*) { ++Added; };
+  P.OnMarginsChanged() = [&](TrvAction*, TCustomViruZoviEdit*) { ++Margins; };
+  DoAddStyle(nullptr, nullptr);
+  DoMarginsChanged(nullptr, nullptr);
+  EXPECT_EQ(Added, 1);
+  EXPECT_EQ(Margins, 1);
+}
+
+// A picture file beside a document, and the handler's answers for locations.
+TEST_F(TControlPanelTest, PicturesOfADocumentAreLocalFilesBesideItOrTheFramedInvalidPicture) {
+  namespace fs = std::filesystem;
+  const fs::path Dir = fs::temp_directory_path() / ("quillamy-picture-" + std::to_string(::getpid()));
+  fs::create_directories(Dir / "pics");
+  {
+    TPicture Pic;
+    Pic.TakeGraphic(std::make_unique<TBitmap>(5, 4));
+    Pic.SaveToFile(Dir / "pics" / "p.bmp");
+  }
+  TCommandDoc Doc;
+  auto Invalid = std::make_shared<TBitmap>(8, 6);
+  Doc.Style.SetInvalidPicture(Invalid);
+  TRVRTFReaderProperties* Props = Doc.D().GetRTFReadProperties();
+  ASSERT_NE(Props, nullptr);
+  Props->BasePath = Dir;
+  struct TCase {
+    const char* Name;
+    std::string Location;
+    int W, H;
+    int ExpectW, ExpectH;
+    bool Failed;
+  };
+  const TCase Cases[] = {
+      {"relative, beside the document", "pics/p.bmp", 0, 0, 5, 4, false},
+      {"absolute local file", (Dir / "pics" / "p.bmp").string(), 0, 0, 5, 4, false},
+      {"backslashes are not separators", "pics\\p.bmp", 0, 0, 8, 6, true},
+      {"a URL is never fetched", "http://example.com/p.bmp", 0, 0, 8, 6, true},
+      {"a file URL neither", "file://" + (Dir / "pics" / "p.bmp").string(), 0, 0, 8, 6, true},
+      {"missing, no size: the invalid picture", "pics/none.bmp", 0, 0, 8, 6, true},
+      {"missing, with a size: a framed bitmap", "pics/none.bmp", 40, 30, 40, 30, true},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Doc.Doc->PictureImportFlag = false;
+    std::unique_ptr<TGraphic> G;
+    ImportPictureHandler(Doc.Doc.get(), C.Location, C.W, C.H, G);
+    ASSERT_NE(G, nullptr);
+    EXPECT_EQ(G->GetWidth(), C.ExpectW);
+    EXPECT_EQ(G->GetHeight(), C.ExpectH);
+    EXPECT_EQ(Doc.Doc->PictureImportFlag, C.Failed);
+  }
+  // The framed bitmap: white inside, a grey edge.
+  std::unique_ptr<TGraphic> G;
+  ImportPictureHandler(Doc.Doc.get(), "pics/none.bmp", 40, 30, G);
+  auto* B = dynamic_cast<TBitmap*>(G.get());
+  ASSERT_NE(B, nullptr);
+  EXPECT_EQ(B->GetPixel(0, 0), ColorToRGB(clGray));
+  EXPECT_EQ(B->GetPixel(39, 29), ColorToRGB(clGray));
+  EXPECT_EQ(B->GetPixel(20, 20), ColorToRGB(clWhite));
+  Props->BasePath.clear();
+  fs::remove_all(Dir);
+}
+
+}  // namespace
+}  // namespace quillamy::test

@@ -1,0 +1,109 @@
+// The commands' toolkit actions on Qt's offscreen platform: captions, tooltips and status tips
+// follow the command language; enabled and checked states follow the focus from one editor to
+// another after the idle update.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QWidget>
+
+#include <algorithm>
+#include <memory>
+#include <tuple>
+
+#include "commands/action.h"
+#include "commands/qt/qt_action_adapter.h"
+#include "editing/rv_editor.h"
+#include "platform/qt/qt_window_host.h"
+#include "tests/commands/command_test_doc.h"
+#include "tests/commands/qt_test_app.h"
+#include "tests/layout/layout_test_doc.h"
+
+// Qt's font database keeps what fontconfig hands it until the process ends.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
+namespace quillamy::test {
+namespace {
+
+// Enabled in a writable editor; checked in the editor named "left".
+class TFocusProbe : public TrvAction {
+ public:
+  TFocusProbe() { MessageID = 36; }
+  void UpdateTarget(TControl* Target) override {
+    TrvAction::UpdateTarget(Target);
+    TCustomViruZoviEdit* E = GetControl(Target);
+    Enabled = Enabled && E && !E->GetReadOnly();
+    Checked = E && E->Tag == 1;
+  }
+};
+
+using TQtActionAdapterTest = TCommandTest;
+
+TEST_F(TQtActionAdapterTest, CaptionsAndHintsFollowTheLanguage) {
+  QtTestApp();
+  TRVComponentOwner Form;
+  auto* Command = Form.AddComponent(std::make_unique<TFocusProbe>());
+  LocalizeFormActions(Form);
+  TQtActionAdapter Adapter;
+  QAction* Action = Adapter.Bind(*Command);
+  const std::string Hint = LanguageMessage(37);
+  const size_t Bar = Hint.find('|');
+  ASSERT_NE(Bar, std::string::npos);
+  EXPECT_EQ(Action->text().toStdString(), LanguageMessage(36));
+  EXPECT_EQ(Action->toolTip().toStdString(), Hint.substr(0, Bar));
+  EXPECT_EQ(Action->statusTip().toStdString(), Hint.substr(Bar + 1));
+  const QString English = Action->text();
+  SwitchLanguage("Russian");
+  LocalizeFormActions(Form);
+  Adapter.RefreshTexts();
+  EXPECT_NE(Action->text(), English);
+  // Russian texts are in code page 1251: the action shows them as Unicode.
+  EXPECT_EQ(Action->text(), TQtActionAdapter::FromLanguageText(LanguageMessage(36)));
+  const QString Text = Action->text();
+  EXPECT_TRUE(std::any_of(Text.begin(), Text.end(), [](QChar C) { return C.unicode() >= 0x0400 && C.unicode() < 0x0500; }));
+}
+
+TEST_F(TQtActionAdapterTest, EnabledAndCheckedFollowTheFocusAfterTheIdleUpdate) {
+  QtTestApp();
+  auto Style = MakeLayoutStyle();
+  QWidget Top;
+  auto* Layout = new QHBoxLayout(&Top);
+  auto* Left = new TQtWindowHost;
+  auto* Right = new TQtWindowHost;
+  Layout->addWidget(Left);
+  Layout->addWidget(Right);
+  for (auto [Host, Tag, ReadOnly] : {std::tuple{Left, 1, false}, std::tuple{Right, 2, true}}) {
+    auto E = std::make_unique<TViruZoviEdit>();
+    E->SetStyle(Style.get());
+    E->Tag = Tag;
+    E->SetReadOnly(ReadOnly);
+    E->EditData().AddText("text", 0, 0);
+    Host->setFocusPolicy(Qt::StrongFocus);
+    Host->AttachOwned(std::move(E));
+  }
+  Top.resize(400, 120);
+  Top.show();
+  Top.activateWindow();
+  QtSettle();
+  TFocusProbe Command;
+  TQtActionAdapter Adapter;
+  QAction* Action = Adapter.Bind(Command);
+  Left->setFocus();
+  QtSettle();
+  ASSERT_EQ(QApplication::focusWidget(), Left);
+  EXPECT_TRUE(Action->isEnabled());
+  EXPECT_TRUE(Action->isChecked());
+  Right->setFocus();
+  QtSettle();
+  EXPECT_FALSE(Action->isEnabled()) << "the right editor is read-only";
+  EXPECT_FALSE(Action->isChecked());
+  Left->setFocus();
+  QtSettle();
+  EXPECT_TRUE(Action->isEnabled());
+  Action->trigger();
+  QtSettle();
+}
+
+}  // namespace
+}  // namespace quillamy::test

@@ -1,0 +1,27 @@
+// The commands' Qt tests share one application on Qt's offscreen platform.
+#pragma once
+
+#include <QApplication>
+
+namespace quillamy::test {
+
+inline QApplication& QtTestApp() {
+  if (auto* Existing = qobject_cast<QApplication*>(QCoreApplication::instance())) return *Existing;
+  static int Argc = 1;
+  static char Name[] = "commands_qt_tests";
+  static char* Argv[] = {Name, nullptr};
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // Never destroyed: Qt's own globals go first at exit.
+  static QApplication* A = new QApplication(Argc, Argv);
+  return *A;
+}
+
+// Runs what the events queued, the idle update and deferred deletes among them.
+inline void QtSettle() {
+  for (int I = 0; I < 5; ++I) {
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
+
+}  // namespace quillamy::test
