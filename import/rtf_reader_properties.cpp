@@ -432,7 +432,11 @@ std::unique_ptr<TCustomRVItemInfo> TRVRTFReaderPropertiesImpl::MakeTextItem(std:
     Text = AnsiToRawUnicode(CP, Text);
   }
   Text = CurrentData->ReplaceTabs(Text, StyleNo, false);
-  if (IsInHyperlinkField()) ReadHyperlink(StyleNo, Item->Tag, Text, Item->Hint);
+  if (IsInHyperlinkField()) {
+    std::string Hint = Item->Hint;
+    ReadHyperlink(StyleNo, Item->Tag, Text, Hint);
+    Item->Hint = std::move(Hint);
+  }
   Item->StyleNo = StyleNo;
   Item->ParaNo = ParaNo;
   return Item;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "model/rv_lists.h"
+#include "model/rv_rare_text.h"
 #include "model/rv_tag.h"
 #include "model/rv_types.h"
 #include "model/rv_word_painter.h"
@@ -118,16 +119,17 @@ class TCustomRVItemInfo : public TPersistent {
   // The class reference of this item's own class (the virtual constructor).
   virtual TRVItemClass ItemClass() const = 0;
 
+  // Ordered so that the fields pack without holes: a document has an item for every run.
   int32_t StyleNo = 0;
   int32_t ParaNo = 0;
+  int32_t JumpIndex = 0;
+  int32_t FirstDrawLineNo = -1;
   TRVItemOptions ItemOptions = 0;
   uint8_t ItemState = 0;
   std::unique_ptr<TRVWordPainterList> WordPainters;
   std::unique_ptr<TRVCPInfo> Checkpoint;
-  int32_t JumpIndex = 0;
   TRVTag Tag;
-  int32_t FirstDrawLineNo = -1;
-  std::string Hint;
+  TRVRareText Hint;
 
   // Option bits, kept consistent.
   bool GetContinuesPara() const { return (ItemOptions & rvifContinuePara) != 0; }

@@ -7,22 +7,21 @@
 namespace quillamy {
 
 int32_t TRVTag::AsInteger() const {
-  if (const auto* I = std::get_if<int32_t>(&Value_)) return *I;
-  const std::string& S = std::get<std::string>(Value_);
+  if (!Text_) return Number_;
+  const std::string& S = *Text_;
   int32_t V = 0;
   auto [Ptr, Ec] = std::from_chars(S.data(), S.data() + S.size(), V);
   return (Ec == std::errc() && Ptr == S.data() + S.size()) ? V : 0;
 }
 
 std::string TRVTag::AsString() const {
-  if (const auto* S = std::get_if<std::string>(&Value_)) return *S;
-  const int32_t I = std::get<int32_t>(Value_);
-  return I == 0 ? std::string() : IntToStr(I);
+  if (Text_) return *Text_;
+  return Number_ == 0 ? std::string() : IntToStr(Number_);
 }
 
 bool TRVTag::IsEmpty() const {
-  if (const auto* S = std::get_if<std::string>(&Value_)) return S->empty();
-  return std::get<int32_t>(Value_) == 0;
+  if (Text_) return Text_->empty();
+  return Number_ == 0;
 }
 
 TRVTag CopyTag(const TRVTag& Tag, bool TagsArePChars) {

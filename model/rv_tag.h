@@ -3,18 +3,29 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
-#include <variant>
 
 namespace quillamy {
 
 class TRVTag {
  public:
   TRVTag() = default;
-  TRVTag(int32_t Value) : Value_(Value) {}  // NOLINT: tags are built from numbers freely
-  explicit TRVTag(std::string Text) : Value_(std::move(Text)) {}
+  TRVTag(int32_t Value) : Number_(Value) {}  // NOLINT: tags are built from numbers freely
+  explicit TRVTag(std::string Text) : Text_(std::make_unique<std::string>(std::move(Text))) {}
+  TRVTag(const TRVTag& Other)
+      : Number_(Other.Number_), Text_(Other.Text_ ? std::make_unique<std::string>(*Other.Text_) : nullptr) {}
+  TRVTag(TRVTag&& Other) noexcept = default;
+  TRVTag& operator=(const TRVTag& Other) {
+    if (this != &Other) {
+      Number_ = Other.Number_;
+      Text_ = Other.Text_ ? std::make_unique<std::string>(*Other.Text_) : nullptr;
+    }
+    return *this;
+  }
+  TRVTag& operator=(TRVTag&& Other) noexcept = default;
 
-  bool IsString() const { return std::holds_alternative<std::string>(Value_); }
+  bool IsString() const { return Text_ != nullptr; }
   // The number of a number tag; a string tag read as a number (0 when it is none).
   int32_t AsInteger() const;
   // The text of a string tag; a number tag as decimal text ("" for 0).
@@ -22,10 +33,16 @@ class TRVTag {
   // An empty string tag stands for "no tag", as a null string did.
   bool IsEmpty() const;
 
-  bool operator==(const TRVTag& Other) const = default;
+  // A number tag never equals a string tag.
+  bool operator==(const TRVTag& Other) const {
+    if (IsString() != Other.IsString()) return false;
+    return IsString() ? *Text_ == *Other.Text_ : Number_ == Other.Number_;
+  }
 
  private:
-  std::variant<int32_t, std::string> Value_{0};
+  // Every item has a tag and few have a string one: the text lives outside the item.
+  int32_t Number_ = 0;
+  std::unique_ptr<std::string> Text_;
 };
 
 // A copy of Tag in the form a document with TagsArePChars keeps: strings are copied as text,

@@ -242,7 +242,7 @@ void TRVFWriter::WritePartialItem(int ItemNo, int StartOffs, int EndOffs) {
   if (Unicode) Opt |= rvifUnicodeText;
   if (Para == -1) Opt = (Opt | rvifContinuePara) & ~(rvifPageBreakBefore | rvifLineBreakBefore);
   RVFWriteLine(S, TextHeader(StyleField(StyleNo), 1, ParaField(Para), Opt & 15, Hex ? 3 : 0,
-                             RVFFormatTagField(PChars, Item->Tag), HintTail(Text ? Item->Hint : std::string())));
+                             RVFFormatTagField(PChars, Item->Tag), HintTail(Text ? Item->Hint.Str() : std::string())));
   RVFWriteTextLine(S, Line, Unicode, Hex);
   MarkerItemNo = -1;
 }

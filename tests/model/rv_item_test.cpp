@@ -241,5 +241,60 @@ TEST(Tags, CopyAndCompareByTheDocumentsMode) {
   EXPECT_EQ(CopyTag(TRVTag(7), true).AsString(), "7");
 }
 
+TEST(Tags, CopiesOwnTheirTextAndNumbersNeverEqualStrings) {
+  struct TCase {
+    TRVTag A, B;
+    bool Equal;
+  };
+  const TCase Cases[] = {
+      {TRVTag(0), TRVTag(), true},
+      {TRVTag(5), TRVTag(5), true},
+      {TRVTag(5), TRVTag(6), false},
+      {TRVTag(std::string("5")), TRVTag(5), false},
+      {TRVTag(std::string()), TRVTag(0), false},
+      {TRVTag(std::string("ab")), TRVTag(std::string("ab")), true},
+      {TRVTag(std::string("ab")), TRVTag(std::string("aB")), false},
+  };
+  for (const TCase& C : Cases) EXPECT_EQ(C.A == C.B, C.Equal) << C.A.AsString() << " / " << C.B.AsString();
+
+  TRVTag Source(std::string("text"));
+  TRVTag Copy(Source);
+  TRVTag Assigned(9);
+  Assigned = Source;
+  Source = TRVTag(3);
+  EXPECT_TRUE(Copy.IsString());
+  EXPECT_EQ(Copy.AsString(), "text");
+  EXPECT_EQ(Assigned.AsString(), "text");
+  EXPECT_FALSE(Source.IsString());
+  EXPECT_EQ(Source.AsInteger(), 3);
+  TRVTag Moved(std::move(Copy));
+  EXPECT_EQ(Moved.AsString(), "text");
+  const TRVTag& Same = Assigned;
+  Assigned = Same;  // a tag assigned to itself keeps its text
+  EXPECT_EQ(Assigned.AsString(), "text");
+}
+
+TEST(RareText, ReadsAsAStringAndKeepsNothingWhenEmpty) {
+  TRVRareText Hint;
+  EXPECT_TRUE(Hint.empty());
+  EXPECT_EQ(Hint.Str(), "");
+  Hint = "tip";
+  const std::string& Read = Hint;
+  EXPECT_EQ(Read, "tip");
+  EXPECT_EQ(Hint.size(), 3u);
+  TRVRareText Copy(Hint);
+  Hint = std::string("other");
+  EXPECT_EQ(Copy, "tip");
+  EXPECT_EQ(Hint, std::string("other"));
+  EXPECT_FALSE(Copy == Hint);
+  Copy = Hint;
+  EXPECT_EQ(Copy, Hint);
+  Hint = "";
+  EXPECT_TRUE(Hint.empty());
+  EXPECT_EQ(Hint, TRVRareText());
+  Copy.clear();
+  EXPECT_TRUE(Copy.empty());
+}
+
 }  // namespace
 }  // namespace quillamy

@@ -56,7 +56,7 @@ inline std::string DumpDocument(TCustomRVData& D) {
     const TCustomRVItemInfo* It = D.GetItem(I);
     S += std::to_string(It->StyleNo) + " " + std::to_string(It->ParaNo) + " " + std::to_string(It->ItemOptions) +
          " tag=" + (It->Tag.IsString() ? "s:" + It->Tag.AsString() : std::to_string(It->Tag.AsInteger())) +
-         " hint=" + It->Hint;
+         " hint=" + It->Hint.Str();
     if (It->Checkpoint)
       S += " cp=" + It->Checkpoint->Name + "/" + std::to_string(It->Checkpoint->RaiseEvent) +
            std::to_string(It->Checkpoint->Persistent);
