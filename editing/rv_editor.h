@@ -189,8 +189,6 @@ class TCustomViruZoviEdit : public TCustomViruZovi, public TRVEditOwner {
   void ConvertToHotPicture(int ItemNo);
   void ConvertToPicture(int ItemNo);
   void ApplyParaStyle(int32_t ParaNo);
-  // The paragraphs' styles through OnParaStyleConversion (nothing without a handler).
-  void ApplyParaStyleConversion(int UserData);
   void ApplyListStyle(int32_t ListNo, int32_t ListLevel, int32_t StartFrom, bool UseStartFrom, bool Option);
   void RemoveLists(bool Option);
   void ChangeListLevels(int32_t Delta);

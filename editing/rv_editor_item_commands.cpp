@@ -296,16 +296,6 @@ void TCustomViruZoviEdit::ApplyParaStyle(int32_t ParaNo) {
   EditData().ApplyParaStyle(ParaNo, false);
 }
 
-void TCustomViruZoviEdit::ApplyParaStyleConversion(int UserData) {
-  if (TCustomViruZoviEdit* Inner = InplaceEditEditor()) return Inner->ApplyParaStyleConversion(UserData);
-  if (!OnParaStyleConversion) return;
-  if (!BeforeChange(false)) return;
-  BeginUndoGroup(rvugParaStyle);
-  CurStyleConversion = OnParaStyleConversion;
-  TScopeGuard Clear([this] { CurStyleConversion = nullptr; });
-  EditData().ApplyParaStyle(UserData, true);
-}
-
 // The list commands test on the editor they are called on and work in the innermost one.
 void TCustomViruZoviEdit::ApplyListStyle(int32_t ListNo, int32_t ListLevel, int32_t StartFrom, bool UseStartFrom,
                                          bool Option) {

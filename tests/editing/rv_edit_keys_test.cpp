@@ -360,11 +360,9 @@ TEST(EditKeys, ListsPageBreaksAndParagraphStylesAreOneGroupEach) {
 }
 
 
-using TCaretMove = std::function<bool(TRVEditRVData&, bool Shift)>;
-const TCaretMove Left = [](TRVEditRVData& D, bool Shift) { return D.MoveCaretLeft(Shift, false); };
-const TCaretMove Right = [](TRVEditRVData& D, bool Shift) { return D.MoveCaretRight(Shift, false); };
-const TCaretMove Up = [](TRVEditRVData& D, bool Shift) { return D.MoveCaretUp(Shift, false); };
-const TCaretMove Down = [](TRVEditRVData& D, bool Shift) { return D.MoveCaretDown(Shift, false); };
+// The caret keys as a window gives them.
+using TCaretMove = uint16_t;
+constexpr TCaretMove Left = VK_LEFT, Right = VK_RIGHT, Up = VK_UP, Down = VK_DOWN;
 
 std::string CaretAt(TRVEditRVData& D) {
   return std::to_string(D.GetCaretItemNo()) + ":" + std::to_string(D.GetCaretOffset());
@@ -395,7 +393,7 @@ TEST(EditKeys, RightToLeftTextStepsInLogicalOrder) {
     SCOPED_TRACE(K.From);
     D.SetCaretAtItem(0, K.From, false, false);
     const int32_t X0 = D.CharPositions.GetItem(D.CaretOffs)->XPos;
-    EXPECT_EQ(T.Doc->MoveCaret(false, [&](TRVEditRVData& X) { return K.Move(X, false); }), K.Edge);
+    EXPECT_EQ(T.Doc->MoveCaret(K.Move), K.Edge);
     EXPECT_EQ(CaretAt(D), "0:" + std::to_string(K.To));
     const int32_t X1 = D.CharPositions.GetItem(D.CaretOffs)->XPos;
     EXPECT_EQ((X1 > X0) - (X1 < X0), K.XSign);
@@ -432,7 +430,7 @@ TEST(EditKeys, UpAndDownKeepTheXAcrossFonts) {
     SCOPED_TRACE(std::to_string(K.Item) + ":" + std::to_string(K.From));
     D.SetCaretAtItem(K.Item, K.From, false, false);
     const int32_t X0 = D.CharPositions.GetItem(D.CaretOffs)->XPos;
-    EXPECT_FALSE(T.Doc->MoveCaret(false, [&](TRVEditRVData& X) { return K.Move(X, false); }));
+    EXPECT_FALSE(T.Doc->MoveCaret(K.Move));
     EXPECT_EQ(CaretAt(D), K.To);
     // The nearest stop: never further than half of the wider character (a tie takes the left).
     if (K.Inside) {
@@ -441,8 +439,8 @@ TEST(EditKeys, UpAndDownKeepTheXAcrossFonts) {
   }
   // Down and back Up from an X that both lines have returns to the same place.
   D.SetCaretAtItem(0, 5, false, false);
-  T.Doc->MoveCaret(false, [&](TRVEditRVData& X) { return X.MoveCaretDown(false, false); });
-  T.Doc->MoveCaret(false, [&](TRVEditRVData& X) { return X.MoveCaretUp(false, false); });
+  T.Doc->MoveCaret(VK_DOWN);
+  T.Doc->MoveCaret(VK_UP);
   EXPECT_EQ(CaretAt(D), "0:5");
 }
 
@@ -475,7 +473,7 @@ TEST(EditKeys, ParagraphSelectionGrowsByWholeParagraphs) {
   D.SetCaretAtItem(0, 2, false, false);
   for (size_t I = 0; I < std::size(Steps); ++I) {
     SCOPED_TRACE(I);
-    EXPECT_EQ(T.Doc->MoveCaret(true, [&](TRVEditRVData& X) { return Steps[I].Move(X, true); }), Steps[I].Edge);
+    EXPECT_EQ(T.Doc->MoveCaret(Steps[I].Move, ssShift), Steps[I].Edge);
     EXPECT_EQ(CaretAt(D), Steps[I].Caret);
     EXPECT_EQ(D.GetSelectedText(false), Steps[I].Selected);
   }
@@ -496,7 +494,7 @@ TEST(EditKeys, PageKeysMoveByThreeQuartersOfTheWindow) {
   const int32_t H = D.GetHeight(), ScrollStep = D.GetVSmallStep();
   ASSERT_GT(H, 4 * LineH);
   const auto Page = [&](bool Down) {
-    return T.Doc->MoveCaret(false, [&](TRVEditRVData& X) { return Down ? X.MoveCaretPageDown() : X.MoveCaretPageUp(); });
+    return T.Doc->MoveCaret(Down ? VK_NEXT : VK_PRIOR);
   };
   D.SetCaretAtItem(0, 4, false, false);
   int Line = 0;

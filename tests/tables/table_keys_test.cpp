@@ -114,11 +114,9 @@ TEST(TableKeys, EnterBesideATableAddsAParagraphOnThatSide) {
 }
 
 TEST(TableKeys, CaretKeysOntoATableAskItToTakeTheCaret) {
-  using TMove = std::function<bool(TRVEditRVData&, bool Shift)>;
-  const TMove Down = [](TRVEditRVData& D, bool Shift) { return D.MoveCaretDown(Shift, false); };
-  const TMove Up = [](TRVEditRVData& D, bool Shift) { return D.MoveCaretUp(Shift, false); };
-  const TMove Right = [](TRVEditRVData& D, bool Shift) { return D.MoveCaretRight(Shift, false); };
-  const TMove Left = [](TRVEditRVData& D, bool Shift) { return D.MoveCaretLeft(Shift, false); };
+  // The caret keys as a window gives them.
+  using TMove = uint16_t;
+  constexpr TMove Down = VK_DOWN, Up = VK_UP, Right = VK_RIGHT, Left = VK_LEFT;
   struct TCase {
     const char* Name;
     int Item, Offs;  // the caret before the key
@@ -150,7 +148,7 @@ TEST(TableKeys, CaretKeysOntoATableAskItToTakeTheCaret) {
     TTableKeysDoc T;
     T.D().SetCaretAtItem(K.Item, K.Offs, false, false);
     T.Table->Takes = K.Takes;
-    EXPECT_FALSE(T.Doc->MoveCaret(K.Shift, [&](TRVEditRVData& D) { return K.Move(D, K.Shift); }));
+    EXPECT_FALSE(T.Doc->MoveCaret(K.Move, K.Shift ? ssShift : 0));
     EXPECT_EQ(T.Table->Asked, K.Asked);
     EXPECT_EQ(T.At(), K.Caret);
   }
