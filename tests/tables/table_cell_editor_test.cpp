@@ -216,6 +216,27 @@ TEST(TableCellEditor, TabShiftTabAndCaretExitsMoveBetweenCells) {
   EXPECT_EQ(E.D().GetCaretOffset(), 1);
 }
 
+// The caret keys pressed in the window leave a cell at its edges into the neighbour.
+TEST(TableCellEditor, CaretKeysAtTheCellsEdgesMoveToTheNeighbour) {
+  TCellEditorDoc E;
+  E.Click(E.PointIn(0, 0, -1));
+  ASSERT_TRUE(EditingAt(E, 0, 0));
+  E.Key(VK_RIGHT);
+  EXPECT_TRUE(EditingAt(E, 0, 1));
+  E.Key(VK_DOWN);
+  EXPECT_TRUE(EditingAt(E, 1, 1));
+  E.Key(VK_UP);
+  EXPECT_TRUE(EditingAt(E, 0, 1));
+  // Tab put the caret at the start: Left leaves to the previous cell.
+  E.Key(VK_TAB);
+  ASSERT_TRUE(EditingAt(E, 0, 2));
+  E.Key(VK_LEFT);
+  EXPECT_TRUE(EditingAt(E, 0, 1));
+  // Inside the cell's text the caret moves and the cell stays.
+  E.Key(VK_LEFT);
+  EXPECT_TRUE(EditingAt(E, 0, 1));
+}
+
 TEST(TableCellEditor, TheEditorsHistoryBecomesOneGroupWhoseUndoGivesTheDocumentBack) {
   TCellEditorDoc E;
   const std::string Before = E.RVF();
