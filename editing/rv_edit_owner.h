@@ -49,6 +49,8 @@ class TRVEditOwner {
     (void)RVData, (void)ItemNo, (void)Offs;
   }
   virtual void RecheckModifiedWord(TCustomRVData* RVData, int ItemNo) { (void)RVData, (void)ItemNo; }
+  // A table cell leaves the document (into an undo record): the check stops reading it.
+  virtual void NotifyLiveSpellingCellRemoved(TCustomRVData* Cell) { (void)Cell; }
   // Count characters from Index of the item were deleted: misspelling marks after them move.
   virtual void AdjustLiveSpellingOnDelete(TCustomRVData* RVData, int ItemNo, int Index, int Count) {
     (void)RVData, (void)ItemNo, (void)Index, (void)Count;

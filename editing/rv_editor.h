@@ -74,6 +74,9 @@ class TCustomViruZoviEdit : public TCustomViruZovi, public TRVEditOwner {
   void RecheckModifiedWord(TCustomRVData* RVData, int ItemNo) override {
     TCustomViruZovi::RecheckModifiedWord(RVData, ItemNo);
   }
+  void NotifyLiveSpellingCellRemoved(TCustomRVData* Cell) override {
+    TCustomViruZovi::NotifyLiveSpellingCellRemoved(Cell);
+  }
   void AdjustLiveSpellingOnDelete(TCustomRVData* RVData, int ItemNo, int Index, int Count) override {
     TCustomViruZovi::AdjustLiveSpellingOnDelete(RVData, ItemNo, Index, Count);
   }

@@ -565,6 +565,7 @@ void TRVTableRows::ClearCells(std::vector<std::unique_ptr<TRVTableCellData>>* Ce
     TRVTableCellData* Old = GetCell(Rows[I], Cols[I]);
     if (!CellList) {
       if (!Old) continue;
+      NotifyCellLeaving(*Old);
       Old->Clear();
       Old->AddText("", 0, 0);
       continue;

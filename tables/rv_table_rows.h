@@ -153,7 +153,10 @@ class TRVTableRows {
   void UndoUnmerge(int Row, int Col, int SavedSpannedCols, int SavedSpannedRows, int32_t SavedBestHeight,
                    int32_t SavedBestWidth);
   // A cell leaving the grid for an undo record, and coming back.
-  static void DetachCell(TRVTableCellData& Cell);
+  void DetachCell(TRVTableCellData& Cell) const;
+  // A cell (or its content) leaves the document, into an undo record or freed: the root
+  // editor's live spell check stops reading it.
+  void NotifyCellLeaving(TCustomRVData& Cell) const;
   void AttachCell(TRVTableCellData& Cell, TRVTableRow* Row);
 
   // Every cell, row by row and slot by slot.

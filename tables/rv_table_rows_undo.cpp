@@ -153,7 +153,14 @@ void TRVTableRows::RecordUnmerge(int ItemNo, int Row, int Col, bool ByRows, bool
 
 // ---- changes and reverses ----
 
-void TRVTableRows::DetachCell(TRVTableCellData& Cell) {
+void TRVTableRows::NotifyCellLeaving(TCustomRVData& Cell) const {
+  TRVEditRVData* E = Table ? Table->GetEditData() : nullptr;
+  auto* Root = E ? dynamic_cast<TRVEditRVData*>(E->GetAbsoluteRootData()) : nullptr;
+  if (TRVEditOwner* Ed = Root ? Root->Editor() : nullptr) Ed->NotifyLiveSpellingCellRemoved(&Cell);
+}
+
+void TRVTableRows::DetachCell(TRVTableCellData& Cell) const {
+  NotifyCellLeaving(Cell);
   for (int I = 0; I < Cell.GetItemCount(); ++I) Cell.GetItem(I)->NotifyMovingToUndoList(I, &Cell, nullptr);
   Cell.SetRow(nullptr);
 }
@@ -254,6 +261,9 @@ void TRVTableRows::JoinCellVert(int Row, int Col, int32_t SavedBestWidth, int Sp
 }
 
 void TRVTableRows::DoDeleteRows(int, int Index, TRVUndoDeleteRows* Record, int Count_) {
+  for (int R = Index; R < Index + Count_; ++R)
+    for (int C = 0; C < GetRow(R)->Count(); ++C)
+      if (TRVTableCellData* Cell = GetRow(R)->GetCell(C)) NotifyCellLeaving(*Cell);
   if (!Record) return RemoveRows(Index, Count_);
   std::vector<std::unique_ptr<TRVTableRow>> Taken;
   for (int R = Index; R < Index + Count_; ++R) {
@@ -283,6 +293,7 @@ void TRVTableRows::RestoreRows(int Index, std::vector<std::unique_ptr<TRVTableRo
 void TRVTableRows::DoDeleteCols(int, int Index, TRVUndoDeleteCols* Record, int Count_) {
   for (int R = 0; R < Count(); ++R)
     for (int C = Index + Count_ - 1; C >= Index; --C) {
+      if (TRVTableCellData* Leaving = GetRow(R)->GetCell(C); Leaving && !Record) NotifyCellLeaving(*Leaving);
       std::unique_ptr<TRVTableCellData> Cell = AsCell(GetRow(R)->DeleteWithoutFree(C));
       if (!Record) continue;
       if (Cell) DetachCell(*Cell);
@@ -331,7 +342,10 @@ void TRVTableRows::DoMerge(int, int Row, int Col, bool CalcBestWidth, TRVUndoMer
         Contributed = Cell->GetItemCount();
         MoveItemsToEnd(*Cell, 0, *M);
       }
-      if (!Record) continue;
+      if (!Record) {
+        NotifyCellLeaving(*Cell);
+        continue;
+      }
       DetachCell(*Cell);
       TRVUndoMergeItem& Entry = Record->MergeEntries.emplace_back(*Table, R, C);
       Entry.MergedCell = std::move(Cell);

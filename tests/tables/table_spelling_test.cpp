@@ -87,6 +87,33 @@ TEST(TableSpelling, RemovingTheCellBeingScannedRestartsFromTheFirstItem) {
   EXPECT_EQ(S.CellMarks(1, 1), "7+5");
 }
 
+// Deleting the row of the cell being scanned tells the check itself: it never reads the cell
+// in the undo record and ends over what is left.
+TEST(TableSpelling, DeletingTheRowBeingScannedMovesTheScanOut) {
+  TTableSpelling S;
+  test::TGate Gate;
+  std::atomic<bool> Held{false};
+  S.Doc->OnSpellingCheck = [&](TCustomViruZovi*, const std::u16string& Word, int32_t, bool& Misspelled) {
+    if (Word == u"stop" && !Held.exchange(true)) Gate.Pass();
+    Misspelled = !S.Checker->IsWordCorrect(Word);
+  };
+  S.Start();
+  for (;;) {
+    S.Doc->ProcessLiveSpelling();
+    if (S.Thread()->ScanData() == S.Table->GetCell(1, 0)) break;
+    ASSERT_TRUE(S.Thread()->WaitForWorker(std::chrono::seconds(30)));
+  }
+  Gate.WaitEntered();
+  const TCustomRVData* Removed = S.Table->GetCell(1, 0);
+  S.Doc->LiveSpellingThread()->Stop(true);
+  S.Table->DeleteRows(1, 1, true);
+  EXPECT_NE(S.Thread()->ScanData(), Removed);
+  Gate.Release();
+  S.Doc->DelayLiveSpelling();
+  S.Run();
+  EXPECT_TRUE(S.Thread()->DocumentDone());
+}
+
 TEST(TableSpelling, AWordInACellIsSelectedInsideItsCell) {
   TTableSpelling S;
   S.Doc->Format();
