@@ -37,7 +37,25 @@ struct TTableSpelling : test::TSpellingDoc {
              std::to_string(It->WordPainters->GetItem(K)->Length);
     return R;
   }
+  // Starts the check and holds its worker on "stop" (in cell 1,0) until Gate is released; the
+  // thread is stopped there, as a change would stop it.
+  void HoldTheScanInCell10() {
+    Doc->OnSpellingCheck = [this](TCustomViruZovi*, const std::u16string& Word, int32_t, bool& Misspelled) {
+      if (Word == u"stop" && !Held.exchange(true)) Gate.Pass();
+      Misspelled = !Checker->IsWordCorrect(Word);
+    };
+    Start();
+    for (;;) {
+      Doc->ProcessLiveSpelling();
+      if (Thread()->ScanData() == Table->GetCell(1, 0)) break;
+      ASSERT_TRUE(Thread()->WaitForWorker(std::chrono::seconds(30)));
+    }
+    Gate.WaitEntered();
+    Doc->LiveSpellingThread()->Stop(true);
+  }
   TRVTableItemInfo* Table = nullptr;
+  test::TGate Gate;
+  std::atomic<bool> Held{false};
 };
 
 TEST(TableSpelling, CellsAreCheckedInOrderAndTheScanGoesOnAfterTheTable) {
@@ -60,26 +78,11 @@ TEST(TableSpelling, CellsAreCheckedInOrderAndTheScanGoesOnAfterTheTable) {
 
 TEST(TableSpelling, RemovingTheCellBeingScannedRestartsFromTheFirstItem) {
   TTableSpelling S;
-  // The worker holds on "stop" (in cell 1,0) until the test lets it go.
-  test::TGate Gate;
-  std::atomic<bool> Held{false};
-  S.Doc->OnSpellingCheck = [&](TCustomViruZovi*, const std::u16string& Word, int32_t, bool& Misspelled) {
-    if (Word == u"stop" && !Held.exchange(true)) Gate.Pass();
-    Misspelled = !S.Checker->IsWordCorrect(Word);
-  };
-  S.Start();
-  for (;;) {
-    S.Doc->ProcessLiveSpelling();
-    if (S.Thread()->ScanData() == S.Table->GetCell(1, 0)) break;
-    ASSERT_TRUE(S.Thread()->WaitForWorker(std::chrono::seconds(30)));
-  }
-  Gate.WaitEntered();
-  TRVWordEnumThread* T = S.Doc->LiveSpellingThread();
-  T->Stop(true);
+  S.HoldTheScanInCell10();
   S.Doc->NotifyLiveSpellingCellRemoved(S.Table->GetCell(1, 0));
   EXPECT_EQ(S.Thread()->ScanData(), S.Doc->GetRVData());
   EXPECT_EQ(S.Thread()->ScanItem(), 0);
-  Gate.Release();
+  S.Gate.Release();
   S.Doc->DelayLiveSpelling();
   S.Run();
   EXPECT_TRUE(S.Thread()->DocumentDone());
@@ -91,24 +94,11 @@ TEST(TableSpelling, RemovingTheCellBeingScannedRestartsFromTheFirstItem) {
 // in the undo record and ends over what is left.
 TEST(TableSpelling, DeletingTheRowBeingScannedMovesTheScanOut) {
   TTableSpelling S;
-  test::TGate Gate;
-  std::atomic<bool> Held{false};
-  S.Doc->OnSpellingCheck = [&](TCustomViruZovi*, const std::u16string& Word, int32_t, bool& Misspelled) {
-    if (Word == u"stop" && !Held.exchange(true)) Gate.Pass();
-    Misspelled = !S.Checker->IsWordCorrect(Word);
-  };
-  S.Start();
-  for (;;) {
-    S.Doc->ProcessLiveSpelling();
-    if (S.Thread()->ScanData() == S.Table->GetCell(1, 0)) break;
-    ASSERT_TRUE(S.Thread()->WaitForWorker(std::chrono::seconds(30)));
-  }
-  Gate.WaitEntered();
+  S.HoldTheScanInCell10();
   const TCustomRVData* Removed = S.Table->GetCell(1, 0);
-  S.Doc->LiveSpellingThread()->Stop(true);
   S.Table->DeleteRows(1, 1, true);
   EXPECT_NE(S.Thread()->ScanData(), Removed);
-  Gate.Release();
+  S.Gate.Release();
   S.Doc->DelayLiveSpelling();
   S.Run();
   EXPECT_TRUE(S.Thread()->DocumentDone());
