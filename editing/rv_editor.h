@@ -376,6 +376,7 @@ class TCustomViruZoviEdit : public TCustomViruZovi, public TRVEditOwner {
   virtual void HandleEditorMessage(uint16_t Msg, int32_t WParam);
 
  private:
+  bool InsertTextFileWith(const std::function<bool(TRVEditRVData&)>& Insert);
   TCustomViruZoviEdit* InplaceEditEditor();
   void StoreCurTextStyleNo(int32_t Value);
   // The bracket of the document insertions: the change test, the selection deleted, one

@@ -61,39 +61,30 @@ void TCustomViruZoviEdit::InsertTextW(const std::u16string& Text, bool CaretBefo
 
 bool TCustomViruZoviEdit::InsertTextFromFile(const std::filesystem::path& FileName) {
   if (TCustomViruZoviEdit* Inner = InplaceEditEditor()) return Inner->InsertTextFromFile(FileName);
-  TRVEditRVData& D = EditData();
-  D.StateFlags |= rvstKeepCurTextTag;
-  if (!BeforeInserting()) return false;
-  const THistoryMark Mark(*D.UndoList);
-  bool Result = false;
-  {
-    TScopeGuard After([this, &D, &Mark] {
-      SetUndoGroupMode(false);
-      D.StateFlags &= ~rvstKeepCurTextTag;
-      if (Mark.Changed(*D.UndoList)) Change();
-    });
-    Result = D.InsertAnsiTextFile(FileName, false, false);
-  }
-  return Result;
+  return InsertTextFileWith([&](TRVEditRVData& D) { return D.InsertAnsiTextFile(FileName, false, false); });
 }
 
 bool TCustomViruZoviEdit::InsertTextFromFileW(const std::filesystem::path& FileName) {
   if (TCustomViruZoviEdit* Inner = InplaceEditEditor()) return Inner->InsertTextFromFileW(FileName);
+  return InsertTextFileWith([&](TRVEditRVData& D) {
+    SwitchToDefaultUnicodeStyle();
+    return D.InsertUnicodeTextFile(FileName, true);
+  });
+}
+
+// The bracket around a text file's insertion: the current text tag is kept, and the control
+// reports a change only when the history got one.
+bool TCustomViruZoviEdit::InsertTextFileWith(const std::function<bool(TRVEditRVData&)>& Insert) {
   TRVEditRVData& D = EditData();
   D.StateFlags |= rvstKeepCurTextTag;
   if (!BeforeInserting()) return false;
   const THistoryMark Mark(*D.UndoList);
-  bool Result = false;
-  {
-    TScopeGuard After([this, &D, &Mark] {
-      SetUndoGroupMode(false);
-      D.StateFlags &= ~rvstKeepCurTextTag;
-      if (Mark.Changed(*D.UndoList)) Change();
-    });
-    SwitchToDefaultUnicodeStyle();
-    Result = D.InsertUnicodeTextFile(FileName, true);
-  }
-  return Result;
+  TScopeGuard After([this, &D, &Mark] {
+    SetUndoGroupMode(false);
+    D.StateFlags &= ~rvstKeepCurTextTag;
+    if (Mark.Changed(*D.UndoList)) Change();
+  });
+  return Insert(D);
 }
 
 bool TCustomViruZoviEdit::InsertRVFFromStream(TStream& Stream) {

@@ -17,7 +17,7 @@
 #include "editing/rv_editor.h"
 #include "platform/qt/qt_window_host.h"
 #include "tests/commands/command_test_doc.h"
-#include "tests/commands/qt_test_app.h"
+#include "tests/support/qt_test_app.h"
 #include "tests/layout/layout_test_doc.h"
 
 // Qt's font database keeps what fontconfig hands it until the process ends.

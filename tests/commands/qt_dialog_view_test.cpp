@@ -14,7 +14,7 @@
 #include "commands/color_popup.h"
 #include "commands/qt/qt_dialog_view.h"
 #include "tests/commands/command_test_doc.h"
-#include "tests/commands/qt_test_app.h"
+#include "tests/support/qt_test_app.h"
 
 namespace quillamy::test {
 namespace {

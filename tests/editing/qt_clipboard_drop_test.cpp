@@ -22,19 +22,10 @@
 #include "platform/base/streams.h"
 #include "platform/qt/qt_window_host.h"
 #include "tests/layout/layout_test_doc.h"
+#include "tests/support/qt_test_app.h"
 
 namespace quillamy::test {
 namespace {
-
-QApplication& App() {
-  static int Argc = 1;
-  static char Name[] = "qt_clipboard_drop_test";
-  static char* Argv[] = {Name, nullptr};
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  // One application for every suite of the binary, never destroyed: Qt's globals go first.
-  if (!QApplication::instance()) new QApplication(Argc, Argv);
-  return *qApp;
-}
 
 // An editor shown in the Qt window host.
 struct TQtEditor {
@@ -80,7 +71,7 @@ struct TQtEditor {
     return Drop.isAccepted() && Drop.dropAction() == Qt::CopyAction;
   }
   // The application comes before the widget.
-  QApplication& Application = App();
+  QApplication& Application = QtTestApp();
   std::unique_ptr<TRVStyle> Style;
   TViruZoviEdit* Editor = nullptr;
   TQtWindowHost Widget;

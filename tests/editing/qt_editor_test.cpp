@@ -16,6 +16,7 @@
 #include "platform/qt/qt_window_host.h"
 #include "tests/editing/editor_key_cases.h"
 #include "tests/layout/layout_test_doc.h"
+#include "tests/support/qt_test_app.h"
 
 // Qt's font database keeps what fontconfig hands it until the process ends.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
@@ -23,22 +24,12 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfi
 namespace quillamy::test {
 namespace {
 
-QApplication& App() {
-  static int Argc = 1;
-  static char Name[] = "qt_editor_test";
-  static char* Argv[] = {Name, nullptr};
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  // Never destroyed: Qt's own globals go first at exit.
-  static QApplication* A = new QApplication(Argc, Argv);
-  return *A;
-}
-
 void Settle() {
   for (int I = 0; I < 5; ++I) QApplication::processEvents();
 }
 
 TEST(QtEditor, TheCaretIsCreatedShownBlinkedAndMovedInTheWidget) {
-  App();
+  QtTestApp();
   QStyleHints* Hints = QGuiApplication::styleHints();
   const int SavedFlash = Hints->cursorFlashTime();
   // The test delivers the blink's ticks itself: the timer's own never come in the test's time.
@@ -150,7 +141,7 @@ struct TQtEditorDoc {
 };
 
 TEST(QtEditor, KeyEventsGiveTheTextOfTheEngineKeyTable) {
-  App();
+  QtTestApp();
   for (const TKeySequenceCase& C : KeySequenceCases()) {
     SCOPED_TRACE(C.Name);
     TQtEditorDoc T(C.Paragraphs);
@@ -172,7 +163,7 @@ TEST(QtEditor, KeyEventsGiveTheTextOfTheEngineKeyTable) {
 }
 
 TEST(QtEditor, TheInputMethodsCompositionIsShownAndItsCommitIsOneUndoStep) {
-  App();
+  QtTestApp();
   TQtEditorDoc T({"ab"});
   T.Editor->Format();
   T.Widget.setFocus();

@@ -1,4 +1,4 @@
-// The commands' Qt tests share one application on Qt's offscreen platform.
+// The Qt tests of a binary share one application, on Qt's offscreen platform unless one is set.
 #pragma once
 
 #include <QApplication>
@@ -8,7 +8,7 @@ namespace quillamy::test {
 inline QApplication& QtTestApp() {
   if (auto* Existing = qobject_cast<QApplication*>(QCoreApplication::instance())) return *Existing;
   static int Argc = 1;
-  static char Name[] = "commands_qt_tests";
+  static char Name[] = "quillamy_qt_tests";
   static char* Argv[] = {Name, nullptr};
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   // Never destroyed: Qt's own globals go first at exit.
