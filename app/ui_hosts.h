@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/host/message_host.h"
+
 namespace quillamy {
 
 class TProgressHost {
@@ -33,18 +35,6 @@ class TNullProgressHost : public TProgressHost {
   void SetBusyCursor(bool) override {}
 };
 
-enum TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation };
-enum TMsgDlgButtons { mbOK, mbYesNo, mbYesNoCancel };
-enum TModalResult { mrNone, mrOk, mrCancel, mrYes, mrNo };
-
-class TMessageHost {
- public:
-  virtual ~TMessageHost() = default;
-  // A modal message box captioned Caption; answers the button pressed.
-  virtual TModalResult MessageBox(const std::string& Text, const std::string& Caption, TMsgDlgType Type,
-                                  TMsgDlgButtons Buttons) = 0;
-};
-
 // The shared open and save dialogs and the text prompt. Each answers nullopt when cancelled.
 class TDialogHost {
  public:
@@ -58,8 +48,5 @@ class TDialogHost {
   virtual std::optional<std::string> InputText(const std::string& Caption, const std::string& Prompt,
                                                const std::string& Value) = 0;
 };
-
-// The application's title, the caption of its message boxes.
-inline constexpr const char* ApplicationTitle = "Quillamy";
 
 }  // namespace quillamy

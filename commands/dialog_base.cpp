@@ -15,9 +15,6 @@ namespace quillamy {
 
 namespace {
 
-constexpr uint8_t HEBREW_CHARSET_ = 177;
-constexpr uint8_t ARABIC_CHARSET_ = 178;
-
 // A face that is really installed (not only a Windows name with a stand-in).
 bool FontIsInstalled(const std::string& Name) {
   const std::u16string Face = FaceNameToUnicode(Name);
@@ -76,7 +73,7 @@ void TfrmRVBase::FormCreate() {
     FontInstalled = FontIsInstalled(FontName);
   }
   ApplyXPThemes(RVASettings().UseXPThemes);
-  if (FontCharset == HEBREW_CHARSET_ || FontCharset == ARABIC_CHARSET_) {
+  if (LanguageIsRightToLeft()) {
     BiDiMode = bdRightToLeft;
     // On a right-to-left system the texts align by themselves; elsewhere they are mirrored.
     FlipChildren(!SystemLocaleIsMiddleEast());
@@ -150,8 +147,9 @@ void TfrmRVBase::HelpButtonClick() {
 
 void TfrmRVBase::ClickButton(TRVDlgControl& Button) {
   if (!Button.Enabled) return;
-  if (Button.OnClick) Button.OnClick();
+  // The result first, so a handler can keep the dialog open by clearing it.
   if (Button.ModalResult != mrNone) ModalResult = Button.ModalResult;
+  if (Button.OnClick) Button.OnClick();
 }
 
 void TfrmRVBase::FlipChildren(bool MirrorAlignment) {

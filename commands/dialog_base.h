@@ -141,7 +141,8 @@ class TfrmRVBase : public TObject, public TFreeNotifier {
   TRVDlgControl* FindCancelButton();
   void AddHelpButton();
   void HelpButtonClick();
-  // A click on a push button: its handler, then its modal result ends the dialog.
+  // A click on a push button: its modal result, then its handler, which may clear the result
+  // to keep the dialog open.
   void ClickButton(TRVDlgControl& Button);
 
   // The control accessors.

@@ -22,6 +22,18 @@ int ShowModal(TfrmRVBase& Form) {
   return Runner ? Runner->ShowModal(Form) : mrCancel;
 }
 
+TModalResult RVAMessageBox(const std::string& Text, TMsgDlgType Type, TMsgDlgButtons Buttons,
+                           const std::string& Caption) {
+  TRVDialogRunner* Runner = CurrentRunner();
+  if (!Runner) return UnansweredMessage(Buttons);
+  return Runner->MessageBox(Text, Caption.empty() ? std::string(ApplicationTitle) : Caption, Type, Buttons);
+}
+
+bool ExecuteFileDialog(TRVFileDialog& Dialog) {
+  TRVDialogRunner* Runner = CurrentRunner();
+  return Runner && Runner->ExecuteFileDialog(Dialog);
+}
+
 bool TRVColorDialog::Execute() {
   TRVDialogRunner* Runner = CurrentRunner();
   TColor Chosen = Color;

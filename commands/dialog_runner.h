@@ -1,18 +1,38 @@
-// How commands show their dialogs modally: through one process-wide runner. The desktop's
-// runner shows the dialog's view and answers its modal result; tests and the edit-script
-// install a scripted runner that fills in the answers and presses OK or Cancel. Without a
-// runner every dialog answers Cancel, so a command never blocks.
+// How commands show their dialogs, message boxes and the open and save dialogs: through one
+// process-wide runner. The desktop's runner shows windows and answers what the user pressed;
+// tests and the edit-script install a scripted runner that fills in the answers and presses OK
+// or Cancel. Without a runner every dialog answers Cancel and every message box the answer
+// that changes least, so a command never blocks.
 #pragma once
 
+#include <string>
+
 #include "platform/base/colors.h"
+#include "platform/host/message_host.h"
 
 namespace quillamy {
 
 class TfrmRVBase;
 
-constexpr int mrNone = 0;
-constexpr int mrOk = 1;
-constexpr int mrCancel = 2;
+// An open or save dialog: what the command offers, and on success what the user chose.
+struct TRVFileDialog {
+  bool Save = false;
+  // An open dialog for pictures (the desktop may show a preview).
+  bool Picture = false;
+  std::string Title;
+  // "description|pattern|description|pattern...", patterns separated by ";".
+  std::string Filter;
+  // 1-based line of Filter; out: the line chosen.
+  int FilterIndex = 1;
+  // Without the dot; added when the chosen name has no extension.
+  std::string DefaultExt;
+  std::string InitialDir;
+  // In: the proposed name; out: the chosen file (UTF-8 path).
+  std::string FileName;
+  // Save: ask before replacing an existing file. Open: the file must exist.
+  bool OverwritePrompt = false;
+  bool FileMustExist = false;
+};
 
 class TRVDialogRunner {
  public:
@@ -21,11 +41,26 @@ class TRVDialogRunner {
   virtual int ShowModal(TfrmRVBase& Form) = 0;
   // The system colour dialog starting on Color; true with the choice in Color when confirmed.
   virtual bool ExecuteColorDialog(TColor& Color) = 0;
+  // A message box; the button pressed.
+  virtual TModalResult MessageBox(const std::string& Text, const std::string& Caption, TMsgDlgType Type,
+                                  TMsgDlgButtons Buttons) {
+    (void)Text, (void)Caption, (void)Type;
+    return UnansweredMessage(Buttons);
+  }
+  // An open or save dialog; true with the choice in Dialog when confirmed.
+  virtual bool ExecuteFileDialog(TRVFileDialog& Dialog) {
+    (void)Dialog;
+    return false;
+  }
 };
 
 // Not owned; null restores the default (everything cancelled).
 void SetDialogRunner(TRVDialogRunner* Runner);
 TRVDialogRunner* GetDialogRunner();
 int ShowModal(TfrmRVBase& Form);
+// The commands' message box; Caption empty means the application's title.
+TModalResult RVAMessageBox(const std::string& Text, TMsgDlgType Type, TMsgDlgButtons Buttons,
+                           const std::string& Caption = std::string());
+bool ExecuteFileDialog(TRVFileDialog& Dialog);
 
 }  // namespace quillamy

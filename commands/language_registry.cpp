@@ -69,6 +69,11 @@ uint8_t LanguageCharset() {
   return R.Current < 0 ? static_cast<uint8_t>(DEFAULT_CHARSET) : R.Languages[R.Current]->Charset;
 }
 
+bool LanguageIsRightToLeft() {
+  const uint8_t Charset = LanguageCharset();
+  return Charset == 177 || Charset == 178;  // HEBREW_CHARSET, ARABIC_CHARSET
+}
+
 unsigned LanguageCodePage() {
   TLanguageRegistry& R = Registry();
   return R.Current < 0 ? GetACP() : R.Languages[R.Current]->CodePage;

@@ -41,6 +41,8 @@ std::string CurrentLanguageName();
 std::string CurrentLanguageHelpFile();
 // DEFAULT_CHARSET (1) when no language is current.
 uint8_t LanguageCharset();
+// Whether the current language reads right to left (a Hebrew or Arabic charset).
+bool LanguageIsRightToLeft();
 // The current table's code page (the system code page when no language is current).
 unsigned LanguageCodePage();
 

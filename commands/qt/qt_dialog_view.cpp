@@ -1,15 +1,18 @@
 #include "commands/qt/qt_dialog_view.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
 #include <QCursor>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QHideEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -209,6 +212,59 @@ bool TQtDialogRunner::ExecuteColorDialog(TColor& Color) {
   const QColor C = QColorDialog::getColor(ToQColor(Color));
   if (!C.isValid()) return false;
   Color = FromQColor(C);
+  return true;
+}
+
+TModalResult TQtDialogRunner::MessageBox(const std::string& Text, const std::string& Caption, TMsgDlgType Type,
+                                         TMsgDlgButtons Buttons) {
+  QMessageBox Box(Type == mtError         ? QMessageBox::Critical
+                  : Type == mtWarning     ? QMessageBox::Warning
+                  : Type == mtInformation ? QMessageBox::Information
+                                          : QMessageBox::Question,
+                  T(Caption), T(Text),
+                  Buttons == mbOK       ? QMessageBox::Ok
+                  : Buttons == mbYesNo  ? QMessageBox::Yes | QMessageBox::No
+                                        : QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                  QApplication::activeWindow());
+  if (LanguageIsRightToLeft()) Box.setLayoutDirection(Qt::RightToLeft);
+  switch (Box.exec()) {
+    case QMessageBox::Ok: return mrOk;
+    case QMessageBox::Yes: return mrYes;
+    case QMessageBox::No: return mrNo;
+    default: return Buttons == mbOK ? mrOk : Buttons == mbYesNo ? mrNo : mrCancel;
+  }
+}
+
+QString ToQtFilter(const std::string& Filter) {
+  // "description|pattern|..." to Qt's "description (pattern pattern);;...".
+  QStringList Parts = T(Filter).split(QLatin1Char('|'));
+  QStringList Lines;
+  for (int I = 0; I + 1 < Parts.size(); I += 2) {
+    QString Patterns = Parts[I + 1];
+    Patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+    Lines << Parts[I] + QStringLiteral(" (") + Patterns + QLatin1Char(')');
+  }
+  return Lines.join(QStringLiteral(";;"));
+}
+
+bool TQtDialogRunner::ExecuteFileDialog(TRVFileDialog& Dialog) {
+  QFileDialog Box(QApplication::activeWindow(), T(Dialog.Title));
+  Box.setAcceptMode(Dialog.Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  Box.setFileMode(Dialog.Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  if (!Dialog.OverwritePrompt) Box.setOption(QFileDialog::DontConfirmOverwrite);
+  const QStringList Filters = ToQtFilter(Dialog.Filter).split(QStringLiteral(";;"), Qt::SkipEmptyParts);
+  if (!Filters.isEmpty()) {
+    Box.setNameFilters(Filters);
+    if (Dialog.FilterIndex >= 1 && Dialog.FilterIndex <= Filters.size())
+      Box.selectNameFilter(Filters[Dialog.FilterIndex - 1]);
+  }
+  if (!Dialog.DefaultExt.empty()) Box.setDefaultSuffix(QString::fromStdString(Dialog.DefaultExt));
+  if (!Dialog.InitialDir.empty()) Box.setDirectory(QString::fromStdString(Dialog.InitialDir));
+  if (!Dialog.FileName.empty()) Box.selectFile(QString::fromStdString(Dialog.FileName));
+  if (Box.exec() != QDialog::Accepted || Box.selectedFiles().isEmpty()) return false;
+  Dialog.FileName = Box.selectedFiles().front().toStdString();
+  const int Index = Filters.indexOf(Box.selectedNameFilter());
+  if (Index >= 0) Dialog.FilterIndex = Index + 1;
   return true;
 }
 

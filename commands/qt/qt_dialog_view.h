@@ -30,12 +30,18 @@ class TQtDialogView : public QDialog {
   std::map<const TRVDlgControl*, QWidget*> Widgets_;
 };
 
-// Shows dialogs modally and the system colour dialog.
+// Shows dialogs, message boxes and the file and colour dialogs modally.
 class TQtDialogRunner : public TRVDialogRunner {
  public:
   int ShowModal(TfrmRVBase& Form) override;
   bool ExecuteColorDialog(TColor& Color) override;
+  TModalResult MessageBox(const std::string& Text, const std::string& Caption, TMsgDlgType Type,
+                          TMsgDlgButtons Buttons) override;
+  bool ExecuteFileDialog(TRVFileDialog& Dialog) override;
 };
+
+// A command's filter ("description|pattern;pattern|...") as Qt's file dialogs take it.
+QString ToQtFilter(const std::string& Filter);
 
 class TQtColorPopup : public QWidget {
  public:

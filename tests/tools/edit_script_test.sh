@@ -150,6 +150,11 @@ refuse number 'undo two\n' 'bad count "two"'
 refuse args 'delete 0 1\n' 'delete needs ITEM1 OFFSET1 ITEM2 OFFSET2'
 refuse caret 'caret 0 40\n' 'caret.txt:1: offset 40 is outside item 0 (1 to 12)'
 refuse size 'picture 0 20\n' 'a picture is 1 to 10000 pixels wide and high'
+refuse noclass 'run TrvActionNobody\n' 'noclass.txt:1: no command class TrvActionNobody'
+refuse language 'language Klingon\n' 'Invalid language: Klingon'
+refuse leftover 'answer-message yes\nanswer - ok "cb=1"\n' 'leftover.txt: 2 answers were never asked for'
+refuse answer 'answer-message maybe\n' 'unknown answer "maybe"'
+run language 'language "English (US)"\nlanguage German\nlog\n'
 "$tool" "$dir/missing.rvf" "$dir/none.txt" "$dir/out.rvf" 2> /dev/null && fail "a missing input was accepted"
 "$tool" "$dir/in.rvf" "$dir/none.txt" 2> /dev/null && fail "a missing argument was accepted"
 echo ok

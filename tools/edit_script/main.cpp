@@ -45,6 +45,9 @@
 //   hot-picture ITEM, plain-picture ITEM  the picture becomes a hypertext picture or back
 //   item-text ITEM TEXT              the text item's text becomes TEXT (UTF-8)
 //   item-tag ITEM N                  the item's tag becomes N
+// The editor's commands by class name, with their dialogs answered from the script:
+//   run CLASS, state CLASS, answer ..., answer-message, answer-file, answer-color, language,
+//   log: see action_commands.cpp
 // A command that cannot run stops the script with the line number and the reason, exit 1, and
 // OUT is not written. An empty script saves the document as the writer writes it.
 #include <fstream>
@@ -64,6 +67,7 @@
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/graphic_class.h"
 #include "tools/edit_document.h"
+#include "tools/edit_script/action_commands.h"
 #include "tools/edit_script/table_commands.h"
 #include "tools/tool_help.h"
 
@@ -96,7 +100,7 @@ class TScriptError : public std::exception {
 
 class TScriptRunner {
  public:
-  explicit TScriptRunner(TEditDocument& Doc) : Doc_(Doc), D_(Doc.EditData()) {}
+  TScriptRunner(TEditDocument& Doc, TActionScript& Actions) : Doc_(Doc), D_(Doc.EditData()), Actions_(Actions) {}
 
   void Run(const std::string& Line) {
     std::istringstream In(Line);
@@ -142,6 +146,7 @@ class TScriptRunner {
     if (Command == "hot-picture" || Command == "plain-picture") return HotPicture(Command == "hot-picture", Args);
     if (Command == "item-text") return ItemText(Args);
     if (Command == "item-tag") return ItemTag(Args);
+    if (Actions_.Run(Command, Line)) return;
     throw TScriptError("unknown command \"" + Command + "\"");
   }
 
@@ -493,6 +498,7 @@ class TScriptRunner {
 
   TEditDocument& Doc_;
   TRVEditRVData& D_;
+  TActionScript& Actions_;
 };
 
 int Main(int Argc, char** Argv) {
@@ -514,7 +520,8 @@ int Main(int Argc, char** Argv) {
   std::ifstream Script(Argv[2], std::ios::binary);
   if (!Script) return Fail(std::string("cannot read ") + Argv[2]);
   Doc.Format();
-  TScriptRunner Runner(Doc);
+  TActionScript Actions(Doc, std::cout);
+  TScriptRunner Runner(Doc, Actions);
   std::string Line;
   for (int LineNo = 1; std::getline(Script, Line); ++LineNo) {
     if (!Line.empty() && Line.back() == '\r') Line.pop_back();
@@ -525,6 +532,11 @@ int Main(int Argc, char** Argv) {
     } catch (const std::exception& E) {
       return Fail(std::string(Argv[2]) + ":" + std::to_string(LineNo) + ": " + E.what());
     }
+  }
+  try {
+    Actions.Finish();
+  } catch (const std::exception& E) {
+    return Fail(std::string(Argv[2]) + ": " + E.what());
   }
   if (!Doc.SaveRVF(Argv[3], false)) {
     const std::string& Cause = Doc.GetRVData()->GetLastFileError();

@@ -1,0 +1,234 @@
+#include "commands/scripted_dialog_runner.h"
+
+#include <cstdlib>
+
+#include "commands/dialog_base.h"
+#include "platform/base/exceptions.h"
+
+namespace quillamy {
+
+namespace {
+
+bool ParseNumber(const std::string& S, long long& Value) {
+  if (S.empty()) return false;
+  char* End = nullptr;
+  const bool Hex = S[0] == '$';
+  Value = std::strtoll(S.c_str() + (Hex ? 1 : 0), &End, Hex ? 16 : 10);
+  return End && *End == 0 && End != S.c_str() + (Hex ? 1 : 0);
+}
+
+std::string ResultName(int Result) {
+  switch (Result) {
+    case mrOk: return "ok";
+    case mrCancel: return "cancel";
+    case mrYes: return "yes";
+    case mrNo: return "no";
+    default: return "none";
+  }
+}
+
+// The item of a list control that Value names ("#N" or its text); -1 when none.
+int ItemOf(const TRVDlgControl& C, const std::string& Value) {
+  long long N = 0;
+  if (Value.size() > 1 && Value[0] == '#' && ParseNumber(Value.substr(1), N))
+    return N >= -1 && N < static_cast<long long>(C.Items.size()) ? static_cast<int>(N) : -2;
+  for (size_t I = 0; I < C.Items.size(); ++I)
+    if (C.Items[I] == Value) return static_cast<int>(I);
+  return -1;
+}
+
+[[noreturn]] void BadValue(const std::string& Name, const std::string& Value) {
+  throw EInvalidOperation("bad value \"" + Value + "\" for control " + Name);
+}
+
+}  // namespace
+
+void TRVScriptedDialogRunner::PushForm(const std::string& FormClass, std::vector<std::string> Values, int Result) {
+  TRVScriptedAnswer A;
+  A.FormClass = FormClass;
+  A.Values = std::move(Values);
+  A.Result = Result;
+  Push(std::move(A));
+}
+
+void TRVScriptedDialogRunner::PushForm(std::function<int(TfrmRVBase&)> Handler) {
+  TRVScriptedAnswer A;
+  A.Handler = std::move(Handler);
+  Push(std::move(A));
+}
+
+void TRVScriptedDialogRunner::PushMessage(TModalResult Result) {
+  TRVScriptedAnswer A;
+  A.Kind = TRVScriptedAnswer::akMessage;
+  A.Result = Result;
+  Push(std::move(A));
+}
+
+void TRVScriptedDialogRunner::PushFile(const std::string& FileName, int FilterIndex) {
+  TRVScriptedAnswer A;
+  A.Kind = TRVScriptedAnswer::akFile;
+  A.FileName = FileName;
+  A.FilterIndex = FilterIndex;
+  Push(std::move(A));
+}
+
+void TRVScriptedDialogRunner::PushColor(TColor Color) {
+  TRVScriptedAnswer A;
+  A.Kind = TRVScriptedAnswer::akColor;
+  A.Color = Color;
+  Push(std::move(A));
+}
+
+bool TRVScriptedDialogRunner::TakeAnswer(TRVScriptedAnswer::TKind Kind, TRVScriptedAnswer& Answer) {
+  if (Answers_.empty() || Answers_.front().Kind != Kind) return false;
+  Answer = std::move(Answers_.front());
+  Answers_.pop_front();
+  return true;
+}
+
+void TRVScriptedDialogRunner::SetControlValue(TfrmRVBase& Form, const std::string& Name, const std::string& Value) {
+  TRVDlgControl* C = Form.FindControl(Name);
+  if (!C) throw EInvalidOperation("no control " + Name + " in " + Form.ClassName());
+  long long N = 0;
+  switch (C->Kind) {
+    case ckCheckBox:
+      if (Value == "0") Form.CtlSetCheckState(*C, cbUnchecked);
+      else if (Value == "1") Form.CtlSetCheckState(*C, cbChecked);
+      else if (Value == "2") Form.CtlSetCheckState(*C, cbGrayed);
+      else BadValue(Name, Value);
+      break;
+    case ckRadioButton:
+    case ckOfficeRadioButton:
+      if (Value != "0" && Value != "1") BadValue(Name, Value);
+      Form.CtlSetRadioChecked(*C, Value == "1");
+      break;
+    case ckComboBox:
+    case ckFontNameCombo:
+    case ckFontSizeCombo:
+    case ckScriptCombo: {
+      const int I = ItemOf(*C, Value);
+      if (I == -2) BadValue(Name, Value);
+      if (I >= 0) {
+        Form.CtlSetItemIndex(*C, I);
+        C->Text = C->Items[static_cast<size_t>(I)];
+      } else {
+        C->ItemIndex = -1;
+        C->Text = Value;
+      }
+      break;
+    }
+    case ckListBox:
+    case ckRadioGroup:
+    case ckOfficeRadioGroup:
+    case ckImageRadioGroup:
+    case ckPageControl: {
+      const int I = ItemOf(*C, Value);
+      if (I < -1 || (I == -1 && Value != "#-1")) BadValue(Name, Value);
+      Form.CtlSetItemIndex(*C, I);
+      break;
+    }
+    case ckEdit: Form.CtlSetText(*C, Value); break;
+    case ckSpinEdit:
+      if (Value.empty()) {
+        C->Indeterminate = true;
+        C->Text.clear();
+      } else if (ParseNumber(Value, N)) {
+        C->Indeterminate = false;
+        C->Value = static_cast<int32_t>(N);
+        C->Text = Value;
+      } else {
+        // What a user can type into the box that is no number.
+        C->Indeterminate = false;
+        C->Text = Value;
+      }
+      break;
+    case ckColorCombo:
+    case ckColorGrid:
+      if (Value == "none") C->Color = clNone;
+      else if (ParseNumber(Value, N)) C->Color = static_cast<TColor>(N);
+      else BadValue(Name, Value);
+      C->Indeterminate = false;
+      break;
+    default: throw EInvalidOperation("control " + Name + " takes no value");
+  }
+}
+
+int TRVScriptedDialogRunner::ShowModal(TfrmRVBase& Form) {
+  const std::string Asked = "dialog " + Form.ClassName() + " \"" + Form.Caption + "\" -> ";
+  for (;;) {
+    TRVScriptedAnswer A;
+    if (!TakeAnswer(TRVScriptedAnswer::akForm, A) || (!A.FormClass.empty() && A.FormClass != Form.ClassName())) {
+      if (A.Kind == TRVScriptedAnswer::akForm && !A.FormClass.empty() && A.FormClass != Form.ClassName())
+        Answers_.push_front(std::move(A));  // meant for another dialog: left for it
+      Log_.push_back(Asked + "cancel (no answer)");
+      return mrCancel;
+    }
+    Form.ModalResult = mrNone;
+    int Result = mrCancel;
+    if (A.Handler) {
+      Result = A.Handler(Form);
+    } else {
+      for (const std::string& V : A.Values) {
+        if (!V.empty() && V[0] == '!') {
+          TRVDlgControl* Button = Form.FindControl(V.substr(1));
+          if (!Button) throw EInvalidOperation("no control " + V.substr(1) + " in " + Form.ClassName());
+          Form.ClickButton(*Button);
+          continue;
+        }
+        const size_t Eq = V.find('=');
+        if (Eq == std::string::npos) throw EInvalidOperation("not NAME=VALUE: " + V);
+        SetControlValue(Form, V.substr(0, Eq), V.substr(Eq + 1));
+      }
+      Result = A.Result;
+      if (Result == mrOk) {
+        if (TRVDlgControl* Ok = Form.FindOkButton()) {
+          Form.ClickButton(*Ok);
+          Result = Form.ModalResult;
+        }
+      }
+    }
+    if (Result != mrNone) {
+      Form.ModalResult = Result;
+      Log_.push_back(Asked + ResultName(Result));
+      return Result;
+    }
+    Log_.push_back(Asked + "stays open");
+  }
+}
+
+bool TRVScriptedDialogRunner::ExecuteColorDialog(TColor& Color) {
+  TRVScriptedAnswer A;
+  if (!TakeAnswer(TRVScriptedAnswer::akColor, A) || A.Color == clNone) {
+    Log_.push_back("color -> cancel");
+    return false;
+  }
+  Color = A.Color;
+  Log_.push_back("color -> " + std::to_string(Color));
+  return true;
+}
+
+TModalResult TRVScriptedDialogRunner::MessageBox(const std::string& Text, const std::string&, TMsgDlgType,
+                                                 TMsgDlgButtons Buttons) {
+  Messages_.push_back(Text);
+  TRVScriptedAnswer A;
+  const TModalResult Result =
+      TakeAnswer(TRVScriptedAnswer::akMessage, A) ? static_cast<TModalResult>(A.Result) : UnansweredMessage(Buttons);
+  Log_.push_back("message \"" + Text + "\" -> " + ResultName(Result));
+  return Result;
+}
+
+bool TRVScriptedDialogRunner::ExecuteFileDialog(TRVFileDialog& Dialog) {
+  LastFile_ = Dialog;
+  TRVScriptedAnswer A;
+  const std::string Asked = std::string(Dialog.Save ? "save" : "open") + " \"" + Dialog.Title + "\" -> ";
+  if (!TakeAnswer(TRVScriptedAnswer::akFile, A) || A.FileName.empty()) {
+    Log_.push_back(Asked + "cancel");
+    return false;
+  }
+  Dialog.FileName = A.FileName;
+  if (A.FilterIndex > 0) Dialog.FilterIndex = A.FilterIndex;
+  Log_.push_back(Asked + A.FileName);
+  return true;
+}
+
+}  // namespace quillamy
