@@ -23,6 +23,8 @@
 
 namespace quillamy {
 
+class TCanvas;
+
 enum TRVControlKind : uint8_t {
   ckLabel,
   ckButton,  // a push button
@@ -99,6 +101,13 @@ struct TRVDlgControl {
   // Tab sheets: whether the tab shows.
   bool TabVisible = true;
   std::function<void()> OnClick;
+  // After the user changed the control's value (the record already holds it): the dialog's
+  // reaction (enabling other controls, updating its sample). The view then refreshes every
+  // widget from its record, since the handler may have changed others.
+  std::function<void()> OnChange;
+  // Document views and owner-drawn controls: paints the control's whole client rectangle
+  // (0, 0, width, height) on an engine canvas; the view calls it whenever it repaints.
+  std::function<void(TCanvas& Canvas, const TRect& ClientRect)> OnPaint;
 };
 
 class TfrmRVBase : public TObject, public TFreeNotifier {

@@ -151,6 +151,7 @@ void TRVScriptedDialogRunner::SetControlValue(TfrmRVBase& Form, const std::strin
       break;
     default: throw EInvalidOperation("control " + Name + " takes no value");
   }
+  if (C->OnChange) C->OnChange();
 }
 
 int TRVScriptedDialogRunner::ShowModal(TfrmRVBase& Form) {

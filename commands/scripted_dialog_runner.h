@@ -67,7 +67,8 @@ class TRVScriptedDialogRunner : public TRVDialogRunner {
   // buttons "1" checks; combo boxes, list boxes, radio groups and page controls "#N" selects
   // item N, another text selects the item with that text (or becomes the combo's text); edits
   // take the text; spin edits a number ("" leaves them undetermined); colour controls "none",
-  // "$BBGGRR" or a decimal colour. Throws EInvalidOperation for an unknown control or value.
+  // "$BBGGRR" or a decimal colour. The control's OnChange runs after it, as after a user's
+  // change. Throws EInvalidOperation for an unknown control or value.
   static void SetControlValue(TfrmRVBase& Form, const std::string& Name, const std::string& Value);
 
  private:
