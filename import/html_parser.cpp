@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "import/html_entities.h"
+#include "platform/base/int_text.h"
 
 namespace quillamy {
 
@@ -13,13 +14,6 @@ bool IsSpace(char C) { return C == ' ' || C == '\t' || C == '\n' || C == '\r'; }
 bool IsAlpha(char C) { return (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z'); }
 bool IsDigit(char C) { return C >= '0' && C <= '9'; }
 bool IsAlnum(char C) { return IsAlpha(C) || IsDigit(C); }
-int HexValue(char C) {
-  if (IsDigit(C)) return C - '0';
-  if (C >= 'a' && C <= 'f') return C - 'a' + 10;
-  if (C >= 'A' && C <= 'F') return C - 'A' + 10;
-  return -1;
-}
-
 bool EqualsIgnoringCase(std::string_view A, std::string_view B) { return LowerAscii(A) == LowerAscii(B); }
 
 // The number of a numeric reference ("#123", "#x7B"), capped above the last code point so a
@@ -28,7 +22,7 @@ int64_t ReferenceNumber(std::string_view Digits, bool Hex) {
   if (Digits.empty()) return -1;
   int64_t V = 0;
   for (char C : Digits) {
-    const int D = Hex ? HexValue(C) : (IsDigit(C) ? C - '0' : -1);
+    const int D = Hex ? HexDigitValue(C) : (IsDigit(C) ? C - '0' : -1);
     if (D < 0) return -1;
     V = V * (Hex ? 16 : 10) + D;
     if (V > 0x10FFFF) V = 0x110000;
@@ -92,7 +86,7 @@ size_t THtmlParser::ReadReference(size_t I, size_t End, std::string& Out) const 
     const bool Hex = J < End && (Source[J] == 'x' || Source[J] == 'X');
     if (Hex) ++J;
     const size_t First = J;
-    while (J < End && (Hex ? HexValue(Source[J]) >= 0 : IsDigit(Source[J]))) ++J;
+    while (J < End && (Hex ? HexDigitValue(Source[J]) >= 0 : IsDigit(Source[J]))) ++J;
     if (J == First) {
       // "&#" with no number is text, as a bare "&" is.
       Out += '&';
@@ -303,7 +297,7 @@ TColor ParseHTMLColor(std::string_view Text) {
     if (!H.empty() && H[0] == '#') H.remove_prefix(1);
     if (H.empty() || H.size() > 8) return clBlack;
     for (char C : H) {
-      const int D = HexValue(C);
+      const int D = HexDigitValue(C);
       if (D < 0) return clBlack;
       RGB = (RGB << 4) | static_cast<uint32_t>(D);
     }

@@ -7,6 +7,7 @@
 #include "model/rv_str_funcs.h"
 #include "model/rv_write_helpers.h"
 #include "platform/base/exceptions.h"
+#include "platform/base/int_text.h"
 #include "platform/base/random.h"
 #include "platform/base/safe_format.h"
 #include "platform/base/streams.h"
@@ -33,18 +34,6 @@ std::string BytesToHex(const std::string& Bytes) {
     R += Digits[C & 15];
   }
   return R;
-}
-
-// False for an odd length or a character that is no hexadecimal digit.
-bool HexToBytes(const std::string& Hex, std::string& Bytes) {
-  if (Hex.size() % 2) return false;
-  Bytes.clear();
-  for (size_t I = 0; I < Hex.size(); I += 2) {
-    const int H = HexDigitValue(Hex[I]), L = HexDigitValue(Hex[I + 1]);
-    if (H < 0 || L < 0) return false;
-    Bytes += static_cast<char>(H * 16 + L);
-  }
-  return true;
 }
 
 std::string GraphicBytes(const TGraphic& G) {

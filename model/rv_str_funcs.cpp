@@ -10,6 +10,7 @@
 #include "model/rv_unicode.h"
 #include "platform/base/arith.h"
 #include "platform/base/code_pages.h"
+#include "platform/base/int_text.h"
 #include "platform/base/streams.h"
 #include "platform/base/exceptions.h"
 #include "platform/base/safe_format.h"
@@ -627,13 +628,6 @@ bool IsEmailAddress(const std::string& S) {
   if (At == std::string::npos) return false;
   const size_t Dot = S.rfind('.');
   return Dot != std::string::npos && Dot > At;
-}
-
-int HexDigitValue(char C) {
-  if (C >= '0' && C <= '9') return C - '0';
-  if (C >= 'a' && C <= 'f') return C - 'a' + 10;
-  if (C >= 'A' && C <= 'F') return C - 'A' + 10;
-  return 0;
 }
 
 std::string DecodePercentEscapes(const std::string& S) {

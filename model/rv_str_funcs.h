@@ -82,7 +82,6 @@ std::string MarkerFontToCSS(const TFont& MarkerFont, bool WithFamily);
 bool IsURL(const std::string& S);
 bool IsEmailAddress(const std::string& S);
 std::string DecodePercentEscapes(const std::string& S);
-int HexDigitValue(char C);
 
 // Units.
 int32_t ScreenToDeviceX(int32_t Value, const TRVScreenDeviceRes& Res);

@@ -4,6 +4,7 @@
 
 #include "model/rv_style.h"
 #include "model/rvf_lines.h"
+#include "platform/base/int_text.h"
 #include "platform/base/streams.h"
 
 namespace quillamy {
@@ -11,13 +12,6 @@ namespace quillamy {
 namespace {
 
 constexpr char HexDigits[] = "0123456789ABCDEF";
-
-int HexValue(char C) {
-  if (C >= '0' && C <= '9') return C - '0';
-  if (C >= 'A' && C <= 'F') return C - 'A' + 10;
-  if (C >= 'a' && C <= 'f') return C - 'a' + 10;
-  return -1;
-}
 
 bool AtEnd(const std::string& Line, size_t P) { return P >= Line.size() || Line[P] == '\0'; }
 
@@ -67,17 +61,7 @@ void RVFStreamToHex(const TMemoryStream& Stream, std::string& Hex) {
   Hex = RVFStringToHex(std::string(B.begin(), B.end()));
 }
 
-bool RVFHexToString(const std::string& Hex, std::string& S) {
-  S.clear();
-  if (Hex.size() % 2 != 0) return false;
-  S.reserve(Hex.size() / 2);
-  for (size_t I = 0; I < Hex.size(); I += 2) {
-    const int H = HexValue(Hex[I]), L = HexValue(Hex[I + 1]);
-    if (H < 0 || L < 0) return false;
-    S.push_back(static_cast<char>((H << 4) | L));
-  }
-  return true;
-}
+bool RVFHexToString(const std::string& Hex, std::string& S) { return HexToBytes(Hex, S); }
 
 bool RVFHexToStream(const std::string& Hex, TMemoryStream& Stream) {
   std::string S;

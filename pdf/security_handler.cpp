@@ -3,6 +3,7 @@
 #include "pdf/md5.h"
 #include "pdf/rc4.h"
 #include "pdf/writer_utils.h"
+#include "platform/base/int_text.h"
 #include "platform/base/random.h"
 #include "platform/base/streams.h"
 
@@ -33,20 +34,13 @@ std::string XorKey(const std::string& Key, int I) {
   return K;
 }
 
-int HexValue(char C) {
-  if (C >= '0' && C <= '9') return C - '0';
-  if (C >= 'a' && C <= 'f') return C - 'a' + 10;
-  if (C >= 'A' && C <= 'F') return C - 'A' + 10;
-  return -1;
-}
-
 }  // namespace
 
 std::string HexToBytes(const std::string& Hex) {
   std::string Out;
   Out.reserve(Hex.size() / 2);
   for (size_t I = 0; I + 1 < Hex.size(); I += 2) {
-    const int H = HexValue(Hex[I]), L = HexValue(Hex[I + 1]);
+    const int H = HexDigitValue(Hex[I]), L = HexDigitValue(Hex[I + 1]);
     Out += static_cast<char>(H < 0 || L < 0 ? 0 : H * 16 + L);
   }
   return Out;

@@ -37,4 +37,26 @@ int32_t StrToInt(const std::string& Text) {
   return *Value;
 }
 
+int HexDigitValue(char C) {
+  if (C >= '0' && C <= '9') return C - '0';
+  if (C >= 'a' && C <= 'f') return C - 'a' + 10;
+  if (C >= 'A' && C <= 'F') return C - 'A' + 10;
+  return -1;
+}
+
+bool HexToBytes(std::string_view Hex, std::string& Bytes) {
+  Bytes.clear();
+  if (Hex.size() % 2 != 0) return false;
+  Bytes.reserve(Hex.size() / 2);
+  for (size_t I = 0; I < Hex.size(); I += 2) {
+    const int H = HexDigitValue(Hex[I]), L = HexDigitValue(Hex[I + 1]);
+    if (H < 0 || L < 0) {
+      Bytes.clear();
+      return false;
+    }
+    Bytes.push_back(static_cast<char>((H << 4) | L));
+  }
+  return true;
+}
+
 }  // namespace quillamy

@@ -16,4 +16,10 @@ std::optional<int32_t> TryStrToInt(std::string_view Text);
 // The same; raises EConvertError "'TEXT' is not a valid integer value".
 int32_t StrToInt(const std::string& Text);
 
+// The value of a hexadecimal digit (either case); -1 for any other character.
+int HexDigitValue(char C);
+// Pairs of hexadecimal digits as bytes; false (Bytes cleared) for an odd length or a character
+// that is no hexadecimal digit.
+bool HexToBytes(std::string_view Hex, std::string& Bytes);
+
 }  // namespace quillamy

@@ -1,3 +1,4 @@
+#include "platform/base/int_text.h"
 #include "platform/host/clipboard_payloads.h"
 
 #include <cstdint>
@@ -59,13 +60,6 @@ bool IsUri(const std::string& S) {
   return true;
 }
 
-int HexValue(char C) {
-  if (C >= '0' && C <= '9') return C - '0';
-  if (C >= 'a' && C <= 'f') return C - 'a' + 10;
-  if (C >= 'A' && C <= 'F') return C - 'A' + 10;
-  return -1;
-}
-
 }  // namespace
 
 std::optional<std::vector<std::string>> ReadUriList(const std::string& Payload) {
@@ -108,7 +102,7 @@ std::optional<std::filesystem::path> LocalFileOfUri(const std::string& Uri) {
       continue;
     }
     if (I + 2 >= Rest.size()) return std::nullopt;
-    const int Hi = HexValue(Rest[I + 1]), Lo = HexValue(Rest[I + 2]);
+    const int Hi = HexDigitValue(Rest[I + 1]), Lo = HexDigitValue(Rest[I + 2]);
     if (Hi < 0 || Lo < 0 || (Hi == 0 && Lo == 0)) return std::nullopt;
     Path += static_cast<char>(Hi * 16 + Lo);
     I += 2;

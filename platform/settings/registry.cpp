@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "platform/base/exceptions.h"
+#include "platform/base/int_text.h"
 #include "platform/base/safe_format.h"
 #include "platform/base/streams.h"
 #include "platform/base/string_list.h"
@@ -109,17 +110,10 @@ void AppendHex(std::string& Out, unsigned char C) {
   Out += HexDigits[C & 15];
 }
 
-int HexValue(char C) {
-  if (C >= '0' && C <= '9') return C - '0';
-  if (C >= 'A' && C <= 'F') return C - 'A' + 10;
-  if (C >= 'a' && C <= 'f') return C - 'a' + 10;
-  return -1;
-}
-
 // Two hex digits at S[Pos] as a byte, or -1.
 int HexByte(const std::string& S, size_t Pos) {
   if (Pos + 1 >= S.size()) return -1;
-  const int Hi = HexValue(S[Pos]), Lo = HexValue(S[Pos + 1]);
+  const int Hi = HexDigitValue(S[Pos]), Lo = HexDigitValue(S[Pos + 1]);
   return Hi < 0 || Lo < 0 ? -1 : Hi * 16 + Lo;
 }
 

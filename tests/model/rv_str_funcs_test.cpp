@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "model/rv_style.h"
+#include "platform/base/int_text.h"
 #include "platform/base/streams.h"
 #include "test_rv_data.h"
 
@@ -123,8 +124,16 @@ TEST(URLs, DetectionAndDecoding) {
   EXPECT_EQ(DecodePercentEscapes("%41%4"), "A%4");
   EXPECT_EQ(DecodePercentEscapes("%2541"), "%41");
   EXPECT_EQ(DecodePercentEscapes("%zz%4a%"), "%zzJ%");
-  EXPECT_EQ(HexDigitValue('g'), 0);
+  // The shared digit helper refuses what is no digit, so hex fields with stray characters are
+  // refused instead of read as zeros.
+  EXPECT_EQ(HexDigitValue('g'), -1);
   EXPECT_EQ(HexDigitValue('F'), 15);
+  std::string Bytes = "old";
+  EXPECT_TRUE(HexToBytes("4a4B", Bytes));
+  EXPECT_EQ(Bytes, "JK");
+  EXPECT_FALSE(HexToBytes("4g", Bytes));
+  EXPECT_EQ(Bytes, "");
+  EXPECT_FALSE(HexToBytes("4a4", Bytes));
 }
 
 TEST(Strings, SmallHelpers) {
