@@ -1,4 +1,4 @@
-// edit-script: runs a script of editing calls on a native document without a window and saves
+// edit-script: runs a script of editing calls on a native document in a window without a screen
 // the result.
 //   edit-script IN.rvf SCRIPT OUT.rvf
 // One command a line; a line whose first character (after blanks) is "#" is a comment, and so
@@ -63,9 +63,11 @@
 #include "model/rv_style.h"
 #include "model/rv_unicode.h"
 #include "model/rvf_options.h"
+#include "platform/base/scope_guard.h"
 #include "platform/base/unicode_strings.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/graphic_class.h"
+#include "platform/host/headless_window_host.h"
 #include "tools/edit_document.h"
 #include "tools/edit_script/action_commands.h"
 #include "tools/edit_script/table_commands.h"
@@ -519,6 +521,11 @@ int Main(int Argc, char** Argv) {
   }
   std::ifstream Script(Argv[2], std::ios::binary);
   if (!Script) return Fail(std::string("cannot read ") + Argv[2]);
+  // A window without a screen: what the editor posts to run later (a cell editor closing before
+  // Undo goes on in the document) runs after each line, as a window's message loop would.
+  THeadlessWindowHost Window(600, 800);
+  Window.Attach(&Doc);
+  TScopeGuard Detach([&Window] { Window.Attach(nullptr); });
   Doc.Format();
   TActionScript Actions(Doc, std::cout);
   TScriptRunner Runner(Doc, Actions);
@@ -529,6 +536,7 @@ int Main(int Argc, char** Argv) {
     if (First == std::string::npos || Line[First] == '#') continue;
     try {
       Runner.Run(Line.substr(First));
+      Window.DispatchDeferredEvents();
     } catch (const std::exception& E) {
       return Fail(std::string(Argv[2]) + ":" + std::to_string(LineNo) + ": " + E.what());
     }
