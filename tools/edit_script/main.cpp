@@ -1,5 +1,5 @@
 // edit-script: runs a script of editing calls on a native document in a window without a screen
-// the result.
+// and saves the result.
 //   edit-script IN.rvf SCRIPT OUT.rvf
 // One command a line; a line whose first character (after blanks) is "#" is a comment, and so
 // is the rest of a line after " #" for every command but insert (whose text runs to the end of
