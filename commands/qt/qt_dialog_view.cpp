@@ -85,6 +85,17 @@ std::vector<QString> Texts(const std::vector<std::string>& Items) {
   return Result;
 }
 
+// A label has no key of its own: "&" marks nothing there, "&&" stands for "&".
+QString WithoutMnemonic(const QString& S) {
+  QString R;
+  for (qsizetype I = 0; I < S.size(); ++I) {
+    if (S[I] == QLatin1Char('&') && I + 1 < S.size()) ++I;
+    else if (S[I] == QLatin1Char('&')) continue;
+    R += S[I];
+  }
+  return R;
+}
+
 Qt::CheckState CheckStateOf(const TRVDlgControl& C) {
   if (C.State == cbGrayed) return Qt::PartiallyChecked;
   return C.State == cbChecked || C.Checked ? Qt::Checked : Qt::Unchecked;
@@ -346,7 +357,7 @@ void TQtDialogView::RefreshOne(TRVDlgControl& C, QWidget* W) {
   switch (C.Kind) {
     case ckLabel:
       if (auto* L = qobject_cast<QLabel*>(W)) {
-        L->setText(T(C.Caption));
+        L->setText(WithoutMnemonic(T(C.Caption)));
         L->setAlignment((C.Alignment == taRightJustify ? Qt::AlignRight
                          : C.Alignment == taCenter     ? Qt::AlignHCenter
                                                        : Qt::AlignLeft) |

@@ -171,7 +171,8 @@ void TQtRadioGroup::resizeEvent(QResizeEvent* Event) {
 void TQtRadioGroup::Place() {
   // The items share the area under the caption in rows of Columns, mirrored right to left.
   if (Buttons_.empty()) return;
-  const QRect Area = contentsRect().adjusted(6, fontMetrics().height(), -6, -6);
+  // The group box's contents rectangle already leaves its title out.
+  const QRect Area = contentsRect().adjusted(4, 2, -4, -4);
   const int Rows = (static_cast<int>(Buttons_.size()) + Columns_ - 1) / Columns_;
   const int W = std::max(Area.width() / Columns_, 1);
   const int H = std::max(Area.height() / Rows, 1);
