@@ -11,6 +11,11 @@
 #include "layout/rv_formatted_data.h"
 #include "layout/rv_viewer.h"
 #include "platform/base/scope_guard.h"
+#include "model/rv_font_info.h"
+#include "model/rv_style.h"
+#include "model/rv_unicode.h"
+#include "platform/base/code_pages.h"
+#include "platform/graphics/canvas.h"
 #include "tables/rv_table_cell.h"
 #include "tables/rv_table_item.h"
 
@@ -243,6 +248,93 @@ void ColorHintName(TColor Color, std::string& Text) {
   const TColorRef RGBValue = ColorToRGB(Color);
   Text = "RGB(" + std::to_string(GetRValue(RGBValue)) + "," + std::to_string(GetGValue(RGBValue)) + "," +
          std::to_string(GetBValue(RGBValue)) + ")";
+}
+
+namespace {
+
+void DrawSelectionFrame(TCanvas& Canvas, const TRect& Rect) {
+  Canvas.Pen().SetStyle(psInsideFrame);
+  Canvas.Pen().SetColor(clHighlight);
+  Canvas.Pen().SetWidth(2);
+  Canvas.Brush().SetStyle(bsClear);
+  Canvas.Rectangle(Rect);
+}
+
+void FillWindow(TCanvas& Canvas, const TRect& Rect) {
+  Canvas.Brush().SetStyle(bsSolid);
+  Canvas.Brush().SetColor(clWindow);
+  Canvas.FillRect(Rect);
+}
+
+}  // namespace
+
+void DrawLineWidthSample(TCanvas& Canvas, const TRect& Rect, int WidthIndex, bool Selected, TColor Color) {
+  Canvas.IntersectClipRect(Rect.Left, Rect.Top, Rect.Right, Rect.Bottom);
+  FillWindow(Canvas, Rect);
+  Canvas.Pen().SetStyle(psSolid);
+  Canvas.Pen().SetColor(Color);
+  Canvas.Pen().SetWidth(WidthIndex + 1);
+  const int32_t Middle = (Rect.Top + Rect.Bottom) / 2;
+  Canvas.MoveTo(Rect.Left - 3, Middle);
+  Canvas.LineTo(Rect.Right + 3, Middle);
+  if (Selected) DrawSelectionFrame(Canvas, Rect);
+  Canvas.SelectClipRgn(nullptr);
+}
+
+void DrawBorderWidthSample(TCanvas& Canvas, const TRect& Rect, int WidthIndex, bool Selected, TColor DarkColor,
+                           TColor LightColor) {
+  FillWindow(Canvas, Rect);
+  if (Selected) DrawSelectionFrame(Canvas, Rect);
+  TRect R{Rect.Left + 4, Rect.Top + 4, Rect.Right - 4, Rect.Bottom - 4};
+  Canvas.Pen().SetStyle(psSolid);
+  Canvas.Pen().SetWidth(1);
+  for (int I = 0; I <= WidthIndex; ++I) {
+    Canvas.Pen().SetColor(LightColor);
+    Canvas.MoveTo(R.Left, R.Bottom);
+    Canvas.LineTo(R.Left, R.Top);
+    Canvas.LineTo(R.Right, R.Top);
+    Canvas.Pen().SetColor(DarkColor);
+    Canvas.LineTo(R.Right, R.Bottom);
+    Canvas.LineTo(R.Left, R.Bottom);
+    R = TRect{R.Left + 1, R.Top + 1, R.Right - 1, R.Bottom - 1};
+  }
+}
+
+void InvalidateViruZovisIn(TControl* Control) {
+  if (!Control) return;
+  for (TControl* Child : Control->GetChildren())
+    if (Child->IsWindowed()) InvalidateViruZovisIn(Child);
+  if (auto* Viewer = dynamic_cast<TCustomViruZovi*>(Control)) Viewer->Invalidate();
+}
+
+void InvalidateAllViruZovis(const std::vector<TControl*>& Windows) {
+  for (TControl* Window : Windows) InvalidateViruZovisIn(Window);
+}
+
+void ConvertRVDataToUnicode(TCustomRVData* RVData) {
+  if (!RVData) return;
+  TRVStyle* Style = RVData->GetRVStyle();
+  for (int I = 0; I < RVData->GetItemCount(); ++I) {
+    TCustomRVItemInfo* Item = RVData->GetItem(I);
+    if (auto* Table = dynamic_cast<TRVTableItemInfo*>(Item)) {
+      Table->Rows().ForEachCell(
+          [](int, int, TRVTableCellData& Cell) { ConvertRVDataToUnicode(Cell.GetEditingRVData()); });
+      continue;
+    }
+    const int32_t StyleNo = RVData->GetItemStyle(I);
+    if (StyleNo < 0 || !Style || !Style->TextStyles().IsValidIndex(StyleNo)) continue;
+    if (Style->TextStyles().Items(StyleNo)->Unicode || (Item->ItemOptions & rvifUnicodeText)) continue;
+    const std::u16string Wide = CodePageToUnicode(RVData->GetItemTextRaw(I), RVData->GetStyleCodePage(StyleNo));
+    RVData->SetItemTextRaw(I, WideToRawUnicode(Wide));
+    Item->ItemOptions |= rvifUnicodeText;
+  }
+}
+
+void ConvertViewToUnicode(TCustomViruZovi* Viewer) {
+  if (!Viewer) return;
+  ConvertRVDataToUnicode(Viewer->GetRVData());
+  if (TRVStyle* Style = Viewer->GetStyle())
+    for (int I = 0; I < Style->TextStyles().Count(); ++I) Style->TextStyles().Items(I)->Unicode = true;
 }
 
 }  // namespace quillamy

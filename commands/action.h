@@ -7,14 +7,18 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "commands/component_owner.h"
 #include "commands/language_registry.h"
 #include "platform/base/colors.h"
 #include "platform/base/free_notification.h"
+#include "platform/base/geometry.h"
 #include "platform/base/object.h"
 
 namespace quillamy {
+
+class TCanvas;
 
 class TControl;
 class TCustomRVData;
@@ -129,5 +133,20 @@ bool GetSelectedCellsColor(TRVTableItemInfo* Table, TColor& Color);
 void SetSelectedCellsColor(TCustomViruZoviEdit* Editor, TRVTableItemInfo* Table, TColor Color);
 // The colour's name for hints, in the command language's code page.
 void ColorHintName(TColor Color, std::string& Text);
+// Owner-draw painters of the items of a line-width combo (a line WidthIndex + 1 pixels wide)
+// and of a 3-D border-width combo (WidthIndex + 1 nested frames, light above and left).
+void DrawLineWidthSample(TCanvas& Canvas, const TRect& Rect, int WidthIndex, bool Selected, TColor Color);
+void DrawBorderWidthSample(TCanvas& Canvas, const TRect& Rect, int WidthIndex, bool Selected, TColor DarkColor,
+                           TColor LightColor);
+// Invalidates every viewer among Control and its windowed descendants, children first; the
+// second does so for each of the program's windows (the caller lists them: there is no
+// process-wide list of windows).
+void InvalidateViruZovisIn(TControl* Control);
+void InvalidateAllViruZovis(const std::vector<TControl*>& Windows);
+// Every text item whose style is not Unicode gets its text converted to UTF-16 through the
+// style's code page and becomes a Unicode item, in table cells too; the second then makes every
+// text style of the viewer's style sheet Unicode.
+void ConvertRVDataToUnicode(TCustomRVData* RVData);
+void ConvertViewToUnicode(TCustomViruZovi* Viewer);
 
 }  // namespace quillamy

@@ -75,6 +75,10 @@ struct TRVDlgControl {
   // Lists: combo and list boxes, radio groups, page controls (their pages' captions).
   std::vector<std::string> Items;
   int ItemIndex = -1;
+  // A number per item where the list stands for values (script combos: the charsets).
+  std::vector<int32_t> ItemData;
+  // Radio groups: items per row (0: one column).
+  int Columns = 0;
   // Edit boxes.
   int SelStart = 0;
   int SelLength = 0;
@@ -108,6 +112,9 @@ struct TRVDlgControl {
   // Document views and owner-drawn controls: paints the control's whole client rectangle
   // (0, 0, width, height) on an engine canvas; the view calls it whenever it repaints.
   std::function<void(TCanvas& Canvas, const TRect& ClientRect)> OnPaint;
+  // Owner-drawn items of combo and list boxes and picture items of radio groups: paints item
+  // Index into Rect (its own area, from 0, 0) on an engine canvas.
+  std::function<void(TCanvas& Canvas, const TRect& Rect, int Index, bool Selected)> OnDrawItem;
 };
 
 class TfrmRVBase : public TObject, public TFreeNotifier {

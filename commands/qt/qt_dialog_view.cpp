@@ -10,6 +10,7 @@
 #include <QHideEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QFrame>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
@@ -17,14 +18,19 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
-#include <QSpinBox>
+#include <QSignalBlocker>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QToolButton>
 
 #include "commands/color_popup.h"
 #include "commands/dialog_base.h"
+#include "commands/font_combos.h"
+#include "commands/qt/qt_color_controls.h"
 #include "commands/qt/qt_action_adapter.h"
+#include "platform/fonts/face_names.h"
 #include "platform/host/window_host.h"
+#include "platform/qt/qt_dialog_controls.h"
 
 namespace quillamy {
 
@@ -43,10 +49,59 @@ TColor FromQColor(const QColor& C) {
 
 QString T(const std::string& S) { return TQtActionAdapter::FromLanguageText(S); }
 
+// A typed text into the records' code page (the command language's).
+std::string FromQt(const QString& S) { return EncodeCodePageText(S.toStdU16String(), LanguageCodePage()); }
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
 // Dialog view
+
+namespace {
+
+// Owner-drawn items of lists and combo boxes, painted by the record's item painter.
+class TEngineItemDelegate : public QStyledItemDelegate {
+ public:
+  TEngineItemDelegate(TRVDlgControl& Control, QObject* Parent) : QStyledItemDelegate(Parent), Control_(Control) {}
+  void paint(QPainter* Painter, const QStyleOptionViewItem& Option, const QModelIndex& Index) const override {
+    const bool Selected = Option.state & QStyle::State_Selected;
+    const int Row = Index.row();
+    const QImage Image = PaintOnEngineCanvas(Option.rect.width(), Option.rect.height(),
+                                             [&](TCanvas& Canvas, const TRect& R) {
+                                               if (Control_.OnDrawItem) Control_.OnDrawItem(Canvas, R, Row, Selected);
+                                             });
+    Painter->drawImage(Option.rect.topLeft(), Image);
+  }
+
+ private:
+  TRVDlgControl& Control_;
+};
+
+bool IsEditableCombo(TRVControlKind Kind) { return Kind == ckFontNameCombo || Kind == ckFontSizeCombo; }
+
+std::vector<QString> Texts(const std::vector<std::string>& Items) {
+  std::vector<QString> Result;
+  for (const std::string& S : Items) Result.push_back(T(S));
+  return Result;
+}
+
+// A label has no key of its own: "&" marks nothing there, "&&" stands for "&".
+QString WithoutMnemonic(const QString& S) {
+  QString R;
+  for (qsizetype I = 0; I < S.size(); ++I) {
+    if (S[I] == QLatin1Char('&') && I + 1 < S.size()) ++I;
+    else if (S[I] == QLatin1Char('&')) continue;
+    R += S[I];
+  }
+  return R;
+}
+
+Qt::CheckState CheckStateOf(const TRVDlgControl& C) {
+  if (C.State == cbGrayed) return Qt::PartiallyChecked;
+  return C.State == cbChecked || C.Checked ? Qt::Checked : Qt::Unchecked;
+}
+
+}  // namespace
 
 TQtDialogView::TQtDialogView(TfrmRVBase& Form, QWidget* Parent) : QDialog(Parent), Form_(Form) {
   setWindowTitle(T(Form.Caption));
@@ -63,6 +118,7 @@ TQtDialogView::TQtDialogView(TfrmRVBase& Form, QWidget* Parent) : QDialog(Parent
     if (!Parent) Parent = this;
     if (QWidget* W = Build(C, Parent)) Widgets_[&C] = W;
   }
+  Refresh();
 }
 
 QWidget* TQtDialogView::WidgetOf(const TRVDlgControl& Control) const {
@@ -70,135 +126,364 @@ QWidget* TQtDialogView::WidgetOf(const TRVDlgControl& Control) const {
   return It == Widgets_.end() ? nullptr : It->second;
 }
 
+QWidget* TQtDialogView::WidgetOf(const std::string& Name) const {
+  const TRVDlgControl* C = Form_.FindControl(Name);
+  return C ? WidgetOf(*C) : nullptr;
+}
+
 QWidget* TQtDialogView::Build(TRVDlgControl& C, QWidget* Parent) {
   QWidget* W = nullptr;
   switch (C.Kind) {
-    case ckLabel: {
-      auto* L = new QLabel(T(C.Caption), Parent);
-      L->setAlignment(C.Alignment == taRightJustify ? Qt::AlignRight : C.Alignment == taCenter ? Qt::AlignHCenter
-                                                                                                 : Qt::AlignLeft);
-      W = L;
+    case ckLabel:
+    case ckPanel:
+    case ckDocumentView:
+      if (C.OnPaint || C.Kind == ckDocumentView) {
+        auto* V = new TQtCanvasView(Parent);
+        V->Paint = [&C](TCanvas& Canvas, const TRect& R) {
+          if (C.OnPaint) C.OnPaint(Canvas, R);
+        };
+        W = V;
+      } else if (C.Kind == ckLabel) {
+        W = new QLabel(Parent);
+      } else {
+        auto* Panel = new QFrame(Parent);
+        Panel->setFrameShape(QFrame::StyledPanel);
+        W = Panel;
+      }
       break;
-    }
     case ckButton: {
-      auto* B = new QPushButton(T(C.Caption), Parent);
+      auto* B = new QPushButton(Parent);
       B->setDefault(C.Default);
       connect(B, &QPushButton::clicked, this, [this, &C] {
         ReadBack();
         Form_.ClickButton(C);
-        if (Form_.ModalResult != mrNone) done(Form_.ModalResult);
+        if (Form_.ModalResult != mrNone) {
+          done(Form_.ModalResult);
+          return;
+        }
+        Refresh();
+      });
+      W = B;
+      break;
+    }
+    case ckSpeedButton: {
+      auto* B = new QToolButton(Parent);
+      B->setAutoRaise(true);
+      B->setCheckable(C.GroupIndex != 0);
+      connect(B, &QToolButton::clicked, this, [this, &C] {
+        ReadBack();
+        Form_.ClickButton(C);
+        Refresh();
       });
       W = B;
       break;
     }
     case ckCheckBox: {
-      auto* B = new QCheckBox(T(C.Caption), Parent);
-      B->setTristate(C.AllowGrayed || C.State == cbGrayed);
-      B->setCheckState(C.State == cbGrayed ? Qt::PartiallyChecked : C.Checked ? Qt::Checked : Qt::Unchecked);
+      auto* B = new TQtCheckBox(Parent);
+      B->OnUserChange = [this, &C] { UserChanged(C, true); };
       W = B;
       break;
     }
     case ckRadioButton:
     case ckOfficeRadioButton: {
-      auto* B = new QRadioButton(T(C.Caption), Parent);
-      B->setChecked(C.Checked);
+      auto* B = new QRadioButton(Parent);
+      connect(B, &QRadioButton::clicked, this, [this, &C] { UserChanged(C, true); });
       W = B;
       break;
     }
     case ckGroupBox:
+      W = new QGroupBox(Parent);
+      break;
     case ckRadioGroup:
     case ckOfficeRadioGroup:
-    case ckImageRadioGroup:
-    case ckPanel:
-      W = new QGroupBox(T(C.Caption), Parent);
+    case ckImageRadioGroup: {
+      auto* G = new TQtRadioGroup(C.Kind == ckRadioGroup ? risPlain : C.Kind == ckOfficeRadioGroup ? risFlat : risPicture,
+                                  Parent);
+      if (C.OnDrawItem) G->DrawItem = C.OnDrawItem;
+      G->OnUserChange = [this, &C] { UserChanged(C, true); };
+      W = G;
       break;
+    }
     case ckComboBox:
     case ckFontNameCombo:
     case ckFontSizeCombo:
     case ckScriptCombo: {
+      // Font boxes the dialog left empty offer what the font layer has.
+      if (C.Items.empty() && C.Kind == ckFontNameCombo) FillFontNameCombo(C);
+      if (C.Items.empty() && C.Kind == ckFontSizeCombo) FillFontSizeCombo(C);
       auto* B = new QComboBox(Parent);
-      for (const std::string& S : C.Items) B->addItem(T(S));
-      B->setCurrentIndex(C.ItemIndex);
+      B->setEditable(IsEditableCombo(C.Kind));
+      if (B->isEditable()) B->setInsertPolicy(QComboBox::NoInsert);
+      if (C.OnDrawItem) B->setItemDelegate(new TEngineItemDelegate(C, B));
+      connect(B, &QComboBox::activated, this, [this, &C] { UserChanged(C, true); });
+      if (B->isEditable())
+        connect(B->lineEdit(), &QLineEdit::textEdited, this, [this, &C] { UserChanged(C, false); });
       W = B;
       break;
     }
     case ckListBox: {
       auto* L = new QListWidget(Parent);
-      for (const std::string& S : C.Items) L->addItem(T(S));
-      L->setCurrentRow(C.ItemIndex);
+      if (C.OnDrawItem) L->setItemDelegate(new TEngineItemDelegate(C, L));
+      connect(L, &QListWidget::currentRowChanged, this, [this, &C] {
+        if (!Refreshing_) UserChanged(C, true);
+      });
       W = L;
       break;
     }
     case ckEdit: {
-      auto* E = new QLineEdit(T(C.Text), Parent);
-      if (C.MaxLength > 0) E->setMaxLength(C.MaxLength);
+      auto* E = new QLineEdit(Parent);
+      connect(E, &QLineEdit::textEdited, this, [this, &C] { UserChanged(C, false); });
       W = E;
       break;
     }
     case ckSpinEdit: {
-      auto* S = new QSpinBox(Parent);
-      S->setRange(C.MinValue, C.MaxValue);
-      S->setValue(C.Value);
-      if (C.Indeterminate) S->clear();
+      auto* S = new TQtSpinEdit(Parent);
+      S->OnUserChange = [this, &C] { UserChanged(C, false); };
       W = S;
       break;
     }
-    case ckPageControl:
-      W = new QTabWidget(Parent);
+    case ckPageControl: {
+      auto* Tabs = new QTabWidget(Parent);
+      connect(Tabs, &QTabWidget::currentChanged, this, [this, &C] {
+        if (!Refreshing_) UserChanged(C, false);
+      });
+      W = Tabs;
       break;
+    }
     case ckTabSheet: {
       auto* Page = new QWidget;
       if (auto* Tabs = qobject_cast<QTabWidget*>(Parent)) {
+        const QSignalBlocker Block(Tabs);
         Tabs->addTab(Page, T(C.Caption));
-        Tabs->setTabVisible(Tabs->indexOf(Page), C.TabVisible);
       } else {
         Page->setParent(Parent);
       }
+      Page->setObjectName(QString::fromStdString(C.Name));
       Widgets_[&C] = Page;
       return Page;
     }
-    case ckSpeedButton:
-    case ckColorCombo:
-    case ckColorGrid:
-    case ckDocumentView: {
-      auto* B = new QToolButton(Parent);
-      B->setText(T(C.Caption));
-      B->setAutoRaise(true);
-      connect(B, &QToolButton::clicked, this, [this, &C] { Form_.ClickButton(C); });
+    case ckColorCombo: {
+      auto* B = new TQtColorCombo(Parent);
+      B->OnUserChange = [this, &C] { UserChanged(C, false); };
       W = B;
+      break;
+    }
+    case ckColorGrid: {
+      auto* G = new TQtColorGrid(Parent);
+      G->OnUserChange = [this, &C] { UserChanged(C, false); };
+      W = G;
       break;
     }
   }
   if (!W) return nullptr;
   W->setObjectName(QString::fromStdString(C.Name));
   W->setGeometry(ToQRect(C.Bounds));
-  W->setEnabled(C.Enabled);
-  W->setVisible(C.Visible);
-  if (!C.Hint.empty()) W->setToolTip(T(C.Hint));
   return W;
 }
 
+void TQtDialogView::UserChanged(TRVDlgControl& C, bool Click) {
+  if (Refreshing_) return;
+  // Radio buttons and groups change their neighbours too: read every widget back.
+  ReadBack();
+  if (Click && C.OnClick) C.OnClick();
+  if (C.OnChange) C.OnChange();
+  Refresh();
+}
+
 void TQtDialogView::ReadBack() {
-  for (auto& [Control, W] : Widgets_) {
-    auto& C = const_cast<TRVDlgControl&>(*Control);
-    if (auto* B = qobject_cast<QCheckBox*>(W)) {
-      const Qt::CheckState S = B->checkState();
+  for (auto& [Control, W] : Widgets_) ReadOne(const_cast<TRVDlgControl&>(*Control), W);
+}
+
+void TQtDialogView::ReadOne(TRVDlgControl& C, QWidget* W) {
+  switch (C.Kind) {
+    case ckCheckBox: {
+      const Qt::CheckState S = static_cast<QCheckBox*>(W)->checkState();
       Form_.CtlSetCheckState(C, S == Qt::PartiallyChecked ? cbGrayed : S == Qt::Checked ? cbChecked : cbUnchecked);
-    } else if (auto* R = qobject_cast<QRadioButton*>(W)) {
-      C.Checked = R->isChecked();
-    } else if (auto* Cb = qobject_cast<QComboBox*>(W)) {
-      C.ItemIndex = Cb->currentIndex();
-    } else if (auto* L = qobject_cast<QListWidget*>(W)) {
-      C.ItemIndex = L->currentRow();
-    } else if (auto* E = qobject_cast<QLineEdit*>(W)) {
-      C.Text = E->text().toStdString();
-    } else if (auto* S = qobject_cast<QSpinBox*>(W)) {
-      C.Indeterminate = S->text().isEmpty();
-      if (!C.Indeterminate) C.Value = S->value();
-    } else if (auto* Tabs = qobject_cast<QTabWidget*>(W)) {
-      C.ItemIndex = Tabs->currentIndex();
+      break;
     }
+    case ckRadioButton:
+    case ckOfficeRadioButton: C.Checked = static_cast<QRadioButton*>(W)->isChecked(); break;
+    case ckRadioGroup:
+    case ckOfficeRadioGroup:
+    case ckImageRadioGroup: C.ItemIndex = static_cast<TQtRadioGroup*>(W)->ItemIndex(); break;
+    case ckComboBox:
+    case ckFontNameCombo:
+    case ckFontSizeCombo:
+    case ckScriptCombo: {
+      auto* B = static_cast<QComboBox*>(W);
+      // A typed name that is no item chooses none.
+      C.ItemIndex = B->isEditable() ? B->findText(B->currentText(), Qt::MatchFixedString) : B->currentIndex();
+      C.Text = C.ItemIndex >= 0 ? C.Items[static_cast<size_t>(C.ItemIndex)] : FromQt(B->currentText());
+      break;
+    }
+    case ckListBox: C.ItemIndex = static_cast<QListWidget*>(W)->currentRow(); break;
+    case ckEdit: C.Text = FromQt(static_cast<QLineEdit*>(W)->text()); break;
+    case ckSpinEdit: {
+      auto* S = static_cast<TQtSpinEdit*>(W);
+      C.Text = FromQt(S->Text());
+      C.Indeterminate = S->Indeterminate();
+      if (!C.Indeterminate) C.Value = S->Value();
+      break;
+    }
+    case ckPageControl: C.ItemIndex = static_cast<QTabWidget*>(W)->currentIndex(); break;
+    case ckColorCombo: {
+      auto* B = static_cast<TQtColorCombo*>(W);
+      C.Indeterminate = B->Indeterminate();
+      if (!C.Indeterminate) C.Color = B->Color();
+      break;
+    }
+    case ckColorGrid: {
+      auto* G = static_cast<TQtColorGrid*>(W);
+      C.Indeterminate = G->Indeterminate();
+      if (!C.Indeterminate) C.Color = G->Color();
+      break;
+    }
+    default: break;
   }
+}
+
+void TQtDialogView::Refresh() {
+  Refreshing_ = true;
+  setWindowTitle(T(Form_.Caption));
+  for (int I = 0; I < Form_.ControlCount(); ++I) {
+    TRVDlgControl& C = Form_.Controls(I);
+    if (QWidget* W = WidgetOf(C)) RefreshOne(C, W);
+  }
+  Refreshing_ = false;
+}
+
+void TQtDialogView::RefreshOne(TRVDlgControl& C, QWidget* W) {
+  const QSignalBlocker Block(W);
+  switch (C.Kind) {
+    case ckLabel:
+      if (auto* L = qobject_cast<QLabel*>(W)) {
+        L->setText(WithoutMnemonic(T(C.Caption)));
+        L->setAlignment((C.Alignment == taRightJustify ? Qt::AlignRight
+                         : C.Alignment == taCenter     ? Qt::AlignHCenter
+                                                       : Qt::AlignLeft) |
+                        Qt::AlignVCenter);
+      }
+      break;
+    case ckButton:
+    case ckSpeedButton: {
+      auto* B = static_cast<QAbstractButton*>(W);
+      B->setText(T(C.Caption));
+      if (B->isCheckable()) B->setChecked(C.Down);
+      break;
+    }
+    case ckCheckBox: {
+      auto* B = static_cast<TQtCheckBox*>(W);
+      B->setText(T(C.Caption));
+      B->SetAllowGrayed(C.AllowGrayed);
+      B->SetState(CheckStateOf(C));
+      break;
+    }
+    case ckRadioButton:
+    case ckOfficeRadioButton: {
+      auto* B = static_cast<QRadioButton*>(W);
+      B->setText(T(C.Caption));
+      if (C.OnDrawItem) {
+        const QImage Picture =
+            PaintOnEngineCanvas(16, 16, [&](TCanvas& Canvas, const TRect& R) { C.OnDrawItem(Canvas, R, 0, C.Checked); });
+        B->setIcon(QIcon(QPixmap::fromImage(Picture)));
+      }
+      // A checked radio button of a group refuses to uncheck itself.
+      B->setAutoExclusive(false);
+      B->setChecked(C.Checked);
+      B->setAutoExclusive(true);
+      break;
+    }
+    case ckGroupBox: static_cast<QGroupBox*>(W)->setTitle(T(C.Caption)); break;
+    case ckRadioGroup:
+    case ckOfficeRadioGroup:
+    case ckImageRadioGroup: {
+      auto* G = static_cast<TQtRadioGroup*>(W);
+      G->setTitle(T(C.Caption));
+      G->SetItems(Texts(C.Items), C.Columns);
+      G->SetItemIndex(C.ItemIndex);
+      break;
+    }
+    case ckComboBox:
+    case ckFontNameCombo:
+    case ckFontSizeCombo:
+    case ckScriptCombo: {
+      auto* B = static_cast<QComboBox*>(W);
+      const std::vector<QString> Items = Texts(C.Items);
+      bool Same = B->count() == static_cast<int>(Items.size());
+      for (int I = 0; Same && I < B->count(); ++I) Same = B->itemText(I) == Items[static_cast<size_t>(I)];
+      if (!Same) {
+        B->clear();
+        for (const QString& S : Items) B->addItem(S);
+      }
+      B->setCurrentIndex(C.ItemIndex);
+      if (B->isEditable() && (C.ItemIndex < 0 || !C.Text.empty()) && B->currentText() != T(C.Text))
+        B->setEditText(T(C.Text));
+      break;
+    }
+    case ckListBox: {
+      auto* L = static_cast<QListWidget*>(W);
+      const std::vector<QString> Items = Texts(C.Items);
+      bool Same = L->count() == static_cast<int>(Items.size());
+      for (int I = 0; Same && I < L->count(); ++I) Same = L->item(I)->text() == Items[static_cast<size_t>(I)];
+      if (!Same) {
+        L->clear();
+        for (const QString& S : Items) L->addItem(S);
+      }
+      L->setCurrentRow(C.ItemIndex);
+      break;
+    }
+    case ckEdit: {
+      auto* E = static_cast<QLineEdit*>(W);
+      if (E->text() != T(C.Text)) E->setText(T(C.Text));
+      E->setMaxLength(C.MaxLength > 0 ? C.MaxLength : 32767);
+      break;
+    }
+    case ckSpinEdit: {
+      auto* S = static_cast<TQtSpinEdit*>(W);
+      S->SetRange(C.MinValue, C.MaxValue);
+      S->SetMaxLength(C.MaxLength);
+      // What the user typed stays until the program sets another value.
+      if (S->Indeterminate() != C.Indeterminate || (!C.Indeterminate && S->Value() != C.Value))
+        S->SetValue(C.Value, C.Indeterminate);
+      break;
+    }
+    case ckPageControl: {
+      auto* Tabs = static_cast<QTabWidget*>(W);
+      for (int I = 0; I < Tabs->count(); ++I) {
+        for (int J = 0; J < Form_.ControlCount(); ++J) {
+          const TRVDlgControl& Page = Form_.Controls(J);
+          if (Page.Parent == &C && WidgetOf(Page) == Tabs->widget(I)) {
+            Tabs->setTabText(I, T(Page.Caption));
+            Tabs->setTabVisible(I, Page.TabVisible);
+          }
+        }
+      }
+      if (C.ItemIndex >= 0) Tabs->setCurrentIndex(C.ItemIndex);
+      break;
+    }
+    case ckColorCombo: {
+      auto* B = static_cast<TQtColorCombo*>(W);
+      B->SetCaptions(C.AutoCaption, C.TransparentCaption);
+      B->SetColors(C.Color, C.AutoColor, C.Indeterminate);
+      break;
+    }
+    case ckColorGrid: {
+      auto* G = static_cast<TQtColorGrid*>(W);
+      G->SetTransparentCaption(C.TransparentCaption);
+      G->SetColor(C.Color, C.Indeterminate);
+      G->SetFlat(C.Flat);
+      break;
+    }
+    case ckTabSheet:
+    case ckPanel:
+    case ckDocumentView: break;
+  }
+  W->update();
+  if (C.Kind != ckTabSheet) {
+    W->setEnabled(C.Enabled);
+    W->setVisible(C.Visible);
+  }
+  W->setToolTip(C.Hint.empty() ? QString() : T(C.Hint));
 }
 
 int TQtDialogRunner::ShowModal(TfrmRVBase& Form) {

@@ -17,17 +17,28 @@ class TfrmColor;
 class TfrmRVBase;
 struct TRVDlgControl;
 
+// A user's change reaches the model so: the widget's value is written into its record, the
+// record's OnClick (choices: check boxes, radio buttons and groups, list and combo selections)
+// and OnChange run, and every widget is refreshed from its record, since a handler may have
+// enabled, hidden or set other controls.
 class TQtDialogView : public QDialog {
  public:
   explicit TQtDialogView(TfrmRVBase& Form, QWidget* Parent = nullptr);
   // The records' values from the widgets.
   void ReadBack();
+  // The widgets from the records (after the program changed the model).
+  void Refresh();
   QWidget* WidgetOf(const TRVDlgControl& Control) const;
+  QWidget* WidgetOf(const std::string& Name) const;
 
  private:
   QWidget* Build(TRVDlgControl& Control, QWidget* Parent);
+  void ReadOne(TRVDlgControl& Control, QWidget* W);
+  void RefreshOne(TRVDlgControl& Control, QWidget* W);
+  void UserChanged(TRVDlgControl& Control, bool Click);
   TfrmRVBase& Form_;
   std::map<const TRVDlgControl*, QWidget*> Widgets_;
+  bool Refreshing_ = false;
 };
 
 // Shows dialogs, message boxes and the file and colour dialogs modally.

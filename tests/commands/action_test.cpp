@@ -12,6 +12,11 @@
 #include "editing/rv_editor.h"
 #include "editing/rv_undo_group_types.h"
 #include "platform/host/headless_control.h"
+#include "platform/host/headless_window_host.h"
+#include "model/rv_unicode.h"
+#include "platform/graphics/raster_canvas.h"
+#include "tables/rv_table_inplace_edit.h"
+#include "tables/rv_table_item.h"
 #include "tests/commands/command_test_doc.h"
 
 namespace quillamy::test {
@@ -73,6 +78,30 @@ TEST_F(TActionTest, TheTargetIsControlThenDefaultControlThenTheFocusedEditorOutO
   RVASettings().DefaultControl = nullptr;
   Cell.InplaceEditor = nullptr;
   A.InplaceEditor = nullptr;
+}
+
+TEST_F(TActionTest, TheRealCellEditorOfATableGivesItsDocumentEditor) {
+  TCommandDoc Doc;
+  TRVTableItemInfo& Table = Doc.Table(2, 2);
+  THeadlessWindowHost Host(400, 400);
+  Host.Attach(Doc.Doc.get());
+  Doc.Doc->Format();
+  Table.EditCell(1, 1);
+  TRVTableInplaceEdit* Cell = Table.GetInplaceEditor();
+  ASSERT_NE(Cell, nullptr);
+  EXPECT_TRUE(IsCellEditor(Cell));
+  for (TCustomViruZoviEdit* Default : {static_cast<TCustomViruZoviEdit*>(nullptr), static_cast<TCustomViruZoviEdit*>(Cell)}) {
+    SCOPED_TRACE(Default ? "the cell editor as DefaultControl" : "the focused cell editor");
+    RVASettings().DefaultControl = Default;
+    TProbeAction Action;
+    EXPECT_TRUE(Action.HandlesTarget(Cell));
+    EXPECT_EQ(Action.GetControl(Cell), Doc.Doc.get());
+    EXPECT_TRUE(Action.Execute(Cell));
+    EXPECT_EQ(Action.RanOn, Doc.Doc.get());
+  }
+  RVASettings().DefaultControl = nullptr;
+  Table.CloseInplaceEditor(false);
+  Host.Attach(nullptr);
 }
 
 TEST_F(TActionTest, AnEditorThatGoesClearsControlAndDefaultControl) {
@@ -262,6 +291,97 @@ TEST_F(TActionTest, SelectedCellsColorIsOneUndoGroupThatUndoGivesBack) {
   T.Select(0, 0, 1, 0);
   EXPECT_FALSE(SelectionHasRowSpans(&T));
   EXPECT_TRUE(SelectionHasColSpans(&T));
+}
+
+TEST_F(TActionTest, TheLineWidthSampleDrawsItsLineInsideItsRectangle) {
+  struct TCase {
+    const char* Name;
+    int WidthIndex;
+    bool Selected;
+  };
+  const TCase Cases[] = {{"one pixel", 0, false}, {"four pixels", 3, false}, {"selected", 1, true}};
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TRasterCanvas Canvas(40, 24, ScreenDeviceCaps(), 0x000000);
+    DrawLineWidthSample(Canvas, TRect{5, 4, 35, 20}, C.WidthIndex, C.Selected, clRed);
+    EXPECT_EQ(Canvas.GetDevicePixel(20, 12), ColorToRGB(clRed));
+    // The line is WidthIndex + 1 pixels thick about the middle row.
+    int Thick = 0;
+    for (int Y = 4; Y < 20; ++Y) Thick += Canvas.GetDevicePixel(20, Y) == ColorToRGB(clRed);
+    EXPECT_EQ(Thick, C.WidthIndex + 1);
+    // The line ran 3 pixels past each side, clipped away; the area is the window colour.
+    EXPECT_EQ(Canvas.GetDevicePixel(3, 12), 0x000000U);
+    EXPECT_EQ(Canvas.GetDevicePixel(36, 12), 0x000000U);
+    EXPECT_EQ(Canvas.GetDevicePixel(20, 7), ColorToRGB(clWindow));
+    EXPECT_EQ(Canvas.GetDevicePixel(5, 4) == ColorToRGB(clHighlight), C.Selected);
+    // The clip is gone afterwards.
+    Canvas.Brush().SetStyle(bsSolid);
+    Canvas.Brush().SetColor(clLime);
+    Canvas.FillRect(TRect{0, 0, 2, 2});
+    EXPECT_EQ(Canvas.GetDevicePixel(0, 0), ColorToRGB(clLime));
+  }
+}
+
+TEST_F(TActionTest, TheBorderWidthSampleDrawsNestedFramesLightAboveDarkBelow) {
+  TRasterCanvas Canvas(40, 40, ScreenDeviceCaps(), 0x000000);
+  const TColor Dark = RGB(0, 0, 128), Light = RGB(200, 200, 0);
+  DrawBorderWidthSample(Canvas, TRect{0, 0, 40, 40}, 1, false, Dark, Light);
+  // Two frames from 4 pixels in: light on the left and top, dark on the right and bottom.
+  EXPECT_EQ(Canvas.GetDevicePixel(4, 20), ColorToRGB(Light));
+  EXPECT_EQ(Canvas.GetDevicePixel(5, 20), ColorToRGB(Light));
+  EXPECT_EQ(Canvas.GetDevicePixel(6, 20), ColorToRGB(clWindow));
+  EXPECT_EQ(Canvas.GetDevicePixel(20, 4), ColorToRGB(Light));
+  EXPECT_EQ(Canvas.GetDevicePixel(36, 20), ColorToRGB(Dark));
+  EXPECT_EQ(Canvas.GetDevicePixel(35, 20), ColorToRGB(Dark));
+  EXPECT_EQ(Canvas.GetDevicePixel(20, 36), ColorToRGB(Dark));
+  EXPECT_EQ(Canvas.GetDevicePixel(2, 2), ColorToRGB(clWindow));
+}
+
+TEST_F(TActionTest, InvalidatingViewersReachesEveryWindowedViewerBelowAControl) {
+  TEditDocument Outer, Inner;
+  THeadlessControl Box;
+  THeadlessWindowHost OuterHost(200, 200), InnerHost(100, 100);
+  OuterHost.Attach(&Outer);
+  InnerHost.Attach(&Inner);
+  Outer.Format();
+  Inner.Format();
+  Inner.SetParent(&Outer);
+  Box.SetParent(&Outer);
+  OuterHost.Invalidations.clear();
+  InnerHost.Invalidations.clear();
+  InvalidateAllViruZovis({&Box, &Outer});
+  EXPECT_FALSE(OuterHost.Invalidations.empty());
+  EXPECT_FALSE(InnerHost.Invalidations.empty());
+  InnerHost.Invalidations.clear();
+  InvalidateViruZovisIn(&Box);
+  EXPECT_TRUE(InnerHost.Invalidations.empty());
+  Inner.SetParent(nullptr);
+  Box.SetParent(nullptr);
+  OuterHost.Attach(nullptr);
+  InnerHost.Attach(nullptr);
+}
+
+TEST_F(TActionTest, ConvertingToUnicodeGoesThroughEachStylesCodePageAndIntoCells) {
+  TCommandDoc Doc;
+  Doc.Style.TextStyles().Items(1)->Charset = 204;  // Cyrillic, code page 1251
+  TRVTableItemInfo& Table = Doc.Table(1, 2);
+  Doc.D().AddTextTag("\xC0\xE1", 1, 0, 0);
+  ConvertViewToUnicode(Doc.Doc.get());
+  TRVEditRVData& D = Doc.D();
+  ASSERT_EQ(D.GetItemCount(), 4);
+  const std::u16string Expected[] = {u"before", u"", u"after", u"\u0410\u0431"};
+  for (int I : {0, 2, 3}) {
+    SCOPED_TRACE(I);
+    EXPECT_TRUE(D.GetItemOptions(I) & rvifUnicodeText);
+    EXPECT_EQ(RawUnicodeToWideString(D.GetItemTextRaw(I)), Expected[I]);
+  }
+  TCustomRVData* Cell = Table.GetCell(0, 1)->GetEditingRVData();
+  EXPECT_TRUE(Cell->GetItemOptions(0) & rvifUnicodeText);
+  EXPECT_EQ(RawUnicodeToWideString(Cell->GetItemTextRaw(0)), u"r0c1");
+  for (int I = 0; I < Doc.Style.TextStyles().Count(); ++I) EXPECT_TRUE(Doc.Style.TextStyles().Items(I)->Unicode);
+  // Converting again changes nothing.
+  ConvertRVDataToUnicode(&D);
+  EXPECT_EQ(RawUnicodeToWideString(D.GetItemTextRaw(3)), Expected[3]);
 }
 
 }  // namespace

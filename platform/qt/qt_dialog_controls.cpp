@@ -1,0 +1,212 @@
+#include "platform/qt/qt_dialog_controls.h"
+
+#include <QGridLayout>
+#include <QLineEdit>
+#include <QPainter>
+#include <QRadioButton>
+#include <QToolButton>
+
+#include <algorithm>
+
+#include "platform/graphics/raster_canvas.h"
+
+namespace quillamy {
+
+QImage PaintOnEngineCanvas(int Width, int Height, const std::function<void(TCanvas&, const TRect&)>& Paint) {
+  Width = std::max(Width, 1);
+  Height = std::max(Height, 1);
+  TRasterCanvas Canvas(Width, Height);
+  if (Paint) Paint(Canvas, TRect{0, 0, Width, Height});
+  // The surface may go with the canvas: copy the pixels out.
+  return QImage(Canvas.SurfaceBits(), Canvas.SurfaceWidth(), Canvas.SurfaceHeight(), Canvas.SurfaceStride(),
+                QImage::Format_RGB32)
+      .copy();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Spin edit
+
+TQtSpinEdit::TQtSpinEdit(QWidget* Parent) : QAbstractSpinBox(Parent) {
+  // A half-typed number stays as typed; the dialog reads it when it needs it.
+  setCorrectionMode(QAbstractSpinBox::CorrectToPreviousValue);
+  setKeyboardTracking(true);
+  connect(lineEdit(), &QLineEdit::textEdited, this, [this] {
+    if (OnUserChange) OnUserChange();
+  });
+}
+
+void TQtSpinEdit::SetRange(int32_t Min, int32_t Max) {
+  Min_ = Min;
+  Max_ = std::max(Min, Max);
+}
+
+void TQtSpinEdit::SetMaxLength(int Length) { lineEdit()->setMaxLength(Length > 0 ? Length : 32767); }
+
+void TQtSpinEdit::SetValue(int32_t Value, bool Indeterminate) {
+  const QString Text = Indeterminate ? QString() : QString::number(Value);
+  if (lineEdit()->text() != Text) lineEdit()->setText(Text);
+}
+
+bool TQtSpinEdit::Indeterminate() const { return lineEdit()->text().trimmed().isEmpty(); }
+
+QString TQtSpinEdit::Text() const { return lineEdit()->text(); }
+
+int32_t TQtSpinEdit::Value() const {
+  bool Ok = false;
+  const qlonglong V = lineEdit()->text().trimmed().toLongLong(&Ok);
+  if (!Ok) return Min_;
+  return static_cast<int32_t>(std::clamp<qlonglong>(V, Min_, Max_));
+}
+
+void TQtSpinEdit::stepBy(int Steps) {
+  // An undetermined box starts stepping from its minimum.
+  const int64_t From = Indeterminate() ? Min_ - (Steps > 0 ? 1 : 0) : Value();
+  const auto V = static_cast<int32_t>(std::clamp<int64_t>(From + Steps, Min_, Max_));
+  lineEdit()->setText(QString::number(V));
+  if (OnUserChange) OnUserChange();
+}
+
+QAbstractSpinBox::StepEnabled TQtSpinEdit::stepEnabled() const {
+  if (!isEnabled() || isReadOnly()) return StepNone;
+  if (Indeterminate()) return StepUpEnabled | StepDownEnabled;
+  StepEnabled E = StepNone;
+  if (Value() < Max_) E |= StepUpEnabled;
+  if (Value() > Min_) E |= StepDownEnabled;
+  return E;
+}
+
+QValidator::State TQtSpinEdit::validate(QString& Input, int&) const {
+  // Empty (undetermined), a minus sign when negatives are allowed, or digits.
+  const QString T = Input.trimmed();
+  if (T.isEmpty()) return QValidator::Acceptable;
+  int I = 0;
+  if (T[0] == QLatin1Char('-')) {
+    if (Min_ >= 0) return QValidator::Invalid;
+    I = 1;
+    if (T.size() == 1) return QValidator::Intermediate;
+  }
+  for (; I < T.size(); ++I)
+    if (!T[I].isDigit()) return QValidator::Invalid;
+  return QValidator::Acceptable;
+}
+
+void TQtSpinEdit::fixup(QString&) const {}
+
+// ---------------------------------------------------------------------------------------------
+// Check box
+
+void TQtCheckBox::SetAllowGrayed(bool Value) {
+  AllowGrayed_ = Value;
+  setTristate(AllowGrayed_ || checkState() == Qt::PartiallyChecked);
+}
+
+void TQtCheckBox::SetState(Qt::CheckState State) {
+  setTristate(AllowGrayed_ || State == Qt::PartiallyChecked);
+  setCheckState(State);
+}
+
+void TQtCheckBox::nextCheckState() {
+  switch (checkState()) {
+    case Qt::Unchecked: SetState(AllowGrayed_ ? Qt::PartiallyChecked : Qt::Checked); break;
+    case Qt::PartiallyChecked: SetState(Qt::Checked); break;
+    case Qt::Checked: SetState(Qt::Unchecked); break;
+  }
+  if (OnUserChange) OnUserChange();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Radio group
+
+TQtRadioGroup::TQtRadioGroup(TQtRadioItemStyle Style, QWidget* Parent) : QGroupBox(Parent), Style_(Style) {
+  if (Style == risFlat) setFlat(true);
+}
+
+QAbstractButton* TQtRadioGroup::Item(int Index) const {
+  return Index >= 0 && Index < static_cast<int>(Buttons_.size()) ? Buttons_[static_cast<size_t>(Index)] : nullptr;
+}
+
+void TQtRadioGroup::SetItems(const std::vector<QString>& Items, int Columns) {
+  Columns = std::max(Columns, 1);
+  if (Items == Texts_ && Columns == Columns_) return;
+  for (QAbstractButton* B : Buttons_) delete B;
+  Buttons_.clear();
+  Texts_ = Items;
+  Columns_ = Columns;
+  for (size_t I = 0; I < Items.size(); ++I) {
+    QAbstractButton* B = nullptr;
+    if (Style_ == risPlain) {
+      B = new QRadioButton(Items[I], this);
+    } else {
+      auto* T = new QToolButton(this);
+      T->setText(Items[I]);
+      T->setCheckable(true);
+      T->setAutoRaise(Style_ == risFlat);
+      T->setToolButtonStyle(Style_ == risPicture ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonTextOnly);
+      B = T;
+    }
+    B->setAutoExclusive(false);
+    const int Index = static_cast<int>(I);
+    connect(B, &QAbstractButton::clicked, this, [this, Index] {
+      SetItemIndex(Index);
+      if (OnUserChange) OnUserChange();
+    });
+    B->show();
+    Buttons_.push_back(B);
+  }
+  Place();
+  SetItemIndex(Index_);
+}
+
+void TQtRadioGroup::SetItemIndex(int Index) {
+  Index_ = Index >= 0 && Index < static_cast<int>(Buttons_.size()) ? Index : -1;
+  for (size_t I = 0; I < Buttons_.size(); ++I) Buttons_[I]->setChecked(static_cast<int>(I) == Index_);
+  RefreshPictures();
+}
+
+void TQtRadioGroup::resizeEvent(QResizeEvent* Event) {
+  QGroupBox::resizeEvent(Event);
+  Place();
+}
+
+void TQtRadioGroup::Place() {
+  // The items share the area under the caption in rows of Columns, mirrored right to left.
+  if (Buttons_.empty()) return;
+  // The group box's contents rectangle already leaves its title out.
+  const QRect Area = contentsRect().adjusted(4, 2, -4, -4);
+  const int Rows = (static_cast<int>(Buttons_.size()) + Columns_ - 1) / Columns_;
+  const int W = std::max(Area.width() / Columns_, 1);
+  const int H = std::max(Area.height() / Rows, 1);
+  for (size_t I = 0; I < Buttons_.size(); ++I) {
+    const int Col = static_cast<int>(I) % Columns_;
+    const int Row = static_cast<int>(I) / Columns_;
+    const int X = isRightToLeft() ? Area.right() + 1 - (Col + 1) * W : Area.left() + Col * W;
+    Buttons_[I]->setGeometry(X, Area.top() + Row * H, W, H);
+  }
+  RefreshPictures();
+}
+
+void TQtRadioGroup::RefreshPictures() {
+  if (Style_ == risPlain || !DrawItem) return;
+  for (size_t I = 0; I < Buttons_.size(); ++I) {
+    auto* T = static_cast<QToolButton*>(Buttons_[I]);
+    const int Side = std::max(std::min(T->width() - 8, T->height() - T->fontMetrics().height() - 8), 8);
+    const int Index = static_cast<int>(I);
+    const bool Selected = Index == Index_;
+    const QImage Picture = PaintOnEngineCanvas(
+        Side, Side, [&](TCanvas& Canvas, const TRect& R) { DrawItem(Canvas, R, Index, Selected); });
+    T->setIcon(QIcon(QPixmap::fromImage(Picture)));
+    T->setIconSize(QSize(Side, Side));
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Canvas view
+
+TQtCanvasView::TQtCanvasView(QWidget* Parent) : QWidget(Parent) { setAttribute(Qt::WA_OpaquePaintEvent); }
+
+void TQtCanvasView::paintEvent(QPaintEvent*) {
+  QPainter P(this);
+  P.drawImage(0, 0, PaintOnEngineCanvas(width(), height(), Paint));
+}
+
+}  // namespace quillamy

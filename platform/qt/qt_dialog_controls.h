@@ -1,0 +1,106 @@
+// The generic controls the dialogs are built from, as Qt widgets: a spin edit that may be empty
+// (undetermined) and keeps what the user typed, a check box whose third state follows the user's
+// clicks (unchecked, grayed, checked), a radio group of plain, flat or picture items in columns,
+// and a view painted on an engine canvas. Each reports a user's change through a callback, never
+// a change made by the program.
+#pragma once
+
+#include <QAbstractSpinBox>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QImage>
+#include <QWidget>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/base/geometry.h"
+
+namespace quillamy {
+
+class TCanvas;
+
+// Paints Paint on an engine raster canvas of Width x Height and answers the pixels.
+QImage PaintOnEngineCanvas(int Width, int Height, const std::function<void(TCanvas&, const TRect&)>& Paint);
+
+class TQtSpinEdit : public QAbstractSpinBox {
+ public:
+  explicit TQtSpinEdit(QWidget* Parent = nullptr);
+  void SetRange(int32_t Min, int32_t Max);
+  void SetMaxLength(int Length);
+  // Shows Value; an undetermined spin edit shows nothing.
+  void SetValue(int32_t Value, bool Indeterminate);
+  // Empty text.
+  bool Indeterminate() const;
+  // The typed number within the range; the minimum when the text is no number.
+  int32_t Value() const;
+  QString Text() const;
+  std::function<void()> OnUserChange;
+
+  void stepBy(int Steps) override;
+  QValidator::State validate(QString& Input, int& Pos) const override;
+  void fixup(QString& Input) const override;
+
+ protected:
+  StepEnabled stepEnabled() const override;
+
+ private:
+  int32_t Min_ = 0, Max_ = 100;
+};
+
+class TQtCheckBox : public QCheckBox {
+ public:
+  using QCheckBox::QCheckBox;
+  // Whether a click may gray the box (a box the program grayed leaves that state when clicked).
+  void SetAllowGrayed(bool Value);
+  void SetState(Qt::CheckState State);
+  std::function<void()> OnUserChange;
+
+ protected:
+  // Unchecked, then grayed when the box allows it, then checked, then unchecked again.
+  void nextCheckState() override;
+
+ private:
+  bool AllowGrayed_ = false;
+};
+
+enum TQtRadioItemStyle { risPlain, risFlat, risPicture };
+
+class TQtRadioGroup : public QGroupBox {
+ public:
+  TQtRadioGroup(TQtRadioItemStyle Style, QWidget* Parent = nullptr);
+  // Rebuilds the items when they differ from the shown ones.
+  void SetItems(const std::vector<QString>& Items, int Columns);
+  void SetItemIndex(int Index);
+  int ItemIndex() const { return Index_; }
+  // Picture items: paints item Index into its picture area.
+  std::function<void(TCanvas&, const TRect&, int Index, bool Selected)> DrawItem;
+  std::function<void()> OnUserChange;
+  // Item Index's button (tests).
+  QAbstractButton* Item(int Index) const;
+  void RefreshPictures();
+
+ protected:
+  void resizeEvent(QResizeEvent* Event) override;
+
+ private:
+  void Place();
+  TQtRadioItemStyle Style_;
+  std::vector<QString> Texts_;
+  std::vector<QAbstractButton*> Buttons_;
+  int Columns_ = 1;
+  int Index_ = -1;
+};
+
+// A control whose picture an engine painter draws (document views, owner-drawn samples).
+class TQtCanvasView : public QWidget {
+ public:
+  explicit TQtCanvasView(QWidget* Parent = nullptr);
+  std::function<void(TCanvas&, const TRect&)> Paint;
+
+ protected:
+  void paintEvent(QPaintEvent* Event) override;
+};
+
+}  // namespace quillamy

@@ -1,0 +1,32 @@
+// The dialogs ui-shots renders: one line each, a name (the PNG's, by custom the dialog's class)
+// and a function that makes the dialog's model as a command would before showing it (created,
+// so FormCreate has run, then initialised), plus an optional step that sets what it shows.
+// The model is made anew for every language, after the language was switched.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace quillamy {
+
+class TfrmRVBase;
+
+struct TUiShotEntry {
+  std::string Name;
+  std::function<std::unique_ptr<TfrmRVBase>()> Make;
+  std::function<void(TfrmRVBase&)> Setup = nullptr;
+};
+
+const std::vector<TUiShotEntry>& UiShotEntries();
+
+// A model of dialog class T made without arguments.
+template <typename T>
+std::unique_ptr<TfrmRVBase> MakeForm() {
+  auto Form = std::make_unique<T>();
+  Form->FormCreate();
+  return Form;
+}
+
+}  // namespace quillamy
