@@ -2,7 +2,8 @@
 // middle of the document (page 150 of about 300, or page 15 of about 30), 1,000 each of typed
 // characters, Enter, Backspace and Delete, each followed by the partial reformat the key asks
 // for and the repaint of the window area it invalidated on the headless window host. The
-// time per key should stay under 1 ms and not grow with the document.
+// time per key should stay under 1 ms and not grow with the document. The same keys without
+// a window (no repaint) show the editing and layout part alone.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -21,10 +22,10 @@ constexpr int Keys = 1000;
 const std::string Line = "Quillamy lays every paragraph out into lines for the width it is given, one by 1";
 
 struct TKeysBenchDoc {
-  explicit TKeysBenchDoc(int Pages) : Style(bench::MakeBenchStyle()), Doc(624, 900), Host(624, 900) {
+  TKeysBenchDoc(int Pages, bool Window) : Style(bench::MakeBenchStyle()), Doc(624, 900), Host(624, 900) {
     Doc.SetStyle(Style.get());
     for (int I = 0; I < Pages * ParagraphsPerPage; ++I) D().AddTextRaw(Line, 0, 0, 0);
-    Host.Attach(&Doc);
+    if (Window) Host.Attach(&Doc);
     Doc.Format();
     D().SetCaretAtItem(Pages * ParagraphsPerPage / 2, 41, true, false);
     Host.Update();
@@ -51,8 +52,8 @@ struct TKeysBenchDoc {
 };
 
 template <typename TKey>
-void RunKeys(benchmark::State& State, TKey Key) {
-  TKeysBenchDoc T(static_cast<int>(State.range(0)));
+void RunKeys(benchmark::State& State, TKey Key, bool Window = true) {
+  TKeysBenchDoc T(static_cast<int>(State.range(0)), Window);
   for (auto _ : State) {
     for (int I = 0; I < Keys; ++I) {
       Key(T);
@@ -65,6 +66,9 @@ void BM_TypeCharacter(benchmark::State& State) { RunKeys(State, [](TKeysBenchDoc
 void BM_Enter(benchmark::State& State) { RunKeys(State, [](TKeysBenchDoc& T) { T.Doc.Enter(false); }); }
 void BM_Backspace(benchmark::State& State) { RunKeys(State, [](TKeysBenchDoc& T) { T.Doc.Backspace(false); }); }
 void BM_Delete(benchmark::State& State) { RunKeys(State, [](TKeysBenchDoc& T) { T.Doc.Delete(false); }); }
+void BM_EnterWithoutWindow(benchmark::State& State) {
+  RunKeys(State, [](TKeysBenchDoc& T) { T.Doc.Enter(false); }, false);
+}
 
 // One round of 1,000 keys per document (its time in ms is the time per key in µs); the
 // argument is the page count.
@@ -72,6 +76,7 @@ BENCHMARK(BM_TypeCharacter)->Arg(300)->Arg(30)->Iterations(1)->Unit(benchmark::k
 BENCHMARK(BM_Enter)->Arg(300)->Arg(30)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Backspace)->Arg(300)->Arg(30)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Delete)->Arg(300)->Arg(30)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EnterWithoutWindow)->Arg(300)->Arg(30)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace quillamy

@@ -30,27 +30,67 @@ size_t TRVItemList::Check(int Index) const {
 
 int TRVItemList::IndexOfItem(const TCustomRVItemInfo* Item) const {
   if (!Item) return -1;
-  for (size_t I = 0; I < Entries_.size(); ++I)
-    if (Entries_[I].Item.get() == Item) return static_cast<int>(I);
+  for (size_t I = 0; I < Entries_.size(); ++I) {
+    if (I == GapStart_) I += GapLength_;
+    if (I >= Entries_.size()) break;
+    if (Entries_[I].Item.get() == Item) return static_cast<int>(I < GapStart_ ? I : I - GapLength_);
+  }
   return -1;
+}
+
+void TRVItemList::MoveGap(size_t Index) {
+  if (GapLength_ == 0) {
+    GapStart_ = Index;
+    return;
+  }
+  const auto Base = Entries_.begin();
+  if (Index < GapStart_)
+    std::move_backward(Base + static_cast<ptrdiff_t>(Index), Base + static_cast<ptrdiff_t>(GapStart_),
+                       Base + static_cast<ptrdiff_t>(GapStart_ + GapLength_));
+  else if (Index > GapStart_)
+    std::move(Base + static_cast<ptrdiff_t>(GapStart_ + GapLength_), Base + static_cast<ptrdiff_t>(Index + GapLength_),
+              Base + static_cast<ptrdiff_t>(GapStart_));
+  GapStart_ = Index;
 }
 
 void TRVItemList::Add(std::string Text, std::unique_ptr<TCustomRVItemInfo> Item) {
   NoteItem(Item.get());
+  // The array's end is the list's end wherever the gap is.
   Entries_.push_back({std::move(Text), std::move(Item)});
   Touch();
 }
 
 void TRVItemList::Insert(int Index, std::string Text, std::unique_ptr<TCustomRVItemInfo> Item) {
   if (Index < 0 || Index > Count()) throw EViruZoviError(errRVItemRangeError);
+  const size_t At = static_cast<size_t>(Index);
+  if (At == static_cast<size_t>(Count()) && (GapLength_ == 0 || GapStart_ != At)) {
+    Add(std::move(Text), std::move(Item));
+    return;
+  }
   NoteItem(Item.get());
-  Entries_.insert(Entries_.begin() + Index, TEntry{std::move(Text), std::move(Item)});
+  MoveGap(At);
+  if (GapLength_ == 0) {
+    // A new gap in proportion to the list, so that a long run of insertions here moves the
+    // rest of the list a few times only.
+    const size_t Grow = std::max<size_t>(16, Entries_.size() / 8);
+    const size_t OldSize = Entries_.size();
+    Entries_.resize(OldSize + Grow);
+    std::move_backward(Entries_.begin() + static_cast<ptrdiff_t>(At), Entries_.begin() + static_cast<ptrdiff_t>(OldSize),
+                       Entries_.end());
+    GapLength_ = Grow;
+  }
+  TEntry& E = Entries_[GapStart_];
+  E.Text = std::move(Text);
+  E.Item = std::move(Item);
+  ++GapStart_;
+  --GapLength_;
   Touch();
 }
 
 void TRVItemList::MoveEntry(int From, int To) {
-  Entries_[Check(To)] = std::move(Entries_[Check(From)]);
-  Entries_[static_cast<size_t>(From)].Text.clear();
+  const size_t F = Slot(From);
+  Entries_[Slot(To)] = std::move(Entries_[F]);
+  Entries_[F].Text.clear();
   Touch();
 }
 
@@ -58,7 +98,21 @@ void TRVItemList::Delete(int Index, int Count) {
   if (Count <= 0) return;
   Check(Index);
   Check(Index + Count - 1);
-  Entries_.erase(Entries_.begin() + Index, Entries_.begin() + Index + Count);
+  MoveGap(static_cast<size_t>(Index));
+  const auto First = Entries_.begin() + static_cast<ptrdiff_t>(GapStart_ + GapLength_);
+  for (auto E = First; E != First + Count; ++E) {
+    E->Item.reset();
+    std::string().swap(E->Text);
+  }
+  GapLength_ += static_cast<size_t>(Count);
+  // A gap much longer than insertions need gives its memory back, and so does an array left
+  // mostly empty (an imported document whose runs were merged).
+  if (GapLength_ > std::max<size_t>(64, Entries_.size() / 4)) {
+    Entries_.erase(Entries_.begin() + static_cast<ptrdiff_t>(GapStart_),
+                   Entries_.begin() + static_cast<ptrdiff_t>(GapStart_ + GapLength_));
+    GapLength_ = 0;
+    if (Entries_.capacity() > 2 * Entries_.size() + 1024) Entries_.shrink_to_fit();
+  }
   Touch();
 }
 

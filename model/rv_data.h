@@ -55,6 +55,12 @@ void ReplaceAllOccurrences(std::string& S, const std::string& SubStr, const std:
 // The state bits of StateFlags are in model/rv_state_bits.h.
 
 // The (text, item) pairs of a document, in order. Entries own their items.
+//
+// The entries lie in one array with a gap of unused entries at the place of the last
+// insertion or deletion: editing inserts and removes items one by one, near each other (a
+// pasted document, the runs merged at its edges, an undo putting them back, keys typed in a
+// long document), and only the entries between the old place and the new one move, not the
+// whole rest of the document. Indices are the logical ones; the gap is never visible.
 class TRVItemList {
  public:
   struct TEntry {
@@ -62,13 +68,13 @@ class TRVItemList {
     std::unique_ptr<TCustomRVItemInfo> Item;
   };
 
-  int Count() const { return static_cast<int>(Entries_.size()); }
-  const std::string& Text(int Index) const { return Entries_[Check(Index)].Text; }
+  int Count() const { return static_cast<int>(Entries_.size() - GapLength_); }
+  const std::string& Text(int Index) const { return Entries_[Slot(Index)].Text; }
   void SetText(int Index, std::string Value) {
-    Entries_[Check(Index)].Text = std::move(Value);
+    Entries_[Slot(Index)].Text = std::move(Value);
     Touch();
   }
-  TCustomRVItemInfo* Item(int Index) const { return Entries_[Check(Index)].Item.get(); }
+  TCustomRVItemInfo* Item(int Index) const { return Entries_[Slot(Index)].Item.get(); }
   int IndexOfItem(const TCustomRVItemInfo* Item) const;
 
   void Add(std::string Text, std::unique_ptr<TCustomRVItemInfo> Item);
@@ -76,11 +82,11 @@ class TRVItemList {
   // Takes the item out of its entry, leaving the entry in place.
   std::unique_ptr<TCustomRVItemInfo> ReleaseItem(int Index) {
     Touch();
-    return std::move(Entries_[Check(Index)].Item);
+    return std::move(Entries_[Slot(Index)].Item);
   }
   void Put(int Index, std::unique_ptr<TCustomRVItemInfo> Item) {
     NoteItem(Item.get());
-    Entries_[Check(Index)].Item = std::move(Item);
+    Entries_[Slot(Index)].Item = std::move(Item);
     Touch();
   }
   // Moves the entry at From onto the entry at To (whose text and item go); From is left
@@ -90,6 +96,7 @@ class TRVItemList {
   void Delete(int Index, int Count = 1);
   void Clear() {
     Entries_.clear();
+    GapStart_ = GapLength_ = 0;
     MayHoldControls_ = false;
     Touch();
   }
@@ -107,10 +114,19 @@ class TRVItemList {
 
  private:
   size_t Check(int Index) const;
+  // The array position of a checked logical index.
+  size_t Slot(int Index) const {
+    const size_t I = Check(Index);
+    return I < GapStart_ ? I : I + GapLength_;
+  }
+  // Moves the gap to lie before logical index Index (0..Count()).
+  void MoveGap(size_t Index);
   void NoteItem(const TCustomRVItemInfo* Item) {
     if (Item && Item->StyleNo == rvsComponent) MayHoldControls_ = true;
   }
   std::vector<TEntry> Entries_;
+  size_t GapStart_ = 0;
+  size_t GapLength_ = 0;
   bool MayHoldControls_ = false;
   int UpdateCount_ = 0;
   uint64_t Version_ = 0;

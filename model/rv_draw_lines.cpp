@@ -57,6 +57,7 @@ void TRVDrawLines::Clear() {
   Lines_.clear();
   DeletedStart_ = -1;
   DeletedCount_ = 0;
+  Reusing_ = false;
 }
 
 void TRVDrawLines::InsertLine(int Index, std::unique_ptr<TRVDrawLineInfo> Line) {
@@ -69,6 +70,16 @@ void TRVDrawLines::InsertLine(int Index, std::unique_ptr<TRVDrawLineInfo> Line) 
     return;
   }
   CheckIndex(Index, Count() + 1);
+  if (Reusing_ && Index < Count()) {
+    const int Grow = std::max(1, InsertedPastRun_);
+    std::vector<std::unique_ptr<TRVDrawLineInfo>> Slots(static_cast<size_t>(Grow));
+    Lines_.insert(Lines_.begin() + Index, std::make_move_iterator(Slots.begin()), std::make_move_iterator(Slots.end()));
+    Lines_[Index] = std::move(Line);
+    DeletedStart_ = Index + 1;
+    DeletedCount_ = Grow - 1;
+    ++InsertedPastRun_;
+    return;
+  }
   Lines_.insert(Lines_.begin() + Index, std::move(Line));
 }
 
@@ -89,9 +100,12 @@ void TRVDrawLines::FreeRangeForReuse(int First, int Last) {
   for (int I = First; I <= Last; ++I) Lines_[I].reset();
   DeletedStart_ = First;
   DeletedCount_ = Last - First + 1;
+  Reusing_ = true;
+  InsertedPastRun_ = 0;
 }
 
 void TRVDrawLines::DropUnusedSlots() {
+  Reusing_ = false;
   if (DeletedCount_ <= 0) return;
   RemoveRange(DeletedStart_, DeletedStart_ + DeletedCount_ - 1);
   DeletedCount_ = 0;

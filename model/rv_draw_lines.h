@@ -63,7 +63,9 @@ class TRVDrawLines {
   void Clear();
 
   // While a run is pending, Index must be DeletedStart (the next free slot); otherwise a new
-  // slot is inserted (0..Count).
+  // slot is inserted (0..Count). Between FreeRangeForReuse and DropUnusedSlots a run that
+  // ran out grows again, by as many slots as were inserted past it so far: a range that
+  // grows by many lines moves the lines after it a few times, not once per line.
   void InsertLine(int Index, std::unique_ptr<TRVDrawLineInfo> Line);
   // While a run is pending, Index must be DeletedStart - 1 (the slot joins the run).
   void DeleteLine(int Index);
@@ -89,6 +91,8 @@ class TRVDrawLines {
   std::vector<std::unique_ptr<TRVDrawLineInfo>> Lines_;
   int DeletedStart_ = -1;
   int DeletedCount_ = 0;
+  bool Reusing_ = false;
+  int InsertedPastRun_ = 0;
 };
 
 // One page part of an item printed over several pages.

@@ -190,6 +190,69 @@ TEST(ItemAccess, IndexesAreChecked) {
   EXPECT_EQ(N, 0);
 }
 
+// The list against a plain vector over runs of edits like a pasted document, its merged
+// edges and its undo make them: insertions at one place and next to it, removals before and
+// after the last change, appends, moves and clears. Every index shows the same entry.
+TEST(ItemList, EditsAnywhereKeepEveryIndex) {
+  TRVItemList L;
+  std::vector<std::pair<std::string, const TCustomRVItemInfo*>> Model;
+  auto Same = [&](const std::string& Step) {
+    ASSERT_EQ(L.Count(), static_cast<int>(Model.size())) << Step;
+    for (int I = 0; I < L.Count(); ++I) {
+      ASSERT_EQ(L.Text(I), Model[I].first) << Step << " at " << I;
+      ASSERT_EQ(L.Item(I), Model[I].second) << Step << " at " << I;
+    }
+    for (size_t I = 0; I < Model.size(); I += 7) EXPECT_EQ(L.IndexOfItem(Model[I].second), static_cast<int>(I)) << Step;
+  };
+  int Serial = 0;
+  auto Insert = [&](int At) {
+    auto Item = std::make_unique<TRVTextItemInfo>(nullptr);
+    Model.insert(Model.begin() + At, {"t" + std::to_string(Serial), Item.get()});
+    L.Insert(At, "t" + std::to_string(Serial++), std::move(Item));
+  };
+  auto Delete = [&](int At, int Count) {
+    Model.erase(Model.begin() + At, Model.begin() + At + Count);
+    L.Delete(At, Count);
+  };
+  for (int I = 0; I < 50; ++I) {
+    auto Item = std::make_unique<TRVTextItemInfo>(nullptr);
+    Model.push_back({"a" + std::to_string(I), Item.get()});
+    L.Add("a" + std::to_string(I), std::move(Item));
+  }
+  for (int I = 0; I < 300; ++I) Insert(20 + I);  // a pasted run
+  Same("pasted");
+  for (int I = 300; I > 0; I -= 3) Delete(20 + I - 2, 2);  // its edges merged, right to left
+  Same("merged");
+  for (int I = 0; I < 40; ++I) Insert(5);  // the same place again and again
+  Same("repeated");
+  Insert(L.Count());
+  auto Item = std::make_unique<TRVTextItemInfo>(nullptr);
+  Model.push_back({"end", Item.get()});
+  L.Add("end", std::move(Item));  // an append while the gap lies inside
+  Same("appended");
+  Delete(0, 3);
+  Delete(L.Count() - 4, 4);
+  Insert(0);
+  Same("ends");
+  L.MoveEntry(10, 12);
+  Model[12] = Model[10];
+  Model[10] = {"", nullptr};
+  L.ReleaseItem(10).reset();
+  Delete(10, 1);
+  L.SetText(11, "changed");
+  Model[11].first = "changed";
+  Same("moved");
+  EXPECT_THROW(L.Insert(L.Count() + 1, "x", nullptr), EViruZoviError);
+  EXPECT_THROW(L.Text(L.Count()), EViruZoviError);
+  EXPECT_THROW(L.Delete(L.Count() - 1, 2), EViruZoviError);
+  Delete(0, L.Count());
+  Same("emptied");
+  Insert(0);
+  L.Clear();
+  Model.clear();
+  Same("cleared");
+}
+
 TEST(ItemAccess, PageBreakOfAMarkersParagraph) {
   TFakeKinds Kinds;
   TTestRVData D;

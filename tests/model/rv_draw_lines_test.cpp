@@ -57,6 +57,28 @@ TEST(DrawLines, InsertionsBeyondTheRunAddSlotsAndDeletionsJoinIt) {
   EXPECT_EQ(L.Count(), 3);
 }
 
+// A range laid out again into many more lines than it had: the run grows as it runs out,
+// the lines keep their order, and the unused slots go at the end.
+TEST(DrawLines, ARangeGrowingByManyLinesKeepsItsOrder) {
+  for (int Added : {1, 2, 3, 7, 40}) {
+    TRVDrawLines L = MakeLines(6);
+    L.FreeRangeForReuse(2, 3);
+    for (int I = 0; I < 2 + Added; ++I) L.InsertLine(2 + I, Line(100 + I));
+    L.DropUnusedSlots();
+    ASSERT_EQ(L.Count(), 6 + Added) << Added;
+    for (int I = 0; I < L.Count(); ++I) {
+      const int Expected = I < 2 ? I : I < 4 + Added ? 100 + I - 2 : I - Added;
+      ASSERT_NE(L.GetLine(I), nullptr) << Added << " at " << I;
+      EXPECT_EQ(L.GetLine(I)->ItemNo, Expected) << Added << " at " << I;
+    }
+    EXPECT_EQ(L.DeletedCount(), 0);
+    // Outside a pass an insertion adds one slot only.
+    L.InsertLine(1, Line(99));
+    EXPECT_EQ(L.Count(), 7 + Added);
+    EXPECT_EQ(L.DeletedCount(), 0);
+  }
+}
+
 // The text a piece shows, and a part of it: a part that runs past the piece is cut at its end;
 // Unicode items are cut in whole two-byte characters.
 TEST(DrawLines, TextOfAPieceAndOfAPartOfIt) {
