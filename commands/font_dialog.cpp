@@ -6,6 +6,7 @@
 
 #include "model/rv_font_info.h"
 #include "model/rv_para_info.h"
+#include "platform/graphics/canvas.h"
 #include "platform/fonts/face_names.h"
 #include "platform/fonts/font_matcher.h"
 #include "platform/fonts/log_font.h"
@@ -148,7 +149,23 @@ void TfrmRVFont::FormCreate() {
   Cell->GetItem(1)->SetContinuesPara(true);
   Cell->AddTextTag("   <<<", 1, 0, 0);
   Cell->GetItem(2)->SetContinuesPara(true);
+  Sample.Style().OnDrawStyleText = [this](TRVStyle* Sender, const std::string&, TCanvas& Canvas, int32_t, int32_t,
+                                          int32_t, int32_t Top, int32_t, int32_t, TRVTextDrawStates, bool&) {
+    rvsDrawStyleText(*Sender, Canvas, Top);
+  };
   Sample.Changed();
+}
+
+void TfrmRVFont::rvsDrawStyleText(TRVStyle& Sender, TCanvas& Canvas, int32_t Top) {
+  // The baseline across the whole sample, drawn with the first part of the cell's text.
+  if (Sender.DrawnItemNo != 0) return;
+  TTextMetric M;
+  if (!Canvas.GetTextMetrics(M)) return;
+  Canvas.Pen().SetColor(Canvas.Font().GetColor());
+  Canvas.Pen().SetWidth(1);
+  Canvas.Pen().SetStyle(psSolid);
+  Canvas.MoveTo(0, Top + M.tmAscent);
+  Canvas.LineTo(Sample.View().ClientWidth() + 1, Top + M.tmAscent);
 }
 
 void TfrmRVFont::Localize() {

@@ -41,6 +41,8 @@ class TfrmRVFont : public TfrmRVBase {
   void rbUpClick();
   void seShiftChange();
   void UpdateSample();
+  // Draws the baseline under the sample while its first item is drawn.
+  void rvsDrawStyleText(TRVStyle& Sender, TCanvas& Canvas, int32_t Top);
   std::string GetSampleText() const;
   // The size box's value: its integer, 10 when it is none.
   int32_t SizeValue() const;

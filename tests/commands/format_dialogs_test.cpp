@@ -17,6 +17,9 @@
 #include "commands/scripted_dialog_runner.h"
 #include "commands/text_actions.h"
 #include "editing/rv_undo_group_types.h"
+#include "platform/graphics/bitmap.h"
+#include "platform/graphics/canvas.h"
+#include "platform/host/window_host.h"
 #include "tests/commands/command_test_doc.h"
 
 namespace quillamy::test {
@@ -362,6 +365,57 @@ TEST_F(TFormatDialogTest, ParagraphBorderDialogOnDisagreeingParagraphsChangesNot
   EXPECT_EQ(ParaStyleOf(Doc, 1).Border().Width, 2);
   EXPECT_EQ(ParaStyleOf(Doc, 1).Background().Color, clRed);
   EXPECT_GE(ParaStyleOf(Doc, 0).LeftIndent, 1);
+}
+
+// Paints a dialog's sample control into a white bitmap; the number of pixels that are not white.
+int PaintedPixels(TRVDlgControl& Control) {
+  TBitmap B(Control.Bounds.Width(), Control.Bounds.Height());
+  B.Canvas().Brush().SetColor(clWhite);
+  B.Canvas().FillRect(TRect{0, 0, B.GetWidth(), B.GetHeight()});
+  Control.OnPaint(B.Canvas(), TRect{0, 0, B.GetWidth(), B.GetHeight()});
+  int Count = 0;
+  for (int32_t Y = 0; Y < B.GetHeight(); ++Y)
+    for (int32_t X = 0; X < B.GetWidth(); ++X) Count += (B.GetPixel(X, Y) & 0xFFFFFF) != 0xFFFFFF;
+  return Count;
+}
+
+TEST_F(TFormatDialogTest, TheSamplesAreEngineDocumentsThatPaintHeadless) {
+  TfrmRVFont Font;
+  Font.FormActivate();
+  TfrmRVPara Para;
+  Para.FormActivate();
+  TfrmRVParaBrdr Border;
+  Border.FormActivate();
+  for (TRVDlgControl* C : {Font.rv, Para.rv, Border.rv}) {
+    ASSERT_TRUE(C->OnPaint);
+    EXPECT_GT(PaintedPixels(*C), 50) << C->Name;
+  }
+  // The font sample's baseline runs across the whole view.
+  TBitmap B(Font.rv->Bounds.Width(), Font.rv->Bounds.Height());
+  B.Canvas().Brush().SetColor(clWhite);
+  B.Canvas().FillRect(TRect{0, 0, B.GetWidth(), B.GetHeight()});
+  Font.rv->OnPaint(B.Canvas(), TRect{0, 0, B.GetWidth(), B.GetHeight()});
+  bool Line = false;
+  for (int32_t Y = 0; Y < B.GetHeight() && !Line; ++Y)
+    Line = (B.GetPixel(1, Y) & 0xFFFFFF) != 0xFFFFFF && (B.GetPixel(B.GetWidth() - 2, Y) & 0xFFFFFF) != 0xFFFFFF;
+  EXPECT_TRUE(Line);
+  // Esc closes the font dialog with Cancel.
+  EXPECT_TRUE(Font.FormKeyDown(VK_ESCAPE));
+  EXPECT_EQ(Font.ModalResult, mrCancel);
+}
+
+TEST_F(TFormatDialogTest, WithTabsTypedAsSpacesTheParagraphDialogHasNoTabPage) {
+  TThreeParas Doc;
+  Doc.Style.SpacesInTab = 4;
+  const std::string Before = Doc.Doc->RVF();
+  TrvActionParagraph Para;
+  Runner.PushForm([](TfrmRVBase& Base) {
+    auto& F = dynamic_cast<TfrmRVPara&>(Base);
+    EXPECT_FALSE(F.ts2->TabVisible);
+    return mrOk;
+  });
+  Para.Execute(Doc.Doc.get());
+  EXPECT_EQ(Doc.Doc->RVF(), Before);
 }
 
 TEST_F(TFormatDialogTest, ColourHintsNameTheColourOnlyWithoutUserInterface) {
