@@ -17,6 +17,7 @@
 #include "commands/para_actions.h"
 #include "commands/text_actions.h"
 #include "model/rv_style.h"
+#include "model/rvf_options.h"
 #include "tools/edit_document.h"
 
 namespace quillamy {
@@ -33,9 +34,13 @@ struct TLongDocument {
     if (std::system(Command.c_str()) != 0) throw std::runtime_error("make-samples failed");
     Doc = std::make_unique<TEditDocument>(800, 1000);
     Doc->SetStyle(&Style);
+    // The long sample's items carry text tags.
+    Doc->SetOptions(Doc->GetOptions() | rvoTagsArePChars);
+    Doc->SetRVFOptions(rvfoLoadBack | rvfoLoadLayout | rvfoConvUnknownStylesToZero | rvfoIgnoreUnknownPicFmt |
+                       rvfoIgnoreUnknownCtrls | rvfoSaveTextStyles | rvfoSaveParaStyles | rvfoSaveBinary);
     const bool Loaded = Doc->LoadRVF(File);
     fs::remove(File);
-    if (!Loaded) throw std::runtime_error("the long document does not load");
+    if (!Loaded) throw std::runtime_error("the long document does not load: " + Doc->GetRVData()->GetLastFileError());
     Doc->Format();
   }
   TRVStyle Style;
@@ -47,24 +52,24 @@ TLongDocument& Long() {
   return D;
 }
 
-// Distinct text (or paragraph) styles in use.
-int StylesInUse(TEditDocument& Doc, bool Paragraphs) {
-  std::set<int32_t> Used;
-  TRVEditRVData& D = Doc.EditData();
-  for (int I = 0; I < D.GetItemCount(); ++I) {
-    const int32_t N = Paragraphs ? D.GetItemPara(I) : D.GetItemStyle(I);
-    if (N >= 0) Used.insert(N);
+// The command, counting the distinct styles it is asked to convert.
+template <class TCommand, class TInfo>
+class TCounting : public TCommand {
+ public:
+  void ConvertStyle(TCustomViruZoviEdit* Editor, TInfo& StyleInfo, int32_t StyleNo, int UserData) override {
+    Converted.insert(StyleNo);
+    TCommand::ConvertStyle(Editor, StyleInfo, StyleNo, UserData);
   }
-  return static_cast<int>(Used.size());
-}
+  std::set<int32_t> Converted;
+};
 
-void RunCommand(benchmark::State& State, TrvAction& Command, bool Paragraphs) {
+template <class TCommand>
+void RunCommand(benchmark::State& State, TCommand& Command, bool Paragraphs) {
   TEditDocument& Doc = *Long().Doc;
   double UndoSeconds = 0;
   int Grown = 0, Distinct = 0;
   for (auto _ : State) {
     Doc.EditData().SelectAll();
-    Distinct = StylesInUse(Doc, Paragraphs);
     const int Before = Paragraphs ? Doc.GetStyle()->ParaStyles().Count() : Doc.GetStyle()->TextStyles().Count();
     const auto Start = std::chrono::steady_clock::now();
     Command.Execute(&Doc);
@@ -75,6 +80,7 @@ void RunCommand(benchmark::State& State, TrvAction& Command, bool Paragraphs) {
     UndoSeconds += std::chrono::duration<double>(Undone - Applied).count();
     const int After = Paragraphs ? Doc.GetStyle()->ParaStyles().Count() : Doc.GetStyle()->TextStyles().Count();
     Grown = std::max(Grown, After - Before);
+    Distinct = static_cast<int>(Command.Converted.size());
   }
   State.counters["undo_ms"] = benchmark::Counter(UndoSeconds * 1000 / static_cast<double>(State.iterations()));
   State.counters["styles_added"] = Grown;
@@ -82,25 +88,25 @@ void RunCommand(benchmark::State& State, TrvAction& Command, bool Paragraphs) {
 }
 
 void BM_BoldWholeDocument(benchmark::State& State) {
-  TrvActionFontBold Bold;
+  TCounting<TrvActionFontBold, TFontInfo> Bold;
   RunCommand(State, Bold, false);
 }
-BENCHMARK(BM_BoldWholeDocument)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BoldWholeDocument)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_FontSize12WholeDocument(benchmark::State& State) {
-  TrvActionFontEx Font;
+  TCounting<TrvActionFontEx, TFontInfo> Font;
   Font.UserInterface = false;
   Font.ValidFontProperties = RVFontFlag(rvfdpSize);
   Font.Font.SetSize(12);
   RunCommand(State, Font, false);
 }
-BENCHMARK(BM_FontSize12WholeDocument)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FontSize12WholeDocument)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_AlignCenterWholeDocument(benchmark::State& State) {
-  TrvActionAlignCenter Center;
+  TCounting<TrvActionAlignCenter, TParaInfo> Center;
   RunCommand(State, Center, true);
 }
-BENCHMARK(BM_AlignCenterWholeDocument)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_AlignCenterWholeDocument)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 }  // namespace quillamy
