@@ -1,6 +1,7 @@
 #include "commands/dialog_runner.h"
 
 #include "commands/color_dialog.h"
+#include "commands/color_popup.h"
 
 namespace quillamy {
 
@@ -32,6 +33,21 @@ TModalResult RVAMessageBox(const std::string& Text, TMsgDlgType Type, TMsgDlgBut
 bool ExecuteFileDialog(TRVFileDialog& Dialog) {
   TRVDialogRunner* Runner = CurrentRunner();
   return Runner && Runner->ExecuteFileDialog(Dialog);
+}
+
+void TRVDialogRunner::PopupColor(std::unique_ptr<TfrmColor> Popup, const TRect* Under) {
+  (void)Under;
+  Popup->Close();
+}
+
+void PopupColor(std::unique_ptr<TfrmColor> Popup, const TRect* Under) {
+  if (TRVDialogRunner* Runner = CurrentRunner()) Runner->PopupColor(std::move(Popup), Under);
+  else Popup->Close();
+}
+
+bool ExecuteFontDialog(TFont& Font) {
+  TRVDialogRunner* Runner = CurrentRunner();
+  return Runner && Runner->ExecuteFontDialog(Font);
 }
 
 bool TRVColorDialog::Execute() {

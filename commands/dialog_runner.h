@@ -5,6 +5,7 @@
 // that changes least, so a command never blocks.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "platform/base/colors.h"
@@ -12,6 +13,9 @@
 
 namespace quillamy {
 
+class TFont;
+class TfrmColor;
+struct TRect;
 class TfrmRVBase;
 
 // An open or save dialog: what the command offers, and on success what the user chose.
@@ -52,6 +56,15 @@ class TRVDialogRunner {
     (void)Dialog;
     return false;
   }
+  // The system font dialog starting on Font; true with the choice in Font when confirmed.
+  virtual bool ExecuteFontDialog(TFont& Font) {
+    (void)Font;
+    return false;
+  }
+  // The modeless colour popup, dropped under Under (screen coordinates), or at the mouse when
+  // null. The runner keeps it until it closes (TfrmColor::Close reports the choice); without a
+  // window it closes at once without a choice.
+  virtual void PopupColor(std::unique_ptr<TfrmColor> Popup, const TRect* Under);
 };
 
 // Not owned; null restores the default (everything cancelled).
@@ -62,5 +75,7 @@ int ShowModal(TfrmRVBase& Form);
 TModalResult RVAMessageBox(const std::string& Text, TMsgDlgType Type, TMsgDlgButtons Buttons,
                            const std::string& Caption = std::string());
 bool ExecuteFileDialog(TRVFileDialog& Dialog);
+bool ExecuteFontDialog(TFont& Font);
+void PopupColor(std::unique_ptr<TfrmColor> Popup, const TRect* Under);
 
 }  // namespace quillamy

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "commands/color_popup.h"
 #include "commands/dialog_base.h"
 #include "platform/base/exceptions.h"
 
@@ -195,6 +196,18 @@ int TRVScriptedDialogRunner::ShowModal(TfrmRVBase& Form) {
     }
     Log_.push_back(Asked + "stays open");
   }
+}
+
+void TRVScriptedDialogRunner::PopupColor(std::unique_ptr<TfrmColor> Popup, const TRect*) {
+  TRVScriptedAnswer A;
+  if (!TakeAnswer(TRVScriptedAnswer::akColor, A) || A.Color == clNone) {
+    Log_.push_back("popup -> cancel");
+  } else {
+    Popup->ChosenColor = A.Color;
+    Popup->Chosen = true;
+    Log_.push_back("popup -> " + std::to_string(A.Color));
+  }
+  Popup->Close();
 }
 
 bool TRVScriptedDialogRunner::ExecuteColorDialog(TColor& Color) {

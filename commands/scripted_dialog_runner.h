@@ -62,6 +62,8 @@ class TRVScriptedDialogRunner : public TRVDialogRunner {
   TModalResult MessageBox(const std::string& Text, const std::string& Caption, TMsgDlgType Type,
                           TMsgDlgButtons Buttons) override;
   bool ExecuteFileDialog(TRVFileDialog& Dialog) override;
+  // A colour popup takes the next colour answer ("none" or no answer: closed without a choice).
+  void PopupColor(std::unique_ptr<TfrmColor> Popup, const TRect* Under) override;
 
   // Sets one control from a text, by its kind: check boxes "0", "1", "2" (grayed); radio
   // buttons "1" checks; combo boxes, list boxes, radio groups and page controls "#N" selects

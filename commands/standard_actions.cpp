@@ -1,12 +1,18 @@
 // The one place that knows every command family. Each family's registration function is
 // declared in its own header; add a family's call here when it lands.
 #include "commands/action_registry.h"
+#include "commands/color_actions.h"
+#include "commands/para_actions.h"
+#include "commands/text_actions.h"
 
 namespace quillamy {
 
 void RegisterStandardActions() {
   static const bool Done = [] {
     // One line per command family.
+    RegisterTextActions();
+    RegisterParaActions();
+    RegisterColorActions();
     return true;
   }();
   (void)Done;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "commands/action.h"
 
@@ -12,6 +13,21 @@ namespace quillamy {
 
 class TFontInfo;
 class TParaInfo;
+
+// How one style changes: StyleInfo is a private copy of style StyleNo.
+using TRVTextStyleChange = std::function<void(TCustomViruZoviEdit* Editor, TFontInfo& StyleInfo, int32_t StyleNo, int UserData)>;
+using TRVParaStyleChange = std::function<void(TCustomViruZoviEdit* Editor, TParaInfo& StyleInfo, int32_t StyleNo, int UserData)>;
+// The protocol for any command (Sender is reported to OnAddStyle): installs the handler on the
+// editor chain, converts the selection, restores the previous handler (also after a throw).
+void ApplyTextStyleConversion(TrvAction* Sender, TCustomViruZoviEdit* Editor, int UserData,
+                              const TRVTextStyleChange& Change);
+void ApplyParaStyleConversion(TrvAction* Sender, TCustomViruZoviEdit* Editor, int UserData,
+                              const TRVParaStyleChange& Change);
+// One handler call: the answer for style StyleNo (an equal existing style or a new copy).
+void HandleTextStyleConversion(TrvAction* Sender, TCustomViruZoviEdit* Editor, int32_t StyleNo, int UserData,
+                               bool AppliedToText, int32_t& NewStyleNo, const TRVTextStyleChange& Change);
+void HandleParaStyleConversion(TrvAction* Sender, TCustomViruZoviEdit* Editor, int32_t StyleNo, int UserData,
+                               int32_t& NewStyleNo, const TRVParaStyleChange& Change);
 
 class TrvActionTextStyles : public TrvAction {
  public:

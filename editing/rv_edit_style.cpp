@@ -202,15 +202,21 @@ void TRVEditRVData::ApplyStyleConversion(int UserData) {
       ConvertWholeItem(StartNo);
     }
   } else {
-    if (GetItemStyle(EndNo) >= 0 && EndOffs < GetOffsAfterItem(EndNo))
+    // A selection may start at the very end of an item or end at the very start of one: nothing
+    // of that item is selected, and it keeps its style.
+    if (GetItemStyle(EndNo) >= 0 && EndOffs <= GetOffsBeforeItem(EndNo)) {
+    } else if (GetItemStyle(EndNo) >= 0 && EndOffs < GetOffsAfterItem(EndNo)) {
       ConvertItemHead(EndNo, EndOffs);
-    else
+    } else {
       ConvertWholeItem(EndNo);
+    }
     for (int I = EndNo - 1; I > StartNo; --I) ConvertWholeItem(I);
-    if (GetItemStyle(StartNo) >= 0 && StartOffs > GetOffsBeforeItem(StartNo))
+    if (GetItemStyle(StartNo) >= 0 && StartOffs >= GetOffsAfterItem(StartNo)) {
+    } else if (GetItemStyle(StartNo) >= 0 && StartOffs > GetOffsBeforeItem(StartNo)) {
       ConvertItemTail(StartNo, StartOffs);
-    else
+    } else {
       ConvertWholeItem(StartNo);
+    }
   }
 
   // Neighbours that became equal join, across the selection's edges too.
