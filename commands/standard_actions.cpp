@@ -1,12 +1,16 @@
 // The one place that knows every command family. Each family's registration function is
 // declared in its own header; add a family's call here when it lands.
 #include "commands/action_registry.h"
+#include "commands/item_actions.h"
+#include "commands/table_actions.h"
 
 namespace quillamy {
 
 void RegisterStandardActions() {
   static const bool Done = [] {
     // One line per command family.
+    RegisterTableActions();
+    RegisterItemActions();
     return true;
   }();
   (void)Done;

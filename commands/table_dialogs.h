@@ -1,0 +1,61 @@
+// The small dialogs of the table commands: the size and width of a new table, one whole number
+// under a caption the caller chooses, and how to split the selected cells. They only collect
+// values; the commands read them and do the work.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "commands/dialog_base.h"
+
+namespace quillamy {
+
+// The value of a spin edit, kept inside its range (what the box lets a user enter).
+int32_t SpinValue(const TRVDlgControl& SpinEdit);
+
+class TfrmInsTable : public TfrmRVBase {
+ public:
+  // Builds the controls and runs the creation sequence.
+  TfrmInsTable();
+  std::string ClassName() const override { return "TfrmInsTable"; }
+  void Localize() override;
+
+  void SetColCount(int N);
+  void SetRowCount(int N);
+  int GetColCount() const;
+  int GetRowCount() const;
+  // A table width value: 0 fits the contents, -100 the window, else a manual width in pixels
+  // (positive) or percent (negative).
+  void SetBestWidth(int32_t W);
+  int32_t GetBestWidth() const;
+  // The width box and its unit list are enabled only for the manual choice.
+  void UpdateWidthControls();
+
+  TRVDlgControl *gbSize, *lblnCols, *seColumns, *lblnRows, *seRows, *gbLayout, *rbFitContents, *rbFitWindow,
+      *rbFitManual, *seWidth, *cmbWidthType, *cbRemember, *btnOk, *btnCancel;
+};
+
+class TfrmInteger : public TfrmRVBase {
+ public:
+  TfrmInteger();
+  std::string ClassName() const override { return "TfrmInteger"; }
+  void Localize() override;
+  void SetValue(int N);
+  int GetValue() const;
+
+  TRVDlgControl *GroupBox1, *lbl, *se, *btnOk, *btnCancel;
+};
+
+class TfrmRVSplit : public TfrmRVBase {
+ public:
+  TfrmRVSplit();
+  std::string ClassName() const override { return "TfrmRVSplit"; }
+  void Localize() override;
+  // Shows the boxes of the chosen mode.
+  void rbClick();
+
+  TRVDlgControl *GroupBox1, *rbSplit, *rbUnmerge, *panSplit, *Label1, *seColumns, *Label2, *seRows, *cbMerge,
+      *panUnmerge, *cbUnmergeCols, *cbUnmergeRows, *btnOk, *btnCancel;
+};
+
+}  // namespace quillamy
