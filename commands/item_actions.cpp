@@ -2,7 +2,12 @@
 
 #include "commands/action_registry.h"
 #include "commands/control_panel.h"
+#include "commands/item_dialogs.h"
+#include "model/rv_break_item.h"
+#include "model/rv_graphic_item.h"
+#include "tables/rv_table_item.h"
 #include "editing/rv_editor.h"
+#include "commands/dialog_runner.h"
 #include "layout/rv_scroller.h"
 #include "model/rv_types.h"
 
@@ -62,7 +67,44 @@ void TrvActionShowSpecialCharacters::ExecuteTarget(TControl* Target) {
   }
 }
 
+void TrvActionItemProperties::UpdateTarget(TControl* Target) {
+  TrvAction::UpdateTarget(Target);
+  if (!Enabled) return;
+  Enabled = false;
+  try {
+    TCustomViruZoviEdit* E = GetControl(Target);
+    TCustomViruZoviEdit* Inner = E ? E->GetInnermostEditor() : nullptr;
+    if (!Inner) return;
+    TCustomRVItemInfo* Item = Inner->GetCaretItem();
+    // A selection of more than the caret item is no object to edit.
+    if (GetSelectedSingleItem(Inner) != Item) return;
+    Enabled = dynamic_cast<TRVGraphicItemInfo*>(Item) || dynamic_cast<TRVBreakItemInfo*>(Item) ||
+              dynamic_cast<TRVTableItemInfo*>(Item);
+  } catch (const std::exception&) {
+    Enabled = false;
+  }
+}
+
+void TrvActionItemProperties::ExecuteTarget(TControl* Target) {
+  TCustomViruZoviEdit* E = GetControl(Target);
+  if (!E) return;
+  TfrmRVItemProp Form;
+  Form.ExternalColorDialog = RVASettings().ColorDialog.Get();
+  Form.GraphicFilter = GraphicFilter;
+  if (Form.LoadFromEditor(E) && ShowModal(Form) == mrOk) Form.ApplyToEditor(E);
+}
+
+void TrvActionBackground::ExecuteTarget(TControl* Target) {
+  TCustomViruZoviEdit* E = GetControl(Target);
+  if (!E) return;
+  TfrmRVBack Form;
+  Form.Init(E, RVASettings().ColorDialog.Get(), this);
+  if (ShowModal(Form) == mrOk) Form.Apply(E);
+}
+
 void RegisterItemActions() {
+  RegisterActionClass<TrvActionItemProperties>();
+  RegisterActionClass<TrvActionBackground>();
   RegisterActionClass<TrvActionInsertPageBreak>();
   RegisterActionClass<TrvActionRemovePageBreak>();
   RegisterActionClass<TrvActionShowSpecialCharacters>();

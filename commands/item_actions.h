@@ -1,5 +1,6 @@
 // Commands that change no styles: a page break before the caret's paragraph and its removal,
-// and the nonprinting characters shown or hidden. Each decides when it is enabled and hands the
+// the properties of the object at the caret, the document's background, and the nonprinting
+// characters shown or hidden. Each decides when it is enabled and hands the
 // work to the editor.
 #pragma once
 
@@ -33,6 +34,27 @@ class TrvActionShowSpecialCharacters : public TrvAction {
   TrvActionShowSpecialCharacters() { MessageID = 202; }
   std::string ClassName() const override { return "TrvActionShowSpecialCharacters"; }
   void UpdateTarget(TControl* Target) override;
+  void ExecuteTarget(TControl* Target) override;
+};
+
+// Edits the picture or horizontal line at the caret of the innermost editor in the properties
+// dialog, which applies its answers as one undo group.
+class TrvActionItemProperties : public TrvAction {
+ public:
+  TrvActionItemProperties() { MessageID = 80; }
+  std::string ClassName() const override { return "TrvActionItemProperties"; }
+  // The filter of the open-picture dialog when the user changes a picture (empty: every
+  // picture format the program reads).
+  std::string GraphicFilter;
+  void UpdateTarget(TControl* Target) override;
+  void ExecuteTarget(TControl* Target) override;
+};
+
+// The document's colour, background picture and its position, and margins.
+class TrvActionBackground : public TrvAction {
+ public:
+  TrvActionBackground() { MessageID = 82; }
+  std::string ClassName() const override { return "TrvActionBackground"; }
   void ExecuteTarget(TControl* Target) override;
 };
 
