@@ -504,3 +504,45 @@ TEST_F(TTableActionTest, NonprintingCharactersToggle) {
 
 }  // namespace
 }  // namespace quillamy::test
+
+namespace quillamy::test {
+namespace {
+
+// With a cell being edited: no page breaks go in; one in the cell's paragraph can go out; the
+// nonprinting characters switch in the document and the cell at once.
+TEST_F(TTableActionTest, PageBreaksAndMarksWhileACellIsEdited) {
+  TCommandDoc Doc;
+  TRVTableItemInfo& T = Doc.Table(2, 2);
+  T.EditCell(0, 1);
+  TCustomViruZoviEdit* Cell = Doc.Doc->GetInnermostEditor();
+  ASSERT_NE(Cell, Doc.Doc.get());
+  TrvActionInsertPageBreak Insert;
+  Insert.Update(Doc.Doc.get());
+  EXPECT_FALSE(Insert.Enabled);
+  TrvActionRemovePageBreak Remove;
+  Remove.Update(Doc.Doc.get());
+  EXPECT_FALSE(Remove.Enabled);
+  Cell->EditData().GetItem(0)->SetPageBreakBefore(true);
+  Remove.Update(Doc.Doc.get());
+  EXPECT_TRUE(Remove.Enabled);
+  ASSERT_TRUE(Remove.Execute(Doc.Doc.get()));
+  EXPECT_FALSE(Cell->EditData().GetItem(0)->GetPageBreakBefore());
+  TrvActionShowSpecialCharacters Marks;
+  Marks.Execute(Doc.Doc.get());
+  EXPECT_NE(Doc.Doc->GetOptions() & rvoShowSpecialCharacters, 0u);
+  EXPECT_NE(Cell->GetOptions() & rvoShowSpecialCharacters, 0u);
+  Marks.Execute(Doc.Doc.get());
+  EXPECT_EQ(Doc.Doc->GetOptions() & rvoShowSpecialCharacters, 0u);
+  EXPECT_EQ(Cell->GetOptions() & rvoShowSpecialCharacters, 0u);
+  // The cell commands work on the table of the edited cell: Select Cell is offered.
+  TrvActionTableSelectCell SelectCell;
+  SelectCell.Update(Doc.Doc.get());
+  EXPECT_TRUE(SelectCell.Enabled);
+  ASSERT_TRUE(SelectCell.Execute(Doc.Doc.get()));
+  EXPECT_TRUE(T.IsCellSelected(0, 1));
+  EXPECT_FALSE(T.IsCellSelected(0, 0));
+  T.CloseInplaceEditor(true);
+}
+
+}  // namespace
+}  // namespace quillamy::test
