@@ -176,6 +176,7 @@ std::string CaptionToDialogTitle(const std::string& Caption) {
 
 bool AskInteger(const std::string& Caption, const std::string& LabelText, int& Value) {
   TfrmInteger Form;
+  Form.FormCreate();
   Form.CtlSetCaption(Caption);
   Form.CtlSetText(*Form.lbl, LabelText);
   Form.lbl->Caption = LabelText;

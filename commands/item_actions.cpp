@@ -89,6 +89,7 @@ void TrvActionItemProperties::ExecuteTarget(TControl* Target) {
   TCustomViruZoviEdit* E = GetControl(Target);
   if (!E) return;
   TfrmRVItemProp Form;
+  Form.FormCreate();
   Form.ExternalColorDialog = RVASettings().ColorDialog.Get();
   Form.GraphicFilter = GraphicFilter;
   if (Form.LoadFromEditor(E) && ShowModal(Form) == mrOk) Form.ApplyToEditor(E);
@@ -98,6 +99,7 @@ void TrvActionBackground::ExecuteTarget(TControl* Target) {
   TCustomViruZoviEdit* E = GetControl(Target);
   if (!E) return;
   TfrmRVBack Form;
+  Form.FormCreate();
   Form.Init(E, RVASettings().ColorDialog.Get(), this);
   if (ShowModal(Form) == mrOk) Form.Apply(E);
 }

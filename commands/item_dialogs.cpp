@@ -187,7 +187,6 @@ TfrmRVItemProp::TfrmRVItemProp() {
   OkCancel(*this, ClientWidth, 336, btnOk, btnCancel);
   // The table pages come with the table's own editing; until then a table opens no pages.
   for (TRVDlgControl* P : {tsTable, tsRows, tsCells}) CtlHideTab(*P);
-  FormCreate();
 }
 
 TfrmRVItemProp::~TfrmRVItemProp() = default;
@@ -383,7 +382,6 @@ TfrmRVBack::TfrmRVBack() {
   btnClear->OnClick = [this] { btnClearClick(); };
   btnMargins = &AddControl(ckButton, "btnMargins", nullptr, TRect{8, 266, 108, 291});
   OkCancel(*this, ClientWidth, 266, btnOk, btnCancel);
-  FormCreate();
   UpdateButtons();
 }
 

@@ -77,6 +77,7 @@ void TrvActionInsertTable::ExecuteTarget(TControl* Target) {
   TCustomViruZoviEdit* E = GetControl(Target);
   if (!E) return;
   TfrmInsTable Form;
+  Form.FormCreate();
   Form.SetRowCount(RowCount);
   Form.SetColCount(ColCount);
   Form.SetBestWidth(BestWidth);
@@ -295,6 +296,7 @@ bool TrvActionTableMergeCells::IsEnabledOnTable(TCustomViruZoviEdit*, TRVTableIt
 
 bool TrvActionTableSplitCells::ExecuteOnTable(TCustomViruZoviEdit* Editor, TRVTableItemInfo* Table, int) {
   TfrmRVSplit Form;
+  Form.FormCreate();
   const bool RowSpans = SelectionHasRowSpans(Table), ColSpans = SelectionHasColSpans(Table);
   Form.cbUnmergeRows->Enabled = RowSpans;
   Form.CtlSetChecked(*Form.cbUnmergeRows, RowSpans);

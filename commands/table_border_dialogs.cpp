@@ -84,7 +84,6 @@ TfrmRVTableBrdr::TfrmRVTableBrdr() {
   rgBorderType->Items = {"&None", "&Sunken", "&Raised", "&Flat"};
   rgBorderType->OnChange = [this] { rgBorderTypeClick(); };
   OkCancel(*this, ClientWidth, 216, btnOk, btnCancel);
-  FormCreate();
 }
 
 void TfrmRVTableBrdr::Localize() {
@@ -231,7 +230,6 @@ TfrmRVTableBack::TfrmRVTableBack() {
   btnClear = &AddControl(ckButton, "btnClear", gbBack, TRect{158, 168, 224, 193});
   btnClear->OnClick = [this] { btnClearClick(); };
   OkCancel(*this, ClientWidth, 216, btnOk, btnCancel);
-  FormCreate();
   UpdateButtons();
 }
 

@@ -71,7 +71,10 @@ TfrmInsTable::TfrmInsTable() {
     Rb->OnClick = [this] { UpdateWidthControls(); };
     Rb->OnChange = [this] { UpdateWidthControls(); };
   }
-  FormCreate();
+}
+
+void TfrmInsTable::FormCreate() {
+  TfrmRVBase::FormCreate();
   CtlSetItemIndex(*cmbWidthType, 0);
   UpdateWidthControls();
 }
@@ -138,7 +141,6 @@ TfrmInteger::TfrmInteger() {
   lbl = &AddControl(ckLabel, "lbl", GroupBox1, TRect{12, 20, 130, 36});
   se = &Spin(*this, "se", GroupBox1, TRect{140, 16, 210, 38}, 1, 100, 1);
   AddOkCancel(*this, ClientWidth, 66, btnOk, btnCancel);
-  FormCreate();
 }
 
 void TfrmInteger::Localize() {
@@ -178,7 +180,6 @@ TfrmRVSplit::TfrmRVSplit() {
     Rb->OnClick = [this] { rbClick(); };
     Rb->OnChange = [this] { rbClick(); };
   }
-  FormCreate();
 }
 
 void TfrmRVSplit::Localize() {

@@ -15,9 +15,11 @@ int32_t SpinValue(const TRVDlgControl& SpinEdit);
 
 class TfrmInsTable : public TfrmRVBase {
  public:
-  // Builds the controls and runs the creation sequence.
+  // Builds the controls; the opener runs FormCreate next, as with every dialog.
   TfrmInsTable();
   std::string ClassName() const override { return "TfrmInsTable"; }
+  // The creation sequence, then "percent" as the width unit and the width boxes' state.
+  void FormCreate() override;
   void Localize() override;
 
   void SetColCount(int N);

@@ -79,6 +79,7 @@ TEST_F(TItemActionTest, TheDialogReadsThePictureAndConvertsUnits) {
   Doc.Pic().ImageHeight = 60;
   Doc.Pic().Spacing = 3;
   TfrmRVItemProp F;
+  F.FormCreate();
   ASSERT_TRUE(F.LoadFromEditor(Doc.Doc.get()));
   EXPECT_FALSE(F.tsBreak->TabVisible);
   EXPECT_TRUE(F.tsImage->TabVisible);
@@ -132,6 +133,7 @@ TEST_F(TItemActionTest, OtherItemsOpenNothingAndMixedSelectionsDisable) {
   TPictureDoc Doc;
   Doc.D().SetCaretAtItem(0, 2, false, false);
   TfrmRVItemProp F;
+  F.FormCreate();
   EXPECT_FALSE(F.LoadFromEditor(Doc.Doc.get()));
   TrvActionItemProperties A;
   A.Update(Doc.Doc.get());
@@ -151,6 +153,7 @@ TEST_F(TItemActionTest, AFileThatIsNoPictureKeepsThePreview) {
   const std::filesystem::path Bad = std::filesystem::temp_directory_path() / "quillamy_not_a_picture.png";
   std::ofstream(Bad) << "not a picture";
   TfrmRVItemProp F;
+  F.FormCreate();
   ASSERT_TRUE(F.LoadFromEditor(Doc.Doc.get()));
   const TGraphic* Old = F.PreviewPicture();
   Run.R.PushFile(Bad.string());
@@ -223,6 +226,7 @@ TEST_F(TItemActionTest, AnEditorWithoutAColourOpensWithTheStyleSheets) {
   Doc.Doc->SetColor(clNone);
   Doc.Style.Color = TColor(0x123456);
   TfrmRVBack F;
+  F.FormCreate();
   F.Init(Doc.Doc.get(), nullptr, nullptr);
   EXPECT_EQ(F.cmbColor->Color, TColor(0x123456));
   EXPECT_EQ(F.PreviewColor, TColor(0x123456));

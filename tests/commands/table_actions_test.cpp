@@ -56,6 +56,7 @@ TEST_F(TTableActionTest, TheInsertDialogShowsAndReturnsWidths) {
   };
   for (const TCase& C : Cases) {
     TfrmInsTable F;
+    F.FormCreate();
     F.SetBestWidth(C.Given);
     EXPECT_TRUE(F.FindControl(C.Radio)->Checked) << C.Given;
     EXPECT_EQ(F.seWidth->Value, C.Width) << C.Given;
@@ -66,6 +67,7 @@ TEST_F(TTableActionTest, TheInsertDialogShowsAndReturnsWidths) {
   }
   // Manual percentages above 100 are the whole width; pixels stay as they are.
   TfrmInsTable F;
+  F.FormCreate();
   TRVScriptedDialogRunner::SetControlValue(F, "rbFitManual", "1");
   EXPECT_TRUE(F.seWidth->Enabled);
   TRVScriptedDialogRunner::SetControlValue(F, "seWidth", "250");

@@ -5,8 +5,11 @@
 #include <filesystem>
 #include <memory>
 
+#include "commands/item_dialogs.h"
 #include "commands/scripted_dialog_runner.h"
 #include "commands/table_border_dialogs.h"
+#include "commands/table_dialogs.h"
+#include "platform/base/string_list.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/picture.h"
 #include "tests/commands/command_test_doc.h"
@@ -18,6 +21,7 @@ using TTableBorderDialogTest = TCommandTest;
 
 TEST_F(TTableBorderDialogTest, NoWidthShowsNoneAndGivesWidthZero) {
   TfrmRVTableBrdr F;
+  F.FormCreate();
   F.SetBorder(rvtbRaised, clRed, clBlue, 0);
   EXPECT_EQ(F.rgBorderType->ItemIndex, TfrmRVTableBrdr::btNone);
   EXPECT_EQ(F.cmbBorderWidth->ItemIndex, -1);
@@ -32,6 +36,7 @@ TEST_F(TTableBorderDialogTest, NoWidthShowsNoneAndGivesWidthZero) {
 
 TEST_F(TTableBorderDialogTest, SunkenWithColoursAndBackToAutomatic) {
   TfrmRVTableBrdr F;
+  F.FormCreate();
   F.SetBorder(rvtbLoweredColor, clYellow, clMaroon, 3);
   EXPECT_EQ(F.rgBorderType->ItemIndex, TfrmRVTableBrdr::btSunken);
   EXPECT_EQ(F.cmbBorderWidth->ItemIndex, 2);
@@ -55,6 +60,7 @@ TEST_F(TTableBorderDialogTest, SunkenWithColoursAndBackToAutomatic) {
 
 TEST_F(TTableBorderDialogTest, FlatHidesTheLightColourAndWideBordersKeepTheList) {
   TfrmRVTableBrdr F;
+  F.FormCreate();
   F.SetBorder(rvtbColor, clRed, clBlue, 2);
   EXPECT_EQ(F.rgBorderType->ItemIndex, TfrmRVTableBrdr::btFlat);
   EXPECT_FALSE(F.cmbBorderLightColor->Visible);
@@ -76,6 +82,7 @@ TEST_F(TTableBorderDialogTest, FlatHidesTheLightColourAndWideBordersKeepTheList)
 TEST_F(TTableBorderDialogTest, AColourOrAWidthChosenWithNoneSwitchesToSunken) {
   for (const char* Control : {"cmbBorderColor", "cmbBorderWidth"}) {
     TfrmRVTableBrdr F;
+    F.FormCreate();
     F.SetBorder(rvtbColor, clRed, clBlue, 0);
     TRVScriptedDialogRunner::SetControlValue(F, Control, std::string(Control) == "cmbBorderWidth" ? "#4" : "$0000FF");
     EXPECT_EQ(F.rgBorderType->ItemIndex, TfrmRVTableBrdr::btSunken) << Control;
@@ -86,6 +93,7 @@ TEST_F(TTableBorderDialogTest, TheBackgroundDialogNeedsAPictureForAPosition) {
   TRVScriptedDialogRunner Runner;
   SetDialogRunner(&Runner);
   TfrmRVTableBack F;
+  F.FormCreate();
   F.SetBackground(clRed, rvbsTiled, nullptr);
   EXPECT_EQ(F.panImg->Color, clRed);
   EXPECT_EQ(F.rg->ItemIndex, 1);
@@ -122,6 +130,32 @@ TEST_F(TTableBorderDialogTest, TheBackgroundDialogNeedsAPictureForAPosition) {
   EXPECT_EQ(Style, rvbsCentered);
   std::filesystem::remove(File);
   SetDialogRunner(nullptr);
+}
+
+// Every dialog of the table and object commands is made without arguments and localized in
+// every language, its captions all filled in.
+TEST_F(TTableBorderDialogTest, EveryDialogLocalizesInEveryLanguage) {
+  TStringList Names;
+  ListLanguages(Names);
+  ASSERT_GT(Names.Count(), 1);
+  for (int I = 0; I < Names.Count(); ++I) {
+    SwitchLanguage(Names.Strings(I));
+    std::vector<std::unique_ptr<TfrmRVBase>> Forms;
+    Forms.push_back(std::make_unique<TfrmInsTable>());
+    Forms.push_back(std::make_unique<TfrmInteger>());
+    Forms.push_back(std::make_unique<TfrmRVSplit>());
+    Forms.push_back(std::make_unique<TfrmRVItemProp>());
+    Forms.push_back(std::make_unique<TfrmRVBack>());
+    Forms.push_back(std::make_unique<TfrmRVTableBrdr>());
+    Forms.push_back(std::make_unique<TfrmRVTableBack>());
+    for (auto& F : Forms) {
+      F->FormCreate();
+      EXPECT_FALSE(F->FindOkButton()->Caption.empty()) << F->ClassName() << " " << Names.Strings(I);
+      if (F->ClassName() != "TfrmInteger") {
+        EXPECT_FALSE(F->Caption.empty()) << F->ClassName();
+      }
+    }
+  }
 }
 
 }  // namespace
