@@ -5,7 +5,7 @@
 
 #include "commands/action.h"
 #include "commands/control_panel.h"
-#include "commands/table_dialogs.h"
+#include "commands/picture_dialog_helpers.h"
 #include "editing/rv_editor.h"
 #include "editing/rv_undo_group_types.h"
 #include "model/rv_break_item.h"
@@ -21,27 +21,10 @@
 #include "platform/graphics/graphic_class.h"
 #include "platform/graphics/icon.h"
 #include "platform/graphics/picture.h"
-#include "platform/host/message_beep.h"
 
 namespace quillamy {
 
 namespace {
-
-TRVDlgControl& Spin(TfrmRVBase& Form, const std::string& Name, TRVDlgControl* Parent, TRect Bounds, int32_t Min,
-                    int32_t Max, int32_t Value) {
-  TRVDlgControl& C = Form.AddControl(ckSpinEdit, Name, Parent, Bounds);
-  C.MinValue = Min;
-  C.MaxValue = Max;
-  C.Value = Value;
-  C.Text = std::to_string(Value);
-  return C;
-}
-
-void SetSpin(TRVDlgControl& C, int32_t Value) {
-  C.Value = Value;
-  C.Text = std::to_string(Value);
-  C.Indeterminate = false;
-}
 
 TRVDlgControl& Units(TfrmRVBase& Form, const std::string& Name, TRVDlgControl* Parent, TRect Bounds) {
   TRVDlgControl& C = Form.AddControl(ckComboBox, Name, Parent, Bounds);
@@ -54,47 +37,7 @@ void LocalizeUnits(TfrmRVBase& Form, TRVDlgControl& C) {
   Form.CtlSetItemIndex(C, C.ItemIndex);
 }
 
-void OkCancel(TfrmRVBase& Form, int32_t Width, int32_t Top, TRVDlgControl*& Ok, TRVDlgControl*& Cancel) {
-  Ok = &Form.AddControl(ckButton, "btnOk", nullptr, TRect{Width - 170, Top, Width - 95, Top + 25});
-  Ok->ModalResult = mrOk;
-  Ok->Default = true;
-  Cancel = &Form.AddControl(ckButton, "btnCancel", nullptr, TRect{Width - 85, Top, Width - 10, Top + 25});
-  Cancel->ModalResult = mrCancel;
-  Cancel->Cancel = true;
-}
-
-// A picture drawn into Rect at its own size, centred, or shrunk in proportion when larger.
-void DrawFitted(TCanvas& Canvas, const TRect& Rect, const TGraphic& G) {
-  const int32_t W = G.GetWidth(), H = G.GetHeight();
-  if (W <= 0 || H <= 0) return;
-  int32_t DW = W, DH = H;
-  if (W > Rect.Width() || H > Rect.Height()) {
-    const double Scale = std::min(static_cast<double>(Rect.Width()) / W, static_cast<double>(Rect.Height()) / H);
-    DW = std::max<int32_t>(1, static_cast<int32_t>(W * Scale));
-    DH = std::max<int32_t>(1, static_cast<int32_t>(H * Scale));
-  }
-  const int32_t L = Rect.Left + (Rect.Width() - DW) / 2, T = Rect.Top + (Rect.Height() - DH) / 2;
-  Canvas.StretchDraw(TRect{L, T, L + DW, T + DH}, G);
-}
-
 }  // namespace
-
-std::string StandardPictureFilter() {
-  return "All pictures|*.bmp;*.ico;*.emf;*.wmf;*.jpg;*.jpeg;*.gif;*.png|Bitmaps (*.bmp)|*.bmp|Icons (*.ico)|*.ico|"
-         "Metafiles (*.emf;*.wmf)|*.emf;*.wmf|JPEG images (*.jpg;*.jpeg)|*.jpg;*.jpeg|GIF images (*.gif)|*.gif|"
-         "PNG images (*.png)|*.png";
-}
-
-std::unique_ptr<TGraphic> LoadPictureOrTellWhy(const std::string& FileName) {
-  try {
-    TPicture Picture;
-    Picture.LoadFromFile(FileName);
-    if (Picture.GetGraphic() && !Picture.GetGraphic()->GetEmpty()) return CopyGraphic(*Picture.GetGraphic());
-  } catch (const std::exception&) {
-  }
-  RVAMessageBox(LanguageMessage(224), mtError, mbOK, LanguageMessage(222));
-  return nullptr;
-}
 
 // ---------------------------------------------------------------------------------------------
 // TfrmRVItemProp
@@ -121,7 +64,7 @@ TfrmRVItemProp::TfrmRVItemProp() {
   img->OnPaint = [this](TCanvas& Canvas, const TRect& R) {
     Canvas.Brush().SetColor(clBtnShadow);
     Canvas.FillRect(R);
-    if (Picture_) DrawFitted(Canvas, R, *Picture_);
+    if (Picture_) DrawPictureFitted(Canvas, R, *Picture_);
   };
   img->OnClick = [this] { btnChangeImageClick(); };
   btnChangeImage = &AddControl(ckButton, "btnChangeImage", tsImage, TRect{8, 250, 120, 275});
@@ -141,25 +84,25 @@ TfrmRVItemProp::TfrmRVItemProp() {
   cmbAlignTo = &AddControl(ckComboBox, "cmbAlignTo", gbVAlign, TRect{90, 18, 370, 40});
   cmbAlignTo->Items = {"bottom to base line of text", "middle to base line of text"};
   lblVShift = &AddControl(ckLabel, "lblVShift", gbVAlign, TRect{10, 50, 80, 66});
-  seVShift = &Spin(*this, "seVShift", gbVAlign, TRect{90, 46, 160, 68}, -500, 500, 0);
+  seVShift = &AddSpinEdit(*this, "seVShift", gbVAlign, TRect{90, 46, 160, 68}, -500, 500, 0);
   seVShift->Indeterminate = true;
   cmbVShiftType = &Units(*this, "cmbVShiftType", gbVAlign, TRect{170, 46, 260, 68});
   cmbVShiftType->OnChange = [this] { cmbVShiftTypeClick(); };
   gbSize = &AddControl(ckGroupBox, "gbSize", tsImgLayout, TRect{8, 88, 388, 180});
   lblWidth = &AddControl(ckLabel, "lblWidth", gbSize, TRect{10, 22, 80, 38});
-  seWidth = &Spin(*this, "seWidth", gbSize, TRect{90, 18, 160, 40}, 1, 500, 1);
+  seWidth = &AddSpinEdit(*this, "seWidth", gbSize, TRect{90, 18, 160, 40}, 1, 500, 1);
   seWidth->Indeterminate = true;
   cmbWType = &Units(*this, "cmbWType", gbSize, TRect{170, 18, 260, 40});
   cmbWType->OnChange = [this] { cmbWTypeClick(); };
   lblHeight = &AddControl(ckLabel, "lblHeight", gbSize, TRect{10, 50, 80, 66});
-  seHeight = &Spin(*this, "seHeight", gbSize, TRect{90, 46, 160, 68}, 1, 500, 1);
+  seHeight = &AddSpinEdit(*this, "seHeight", gbSize, TRect{90, 46, 160, 68}, 1, 500, 1);
   seHeight->Indeterminate = true;
   cmbHType = &Units(*this, "cmbHType", gbSize, TRect{170, 46, 260, 68});
   cmbHType->OnChange = [this] { cmbHTypeClick(); };
   lblDefSize = &AddControl(ckLabel, "lblDefSize", gbSize, TRect{10, 74, 370, 90});
   gbSpacing = &AddControl(ckGroupBox, "gbSpacing", tsImgLayout, TRect{8, 184, 388, 230});
   lblSpacing = &AddControl(ckLabel, "lblSpacing", gbSpacing, TRect{10, 20, 80, 36});
-  seSpacing = &Spin(*this, "seSpacing", gbSpacing, TRect{90, 16, 160, 38}, 0, 500, 0);
+  seSpacing = &AddSpinEdit(*this, "seSpacing", gbSpacing, TRect{90, 16, 160, 38}, 0, 500, 0);
   seSpacing->Indeterminate = true;
   gbWeb = &AddControl(ckGroupBox, "gbWeb", tsImgLayout, TRect{8, 234, 388, 280});
   lblAlt = &AddControl(ckLabel, "lblAlt", gbWeb, TRect{10, 20, 110, 36});
@@ -184,7 +127,7 @@ TfrmRVItemProp::TfrmRVItemProp() {
     Canvas.FillRect(TRect{R.Left + 3, Mid - W / 2, R.Right - 3, Mid - W / 2 + W});
   };
 
-  OkCancel(*this, ClientWidth, 336, btnOk, btnCancel);
+  AddOkCancel(*this, ClientWidth, 336, btnOk, btnCancel);
   // The table pages come with the table's own editing; until then a table opens no pages.
   for (TRVDlgControl* P : {tsTable, tsRows, tsCells}) CtlHideTab(*P);
 }
@@ -248,16 +191,16 @@ bool TfrmRVItemProp::LoadFromEditor(TCustomViruZoviEdit* Editor) {
       cmbColor->Indeterminate = false;
     }
     CtlSetItemIndex(*cmbAlignTo, Pic->VAlign);
-    SetSpin(*seVShift, Pic->VShift);
+    SetSpinValue(*seVShift, Pic->VShift, false);
     CtlSetItemIndex(*cmbVShiftType, Pic->VShiftAbs ? 1 : 0);
     VShiftUnit_ = cmbVShiftType->ItemIndex;
     CtlSetItemIndex(*cmbWType, 1);
     CtlSetItemIndex(*cmbHType, 1);
     WidthUnit_ = HeightUnit_ = 1;
-    if (Pic->ImageWidth != 0) SetSpin(*seWidth, Pic->ImageWidth);
-    if (Pic->ImageHeight != 0) SetSpin(*seHeight, Pic->ImageHeight);
+    if (Pic->ImageWidth != 0) SetSpinValue(*seWidth, Pic->ImageWidth, false);
+    if (Pic->ImageHeight != 0) SetSpinValue(*seHeight, Pic->ImageHeight, false);
     gbSize->Visible = dynamic_cast<const TIcon*>(Picture_.get()) == nullptr;
-    SetSpin(*seSpacing, Pic->Spacing);
+    SetSpinValue(*seSpacing, Pic->Spacing, false);
     CtlSetText(*txtAlt, Pic->Alt);
     PictureChanged();
     return true;
@@ -304,12 +247,7 @@ void TfrmRVItemProp::cmbHTypeClick() {
 }
 
 void TfrmRVItemProp::btnChangeImageClick() {
-  TRVFileDialog Dialog;
-  Dialog.Picture = true;
-  Dialog.Filter = GraphicFilter.empty() ? StandardPictureFilter() : GraphicFilter;
-  Dialog.FileMustExist = true;
-  if (ExecuteFileDialog(Dialog))
-    if (std::unique_ptr<TGraphic> G = LoadPictureOrTellWhy(Dialog.FileName)) Picture_ = std::move(G);
+  if (std::unique_ptr<TGraphic> G = OpenPicture(GraphicFilter)) Picture_ = std::move(G);
   PictureChanged();
 }
 
@@ -381,7 +319,7 @@ TfrmRVBack::TfrmRVBack() {
   btnClear = &AddControl(ckButton, "btnClear", gbBack, TRect{122, 200, 172, 225});
   btnClear->OnClick = [this] { btnClearClick(); };
   btnMargins = &AddControl(ckButton, "btnMargins", nullptr, TRect{8, 266, 108, 291});
-  OkCancel(*this, ClientWidth, 266, btnOk, btnCancel);
+  AddOkCancel(*this, ClientWidth, 266, btnOk, btnCancel);
   UpdateButtons();
 }
 
@@ -448,43 +386,17 @@ void TfrmRVBack::UpdateButtons() {
 }
 
 void TfrmRVBack::btnOpenClick() {
-  TRVFileDialog Dialog;
-  Dialog.Picture = true;
-  Dialog.Filter = StandardPictureFilter();
-  Dialog.DefaultExt = "bmp";
-  Dialog.FileMustExist = true;
-  if (ExecuteFileDialog(Dialog)) {
-    if (std::unique_ptr<TGraphic> G = LoadPictureOrTellWhy(Dialog.FileName)) {
-      // The background is a bitmap: other pictures are drawn onto one of their size.
-      TPicture Picture;
-      Picture.TakeGraphic(std::move(G));
-      PreviewBitmap = CopyGraphic(Picture.GetBitmap());
-      if (PreviewStyle == bsNoBitmap) PreviewStyle = bsTiled;
-    }
+  if (std::unique_ptr<TGraphic> G = OpenPicture()) {
+    // The background is a bitmap: other pictures are drawn onto one of their size.
+    TPicture Picture;
+    Picture.TakeGraphic(std::move(G));
+    PreviewBitmap = CopyGraphic(Picture.GetBitmap());
+    if (PreviewStyle == bsNoBitmap) PreviewStyle = bsTiled;
   }
   UpdateButtons();
 }
 
-void TfrmRVBack::btnSaveClick() {
-  if (!PreviewBitmap || PreviewBitmap->GetEmpty()) {
-    MessageBeep(0);
-    return;
-  }
-  TRVFileDialog Dialog;
-  Dialog.Save = true;
-  Dialog.Picture = true;
-  Dialog.Filter = "Bitmaps (*.bmp)|*.bmp";
-  Dialog.DefaultExt = "bmp";
-  Dialog.OverwritePrompt = true;
-  if (!ExecuteFileDialog(Dialog)) return;
-  try {
-    TPicture Picture;
-    Picture.SetGraphic(PreviewBitmap.get());
-    Picture.SaveToFile(Dialog.FileName);
-  } catch (const std::exception& E) {
-    RVAMessageBox(E.what(), mtError, mbOK, LanguageMessage(222));
-  }
-}
+void TfrmRVBack::btnSaveClick() { SavePicture(PreviewBitmap.get(), "Bitmaps (*.bmp)|*.bmp"); }
 
 void TfrmRVBack::btnClearClick() {
   PreviewBitmap.reset();

@@ -18,12 +18,6 @@ class TGraphic;
 class TRVColorDialog;
 class TrvAction;
 
-// Loads a picture file through the engine's picture loader; on failure the image-loading error
-// is shown in a message box and null comes back (an exception never leaves a dialog's handler).
-std::unique_ptr<TGraphic> LoadPictureOrTellWhy(const std::string& FileName);
-// The filter of the open-picture dialogs: every picture format the loader reads.
-std::string StandardPictureFilter();
-
 class TfrmRVItemProp : public TfrmRVBase {
  public:
   TfrmRVItemProp();

@@ -2,38 +2,13 @@
 
 #include <algorithm>
 
-#include "commands/item_dialogs.h"
+#include "commands/picture_dialog_helpers.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/graphic.h"
 #include "platform/graphics/graphic_class.h"
-#include "platform/graphics/picture.h"
-#include "platform/host/message_beep.h"
 
 namespace quillamy {
 
-namespace {
-
-void OkCancel(TfrmRVBase& Form, int32_t Width, int32_t Top, TRVDlgControl*& Ok, TRVDlgControl*& Cancel) {
-  Ok = &Form.AddControl(ckButton, "btnOk", nullptr, TRect{Width - 170, Top, Width - 95, Top + 25});
-  Ok->ModalResult = mrOk;
-  Ok->Default = true;
-  Cancel = &Form.AddControl(ckButton, "btnCancel", nullptr, TRect{Width - 85, Top, Width - 10, Top + 25});
-  Cancel->ModalResult = mrCancel;
-  Cancel->Cancel = true;
-}
-
-// The save dialog's filter for a picture of this class.
-std::string FilterForPicture(const TGraphic& G) {
-  const std::string Name = GraphicClassOf(G).Name;
-  if (Name == "TIcon") return "Icons (*.ico)|*.ico";
-  if (Name == "TMetafile") return "Enhanced metafiles (*.emf)|*.emf";
-  if (Name == "TJPEGImage") return "JPEG images (*.jpg)|*.jpg";
-  if (Name == "TGIFImage") return "GIF images (*.gif)|*.gif";
-  if (Name == "TPNGObject") return "PNG images (*.png)|*.png";
-  return "Bitmaps (*.bmp)|*.bmp";
-}
-
-}  // namespace
 
 // ---------------------------------------------------------------------------------------------
 // TfrmRVTableBrdr
@@ -83,7 +58,7 @@ TfrmRVTableBrdr::TfrmRVTableBrdr() {
   rgBorderType = &AddControl(ckImageRadioGroup, "rgBorderType", gbTableBorder, TRect{10, 104, 300, 194});
   rgBorderType->Items = {"&None", "&Sunken", "&Raised", "&Flat"};
   rgBorderType->OnChange = [this] { rgBorderTypeClick(); };
-  OkCancel(*this, ClientWidth, 216, btnOk, btnCancel);
+  AddOkCancel(*this, ClientWidth, 216, btnOk, btnCancel);
 }
 
 void TfrmRVTableBrdr::Localize() {
@@ -210,17 +185,8 @@ TfrmRVTableBack::TfrmRVTableBack() {
   img->OnPaint = [this](TCanvas& Canvas, const TRect& R) {
     Canvas.Brush().SetColor(panImg->Color);
     Canvas.FillRect(R);
-    if (!Picture_ || Picture_->GetWidth() <= 0 || Picture_->GetHeight() <= 0) return;
     // Large pictures shrink in proportion; small ones show at their size.
-    const int32_t W = Picture_->GetWidth(), H = Picture_->GetHeight();
-    int32_t DW = W, DH = H;
-    if (W > R.Width() || H > R.Height()) {
-      const double S = std::min(static_cast<double>(R.Width()) / W, static_cast<double>(R.Height()) / H);
-      DW = std::max<int32_t>(1, static_cast<int32_t>(W * S));
-      DH = std::max<int32_t>(1, static_cast<int32_t>(H * S));
-    }
-    const int32_t L = R.Left + (R.Width() - DW) / 2, T = R.Top + (R.Height() - DH) / 2;
-    Canvas.StretchDraw(TRect{L, T, L + DW, T + DH}, *Picture_);
+    if (Picture_) DrawPictureFitted(Canvas, R, *Picture_);
   };
   img->OnClick = [this] { btnOpenClick(); };
   btnOpen = &AddControl(ckButton, "btnOpen", gbBack, TRect{10, 168, 76, 193});
@@ -229,7 +195,7 @@ TfrmRVTableBack::TfrmRVTableBack() {
   btnSave->OnClick = [this] { btnSaveClick(); };
   btnClear = &AddControl(ckButton, "btnClear", gbBack, TRect{158, 168, 224, 193});
   btnClear->OnClick = [this] { btnClearClick(); };
-  OkCancel(*this, ClientWidth, 216, btnOk, btnCancel);
+  AddOkCancel(*this, ClientWidth, 216, btnOk, btnCancel);
   UpdateButtons();
 }
 
@@ -270,40 +236,14 @@ void TfrmRVTableBack::UpdateButtons() {
 }
 
 void TfrmRVTableBack::btnOpenClick() {
-  TRVFileDialog Dialog;
-  Dialog.Picture = true;
-  Dialog.Filter = StandardPictureFilter();
-  Dialog.DefaultExt = "bmp";
-  Dialog.FileMustExist = true;
-  if (ExecuteFileDialog(Dialog)) {
-    if (std::unique_ptr<TGraphic> G = LoadPictureOrTellWhy(Dialog.FileName)) {
-      Picture_ = std::move(G);
-      if (rg->ItemIndex == 0) CtlSetItemIndex(*rg, 1);
-    }
+  if (std::unique_ptr<TGraphic> G = OpenPicture()) {
+    Picture_ = std::move(G);
+    if (rg->ItemIndex == 0) CtlSetItemIndex(*rg, 1);
   }
   UpdateButtons();
 }
 
-void TfrmRVTableBack::btnSaveClick() {
-  if (!Picture_) {
-    MessageBeep(0);
-    return;
-  }
-  TRVFileDialog Dialog;
-  Dialog.Save = true;
-  Dialog.Picture = true;
-  Dialog.Filter = FilterForPicture(*Picture_);
-  Dialog.DefaultExt = "bmp";
-  Dialog.OverwritePrompt = true;
-  if (!ExecuteFileDialog(Dialog)) return;
-  try {
-    TPicture P;
-    P.SetGraphic(Picture_.get());
-    P.SaveToFile(Dialog.FileName);
-  } catch (const std::exception& E) {
-    RVAMessageBox(E.what(), mtError, mbOK, LanguageMessage(222));
-  }
-}
+void TfrmRVTableBack::btnSaveClick() { SavePicture(Picture_.get(), Picture_ ? FilterForPicture(*Picture_) : ""); }
 
 void TfrmRVTableBack::btnClearClick() {
   Picture_.reset();

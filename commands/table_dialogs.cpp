@@ -3,46 +3,10 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "commands/picture_dialog_helpers.h"
+
 namespace quillamy {
 
-int32_t SpinValue(const TRVDlgControl& SpinEdit) {
-  return std::clamp(SpinEdit.Value, SpinEdit.MinValue, SpinEdit.MaxValue);
-}
-
-namespace {
-
-TRVDlgControl& Spin(TfrmRVBase& Form, const std::string& Name, TRVDlgControl* Parent, TRect Bounds, int32_t Min,
-                    int32_t Max, int32_t Value) {
-  TRVDlgControl& C = Form.AddControl(ckSpinEdit, Name, Parent, Bounds);
-  C.MinValue = Min;
-  C.MaxValue = Max;
-  C.Value = Value;
-  C.Text = std::to_string(Value);
-  return C;
-}
-
-void SetSpin(TRVDlgControl& C, int32_t Value) {
-  C.Value = std::clamp(Value, C.MinValue, C.MaxValue);
-  C.Text = std::to_string(C.Value);
-  C.Indeterminate = false;
-}
-
-// OK and Cancel at the bottom right of a dialog Width wide whose buttons' row starts at Top.
-void AddOkCancel(TfrmRVBase& Form, int32_t Width, int32_t Top, TRVDlgControl*& Ok, TRVDlgControl*& Cancel) {
-  Ok = &Form.AddControl(ckButton, "btnOk", nullptr, TRect{Width - 170, Top, Width - 95, Top + 25});
-  Ok->ModalResult = mrOk;
-  Ok->Default = true;
-  Cancel = &Form.AddControl(ckButton, "btnCancel", nullptr, TRect{Width - 85, Top, Width - 10, Top + 25});
-  Cancel->ModalResult = mrCancel;
-  Cancel->Cancel = true;
-}
-
-void LocalizeOkCancel(TRVDlgControl& Ok, TRVDlgControl& Cancel) {
-  Ok.Caption = LanguageMessage(204);
-  Cancel.Caption = LanguageMessage(205);
-}
-
-}  // namespace
 
 // ---------------------------------------------------------------------------------------------
 // TfrmInsTable
@@ -54,15 +18,15 @@ TfrmInsTable::TfrmInsTable() {
   ClientHeight = 262;
   gbSize = &AddControl(ckGroupBox, "gbSize", nullptr, TRect{8, 8, 312, 80});
   lblnCols = &AddControl(ckLabel, "lblnCols", gbSize, TRect{12, 22, 180, 38});
-  seColumns = &Spin(*this, "seColumns", gbSize, TRect{200, 18, 290, 40}, 1, 100, 2);
+  seColumns = &AddSpinEdit(*this, "seColumns", gbSize, TRect{200, 18, 290, 40}, 1, 100, 2);
   lblnRows = &AddControl(ckLabel, "lblnRows", gbSize, TRect{12, 48, 180, 64});
-  seRows = &Spin(*this, "seRows", gbSize, TRect{200, 44, 290, 66}, 1, 500, 2);
+  seRows = &AddSpinEdit(*this, "seRows", gbSize, TRect{200, 44, 290, 66}, 1, 500, 2);
   gbLayout = &AddControl(ckGroupBox, "gbLayout", nullptr, TRect{8, 88, 312, 192});
   rbFitContents = &AddControl(ckRadioButton, "rbFitContents", gbLayout, TRect{12, 20, 290, 38});
   rbFitContents->Checked = true;
   rbFitWindow = &AddControl(ckRadioButton, "rbFitWindow", gbLayout, TRect{12, 44, 290, 62});
   rbFitManual = &AddControl(ckRadioButton, "rbFitManual", gbLayout, TRect{12, 68, 150, 86});
-  seWidth = &Spin(*this, "seWidth", gbLayout, TRect{155, 66, 215, 88}, 1, 1000, 100);
+  seWidth = &AddSpinEdit(*this, "seWidth", gbLayout, TRect{155, 66, 215, 88}, 1, 1000, 100);
   cmbWidthType = &AddControl(ckComboBox, "cmbWidthType", gbLayout, TRect{220, 66, 295, 88});
   cmbWidthType->Items = {"percent", "pixels"};
   cbRemember = &AddControl(ckCheckBox, "cbRemember", nullptr, TRect{12, 200, 312, 218});
@@ -98,8 +62,8 @@ void TfrmInsTable::Localize() {
   LocalizeOkCancel(*btnOk, *btnCancel);
 }
 
-void TfrmInsTable::SetColCount(int N) { SetSpin(*seColumns, N); }
-void TfrmInsTable::SetRowCount(int N) { SetSpin(*seRows, N); }
+void TfrmInsTable::SetColCount(int N) { SetSpinValue(*seColumns, N); }
+void TfrmInsTable::SetRowCount(int N) { SetSpinValue(*seRows, N); }
 int TfrmInsTable::GetColCount() const { return SpinValue(*seColumns); }
 int TfrmInsTable::GetRowCount() const { return SpinValue(*seRows); }
 
@@ -110,7 +74,7 @@ void TfrmInsTable::SetBestWidth(int32_t W) {
     CtlSetRadioChecked(*rbFitWindow, true);
   } else {
     CtlSetRadioChecked(*rbFitManual, true);
-    SetSpin(*seWidth, std::abs(W));
+    SetSpinValue(*seWidth, std::abs(W));
     CtlSetItemIndex(*cmbWidthType, W > 0 ? 1 : 0);
   }
   UpdateWidthControls();
@@ -139,7 +103,7 @@ TfrmInteger::TfrmInteger() {
   ClientHeight = 100;
   GroupBox1 = &AddControl(ckGroupBox, "GroupBox1", nullptr, TRect{8, 4, 232, 56});
   lbl = &AddControl(ckLabel, "lbl", GroupBox1, TRect{12, 20, 130, 36});
-  se = &Spin(*this, "se", GroupBox1, TRect{140, 16, 210, 38}, 1, 100, 1);
+  se = &AddSpinEdit(*this, "se", GroupBox1, TRect{140, 16, 210, 38}, 1, 100, 1);
   AddOkCancel(*this, ClientWidth, 66, btnOk, btnCancel);
 }
 
@@ -148,7 +112,7 @@ void TfrmInteger::Localize() {
   LocalizeOkCancel(*btnOk, *btnCancel);
 }
 
-void TfrmInteger::SetValue(int N) { SetSpin(*se, N); }
+void TfrmInteger::SetValue(int N) { SetSpinValue(*se, N); }
 int TfrmInteger::GetValue() const { return SpinValue(*se); }
 
 // ---------------------------------------------------------------------------------------------
@@ -165,9 +129,9 @@ TfrmRVSplit::TfrmRVSplit() {
   rbUnmerge = &AddControl(ckRadioButton, "rbUnmerge", GroupBox1, TRect{12, 40, 290, 58});
   panSplit = &AddControl(ckGroupBox, "panSplit", GroupBox1, TRect{12, 62, 292, 158});
   Label1 = &AddControl(ckLabel, "Label1", panSplit, TRect{10, 14, 170, 30});
-  seColumns = &Spin(*this, "seColumns", panSplit, TRect{190, 10, 270, 32}, 1, 100, 2);
+  seColumns = &AddSpinEdit(*this, "seColumns", panSplit, TRect{190, 10, 270, 32}, 1, 100, 2);
   Label2 = &AddControl(ckLabel, "Label2", panSplit, TRect{10, 42, 170, 58});
-  seRows = &Spin(*this, "seRows", panSplit, TRect{190, 38, 270, 60}, 1, 500, 2);
+  seRows = &AddSpinEdit(*this, "seRows", panSplit, TRect{190, 38, 270, 60}, 1, 500, 2);
   cbMerge = &AddControl(ckCheckBox, "cbMerge", panSplit, TRect{10, 68, 270, 86});
   panUnmerge = &AddControl(ckGroupBox, "panUnmerge", GroupBox1, TRect{12, 62, 292, 158});
   panUnmerge->Visible = false;

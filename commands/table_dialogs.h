@@ -7,11 +7,9 @@
 #include <string>
 
 #include "commands/dialog_base.h"
+#include "commands/picture_dialog_helpers.h"
 
 namespace quillamy {
-
-// The value of a spin edit, kept inside its range (what the box lets a user enter).
-int32_t SpinValue(const TRVDlgControl& SpinEdit);
 
 class TfrmInsTable : public TfrmRVBase {
  public:

@@ -132,6 +132,10 @@ TEST_F(TTableActionTest, InsertTableFiresOnInsertingAndEditsTheFirstCell) {
   // Not remembered: the defaults stay.
   EXPECT_EQ(A.ColCount, 2);
   EXPECT_EQ(A.RowCount, 2);
+  // A table command measures the table while its empty first cell is edited.
+  TrvActionTableCellVAlignBottom Bottom;
+  ASSERT_TRUE(Bottom.Execute(Doc.Doc.get()));
+  EXPECT_EQ(T->GetCell(0, 0)->VAlign, rvcBottom);
   T->CloseInplaceEditor(true);
 }
 
