@@ -6,6 +6,7 @@
 
 #include "commands/color_palette.h"
 #include "commands/control_panel.h"
+#include "commands/table_dialogs.h"
 #include "editing/rv_editor.h"
 #include "editing/rv_undo_group_types.h"
 #include "layout/rv_formatted_data.h"
@@ -176,6 +177,18 @@ std::string CaptionToDialogTitle(const std::string& Caption) {
     if (C != '&') S += C;
   if (S.size() > 2 && S.ends_with("...")) S.resize(S.size() - 3);
   return S;
+}
+
+bool AskInteger(const std::string& Caption, const std::string& LabelText, int& Value) {
+  TfrmInteger Form;
+  Form.FormCreate();
+  Form.CtlSetCaption(Caption);
+  Form.CtlSetText(*Form.lbl, LabelText);
+  Form.lbl->Caption = LabelText;
+  Form.SetValue(Value);
+  if (ShowModal(Form) != mrOk) return false;
+  Value = Form.GetValue();
+  return true;
 }
 
 namespace {

@@ -124,6 +124,9 @@ void GetSelectedItemRange(TCustomViruZovi* Viewer, int& FirstItemNo, int& LastIt
 TCustomRVItemInfo* GetSelectedSingleItem(TCustomViruZoviEdit* Editor);
 // The caption without "&" and, when longer than 2 characters, without a final "...".
 std::string CaptionToDialogTitle(const std::string& Caption);
+// Asks for a whole number (1 to 100) with the integer prompt; on OK Value takes the answer and
+// the result is true, otherwise Value stays as it was.
+bool AskInteger(const std::string& Caption, const std::string& LabelText, int& Value);
 bool SelectionHasRowSpans(TRVTableItemInfo* Table);
 bool SelectionHasColSpans(TRVTableItemInfo* Table);
 // True with the colour when every selected cell has the same background colour.

@@ -4,6 +4,8 @@
 #include "commands/color_actions.h"
 #include "commands/para_actions.h"
 #include "commands/text_actions.h"
+#include "commands/item_actions.h"
+#include "commands/table_actions.h"
 
 namespace quillamy {
 
@@ -13,6 +15,8 @@ void RegisterStandardActions() {
     RegisterTextActions();
     RegisterParaActions();
     RegisterColorActions();
+    RegisterTableActions();
+    RegisterItemActions();
     return true;
   }();
   (void)Done;

@@ -120,7 +120,7 @@ int32_t TRVTableLayout::GetMinWidth(TRVTableCellData& Cell) {
   if (N == 1 && Doc.GetItem(0)->StyleNo >= 0 && Doc.Items().Text(0).empty()) {
     const TRVStyle* S = Cell.GetRVStyle();
     if (!S) return 0;
-    const TParaInfo& P = *S->ParaStyles().GetItem(Cell.GetItem(0)->ParaNo);
+    const TParaInfo& P = *S->ParaStyles().GetItem(Doc.GetItem(0)->ParaNo);
     return DX(P.LeftIndent + P.RightIndent + P.FirstIndent);
   }
   TRVScreenDeviceRes Res;

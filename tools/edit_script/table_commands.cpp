@@ -4,6 +4,7 @@
 #include <map>
 #include <stdexcept>
 
+#include "editing/rv_undo_list.h"
 #include "model/rv_style.h"
 #include "platform/base/exceptions.h"
 #include "tables/rv_table_item.h"
@@ -25,7 +26,12 @@ namespace quillamy {
 //   table ITEM property NAME VALUE                a table property (BestWidth, CellPadding, Color, ...)
 //   table ITEM para-style N                       paragraph style N in the selected cells
 //   table ITEM resize-col COL WIDTH [keep], resize-row ROW HEIGHT   as a dragged grid line
+//   table ITEM edit ROW COL                       opens the cell editor on that cell
+//   table ITEM check                              fails unless the grid is sound (every slot a
+//                                                 cell of its own or covered by exactly one)
 //   readonly on|off                               the document refuses changes (or not)
+//   history TYPE...                               fails unless the undo history holds exactly
+//                                                 groups of these types, oldest first
 
 namespace {
 
@@ -54,6 +60,14 @@ bool RunTableCommand(TEditDocument& Doc, const std::string& Command, const std::
   if (Command == "readonly") {
     if (Args.size() != 1 || (Args[0] != "on" && Args[0] != "off")) Refuse("readonly needs on or off");
     Doc.SetReadOnly(Args[0] == "on");
+    return true;
+  }
+  if (Command == "history") {
+    const TRVUndoList& List = *Doc.EditData().UndoList;
+    std::string Have, Want;
+    for (int I = 0; I < List.Count(); ++I) Have += (I ? " " : "") + std::to_string(List.Items(I)->GroupType);
+    for (size_t I = 0; I < Args.size(); ++I) Want += (I ? " " : "") + std::to_string(Number(Args[I]));
+    if (Have != Want) Refuse("the undo history is [" + Have + "], not [" + Want + "]");
     return true;
   }
   if (Command != "table") return false;
@@ -135,6 +149,18 @@ bool RunTableCommand(TEditDocument& Doc, const std::string& Command, const std::
        }},
       {"resize-row", [&] { auto V = Need(2); T->ResizeRow(V[0], V[1]); }},
   };
+  if (Op == "check") {
+    Need(0);
+    if (const std::string Problem = T->Rows().CheckGrid(); !Problem.empty()) Refuse("broken grid: " + Problem);
+    return true;
+  }
+  if (Op == "edit") {
+    const auto V = Need(2);
+    if (V[0] < 0 || V[0] >= T->RowCount() || V[1] < 0 || V[1] >= T->ColCount() || !T->GetCell(V[0], V[1]))
+      Refuse("no cell of its own at " + Args[2] + "," + Args[3]);
+    T->EditCell(V[0], V[1]);
+    return true;
+  }
   const auto Found = Ops.find(Op);
   if (Found == Ops.end()) Refuse("unknown table operation \"" + Op + "\"");
   const int Groups = D.UndoList->Count();

@@ -1,0 +1,434 @@
+#include "commands/item_dialogs.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "commands/action.h"
+#include "commands/control_panel.h"
+#include "commands/picture_dialog_helpers.h"
+#include "editing/rv_editor.h"
+#include "editing/rv_undo_group_types.h"
+#include "model/rv_break_item.h"
+#include "model/rv_graphic_item.h"
+#include "model/rv_style.h"
+#include "model/rvf_options.h"
+#include "platform/base/arith.h"
+#include "platform/base/safe_format.h"
+#include "platform/base/scope_guard.h"
+#include "platform/graphics/bitmap.h"
+#include "platform/graphics/canvas.h"
+#include "platform/graphics/graphic.h"
+#include "platform/graphics/graphic_class.h"
+#include "platform/graphics/icon.h"
+#include "platform/graphics/picture.h"
+
+namespace quillamy {
+
+namespace {
+
+TRVDlgControl& Units(TfrmRVBase& Form, const std::string& Name, TRVDlgControl* Parent, TRect Bounds) {
+  TRVDlgControl& C = Form.AddControl(ckComboBox, Name, Parent, Bounds);
+  C.Items = {"percent", "pixels"};
+  return C;
+}
+
+void LocalizeUnits(TfrmRVBase& Form, TRVDlgControl& C) {
+  C.Items = {LanguageMessage(212), LanguageMessage(213)};
+  Form.CtlSetItemIndex(C, C.ItemIndex);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// TfrmRVItemProp
+
+TfrmRVItemProp::TfrmRVItemProp() {
+  Caption = "Properties";
+  ClientWidth = 420;
+  ClientHeight = 370;
+  pc = &AddControl(ckPageControl, "pc", nullptr, TRect{8, 8, 412, 326});
+  tsImage = &AddControl(ckTabSheet, "tsImage", pc, TRect{4, 24, 400, 314});
+  tsImgLayout = &AddControl(ckTabSheet, "tsImgLayout", pc, TRect{4, 24, 400, 314});
+  tsBreak = &AddControl(ckTabSheet, "tsBreak", pc, TRect{4, 24, 400, 314});
+  tsTable = &AddControl(ckTabSheet, "tsTable", pc, TRect{4, 24, 400, 314});
+  tsRows = &AddControl(ckTabSheet, "tsRows", pc, TRect{4, 24, 400, 314});
+  tsCells = &AddControl(ckTabSheet, "tsCells", pc, TRect{4, 24, 400, 314});
+  pc->Items = {"Image", "Layout", "Line", "Table", "Rows", "Cells"};
+  pc->ItemIndex = 0;
+
+  // Image.
+  lblPreview = &AddControl(ckLabel, "lblPreview", tsImage, TRect{8, 8, 200, 24});
+  Panel1 = &AddControl(ckPanel, "Panel1", tsImage, TRect{8, 28, 220, 240});
+  Panel1->Color = clBtnShadow;
+  img = &AddControl(ckPanel, "img", Panel1, TRect{1, 1, 211, 211});
+  img->OnPaint = [this](TCanvas& Canvas, const TRect& R) {
+    Canvas.Brush().SetColor(clBtnShadow);
+    Canvas.FillRect(R);
+    if (Picture_) DrawPictureFitted(Canvas, R, *Picture_);
+  };
+  img->OnClick = [this] { btnChangeImageClick(); };
+  btnChangeImage = &AddControl(ckButton, "btnChangeImage", tsImage, TRect{8, 250, 120, 275});
+  btnChangeImage->OnClick = [this] { btnChangeImageClick(); };
+  gbTransp = &AddControl(ckGroupBox, "gbTransp", tsImage, TRect{230, 28, 390, 140});
+  cbTransp = &AddControl(ckCheckBox, "cbTransp", gbTransp, TRect{10, 20, 150, 38});
+  lblTrColor = &AddControl(ckLabel, "lblTrColor", gbTransp, TRect{10, 46, 150, 62});
+  cmbColor = &AddControl(ckColorCombo, "cmbColor", gbTransp, TRect{10, 66, 150, 88});
+  cmbColor->AutoColor = clDefault;
+  cmbColor->Color = clDefault;
+  cmbColor->Indeterminate = true;
+  cmbColor->OnChange = [this] { cmbColorColorChange(); };
+
+  // Layout.
+  gbVAlign = &AddControl(ckGroupBox, "gbVAlign", tsImgLayout, TRect{8, 4, 388, 84});
+  lblAlignTo = &AddControl(ckLabel, "lblAlignTo", gbVAlign, TRect{10, 22, 80, 38});
+  cmbAlignTo = &AddControl(ckComboBox, "cmbAlignTo", gbVAlign, TRect{90, 18, 370, 40});
+  cmbAlignTo->Items = {"bottom to base line of text", "middle to base line of text"};
+  lblVShift = &AddControl(ckLabel, "lblVShift", gbVAlign, TRect{10, 50, 80, 66});
+  seVShift = &AddSpinEdit(*this, "seVShift", gbVAlign, TRect{90, 46, 160, 68}, -500, 500, 0);
+  seVShift->Indeterminate = true;
+  cmbVShiftType = &Units(*this, "cmbVShiftType", gbVAlign, TRect{170, 46, 260, 68});
+  cmbVShiftType->OnChange = [this] { cmbVShiftTypeClick(); };
+  gbSize = &AddControl(ckGroupBox, "gbSize", tsImgLayout, TRect{8, 88, 388, 180});
+  lblWidth = &AddControl(ckLabel, "lblWidth", gbSize, TRect{10, 22, 80, 38});
+  seWidth = &AddSpinEdit(*this, "seWidth", gbSize, TRect{90, 18, 160, 40}, 1, 500, 1);
+  seWidth->Indeterminate = true;
+  cmbWType = &Units(*this, "cmbWType", gbSize, TRect{170, 18, 260, 40});
+  cmbWType->OnChange = [this] { cmbWTypeClick(); };
+  lblHeight = &AddControl(ckLabel, "lblHeight", gbSize, TRect{10, 50, 80, 66});
+  seHeight = &AddSpinEdit(*this, "seHeight", gbSize, TRect{90, 46, 160, 68}, 1, 500, 1);
+  seHeight->Indeterminate = true;
+  cmbHType = &Units(*this, "cmbHType", gbSize, TRect{170, 46, 260, 68});
+  cmbHType->OnChange = [this] { cmbHTypeClick(); };
+  lblDefSize = &AddControl(ckLabel, "lblDefSize", gbSize, TRect{10, 74, 370, 90});
+  gbSpacing = &AddControl(ckGroupBox, "gbSpacing", tsImgLayout, TRect{8, 184, 388, 230});
+  lblSpacing = &AddControl(ckLabel, "lblSpacing", gbSpacing, TRect{10, 20, 80, 36});
+  seSpacing = &AddSpinEdit(*this, "seSpacing", gbSpacing, TRect{90, 16, 160, 38}, 0, 500, 0);
+  seSpacing->Indeterminate = true;
+  gbWeb = &AddControl(ckGroupBox, "gbWeb", tsImgLayout, TRect{8, 234, 388, 280});
+  lblAlt = &AddControl(ckLabel, "lblAlt", gbWeb, TRect{10, 20, 110, 36});
+  txtAlt = &AddControl(ckEdit, "txtAlt", gbWeb, TRect{120, 16, 370, 38});
+
+  // Line.
+  gbBreak = &AddControl(ckGroupBox, "gbBreak", tsBreak, TRect{8, 4, 388, 100});
+  lblBreakColor = &AddControl(ckLabel, "lblBreakColor", gbBreak, TRect{10, 22, 80, 38});
+  cmbBreakColor = &AddControl(ckColorCombo, "cmbBreakColor", gbBreak, TRect{90, 18, 250, 40});
+  cmbBreakColor->AutoColor = clWindowText;
+  cmbBreakColor->Indeterminate = true;
+  lblBreakWidth = &AddControl(ckLabel, "lblBreakWidth", gbBreak, TRect{10, 54, 80, 70});
+  cmbWidth = &AddControl(ckComboBox, "cmbWidth", gbBreak, TRect{90, 50, 250, 72});
+  cmbWidth->Items = {"1", "2", "3", "4", "5", "6"};
+  // Each width drawn as a line of that width in the chosen colour.
+  cmbWidth->OnPaint = [this](TCanvas& Canvas, const TRect& R) {
+    Canvas.Brush().SetColor(clWindow);
+    Canvas.FillRect(R);
+    const int32_t W = std::max(cmbWidth->ItemIndex, 0) + 1;
+    const int32_t Mid = (R.Top + R.Bottom) / 2;
+    Canvas.Brush().SetColor(cmbBreakColor->Color == clNone ? clWindowText : cmbBreakColor->Color);
+    Canvas.FillRect(TRect{R.Left + 3, Mid - W / 2, R.Right - 3, Mid - W / 2 + W});
+  };
+
+  AddOkCancel(*this, ClientWidth, 336, btnOk, btnCancel);
+  // The table pages come with the table's own editing; until then a table opens no pages.
+  for (TRVDlgControl* P : {tsTable, tsRows, tsCells}) CtlHideTab(*P);
+}
+
+TfrmRVItemProp::~TfrmRVItemProp() = default;
+
+void TfrmRVItemProp::Localize() {
+  TfrmRVBase::Localize();
+  Caption = LanguageMessage(372);
+  const TRVAMessageID PageIds[] = {373, 374, 375, 376, 377, 378};
+  TRVDlgControl* PageList[] = {tsImage, tsImgLayout, tsBreak, tsTable, tsRows, tsCells};
+  for (size_t I = 0; I < 6; ++I) {
+    PageList[I]->Caption = LanguageMessagePadded(PageIds[I]);
+    pc->Items[I] = PageList[I]->Caption;
+  }
+  lblPreview->Caption = LanguageMessage(379);
+  gbTransp->Caption = LanguageMessagePadded(380);
+  cbTransp->Caption = LanguageMessage(381);
+  lblTrColor->Caption = LanguageMessage(382);
+  btnChangeImage->Caption = LanguageMessage(383);
+  cmbColor->AutoCaption = LanguageMessage(384);
+  gbVAlign->Caption = LanguageMessagePadded(385);
+  lblAlignTo->Caption = LanguageMessage(386);
+  cmbAlignTo->Items = {LanguageMessage(387), LanguageMessage(388)};
+  CtlSetItemIndex(*cmbAlignTo, cmbAlignTo->ItemIndex);
+  lblVShift->Caption = LanguageMessage(389);
+  gbSize->Caption = LanguageMessagePadded(390);
+  lblWidth->Caption = LanguageMessage(391);
+  lblHeight->Caption = LanguageMessage(392);
+  gbSpacing->Caption = LanguageMessagePadded(394);
+  lblSpacing->Caption = LanguageMessage(395);
+  gbWeb->Caption = LanguageMessagePadded(396);
+  lblAlt->Caption = LanguageMessage(397);
+  gbBreak->Caption = LanguageMessagePadded(398);
+  lblBreakColor->Caption = LanguageMessage(399);
+  lblBreakWidth->Caption = LanguageMessage(400);
+  for (TRVDlgControl* U : {cmbVShiftType, cmbWType, cmbHType}) LocalizeUnits(*this, *U);
+  btnOk->Caption = LanguageMessage(204);
+  btnCancel->Caption = LanguageMessage(205);
+  PictureChanged();
+}
+
+void TfrmRVItemProp::PictureChanged() {
+  const int32_t W = Picture_ ? Picture_->GetWidth() : 0, H = Picture_ ? Picture_->GetHeight() : 0;
+  lblDefSize->Caption = Format(LanguageMessage(393), {int64_t{W}, int64_t{H}});
+  gbTransp->Visible = dynamic_cast<const TBitmap*>(Picture_.get()) != nullptr;
+}
+
+bool TfrmRVItemProp::LoadFromEditor(TCustomViruZoviEdit* Editor) {
+  TCustomViruZoviEdit* Inner = Editor->GetInnermostEditor();
+  TCustomRVItemInfo* Item = Inner->GetCaretItem();
+  if (auto* Pic = dynamic_cast<TRVGraphicItemInfo*>(Item)) {
+    Kind_ = ikPicture;
+    HelpContext = 90800;
+    for (TRVDlgControl* P : {tsBreak, tsTable, tsRows, tsCells}) CtlHideTab(*P);
+    CtlSetActivePage(*pc, *tsImage);
+    Picture_ = Pic->Image ? CopyGraphic(*Pic->Image) : nullptr;
+    if (const auto* Bmp = dynamic_cast<const TBitmap*>(Picture_.get())) {
+      CtlSetChecked(*cbTransp, Bmp->GetTransparent());
+      cmbColor->Color = Bmp->GetTransparentMode() == tmFixed ? Bmp->GetTransparentColor() : cmbColor->AutoColor;
+      cmbColor->Indeterminate = false;
+    }
+    CtlSetItemIndex(*cmbAlignTo, Pic->VAlign);
+    SetSpinValue(*seVShift, Pic->VShift, false);
+    CtlSetItemIndex(*cmbVShiftType, Pic->VShiftAbs ? 1 : 0);
+    VShiftUnit_ = cmbVShiftType->ItemIndex;
+    CtlSetItemIndex(*cmbWType, 1);
+    CtlSetItemIndex(*cmbHType, 1);
+    WidthUnit_ = HeightUnit_ = 1;
+    if (Pic->ImageWidth != 0) SetSpinValue(*seWidth, Pic->ImageWidth, false);
+    if (Pic->ImageHeight != 0) SetSpinValue(*seHeight, Pic->ImageHeight, false);
+    gbSize->Visible = dynamic_cast<const TIcon*>(Picture_.get()) == nullptr;
+    SetSpinValue(*seSpacing, Pic->Spacing, false);
+    CtlSetText(*txtAlt, Pic->Alt);
+    PictureChanged();
+    return true;
+  }
+  if (auto* Line = dynamic_cast<TRVBreakItemInfo*>(Item)) {
+    Kind_ = ikBreak;
+    HelpContext = 90900;
+    for (TRVDlgControl* P : {tsImage, tsImgLayout, tsTable, tsRows, tsCells}) CtlHideTab(*P);
+    CtlSetActivePage(*pc, *tsBreak);
+    cmbBreakColor->Color = Line->Color;
+    cmbBreakColor->Indeterminate = false;
+    CtlSetItemIndex(*cmbWidth, std::clamp(static_cast<int>(Line->LineWidth) - 1, 0, 5));
+    return true;
+  }
+  return false;
+}
+
+void TfrmRVItemProp::cmbColorColorChange() {
+  if (cmbColor->Color != cmbColor->AutoColor && !cmbColor->Indeterminate) CtlSetChecked(*cbTransp, true);
+}
+
+void TfrmRVItemProp::ConvertUnit(TRVDlgControl& Box, TRVDlgControl& UnitList, int& OldUnit, int32_t Measure,
+                                 bool SkipUndetermined) {
+  const int NewUnit = UnitList.ItemIndex;
+  if (NewUnit == OldUnit || NewUnit < 0) return;
+  if (Measure != 0 && !(SkipUndetermined && Box.Indeterminate)) {
+    const double V = Box.Value;
+    Box.Value = static_cast<int32_t>(NewUnit == 1 ? Round(Measure * V / 100) : Round(V * 100 / Measure));
+    Box.Text = std::to_string(Box.Value);
+  }
+  OldUnit = NewUnit;
+}
+
+void TfrmRVItemProp::cmbVShiftTypeClick() {
+  ConvertUnit(*seVShift, *cmbVShiftType, VShiftUnit_, Picture_ ? Picture_->GetHeight() : 0, false);
+}
+
+void TfrmRVItemProp::cmbWTypeClick() {
+  ConvertUnit(*seWidth, *cmbWType, WidthUnit_, Picture_ ? Picture_->GetWidth() : 0, true);
+}
+
+void TfrmRVItemProp::cmbHTypeClick() {
+  ConvertUnit(*seHeight, *cmbHType, HeightUnit_, Picture_ ? Picture_->GetHeight() : 0, true);
+}
+
+void TfrmRVItemProp::btnChangeImageClick() {
+  if (std::unique_ptr<TGraphic> G = OpenPicture(GraphicFilter)) Picture_ = std::move(G);
+  PictureChanged();
+}
+
+void TfrmRVItemProp::ApplyToEditor(TCustomViruZoviEdit* Editor) {
+  TCustomViruZoviEdit* Inner = Editor->GetInnermostEditor();
+  if (!Inner->BeforeChange(false)) return;
+  Inner->BeginUndoGroup(rvugModifyItem);
+  Inner->SetUndoGroupMode(true);
+  TScopeGuard Off([Inner] { Inner->SetUndoGroupMode(false); });
+  if (Kind_ == ikPicture && Picture_) {
+    std::unique_ptr<TGraphic> G = CopyGraphic(*Picture_);
+    if (auto* Bmp = dynamic_cast<TBitmap*>(G.get())) {
+      Bmp->SetTransparent(cbTransp->Checked);
+      if (cmbColor->Indeterminate || cmbColor->Color == cmbColor->AutoColor) {
+        Bmp->SetTransparentMode(tmAuto);
+      } else {
+        Bmp->SetTransparentColor(cmbColor->Color);
+        Bmp->SetTransparentMode(tmFixed);
+      }
+    }
+    const int32_t PicW = G->GetWidth(), PicH = G->GetHeight();
+    Inner->SetCurrentPictureInfo(Inner->GetCurrentItemText(), std::move(G),
+                                 static_cast<TRVVAlign>(std::max(cmbAlignTo->ItemIndex, 0)), Inner->GetCurrentTag());
+    const int32_t Data = Inner->StartCurItemModification();
+    auto Size = [](const TRVDlgControl& Box, const TRVDlgControl& UnitList, int32_t Measure) -> int32_t {
+      if (Box.Indeterminate) return 0;
+      if (UnitList.ItemIndex == 1) return Box.Value;
+      return static_cast<int32_t>(Round(Measure * static_cast<double>(Box.Value) / 100));
+    };
+    Inner->SetCurrentItemExtraIntProperty(rvipWidth, Size(*seWidth, *cmbWType, PicW), false);
+    Inner->SetCurrentItemExtraIntProperty(rvipHeight, Size(*seHeight, *cmbHType, PicH), false);
+    Inner->SetCurrentItemExtraIntProperty(rvipVShiftAbs, cmbVShiftType->ItemIndex == 1 ? 1 : 0, false);
+    Inner->SetCurrentItemExtraIntProperty(rvipVShift, seVShift->Value, false);
+    if (!seSpacing->Indeterminate) Inner->SetCurrentItemExtraIntProperty(rvipSpacing, SpinValue(*seSpacing), false);
+    Inner->SetCurrentItemExtraStrProperty(rvspAlt, txtAlt->Text, false);
+    Inner->FinishCurItemModification(Data);
+    Inner->Change();
+  } else if (Kind_ == ikBreak) {
+    Inner->SetCurrentBreakInfo(static_cast<uint8_t>(std::max(cmbWidth->ItemIndex, 0) + 1), blsLine,
+                               cmbBreakColor->Color, Inner->GetCurrentTag());
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// TfrmRVBack
+
+TfrmRVBack::TfrmRVBack() {
+  Caption = "Background";
+  HelpContext = 90000;
+  ClientWidth = 430;
+  ClientHeight = 300;
+  lblColor = &AddControl(ckLabel, "lblColor", nullptr, TRect{8, 12, 80, 28});
+  cmbColor = &AddControl(ckColorCombo, "cmbColor", nullptr, TRect{90, 8, 230, 30});
+  cmbColor->AutoColor = clWindow;
+  cmbColor->Indeterminate = true;
+  cmbColor->OnChange = [this] { cmbColorColorChange(); };
+  rg = &AddControl(ckImageRadioGroup, "rg", nullptr, TRect{8, 40, 230, 160});
+  rg->Items = {"&None", "St&retched", "F&ixed Tiles", "&Tiles", "C&enter"};
+  rg->OnClick = [this] { rgClick(); };
+  rg->OnChange = [this] { rgClick(); };
+  gbBack = &AddControl(ckGroupBox, "gbBack", nullptr, TRect{240, 4, 422, 250});
+  rv = &AddControl(ckDocumentView, "rv", gbBack, TRect{10, 20, 172, 190});
+  rv->OnPaint = [this](TCanvas& Canvas, const TRect& R) { PaintPreview(Canvas, R); };
+  rv->OnClick = [this] { btnOpenClick(); };
+  btnOpen = &AddControl(ckButton, "btnOpen", gbBack, TRect{10, 200, 60, 225});
+  btnOpen->OnClick = [this] { btnOpenClick(); };
+  btnSave = &AddControl(ckButton, "btnSave", gbBack, TRect{66, 200, 116, 225});
+  btnSave->OnClick = [this] { btnSaveClick(); };
+  btnClear = &AddControl(ckButton, "btnClear", gbBack, TRect{122, 200, 172, 225});
+  btnClear->OnClick = [this] { btnClearClick(); };
+  btnMargins = &AddControl(ckButton, "btnMargins", nullptr, TRect{8, 266, 108, 291});
+  AddOkCancel(*this, ClientWidth, 266, btnOk, btnCancel);
+  UpdateButtons();
+}
+
+TfrmRVBack::~TfrmRVBack() = default;
+
+void TfrmRVBack::Localize() {
+  TfrmRVBase::Localize();
+  Caption = LanguageMessage(287);
+  lblColor->Caption = LanguageMessage(288);
+  rg->Caption = LanguageMessagePadded(289);
+  rg->Items = {LanguageMessage(292), LanguageMessage(293), LanguageMessage(294), LanguageMessage(295),
+               LanguageMessage(296)};
+  gbBack->Caption = LanguageMessagePadded(290);
+  btnOpen->Caption = LanguageMessage(208);
+  btnSave->Caption = LanguageMessage(209);
+  btnClear->Caption = LanguageMessage(210);
+  btnMargins->Caption = LanguageMessage(297);
+  btnOk->Caption = LanguageMessage(204);
+  btnCancel->Caption = LanguageMessage(205);
+  SampleText_ = LanguageMessage(291);
+}
+
+void TfrmRVBack::Init(TCustomViruZoviEdit* Editor, TRVColorDialog* ColorDialog, TrvAction* Command) {
+  (void)ColorDialog;
+  Command_ = Command;
+  PreviewLeftMargin = Editor->LeftMargin;
+  PreviewTopMargin = Editor->TopMargin;
+  PreviewRightMargin = Editor->RightMargin;
+  PreviewBottomMargin = Editor->BottomMargin;
+  const TRVBackground* Back = Editor->GetBackground();
+  PreviewStyle = Back ? Back->Style : bsNoBitmap;
+  PreviewBitmap = Back && Back->Image && !Back->Image->GetEmpty() ? CopyGraphic(*Back->Image) : nullptr;
+  PreviewColor = Editor->GetColorProperty();
+  if (PreviewColor == clNone && Editor->GetStyle()) PreviewColor = Editor->GetStyle()->Color;
+  CtlSetItemIndex(*rg, PreviewStyle);
+  cmbColor->Color = PreviewColor;
+  cmbColor->Indeterminate = false;
+  UpdateButtons();
+}
+
+void TfrmRVBack::Apply(TCustomViruZoviEdit* Editor) {
+  Editor->SetColor(PreviewColor);
+  Editor->SetBackgroundStyle(PreviewStyle);
+  Editor->SetBackgroundBitmap(PreviewBitmap.get());
+  if (Editor->GetRVFOptions() & rvfoSaveBack) Editor->Change();
+  if (PreviewLeftMargin != Editor->LeftMargin || PreviewTopMargin != Editor->TopMargin ||
+      PreviewRightMargin != Editor->RightMargin || PreviewBottomMargin != Editor->BottomMargin) {
+    Editor->LeftMargin = PreviewLeftMargin;
+    Editor->TopMargin = PreviewTopMargin;
+    Editor->RightMargin = PreviewRightMargin;
+    Editor->BottomMargin = PreviewBottomMargin;
+    Editor->Reformat();
+    if (Editor->GetRVFOptions() & rvfoSaveLayout) Editor->Change();
+    DoMarginsChanged(Command_, Editor);
+  }
+  Editor->Invalidate();
+}
+
+void TfrmRVBack::UpdateButtons() {
+  const bool Has = PreviewBitmap && !PreviewBitmap->GetEmpty();
+  btnSave->Enabled = Has;
+  btnClear->Enabled = Has;
+  CtlSetItemIndex(*rg, PreviewStyle);
+}
+
+void TfrmRVBack::btnOpenClick() {
+  if (std::unique_ptr<TGraphic> G = OpenPicture()) {
+    // The background is a bitmap: other pictures are drawn onto one of their size.
+    TPicture Picture;
+    Picture.TakeGraphic(std::move(G));
+    PreviewBitmap = CopyGraphic(Picture.GetBitmap());
+    if (PreviewStyle == bsNoBitmap) PreviewStyle = bsTiled;
+  }
+  UpdateButtons();
+}
+
+void TfrmRVBack::btnSaveClick() { SavePicture(PreviewBitmap.get(), "Bitmaps (*.bmp)|*.bmp"); }
+
+void TfrmRVBack::btnClearClick() {
+  PreviewBitmap.reset();
+  UpdateButtons();
+}
+
+void TfrmRVBack::rgClick() {
+  if (rg->ItemIndex >= 0) PreviewStyle = static_cast<TBackgroundStyle>(rg->ItemIndex);
+}
+
+void TfrmRVBack::cmbColorColorChange() { PreviewColor = cmbColor->Color; }
+
+void TfrmRVBack::PaintPreview(TCanvas& Canvas, const TRect& R) const {
+  Canvas.Brush().SetColor(PreviewColor == clNone ? clWindow : PreviewColor);
+  Canvas.FillRect(R);
+  if (PreviewBitmap && !PreviewBitmap->GetEmpty()) {
+    const TGraphic& G = *PreviewBitmap;
+    const int32_t W = G.GetWidth(), H = G.GetHeight();
+    switch (PreviewStyle) {
+      case bsStretched: Canvas.StretchDraw(R, G); break;
+      case bsCentered: Canvas.Draw(R.Left + (R.Width() - W) / 2, R.Top + (R.Height() - H) / 2, G); break;
+      case bsTiled:
+      case bsTiledAndScrolled:
+        for (int32_t Y = R.Top; Y < R.Bottom; Y += H)
+          for (int32_t X = R.Left; X < R.Right; X += W) Canvas.Draw(X, Y, G);
+        break;
+      default: break;
+    }
+  }
+  // The sample text inside the preview's margins.
+  for (int32_t Y = R.Top + PreviewTopMargin; Y + 14 < R.Bottom - PreviewBottomMargin; Y += 16)
+    Canvas.TextOut(R.Left + PreviewLeftMargin, Y, SampleText_);
+}
+
+}  // namespace quillamy

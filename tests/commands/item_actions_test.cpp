@@ -1,0 +1,236 @@
+// Object properties of pictures and horizontal lines (sizes in percent rounded halves to even,
+// shift, spacing, alternative text, transparency, a line's colour and width) as one undo group
+// that Undo gives back exactly, and the background dialog (colour, a picture, the margins
+// event, the change notification, a file that is no picture).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "commands/control_panel.h"
+#include "commands/item_actions.h"
+#include "commands/item_dialogs.h"
+#include "commands/scripted_dialog_runner.h"
+#include "editing/rv_undo_group_types.h"
+#include "editing/rv_undo_list.h"
+#include "model/rv_break_item.h"
+#include "model/rv_graphic_item.h"
+#include "platform/graphics/bitmap.h"
+#include "platform/graphics/picture.h"
+#include "tests/commands/command_test_doc.h"
+
+namespace quillamy::test {
+namespace {
+
+struct TRunner {
+  TRunner() { SetDialogRunner(&R); }
+  ~TRunner() { SetDialogRunner(nullptr); }
+  TRVScriptedDialogRunner R;
+};
+
+using TItemActionTest = TCommandTest;
+
+// "text", then a 201 x 120 picture with the caret at it.
+struct TPictureDoc : TCommandDoc {
+  TPictureDoc() {
+    Text({"text"});
+    D().SetCaretAtItem(0, 5, false, false);
+    EXPECT_TRUE(Doc->InsertPicture("pic", std::make_unique<TBitmap>(201, 120), rvvaBaseline));
+    Doc->Format();
+    D().SetCaretAtItem(1, 1, false, false);
+  }
+  TRVGraphicItemInfo& Pic() { return *static_cast<TRVGraphicItemInfo*>(D().GetItem(1)); }
+};
+
+TEST_F(TItemActionTest, PictureSizesInPercentRoundHalvesToEven) {
+  struct TCase {
+    const char* Width;
+    int32_t Stored;
+  };
+  for (const TCase& C : {TCase{"50", 100}, TCase{"150", 302}}) {
+    TRunner Run;
+    TPictureDoc Doc;
+    const std::string Before = Doc.Doc->RVF();
+    const int Groups = Doc.D().UndoList->Count();
+    TrvActionItemProperties A;
+    Run.R.PushForm("TfrmRVItemProp", {"cmbWType=#0", std::string("seWidth=") + C.Width, "cmbVShiftType=#1",
+                                       "seVShift=4", "seSpacing=7", "txtAlt=A picture", "cbTransp=1"});
+    ASSERT_TRUE(A.Execute(Doc.Doc.get()));
+    EXPECT_EQ(Doc.Pic().ImageWidth, C.Stored) << C.Width;
+    EXPECT_EQ(Doc.Pic().ImageHeight, 0) << "an undetermined height stays natural";
+    EXPECT_EQ(Doc.Pic().VShift, 4);
+    EXPECT_TRUE(Doc.Pic().VShiftAbs);
+    EXPECT_EQ(Doc.Pic().Spacing, 7);
+    EXPECT_EQ(Doc.Pic().Alt, "A picture");
+    EXPECT_TRUE(Doc.Pic().Image->GetTransparent());
+    EXPECT_EQ(Doc.Doc->GetItemText(1), "pic");
+    EXPECT_EQ(Doc.D().UndoList->Count(), Groups + 1);
+    EXPECT_EQ(Doc.D().UndoList->GetLastGroupType(), rvugModifyItem);
+    Doc.Doc->Undo();
+    Doc.Doc->Format();
+    EXPECT_EQ(Doc.Doc->RVF(), Before) << C.Width;
+  }
+}
+
+TEST_F(TItemActionTest, TheDialogReadsThePictureAndConvertsUnits) {
+  TPictureDoc Doc;
+  Doc.Pic().ImageHeight = 60;
+  Doc.Pic().Spacing = 3;
+  TfrmRVItemProp F;
+  F.FormCreate();
+  ASSERT_TRUE(F.LoadFromEditor(Doc.Doc.get()));
+  EXPECT_FALSE(F.tsBreak->TabVisible);
+  EXPECT_TRUE(F.tsImage->TabVisible);
+  EXPECT_EQ(F.HelpContext, 90800);
+  EXPECT_TRUE(F.seWidth->Indeterminate);
+  EXPECT_EQ(F.seHeight->Value, 60);
+  EXPECT_EQ(F.seSpacing->Value, 3);
+  EXPECT_EQ(F.lblDefSize->Caption, "Default size: 201 x 120");
+  EXPECT_TRUE(F.gbTransp->Visible);
+  TRVScriptedDialogRunner::SetControlValue(F, "cmbHType", "#0");
+  EXPECT_EQ(F.seHeight->Value, 50);
+  TRVScriptedDialogRunner::SetControlValue(F, "cmbHType", "#1");
+  EXPECT_EQ(F.seHeight->Value, 60);
+  // Choosing a transparent colour checks "Transparent".
+  EXPECT_FALSE(F.cbTransp->Checked);
+  TRVScriptedDialogRunner::SetControlValue(F, "cmbColor", "$00FF00");
+  EXPECT_TRUE(F.cbTransp->Checked);
+}
+
+TEST_F(TItemActionTest, ALineTakesItsColourAndWidth) {
+  TRunner Run;
+  TCommandDoc Doc;
+  Doc.Text({"text"});
+  Doc.D().SetCaretAtItem(0, 5, false, false);
+  ASSERT_TRUE(Doc.Doc->InsertBreak(9, blsLine, clRed));
+  Doc.Doc->Format();
+  Doc.D().SetCaretAtItem(1, 1, false, false);
+  const std::string Before = Doc.Doc->RVF();
+  Run.R.PushForm([](TfrmRVBase& F) {
+    auto& P = dynamic_cast<TfrmRVItemProp&>(F);
+    EXPECT_EQ(P.cmbWidth->ItemIndex, 5) << "width 9 chooses the last item";
+    EXPECT_EQ(P.cmbBreakColor->Color, clRed);
+    EXPECT_FALSE(P.tsImage->TabVisible);
+    TRVScriptedDialogRunner::SetControlValue(P, "cmbWidth", "#2");
+    TRVScriptedDialogRunner::SetControlValue(P, "cmbBreakColor", "$FF0000");
+    return static_cast<int>(mrOk);
+  });
+  TrvActionItemProperties A;
+  ASSERT_TRUE(A.Execute(Doc.Doc.get()));
+  auto& Line = *static_cast<TRVBreakItemInfo*>(Doc.D().GetItem(1));
+  EXPECT_EQ(Line.LineWidth, 3);
+  EXPECT_EQ(Line.Color, TColor(0xFF0000));
+  EXPECT_EQ(Doc.D().UndoList->GetLastGroupType(), rvugModifyItem);
+  Doc.Doc->Undo();
+  Doc.Doc->Format();
+  EXPECT_EQ(Doc.Doc->RVF(), Before);
+}
+
+TEST_F(TItemActionTest, OtherItemsOpenNothingAndMixedSelectionsDisable) {
+  TRunner Run;
+  TPictureDoc Doc;
+  Doc.D().SetCaretAtItem(0, 2, false, false);
+  TfrmRVItemProp F;
+  F.FormCreate();
+  EXPECT_FALSE(F.LoadFromEditor(Doc.Doc.get()));
+  TrvActionItemProperties A;
+  A.Update(Doc.Doc.get());
+  EXPECT_FALSE(A.Enabled);
+  // The picture alone selected: enabled; with text too: disabled.
+  Doc.D().SetSelectionBounds(1, 0, 1, 1);
+  A.Update(Doc.Doc.get());
+  EXPECT_TRUE(A.Enabled);
+  Doc.D().SetSelectionBounds(0, 3, 1, 1);
+  A.Update(Doc.Doc.get());
+  EXPECT_FALSE(A.Enabled);
+}
+
+TEST_F(TItemActionTest, AFileThatIsNoPictureKeepsThePreview) {
+  TRunner Run;
+  TPictureDoc Doc;
+  const std::filesystem::path Bad = std::filesystem::temp_directory_path() / "quillamy_not_a_picture.png";
+  std::ofstream(Bad) << "not a picture";
+  TfrmRVItemProp F;
+  F.FormCreate();
+  ASSERT_TRUE(F.LoadFromEditor(Doc.Doc.get()));
+  const TGraphic* Old = F.PreviewPicture();
+  Run.R.PushFile(Bad.string());
+  F.ClickButton(*F.btnChangeImage);
+  EXPECT_EQ(F.PreviewPicture(), Old);
+  ASSERT_EQ(Run.R.Messages().size(), 1u);
+  EXPECT_TRUE(Run.R.Messages()[0].starts_with("Error loading image file."));
+  std::filesystem::remove(Bad);
+}
+
+TEST_F(TItemActionTest, TheBackgroundDialogAppliesColourPictureAndMargins) {
+  TRunner Run;
+  TCommandDoc Doc;
+  Doc.Text({"text"});
+  const std::filesystem::path Png = std::filesystem::temp_directory_path() / "quillamy_background.bmp";
+  {
+    TPicture P;
+    auto B = std::make_unique<TBitmap>(8, 6);
+    P.TakeGraphic(std::move(B));
+    P.SaveToFile(Png);
+  }
+  int MarginEvents = 0;
+  RVASettings().Events.OnMarginsChanged = [&](TrvAction*, TCustomViruZoviEdit* E) {
+    EXPECT_EQ(E, Doc.Doc.get());
+    ++MarginEvents;
+  };
+  TrvActionBackground A;
+  // Colour only: no margins event.
+  Run.R.PushForm("TfrmRVBack", {"cmbColor=$00FFFF"});
+  ASSERT_TRUE(A.Execute(Doc.Doc.get()));
+  EXPECT_EQ(Doc.Doc->GetColorProperty(), TColor(0x00FFFF));
+  EXPECT_TRUE(Doc.Doc->GetModified()) << "the saved document holds its background";
+  EXPECT_EQ(MarginEvents, 0);
+  // A picture chosen while there is no picture position: tiles. (Answers in the order asked:
+  // the dialog, then its file dialog.)
+  Run.R.PushForm([](TfrmRVBase& F) {
+    auto& B = dynamic_cast<TfrmRVBack&>(F);
+    EXPECT_EQ(B.rg->ItemIndex, bsNoBitmap);
+    EXPECT_FALSE(B.btnClear->Enabled);
+    B.ClickButton(*B.btnOpen);
+    EXPECT_EQ(B.rg->ItemIndex, bsTiled);
+    EXPECT_TRUE(B.btnClear->Enabled);
+    B.PreviewLeftMargin = 20;
+    return static_cast<int>(mrOk);
+  });
+  Run.R.PushFile(Png.string());
+  ASSERT_TRUE(A.Execute(Doc.Doc.get()));
+  EXPECT_EQ(Doc.Doc->GetBackground()->Style, bsTiled);
+  ASSERT_NE(Doc.Doc->GetBackground()->Image, nullptr);
+  EXPECT_EQ(Doc.Doc->GetBackground()->Image->GetWidth(), 8);
+  EXPECT_EQ(Doc.Doc->LeftMargin, 20);
+  EXPECT_EQ(MarginEvents, 1);
+  // A file that is no picture: the message, and the background as it was.
+  std::ofstream(Png, std::ios::trunc) << "garbage";
+  Run.R.PushForm([](TfrmRVBase& F) {
+    auto& B = dynamic_cast<TfrmRVBack&>(F);
+    B.ClickButton(*B.btnOpen);
+    EXPECT_EQ(B.PreviewBitmap->GetWidth(), 8);
+    return static_cast<int>(mrOk);
+  });
+  Run.R.PushFile(Png.string());
+  ASSERT_TRUE(A.Execute(Doc.Doc.get()));
+  EXPECT_EQ(Run.R.Messages().size(), 1u);
+  EXPECT_EQ(Doc.Doc->GetBackground()->Image->GetWidth(), 8);
+  std::filesystem::remove(Png);
+}
+
+TEST_F(TItemActionTest, AnEditorWithoutAColourOpensWithTheStyleSheets) {
+  TCommandDoc Doc;
+  Doc.Doc->SetColor(clNone);
+  Doc.Style.Color = TColor(0x123456);
+  TfrmRVBack F;
+  F.FormCreate();
+  F.Init(Doc.Doc.get(), nullptr, nullptr);
+  EXPECT_EQ(F.cmbColor->Color, TColor(0x123456));
+  EXPECT_EQ(F.PreviewColor, TColor(0x123456));
+}
+
+}  // namespace
+}  // namespace quillamy::test
