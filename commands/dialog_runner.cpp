@@ -34,6 +34,14 @@ bool ExecuteFileDialog(TRVFileDialog& Dialog) {
   return Runner && Runner->ExecuteFileDialog(Dialog);
 }
 
+void ShowModeless(TfrmRVBase& Form) {
+  if (TRVDialogRunner* Runner = CurrentRunner()) Runner->ShowModeless(Form);
+}
+
+void CloseModeless(TfrmRVBase& Form) {
+  if (TRVDialogRunner* Runner = CurrentRunner()) Runner->CloseModeless(Form);
+}
+
 bool TRVColorDialog::Execute() {
   TRVDialogRunner* Runner = CurrentRunner();
   TColor Chosen = Color;

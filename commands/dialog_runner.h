@@ -52,6 +52,11 @@ class TRVDialogRunner {
     (void)Dialog;
     return false;
   }
+  // Shows Form without waiting (find and replace); the caller keeps owning it and calls
+  // CloseModeless before letting it go. Its buttons' handlers run while it is open. Without
+  // an implementation nothing shows.
+  virtual void ShowModeless(TfrmRVBase& Form) { (void)Form; }
+  virtual void CloseModeless(TfrmRVBase& Form) { (void)Form; }
 };
 
 // Not owned; null restores the default (everything cancelled).
@@ -62,5 +67,7 @@ int ShowModal(TfrmRVBase& Form);
 TModalResult RVAMessageBox(const std::string& Text, TMsgDlgType Type, TMsgDlgButtons Buttons,
                            const std::string& Caption = std::string());
 bool ExecuteFileDialog(TRVFileDialog& Dialog);
+void ShowModeless(TfrmRVBase& Form);
+void CloseModeless(TfrmRVBase& Form);
 
 }  // namespace quillamy

@@ -2,6 +2,7 @@
 // declared in its own header; add a family's call here when it lands.
 #include "commands/action_registry.h"
 #include "commands/edit_actions.h"
+#include "commands/search_actions.h"
 
 namespace quillamy {
 
@@ -9,6 +10,7 @@ void RegisterStandardActions() {
   static const bool Done = [] {
     // One line per command family.
     RegisterEditActions();
+    RegisterSearchActions();
     return true;
   }();
   (void)Done;
