@@ -28,6 +28,8 @@ uint8_t FindOptionsToSearchOptions(TRVFindOptions Options);
 class TrvaFindDialog : public TfrmRVBase {
  public:
   TrvaFindDialog();
+  // An open dialog closes first.
+  ~TrvaFindDialog() override { Close(); }
   std::string ClassName() const override { return "TrvaFindDialog"; }
   void Localize() override;
 
