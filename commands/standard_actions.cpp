@@ -3,6 +3,7 @@
 #include "commands/action_registry.h"
 #include "commands/edit_actions.h"
 #include "commands/search_actions.h"
+#include "commands/spell_actions.h"
 
 namespace quillamy {
 
@@ -11,6 +12,7 @@ void RegisterStandardActions() {
     // One line per command family.
     RegisterEditActions();
     RegisterSearchActions();
+    RegisterSpellActions();
     return true;
   }();
   (void)Done;
