@@ -230,7 +230,8 @@ void TrvActionReplace::DoReplace() {
         }
       }
       while (true) {
-        const int Before = LinearCaretOffset(E);
+        // Measuring walks the document: only the second pass needs it.
+        const int Before = Pass == 2 ? LinearCaretOffset(E) : 0;
         if (!E->SearchText(FindW, SearchOptions)) break;
         if (Pass == 2) {
           // Searching down the caret ends the match; up, it starts it.
@@ -262,6 +263,12 @@ void TrvActionReplace::DoReplace() {
     CaretToEdge(E, Down);
   }
   if (Saved >= 0) MoveCaretToLinearOffset(E, Saved);
+}
+
+void SetSearchActionOwner(TrvCustomAction& Action, const TRVComponentOwner& Owner) {
+  if (auto* F = dynamic_cast<TrvActionFind*>(&Action)) F->Owner = &Owner;
+  if (auto* N = dynamic_cast<TrvActionFindNext*>(&Action)) N->Owner = &Owner;
+  if (auto* R = dynamic_cast<TrvActionReplace*>(&Action)) R->Owner = &Owner;
 }
 
 void RegisterSearchActions() {

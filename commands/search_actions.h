@@ -85,6 +85,10 @@ class TrvActionReplace : public TrvAction {
   TNotifiedRef<TCustomViruZoviEdit> Editor_;
 };
 
+// Gives a find, find next or replace command the owner its partner commands are looked up in;
+// other commands are left alone.
+void SetSearchActionOwner(TrvCustomAction& Action, const TRVComponentOwner& Owner);
+
 void RegisterSearchActions();
 
 }  // namespace quillamy
