@@ -50,6 +50,14 @@ bool ExecuteFontDialog(TFont& Font) {
   return Runner && Runner->ExecuteFontDialog(Font);
 }
 
+void ShowModeless(TfrmRVBase& Form) {
+  if (TRVDialogRunner* Runner = CurrentRunner()) Runner->ShowModeless(Form);
+}
+
+void CloseModeless(TfrmRVBase& Form) {
+  if (TRVDialogRunner* Runner = CurrentRunner()) Runner->CloseModeless(Form);
+}
+
 bool TRVColorDialog::Execute() {
   TRVDialogRunner* Runner = CurrentRunner();
   TColor Chosen = Color;

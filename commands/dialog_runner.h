@@ -65,6 +65,11 @@ class TRVDialogRunner {
   // null. The runner keeps it until it closes (TfrmColor::Close reports the choice); without a
   // window it closes at once without a choice.
   virtual void PopupColor(std::unique_ptr<TfrmColor> Popup, const TRect* Under);
+  // Shows Form without waiting (find and replace); the caller keeps owning it and calls
+  // CloseModeless before letting it go. Its buttons' handlers run while it is open. Without
+  // an implementation nothing shows.
+  virtual void ShowModeless(TfrmRVBase& Form) { (void)Form; }
+  virtual void CloseModeless(TfrmRVBase& Form) { (void)Form; }
 };
 
 // Not owned; null restores the default (everything cancelled).
@@ -77,5 +82,7 @@ TModalResult RVAMessageBox(const std::string& Text, TMsgDlgType Type, TMsgDlgBut
 bool ExecuteFileDialog(TRVFileDialog& Dialog);
 bool ExecuteFontDialog(TFont& Font);
 void PopupColor(std::unique_ptr<TfrmColor> Popup, const TRect* Under);
+void ShowModeless(TfrmRVBase& Form);
+void CloseModeless(TfrmRVBase& Form);
 
 }  // namespace quillamy

@@ -1,5 +1,6 @@
 #include "commands/scripted_dialog_runner.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "commands/color_popup.h"
@@ -243,6 +244,18 @@ bool TRVScriptedDialogRunner::ExecuteFileDialog(TRVFileDialog& Dialog) {
   if (A.FilterIndex > 0) Dialog.FilterIndex = A.FilterIndex;
   Log_.push_back(Asked + A.FileName);
   return true;
+}
+
+void TRVScriptedDialogRunner::ShowModeless(TfrmRVBase& Form) {
+  Log_.push_back("show " + Form.ClassName() + " " + Form.Caption);
+  if (std::find(Modeless_.begin(), Modeless_.end(), &Form) == Modeless_.end()) Modeless_.push_back(&Form);
+}
+
+void TRVScriptedDialogRunner::CloseModeless(TfrmRVBase& Form) {
+  const auto It = std::find(Modeless_.begin(), Modeless_.end(), &Form);
+  if (It == Modeless_.end()) return;
+  Modeless_.erase(It);
+  Log_.push_back("close " + Form.ClassName());
 }
 
 }  // namespace quillamy

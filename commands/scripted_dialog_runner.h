@@ -64,6 +64,11 @@ class TRVScriptedDialogRunner : public TRVDialogRunner {
   bool ExecuteFileDialog(TRVFileDialog& Dialog) override;
   // A colour popup takes the next colour answer ("none" or no answer: closed without a choice).
   void PopupColor(std::unique_ptr<TfrmColor> Popup, const TRect* Under) override;
+  // Modeless dialogs are only noted ("show CLASS CAPTION", "close CLASS"); the caller presses
+  // their buttons itself. The open ones, in the order they were shown.
+  void ShowModeless(TfrmRVBase& Form) override;
+  void CloseModeless(TfrmRVBase& Form) override;
+  const std::vector<TfrmRVBase*>& ModelessForms() const { return Modeless_; }
 
   // Sets one control from a text, by its kind: check boxes "0", "1", "2" (grayed); radio
   // buttons "1" checks; combo boxes, list boxes, radio groups and page controls "#N" selects
@@ -79,6 +84,7 @@ class TRVScriptedDialogRunner : public TRVDialogRunner {
   std::vector<std::string> Log_;
   std::vector<std::string> Messages_;
   TRVFileDialog LastFile_;
+  std::vector<TfrmRVBase*> Modeless_;
 };
 
 }  // namespace quillamy

@@ -6,6 +6,9 @@
 #include "commands/text_actions.h"
 #include "commands/item_actions.h"
 #include "commands/table_actions.h"
+#include "commands/edit_actions.h"
+#include "commands/search_actions.h"
+#include "commands/spell_actions.h"
 
 namespace quillamy {
 
@@ -17,6 +20,9 @@ void RegisterStandardActions() {
     RegisterColorActions();
     RegisterTableActions();
     RegisterItemActions();
+    RegisterEditActions();
+    RegisterSearchActions();
+    RegisterSpellActions();
     return true;
   }();
   (void)Done;

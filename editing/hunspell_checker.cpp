@@ -44,4 +44,11 @@ std::vector<std::u16string> THunspellChecker::Suggest(const std::u16string& Word
   return Result;
 }
 
+void THunspellChecker::AddWord(const std::u16string& Word) {
+  std::string W;
+  if (!Encode(Word, W)) return;
+  std::lock_guard<std::mutex> G(Lock_);
+  Engine_->add(W);
+}
+
 }  // namespace quillamy

@@ -21,6 +21,7 @@ class THunspellChecker : public TSpellChecker {
   ~THunspellChecker() override;
   bool IsWordCorrect(const std::u16string& Word) override;
   std::vector<std::u16string> Suggest(const std::u16string& Word) override;
+  void AddWord(const std::u16string& Word) override;
 
  private:
   explicit THunspellChecker(std::unique_ptr<Hunspell> Engine);

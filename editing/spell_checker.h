@@ -13,6 +13,9 @@ class TSpellChecker {
   virtual ~TSpellChecker() = default;
   virtual bool IsWordCorrect(const std::u16string& Word) = 0;
   virtual std::vector<std::u16string> Suggest(const std::u16string& Word) = 0;
+  // Takes Word as correct from now on, for this checker's life (the interactive check's
+  // Ignore All and Add); a checker that cannot learn ignores it.
+  virtual void AddWord(const std::u16string& Word) { (void)Word; }
 };
 
 // One meaning of a word: its description and the words that share it.

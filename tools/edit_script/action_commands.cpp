@@ -16,9 +16,13 @@
 //   answer-color COLOR         the next colour dialog: none cancels, $BBGGRR or a number
 //   language NAME              the command language becomes NAME ("English (US)", "German" ...)
 //   log                        prints what the commands asked so far, one line each
+//   press FORM [NAME=VALUE | !NAME ...]
+//                              the open modeless dialog of class FORM (find, replace): the values
+//                              set its controls and !NAME clicks a button, in order
 // Answers are used in the order they are asked; answers left over at the end are an error.
 #include "tools/edit_script/action_commands.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <vector>
 
@@ -27,7 +31,9 @@
 #include "commands/built_in_languages.h"
 #include "commands/component_owner.h"
 #include "commands/language_registry.h"
+#include "commands/dialog_base.h"
 #include "commands/scripted_dialog_runner.h"
+#include "commands/search_actions.h"
 #include "tools/edit_document.h"
 
 namespace quillamy {
@@ -98,6 +104,7 @@ struct TActionScript::TState {
     if (!A) throw std::runtime_error("no command class " + ClassName);
     A->Name = ClassName.substr(1);
     A->Localize();
+    SetSearchActionOwner(*A, Owner);
     return *Owner.AddComponent(std::move(A));
   }
 };
@@ -112,7 +119,7 @@ TActionScript::~TActionScript() { SetDialogRunner(nullptr); }
 
 bool TActionScript::Run(const std::string& Command, const std::string& Line) {
   static const char* const Mine[] = {"run", "state", "answer", "answer-message", "answer-file", "answer-color",
-                                     "language", "log"};
+                                     "language", "log", "press"};
   bool Known = false;
   for (const char* M : Mine) Known = Known || Command == M;
   if (!Known) return false;
@@ -160,6 +167,27 @@ bool TActionScript::Run(const std::string& Command, const std::string& Line) {
     Need(1, 1, "a language name (in quotes when it has blanks)");
     SwitchLanguage(Args[0]);
     if (CurrentLanguageName() != Args[0]) throw std::runtime_error("no language \"" + Args[0] + "\"");
+  } else if (Command == "press") {
+    if (Args.empty()) throw std::runtime_error("press needs a dialog class");
+    TfrmRVBase* Form = nullptr;
+    for (TfrmRVBase* F : S.Runner.ModelessForms())
+      if (F->ClassName() == Args[0]) Form = F;
+    if (!Form) throw std::runtime_error("no open " + Args[0]);
+    for (size_t I = 1; I < Args.size(); ++I) {
+      const std::string& V = Args[I];
+      if (!V.empty() && V[0] == '!') {
+        TRVDlgControl* Button = Form->FindControl(V.substr(1));
+        if (!Button) throw std::runtime_error("no control " + V.substr(1) + " in " + Args[0]);
+        Form->ClickButton(*Button);
+        // The click may have closed the dialog.
+        const auto& Open = S.Runner.ModelessForms();
+        if (std::find(Open.begin(), Open.end(), Form) == Open.end()) break;
+        continue;
+      }
+      const size_t Eq = V.find('=');
+      if (Eq == std::string::npos) throw std::runtime_error("not NAME=VALUE: " + V);
+      TRVScriptedDialogRunner::SetControlValue(*Form, V.substr(0, Eq), V.substr(Eq + 1));
+    }
   } else if (Command == "log") {
     Need(0, 0, "nothing");
     for (const std::string& L : S.Runner.Log()) S.Out << L << "\n";

@@ -1,0 +1,280 @@
+// Find, find next and replace over the editor's search, with wrapping at the document's ends.
+#include "commands/search_actions.h"
+
+#include <unicode/uchar.h>
+#include <unicode/ustring.h>
+
+#include "commands/action_registry.h"
+#include "commands/linear_position.h"
+#include "commands/search_dialogs.h"
+#include "editing/rv_editor.h"
+#include "platform/base/code_pages.h"
+#include "platform/base/exceptions.h"
+#include "platform/base/scope_guard.h"
+#include "platform/base/unicode_strings.h"
+#include "tables/rv_table_item.h"
+
+namespace quillamy {
+
+namespace {
+
+std::u16string FromLanguage(const std::string& Text) { return CodePageToUnicode(Text, LanguageCodePage()); }
+
+std::string ReplaceFirst(std::string S, const std::string& Token, const std::string& By) {
+  const size_t P = S.find(Token);
+  if (P != std::string::npos) S.replace(P, Token.size(), By);
+  return S;
+}
+
+// Whether a wrapped search can find anything new: no cell editor is open, and the caret is not
+// already at the end the search would start from.
+bool CanWrap(TCustomViruZoviEdit* E, bool Down) {
+  if (E->GetInnermostEditor() != E) return false;
+  TRVEditRVData& D = E->EditData();
+  const int Item = E->GetCaretItemNo(), Offs = E->GetCaretOffset();
+  const int Last = D.GetItemCount() - 1;
+  if (Item < 0 || Last < 0) return false;
+  if (Down) return Item > 0 || Offs > D.GetOffsBeforeItem(0);
+  return Item < Last || Offs < D.GetOffsAfterItem(Last);
+}
+
+void CaretToEdge(TCustomViruZoviEdit* E, bool Start) {
+  if (Start) {
+    MoveCaretToLinearOffset(E, 0);
+    return;
+  }
+  if (auto* Table = dynamic_cast<TRVTableItemInfo*>(E->GetActiveSubItem())) Table->CloseInplaceEditor(true);
+  TRVEditRVData& D = E->EditData();
+  const int Last = D.GetItemCount() - 1;
+  if (Last < 0) return;
+  D.SetSelectionBounds(Last, D.GetOffsAfterItem(Last), Last, D.GetOffsAfterItem(Last));
+}
+
+std::string WrapQuestion(bool Down) { return LanguageMessage(Down ? 239 : 240); }
+
+void NotFound(const std::string& FindText) {
+  RVAMessageBox(ReplaceFirst(LanguageMessage(236), "%s", FindText), mtInformation, mbOK, LanguageMessage(235));
+}
+
+// The find with wrapping, shared by both dialogs' find buttons.
+void FindWithWrap(TCustomViruZoviEdit* E, const std::string& FindText, TRVFindOptions Options) {
+  const std::u16string Text = FromLanguage(FindText);
+  const uint8_t SearchOptions = FindOptionsToSearchOptions(Options);
+  const bool Down = (Options & frDown) != 0;
+  bool Found = E->SearchText(Text, SearchOptions);
+  if (!Found && CanWrap(E, Down)) {
+    bool Wrap = false;
+    switch (RVASettings().SearchScope) {
+      case rvssGlobal:
+        Wrap = true;
+        break;
+      case rvssAskUser:
+        Wrap = RVAMessageBox(WrapQuestion(Down), mtConfirmation, mbYesNo, LanguageMessage(235)) == mrYes;
+        break;
+      case rvssFromCursor:
+        break;
+    }
+    if (Wrap) {
+      const int Saved = LinearCaretOffset(E);
+      CaretToEdge(E, Down);
+      Found = E->SearchText(Text, SearchOptions);
+      if (!Found) MoveCaretToLinearOffset(E, Saved);
+    }
+  }
+  if (!Found) NotFound(FindText);
+}
+
+std::u16string SelectedTextW(TCustomViruZoviEdit* E) {
+  return RawLEToUtf16(E->GetInnermostEditor()->EditData().GetSelectedText(true));
+}
+
+bool SameText(const std::u16string& A, const std::u16string& B, bool MatchCase) {
+  if (MatchCase) return A == B;
+  UErrorCode Status = U_ZERO_ERROR;
+  return u_strCaseCompare(A.data(), static_cast<int32_t>(A.size()), B.data(), static_cast<int32_t>(B.size()),
+                          U_FOLD_CASE_DEFAULT, &Status) == 0 &&
+         U_SUCCESS(Status);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Find
+
+TrvActionFind::TrvActionFind() { MessageID = 50; }
+TrvActionFind::~TrvActionFind() = default;
+
+TrvActionReplace* TrvActionFind::ReplaceCommand() const {
+  if (ActionReplace) return ActionReplace;
+  return Owner ? FindComponentByClass<TrvActionReplace>(*Owner) : nullptr;
+}
+
+void TrvActionFind::UpdateTarget(TControl* Target) {
+  TrvAction::UpdateTarget(Target);
+  if (Enabled) Enabled = GetControl(Target) != nullptr;
+}
+
+void TrvActionFind::ExecuteTarget(TControl* Target) {
+  if (TrvActionReplace* R = ReplaceCommand(); R && R->Dialog()) R->Dialog()->Close();
+  if (!Dialog_) {
+    Dialog_ = std::make_unique<TrvaFindDialog>();
+    Dialog_->Action = this;
+    Dialog_->OnFind = [this] { DoFind(); };
+    Dialog_->FormCreate();
+  }
+  Editor_ = GetControl(Target);
+  Dialog_->Show();
+}
+
+void TrvActionFind::DoFind() {
+  TCustomViruZoviEdit* E = Editor_.Get();
+  if (!E || !Dialog_) return;
+  if (TrvActionReplace* R = ReplaceCommand(); R && R->Dialog()) R->Dialog()->Close();
+  FindWithWrap(E, Dialog_->FindText(), Dialog_->Options());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Find next
+
+void TrvActionFindNext::ExecuteTarget(TControl* Target) {
+  TrvActionFind* Find = ActionFind ? ActionFind : Owner ? FindComponentByClass<TrvActionFind>(*Owner) : nullptr;
+  if (!Find) throw Exception("TrvActionFind object is not assigned!");
+  if (Find->Dialog() && !Find->Dialog()->FindText().empty())
+    Find->DoFind();
+  else
+    Find->Execute(Target);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Replace
+
+TrvActionReplace::TrvActionReplace() { MessageID = 54; }
+TrvActionReplace::~TrvActionReplace() = default;
+
+TrvActionFind* TrvActionReplace::FindCommand() const {
+  if (ActionFind) return ActionFind;
+  return Owner ? FindComponentByClass<TrvActionFind>(*Owner) : nullptr;
+}
+
+void TrvActionReplace::UpdateTarget(TControl* Target) {
+  TrvAction::UpdateTarget(Target);
+  if (Enabled) Enabled = GetControl(Target) != nullptr;
+}
+
+void TrvActionReplace::ExecuteTarget(TControl* Target) {
+  if (TrvActionFind* F = FindCommand(); F && F->Dialog()) F->Dialog()->Close();
+  if (!Dialog_) {
+    Dialog_ = std::make_unique<TrvaReplaceDialog>();
+    Dialog_->Action = this;
+    Dialog_->OnFind = [this] { DoFind(); };
+    Dialog_->OnReplace = [this] { DoReplace(); };
+    Dialog_->FormCreate();
+  }
+  Editor_ = GetControl(Target);
+  Dialog_->Show();
+}
+
+void TrvActionReplace::DoFind() {
+  TCustomViruZoviEdit* E = Editor_.Get();
+  if (!E || !Dialog_) return;
+  FindWithWrap(E, Dialog_->FindText(), Dialog_->Options());
+}
+
+void TrvActionReplace::DoReplacing(TCustomViruZoviEdit* Editor, const std::string& NewText) {
+  if (OnReplacing) OnReplacing(this, Editor, NewText);
+}
+
+bool TrvActionReplace::ReplaceSelection(TCustomViruZoviEdit* E, bool Down) {
+  const TRVFindOptions Options = Dialog_->Options();
+  if (!SameText(SelectedTextW(E), FromLanguage(Dialog_->FindText()), (Options & frMatchCase) != 0)) return false;
+  DoReplacing(E->GetInnermostEditor(), Dialog_->ReplaceText());
+  E->InsertTextW(FromLanguage(Dialog_->ReplaceText()), !Down);
+  return true;
+}
+
+void TrvActionReplace::DoReplace() {
+  TCustomViruZoviEdit* E = Editor_.Get();
+  if (!E || !Dialog_ || Dialog_->FindText().empty()) return;
+  const TRVFindOptions Options = Dialog_->Options();
+  const bool Down = (Options & frDown) != 0;
+  if (Options & frReplace) {
+    ReplaceSelection(E, Down);
+    DoFind();
+    return;
+  }
+  if (!(Options & frReplaceAll)) return;
+  const std::u16string FindW = FromLanguage(Dialog_->FindText());
+  const int Delta = static_cast<int>(FromLanguage(Dialog_->ReplaceText()).size()) - static_cast<int>(FindW.size());
+  const uint8_t SearchOptions = FindOptionsToSearchOptions(Options);
+  int Count = 0, Saved = -1;
+  // Where the first pass began, kept up to date as replacements before it change the length:
+  // the second pass stops there, so it never runs over what the first pass replaced.
+  int Limit = -1;
+  // Judged where the first pass starts: a pass that began at the document's start (end,
+  // upwards) has nothing left to wrap to.
+  bool CouldWrap = false;
+  for (int Pass = 1; Pass <= 2; ++Pass) {
+    if (OnReplaceAllStart) OnReplaceAllStart(this, E);
+    {
+      const TScopeGuard End([&] {
+        if (OnReplaceAllEnd) OnReplaceAllEnd(this, E);
+        E->Invalidate();
+      });
+      if (RVASettings().SearchScope == rvssGlobal) CaretToEdge(E, Down);
+      if (Pass == 1) {
+        CouldWrap = CanWrap(E, Down);
+        Limit = LinearCaretOffset(E);
+        if (ReplaceSelection(E, Down)) {
+          ++Count;
+          if (!Down) Limit += Delta;
+        }
+      }
+      while (true) {
+        // Measuring walks the document: only the second pass needs it.
+        const int Before = Pass == 2 ? LinearCaretOffset(E) : 0;
+        if (!E->SearchText(FindW, SearchOptions)) break;
+        if (Pass == 2) {
+          // Searching down the caret ends the match; up, it starts it.
+          const int Caret = LinearCaretOffset(E);
+          const int MatchStart = Down ? Caret - static_cast<int>(FindW.size()) : Caret;
+          if (Down ? MatchStart + static_cast<int>(FindW.size()) > Limit : MatchStart < Limit) {
+            MoveCaretToLinearOffset(E, Before);
+            break;
+          }
+        }
+        DoReplacing(E->GetInnermostEditor(), Dialog_->ReplaceText());
+        E->InsertTextW(FromLanguage(Dialog_->ReplaceText()), !Down);
+        ++Count;
+        Saved = -1;
+        if (Pass == 1 && !Down) Limit += Delta;
+        if (Pass == 2 && Down) Limit += Delta;
+      }
+    }
+    const bool Wrap = Pass == 1 && RVASettings().SearchScope == rvssAskUser && CouldWrap;
+    const std::string Summary =
+        Count == 1 ? LanguageMessage(237) : ReplaceFirst(LanguageMessage(238), "%d", std::to_string(Count));
+    if (!Wrap) {
+      if (ShowReplaceAllSummary) RVAMessageBox(Summary, mtInformation, mbOK, LanguageMessage(235));
+      break;
+    }
+    const std::string Question = (ShowReplaceAllSummary ? Summary + "\r" : std::string()) + WrapQuestion(Down);
+    if (RVAMessageBox(Question, mtConfirmation, mbYesNo, LanguageMessage(235)) != mrYes) break;
+    Saved = LinearCaretOffset(E);
+    CaretToEdge(E, Down);
+  }
+  if (Saved >= 0) MoveCaretToLinearOffset(E, Saved);
+}
+
+void SetSearchActionOwner(TrvCustomAction& Action, const TRVComponentOwner& Owner) {
+  if (auto* F = dynamic_cast<TrvActionFind*>(&Action)) F->Owner = &Owner;
+  if (auto* N = dynamic_cast<TrvActionFindNext*>(&Action)) N->Owner = &Owner;
+  if (auto* R = dynamic_cast<TrvActionReplace*>(&Action)) R->Owner = &Owner;
+}
+
+void RegisterSearchActions() {
+  RegisterActionClass<TrvActionFind>();
+  RegisterActionClass<TrvActionFindNext>();
+  RegisterActionClass<TrvActionReplace>();
+}
+
+}  // namespace quillamy

@@ -1,0 +1,347 @@
+// The edit commands: case changes (the cycle, word starts, the letter before the selection,
+// Unicode and 8-bit items, one undo group, the selection kept), enabling and running on an
+// editor and on a plain text box, paste preferring our format and falling back to HTML, the
+// Paste Special list and its choice, and clipboard payloads that must change nothing.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "commands/char_case.h"
+#include "commands/control_panel.h"
+#include "commands/edit_actions.h"
+#include "commands/paste_special_dialog.h"
+#include "commands/scripted_dialog_runner.h"
+#include "editing/rv_undo_group_types.h"
+#include "import/html_importer.h"
+#include "model/rv_font_info.h"
+#include "platform/base/unicode_strings.h"
+#include "platform/host/clipboard_formats.h"
+#include "platform/host/clipboard_payloads.h"
+#include "tests/commands/command_test_doc.h"
+#include "tests/editing/clip_test_editor.h"
+
+namespace quillamy::test {
+namespace {
+
+using TEditActionTest = TCommandTest;
+
+// A plain box as the toolkit side wraps one: a line of text with a selection and an undo step.
+class TFakeBox : public TControl, public TRVPlainEditBox {
+ public:
+  bool IsPlainBox() const override { return Editable; }
+  bool HasSelectedText() const override { return SelLength > 0; }
+  bool CanPaste() const override { return !Clip.empty(); }
+  bool CanUndo() const override { return !Undo.empty() || Undone; }
+  void CopyText() override { Clip = Text.substr(SelStart, SelLength); }
+  void CutText() override {
+    CopyText();
+    Undo = Text;
+    Text.erase(SelStart, SelLength);
+    SelLength = 0;
+  }
+  void PasteText() override {
+    Undo = Text;
+    Text.replace(SelStart, SelLength, Clip);
+    SelLength = 0;
+  }
+  void UndoText() override {
+    Text = Undo;
+    Undone = true;
+  }
+  bool Editable = true;
+  std::string Text = "hello box";
+  std::string Undo;
+  bool Undone = false;
+  size_t SelStart = 0, SelLength = 5;
+  std::string Clip;
+};
+
+std::string Utf8Text(TCustomViruZoviEdit& E, int ItemNo) { return Utf16ToUtf8(E.EditData().GetItemTextW(ItemNo)); }
+
+TEST_F(TEditActionTest, ChangeTextCaseTable) {
+  struct TCase {
+    std::u16string Prev, Text;
+    TRVCaseChange Kind;
+    std::u16string Want;
+  } Cases[] = {
+      {u"", u"2nd place", rvccCapitalize, u"2nd Place"},
+      {u"", u"o'neil", rvccCapitalize, u"O'Neil"},
+      {u"", u"e-mail", rvccCapitalize, u"E-Mail"},
+      {u"hel", u"LO", rvccCapitalize, u"lo"},
+      {u"hel ", u"LO", rvccCapitalize, u"Lo"},
+      {u"", u"hello world", rvccUpper, u"HELLO WORLD"},
+      {u"", u"HELLO WORLD", rvccCapitalize, u"Hello World"},
+      {u"", u"Hello World", rvccLower, u"hello world"},
+      {u"", u"straße", rvccUpper, u"STRAßE"},  // one to one: the length stays
+      {u"", u"αβγ δέλτα", rvccCapitalize, u"Αβγ Δέλτα"},
+      {u"", u"привет мир", rvccUpper, u"ПРИВЕТ МИР"},
+      {u"", u"", rvccUpper, u""},
+  };
+  for (const TCase& C : Cases)
+    EXPECT_EQ(Utf16ToUtf8(ChangeTextCase(C.Prev, C.Text, C.Kind)), Utf16ToUtf8(C.Want)) << Utf16ToUtf8(C.Text);
+  bool NoLower = true, NoUpper = true;
+  EXPECT_TRUE(TextCaseFlags(u"12 ab", NoLower, NoUpper));
+  EXPECT_FALSE(NoLower);
+  EXPECT_TRUE(NoUpper);
+  EXPECT_FALSE(TextCaseFlags(u"Ab", NoLower, NoUpper));
+}
+
+TEST_F(TEditActionTest, CharCaseCyclesAndKeepsTheSelection) {
+  TClipEditor E("hello world");
+  E.Select(1, 12);
+  TrvActionCharCase Command;
+  const std::string Before = E.RVF();
+  for (const char* Want : {"HELLO WORLD", "Hello World", "hello world", "HELLO WORLD"}) {
+    ASSERT_TRUE(Command.Execute(&E.Editor));
+    EXPECT_EQ(E.Text(), Want);
+    EXPECT_EQ(E.Editor.GetUndoGroupType(), rvugModifyItem);
+    int SI, SO, EI, EO;
+    E.Editor.EditData().GetSelectionBounds(SI, SO, EI, EO, false);
+    EXPECT_EQ((std::vector<int>{SI, SO, EI, EO}), (std::vector<int>{0, 1, 0, 12}));
+  }
+  // Each change is one undo step.
+  for (int I = 0; I < 4; ++I) E.Editor.Undo();
+  EXPECT_EQ(E.RVF(), Before);
+  // A single capital letter stays a capital; digits alone change nothing.
+  TClipEditor One("a 12");
+  One.Select(1, 2);
+  Command.Execute(&One.Editor);
+  Command.Execute(&One.Editor);
+  EXPECT_EQ(One.Text(), "A 12");
+  One.Select(3, 5);
+  Command.Execute(&One.Editor);
+  EXPECT_EQ(One.Text(), "A 12");
+  // Without a selection the command is disabled.
+  One.Select(2, 2);
+  Command.Update(&One.Editor);
+  EXPECT_FALSE(Command.Enabled);
+}
+
+TEST_F(TEditActionTest, CapitalisingContinuesTheWordBeforeTheSelection) {
+  TClipEditor E("helLO");
+  E.Select(4, 6);
+  ChangeSelectionCase(&E.Editor, rvccCapitalize);
+  EXPECT_EQ(E.Text(), "hello");
+}
+
+TEST_F(TEditActionTest, CharCaseOverSeveralItemsUnicodeAnd8Bit) {
+  TClipEditor E("HEL");
+  // A Cyrillic 8-bit style (code page 1251) and the Unicode style 1.
+  TFontInfo* Cyr = E.Style->TextStyles().Add();
+  Cyr->FontName = "Courier New";
+  Cyr->Charset = 204;
+  const int CyrNo = E.Style->TextStyles().Count() - 1;
+  TRVEditRVData& D = E.Editor.EditData();
+  D.AddTextTag("LO", 0, -1, 0);  // continues the paragraph: "HEL" + "LO" is one word
+  D.GetItem(1)->SetContinuesPara(true);
+  D.AddUnicodeTextTag(Utf16ToRawLE(u" ΑΒΓ ΔΕΛΤΑ"), 1, -1, 0);
+  D.GetItem(2)->SetContinuesPara(true);
+  D.AddTextTag(" \xcf\xd0\xc8\xc2\xc5\xd2", CyrNo, -1, 0);  // " ПРИВЕТ" in 1251
+  D.GetItem(3)->SetContinuesPara(true);
+  E.Editor.Format();
+  D.SetSelectionBounds(0, 1, 3, 8);
+  TrvActionCharCase Command;
+  ASSERT_TRUE(Command.Execute(&E.Editor));  // all capitals: capitalise
+  EXPECT_EQ(Utf8Text(E.Editor, 0), "Hel");
+  EXPECT_EQ(Utf8Text(E.Editor, 1), "Lo");  // each item begins as at a word start
+  EXPECT_EQ(Utf8Text(E.Editor, 2), " Αβγ Δελτα");
+  EXPECT_EQ(Utf8Text(E.Editor, 3), " Привет");
+  EXPECT_EQ(E.Editor.GetUndoGroupType(), rvugModifyItem);
+  E.Editor.Undo();
+  EXPECT_EQ(Utf8Text(E.Editor, 3), " ПРИВЕТ");
+  EXPECT_EQ(Utf8Text(E.Editor, 0), "HEL");
+}
+
+TEST_F(TEditActionTest, EditCommandsOnAnEditor) {
+  TClipEditor E("abcdef");
+  TrvActionUndo Undo;
+  TrvActionRedo Redo;
+  TrvActionCut Cut;
+  TrvActionCopy Copy;
+  TrvActionPaste Paste;
+  TrvActionSelectAll SelectAll;
+  Undo.Update(&E.Editor);
+  EXPECT_FALSE(Undo.Enabled);  // an empty history
+  Copy.Update(&E.Editor);
+  EXPECT_FALSE(Copy.Enabled);  // nothing selected
+  E.Select(2, 4);
+  ASSERT_TRUE(Copy.Execute(&E.Editor));
+  ASSERT_TRUE(Cut.Execute(&E.Editor));
+  EXPECT_EQ(E.Text(), "adef");
+  Undo.Update(&E.Editor);
+  EXPECT_TRUE(Undo.Enabled);
+  ASSERT_TRUE(Paste.Execute(&E.Editor));
+  EXPECT_EQ(E.Text(), "abcdef");
+  ASSERT_TRUE(Undo.Execute(&E.Editor));
+  EXPECT_EQ(E.Text(), "adef");
+  ASSERT_TRUE(Redo.Execute(&E.Editor));
+  EXPECT_EQ(E.Text(), "abcdef");
+  ASSERT_TRUE(SelectAll.Execute(&E.Editor));
+  EXPECT_EQ(E.Editor.EditData().GetSelectedText(false), "abcdef");
+  RVASettings().ActionsEnabled = false;
+  Paste.Update(&E.Editor);
+  EXPECT_FALSE(Paste.Enabled);
+}
+
+TEST_F(TEditActionTest, PlainBoxTargetWinsAndTheDocumentStaysAsItWas) {
+  TClipEditor E("abcdef");
+  const std::string Before = E.RVF();
+  RVASettings().DefaultControl = &E.Editor;  // the box still wins
+  TFakeBox Box;
+  TrvActionCopy Copy;
+  TrvActionCut Cut;
+  TrvActionPaste Paste;
+  TrvActionUndo Undo;
+  TrvActionPasteSpecial Special;
+  ASSERT_TRUE(Copy.Execute(&Box));
+  EXPECT_EQ(Box.Clip, "hello");
+  ASSERT_TRUE(Cut.Execute(&Box));
+  EXPECT_EQ(Box.Text, " box");
+  Box.SelLength = 0;
+  Cut.Update(&Box);
+  EXPECT_FALSE(Cut.Enabled);
+  RVASettings().ActionsEnabled = false;
+  Paste.Update(&Box);
+  EXPECT_TRUE(Paste.Enabled);  // the clipboard's text alone decides
+  RVASettings().ActionsEnabled = true;
+  ASSERT_TRUE(Paste.Execute(&Box));
+  EXPECT_EQ(Box.Text, "hello box");
+  ASSERT_TRUE(Undo.Execute(&Box));
+  EXPECT_EQ(Box.Text, " box");
+  // Paste Special has no formats to offer a plain box.
+  Special.Update(&Box);
+  EXPECT_FALSE(Special.Enabled);
+  EXPECT_EQ(E.RVF(), Before);
+  // A combo box without an edit part is no plain box: the editor rules hold.
+  TFakeBox List;
+  List.Editable = false;
+  EXPECT_FALSE(PlainEditHook(&List, 0));
+  E.Select(1, 3);
+  ASSERT_TRUE(Copy.Execute(&List));
+  EXPECT_EQ(List.Clip, "");
+}
+
+// An "HTML Format" payload around a fragment.
+std::string HtmlPayload(const std::string& Fragment, const std::string& Pre = "<html><body><!--StartFragment-->",
+                        const std::string& Post = "<!--EndFragment--></body></html>") {
+  const auto Num = [](size_t N) {
+    std::string S = std::to_string(N);
+    return std::string(10 - S.size(), '0') + S;
+  };
+  const std::string HeaderShape =
+      "Version:0.9\r\nStartHTML:0000000000\r\nEndHTML:0000000000\r\nStartFragment:0000000000\r\nEndFragment:0000000000\r\n";
+  const size_t H = HeaderShape.size();
+  return "Version:0.9\r\nStartHTML:" + Num(H) + "\r\nEndHTML:" + Num(H + Pre.size() + Fragment.size() + Post.size()) +
+         "\r\nStartFragment:" + Num(H + Pre.size()) + "\r\nEndFragment:" + Num(H + Pre.size() + Fragment.size()) +
+         "\r\n" + Pre + Fragment + Post;
+}
+
+TEST_F(TEditActionTest, PastePrefersOurFormatAndFallsBackToHtmlForAnEmptyRtf) {
+  TRvHtmlImporter Importer;
+  RVASettings().RVHTMLImporter = &Importer;
+  TClipEditor E("");
+  TrvActionPaste Paste;
+  TDataObject Data;
+  Data.Set(RVClipboardFormatRTF, "");
+  Data.Set(RVClipboardFormatHTML, HtmlPayload("<b>html</b> words"));
+  Data.Set(CF_TEXT, std::string("plain", 6));
+  E.Offer(Data);
+  EXPECT_TRUE(ShouldPasteHTML(&E.Editor));
+  ASSERT_TRUE(Paste.Execute(&E.Editor));
+  EXPECT_EQ(E.Text(), "html words");
+  // Our block on the clipboard wins over everything.
+  TClipEditor Source("native");
+  Source.Select(1, 7);
+  ASSERT_TRUE(Source.Editor.CopyDefault());
+  Data.Set(RVClipboardFormatRVF, *Source.Host.Clipboard().GetData().Get(RVClipboardFormatRVF));
+  TClipEditor F("");
+  F.Offer(Data);
+  EXPECT_FALSE(ShouldPasteHTML(&F.Editor));
+  ASSERT_TRUE(Paste.Execute(&F.Editor));
+  EXPECT_EQ(F.Text(), "native");
+}
+
+TEST_F(TEditActionTest, MalformedPayloadsChangeNothing) {
+  TRvHtmlImporter Importer;
+  RVASettings().RVHTMLImporter = &Importer;
+  const std::string Block = MakeNativeBlock("-8 1 0\r\n");
+  struct TCase {
+    const char* Name;
+    uint32_t Format;
+    std::string Payload;
+  } Cases[] = {
+      {"empty native block", RVClipboardFormatRVF, ""},
+      {"truncated native block", RVClipboardFormatRVF, Block.substr(0, Block.size() - 3)},
+      {"HTML without header", RVClipboardFormatHTML, "<html><body>x</body></html>"},
+      {"HTML without body", RVClipboardFormatHTML, HtmlPayload("", "<html><head><title>t</title></head>", "</html>")},
+      {"HTML cut short", RVClipboardFormatHTML, HtmlPayload("x").substr(0, 120)},
+      {"HTML offsets past the end", RVClipboardFormatHTML,
+       "Version:0.9\r\nStartHTML:10\r\nEndHTML:99999\r\nStartFragment:20\r\nEndFragment:30\r\n"},
+  };
+  for (const TCase& C : Cases) {
+    TClipEditor E("abc");
+    const std::string Before = E.RVF();
+    TDataObject Data;
+    Data.Set(C.Format, C.Payload);
+    if (C.Format == RVClipboardFormatHTML) Data.Set(RVClipboardFormatRTF, "");
+    E.Offer(Data);
+    TrvActionPaste Paste;
+    Paste.Execute(&E.Editor);
+    EXPECT_EQ(E.RVF(), Before) << C.Name;
+    EXPECT_EQ(E.Editor.GetUndoGroupType(), rvugNone) << C.Name;
+  }
+}
+
+TEST_F(TEditActionTest, PasteSpecialListsTheClipboardsFormatsInOrder) {
+  TfrmRVList Form;
+  Form.FormCreate();
+  TDataObject Data;
+  Data.Set(CF_UNICODETEXT, Utf16ToRawLE(u"x"));
+  Data.Set(CF_TEXT, "x");
+  Data.Set(RVClipboardFormatHTML, HtmlPayload("x"));
+  Form.PreparePasteSpecial("Ours", Data, false);
+  EXPECT_EQ(Form.Caption, "Paste Special");
+  EXPECT_EQ(Form.Label1->Caption, "&Paste as:");
+  EXPECT_EQ(Form.lst->Items, (std::vector<std::string>{"Text", "Unicode text"}));
+  EXPECT_EQ(Form.lst->ItemIndex, 0);
+  EXPECT_EQ(Form.ChosenCode(), rvpfText);
+  Data.Set(RVClipboardFormatRVF, "x");
+  Data.Set(RVClipboardFormatRTF, "x");
+  Data.Set(CF_DIB, "x");
+  Data.Set(CF_ENHMETAFILE, "x");
+  Form.PreparePasteSpecial("Ours", Data, true);
+  EXPECT_EQ(Form.lst->Items, (std::vector<std::string>{"Ours", "Rich text format", "HTML format", "Text",
+                                                        "Unicode text", "Bitmap picture", "Metafile picture"}));
+  EXPECT_EQ(Form.Codes(), (std::vector<int>{1, 2, 7, 3, 4, 5, 6}));
+  Form.PreparePasteSpecial("Ours", TDataObject{}, true);
+  EXPECT_TRUE(Form.lst->Items.empty());
+  EXPECT_EQ(Form.ChosenCode(), 0);
+}
+
+TEST_F(TEditActionTest, PasteSpecialPastesTheChosenFormat) {
+  TRVScriptedDialogRunner Runner;
+  SetDialogRunner(&Runner);
+  TClipEditor E("");
+  TDataObject Data;
+  Data.Set(CF_TEXT, std::string("eight", 6));
+  Data.Set(CF_UNICODETEXT, Utf16ToRawLE(u"wide\0"));
+  E.Offer(Data);
+  TrvActionPasteSpecial Special;
+  Runner.PushForm("TfrmRVList", {"lst=#1"}, mrOk);
+  ASSERT_TRUE(Special.Execute(&E.Editor));
+  EXPECT_EQ(E.Text(), "wide");
+  // Cancel pastes nothing; an empty clipboard shows no dialog.
+  Runner.PushForm("TfrmRVList", {}, mrCancel);
+  Special.Execute(&E.Editor);
+  EXPECT_EQ(E.Text(), "wide");
+  E.Offer(TDataObject{});
+  Special.Update(&E.Editor);
+  EXPECT_FALSE(Special.Enabled);
+  SetDialogRunner(nullptr);
+  EXPECT_EQ(Runner.Log().size(), 2u);
+}
+
+}  // namespace
+}  // namespace quillamy::test
