@@ -34,6 +34,16 @@ bool ExecuteFileDialog(TRVFileDialog& Dialog) {
   return Runner && Runner->ExecuteFileDialog(Dialog);
 }
 
+bool ExecutePrintDialog(TRVPrintDialog& Dialog) {
+  TRVDialogRunner* Runner = CurrentRunner();
+  return Runner && Runner->ExecutePrintDialog(Dialog);
+}
+
+int ShowPreview(TfrmRVPreview& Form) {
+  TRVDialogRunner* Runner = CurrentRunner();
+  return Runner ? Runner->ShowPreview(Form) : mrCancel;
+}
+
 bool TRVColorDialog::Execute() {
   TRVDialogRunner* Runner = CurrentRunner();
   TColor Chosen = Color;

@@ -13,6 +13,19 @@
 namespace quillamy {
 
 class TfrmRVBase;
+class TfrmRVPreview;
+
+// The print dialog: the page range offered, and on success what the user chose.
+struct TRVPrintDialog {
+  int MinPage = 1;
+  int MaxPage = 1;
+  // Out: all pages, or FromPage..ToPage.
+  bool AllPages = true;
+  int FromPage = 1;
+  int ToPage = 1;
+  int Copies = 1;
+  bool Collate = false;
+};
 
 // An open or save dialog: what the command offers, and on success what the user chose.
 struct TRVFileDialog {
@@ -52,6 +65,16 @@ class TRVDialogRunner {
     (void)Dialog;
     return false;
   }
+  // The print dialog; true with the choice in Dialog when confirmed.
+  virtual bool ExecutePrintDialog(TRVPrintDialog& Dialog) {
+    (void)Dialog;
+    return false;
+  }
+  // The print preview dialog over its bound pages; its modal result (mrOk: print).
+  virtual int ShowPreview(TfrmRVPreview& Form) {
+    (void)Form;
+    return mrCancel;
+  }
 };
 
 // Not owned; null restores the default (everything cancelled).
@@ -62,5 +85,7 @@ int ShowModal(TfrmRVBase& Form);
 TModalResult RVAMessageBox(const std::string& Text, TMsgDlgType Type, TMsgDlgButtons Buttons,
                            const std::string& Caption = std::string());
 bool ExecuteFileDialog(TRVFileDialog& Dialog);
+bool ExecutePrintDialog(TRVPrintDialog& Dialog);
+int ShowPreview(TfrmRVPreview& Form);
 
 }  // namespace quillamy
