@@ -14,7 +14,10 @@
 #include "commands/scripted_dialog_runner.h"
 #include "import/html_importer.h"
 #include "platform/base/random.h"
+#include "import/rtf_picture_data.h"
+#include "platform/graphics/graphic.h"
 #include "tests/commands/command_test_doc.h"
+#include "tests/support/run_tool.h"
 
 namespace quillamy::test {
 namespace {
@@ -308,6 +311,48 @@ TEST_F(FileActionsTest, ExportWritesEveryFormatAndLeavesTheRecordAlone) {
   EXPECT_EQ(Save->DocumentCount(), 0);
   // No picture was written: the folder made for them is gone again.
   EXPECT_FALSE(fs::exists(P("h.files")));
+}
+
+TEST_F(FileActionsTest, HTMLWithPicturesGoesIntoTheFolderAndOtherProgramsReadIt) {
+  TCommandDoc C;
+  C.Text({"before the picture"});
+  C.D().SetCaretAtItem(0, C.Doc->GetOffsAfterItem(0), false, true);
+  C.Doc->InsertPicture("", LoadLocalPictureFile(std::string(QUILLAMY_TEST_DATA) + "/graphics/png_rgb.png", 1 << 20),
+                       rvvaBaseline);
+  struct TCase {
+    int Line;
+    const char* Name;
+    const char* Folder;
+  };
+  WriteFile(P("beside.files"), "a plain file of the folder's name");
+  for (const TCase& K : {TCase{5, "report.html", "report.files"}, TCase{6, "simple.htm", "simple.files"},
+                         TCase{5, "beside.html", "beside.files"}}) {
+    Runner.PushFile(P(K.Name), K.Line);
+    Export->Execute(C.Doc.get());
+    const std::string Page = ReadFile(P(K.Name));
+    const size_t Src = Page.find("src=\"");
+    ASSERT_NE(Src, std::string::npos) << K.Name;
+    const std::string Location = Page.substr(Src + 5, Page.find('"', Src + 5) - Src - 5);
+    // A relative URL: the folder, "/", the prefix and a number.
+    EXPECT_EQ(Location.rfind(std::string(K.Folder), 0), 0u) << Location;
+    EXPECT_NE(Location.find("/img"), std::string::npos) << Location;
+    EXPECT_EQ(Location.find('\\'), std::string::npos) << Location;
+    EXPECT_TRUE(fs::is_regular_file(Dir / Location)) << Location;
+    if (std::string(K.Name) == "beside.html") {
+      EXPECT_NE(Location.rfind("beside.files/", 0), 0u) << Location;
+    }
+    const auto Lint = testing::RunTool("xmllint --html --noout " + testing::Quote(P(K.Name)));
+    EXPECT_EQ(Lint.Status, 0) << Lint.Output;
+    const auto Plain = testing::RunTool("pandoc -f html -t plain " + testing::Quote(P(K.Name)));
+    EXPECT_EQ(Plain.Status, 0);
+    EXPECT_NE(Plain.Output.find("before the picture"), std::string::npos) << Plain.Output;
+  }
+  EXPECT_EQ(Export->ImagePrefix, "img");
+  // Text exports read back by another program.
+  Runner.PushFile(P("out.rtf"), 2);
+  Export->Execute(C.Doc.get());
+  const auto Rtf = testing::RunTool("pandoc -f rtf -t plain " + testing::Quote(P("out.rtf")));
+  EXPECT_NE(Rtf.Output.find("before the picture"), std::string::npos) << Rtf.Output;
 }
 
 TEST_F(FileActionsTest, HTMLPictureFolderNamesAndSlashJoinedSources) {
