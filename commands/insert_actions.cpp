@@ -7,6 +7,7 @@
 #include "commands/action_registry.h"
 #include "commands/dialog_runner.h"
 #include "commands/hyperlink_dialogs.h"
+#include "commands/symbol_dialog.h"
 #include "editing/rv_editor.h"
 #include "editing/rv_undo_group_types.h"
 #include "import/document_normaliser.h"
@@ -238,6 +239,45 @@ void TrvActionInsertHLine::ExecuteTarget(TControl* Target) {
   Editor->GetInnermostEditor()->InsertBreak(Width, static_cast<TRVBreakLineStyle>(0), Color);
 }
 
+// ---- Insert Symbol ----
+
+void TrvActionInsertSymbol::UpdateTarget(TControl* Target) { UpdateInsert(*this, Target); }
+
+void TrvActionInsertSymbol::ExecuteTarget(TControl* Target) {
+  TCustomViruZoviEdit* Editor = GetControl(Target);
+  if (!Editor) return;
+  {
+    TfrmRVInsertSymbol Form;
+    if (Chosen) Form.Init(LastCode, LastFontName, LastCharset);
+    Form.SetSymbolType(SymbolType != rvisSingleByte, SymbolType != rvisUnicode);
+    if (ShowModal(Form) != mrOk) return;
+    Form.GetResult(LastCode, LastFontName, LastCharset);
+    Chosen = true;
+  }
+  TFontInfos& Styles = Editor->GetStyle()->TextStyles();
+  const int32_t Current = Editor->GetCurTextStyleNo();
+  TFontInfo Symbol;
+  Symbol.Assign(Styles.Items(Current));
+  Symbol.FontName = LastFontName;
+  Symbol.Charset = LastCharset;
+  Symbol.Unicode = LastCharset == 1 || AlwaysInsertUnicode;
+  // Typing on after the symbol must not switch this style to another font by itself.
+  Symbol.Protection |= rvprDoNotAutoSwitch;
+  Symbol.SetStandard(false);
+  int32_t StyleNo = Styles.FindMatchingStyle(Current, Symbol, RVAllFontInfoProperties);
+  if (StyleNo < 0) {
+    StyleNo = Styles.Count();
+    TFontInfo* Added = Styles.Add();
+    Added->Assign(&Symbol);
+    Added->SetStandard(false);
+    DoAddStyle(this, Added);
+  }
+  Editor->SetCurTextStyleNo(StyleNo);
+  if (Symbol.Unicode) Editor->InsertTextW(std::u16string(1, static_cast<char16_t>(LastCode)));
+  else Editor->InsertText(std::string(1, static_cast<char>(LastCode)));
+  Editor->SetCurTextStyleNo(Current);
+}
+
 // ---- Insert Hyperlink ----
 
 TrvActionInsertHyperlink::TrvActionInsertHyperlink() { MessageID = 62; }
@@ -439,6 +479,7 @@ void RegisterInsertActions() {
   RegisterActionClass<TrvActionInsertText>();
   RegisterActionClass<TrvActionInsertPicture>();
   RegisterActionClass<TrvActionInsertHLine>();
+  RegisterActionClass<TrvActionInsertSymbol>();
   RegisterActionClass<TrvActionInsertHyperlink>();
 }
 

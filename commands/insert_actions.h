@@ -60,6 +60,24 @@ class TrvActionInsertHLine : public TrvAction {
   uint8_t Width = 1;
 };
 
+enum TRVInsertSymbolType : uint8_t { rvisBoth = 0, rvisUnicode = 1, rvisSingleByte = 2 };
+
+class TrvActionInsertSymbol : public TrvAction {
+ public:
+  TrvActionInsertSymbol() { MessageID = 64; }
+  std::string ClassName() const override { return "TrvActionInsertSymbol"; }
+  void UpdateTarget(TControl* Target) override;
+  void ExecuteTarget(TControl* Target) override;
+
+  TRVInsertSymbolType SymbolType = rvisBoth;
+  bool AlwaysInsertUnicode = false;
+  // The last symbol chosen, offered again next time.
+  uint16_t LastCode = 0;
+  std::string LastFontName = "Symbol";
+  uint8_t LastCharset = 0;
+  bool Chosen = false;
+};
+
 enum TRVHyperlinkProperty : uint8_t {
   rvhlBold = 0,
   rvhlItalic = 1,

@@ -9,6 +9,8 @@
 #include <fstream>
 
 #include "commands/hyperlink_dialogs.h"
+#include "commands/symbol_dialog.h"
+#include "platform/graphics/bitmap.h"
 #include "commands/scripted_dialog_runner.h"
 #include "import/html_importer.h"
 #include "model/rv_types.h"
@@ -224,6 +226,79 @@ TEST_F(InsertActionsTest, HyperlinkAttributesAsNormal) {
   Prop.CtlSetChecked(*Prop.cbAsNormal, true);
   Prop.cbAsNormalClick();
   EXPECT_FALSE(Prop.cmbHoverText->Enabled);
+}
+
+TEST_F(InsertActionsTest, SymbolDialogGridAndCodes) {
+  TfrmRVInsertSymbol Form;
+  EXPECT_EQ(Form.SymbolFontName, "Symbol");
+  EXPECT_EQ(Form.SymbolCharset, 2);
+  EXPECT_EQ(TfrmRVInsertSymbol::CellCode(Form.Col, Form.Row), 183);
+  EXPECT_EQ(Form.Label1->Caption, "Character code: 183");
+  EXPECT_EQ(Form.RowCount(), 8);
+  // The Unicode entry: 2340 rows; the last row's cells above 65535 hold no character.
+  TRVScriptedDialogRunner::SetControlValue(Form, "cmbCharset", "#0");
+  EXPECT_EQ(Form.SymbolCharset, 1);
+  EXPECT_EQ(Form.RowCount(), 2340);
+  Form.dgSelectCell(27, 2339);
+  EXPECT_EQ(Form.Label1->Caption, "(no character)");
+  EXPECT_FALSE(Form.btnOk->Enabled);
+  Form.dgSelectCell(0, 1);
+  EXPECT_EQ(Form.Label1->Caption, "Character code: Unicode 60");
+  EXPECT_TRUE(Form.btnOk->Enabled);
+  // The grid paints with the engine's fonts, headless.
+  TBitmap Bitmap;
+  Bitmap.SetSize(544, 168);
+  Form.dg->OnPaint(Bitmap.Canvas(), TRect{0, 0, 544, 168});
+  // Unicode only: the script combo hides; single-byte only: no Unicode entry.
+  TfrmRVInsertSymbol U;
+  U.SetSymbolType(true, false);
+  EXPECT_FALSE(U.cmbCharset->Visible);
+  EXPECT_EQ(U.SymbolCharset, 1);
+  TfrmRVInsertSymbol B;
+  B.SetSymbolType(false, true);
+  EXPECT_EQ(std::count(B.cmbCharset->Items.begin(), B.cmbCharset->Items.end(), "Unicode"), 0);
+  // A face that is not installed: the first listed.
+  TfrmRVInsertSymbol N;
+  N.Init(65, "No Such Face Here", 0);
+  EXPECT_EQ(N.SymbolFontName, N.cmbFont->Items[0]);
+}
+
+TEST_F(InsertActionsTest, SymbolsGoInWithAStyleMadeOnceAndReused) {
+  TCommandDoc C;
+  C.Text({"x"});
+  C.D().SetCaretAtItem(0, 2, false, true);
+  TrvActionInsertSymbol Symbol;
+  const size_t Before = C.Style.TextStyles().Count();
+  Runner.PushForm("TfrmRVInsertSymbol", {});  // the default: Symbol, 183
+  Symbol.Execute(C.Doc.get());
+  ASSERT_EQ(C.Style.TextStyles().Count(), Before + 1);
+  const TFontInfo* Made = C.Style.TextStyles().Items(static_cast<int>(Before));
+  EXPECT_EQ(Made->FontName, "Symbol");
+  EXPECT_FALSE(Made->Unicode);
+  EXPECT_TRUE(Made->Protection & rvprDoNotAutoSwitch);
+  EXPECT_EQ(C.D().GetItemTextA(C.Doc->GetItemCount() - 1), std::string(1, '\xB7'));
+  EXPECT_EQ(C.Doc->GetCurTextStyleNo(), 0);
+  // Offered again and reused.
+  Runner.PushForm([](TfrmRVBase& F) {
+    EXPECT_EQ(TfrmRVInsertSymbol::CellCode(static_cast<TfrmRVInsertSymbol&>(F).Col,
+                                           static_cast<TfrmRVInsertSymbol&>(F).Row),
+              183);
+    return mrOk;
+  });
+  Symbol.Execute(C.Doc.get());
+  EXPECT_EQ(C.Style.TextStyles().Count(), Before + 1);
+  // A Unicode character makes a Unicode style.
+  Runner.PushForm([](TfrmRVBase& F) {
+    auto& S = static_cast<TfrmRVInsertSymbol&>(F);
+    TRVScriptedDialogRunner::SetControlValue(S, "cmbCharset", "#0");
+    S.dgSelectCell(0, (0x263A - 32) / 28);
+    S.dgSelectCell((0x263A - 32) % 28, (0x263A - 32) / 28);
+    F.ClickButton(*F.FindControl("btnOk"));
+    return F.ModalResult;
+  });
+  Symbol.Execute(C.Doc.get());
+  EXPECT_EQ(Symbol.LastCode, 0x263A);
+  EXPECT_TRUE(C.Style.TextStyles().Items(C.Doc->GetItemStyle(C.Doc->GetItemCount() - 1))->Unicode);
 }
 
 }  // namespace
