@@ -61,28 +61,6 @@ void FinishDocument(TrvAction* Sender, TCustomViruZoviEdit* Editor) {
   if (RVASettings().AutoDeleteUnusedStyles) Editor->DeleteUnusedStyles(true, true, true);
 }
 
-// Installs the panel's picture-import handler for one load when the editor has none.
-class TPictureImportScope {
- public:
-  TPictureImportScope(TrvAction* Sender, TCustomViruZoviEdit* Editor) : Editor_(Editor) {
-    if (Editor->OnImportPicture) return;
-    BeginLoading(Sender);
-    Installed_ = true;
-    Editor->OnImportPicture = ImportPictureHandler;
-  }
-  ~TPictureImportScope() {
-    if (!Installed_) return;
-    Editor_->OnImportPicture = nullptr;
-    EndLoading();
-  }
-  TPictureImportScope(const TPictureImportScope&) = delete;
-  TPictureImportScope& operator=(const TPictureImportScope&) = delete;
-
- private:
-  TCustomViruZoviEdit* Editor_;
-  bool Installed_ = false;
-};
-
 bool LoadTextAuto(TCustomViruZoviEdit* Editor, const std::string& FileName, int32_t StyleNo, int32_t ParaNo,
                   bool& Unicode) {
   Unicode = GetTextFileKind(FileName) == 1;
@@ -91,6 +69,19 @@ bool LoadTextAuto(TCustomViruZoviEdit* Editor, const std::string& FileName, int3
 }
 
 }  // namespace
+
+TPictureImportScope::TPictureImportScope(TrvAction* Sender, TCustomViruZoviEdit* Editor) : Editor_(Editor) {
+  if (Editor->OnImportPicture) return;
+  BeginLoading(Sender);
+  Installed_ = true;
+  Editor->OnImportPicture = ImportPictureHandler;
+}
+
+TPictureImportScope::~TPictureImportScope() {
+  if (!Installed_) return;
+  Editor_->OnImportPicture = nullptr;
+  EndLoading();
+}
 
 // ---- filters ----
 

@@ -64,6 +64,19 @@ std::string HTMLImageFolder(const std::string& FileName, bool Create, bool& Crea
 class TrvActionSave;
 class TrvActionSaveAs;
 
+// The panel's picture-import handler installed on an editor that has none, for one load.
+class TPictureImportScope {
+ public:
+  TPictureImportScope(TrvAction* Sender, TCustomViruZoviEdit* Editor);
+  ~TPictureImportScope();
+  TPictureImportScope(const TPictureImportScope&) = delete;
+  TPictureImportScope& operator=(const TPictureImportScope&) = delete;
+
+ private:
+  TCustomViruZoviEdit* Editor_;
+  bool Installed_ = false;
+};
+
 class TrvaDocumentInfo {
  public:
   TCustomViruZoviEdit* Editor = nullptr;

@@ -90,24 +90,6 @@ bool InsertHTMLFile(TCustomViruZoviEdit* Editor, const std::string& FileName) {
   }
 }
 
-class TPictureHandlerScope {
- public:
-  explicit TPictureHandlerScope(TCustomViruZoviEdit* Editor) : Editor_(Editor) {
-    if (Editor->OnImportPicture) return;
-    Editor->OnImportPicture = ImportPictureHandler;
-    Installed_ = true;
-  }
-  ~TPictureHandlerScope() {
-    if (Installed_) Editor_->OnImportPicture = nullptr;
-  }
-  TPictureHandlerScope(const TPictureHandlerScope&) = delete;
-  TPictureHandlerScope& operator=(const TPictureHandlerScope&) = delete;
-
- private:
-  TCustomViruZoviEdit* Editor_;
-  bool Installed_ = false;
-};
-
 bool IsLinkText(TCustomViruZoviEdit* Editor, int ItemNo) {
   const int32_t S = Editor->GetItemStyle(ItemNo);
   return S >= 0 && Editor->GetStyle()->TextStyles().Items(S)->Jump;
@@ -155,7 +137,7 @@ void TrvActionInsertFile::ExecuteTarget(TControl* Target) {
 
 bool TrvActionInsertFile::InsertFile(TCustomViruZoviEdit* Editor, const std::string& FileName,
                                      TrvFileImportFilter Format, int SubIndex, TRVOfficeConverter* Converter) {
-  TPictureHandlerScope Pictures(Editor);
+  TPictureImportScope Pictures(this, Editor);
   bool Ok = false;
   switch (Format) {
     case ffiRVF: Ok = Editor->InsertRVFFromFile(FileName); break;

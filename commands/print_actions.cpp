@@ -163,7 +163,8 @@ int TrvCustomPrintAction::FormatDocument(TCustomViruZoviEdit* Editor, TRVPrint& 
   return Pages;
 }
 
-void TrvActionPrint::ExecuteTarget(TControl* Target) {
+void TrvCustomPrintAction::RunPrint(TControl* Target,
+                                    const std::function<void(TCustomViruZoviEdit&, TRVPrint&, int)>& Body) {
   TCustomViruZoviEdit* Editor = GetControl(Target);
   if (!Editor) return;
   TRVPrint* Print = nullptr;
@@ -175,29 +176,25 @@ void TrvActionPrint::ExecuteTarget(TControl* Target) {
     MessageBeep(0);
     return;
   }
-  TRVPrintDialog Dialog;
-  Dialog.MinPage = 1;
-  Dialog.MaxPage = Pages;
-  Dialog.FromPage = 1;
-  Dialog.ToPage = Pages;
-  if (!ExecutePrintDialog(Dialog)) return;
-  FormatDocument(Editor, *Print);  // the printer may have changed
-  if (Dialog.AllPages) Print->Print(Title, Dialog.Copies, Dialog.Collate);
-  else Print->PrintPages(Dialog.FromPage, Dialog.ToPage, Title, Dialog.Copies, Dialog.Collate);
+  Body(*Editor, *Print, Pages);
+}
+
+void TrvActionPrint::ExecuteTarget(TControl* Target) {
+  RunPrint(Target, [this](TCustomViruZoviEdit& Editor, TRVPrint& Print, int Pages) {
+    TRVPrintDialog Dialog;
+    Dialog.MinPage = 1;
+    Dialog.MaxPage = Pages;
+    Dialog.FromPage = 1;
+    Dialog.ToPage = Pages;
+    if (!ExecutePrintDialog(Dialog)) return;
+    FormatDocument(&Editor, Print);  // the printer may have changed
+    if (Dialog.AllPages) Print.Print(Title, Dialog.Copies, Dialog.Collate);
+    else Print.PrintPages(Dialog.FromPage, Dialog.ToPage, Title, Dialog.Copies, Dialog.Collate);
+  });
 }
 
 void TrvActionQuickPrint::ExecuteTarget(TControl* Target) {
-  TCustomViruZoviEdit* Editor = GetControl(Target);
-  if (!Editor) return;
-  TRVPrint* Print = nullptr;
-  bool Created = false;
-  BeginPrint(Print, Created);
-  TScopeGuard End([&] { EndPrint(Print, Created); });
-  if (FormatDocument(Editor, *Print) == 0) {
-    MessageBeep(0);
-    return;
-  }
-  Print->Print(Title, 1, false);
+  RunPrint(Target, [this](TCustomViruZoviEdit&, TRVPrint& Print, int) { Print.Print(Title, 1, false); });
 }
 
 TrvActionPrint* TrvActionPrintPreview::GetActionPrint() {
@@ -208,19 +205,11 @@ TrvActionPrint* TrvActionPrintPreview::GetActionPrint() {
 void TrvActionPrintPreview::ExecuteTarget(TControl* Target) {
   TrvActionPrint* PrintCommand = GetActionPrint();
   TfrmRVPreview Form;
-  TCustomViruZoviEdit* Editor = GetControl(Target);
-  if (!Editor) return;
-  TRVPrint* Print = nullptr;
-  bool Created = false;
-  BeginPrint(Print, Created);
-  TScopeGuard End([&] { EndPrint(Print, Created); });
   Form.actPrint.Enabled = PrintCommand != nullptr;
-  if (FormatDocument(Editor, *Print) == 0) {
-    MessageBeep(0);
-    return;
-  }
-  Form.ShowPagesOf(Print);
-  if (ShowPreview(Form) == mrOk && PrintCommand) PrintCommand->Execute(Editor);
+  RunPrint(Target, [&](TCustomViruZoviEdit& Editor, TRVPrint& Print, int) {
+    Form.ShowPagesOf(&Print);
+    if (ShowPreview(Form) == mrOk && PrintCommand) PrintCommand->Execute(&Editor);
+  });
 }
 
 // ---- page setup ----

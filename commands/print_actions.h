@@ -90,6 +90,9 @@ class TrvCustomPrintAction : public TrvAction {
  protected:
   // Gives the editor's document to Print and paginates it; the page count.
   int FormatDocument(TCustomViruZoviEdit* Editor, TRVPrint& Print);
+  // A print run on the target's document: Body with the paginated print component, or a beep
+  // when the document makes no page; the prepaint hook is undone in every case.
+  void RunPrint(TControl* Target, const std::function<void(TCustomViruZoviEdit& Editor, TRVPrint& Print, int Pages)>& Body);
 
  private:
   std::function<void(TRVPrint*, int, TCanvas&, bool, const TRect&, const TRect&)> SavedPrepaint_;

@@ -9,7 +9,10 @@
 #include "commands/scripted_dialog_runner.h"
 #include "layout/rv_print.h"
 #include "platform/graphics/canvas.h"
+#include "layout/rv_preview_dialog.h"
+#include "layout/rv_print_preview.h"
 #include "platform/graphics/emf_reader.h"
+#include "platform/graphics/metafile_canvas.h"
 #include "platform/host/message_beep.h"
 #include "platform/host/recording_printer.h"
 #include "tests/commands/command_test_doc.h"
@@ -174,6 +177,36 @@ TEST_F(PrintActionsTest, PreviewPrintsThroughThePrintCommandOnOk) {
   ASSERT_EQ(Runner.Log().size(), 2u);
   EXPECT_EQ(Runner.Log()[0], "preview 2 pages -> ok");
   EXPECT_EQ(Host.Recording.Pages().size(), 2u);
+}
+
+// A runner whose preview draws the first page as the preview control does, into a metafile.
+class TDrawingPreviewRunner : public TRVScriptedDialogRunner {
+ public:
+  int ShowPreview(TfrmRVPreview& Form) override {
+    auto* Print = dynamic_cast<TRVPrint*>(Form.rvpp().GetRVPrint());
+    if (Print) {
+      Page.SetWidth(500);
+      Page.SetHeight(300);
+      TMetafileCanvas Canvas(Page, TDeviceCaps::ForResolution(96));
+      Print->DrawPage(1, Canvas, true);
+      Canvas.Finish();
+    }
+    return mrCancel;
+  }
+  TMetafile Page;
+};
+
+TEST_F(PrintActionsTest, PreviewShowsTheHeaderToo) {
+  TCommandDoc C;
+  Lines(C, 10);
+  TDrawingPreviewRunner Drawing;
+  SetDialogRunner(&Drawing);
+  TrvActionPrintPreview Preview;
+  Preview.Execute(C.Doc.get());
+  bool Found = false;
+  for (const TDrawnText& T : TextsOf(Drawing.Page)) Found = Found || T.Text == u"- 1 -";
+  EXPECT_TRUE(Found);
+  SetDialogRunner(&Runner);
 }
 
 TEST_F(PrintActionsTest, NoPrinterNoPageNoPrinting) {
