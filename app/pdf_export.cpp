@@ -6,6 +6,7 @@
 #include "app/program_options.h"
 #include "app/shell_utils.h"
 #include "app/ui_hosts.h"
+#include "commands/print_actions.h"
 #include "model/rv_data.h"
 #include "model/rv_item.h"
 #include "pdf/pdf_document.h"
@@ -216,6 +217,9 @@ bool TPdfExportDriver::RenderDocumentToPdf(TDocumentSession& Session, TPdfReport
     Canvas.SetViewportOrgEx(PdfLeftMargin, PdfTopMargin);
     Helper.DrawPage(I + 1, Canvas, false, A.Height);
     FlushLink();
+    const TRect Area{0, 0, A.Width, A.Height};
+    if (Header) DrawHeaderFooter(*Header, true, Canvas, I + 1, N, FirstPageNumber, Area);
+    if (Footer) DrawHeaderFooter(*Footer, false, Canvas, I + 1, N, FirstPageNumber, Area);
     Progress_.StepProgress();
   }
   CurrentPdfPage = nullptr;

@@ -18,6 +18,7 @@ class TBVpdfoptions;
 class TCanvas;
 class TCustomRVData;
 class TDocumentSession;
+class THFInfo;
 class TMessageHost;
 class TPDFDocument;
 class TPDFPage;
@@ -71,6 +72,12 @@ class TPdfExportDriver {
   // false. Any exception ends the pass with the generation abandoned (no file, the previous
   // file of that name untouched, the PDF document idle) and goes on to the caller.
   bool RenderDocumentToPdf(TDocumentSession& Session, TPdfReportHelper& Helper, const std::filesystem::path& FileName);
+
+  // A header line above and a footer line below the printable area of every page, as printing
+  // draws them (not owned; null: none). "&p" counts from FirstPageNumber.
+  const THFInfo* Header = nullptr;
+  const THFInfo* Footer = nullptr;
+  int FirstPageNumber = 1;
 
   // The margins of the current pass in drawing units, and the page being drawn.
   int PdfLeftMargin = 0;

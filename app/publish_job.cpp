@@ -25,6 +25,7 @@
 #include "app/run_outputs.h"
 #include "app/shell_utils.h"
 #include "app/ui_hosts.h"
+#include "commands/print_actions.h"
 #include "import/document_normaliser.h"
 #include "import/html_importer.h"
 #include "import/rtf_reader.h"
@@ -49,6 +50,7 @@ const char* const Usage =
     "usage: quillamy-publish IN... [-o OUT.pdf | --outdir DIR] [--pdfset FILE] [--html OUT.html] [--rtf OUT.rtf]\n"
     "                        [--txt OUT.txt] [--paper SIZE] [--landscape] [--margins MM|T,R,B,L]\n"
     "                        [--title TEXT] [--author TEXT] [--subject TEXT] [--keywords TEXT]\n"
+    "                        [--header TEXT] [--footer TEXT]\n"
     "                        [--user-password-file FILE | --user-password-env NAME]\n"
     "                        [--owner-password-file FILE | --owner-password-env NAME]\n"
     "                        [--key-length 40|128] [--allow PERMISSIONS] [--jobs N]\n"
@@ -66,6 +68,8 @@ const char* const Usage =
     "  --landscape         pages in landscape orientation\n"
     "  --margins M         all four margins, or top,right,bottom,left, in millimetres\n"
     "  --title ...         the document information (the title is the document's own, else the file name)\n"
+    "  --header/--footer   a line above/below the text of every page, centred: &p page number,\n"
+    "                      &P page count, &d date, &t time, && an ampersand\n"
     "  --*-password-file   the protection password is the first line of FILE (a file or a pipe)\n"
     "  --*-password-env    the protection password is the value of the environment variable NAME\n"
     "  --key-length N      40 or 128 bits (128 unless a project or settings file says otherwise)\n"
@@ -634,6 +638,14 @@ std::optional<std::string> ParsePublishArguments(const std::vector<std::string>&
       Target = std::get<std::string>(V);
       return std::nullopt;
     };
+    // A header or footer line may itself begin with a dash ("- &p -"); only another option
+    // ("--...") is taken for a forgotten value.
+    auto Line = [&](std::optional<std::string>& Target) -> std::optional<std::string> {
+      if (Target) return A + " is given twice";
+      if (I + 1 >= Args.size() || Args[I + 1].rfind("--", 0) == 0) return Needs("a text");
+      Target = Args[++I];
+      return std::nullopt;
+    };
     auto Parsed = [&](bool (*Parse)(const std::string&, TPublishOptions&), const char* What) -> std::optional<std::string> {
       auto V = Next(What);
       if (std::holds_alternative<std::nullptr_t>(V) || !Parse(std::get<std::string>(V), O)) return Needs(What);
@@ -672,6 +684,10 @@ std::optional<std::string> ParsePublishArguments(const std::vector<std::string>&
       Error = Text(O.Subject, "a text");
     else if (A == "--keywords")
       Error = Text(O.Keywords, "a text");
+    else if (A == "--header")
+      Error = Line(O.Header);
+    else if (A == "--footer")
+      Error = Line(O.Footer);
     else if (A == "--paper")
       Error = Parsed(ParsePaper, "A4, Letter, Legal, A5 or WxH in millimetres");
     else if (A == "--landscape")
@@ -929,6 +945,15 @@ int RunPublisher(const std::vector<std::string>& Args, std::ostream& Out, std::o
       TTerminalProgress Progress(Err);
       TCollectingMessages Messages;
       TPdfExportDriver Driver(Options, Progress, Messages, nullptr);
+      THFInfo HeaderInfo, FooterInfo;
+      if (O.Header) {
+        HeaderInfo.Text = *O.Header;
+        Driver.Header = &HeaderInfo;
+      }
+      if (O.Footer) {
+        FooterInfo.Text = *O.Footer;
+        Driver.Footer = &FooterInfo;
+      }
       for (size_t I = 0; I < Sessions.size(); ++I) {
         bool Ok = false;
         try {

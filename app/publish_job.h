@@ -37,6 +37,8 @@ struct TPublishOptions {
   bool Landscape = false;
   std::optional<std::array<int, 4>> MarginsMM;  // top, right, bottom, left
   std::optional<std::string> Title, Author, Subject, Keywords;
+  // A header and a footer line on every page (the print macros, centred); none by default.
+  std::optional<std::string> Header, Footer;
   std::optional<bool> KeyLength128;
   std::optional<unsigned> Allow;  // a set of the eight permissions, bit n for option n
   std::optional<int> Jobs;        // threads that finish pages; by default the cores, at most 8

@@ -41,6 +41,8 @@ class TrvCustomAction : public TObject {
   TRVAMessageID MessageID = 0;
   // A disabled command stays disabled whatever its target.
   bool Disabled = false;
+  // The owner holding this command, where partner commands are looked up (not owned).
+  const TRVComponentOwner* Owner = nullptr;
 
   std::string Name;
   std::string Category;

@@ -58,6 +58,16 @@ void CloseModeless(TfrmRVBase& Form) {
   if (TRVDialogRunner* Runner = CurrentRunner()) Runner->CloseModeless(Form);
 }
 
+bool ExecutePrintDialog(TRVPrintDialog& Dialog) {
+  TRVDialogRunner* Runner = CurrentRunner();
+  return Runner && Runner->ExecutePrintDialog(Dialog);
+}
+
+int ShowPreview(TfrmRVPreview& Form) {
+  TRVDialogRunner* Runner = CurrentRunner();
+  return Runner ? Runner->ShowPreview(Form) : mrCancel;
+}
+
 bool TRVColorDialog::Execute() {
   TRVDialogRunner* Runner = CurrentRunner();
   TColor Chosen = Color;

@@ -17,6 +17,19 @@ class TFont;
 class TfrmColor;
 struct TRect;
 class TfrmRVBase;
+class TfrmRVPreview;
+
+// The print dialog: the page range offered, and on success what the user chose.
+struct TRVPrintDialog {
+  int MinPage = 1;
+  int MaxPage = 1;
+  // Out: all pages, or FromPage..ToPage.
+  bool AllPages = true;
+  int FromPage = 1;
+  int ToPage = 1;
+  int Copies = 1;
+  bool Collate = false;
+};
 
 // An open or save dialog: what the command offers, and on success what the user chose.
 struct TRVFileDialog {
@@ -70,6 +83,16 @@ class TRVDialogRunner {
   // an implementation nothing shows.
   virtual void ShowModeless(TfrmRVBase& Form) { (void)Form; }
   virtual void CloseModeless(TfrmRVBase& Form) { (void)Form; }
+  // The print dialog; true with the choice in Dialog when confirmed.
+  virtual bool ExecutePrintDialog(TRVPrintDialog& Dialog) {
+    (void)Dialog;
+    return false;
+  }
+  // The print preview dialog over its bound pages; its modal result (mrOk: print).
+  virtual int ShowPreview(TfrmRVPreview& Form) {
+    (void)Form;
+    return mrCancel;
+  }
 };
 
 // Not owned; null restores the default (everything cancelled).
@@ -84,5 +107,7 @@ bool ExecuteFontDialog(TFont& Font);
 void PopupColor(std::unique_ptr<TfrmColor> Popup, const TRect* Under);
 void ShowModeless(TfrmRVBase& Form);
 void CloseModeless(TfrmRVBase& Form);
+bool ExecutePrintDialog(TRVPrintDialog& Dialog);
+int ShowPreview(TfrmRVPreview& Form);
 
 }  // namespace quillamy

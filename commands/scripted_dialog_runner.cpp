@@ -5,6 +5,7 @@
 
 #include "commands/color_popup.h"
 #include "commands/dialog_base.h"
+#include "layout/rv_preview_dialog.h"
 #include "platform/base/exceptions.h"
 
 namespace quillamy {
@@ -78,6 +79,24 @@ void TRVScriptedDialogRunner::PushColor(TColor Color) {
   TRVScriptedAnswer A;
   A.Kind = TRVScriptedAnswer::akColor;
   A.Color = Color;
+  Push(std::move(A));
+}
+
+void TRVScriptedDialogRunner::PushPrint(int FromPage, int ToPage, int Copies, bool Collate, int Result) {
+  TRVScriptedAnswer A;
+  A.Kind = TRVScriptedAnswer::akPrint;
+  A.FromPage = FromPage;
+  A.ToPage = ToPage;
+  A.Copies = Copies;
+  A.Collate = Collate;
+  A.Result = Result;
+  Push(std::move(A));
+}
+
+void TRVScriptedDialogRunner::PushPreview(int Result) {
+  TRVScriptedAnswer A;
+  A.Kind = TRVScriptedAnswer::akPreview;
+  A.Result = Result;
   Push(std::move(A));
 }
 
@@ -256,6 +275,34 @@ void TRVScriptedDialogRunner::CloseModeless(TfrmRVBase& Form) {
   if (It == Modeless_.end()) return;
   Modeless_.erase(It);
   Log_.push_back("close " + Form.ClassName());
+}
+
+bool TRVScriptedDialogRunner::ExecutePrintDialog(TRVPrintDialog& Dialog) {
+  const std::string Asked =
+      "print " + std::to_string(Dialog.MinPage) + "-" + std::to_string(Dialog.MaxPage) + " -> ";
+  TRVScriptedAnswer A;
+  if (!TakeAnswer(TRVScriptedAnswer::akPrint, A) || A.Result != mrOk) {
+    Log_.push_back(Asked + "cancel");
+    return false;
+  }
+  Dialog.AllPages = A.FromPage == 0;
+  if (!Dialog.AllPages) {
+    Dialog.FromPage = A.FromPage;
+    Dialog.ToPage = A.ToPage;
+  }
+  Dialog.Copies = A.Copies;
+  Dialog.Collate = A.Collate;
+  Log_.push_back(Asked + (Dialog.AllPages ? std::string("all")
+                                          : std::to_string(A.FromPage) + "-" + std::to_string(A.ToPage)) +
+                 " x" + std::to_string(A.Copies));
+  return true;
+}
+
+int TRVScriptedDialogRunner::ShowPreview(TfrmRVPreview& Form) {
+  TRVScriptedAnswer A;
+  const int Result = TakeAnswer(TRVScriptedAnswer::akPreview, A) ? A.Result : mrCancel;
+  Log_.push_back("preview " + std::to_string(Form.rvpp().GetPageCount()) + " pages -> " + ResultName(Result));
+  return Result;
 }
 
 }  // namespace quillamy

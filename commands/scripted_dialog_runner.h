@@ -18,7 +18,7 @@ namespace quillamy {
 struct TRVDlgControl;
 
 struct TRVScriptedAnswer {
-  enum TKind { akForm, akMessage, akFile, akColor };
+  enum TKind { akForm, akMessage, akFile, akColor, akPrint, akPreview };
   TKind Kind = akForm;
   // akForm: the dialog's class name, or empty for any dialog.
   std::string FormClass;
@@ -34,6 +34,12 @@ struct TRVScriptedAnswer {
   int FilterIndex = 0;
   // akColor: the chosen colour (clNone cancels).
   TColor Color = clNone;
+  // akPrint: the pages (FromPage 0: all), copies and collation; Result mrCancel cancels.
+  // akPreview: Result closes the preview (mrOk prints).
+  int FromPage = 0;
+  int ToPage = 0;
+  int Copies = 1;
+  bool Collate = false;
 };
 
 class TRVScriptedDialogRunner : public TRVDialogRunner {
@@ -45,6 +51,9 @@ class TRVScriptedDialogRunner : public TRVDialogRunner {
   void PushMessage(TModalResult Result);
   void PushFile(const std::string& FileName, int FilterIndex = 0);
   void PushColor(TColor Color);
+  // FromPage 0 prints all pages; Result mrCancel cancels the dialog.
+  void PushPrint(int FromPage, int ToPage, int Copies = 1, bool Collate = false, int Result = mrOk);
+  void PushPreview(int Result);
   // Answers not yet used.
   int Pending() const { return static_cast<int>(Answers_.size()); }
   void Clear() { Answers_.clear(); }
@@ -69,6 +78,8 @@ class TRVScriptedDialogRunner : public TRVDialogRunner {
   void ShowModeless(TfrmRVBase& Form) override;
   void CloseModeless(TfrmRVBase& Form) override;
   const std::vector<TfrmRVBase*>& ModelessForms() const { return Modeless_; }
+  bool ExecutePrintDialog(TRVPrintDialog& Dialog) override;
+  int ShowPreview(TfrmRVPreview& Form) override;
 
   // Sets one control from a text, by its kind: check boxes "0", "1", "2" (grayed); radio
   // buttons "1" checks; combo boxes, list boxes, radio groups and page controls "#N" selects

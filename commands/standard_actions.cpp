@@ -9,6 +9,9 @@
 #include "commands/edit_actions.h"
 #include "commands/search_actions.h"
 #include "commands/spell_actions.h"
+#include "commands/file_actions.h"
+#include "commands/insert_actions.h"
+#include "commands/print_actions.h"
 
 namespace quillamy {
 
@@ -23,6 +26,9 @@ void RegisterStandardActions() {
     RegisterEditActions();
     RegisterSearchActions();
     RegisterSpellActions();
+    RegisterFileActions();
+    RegisterInsertActions();
+    RegisterPrintActions();
     return true;
   }();
   (void)Done;

@@ -103,6 +103,7 @@ struct TActionScript::TState {
     std::unique_ptr<TrvCustomAction> A = CreateActionByClassName(ClassName);
     if (!A) throw std::runtime_error("no command class " + ClassName);
     A->Name = ClassName.substr(1);
+    A->Owner = &Owner;
     A->Localize();
     SetSearchActionOwner(*A, Owner);
     return *Owner.AddComponent(std::move(A));

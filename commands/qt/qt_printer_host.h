@@ -1,0 +1,42 @@
+// The system's printers for the print and page-setup commands through Qt Print Support: the
+// installed queues (a PDF writer does not count), the chosen printer's page sizes and
+// orientation, and the print dialog (page range, copies, collation).
+#pragma once
+
+#include <memory>
+
+#include "commands/dialog_runner.h"
+#include "commands/print_actions.h"
+
+class QPrinter;
+class QPrintDialog;
+class QWidget;
+
+namespace quillamy {
+
+class TQtPrinter;
+
+class TQtPrinterHost : public TRVPrinterHost {
+ public:
+  // Printer is not owned and must outlive the host.
+  explicit TQtPrinterHost(QPrinter& Printer);
+  ~TQtPrinterHost() override;
+  int InstalledPrinterCount() override;
+  TRVPrinter* Printer() override;
+  // Papers: the printer's page sizes, numbered by Qt's page-size ids; sources: none yet (the
+  // printer's own default is kept).
+  bool ReadSetup(TRVPrinterSetup& Setup) override;
+  void WriteSetup(const TRVPrinterSetup& Setup) override;
+
+ private:
+  QPrinter& QPrinter_;
+  std::unique_ptr<TQtPrinter> Device_;
+};
+
+// The print dialog's starting state from the command's request, and the user's choice back.
+void PreparePrintDialog(QPrintDialog& Dialog, QPrinter& Printer, const TRVPrintDialog& Request);
+void ReadPrintDialog(const QPrintDialog& Dialog, const QPrinter& Printer, TRVPrintDialog& Choice);
+// Shows QPrintDialog modally over Parent; true with the choice when accepted.
+bool ExecuteQtPrintDialog(QPrinter& Printer, TRVPrintDialog& Dialog, QWidget* Parent = nullptr);
+
+}  // namespace quillamy

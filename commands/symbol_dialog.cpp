@@ -1,0 +1,183 @@
+#include "commands/symbol_dialog.h"
+
+#include <algorithm>
+
+#include "platform/fonts/face_names.h"
+#include "platform/fonts/font_matcher.h"
+#include "platform/graphics/canvas.h"
+
+namespace quillamy {
+
+namespace {
+
+constexpr uint8_t SymbolCharsetNo = 2;
+
+// The single-byte sets a face offers: a symbol face its own, a text face the common scripts.
+std::vector<std::pair<std::string, uint8_t>> ScriptsOf(const std::string& FontName) {
+  std::string Lower = FontName;
+  std::transform(Lower.begin(), Lower.end(), Lower.begin(), [](unsigned char C) { return std::tolower(C); });
+  if (Lower.find("symbol") != std::string::npos || Lower.find("wingding") != std::string::npos ||
+      Lower.find("dingbat") != std::string::npos || Lower.find("webding") != std::string::npos)
+    return {{"Symbol", SymbolCharsetNo}};
+  return {{"Western", 0}, {"Central European", 238}, {"Cyrillic", 204}, {"Greek", 161}, {"Turkish", 162},
+          {"Baltic", 186}};
+}
+
+}  // namespace
+
+TfrmRVInsertSymbol::TfrmRVInsertSymbol() {
+  Caption = "Insert Symbol";
+  ClientWidth = 560;
+  ClientHeight = 363;
+  AddControl(ckLabel, "lblFont", nullptr, TRect{8, 12, 60, 28});
+  cmbFont = &AddControl(ckFontNameCombo, "cmbFont", nullptr, TRect{64, 8, 280, 30});
+  for (const std::u16string& F : TFontMatcher::TrueTypeFamilies()) cmbFont->Items.push_back(FaceNameToBytes(F));
+  if (std::find(cmbFont->Items.begin(), cmbFont->Items.end(), "Symbol") == cmbFont->Items.end())
+    cmbFont->Items.insert(cmbFont->Items.begin(), "Symbol");
+  cmbFont->OnChange = [this] { cmbFontClick(); };
+  AddControl(ckLabel, "lblCharset", nullptr, TRect{300, 12, 350, 28});
+  cmbCharset = &AddControl(ckScriptCombo, "cmbCharset", nullptr, TRect{354, 8, 552, 30});
+  cmbCharset->OnChange = [this] { cmbCharsetClick(); };
+  dg = &AddControl(ckPanel, "dg", nullptr, TRect{8, 40, 552, 40 + VisibleRows * (CellHeight + 1)});
+  dg->OnPaint = [this](TCanvas& Canvas, const TRect& R) { PaintGrid(Canvas, R); };
+  Label1 = &AddControl(ckLabel, "Label1", nullptr, TRect{8, 300, 400, 316});
+  btnOk = &AddControl(ckButton, "btnOk", nullptr, TRect{396, 328, 471, 353});
+  btnOk->ModalResult = mrOk;
+  btnOk->Default = true;
+  TRVDlgControl& Cancel = AddControl(ckButton, "btnCancel", nullptr, TRect{477, 328, 552, 353});
+  Cancel.ModalResult = mrCancel;
+  Cancel.Cancel = true;
+  FormCreate();
+  Init(183, "Symbol", SymbolCharsetNo);
+}
+
+void TfrmRVInsertSymbol::Localize() {
+  TfrmRVBase::Localize();
+  Caption = LanguageMessage(356);
+  btnOk->Caption = LanguageMessage(207);
+  FindControl("btnCancel")->Caption = LanguageMessage(205);
+  FindControl("lblFont")->Caption = LanguageMessage(357);
+  FindControl("lblCharset")->Caption = LanguageMessage(358);
+  if (!cmbCharset->Items.empty() && !Charsets_.empty() && Charsets_[0] == 1) cmbCharset->Items[0] = LanguageMessage(359);
+}
+
+void TfrmRVInsertSymbol::FillCharsets() {
+  const uint8_t Keep = SymbolCharset;
+  cmbCharset->Items.clear();
+  Charsets_.clear();
+  if (AllowUnicode_) {
+    cmbCharset->Items.push_back(LanguageMessage(359));
+    Charsets_.push_back(1);
+  }
+  if (AllowSingleByte_)
+    for (const auto& [Name, Charset] : ScriptsOf(SymbolFontName)) {
+      cmbCharset->Items.push_back(Name);
+      Charsets_.push_back(Charset);
+    }
+  cmbCharset->ItemIndex = Charsets_.empty() ? -1 : 0;
+  for (size_t I = 0; I < Charsets_.size(); ++I)
+    if (Charsets_[I] == Keep) cmbCharset->ItemIndex = static_cast<int>(I);
+}
+
+void TfrmRVInsertSymbol::cmbFontClick() {
+  if (cmbFont->ItemIndex < 0) return;
+  SymbolFontName = cmbFont->Items[static_cast<size_t>(cmbFont->ItemIndex)];
+  cmbFont->Text = SymbolFontName;
+  FillCharsets();
+}
+
+void TfrmRVInsertSymbol::cmbCharsetClick() {
+  if (cmbCharset->ItemIndex >= 0) SymbolCharset = Charsets_[static_cast<size_t>(cmbCharset->ItemIndex)];
+  if (Row >= RowCount()) Row = RowCount() - 1;
+  dgSelectCell(Col, Row);
+}
+
+void TfrmRVInsertSymbol::Init(uint16_t Code, const std::string& FontName, uint8_t Charset) {
+  auto It = std::find(cmbFont->Items.begin(), cmbFont->Items.end(), FontName);
+  cmbFont->ItemIndex = It == cmbFont->Items.end() ? 0 : static_cast<int>(It - cmbFont->Items.begin());
+  SymbolCharset = Charset;
+  cmbFontClick();
+  cmbCharsetClick();
+  const int C = Code == 0 ? 32 : Code;
+  dgSelectCell((C - 32) % GridColumns, (C - 32) / GridColumns);
+}
+
+void TfrmRVInsertSymbol::SetSymbolType(bool AllowUnicode, bool AllowSingleByte) {
+  AllowUnicode_ = AllowUnicode;
+  AllowSingleByte_ = AllowSingleByte;
+  if (!AllowSingleByte) SymbolCharset = 1;
+  FillCharsets();
+  cmbCharset->Visible = AllowSingleByte;
+  FindControl("lblCharset")->Visible = AllowSingleByte;
+  cmbCharsetClick();
+}
+
+void TfrmRVInsertSymbol::GetResult(uint16_t& Code, std::string& FontName, uint8_t& Charset) const {
+  Code = static_cast<uint16_t>(CellCode(Col, Row));
+  FontName = SymbolFontName;
+  Charset = SymbolCharset;
+}
+
+void TfrmRVInsertSymbol::dgSelectCell(int NewCol, int NewRow) {
+  Col = std::clamp(NewCol, 0, GridColumns - 1);
+  Row = std::clamp(NewRow, 0, RowCount() - 1);
+  if (Row < TopRow) TopRow = Row;
+  if (Row >= TopRow + VisibleRows) TopRow = Row - VisibleRows + 1;
+  TopRow = std::clamp(TopRow, 0, std::max(0, RowCount() - VisibleRows));
+  const int Code = CellCode(Col, Row);
+  btnOk->Enabled = true;
+  if (SymbolCharset == 1) {
+    if (Code > 65535) {
+      Label1->Caption = LanguageMessage(362);
+      btnOk->Enabled = false;
+    } else {
+      std::string S = LanguageMessage(361);
+      if (const size_t P = S.find("%d"); P != std::string::npos) S.replace(P, 2, std::to_string(Code));
+      Label1->Caption = S;
+    }
+  } else {
+    std::string S = LanguageMessage(360);
+    if (const size_t P = S.find("%d"); P != std::string::npos) S.replace(P, 2, std::to_string(Code));
+    Label1->Caption = S;
+  }
+}
+
+void TfrmRVInsertSymbol::PaintGrid(TCanvas& Canvas, const TRect& ClientRect) {
+  Canvas.Brush().SetStyle(bsSolid);
+  Canvas.Brush().SetColor(clWindow);
+  Canvas.FillRect(ClientRect);
+  const int W = ClientRect.Width() / GridColumns;
+  const int H = std::max(1, ClientRect.Height() / VisibleRows);
+  Canvas.Font().SetName(SymbolFontName);
+  Canvas.Font().SetCharset(SymbolCharset);
+  Canvas.Font().SetStyle(TFontStyles());
+  Canvas.Font().SetColor(clWindowText);
+  Canvas.Font().SetSize(std::max(1, (std::min(ClientRect.Width(), 2 * ClientRect.Height()) * 10 + 160) / 320));
+  Canvas.Pen().SetColor(clBtnFace);
+  for (int R = 0; R < VisibleRows && TopRow + R < RowCount(); ++R)
+    for (int C = 0; C < GridColumns; ++C) {
+      const TRect Cell{C * W, R * H, C * W + W, R * H + H};
+      const bool Focused = TopRow + R == Row && C == Col;
+      if (Focused) {
+        Canvas.Brush().SetColor(clHighlight);
+        Canvas.FillRect(Cell);
+      }
+      Canvas.Rectangle(Cell.Left, Cell.Top, Cell.Right + 1, Cell.Bottom + 1);
+      const int Code = CellCode(C, TopRow + R);
+      Canvas.Brush().SetStyle(bsClear);
+      Canvas.Font().SetColor(Focused ? clHighlightText : clWindowText);
+      if (SymbolCharset == 1) {
+        if (Code <= 65535) {
+          const std::u16string S(1, static_cast<char16_t>(Code));
+          Canvas.TextOutW(Cell.Left + (W - Canvas.TextWidthW(S)) / 2, Cell.Top + (H - Canvas.TextHeight("W")) / 2, S);
+        }
+      } else {
+        const std::string S(1, static_cast<char>(Code));
+        Canvas.TextOut(Cell.Left + (W - Canvas.TextWidth(S)) / 2, Cell.Top + (H - Canvas.TextHeight(S)) / 2, S);
+      }
+      Canvas.Brush().SetStyle(bsSolid);
+      Canvas.Brush().SetColor(clWindow);
+    }
+}
+
+}  // namespace quillamy

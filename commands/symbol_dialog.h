@@ -1,0 +1,58 @@
+// "Insert Symbol": one character of a chosen font from a grid of 28 columns, from a single-byte
+// character set (codes 32 to 255, 8 rows) or from the 16-bit Unicode range (2340 rows; charset
+// 1 stands for Unicode). The grid paints through the engine's font layer.
+#pragma once
+
+#include <cstdint>
+
+#include "commands/dialog_base.h"
+
+namespace quillamy {
+
+class TfrmRVInsertSymbol : public TfrmRVBase {
+ public:
+  static constexpr int GridColumns = 28;
+  static constexpr int UnicodeRows = 2340;
+  static constexpr int SingleByteRows = 8;
+  static constexpr int CellWidth = 32;
+  static constexpr int CellHeight = 20;
+  static constexpr int VisibleRows = 8;
+
+  TfrmRVInsertSymbol();
+  std::string ClassName() const override { return "TfrmRVInsertSymbol"; }
+  void Localize() override;
+
+  // Font (the first listed when not installed), charset and the focused cell of Code.
+  void Init(uint16_t Code, const std::string& FontName, uint8_t Charset);
+  void SetSymbolType(bool AllowUnicode, bool AllowSingleByte);
+  void GetResult(uint16_t& Code, std::string& FontName, uint8_t& Charset) const;
+
+  void cmbFontClick();
+  void cmbCharsetClick();
+  // Focuses a cell (scrolling it into view) and updates the code line and the Insert button.
+  void dgSelectCell(int Col, int Row);
+  // The code of a cell: row x 28 + column + 32 (above 65535 in the last Unicode rows).
+  static int CellCode(int Col, int Row) { return Row * GridColumns + Col + 32; }
+  int RowCount() const { return SymbolCharset == 1 ? UnicodeRows : SingleByteRows; }
+
+  std::string SymbolFontName;
+  uint8_t SymbolCharset = 1;
+  int Col = 0;
+  int Row = 0;
+  int TopRow = 0;
+  TRVDlgControl* cmbFont = nullptr;
+  TRVDlgControl* cmbCharset = nullptr;
+  TRVDlgControl* dg = nullptr;
+  TRVDlgControl* Label1 = nullptr;
+  TRVDlgControl* btnOk = nullptr;
+
+ private:
+  void PaintGrid(TCanvas& Canvas, const TRect& ClientRect);
+  void FillCharsets();
+  bool AllowUnicode_ = true;
+  bool AllowSingleByte_ = true;
+  // The charsets behind cmbCharset's items.
+  std::vector<uint8_t> Charsets_;
+};
+
+}  // namespace quillamy
