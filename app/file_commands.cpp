@@ -81,6 +81,7 @@ TDocumentSession& TFileCommands::OpenProjectFile(const fs::path& FileName) {
   S.ProjectFileName = FileName;
   S.OwnsProjectFile = true;
   S.Caption = FileName.stem().string();
+  if (OnLoaded) OnLoaded(S);
   if (Options_.LiveSpell && OnStartLiveSpelling) OnStartLiveSpelling(S);
   StatusFileName = S.ProjectFileName.string();
   return S;

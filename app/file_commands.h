@@ -69,8 +69,10 @@ class TFileCommands {
   // Starts the live spell check of a session's editor (the desktop program sets it).
   std::function<void(TDocumentSession&)> OnStartLiveSpelling;
   // Around the load of an opened project: before it (the window shows the session by then),
-  // and when it failed, before the session is closed.
+  // after it succeeded (before the live spell check starts), and when it failed, before the
+  // session is closed.
   std::function<void(TDocumentSession&)> OnBeforeLoad;
+  std::function<void(TDocumentSession&)> OnLoaded;
   std::function<void(TDocumentSession&)> OnLoadFailed;
 
  private:

@@ -40,6 +40,7 @@
 #include "editing/hunspell_checker.h"
 #include "editing/rv_editor.h"
 #include "platform/base/exceptions.h"
+#include "platform/graphics/device_caps.h"
 #include "platform/qt/qt_window_host.h"
 #include "platform/settings/registry.h"
 
@@ -118,7 +119,9 @@ TMainForm::TMainForm(TMainFormSetup Setup) : Setup_(std::move(Setup)) {
   Messages_ = Setup_.Messages ? Setup_.Messages : QtHost_.get();
   if (!Setup_.Shell) OwnShell_ = std::make_unique<TSpawnShellHost>();
   Shell_ = Setup_.Shell ? Setup_.Shell : OwnShell_.get();
-  Files_ = std::make_unique<TFileCommands>(Options_, *Dialogs_);
+  // The PDF resolution of new documents is the engine's screen setting, not the monitor's, so
+  // that a PDF saved here equals the publisher's.
+  Files_ = std::make_unique<TFileCommands>(Options_, *Dialogs_, GetScreenResolution());
   if (!Setup_.DocumentsFolder.empty()) Files_->DocumentsFolder = Setup_.DocumentsFolder;
   Files_->OnStartLiveSpelling = [this](TDocumentSession& S) {
     if (TEditorForm* F = FormOf(S)) StartLiveSpelling(*F);
@@ -126,6 +129,9 @@ TMainForm::TMainForm(TMainFormSetup Setup) : Setup_(std::move(Setup)) {
   // An opened project loads into its window's editor: the window exists before the load.
   Files_->OnBeforeLoad = [this](TDocumentSession& S) {
     if (!FormOf(S)) CreateEditorForm(S)->Editor().Clear();
+  };
+  Files_->OnLoaded = [this](TDocumentSession& S) {
+    if (TEditorForm* F = FormOf(S)) F->DocumentLoaded();
   };
   Files_->OnLoadFailed = [this](TDocumentSession& S) {
     if (TEditorForm* F = FormOf(S)) {
@@ -504,10 +510,8 @@ std::vector<std::string> TMainForm::ProcessCommandLine() {
     try {
       TBusyScope Busy(*this, Busy_);
       Files_->OpenProjectFile(Found);
-      if (TEditorForm* F = FormOf(*Files_->Active())) {
-        F->DocumentLoaded();
+      if (TEditorForm* F = FormOf(*Files_->Active()))
         Mdi_->setActiveSubWindow(dynamic_cast<QMdiSubWindow*>(F->parentWidget()));
-      }
     } catch (const std::exception& E) {
       Failed.push_back(Found + ": " + E.what());
     }
@@ -722,13 +726,9 @@ void TMainForm::OpenActionExecute() {
 
 TEditorForm* TMainForm::OpenProjectFile(const fs::path& FileName) {
   TEditorForm* Form = nullptr;
-  const size_t Before = Files_->Sessions().size();
   Guarded([&] {
     TBusyScope Busy(*this, Busy_);
-    TDocumentSession& S = Files_->OpenProjectFile(FileName);
-    Form = FormOf(S);
-    // A new window shows the loaded document; an open one is only activated.
-    if (Form && Files_->Sessions().size() > Before) Form->DocumentLoaded();
+    Form = FormOf(Files_->OpenProjectFile(FileName));
   });
   if (Form) Mdi_->setActiveSubWindow(dynamic_cast<QMdiSubWindow*>(Form->parentWidget()));
   if (Form) FileLabel_->SetFullText(Q(Files_->StatusFileName));

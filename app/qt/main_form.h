@@ -100,6 +100,9 @@ class TMainForm : public QMainWindow, public TProgressHost {
   void FirstPaint();
   // The language of Options().Language, applied to the window and every document window.
   void ApplyOptionsToEditors();
+  // The text converter's progress while a file is imported ("Importing..."); the insert-file
+  // command's converter reports here.
+  void rvocConverting(int Percent) { TFileCommands::ConvertingProgress(*this, Percent); }
   // The close question of one document window: answers whether it may close.
   bool EditorCloseQuery(TEditorForm& Form);
 

@@ -76,15 +76,18 @@ TEST_F(FileCommands, OpenUsesUpANumberAndSaveAsKeepsTheCaption) {
   Dialogs.Answer = Dir / "first.qlp";
   ASSERT_TRUE(Commands->SaveAsActionExecute());
   Commands->CloseSession(First);
+  std::vector<std::string> Loaded;
+  Commands->OnLoaded = [&](TDocumentSession& S) { Loaded.push_back(S.Caption); };
   TDocumentSession& Opened = Commands->OpenProjectFile(Dir / "first.qlp");
   EXPECT_EQ(Opened.Caption, "first");
+  EXPECT_EQ(Loaded, std::vector<std::string>{"first"});
   EXPECT_EQ(Commands->Sessions().size(), 1u);
   EXPECT_EQ(Commands->NewActionExecute().Caption, "New document 4");
   Dialogs.Answer = Dir / "renamed.qlp";
   Commands->SaveAsActionExecute();
   EXPECT_EQ(Dialogs.Filters.back(), "Quillamy projects (*.qlp)|*.qlp");
-  EXPECT_EQ(Dialogs.Names.back(), "New document 3");
-  EXPECT_EQ(Commands->Active()->Caption, "New document 3");
+  EXPECT_EQ(Dialogs.Names.back(), "New document 4");
+  EXPECT_EQ(Commands->Active()->Caption, "New document 4");
   EXPECT_EQ(Commands->Active()->ProjectFileName, Dir / "renamed.qlp");
   EXPECT_TRUE(fs::exists(Dir / "renamed.qlp"));
   // Cancelling changes nothing.

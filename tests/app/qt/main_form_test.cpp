@@ -31,6 +31,7 @@
 #include "app/qt/main_form.h"
 #include "app/qt/startup.h"
 #include "app/qt/welcome_form.h"
+#include "app/web_links.h"
 #include "editing/rv_editor.h"
 #include "platform/graphics/bitmap.h"
 #include "model/rv_graphic_item.h"
@@ -183,6 +184,12 @@ TEST_F(MainForm, AnEmptyStoreShowsTheWelcomeScreenAndItsCloseGivesNewDocument1) 
   EXPECT_TRUE(WelcomeChecked);
   EXPECT_EQ(Captions(), std::vector<std::string>{"New document 1"});
   EXPECT_EQ(F.FileStatusText().toStdString(), (Docs / "New document 1.qlp").string());
+  // The new window's settings: A4 portrait, 10 mm margins, the engine's screen resolution.
+  TDocumentSession& S = F.ActiveEditorForm()->Session();
+  EXPECT_EQ(S.PageSizeKind, 2);
+  EXPECT_EQ(S.PageOrientation, 0);
+  EXPECT_EQ(S.TopMarginMM, 10);
+  EXPECT_EQ(S.PDF().Resolution(), 96);
   EXPECT_TRUE(F.windowTitle().startsWith("Quillamy")) << F.windowTitle().toStdString();
 }
 
@@ -532,6 +539,20 @@ TEST_F(MainForm, F10WritesTheTypedDocumentWithItsPicturesOrSaysWhyNot) {
   ASSERT_EQ(Hosts.Texts.size(), 1u);
   EXPECT_EQ(Hosts.Types[0], mtError);
   EXPECT_EQ(ReadFile(Dir / "out.html"), Html);
+}
+
+TEST_F(MainForm, HelpOpensTheGuideAtItsTopicOrSaysItIsMissing) {
+  TMainForm& F = Start();
+  F.Action("ContentsAction")->trigger();
+  ASSERT_EQ(Hosts.Texts.size(), 1u);
+  EXPECT_EQ(Hosts.Texts[0], "Unable to open help file " + (Exe / "quillamy.html").string());
+  std::ofstream(Exe / "quillamy.html") << "<html></html>";
+  F.Action("FirstStepAction")->trigger();
+  F.Action("WWWAction")->trigger();
+  ASSERT_EQ(Shell.Started.size(), 2u);
+  EXPECT_EQ(Shell.Started[0].first, "xdg-open");
+  EXPECT_EQ(Shell.Started[0].second[0], "file://" + Exe.string() + "/quillamy.html#topic40");
+  EXPECT_EQ(Shell.Started[1].second[0], WebLinks.ProductPage);
 }
 
 TEST_F(MainForm, TheAboutBoxShowsVersionAndBuild) {
