@@ -1,10 +1,11 @@
 // The desktop program on Qt's offscreen platform, with an empty settings store of its own:
 // start-up to the first paint of the main window (target: under 500 ms), and a project of about
-// 300 pages (12,000 paragraphs of 80 characters) opened and its window painted (target: under
+// 300 pages (13,500 paragraphs of 80 characters, about 45 to an A4 page) opened and its window painted (target: under
 // 1 s).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QMdiArea>
 
 #include <cstdlib>
 #include <filesystem>
@@ -90,7 +91,7 @@ void BM_Open300PagesAndPaint(benchmark::State& State) {
   {
     TDocumentSession Doc;
     const std::string Line(80, 'x');
-    for (int I = 0; I < 12000; ++I) Doc.Rich().AddAnsiTextTag(Line, 0, 0, 0);
+    for (int I = 0; I < 13500; ++I) Doc.Rich().AddAnsiTextTag(Line, 0, 0, 0);
     Doc.SaveProjectFile(File);
   }
   TMainForm Form(Setup(S));
