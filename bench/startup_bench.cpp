@@ -1,7 +1,7 @@
 // The desktop program on Qt's offscreen platform, with an empty settings store of its own:
 // start-up to the first paint of the main window (target: under 500 ms), and a project of about
-// 300 pages (13,500 paragraphs of 80 characters, about 45 to an A4 page) opened and its window painted (target: under
-// 1 s).
+// 300 pages (13,500 paragraphs of 80 characters, about 45 to an A4 page) opened and its window
+// painted (target: under 1 s).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
