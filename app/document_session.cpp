@@ -123,14 +123,14 @@ void TDocumentSession::SaveRVFToStream(TStream& Stream) {
   Layout.RightMargin = RightMargin;
   Layout.TopMargin = 5;
   Layout.BottomMargin = 5;
-  if (!Rich_->SaveRVFToStream(Stream, false, Color, &Background, &Layout))
+  if (!Document().SaveRVFToStream(Stream, false, Color, &Background, &Layout))
     throw EWriteError("Cannot save the document");
 }
 
 bool TDocumentSession::LoadRVFFromStream(TStream& Stream) {
   TRVLayoutInfo Layout;
   TColor NewColor = Color;
-  if (!Rich_->LoadRVFFromStream(Stream, NewColor, &Background, &Layout)) return false;
+  if (!Document().LoadRVFFromStream(Stream, NewColor, &Background, &Layout)) return false;
   Color = NewColor;
   if (Layout.WasRead) {
     LeftMargin = Layout.LeftMargin;
@@ -140,8 +140,8 @@ bool TDocumentSession::LoadRVFFromStream(TStream& Stream) {
 }
 
 bool TDocumentSession::LoadTextFile(const fs::path& FileName) {
-  Rich_->Clear();
-  return Rich_->LoadText(FileName, 0, 0, false);
+  Document().Clear();
+  return Document().LoadText(FileName, 0, 0, false);
 }
 
 bool TDocumentSession::FormCloseQuery(TMessageHost& Messages) {

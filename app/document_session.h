@@ -91,6 +91,11 @@ class TDocumentSession {
 
   TRVStyle& Style() { return *Style_; }
   TDocumentData& Rich() { return *Rich_; }
+  // The document the file and export commands read and write: the editor's own while a
+  // window shows this session (so there is one document, not a copy), else Rich().
+  TCustomRVData& Document() { return EditorDocument_ ? *EditorDocument_ : *Rich_; }
+  // Null goes back to Rich(). The editor uses Style() as its style sheet.
+  void SetEditorDocument(TCustomRVData* Data) { EditorDocument_ = Data; }
   TPDFDocument& PDF() { return *PDF_; }
 
   // Window fields.
@@ -113,6 +118,9 @@ class TDocumentSession {
   // Something to undo: the close question is asked. The editor sets it; until one exists,
   // callers that change the document set it themselves.
   bool Modified = false;
+  // The project file at ProjectFileName was written or read by this session: Save may replace
+  // it without asking (a file of that name from elsewhere goes through Save as).
+  bool OwnsProjectFile = false;
 
   // The whole document as the editor's RVF (binary, with the editor's RVF options).
   void SaveRVFToStream(TStream& Stream);
@@ -160,6 +168,7 @@ class TDocumentSession {
   std::unique_ptr<TRVStyle> Style_;
   std::unique_ptr<TDocumentData> Rich_;
   std::unique_ptr<TPDFDocument> PDF_;
+  TCustomRVData* EditorDocument_ = nullptr;
   bool PasswordsMissing_ = false;
 };
 

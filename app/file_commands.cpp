@@ -51,37 +51,72 @@ void TFileCommands::OpenActionExecute() {
   if (File) OpenProjectFile(*File);
 }
 
+TDocumentSession* TFileCommands::FindOpenSession(const fs::path& FileName) const {
+  for (const auto& S : Sessions_) {
+    std::error_code Ec;
+    if (S->OwnsProjectFile && (S->ProjectFileName == FileName || fs::equivalent(S->ProjectFileName, FileName, Ec)))
+      return S.get();
+  }
+  return nullptr;
+}
+
 TDocumentSession& TFileCommands::OpenProjectFile(const fs::path& FileName) {
+  // A second window on the same file would let the last save win over the other's changes.
+  if (TDocumentSession* Open = FindOpenSession(FileName)) {
+    Active_ = Open;
+    StatusFileName = Open->ProjectFileName.string();
+    return *Open;
+  }
   TDocumentSession& S = NewActionExecute();
+  try {
+    if (OnBeforeLoad) OnBeforeLoad(S);
+    S.LoadProjectFile(FileName);
+  } catch (...) {
+    // Nothing half-read stays open, and a file that cannot be read is not offered again.
+    if (OnLoadFailed) OnLoadFailed(S);
+    CloseSession(S);
+    throw;
+  }
   MRUList.Add(FileName.string());
-  S.LoadProjectFile(FileName);
   S.ProjectFileName = FileName;
+  S.OwnsProjectFile = true;
   S.Caption = FileName.stem().string();
+  if (OnLoaded) OnLoaded(S);
   if (Options_.LiveSpell && OnStartLiveSpelling) OnStartLiveSpelling(S);
   StatusFileName = S.ProjectFileName.string();
   return S;
 }
 
-void TFileCommands::SaveActionExecute() {
-  if (!Active_) return;
-  if (Active_->ProjectFileName.empty()) {
-    SaveAsActionExecute();
+bool TFileCommands::SaveActionExecute() {
+  if (!Active_) return false;
+  std::error_code Ec;
+  // A file of the default name that this window did not write (one of an earlier run) is
+  // never replaced silently: Save as asks.
+  if (Active_->ProjectFileName.empty() ||
+      (!Active_->OwnsProjectFile && fs::exists(Active_->ProjectFileName, Ec))) {
+    if (!SaveAsActionExecute()) return false;
   } else {
     Active_->SaveProjectFile(Active_->ProjectFileName);
+    Active_->OwnsProjectFile = true;
+    Active_->Modified = false;
     MRUList.Add(Active_->ProjectFileName.string());
   }
   StatusFileName = Active_->ProjectFileName.string();
+  return true;
 }
 
-void TFileCommands::SaveAsActionExecute() {
-  if (!Active_) return;
+bool TFileCommands::SaveAsActionExecute() {
+  if (!Active_) return false;
   const auto File =
       Dialogs_.SaveFile(ProjectFilter, ".qlp", Active_->Caption, Active_->ProjectFileName.parent_path());
-  if (!File) return;
+  if (!File) return false;
   Active_->SaveProjectFile(*File);
   MRUList.Add(File->string());
   Active_->ProjectFileName = *File;
+  Active_->OwnsProjectFile = true;
+  Active_->Modified = false;
   StatusFileName = File->string();
+  return true;
 }
 
 void TFileCommands::ConvertingProgress(TProgressHost& Progress, int Percent) {

@@ -37,12 +37,17 @@ class TFileCommands {
   // New document N in the documents folder; becomes the active session.
   TDocumentSession& NewActionExecute();
   void OpenActionExecute();
-  // A new session loaded from FileName. Load errors propagate; the new session stays (empty)
-  // and the name stays in the recent list, as after a failed open in any window.
+  // A new session loaded from FileName; a file that a session already holds makes that one
+  // active instead. Load errors propagate after the new session is closed again (OnLoadFailed
+  // first), leaving the recent list as it was.
   TDocumentSession& OpenProjectFile(const std::filesystem::path& FileName);
+  // The session that holds FileName as its project file, or null.
+  TDocumentSession* FindOpenSession(const std::filesystem::path& FileName) const;
   void MRUListClick(const std::string& FileName) { OpenProjectFile(FileName); }
-  void SaveActionExecute();
-  void SaveAsActionExecute();
+  // Each answers whether the document was saved (false: no document, or Save as cancelled).
+  // Save goes through Save as for a new document whose default file exists already.
+  bool SaveActionExecute();
+  bool SaveAsActionExecute();
   // The text converter's progress while a file is imported: "Importing..." at Percent.
   static void ConvertingProgress(TProgressHost& Progress, int Percent);
   // The "Use XP Style" item: the option follows the item's new check state.
@@ -63,6 +68,12 @@ class TFileCommands {
   std::string DocumentsFolder;
   // Starts the live spell check of a session's editor (the desktop program sets it).
   std::function<void(TDocumentSession&)> OnStartLiveSpelling;
+  // Around the load of an opened project: before it (the window shows the session by then),
+  // after it succeeded (before the live spell check starts), and when it failed, before the
+  // session is closed.
+  std::function<void(TDocumentSession&)> OnBeforeLoad;
+  std::function<void(TDocumentSession&)> OnLoaded;
+  std::function<void(TDocumentSession&)> OnLoadFailed;
 
  private:
   TBVpdfoptions& Options_;

@@ -185,7 +185,7 @@ bool THTMLExportDriver::ExportHTML(TDocumentSession& Session, const fs::path& Fi
     }
   } Unhook{Session};
   int ImageSaveNo = 0;
-  TDocumentData& D = Session.Rich();
+  TCustomRVData& D = Session.Document();
   // The page is written whole or not at all: a picture that fails ends the export and leaves
   // any previous page of that name as it was.
   std::string Folder = FileName.parent_path().string();

@@ -189,7 +189,7 @@ bool TPdfExportDriver::RenderDocumentToPdf(TDocumentSession& Session, TPdfReport
   };
   PendingLink_.reset();
   Checkpoints_.clear();
-  CollectCheckpoints(Session.Rich(), Checkpoints_);
+  CollectCheckpoints(Session.Document(), Checkpoints_);
   struct TUnhook {
     TPdfReportHelper& H;
     std::optional<TPendingLink>& Link;

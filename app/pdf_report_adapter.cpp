@@ -24,7 +24,7 @@ class TLayoutPdfReportHelper : public TPdfReportHelper {
   }
   void ShareDocument(TDocumentSession& Session) override {
     TReportViruZovi& V = Helper_.GetViruZovi();
-    V.ShareDocument(Session.Rich(), Session.Style());
+    V.ShareDocument(Session.Document(), Session.Style());
     // What the document's RVF would have told a copy: the editor's side margins, top and
     // bottom margins of 5, no text width limits, colour and background.
     V.LeftMargin = Session.LeftMargin;

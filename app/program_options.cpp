@@ -134,7 +134,7 @@ void TBVpdfoptions::SaveOptions(const std::string& Key) const {
 void TBVpdfoptions::SetExeDir(const std::string& Value) {
   ExeDir = Value;
   while (ExeDir.size() > 1 && ExeDir.back() == '/') ExeDir.pop_back();
-  HelpFile = ExeDir + "/quillamy.chm";
+  HelpFile = ExeDir + "/quillamy.html";
 }
 
 void TBVpdfoptions::SetPdfSettingsFolder(const std::string& DocumentsFolder) {

@@ -187,7 +187,7 @@ class TProjectFileIO {
       TMemoryStream Stream(Doc);
       if (!D.LoadRVFFromStream(Stream)) {
         // Where the document starts in the file, then where in it the reader stopped and why.
-        const std::string& Why = D.Rich().GetLastFileError();
+        const std::string& Why = D.Document().GetLastFileError();
         throw EReadError("its document (from byte " + std::to_string(R.Position() - Doc.size()) + ") is damaged" +
                          (Why.empty() ? std::string() : ": " + Why));
       }

@@ -1,5 +1,7 @@
 #include "app/shell_utils.h"
 
+#include <cctype>
+
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -108,10 +110,27 @@ bool ShellOpenLink(TShellHost& Shell, const std::string& Target) {
   return Shell.StartProgram(DesktopOpener, {Address});
 }
 
+std::string HelpTopicAddress(const fs::path& HelpFile, int Topic) {
+  // A file URL: the path's characters outside the unreserved set are percent-encoded, so a
+  // blank or "#" in the folder name cannot end the path early.
+  std::string Url = "file://";
+  static const char Hex[] = "0123456789ABCDEF";
+  for (unsigned char C : fs::absolute(HelpFile).string()) {
+    if (std::isalnum(C) || C == '/' || C == '-' || C == '_' || C == '.' || C == '~') {
+      Url += static_cast<char>(C);
+    } else {
+      Url += '%';
+      Url += Hex[C >> 4];
+      Url += Hex[C & 15];
+    }
+  }
+  return Url + "#topic" + IntToStr(Topic);
+}
+
 void ShowHelpTopic(TShellHost& Shell, const fs::path& HelpFile, int Topic) {
   std::error_code Ec;
   if (!fs::is_regular_file(HelpFile, Ec) ||
-      !Shell.StartProgram(HelpViewer, {HelpFile.string() + "::" + IntToStr(Topic) + ".html"}))
+      !Shell.StartProgram(DesktopOpener, {HelpTopicAddress(HelpFile, Topic)}))
     throw Exception(Format("Unable to open help file %s", {HelpFile.string()}));
 }
 

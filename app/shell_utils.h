@@ -44,8 +44,6 @@ class TSpawnShellHost : public TShellHost {
 
 // The program that opens files and addresses with the user's preferred application.
 inline constexpr const char* DesktopOpener = "xdg-open";
-// The viewer of the compiled help file.
-inline constexpr const char* HelpViewer = "xchm";
 
 // Opens a finished file (a PDF or HTML export) with the desktop's application for it.
 bool ShellOpenFile(TShellHost& Shell, const std::filesystem::path& FileName);
@@ -56,8 +54,12 @@ bool ShellOpenFile(TShellHost& Shell, const std::filesystem::path& FileName);
 bool IsOpenableLink(const std::string& Target);
 bool ShellOpenLink(TShellHost& Shell, const std::string& Target);
 
-// Raises "Unable to open help file %s" when HelpFile is missing or the viewer does not start.
+// Opens the user guide (an HTML page) in the desktop's browser at the topic's anchor
+// ("#topic40"). Raises "Unable to open help file %s" when HelpFile is missing or the browser
+// does not start.
 void ShowHelpTopic(TShellHost& Shell, const std::filesystem::path& HelpFile, int Topic);
+// The address ShowHelpTopic opens: "file://" + the encoded absolute path + "#topic" + Topic.
+std::string HelpTopicAddress(const std::filesystem::path& HelpFile, int Topic);
 
 // The user's documents folder (XDG_DOCUMENTS_DIR from the environment or the user-dirs file,
 // else ~/Documents), without a trailing separator.

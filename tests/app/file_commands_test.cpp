@@ -1,6 +1,9 @@
 // New, Open, Save and Save as without windows; the recent-file list.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "app/file_commands.h"
 #include "app/program_options.h"
 #include "app_test_support.h"
@@ -9,6 +12,12 @@ namespace quillamy::test {
 namespace {
 
 namespace fs = std::filesystem;
+
+void WriteFile(const fs::path& Path, const std::string& Bytes) { std::ofstream(Path, std::ios::binary) << Bytes; }
+std::string ReadFile(const fs::path& Path) {
+  std::ifstream In(Path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(In), {});
+}
 
 class TScriptedDialogs : public TDialogHost {
  public:
@@ -61,17 +70,24 @@ TEST_F(FileCommands, NewNamesAndSavesWithoutAsking) {
 }
 
 TEST_F(FileCommands, OpenUsesUpANumberAndSaveAsKeepsTheCaption) {
-  Commands->NewActionExecute();
-  Commands->SaveActionExecute();
-  TDocumentSession& Opened = Commands->OpenProjectFile(Dir / "New document 1.qlp");
-  EXPECT_EQ(Opened.Caption, "New document 1");
-  EXPECT_EQ(Commands->Sessions().size(), 2u);
-  EXPECT_EQ(Commands->NewActionExecute().Caption, "New document 3");
+  Commands->CloseSession(Commands->NewActionExecute());
+  TDocumentSession& First = Commands->NewActionExecute();
+  ASSERT_TRUE(Commands->SaveAsActionExecute() == false);
+  Dialogs.Answer = Dir / "first.qlp";
+  ASSERT_TRUE(Commands->SaveAsActionExecute());
+  Commands->CloseSession(First);
+  std::vector<std::string> Loaded;
+  Commands->OnLoaded = [&](TDocumentSession& S) { Loaded.push_back(S.Caption); };
+  TDocumentSession& Opened = Commands->OpenProjectFile(Dir / "first.qlp");
+  EXPECT_EQ(Opened.Caption, "first");
+  EXPECT_EQ(Loaded, std::vector<std::string>{"first"});
+  EXPECT_EQ(Commands->Sessions().size(), 1u);
+  EXPECT_EQ(Commands->NewActionExecute().Caption, "New document 4");
   Dialogs.Answer = Dir / "renamed.qlp";
   Commands->SaveAsActionExecute();
   EXPECT_EQ(Dialogs.Filters.back(), "Quillamy projects (*.qlp)|*.qlp");
-  EXPECT_EQ(Dialogs.Names.back(), "New document 3");
-  EXPECT_EQ(Commands->Active()->Caption, "New document 3");
+  EXPECT_EQ(Dialogs.Names.back(), "New document 4");
+  EXPECT_EQ(Commands->Active()->Caption, "New document 4");
   EXPECT_EQ(Commands->Active()->ProjectFileName, Dir / "renamed.qlp");
   EXPECT_TRUE(fs::exists(Dir / "renamed.qlp"));
   // Cancelling changes nothing.
@@ -80,11 +96,38 @@ TEST_F(FileCommands, OpenUsesUpANumberAndSaveAsKeepsTheCaption) {
   EXPECT_EQ(Commands->Active()->ProjectFileName, Dir / "renamed.qlp");
 }
 
-TEST_F(FileCommands, FailedOpenLeavesTheNewWindowAndTheRecentEntry) {
+TEST_F(FileCommands, OpeningAnOpenFileActivatesItsSession) {
+  TDocumentSession& S = Commands->NewActionExecute();
+  ASSERT_TRUE(Commands->SaveActionExecute());
+  Commands->NewActionExecute();
+  EXPECT_EQ(&Commands->OpenProjectFile(Dir / "New document 1.qlp"), &S);
+  EXPECT_EQ(Commands->Active(), &S);
+  EXPECT_EQ(Commands->Sessions().size(), 2u);
+}
+
+TEST_F(FileCommands, SaveAsksBeforeReplacingADefaultFileItDidNotWrite) {
+  WriteFile(Dir / "New document 1.qlp", "from an earlier run");
+  Commands->NewActionExecute();
+  // The dialog is cancelled: the earlier file stays as it was.
+  EXPECT_FALSE(Commands->SaveActionExecute());
+  ASSERT_EQ(Dialogs.Names.size(), 1u);
+  EXPECT_EQ(ReadFile(Dir / "New document 1.qlp"), "from an earlier run");
+  Dialogs.Answer = Dir / "New document 1.qlp";
+  EXPECT_TRUE(Commands->SaveActionExecute());
+  // Confirmed once (the dialog asked about replacing it): from now on Save writes it.
+  EXPECT_TRUE(Commands->SaveActionExecute());
+  EXPECT_EQ(Dialogs.Names.size(), 2u);
+}
+
+TEST_F(FileCommands, FailedOpenClosesTheNewWindowAndKeepsTheRecentList) {
+  int Failed = 0;
+  Commands->OnLoadFailed = [&](TDocumentSession&) { ++Failed; };
   EXPECT_ANY_THROW(Commands->OpenProjectFile(Dir / "deleted.qlp"));
-  ASSERT_EQ(Commands->Sessions().size(), 1u);
-  EXPECT_EQ(Commands->Active()->Caption, "New document 1");
-  EXPECT_EQ(Commands->MRUList.Items().front(), (Dir / "deleted.qlp").string());
+  EXPECT_EQ(Failed, 1);
+  EXPECT_TRUE(Commands->Sessions().empty());
+  EXPECT_TRUE(Commands->MRUList.Items().empty());
+  Commands->NewActionExecute();
+  ASSERT_TRUE(Commands->SaveActionExecute());
   // A failed Save as leaves the file name, the list and the status as they were.
   Dialogs.Answer = Dir / "no" / "folder.qlp";
   const auto Before = Commands->Active()->ProjectFileName;

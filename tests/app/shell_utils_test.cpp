@@ -57,7 +57,7 @@ class ShellFolders : public TScratch {};
 
 TEST_F(ShellFolders, HelpTopic) {
   TRecordingShell Shell;
-  const fs::path Help = Dir / "quillamy.chm";
+  const fs::path Help = Dir / "user guide #1.html";
   try {
     ShowHelpTopic(Shell, Help, 40);
     ADD_FAILURE();
@@ -67,7 +67,10 @@ TEST_F(ShellFolders, HelpTopic) {
   WriteFileAtomically(Help, "x");
   ShowHelpTopic(Shell, Help, 40);
   ASSERT_EQ(Shell.Started.size(), 1u);
-  EXPECT_EQ(Shell.Started[0].second, std::vector<std::string>{Help.string() + "::40.html"});
+  EXPECT_EQ(Shell.Started[0].first, "xdg-open");
+  // The blanks and the "#" of the folder are encoded: only the topic's anchor follows "#".
+  EXPECT_EQ(Shell.Started[0].second,
+            std::vector<std::string>{"file://" + Dir.string() + "/user%20guide%20%231.html#topic40"});
   Shell.Answer = false;
   EXPECT_THROW(ShowHelpTopic(Shell, Help, 10), Exception);
 }

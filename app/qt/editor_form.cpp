@@ -1,0 +1,125 @@
+#include "app/qt/editor_form.h"
+
+#include <QCloseEvent>
+#include <QMenu>
+#include <QMetaObject>
+#include <QPointer>
+#include <QVBoxLayout>
+
+#include "app/document_session.h"
+#include "app/qt/main_form.h"
+#include "app/shell_utils.h"
+#include "commands/language_registry.h"
+#include "commands/qt/qt_action_adapter.h"
+#include "editing/rv_editor.h"
+#include "platform/qt/qt_window_host.h"
+
+namespace quillamy {
+
+TEditorForm::TEditorForm(TMainForm& Main, TDocumentSession& Session) : Main_(Main), Session_(Session) {
+  auto Owned = std::make_unique<TViruZoviEdit>();
+  Editor_ = Owned.get();
+  TViruZoviEdit& E = *Editor_;
+  E.SetStyle(&Session.Style());
+  E.SetOptions(Session.Rich().GetOptions());
+  E.SetRVFOptions(TDocumentSession::EditorRVFOptions);
+  E.LeftMargin = Session.LeftMargin;
+  E.RightMargin = Session.RightMargin;
+  // Hyperlinks keep their target as the item's text tag.
+  E.OnReadHyperlink = [](TCustomViruZovi*, const std::string& Target, const std::string&, TRVLoadFormat, int32_t&,
+                         TRVTag& ItemTag, std::string&) { ItemTag = TRVTag(Target); };
+  E.OnWriteHyperlink = [](TCustomViruZovi*, int, TCustomRVData* RVData, int ItemNo, TRVSaveFormat,
+                          std::string& Target, std::string&) {
+    const TRVTag& Tag = RVData->GetItemTag(ItemNo);
+    Target = Tag.IsString() ? Tag.AsString() : std::string();
+  };
+  E.OnJump = [this](TCustomViruZovi*, int Id) {
+    TCustomRVFormattedData* RVData = nullptr;
+    int ItemNo = -1;
+    Editor_->GetJumpPointLocation(Id, RVData, ItemNo);
+    if (RVData) Session_.RichJump(Main_.Shell(), RVData, ItemNo);
+  };
+  // The HTML export's handlers are the session's, set for the time of an export.
+  E.OnSaveHTMLExtra = [this](TCustomViruZovi*, TRVHTMLSaveArea Area, bool CSSVersion, std::string& Code) {
+    if (Session_.OnSaveHTMLExtra) Session_.OnSaveHTMLExtra(Area, CSSVersion, Code);
+  };
+  E.OnSaveImage2 = [this](TCustomViruZovi*, TGraphic* Graphic, TRVSaveFormat Format, const std::string& Path,
+                          const std::string& Prefix, int& SaveNo, std::string& Location, bool& DoDefault) {
+    if (Session_.OnSaveImage2) Session_.OnSaveImage2(Graphic, Format, Path, Prefix, SaveNo, Location, DoDefault);
+  };
+  E.OnProgress = [this](TCustomViruZovi*, TRVLongOperation, TRVProgressStage Stage, uint8_t Percent) {
+    TDocumentSession::RichProgress(Main_, Stage, Percent);
+  };
+
+  Host_ = new TQtWindowHost(this);
+  Host_->AttachOwned(std::move(Owned));
+  auto* Layout = new QVBoxLayout(this);
+  Layout->setContentsMargins(0, 0, 0, 0);
+  Layout->addWidget(Host_);
+  // The one document: the file and export commands work on the editor's.
+  Session_.SetEditorDocument(&E.Document());
+
+  RichPopup_ = new QMenu(this);
+  RichPopup_->setObjectName("RichPopup");
+  const auto AddNamed = [this](const char* Name) {
+    if (QAction* A = Main_.Action(Name)) RichPopup_->addAction(A);
+  };
+  for (const char* Name : {"rvActionCut1", "rvActionCopy1", "rvActionPaste1"}) AddNamed(Name);
+  RichPopup_->addSeparator();
+  for (const char* Name : {"rvActionFonts1", "rvActionParagraph1", "rvActionParaList1", "rvActionParaBorder1",
+                           "rvActionBackground1"})
+    AddNamed(Name);
+  RichPopup_->addSeparator();
+  auto* Table = new QMenu(RichPopup_);
+  TableItem_ = RichPopup_->addMenu(Table);
+  TableItem_->setObjectName("TableItem");
+  // The main window's Table menu as it is when the menu opens.
+  connect(Table, &QMenu::aboutToShow, Table, [this, Table] {
+    Table->clear();
+    if (QMenu* Source = Main_.Menu("mTable")) Table->addActions(Source->actions());
+  });
+  RichPopup_->addSeparator();
+  AddNamed("rvActionItemProperties1");
+  Host_->OnPopupMenu = [this](int32_t X, int32_t Y) {
+    RichPopup_->popup(Host_->viewport()->mapToGlobal(QPoint(X, Y)));
+    return true;
+  };
+
+  LocalizeEditorForm(*this);
+  UpdateCaption();
+}
+
+TEditorForm::~TEditorForm() {
+  Session_.SetEditorDocument(nullptr);
+  // The editor goes before the style sheet and the session it shows.
+  Host_->Detach();
+  Main_.EditorFormDestroyed(*this);
+}
+
+bool TEditorForm::HasChanges() const { return Editor_->GetUndoGroupType() != rvugNone || Session_.Modified; }
+
+void TEditorForm::DocumentLoaded() {
+  Editor_->LeftMargin = Session_.LeftMargin;
+  Editor_->RightMargin = Session_.RightMargin;
+  Editor_->SetColor(Session_.Color);
+  Editor_->ClearUndo();
+  Editor_->Format();
+  Session_.Modified = false;
+  UpdateCaption();
+}
+
+void TEditorForm::UpdateCaption() { setWindowTitle(QString::fromStdString(Session_.Caption)); }
+
+void TEditorForm::closeEvent(QCloseEvent* Event) {
+  if (SkipCloseQuery || Main_.EditorCloseQuery(*this)) {
+    Event->accept();
+  } else {
+    Event->ignore();
+  }
+}
+
+void LocalizeEditorForm(TEditorForm& Form) {
+  Form.TableItem()->setText(TQtActionAdapter::FromLanguageText(LanguageMessage(7)));
+}
+
+}  // namespace quillamy

@@ -1,0 +1,57 @@
+// A document window: the editor control in the Qt window host, over the document of its
+// session (the editor's document is the one the file and export commands read and write), and
+// the RichPopup context menu. The main window keeps it in an MDI sub-window.
+#pragma once
+
+#include <QWidget>
+
+#include <memory>
+
+class QMenu;
+
+namespace quillamy {
+
+class TDocumentSession;
+class TMainForm;
+class TQtWindowHost;
+class TViruZoviEdit;
+
+class TEditorForm : public QWidget {
+ public:
+  TEditorForm(TMainForm& Main, TDocumentSession& Session);
+  ~TEditorForm() override;
+
+  TDocumentSession& Session() const { return Session_; }
+  TViruZoviEdit& Editor() const { return *Editor_; }
+  TQtWindowHost& Host() const { return *Host_; }
+  QMenu& RichPopup() const { return *RichPopup_; }
+  QAction* TableItem() const { return TableItem_; }
+  // Something to close-question about: an undo step, or a change of the session's page or PDF
+  // settings since the last save.
+  bool HasChanges() const;
+  // After the session's document was replaced (a project loaded): lay it out again, with the
+  // session's margins, colour and background, and no undo history.
+  void DocumentLoaded();
+  // The window's caption from the session's.
+  void UpdateCaption();
+  // Not asking the close question (the main window asked it, or the load failed).
+  bool SkipCloseQuery = false;
+  // The session is closed with the window (false when its owner closes it itself).
+  bool ReleaseSession = true;
+
+ protected:
+  void closeEvent(QCloseEvent* Event) override;
+
+ private:
+  TMainForm& Main_;
+  TDocumentSession& Session_;
+  TQtWindowHost* Host_ = nullptr;
+  TViruZoviEdit* Editor_ = nullptr;
+  QMenu* RichPopup_ = nullptr;
+  QAction* TableItem_ = nullptr;
+};
+
+// The ruler's texts and the Table item's caption from the command language.
+void LocalizeEditorForm(TEditorForm& Form);
+
+}  // namespace quillamy

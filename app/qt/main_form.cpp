@@ -1,0 +1,879 @@
+#include "app/qt/main_form.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFontMetrics>
+#include <QIcon>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPainter>
+#include <QProgressBar>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <algorithm>
+#include <exception>
+
+#include "app/document_session.h"
+#include "app/html_export.h"
+#include "app/qt/about_form.h"
+#include "app/qt/action_table.h"
+#include "app/qt/editor_form.h"
+#include "app/qt/qt_ui_hosts.h"
+#include "app/qt/welcome_form.h"
+#include "app/shell_utils.h"
+#include "app/web_links.h"
+#include "commands/action.h"
+#include "commands/action_registry.h"
+#include "commands/language_registry.h"
+#include "commands/qt/qt_action_adapter.h"
+#include "editing/hunspell_checker.h"
+#include "editing/rv_editor.h"
+#include "platform/base/exceptions.h"
+#include "platform/graphics/device_caps.h"
+#include "platform/qt/qt_window_host.h"
+#include "platform/settings/registry.h"
+
+namespace quillamy {
+
+namespace fs = std::filesystem;
+
+// The status bar's file panel: the path elided in the middle to the panel's width.
+class TElidedLabel : public QLabel {
+ public:
+  explicit TElidedLabel(QWidget* Parent) : QLabel(Parent) { setMinimumWidth(1); }
+  void SetFullText(const QString& Text) {
+    Full_ = Text;
+    setToolTip(Text);
+    update();
+  }
+  const QString& FullText() const { return Full_; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter P(this);
+    P.drawText(contentsRect(), Qt::AlignVCenter | Qt::AlignLeft,
+               fontMetrics().elidedText(Full_, Qt::ElideMiddle, contentsRect().width()));
+  }
+
+ private:
+  QString Full_;
+};
+
+namespace {
+
+const std::string MainKey = std::string(ProgramRegistryKey) + "\\Main";
+const std::string ToolbarsKey = std::string(ProgramRegistryKey) + "\\Toolbars";
+const std::string MRUKey = std::string(ProgramRegistryKey) + "\\MRUFiles";
+
+std::string LowerExtension(const fs::path& Path) {
+  std::string E = Path.extension().string();
+  std::transform(E.begin(), E.end(), E.begin(), [](unsigned char C) { return static_cast<char>(std::tolower(C)); });
+  return E;
+}
+
+QString Q(const std::string& S) { return QString::fromStdString(S); }
+
+// Counts a running export, import or load for as long as it lives.
+struct TBusyScope {
+  TMainForm& Form;
+  int& Count;
+  TBusyScope(TMainForm& F, int& C) : Form(F), Count(C) {
+    ++Count;
+    Form.UpdateShellActions();
+  }
+  // The progress display of an operation that failed half-way goes with it.
+  ~TBusyScope() {
+    if (--Count == 0) {
+      Form.HideProgress();
+    } else {
+      Form.UpdateShellActions();
+    }
+  }
+};
+
+}  // namespace
+
+TMainForm::TMainForm(TMainFormSetup Setup) : Setup_(std::move(Setup)) {
+  setObjectName("MainForm");
+  setWindowTitle("Quillamy");
+  resize(700, 540);
+  setAcceptDrops(true);
+
+  // Construction: options, folders, language.
+  Options_.LoadOptions();
+  Options_.SetExeDir(Setup_.ExeDir);
+  Options_.SetPdfSettingsFolder(GetMyDocumentsFolder());
+  QtHost_ = std::make_unique<TQtUiHost>();
+  Dialogs_ = Setup_.Dialogs ? Setup_.Dialogs : QtHost_.get();
+  Messages_ = Setup_.Messages ? Setup_.Messages : QtHost_.get();
+  if (!Setup_.Shell) OwnShell_ = std::make_unique<TSpawnShellHost>();
+  Shell_ = Setup_.Shell ? Setup_.Shell : OwnShell_.get();
+  // The PDF resolution of new documents is the engine's screen setting, not the monitor's, so
+  // that a PDF saved here equals the publisher's.
+  Files_ = std::make_unique<TFileCommands>(Options_, *Dialogs_, GetScreenResolution());
+  if (!Setup_.DocumentsFolder.empty()) Files_->DocumentsFolder = Setup_.DocumentsFolder;
+  Files_->OnStartLiveSpelling = [this](TDocumentSession& S) {
+    if (TEditorForm* F = FormOf(S)) StartLiveSpelling(*F);
+  };
+  // An opened project loads into its window's editor: the window exists before the load.
+  Files_->OnBeforeLoad = [this](TDocumentSession& S) {
+    if (!FormOf(S)) CreateEditorForm(S)->Editor().Clear();
+  };
+  Files_->OnLoaded = [this](TDocumentSession& S) {
+    if (TEditorForm* F = FormOf(S)) F->DocumentLoaded();
+  };
+  Files_->OnLoadFailed = [this](TDocumentSession& S) {
+    if (TEditorForm* F = FormOf(S)) {
+      F->ReleaseSession = false;
+      delete F->parentWidget();
+    }
+  };
+  SpellChecker_ = THunspellChecker::Open("/usr/share/hunspell/en_US.aff", "/usr/share/hunspell/en_US.dic");
+
+  Mdi_ = new QMdiArea(this);
+  Mdi_->setObjectName("MDIArea");
+  setCentralWidget(Mdi_);
+  connect(Mdi_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* W) {
+    if (auto* F = W ? dynamic_cast<TEditorForm*>(W->widget()) : nullptr) Files_->SetActive(&F->Session());
+    UpdateShellActions();
+  });
+
+  Adapter_ = new TQtActionAdapter(this);
+  BuildActions();
+  BuildMenus();
+  BuildToolbars();
+  // Menus whose commands are not registered yet stay out of the way (the recent files fill
+  // theirs when it opens).
+  for (auto& [Name, M] : Menus_)
+    if (M != ReopenMenu_) M->menuAction()->setVisible(!M->isEmpty());
+  BuildStatusBar();
+  ApplyOptionsToEditors();
+  UpdateShellActions();
+}
+
+TMainForm::~TMainForm() {
+  // The document windows go before the sessions and the commands they use, the toolkit
+  // actions before their commands.
+  for (QMdiSubWindow* W : Mdi_->subWindowList()) delete W;
+  SaveState();
+  delete Adapter_;
+  Adapter_ = nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Building the window from the tables.
+
+void TMainForm::BuildActions() {
+  for (const TActionDef& D : MainActionTable()) {
+    QAction* A = nullptr;
+    if (D.ClassName) {
+      // An editor command appears once its family registered it.
+      std::unique_ptr<TrvCustomAction> Command = CreateActionByClassName(D.ClassName);
+      if (!Command) continue;
+      Command->Name = D.Name;
+      Command->Localize();
+      A = Adapter_->Bind(*Command);
+      Commands_.push_back(std::move(Command));
+    } else {
+      A = new QAction(Q(D.Caption), this);
+      A->setCheckable(D.Checkable);
+      const TActionDef* Def = &D;
+      connect(A, &QAction::triggered, this, [this, Def] { RunHandler(*Def); });
+    }
+    A->setObjectName(D.Name);
+    if (*D.Shortcut) A->setShortcut(QKeySequence(D.Shortcut, QKeySequence::PortableText));
+    if (*D.Icon) A->setIcon(QIcon::fromTheme(D.Icon));
+    // On the window, so that a command on no menu still gets its key.
+    addAction(A);
+    Actions_[D.Name] = A;
+  }
+  Action("ViewStatusAction")->setChecked(true);
+  // The settings dialogs and the toolbar customisation come with their own windows later; until
+  // then their items stay visible but do nothing.
+  for (const char* Name : {"ProgramSettingsAction", "OptionsMainAction", "OptionsHTMLAction", "OptionsPDFAction",
+                           "CustomizeAction", "SavePDFAction", "ViewPDFAction"})
+    Action(Name)->setData(QStringLiteral("pending"));
+}
+
+void TMainForm::BuildMenus() {
+  for (const TMenuDef& M : MainMenuTable()) {
+    QMenu* Top = menuBar()->addMenu(Q(M.Caption));
+    Top->setObjectName(M.Name);
+    Menus_[M.Name] = Top;
+    std::vector<QMenu*> Stack{Top};
+    for (const char* Item : M.Items) {
+      const std::string I = Item;
+      QMenu* Current = Stack.back();
+      if (I == "-") {
+        Current->addSeparator();
+      } else if (I == ")") {
+        Stack.pop_back();
+      } else if (I[0] == '+') {
+        QMenu* Sub = Current->addMenu(Q(I.substr(1)));
+        Sub->setObjectName(Q(I.substr(1)));
+        Menus_[I.substr(1)] = Sub;
+        Stack.push_back(Sub);
+      } else if (I == "*Reopen") {
+        ReopenMenu_ = Current->addMenu("Reopen");
+        ReopenMenu_->setObjectName("mReopen");
+        connect(ReopenMenu_, &QMenu::aboutToShow, this, [this] { FillReopenMenu(*ReopenMenu_); });
+      } else if (I == "*Toolbars") {
+        ToolbarsMenu_ = Current->addMenu("Toolbars");
+        ToolbarsMenu_->setObjectName("mToolbars");
+      } else if (I == "*Themes") {
+        ThemesMenu_ = Current->addMenu("Themes");
+        ThemesMenu_->setObjectName("mThemes");
+        UseXPThemeItem_ = ThemesMenu_->addAction("Use XP style");
+        UseXPThemeItem_->setObjectName("UseXPThemeItem");
+        UseXPThemeItem_->setCheckable(true);
+        connect(UseXPThemeItem_, &QAction::triggered, this, [this](bool Checked) { Files_->UseXPThemeItemClick(Checked); });
+      } else if (I == "*Windows") {
+        WindowMenu_ = Top;
+        connect(Top, &QMenu::aboutToShow, this, [this] { FillWindowMenu(); });
+      } else if (QAction* A = Action(I)) {
+        Current->addAction(A);
+      }
+    }
+  }
+  Menus_["mReopen"] = ReopenMenu_;
+  Menus_["mToolbars"] = ToolbarsMenu_;
+  Menus_["mThemes"] = ThemesMenu_;
+  UseXPThemeItem_->setEnabled(IsWinXPOrLater());
+  UseXPThemeItem_->setChecked(Options_.UseXPStyle);
+}
+
+void TMainForm::BuildToolbars() {
+  for (const TToolbarDef& T : MainToolbarTable()) {
+    if (T.Row == 1 && Toolbars_.size() == 4) addToolBarBreak();
+    auto* Bar = new QToolBar(Q(T.Caption), this);
+    Bar->setObjectName(T.Name);
+    addToolBar(Qt::TopToolBarArea, Bar);
+    for (const char* Item : T.Items) {
+      std::string I = Item;
+      const bool Hidden = I[0] == '!';
+      if (Hidden) I = I.substr(1);
+      if (I == "-") {
+        QAction* Sep = Bar->addSeparator();
+        Sep->setVisible(!Hidden);
+        continue;
+      }
+      QAction* A = Action(I);
+      if (!A) continue;
+      if (Hidden) {
+        // A hidden item keeps its place, without hiding the action on the menus.
+        continue;
+      }
+      Bar->addAction(A);
+      // Items are named toolbar + action, without "_" (the layout store splits at the last "_").
+      if (QWidget* W = Bar->widgetForAction(A)) W->setObjectName(Q(std::string(T.Name) + I));
+      if (I == "OpenAction") {
+        if (auto* B = qobject_cast<QToolButton*>(Bar->widgetForAction(A))) {
+          OpenDropDown_ = new QMenu(B);
+          connect(OpenDropDown_, &QMenu::aboutToShow, this, [this] { FillReopenMenu(*OpenDropDown_); });
+          B->setMenu(OpenDropDown_);
+          B->setPopupMode(QToolButton::MenuButtonPopup);
+        }
+      }
+    }
+    Bar->setVisible(T.Visible);
+    Toolbars_[T.Name] = Bar;
+    QAction* Toggle = Bar->toggleViewAction();
+    Toggle->setObjectName(Q(std::string(T.Name) + "Toggle"));
+    ToolbarsMenu_->addAction(Toggle);
+  }
+}
+
+void TMainForm::BuildStatusBar() {
+  QStatusBar* Bar = statusBar();
+  Bar->setObjectName("StatusBar");
+  StatusLabel_ = new QLabel(Bar);
+  StatusLabel_->setObjectName("StatusPanel0");
+  StatusLabel_->setFixedWidth(100);
+  Bar->addWidget(StatusLabel_);
+  auto* Panel1 = new QWidget(Bar);
+  Panel1->setFixedWidth(150);
+  Progress_ = new QProgressBar(Panel1);
+  Progress_->setObjectName("ProgressBar");
+  Progress_->setGeometry(0, 0, 150, 18);
+  Progress_->setTextVisible(true);
+  Progress_->hide();
+  Bar->addWidget(Panel1);
+  FileLabel_ = new TElidedLabel(Bar);
+  FileLabel_->setObjectName("StatusPanel2");
+  Bar->addWidget(FileLabel_, 1);
+  Bar->setContextMenuPolicy(Qt::ActionsContextMenu);
+  Bar->addAction(Action("ViewStatusAction"));
+}
+
+QAction* TMainForm::Action(const std::string& Name) const {
+  auto It = Actions_.find(Name);
+  return It == Actions_.end() ? nullptr : It->second;
+}
+
+QToolBar* TMainForm::Toolbar(const std::string& Name) const {
+  auto It = Toolbars_.find(Name);
+  return It == Toolbars_.end() ? nullptr : It->second;
+}
+
+QMenu* TMainForm::Menu(const std::string& Name) const {
+  auto It = Menus_.find(Name);
+  return It == Menus_.end() ? nullptr : It->second;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Language.
+
+void TMainForm::ApplyOptionsToEditors() {
+  Language_.OnLocalizeFormActions = [this] {
+    for (auto& C : Commands_) C->Localize();
+    Adapter_->RefreshTexts();
+  };
+  Language_.OnLocalizeEditorForms = [this] {
+    for (TEditorForm* F : EditorForms()) LocalizeEditorForm(*F);
+  };
+  try {
+    Language_.ApplyLanguage(Options_);
+  } catch (const std::exception&) {
+    // A language that cannot be applied keeps the texts as they are.
+  }
+  ApplyTexts();
+  const auto Forms = EditorForms();
+  for (auto It = Forms.rbegin(); It != Forms.rend(); ++It) {
+    if (Options_.LiveSpell) {
+      StartLiveSpelling(**It);
+    } else {
+      (*It)->Editor().StopLiveSpelling();
+    }
+  }
+}
+
+void TMainForm::ApplyTexts() {
+  const TMainWindowTexts& T = Language_.Texts;
+  setLayoutDirection(LanguageIsRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
+  const auto SetText = [](QMenu* M, const std::string& Text) {
+    if (M && !Text.empty()) M->setTitle(Q(Text));
+  };
+  SetText(Menu("mFile"), T.FileMenu);
+  SetText(Menu("mEdit"), T.EditMenu);
+  SetText(Menu("mView"), T.ViewMenu);
+  SetText(Menu("mInsert"), T.InsertMenu);
+  SetText(Menu("mFormat"), T.FormatMenu);
+  SetText(Menu("mTable"), T.TableMenu);
+  SetText(Menu("mOptions"), T.OptionsMenu);
+  SetText(Menu("mWindow"), T.WindowMenu);
+  SetText(Menu("mHelp"), T.HelpMenu);
+  SetText(Menu("mLineSpacing"), T.LineSpacingMenu);
+  SetText(Menu("mTableAdd"), T.TableAddMenu);
+  SetText(Menu("mTableDelete"), T.TableDeleteMenu);
+  SetText(Menu("mTableSelect"), T.TableSelectMenu);
+  SetText(ToolbarsMenu_, T.ToolbarsMenu);
+  SetText(ThemesMenu_, T.ThemesMenu);
+  if (!T.UseXPThemeItem.empty()) UseXPThemeItem_->setText(Q(T.UseXPThemeItem));
+  const std::pair<const char*, const std::string*> Toolbars[] = {
+      {"tbFile", &T.FileToolbar},     {"tbEdit", &T.EditToolbar},   {"tbInsert", &T.InsertToolbar},
+      {"tbFont", &T.FontToolbar},     {"tbFormat", &T.FormatToolbar}, {"tbTable", &T.TableToolbar},
+      {"tbService", &T.ServiceToolbar}};
+  const std::pair<const char*, const std::string*> Toggles[] = {
+      {"tbFile", &T.FileToggle},   {"tbEdit", &T.EditToggle},     {"tbInsert", &T.InsertToggle},
+      {"tbFont", &T.FontToggle},   {"tbFormat", &T.FormatToggle}, {"tbTable", &T.TableToggle},
+      {"tbService", &T.ServiceToggle}};
+  for (const auto& [Name, Text] : Toolbars)
+    if (!Text->empty()) Toolbar(Name)->setWindowTitle(Q(*Text));
+  for (const auto& [Name, Text] : Toggles)
+    if (!Text->empty()) Toolbar(Name)->toggleViewAction()->setText(Q(*Text));
+  const std::pair<const char*, const TActionTexts*> Shell[] = {
+      {"ExitAction", &T.ExitAction},       {"CustomizeAction", &T.CustomizeAction},
+      {"ProgramSettingsAction", &T.ProgramSettingsAction}, {"NewAction", &T.NewAction},
+      {"OpenAction", &T.OpenAction},       {"SaveAction", &T.SaveAction},
+      {"SavePDFAction", &T.SavePDFAction}, {"SaveHTMLAction", &T.SaveHTMLAction},
+      {"SaveAsAction", &T.SaveAsAction}};
+  for (const auto& [Name, Texts] : Shell) {
+    if (!Texts->Caption.empty()) Action(Name)->setText(Q(Texts->Caption));
+    if (!Texts->Hint.empty()) Action(Name)->setToolTip(Q(Texts->Hint));
+  }
+  const std::pair<const char*, const std::string*> Help[] = {
+      {"ContentsAction", &T.ContentsAction}, {"FirstStepAction", &T.FirstStepAction},
+      {"WWWAction", &T.WWWAction},           {"EMailAction", &T.EMailAction},
+      {"SupportAction", &T.SupportAction},   {"AboutAction", &T.AboutAction},
+      {"ViewStatusAction", &T.StatusBarItem}, {"OptionsMainAction", &T.MainOptionsItem}};
+  for (const auto& [Name, Text] : Help)
+    if (!Text->empty()) Action(Name)->setText(Q(*Text));
+  if (QAction* InsertFile = Action("rvActionInsertFile1"); InsertFile && !T.InsertFileAction.empty())
+    InsertFile->setText(Q(T.InsertFileAction));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Start-up and shut-down.
+
+void TMainForm::RestoreState() {
+  // Each group stops at its first failure without a message, as at every start-up step.
+  try {
+    TRegistry R;
+    if (R.OpenKeyReadOnly(MainKey)) {
+      if (R.ValueExists("Geometry")) restoreGeometry(QByteArray::fromStdString(R.ReadBinaryData("Geometry")));
+      if (R.ValueExists("StatusBar")) {
+        const bool Shown = R.ReadBool("StatusBar");
+        Action("ViewStatusAction")->setChecked(Shown);
+        statusBar()->setVisible(Shown);
+      }
+    }
+    R.CloseKey();
+    if (R.OpenKeyReadOnly(ToolbarsKey) && R.ValueExists("State"))
+      restoreState(QByteArray::fromStdString(R.ReadBinaryData("State")));
+    R.CloseKey();
+    if (R.OpenKeyReadOnly(MRUKey)) {
+      std::vector<std::string> Names;
+      for (int I = 1; I <= static_cast<int>(TMRUList::Capacity); ++I) {
+        const std::string Value = "MRU" + std::to_string(I);
+        if (!R.ValueExists(Value)) continue;
+        const std::string Name = R.ReadString(Value);
+        if (!Name.empty()) Names.push_back(Name);
+      }
+      // The list adds at the head: the oldest first.
+      for (auto It = Names.rbegin(); It != Names.rend(); ++It) Files_->MRUList.Add(*It);
+    }
+  } catch (const std::exception&) {
+  }
+}
+
+void TMainForm::SaveState() {
+  if (StateSaved_) return;
+  StateSaved_ = true;
+  try {
+    Options_.SaveOptions();
+  } catch (const std::exception&) {
+  }
+  try {
+    TRegistry R;
+    if (R.OpenKey(MainKey, true)) {
+      R.WriteBinaryData("Geometry", saveGeometry().toStdString());
+      R.WriteBool("StatusBar", Action("ViewStatusAction")->isChecked());
+    }
+    R.CloseKey();
+    if (R.OpenKey(ToolbarsKey, true)) R.WriteBinaryData("State", saveState().toStdString());
+    R.CloseKey();
+    if (R.OpenKey(MRUKey, true)) {
+      const auto& Items = Files_->MRUList.Items();
+      for (size_t I = 0; I < TMRUList::Capacity; ++I) {
+        const std::string Value = "MRU" + std::to_string(I + 1);
+        if (I < Items.size()) {
+          R.WriteString(Value, Items[I]);
+        } else {
+          R.DeleteValue(Value);
+        }
+      }
+    }
+    R.CloseKey();
+    R.Flush();
+  } catch (const std::exception&) {
+  }
+}
+
+void TMainForm::showEvent(QShowEvent* Event) {
+  QMainWindow::showEvent(Event);
+  if (!FirstPaintPending_) return;
+  RestoreState();
+  CommandLineFailures_ = ProcessCommandLine();
+  // Once the window is up and painted: the welcome screen (also offscreen, where nothing paints).
+  QTimer::singleShot(0, this, [this] { FirstPaint(); });
+}
+
+std::vector<std::string> TMainForm::ProcessCommandLine() {
+  std::vector<std::string> Failed;
+  for (const std::string& Argument : Setup_.Arguments) {
+    if (LowerExtension(Argument) != ".qlp") continue;
+    const std::string Exe = Options_.ExeDir;
+    std::error_code Ec;
+    std::string Found;
+    for (const std::string& Candidate : {Argument, Exe + "/" + Argument, Exe + Argument}) {
+      if (fs::exists(Candidate, Ec)) {
+        Found = Candidate;
+        break;
+      }
+    }
+    if (Found.empty()) {
+      Failed.push_back(Argument + ": the file does not exist");
+      continue;
+    }
+    // Every argument is tried; those that fail are named together once the window shows.
+    try {
+      TBusyScope Busy(*this, Busy_);
+      Files_->OpenProjectFile(Found);
+      if (TEditorForm* F = FormOf(*Files_->Active()))
+        Mdi_->setActiveSubWindow(dynamic_cast<QMdiSubWindow*>(F->parentWidget()));
+    } catch (const std::exception& E) {
+      Failed.push_back(Found + ": " + E.what());
+    }
+  }
+  if (Files_->Active()) FileLabel_->SetFullText(Q(Files_->StatusFileName));
+  UpdateShellActions();
+  return Failed;
+}
+
+void TMainForm::FirstPaint() {
+  if (!FirstPaintPending_) return;
+  FirstPaintPending_ = false;
+  if (!CommandLineFailures_.empty()) {
+    std::string Text = "These files could not be opened:";
+    for (const std::string& F : CommandLineFailures_) Text += "\n" + F;
+    CommandLineFailures_.clear();
+    Messages_->MessageBox(Text, ApplicationTitle, mtError, mbOK);
+  }
+  if (!Options_.ShowWelcomeScreen || !Mdi_->subWindowList().empty()) return;
+  TWelcomeForm Welcome(Options_, this);
+  Welcome.ShowWelcome().setChecked(Options_.ShowWelcomeScreen);
+  const int Result = Setup_.RunWelcome ? Setup_.RunWelcome(Welcome) : Welcome.exec();
+  try {
+    switch (Result) {
+      case TWelcomeForm::wrNew:
+        NewActionExecute();
+        break;
+      case TWelcomeForm::wrClose:
+        if (Options_.BlankOnStart) NewActionExecute();
+        break;
+      case TWelcomeForm::wrOpen:
+        OpenActionExecute();
+        break;
+      case TWelcomeForm::wrLastUsed:
+        if (!Files_->MRUList.Items().empty()) OpenProjectFile(Files_->MRUList.Items().front());
+        break;
+      case TWelcomeForm::wrTutor:
+        ShowHelp(40);
+        if (Options_.BlankOnStart) NewActionExecute();
+        break;
+      case TWelcomeForm::wrImport:
+        NewActionExecute();
+        if (QAction* Import = Action("rvActionInsertFile1")) Import->trigger();
+        break;
+      default:
+        break;
+    }
+  } catch (const std::exception& E) {
+    // The box's state is not stored when its action failed.
+    ShowError(E.what());
+    return;
+  }
+  Options_.ShowWelcomeScreen = Welcome.ShowWelcome().isChecked();
+}
+
+void TMainForm::closeEvent(QCloseEvent* Event) {
+  // Every document window is asked first; one that refuses keeps the program running with
+  // all its windows.
+  const auto Forms = EditorForms();
+  for (TEditorForm* F : Forms) {
+    if (!EditorCloseQuery(*F)) {
+      Event->ignore();
+      return;
+    }
+  }
+  for (TEditorForm* F : Forms) F->SkipCloseQuery = true;
+  Mdi_->closeAllSubWindows();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  SaveState();
+  Event->accept();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Document windows.
+
+TEditorForm* TMainForm::CreateEditorForm(TDocumentSession& Session) {
+  auto* Form = new TEditorForm(*this, Session);
+  QMdiSubWindow* Sub = Mdi_->addSubWindow(Form);
+  Sub->setAttribute(Qt::WA_DeleteOnClose);
+  Sub->setWindowIcon(QIcon::fromTheme("x-office-document"));
+  Sub->showMaximized();
+  Mdi_->setActiveSubWindow(Sub);
+  Form->Host().setFocus();
+  return Form;
+}
+
+void TMainForm::EditorFormDestroyed(TEditorForm& Form) {
+  TDocumentSession& S = Form.Session();
+  if (Form.ReleaseSession) {
+    const auto& All = Files_->Sessions();
+    if (std::any_of(All.begin(), All.end(), [&](const auto& P) { return P.get() == &S; })) Files_->CloseSession(S);
+  }
+  // The active window's session, once Qt activated the next one.
+  QTimer::singleShot(0, this, [this] { UpdateShellActions(); });
+}
+
+std::vector<TEditorForm*> TMainForm::EditorForms() const {
+  std::vector<TEditorForm*> Forms;
+  for (QMdiSubWindow* W : Mdi_->subWindowList(QMdiArea::CreationOrder))
+    if (auto* F = dynamic_cast<TEditorForm*>(W->widget())) Forms.push_back(F);
+  return Forms;
+}
+
+TEditorForm* TMainForm::ActiveEditorForm() const {
+  QMdiSubWindow* W = Mdi_->activeSubWindow();
+  if (!W) W = Mdi_->currentSubWindow();
+  return W ? dynamic_cast<TEditorForm*>(W->widget()) : nullptr;
+}
+
+TEditorForm* TMainForm::FormOf(const TDocumentSession& Session) const {
+  for (TEditorForm* F : EditorForms())
+    if (&F->Session() == &Session) return F;
+  return nullptr;
+}
+
+void TMainForm::StartLiveSpelling(TEditorForm& Form) {
+  if (!SpellChecker_) return;
+  TViruZoviEdit& E = Form.Editor();
+  TSpellChecker* Checker = SpellChecker_.get();
+  E.OnSpellingCheck = [Checker](TCustomViruZovi*, const std::u16string& Word, int32_t, bool& Misspelled) {
+    Misspelled = !Checker->IsWordCorrect(Word);
+  };
+  // Called in the worker thread: the marks are made in this one.
+  QPointer<TEditorForm> Target(&Form);
+  E.OnLiveSpellingPending = [Target] {
+    QMetaObject::invokeMethod(
+        qApp, [Target] {
+          if (Target) Target->Editor().ProcessLiveSpelling();
+        },
+        Qt::QueuedConnection);
+  };
+  E.StartLiveSpelling();
+}
+
+bool TMainForm::EditorCloseQuery(TEditorForm& Form) {
+  if (!Form.HasChanges()) return true;
+  switch (Messages_->MessageBox("File was changed. Save it?", ApplicationTitle, mtConfirmation, mbYesNoCancel)) {
+    case mrYes: {
+      TDocumentSession* Before = Files_->Active();
+      Files_->SetActive(&Form.Session());
+      bool Saved = false;
+      Guarded([&] { Saved = Files_->SaveActionExecute(); });
+      if (Before != &Form.Session()) Files_->SetActive(Before);
+      if (Saved) FileLabel_->SetFullText(Q(Files_->StatusFileName));
+      return Saved;
+    }
+    case mrNo:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The shell's commands.
+
+void TMainForm::RunHandler(const TActionDef& Def) {
+  switch (Def.Command) {
+    case scNew: NewActionExecute(); break;
+    case scOpen: OpenActionExecute(); break;
+    case scSave: SaveActionExecute(); break;
+    case scSaveAs: SaveAsActionExecute(); break;
+    case scSaveHTML: SaveHTMLActionExecute(); break;
+    case scExit: close(); break;
+    case scViewStatus: statusBar()->setVisible(Action("ViewStatusAction")->isChecked()); break;
+    case scContents: ShowHelp(10); break;
+    case scFirstStep: ShowHelp(40); break;
+    case scAbout: AboutActionExecute(); break;
+    case scWWW: ShellOpenLink(*Shell_, WebLinks.ProductPage); break;
+    case scSupport: ShellOpenLink(*Shell_, WebLinks.SupportPage); break;
+    case scEMail: ShellOpenLink(*Shell_, WebLinks.SupportMail); break;
+    case scWindowClose:
+      if (QMdiSubWindow* W = Mdi_->activeSubWindow()) W->close();
+      break;
+    case scWindowCascade: Mdi_->cascadeSubWindows(); break;
+    case scWindowTileHorizontal:
+    case scWindowTileVertical: Mdi_->tileSubWindows(); break;
+    case scWindowMinimizeAll:
+      for (QMdiSubWindow* W : Mdi_->subWindowList()) W->showMinimized();
+      break;
+    case scWindowArrange: ArrangeIcons(); break;
+    default: break;
+  }
+}
+
+void TMainForm::Guarded(const std::function<void()>& Run) {
+  try {
+    Run();
+  } catch (const std::exception& E) {
+    ShowError(E.what());
+  }
+}
+
+void TMainForm::ShowError(const std::string& Text) {
+  Messages_->MessageBox(Text, ApplicationTitle, mtError, mbOK);
+}
+
+TEditorForm* TMainForm::NewActionExecute() {
+  TDocumentSession& S = Files_->NewActionExecute();
+  TEditorForm* Form = CreateEditorForm(S);
+  Files_->SetActive(&S);
+  if (Options_.LiveSpell) StartLiveSpelling(*Form);
+  FileLabel_->SetFullText(Q(Files_->StatusFileName));
+  UpdateShellActions();
+  return Form;
+}
+
+void TMainForm::OpenActionExecute() {
+  const auto File = Dialogs_->OpenFile("Quillamy projects (*.qlp)|*.qlp", ".qlp", Options_.InitialOpenDir);
+  if (File) OpenProjectFile(*File);
+}
+
+TEditorForm* TMainForm::OpenProjectFile(const fs::path& FileName) {
+  TEditorForm* Form = nullptr;
+  Guarded([&] {
+    TBusyScope Busy(*this, Busy_);
+    Form = FormOf(Files_->OpenProjectFile(FileName));
+  });
+  if (Form) Mdi_->setActiveSubWindow(dynamic_cast<QMdiSubWindow*>(Form->parentWidget()));
+  if (Form) FileLabel_->SetFullText(Q(Files_->StatusFileName));
+  UpdateShellActions();
+  return Form;
+}
+
+bool TMainForm::SaveActionExecute() {
+  bool Saved = false;
+  Guarded([&] { Saved = Files_->SaveActionExecute(); });
+  if (Saved) FileLabel_->SetFullText(Q(Files_->StatusFileName));
+  return Saved;
+}
+
+bool TMainForm::SaveAsActionExecute() {
+  bool Saved = false;
+  Guarded([&] { Saved = Files_->SaveAsActionExecute(); });
+  if (Saved) FileLabel_->SetFullText(Q(Files_->StatusFileName));
+  return Saved;
+}
+
+void TMainForm::SaveHTMLActionExecute() {
+  TDocumentSession* S = Files_->Active();
+  if (!S) return;
+  Guarded([&] {
+    TBusyScope Busy(*this, Busy_);
+    THTMLExportDriver Driver(Options_, Shell_);
+    Driver.SaveHTMLActionExecute(*S, *Dialogs_, *Messages_);
+  });
+}
+
+void TMainForm::AboutActionExecute() {
+  TSplashForm About(fs::path(Options_.ExeDir) / "quillamy", Shell_, this);
+  About.exec();
+}
+
+void TMainForm::ShowHelp(int Topic) {
+  Guarded([&] { ShowHelpTopic(*Shell_, Options_.HelpFile, Topic); });
+}
+
+void TMainForm::DropFiles(const std::vector<std::string>& Paths) {
+  // The first file only, and only a project; the whole path, however long.
+  if (Paths.empty() || LowerExtension(Paths.front()) != ".qlp") return;
+  OpenProjectFile(Paths.front());
+}
+
+void TMainForm::dragEnterEvent(QDragEnterEvent* Event) {
+  if (Event->mimeData()->hasUrls()) Event->acceptProposedAction();
+}
+
+void TMainForm::dropEvent(QDropEvent* Event) {
+  std::vector<std::string> Paths;
+  for (const QUrl& U : Event->mimeData()->urls())
+    if (U.isLocalFile()) Paths.push_back(U.toLocalFile().toStdString());
+  Event->acceptProposedAction();
+  DropFiles(Paths);
+}
+
+void TMainForm::FillReopenMenu(QMenu& Menu) {
+  Menu.clear();
+  for (const std::string& Name : Files_->MRUList.Items()) {
+    QAction* A = Menu.addAction(Q(Name));
+    A->setEnabled(!Busy());
+    connect(A, &QAction::triggered, this, [this, Name] { OpenProjectFile(Name); });
+  }
+}
+
+void TMainForm::FillWindowMenu() {
+  // The list of open windows after the last separator, made afresh each time.
+  QList<QAction*> Items = WindowMenu_->actions();
+  int LastSeparator = -1;
+  for (int I = 0; I < Items.size(); ++I)
+    if (Items[I]->isSeparator()) LastSeparator = I;
+  for (int I = LastSeparator + 1; I < Items.size(); ++I) {
+    WindowMenu_->removeAction(Items[I]);
+    Items[I]->deleteLater();
+  }
+  int No = 0;
+  for (QMdiSubWindow* W : Mdi_->subWindowList(QMdiArea::CreationOrder)) {
+    QAction* A = WindowMenu_->addAction(QString("&%1 %2").arg(++No).arg(W->windowTitle()));
+    A->setCheckable(true);
+    A->setChecked(W == Mdi_->activeSubWindow());
+    connect(A, &QAction::triggered, this, [this, W] { Mdi_->setActiveSubWindow(W); });
+  }
+}
+
+void TMainForm::ArrangeIcons() {
+  // The minimised windows in a row along the bottom of the area.
+  int X = 0;
+  for (QMdiSubWindow* W : Mdi_->subWindowList(QMdiArea::CreationOrder)) {
+    if (!W->isMinimized()) continue;
+    W->move(X, Mdi_->viewport()->height() - W->height());
+    X += W->width();
+  }
+}
+
+void TMainForm::UpdateShellActions() {
+  const bool HasDocument = ActiveEditorForm() != nullptr;
+  for (const TActionDef& D : MainActionTable()) {
+    if (D.ClassName) continue;
+    QAction* A = Action(D.Name);
+    if (!A) continue;
+    const bool Pending = A->data().toString() == QStringLiteral("pending");
+    A->setEnabled(!Busy() && !Pending && (!D.NeedsDocument || HasDocument));
+  }
+  // The status-bar toggle follows the document as the design has it.
+  Action("ViewStatusAction")->setEnabled(!Busy() && HasDocument);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Status bar and progress.
+
+QString TMainForm::StatusText() const { return StatusLabel_->text(); }
+QString TMainForm::FileStatusText() const { return FileLabel_->FullText(); }
+
+void TMainForm::ShowStatus(const std::string& Text) { StatusLabel_->setText(Q(Text)); }
+
+void TMainForm::ShowProgress(const std::string& Text, int Min, int Max) {
+  StatusLabel_->setText(Q(Text));
+  Progress_->setRange(Min, Max);
+  Progress_->setValue(Min);
+  Progress_->show();
+  // A progress report starts a long operation: the shell's commands wait for its end.
+  ProgressShown_ = true;
+  UpdateShellActions();
+  // The status bar repaints; the user's input waits, so nothing starts inside this operation.
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void TMainForm::SetProgressPosition(int Position) { Progress_->setValue(Position); }
+void TMainForm::StepProgress() { Progress_->setValue(Progress_->value() + 1); }
+
+void TMainForm::HideProgress() {
+  StatusLabel_->clear();
+  Progress_->hide();
+  ProgressShown_ = false;
+  UpdateShellActions();
+}
+
+void TMainForm::SetBusyCursor(bool Busy) {
+  if (Busy) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+  } else {
+    QApplication::restoreOverrideCursor();
+  }
+}
+
+}  // namespace quillamy

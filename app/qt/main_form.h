@@ -1,0 +1,185 @@
+// The desktop program's main window: the document windows in an MDI area, the menus and
+// toolbars built from one action table, the status bar with its progress bar, start-up (options,
+// language, window state, recent files, command line, welcome screen) and shut-down (the close
+// question of every document, then options, window state and recent files saved).
+#pragma once
+
+#include <QMainWindow>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/file_commands.h"
+#include "app/main_window_language.h"
+#include "app/program_options.h"
+#include "app/ui_hosts.h"
+
+class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QProgressBar;
+class QToolBar;
+class QUrl;
+
+namespace quillamy {
+
+class TEditorForm;
+class TQtActionAdapter;
+class TQtUiHost;
+class TShellHost;
+class TSpellChecker;
+class TSplashForm;
+class TWelcomeForm;
+class TrvCustomAction;
+struct TActionDef;
+
+// What the program is started with; the hosts and the welcome screen's run may be replaced
+// (tests answer them without windows).
+struct TMainFormSetup {
+  // The program's folder (no trailing separator).
+  std::string ExeDir;
+  // The command-line arguments after the program name.
+  std::vector<std::string> Arguments;
+  // Null: the Qt dialogs and message boxes, the desktop's program starter.
+  TDialogHost* Dialogs = nullptr;
+  TMessageHost* Messages = nullptr;
+  TShellHost* Shell = nullptr;
+  // Shows the welcome screen and answers its result; empty: modally.
+  std::function<int(TWelcomeForm&)> RunWelcome;
+  // Where new documents go; empty: the user's documents folder.
+  std::string DocumentsFolder;
+};
+
+class TMainForm : public QMainWindow, public TProgressHost {
+ public:
+  explicit TMainForm(TMainFormSetup Setup);
+  ~TMainForm() override;
+
+  TBVpdfoptions& Options() { return Options_; }
+  TFileCommands& Files() { return *Files_; }
+  const TMainWindowTexts& Texts() const { return Language_.Texts; }
+  TMessageHost& Messages() { return *Messages_; }
+  TDialogHost& Dialogs() { return *Dialogs_; }
+  TShellHost& Shell() { return *Shell_; }
+  QMdiArea& Mdi() const { return *Mdi_; }
+
+  // The table's action of that name (shell action or editor command); null when the command
+  // is not registered.
+  QAction* Action(const std::string& Name) const;
+  // Every action of the table that exists, by name.
+  const std::map<std::string, QAction*>& Actions() const { return Actions_; }
+  QToolBar* Toolbar(const std::string& Name) const;
+  QMenu* Menu(const std::string& Name) const;
+
+  std::vector<TEditorForm*> EditorForms() const;
+  TEditorForm* ActiveEditorForm() const;
+  TEditorForm* FormOf(const TDocumentSession& Session) const;
+
+  // The shell's commands.
+  TEditorForm* NewActionExecute();
+  void OpenActionExecute();
+  // Opens FileName in a window (or activates the one holding it); a failure is shown and
+  // answers null.
+  TEditorForm* OpenProjectFile(const std::filesystem::path& FileName);
+  bool SaveActionExecute();
+  bool SaveAsActionExecute();
+  void SaveHTMLActionExecute();
+  void AboutActionExecute();
+  void ShowHelp(int Topic);
+  // The command line's project files; answers the arguments that could not be opened, each
+  // with its reason.
+  std::vector<std::string> ProcessCommandLine();
+  // A drop of files on the window: the first, when it is a project file.
+  void DropFiles(const std::vector<std::string>& Paths);
+  // The welcome screen and its answer, once (the first show runs it from a zero timer).
+  void FirstPaint();
+  // The language of Options().Language, applied to the window and every document window.
+  void ApplyOptionsToEditors();
+  // The text converter's progress while a file is imported ("Importing..."); the insert-file
+  // command's converter reports here.
+  void rvocConverting(int Percent) { TFileCommands::ConvertingProgress(*this, Percent); }
+  // The close question of one document window: answers whether it may close.
+  bool EditorCloseQuery(TEditorForm& Form);
+
+  // Status-bar panels.
+  QString StatusText() const;
+  QString FileStatusText() const;
+  QProgressBar& ProgressBar() const { return *Progress_; }
+  // A shell action, an export, an import or a load is running.
+  bool Busy() const { return Busy_ > 0 || ProgressShown_; }
+  // Enables the shell's actions for the active window and the busy state.
+  void UpdateShellActions();
+
+  // TProgressHost. ShowProgress lets pending events other than user input run, so the status
+  // bar repaints but nothing else starts meanwhile.
+  void ShowStatus(const std::string& Text) override;
+  void ShowProgress(const std::string& Text, int Min, int Max) override;
+  void SetProgressPosition(int Position) override;
+  void StepProgress() override;
+  void HideProgress() override;
+  void SetBusyCursor(bool Busy) override;
+
+ protected:
+  void showEvent(QShowEvent* Event) override;
+  void closeEvent(QCloseEvent* Event) override;
+  void dragEnterEvent(QDragEnterEvent* Event) override;
+  void dropEvent(QDropEvent* Event) override;
+
+ private:
+  friend class TEditorForm;
+  void BuildActions();
+  void BuildMenus();
+  void BuildToolbars();
+  void BuildStatusBar();
+  void RestoreState();
+  void SaveState();
+  void ApplyTexts();
+  void FillReopenMenu(QMenu& Menu);
+  void FillWindowMenu();
+  void ArrangeIcons();
+  TEditorForm* CreateEditorForm(TDocumentSession& Session);
+  void EditorFormDestroyed(TEditorForm& Form);
+  // Runs a shell command; an escaping error is shown as the application would show it.
+  void Guarded(const std::function<void()>& Run);
+  void ShowError(const std::string& Text);
+  void RunHandler(const TActionDef& Def);
+  void StartLiveSpelling(TEditorForm& Form);
+
+  TMainFormSetup Setup_;
+  TBVpdfoptions Options_;
+  TMainWindowLanguage Language_;
+  std::unique_ptr<TQtUiHost> QtHost_;
+  std::unique_ptr<TShellHost> OwnShell_;
+  TDialogHost* Dialogs_ = nullptr;
+  TMessageHost* Messages_ = nullptr;
+  TShellHost* Shell_ = nullptr;
+  std::unique_ptr<TFileCommands> Files_;
+  std::unique_ptr<TSpellChecker> SpellChecker_;
+  QMdiArea* Mdi_ = nullptr;
+  TQtActionAdapter* Adapter_ = nullptr;
+  std::vector<std::unique_ptr<TrvCustomAction>> Commands_;
+  std::map<std::string, QAction*> Actions_;
+  std::map<std::string, QToolBar*> Toolbars_;
+  std::map<std::string, QMenu*> Menus_;
+  QMenu* ReopenMenu_ = nullptr;
+  QMenu* OpenDropDown_ = nullptr;
+  QMenu* WindowMenu_ = nullptr;
+  QMenu* ToolbarsMenu_ = nullptr;
+  QMenu* ThemesMenu_ = nullptr;
+  QAction* UseXPThemeItem_ = nullptr;
+  QLabel* StatusLabel_ = nullptr;
+  QProgressBar* Progress_ = nullptr;
+  class TElidedLabel* FileLabel_ = nullptr;
+  bool FirstPaintPending_ = true;
+  bool StateSaved_ = false;
+  int Busy_ = 0;
+  bool ProgressShown_ = false;
+  std::vector<std::string> CommandLineFailures_;
+};
+
+}  // namespace quillamy

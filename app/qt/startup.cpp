@@ -1,0 +1,71 @@
+#include "app/qt/startup.h"
+
+#include <QApplication>
+
+#include "app/engine_registration.h"
+#include "app/qt/about_form.h"
+#include "app/qt/editor_form.h"
+#include "app/qt/main_form.h"
+#include "app/qt/welcome_form.h"
+#include "commands/action_registry.h"
+#include "commands/qt/qt_dialog_view.h"
+#include "editing/rv_editor.h"
+#include "platform/host/clipboard_formats.h"
+#include "platform/qt/qt_controls.h"
+
+namespace quillamy {
+
+void RegisterProgramParts() {
+  RegisterEngine();
+  RegisterStandardActions();
+  RegisterQtControlClasses();
+  for (const char* Format : {"ViruZovi Format", "Rich Text Format", "UniformResourceLocator", "HTML Format"})
+    RegisterClipboardFormat(Format);
+}
+
+int RunQuillamy(int Argc, char** Argv) {
+  QApplication App(Argc, Argv);
+  QApplication::setApplicationName("Quillamy");
+  QApplication::setApplicationDisplayName("Quillamy");
+  RegisterProgramParts();
+  // The commands' dialogs and message boxes as windows.
+  TQtDialogRunner Runner;
+  SetDialogRunner(&Runner);
+  TMainFormSetup Setup;
+  Setup.ExeDir = QCoreApplication::applicationDirPath().toStdString();
+  const QStringList Arguments = QCoreApplication::arguments();
+  for (int I = 1; I < Arguments.size(); ++I) Setup.Arguments.push_back(Arguments[I].toStdString());
+  int Result = 0;
+  {
+    TMainForm Form(std::move(Setup));
+    Form.show();
+    Result = App.exec();
+  }
+  SetDialogRunner(nullptr);
+  return Result;
+}
+
+std::unique_ptr<TMainForm> MakeMainWindowWithTwoDocuments(const std::string& ExeDir) {
+  TMainFormSetup Setup;
+  Setup.ExeDir = ExeDir;
+  // No welcome screen: the window shows its documents.
+  Setup.RunWelcome = [](TWelcomeForm&) { return 0; };
+  auto Form = std::make_unique<TMainForm>(std::move(Setup));
+  Form->resize(800, 600);
+  Form->NewActionExecute();
+  TEditorForm* Second = Form->NewActionExecute();
+  TViruZoviEdit& E = Second->Editor();
+  E.EditData().AddAnsiTextTag("Quillamy publishes documents as PDF.", 0, 0, 0);
+  E.Format();
+  return Form;
+}
+
+std::unique_ptr<TWelcomeForm> MakeWelcomeScreen(const TBVpdfoptions& Options) {
+  return std::make_unique<TWelcomeForm>(Options);
+}
+
+std::unique_ptr<TSplashForm> MakeAboutBox(const std::string& ExeDir) {
+  return std::make_unique<TSplashForm>(std::filesystem::path(ExeDir) / "quillamy", nullptr);
+}
+
+}  // namespace quillamy

@@ -1,0 +1,586 @@
+// The desktop program's main window on Qt's offscreen platform, with a settings folder and a
+// documents folder of its own per test (XDG_CONFIG_HOME, XDG_DOCUMENTS_DIR) and scripted
+// dialogs: start-up, the welcome screen's answers, the command line, drops, the file commands,
+// the close question, shut-down and the next start, the languages and the HTML export.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QToolButton>
+#include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QProgressBar>
+#include <QStatusBar>
+#include <QTest>
+#include <QToolBar>
+
+#include <cstdlib>
+#include <deque>
+#include <fstream>
+#include <iterator>
+#include <set>
+
+#include "app/document_session.h"
+#include "app/qt/about_form.h"
+#include "app/qt/action_table.h"
+#include "app/qt/editor_form.h"
+#include "app/qt/main_form.h"
+#include "app/qt/startup.h"
+#include "app/qt/welcome_form.h"
+#include "app/web_links.h"
+#include "editing/rv_editor.h"
+#include "platform/graphics/bitmap.h"
+#include "model/rv_graphic_item.h"
+#include "platform/qt/qt_window_host.h"
+#include "platform/settings/registry.h"
+#include "tests/app/app_test_support.h"
+#include "tests/support/qt_test_app.h"
+
+// Qt's font database keeps what fontconfig hands it until the process ends.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
+namespace quillamy::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& Path) {
+  std::ifstream In(Path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(In), {});
+}
+
+// Open and save dialogs and the text prompt answered from queues (empty: cancelled); message
+// boxes answered with Answer and written down.
+class TScriptedHosts : public TDialogHost, public TScriptedMessages {
+ public:
+  std::optional<fs::path> OpenFile(const std::string&, const std::string&, const fs::path&) override {
+    ++Opens;
+    return Next(OpenAnswers);
+  }
+  std::optional<fs::path> SaveFile(const std::string&, const std::string&, const fs::path& Name,
+                                   const fs::path&) override {
+    SaveNames.push_back(Name);
+    return Next(SaveAnswers);
+  }
+  std::optional<std::string> InputText(const std::string&, const std::string&, const std::string&) override {
+    if (Inputs.empty()) return std::nullopt;
+    std::string S = Inputs.front();
+    Inputs.pop_front();
+    return S;
+  }
+  static std::optional<fs::path> Next(std::deque<fs::path>& Q) {
+    if (Q.empty()) return std::nullopt;
+    fs::path P = Q.front();
+    Q.pop_front();
+    return P;
+  }
+  int Opens = 0;
+  std::deque<fs::path> OpenAnswers, SaveAnswers;
+  std::deque<std::string> Inputs;
+  std::vector<fs::path> SaveNames;
+};
+
+class MainForm : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    QtTestApp();
+    static const bool Registered = [] {
+      RegisterProgramParts();
+      return true;
+    }();
+    (void)Registered;
+    const auto* Info = ::testing::UnitTest::GetInstance()->current_test_info();
+    Dir = fs::temp_directory_path() / ("quillamy_main_" + std::string(Info->name()) + "_" + std::to_string(::getpid()));
+    fs::remove_all(Dir);
+    Docs = Dir / "docs";
+    Exe = Dir / "exe";
+    for (const fs::path& P : {Dir / "config", Docs, Exe}) fs::create_directories(P);
+    fs::create_directory_symlink(QUILLAMY_LANGS_DIR, Exe / "Langs");
+    SaveEnv("XDG_CONFIG_HOME", (Dir / "config").string());
+    SaveEnv("XDG_DOCUMENTS_DIR", Docs.string());
+    SetSettingsFolder(std::nullopt);
+  }
+  void TearDown() override {
+    Form.reset();
+    QtSettle();
+    for (const auto& [Name, Value] : SavedEnv) {
+      if (Value) {
+        setenv(Name.c_str(), Value->c_str(), 1);
+      } else {
+        unsetenv(Name.c_str());
+      }
+    }
+    fs::remove_all(Dir);
+  }
+  void SaveEnv(const std::string& Name, const std::string& Value) {
+    const char* Old = std::getenv(Name.c_str());
+    SavedEnv.emplace_back(Name, Old ? std::optional<std::string>(Old) : std::nullopt);
+    setenv(Name.c_str(), Value.c_str(), 1);
+  }
+
+  // Starts the program: the window shown, its first paint (and welcome screen) run.
+  TMainForm& Start(std::vector<std::string> Arguments = {}) {
+    TMainFormSetup Setup;
+    Setup.ExeDir = Exe.string();
+    Setup.Arguments = std::move(Arguments);
+    Setup.Dialogs = &Hosts;
+    Setup.Messages = &Hosts;
+    Setup.Shell = &Shell;
+    Setup.RunWelcome = [this](TWelcomeForm& W) {
+      ++WelcomeShown;
+      WelcomeChecked = W.ShowWelcome().isChecked();
+      return WelcomeResult;
+    };
+    Form = std::make_unique<TMainForm>(std::move(Setup));
+    Form->show();
+    QtSettle();
+    return *Form;
+  }
+  // Closes the program as the user would; answers whether it ended.
+  bool Close() {
+    const bool Closed = Form->close();
+    QtSettle();
+    if (Closed) Form.reset();
+    return Closed;
+  }
+  std::vector<std::string> Captions() const {
+    std::vector<std::string> R;
+    for (TEditorForm* F : Form->EditorForms()) R.push_back(F->Session().Caption);
+    return R;
+  }
+  // A project file with one line of text.
+  fs::path Project(const fs::path& Path, const std::string& Text = "Saved text") {
+    TDocumentSession S;
+    S.Rich().AddAnsiTextTag(Text, 0, 0, 0);
+    S.SaveProjectFile(Path);
+    return Path;
+  }
+  void Type(TEditorForm& F, const QString& Text) {
+    for (QChar C : Text) {
+      QKeyEvent Press(QEvent::KeyPress, 0, Qt::NoModifier, QString(C));
+      QCoreApplication::sendEvent(&F.Host(), &Press);
+    }
+    QtSettle();
+  }
+
+  fs::path Dir, Docs, Exe;
+  std::vector<std::pair<std::string, std::optional<std::string>>> SavedEnv;
+  TScriptedHosts Hosts;
+  TRecordingShell Shell;
+  int WelcomeShown = 0;
+  bool WelcomeChecked = false;
+  int WelcomeResult = 0;
+  std::unique_ptr<TMainForm> Form;
+};
+
+TEST_F(MainForm, AnEmptyStoreShowsTheWelcomeScreenAndItsCloseGivesNewDocument1) {
+  WelcomeResult = TWelcomeForm::wrClose;
+  TMainForm& F = Start();
+  EXPECT_EQ(WelcomeShown, 1);
+  EXPECT_TRUE(WelcomeChecked);
+  EXPECT_EQ(Captions(), std::vector<std::string>{"New document 1"});
+  EXPECT_EQ(F.FileStatusText().toStdString(), (Docs / "New document 1.qlp").string());
+  // The new window's settings: A4 portrait, 10 mm margins, the engine's screen resolution.
+  TDocumentSession& S = F.ActiveEditorForm()->Session();
+  EXPECT_EQ(S.PageSizeKind, 2);
+  EXPECT_EQ(S.PageOrientation, 0);
+  EXPECT_EQ(S.TopMarginMM, 10);
+  EXPECT_EQ(S.PDF().Resolution(), 96);
+  EXPECT_TRUE(F.windowTitle().startsWith("Quillamy")) << F.windowTitle().toStdString();
+}
+
+TEST_F(MainForm, TheWelcomeScreensAnswers) {
+  struct TCase {
+    int Result;
+    bool Recent;
+    std::vector<std::string> Windows;
+    int OpenDialogs;
+    size_t HelpStarts;
+  } Cases[] = {
+      {TWelcomeForm::wrNew, false, {"New document 1"}, 0, 0},
+      {TWelcomeForm::wrClose, false, {"New document 1"}, 0, 0},
+      {TWelcomeForm::wrOpen, false, {}, 1, 0},
+      {TWelcomeForm::wrLastUsed, false, {}, 0, 0},
+      {TWelcomeForm::wrLastUsed, true, {"recent"}, 0, 0},
+      {TWelcomeForm::wrTutor, false, {"New document 1"}, 0, 1},
+      {TWelcomeForm::wrImport, false, {"New document 1"}, 0, 0},
+      {5, false, {}, 0, 0},
+      {0, false, {}, 0, 0},
+  };
+  std::ofstream(Exe / "quillamy.html") << "<html></html>";
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Result);
+    if (C.Recent) {
+      TRegistry R;
+      ASSERT_TRUE(R.OpenKey(std::string(ProgramRegistryKey) + "\\MRUFiles", true));
+      R.WriteString("MRU1", Project(Docs / "recent.qlp").string());
+    }
+    Hosts.Opens = 0;
+    Shell.Started.clear();
+    WelcomeResult = C.Result;
+    Start();
+    EXPECT_EQ(Captions(), C.Windows);
+    EXPECT_EQ(Hosts.Opens, C.OpenDialogs);
+    ASSERT_EQ(Shell.Started.size(), C.HelpStarts);
+    if (C.HelpStarts) {
+      EXPECT_NE(Shell.Started[0].second[0].find("quillamy.html#topic40"), std::string::npos);
+    }
+    EXPECT_TRUE(Hosts.Texts.empty());
+    Form->Options().ShowWelcomeScreen = true;
+    for (TEditorForm* E : Form->EditorForms()) E->SkipCloseQuery = true;
+    ASSERT_TRUE(Close());
+    fs::remove_all(Dir / "config");
+  }
+}
+
+TEST_F(MainForm, AProjectOnTheCommandLineOpensAndSuppressesTheWelcome) {
+  Project(Docs / "Report.QLP");
+  TMainForm& F = Start({(Docs / "Report.QLP").string(), (Docs / "notes.txt").string()});
+  EXPECT_EQ(WelcomeShown, 0);
+  ASSERT_EQ(Captions(), std::vector<std::string>{"Report"});
+  EXPECT_EQ(F.ActiveEditorForm()->Session().Document().GetItemTextA(0), "Saved text");
+  EXPECT_TRUE(Hosts.Texts.empty());
+}
+
+TEST_F(MainForm, ARelativeArgumentIsFoundInTheProgramFolder) {
+  // With a separator (ExeDir/name), then appended without one (ExeDir + name).
+  Project(Exe / "inside.qlp");
+  Project(fs::path(Exe.string() + "glued.qlp"));
+  Start({"inside.qlp", "glued.qlp"});
+  EXPECT_EQ(Captions(), (std::vector<std::string>{"inside", "exeglued"}));
+}
+
+TEST_F(MainForm, EveryArgumentIsTriedAndTheFailuresNamedInOneMessage) {
+  fs::path Corrupt = Docs / "corrupt.qlp";
+  std::ofstream(Corrupt) << "this is not a project";
+  Project(Docs / "good.qlp");
+  Start({Corrupt.string(), (Docs / "missing.qlp").string(), (Docs / "good.qlp").string()});
+  EXPECT_EQ(Captions(), std::vector<std::string>{"good"});
+  ASSERT_EQ(Hosts.Texts.size(), 1u);
+  EXPECT_NE(Hosts.Texts[0].find("corrupt.qlp"), std::string::npos);
+  EXPECT_NE(Hosts.Texts[0].find("missing.qlp"), std::string::npos);
+  EXPECT_EQ(Form->Files().MRUList.Items(), std::vector<std::string>{(Docs / "good.qlp").string()});
+}
+
+TEST_F(MainForm, ACorruptProjectGivesAMessageNoWindowAndKeepsTheRecentList) {
+  fs::path Corrupt = Docs / "corrupt.qlp";
+  std::ofstream(Corrupt) << "QLP but short";
+  Start({Corrupt.string()});
+  EXPECT_TRUE(Captions().empty());
+  EXPECT_EQ(Hosts.Texts.size(), 1u);
+  EXPECT_TRUE(Form->Files().MRUList.Items().empty());
+  EXPECT_TRUE(Form->Files().Sessions().empty());
+}
+
+TEST_F(MainForm, ADropOpensOnlyAFirstProject) {
+  Start();
+  const fs::path P = Project(Docs / "dropped.qlp");
+  Form->DropFiles({(Docs / "a.txt").string(), P.string(), (Docs / "b.txt").string()});
+  EXPECT_TRUE(Captions().empty());
+  // A long path is used whole.
+  const fs::path Deep = Docs / std::string(120, 'd') / std::string(120, 'e') / "long project.qlp";
+  fs::create_directories(Deep.parent_path());
+  Project(Deep);
+  ASSERT_GT(Deep.string().size(), 255u);
+  Form->DropFiles({Deep.string(), P.string()});
+  EXPECT_EQ(Captions(), std::vector<std::string>{"long project"});
+}
+
+TEST_F(MainForm, WithoutADocumentTheDocumentCommandsAreDisabled) {
+  TMainForm& F = Start();
+  for (const char* Name : {"SaveAction", "SaveAsAction", "SavePDFAction", "SaveHTMLAction", "ViewStatusAction"})
+    EXPECT_FALSE(F.Action(Name)->isEnabled()) << Name;
+  EXPECT_TRUE(F.Action("NewAction")->isEnabled());
+  F.Action("NewAction")->trigger();
+  QtSettle();
+  for (const char* Name : {"SaveAction", "SaveAsAction", "SaveHTMLAction", "ViewStatusAction"})
+    EXPECT_TRUE(F.Action(Name)->isEnabled()) << Name;
+}
+
+TEST_F(MainForm, NewOpenNewGivesNewDocument3AndSaveAsKeepsTheCaption) {
+  TMainForm& F = Start();
+  F.NewActionExecute();
+  Hosts.OpenAnswers.push_back(Project(Docs / "other.qlp"));
+  F.Action("OpenAction")->trigger();
+  F.Action("NewAction")->trigger();
+  QtSettle();
+  EXPECT_EQ(Captions(), (std::vector<std::string>{"New document 1", "other", "New document 3"}));
+  Hosts.SaveAnswers.push_back(Docs / "renamed.qlp");
+  F.Action("SaveAsAction")->trigger();
+  EXPECT_EQ(F.ActiveEditorForm()->Session().Caption, "New document 3");
+  EXPECT_EQ(F.ActiveEditorForm()->windowTitle(), "New document 3");
+  EXPECT_TRUE(fs::exists(Docs / "renamed.qlp"));
+  EXPECT_EQ(F.FileStatusText().toStdString(), (Docs / "renamed.qlp").string());
+  // Opening the open file again activates its window.
+  F.OpenProjectFile(Docs / "other.qlp");
+  EXPECT_EQ(Captions().size(), 3u);
+  EXPECT_EQ(F.ActiveEditorForm()->Session().Caption, "other");
+}
+
+TEST_F(MainForm, TheEditorShowsTheSessionsDocumentNotACopy) {
+  TMainForm& F = Start();
+  TEditorForm* E = F.NewActionExecute();
+  Type(*E, "abc");
+  EXPECT_EQ(E->Session().Document().GetItemTextA(0), "abc");
+  ASSERT_TRUE(F.SaveActionExecute());
+  TDocumentSession Copy;
+  Copy.LoadProjectFile(Docs / "New document 1.qlp");
+  EXPECT_EQ(Copy.Rich().GetItemTextA(0), "abc");
+}
+
+TEST_F(MainForm, TheCloseQuestion) {
+  TMainForm& F = Start();
+  // Nothing typed, or one character typed and undone: no question.
+  F.NewActionExecute();
+  TEditorForm* Undone = F.NewActionExecute();
+  Type(*Undone, "x");
+  Undone->Editor().Undo();
+  EXPECT_TRUE(F.Mdi().activeSubWindow()->close());
+  F.Mdi().subWindowList().front()->close();
+  QtSettle();
+  EXPECT_TRUE(Captions().empty());
+  EXPECT_TRUE(Hosts.Texts.empty());
+  // Typed text: Yes, No or Cancel; Cancel keeps the program and its windows.
+  TEditorForm* Typed = F.NewActionExecute();
+  Type(*Typed, "Hello");
+  F.NewActionExecute();
+  Hosts.Answer = mrCancel;
+  EXPECT_FALSE(Close());
+  ASSERT_EQ(Hosts.Texts.size(), 1u);
+  EXPECT_EQ(Hosts.Texts[0], "File was changed. Save it?");
+  EXPECT_EQ(Hosts.Captions[0], "Quillamy");
+  EXPECT_EQ(Captions().size(), 2u);
+  // A changed page setting counts as a change until the next save.
+  F.EditorForms()[1]->Session().PageOrientation = 1;
+  F.EditorForms()[1]->Session().Modified = true;
+  Hosts.Answer = mrYes;
+  EXPECT_TRUE(Close());
+  EXPECT_EQ(Hosts.Texts.size(), 3u);
+  EXPECT_TRUE(fs::exists(Docs / "New document 3.qlp"));
+  EXPECT_TRUE(fs::exists(Docs / "New document 4.qlp"));
+}
+
+TEST_F(MainForm, SaveOfANewDocumentNeverReplacesAFileOfAnEarlierRun) {
+  TMainForm& F = Start();
+  std::ofstream(Docs / "New document 1.qlp") << "earlier";
+  TEditorForm* E = F.NewActionExecute();
+  Type(*E, "new");
+  // Save and the close question's Yes go through Save as; cancelled, nothing is written and
+  // the window stays.
+  EXPECT_FALSE(F.SaveActionExecute());
+  Hosts.Answer = mrYes;
+  EXPECT_FALSE(E->parentWidget()->close());
+  EXPECT_EQ(Hosts.SaveNames.size(), 2u);
+  EXPECT_EQ(ReadFile(Docs / "New document 1.qlp"), "earlier");
+  EXPECT_EQ(Captions().size(), 1u);
+}
+
+TEST_F(MainForm, ShutDownKeepsTwoRecentFilesTheGeometryAndTheToolbars) {
+  {
+    // An earlier run left four entries.
+    TRegistry R;
+    ASSERT_TRUE(R.OpenKey(std::string(ProgramRegistryKey) + "\\MRUFiles", true));
+    for (int I = 1; I <= 4; ++I) R.WriteString("MRU" + std::to_string(I), "gone" + std::to_string(I) + ".qlp");
+  }
+  TMainForm& F = Start();
+  F.Files().MRUList = TMRUList();
+  F.OpenProjectFile(Project(Docs / "one.qlp"));
+  F.OpenProjectFile(Project(Docs / "two.qlp"));
+  F.resize(640, 480);
+  F.Toolbar("tbTable")->show();
+  F.Toolbar("tbInsert")->hide();
+  ASSERT_TRUE(Close());
+  {
+    TRegistry R;
+    ASSERT_TRUE(R.OpenKeyReadOnly(std::string(ProgramRegistryKey) + "\\MRUFiles"));
+    EXPECT_EQ(R.GetValueNames(), (std::vector<std::string>{"MRU1", "MRU2"}));
+    EXPECT_EQ(R.ReadString("MRU1"), (Docs / "two.qlp").string());
+  }
+  WelcomeResult = 0;
+  TMainForm& Next = Start();
+  EXPECT_EQ(Next.size(), QSize(640, 480));
+  EXPECT_TRUE(Next.Toolbar("tbTable")->isVisible());
+  EXPECT_FALSE(Next.Toolbar("tbInsert")->isVisible());
+  EXPECT_EQ(Next.Files().MRUList.Items(),
+            (std::vector<std::string>{(Docs / "two.qlp").string(), (Docs / "one.qlp").string()}));
+}
+
+TEST_F(MainForm, ToolbarsAndTheirItemsAreNamedAsTheDesign) {
+  TMainForm& F = Start();
+  for (const char* Name : {"tbFile", "tbEdit", "tbInsert", "tbFont", "tbTable", "tbService", "tbFormat"})
+    ASSERT_NE(F.Toolbar(Name), nullptr) << Name;
+  EXPECT_TRUE(F.Toolbar("tbFile")->isVisible());
+  EXPECT_FALSE(F.Toolbar("tbTable")->isVisible());
+  EXPECT_NE(F.Toolbar("tbFile")->findChild<QWidget*>("tbFileNewAction"), nullptr);
+  for (QWidget* W : F.findChildren<QWidget*>()) {
+    if (W->objectName().startsWith("tb")) {
+      EXPECT_FALSE(W->objectName().contains('_')) << W->objectName().toStdString();
+    }
+  }
+}
+
+TEST_F(MainForm, TheStatusBarShowsProgressAndTheShellWaitsMeanwhile) {
+  TMainForm& F = Start();
+  F.NewActionExecute();
+  F.ShowProgress("Loading...", 0, 100);
+  F.SetProgressPosition(40);
+  EXPECT_EQ(F.StatusText(), "Loading...");
+  EXPECT_TRUE(F.ProgressBar().isVisible());
+  EXPECT_EQ(F.ProgressBar().value(), 40);
+  EXPECT_FALSE(F.Action("SaveHTMLAction")->isEnabled());
+  EXPECT_FALSE(F.Action("NewAction")->isEnabled());
+  F.HideProgress();
+  EXPECT_TRUE(F.StatusText().isEmpty());
+  EXPECT_FALSE(F.ProgressBar().isVisible());
+  EXPECT_TRUE(F.Action("NewAction")->isEnabled());
+  F.Action("ViewStatusAction")->trigger();
+  EXPECT_FALSE(F.statusBar()->isVisible());
+}
+
+// Every shortcut of the table reaches its action through the keyboard, and no two enabled
+// actions share one.
+class TShortcutCatcher : public QObject {
+ public:
+  bool eventFilter(QObject* Watched, QEvent* E) override {
+    if (E->type() != QEvent::Shortcut) return false;
+    Received.push_back(Watched->objectName().toStdString());
+    Ambiguous = Ambiguous || static_cast<QShortcutEvent*>(E)->isAmbiguous();
+    return true;  // the handler does not run
+  }
+  std::vector<std::string> Received;
+  bool Ambiguous = false;
+};
+
+TEST_F(MainForm, EveryShortcutReachesItsActionAndNoneIsShared) {
+  TMainForm& F = Start();
+  F.NewActionExecute();
+  QtSettle();
+  F.activateWindow();
+  QtSettle();
+  ASSERT_EQ(QApplication::activeWindow(), &F);
+  TShortcutCatcher Catcher;
+  std::map<QKeySequence, std::string> Owners;
+  for (const auto& [Name, A] : F.Actions()) {
+    A->installEventFilter(&Catcher);
+    if (A->shortcut().isEmpty() || !A->isEnabled()) continue;
+    const auto [It, New] = Owners.emplace(A->shortcut(), Name);
+    EXPECT_TRUE(New) << Name << " shares " << A->shortcut().toString().toStdString() << " with " << It->second;
+  }
+  for (const TActionDef& D : MainActionTable()) {
+    QAction* A = F.Action(D.Name);
+    if (!*D.Shortcut || !A || !A->isEnabled()) continue;
+    SCOPED_TRACE(D.Name);
+    Catcher.Received.clear();
+    const QKeyCombination Key = QKeySequence(D.Shortcut, QKeySequence::PortableText)[0];
+    QTest::keyClick(&F, Key.key(), Key.keyboardModifiers());
+    EXPECT_EQ(Catcher.Received, std::vector<std::string>{D.Name});
+    EXPECT_FALSE(Catcher.Ambiguous);
+  }
+  // The shell's own New, Open and Save keep Ctrl+N, Ctrl+O and Ctrl+S.
+  EXPECT_EQ(Owners[QKeySequence("Ctrl+N")], "NewAction");
+  EXPECT_EQ(Owners[QKeySequence("Ctrl+S")], "SaveAction");
+}
+
+TEST_F(MainForm, TheReadmeHoldsTheShortcutTableOfTheActionTable) {
+  const std::string Readme = ReadFile(fs::path(QUILLAMY_SOURCE_DIR) / "README.md");
+  EXPECT_NE(Readme.find(ShortcutTableMarkdown()), std::string::npos)
+      << "regenerate the README's table with build/test/bin/quillamy-shortcuts:\n"
+      << ShortcutTableMarkdown();
+}
+
+TEST_F(MainForm, LanguagesRecaptionTheWindow) {
+  TMainForm& F = Start();
+  EXPECT_EQ(F.Menu("mFile")->title(), "&File");
+  F.NewActionExecute();
+  F.Options().Language = "German";
+  F.ApplyOptionsToEditors();
+  EXPECT_EQ(F.Menu("mFile")->title(), "&Datei");
+  // The language file's [Menu] texts.
+  EXPECT_EQ(F.Menu("mToolbars")->title(), "Symbolleisten");
+  EXPECT_EQ(F.layoutDirection(), Qt::LeftToRight);
+  F.Options().Language = "Persian";
+  F.ApplyOptionsToEditors();
+  EXPECT_EQ(F.layoutDirection(), Qt::RightToLeft);
+  EXPECT_EQ(F.ActiveEditorForm()->layoutDirection(), Qt::RightToLeft);
+  F.Options().Language = "English (US)";
+  F.ApplyOptionsToEditors();
+  EXPECT_EQ(F.Menu("mFile")->title(), "&File");
+}
+
+TEST_F(MainForm, F10WritesTheTypedDocumentWithItsPicturesOrSaysWhyNot) {
+  TMainForm& F = Start();
+  F.Options().AutoLaunch = false;
+  TEditorForm* E = F.NewActionExecute();
+  Type(*E, "Typed");
+  auto Picture = std::make_unique<TBitmap>(6, 4);
+  Picture->Canvas().Brush().SetColor(clRed);
+  Picture->Canvas().FillRect(TRect{0, 0, 6, 4});
+  TRVEditRVData& Data = E->Editor().EditData();
+  Data.AddItem("", TRVGraphicItemInfo::CreateWithGraphic(&Data, std::move(Picture), rvvaBaseline));
+  E->Editor().Format();
+  Hosts.Inputs = {"My page"};
+  Hosts.SaveAnswers = {Dir / "out.html"};
+  F.Action("SaveHTMLAction")->trigger();
+  QtSettle();
+  const std::string Html = ReadFile(Dir / "out.html");
+  EXPECT_NE(Html.find("<title>My page</title>"), std::string::npos);
+  EXPECT_NE(Html.find("Typed"), std::string::npos);
+  EXPECT_NE(Html.find("src=\"img_0.png\""), std::string::npos);
+  EXPECT_TRUE(fs::exists(Dir / "img_0.png"));
+  EXPECT_TRUE(Hosts.Texts.empty());
+  // A folder that cannot be written: the driver's message.
+  Hosts.Inputs = {"Again"};
+  Hosts.SaveAnswers = {Dir / "no folder" / "out.html"};
+  F.SaveHTMLActionExecute();
+  ASSERT_EQ(Hosts.Texts.size(), 1u);
+  EXPECT_EQ(Hosts.Types[0], mtError);
+  EXPECT_EQ(ReadFile(Dir / "out.html"), Html);
+}
+
+TEST_F(MainForm, HelpOpensTheGuideAtItsTopicOrSaysItIsMissing) {
+  TMainForm& F = Start();
+  F.Action("ContentsAction")->trigger();
+  ASSERT_EQ(Hosts.Texts.size(), 1u);
+  EXPECT_EQ(Hosts.Texts[0], "Unable to open help file " + (Exe / "quillamy.html").string());
+  std::ofstream(Exe / "quillamy.html") << "<html></html>";
+  F.Action("FirstStepAction")->trigger();
+  F.Action("WWWAction")->trigger();
+  ASSERT_EQ(Shell.Started.size(), 2u);
+  EXPECT_EQ(Shell.Started[0].first, "xdg-open");
+  EXPECT_EQ(Shell.Started[0].second[0], "file://" + Exe.string() + "/quillamy.html#topic40");
+  EXPECT_EQ(Shell.Started[1].second[0], WebLinks.ProductPage);
+}
+
+TEST_F(MainForm, TheAboutBoxShowsVersionAndBuild) {
+  auto About = MakeAboutBox(Exe.string());
+  EXPECT_EQ(About->ProductLabel().text(), QString("Quillamy   ") + QUILLAMY_VERSION);
+  EXPECT_EQ(About->BuildLabel().text().size(), 2);
+  EXPECT_EQ(About->windowTitle(), "About...");
+}
+
+TEST_F(MainForm, TheWelcomeScreenReadsTheLanguageFile) {
+  TBVpdfoptions Options;
+  Options.SetExeDir(Exe.string());
+  auto English = MakeWelcomeScreen(Options);
+  EXPECT_EQ(English->Button(TWelcomeForm::wrNew).text(), "Create blank document");
+  Options.Language = "German";
+  Options.SetLanguageFile();
+  auto German = MakeWelcomeScreen(Options);
+  EXPECT_EQ(German->windowTitle(), "Willkommen bei Quillamy");
+  EXPECT_EQ(German->Button(TWelcomeForm::wrNew).toolTip(), "Ein neues, leeres Dokument erstellen");
+  // Closing it any other way answers "Close this screen".
+  German->reject();
+  EXPECT_EQ(German->result(), TWelcomeForm::wrClose);
+}
+
+TEST_F(MainForm, TheScreenshotWindowHoldsTwoDocuments) {
+  auto Shot = MakeMainWindowWithTwoDocuments(Exe.string());
+  EXPECT_EQ(Shot->EditorForms().size(), 2u);
+}
+
+}  // namespace
+}  // namespace quillamy::test
