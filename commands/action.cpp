@@ -3,6 +3,7 @@
 #include "commands/action.h"
 
 #include <algorithm>
+#include <map>
 
 #include "commands/color_palette.h"
 #include "commands/control_panel.h"
@@ -11,11 +12,11 @@
 #include "editing/rv_undo_group_types.h"
 #include "layout/rv_formatted_data.h"
 #include "layout/rv_viewer.h"
-#include "platform/base/scope_guard.h"
 #include "model/rv_font_info.h"
 #include "model/rv_style.h"
 #include "model/rv_unicode.h"
 #include "platform/base/code_pages.h"
+#include "platform/base/scope_guard.h"
 #include "platform/graphics/canvas.h"
 #include "tables/rv_table_cell.h"
 #include "tables/rv_table_item.h"
@@ -320,8 +321,33 @@ void InvalidateViruZovisIn(TControl* Control) {
   if (auto* Viewer = dynamic_cast<TCustomViruZovi*>(Control)) Viewer->Invalidate();
 }
 
-void InvalidateAllViruZovis(const std::vector<TControl*>& Windows) {
-  for (TControl* Window : Windows) InvalidateViruZovisIn(Window);
+namespace {
+
+struct TInvalidateAllListeners {
+  int NextId = 1;
+  std::map<int, std::function<void()>> Listeners;
+};
+
+TInvalidateAllListeners& InvalidateAllListeners() {
+  static TInvalidateAllListeners L;
+  return L;
+}
+
+}  // namespace
+
+int AddInvalidateAllListener(std::function<void()> Listener) {
+  TInvalidateAllListeners& L = InvalidateAllListeners();
+  L.Listeners.emplace(L.NextId, std::move(Listener));
+  return L.NextId++;
+}
+
+void RemoveInvalidateAllListener(int Id) { InvalidateAllListeners().Listeners.erase(Id); }
+
+void InvalidateAllViruZovis() {
+  // A copy: a listener may remove itself.
+  const auto Listeners = InvalidateAllListeners().Listeners;
+  for (const auto& [Id, Listener] : Listeners)
+    if (Listener) Listener();
 }
 
 void ConvertRVDataToUnicode(TCustomRVData* RVData) {

@@ -143,11 +143,14 @@ void ColorHintName(TColor Color, std::string& Text);
 void DrawLineWidthSample(TCanvas& Canvas, const TRect& Rect, int WidthIndex, bool Selected, TColor Color);
 void DrawBorderWidthSample(TCanvas& Canvas, const TRect& Rect, int WidthIndex, bool Selected, TColor DarkColor,
                            TColor LightColor);
-// Invalidates every viewer among Control and its windowed descendants, children first; the
-// second does so for each of the program's windows (the caller lists them: there is no
-// process-wide list of windows).
+// Invalidates every viewer among Control and its windowed descendants, children first.
 void InvalidateViruZovisIn(TControl* Control);
-void InvalidateAllViruZovis(const std::vector<TControl*>& Windows);
+// Every document on the screen repaints (the grid lines changed): a notice that each window
+// listening receives (there is no process-wide list of windows to walk). The listener's id
+// lets it go again.
+int AddInvalidateAllListener(std::function<void()> Listener);
+void RemoveInvalidateAllListener(int Id);
+void InvalidateAllViruZovis();
 // Every text item whose style is not Unicode gets its text converted to UTF-16 through the
 // style's code page and becomes a Unicode item, in table cells too; the second then makes every
 // text style of the viewer's style sheet Unicode.

@@ -126,35 +126,6 @@ void TrvActionInsertTable::ExecuteTarget(TControl* Target) {
 // ---------------------------------------------------------------------------------------------
 // Grid lines
 
-namespace {
-
-struct TInvalidateAllListeners {
-  int NextId = 1;
-  std::map<int, std::function<void()>> Listeners;
-};
-
-TInvalidateAllListeners& InvalidateAllListeners() {
-  static TInvalidateAllListeners L;
-  return L;
-}
-
-}  // namespace
-
-int AddInvalidateAllListener(std::function<void()> Listener) {
-  TInvalidateAllListeners& L = InvalidateAllListeners();
-  L.Listeners.emplace(L.NextId, std::move(Listener));
-  return L.NextId++;
-}
-
-void RemoveInvalidateAllListener(int Id) { InvalidateAllListeners().Listeners.erase(Id); }
-
-void InvalidateAllViruZovis() {
-  // A copy: a listener may remove itself.
-  const auto Listeners = InvalidateAllListeners().Listeners;
-  for (const auto& [Id, Listener] : Listeners)
-    if (Listener) Listener();
-}
-
 void TrvActionTableGrid::UpdateTarget(TControl* Target) {
   (void)Target;
   Enabled = !Disabled;

@@ -76,12 +76,6 @@ class TrvActionTableGrid : public TrvCustomAction {
   void ExecuteTarget(TControl* Target) override;
 };
 
-// Every document on the screen repaints (the grid lines changed): each editor host listens.
-// The listener's id lets it go again.
-int AddInvalidateAllListener(std::function<void()> Listener);
-void RemoveInvalidateAllListener(int Id);
-void InvalidateAllViruZovis();
-
 // The base of the commands that work on the table at the caret.
 class TrvActionTableCell : public TrvAction {
  public:

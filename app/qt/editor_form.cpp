@@ -9,6 +9,7 @@
 #include "app/document_session.h"
 #include "app/qt/main_form.h"
 #include "app/shell_utils.h"
+#include "commands/action.h"
 #include "commands/language_registry.h"
 #include "commands/qt/qt_action_adapter.h"
 #include "editing/rv_editor.h"
@@ -85,11 +86,15 @@ TEditorForm::TEditorForm(TMainForm& Main, TDocumentSession& Session) : Main_(Mai
     return true;
   };
 
+  // The grid-lines command asks every document on the screen to repaint.
+  RepaintListener_ = AddInvalidateAllListener([this] { InvalidateViruZovisIn(Editor_); });
+
   LocalizeEditorForm(*this);
   UpdateCaption();
 }
 
 TEditorForm::~TEditorForm() {
+  RemoveInvalidateAllListener(RepaintListener_);
   Session_.SetEditorDocument(nullptr);
   // The editor goes before the style sheet and the session it shows.
   Host_->Detach();

@@ -49,6 +49,7 @@ class TEditorForm : public QWidget {
   TViruZoviEdit* Editor_ = nullptr;
   QMenu* RichPopup_ = nullptr;
   QAction* TableItem_ = nullptr;
+  int RepaintListener_ = 0;
 };
 
 // The ruler's texts and the Table item's caption from the command language.

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
 #include <QWidget>
 
 #include <map>
@@ -41,14 +42,28 @@ class TQtDialogView : public QDialog {
   bool Refreshing_ = false;
 };
 
-// Shows dialogs, message boxes and the file and colour dialogs modally.
+// Shows dialogs, message boxes and the file, font and colour dialogs modally; the colour popup
+// under a toolbar button; modeless dialogs (find and replace), each in a view that stays open
+// beside the document until the form closes it or the user does.
 class TQtDialogRunner : public TRVDialogRunner {
  public:
+  ~TQtDialogRunner() override;
   int ShowModal(TfrmRVBase& Form) override;
   bool ExecuteColorDialog(TColor& Color) override;
   TModalResult MessageBox(const std::string& Text, const std::string& Caption, TMsgDlgType Type,
                           TMsgDlgButtons Buttons) override;
   bool ExecuteFileDialog(TRVFileDialog& Dialog) override;
+  // Face name, size and the four styles; the colour and charset stay as they were.
+  bool ExecuteFontDialog(TFont& Font) override;
+  // The popup deletes itself (and its model) when it closes.
+  void PopupColor(std::unique_ptr<TfrmColor> Popup, const TRect* Under) override;
+  void ShowModeless(TfrmRVBase& Form) override;
+  void CloseModeless(TfrmRVBase& Form) override;
+  // The open view of a modeless Form, or null.
+  TQtDialogView* ViewOf(const TfrmRVBase& Form) const;
+
+ private:
+  std::map<const TfrmRVBase*, QPointer<TQtDialogView>> Views_;
 };
 
 // A command's filter ("description|pattern;pattern|...") as Qt's file dialogs take it.

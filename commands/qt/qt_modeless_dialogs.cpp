@@ -1,14 +1,14 @@
-#include "commands/qt/qt_modeless_dialogs.h"
+#include "commands/qt/qt_dialog_view.h"
 
 #include "commands/search_dialogs.h"
 
 namespace quillamy {
 
-TQtModelessDialogRunner::~TQtModelessDialogRunner() {
+TQtDialogRunner::~TQtDialogRunner() {
   for (auto& [Form, View] : Views_) delete View.data();
 }
 
-void TQtModelessDialogRunner::ShowModeless(TfrmRVBase& Form) {
+void TQtDialogRunner::ShowModeless(TfrmRVBase& Form) {
   QPointer<TQtDialogView>& View = Views_[&Form];
   if (!View) {
     View = new TQtDialogView(Form);
@@ -23,7 +23,7 @@ void TQtModelessDialogRunner::ShowModeless(TfrmRVBase& Form) {
   View->activateWindow();
 }
 
-void TQtModelessDialogRunner::CloseModeless(TfrmRVBase& Form) {
+void TQtDialogRunner::CloseModeless(TfrmRVBase& Form) {
   const auto It = Views_.find(&Form);
   if (It == Views_.end()) return;
   // The call may come from a click handler of the view itself: it goes after that handler.
@@ -34,7 +34,7 @@ void TQtModelessDialogRunner::CloseModeless(TfrmRVBase& Form) {
   Views_.erase(It);
 }
 
-TQtDialogView* TQtModelessDialogRunner::ViewOf(const TfrmRVBase& Form) const {
+TQtDialogView* TQtDialogRunner::ViewOf(const TfrmRVBase& Form) const {
   const auto It = Views_.find(&Form);
   return It == Views_.end() ? nullptr : It->second.data();
 }

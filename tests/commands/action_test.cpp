@@ -349,7 +349,10 @@ TEST_F(TActionTest, InvalidatingViewersReachesEveryWindowedViewerBelowAControl) 
   Box.SetParent(&Outer);
   OuterHost.Invalidations.clear();
   InnerHost.Invalidations.clear();
-  InvalidateAllViruZovis({&Box, &Outer});
+  // A window listens for the notice and invalidates what it holds.
+  const int Id = AddInvalidateAllListener([&] { InvalidateViruZovisIn(&Outer); });
+  InvalidateAllViruZovis();
+  RemoveInvalidateAllListener(Id);
   EXPECT_FALSE(OuterHost.Invalidations.empty());
   EXPECT_FALSE(InnerHost.Invalidations.empty());
   InnerHost.Invalidations.clear();

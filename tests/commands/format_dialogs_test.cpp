@@ -201,7 +201,7 @@ TEST_F(TFormatDialogTest, ParagraphDialogValuesAndCoupling) {
   EXPECT_TRUE(F.TabsModified);
 }
 
-TEST(FourSidesDialog, TheAverageAndTheEqualSwitch) {
+TEST_F(TFormatDialogTest, FourSidesAverageAndTheEqualSwitch) {
   struct TCase {
     int32_t L, T, R, B;
     int32_t Average;

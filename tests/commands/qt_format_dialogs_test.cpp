@@ -6,7 +6,7 @@
 #include <QToolButton>
 
 #include "commands/color_actions.h"
-#include "commands/qt/qt_format_dialogs.h"
+#include "commands/qt/qt_dialog_view.h"
 #include "tests/commands/command_test_doc.h"
 #include "tests/support/qt_test_app.h"
 
@@ -17,7 +17,7 @@ using TQtFormatDialogsTest = TCommandTest;
 
 TEST_F(TQtFormatDialogsTest, ThePopupDropsUnderTheButtonAndColoursTheSelection) {
   QtTestApp();
-  TQtFormatDialogRunner Runner;
+  TQtDialogRunner Runner;
   SetDialogRunner(&Runner);
   TCommandDoc Doc;
   Doc.Text({"abcdef"});

@@ -9,7 +9,7 @@
 #include <QLineEdit>
 
 #include "commands/edit_actions.h"
-#include "commands/qt/qt_modeless_dialogs.h"
+#include "commands/qt/qt_dialog_view.h"
 #include "commands/qt/qt_plain_edit_box.h"
 #include "commands/search_actions.h"
 #include "commands/search_dialogs.h"
@@ -69,7 +69,7 @@ TEST_F(TQtPlainEditTest, LineEditAndEditableComboBox) {
 
 TEST_F(TQtPlainEditTest, TheFindDialogStaysOpenBesideTheDocument) {
   QtTestApp();
-  TQtModelessDialogRunner Runner;
+  TQtDialogRunner Runner;
   SetDialogRunner(&Runner);
   {
     TCommandDoc Doc;

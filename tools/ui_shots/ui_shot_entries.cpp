@@ -1,9 +1,40 @@
 #include "tools/ui_shots/ui_shot_entries.h"
 
+#include "commands/border_dialogs.h"
 #include "commands/color_popup.h"
+#include "commands/fill_color_dialog.h"
+#include "commands/font_dialog.h"
+#include "commands/four_sides_dialog.h"
+#include "commands/hyperlink_dialogs.h"
+#include "commands/item_dialogs.h"
+#include "commands/language_registry.h"
+#include "commands/para_dialog.h"
+#include "commands/print_actions.h"
+#include "commands/search_dialogs.h"
+#include "commands/spell_dialogs.h"
+#include "commands/symbol_dialog.h"
+#include "commands/table_border_dialogs.h"
+#include "commands/table_dialogs.h"
 #include "tools/ui_shots/control_sample.h"
 
 namespace quillamy {
+
+namespace {
+
+// A dialog that runs its creation sequence itself.
+template <class T>
+std::unique_ptr<TfrmRVBase> MakeCreated() {
+  return std::make_unique<T>();
+}
+
+// The page control's page Index shown.
+std::function<void(TfrmRVBase&)> OnPage(int Index) {
+  return [Index](TfrmRVBase& F) {
+    if (TRVDlgControl* Pc = F.FindControl("pc")) F.CtlSetItemIndex(*Pc, Index);
+  };
+}
+
+}  // namespace
 
 const std::vector<TUiShotEntry>& UiShotEntries() {
   static const std::vector<TUiShotEntry> Entries = {
@@ -15,6 +46,43 @@ const std::vector<TUiShotEntry>& UiShotEntries() {
          return std::unique_ptr<TfrmRVBase>(std::move(Form));
        }},
       {"TfrmControlSample", MakeForm<TfrmControlSample>},
+      // Formatting.
+      {"TfrmRVFont", MakeForm<TfrmRVFont>, [](TfrmRVBase& F) { static_cast<TfrmRVFont&>(F).FormActivate(); }},
+      {"TfrmRVPara", MakeForm<TfrmRVPara>, [](TfrmRVBase& F) { static_cast<TfrmRVPara&>(F).FormActivate(); }},
+      {"TfrmRVFourSides", MakeForm<TfrmRVFourSides>},
+      {"TfrmRVSpacing", MakeForm<TfrmRVSpacing>},
+      {"TfrmRVFillColor", MakeForm<TfrmRVFillColor>,
+       [](TfrmRVBase& F) {
+         auto& Fill = static_cast<TfrmRVFillColor&>(F);
+         Fill.AddTarget(303, 4);
+         Fill.AddTarget(304, 3);
+         if (TRVDlgControl* Cmb = Fill.FindControl("cmb")) Fill.CtlSetItemIndex(*Cmb, 1);
+         Fill.FormActivate();
+       }},
+      {"TfrmRVParaBrdr", MakeForm<TfrmRVParaBrdr>,
+       [](TfrmRVBase& F) { static_cast<TfrmRVParaBrdr&>(F).FormActivate(); }},
+      // Tables, objects and the background.
+      {"TfrmInsTable", MakeForm<TfrmInsTable>},
+      {"TfrmInteger", MakeForm<TfrmInteger>},
+      {"TfrmRVSplit", MakeForm<TfrmRVSplit>},
+      {"TfrmRVItemProp-Image", MakeForm<TfrmRVItemProp>, OnPage(0)},
+      {"TfrmRVItemProp-Layout", MakeForm<TfrmRVItemProp>, OnPage(1)},
+      {"TfrmRVItemProp-Line", MakeForm<TfrmRVItemProp>, OnPage(2)},
+      {"TfrmRVBack", MakeForm<TfrmRVBack>},
+      {"TfrmRVTableBrdr", MakeForm<TfrmRVTableBrdr>},
+      {"TfrmRVTableBack", MakeForm<TfrmRVTableBack>},
+      // Editing, searching and spelling.
+      {"TrvaFindDialog", MakeForm<TrvaFindDialog>},
+      {"TrvaReplaceDialog", MakeForm<TrvaReplaceDialog>},
+      {"TfrmRVSpelling", MakeForm<TfrmRVSpelling>,
+       [](TfrmRVBase& F) { static_cast<TfrmRVSpelling&>(F).Init(u"teh", {u"the", u"tea", u"ten"}); }},
+      {"TfrmRVSpellOptions", MakeForm<TfrmRVSpellOptions>,
+       [](TfrmRVBase& F) { static_cast<TfrmRVSpellOptions&>(F).Init(TRVSpellOptions{}, {"en_US", "de_DE"}); }},
+      // Files, insertion and printing.
+      {"TfrmRVInsertSymbol", MakeCreated<TfrmRVInsertSymbol>},
+      {"TfrmRVHyp", MakeCreated<TfrmRVHyp>},
+      {"TfrmRVHypProp", MakeCreated<TfrmRVHypProp>},
+      {"TfrmRVPageSetup", MakeCreated<TfrmRVPageSetup>},
   };
   return Entries;
 }

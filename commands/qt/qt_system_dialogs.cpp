@@ -1,4 +1,4 @@
-#include "commands/qt/qt_format_dialogs.h"
+#include "commands/qt/qt_dialog_view.h"
 
 #include <QApplication>
 #include <QFont>
@@ -10,7 +10,7 @@
 
 namespace quillamy {
 
-bool TQtFormatDialogRunner::ExecuteFontDialog(TFont& Font) {
+bool TQtDialogRunner::ExecuteFontDialog(TFont& Font) {
   QFont Initial(QString::fromLocal8Bit(Font.GetName().c_str()));
   Initial.setPointSize(std::max(1, Font.GetSize()));
   const TFontStyles S = Font.GetStyle();
@@ -32,7 +32,7 @@ bool TQtFormatDialogRunner::ExecuteFontDialog(TFont& Font) {
   return true;
 }
 
-void TQtFormatDialogRunner::PopupColor(std::unique_ptr<TfrmColor> Popup, const TRect* Under) {
+void TQtDialogRunner::PopupColor(std::unique_ptr<TfrmColor> Popup, const TRect* Under) {
   // Deletes itself on close.
   auto* W = new TQtColorPopup(std::move(Popup));
   if (!Under) {
