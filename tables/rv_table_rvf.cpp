@@ -90,9 +90,12 @@ void TRVTableItemInfo::WriteCell(TRVComponentWriter& W, TRVTableCellData& Cell, 
     W.PropName("C.BackgroundImageFileName");
     W.String(Cell.BackgroundImageFileName);
   }
-  if (WithData && Cell.HasData(true)) {
+  // A cell being edited holds its items in the cell editor's document: that is what is saved.
+  TCustomRVData* Doc = Cell.GetEditingRVData();
+  const bool HasData = Doc == &Cell ? Cell.HasData(true) : Doc->GetItemCount() > 0;
+  if (WithData && HasData) {
     TMemoryStream M;
-    Cell.WriteDocumentBinary(M);
+    Doc->WriteDocumentBinary(M);
     W.PropName("C.Data");
     W.Binary(std::string(reinterpret_cast<const char*>(M.Memory()), static_cast<size_t>(M.GetSize())));
   }

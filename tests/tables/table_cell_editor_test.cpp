@@ -168,6 +168,18 @@ TEST(TableCellEditor, AClickOpensTheEditorAtTheClickAndTypingGoesIntoTheCell) {
   EXPECT_EQ(E.CellText(0, 1), "<r0c1xy");
 }
 
+TEST(TableCellEditor, SavingWhileACellIsEditedKeepsItsText) {
+  TCellEditorDoc E;
+  E.Click(E.PointIn(1, 0, -1));
+  ASSERT_TRUE(EditingAt(E, 1, 0));
+  E.Doc.InsertText("typed");
+  // Saved with the editor open: the cell's text is in the file, as it is after closing.
+  const std::string Open = E.RVF();
+  EXPECT_NE(Open.find("r1c0typed"), std::string::npos);
+  E.T().CloseInplaceEditor(true);
+  EXPECT_EQ(E.RVF(), Open);
+}
+
 TEST(TableCellEditor, TabShiftTabAndCaretExitsMoveBetweenCells) {
   TCellEditorDoc E;
   TBeeps Beeps;
