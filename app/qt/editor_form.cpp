@@ -7,9 +7,12 @@
 #include <QVBoxLayout>
 
 #include "app/document_session.h"
+#include "app/qt/editor_ruler.h"
 #include "app/qt/main_form.h"
 #include "app/shell_utils.h"
 #include "commands/action.h"
+#include "commands/language_hooks.h"
+#include "commands/rv_ruler.h"
 #include "commands/language_registry.h"
 #include "commands/qt/qt_action_adapter.h"
 #include "editing/rv_editor.h"
@@ -56,6 +59,8 @@ TEditorForm::TEditorForm(TMainForm& Main, TDocumentSession& Session) : Main_(Mai
   Host_->AttachOwned(std::move(Owned));
   auto* Layout = new QVBoxLayout(this);
   Layout->setContentsMargins(0, 0, 0, 0);
+  Ruler_ = std::make_unique<TEditorRuler>(this, E, *Host_, Session);
+  Layout->addWidget(&Ruler_->Host());
   Layout->addWidget(Host_);
   // The one document: the file and export commands work on the editor's.
   Session_.SetEditorDocument(&E.Document());
@@ -101,6 +106,8 @@ TEditorForm::~TEditorForm() {
   Main_.EditorFormDestroyed(*this);
 }
 
+TRVRuler& TEditorForm::RVRuler() const { return Ruler_->Ruler(); }
+
 bool TEditorForm::HasChanges() const { return Editor_->GetUndoGroupType() != rvugNone || Session_.Modified; }
 
 void TEditorForm::DocumentLoaded() {
@@ -109,6 +116,7 @@ void TEditorForm::DocumentLoaded() {
   Editor_->SetColor(Session_.Color);
   Editor_->ClearUndo();
   Editor_->Format();
+  Ruler_->Refresh();
   Session_.Modified = false;
   UpdateCaption();
 }
@@ -124,6 +132,7 @@ void TEditorForm::closeEvent(QCloseEvent* Event) {
 }
 
 void LocalizeEditorForm(TEditorForm& Form) {
+  LocalizeRulerTexts(Form.RVRuler().RulerTexts);
   Form.TableItem()->setText(TQtActionAdapter::FromLanguageText(LanguageMessage(7)));
 }
 

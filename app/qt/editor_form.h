@@ -12,7 +12,9 @@ class QMenu;
 namespace quillamy {
 
 class TDocumentSession;
+class TEditorRuler;
 class TMainForm;
+class TRVRuler;
 class TQtWindowHost;
 class TViruZoviEdit;
 
@@ -24,6 +26,8 @@ class TEditorForm : public QWidget {
   TDocumentSession& Session() const { return Session_; }
   TViruZoviEdit& Editor() const { return *Editor_; }
   TQtWindowHost& Host() const { return *Host_; }
+  TRVRuler& RVRuler() const;
+  TEditorRuler& RulerPart() const { return *Ruler_; }
   QMenu& RichPopup() const { return *RichPopup_; }
   QAction* TableItem() const { return TableItem_; }
   // Something to close-question about: an undo step, or a change of the session's page or PDF
@@ -50,6 +54,7 @@ class TEditorForm : public QWidget {
   QMenu* RichPopup_ = nullptr;
   QAction* TableItem_ = nullptr;
   int RepaintListener_ = 0;
+  std::unique_ptr<TEditorRuler> Ruler_;
 };
 
 // The ruler's texts and the Table item's caption from the command language.

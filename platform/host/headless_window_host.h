@@ -85,6 +85,8 @@ class THeadlessWindowHost : public TWindowHost {
   bool PopupMenu(int32_t X, int32_t Y) override;
   void SetHint(const std::string& Text) override { Hints.push_back(Text); }
   void DrawNow(const std::function<void(TCanvas&)>& Draw) override;
+  void SetGuideLine(int32_t X, bool Dotted) override { GuideLine = X, GuideLineDotted = Dotted, ++GuideLineMoves; }
+  void RemoveGuideLine() override { GuideLine.reset(); }
   std::unique_ptr<TWindowHost> CreateChildArea(TWindowClient& Client, const TRect& Bounds) override;
   void SetAreaBounds(const TRect& Bounds) override;
   void SetAreaVisible(bool Visible) override { AreaVisible = Visible; }
@@ -168,6 +170,10 @@ class THeadlessWindowHost : public TWindowHost {
   // Every hint set, in order (empty: hidden); how many times DrawNow drew.
   std::vector<std::string> Hints;
   int DirectDraws = 0;
+  // The guide line shown over the picture (none: nullopt), its style and how often it was set.
+  std::optional<int32_t> GuideLine;
+  bool GuideLineDotted = false;
+  int GuideLineMoves = 0;
 
  private:
   struct TBar {

@@ -297,6 +297,10 @@ class TWindowHost {
   // Runs Draw on the window's picture now, outside painting, and shows the result (figures
   // drawn with an inverting pen that follow the mouse). Client coordinates.
   virtual void DrawNow(const std::function<void(TCanvas&)>& Draw) { (void)Draw; }
+  // A vertical guide line over the window's picture at client X (a ruler item being dragged):
+  // setting it again moves it, RemoveGuideLine takes it away. Dotted unless Dotted is false.
+  virtual void SetGuideLine(int32_t X, bool Dotted) { (void)X, (void)Dotted; }
+  virtual void RemoveGuideLine() {}
 
   // Child areas: a control shown over part of this window (a table's cell editor, a form
   // control) gets a window of its own inside this one's client area, never a top-level one.

@@ -288,6 +288,27 @@ void TQtWindowHost::paintEvent(QPaintEvent* E) {
     P.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
     P.fillRect(Caret_, Qt::white);
   }
+  // The guide line lies over the picture: it never enters the backing, so moving it only
+  // repaints the two columns it left and entered.
+  if (GuideX_ >= 0) {
+    P.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    P.setPen(QPen(Qt::black, 1, GuideDotted_ ? Qt::DotLine : Qt::SolidLine));
+    P.drawLine(GuideX_, 0, GuideX_, viewport()->height());
+  }
+}
+
+void TQtWindowHost::SetGuideLine(int32_t X, bool Dotted) {
+  if (X == GuideX_ && Dotted == GuideDotted_) return;
+  RemoveGuideLine();
+  GuideX_ = X;
+  GuideDotted_ = Dotted;
+  viewport()->update(QRect(X, 0, 1, viewport()->height()));
+}
+
+void TQtWindowHost::RemoveGuideLine() {
+  if (GuideX_ < 0) return;
+  viewport()->update(QRect(GuideX_, 0, 1, viewport()->height()));
+  GuideX_ = -1;
 }
 
 void TQtWindowHost::ScrollWindow(int32_t Dx, int32_t Dy, const TRect* Clip) {

@@ -83,6 +83,10 @@ class TQtWindowHost : public QAbstractScrollArea, public TWindowHost {
   bool PopupMenu(int32_t X, int32_t Y) override { return OnPopupMenu && OnPopupMenu(X, Y); }
   void SetHint(const std::string& Text) override;
   void DrawNow(const std::function<void(TCanvas&)>& Draw) override;
+  void SetGuideLine(int32_t X, bool Dotted) override;
+  void RemoveGuideLine() override;
+  // The guide line shown now (-1: none).
+  int32_t GuideLineX() const { return GuideX_; }
   // A child area is a host widget of its own on this one's viewport; the returned object must
   // go before this widget does (the control that owns it lives inside this one's client).
   std::unique_ptr<TWindowHost> CreateChildArea(TWindowClient& Client, const TRect& Bounds) override;
@@ -146,6 +150,8 @@ class TQtWindowHost : public QAbstractScrollArea, public TWindowHost {
   bool HasFocus_ = false;
   QBasicTimer BlinkTimer_;
   std::unique_ptr<TQtClipboard> Clipboard_;
+  int32_t GuideX_ = -1;
+  bool GuideDotted_ = true;
 };
 
 }  // namespace quillamy

@@ -16,6 +16,7 @@
 #include "commands/table_border_dialogs.h"
 #include "commands/table_dialogs.h"
 #include "tools/ui_shots/control_sample.h"
+#include "tools/ui_shots/document_window_shot.h"
 
 namespace quillamy {
 
@@ -83,6 +84,7 @@ const std::vector<TUiShotEntry>& UiShotEntries() {
       {"TfrmRVHyp", MakeCreated<TfrmRVHyp>},
       {"TfrmRVHypProp", MakeCreated<TfrmRVHypProp>},
       {"TfrmRVPageSetup", MakeCreated<TfrmRVPageSetup>},
+      {"TEditorForm-RulerInTableCell", nullptr, nullptr, ShootDocumentWindowWithRulerInCell},
   };
   return Entries;
 }

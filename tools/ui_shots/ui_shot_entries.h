@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+class QImage;
+
 namespace quillamy {
 
 class TfrmRVBase;
@@ -17,6 +19,8 @@ struct TUiShotEntry {
   std::string Name;
   std::function<std::unique_ptr<TfrmRVBase>()> Make;
   std::function<void(TfrmRVBase&)> Setup = nullptr;
+  // A window of the desktop program rather than a dialog: it shows itself and answers its picture.
+  std::function<QImage()> Shoot = nullptr;
 };
 
 const std::vector<TUiShotEntry>& UiShotEntries();
