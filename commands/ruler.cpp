@@ -135,21 +135,29 @@ int32_t TRuler::ItemX(const TRulerHit& Hit) const {
 }
 
 TRulerHit TRuler::HitTest(int32_t X, int32_t Y) const {
+  // Markers lie close together (a cell's indents beside its column border): the nearest of
+  // those whose band the point is in wins, the earlier on a tie.
   const int32_t H = ClientHeight();
-  const auto Near = [X](int32_t At) { return std::abs(X - At) <= GrabDistance; };
-  const auto Try = [&](TRulerItemKind Kind, int Index = -1) -> bool { return Near(ItemX({Kind, Index})); };
-  if (Y < H / 2 && Try(rikFirstIndent)) return {rikFirstIndent};
-  if (Y >= H - 6 && Try(rikLeftIndent)) return {rikLeftIndent};
-  if (Y >= H / 2 && Try(rikHangingIndent)) return {rikHangingIndent};
-  if (Y >= H / 2 && Try(rikRightIndent)) return {rikRightIndent};
-  for (int I = 0; I < static_cast<int>(Tabs.size()); ++I)
-    if (Try(rikTab, I)) return {rikTab, I};
+  TRulerHit Best;
+  int32_t BestDistance = GrabDistance + 1;
+  const auto Try = [&](bool InBand, TRulerItemKind Kind, int Index = -1) {
+    if (!InBand) return;
+    const int32_t D = std::abs(X - ItemX({Kind, Index}));
+    if (D < BestDistance) {
+      BestDistance = D;
+      Best = {Kind, Index};
+    }
+  };
+  Try(Y < H / 2, rikFirstIndent);
+  Try(Y >= H - 6, rikLeftIndent);
+  Try(Y >= H / 2 && Y < H - 6, rikHangingIndent);
+  Try(Y >= H / 2, rikRightIndent);
+  for (int I = 0; I < static_cast<int>(Tabs.size()); ++I) Try(true, rikTab, I);
   if (TableEditor.Active)
-    for (int C = 0; C + 1 < static_cast<int>(TableEditor.Cells.size()); ++C)
-      if (Try(rikColumn, C)) return {rikColumn, C};
-  if (Try(rikLeftMargin)) return {rikLeftMargin};
-  if (Try(rikRightMargin)) return {rikRightMargin};
-  return {};
+    for (int C = 0; C + 1 < static_cast<int>(TableEditor.Cells.size()); ++C) Try(true, rikColumn, C);
+  Try(true, rikLeftMargin);
+  Try(true, rikRightMargin);
+  return Best;
 }
 
 std::string TRuler::HintOf(const TRulerHit& Hit) const {

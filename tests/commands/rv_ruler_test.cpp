@@ -209,7 +209,9 @@ TEST_F(TRulerTest, TheBindingsEdgeCases) {
          EXPECT_NE(T.GetCell(0, 0)->BestWidth, Col0) << "the column was resized";
          EXPECT_EQ(R.Doc.D().UndoList->Count(), Groups + 1);
          EXPECT_EQ(R.Doc.D().UndoList->GetLastGroupType(), rvugModifyItem);
+         // With the cell editor open, Undo closes it first (a posted step).
          R.Doc.Doc->Undo();
+         R.EditorHost.DispatchDeferredEvents();
          R.Doc.Doc->Format();
          EXPECT_EQ(T.BestWidth, -50);
          EXPECT_EQ(R.Doc.Doc->RVF(), Before);
@@ -334,11 +336,12 @@ TEST_F(TRulerTest, UpdateTableOnARowWithASpanningCell) {
   R2.Bind();
   const TRulerTableEditor& TE2 = R2.Ruler.TableEditor;
   ASSERT_EQ(TE2.Cells.size(), 3u);
-  // Column 0 has no cell of its own spanning one column either, so steps 3 and 4 run in order:
-  // column 0 from the merged cell itself, column 1 from the merged cell less column 0.
+  // No column has a single cell: column 0 holds the merged cell itself, so it keeps -1; column 1
+  // is covered by it and takes its width less column 0's positioning width and spacing.
   const double M = T2.GetCell(0, 0)->Width / R2.Ruler.Factor();
-  EXPECT_NEAR(TE2.Cells[0].PositionWidth, M, 1e-9);
-  EXPECT_NEAR(TE2.Cells[1].PositionWidth, M - (M + 2 * TE2.CellBorderWidth + TE2.CellHSpacing), 1e-9);
+  EXPECT_EQ(TE2.Cells[0].PositionWidth, -1);
+  EXPECT_NEAR(TE2.Cells[1].PositionWidth, M - (-1 + 2 * TE2.CellBorderWidth + TE2.CellHSpacing), 1e-9);
+  EXPECT_NEAR(TE2.Cells[2].PositionWidth, T2.GetCell(0, 2)->Width / R2.Ruler.Factor(), 1e-9);
   EXPECT_NEAR(TE2.TableLeft * R2.Ruler.Factor(), T2.BorderWidth + R2.Doc.Doc->LeftMargin, 1.0);
 }
 
