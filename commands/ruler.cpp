@@ -148,15 +148,17 @@ TRulerHit TRuler::HitTest(int32_t X, int32_t Y) const {
       Best = {Kind, Index};
     }
   };
-  Try(Y < H / 2, rikFirstIndent);
+  // The indent markers' bands as Paint draws them; the margins are taken between them.
+  const bool Top = Y < 8, Bottom = Y >= H - 12;
+  Try(Top, rikFirstIndent);
   Try(Y >= H - 6, rikLeftIndent);
-  Try(Y >= H / 2 && Y < H - 6, rikHangingIndent);
-  Try(Y >= H / 2, rikRightIndent);
+  Try(Bottom && Y < H - 6, rikHangingIndent);
+  Try(Bottom, rikRightIndent);
   for (int I = 0; I < static_cast<int>(Tabs.size()); ++I) Try(true, rikTab, I);
   if (TableEditor.Active)
     for (int C = 0; C + 1 < static_cast<int>(TableEditor.Cells.size()); ++C) Try(true, rikColumn, C);
-  Try(true, rikLeftMargin);
-  Try(true, rikRightMargin);
+  Try(!Top && !Bottom, rikLeftMargin);
+  Try(!Top && !Bottom, rikRightMargin);
   return Best;
 }
 
@@ -213,7 +215,7 @@ void TRuler::HostMouseDown(TMouseButton Button, TShiftState Shift, int32_t X, in
   if (Hit.Kind == rikNone) {
     // A click on the page between the margins sets a left tab there.
     const double V = XToValue(X);
-    if (Y < ClientHeight() / 2 || V <= LeftMargin || V >= PageWidth - RightMargin) return;
+    if (Y < 8 || V <= LeftMargin || V >= PageWidth - RightMargin) return;
     TRulerTab Tab;
     Tab.Position = V - IndentBase();
     Tabs.push_back(Tab);
