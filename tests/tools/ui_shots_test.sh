@@ -44,6 +44,12 @@ assert len(pixels) >= 20, f"only {len(pixels)} colours: blank"
 PY
 grep -q "TfrmColor.German.png 156 " "$dir/list.txt" || fail "list: $(cat "$dir/list.txt")"
 
+# The document window with the ruler over a table cell: a picture of the whole main window.
+"$tool" "$dir/doc" --lang "English (US)" --only TEditorForm-RulerInTableCell > "$dir/doc.txt" 2> "$dir/err.txt" ||
+  fail "document window: $(cat "$dir/err.txt")"
+read -r _ w h < "$dir/doc.txt"
+[ "$w" -ge 600 ] && [ "$h" -ge 400 ] || fail "document window size: $(cat "$dir/doc.txt")"
+
 for args in "" "$dir/x --only NoSuchDialog" "$dir/x --lang Klingon" "$dir/x --colour red"; do
   # shellcheck disable=SC2086
   "$tool" $args > /dev/null 2> "$dir/err.txt" && fail "accepted: $args"

@@ -41,7 +41,7 @@ QImage ShootDocumentWindowWithRulerInCell() {
     Table->CellBorderWidth = 1;
     Table->Rows().ForEachCell([](int R, int C, TRVTableCellData& Cell) {
       Cell.Clear();
-      Cell.AddTextTag("Row " + std::to_string(R + 1) + ", column " + std::to_string(C + 1), 0, 0, 0);
+      Cell.AddAnsiTextTag("Row " + std::to_string(R + 1) + ", column " + std::to_string(C + 1), 0, 0, 0);
     });
     TRVTableItemInfo& T = *Table;
     D.AddItem(std::string(), std::move(Table));
