@@ -1,5 +1,5 @@
 // The ruler following the caret: the caret moves down through 1,000 paragraphs of eight
-// paragraph styles (different indents and tab stops) and three text styles, with the ruler bound
+// paragraph styles (different indents and tab stops) and two text styles, with the ruler bound
 // to the editor and without it; the difference is the ruler's update per move. Target: the
 // ruler's update under 100 us per caret move.
 #include <benchmark/benchmark.h>
@@ -35,8 +35,9 @@ struct TRulerBenchDoc {
     Doc.SetStyle(Style.get());
     TRVEditRVData& D = Doc.EditData();
     for (int I = 0; I < 1000; ++I) {
-      D.AddTextRaw("Paragraph " + std::to_string(I) + " with some text", I % 3, I % 8, 0);
-      D.AddTextRaw(" and a styled run", (I + 1) % 3, -1, 0);
+      // Styles 0 and 2 (style 1 holds Unicode text).
+      D.AddTextRaw("Paragraph " + std::to_string(I) + " with some text", (I % 2) * 2, I % 8, 0);
+      D.AddTextRaw(" and a styled run", ((I + 1) % 2) * 2, -1, 0);
     }
     EditorHost.Attach(&Doc);
     RulerHost.Attach(&Ruler);
