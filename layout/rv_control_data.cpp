@@ -8,6 +8,7 @@
 #include "model/rv_style.h"
 #include "platform/base/exceptions.h"
 #include "platform/graphics/bitmap.h"
+#include "platform/graphics/raster_canvas.h"
 #include "platform/host/control.h"
 
 namespace quillamy {
@@ -28,6 +29,12 @@ bool IsInside(const TControl* Control, const TControl* Ancestor) {
 TControl* TopParent(TControl* Control) {
   while (Control && Control->GetParent()) Control = Control->GetParent();
   return Control;
+}
+
+// Logical units are the device's pixels, unmoved.
+bool InDevicePixels(const TCanvas& Canvas) {
+  const TCanvasState& S = Canvas.State();
+  return S.MapMode == MM_TEXT && S.WindowOrg == S.ViewportOrg && S.World == TXForm{};
 }
 
 }  // namespace
@@ -98,20 +105,37 @@ void TRVControlData::PaintBuffered(TCanvas& Canvas) {
   DrawDragDropCaret(Canvas);
   std::string ErrorMessage;
   bool Failed = false;
-  if (!R.IsEmpty()) {
-    TBitmap Buffer(R.Width(), R.Height());
-    TCanvas& Off = Buffer.Canvas();
-    // Client point R.TopLeft is the bitmap's first pixel.
+  // The background is drawn in client coordinates, the document relative to R's corner.
+  auto Paint = [&](TCanvas& Off) {
     Off.MoveWindowOrg(-R.Left, -R.Top);
     DrawBackground(Off, R);
+    Off.MoveWindowOrg(R.Left, R.Top);
     try {
       PaintTo(Off, R);
     } catch (const Exception& E) {
       ErrorMessage = E.Message();
       Failed = true;
     }
-    Off.MoveWindowOrg(R.Left, R.Top);
-    Buffer.Draw(Canvas, R);
+  };
+  if (!R.IsEmpty()) {
+    // A window's backing picture is already off screen: a fresh canvas paints on its pixels
+    // inside the invalid area, with no picture of its own to fill and copy.
+    std::unique_ptr<TRasterCanvas> Direct;
+    if (auto* Raster = dynamic_cast<TRasterCanvas*>(&Canvas); Raster && InDevicePixels(Canvas)) {
+      TRegion Clip;
+      if (!Canvas.GetClipRegion(Clip)) Clip.Rects.push_back(R);
+      Direct = Raster->CanvasOnSurface(Clip);
+    }
+    if (Direct) {
+      // Its first pixel is the client area's: R's corner becomes the origin.
+      Direct->MoveWindowOrg(R.Left, R.Top);
+      Paint(*Direct);
+    } else {
+      // The bitmap's first pixel is R's corner.
+      TBitmap Buffer(R.Width(), R.Height());
+      Paint(Buffer.Canvas());
+      Buffer.Draw(Canvas, R);
+    }
   }
   if (Failed) {
     TFont& F = Canvas.Font();

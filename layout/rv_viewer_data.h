@@ -163,6 +163,8 @@ class TViruZoviRVData : public TRVControlData {
   bool CanStartDrag() override { return CanStartDragging(); }
   void PostDragStart() override;
   TWindowHost* GetWindowHost() override;
+  // The area a partial reformat or a redrawn piece changed, in client coordinates.
+  void InvalidateControlRect(const TRect& R) override;
   bool IsAssignedOnCopyEvent() override { return IsAssignedOnCopy(); }
   void FireOnCopy(TDataObject& Data) override;
   TClipboardHost* GetClipboard() override;

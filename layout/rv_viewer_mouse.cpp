@@ -33,6 +33,10 @@ TCPEventKind TViruZoviRVData::GetCPEventKind() { return Sender() ? Sender()->CPE
 
 TWindowHost* TViruZoviRVData::GetWindowHost() { return Sender() ? Sender()->GetHost() : nullptr; }
 
+void TViruZoviRVData::InvalidateControlRect(const TRect& R) {
+  if (TWindowHost* Host = GetWindowHost()) Host->InvalidateRect(R);
+}
+
 void TViruZoviRVData::PostDragStart() {
   if (TWindowHost* Host = GetWindowHost()) Host->PostDeferredEvent(std::make_unique<TRVStartDragMessageData>());
 }

@@ -13,6 +13,11 @@ class TBitmapCanvas : public TRasterCanvas {
   explicit TBitmapCanvas(TBitmap& Bitmap);
   std::string ClassName() const override { return "TBitmapCanvas"; }
   void Resize(int Width, int Height) { ResizeSurface(Width, Height, 0); }
+  // The bitmap's pixels must hear of every paint.
+  std::unique_ptr<TRasterCanvas> CanvasOnSurface(const TRegion& Clip) override {
+    (void)Clip;
+    return nullptr;
+  }
 
  protected:
   void BeforePaint() override;

@@ -151,7 +151,22 @@ TRasterCanvas::TRasterCanvas(int Width, int Height, const TDeviceCaps& Device, T
   ResizeSurface(Width, Height, Background);
 }
 
+TRasterCanvas::TRasterCanvas(TRasterCanvas& Target, TShareSurface)
+    : TCanvas(Target.Device()),
+      Width_(Target.Width_),
+      Height_(Target.Height_),
+      Surface_(cairo_surface_reference(Target.Surface_.get())),
+      Cr_(cairo_create(Surface_.get())) {
+  if (cairo_status(Cr_.get()) != CAIRO_STATUS_SUCCESS) throw EOutOfResources("Out of system resources");
+}
+
 TRasterCanvas::~TRasterCanvas() = default;
+
+std::unique_ptr<TRasterCanvas> TRasterCanvas::CanvasOnSurface(const TRegion& Clip) {
+  auto Canvas = std::make_unique<TRasterCanvas>(*this, TShareSurface{});
+  Canvas->SelectClipRgn(&Clip);
+  return Canvas;
+}
 
 void TRasterCanvas::ResizeSurface(int Width, int Height, TColorRef Background) {
   CheckGraphicSize(Width, Height, "Canvas is too large");

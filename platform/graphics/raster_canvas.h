@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "platform/graphics/cairo_owners.h"
@@ -24,6 +25,19 @@ class TRasterCanvas : public TCanvas {
   TRasterCanvas(int Width, int Height, const TDeviceCaps& Device = ScreenDeviceCaps(), TColorRef Background = 0xFFFFFF);
   ~TRasterCanvas() override;
   std::string ClassName() const override { return "TRasterCanvas"; }
+
+  // A new canvas, in the state every new canvas starts with, that paints straight onto this
+  // canvas's pixels and only inside Clip (device pixels): a window's paint into its backing
+  // picture needs no picture of its own then. Null when this canvas keeps its pixels in step
+  // with something else (a bitmap's canvas).
+  virtual std::unique_ptr<TRasterCanvas> CanvasOnSurface(const TRegion& Clip);
+
+ private:
+  struct TShareSurface {};
+
+ public:
+  // Shares Target's surface (see CanvasOnSurface).
+  TRasterCanvas(TRasterCanvas& Target, TShareSurface);
 
   int SurfaceWidth() const { return Width_; }
   int SurfaceHeight() const { return Height_; }

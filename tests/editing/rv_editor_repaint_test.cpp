@@ -1,0 +1,96 @@
+// What a key repaints: the window area an edit invalidated, painted straight onto the window's
+// picture, leaves the same pixels as painting the whole window again, and the same as the
+// bitmap path other canvases take.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "edit_test_doc.h"
+#include "platform/graphics/bitmap.h"
+#include "platform/host/headless_window_host.h"
+
+namespace quillamy::test {
+namespace {
+
+constexpr int32_t Width = 200;
+constexpr int32_t Height = 300;
+
+struct TRepaintDoc : TEditTestDoc {
+  TRepaintDoc() : Host(Width, Height) {
+    Build();
+    Host.Attach(Doc.get());
+    Host.Update();
+  }
+  ~TRepaintDoc() { Host.Detach(); }
+  std::vector<TColorRef> Picture() {
+    std::vector<TColorRef> P;
+    for (int32_t Y = 0; Y < Height; ++Y)
+      for (int32_t X = 0; X < Width; ++X) P.push_back(Host.Canvas().GetDevicePixel(X, Y));
+    return P;
+  }
+  THeadlessWindowHost Host;
+};
+
+struct TRepaintCase {
+  const char* Name;
+  int CaretItem;
+  int CaretOffs;
+  uint16_t Key;
+  TShiftState Shift;
+  std::u16string Text;
+  bool WithinParagraph;
+};
+
+TEST(EditorRepaint, APartialRepaintAfterAKeyGivesTheFullRepaintsPixels) {
+  const std::vector<TRepaintCase> Cases = {
+      {"typed character", 2, 7, 0, 0, u"x", true},
+      {"enter", 2, 7, VK_RETURN, 0, u"\r", false},
+      {"line break", 2, 7, VK_RETURN, ssShift, u"\r", false},
+      {"backspace joining paragraphs", 2, 1, VK_BACK, 0, u"\b", false},
+      {"delete inside text", 4, 3, VK_DELETE, 0, u"", true},
+      {"delete joining paragraphs", 4, 16, VK_DELETE, 0, u"", false},
+  };
+  for (const TRepaintCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TRepaintDoc T;
+    T.D().SetCaretAtItem(C.CaretItem, C.CaretOffs, false, false);
+    T.Host.Update();
+    const std::vector<TColorRef> Before = T.Picture();
+    T.Host.Invalidations.clear();
+    T.Host.PressKey(C.Key, C.Shift, C.Text);
+    T.Host.Update();
+    // The area that changed was painted again; inside a paragraph, only that area.
+    ASSERT_FALSE(T.Host.Invalidations.empty());
+    if (C.WithinParagraph) {
+      for (const TRect& R : T.Host.Invalidations) EXPECT_LT(R.Width() * R.Height(), Width * Height / 2);
+    }
+    const std::vector<TColorRef> Partial = T.Picture();
+    EXPECT_NE(Partial, Before);
+    T.Host.Invalidate();
+    T.Host.Update();
+    const std::vector<TColorRef> Full = T.Picture();
+    EXPECT_EQ(Partial, Full);
+  }
+}
+
+TEST(EditorRepaint, TheWindowsPictureAndABitmapGetTheSamePixels) {
+  TRepaintDoc T;
+  T.D().SetCaretAtItem(4, 3, false, false);
+  T.Host.PressKey(VK_RETURN, 0, u"\r");
+  T.Host.Update();
+  TBitmap Buffer(Width, Height);
+  T.Doc->HostPaint(Buffer.Canvas(), Rect(0, 0, Width, Height));
+  int Differ = 0, Ink = 0;
+  for (int32_t Y = 0; Y < Height; ++Y)
+    for (int32_t X = 0; X < Width; ++X) {
+      const TColorRef P = T.Host.Canvas().GetDevicePixel(X, Y);
+      Differ += ColorToRGB(Buffer.GetPixel(X, Y)) != P;
+      Ink += P != ColorToRGB(clWindow);
+    }
+  EXPECT_EQ(Differ, 0);
+  EXPECT_GT(Ink, 100);  // text was drawn
+}
+
+}  // namespace
+}  // namespace quillamy::test
