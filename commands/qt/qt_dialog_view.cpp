@@ -119,6 +119,7 @@ TQtDialogView::TQtDialogView(TfrmRVBase& Form, QWidget* Parent) : QDialog(Parent
     if (QWidget* W = Build(C, Parent)) Widgets_[&C] = W;
   }
   Refresh();
+  if (QWidget* First = Form.ActiveControl.empty() ? nullptr : WidgetOf(Form.ActiveControl)) First->setFocus();
 }
 
 QWidget* TQtDialogView::WidgetOf(const TRVDlgControl& Control) const {
@@ -212,7 +213,7 @@ QWidget* TQtDialogView::Build(TRVDlgControl& C, QWidget* Parent) {
       if (C.Items.empty() && C.Kind == ckFontNameCombo) FillFontNameCombo(C);
       if (C.Items.empty() && C.Kind == ckFontSizeCombo) FillFontSizeCombo(C);
       auto* B = new QComboBox(Parent);
-      B->setEditable(IsEditableCombo(C.Kind));
+      B->setEditable(IsEditableCombo(C.Kind) || C.Editable);
       if (B->isEditable()) B->setInsertPolicy(QComboBox::NoInsert);
       if (C.OnDrawItem) B->setItemDelegate(new TEngineItemDelegate(C, B));
       connect(B, &QComboBox::activated, this, [this, &C] { UserChanged(C, true); });
@@ -232,6 +233,7 @@ QWidget* TQtDialogView::Build(TRVDlgControl& C, QWidget* Parent) {
     }
     case ckEdit: {
       auto* E = new QLineEdit(Parent);
+      if (C.PasswordChar) E->setEchoMode(QLineEdit::Password);
       connect(E, &QLineEdit::textEdited, this, [this, &C] { UserChanged(C, false); });
       W = E;
       break;
@@ -312,7 +314,9 @@ void TQtDialogView::ReadOne(TRVDlgControl& C, QWidget* W) {
     case ckScriptCombo: {
       auto* B = static_cast<QComboBox*>(W);
       // A typed name that is no item chooses none.
-      C.ItemIndex = B->isEditable() ? B->findText(B->currentText(), Qt::MatchFixedString) : B->currentIndex();
+      // Font names match without regard to case; a plain combo's items are names of their own.
+      const Qt::MatchFlags Match = C.Editable ? Qt::MatchFixedString | Qt::MatchCaseSensitive : Qt::MatchFixedString;
+      C.ItemIndex = B->isEditable() ? B->findText(B->currentText(), Match) : B->currentIndex();
       C.Text = C.ItemIndex >= 0 ? C.Items[static_cast<size_t>(C.ItemIndex)] : FromQt(B->currentText());
       break;
     }
