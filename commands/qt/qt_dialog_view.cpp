@@ -23,6 +23,9 @@
 #include <QTabWidget>
 #include <QToolButton>
 
+#include <functional>
+#include <utility>
+
 #include "commands/color_popup.h"
 #include "commands/dialog_base.h"
 #include "commands/font_combos.h"
@@ -75,6 +78,26 @@ class TEngineItemDelegate : public QStyledItemDelegate {
 
  private:
   TRVDlgControl& Control_;
+};
+
+// Enter in a combo box's typed text: chooses the item of that text (the dialog's default
+// button does not take it).
+class TEnterFilter : public QObject {
+ public:
+  TEnterFilter(std::function<void()> OnEnter, QObject* Parent) : QObject(Parent), OnEnter_(std::move(OnEnter)) {}
+  bool eventFilter(QObject* Watched, QEvent* Event) override {
+    if (Event->type() == QEvent::KeyPress) {
+      const int Key = static_cast<QKeyEvent*>(Event)->key();
+      if (Key == Qt::Key_Return || Key == Qt::Key_Enter) {
+        OnEnter_();
+        return true;
+      }
+    }
+    return QObject::eventFilter(Watched, Event);
+  }
+
+ private:
+  std::function<void()> OnEnter_;
 };
 
 bool IsEditableCombo(TRVControlKind Kind) { return Kind == ckFontNameCombo || Kind == ckFontSizeCombo; }
@@ -219,6 +242,15 @@ QWidget* TQtDialogView::Build(TRVDlgControl& C, QWidget* Parent) {
       connect(B, &QComboBox::activated, this, [this, &C] { UserChanged(C, true); });
       if (B->isEditable())
         connect(B->lineEdit(), &QLineEdit::textEdited, this, [this, &C] { UserChanged(C, false); });
+      if (C.Editable)
+        B->lineEdit()->installEventFilter(new TEnterFilter(
+            [this, &C, B] {
+              const int I = B->findText(B->currentText(), Qt::MatchFixedString | Qt::MatchCaseSensitive);
+              if (I < 0) return;
+              B->setCurrentIndex(I);
+              UserChanged(C, true);
+            },
+            B));
       W = B;
       break;
     }

@@ -5,7 +5,10 @@
 
 #include <QAction>
 #include <QKeyEvent>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QMdiArea>
+#include <QTest>
 
 #include <cstdlib>
 #include <deque>
@@ -23,6 +26,7 @@
 #include "app/settings_form.h"
 #include "platform/qt/qt_window_host.h"
 #include "commands/print_actions.h"
+#include "commands/qt/qt_dialog_view.h"
 #include "commands/scripted_dialog_runner.h"
 #include "platform/settings/registry.h"
 #include "tests/app/app_test_support.h"
@@ -224,6 +228,43 @@ TEST_F(SettingsDialog, SaveAsPdfEqualsWhatThePublisherWritesFromTheSavedProject)
   const std::string Text = RunTool("pdftotext " + Quote(Dir / "desktop.pdf") + " -").Output;
   EXPECT_NE(Text.find("Typed into the window"), std::string::npos) << Text;
   EXPECT_NE(Text.find("1"), std::string::npos) << Text;
+}
+
+TEST_F(SettingsDialog, InTheWindowASetLoadsOnEnterNotOnEachKeyAndTheReminderFocusesAuthor) {
+  TBVpdfoptions Options;
+  Options.PdfSettingsFolder = (Dir / "sets").string();
+  TDocumentSession Doc, SetSource;
+  SetSource.PDF().DocumentInfo().Author = "From the set";
+  SavePdfSettingsSet(SetSource, Options.PdfSettingsFolder, "Web");
+  SavePdfSettingsSet(SetSource, Options.PdfSettingsFolder, "We");
+  Doc.PDF().DocumentInfo().Author = "Mine";
+  TSettingsForm Form(Options, &Doc);
+  Form.FormCreate();
+  Form.ShowAsReminder();
+  TQtDialogView View(Form);
+  View.show();
+  QtSettle();
+  auto* Author = qobject_cast<QLineEdit*>(View.WidgetOf("pdfAuthor"));
+  ASSERT_TRUE(Author);
+  EXPECT_TRUE(Author->hasFocus());
+  EXPECT_TRUE(View.WidgetOf("cbPDFReminder")->isVisible());
+  auto* Sets = qobject_cast<QComboBox*>(View.WidgetOf("cbPDFSettings"));
+  ASSERT_TRUE(Sets && Sets->isEditable());
+  Sets->lineEdit()->setFocus();
+  // "We" is a set of its own on the way to "Web": typing loads neither.
+  QTest::keyClicks(Sets->lineEdit(), "Web");
+  QtSettle();
+  EXPECT_EQ(Author->text(), "Mine");
+  EXPECT_EQ(Form.cbPDFSettings->Text, "Web");
+  QTest::keyClick(Sets->lineEdit(), Qt::Key_Return);
+  QtSettle();
+  EXPECT_EQ(Author->text(), "From the set");
+  // Enter chose the set; the dialog stays open.
+  EXPECT_TRUE(View.isVisible());
+  EXPECT_EQ(Doc.PDF().DocumentInfo().Author, "Mine");
+  // The passwords do not show.
+  EXPECT_EQ(qobject_cast<QLineEdit*>(View.WidgetOf("pdfProtectUserPassword"))->echoMode(), QLineEdit::Password);
+  View.close();
 }
 
 }  // namespace
