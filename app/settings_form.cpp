@@ -377,76 +377,82 @@ void TSettingsForm::LocalizeCaptions() {
   auto Set = [&](TRVDlgControl* C, const char* Section, const char* Key, const std::string& Default) {
     if (C) C->Caption = Read(Section, Key, Default);
   };
-  auto Find = [this](const char* Name) { return FindControl(Name); };
   Caption = Read("Settings", "Caption", "Program settings");
-  Set(tsMain, "Settings", "Main", "Main");
-  Set(cbSpell, "Settings", "Spell", "Live &spelling");
-  Set(cbCreateBlanc, "Settings", "CreateBlanc", "&Create blank document on application startup");
-  Set(cbShowSplash, "Settings", "ShowSplash", "Sho&w Splash Screen on startup");
-  Set(cbAutoLaunch, "Settings", "AutoLaunch", "&Auto launch created document");
-  Set(cbShowPDFRem, "Settings", "ShowPDFReminder", "Show PDF settings &reminder");
-  Set(btnSpell, "Settings", "SpellSettings", "S&pelling options...");
-  Set(Find("labcbCharset"), "Settings", "HTMLCharset", "Code &page");
-  Set(Find("labImagePrefix"), "Settings", "HTMLImgPrefix", "&Image prefix");
-  Set(Find("labSaveImgAs"), "Settings", "HTMLSaveImgAs", "Save images &as");
-  Set(cbImgBorders, "Settings", "HTMLImgHyperLinkBorder", "&Hypertext image borders");
-  Set(cbUseCSS, "Settings", "HTMLUseCSS", "Use &CSS");
-  Set(Find("labExtCSS"), "Settings", "HTMLExtCSSFileName", "External CSS &file name:");
-  Set(Find("labCompreslevel"), "Settings", "CompresLevel", "Compression &level");
-  Set(Find("LabTranspColor"), "Settings", "TranspColor", "&Transparent color");
-  Set(Find("LabJPEGQuality"), "Settings", "Quality", "&Quality");
-  Set(cbJPGGrayscale, "Settings", "Grayscale", "&Grayscale");
-  Set(Find("labGIFColorRed"), "Settings", "ColorReduction", "Color &reduction");
-  Set(Find("labGIFDither"), "Settings", "DitherMode", "&Dither mode");
-
-  Set(Find("gbPDFSettings"), "PDF", "PDFSettings", "PDF Settings");
-  Set(btnSetAsDefault, "PDF", "SetAsDefault", "Set As Default");
-  Set(btnSavePDFSettings, "PDF", "SavePDFSettings", "Save");
-  Set(tsPdfDoc, "PDF", "Doc", "Document");
-  Set(Find("labCompression"), "PDF", "Compression", "Compression");
-  Set(Find("labJPEGQuality"), "PDF", "JPEGquality", "JPEGquality");
-  Set(Find("labResolution"), "PDF", "Resolution", "Resolution");
-  Set(Find("labPDFVersion"), "PDF", "Version", "Version");
-  Set(pdfAutoCreateURL, "PDF", "AutoURL", "AutoCreateURL");
-  Set(pdfEmulateStandardFont, "PDF", "EmulateStandardFont", "Emulate Standard Font");
-  Set(pdfEMFImageAsJpeg, "PDF", "EMFImageAsJpeg", "EMF Image As Jpeg");
-  Set(pdfOnePass, "PDF", "OnePass", "One Pass");
-  for (const char* Key : {"Author", "Keywords", "Subject", "Title"})
-    Set(Find((std::string("lab") + Key).c_str()), "PDF", Key, Key);
-  Set(tsPdfPage, "PDF", "Page", "Page");
-  Set(Find("labLayout"), "PDF", "PageLayout", "Layout");
+  // Captions by control name: section, key, the file's default.
+  static const struct {
+    const char *Control, *Section, *Key, *Default;
+  } Captions[] = {
+      {"tsMain", "Settings", "Main", "Main"},
+      {"cbSpell", "Settings", "Spell", "Live &spelling"},
+      {"cbCreateBlanc", "Settings", "CreateBlanc", "&Create blank document on application startup"},
+      {"cbShowSplash", "Settings", "ShowSplash", "Sho&w Splash Screen on startup"},
+      {"cbAutoLaunch", "Settings", "AutoLaunch", "&Auto launch created document"},
+      {"cbShowPDFRem", "Settings", "ShowPDFReminder", "Show PDF settings &reminder"},
+      {"btnSpell", "Settings", "SpellSettings", "S&pelling options..."},
+      {"labcbCharset", "Settings", "HTMLCharset", "Code &page"},
+      {"labImagePrefix", "Settings", "HTMLImgPrefix", "&Image prefix"},
+      {"labSaveImgAs", "Settings", "HTMLSaveImgAs", "Save images &as"},
+      {"cbImgBorders", "Settings", "HTMLImgHyperLinkBorder", "&Hypertext image borders"},
+      {"cbUseCSS", "Settings", "HTMLUseCSS", "Use &CSS"},
+      {"labExtCSS", "Settings", "HTMLExtCSSFileName", "External CSS &file name:"},
+      {"labCompreslevel", "Settings", "CompresLevel", "Compression &level"},
+      {"LabTranspColor", "Settings", "TranspColor", "&Transparent color"},
+      {"LabJPEGQuality", "Settings", "Quality", "&Quality"},
+      {"cbJPGGrayscale", "Settings", "Grayscale", "&Grayscale"},
+      {"labGIFColorRed", "Settings", "ColorReduction", "Color &reduction"},
+      {"labGIFDither", "Settings", "DitherMode", "&Dither mode"},
+      {"gbPDFSettings", "PDF", "PDFSettings", "PDF Settings"},
+      {"btnSetAsDefault", "PDF", "SetAsDefault", "Set As Default"},
+      {"btnSavePDFSettings", "PDF", "SavePDFSettings", "Save"},
+      {"tsPdfDoc", "PDF", "Doc", "Document"},
+      {"labCompression", "PDF", "Compression", "Compression"},
+      {"labJPEGQuality", "PDF", "JPEGquality", "JPEGquality"},
+      {"labResolution", "PDF", "Resolution", "Resolution"},
+      {"labPDFVersion", "PDF", "Version", "Version"},
+      {"pdfAutoCreateURL", "PDF", "AutoURL", "AutoCreateURL"},
+      {"pdfEmulateStandardFont", "PDF", "EmulateStandardFont", "Emulate Standard Font"},
+      {"pdfEMFImageAsJpeg", "PDF", "EMFImageAsJpeg", "EMF Image As Jpeg"},
+      {"pdfOnePass", "PDF", "OnePass", "One Pass"},
+      {"labAuthor", "PDF", "Author", "Author"},
+      {"labKeywords", "PDF", "Keywords", "Keywords"},
+      {"labSubject", "PDF", "Subject", "Subject"},
+      {"labTitle", "PDF", "Title", "Title"},
+      {"tsPdfPage", "PDF", "Page", "Page"},
+      {"labLayout", "PDF", "PageLayout", "Layout"},
+      {"labMode", "PDF", "PageMode", "Mode"},
+      {"labSize", "PDF", "PageSize", "Size"},
+      {"labOrientation", "PDF", "PageOrient", "Orientation"},
+      {"gbMargins", "PDF", "Margins", "Margins"},
+      {"labTopMar", "PDF", "MarginTop", "Top Margin"},
+      {"labBotMar", "PDF", "MarginBottom", "Bottom Margin"},
+      {"tsPdfProtect", "PDF", "Protect", "Protect"},
+      {"pdfProtectEnabled", "PDF", "ProtectEnabled", "Protect PDF document"},
+      {"pdfProtectKey", "PDF", "KeyLength", "Key Length"},
+      {"labUserPassword", "PDF", "PassUser", "User Password"},
+      {"labOwnerPassword", "PDF", "PassOwner", "Owner Password"},
+      {"gbAllows", "PDF", "Allows", "Allows"},
+      {"tsPdfViewer", "PDF", "Viewer", "Viewer"},
+      {"tsPdfFonts", "PDF", "Fonts", "Fonts"},
+      {"gbNonEmbeddedFonts", "PDF", "NonEmbededFonts", "Non Embeded Fonts"},
+      {"btnScan", "PDF", "FontsScan", "Scan"},
+      {"btnDelete", "PDF", "FontDel", "Delete"},
+  };
+  for (const auto& C : Captions) Set(FindControl(C.Control), C.Section, C.Key, C.Default);
   PDFPageLayout->Items = {Read("PDF", "LayoutSingle", "Single"), Read("PDF", "LayoutOneColumn", "One Column"),
                           Read("PDF", "LayoutTwoColLeft", "Two Columns Left"),
                           Read("PDF", "LayoutTwoColRight", "Two Columns Right")};
-  Set(Find("labMode"), "PDF", "PageMode", "Mode");
   pdfPageMode->Items = {Read("PDF", "ModeNone", "None"), Read("PDF", "ModeOutlines", "Outlines"),
                         Read("PDF", "ModeThumbs", "Thumbnails"), Read("PDF", "ModeFullScreen", "Full Screen")};
-  Set(Find("labSize"), "PDF", "PageSize", "Size");
-  Set(Find("labOrientation"), "PDF", "PageOrient", "Orientation");
   pdfPageOrientation->Items = {Read("PDF", "OrientPortrait", "Portrait"), Read("PDF", "OrientLandscape", "Landscape")};
-  Set(Find("gbMargins"), "PDF", "Margins", "Margins");
-  Set(Find("labTopMar"), "PDF", "MarginTop", "Top Margin");
-  Set(Find("labBotMar"), "PDF", "MarginBottom", "Bottom Margin");
-  Set(tsPdfProtect, "PDF", "Protect", "Protect");
-  Set(pdfProtectEnabled, "PDF", "ProtectEnabled", "Protect PDF document");
-  Set(pdfProtectKey, "PDF", "KeyLength", "Key Length");
-  Set(Find("labUserPassword"), "PDF", "PassUser", "User Password");
-  Set(Find("labOwnerPassword"), "PDF", "PassOwner", "Owner Password");
-  Set(Find("gbAllows"), "PDF", "Allows", "Allows");
   const char* PermissionKeys[] = {"AllowPrint",          "AllowPrintHi",          "AllowAssemble",
                                   "AllowModifyStructure", "AllowModifyAnnotation", "AllowFillAnnotation",
                                   "AllowCopy",           "AllowExtractInformation"};
   const char* PermissionTexts[] = {"Print",           "Print Hi Quality", "Assemble",         "Modify Structure",
                                    "Modify Annotation", "Fill Annotation", "Copy Information", "Extract Information"};
   for (size_t K = 0; K < 8; ++K) Set(pdfPermissions[K], "PDF", PermissionKeys[K], PermissionTexts[K]);
-  Set(tsPdfViewer, "PDF", "Viewer", "Viewer");
   const char* ViewerKeys[] = {"HideToolBar", "HideMenuBar", "HideWindowUI", "FitWindow", "CenterWindow"};
   const char* ViewerTexts[] = {"Hide Tool Bar", "Hide Menu Bar", "Hide Window UI", "Fit Window", "Center Window"};
   for (size_t K = 0; K < 5; ++K) Set(pdfViewer[K], "PDF", ViewerKeys[K], ViewerTexts[K]);
-  Set(tsPdfFonts, "PDF", "Fonts", "Fonts");
-  Set(Find("gbNonEmbeddedFonts"), "PDF", "NonEmbededFonts", "Non Embeded Fonts");
-  Set(btnScan, "PDF", "FontsScan", "Scan");
-  Set(btnDelete, "PDF", "FontDel", "Delete");
 }
 
 void TSettingsForm::ShowPages(TPages Pages) {
