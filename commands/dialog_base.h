@@ -83,6 +83,11 @@ struct TRVDlgControl {
   int SelStart = 0;
   int SelLength = 0;
   int MaxLength = 0;
+  // Edit boxes that hide what is typed show this character instead (0: the text itself).
+  char PasswordChar = 0;
+  // Plain combo boxes that also take typed text (the text is then Text, ItemIndex -1 unless it
+  // equals an item); Enter on the typed text counts as choosing it.
+  bool Editable = false;
   // Spin edits and undetermined values (spin edits, colour combos).
   int32_t Value = 0;
   int32_t MinValue = 0;
@@ -137,6 +142,8 @@ class TfrmRVBase : public TObject, public TFreeNotifier {
   int HelpContext = 0;
   std::string HelpFile;
   int ModalResult = mrNone;
+  // The control that has the focus when the dialog shows (empty: the first one).
+  std::string ActiveControl;
   // The Help button's topic request (the application shows the help).
   std::function<void(const std::string& HelpFile, int HelpContext)> OnHelp;
 

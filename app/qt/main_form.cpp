@@ -30,6 +30,7 @@
 #include "app/qt/action_table.h"
 #include "app/qt/editor_form.h"
 #include "app/qt/qt_ui_hosts.h"
+#include "app/qt/settings_dialog.h"
 #include "app/qt/welcome_form.h"
 #include "app/shell_utils.h"
 #include "app/web_links.h"
@@ -139,6 +140,7 @@ TMainForm::TMainForm(TMainFormSetup Setup) : Setup_(std::move(Setup)) {
       delete F->parentWidget();
     }
   };
+  Settings_ = std::make_unique<TSettingsCommands>(*this);
   SpellChecker_ = THunspellChecker::Open("/usr/share/hunspell/en_US.aff", "/usr/share/hunspell/en_US.dic");
 
   Mdi_ = new QMdiArea(this);
@@ -199,10 +201,9 @@ void TMainForm::BuildActions() {
     Actions_[D.Name] = A;
   }
   Action("ViewStatusAction")->setChecked(true);
-  // The settings dialogs and the toolbar customisation come with their own windows later; until
-  // then their items stay visible but do nothing.
-  for (const char* Name : {"ProgramSettingsAction", "OptionsMainAction", "OptionsHTMLAction", "OptionsPDFAction",
-                           "CustomizeAction", "SavePDFAction", "ViewPDFAction"})
+  // The toolbar customisation and the PDF panel come with their own windows later; until then
+  // their items stay visible but do nothing.
+  for (const char* Name : {"CustomizeAction", "ViewPDFAction"})
     Action(Name)->setData(QStringLiteral("pending"));
 }
 
@@ -319,6 +320,12 @@ void TMainForm::BuildStatusBar() {
 QAction* TMainForm::Action(const std::string& Name) const {
   auto It = Actions_.find(Name);
   return It == Actions_.end() ? nullptr : It->second;
+}
+
+TrvCustomAction* TMainForm::Command(const std::string& Name) const {
+  for (const auto& C : Commands_)
+    if (C->Name == Name) return C.get();
+  return nullptr;
 }
 
 QToolBar* TMainForm::Toolbar(const std::string& Name) const {
@@ -675,6 +682,11 @@ void TMainForm::RunHandler(const TActionDef& Def) {
     case scSave: SaveActionExecute(); break;
     case scSaveAs: SaveAsActionExecute(); break;
     case scSaveHTML: SaveHTMLActionExecute(); break;
+    case scSavePDF: Settings_->SavePDFActionExecute(); break;
+    case scProgramSettings: Settings_->Execute(TSettingsForm::spAll); break;
+    case scOptionsMain: Settings_->Execute(TSettingsForm::spMain); break;
+    case scOptionsHTML: Settings_->Execute(TSettingsForm::spHTML); break;
+    case scOptionsPDF: Settings_->Execute(TSettingsForm::spPDF); break;
     case scExit: close(); break;
     case scViewStatus: statusBar()->setVisible(Action("ViewStatusAction")->isChecked()); break;
     case scContents: ShowHelp(10); break;

@@ -74,6 +74,8 @@ class TMainForm : public QMainWindow, public TProgressHost {
   // Every action of the table that exists, by name.
   const std::map<std::string, QAction*>& Actions() const { return Actions_; }
   QToolBar* Toolbar(const std::string& Name) const;
+  // The editor command behind a table action, or null.
+  TrvCustomAction* Command(const std::string& Name) const;
   QMenu* Menu(const std::string& Name) const;
 
   std::vector<TEditorForm*> EditorForms() const;
@@ -159,6 +161,7 @@ class TMainForm : public QMainWindow, public TProgressHost {
   TMessageHost* Messages_ = nullptr;
   TShellHost* Shell_ = nullptr;
   std::unique_ptr<TFileCommands> Files_;
+  std::unique_ptr<class TSettingsCommands> Settings_;
   std::unique_ptr<TSpellChecker> SpellChecker_;
   QMdiArea* Mdi_ = nullptr;
   TQtActionAdapter* Adapter_ = nullptr;

@@ -23,6 +23,9 @@
 #include <QTabWidget>
 #include <QToolButton>
 
+#include <functional>
+#include <utility>
+
 #include "commands/color_popup.h"
 #include "commands/dialog_base.h"
 #include "commands/font_combos.h"
@@ -77,6 +80,26 @@ class TEngineItemDelegate : public QStyledItemDelegate {
   TRVDlgControl& Control_;
 };
 
+// Enter in a combo box's typed text: chooses the item of that text (the dialog's default
+// button does not take it).
+class TEnterFilter : public QObject {
+ public:
+  TEnterFilter(std::function<void()> OnEnter, QObject* Parent) : QObject(Parent), OnEnter_(std::move(OnEnter)) {}
+  bool eventFilter(QObject* Watched, QEvent* Event) override {
+    if (Event->type() == QEvent::KeyPress) {
+      const int Key = static_cast<QKeyEvent*>(Event)->key();
+      if (Key == Qt::Key_Return || Key == Qt::Key_Enter) {
+        OnEnter_();
+        return true;
+      }
+    }
+    return QObject::eventFilter(Watched, Event);
+  }
+
+ private:
+  std::function<void()> OnEnter_;
+};
+
 bool IsEditableCombo(TRVControlKind Kind) { return Kind == ckFontNameCombo || Kind == ckFontSizeCombo; }
 
 std::vector<QString> Texts(const std::vector<std::string>& Items) {
@@ -119,6 +142,7 @@ TQtDialogView::TQtDialogView(TfrmRVBase& Form, QWidget* Parent) : QDialog(Parent
     if (QWidget* W = Build(C, Parent)) Widgets_[&C] = W;
   }
   Refresh();
+  if (QWidget* First = Form.ActiveControl.empty() ? nullptr : WidgetOf(Form.ActiveControl)) First->setFocus();
 }
 
 QWidget* TQtDialogView::WidgetOf(const TRVDlgControl& Control) const {
@@ -212,12 +236,21 @@ QWidget* TQtDialogView::Build(TRVDlgControl& C, QWidget* Parent) {
       if (C.Items.empty() && C.Kind == ckFontNameCombo) FillFontNameCombo(C);
       if (C.Items.empty() && C.Kind == ckFontSizeCombo) FillFontSizeCombo(C);
       auto* B = new QComboBox(Parent);
-      B->setEditable(IsEditableCombo(C.Kind));
+      B->setEditable(IsEditableCombo(C.Kind) || C.Editable);
       if (B->isEditable()) B->setInsertPolicy(QComboBox::NoInsert);
       if (C.OnDrawItem) B->setItemDelegate(new TEngineItemDelegate(C, B));
       connect(B, &QComboBox::activated, this, [this, &C] { UserChanged(C, true); });
       if (B->isEditable())
         connect(B->lineEdit(), &QLineEdit::textEdited, this, [this, &C] { UserChanged(C, false); });
+      if (C.Editable)
+        B->lineEdit()->installEventFilter(new TEnterFilter(
+            [this, &C, B] {
+              const int I = B->findText(B->currentText(), Qt::MatchFixedString | Qt::MatchCaseSensitive);
+              if (I < 0) return;
+              B->setCurrentIndex(I);
+              UserChanged(C, true);
+            },
+            B));
       W = B;
       break;
     }
@@ -232,6 +265,7 @@ QWidget* TQtDialogView::Build(TRVDlgControl& C, QWidget* Parent) {
     }
     case ckEdit: {
       auto* E = new QLineEdit(Parent);
+      if (C.PasswordChar) E->setEchoMode(QLineEdit::Password);
       connect(E, &QLineEdit::textEdited, this, [this, &C] { UserChanged(C, false); });
       W = E;
       break;
@@ -312,7 +346,9 @@ void TQtDialogView::ReadOne(TRVDlgControl& C, QWidget* W) {
     case ckScriptCombo: {
       auto* B = static_cast<QComboBox*>(W);
       // A typed name that is no item chooses none.
-      C.ItemIndex = B->isEditable() ? B->findText(B->currentText(), Qt::MatchFixedString) : B->currentIndex();
+      // Font names match without regard to case; a plain combo's items are names of their own.
+      const Qt::MatchFlags Match = C.Editable ? Qt::MatchFixedString | Qt::MatchCaseSensitive : Qt::MatchFixedString;
+      C.ItemIndex = B->isEditable() ? B->findText(B->currentText(), Match) : B->currentIndex();
       C.Text = C.ItemIndex >= 0 ? C.Items[static_cast<size_t>(C.ItemIndex)] : FromQt(B->currentText());
       break;
     }

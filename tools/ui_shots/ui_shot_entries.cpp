@@ -1,5 +1,6 @@
 #include "tools/ui_shots/ui_shot_entries.h"
 
+#include "app/settings_form.h"
 #include "commands/border_dialogs.h"
 #include "commands/color_popup.h"
 #include "commands/fill_color_dialog.h"
@@ -85,6 +86,14 @@ const std::vector<TUiShotEntry>& UiShotEntries() {
       {"TfrmRVHypProp", MakeCreated<TfrmRVHypProp>},
       {"TfrmRVPageSetup", MakeCreated<TfrmRVPageSetup>},
       {"TEditorForm-RulerInTableCell", nullptr, nullptr, ShootDocumentWindowWithRulerInCell},
+      // Program settings: Main, HTML and the PDF tab's five pages.
+      {"TSettingsForm-Main", [] { return MakeSampleSettingsForm(0); }},
+      {"TSettingsForm-HTML", [] { return MakeSampleSettingsForm(1); }},
+      {"TSettingsForm-PDFDocument", [] { return MakeSampleSettingsForm(2); }},
+      {"TSettingsForm-PDFPage", [] { return MakeSampleSettingsForm(3); }},
+      {"TSettingsForm-PDFProtection", [] { return MakeSampleSettingsForm(4); }},
+      {"TSettingsForm-PDFViewer", [] { return MakeSampleSettingsForm(5); }},
+      {"TSettingsForm-PDFFonts", [] { return MakeSampleSettingsForm(6); }},
   };
   return Entries;
 }

@@ -297,7 +297,7 @@ TEST_F(MainForm, WithoutADocumentTheDocumentCommandsAreDisabled) {
   EXPECT_TRUE(F.Action("NewAction")->isEnabled());
   F.Action("NewAction")->trigger();
   QtSettle();
-  for (const char* Name : {"SaveAction", "SaveAsAction", "SaveHTMLAction", "ViewStatusAction"})
+  for (const char* Name : {"SaveAction", "SaveAsAction", "SavePDFAction", "SaveHTMLAction", "ViewStatusAction"})
     EXPECT_TRUE(F.Action(Name)->isEnabled()) << Name;
 }
 

@@ -1,0 +1,46 @@
+#include "app/save_pdf_command.h"
+
+#include "app/document_session.h"
+#include "app/pdf_export.h"
+#include "app/program_options.h"
+#include "app/settings_form.h"
+#include "app/ui_hosts.h"
+#include "commands/print_actions.h"
+
+namespace quillamy {
+
+namespace fs = std::filesystem;
+
+TSavePdfCommand::TSavePdfCommand(TBVpdfoptions& Options, TDialogHost& Dialogs, TProgressHost& Progress,
+                                 TMessageHost& Messages, TShellHost* Shell)
+    : Options_(Options), Dialogs_(Dialogs), Progress_(Progress), Messages_(Messages), Shell_(Shell) {}
+
+bool TSavePdfCommand::SavePDFActionExecute(TDocumentSession& Session, TPdfReportHelper& Helper) {
+  fs::path Proposed = FileName.empty() ? fs::path(Session.PDF().DocumentInfo().Title) : FileName;
+  Proposed.replace_extension();
+  const auto Chosen = Dialogs_.SaveFile(Filter, ".pdf", Proposed, fs::path());
+  if (!Chosen) return false;
+  FileName = *Chosen;
+
+  // The settings dialog lives until the pass has ended, as the design has it.
+  std::unique_ptr<TSettingsForm> Reminder;
+  if (Options_.ShowPDFReminder) {
+    Reminder = std::make_unique<TSettingsForm>(Options_, &Session);
+    if (OnPrepareSettings) OnPrepareSettings(*Reminder);
+    Reminder->FormCreate();
+    Reminder->ShowAsReminder();
+    // OK has given the document the dialog's values; the pass runs after Cancel too.
+    ShowModal(*Reminder);
+    Options_.ShowPDFReminder = !Reminder->ReminderChecked();
+  }
+
+  TPdfExportDriver Driver(Options_, Progress_, Messages_, Shell_);
+  Driver.MsgHMarginTooBig = MsgHMarginTooBig;
+  Driver.MsgVMarginTooBig = MsgVMarginTooBig;
+  Driver.MsgOpenCreatedDocument = MsgOpenCreatedDocument;
+  Driver.Header = &GetHeaderInfo();
+  Driver.Footer = &GetFooterInfo();
+  return Driver.RenderDocumentToPdf(Session, Helper, FileName);
+}
+
+}  // namespace quillamy

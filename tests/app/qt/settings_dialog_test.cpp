@@ -1,0 +1,271 @@
+// The settings commands of the desktop's main window on Qt's offscreen platform: the four ways
+// the settings dialog opens, the options written after every closing, and "Save as PDF" (F9),
+// whose file equals what the publisher writes from the same saved project.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QKeyEvent>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QTest>
+
+#include <cstdlib>
+#include <deque>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include "app/document_session.h"
+#include "app/program_options.h"
+#include "app/publish_job.h"
+#include "app/qt/editor_form.h"
+#include "app/qt/main_form.h"
+#include "app/qt/startup.h"
+#include "app/qt/welcome_form.h"
+#include "app/settings_form.h"
+#include "platform/qt/qt_window_host.h"
+#include "commands/print_actions.h"
+#include "commands/qt/qt_dialog_view.h"
+#include "commands/scripted_dialog_runner.h"
+#include "platform/settings/registry.h"
+#include "tests/app/app_test_support.h"
+#include "tests/support/qt_test_app.h"
+#include "tests/support/run_tool.h"
+
+// Qt's font database keeps what fontconfig hands it until the process ends.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
+namespace quillamy::test {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::Quote;
+using testing::RunTool;
+
+class TSaveAnswers : public TDialogHost, public TScriptedMessages {
+ public:
+  std::optional<fs::path> OpenFile(const std::string&, const std::string&, const fs::path&) override {
+    return std::nullopt;
+  }
+  std::optional<fs::path> SaveFile(const std::string&, const std::string&, const fs::path&, const fs::path&) override {
+    if (Answers.empty()) return std::nullopt;
+    fs::path P = Answers.front();
+    Answers.pop_front();
+    return P;
+  }
+  std::optional<std::string> InputText(const std::string&, const std::string&, const std::string&) override {
+    return std::nullopt;
+  }
+  std::deque<fs::path> Answers;
+};
+
+class SettingsDialog : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    QtTestApp();
+    static const bool Registered = [] {
+      RegisterProgramParts();
+      return true;
+    }();
+    (void)Registered;
+    const auto* Info = ::testing::UnitTest::GetInstance()->current_test_info();
+    Dir = fs::temp_directory_path() / ("quillamy_settings_" + std::string(Info->name()) + "_" + std::to_string(::getpid()));
+    fs::remove_all(Dir);
+    for (const fs::path& P : {Dir / "config", Dir / "docs", Dir / "exe"}) fs::create_directories(P);
+    fs::create_directory_symlink(QUILLAMY_LANGS_DIR, Dir / "exe" / "Langs");
+    for (const char* Name : {"XDG_CONFIG_HOME", "XDG_DOCUMENTS_DIR"}) {
+      const char* Old = std::getenv(Name);
+      Saved.emplace_back(Name, Old ? std::optional<std::string>(Old) : std::nullopt);
+    }
+    setenv("XDG_CONFIG_HOME", (Dir / "config").c_str(), 1);
+    setenv("XDG_DOCUMENTS_DIR", (Dir / "docs").c_str(), 1);
+    SetSettingsFolder(std::nullopt);
+    SetDialogRunner(&Runner);
+    ResetHeaderFooterInfo();
+  }
+  void TearDown() override {
+    Form.reset();
+    QtSettle();
+    SetDialogRunner(nullptr);
+    for (const auto& [Name, Value] : Saved) {
+      if (Value)
+        setenv(Name.c_str(), Value->c_str(), 1);
+      else
+        unsetenv(Name.c_str());
+    }
+    fs::remove_all(Dir);
+  }
+  TMainForm& Start() {
+    TMainFormSetup Setup;
+    Setup.ExeDir = (Dir / "exe").string();
+    Setup.Dialogs = &Hosts;
+    Setup.Messages = &Hosts;
+    Setup.Shell = &Shell;
+    Setup.RunWelcome = [](TWelcomeForm&) { return static_cast<int>(TWelcomeForm::wrClose); };
+    Form = std::make_unique<TMainForm>(std::move(Setup));
+    Form->show();
+    QtSettle();
+    return *Form;
+  }
+  void Trigger(const char* Action) {
+    QAction* A = Form->Action(Action);
+    ASSERT_TRUE(A) << Action;
+    ASSERT_TRUE(A->isEnabled()) << Action;
+    A->trigger();
+    QtSettle();
+  }
+  void Type(TEditorForm& F, const QString& Text) {
+    for (QChar C : Text) {
+      QKeyEvent Press(QEvent::KeyPress, 0, Qt::NoModifier, QString(C));
+      QCoreApplication::sendEvent(&F.Host(), &Press);
+    }
+    QtSettle();
+  }
+  // The file as qpdf normalises it, with the creation date and the identifier fixed.
+  static std::string Normalised(const fs::path& Pdf) {
+    const fs::path Out = Pdf.string() + ".qdf";
+    const auto R = RunTool("qpdf --qdf --object-streams=disable --static-id " + Quote(Pdf) + " " + Quote(Out));
+    EXPECT_EQ(R.Status, 0) << R.Output;
+    std::ifstream In(Out, std::ios::binary);
+    std::stringstream S;
+    S << In.rdbuf();
+    const std::string Dated = std::regex_replace(S.str(), std::regex(R"(/CreationDate \([^)]*\))"), "/CreationDate (fixed)");
+    return std::regex_replace(Dated, std::regex(R"(/ID \[<[0-9a-f]*><[0-9a-f]*>\])"), "/ID [fixed]");
+  }
+
+  fs::path Dir;
+  std::vector<std::pair<std::string, std::optional<std::string>>> Saved;
+  TSaveAnswers Hosts;
+  TRecordingShell Shell;
+  TRVScriptedDialogRunner Runner;
+  std::unique_ptr<TMainForm> Form;
+};
+
+TEST_F(SettingsDialog, EachEntryPointShowsItsTabs) {
+  TMainForm& F = Start();
+  ASSERT_TRUE(F.ActiveEditorForm());
+  EXPECT_EQ(F.Action("ProgramSettingsAction")->shortcut().toString(), "F2");
+  EXPECT_TRUE(F.Action("SavePDFAction")->isEnabled());
+  struct TCase {
+    const char* Action;
+    bool Main, HTML, PDF;
+  };
+  for (const TCase& C : {TCase{"ProgramSettingsAction", true, true, true}, {"OptionsMainAction", true, false, false},
+                         {"OptionsHTMLAction", false, true, false}, {"OptionsPDFAction", false, false, true}}) {
+    bool Seen = false;
+    Runner.PushForm([&](TfrmRVBase& Base) {
+      auto& S = static_cast<TSettingsForm&>(Base);
+      EXPECT_EQ(S.tsMain->TabVisible, C.Main) << C.Action;
+      EXPECT_EQ(S.tsHTML->TabVisible, C.HTML) << C.Action;
+      EXPECT_EQ(S.tsPDF->TabVisible, C.PDF) << C.Action;
+      EXPECT_TRUE(S.tbPDF->Enabled);
+      EXPECT_TRUE(S.btnSpell->Enabled);
+      Seen = true;
+      return static_cast<int>(mrCancel);
+    });
+    Trigger(C.Action);
+    EXPECT_TRUE(Seen) << C.Action;
+  }
+}
+
+TEST_F(SettingsDialog, WithoutADocumentThePdfTabIsDisabled) {
+  TMainForm& F = Start();
+  F.Mdi().closeAllSubWindows();
+  QtSettle();
+  ASSERT_FALSE(F.ActiveEditorForm());
+  EXPECT_FALSE(F.Action("SavePDFAction")->isEnabled());
+  bool Disabled = false;
+  Runner.PushForm([&](TfrmRVBase& Base) {
+    Disabled = !static_cast<TSettingsForm&>(Base).tbPDF->Enabled;
+    return static_cast<int>(mrCancel);
+  });
+  Trigger("ProgramSettingsAction");
+  EXPECT_TRUE(Disabled);
+}
+
+TEST_F(SettingsDialog, TheOptionsReachTheStoreAlsoAfterCancelAndOkChangesThePdfSettings) {
+  TMainForm& F = Start();
+  F.Options().HTMLImgPrefix = "pictures_";
+  Runner.PushForm("TSettingsForm", {"edImagePrefix=other_"}, mrCancel);
+  Trigger("OptionsHTMLAction");
+  TBVpdfoptions Stored;
+  Stored.LoadOptions();
+  EXPECT_EQ(Stored.HTMLImgPrefix, "pictures_");
+
+  TDocumentSession& S = F.ActiveEditorForm()->Session();
+  Runner.PushForm("TSettingsForm", {"pdfMarginTop=20", "pdfAuthor=Someone"}, mrOk);
+  Trigger("OptionsPDFAction");
+  EXPECT_EQ(S.TopMarginMM, 20);
+  EXPECT_EQ(S.PDF().DocumentInfo().Author, "Someone");
+  EXPECT_TRUE(S.Modified);
+}
+
+TEST_F(SettingsDialog, SaveAsPdfEqualsWhatThePublisherWritesFromTheSavedProject) {
+  TMainForm& F = Start();
+  TEditorForm& E = *F.ActiveEditorForm();
+  Type(E, "Typed into the window and published twice.");
+  // The reminder shows first; its Cancel still publishes.
+  Hosts.Answers = {Dir / "desktop.pdf"};
+  Runner.PushForm("TSettingsForm", {}, mrCancel);
+  Trigger("SavePDFAction");
+  ASSERT_TRUE(fs::exists(Dir / "desktop.pdf")) << (Hosts.Texts.empty() ? "" : Hosts.Texts.back());
+  EXPECT_EQ(Runner.Log().size(), 1u);
+
+  Hosts.Answers = {Dir / "typed.qlp"};
+  ASSERT_TRUE(F.SaveAsActionExecute());
+  std::ostringstream Out, Err;
+  ASSERT_EQ(RunPublisher({(Dir / "typed.qlp").string(), "-o", (Dir / "published.pdf").string(), "--header",
+                          GetHeaderInfo().Text, "--footer", GetFooterInfo().Text},
+                         Out, Err),
+            0)
+      << Err.str();
+  const std::string Desktop = Normalised(Dir / "desktop.pdf");
+  EXPECT_NE(Desktop.find("/CreationDate (fixed)"), std::string::npos);
+  EXPECT_NE(Desktop.find("/ID [fixed]"), std::string::npos);
+  EXPECT_TRUE(Desktop == Normalised(Dir / "published.pdf"));
+  // The typed text and the header's page number are on the page.
+  const std::string Text = RunTool("pdftotext " + Quote(Dir / "desktop.pdf") + " -").Output;
+  EXPECT_NE(Text.find("Typed into the window"), std::string::npos) << Text;
+  EXPECT_NE(Text.find("1"), std::string::npos) << Text;
+}
+
+TEST_F(SettingsDialog, InTheWindowASetLoadsOnEnterNotOnEachKeyAndTheReminderFocusesAuthor) {
+  TBVpdfoptions Options;
+  Options.PdfSettingsFolder = (Dir / "sets").string();
+  TDocumentSession Doc, SetSource;
+  SetSource.PDF().DocumentInfo().Author = "From the set";
+  SavePdfSettingsSet(SetSource, Options.PdfSettingsFolder, "Web");
+  SavePdfSettingsSet(SetSource, Options.PdfSettingsFolder, "We");
+  Doc.PDF().DocumentInfo().Author = "Mine";
+  TSettingsForm Form(Options, &Doc);
+  Form.FormCreate();
+  Form.ShowAsReminder();
+  TQtDialogView View(Form);
+  View.show();
+  QtSettle();
+  auto* Author = qobject_cast<QLineEdit*>(View.WidgetOf("pdfAuthor"));
+  ASSERT_TRUE(Author);
+  EXPECT_TRUE(Author->hasFocus());
+  EXPECT_TRUE(View.WidgetOf("cbPDFReminder")->isVisible());
+  auto* Sets = qobject_cast<QComboBox*>(View.WidgetOf("cbPDFSettings"));
+  ASSERT_TRUE(Sets && Sets->isEditable());
+  Sets->lineEdit()->setFocus();
+  // "We" is a set of its own on the way to "Web": typing loads neither.
+  QTest::keyClicks(Sets->lineEdit(), "Web");
+  QtSettle();
+  EXPECT_EQ(Author->text(), "Mine");
+  EXPECT_EQ(Form.cbPDFSettings->Text, "Web");
+  QTest::keyClick(Sets->lineEdit(), Qt::Key_Return);
+  QtSettle();
+  EXPECT_EQ(Author->text(), "From the set");
+  // Enter chose the set; the dialog stays open.
+  EXPECT_TRUE(View.isVisible());
+  EXPECT_EQ(Doc.PDF().DocumentInfo().Author, "Mine");
+  // The passwords do not show.
+  EXPECT_EQ(qobject_cast<QLineEdit*>(View.WidgetOf("pdfProtectUserPassword"))->echoMode(), QLineEdit::Password);
+  View.close();
+}
+
+}  // namespace
+}  // namespace quillamy::test
