@@ -34,11 +34,16 @@ pid=$!
 win="$(xdotool search --sync --onlyvisible --name 'edit-window')"
 xdotool windowfocus --sync "$win"
 # The table is the first thing in the document: its first cell lies near the top-left corner.
+# A person's pace: the window settles before the click, and a cell opens before typing.
+sleep 0.5
 xdotool mousemove --window "$win" 40 14 click 1
+sleep 0.5
 xdotool type --delay 30 ' one'
 xdotool key Tab
+sleep 0.5
 xdotool type --delay 30 ' two'
 xdotool key Tab
+sleep 0.5
 xdotool type --delay 30 ' three'
 xwd -root -silent > "$out/cells.xwd"
 python3 - "$out/cells.xwd" "$out/cells.png" <<'PY'
