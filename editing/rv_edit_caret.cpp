@@ -438,6 +438,16 @@ void TRVEditRVData::DeselectPartialSelectedItem(TCustomRVItemInfo* NewPartiallyS
   DoCaretMove();
 }
 
+void TRVEditRVData::DoAfterFormat(int FirstItemNo, int LastItemNo, bool Partial) {
+  TViruZoviRVData::DoAfterFormat(FirstItemNo, LastItemNo, Partial);
+  if (!GetInplaceEditor()) return;
+  TCustomRVItemInfo* Sub = GetActiveSubItem();
+  const int ItemNo = Sub ? GetItemNo(Sub) : -1;
+  int32_t Left = 0, Top = 0;
+  if (ItemNo >= 0 && DrawItems.Count() > 0 && GetItemClientCoords(ItemNo, Left, Top))
+    Sub->MoveToPosition(Left, Top, true);
+}
+
 void TRVEditRVData::SetPartialSelectedItem(TCustomRVItemInfo* Item) {
   TCustomRVItemInfo* Old = PartialSelectedItem;
   TViruZoviRVData::SetPartialSelectedItem(Item);
@@ -491,7 +501,9 @@ void TRVEditRVData::Format(const TRVFormatRequest& Request) {
     ItemToDrawItem(CaretItemNo, CaretItemOffs, DrawOffs, CaretDrawItemNo);
     BuildCaretLine(DrawOffs - 2);
   } else {
-    Deselect(nullptr, false);
+    // A chosen table cell (its editor may be open) stays chosen: the new layout does not
+    // change what the control works in.
+    Deselect(GetActiveSubItem(), false);
     if (DrawItems.Count() == 0) {
       CaretDrawItemNo = -1;
       CaretOffs = -1;

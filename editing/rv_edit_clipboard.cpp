@@ -223,7 +223,19 @@ void TCustomViruZoviEdit::PasteMetafile(bool TextAsName) { PasteMetafileFrom(Cli
 bool TCustomViruZoviEdit::PasteMetafileFrom(const TDataObject& Data, bool TextAsName) {
   const std::string* Emf = Data.Get(CF_ENHMETAFILE);
   if (!Emf || !BeforeChange(false)) return false;
-  return InsertPastedPicture(LoadPicture(MetafileClass(), *Emf), Data, TextAsName);
+  std::unique_ptr<TGraphic> Picture = LoadPicture(MetafileClass(), *Emf);
+  const TGraphic* Pasted = Picture.get();
+  const int32_t Width = Pasted ? Pasted->GetWidth() : 0, Height = Pasted ? Pasted->GetHeight() : 0;
+  if (!InsertPastedPicture(std::move(Picture), Data, TextAsName)) return false;
+  // The picture keeps the size it had on the clipboard, whatever the screen makes of it.
+  TRVEditRVData& D = GetInnermostEditor()->EditData();
+  const int ItemNo = D.GetCaretItemNo();
+  if (auto* Item = ItemNo >= 0 ? dynamic_cast<TRVGraphicItemInfo*>(D.GetItem(ItemNo)) : nullptr;
+      Item && Item->Image.get() == Pasted) {
+    Item->SetExtraIntProperty(rvipWidth, Width);
+    Item->SetExtraIntProperty(rvipHeight, Height);
+  }
+  return true;
 }
 
 std::filesystem::path BasePathFromHTMLPayload(const std::string& Payload) {

@@ -127,6 +127,9 @@ class TRVEditRVData : public TViruZoviRVData {
   void GetSearchStart(bool Down, int& ItemNo, int& Offs) override;
   void SelectTextInItem(int ItemNo, int StartOffs, int Len, bool Backward) override;
   void DeselectPartialSelectedItem(TCustomRVItemInfo* NewPartiallySelected) override;
+  // A new layout may have moved the item whose document an open in-place editor shows: the
+  // item is told where it is now.
+  void DoAfterFormat(int FirstItemNo, int LastItemNo, bool Partial) override;
   void SetPartialSelectedItem(TCustomRVItemInfo* Item) override;
   void ResetSelectionToCaret();
   void ExtendSelectionToCaret();

@@ -31,6 +31,9 @@ namespace {
 
 uint32_t PngFormat() { return RegisterClipboardFormat("PNG"); }
 
+// A drag this close to the top or bottom of the window scrolls the document.
+constexpr int32_t DropScrollMargin = 20;
+
 std::string LowerExtension(const std::filesystem::path& FileName) {
   std::string Ext = FileName.extension().string();
   for (char& C : Ext) C = static_cast<char>(C >= 'A' && C <= 'Z' ? C + 32 : C);
@@ -51,6 +54,7 @@ struct TCustomViruZoviEdit::TDropState {
   bool MoveGroup = false;
   bool InsertionBegun = false;
   bool InsertionGroup = false;
+  TCustomViruZoviEdit* GroupEditor = nullptr;
   // The caret before the insertion, and whether its item was text.
   int StartItemNo = -1;
   int StartOffs = 0;
@@ -131,12 +135,14 @@ uint32_t TCustomViruZoviEdit::HostDrop(const TDataObject& Data, TShiftState Shif
 bool TCustomViruZoviEdit::OleStartDropping(int32_t X, int32_t Y) {
   if (!GetStyle() || ReadOnly_) return false;
   EditData().AcquireDragDropCaret();
+  StartAutoScrollTimer(true);
   OleSetDropPos(X, Y);
   EditData().UpdateCaret(false, true, false);
   return true;
 }
 
 bool TCustomViruZoviEdit::OleSetDropPos(int32_t X, int32_t Y) {
+  DropScroll_ = Y < DropScrollMargin ? -1 : Y > ClientHeight() - DropScrollMargin ? 1 : 0;
   TRVEditRVData& D = EditData();
   TRVDragDropCaretInfo* Info = D.GetDragDropCaretInfo();
   if (!Info) return false;
@@ -153,7 +159,24 @@ void TCustomViruZoviEdit::OleDragOver(TShiftState KeyState, TPoint P, uint32_t P
   if (OnOleDragOver) OnOleDragOver(GetRootEditor(), KeyState, P.X, P.Y, PossibleEffects, Effect);
 }
 
+void TCustomViruZoviEdit::HostTimer(int Id) {
+  if (Id != RVAutoScrollTimerId || !Accepting_ || !EditData().GetDragDropCaretInfo()) {
+    TCustomViruZovi::HostTimer(Id);
+    return;
+  }
+  // A drag brings no mouse moves while the pointer rests near an edge: each tick scrolls and
+  // places the drop caret again under the pointer.
+  if (DropScroll_ == 0 || !GetHost()) return;
+  const int32_t Old = GetVPos();
+  SetVPos(Old + DropScroll_, true);
+  if (GetVPos() == Old) return;
+  const TPoint P = GetHost()->GetCursorPos();
+  OleSetDropPos(P.X, P.Y);
+}
+
 void TCustomViruZoviEdit::OleDragLeave() {
+  StopAutoScrollTimer();
+  DropScroll_ = 0;
   TRVEditRVData& D = EditData();
   D.DrawDragDropCaretOnOwnCanvas();
   D.ReleaseDragDropCaret();
@@ -177,6 +200,8 @@ uint32_t TCustomViruZoviEdit::GetOwnDragFormat() {
 uint32_t TCustomViruZoviEdit::OleDrop(const TDataObject& Data, bool MoveAllowed, TShiftState KeyState, TPoint P,
                                       uint32_t PossibleEffects) {
   TRVEditRVData& D = EditData();
+  StopAutoScrollTimer();
+  DropScroll_ = 0;
   TRVDragDropCaretInfo* Info = D.GetDragDropCaretInfo();
   if (!Info) return DROPEFFECT_NONE;
   D.DrawDragDropCaretOnOwnCanvas();
@@ -207,11 +232,6 @@ uint32_t TCustomViruZoviEdit::OleDrop(const TDataObject& Data, bool MoveAllowed,
       return DROPEFFECT_NONE;
     }
     if (!At->CanInsertAt(Info->ItemNo, Info->ItemOffs)) return DROPEFFECT_NONE;
-    if (At != &D) {
-      // Drops into a table cell's document are the cell editor's; this one takes none.
-      D.Beep();
-      return DROPEFFECT_NONE;
-    }
     const bool Own = D.IsDragging();
     bool Deleted = false;
     if (Own) {
@@ -231,10 +251,22 @@ uint32_t TCustomViruZoviEdit::OleDrop(const TDataObject& Data, bool MoveAllowed,
     // The deletion moved the drop caret along with the text after it.
     const int ItemNo = Info->ItemNo, Offs = Info->ItemOffs;
     D.ReleaseDragDropCaret();
-    D.Deselect(nullptr, true);
-    D.SetCaretAtItem(ItemNo, Offs, false, false);
+    // A drop into a table cell goes into the cell's editor (opened for it); one into a
+    // document that cannot be edited only beeps.
+    TRVEditRVData* Target = &D;
+    if (At == &D)
+      D.Deselect(nullptr, true);
+    else
+      Target = dynamic_cast<TRVEditRVData*>(At->Edit());
     uint32_t DropEffect = DROPEFFECT_NONE;
-    if (DropData(DropEffect))
+    bool Dropped = false;
+    if (Target && ItemNo < Target->GetItemCount()) {
+      Target->SetCaretAtItem(ItemNo, Offs, false, false);
+      Dropped = DropData(DropEffect);
+    } else {
+      D.Beep();
+    }
+    if (Dropped)
       Effect = DropEffect != DROPEFFECT_NONE ? DropEffect : State.Move ? DROPEFFECT_MOVE : DROPEFFECT_COPY;
     else if (Deleted) {
       // Nothing went in after the dragged text was taken out: it goes back.
@@ -255,8 +287,10 @@ void TCustomViruZoviEdit::BeginDropInsertion() {
   if (S.InsertionBegun) return;
   S.InsertionBegun = true;
   if (!S.MoveGroup) {
-    BeginUndoGroup(rvugInsert);
-    SetUndoGroupMode(true);
+    // The group goes to the editor that receives the drop (a cell's editor for a cell).
+    S.GroupEditor = GetInnermostEditor();
+    S.GroupEditor->BeginUndoGroup(rvugInsert);
+    S.GroupEditor->SetUndoGroupMode(true);
     S.InsertionGroup = true;
   }
   TRVEditRVData& D = GetInnermostEditor()->EditData();
@@ -272,7 +306,7 @@ void TCustomViruZoviEdit::EndDropInsertion() {
   S.InsertionBegun = false;
   if (S.InsertionGroup) {
     S.InsertionGroup = false;
-    SetUndoGroupMode(false);
+    S.GroupEditor->SetUndoGroupMode(false);
   }
   TRVEditRVData& D = GetInnermostEditor()->EditData();
   const int EndItem = D.GetCaretItemNo(), EndOffs = D.GetCaretOffset();

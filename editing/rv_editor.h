@@ -246,10 +246,10 @@ class TCustomViruZoviEdit : public TCustomViruZovi, public TRVEditOwner {
   int GetDlgCode();
   // A new keyboard language's character set; true when handled.
   bool WMInputLangChange(uint8_t Charset);
-  bool WMUndo();
-  bool EMCanUndo() { return GetUndoGroupType() != rvugNone; }
-  bool EMRedo();
-  bool EMCanRedo() { return GetRedoGroupType() != rvugNone; }
+  virtual bool WMUndo();
+  virtual bool EMCanUndo() { return GetUndoGroupType() != rvugNone; }
+  virtual bool EMRedo();
+  virtual bool EMCanRedo() { return GetRedoGroupType() != rvugNone; }
   void WMClear() { DeleteSelection(); }
   // Posts one of the private messages to this editor's window (nothing without one).
   void PostEditorMessage(uint16_t Msg, int32_t WParam);
@@ -322,6 +322,9 @@ class TCustomViruZoviEdit : public TCustomViruZovi, public TRVEditOwner {
   bool OleCanAcceptFormat(uint32_t Format) override;
   bool OleStartDropping(int32_t X, int32_t Y) override;
   bool OleSetDropPos(int32_t X, int32_t Y) override;
+  // While something is dragged over the window the auto-scroll tick scrolls by the drag's
+  // direction and moves the drop caret with the document.
+  void HostTimer(int Id) override;
   void OleDragEnter(const TDataObject& Data, TShiftState KeyState, TPoint P, uint32_t PossibleEffects,
                     uint32_t& Effect) override;
   void OleDragOver(TShiftState KeyState, TPoint P, uint32_t PossibleEffects, uint32_t& Effect) override;
@@ -417,6 +420,8 @@ class TCustomViruZoviEdit : public TCustomViruZovi, public TRVEditOwner {
   struct TDropState;
   TDropState* Drop_ = nullptr;
   bool Accepting_ = false;
+  // The auto-scroll direction of a drag over the window: -1 up, 1 down, 0 none.
+  int32_t DropScroll_ = 0;
   bool IsMoveDrop(TShiftState KeyState, uint32_t Offered);
   uint32_t ChooseEffect(TShiftState KeyState, uint32_t Offered);
   bool HasAcceptableFormat(const TDataObject& Data);

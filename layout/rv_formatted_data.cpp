@@ -1,4 +1,5 @@
 #include "layout/rv_formatted_data.h"
+#include "layout/rv_scroller.h"
 
 #include <algorithm>
 
@@ -78,8 +79,15 @@ void TCustomRVFormattedData::ClearDrawItems() {
 }
 
 void TCustomRVFormattedData::DeselectPartialSelectedItem(TCustomRVItemInfo* NewPartiallySelected) {
-  if (PartialSelectedItem && PartialSelectedItem != NewPartiallySelected) PartialSelectedItem->ClearPartialSelection();
-  PartialSelectedItem = NewPartiallySelected;
+  if (PartialSelectedItem && PartialSelectedItem != NewPartiallySelected) {
+    PartialSelectedItem->ClearPartialSelection();
+    PartialSelectedItem = nullptr;
+  }
+  // The item whose document the control works in (a chosen table cell) lets it go, unless it
+  // is the item keeping the selection; a control being destroyed releases nothing.
+  TCustomRVItemInfo* Sub = GetActiveSubItem();
+  if (Sub && Sub != NewPartiallySelected && !TRVScroller::IsScrollerDestroying(GetParentWindow()))
+    UnassignActiveSubData(GetActiveSubData());
 }
 
 void TCustomRVFormattedData::SetPartialSelectedItem(TCustomRVItemInfo* Item) {

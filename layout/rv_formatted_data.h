@@ -349,10 +349,15 @@ class TCustomRVFormattedData : public TCustomRVData {
 
   // Text search and clipboard copy (rv_search_copy.cpp).
   bool SearchText(bool Down, bool MatchCase, bool WholeWord, const std::u16string& S);
+  // A document a find lies in, with the item that chooses it.
+  struct TSubChoice;
   // Searches the documents of item ItemNo from the one at Position (GetSubRVData) on, going
-  // through the next (previous) ones; the item chooses the document of a find.
+  // through the next (previous) ones; the documents of a find are added to Chain, innermost
+  // first.
   bool SearchSubDocuments(int ItemNo, int Position, bool Down, bool MatchCase, bool WholeWord,
-                          const std::u16string& S);
+                          const std::u16string& S, std::vector<TSubChoice>& Chain);
+  bool SearchTextIn(bool Down, bool MatchCase, bool WholeWord, const std::u16string& S,
+                    std::vector<TSubChoice>& Chain);
   virtual void GetSearchStart(bool Down, int& ItemNo, int& Offs);
   virtual void SelectTextInItem(int ItemNo, int Offs, int Len, bool Backward);
   bool CopyByOptions(TColor Color, const TRVBackground* Background);

@@ -307,14 +307,15 @@ void TCustomRVFormattedData::MouseDown(TMouseButton Button, TShiftState Shift, i
     const TRVDrawLineInfo* DI = DrawItems[MouseDrawItemNo];
     ItemNo = DI->ItemNo;
     TCustomRVItemInfo* Item = GetItem(ItemNo);
-    if (Item != PartialSelectedItem && Item != GetActiveSubItem()) {
-      DeselectPartialSelectedItem(nullptr);
-      FocusWindow();
-    }
-    // A click on another item closes the cell editor open in this document. (Only the item
-    // being edited holds the editor: the control keeps it with that item.)
+    // A click on another item closes the cell editor open in this document (only the item
+    // being edited holds the editor: the control keeps it with that item), before the
+    // selection leaves that item and the item lets its document go.
     if (GetInplaceEditor() && Item != GetActiveSubItem()) {
       DestroyInplaceEditor();
+      FocusWindow();
+    }
+    if (Item != PartialSelectedItem && Item != GetActiveSubItem()) {
+      DeselectPartialSelectedItem(nullptr);
       FocusWindow();
     }
     Item->HandleMouseDown(Button, Shift, X + GetHOffs() - DI->Left, Y + GetVOffs() - DI->Top, ItemNo, this);

@@ -99,7 +99,22 @@ void TCustomRVFormattedData::GetSearchStart(bool Down, int& ItemNo, int& Offs) {
   if (ItemNo < 0) ItemNo = 0;
 }
 
+struct TCustomRVFormattedData::TSubChoice {
+  TCustomRVItemInfo* Item;
+  std::unique_ptr<TRVStoreSubRVData> Store;
+};
+
 bool TCustomRVFormattedData::SearchText(bool Down, bool MatchCase, bool WholeWord, const std::u16string& S) {
+  std::vector<TSubChoice> Chain;
+  if (!SearchTextIn(Down, MatchCase, WholeWord, S, Chain)) return false;
+  // The documents of the find become the ones the control works in, the outermost first:
+  // choosing a document releases whatever its holder had chosen inside it before.
+  for (auto It = Chain.rbegin(); It != Chain.rend(); ++It) It->Item->ChooseSubRVData(It->Store.get());
+  return true;
+}
+
+bool TCustomRVFormattedData::SearchTextIn(bool Down, bool MatchCase, bool WholeWord, const std::u16string& S,
+                                          std::vector<TSubChoice>& Chain) {
   if (S.empty() || GetItemCount() == 0) return false;
   const TFoldedText Pattern = Fold(S, MatchCase);
   const size_t PLen = Pattern.Points.size();
@@ -112,7 +127,7 @@ bool TCustomRVFormattedData::SearchText(bool Down, bool MatchCase, bool WholeWor
   int ItemNo, Offs;
   bool WholeFirst = false;
   if (SubNo >= 0) {
-    if (SearchSubDocuments(SubNo, Down ? 3 : 2, Down, MatchCase, WholeWord, S)) return true;
+    if (SearchSubDocuments(SubNo, Down ? 3 : 2, Down, MatchCase, WholeWord, S, Chain)) return true;
     ItemNo = SubNo + Step;
     Offs = 0;
     WholeFirst = true;
@@ -151,7 +166,7 @@ bool TCustomRVFormattedData::SearchText(bool Down, bool MatchCase, bool WholeWor
     if (Item->StyleNo < 0) {
       // Documents inside the item (table cells), in their order.
       if (Item != Sub && Item->TestTrait(itHasSubRVData) &&
-          SearchSubDocuments(No, Down ? 0 : 1, Down, MatchCase, WholeWord, S))
+          SearchSubDocuments(No, Down ? 0 : 1, Down, MatchCase, WholeWord, S, Chain))
         return true;
       continue;
     }
@@ -166,14 +181,13 @@ bool TCustomRVFormattedData::SearchText(bool Down, bool MatchCase, bool WholeWor
 }
 
 bool TCustomRVFormattedData::SearchSubDocuments(int ItemNo, int Position, bool Down, bool MatchCase, bool WholeWord,
-                                                const std::u16string& S) {
+                                                const std::u16string& S, std::vector<TSubChoice>& Chain) {
   TCustomRVItemInfo* Item = GetItem(ItemNo);
   std::unique_ptr<TRVStoreSubRVData> Store;
   for (TCustomRVData* Doc = Item->GetSubRVData(Store, Position); Doc; Doc = Item->GetSubRVData(Store, Down ? 4 : 5)) {
     auto* F = dynamic_cast<TCustomRVFormattedData*>(Doc->GetEditingRVData());
-    if (F && F != this && F->SearchText(Down, MatchCase, WholeWord, S)) {
-      // The document with the find becomes the one the control works in.
-      Item->ChooseSubRVData(Store.get());
+    if (F && F != this && F->SearchTextIn(Down, MatchCase, WholeWord, S, Chain)) {
+      Chain.push_back({Item, std::move(Store)});
       return true;
     }
     if (!Store) break;

@@ -585,6 +585,9 @@ bool TRVFReader::InsertItem(const std::string& Text, bool& Refused) {
       Refused = true;
       return false;
     }
+    // The editor dropped the item (a list marker where the caret is in text): nothing was
+    // placed, so the next item is the first and goes in at the caret with its undo record.
+    if (Edit && At < 0) return true;
     FirstPhase = false;
     if (Edit && At >= 0) {
       FirstRecordedByEditor = true;

@@ -70,6 +70,13 @@ TCustomRVData* TRVTableCellData::GetEditingRVData() {
   return this;
 }
 
+TCustomRVData* TRVTableCellData::Edit() {
+  TRVTableItemInfo* T = GetTable();
+  int Row = -1, Col = -1;
+  if (T && GetEditingRVData() == this && T->GetCellPosition(this, Row, Col)) T->EditCell(Row, Col);
+  return GetEditingRVData();
+}
+
 void TRVTableCellData::GetOrigin(int32_t& X, int32_t& Y) {
   GetOffsetInTable(X, Y);
   const TRVTableItemInfo* T = GetTable();

@@ -65,6 +65,8 @@ class TRVTableCellData : public TRVItemFormattedData, public TRVIntPropHolder {
   TRVTableItemInfo* GetTable() const;
   // While the cell is edited its items are in the cell editor's document.
   TCustomRVData* GetEditingRVData() override;
+  // Opens the cell's editor when the cell is not being edited; the document to edit.
+  TCustomRVData* Edit() override;
 
   TGraphic* GetBackgroundImage() const { return Background_ ? Background_->GetImage() : nullptr; }
   void SetBackgroundImage(const TGraphic* Graphic);

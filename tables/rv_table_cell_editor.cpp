@@ -31,6 +31,63 @@ bool ValidSlot(const TRVTableItemInfo& T, int Row, int Col) {
   return Row >= 0 && Row < T.RowCount() && Col >= 0 && Col < T.Rows().GetRow(Row)->Count();
 }
 
+// The index in the root document of the outermost table around a table at ItemNo of Data.
+int OutermostItemNo(TCustomRVData* Data, int ItemNo) {
+  for (TCustomRVData* D = Data; D;) {
+    std::unique_ptr<TRVStoreSubRVData> Location;
+    const int Parent = D->GetParentInfo(Location);
+    TCustomRVData* Up = D->GetAbsoluteParentData();
+    if (Parent < 0 || !Up) break;
+    ItemNo = Parent;
+    D = Up;
+  }
+  return ItemNo;
+}
+
+void Post(TCustomViruZovi* To, std::unique_ptr<TDeferredEvent> Event) {
+  if (To && To->GetHost()) To->GetHost()->PostDeferredEvent(std::move(Event));
+}
+
+// The cell editor acts for the controls above it: it takes the handlers of the control showing
+// the table, and what its own document reports reaches them after the current event, in their
+// coordinates. Mouse reports go to that control (in nested tables they climb one editor at a
+// time); double clicks, hyperlinks and clicks go to the root control. Only handlers that exist
+// are passed on, so a cell follows hyperlinks only when the document does.
+void HandEventsToCellEditor(TRVTableInplaceEdit& E, TCustomViruZovi& Control, TCustomRVData& Data,
+                            TRVTableItemInfo& Table) {
+  E.AssignEvents(Control);
+  TCustomViruZovi* Root = Data.GetAbsoluteRootData()->GetParentControl();
+  if (!Root) Root = &Control;
+  if (Root->OnRVDblClick)
+    E.OnRVDblClick = [Root](TCustomViruZovi*, const std::string& Word, int32_t StyleNo) {
+      auto M = std::make_unique<TRVDblClickMessageData>();
+      M->ClickedWord = Word;
+      M->StyleNo = StyleNo;
+      Post(Root, std::move(M));
+    };
+  if (Root->OnJump)
+    E.OnJump = [Root](TCustomViruZovi*, int Id) {
+      auto M = std::make_unique<TRVJumpMessageData>();
+      M->Id = Id;
+      Post(Root, std::move(M));
+    };
+  if (Root->OnClick) E.OnClick = [Root](TCustomViruZovi*) { Post(Root, std::make_unique<TRVClickMessageData>(4)); };
+  const auto UpDown = [&Control, &Table, &E](uint8_t Kind) {
+    return [Kind, Shown = &Control, T = &Table, Editor = &E](TCustomViruZovi*, TMouseButton Button, TShiftState Shift,
+                                                             int, int32_t X, int32_t Y) {
+      auto M = std::make_unique<TRVMouseUpDownMessageData>(Kind);
+      M->Button = Button;
+      M->Shift = Shift;
+      M->X = X + Editor->GetLeft();
+      M->Y = Y + Editor->GetTop();
+      M->ItemNo = T->GetMainRVData() ? OutermostItemNo(T->GetMainRVData(), T->GetMyItemNo()) : -1;
+      Post(Shown, std::move(M));
+    };
+  };
+  if (Control.OnRVMouseDown) E.OnRVMouseDown = UpDown(3);
+  if (Control.OnRVMouseUp) E.OnRVMouseUp = UpDown(2);
+}
+
 }  // namespace
 
 ERVTableInplaceError::ERVTableInplaceError(const std::string& Msg) : Exception(Msg) {}
@@ -190,6 +247,7 @@ void TRVTableItemInfo::StartEditing(int ItemNo, int Row, int Col, bool EnableJum
   E->OnCaretGetOut = [](TCustomViruZoviEdit* Sender, TRVGetOutDirection Direction) {
     Sender->PostEditorMessage(RVMsgCellGetOut, Direction);
   };
+  if (Control) HandEventsToCellEditor(*E, *Control, *D, *this);
   if (MainEditor) {
     E->EditorOptions = MainEditor->EditorOptions | rvoWantTabs;
     E->SetUndoLimit(MainEditor->GetUndoLimit() != 0 ? -1 : 0);
@@ -262,6 +320,10 @@ void TRVTableItemInfo::PlaceInplaceEditor() {
   // A window-less editor hears of no resize: it is laid out again here.
   if (EditorHoldsItems_ && (Resized || !E->GetHost()) && E->GetStyle()) E->Format();
   if (EditorHoldsItems_ && E->ClientHeight() < E->EditData().DocumentHeight) E->ScrollsItself = true;
+}
+
+void TRVTableItemInfo::MoveToPosition(int X, int Y, bool) {
+  if (InplaceEditor_ && (X != ItemLeft || Y != ItemTop)) PlaceInplaceEditor();
 }
 
 void TRVTableItemInfo::EditCellEx(int Row, int Col, bool Force) {

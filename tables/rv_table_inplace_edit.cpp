@@ -41,6 +41,16 @@ void TRVTableInplaceRVData::SetDocumentAreaSize(int32_t Width, int32_t Height, b
   AreaSizeChanged = true;
 }
 
+void TRVTableInplaceRVData::ShowRectangle(int32_t Left, int32_t Top, int32_t Width, int32_t Height) {
+  auto* Owner = dynamic_cast<TCustomRVFormattedData*>(Editor_->OwnerData);
+  if (Editor_->ScrollsItself || !Owner) {
+    TRVEditRVData::ShowRectangle(Left, Top, Width, Height);
+    return;
+  }
+  Owner->ShowRectangle(Left + Owner->GetHOffs() + Editor_->GetLeft(), Top + Owner->GetVOffs() + Editor_->GetTop(),
+                       Width, Height);
+}
+
 // ---------------------------------------------------------------------------------------------
 // The editor
 
@@ -156,6 +166,26 @@ void TRVTableInplaceEdit::Undo() {
     return;
   }
   if (TCustomViruZoviEdit* Main = MainEditorOf(OwnerData)) Main->Undo();
+}
+
+bool TRVTableInplaceEdit::WMUndo() {
+  TCustomViruZoviEdit* Main = MainEditorOf(OwnerData);
+  return Main ? Main->WMUndo() : TCustomViruZoviEdit::WMUndo();
+}
+
+bool TRVTableInplaceEdit::EMCanUndo() {
+  TCustomViruZoviEdit* Main = MainEditorOf(OwnerData);
+  return Main ? Main->EMCanUndo() : TCustomViruZoviEdit::EMCanUndo();
+}
+
+bool TRVTableInplaceEdit::EMRedo() {
+  TCustomViruZoviEdit* Main = MainEditorOf(OwnerData);
+  return Main ? Main->EMRedo() : TCustomViruZoviEdit::EMRedo();
+}
+
+bool TRVTableInplaceEdit::EMCanRedo() {
+  TCustomViruZoviEdit* Main = MainEditorOf(OwnerData);
+  return Main ? Main->EMCanRedo() : TCustomViruZoviEdit::EMCanRedo();
 }
 
 void TRVTableInplaceEdit::Redo() {

@@ -38,6 +38,9 @@ class TRVTableInplaceRVData : public TRVEditRVData {
   bool IsMainDocumentData() const override { return false; }
   void GetOriginEx(int32_t& X, int32_t& Y) override;
   void SetDocumentAreaSize(int32_t Width, int32_t Height, bool UpdateH) override;
+  // Unless the editor scrolls itself, the document holding the table scrolls to show the
+  // rectangle (so the main control follows the caret in a cell).
+  void ShowRectangle(int32_t Left, int32_t Top, int32_t Width, int32_t Height) override;
   // Set when the document's size changed; the table takes (reads and clears) it.
   bool AreaSizeChanged = false;
   // The editor shows the cell as part of a block of selected cells.
@@ -90,6 +93,11 @@ class TRVTableInplaceEdit : public TCustomViruZoviEdit {
   // editor first.
   void Undo() override;
   void Redo() override;
+  // The standard edit-control requests are answered by the control showing the table.
+  bool WMUndo() override;
+  bool EMCanUndo() override;
+  bool EMRedo() override;
+  bool EMCanRedo() override;
   void DoChange(bool ClearRedo) override;
   void SetBounds(int32_t Left, int32_t Top, int32_t Width, int32_t Height) override;
   void SetVisible(bool Value) override;

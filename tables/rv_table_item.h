@@ -410,6 +410,8 @@ class TRVTableItemInfo : public TRVFullLineItemInfo, public TRVIntPropHolder {
   void RestoreEditingState();
   bool IsCellTransparent(const TRVTableCellData& Cell) const;
   bool ContainsInplaceEditor(const TCustomViruZoviEdit* Editor) const override;
+  // The table was placed at client point (X, Y): an open cell editor follows it.
+  void MoveToPosition(int X, int Y, bool AdjustTop) override;
   bool ExtendPartialSelection(int Kind, int X) override;
   void NotifyMovingToUndoList(int ItemNo, TCustomRVData* RVData, TObject* ContainerUndoItem) override;
   // Minimal widths at the last check: the edited cell's document and the table's paragraph.

@@ -62,6 +62,7 @@ TEST_F(InsertActionsTest, FilesOtherProgramsWroteGoInAtTheCaretAsOneStep) {
       {"import/fidelity/pandoc_czech.rtf", 2, " lub "},
       {"import/fidelity/libreoffice_links.html", 6, "moorings"},
       {"import/fidelity/pandoc_loose_list.html", 6, "Loose"},
+      {"import/fidelity/list_table.html", 6, "Apple"},
       {"import/fidelity/czech.md", 3, " lub "},
   };
   for (const TCase& K : Cases) {

@@ -14,6 +14,7 @@
 #include "model/rv_graphic_item.h"
 #include "platform/base/streams.h"
 #include "platform/graphics/bitmap.h"
+#include "platform/graphics/metafile.h"
 #include "platform/graphics/png_image.h"
 #include "platform/host/clipboard_formats.h"
 #include "platform/host/clipboard_payloads.h"
@@ -167,6 +168,36 @@ TEST(EditorClipboard, MalformedPayloadsPasteNothing) {
     EXPECT_EQ(E.Editor.GetUndoGroupType(), rvugNone) << Name;
     EXPECT_FALSE(E.Editor.GetModified()) << Name;
   }
+}
+
+// A pasted metafile keeps the size it had on the clipboard as the picture's display size.
+TEST(EditorClipboard, APastedMetafileKeepsItsClipboardSize) {
+  std::ifstream In(std::string(QUILLAMY_TEST_DATA) + "/graphics/sample_page.emf", std::ios::binary);
+  const std::string Emf((std::istreambuf_iterator<char>(In)), {});
+  ASSERT_FALSE(Emf.empty());
+  TMetafile Expected;
+  TMemoryStream M(Emf);
+  Expected.LoadFromStream(M);
+  ASSERT_GT(Expected.GetWidth(), 0);
+  TClipEditor E("");
+  TDataObject Data;
+  Data.Set(CF_ENHMETAFILE, Emf);
+  E.Offer(Data);
+  E.Editor.Paste();
+  TRVEditRVData& D = E.Editor.EditData();
+  const int ItemNo = D.GetCaretItemNo();
+  ASSERT_GE(ItemNo, 0);
+  auto* Item = dynamic_cast<TRVGraphicItemInfo*>(D.GetItem(ItemNo));
+  ASSERT_NE(Item, nullptr);
+  ASSERT_NE(dynamic_cast<TMetafile*>(Item->Image.get()), nullptr);
+  int32_t Width = 0, Height = 0;
+  ASSERT_TRUE(Item->GetExtraIntProperty(rvipWidth, Width));
+  ASSERT_TRUE(Item->GetExtraIntProperty(rvipHeight, Height));
+  EXPECT_EQ(Width, Expected.GetWidth());
+  EXPECT_EQ(Height, Expected.GetHeight());
+  // Not a step of its own: one Undo takes the picture away.
+  E.Editor.Undo();
+  EXPECT_EQ(E.Text(), "");
 }
 
 TEST(EditorClipboard, ANativeBlockLongerThanItsLengthPastesExactlyTheLength) {

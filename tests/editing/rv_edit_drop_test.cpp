@@ -281,6 +281,41 @@ TEST(EditorDrop, MalformedPayloadsInsertNothing) {
   }
 }
 
+// A drag resting within 20 pixels of the top or bottom edge scrolls the document on every
+// auto-scroll tick (the drop caret follows); elsewhere the tick does nothing, and leaving stops
+// the timer.
+TEST(EditorDrop, ADragNearAnEdgeScrollsTheDocument) {
+  TClipEditor E("first");
+  for (int I = 0; I < 80; ++I) E.Editor.EditData().AddText("line " + std::to_string(I), 0, 0);
+  E.Editor.Format();
+  E.Editor.SetVPos(20, false);
+  TDataObject Data;
+  Data.Set(CF_TEXT, "x");
+  struct TStep {
+    int32_t Y;
+    int Direction;  // of the scroll a tick makes
+  };
+  uint32_t Effect = DROPEFFECT_COPY;
+  E.Host.CursorPos = {30, 150};
+  E.Editor.HostDragEnter(Data, 0, E.Host.CursorPos, Effect);
+  ASSERT_NE(Effect, DROPEFFECT_NONE);
+  EXPECT_TRUE(E.Host.Timers.count(RVAutoScrollTimerId));
+  for (const TStep& K : {TStep{150, 0}, TStep{5, -1}, TStep{19, -1}, TStep{20, 0}, TStep{280, 0},
+                         TStep{281, 1}, TStep{299, 1}}) {
+    E.Host.CursorPos = {30, K.Y};
+    Effect = DROPEFFECT_COPY;
+    E.Editor.HostDragOver(0, E.Host.CursorPos, Effect);
+    const int32_t Before = E.Editor.GetVPos();
+    ASSERT_TRUE(E.Host.FireTimer(RVAutoScrollTimerId)) << K.Y;
+    // The drop caret placed again under the pointer may scroll a little further itself.
+    const int32_t Moved = E.Editor.GetVPos() - Before;
+    EXPECT_EQ((Moved > 0) - (Moved < 0), K.Direction) << K.Y;
+  }
+  E.Editor.HostDragLeave();
+  EXPECT_FALSE(E.Host.Timers.count(RVAutoScrollTimerId));
+  EXPECT_EQ(E.Editor.EditData().GetDragDropCaretInfo(), nullptr);
+}
+
 TEST(ClipboardPayloads, FileAndURIListsAndTheNativeBlock) {
   EXPECT_EQ(ReadNativeBlock(MakeNativeBlock("rvf")), "rvf");
   EXPECT_EQ(ReadNativeBlock(MakeNativeBlock("rvf") + "tail"), "rvf");

@@ -4,7 +4,10 @@
 // reaches the document as one group that Undo gives back exactly, and a dragged grid line
 // resizes its column with an inverted line following the mouse.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +15,8 @@
 #include "app/engine_registration.h"
 #include "editing/rv_undo_list.h"
 #include "model/rvf_options.h"
+#include "platform/host/clipboard_formats.h"
+#include "platform/host/clipboard_payloads.h"
 #include "platform/host/headless_window_host.h"
 #include "tables/rv_table_inplace_edit.h"
 #include "tables/rv_table_item.h"
@@ -346,6 +351,147 @@ TEST(TableCellEditor, ASecondClickWithinTheDoubleClickTimeSelectsAWord) {
   E.Host.DispatchDeferredEvents();
   ASSERT_TRUE(EditingAt(E, 0, 1));
   EXPECT_EQ(E.Editor()->EditData().GetSelectedText(false), "r0c1");
+}
+
+// Ending the document's partial selection lets the chosen cell go (its editor closes), unless
+// the item named as keeping the selection is the table itself; a new layout of the whole
+// document without a remembered caret keeps the cell and its open editor.
+TEST(TableCellEditor, EndingThePartialSelectionReleasesTheChosenCellUnlessTheTableKeepsIt) {
+  TCellEditorDoc E;
+  E.Click(E.PointIn(0, 1, -1));
+  ASSERT_TRUE(EditingAt(E, 0, 1));
+  E.D().DeselectPartialSelectedItem(&E.T());
+  E.Host.DispatchDeferredEvents();
+  EXPECT_TRUE(EditingAt(E, 0, 1));
+  EXPECT_EQ(E.D().GetActiveSubItem(), &E.T());
+  E.Doc.Format();
+  E.Host.DispatchDeferredEvents();
+  ASSERT_TRUE(EditingAt(E, 0, 1));
+  E.Doc.InsertText("z");
+  EXPECT_EQ(E.CellText(0, 1), "r0c1z");
+  // Any other item, or none: the cell is released and its text is back in the cell.
+  E.D().DeselectPartialSelectedItem(nullptr);
+  E.Host.DispatchDeferredEvents();
+  EXPECT_EQ(E.Editor(), nullptr);
+  EXPECT_EQ(E.D().GetActiveSubItem(), nullptr);
+  EXPECT_EQ(E.D().GetActiveSubData(), nullptr);
+  EXPECT_EQ(E.T().ChosenRow, -1);
+  EXPECT_EQ(E.CellText(0, 1), "r0c1z");
+}
+
+// Text or a file dropped onto a cell goes into that cell at the drop point, through the cell's
+// editor; closing the editor leaves one group in the document whose Undo gives it back exactly.
+TEST(TableCellEditor, DataDroppedOntoACellGoesIntoTheCellAsOneGroup) {
+  const std::filesystem::path File =
+      std::filesystem::temp_directory_path() / ("quillamy_cell_drop_" + std::to_string(::getpid()) + ".txt");
+  std::ofstream(File, std::ios::binary) << "file";
+  struct TCase {
+    const char* Name;
+    TDataObject Data;
+    const char* Cell;
+  };
+  TCase Cases[] = {{"text", {}, "r1c1xy"}, {"file", {}, "r1c1file"}};
+  Cases[0].Data.Set(CF_TEXT, std::string("xy\0", 3));
+  Cases[1].Data.Set(CF_HDROP, MakeFileList({File}));
+  for (const TCase& K : Cases) {
+    TCellEditorDoc E;
+    const std::string Before = E.RVF();
+    const int Groups = E.D().UndoList->Count();
+    const TPoint P = E.PointIn(1, 1, -1);
+    uint32_t Effect = DROPEFFECT_COPY;
+    E.Doc.HostDragEnter(K.Data, 0, P, Effect);
+    ASSERT_EQ(Effect, DROPEFFECT_COPY) << K.Name;
+    E.Doc.HostDragOver(0, P, Effect);
+    EXPECT_EQ(E.Doc.HostDrop(K.Data, 0, P, DROPEFFECT_COPY), DROPEFFECT_COPY) << K.Name;
+    E.Host.DispatchDeferredEvents();
+    ASSERT_TRUE(EditingAt(E, 1, 1)) << K.Name;
+    EXPECT_EQ(E.CellText(1, 1), K.Cell) << K.Name;
+    EXPECT_EQ(E.CellText(0, 0), "r0c0") << K.Name;
+    EXPECT_EQ(E.Editor()->EditData().UndoList->Count(), 1) << K.Name;
+    // A click elsewhere closes the editor: its history reaches the document as one group.
+    E.Host.SendMouseDown(mbLeft, ssLeft, 2, 2);
+    E.Host.SendMouseUp(mbLeft, 0, 2, 2);
+    E.Host.DispatchDeferredEvents();
+    EXPECT_EQ(E.Editor(), nullptr) << K.Name;
+    EXPECT_EQ(E.CellText(1, 1), K.Cell) << K.Name;
+    EXPECT_EQ(E.D().UndoList->Count(), Groups + 1) << K.Name;
+    // Undo opens the cell again and takes the drop back there.
+    E.Doc.Undo();
+    E.Host.DispatchDeferredEvents();
+    EXPECT_EQ(E.CellText(1, 1), "r1c1") << K.Name;
+    E.T().CloseInplaceEditor(true);
+    EXPECT_EQ(E.RVF(), Before) << K.Name;
+  }
+  std::filesystem::remove(File);
+}
+
+// The cell editor has the document's handlers; what its own document reports reaches the
+// document's control after the event, in that control's coordinates and with the table's item
+// number.
+TEST(TableCellEditor, TheCellEditorsReportsReachTheDocumentAfterTheEvent) {
+  TCellEditorDoc E;
+  std::vector<std::string> Log;
+  const auto Who = [&E](TCustomViruZovi* S) { return std::string(S == &E.Doc ? "doc" : "other"); };
+  const auto Mouse = [&](const char* What) {
+    return [&Log, Who, What](TCustomViruZovi* S, TMouseButton, TShiftState, int ItemNo, int32_t X, int32_t Y) {
+      Log.push_back(Who(S) + " " + What + " " + std::to_string(ItemNo) + " " + std::to_string(X) + "," +
+                    std::to_string(Y));
+    };
+  };
+  E.Doc.OnRVMouseDown = Mouse("down");
+  E.Doc.OnRVMouseUp = Mouse("up");
+  E.Click(E.PointIn(0, 1, 2));
+  ASSERT_TRUE(EditingAt(E, 0, 1));
+  Log.clear();
+  const TPoint Q = E.PointIn(0, 1, 10);
+  E.Host.MessageTime += 1000;
+  E.Host.SendMouseDown(mbLeft, ssLeft, Q.X, Q.Y);
+  // The press went to the cell editor: the document hears of it only after the event.
+  EXPECT_TRUE(Log.empty());
+  E.Host.SendMouseUp(mbLeft, 0, Q.X, Q.Y);
+  Log.clear();
+  E.Host.DispatchDeferredEvents();
+  const std::string At = " 1 " + std::to_string(Q.X) + "," + std::to_string(Q.Y);
+  EXPECT_EQ(Log, (std::vector<std::string>{"doc down" + At, "doc up" + At}));
+}
+
+// The standard undo requests sent to the cell editor are answered by the document's editor.
+TEST(TableCellEditor, UndoRequestsToTheCellEditorAreTheDocumentsEditors) {
+  TCellEditorDoc E;
+  EXPECT_FALSE(E.Doc.EMCanUndo());
+  E.Click(E.PointIn(0, 1, -1));
+  ASSERT_TRUE(EditingAt(E, 0, 1));
+  E.Doc.InsertText("xy");
+  TRVTableInplaceEdit& Ed = *E.Editor();
+  EXPECT_TRUE(Ed.EMCanUndo());
+  EXPECT_EQ(Ed.EMCanUndo(), E.Doc.EMCanUndo());
+  EXPECT_FALSE(Ed.EMCanRedo());
+  EXPECT_TRUE(Ed.WMUndo());
+  E.Host.DispatchDeferredEvents();
+  EXPECT_EQ(E.CellText(0, 1), "r0c1");
+  EXPECT_TRUE(E.Doc.EMCanRedo());
+  ASSERT_NE(E.Editor(), nullptr);
+  EXPECT_TRUE(E.Editor()->EMRedo());
+  E.Host.DispatchDeferredEvents();
+  EXPECT_EQ(E.CellText(0, 1), "r0c1xy");
+}
+
+// When the text before the table grows and only its paragraph is laid out again, the open cell
+// editor follows the table.
+TEST(TableCellEditor, TheEditorFollowsTheTableWhenTheTextBeforeItGrows) {
+  TCellEditorDoc E;
+  E.Click(E.PointIn(1, 1, -1));
+  ASSERT_TRUE(EditingAt(E, 1, 1));
+  const int32_t Top = E.Editor()->GetTop();
+  E.D().SetItemTextRaw(0, std::string(200, 'w') + " " + std::string(200, 'w'));
+  E.D().FormatParas(0, 0, 0);
+  int32_t L = 0, T = 0;
+  ASSERT_TRUE(E.D().GetItemClientCoords(1, L, T));
+  TRVTableCellData* Cell = E.T().GetCell(1, 1);
+  ASSERT_TRUE(EditingAt(E, 1, 1));
+  EXPECT_GT(E.Editor()->GetTop(), Top);
+  EXPECT_EQ(E.Editor()->GetTop(), T + Cell->Top + Cell->GetVShift());
+  EXPECT_EQ(E.Editor()->GetLeft(), L + Cell->Left);
 }
 
 TEST(TableCellEditor, DraggingOutOfTheEditedCellSelectsABlockAndFreesTheEditorAfterTheEvent) {

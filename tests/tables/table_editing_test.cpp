@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/engine_registration.h"
+#include "model/rv_marker_item.h"
 #include "model/rv_style.h"
 #include "model/rvf_options.h"
 #include "platform/base/exceptions.h"
@@ -618,6 +619,76 @@ TEST(TableResizing, PercentRuleOnATableWithNoRoomChangesNothing) {
   P.T().ResizeColumn(0, 50, false);
   EXPECT_EQ(P.T().GetCell(0, 0)->BestWidth, -30);
   EXPECT_EQ(P.D().UndoList->Count(), Groups);
+}
+
+// A document that starts with a list paragraph and holds a table goes in where the caret is
+// (before, inside or after a paragraph's text): the list paragraph's text continues the text
+// before the caret, and the whole insertion is one step that Undo and Redo give back exactly.
+TEST(TableEditing, ADocumentStartingWithAListGoesInAtTheCaretAsOneStep) {
+  RegisterEngine();
+  TRVStyle Style;
+  Style.ListStyles().Add()->Levels().Add();
+  const auto Prepare = [&Style](TEditDocument& Doc) {
+    Doc.SetStyle(&Style);
+    Doc.SetRVFOptions(rvfoSaveTextStyles | rvfoSaveParaStyles | rvfoSaveBinary | rvfoSaveBack | rvfoSaveLayout);
+  };
+  TEditDocument Source;
+  Prepare(Source);
+  TRVEditRVData& S = Source.EditData();
+  for (const char* Point : {"one", "two"}) {
+    S.AddItem("", TRVMarkerItemInfo::CreateEx(&S, 0, 0, 1, false));
+    S.AddText(Point, 0, -1);
+  }
+  auto Table = TRVTableItemInfo::CreateSized(1, 2, &S);
+  Table->ParaNo = 0;
+  Table->Rows().ForEachCell([](int, int C, TRVTableCellData& Cell) {
+    Cell.Clear();
+    Cell.AddTextTag(C == 0 ? "x" : "y", 0, 0, 0);
+  });
+  S.AddItem(std::string(), std::move(Table));
+  S.AddText("end", 0, 0);
+  Source.Format();
+  const std::string Fragment = Source.RVF();
+
+  // "|" starts a paragraph; text in quotes, other items by kind.
+  const auto Items = [](TRVEditRVData& D) {
+    std::string Out;
+    for (int I = 0; I < D.GetItemCount(); ++I) {
+      const TCustomRVItemInfo* It = D.GetItem(I);
+      Out += It->StartsParagraph() ? "|" : "";
+      if (It->StyleNo >= 0)
+        Out += "'" + D.GetItemTextA(I) + "'";
+      else
+        Out += It->StyleNo == rvsListMarker ? "[marker]" : It->StyleNo == rvsTable ? "[table]" : "[?]";
+    }
+    return Out;
+  };
+  struct TCase {
+    int CaretOffs;
+    const char* After;
+  };
+  const TCase Cases[] = {
+      {7, "|'abcdefone'|[marker]'two'|[table]|'end'"},
+      {4, "|'abcone'|[marker]'two'|[table]|'enddef'"},
+      {1, "|'one'|[marker]'two'|[table]|'endabcdef'"},
+  };
+  for (const TCase& K : Cases) {
+    TEditDocument Doc;
+    Prepare(Doc);
+    Doc.EditData().AddText("abcdef", 0, 0);
+    Doc.Format();
+    Doc.EditData().SetCaretAtItem(0, K.CaretOffs, false, true);
+    const std::string Before = Doc.RVF();
+    TMemoryStream M(Fragment);
+    ASSERT_TRUE(Doc.InsertRVFFromStream(M)) << K.CaretOffs;
+    EXPECT_EQ(Items(Doc.EditData()), K.After) << K.CaretOffs;
+    EXPECT_EQ(Doc.EditData().UndoList->Count(), 1) << K.CaretOffs;
+    const std::string Inserted = Doc.RVF();
+    Doc.Undo();
+    EXPECT_EQ(Doc.RVF(), Before) << K.CaretOffs;
+    Doc.Redo();
+    EXPECT_EQ(Doc.RVF(), Inserted) << K.CaretOffs;
+  }
 }
 
 }  // namespace
