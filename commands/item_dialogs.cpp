@@ -5,6 +5,7 @@
 
 #include "commands/action.h"
 #include "commands/control_panel.h"
+#include "commands/four_sides_dialog.h"
 #include "commands/picture_dialog_helpers.h"
 #include "editing/rv_editor.h"
 #include "editing/rv_undo_group_types.h"
@@ -23,21 +24,6 @@
 #include "platform/graphics/picture.h"
 
 namespace quillamy {
-
-namespace {
-
-TRVDlgControl& Units(TfrmRVBase& Form, const std::string& Name, TRVDlgControl* Parent, TRect Bounds) {
-  TRVDlgControl& C = Form.AddControl(ckComboBox, Name, Parent, Bounds);
-  C.Items = {"percent", "pixels"};
-  return C;
-}
-
-void LocalizeUnits(TfrmRVBase& Form, TRVDlgControl& C) {
-  C.Items = {LanguageMessage(212), LanguageMessage(213)};
-  Form.CtlSetItemIndex(C, C.ItemIndex);
-}
-
-}  // namespace
 
 // ---------------------------------------------------------------------------------------------
 // TfrmRVItemProp
@@ -86,18 +72,18 @@ TfrmRVItemProp::TfrmRVItemProp() {
   lblVShift = &AddControl(ckLabel, "lblVShift", gbVAlign, TRect{10, 50, 80, 66});
   seVShift = &AddSpinEdit(*this, "seVShift", gbVAlign, TRect{90, 46, 160, 68}, -500, 500, 0);
   seVShift->Indeterminate = true;
-  cmbVShiftType = &Units(*this, "cmbVShiftType", gbVAlign, TRect{170, 46, 260, 68});
+  cmbVShiftType = &AddUnitList(*this, "cmbVShiftType", gbVAlign, TRect{170, 46, 260, 68});
   cmbVShiftType->OnChange = [this] { cmbVShiftTypeClick(); };
   gbSize = &AddControl(ckGroupBox, "gbSize", tsImgLayout, TRect{8, 88, 388, 180});
   lblWidth = &AddControl(ckLabel, "lblWidth", gbSize, TRect{10, 22, 80, 38});
   seWidth = &AddSpinEdit(*this, "seWidth", gbSize, TRect{90, 18, 160, 40}, 1, 500, 1);
   seWidth->Indeterminate = true;
-  cmbWType = &Units(*this, "cmbWType", gbSize, TRect{170, 18, 260, 40});
+  cmbWType = &AddUnitList(*this, "cmbWType", gbSize, TRect{170, 18, 260, 40});
   cmbWType->OnChange = [this] { cmbWTypeClick(); };
   lblHeight = &AddControl(ckLabel, "lblHeight", gbSize, TRect{10, 50, 80, 66});
   seHeight = &AddSpinEdit(*this, "seHeight", gbSize, TRect{90, 46, 160, 68}, 1, 500, 1);
   seHeight->Indeterminate = true;
-  cmbHType = &Units(*this, "cmbHType", gbSize, TRect{170, 46, 260, 68});
+  cmbHType = &AddUnitList(*this, "cmbHType", gbSize, TRect{170, 46, 260, 68});
   cmbHType->OnChange = [this] { cmbHTypeClick(); };
   lblDefSize = &AddControl(ckLabel, "lblDefSize", gbSize, TRect{10, 74, 370, 90});
   gbSpacing = &AddControl(ckGroupBox, "gbSpacing", tsImgLayout, TRect{8, 184, 388, 230});
@@ -127,9 +113,8 @@ TfrmRVItemProp::TfrmRVItemProp() {
     Canvas.FillRect(TRect{R.Left + 3, Mid - W / 2, R.Right - 3, Mid - W / 2 + W});
   };
 
+  CreateTablePages();
   AddOkCancel(*this, ClientWidth, 336, btnOk, btnCancel);
-  // The table pages come with the table's own editing; until then a table opens no pages.
-  for (TRVDlgControl* P : {tsTable, tsRows, tsCells}) CtlHideTab(*P);
 }
 
 TfrmRVItemProp::~TfrmRVItemProp() = default;
@@ -164,7 +149,8 @@ void TfrmRVItemProp::Localize() {
   gbBreak->Caption = LanguageMessagePadded(398);
   lblBreakColor->Caption = LanguageMessage(399);
   lblBreakWidth->Caption = LanguageMessage(400);
-  for (TRVDlgControl* U : {cmbVShiftType, cmbWType, cmbHType}) LocalizeUnits(*this, *U);
+  for (TRVDlgControl* U : {cmbVShiftType, cmbWType, cmbHType}) LocalizeUnitList(*this, *U);
+  LocalizeTablePages();
   btnOk->Caption = LanguageMessage(204);
   btnCancel->Caption = LanguageMessage(205);
   PictureChanged();
@@ -213,6 +199,10 @@ bool TfrmRVItemProp::LoadFromEditor(TCustomViruZoviEdit* Editor) {
     cmbBreakColor->Color = Line->Color;
     cmbBreakColor->Indeterminate = false;
     CtlSetItemIndex(*cmbWidth, std::clamp(static_cast<int>(Line->LineWidth) - 1, 0, 5));
+    return true;
+  }
+  if (auto* Table = dynamic_cast<TRVTableItemInfo*>(Item)) {
+    LoadTable(Table);
     return true;
   }
   return false;
@@ -288,6 +278,8 @@ void TfrmRVItemProp::ApplyToEditor(TCustomViruZoviEdit* Editor) {
   } else if (Kind_ == ikBreak) {
     Inner->SetCurrentBreakInfo(static_cast<uint8_t>(std::max(cmbWidth->ItemIndex, 0) + 1), blsLine,
                                cmbBreakColor->Color, Inner->GetCurrentTag());
+  } else if (Kind_ == ikTable && Table_) {
+    ApplyToTable(Inner, Table_);
   }
 }
 
@@ -319,6 +311,7 @@ TfrmRVBack::TfrmRVBack() {
   btnClear = &AddControl(ckButton, "btnClear", gbBack, TRect{122, 200, 172, 225});
   btnClear->OnClick = [this] { btnClearClick(); };
   btnMargins = &AddControl(ckButton, "btnMargins", nullptr, TRect{8, 266, 108, 291});
+  btnMargins->OnClick = [this] { btnMarginsClick(); };
   AddOkCancel(*this, ClientWidth, 266, btnOk, btnCancel);
   UpdateButtons();
 }
@@ -408,6 +401,20 @@ void TfrmRVBack::rgClick() {
 }
 
 void TfrmRVBack::cmbColorColorChange() { PreviewColor = cmbColor->Color; }
+
+void TfrmRVBack::btnMarginsClick() {
+  TfrmRVFourSides Form;
+  Form.HelpContext = 90302;
+  Form.SetValues(PreviewLeftMargin, PreviewTopMargin, PreviewRightMargin, PreviewBottomMargin, true, true, true, true);
+  if (ShowModal(Form) != mrOk) return;
+  int32_t L = 0, T = 0, R = 0, B = 0;
+  bool DL = false, DT = false, DR = false, DB = false;
+  Form.GetValues(L, T, R, B, DL, DT, DR, DB);
+  if (DL) PreviewLeftMargin = L;
+  if (DT) PreviewTopMargin = T;
+  if (DR) PreviewRightMargin = R;
+  if (DB) PreviewBottomMargin = B;
+}
 
 void TfrmRVBack::PaintPreview(TCanvas& Canvas, const TRect& R) const {
   Canvas.Brush().SetColor(PreviewColor == clNone ? clWindow : PreviewColor);

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "commands/control_panel.h"
 #include "commands/item_actions.h"
@@ -219,6 +220,40 @@ TEST_F(TItemActionTest, TheBackgroundDialogAppliesColourPictureAndMargins) {
   EXPECT_EQ(Run.R.Messages().size(), 1u);
   EXPECT_EQ(Doc.Doc->GetBackground()->Image->GetWidth(), 8);
   std::filesystem::remove(Png);
+}
+
+TEST_F(TItemActionTest, ThePaddingButtonEditsTheMarginsInTheFourSidesDialog) {
+  TRunner Run;
+  TCommandDoc Doc;
+  Doc.Text({"text"});
+  int MarginEvents = 0;
+  RVASettings().Events.OnMarginsChanged = [&](TrvAction*, TCustomViruZoviEdit*) { ++MarginEvents; };
+  TrvActionBackground A;
+  // Cancelled: the margins stay and nothing fires.
+  Run.R.PushForm("TfrmRVBack", {"!btnMargins"});
+  Run.R.PushForm("TfrmRVFourSides", {"seLeft=30"}, mrCancel);
+  ASSERT_TRUE(A.Execute(Doc.Doc.get()));
+  EXPECT_EQ(Doc.Doc->LeftMargin, 5);
+  EXPECT_EQ(MarginEvents, 0);
+  // One side blanked stays as it was; the others take their answers, and the event fires once.
+  Run.R.PushForm("TfrmRVBack", {"!btnMargins"});
+  Run.R.PushForm([](TfrmRVBase& F) {
+    EXPECT_EQ(F.HelpContext, 90302);
+    EXPECT_EQ(F.FindControl("seTop")->Value, 5) << "the preview's margins";
+    // The four are equal, so the dialog first keeps them so: that is switched off.
+    EXPECT_TRUE(F.FindControl("cbEqual")->Checked);
+    const std::pair<const char*, const char*> Answers[] = {
+        {"cbEqual", "0"}, {"seLeft", "30"}, {"seTop", ""}, {"seRight", "12"}, {"seBottom", "0"}};
+    for (const auto& [Name, Value] : Answers) TRVScriptedDialogRunner::SetControlValue(F, Name, Value);
+    return static_cast<int>(mrOk);
+  });
+  ASSERT_TRUE(A.Execute(Doc.Doc.get()));
+  EXPECT_EQ(Run.R.Pending(), 0);
+  EXPECT_EQ(Doc.Doc->LeftMargin, 30);
+  EXPECT_EQ(Doc.Doc->TopMargin, 5);
+  EXPECT_EQ(Doc.Doc->RightMargin, 12);
+  EXPECT_EQ(Doc.Doc->BottomMargin, 0);
+  EXPECT_EQ(MarginEvents, 1);
 }
 
 TEST_F(TItemActionTest, AnEditorWithoutAColourOpensWithTheStyleSheets) {
