@@ -9,6 +9,7 @@
 #include "commands/picture_dialog_helpers.h"
 #include "editing/rv_editor.h"
 #include "editing/rv_undo_group_types.h"
+#include "layout/rv_formatted_data.h"
 #include "model/rv_break_item.h"
 #include "model/rv_graphic_item.h"
 #include "model/rv_style.h"
@@ -332,7 +333,6 @@ void TfrmRVBack::Localize() {
   btnMargins->Caption = LanguageMessage(297);
   btnOk->Caption = LanguageMessage(204);
   btnCancel->Caption = LanguageMessage(205);
-  SampleText_ = LanguageMessage(291);
 }
 
 void TfrmRVBack::Init(TCustomViruZoviEdit* Editor, TRVColorDialog* ColorDialog, TrvAction* Command) {
@@ -350,6 +350,21 @@ void TfrmRVBack::Init(TCustomViruZoviEdit* Editor, TRVColorDialog* ColorDialog, 
   CtlSetItemIndex(*rg, PreviewStyle);
   cmbColor->Color = PreviewColor;
   cmbColor->Indeterminate = false;
+  // The sample text in the editor's current text style, in the language's script.
+  if (const TRVStyle* Style = Editor->GetStyle()) {
+    Sample.Style().SetTextStyles(Style->TextStyles());
+    Sample.Style().SetParaStyles(Style->ParaStyles());
+  }
+  int32_t StyleNo = Editor->GetEffectiveCurTextStyleNo();
+  if (StyleNo < 0 || StyleNo >= Sample.Style().TextStyles().Count()) StyleNo = 0;
+  if (Sample.Style().TextStyles().Count() > 0) {
+    Sample.Style().TextStyles().Items(StyleNo)->Charset = LanguageCharset();
+    TCustomRVData& Doc = *Sample.View().RVData();
+    Doc.Clear();
+    const std::string Text = LanguageMessage(291);
+    for (int I = 0; I < 51; ++I) Doc.AddTextTag(Text, StyleNo, 0, 0);
+  }
+  Sample.Changed();
   UpdateButtons();
 }
 
@@ -376,6 +391,27 @@ void TfrmRVBack::UpdateButtons() {
   btnSave->Enabled = Has;
   btnClear->Enabled = Has;
   CtlSetItemIndex(*rg, PreviewStyle);
+  UpdatePreview();
+}
+
+void TfrmRVBack::UpdatePreview() {
+  TViruZovi& V = Sample.View();
+  V.SetColor(PreviewColor);
+  V.SetBackgroundStyle(PreviewStyle);
+  // The view keeps a copy: made again only when the picture was replaced.
+  const TGraphic* Shown = PreviewBitmap && !PreviewBitmap->GetEmpty() ? PreviewBitmap.get() : nullptr;
+  if (Shown != PreviewShown_) {
+    V.SetBackgroundBitmap(Shown);
+    PreviewShown_ = Shown;
+  }
+  if (V.LeftMargin != PreviewLeftMargin || V.TopMargin != PreviewTopMargin || V.RightMargin != PreviewRightMargin ||
+      V.BottomMargin != PreviewBottomMargin) {
+    V.LeftMargin = PreviewLeftMargin;
+    V.TopMargin = PreviewTopMargin;
+    V.RightMargin = PreviewRightMargin;
+    V.BottomMargin = PreviewBottomMargin;
+    Sample.Changed();
+  }
 }
 
 void TfrmRVBack::btnOpenClick() {
@@ -398,9 +434,13 @@ void TfrmRVBack::btnClearClick() {
 
 void TfrmRVBack::rgClick() {
   if (rg->ItemIndex >= 0) PreviewStyle = static_cast<TBackgroundStyle>(rg->ItemIndex);
+  UpdatePreview();
 }
 
-void TfrmRVBack::cmbColorColorChange() { PreviewColor = cmbColor->Color; }
+void TfrmRVBack::cmbColorColorChange() {
+  PreviewColor = cmbColor->Color;
+  UpdatePreview();
+}
 
 void TfrmRVBack::btnMarginsClick() {
   TfrmRVFourSides Form;
@@ -414,28 +454,19 @@ void TfrmRVBack::btnMarginsClick() {
   if (DT) PreviewTopMargin = T;
   if (DR) PreviewRightMargin = R;
   if (DB) PreviewBottomMargin = B;
+  UpdatePreview();
 }
 
-void TfrmRVBack::PaintPreview(TCanvas& Canvas, const TRect& R) const {
-  Canvas.Brush().SetColor(PreviewColor == clNone ? clWindow : PreviewColor);
-  Canvas.FillRect(R);
-  if (PreviewBitmap && !PreviewBitmap->GetEmpty()) {
-    const TGraphic& G = *PreviewBitmap;
-    const int32_t W = G.GetWidth(), H = G.GetHeight();
-    switch (PreviewStyle) {
-      case bsStretched: Canvas.StretchDraw(R, G); break;
-      case bsCentered: Canvas.Draw(R.Left + (R.Width() - W) / 2, R.Top + (R.Height() - H) / 2, G); break;
-      case bsTiled:
-      case bsTiledAndScrolled:
-        for (int32_t Y = R.Top; Y < R.Bottom; Y += H)
-          for (int32_t X = R.Left; X < R.Right; X += W) Canvas.Draw(X, Y, G);
-        break;
-      default: break;
-    }
+void TfrmRVBack::PaintPreview(TCanvas& Canvas, const TRect& R) {
+  UpdatePreview();
+  TViruZovi& V = Sample.View();
+  if (V.GetWidth() != R.Width() || V.GetHeight() != R.Height()) {
+    V.SetBounds(0, 0, R.Width(), R.Height());
+    Sample.Changed();
   }
-  // The sample text inside the preview's margins.
-  for (int32_t Y = R.Top + PreviewTopMargin; Y + 14 < R.Bottom - PreviewBottomMargin; Y += 16)
-    Canvas.TextOut(R.Left + PreviewLeftMargin, Y, SampleText_);
+  // The background first (the sample's painting leaves it out), then the text over it.
+  V.RVData()->DrawBackground(Canvas, R);
+  Sample.Paint(Canvas, R);
 }
 
 }  // namespace quillamy

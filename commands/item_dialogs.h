@@ -9,6 +9,7 @@
 #include <string>
 
 #include "commands/dialog_base.h"
+#include "commands/dialog_sample.h"
 #include "model/rv_background.h"
 #include "tables/rv_table_item.h"
 
@@ -148,12 +149,16 @@ class TfrmRVBack : public TfrmRVBase {
 
   TRVDlgControl *lblColor, *cmbColor, *rg, *gbBack, *rv, *btnOpen, *btnSave, *btnClear, *btnMargins, *btnOk,
       *btnCancel;
+  // The preview: sample text in the editor's own styles on the working background.
+  TRVDialogSample Sample;
 
  private:
   TrvAction* Command_ = nullptr;
-  std::string SampleText_;
+  const TGraphic* PreviewShown_ = nullptr;
   void UpdateButtons();
-  void PaintPreview(TCanvas& Canvas, const TRect& Rect) const;
+  // The preview takes the working colour, picture, position and margins.
+  void UpdatePreview();
+  void PaintPreview(TCanvas& Canvas, const TRect& Rect);
 };
 
 }  // namespace quillamy
