@@ -333,11 +333,14 @@ void TfrmRVBack::Localize() {
   btnMargins->Caption = LanguageMessage(297);
   btnOk->Caption = LanguageMessage(204);
   btnCancel->Caption = LanguageMessage(205);
+  // Until an editor's styles arrive, the sample shows in the default ones.
+  if (!Command_ && !Inited_) FillSample(0);
 }
 
 void TfrmRVBack::Init(TCustomViruZoviEdit* Editor, TRVColorDialog* ColorDialog, TrvAction* Command) {
   (void)ColorDialog;
   Command_ = Command;
+  Inited_ = true;
   PreviewLeftMargin = Editor->LeftMargin;
   PreviewTopMargin = Editor->TopMargin;
   PreviewRightMargin = Editor->RightMargin;
@@ -355,16 +358,7 @@ void TfrmRVBack::Init(TCustomViruZoviEdit* Editor, TRVColorDialog* ColorDialog, 
     Sample.Style().SetTextStyles(Style->TextStyles());
     Sample.Style().SetParaStyles(Style->ParaStyles());
   }
-  int32_t StyleNo = Editor->GetEffectiveCurTextStyleNo();
-  if (StyleNo < 0 || StyleNo >= Sample.Style().TextStyles().Count()) StyleNo = 0;
-  if (Sample.Style().TextStyles().Count() > 0) {
-    Sample.Style().TextStyles().Items(StyleNo)->Charset = LanguageCharset();
-    TCustomRVData& Doc = *Sample.View().RVData();
-    Doc.Clear();
-    const std::string Text = LanguageMessage(291);
-    for (int I = 0; I < 51; ++I) Doc.AddTextTag(Text, StyleNo, 0, 0);
-  }
-  Sample.Changed();
+  FillSample(Editor->GetEffectiveCurTextStyleNo());
   UpdateButtons();
 }
 
@@ -392,6 +386,18 @@ void TfrmRVBack::UpdateButtons() {
   btnClear->Enabled = Has;
   CtlSetItemIndex(*rg, PreviewStyle);
   UpdatePreview();
+}
+
+void TfrmRVBack::FillSample(int32_t StyleNo) {
+  if (StyleNo < 0 || StyleNo >= Sample.Style().TextStyles().Count()) StyleNo = 0;
+  TCustomRVData& Doc = *Sample.View().RVData();
+  Doc.Clear();
+  if (Sample.Style().TextStyles().Count() > 0 && Sample.Style().ParaStyles().Count() > 0) {
+    Sample.Style().TextStyles().Items(StyleNo)->Charset = LanguageCharset();
+    const std::string Text = LanguageMessage(291);
+    for (int I = 0; I < 51; ++I) Doc.AddTextTag(Text, StyleNo, 0, 0);
+  }
+  Sample.Changed();
 }
 
 void TfrmRVBack::UpdatePreview() {

@@ -155,7 +155,10 @@ class TfrmRVBack : public TfrmRVBase {
  private:
   TrvAction* Command_ = nullptr;
   const TGraphic* PreviewShown_ = nullptr;
+  bool Inited_ = false;
   void UpdateButtons();
+  // 51 sample paragraphs in text style StyleNo, in the language's script.
+  void FillSample(int32_t StyleNo);
   // The preview takes the working colour, picture, position and margins.
   void UpdatePreview();
   void PaintPreview(TCanvas& Canvas, const TRect& Rect);
