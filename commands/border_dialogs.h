@@ -31,6 +31,8 @@ class TfrmRVBorderSides : public TfrmRVBase {
   bool FormKeyDown(uint16_t Key, bool Ctrl);
   // Presses or releases a side button as a click would (any dialog's side buttons).
   static void ToggleSideButton(TRVDlgControl& Button);
+  // The four side buttons' hints with their keys, in the current language.
+  static void LocalizeSideHints(TRVDlgControl& Left, TRVDlgControl& Top, TRVDlgControl& Right, TRVDlgControl& Bottom);
 };
 
 class TfrmRVParaBrdr : public TfrmRVBorderSides {

@@ -451,16 +451,8 @@ void TfrmRVBack::cmbColorColorChange() {
 void TfrmRVBack::btnMarginsClick() {
   TfrmRVFourSides Form;
   Form.HelpContext = 90302;
-  Form.SetValues(PreviewLeftMargin, PreviewTopMargin, PreviewRightMargin, PreviewBottomMargin, true, true, true, true);
-  if (ShowModal(Form) != mrOk) return;
-  int32_t L = 0, T = 0, R = 0, B = 0;
-  bool DL = false, DT = false, DR = false, DB = false;
-  Form.GetValues(L, T, R, B, DL, DT, DR, DB);
-  if (DL) PreviewLeftMargin = L;
-  if (DT) PreviewTopMargin = T;
-  if (DR) PreviewRightMargin = R;
-  if (DB) PreviewBottomMargin = B;
-  UpdatePreview();
+  if (EditFourValues(Form, PreviewLeftMargin, PreviewTopMargin, PreviewRightMargin, PreviewBottomMargin))
+    UpdatePreview();
 }
 
 void TfrmRVBack::PaintPreview(TCanvas& Canvas, const TRect& R) {

@@ -207,10 +207,7 @@ void TfrmRVItemProp::LocalizeTablePages() {
   rgCellVAlign->Items = {LanguageMessage(415), LanguageMessage(416), LanguageMessage(417), LanguageMessage(418)};
   gbCellBorder->Caption = LanguageMessagePadded(423);
   lblVS->Caption = LanguageMessage(424);
-  btnTop->Hint = LanguageMessage(215) + " (Ctrl+T)|";
-  btnBottom->Hint = LanguageMessage(217) + " (Ctrl+B)|";
-  btnLeft->Hint = LanguageMessage(214) + " (Ctrl+L)|";
-  btnRight->Hint = LanguageMessage(216) + " (Ctrl+R)|";
+  TfrmRVBorderSides::LocalizeSideHints(*btnLeft, *btnTop, *btnRight, *btnBottom);
   lblCellBorderColor->Caption = LanguageMessage(CellBorder_.Style == rvtbColor ? 427 : 425);
   lblCellBorderLightColor->Caption = LanguageMessage(426);
   for (TRVDlgControl* U : {cmbTWType, cmbCellBWType}) LocalizeUnitList(*this, *U);
@@ -420,16 +417,9 @@ void TfrmRVItemProp::seCellSpacingChange() {
 }
 
 void TfrmRVItemProp::btnSpacingClick() {
+  // Left and right: from the table's border; top and bottom: between the cells.
   TfrmRVSpacing Form;
-  Form.SetValues(BorderHSpacing_, CellHSpacing_, BorderVSpacing_, CellVSpacing_, true, true, true, true);
-  if (ShowModal(Form) != mrOk) return;
-  int32_t L = 0, T = 0, R = 0, B = 0;
-  bool DL = false, DT = false, DR = false, DB = false;
-  Form.GetValues(L, T, R, B, DL, DT, DR, DB);
-  if (DL) BorderHSpacing_ = L;
-  if (DT) CellHSpacing_ = T;
-  if (DR) BorderVSpacing_ = R;
-  if (DB) CellVSpacing_ = B;
+  if (!EditFourValues(Form, BorderHSpacing_, CellHSpacing_, BorderVSpacing_, CellVSpacing_)) return;
   if (CellHSpacing_ == CellVSpacing_ && CellHSpacing_ == BorderHSpacing_ && CellHSpacing_ == BorderVSpacing_) {
     SetSpinValue(*seCellSpacing, CellHSpacing_, false);
   } else {
