@@ -389,6 +389,32 @@ TEST_F(TTablePropsTest, BackgroundPicturesOfTheTableAndItsCells) {
   std::filesystem::remove(File);
 }
 
+// The cell being edited counts as selected: its page shows it and the change reaches it.
+TEST_F(TTablePropsTest, TheEditedCellIsTheSelection) {
+  TRunner Run;
+  TPropsDoc Doc;
+  Doc.Cell(1, 2).BestHeight = 44;
+  Doc.T().EditCell(1, 2);
+  Run.R.PushForm([](TfrmRVBase& Form) {
+    auto& F = dynamic_cast<TfrmRVItemProp&>(Form);
+    EXPECT_TRUE(F.tsCells->TabVisible);
+    EXPECT_EQ(F.seCellBestHeight->Value, 44);
+    TRVScriptedDialogRunner::SetControlValue(F, "seCellBestHeight", "");
+    TRVScriptedDialogRunner::SetControlValue(F, "rgCellVAlign", "#1");
+    return static_cast<int>(mrOk);
+  });
+  TrvActionTableProperties A;
+  ASSERT_TRUE(A.Execute(Doc.Doc.get()));
+  EXPECT_EQ(Doc.Cell(1, 2).VAlign, rvcMiddle);
+  EXPECT_EQ(Doc.Cell(1, 2).BestHeight, 0) << "a blank height is no height";
+  EXPECT_EQ(Doc.Cell(1, 1).VAlign, rvcVDefault);
+  Doc.T().CloseInplaceEditor(true);
+  Doc.Doc->Undo();
+  Doc.Doc->Format();
+  EXPECT_EQ(Doc.Cell(1, 2).VAlign, rvcVDefault);
+  EXPECT_EQ(Doc.Cell(1, 2).BestHeight, 44);
+}
+
 TEST_F(TTablePropsTest, CancelAndReadOnlyChangeNothing) {
   TRunner Run;
   TPropsDoc Doc;
