@@ -76,6 +76,14 @@ void TfrmRVBorderSides::Localize() {
 
 void TfrmRVBorderSides::btnClick(TRVDlgControl& Button) { Button.Flat = false; }
 
+void TfrmRVBorderSides::LocalizeSideHints(TRVDlgControl& Left, TRVDlgControl& Top, TRVDlgControl& Right,
+                                          TRVDlgControl& Bottom) {
+  Left.Hint = LanguageMessage(214) + " (Ctrl+L)|";
+  Top.Hint = LanguageMessage(215) + " (Ctrl+T)|";
+  Right.Hint = LanguageMessage(216) + " (Ctrl+R)|";
+  Bottom.Hint = LanguageMessage(217) + " (Ctrl+B)|";
+}
+
 void TfrmRVBorderSides::ToggleSideButton(TRVDlgControl& Button) {
   Button.Down = !Button.Down;
   if (Button.OnClick) Button.OnClick();
@@ -163,10 +171,7 @@ void TfrmRVParaBrdr::Localize() {
   rvcg->TransparentCaption = LanguageMessage(241);
   btnColor->Caption = LanguageMessage(498);
   btnPadding->Caption = LanguageMessage(499);
-  btnLeft->Hint = LanguageMessage(214) + " (Ctrl+L)|";
-  btnTop->Hint = LanguageMessage(215) + " (Ctrl+T)|";
-  btnRight->Hint = LanguageMessage(216) + " (Ctrl+R)|";
-  btnBottom->Hint = LanguageMessage(217) + " (Ctrl+B)|";
+  LocalizeSideHints(*btnLeft, *btnTop, *btnRight, *btnBottom);
   Sample.Style().TextStyles().Items(0)->Charset = LanguageCharset();
 }
 

@@ -29,7 +29,10 @@ class TfrmRVBorderSides : public TfrmRVBase {
   virtual void cmbColorColorChange() {}
   // Ctrl+L, Ctrl+T, Ctrl+R, Ctrl+B toggle the sides. True when handled.
   bool FormKeyDown(uint16_t Key, bool Ctrl);
-  void ToggleSideButton(TRVDlgControl& Button);
+  // Presses or releases a side button as a click would (any dialog's side buttons).
+  static void ToggleSideButton(TRVDlgControl& Button);
+  // The four side buttons' hints with their keys, in the current language.
+  static void LocalizeSideHints(TRVDlgControl& Left, TRVDlgControl& Top, TRVDlgControl& Right, TRVDlgControl& Bottom);
 };
 
 class TfrmRVParaBrdr : public TfrmRVBorderSides {

@@ -124,6 +124,19 @@ void TfrmRVFourSides::seTopChange(TRVDlgControl& Changed) {
   InChange_ = false;
 }
 
+bool EditFourValues(TfrmRVFourSides& Form, int32_t& Left, int32_t& Top, int32_t& Right, int32_t& Bottom) {
+  Form.SetValues(Left, Top, Right, Bottom, true, true, true, true);
+  if (ShowModal(Form) != mrOk) return false;
+  int32_t L = 0, T = 0, R = 0, B = 0;
+  bool DL = false, DT = false, DR = false, DB = false;
+  Form.GetValues(L, T, R, B, DL, DT, DR, DB);
+  if (DL) Left = L;
+  if (DT) Top = T;
+  if (DR) Right = R;
+  if (DB) Bottom = B;
+  return true;
+}
+
 TfrmRVSpacing::TfrmRVSpacing() : TfrmRVFourSides(false) {
   HelpContext = 91900;
   Caption = "Cell Spacing";

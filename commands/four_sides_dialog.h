@@ -40,6 +40,10 @@ class TfrmRVFourSides : public TfrmRVBase {
   bool InChange_ = false;
 };
 
+// Shows Form (its help and captions set by the caller) with the four values, all determined; on
+// OK each answer that is still determined replaces its value. True on OK.
+bool EditFourValues(TfrmRVFourSides& Form, int32_t& Left, int32_t& Top, int32_t& Right, int32_t& Bottom);
+
 class TfrmRVSpacing : public TfrmRVFourSides {
  public:
   TfrmRVSpacing();

@@ -5,9 +5,11 @@
 
 #include "commands/action.h"
 #include "commands/control_panel.h"
+#include "commands/four_sides_dialog.h"
 #include "commands/picture_dialog_helpers.h"
 #include "editing/rv_editor.h"
 #include "editing/rv_undo_group_types.h"
+#include "layout/rv_formatted_data.h"
 #include "model/rv_break_item.h"
 #include "model/rv_graphic_item.h"
 #include "model/rv_style.h"
@@ -23,21 +25,6 @@
 #include "platform/graphics/picture.h"
 
 namespace quillamy {
-
-namespace {
-
-TRVDlgControl& Units(TfrmRVBase& Form, const std::string& Name, TRVDlgControl* Parent, TRect Bounds) {
-  TRVDlgControl& C = Form.AddControl(ckComboBox, Name, Parent, Bounds);
-  C.Items = {"percent", "pixels"};
-  return C;
-}
-
-void LocalizeUnits(TfrmRVBase& Form, TRVDlgControl& C) {
-  C.Items = {LanguageMessage(212), LanguageMessage(213)};
-  Form.CtlSetItemIndex(C, C.ItemIndex);
-}
-
-}  // namespace
 
 // ---------------------------------------------------------------------------------------------
 // TfrmRVItemProp
@@ -86,18 +73,18 @@ TfrmRVItemProp::TfrmRVItemProp() {
   lblVShift = &AddControl(ckLabel, "lblVShift", gbVAlign, TRect{10, 50, 80, 66});
   seVShift = &AddSpinEdit(*this, "seVShift", gbVAlign, TRect{90, 46, 160, 68}, -500, 500, 0);
   seVShift->Indeterminate = true;
-  cmbVShiftType = &Units(*this, "cmbVShiftType", gbVAlign, TRect{170, 46, 260, 68});
+  cmbVShiftType = &AddUnitList(*this, "cmbVShiftType", gbVAlign, TRect{170, 46, 260, 68});
   cmbVShiftType->OnChange = [this] { cmbVShiftTypeClick(); };
   gbSize = &AddControl(ckGroupBox, "gbSize", tsImgLayout, TRect{8, 88, 388, 180});
   lblWidth = &AddControl(ckLabel, "lblWidth", gbSize, TRect{10, 22, 80, 38});
   seWidth = &AddSpinEdit(*this, "seWidth", gbSize, TRect{90, 18, 160, 40}, 1, 500, 1);
   seWidth->Indeterminate = true;
-  cmbWType = &Units(*this, "cmbWType", gbSize, TRect{170, 18, 260, 40});
+  cmbWType = &AddUnitList(*this, "cmbWType", gbSize, TRect{170, 18, 260, 40});
   cmbWType->OnChange = [this] { cmbWTypeClick(); };
   lblHeight = &AddControl(ckLabel, "lblHeight", gbSize, TRect{10, 50, 80, 66});
   seHeight = &AddSpinEdit(*this, "seHeight", gbSize, TRect{90, 46, 160, 68}, 1, 500, 1);
   seHeight->Indeterminate = true;
-  cmbHType = &Units(*this, "cmbHType", gbSize, TRect{170, 46, 260, 68});
+  cmbHType = &AddUnitList(*this, "cmbHType", gbSize, TRect{170, 46, 260, 68});
   cmbHType->OnChange = [this] { cmbHTypeClick(); };
   lblDefSize = &AddControl(ckLabel, "lblDefSize", gbSize, TRect{10, 74, 370, 90});
   gbSpacing = &AddControl(ckGroupBox, "gbSpacing", tsImgLayout, TRect{8, 184, 388, 230});
@@ -127,9 +114,8 @@ TfrmRVItemProp::TfrmRVItemProp() {
     Canvas.FillRect(TRect{R.Left + 3, Mid - W / 2, R.Right - 3, Mid - W / 2 + W});
   };
 
+  CreateTablePages();
   AddOkCancel(*this, ClientWidth, 336, btnOk, btnCancel);
-  // The table pages come with the table's own editing; until then a table opens no pages.
-  for (TRVDlgControl* P : {tsTable, tsRows, tsCells}) CtlHideTab(*P);
 }
 
 TfrmRVItemProp::~TfrmRVItemProp() = default;
@@ -164,7 +150,8 @@ void TfrmRVItemProp::Localize() {
   gbBreak->Caption = LanguageMessagePadded(398);
   lblBreakColor->Caption = LanguageMessage(399);
   lblBreakWidth->Caption = LanguageMessage(400);
-  for (TRVDlgControl* U : {cmbVShiftType, cmbWType, cmbHType}) LocalizeUnits(*this, *U);
+  for (TRVDlgControl* U : {cmbVShiftType, cmbWType, cmbHType}) LocalizeUnitList(*this, *U);
+  LocalizeTablePages();
   btnOk->Caption = LanguageMessage(204);
   btnCancel->Caption = LanguageMessage(205);
   PictureChanged();
@@ -213,6 +200,10 @@ bool TfrmRVItemProp::LoadFromEditor(TCustomViruZoviEdit* Editor) {
     cmbBreakColor->Color = Line->Color;
     cmbBreakColor->Indeterminate = false;
     CtlSetItemIndex(*cmbWidth, std::clamp(static_cast<int>(Line->LineWidth) - 1, 0, 5));
+    return true;
+  }
+  if (auto* Table = dynamic_cast<TRVTableItemInfo*>(Item)) {
+    LoadTable(Table);
     return true;
   }
   return false;
@@ -288,6 +279,8 @@ void TfrmRVItemProp::ApplyToEditor(TCustomViruZoviEdit* Editor) {
   } else if (Kind_ == ikBreak) {
     Inner->SetCurrentBreakInfo(static_cast<uint8_t>(std::max(cmbWidth->ItemIndex, 0) + 1), blsLine,
                                cmbBreakColor->Color, Inner->GetCurrentTag());
+  } else if (Kind_ == ikTable && Table_) {
+    ApplyToTable(Inner, Table_);
   }
 }
 
@@ -319,6 +312,7 @@ TfrmRVBack::TfrmRVBack() {
   btnClear = &AddControl(ckButton, "btnClear", gbBack, TRect{122, 200, 172, 225});
   btnClear->OnClick = [this] { btnClearClick(); };
   btnMargins = &AddControl(ckButton, "btnMargins", nullptr, TRect{8, 266, 108, 291});
+  btnMargins->OnClick = [this] { btnMarginsClick(); };
   AddOkCancel(*this, ClientWidth, 266, btnOk, btnCancel);
   UpdateButtons();
 }
@@ -339,12 +333,14 @@ void TfrmRVBack::Localize() {
   btnMargins->Caption = LanguageMessage(297);
   btnOk->Caption = LanguageMessage(204);
   btnCancel->Caption = LanguageMessage(205);
-  SampleText_ = LanguageMessage(291);
+  // Until an editor's styles arrive, the sample shows in the default ones.
+  if (!Command_ && !Inited_) FillSample(0);
 }
 
 void TfrmRVBack::Init(TCustomViruZoviEdit* Editor, TRVColorDialog* ColorDialog, TrvAction* Command) {
   (void)ColorDialog;
   Command_ = Command;
+  Inited_ = true;
   PreviewLeftMargin = Editor->LeftMargin;
   PreviewTopMargin = Editor->TopMargin;
   PreviewRightMargin = Editor->RightMargin;
@@ -357,6 +353,12 @@ void TfrmRVBack::Init(TCustomViruZoviEdit* Editor, TRVColorDialog* ColorDialog, 
   CtlSetItemIndex(*rg, PreviewStyle);
   cmbColor->Color = PreviewColor;
   cmbColor->Indeterminate = false;
+  // The sample text in the editor's current text style, in the language's script.
+  if (const TRVStyle* Style = Editor->GetStyle()) {
+    Sample.Style().SetTextStyles(Style->TextStyles());
+    Sample.Style().SetParaStyles(Style->ParaStyles());
+  }
+  FillSample(Editor->GetEffectiveCurTextStyleNo());
   UpdateButtons();
 }
 
@@ -383,6 +385,39 @@ void TfrmRVBack::UpdateButtons() {
   btnSave->Enabled = Has;
   btnClear->Enabled = Has;
   CtlSetItemIndex(*rg, PreviewStyle);
+  UpdatePreview();
+}
+
+void TfrmRVBack::FillSample(int32_t StyleNo) {
+  if (StyleNo < 0 || StyleNo >= Sample.Style().TextStyles().Count()) StyleNo = 0;
+  TCustomRVData& Doc = *Sample.View().RVData();
+  Doc.Clear();
+  if (Sample.Style().TextStyles().Count() > 0 && Sample.Style().ParaStyles().Count() > 0) {
+    Sample.Style().TextStyles().Items(StyleNo)->Charset = LanguageCharset();
+    const std::string Text = LanguageMessage(291);
+    for (int I = 0; I < 51; ++I) Doc.AddTextTag(Text, StyleNo, 0, 0);
+  }
+  Sample.Changed();
+}
+
+void TfrmRVBack::UpdatePreview() {
+  TViruZovi& V = Sample.View();
+  V.SetColor(PreviewColor);
+  V.SetBackgroundStyle(PreviewStyle);
+  // The view keeps a copy: made again only when the picture was replaced.
+  const TGraphic* Shown = PreviewBitmap && !PreviewBitmap->GetEmpty() ? PreviewBitmap.get() : nullptr;
+  if (Shown != PreviewShown_) {
+    V.SetBackgroundBitmap(Shown);
+    PreviewShown_ = Shown;
+  }
+  if (V.LeftMargin != PreviewLeftMargin || V.TopMargin != PreviewTopMargin || V.RightMargin != PreviewRightMargin ||
+      V.BottomMargin != PreviewBottomMargin) {
+    V.LeftMargin = PreviewLeftMargin;
+    V.TopMargin = PreviewTopMargin;
+    V.RightMargin = PreviewRightMargin;
+    V.BottomMargin = PreviewBottomMargin;
+    Sample.Changed();
+  }
 }
 
 void TfrmRVBack::btnOpenClick() {
@@ -405,30 +440,31 @@ void TfrmRVBack::btnClearClick() {
 
 void TfrmRVBack::rgClick() {
   if (rg->ItemIndex >= 0) PreviewStyle = static_cast<TBackgroundStyle>(rg->ItemIndex);
+  UpdatePreview();
 }
 
-void TfrmRVBack::cmbColorColorChange() { PreviewColor = cmbColor->Color; }
+void TfrmRVBack::cmbColorColorChange() {
+  PreviewColor = cmbColor->Color;
+  UpdatePreview();
+}
 
-void TfrmRVBack::PaintPreview(TCanvas& Canvas, const TRect& R) const {
-  Canvas.Brush().SetColor(PreviewColor == clNone ? clWindow : PreviewColor);
-  Canvas.FillRect(R);
-  if (PreviewBitmap && !PreviewBitmap->GetEmpty()) {
-    const TGraphic& G = *PreviewBitmap;
-    const int32_t W = G.GetWidth(), H = G.GetHeight();
-    switch (PreviewStyle) {
-      case bsStretched: Canvas.StretchDraw(R, G); break;
-      case bsCentered: Canvas.Draw(R.Left + (R.Width() - W) / 2, R.Top + (R.Height() - H) / 2, G); break;
-      case bsTiled:
-      case bsTiledAndScrolled:
-        for (int32_t Y = R.Top; Y < R.Bottom; Y += H)
-          for (int32_t X = R.Left; X < R.Right; X += W) Canvas.Draw(X, Y, G);
-        break;
-      default: break;
-    }
+void TfrmRVBack::btnMarginsClick() {
+  TfrmRVFourSides Form;
+  Form.HelpContext = 90302;
+  if (EditFourValues(Form, PreviewLeftMargin, PreviewTopMargin, PreviewRightMargin, PreviewBottomMargin))
+    UpdatePreview();
+}
+
+void TfrmRVBack::PaintPreview(TCanvas& Canvas, const TRect& R) {
+  UpdatePreview();
+  TViruZovi& V = Sample.View();
+  if (V.GetWidth() != R.Width() || V.GetHeight() != R.Height()) {
+    V.SetBounds(0, 0, R.Width(), R.Height());
+    Sample.Changed();
   }
-  // The sample text inside the preview's margins.
-  for (int32_t Y = R.Top + PreviewTopMargin; Y + 14 < R.Bottom - PreviewBottomMargin; Y += 16)
-    Canvas.TextOut(R.Left + PreviewLeftMargin, Y, SampleText_);
+  // The background first (the sample's painting leaves it out), then the text over it.
+  V.RVData()->DrawBackground(Canvas, R);
+  Sample.Paint(Canvas, R);
 }
 
 }  // namespace quillamy

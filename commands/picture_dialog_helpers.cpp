@@ -45,6 +45,17 @@ void LocalizeOkCancel(TRVDlgControl& Ok, TRVDlgControl& Cancel) {
   Cancel.Caption = LanguageMessage(205);
 }
 
+TRVDlgControl& AddUnitList(TfrmRVBase& Form, const std::string& Name, TRVDlgControl* Parent, TRect Bounds) {
+  TRVDlgControl& C = Form.AddControl(ckComboBox, Name, Parent, Bounds);
+  C.Items = {"percent", "pixels"};
+  return C;
+}
+
+void LocalizeUnitList(TfrmRVBase& Form, TRVDlgControl& C) {
+  C.Items = {LanguageMessage(212), LanguageMessage(213)};
+  Form.CtlSetItemIndex(C, C.ItemIndex);
+}
+
 std::string StandardPictureFilter() {
   return "All pictures|*.bmp;*.ico;*.emf;*.wmf;*.jpg;*.jpeg;*.gif;*.png|Bitmaps (*.bmp)|*.bmp|Icons (*.ico)|*.ico|"
          "Metafiles (*.emf;*.wmf)|*.emf;*.wmf|JPEG images (*.jpg;*.jpeg)|*.jpg;*.jpeg|GIF images (*.gif)|*.gif|"

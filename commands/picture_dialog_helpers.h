@@ -25,6 +25,10 @@ int32_t SpinValue(const TRVDlgControl& SpinEdit);
 // OK (default) and Cancel at the bottom right of a dialog Width wide, their row at Top.
 void AddOkCancel(TfrmRVBase& Form, int32_t Width, int32_t Top, TRVDlgControl*& Ok, TRVDlgControl*& Cancel);
 void LocalizeOkCancel(TRVDlgControl& Ok, TRVDlgControl& Cancel);
+// A drop-down list of the two units of a size, "percent" (0) and "pixels" (1), none chosen.
+TRVDlgControl& AddUnitList(TfrmRVBase& Form, const std::string& Name, TRVDlgControl* Parent, TRect Bounds);
+// The two units in the current language, the choice kept.
+void LocalizeUnitList(TfrmRVBase& Form, TRVDlgControl& UnitList);
 
 // The filter of the open-picture dialogs: every picture format the loader reads.
 std::string StandardPictureFilter();

@@ -149,6 +149,12 @@ void TRVScriptedDialogRunner::SetControlValue(TfrmRVBase& Form, const std::strin
       break;
     }
     case ckEdit: Form.CtlSetText(*C, Value); break;
+    case ckSpeedButton:
+      // A toggle button pressed (1) or released (0), then clicked as a user would.
+      if (Value != "0" && Value != "1") BadValue(Name, Value);
+      C->Down = Value == "1";
+      Form.ClickButton(*C);
+      break;
     case ckSpinEdit:
       if (Value.empty()) {
         C->Indeterminate = true;

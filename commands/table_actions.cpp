@@ -6,6 +6,7 @@
 #include "commands/action_registry.h"
 #include "commands/control_panel.h"
 #include "commands/dialog_runner.h"
+#include "commands/item_dialogs.h"
 #include "commands/table_dialogs.h"
 #include "editing/rv_editor.h"
 #include "editing/rv_undo_group_types.h"
@@ -318,6 +319,18 @@ bool TrvActionTableSelectCell::IsEnabledOnTable(TCustomViruZoviEdit*, TRVTableIt
   return Table->GetEditedCell(Row, Col) != nullptr;
 }
 
+bool TrvActionTableProperties::ExecuteOnTable(TCustomViruZoviEdit* Editor, TRVTableItemInfo* Table, int) {
+  TfrmRVItemProp Form;
+  Form.FormCreate();
+  Form.ExternalColorDialog = RVASettings().ColorDialog.Get();
+  Form.LoadTable(Table);
+  if (ShowModal(Form) != mrOk) return false;
+  InModifyGroup(Editor, [&] { Form.ApplyToTable(Editor, Table); });
+  return true;
+}
+
+bool TrvActionTableProperties::IsEnabledOnTable(TCustomViruZoviEdit*, TRVTableItemInfo*, int) { return true; }
+
 // ---------------------------------------------------------------------------------------------
 // The selected cells one by one
 
@@ -446,6 +459,7 @@ void RegisterTableActions() {
   RegisterActionClass<TrvActionTableCellBottomBorder>();
   RegisterActionClass<TrvActionTableCellAllBorders>();
   RegisterActionClass<TrvActionTableCellNoBorders>();
+  RegisterActionClass<TrvActionTableProperties>();
 }
 
 }  // namespace quillamy

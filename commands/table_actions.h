@@ -137,6 +137,16 @@ QUILLAMY_TABLE_ACTION(TrvActionTableSelectTable, 130)
 QUILLAMY_TABLE_ACTION(TrvActionTableSelectCell, 136)
 #undef QUILLAMY_TABLE_ACTION
 
+// The table's, its selected rows' and cells' properties in the properties dialog, applied as
+// one undo group.
+class TrvActionTableProperties : public TrvActionTableCell {
+ public:
+  TrvActionTableProperties() { MessageID = 146; }
+  std::string ClassName() const override { return "TrvActionTableProperties"; }
+  bool ExecuteOnTable(TCustomViruZoviEdit* Editor, TRVTableItemInfo* Table, int ItemNo) override;
+  bool IsEnabledOnTable(TCustomViruZoviEdit* Editor, TRVTableItemInfo* Table, int ItemNo) override;
+};
+
 // The commands that walk the selected cells (and the edited one).
 class TrvActionTableMultiCellAttributes : public TrvActionTableCell {
  public:

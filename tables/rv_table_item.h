@@ -286,6 +286,7 @@ class TRVTableItemInfo : public TRVFullLineItemInfo, public TRVIntPropHolder {
   void SetBorderColorOfCell(TColor Value, int Row, int Col, int ItemNo = -1);
   void SetBorderLightColorOfCell(TColor Value, int Row, int Col, int ItemNo = -1);
   void SetVisibleBordersOfCell(bool Left, bool Top, bool Right, bool Bottom, int Row, int Col, int ItemNo = -1);
+  void SetVAlignOfRow(TRVCellVAlign Value, int Row, int ItemNo = -1);
   // A copy of Graphic (null: none); the old picture goes to the undo record.
   void SetBackgroundImageOfCell(const TGraphic* Graphic, int Row, int Col, int ItemNo = -1);
   void SetBackgroundImage(const TGraphic* Graphic);

@@ -30,7 +30,7 @@ constexpr TPropFlags TablePropFlags[] = {
     {"CellBorderLightColor", false, false}, {"CellBorderStyle", false, false}, {"Color", false, false},
     {"HeadingRowCount", false, false}, {"HOutermostRule", false, false},   {"VOutermostRule", false, false},
     {"HRuleColor", false, false},      {"VRuleColor", false, false},       {"HRuleWidth", false, false},
-    {"VRuleWidth", false, false},      {"BackgroundStyle", false, false}};
+    {"VRuleWidth", false, false},      {"BackgroundStyle", false, false},  {"PrintOptions", false, false}};
 
 // Sets a property by name without undo (out of range or unknown: the engine's error).
 void SetByName(TRVIntPropHolder& Holder, const std::string& PropName, int64_t Value) {
@@ -268,6 +268,21 @@ void TRVTableItemInfo::SetVisibleBordersOfCell(bool Left, bool Top, bool Right, 
     E->Items().Touch();
   }
   Cell->VisibleBorders.SetValues(Left, Top, Right, Bottom);
+  Changed();
+}
+
+void TRVTableItemInfo::SetVAlignOfRow(TRVCellVAlign Value, int Row, int ItemNo) {
+  if (Row < 0 || Row >= RowCount()) throw EViruZoviError(errInvalidIndex);
+  TRVTableRow& R = *Rows().GetRow(Row);
+  if (R.VAlign == Value) return;
+  if (TRVEditRVData* E = GetEditData()) {
+    if (!CanChange()) return;
+    if (ItemNo == -1) ItemNo = GetMyItemNo();
+    E->BeginUndoGroup(rvugModifyItem, true);
+    if (auto* U = AddModifyItemRecord<TRVUndoModifyRowVAlign>(*E, ItemNo, true, false)) U->Row = Row, U->VAlign = R.VAlign;
+    E->Items().Touch();
+  }
+  R.VAlign = Value;
   Changed();
 }
 

@@ -242,6 +242,15 @@ void TRVUndoModifyVisibleBorders::Undo(TRVEditRVData& RVData) {
   Done(RVData, T);
 }
 
+void TRVUndoModifyRowVAlign::Undo(TRVEditRVData& RVData) {
+  TRVTableItemInfo& T = UndoTableOf(RVData, ItemNo);
+  if (Row < 0 || Row >= T.RowCount()) throw EViruZoviError("Invalid row or column index");
+  TRVTableRow& R = *T.Rows().GetRow(Row);
+  if (auto* O = Opposite(RVData, *this, true, false)) O->Row = Row, O->VAlign = R.VAlign;
+  R.VAlign = VAlign;
+  Done(RVData, T);
+}
+
 TRVUndoModifyBackgroundImage::~TRVUndoModifyBackgroundImage() = default;
 
 void TRVUndoModifyBackgroundImage::Undo(TRVEditRVData& RVData) {

@@ -193,6 +193,14 @@ class TRVUndoModifyVisibleBorders : public TRVTableUndoRecord<TRVUndoModifyVisib
   void Undo(TRVEditRVData& RVData) override;
 };
 
+// The vertical alignment of a whole row.
+class TRVUndoModifyRowVAlign : public TRVTableUndoRecord<TRVUndoModifyRowVAlign> {
+ public:
+  int Row = 0;
+  TRVCellVAlign VAlign = rvcTop;
+  void Undo(TRVEditRVData& RVData) override;
+};
+
 class TRVUndoModifyBackgroundImage : public TRVTableUndoRecord<TRVUndoModifyBackgroundImage> {
  public:
   ~TRVUndoModifyBackgroundImage() override;

@@ -354,6 +354,12 @@ void TQtDialogView::ReadOne(TRVDlgControl& C, QWidget* W) {
     }
     case ckListBox: C.ItemIndex = static_cast<QListWidget*>(W)->currentRow(); break;
     case ckEdit: C.Text = FromQt(static_cast<QLineEdit*>(W)->text()); break;
+    case ckSpeedButton: {
+      // A toggle keeps the state the click gave it.
+      auto* B = static_cast<QToolButton*>(W);
+      if (B->isCheckable()) C.Down = B->isChecked();
+      break;
+    }
     case ckSpinEdit: {
       auto* S = static_cast<TQtSpinEdit*>(W);
       C.Text = FromQt(S->Text());
@@ -405,6 +411,11 @@ void TQtDialogView::RefreshOne(TRVDlgControl& C, QWidget* W) {
       auto* B = static_cast<QAbstractButton*>(W);
       B->setText(T(C.Caption));
       if (B->isCheckable()) B->setChecked(C.Down);
+      if (C.Kind == ckSpeedButton && C.OnDrawItem) {
+        const QImage Glyph =
+            PaintOnEngineCanvas(16, 16, [&](TCanvas& Canvas, const TRect& R) { C.OnDrawItem(Canvas, R, 0, C.Down); });
+        B->setIcon(QIcon(QPixmap::fromImage(Glyph)));
+      }
       break;
     }
     case ckCheckBox: {

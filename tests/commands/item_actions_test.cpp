@@ -8,6 +8,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "commands/control_panel.h"
 #include "commands/item_actions.h"
@@ -219,6 +220,73 @@ TEST_F(TItemActionTest, TheBackgroundDialogAppliesColourPictureAndMargins) {
   EXPECT_EQ(Run.R.Messages().size(), 1u);
   EXPECT_EQ(Doc.Doc->GetBackground()->Image->GetWidth(), 8);
   std::filesystem::remove(Png);
+}
+
+TEST_F(TItemActionTest, ThePaddingButtonEditsTheMarginsInTheFourSidesDialog) {
+  TRunner Run;
+  TCommandDoc Doc;
+  Doc.Text({"text"});
+  int MarginEvents = 0;
+  RVASettings().Events.OnMarginsChanged = [&](TrvAction*, TCustomViruZoviEdit*) { ++MarginEvents; };
+  TrvActionBackground A;
+  // Cancelled: the margins stay and nothing fires.
+  Run.R.PushForm("TfrmRVBack", {"!btnMargins"});
+  Run.R.PushForm("TfrmRVFourSides", {"seLeft=30"}, mrCancel);
+  ASSERT_TRUE(A.Execute(Doc.Doc.get()));
+  EXPECT_EQ(Doc.Doc->LeftMargin, 5);
+  EXPECT_EQ(MarginEvents, 0);
+  // One side blanked stays as it was; the others take their answers, and the event fires once.
+  Run.R.PushForm("TfrmRVBack", {"!btnMargins"});
+  Run.R.PushForm([](TfrmRVBase& F) {
+    EXPECT_EQ(F.HelpContext, 90302);
+    EXPECT_EQ(F.FindControl("seTop")->Value, 5) << "the preview's margins";
+    // The four are equal, so the dialog first keeps them so: that is switched off.
+    EXPECT_TRUE(F.FindControl("cbEqual")->Checked);
+    const std::pair<const char*, const char*> Answers[] = {
+        {"cbEqual", "0"}, {"seLeft", "30"}, {"seTop", ""}, {"seRight", "12"}, {"seBottom", "0"}};
+    for (const auto& [Name, Value] : Answers) TRVScriptedDialogRunner::SetControlValue(F, Name, Value);
+    return static_cast<int>(mrOk);
+  });
+  ASSERT_TRUE(A.Execute(Doc.Doc.get()));
+  EXPECT_EQ(Run.R.Pending(), 0);
+  EXPECT_EQ(Doc.Doc->LeftMargin, 30);
+  EXPECT_EQ(Doc.Doc->TopMargin, 5);
+  EXPECT_EQ(Doc.Doc->RightMargin, 12);
+  EXPECT_EQ(Doc.Doc->BottomMargin, 0);
+  EXPECT_EQ(MarginEvents, 1);
+}
+
+// The preview is a document in the editor's styles: sample paragraphs in the current text style
+// inside the working margins, over the working colour.
+TEST_F(TItemActionTest, ThePreviewShowsSampleTextOnTheWorkingBackground) {
+  TCommandDoc Doc;
+  Doc.Text({"text"});
+  Doc.Doc->SetColor(clYellow);
+  Doc.Doc->LeftMargin = 20;
+  Doc.D().SetCaretAtItem(0, 1, false, false);
+  TfrmRVBack F;
+  F.FormCreate();
+  F.Init(Doc.Doc.get(), nullptr, nullptr);
+  TCustomRVData& Sample = *F.Sample.View().RVData();
+  ASSERT_EQ(Sample.GetItemCount(), 51);
+  EXPECT_EQ(Sample.GetItemTextA(50), "Sample text.");
+  EXPECT_EQ(Sample.GetItem(0)->StyleNo, Doc.Doc->GetEffectiveCurTextStyleNo());
+  EXPECT_EQ(F.Sample.Style().TextStyles().Count(), Doc.Style.TextStyles().Count());
+  TBitmap B(F.rv->Bounds.Width(), F.rv->Bounds.Height());
+  const TRect R{0, 0, B.GetWidth(), B.GetHeight()};
+  const auto Px = [&B](int32_t X, int32_t Y) { return static_cast<uint32_t>(B.GetPixel(X, Y)) & 0xFFFFFFu; };
+  const uint32_t Yellow = static_cast<uint32_t>(ColorToRGB(clYellow)) & 0xFFFFFFu;
+  F.rv->OnPaint(B.Canvas(), R);
+  EXPECT_EQ(Px(2, 2), Yellow) << "the margin shows the colour";
+  int InMargin = 0, Written = 0;
+  for (int32_t Y = 0; Y < B.GetHeight(); ++Y)
+    for (int32_t X = 0; X < B.GetWidth(); ++X) (X < 20 ? InMargin : Written) += Px(X, Y) != Yellow;
+  EXPECT_EQ(InMargin, 0) << "nothing is written into the left margin";
+  EXPECT_GT(Written, 50) << "the sample text";
+  // A new colour shows at once.
+  TRVScriptedDialogRunner::SetControlValue(F, "cmbColor", "$FF0000");
+  F.rv->OnPaint(B.Canvas(), R);
+  EXPECT_EQ(Px(2, 2), 0xFF0000u);
 }
 
 TEST_F(TItemActionTest, AnEditorWithoutAColourOpensWithTheStyleSheets) {

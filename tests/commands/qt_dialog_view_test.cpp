@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QPointer>
 #include <QPushButton>
+#include <QToolButton>
 
 #include <memory>
 
@@ -37,6 +38,31 @@ TEST_F(TQtDialogViewTest, TheViewWritesTheAnswersBackWhenOkEndsIt) {
   View.findChild<QPushButton*>("btnOk")->click();
   EXPECT_EQ(View.result(), mrOk);
   EXPECT_TRUE(Form.CtlGetChecked(*Form.FindControl("cb")));
+}
+
+// A toggle button clicked in the window is pressed in the model, and its click handler ran.
+TEST_F(TQtDialogViewTest, ASideButtonClickedKeepsItsStateInTheModel) {
+  QtTestApp();
+  TfrmRVBase Form;
+  Form.ClientWidth = 200;
+  Form.ClientHeight = 100;
+  TRVDlgControl& Side = Form.AddControl(ckSpeedButton, "btnTop", nullptr, TRect{10, 10, 34, 34});
+  Side.GroupIndex = 1;
+  Side.Flat = true;
+  Side.OnClick = [&Side] { Side.Flat = false; };
+  Form.FormCreate();
+  TQtDialogView View(Form);
+  View.open();
+  QtSettle();
+  auto* Button = View.findChild<QToolButton*>("btnTop");
+  ASSERT_NE(Button, nullptr);
+  Button->click();
+  EXPECT_TRUE(Side.Down);
+  EXPECT_FALSE(Side.Flat);
+  Button->click();
+  EXPECT_FALSE(Side.Down);
+  EXPECT_FALSE(Button->isChecked());
+  View.reject();
 }
 
 std::unique_ptr<TfrmColor> Model(TColor Current, int& Results, bool& Chosen, TColor& Color) {
