@@ -210,6 +210,7 @@ TfrmRVListGallery::TfrmRVListGallery() {
   ts1 = &AddControl(ckTabSheet, "ts1", pc, R(4, 24, 316, 252), "Bulleted");
   ts2 = &AddControl(ckTabSheet, "ts2", pc, R(4, 24, 316, 252), "Numbered");
   pc->Items = {ts1->Caption, ts2->Caption};
+  pc->OnChange = [this] { Page() == 0 ? rg1Click() : rg2Click(); };
   for (int Page = 0; Page < 2; ++Page) {
     TRVDlgControl* Sheet = Page == 0 ? ts1 : ts2;
     TRVDlgControl& G = AddControl(ckImageRadioGroup, Page == 0 ? "rg1" : "rg2", Sheet, R(4, 4, 308, 210),
