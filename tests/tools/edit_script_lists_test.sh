@@ -47,10 +47,11 @@ fi
 
 # Toggling off gives the paragraphs back without lists.
 run toggled 'select 0 1 1 6\nrun TrvActionParaNumbering\nselect 1 1 3 6\nrun TrvActionParaNumbering\n'
-"$rvftool" dump "$dir/toggled.rvf" | grep -qiE 'marker|list' && fail "toggle off left a marker: $("$rvftool" dump "$dir/toggled.rvf")"
+"$rvftool" dump "$dir/toggled.rvf" | grep -q 'TRVMarkerItemInfo' && fail "toggle off left a marker: $("$rvftool" dump "$dir/toggled.rvf")"
 
-# The gallery: a numbered list that starts at 5, and a bulleted template that the switch then applies.
-run gallery 'select 0 1 1 6\nanswer TfrmRVListGallery ok pc=#1 rg2=#2 cmbNumbering=#0 seStartFrom=5\nrun TrvActionParaList\nselect 5 1 5 6\nanswer TfrmRVListGallery ok rg1=#3\nrun TrvActionParaList\nselect 7 1 7 5\nrun TrvActionParaBullets\nselect 6 1 8 5\nstate TrvActionParaBullets\n'
+# The gallery: a numbered list that starts at 5, and a bulleted template that the switch (made
+# before) then applies.
+run gallery 'state TrvActionParaBullets\nselect 0 1 1 6\nanswer TfrmRVListGallery ok pc=#1 rg2=#2 cmbNumbering=#0 seStartFrom=5\nrun TrvActionParaList\nselect 5 1 5 6\nanswer TfrmRVListGallery ok rg1=#3\nrun TrvActionParaList\nselect 7 1 7 5\nrun TrvActionParaBullets\nselect 6 1 8 5\nstate TrvActionParaBullets\n'
 grep -q 'TrvActionParaBullets enabled=1 checked=1' "$dir/gallery.log" || fail "the switch did not take the gallery's bullets: $(cat "$dir/gallery.log")"
 "$publish" "$dir/gallery.rvf" -o "$dir/gallery.pdf" > /dev/null 2> "$dir/publish.err" || fail "publish gallery: $(cat "$dir/publish.err")"
 if command -v pdftotext > /dev/null; then
