@@ -20,7 +20,9 @@ namespace {
 
 constexpr int MaxLevels = 9;
 
-TRect R(int32_t Left, int32_t Top, int32_t Width, int32_t Height) { return TRect{Left, Top, Left + Width, Top + Height}; }
+TRect R(int32_t Left, int32_t Top, int32_t Width, int32_t Height) {
+  return TRect{Left, Top, Left + Width, Top + Height};
+}
 
 std::vector<TBulletCharacter> DefaultPresets() {
   struct TDef {
@@ -28,8 +30,8 @@ std::vector<TBulletCharacter> DefaultPresets() {
     uint8_t Charset;
     char Char;
   };
-  static const TDef Defs[6] = {{"Symbol", 2, '\xB7'},   {"Courier New", 0, 'o'}, {"Wingdings", 2, '\xA7'},
-                               {"Wingdings", 2, 'q'},   {"Wingdings", 2, 'v'},   {"Wingdings", 2, '\xFC'}};
+  static const TDef Defs[6] = {{"Symbol", 2, '\xB7'}, {"Courier New", 0, 'o'}, {"Wingdings", 2, '\xA7'},
+                               {"Wingdings", 2, 'q'}, {"Wingdings", 2, 'v'},   {"Wingdings", 2, '\xFC'}};
   std::vector<TBulletCharacter> Presets(6);
   for (int I = 0; I < 6; ++I) {
     Presets[I].Char = std::string(1, Defs[I].Char);
@@ -53,14 +55,22 @@ constexpr TRVListType ItemTypes[7] = {rvlstBullet,     rvlstDecimal,    rvlstUpp
 int ItemOfType(TRVListType Type) {
   switch (Type) {
     case rvlstBullet:
-    case rvlstUnicodeBullet: return 0;
-    case rvlstDecimal: return 1;
-    case rvlstUpperRoman: return 2;
-    case rvlstLowerRoman: return 3;
-    case rvlstUpperAlpha: return 4;
-    case rvlstLowerAlpha: return 5;
-    case rvlstPicture: return 6;
-    default: return -1;
+    case rvlstUnicodeBullet:
+      return 0;
+    case rvlstDecimal:
+      return 1;
+    case rvlstUpperRoman:
+      return 2;
+    case rvlstLowerRoman:
+      return 3;
+    case rvlstUpperAlpha:
+      return 4;
+    case rvlstLowerAlpha:
+      return 5;
+    case rvlstPicture:
+      return 6;
+    default:
+      return -1;
   }
 }
 
@@ -101,7 +111,8 @@ std::string ListMarkersToFormat(const std::string& Text, int ShownLevel) {
   for (int I = 0; I <= ShownLevel; ++I) {
     const std::string From = Marker(I);
     const std::string To = "%" + std::to_string(I) + ":s";
-    for (size_t P = S.find(From); P != std::string::npos; P = S.find(From, P + To.size())) S.replace(P, From.size(), To);
+    for (size_t P = S.find(From); P != std::string::npos; P = S.find(From, P + To.size()))
+      S.replace(P, From.size(), To);
   }
   return S;
 }
@@ -144,8 +155,8 @@ TfrmRVParaList::TfrmRVParaList() : rvs_(std::make_unique<TRVStyle>()), rvs2_(std
   TRVDlgControl& gbProps = AddControl(ckGroupBox, "gbListProperties", nullptr, R(104, 8, 250, 230), "List properties");
   AddControl(ckLabel, "lblListType", &gbProps, R(8, 20, 90, 16), "List type:");
   cmbNumbers = &AddControl(ckComboBox, "cmbNumbers", &gbProps, R(100, 18, 140, 22));
-  cmbNumbers->Items = {"bullet", "1, 2, 3, ...", "I, II, III, ...", "i, ii, iii, ...", "A, B, C, ...", "a, b, c, ...",
-                       "image"};
+  cmbNumbers->Items = {"bullet",       "1, 2, 3, ...", "I, II, III, ...", "i, ii, iii, ...", "A, B, C, ...",
+                       "a, b, c, ...", "image"};
   cmbNumbers->OnChange = [this] { cmbNumbersClick(); };
   nb = &AddControl(ckPageControl, "nb", &gbProps, R(8, 46, 234, 176));
   nb->ItemIndex = 0;
@@ -159,7 +170,9 @@ TfrmRVParaList::TfrmRVParaList() : rvs_(std::make_unique<TRVStyle>()), rvs2_(std
   rgBullet = &AddControl(ckOfficeRadioGroup, "rgBullet", Pages_[0], R(4, 4, 150, 160), "Bullet character");
   rgBullet->Items = {"1", "2", "3", "4", "5", "6"};
   rgBullet->Columns = 2;
-  rgBullet->OnDrawItem = [this](TCanvas& Canvas, const TRect& Rect, int Index, bool) { PaintBullet(Canvas, Rect, Index); };
+  rgBullet->OnDrawItem = [this](TCanvas& Canvas, const TRect& Rect, int Index, bool) {
+    PaintBullet(Canvas, Rect, Index);
+  };
   rgBullet->OnChange = [this] { rgBulletClick(); };
   rgBullet->OnClick = [this] { rgBulletClick(); };
   btnBullet = &AddControl(ckButton, "btnBullet", Pages_[0], R(160, 10, 70, 25), "Bullet...");
@@ -324,11 +337,15 @@ void TfrmRVParaList::ShowLevelProperties(int N) {
         TBulletCharacter& P = BulletPresets()[static_cast<size_t>(RememberedPreset)];
         P.Font.Assign(L.GetFont());
         if (L.ListType == rvlstUnicodeBullet) {
-          if (L.FormatStringW.size() == 1) P.CharW = L.FormatStringW;
-          else L.FormatStringW = P.CharW;
+          if (L.FormatStringW.size() == 1)
+            P.CharW = L.FormatStringW;
+          else
+            L.FormatStringW = P.CharW;
         } else {
-          if (L.FormatString.size() == 1) P.Char = L.FormatString;
-          else L.FormatString = P.Char;
+          if (L.FormatString.size() == 1)
+            P.Char = L.FormatString;
+          else
+            L.FormatString = P.Char;
         }
         P.Unicode = L.ListType == rvlstUnicodeBullet;
         rgBullet->ItemIndex = RememberedPreset;
@@ -357,7 +374,9 @@ void TfrmRVParaList::ShowLevelProperties(int N) {
         nb->ItemIndex = 1;
         break;
       }
-      default: nb->ItemIndex = 3; break;
+      default:
+        nb->ItemIndex = 3;
+        break;
     }
     cmbMarkerAlign->ItemIndex = static_cast<int>(L.MarkerAlignment);
     SetSpinValue(*seMarkerIndent, L.MarkerIndent);
@@ -527,8 +546,10 @@ void TfrmRVParaList::btnBulletClick() {
   Symbol.btnOk->Caption = LanguageMessage(204);
   Symbol.HelpContext = 90501;
   uint16_t Code = 0;
-  if (P.Unicode && !P.CharW.empty()) Code = static_cast<uint16_t>(P.CharW[0]);
-  else if (!P.Unicode && !P.Char.empty()) Code = static_cast<unsigned char>(P.Char[0]);
+  if (P.Unicode && !P.CharW.empty())
+    Code = static_cast<uint16_t>(P.CharW[0]);
+  else if (!P.Unicode && !P.Char.empty())
+    Code = static_cast<unsigned char>(P.Char[0]);
   uint8_t Charset = P.Unicode ? 1 : P.Font.GetCharset();
   if (!P.Unicode && Charset == 1) Charset = 0;
   Symbol.Init(Code, P.Font.GetName(), Charset);

@@ -20,7 +20,9 @@ namespace quillamy {
 
 namespace {
 
-TRect R(int32_t Left, int32_t Top, int32_t Width, int32_t Height) { return TRect{Left, Top, Left + Width, Top + Height}; }
+TRect R(int32_t Left, int32_t Top, int32_t Width, int32_t Height) {
+  return TRect{Left, Top, Left + Width, Top + Height};
+}
 
 // The one text style and paragraph style the gallery's sheets share.
 void SetGalleryStyles(TRVStyle& Sheet) {
@@ -128,7 +130,9 @@ void AddNumberTemplates(TRVListInfos& Lists) {
           for (int K = 0; K <= I; ++K) L.FormatString += Own(K) + ".";
           break;
         case 2:
-        case 3: L.FormatString = Own(I) + "."; break;
+        case 3:
+          L.FormatString = Own(I) + ".";
+          break;
         case 4: {
           static const TRVListType Types[3] = {rvlstDecimal, rvlstLowerAlpha, rvlstLowerRoman};
           L.ListType = Types[I % 3];
@@ -148,7 +152,9 @@ void AddNumberTemplates(TRVListInfos& Lists) {
           L.FormatString = Own(I) + ")";
           if (I == 1) L.Options = rvloContinuous | rvloLevelReset | rvloLegalStyleNumbering;
           break;
-        default: L.FormatString = Own(I) + ")"; break;
+        default:
+          L.FormatString = Own(I) + ")";
+          break;
       }
     }
   }
@@ -182,8 +188,10 @@ void CopyListStyle(TRVListInfo& To, const TRVListInfo& From) {
 std::unique_ptr<TRVStyle> MakeListGalleryTemplates(bool Numbered) {
   auto Sheet = std::make_unique<TRVStyle>();
   SetGalleryStyles(*Sheet);
-  if (Numbered) AddNumberTemplates(Sheet->ListStyles());
-  else AddBulletTemplates(Sheet->ListStyles());
+  if (Numbered)
+    AddNumberTemplates(Sheet->ListStyles());
+  else
+    AddBulletTemplates(Sheet->ListStyles());
   return Sheet;
 }
 
@@ -218,10 +226,13 @@ TfrmRVListGallery::TfrmRVListGallery() {
     G.Items.assign(CellCount + 1, std::string());
     G.Columns = 4;
     G.ItemIndex = 0;
-    G.OnDrawItem = [this, Page](TCanvas& Canvas, const TRect& Rect, int Index, bool) { DrawCell(Page, Canvas, Rect, Index); };
+    G.OnDrawItem = [this, Page](TCanvas& Canvas, const TRect& Rect, int Index, bool) {
+      DrawCell(Page, Canvas, Rect, Index);
+    };
     G.OnChange = [this, Page] { Page == 0 ? rg1Click() : rg2Click(); };
     (Page == 0 ? rg1 : rg2) = &G;
-    TRVDlgControl& Edit = AddControl(ckButton, Page == 0 ? "btnEdit1" : "btnEdit2", Sheet, R(4, 220, 90, 25), "Customize...");
+    TRVDlgControl& Edit =
+        AddControl(ckButton, Page == 0 ? "btnEdit1" : "btnEdit2", Sheet, R(4, 220, 90, 25), "Customize...");
     Edit.Enabled = false;
     Edit.OnClick = [this, Page] { Page == 0 ? btnEdit1Click() : btnEdit2Click(); };
     (Page == 0 ? btnEdit1 : btnEdit2) = &Edit;
@@ -479,7 +490,9 @@ void TfrmRVListGallery::cmbNumberingClick() {
       SetSpinValue(*seStartFrom, Start < 0 ? 1 : Start);
       break;
     }
-    case ncNew: SetSpinValue(*seStartFrom, 1); break;
+    case ncNew:
+      SetSpinValue(*seStartFrom, 1);
+      break;
   }
   seStartFrom->Enabled = true;
 }

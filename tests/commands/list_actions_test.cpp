@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "commands/list_customize_dialog.h"
 #include "commands/list_gallery_dialog.h"
@@ -24,6 +25,16 @@ namespace quillamy::test {
 namespace {
 
 namespace fs = std::filesystem;
+
+// Customize List on the default levels of the switch TSwitch (changed first by Change).
+template <class TSwitch>
+void InitOnDefaults(TfrmRVParaList& F, const std::function<void(TRVListInfo&)>& Change = nullptr) {
+  TSwitch Switch;
+  TRVListInfo Style;
+  Style.SetLevels(Switch.ListLevels());
+  if (Change) Change(Style);
+  F.Init(Style);
+}
 
 class ListActionsTest : public TCommandTest {
  protected:
@@ -58,9 +69,10 @@ class ListActionsTest : public TCommandTest {
   // Selects paragraphs First..Last (by index) whole.
   static void SelectParas(TCommandDoc& C, int First, int Last) {
     const std::vector<int> S = ParaStarts(C);
-    const int LastItem = Last + 1 < static_cast<int>(S.size()) ? S[static_cast<size_t>(Last) + 1] - 1 : C.D().GetItemCount() - 1;
-    C.D().SetSelectionBounds(S[static_cast<size_t>(First)], C.D().GetOffsBeforeItem(S[static_cast<size_t>(First)]), LastItem,
-                             C.D().GetOffsAfterItem(LastItem));
+    const int LastItem =
+        Last + 1 < static_cast<int>(S.size()) ? S[static_cast<size_t>(Last) + 1] - 1 : C.D().GetItemCount() - 1;
+    C.D().SetSelectionBounds(S[static_cast<size_t>(First)], C.D().GetOffsBeforeItem(S[static_cast<size_t>(First)]),
+                             LastItem, C.D().GetOffsAfterItem(LastItem));
   }
   // Puts paragraphs First..Last into a new list style named Name with Levels.
   static int32_t PutInList(TCommandDoc& C, int First, int Last, const TRVListLevelCollection& Levels,
@@ -118,8 +130,10 @@ TEST_F(ListActionsTest, SwitchesToggleAListOnAndOffAsOneUndoStepEach) {
     TCommandDoc C;
     C.Text({"one", "two", "three"});
     std::unique_ptr<TrvActionCustomParaListSwitcher> Switch;
-    if (UseNumbering) Switch = std::make_unique<TrvActionParaNumbering>();
-    else Switch = std::make_unique<TrvActionParaBullets>();
+    if (UseNumbering)
+      Switch = std::make_unique<TrvActionParaNumbering>();
+    else
+      Switch = std::make_unique<TrvActionParaBullets>();
     SelectParas(C, 0, 2);
     const std::string Plain = C.Doc->RVF();
     Switch->Update(C.Doc.get());
@@ -438,11 +452,7 @@ TEST_F(ListActionsTest, GalleryOkAppliesTheChosenListAndTheSwitchesTakeItsLevels
 
 TEST_F(ListActionsTest, CustomizeShowsLevelsOneToNineAndEveryListType) {
   TfrmRVParaList F;
-  F.FormCreate();
-  TrvActionParaNumbering Numbering;
-  TRVListInfo Style;
-  Style.SetLevels(Numbering.ListLevels());
-  F.Init(Style);
+  InitOnDefaults<TrvActionParaNumbering>(F);
   EXPECT_EQ(F.lstLevels->Items.size(), 9u);
   EXPECT_EQ(F.seLevels->Value, 9);
   EXPECT_EQ(F.seLevels->MaxValue, 9);
@@ -451,8 +461,9 @@ TEST_F(ListActionsTest, CustomizeShowsLevelsOneToNineAndEveryListType) {
     TRVListType Type;
     int Page;
   };
-  const TCase Cases[] = {{1, rvlstDecimal, 1},    {2, rvlstUpperRoman, 1}, {3, rvlstLowerRoman, 1}, {4, rvlstUpperAlpha, 1},
-                         {5, rvlstLowerAlpha, 1}, {6, rvlstPicture, 2},    {0, rvlstBullet, 0}};
+  const TCase Cases[] = {{1, rvlstDecimal, 1},    {2, rvlstUpperRoman, 1}, {3, rvlstLowerRoman, 1},
+                         {4, rvlstUpperAlpha, 1}, {5, rvlstLowerAlpha, 1}, {6, rvlstPicture, 2},
+                         {0, rvlstBullet, 0}};
   for (const TCase& K : Cases) {
     F.CtlSetItemIndex(*F.cmbNumbers, K.Item);
     F.cmbNumbersClick();
@@ -492,17 +503,14 @@ TEST_F(ListActionsTest, NumberFormatsShowMarkersAndStorePlaceholders) {
     int Level;
     const char* Format;
   };
-  const TBack Back[] = {{"<L1>.<L2>.<L3>)", 2, "%0:s.%1:s.%2:s)"}, {"<L1>-<L2>", 0, "%0:s-<L2>"}, {"100%%", 0, "100%%"}};
+  const TBack Back[] = {
+      {"<L1>.<L2>.<L3>)", 2, "%0:s.%1:s.%2:s)"}, {"<L1>-<L2>", 0, "%0:s-<L2>"}, {"100%%", 0, "100%%"}};
   for (const TBack& K : Back) EXPECT_EQ(ListMarkersToFormat(K.Text, K.Level), K.Format) << K.Text;
 
   // Through the dialog, level 3 of a decimal list.
   TfrmRVParaList F;
-  F.FormCreate();
-  TrvActionParaNumbering Numbering;
-  TRVListInfo Style;
-  Style.SetLevels(Numbering.ListLevels());
-  Style.Levels().Items(2)->FormatString = "%0:s.%1:s.%2:s.";
-  F.Init(Style);
+  InitOnDefaults<TrvActionParaNumbering>(F,
+                                         [](TRVListInfo& S) { S.Levels().Items(2)->FormatString = "%0:s.%1:s.%2:s."; });
   F.CtlSetItemIndex(*F.lstLevels, 2);
   F.lstLevelsClick();
   EXPECT_EQ(F.txtNumbers->Text, "<L1>.<L2>.<L3>.");
@@ -530,11 +538,7 @@ TEST_F(ListActionsTest, NumberFormatsShowMarkersAndStorePlaceholders) {
 TEST_F(ListActionsTest, HostileNumberFormatsAreRefusedAndTheLevelKeepsItsFormat) {
   for (const char* Typed : {"%d", "%x", "%999:s", "50%", "%s", "%5:d", "%9:s", "%-300:s"}) {
     TfrmRVParaList F;
-    F.FormCreate();
-    TrvActionParaNumbering Numbering;
-    TRVListInfo Style;
-    Style.SetLevels(Numbering.ListLevels());
-    F.Init(Style);
+    InitOnDefaults<TrvActionParaNumbering>(F);
     F.CtlSetText(*F.txtNumbers, Typed);
     F.txtNumbersChange();
     EXPECT_EQ(F.Edited().Levels().Items(0)->FormatString, "%0:s.") << Typed;
@@ -553,11 +557,7 @@ TEST_F(ListActionsTest, HostileNumberFormatsAreRefusedAndTheLevelKeepsItsFormat)
 
 TEST_F(ListActionsTest, CustomizeRemembersTheLastBulletAndNumberFormat) {
   TfrmRVParaList F;
-  F.FormCreate();
-  TrvActionParaBullets Bullets;
-  TRVListInfo Style;
-  Style.SetLevels(Bullets.ListLevels());
-  F.Init(Style);
+  InitOnDefaults<TrvActionParaBullets>(F);
   // A bullet level switched to numbers right after it was selected: its own placeholder, "Arial".
   F.CtlSetItemIndex(*F.lstLevels, 1);
   F.lstLevelsClick();
@@ -588,11 +588,7 @@ TEST_F(ListActionsTest, CustomizeRemembersTheLastBulletAndNumberFormat) {
 
 TEST_F(ListActionsTest, BulletsFromPresetsTheSymbolDialogAndPictures) {
   TfrmRVParaList F;
-  F.FormCreate();
-  TrvActionParaBullets Bullets;
-  TRVListInfo Style;
-  Style.SetLevels(Bullets.ListLevels());
-  F.Init(Style);
+  InitOnDefaults<TrvActionParaBullets>(F);
   TRVListLevel& L = *F.Edited().Levels().Items(0);
   F.CtlSetItemIndex(*F.rgBullet, 3);
   F.rgBulletClick();

@@ -89,7 +89,8 @@ const std::vector<TUiShotEntry>& UiShotEntries() {
       // Lists.
       {"TfrmRVListGallery-Bulleted", MakeCreated<TfrmRVListGallery>, OnPage(0)},
       {"TfrmRVListGallery-Numbered", MakeCreated<TfrmRVListGallery>, OnPage(1)},
-      {"TfrmRVParaList", MakeCreated<TfrmRVParaList>, [](TfrmRVBase& F) { static_cast<TfrmRVParaList&>(F).Init(*ListGalleryTemplateCopies(true).ListStyles().Items(0)); }},
+      {"TfrmRVParaList", MakeCreated<TfrmRVParaList>,
+       [](TfrmRVBase& F) { static_cast<TfrmRVParaList&>(F).Init(*ListGalleryTemplateCopies(true).ListStyles().Items(0)); }},
   };
   return Entries;
 }
