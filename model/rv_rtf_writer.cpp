@@ -625,7 +625,8 @@ void TRVRTFWriter::WriteItem(int ItemNo, int StartItemNo, int EndItemNo, int Sta
     RunStyle = Item->GetAssociatedTextStyleNo();
   }
   if (RunStyle >= 0 && (AsText || !IsText) && RunStyle != LastTextStyle) {
-    const bool Reset = !(LastTextStyle == -1 && (PlainMarkerItemNo == ItemNo || PlainMarkerItemNo == ItemNo - 1));
+    const bool Reset = !(LastTextStyle == -1 && PlainMarkerItemNo >= 0 &&
+                         (PlainMarkerItemNo == ItemNo || PlainMarkerItemNo == ItemNo - 1));
     std::string R = Reset ? "\\plain " : "";
     if ((Options & rvrtfSaveStyleSheet) && Style->TextStyles().GetItem(RunStyle)->GetStandard())
       R += "\\cs" + IntStr(int64_t{Style->ParaStyles().Count()} + RunStyle);
