@@ -12,6 +12,7 @@
 #include "commands/file_actions.h"
 #include "commands/insert_actions.h"
 #include "commands/print_actions.h"
+#include "commands/list_actions.h"
 
 namespace quillamy {
 
@@ -29,6 +30,7 @@ void RegisterStandardActions() {
     RegisterFileActions();
     RegisterInsertActions();
     RegisterPrintActions();
+    RegisterListActions();
     return true;
   }();
   (void)Done;

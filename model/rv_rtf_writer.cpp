@@ -214,6 +214,8 @@ class TRVRTFWriter {
   const TRVRTFOptions Options;
 
   int32_t LastTextStyle = -1;
+  // The list marker written last with the character reset in front of it (-1: none).
+  int PlainMarkerItemNo = -1;
   int32_t LastParaStyle = -1;
   int32_t LastListLevel = NoListLevelWritten;
   int CheckpointCounter = 0;
@@ -536,7 +538,9 @@ void TRVRTFWriter::WriteHeader(TColor Color, bool SelectionOnly, int StartItemNo
     if (FirstItem != StartItemNo && D.GetItem(FirstItem)->StyleNo == rvsListMarker) {
       // The marker's paragraph needs its properties (indents, list tab) as in the body; without
       // \pard other readers give the selection's first paragraph the defaults.
-      Write(CRLF + Pard(*D.GetItem(FirstItem)));
+      Write(CRLF + Pard(*D.GetItem(FirstItem)) + "\\plain ");
+      LastTextStyle = -1;
+      PlainMarkerItemNo = FirstItem;
       D.GetItem(FirstItem)->WriteRTF(S, Path, &D, FirstItem, D.GetItemTextRaw(FirstItem), Twips, Level, Colors,
                                      &TextStyleFonts, &Running, &First, &FontTable);
       SetNoParBefore(false);
@@ -604,6 +608,14 @@ void TRVRTFWriter::WriteItem(int ItemNo, int StartItemNo, int EndItemNo, int Sta
       FieldOpen = true;
     }
   }
+  // The character reset goes in front of a list marker rather than after its \ls: the text
+  // that follows the marker then needs none, and readers that take \plain as the end of the
+  // paragraph's list (pandoc) still see the paragraph as a list item.
+  if (Item->StyleNo == rvsListMarker) {
+    Write("\\plain ");
+    LastTextStyle = -1;
+    PlainMarkerItemNo = ItemNo;
+  }
   int32_t RunStyle = -1;
   bool AsText = IsText;
   if (IsText) {
@@ -613,7 +625,9 @@ void TRVRTFWriter::WriteItem(int ItemNo, int StartItemNo, int EndItemNo, int Sta
     RunStyle = Item->GetAssociatedTextStyleNo();
   }
   if (RunStyle >= 0 && (AsText || !IsText) && RunStyle != LastTextStyle) {
-    std::string R = "\\plain ";
+    const bool Reset = !(LastTextStyle == -1 && PlainMarkerItemNo >= 0 &&
+                         (PlainMarkerItemNo == ItemNo || PlainMarkerItemNo == ItemNo - 1));
+    std::string R = Reset ? "\\plain " : "";
     if ((Options & rvrtfSaveStyleSheet) && Style->TextStyles().GetItem(RunStyle)->GetStandard())
       R += "\\cs" + IntStr(int64_t{Style->ParaStyles().Count()} + RunStyle);
     R += CharProps(RunStyle, false);

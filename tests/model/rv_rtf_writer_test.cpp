@@ -625,14 +625,14 @@ TEST_F(RTFWriter, ListOverridesCountTheRestarts) {
   // The paragraph after a list paragraph drops the marker's character properties first.
   const std::string Pard = "\\pard\\li300\\fi-240\\jclisttab\\tx450\\tx600\\ql\\ri0\\sb0\\sa0\\itap0 ";
   const std::string Par = "\r\n\\plain\\par ";
-  const std::string Marker = "{\\listtext\\pard\\plain\\f1\\fs16 ";
-  EXPECT_EQ(Body(Out), "\r\n" + Pard + Marker + "1.\\tab}\\ls1\\ilvl0 \\plain \\f0\\fs20 a1" +  //
-                           Par + Marker + "5.\\tab}\\ls2\\ilvl0 \\plain \\f0\\fs20 a5" +        //
-                           Par + Marker + "1.\\tab}\\ls4\\ilvl0 \\plain \\f0\\fs20 b1" +        //
+  const std::string Marker = "\\plain {\\listtext\\pard\\plain\\f1\\fs16 ";
+  EXPECT_EQ(Body(Out), "\r\n" + Pard + Marker + "1.\\tab}\\ls1\\ilvl0 \\f0\\fs20 a1" +  //
+                           Par + Marker + "5.\\tab}\\ls2\\ilvl0 \\f0\\fs20 a5" +        //
+                           Par + Marker + "1.\\tab}\\ls4\\ilvl0 \\f0\\fs20 b1" +        //
                            Par + "\\pard\\li0\\fi0\\jclisttab\\tx150\\tx300\\tx600\\ql\\ri0\\sb0\\sa0\\itap0 " +
-                           Marker + "g)\\tab}\\ls5\\ilvl1 \\plain \\f0\\fs20 b1g" +              //
-                           Par + Pard + Marker + "3.\\tab}\\ls6\\ilvl0 \\plain \\f0\\fs20 b3" +  //
-                           Par + Marker + "9.\\tab}\\ls3\\ilvl0 \\plain \\f0\\fs20 a9" +         //
+                           Marker + "g)\\tab}\\ls5\\ilvl1 \\f0\\fs20 b1g" +              //
+                           Par + Pard + Marker + "3.\\tab}\\ls6\\ilvl0 \\f0\\fs20 b3" +  //
+                           Par + Marker + "9.\\tab}\\ls3\\ilvl0 \\f0\\fs20 a9" +         //
                            Par + "\\pard\\fi0\\li0\\tx300\\tx600\\ql\\ri0\\sb0\\sa0\\itap0 \\plain \\f0\\fs20 plain}");
 }
 
@@ -646,7 +646,7 @@ TEST_F(RTFWriter, ListParagraphsOfOneLevelShareTheirProperties) {
     D.AddText(Text, 0, -1);
   }
   // One \pard for both paragraphs: the second goes straight on with its marker.
-  const std::string Marker = "{\\listtext\\pard\\plain\\f1\\fs16 \\'b7\\tab}\\ls1\\ilvl0 \\plain \\f0\\fs20 ";
+  const std::string Marker = "\\plain {\\listtext\\pard\\plain\\f1\\fs16 \\'b7\\tab}\\ls1\\ilvl0 \\f0\\fs20 ";
   EXPECT_EQ(Body(Rtf(D)), "\r\n\\pard\\li0\\fi0\\jclisttab\\tx150\\ql\\ri0\\sb0\\sa0\\itap0 " + Marker + "one" +
                               "\r\n\\plain\\par " + Marker + "two}");
   // A selection from inside a numbered paragraph starts with that paragraph's properties and

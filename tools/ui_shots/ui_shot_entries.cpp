@@ -9,6 +9,9 @@
 #include "commands/hyperlink_dialogs.h"
 #include "commands/item_dialogs.h"
 #include "commands/language_registry.h"
+#include "commands/list_customize_dialog.h"
+#include "commands/list_gallery_dialog.h"
+#include "model/rv_style.h"
 #include "commands/para_dialog.h"
 #include "commands/print_actions.h"
 #include "commands/search_dialogs.h"
@@ -97,6 +100,11 @@ const std::vector<TUiShotEntry>& UiShotEntries() {
       {"TSettingsForm-PDFProtection", [] { return MakeSampleSettingsForm(4); }},
       {"TSettingsForm-PDFViewer", [] { return MakeSampleSettingsForm(5); }},
       {"TSettingsForm-PDFFonts", [] { return MakeSampleSettingsForm(6); }},
+      // Lists.
+      {"TfrmRVListGallery-Bulleted", MakeCreated<TfrmRVListGallery>, OnPage(0)},
+      {"TfrmRVListGallery-Numbered", MakeCreated<TfrmRVListGallery>, OnPage(1)},
+      {"TfrmRVParaList", MakeCreated<TfrmRVParaList>,
+       [](TfrmRVBase& F) { static_cast<TfrmRVParaList&>(F).Init(*ListGalleryTemplateCopies(true).ListStyles().Items(0)); }},
   };
   return Entries;
 }

@@ -1,0 +1,61 @@
+// Numbering on Select All of a document of 10,000 paragraphs, then Undo (target: each under
+// 300 ms, the reformat included). Each run starts from a freshly built, laid-out document;
+// building it is not timed.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include "bench/bench_document.h"
+#include "commands/list_actions.h"
+#include "tools/edit_document.h"
+
+namespace quillamy {
+namespace {
+
+const std::string Line = "Quillamy lays every paragraph out into lines for the width it is given, one by 1";
+
+struct TListBenchDoc {
+  TListBenchDoc() : Style(bench::MakeBenchStyle()), Doc(std::make_unique<TEditDocument>(624, 900)) {
+    Doc->SetStyle(Style.get());
+    for (int I = 0; I < 10000; ++I) Doc->EditData().AddTextRaw(Line, 0, 0, 0);
+    Doc->Format();
+    Doc->EditData().SelectAll();
+  }
+  std::unique_ptr<TRVStyle> Style;
+  std::unique_ptr<TEditDocument> Doc;
+};
+
+void BM_NumberingSelectAll(benchmark::State& State) {
+  for (auto _ : State) {
+    State.PauseTiming();
+    auto B = std::make_unique<TListBenchDoc>();
+    TrvActionParaNumbering Numbering;
+    State.ResumeTiming();
+    Numbering.Execute(B->Doc.get());
+    State.PauseTiming();
+    B.reset();
+    State.ResumeTiming();
+  }
+}
+BENCHMARK(BM_NumberingSelectAll)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_NumberingSelectAllUndo(benchmark::State& State) {
+  for (auto _ : State) {
+    State.PauseTiming();
+    auto B = std::make_unique<TListBenchDoc>();
+    TrvActionParaNumbering Numbering;
+    Numbering.Execute(B->Doc.get());
+    State.ResumeTiming();
+    B->Doc->Undo();
+    State.PauseTiming();
+    B.reset();
+    State.ResumeTiming();
+  }
+}
+BENCHMARK(BM_NumberingSelectAllUndo)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+}  // namespace quillamy
+
+BENCHMARK_MAIN();
