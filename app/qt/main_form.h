@@ -29,6 +29,7 @@ class QUrl;
 namespace quillamy {
 
 class TEditorForm;
+class TFontToolbar;
 class TQtActionAdapter;
 class TQtUiHost;
 class TShellHost;
@@ -75,6 +76,8 @@ class TMainForm : public QMainWindow, public TProgressHost {
   const std::map<std::string, QAction*>& Actions() const { return Actions_; }
   QToolBar* Toolbar(const std::string& Name) const;
   QMenu* Menu(const std::string& Name) const;
+  // The Font toolbar's boxes and colour drop-downs, with their pending values.
+  TFontToolbar& FontBar() const { return *FontBar_; }
 
   std::vector<TEditorForm*> EditorForms() const;
   TEditorForm* ActiveEditorForm() const;
@@ -164,6 +167,7 @@ class TMainForm : public QMainWindow, public TProgressHost {
   TQtActionAdapter* Adapter_ = nullptr;
   std::vector<std::unique_ptr<TrvCustomAction>> Commands_;
   std::map<std::string, QAction*> Actions_;
+  std::unique_ptr<TFontToolbar> FontBar_;
   std::map<std::string, QToolBar*> Toolbars_;
   std::map<std::string, QMenu*> Menus_;
   QMenu* ReopenMenu_ = nullptr;

@@ -96,9 +96,14 @@ int Run(int Argc, char** Argv) {
     }
     for (const TUiShotEntry& E : UiShotEntries()) {
       if (!Only.empty() && E.Name != Only) continue;
-      std::unique_ptr<TfrmRVBase> Form = E.Make();
-      if (E.Setup) E.Setup(*Form);
-      const QImage Image = Render(std::move(Form));
+      QImage Image;
+      if (E.Shoot) {
+        Image = E.Shoot();
+      } else {
+        std::unique_ptr<TfrmRVBase> Form = E.Make();
+        if (E.Setup) E.Setup(*Form);
+        Image = Render(std::move(Form));
+      }
       const std::string File = (std::filesystem::path(OutDir) / (E.Name + "." + FileTag(Language) + ".png")).string();
       if (!Image.save(QString::fromStdString(File), "PNG")) return Fail("cannot write " + File);
       std::printf("%s %d %d\n", File.c_str(), Image.width(), Image.height());

@@ -16,6 +16,7 @@
 #include "commands/table_border_dialogs.h"
 #include "commands/table_dialogs.h"
 #include "tools/ui_shots/control_sample.h"
+#include "tools/ui_shots/document_window_shot.h"
 
 namespace quillamy {
 
@@ -46,6 +47,8 @@ const std::vector<TUiShotEntry>& UiShotEntries() {
          return std::unique_ptr<TfrmRVBase>(std::move(Form));
        }},
       {"TfrmControlSample", MakeForm<TfrmControlSample>},
+      {"DocumentWindowFontColor", nullptr, nullptr, [] { return ShootColorDropDown(false); }},
+      {"DocumentWindowBackColor", nullptr, nullptr, [] { return ShootColorDropDown(true); }},
       // Formatting.
       {"TfrmRVFont", MakeForm<TfrmRVFont>, [](TfrmRVBase& F) { static_cast<TfrmRVFont&>(F).FormActivate(); }},
       {"TfrmRVPara", MakeForm<TfrmRVPara>, [](TfrmRVBase& F) { static_cast<TfrmRVPara&>(F).FormActivate(); }},

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+class QImage;
+
 namespace quillamy {
 
 class TfrmRVBase;
@@ -17,6 +19,8 @@ struct TUiShotEntry {
   std::string Name;
   std::function<std::unique_ptr<TfrmRVBase>()> Make;
   std::function<void(TfrmRVBase&)> Setup = nullptr;
+  // A window that is no dialog model: its picture, made whole (Make is then unused).
+  std::function<QImage()> Shoot = nullptr;
 };
 
 const std::vector<TUiShotEntry>& UiShotEntries();

@@ -1,0 +1,111 @@
+#include "tools/ui_shots/document_window_shot.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QPainter>
+#include <QToolButton>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/qt/editor_form.h"
+#include "app/qt/font_toolbar.h"
+#include "app/qt/main_form.h"
+#include "app/qt/startup.h"
+#include "commands/language_registry.h"
+#include "editing/rv_editor.h"
+#include "model/rv_style.h"
+#include "platform/settings/registry.h"
+#include "tables/rv_table_item.h"
+
+namespace quillamy {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The window must neither read nor write the user's own settings.
+class TScratchSettings {
+ public:
+  TScratchSettings() : Dir_(fs::temp_directory_path() / ("quillamy_ui_shots_" + std::to_string(::getpid()))) {
+    fs::create_directories(Dir_);
+    SetSettingsFolder(Dir_);
+  }
+  ~TScratchSettings() {
+    SetSettingsFolder(std::nullopt);
+    std::error_code Ignored;
+    fs::remove_all(Dir_, Ignored);
+  }
+
+ private:
+  fs::path Dir_;
+};
+
+void FillDocument(TViruZoviEdit& E) {
+  TRVEditRVData& D = E.EditData();
+  TFontInfo& Heading = *E.GetStyle()->TextStyles().Add();
+  Heading.FontName = "Times New Roman";
+  Heading.Size = 16;
+  Heading.Style = fsBold;
+  const int HeadingNo = E.GetStyle()->TextStyles().Count() - 1;
+  D.AddTextTag("Quillamy publishes documents as PDF.", HeadingNo, 0, 0);
+  auto T = TRVTableItemInfo::CreateSized(2, 3, &D);
+  T->ParaNo = 0;
+  T->Rows().ForEachCell([](int R, int C, TRVTableCellData& Cell) {
+    Cell.Clear();
+    Cell.AddTextTag("Cell " + std::to_string(R + 1) + "." + std::to_string(C + 1), 0, 0, 0);
+  });
+  TRVTableItemInfo& Table = *T;
+  D.AddItem(std::string(), std::move(T));
+  D.AddTextTag("The boxes show the style at the caret.", 0, 0, 0);
+  E.Format();
+  Table.EditCell(0, 1);
+}
+
+}  // namespace
+
+QImage ShootColorDropDown(bool Background) {
+  static const bool Registered = [] {
+    RegisterProgramParts();
+    return true;
+  }();
+  (void)Registered;
+  TScratchSettings Settings;
+  const std::string Language = CurrentLanguageName();
+  TMainFormSetup Setup;
+  Setup.ExeDir = QCoreApplication::applicationDirPath().toStdString();
+  Setup.RunWelcome = [](TWelcomeForm&) { return 0; };
+  auto Form = std::make_unique<TMainForm>(std::move(Setup));
+  Form->Options().Language = Language;
+  Form->ApplyOptionsToEditors();
+  Form->resize(900, 560);
+  TEditorForm* Document = Form->NewActionExecute();
+  FillDocument(Document->Editor());
+  Form->show();
+  QApplication::processEvents();
+
+  TFontToolbar& Bar = Form->FontBar();
+  QToolButton& Button = Background ? static_cast<QToolButton&>(Bar.BackColorBox()) : Bar.FontColorBox();
+  QMenu& Menu = Background ? Bar.BackColorMenu() : Bar.FontColorMenu();
+  QImage Picture = Form->grab().toImage();
+  const bool RightToLeft = Form->layoutDirection() == Qt::RightToLeft;
+  QPoint Below = Button.mapTo(Form.get(), QPoint(0, Button.height()));
+  Menu.setLayoutDirection(Form->layoutDirection());
+  Menu.popup(Button.mapToGlobal(QPoint(0, Button.height())));
+  QApplication::processEvents();
+  const QImage Drop = Menu.grab().toImage();
+  Menu.close();
+  if (RightToLeft) Below.setX(Below.x() + Button.width() - Drop.width());
+  QPainter P(&Picture);
+  P.drawImage(Below, Drop);
+  P.end();
+  for (TEditorForm* F : Form->EditorForms()) F->SkipCloseQuery = true;
+  Form.reset();
+  QApplication::processEvents();
+  return Picture;
+}
+
+}  // namespace quillamy

@@ -1,0 +1,13 @@
+// The desktop program's document window for ui-shots: a main window (with a settings store of its
+// own, in the current command language) showing a document with a table, the caret in a cell,
+// and one of the Font toolbar's colour drop-downs open.
+#pragma once
+
+#include <QImage>
+
+namespace quillamy {
+
+// Background: the text background's drop-down, else the text colour's.
+QImage ShootColorDropDown(bool Background);
+
+}  // namespace quillamy
