@@ -72,6 +72,7 @@ class FontToolbarWindow : public ::testing::Test {
     Fixed.FontName = "Courier New";
     Fixed.Size = 18;
     FixedStyle = E.GetStyle()->TextStyles().Count() - 1;
+    E.Clear();
     E.EditData().AddTextTag("Plain text", 0, 0, 0);
     E.EditData().AddTextTag("Fixed text", FixedStyle, 0, 0);
     E.Format();
@@ -115,7 +116,7 @@ TEST_F(FontToolbarWindow, TheBoxesAreWidgetActionsOnTheFontToolbarInTheDesignsPl
     ASSERT_NE(A, nullptr) << Name;
     EXPECT_EQ(Font->widgetForAction(A)->objectName(), Name);
   }
-  EXPECT_FALSE(Bar().FontCharsetBox().isEditable()) << "choice only";
+  EXPECT_FALSE(Bar().CharsetBox().isEditable()) << "choice only";
   EXPECT_GT(Bar().FontBox().count(), 3) << "the screen fonts";
 }
 
