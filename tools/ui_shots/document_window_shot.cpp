@@ -45,43 +45,48 @@ class TScratchSettings {
 };
 
 void FillDocument(TViruZoviEdit& E) {
+  E.Clear();
   TRVEditRVData& D = E.EditData();
   TFontInfo& Heading = *E.GetStyle()->TextStyles().Add();
   Heading.FontName = "Times New Roman";
   Heading.Size = 16;
   Heading.Style = fsBold;
   const int HeadingNo = E.GetStyle()->TextStyles().Count() - 1;
-  D.AddTextTag("Quillamy publishes documents as PDF.", HeadingNo, 0, 0);
+  D.AddAnsiTextTag("Quillamy publishes documents as PDF.", HeadingNo, 0, 0);
   auto T = TRVTableItemInfo::CreateSized(2, 3, &D);
   T->ParaNo = 0;
   T->Rows().ForEachCell([](int R, int C, TRVTableCellData& Cell) {
     Cell.Clear();
-    Cell.AddTextTag("Cell " + std::to_string(R + 1) + "." + std::to_string(C + 1), 0, 0, 0);
+    Cell.AddAnsiTextTag("Cell " + std::to_string(R + 1) + "." + std::to_string(C + 1), 0, 0, 0);
   });
-  TRVTableItemInfo& Table = *T;
   D.AddItem(std::string(), std::move(T));
-  D.AddTextTag("The boxes show the style at the caret.", 0, 0, 0);
+  D.AddAnsiTextTag("The boxes show the style at the caret.", 0, 0, 0);
   E.Format();
-  Table.EditCell(0, 1);
+  // The caret in the heading: the boxes show its font.
+  E.SetSelectionBounds(0, 3, 0, 3);
 }
 
 }  // namespace
 
 QImage ShootColorDropDown(bool Background) {
+  // The language ui-shots switched to (registering the program's parts starts in English).
+  const std::string Language = CurrentLanguageName();
   static const bool Registered = [] {
     RegisterProgramParts();
     return true;
   }();
   (void)Registered;
   TScratchSettings Settings;
-  const std::string Language = CurrentLanguageName();
   TMainFormSetup Setup;
   Setup.ExeDir = QCoreApplication::applicationDirPath().toStdString();
   Setup.RunWelcome = [](TWelcomeForm&) { return 0; };
   auto Form = std::make_unique<TMainForm>(std::move(Setup));
   Form->Options().Language = Language;
   Form->ApplyOptionsToEditors();
-  Form->resize(900, 560);
+  // Wide enough for the whole Font toolbar with its buttons' captions.
+  Form->resize(1600, 480);
+  // The Font toolbar on a row of its own, whole.
+  Form->insertToolBarBreak(Form->Toolbar("tbFont"));
   TEditorForm* Document = Form->NewActionExecute();
   FillDocument(Document->Editor());
   Form->show();

@@ -1,6 +1,6 @@
 // The desktop program's document window for ui-shots: a main window (with a settings store of its
-// own, in the current command language) showing a document with a table, the caret in a cell,
-// and one of the Font toolbar's colour drop-downs open.
+// own, in the current command language) showing a document with a heading and a table, the caret
+// in the heading, and one of the Font toolbar's colour drop-downs open.
 #pragma once
 
 #include <QImage>
