@@ -151,12 +151,23 @@ void TFontToolbarState::mitBackAutoColorClick(TCustomViruZoviEdit* Editor) { Bac
 
 void TFontToolbarState::ConvertStyle(TFontInfo& StyleInfo, int UserData) const {
   switch (UserData) {
-    case ftcFontName: StyleInfo.FontName = PendingFontName; break;
-    case ftcFontSize: StyleInfo.Size = PendingFontSize; break;
-    case ftcTextColor: StyleInfo.Color = PendingTextColor; break;
-    case ftcBackColor: StyleInfo.BackColor = PendingBackColor; break;
-    case ftcCharset: StyleInfo.Charset = PendingCharset; break;
-    default: break;
+    case ftcFontName:
+      StyleInfo.FontName = PendingFontName;
+      break;
+    case ftcFontSize:
+      StyleInfo.Size = PendingFontSize;
+      break;
+    case ftcTextColor:
+      StyleInfo.Color = PendingTextColor;
+      break;
+    case ftcBackColor:
+      StyleInfo.BackColor = PendingBackColor;
+      break;
+    case ftcCharset:
+      StyleInfo.Charset = PendingCharset;
+      break;
+    default:
+      break;
   }
 }
 
@@ -169,8 +180,9 @@ void TFontToolbarState::ApplyStyleConversion(TCustomViruZoviEdit& Editor, int Co
 
 void RichStyleConversion(const TFontToolbarState& State, TCustomViruZoviEdit* Sender, int32_t StyleNo, int UserData,
                          bool AppliedToText, int32_t& NewStyleNo) {
-  HandleTextStyleConversion(nullptr, Sender, StyleNo, UserData, AppliedToText, NewStyleNo,
-                            [&State](TCustomViruZoviEdit*, TFontInfo& F, int32_t, int Data) { State.ConvertStyle(F, Data); });
+  HandleTextStyleConversion(
+      nullptr, Sender, StyleNo, UserData, AppliedToText, NewStyleNo,
+      [&State](TCustomViruZoviEdit*, TFontInfo& F, int32_t, int Data) { State.ConvertStyle(F, Data); });
 }
 
 }  // namespace quillamy

@@ -22,7 +22,8 @@ namespace {
 
 QColor ToQColor(TColor Color) {
   const TColorRef Ref = ColorToRGB(Color);
-  return QColor(static_cast<int>(Ref & 0xFF), static_cast<int>((Ref >> 8) & 0xFF), static_cast<int>((Ref >> 16) & 0xFF));
+  return QColor(static_cast<int>(Ref & 0xFF), static_cast<int>((Ref >> 8) & 0xFF),
+                static_cast<int>((Ref >> 16) & 0xFF));
 }
 
 TColor FromQColor(const QColor& Color) {
@@ -58,8 +59,7 @@ QIcon SwatchIcon(TColor Color) {
   return QIcon(P);
 }
 
-QWidgetAction* NewWidgetAction(std::vector<std::unique_ptr<QWidgetAction>>& Owned, QWidget* Widget,
-                               const char* Name) {
+QWidgetAction* NewWidgetAction(std::vector<std::unique_ptr<QWidgetAction>>& Owned, QWidget* Widget, const char* Name) {
   auto Action = std::make_unique<QWidgetAction>(nullptr);
   Action->setObjectName(Name);
   Widget->setObjectName(Name);
@@ -116,7 +116,8 @@ void TColorBoxButton::paintEvent(QPaintEvent* Event) {
 
 // ---------------------------------------------------------------------------------------------
 
-TFontToolbar::TFontToolbar(std::function<TCustomViruZoviEdit*()> ActiveEditor) : ActiveEditor_(std::move(ActiveEditor)) {
+TFontToolbar::TFontToolbar(std::function<TCustomViruZoviEdit*()> ActiveEditor)
+    : ActiveEditor_(std::move(ActiveEditor)) {
   State_.FillFontNames();
 
   cmbFont_ = new QComboBox();
@@ -134,12 +135,12 @@ TFontToolbar::TFontToolbar(std::function<TCustomViruZoviEdit*()> ActiveEditor) :
   BackColorBox_ = new TColorBoxButton(nullptr, [this] { return State_.BackColorPaletteColor; });
   BackColorBox_->setIcon(LetterIcon("format-fill-color", "ab", true));
 
-  for (auto [Widget, Name] : std::initializer_list<std::pair<QWidget*, const char*>>{
-           {cmbFont_, "cmbFont"},
-           {cmbFontSize_, "cmbFontSize"},
-           {FontCharsetComboTB_, "FontCharsetComboTB"},
-           {FontColorBox_, "FontColorBox"},
-           {BackColorBox_, "BackColorBox"}})
+  for (auto [Widget, Name] :
+       std::initializer_list<std::pair<QWidget*, const char*>>{{cmbFont_, "cmbFont"},
+                                                               {cmbFontSize_, "cmbFontSize"},
+                                                               {FontCharsetComboTB_, "FontCharsetComboTB"},
+                                                               {FontColorBox_, "FontColorBox"},
+                                                               {BackColorBox_, "BackColorBox"}})
     Actions_.push_back(NewWidgetAction(Owned_, Widget, Name));
 
   // A choice from a list, or text typed and confirmed with Enter.
@@ -236,8 +237,8 @@ QMenu* TFontToolbar::BuildColorMenu(TColorBoxButton& Box, const char* PaletteNam
 
 std::optional<TColor> TFontToolbar::RunColorDialog(TColor Initial) {
   if (ChooseColor) return ChooseColor(Initial);
-  const QColor Chosen = QColorDialog::getColor(Initial == clNone ? QColor(Qt::white) : ToQColor(Initial),
-                                               cmbFont_->window());
+  const QColor Chosen =
+      QColorDialog::getColor(Initial == clNone ? QColor(Qt::white) : ToQColor(Initial), cmbFont_->window());
   if (!Chosen.isValid()) return std::nullopt;
   return FromQColor(Chosen);
 }
@@ -298,7 +299,8 @@ void TFontToolbar::ShowState() {
   if (cmbFont_->currentText() != Name) cmbFont_->setEditText(Name);
   const QString Size = Q(State_.FontSizeText);
   if (cmbFontSize_->currentText() != Size) cmbFontSize_->setEditText(Size);
-  if (FontCharsetComboTB_->currentIndex() != State_.CharsetIndex) FontCharsetComboTB_->setCurrentIndex(State_.CharsetIndex);
+  if (FontCharsetComboTB_->currentIndex() != State_.CharsetIndex)
+    FontCharsetComboTB_->setCurrentIndex(State_.CharsetIndex);
   FontColorBox_->update();
   BackColorBox_->update();
 }

@@ -1,6 +1,8 @@
 // The Font toolbar's window-free core over a window-less editor: the size box's text, the recent
 // font names, colours chosen without a document, style reuse, the caret's typing style, the boxes
 // that follow the caret, and every choice one step that Undo gives back byte for byte.
+#include "app/font_toolbar_state.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -8,7 +10,6 @@
 #include <vector>
 
 #include "app/engine_registration.h"
-#include "app/font_toolbar_state.h"
 #include "commands/control_panel.h"
 #include "editing/rv_undo_group_types.h"
 #include "model/rv_style.h"
@@ -53,8 +54,8 @@ TEST(FontToolbarSize, TheSizeBoxText) {
     std::optional<int32_t> Size;
   };
   const std::vector<TCase> Cases = {
-      {"12", 12},     {"1", 1},   {"100", 100},        {"abc", 10},           {"12pt", 10}, {"", 10},
-      {"0", {}},      {"-5", {}}, {"101", {}},         {"99999999999", {}},   {"$0C", 12},
+      {"12", 12}, {"1", 1},   {"100", 100}, {"abc", 10},         {"12pt", 10}, {"", 10},
+      {"0", {}},  {"-5", {}}, {"101", {}},  {"99999999999", {}}, {"$0C", 12},
   };
   for (const TCase& C : Cases) EXPECT_EQ(FontSizeOfText(C.Text), C.Size) << '"' << C.Text << '"';
 }
@@ -77,8 +78,8 @@ TEST(FontToolbarStrip, TwoPixelsAtTheBottomOfTheMovedImage) {
 class FontToolbarState : public ::testing::Test {
  protected:
   void SetUp() override {
-    State.FontNames = {"Arial", "Courier New", "DejaVu Sans", "DejaVu Serif", "Liberation Mono", "Liberation Sans",
-                       "Liberation Serif", "Times New Roman", "Verdana", "Tahoma"};
+    State.FontNames = {"Arial",           "Courier New",      "DejaVu Sans",     "DejaVu Serif", "Liberation Mono",
+                       "Liberation Sans", "Liberation Serif", "Times New Roman", "Verdana",      "Tahoma"};
   }
   void TearDown() override { ResetRVASettings(); }
   TFontToolbarState State;
@@ -133,8 +134,8 @@ TEST_F(FontToolbarState, FontChoicesGatherAtTheTopNewestFirst) {
 
   TFontToolbarState Six;
   Six.FontNames = Original;
-  const std::vector<std::string> Choices = {"Tahoma", "Verdana", "Times New Roman", "Liberation Serif",
-                                            "Liberation Sans", "Liberation Mono"};
+  const std::vector<std::string> Choices = {"Tahoma",           "Verdana",         "Times New Roman",
+                                            "Liberation Serif", "Liberation Sans", "Liberation Mono"};
   for (const std::string& C : Choices) Six.cmbFontItemClick(Doc.Doc.get(), C);
   const std::vector<std::string> Top(Six.FontNames.begin(), Six.FontNames.begin() + 6);
   EXPECT_EQ(Top, std::vector<std::string>(Choices.rbegin(), Choices.rend()));

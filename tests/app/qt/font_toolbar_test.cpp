@@ -2,6 +2,8 @@
 // their places and names, a click in text of another font updating them, typed sizes (a refused
 // one shows the current size again), the palette, "Auto" and "More colors", and the colour strip
 // under the buttons.
+#include "app/qt/font_toolbar.h"
+
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -19,7 +21,6 @@
 #include <optional>
 
 #include "app/qt/editor_form.h"
-#include "app/qt/font_toolbar.h"
 #include "app/qt/main_form.h"
 #include "app/qt/startup.h"
 #include "editing/rv_editor.h"
@@ -44,7 +45,8 @@ class FontToolbarWindow : public ::testing::Test {
     }();
     (void)Registered;
     const auto* Info = ::testing::UnitTest::GetInstance()->current_test_info();
-    Dir = fs::temp_directory_path() / ("quillamy_fontbar_" + std::string(Info->name()) + "_" + std::to_string(::getpid()));
+    Dir = fs::temp_directory_path() /
+          ("quillamy_fontbar_" + std::string(Info->name()) + "_" + std::to_string(::getpid()));
     fs::remove_all(Dir);
     fs::create_directories(Dir / "config");
     SetSettingsFolder(Dir / "config");
