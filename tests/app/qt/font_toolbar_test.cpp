@@ -75,8 +75,8 @@ class FontToolbarWindow : public ::testing::Test {
     Fixed.Size = 18;
     FixedStyle = E.GetStyle()->TextStyles().Count() - 1;
     E.Clear();
-    E.EditData().AddTextTag("Plain text", 0, 0, 0);
-    E.EditData().AddTextTag("Fixed text", FixedStyle, 0, 0);
+    E.EditData().AddAnsiTextTag("Plain text", 0, 0, 0);
+    E.EditData().AddAnsiTextTag("Fixed text", FixedStyle, 0, 0);
     E.Format();
     E.SetSelectionBounds(0, 1, 0, 1);
     QtSettle();
@@ -168,6 +168,20 @@ TEST_F(FontToolbarWindow, AFontChosenFromTheListAppliesAndGoesOnTop) {
   EXPECT_EQ(Box.itemText(0), Name);
   EXPECT_EQ(Box.count(), Count + 1);
   EXPECT_EQ(Box.currentText(), Name);
+}
+
+TEST_F(FontToolbarWindow, ATypedFontNameCountsOnlyWhenTheListHoldsItAndAppliesOnce) {
+  TEditorForm& F = TwoFonts();
+  F.Editor().SetSelectionBounds(0, 1, 0, 6);
+  QtSettle();
+  Enter(Bar().FontBox(), "No Such Font");
+  EXPECT_EQ(F.Editor().GetUndoGroupType(), rvugNone);
+  EXPECT_EQ(Bar().FontBox().currentText(), "Arial") << "the caret's font again";
+  Enter(Bar().FontBox(), "Courier New");
+  EXPECT_EQ(StyleOfItem(F, 0).FontName, "Courier New");
+  F.Editor().Undo();
+  EXPECT_EQ(F.Editor().GetUndoGroupType(), rvugNone) << "one step";
+  EXPECT_EQ(StyleOfItem(F, 0).FontName, "Arial");
 }
 
 TEST_F(FontToolbarWindow, TheColourMenusPaletteAutoAndMoreColors) {
