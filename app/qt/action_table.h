@@ -74,7 +74,8 @@ struct TToolbarDef {
   bool Visible;
   // Where it docks first: 0 the first top row, 1 the second.
   int Row;
-  // "-" a separator; "!" before a name: an item hidden at first.
+  // "-" a separator; "!" before a name: an item hidden at first. The Font toolbar's boxes are
+  // the main window's widget actions, named as these items.
   std::vector<const char*> Items;
 };
 const std::vector<TToolbarDef>& MainToolbarTable();

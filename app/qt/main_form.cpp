@@ -20,6 +20,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWidgetAction>
 
 #include <algorithm>
 #include <exception>
@@ -29,6 +30,7 @@
 #include "app/qt/about_form.h"
 #include "app/qt/action_table.h"
 #include "app/qt/editor_form.h"
+#include "app/qt/font_toolbar.h"
 #include "app/qt/qt_ui_hosts.h"
 #include "app/qt/settings_dialog.h"
 #include "app/qt/welcome_form.h"
@@ -153,6 +155,11 @@ TMainForm::TMainForm(TMainFormSetup Setup) : Setup_(std::move(Setup)) {
 
   Adapter_ = new TQtActionAdapter(this);
   BuildActions();
+  FontBar_ = std::make_unique<TFontToolbar>([this]() -> TCustomViruZoviEdit* {
+    TEditorForm* F = ActiveEditorForm();
+    return F ? &F->Editor() : nullptr;
+  });
+  for (QWidgetAction* A : FontBar_->Actions()) Actions_[A->objectName().toStdString()] = A;
   BuildMenus();
   BuildToolbars();
   // Menus whose commands are not registered yet stay out of the way (the recent files fill
@@ -277,7 +284,9 @@ void TMainForm::BuildToolbars() {
       }
       Bar->addAction(A);
       // Items are named toolbar + action, without "_" (the layout store splits at the last "_").
-      if (QWidget* W = Bar->widgetForAction(A)) W->setObjectName(Q(std::string(T.Name) + I));
+      // The Font toolbar's boxes keep their design names.
+      if (QWidget* W = Bar->widgetForAction(A); W && !qobject_cast<QWidgetAction*>(A))
+        W->setObjectName(Q(std::string(T.Name) + I));
       if (I == "OpenAction") {
         if (auto* B = qobject_cast<QToolButton*>(Bar->widgetForAction(A))) {
           OpenDropDown_ = new QMenu(B);
@@ -387,6 +396,7 @@ void TMainForm::ApplyTexts() {
   SetText(ToolbarsMenu_, T.ToolbarsMenu);
   SetText(ThemesMenu_, T.ThemesMenu);
   if (!T.UseXPThemeItem.empty()) UseXPThemeItem_->setText(Q(T.UseXPThemeItem));
+  FontBar_->ApplyTexts(T);
   const std::pair<const char*, const std::string*> Toolbars[] = {
       {"tbFile", &T.FileToolbar},     {"tbEdit", &T.EditToolbar},   {"tbInsert", &T.InsertToolbar},
       {"tbFont", &T.FontToolbar},     {"tbFormat", &T.FormatToolbar}, {"tbTable", &T.TableToolbar},
@@ -602,6 +612,7 @@ TEditorForm* TMainForm::CreateEditorForm(TDocumentSession& Session) {
   Sub->showMaximized();
   Mdi_->setActiveSubWindow(Sub);
   Form->Host().setFocus();
+  FontBar_->BindEditor(Form->Editor());
   return Form;
 }
 

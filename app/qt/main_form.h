@@ -29,6 +29,7 @@ class QUrl;
 namespace quillamy {
 
 class TEditorForm;
+class TFontToolbar;
 class TQtActionAdapter;
 class TQtUiHost;
 class TShellHost;
@@ -77,6 +78,8 @@ class TMainForm : public QMainWindow, public TProgressHost {
   // The editor command behind a table action, or null.
   TrvCustomAction* Command(const std::string& Name) const;
   QMenu* Menu(const std::string& Name) const;
+  // The Font toolbar's boxes and colour drop-downs, with their pending values.
+  TFontToolbar& FontBar() const { return *FontBar_; }
 
   std::vector<TEditorForm*> EditorForms() const;
   TEditorForm* ActiveEditorForm() const;
@@ -167,6 +170,7 @@ class TMainForm : public QMainWindow, public TProgressHost {
   TQtActionAdapter* Adapter_ = nullptr;
   std::vector<std::unique_ptr<TrvCustomAction>> Commands_;
   std::map<std::string, QAction*> Actions_;
+  std::unique_ptr<TFontToolbar> FontBar_;
   std::map<std::string, QToolBar*> Toolbars_;
   std::map<std::string, QMenu*> Menus_;
   QMenu* ReopenMenu_ = nullptr;

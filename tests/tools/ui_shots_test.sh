@@ -49,6 +49,12 @@ grep -q "TfrmColor.German.png 156 " "$dir/list.txt" || fail "list: $(cat "$dir/l
   fail "document window: $(cat "$dir/err.txt")"
 read -r _ w h < "$dir/doc.txt"
 [ "$w" -ge 600 ] && [ "$h" -ge 400 ] || fail "document window size: $(cat "$dir/doc.txt")"
+# A whole document window with a colour drop-down open, mirrored in Persian.
+"$tool" "$dir/win" --lang Persian --only DocumentWindowBackColor > "$dir/win.txt" 2> "$dir/err.txt" ||
+  fail "window: $(cat "$dir/err.txt")"
+[ "$(ls "$dir/win")" = "DocumentWindowBackColor.Persian.png" ] || fail "window files: $(ls "$dir/win")"
+grep -Eq "DocumentWindowBackColor.Persian.png (9[0-9][0-9]|[1-9][0-9]{3}) " "$dir/win.txt" ||
+  fail "window list: $(cat "$dir/win.txt")"
 
 for args in "" "$dir/x --only NoSuchDialog" "$dir/x --lang Klingon" "$dir/x --colour red"; do
   # shellcheck disable=SC2086

@@ -51,6 +51,8 @@ const std::vector<TUiShotEntry>& UiShotEntries() {
          return std::unique_ptr<TfrmRVBase>(std::move(Form));
        }},
       {"TfrmControlSample", MakeForm<TfrmControlSample>},
+      {"DocumentWindowFontColor", nullptr, nullptr, [] { return ShootColorDropDown(false); }},
+      {"DocumentWindowBackColor", nullptr, nullptr, [] { return ShootColorDropDown(true); }},
       // Formatting.
       {"TfrmRVFont", MakeForm<TfrmRVFont>, [](TfrmRVBase& F) { static_cast<TfrmRVFont&>(F).FormActivate(); }},
       {"TfrmRVPara", MakeForm<TfrmRVPara>, [](TfrmRVBase& F) { static_cast<TfrmRVPara&>(F).FormActivate(); }},
