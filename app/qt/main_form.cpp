@@ -28,6 +28,7 @@
 #include "app/html_export.h"
 #include "app/qt/about_form.h"
 #include "app/qt/action_table.h"
+#include "app/qt/toolbar_adapter.h"
 #include "app/qt/editor_form.h"
 #include "app/qt/qt_ui_hosts.h"
 #include "app/qt/welcome_form.h"
@@ -202,7 +203,7 @@ void TMainForm::BuildActions() {
   // The settings dialogs and the toolbar customisation come with their own windows later; until
   // then their items stay visible but do nothing.
   for (const char* Name : {"ProgramSettingsAction", "OptionsMainAction", "OptionsHTMLAction", "OptionsPDFAction",
-                           "CustomizeAction", "SavePDFAction", "ViewPDFAction"})
+                           "SavePDFAction", "ViewPDFAction"})
     Action(Name)->setData(QStringLiteral("pending"));
 }
 
@@ -478,11 +479,17 @@ void TMainForm::SaveState() {
     R.Flush();
   } catch (const std::exception&) {
   }
+  if (ToolbarLayouts_) ToolbarLayouts_->SaveTheme();
 }
 
 void TMainForm::showEvent(QShowEvent* Event) {
   QMainWindow::showEvent(Event);
   if (!FirstPaintPending_) return;
+  // The user's toolbar layouts and theme first, then where the toolbars stand.
+  ToolbarLayouts_ = std::make_unique<TQtToolbarAdapter>(
+      *this, std::vector<std::string>{"tbFile", "tbEdit", "tbInsert", "tbFont", "tbFormat", "tbService", "tbTable"},
+      Action("ViewStatusAction"), ProgramRegistryKey);
+  ToolbarLayouts_->RestoreLayouts();
   RestoreState();
   CommandLineFailures_ = ProcessCommandLine();
   // Once the window is up and painted: the welcome screen (also offscreen, where nothing paints).
@@ -675,6 +682,7 @@ void TMainForm::RunHandler(const TActionDef& Def) {
     case scSave: SaveActionExecute(); break;
     case scSaveAs: SaveAsActionExecute(); break;
     case scSaveHTML: SaveHTMLActionExecute(); break;
+    case scCustomize: ToolbarLayouts_->CustomizeActionExecute(); break;
     case scExit: close(); break;
     case scViewStatus: statusBar()->setVisible(Action("ViewStatusAction")->isChecked()); break;
     case scContents: ShowHelp(10); break;

@@ -30,6 +30,7 @@ namespace quillamy {
 
 class TEditorForm;
 class TQtActionAdapter;
+class TQtToolbarAdapter;
 class TQtUiHost;
 class TShellHost;
 class TSpellChecker;
@@ -75,6 +76,8 @@ class TMainForm : public QMainWindow, public TProgressHost {
   const std::map<std::string, QAction*>& Actions() const { return Actions_; }
   QToolBar* Toolbar(const std::string& Name) const;
   QMenu* Menu(const std::string& Name) const;
+  // The toolbars as the customizer sees them (from the first show on).
+  TQtToolbarAdapter* ToolbarLayouts() const { return ToolbarLayouts_.get(); }
 
   std::vector<TEditorForm*> EditorForms() const;
   TEditorForm* ActiveEditorForm() const;
@@ -180,6 +183,7 @@ class TMainForm : public QMainWindow, public TProgressHost {
   int Busy_ = 0;
   bool ProgressShown_ = false;
   std::vector<std::string> CommandLineFailures_;
+  std::unique_ptr<TQtToolbarAdapter> ToolbarLayouts_;
 };
 
 }  // namespace quillamy
