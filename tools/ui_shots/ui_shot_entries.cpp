@@ -16,6 +16,7 @@
 #include "commands/table_border_dialogs.h"
 #include "commands/table_dialogs.h"
 #include "tools/ui_shots/control_sample.h"
+#include "tools/ui_shots/toolbar_shots.h"
 
 namespace quillamy {
 
@@ -83,6 +84,10 @@ const std::vector<TUiShotEntry>& UiShotEntries() {
       {"TfrmRVHyp", MakeCreated<TfrmRVHyp>},
       {"TfrmRVHypProp", MakeCreated<TfrmRVHypProp>},
       {"TfrmRVPageSetup", MakeCreated<TfrmRVPageSetup>},
+      {"TToolbarEditForm-Toolbars", [] { return MakeToolbarEditShot(0); }},
+      {"TToolbarEditForm-Commands", [] { return MakeToolbarEditShot(1); }},
+      {"TToolbarEditForm-Options", [] { return MakeToolbarEditShot(2); }},
+      {"TInputForm", MakeToolbarNameShot},
   };
   return Entries;
 }
