@@ -215,9 +215,13 @@ void TQtToolbarAdapter::SaveTheme() {
 
 void TQtToolbarAdapter::ApplyStyle() {
   const std::string Name = UseXPStyle_ ? Form_.CurrentTheme : std::string("Windows");
+  // A new style repolishes every widget: only when the look changes.
+  const QString Shown = qApp->property("quillamyTheme").toString();
+  if (Shown == Q(Name)) return;
   const bool Aluminum = Name == "Aluminum";
   QStyle* Style = QStyleFactory::create(Aluminum ? QStringLiteral("Fusion") : Q(Name));
   if (!Style) return;
+  qApp->setProperty("quillamyTheme", Q(Name));
   QApplication::setStyle(Style);
   QApplication::setPalette(Aluminum ? AluminumPalette() : Style->standardPalette());
 }
