@@ -109,7 +109,12 @@ struct TRVDlgControl {
   bool Flat = false;
   // Tab sheets: whether the tab shows.
   bool TabVisible = true;
+  // List boxes with a check box per item (empty: none) and the reaction to the user's tick.
+  std::vector<bool> ItemChecked;
+  std::function<void(int Index)> OnItemCheck;
   std::function<void()> OnClick;
+  // The focus left the control (and its children) for another control of the dialog.
+  std::function<void()> OnExit;
   // After the user changed the control's value (the record already holds it): the dialog's
   // reaction (enabling other controls, updating its sample). The view then refreshes every
   // widget from its record, since the handler may have changed others.

@@ -29,6 +29,7 @@
 #include "app/html_export.h"
 #include "app/qt/about_form.h"
 #include "app/qt/action_table.h"
+#include "app/qt/toolbar_adapter.h"
 #include "app/qt/editor_form.h"
 #include "app/qt/font_toolbar.h"
 #include "app/qt/qt_ui_hosts.h"
@@ -208,9 +209,9 @@ void TMainForm::BuildActions() {
     Actions_[D.Name] = A;
   }
   Action("ViewStatusAction")->setChecked(true);
-  // The toolbar customisation and the PDF panel come with their own windows later; until then
-  // their items stay visible but do nothing.
-  for (const char* Name : {"CustomizeAction", "ViewPDFAction"})
+  // The PDF panel comes with its own window later; until then its item stays visible but does
+  // nothing.
+  for (const char* Name : {"ViewPDFAction"})
     Action(Name)->setData(QStringLiteral("pending"));
 }
 
@@ -495,11 +496,17 @@ void TMainForm::SaveState() {
     R.Flush();
   } catch (const std::exception&) {
   }
+  if (ToolbarLayouts_) ToolbarLayouts_->SaveTheme();
 }
 
 void TMainForm::showEvent(QShowEvent* Event) {
   QMainWindow::showEvent(Event);
   if (!FirstPaintPending_) return;
+  // The user's toolbar layouts and theme first, then where the toolbars stand.
+  ToolbarLayouts_ = std::make_unique<TQtToolbarAdapter>(
+      *this, std::vector<std::string>{"tbFile", "tbEdit", "tbInsert", "tbFont", "tbFormat", "tbService", "tbTable"},
+      Action("ViewStatusAction"), ProgramRegistryKey);
+  ToolbarLayouts_->RestoreLayouts();
   RestoreState();
   CommandLineFailures_ = ProcessCommandLine();
   // Once the window is up and painted: the welcome screen (also offscreen, where nothing paints).
@@ -698,6 +705,7 @@ void TMainForm::RunHandler(const TActionDef& Def) {
     case scOptionsMain: Settings_->Execute(TSettingsForm::spMain); break;
     case scOptionsHTML: Settings_->Execute(TSettingsForm::spHTML); break;
     case scOptionsPDF: Settings_->Execute(TSettingsForm::spPDF); break;
+    case scCustomize: ToolbarLayouts_->CustomizeActionExecute(); break;
     case scExit: close(); break;
     case scViewStatus: statusBar()->setVisible(Action("ViewStatusAction")->isChecked()); break;
     case scContents: ShowHelp(10); break;

@@ -31,6 +31,7 @@ namespace quillamy {
 class TEditorForm;
 class TFontToolbar;
 class TQtActionAdapter;
+class TQtToolbarAdapter;
 class TQtUiHost;
 class TShellHost;
 class TSpellChecker;
@@ -80,6 +81,8 @@ class TMainForm : public QMainWindow, public TProgressHost {
   QMenu* Menu(const std::string& Name) const;
   // The Font toolbar's boxes and colour drop-downs, with their pending values.
   TFontToolbar& FontBar() const { return *FontBar_; }
+  // The toolbars as the customizer sees them (from the first show on).
+  TQtToolbarAdapter* ToolbarLayouts() const { return ToolbarLayouts_.get(); }
 
   std::vector<TEditorForm*> EditorForms() const;
   TEditorForm* ActiveEditorForm() const;
@@ -187,6 +190,7 @@ class TMainForm : public QMainWindow, public TProgressHost {
   int Busy_ = 0;
   bool ProgressShown_ = false;
   std::vector<std::string> CommandLineFailures_;
+  std::unique_ptr<TQtToolbarAdapter> ToolbarLayouts_;
 };
 
 }  // namespace quillamy

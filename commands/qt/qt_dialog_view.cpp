@@ -260,6 +260,13 @@ QWidget* TQtDialogView::Build(TRVDlgControl& C, QWidget* Parent) {
       connect(L, &QListWidget::currentRowChanged, this, [this, &C] {
         if (!Refreshing_) UserChanged(C, true);
       });
+      connect(L, &QListWidget::itemChanged, this, [this, &C, L](QListWidgetItem* Item) {
+        const int Row = L->row(Item);
+        if (Refreshing_ || Row < 0 || Row >= static_cast<int>(C.ItemChecked.size())) return;
+        C.ItemChecked[static_cast<size_t>(Row)] = Item->checkState() == Qt::Checked;
+        if (C.OnItemCheck) C.OnItemCheck(Row);
+        Refresh();
+      });
       W = L;
       break;
     }
@@ -310,6 +317,14 @@ QWidget* TQtDialogView::Build(TRVDlgControl& C, QWidget* Parent) {
     }
   }
   if (!W) return nullptr;
+  if (C.OnExit)
+    connect(qApp, &QApplication::focusChanged, W, [this, &C, W](QWidget* Old, QWidget* Now) {
+      const auto Inside = [W](QWidget* X) { return X && (X == W || W->isAncestorOf(X)); };
+      if (!Inside(Old) || !Now || Inside(Now)) return;
+      ReadBack();
+      C.OnExit();
+      Refresh();
+    });
   W->setObjectName(QString::fromStdString(C.Name));
   W->setGeometry(ToQRect(C.Bounds));
   return W;
@@ -475,6 +490,10 @@ void TQtDialogView::RefreshOne(TRVDlgControl& C, QWidget* W) {
       if (!Same) {
         L->clear();
         for (const QString& S : Items) L->addItem(S);
+      }
+      for (int I = 0; I < L->count() && I < static_cast<int>(C.ItemChecked.size()); ++I) {
+        L->item(I)->setFlags(L->item(I)->flags() | Qt::ItemIsUserCheckable);
+        L->item(I)->setCheckState(C.ItemChecked[static_cast<size_t>(I)] ? Qt::Checked : Qt::Unchecked);
       }
       L->setCurrentRow(C.ItemIndex);
       break;

@@ -21,6 +21,7 @@
 #include "commands/table_dialogs.h"
 #include "tools/ui_shots/control_sample.h"
 #include "tools/ui_shots/document_window_shot.h"
+#include "tools/ui_shots/toolbar_shots.h"
 
 namespace quillamy {
 
@@ -107,6 +108,10 @@ const std::vector<TUiShotEntry>& UiShotEntries() {
       {"TfrmRVListGallery-Numbered", MakeCreated<TfrmRVListGallery>, OnPage(1)},
       {"TfrmRVParaList", MakeCreated<TfrmRVParaList>,
        [](TfrmRVBase& F) { static_cast<TfrmRVParaList&>(F).Init(*ListGalleryTemplateCopies(true).ListStyles().Items(0)); }},
+      {"TToolbarEditForm-Toolbars", [] { return MakeToolbarEditShot(0); }},
+      {"TToolbarEditForm-Commands", [] { return MakeToolbarEditShot(1); }},
+      {"TToolbarEditForm-Options", [] { return MakeToolbarEditShot(2); }},
+      {"TInputForm", MakeToolbarNameShot},
   };
   return Entries;
 }

@@ -1,0 +1,459 @@
+#include "app/qt/toolbar_adapter.h"
+
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QMainWindow>
+#include <QMenu>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QToolBar>
+#include <QToolButton>
+#include <QWidgetAction>
+
+#include "app/qt/action_table.h"
+#include "app/toolbar_edit_form.h"
+#include "app/toolbar_store.h"
+
+namespace quillamy {
+
+namespace {
+
+QString Q(const std::string& S) { return QString::fromStdString(S); }
+
+std::string Plain(const QString& Text) {
+  QString T = Text;
+  T.remove(QLatin1Char('&'));
+  return T.toStdString();
+}
+
+QColor ToQColor(TColor C) { return QColor(C & 0xFF, (C >> 8) & 0xFF, (C >> 16) & 0xFF); }
+
+// The hint of a button: its tooltip, with the key of its action.
+QString HintWithKey(const QString& Hint, const QAction& Source) {
+  const QString Key = Source.shortcut().toString(QKeySequence::NativeText);
+  return Key.isEmpty() ? Hint : Hint + " (" + Key + ")";
+}
+
+// The design's own theme: a light grey palette over Fusion.
+QPalette AluminumPalette() {
+  QPalette P(QColor(0xE4, 0xE6, 0xE8));
+  P.setColor(QPalette::Base, Qt::white);
+  P.setColor(QPalette::Highlight, QColor(0x6F, 0x86, 0xA8));
+  P.setColor(QPalette::HighlightedText, Qt::white);
+  return P;
+}
+
+}  // namespace
+
+TQtToolbarAdapter::TQtToolbarAdapter(QMainWindow& Window, const std::vector<std::string>& Toolbars,
+                                     QAction* StatusItem, const std::string& RegistryPath)
+    : Window_(Window), StatusItem_(StatusItem) {
+  Form_.Name = Window.objectName().toStdString();
+  Form_.Host = this;
+  Form_.Docks = {{"TopDock", true}, {"BottomDock", false}, {"LeftDock", false}, {"RightDock", false}};
+  auto Images = std::make_unique<TImageList>();
+  Images->Name = "MainImages";
+  Form_.ImageLists.push_back(std::move(Images));
+  Form_.Themes = {"Aluminum"};
+  for (const QString& Key : QStyleFactory::keys()) Form_.Themes.push_back(Key.toStdString());
+  Form_.CurrentTheme = "Aluminum";
+
+  // "Use XP Style" of the Options menu is also a button of the Service toolbar: one action.
+  QAction* XP = Window.findChild<QAction*>("UseXPThemeItem");
+  if (XP) {
+    UseXPStyle_ = XP->isChecked();
+    connect(XP, &QAction::triggered, this, [this](bool Checked) { UseXPThemeItemClick(Checked); });
+    if (QToolBar* Service = Window.findChild<QToolBar*>("tbService")) Service->addAction(XP);
+  }
+
+  // The status-bar item of the View menu, as a menu of the model.
+  auto Menu = std::make_unique<TToolbar>();
+  Menu->Name = "mView";
+  Menu->IsMenu = true;
+  if (StatusItem) {
+    auto Item = std::make_unique<TToolbarItem>();
+    Item->Name = "vtiStatusBar";
+    Item->Caption = Plain(StatusItem->text());
+    Actions_[Item.get()] = StatusItem;
+    Menu->Items.push_back(std::move(Item));
+  }
+  TToolbar& MenuModel = *Menu;
+  Form_.Toolbars.push_back(std::move(Menu));
+
+  for (const std::string& Name : Toolbars)
+    if (QToolBar* Bar = Window.findChild<QToolBar*>(Q(Name))) ModelToolbar(*Bar, true);
+
+  State_.Owner = &Form_;
+  State_.RegistryPath = RegistryPath;
+  for (const std::string& Name : Toolbars)
+    if (TToolbar* T = Form_.FindToolbar(Name)) State_.Toolbars.push_back(T);
+  if (MenuModel.ItemCount() > 0) State_.ToggleAnchors = {&MenuModel.Item(0)};
+  State_.NormalImages = Form_.FindImageList("MainImages");
+  State_.GeneratedWidth = 24;
+  State_.GeneratedHeight = 24;
+}
+
+TQtToolbarAdapter::~TQtToolbarAdapter() { Form_.Host = nullptr; }
+
+void TQtToolbarAdapter::ModelToolbar(QToolBar& Bar, bool Customisable) {
+  (void)Customisable;
+  auto T = std::make_unique<TToolbar>();
+  T->Name = Bar.objectName().toStdString();
+  T->Caption = Bar.windowTitle().toStdString();
+  T->Visible = !Bar.isHidden();
+  T->Images = Form_.FindImageList("MainImages");
+  T->ImageAboveCaption = Bar.toolButtonStyle() == Qt::ToolButtonTextUnderIcon;
+  T->Dock = "TopDock";
+  int Separators = 0;
+  int Controls = 0;
+  const auto Add = [&](QAction* A, bool Visible) {
+    auto I = std::make_unique<TToolbarItem>();
+    I->Visible = Visible;
+    if (A->isSeparator()) {
+      I->Kind = tikSeparator;
+      I->Name = T->Name + "Sep" + std::to_string(++Separators);
+    } else if (auto* W = qobject_cast<QWidgetAction*>(A)) {
+      I->Kind = tikControl;
+      std::string Control = W->defaultWidget() ? W->defaultWidget()->objectName().toStdString() : "";
+      if (Control.empty()) Control = A->objectName().toStdString();
+      if (Control.empty()) Control = T->Name + "Control" + std::to_string(++Controls);
+      // The store finds a copy's source after the last "_" of its entry.
+      std::erase(Control, '_');
+      I->ControlName = Control;
+      I->Name = T->Name + Control + "Item";
+      I->ControlHint = A->toolTip().toStdString();
+      I->Caption = Plain(A->text());
+    } else {
+      I->Kind = tikItem;
+      std::string Name = A->objectName().toStdString();
+      std::erase(Name, '_');
+      I->Name = T->Name + Name;
+      I->Caption = Plain(A->text());
+      I->Hint = A->toolTip().toStdString();
+      I->ImageIndex = A->icon().isNull() ? -1 : 0;
+      I->ShortCut = A->shortcut().toString(QKeySequence::PortableText).toStdString();
+      I->Checkable = A->isCheckable();
+      I->Checked = A->isChecked();
+    }
+    Actions_[I.get()] = A;
+    T->Items.push_back(std::move(I));
+  };
+  for (QAction* A : Bar.actions()) Add(A, A->isVisible());
+  // The design's items hidden at first: offered by the dialog and listed again by Reset.
+  for (const TToolbarDef& D : MainToolbarTable()) {
+    if (T->Name != D.Name) continue;
+    for (const char* Item : D.Items)
+      if (Item[0] == '!' && Item[1] != '-')
+        if (QAction* A = Window_.findChild<QAction*>(Item + 1)) Add(A, false);
+  }
+  TToolbar& Made = *T;
+  Form_.Toolbars.push_back(std::move(T));
+  Bars_[&Made] = &Bar;
+  connect(Bar.toggleViewAction(), &QAction::toggled, this, [&Made](bool On) { Made.Visible = On; });
+}
+
+QToolBar* TQtToolbarAdapter::Bar(const std::string& Name) const {
+  const TToolbar* T = Form_.FindToolbar(Name);
+  const auto It = T ? Bars_.find(T) : Bars_.end();
+  return It == Bars_.end() ? nullptr : It->second.data();
+}
+
+QAction* TQtToolbarAdapter::ActionOf(const TToolbarItem& Item) const {
+  const auto It = Actions_.find(&Item);
+  return It == Actions_.end() ? nullptr : It->second.data();
+}
+
+void TQtToolbarAdapter::RestoreLayouts() {
+  try {
+    LoadToolbarLayouts(State_, Form_, State_.RegistryPath, State_.NormalImages, nullptr, 24, 24);
+  } catch (const std::exception&) {
+    // A damaged layout ends the restore; the program starts with what was restored.
+  }
+  try {
+    LoadToolbarTheme(State_);
+  } catch (const std::exception&) {
+  }
+  ApplyStyle();
+}
+
+void TQtToolbarAdapter::CustomizeActionExecute() {
+  SetupToolbarCustomizer();
+  TToolbarEditForm Dialog(State_);
+  Dialog.FormShow();
+  ShowModal(Dialog);
+}
+
+void TQtToolbarAdapter::SetupToolbarCustomizer() {
+  State_.SourceToolbars.clear();
+  State_.SaveCaptions = true;
+  State_.SaveHints = true;
+  State_.AllowRename = true;
+  State_.HideTaggedItems = false;
+  State_.NormalImages = Form_.FindImageList("MainImages");
+  // Without a large list of their own, large images are the normal ones drawn at 24 pixels.
+  State_.LargeImages = nullptr;
+  State_.GeneratedWidth = 24;
+  State_.GeneratedHeight = 24;
+}
+
+void TQtToolbarAdapter::UseXPThemeItemClick(bool Checked) {
+  UseXPStyle_ = Checked;
+  ApplyStyle();
+}
+
+void TQtToolbarAdapter::SaveTheme() {
+  try {
+    SaveToolbarTheme(State_, Form_.CurrentTheme);
+  } catch (const std::exception&) {
+  }
+}
+
+void TQtToolbarAdapter::ApplyStyle() {
+  const std::string Name = UseXPStyle_ ? Form_.CurrentTheme : std::string("Windows");
+  // A new style repolishes every widget: only when the look changes.
+  const QString Shown = qApp->property("quillamyTheme").toString();
+  if (Shown == Q(Name)) return;
+  const bool Aluminum = Name == "Aluminum";
+  QStyle* Style = QStyleFactory::create(Aluminum ? QStringLiteral("Fusion") : Q(Name));
+  if (!Style) return;
+  qApp->setProperty("quillamyTheme", Q(Name));
+  QApplication::setStyle(Style);
+  QApplication::setPalette(Aluminum ? AluminumPalette() : Style->standardPalette());
+}
+
+QAction* TQtToolbarAdapter::MakeCopy(const TToolbarItem& Item, QToolBar& Bar) {
+  QAction* Source = Item.Source ? ActionOf(*Item.Source) : nullptr;
+  if (!Source) return nullptr;
+  if (auto* SourceWidget = qobject_cast<QWidgetAction*>(Source)) {
+    // A control copy is a new control of the same kind that drives the source's.
+    QWidget* Original = SourceWidget->defaultWidget();
+    QWidget* Made = nullptr;
+    if (auto* Combo = qobject_cast<QComboBox*>(Original)) {
+      auto* Copy = new QComboBox;
+      Copy->setEditable(Combo->isEditable());
+      for (int I = 0; I < Combo->count(); ++I) Copy->addItem(Combo->itemIcon(I), Combo->itemText(I), Combo->itemData(I));
+      Copy->setCurrentIndex(Combo->currentIndex());
+      Copy->setMinimumWidth(Combo->minimumWidth());
+      connect(Copy, &QComboBox::activated, Combo, [Combo](int Index) {
+        Combo->setCurrentIndex(Index);
+        emit Combo->activated(Index);
+        emit Combo->textActivated(Combo->itemText(Index));
+      });
+      connect(Combo, &QComboBox::currentIndexChanged, Copy, [Copy, Combo](int Index) {
+        const QSignalBlocker Block(Copy);
+        if (Copy->count() != Combo->count()) {
+          Copy->clear();
+          for (int I = 0; I < Combo->count(); ++I) Copy->addItem(Combo->itemText(I), Combo->itemData(I));
+        }
+        Copy->setCurrentIndex(Index);
+      });
+      Made = Copy;
+    } else if (auto* Spin = qobject_cast<QSpinBox*>(Original)) {
+      auto* Copy = new QSpinBox;
+      Copy->setRange(Spin->minimum(), Spin->maximum());
+      Copy->setValue(Spin->value());
+      connect(Copy, &QSpinBox::valueChanged, Spin, &QSpinBox::setValue);
+      connect(Spin, &QSpinBox::valueChanged, Copy, [Copy](int V) {
+        const QSignalBlocker Block(Copy);
+        Copy->setValue(V);
+      });
+      Made = Copy;
+    } else if (auto* Button = qobject_cast<QAbstractButton*>(Original)) {
+      auto* Copy = new QToolButton;
+      Copy->setIcon(Button->icon());
+      Copy->setText(Button->text());
+      Copy->setToolTip(Button->toolTip());
+      Copy->setAutoRaise(true);
+      if (auto* Tool = qobject_cast<QToolButton*>(Button)) Copy->setPopupMode(Tool->popupMode());
+      connect(Copy, &QToolButton::clicked, Button, [Button] { Button->click(); });
+      Made = Copy;
+    }
+    if (!Made) return nullptr;
+    Made->setObjectName(Q(Item.ControlName));
+    Made->setToolTip(Original ? Original->toolTip() : QString());
+    auto* Action = new QWidgetAction(&Bar);
+    Action->setDefaultWidget(Made);
+    return Action;
+  }
+  auto* Copy = new QAction(Source->icon(), Source->text(), &Bar);
+  Copy->setCheckable(Source->isCheckable());
+  Copy->setChecked(Source->isChecked());
+  Copy->setEnabled(Source->isEnabled());
+  // The source's key shows in the hint; the copy has none of its own.
+  Copy->setToolTip(HintWithKey(Q(Item.Hint.empty() ? Source->toolTip().toStdString() : Item.Hint), *Source));
+  Copy->setStatusTip(Source->statusTip());
+  connect(Copy, &QAction::triggered, Source, [Source, Copy] {
+    Source->trigger();
+    Copy->setChecked(Source->isChecked());
+  });
+  connect(Source, &QAction::changed, Copy, [Source, Copy] {
+    Copy->setEnabled(Source->isEnabled());
+    Copy->setChecked(Source->isChecked());
+    Copy->setIcon(Source->icon());
+  });
+  return Copy;
+}
+
+void TQtToolbarAdapter::ToolbarLaidOut(TToolbar& Toolbar) {
+  if (Toolbar.IsMenu) {
+    for (const auto& Item : Toolbar.Items)
+      if (Item->Kind == tikVisibilityToggle)
+        if (QAction* A = ActionOf(*Item)) A->setText(Q(Item->Caption));
+    return;
+  }
+  const auto It = Bars_.find(&Toolbar);
+  if (It == Bars_.end() || !It->second) return;
+  QToolBar& Bar = *It->second;
+  Bar.setUpdatesEnabled(false);
+  // Drop-down menus belong to their buttons, which go when their actions leave the toolbar.
+  std::map<QAction*, std::pair<QMenu*, QToolButton::ToolButtonPopupMode>> Menus;
+  for (QAction* A : Bar.actions())
+    if (auto* B = qobject_cast<QToolButton*>(Bar.widgetForAction(A)))
+      if (QMenu* M = B->menu()) {
+        if (M->parent() == B) M->setParent(&Bar, M->windowFlags());
+        Menus[A] = {M, B->popupMode()};
+      }
+  Bar.clear();
+  for (const auto& ItemPtr : Toolbar.Items) {
+    const TToolbarItem& Item = *ItemPtr;
+    QAction* A = ActionOf(Item);
+    if (!Item.Visible || !A) continue;
+    Bar.addAction(A);
+    const bool Own = Owned_.count(&Item) > 0;
+    if (Own && !A->isSeparator() && !qobject_cast<QWidgetAction*>(A)) {
+      A->setText(Q(Item.Caption));
+      if (Item.Source)
+        if (QAction* Source = ActionOf(*Item.Source)) A->setToolTip(HintWithKey(Q(Item.Hint), *Source));
+    }
+    QWidget* W = Bar.widgetForAction(A);
+    if (!W) continue;
+    if (!qobject_cast<QWidgetAction*>(A)) W->setObjectName(Q(Item.Name));
+    if (auto* B = qobject_cast<QToolButton*>(W)) {
+      if (!Own && Item.Kind == tikItem) {
+        if (Item.Caption != Plain(A->text())) B->setText(Q(Item.Caption));
+        if (Item.Hint != A->toolTip().toStdString()) B->setToolTip(HintWithKey(Q(Item.Hint), *A));
+      }
+      const auto M = Menus.find(A);
+      if (M != Menus.end()) {
+        B->setMenu(M->second.first);
+        B->setPopupMode(M->second.second);
+      }
+    } else if (Item.Kind == tikControl) {
+      W->setToolTip(Q(Item.ControlHint));
+    }
+  }
+  Bar.setToolButtonStyle(!Toolbar.Images             ? Qt::ToolButtonTextOnly
+                         : Toolbar.ImageAboveCaption ? Qt::ToolButtonTextUnderIcon
+                                                     : Qt::ToolButtonIconOnly);
+  const int Icon = Toolbar.Images ? Toolbar.Images->Width : 16;
+  Bar.setIconSize(QSize(Icon, Icon));
+  // The caption font of the first item that takes one stands for the toolbar's.
+  int Size = 100;
+  TColor Color = 0;
+  for (const auto& Item : Toolbar.Items)
+    if (Item->Kind != tikSeparator && Item->Kind != tikControl) {
+      Size = Item->CaptionFontSize;
+      Color = Item->CaptionFontColor;
+      break;
+    }
+  QFont Font = Window_.font();
+  if (Size != 100) Font.setPointSizeF(Font.pointSizeF() * Size / 100.0);
+  Bar.setFont(Font);
+  QPalette Palette = Window_.palette();
+  if (Color != 0) {
+    Palette.setColor(QPalette::ButtonText, ToQColor(Color));
+    Palette.setColor(QPalette::WindowText, ToQColor(Color));
+  }
+  Bar.setPalette(Palette);
+  Bar.setWindowTitle(Q(Toolbar.Caption));
+  Bar.toggleViewAction()->setText(Q(Toolbar.Caption));
+  Bar.setUpdatesEnabled(true);
+}
+
+void TQtToolbarAdapter::ItemCreated(TToolbar& Holder, TToolbarItem& Item) {
+  if (Item.Kind == tikVisibilityToggle) {
+    const auto It = Bars_.find(Item.Controls);
+    QMenu* Menu = nullptr;
+    if (StatusItem_)
+      for (QObject* O : StatusItem_->associatedObjects())
+        if ((Menu = qobject_cast<QMenu*>(O))) break;
+    if (It == Bars_.end() || !It->second || !Menu) return;
+    QAction* Toggle = It->second->toggleViewAction();
+    Toggle->setObjectName(Q(Item.Name));
+    Toggle->setText(Q(Item.Caption));
+    Toggle->setStatusTip(Q(Item.Hint));
+    const QList<QAction*> InMenu = Menu->actions();
+    const qsizetype At = InMenu.indexOf(StatusItem_);
+    Menu->insertAction(At >= 0 && At + 1 < InMenu.size() ? InMenu[At + 1] : nullptr, Toggle);
+    Actions_[&Item] = Toggle;
+    return;
+  }
+  const auto It = Bars_.find(&Holder);
+  if (It == Bars_.end() || !It->second) return;
+  QAction* A = nullptr;
+  if (Item.Kind == tikSeparator) {
+    A = new QAction(It->second);
+    A->setSeparator(true);
+  } else {
+    A = MakeCopy(Item, *It->second);
+  }
+  if (!A) return;
+  A->setObjectName(Q(Item.Name));
+  Actions_[&Item] = A;
+  Owned_[&Item] = A;
+}
+
+void TQtToolbarAdapter::ItemDestroying(TToolbar& Holder, TToolbarItem& Item) {
+  (void)Holder;
+  const auto Own = Owned_.find(&Item);
+  if (Own != Owned_.end()) {
+    delete Own->second;
+    Owned_.erase(Own);
+  } else if (Item.Kind == tikVisibilityToggle) {
+    if (QAction* A = ActionOf(Item))
+      for (QObject* O : A->associatedObjects())
+        if (auto* Menu = qobject_cast<QMenu*>(O)) Menu->removeAction(A);
+  }
+  Actions_.erase(&Item);
+}
+
+void TQtToolbarAdapter::ToolbarCreated(TToolbar& Toolbar) {
+  auto* Bar = new QToolBar(Q(Toolbar.Caption), &Window_);
+  Bar->setObjectName(Q(Toolbar.Name));
+  Window_.addToolBar(Toolbar.Dock == "BottomDock" ? Qt::BottomToolBarArea : Qt::TopToolBarArea, Bar);
+  Bar->setVisible(Toolbar.Visible);
+  Bars_[&Toolbar] = Bar;
+  connect(Bar->toggleViewAction(), &QAction::toggled, this, [&Toolbar](bool On) { Toolbar.Visible = On; });
+}
+
+void TQtToolbarAdapter::ToolbarDestroying(TToolbar& Toolbar) {
+  for (const auto& Item : Toolbar.Items) {
+    const auto Own = Owned_.find(Item.get());
+    if (Own != Owned_.end()) {
+      delete Own->second;
+      Owned_.erase(Own);
+    }
+    Actions_.erase(Item.get());
+  }
+  const auto It = Bars_.find(&Toolbar);
+  if (It == Bars_.end()) return;
+  delete It->second.data();
+  Bars_.erase(It);
+}
+
+void TQtToolbarAdapter::ToolbarVisibilityChanged(TToolbar& Toolbar) {
+  const auto It = Bars_.find(&Toolbar);
+  if (It != Bars_.end() && It->second) It->second->setVisible(Toolbar.Visible);
+}
+
+void TQtToolbarAdapter::ThemeChanged(const std::string& Name) {
+  (void)Name;
+  ApplyStyle();
+}
+
+}  // namespace quillamy

@@ -1,0 +1,808 @@
+#include "app/toolbar_edit_form.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "app/toolbar_store.h"
+#include "platform/base/exceptions.h"
+#include "platform/base/string_list.h"
+#include "platform/settings/registry.h"
+
+namespace quillamy {
+
+namespace {
+
+bool StartsWith(const std::string& S, const std::string& Prefix) { return S.rfind(Prefix, 0) == 0; }
+
+std::string Lower(std::string S) {
+  std::transform(S.begin(), S.end(), S.begin(), [](unsigned char C) { return static_cast<char>(std::tolower(C)); });
+  return S;
+}
+
+std::string Blanked(std::string S) {
+  std::replace(S.begin(), S.end(), '_', ' ');
+  return S;
+}
+
+// Entries with these icons (open windows, groups) keep their caption and hint.
+bool Special(const TButtonListEntry& E) { return E.Icon == 1 || E.Icon == 2 || E.Icon == 3; }
+
+constexpr int ImageIcon = 100;
+
+}  // namespace
+
+TInputForm::TInputForm() {
+  Caption = "InputForm";
+  ClientWidth = 315;
+  ClientHeight = 95;
+  Label1 = &AddControl(ckLabel, "Label1", nullptr, TRect{56, 12, 305, 28}, "Caption");
+  Edit1 = &AddControl(ckEdit, "Edit1", nullptr, TRect{56, 32, 305, 53});
+  TRVDlgControl& Ok = AddControl(ckButton, "btnOk", nullptr, TRect{144, 62, 219, 87}, "Ok");
+  Ok.ModalResult = mrOk;
+  Ok.Default = true;
+  TRVDlgControl& Cancel = AddControl(ckButton, "btnCancel", nullptr, TRect{230, 62, 305, 87}, "Cancel");
+  Cancel.ModalResult = mrCancel;
+  Cancel.Cancel = true;
+}
+
+TToolbarEditForm::TToolbarEditForm(TToolbarCustomizerState& State) : State_(State) {
+  Caption = "Customize Toolbars";
+  ClientWidth = 401;
+  ClientHeight = 390;
+  PageControl1 = &AddControl(ckPageControl, "PageControl1", nullptr, TRect{8, 8, 393, 346});
+  PageControl1->ItemIndex = 0;
+  TRVDlgControl* Toolbars = &AddControl(ckTabSheet, "tsToolbars", PageControl1, TRect{0, 0, 385, 310}, "Toolbars");
+  TRVDlgControl* Commands = &AddControl(ckTabSheet, "tsCommands", PageControl1, TRect{0, 0, 385, 310}, "Commands");
+  TRVDlgControl* Options = &AddControl(ckTabSheet, "tsOptions", PageControl1, TRect{0, 0, 385, 310}, "Options");
+
+  CheckListBox1 = &AddControl(ckListBox, "CheckListBox1", Toolbars, TRect{8, 8, 280, 300});
+  CheckListBox1->Hint = "TBX Toolbars";
+  CheckListBox1->OnClick = [this] { CheckListBox1Click(CheckListBox1->ItemIndex); };
+  CheckListBox1->OnItemCheck = [this](int Index) {
+    CheckListBox1ClickCheck(Index, CheckListBox1->ItemChecked[static_cast<size_t>(Index)]);
+  };
+  TBXButton1 = &AddControl(ckButton, "TBXButton1", Toolbars, TRect{290, 8, 377, 33}, "New");
+  TBXButton1->Hint = "New|Add a new toolbar";
+  TBXButton1->OnClick = [this] { NewClick(); };
+  TBXButton2 = &AddControl(ckButton, "TBXButton2", Toolbars, TRect{290, 40, 377, 65}, "Delete");
+  TBXButton2->Hint = "Delete|Delete selected toolbar";
+  TBXButton2->OnClick = [this] { DeleteClick(); };
+  TBXButton3 = &AddControl(ckButton, "TBXButton3", Toolbars, TRect{290, 72, 377, 97}, "Rename");
+  TBXButton3->Hint = "Rename|Rename toolbar";
+  TBXButton3->OnClick = [this] { RenameClick(); };
+  TBXButton4 = &AddControl(ckButton, "TBXButton4", Toolbars, TRect{290, 104, 377, 129}, "Reset");
+  TBXButton4->Hint = "Reset|Restore default toolbar settings";
+  TBXButton4->OnClick = [this] { ResetClick(); };
+
+  AddControl(ckLabel, "lblAvailableList", Commands, TRect{8, 4, 160, 18}, "A&vailable toolbar buttons:");
+  lstAvailable = &AddControl(ckListBox, "lstAvailable", Commands, TRect{8, 20, 160, 200});
+  lstAvailable->OnClick = [this] { AvailableSelect(lstAvailable->ItemIndex); };
+  AddControl(ckLabel, "lblSelectedList", Commands, TRect{220, 4, 377, 18}, "Current &toolbar buttons:");
+  lstSelected = &AddControl(ckListBox, "lstSelected", Commands, TRect{220, 20, 377, 200});
+  lstSelected->OnClick = [this] { SelectedSelect(lstSelected->ItemIndex); };
+  btnSelect = &AddControl(ckButton, "btnSelect", Commands, TRect{170, 60, 210, 85}, ">");
+  btnSelect->Hint = "Add toolbar button to current toolbar";
+  btnSelect->OnClick = [this] { AddClick(); };
+  btnDeselect = &AddControl(ckButton, "btnDeselect", Commands, TRect{170, 95, 210, 120}, "<");
+  btnDeselect->Hint = "Remove toolbar button from current toolbar";
+  btnDeselect->OnClick = [this] { RemoveClick(); };
+  BtnMoveUp = &AddControl(ckButton, "BtnMoveUp", Commands, TRect{170, 140, 210, 165}, "^");
+  BtnMoveUp->Hint = "Move button up";
+  BtnMoveUp->OnClick = [this] { MoveUpClick(); };
+  BtnMoveDn = &AddControl(ckButton, "BtnMoveDn", Commands, TRect{170, 170, 210, 195}, "v");
+  BtnMoveDn->Hint = "Move button down";
+  BtnMoveDn->OnClick = [this] { MoveDownClick(); };
+  Panel3 = &AddControl(ckPanel, "Panel3", Commands, TRect{8, 208, 377, 300});
+  AddControl(ckLabel, "Label3", Panel3, TRect{4, 8, 60, 22}, "&Caption:");
+  eCaption = &AddControl(ckEdit, "eCaption", Panel3, TRect{64, 4, 360, 25});
+  eCaption->OnChange = [this] { CaptionTyped(eCaption->Text); };
+  AddControl(ckLabel, "lHint", Panel3, TRect{4, 36, 60, 50}, "&Hint");
+  eHint = &AddControl(ckEdit, "eHint", Panel3, TRect{64, 32, 360, 53});
+  eHint->OnChange = [this] { HintTyped(eHint->Text); };
+  CheckBox1 = &AddControl(ckCheckBox, "CheckBox1", Panel3, TRect{64, 62, 250, 80}, "Blank Separators");
+  CheckBox1->OnClick = [this] {
+    State_.BlankSeparators = CheckBox1->Checked;
+    EnableApply();
+  };
+
+  TRVDlgControl* Captions = &AddControl(ckGroupBox, "gbCaptions", Options, TRect{8, 4, 185, 100}, "Captions");
+  tbImageOnly = &AddControl(ckRadioButton, "tbImageOnly", Captions, TRect{8, 20, 170, 38}, "Images Only");
+  tbTextOnly = &AddControl(ckRadioButton, "tbTextOnly", Captions, TRect{8, 44, 170, 62}, "Text Only");
+  TBTextAndImage = &AddControl(ckRadioButton, "TBTextAndImage", Captions, TRect{8, 68, 170, 86}, "Text and Images");
+  tbImageOnly->OnClick = [this] { CaptionModeClick(1); };
+  tbTextOnly->OnClick = [this] { CaptionModeClick(2); };
+  TBTextAndImage->OnClick = [this] { CaptionModeClick(3); };
+  TRVDlgControl* Other = &AddControl(ckGroupBox, "gbOther", Options, TRect{195, 4, 377, 100}, "Other");
+  TBWrap = &AddControl(ckCheckBox, "TBWrap", Other, TRect{8, 20, 170, 38}, "Wrap Toolbar");
+  TBLarge = &AddControl(ckCheckBox, "TBLarge", Other, TRect{8, 44, 170, 62}, "Large Images");
+  TBWrap->OnClick = [this] { CaptionModeClick(0); };
+  TBLarge->OnClick = [this] { CaptionModeClick(0); };
+  TRVDlgControl* Themes = &AddControl(ckGroupBox, "gbThemes", Options, TRect{8, 108, 185, 160}, "Themes");
+  TBXComboBoxItem1 = &AddControl(ckComboBox, "TBXComboBoxItem1", Themes, TRect{8, 22, 168, 45});
+  TBXComboBoxItem1->Text = "Default";
+  TBXComboBoxItem1->Hint = "TBX Theme";
+  TBXComboBoxItem1->OnClick = [this] {
+    if (TBXComboBoxItem1->ItemIndex >= 0)
+      ThemeChosen(TBXComboBoxItem1->Items[static_cast<size_t>(TBXComboBoxItem1->ItemIndex)]);
+  };
+  TRVDlgControl* Color = &AddControl(ckGroupBox, "gbColor", Options, TRect{195, 108, 377, 160}, "Toolbar Caption Color");
+  TBXDropDownItem1 = &AddControl(ckColorCombo, "TBXDropDownItem1", Color, TRect{8, 22, 168, 45});
+  TBXDropDownItem1->Hint = "Toolbar Caption Color";
+  TBXDropDownItem1->Color = 0;
+  TBXDropDownItem1->AutoColor = 0;
+  TBXDropDownItem1->AutoCaption = "Default";
+  TBXDropDownItem1->OnChange = [this] { FontColorChosen(TBXDropDownItem1->Color); };
+  RadioGroupFontSize = &AddControl(ckRadioGroup, "RadioGroupFontSize", Options, TRect{8, 168, 185, 270},
+                                   "Toolbar Caption Size");
+  RadioGroupFontSize->Items = {"Large (100%)", "Small (85%)", "Other"};
+  RadioGroupFontSize->ItemIndex = 0;
+  RadioGroupFontSize->Hint = "Toolbar Caption Size";
+  RadioGroupFontSize->OnClick = [this] { EnableApply(); };
+  RadioGroupFontSize->OnExit = [this] { RadioGroupFontSizeExit(); };
+  TBXSpinEditItemFontSize = &AddControl(ckSpinEdit, "TBXSpinEditItemFontSize", Options, TRect{195, 176, 290, 197});
+  TBXSpinEditItemFontSize->Hint = "Toolbar Caption Size";
+  TBXSpinEditItemFontSize->MinValue = 1;
+  TBXSpinEditItemFontSize->MaxValue = 10000;
+  TBXSpinEditItemFontSize->Value = 100;
+  TBXSpinEditItemFontSize->OnChange = [this] { FontSizeTyped(TBXSpinEditItemFontSize->Value); };
+
+  btnApply = &AddControl(ckButton, "btnApply", nullptr, TRect{230, 356, 305, 381}, "A&pply");
+  btnApply->Enabled = false;
+  btnApply->OnClick = [this] { ApplyClick(); };
+  Button1 = &AddControl(ckButton, "Button1", nullptr, TRect{318, 356, 393, 381}, "Close");
+  Button1->Default = true;
+  Button1->Cancel = true;
+  Button1->ModalResult = mrCancel;
+  Button1->OnClick = [this] {
+    if (!FormCloseQuery()) ModalResult = mrNone;
+  };
+
+  // Creation.
+  State_.CaptionFontSize = 100;
+  State_.CaptionFontColor = 0;
+  State_.BlankSeparators = false;
+  if (!State_.SaveCaptions && !State_.SaveHints) {
+    Panel3->Visible = false;
+  } else if (!State_.SaveCaptions) {
+    FindControl("Label3")->Visible = false;
+    eCaption->Visible = false;
+  } else if (!State_.SaveHints) {
+    FindControl("lHint")->Visible = false;
+    eHint->Visible = false;
+  }
+  FillToolbarList();
+  SetAvailableList();
+  DisableItemEdits();
+  CheckBox1->Enabled = false;
+  FormCreate();
+}
+
+TToolbarEditForm::~TToolbarEditForm() = default;
+
+void TToolbarEditForm::FillToolbarList() {
+  Entries_.clear();
+  std::vector<std::string> Saved;
+  try {
+    TRegistry R;
+    if (R.OpenKeyReadOnly("\\" + State_.RegistryPath + "\\" + State_.Owner->Name)) Saved = R.GetKeyNames();
+  } catch (const ERegistryException&) {
+  }
+  for (const std::string& Name : Saved)
+    if (TToolbar* T = State_.Owner->FindToolbar(Name)) Entries_.push_back({T->Caption, T, T->Visible});
+  for (TToolbar* T : State_.Toolbars)
+    if (std::none_of(Entries_.begin(), Entries_.end(), [&](const TTBEntry& E) { return E.Toolbar == T; }))
+      Entries_.push_back({T->Caption, T, T->Visible});
+  SyncLists();
+}
+
+void TToolbarEditForm::SyncLists() {
+  CheckListBox1->Items.clear();
+  CheckListBox1->ItemChecked.clear();
+  for (const TTBEntry& E : Entries_) {
+    CheckListBox1->Items.push_back(E.Text);
+    CheckListBox1->ItemChecked.push_back(E.Checked);
+  }
+  lstAvailable->Items.clear();
+  for (const auto& E : Available_) lstAvailable->Items.push_back(E.Caption);
+  lstSelected->Items.clear();
+  for (const auto& E : Selected_) lstSelected->Items.push_back(E.Caption);
+  if (lstAvailable->ItemIndex >= static_cast<int>(Available_.size())) lstAvailable->ItemIndex = -1;
+  if (lstSelected->ItemIndex >= static_cast<int>(Selected_.size())) lstSelected->ItemIndex = -1;
+}
+
+void TToolbarEditForm::FormShow() {
+  TBXComboBoxItem1->Items = State_.Owner->Themes;
+  const auto& Themes = State_.Owner->Themes;
+  const auto It = std::find(Themes.begin(), Themes.end(), State_.Owner->CurrentTheme);
+  TBXComboBoxItem1->ItemIndex = It == Themes.end() ? -1 : static_cast<int>(It - Themes.begin());
+  if (It != Themes.end()) TBXComboBoxItem1->Text = *It;
+  PageControl1->ItemIndex = 0;
+  if (!Entries_.empty()) {
+    Entries_[0].Checked = true;
+    SyncLists();
+    CheckListBox1->ItemIndex = 0;
+    CheckListBox1Click(0);
+  }
+  btnSelect->Enabled = false;
+  btnDeselect->Enabled = false;
+}
+
+std::string TToolbarEditForm::ChangesQuestion(const std::string& Tail) const {
+  return "Changes to " + State_.CurrentCaption + " have not been applied.\n\r" + Tail;
+}
+
+bool TToolbarEditForm::FormCloseQuery() {
+  if (!btnApply->Enabled || Selected_.empty()) return true;
+  return RVAMessageBox(ChangesQuestion("If you close your changes will be lost.  Close?"), mtConfirmation,
+                       mbYesNoCancel, "Changes have not been applied") == mrYes;
+}
+
+void TToolbarEditForm::EnableApply() {
+  btnApply->Enabled = true;
+  btnApply->Default = true;
+  Button1->Default = false;
+  TBXButton4->Enabled = true;
+}
+
+void TToolbarEditForm::DisableMoveButtons() {
+  BtnMoveUp->Enabled = false;
+  BtnMoveDn->Enabled = false;
+}
+
+void TToolbarEditForm::DisableItemEdits() {
+  for (TRVDlgControl* C : {eCaption, eHint, FindControl("Label3"), FindControl("lHint")}) C->Enabled = false;
+  eCaption->Text.clear();
+  eHint->Text.clear();
+  eCaption->Color = clBtnFace;
+  eHint->Color = clBtnFace;
+}
+
+void TToolbarEditForm::EnableItemEdits() {
+  for (TRVDlgControl* C : {eCaption, eHint, FindControl("Label3"), FindControl("lHint")}) C->Enabled = true;
+  eCaption->Color = clWindow;
+  eHint->Color = clWindow;
+}
+
+void TToolbarEditForm::ShowCaptionMode(int Mode) {
+  tbImageOnly->Checked = Mode == 1;
+  tbTextOnly->Checked = Mode == 2;
+  TBTextAndImage->Checked = Mode == 3;
+}
+
+int TToolbarEditForm::ChosenMode() const {
+  if (tbImageOnly->Checked) return 1;
+  if (tbTextOnly->Checked) return 2;
+  return 3;
+}
+
+void TToolbarEditForm::CheckListBox1Click(int Index) {
+  const std::string Text = Index >= 0 && Index < static_cast<int>(Entries_.size()) ? Entries_[Index].Text : "";
+  if (btnApply->Enabled && Text != State_.CurrentCaption && !Selected_.empty()) {
+    if (RVAMessageBox(ChangesQuestion("If you select another toolbar your changes will be lost.  Continue?"),
+                      mtConfirmation, mbYesNoCancel, "Changes Not Applied") != mrYes) {
+      for (size_t I = 0; I < Entries_.size(); ++I)
+        if (Entries_[I].Text == State_.CurrentCaption) CheckListBox1->ItemIndex = static_cast<int>(I);
+      return;
+    }
+  }
+  // The reset of one toolbar ends when another is chosen.
+  ResetFlag_ = false;
+  State_.CurrentToolbar = nullptr;
+  TBXButton2->Enabled = false;
+  TBXButton3->Enabled = State_.AllowRename;
+  ShowCaptionMode(1);
+  TBXButton4->Enabled = false;
+  TBWrap->Checked = false;
+  TBLarge->Checked = false;
+  if (Index < 0 || Index >= static_cast<int>(Entries_.size())) {
+    State_.CurrentCaption.clear();
+    return;
+  }
+  CheckListBox1->ItemIndex = Index;
+  State_.CurrentCaption = Text;
+  Caption = "Customizing " + Text + " TBX Toolbar";
+  btnApply->Enabled = false;
+  btnApply->Default = false;
+  Button1->Default = true;
+  State_.CurrentToolbarKey = NoToolbarKey;
+  TToolbar* T = Entries_[Index].Toolbar;
+  if (T) {
+    State_.CurrentToolbar = T;
+    State_.CurrentToolbarKey = T->Name;
+    if (IsUserToolbar(*T)) {
+      TBXButton2->Enabled = true;
+      TBXButton3->Enabled = true;
+      TBXButton4->Enabled = true;
+    }
+    ShowCaptionMode(CaptionModeOf(*T));
+    TBWrap->Checked = T->Wrap;
+    TBLarge->Checked = ShowsLargeImages(State_, *T);
+  }
+  if (State_.CurrentToolbarKey != NoToolbarKey) {
+    const std::string K = ToolbarKey(State_, State_.CurrentToolbarKey);
+    try {
+      TRegistry R;
+      if (R.OpenKeyReadOnly(K + "\\Font") && R.ValueExists("Size")) {
+        try {
+          State_.CaptionFontSize = R.ReadInteger("Size");
+        } catch (const ERegistryException&) {
+        }
+      } else if (T && T->ItemCount() > 0 && T->Item(0).Kind == tikItem) {
+        State_.CaptionFontSize = T->Item(0).CaptionFontSize;
+      }
+      if (R.ValueExists("Color")) {
+        try {
+          State_.CaptionFontColor = R.ReadInteger("Color");
+        } catch (const ERegistryException&) {
+        }
+      }
+      R.CloseKey();
+      if (R.OpenKeyReadOnly(K + "\\Options")) {
+        if (T && !IsUserToolbar(*T)) TBXButton4->Enabled = true;
+        try {
+          if (R.ValueExists("Captions")) {
+            const int32_t Mode = R.ReadInteger("Captions");
+            ShowCaptionMode(Mode > 255 ? 1 : Mode);
+          }
+          if (R.ValueExists("Wrap")) TBWrap->Checked = R.ReadBool("Wrap");
+          if (R.ValueExists("Large Icons")) TBLarge->Checked = R.ReadBool("Large Icons");
+        } catch (const ERegistryException&) {
+        }
+      }
+    } catch (const ERegistryException&) {
+    }
+    TBXSpinEditItemFontSize->Value = State_.CaptionFontSize;
+    RadioGroupFontSize->ItemIndex = State_.CaptionFontSize == 100 ? 0 : State_.CaptionFontSize == 85 ? 1 : 2;
+    TBXDropDownItem1->Color = State_.CaptionFontColor;
+  }
+  SetSelectedList(false);
+  lstSelected->ItemIndex = -1;
+  DisableMoveButtons();
+  lstAvailable->ItemIndex = -1;
+}
+
+void TToolbarEditForm::CheckListBox1ClickCheck(int Index, bool Checked) {
+  if (Index < 0 || Index >= static_cast<int>(Entries_.size())) return;
+  Entries_[Index].Checked = Checked;
+  CheckListBox1->ItemChecked[static_cast<size_t>(Index)] = Checked;
+  if (TToolbar* T = Entries_[Index].Toolbar) State_.Owner->SetToolbarVisible(*T, Checked);
+}
+
+std::string TToolbarEditForm::AskName(const std::string& FormCaption, const std::string& Label) {
+  TInputForm Input;
+  Input.FormCreate();
+  Input.Caption = FormCaption;
+  Input.Label1->Caption = Label;
+  if (ShowModal(Input) == mrCancel) return {};
+  return Input.Edit1->Text;
+}
+
+void TToolbarEditForm::NewClick() {
+  if (btnApply->Enabled && !Selected_.empty() &&
+      RVAMessageBox(ChangesQuestion("If you add another toolbar your changes will be lost.  Continue?"),
+                    mtConfirmation, mbYesNo, "Changes have not been applied") != mrYes)
+    return;
+  btnApply->Enabled = false;
+  const std::string Name = AskName("New Toolbar Name", "Enter a unique name for the new toolbar");
+  if (Name.empty()) return;
+  for (const TTBEntry& E : Entries_)
+    if (SameText(E.Text, Name)) {
+      RVAMessageBox("Cannot create toolbar \"" + Name + "\"", mtInformation, mbOK, "Toolbar already exists");
+      return;
+    }
+  if (State_.Owner->Docks.empty()) {
+    RVAMessageBox("Cannot create toolbar \"" + Name + "\".  No dock sites present.", mtError, mbOK, "Error");
+    return;
+  }
+  Entries_.push_back({Name, nullptr, true});
+  SyncLists();
+  CheckListBox1Click(static_cast<int>(Entries_.size()) - 1);
+  TBXButton2->Enabled = true;
+  TBXButton3->Enabled = true;
+  EnableApply();
+  ApplyClick();
+}
+
+void TToolbarEditForm::DeleteClick() {
+  const int Index = CheckListBox1->ItemIndex;
+  if (Index < 0 || Index >= static_cast<int>(Entries_.size())) return;
+  if (TToolbar* T = Entries_[Index].Toolbar) {
+    if (RVAMessageBox("This action will be carried out immediately and cannot be undone.\n\rDelete toolbar " +
+                          State_.CurrentCaption + "?",
+                      mtConfirmation, mbYesNo, "Confirm Deletion") != mrYes)
+      return;
+    for (int I = T->ItemCount() - 1; I >= 0; --I)
+      if (StartsWith(T->Item(I).Name, CopyNamePrefix)) State_.Owner->DestroyItem(*T, I);
+    State_.CurrentToolbarKey = T->Name;
+    DeleteToolbarLayout(State_);
+    if (!State_.ToggleAnchors.empty())
+      for (TToolbarItem* Toggle : State_.Owner->TogglesOf(*T)) {
+        if (!StartsWith(Toggle->Name, "TTBXToggle_")) continue;
+        TToolbar* Holder = nullptr;
+        State_.Owner->FindItem(Toggle->Name, &Holder);
+        State_.Owner->DestroyItem(*Holder, Holder->IndexOf(*Toggle));
+      }
+    State_.Owner->DestroyToolbar(*T);
+  }
+  Entries_.erase(Entries_.begin() + Index);
+  CheckListBox1->ItemIndex = -1;
+  TBXButton2->Enabled = false;
+  TBXButton3->Enabled = false;
+  Selected_.clear();
+  SyncLists();
+  DisableMoveButtons();
+  DisableItemEdits();
+  TBXButton4->Enabled = false;
+  State_.CurrentToolbar = nullptr;
+  btnSelect->Enabled = false;
+  btnDeselect->Enabled = false;
+}
+
+void TToolbarEditForm::RenameClick() {
+  const int Index = CheckListBox1->ItemIndex;
+  if (Index < 0) return;
+  const std::string Name = AskName("Rename Toolbar", "Enter a unique name for the toolbar");
+  if (Name.empty()) return;
+  for (const TTBEntry& E : Entries_)
+    if (SameText(E.Text, Name)) {
+      RVAMessageBox("Cannot rename toolbar to \"" + Name + "\".  Toolbar already exists.", mtError, mbOK, "Error");
+      return;
+    }
+  State_.CurrentCaption = Name;
+  EnableApply();
+  Entries_[Index].Text = Name;
+  SyncLists();
+  CheckListBox1->ItemIndex = Index;
+}
+
+void TToolbarEditForm::ResetClick() {
+  ResetFlag_ = false;
+  Available_.clear();
+  Selected_.clear();
+  SetAvailableList();
+  ShowCaptionMode(1);
+  TBWrap->Checked = false;
+  TBLarge->Checked = false;
+  ResetFlag_ = true;
+  SetSelectedList(true);
+  EnableApply();
+  TBXButton4->Enabled = false;
+}
+
+void TToolbarEditForm::ApplyClick() {
+  const bool New = State_.CurrentToolbar == nullptr;
+  std::vector<std::string> Names, Captions, Hints;
+  for (const TButtonListEntry& E : Selected_) {
+    Names.push_back(E.Rec ? E.Rec->ItemName : std::string());
+    if (State_.SaveCaptions) Captions.push_back(E.Caption);
+    if (State_.SaveHints) Hints.push_back(E.Rec ? E.Rec->Hint : std::string());
+  }
+  TToolbarForm& Owner = *State_.Owner;
+  if (New) {
+    const TToolbarDock* Dock = DockForNewToolbar(Owner);
+    if (!Dock) return;
+    std::vector<std::string> Taken = ComponentNamesContaining(Owner, UserToolbarPrefix);
+    std::string Name;
+    for (int N = 1;; ++N) {
+      Name = UserToolbarPrefix + std::to_string(N);
+      if (std::find(Taken.begin(), Taken.end(), Name) == Taken.end()) break;
+    }
+    auto Made = std::make_unique<TToolbar>();
+    Made->Name = Name;
+    Made->Caption = State_.CurrentCaption;
+    Made->Images = State_.NormalImages;
+    Made->Dock = Dock->Name;
+    Made->Floating = true;
+    TToolbar& T = Owner.AddToolbar(std::move(Made));
+    State_.CurrentToolbarKey = Name;
+    for (TTBEntry& E : Entries_)
+      if (!E.Toolbar && E.Text == State_.CurrentCaption) E.Toolbar = &T;
+    State_.CurrentToolbar = &T;
+  } else if ((!State_.ToggleAnchors.empty() || !IsUserToolbar(*State_.CurrentToolbar)) &&
+             State_.CurrentCaption != State_.CurrentToolbar->Caption) {
+    TToolbar& T = *State_.CurrentToolbar;
+    for (TToolbarItem* Toggle : Owner.TogglesOf(T)) {
+      if (IsUserToolbar(T)) {
+        for (std::string* S : {&Toggle->Caption, &Toggle->Hint}) {
+          std::string Out;
+          const std::string Folded = Lower(*S), Old = Lower(T.Caption);
+          size_t From = 0;
+          for (size_t At; !Old.empty() && (At = Folded.find(Old, From)) != std::string::npos; From = At + Old.size())
+            Out += S->substr(From, At - From) + State_.CurrentCaption;
+          *S = Out + S->substr(From);
+        }
+      } else {
+        Toggle->Caption = State_.CurrentCaption;
+        Toggle->Hint = "Toggle visibility of " + State_.CurrentCaption + " toolbar";
+      }
+      if (Owner.Host) {
+        TToolbar* Holder = nullptr;
+        Owner.FindItem(Toggle->Name, &Holder);
+        if (Holder) Owner.Host->ToolbarLaidOut(*Holder);
+      }
+    }
+  }
+  try {
+    ApplyToolbarLayout(State_, *State_.CurrentToolbar, Names, Captions, Hints, ChosenMode(), TBWrap->Checked,
+                       TBLarge->Checked, State_.GeneratedWidth, State_.GeneratedHeight);
+  } catch (const ECaptionFontSize& E) {
+    // Nothing changed: Apply stays enabled for another size.
+    RVAMessageBox(E.what(), mtError, mbOK, "Error");
+    return;
+  }
+  if (New)
+    for (TToolbarItem* Anchor : State_.ToggleAnchors) AddVisibilityToggle(State_, *Anchor, *State_.CurrentToolbar);
+  if (ResetFlag_) {
+    DeleteToolbarLayout(State_);
+    ResetFlag_ = false;
+  } else {
+    SaveToolbarLayout(State_, *State_.CurrentToolbar);
+  }
+  btnApply->Enabled = false;
+  btnApply->Default = false;
+  Button1->Default = true;
+  const int Theme = TBXComboBoxItem1->ItemIndex;
+  if (Theme >= 0) Owner.SetTheme(TBXComboBoxItem1->Items[static_cast<size_t>(Theme)]);
+  SetSelectedList(false);
+}
+
+void TToolbarEditForm::CaptionModeClick(int Mode) {
+  if (Mode) ShowCaptionMode(Mode);
+  DisableMoveButtons();
+  EnableApply();
+}
+
+void TToolbarEditForm::ThemeChosen(const std::string& Name) {
+  DisableMoveButtons();
+  EnableApply();
+  SaveToolbarTheme(State_, Name);
+}
+
+void TToolbarEditForm::RadioGroupFontSizeExit() {
+  const int Sizes[] = {100, 85};
+  const int Index = RadioGroupFontSize->ItemIndex;
+  if (Index < 0 || Index > 1) return;
+  TBXSpinEditItemFontSize->Value = Sizes[Index];
+  State_.CaptionFontSize = Sizes[Index];
+}
+
+void TToolbarEditForm::FontSizeTyped(int Size) {
+  EnableApply();
+  State_.CaptionFontSize = Size;
+  RadioGroupFontSize->ItemIndex = 2;
+}
+
+void TToolbarEditForm::FontColorChosen(TColor Color) {
+  State_.CaptionFontColor = Color == clNone ? 0 : Color;
+  EnableApply();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The page "Commands".
+
+std::vector<TButtonListEntry> TToolbarEditForm::EntriesOf(const TToolbar& Toolbar, bool ForAvailable,
+                                                          bool ResetList) const {
+  std::vector<TButtonListEntry> Out;
+  const bool HasImages = Toolbar.Images || State_.NormalImages || State_.LargeImages;
+  for (const auto& Item : Toolbar.Items) {
+    const TToolbarItem& I = *Item;
+    const bool Copy = StartsWith(I.Name, CopyNamePrefix);
+    if (ForAvailable) {
+      if (I.Kind == tikSeparator || Copy || (State_.HideTaggedItems && I.Tag == 1)) continue;
+    } else if (ResetList ? Copy : !I.Visible) {
+      continue;
+    }
+    TButtonListEntry E;
+    E.Rec = TItemRec{};
+    switch (I.Kind) {
+      case tikItem:
+      case tikSubmenu:
+      case tikVisibilityToggle:
+        E.Caption = I.Caption;
+        if (I.ImageIndex != -1 && HasImages) E.Icon = ImageIcon + I.ImageIndex;
+        break;
+      case tikComboBox: E.Icon = 9; break;
+      case tikDropDown: E.Icon = 8; break;
+      case tikSpinEdit: E.Icon = 7; break;
+      case tikEdit: E.Icon = 6; break;
+      case tikLabel: E.Icon = 10; break;
+      case tikColor: E.Icon = 11; break;
+      case tikMRUList:
+        E.Caption = "List of recent files";
+        E.Icon = 12;
+        break;
+      case tikControl: {
+        E.Icon = 0;
+        std::string Name = I.ControlName;
+        if (ForAvailable) {
+          if (StartsWith(Name, CopyNamePrefix)) Name = Name.substr(Name.find('_') + 1);
+        } else {
+          Name = Name.substr(0, Name.find("__"));
+          E.Rec->Hint = I.ControlHint;
+        }
+        E.Caption = Blanked(Name);
+        E.Rec->Control = true;
+        break;
+      }
+      case tikMDIWindow:
+        E.Caption = "List of open windows";
+        E.Icon = 1;
+        break;
+      case tikGroup:
+        E.Caption = Blanked(ForAvailable ? I.Name : I.Name.substr(0, I.Name.find("__")));
+        E.Icon = 2;
+        break;
+      case tikSeparator:
+        E.Caption = "Separator";
+        E.Icon = 4;
+        break;
+      case tikOther: break;
+    }
+    if (E.Caption.empty() && I.Kind != tikOther) E.Caption = I.Caption;
+    E.Rec->ItemName = I.Name;
+    if (State_.SaveHints && E.Rec->Hint.empty()) E.Rec->Hint = I.Hint;
+    Out.push_back(std::move(E));
+  }
+  return Out;
+}
+
+void TToolbarEditForm::SetAvailableList() {
+  Available_.clear();
+  const std::vector<TToolbar*>& From = State_.SourceToolbars.empty() ? State_.Toolbars : State_.SourceToolbars;
+  for (TToolbar* T : From) {
+    std::vector<TButtonListEntry> Entries = EntriesOf(*T, true, false);
+    Available_.insert(Available_.end(), Entries.begin(), Entries.end());
+  }
+  Available_.insert(Available_.begin(), TButtonListEntry{"Separator", 4, std::nullopt});
+  SyncLists();
+}
+
+void TToolbarEditForm::SetSelectedList(bool ResetList) {
+  Selected_.clear();
+  if (State_.CurrentToolbar) {
+    for (const auto& Item : State_.CurrentToolbar->Items)
+      if (Item->Kind == tikSeparator) Item->Blank = State_.BlankSeparators;
+    Selected_ = EntriesOf(*State_.CurrentToolbar, false, ResetList);
+  }
+  SyncLists();
+}
+
+void TToolbarEditForm::AvailableSelect(int Index) {
+  Updating_ = true;
+  btnSelect->Enabled = State_.CurrentToolbar != nullptr || CheckListBox1->ItemIndex >= 0;
+  DisableItemEdits();
+  if (Index >= 0 && Index < static_cast<int>(Available_.size())) {
+    const TButtonListEntry& E = Available_[Index];
+    if (E.Rec && !Special(E)) {
+      if (E.Caption != "Separator" && !E.Rec->Control) {
+        eCaption->Text = E.Caption;
+        CheckBox1->Enabled = true;
+      }
+      eHint->Text = E.Rec->Hint;
+    }
+  }
+  Updating_ = false;
+}
+
+void TToolbarEditForm::SelectedSelect(int Index) {
+  Updating_ = true;
+  if (Index < 0 || Index >= static_cast<int>(Selected_.size()) || !Selected_[Index].Rec || Special(Selected_[Index])) {
+    DisableItemEdits();
+    Updating_ = false;
+    return;
+  }
+  const TButtonListEntry& E = Selected_[Index];
+  EnableItemEdits();
+  if (E.Caption == "Separator" || E.Rec->Control) {
+    eCaption->Enabled = false;
+    eCaption->Text.clear();
+    eCaption->Color = clBtnFace;
+  } else {
+    eCaption->Text = E.Caption;
+  }
+  eHint->Text = E.Rec->Hint;
+  Updating_ = false;
+  BtnMoveUp->Enabled = true;
+  BtnMoveDn->Enabled = true;
+  btnDeselect->Enabled = true;
+}
+
+void TToolbarEditForm::DropOnSelected(bool FromAvailable, int Position) {
+  const std::vector<TButtonListEntry>& Source = FromAvailable ? Available_ : Selected_;
+  const int From = FromAvailable ? lstAvailable->ItemIndex : lstSelected->ItemIndex;
+  if (From < 0 || From >= static_cast<int>(Source.size())) return;
+  const TButtonListEntry S = Source[From];
+  TButtonListEntry Made{S.Caption, S.Icon, TItemRec{}};
+  if (S.Rec) {
+    TToolbar* Holder = nullptr;
+    State_.Owner->FindItem(S.Rec->ItemName, &Holder);
+    const int Chosen = CheckListBox1->ItemIndex;
+    TToolbar* ChosenToolbar = Chosen >= 0 && Chosen < static_cast<int>(Entries_.size()) ? Entries_[Chosen].Toolbar : nullptr;
+    if (ChosenToolbar && ChosenToolbar == Holder) {
+      const bool Listed = std::any_of(Selected_.begin(), Selected_.end(), [&](const TButtonListEntry& E) {
+        return E.Rec && E.Rec->ItemName == S.Rec->ItemName;
+      });
+      Made.Rec->ItemName = Listed ? CopyEntryPrefix + S.Rec->ItemName : S.Rec->ItemName;
+    } else {
+      Made.Rec->ItemName = CopyEntryPrefix + S.Rec->ItemName;
+    }
+    if (State_.SaveHints) Made.Rec->Hint = S.Rec->Hint;
+    Made.Rec->Control = S.Rec->Control;
+  } else if (S.Caption == "Separator") {
+    Made.Rec->ItemName = NewSeparatorEntry;
+  }
+  if (Position < 0 || Position > static_cast<int>(Selected_.size())) Position = static_cast<int>(Selected_.size());
+  Selected_.insert(Selected_.begin() + Position, std::move(Made));
+  if (!FromAvailable) Selected_.erase(Selected_.begin() + (From >= Position ? From + 1 : From));
+  lstAvailable->ItemIndex = -1;
+  lstSelected->ItemIndex = -1;
+  SyncLists();
+  EnableApply();
+}
+
+void TToolbarEditForm::DropOnAvailable(bool FromAvailable) {
+  // The available list is rebuilt only by Reset: a drop of its own entry must not remove it.
+  if (FromAvailable) return;
+  const int From = lstSelected->ItemIndex;
+  if (From < 0 || From >= static_cast<int>(Selected_.size())) return;
+  Selected_.erase(Selected_.begin() + From);
+  lstSelected->ItemIndex = -1;
+  SyncLists();
+  EnableApply();
+}
+
+void TToolbarEditForm::AddClick() {
+  if (lstAvailable->ItemIndex >= 0) {
+    const int Kept = lstAvailable->ItemIndex;
+    DropOnSelected(true, -1);
+    lstAvailable->ItemIndex = Kept;
+  }
+  btnSelect->Enabled = false;
+}
+
+void TToolbarEditForm::RemoveClick() {
+  if (lstSelected->ItemIndex >= 0) {
+    const int Kept = lstSelected->ItemIndex;
+    DropOnAvailable(false);
+    lstSelected->ItemIndex = Selected_.empty() ? -1 : std::min(Kept, static_cast<int>(Selected_.size()) - 1);
+  }
+  const bool Any = !Selected_.empty();
+  BtnMoveUp->Enabled = Any;
+  BtnMoveDn->Enabled = Any;
+  btnDeselect->Enabled = Any;
+}
+
+void TToolbarEditForm::MoveUpClick() {
+  const int I = lstSelected->ItemIndex;
+  if (I <= 0 || I >= static_cast<int>(Selected_.size())) return;
+  std::swap(Selected_[I - 1], Selected_[I]);
+  SyncLists();
+  lstSelected->ItemIndex = I - 1;
+  EnableApply();
+}
+
+void TToolbarEditForm::MoveDownClick() {
+  const int I = lstSelected->ItemIndex;
+  if (I < 0 || I + 1 >= static_cast<int>(Selected_.size())) return;
+  std::swap(Selected_[I], Selected_[I + 1]);
+  SyncLists();
+  lstSelected->ItemIndex = I + 1;
+  EnableApply();
+}
+
+void TToolbarEditForm::CaptionTyped(const std::string& Text) {
+  const int I = lstSelected->ItemIndex;
+  if (Updating_ || I < 0 || I >= static_cast<int>(Selected_.size())) return;
+  Selected_[I].Caption = Text;
+  SyncLists();
+  EnableApply();
+}
+
+void TToolbarEditForm::HintTyped(const std::string& Text) {
+  const int I = lstSelected->ItemIndex;
+  if (Updating_ || I < 0 || I >= static_cast<int>(Selected_.size()) || !Selected_[I].Rec) return;
+  Selected_[I].Rec->Hint = Text;
+  EnableApply();
+}
+
+}  // namespace quillamy

@@ -1,0 +1,325 @@
+// The toolbar customisation in the desktop program on Qt's offscreen platform: the dialog's
+// window, the toolbars it changes, and the layout, captions and theme in a new process.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QListWidget>
+#include <QMenu>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <cstdlib>
+
+#include "app/qt/main_form.h"
+#include "app/qt/startup.h"
+#include "app/qt/toolbar_adapter.h"
+#include "app/toolbar_edit_form.h"
+#include "commands/qt/qt_dialog_view.h"
+#include "commands/scripted_dialog_runner.h"
+#include "platform/settings/registry.h"
+#include "tests/app/app_test_support.h"
+#include "tests/support/qt_test_app.h"
+
+namespace quillamy::test {
+namespace {
+
+namespace fs = std::filesystem;
+const char* ChildVariable = "QUILLAMY_TOOLBAR_CHILD";
+
+std::vector<std::string> ActionNames(const QWidget& W) {
+  std::vector<std::string> Out;
+  for (QAction* A : W.actions()) Out.push_back(A->objectName().toStdString());
+  return Out;
+}
+
+class ToolbarCustomize : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    QtTestApp();
+    static const bool Registered = [] {
+      RegisterProgramParts();
+      return true;
+    }();
+    (void)Registered;
+    const char* Child = std::getenv(ChildVariable);
+    Dir = Child ? fs::path(Child)
+                : fs::temp_directory_path() /
+                      ("quillamy_toolbars_" +
+                       std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+                       std::to_string(::getpid()));
+    if (!Child) {
+      fs::remove_all(Dir);
+      fs::create_directories(Dir / "config");
+      fs::create_directories(Dir / "docs");
+    }
+    setenv("XDG_CONFIG_HOME", (Dir / "config").c_str(), 1);
+    setenv("XDG_DOCUMENTS_DIR", (Dir / "docs").c_str(), 1);
+    SetSettingsFolder(std::nullopt);
+    SetDialogRunner(&Runner);
+  }
+  void TearDown() override {
+    SetDialogRunner(nullptr);
+    Form.reset();
+    QtSettle();
+    if (!std::getenv(ChildVariable)) fs::remove_all(Dir);
+  }
+  TMainForm& Start() {
+    TMainFormSetup Setup;
+    Setup.ExeDir = Dir.string();
+    Setup.Messages = &Messages;
+    Setup.Shell = &Shell;
+    Setup.RunWelcome = [](TWelcomeForm&) { return 0; };
+    Form = std::make_unique<TMainForm>(std::move(Setup));
+    Form->show();
+    QtSettle();
+    return *Form;
+  }
+  void Stop() {
+    Form->close();
+    QtSettle();
+    Form.reset();
+  }
+  TQtToolbarAdapter& Toolbars() { return *Form->ToolbarLayouts(); }
+  // The dialog as the Customize command makes it, in its window.
+  std::unique_ptr<TToolbarEditForm> OpenDialog() {
+    Toolbars().SetupToolbarCustomizer();
+    auto Dialog = std::make_unique<TToolbarEditForm>(Toolbars().State());
+    Dialog->FormShow();
+    return Dialog;
+  }
+  static void Click(TQtDialogView& View, const std::string& Button) {
+    auto* B = qobject_cast<QAbstractButton*>(View.WidgetOf(Button));
+    ASSERT_NE(B, nullptr) << Button;
+    QTest::mouseClick(B, Qt::LeftButton);
+    QtSettle();
+  }
+
+  fs::path Dir;
+  TRVScriptedDialogRunner Runner;
+  TScriptedMessages Messages;
+  TRecordingShell Shell;
+  std::unique_ptr<TMainForm> Form;
+};
+
+TEST_F(ToolbarCustomize, CustomizeIsEnabledAndTheUseXPStyleItemIsOnTheServiceToolbar) {
+  Start();
+  EXPECT_TRUE(Form->Action("CustomizeAction")->isEnabled());
+  QAction* XP = Form->findChild<QAction*>("UseXPThemeItem");
+  ASSERT_NE(XP, nullptr);
+  EXPECT_TRUE(Form->Toolbar("tbService")->actions().contains(XP));
+  XP->setChecked(false);
+  emit XP->triggered(false);
+  EXPECT_EQ(QApplication::style()->name().toLower().toStdString(), "windows");
+  XP->setChecked(true);
+  emit XP->triggered(true);
+  EXPECT_EQ(QApplication::style()->name().toLower().toStdString(), "fusion") << "Aluminum is drawn by Fusion";
+  // The command opens the dialog (answered by the scripted runner).
+  Runner.PushForm("TToolbarEditForm", {}, mrCancel);
+  Form->Action("CustomizeAction")->trigger();
+  ASSERT_FALSE(Runner.Log().empty());
+  EXPECT_NE(Runner.Log().back().find("Customizing File TBX Toolbar"), std::string::npos) << Runner.Log().back();
+}
+
+TEST_F(ToolbarCustomize, NewDeleteAndRenameInTheWindow) {
+  Start();
+  auto Dialog = OpenDialog();
+  TQtDialogView View(*Dialog);
+  View.show();
+  Runner.PushForm("TInputForm", {"Edit1=file"});
+  Runner.PushMessage(mrOk);
+  Click(View, "TBXButton1");
+  EXPECT_NE(Runner.Log().back().find("Cannot create toolbar \"file\""), std::string::npos) << Runner.Log().back();
+
+  Runner.PushForm("TInputForm", {"Edit1=Mine"});
+  Click(View, "TBXButton1");
+  QToolBar* Mine = Form->findChild<QToolBar*>("UserToolBar_1");
+  ASSERT_NE(Mine, nullptr);
+  EXPECT_EQ(Mine->windowTitle().toStdString(), "Mine");
+  auto* List = qobject_cast<QListWidget*>(View.WidgetOf("CheckListBox1"));
+  EXPECT_EQ(List->count(), 8);
+  QMenu* ViewMenu = Form->Menu("mView");
+  const QList<QAction*> Items = ViewMenu->actions();
+  const qsizetype At = Items.indexOf(Form->Action("ViewStatusAction"));
+  ASSERT_LT(At + 1, Items.size());
+  EXPECT_EQ(Items[At + 1], Mine->toggleViewAction());
+
+  Runner.PushForm("TInputForm", {"Edit1=Mine"});
+  Runner.PushMessage(mrOk);
+  Click(View, "TBXButton3");
+  EXPECT_NE(Runner.Log().back().find("Toolbar already exists"), std::string::npos);
+
+  Runner.PushMessage(mrYes);
+  Click(View, "TBXButton2");
+  QtSettle();
+  EXPECT_EQ(Form->findChild<QToolBar*>("UserToolBar_1"), nullptr);
+  EXPECT_EQ(List->count(), 7);
+  Runner.PushForm("TInputForm", {"Edit1=Again"});
+  Click(View, "TBXButton1");
+  ASSERT_NE(Form->findChild<QToolBar*>("UserToolBar_1"), nullptr);
+  EXPECT_EQ(Form->findChild<QToolBar*>("UserToolBar_1")->windowTitle().toStdString(), "Again");
+}
+
+TEST_F(ToolbarCustomize, TickingShowsAndHidesAtOnce) {
+  Start();
+  auto Dialog = OpenDialog();
+  TQtDialogView View(*Dialog);
+  View.show();
+  QtSettle();
+  auto* List = qobject_cast<QListWidget*>(View.WidgetOf("CheckListBox1"));
+  QToolBar* Table = Form->Toolbar("tbTable");
+  int Row = -1;
+  for (int I = 0; I < List->count(); ++I)
+    if (List->item(I)->text() == "Table") Row = I;
+  ASSERT_GE(Row, 0);
+  ASSERT_TRUE(Table->isHidden());
+  List->item(Row)->setCheckState(Qt::Checked);
+  QtSettle();
+  EXPECT_FALSE(Table->isHidden());
+  List->item(Row)->setCheckState(Qt::Unchecked);
+  QtSettle();
+  EXPECT_TRUE(Table->isHidden());
+  EXPECT_FALSE(View.WidgetOf("btnApply")->isEnabled());
+}
+
+TEST_F(ToolbarCustomize, SmallSizeTakesEffectWhenTheFocusLeavesTheGroup) {
+  Start();
+  auto Dialog = OpenDialog();
+  TQtDialogView View(*Dialog);
+  View.show();
+  View.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&View));
+  Dialog->PageControl1->ItemIndex = 2;
+  View.Refresh();
+  QtSettle();
+  QWidget* Group = View.WidgetOf("RadioGroupFontSize");
+  QList<QRadioButton*> Buttons = Group->findChildren<QRadioButton*>();
+  ASSERT_EQ(Buttons.size(), 3);
+  Buttons[1]->setFocus();
+  QTest::mouseClick(Buttons[1], Qt::LeftButton);
+  QtSettle();
+  EXPECT_EQ(Dialog->RadioGroupFontSize->ItemIndex, 1);
+  EXPECT_EQ(Toolbars().State().CaptionFontSize, 100);
+  View.WidgetOf("TBWrap")->setFocus();
+  QtSettle();
+  EXPECT_EQ(Toolbars().State().CaptionFontSize, 85);
+}
+
+TEST_F(ToolbarCustomize, ClosingWithChangesNotAppliedAsks) {
+  Start();
+  auto Dialog = OpenDialog();
+  TQtDialogView View(*Dialog);
+  View.show();
+  Dialog->lstSelected->ItemIndex = 0;
+  Dialog->DropOnAvailable(false);
+  View.Refresh();
+  Runner.PushMessage(mrNo);
+  Click(View, "Button1");
+  EXPECT_TRUE(View.isVisible());
+  EXPECT_NE(Runner.Log().back().find("If you close your changes will be lost.  Close?"), std::string::npos);
+  Runner.PushMessage(mrYes);
+  Click(View, "Button1");
+  EXPECT_FALSE(View.isVisible());
+}
+
+TEST_F(ToolbarCustomize, ACopyTriggersItsSourceAndHasNoShortcut) {
+  Start();
+  auto Dialog = OpenDialog();
+  Dialog->CheckListBox1Click(1);
+  ASSERT_EQ(Toolbars().State().CurrentToolbar->Name, "tbEdit");
+  for (size_t I = 0; I < Dialog->Available().size(); ++I)
+    if (Dialog->Available()[I].Rec && Dialog->Available()[I].Rec->ItemName == "tbFileNewAction")
+      Dialog->lstAvailable->ItemIndex = static_cast<int>(I);
+  Dialog->AddClick();
+  Dialog->ApplyClick();
+  QToolBar* Edit = Form->Toolbar("tbEdit");
+  QAction* Copy = nullptr;
+  for (QAction* A : Edit->actions())
+    if (A->objectName() == "TB2KItemtbEdit1_tbFileNewAction") Copy = A;
+  ASSERT_NE(Copy, nullptr) << ::testing::PrintToString(ActionNames(*Edit));
+  EXPECT_TRUE(Copy->shortcut().isEmpty());
+  EXPECT_TRUE(Copy->toolTip().contains(Form->Action("NewAction")->shortcut().toString(QKeySequence::NativeText)));
+  const size_t Before = Form->EditorForms().size();
+  Copy->trigger();
+  QtSettle();
+  EXPECT_EQ(Form->EditorForms().size(), Before + 1);
+}
+
+TEST_F(ToolbarCustomize, ADamagedLayoutStillStartsTheProgram) {
+  {
+    TRegistry R;
+    R.OpenKey("\\Software\\Ostrabel\\Quillamy\\MainForm\\tbEdit\\Options", true);
+    R.WriteInteger("Captions", 2);
+    R.CloseKey();
+    R.OpenKey("\\Software\\Ostrabel\\Quillamy\\MainForm\\tbEdit\\Buttons", true);
+    R.WriteInteger("Button00", 7);
+    R.Flush();
+  }
+  Start();
+  EXPECT_TRUE(Form->isVisible());
+  EXPECT_FALSE(Form->Toolbar("tbEdit")->actions().isEmpty());
+}
+
+// The parent customises, ends the program and starts a second process that checks.
+TEST_F(ToolbarCustomize, TheLayoutCaptionsAndThemeComeBackInANewProcess) {
+  if (std::getenv(ChildVariable)) GTEST_SKIP();
+  Start();
+  auto Dialog = OpenDialog();
+  Dialog->CheckListBox1Click(1);
+  Dialog->lstSelected->ItemIndex = 0;
+  Dialog->DropOnAvailable(false);
+  for (size_t I = 0; I < Dialog->Available().size(); ++I)
+    if (Dialog->Available()[I].Rec && Dialog->Available()[I].Rec->ItemName == "tbFileSaveAction")
+      Dialog->lstAvailable->ItemIndex = static_cast<int>(I);
+  Dialog->AddClick();
+  Dialog->lstSelected->ItemIndex = static_cast<int>(Dialog->Selected().size()) - 1;
+  Dialog->SelectedSelect(Dialog->lstSelected->ItemIndex);
+  Dialog->CaptionTyped("Store");
+  Dialog->ApplyClick();
+  Runner.PushForm("TInputForm", {"Edit1=Mine"});
+  Dialog->NewClick();
+  Dialog->ThemeChosen("Windows");
+  Dialog.reset();
+  Stop();
+
+  QProcess Child;
+  QProcessEnvironment Env = QProcessEnvironment::systemEnvironment();
+  Env.insert(ChildVariable, QString::fromStdString(Dir.string()));
+  Child.setProcessEnvironment(Env);
+  Child.setProcessChannelMode(QProcess::MergedChannels);
+  Child.start(QCoreApplication::applicationFilePath(),
+              {"--gtest_filter=ToolbarCustomize.ChildSeesTheSavedLayout", "--gtest_also_run_disabled_tests"});
+  ASSERT_TRUE(Child.waitForFinished(120000));
+  const std::string Output = Child.readAll().toStdString();
+  EXPECT_EQ(Child.exitCode(), 0) << Output;
+  EXPECT_NE(Output.find("[  PASSED  ] 1 test"), std::string::npos) << Output;
+}
+
+TEST_F(ToolbarCustomize, ChildSeesTheSavedLayout) {
+  if (!std::getenv(ChildVariable)) GTEST_SKIP() << "run by the new-process test";
+  Start();
+  QToolBar* Edit = Form->Toolbar("tbEdit");
+  const std::vector<std::string> Names = ActionNames(*Edit);
+  EXPECT_EQ(Names.front(), "rvActionRedo1") << ::testing::PrintToString(Names);
+  EXPECT_EQ(Names.back(), "TB2KItemtbEdit1_tbFileSaveAction") << ::testing::PrintToString(Names);
+  QAction* Copy = Edit->actions().back();
+  EXPECT_EQ(Copy->text().toStdString(), "Store");
+  EXPECT_TRUE(Copy->shortcut().isEmpty());
+  QToolBar* Mine = Form->findChild<QToolBar*>("UserToolBar_1");
+  ASSERT_NE(Mine, nullptr);
+  EXPECT_EQ(Mine->windowTitle().toStdString(), "Mine");
+  const QList<QAction*> Items = Form->Menu("mView")->actions();
+  const qsizetype At = Items.indexOf(Form->Action("ViewStatusAction"));
+  ASSERT_LT(At + 1, Items.size());
+  EXPECT_EQ(Items[At + 1], Mine->toggleViewAction());
+  EXPECT_EQ(Toolbars().Model().CurrentTheme, "Windows");
+  EXPECT_EQ(QApplication::style()->name().toLower().toStdString(), "windows");
+}
+
+}  // namespace
+}  // namespace quillamy::test
