@@ -41,6 +41,7 @@
 #include "commands/action_registry.h"
 #include "commands/language_registry.h"
 #include "commands/qt/qt_action_adapter.h"
+#include "commands/search_actions.h"
 #include "editing/hunspell_checker.h"
 #include "editing/rv_editor.h"
 #include "platform/base/exceptions.h"
@@ -192,9 +193,11 @@ void TMainForm::BuildActions() {
       std::unique_ptr<TrvCustomAction> Command = CreateActionByClassName(D.ClassName);
       if (!Command) continue;
       Command->Name = D.Name;
+      Command->Owner = &CommandOwner_;
+      SetSearchActionOwner(*Command, CommandOwner_);
       Command->Localize();
       A = Adapter_->Bind(*Command);
-      Commands_.push_back(std::move(Command));
+      Commands_.push_back(CommandOwner_.AddComponent(std::move(Command)));
     } else {
       A = new QAction(Q(D.Caption), this);
       A->setCheckable(D.Checkable);
@@ -334,7 +337,7 @@ QAction* TMainForm::Action(const std::string& Name) const {
 
 TrvCustomAction* TMainForm::Command(const std::string& Name) const {
   for (const auto& C : Commands_)
-    if (C->Name == Name) return C.get();
+    if (C->Name == Name) return C;
   return nullptr;
 }
 

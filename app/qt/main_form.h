@@ -17,6 +17,7 @@
 #include "app/main_window_language.h"
 #include "app/program_options.h"
 #include "app/ui_hosts.h"
+#include "commands/component_owner.h"
 
 class QLabel;
 class QMdiArea;
@@ -171,7 +172,10 @@ class TMainForm : public QMainWindow, public TProgressHost {
   std::unique_ptr<TSpellChecker> SpellChecker_;
   QMdiArea* Mdi_ = nullptr;
   TQtActionAdapter* Adapter_ = nullptr;
-  std::vector<std::unique_ptr<TrvCustomAction>> Commands_;
+  // The editor commands, owned together so that partners find each other (the list gallery
+  // hands its levels to the list switches; find and replace share one dialog).
+  TRVComponentOwner CommandOwner_;
+  std::vector<TrvCustomAction*> Commands_;
   std::map<std::string, QAction*> Actions_;
   std::unique_ptr<TFontToolbar> FontBar_;
   std::map<std::string, QToolBar*> Toolbars_;

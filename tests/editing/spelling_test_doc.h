@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "editing/hunspell_checker.h"
 #include "editing/rv_live_spelling.h"
 #include "tests/layout/layout_test_doc.h"
@@ -21,17 +23,25 @@
 
 namespace quillamy::test {
 
-// A small English, Russian and Greek dictionary, written once per test process.
+// A small English, Russian and Greek dictionary, written once per test process. Test processes
+// run side by side and share the folder, so each file is written under a name of the process's
+// own and renamed into place: a reader never sees a half-written word list.
 inline std::pair<std::filesystem::path, std::filesystem::path> TinyDictionary() {
   const std::filesystem::path Dir = std::filesystem::path(::testing::TempDir()) / "quillamy_tiny_dictionary";
   std::filesystem::create_directories(Dir);
   const std::filesystem::path Aff = Dir / "tiny.aff", Dic = Dir / "tiny.dic";
-  std::ofstream(Aff, std::ios::binary) << "SET UTF-8\nTRY esiarntolcdugmphbyfvkwz'\nWORDCHARS '\n";
-  std::ofstream(Dic, std::ios::binary)
-      << "12\nhello\nworld\ndon't\nquote\nab\naaa\nccc\nThe\nafter\n"
-         "\xD0\xBF\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82\n"         // привет
-         "\xCE\xBA\xCF\x8C\xCF\x83\xCE\xBC\xCE\xBF\xCF\x82\n"          // κόσμος
-         "b\n";
+  const auto WriteInPlace = [](const std::filesystem::path& Path, const std::string& Text) {
+    std::filesystem::path Own = Path;
+    Own += "." + std::to_string(::getpid());
+    std::ofstream(Own, std::ios::binary) << Text;
+    std::filesystem::rename(Own, Path);
+  };
+  WriteInPlace(Aff, "SET UTF-8\nTRY esiarntolcdugmphbyfvkwz'\nWORDCHARS '\n");
+  WriteInPlace(Dic,
+               "12\nhello\nworld\ndon't\nquote\nab\naaa\nccc\nThe\nafter\n"
+               "\xD0\xBF\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82\n"  // привет
+               "\xCE\xBA\xCF\x8C\xCF\x83\xCE\xBC\xCE\xBF\xCF\x82\n"   // κόσμος
+               "b\n");
   return {Aff, Dic};
 }
 

@@ -32,6 +32,9 @@
 #include "app/qt/startup.h"
 #include "app/qt/welcome_form.h"
 #include "app/web_links.h"
+#include "commands/component_owner.h"
+#include "commands/list_actions.h"
+#include "commands/search_actions.h"
 #include "editing/rv_editor.h"
 #include "platform/graphics/bitmap.h"
 #include "model/rv_graphic_item.h"
@@ -299,6 +302,21 @@ TEST_F(MainForm, WithoutADocumentTheDocumentCommandsAreDisabled) {
   QtSettle();
   for (const char* Name : {"SaveAction", "SaveAsAction", "SavePDFAction", "SaveHTMLAction", "ViewStatusAction"})
     EXPECT_TRUE(F.Action(Name)->isEnabled()) << Name;
+}
+
+// The list gallery hands its chosen levels to the switches, and Find Next uses Find's text: each
+// finds its partner among the window's commands.
+TEST_F(MainForm, TheCommandsFindTheirPartners) {
+  TMainForm& F = Start();
+  TrvCustomAction* Gallery = F.Command("rvActionParaList1");
+  ASSERT_NE(Gallery, nullptr);
+  ASSERT_NE(Gallery->Owner, nullptr);
+  EXPECT_EQ(FindComponentByClass<TrvActionParaBullets>(*Gallery->Owner), F.Command("rvActionParaBullets1"));
+  EXPECT_EQ(FindComponentByClass<TrvActionParaNumbering>(*Gallery->Owner), F.Command("rvActionParaNumbering1"));
+  TrvCustomAction* FindNext = F.Command("rvActionFindNext1");
+  ASSERT_NE(FindNext, nullptr);
+  ASSERT_EQ(FindNext->Owner, Gallery->Owner);
+  EXPECT_EQ(FindComponentByClass<TrvActionFind>(*FindNext->Owner), F.Command("rvActionFind1"));
 }
 
 TEST_F(MainForm, NewOpenNewGivesNewDocument3AndSaveAsKeepsTheCaption) {
