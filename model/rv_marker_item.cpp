@@ -91,7 +91,12 @@ std::unique_ptr<TRVMarkerItemInfo> TRVMarkerItemInfo::CreateEx(TCustomRVData* RV
 
 int TRVMarkerItemInfo::GetIndexInList(const TRVMarkerList* List) const {
   if (!List) return -1;
-  if (CachedIndex_ >= 0 && CachedIndex_ < List->Count() && List->Items(CachedIndex_) == this) return CachedIndex_;
+  // A marker inserted or removed just before this one moves it by one place.
+  for (const int I : {CachedIndex_, CachedIndex_ - 1, CachedIndex_ + 1})
+    if (I >= 0 && I < List->Count() && List->Items(I) == this) {
+      CachedIndex_ = I;
+      return I;
+    }
   CachedIndex_ = List->IndexOf(this);
   return CachedIndex_;
 }
