@@ -1,5 +1,5 @@
-// Numbering on Select All of a document of 10,000 paragraphs, then Undo (target: each under
-// 300 ms, the reformat included). Each run starts from a freshly built, laid-out document;
+// Numbering on Select All of a document of 10,000 paragraphs, then Undo; removing the lists
+// and changing their level (target: each under 300 ms, the reformat included). Each run starts from a freshly built, laid-out document;
 // building it is not timed. The argument is the paragraph count.
 #include <benchmark/benchmark.h>
 
@@ -54,6 +54,38 @@ void BM_NumberingSelectAllUndo(benchmark::State& State) {
   }
 }
 BENCHMARK(BM_NumberingSelectAllUndo)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Removing the lists again and moving every item a level down, on a numbered document.
+template <bool Remove>
+void BM_ChangeNumberedSelectAll(benchmark::State& State) {
+  for (auto _ : State) {
+    State.PauseTiming();
+    auto B = std::make_unique<TListBenchDoc>(static_cast<int>(State.range(0)));
+    TrvActionParaNumbering Numbering;
+    Numbering.Execute(B->Doc.get());
+    B->Doc->EditData().SelectAll();
+    State.ResumeTiming();
+    if (Remove)
+      B->Doc->RemoveLists(false);
+    else
+      B->Doc->ChangeListLevels(1);
+    State.PauseTiming();
+    B.reset();
+    State.ResumeTiming();
+  }
+}
+BENCHMARK_TEMPLATE(BM_ChangeNumberedSelectAll, true)
+    ->Name("BM_RemoveListsSelectAll")
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_TEMPLATE(BM_ChangeNumberedSelectAll, false)
+    ->Name("BM_ListLevelDownSelectAll")
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 }  // namespace
 }  // namespace quillamy
