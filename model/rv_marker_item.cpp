@@ -101,7 +101,8 @@ int TRVMarkerItemInfo::GetIndexInList(const TRVMarkerList* List) const {
   return CachedIndex_;
 }
 
-void TRVMarkerItemInfo::UpdateDisplayString(const TRVStyle* RVStyle, const TRVMarkerList& List, int Index) {
+void TRVMarkerItemInfo::UpdateDisplayString(const TRVStyle* RVStyle, const TRVMarkerList& List, int Index,
+                                            const std::vector<int>* LastAtLevel) {
   DisplayString.clear();
   const TRVListLevel* V = GetLevelInfo(RVStyle);
   if (!V) return;
@@ -124,7 +125,18 @@ void TRVMarkerItemInfo::UpdateDisplayString(const TRVStyle* RVStyle, const TRVMa
     if (C->Level <= 0) break;
     int FoundIndex = -1;
     const TRVMarkerList* FoundList = nullptr;
-    const bool Found = CList->FindParentMarker(CIndex, C, FoundIndex, FoundList);
+    bool Found = false;
+    if (LastAtLevel && CList == &List && C->Level <= MaxMarkerLevel) {
+      // The parents of this marker's parents lie before every marker between them and it.
+      for (int32_t L = 0; L < C->Level; ++L) FoundIndex = std::max(FoundIndex, (*LastAtLevel)[static_cast<size_t>(L)]);
+      Found = FoundIndex >= 0;
+      if (Found)
+        FoundList = &List;
+      else
+        Found = List.FindParentMarker(0, C, FoundIndex, FoundList);
+    } else {
+      Found = CList->FindParentMarker(CIndex, C, FoundIndex, FoundList);
+    }
     const TRVMarkerItemInfo* Parent = Found ? FoundList->Items(FoundIndex) : nullptr;
     const int32_t PL = Parent ? Parent->Level : -1;
     // Levels with no marker between the parent and C show their first number.

@@ -135,6 +135,17 @@ void TRVMarkerList::UpdateCountersOfList(int StartIndex, int32_t ListNo, const T
       It->second = std::min(It->second, StartIndex);
     return;
   }
+  // The last marker of the list at each level, so that finding a marker's parents does not
+  // search the list back (a list whose items all sit at an inner level has no parents).
+  // Nothing before a marker of level 0 can be a nearer parent than it.
+  std::vector<int> LastAtLevel(static_cast<size_t>(MaxMarkerLevel) + 1, -1);
+  for (int J = std::min(StartIndex, Count()) - 1; J >= 0; --J) {
+    const TRVMarkerItemInfo* P = Items_[static_cast<size_t>(J)];
+    if (P->ListNo != ListNo || P->Level < 0 || P->Level > MaxMarkerLevel) continue;
+    int& Last = LastAtLevel[static_cast<size_t>(P->Level)];
+    if (Last < 0) Last = J;
+    if (P->Level == 0) break;
+  }
   for (int I = StartIndex; I < Count(); ++I) {
     TRVMarkerItemInfo* M = Items_[static_cast<size_t>(I)];
     // Keeps the index cache right after markers came or went before this one.
@@ -165,7 +176,8 @@ void TRVMarkerList::UpdateCountersOfList(int StartIndex, int32_t ListNo, const T
         }
       }
     }
-    M->UpdateDisplayString(RVStyle, *this, I);
+    M->UpdateDisplayString(RVStyle, *this, I, &LastAtLevel);
+    if (M->Level >= 0 && M->Level <= MaxMarkerLevel) LastAtLevel[static_cast<size_t>(M->Level)] = I;
   }
 }
 
