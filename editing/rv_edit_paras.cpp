@@ -268,6 +268,8 @@ void TRVEditRVData::ApplyListToParagraphs(int First, int& Last, int32_t ListNo, 
     if (SelStart > At) SelStart += By;
     if (SelEnd > At) SelEnd += By;
   };
+  // Every paragraph's marker would renumber the rest of its list: number once at the end.
+  TRVMarkerUpdate Numbering(this);
   for (int I = Last; I >= First; --I) {
     if (!IsParaStart(I) || GetItem(I)->TestTrait(itFullLine)) continue;
     struct TOld {

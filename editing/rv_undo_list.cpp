@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "editing/rv_edit_data.h"
+#include "model/rv_marker_registry.h"
 #include "platform/base/exceptions.h"
 #include "platform/base/scope_guard.h"
 
@@ -173,6 +174,8 @@ void TRVUndoInfos::Perform(TRVEditRVData& RVData, bool Reformat) {
   int Performed = Count();
   size_t AddedByPerformed = 0;
   try {
+    // Markers come and go one record at a time: their lists are numbered once, at the end.
+    TRVMarkerUpdate Numbering(&RVData);
     for (int I = Count() - 1; I >= 0; --I) {
       TRVUndoInfo* R = Items(I);
       if (Depth == 0) Full = AnyFormat && (Full || R->RequiresFullReformatBefore(RVData));

@@ -91,12 +91,18 @@ std::unique_ptr<TRVMarkerItemInfo> TRVMarkerItemInfo::CreateEx(TCustomRVData* RV
 
 int TRVMarkerItemInfo::GetIndexInList(const TRVMarkerList* List) const {
   if (!List) return -1;
-  if (CachedIndex_ >= 0 && CachedIndex_ < List->Count() && List->Items(CachedIndex_) == this) return CachedIndex_;
+  // A marker inserted or removed just before this one moves it by one place.
+  for (const int I : {CachedIndex_, CachedIndex_ - 1, CachedIndex_ + 1})
+    if (I >= 0 && I < List->Count() && List->Items(I) == this) {
+      CachedIndex_ = I;
+      return I;
+    }
   CachedIndex_ = List->IndexOf(this);
   return CachedIndex_;
 }
 
-void TRVMarkerItemInfo::UpdateDisplayString(const TRVStyle* RVStyle, const TRVMarkerList& List, int Index) {
+void TRVMarkerItemInfo::UpdateDisplayString(const TRVStyle* RVStyle, const TRVMarkerList& List, int Index,
+                                            const std::vector<int>* LastAtLevel) {
   DisplayString.clear();
   const TRVListLevel* V = GetLevelInfo(RVStyle);
   if (!V) return;
@@ -119,7 +125,18 @@ void TRVMarkerItemInfo::UpdateDisplayString(const TRVStyle* RVStyle, const TRVMa
     if (C->Level <= 0) break;
     int FoundIndex = -1;
     const TRVMarkerList* FoundList = nullptr;
-    const bool Found = CList->FindParentMarker(CIndex, C, FoundIndex, FoundList);
+    bool Found = false;
+    if (LastAtLevel && CList == &List && C->Level <= MaxMarkerLevel) {
+      // The parents of this marker's parents lie before every marker between them and it.
+      for (int32_t L = 0; L < C->Level; ++L) FoundIndex = std::max(FoundIndex, (*LastAtLevel)[static_cast<size_t>(L)]);
+      Found = FoundIndex >= 0;
+      if (Found)
+        FoundList = &List;
+      else
+        Found = List.FindParentMarker(0, C, FoundIndex, FoundList);
+    } else {
+      Found = CList->FindParentMarker(CIndex, C, FoundIndex, FoundList);
+    }
     const TRVMarkerItemInfo* Parent = Found ? FoundList->Items(FoundIndex) : nullptr;
     const int32_t PL = Parent ? Parent->Level : -1;
     // Levels with no marker between the parent and C show their first number.

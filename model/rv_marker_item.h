@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "model/rv_draw_lines.h"
 #include "model/rv_item.h"
@@ -63,7 +64,10 @@ class TRVMarkerItemInfo : public TRVRectItemInfo {
   int GetIndexInList(const TRVMarkerList* List) const;
   void SetCachedIndex(int Index) const { CachedIndex_ = Index; }
   // The marker text from the counters of this marker and of its parents in List.
-  void UpdateDisplayString(const TRVStyle* RVStyle, const TRVMarkerList& List, int Index);
+  // LastAtLevel, when given, holds per level (0 to MaxMarkerLevel) the index in List of the
+  // last marker of this one's list before Index (-1: none); it spares searching for parents.
+  void UpdateDisplayString(const TRVStyle* RVStyle, const TRVMarkerList& List, int Index,
+                           const std::vector<int>* LastAtLevel = nullptr);
 
   void CopyPropertiesFrom(const TCustomRVItemInfo& Source) override;
   bool TestTrait(TRVItemTrait Trait) const override;

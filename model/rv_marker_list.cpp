@@ -58,11 +58,15 @@ void TRVMarkerList::Delete(int Index) {
   TRVMarkerItemInfo* M = Items(Index);
   Items_.erase(Items_.begin() + Index);
   Members_.erase(Members_.find(M));
+  // A waiting renumbering keeps pointing at the same marker.
+  for (auto& P : PendingRenumber_)
+    if (P.second > Index) --P.second;
   const auto It = std::find_if(Owned_.begin(), Owned_.end(), [M](const auto& O) { return O.get() == M; });
   if (It != Owned_.end()) Owned_.erase(It);
 }
 
 void TRVMarkerList::Clear() {
+  PendingRenumber_.clear();
   Items_.clear();
   Members_.clear();
   Owned_.clear();
@@ -70,6 +74,13 @@ void TRVMarkerList::Clear() {
 
 int TRVMarkerList::InsertAfter(TRVMarkerItemInfo* Marker, const TRVMarkerItemInfo* Prev) {
   const int Index = Prev ? Prev->GetIndexInList(this) + 1 : 0;
+  Insert(Index, Marker);
+  Marker->SetCachedIndex(Index);
+  return Index;
+}
+
+int TRVMarkerList::InsertBefore(TRVMarkerItemInfo* Marker, const TRVMarkerItemInfo* Next) {
+  const int Index = std::max(Next->GetIndexInList(this), 0);
   Insert(Index, Marker);
   Marker->SetCachedIndex(Index);
   return Index;
@@ -115,8 +126,30 @@ void TRVMarkerList::UpdateCounters(int StartIndex, const TRVStyle* RVStyle) {
 
 void TRVMarkerList::UpdateCountersOfList(int StartIndex, int32_t ListNo, const TRVStyle* RVStyle) {
   if (StartIndex < 0 || ListNo < 0) return;
+  if (Updating()) {
+    const auto It = std::find_if(PendingRenumber_.begin(), PendingRenumber_.end(),
+                                 [ListNo](const auto& P) { return P.first == ListNo; });
+    if (It == PendingRenumber_.end())
+      PendingRenumber_.emplace_back(ListNo, StartIndex);
+    else
+      It->second = std::min(It->second, StartIndex);
+    return;
+  }
+  // The last marker of the list at each level, so that finding a marker's parents does not
+  // search the list back (a list whose items all sit at an inner level has no parents).
+  // Nothing before a marker of level 0 can be a nearer parent than it.
+  std::vector<int> LastAtLevel(static_cast<size_t>(MaxMarkerLevel) + 1, -1);
+  for (int J = std::min(StartIndex, Count()) - 1; J >= 0; --J) {
+    const TRVMarkerItemInfo* P = Items_[static_cast<size_t>(J)];
+    if (P->ListNo != ListNo || P->Level < 0 || P->Level > MaxMarkerLevel) continue;
+    int& Last = LastAtLevel[static_cast<size_t>(P->Level)];
+    if (Last < 0) Last = J;
+    if (P->Level == 0) break;
+  }
   for (int I = StartIndex; I < Count(); ++I) {
     TRVMarkerItemInfo* M = Items_[static_cast<size_t>(I)];
+    // Keeps the index cache right after markers came or went before this one.
+    M->SetCachedIndex(I);
     if (M->ListNo != ListNo) continue;
     const TRVListLevel* V = M->GetLevelInfo(RVStyle);
     if (M->Reset) {
@@ -143,8 +176,16 @@ void TRVMarkerList::UpdateCountersOfList(int StartIndex, int32_t ListNo, const T
         }
       }
     }
-    M->UpdateDisplayString(RVStyle, *this, I);
+    M->UpdateDisplayString(RVStyle, *this, I, &LastAtLevel);
+    if (M->Level >= 0 && M->Level <= MaxMarkerLevel) LastAtLevel[static_cast<size_t>(M->Level)] = I;
   }
+}
+
+void TRVMarkerList::EndUpdate(const TRVStyle* RVStyle) {
+  if (UpdateLevel_ == 0 || --UpdateLevel_ > 0) return;
+  const auto Pending = std::move(PendingRenumber_);
+  PendingRenumber_.clear();
+  for (const auto& [ListNo, Index] : Pending) UpdateCountersOfList(Index, ListNo, RVStyle);
 }
 
 void TRVMarkerList::UpdateAllCounters(const TRVStyle* RVStyle) {

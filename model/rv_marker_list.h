@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "model/rv_marker_item.h"
@@ -38,6 +39,8 @@ class TRVMarkerList {
   // Inserts Marker right after Prev (first when Prev is null or not in the list); answers
   // its index.
   int InsertAfter(TRVMarkerItemInfo* Marker, const TRVMarkerItemInfo* Prev);
+  // Inserts Marker right before Next, which must be in the list; answers its index.
+  int InsertBefore(TRVMarkerItemInfo* Marker, const TRVMarkerItemInfo* Next);
   // The nearest earlier marker of the same list with a smaller level, searched backwards
   // from Index - 1 and then through PrecedingMarkers. Marker null: the marker at Index.
   bool FindParentMarker(int Index, const TRVMarkerItemInfo* Marker, int& FoundIndex,
@@ -47,6 +50,13 @@ class TRVMarkerList {
   // The same for the markers of list style ListNo (a marker that left the list or changed
   // its list leaves the later markers of its old list to renumber).
   void UpdateCountersOfList(int StartIndex, int32_t ListNo, const TRVStyle* RVStyle);
+
+  // Between BeginUpdate and EndUpdate renumbering waits: each list is numbered once at the
+  // end, from the first marker that changed, instead of after every marker (an edit of a
+  // whole document would renumber the whole list per paragraph). The result is the same.
+  void BeginUpdate() { ++UpdateLevel_; }
+  void EndUpdate(const TRVStyle* RVStyle);
+  bool Updating() const { return UpdateLevel_ > 0; }
 
   // Numbers every list from the start.
   void UpdateAllCounters(const TRVStyle* RVStyle);
@@ -75,6 +85,9 @@ class TRVMarkerList {
   // one) does not walk the whole list.
   std::unordered_multiset<const TRVMarkerItemInfo*> Members_;
   std::vector<std::unique_ptr<TRVMarkerItemInfo>> Owned_;
+  int UpdateLevel_ = 0;
+  // While updating: per list style, the first index to renumber from.
+  std::vector<std::pair<int32_t, int>> PendingRenumber_;
 };
 
 // The marker list of a document's root (the document data of a top-level control holds

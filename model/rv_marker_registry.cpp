@@ -39,6 +39,25 @@ TRVMarkerItemInfo* LastMarkerIn(TCustomRVData* Data, int From) {
   return nullptr;
 }
 
+TRVMarkerItemInfo* FirstMarkerIn(TCustomRVData* Data, int From);
+
+// The nested documents of Item from the first one on, each searched from its first item.
+TRVMarkerItemInfo* FirstMarkerInSubDocs(TCustomRVItemInfo* Item) {
+  std::unique_ptr<TRVStoreSubRVData> Store;
+  for (TCustomRVData* Sub = Item->GetSubRVData(Store, 0); Sub; Sub = Item->GetSubRVData(Store, 4))
+    if (TRVMarkerItemInfo* M = FirstMarkerIn(Sub, 0)) return M;
+  return nullptr;
+}
+
+TRVMarkerItemInfo* FirstMarkerIn(TCustomRVData* Data, int From) {
+  for (int I = std::max(From, 0); I < Data->GetItemCount(); ++I) {
+    TCustomRVItemInfo* Item = Data->GetItem(I);
+    if (TRVMarkerItemInfo* M = AsMarker(Item)) return M;
+    if (TRVMarkerItemInfo* M = FirstMarkerInSubDocs(Item)) return M;
+  }
+  return nullptr;
+}
+
 bool HoldsItem(TCustomRVItemInfo* Container, const TCustomRVItemInfo* Item) {
   std::unique_ptr<TRVStoreSubRVData> Store;
   for (TCustomRVData* Sub = Container->GetSubRVData(Store, 0); Sub; Sub = Container->GetSubRVData(Store, 4))
@@ -73,6 +92,22 @@ void FindMarkerWithListNo(TCustomRVData* RVData, int AfterIndex, const TRVIntege
   }
 }
 
+TRVMarkerUpdate::TRVMarkerUpdate(TCustomRVData* RVData) {
+  TRVMarkerList* List = RVData ? RVData->GetMarkers(true) : nullptr;
+  if (!List) return;
+  List->BeginUpdate();
+  RVData_ = RVData;
+}
+
+TRVMarkerUpdate::~TRVMarkerUpdate() {
+  if (!RVData_) return;
+  // A list made anew meanwhile was never held back.
+  TRVMarkerList* List = RVData_->GetMarkers(false);
+  if (!List || !List->Updating()) return;
+  List->EndUpdate(RVData_->GetRVStyle());
+  if (!List->Updating() && List->Count() == 0) RVData_->DestroyMarkers();
+}
+
 TRVMarkerItemInfo* TCustomRVData::FindPreviousMarker(int ItemNo) {
   TCustomRVData* Data = this;
   int N = ItemNo;
@@ -97,7 +132,30 @@ void TCustomRVData::AddMarkerToList(int ItemNo) {
   if (!Marker) return;
   TRVMarkerList* List = GetMarkers(true);
   if (!List || Marker->GetIndexInList(List) >= 0) return;
-  const int Index = List->InsertAfter(Marker, FindPreviousMarker(ItemNo - 1));
+  // The nearest marker on either side of this data's items places the new one: a paragraph
+  // next to other list paragraphs does not walk the whole document back to the previous one.
+  const int Count = GetItemCount();
+  TRVMarkerItemInfo* Prev = nullptr;
+  TRVMarkerItemInfo* Next = nullptr;
+  for (int D = 1; !Prev && !Next && (ItemNo - D >= 0 || ItemNo + D < Count); ++D) {
+    if (ItemNo - D >= 0) {
+      TCustomRVItemInfo* Item = GetItem(ItemNo - D);
+      Prev = AsMarker(Item);
+      if (!Prev) Prev = LastMarkerInSubDocs(Item, nullptr);
+      if (Prev) break;
+    }
+    if (ItemNo + D < Count) {
+      TCustomRVItemInfo* Item = GetItem(ItemNo + D);
+      Next = AsMarker(Item);
+      if (!Next) Next = FirstMarkerInSubDocs(Item);
+    }
+  }
+  if (Next && Next->GetIndexInList(List) < 0) Next = nullptr;
+  if (!Prev && !Next) {
+    // Nothing in this data before or after: the previous marker lies in an outer document.
+    Prev = FindPreviousMarker(ItemNo - 1);
+  }
+  const int Index = Next && !Prev ? List->InsertBefore(Marker, Next) : List->InsertAfter(Marker, Prev);
   List->UpdateCounters(Index, GetRVStyle());
 }
 
@@ -111,7 +169,8 @@ void TCustomRVData::RemoveMarkerFromList(TCustomRVItemInfo* Item, bool Clearing)
   List->Delete(Index);
   Marker->SetCachedIndex(-1);
   if (List->Count() == 0) {
-    DestroyMarkers();
+    // An update in progress frees the empty list when it ends.
+    if (!List->Updating()) DestroyMarkers();
     return;
   }
   // The markers after it in its own list lose a predecessor.

@@ -18,4 +18,17 @@ int FindContainingItemNo(TCustomRVData* RVData, int StartItemNo, const TCustomRV
 void FindMarkerWithListNo(TCustomRVData* RVData, int AfterIndex, const TRVIntegerList& ListNos, int& MarkerIndex,
                           int& ListIndex);
 
+// Holds back the renumbering of the lists of RVData's document while many markers come or
+// go: each list is numbered once when it ends, and a marker list left empty is freed then.
+class TRVMarkerUpdate {
+ public:
+  explicit TRVMarkerUpdate(TCustomRVData* RVData);
+  ~TRVMarkerUpdate();
+  TRVMarkerUpdate(const TRVMarkerUpdate&) = delete;
+  TRVMarkerUpdate& operator=(const TRVMarkerUpdate&) = delete;
+
+ private:
+  TCustomRVData* RVData_ = nullptr;
+};
+
 }  // namespace quillamy

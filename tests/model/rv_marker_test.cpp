@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "model/rv_break_item.h"
 #include "model/rv_item_kinds.h"
 #include "model/rv_marker_item.h"
@@ -170,6 +174,55 @@ TEST(MarkerNumbering, ManyItemsKeepTheirNumbersThroughDeletions) {
   EXPECT_EQ(Letters[11]->DisplayString, "(12)");
   // Clearing the document empties and frees the list.
   T.D.Clear();
+  EXPECT_EQ(T.D.GetMarkers(false), nullptr);
+}
+
+// Markers put in back to front, moved to another list and removed: held back in one update,
+// the lists end up ordered and numbered as when each marker renumbers at once.
+TEST(MarkerNumbering, AnUpdateNumbersOnceWithTheSameResult) {
+  auto Run = [](bool Held) {
+    TListDoc T;
+    TRVListInfo& L = T.NewList();
+    AddLevel(L, rvlstDecimal, "%0:s.");
+    AddLevel(L, rvlstLowerAlpha, "%0:s.%1:s)");
+    AddLevel(T.NewList(), rvlstUpperRoman, "%0:s:");
+    for (int I = 0; I < 30; ++I) T.D.AddText("para", 0, 0);
+    T.Item(0, 0);  // one marker already numbered at the end
+    {
+      std::unique_ptr<TRVMarkerUpdate> Update = Held ? std::make_unique<TRVMarkerUpdate>(&T.D) : nullptr;
+      for (int I = 29; I >= 0; --I) T.D.SetListMarker(I, I % 7 == 3 ? 1 : 0, I % 3 == 1 ? 1 : 0, 5, 0, I == 12);
+      T.D.SetListMarker(8, 1, 0, 0, 0, false);
+      T.D.DeleteItems(0, 4);
+      T.D.DeleteItems(20, 2);
+    }
+    std::vector<std::string> Result;
+    const TRVMarkerList* List = T.D.GetMarkers(false);
+    for (int I = 0, J = 0; I < T.D.GetItemCount(); ++I)
+      if (auto* M = dynamic_cast<TRVMarkerItemInfo*>(T.D.GetItem(I))) {
+        EXPECT_EQ(List->IndexOf(M), J++);
+        Result.push_back(std::to_string(M->Counter) + " " + M->DisplayString);
+      }
+    EXPECT_EQ(List->Count(), static_cast<int>(Result.size()));
+    return Result;
+  };
+  const std::vector<std::string> AtOnce = Run(false);
+  ASSERT_GT(AtOnce.size(), 20u);
+  EXPECT_EQ(Run(true), AtOnce);
+}
+
+TEST(MarkerNumbering, AnUpdateFreesTheListItEmptied) {
+  TListDoc T;
+  AddLevel(T.NewList(), rvlstDecimal, "%0:s.");
+  T.Item(0, 0);
+  T.Item(0, 0);
+  {
+    TRVMarkerUpdate Update(&T.D);
+    T.D.DeleteItems(0, 4);
+    EXPECT_NE(T.D.GetMarkers(false), nullptr);
+  }
+  EXPECT_EQ(T.D.GetMarkers(false), nullptr);
+  // An update in a document without markers leaves it without a list.
+  { TRVMarkerUpdate Update(&T.D); }
   EXPECT_EQ(T.D.GetMarkers(false), nullptr);
 }
 
