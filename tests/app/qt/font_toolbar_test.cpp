@@ -28,6 +28,7 @@
 #include "model/rv_style.h"
 #include "platform/qt/qt_window_host.h"
 #include "platform/settings/registry.h"
+#include "tests/app/app_test_support.h"
 #include "tests/support/qt_test_app.h"
 
 namespace quillamy::test {
@@ -35,21 +36,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class FontToolbarWindow : public ::testing::Test {
+class FontToolbarWindow : public TScratch {
  protected:
   void SetUp() override {
+    TScratch::SetUp();
     QtTestApp();
     static const bool Registered = [] {
       RegisterProgramParts();
       return true;
     }();
     (void)Registered;
-    const auto* Info = ::testing::UnitTest::GetInstance()->current_test_info();
-    Dir = fs::temp_directory_path() /
-          ("quillamy_fontbar_" + std::string(Info->name()) + "_" + std::to_string(::getpid()));
-    fs::remove_all(Dir);
-    fs::create_directories(Dir / "config");
-    SetSettingsFolder(Dir / "config");
     TMainFormSetup Setup;
     Setup.ExeDir = Dir.string();
     Setup.RunWelcome = [](TWelcomeForm&) { return 0; };
@@ -61,8 +57,7 @@ class FontToolbarWindow : public ::testing::Test {
     for (TEditorForm* F : Form->EditorForms()) F->SkipCloseQuery = true;
     Form.reset();
     QtSettle();
-    SetSettingsFolder(std::nullopt);
-    fs::remove_all(Dir);
+    TScratch::TearDown();
   }
   TFontToolbar& Bar() { return Form->FontBar(); }
   // A document of two paragraphs: "Plain text" in style 0 (Arial 10), "Fixed text" in
@@ -98,7 +93,6 @@ class FontToolbarWindow : public ::testing::Test {
     return *F.Editor().GetStyle()->TextStyles().Items(F.Editor().EditData().GetItemStyle(ItemNo));
   }
 
-  fs::path Dir;
   std::unique_ptr<TMainForm> Form;
   int FixedStyle = 0;
 };

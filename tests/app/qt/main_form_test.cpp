@@ -41,6 +41,7 @@
 #include "platform/qt/qt_window_host.h"
 #include "platform/settings/registry.h"
 #include "tests/app/app_test_support.h"
+#include "tests/app/qt/main_window_test_env.h"
 #include "tests/support/qt_test_app.h"
 
 // Qt's font database keeps what fontconfig hands it until the process ends.
@@ -87,42 +88,11 @@ class TScriptedHosts : public TDialogHost, public TScriptedMessages {
   std::vector<fs::path> SaveNames;
 };
 
-class MainForm : public ::testing::Test {
+class MainForm : public TMainWindowEnv {
  protected:
-  void SetUp() override {
-    QtTestApp();
-    static const bool Registered = [] {
-      RegisterProgramParts();
-      return true;
-    }();
-    (void)Registered;
-    const auto* Info = ::testing::UnitTest::GetInstance()->current_test_info();
-    Dir = fs::temp_directory_path() / ("quillamy_main_" + std::string(Info->name()) + "_" + std::to_string(::getpid()));
-    fs::remove_all(Dir);
-    Docs = Dir / "docs";
-    Exe = Dir / "exe";
-    for (const fs::path& P : {Dir / "config", Docs, Exe}) fs::create_directories(P);
-    fs::create_directory_symlink(QUILLAMY_LANGS_DIR, Exe / "Langs");
-    SaveEnv("XDG_CONFIG_HOME", (Dir / "config").string());
-    SaveEnv("XDG_DOCUMENTS_DIR", Docs.string());
-    SetSettingsFolder(std::nullopt);
-  }
   void TearDown() override {
     Form.reset();
-    QtSettle();
-    for (const auto& [Name, Value] : SavedEnv) {
-      if (Value) {
-        setenv(Name.c_str(), Value->c_str(), 1);
-      } else {
-        unsetenv(Name.c_str());
-      }
-    }
-    fs::remove_all(Dir);
-  }
-  void SaveEnv(const std::string& Name, const std::string& Value) {
-    const char* Old = std::getenv(Name.c_str());
-    SavedEnv.emplace_back(Name, Old ? std::optional<std::string>(Old) : std::nullopt);
-    setenv(Name.c_str(), Value.c_str(), 1);
+    TMainWindowEnv::TearDown();
   }
 
   // Starts the program: the window shown, its first paint (and welcome screen) run.
@@ -170,8 +140,6 @@ class MainForm : public ::testing::Test {
     QtSettle();
   }
 
-  fs::path Dir, Docs, Exe;
-  std::vector<std::pair<std::string, std::optional<std::string>>> SavedEnv;
   TScriptedHosts Hosts;
   TRecordingShell Shell;
   int WelcomeShown = 0;

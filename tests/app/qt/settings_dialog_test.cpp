@@ -30,6 +30,7 @@
 #include "commands/scripted_dialog_runner.h"
 #include "platform/settings/registry.h"
 #include "tests/app/app_test_support.h"
+#include "tests/app/qt/main_window_test_env.h"
 #include "tests/support/qt_test_app.h"
 #include "tests/support/run_tool.h"
 
@@ -60,27 +61,10 @@ class TSaveAnswers : public TDialogHost, public TScriptedMessages {
   std::deque<fs::path> Answers;
 };
 
-class SettingsDialog : public ::testing::Test {
+class SettingsDialog : public TMainWindowEnv {
  protected:
   void SetUp() override {
-    QtTestApp();
-    static const bool Registered = [] {
-      RegisterProgramParts();
-      return true;
-    }();
-    (void)Registered;
-    const auto* Info = ::testing::UnitTest::GetInstance()->current_test_info();
-    Dir = fs::temp_directory_path() / ("quillamy_settings_" + std::string(Info->name()) + "_" + std::to_string(::getpid()));
-    fs::remove_all(Dir);
-    for (const fs::path& P : {Dir / "config", Dir / "docs", Dir / "exe"}) fs::create_directories(P);
-    fs::create_directory_symlink(QUILLAMY_LANGS_DIR, Dir / "exe" / "Langs");
-    for (const char* Name : {"XDG_CONFIG_HOME", "XDG_DOCUMENTS_DIR"}) {
-      const char* Old = std::getenv(Name);
-      Saved.emplace_back(Name, Old ? std::optional<std::string>(Old) : std::nullopt);
-    }
-    setenv("XDG_CONFIG_HOME", (Dir / "config").c_str(), 1);
-    setenv("XDG_DOCUMENTS_DIR", (Dir / "docs").c_str(), 1);
-    SetSettingsFolder(std::nullopt);
+    TMainWindowEnv::SetUp();
     SetDialogRunner(&Runner);
     ResetHeaderFooterInfo();
   }
@@ -88,17 +72,11 @@ class SettingsDialog : public ::testing::Test {
     Form.reset();
     QtSettle();
     SetDialogRunner(nullptr);
-    for (const auto& [Name, Value] : Saved) {
-      if (Value)
-        setenv(Name.c_str(), Value->c_str(), 1);
-      else
-        unsetenv(Name.c_str());
-    }
-    fs::remove_all(Dir);
+    TMainWindowEnv::TearDown();
   }
   TMainForm& Start() {
     TMainFormSetup Setup;
-    Setup.ExeDir = (Dir / "exe").string();
+    Setup.ExeDir = Exe.string();
     Setup.Dialogs = &Hosts;
     Setup.Messages = &Hosts;
     Setup.Shell = &Shell;
@@ -134,8 +112,6 @@ class SettingsDialog : public ::testing::Test {
     return std::regex_replace(Dated, std::regex(R"(/ID \[<[0-9a-f]*><[0-9a-f]*>\])"), "/ID [fixed]");
   }
 
-  fs::path Dir;
-  std::vector<std::pair<std::string, std::optional<std::string>>> Saved;
   TSaveAnswers Hosts;
   TRecordingShell Shell;
   TRVScriptedDialogRunner Runner;
