@@ -1,11 +1,14 @@
 #include "app/language_file.h"
 
+#include <algorithm>
 #include <fstream>
 #include <string_view>
 
 #include "app/program_options.h"
+#include "commands/language_registry.h"
 #include "platform/base/code_pages.h"
 #include "platform/base/unicode_strings.h"
+#include "platform/fonts/face_names.h"
 
 namespace quillamy {
 
@@ -80,6 +83,15 @@ std::string TLanguageFile::ReadString(const std::string& Section, const std::str
                                       const std::string& Default) const {
   auto It = Values_.find(MapKey(Section, Key));
   return It == Values_.end() ? Default : It->second;
+}
+
+std::string TLanguageFile::ReadDialogText(const std::string& Section, const std::string& Key,
+                                          const std::string& Default) const {
+  std::u16string Text = Utf8ToUtf16(ReadString(Section, Key, Default));
+  // Persian files write the Farsi yeh, which the Arabic code page lacks; its Arabic yeh is the
+  // letter the command texts use.
+  if (LanguageCodePage() == 1256) std::replace(Text.begin(), Text.end(), u'\u06CC', u'\u064A');
+  return EncodeCodePageText(Text, LanguageCodePage());
 }
 
 std::filesystem::path LanguageFilePath(const TBVpdfoptions& Options) {

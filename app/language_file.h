@@ -27,6 +27,8 @@ class TLanguageFile {
   // without regard to case; blanks around keys and values do not count; the first of two equal
   // keys counts, as with the system's INI reader.
   std::string ReadString(const std::string& Section, const std::string& Key, const std::string& Default) const;
+  // The same value in the command language's code page, as dialog records hold their texts.
+  std::string ReadDialogText(const std::string& Section, const std::string& Key, const std::string& Default) const;
 
  private:
   TLanguageFile() = default;

@@ -366,13 +366,8 @@ void TSettingsForm::LocalizeCaptions() {
   btnHelp->Caption = LanguageMessage(211);
   const TLanguageFile File(LanguageFilePath(Options_));
   if (!File.Exists()) return;
-  // The file's texts are UTF-8; the dialog's records hold the command language's code page.
-  auto Read = [&](const char* Section, const char* Key, const std::string& Default) -> std::string {
-    std::u16string Text = Utf8ToUtf16(File.ReadString(Section, Key, Default));
-    // Persian files write the Farsi yeh, which the Arabic code page lacks; its Arabic yeh is
-    // the letter the command texts use.
-    if (LanguageCodePage() == 1256) std::replace(Text.begin(), Text.end(), u'\u06CC', u'\u064A');
-    return EncodeCodePageText(Text, LanguageCodePage());
+  auto Read = [&](const char* Section, const char* Key, const std::string& Default) {
+    return File.ReadDialogText(Section, Key, Default);
   };
   auto Set = [&](TRVDlgControl* C, const char* Section, const char* Key, const std::string& Default) {
     if (C) C->Caption = Read(Section, Key, Default);

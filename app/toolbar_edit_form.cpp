@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "app/language_file.h"
 #include "app/toolbar_store.h"
 #include "platform/base/exceptions.h"
 #include "platform/base/string_list.h"
@@ -30,6 +31,11 @@ bool Special(const TButtonListEntry& E) { return E.Icon == 1 || E.Icon == 2 || E
 constexpr int ImageIcon = 100;
 
 }  // namespace
+
+TPoint FloatingToolbarPlace(const TRect& Dialog, int WorkAreaBottom) {
+  constexpr int Room = 45;
+  return {Dialog.Left, WorkAreaBottom - Dialog.Bottom < Room ? Dialog.Top - Room : Dialog.Bottom};
+}
 
 TInputForm::TInputForm() {
   Caption = "InputForm";
@@ -156,6 +162,7 @@ TToolbarEditForm::TToolbarEditForm(TToolbarCustomizerState& State) : State_(Stat
   Button1->OnClick = [this] {
     if (!FormCloseQuery()) ModalResult = mrNone;
   };
+  OnCloseQuery = [this] { return FormCloseQuery(); };
 
   // Creation.
   State_.CaptionFontSize = 100;
@@ -178,6 +185,95 @@ TToolbarEditForm::TToolbarEditForm(TToolbarCustomizerState& State) : State_(Stat
 }
 
 TToolbarEditForm::~TToolbarEditForm() = default;
+
+std::string TToolbarEditForm::Text(const char* Key, const char* Default, const std::string& Value) const {
+  const auto It = Texts_.find(Key);
+  std::string S = It == Texts_.end() ? std::string(Default) : It->second;
+  if (const size_t At = S.find("%s"); At != std::string::npos) S.replace(At, 2, Value);
+  return S;
+}
+
+void TToolbarEditForm::LocalizeTexts(const TLanguageFile& File) {
+  if (!File.Exists()) return;
+  // Every text the dialog takes from the file: key and English default.
+  static const struct {
+    const char *Key, *Default;
+  } Keys[] = {
+      {"Caption", "Customize Toolbars"},
+      {"Customizing", "Customizing %s TBX Toolbar"},
+      {"Toolbars", "Toolbars"},
+      {"Commands", "Commands"},
+      {"Options", "Options"},
+      {"New", "New"},
+      {"Delete", "Delete"},
+      {"Rename", "Rename"},
+      {"Reset", "Reset"},
+      {"Available", "A&vailable toolbar buttons:"},
+      {"Current", "Current &toolbar buttons:"},
+      {"ButtonCaption", "&Caption:"},
+      {"ButtonHint", "&Hint"},
+      {"BlankSeparators", "Blank Separators"},
+      {"Captions", "Captions"},
+      {"ImagesOnly", "Images Only"},
+      {"TextOnly", "Text Only"},
+      {"TextAndImages", "Text and Images"},
+      {"Other", "Other"},
+      {"Wrap", "Wrap Toolbar"},
+      {"Large", "Large Images"},
+      {"Themes", "Themes"},
+      {"CaptionColor", "Toolbar Caption Color"},
+      {"ColorDefault", "Default"},
+      {"CaptionSize", "Toolbar Caption Size"},
+      {"SizeLarge", "Large (100%)"},
+      {"SizeSmall", "Small (85%)"},
+      {"SizeOther", "Other"},
+      {"Apply", "A&pply"},
+      {"Close", "Close"},
+      {"Separator", "Separator"},
+      {"RecentFiles", "List of recent files"},
+      {"OpenWindows", "List of open windows"},
+      {"NotApplied", "Changes to %s have not been applied."},
+      {"CloseLost", "If you close your changes will be lost.  Close?"},
+      {"SelectLost", "If you select another toolbar your changes will be lost.  Continue?"},
+      {"AddLost", "If you add another toolbar your changes will be lost.  Continue?"},
+      {"NotAppliedTitle", "Changes have not been applied"},
+      {"ChangesNotApplied", "Changes Not Applied"},
+      {"CannotCreate", "Cannot create toolbar \"%s\""},
+      {"Exists", "Toolbar already exists"},
+      {"NoDocks", "Cannot create toolbar \"%s\".  No dock sites present."},
+      {"Error", "Error"},
+      {"DeleteNow", "This action will be carried out immediately and cannot be undone."},
+      {"DeleteToolbar", "Delete toolbar %s?"},
+      {"ConfirmDeletion", "Confirm Deletion"},
+      {"CannotRename", "Cannot rename toolbar to \"%s\".  Toolbar already exists."},
+      {"NewName", "New Toolbar Name"},
+      {"NewNameLabel", "Enter a unique name for the new toolbar"},
+      {"RenameName", "Rename Toolbar"},
+      {"RenameLabel", "Enter a unique name for the toolbar"},
+      {"Ok", "Ok"},
+      {"Cancel", "Cancel"},
+  };
+  for (const auto& K : Keys) Texts_[K.Key] = File.ReadDialogText("Customize", K.Key, K.Default);
+  // The controls' captions by control name and key.
+  static const struct {
+    const char *Control, *Key;
+  } Captions[] = {
+      {"tsToolbars", "Toolbars"}, {"tsCommands", "Commands"}, {"tsOptions", "Options"},
+      {"TBXButton1", "New"}, {"TBXButton2", "Delete"}, {"TBXButton3", "Rename"},
+      {"TBXButton4", "Reset"}, {"lblAvailableList", "Available"}, {"lblSelectedList", "Current"},
+      {"Label3", "ButtonCaption"}, {"lHint", "ButtonHint"}, {"CheckBox1", "BlankSeparators"},
+      {"gbCaptions", "Captions"}, {"tbImageOnly", "ImagesOnly"}, {"tbTextOnly", "TextOnly"},
+      {"TBTextAndImage", "TextAndImages"}, {"gbOther", "Other"}, {"TBWrap", "Wrap"},
+      {"TBLarge", "Large"}, {"gbThemes", "Themes"}, {"gbColor", "CaptionColor"},
+      {"RadioGroupFontSize", "CaptionSize"}, {"btnApply", "Apply"}, {"Button1", "Close"},
+  };
+  for (const auto& C : Captions)
+    if (TRVDlgControl* Control = FindControl(C.Control)) Control->Caption = Texts_[C.Key];
+  Caption = Texts_["Caption"];
+  TBXDropDownItem1->AutoCaption = Texts_["ColorDefault"];
+  RadioGroupFontSize->Items = {Texts_["SizeLarge"], Texts_["SizeSmall"], Texts_["SizeOther"]};
+  SyncLists();
+}
 
 void TToolbarEditForm::FillToolbarList() {
   Entries_.clear();
@@ -202,10 +298,17 @@ void TToolbarEditForm::SyncLists() {
     CheckListBox1->Items.push_back(E.Text);
     CheckListBox1->ItemChecked.push_back(E.Checked);
   }
+  // The entries the dialog names itself show in the dialog's language.
+  const auto Shown = [this](const TButtonListEntry& E) {
+    if (E.Icon == 4 && E.Caption == "Separator") return Text("Separator", "Separator");
+    if (E.Icon == 12 && E.Caption == "List of recent files") return Text("RecentFiles", "List of recent files");
+    if (E.Icon == 1 && E.Caption == "List of open windows") return Text("OpenWindows", "List of open windows");
+    return E.Caption;
+  };
   lstAvailable->Items.clear();
-  for (const auto& E : Available_) lstAvailable->Items.push_back(E.Caption);
+  for (const auto& E : Available_) lstAvailable->Items.push_back(Shown(E));
   lstSelected->Items.clear();
-  for (const auto& E : Selected_) lstSelected->Items.push_back(E.Caption);
+  for (const auto& E : Selected_) lstSelected->Items.push_back(Shown(E));
   if (lstAvailable->ItemIndex >= static_cast<int>(Available_.size())) lstAvailable->ItemIndex = -1;
   if (lstSelected->ItemIndex >= static_cast<int>(Selected_.size())) lstSelected->ItemIndex = -1;
 }
@@ -228,13 +331,14 @@ void TToolbarEditForm::FormShow() {
 }
 
 std::string TToolbarEditForm::ChangesQuestion(const std::string& Tail) const {
-  return "Changes to " + State_.CurrentCaption + " have not been applied.\n\r" + Tail;
+  return Text("NotApplied", "Changes to %s have not been applied.", State_.CurrentCaption) + "\n\r" + Tail;
 }
 
 bool TToolbarEditForm::FormCloseQuery() {
   if (!btnApply->Enabled || Selected_.empty()) return true;
-  return RVAMessageBox(ChangesQuestion("If you close your changes will be lost.  Close?"), mtConfirmation,
-                       mbYesNoCancel, "Changes have not been applied") == mrYes;
+  return RVAMessageBox(ChangesQuestion(Text("CloseLost", "If you close your changes will be lost.  Close?")),
+                       mtConfirmation, mbYesNoCancel,
+                       Text("NotAppliedTitle", "Changes have not been applied")) == mrYes;
 }
 
 void TToolbarEditForm::EnableApply() {
@@ -276,10 +380,11 @@ int TToolbarEditForm::ChosenMode() const {
 }
 
 void TToolbarEditForm::CheckListBox1Click(int Index) {
-  const std::string Text = Index >= 0 && Index < static_cast<int>(Entries_.size()) ? Entries_[Index].Text : "";
-  if (btnApply->Enabled && Text != State_.CurrentCaption && !Selected_.empty()) {
-    if (RVAMessageBox(ChangesQuestion("If you select another toolbar your changes will be lost.  Continue?"),
-                      mtConfirmation, mbYesNoCancel, "Changes Not Applied") != mrYes) {
+  const std::string Chosen = Index >= 0 && Index < static_cast<int>(Entries_.size()) ? Entries_[Index].Text : "";
+  if (btnApply->Enabled && Chosen != State_.CurrentCaption && !Selected_.empty()) {
+    if (RVAMessageBox(ChangesQuestion(Text("SelectLost",
+                                           "If you select another toolbar your changes will be lost.  Continue?")),
+                      mtConfirmation, mbYesNoCancel, Text("ChangesNotApplied", "Changes Not Applied")) != mrYes) {
       for (size_t I = 0; I < Entries_.size(); ++I)
         if (Entries_[I].Text == State_.CurrentCaption) CheckListBox1->ItemIndex = static_cast<int>(I);
       return;
@@ -299,8 +404,8 @@ void TToolbarEditForm::CheckListBox1Click(int Index) {
     return;
   }
   CheckListBox1->ItemIndex = Index;
-  State_.CurrentCaption = Text;
-  Caption = "Customizing " + Text + " TBX Toolbar";
+  State_.CurrentCaption = Chosen;
+  Caption = Text("Customizing", "Customizing %s TBX Toolbar", Chosen);
   btnApply->Enabled = false;
   btnApply->Default = false;
   Button1->Default = true;
@@ -368,30 +473,39 @@ void TToolbarEditForm::CheckListBox1ClickCheck(int Index, bool Checked) {
   if (TToolbar* T = Entries_[Index].Toolbar) State_.Owner->SetToolbarVisible(*T, Checked);
 }
 
-std::string TToolbarEditForm::AskName(const std::string& FormCaption, const std::string& Label) {
+void TToolbarEditForm::PrepareNameBox(TInputForm& Box, bool ForNew) const {
+  Box.FormCreate();
+  Box.Caption = ForNew ? Text("NewName", "New Toolbar Name") : Text("RenameName", "Rename Toolbar");
+  Box.Label1->Caption = ForNew ? Text("NewNameLabel", "Enter a unique name for the new toolbar")
+                               : Text("RenameLabel", "Enter a unique name for the toolbar");
+  Box.FindControl("btnOk")->Caption = Text("Ok", "Ok");
+  Box.FindControl("btnCancel")->Caption = Text("Cancel", "Cancel");
+}
+
+std::string TToolbarEditForm::AskName(bool ForNew) {
   TInputForm Input;
-  Input.FormCreate();
-  Input.Caption = FormCaption;
-  Input.Label1->Caption = Label;
+  PrepareNameBox(Input, ForNew);
   if (ShowModal(Input) == mrCancel) return {};
   return Input.Edit1->Text;
 }
 
 void TToolbarEditForm::NewClick() {
   if (btnApply->Enabled && !Selected_.empty() &&
-      RVAMessageBox(ChangesQuestion("If you add another toolbar your changes will be lost.  Continue?"),
-                    mtConfirmation, mbYesNo, "Changes have not been applied") != mrYes)
+      RVAMessageBox(ChangesQuestion(Text("AddLost", "If you add another toolbar your changes will be lost.  Continue?")),
+                    mtConfirmation, mbYesNo, Text("NotAppliedTitle", "Changes have not been applied")) != mrYes)
     return;
   btnApply->Enabled = false;
-  const std::string Name = AskName("New Toolbar Name", "Enter a unique name for the new toolbar");
+  const std::string Name = AskName(true);
   if (Name.empty()) return;
   for (const TTBEntry& E : Entries_)
     if (SameText(E.Text, Name)) {
-      RVAMessageBox("Cannot create toolbar \"" + Name + "\"", mtInformation, mbOK, "Toolbar already exists");
+      RVAMessageBox(Text("CannotCreate", "Cannot create toolbar \"%s\"", Name), mtInformation, mbOK,
+                    Text("Exists", "Toolbar already exists"));
       return;
     }
   if (State_.Owner->Docks.empty()) {
-    RVAMessageBox("Cannot create toolbar \"" + Name + "\".  No dock sites present.", mtError, mbOK, "Error");
+    RVAMessageBox(Text("NoDocks", "Cannot create toolbar \"%s\".  No dock sites present.", Name), mtError, mbOK,
+                  Text("Error", "Error"));
     return;
   }
   Entries_.push_back({Name, nullptr, true});
@@ -407,9 +521,9 @@ void TToolbarEditForm::DeleteClick() {
   const int Index = CheckListBox1->ItemIndex;
   if (Index < 0 || Index >= static_cast<int>(Entries_.size())) return;
   if (TToolbar* T = Entries_[Index].Toolbar) {
-    if (RVAMessageBox("This action will be carried out immediately and cannot be undone.\n\rDelete toolbar " +
-                          State_.CurrentCaption + "?",
-                      mtConfirmation, mbYesNo, "Confirm Deletion") != mrYes)
+    if (RVAMessageBox(Text("DeleteNow", "This action will be carried out immediately and cannot be undone.") +
+                          "\n\r" + Text("DeleteToolbar", "Delete toolbar %s?", State_.CurrentCaption),
+                      mtConfirmation, mbYesNo, Text("ConfirmDeletion", "Confirm Deletion")) != mrYes)
       return;
     for (int I = T->ItemCount() - 1; I >= 0; --I)
       if (StartsWith(T->Item(I).Name, CopyNamePrefix)) State_.Owner->DestroyItem(*T, I);
@@ -441,11 +555,12 @@ void TToolbarEditForm::DeleteClick() {
 void TToolbarEditForm::RenameClick() {
   const int Index = CheckListBox1->ItemIndex;
   if (Index < 0) return;
-  const std::string Name = AskName("Rename Toolbar", "Enter a unique name for the toolbar");
+  const std::string Name = AskName(false);
   if (Name.empty()) return;
   for (const TTBEntry& E : Entries_)
     if (SameText(E.Text, Name)) {
-      RVAMessageBox("Cannot rename toolbar to \"" + Name + "\".  Toolbar already exists.", mtError, mbOK, "Error");
+      RVAMessageBox(Text("CannotRename", "Cannot rename toolbar to \"%s\".  Toolbar already exists.", Name), mtError,
+                    mbOK, Text("Error", "Error"));
       return;
     }
   State_.CurrentCaption = Name;

@@ -6,6 +6,7 @@
 // toolbar and choosing a theme take effect at once.
 #pragma once
 
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,6 +15,13 @@
 #include "commands/dialog_base.h"
 
 namespace quillamy {
+
+class TLanguageFile;
+
+// Where a toolbar the user adds floats (its top-left corner on the screen): at the dialog's left
+// edge just below the dialog, or 45 pixels above the dialog's top edge when the work area ends
+// less than 45 pixels below the dialog.
+TPoint FloatingToolbarPlace(const TRect& Dialog, int WorkAreaBottom);
 
 // The one-line input box for toolbar names.
 class TInputForm : public TfrmRVBase {
@@ -47,6 +55,12 @@ class TToolbarEditForm : public TfrmRVBase {
   ~TToolbarEditForm() override;
   std::string ClassName() const override { return "TToolbarEditForm"; }
 
+  // The dialog's texts from the language file's [Customize] section (the captions, the lists'
+  // special entries, the questions and the name box); keys the file lacks keep English. Called
+  // before FormShow.
+  void LocalizeTexts(const TLanguageFile& File);
+  // The name box as New (or Rename) shows it.
+  void PrepareNameBox(TInputForm& Box, bool ForNew) const;
   // Shown: the themes, the first page, the first toolbar chosen.
   void FormShow();
   // Closing: answers whether the dialog may close (asks when changes are not applied).
@@ -134,7 +148,9 @@ class TToolbarEditForm : public TfrmRVBase {
   int ChosenMode() const;
   std::vector<TButtonListEntry> EntriesOf(const TToolbar& Toolbar, bool ForAvailable, bool ResetList) const;
   std::string ChangesQuestion(const std::string& Tail) const;
-  std::string AskName(const std::string& Caption, const std::string& Label);
+  std::string AskName(bool ForNew);
+  // A text of the dialog: the language file's, else Default; "%s" stands for Value.
+  std::string Text(const char* Key, const char* Default, const std::string& Value = std::string()) const;
 
   TToolbarCustomizerState& State_;
   std::vector<TTBEntry> Entries_;
@@ -142,6 +158,8 @@ class TToolbarEditForm : public TfrmRVBase {
   std::vector<TButtonListEntry> Selected_;
   bool Updating_ = false;
   bool ResetFlag_ = false;
+  // The language file's texts by key, in the records' code page.
+  std::map<std::string, std::string> Texts_;
 };
 
 }  // namespace quillamy

@@ -151,6 +151,9 @@ class TfrmRVBase : public TObject, public TFreeNotifier {
   std::string ActiveControl;
   // The Help button's topic request (the application shows the help).
   std::function<void(const std::string& HelpFile, int HelpContext)> OnHelp;
+  // Asked when the user closes the window itself (its close button or Escape) instead of with
+  // a button: false keeps the dialog open. Unset: the window closes as cancelled.
+  std::function<bool()> OnCloseQuery;
 
   // The controls in component order.
   TRVDlgControl& AddControl(TRVControlKind Kind, const std::string& Name, TRVDlgControl* Parent, TRect Bounds,

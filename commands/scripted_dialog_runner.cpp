@@ -215,6 +215,9 @@ int TRVScriptedDialogRunner::ShowModal(TfrmRVBase& Form) {
         }
       }
     }
+    // Cancelled without a button is the window's own close: the form may refuse it.
+    if (Result == mrCancel && Form.ModalResult == mrNone && Form.OnCloseQuery && !Form.OnCloseQuery())
+      Result = mrNone;
     if (Result != mrNone) {
       Form.ModalResult = Result;
       Log_.push_back(Asked + ResultName(Result));

@@ -25,7 +25,8 @@ struct TRVScriptedAnswer {
   // akForm: "NAME=VALUE" sets control NAME, "!NAME" clicks button NAME, in order (see
   // SetControlValue for what a value means to each kind of control).
   std::vector<std::string> Values;
-  // akForm: mrOk presses OK (after the values), mrCancel cancels; akMessage: the button.
+  // akForm: mrOk presses OK (after the values), mrCancel closes the window (a form whose close
+  // query refuses stays open and takes the next answer); akMessage: the button.
   int Result = mrOk;
   // akForm: instead of Values and Result, a handler that answers (for tests).
   std::function<int(TfrmRVBase&)> Handler;

@@ -27,6 +27,7 @@
 
 #include "app/document_session.h"
 #include "app/html_export.h"
+#include "app/language_file.h"
 #include "app/qt/about_form.h"
 #include "app/qt/action_table.h"
 #include "app/qt/toolbar_adapter.h"
@@ -266,8 +267,11 @@ void TMainForm::BuildMenus() {
 }
 
 void TMainForm::BuildToolbars() {
+  int Row = 0;
   for (const TToolbarDef& T : MainToolbarTable()) {
-    if (T.Row == 1 && Toolbars_.size() == 4) addToolBarBreak();
+    // A toolbar of the next row starts a new line of the top dock.
+    if (T.Row != Row) addToolBarBreak();
+    Row = T.Row;
     auto* Bar = new QToolBar(Q(T.Caption), this);
     Bar->setObjectName(T.Name);
     addToolBar(Qt::TopToolBarArea, Bar);
@@ -708,7 +712,7 @@ void TMainForm::RunHandler(const TActionDef& Def) {
     case scOptionsMain: Settings_->Execute(TSettingsForm::spMain); break;
     case scOptionsHTML: Settings_->Execute(TSettingsForm::spHTML); break;
     case scOptionsPDF: Settings_->Execute(TSettingsForm::spPDF); break;
-    case scCustomize: ToolbarLayouts_->CustomizeActionExecute(); break;
+    case scCustomize: ToolbarLayouts_->CustomizeActionExecute(LanguageFilePath(Options_)); break;
     case scExit: close(); break;
     case scViewStatus: statusBar()->setVisible(Action("ViewStatusAction")->isChecked()); break;
     case scContents: ShowHelp(10); break;

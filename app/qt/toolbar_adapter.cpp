@@ -5,8 +5,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QMainWindow>
 #include <QMenu>
+#include <QScreen>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QStyle>
@@ -16,6 +18,8 @@
 #include <QWidgetAction>
 
 #include "app/qt/action_table.h"
+#include "app/qt/toolbar_flow.h"
+#include "app/language_file.h"
 #include "app/toolbar_edit_form.h"
 #include "app/toolbar_store.h"
 
@@ -181,9 +185,10 @@ void TQtToolbarAdapter::RestoreLayouts() {
   ApplyStyle();
 }
 
-void TQtToolbarAdapter::CustomizeActionExecute() {
+void TQtToolbarAdapter::CustomizeActionExecute(const std::filesystem::path& LanguageFile) {
   SetupToolbarCustomizer();
   TToolbarEditForm Dialog(State_);
+  Dialog.LocalizeTexts(TLanguageFile(LanguageFile));
   Dialog.FormShow();
   ShowModal(Dialog);
 }
@@ -310,27 +315,40 @@ void TQtToolbarAdapter::ToolbarLaidOut(TToolbar& Toolbar) {
   if (It == Bars_.end() || !It->second) return;
   QToolBar& Bar = *It->second;
   Bar.setUpdatesEnabled(false);
-  // Drop-down menus belong to their buttons, which go when their actions leave the toolbar.
+  // Drop-down menus belong to their buttons, which go when their actions leave the toolbar (or
+  // when a wrapping toolbar's panel goes).
   std::map<QAction*, std::pair<QMenu*, QToolButton::ToolButtonPopupMode>> Menus;
-  for (QAction* A : Bar.actions())
-    if (auto* B = qobject_cast<QToolButton*>(Bar.widgetForAction(A)))
-      if (QMenu* M = B->menu()) {
-        if (M->parent() == B) M->setParent(&Bar, M->windowFlags());
-        Menus[A] = {M, B->popupMode()};
-      }
+  for (QToolButton* B : Bar.findChildren<QToolButton*>())
+    if (QMenu* M = B->menu();
+        M && B->defaultAction() && (B->parentWidget() == &Bar || dynamic_cast<TToolbarFlowPanel*>(B->parentWidget()))) {
+      if (M->parent() == B) M->setParent(&Bar, M->windowFlags());
+      Menus[B->defaultAction()] = {M, B->popupMode()};
+    }
   Bar.clear();
+  // A wrapping toolbar shows one panel of rows; its former panel lends its controls back.
+  if (const auto Old = Flows_.find(&Toolbar); Old != Flows_.end()) {
+    delete Old->second.data();
+    Flows_.erase(Old);
+  }
+  const Qt::ToolButtonStyle Style = !Toolbar.Images             ? Qt::ToolButtonTextOnly
+                                    : Toolbar.ImageAboveCaption ? Qt::ToolButtonTextUnderIcon
+                                                                : Qt::ToolButtonIconOnly;
+  const int Icon = Toolbar.Images ? Toolbar.Images->Width : 16;
+  Bar.setToolButtonStyle(Style);
+  Bar.setIconSize(QSize(Icon, Icon));
+  TToolbarFlowPanel* Panel = Toolbar.Wrap ? new TToolbarFlowPanel : nullptr;
   for (const auto& ItemPtr : Toolbar.Items) {
     const TToolbarItem& Item = *ItemPtr;
     QAction* A = ActionOf(Item);
     if (!Item.Visible || !A) continue;
-    Bar.addAction(A);
+    if (!Panel) Bar.addAction(A);
     const bool Own = Owned_.count(&Item) > 0;
     if (Own && !A->isSeparator() && !qobject_cast<QWidgetAction*>(A)) {
       A->setText(Q(Item.Caption));
       if (Item.Source)
         if (QAction* Source = ActionOf(*Item.Source)) A->setToolTip(HintWithKey(Q(Item.Hint), *Source));
     }
-    QWidget* W = Bar.widgetForAction(A);
+    QWidget* W = Panel ? Panel->Add(*A, Style, QSize(Icon, Icon)) : Bar.widgetForAction(A);
     if (!W) continue;
     if (!qobject_cast<QWidgetAction*>(A)) W->setObjectName(Q(Item.Name));
     if (auto* B = qobject_cast<QToolButton*>(W)) {
@@ -347,11 +365,14 @@ void TQtToolbarAdapter::ToolbarLaidOut(TToolbar& Toolbar) {
       W->setToolTip(Q(Item.ControlHint));
     }
   }
-  Bar.setToolButtonStyle(!Toolbar.Images             ? Qt::ToolButtonTextOnly
-                         : Toolbar.ImageAboveCaption ? Qt::ToolButtonTextUnderIcon
-                                                     : Qt::ToolButtonIconOnly);
-  const int Icon = Toolbar.Images ? Toolbar.Images->Width : 16;
-  Bar.setIconSize(QSize(Icon, Icon));
+  if (Panel) {
+    auto* Flow = new QWidgetAction(&Bar);
+    Flow->setObjectName(Q(Toolbar.Name + "Rows"));
+    Flow->setDefaultWidget(Panel);
+    Panel->setObjectName(Flow->objectName());
+    Bar.addAction(Flow);
+    Flows_[&Toolbar] = Flow;
+  }
   // The caption font of the first item that takes one stands for the toolbar's.
   int Size = 100;
   TColor Color = 0;
@@ -373,6 +394,8 @@ void TQtToolbarAdapter::ToolbarLaidOut(TToolbar& Toolbar) {
   Bar.setWindowTitle(Q(Toolbar.Caption));
   Bar.toggleViewAction()->setText(Q(Toolbar.Caption));
   Bar.setUpdatesEnabled(true);
+  // A floating toolbar is a window of its own: it takes the size of what it now shows.
+  if (Bar.isWindow()) Bar.adjustSize();
 }
 
 void TQtToolbarAdapter::ItemCreated(TToolbar& Holder, TToolbarItem& Item) {
@@ -426,9 +449,29 @@ void TQtToolbarAdapter::ToolbarCreated(TToolbar& Toolbar) {
   auto* Bar = new QToolBar(Q(Toolbar.Caption), &Window_);
   Bar->setObjectName(Q(Toolbar.Name));
   Window_.addToolBar(Toolbar.Dock == "BottomDock" ? Qt::BottomToolBarArea : Qt::TopToolBarArea, Bar);
+  if (Toolbar.Floating) Float(*Bar);
   Bar->setVisible(Toolbar.Visible);
   Bars_[&Toolbar] = Bar;
   connect(Bar->toggleViewAction(), &QAction::toggled, this, [&Toolbar](bool On) { Toolbar.Visible = On; });
+}
+
+void TQtToolbarAdapter::Float(QToolBar& Bar) {
+  // The dialog that made the toolbar: the modal window, else the dialog shown on top.
+  QWidget* Dialog = QApplication::activeModalWidget();
+  if (!Dialog)
+    for (QWidget* W : QApplication::topLevelWidgets())
+      if (qobject_cast<QDialog*>(W) && W->isVisible()) Dialog = W;
+  if (!Dialog) Dialog = &Window_;
+  const QRect Frame = Dialog->frameGeometry();
+  const QScreen* Screen = Dialog->screen();
+  const QRect Work = Screen ? Screen->availableGeometry() : Frame.adjusted(0, 0, 0, 1000);
+  const TPoint At = FloatingToolbarPlace(
+      TRect{Frame.left(), Frame.top(), Frame.left() + Frame.width(), Frame.top() + Frame.height()},
+      Work.top() + Work.height());
+  // A toolbar window of its own, as the toolbar makes itself when the user drags it off a dock.
+  Bar.setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+  Bar.adjustSize();
+  Bar.move(At.X, At.Y);
 }
 
 void TQtToolbarAdapter::ToolbarDestroying(TToolbar& Toolbar) {

@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QPointer>
 
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -21,6 +22,7 @@ class QAction;
 class QMainWindow;
 class QMenu;
 class QToolBar;
+class QWidgetAction;
 
 namespace quillamy {
 
@@ -37,8 +39,9 @@ class TQtToolbarAdapter : public QObject, public TToolbarHost {
   // The start-up restore: every saved layout, then the saved theme; a damaged value ends it
   // without a message.
   void RestoreLayouts();
-  // The customisation dialog, modally, after the setup below.
-  void CustomizeActionExecute();
+  // The customisation dialog, modally, after the setup below, with the texts of LanguageFile
+  // (the program's language file; none: English).
+  void CustomizeActionExecute(const std::filesystem::path& LanguageFile = {});
   // The dialog's settings: the window's toolbars, captions and hints saved, renaming allowed.
   void SetupToolbarCustomizer();
   // Use XP Style: the theme's own look when on, the plain "Windows" style when off.
@@ -61,6 +64,8 @@ class TQtToolbarAdapter : public QObject, public TToolbarHost {
   void ModelToolbar(QToolBar& Bar, bool Customisable);
   void ApplyStyle();
   QAction* MakeCopy(const TToolbarItem& Item, QToolBar& Bar);
+  // A new toolbar floats beside the dialog that made it.
+  void Float(QToolBar& Bar);
 
   QMainWindow& Window_;
   TToolbarForm Form_;
@@ -69,6 +74,8 @@ class TQtToolbarAdapter : public QObject, public TToolbarHost {
   // The actions this adapter made (copies, separators, toggles), deleted with their items.
   std::map<const TToolbarItem*, QAction*> Owned_;
   std::map<const TToolbar*, QPointer<QToolBar>> Bars_;
+  // The row panels of wrapping toolbars.
+  std::map<const TToolbar*, QPointer<QWidgetAction>> Flows_;
   std::vector<QPointer<QAction>> Images_;
   bool UseXPStyle_ = true;
   QAction* StatusItem_ = nullptr;

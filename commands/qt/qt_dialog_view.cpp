@@ -330,6 +330,16 @@ QWidget* TQtDialogView::Build(TRVDlgControl& C, QWidget* Parent) {
   return W;
 }
 
+void TQtDialogView::reject() {
+  if (Form_.OnCloseQuery) {
+    ReadBack();
+    const bool MayClose = Form_.OnCloseQuery();
+    Refresh();
+    if (!MayClose) return;
+  }
+  QDialog::reject();
+}
+
 void TQtDialogView::UserChanged(TRVDlgControl& C, bool Click) {
   if (Refreshing_) return;
   // Radio buttons and groups change their neighbours too: read every widget back.

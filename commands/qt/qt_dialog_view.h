@@ -32,6 +32,10 @@ class TQtDialogView : public QDialog {
   QWidget* WidgetOf(const TRVDlgControl& Control) const;
   QWidget* WidgetOf(const std::string& Name) const;
 
+ protected:
+  // The window's close button and Escape: the form's close query may keep it open.
+  void reject() override;
+
  private:
   QWidget* Build(TRVDlgControl& Control, QWidget* Parent);
   void ReadOne(TRVDlgControl& Control, QWidget* W);

@@ -2,6 +2,15 @@
 #include <gtest/gtest.h>
 
 #include "app/toolbar_edit_form.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "app/language_file.h"
+#include "app/program_options.h"
+#include "platform/base/code_pages.h"
+#include "platform/base/unicode_strings.h"
 #include "app/toolbar_store.h"
 #include "app_test_support.h"
 #include "commands/scripted_dialog_runner.h"
@@ -254,6 +263,95 @@ TEST_F(ToolbarEditForm, ClosingAsksOnlyWithChangesNotApplied) {
     F->DropOnAvailable(false);
   }
   EXPECT_TRUE(F->FormCloseQuery()) << "an empty list closes without a question";
+}
+
+// Closing the window itself (answered "cancel" without a button) asks as Close does.
+TEST_F(ToolbarEditForm, ClosingTheWindowAsksToo) {
+  auto F = Open();
+  F->lstSelected->ItemIndex = 0;
+  F->DropOnAvailable(false);
+  Runner.PushForm("TToolbarEditForm", {}, mrCancel);
+  Runner.PushMessage(mrNo);
+  Runner.PushForm("TToolbarEditForm", {}, mrCancel);
+  Runner.PushMessage(mrYes);
+  EXPECT_EQ(ShowModal(*F), mrCancel);
+  EXPECT_EQ(Runner.Messages().size(), 2u);
+  EXPECT_NE(Runner.Log()[1].find("stays open"), std::string::npos) << Runner.Log()[1];
+  EXPECT_EQ(Runner.Pending(), 0);
+}
+
+// The dialog's texts come from the language file: captions, the lists' own entries, the caption
+// it gives itself, the name box and the questions; a file without them keeps English.
+TEST_F(ToolbarEditForm, TextsComeFromTheLanguageFile) {
+  SwitchLanguage("German");
+  auto F = std::make_unique<TToolbarEditForm>(W.State);
+  F->LocalizeTexts(TLanguageFile(std::filesystem::path(QUILLAMY_LANGS_DIR) / "German.lng"));
+  F->FormShow();
+  EXPECT_EQ(F->Caption, "Symbolleiste File anpassen");
+  EXPECT_EQ(F->TBXButton2->Caption, "L\xF6schen");
+  EXPECT_EQ(F->FindControl("tsCommands")->Caption, "Befehle");
+  EXPECT_EQ(F->TBWrap->Caption, "Symbolleiste umbrechen");
+  EXPECT_EQ(F->RadioGroupFontSize->Items, (Strings{"Gro\xDF (100%)", "Klein (85%)", "Andere"}));
+  EXPECT_EQ(F->lstAvailable->Items.front(), "Trennlinie");
+  EXPECT_EQ(F->Available().front().Caption, "Separator") << "what the entry stands for stays";
+  TInputForm Box;
+  F->PrepareNameBox(Box, true);
+  EXPECT_EQ(Box.Caption, "Name der neuen Symbolleiste");
+  EXPECT_EQ(Box.FindControl("btnCancel")->Caption, "Abbrechen");
+  Runner.PushForm("TInputForm", {"Edit1=edit"});
+  F->NewClick();
+  EXPECT_EQ(Runner.Messages().back(), "Symbolleiste \"edit\" kann nicht erstellt werden");
+
+  auto English = std::make_unique<TToolbarEditForm>(W.State);
+  English->LocalizeTexts(TLanguageFile::FromBytes("[Menu]\nThemes=Designs\n"));
+  English->FormShow();
+  EXPECT_EQ(English->TBXButton2->Caption, "Delete");
+  EXPECT_EQ(English->Caption, "Customizing File TBX Toolbar");
+}
+
+// Every shipped language writes its dialog texts in letters its command language's code page
+// has, so none turns into a question mark.
+TEST_F(ToolbarEditForm, EveryLanguagesTextsFitItsCodePage) {
+  for (int I = 0; I < BuiltInLanguageCount; ++I) {
+    TBVpdfoptions Options;
+    Options.Language = BuiltInLanguages()[I].Name;
+    SwitchLanguage(Options.Language);
+    const std::filesystem::path Path = std::filesystem::path(QUILLAMY_LANGS_DIR) / LanguageFilePath(Options).filename();
+    const TLanguageFile File(Path);
+    std::ifstream In(Path, std::ios::binary);
+    std::string Line;
+    bool Inside = false;
+    int Keys = 0;
+    while (std::getline(In, Line)) {
+      if (!Line.empty() && Line.back() == '\r') Line.pop_back();
+      if (!Line.empty() && Line[0] == '[') Inside = Line == "[Customize]";
+      const size_t Eq = Line.find('=');
+      if (!Inside || Eq == std::string::npos) continue;
+      ++Keys;
+      const std::string Key = Line.substr(0, Eq);
+      std::u16string Want = Utf8ToUtf16(File.ReadString("Customize", Key, ""));
+      if (LanguageCodePage() == 1256) std::replace(Want.begin(), Want.end(), u'\u06CC', u'\u064A');
+      const std::string Stored = File.ReadDialogText("Customize", Key, "");
+      EXPECT_EQ(CodePageToUnicode(Stored, LanguageCodePage()), Want) << Path << " " << Key;
+    }
+    EXPECT_EQ(Keys, 53) << Path;
+  }
+  SwitchLanguage("English (US)");
+}
+
+TEST(FloatingToolbarPlace, BelowTheDialogOrAboveItNearTheWorkAreasEnd) {
+  struct TCase {
+    TRect Dialog;
+    int WorkAreaBottom;
+    TPoint At;
+  };
+  const TCase Cases[] = {
+      {{100, 50, 500, 440}, 768, {100, 440}},
+      {{100, 50, 500, 440}, 485, {100, 440}},  // exactly 45 pixels of room
+      {{100, 50, 500, 440}, 484, {100, 5}},
+      {{0, 300, 401, 690}, 700, {0, 255}},
+  };
+  for (const TCase& C : Cases) EXPECT_EQ(FloatingToolbarPlace(C.Dialog, C.WorkAreaBottom), C.At) << C.WorkAreaBottom;
 }
 
 TEST_F(ToolbarEditForm, ThemeIsSavedWhenChosen) {

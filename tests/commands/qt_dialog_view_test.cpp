@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
@@ -80,6 +81,42 @@ std::unique_ptr<TfrmColor> Model(TColor Current, int& Results, bool& Chosen, TCo
 void Key(QWidget& W, int K) {
   QKeyEvent Press(QEvent::KeyPress, K, Qt::NoModifier);
   QCoreApplication::sendEvent(&W, &Press);
+}
+
+// The window's close button and Escape ask the form; a refusal keeps the window open.
+TEST_F(TQtDialogViewTest, ClosingTheWindowAsksTheFormsCloseQuery) {
+  QtTestApp();
+  TfrmRVBase Form;
+  Form.ClientWidth = 200;
+  Form.ClientHeight = 100;
+  TRVDlgControl& Edit = Form.AddControl(ckEdit, "ed", nullptr, TRect{10, 10, 150, 30});
+  Form.FormCreate();
+  bool Allow = false;
+  int Asked = 0;
+  std::string Seen;
+  Form.OnCloseQuery = [&] {
+    ++Asked;
+    Seen = Edit.Text;
+    return Allow;
+  };
+  TQtDialogView View(Form);
+  View.show();
+  QtSettle();
+  View.findChild<QLineEdit*>("ed")->setText("typed");
+  View.close();
+  QtSettle();
+  EXPECT_TRUE(View.isVisible());
+  EXPECT_EQ(Asked, 1);
+  EXPECT_EQ(Seen, "typed") << "the query sees what the window shows";
+  Key(View, Qt::Key_Escape);
+  QtSettle();
+  EXPECT_TRUE(View.isVisible());
+  EXPECT_EQ(Asked, 2);
+  Allow = true;
+  View.close();
+  QtSettle();
+  EXPECT_FALSE(View.isVisible());
+  EXPECT_EQ(View.result(), QDialog::Rejected);
 }
 
 TEST_F(TQtDialogViewTest, ThePopupAnswersOnceAndDeletesItselfHoweverItCloses) {

@@ -78,6 +78,27 @@ TEST(ScriptedDialogRunner, AnswersInOrderSetsControlsAndKeepsARefusedDialogOpen)
   EXPECT_EQ(RVAMessageBox("Save?", mtConfirmation, mbYesNoCancel), mrCancel);
 }
 
+// A cancel answer closes the window itself: the form's close query may keep it open, and the
+// next answer then goes to the same dialog.
+TEST(ScriptedDialogRunner, ACloseQueryThatRefusesKeepsTheDialogOpen) {
+  TRVScriptedDialogRunner Runner;
+  SetDialogRunner(&Runner);
+  TCheckingForm Form;
+  int Asked = 0;
+  Form.OnCloseQuery = [&] { return ++Asked > 1; };
+  Runner.PushForm("TCheckingForm", {}, mrCancel);
+  Runner.PushForm("TCheckingForm", {}, mrCancel);
+  EXPECT_EQ(ShowModal(Form), mrCancel);
+  EXPECT_EQ(Asked, 2);
+  EXPECT_EQ(Runner.Log(), (std::vector<std::string>{"dialog TCheckingForm \"frmRVBase\" -> stays open",
+                                                    "dialog TCheckingForm \"frmRVBase\" -> cancel"}));
+  // A button that ends the dialog is no close of the window: nothing is asked.
+  Runner.PushForm("TCheckingForm", {"ed=x"}, mrOk);
+  EXPECT_EQ(ShowModal(Form), mrOk);
+  EXPECT_EQ(Asked, 2);
+  SetDialogRunner(nullptr);
+}
+
 class TrvActionTestOnly : public TrvAction {
  public:
   std::string ClassName() const override { return "TrvActionTestOnly"; }

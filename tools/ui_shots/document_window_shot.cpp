@@ -89,8 +89,6 @@ QImage ShootColorDropDown(bool Background) {
   Form->ApplyOptionsToEditors();
   // Wide enough for the whole Font toolbar with its buttons' captions.
   Form->resize(1600, 480);
-  // The Font toolbar on a row of its own, whole.
-  Form->insertToolBarBreak(Form->Toolbar("tbFont"));
   TEditorForm* Document = Form->NewActionExecute();
   FillDocument(Document->Editor());
   Form->show();

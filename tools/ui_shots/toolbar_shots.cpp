@@ -1,6 +1,11 @@
 #include "tools/ui_shots/toolbar_shots.h"
 
+#include <filesystem>
+
+#include "app/language_file.h"
+#include "app/program_options.h"
 #include "app/toolbar_edit_form.h"
+#include "commands/language_registry.h"
 
 namespace quillamy {
 
@@ -53,10 +58,20 @@ class TToolbarEditShot : private TShotWindow, public TToolbarEditForm {
   TToolbarEditShot() : TShotWindow(), TToolbarEditForm(TShotWindow::State) {}
 };
 
+// The language file of the current language, in the Langs folder beside this program.
+TLanguageFile CurrentLanguageFile() {
+  TBVpdfoptions Options;
+  Options.Language = CurrentLanguageName();
+  std::error_code Ec;
+  Options.SetExeDir(std::filesystem::read_symlink("/proc/self/exe", Ec).parent_path().string());
+  return TLanguageFile(LanguageFilePath(Options));
+}
+
 }  // namespace
 
 std::unique_ptr<TfrmRVBase> MakeToolbarEditShot(int Page) {
   auto Form = std::make_unique<TToolbarEditShot>();
+  Form->LocalizeTexts(CurrentLanguageFile());
   Form->FormShow();
   Form->PageControl1->ItemIndex = Page;
   if (Page == 1) {
@@ -67,10 +82,10 @@ std::unique_ptr<TfrmRVBase> MakeToolbarEditShot(int Page) {
 }
 
 std::unique_ptr<TfrmRVBase> MakeToolbarNameShot() {
+  TToolbarEditShot Dialog;
+  Dialog.LocalizeTexts(CurrentLanguageFile());
   auto Form = std::make_unique<TInputForm>();
-  Form->FormCreate();
-  Form->Caption = "New Toolbar Name";
-  Form->Label1->Caption = "Enter a unique name for the new toolbar";
+  Dialog.PrepareNameBox(*Form, true);
   return Form;
 }
 

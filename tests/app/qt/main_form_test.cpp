@@ -402,6 +402,12 @@ TEST_F(MainForm, ToolbarsAndTheirItemsAreNamedAsTheDesign) {
   EXPECT_TRUE(F.Toolbar("tbFile")->isVisible());
   EXPECT_FALSE(F.Toolbar("tbTable")->isVisible());
   EXPECT_NE(F.Toolbar("tbFile")->findChild<QWidget*>("tbFileNewAction"), nullptr);
+  // File, Edit and Insert share the first row; the Font toolbar starts the second.
+  EXPECT_FALSE(F.toolBarBreak(F.Toolbar("tbEdit")));
+  EXPECT_FALSE(F.toolBarBreak(F.Toolbar("tbInsert")));
+  EXPECT_TRUE(F.toolBarBreak(F.Toolbar("tbFont")));
+  EXPECT_EQ(F.Toolbar("tbInsert")->y(), F.Toolbar("tbFile")->y());
+  EXPECT_GT(F.Toolbar("tbFont")->y(), F.Toolbar("tbFile")->y());
   for (QWidget* W : F.findChildren<QWidget*>()) {
     if (W->objectName().startsWith("tb")) {
       EXPECT_FALSE(W->objectName().contains('_')) << W->objectName().toStdString();

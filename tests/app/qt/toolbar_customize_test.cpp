@@ -141,6 +141,12 @@ TEST_F(ToolbarCustomize, NewDeleteAndRenameInTheWindow) {
   QToolBar* Mine = Form->findChild<QToolBar*>("UserToolBar_1");
   ASSERT_NE(Mine, nullptr);
   EXPECT_EQ(Mine->windowTitle().toStdString(), "Mine");
+  // A toolbar the user adds floats at the dialog's left edge, below or above it.
+  EXPECT_TRUE(Mine->isFloating());
+  const QRect Frame = View.frameGeometry();
+  EXPECT_EQ(Mine->pos().x(), Frame.left());
+  EXPECT_TRUE(Mine->pos().y() == Frame.top() + Frame.height() || Mine->pos().y() == Frame.top() - 45)
+      << Mine->pos().y();
   auto* List = qobject_cast<QListWidget*>(View.WidgetOf("CheckListBox1"));
   EXPECT_EQ(List->count(), 8);
   QMenu* ViewMenu = Form->Menu("mView");
@@ -218,6 +224,13 @@ TEST_F(ToolbarCustomize, ClosingWithChangesNotAppliedAsks) {
   Dialog->lstSelected->ItemIndex = 0;
   Dialog->DropOnAvailable(false);
   View.Refresh();
+  // The window's own close button asks as Close does.
+  Runner.PushMessage(mrNo);
+  View.close();
+  QtSettle();
+  EXPECT_TRUE(View.isVisible());
+  ASSERT_FALSE(Runner.Log().empty());
+  EXPECT_NE(Runner.Log().back().find("If you close your changes will be lost.  Close?"), std::string::npos);
   Runner.PushMessage(mrNo);
   Click(View, "Button1");
   EXPECT_TRUE(View.isVisible());
@@ -225,6 +238,63 @@ TEST_F(ToolbarCustomize, ClosingWithChangesNotAppliedAsks) {
   Runner.PushMessage(mrYes);
   Click(View, "Button1");
   EXPECT_FALSE(View.isVisible());
+}
+
+// Applies the toolbar's own visible items again, wrapping or not.
+void Rewrap(TQtToolbarAdapter& Toolbars, const std::string& Name, bool Wrap) {
+  TToolbar* T = Toolbars.Model().FindToolbar(Name);
+  ASSERT_NE(T, nullptr);
+  std::vector<std::string> Names;
+  for (const auto& Item : T->Items)
+    if (Item->Visible) Names.push_back(Item->Name);
+  Toolbars.State().CurrentCaption = T->Caption;
+  ApplyToolbarLayout(Toolbars.State(), *T, Names, {}, {}, CaptionModeOf(*T), Wrap, false, 24, 24);
+  QtSettle();
+}
+
+// A wrapped toolbar too narrow for its buttons breaks them onto more rows instead of hiding
+// them behind the chevron; its controls go back to the toolbar when it stops wrapping.
+TEST_F(ToolbarCustomize, AWrappedToolbarBreaksOntoMoreRows) {
+  Start();
+  Form->resize(300, 480);
+  QtSettle();
+  QToolBar* File = Form->Toolbar("tbFile");
+  const int OneRow = File->height();
+  Rewrap(Toolbars(), "tbFile", true);
+  QWidget* Rows = File->findChild<QWidget*>("tbFileRows");
+  ASSERT_NE(Rows, nullptr);
+  auto* New = Rows->findChild<QToolButton*>("tbFileNewAction");
+  auto* Print = Rows->findChild<QToolButton*>("tbFilervActionPrint1");
+  ASSERT_NE(New, nullptr);
+  ASSERT_NE(Print, nullptr);
+  EXPECT_TRUE(New->isVisible());
+  EXPECT_TRUE(Print->isVisible());
+  EXPECT_GT(Print->y(), New->y()) << "Print stands on a later row";
+  EXPECT_GE(File->height(), OneRow + Print->y() - New->y()) << "the toolbar grew by the rows";
+  EXPECT_LE(File->x() + File->width(), Form->width());
+  EXPECT_EQ(New->defaultAction(), Form->Action("NewAction"));
+  auto* Open = Rows->findChild<QToolButton*>("tbFileOpenAction");
+  ASSERT_NE(Open, nullptr);
+  EXPECT_NE(Open->menu(), nullptr) << "Open keeps its recent-files drop-down";
+
+  // The Font toolbar's boxes are lent to the rows and come back.
+  QToolBar* Font = Form->Toolbar("tbFont");
+  QWidget* FontBox = Font->findChild<QWidget*>("cmbFont");
+  ASSERT_NE(FontBox, nullptr);
+  Rewrap(Toolbars(), "tbFont", true);
+  QWidget* FontRows = Font->findChild<QWidget*>("tbFontRows");
+  ASSERT_NE(FontRows, nullptr);
+  EXPECT_EQ(FontBox->parentWidget(), FontRows);
+  EXPECT_TRUE(FontBox->isVisible());
+  Rewrap(Toolbars(), "tbFont", false);
+  EXPECT_EQ(Font->findChild<QWidget*>("tbFontRows"), nullptr);
+  EXPECT_EQ(FontBox->parentWidget(), Font);
+  EXPECT_TRUE(FontBox->isVisible());
+
+  Rewrap(Toolbars(), "tbFile", false);
+  EXPECT_EQ(File->findChild<QWidget*>("tbFileRows"), nullptr);
+  ASSERT_NE(File->widgetForAction(Form->Action("NewAction")), nullptr);
+  EXPECT_EQ(File->height(), OneRow);
 }
 
 TEST_F(ToolbarCustomize, ACopyTriggersItsSourceAndHasNoShortcut) {
