@@ -6,6 +6,7 @@
 #include "app/language_file.h"
 #include "app/toolbar_store.h"
 #include "platform/base/exceptions.h"
+#include "platform/graphics/canvas.h"
 #include "platform/base/string_list.h"
 #include "platform/settings/registry.h"
 
@@ -35,6 +36,90 @@ constexpr int ImageIcon = 100;
 TPoint FloatingToolbarPlace(const TRect& Dialog, int WorkAreaBottom) {
   constexpr int Room = 45;
   return {Dialog.Left, WorkAreaBottom - Dialog.Bottom < Room ? Dialog.Top - Room : Dialog.Bottom};
+}
+
+void PaintKindIcon(TCanvas& Canvas, const TRect& Rect, int Kind) {
+  const int X = Rect.Left, Y = Rect.Top;
+  Canvas.Pen().SetStyle(psSolid);
+  Canvas.Pen().SetWidth(1);
+  Canvas.Pen().SetColor(clWindowText);
+  Canvas.Brush().SetStyle(bsSolid);
+  Canvas.Brush().SetColor(clWindow);
+  // A box with a button at its right end (edit kinds), or plain.
+  const auto Box = [&](bool Button) {
+    Canvas.Rectangle(X + 1, Y + 4, X + 15, Y + 12);
+    if (Button) Canvas.Rectangle(X + 10, Y + 4, X + 15, Y + 12);
+  };
+  const auto Down = [&](int Left, int Top) { Canvas.Polygon({{Left, Top}, {Left + 4, Top}, {Left + 2, Top + 2}}); };
+  Canvas.Brush().SetColor(clWindowText);
+  switch (Kind) {
+    case 0:  // a hosted control
+      Canvas.Brush().SetColor(clBtnFace);
+      Canvas.Rectangle(X + 2, Y + 3, X + 14, Y + 13);
+      Canvas.Rectangle(X + 5, Y + 6, X + 11, Y + 10);
+      break;
+    case 1:  // the open windows
+      Canvas.Brush().SetColor(clWindow);
+      Canvas.Rectangle(X + 1, Y + 1, X + 11, Y + 9);
+      Canvas.Rectangle(X + 5, Y + 6, X + 15, Y + 15);
+      Canvas.Brush().SetColor(clHighlight);
+      Canvas.FillRect(TRect{X + 6, Y + 7, X + 14, Y + 9});
+      break;
+    case 2:  // a group
+      for (int I = 0; I < 3; ++I) Canvas.Rectangle(X + 1 + I * 5, Y + 5, X + 5 + I * 5, Y + 10);
+      break;
+    case 4:  // a separator
+      Canvas.MoveTo(X + 7, Y + 2);
+      Canvas.LineTo(X + 7, Y + 14);
+      Canvas.Pen().SetColor(clBtnHighlight);
+      Canvas.MoveTo(X + 8, Y + 2);
+      Canvas.LineTo(X + 8, Y + 14);
+      break;
+    case 6:  // an edit
+      Canvas.Brush().SetColor(clWindow);
+      Box(false);
+      Canvas.MoveTo(X + 4, Y + 6);
+      Canvas.LineTo(X + 4, Y + 11);
+      break;
+    case 7:  // a spin edit
+      Canvas.Brush().SetColor(clWindow);
+      Box(true);
+      Canvas.Brush().SetColor(clWindowText);
+      Canvas.Polygon({{X + 11, Y + 7}, {X + 14, Y + 7}, {X + 12, Y + 5}});
+      Down(X + 11, Y + 9);
+      break;
+    case 8:  // a drop-down
+    case 9:  // a combo box
+      Canvas.Brush().SetColor(Kind == 9 ? clWindow : clBtnFace);
+      Box(true);
+      Canvas.Brush().SetColor(clWindowText);
+      Down(X + 11, Y + 7);
+      break;
+    case 10:  // a label: a capital A
+      Canvas.Polyline({{X + 3, Y + 13}, {X + 8, Y + 2}, {X + 13, Y + 13}});
+      Canvas.MoveTo(X + 5, Y + 9);
+      Canvas.LineTo(X + 11, Y + 9);
+      break;
+    case 11:  // a colour
+      Canvas.Brush().SetColor(clRed);
+      Canvas.Rectangle(X + 1, Y + 1, X + 8, Y + 8);
+      Canvas.Brush().SetColor(clLime);
+      Canvas.Rectangle(X + 8, Y + 1, X + 15, Y + 8);
+      Canvas.Brush().SetColor(clBlue);
+      Canvas.Rectangle(X + 1, Y + 8, X + 8, Y + 15);
+      Canvas.Brush().SetColor(clYellow);
+      Canvas.Rectangle(X + 8, Y + 8, X + 15, Y + 15);
+      break;
+    case 12:  // the recent files: a page with lines
+      Canvas.Brush().SetColor(clWindow);
+      Canvas.Rectangle(X + 3, Y + 1, X + 13, Y + 15);
+      for (int Line = 4; Line <= 11; Line += 3) {
+        Canvas.MoveTo(X + 5, Y + Line);
+        Canvas.LineTo(X + 11, Y + Line);
+      }
+      break;
+    default: break;
+  }
 }
 
 TInputForm::TInputForm() {
@@ -86,6 +171,17 @@ TToolbarEditForm::TToolbarEditForm(TToolbarCustomizerState& State) : State_(Stat
   AddControl(ckLabel, "lblSelectedList", Commands, TRect{220, 4, 377, 18}, "Current &toolbar buttons:");
   lstSelected = &AddControl(ckListBox, "lstSelected", Commands, TRect{220, 20, 377, 200});
   lstSelected->OnClick = [this] { SelectedSelect(lstSelected->ItemIndex); };
+  // Entries are dragged within and between the two lists; a drop works as Add or Remove does.
+  for (TRVDlgControl* List : {lstAvailable, lstSelected}) {
+    List->DragItems = true;
+    List->OnDrawItemIcon = [](TCanvas& Canvas, const TRect& Rect, int Icon) { PaintKindIcon(Canvas, Rect, Icon); };
+  }
+  lstSelected->OnItemDrop = [this](const std::string& Source, int Index) {
+    if (Source == lstAvailable->Name || Source == lstSelected->Name) DropOnSelected(Source == lstAvailable->Name, Index);
+  };
+  lstAvailable->OnItemDrop = [this](const std::string& Source, int) {
+    if (Source == lstAvailable->Name || Source == lstSelected->Name) DropOnAvailable(Source == lstAvailable->Name);
+  };
   btnSelect = &AddControl(ckButton, "btnSelect", Commands, TRect{170, 60, 210, 85}, ">");
   btnSelect->Hint = "Add toolbar button to current toolbar";
   btnSelect->OnClick = [this] { AddClick(); };
@@ -305,10 +401,22 @@ void TToolbarEditForm::SyncLists() {
     if (E.Icon == 1 && E.Caption == "List of open windows") return Text("OpenWindows", "List of open windows");
     return E.Caption;
   };
+  // A button's own picture, else the picture of its kind.
+  const auto Icon = [](const TButtonListEntry& E) {
+    return E.Icon >= ImageIcon ? E.IconName : E.Icon >= 0 ? "#" + std::to_string(E.Icon) : std::string();
+  };
   lstAvailable->Items.clear();
-  for (const auto& E : Available_) lstAvailable->Items.push_back(Shown(E));
+  lstAvailable->ItemIcons.clear();
+  for (const auto& E : Available_) {
+    lstAvailable->Items.push_back(Shown(E));
+    lstAvailable->ItemIcons.push_back(Icon(E));
+  }
   lstSelected->Items.clear();
-  for (const auto& E : Selected_) lstSelected->Items.push_back(Shown(E));
+  lstSelected->ItemIcons.clear();
+  for (const auto& E : Selected_) {
+    lstSelected->Items.push_back(Shown(E));
+    lstSelected->ItemIcons.push_back(Icon(E));
+  }
   if (lstAvailable->ItemIndex >= static_cast<int>(Available_.size())) lstAvailable->ItemIndex = -1;
   if (lstSelected->ItemIndex >= static_cast<int>(Selected_.size())) lstSelected->ItemIndex = -1;
 }
@@ -714,7 +822,10 @@ std::vector<TButtonListEntry> TToolbarEditForm::EntriesOf(const TToolbar& Toolba
       case tikSubmenu:
       case tikVisibilityToggle:
         E.Caption = I.Caption;
-        if (I.ImageIndex != -1 && HasImages) E.Icon = ImageIcon + I.ImageIndex;
+        if (I.ImageIndex != -1 && HasImages) {
+          E.Icon = ImageIcon + I.ImageIndex;
+          E.IconName = I.IconName;
+        }
         break;
       case tikComboBox: E.Icon = 9; break;
       case tikDropDown: E.Icon = 8; break;
@@ -768,7 +879,7 @@ void TToolbarEditForm::SetAvailableList() {
     std::vector<TButtonListEntry> Entries = EntriesOf(*T, true, false);
     Available_.insert(Available_.end(), Entries.begin(), Entries.end());
   }
-  Available_.insert(Available_.begin(), TButtonListEntry{"Separator", 4, std::nullopt});
+  Available_.insert(Available_.begin(), TButtonListEntry{"Separator", 4, std::nullopt, ""});
   SyncLists();
 }
 
@@ -827,7 +938,7 @@ void TToolbarEditForm::DropOnSelected(bool FromAvailable, int Position) {
   const int From = FromAvailable ? lstAvailable->ItemIndex : lstSelected->ItemIndex;
   if (From < 0 || From >= static_cast<int>(Source.size())) return;
   const TButtonListEntry S = Source[From];
-  TButtonListEntry Made{S.Caption, S.Icon, TItemRec{}};
+  TButtonListEntry Made{S.Caption, S.Icon, TItemRec{}, S.IconName};
   if (S.Rec) {
     TToolbar* Holder = nullptr;
     State_.Owner->FindItem(S.Rec->ItemName, &Holder);

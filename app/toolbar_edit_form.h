@@ -47,7 +47,13 @@ struct TButtonListEntry {
   // files), -1 none, 100 + image index for a button's own image.
   int Icon = -1;
   std::optional<TItemRec> Rec;
+  // A button's own picture: the host's icon name.
+  std::string IconName;
 };
+
+// Paints kind icon Kind (0 control, 1 open windows, 2 group, 4 separator, 6 edit, 7 spin edit,
+// 8 drop-down, 9 combo box, 10 label, 11 colour, 12 recent files) into Rect.
+void PaintKindIcon(TCanvas& Canvas, const TRect& Rect, int Kind);
 
 class TToolbarEditForm : public TfrmRVBase {
  public:

@@ -43,6 +43,8 @@ struct TToolbarItem {
   std::string Hint;
   bool Visible = true;
   int ImageIndex = -1;
+  // The host's name for the item's picture (a themed icon), shown by the customisation dialog.
+  std::string IconName;
   // The key shown in the hint; a copy carries none of its own.
   std::string ShortCut;
   bool Checkable = false;

@@ -77,6 +77,15 @@ struct TRVDlgControl {
   int ItemIndex = -1;
   // A number per item where the list stands for values (script combos: the charsets).
   std::vector<int32_t> ItemData;
+  // List boxes: a small picture before each entry ("#N": painted by OnDrawItemIcon with N; any
+  // other text: the desktop's themed icon of that name; empty or missing: none).
+  std::vector<std::string> ItemIcons;
+  std::function<void(TCanvas& Canvas, const TRect& Rect, int Icon)> OnDrawItemIcon;
+  // List boxes whose entries the user drags onto list boxes of the same dialog. A drop runs the
+  // target's OnItemDrop with the dragged list's name (whose ItemIndex is the dragged entry) and
+  // the entry under the drop point (-1: below the last one).
+  bool DragItems = false;
+  std::function<void(const std::string& Source, int Index)> OnItemDrop;
   // Radio groups: items per row (0: one column).
   int Columns = 0;
   // Edit boxes.

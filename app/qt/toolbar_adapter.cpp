@@ -140,6 +140,7 @@ void TQtToolbarAdapter::ModelToolbar(QToolBar& Bar, bool Customisable) {
       I->Caption = Plain(A->text());
       I->Hint = A->toolTip().toStdString();
       I->ImageIndex = A->icon().isNull() ? -1 : 0;
+      I->IconName = A->icon().name().toStdString();
       I->ShortCut = A->shortcut().toString(QKeySequence::PortableText).toStdString();
       I->Checkable = A->isCheckable();
       I->Checked = A->isChecked();

@@ -5,6 +5,8 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QCursor>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QHideEvent>
@@ -14,6 +16,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -23,7 +26,9 @@
 #include <QTabWidget>
 #include <QToolButton>
 
+#include <cstdlib>
 #include <functional>
+#include <optional>
 #include <utility>
 
 #include "commands/color_popup.h"
@@ -99,6 +104,78 @@ class TEnterFilter : public QObject {
  private:
   std::function<void()> OnEnter_;
 };
+
+// A list whose entries the user drags to lists of the same dialog. The drag carries the list's
+// name and its dialog's address; a drop is always a copy, so the source list never removes the
+// entry by itself: the dialog's drop handler decides, and the view shows its records again.
+class TDragList : public QListWidget {
+ public:
+  TDragList(QWidget* Parent, const void* Dialog, std::string Name, bool Drags,
+            std::function<void(const std::string& Source, int Row)> OnDrop)
+      : QListWidget(Parent),
+        Key_(QString::number(reinterpret_cast<quintptr>(Dialog)).toUtf8() + '\n'),
+        Name_(std::move(Name)),
+        OnDrop_(std::move(OnDrop)) {
+    setDragEnabled(Drags);
+    setAcceptDrops(static_cast<bool>(OnDrop_));
+    setDragDropMode(OnDrop_ ? QAbstractItemView::DragDrop : QAbstractItemView::DragOnly);
+    setDefaultDropAction(Qt::CopyAction);
+    setDropIndicatorShown(true);
+  }
+  static constexpr const char* Mime = "application/x-quillamy-dialog-entry";
+
+ protected:
+  QStringList mimeTypes() const override { return {QString::fromLatin1(Mime)}; }
+  QMimeData* mimeData(const QList<QListWidgetItem*>& Items) const override {
+    (void)Items;
+    auto* Data = new QMimeData;
+    Data->setData(QString::fromLatin1(Mime), Key_ + QByteArray::fromStdString(Name_));
+    return Data;
+  }
+  Qt::DropActions supportedDropActions() const override { return Qt::CopyAction; }
+  void dragEnterEvent(QDragEnterEvent* Event) override {
+    if (!Source(Event->mimeData())) return Event->ignore();
+    Event->setDropAction(Qt::CopyAction);
+    Event->accept();
+  }
+  void dragMoveEvent(QDragMoveEvent* Event) override {
+    if (!Source(Event->mimeData())) return Event->ignore();
+    // The view scrolls near its edges and shows where the entry goes.
+    QListWidget::dragMoveEvent(Event);
+    Event->setDropAction(Qt::CopyAction);
+    Event->accept();
+  }
+  void dropEvent(QDropEvent* Event) override {
+    const std::optional<std::string> From = Source(Event->mimeData());
+    if (!From) return Event->ignore();
+    const int Row = indexAt(Event->position().toPoint()).row();
+    Event->setDropAction(Qt::CopyAction);
+    Event->accept();
+    OnDrop_(*From, Row);
+  }
+
+ private:
+  // The dragged list's name, when the drag comes from a list of this dialog.
+  std::optional<std::string> Source(const QMimeData* Data) const {
+    if (!OnDrop_ || !Data || !Data->hasFormat(QString::fromLatin1(Mime))) return std::nullopt;
+    const QByteArray Bytes = Data->data(QString::fromLatin1(Mime));
+    if (!Bytes.startsWith(Key_)) return std::nullopt;
+    return Bytes.mid(Key_.size()).toStdString();
+  }
+  QByteArray Key_;
+  std::string Name_;
+  std::function<void(const std::string& Source, int Row)> OnDrop_;
+};
+
+// The picture of a list entry: painted by the record ("#N") or the desktop's themed icon.
+QIcon ItemIcon(const TRVDlgControl& C, const std::string& Icon) {
+  if (Icon.empty()) return {};
+  if (Icon[0] != '#') return QIcon::fromTheme(QString::fromStdString(Icon));
+  if (!C.OnDrawItemIcon) return {};
+  const int N = std::atoi(Icon.c_str() + 1);
+  return QIcon(QPixmap::fromImage(
+      PaintOnEngineCanvas(16, 16, [&](TCanvas& Canvas, const TRect& R) { C.OnDrawItemIcon(Canvas, R, N); })));
+}
 
 bool IsEditableCombo(TRVControlKind Kind) { return Kind == ckFontNameCombo || Kind == ckFontSizeCombo; }
 
@@ -255,7 +332,20 @@ QWidget* TQtDialogView::Build(TRVDlgControl& C, QWidget* Parent) {
       break;
     }
     case ckListBox: {
-      auto* L = new QListWidget(Parent);
+      QListWidget* L = nullptr;
+      if (C.DragItems || C.OnItemDrop) {
+        std::function<void(const std::string&, int)> Drop;
+        if (C.OnItemDrop)
+          Drop = [this, &C](const std::string& Source, int Row) {
+            ReadBack();
+            C.OnItemDrop(Source, Row);
+            Refresh();
+          };
+        L = new TDragList(Parent, &Form_, C.Name, C.DragItems, std::move(Drop));
+      } else {
+        L = new QListWidget(Parent);
+      }
+      L->setIconSize(QSize(16, 16));
       if (C.OnDrawItem) L->setItemDelegate(new TEngineItemDelegate(C, L));
       connect(L, &QListWidget::currentRowChanged, this, [this, &C] {
         if (!Refreshing_) UserChanged(C, true);
@@ -500,6 +590,15 @@ void TQtDialogView::RefreshOne(TRVDlgControl& C, QWidget* W) {
       if (!Same) {
         L->clear();
         for (const QString& S : Items) L->addItem(S);
+      }
+      // Pictures are made again only when an entry's picture changed.
+      constexpr int IconRole = Qt::UserRole + 1;
+      for (int I = 0; I < L->count(); ++I) {
+        const std::string Icon = I < static_cast<int>(C.ItemIcons.size()) ? C.ItemIcons[static_cast<size_t>(I)] : "";
+        QListWidgetItem* Item = L->item(I);
+        if (Item->data(IconRole).toString().toStdString() == Icon && Item->data(IconRole).isValid()) continue;
+        Item->setData(IconRole, QString::fromStdString(Icon));
+        Item->setIcon(ItemIcon(C, Icon));
       }
       for (int I = 0; I < L->count() && I < static_cast<int>(C.ItemChecked.size()); ++I) {
         L->item(I)->setFlags(L->item(I)->flags() | Qt::ItemIsUserCheckable);

@@ -31,8 +31,6 @@ class TQtDialogView : public QDialog {
   void Refresh();
   QWidget* WidgetOf(const TRVDlgControl& Control) const;
   QWidget* WidgetOf(const std::string& Name) const;
-
- protected:
   // The window's close button and Escape: the form's close query may keep it open.
   void reject() override;
 

@@ -339,6 +339,39 @@ TEST_F(ToolbarEditForm, EveryLanguagesTextsFitItsCodePage) {
   SwitchLanguage("English (US)");
 }
 
+// Both lists show pictures: a button's own icon, else its kind's; a drop on either list works as
+// the list's drop rules say.
+TEST_F(ToolbarEditForm, ListsShowPicturesAndTakeDrops) {
+  File->Item(0).IconName = "document-open";
+  auto F = Open();
+  EXPECT_EQ(F->lstAvailable->ItemIcons.front(), "#4") << "the separator";
+  EXPECT_EQ(F->lstAvailable->ItemIcons.size(), F->lstAvailable->Items.size());
+  EXPECT_EQ(F->lstSelected->ItemIcons, (Strings{"document-open", "", ""}));
+  EXPECT_TRUE(F->lstAvailable->DragItems && F->lstSelected->DragItems);
+
+  // Dragging Cut of the Edit toolbar onto Save's entry inserts a copy entry there.
+  F->lstAvailable->ItemIndex = AvailableIndex(*F, "Cut");
+  F->lstSelected->OnItemDrop("lstAvailable", 1);
+  EXPECT_EQ(Names(*F), (Strings{"Open", "TBXItem_Cut", "Save", "Print"}));
+  EXPECT_TRUE(F->ApplyEnabled());
+  // Within the current list: Open below the last entry, as a copy entry (Open is listed).
+  F->lstSelected->ItemIndex = 0;
+  F->lstSelected->OnItemDrop("lstSelected", -1);
+  EXPECT_EQ(Names(*F), (Strings{"TBXItem_Cut", "Save", "Print", "TBXItem_Open"}));
+  EXPECT_EQ(F->lstSelected->ItemIcons.back(), "document-open");
+  // An available entry dropped on its own list stays; a current entry dropped there goes.
+  const Strings Offered = F->lstAvailable->Items;
+  F->lstAvailable->ItemIndex = 1;
+  F->lstAvailable->OnItemDrop("lstAvailable", 3);
+  EXPECT_EQ(F->lstAvailable->Items, Offered);
+  F->lstSelected->ItemIndex = 1;
+  F->lstAvailable->OnItemDrop("lstSelected", 0);
+  EXPECT_EQ(Names(*F), (Strings{"TBXItem_Cut", "Print", "TBXItem_Open"}));
+  // A drag from elsewhere changes nothing.
+  F->lstSelected->OnItemDrop("CheckListBox1", 0);
+  EXPECT_EQ(Names(*F), (Strings{"TBXItem_Cut", "Print", "TBXItem_Open"}));
+}
+
 TEST(FloatingToolbarPlace, BelowTheDialogOrAboveItNearTheWorkAreasEnd) {
   struct TCase {
     TRect Dialog;

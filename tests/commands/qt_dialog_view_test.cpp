@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
@@ -15,7 +16,9 @@
 
 #include "commands/color_popup.h"
 #include "commands/qt/qt_dialog_view.h"
+#include "platform/graphics/canvas.h"
 #include "tests/commands/command_test_doc.h"
+#include "tests/support/qt_list_drag.h"
 #include "tests/support/qt_test_app.h"
 
 namespace quillamy::test {
@@ -117,6 +120,59 @@ TEST_F(TQtDialogViewTest, ClosingTheWindowAsksTheFormsCloseQuery) {
   QtSettle();
   EXPECT_FALSE(View.isVisible());
   EXPECT_EQ(View.result(), QDialog::Rejected);
+}
+
+// Entries dragged between the lists of one dialog reach the target's drop handler with the
+// source list's chosen entry; drags from another dialog are refused; entries show their pictures.
+TEST_F(TQtDialogViewTest, ListEntriesAreDraggedBetweenListsAndShowPictures) {
+  QtTestApp();
+  const auto Make = [](TfrmRVBase& Form, std::vector<std::string>& Drops) {
+    Form.ClientWidth = 300;
+    Form.ClientHeight = 200;
+    for (const char* Name : {"lstFrom", "lstTo"}) {
+      TRVDlgControl& L = Form.AddControl(ckListBox, Name, nullptr,
+                                         Name[3] == 'F' ? TRect{5, 5, 145, 195} : TRect{155, 5, 295, 195});
+      L.Items = {"one", "two", "three"};
+      L.DragItems = true;
+      L.OnItemDrop = [&Form, &L, &Drops](const std::string& Source, int Index) {
+        Drops.push_back(L.Name + " <- " + Source + "#" + std::to_string(Form.FindControl(Source)->ItemIndex) + " at " +
+                        std::to_string(Index));
+        L.Items.push_back("dropped");
+      };
+    }
+    TRVDlgControl& From = *Form.FindControl("lstFrom");
+    From.ItemIcons = {"#1", "", "#2"};
+    From.OnDrawItemIcon = [](TCanvas& Canvas, const TRect& R, int Icon) {
+      Canvas.Brush().SetColor(Icon == 1 ? clRed : clBlue);
+      Canvas.FillRect(R);
+    };
+    Form.FormCreate();
+  };
+  std::vector<std::string> Drops, OtherDrops;
+  TfrmRVBase Form, Other;
+  Make(Form, Drops);
+  Make(Other, OtherDrops);
+  TQtDialogView View(Form), OtherView(Other);
+  View.show();
+  OtherView.show();
+  QtSettle();
+  auto* From = View.findChild<QListWidget*>("lstFrom");
+  auto* To = View.findChild<QListWidget*>("lstTo");
+  ASSERT_NE(From, nullptr);
+  ASSERT_NE(To, nullptr);
+  EXPECT_TRUE(QtDragListEntry(*From, 2, *To, 1));
+  EXPECT_TRUE(QtDragListEntry(*To, 0, *To, -1));
+  EXPECT_TRUE(QtDragListEntry(*From, 1, *From, 0));
+  EXPECT_FALSE(QtDragListEntry(*OtherView.findChild<QListWidget*>("lstFrom"), 0, *To, 0));
+  QtSettle();
+  EXPECT_EQ(Drops, (std::vector<std::string>{"lstTo <- lstFrom#2 at 1", "lstTo <- lstTo#0 at -1",
+                                             "lstFrom <- lstFrom#1 at 0"}));
+  EXPECT_TRUE(OtherDrops.empty());
+  EXPECT_EQ(To->count(), 5) << "the view shows the records the handler changed";
+  EXPECT_EQ(From->count(), 4) << "a drop never removes the dragged entry by itself";
+  EXPECT_EQ(From->item(0)->icon().pixmap(16, 16).toImage().pixelColor(8, 8), QColor(Qt::red));
+  EXPECT_TRUE(From->item(1)->icon().isNull());
+  EXPECT_EQ(From->item(2)->icon().pixmap(16, 16).toImage().pixelColor(8, 8), QColor(Qt::blue));
 }
 
 TEST_F(TQtDialogViewTest, ThePopupAnswersOnceAndDeletesItselfHoweverItCloses) {

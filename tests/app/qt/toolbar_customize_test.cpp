@@ -24,6 +24,7 @@
 #include "commands/scripted_dialog_runner.h"
 #include "platform/settings/registry.h"
 #include "tests/app/app_test_support.h"
+#include "tests/support/qt_list_drag.h"
 #include "tests/support/qt_test_app.h"
 
 namespace quillamy::test {
@@ -295,6 +296,36 @@ TEST_F(ToolbarCustomize, AWrappedToolbarBreaksOntoMoreRows) {
   EXPECT_EQ(File->findChild<QWidget*>("tbFileRows"), nullptr);
   ASSERT_NE(File->widgetForAction(Form->Action("NewAction")), nullptr);
   EXPECT_EQ(File->height(), OneRow);
+}
+
+// In the dialog's window, a button dragged from the available list onto the current list is
+// listed where it was dropped, and reaches the toolbar on Apply; the lists show pictures.
+TEST_F(ToolbarCustomize, DraggingAButtonOntoTheCurrentList) {
+  Start();
+  auto Dialog = OpenDialog();
+  TQtDialogView View(*Dialog);
+  View.show();
+  Dialog->PageControl1->ItemIndex = 1;
+  View.Refresh();
+  QtSettle();
+  auto* Available = qobject_cast<QListWidget*>(View.WidgetOf("lstAvailable"));
+  auto* Current = qobject_cast<QListWidget*>(View.WidgetOf("lstSelected"));
+  ASSERT_NE(Available, nullptr);
+  ASSERT_NE(Current, nullptr);
+  EXPECT_FALSE(Available->item(0)->icon().isNull()) << "the separator's picture";
+  int Undo = -1;
+  for (int I = 0; I < Available->count(); ++I)
+    if (Available->item(I)->text() == Form->Action("rvActionUndo1")->text().remove('&')) Undo = I;
+  ASSERT_GE(Undo, 0);
+  const int Before = Current->count();
+  ASSERT_TRUE(QtDragListEntry(*Available, Undo, *Current, 1));
+  QtSettle();
+  ASSERT_EQ(Current->count(), Before + 1);
+  EXPECT_EQ(Dialog->Selected()[1].Rec->ItemName, "TBXItem_tbEditrvActionUndo1");
+  Click(View, "btnApply");
+  const QList<QAction*> Shown = Form->Toolbar("tbFile")->actions();
+  ASSERT_GE(Shown.size(), 2);
+  EXPECT_EQ(Shown[1]->objectName().toStdString(), "TB2KItemtbFile1_tbEditrvActionUndo1");
 }
 
 TEST_F(ToolbarCustomize, ACopyTriggersItsSourceAndHasNoShortcut) {
