@@ -146,22 +146,22 @@ TToolbarEditForm::TToolbarEditForm(TToolbarCustomizerState& State) : State_(Stat
   TRVDlgControl* Commands = &AddControl(ckTabSheet, "tsCommands", PageControl1, TRect{0, 0, 385, 310}, "Commands");
   TRVDlgControl* Options = &AddControl(ckTabSheet, "tsOptions", PageControl1, TRect{0, 0, 385, 310}, "Options");
 
-  CheckListBox1 = &AddControl(ckListBox, "CheckListBox1", Toolbars, TRect{8, 8, 280, 300});
+  CheckListBox1 = &AddControl(ckListBox, "CheckListBox1", Toolbars, TRect{8, 8, 262, 300});
   CheckListBox1->Hint = "TBX Toolbars";
   CheckListBox1->OnClick = [this] { CheckListBox1Click(CheckListBox1->ItemIndex); };
   CheckListBox1->OnItemCheck = [this](int Index) {
     CheckListBox1ClickCheck(Index, CheckListBox1->ItemChecked[static_cast<size_t>(Index)]);
   };
-  TBXButton1 = &AddControl(ckButton, "TBXButton1", Toolbars, TRect{290, 8, 377, 33}, "New");
+  TBXButton1 = &AddControl(ckButton, "TBXButton1", Toolbars, TRect{270, 8, 377, 33}, "New");
   TBXButton1->Hint = "New|Add a new toolbar";
   TBXButton1->OnClick = [this] { NewClick(); };
-  TBXButton2 = &AddControl(ckButton, "TBXButton2", Toolbars, TRect{290, 40, 377, 65}, "Delete");
+  TBXButton2 = &AddControl(ckButton, "TBXButton2", Toolbars, TRect{270, 40, 377, 65}, "Delete");
   TBXButton2->Hint = "Delete|Delete selected toolbar";
   TBXButton2->OnClick = [this] { DeleteClick(); };
-  TBXButton3 = &AddControl(ckButton, "TBXButton3", Toolbars, TRect{290, 72, 377, 97}, "Rename");
+  TBXButton3 = &AddControl(ckButton, "TBXButton3", Toolbars, TRect{270, 72, 377, 97}, "Rename");
   TBXButton3->Hint = "Rename|Rename toolbar";
   TBXButton3->OnClick = [this] { RenameClick(); };
-  TBXButton4 = &AddControl(ckButton, "TBXButton4", Toolbars, TRect{290, 104, 377, 129}, "Reset");
+  TBXButton4 = &AddControl(ckButton, "TBXButton4", Toolbars, TRect{270, 104, 377, 129}, "Reset");
   TBXButton4->Hint = "Reset|Restore default toolbar settings";
   TBXButton4->OnClick = [this] { ResetClick(); };
 
@@ -195,13 +195,13 @@ TToolbarEditForm::TToolbarEditForm(TToolbarCustomizerState& State) : State_(Stat
   BtnMoveDn->Hint = "Move button down";
   BtnMoveDn->OnClick = [this] { MoveDownClick(); };
   Panel3 = &AddControl(ckPanel, "Panel3", Commands, TRect{8, 208, 377, 300});
-  AddControl(ckLabel, "Label3", Panel3, TRect{4, 8, 60, 22}, "&Caption:");
-  eCaption = &AddControl(ckEdit, "eCaption", Panel3, TRect{64, 4, 360, 25});
+  AddControl(ckLabel, "Label3", Panel3, TRect{4, 8, 96, 22}, "&Caption:");
+  eCaption = &AddControl(ckEdit, "eCaption", Panel3, TRect{100, 4, 360, 25});
   eCaption->OnChange = [this] { CaptionTyped(eCaption->Text); };
-  AddControl(ckLabel, "lHint", Panel3, TRect{4, 36, 60, 50}, "&Hint");
-  eHint = &AddControl(ckEdit, "eHint", Panel3, TRect{64, 32, 360, 53});
+  AddControl(ckLabel, "lHint", Panel3, TRect{4, 36, 96, 50}, "&Hint");
+  eHint = &AddControl(ckEdit, "eHint", Panel3, TRect{100, 32, 360, 53});
   eHint->OnChange = [this] { HintTyped(eHint->Text); };
-  CheckBox1 = &AddControl(ckCheckBox, "CheckBox1", Panel3, TRect{64, 62, 250, 80}, "Blank Separators");
+  CheckBox1 = &AddControl(ckCheckBox, "CheckBox1", Panel3, TRect{100, 62, 330, 80}, "Blank Separators");
   CheckBox1->OnClick = [this] {
     State_.BlankSeparators = CheckBox1->Checked;
     EnableApply();
@@ -248,10 +248,10 @@ TToolbarEditForm::TToolbarEditForm(TToolbarCustomizerState& State) : State_(Stat
   TBXSpinEditItemFontSize->Value = 100;
   TBXSpinEditItemFontSize->OnChange = [this] { FontSizeTyped(TBXSpinEditItemFontSize->Value); };
 
-  btnApply = &AddControl(ckButton, "btnApply", nullptr, TRect{230, 356, 305, 381}, "A&pply");
+  btnApply = &AddControl(ckButton, "btnApply", nullptr, TRect{214, 356, 301, 381}, "A&pply");
   btnApply->Enabled = false;
   btnApply->OnClick = [this] { ApplyClick(); };
-  Button1 = &AddControl(ckButton, "Button1", nullptr, TRect{318, 356, 393, 381}, "Close");
+  Button1 = &AddControl(ckButton, "Button1", nullptr, TRect{306, 356, 393, 381}, "Close");
   Button1->Default = true;
   Button1->Cancel = true;
   Button1->ModalResult = mrCancel;

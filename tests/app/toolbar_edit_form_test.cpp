@@ -290,7 +290,7 @@ TEST_F(ToolbarEditForm, TextsComeFromTheLanguageFile) {
   EXPECT_EQ(F->Caption, "Symbolleiste File anpassen");
   EXPECT_EQ(F->TBXButton2->Caption, "L\xF6schen");
   EXPECT_EQ(F->FindControl("tsCommands")->Caption, "Befehle");
-  EXPECT_EQ(F->TBWrap->Caption, "Symbolleiste umbrechen");
+  EXPECT_EQ(F->TBWrap->Caption, "Zeilen umbrechen");
   EXPECT_EQ(F->RadioGroupFontSize->Items, (Strings{"Gro\xDF (100%)", "Klein (85%)", "Andere"}));
   EXPECT_EQ(F->lstAvailable->Items.front(), "Trennlinie");
   EXPECT_EQ(F->Available().front().Caption, "Separator") << "what the entry stands for stays";
