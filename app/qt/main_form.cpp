@@ -213,10 +213,6 @@ void TMainForm::BuildActions() {
     Actions_[D.Name] = A;
   }
   Action("ViewStatusAction")->setChecked(true);
-  // The PDF panel comes with its own window later; until then its item stays visible but does
-  // nothing.
-  for (const char* Name : {"ViewPDFAction"})
-    Action(Name)->setData(QStringLiteral("pending"));
 }
 
 void TMainForm::BuildMenus() {

@@ -263,13 +263,22 @@ TEST_F(MainForm, ADropOpensOnlyAFirstProject) {
 
 TEST_F(MainForm, WithoutADocumentTheDocumentCommandsAreDisabled) {
   TMainForm& F = Start();
-  for (const char* Name : {"SaveAction", "SaveAsAction", "SavePDFAction", "SaveHTMLAction", "ViewStatusAction"})
+  for (const char* Name :
+       {"SaveAction", "SaveAsAction", "SavePDFAction", "SaveHTMLAction", "ViewStatusAction", "ViewPDFAction"})
     EXPECT_FALSE(F.Action(Name)->isEnabled()) << Name;
   EXPECT_TRUE(F.Action("NewAction")->isEnabled());
   F.Action("NewAction")->trigger();
   QtSettle();
   for (const char* Name : {"SaveAction", "SaveAsAction", "SavePDFAction", "SaveHTMLAction", "ViewStatusAction"})
     EXPECT_TRUE(F.Action(Name)->isEnabled()) << Name;
+  // The PDF settings panel item follows the document too and only toggles: it has no other work.
+  QAction* Panel = F.Action("ViewPDFAction");
+  EXPECT_TRUE(Panel->isEnabled());
+  EXPECT_TRUE(Panel->isCheckable());
+  Panel->trigger();
+  QtSettle();
+  EXPECT_TRUE(Panel->isChecked());
+  EXPECT_NE(F.ActiveEditorForm(), nullptr);
 }
 
 // The list gallery hands its chosen levels to the switches, and Find Next uses Find's text: each
