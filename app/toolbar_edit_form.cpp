@@ -348,6 +348,14 @@ void TToolbarEditForm::LocalizeTexts(const TLanguageFile& File) {
       {"RenameLabel", "Enter a unique name for the toolbar"},
       {"Ok", "Ok"},
       {"Cancel", "Cancel"},
+      {"HintNew", "New|Add a new toolbar"},
+      {"HintDelete", "Delete|Delete selected toolbar"},
+      {"HintRename", "Rename|Rename toolbar"},
+      {"HintReset", "Reset|Restore default toolbar settings"},
+      {"HintAdd", "Add toolbar button to current toolbar"},
+      {"HintRemove", "Remove toolbar button from current toolbar"},
+      {"HintUp", "Move button up"},
+      {"HintDown", "Move button down"},
   };
   for (const auto& K : Keys) Texts_[K.Key] = File.ReadDialogText("Customize", K.Key, K.Default);
   // The controls' captions by control name and key.
@@ -365,6 +373,18 @@ void TToolbarEditForm::LocalizeTexts(const TLanguageFile& File) {
   };
   for (const auto& C : Captions)
     if (TRVDlgControl* Control = FindControl(C.Control)) Control->Caption = Texts_[C.Key];
+  // The hints by control name and key.
+  static const struct {
+    const char *Control, *Key;
+  } Hints[] = {
+      {"TBXButton1", "HintNew"}, {"TBXButton2", "HintDelete"}, {"TBXButton3", "HintRename"},
+      {"TBXButton4", "HintReset"}, {"btnSelect", "HintAdd"}, {"btnDeselect", "HintRemove"},
+      {"BtnMoveUp", "HintUp"}, {"BtnMoveDn", "HintDown"}, {"CheckListBox1", "Toolbars"},
+      {"TBXComboBoxItem1", "Themes"}, {"TBXDropDownItem1", "CaptionColor"}, {"RadioGroupFontSize", "CaptionSize"},
+      {"TBXSpinEditItemFontSize", "CaptionSize"},
+  };
+  for (const auto& H : Hints)
+    if (TRVDlgControl* Control = FindControl(H.Control)) Control->Hint = Texts_[H.Key];
   Caption = Texts_["Caption"];
   TBXDropDownItem1->AutoCaption = Texts_["ColorDefault"];
   RadioGroupFontSize->Items = {Texts_["SizeLarge"], Texts_["SizeSmall"], Texts_["SizeOther"]};

@@ -223,7 +223,7 @@ TEST_F(MainWindowLanguage, ShippedFilesAreCompleteAndEnglishGivesTheDefaults) {
     if (Line.size() > 2 && Line[0] == '[') Section = Line.substr(1, Line.size() - 2);
     else if (Line.find('=') != std::string::npos && Line[0] != ';') Keys.push_back({Section, Line.substr(0, Line.find('='))});
   }
-  EXPECT_EQ(Keys.size(), 158u);
+  EXPECT_EQ(Keys.size(), 166u);
   for (const auto& Entry : std::filesystem::directory_iterator(ShippedLangs)) {
     std::ifstream In(Entry.path(), std::ios::binary);
     char Bom[3] = {};

@@ -293,6 +293,7 @@ TEST_F(ToolbarEditForm, TextsComeFromTheLanguageFile) {
   EXPECT_EQ(F->TBWrap->Caption, "Zeilen umbrechen");
   EXPECT_EQ(F->RadioGroupFontSize->Items, (Strings{"Gro\xDF (100%)", "Klein (85%)", "Andere"}));
   EXPECT_EQ(F->lstAvailable->Items.front(), "Trennlinie");
+  EXPECT_EQ(F->BtnMoveUp->Hint, "Schaltfl\xE4" "che nach oben");
   EXPECT_EQ(F->Available().front().Caption, "Separator") << "what the entry stands for stays";
   TInputForm Box;
   F->PrepareNameBox(Box, true);
@@ -334,7 +335,7 @@ TEST_F(ToolbarEditForm, EveryLanguagesTextsFitItsCodePage) {
       const std::string Stored = File.ReadDialogText("Customize", Key, "");
       EXPECT_EQ(CodePageToUnicode(Stored, LanguageCodePage()), Want) << Path << " " << Key;
     }
-    EXPECT_EQ(Keys, 53) << Path;
+    EXPECT_EQ(Keys, 61) << Path;
   }
   SwitchLanguage("English (US)");
 }
