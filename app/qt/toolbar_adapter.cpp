@@ -338,6 +338,11 @@ void TQtToolbarAdapter::ToolbarLaidOut(TToolbar& Toolbar) {
   Bar.setToolButtonStyle(Style);
   Bar.setIconSize(QSize(Icon, Icon));
   TToolbarFlowPanel* Panel = Toolbar.Wrap ? new TToolbarFlowPanel : nullptr;
+  if (Panel) {
+    Panel->SetVertical(Bar.orientation() == Qt::Vertical);
+    connect(&Bar, &QToolBar::orientationChanged, Panel,
+            [Panel](Qt::Orientation Now) { Panel->SetVertical(Now == Qt::Vertical); });
+  }
   for (const auto& ItemPtr : Toolbar.Items) {
     const TToolbarItem& Item = *ItemPtr;
     QAction* A = ActionOf(Item);

@@ -31,16 +31,22 @@ QLayoutItem* TToolbarFlowLayout::takeAt(int Index) {
   return Item;
 }
 
+void TToolbarFlowLayout::SetVertical(bool Vertical) {
+  if (Vertical_ == Vertical) return;
+  Vertical_ = Vertical;
+  invalidate();
+}
+
 QSize TToolbarFlowLayout::sizeHint() const {
-  int Width = 0;
-  int Height = 0;
+  int Along = 0;
+  int Across = 0;
   for (QLayoutItem* Item : Items_) {
     if (Item->isEmpty()) continue;
     const QSize S = Item->sizeHint();
-    Width += S.width() + (Width > 0 ? spacing() : 0);
-    Height = std::max(Height, S.height());
+    Along += (Vertical_ ? S.height() : S.width()) + (Along > 0 ? spacing() : 0);
+    Across = std::max(Across, Vertical_ ? S.width() : S.height());
   }
-  return {Width, Height};
+  return Vertical_ ? QSize(Across, Along) : QSize(Along, Across);
 }
 
 QSize TToolbarFlowLayout::minimumSize() const {
@@ -50,7 +56,9 @@ QSize TToolbarFlowLayout::minimumSize() const {
   return Size;
 }
 
-int TToolbarFlowLayout::heightForWidth(int Width) const { return Arrange(QRect(0, 0, Width, 0), false); }
+int TToolbarFlowLayout::ExtentFor(int Length) const {
+  return Arrange(Vertical_ ? QRect(0, 0, 0, Length) : QRect(0, 0, Length, 0), false);
+}
 
 void TToolbarFlowLayout::setGeometry(const QRect& Rect) {
   QLayout::setGeometry(Rect);
@@ -58,35 +66,42 @@ void TToolbarFlowLayout::setGeometry(const QRect& Rect) {
 }
 
 int TToolbarFlowLayout::Arrange(const QRect& Rect, bool Place) const {
+  // Worked out along the flow (x of a row, y of a column) and across it.
+  const auto Along = [this](const QSize& S) { return Vertical_ ? S.height() : S.width(); };
+  const auto Across = [this](const QSize& S) { return Vertical_ ? S.width() : S.height(); };
+  const auto At = [this](int A, int B) { return Vertical_ ? QPoint(B, A) : QPoint(A, B); };
   const int Gap = std::max(spacing(), 0);
-  int X = Rect.x();
-  int Y = Rect.y();
-  int RowHeight = 0;
-  // The items of the current row, placed once its height is known (they centre in it).
-  std::vector<std::pair<QLayoutItem*, QPoint>> Row;
-  const auto EndRow = [&] {
+  const int Start = Vertical_ ? Rect.y() : Rect.x();
+  const int End = Start + (Vertical_ ? Rect.height() : Rect.width());
+  const int First = Vertical_ ? Rect.x() : Rect.y();
+  int A = Start;
+  int B = First;
+  int LineExtent = 0;
+  // The items of the current line, placed once its extent is known (they centre in it).
+  std::vector<std::pair<QLayoutItem*, int>> Line;
+  const auto EndLine = [&] {
     if (Place)
-      for (auto& [Item, At] : Row) {
+      for (auto& [Item, Pos] : Line) {
         const QSize S = Item->sizeHint();
-        Item->setGeometry(QRect(QPoint(At.x(), At.y() + (RowHeight - S.height()) / 2), S));
+        Item->setGeometry(QRect(At(Pos, B + (LineExtent - Across(S)) / 2), S));
       }
-    Row.clear();
+    Line.clear();
   };
   for (QLayoutItem* Item : Items_) {
     if (Item->isEmpty()) continue;
     const QSize S = Item->sizeHint();
-    if (X > Rect.x() && X + S.width() > Rect.x() + Rect.width()) {
-      EndRow();
-      X = Rect.x();
-      Y += RowHeight + Gap;
-      RowHeight = 0;
+    if (A > Start && A + Along(S) > End) {
+      EndLine();
+      A = Start;
+      B += LineExtent + Gap;
+      LineExtent = 0;
     }
-    Row.emplace_back(Item, QPoint(X, Y));
-    X += S.width() + Gap;
-    RowHeight = std::max(RowHeight, S.height());
+    Line.emplace_back(Item, A);
+    A += Along(S) + Gap;
+    LineExtent = std::max(LineExtent, Across(S));
   }
-  EndRow();
-  return Y + RowHeight - Rect.y();
+  EndLine();
+  return B + LineExtent - First;
 }
 
 TToolbarFlowPanel::TToolbarFlowPanel(QWidget* Parent) : QWidget(Parent), Flow_(new TToolbarFlowLayout(this)) {
@@ -102,7 +117,8 @@ QWidget* TToolbarFlowPanel::Add(QAction& Action, Qt::ToolButtonStyle Style, QSiz
   QWidget* W = nullptr;
   if (Action.isSeparator()) {
     auto* Line = new QFrame(this);
-    Line->setFrameShape(QFrame::VLine);
+    Line->setFrameShape(Flow_->Vertical() ? QFrame::HLine : QFrame::VLine);
+    Lines_.push_back(Line);
     Line->setFrameShadow(QFrame::Sunken);
     W = Line;
   } else if (auto* Lending = qobject_cast<QWidgetAction*>(&Action)) {
@@ -131,18 +147,26 @@ void TToolbarFlowPanel::ReturnControls() {
   Lent_.clear();
 }
 
+void TToolbarFlowPanel::SetVertical(bool Vertical) {
+  Flow_->SetVertical(Vertical);
+  // Separators lie across the flow.
+  for (QFrame* Line : Lines_) Line->setFrameShape(Vertical ? QFrame::HLine : QFrame::VLine);
+  LastExtent_ = -1;
+  updateGeometry();
+}
+
 QSize TToolbarFlowPanel::sizeHint() const {
-  const QSize Row = Flow_->sizeHint();
-  const int Width = width() > 0 ? width() : Row.width();
-  return {Row.width(), Flow_->heightForWidth(Width)};
+  const QSize Line = Flow_->sizeHint();
+  if (Flow_->Vertical()) return {Flow_->ExtentFor(height() > 0 ? height() : Line.height()), Line.height()};
+  return {Line.width(), Flow_->ExtentFor(width() > 0 ? width() : Line.width())};
 }
 
 void TToolbarFlowPanel::resizeEvent(QResizeEvent* Event) {
   QWidget::resizeEvent(Event);
-  // Another width may need another number of rows: the toolbar lays itself out again.
-  const int Height = Flow_->heightForWidth(Event->size().width());
-  if (Height != LastHeight_) {
-    LastHeight_ = Height;
+  // Another length may need another number of rows: the toolbar lays itself out again.
+  const int Extent = Flow_->ExtentFor(Flow_->Vertical() ? Event->size().height() : Event->size().width());
+  if (Extent != LastExtent_) {
+    LastExtent_ = Extent;
     updateGeometry();
   }
 }

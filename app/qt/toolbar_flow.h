@@ -12,30 +12,38 @@
 #include <memory>
 #include <vector>
 
+class QFrame;
+
 namespace quillamy {
 
-// Left to right, top to bottom; a row ends where the next item would pass the right edge.
+// Left to right, top to bottom; a row ends where the next item would pass the right edge. In a
+// toolbar docked at a side the items run top to bottom in columns instead.
 class TToolbarFlowLayout : public QLayout {
  public:
   explicit TToolbarFlowLayout(QWidget* Parent);
   ~TToolbarFlowLayout() override;
+  bool Vertical() const { return Vertical_; }
+  void SetVertical(bool Vertical);
+  // The height the rows take at Width (the width the columns take at a height, when vertical).
+  int ExtentFor(int Length) const;
 
   void addItem(QLayoutItem* Item) override;
   int count() const override;
   QLayoutItem* itemAt(int Index) const override;
   QLayoutItem* takeAt(int Index) override;
-  // One row of everything.
+  // One row (or column) of everything.
   QSize sizeHint() const override;
-  // The widest item.
+  // The largest item.
   QSize minimumSize() const override;
-  bool hasHeightForWidth() const override { return true; }
-  int heightForWidth(int Width) const override;
+  bool hasHeightForWidth() const override { return !Vertical_; }
+  int heightForWidth(int Width) const override { return ExtentFor(Width); }
   void setGeometry(const QRect& Rect) override;
 
  private:
-  // Places the items within Rect (or only measures), returning the height used.
+  // Places the items within Rect (or only measures), returning the extent across the flow used.
   int Arrange(const QRect& Rect, bool Place) const;
   std::vector<QLayoutItem*> Items_;
+  bool Vertical_ = false;
 };
 
 class TToolbarFlowPanel : public QWidget {
@@ -48,7 +56,10 @@ class TToolbarFlowPanel : public QWidget {
   QWidget* Add(QAction& Action, Qt::ToolButtonStyle Style, QSize IconSize);
   // Hands every lent control back to its action (the toolbar then shows it again itself).
   void ReturnControls();
-  // The panel's height follows its width: one row more when the buttons no longer fit.
+  // Rows in a toolbar across the window, columns in one docked at a side.
+  void SetVertical(bool Vertical);
+  // The panel's height follows its width (its width its height, in columns): one row more when
+  // the buttons no longer fit.
   QSize sizeHint() const override;
 
  protected:
@@ -56,8 +67,9 @@ class TToolbarFlowPanel : public QWidget {
 
  private:
   TToolbarFlowLayout* Flow_;
+  std::vector<QFrame*> Lines_;
   std::vector<std::pair<QPointer<QWidgetAction>, QPointer<QWidget>>> Lent_;
-  int LastHeight_ = -1;
+  int LastExtent_ = -1;
 };
 
 }  // namespace quillamy
