@@ -358,33 +358,48 @@ void TToolbarEditForm::LocalizeTexts(const TLanguageFile& File) {
       {"HintDown", "Move button down"},
   };
   for (const auto& K : Keys) Texts_[K.Key] = File.ReadDialogText("Customize", K.Key, K.Default);
-  // The controls' captions by control name and key.
+  // The controls' captions and hints by control name and key (null: the control keeps it).
   static const struct {
-    const char *Control, *Key;
-  } Captions[] = {
-      {"tsToolbars", "Toolbars"}, {"tsCommands", "Commands"}, {"tsOptions", "Options"},
-      {"TBXButton1", "New"}, {"TBXButton2", "Delete"}, {"TBXButton3", "Rename"},
-      {"TBXButton4", "Reset"}, {"lblAvailableList", "Available"}, {"lblSelectedList", "Current"},
-      {"Label3", "ButtonCaption"}, {"lHint", "ButtonHint"}, {"CheckBox1", "BlankSeparators"},
-      {"gbCaptions", "Captions"}, {"tbImageOnly", "ImagesOnly"}, {"tbTextOnly", "TextOnly"},
-      {"TBTextAndImage", "TextAndImages"}, {"gbOther", "Other"}, {"TBWrap", "Wrap"},
-      {"TBLarge", "Large"}, {"gbThemes", "Themes"}, {"gbColor", "CaptionColor"},
-      {"RadioGroupFontSize", "CaptionSize"}, {"btnApply", "Apply"}, {"Button1", "Close"},
+    const char *Control, *CaptionKey, *HintKey;
+  } Texts[] = {
+      {"tsToolbars", "Toolbars", nullptr},
+      {"tsCommands", "Commands", nullptr},
+      {"tsOptions", "Options", nullptr},
+      {"CheckListBox1", nullptr, "Toolbars"},
+      {"TBXButton1", "New", "HintNew"},
+      {"TBXButton2", "Delete", "HintDelete"},
+      {"TBXButton3", "Rename", "HintRename"},
+      {"TBXButton4", "Reset", "HintReset"},
+      {"lblAvailableList", "Available", nullptr},
+      {"lblSelectedList", "Current", nullptr},
+      {"btnSelect", nullptr, "HintAdd"},
+      {"btnDeselect", nullptr, "HintRemove"},
+      {"BtnMoveUp", nullptr, "HintUp"},
+      {"BtnMoveDn", nullptr, "HintDown"},
+      {"Label3", "ButtonCaption", nullptr},
+      {"lHint", "ButtonHint", nullptr},
+      {"CheckBox1", "BlankSeparators", nullptr},
+      {"gbCaptions", "Captions", nullptr},
+      {"tbImageOnly", "ImagesOnly", nullptr},
+      {"tbTextOnly", "TextOnly", nullptr},
+      {"TBTextAndImage", "TextAndImages", nullptr},
+      {"gbOther", "Other", nullptr},
+      {"TBWrap", "Wrap", nullptr},
+      {"TBLarge", "Large", nullptr},
+      {"gbThemes", "Themes", nullptr},
+      {"TBXComboBoxItem1", nullptr, "Themes"},
+      {"gbColor", "CaptionColor", nullptr},
+      {"TBXDropDownItem1", nullptr, "CaptionColor"},
+      {"RadioGroupFontSize", "CaptionSize", "CaptionSize"},
+      {"TBXSpinEditItemFontSize", nullptr, "CaptionSize"},
+      {"btnApply", "Apply", nullptr},
+      {"Button1", "Close", nullptr},
   };
-  for (const auto& C : Captions)
-    if (TRVDlgControl* Control = FindControl(C.Control)) Control->Caption = Texts_[C.Key];
-  // The hints by control name and key.
-  static const struct {
-    const char *Control, *Key;
-  } Hints[] = {
-      {"TBXButton1", "HintNew"}, {"TBXButton2", "HintDelete"}, {"TBXButton3", "HintRename"},
-      {"TBXButton4", "HintReset"}, {"btnSelect", "HintAdd"}, {"btnDeselect", "HintRemove"},
-      {"BtnMoveUp", "HintUp"}, {"BtnMoveDn", "HintDown"}, {"CheckListBox1", "Toolbars"},
-      {"TBXComboBoxItem1", "Themes"}, {"TBXDropDownItem1", "CaptionColor"}, {"RadioGroupFontSize", "CaptionSize"},
-      {"TBXSpinEditItemFontSize", "CaptionSize"},
-  };
-  for (const auto& H : Hints)
-    if (TRVDlgControl* Control = FindControl(H.Control)) Control->Hint = Texts_[H.Key];
+  for (const auto& T : Texts)
+    if (TRVDlgControl* Control = FindControl(T.Control)) {
+      if (T.CaptionKey) Control->Caption = Texts_[T.CaptionKey];
+      if (T.HintKey) Control->Hint = Texts_[T.HintKey];
+    }
   Caption = Texts_["Caption"];
   TBXDropDownItem1->AutoCaption = Texts_["ColorDefault"];
   RadioGroupFontSize->Items = {Texts_["SizeLarge"], Texts_["SizeSmall"], Texts_["SizeOther"]};

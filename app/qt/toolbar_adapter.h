@@ -2,7 +2,8 @@
 // toolbar (buttons, separators, the controls other parts placed there), the design's hidden
 // items after them, and the View menu's status-bar item as the place of the visibility toggles.
 // A toolbar laid out by the customizer gets the model's visible actions in order, its caption
-// mode as tool-button style, 16- or 24-pixel icons, its caption font and colour. Copies are
+// mode as tool-button style, 16- or 24-pixel icons, its caption font and colour; a wrapping
+// toolbar shows them in rows (columns at a side); a new one floats beside the dialog. Copies are
 // actions of their own that look like their source and trigger it; they never take its
 // shortcut. Themes are the machine's Qt styles plus "Aluminum" (our palette over Fusion).
 #pragma once
