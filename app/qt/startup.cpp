@@ -9,6 +9,7 @@
 #include "app/qt/welcome_form.h"
 #include "commands/action_registry.h"
 #include "commands/qt/qt_dialog_view.h"
+#include "commands/qt/qt_system_printer.h"
 #include "editing/rv_editor.h"
 #include "platform/host/clipboard_formats.h"
 #include "platform/qt/qt_controls.h"
@@ -31,6 +32,8 @@ int RunQuillamy(int Argc, char** Argv) {
   // The commands' dialogs and message boxes as windows.
   TQtDialogRunner Runner;
   SetDialogRunner(&Runner);
+  // The system's printers for the print commands, their print dialog and page setup.
+  TQtSystemPrinter Printer;
   TMainFormSetup Setup;
   Setup.ExeDir = QCoreApplication::applicationDirPath().toStdString();
   const QStringList Arguments = QCoreApplication::arguments();
