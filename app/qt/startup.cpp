@@ -5,6 +5,7 @@
 #include "app/engine_registration.h"
 #include "app/qt/about_form.h"
 #include "app/qt/editor_form.h"
+#include "app/qt/fallback_icons.h"
 #include "app/qt/main_form.h"
 #include "app/qt/welcome_form.h"
 #include "commands/action_registry.h"
@@ -20,6 +21,7 @@ void RegisterProgramParts() {
   RegisterEngine();
   RegisterStandardActions();
   RegisterQtControlClasses();
+  InstallFallbackIcons();
   for (const char* Format : {"ViruZovi Format", "Rich Text Format", "UniformResourceLocator", "HTML Format"})
     RegisterClipboardFormat(Format);
 }
