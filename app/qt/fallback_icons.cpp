@@ -1,6 +1,5 @@
 #include "app/qt/fallback_icons.h"
 
-#include <QDir>
 #include <QIcon>
 #include <QStringList>
 
@@ -11,6 +10,9 @@ namespace quillamy {
 
 void InstallFallbackIcons() {
   InitFallbackIconResource();
+  // Without a desktop session no theme is named, and Qt then looks nowhere, not even in the
+  // fallback folders: the freedesktop base theme stands in.
+  if (QIcon::themeName().isEmpty()) QIcon::setThemeName(QStringLiteral("hicolor"));
   const QString Folder = QStringLiteral(":/icons");
   QStringList Paths = QIcon::fallbackSearchPaths();
   if (Paths.contains(Folder)) return;

@@ -4,8 +4,8 @@
 
 namespace quillamy {
 
-// Makes QIcon::fromTheme find the bundled pictures after the theme; once per process is
-// enough, more calls change nothing.
+// Makes QIcon::fromTheme find the bundled pictures after the theme (with no theme named, after
+// the freedesktop base theme); once per process is enough, more calls change nothing.
 void InstallFallbackIcons();
 
 }  // namespace quillamy

@@ -50,10 +50,18 @@ class ProgramPictures : public TMainWindowEnv {
   QString SavedTheme;
 };
 
+TEST_F(ProgramPictures, WithoutAThemeNamedTheBundledSetStillAnswers) {
+  QIcon::setThemeName("");
+  InstallFallbackIcons();
+  EXPECT_EQ(QIcon::themeName(), "hicolor");
+  EXPECT_FALSE(QIcon::fromTheme("document-new").pixmap(16, 16).isNull());
+}
+
 TEST_F(ProgramPictures, EveryPictureAskedForIsBundled) {
   InstallFallbackIcons();
   InstallFallbackIcons();  // a second call adds nothing
   EXPECT_EQ(QIcon::fallbackSearchPaths().count(":/icons"), 1);
+  EXPECT_EQ(QIcon::themeName(), "quillamy-test-no-such-theme");  // a named theme is kept
   std::set<std::string> Asked;
   {
     auto Form = MakeMainWindowWithTwoDocuments(Exe.string());
@@ -67,7 +75,7 @@ TEST_F(ProgramPictures, EveryPictureAskedForIsBundled) {
     for (TEditorForm* F : Form->EditorForms()) {
       auto* Sub = qobject_cast<QMdiSubWindow*>(F->parentWidget());
       ASSERT_NE(Sub, nullptr);
-      EXPECT_FALSE(Sub->windowIcon().isNull());
+      EXPECT_EQ(Sub->windowIcon().name(), "x-office-document");
     }
     Asked.insert("x-office-document");
   }
