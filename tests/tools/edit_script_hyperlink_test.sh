@@ -22,6 +22,10 @@ edit='caret 1 3\nanswer TfrmRVHyp ok txtTarget=https://example.org/second\nrun T
 run "$dir/in.rvf" state 'state TrvActionInsertHyperlink\n'
 grep -q 'TrvActionInsertHyperlink enabled=1' "$dir/state.out" || fail "state: $(cat "$dir/state.out")"
 
+# A tag set by the script is text too.
+run "$dir/in.rvf" tagged 'item-tag 0 note\n'
+grep -aq '0 1 0 0 0 "note"' "$dir/tagged.rvf" || fail "item-tag: the text tag is not in the RVF"
+
 # The first link adds its style to the style sheet, where Undo leaves it; from then on the
 # document (styles included) must come back byte for byte.
 run "$dir/in.rvf" prep "${insert}undo\n"
