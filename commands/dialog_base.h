@@ -118,6 +118,10 @@ struct TRVDlgControl {
   bool Flat = false;
   // Tab sheets: whether the tab shows.
   bool TabVisible = true;
+  // Edit boxes shown in a face of their own (empty: the dialog's font), at FontSize points
+  // (0: the dialog's size).
+  std::string FontName;
+  int32_t FontSize = 0;
   // List boxes with a check box per item (empty: none) and the reaction to the user's tick.
   std::vector<bool> ItemChecked;
   std::function<void(int Index)> OnItemCheck;

@@ -113,6 +113,7 @@ void TrvActionInsertFile::ExecuteTarget(TControl* Target) {
     Converter = std::make_unique<TRVOfficeConverter>();
     Converter->ExcludeHTMLImportConverter = true;
     Converter->ExtensionsInFilter = true;
+    Converter->OnConverting = OnConverting;
   }
   std::vector<int> Formats;
   TRVFileDialog Dialog;

@@ -24,6 +24,8 @@ class TrvActionInsertFile : public TrvActionCustomFileIO {
                   int SubIndex, TRVOfficeConverter* Converter);
 
   TrvFileImportFilterSet Filter = 255;
+  // The progress of the text converter a run makes, while it converts the chosen file.
+  std::function<void(TRVOfficeConverter& Sender, int Percent)> OnConverting;
 };
 
 using TRVAInsertTextEvent = std::function<void(TObject* Sender, TCustomViruZoviEdit* Editor, std::string& Text)>;

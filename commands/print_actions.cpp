@@ -222,6 +222,13 @@ TRVDlgControl& AddSpin(TfrmRVBase& Form, const char* Name, TRVDlgControl* Parent
   return C;
 }
 
+// The header and footer boxes show their text in the chosen face at 8 points, whatever the
+// chosen size, so a large font still fits the box.
+void ShowTextFont(TRVDlgControl& Box, const TFont& Font) {
+  Box.FontName = Font.GetName();
+  Box.FontSize = 8;
+}
+
 std::string InchText(int32_t Millimetres) {
   std::ostringstream S;
   S << std::fixed << std::setprecision(3) << Millimetres * 5.0 / 127.0;
@@ -295,6 +302,8 @@ TfrmRVPageSetup::TfrmRVPageSetup() {
   Cancel.Cancel = true;
   HeaderFont.Assign(GetHeaderInfo().Font);
   FooterFont.Assign(GetFooterInfo().Font);
+  ShowTextFont(*FindControl("txtHText"), HeaderFont);
+  ShowTextFont(*FindControl("txtFText"), FooterFont);
   FormCreate();
   // The dialog opens on the header and footer page.
   CtlSetActivePage(Pc, HF);
@@ -336,8 +345,8 @@ void TfrmRVPageSetup::UseInches() {
 
 void TfrmRVPageSetup::ReadRecord(const THFInfo& Info, const char* Text, const char* OnFirst, const char* Left,
                                  const char* Center, const char* Right, const TFont& Font) {
-  (void)Font;
   CtlSetText(*FindControl(Text), Info.Text);
+  ShowTextFont(*FindControl(Text), Font);
   CtlSetChecked(*FindControl(OnFirst), Info.PrintOnFirstPage);
   const char* Checked = Info.Alignment == taLeftJustify ? Left : Info.Alignment == taRightJustify ? Right : Center;
   CtlSetRadioChecked(*FindControl(Checked), true);
@@ -437,10 +446,16 @@ void TfrmRVPageSetup::WriteSettings() {
   RVASettings().FirstPageNumber = First;
 }
 
-// The font dialogs of the header and footer need a font dialog of the runner; until then the
-// buttons keep the fonts.
-void TfrmRVPageSetup::btnHFontClick() {}
-void TfrmRVPageSetup::btnFFontClick() {}
+void TfrmRVPageSetup::ChooseFont(TFont& Copy, const char* Text) {
+  TFont Chosen;
+  Chosen.Assign(Copy);
+  if (!ExecuteFontDialog(Chosen)) return;
+  Copy.Assign(Chosen);
+  ShowTextFont(*FindControl(Text), Copy);
+}
+
+void TfrmRVPageSetup::btnHFontClick() { ChooseFont(HeaderFont, "txtHText"); }
+void TfrmRVPageSetup::btnFFontClick() { ChooseFont(FooterFont, "txtFText"); }
 
 bool TrvActionPageSetup::HandlesTarget(TControl* Target) {
   (void)Target;

@@ -149,7 +149,8 @@ class TfrmRVPageSetup : public TfrmRVBase {
                   const char* Right, const TFont& Font);
   void WriteRecord(THFInfo& Info, const char* Text, const char* OnFirst, const char* Left, const char* Center,
                    const char* Right, const TFont& Font);
-  // The shown value of a margin box: millimetres, or thousandths of an inch in inch mode.
+  // The font dialog on a font copy; when confirmed the copy and its edit box take the choice.
+  void ChooseFont(TFont& Copy, const char* Text);
   TRVPrinterSetup Setup_;
 };
 

@@ -40,6 +40,7 @@
 #include "app/web_links.h"
 #include "commands/action.h"
 #include "commands/action_registry.h"
+#include "commands/insert_actions.h"
 #include "commands/language_registry.h"
 #include "commands/qt/qt_action_adapter.h"
 #include "commands/search_actions.h"
@@ -212,6 +213,9 @@ void TMainForm::BuildActions() {
     addAction(A);
     Actions_[D.Name] = A;
   }
+  // The insert-file command's text converter reports its progress in the status bar.
+  if (auto* InsertFile = dynamic_cast<TrvActionInsertFile*>(Command("rvActionInsertFile1")))
+    InsertFile->OnConverting = [this](TRVOfficeConverter&, int Percent) { rvocConverting(Percent); };
   Action("ViewStatusAction")->setChecked(true);
 }
 

@@ -5,10 +5,12 @@
 #include "app/engine_registration.h"
 #include "app/qt/about_form.h"
 #include "app/qt/editor_form.h"
+#include "app/qt/fallback_icons.h"
 #include "app/qt/main_form.h"
 #include "app/qt/welcome_form.h"
 #include "commands/action_registry.h"
 #include "commands/qt/qt_dialog_view.h"
+#include "commands/qt/qt_system_printer.h"
 #include "editing/rv_editor.h"
 #include "platform/host/clipboard_formats.h"
 #include "platform/qt/qt_controls.h"
@@ -19,6 +21,7 @@ void RegisterProgramParts() {
   RegisterEngine();
   RegisterStandardActions();
   RegisterQtControlClasses();
+  InstallFallbackIcons();
   for (const char* Format : {"ViruZovi Format", "Rich Text Format", "UniformResourceLocator", "HTML Format"})
     RegisterClipboardFormat(Format);
 }
@@ -31,6 +34,8 @@ int RunQuillamy(int Argc, char** Argv) {
   // The commands' dialogs and message boxes as windows.
   TQtDialogRunner Runner;
   SetDialogRunner(&Runner);
+  // The system's printers for the print commands, their print dialog and page setup.
+  TQtSystemPrinter Printer;
   TMainFormSetup Setup;
   Setup.ExeDir = QCoreApplication::applicationDirPath().toStdString();
   const QStringList Arguments = QCoreApplication::arguments();

@@ -511,6 +511,12 @@ void TQtDialogView::Refresh() {
 
 void TQtDialogView::RefreshOne(TRVDlgControl& C, QWidget* W) {
   const QSignalBlocker Block(W);
+  if (!C.FontName.empty() || C.FontSize > 0) {
+    QFont F = font();
+    if (!C.FontName.empty()) F.setFamily(QString::fromStdString(C.FontName));
+    if (C.FontSize > 0) F.setPointSize(C.FontSize);
+    if (W->font() != F) W->setFont(F);
+  }
   switch (C.Kind) {
     case ckLabel:
       if (auto* L = qobject_cast<QLabel*>(W)) {

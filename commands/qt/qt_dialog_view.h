@@ -61,6 +61,8 @@ class TQtDialogRunner : public TRVDialogRunner {
   void PopupColor(std::unique_ptr<TfrmColor> Popup, const TRect* Under) override;
   void ShowModeless(TfrmRVBase& Form) override;
   void CloseModeless(TfrmRVBase& Form) override;
+  // QPrintDialog over the process-wide printer host's printer; false without a Qt printer host.
+  bool ExecutePrintDialog(TRVPrintDialog& Dialog) override;
   // The open view of a modeless Form, or null.
   TQtDialogView* ViewOf(const TfrmRVBase& Form) const;
 

@@ -1,11 +1,17 @@
 #include "commands/qt/qt_printer_host.h"
 
+#include <QApplication>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 
+#include <algorithm>
+
+#include "commands/qt/cups_sources.h"
+#include "commands/qt/qt_dialog_view.h"
+#include "commands/qt/qt_system_printer.h"
 #include "platform/qt/qt_printer.h"
 
 namespace quillamy {
@@ -28,6 +34,13 @@ bool TQtPrinterHost::ReadSetup(TRVPrinterSetup& Setup) {
     Setup.Papers.emplace_back(Size.name().toStdString(), static_cast<int>(Size.id()));
   Setup.Paper = static_cast<int>(QPrinter_.pageLayout().pageSize().id());
   Setup.Orientation = QPrinter_.pageLayout().orientation() == QPageLayout::Landscape ? 1 : 0;
+  TPaperSources Sources = ReadPaperSources(QPrinter_.printerName().toStdString());
+  SourceKeywords_ = std::move(Sources.Keywords);
+  Setup.Sources = std::move(Sources.Sources);
+  Setup.Source = Sources.Default;
+  const auto Chosen = std::find(SourceKeywords_.begin(), SourceKeywords_.end(), ChosenSource_);
+  if (!ChosenSource_.empty() && Chosen != SourceKeywords_.end())
+    Setup.Source = static_cast<int>(Chosen - SourceKeywords_.begin());
   return true;
 }
 
@@ -35,6 +48,10 @@ void TQtPrinterHost::WriteSetup(const TRVPrinterSetup& Setup) {
   QPrinter_.setPageOrientation(Setup.Orientation == 1 ? QPageLayout::Landscape : QPageLayout::Portrait);
   if (Setup.Paper >= 0 && Setup.Paper != static_cast<int>(QPageSize::Custom))
     QPrinter_.setPageSize(QPageSize(static_cast<QPageSize::PageSizeId>(Setup.Paper)));
+  if (Setup.Source >= 0 && static_cast<size_t>(Setup.Source) < SourceKeywords_.size()) {
+    ChosenSource_ = SourceKeywords_[static_cast<size_t>(Setup.Source)];
+    SetJobPaperSource(QPrinter_, ChosenSource_);
+  }
 }
 
 void PreparePrintDialog(QPrintDialog& Dialog, QPrinter& Printer, const TRVPrintDialog& Request) {
@@ -64,6 +81,20 @@ bool ExecuteQtPrintDialog(QPrinter& Printer, TRVPrintDialog& Dialog, QWidget* Pa
   if (D.exec() != QDialog::Accepted) return false;
   ReadPrintDialog(D, Printer, Dialog);
   return true;
+}
+
+bool TQtDialogRunner::ExecutePrintDialog(TRVPrintDialog& Dialog) {
+  auto* Host = dynamic_cast<TQtPrinterHost*>(GetPrinterHost());
+  return Host && ExecuteQtPrintDialog(Host->QtPrinter(), Dialog, QApplication::activeWindow());
+}
+
+TQtSystemPrinter::TQtSystemPrinter()
+    : Printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)), Host_(std::make_unique<TQtPrinterHost>(*Printer_)) {
+  SetPrinterHost(Host_.get());
+}
+
+TQtSystemPrinter::~TQtSystemPrinter() {
+  if (GetPrinterHost() == Host_.get()) SetPrinterHost(nullptr);
 }
 
 }  // namespace quillamy

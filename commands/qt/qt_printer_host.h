@@ -4,6 +4,8 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "commands/dialog_runner.h"
 #include "commands/print_actions.h"
@@ -23,14 +25,20 @@ class TQtPrinterHost : public TRVPrinterHost {
   ~TQtPrinterHost() override;
   int InstalledPrinterCount() override;
   TRVPrinter* Printer() override;
-  // Papers: the printer's page sizes, numbered by Qt's page-size ids; sources: none yet (the
-  // printer's own default is kept).
+  // Papers: the printer's page sizes, numbered by Qt's page-size ids; sources: the CUPS
+  // queue's input slots, numbered in the queue's order (none without a print server).
   bool ReadSetup(TRVPrinterSetup& Setup) override;
+  // A chosen source goes to the printer's next jobs.
   void WriteSetup(const TRVPrinterSetup& Setup) override;
+  // The printer the print dialog sets up.
+  QPrinter& QtPrinter() { return QPrinter_; }
 
  private:
   QPrinter& QPrinter_;
   std::unique_ptr<TQtPrinter> Device_;
+  // The slots of the last read, and the one chosen (-1: the queue's default).
+  std::vector<std::string> SourceKeywords_;
+  std::string ChosenSource_;
 };
 
 // The print dialog's starting state from the command's request, and the user's choice back.

@@ -1,6 +1,8 @@
 // edit-script: runs a script of editing calls on a native document in a window without a screen
 // and saves the result.
-//   edit-script IN.rvf SCRIPT OUT.rvf
+//   edit-script [--string-tags] IN.rvf SCRIPT OUT.rvf
+// With --string-tags the document keeps its items' tags as text, as the desktop's documents do
+// (hyperlink targets live there, so the hyperlink command needs it); without, tags are numbers.
 // One command a line; a line whose first character (after blanks) is "#" is a comment, and so
 // is the rest of a line after " #" for every command but insert (whose text runs to the end of
 // the line). Positions are the document's own: an item index and an offset in the item (1 to
@@ -44,7 +46,7 @@
 //                                    (0 line, 1 rectangle, 2 3D)
 //   hot-picture ITEM, plain-picture ITEM  the picture becomes a hypertext picture or back
 //   item-text ITEM TEXT              the text item's text becomes TEXT (UTF-8)
-//   item-tag ITEM N                  the item's tag becomes N
+//   item-tag ITEM N                  the item's tag becomes N (with --string-tags: the text N)
 // The editor's commands by class name, with their dialogs answered from the script:
 //   run CLASS, state CLASS, answer ..., answer-message, answer-file, answer-color, language,
 //   log: see action_commands.cpp
@@ -76,7 +78,7 @@
 namespace quillamy {
 namespace {
 
-const char* const Usage = "usage: edit-script IN.rvf SCRIPT OUT.rvf";
+const char* const Usage = "usage: edit-script [--string-tags] IN.rvf SCRIPT OUT.rvf";
 
 int Fail(const std::string& Message) {
   std::cerr << "edit-script: " << Message << "\n";
@@ -346,7 +348,8 @@ class TScriptRunner {
   void ItemTag(const std::vector<std::string>& Args) {
     if (Args.size() != 2) throw TScriptError("item-tag needs ITEM N");
     const int ItemNo = ItemArg(Args[0]);
-    Doc_.ChangeItemTag(ItemNo, Number(Args[1], "tag"));
+    if (D_.TagsArePChars()) Doc_.ChangeItemTag(ItemNo, TRVTag(Args[1]));
+    else Doc_.ChangeItemTag(ItemNo, Number(Args[1], "tag"));
   }
 
   // ---- The editor's commands ----
@@ -504,6 +507,11 @@ class TScriptRunner {
 };
 
 int Main(int Argc, char** Argv) {
+  const bool StringTags = Argc == 5 && std::string(Argv[1]) == "--string-tags";
+  if (StringTags) {
+    --Argc;
+    ++Argv;
+  }
   if (Argc != 4) return Fail(Usage);
   RegisterGraphicClass(PNGObjectClass());
   RegisterGraphicClass(GIFImageClass());
@@ -511,6 +519,7 @@ int Main(int Argc, char** Argv) {
   TRVStyle Style;
   TEditDocument Doc;
   Doc.SetStyle(&Style);
+  if (StringTags) Doc.SetOptions(Doc.GetOptions() | rvoTagsArePChars);
   Doc.SetRVFOptions(rvfoLoadBack | rvfoLoadLayout | rvfoLoadDocProperties | rvfoConvUnknownStylesToZero |
                     rvfoIgnoreUnknownPicFmt | rvfoIgnoreUnknownCtrls | rvfoSavePicturesBody | rvfoSaveControlsBody |
                     rvfoSaveBack | rvfoSaveTextStyles | rvfoSaveParaStyles | rvfoSaveLayout | rvfoSaveDocProperties |

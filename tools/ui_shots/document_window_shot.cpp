@@ -11,10 +11,13 @@
 #include <memory>
 #include <string>
 
+#include "app/program_options.h"
+#include "app/qt/about_form.h"
 #include "app/qt/editor_form.h"
 #include "app/qt/font_toolbar.h"
 #include "app/qt/main_form.h"
 #include "app/qt/startup.h"
+#include "app/qt/welcome_form.h"
 #include "commands/language_registry.h"
 #include "commands/rv_ruler.h"
 #include "editing/rv_editor.h"
@@ -70,16 +73,30 @@ void FillDocument(TViruZoviEdit& E) {
   E.SetSelectionBounds(0, 3, 0, 3);
 }
 
-}  // namespace
-
-QImage ShootColorDropDown(bool Background) {
-  // The language ui-shots switched to (registering the program's parts starts in English).
-  const std::string Language = CurrentLanguageName();
+void RegisterOnce() {
   static const bool Registered = [] {
     RegisterProgramParts();
     return true;
   }();
   (void)Registered;
+}
+
+// A window shown and pictured whole, then closed.
+QImage Picture(QWidget& Window) {
+  Window.show();
+  QApplication::processEvents();
+  QImage Image = Window.grab().toImage();
+  Window.close();
+  QApplication::processEvents();
+  return Image;
+}
+
+}  // namespace
+
+QImage ShootColorDropDown(bool Background) {
+  // The language ui-shots switched to (registering the program's parts starts in English).
+  const std::string Language = CurrentLanguageName();
+  RegisterOnce();
   TScratchSettings Settings;
   TMainFormSetup Setup;
   Setup.ExeDir = QCoreApplication::applicationDirPath().toStdString();
@@ -116,11 +133,7 @@ QImage ShootColorDropDown(bool Background) {
 }
 
 QImage ShootDocumentWindowWithRulerInCell() {
-  static const bool Registered = [] {
-    RegisterProgramParts();
-    return true;
-  }();
-  (void)Registered;
+  RegisterOnce();
   TScratchSettings Settings;
   fs::create_directories(Settings.Dir() / "exe");
   std::unique_ptr<TMainForm> Main = MakeMainWindowWithTwoDocuments((Settings.Dir() / "exe").string());
@@ -149,6 +162,37 @@ QImage ShootDocumentWindowWithRulerInCell() {
   Main.reset();
   QApplication::processEvents();
   return Image;
+}
+
+QImage ShootMainWindowWithTwoDocuments() {
+  const std::string Language = CurrentLanguageName();
+  RegisterOnce();
+  TScratchSettings Settings;
+  fs::create_directories(Settings.Dir() / "exe");
+  std::unique_ptr<TMainForm> Main = MakeMainWindowWithTwoDocuments((Settings.Dir() / "exe").string());
+  Main->Options().Language = Language;
+  Main->ApplyOptionsToEditors();
+  for (TEditorForm* F : Main->EditorForms()) F->SkipCloseQuery = true;
+  QImage Image = Picture(*Main);
+  Main.reset();
+  QApplication::processEvents();
+  return Image;
+}
+
+QImage ShootWelcomeScreen() {
+  RegisterOnce();
+  TScratchSettings Settings;
+  TBVpdfoptions Options;
+  Options.Language = CurrentLanguageName();
+  Options.SetExeDir(QCoreApplication::applicationDirPath().toStdString());
+  std::unique_ptr<TWelcomeForm> Welcome = MakeWelcomeScreen(Options);
+  return Picture(*Welcome);
+}
+
+QImage ShootAboutBox() {
+  RegisterOnce();
+  std::unique_ptr<TSplashForm> About = MakeAboutBox(QCoreApplication::applicationDirPath().toStdString());
+  return Picture(*About);
 }
 
 }  // namespace quillamy

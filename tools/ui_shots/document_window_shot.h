@@ -14,4 +14,10 @@ QImage ShootColorDropDown(bool Background);
 // cell's indents.
 QImage ShootDocumentWindowWithRulerInCell();
 
+// The main window with two documents, the second one active with a line of text.
+QImage ShootMainWindowWithTwoDocuments();
+// The welcome screen and the About box as the program shows them.
+QImage ShootWelcomeScreen();
+QImage ShootAboutBox();
+
 }  // namespace quillamy

@@ -95,6 +95,9 @@ const std::vector<TUiShotEntry>& UiShotEntries() {
       {"TfrmRVHypProp", MakeCreated<TfrmRVHypProp>},
       {"TfrmRVPageSetup", MakeCreated<TfrmRVPageSetup>},
       {"TEditorForm-RulerInTableCell", nullptr, nullptr, ShootDocumentWindowWithRulerInCell},
+      {"TMainForm-TwoDocuments", nullptr, nullptr, ShootMainWindowWithTwoDocuments},
+      {"TWelcomeForm", nullptr, nullptr, ShootWelcomeScreen},
+      {"TSplashForm", nullptr, nullptr, ShootAboutBox},
       // Program settings: Main, HTML and the PDF tab's five pages.
       {"TSettingsForm-Main", [] { return MakeSampleSettingsForm(0); }},
       {"TSettingsForm-HTML", [] { return MakeSampleSettingsForm(1); }},
