@@ -64,6 +64,10 @@ TRVTableInplaceEdit::TRVTableInplaceEdit() {
   LiveSpellingMode = rvlspManualStart;
   WheelStep = 0;
   KeepVScrollBar = false;
+  // The editor covers the cell exactly: a scroll bar would narrow its text against the cell's
+  // layout. A cell taller than the editor scrolls with the caret alone.
+  SetVScrollVisible(false);
+  SetHScrollVisible(false);
 }
 
 TRVTableInplaceEdit::~TRVTableInplaceEdit() {
