@@ -129,7 +129,16 @@ uint32_t TCustomViruZoviEdit::HostDrop(const TDataObject& Data, TShiftState Shif
   Accepting_ = false;
   uint32_t Effect = OleDrop(Data, IsMoveDrop(Shift, Effects), Shift, P, Effects);
   if (Effect == DROPEFFECT_COPY && !(Effects & DROPEFFECT_COPY)) Effect = DROPEFFECT_LINK;
+  if (Effect != DROPEFFECT_NONE) DragDrop(nullptr, P.X, P.Y);
   return Effect;
+}
+
+void TCustomViruZoviEdit::DragDrop(TObject* Source, int32_t X, int32_t Y) {
+  if (OnDragDrop) OnDragDrop(this, Source, X, Y);
+}
+
+void TCustomViruZoviEdit::DoEndDrag(TObject* Target, int32_t X, int32_t Y) {
+  if (OnEndDrag) OnEndDrag(this, Target, X, Y);
 }
 
 bool TCustomViruZoviEdit::OleStartDropping(int32_t X, int32_t Y) {

@@ -105,6 +105,9 @@ class TRVTableCellData : public TRVItemFormattedData, public TRVIntPropHolder {
   void UnassignActiveSubData(TCustomRVData* RVData) override;
   // Forgets the active sub-document without calling back into its item (which is going).
   void ForgetActiveSubData() { ActiveSubData_ = nullptr, ActiveSubItem_ = nullptr; }
+  // The cell's own background picture, whoever asks: the table paints it under the cell (the
+  // cell's document paints none of its own), and the cell's editor shows it.
+  TRVBackground* GetBackground() override { return Background_.get(); }
   TRVBackground* GetBackground() const { return Background_.get(); }
 
   // The area is the padded rectangle minus the padding; the table paints the background, so
