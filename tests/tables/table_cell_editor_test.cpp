@@ -517,8 +517,9 @@ TEST(TableCellEditor, DropsOnTheCellEditorAndTheEndsOfItsDragsReachTheDocumentAf
   EXPECT_TRUE(Log.empty());
 }
 
-// The cell editor shows the cell as the table showed it: the table's picture under a cell
-// without colour, the cell's own picture, or the cell's colour.
+// The cell editor shows the cell as the table showed it: the document through a cell, table and
+// paragraph without colour, the table's picture or colour under a cell without colour, the
+// cell's own picture, or the cell's colour.
 TEST(TableCellEditor, TheCellEditorShowsTheBackgroundTheTableShowedUnderTheCell) {
   const auto Checks = [](TColor A, TColor B) {
     auto Bmp = std::make_unique<TBitmap>(4, 4);
@@ -529,30 +530,35 @@ TEST(TableCellEditor, TheCellEditorShowsTheBackgroundTheTableShowedUnderTheCell)
   const auto TablePicture = Checks(clRed, clYellow), CellPicture = Checks(clBlue, clLime);
   struct TCase {
     const char* Name;
-    std::function<void(TRVTableItemInfo&)> Set;
+    std::function<void(TCellEditorDoc&)> Set;
   };
   const TCase Cases[] = {
-      {"table picture", [&](TRVTableItemInfo& T) {
-         T.SetBackgroundImage(TablePicture.get());
-         T.SetBackgroundStyle(rvbsTiled);
+      {"the document's picture through the cell", [&](TCellEditorDoc& E) {
+         E.Doc.SetBackgroundBitmap(TablePicture.get());
+         E.Doc.SetBackgroundStyle(bsTiled);
+         E.T().Color = clNone;
        }},
-      {"table colour", [](TRVTableItemInfo& T) { T.Color = clAqua; }},
-      {"cell picture", [&](TRVTableItemInfo& T) {
-         T.SetBackgroundImageOfCell(CellPicture.get(), 1, 1);
-         T.SetBackgroundStyleOfCell(rvbsTiled, 1, 1);
+      {"table picture", [&](TCellEditorDoc& E) {
+         E.T().SetBackgroundImage(TablePicture.get());
+         E.T().SetBackgroundStyle(rvbsTiled);
        }},
-      {"cell picture over the table's", [&](TRVTableItemInfo& T) {
-         T.SetBackgroundImage(TablePicture.get());
-         T.SetBackgroundStyle(rvbsTiled);
-         T.SetBackgroundImageOfCell(CellPicture.get(), 1, 1);
-         T.SetBackgroundStyleOfCell(rvbsCentered, 1, 1);
+      {"table colour", [](TCellEditorDoc& E) { E.T().Color = clAqua; }},
+      {"cell picture", [&](TCellEditorDoc& E) {
+         E.T().SetBackgroundImageOfCell(CellPicture.get(), 1, 1);
+         E.T().SetBackgroundStyleOfCell(rvbsTiled, 1, 1);
        }},
-      {"cell colour", [](TRVTableItemInfo& T) { T.GetCell(1, 1)->Color = clFuchsia; }},
+      {"cell picture over the table's", [&](TCellEditorDoc& E) {
+         E.T().SetBackgroundImage(TablePicture.get());
+         E.T().SetBackgroundStyle(rvbsTiled);
+         E.T().SetBackgroundImageOfCell(CellPicture.get(), 1, 1);
+         E.T().SetBackgroundStyleOfCell(rvbsCentered, 1, 1);
+       }},
+      {"cell colour", [](TCellEditorDoc& E) { E.T().GetCell(1, 1)->Color = clFuchsia; }},
   };
   for (const TCase& K : Cases) {
     SCOPED_TRACE(K.Name);
     TCellEditorDoc E;
-    K.Set(E.T());
+    K.Set(E);
     E.Doc.Format();
     E.Host.Invalidate();
     E.Host.Update();
