@@ -272,6 +272,9 @@ uint32_t TCustomViruZoviEdit::OleDrop(const TDataObject& Data, bool MoveAllowed,
     if (Target && ItemNo < Target->GetItemCount()) {
       Target->SetCaretAtItem(ItemNo, Offs, false, false);
       Dropped = DropData(DropEffect);
+      // Moved into a cell: the cell's insertion joins the deletion's group, so that the move
+      // is undone as one.
+      if (Dropped && State.MoveGroup && Target != &D) D.FlushSubItemUndo();
     } else {
       D.Beep();
     }

@@ -583,6 +583,59 @@ TEST(TableCellEditor, TheCellEditorShowsTheBackgroundTheTableShowedUnderTheCell)
   }
 }
 
+// Text of the document dragged into a cell moves there in one step: one group in the
+// document, whose Undo gives the document back exactly and whose Redo the moved one.
+TEST(TableCellEditor, MovingTextIntoACellByDragIsOneUndoGroup) {
+  struct TCase {
+    const char* Name;
+    int From, To;  // the selection in "before" (offsets from 1)
+    int Row, Col;
+    const char* Left;
+    const char* Cell;
+  };
+  const TCase Cases[] = {
+      {"into the last cell", 3, 5, 1, 2, "bere", "r1c2fo"},
+      {"the whole paragraph", 1, 7, 0, 0, "", "r0c0before"},
+  };
+  for (const TCase& K : Cases) {
+    SCOPED_TRACE(K.Name);
+    TCellEditorDoc E;
+    const std::string Before = E.RVF();
+    const int Groups = E.D().UndoList->Count();
+    E.D().SetSelectionBounds(0, K.From, 0, K.To);
+    const TPoint At = E.PointIn(K.Row, K.Col, -1);
+    uint32_t Result = DROPEFFECT_NONE;
+    E.Host.OnDoDragDrop = [&E, &Result, At](const TDataObject& Data, uint32_t Effects) {
+      uint32_t Effect = Effects;
+      E.Doc.HostDragEnter(Data, 0, At, Effect);
+      E.Doc.HostDragOver(0, At, Effect);
+      Result = E.Doc.HostDrop(Data, 0, At, Effects);
+      return Result;
+    };
+    E.Doc.HostDeferredEvent(std::make_unique<TRVStartDragMessageData>());
+    E.Host.OnDoDragDrop = nullptr;
+    E.Host.DispatchDeferredEvents();
+    EXPECT_EQ(Result, DROPEFFECT_MOVE);
+    EXPECT_EQ(E.D().Items().Text(0), K.Left);
+    EXPECT_EQ(E.CellText(K.Row, K.Col), K.Cell);
+    E.T().CloseInplaceEditor(true);
+    const std::string Moved = E.RVF();
+    ASSERT_EQ(E.D().UndoList->Count(), Groups + 1);
+    for (int Round = 0; Round < 2; ++Round) {
+      E.Doc.Undo();
+      E.Host.DispatchDeferredEvents();
+      E.T().CloseInplaceEditor(true);
+      EXPECT_EQ(E.RVF(), Before) << "undone, round " << Round;
+      EXPECT_EQ(E.D().UndoList->Count(), Groups) << "undone, round " << Round;
+      E.Doc.Redo();
+      E.Host.DispatchDeferredEvents();
+      E.T().CloseInplaceEditor(true);
+      EXPECT_EQ(E.RVF(), Moved) << "redone, round " << Round;
+      EXPECT_EQ(E.D().UndoList->Count(), Groups + 1) << "redone, round " << Round;
+    }
+  }
+}
+
 // The standard undo requests sent to the cell editor are answered by the document's editor.
 TEST(TableCellEditor, UndoRequestsToTheCellEditorAreTheDocumentsEditors) {
   TCellEditorDoc E;
