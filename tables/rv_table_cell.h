@@ -124,6 +124,9 @@ class TRVTableCellData : public TRVItemFormattedData, public TRVIntPropHolder {
   // points of the mouse use these.
   int32_t GetHOffs() override;
   int32_t GetVOffs() override;
+  // A change of the cell invalidates the cell's area in the window of the document holding
+  // the table.
+  void InvalidateControlRect(const TRect& R) override;
   // How far the content moves down inside the cell for its vertical alignment.
   int32_t GetVShift();
 

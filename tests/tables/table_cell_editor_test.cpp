@@ -636,6 +636,49 @@ TEST(TableCellEditor, MovingTextIntoACellByDragIsOneUndoGroup) {
   }
 }
 
+// A cell laid out again in part, or a piece of it drawn again, invalidates that area of the
+// document's window, so what the window shows equals a full repaint.
+TEST(TableCellEditor, ACellsPartialChangesRepaintTheDocumentsWindow) {
+  struct TCase {
+    const char* Name;
+    std::function<void(TRVTableCellData&)> Change;
+  };
+  const TCase Cases[] = {
+      {"text laid out again", [](TRVTableCellData& Cell) {
+         Cell.SetItemTextRaw(0, "R0C1");
+         Cell.FormatParas(0, 0, 0);
+       }},
+      {"a piece drawn again", [](TRVTableCellData& Cell) {
+         Cell.SetItemTextRaw(0, "R0C1");
+         Cell.InvalidateDrawItem(0, 0);
+       }},
+  };
+  const int32_t Side = 400;
+  for (const TCase& K : Cases) {
+    SCOPED_TRACE(K.Name);
+    TCellEditorDoc E;
+    const auto Picture = [&E, Side] {
+      std::vector<TColorRef> P;
+      for (int32_t Y = 0; Y < Side; ++Y)
+        for (int32_t X = 0; X < Side; ++X) P.push_back(E.Host.Canvas().GetDevicePixel(X, Y));
+      return P;
+    };
+    E.Host.Invalidate();
+    E.Host.Update();
+    const std::vector<TColorRef> Before = Picture();
+    E.Host.Invalidations.clear();
+    K.Change(*E.T().GetCell(0, 1));
+    ASSERT_FALSE(E.Host.Invalidations.empty());
+    for (const TRect& R : E.Host.Invalidations) EXPECT_LT(R.Width() * R.Height(), Side * Side / 4);
+    E.Host.Update();
+    const std::vector<TColorRef> Partial = Picture();
+    EXPECT_NE(Partial, Before);
+    E.Host.Invalidate();
+    E.Host.Update();
+    EXPECT_EQ(Partial, Picture());
+  }
+}
+
 // The standard undo requests sent to the cell editor are answered by the document's editor.
 TEST(TableCellEditor, UndoRequestsToTheCellEditorAreTheDocumentsEditors) {
   TCellEditorDoc E;
