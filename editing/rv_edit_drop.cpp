@@ -129,7 +129,16 @@ uint32_t TCustomViruZoviEdit::HostDrop(const TDataObject& Data, TShiftState Shif
   Accepting_ = false;
   uint32_t Effect = OleDrop(Data, IsMoveDrop(Shift, Effects), Shift, P, Effects);
   if (Effect == DROPEFFECT_COPY && !(Effects & DROPEFFECT_COPY)) Effect = DROPEFFECT_LINK;
+  if (Effect != DROPEFFECT_NONE) DragDrop(nullptr, P.X, P.Y);
   return Effect;
+}
+
+void TCustomViruZoviEdit::DragDrop(TObject* Source, int32_t X, int32_t Y) {
+  if (OnDragDrop) OnDragDrop(this, Source, X, Y);
+}
+
+void TCustomViruZoviEdit::DoEndDrag(TObject* Target, int32_t X, int32_t Y) {
+  if (OnEndDrag) OnEndDrag(this, Target, X, Y);
 }
 
 bool TCustomViruZoviEdit::OleStartDropping(int32_t X, int32_t Y) {
@@ -263,6 +272,9 @@ uint32_t TCustomViruZoviEdit::OleDrop(const TDataObject& Data, bool MoveAllowed,
     if (Target && ItemNo < Target->GetItemCount()) {
       Target->SetCaretAtItem(ItemNo, Offs, false, false);
       Dropped = DropData(DropEffect);
+      // Moved into a cell: the cell's insertion joins the deletion's group, so that the move
+      // is undone as one.
+      if (Dropped && State.MoveGroup && Target != &D) D.FlushSubItemUndo();
     } else {
       D.Beep();
     }

@@ -334,6 +334,18 @@ void TCustomViruZoviEdit::HostDeferredEvent(std::unique_ptr<TDeferredEvent> Even
     HandleEditorMessage(M->Msg, M->WParam);
     return;
   }
+  if (dynamic_cast<TRVStartDragMessageData*>(Event.get())) {
+    // A press on the selection posted this. The editor inside (a cell's) that was active then
+    // hears of the drag's end, unless the drop closed it.
+    TCustomViruZoviEdit* From = GetInnermostEditor();
+    if (!EditData().DoOleDragDrop()) return;
+    TCustomViruZoviEdit* Still = this;
+    for (TCustomViruZoviEdit* E = this; E; E = E->InplaceEditEditor())
+      if (E == From) Still = From;
+    const TPoint P = Still->GetHost() ? Still->GetHost()->GetCursorPos() : TPoint{};
+    Still->DoEndDrag(nullptr, P.X, P.Y);
+    return;
+  }
   TCustomViruZovi::HostDeferredEvent(std::move(Event));
 }
 

@@ -339,6 +339,11 @@ class TCustomViruZoviEdit : public TCustomViruZovi, public TRVEditOwner {
   void HostDragOver(TShiftState Shift, TPoint P, uint32_t& Effect) override;
   void HostDragLeave() override;
   uint32_t HostDrop(const TDataObject& Data, TShiftState Shift, TPoint P, uint32_t Effects) override;
+  // A drop on this window was taken / a drag of this editor's selection ended (client
+  // coordinates; the drag's source and target objects are null when not known): fire
+  // OnDragDrop / OnEndDrag.
+  virtual void DragDrop(TObject* Source, int32_t X, int32_t Y);
+  virtual void DoEndDrag(TObject* Target, int32_t X, int32_t Y);
 
   // Events.
   TNotifyEditEvent OnCurParaStyleChanged;

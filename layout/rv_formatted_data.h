@@ -194,7 +194,7 @@ class TCustomRVFormattedData : public TCustomRVData {
   // Painting (rv_paint.cpp). Rect is in canvas coordinates; the document point shown at
   // the canvas origin is (Rect.Left + GetHOffsScaled, Rect.Top + GetVOffsScaled).
   void PaintTo(TCanvas& Canvas, const TRect& Rect);
-  void DrawBackground(TCanvas& Canvas, const TRect& Rect);
+  virtual void DrawBackground(TCanvas& Canvas, const TRect& Rect);
   virtual TRVBackground* GetBackground() { return nullptr; }
   // The control handed to the page-break and checkpoint drawing hooks.
   virtual TObject* GetPaintControl() { return nullptr; }
@@ -364,7 +364,8 @@ class TCustomRVFormattedData : public TCustomRVData {
   // The formats the options enable, in clipboard order (also what a drag carries).
   void AddSelectionFormats(TDataObject& Data, TColor Color, const TRVBackground* Background);
   // Drags the selection out through the host; a press without a real drag places the caret.
-  void DoOleDragDrop();
+  // Answers whether a drag ran.
+  bool DoOleDragDrop();
   virtual void DoneDragOut(uint32_t Effect) { (void)Effect; }
   // Each adds one format to Data.
   void CopyTextToClipboard(TDataObject& Data);

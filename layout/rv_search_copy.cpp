@@ -278,7 +278,7 @@ void TCustomRVFormattedData::AddSelectionFormats(TDataObject& Data, TColor Color
   if (O & rvoAutoCopyRTF) CopyRTFToClipboard(Data, Color, Background);
 }
 
-void TCustomRVFormattedData::DoOleDragDrop() {
+bool TCustomRVFormattedData::DoOleDragDrop() {
   TCustomRVData* Root = GetAbsoluteRootData();
   TWindowHost* Host = GetWindowHost();
   Root->StateFlags = (Root->StateFlags & ~rvstDragStartPosted) | rvstDragMayDelete | rvstDragging;
@@ -287,11 +287,11 @@ void TCustomRVFormattedData::DoOleDragDrop() {
     TCustomRVData* R;
     ~TBits() { R->StateFlags &= ~(rvstDragMayDelete | rvstDragging); }
   } Bits{Root};
-  if (!Host || !SelectionExists(false, true)) return;
+  if (!Host || !SelectionExists(false, true)) return false;
   // The control's data makes the drop source; a drag already running keeps its own.
   std::shared_ptr<TObject> DropSource;
   int OkEffects = DROPEFFECT_COPY;
-  if (!InitDragging(DropSource, OkEffects)) return;
+  if (!InitDragging(DropSource, OkEffects)) return false;
   uint32_t Effect = DROPEFFECT_NONE;
   try {
     // A drag carries every format of the selection whatever the copy options say: the
@@ -321,6 +321,7 @@ void TCustomRVFormattedData::DoOleDragDrop() {
       At->InvalidateControl();
     }
   }
+  return true;
 }
 
 void TCustomRVFormattedData::CopyTextToClipboard(TDataObject& Data) {

@@ -103,6 +103,15 @@ int32_t TRVTableCellData::GetVOffs() {
   return -(Y + (T ? T->DrawnY : 0));
 }
 
+void TRVTableCellData::InvalidateControlRect(const TRect&) {
+  // A partial layout reports its area in the frame of a window the size of the cell, so the
+  // whole cell, small as it is, goes to the window of the document holding the table.
+  auto* Parent = dynamic_cast<TCustomRVFormattedData*>(GetAbsoluteParentData());
+  if (!Parent) return;
+  const int32_t Left = -GetHOffs(), Top = -GetVOffs();
+  Parent->InvalidateControlRect(Rect(Left, Top, Left + Width, Top + Height));
+}
+
 TRVTableItemInfo* TRVTableCellData::GetTable() const {
   const TRVTableRow* Row = GetRow();
   return Row && Row->Rows ? Row->Rows->Table : nullptr;

@@ -105,6 +105,9 @@ class TRVTableCellData : public TRVItemFormattedData, public TRVIntPropHolder {
   void UnassignActiveSubData(TCustomRVData* RVData) override;
   // Forgets the active sub-document without calling back into its item (which is going).
   void ForgetActiveSubData() { ActiveSubData_ = nullptr, ActiveSubItem_ = nullptr; }
+  // The cell's own background picture, whoever asks: the table paints it under the cell (the
+  // cell's document paints none of its own), and the cell's editor shows it.
+  TRVBackground* GetBackground() override { return Background_.get(); }
   TRVBackground* GetBackground() const { return Background_.get(); }
 
   // The area is the padded rectangle minus the padding; the table paints the background, so
@@ -121,6 +124,9 @@ class TRVTableCellData : public TRVItemFormattedData, public TRVIntPropHolder {
   // points of the mouse use these.
   int32_t GetHOffs() override;
   int32_t GetVOffs() override;
+  // A change of the cell invalidates the cell's area in the window of the document holding
+  // the table.
+  void InvalidateControlRect(const TRect& R) override;
   // How far the content moves down inside the cell for its vertical alignment.
   int32_t GetVShift();
 

@@ -480,7 +480,10 @@ void TRVTableItemInfo::FlushCellUndo(bool Ending) {
     // The editor keeps lists to record into (empty ones, with the same limit) while it lives.
     Own = std::make_unique<TRVUndoList>(Root);
     Own->SetGroupLimit(Limit);
+    TRVUndoCellModify* Added = R.get();
     Main.AddInfo(std::move(R));
+    // Joined a group of the document that holds other changes.
+    if (const TRVUndoInfos* G = Main.LastGroup(); G && G->Count() > 1) Added->AtOnce = true;
   }
 }
 
@@ -522,6 +525,32 @@ void TRVUndoCellModify::Undo(TRVEditRVData& RVData) {
   while (NestedList && NestedList->Count() > 0) Target.AddInfos(NestedList->TakeGroup(0));
   const int N = ED.GetItemCount();
   if (CaretItem >= 0 && CaretItem < N && ED.DrawItems.Count() > 0) ED.SetSelectionBounds(CaretItem, CaretOffset, CaretItem, CaretOffset);
+  if (AtOnce) {
+    // Every step of the cell, now; what undoes them goes to the document's history in a
+    // record like this one.
+    const int Steps = Target.Count();
+    TRVUndoList& Opposite = IsRedo ? *ED.UndoList : *ED.RedoList;
+    const int Before = Opposite.Count();
+    for (int I = 0; I < Steps && (IsRedo ? E->GetRedoGroupType() : E->GetUndoGroupType()) != rvugNone; ++I) {
+      if (IsRedo)
+        E->Redo();
+      else
+        E->Undo();
+    }
+    auto Back = std::make_unique<TRVUndoCellModify>();
+    Back->ItemNo = ItemNo;
+    Back->Row = Row;
+    Back->Col = Col;
+    Back->CaretItem = ED.GetCaretItemNo();
+    Back->CaretOffset = ED.GetCaretOffset();
+    Back->IsRedo = !IsRedo;
+    Back->AtOnce = true;
+    Back->NestedList = std::make_unique<TRVUndoList>(ED.GetAbsoluteRootData());
+    Back->NestedList->SetGroupLimit(Opposite.GetGroupLimit());
+    while (Opposite.Count() > Before) Back->NestedList->AddInfos(Opposite.TakeGroup(Before));
+    if (TRVUndoList* Record = RVData.GetUndoList()) Record->AddInfo(std::move(Back));
+    return;
+  }
   // The editor undoes once this step of the document has finished; until then it takes no
   // input.
   E->SetReadOnlyFlag(true);

@@ -549,4 +549,25 @@ void TRVTableItemInfo::PaintBackgroundPart(TCanvas& Canvas, int Left, int Top, i
   }
 }
 
+void TRVTableItemInfo::DrawBackgroundForCell(TCanvas& Canvas, TRVTableCellData& Cell, const TRect& Rect) {
+  TColor C = Color;
+  if (C == clNone) {
+    const TCustomRVData* D = GetMainRVData();
+    const TRVStyle* Style = D ? D->GetRVStyle() : nullptr;
+    if (Style && ParaNo >= 0 && ParaNo < Style->ParaStyles().Count())
+      C = Style->ParaStyles().GetItem(ParaNo)->Background().Color;
+  }
+  if (Background_ && Background_->IsVisible()) {
+    // The editor's corner is the cell's (below its vertical shift): the table starts above
+    // and left of it.
+    const int32_t Left = -Cell.Left, Top = -Cell.Top - Cell.GetVShift();
+    Background_->Draw(Canvas, Rect, false, C, GetTotalHeight(), GetTotalWidth(), Top, Left, 0, 0);
+  } else if (C != clNone) {
+    Canvas.Brush().SetStyle(bsSolid);
+    Canvas.Brush().SetColor(C);
+    Canvas.FillRect(Rect);
+    Canvas.Brush().SetStyle(bsClear);
+  }
+}
+
 }  // namespace quillamy

@@ -1,6 +1,8 @@
 #include "tables/rv_table_inplace_edit.h"
 
+#include "model/rv_background.h"
 #include "model/rv_style.h"
+#include "platform/graphics/canvas.h"
 #include "platform/base/scope_guard.h"
 #include "tables/rv_table_cell.h"
 #include "tables/rv_table_item.h"
@@ -51,6 +53,34 @@ void TRVTableInplaceRVData::ShowRectangle(int32_t Left, int32_t Top, int32_t Wid
                        Width, Height);
 }
 
+TRVBackground* TRVTableInplaceRVData::GetBackground() {
+  TRVTableCellData* Cell = Editor_->Cell;
+  if (Cell && !CellSelectionMode && Cell->GetBackground()) return Cell->GetBackground();
+  return TRVEditRVData::GetBackground();
+}
+
+void TRVTableInplaceRVData::DrawBackground(TCanvas& Canvas, const TRect& Rect) {
+  TRVTableCellData* Cell = Editor_->Cell;
+  TRVTableItemInfo* Table = Editor_->Table;
+  if (!Cell || !Table || CellSelectionMode || Cell->Color != clNone) {
+    TRVEditRVData::DrawBackground(Canvas, Rect);
+    return;
+  }
+  const int32_t L = Editor_->GetLeft(), T = Editor_->GetTop();
+  if (Editor_->Transparent)
+    if (auto* Parent = dynamic_cast<TCustomViruZovi*>(Editor_->GetParent())) {
+      // The document around the table, as it shows at this place of its window.
+      Canvas.MoveWindowOrg(-L, -T);
+      Parent->RVData()->DrawBackground(Canvas, TRect{Rect.Left + L, Rect.Top + T, Rect.Right + L, Rect.Bottom + T});
+      Canvas.MoveWindowOrg(L, T);
+    }
+  Table->DrawBackgroundForCell(Canvas, *Cell, Rect);
+  if (TRVBackground* Back = Cell->GetBackground(); Back && Back->IsVisible()) {
+    const int32_t Top = -Cell->GetVShift();
+    Back->Draw(Canvas, Rect, false, clNone, Cell->Height, Cell->Width, Top, 0, 0, 0);
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 // The editor
 
@@ -64,6 +94,10 @@ TRVTableInplaceEdit::TRVTableInplaceEdit() {
   LiveSpellingMode = rvlspManualStart;
   WheelStep = 0;
   KeepVScrollBar = false;
+  // The editor covers the cell exactly: a scroll bar would narrow its text against the cell's
+  // layout. A cell taller than the editor scrolls with the caret alone.
+  SetVScrollVisible(false);
+  SetHScrollVisible(false);
 }
 
 TRVTableInplaceEdit::~TRVTableInplaceEdit() {
@@ -262,6 +296,25 @@ void TRVTableInplaceEdit::MouseUp(TMouseButton Button, TShiftState Shift, int32_
     PostEditorMessage(RVMsgReleaseCellEditor, 0);
   else
     SetCellSelectionMode(false);
+}
+
+void TRVTableInplaceEdit::DragDrop(TObject* Source, int32_t X, int32_t Y) { PostDragRecord(7, Source, X, Y); }
+
+void TRVTableInplaceEdit::DoEndDrag(TObject* Target, int32_t X, int32_t Y) { PostDragRecord(8, Target, X, Y); }
+
+void TRVTableInplaceEdit::PostDragRecord(uint8_t Kind, TObject* Obj, int32_t X, int32_t Y) {
+  TCustomViruZovi* Root = EditData().GetAbsoluteRootData()->GetParentControl();
+  TWindowHost* RootHost = Root ? Root->GetHost() : nullptr;
+  TWindowHost* Host = GetHost();
+  if (!RootHost || !Host || Root == this) return;
+  // Through the screen: the root control's window holds this one, however deep.
+  const TPoint P = Host->ClientToScreen({X, Y});
+  const TPoint O = RootHost->ClientToScreen({0, 0});
+  auto M = std::make_unique<TRVDNDMessageData>(Kind);
+  M->Obj = Obj;
+  M->X = P.X - O.X;
+  M->Y = P.Y - O.Y;
+  RootHost->PostDeferredEvent(std::move(M));
 }
 
 void TRVTableInplaceEdit::HandleEditorMessage(uint16_t Msg, int32_t WParam) {

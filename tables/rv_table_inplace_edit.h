@@ -41,6 +41,13 @@ class TRVTableInplaceRVData : public TRVEditRVData {
   // Unless the editor scrolls itself, the document holding the table scrolls to show the
   // rectangle (so the main control follows the caret in a cell).
   void ShowRectangle(int32_t Left, int32_t Top, int32_t Width, int32_t Height) override;
+  // The cell's background picture, unless the cell shows as selected or has none: then the
+  // editor's own.
+  TRVBackground* GetBackground() override;
+  // What the cell shows under its text: for a cell without a colour, what lies under it (the
+  // document when the editor is transparent, the table's background) and the cell's picture;
+  // otherwise the editor's colour under the picture.
+  void DrawBackground(TCanvas& Canvas, const TRect& Rect) override;
   // Set when the document's size changed; the table takes (reads and clears) it.
   bool AreaSizeChanged = false;
   // The editor shows the cell as part of a block of selected cells.
@@ -109,6 +116,10 @@ class TRVTableInplaceEdit : public TCustomViruZoviEdit {
   void MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;
   void MouseMove(TShiftState Shift, int32_t X, int32_t Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;
+  // A drop on the editor and the end of a drag of its selection reach the root control after
+  // the current event, in that control's coordinates.
+  void DragDrop(TObject* Source, int32_t X, int32_t Y) override;
+  void DoEndDrag(TObject* Target, int32_t X, int32_t Y) override;
   // A press soon after the click that opened the editor is a double click.
   void HostMouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;
 
@@ -118,6 +129,7 @@ class TRVTableInplaceEdit : public TCustomViruZoviEdit {
 
  private:
   std::unique_ptr<TWindowHost> Area_;
+  void PostDragRecord(uint8_t Kind, TObject* Obj, int32_t X, int32_t Y);
 };
 
 }  // namespace quillamy

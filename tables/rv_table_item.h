@@ -240,6 +240,9 @@ class TRVTableItemInfo : public TRVFullLineItemInfo, public TRVIntPropHolder {
                   TColor BackgroundColor, TRVTableBorderStyle Style, bool ShowGrid, bool Editable, bool Printing,
                   const TRect& ClipRect, const TRVBooleanRect* Visible, int Row, int Col, TRVColorMode ColorMode);
   void PaintBackgroundPart(TCanvas& Canvas, int Left, int Top, int Right, int Bottom, TRVColorMode ColorMode) override;
+  // What lies under Cell for its in-place editor, Rect in the editor's coordinates: the table's
+  // picture placed as on the table, else the table's colour (or its paragraph's).
+  void DrawBackgroundForCell(TCanvas& Canvas, TRVTableCellData& Cell, const TRect& Rect);
   TRVTableDrawBorderEvent OnDrawBorder;
   // Where the table was drawn last (the cells' offsets and origins use it).
   int32_t DrawnX = 0, DrawnY = 0;

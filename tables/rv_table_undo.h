@@ -228,6 +228,10 @@ class TRVUndoCellModify : public TRVCompositeUndo {
  public:
   int Row = -1, Col = -1;
   int CaretItem = -1, CaretOffset = -1;
+  // The record shares its group with changes of the document (a selection moved into the
+  // cell): the cell's steps are performed within the group's, and their opposite comes back
+  // into the document's history, so that the group is undone and redone as one.
+  bool AtOnce = false;
   void Undo(TRVEditRVData& RVData) override;
 };
 

@@ -297,6 +297,12 @@ void TQtWindowHost::paintEvent(QPaintEvent* E) {
   }
 }
 
+QImage TQtWindowHost::Picture() const {
+  return QImage(Backing_->SurfaceBits(), Backing_->SurfaceWidth(), Backing_->SurfaceHeight(),
+                Backing_->SurfaceStride(), QImage::Format_RGB32)
+      .copy();
+}
+
 void TQtWindowHost::SetGuideLine(int32_t X, bool Dotted) {
   if (X == GuideX_ && Dotted == GuideDotted_) return;
   RemoveGuideLine();
@@ -556,7 +562,21 @@ uint32_t TQtWindowHost::GetDoubleClickTime() const {
 }
 
 void TQtWindowHost::PostDeferredEvent(std::unique_ptr<TDeferredEvent> Event) {
-  if (Event && Client_) QApplication::postEvent(this, new TDeferredQtEvent(std::move(Event)));
+  if (!Event || !Client_) return;
+  ++PendingRecords_;
+  QApplication::postEvent(this, new TDeferredQtEvent(std::move(Event)));
+}
+
+void TQtWindowHost::DeliverAfterPostedRecords(const QEvent& E) {
+  // Posted events are handled in the order they were posted, whatever their receiver; the
+  // application outlives a window that a record closes.
+  std::shared_ptr<QEvent> Copy(E.clone());
+  QMetaObject::invokeMethod(
+      QCoreApplication::instance(),
+      [Copy] {
+        if (QWidget* Target = QApplication::focusWidget()) QCoreApplication::sendEvent(Target, Copy.get());
+      },
+      Qt::QueuedConnection);
 }
 
 TClipboardHost& TQtWindowHost::Clipboard() { return *Clipboard_; }
@@ -576,12 +596,18 @@ uint32_t TQtWindowHost::DoDragDrop(const TDataObject& Data, uint32_t AllowedEffe
 bool TQtWindowHost::event(QEvent* E) {
   if (E->type() == TDeferredQtEvent::Kind()) {
     auto* D = static_cast<TDeferredQtEvent*>(E);
+    PendingRecords_ = std::max(PendingRecords_ - 1, 0);
     if (Client_) Client_->HostDeferredEvent(std::move(D->Record));
     return true;
   }
   if (E->type() == TResizedQtEvent::Kind()) {
     ResizePending_ = false;
     if (Client_) Client_->HostResized();
+    return true;
+  }
+  if ((E->type() == QEvent::KeyPress || E->type() == QEvent::InputMethod) && PendingRecords_ > 0) {
+    DeliverAfterPostedRecords(*E);
+    E->accept();
     return true;
   }
   // Tab reaches the control; it moves the focus itself.

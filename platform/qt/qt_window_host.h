@@ -6,6 +6,7 @@
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
+#include <QImage>
 #include <QRegion>
 
 #include <functional>
@@ -85,6 +86,8 @@ class TQtWindowHost : public QAbstractScrollArea, public TWindowHost {
   void DrawNow(const std::function<void(TCanvas&)>& Draw) override;
   void SetGuideLine(int32_t X, bool Dotted) override;
   void RemoveGuideLine() override;
+  // The pixels the window shows now (its picture, without the caret and the guide line).
+  QImage Picture() const;
   // The guide line shown now (-1: none).
   int32_t GuideLineX() const { return GuideX_; }
   // A child area is a host widget of its own on this one's viewport; the returned object must
@@ -132,6 +135,11 @@ class TQtWindowHost : public QAbstractScrollArea, public TWindowHost {
   // it when the caret is hidden or the focus is elsewhere.
   void RestartBlink();
   void NotifyResized();
+  // Hands a key (or input-method text) back to the event queue, behind the records this window
+  // has posted, for whichever widget has the focus once they are handled: a record may move
+  // the typing elsewhere (Tab in a table cell opens the next cell), and keys the desktop
+  // delivered before it belong there.
+  static void DeliverAfterPostedRecords(const QEvent& E);
 
   TWindowClient* Client_ = nullptr;
   std::unique_ptr<TWindowClient> OwnedClient_;
@@ -142,6 +150,8 @@ class TQtWindowHost : public QAbstractScrollArea, public TWindowHost {
   TBar Bars_[2];
   bool ApplyingBars_ = false;
   bool ResizePending_ = false;
+  // Records posted to the control and not handled yet.
+  int PendingRecords_ = 0;
   std::map<int, int> Timers_;  // our id -> Qt timer id
   bool CaretCreated_ = false;
   bool CaretVisible_ = false;

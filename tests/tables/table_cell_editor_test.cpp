@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -15,6 +16,7 @@
 #include "app/engine_registration.h"
 #include "editing/rv_undo_list.h"
 #include "model/rvf_options.h"
+#include "platform/graphics/bitmap.h"
 #include "platform/host/clipboard_formats.h"
 #include "platform/host/clipboard_payloads.h"
 #include "platform/host/headless_window_host.h"
@@ -453,6 +455,228 @@ TEST(TableCellEditor, TheCellEditorsReportsReachTheDocumentAfterTheEvent) {
   E.Host.DispatchDeferredEvents();
   const std::string At = " 1 " + std::to_string(Q.X) + "," + std::to_string(Q.Y);
   EXPECT_EQ(Log, (std::vector<std::string>{"doc down" + At, "doc up" + At}));
+}
+
+// A drop on the cell editor and the end of a drag of its selection reach the document's control
+// after the event, in the control's coordinates; on the document itself they come at once.
+TEST(TableCellEditor, DropsOnTheCellEditorAndTheEndsOfItsDragsReachTheDocumentAfterTheEvent) {
+  TCellEditorDoc E;
+  std::vector<std::string> Log;
+  const auto Note = [&Log, &E](const char* What) {
+    return [&Log, &E, What](TCustomViruZovi* S, TObject*, int32_t X, int32_t Y) {
+      Log.push_back(std::string(S == &E.Doc ? "doc " : "other ") + What + " " + std::to_string(X) + "," +
+                    std::to_string(Y));
+    };
+  };
+  E.Doc.OnDragDrop = Note("drop");
+  E.Doc.OnEndDrag = Note("end");
+  TDataObject Text;
+  Text.Set(CF_TEXT, std::string("xy\0", 3));
+  const auto Drop = [&Text](TCustomViruZoviEdit& On, TPoint P) {
+    uint32_t Effect = DROPEFFECT_COPY;
+    On.HostDragEnter(Text, 0, P, Effect);
+    On.HostDragOver(0, P, Effect);
+    return On.HostDrop(Text, 0, P, DROPEFFECT_COPY);
+  };
+  // Onto the document (no cell open): at once.
+  const TPoint Before = {3, 3};
+  EXPECT_EQ(Drop(E.Doc, Before), DROPEFFECT_COPY);
+  EXPECT_EQ(Log, (std::vector<std::string>{"doc drop 3,3"}));
+  Log.clear();
+  // Onto the open cell editor: after the event, moved by the editor's place in the window.
+  E.Click(E.PointIn(1, 1, -1));
+  ASSERT_TRUE(EditingAt(E, 1, 1));
+  TRVTableInplaceEdit& Ed = *E.Editor();
+  const std::string Moved = std::to_string(5 + Ed.GetLeft()) + "," + std::to_string(4 + Ed.GetTop());
+  EXPECT_EQ(Drop(Ed, {5, 4}), DROPEFFECT_COPY);
+  EXPECT_EQ(E.CellText(1, 1), "xyr1c1");
+  EXPECT_TRUE(Log.empty());
+  E.Host.DispatchDeferredEvents();
+  EXPECT_EQ(Log, (std::vector<std::string>{"doc drop " + Moved}));
+  Log.clear();
+  // A press on the cell editor's selection drags it; the end of the drag reaches the document.
+  Ed.EditData().SetSelectionBounds(0, 1, 0, 3);
+  THeadlessWindowHost& Area = *E.Host.ChildAreas()[0];
+  Area.DragResult = DROPEFFECT_COPY;
+  const TPoint OnSelection = E.PointIn(1, 1, 18);
+  E.Host.MessageTime += 1000;
+  E.Host.SendMouseDown(mbLeft, ssLeft, OnSelection.X, OnSelection.Y);
+  EXPECT_TRUE(Log.empty());
+  // Where the pointer is when the drag ends.
+  Area.CursorPos = {5, 4};
+  // The drag runs after the press; its end is reported after that.
+  E.Host.DispatchDeferredEvents();
+  ASSERT_TRUE(Area.LastDrag.has_value());
+  EXPECT_EQ(Log, (std::vector<std::string>{"doc end " + Moved}));
+  E.Host.SendMouseUp(mbLeft, 0, OnSelection.X, OnSelection.Y);
+  Log.clear();
+  // A drag that never starts (nothing selected) ends nothing.
+  Ed.EditData().Deselect(nullptr, true);
+  Ed.HostDeferredEvent(std::make_unique<TRVStartDragMessageData>());
+  E.Host.DispatchDeferredEvents();
+  EXPECT_TRUE(Log.empty());
+}
+
+// The cell editor shows the cell as the table showed it: the document through a cell, table and
+// paragraph without colour, the table's picture or colour under a cell without colour, the
+// cell's own picture, or the cell's colour.
+TEST(TableCellEditor, TheCellEditorShowsTheBackgroundTheTableShowedUnderTheCell) {
+  const auto Checks = [](TColor A, TColor B) {
+    auto Bmp = std::make_unique<TBitmap>(4, 4);
+    for (int Y = 0; Y < 4; ++Y)
+      for (int X = 0; X < 4; ++X) Bmp->Canvas().SetPixel(X, Y, (X + Y) % 2 ? A : B);
+    return Bmp;
+  };
+  const auto TablePicture = Checks(clRed, clYellow), CellPicture = Checks(clBlue, clLime);
+  struct TCase {
+    const char* Name;
+    std::function<void(TCellEditorDoc&)> Set;
+  };
+  const TCase Cases[] = {
+      {"the document's picture through the cell", [&](TCellEditorDoc& E) {
+         E.Doc.SetBackgroundBitmap(TablePicture.get());
+         E.Doc.SetBackgroundStyle(bsTiled);
+         E.T().Color = clNone;
+       }},
+      {"table picture", [&](TCellEditorDoc& E) {
+         E.T().SetBackgroundImage(TablePicture.get());
+         E.T().SetBackgroundStyle(rvbsTiled);
+       }},
+      {"table colour", [](TCellEditorDoc& E) { E.T().Color = clAqua; }},
+      {"cell picture", [&](TCellEditorDoc& E) {
+         E.T().SetBackgroundImageOfCell(CellPicture.get(), 1, 1);
+         E.T().SetBackgroundStyleOfCell(rvbsTiled, 1, 1);
+       }},
+      {"cell picture over the table's", [&](TCellEditorDoc& E) {
+         E.T().SetBackgroundImage(TablePicture.get());
+         E.T().SetBackgroundStyle(rvbsTiled);
+         E.T().SetBackgroundImageOfCell(CellPicture.get(), 1, 1);
+         E.T().SetBackgroundStyleOfCell(rvbsCentered, 1, 1);
+       }},
+      {"cell colour", [](TCellEditorDoc& E) { E.T().GetCell(1, 1)->Color = clFuchsia; }},
+  };
+  for (const TCase& K : Cases) {
+    SCOPED_TRACE(K.Name);
+    TCellEditorDoc E;
+    K.Set(E);
+    E.Doc.Format();
+    E.Host.Invalidate();
+    E.Host.Update();
+    int32_t L = 0, Tp = 0;
+    ASSERT_TRUE(E.D().GetItemClientCoords(1, L, Tp));
+    TRVTableCellData& Cell = *E.T().GetCell(1, 1);
+    // Right of the text, where only the background shows (inside the grid lines).
+    const int32_t X0 = Cell.Width / 2, Y0 = 1, X1 = Cell.Width - 1, Y1 = Cell.Height - 1;
+    std::vector<TColorRef> Shown;
+    for (int32_t Y = Y0; Y < Y1; ++Y)
+      for (int32_t X = X0; X < X1; ++X) Shown.push_back(E.Host.Canvas().GetDevicePixel(L + Cell.Left + X, Tp + Cell.Top + Y));
+    E.Click(E.PointIn(1, 1, -1));
+    ASSERT_TRUE(EditingAt(E, 1, 1));
+    ASSERT_EQ(E.Editor()->GetTop(), Tp + Cell.Top);
+    THeadlessWindowHost& Area = *E.Host.ChildAreas()[0];
+    Area.Invalidate();
+    Area.Update();
+    std::vector<TColorRef> Edited;
+    for (int32_t Y = Y0; Y < Y1; ++Y)
+      for (int32_t X = X0; X < X1; ++X) Edited.push_back(Area.Canvas().GetDevicePixel(X, Y));
+    EXPECT_EQ(Edited, Shown);
+  }
+}
+
+// Text of the document dragged into a cell moves there in one step: one group in the
+// document, whose Undo gives the document back exactly and whose Redo the moved one.
+TEST(TableCellEditor, MovingTextIntoACellByDragIsOneUndoGroup) {
+  struct TCase {
+    const char* Name;
+    int From, To;  // the selection in "before" (offsets from 1)
+    int Row, Col;
+    const char* Left;
+    const char* Cell;
+  };
+  const TCase Cases[] = {
+      {"into the last cell", 3, 5, 1, 2, "bere", "r1c2fo"},
+      {"the whole paragraph", 1, 7, 0, 0, "", "r0c0before"},
+  };
+  for (const TCase& K : Cases) {
+    SCOPED_TRACE(K.Name);
+    TCellEditorDoc E;
+    const std::string Before = E.RVF();
+    const int Groups = E.D().UndoList->Count();
+    E.D().SetSelectionBounds(0, K.From, 0, K.To);
+    const TPoint At = E.PointIn(K.Row, K.Col, -1);
+    uint32_t Result = DROPEFFECT_NONE;
+    E.Host.OnDoDragDrop = [&E, &Result, At](const TDataObject& Data, uint32_t Effects) {
+      uint32_t Effect = Effects;
+      E.Doc.HostDragEnter(Data, 0, At, Effect);
+      E.Doc.HostDragOver(0, At, Effect);
+      Result = E.Doc.HostDrop(Data, 0, At, Effects);
+      return Result;
+    };
+    E.Doc.HostDeferredEvent(std::make_unique<TRVStartDragMessageData>());
+    E.Host.OnDoDragDrop = nullptr;
+    E.Host.DispatchDeferredEvents();
+    EXPECT_EQ(Result, DROPEFFECT_MOVE);
+    EXPECT_EQ(E.D().Items().Text(0), K.Left);
+    EXPECT_EQ(E.CellText(K.Row, K.Col), K.Cell);
+    E.T().CloseInplaceEditor(true);
+    const std::string Moved = E.RVF();
+    ASSERT_EQ(E.D().UndoList->Count(), Groups + 1);
+    for (int Round = 0; Round < 2; ++Round) {
+      E.Doc.Undo();
+      E.Host.DispatchDeferredEvents();
+      E.T().CloseInplaceEditor(true);
+      EXPECT_EQ(E.RVF(), Before) << "undone, round " << Round;
+      EXPECT_EQ(E.D().UndoList->Count(), Groups) << "undone, round " << Round;
+      E.Doc.Redo();
+      E.Host.DispatchDeferredEvents();
+      E.T().CloseInplaceEditor(true);
+      EXPECT_EQ(E.RVF(), Moved) << "redone, round " << Round;
+      EXPECT_EQ(E.D().UndoList->Count(), Groups + 1) << "redone, round " << Round;
+    }
+  }
+}
+
+// A cell laid out again in part, or a piece of it drawn again, invalidates that area of the
+// document's window, so what the window shows equals a full repaint.
+TEST(TableCellEditor, ACellsPartialChangesRepaintTheDocumentsWindow) {
+  struct TCase {
+    const char* Name;
+    std::function<void(TRVTableCellData&)> Change;
+  };
+  const TCase Cases[] = {
+      {"text laid out again", [](TRVTableCellData& Cell) {
+         Cell.SetItemTextRaw(0, "R0C1");
+         Cell.FormatParas(0, 0, 0);
+       }},
+      {"a piece drawn again", [](TRVTableCellData& Cell) {
+         Cell.SetItemTextRaw(0, "R0C1");
+         Cell.InvalidateDrawItem(0, 0);
+       }},
+  };
+  const int32_t Side = 400;
+  for (const TCase& K : Cases) {
+    SCOPED_TRACE(K.Name);
+    TCellEditorDoc E;
+    const auto Picture = [&E, Side] {
+      std::vector<TColorRef> P;
+      for (int32_t Y = 0; Y < Side; ++Y)
+        for (int32_t X = 0; X < Side; ++X) P.push_back(E.Host.Canvas().GetDevicePixel(X, Y));
+      return P;
+    };
+    E.Host.Invalidate();
+    E.Host.Update();
+    const std::vector<TColorRef> Before = Picture();
+    E.Host.Invalidations.clear();
+    K.Change(*E.T().GetCell(0, 1));
+    ASSERT_FALSE(E.Host.Invalidations.empty());
+    for (const TRect& R : E.Host.Invalidations) EXPECT_LT(R.Width() * R.Height(), Side * Side / 4);
+    E.Host.Update();
+    const std::vector<TColorRef> Partial = Picture();
+    EXPECT_NE(Partial, Before);
+    E.Host.Invalidate();
+    E.Host.Update();
+    EXPECT_EQ(Partial, Picture());
+  }
 }
 
 // The standard undo requests sent to the cell editor are answered by the document's editor.
