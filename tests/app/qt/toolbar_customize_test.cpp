@@ -260,7 +260,6 @@ TEST_F(ToolbarCustomize, AWrappedToolbarBreaksOntoMoreRows) {
   Form->resize(300, 480);
   QtSettle();
   QToolBar* File = Form->Toolbar("tbFile");
-  const int OneRow = File->height();
   Rewrap(Toolbars(), "tbFile", true);
   QWidget* Rows = File->findChild<QWidget*>("tbFileRows");
   ASSERT_NE(Rows, nullptr);
@@ -271,7 +270,10 @@ TEST_F(ToolbarCustomize, AWrappedToolbarBreaksOntoMoreRows) {
   EXPECT_TRUE(New->isVisible());
   EXPECT_TRUE(Print->isVisible());
   EXPECT_GT(Print->y(), New->y()) << "Print stands on a later row";
-  EXPECT_GE(File->height(), OneRow + Print->y() - New->y()) << "the toolbar grew by the rows";
+  // The dock row's height comes from its tallest toolbar, so the rows are checked against the
+  // panel and the toolbar that holds them, not against the height of the row before.
+  EXPECT_GE(Rows->height(), Print->y() + Print->height()) << "the panel shows every row";
+  EXPECT_GE(File->height(), Rows->y() + Rows->height()) << "the toolbar grew by the rows";
   EXPECT_LE(File->x() + File->width(), Form->width());
   EXPECT_EQ(New->defaultAction(), Form->Action("NewAction"));
   auto* Open = Rows->findChild<QToolButton*>("tbFileOpenAction");
