@@ -9,9 +9,11 @@
 
 #include <algorithm>
 
+#include "commands/control_panel.h"
 #include "commands/qt/cups_sources.h"
 #include "commands/qt/qt_dialog_view.h"
 #include "commands/qt/qt_system_printer.h"
+#include "layout/rv_print.h"
 #include "platform/qt/qt_printer.h"
 
 namespace quillamy {
@@ -89,11 +91,15 @@ bool TQtDialogRunner::ExecutePrintDialog(TRVPrintDialog& Dialog) {
 }
 
 TQtSystemPrinter::TQtSystemPrinter()
-    : Printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)), Host_(std::make_unique<TQtPrinterHost>(*Printer_)) {
+    : Printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)),
+      Host_(std::make_unique<TQtPrinterHost>(*Printer_)),
+      Print_(std::make_unique<TRVPrint>(Host_->Printer())) {
   SetPrinterHost(Host_.get());
+  RVASettings().RVPrint = Print_.get();
 }
 
 TQtSystemPrinter::~TQtSystemPrinter() {
+  if (RVASettings().RVPrint.Get() == Print_.get()) RVASettings().RVPrint = nullptr;
   if (GetPrinterHost() == Host_.get()) SetPrinterHost(nullptr);
 }
 

@@ -14,11 +14,13 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "commands/control_panel.h"
 #include "commands/print_actions.h"
 #include "commands/qt/cups_sources.h"
 #include "commands/qt/qt_dialog_view.h"
 #include "commands/qt/qt_system_printer.h"
 #include "commands/scripted_dialog_runner.h"
+#include "layout/rv_print.h"
 #include "platform/graphics/font.h"
 #include "tests/commands/command_test_doc.h"
 #include "tests/support/qt_test_app.h"
@@ -122,11 +124,17 @@ TEST(QtPrinterHost, RunnerPrintDialogUsesTheHostPrinter) {
   SetPrinterHost(nullptr);
   EXPECT_FALSE(Runner.ExecutePrintDialog(Request));
   {
-    // The program's printer is installed for its lifetime.
+    // The program's printer and its print component (20 mm margins) are installed for their
+    // lifetime, so Page Setup has a component to set up.
     TQtSystemPrinter Program;
     EXPECT_NE(dynamic_cast<TQtPrinterHost*>(GetPrinterHost()), nullptr);
+    TRVPrint* Print = RVASettings().RVPrint.Get();
+    ASSERT_NE(Print, nullptr);
+    EXPECT_EQ(Print->LeftMarginMM, 20);
+    EXPECT_EQ(Print->BottomMarginMM, 20);
   }
   EXPECT_EQ(GetPrinterHost(), nullptr);
+  EXPECT_EQ(RVASettings().RVPrint.Get(), nullptr);
   QPrinter Printer;
   Printer.setOutputFormat(QPrinter::PdfFormat);
   TQtPrinterHost Host(Printer);
