@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -98,6 +99,23 @@ class TEnterFilter : public QObject {
 
  private:
   std::function<void()> OnEnter_;
+};
+
+// A left double click on a control whose widget has no signal for it.
+class TDblClickFilter : public QObject {
+ public:
+  TDblClickFilter(std::function<void()> OnDblClick, QObject* Parent)
+      : QObject(Parent), OnDblClick_(std::move(OnDblClick)) {}
+  bool eventFilter(QObject* Watched, QEvent* Event) override {
+    if (Event->type() == QEvent::MouseButtonDblClick && static_cast<QMouseEvent*>(Event)->button() == Qt::LeftButton) {
+      OnDblClick_();
+      return true;
+    }
+    return QObject::eventFilter(Watched, Event);
+  }
+
+ private:
+  std::function<void()> OnDblClick_;
 };
 
 bool IsEditableCombo(TRVControlKind Kind) { return Kind == ckFontNameCombo || Kind == ckFontSizeCombo; }
@@ -225,6 +243,7 @@ QWidget* TQtDialogView::Build(TRVDlgControl& C, QWidget* Parent) {
                                   Parent);
       if (C.OnDrawItem) G->DrawItem = C.OnDrawItem;
       G->OnUserChange = [this, &C] { UserChanged(C, true); };
+      if (C.OnDblClick) G->OnDblClickItem = [this, &C] { DblClicked(C); };
       W = G;
       break;
     }
@@ -267,6 +286,7 @@ QWidget* TQtDialogView::Build(TRVDlgControl& C, QWidget* Parent) {
         if (C.OnItemCheck) C.OnItemCheck(Row);
         Refresh();
       });
+      if (C.OnDblClick) connect(L, &QListWidget::itemDoubleClicked, this, [this, &C] { DblClicked(C); });
       W = L;
       break;
     }
@@ -317,6 +337,10 @@ QWidget* TQtDialogView::Build(TRVDlgControl& C, QWidget* Parent) {
     }
   }
   if (!W) return nullptr;
+  // Lists and radio groups report double clicks on their items themselves.
+  const bool ItemDblClick = C.Kind == ckListBox || C.Kind == ckRadioGroup || C.Kind == ckOfficeRadioGroup ||
+                            C.Kind == ckImageRadioGroup;
+  if (C.OnDblClick && !ItemDblClick) W->installEventFilter(new TDblClickFilter([this, &C] { DblClicked(C); }, W));
   if (C.OnExit)
     connect(qApp, &QApplication::focusChanged, W, [this, &C, W](QWidget* Old, QWidget* Now) {
       const auto Inside = [W](QWidget* X) { return X && (X == W || W->isAncestorOf(X)); };
@@ -336,6 +360,18 @@ void TQtDialogView::UserChanged(TRVDlgControl& C, bool Click) {
   ReadBack();
   if (Click && C.OnClick) C.OnClick();
   if (C.OnChange) C.OnChange();
+  Refresh();
+}
+
+void TQtDialogView::DblClicked(TRVDlgControl& C) {
+  if (Refreshing_ || !C.OnDblClick) return;
+  ReadBack();
+  Form_.ModalResult = mrNone;
+  C.OnDblClick();
+  if (Form_.ModalResult != mrNone) {
+    done(Form_.ModalResult);
+    return;
+  }
   Refresh();
 }
 

@@ -2,6 +2,7 @@
 
 #include <QGridLayout>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QRadioButton>
 #include <QToolButton>
@@ -150,6 +151,7 @@ void TQtRadioGroup::SetItems(const std::vector<QString>& Items, int Columns) {
       SetItemIndex(Index);
       if (OnUserChange) OnUserChange();
     });
+    B->installEventFilter(this);
     B->show();
     Buttons_.push_back(B);
   }
@@ -161,6 +163,18 @@ void TQtRadioGroup::SetItemIndex(int Index) {
   Index_ = Index >= 0 && Index < static_cast<int>(Buttons_.size()) ? Index : -1;
   for (size_t I = 0; I < Buttons_.size(); ++I) Buttons_[I]->setChecked(static_cast<int>(I) == Index_);
   RefreshPictures();
+}
+
+bool TQtRadioGroup::eventFilter(QObject* Watched, QEvent* Event) {
+  if (Event->type() == QEvent::MouseButtonDblClick && OnDblClickItem &&
+      static_cast<QMouseEvent*>(Event)->button() == Qt::LeftButton) {
+    const auto It = std::find(Buttons_.begin(), Buttons_.end(), Watched);
+    if (It != Buttons_.end() && static_cast<int>(It - Buttons_.begin()) == Index_) {
+      OnDblClickItem();
+      return true;
+    }
+  }
+  return QGroupBox::eventFilter(Watched, Event);
 }
 
 void TQtRadioGroup::resizeEvent(QResizeEvent* Event) {

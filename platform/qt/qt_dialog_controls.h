@@ -77,12 +77,15 @@ class TQtRadioGroup : public QGroupBox {
   // Picture items: paints item Index into its picture area.
   std::function<void(TCanvas&, const TRect&, int Index, bool Selected)> DrawItem;
   std::function<void()> OnUserChange;
+  // A double click on an item, after its first click chose it.
+  std::function<void()> OnDblClickItem;
   // Item Index's button (tests).
   QAbstractButton* Item(int Index) const;
   void RefreshPictures();
 
  protected:
   void resizeEvent(QResizeEvent* Event) override;
+  bool eventFilter(QObject* Watched, QEvent* Event) override;
 
  private:
   void Place();

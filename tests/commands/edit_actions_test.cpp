@@ -332,15 +332,19 @@ TEST_F(TEditActionTest, PasteSpecialPastesTheChosenFormat) {
   Runner.PushForm("TfrmRVList", {"lst=#1"}, mrOk);
   ASSERT_TRUE(Special.Execute(&E.Editor));
   EXPECT_EQ(E.Text(), "wide");
+  // A double click on an item pastes it as OK would.
+  Runner.PushForm("TfrmRVList", {"lst=#0", "!!lst"}, mrCancel);
+  ASSERT_TRUE(Special.Execute(&E.Editor));
+  EXPECT_EQ(E.Text(), "wideeight");
   // Cancel pastes nothing; an empty clipboard shows no dialog.
   Runner.PushForm("TfrmRVList", {}, mrCancel);
   Special.Execute(&E.Editor);
-  EXPECT_EQ(E.Text(), "wide");
+  EXPECT_EQ(E.Text(), "wideeight");
   E.Offer(TDataObject{});
   Special.Update(&E.Editor);
   EXPECT_FALSE(Special.Enabled);
   SetDialogRunner(nullptr);
-  EXPECT_EQ(Runner.Log().size(), 2u);
+  EXPECT_EQ(Runner.Log().size(), 3u);
 }
 
 }  // namespace
