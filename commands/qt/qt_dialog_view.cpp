@@ -1,5 +1,6 @@
 #include "commands/qt/qt_dialog_view.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QColorDialog>
@@ -20,6 +21,8 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QSignalBlocker>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QToolButton>
@@ -75,6 +78,32 @@ class TEngineItemDelegate : public QStyledItemDelegate {
                                                if (Control_.OnDrawItem) Control_.OnDrawItem(Canvas, R, Row, Selected);
                                              });
     Painter->drawImage(Option.rect.topLeft(), Image);
+  }
+
+ private:
+  TRVDlgControl& Control_;
+};
+
+// A drop-down list whose items the record's item painter draws: the closed box shows the chosen
+// item's picture too.
+class TEngineDrawnCombo : public QComboBox {
+ public:
+  TEngineDrawnCombo(TRVDlgControl& Control, QWidget* Parent) : QComboBox(Parent), Control_(Control) {}
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QStylePainter Painter(this);
+    QStyleOptionComboBox Option;
+    initStyleOption(&Option);
+    Option.currentText.clear();
+    Option.currentIcon = QIcon();
+    Painter.drawComplexControl(QStyle::CC_ComboBox, Option);
+    const QRect Field = style()->subControlRect(QStyle::CC_ComboBox, &Option, QStyle::SC_ComboBoxEditField, this);
+    const int Index = currentIndex();
+    if (Index < 0 || !Control_.OnDrawItem || Field.isEmpty()) return;
+    Painter.drawImage(Field.topLeft(), PaintOnEngineCanvas(Field.width(), Field.height(), [&](TCanvas& Canvas, const TRect& R) {
+                        Control_.OnDrawItem(Canvas, R, Index, false);
+                      }));
   }
 
  private:
@@ -254,8 +283,9 @@ QWidget* TQtDialogView::Build(TRVDlgControl& C, QWidget* Parent) {
       // Font boxes the dialog left empty offer what the font layer has.
       if (C.Items.empty() && C.Kind == ckFontNameCombo) FillFontNameCombo(C);
       if (C.Items.empty() && C.Kind == ckFontSizeCombo) FillFontSizeCombo(C);
-      auto* B = new QComboBox(Parent);
-      B->setEditable(IsEditableCombo(C.Kind) || C.Editable);
+      const bool Editable = IsEditableCombo(C.Kind) || C.Editable;
+      auto* B = C.OnDrawItem && !Editable ? new TEngineDrawnCombo(C, Parent) : new QComboBox(Parent);
+      B->setEditable(Editable);
       if (B->isEditable()) B->setInsertPolicy(QComboBox::NoInsert);
       if (C.OnDrawItem) B->setItemDelegate(new TEngineItemDelegate(C, B));
       connect(B, &QComboBox::activated, this, [this, &C] { UserChanged(C, true); });
@@ -514,6 +544,11 @@ void TQtDialogView::RefreshOne(TRVDlgControl& C, QWidget* W) {
         for (const QString& S : Items) B->addItem(S);
       }
       B->setCurrentIndex(C.ItemIndex);
+      // Owner-drawn items may depend on other controls (a colour): drawn again.
+      if (C.OnDrawItem) {
+        B->update();
+        B->view()->viewport()->update();
+      }
       if (B->isEditable() && (C.ItemIndex < 0 || !C.Text.empty()) && B->currentText() != T(C.Text))
         B->setEditText(T(C.Text));
       break;

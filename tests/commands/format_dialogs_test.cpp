@@ -19,6 +19,7 @@
 #include "editing/rv_undo_group_types.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
+#include "platform/graphics/raster_canvas.h"
 #include "platform/host/window_host.h"
 #include "tests/commands/command_test_doc.h"
 
@@ -297,6 +298,26 @@ TEST_F(TFormatDialogTest, FillColorPreselectsItsTargetAndAppliesThere) {
       EXPECT_EQ(Doc.Style.TextStyles().Items(Doc.D().GetItemStyle(1))->BackColor, 0x0000FF);
     } else {
       EXPECT_EQ(ParaStyleOf(Doc, 0).Background().Color, 0x0000FF);
+    }
+  }
+}
+
+// The width list draws item i as a line i + 1 pixels thick in the border colour (the automatic
+// colour while that is undetermined).
+TEST_F(TFormatDialogTest, TheParagraphBorderWidthListDrawsLinesInTheBorderColour) {
+  TfrmRVParaBrdr F;
+  ASSERT_TRUE(F.cmbWidth->OnDrawItem);
+  for (const bool Determined : {false, true}) {
+    F.cmbColor->Indeterminate = !Determined;
+    F.cmbColor->Color = clRed;
+    const TColorRef Line = ColorToRGB(Determined ? clRed : clWindowText);
+    for (int Item = 0; Item < 6; ++Item) {
+      TRasterCanvas Canvas(60, 24, ScreenDeviceCaps(), 0x00FF00);
+      F.cmbWidth->OnDrawItem(Canvas, TRect{0, 0, 60, 24}, Item, false);
+      int Thick = 0;
+      for (int Y = 0; Y < 24; ++Y) Thick += Canvas.GetDevicePixel(30, Y) == Line;
+      EXPECT_EQ(Thick, Item + 1) << Item << " " << Determined;
+      EXPECT_EQ(Canvas.GetDevicePixel(30, 1), ColorToRGB(clWindow));
     }
   }
 }

@@ -400,6 +400,30 @@ TEST_F(TQtDialogControlsTest, RightToLeftDialogsMirror) {
   EXPECT_GT(G->Item(0)->x(), G->Item(1)->x());
 }
 
+// An owner-drawn drop-down list shows the chosen item's picture in its closed box as well.
+TEST_F(TQtDialogControlsTest, AnOwnerDrawnListShowsTheChosenItemsPictureWhenClosed) {
+  QtTestApp();
+  TfrmRVBase Form;
+  Form.ClientWidth = 300;
+  Form.ClientHeight = 100;
+  TRVDlgControl& C = Form.AddControl(ckComboBox, "cmbWidth", nullptr, TRect{10, 10, 200, 40});
+  C.Items = {"1", "2"};
+  C.ItemIndex = 1;
+  const TColor Colors[] = {clRed, clBlue};
+  C.OnDrawItem = [&](TCanvas& Canvas, const TRect& R, int Index, bool) {
+    Canvas.Brush().SetColor(Colors[Index]);
+    Canvas.FillRect(R);
+  };
+  TQtDialogView View(Form);
+  View.show();
+  QtSettle();
+  QWidget* W = View.WidgetOf(C);
+  EXPECT_EQ(W->grab().toImage().pixelColor(40, W->height() / 2), QColor(0, 0, 255));
+  C.ItemIndex = 0;
+  View.Refresh();
+  EXPECT_EQ(W->grab().toImage().pixelColor(40, W->height() / 2), QColor(255, 0, 0));
+}
+
 void DoubleClick(QWidget& W, QPoint At) {
   for (const QEvent::Type Type :
        {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease}) {
