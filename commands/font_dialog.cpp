@@ -4,11 +4,10 @@
 #include <charconv>
 #include <cstdlib>
 
+#include "commands/font_combos.h"
 #include "model/rv_font_info.h"
 #include "model/rv_para_info.h"
 #include "platform/graphics/canvas.h"
-#include "platform/fonts/face_names.h"
-#include "platform/fonts/font_matcher.h"
 #include "platform/fonts/log_font.h"
 #include "platform/host/window_host.h"
 #include "tables/rv_table_cell.h"
@@ -58,8 +57,7 @@ TfrmRVFont::TfrmRVFont() {
   AddControl(ckLabel, "lblFont", ts1, R(8, 8, 160, 14), "&Font:");
   cmbFont = &AddControl(ckFontNameCombo, "cmbFont", ts1, R(8, 24, 180, 120));
   cmbFont->TabOrder = 0;
-  for (const std::u16string& F : TFontMatcher::TrueTypeFamilies()) cmbFont->Items.push_back(FaceNameToBytes(F));
-  std::sort(cmbFont->Items.begin(), cmbFont->Items.end());
+  FillFontNameCombo(*cmbFont);
   AddControl(ckLabel, "lblSize", ts1, R(196, 8, 60, 14), "&Size:");
   cmbSize = &AddControl(ckFontSizeCombo, "cmbSize", ts1, R(196, 24, 60, 120));
   gbStyle = &AddControl(ckGroupBox, "gbStyle", ts1, R(264, 8, 96, 64), "Style");
@@ -67,7 +65,10 @@ TfrmRVFont::TfrmRVFont() {
   cbI = &AddControl(ckCheckBox, "cbI", gbStyle, R(8, 40, 80, 17), "&Italic");
   AddControl(ckLabel, "lblScript", ts1, R(8, 150, 100, 14), "Sc&ript:");
   cmbCharset = &AddControl(ckScriptCombo, "cmbCharset", ts1, R(8, 166, 180, 21));
-  for (const TScript& S : Scripts) cmbCharset->Items.push_back(S.Name);
+  for (const TScript& S : Scripts) {
+    cmbCharset->Items.push_back(S.Name);
+    cmbCharset->ItemData.push_back(S.Charset);
+  }
   AddControl(ckLabel, "lblColor", ts1, R(196, 150, 100, 14), "&Color:");
   cmbColor = &AddControl(ckColorCombo, "cmbColor", ts1, R(196, 166, 164, 21));
   cmbColor->AutoColor = clWindowText;
@@ -194,15 +195,15 @@ void TfrmRVFont::Localize() {
   cmbCharset->Items[0] = LanguageMessage(317);
 }
 
-uint8_t TfrmRVFont::CharsetOfItem(int Index) {
-  if (Index < 0 || Index >= static_cast<int>(std::size(Scripts))) return DEFAULT_CHARSET;
-  return Scripts[Index].Charset;
+uint8_t TfrmRVFont::CharsetOfItem(int Index) const {
+  if (Index < 0 || Index >= static_cast<int>(cmbCharset->ItemData.size())) return DEFAULT_CHARSET;
+  return static_cast<uint8_t>(cmbCharset->ItemData[static_cast<size_t>(Index)]);
 }
 
-int TfrmRVFont::ItemOfCharset(uint8_t Charset) {
-  for (int I = 0; I < static_cast<int>(std::size(Scripts)); ++I)
-    if (Scripts[I].Charset == Charset) return I;
-  return -1;
+int TfrmRVFont::ItemOfCharset(uint8_t Charset) const {
+  const auto& Data = cmbCharset->ItemData;
+  const auto It = std::find(Data.begin(), Data.end(), static_cast<int32_t>(Charset));
+  return It == Data.end() ? -1 : static_cast<int>(It - Data.begin());
 }
 
 int32_t TfrmRVFont::SizeValue() const {
@@ -231,9 +232,16 @@ void TfrmRVFont::pcChange() {
 }
 
 void TfrmRVFont::cmbFontClick() {
-  if (cmbFont->ItemIndex >= 0 && cmbSize->Items.empty()) {
-    // Scalable faces: the usual list of sizes.
-    for (int S : {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72}) cmbSize->Items.push_back(std::to_string(S));
+  if (cmbFont->ItemIndex >= 0) {
+    const std::string& Face = cmbFont->Items[static_cast<size_t>(cmbFont->ItemIndex)];
+    // The face's sizes (the usual list: the faces offered are scalable); the typed size stays.
+    FillFontSizeCombo(*cmbSize);
+    const auto Size = std::find(cmbSize->Items.begin(), cmbSize->Items.end(), cmbSize->Text);
+    cmbSize->ItemIndex = Size == cmbSize->Items.end() ? -1 : static_cast<int>(Size - cmbSize->Items.begin());
+    // The face's scripts; the chosen one stays chosen when the face has it.
+    const int Chosen = cmbCharset->ItemIndex >= 0 ? CharsetOfItem(cmbCharset->ItemIndex) : -1;
+    FillScriptCombo(*cmbCharset, Face, LanguageMessage(317));
+    cmbCharset->ItemIndex = Chosen >= 0 ? ItemOfCharset(static_cast<uint8_t>(Chosen)) : -1;
   }
   UpdateSample();
 }

@@ -149,6 +149,9 @@ class TDblClickFilter : public QObject {
 
 bool IsEditableCombo(TRVControlKind Kind) { return Kind == ckFontNameCombo || Kind == ckFontSizeCombo; }
 
+// A font box taller than two lines keeps its list open under the typing box.
+bool IsSimpleCombo(const TRVDlgControl& C) { return IsEditableCombo(C.Kind) && C.Bounds.Height() > 50; }
+
 std::vector<QString> Texts(const std::vector<std::string>& Items) {
   std::vector<QString> Result;
   for (const std::string& S : Items) Result.push_back(T(S));
@@ -283,6 +286,12 @@ QWidget* TQtDialogView::Build(TRVDlgControl& C, QWidget* Parent) {
       // Font boxes the dialog left empty offer what the font layer has.
       if (C.Items.empty() && C.Kind == ckFontNameCombo) FillFontNameCombo(C);
       if (C.Items.empty() && C.Kind == ckFontSizeCombo) FillFontSizeCombo(C);
+      if (IsSimpleCombo(C)) {
+        auto* S = new TQtSimpleCombo(Parent);
+        S->OnUserChange = [this, &C](bool Click) { UserChanged(C, Click); };
+        W = S;
+        break;
+      }
       const bool Editable = IsEditableCombo(C.Kind) || C.Editable;
       auto* B = C.OnDrawItem && !Editable ? new TEngineDrawnCombo(C, Parent) : new QComboBox(Parent);
       B->setEditable(Editable);
@@ -425,6 +434,13 @@ void TQtDialogView::ReadOne(TRVDlgControl& C, QWidget* W) {
     case ckFontNameCombo:
     case ckFontSizeCombo:
     case ckScriptCombo: {
+      if (IsSimpleCombo(C)) {
+        const auto* S = static_cast<TQtSimpleCombo*>(W);
+        const QList<QListWidgetItem*> Found = S->List()->findItems(S->Text(), Qt::MatchFixedString);
+        C.ItemIndex = Found.isEmpty() ? -1 : S->List()->row(Found.front());
+        C.Text = C.ItemIndex >= 0 ? C.Items[static_cast<size_t>(C.ItemIndex)] : FromQt(S->Text());
+        break;
+      }
       auto* B = static_cast<QComboBox*>(W);
       // A typed name that is no item chooses none.
       // Font names match without regard to case; a plain combo's items are names of their own.
@@ -535,6 +551,14 @@ void TQtDialogView::RefreshOne(TRVDlgControl& C, QWidget* W) {
     case ckFontNameCombo:
     case ckFontSizeCombo:
     case ckScriptCombo: {
+      if (IsSimpleCombo(C)) {
+        auto* S = static_cast<TQtSimpleCombo*>(W);
+        S->SetItems(Texts(C.Items));
+        S->SetCurrentIndex(C.ItemIndex);
+        const bool ItemText = C.ItemIndex >= 0 && C.Text.empty();
+        S->SetText(ItemText ? T(C.Items[static_cast<size_t>(C.ItemIndex)]) : T(C.Text));
+        break;
+      }
       auto* B = static_cast<QComboBox*>(W);
       const std::vector<QString> Items = Texts(C.Items);
       bool Same = B->count() == static_cast<int>(Items.size());

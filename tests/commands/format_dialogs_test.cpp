@@ -11,6 +11,7 @@
 #include "commands/color_actions.h"
 #include "commands/fill_color_dialog.h"
 #include "commands/font_dialog.h"
+#include "platform/fonts/font_lists.h"
 #include "commands/four_sides_dialog.h"
 #include "commands/para_actions.h"
 #include "commands/para_dialog.h"
@@ -93,6 +94,45 @@ TEST_F(TFormatDialogTest, FontDialogShowsWhatIsCommonAndOKKeepsWhatWasNotTouched
   Runner.PushForm("TfrmRVFont", {"cmbSize=20"}, mrCancel);
   FontEx.Execute(Doc.Doc.get());
   EXPECT_EQ(Doc.Doc->RVF(), Before);
+}
+
+// Choosing a face refills the size list and the script list with that face's; the typed size
+// and the chosen script stay chosen where the new lists have them.
+TEST_F(TFormatDialogTest, FontDialogRefillsSizesAndScriptsPerFace) {
+  TfrmRVFont F;
+  F.FormActivate();
+  EXPECT_EQ(F.cmbFont->Items, FontFamilyList());
+  F.cmbSize->Text = "14";
+  TRVScriptedDialogRunner::SetControlValue(F, "cmbFont", "Liberation Sans");
+  ASSERT_GE(F.cmbFont->ItemIndex, 0);
+  TRVScriptedDialogRunner::SetControlValue(F, "cmbCharset", "#" + std::to_string(F.ItemOfCharset(RUSSIAN_CHARSET)));
+  ASSERT_EQ(F.CharsetOfItem(F.cmbCharset->ItemIndex), RUSSIAN_CHARSET);
+  bool SomeFaceLacksCyrillic = false;
+  for (const char* Face : {"Garuda", "Symbola", "Liberation Serif", "DejaVu Sans Mono"}) {
+    SCOPED_TRACE(Face);
+    TRVScriptedDialogRunner::SetControlValue(F, "cmbFont", Face);
+    ASSERT_GE(F.cmbFont->ItemIndex, 0);
+    const std::vector<TFontScript> Scripts = FaceScripts(Face);
+    std::vector<std::string> Names = {LanguageMessage(317)};
+    bool HasCyrillic = false;
+    for (const TFontScript& S : Scripts) {
+      Names.push_back(S.Name);
+      HasCyrillic = HasCyrillic || S.Charset == RUSSIAN_CHARSET;
+    }
+    SomeFaceLacksCyrillic = SomeFaceLacksCyrillic || !HasCyrillic;
+    EXPECT_EQ(F.cmbCharset->Items, Names);
+    if (HasCyrillic) {
+      EXPECT_EQ(F.CharsetOfItem(F.cmbCharset->ItemIndex), RUSSIAN_CHARSET);
+    } else {
+      EXPECT_EQ(F.cmbCharset->ItemIndex, -1) << "the face has no Cyrillic";
+      TRVScriptedDialogRunner::SetControlValue(F, "cmbFont", "Liberation Sans");
+      TRVScriptedDialogRunner::SetControlValue(F, "cmbCharset", "#" + std::to_string(F.ItemOfCharset(RUSSIAN_CHARSET)));
+    }
+    EXPECT_EQ(F.cmbSize->Text, "14");
+    ASSERT_GE(F.cmbSize->ItemIndex, 0);
+    EXPECT_EQ(F.cmbSize->Items[static_cast<size_t>(F.cmbSize->ItemIndex)], "14");
+  }
+  EXPECT_TRUE(SomeFaceLacksCyrillic);
 }
 
 TEST_F(TFormatDialogTest, FontDialogSampleFollowsTheControls) {
