@@ -135,6 +135,33 @@ TEST_F(TFormatDialogTest, FontDialogRefillsSizesAndScriptsPerFace) {
   EXPECT_TRUE(SomeFaceLacksCyrillic);
 }
 
+// The four office radio buttons have pictures: Expanded and Condensed are symmetric left to
+// right and differ; Up is Down upside down.
+TEST_F(TFormatDialogTest, FontDialogRadioButtonsHavePictures) {
+  TfrmRVFont F;
+  const auto Picture = [](const TRVDlgControl& C) {
+    EXPECT_TRUE(C.OnDrawItem) << C.Name;
+    std::vector<std::vector<bool>> Dark(16, std::vector<bool>(16));
+    if (!C.OnDrawItem) return Dark;
+    TRasterCanvas Canvas(16, 16, ScreenDeviceCaps(), 0xFFFFFF);
+    C.OnDrawItem(Canvas, TRect{0, 0, 16, 16}, 0, false);
+    int Count = 0;
+    for (int Y = 0; Y < 16; ++Y)
+      for (int X = 0; X < 16; ++X) Count += Dark[Y][X] = Canvas.GetDevicePixel(X, Y) == ColorToRGB(clWindowText);
+    EXPECT_GT(Count, 12) << C.Name;
+    return Dark;
+  };
+  const auto Exp = Picture(*F.rbExp), Cond = Picture(*F.rbCond), Down = Picture(*F.rbDown), Up = Picture(*F.rbUp);
+  EXPECT_NE(Exp, Cond);
+  for (int Y = 0; Y < 16; ++Y) {
+    for (int X = 0; X < 16; ++X) {
+      EXPECT_EQ(Exp[Y][X], Exp[Y][15 - X]) << X << "," << Y;
+      EXPECT_EQ(Cond[Y][X], Cond[Y][15 - X]) << X << "," << Y;
+      EXPECT_EQ(Up[Y][X], Down[15 - Y][X]) << X << "," << Y;
+    }
+  }
+}
+
 TEST_F(TFormatDialogTest, FontDialogSampleFollowsTheControls) {
   TfrmRVFont F;
   F.FormActivate();

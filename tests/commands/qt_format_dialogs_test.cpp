@@ -78,6 +78,9 @@ TEST_F(TQtFormatDialogsTest, TheFontDialogsFontAndSizeListsAreOpen) {
   Font->Edit()->insert(QStringLiteral("liberation sans"));
   EXPECT_EQ(F.cmbFont->Items[static_cast<size_t>(F.cmbFont->ItemIndex)], "Liberation Sans");
   EXPECT_EQ(Font->List()->currentItem()->text(), QStringLiteral("Liberation Sans"));
+  // The spacing and offset radio buttons show their pictures.
+  for (const char* Name : {"rbExp", "rbCond", "rbDown", "rbUp"})
+    EXPECT_FALSE(static_cast<QAbstractButton*>(View.WidgetOf(Name))->icon().isNull()) << Name;
   View.reject();
 }
 
