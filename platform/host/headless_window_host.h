@@ -80,7 +80,9 @@ class THeadlessWindowHost : public TWindowHost {
   uint32_t GetDoubleClickTime() const override { return Root()->DoubleClickTime; }
   std::optional<int> GetWheelScrollLines() const override { return WheelScrollLines; }
   void PostDeferredEvent(std::unique_ptr<TDeferredEvent> Event) override;
-  TClipboardHost& Clipboard() override { return Clipboard_; }
+  // The tree shares one clipboard, as the windows of a desktop do: what a cell editor's area
+  // copies, the document's window pastes.
+  TClipboardHost& Clipboard() override { return Root()->Clipboard_; }
   uint32_t DoDragDrop(const TDataObject& Data, uint32_t AllowedEffects) override;
   bool PopupMenu(int32_t X, int32_t Y) override;
   void SetHint(const std::string& Text) override { Hints.push_back(Text); }

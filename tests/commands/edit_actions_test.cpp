@@ -16,6 +16,9 @@
 #include "editing/rv_undo_group_types.h"
 #include "import/html_importer.h"
 #include "model/rv_font_info.h"
+#include "tables/rv_table_cell.h"
+#include "tables/rv_table_inplace_edit.h"
+#include "tables/rv_table_item.h"
 #include "platform/base/unicode_strings.h"
 #include "platform/host/clipboard_formats.h"
 #include "platform/host/clipboard_payloads.h"
@@ -183,6 +186,44 @@ TEST_F(TEditActionTest, EditCommandsOnAnEditor) {
   RVASettings().ActionsEnabled = false;
   Paste.Update(&E.Editor);
   EXPECT_FALSE(Paste.Enabled);
+}
+
+// Copy and Cut with the caret in a table cell take the cell's selection, whether the command is
+// offered the document or the cell's editor, and put it on the one clipboard the document's
+// window shares with the cell editor's area.
+TEST_F(TEditActionTest, CopyInsideATableCellTakesTheCellsSelection) {
+  for (const bool OfferCell : {false, true}) {
+    SCOPED_TRACE(OfferCell);
+    TClipEditor E("before");
+    auto Table = TRVTableItemInfo::CreateSized(1, 1, &E.Editor.EditData());
+    Table->GetCell(0, 0)->Clear();
+    Table->GetCell(0, 0)->AddTextTag("a cat here", 0, 0, 0);
+    TRVTableItemInfo& T = *Table;
+    E.Editor.EditData().AddItem(std::string(), std::move(Table));
+    E.Editor.EditData().AddText("after", 0, 0);
+    E.Editor.Format();
+    T.EditCellEx(0, 0, true);
+    TCustomViruZoviEdit* Cell = T.GetInplaceEditor();
+    ASSERT_NE(Cell, nullptr);
+    Cell->EditData().SetSelectionBounds(0, 3, 0, 6);
+    TControl* Target = OfferCell ? static_cast<TControl*>(Cell) : &E.Editor;
+    TrvActionCopy Copy;
+    Copy.Update(Target);
+    EXPECT_TRUE(Copy.Enabled);
+    E.Host.Clipboard().Clear();
+    ASSERT_TRUE(Copy.Execute(Target));
+    const TDataObject Data = E.Host.Clipboard().GetData();
+    ASSERT_TRUE(Data.Has(CF_TEXT));
+    EXPECT_EQ(*Data.Get(CF_TEXT), std::string("cat", 4));
+    ASSERT_TRUE(Data.Has(RVClipboardFormatRVF));
+    // Cut takes the same text out of the cell; the document window's clipboard holds it.
+    E.Host.Clipboard().Clear();
+    TrvActionCut Cut;
+    ASSERT_TRUE(Cut.Execute(Target));
+    EXPECT_EQ(Cell->EditData().GetItemTextA(0), "a  here");
+    ASSERT_TRUE(E.Host.Clipboard().HasFormat(CF_TEXT));
+    EXPECT_EQ(*E.Host.Clipboard().GetData().Get(CF_TEXT), std::string("cat", 4));
+  }
 }
 
 TEST_F(TEditActionTest, PlainBoxTargetWinsAndTheDocumentStaysAsItWas) {
