@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/graphics/raster_canvas.h"
+#include "platform/host/drawing_lock.h"
 #include "platform/host/window_host.h"
 
 namespace quillamy {
@@ -27,7 +28,7 @@ class THeadlessClipboard : public TClipboardHost {
   TDataObject Data_;
 };
 
-class THeadlessWindowHost : public TWindowHost {
+class THeadlessWindowHost : public TWindowHost, public TDrawingLockHost {
  public:
   THeadlessWindowHost(int32_t Width, int32_t Height);
   ~THeadlessWindowHost() override;
@@ -44,6 +45,7 @@ class THeadlessWindowHost : public TWindowHost {
   int32_t ClientHeight() const override { return Height_; }
   void InvalidateRect(const TRect& Rect) override;
   void Update() override;
+  void LockDrawing(bool Lock) override { DrawingLocked = Lock; }
   void ScrollWindow(int32_t Dx, int32_t Dy, const TRect* Clip) override;
   int32_t SetScrollInfo(TScrollBarKind Bar, const TScrollInfo& Info) override;
   int32_t SetScrollPos(TScrollBarKind Bar, int32_t Pos) override;
@@ -138,6 +140,8 @@ class THeadlessWindowHost : public TWindowHost {
   };
   std::vector<TScrollCall> Scrolls;
   int PaintCount = 0;
+  // Update paints nothing while drawing is locked.
+  bool DrawingLocked = false;
   std::map<int, int> Timers;
   THostCursor Cursor = 0;
   bool Captured = false;

@@ -129,6 +129,25 @@ TEST_F(TEditActionTest, CapitalisingContinuesTheWordBeforeTheSelection) {
   EXPECT_EQ(E.Text(), "hello");
 }
 
+// The window paints nothing while the items change, and what changed is painted afterwards.
+TEST_F(TEditActionTest, CharCaseLocksTheWindowsDrawingWhileItChanges) {
+  TClipEditor E("hello world");
+  E.Host.Update();
+  E.Select(1, 12);
+  std::vector<bool> LockedAtChange;
+  E.Editor.OnChange = [&](TObject*) { LockedAtChange.push_back(E.Host.DrawingLocked); };
+  const int Painted = E.Host.PaintCount;
+  ChangeSelectionCase(&E.Editor, rvccUpper);
+  EXPECT_EQ(E.Text(), "HELLO WORLD");
+  ASSERT_FALSE(LockedAtChange.empty());
+  EXPECT_TRUE(LockedAtChange.front()) << "the change is made under the lock";
+  EXPECT_FALSE(E.Host.DrawingLocked);
+  EXPECT_EQ(E.Host.PaintCount, Painted);
+  EXPECT_FALSE(E.Host.InvalidRect().IsEmpty());
+  E.Host.Update();
+  EXPECT_EQ(E.Host.PaintCount, Painted + 1);
+}
+
 TEST_F(TEditActionTest, CharCaseOverSeveralItemsUnicodeAnd8Bit) {
   TClipEditor E("HEL");
   // A Cyrillic 8-bit style (code page 1251) and the Unicode style 1.
