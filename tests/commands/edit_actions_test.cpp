@@ -323,6 +323,36 @@ TEST_F(TEditActionTest, PastePrefersOurFormatAndFallsBackToHtmlForAnEmptyRtf) {
   EXPECT_EQ(F.Text(), "native");
 }
 
+// An editor that reads only Unicode text gets pasted HTML as Unicode text items: the fragment
+// and its styles are converted before they are inserted.
+TEST_F(TEditActionTest, PastedHtmlBecomesUnicodeWhenTheEditorReadsOnlyUnicode) {
+  TRvHtmlImporter Importer;
+  RVASettings().RVHTMLImporter = &Importer;
+  TClipEditor E("");
+  auto* Read = dynamic_cast<TRVRTFReaderPropertiesImpl*>(E.Editor.GetRTFReadProperties());
+  ASSERT_NE(Read, nullptr);
+  Read->UnicodeMode = rvruOnlyUnicode;
+  // The fragment travels with its styles, as in the desktop's documents.
+  E.Editor.SetRVFOptions(E.Editor.GetRVFOptions() | rvfoSaveTextStyles | rvfoSaveParaStyles);
+  TDataObject Data;
+  Data.Set(RVClipboardFormatRTF, "");
+  Data.Set(RVClipboardFormatHTML, HtmlPayload("<b>caf\xC3\xA9</b> words"));
+  E.Offer(Data);
+  TrvActionPaste Paste;
+  ASSERT_TRUE(Paste.Execute(&E.Editor));
+  TRVEditRVData& D = E.Editor.EditData();
+  std::string Text;
+  int Texts = 0;
+  for (int I = 0; I < D.GetItemCount(); ++I) {
+    if (D.GetItemStyle(I) < 0 || D.GetItemTextW(I).empty()) continue;
+    ++Texts;
+    Text += Utf16ToUtf8(D.GetItemTextW(I));
+    EXPECT_TRUE(E.Style->TextStyles().Items(D.GetItemStyle(I))->Unicode) << I;
+  }
+  EXPECT_EQ(Texts, 2);
+  EXPECT_EQ(Text, "caf\xC3\xA9 words");
+}
+
 TEST_F(TEditActionTest, MalformedPayloadsChangeNothing) {
   TRvHtmlImporter Importer;
   RVASettings().RVHTMLImporter = &Importer;
