@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "commands/action.h"
 #include "commands/four_sides_dialog.h"
 #include "model/rv_font_info.h"
 #include "model/rv_para_info.h"
@@ -47,6 +48,9 @@ TfrmRVBorderSides::TfrmRVBorderSides() {
   lblWidth = &AddControl(ckLabel, "lblWidth", gbSettings, R(8, 48, 60, 14), "&Width:");
   cmbWidth = &AddControl(ckComboBox, "cmbWidth", gbSettings, R(72, 44, 92, 21));
   cmbWidth->Items = {"1", "2", "3", "4", "5", "6"};
+  cmbWidth->OnDrawItem = [this](TCanvas& Canvas, const TRect& Rect, int Index, bool Selected) {
+    cmbWidthDrawItem(Canvas, Rect, Index, Selected);
+  };
   btnOk = &AddControl(ckButton, "btnOk", nullptr, R(256, 298, 75, 25), "OK");
   btnOk->ModalResult = mrOk;
   btnOk->Default = true;
@@ -66,6 +70,12 @@ TfrmRVBorderSides::TfrmRVBorderSides() {
   InTable->FirstIndent = InTable->LeftIndent = InTable->RightIndent = 10;
   InTable->SpaceBefore = InTable->SpaceAfter = 10;
   S.ParaStyles().Add()->SetStyleName("Outside");
+}
+
+void TfrmRVBorderSides::cmbWidthDrawItem(TCanvas& Canvas, const TRect& Rect, int Index, bool Selected) const {
+  // An undetermined colour draws in the automatic one.
+  const TColor Color = cmbColor->Indeterminate || cmbColor->Color == clNone ? cmbColor->AutoColor : cmbColor->Color;
+  DrawLineWidthSample(Canvas, Rect, Index, Selected, Color);
 }
 
 void TfrmRVBorderSides::Localize() {

@@ -27,6 +27,8 @@ class TfrmRVBorderSides : public TfrmRVBase {
   // A side button clicked (its Down already toggled): it becomes determined.
   virtual void btnClick(TRVDlgControl& Button);
   virtual void cmbColorColorChange() {}
+  // Width item Index as a line of that width in the border colour, framed when selected.
+  void cmbWidthDrawItem(TCanvas& Canvas, const TRect& Rect, int Index, bool Selected) const;
   // Ctrl+L, Ctrl+T, Ctrl+R, Ctrl+B toggle the sides. True when handled.
   bool FormKeyDown(uint16_t Key, bool Ctrl);
   // Presses or releases a side button as a click would (any dialog's side buttons).

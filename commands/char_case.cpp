@@ -12,6 +12,7 @@
 #include "platform/base/code_pages.h"
 #include "platform/base/scope_guard.h"
 #include "platform/base/unicode_strings.h"
+#include "platform/host/drawing_lock.h"
 
 namespace quillamy {
 
@@ -166,6 +167,9 @@ void ChangeSelectionCase(TCustomViruZoviEdit* Editor, TRVCaseChange Kind) {
   if (SI < 0 || EI < 0) return;
   E->BeginUndoGroup(rvugModifyItem);
   E->SetUndoGroupMode(true);
+  // The window keeps its picture until every item has changed; released last, after the guard
+  // below has marked the window to be painted again.
+  const TDrawingLock Lock(E->GetHost());
   const TScopeGuard Done([&] {
     E->SetUndoGroupMode(false);
     D.SetSelectionBounds(AI, AO, CI, CO);

@@ -126,6 +126,9 @@ struct TRVDlgControl {
   std::vector<bool> ItemChecked;
   std::function<void(int Index)> OnItemCheck;
   std::function<void()> OnClick;
+  // A double click on the control; on list and radio group items after the click chose the item.
+  // The handler may set the form's ModalResult, which then ends the dialog.
+  std::function<void()> OnDblClick;
   // The focus left the control (and its children) for another control of the dialog.
   std::function<void()> OnExit;
   // After the user changed the control's value (the record already holds it): the dialog's

@@ -305,6 +305,9 @@ bool PasteHTML(TCustomViruZoviEdit* Editor) {
     Importer->ImportFromClipboard(*Clipboard);
     if (Viewer.RVData()->GetItemCount() == 0) return false;
     NormalizeRVData(Viewer.RVData());
+    // An editor that reads only Unicode text gets the fragment as Unicode text too.
+    const auto* Read = dynamic_cast<const TRVRTFReaderPropertiesImpl*>(Editor->GetRTFReadProperties());
+    if (Read && Read->UnicodeMode == rvruOnlyUnicode) ConvertViewToUnicode(&Viewer);
     Viewer.Format();
     TCustomRVData* Data = nullptr;
     int First = 0, Last = 0;

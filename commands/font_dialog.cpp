@@ -4,11 +4,10 @@
 #include <charconv>
 #include <cstdlib>
 
+#include "commands/font_combos.h"
 #include "model/rv_font_info.h"
 #include "model/rv_para_info.h"
 #include "platform/graphics/canvas.h"
-#include "platform/fonts/face_names.h"
-#include "platform/fonts/font_matcher.h"
 #include "platform/fonts/log_font.h"
 #include "platform/host/window_host.h"
 #include "tables/rv_table_cell.h"
@@ -43,6 +42,37 @@ bool ParseInt(const std::string& S, int32_t& Value) {
   return Ec == std::errc() && P == E && B != E;
 }
 
+// The pictures of the spacing and offset radio buttons, as strokes on a 16 x 16 grid: two
+// letter stems with arrows pushing them apart or together; an arrow leaving the baseline
+// downwards (Up is the same picture upside down). Strokes run straight or at 45 degrees and are
+// drawn cell by cell, so that mirrored strokes give mirrored pixels.
+struct TStroke {
+  int X1, Y1, X2, Y2;
+};
+constexpr TStroke ExpandedPicture[] = {{6, 4, 6, 12},  {9, 4, 9, 12},  {1, 8, 4, 8},   {1, 8, 3, 6},
+                                       {1, 8, 3, 10},  {11, 8, 14, 8}, {14, 8, 12, 6}, {14, 8, 12, 10}};
+constexpr TStroke CondensedPicture[] = {{1, 4, 1, 12},  {14, 4, 14, 12}, {3, 8, 6, 8},  {6, 8, 4, 6},
+                                        {6, 8, 4, 10},  {9, 8, 12, 8},   {9, 8, 11, 6}, {9, 8, 11, 10}};
+constexpr TStroke DownPicture[] = {{2, 3, 13, 3}, {8, 5, 8, 13}, {8, 13, 5, 10}, {8, 13, 11, 10}};
+
+template <size_t N>
+void DrawStrokes(TCanvas& Canvas, const TRect& R, const TStroke (&Strokes)[N], bool UpsideDown) {
+  Canvas.Brush().SetStyle(bsSolid);
+  Canvas.Brush().SetColor(clBtnFace);
+  Canvas.FillRect(R);
+  Canvas.Brush().SetColor(clWindowText);
+  const auto X = [&](int V) { return R.Left + V * R.Width() / 16; };
+  const auto Y = [&](int V) { return R.Top + V * R.Height() / 16; };
+  for (const TStroke& S : Strokes) {
+    const int DX = (S.X2 > S.X1) - (S.X2 < S.X1), DY = (S.Y2 > S.Y1) - (S.Y2 < S.Y1);
+    const int Steps = std::max(std::abs(S.X2 - S.X1), std::abs(S.Y2 - S.Y1));
+    for (int I = 0; I <= Steps; ++I) {
+      const int CX = S.X1 + I * DX, CY = UpsideDown ? 15 - (S.Y1 + I * DY) : S.Y1 + I * DY;
+      Canvas.FillRect(TRect{X(CX), Y(CY), X(CX + 1), Y(CY + 1)});
+    }
+  }
+}
+
 }  // namespace
 
 TfrmRVFont::TfrmRVFont() {
@@ -58,8 +88,7 @@ TfrmRVFont::TfrmRVFont() {
   AddControl(ckLabel, "lblFont", ts1, R(8, 8, 160, 14), "&Font:");
   cmbFont = &AddControl(ckFontNameCombo, "cmbFont", ts1, R(8, 24, 180, 120));
   cmbFont->TabOrder = 0;
-  for (const std::u16string& F : TFontMatcher::TrueTypeFamilies()) cmbFont->Items.push_back(FaceNameToBytes(F));
-  std::sort(cmbFont->Items.begin(), cmbFont->Items.end());
+  FillFontNameCombo(*cmbFont);
   AddControl(ckLabel, "lblSize", ts1, R(196, 8, 60, 14), "&Size:");
   cmbSize = &AddControl(ckFontSizeCombo, "cmbSize", ts1, R(196, 24, 60, 120));
   gbStyle = &AddControl(ckGroupBox, "gbStyle", ts1, R(264, 8, 96, 64), "Style");
@@ -67,7 +96,10 @@ TfrmRVFont::TfrmRVFont() {
   cbI = &AddControl(ckCheckBox, "cbI", gbStyle, R(8, 40, 80, 17), "&Italic");
   AddControl(ckLabel, "lblScript", ts1, R(8, 150, 100, 14), "Sc&ript:");
   cmbCharset = &AddControl(ckScriptCombo, "cmbCharset", ts1, R(8, 166, 180, 21));
-  for (const TScript& S : Scripts) cmbCharset->Items.push_back(S.Name);
+  for (const TScript& S : Scripts) {
+    cmbCharset->Items.push_back(S.Name);
+    cmbCharset->ItemData.push_back(S.Charset);
+  }
   AddControl(ckLabel, "lblColor", ts1, R(196, 150, 100, 14), "&Color:");
   cmbColor = &AddControl(ckColorCombo, "cmbColor", ts1, R(196, 166, 164, 21));
   cmbColor->AutoColor = clWindowText;
@@ -99,6 +131,14 @@ TfrmRVFont::TfrmRVFont() {
   seShift->Indeterminate = true;
   rbDown = &AddControl(ckOfficeRadioButton, "rbDown", gbVShift, R(130, 20, 100, 24), "&Down");
   rbUp = &AddControl(ckOfficeRadioButton, "rbUp", gbVShift, R(240, 20, 100, 24), "&Up");
+  rbExp->OnDrawItem = [](TCanvas& Canvas, const TRect& Rect, int, bool) {
+    DrawStrokes(Canvas, Rect, ExpandedPicture, false);
+  };
+  rbCond->OnDrawItem = [](TCanvas& Canvas, const TRect& Rect, int, bool) {
+    DrawStrokes(Canvas, Rect, CondensedPicture, false);
+  };
+  rbDown->OnDrawItem = [](TCanvas& Canvas, const TRect& Rect, int, bool) { DrawStrokes(Canvas, Rect, DownPicture, false); };
+  rbUp->OnDrawItem = [](TCanvas& Canvas, const TRect& Rect, int, bool) { DrawStrokes(Canvas, Rect, DownPicture, true); };
   gbCharScale = &AddControl(ckGroupBox, "gbCharScale", ts2, R(8, 136, 352, 52), "Scaling");
   AddControl(ckLabel, "lblCharScale", gbCharScale, R(8, 24, 40, 14), "Sc&ale:");
   seCharScale = &AddControl(ckSpinEdit, "seCharScale", gbCharScale, R(52, 20, 60, 21));
@@ -194,15 +234,15 @@ void TfrmRVFont::Localize() {
   cmbCharset->Items[0] = LanguageMessage(317);
 }
 
-uint8_t TfrmRVFont::CharsetOfItem(int Index) {
-  if (Index < 0 || Index >= static_cast<int>(std::size(Scripts))) return DEFAULT_CHARSET;
-  return Scripts[Index].Charset;
+uint8_t TfrmRVFont::CharsetOfItem(int Index) const {
+  if (Index < 0 || Index >= static_cast<int>(cmbCharset->ItemData.size())) return DEFAULT_CHARSET;
+  return static_cast<uint8_t>(cmbCharset->ItemData[static_cast<size_t>(Index)]);
 }
 
-int TfrmRVFont::ItemOfCharset(uint8_t Charset) {
-  for (int I = 0; I < static_cast<int>(std::size(Scripts)); ++I)
-    if (Scripts[I].Charset == Charset) return I;
-  return -1;
+int TfrmRVFont::ItemOfCharset(uint8_t Charset) const {
+  const auto& Data = cmbCharset->ItemData;
+  const auto It = std::find(Data.begin(), Data.end(), static_cast<int32_t>(Charset));
+  return It == Data.end() ? -1 : static_cast<int>(It - Data.begin());
 }
 
 int32_t TfrmRVFont::SizeValue() const {
@@ -231,9 +271,16 @@ void TfrmRVFont::pcChange() {
 }
 
 void TfrmRVFont::cmbFontClick() {
-  if (cmbFont->ItemIndex >= 0 && cmbSize->Items.empty()) {
-    // Scalable faces: the usual list of sizes.
-    for (int S : {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72}) cmbSize->Items.push_back(std::to_string(S));
+  if (cmbFont->ItemIndex >= 0) {
+    const std::string& Face = cmbFont->Items[static_cast<size_t>(cmbFont->ItemIndex)];
+    // The face's sizes (the usual list: the faces offered are scalable); the typed size stays.
+    FillFontSizeCombo(*cmbSize);
+    const auto Size = std::find(cmbSize->Items.begin(), cmbSize->Items.end(), cmbSize->Text);
+    cmbSize->ItemIndex = Size == cmbSize->Items.end() ? -1 : static_cast<int>(Size - cmbSize->Items.begin());
+    // The face's scripts; the chosen one stays chosen when the face has it.
+    const int Chosen = cmbCharset->ItemIndex >= 0 ? CharsetOfItem(cmbCharset->ItemIndex) : -1;
+    FillScriptCombo(*cmbCharset, Face, LanguageMessage(317));
+    cmbCharset->ItemIndex = Chosen >= 0 ? ItemOfCharset(static_cast<uint8_t>(Chosen)) : -1;
   }
   UpdateSample();
 }

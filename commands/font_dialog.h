@@ -46,9 +46,11 @@ class TfrmRVFont : public TfrmRVBase {
   std::string GetSampleText() const;
   // The size box's value: its integer, 10 when it is none.
   int32_t SizeValue() const;
-  // The charset of the script combo's chosen item (item 0 "(Default)" is DEFAULT_CHARSET).
-  static uint8_t CharsetOfItem(int Index);
-  static int ItemOfCharset(uint8_t Charset);
+  // The charset of the script combo's item Index (item 0 "(Default)" is DEFAULT_CHARSET), and
+  // the item of a charset (-1 when the list has none for it). The list holds every script until
+  // a face is chosen, then the face's own.
+  uint8_t CharsetOfItem(int Index) const;
+  int ItemOfCharset(uint8_t Charset) const;
 
  private:
   bool Active_ = false;

@@ -230,6 +230,7 @@ TfrmRVListGallery::TfrmRVListGallery() {
       DrawCell(Page, Canvas, Rect, Index);
     };
     G.OnChange = [this, Page] { Page == 0 ? rg1Click() : rg2Click(); };
+    G.OnDblClick = [this] { rgDblClickItem(); };
     (Page == 0 ? rg1 : rg2) = &G;
     TRVDlgControl& Edit =
         AddControl(ckButton, Page == 0 ? "btnEdit1" : "btnEdit2", Sheet, R(4, 220, 90, 25), "Customize...");

@@ -104,6 +104,7 @@ TfrmRVPara::TfrmRVPara() : Tabs_(std::make_unique<TRVTabInfos>(nullptr)) {
   seLeftIndent->OnChange = [this] { seLeftIndentChange(); };
   seFirstLineIndent->OnChange = [this] { seFirstLineIndentChange(); };
   rbPositive->OnChange = rbNegative->OnChange = [this] { rbFLClick(); };
+  gbAlignment->OnDblClick = rbPositive->OnDblClick = rbNegative->OnDblClick = [this] { gbAlignmentDblClickItem(); };
   cmbLineSpacing->OnChange = [this] { cmbLineSpacingClick(); };
   seLineSpacingValue->OnChange = [this] { seLineSpacingValueChange(); };
   lstTabs->OnChange = [this] { lstTabsClick(); };
@@ -233,6 +234,8 @@ void TfrmRVPara::seFirstLineIndentChange() {
   }
   UpdateSample();
 }
+
+void TfrmRVPara::gbAlignmentDblClickItem() { ModalResult = mrOk; }
 
 void TfrmRVPara::seLeftIndentChange() {
   if (IndentGuard_) return;

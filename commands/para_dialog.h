@@ -36,6 +36,8 @@ class TfrmRVPara : public TfrmRVBase {
   void FormActivate();
   void SetTabs(const TRVTabInfos& Value);
   void UpdateSample();
+  // A double click on an alignment item or on Indented or Hanging confirms the dialog.
+  void gbAlignmentDblClickItem();
   void seLeftIndentChange();
   void seFirstLineIndentChange();
   void rbFLClick();

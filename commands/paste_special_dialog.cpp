@@ -18,6 +18,7 @@ TfrmRVList::TfrmRVList() {
   btnCancel = &AddControl(ckButton, "btnCancel", nullptr, TRect{192, 56, 269, 81}, "Cancel");
   btnCancel->ModalResult = mrCancel;
   btnCancel->Cancel = true;
+  lst->OnDblClick = [this] { lstDblClick(); };
 }
 
 void TfrmRVList::FormCreate() { TfrmRVBase::FormCreate(); }

@@ -193,10 +193,24 @@ int TRVScriptedDialogRunner::ShowModal(TfrmRVBase& Form) {
     }
     Form.ModalResult = mrNone;
     int Result = mrCancel;
+    bool Ended = false;
     if (A.Handler) {
       Result = A.Handler(Form);
     } else {
       for (const std::string& V : A.Values) {
+        if (V.size() > 2 && V[0] == '!' && V[1] == '!') {
+          TRVDlgControl* C = Form.FindControl(V.substr(2));
+          if (!C) throw EInvalidOperation("no control " + V.substr(2) + " in " + Form.ClassName());
+          if (!C->OnDblClick) throw EInvalidOperation("control " + V.substr(2) + " takes no double click");
+          Form.ModalResult = mrNone;
+          C->OnDblClick();
+          // A double click that ends the dialog ends the answer too.
+          if (Form.ModalResult != mrNone) {
+            Ended = true;
+            break;
+          }
+          continue;
+        }
         if (!V.empty() && V[0] == '!') {
           TRVDlgControl* Button = Form.FindControl(V.substr(1));
           if (!Button) throw EInvalidOperation("no control " + V.substr(1) + " in " + Form.ClassName());
@@ -207,8 +221,8 @@ int TRVScriptedDialogRunner::ShowModal(TfrmRVBase& Form) {
         if (Eq == std::string::npos) throw EInvalidOperation("not NAME=VALUE: " + V);
         SetControlValue(Form, V.substr(0, Eq), V.substr(Eq + 1));
       }
-      Result = A.Result;
-      if (Result == mrOk) {
+      Result = Ended ? Form.ModalResult : A.Result;
+      if (!Ended && Result == mrOk) {
         if (TRVDlgControl* Ok = Form.FindOkButton()) {
           Form.ClickButton(*Ok);
           Result = Form.ModalResult;

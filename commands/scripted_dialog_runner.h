@@ -22,8 +22,9 @@ struct TRVScriptedAnswer {
   TKind Kind = akForm;
   // akForm: the dialog's class name, or empty for any dialog.
   std::string FormClass;
-  // akForm: "NAME=VALUE" sets control NAME, "!NAME" clicks button NAME, in order (see
-  // SetControlValue for what a value means to each kind of control).
+  // akForm: "NAME=VALUE" sets control NAME, "!NAME" clicks button NAME, "!!NAME" double-clicks
+  // control NAME (a list's chosen item), in order (see SetControlValue for what a value means to
+  // each kind of control). A double click that closes the dialog ends the answer with its result.
   std::vector<std::string> Values;
   // akForm: mrOk presses OK (after the values), mrCancel closes the window (a form whose close
   // query refuses stays open and takes the next answer); akMessage: the button.

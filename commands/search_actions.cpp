@@ -12,11 +12,15 @@
 #include "platform/base/exceptions.h"
 #include "platform/base/scope_guard.h"
 #include "platform/base/unicode_strings.h"
+#include "platform/host/window_host.h"
 #include "tables/rv_table_item.h"
 
 namespace quillamy {
 
 namespace {
+
+// The system's wait cursor.
+constexpr TCursor crHourGlass = -11;
 
 std::u16string FromLanguage(const std::string& Text) { return CodePageToUnicode(Text, LanguageCodePage()); }
 
@@ -213,14 +217,17 @@ void TrvActionReplace::DoReplace() {
   // Judged where the first pass starts: a pass that began at the document's start (end,
   // upwards) has nothing left to wrap to.
   bool CouldWrap = false;
+  TWindowHost* Host = E->GetHost();
   for (int Pass = 1; Pass <= 2; ++Pass) {
     if (OnReplaceAllStart) OnReplaceAllStart(this, E);
     {
       const TScopeGuard End([&] {
         if (OnReplaceAllEnd) OnReplaceAllEnd(this, E);
+        if (Host) Host->SetCursor(E->EditData().GetNormalCursor());
         E->Invalidate();
       });
       if (RVASettings().SearchScope == rvssGlobal) CaretToEdge(E, Down);
+      if (Host) Host->SetCursor(crHourGlass);
       if (Pass == 1) {
         CouldWrap = CanWrap(E, Down);
         Limit = LinearCaretOffset(E);

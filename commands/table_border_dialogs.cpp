@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "commands/action.h"
 #include "commands/picture_dialog_helpers.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/graphic.h"
@@ -35,25 +36,8 @@ TfrmRVTableBrdr::TfrmRVTableBrdr() {
   cmbBorderWidth = &AddControl(ckComboBox, "cmbBorderWidth", gbTableBorder, TRect{130, 74, 300, 96});
   cmbBorderWidth->Items = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"};
   cmbBorderWidth->OnChange = [this] { cmbBorderWidthChange(); };
-  // The chosen width as nested rectangles, light edges top and left, dark ones bottom and right.
-  cmbBorderWidth->OnPaint = [this](TCanvas& Canvas, const TRect& R) {
-    Canvas.Brush().SetColor(clWindow);
-    Canvas.FillRect(R);
-    const int Type = rgBorderType->ItemIndex;
-    const TColor Dark = cmbBorderColor->Color, Light = cmbBorderLightColor->Color;
-    TColor TopLeft = Dark, BottomRight = Dark;
-    if (Type == btSunken) BottomRight = Light;
-    if (Type == btRaised) TopLeft = Light;
-    TRect Box{R.Left + 4, R.Top + 4, R.Right - 4, R.Bottom - 4};
-    for (int I = 0; I <= std::max(cmbBorderWidth->ItemIndex, 0) && Box.Width() > 1 && Box.Height() > 1; ++I) {
-      Canvas.Brush().SetColor(TopLeft);
-      Canvas.FillRect(TRect{Box.Left, Box.Top, Box.Right, Box.Top + 1});
-      Canvas.FillRect(TRect{Box.Left, Box.Top, Box.Left + 1, Box.Bottom});
-      Canvas.Brush().SetColor(BottomRight);
-      Canvas.FillRect(TRect{Box.Left, Box.Bottom - 1, Box.Right, Box.Bottom});
-      Canvas.FillRect(TRect{Box.Right - 1, Box.Top, Box.Right, Box.Bottom});
-      Box = TRect{Box.Left + 1, Box.Top + 1, Box.Right - 1, Box.Bottom - 1};
-    }
+  cmbBorderWidth->OnDrawItem = [this](TCanvas& Canvas, const TRect& Rect, int Index, bool Selected) {
+    cmbBorderWidthDrawItem(Canvas, Rect, Index, Selected);
   };
   rgBorderType = &AddControl(ckImageRadioGroup, "rgBorderType", gbTableBorder, TRect{10, 104, 300, 194});
   rgBorderType->Items = {"&None", "&Sunken", "&Raised", "&Flat"};
@@ -150,6 +134,15 @@ void TfrmRVTableBrdr::cmbBorderColorColorChange() {
     CtlSetItemIndex(*rgBorderType, btSunken);
     rgBorderTypeClick();
   }
+}
+
+void TfrmRVTableBrdr::cmbBorderWidthDrawItem(TCanvas& Canvas, const TRect& Rect, int Index, bool Selected) const {
+  const int Type = rgBorderType->ItemIndex;
+  const TColor Color = cmbBorderColor->Color, Light = cmbBorderLightColor->Color;
+  // The top and left edges take the light argument, the bottom and right ones the dark.
+  const TColor TopLeft = Type == btRaised ? Light : Color;
+  const TColor BottomRight = Type == btSunken ? Light : Color;
+  DrawBorderWidthSample(Canvas, Rect, Index, Selected, BottomRight, TopLeft);
 }
 
 void TfrmRVTableBrdr::cmbBorderWidthChange() {

@@ -33,6 +33,8 @@ class TfrmRVTableBrdr : public TfrmRVBase {
   void rgBorderTypeClick();
   void cmbBorderColorColorChange();
   void cmbBorderWidthChange();
+  // Width item Index as Index + 1 nested frames in the chosen type's colours.
+  void cmbBorderWidthDrawItem(TCanvas& Canvas, const TRect& Rect, int Index, bool Selected) const;
   // The labels for the type SetBorder chose (what the dialog does when it opens).
   void FormActivate();
 

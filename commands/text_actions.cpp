@@ -177,7 +177,7 @@ void TrvActionFontEx::FillDialog(TfrmRVFont& F) const {
     F.cmbColor->Indeterminate = false;
   }
   F.cmbSize->Text = Has(rvfdpSize) ? std::to_string(Font.GetSize()) : std::string();
-  F.cmbCharset->ItemIndex = Has(rvfdpCharset) ? TfrmRVFont::ItemOfCharset(Font.GetCharset()) : -1;
+  F.cmbCharset->ItemIndex = Has(rvfdpCharset) ? F.ItemOfCharset(Font.GetCharset()) : -1;
   const auto SetSpin = [](TRVDlgControl* C, int32_t V) {
     C->Indeterminate = false;
     C->Value = V;
@@ -229,7 +229,7 @@ void TrvActionFontEx::ReadDialog(const TfrmRVFont& F) {
   }
   if (F.cmbCharset->ItemIndex >= 0) {
     Set(rvfdpCharset);
-    Font.SetCharset(TfrmRVFont::CharsetOfItem(F.cmbCharset->ItemIndex));
+    Font.SetCharset(F.CharsetOfItem(F.cmbCharset->ItemIndex));
   }
   if (!F.seSpacing->Indeterminate) {
     Set(rvfdpCharSpacing);

@@ -1,5 +1,6 @@
 #include "commands/qt/qt_dialog_view.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QColorDialog>
@@ -17,11 +18,14 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QSignalBlocker>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QToolButton>
@@ -79,6 +83,32 @@ class TEngineItemDelegate : public QStyledItemDelegate {
                                                if (Control_.OnDrawItem) Control_.OnDrawItem(Canvas, R, Row, Selected);
                                              });
     Painter->drawImage(Option.rect.topLeft(), Image);
+  }
+
+ private:
+  TRVDlgControl& Control_;
+};
+
+// A drop-down list whose items the record's item painter draws: the closed box shows the chosen
+// item's picture too.
+class TEngineDrawnCombo : public QComboBox {
+ public:
+  TEngineDrawnCombo(TRVDlgControl& Control, QWidget* Parent) : QComboBox(Parent), Control_(Control) {}
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QStylePainter Painter(this);
+    QStyleOptionComboBox Option;
+    initStyleOption(&Option);
+    Option.currentText.clear();
+    Option.currentIcon = QIcon();
+    Painter.drawComplexControl(QStyle::CC_ComboBox, Option);
+    const QRect Field = style()->subControlRect(QStyle::CC_ComboBox, &Option, QStyle::SC_ComboBoxEditField, this);
+    const int Index = currentIndex();
+    if (Index < 0 || !Control_.OnDrawItem || Field.isEmpty()) return;
+    Painter.drawImage(Field.topLeft(), PaintOnEngineCanvas(Field.width(), Field.height(), [&](TCanvas& Canvas, const TRect& R) {
+                        Control_.OnDrawItem(Canvas, R, Index, false);
+                      }));
   }
 
  private:
@@ -177,7 +207,27 @@ QIcon ItemIcon(const TRVDlgControl& C, const std::string& Icon) {
       PaintOnEngineCanvas(16, 16, [&](TCanvas& Canvas, const TRect& R) { C.OnDrawItemIcon(Canvas, R, N); })));
 }
 
+// A left double click on a control whose widget has no signal for it.
+class TDblClickFilter : public QObject {
+ public:
+  TDblClickFilter(std::function<void()> OnDblClick, QObject* Parent)
+      : QObject(Parent), OnDblClick_(std::move(OnDblClick)) {}
+  bool eventFilter(QObject* Watched, QEvent* Event) override {
+    if (Event->type() == QEvent::MouseButtonDblClick && static_cast<QMouseEvent*>(Event)->button() == Qt::LeftButton) {
+      OnDblClick_();
+      return true;
+    }
+    return QObject::eventFilter(Watched, Event);
+  }
+
+ private:
+  std::function<void()> OnDblClick_;
+};
+
 bool IsEditableCombo(TRVControlKind Kind) { return Kind == ckFontNameCombo || Kind == ckFontSizeCombo; }
+
+// A font box taller than two lines keeps its list open under the typing box.
+bool IsSimpleCombo(const TRVDlgControl& C) { return IsEditableCombo(C.Kind) && C.Bounds.Height() > 50; }
 
 std::vector<QString> Texts(const std::vector<std::string>& Items) {
   std::vector<QString> Result;
@@ -302,6 +352,7 @@ QWidget* TQtDialogView::Build(TRVDlgControl& C, QWidget* Parent) {
                                   Parent);
       if (C.OnDrawItem) G->DrawItem = C.OnDrawItem;
       G->OnUserChange = [this, &C] { UserChanged(C, true); };
+      if (C.OnDblClick) G->OnDblClickItem = [this, &C] { DblClicked(C); };
       W = G;
       break;
     }
@@ -312,8 +363,15 @@ QWidget* TQtDialogView::Build(TRVDlgControl& C, QWidget* Parent) {
       // Font boxes the dialog left empty offer what the font layer has.
       if (C.Items.empty() && C.Kind == ckFontNameCombo) FillFontNameCombo(C);
       if (C.Items.empty() && C.Kind == ckFontSizeCombo) FillFontSizeCombo(C);
-      auto* B = new QComboBox(Parent);
-      B->setEditable(IsEditableCombo(C.Kind) || C.Editable);
+      if (IsSimpleCombo(C)) {
+        auto* S = new TQtSimpleCombo(Parent);
+        S->OnUserChange = [this, &C](bool Click) { UserChanged(C, Click); };
+        W = S;
+        break;
+      }
+      const bool Editable = IsEditableCombo(C.Kind) || C.Editable;
+      auto* B = C.OnDrawItem && !Editable ? new TEngineDrawnCombo(C, Parent) : new QComboBox(Parent);
+      B->setEditable(Editable);
       if (B->isEditable()) B->setInsertPolicy(QComboBox::NoInsert);
       if (C.OnDrawItem) B->setItemDelegate(new TEngineItemDelegate(C, B));
       connect(B, &QComboBox::activated, this, [this, &C] { UserChanged(C, true); });
@@ -357,6 +415,7 @@ QWidget* TQtDialogView::Build(TRVDlgControl& C, QWidget* Parent) {
         if (C.OnItemCheck) C.OnItemCheck(Row);
         Refresh();
       });
+      if (C.OnDblClick) connect(L, &QListWidget::itemDoubleClicked, this, [this, &C] { DblClicked(C); });
       W = L;
       break;
     }
@@ -407,6 +466,10 @@ QWidget* TQtDialogView::Build(TRVDlgControl& C, QWidget* Parent) {
     }
   }
   if (!W) return nullptr;
+  // Lists and radio groups report double clicks on their items themselves.
+  const bool ItemDblClick = C.Kind == ckListBox || C.Kind == ckRadioGroup || C.Kind == ckOfficeRadioGroup ||
+                            C.Kind == ckImageRadioGroup;
+  if (C.OnDblClick && !ItemDblClick) W->installEventFilter(new TDblClickFilter([this, &C] { DblClicked(C); }, W));
   if (C.OnExit)
     connect(qApp, &QApplication::focusChanged, W, [this, &C, W](QWidget* Old, QWidget* Now) {
       const auto Inside = [W](QWidget* X) { return X && (X == W || W->isAncestorOf(X)); };
@@ -439,6 +502,18 @@ void TQtDialogView::UserChanged(TRVDlgControl& C, bool Click) {
   Refresh();
 }
 
+void TQtDialogView::DblClicked(TRVDlgControl& C) {
+  if (Refreshing_ || !C.OnDblClick) return;
+  ReadBack();
+  Form_.ModalResult = mrNone;
+  C.OnDblClick();
+  if (Form_.ModalResult != mrNone) {
+    done(Form_.ModalResult);
+    return;
+  }
+  Refresh();
+}
+
 void TQtDialogView::ReadBack() {
   for (auto& [Control, W] : Widgets_) ReadOne(const_cast<TRVDlgControl&>(*Control), W);
 }
@@ -459,6 +534,13 @@ void TQtDialogView::ReadOne(TRVDlgControl& C, QWidget* W) {
     case ckFontNameCombo:
     case ckFontSizeCombo:
     case ckScriptCombo: {
+      if (IsSimpleCombo(C)) {
+        const auto* S = static_cast<TQtSimpleCombo*>(W);
+        const QList<QListWidgetItem*> Found = S->List()->findItems(S->Text(), Qt::MatchFixedString);
+        C.ItemIndex = Found.isEmpty() ? -1 : S->List()->row(Found.front());
+        C.Text = C.ItemIndex >= 0 ? C.Items[static_cast<size_t>(C.ItemIndex)] : FromQt(S->Text());
+        break;
+      }
       auto* B = static_cast<QComboBox*>(W);
       // A typed name that is no item chooses none.
       // Font names match without regard to case; a plain combo's items are names of their own.
@@ -575,6 +657,14 @@ void TQtDialogView::RefreshOne(TRVDlgControl& C, QWidget* W) {
     case ckFontNameCombo:
     case ckFontSizeCombo:
     case ckScriptCombo: {
+      if (IsSimpleCombo(C)) {
+        auto* S = static_cast<TQtSimpleCombo*>(W);
+        S->SetItems(Texts(C.Items));
+        S->SetCurrentIndex(C.ItemIndex);
+        const bool ItemText = C.ItemIndex >= 0 && C.Text.empty();
+        S->SetText(ItemText ? T(C.Items[static_cast<size_t>(C.ItemIndex)]) : T(C.Text));
+        break;
+      }
       auto* B = static_cast<QComboBox*>(W);
       const std::vector<QString> Items = Texts(C.Items);
       bool Same = B->count() == static_cast<int>(Items.size());
@@ -584,6 +674,11 @@ void TQtDialogView::RefreshOne(TRVDlgControl& C, QWidget* W) {
         for (const QString& S : Items) B->addItem(S);
       }
       B->setCurrentIndex(C.ItemIndex);
+      // Owner-drawn items may depend on other controls (a colour): drawn again.
+      if (C.OnDrawItem) {
+        B->update();
+        B->view()->viewport()->update();
+      }
       if (B->isEditable() && (C.ItemIndex < 0 || !C.Text.empty()) && B->currentText() != T(C.Text))
         B->setEditText(T(C.Text));
       break;

@@ -39,6 +39,8 @@ class TQtDialogView : public QDialog {
   void ReadOne(TRVDlgControl& Control, QWidget* W);
   void RefreshOne(TRVDlgControl& Control, QWidget* W);
   void UserChanged(TRVDlgControl& Control, bool Click);
+  // A double click: its handler, then the dialog ends when the handler set a result.
+  void DblClicked(TRVDlgControl& Control);
   TfrmRVBase& Form_;
   std::map<const TRVDlgControl*, QWidget*> Widgets_;
   bool Refreshing_ = false;

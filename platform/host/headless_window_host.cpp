@@ -85,7 +85,7 @@ void THeadlessWindowHost::InvalidateRect(const TRect& Rect) {
 }
 
 void THeadlessWindowHost::Update() {
-  if (Invalid_.IsEmpty()) return;
+  if (Invalid_.IsEmpty() || DrawingLocked) return;
   const TRect R = Invalid_;
   Invalid_ = {};
   if (!Client_) return;

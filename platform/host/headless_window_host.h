@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/graphics/raster_canvas.h"
+#include "platform/host/drawing_lock.h"
 #include "platform/host/window_host.h"
 
 namespace quillamy {
@@ -27,7 +28,7 @@ class THeadlessClipboard : public TClipboardHost {
   TDataObject Data_;
 };
 
-class THeadlessWindowHost : public TWindowHost {
+class THeadlessWindowHost : public TWindowHost, public TDrawingLockHost {
  public:
   THeadlessWindowHost(int32_t Width, int32_t Height);
   ~THeadlessWindowHost() override;
@@ -44,6 +45,7 @@ class THeadlessWindowHost : public TWindowHost {
   int32_t ClientHeight() const override { return Height_; }
   void InvalidateRect(const TRect& Rect) override;
   void Update() override;
+  void LockDrawing(bool Lock) override { DrawingLocked = Lock; }
   void ScrollWindow(int32_t Dx, int32_t Dy, const TRect* Clip) override;
   int32_t SetScrollInfo(TScrollBarKind Bar, const TScrollInfo& Info) override;
   int32_t SetScrollPos(TScrollBarKind Bar, int32_t Pos) override;
@@ -80,7 +82,9 @@ class THeadlessWindowHost : public TWindowHost {
   uint32_t GetDoubleClickTime() const override { return Root()->DoubleClickTime; }
   std::optional<int> GetWheelScrollLines() const override { return WheelScrollLines; }
   void PostDeferredEvent(std::unique_ptr<TDeferredEvent> Event) override;
-  TClipboardHost& Clipboard() override { return Clipboard_; }
+  // The tree shares one clipboard, as the windows of a desktop do: what a cell editor's area
+  // copies, the document's window pastes.
+  TClipboardHost& Clipboard() override { return Root()->Clipboard_; }
   uint32_t DoDragDrop(const TDataObject& Data, uint32_t AllowedEffects) override;
   bool PopupMenu(int32_t X, int32_t Y) override;
   void SetHint(const std::string& Text) override { Hints.push_back(Text); }
@@ -136,6 +140,8 @@ class THeadlessWindowHost : public TWindowHost {
   };
   std::vector<TScrollCall> Scrolls;
   int PaintCount = 0;
+  // Update paints nothing while drawing is locked.
+  bool DrawingLocked = false;
   std::map<int, int> Timers;
   THostCursor Cursor = 0;
   bool Captured = false;

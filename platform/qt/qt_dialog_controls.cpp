@@ -2,6 +2,8 @@
 
 #include <QGridLayout>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QRadioButton>
 #include <QToolButton>
@@ -150,6 +152,7 @@ void TQtRadioGroup::SetItems(const std::vector<QString>& Items, int Columns) {
       SetItemIndex(Index);
       if (OnUserChange) OnUserChange();
     });
+    B->installEventFilter(this);
     B->show();
     Buttons_.push_back(B);
   }
@@ -161,6 +164,18 @@ void TQtRadioGroup::SetItemIndex(int Index) {
   Index_ = Index >= 0 && Index < static_cast<int>(Buttons_.size()) ? Index : -1;
   for (size_t I = 0; I < Buttons_.size(); ++I) Buttons_[I]->setChecked(static_cast<int>(I) == Index_);
   RefreshPictures();
+}
+
+bool TQtRadioGroup::eventFilter(QObject* Watched, QEvent* Event) {
+  if (Event->type() == QEvent::MouseButtonDblClick && OnDblClickItem &&
+      static_cast<QMouseEvent*>(Event)->button() == Qt::LeftButton) {
+    const auto It = std::find(Buttons_.begin(), Buttons_.end(), Watched);
+    if (It != Buttons_.end() && static_cast<int>(It - Buttons_.begin()) == Index_) {
+      OnDblClickItem();
+      return true;
+    }
+  }
+  return QGroupBox::eventFilter(Watched, Event);
 }
 
 void TQtRadioGroup::resizeEvent(QResizeEvent* Event) {
@@ -197,6 +212,60 @@ void TQtRadioGroup::RefreshPictures() {
     T->setIcon(QIcon(QPixmap::fromImage(Picture)));
     T->setIconSize(QSize(Side, Side));
   }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Simple combo box
+
+TQtSimpleCombo::TQtSimpleCombo(QWidget* Parent)
+    : QWidget(Parent), Edit_(new QLineEdit(this)), List_(new QListWidget(this)) {
+  setFocusProxy(Edit_);
+  connect(Edit_, &QLineEdit::textEdited, this, [this](const QString& Text) {
+    const QList<QListWidgetItem*> Found = List_->findItems(Text, Qt::MatchFixedString);
+    Setting_ = true;
+    if (Found.isEmpty()) List_->setCurrentRow(-1);
+    else List_->setCurrentItem(Found.front());
+    if (!Found.isEmpty()) List_->scrollToItem(Found.front());
+    Setting_ = false;
+    if (OnUserChange) OnUserChange(false);
+  });
+  connect(List_, &QListWidget::currentRowChanged, this, [this](int Row) {
+    if (Setting_ || Row < 0) return;
+    Edit_->setText(List_->item(Row)->text());
+    if (OnUserChange) OnUserChange(true);
+  });
+}
+
+void TQtSimpleCombo::SetItems(const std::vector<QString>& Items) {
+  bool Same = List_->count() == static_cast<int>(Items.size());
+  for (int I = 0; Same && I < List_->count(); ++I) Same = List_->item(I)->text() == Items[static_cast<size_t>(I)];
+  if (Same) return;
+  Setting_ = true;
+  List_->clear();
+  for (const QString& S : Items) List_->addItem(S);
+  Setting_ = false;
+}
+
+void TQtSimpleCombo::SetCurrentIndex(int Index) {
+  Setting_ = true;
+  List_->setCurrentRow(Index >= 0 && Index < List_->count() ? Index : -1);
+  if (QListWidgetItem* Item = List_->currentItem()) List_->scrollToItem(Item);
+  Setting_ = false;
+}
+
+int TQtSimpleCombo::CurrentIndex() const { return List_->currentRow(); }
+
+void TQtSimpleCombo::SetText(const QString& Text) {
+  if (Edit_->text() != Text) Edit_->setText(Text);
+}
+
+QString TQtSimpleCombo::Text() const { return Edit_->text(); }
+
+void TQtSimpleCombo::resizeEvent(QResizeEvent* Event) {
+  QWidget::resizeEvent(Event);
+  const int EditHeight = Edit_->sizeHint().height();
+  Edit_->setGeometry(0, 0, width(), EditHeight);
+  List_->setGeometry(0, EditHeight, width(), std::max(height() - EditHeight, 0));
 }
 
 // ---------------------------------------------------------------------------------------------

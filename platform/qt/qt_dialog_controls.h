@@ -9,6 +9,8 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QImage>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QWidget>
 
 #include <functional>
@@ -77,12 +79,15 @@ class TQtRadioGroup : public QGroupBox {
   // Picture items: paints item Index into its picture area.
   std::function<void(TCanvas&, const TRect&, int Index, bool Selected)> DrawItem;
   std::function<void()> OnUserChange;
+  // A double click on an item, after its first click chose it.
+  std::function<void()> OnDblClickItem;
   // Item Index's button (tests).
   QAbstractButton* Item(int Index) const;
   void RefreshPictures();
 
  protected:
   void resizeEvent(QResizeEvent* Event) override;
+  bool eventFilter(QObject* Watched, QEvent* Event) override;
 
  private:
   void Place();
@@ -91,6 +96,32 @@ class TQtRadioGroup : public QGroupBox {
   std::vector<QAbstractButton*> Buttons_;
   int Columns_ = 1;
   int Index_ = -1;
+};
+
+// A combo box whose list is always open under its typing box (the font and size boxes of the
+// font dialog): typing chooses the item of that text, if any (without regard to case), and a
+// click on an item puts its text into the box.
+class TQtSimpleCombo : public QWidget {
+ public:
+  explicit TQtSimpleCombo(QWidget* Parent = nullptr);
+  // Rebuilds the list when it differs from the shown one.
+  void SetItems(const std::vector<QString>& Items);
+  void SetCurrentIndex(int Index);
+  int CurrentIndex() const;
+  void SetText(const QString& Text);
+  QString Text() const;
+  QLineEdit* Edit() const { return Edit_; }
+  QListWidget* List() const { return List_; }
+  // The user typed (Click false) or chose an item (Click true).
+  std::function<void(bool Click)> OnUserChange;
+
+ protected:
+  void resizeEvent(QResizeEvent* Event) override;
+
+ private:
+  QLineEdit* Edit_;
+  QListWidget* List_;
+  bool Setting_ = false;
 };
 
 // A control whose picture an engine painter draws (document views, owner-drawn samples).

@@ -263,6 +263,11 @@ void TQtWindowHost::Update() {
   viewport()->repaint(Invalid_);
 }
 
+void TQtWindowHost::LockDrawing(bool Lock) {
+  // Enabling updates again repaints the viewport.
+  viewport()->setUpdatesEnabled(!Lock);
+}
+
 void TQtWindowHost::paintEvent(QPaintEvent* E) {
   const QRegion Region = E->region() & viewport()->rect();
   // What was drawn on the backing directly is shown as it is unless it was invalidated too.

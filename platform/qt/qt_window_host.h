@@ -14,13 +14,14 @@
 #include <memory>
 
 #include "platform/graphics/raster_canvas.h"
+#include "platform/host/drawing_lock.h"
 #include "platform/host/window_host.h"
 
 namespace quillamy {
 
 class TQtClipboard;
 
-class TQtWindowHost : public QAbstractScrollArea, public TWindowHost {
+class TQtWindowHost : public QAbstractScrollArea, public TWindowHost, public TDrawingLockHost {
  public:
   explicit TQtWindowHost(QWidget* Parent = nullptr);
   ~TQtWindowHost() override;
@@ -53,6 +54,7 @@ class TQtWindowHost : public QAbstractScrollArea, public TWindowHost {
   int32_t ClientHeight() const override;
   void InvalidateRect(const TRect& Rect) override;
   void Update() override;
+  void LockDrawing(bool Lock) override;
   void ScrollWindow(int32_t Dx, int32_t Dy, const TRect* Clip) override;
   int32_t SetScrollInfo(TScrollBarKind Bar, const TScrollInfo& Info) override;
   int32_t SetScrollPos(TScrollBarKind Bar, int32_t Pos) override;

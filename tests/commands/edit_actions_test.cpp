@@ -16,6 +16,9 @@
 #include "editing/rv_undo_group_types.h"
 #include "import/html_importer.h"
 #include "model/rv_font_info.h"
+#include "tables/rv_table_cell.h"
+#include "tables/rv_table_inplace_edit.h"
+#include "tables/rv_table_item.h"
 #include "platform/base/unicode_strings.h"
 #include "platform/host/clipboard_formats.h"
 #include "platform/host/clipboard_payloads.h"
@@ -126,6 +129,25 @@ TEST_F(TEditActionTest, CapitalisingContinuesTheWordBeforeTheSelection) {
   EXPECT_EQ(E.Text(), "hello");
 }
 
+// The window paints nothing while the items change, and what changed is painted afterwards.
+TEST_F(TEditActionTest, CharCaseLocksTheWindowsDrawingWhileItChanges) {
+  TClipEditor E("hello world");
+  E.Host.Update();
+  E.Select(1, 12);
+  std::vector<bool> LockedAtChange;
+  E.Editor.OnChange = [&](TObject*) { LockedAtChange.push_back(E.Host.DrawingLocked); };
+  const int Painted = E.Host.PaintCount;
+  ChangeSelectionCase(&E.Editor, rvccUpper);
+  EXPECT_EQ(E.Text(), "HELLO WORLD");
+  ASSERT_FALSE(LockedAtChange.empty());
+  EXPECT_TRUE(LockedAtChange.front()) << "the change is made under the lock";
+  EXPECT_FALSE(E.Host.DrawingLocked);
+  EXPECT_EQ(E.Host.PaintCount, Painted);
+  EXPECT_FALSE(E.Host.InvalidRect().IsEmpty());
+  E.Host.Update();
+  EXPECT_EQ(E.Host.PaintCount, Painted + 1);
+}
+
 TEST_F(TEditActionTest, CharCaseOverSeveralItemsUnicodeAnd8Bit) {
   TClipEditor E("HEL");
   // A Cyrillic 8-bit style (code page 1251) and the Unicode style 1.
@@ -183,6 +205,44 @@ TEST_F(TEditActionTest, EditCommandsOnAnEditor) {
   RVASettings().ActionsEnabled = false;
   Paste.Update(&E.Editor);
   EXPECT_FALSE(Paste.Enabled);
+}
+
+// Copy and Cut with the caret in a table cell take the cell's selection, whether the command is
+// offered the document or the cell's editor, and put it on the one clipboard the document's
+// window shares with the cell editor's area.
+TEST_F(TEditActionTest, CopyInsideATableCellTakesTheCellsSelection) {
+  for (const bool OfferCell : {false, true}) {
+    SCOPED_TRACE(OfferCell);
+    TClipEditor E("before");
+    auto Table = TRVTableItemInfo::CreateSized(1, 1, &E.Editor.EditData());
+    Table->GetCell(0, 0)->Clear();
+    Table->GetCell(0, 0)->AddTextTag("a cat here", 0, 0, 0);
+    TRVTableItemInfo& T = *Table;
+    E.Editor.EditData().AddItem(std::string(), std::move(Table));
+    E.Editor.EditData().AddText("after", 0, 0);
+    E.Editor.Format();
+    T.EditCellEx(0, 0, true);
+    TCustomViruZoviEdit* Cell = T.GetInplaceEditor();
+    ASSERT_NE(Cell, nullptr);
+    Cell->EditData().SetSelectionBounds(0, 3, 0, 6);
+    TControl* Target = OfferCell ? static_cast<TControl*>(Cell) : &E.Editor;
+    TrvActionCopy Copy;
+    Copy.Update(Target);
+    EXPECT_TRUE(Copy.Enabled);
+    E.Host.Clipboard().Clear();
+    ASSERT_TRUE(Copy.Execute(Target));
+    const TDataObject Data = E.Host.Clipboard().GetData();
+    ASSERT_TRUE(Data.Has(CF_TEXT));
+    EXPECT_EQ(*Data.Get(CF_TEXT), std::string("cat", 4));
+    ASSERT_TRUE(Data.Has(RVClipboardFormatRVF));
+    // Cut takes the same text out of the cell; the document window's clipboard holds it.
+    E.Host.Clipboard().Clear();
+    TrvActionCut Cut;
+    ASSERT_TRUE(Cut.Execute(Target));
+    EXPECT_EQ(Cell->EditData().GetItemTextA(0), "a  here");
+    ASSERT_TRUE(E.Host.Clipboard().HasFormat(CF_TEXT));
+    EXPECT_EQ(*E.Host.Clipboard().GetData().Get(CF_TEXT), std::string("cat", 4));
+  }
 }
 
 TEST_F(TEditActionTest, PlainBoxTargetWinsAndTheDocumentStaysAsItWas) {
@@ -263,6 +323,36 @@ TEST_F(TEditActionTest, PastePrefersOurFormatAndFallsBackToHtmlForAnEmptyRtf) {
   EXPECT_EQ(F.Text(), "native");
 }
 
+// An editor that reads only Unicode text gets pasted HTML as Unicode text items: the fragment
+// and its styles are converted before they are inserted.
+TEST_F(TEditActionTest, PastedHtmlBecomesUnicodeWhenTheEditorReadsOnlyUnicode) {
+  TRvHtmlImporter Importer;
+  RVASettings().RVHTMLImporter = &Importer;
+  TClipEditor E("");
+  auto* Read = dynamic_cast<TRVRTFReaderPropertiesImpl*>(E.Editor.GetRTFReadProperties());
+  ASSERT_NE(Read, nullptr);
+  Read->UnicodeMode = rvruOnlyUnicode;
+  // The fragment travels with its styles, as in the desktop's documents.
+  E.Editor.SetRVFOptions(E.Editor.GetRVFOptions() | rvfoSaveTextStyles | rvfoSaveParaStyles);
+  TDataObject Data;
+  Data.Set(RVClipboardFormatRTF, "");
+  Data.Set(RVClipboardFormatHTML, HtmlPayload("<b>caf\xC3\xA9</b> words"));
+  E.Offer(Data);
+  TrvActionPaste Paste;
+  ASSERT_TRUE(Paste.Execute(&E.Editor));
+  TRVEditRVData& D = E.Editor.EditData();
+  std::string Text;
+  int Texts = 0;
+  for (int I = 0; I < D.GetItemCount(); ++I) {
+    if (D.GetItemStyle(I) < 0 || D.GetItemTextW(I).empty()) continue;
+    ++Texts;
+    Text += Utf16ToUtf8(D.GetItemTextW(I));
+    EXPECT_TRUE(E.Style->TextStyles().Items(D.GetItemStyle(I))->Unicode) << I;
+  }
+  EXPECT_EQ(Texts, 2);
+  EXPECT_EQ(Text, "caf\xC3\xA9 words");
+}
+
 TEST_F(TEditActionTest, MalformedPayloadsChangeNothing) {
   TRvHtmlImporter Importer;
   RVASettings().RVHTMLImporter = &Importer;
@@ -332,15 +422,19 @@ TEST_F(TEditActionTest, PasteSpecialPastesTheChosenFormat) {
   Runner.PushForm("TfrmRVList", {"lst=#1"}, mrOk);
   ASSERT_TRUE(Special.Execute(&E.Editor));
   EXPECT_EQ(E.Text(), "wide");
+  // A double click on an item pastes it as OK would.
+  Runner.PushForm("TfrmRVList", {"lst=#0", "!!lst"}, mrCancel);
+  ASSERT_TRUE(Special.Execute(&E.Editor));
+  EXPECT_EQ(E.Text(), "wideeight");
   // Cancel pastes nothing; an empty clipboard shows no dialog.
   Runner.PushForm("TfrmRVList", {}, mrCancel);
   Special.Execute(&E.Editor);
-  EXPECT_EQ(E.Text(), "wide");
+  EXPECT_EQ(E.Text(), "wideeight");
   E.Offer(TDataObject{});
   Special.Update(&E.Editor);
   EXPECT_FALSE(Special.Enabled);
   SetDialogRunner(nullptr);
-  EXPECT_EQ(Runner.Log().size(), 2u);
+  EXPECT_EQ(Runner.Log().size(), 3u);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "commands/color_actions.h"
 #include "commands/fill_color_dialog.h"
 #include "commands/font_dialog.h"
+#include "platform/fonts/font_lists.h"
 #include "commands/four_sides_dialog.h"
 #include "commands/para_actions.h"
 #include "commands/para_dialog.h"
@@ -19,6 +20,7 @@
 #include "editing/rv_undo_group_types.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
+#include "platform/graphics/raster_canvas.h"
 #include "platform/host/window_host.h"
 #include "tests/commands/command_test_doc.h"
 
@@ -92,6 +94,72 @@ TEST_F(TFormatDialogTest, FontDialogShowsWhatIsCommonAndOKKeepsWhatWasNotTouched
   Runner.PushForm("TfrmRVFont", {"cmbSize=20"}, mrCancel);
   FontEx.Execute(Doc.Doc.get());
   EXPECT_EQ(Doc.Doc->RVF(), Before);
+}
+
+// Choosing a face refills the size list and the script list with that face's; the typed size
+// and the chosen script stay chosen where the new lists have them.
+TEST_F(TFormatDialogTest, FontDialogRefillsSizesAndScriptsPerFace) {
+  TfrmRVFont F;
+  F.FormActivate();
+  EXPECT_EQ(F.cmbFont->Items, FontFamilyList());
+  F.cmbSize->Text = "14";
+  TRVScriptedDialogRunner::SetControlValue(F, "cmbFont", "Liberation Sans");
+  ASSERT_GE(F.cmbFont->ItemIndex, 0);
+  TRVScriptedDialogRunner::SetControlValue(F, "cmbCharset", "#" + std::to_string(F.ItemOfCharset(RUSSIAN_CHARSET)));
+  ASSERT_EQ(F.CharsetOfItem(F.cmbCharset->ItemIndex), RUSSIAN_CHARSET);
+  bool SomeFaceLacksCyrillic = false;
+  for (const char* Face : {"Garuda", "Symbola", "Liberation Serif", "DejaVu Sans Mono"}) {
+    SCOPED_TRACE(Face);
+    TRVScriptedDialogRunner::SetControlValue(F, "cmbFont", Face);
+    ASSERT_GE(F.cmbFont->ItemIndex, 0);
+    const std::vector<TFontScript> Scripts = FaceScripts(Face);
+    std::vector<std::string> Names = {LanguageMessage(317)};
+    bool HasCyrillic = false;
+    for (const TFontScript& S : Scripts) {
+      Names.push_back(S.Name);
+      HasCyrillic = HasCyrillic || S.Charset == RUSSIAN_CHARSET;
+    }
+    SomeFaceLacksCyrillic = SomeFaceLacksCyrillic || !HasCyrillic;
+    EXPECT_EQ(F.cmbCharset->Items, Names);
+    if (HasCyrillic) {
+      EXPECT_EQ(F.CharsetOfItem(F.cmbCharset->ItemIndex), RUSSIAN_CHARSET);
+    } else {
+      EXPECT_EQ(F.cmbCharset->ItemIndex, -1) << "the face has no Cyrillic";
+      TRVScriptedDialogRunner::SetControlValue(F, "cmbFont", "Liberation Sans");
+      TRVScriptedDialogRunner::SetControlValue(F, "cmbCharset", "#" + std::to_string(F.ItemOfCharset(RUSSIAN_CHARSET)));
+    }
+    EXPECT_EQ(F.cmbSize->Text, "14");
+    ASSERT_GE(F.cmbSize->ItemIndex, 0);
+    EXPECT_EQ(F.cmbSize->Items[static_cast<size_t>(F.cmbSize->ItemIndex)], "14");
+  }
+  EXPECT_TRUE(SomeFaceLacksCyrillic);
+}
+
+// The four office radio buttons have pictures: Expanded and Condensed are symmetric left to
+// right and differ; Up is Down upside down.
+TEST_F(TFormatDialogTest, FontDialogRadioButtonsHavePictures) {
+  TfrmRVFont F;
+  const auto Picture = [](const TRVDlgControl& C) {
+    EXPECT_TRUE(C.OnDrawItem) << C.Name;
+    std::vector<std::vector<bool>> Dark(16, std::vector<bool>(16));
+    if (!C.OnDrawItem) return Dark;
+    TRasterCanvas Canvas(16, 16, ScreenDeviceCaps(), 0xFFFFFF);
+    C.OnDrawItem(Canvas, TRect{0, 0, 16, 16}, 0, false);
+    int Count = 0;
+    for (int Y = 0; Y < 16; ++Y)
+      for (int X = 0; X < 16; ++X) Count += Dark[Y][X] = Canvas.GetDevicePixel(X, Y) == ColorToRGB(clWindowText);
+    EXPECT_GT(Count, 12) << C.Name;
+    return Dark;
+  };
+  const auto Exp = Picture(*F.rbExp), Cond = Picture(*F.rbCond), Down = Picture(*F.rbDown), Up = Picture(*F.rbUp);
+  EXPECT_NE(Exp, Cond);
+  for (int Y = 0; Y < 16; ++Y) {
+    for (int X = 0; X < 16; ++X) {
+      EXPECT_EQ(Exp[Y][X], Exp[Y][15 - X]) << X << "," << Y;
+      EXPECT_EQ(Cond[Y][X], Cond[Y][15 - X]) << X << "," << Y;
+      EXPECT_EQ(Up[Y][X], Down[15 - Y][X]) << X << "," << Y;
+    }
+  }
 }
 
 TEST_F(TFormatDialogTest, FontDialogSampleFollowsTheControls) {
@@ -297,6 +365,26 @@ TEST_F(TFormatDialogTest, FillColorPreselectsItsTargetAndAppliesThere) {
       EXPECT_EQ(Doc.Style.TextStyles().Items(Doc.D().GetItemStyle(1))->BackColor, 0x0000FF);
     } else {
       EXPECT_EQ(ParaStyleOf(Doc, 0).Background().Color, 0x0000FF);
+    }
+  }
+}
+
+// The width list draws item i as a line i + 1 pixels thick in the border colour (the automatic
+// colour while that is undetermined).
+TEST_F(TFormatDialogTest, TheParagraphBorderWidthListDrawsLinesInTheBorderColour) {
+  TfrmRVParaBrdr F;
+  ASSERT_TRUE(F.cmbWidth->OnDrawItem);
+  for (const bool Determined : {false, true}) {
+    F.cmbColor->Indeterminate = !Determined;
+    F.cmbColor->Color = clRed;
+    const TColorRef Line = ColorToRGB(Determined ? clRed : clWindowText);
+    for (int Item = 0; Item < 6; ++Item) {
+      TRasterCanvas Canvas(60, 24, ScreenDeviceCaps(), 0x00FF00);
+      F.cmbWidth->OnDrawItem(Canvas, TRect{0, 0, 60, 24}, Item, false);
+      int Thick = 0;
+      for (int Y = 0; Y < 24; ++Y) Thick += Canvas.GetDevicePixel(30, Y) == Line;
+      EXPECT_EQ(Thick, Item + 1) << Item << " " << Determined;
+      EXPECT_EQ(Canvas.GetDevicePixel(30, 1), ColorToRGB(clWindow));
     }
   }
 }

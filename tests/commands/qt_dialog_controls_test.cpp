@@ -400,5 +400,82 @@ TEST_F(TQtDialogControlsTest, RightToLeftDialogsMirror) {
   EXPECT_GT(G->Item(0)->x(), G->Item(1)->x());
 }
 
+// An owner-drawn drop-down list shows the chosen item's picture in its closed box as well.
+TEST_F(TQtDialogControlsTest, AnOwnerDrawnListShowsTheChosenItemsPictureWhenClosed) {
+  QtTestApp();
+  TfrmRVBase Form;
+  Form.ClientWidth = 300;
+  Form.ClientHeight = 100;
+  TRVDlgControl& C = Form.AddControl(ckComboBox, "cmbWidth", nullptr, TRect{10, 10, 200, 40});
+  C.Items = {"1", "2"};
+  C.ItemIndex = 1;
+  const TColor Colors[] = {clRed, clBlue};
+  C.OnDrawItem = [&](TCanvas& Canvas, const TRect& R, int Index, bool) {
+    Canvas.Brush().SetColor(Colors[Index]);
+    Canvas.FillRect(R);
+  };
+  TQtDialogView View(Form);
+  View.show();
+  QtSettle();
+  QWidget* W = View.WidgetOf(C);
+  EXPECT_EQ(W->grab().toImage().pixelColor(40, W->height() / 2), QColor(0, 0, 255));
+  C.ItemIndex = 0;
+  View.Refresh();
+  EXPECT_EQ(W->grab().toImage().pixelColor(40, W->height() / 2), QColor(255, 0, 0));
+}
+
+void DoubleClick(QWidget& W, QPoint At) {
+  for (const QEvent::Type Type :
+       {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease}) {
+    QMouseEvent E(Type, At, W.mapToGlobal(At), Qt::LeftButton,
+                  Type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&W, &E);
+  }
+}
+
+// A double click on a list item, a radio group's item or an office radio button chooses it and
+// runs the record's double-click handler; the dialog ends when the handler sets a result and
+// stays open when it does not.
+TEST_F(TQtDialogControlsTest, ADoubleClickRunsTheHandlerAndEndsTheDialogWhenItSetsAResult) {
+  QtTestApp();
+  for (const TRVControlKind Kind : {ckListBox, ckOfficeRadioGroup, ckImageRadioGroup, ckOfficeRadioButton}) {
+    for (const bool Closes : {false, true}) {
+      TfrmRVBase Form;
+      Form.ClientWidth = 300;
+      Form.ClientHeight = 200;
+      TRVDlgControl& C = Form.AddControl(Kind, "ctl", nullptr, TRect{10, 10, 290, 150}, "Choice");
+      if (Kind != ckOfficeRadioButton) C.Items = {"A", "B", "C"};
+      C.Columns = 3;
+      int Calls = 0;
+      int ItemSeen = -2;
+      C.OnDblClick = [&] {
+        ++Calls;
+        ItemSeen = C.Kind == ckOfficeRadioButton ? (C.Checked ? 1 : 0) : C.ItemIndex;
+        if (Closes) Form.ModalResult = mrOk;
+      };
+      TQtDialogView View(Form);
+      View.open();
+      QtSettle();
+      QWidget* W = View.WidgetOf(C);
+      if (Kind == ckListBox) {
+        auto* L = static_cast<QListWidget*>(W);
+        DoubleClick(*L->viewport(), L->visualItemRect(L->item(1)).center());
+      } else if (Kind == ckOfficeRadioButton) {
+        DoubleClick(*W, QPoint(6, W->height() / 2));
+      } else {
+        QAbstractButton* Item = static_cast<TQtRadioGroup*>(W)->Item(1);
+        DoubleClick(*Item, Item->rect().center());
+      }
+      EXPECT_EQ(Calls, 1) << Kind;
+      EXPECT_EQ(ItemSeen, 1) << Kind;
+      EXPECT_EQ(View.isVisible(), !Closes) << Kind;
+      if (Closes) {
+        EXPECT_EQ(View.result(), mrOk);
+      }
+      View.reject();
+    }
+  }
+}
+
 }  // namespace
 }  // namespace quillamy::test

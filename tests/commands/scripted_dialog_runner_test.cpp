@@ -6,7 +6,11 @@
 #include "commands/action.h"
 #include "commands/action_registry.h"
 #include "commands/dialog_base.h"
+#include "commands/list_gallery_dialog.h"
+#include "commands/para_dialog.h"
+#include "commands/paste_special_dialog.h"
 #include "platform/base/exceptions.h"
+#include "tests/commands/command_test_doc.h"
 
 namespace quillamy {
 namespace {
@@ -103,6 +107,43 @@ class TrvActionTestOnly : public TrvAction {
  public:
   std::string ClassName() const override { return "TrvActionTestOnly"; }
 };
+
+// A double click on a list or picture item, or on an office radio button, confirms the dialog
+// like OK: the answer ends there with OK, though the script would have cancelled afterwards.
+using TScriptedDialogTest = test::TCommandTest;
+
+TEST_F(TScriptedDialogTest, ADoubleClickThatConfirmsEndsTheDialogWithOk) {
+  TfrmRVPara Para;
+  TfrmRVList Special;
+  Special.lst->Items = {"Ours", "Plain text"};
+  TfrmRVListGallery Gallery;
+  struct TCase {
+    TfrmRVBase* Form;
+    std::vector<std::string> Values;
+    const char* Control;
+    int Item;
+  } const Cases[] = {
+      {&Para, {"gbAlignment=#2", "!!gbAlignment"}, "gbAlignment", 2},
+      {&Para, {"rbNegative=1", "!!rbNegative"}, nullptr, 0},
+      {&Para, {"rbPositive=1", "!!rbPositive", "gbAlignment=#3"}, "gbAlignment", 2},  // ended before the last value
+      {&Special, {"lst=#1", "!!lst"}, "lst", 1},
+      {&Gallery, {"rg1=#3", "!!rg1"}, "rg1", 3},
+      {&Gallery, {"pc=#1", "rg2=#5", "!!rg2"}, "rg2", 5},
+  };
+  for (const TCase& C : Cases) {
+    TRVScriptedDialogRunner Runner;
+    Runner.PushForm(C.Form->ClassName(), C.Values, mrCancel);
+    EXPECT_EQ(Runner.ShowModal(*C.Form), mrOk) << C.Values.back();
+    if (C.Control) {
+      EXPECT_EQ(C.Form->FindControl(C.Control)->ItemIndex, C.Item) << C.Values.back();
+    }
+    EXPECT_EQ(Runner.Pending(), 0);
+  }
+  // A control without a double click is a script error.
+  TRVScriptedDialogRunner Runner;
+  Runner.PushForm("TfrmRVList", {"!!btnCancel"}, mrOk);
+  EXPECT_THROW(Runner.ShowModal(Special), EInvalidOperation);
+}
 
 TEST(ActionRegistry, CreatesRegisteredClassesByName) {
   RegisterActionClass<TrvActionTestOnly>();

@@ -14,6 +14,7 @@
 #include "editing/rv_undo_group_types.h"
 #include "tables/rv_table_cell.h"
 #include "tables/rv_table_inplace_edit.h"
+#include "platform/host/headless_window_host.h"
 #include "tests/commands/command_test_doc.h"
 
 namespace quillamy::test {
@@ -242,6 +243,29 @@ TEST_F(TSearchTest, ReplaceAllReplacesEachMatchOnceAndUndoesBack) {
     while (Doc.Doc->GetUndoGroupType() != rvugNone) Doc.Doc->Undo();
     EXPECT_EQ(Doc.Doc->RVF(), Before) << C.Name;
   }
+}
+
+// Replace All shows the wait cursor over the editor while it replaces, and the editor's normal
+// cursor afterwards.
+TEST_F(TSearchTest, ReplaceAllShowsTheWaitCursorWhileItRuns) {
+  TCommandDoc Doc;
+  Doc.Text({"cat", "cat dogs"});
+  THeadlessWindowHost Host(300, 200);
+  Host.Attach(Doc.Doc.get());
+  Caret(Doc, 0, 0);
+  RVASettings().SearchScope = rvssGlobal;
+  TrvActionReplace Replace;
+  std::vector<THostCursor> Cursors;
+  Replace.OnReplacing = [&](TObject*, TCustomViruZoviEdit*, const std::string&) { Cursors.push_back(Host.Cursor); };
+  ASSERT_TRUE(Replace.Execute(Doc.Doc.get()));
+  Replace.Dialog()->SetFindText("cat");
+  Replace.Dialog()->SetReplaceText("dog");
+  Host.Cursor = crArrow;
+  Replace.Dialog()->ClickButton(*Replace.Dialog()->btnReplaceAll);
+  const THostCursor Wait = -11;  // the system's wait cursor
+  EXPECT_EQ(Cursors, (std::vector<THostCursor>{Wait, Wait}));
+  EXPECT_EQ(Host.Cursor, Doc.D().GetNormalCursor());
+  Host.Attach(nullptr);
 }
 
 TEST_F(TSearchTest, ReplaceOneReplacesTheSelectedMatchAndFindsTheNext) {

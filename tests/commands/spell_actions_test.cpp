@@ -19,6 +19,7 @@
 #include "editing/hunspell_checker.h"
 #include "editing/mythes_thesaurus.h"
 #include "editing/rv_spell_components.h"
+#include "platform/base/code_pages.h"
 #include "platform/base/unicode_strings.h"
 #include "tables/rv_table_cell.h"
 #include "tables/rv_table_inplace_edit.h"
@@ -204,7 +205,29 @@ TEST_F(TSpellTest, BothDisabledWithACellBlockOrWithoutTheirComponent) {
 
 TEST_F(TSpellTest, DialogTextsFollowTheCommandLanguageWithEnglishForTheRest) {
   EXPECT_EQ(SpellDialogTextUtf8(TSpellLanguageType::ltGerman, rvstIgnoreAll), "&Alle ignorieren");
-  EXPECT_EQ(SpellDialogTextUtf8(TSpellLanguageType::ltRussian, rvstIgnoreAll), "I&gnore All");
+  // Other languages: what their command-language table says, English for the rest.
+  struct TCase {
+    TSpellLanguageType Language;
+    TRVSpellText Text;
+    std::string Want;
+  } const Cases[] = {
+      {TSpellLanguageType::ltRussian, rvstIgnoreAll, "&Пропустить все"},
+      {TSpellLanguageType::ltRussian, rvstAdd, "&Добавить в словарь"},
+      {TSpellLanguageType::ltRussian, rvstSpellCaption, "Орфография"},
+      {TSpellLanguageType::ltRussian, rvstCancel, "Отмена"},
+      {TSpellLanguageType::ltSpanish, rvstSynonyms, "&Sinónimos:"},
+      {TSpellLanguageType::ltSpanish, rvstIgnoreAll, "&Omitir todas"},
+      {TSpellLanguageType::ltCzech, rvstAdd, "&Přidat do slovníku"},
+      {TSpellLanguageType::ltRussian, rvstChangeAll, "C&hange All"},  // not in the table
+  };
+  for (const TCase& C : Cases) EXPECT_EQ(SpellDialogTextUtf8(C.Language, C.Text), C.Want) << C.Want;
+  SwitchLanguage("Russian");
+  {
+    TfrmRVSpelling Russian;
+    Russian.FormCreate();
+    EXPECT_EQ(Russian.btnIgnoreAll->Caption, UnicodeToCodePage(u"&Пропустить все", 1251));
+  }
+  SwitchLanguage("English (US)");
   TfrmRVSpelling Form;
   Form.FormCreate();
   EXPECT_EQ(Form.Caption, "Spelling");

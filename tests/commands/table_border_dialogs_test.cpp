@@ -12,12 +12,43 @@
 #include "platform/base/string_list.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/picture.h"
+#include "platform/graphics/raster_canvas.h"
 #include "tests/commands/command_test_doc.h"
 
 namespace quillamy::test {
 namespace {
 
 using TTableBorderDialogTest = TCommandTest;
+
+// The width list draws each width as nested frames in the colours the chosen type gives its
+// top-left and bottom-right edges.
+TEST_F(TTableBorderDialogTest, TheWidthListDrawsFramesInTheTypesColours) {
+  const TColor Color = RGB(0, 0, 128), Light = RGB(200, 200, 0);
+  struct TCase {
+    int Type;
+    TColor TopLeft, BottomRight;
+  } const Cases[] = {{TfrmRVTableBrdr::btSunken, Color, Light},
+                     {TfrmRVTableBrdr::btRaised, Light, Color},
+                     {TfrmRVTableBrdr::btFlat, Color, Color},
+                     {TfrmRVTableBrdr::btNone, Color, Color}};
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Type);
+    TfrmRVTableBrdr F;
+    F.cmbBorderColor->Color = Color;
+    F.cmbBorderLightColor->Color = Light;
+    F.rgBorderType->ItemIndex = C.Type;
+    ASSERT_TRUE(F.cmbBorderWidth->OnDrawItem);
+    TRasterCanvas Canvas(40, 40, ScreenDeviceCaps(), 0x000000);
+    F.cmbBorderWidth->OnDrawItem(Canvas, TRect{0, 0, 40, 40}, 1, false);
+    // Item 1: two frames from 4 pixels in, then the window colour.
+    for (const int At : {4, 5}) {
+      EXPECT_EQ(Canvas.GetDevicePixel(At, 20), ColorToRGB(C.TopLeft));
+      EXPECT_EQ(Canvas.GetDevicePixel(20, At), ColorToRGB(C.TopLeft));
+      EXPECT_EQ(Canvas.GetDevicePixel(40 - At, 20), ColorToRGB(C.BottomRight));
+    }
+    EXPECT_EQ(Canvas.GetDevicePixel(6, 20), ColorToRGB(clWindow));
+  }
+}
 
 TEST_F(TTableBorderDialogTest, NoWidthShowsNoneAndGivesWidthZero) {
   TfrmRVTableBrdr F;

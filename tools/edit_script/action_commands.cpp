@@ -4,12 +4,13 @@
 //                              as the focused editor; an error when it is disabled there. Each
 //                              class is created once and kept, so its remembered state lasts.
 //   state CLASS                prints "CLASS enabled=E checked=C" (1 or 0) for the document
-//   answer FORM RESULT [NAME=VALUE | !NAME ...]
+//   answer FORM RESULT [NAME=VALUE | !NAME | !!NAME ...]
 //                              the next dialog opened: FORM its class (- for any), RESULT ok or
 //                              cancel; the values set its controls, !NAME clicks a button first
 //                              (check boxes 0/1/2, radio buttons 0/1, lists #N or an item's text,
 //                              edits a text, spin edits a number or "" for undetermined, colours
-//                              none, $BBGGRR or a number)
+//                              none, $BBGGRR or a number); !!NAME double-clicks a control, and
+//                              when that closes the dialog it ends with that result
 //   answer-message RESULT      the next message box: ok, yes, no or cancel
 //   answer-file PATH [N]       the next open or save dialog chooses PATH (and filter line N);
 //                              answer-file cancel cancels it

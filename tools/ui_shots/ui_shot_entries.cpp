@@ -56,6 +56,7 @@ const std::vector<TUiShotEntry>& UiShotEntries() {
       {"DocumentWindowBackColor", nullptr, nullptr, [] { return ShootColorDropDown(true); }},
       // Formatting.
       {"TfrmRVFont", MakeForm<TfrmRVFont>, [](TfrmRVBase& F) { static_cast<TfrmRVFont&>(F).FormActivate(); }},
+      {"TfrmRVFont-Layout", MakeForm<TfrmRVFont>, OnPage(1)},
       {"TfrmRVPara", MakeForm<TfrmRVPara>, [](TfrmRVBase& F) { static_cast<TfrmRVPara&>(F).FormActivate(); }},
       {"TfrmRVFourSides", MakeForm<TfrmRVFourSides>},
       {"TfrmRVSpacing", MakeForm<TfrmRVSpacing>},
