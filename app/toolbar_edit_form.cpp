@@ -182,6 +182,9 @@ TToolbarEditForm::TToolbarEditForm(TToolbarCustomizerState& State) : State_(Stat
   lstAvailable->OnItemDrop = [this](const std::string& Source, int) {
     if (Source == lstAvailable->Name || Source == lstSelected->Name) DropOnAvailable(Source == lstAvailable->Name);
   };
+  // A double click adds from the available list and removes from the current one.
+  lstAvailable->OnDblClick = [this] { AddClick(); };
+  lstSelected->OnDblClick = [this] { RemoveClick(); };
   btnSelect = &AddControl(ckButton, "btnSelect", Commands, TRect{170, 60, 210, 85}, ">");
   btnSelect->Hint = "Add toolbar button to current toolbar";
   btnSelect->OnClick = [this] { AddClick(); };

@@ -118,6 +118,15 @@ TEST_F(ToolbarEditForm, MovesAndRemovals) {
     F->RemoveClick();
   }
   EXPECT_TRUE(F->Selected().empty());
+  // A double click in the available list adds, one in the current list removes.
+  F->lstAvailable->ItemIndex = AvailableIndex(*F, "Cut");
+  F->AvailableSelect(F->lstAvailable->ItemIndex);
+  F->lstAvailable->OnDblClick();
+  EXPECT_EQ(Names(*F), (Strings{"TBXItem_Cut"}));
+  F->lstSelected->ItemIndex = 0;
+  F->SelectedSelect(0);
+  F->lstSelected->OnDblClick();
+  EXPECT_TRUE(F->Selected().empty());
   EXPECT_FALSE(F->BtnMoveUp->Enabled);
   EXPECT_FALSE(F->BtnMoveDn->Enabled);
   EXPECT_FALSE(F->btnDeselect->Enabled);
