@@ -50,16 +50,51 @@ class TRVDrawLineInfo : public TObject {
   bool FromNewLine = false;
 };
 
+// Storage for the plain draw lines of one list: blocks that double in size (a table cell with
+// a line or two costs no more than before, a long report a few large blocks), with the freed
+// records kept for reuse. Records of other classes live on the heap.
+class TRVDrawLineArena {
+ public:
+  TRVDrawLineInfo* New(const TRVDrawLineInfo& Values);
+  void Free(TRVDrawLineInfo* Line);
+  void Clear();
+
+ private:
+  std::vector<std::unique_ptr<TRVDrawLineInfo[]>> Blocks_;
+  size_t LastBlockSize_ = 0;
+  size_t LastBlockUsed_ = 0;
+  std::vector<TRVDrawLineInfo*> Free_;
+};
+
 // The draw lines of one formatted data, owning its records. Slots of the pending run hold
 // null until InsertLine refills them.
+//
+// The slots lie in one array with a hidden gap at the place of the last insertion or
+// deletion, so editing in a long document moves only the slots between the old place and the
+// new one. A block of lines that moves as a whole (ShiftFrom) is moved lazily: the array is
+// cut into segments of fixed size, and a segment keeps the shift not yet applied to its lines
+// until one of them is asked for. Every line handed out by GetLine carries its true values.
 class TRVDrawLines {
  public:
-  int Count() const { return static_cast<int>(Lines_.size()); }
+  TRVDrawLines() = default;
+  TRVDrawLines(TRVDrawLines&& Other) noexcept;
+  TRVDrawLines& operator=(TRVDrawLines&& Other) noexcept;
+  TRVDrawLines(const TRVDrawLines&) = delete;
+  TRVDrawLines& operator=(const TRVDrawLines&) = delete;
+  ~TRVDrawLines();
+
+  int Count() const { return static_cast<int>(Slots_.size() - GapLength_); }
   TRVDrawLineInfo* GetLine(int Index) const;
   TRVDrawLineInfo* operator[](int Index) const { return GetLine(Index); }
+  // The top and the item number of line Index (which must hold a line) without settling its
+  // segment: for searches over the whole list.
+  int32_t TopOf(int Index) const;
+  int32_t ItemNoOf(int Index) const;
+  // The first line of item ItemNo, or -1 when no line shows it.
+  int FindFirstOfItem(int ItemNo) const;
   // Replaces the entry and hands the old one back to the caller.
   std::unique_ptr<TRVDrawLineInfo> PutLine(int Index, std::unique_ptr<TRVDrawLineInfo> Line);
-  void Add(std::unique_ptr<TRVDrawLineInfo> Line) { Lines_.push_back(std::move(Line)); }
+  void Add(std::unique_ptr<TRVDrawLineInfo> Line) { InsertLine(Count(), std::move(Line)); }
   void Clear();
 
   // While a run is pending, Index must be DeletedStart (the next free slot); otherwise a new
@@ -67,6 +102,8 @@ class TRVDrawLines {
   // ran out grows again, by as many slots as were inserted past it so far: a range that
   // grows by many lines moves the lines after it a few times, not once per line.
   void InsertLine(int Index, std::unique_ptr<TRVDrawLineInfo> Line);
+  // The same for a plain line given by its values.
+  void InsertLine(int Index, const TRVDrawLineInfo& Values);
   // While a run is pending, Index must be DeletedStart - 1 (the slot joins the run).
   void DeleteLine(int Index);
   // Frees First..Last and makes their slots the pending run; Last = First - 1 is an empty run.
@@ -75,7 +112,8 @@ class TRVDrawLines {
   // Removes slots First..Last; entries still held there are freed.
   void RemoveRange(int First, int Last);
   // Moves the lines from First on down by DTop and renumbers their items by DItemNo (a block
-  // of the document that moved as a whole).
+  // of the document that moved as a whole). The lines of later segments take the change when
+  // they are next asked for.
   void ShiftFrom(int First, int32_t DTop, int32_t DItemNo);
 
   int DeletedStart() const { return DeletedStart_; }
@@ -87,8 +125,37 @@ class TRVDrawLines {
   std::string GetLineTextPart(int Index, const TRVItemList& Items, int From, int Count) const;
 
  private:
+  static constexpr size_t SegmentShift = 8;
+  struct TPendingShift {
+    int64_t DTop = 0;
+    int64_t DItemNo = 0;
+  };
   void CheckIndex(int Index, int Limit) const;
-  std::vector<std::unique_ptr<TRVDrawLineInfo>> Lines_;
+  size_t Slot(int Index) const {
+    const size_t I = static_cast<size_t>(Index);
+    return I < GapStart_ ? I : I + GapLength_;
+  }
+  // Applies the pending shift of one segment, or of every segment over slots From..To-1.
+  void Settle(size_t Segment) const;
+  void SettleSlots(size_t From, size_t To) const;
+  void SettleAll() const { SettleSlots(0, Slots_.size()); }
+  void SizePending() { Pending_.resize((Slots_.size() + (size_t(1) << SegmentShift) - 1) >> SegmentShift); }
+  // Moves the hidden gap to lie before logical index Index.
+  void MoveGap(size_t Index);
+  // Inserts N empty slots at Index / removes the N (empty) slots from First on.
+  void OpenSlots(int Index, int N);
+  void CloseSlots(int First, int N);
+  // Stores a new line in the empty slot Index.
+  void Put(int Index, TRVDrawLineInfo* Line);
+  void InsertAdopted(int Index, TRVDrawLineInfo* Line);
+  void Release(TRVDrawLineInfo* Line);
+  void ReleaseAll();
+
+  std::vector<TRVDrawLineInfo*> Slots_;
+  size_t GapStart_ = 0;
+  size_t GapLength_ = 0;
+  mutable std::vector<TPendingShift> Pending_;
+  TRVDrawLineArena Arena_;
   int DeletedStart_ = -1;
   int DeletedCount_ = 0;
   bool Reusing_ = false;

@@ -142,7 +142,7 @@ struct TOracleDoc {
 std::string Snapshot(TCustomRVFormattedData& D) {
   std::ostringstream S;
   S << DumpLayout(D) << " first";
-  for (int I = 0; I < D.GetItemCount(); ++I) S << " " << D.GetItem(I)->FirstDrawLineNo;
+  for (int I = 0; I < D.GetItemCount(); ++I) S << " " << D.FirstDrawItemOf(I);
   S << " links";
   for (int I = 0; I < D.GetItemCount(); ++I)
     if (D.GetItem(I)->StyleNo >= 0 && D.GetRVStyle()->TextStyles().GetItem(D.GetItem(I)->StyleNo)->Jump)
@@ -152,7 +152,7 @@ std::string Snapshot(TCustomRVFormattedData& D) {
 }
 
 int LastDrawItemOf(TCustomRVFormattedData& D, int ItemNo) {
-  return ItemNo + 1 < D.GetItemCount() ? D.GetItem(ItemNo + 1)->FirstDrawLineNo - 1 : D.DrawItems.Count() - 1;
+  return ItemNo + 1 < D.GetItemCount() ? D.FirstDrawItemOf(ItemNo + 1) - 1 : D.DrawItems.Count() - 1;
 }
 
 // Paragraph bounds [First, Last] of item K of a description.
@@ -188,7 +188,7 @@ const std::vector<TEdit>& Edits() {
            T.erase(R() % T.size(), 1);
          else
            T.insert(T.empty() ? 0 : R() % T.size(), R() % 4 == 0 ? " " : "x");
-         Start = D.GetItem(K)->FirstDrawLineNo;
+         Start = D.FirstDrawItemOf(K);
          End = LastDrawItemOf(D, K);
          Added = 0;
          D.SetItemTextRaw(K, RawText(S[static_cast<size_t>(K)]));
@@ -202,7 +202,7 @@ const std::vector<TEdit>& Edits() {
          It.Text = Words(R);
          It.Style = static_cast<int>(R() % 4);
          It.Start = R() % 4 == 0 ? stLineBreak : stContinue;
-         Start = D.GetItem(K)->FirstDrawLineNo;
+         Start = D.FirstDrawItemOf(K);
          End = LastDrawItemOf(D, K);
          Added = 1;
          S.insert(S.begin() + K + 1, It);
@@ -217,7 +217,7 @@ const std::vector<TEdit>& Edits() {
          // After the paragraph, or before the first one.
          const bool Before = First == 0 && R() % 3 == 0;
          const int At = Before ? 0 : Last + 1;
-         Start = D.GetItem(Before ? 0 : Last)->FirstDrawLineNo;
+         Start = D.FirstDrawItemOf(Before ? 0 : Last);
          End = LastDrawItemOf(D, Before ? 0 : Last);
          Added = static_cast<int>(New.size());
          S.insert(S.begin() + At, New.begin(), New.end());
@@ -227,7 +227,7 @@ const std::vector<TEdit>& Edits() {
        [](std::mt19937& R, TSpec& S, TCustomRVFormattedData& D, int& Start, int& End, int& Added) {
          const int K = static_cast<int>(R() % S.size());
          if (S[static_cast<size_t>(K)].Start == stPara) return;  // only items inside a paragraph
-         Start = D.GetItem(K - 1)->FirstDrawLineNo;
+         Start = D.FirstDrawItemOf(K - 1);
          End = LastDrawItemOf(D, K);
          Added = -1;
          S.erase(S.begin() + K);
@@ -239,7 +239,7 @@ const std::vector<TEdit>& Edits() {
          ParaOf(S, static_cast<int>(R() % S.size()), First, Last);
          if (Last - First + 1 == static_cast<int>(S.size())) return;
          // The range names a surviving item on one side: the one before, or else the one after.
-         Start = D.GetItem(First > 0 ? First - 1 : 0)->FirstDrawLineNo;
+         Start = D.FirstDrawItemOf(First > 0 ? First - 1 : 0);
          End = LastDrawItemOf(D, First > 0 ? Last : Last + 1);
          Added = -(Last - First + 1);
          S.erase(S.begin() + First, S.begin() + Last + 1);
@@ -251,7 +251,7 @@ const std::vector<TEdit>& Edits() {
          ParaOf(S, static_cast<int>(R() % S.size()), First, Last);
          if (S[static_cast<size_t>(First)].Break) return;
          const int Para = static_cast<int>(R() % 6);
-         Start = D.GetItem(First)->FirstDrawLineNo;
+         Start = D.FirstDrawItemOf(First);
          End = LastDrawItemOf(D, Last);
          Added = 0;
          for (int I = First; I <= Last; ++I) {
@@ -347,7 +347,7 @@ TEST(FormatParas, ADeletionRenumbersTheRest) {
             "*0:1+4 0,0 48x23 | *0:6+4 0,23 48x23 | *1:1+4 0,46 48x23 | *1:6+4 0,69 48x23 | *2:1+2 0,92 24x23 | "
             "*3:1+2 0,115 24x23 | h=138");
   const int First[] = {0, 2, 4, 5};
-  for (int I = 0; I < 4; ++I) EXPECT_EQ(D.Data->GetItem(I)->FirstDrawLineNo, First[I]) << I;
+  for (int I = 0; I < 4; ++I) EXPECT_EQ(D.Data->FirstDrawItemOf(I), First[I]) << I;
 }
 
 TEST(FormatParas, AShorterDocumentMovesTheWindowAndRepaintsAll) {
