@@ -83,7 +83,7 @@ class TRVDrawLines {
   TRVDrawLines& operator=(const TRVDrawLines&) = delete;
   ~TRVDrawLines();
 
-  int Count() const { return static_cast<int>(Slots_.size() - GapLength_); }
+  int Count() const { return static_cast<int>(Slots_.size() - GapLength()); }
   TRVDrawLineInfo* GetLine(int Index) const;
   TRVDrawLineInfo* operator[](int Index) const { return GetLine(Index); }
   // The top and the item number of line Index (which must hold a line) without settling its
@@ -96,6 +96,9 @@ class TRVDrawLines {
   std::unique_ptr<TRVDrawLineInfo> PutLine(int Index, std::unique_ptr<TRVDrawLineInfo> Line);
   void Add(std::unique_ptr<TRVDrawLineInfo> Line) { InsertLine(Count(), std::move(Line)); }
   void Clear();
+  // Gives back the room the slot array grew by beyond its lines (after a whole layout pass,
+  // which appends line by line).
+  void ReleaseSpare();
 
   // While a run is pending, Index must be DeletedStart (the next free slot); otherwise a new
   // slot is inserted (0..Count). Between FreeRangeForReuse and DropUnusedSlots a run that
@@ -126,40 +129,57 @@ class TRVDrawLines {
 
  private:
   static constexpr size_t SegmentShift = 8;
+  // A list that grows past this many lines takes its plain lines from blocks; short lists
+  // (table cells) keep them one by one.
+  static constexpr int BlocksFrom = 32;
+  // A shift over at most this many lines is applied at once.
+  static constexpr int EagerShiftUpTo = 512;
+  static constexpr uintptr_t FromArena = 1;  // tag bit of a slot whose line the arena owns
   struct TPendingShift {
     int64_t DTop = 0;
     int64_t DItemNo = 0;
   };
+  // What only long or edited lists need, kept apart so that a short list (a table cell's)
+  // stays as small as it was.
+  struct TBulk {
+    uint32_t GapStart = 0;
+    uint32_t GapLength = 0;
+    int32_t InsertedPastRun = 0;
+    bool Reusing = false;
+    std::vector<TPendingShift> Pending;  // one per segment of slots, once a shift was deferred
+    TRVDrawLineArena Arena;
+  };
+  static TRVDrawLineInfo* LineOf(uintptr_t Slot) { return reinterpret_cast<TRVDrawLineInfo*>(Slot & ~FromArena); }
   void CheckIndex(int Index, int Limit) const;
+  size_t GapStart() const { return Bulk_ ? Bulk_->GapStart : 0; }
+  size_t GapLength() const { return Bulk_ ? Bulk_->GapLength : 0; }
+  TBulk& Bulk();
   size_t Slot(int Index) const {
     const size_t I = static_cast<size_t>(Index);
-    return I < GapStart_ ? I : I + GapLength_;
+    return !Bulk_ || I < Bulk_->GapStart ? I : I + Bulk_->GapLength;
   }
   // Applies the pending shift of one segment, or of every segment over slots From..To-1.
   void Settle(size_t Segment) const;
   void SettleSlots(size_t From, size_t To) const;
   void SettleAll() const { SettleSlots(0, Slots_.size()); }
-  void SizePending() { Pending_.resize((Slots_.size() + (size_t(1) << SegmentShift) - 1) >> SegmentShift); }
+  void SizePending();
   // Moves the hidden gap to lie before logical index Index.
   void MoveGap(size_t Index);
   // Inserts N empty slots at Index / removes the N (empty) slots from First on.
   void OpenSlots(int Index, int N);
   void CloseSlots(int First, int N);
-  // Stores a new line in the empty slot Index.
-  void Put(int Index, TRVDrawLineInfo* Line);
-  void InsertAdopted(int Index, TRVDrawLineInfo* Line);
-  void Release(TRVDrawLineInfo* Line);
+  // Stores a line (tagged) in the empty slot Index.
+  void Put(int Index, uintptr_t Line);
+  uintptr_t Adopt(std::unique_ptr<TRVDrawLineInfo> Line);
+  uintptr_t AdoptValues(const TRVDrawLineInfo& Values);
+  void InsertAdopted(int Index, uintptr_t Line);
+  void Release(uintptr_t Line);
   void ReleaseAll();
 
-  std::vector<TRVDrawLineInfo*> Slots_;
-  size_t GapStart_ = 0;
-  size_t GapLength_ = 0;
-  mutable std::vector<TPendingShift> Pending_;
-  TRVDrawLineArena Arena_;
-  int DeletedStart_ = -1;
-  int DeletedCount_ = 0;
-  bool Reusing_ = false;
-  int InsertedPastRun_ = 0;
+  std::vector<uintptr_t> Slots_;
+  std::unique_ptr<TBulk> Bulk_;
+  int32_t DeletedStart_ = -1;
+  int32_t DeletedCount_ = 0;
 };
 
 // One page part of an item printed over several pages.

@@ -263,9 +263,11 @@ const std::vector<TEdit>& Edits() {
   return List;
 }
 
-TEST(FormatParas, EveryEditGivesWhatAWholePassGives) {
+// Runs Steps edits over a generated document of Paras paragraphs (0: a few), comparing the
+// layout after every Every-th partial reformat with a whole pass; gives the number of checks.
+int CheckEditsAgainstWholePasses(unsigned Seed, int Paras, int Steps, int Every = 1) {
   int Checked = 0;
-  for (unsigned Seed = 1; Seed <= 9; ++Seed) {
+  {
     std::mt19937 R(Seed);
     // Seeds 7 and 8 at twice the screen resolution: spacing and indents scale. Seed 9 in a
     // proportional face whose lines take external leading.
@@ -278,7 +280,7 @@ TEST(FormatParas, EveryEditGivesWhatAWholePassGives) {
       O.Doc.Data->Flags |= rvflUseExternalLeading;
     };
     TSpec Spec;
-    const int Paras = 4 + static_cast<int>(R() % 6);
+    if (Paras == 0) Paras = 4 + static_cast<int>(R() % 6);
     for (int I = 0; I < Paras; ++I) {
       const TSpec P = Paragraph(R);
       Spec.insert(Spec.end(), P.begin(), P.end());
@@ -287,23 +289,39 @@ TEST(FormatParas, EveryEditGivesWhatAWholePassGives) {
     Prepare(Edited);
     Build(*Edited.Doc.Data, Spec);
     Edited.Doc.Data->FormatAll();
-    for (int Step = 0; Step < 24; ++Step) {
+    for (int Step = 0; Step < Steps; ++Step) {
       const TEdit& E = Edits()[static_cast<size_t>(Step) % Edits().size()];
       int Start = -1, End = -1, Added = 0;
       E.Apply(R, Spec, *Edited.Doc.Data, Start, End, Added);
       if (Start < 0) continue;
       Edited.Doc.Data->FormatParas(Start, End, Added);
+      if (Step % Every != Every - 1) continue;
       TOracleDoc Fresh(Dpi, Width);
       Prepare(Fresh);
       Build(*Fresh.Doc.Data, Spec);
       Fresh.Doc.Data->FormatAll();
-      ASSERT_EQ(Snapshot(*Edited.Doc.Data), Snapshot(*Fresh.Doc.Data))
+      EXPECT_EQ(Snapshot(*Edited.Doc.Data), Snapshot(*Fresh.Doc.Data))
           << "seed " << Seed << " step " << Step << ": " << E.Name << " (draw items " << Start << ".." << End
           << ", items added " << Added << ", width " << Width << ")";
+      if (::testing::Test::HasFailure()) return Checked;
       ++Checked;
     }
   }
+  return Checked;
+}
+
+TEST(FormatParas, EveryEditGivesWhatAWholePassGives) {
+  int Checked = 0;
+  for (unsigned Seed = 1; Seed <= 9 && !HasFailure(); ++Seed) Checked += CheckEditsAgainstWholePasses(Seed, 0, 24);
   EXPECT_GT(Checked, 150);
+}
+
+// In a long document the lines after an edit take their move lazily, segment by segment, and
+// the items' first draw items are renewed on demand: what is read must still be exact.
+TEST(FormatParas, EditsInALongDocumentGiveWhatAWholePassGives) {
+  int Checked = 0;
+  for (unsigned Seed : {3u, 9u}) Checked += CheckEditsAgainstWholePasses(Seed, 400, 36, 3);
+  EXPECT_GT(Checked, 12);
 }
 
 // Three paragraphs of two lines each at 5 characters a line.
