@@ -36,8 +36,8 @@ void BM_TypeOneCharacter(benchmark::State& State) {
   bool Insert = true;
   for (auto _ : State) {
     T.D.SetItemTextRaw(ItemNo, Insert ? Typed : Plain);
-    const int First = T.D.GetItem(ItemNo)->FirstDrawLineNo;
-    const int Last = T.D.GetItem(ItemNo + 1)->FirstDrawLineNo - 1;
+    const int First = T.D.FirstDrawItemOf(ItemNo);
+    const int Last = T.D.FirstDrawItemOf(ItemNo + 1) - 1;
     T.D.FormatParas(First, Last, 0);
     Insert = !Insert;
   }
@@ -54,15 +54,15 @@ void BM_RemoveOrRestoreParagraph(benchmark::State& State) {
   const std::string Text0 = T.D.GetItemTextRaw(ItemNo), Text1 = T.D.GetItemTextRaw(ItemNo + 1);
   std::unique_ptr<TCustomRVItemInfo> Kept0, Kept1;
   for (auto _ : State) {
-    const int Before = T.D.GetItem(ItemNo - 1)->FirstDrawLineNo;
+    const int Before = T.D.FirstDrawItemOf(ItemNo - 1);
     if (!Kept0) {
-      const int Last = T.D.GetItem(ItemNo + 2)->FirstDrawLineNo - 1;
+      const int Last = T.D.FirstDrawItemOf(ItemNo + 2) - 1;
       Kept0 = T.D.Items().ReleaseItem(ItemNo);
       Kept1 = T.D.Items().ReleaseItem(ItemNo + 1);
       T.D.Items().Delete(ItemNo, 2);
       T.D.FormatParas(Before, Last, -2);
     } else {
-      const int Last = T.D.GetItem(ItemNo)->FirstDrawLineNo - 1;
+      const int Last = T.D.FirstDrawItemOf(ItemNo) - 1;
       T.D.Items().Insert(ItemNo, Text0, std::move(Kept0));
       T.D.Items().Insert(ItemNo + 1, Text1, std::move(Kept1));
       T.D.FormatParas(Before, Last, 2);

@@ -315,16 +315,16 @@ void TCustomRVFormattedData::FormatTextItem(const std::string& DisplayText, cons
   };
 
   if (Length == 0) {
-    auto D = std::make_unique<TRVDrawLineInfo>();
+    TRVDrawLineInfo D;
     if (!Continues) StartNewLine(ItemNo, false, Canvas, Res, State);
-    PlaceLine(*D, !Continues);
-    D->ItemNo = ItemNo;
-    D->Offs = StartOffs + 1;
-    D->Length = 0;
-    D->Width = 0;
-    D->Height = Pass_->TextWidths.Height();
+    PlaceLine(D, !Continues);
+    D.ItemNo = ItemNo;
+    D.Offs = StartOffs + 1;
+    D.Length = 0;
+    D.Width = 0;
+    D.Height = Pass_->TextWidths.Height();
     if (StartOffs == 0) RecordFirstDrawLine(Item, State.DrawItemCount);
-    DrawItems.InsertLine(State.DrawItemCount, std::move(D));
+    DrawItems.InsertLine(State.DrawItemCount, D);
     ++State.DrawItemCount;
     if (Jump) Item->JumpIndex = -3;
     State.ExplicitBreak = false;
@@ -421,17 +421,17 @@ void TCustomRVFormattedData::FormatTextItem(const std::string& DisplayText, cons
         continue;
       }
     }
-    auto D = std::make_unique<TRVDrawLineInfo>();
-    D->ItemNo = ItemNo;
-    D->Offs = Pos + 1;
-    D->Length = PieceLength;
-    D->Width = Unicode ? Pass_->TextWidths.WidthW(Pass_->WideScratch.data() + Pos, PieceLength)
-                       : Pass_->TextWidths.WidthA(DisplayText.data() + Pos, PieceLength);
-    D->Height = Pass_->TextWidths.Height();
-    PlaceLine(*D, NewLine);
-    const int32_t Width = D->Width, Height = D->Height;
+    TRVDrawLineInfo D;
+    D.ItemNo = ItemNo;
+    D.Offs = Pos + 1;
+    D.Length = PieceLength;
+    D.Width = Unicode ? Pass_->TextWidths.WidthW(Pass_->WideScratch.data() + Pos, PieceLength)
+                      : Pass_->TextWidths.WidthA(DisplayText.data() + Pos, PieceLength);
+    D.Height = Pass_->TextWidths.Height();
+    PlaceLine(D, NewLine);
+    const int32_t Width = D.Width, Height = D.Height;
     if (FirstPiece && StartOffs == 0) RecordFirstDrawLine(Item, State.DrawItemCount);
-    DrawItems.InsertLine(State.DrawItemCount, std::move(D));
+    DrawItems.InsertLine(State.DrawItemCount, D);
     if (Jump && (Pass_->Flags & rvflUseJumps)) {
       AddJump(State.DrawItemCount, StartOffs > 0 ? JumpCount - 1 : JumpCount, Font.JumpCursor);
       Jumps.back()->Width = Width;

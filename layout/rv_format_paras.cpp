@@ -257,16 +257,10 @@ void TCustomRVFormattedData::FormatParasByDrawItems(int StartDrawItemNo, int End
     Invalid.Bottom = std::min(GetHeight(), CheckedAdd(CheckedSub(NewNextTop, VOffs), 10));
   } else {
     const int32_t Shift = OldNextTop < 0 ? 0 : CheckedSub(NewNextTop, OldNextTop);
-    // The rest moves as one block: by Shift down, by ItemsAdded in item numbers and by the
-    // change in the draw item count in the items' first draw items (which the pass before
-    // left exact), so the later items themselves are touched only when that count changed.
+    // The rest moves as one block: by Shift down and by ItemsAdded in item numbers. The draw
+    // lines take the move lazily; the later items' records of their first draw item are left
+    // as hints, which FirstDrawItemOf checks and renews.
     if (Shift != 0 || ItemsAdded != 0) DrawItems.ShiftFrom(State.DrawItemCount, Shift, ItemsAdded);
-    const int DrawShift = NewCount - Count;
-    if (DrawShift != 0 && !SharesItems())
-      for (int I = LastItemNo + 1; I < ItemCount; ++I) {
-        TCustomRVItemInfo* Item = Items().Item(I);
-        if (Item->FirstDrawLineNo >= 0) Item->FirstDrawLineNo += DrawShift;
-      }
     // The rest of the document moved as one block, so its bottom moved with it.
     const int32_t NewHeight =
         OldNextTop < 0 ? CheckedAdd(GetBottomMargin(), NewNextTop) : CheckedAdd(DocumentHeight, Shift);

@@ -67,9 +67,7 @@ void TCustomRVFormattedData::ItemToDrawItem(int ItemNo, int ItemOffs, int& DrawI
   DrawItemOffs = 0;
   if (ItemNo < 0 || ItemNo >= GetItemCount() || DrawItems.Count() == 0) return;
   const TCustomRVItemInfo* Item = GetItem(ItemNo);
-  // Shared items carry the indices of the other document's layout.
-  int D = SharesItems() ? -1 : Item->FirstDrawLineNo;
-  if (D < 0 || D >= DrawItems.Count() || DrawItems[D]->ItemNo != ItemNo) D = FindFirstDrawItemOfItem(ItemNo);
+  const int D = FirstDrawItemOf(ItemNo);
   if (D < 0) return;
   if (Item->StyleNo < 0) {
     DrawItemNo = D;
@@ -102,30 +100,38 @@ void TCustomRVFormattedData::GetItemDrawItemNo(int ItemNo, int& DrawItemNo) cons
   if (ItemNo < 0)
     DrawItemNo = -1;
   else
-    DrawItemNo = SharesItems() ? FindFirstDrawItemOfItem(ItemNo) : GetItem(ItemNo)->FirstDrawLineNo;
+    DrawItemNo = FirstDrawItemOf(ItemNo);
 }
 
-int TCustomRVFormattedData::FindFirstDrawItemOfItem(int ItemNo) const {
-  if (ItemNo < 0) return -1;
-  const int Count = DrawItems.Count();
-  for (int I = 0; I < Count; ++I)
-    if (DrawItems[I]->ItemNo == ItemNo) return I;
-  return -1;
+int TCustomRVFormattedData::FindFirstDrawItemOfItem(int ItemNo) const { return DrawItems.FindFirstOfItem(ItemNo); }
+
+int TCustomRVFormattedData::FirstDrawItemOf(int ItemNo) const {
+  if (ItemNo < 0 || ItemNo >= GetItemCount()) return -1;
+  // Shared items carry the indices of the other document's layout.
+  if (SharesItems()) return DrawItems.FindFirstOfItem(ItemNo);
+  TCustomRVItemInfo* Item = GetItem(ItemNo);
+  const int Hint = Item->FirstDrawLineNo;
+  if (Hint >= 0 && Hint < DrawItems.Count() && DrawItems.DeletedCount() == 0 && DrawItems.ItemNoOf(Hint) == ItemNo &&
+      (Hint == 0 || DrawItems.ItemNoOf(Hint - 1) != ItemNo))
+    return Hint;
+  const int Found = DrawItems.FindFirstOfItem(ItemNo);
+  if (Found >= 0) Item->FirstDrawLineNo = Found;
+  return Found;
 }
 
 int TCustomRVFormattedData::FindDrawItemByY(int32_t Y, int Mode) const {
   if (Mode != 1 && Mode != 3) throw EInvalidOperation("Unsupported draw-item search mode");
   const int Count = DrawItems.Count();
-  if (Count == 0 || Y <= DrawItems[0]->Top) return 0;
+  if (Count == 0 || Y <= DrawItems.TopOf(0)) return 0;
   const int Last = Count - 1;
-  if (Mode == 3 && DrawItems[Last]->Top < Y) return Last;
+  if (Mode == 3 && DrawItems.TopOf(Last) < Y) return Last;
   // The first draw item whose Top is at or below Y.
   int Lo = 1, Hi = Last, Result = Last;
   while (Lo <= Hi) {
     const int Mid = (Lo + Hi) / 2;
-    if (DrawItems[Mid]->Top < Y) {
+    if (DrawItems.TopOf(Mid) < Y) {
       Lo = Mid + 1;
-    } else if (DrawItems[Mid - 1]->Top < Y) {
+    } else if (DrawItems.TopOf(Mid - 1) < Y) {
       Result = Mid;
       break;
     } else {

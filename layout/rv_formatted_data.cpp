@@ -238,6 +238,7 @@ void TCustomRVFormattedData::Format(const TRVFormatRequest& Request) {
         DocumentHeight =
             CheckedAdd(DocumentHeight, ScaleY(Res, Style->ParaStyles().GetItem(GetItem(Count - 1)->ParaNo)->SpaceAfter));
       FullReformatNeeded_ = false;
+      DrawItems.ReleaseSpare();
       AdjustVScrollUnits();
       if (!RebuildNestedJumps()) AdjustJumpsCoords();
     }

@@ -411,6 +411,9 @@ class TCustomRVFormattedData : public TCustomRVData {
   void ItemToDrawItem(int ItemNo, int ItemOffs, int& DrawItemOffs, int& DrawItemNo) const;
   void GetItemDrawItemNo(int ItemNo, int& DrawItemNo) const;
   int FindFirstDrawItemOfItem(int ItemNo) const;
+  // The first draw item of item ItemNo (-1 when it has none). An item's own record of it is a
+  // hint that a partial reformat may leave behind; it is checked, and renewed when stale.
+  int FirstDrawItemOf(int ItemNo) const;
   // Mode 1: a draw item at or somewhat above Y; mode 3: the first whose Top is at or below Y.
   int FindDrawItemByY(int32_t Y, int Mode) const;
   int FindDrawItemAboveY(int32_t Y) const { return FindDrawItemByY(Y, 1); }

@@ -620,8 +620,19 @@ void TCustomRVFormattedData::UpdateVisibleCheckpoint() {
   for (TRVCPInfo* CP = FirstCheckpoint(); CP; CP = CP->Next) {
     if (!CP->RaiseEvent) continue;
     const TCustomRVItemInfo* Item = CP->ItemInfo;
-    if (!Item || Item->FirstDrawLineNo < 0 || Item->FirstDrawLineNo >= DrawItems.Count()) return;
-    const int64_t Y = DrawItems[Item->FirstDrawLineNo]->Top;
+    if (!Item) return;
+    // The item's own record of its first draw item is a hint: the draw item it names tells
+    // the item's number while it still shows this item.
+    int ItemNo = -1;
+    const int Hint = Item->FirstDrawLineNo;
+    if (Hint >= 0 && Hint < DrawItems.Count() && DrawItems.DeletedCount() == 0) {
+      const int N = DrawItems.ItemNoOf(Hint);
+      if (N >= 0 && N < GetItemCount() && GetItem(N) == Item) ItemNo = N;
+    }
+    if (ItemNo < 0) ItemNo = Items().IndexOfItem(Item);
+    const int First = FirstDrawItemOf(ItemNo);
+    if (First < 0) return;
+    const int64_t Y = DrawItems[First]->Top;
     if (Y < Top) {
       Before = CP;
       continue;

@@ -142,7 +142,7 @@ struct TOracleDoc {
 std::string Snapshot(TCustomRVFormattedData& D) {
   std::ostringstream S;
   S << DumpLayout(D) << " first";
-  for (int I = 0; I < D.GetItemCount(); ++I) S << " " << D.GetItem(I)->FirstDrawLineNo;
+  for (int I = 0; I < D.GetItemCount(); ++I) S << " " << D.FirstDrawItemOf(I);
   S << " links";
   for (int I = 0; I < D.GetItemCount(); ++I)
     if (D.GetItem(I)->StyleNo >= 0 && D.GetRVStyle()->TextStyles().GetItem(D.GetItem(I)->StyleNo)->Jump)
@@ -152,7 +152,7 @@ std::string Snapshot(TCustomRVFormattedData& D) {
 }
 
 int LastDrawItemOf(TCustomRVFormattedData& D, int ItemNo) {
-  return ItemNo + 1 < D.GetItemCount() ? D.GetItem(ItemNo + 1)->FirstDrawLineNo - 1 : D.DrawItems.Count() - 1;
+  return ItemNo + 1 < D.GetItemCount() ? D.FirstDrawItemOf(ItemNo + 1) - 1 : D.DrawItems.Count() - 1;
 }
 
 // Paragraph bounds [First, Last] of item K of a description.
@@ -188,7 +188,7 @@ const std::vector<TEdit>& Edits() {
            T.erase(R() % T.size(), 1);
          else
            T.insert(T.empty() ? 0 : R() % T.size(), R() % 4 == 0 ? " " : "x");
-         Start = D.GetItem(K)->FirstDrawLineNo;
+         Start = D.FirstDrawItemOf(K);
          End = LastDrawItemOf(D, K);
          Added = 0;
          D.SetItemTextRaw(K, RawText(S[static_cast<size_t>(K)]));
@@ -202,7 +202,7 @@ const std::vector<TEdit>& Edits() {
          It.Text = Words(R);
          It.Style = static_cast<int>(R() % 4);
          It.Start = R() % 4 == 0 ? stLineBreak : stContinue;
-         Start = D.GetItem(K)->FirstDrawLineNo;
+         Start = D.FirstDrawItemOf(K);
          End = LastDrawItemOf(D, K);
          Added = 1;
          S.insert(S.begin() + K + 1, It);
@@ -217,7 +217,7 @@ const std::vector<TEdit>& Edits() {
          // After the paragraph, or before the first one.
          const bool Before = First == 0 && R() % 3 == 0;
          const int At = Before ? 0 : Last + 1;
-         Start = D.GetItem(Before ? 0 : Last)->FirstDrawLineNo;
+         Start = D.FirstDrawItemOf(Before ? 0 : Last);
          End = LastDrawItemOf(D, Before ? 0 : Last);
          Added = static_cast<int>(New.size());
          S.insert(S.begin() + At, New.begin(), New.end());
@@ -227,7 +227,7 @@ const std::vector<TEdit>& Edits() {
        [](std::mt19937& R, TSpec& S, TCustomRVFormattedData& D, int& Start, int& End, int& Added) {
          const int K = static_cast<int>(R() % S.size());
          if (S[static_cast<size_t>(K)].Start == stPara) return;  // only items inside a paragraph
-         Start = D.GetItem(K - 1)->FirstDrawLineNo;
+         Start = D.FirstDrawItemOf(K - 1);
          End = LastDrawItemOf(D, K);
          Added = -1;
          S.erase(S.begin() + K);
@@ -239,7 +239,7 @@ const std::vector<TEdit>& Edits() {
          ParaOf(S, static_cast<int>(R() % S.size()), First, Last);
          if (Last - First + 1 == static_cast<int>(S.size())) return;
          // The range names a surviving item on one side: the one before, or else the one after.
-         Start = D.GetItem(First > 0 ? First - 1 : 0)->FirstDrawLineNo;
+         Start = D.FirstDrawItemOf(First > 0 ? First - 1 : 0);
          End = LastDrawItemOf(D, First > 0 ? Last : Last + 1);
          Added = -(Last - First + 1);
          S.erase(S.begin() + First, S.begin() + Last + 1);
@@ -251,7 +251,7 @@ const std::vector<TEdit>& Edits() {
          ParaOf(S, static_cast<int>(R() % S.size()), First, Last);
          if (S[static_cast<size_t>(First)].Break) return;
          const int Para = static_cast<int>(R() % 6);
-         Start = D.GetItem(First)->FirstDrawLineNo;
+         Start = D.FirstDrawItemOf(First);
          End = LastDrawItemOf(D, Last);
          Added = 0;
          for (int I = First; I <= Last; ++I) {
@@ -263,9 +263,11 @@ const std::vector<TEdit>& Edits() {
   return List;
 }
 
-TEST(FormatParas, EveryEditGivesWhatAWholePassGives) {
+// Runs Steps edits over a generated document of Paras paragraphs (0: a few), comparing the
+// layout after every Every-th partial reformat with a whole pass; gives the number of checks.
+int CheckEditsAgainstWholePasses(unsigned Seed, int Paras, int Steps, int Every = 1) {
   int Checked = 0;
-  for (unsigned Seed = 1; Seed <= 9; ++Seed) {
+  {
     std::mt19937 R(Seed);
     // Seeds 7 and 8 at twice the screen resolution: spacing and indents scale. Seed 9 in a
     // proportional face whose lines take external leading.
@@ -278,7 +280,7 @@ TEST(FormatParas, EveryEditGivesWhatAWholePassGives) {
       O.Doc.Data->Flags |= rvflUseExternalLeading;
     };
     TSpec Spec;
-    const int Paras = 4 + static_cast<int>(R() % 6);
+    if (Paras == 0) Paras = 4 + static_cast<int>(R() % 6);
     for (int I = 0; I < Paras; ++I) {
       const TSpec P = Paragraph(R);
       Spec.insert(Spec.end(), P.begin(), P.end());
@@ -287,23 +289,39 @@ TEST(FormatParas, EveryEditGivesWhatAWholePassGives) {
     Prepare(Edited);
     Build(*Edited.Doc.Data, Spec);
     Edited.Doc.Data->FormatAll();
-    for (int Step = 0; Step < 24; ++Step) {
+    for (int Step = 0; Step < Steps; ++Step) {
       const TEdit& E = Edits()[static_cast<size_t>(Step) % Edits().size()];
       int Start = -1, End = -1, Added = 0;
       E.Apply(R, Spec, *Edited.Doc.Data, Start, End, Added);
       if (Start < 0) continue;
       Edited.Doc.Data->FormatParas(Start, End, Added);
+      if (Step % Every != Every - 1) continue;
       TOracleDoc Fresh(Dpi, Width);
       Prepare(Fresh);
       Build(*Fresh.Doc.Data, Spec);
       Fresh.Doc.Data->FormatAll();
-      ASSERT_EQ(Snapshot(*Edited.Doc.Data), Snapshot(*Fresh.Doc.Data))
+      EXPECT_EQ(Snapshot(*Edited.Doc.Data), Snapshot(*Fresh.Doc.Data))
           << "seed " << Seed << " step " << Step << ": " << E.Name << " (draw items " << Start << ".." << End
           << ", items added " << Added << ", width " << Width << ")";
+      if (::testing::Test::HasFailure()) return Checked;
       ++Checked;
     }
   }
+  return Checked;
+}
+
+TEST(FormatParas, EveryEditGivesWhatAWholePassGives) {
+  int Checked = 0;
+  for (unsigned Seed = 1; Seed <= 9 && !HasFailure(); ++Seed) Checked += CheckEditsAgainstWholePasses(Seed, 0, 24);
   EXPECT_GT(Checked, 150);
+}
+
+// In a long document the lines after an edit take their move lazily, segment by segment, and
+// the items' first draw items are renewed on demand: what is read must still be exact.
+TEST(FormatParas, EditsInALongDocumentGiveWhatAWholePassGives) {
+  int Checked = 0;
+  for (unsigned Seed : {3u, 9u}) Checked += CheckEditsAgainstWholePasses(Seed, 400, 36, 3);
+  EXPECT_GT(Checked, 12);
 }
 
 // Three paragraphs of two lines each at 5 characters a line.
@@ -347,7 +365,7 @@ TEST(FormatParas, ADeletionRenumbersTheRest) {
             "*0:1+4 0,0 48x23 | *0:6+4 0,23 48x23 | *1:1+4 0,46 48x23 | *1:6+4 0,69 48x23 | *2:1+2 0,92 24x23 | "
             "*3:1+2 0,115 24x23 | h=138");
   const int First[] = {0, 2, 4, 5};
-  for (int I = 0; I < 4; ++I) EXPECT_EQ(D.Data->GetItem(I)->FirstDrawLineNo, First[I]) << I;
+  for (int I = 0; I < 4; ++I) EXPECT_EQ(D.Data->FirstDrawItemOf(I), First[I]) << I;
 }
 
 TEST(FormatParas, AShorterDocumentMovesTheWindowAndRepaintsAll) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <vector>
+
 #include "model/rv_data.h"
 #include "model/rv_item.h"
 #include "platform/base/exceptions.h"
@@ -119,6 +122,111 @@ TEST(DrawLines, IndexPreconditionsAreChecked) {
   L.FreeRangeForReuse(2, 1);  // an empty run frees nothing
   EXPECT_EQ(L.DeletedCount(), 0);
   EXPECT_NE(L.GetLine(2), nullptr);
+}
+
+// A long list edited like a document: blocks of lines moved by ShiftFrom, lines inserted,
+// deleted and laid out again at scattered places, read back at others. Every read must give
+// what moving every line at once would give.
+TEST(DrawLines, LazyMovesReadLikeEagerOnes) {
+  struct TRef {
+    int32_t Top, ItemNo;
+  };
+  std::mt19937 R(7);
+  TRVDrawLines L;
+  std::vector<TRef> Ref;
+  for (int I = 0; I < 3000; ++I) {
+    L.Add(TRVDrawLineInfo::CreateAt(0, I * 10, 5, 10, I, true));
+    Ref.push_back({I * 10, I});
+  }
+  auto Check = [&](int Index) {
+    ASSERT_EQ(L.TopOf(Index), Ref[static_cast<size_t>(Index)].Top) << Index;
+    ASSERT_EQ(L.ItemNoOf(Index), Ref[static_cast<size_t>(Index)].ItemNo) << Index;
+    ASSERT_EQ(L[Index]->Top, Ref[static_cast<size_t>(Index)].Top) << Index;
+    ASSERT_EQ(L[Index]->ItemNo, Ref[static_cast<size_t>(Index)].ItemNo) << Index;
+  };
+  for (int Step = 0; Step < 400; ++Step) {
+    const int N = L.Count();
+    const int At = static_cast<int>(R() % static_cast<unsigned>(N));
+    switch (R() % 4) {
+      case 0: {  // a block moves
+        const int32_t DTop = static_cast<int32_t>(R() % 41) - 20, DItem = static_cast<int32_t>(R() % 3) - 1;
+        L.ShiftFrom(At, DTop, DItem);
+        for (size_t I = static_cast<size_t>(At); I < Ref.size(); ++I) {
+          Ref[I].Top += DTop;
+          Ref[I].ItemNo += DItem;
+        }
+        break;
+      }
+      case 1:  // a line inserted
+        L.InsertLine(At, TRVDrawLineInfo::CreateAt(1, -Step, 5, 10, -Step, false));
+        Ref.insert(Ref.begin() + At, TRef{-Step, -Step});
+        break;
+      case 2:  // a line deleted
+        L.DeleteLine(At);
+        Ref.erase(Ref.begin() + At);
+        break;
+      default: {  // a range laid out again into one more line
+        const int Last = std::min(N - 1, At + static_cast<int>(R() % 3));
+        L.FreeRangeForReuse(At, Last);
+        for (int I = At; I <= Last + 1; ++I) {
+          TRVDrawLineInfo Values;
+          Values.Top = 7 * I;
+          Values.ItemNo = I;
+          L.InsertLine(I, Values);
+        }
+        L.DropUnusedSlots();
+        Ref.erase(Ref.begin() + At, Ref.begin() + Last + 1);
+        for (int I = At; I <= Last + 1; ++I) Ref.insert(Ref.begin() + I, TRef{7 * I, I});
+        break;
+      }
+    }
+    ASSERT_EQ(L.Count(), static_cast<int>(Ref.size()));
+    for (int K = 0; K < 3; ++K) Check(static_cast<int>(R() % Ref.size()));
+  }
+  for (int I = 0; I < L.Count(); ++I) Check(I);
+}
+
+// The first line of an item, found by halving over lines in item order, with moves pending.
+TEST(DrawLines, FirstLineOfAnItem) {
+  TRVDrawLines L;
+  // Items 0..999 with two lines each except every tenth item, which has three.
+  std::vector<int> First;
+  for (int Item = 0; Item < 1000; ++Item) {
+    First.push_back(L.Count());
+    for (int K = 0; K < (Item % 10 == 0 ? 3 : 2); ++K) L.Add(TRVDrawLineInfo::CreateAt(0, Item, 1, 1, Item, K == 0));
+  }
+  L.ShiftFrom(First[10], 5, 1);  // items from 10 on are renumbered 11..1000
+  EXPECT_EQ(L.FindFirstOfItem(10), -1);
+  EXPECT_EQ(L.FindFirstOfItem(9), First[9]);
+  EXPECT_EQ(L.FindFirstOfItem(11), First[10]);
+  EXPECT_EQ(L.FindFirstOfItem(1000), First[999]);
+  EXPECT_EQ(L.FindFirstOfItem(1001), -1);
+  EXPECT_EQ(L.FindFirstOfItem(-1), -1);
+  EXPECT_EQ(L[First[500]]->ItemNo, 501);
+  EXPECT_EQ(L[First[500]]->Top, 505);
+}
+
+// A move that would take a line past the coordinate range is refused before anything moves.
+TEST(DrawLines, AMoveOutOfRangeIsReportedAtOnce) {
+  for (int N : {10, 2000}) {
+    TRVDrawLines L;
+    for (int I = 0; I < N; ++I) L.Add(TRVDrawLineInfo::CreateAt(0, 2147483000 + I / 10, 1, 1, I, true));
+    EXPECT_THROW(L.ShiftFrom(N / 2, 1000, 0), EIntOverflow) << N;
+    EXPECT_EQ(L[N - 1]->Top, 2147483000 + (N - 1) / 10) << N;
+    EXPECT_EQ(L.TopOf(N / 2), 2147483000 + N / 20) << N;
+  }
+}
+
+// Replacing a line hands the old one back with its values, whoever stored it.
+TEST(DrawLines, PutLineHandsTheOldLineBack) {
+  TRVDrawLines L = MakeLines(100);
+  for (int Index : {3, 90}) {
+    auto Old = L.PutLine(Index, Line(500 + Index));
+    ASSERT_NE(Old, nullptr);
+    EXPECT_EQ(Old->ItemNo, Index);
+    EXPECT_EQ(Old->Top, Index * 10);
+    EXPECT_EQ(L[Index]->ItemNo, 500 + Index);
+  }
 }
 
 // A picture-like item whose content height and printing mode the tests choose.
