@@ -29,13 +29,18 @@ class TMainWindowEnv : public ::testing::Test {
     }();
     (void)Registered;
     const auto* Info = ::testing::UnitTest::GetInstance()->current_test_info();
-    Dir = std::filesystem::temp_directory_path() / ("quillamy_" + std::string(Info->test_suite_name()) + "_" +
-                                                    Info->name() + "_" + std::to_string(::getpid()));
-    std::filesystem::remove_all(Dir);
+    const char* Inherited = InheritVariable ? std::getenv(InheritVariable) : nullptr;
+    Inherited_ = Inherited != nullptr;
+    Dir = Inherited_ ? std::filesystem::path(Inherited)
+                     : std::filesystem::temp_directory_path() / ("quillamy_" + std::string(Info->test_suite_name()) +
+                                                                 "_" + Info->name() + "_" + std::to_string(::getpid()));
     Docs = Dir / "docs";
     Exe = Dir / "exe";
-    for (const std::filesystem::path& P : {Dir / "config", Docs, Exe}) std::filesystem::create_directories(P);
-    std::filesystem::create_directory_symlink(QUILLAMY_LANGS_DIR, Exe / "Langs");
+    if (!Inherited_) {
+      std::filesystem::remove_all(Dir);
+      for (const std::filesystem::path& P : {Dir / "config", Docs, Exe}) std::filesystem::create_directories(P);
+      std::filesystem::create_directory_symlink(QUILLAMY_LANGS_DIR, Exe / "Langs");
+    }
     SaveEnv("XDG_CONFIG_HOME", (Dir / "config").string());
     SaveEnv("XDG_DOCUMENTS_DIR", Docs.string());
     SetSettingsFolder(std::nullopt);
@@ -50,7 +55,7 @@ class TMainWindowEnv : public ::testing::Test {
         unsetenv(Name.c_str());
       }
     }
-    std::filesystem::remove_all(Dir);
+    if (!Inherited_) std::filesystem::remove_all(Dir);
   }
   void SaveEnv(const std::string& Name, const std::string& Value) {
     const char* Old = std::getenv(Name.c_str());
@@ -59,8 +64,12 @@ class TMainWindowEnv : public ::testing::Test {
   }
 
   std::filesystem::path Dir, Docs, Exe;
+  // A test run by another test in a new process names the variable through which it is given
+  // its parent's scratch folder; it uses that folder as it is and leaves it in place.
+  const char* InheritVariable = nullptr;
 
  private:
+  bool Inherited_ = false;
   std::vector<std::pair<std::string, std::optional<std::string>>> SavedEnv;
 };
 

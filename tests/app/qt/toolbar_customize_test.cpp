@@ -24,6 +24,7 @@
 #include "commands/scripted_dialog_runner.h"
 #include "platform/settings/registry.h"
 #include "tests/app/app_test_support.h"
+#include "tests/app/qt/main_window_test_env.h"
 #include "tests/support/qt_list_drag.h"
 #include "tests/support/qt_test_app.h"
 
@@ -39,36 +40,17 @@ std::vector<std::string> ActionNames(const QWidget& W) {
   return Out;
 }
 
-class ToolbarCustomize : public ::testing::Test {
+class ToolbarCustomize : public TMainWindowEnv {
  protected:
+  ToolbarCustomize() { InheritVariable = ChildVariable; }
   void SetUp() override {
-    QtTestApp();
-    static const bool Registered = [] {
-      RegisterProgramParts();
-      return true;
-    }();
-    (void)Registered;
-    const char* Child = std::getenv(ChildVariable);
-    Dir = Child ? fs::path(Child)
-                : fs::temp_directory_path() /
-                      ("quillamy_toolbars_" +
-                       std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
-                       std::to_string(::getpid()));
-    if (!Child) {
-      fs::remove_all(Dir);
-      fs::create_directories(Dir / "config");
-      fs::create_directories(Dir / "docs");
-    }
-    setenv("XDG_CONFIG_HOME", (Dir / "config").c_str(), 1);
-    setenv("XDG_DOCUMENTS_DIR", (Dir / "docs").c_str(), 1);
-    SetSettingsFolder(std::nullopt);
+    TMainWindowEnv::SetUp();
     SetDialogRunner(&Runner);
   }
   void TearDown() override {
     SetDialogRunner(nullptr);
     Form.reset();
-    QtSettle();
-    if (!std::getenv(ChildVariable)) fs::remove_all(Dir);
+    TMainWindowEnv::TearDown();
   }
   TMainForm& Start() {
     TMainFormSetup Setup;
@@ -101,7 +83,6 @@ class ToolbarCustomize : public ::testing::Test {
     QtSettle();
   }
 
-  fs::path Dir;
   TRVScriptedDialogRunner Runner;
   TScriptedMessages Messages;
   TRecordingShell Shell;
