@@ -4,6 +4,8 @@
 // Paste Special list and its choice, and clipboard payloads that must change nothing.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -351,6 +353,28 @@ TEST_F(TEditActionTest, PastedHtmlBecomesUnicodeWhenTheEditorReadsOnlyUnicode) {
   }
   EXPECT_EQ(Texts, 2);
   EXPECT_EQ(Text, "caf\xC3\xA9 words");
+  // A page another program wrote (subscript and superscript runs) comes in as Unicode too.
+  std::ifstream In(std::string(QUILLAMY_TEST_DATA) + "/import/html/libreoffice_scripts.html", std::ios::binary);
+  ASSERT_TRUE(In);
+  const std::string Page((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
+  TClipEditor F("");
+  auto* FRead = dynamic_cast<TRVRTFReaderPropertiesImpl*>(F.Editor.GetRTFReadProperties());
+  ASSERT_NE(FRead, nullptr);
+  FRead->UnicodeMode = rvruOnlyUnicode;
+  F.Editor.SetRVFOptions(F.Editor.GetRVFOptions() | rvfoSaveTextStyles | rvfoSaveParaStyles);
+  TDataObject Other;
+  Other.Set(RVClipboardFormatRTF, "");
+  Other.Set(RVClipboardFormatHTML, HtmlPayload(Page.substr(Page.find("<p>"), Page.find("</body>") - Page.find("<p>"))));
+  F.Offer(Other);
+  ASSERT_TRUE(Paste.Execute(&F.Editor));
+  TRVEditRVData& FD = F.Editor.EditData();
+  Text.clear();
+  for (int I = 0; I < FD.GetItemCount(); ++I) {
+    if (FD.GetItemStyle(I) < 0) continue;
+    Text += Utf16ToUtf8(FD.GetItemTextW(I));
+    EXPECT_TRUE(F.Style->TextStyles().Items(FD.GetItemStyle(I))->Unicode) << I;
+  }
+  EXPECT_EQ(Text, "Water is H2O and E = mc2.");
 }
 
 TEST_F(TEditActionTest, MalformedPayloadsChangeNothing) {
