@@ -223,6 +223,8 @@ bool TPdfExportDriver::RenderDocumentToPdf(TDocumentSession& Session, TPdfReport
     Progress_.StepProgress();
   }
   CurrentPdfPage = nullptr;
+  // Every page is drawn: the layout goes before the fonts are cut and the file is written.
+  Helper.ReleaseDocument();
   PDF.EndDoc();
   // Only an export that succeeded has used up the first-export question.
   Options_.FirstTimeExecute = false;

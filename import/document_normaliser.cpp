@@ -143,6 +143,7 @@ void NormalizeRVData(TCustomRVData* RVData) {
     throw;
   }
   if (Removed) RVData->UpdateCheckpointItemNos();
+  L.ReleaseSpare();
 }
 
 }  // namespace quillamy

@@ -116,6 +116,15 @@ void TRVItemList::Delete(int Index, int Count) {
   Touch();
 }
 
+void TRVItemList::ReleaseSpare() {
+  if (GapLength_ > 0) {
+    Entries_.erase(Entries_.begin() + static_cast<ptrdiff_t>(GapStart_),
+                   Entries_.begin() + static_cast<ptrdiff_t>(GapStart_ + GapLength_));
+    GapStart_ = GapLength_ = 0;
+  }
+  if (Entries_.capacity() - Entries_.size() > Entries_.size() / 8) Entries_.shrink_to_fit();
+}
+
 // ---------------------------------------------------------------------------------------------
 
 TCustomRVData::TCustomRVData() : OwnItems_(std::make_unique<TRVItemList>()) { Items_ = OwnItems_.get(); }
@@ -541,6 +550,7 @@ int TCustomRVData::LoadRTF(const std::filesystem::path& FileName) {
   }
   P->BasePath.clear();
   NormalizeItems(First, GetItemCount() - 1);
+  Items_->ReleaseSpare();
   return Result;
 }
 

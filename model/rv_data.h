@@ -94,6 +94,8 @@ class TRVItemList {
   void MoveEntry(int From, int To);
   // Removes entries (their items too, when still held).
   void Delete(int Index, int Count = 1);
+  // Gives back the room the list grew by beyond its entries (after a whole document was read).
+  void ReleaseSpare();
   void Clear() {
     Entries_.clear();
     GapStart_ = GapLength_ = 0;

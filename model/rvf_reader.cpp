@@ -921,7 +921,10 @@ bool TCustomRVData::LoadRVFFromStream(TStream& Stream, TColor& Color, TRVBackgro
     PutBack();
     throw;
   }
-  if (Loaded) return true;
+  if (Loaded) {
+    Items_->ReleaseSpare();
+    return true;
+  }
   PutBack();
   return false;
 }

@@ -12,8 +12,6 @@
 namespace quillamy {
 
 namespace {
-constexpr size_t CachedCodes = 0x3000;
-
 std::mutex SizedCacheLock;
 // The cache's key; lookups compare a font in place (no copy of its face name per lookup).
 struct TKeyRef {
@@ -101,8 +99,21 @@ TSizedFont::TSizedFont(const TLogFont& LogFont, int Dpi) : LogFont_(LogFont) {
   CodePage_ = CodePageOfCharset(LogFont.lfCharSet);
   if (!Face_->HasSymbolCmap()) SymbolSet_ = SymbolSetOfFace(LogFont.lfFaceName);
   ComputeMetrics(Dpi > 0 ? Dpi : 96);
-  BmpCache_ = std::make_unique<std::atomic<int32_t>[]>(CachedCodes);
-  for (size_t I = 0; I < CachedCodes; ++I) BmpCache_[I].store(-1, std::memory_order_relaxed);
+}
+
+TSizedFont::~TSizedFont() {
+  for (auto& Page : BmpPages_) delete[] Page.load(std::memory_order_relaxed);
+}
+
+std::atomic<int32_t>* TSizedFont::AdvancePage(size_t Page) const {
+  std::atomic<int32_t>* Known = BmpPages_[Page].load(std::memory_order_acquire);
+  if (Known) return Known;
+  constexpr size_t Codes = size_t(1) << CachePageBits;
+  auto Fresh = std::make_unique<std::atomic<int32_t>[]>(Codes);
+  for (size_t I = 0; I < Codes; ++I) Fresh[I].store(-1, std::memory_order_relaxed);
+  // Two threads may make the page at once: the first one's stays.
+  if (BmpPages_[Page].compare_exchange_strong(Known, Fresh.get(), std::memory_order_acq_rel)) return Fresh.release();
+  return Known;
 }
 
 void TSizedFont::ComputeMetrics(int Dpi) {
@@ -216,10 +227,11 @@ int32_t TSizedFont::CharAdvance(char32_t Code) const {
     if (R.Face == Face_) return GlyphAdvance(R.Glyph);
     return Round32(static_cast<double>(R.Face->GlyphAdvance(R.Glyph)) * EmX_ / R.Face->UnitsPerEm());
   };
-  if (Code < CachedCodes) {
-    if (const int32_t Known = BmpCache_[Code].load(std::memory_order_relaxed); Known >= 0) return Known;
+  if (const size_t Page = Code >> CachePageBits; Page < CachePages) {
+    std::atomic<int32_t>& Slot = AdvancePage(Page)[Code & ((size_t(1) << CachePageBits) - 1)];
+    if (const int32_t Known = Slot.load(std::memory_order_relaxed); Known >= 0) return Known;
     const int32_t A = Measure(Code);
-    BmpCache_[Code].store(A, std::memory_order_relaxed);
+    Slot.store(A, std::memory_order_relaxed);
     return A;
   }
   return Measure(Code);

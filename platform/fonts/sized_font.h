@@ -29,6 +29,9 @@ class TSizedFont {
   static void ResetCache();
 
   TSizedFont(const TLogFont& LogFont, int Dpi);
+  ~TSizedFont();
+  TSizedFont(const TSizedFont&) = delete;
+  TSizedFont& operator=(const TSizedFont&) = delete;
 
   const TLogFont& LogFont() const { return LogFont_; }
   const TFontFace& Face() const { return *Face_; }
@@ -98,8 +101,12 @@ class TSizedFont {
   TSymbolSet SymbolSet_ = TSymbolSet::None;
   TTextMetric Metrics_;
   // Pixel advances of the first 0x3000 code points, filled on first use (measurement is hot:
-  // read without a lock; every writer stores the same value).
-  std::unique_ptr<std::atomic<int32_t>[]> BmpCache_;
+  // read without a lock; every writer stores the same value). Kept in pages of 256 codes made
+  // when a code of theirs is first measured: a Latin text touches one or two of the 48.
+  static constexpr size_t CachePageBits = 8;
+  static constexpr size_t CachePages = 0x3000 >> CachePageBits;
+  std::atomic<int32_t>* AdvancePage(size_t Page) const;
+  mutable std::atomic<std::atomic<int32_t>*> BmpPages_[CachePages] = {};
   mutable std::map<char32_t, TGlyphRef> Fallbacks_;
   // Shaped advances of the words measured so far (bounded); looked up without copying the word.
   struct TWordHash {

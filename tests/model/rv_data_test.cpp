@@ -192,7 +192,8 @@ TEST(ItemAccess, IndexesAreChecked) {
 
 // The list against a plain vector over runs of edits like a pasted document, its merged
 // edges and its undo make them: insertions at one place and next to it, removals before and
-// after the last change, appends, moves and clears. Every index shows the same entry.
+// after the last change, appends, moves, giving back spare room and clears. Every index shows
+// the same entry.
 TEST(ItemList, EditsAnywhereKeepEveryIndex) {
   TRVItemList L;
   std::vector<std::pair<std::string, const TCustomRVItemInfo*>> Model;
@@ -242,6 +243,12 @@ TEST(ItemList, EditsAnywhereKeepEveryIndex) {
   L.SetText(11, "changed");
   Model[11].first = "changed";
   Same("moved");
+  Insert(7);  // a gap inside the list, given back with the spare room
+  L.ReleaseSpare();
+  Same("compacted");
+  Insert(3);
+  Delete(L.Count() - 2, 1);
+  Same("edited after compacting");
   EXPECT_THROW(L.Insert(L.Count() + 1, "x", nullptr), EViruZoviError);
   EXPECT_THROW(L.Text(L.Count()), EViruZoviError);
   EXPECT_THROW(L.Delete(L.Count() - 1, 2), EViruZoviError);

@@ -107,6 +107,11 @@ right=$(grep -E 'Right' "$dir/made.txt" | awk '{print index($0, "Right")}')
 last=$(grep -E 'Last' "$dir/made.txt" | awk '{print index($0, "Last")}')
 [ "$right" = "$last" ] || fail "Right ($right) is not above Last ($last): $(cat "$dir/made.txt")"
 "$publish" "$dir/made.rvf" --rtf "$dir/made.rtf" > /dev/null 2>> "$dir/made.perr" || fail "rtf: $(cat "$dir/made.perr")"
+if ! command -v soffice > /dev/null; then
+  echo "LibreOffice is not installed: its reading of the RTF is not checked"
+  echo ok
+  exit 0
+fi
 soffice --headless --convert-to html --outdir "$dir/lo" "$dir/made.rtf" > "$dir/lo.log" 2>&1 || fail "soffice: $(cat "$dir/lo.log")"
 [ -s "$dir/lo/made.html" ] || fail "LibreOffice wrote no made.html: $(cat "$dir/lo.log")"
 # 5 cells in the new table, 9 in the grid below it.

@@ -82,6 +82,11 @@ grep -En 'CellA1|CellA2|CellA3' "$dir/step1.txt" | cut -d: -f2 | awk '{print $1}
 
 # LibreOffice reads the RTF with the cells the grid has: 9 in the grid, 10 after splitting one in
 # two, 12 after the sequence (two merged, one split, a row of three added).
+if ! command -v soffice > /dev/null; then
+  echo "LibreOffice is not installed: its reading of the RTF is not checked"
+  echo ok
+  exit 0
+fi
 soffice --headless --convert-to html --outdir "$dir/lo" "$dir/base.rtf" "$dir/step1.rtf" "$dir/ops.rtf" \
   > "$dir/lo.log" 2>&1 || fail "soffice: $(cat "$dir/lo.log")"
 for pair in base:9 step1:10 ops:12; do

@@ -2,11 +2,8 @@
 #if __has_include(<malloc.h>)
 #include <malloc.h>
 #endif
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include <csignal>
-#include <cstdint>
 #include <cstdlib>
 #include <iostream>
 #include <string>
@@ -20,22 +17,15 @@ namespace {
 
 // A run builds its documents and pages once and drops them at the end, touching tens of
 // megabytes of heap. Memory handed back to the system between pages is only faulted in again
-// for the next one, and each small page touched is a fault of its own (several microseconds on
-// a virtual machine), so the heap is kept, grown in one reserve that is only address space until
-// used, and asked to be backed by large pages where the system offers them.
+// for the next one, so the heap is kept, grown in one reserve that is only address space until
+// used. It is not asked for large pages: they would save a few faults per megabyte but make
+// every touched stretch of two megabytes resident, and the peak size of a run counts.
 void PrepareHeap() {
 #ifdef M_TOP_PAD
-  constexpr uintptr_t Reserve = 64 << 20, LargePage = 2 << 20;
+  constexpr int Reserve = 64 << 20;
   mallopt(M_TRIM_THRESHOLD, 256 << 20);
   mallopt(M_MMAP_THRESHOLD, 32 << 20);
-  mallopt(M_TOP_PAD, static_cast<int>(Reserve));
-  const auto Start = reinterpret_cast<uintptr_t>(sbrk(0));
-  static void* volatile Probe;  // one allocation that grows the heap by the reserve now
-  Probe = malloc(1 << 20);
-  const auto End = reinterpret_cast<uintptr_t>(sbrk(0));
-  free(Probe);
-  const uintptr_t From = (Start + LargePage - 1) & ~(LargePage - 1);
-  if (End > From + LargePage) madvise(reinterpret_cast<void*>(From), End - From, MADV_HUGEPAGE);
+  mallopt(M_TOP_PAD, Reserve);
 #endif
 }
 
