@@ -2,7 +2,11 @@
 
 #include <QCheckBox>
 #include <QIcon>
+#include <QStyleOptionToolButton>
+#include <QStylePainter>
 #include <QToolButton>
+
+#include <algorithm>
 
 #include "app/language_file.h"
 #include "app/program_options.h"
@@ -22,6 +26,42 @@ struct TButtonDef {
   const char* HintKey;
   const char* Icon;
   int Left, Top, Width, Height;
+};
+
+constexpr int IconSize = 48, Margin = 4, CheckBoxTop = 214;
+
+constexpr int TextFlags = Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap | Qt::TextShowMnemonic;
+
+// A flat button with its picture above a caption that wraps at word boundaries (a tool button
+// would shorten a caption wider than the button).
+class TWelcomeButton : public QToolButton {
+ public:
+  using QToolButton::QToolButton;
+  QRect TextArea() const {
+    const int Top = Margin + IconSize + 2;
+    return QRect(2, Top, width() - 4, std::max(0, height() - Top - 2));
+  }
+  // The height that shows the whole caption at the button's width.
+  int NeededHeight() const {
+    const QRect Bounds = fontMetrics().boundingRect(QRect(0, 0, width() - 4, 1000), TextFlags, text());
+    return Margin + IconSize + 2 + Bounds.height() + 4;
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QStylePainter P(this);
+    QStyleOptionToolButton Opt;
+    initStyleOption(&Opt);
+    // The style draws the panel (raised under the mouse, sunken when pressed, the focus frame);
+    // the picture and the caption are laid out here.
+    Opt.text.clear();
+    Opt.icon = QIcon();
+    P.drawComplexControl(QStyle::CC_ToolButton, Opt);
+    const QRect IconRect((width() - IconSize) / 2, Margin, IconSize, IconSize);
+    icon().paint(&P, IconRect, Qt::AlignCenter, isEnabled() ? QIcon::Normal : QIcon::Disabled);
+    P.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
+    P.drawText(TextArea(), TextFlags, text());
+  }
 };
 
 }  // namespace
@@ -70,7 +110,7 @@ TWelcomeForm::TWelcomeForm(const TBVpdfoptions& Options, QWidget* Parent) : QDia
   };
   QWidget* Previous = nullptr;
   for (const TButtonDef& D : Buttons) {
-    auto* B = new QToolButton(this);
+    auto* B = new TWelcomeButton(this);
     this->*D.Field = B;
     B->setObjectName(D.Name);
     B->setAutoRaise(true);
@@ -85,10 +125,30 @@ TWelcomeForm::TWelcomeForm(const TBVpdfoptions& Options, QWidget* Parent) : QDia
     if (Previous) setTabOrder(Previous, B);
     Previous = B;
   }
+  // A caption of more lines than the design's height holds makes its row taller; the rows below
+  // and the check box move down as far as needed, and the screen grows by as much (a longer
+  // language than the design's).
+  int Shift = 0, Bottom = 0;
+  for (const int RowTop : {14, 113}) {
+    int Grow = 0;
+    for (const TButtonDef& D : Buttons)
+      if (D.Top == RowTop)
+        Grow = std::max(Grow, static_cast<TWelcomeButton*>(this->*D.Field)->NeededHeight() - D.Height);
+    for (const TButtonDef& D : Buttons)
+      if (D.Top == RowTop) {
+        (this->*D.Field)->setGeometry(D.Left, D.Top + Shift, D.Width, D.Height + Grow);
+        Bottom = std::max(Bottom, D.Top + Shift + D.Height + Grow);
+      }
+    Shift += Grow;
+  }
+  const int BoxTop = std::max(CheckBoxTop, Bottom + 8);
+  if (BoxTop > CheckBoxTop) setFixedSize(width(), height() + BoxTop - CheckBoxTop);
   cbShowWelcome_ = new QCheckBox(this);
   cbShowWelcome_->setObjectName("cbShowWelcome");
-  cbShowWelcome_->setGeometry(13, 214, 267, 17);
+  cbShowWelcome_->setGeometry(13, BoxTop, 267, 17);
   cbShowWelcome_->setText(Text("ShowSplash", "Show this screen next time", "Show this screen at application startup"));
+  // A longer caption takes the width of the screen.
+  cbShowWelcome_->resize(std::clamp(cbShowWelcome_->sizeHint().width(), 267, width() - 13 - 8), 17);
   if (File.Exists()) cbShowWelcome_->setToolTip(cbShowWelcome_->text());
   cbShowWelcome_->setChecked(true);
   setTabOrder(Previous, cbShowWelcome_);

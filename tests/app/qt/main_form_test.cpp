@@ -578,6 +578,38 @@ TEST_F(MainForm, TheWelcomeScreenReadsTheLanguageFile) {
   EXPECT_EQ(German->result(), TWelcomeForm::wrClose);
 }
 
+// Captions wrap under their pictures; a language that needs more lines than the design's
+// buttons hold gets taller rows and a taller screen, never a cut caption or overlapping buttons.
+TEST_F(MainForm, TheWelcomeScreenShowsWholeCaptions) {
+  TBVpdfoptions Options;
+  Options.SetExeDir(Exe.string());
+  for (const char* Language : {"", "German"}) {
+    SCOPED_TRACE(Language);
+    Options.Language = Language;
+    Options.SetLanguageFile();
+    auto W = MakeWelcomeScreen(Options);
+    if (!*Language) {
+      EXPECT_EQ(W->size(), QSize(355, 245));
+    }
+    std::vector<QRect> Taken;
+    for (const auto Result : {TWelcomeForm::wrNew, TWelcomeForm::wrLastUsed, TWelcomeForm::wrOpen,
+                              TWelcomeForm::wrTutor, TWelcomeForm::wrImport, TWelcomeForm::wrClose}) {
+      const QToolButton& B = W->Button(Result);
+      const int TextTop = 4 + 48 + 2;
+      const QRect Text = B.fontMetrics().boundingRect(
+          QRect(0, 0, B.width() - 4, 1000), Qt::AlignHCenter | Qt::TextWordWrap | Qt::TextShowMnemonic, B.text());
+      EXPECT_LE(TextTop + Text.height(), B.height() - 2) << B.text().toStdString();
+      EXPECT_LE(Text.width(), B.width() - 4) << B.text().toStdString();
+      for (const QRect& Other : Taken) EXPECT_FALSE(Other.intersects(B.geometry())) << B.text().toStdString();
+      Taken.push_back(B.geometry());
+    }
+    const QRect Box = W->ShowWelcome().geometry();
+    for (const QRect& R : Taken) EXPECT_GT(Box.top(), R.bottom());
+    EXPECT_LE(Box.bottom(), W->height());
+    EXPECT_GE(Box.width(), W->ShowWelcome().sizeHint().width());
+  }
+}
+
 TEST_F(MainForm, TheScreenshotWindowHoldsTwoDocuments) {
   auto Shot = MakeMainWindowWithTwoDocuments(Exe.string());
   EXPECT_EQ(Shot->EditorForms().size(), 2u);
