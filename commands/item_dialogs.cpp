@@ -53,7 +53,7 @@ TfrmRVItemProp::TfrmRVItemProp() {
     Canvas.FillRect(R);
     if (Picture_) DrawPictureFitted(Canvas, R, *Picture_);
   };
-  img->OnClick = [this] { btnChangeImageClick(); };
+  img->OnDblClick = [this] { btnChangeImageClick(); };
   btnChangeImage = &AddControl(ckButton, "btnChangeImage", tsImage, TRect{8, 250, 120, 275});
   btnChangeImage->OnClick = [this] { btnChangeImageClick(); };
   gbTransp = &AddControl(ckGroupBox, "gbTransp", tsImage, TRect{230, 28, 390, 140});
@@ -304,7 +304,7 @@ TfrmRVBack::TfrmRVBack() {
   gbBack = &AddControl(ckGroupBox, "gbBack", nullptr, TRect{240, 4, 422, 250});
   rv = &AddControl(ckDocumentView, "rv", gbBack, TRect{10, 20, 172, 190});
   rv->OnPaint = [this](TCanvas& Canvas, const TRect& R) { PaintPreview(Canvas, R); };
-  rv->OnClick = [this] { btnOpenClick(); };
+  rv->OnDblClick = [this] { btnOpenClick(); };
   btnOpen = &AddControl(ckButton, "btnOpen", gbBack, TRect{10, 200, 60, 225});
   btnOpen->OnClick = [this] { btnOpenClick(); };
   btnSave = &AddControl(ckButton, "btnSave", gbBack, TRect{66, 200, 116, 225});

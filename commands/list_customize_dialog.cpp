@@ -175,6 +175,7 @@ TfrmRVParaList::TfrmRVParaList() : rvs_(std::make_unique<TRVStyle>()), rvs2_(std
   };
   rgBullet->OnChange = [this] { rgBulletClick(); };
   rgBullet->OnClick = [this] { rgBulletClick(); };
+  rgBullet->OnDblClick = [this] { btnBulletClick(); };
   btnBullet = &AddControl(ckButton, "btnBullet", Pages_[0], R(160, 10, 70, 25), "Bullet...");
   btnBullet->OnClick = [this] { btnBulletClick(); };
   btnFont = &AddControl(ckButton, "btnFont", Pages_[0], R(160, 40, 70, 25), "Font...");
@@ -199,7 +200,7 @@ TfrmRVParaList::TfrmRVParaList() : rvs_(std::make_unique<TRVStyle>()), rvs2_(std
   // Image.
   img = &AddControl(ckPanel, "img", Pages_[2], R(4, 4, 150, 150));
   img->OnPaint = [this](TCanvas& Canvas, const TRect& Rect) { PaintImage(Canvas, Rect); };
-  img->OnClick = [this] { btnImageClick(); };
+  img->OnDblClick = [this] { btnImageClick(); };
   btnImage = &AddControl(ckButton, "btnImage", Pages_[2], R(160, 10, 70, 25), "Image...");
   btnImage->OnClick = [this] { btnImageClick(); };
 

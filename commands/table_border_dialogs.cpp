@@ -181,7 +181,7 @@ TfrmRVTableBack::TfrmRVTableBack() {
     // Large pictures shrink in proportion; small ones show at their size.
     if (Picture_) DrawPictureFitted(Canvas, R, *Picture_);
   };
-  img->OnClick = [this] { btnOpenClick(); };
+  img->OnDblClick = [this] { btnOpenClick(); };
   btnOpen = &AddControl(ckButton, "btnOpen", gbBack, TRect{10, 168, 76, 193});
   btnOpen->OnClick = [this] { btnOpenClick(); };
   btnSave = &AddControl(ckButton, "btnSave", gbBack, TRect{84, 168, 150, 193});

@@ -162,6 +162,11 @@ TEST_F(TItemActionTest, AFileThatIsNoPictureKeepsThePreview) {
   EXPECT_EQ(F.PreviewPicture(), Old);
   ASSERT_EQ(Run.R.Messages().size(), 1u);
   EXPECT_TRUE(Run.R.Messages()[0].starts_with("Error loading image file."));
+  // A double click on the preview opens a picture as the button does.
+  Run.R.PushFile(Bad.string());
+  F.img->OnDblClick();
+  EXPECT_EQ(F.PreviewPicture(), Old);
+  EXPECT_EQ(Run.R.Messages().size(), 2u);
   std::filesystem::remove(Bad);
 }
 
@@ -213,11 +218,14 @@ TEST_F(TItemActionTest, TheBackgroundDialogAppliesColourPictureAndMargins) {
     auto& B = dynamic_cast<TfrmRVBack&>(F);
     B.ClickButton(*B.btnOpen);
     EXPECT_EQ(B.PreviewBitmap->GetWidth(), 8);
+    B.rv->OnDblClick();  // a double click on the preview opens a picture as the button does
+    EXPECT_EQ(B.PreviewBitmap->GetWidth(), 8);
     return static_cast<int>(mrOk);
   });
   Run.R.PushFile(Png.string());
+  Run.R.PushFile(Png.string());
   ASSERT_TRUE(A.Execute(Doc.Doc.get()));
-  EXPECT_EQ(Run.R.Messages().size(), 1u);
+  EXPECT_EQ(Run.R.Messages().size(), 2u);
   EXPECT_EQ(Doc.Doc->GetBackground()->Image->GetWidth(), 8);
   std::filesystem::remove(Png);
 }

@@ -606,6 +606,15 @@ TEST_F(ListActionsTest, BulletsFromPresetsTheSymbolDialogAndPictures) {
   EXPECT_EQ(L.ListType, rvlstUnicodeBullet);
   EXPECT_EQ(L.FormatStringW, u"\u2022");
   EXPECT_TRUE(BulletPresets()[3].Unicode);
+  // A double click on a preset cell opens the same dialog.
+  int SymbolShown = 0;
+  Runner.PushForm([&](TfrmRVBase& Form) {
+    EXPECT_EQ(Form.ClassName(), "TfrmRVInsertSymbol");
+    ++SymbolShown;
+    return static_cast<int>(mrCancel);
+  });
+  F.rgBullet->OnDblClick();
+  EXPECT_EQ(SymbolShown, 1);
   // A file that is no picture: the message, and the level stays as it was.
   const fs::path Bad = fs::temp_directory_path() / ("quillamy-list-" + std::to_string(::getpid()) + ".png");
   std::ofstream(Bad) << "not a picture";
@@ -617,6 +626,11 @@ TEST_F(ListActionsTest, BulletsFromPresetsTheSymbolDialogAndPictures) {
   F.ClickButton(*F.btnImage);
   EXPECT_EQ(Runner.Messages().size(), 1u);
   EXPECT_FALSE(L.HasPicture());
+  // A double click on the picture opens it as the button does.
+  Runner.PushFile(Bad.string());
+  Runner.PushMessage(mrOk);
+  F.img->OnDblClick();
+  EXPECT_EQ(Runner.Messages().size(), 2u);
   fs::remove(Bad);
   // A real picture goes in.
   const fs::path Good = fs::path(QUILLAMY_TEST_DATA) / "../../commands/list_pictures/square_bullet.png";

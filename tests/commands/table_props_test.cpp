@@ -367,7 +367,7 @@ TEST_F(TTablePropsTest, BackgroundPicturesOfTheTableAndItsCells) {
   Run.R.PushForm("TfrmRVItemProp", {"!btnTableBack", "!btnCellBack"});
   Run.R.PushForm("TfrmRVTableBack", {"!btnOpen"});
   Run.R.PushFile(File.string());
-  Run.R.PushForm("TfrmRVTableBack", {"!btnOpen", "rg=#3"});
+  Run.R.PushForm("TfrmRVTableBack", {"!!img", "rg=#3"});  // a double click on the picture opens one too
   Run.R.PushFile(File.string());
   TrvActionTableProperties A;
   ASSERT_TRUE(A.Execute(Doc.Doc.get()));
