@@ -114,23 +114,25 @@ TfrmRVFont::TfrmRVFont() {
   rv = &AddControl(ckDocumentView, "rv", gbSample, R(8, 18, 336, 82));
   Sample.Bind(*rv);
 
-  gbSpacing = &AddControl(ckGroupBox, "gbSpacing", ts2, R(8, 8, 352, 56), "Character Spacing");
-  AddControl(ckLabel, "lblSpacing", gbSpacing, R(8, 24, 40, 14), "&By:");
-  seSpacing = &AddControl(ckSpinEdit, "seSpacing", gbSpacing, R(52, 20, 60, 21));
+  // Each label stands above its spin edit and the radio buttons beside it, so that a language's
+  // longer words are not cut.
+  gbSpacing = &AddControl(ckGroupBox, "gbSpacing", ts2, R(8, 8, 352, 66), "Character Spacing");
+  AddControl(ckLabel, "lblSpacing", gbSpacing, R(8, 18, 336, 14), "&By:");
+  seSpacing = &AddControl(ckSpinEdit, "seSpacing", gbSpacing, R(8, 36, 60, 21));
   seSpacing->MinValue = 0;
   seSpacing->MaxValue = 100;
   seSpacing->MaxLength = 4;
   seSpacing->Indeterminate = true;
-  rbExp = &AddControl(ckOfficeRadioButton, "rbExp", gbSpacing, R(130, 20, 100, 24), "&Expanded");
-  rbCond = &AddControl(ckOfficeRadioButton, "rbCond", gbSpacing, R(240, 20, 100, 24), "&Condensed");
-  gbVShift = &AddControl(ckGroupBox, "gbVShift", ts2, R(8, 72, 352, 56), "Offset");
-  AddControl(ckLabel, "lblVShift", gbVShift, R(8, 24, 40, 14), "B&y:");
-  seShift = &AddControl(ckSpinEdit, "seShift", gbVShift, R(52, 20, 60, 21));
+  rbExp = &AddControl(ckOfficeRadioButton, "rbExp", gbSpacing, R(76, 34, 134, 24), "&Expanded");
+  rbCond = &AddControl(ckOfficeRadioButton, "rbCond", gbSpacing, R(212, 34, 134, 24), "&Condensed");
+  gbVShift = &AddControl(ckGroupBox, "gbVShift", ts2, R(8, 82, 352, 66), "Offset");
+  AddControl(ckLabel, "lblVShift", gbVShift, R(8, 18, 336, 14), "B&y:");
+  seShift = &AddControl(ckSpinEdit, "seShift", gbVShift, R(8, 36, 60, 21));
   seShift->MinValue = 0;
   seShift->MaxValue = 500;
   seShift->Indeterminate = true;
-  rbDown = &AddControl(ckOfficeRadioButton, "rbDown", gbVShift, R(130, 20, 100, 24), "&Down");
-  rbUp = &AddControl(ckOfficeRadioButton, "rbUp", gbVShift, R(240, 20, 100, 24), "&Up");
+  rbDown = &AddControl(ckOfficeRadioButton, "rbDown", gbVShift, R(76, 34, 134, 24), "&Down");
+  rbUp = &AddControl(ckOfficeRadioButton, "rbUp", gbVShift, R(212, 34, 134, 24), "&Up");
   rbExp->OnDrawItem = [](TCanvas& Canvas, const TRect& Rect, int, bool) {
     DrawStrokes(Canvas, Rect, ExpandedPicture, false);
   };
@@ -139,9 +141,9 @@ TfrmRVFont::TfrmRVFont() {
   };
   rbDown->OnDrawItem = [](TCanvas& Canvas, const TRect& Rect, int, bool) { DrawStrokes(Canvas, Rect, DownPicture, false); };
   rbUp->OnDrawItem = [](TCanvas& Canvas, const TRect& Rect, int, bool) { DrawStrokes(Canvas, Rect, DownPicture, true); };
-  gbCharScale = &AddControl(ckGroupBox, "gbCharScale", ts2, R(8, 136, 352, 52), "Scaling");
-  AddControl(ckLabel, "lblCharScale", gbCharScale, R(8, 24, 40, 14), "Sc&ale:");
-  seCharScale = &AddControl(ckSpinEdit, "seCharScale", gbCharScale, R(52, 20, 60, 21));
+  gbCharScale = &AddControl(ckGroupBox, "gbCharScale", ts2, R(8, 156, 352, 66), "Scaling");
+  AddControl(ckLabel, "lblCharScale", gbCharScale, R(8, 18, 336, 14), "Sc&ale:");
+  seCharScale = &AddControl(ckSpinEdit, "seCharScale", gbCharScale, R(8, 36, 60, 21));
   seCharScale->MinValue = 20;
   seCharScale->MaxValue = 500;
   seCharScale->Indeterminate = true;
