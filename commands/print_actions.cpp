@@ -9,10 +9,13 @@
 #include "commands/action_registry.h"
 #include "commands/control_panel.h"
 #include "commands/dialog_runner.h"
+#include "commands/language_registry.h"
 #include "editing/rv_editor.h"
 #include "layout/rv_preview_dialog.h"
 #include "layout/rv_print.h"
 #include "platform/base/scope_guard.h"
+#include "platform/base/unicode_strings.h"
+#include "platform/fonts/face_names.h"
 #include "platform/graphics/canvas.h"
 #include "platform/host/message_beep.h"
 
@@ -375,7 +378,9 @@ bool TfrmRVPageSetup::ReadSettings() {
     C.Items.clear();
     C.ItemIndex = -1;
     for (size_t I = 0; I < L.Items.size(); ++I) {
-      C.Items.push_back(L.Items[I].first);
+      // The host names them in UTF-8 (a print server's localised slot names); the dialog's texts
+      // are in the command language's code page.
+      C.Items.push_back(EncodeCodePageText(Utf8ToUtf16(L.Items[I].first), LanguageCodePage()));
       if (L.Items[I].second == L.Current) C.ItemIndex = static_cast<int>(I);
     }
     if (C.ItemIndex >= 0) C.Text = C.Items[static_cast<size_t>(C.ItemIndex)];

@@ -49,7 +49,7 @@ void DrawHeaderFooter(const THFInfo& Info, bool IsHeader, TCanvas& Canvas, int P
 // The printers the system has, and the page settings of the current one. The desktop installs
 // the Qt one; tests install their own. Without a host there is no printer.
 struct TRVPrinterSetup {
-  // Paper sizes and sources: name and number, as the driver lists them.
+  // Paper sizes and sources: name (UTF-8) and number, as the driver lists them.
   std::vector<std::pair<std::string, int>> Papers;
   std::vector<std::pair<std::string, int>> Sources;
   int Paper = -1;  // the number of the current paper (-1: none flagged)

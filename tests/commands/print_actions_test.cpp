@@ -242,7 +242,8 @@ TEST_F(PrintActionsTest, PageSetupRoundTrip) {
   RVASettings().RVPrint.Set(&Print);
   Print.LeftMarginMM = 20;
   Host.Setup.Papers = {{"A4", 9}, {"Letter", 1}};
-  Host.Setup.Sources = {{"Tray 1", 15}, {"Manual", 4}};
+  // A print server names its slots in UTF-8; the dialog shows them in its code page.
+  Host.Setup.Sources = {{"Tray 1", 15}, {"Manual", 4}, {"Bac \xC3\xA0 papier", 7}};
   Host.Setup.Paper = 9;
   Host.Setup.Source = -1;  // not flagged: nothing chosen, nothing written
   {
@@ -254,6 +255,7 @@ TEST_F(PrintActionsTest, PageSetupRoundTrip) {
     EXPECT_EQ(Form.FindControl("gbMargins")->Caption, " Margins (inches) ");
     EXPECT_EQ(Form.FindControl("cmbSize")->ItemIndex, 0);
     EXPECT_EQ(Form.FindControl("cmbSource")->ItemIndex, -1);
+    EXPECT_EQ(Form.FindControl("cmbSource")->Items.back(), "Bac \xE0 papier");
     TRVScriptedDialogRunner::SetControlValue(Form, "seTop", "1");
     TRVScriptedDialogRunner::SetControlValue(Form, "seBottom", "");
     Form.WriteSettings();
