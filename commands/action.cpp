@@ -282,6 +282,24 @@ void FillWindow(TCanvas& Canvas, const TRect& Rect) {
 
 }  // namespace
 
+void DrawStrokes(TCanvas& Canvas, const TRect& R, const TStroke* Strokes, size_t Count, bool UpsideDown) {
+  Canvas.Brush().SetStyle(bsSolid);
+  Canvas.Brush().SetColor(clBtnFace);
+  Canvas.FillRect(R);
+  Canvas.Brush().SetColor(clWindowText);
+  const auto X = [&](int V) { return R.Left + V * R.Width() / 16; };
+  const auto Y = [&](int V) { return R.Top + V * R.Height() / 16; };
+  for (size_t K = 0; K < Count; ++K) {
+    const TStroke& S = Strokes[K];
+    const int DX = (S.X2 > S.X1) - (S.X2 < S.X1), DY = (S.Y2 > S.Y1) - (S.Y2 < S.Y1);
+    const int Steps = std::max(std::abs(S.X2 - S.X1), std::abs(S.Y2 - S.Y1));
+    for (int I = 0; I <= Steps; ++I) {
+      const int CX = S.X1 + I * DX, CY = UpsideDown ? 15 - (S.Y1 + I * DY) : S.Y1 + I * DY;
+      Canvas.FillRect(TRect{X(CX), Y(CY), X(CX + 1), Y(CY + 1)});
+    }
+  }
+}
+
 void DrawLineWidthSample(TCanvas& Canvas, const TRect& Rect, int WidthIndex, bool Selected, TColor Color) {
   Canvas.IntersectClipRect(Rect.Left, Rect.Top, Rect.Right, Rect.Bottom);
   FillWindow(Canvas, Rect);

@@ -4,6 +4,7 @@
 // a toolkit action (commands/qt), tests call Update and Execute directly.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -143,6 +144,13 @@ void ColorHintName(TColor Color, std::string& Text);
 void DrawLineWidthSample(TCanvas& Canvas, const TRect& Rect, int WidthIndex, bool Selected, TColor Color);
 void DrawBorderWidthSample(TCanvas& Canvas, const TRect& Rect, int WidthIndex, bool Selected, TColor DarkColor,
                            TColor LightColor);
+// A small picture of a dialog item as strokes on a 16 x 16 grid, in the window text colour on
+// the button face. Strokes run straight or at 45 degrees and are drawn cell by cell, so that
+// mirrored strokes give mirrored pixels; UpsideDown turns the grid over.
+struct TStroke {
+  int X1, Y1, X2, Y2;
+};
+void DrawStrokes(TCanvas& Canvas, const TRect& R, const TStroke* Strokes, size_t Count, bool UpsideDown);
 // Invalidates every viewer among Control and its windowed descendants, children first.
 void InvalidateViruZovisIn(TControl* Control);
 // Every document on the screen repaints (the grid lines changed): a notice that each window

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdlib>
 
+#include "commands/action.h"
 #include "commands/font_combos.h"
 #include "model/rv_font_info.h"
 #include "model/rv_para_info.h"
@@ -42,13 +43,9 @@ bool ParseInt(const std::string& S, int32_t& Value) {
   return Ec == std::errc() && P == E && B != E;
 }
 
-// The pictures of the spacing and offset radio buttons, as strokes on a 16 x 16 grid: two
-// letter stems with arrows pushing them apart or together; an arrow leaving the baseline
-// downwards (Up is the same picture upside down). Strokes run straight or at 45 degrees and are
-// drawn cell by cell, so that mirrored strokes give mirrored pixels.
-struct TStroke {
-  int X1, Y1, X2, Y2;
-};
+// The pictures of the spacing and offset radio buttons: two letter stems with arrows pushing
+// them apart or together; an arrow leaving the baseline downwards (Up is the same picture upside
+// down).
 constexpr TStroke ExpandedPicture[] = {{6, 4, 6, 12},  {9, 4, 9, 12},  {1, 8, 4, 8},   {1, 8, 3, 6},
                                        {1, 8, 3, 10},  {11, 8, 14, 8}, {14, 8, 12, 6}, {14, 8, 12, 10}};
 constexpr TStroke CondensedPicture[] = {{1, 4, 1, 12},  {14, 4, 14, 12}, {3, 8, 6, 8},  {6, 8, 4, 6},
@@ -57,20 +54,7 @@ constexpr TStroke DownPicture[] = {{2, 3, 13, 3}, {8, 5, 8, 13}, {8, 13, 5, 10},
 
 template <size_t N>
 void DrawStrokes(TCanvas& Canvas, const TRect& R, const TStroke (&Strokes)[N], bool UpsideDown) {
-  Canvas.Brush().SetStyle(bsSolid);
-  Canvas.Brush().SetColor(clBtnFace);
-  Canvas.FillRect(R);
-  Canvas.Brush().SetColor(clWindowText);
-  const auto X = [&](int V) { return R.Left + V * R.Width() / 16; };
-  const auto Y = [&](int V) { return R.Top + V * R.Height() / 16; };
-  for (const TStroke& S : Strokes) {
-    const int DX = (S.X2 > S.X1) - (S.X2 < S.X1), DY = (S.Y2 > S.Y1) - (S.Y2 < S.Y1);
-    const int Steps = std::max(std::abs(S.X2 - S.X1), std::abs(S.Y2 - S.Y1));
-    for (int I = 0; I <= Steps; ++I) {
-      const int CX = S.X1 + I * DX, CY = UpsideDown ? 15 - (S.Y1 + I * DY) : S.Y1 + I * DY;
-      Canvas.FillRect(TRect{X(CX), Y(CY), X(CX + 1), Y(CY + 1)});
-    }
-  }
+  quillamy::DrawStrokes(Canvas, R, Strokes, N, UpsideDown);
 }
 
 }  // namespace

@@ -168,7 +168,7 @@ TfrmRVParaList::TfrmRVParaList() : rvs_(std::make_unique<TRVStyle>()), rvs2_(std
   nb->Items = {"Bullet", "Number", "Image", "Other"};
   // Bullet.
   rgBullet = &AddControl(ckOfficeRadioGroup, "rgBullet", Pages_[0], R(4, 4, 150, 160), "Bullet character");
-  rgBullet->Items = {"1", "2", "3", "4", "5", "6"};
+  rgBullet->Items.assign(6, std::string());  // six cells that only draw their preset
   rgBullet->Columns = 2;
   rgBullet->OnDrawItem = [this](TCanvas& Canvas, const TRect& Rect, int Index, bool) {
     PaintBullet(Canvas, Rect, Index);

@@ -4,10 +4,12 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "commands/action.h"
 #include "model/rv_font_info.h"
 #include "model/rv_para_info.h"
 #include "layout/rv_viewer_data.h"
 #include "platform/base/arith.h"
+#include "platform/graphics/canvas.h"
 #include "platform/host/message_beep.h"
 
 namespace quillamy {
@@ -34,6 +36,19 @@ void SetSpin(TRVDlgControl& C, int32_t V) {
 
 const char MiddleDots[] = "\xB7\xB7\xB7\xB7\xB7\xB7\xB7\xB7\xB7\xB7";
 
+// The picture of an alignment item: lines of text set left, right, centred or justified.
+void DrawAlignmentPicture(TCanvas& Canvas, const TRect& R, int Alignment) {
+  constexpr int Lengths[] = {14, 9, 12, 7, 14};
+  TStroke Lines[5];
+  for (int Line = 0; Line < 5; ++Line) {
+    // A justified paragraph's last line keeps its length; the others fill the width.
+    const int Length = Alignment == rvaJustify && Line < 4 ? 14 : Lengths[Line];
+    const int Left = Alignment == rvaRight ? 15 - Length : Alignment == rvaCenter ? (16 - Length) / 2 : 1;
+    Lines[Line] = {Left, 2 + Line * 3, Left + Length - 1, 2 + Line * 3};
+  }
+  DrawStrokes(Canvas, R, Lines, 5, false);
+}
+
 }  // namespace
 
 TfrmRVPara::TfrmRVPara() : Tabs_(std::make_unique<TRVTabInfos>(nullptr)) {
@@ -49,6 +64,10 @@ TfrmRVPara::TfrmRVPara() : Tabs_(std::make_unique<TRVTabInfos>(nullptr)) {
   pc->Items = {ts1->Caption, ts2->Caption, ts3->Caption};
   gbAlignment = &AddControl(ckOfficeRadioGroup, "gbAlignment", ts1, R(8, 4, 380, 56), "Alignment");
   gbAlignment->Items = {"&Left", "&Right", "&Center", "&Justify"};
+  gbAlignment->Columns = 4;
+  gbAlignment->OnDrawItem = [](TCanvas& Canvas, const TRect& Rect, int Index, bool) {
+    DrawAlignmentPicture(Canvas, Rect, Index);
+  };
   gbIndents = &AddControl(ckGroupBox, "gbIndents", ts1, R(8, 64, 188, 130), "Indents");
   AddControl(ckLabel, "lblLeft", gbIndents, R(8, 22, 70, 14), "Le&ft:");
   seLeftIndent = &Spin(*this, "seLeftIndent", gbIndents, R(100, 18, 80, 21), 0, 1000, 5);
@@ -77,14 +96,19 @@ TfrmRVPara::TfrmRVPara() : Tabs_(std::make_unique<TRVTabInfos>(nullptr)) {
   lstTabs = &AddControl(ckListBox, "lstTabs", ts2, R(8, 50, 120, 150));
   rgTabAlign = &AddControl(ckOfficeRadioGroup, "rgTabAlign", ts2, R(136, 8, 252, 60), "Alignment");
   rgTabAlign->Items = {"&Left", "&Right", "&Center"};
+  rgTabAlign->Columns = 3;
+  rgTabAlign->OnDrawItem = [](TCanvas& Canvas, const TRect& Rect, int Index, bool) {
+    DrawAlignmentPicture(Canvas, Rect, Index);
+  };
   rgLeader = &AddControl(ckRadioGroup, "rgLeader", ts2, R(136, 72, 252, 110), "Leader");
   rgLeader->Items = {"(None)", "..........", "----------", "______", MiddleDots};
   btnSet = &AddControl(ckButton, "btnSet", ts2, R(8, 210, 80, 25), "&Set");
   btnDelete = &AddControl(ckButton, "btnDelete", ts2, R(96, 210, 80, 25), "&Delete");
   btnDeleteAll = &AddControl(ckButton, "btnDeleteAll", ts2, R(184, 210, 80, 25), "Delete &All");
   btnSet->Enabled = btnDelete->Enabled = btnDeleteAll->Enabled = false;
-  AddControl(ckLabel, "lblDelTabs", ts2, R(8, 244, 120, 14), "Tab stops to be deleted:");
-  lblDelTabList = &AddControl(ckLabel, "lblDelTabList", ts2, R(136, 244, 252, 14), "(None)");
+  // The list of positions to delete goes under its caption, which some languages make long.
+  AddControl(ckLabel, "lblDelTabs", ts2, R(8, 244, 380, 14), "Tab stops to be deleted:");
+  lblDelTabList = &AddControl(ckLabel, "lblDelTabList", ts2, R(8, 262, 380, 14), "(None)");
   gbPagination = &AddControl(ckGroupBox, "gbPagination", ts3, R(8, 8, 380, 70), "Pagination");
   cbKeepLinesTogether = &AddControl(ckCheckBox, "cbKeepLinesTogether", gbPagination, R(8, 20, 360, 17), "&Keep lines together");
   cbKeepWithNext = &AddControl(ckCheckBox, "cbKeepWithNext", gbPagination, R(8, 44, 360, 17), "Keep with &next");

@@ -603,10 +603,13 @@ void TQtDialogView::RefreshOne(TRVDlgControl& C, QWidget* W) {
     case ckLabel:
       if (auto* L = qobject_cast<QLabel*>(W)) {
         L->setText(WithoutMnemonic(T(C.Caption)));
+        // A right-to-left dialog's model has mirrored its labels' alignment already (unless the
+        // system aligns them itself): Qt must not mirror it a second time.
+        const bool Mirrored = Form_.BiDiMode == bdRightToLeft && !TfrmRVBase::SystemLocaleIsMiddleEast();
         L->setAlignment((C.Alignment == taRightJustify ? Qt::AlignRight
                          : C.Alignment == taCenter     ? Qt::AlignHCenter
                                                        : Qt::AlignLeft) |
-                        Qt::AlignVCenter);
+                        Qt::AlignVCenter | (Mirrored ? Qt::AlignAbsolute : Qt::Alignment()));
       }
       break;
     case ckButton:

@@ -143,7 +143,12 @@ void TQtRadioGroup::SetItems(const std::vector<QString>& Items, int Columns) {
       T->setText(Items[I]);
       T->setCheckable(true);
       T->setAutoRaise(Style_ == risFlat);
-      T->setToolButtonStyle(Style_ == risPicture ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonTextOnly);
+      // Flat items show their picture, when they have one, before the text; an item without
+      // text is a cell its picture fills.
+      T->setToolButtonStyle(Style_ == risPicture  ? Qt::ToolButtonTextUnderIcon
+                            : !DrawItem           ? Qt::ToolButtonTextOnly
+                            : Items[I].isEmpty()  ? Qt::ToolButtonIconOnly
+                                                  : Qt::ToolButtonTextBesideIcon);
       B = T;
     }
     B->setAutoExclusive(false);
@@ -204,7 +209,10 @@ void TQtRadioGroup::RefreshPictures() {
   if (Style_ == risPlain || !DrawItem) return;
   for (size_t I = 0; I < Buttons_.size(); ++I) {
     auto* T = static_cast<QToolButton*>(Buttons_[I]);
-    const int Side = std::max(std::min(T->width() - 8, T->height() - T->fontMetrics().height() - 8), 8);
+    const int Side = Style_ == risFlat && T->toolButtonStyle() == Qt::ToolButtonIconOnly
+                         ? std::max(std::min(T->width(), T->height()) - 8, 8)
+                     : Style_ == risFlat ? 16
+                                         : std::max(std::min(T->width() - 8, T->height() - T->fontMetrics().height() - 8), 8);
     const int Index = static_cast<int>(I);
     const bool Selected = Index == Index_;
     const QImage Picture = PaintOnEngineCanvas(

@@ -12,6 +12,7 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QRadioButton>
+#include <QToolButton>
 
 #include <algorithm>
 
@@ -392,12 +393,45 @@ TEST_F(TQtDialogControlsTest, RightToLeftDialogsMirror) {
   TRVDlgControl& Group = Form.AddControl(ckRadioGroup, "rg", nullptr, TRect{10, 10, 290, 120});
   Group.Items = {"A", "B"};
   Group.Columns = 2;
+  // The model mirrors a label's alignment itself (unless the system aligns right-to-left text
+  // on its own); Qt must not turn it back.
+  TRVDlgControl& Label = Form.AddControl(ckLabel, "lbl", nullptr, TRect{10, 130, 290, 150}, "x");
+  Label.Alignment = taRightJustify;
   TQtDialogView View(Form);
   View.show();
   QtSettle();
   EXPECT_EQ(View.layoutDirection(), Qt::RightToLeft);
   auto* G = static_cast<TQtRadioGroup*>(View.WidgetOf(Group));
   EXPECT_GT(G->Item(0)->x(), G->Item(1)->x());
+  const Qt::Alignment Shown = static_cast<QLabel*>(View.WidgetOf(Label))->alignment();
+  EXPECT_TRUE(Shown & Qt::AlignRight);
+  EXPECT_EQ(static_cast<bool>(Shown & Qt::AlignAbsolute), !TfrmRVBase::SystemLocaleIsMiddleEast());
+}
+
+// Flat radio items with a picture show it before their text; an item without text is a cell
+// its picture fills.
+TEST_F(TQtDialogControlsTest, FlatRadioItemsShowTheirPictures) {
+  QtTestApp();
+  TfrmRVBase Form;
+  Form.ClientWidth = 300;
+  Form.ClientHeight = 200;
+  TRVDlgControl& Group = Form.AddControl(ckOfficeRadioGroup, "rg", nullptr, TRect{10, 10, 290, 120});
+  Group.Items = {"Left", ""};
+  Group.Columns = 2;
+  Group.OnDrawItem = [](TCanvas& Canvas, const TRect& R, int, bool) {
+    Canvas.Brush().SetColor(clRed);
+    Canvas.FillRect(R);
+  };
+  TQtDialogView View(Form);
+  View.show();
+  QtSettle();
+  auto* G = static_cast<TQtRadioGroup*>(View.WidgetOf(Group));
+  auto* Captioned = static_cast<QToolButton*>(G->Item(0));
+  auto* Cell = static_cast<QToolButton*>(G->Item(1));
+  EXPECT_EQ(Captioned->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+  EXPECT_FALSE(Captioned->icon().isNull());
+  EXPECT_EQ(Cell->toolButtonStyle(), Qt::ToolButtonIconOnly);
+  EXPECT_GT(Cell->iconSize().width(), 16);
 }
 
 // An owner-drawn drop-down list shows the chosen item's picture in its closed box as well.

@@ -55,12 +55,13 @@ const std::vector<TUiShotEntry>& UiShotEntries() {
       {"DocumentWindowFontColor", nullptr, nullptr, [] { return ShootColorDropDown(false); }},
       {"DocumentWindowBackColor", nullptr, nullptr, [] { return ShootColorDropDown(true); }},
       // Formatting.
-      {"TfrmRVFont", MakeForm<TfrmRVFont>, [](TfrmRVBase& F) { static_cast<TfrmRVFont&>(F).FormActivate(); }},
-      {"TfrmRVFont-Layout", MakeForm<TfrmRVFont>, OnPage(1)},
-      {"TfrmRVPara", MakeForm<TfrmRVPara>, [](TfrmRVBase& F) { static_cast<TfrmRVPara&>(F).FormActivate(); }},
-      {"TfrmRVFourSides", MakeForm<TfrmRVFourSides>},
-      {"TfrmRVSpacing", MakeForm<TfrmRVSpacing>},
-      {"TfrmRVFillColor", MakeForm<TfrmRVFillColor>,
+      {"TfrmRVFont", MakeCreated<TfrmRVFont>, [](TfrmRVBase& F) { static_cast<TfrmRVFont&>(F).FormActivate(); }},
+      {"TfrmRVFont-Layout", MakeCreated<TfrmRVFont>, OnPage(1)},
+      {"TfrmRVPara", MakeCreated<TfrmRVPara>, [](TfrmRVBase& F) { static_cast<TfrmRVPara&>(F).FormActivate(); }},
+      {"TfrmRVPara-Tabs", MakeCreated<TfrmRVPara>, OnPage(1)},
+      {"TfrmRVFourSides", MakeCreated<TfrmRVFourSides>},
+      {"TfrmRVSpacing", MakeCreated<TfrmRVSpacing>},
+      {"TfrmRVFillColor", MakeCreated<TfrmRVFillColor>,
        [](TfrmRVBase& F) {
          auto& Fill = static_cast<TfrmRVFillColor&>(F);
          Fill.AddTarget(303, 4);
@@ -68,7 +69,7 @@ const std::vector<TUiShotEntry>& UiShotEntries() {
          if (TRVDlgControl* Cmb = Fill.FindControl("cmb")) Fill.CtlSetItemIndex(*Cmb, 1);
          Fill.FormActivate();
        }},
-      {"TfrmRVParaBrdr", MakeForm<TfrmRVParaBrdr>,
+      {"TfrmRVParaBrdr", MakeCreated<TfrmRVParaBrdr>,
        [](TfrmRVBase& F) { static_cast<TfrmRVParaBrdr&>(F).FormActivate(); }},
       // Tables, objects and the background.
       {"TfrmInsTable", MakeForm<TfrmInsTable>},
@@ -112,6 +113,13 @@ const std::vector<TUiShotEntry>& UiShotEntries() {
       {"TfrmRVListGallery-Numbered", MakeCreated<TfrmRVListGallery>, OnPage(1)},
       {"TfrmRVParaList", MakeCreated<TfrmRVParaList>,
        [](TfrmRVBase& F) { static_cast<TfrmRVParaList&>(F).Init(*ListGalleryTemplateCopies(true).ListStyles().Items(0)); }},
+      {"TfrmRVParaList-Bullets", MakeCreated<TfrmRVParaList>,
+       [](TfrmRVBase& F) {
+         auto& List = static_cast<TfrmRVParaList&>(F);
+         List.Init(*ListGalleryTemplateCopies(true).ListStyles().Items(0));
+         List.CtlSetItemIndex(*List.cmbNumbers, 0);  // bullets: the preset cells
+         List.cmbNumbersClick();
+       }},
       {"TToolbarEditForm-Toolbars", [] { return MakeToolbarEditShot(0); }},
       {"TToolbarEditForm-Commands", [] { return MakeToolbarEditShot(1); }},
       {"TToolbarEditForm-Options", [] { return MakeToolbarEditShot(2); }},

@@ -25,7 +25,8 @@ struct TUiShotEntry {
 
 const std::vector<TUiShotEntry>& UiShotEntries();
 
-// A model of dialog class T made without arguments.
+// A model of dialog class T made without arguments, for a class whose constructor leaves
+// FormCreate to its opener (running it twice would mirror a right-to-left dialog back).
 template <typename T>
 std::unique_ptr<TfrmRVBase> MakeForm() {
   auto Form = std::make_unique<T>();
