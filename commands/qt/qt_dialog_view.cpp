@@ -40,7 +40,9 @@
 #include "commands/font_combos.h"
 #include "commands/qt/qt_color_controls.h"
 #include "commands/qt/qt_action_adapter.h"
+#include "platform/base/unicode_strings.h"
 #include "platform/fonts/face_names.h"
+#include "platform/fonts/font_matcher.h"
 #include "platform/host/window_host.h"
 #include "platform/qt/qt_dialog_controls.h"
 
@@ -259,6 +261,15 @@ TQtDialogView::TQtDialogView(TfrmRVBase& Form, QWidget* Parent) : QDialog(Parent
   if (Form.FontInstalled) {
     QFont F = font();
     F.setFamily(QString::fromStdString(Form.FontName));
+    setFont(F);
+  } else if (const std::u16string StandIn = TFontMatcher::StandInFor(Utf8ToUtf16(Form.FontName));
+             !StandIn.empty() && TFontMatcher::IsTrueTypeFont(StandIn)) {
+    // The dialogs are laid out in pixels for their design face at 8 points; its installed
+    // stand-in, which measures as it does, keeps their texts inside their boxes where the
+    // desktop's wider face would cut them.
+    QFont F = font();
+    F.setFamily(QString::fromStdU16String(StandIn));
+    F.setPointSize(8);
     setFont(F);
   }
   setFixedSize(Form.ClientWidth, Form.ClientHeight);

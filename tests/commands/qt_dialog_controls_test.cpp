@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFontInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLabel>
@@ -382,6 +383,27 @@ TEST_F(TQtDialogControlsTest, DocumentViewsAndOwnerDrawnListsPaintThroughTheEngi
   const QRect Second = L->visualItemRect(L->item(1));
   const QPoint InView = L->viewport()->mapTo(&View, Second.center());
   EXPECT_EQ(Shot.pixelColor(InView), QColor(0, 255, 0));
+}
+
+// A dialog is laid out for its design face at 8 points: without that face it shows in the
+// face's installed stand-in at that size, not in the desktop's wider face; a face the user
+// named that is installed is kept.
+TEST_F(TQtDialogControlsTest, DialogsShowInTheStandInOfTheirDesignFace) {
+  QtTestApp();
+  TfrmRVBase Form;
+  Form.ClientWidth = 200;
+  Form.ClientHeight = 100;
+  ASSERT_EQ(Form.FontName, "MS Sans Serif");
+  ASSERT_FALSE(Form.FontInstalled);
+  {
+    TQtDialogView View(Form);
+    EXPECT_EQ(QFontInfo(View.font()).family(), "Liberation Sans");
+    EXPECT_EQ(View.font().pointSize(), 8);
+  }
+  Form.FontName = "DejaVu Serif";
+  Form.FontInstalled = true;
+  TQtDialogView View(Form);
+  EXPECT_EQ(QFontInfo(View.font()).family(), "DejaVu Serif");
 }
 
 TEST_F(TQtDialogControlsTest, RightToLeftDialogsMirror) {
