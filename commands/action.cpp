@@ -300,6 +300,20 @@ void DrawStrokes(TCanvas& Canvas, const TRect& R, const TStroke* Strokes, size_t
   }
 }
 
+void AddFrameStrokes(std::vector<TStroke>& Strokes, int Inset) {
+  const int Far = 15 - Inset;
+  Strokes.push_back({Inset, Inset, Far, Inset});
+  Strokes.push_back({Far, Inset, Far, Far});
+  Strokes.push_back({Far, Far, Inset, Far});
+  Strokes.push_back({Inset, Far, Inset, Inset});
+}
+
+void AddCornerStrokes(std::vector<TStroke>& Strokes) {
+  for (const TStroke S : {TStroke{2, 2, 4, 2}, TStroke{2, 2, 2, 4}, TStroke{11, 2, 13, 2}, TStroke{13, 2, 13, 4},
+                          TStroke{2, 13, 4, 13}, TStroke{2, 11, 2, 13}, TStroke{11, 13, 13, 13}, TStroke{13, 11, 13, 13}})
+    Strokes.push_back(S);
+}
+
 void DrawLineWidthSample(TCanvas& Canvas, const TRect& Rect, int WidthIndex, bool Selected, TColor Color) {
   Canvas.IntersectClipRect(Rect.Left, Rect.Top, Rect.Right, Rect.Bottom);
   FillWindow(Canvas, Rect);

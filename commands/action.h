@@ -151,6 +151,10 @@ struct TStroke {
   int X1, Y1, X2, Y2;
 };
 void DrawStrokes(TCanvas& Canvas, const TRect& R, const TStroke* Strokes, size_t Count, bool UpsideDown);
+// The four strokes of a square frame Inset cells inside the 16 x 16 grid, added to Strokes.
+void AddFrameStrokes(std::vector<TStroke>& Strokes, int Inset);
+// The corners only of the frame two cells inside the grid (the picture of "no border").
+void AddCornerStrokes(std::vector<TStroke>& Strokes);
 // Invalidates every viewer among Control and its windowed descendants, children first.
 void InvalidateViruZovisIn(TControl* Control);
 // Every document on the screen repaints (the grid lines changed): a notice that each window

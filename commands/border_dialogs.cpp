@@ -131,6 +131,23 @@ TfrmRVParaBrdr::TfrmRVParaBrdr() {
   btnOffsets->OnClick = [this] { btnOffsetsClick(); };
   rgBorderType = &AddControl(ckImageRadioGroup, "rgBorderType", gbSettings, R(8, 136, 156, 96), "Border type");
   rgBorderType->Items = {"&None", "&Single", "&Double", "&Triple", "Thick &inside", "Thick &outside"};
+  rgBorderType->Columns = 6;
+  rgBorderType->OnDrawItem = [](TCanvas& Canvas, const TRect& Rect, int Index, bool) {
+    // The frames of each style, outermost first (a thick line is two next to each other); None
+    // shows only the corners.
+    std::vector<TStroke> Strokes;
+    switch (Index) {
+      case 0:
+        AddCornerStrokes(Strokes);
+        break;
+      case 1: AddFrameStrokes(Strokes, 2); break;
+      case 2: for (int Inset : {1, 4}) AddFrameStrokes(Strokes, Inset); break;
+      case 3: for (int Inset : {1, 3, 5}) AddFrameStrokes(Strokes, Inset); break;
+      case 4: for (int Inset : {1, 4, 5}) AddFrameStrokes(Strokes, Inset); break;
+      default: for (int Inset : {1, 2, 5}) AddFrameStrokes(Strokes, Inset); break;
+    }
+    DrawStrokes(Canvas, Rect, Strokes.data(), Strokes.size(), false);
+  };
   rgBorderType->OnChange = [this] { rgBorderTypeClick(); };
   gbFillColor = &AddControl(ckGroupBox, "gbFillColor", ts2, R(216, 4, 172, 200), "Fill color");
   rvcg = &AddControl(ckColorGrid, "rvcg", gbFillColor, R(8, 18, 156, 100));

@@ -299,6 +299,7 @@ TfrmRVBack::TfrmRVBack() {
   cmbColor->OnChange = [this] { cmbColorColorChange(); };
   rg = &AddControl(ckImageRadioGroup, "rg", nullptr, TRect{8, 40, 230, 160});
   rg->Items = {"&None", "St&retched", "F&ixed Tiles", "&Tiles", "C&enter"};
+  rg->Columns = 2;
   rg->OnClick = [this] { rgClick(); };
   rg->OnChange = [this] { rgClick(); };
   gbBack = &AddControl(ckGroupBox, "gbBack", nullptr, TRect{240, 4, 422, 250});

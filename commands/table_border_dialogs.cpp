@@ -41,6 +41,25 @@ TfrmRVTableBrdr::TfrmRVTableBrdr() {
   };
   rgBorderType = &AddControl(ckImageRadioGroup, "rgBorderType", gbTableBorder, TRect{10, 104, 300, 194});
   rgBorderType->Items = {"&None", "&Sunken", "&Raised", "&Flat"};
+  rgBorderType->Columns = 4;
+  rgBorderType->OnDrawItem = [](TCanvas& Canvas, const TRect& Rect, int Index, bool) {
+    // A frame whose shadowed sides are drawn twice: top and left for Sunken, bottom and right
+    // for Raised; None shows only the corners.
+    std::vector<TStroke> Strokes;
+    if (Index == 0) {
+      AddCornerStrokes(Strokes);
+    } else {
+      AddFrameStrokes(Strokes, 2);
+      if (Index == 1) {
+        Strokes.push_back({3, 3, 12, 3});
+        Strokes.push_back({3, 3, 3, 12});
+      } else if (Index == 2) {
+        Strokes.push_back({12, 3, 12, 12});
+        Strokes.push_back({3, 12, 12, 12});
+      }
+    }
+    DrawStrokes(Canvas, Rect, Strokes.data(), Strokes.size(), false);
+  };
   rgBorderType->OnChange = [this] { rgBorderTypeClick(); };
   AddOkCancel(*this, ClientWidth, 216, btnOk, btnCancel);
 }

@@ -201,6 +201,15 @@ void TQtRadioGroup::Place() {
     const int Row = static_cast<int>(I) / Columns_;
     const int X = isRightToLeft() ? Area.right() + 1 - (Col + 1) * W : Area.left() + Col * W;
     Buttons_[I]->setGeometry(X, Area.top() + Row * H, W, H);
+    if (Style_ == risPicture && DrawItem) {
+      // A picture cell too narrow or too low for its caption shows the picture alone and the
+      // caption as its hint.
+      auto* T = static_cast<QToolButton*>(Buttons_[I]);
+      const QString Caption = QString(Texts_[I]).remove(QLatin1Char('&'));
+      const bool Fits = T->fontMetrics().horizontalAdvance(Caption) <= W - 6 && H >= 16 + 2 * T->fontMetrics().height();
+      T->setToolButtonStyle(Fits ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonIconOnly);
+      T->setToolTip(Fits ? QString() : Caption);
+    }
   }
   RefreshPictures();
 }
@@ -209,7 +218,7 @@ void TQtRadioGroup::RefreshPictures() {
   if (Style_ == risPlain || !DrawItem) return;
   for (size_t I = 0; I < Buttons_.size(); ++I) {
     auto* T = static_cast<QToolButton*>(Buttons_[I]);
-    const int Side = Style_ == risFlat && T->toolButtonStyle() == Qt::ToolButtonIconOnly
+    const int Side = T->toolButtonStyle() == Qt::ToolButtonIconOnly
                          ? std::max(std::min(T->width(), T->height()) - 8, 8)
                      : Style_ == risFlat ? 16
                                          : std::max(std::min(T->width() - 8, T->height() - T->fontMetrics().height() - 8), 8);

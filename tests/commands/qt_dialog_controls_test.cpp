@@ -454,6 +454,18 @@ TEST_F(TQtDialogControlsTest, FlatRadioItemsShowTheirPictures) {
   EXPECT_FALSE(Captioned->icon().isNull());
   EXPECT_EQ(Cell->toolButtonStyle(), Qt::ToolButtonIconOnly);
   EXPECT_GT(Cell->iconSize().width(), 16);
+  // Picture items too narrow for their captions show the picture alone, the caption as hint.
+  TRVDlgControl& Narrow = Form.AddControl(ckImageRadioGroup, "rgNarrow", nullptr, TRect{10, 130, 160, 190});
+  Narrow.Items = {"&Single", "&Double", "&Triple", "Thick &inside", "Thick &outside", "&None"};
+  Narrow.Columns = 6;
+  Narrow.OnDrawItem = Group.OnDrawItem;
+  TQtDialogView Other(Form);
+  Other.show();
+  QtSettle();
+  auto* Item = static_cast<QToolButton*>(static_cast<TQtRadioGroup*>(Other.WidgetOf(Narrow))->Item(3));
+  EXPECT_EQ(Item->toolButtonStyle(), Qt::ToolButtonIconOnly);
+  EXPECT_EQ(Item->toolTip(), "Thick inside");
+  EXPECT_FALSE(Item->icon().isNull());
 }
 
 // An owner-drawn drop-down list shows the chosen item's picture in its closed box as well.
