@@ -105,9 +105,8 @@ TSizedFont::~TSizedFont() {
   for (auto& Page : BmpPages_) delete[] Page.load(std::memory_order_relaxed);
 }
 
-std::atomic<int32_t>* TSizedFont::AdvancePage(size_t Page) const {
-  std::atomic<int32_t>* Known = BmpPages_[Page].load(std::memory_order_acquire);
-  if (Known) return Known;
+std::atomic<int32_t>* TSizedFont::MakeAdvancePage(size_t Page) const {
+  std::atomic<int32_t>* Known = nullptr;
   constexpr size_t Codes = size_t(1) << CachePageBits;
   auto Fresh = std::make_unique<std::atomic<int32_t>[]>(Codes);
   for (size_t I = 0; I < Codes; ++I) Fresh[I].store(-1, std::memory_order_relaxed);

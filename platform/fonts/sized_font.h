@@ -105,7 +105,11 @@ class TSizedFont {
   // when a code of theirs is first measured: a Latin text touches one or two of the 48.
   static constexpr size_t CachePageBits = 8;
   static constexpr size_t CachePages = 0x3000 >> CachePageBits;
-  std::atomic<int32_t>* AdvancePage(size_t Page) const;
+  std::atomic<int32_t>* AdvancePage(size_t Page) const {
+    std::atomic<int32_t>* Known = BmpPages_[Page].load(std::memory_order_acquire);
+    return Known ? Known : MakeAdvancePage(Page);
+  }
+  std::atomic<int32_t>* MakeAdvancePage(size_t Page) const;
   mutable std::atomic<std::atomic<int32_t>*> BmpPages_[CachePages] = {};
   mutable std::map<char32_t, TGlyphRef> Fallbacks_;
   // Shaped advances of the words measured so far (bounded); looked up without copying the word.
