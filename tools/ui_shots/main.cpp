@@ -96,6 +96,8 @@ int Run(int Argc, char** Argv) {
     }
     for (const TUiShotEntry& E : UiShotEntries()) {
       if (!Only.empty() && E.Name != Only) continue;
+      // A program window started for an earlier picture switches to its own saved language.
+      SwitchLanguage(Language);
       QImage Image;
       if (E.Shoot) {
         Image = E.Shoot();
