@@ -6,7 +6,9 @@
 // is left as each cell has it.
 #include <algorithm>
 #include <exception>
+#include <vector>
 
+#include "commands/action.h"
 #include "commands/border_dialogs.h"
 #include "commands/four_sides_dialog.h"
 #include "commands/item_dialogs.h"
@@ -22,6 +24,21 @@
 namespace quillamy {
 
 namespace {
+
+// The picture of a vertical alignment item: a cell with two lines of text at its top, middle
+// or bottom; the default one (index 3) shows the lines at the top, dotted.
+void DrawVAlignPicture(TCanvas& Canvas, const TRect& R, int Index) {
+  std::vector<TStroke> Strokes;
+  AddFrameStrokes(Strokes, 1);
+  const int Top = Index == 1 ? 6 : Index == 2 ? 10 : 3;
+  for (const int Y : {Top, Top + 2}) {
+    if (Index == 3)
+      for (int X = 3; X <= 12; X += 2) Strokes.push_back({X, Y, X, Y});
+    else
+      Strokes.push_back({3, Y, Y == Top ? 12 : 9, Y});
+  }
+  DrawStrokes(Canvas, R, Strokes.data(), Strokes.size(), false);
+}
 
 // The row alignments of the Rows page, by item.
 constexpr TRVCellVAlign RowAlignments[] = {rvcTop, rvcMiddle, rvcBottom};
@@ -129,6 +146,9 @@ void TfrmRVItemProp::CreateTablePages() {
   rgRowVAlign = &AddControl(ckImageRadioGroup, "rgRowVAlign", tsRows, TRect{8, 4, 388, 80});
   rgRowVAlign->Columns = 3;
   rgRowVAlign->Items = {"&Top", "&Center", "&Bottom"};
+  rgRowVAlign->OnDrawItem = [](TCanvas& Canvas, const TRect& Rect, int Index, bool) {
+    DrawVAlignPicture(Canvas, Rect, Index);
+  };
 
   // Cells.
   gbCells = &AddControl(ckGroupBox, "gbCells", tsCells, TRect{8, 4, 388, 140});
@@ -153,6 +173,9 @@ void TfrmRVItemProp::CreateTablePages() {
   rgCellVAlign = &AddControl(ckImageRadioGroup, "rgCellVAlign", tsCells, TRect{8, 144, 388, 200});
   rgCellVAlign->Columns = 4;
   rgCellVAlign->Items = {"&Top", "&Center", "&Bottom", "&Default"};
+  rgCellVAlign->OnDrawItem = [](TCanvas& Canvas, const TRect& Rect, int Index, bool) {
+    DrawVAlignPicture(Canvas, Rect, Index);
+  };
   gbCellBorder = &AddControl(ckGroupBox, "gbCellBorder", tsCells, TRect{8, 204, 388, 284});
   lblVS = &AddControl(ckLabel, "lblVS", gbCellBorder, TRect{10, 22, 120, 38});
   // Each side toggles on its own and may be up with the others.
