@@ -29,14 +29,14 @@ TfrmRVInsertSymbol::TfrmRVInsertSymbol() {
   Caption = "Insert Symbol";
   ClientWidth = 560;
   ClientHeight = 363;
-  AddControl(ckLabel, "lblFont", nullptr, TRect{8, 12, 60, 28});
-  cmbFont = &AddControl(ckFontNameCombo, "cmbFont", nullptr, TRect{64, 8, 280, 30});
+  AddControl(ckLabel, "lblFont", nullptr, TRect{8, 12, 76, 28});
+  cmbFont = &AddControl(ckFontNameCombo, "cmbFont", nullptr, TRect{80, 8, 280, 30});
   for (const std::u16string& F : TFontMatcher::TrueTypeFamilies()) cmbFont->Items.push_back(FaceNameToBytes(F));
   if (std::find(cmbFont->Items.begin(), cmbFont->Items.end(), "Symbol") == cmbFont->Items.end())
     cmbFont->Items.insert(cmbFont->Items.begin(), "Symbol");
   cmbFont->OnChange = [this] { cmbFontClick(); };
-  AddControl(ckLabel, "lblCharset", nullptr, TRect{300, 12, 350, 28});
-  cmbCharset = &AddControl(ckScriptCombo, "cmbCharset", nullptr, TRect{354, 8, 552, 30});
+  AddControl(ckLabel, "lblCharset", nullptr, TRect{290, 12, 370, 28});
+  cmbCharset = &AddControl(ckScriptCombo, "cmbCharset", nullptr, TRect{374, 8, 552, 30});
   cmbCharset->OnChange = [this] { cmbCharsetClick(); };
   dg = &AddControl(ckPanel, "dg", nullptr, TRect{8, 40, 552, 40 + VisibleRows * (CellHeight + 1)});
   dg->OnPaint = [this](TCanvas& Canvas, const TRect& R) { PaintGrid(Canvas, R); };
