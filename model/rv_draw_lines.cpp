@@ -161,20 +161,21 @@ TRVDrawLineInfo* TRVDrawLines::GetLine(int Index) const {
   return LineOf(Slots_[I]);
 }
 
+TRVDrawLines::TPendingShift TRVDrawLines::PendingOf(size_t SlotNo) const {
+  const size_t S = SlotNo >> SegmentShift;
+  return Bulk_ && S < Bulk_->Pending.size() ? Bulk_->Pending[S] : TPendingShift();
+}
+
 int32_t TRVDrawLines::TopOf(int Index) const {
   CheckIndex(Index, Count());
   const size_t I = Slot(Index);
-  const size_t S = I >> SegmentShift;
-  const int64_t D = Bulk_ && S < Bulk_->Pending.size() ? Bulk_->Pending[S].DTop : 0;
-  return CheckedToInt32(int64_t(LineOf(Slots_[I])->Top) + D);
+  return CheckedToInt32(int64_t(LineOf(Slots_[I])->Top) + PendingOf(I).DTop);
 }
 
 int32_t TRVDrawLines::ItemNoOf(int Index) const {
   CheckIndex(Index, Count());
   const size_t I = Slot(Index);
-  const size_t S = I >> SegmentShift;
-  const int64_t D = Bulk_ && S < Bulk_->Pending.size() ? Bulk_->Pending[S].DItemNo : 0;
-  return CheckedToInt32(int64_t(LineOf(Slots_[I])->ItemNo) + D);
+  return CheckedToInt32(int64_t(LineOf(Slots_[I])->ItemNo) + PendingOf(I).DItemNo);
 }
 
 int TRVDrawLines::FindFirstOfItem(int ItemNo) const {
@@ -270,6 +271,14 @@ void TRVDrawLines::Put(int Index, uintptr_t Line) {
   Slots_[I] = Line;
 }
 
+void TRVDrawLines::Vacate(int Index) {
+  // The slot is emptied before its line goes: settling the segment's pending move must not
+  // reach a line already freed.
+  const uintptr_t Old = Slots_[Slot(Index)];
+  Put(Index, 0);
+  Release(Old);
+}
+
 std::unique_ptr<TRVDrawLineInfo> TRVDrawLines::PutLine(int Index, std::unique_ptr<TRVDrawLineInfo> Line) {
   CheckIndex(Index, Count());
   GetLine(Index);  // settles the slot's segment
@@ -334,9 +343,7 @@ void TRVDrawLines::DeleteLine(int Index) {
   } else {
     CheckIndex(Index, Count());
   }
-  GetLine(Index);  // settles the slot's segment
-  Release(Slots_[Slot(Index)]);
-  Put(Index, 0);
+  Vacate(Index);
   if (DeletedCount_ > 0) {
     --DeletedStart_;
     ++DeletedCount_;
@@ -347,10 +354,7 @@ void TRVDrawLines::DeleteLine(int Index) {
 
 void TRVDrawLines::FreeRangeForReuse(int First, int Last) {
   if (Last < First - 1 || First < 0 || Last >= Count()) RaiseListIndexError(First < 0 ? First : Last);
-  for (int I = First; I <= Last; ++I) {
-    Release(Slots_[Slot(I)]);
-    Put(I, 0);
-  }
+  for (int I = First; I <= Last; ++I) Vacate(I);
   DeletedStart_ = First;
   DeletedCount_ = Last - First + 1;
   TBulk& B = Bulk();
@@ -369,10 +373,7 @@ void TRVDrawLines::RemoveRange(int First, int Last) {
   if (Last < First) return;
   CheckIndex(First, Count());
   CheckIndex(Last, Count());
-  for (int I = First; I <= Last; ++I) {
-    Release(Slots_[Slot(I)]);
-    Put(I, 0);
-  }
+  for (int I = First; I <= Last; ++I) Vacate(I);
   CloseSlots(First, Last - First + 1);
 }
 

@@ -170,6 +170,10 @@ class TRVDrawLines {
   void CloseSlots(int First, int N);
   // Stores a line (tagged) in the empty slot Index.
   void Put(int Index, uintptr_t Line);
+  // Empties slot Index and frees its line.
+  void Vacate(int Index);
+  // The move still pending over slot SlotNo.
+  TPendingShift PendingOf(size_t SlotNo) const;
   uintptr_t Adopt(std::unique_ptr<TRVDrawLineInfo> Line);
   uintptr_t AdoptValues(const TRVDrawLineInfo& Values);
   void InsertAdopted(int Index, uintptr_t Line);

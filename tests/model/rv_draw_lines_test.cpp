@@ -217,6 +217,29 @@ TEST(DrawLines, AMoveOutOfRangeIsReportedAtOnce) {
   }
 }
 
+// Lines freed inside a range whose move is still pending (a line of a class of its own among
+// them) leave the lines around them with their true values.
+TEST(DrawLines, FreeingLinesWhoseMoveIsPending) {
+  for (const bool Reuse : {true, false}) {
+    TRVDrawLines L;
+    for (int I = 0; I < 2000; ++I)
+      if (I == 1500)
+        L.Add(std::make_unique<TRVMultiDrawItemInfo>());
+      else
+        L.Add(Line(I));
+    L.ShiftFrom(600, 7, 0);  // later segments keep the move pending
+    if (Reuse) {
+      L.FreeRangeForReuse(1500, 1502);
+      L.DropUnusedSlots();
+    } else {
+      L.RemoveRange(1500, 1502);
+    }
+    ASSERT_EQ(L.Count(), 1997) << Reuse;
+    EXPECT_EQ(L[1499]->Top, 14990 + 7) << Reuse;
+    EXPECT_EQ(L[1500]->Top, 15030 + 7) << Reuse;
+  }
+}
+
 // Replacing a line hands the old one back with its values, whoever stored it.
 TEST(DrawLines, PutLineHandsTheOldLineBack) {
   TRVDrawLines L = MakeLines(100);
