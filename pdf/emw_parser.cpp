@@ -654,32 +654,31 @@ void TEMWParser::DoSelectObject(const TMetafileObject& O) {
   }
 }
 
-void TEMWParser::SelectPDFFont() {
-  if (!FFontChanged) return;
-  FFontChanged = false;
-  const TLogFont& F = FState.Font;
-  TFontStyles Style;
-  if (IsBoldWeight(F.lfWeight)) Style.Include(fsBold);
-  if (F.lfItalic) Style.Include(fsItalic);
-  if (F.lfUnderline) Style.Include(fsUnderline);
-  if (F.lfStrikeOut) Style.Include(fsStrikeOut);
+const TEMWParser::TFontChoice& TEMWParser::FontChoice(const TLogFont& F) {
+  for (const TFontChoice& C : FFontChoices)
+    if (C.Font.lfHeight == F.lfHeight && C.Font == F) return C;
+  TFontChoice C;
+  C.Font = F;
+  if (IsBoldWeight(F.lfWeight)) C.Style.Include(fsBold);
+  if (F.lfItalic) C.Style.Include(fsItalic);
+  if (F.lfUnderline) C.Style.Include(fsUnderline);
+  if (F.lfStrikeOut) C.Style.Include(fsStrikeOut);
   std::string Name = UnicodeToCodePage(F.lfFaceName, 1252);
   const std::string U = Upper(Name);
-  int Charset = F.lfCharSet == DEFAULT_CHARSET ? int{ANSI_CHARSET} : int{F.lfCharSet};
+  const int Charset = F.lfCharSet == DEFAULT_CHARSET ? int{ANSI_CHARSET} : int{F.lfCharSet};
   auto TrueType = FTrueTypeNames.find(Name);
   if (TrueType == FTrueTypeNames.end()) TrueType = FTrueTypeNames.emplace(Name, IsTrueTypeFont(Name)).first;
   bool Substitute = (!TrueType->second || (U == "HELVETICA" && Charset != 0));
   if (U == "ZAPFDINGBATS" || U == "SYMBOL") Substitute = false;
   // A cell height (positive) holds the em and the internal leading.
-  double Em = 12.0 * FDpi / 72.0;
+  C.Em = 12.0 * FDpi / 72.0;
   if (F.lfHeight < 0) {
-    Em = -static_cast<double>(F.lfHeight);
+    C.Em = -static_cast<double>(F.lfHeight);
   } else if (F.lfHeight > 0) {
     TLogFont Probe = F;
     Probe.lfHeight = 1000;
-    Em = F.lfHeight * TSizedFont::Get(Probe, FDpi)->EmY() / 1000.0;
+    C.Em = F.lfHeight * TSizedFont::Get(Probe, FDpi)->EmY() / 1000.0;
   }
-  const double Size = Em * LengthY() / FPage.Scale();
   // The face that measured the text and that the raster player draws it with; the page draws
   // that very face, named by its installed family. A symbol font drawn by a covering face
   // shows its codes as the characters they stand for, in that face.
@@ -687,24 +686,36 @@ void TEMWParser::SelectPDFFont() {
   Probe.lfHeight = -1000;
   const auto Sized = TSizedFont::Get(Probe, FDpi);
   const std::string Family = UnicodeToCodePage(Sized->Face().FamilyName(), 1252);
-  FText->SetSymbolSet(Sized->SymbolSet());
+  C.Symbols = Sized->SymbolSet();
   if (Sized->SymbolSet() != TSymbolSet::None) {
-    FText->SetActiveFont(Family, Style, Size, 0);
+    C.Name = Family;
   } else if (!Substitute) {
-    FText->SetActiveFont(Name, Style, Size, 0);
+    C.Name = Name;
   } else if (U == "COURIER") {
-    FText->SetActiveFont("Courier New", Style, Size, Charset);
+    C.Name = "Courier New";
+    C.Charset = Charset;
   } else if (U == "TIMES") {
-    FText->SetActiveFont("Times New Roman", Style, Size, Charset);
+    C.Name = "Times New Roman";
+    C.Charset = Charset;
   } else if (U == "HELVETICA") {
-    FText->SetActiveFont("Arial", Style, Size, 0);
+    C.Name = "Arial";
   } else if (Sized->Face().IsTrueType()) {
     // Not installed: the face the font layer resolved the name to, as measuring did, instead
     // of an unrelated Arial.
-    FText->SetActiveFont(Family, Style, Size, 0);
+    C.Name = Family;
   } else {
-    FText->SetActiveFont("Arial", Style, Size, 0);
+    C.Name = "Arial";
   }
+  FFontChoices.push_back(std::move(C));
+  return FFontChoices.back();
+}
+
+void TEMWParser::SelectPDFFont() {
+  if (!FFontChanged) return;
+  FFontChanged = false;
+  const TFontChoice& C = FontChoice(FState.Font);
+  FText->SetSymbolSet(C.Symbols);
+  FText->SetActiveFont(C.Name, C.Style, C.Em * LengthY() / FPage.Scale(), C.Charset);
 }
 
 void TEMWParser::DoText(const TEmfRecord& R) {
@@ -831,7 +842,12 @@ void TEMWParser::DoText(const TEmfRecord& R) {
         // The baseline where the layout and the raster player put it: the sized font's
         // whole-unit ascent below the top, or its descent above the bottom. The PDF face's own
         // fractional ascent would move each run by up to half a pixel, differently per size.
-        const TTextMetric M = TSizedFont::Get(FState.Font, FDpi)->GetTextMetrics();
+        if (!FMetricKnown || !(FMetricFont == FState.Font)) {
+          FMetric = TSizedFont::Get(FState.Font, FDpi)->GetTextMetrics();
+          FMetricFont = FState.Font;
+          FMetricKnown = true;
+        }
+        const TTextMetric& M = FMetric;
         const bool Bottom = (FState.TextAlign & TA_BASELINE) == TA_BOTTOM;
         const double B = (Bottom ? -M.tmDescent : M.tmAscent) * LengthY();
         D.X += B * std::sin(T), D.Y += B * std::cos(T);

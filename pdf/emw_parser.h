@@ -21,6 +21,9 @@
 #include "pdf/writer_utils.h"
 #include "platform/base/geometry.h"
 #include "platform/fonts/log_font.h"
+#include "platform/fonts/symbol_encodings.h"
+#include "platform/fonts/text_metrics.h"
+#include "platform/graphics/font.h"
 #include "platform/graphics/glyph_source.h"
 #include "platform/graphics/metafile_interpreter.h"
 #include "platform/graphics/world_transform.h"
@@ -163,6 +166,17 @@ class TEMWParser : private TMetafileSink {
   void FillPathWithPattern(bool EvenOdd);
   void WritePath(const std::vector<TEMWPathOp>& Path);
   void SelectPDFFont();
+  // How the page shows text of a font: the PDF font's name, style and charset, the em in
+  // logical units and the symbol set; worked out once per font a page uses.
+  struct TFontChoice {
+    TLogFont Font;
+    double Em = 0;
+    TSymbolSet Symbols = TSymbolSet::None;
+    std::string Name;
+    int Charset = 0;
+    TFontStyles Style;
+  };
+  const TFontChoice& FontChoice(const TLogFont& F);
   void AddClipStep(TEMWClipStep Step, uint32_t Mode);
   TEMWClipStep RectStep(double X1, double Y1, double X2, double Y2) const;
   TEMWClipStep Outside(TEMWClipStep Step) const;
@@ -189,6 +203,11 @@ class TEMWParser : private TMetafileSink {
   // The characters behind the next glyph-index text, from the comment before it.
   std::optional<TGlyphSource> FGlyphSource;
   std::map<std::string, bool> FTrueTypeNames;  // IsTrueTypeFont by face name: the page switches often
+  std::vector<TFontChoice> FFontChoices;
+  // The metrics of the font text was last placed with: nearly every text record asks.
+  TLogFont FMetricFont;
+  TTextMetric FMetric;
+  bool FMetricKnown = false;
   uint32_t FLastFillColor = 0xFFFFFFFF;  // none yet
   TEMWPen FPagePen;
   bool FPagePenValid = false;

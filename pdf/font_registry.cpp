@@ -21,6 +21,35 @@ std::string Upper(std::string S) {
 
 TFontStyles BoldItalic(TFontStyles S) { return TFontStyles::FromBits(S.Bits() & (fsBold | fsItalic).Bits()); }
 
+int Variant(TFontStyles Style) { return (Style.Contains(fsBold) ? 1 : 0) + (Style.Contains(fsItalic) ? 2 : 0); }
+
+// The standard font of an 8-bit request by its upper-case name, -1 for none.
+int StandardIndex(const std::string& U, TFontStyles Style) {
+  if (U == "HELVETICA") return Variant(Style);
+  if (U == "TIMES") return 4 + Variant(Style);
+  if (U == "COURIER") return 8 + Variant(Style);
+  if (U == "SYMBOL") return 12;
+  if (U == "ZAPFDINGBATS") return 13;
+  return -1;
+}
+
+// The standard font a common face stands for when the document emulates them, else null.
+const char* EmulatedStandard(const std::string& U, bool Emulate) {
+  if (!Emulate) return nullptr;
+  if (U == "ARIAL") return "Helvetica";
+  if (U == "TIMES NEW ROMAN") return "Times";
+  if (U == "COURIER NEW") return "Courier";
+  return nullptr;
+}
+
+std::string AnswerKey(const std::string& U, TFontStyles Style, bool Unicode, double Size) {
+  std::string Key = U;
+  Key += '\0';
+  Key += static_cast<char>('0' + Variant(Style) + (Unicode ? 4 : 0));
+  Key += FormatNumber(Size);
+  return Key;
+}
+
 
 // Faces that cover more than WinAnsi, for UTF-16 text in a face that is not installed.
 const char* const UnicodeFallbacks[] = {"DejaVu Sans", "Arial"};
@@ -76,11 +105,16 @@ TPDFFont* TPDFFonts::Items(int Index) const { return dynamic_cast<TPDFFont*>(FDo
 
 void TPDFFonts::Clear() { FDocument.Fonts().Clear(); }
 
-TPDFFont* TPDFFonts::Standard(int Index) {
+TPDFFont* TPDFFonts::FindStandard(int Index) const {
   for (int I = 0; I < Count(); ++I) {
     TPDFFont* F = Items(I);
     if (F && F->IsStandard && F->StandardIndex == Index) return F;
   }
+  return nullptr;
+}
+
+TPDFFont* TPDFFonts::Standard(int Index) {
+  if (TPDFFont* F = FindStandard(Index)) return F;
   auto Font = std::make_unique<TPDFFont>();
   Font->IsStandard = true;
   Font->StandardIndex = Index;
@@ -143,33 +177,35 @@ TPDFFont* TPDFFonts::CreateTrueType(const std::string& RequestedName, const std:
 TPDFFont* TPDFFonts::GetFont(const std::string& Name, TFontStyles Style, bool Unicode, double Size) {
   const std::string U = Upper(Name);
   Style = BoldItalic(Style);
-  const int Variant = (Style.Contains(fsBold) ? 1 : 0) + (Style.Contains(fsItalic) ? 2 : 0);
   if (!Unicode) {
-    int Index = -1;
-    if (U == "HELVETICA") Index = Variant;
-    if (U == "TIMES") Index = 4 + Variant;
-    if (U == "COURIER") Index = 8 + Variant;
-    if (U == "SYMBOL") Index = 12;
-    if (U == "ZAPFDINGBATS") Index = 13;
-    if (Index >= 0) return Standard(Index);
-    if (FDocument.EmulateStandardFont()) {
-      if (U == "ARIAL") return GetFont("Helvetica", Style, false);
-      if (U == "TIMES NEW ROMAN") return GetFont("Times", Style, false);
-      if (U == "COURIER NEW") return GetFont("Courier", Style, false);
-    }
+    if (const int Index = StandardIndex(U, Style); Index >= 0) return Standard(Index);
+    if (const char* Standard = EmulatedStandard(U, FDocument.EmulateStandardFont()))
+      return GetFont(Standard, Style, false);
   }
   if (Unicode) Size = 0;  // a composite font keeps the widths of the first size for all
   if (TPDFFont* F = FindTrueType(Name, Style, Unicode, Size)) return F;
   // The same request gets the same font: the installed faces are looked up once per request.
-  std::string Key = U;
-  Key += '\0';
-  Key += static_cast<char>('0' + Variant + (Unicode ? 4 : 0));
-  Key += FormatNumber(Size);
+  std::string Key = AnswerKey(U, Style, Unicode, Size);
   auto& Answers = FDocument.FontAnswers();
   if (const auto It = Answers.find(Key); It != Answers.end()) return dynamic_cast<TPDFFont*>(It->second);
   TPDFFont* Answer = Lookup(Name, Style, Unicode, Size);
   Answers.emplace(std::move(Key), Answer);
   return Answer;
+}
+
+TPDFFont* TPDFFonts::Find(const std::string& Name, TFontStyles Style, bool Unicode, double Size) const {
+  const std::string U = Upper(Name);
+  Style = BoldItalic(Style);
+  if (!Unicode) {
+    if (const int Index = StandardIndex(U, Style); Index >= 0) return FindStandard(Index);
+    if (const char* Standard = EmulatedStandard(U, FDocument.EmulateStandardFont()))
+      return Find(Standard, Style, false);
+  }
+  if (Unicode) Size = 0;
+  if (TPDFFont* F = FindTrueType(Name, Style, Unicode, Size)) return F;
+  const auto& Answers = FDocument.FontAnswers();
+  const auto It = Answers.find(AnswerKey(U, Style, Unicode, Size));
+  return It != Answers.end() ? dynamic_cast<TPDFFont*>(It->second) : nullptr;
 }
 
 TPDFFont* TPDFFonts::Lookup(const std::string& Name, TFontStyles Style, bool Unicode, double Size) {

@@ -24,12 +24,16 @@ class TPDFFonts {
   // Size (points, 0 for any): a simple TrueType font holds the advances of one text size, so
   // each size of a face is a font of its own, all sharing the face's embedded program.
   TPDFFont* GetFont(const std::string& Name, TFontStyles Style, bool Unicode, double Size = 0);
+  // The font GetFont answers when answering changes nothing (the font is made and the request
+  // known); null when it would make a font or note an answer.
+  TPDFFont* Find(const std::string& Name, TFontStyles Style, bool Unicode, double Size = 0) const;
 
  private:
   TPDFFont* FindTrueType(const std::string& Name, TFontStyles Style, bool Unicode, double Size) const;
   // GetFont past the fonts made for this very name: the installed face of the name.
   TPDFFont* Lookup(const std::string& Name, TFontStyles Style, bool Unicode, double Size);
   TPDFFont* Standard(int Index);
+  TPDFFont* FindStandard(int Index) const;
   TPDFFont* CreateTrueType(const std::string& RequestedName, const std::string& Name, TFontStyles Style, bool Unicode,
                            double Size);
 

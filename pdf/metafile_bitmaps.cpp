@@ -182,6 +182,8 @@ void TEMWParser::DoBitmap(const TEmfRecord& R) {
 
 void TEMWParser::PlaceBitmap(const TEmfRecord& R, const TEmfRecord* MaskRecord, bool WhiteIsTransparent) {
   const uint32_t Type = R.Type;
+  // Pictures become the document's images, numbered in page order.
+  FPage.RequireTurn();
   TPDFDocument& Doc = *FPage.Document();
   int SrcW = 0, SrcH = 0;
   int Index = -1;
@@ -355,6 +357,7 @@ void TEMWParser::FillPathWithPattern(bool EvenOdd) {
     }
     TImageSource Image;
     Image.Bitmap = &Tiles;
+    FPage.RequireTurn();
     const int Index = FPage.Document()->AddImage(Image, icFlate, -1, false, -1);
     ShowImageAt(Index, {PX0 * UX, PY0 * UY}, {PX1 * UX, PY0 * UY}, {PX0 * UX, PY1 * UY});
   }

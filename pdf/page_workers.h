@@ -1,8 +1,9 @@
 // TPageWorkers: the threads that finish the pages of one PDF generation while the caller
-// draws the next ones. Converting a page's metafile touches what the whole document shares
-// (fonts and the widths they settle, images, object numbers), and the file must come out the
-// same whatever the timing, so conversions run one at a time in page order on one lane; what
-// depends on the page alone (deflating its content) runs on a pool beside it.
+// draws the next ones. Finishing a page touches what the whole document shares (fonts and the
+// widths they settle, images, object numbers), and the file must come out the same whatever
+// the timing, so that work runs one page at a time in page order on one lane; what can be
+// done apart (converting a page ahead of its turn, deflating its content) runs on a pool
+// beside it.
 #pragma once
 
 #include <condition_variable>

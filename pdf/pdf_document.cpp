@@ -1,5 +1,7 @@
 #include "pdf/pdf_document.h"
 
+#include <condition_variable>
+
 #include "pdf/compression_stream.h"
 #include "pdf/md5.h"
 #include "pdf/pdf_acro_form.h"
@@ -251,13 +253,62 @@ void TPDFDocument::NewPage() {
   });
 }
 
+namespace {
+
+// Who converts a page: a pool thread ahead of the page's turn, or the lane in the turn when no
+// pool thread has begun by then (the lane then never waits for a pool thread that is busy
+// with other pages, or that skips its jobs after an error).
+class TConversionClaim {
+ public:
+  // The pool thread's claim: false when the lane has taken the page already.
+  bool TakeAhead() {
+    std::lock_guard<std::mutex> G(FLock);
+    if (FState != Open) return false;
+    FState = Ahead;
+    return true;
+  }
+  void FinishAhead() {
+    {
+      std::lock_guard<std::mutex> G(FLock);
+      FState = Done;
+    }
+    FDone.notify_all();
+  }
+  // The lane's: waits for a conversion ahead that has begun.
+  void TakeInTurn() {
+    std::unique_lock<std::mutex> G(FLock);
+    if (FState == Open) FState = Done;
+    FDone.wait(G, [this] { return FState == Done; });
+  }
+
+ private:
+  enum { Open, Ahead, Done } FState = Open;
+  std::mutex FLock;
+  std::condition_variable FDone;
+};
+
+}  // namespace
+
 void TPDFDocument::HandOver(bool Deflate) {
   TPDFPage* Page = FCurrentPage;
   Page->FinishDrawing();
   // The job keeps the workers' address: Reset empties FWorkers before the workers' end waits
   // for the job that runs.
   TPageWorkers* Workers = FWorkers.get();
-  Workers->Ordered([Workers, Page, Deflate] {
+  auto Claim = std::make_shared<TConversionClaim>();
+  // Most pages need nothing but fonts the pages before made: they are converted on the pool,
+  // side by side, and the lane only hands their fonts' changes over in page order.
+  Workers->Parallel([Page, Claim](TDeflater&) {
+    if (!Claim->TakeAhead()) return;
+    struct TFinish {
+      TConversionClaim& C;
+      ~TFinish() { C.FinishAhead(); }
+    } Finish{*Claim};
+    Page->ConvertAhead();
+  });
+  Workers->Ordered([Workers, Page, Deflate, Claim] {
+    Claim->TakeInTurn();
+    Page->SettleAhead();
     Page->TakeTurn();
     Page->ConvertDrawing();
     if (Deflate) Workers->Parallel([Page](TDeflater& Deflater) { Page->FinishContent(Deflater); });

@@ -143,6 +143,9 @@ class TPDFDocument {
   // The registry's answers by request (face, style, kind, size): a face asked for again is
   // not looked up among the installed ones again.
   std::map<std::string, TPDFResourceObject*>& FontAnswers() { return FFontAnswers; }
+  // Guards the font list, the answers and the fonts' widths and used characters while pages
+  // are converted on several threads (see TPDFFontLedger).
+  std::mutex& FontLock() { return FFontLock; }
 
   // Registers an action (the list owns it) and numbers it when it has no number yet.
   TPDFAction* AddAction(std::unique_ptr<TPDFAction> Action);
@@ -206,7 +209,9 @@ class TPDFDocument {
   void CalcFileKey();
   void StartPage();
   // Gives the current page to the workers: its drawing is finished here (raising what goes
-  // wrong), converted on the ordered lane, and deflated on the pool when Deflate.
+  // wrong), converted on the pool ahead of its turn when it can be (TPDFPage::ConvertAhead),
+  // settled or converted in its turn on the ordered lane, and deflated on the pool when
+  // Deflate.
   void HandOver(bool Deflate);
   // Runs Step; on any exception abandons the generation (deleting the partial file) and
   // raises the exception again.
@@ -277,6 +282,7 @@ class TPDFDocument {
   int FJobs = 1;
   std::unique_ptr<TPageWorkers> FWorkers;  // a generation with Jobs above 1, not one-pass
   std::mutex FSpareLock;
+  std::mutex FFontLock;
   std::vector<std::string> FSpareBuffers;
 };
 

@@ -87,6 +87,7 @@ class TPDFFont : public TPDFResourceObject {
   double ShownGlyphWidth(char32_t C, uint16_t G, double Wanted);
   // Unicode fonts: G is shown at its width as it stands, which may not change any more.
   void SettleGlyph(uint16_t G) { FSettledGlyphs.insert(G); }
+  bool GlyphSettled(uint16_t G) const { return FSettledGlyphs.count(G) != 0; }
   // Whether the face maps C to a glyph of its own (Unicode fonts).
   bool HasGlyph(char32_t C) const;
   // The face the font draws with (TrueType fonts, after LoadMetrics).

@@ -5,6 +5,7 @@
 #include "pdf/compression_stream.h"
 #include "pdf/pdf_action.h"
 #include "pdf/pdf_document.h"
+#include "pdf/pdf_font_ledger.h"
 #include "pdf/pdf_resource.h"
 #include "platform/base/arith.h"
 #include "platform/base/exceptions.h"

@@ -19,6 +19,7 @@ namespace quillamy {
 
 class TDeflater;
 class TPDFDocument;
+class TPDFFontLedger;
 class TPDFResourceObject;
 class TMetafile;
 class TMetafileCanvas;
@@ -86,6 +87,19 @@ class TPDFPage {
   // Pages finished on workers: the work on the document that the page's drawing asked for
   // (its object number, links and destinations), done on the ordered lane, in page order.
   void TakeTurn();
+  // Pages finished on workers, on any thread before the page's turn: converts the finished
+  // drawing when it needs nothing of the document but fonts already made (see
+  // TPDFFontLedger). A conversion that needs its turn leaves the page as it was.
+  void ConvertAhead();
+  // In the page's turn, before TakeTurn: hands over what ConvertAhead did with the fonts, or
+  // undoes the conversion when a page before this one settled a width another way; either
+  // way ConvertDrawing then finishes the page.
+  void SettleAhead();
+  // The ledger of the conversion under way; null outside conversions.
+  TPDFFontLedger* FontLedger() const { return FLedger; }
+  // Raises EConvertInTurn in a conversion ahead of the page's turn: the caller is about to
+  // change the document (add a picture).
+  void RequireTurn();
   // Ends the content as Save would and keeps it deflated: the pages of a long document wait
   // for the end of the file as compressed bytes only. Drawing on the page afterwards takes the
   // content back (without its last "Q").
@@ -217,6 +231,25 @@ class TPDFPage {
   void FinishContent(const std::function<std::string(const std::string&)>& Deflate);
   // Runs Work now, or in the page's turn while the document finishes pages on workers.
   void AtTurn(std::function<void()> Work);
+  // The conversion proper: the drawing's operators go before the content the page has, and
+  // the drawing's bytes stay in FDrawing.
+  void Convert(TPDFFontLedger& Ledger);
+  // A conversion ahead of the turn: its ledger, and what it may have to undo.
+  struct TAhead {
+    std::unique_ptr<TPDFFontLedger> Ledger;
+    // The page as the conversion found it.
+    std::string Content;
+    int TextObjectsEnded = 0, Depth = 0, RestoreCount = 0, FontDepth = 0;
+    bool InText = false, FontNeedsSelection = false, DrawingBegun = false;
+    bool ProcSetText = false, ProcSetImageB = false, ProcSetImageC = false;
+    std::string Dash, FillColor, StrokeColor, WrittenFont;
+    std::vector<std::pair<std::string, std::string>> SavedColors;
+    std::vector<TPDFResourceObject*> UsedFonts;
+    std::vector<int> UsedImages;
+    size_t TurnWork = 0;
+  };
+  void SaveState(TAhead& Saved) const;
+  void RestoreState(TAhead& Saved);
   // After a size change: a canvas not yet handed out is replaced by one of the new size.
   void ResizeCanvas();
   void MakeCanvas();
@@ -234,6 +267,8 @@ class TPDFPage {
   bool FDrawingFinished = false;
   std::vector<std::function<void()>> FTurnWork;
   bool FDeferToTurn = false;
+  TPDFFontLedger* FLedger = nullptr;
+  std::unique_ptr<TAhead> FAhead;
   std::unique_ptr<TMetafileCanvas> FCanvas;
   bool FCanvasHandedOut = false;
   bool FDrawingBegun = false;

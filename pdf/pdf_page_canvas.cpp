@@ -1,6 +1,7 @@
 // The page's drawing surface and its conversion into content operators.
 #include "pdf/emw_parser.h"
 #include "pdf/pdf_document.h"
+#include "pdf/pdf_font_ledger.h"
 #include "pdf/pdf_page.h"
 #include "platform/base/arith.h"
 #include "platform/base/exceptions.h"
@@ -69,22 +70,124 @@ void TPDFPage::FinishDrawing() {
   FCanvasHandedOut = false;
 }
 
+void TPDFPage::SaveState(TAhead& S) const {
+  S.Content = FContent;
+  S.TextObjectsEnded = FTextObjectsEnded;
+  S.Depth = FDepth;
+  S.RestoreCount = FRestoreCount;
+  S.FontDepth = FontDepth;
+  S.InText = FInText;
+  S.FontNeedsSelection = FontNeedsSelection;
+  S.DrawingBegun = FDrawingBegun;
+  S.ProcSetText = ProcSetText;
+  S.ProcSetImageB = ProcSetImageB;
+  S.ProcSetImageC = ProcSetImageC;
+  S.Dash = FCurrentDash;
+  S.FillColor = FFillColor;
+  S.StrokeColor = FStrokeColor;
+  S.WrittenFont = WrittenFont;
+  S.SavedColors = FSavedColors;
+  S.UsedFonts = FUsedFonts;
+  S.UsedImages = FUsedImages;
+  S.TurnWork = FTurnWork.size();
+}
+
+void TPDFPage::RestoreState(TAhead& S) {
+  FContent = std::move(S.Content);
+  FTextObjectsEnded = S.TextObjectsEnded;
+  FDepth = S.Depth;
+  FRestoreCount = S.RestoreCount;
+  FontDepth = S.FontDepth;
+  FInText = S.InText;
+  FontNeedsSelection = S.FontNeedsSelection;
+  FDrawingBegun = S.DrawingBegun;
+  ProcSetText = S.ProcSetText;
+  ProcSetImageB = S.ProcSetImageB;
+  ProcSetImageC = S.ProcSetImageC;
+  FCurrentDash = std::move(S.Dash);
+  FFillColor = std::move(S.FillColor);
+  FStrokeColor = std::move(S.StrokeColor);
+  WrittenFont = std::move(S.WrittenFont);
+  FSavedColors = std::move(S.SavedColors);
+  FUsedFonts = std::move(S.UsedFonts);
+  FUsedImages = std::move(S.UsedImages);
+  // Links the conversion found wait for the turn; the conversion in the turn finds them again.
+  FTurnWork.resize(S.TurnWork);
+  FPendingText = nullptr;
+}
+
+void TPDFPage::Convert(TPDFFontLedger& Ledger) {
+  FLedger = &Ledger;
+  struct TEnd {
+    TPDFPage& P;
+    ~TEnd() { P.FLedger = nullptr; }
+  } End{*this};
+  TEMWParser Parser(*this);
+  try {
+    Parser.LoadData(std::move(FDrawing), FDrawingDpi);
+    if (Parser.Width() >= 1 && Parser.Height() >= 1) {
+      EndText();
+      std::string Earlier;
+      Earlier.swap(FContent);
+      Parser.Execute();
+      EndText();
+      AppendOperator("");
+      FContent += Earlier;
+    }
+  } catch (...) {
+    FDrawing = Parser.TakeData();
+    throw;
+  }
+  FDrawing = Parser.TakeData();
+}
+
 void TPDFPage::ConvertDrawing() {
   if (!FDrawingFinished) return;
   FDrawingFinished = false;
-  TEMWParser Parser(*this);
-  Parser.LoadData(std::move(FDrawing), FDrawingDpi);
-  FDrawing = std::string();
-  if (Parser.Width() >= 1 && Parser.Height() >= 1) {
-    EndText();
-    std::string Earlier;
-    Earlier.swap(FContent);
-    Parser.Execute();
-    EndText();
-    AppendOperator("");
-    FContent += Earlier;
+  {
+    TPDFFontLedger Ledger(*FDocument, TPDFFontLedger::TMode::InTurn);
+    Convert(Ledger);
+    Ledger.Commit();
   }
-  FDocument->KeepSpareMetafileBuffer(Parser.TakeData());
+  FDocument->KeepSpareMetafileBuffer(std::move(FDrawing));
+  FDrawing = std::string();
+}
+
+void TPDFPage::ConvertAhead() {
+  // Only a page whose links and numbers still wait for its turn, with no text of a caller's
+  // held back: what such a conversion does to the page can be undone.
+  if (!FDrawingFinished || !FDeferToTurn || FAhead || FPendingText || FContentFinished) return;
+  auto Ahead = std::make_unique<TAhead>();
+  SaveState(*Ahead);
+  Ahead->Ledger = std::make_unique<TPDFFontLedger>(*FDocument, TPDFFontLedger::TMode::Ahead);
+  bool Done = false;
+  try {
+    Convert(*Ahead->Ledger);
+    Done = !Ahead->Ledger->Missed();
+  } catch (...) {
+    // A drawing that cannot be converted raises its error in the turn, as it does there.
+  }
+  if (!Done) {
+    RestoreState(*Ahead);
+    return;
+  }
+  FAhead = std::move(Ahead);
+}
+
+void TPDFPage::SettleAhead() {
+  if (!FAhead) return;
+  const std::unique_ptr<TAhead> Ahead = std::move(FAhead);
+  if (!Ahead->Ledger->Commit()) {
+    RestoreState(*Ahead);
+    return;
+  }
+  FDrawingFinished = false;
+  FDocument->KeepSpareMetafileBuffer(std::move(FDrawing));
+  FDrawing = std::string();
+}
+
+void TPDFPage::RequireTurn() {
+  if (FLedger) FLedger->RequireTurn();
 }
 
 }  // namespace quillamy

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "pdf/pdf_font.h"
+#include "pdf/pdf_font_ledger.h"
 #include "pdf/pdf_page.h"
 #include "pdf/pdf_page_text.h"
 #include "pdf/pdf_strings.h"
@@ -64,7 +65,7 @@ void TPDFPageText::GlyphTextOut(const std::vector<uint16_t>& Glyphs, const std::
       Pen = Target;
     }
     Array += "<" + WordToHex(G) + ">";
-    Pen += Data->ShownGlyphWidth(G) * FSize / 1000.0;
+    Pen += FUse->GlyphWidth(G) * FSize / 1000.0;
     Target += (I < XAdvances.size() ? XAdvances[I] : 0) / Scale;
     WantedRise -= (I < YAdvances.size() ? YAdvances[I] : 0) / Scale;
   };
@@ -99,12 +100,12 @@ void TPDFPageText::GlyphTextOut(const std::vector<uint16_t>& Glyphs, const std::
     Marks.clear();
   };
   // A mark is a glyph of no width of its own.
-  auto Spans = [&](size_t I) { return Data->ShownGlyphWidth(Glyphs[I]) != 0; };
+  auto Spans = [&](size_t I) { return FUse->GlyphWidth(Glyphs[I]) != 0; };
   const size_t Known = Source ? std::min(Source->Clusters.size(), Glyphs.size()) : 0;
   for (size_t I = 0; I < Glyphs.size();) {
     if (I >= Known) {
-      Data->UseGlyph(Glyphs[I], u"");
-      FFont->SettleGlyph(Glyphs[I]);
+      FUse->UseGlyph(Glyphs[I], u"");
+      FUse->SettleGlyph(Glyphs[I]);
       Show(I++);
       continue;
     }
@@ -122,7 +123,7 @@ void TPDFPageText::GlyphTextOut(const std::vector<uint16_t>& Glyphs, const std::
     for (size_t K = I; K < E && Each; ++K) {
       Each = false;
       for (char16_t& C : Left)
-        if (C && Data->HasGlyph(C) && Data->GlyphOf(C) == Glyphs[K]) {
+        if (C && FUse->HasGlyph(C) && FUse->GlyphOf(C) == Glyphs[K]) {
           Own[K - I] = C;
           C = 0;
           Each = true;
@@ -141,8 +142,8 @@ void TPDFPageText::GlyphTextOut(const std::vector<uint16_t>& Glyphs, const std::
     // character at a time, so a right-to-left ligature maps to its letters as seen: reversed.
     const std::u16string Mapped = RightToLeft ? std::u16string(Chars.rbegin(), Chars.rend()) : Chars;
     for (size_t K = I; K < E; ++K) {
-      Data->UseGlyph(Glyphs[K], Each ? std::u16string(1, Own[K - I]) : K == I ? Mapped : std::u16string());
-      FFont->SettleGlyph(Glyphs[K]);
+      FUse->UseGlyph(Glyphs[K], Each ? std::u16string(1, Own[K - I]) : K == I ? Mapped : std::u16string());
+      FUse->SettleGlyph(Glyphs[K]);
     }
     size_t Spacing = 0;
     for (size_t K = I; K < E; ++K) Spacing += Spans(K) ? 1 : 0;

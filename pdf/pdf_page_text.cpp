@@ -6,6 +6,7 @@
 
 #include "pdf/pdf_document.h"
 #include "pdf/pdf_font.h"
+#include "pdf/pdf_font_ledger.h"
 #include "pdf/pdf_page.h"
 #include "pdf/pdf_strings.h"
 #include "platform/base/arith.h"
@@ -111,7 +112,18 @@ std::vector<TPDFPageText::TShownChar> TPDFPageText::ShownChars(const std::u16str
   return R;
 }
 
-TPDFPageText::TPDFPageText(TPDFPage& Page) : FPage(Page), FFonts(*Page.Document()) {}
+TPDFPageText::TPDFPageText(TPDFPage& Page) : FPage(Page), FFonts(*Page.Document()), FLedger(Page.FontLedger()) {
+  if (!FLedger) {
+    FOwnLedger = std::make_unique<TPDFFontLedger>(*Page.Document(), TPDFFontLedger::TMode::WriteThrough);
+    FLedger = FOwnLedger.get();
+  }
+}
+
+TPDFFont* TPDFPageText::GetFont(const std::string& Name, TFontStyles Style, bool Unicode, double Size) {
+  return FLedger->GetFont(FFonts, Name, Style, Unicode, Size);
+}
+
+TPDFFontUse& TPDFPageText::Use(TPDFFont& Font) { return &Font == FFont && FUse ? *FUse : FLedger->Use(Font); }
 
 void TPDFPageText::SetActiveFont(const std::string& Name, TFontStyles Style, double Size, int Charset) {
   if (Name != FName || !(Style == FStyle) || Size != FSize) {
@@ -230,7 +242,8 @@ void TPDFPageText::SelectFont(bool Unicode, const std::string& Fallback) {
   if (!FPage.FontNeedsSelection && FFontMode == Unicode && FFallback == Fallback && FFont) return;
   BeginText();
   FPage.ProcSetText = true;
-  FFont = FFonts.GetFont(Fallback.empty() ? FName : Fallback, FStyle, Unicode, FSize);
+  FFont = GetFont(Fallback.empty() ? FName : Fallback, FStyle, Unicode, FSize);
+  FUse = &FLedger->Use(*FFont);
   FFallback = Fallback;
   FRunScaling = RunScalingFor();
   FPage.UseFont(FFont);
@@ -239,7 +252,7 @@ void TPDFPageText::SelectFont(bool Unicode, const std::string& Fallback) {
     FPage.AppendOperator(Tf);
     FPage.WrittenFont = std::move(Tf);
   }
-  FFont->Used = true;
+  FUse->MarkUsed();
   FPage.FontNeedsSelection = false;
   FFontMode = Unicode;
   FPage.FontDepth = FPage.GraphicsDepth();
@@ -284,12 +297,12 @@ void TPDFPageText::SelectFontFor(char32_t C) {
 
 TPDFFont* TPDFPageText::SimpleFont() {
   if (!FPage.FontNeedsSelection && !FFontMode && FFallback.empty() && FFont) return FFont;
-  return FFonts.GetFont(FName, FStyle, false, FSize);
+  return GetFont(FName, FStyle, false, FSize);
 }
 
 TPDFFont* TPDFPageText::UnicodeFont() {
   if (!FPage.FontNeedsSelection && FFontMode && FFallback.empty() && FFont) return FFont;
-  return FFonts.GetFont(FName, FStyle, true);
+  return GetFont(FName, FStyle, true);
 }
 
 double TPDFPageText::GetBaselineOffset() {
@@ -308,9 +321,9 @@ void TPDFPageText::WriteRun(const std::u32string& Run, bool Unicode) {
     std::string Hex = "<";
     Hex.reserve(Run.size() * 4 + 6);
     for (char32_t C : Run) {
-      uint16_t G = FFont->GetGlyph(C);
-      if (G == 0) G = FFont->GetGlyph(u' ');
-      FFont->SettleGlyph(G);
+      uint16_t G = FUse->GetGlyph(C);
+      if (G == 0) G = FUse->GetGlyph(u' ');
+      FUse->SettleGlyph(G);
       Hex += WordToHex(G);
     }
     FPage.AppendOperator(Hex + "> Tj");
@@ -319,7 +332,7 @@ void TPDFPageText::WriteRun(const std::u32string& Run, bool Unicode) {
   std::string Bytes;
   Bytes.reserve(Run.size());
   for (char32_t C : Run) Bytes += WinAnsiByte(static_cast<char16_t>(C));
-  FFont->UseChars(Bytes);
+  FUse->UseChars(Bytes);
   FPage.AppendOperator("(" + EscapeString(Bytes) + ") Tj");
 }
 
@@ -335,7 +348,7 @@ void TPDFPageText::ShowText(const std::string& Text) {
   SelectFont(false);
   DropRun();  // Tj moves the pen without the run knowing
   ApplyTextState();
-  FFont->UseChars(Text);
+  FUse->UseChars(Text);
   FPage.AppendOperator("(" + EscapeString(Text) + ") Tj");
   if (FStyle.Contains(fsUnderline) || FStyle.Contains(fsStrikeOut)) Decorate(TextWidthPt(Text));
 }
@@ -555,10 +568,10 @@ void TPDFPageText::ShowTextSpaced(const std::string& Text, const std::vector<flo
   for (size_t I = 0; I < Text.size(); ++I) {
     const double A = I < Advances.size() ? Advances[I] : 0;
     Run.Glyph(std::string_view(Text).substr(I, 1), false,
-              FFont->ShownByteWidth(static_cast<uint8_t>(Text[I]), RunThousandthsOf(A)), A, FSize, FRunScaling);
+              FUse->ShownByteWidth(static_cast<uint8_t>(Text[I]), RunThousandthsOf(A)), A, FSize, FRunScaling);
     W += A;
   }
-  FFont->UseChars(Text);
+  FUse->UseChars(Text);
   if (FStyle.Contains(fsUnderline) || FStyle.Contains(fsStrikeOut)) Decorate(W);
 }
 
@@ -582,17 +595,17 @@ void TPDFPageText::ShowWideTextSpaced(const std::u16string& Text, const std::vec
     if (FontChanges(Unicode, Fallback)) SelectFont(Unicode, Fallback);
     TPositionedRun& Run = CurrentRun();
     if (Unicode && FFont->IsUnicode) {
-      const uint16_t G = FFont->GetGlyph(C);
+      const uint16_t G = FUse->GetGlyph(C);
       if (G != 0)
-        Run.Glyph(WordToHex(G), true, FFont->ShownGlyphWidth(C, G, RunThousandthsOf(A)), A, FSize, FRunScaling);
+        Run.Glyph(WordToHex(G), true, FUse->ShownGlyphWidth(C, G, RunThousandthsOf(A)), A, FSize, FRunScaling);
       else
         Run.Skip(A);
     } else {
       const char B = WinAnsiByte(static_cast<char16_t>(C));
       if (static_cast<uint8_t>(B) >= 32) {
-        Run.Glyph(std::string_view(&B, 1), false, FFont->ShownByteWidth(static_cast<uint8_t>(B), RunThousandthsOf(A)),
+        Run.Glyph(std::string_view(&B, 1), false, FUse->ShownByteWidth(static_cast<uint8_t>(B), RunThousandthsOf(A)),
                   A, FSize, FRunScaling);
-        FFont->UseChar(static_cast<uint8_t>(B));
+        FUse->UseChar(static_cast<uint8_t>(B));
       } else {
         Run.Skip(A);
       }
@@ -615,26 +628,26 @@ double TPDFPageText::TextWidthPt(const std::string& Text) {
   if (FScaling <= 0 || Text.empty()) return 0;
   if (FSymbolSet != TSymbolSet::None) return WideTextWidthPt(ByteCodes(Text));
   if (FCharset != 0) return WideTextWidthPt(ConvertText(Text));
-  TPDFFont* F = SimpleFont();
+  TPDFFontUse& F = Use(*SimpleFont());
   double Sum = 0;
-  for (char C : Text) Sum += F->ByteWidth(static_cast<uint8_t>(C));
+  for (char C : Text) Sum += F.ByteWidth(static_cast<uint8_t>(C));
   return WidthRule(Sum, CodePageToUnicode(Text, 1252));
 }
 
 double TPDFPageText::WideTextWidthPt(const std::u16string& Text) {
   if (FScaling <= 0 || Text.empty()) return 0;
-  TPDFFont* Simple = SimpleFont();
-  TPDFFont* Wide = nullptr;
+  TPDFFontUse& Simple = Use(*SimpleFont());
+  TPDFFontUse* Wide = nullptr;
   double Sum = 0;
   for (const TShownChar& Ch : ShownChars(Text)) {
     const char32_t C = Ch.Code;
     if (const std::string& Fallback = FallbackFamily(C); !Fallback.empty()) {
-      Sum += FFonts.GetFont(Fallback, FStyle, true)->GetWidth(C);
+      Sum += Use(*GetFont(Fallback, FStyle, true)).GetWidth(C);
     } else if (!NeedsUnicode(C)) {
-      Sum += Simple->ByteWidth(UnicodeToWinAnsi(static_cast<char16_t>(C)));
+      Sum += Simple.ByteWidth(UnicodeToWinAnsi(static_cast<char16_t>(C)));
     } else {
-      if (!Wide) Wide = UnicodeFont();
-      Sum += Wide->IsUnicode ? Wide->GetWidth(C) : Wide->ByteWidth('?');
+      if (!Wide) Wide = &Use(*UnicodeFont());
+      Sum += Wide->Font().IsUnicode ? Wide->GetWidth(C) : Wide->ByteWidth('?');
     }
   }
   return WidthRule(Sum, Text);

@@ -21,6 +21,8 @@ namespace quillamy {
 
 class TPDFPage;
 class TPDFFont;
+class TPDFFontLedger;
+class TPDFFontUse;
 class TSizedFont;
 
 class TPDFPageText {
@@ -137,8 +139,15 @@ class TPDFPageText {
                 double Y, double Angle);
   void DetectLinks(const std::u16string& Text, const std::vector<double>& Widths, double X, double Y, double Off);
 
+  // The fonts as the page's conversion sees them: the page's ledger during a conversion, else
+  // one of the text output's own that writes through.
+  TPDFFont* GetFont(const std::string& Name, TFontStyles Style, bool Unicode, double Size = 0);
+  TPDFFontUse& Use(TPDFFont& Font);
+
   TPDFPage& FPage;
   TPDFFonts FFonts;
+  std::unique_ptr<TPDFFontLedger> FOwnLedger;
+  TPDFFontLedger* FLedger;
   std::string FName = "Helvetica";
   TFontStyles FStyle;
   int FCharset = 0;
@@ -155,6 +164,7 @@ class TPDFPageText {
   TKnownFace* FFace = nullptr;    // the current font's, null until asked after a change
   double FSize = 10;
   TPDFFont* FFont = nullptr;
+  TPDFFontUse* FUse = nullptr;  // FFont's
   bool FFontMode = false;
   double FCharSpacing = 0, FWordSpacing = 0, FScaling = 100;
   TWrittenValue FWrittenWordSpacing{0}, FWrittenScaling{100};

@@ -11,7 +11,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${TSAN_BUILD:-$root/build/tsan}"
-filter="${1:-PageWorkers*:PageWorkersDocument*:EMWParser*:MetafilePage*:MetafileBitmaps*:MetafileFont*}"
+filter="${1:-PageWorkers*:PageWorkersDocument*:PagesAhead*:FontLedger*:EMWParser*:MetafilePage*:MetafileBitmaps*:MetafileFont*}"
 spelling_filter="${2:-NextWord*:LiveSpelling*:InstalledDictionaries*}"
 
 if [ ! -f "$build/build.ninja" ]; then

@@ -1,0 +1,254 @@
+#include "pdf/pdf_font_ledger.h"
+
+#include <cmath>
+
+#include "pdf/font_registry.h"
+#include "pdf/pdf_document.h"
+#include "pdf/pdf_font.h"
+#include "pdf/truetype_unicode_data.h"
+#include "pdf/writer_utils.h"
+
+namespace quillamy {
+
+namespace {
+
+// The advances a font takes as a width of its own (TPDFFont::ShownByteWidth's rule).
+bool Acceptable(double Wanted) { return std::isfinite(Wanted) && Wanted >= 0 && Wanted <= 10000; }
+
+bool SimpleTrueType(const TPDFFont& F) { return !F.IsStandard && !F.IsUnicode; }
+
+}  // namespace
+
+TPDFFontUse::TPDFFontUse(TPDFFont& Font, std::mutex* Lock) : FFont(Font), FLock(Lock) {
+  if (Through() || !SimpleTrueType(Font)) return;
+  // All 256 at once: a page shows most of the characters it shows at all many times.
+  FBytes = std::make_unique<TByteState>();
+  std::lock_guard<std::mutex> G(*FLock);
+  FBytes->Before = Font.Widths;
+  FBytes->Width = Font.Widths;
+  FBytes->GlobalSettled = Font.WidthSettled;
+  FBytes->Settled = Font.WidthSettled;
+}
+
+void TPDFFontUse::MarkUsed() {
+  if (Through())
+    FFont.Used = true;
+  else
+    FSelected = true;
+}
+
+double TPDFFontUse::ByteWidth(uint8_t C) {
+  if (Through() || FFont.IsStandard) return FFont.ByteWidth(C);
+  if (FFont.IsUnicode) return GetWidth(WinAnsiToUnicode(C));
+  TByteState& B = *FBytes;
+  if (!B.Settled[C]) B.ReadUnsettled[C] = true;
+  return B.Width[C];
+}
+
+double TPDFFontUse::ShownByteWidth(uint8_t C, double Wanted) {
+  if (Through()) return FFont.ShownByteWidth(C, Wanted);
+  if (!SimpleTrueType(FFont)) return ByteWidth(C);
+  TByteState& B = *FBytes;
+  if (!B.Settled[C]) {
+    if (Acceptable(Wanted)) B.Width[C] = std::round(Wanted);
+    B.Settled[C] = B.LocalSettled[C] = true;
+  }
+  return B.Width[C];
+}
+
+void TPDFFontUse::UseChar(uint8_t C) {
+  if (Through()) return FFont.UseChar(C);
+  if (!SimpleTrueType(FFont)) return;
+  TByteState& B = *FBytes;
+  B.Used[C] = true;
+  // A character shown keeps the width it has.
+  if (!B.Settled[C]) B.Settled[C] = B.LocalSettled[C] = true;
+}
+
+void TPDFFontUse::UseChars(const std::string& Text) {
+  for (char C : Text) UseChar(static_cast<uint8_t>(C));
+}
+
+TPDFFontUse::TCharState& TPDFFontUse::Char(char32_t C) {
+  auto [It, New] = FChars.try_emplace(C);
+  if (New) {
+    // The lookup may note a character beyond the BMP in the face's data.
+    std::lock_guard<std::mutex> G(*FLock);
+    const TTTFData& Data = *FFont.TTFData;
+    It->second.Glyph = Data.GlyphOf(C);
+    It->second.Width = static_cast<int16_t>(Data.GetWidth(C));
+    It->second.Has = Data.HasGlyph(C);
+  }
+  return It->second;
+}
+
+TPDFFontUse::TGlyphState& TPDFFontUse::Glyph(uint16_t G) {
+  auto [It, New] = FGlyphs.try_emplace(G);
+  if (New) {
+    std::lock_guard<std::mutex> L(*FLock);
+    TGlyphState& S = It->second;
+    S.GlobalSettled = FFont.GlyphSettled(G);
+    const auto& Shown = FFont.TTFData->ShownWidths();
+    if (const auto Found = Shown.find(G); Found != Shown.end()) {
+      S.HasShown = true;
+      S.Shown = Found->second;
+    } else {
+      S.Base = FFont.TTFData->ShownGlyphWidth(G);
+    }
+  }
+  return It->second;
+}
+
+uint16_t TPDFFontUse::GetGlyph(char32_t C) {
+  if (Through()) return FFont.GetGlyph(C);
+  if (!FFont.TTFData) return 0;
+  TCharState& S = Char(C);
+  S.Used = true;
+  return S.Glyph;
+}
+
+double TPDFFontUse::GetWidth(char32_t C) {
+  if (Through() || !FFont.TTFData) return FFont.GetWidth(C);
+  const TCharState& Ch = Char(C);
+  TGlyphState& S = Glyph(Ch.Glyph);
+  if (S.HasShown) return S.Shown;
+  if (!S.Settled()) S.ReadUnsettled = true;
+  return Ch.Width;
+}
+
+double TPDFFontUse::ShownGlyphWidth(char32_t C, uint16_t G, double Wanted) {
+  if (Through()) return FFont.ShownGlyphWidth(C, G, Wanted);
+  if (!FFont.TTFData) return GetWidth(C);
+  TGlyphState& S = Glyph(G);
+  if (!S.Settled()) {
+    S.LocalSettled = true;
+    if (Acceptable(Wanted)) {
+      S.HasShown = true;
+      S.Shown = std::round(Wanted);
+    }
+  }
+  return S.HasShown ? S.Shown : Char(C).Width;
+}
+
+void TPDFFontUse::SettleGlyph(uint16_t G) {
+  if (Through()) return FFont.SettleGlyph(G);
+  TGlyphState& S = Glyph(G);
+  if (!S.Settled()) S.LocalSettled = true;
+}
+
+bool TPDFFontUse::HasGlyph(char32_t C) {
+  if (Through()) return FFont.HasGlyph(C);
+  return FFont.TTFData && Char(C).Has;
+}
+
+uint16_t TPDFFontUse::GlyphOf(char32_t C) {
+  if (Through()) return FFont.TTFData->GlyphOf(C);
+  return Char(C).Glyph;
+}
+
+double TPDFFontUse::GlyphWidth(uint16_t G) {
+  if (Through()) return FFont.TTFData->ShownGlyphWidth(G);
+  TGlyphState& S = Glyph(G);
+  if (S.HasShown) return S.Shown;
+  if (!S.Settled()) S.ReadUnsettled = true;
+  return S.Base;
+}
+
+void TPDFFontUse::UseGlyph(uint16_t G, const std::u16string& Chars) {
+  if (Through()) return FFont.TTFData->UseGlyph(G, Chars);
+  // The first characters given for a glyph stay: the calls are repeated in their order.
+  FGlyphChars.emplace_back(G, Chars);
+}
+
+bool TPDFFontUse::Conflicts() const {
+  if (FBytes) {
+    const TByteState& B = *FBytes;
+    for (int C = 0; C < 256; ++C) {
+      if (B.GlobalSettled[C] || !(B.ReadUnsettled[C] || B.LocalSettled[C]) || !FFont.WidthSettled[C]) continue;
+      const double Now = FFont.Widths[C];
+      if ((B.ReadUnsettled[C] && Now != B.Before[C]) || (B.LocalSettled[C] && Now != B.Width[C])) return true;
+    }
+  }
+  for (const auto& [G, S] : FGlyphs) {
+    if (S.GlobalSettled || !(S.ReadUnsettled || S.LocalSettled) || !FFont.GlyphSettled(G)) continue;
+    const auto& Shown = FFont.TTFData->ShownWidths();
+    const auto Now = Shown.find(G);
+    const bool HasNow = Now != Shown.end();
+    if (S.ReadUnsettled && HasNow) return true;
+    if (S.LocalSettled && (S.HasShown != HasNow || (HasNow && Now->second != S.Shown))) return true;
+  }
+  return false;
+}
+
+void TPDFFontUse::Apply() {
+  if (FSelected) FFont.Used = true;
+  if (FBytes) {
+    const TByteState& B = *FBytes;
+    for (int C = 0; C < 256; ++C) {
+      if (B.LocalSettled[C] && !FFont.WidthSettled[C]) {
+        FFont.Widths[C] = B.Width[C];
+        FFont.WidthSettled[C] = true;
+      }
+      if (B.Used[C]) FFont.UseChar(static_cast<uint8_t>(C));
+    }
+  }
+  if (!FFont.TTFData) return;
+  TTTFData& Data = *FFont.TTFData;
+  for (const auto& [G, S] : FGlyphs) {
+    if (!S.LocalSettled || FFont.GlyphSettled(G)) continue;
+    FFont.SettleGlyph(G);
+    if (S.HasShown) Data.SetShownWidth(G, S.Shown);
+  }
+  for (const auto& [C, S] : FChars)
+    if (S.Used) Data.GetGlyph(C);
+  for (const auto& [G, Chars] : FGlyphChars) Data.UseGlyph(G, Chars);
+}
+
+TPDFFontLedger::TPDFFontLedger(TPDFDocument& Document, TMode Mode) : FDocument(Document), FMode(Mode) {}
+
+TPDFFontLedger::~TPDFFontLedger() = default;
+
+void TPDFFontLedger::RequireTurn() {
+  if (!Ahead()) return;
+  FMissed = true;
+  throw EConvertInTurn();
+}
+
+TPDFFont* TPDFFontLedger::GetFont(TPDFFonts& Fonts, const std::string& Name, TFontStyles Style, bool Unicode,
+                                  double Size) {
+  if (FMode == TMode::WriteThrough) return Fonts.GetFont(Name, Style, Unicode, Size);
+  for (const TAsked& A : FAsked)
+    if (A.Style == Style.Bits() && A.Unicode == Unicode && A.Size == Size && A.Name == Name) return A.Font;
+  TPDFFont* Font = nullptr;
+  {
+    std::lock_guard<std::mutex> G(FDocument.FontLock());
+    Font = Fonts.Find(Name, Style, Unicode, Size);
+    if (!Font) {
+      // Making a font names it and places it among the document's: only in the page's turn.
+      RequireTurn();
+      Font = Fonts.GetFont(Name, Style, Unicode, Size);
+    }
+  }
+  FAsked.push_back({Name, Style.Bits(), Unicode, Size, Font});
+  return Font;
+}
+
+TPDFFontUse& TPDFFontLedger::Use(TPDFFont& Font) {
+  for (const auto& U : FUses)
+    if (&U->Font() == &Font) return *U;
+  FUses.push_back(
+      std::make_unique<TPDFFontUse>(Font, FMode == TMode::WriteThrough ? nullptr : &FDocument.FontLock()));
+  return *FUses.back();
+}
+
+bool TPDFFontLedger::Commit() {
+  if (FMode == TMode::WriteThrough) return true;
+  std::lock_guard<std::mutex> G(FDocument.FontLock());
+  if (FMode == TMode::Ahead)
+    for (const auto& U : FUses)
+      if (U->Conflicts()) return false;
+  for (const auto& U : FUses) U->Apply();
+  return true;
+}
+
+}  // namespace quillamy
