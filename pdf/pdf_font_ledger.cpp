@@ -1,6 +1,7 @@
 #include "pdf/pdf_font_ledger.h"
 
 #include <cmath>
+#include <optional>
 
 #include "pdf/font_registry.h"
 #include "pdf/pdf_document.h"
@@ -88,12 +89,14 @@ TPDFFontUse::TGlyphState& TPDFFontUse::Glyph(uint16_t G) {
     std::lock_guard<std::mutex> L(*FLock);
     TGlyphState& S = It->second;
     S.GlobalSettled = FFont.GlyphSettled(G);
-    const auto& Shown = FFont.TTFData->ShownWidths();
-    if (const auto Found = Shown.find(G); Found != Shown.end()) {
-      S.HasShown = true;
-      S.Shown = Found->second;
-    } else {
-      S.Base = FFont.TTFData->ShownGlyphWidth(G);
+    if (const TTTFData* Data = FFont.TTFData.get()) {
+      const auto& Shown = Data->ShownWidths();
+      if (const auto Found = Shown.find(G); Found != Shown.end()) {
+        S.HasShown = true;
+        S.Shown = Found->second;
+      } else {
+        S.Base = Data->ShownGlyphWidth(G);
+      }
     }
   }
   return It->second;
@@ -171,11 +174,12 @@ bool TPDFFontUse::Conflicts() const {
   }
   for (const auto& [G, S] : FGlyphs) {
     if (S.GlobalSettled || !(S.ReadUnsettled || S.LocalSettled) || !FFont.GlyphSettled(G)) continue;
-    const auto& Shown = FFont.TTFData->ShownWidths();
-    const auto Now = Shown.find(G);
-    const bool HasNow = Now != Shown.end();
-    if (S.ReadUnsettled && HasNow) return true;
-    if (S.LocalSettled && (S.HasShown != HasNow || (HasNow && Now->second != S.Shown))) return true;
+    std::optional<double> Now;
+    if (FFont.TTFData)
+      if (const auto It = FFont.TTFData->ShownWidths().find(G); It != FFont.TTFData->ShownWidths().end())
+        Now = It->second;
+    if (S.ReadUnsettled && Now) return true;
+    if (S.LocalSettled && (S.HasShown != Now.has_value() || (Now && *Now != S.Shown))) return true;
   }
   return false;
 }
@@ -192,13 +196,13 @@ void TPDFFontUse::Apply() {
       if (B.Used[C]) FFont.UseChar(static_cast<uint8_t>(C));
     }
   }
-  if (!FFont.TTFData) return;
-  TTTFData& Data = *FFont.TTFData;
   for (const auto& [G, S] : FGlyphs) {
     if (!S.LocalSettled || FFont.GlyphSettled(G)) continue;
     FFont.SettleGlyph(G);
-    if (S.HasShown) Data.SetShownWidth(G, S.Shown);
+    if (S.HasShown) FFont.TTFData->SetShownWidth(G, S.Shown);  // only fonts with glyph data show widths
   }
+  if (!FFont.TTFData) return;
+  TTTFData& Data = *FFont.TTFData;
   for (const auto& [C, S] : FChars)
     if (S.Used) Data.GetGlyph(C);
   for (const auto& [G, Chars] : FGlyphChars) Data.UseGlyph(G, Chars);
