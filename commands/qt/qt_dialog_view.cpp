@@ -30,6 +30,8 @@
 #include <QTabWidget>
 #include <QToolButton>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <optional>
@@ -280,7 +282,51 @@ TQtDialogView::TQtDialogView(TfrmRVBase& Form, QWidget* Parent) : QDialog(Parent
     if (QWidget* W = Build(C, Parent)) Widgets_[&C] = W;
   }
   Refresh();
+  FitTexts();
   if (QWidget* First = Form.ActiveControl.empty() ? nullptr : WidgetOf(Form.ActiveControl)) First->setFocus();
+}
+
+void TQtDialogView::FitTexts() {
+  constexpr double MostWidening = 1.5;
+  constexpr int Slack = 4;  // pixels a text may reach into its box's margin
+  double Factor = 1;
+  for (const auto& [C, W] : Widgets_) {
+    const QFontMetrics Metrics = W->fontMetrics();
+    const int Have = W->width();
+    int Need = 0;
+    if (auto* L = qobject_cast<QLabel*>(W)) {
+      if (L->text().isEmpty()) continue;
+      // A label tall enough for two lines is a paragraph: it wraps instead.
+      if (L->height() >= 2 * Metrics.lineSpacing()) {
+        L->setWordWrap(true);
+        continue;
+      }
+      Need = Metrics.horizontalAdvance(L->text()) + (L->width() - L->contentsRect().width());
+    } else if (auto* B = qobject_cast<QCheckBox*>(W); B && !B->text().isEmpty()) {
+      Need = B->sizeHint().width();
+    } else if (auto* R = qobject_cast<QRadioButton*>(W); R && !R->text().isEmpty()) {
+      Need = R->sizeHint().width();
+    } else if (auto* P = qobject_cast<QPushButton*>(W); P && !P->text().isEmpty()) {
+      Need = Metrics.horizontalAdvance(WithoutMnemonic(P->text())) + Metrics.averageCharWidth();
+    } else if (auto* G = qobject_cast<QGroupBox*>(W); G && !G->title().isEmpty()) {
+      Need = Metrics.horizontalAdvance(WithoutMnemonic(G->title())) + 2 * Metrics.averageCharWidth();
+    } else {
+      continue;
+    }
+    if (Have > 0 && Need > Have + Slack) Factor = std::max(Factor, static_cast<double>(Need) / Have);
+  }
+  if (Factor <= 1) return;
+  Factor = std::min(Factor, MostWidening);
+  const auto X = [Factor](int V) { return static_cast<int>(std::lround(V * Factor)); };
+  for (const auto& [C, W] : Widgets_) {
+    if (C->Kind == ckTabSheet) continue;  // placed by its page control
+    const QRect R = ToQRect(C->Bounds);
+    // Pictures keep their size: a speed button or a box without a caption only moves.
+    const bool Fixed = C->Kind == ckSpeedButton || (C->Kind == ckCheckBox && C->Caption.empty());
+    const int Left = X(R.left());
+    W->setGeometry(Left, R.top(), Fixed ? R.width() : X(R.left() + R.width()) - Left, R.height());
+  }
+  setFixedSize(X(Form_.ClientWidth), Form_.ClientHeight);
 }
 
 QWidget* TQtDialogView::WidgetOf(const TRVDlgControl& Control) const {

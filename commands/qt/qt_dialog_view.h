@@ -36,6 +36,10 @@ class TQtDialogView : public QDialog {
 
  private:
   QWidget* Build(TRVDlgControl& Control, QWidget* Parent);
+  // After the texts are set: labels that have room for more lines wrap, and a dialog whose
+  // one-line texts do not fit their boxes (a language with longer words than the layout was
+  // drawn for) is widened, every control in proportion, until they do (at most by half).
+  void FitTexts();
   void ReadOne(TRVDlgControl& Control, QWidget* W);
   void RefreshOne(TRVDlgControl& Control, QWidget* W);
   void UserChanged(TRVDlgControl& Control, bool Click);

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
@@ -67,6 +68,50 @@ TEST_F(TQtDialogViewTest, ASideButtonClickedKeepsItsStateInTheModel) {
   EXPECT_FALSE(Side.Down);
   EXPECT_FALSE(Button->isChecked());
   View.reject();
+}
+
+// Texts longer than the boxes the layout gave them (a language with longer words): the dialog
+// widens, every control in proportion, up to half as wide again; a label with room for two
+// lines wraps instead; a dialog whose texts fit keeps its size.
+TEST_F(TQtDialogViewTest, ADialogWidensUntilItsTextsFit) {
+  QtTestApp();
+  struct TCase {
+    const char* Check;  // the check box's caption, in a box 80 pixels wide
+    int Width;          // the dialog's width shown
+  };
+  const TCase Cases[] = {{"Bold", 200}, {"Durchgestrichen", 0}, {"A caption that no widening could ever hold", 300}};
+  for (const TCase& C : Cases) {
+    TfrmRVBase Form;
+    Form.ClientWidth = 200;
+    Form.ClientHeight = 100;
+    Form.AddControl(ckCheckBox, "cb", nullptr, TRect{10, 10, 90, 30}, C.Check);
+    Form.AddControl(ckLabel, "lbNote", nullptr, TRect{100, 10, 190, 50},
+                    "A note of several words that takes two lines");
+    Form.AddControl(ckSpeedButton, "btnSide", nullptr, TRect{100, 60, 124, 84});
+    Form.FormCreate();
+    TQtDialogView View(Form);
+    View.open();
+    QtSettle();
+    auto* Check = View.findChild<QCheckBox*>("cb");
+    auto* Note = View.findChild<QLabel*>("lbNote");
+    auto* Side = View.findChild<QToolButton*>("btnSide");
+    ASSERT_TRUE(Check && Note && Side) << C.Check;
+    EXPECT_TRUE(Note->wordWrap()) << C.Check;
+    if (C.Width > 0) {
+      EXPECT_EQ(View.width(), C.Width) << C.Check;
+    } else {
+      EXPECT_GT(View.width(), 200) << C.Check;
+      EXPECT_LT(View.width(), 300) << C.Check;
+      EXPECT_LE(Check->sizeHint().width(), Check->width() + 4) << C.Check;
+    }
+    // In proportion: the label starts where the check box's share ends; pictures keep their size.
+    const double Factor = View.width() / 200.0;
+    EXPECT_NEAR(Note->x(), 100 * Factor, 1) << C.Check;
+    EXPECT_NEAR(Side->x(), 100 * Factor, 1) << C.Check;
+    EXPECT_EQ(Side->width(), 24) << C.Check;
+    EXPECT_EQ(View.height(), 100) << C.Check;
+    View.reject();
+  }
 }
 
 std::unique_ptr<TfrmColor> Model(TColor Current, int& Results, bool& Chosen, TColor& Color) {
