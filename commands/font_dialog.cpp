@@ -6,6 +6,7 @@
 
 #include "commands/action.h"
 #include "commands/font_combos.h"
+#include "commands/language_registry.h"
 #include "model/rv_font_info.h"
 #include "model/rv_para_info.h"
 #include "platform/graphics/canvas.h"
@@ -164,6 +165,8 @@ void TfrmRVFont::FormCreate() {
   Peripheral->SetStyleName("Peripheral Text");
   Peripheral->FontName = "Arial";
   Peripheral->Color = clBtnShadow;
+  // The sample's words are the language's, in its code page.
+  Main->Charset = Peripheral->Charset = LanguageCharset();
   TParaInfo* P = S.ParaStyles().Add();
   P->SetStyleName("Main");
   P->Alignment = rvaCenter;
@@ -331,7 +334,10 @@ void TfrmRVFont::UpdateSample() {
   TFontInfo* F = Sample.Style().TextStyles().Items(0);
   F->FontName = cmbFont->ItemIndex >= 0 ? cmbFont->Items[static_cast<size_t>(cmbFont->ItemIndex)] : "Arial";
   F->Size = SizeValue();
-  F->Charset = cmbCharset->ItemIndex >= 0 ? CharsetOfItem(cmbCharset->ItemIndex) : static_cast<uint8_t>(DEFAULT_CHARSET);
+  const uint8_t Charset =
+      cmbCharset->ItemIndex >= 0 ? CharsetOfItem(cmbCharset->ItemIndex) : static_cast<uint8_t>(DEFAULT_CHARSET);
+  // The default character set is the language's: the sample's words are in its code page.
+  F->Charset = Charset == DEFAULT_CHARSET ? LanguageCharset() : Charset;
   TFontStyles Style;
   if (cbB->State == cbChecked) Style.Include(fsBold);
   if (cbI->State == cbChecked) Style.Include(fsItalic);

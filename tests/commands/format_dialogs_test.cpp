@@ -13,11 +13,13 @@
 #include "commands/font_dialog.h"
 #include "platform/fonts/font_lists.h"
 #include "commands/four_sides_dialog.h"
+#include "commands/language_registry.h"
 #include "commands/para_actions.h"
 #include "commands/para_dialog.h"
 #include "commands/scripted_dialog_runner.h"
 #include "commands/text_actions.h"
 #include "editing/rv_undo_group_types.h"
+#include "platform/base/code_pages.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/raster_canvas.h"
@@ -179,6 +181,23 @@ TEST_F(TFormatDialogTest, FontDialogSampleFollowsTheControls) {
   F.rbExpClick();
   EXPECT_EQ(F.seSpacing->Value, 1);
   EXPECT_EQ(F.seSpacing->MaxValue, 20);
+}
+
+// The sample's words are the language's: in Russian they read as Cyrillic, not as the bytes
+// of its code page taken for Western letters.
+TEST_F(TFormatDialogTest, FontDialogSampleShowsTheLanguagesWords) {
+  SwitchLanguage("Russian");
+  struct TBack {
+    ~TBack() { SwitchLanguage("English (US)"); }
+  } Back;
+  TfrmRVFont F;
+  F.FormActivate();
+  F.UpdateSample();
+  const TRVTableCellData& Cell = *F.SampleTable->GetCell(0, 0);
+  const std::u16string Words = CodePageToUnicode(LanguageMessage(324), 1251);
+  ASSERT_FALSE(Words.empty());
+  EXPECT_GE(Words[0], u'\u0400');
+  EXPECT_EQ(Cell.GetItemTextW(1), Words);
 }
 
 // Three paragraphs with left indents 0, 24 and 48, each with its own tabs.
