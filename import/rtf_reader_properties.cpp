@@ -350,7 +350,20 @@ void TRVRTFReaderPropertiesImpl::EffectiveFont(std::string& Name, uint8_t& Chars
 
 void TRVRTFReaderPropertiesImpl::TextHandler(const std::string& Text, TRVRTFPosition Position) {
   if (SkipHiddenText && Reader->CurState.CharAttrs.Hidden) return;
-  InsertText(Text, false, UnicodeMode == rvruOnlyUnicode, Position);
+  InsertText(Text, false, UnicodeMode == rvruOnlyUnicode || ContinuesUnicodeRun(Position), Position);
+}
+
+bool TRVRTFReaderPropertiesImpl::ContinuesUnicodeRun(TRVRTFPosition Position) {
+  // Mixed mode keeps text in the code page where it can. But the spaces and punctuation
+  // between words of a script the code page lacks would then split its run into runs of
+  // their own, and the words of a right-to-left phrase could no longer be laid out in their
+  // order: text that continues a Unicode run of the same formatting stays in it.
+  if (UnicodeMode != rvruMixed || Position != rtf_ts_ContinuePara || TextStyleMode != rvrsAddIfNeeded) return false;
+  const int Before = CurrentData == RVData ? InsertIndex - 1 : CurrentData->GetItemCount() - 1;
+  if (Before < 0 || Before >= CurrentData->GetItemCount()) return false;
+  const TCustomRVItemInfo* Item = CurrentData->GetItem(Before);
+  return Item->StyleNo >= 0 && (Item->ItemOptions & rvifUnicodeText) &&
+         Item->StyleNo == ExactTextStyle(true, IsInHyperlinkField());
 }
 
 void TRVRTFReaderPropertiesImpl::UnicodeTextHandler(const std::u16string& Text, TRVRTFPosition Position) {
@@ -387,7 +400,7 @@ void TRVRTFReaderPropertiesImpl::UnicodeTextHandler(const std::u16string& Text, 
     if (C.FontPos >= 0 && C.FontPos < static_cast<int32_t>(Fonts.size())) {
       unsigned CP = CharsetToCodePage(Fonts[static_cast<size_t>(C.FontPos)].FontCharset);
       if (CP == 0) CP = Reader->CodePage;
-      if (CP != 0 && CanConvertRawUnicodeToAnsi(CP, Raw)) {
+      if (CP != 0 && CanConvertRawUnicodeToAnsi(CP, Raw) && !ContinuesUnicodeRun(Position)) {
         InsertText(RawUnicodeToAnsi(CP, Raw), false, false, Position);
         return;
       }

@@ -136,6 +136,9 @@ class TRVRTFReaderPropertiesImpl : public TRVRTFReaderProperties {
   void TextHandler(const std::string& Text, TRVRTFPosition Position);
   void UnicodeTextHandler(const std::u16string& Text, TRVRTFPosition Position);
   void InsertText(std::string Text, bool IsWide, bool Unicode, TRVRTFPosition Position);
+  // Mixed mode: whether text at Position continues a Unicode run of the current formatting
+  // (and so is kept in Unicode too).
+  bool ContinuesUnicodeRun(TRVRTFPosition Position);
   void PictureHandler(TRVRTFPicture* RTFPicture, std::unique_ptr<TGraphic>& Graphic, TRVRTFPosition Position,
                       const std::string& FileName, bool& Inserted);
   // The font name and charset that text is shown in.

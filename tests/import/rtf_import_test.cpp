@@ -140,6 +140,46 @@ TEST(RTFImport, ParagraphReadingOrder) {
   }
 }
 
+// Words of a script the code page lacks come as \u characters between plain spaces and
+// punctuation (pandoc writes them so). Mixed mode keeps text in the code page where it can,
+// but what continues a Unicode run stays in it: split at its spaces, a right-to-left phrase
+// would be laid out word by word from the left.
+TEST(RTFImport, TextBetweenUnicodeWordsStaysInTheirRun) {
+  struct TCase {
+    const char* Body;
+    std::vector<std::u16string> Runs;  // the paragraph's items
+    std::vector<bool> Unicode;
+  };
+  const TCase Cases[] = {
+      {"Hebrew: \\u1513?\\u1500?\\u1493?\\u1501? \\u1506?\\u1493?\\u1500?\\u1501?. End",
+       {u"Hebrew: ", u"\u05e9\u05dc\u05d5\u05dd \u05e2\u05d5\u05dc\u05dd. End"},
+       {false, true}},
+      // A formatting change ends the run; the code page's own text stays in the code page.
+      {"\\u1513?\\u1500? {\\b x} caf\\'e9 \\u233?", {u"\u05e9\u05dc ", u"x", u" caf\u00e9 \u00e9"}, {true, false, false}},
+      {"caf\\u233?e", {u"caf\u00e9e"}, {false}},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Body);
+    auto S = NewStyle();
+    TImportData D(S.get());
+    ASSERT_EQ(Load(D, std::string("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\pard ") + C.Body + "\\par}"), 0);
+    // The runs the document keeps once adjacent items of one style and encoding are joined.
+    std::vector<std::u16string> Runs;
+    std::vector<bool> Unicode;
+    for (int I = 0; I < D.GetItemCount(); ++I) {
+      const bool U = (D.GetItem(I)->ItemOptions & rvifUnicodeText) != 0;
+      if (I > 0 && D.GetItem(I)->StyleNo == D.GetItem(I - 1)->StyleNo && U == Unicode.back()) {
+        Runs.back() += D.GetItemTextW(I);
+        continue;
+      }
+      Runs.push_back(D.GetItemTextW(I));
+      Unicode.push_back(U);
+    }
+    EXPECT_EQ(Runs, C.Runs);
+    EXPECT_EQ(Unicode, C.Unicode);
+  }
+}
+
 // Our own writer's right-to-left paragraphs read back with their order and alignment; the
 // alignment is written as the reading's start or end.
 TEST(RTFImport, ReadingOrderSurvivesOurOwnRtf) {

@@ -44,4 +44,12 @@ for f in direction.html libreoffice_direction.rtf libreoffice_direction.html; do
   grep -q "^An English paragraph inside it" "$dir/$f.txt" || fail "$f: the English paragraph: $(cat "$dir/$f.txt")"
 done
 grep -q "An English paragraph after it" "$dir/pandoc_direction.html.txt" || fail "pandoc: $(cat "$dir/pandoc_direction.html.txt")"
+# Paragraphs of right-to-left words that the file leaves left-to-right, the letters written as
+# Unicode characters between plain spaces: the words still read in their order.
+f=pandoc_direction.rtf
+"$tool" "$data/$f" -o "$dir/$f.pdf" > /dev/null 2> "$dir/err.txt" || fail "$f: $(cat "$dir/err.txt")"
+pdftotext "$dir/$f.pdf" - | LC_ALL=C sed -e 's/\xe2\x80[\xaa-\xae]//g' > "$dir/$f.txt" || fail "$f: pdftotext"
+for p in "זוהי פסקה ראשונה מימין לשמאל" "مرحبا بالعالم في فقرة عربية" "An English paragraph after it"; do
+  grep -q -- "$p" "$dir/$f.txt" || fail "$f: '$p' not in order: $(cat "$dir/$f.txt")"
+done
 echo ok
