@@ -95,6 +95,9 @@ void TCustomRVFontInfo::Apply(TCanvas& Canvas, TRVBiDiMode DefBiDiMode, bool Use
       break;
     default:
       Canvas.SetTextCharacterExtra(CharSpacing);
+      // No reading order of its own: not the one right-to-left text left on the canvas (the
+      // layout measures every paragraph on the canvas it then draws with).
+      if (Canvas.GetTextAlign() & TA_RTLREADING) Canvas.SetTextAlign(Canvas.GetTextAlign() & ~TA_RTLREADING);
       break;
   }
 }

@@ -190,6 +190,26 @@ TEST(ApplyStyle, FontPropertiesScaleAndPPI) {
   EXPECT_EQ(LF.lfFaceName, u"Arial");
 }
 
+// The reading order follows the style, the paragraph or, with neither, nothing: right-to-left
+// text applied earlier on the same canvas (the layout measures every paragraph on the canvas
+// it draws with) must not turn the next left-to-right paragraph around.
+TEST(ApplyStyle, ReadingOrderIsTheStylesOrTheParagraphsOnly) {
+  TRVStyle S;
+  TMeasuringCanvas C;
+  struct TCase {
+    TRVBiDiMode Style, Paragraph;
+    bool RightToLeft;
+  };
+  const TCase Cases[] = {{rvbdRightToLeft, rvbdUnspecified, true},  {rvbdUnspecified, rvbdUnspecified, false},
+                         {rvbdUnspecified, rvbdRightToLeft, true},  {rvbdUnspecified, rvbdUnspecified, false},
+                         {rvbdLeftToRight, rvbdRightToLeft, false}, {rvbdUnspecified, rvbdRightToLeft, true}};
+  for (const TCase& K : Cases) {
+    S.TextStyles().Items(0)->BiDiMode = K.Style;
+    S.ApplyStyle(C, 0, K.Paragraph, false);
+    EXPECT_EQ((C.GetTextAlign() & TA_RTLREADING) != 0, K.RightToLeft) << K.Style << " " << K.Paragraph;
+  }
+}
+
 TEST(ApplyColor, PrecedenceAndColourModes) {
   TRVStyle S;
   S.HoverColor = clFuchsia;

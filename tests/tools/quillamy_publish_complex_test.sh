@@ -52,4 +52,10 @@ pdftotext "$dir/$f.pdf" - | LC_ALL=C sed -e 's/\xe2\x80[\xaa-\xae]//g' > "$dir/$
 for p in "זוהי פסקה ראשונה מימין לשמאל" "مرحبا بالعالم في فقرة عربية" "An English paragraph after it"; do
   grep -q -- "$p" "$dir/$f.txt" || fail "$f: '$p' not in order: $(cat "$dir/$f.txt")"
 done
+# A left-to-right paragraph before a right-to-left one with several runs: the layout measures
+# both on the canvas it draws with, and the first keeps its own reading order.
+printf '<html><head><meta charset="utf-8"></head><body><p>Hebrew: \xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d end</p><p dir="rtl">\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d <b>\xd7\xa2\xd7\x95\xd7\x9c\xd7\x9d</b> end</p></body></html>' > "$dir/after.html"
+"$tool" "$dir/after.html" -o "$dir/after.pdf" > /dev/null 2> "$dir/err.txt" || fail "after.html: $(cat "$dir/err.txt")"
+pdftotext -layout "$dir/after.pdf" - | LC_ALL=C sed -e 's/\xe2\x80[\xaa-\xae]//g' > "$dir/after.txt" || fail "after.html: pdftotext"
+grep -q "^Hebrew:" "$dir/after.txt" || fail "after.html: the first paragraph turned around: $(cat "$dir/after.txt")"
 echo ok
