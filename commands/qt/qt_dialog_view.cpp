@@ -24,6 +24,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
 #include <QStyledItemDelegate>
@@ -307,7 +308,10 @@ void TQtDialogView::FitTexts() {
     } else if (auto* R = qobject_cast<QRadioButton*>(W); R && !R->text().isEmpty()) {
       Need = R->sizeHint().width();
     } else if (auto* P = qobject_cast<QPushButton*>(W); P && !P->text().isEmpty()) {
-      Need = Metrics.horizontalAdvance(WithoutMnemonic(P->text())) + Metrics.averageCharWidth();
+      // The text and the style's margins and frame around it.
+      const QStyle& Style = *P->style();
+      Need = Metrics.horizontalAdvance(WithoutMnemonic(P->text())) + Style.pixelMetric(QStyle::PM_ButtonMargin, nullptr, P) +
+             2 * Style.pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, P);
     } else if (auto* G = qobject_cast<QGroupBox*>(W); G && !G->title().isEmpty()) {
       Need = Metrics.horizontalAdvance(WithoutMnemonic(G->title())) + 2 * Metrics.averageCharWidth();
     } else {
