@@ -706,6 +706,9 @@ const TEMWParser::TFontChoice& TEMWParser::FontChoice(const TLogFont& F) {
   } else {
     C.Name = "Arial";
   }
+  // A page uses a handful of fonts; a picture that asks for a new one at every record is not
+  // searched through ever longer.
+  if (FFontChoices.size() >= 64) FFontChoices.clear();
   FFontChoices.push_back(std::move(C));
   return FFontChoices.back();
 }

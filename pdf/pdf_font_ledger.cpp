@@ -233,15 +233,18 @@ TPDFFont* TPDFFontLedger::GetFont(TPDFFonts& Fonts, const std::string& Name, TFo
       Font = Fonts.GetFont(Name, Style, Unicode, Size);
     }
   }
+  // A page asks for a handful of fonts; one that asks for a new one at every record is not
+  // searched through ever longer.
+  if (FAsked.size() >= 64) FAsked.clear();
   FAsked.push_back({Name, Style.Bits(), Unicode, Size, Font});
   return Font;
 }
 
 TPDFFontUse& TPDFFontLedger::Use(TPDFFont& Font) {
-  for (const auto& U : FUses)
-    if (&U->Font() == &Font) return *U;
+  if (const auto It = FUseOf.find(&Font); It != FUseOf.end()) return *FUses[It->second];
   FUses.push_back(
       std::make_unique<TPDFFontUse>(Font, FMode == TMode::WriteThrough ? nullptr : &FDocument.FontLock()));
+  FUseOf.emplace(&Font, FUses.size() - 1);
   return *FUses.back();
 }
 

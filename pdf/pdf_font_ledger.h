@@ -132,7 +132,8 @@ class TPDFFontLedger {
     TPDFFont* Font;
   };
   std::vector<TAsked> FAsked;
-  std::vector<std::unique_ptr<TPDFFontUse>> FUses;
+  std::vector<std::unique_ptr<TPDFFontUse>> FUses;  // in the order the page met them
+  std::unordered_map<const TPDFFont*, size_t> FUseOf;
 };
 
 }  // namespace quillamy
