@@ -282,15 +282,14 @@ void FillWindow(TCanvas& Canvas, const TRect& Rect) {
 
 }  // namespace
 
-void DrawStrokes(TCanvas& Canvas, const TRect& R, const TStroke* Strokes, size_t Count, bool UpsideDown) {
+void DrawStrokes(TCanvas& Canvas, const TRect& R, std::span<const TStroke> Strokes, bool UpsideDown) {
   Canvas.Brush().SetStyle(bsSolid);
   Canvas.Brush().SetColor(clBtnFace);
   Canvas.FillRect(R);
   Canvas.Brush().SetColor(clWindowText);
   const auto X = [&](int V) { return R.Left + V * R.Width() / 16; };
   const auto Y = [&](int V) { return R.Top + V * R.Height() / 16; };
-  for (size_t K = 0; K < Count; ++K) {
-    const TStroke& S = Strokes[K];
+  for (const TStroke& S : Strokes) {
     const int DX = (S.X2 > S.X1) - (S.X2 < S.X1), DY = (S.Y2 > S.Y1) - (S.Y2 < S.Y1);
     const int Steps = std::max(std::abs(S.X2 - S.X1), std::abs(S.Y2 - S.Y1));
     for (int I = 0; I <= Steps; ++I) {

@@ -4,9 +4,9 @@
 // a toolkit action (commands/qt), tests call Update and Execute directly.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -150,7 +150,7 @@ void DrawBorderWidthSample(TCanvas& Canvas, const TRect& Rect, int WidthIndex, b
 struct TStroke {
   int X1, Y1, X2, Y2;
 };
-void DrawStrokes(TCanvas& Canvas, const TRect& R, const TStroke* Strokes, size_t Count, bool UpsideDown);
+void DrawStrokes(TCanvas& Canvas, const TRect& R, std::span<const TStroke> Strokes, bool UpsideDown);
 // The four strokes of a square frame Inset cells inside the 16 x 16 grid, added to Strokes.
 void AddFrameStrokes(std::vector<TStroke>& Strokes, int Inset);
 // The corners only of the frame two cells inside the grid (the picture of "no border").

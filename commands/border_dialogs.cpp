@@ -146,7 +146,7 @@ TfrmRVParaBrdr::TfrmRVParaBrdr() {
       case 4: for (int Inset : {1, 4, 5}) AddFrameStrokes(Strokes, Inset); break;
       default: for (int Inset : {1, 2, 5}) AddFrameStrokes(Strokes, Inset); break;
     }
-    DrawStrokes(Canvas, Rect, Strokes.data(), Strokes.size(), false);
+    DrawStrokes(Canvas, Rect, Strokes, false);
   };
   rgBorderType->OnChange = [this] { rgBorderTypeClick(); };
   gbFillColor = &AddControl(ckGroupBox, "gbFillColor", ts2, R(216, 4, 172, 200), "Fill color");

@@ -53,11 +53,6 @@ constexpr TStroke CondensedPicture[] = {{1, 4, 1, 12},  {14, 4, 14, 12}, {3, 8, 
                                         {6, 8, 4, 10},  {9, 8, 12, 8},   {9, 8, 11, 6}, {9, 8, 11, 10}};
 constexpr TStroke DownPicture[] = {{2, 3, 13, 3}, {8, 5, 8, 13}, {8, 13, 5, 10}, {8, 13, 11, 10}};
 
-template <size_t N>
-void DrawStrokes(TCanvas& Canvas, const TRect& R, const TStroke (&Strokes)[N], bool UpsideDown) {
-  quillamy::DrawStrokes(Canvas, R, Strokes, N, UpsideDown);
-}
-
 }  // namespace
 
 TfrmRVFont::TfrmRVFont() {

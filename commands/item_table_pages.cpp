@@ -27,7 +27,7 @@ namespace {
 
 // The picture of a vertical alignment item: a cell with two lines of text at its top, middle
 // or bottom; the default one (index 3) shows the lines at the top, dotted.
-void DrawVAlignPicture(TCanvas& Canvas, const TRect& R, int Index) {
+void DrawVAlignPicture(TCanvas& Canvas, const TRect& R, int Index, bool) {
   std::vector<TStroke> Strokes;
   AddFrameStrokes(Strokes, 1);
   const int Top = Index == 1 ? 6 : Index == 2 ? 10 : 3;
@@ -37,7 +37,7 @@ void DrawVAlignPicture(TCanvas& Canvas, const TRect& R, int Index) {
     else
       Strokes.push_back({3, Y, Y == Top ? 12 : 9, Y});
   }
-  DrawStrokes(Canvas, R, Strokes.data(), Strokes.size(), false);
+  DrawStrokes(Canvas, R, Strokes, false);
 }
 
 // The row alignments of the Rows page, by item.
@@ -146,9 +146,7 @@ void TfrmRVItemProp::CreateTablePages() {
   rgRowVAlign = &AddControl(ckImageRadioGroup, "rgRowVAlign", tsRows, TRect{8, 4, 388, 80});
   rgRowVAlign->Columns = 3;
   rgRowVAlign->Items = {"&Top", "&Center", "&Bottom"};
-  rgRowVAlign->OnDrawItem = [](TCanvas& Canvas, const TRect& Rect, int Index, bool) {
-    DrawVAlignPicture(Canvas, Rect, Index);
-  };
+  rgRowVAlign->OnDrawItem = DrawVAlignPicture;
 
   // Cells.
   gbCells = &AddControl(ckGroupBox, "gbCells", tsCells, TRect{8, 4, 388, 140});
@@ -173,9 +171,7 @@ void TfrmRVItemProp::CreateTablePages() {
   rgCellVAlign = &AddControl(ckImageRadioGroup, "rgCellVAlign", tsCells, TRect{8, 144, 388, 200});
   rgCellVAlign->Columns = 4;
   rgCellVAlign->Items = {"&Top", "&Center", "&Bottom", "&Default"};
-  rgCellVAlign->OnDrawItem = [](TCanvas& Canvas, const TRect& Rect, int Index, bool) {
-    DrawVAlignPicture(Canvas, Rect, Index);
-  };
+  rgCellVAlign->OnDrawItem = DrawVAlignPicture;
   gbCellBorder = &AddControl(ckGroupBox, "gbCellBorder", tsCells, TRect{8, 204, 388, 284});
   lblVS = &AddControl(ckLabel, "lblVS", gbCellBorder, TRect{10, 22, 120, 38});
   // Each side toggles on its own and may be up with the others.

@@ -37,7 +37,7 @@ void SetSpin(TRVDlgControl& C, int32_t V) {
 const char MiddleDots[] = "\xB7\xB7\xB7\xB7\xB7\xB7\xB7\xB7\xB7\xB7";
 
 // The picture of an alignment item: lines of text set left, right, centred or justified.
-void DrawAlignmentPicture(TCanvas& Canvas, const TRect& R, int Alignment) {
+void DrawAlignmentPicture(TCanvas& Canvas, const TRect& R, int Alignment, bool) {
   constexpr int Lengths[] = {14, 9, 12, 7, 14};
   TStroke Lines[5];
   for (int Line = 0; Line < 5; ++Line) {
@@ -46,7 +46,7 @@ void DrawAlignmentPicture(TCanvas& Canvas, const TRect& R, int Alignment) {
     const int Left = Alignment == rvaRight ? 15 - Length : Alignment == rvaCenter ? (16 - Length) / 2 : 1;
     Lines[Line] = {Left, 2 + Line * 3, Left + Length - 1, 2 + Line * 3};
   }
-  DrawStrokes(Canvas, R, Lines, 5, false);
+  DrawStrokes(Canvas, R, Lines, false);
 }
 
 }  // namespace
@@ -65,9 +65,7 @@ TfrmRVPara::TfrmRVPara() : Tabs_(std::make_unique<TRVTabInfos>(nullptr)) {
   gbAlignment = &AddControl(ckOfficeRadioGroup, "gbAlignment", ts1, R(8, 4, 380, 56), "Alignment");
   gbAlignment->Items = {"&Left", "&Right", "&Center", "&Justify"};
   gbAlignment->Columns = 4;
-  gbAlignment->OnDrawItem = [](TCanvas& Canvas, const TRect& Rect, int Index, bool) {
-    DrawAlignmentPicture(Canvas, Rect, Index);
-  };
+  gbAlignment->OnDrawItem = DrawAlignmentPicture;
   gbIndents = &AddControl(ckGroupBox, "gbIndents", ts1, R(8, 64, 188, 130), "Indents");
   AddControl(ckLabel, "lblLeft", gbIndents, R(8, 22, 70, 14), "Le&ft:");
   seLeftIndent = &Spin(*this, "seLeftIndent", gbIndents, R(100, 18, 80, 21), 0, 1000, 5);
@@ -97,9 +95,7 @@ TfrmRVPara::TfrmRVPara() : Tabs_(std::make_unique<TRVTabInfos>(nullptr)) {
   rgTabAlign = &AddControl(ckOfficeRadioGroup, "rgTabAlign", ts2, R(136, 8, 252, 60), "Alignment");
   rgTabAlign->Items = {"&Left", "&Right", "&Center"};
   rgTabAlign->Columns = 3;
-  rgTabAlign->OnDrawItem = [](TCanvas& Canvas, const TRect& Rect, int Index, bool) {
-    DrawAlignmentPicture(Canvas, Rect, Index);
-  };
+  rgTabAlign->OnDrawItem = DrawAlignmentPicture;
   rgLeader = &AddControl(ckRadioGroup, "rgLeader", ts2, R(136, 72, 252, 110), "Leader");
   rgLeader->Items = {"(None)", "..........", "----------", "______", MiddleDots};
   btnSet = &AddControl(ckButton, "btnSet", ts2, R(8, 210, 80, 25), "&Set");

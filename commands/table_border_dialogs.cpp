@@ -58,7 +58,7 @@ TfrmRVTableBrdr::TfrmRVTableBrdr() {
         Strokes.push_back({3, 12, 12, 12});
       }
     }
-    DrawStrokes(Canvas, Rect, Strokes.data(), Strokes.size(), false);
+    DrawStrokes(Canvas, Rect, Strokes, false);
   };
   rgBorderType->OnChange = [this] { rgBorderTypeClick(); };
   AddOkCancel(*this, ClientWidth, 216, btnOk, btnCancel);

@@ -13,6 +13,7 @@
 #include "platform/base/atomic_file_stream.h"
 #include "platform/base/exceptions.h"
 #include "platform/base/random.h"
+#include "platform/base/scope_guard.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/jpeg_image.h"
 
@@ -300,10 +301,7 @@ void TPDFDocument::HandOver(bool Deflate) {
   // side by side, and the lane only hands their fonts' changes over in page order.
   Workers->Parallel([Page, Claim](TDeflater&) {
     if (!Claim->TakeAhead()) return;
-    struct TFinish {
-      TConversionClaim& C;
-      ~TFinish() { C.FinishAhead(); }
-    } Finish{*Claim};
+    const TScopeGuard Finish([&Claim] { Claim->FinishAhead(); });
     Page->ConvertAhead();
   });
   Workers->Ordered([Workers, Page, Deflate, Claim] {

@@ -4,6 +4,7 @@
 #include "pdf/pdf_font_ledger.h"
 #include "pdf/pdf_page.h"
 #include "platform/base/arith.h"
+#include "platform/base/scope_guard.h"
 #include "platform/base/exceptions.h"
 #include "platform/graphics/metafile.h"
 #include "platform/graphics/metafile_canvas.h"
@@ -117,11 +118,7 @@ void TPDFPage::RestoreState(TAhead& S) {
 }
 
 void TPDFPage::Convert(TPDFFontLedger& Ledger) {
-  FLedger = &Ledger;
-  struct TEnd {
-    TPDFPage& P;
-    ~TEnd() { P.FLedger = nullptr; }
-  } End{*this};
+  const TRestoreOnExit<TPDFFontLedger*> InConversion(FLedger, &Ledger);
   TEMWParser Parser(*this);
   try {
     Parser.LoadData(std::move(FDrawing), FDrawingDpi);

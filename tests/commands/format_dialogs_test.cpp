@@ -20,6 +20,7 @@
 #include "commands/text_actions.h"
 #include "editing/rv_undo_group_types.h"
 #include "platform/base/code_pages.h"
+#include "platform/base/scope_guard.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/raster_canvas.h"
@@ -187,9 +188,7 @@ TEST_F(TFormatDialogTest, FontDialogSampleFollowsTheControls) {
 // of its code page taken for Western letters.
 TEST_F(TFormatDialogTest, FontDialogSampleShowsTheLanguagesWords) {
   SwitchLanguage("Russian");
-  struct TBack {
-    ~TBack() { SwitchLanguage("English (US)"); }
-  } Back;
+  const TScopeGuard Back([] { SwitchLanguage("English (US)"); });
   TfrmRVFont F;
   F.FormActivate();
   F.UpdateSample();
