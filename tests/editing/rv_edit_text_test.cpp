@@ -224,6 +224,32 @@ TEST(InsertDocument, RtfOfOtherProgramsJoinsTheCaretParagraph) {
   }
 }
 
+// The editor reads RTF as the program's documents do (mixed Unicode): a right-to-left phrase
+// written as Unicode characters between plain spaces (pandoc) arrives as one run, and Undo
+// gives the document back byte for byte.
+TEST(InsertDocument, MixedUnicodeRtfKeepsARightToLeftPhraseInOneRunAndUndoes) {
+  RegisterRTFReader();
+  TEditTestDoc T;
+  Paras(T, {"abcdef", "after"});
+  TRVRTFReaderPropertiesImpl Mixed;
+  Mixed.UnicodeMode = rvruMixed;
+  Mixed.TextStyleMode = Mixed.ParaStyleMode = rvrsAddIfNeeded;
+  T.Doc->SetRTFReadProperties(&Mixed);
+  TRVEditRVData& D = T.D();
+  D.SetCaretAtItem(0, 4, false, true);
+  const std::string Before = T.Doc->RVF();
+  TMemoryStream M(ReadFile(Fixture("complex/pandoc_direction.rtf")));
+  ASSERT_TRUE(T.Doc->InsertRTFFromStream(M));
+  int Phrase = -1;
+  for (int I = 0; I < D.GetItemCount(); ++I)
+    if (D.GetItem(I)->StyleNo >= 0 && D.GetItemTextW(I).starts_with(u"\u05d6\u05d5\u05d4\u05d9 \u05e4")) Phrase = I;
+  ASSERT_GE(Phrase, 0);
+  EXPECT_TRUE(D.GetItem(Phrase)->ItemOptions & rvifUnicodeText);
+  ASSERT_EQ(D.UndoList->Count(), 1);
+  D.UndoList->Undo(D);
+  EXPECT_EQ(T.Doc->RVF(), Before);
+}
+
 TEST(InsertDocument, TruncatedInputChangesNothing) {
   RegisterRTFReader();
   TEditTestDoc Source;
