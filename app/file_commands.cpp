@@ -96,6 +96,9 @@ bool TFileCommands::SaveActionExecute() {
       (!Active_->OwnsProjectFile && fs::exists(Active_->ProjectFileName, Ec))) {
     if (!SaveAsActionExecute()) return false;
   } else {
+    // A new document's default place: an account without its documents folder gets one,
+    // without a question, as the folder is only missing, not refused.
+    if (!Active_->OwnsProjectFile) fs::create_directories(Active_->ProjectFileName.parent_path(), Ec);
     Active_->SaveProjectFile(Active_->ProjectFileName);
     Active_->OwnsProjectFile = true;
     Active_->Modified = false;

@@ -258,6 +258,11 @@ void TCustomViruZoviEdit::BeginUndoGroup(TRVUndoGroupType GroupType) { EditData(
 
 void TCustomViruZoviEdit::SetUndoGroupMode(bool On) { EditData().SetUndoGroupMode(On); }
 
+void TCustomViruZoviEdit::CloseUndoGroups() {
+  for (TCustomViruZoviEdit* E = this; E; E = E->InplaceEditEditor())
+    if (E->EditData().UndoList) E->EditData().UndoList->GroupModeLevel = 0;
+}
+
 void TCustomViruZoviEdit::ClearUndo() {
   if (TCustomViruZoviEdit* Inner = InplaceEditEditor()) Inner->ClearUndo();
   EditData().UndoList->Clear();

@@ -217,6 +217,9 @@ class TCustomViruZoviEdit : public TCustomViruZovi, public TRVEditOwner {
   TRVUndoGroupType GetRedoGroupType();
   void BeginUndoGroup(TRVUndoGroupType GroupType);
   void SetUndoGroupMode(bool On);
+  // After a step that failed half-way: group mode off here and in the cell editors inside, so
+  // that the next action records a step of its own (what the failed step did stays undoable).
+  void CloseUndoGroups();
   void ClearUndo();
   int GetUndoLimit();
   void SetUndoLimit(int Value);

@@ -10,6 +10,7 @@
 
 #include "app/shell_utils.h"
 #include "app/web_links.h"
+#include "platform/qt/qt_guard.h"
 
 namespace quillamy {
 
@@ -23,7 +24,7 @@ QLabel* LinkLabel(QWidget* Parent, const QString& Text, std::function<void()> Cl
   L->setFont(F);
   L->setCursor(Qt::PointingHandCursor);
   L->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
-  QObject::connect(L, &QLabel::linkActivated, L, [Click](const QString&) { Click(); });
+  QObject::connect(L, &QLabel::linkActivated, L, Guarded([Click](const QString&) { Click(); }));
   L->setText("<a href=\"#\">" + Text.toHtmlEscaped() + "</a>");
   return L;
 }

@@ -16,6 +16,7 @@
 #include "commands/language_registry.h"
 #include "commands/qt/qt_action_adapter.h"
 #include "editing/rv_editor.h"
+#include "platform/qt/qt_guard.h"
 #include "platform/qt/qt_window_host.h"
 
 namespace quillamy {
@@ -80,10 +81,10 @@ TEditorForm::TEditorForm(TMainForm& Main, TDocumentSession& Session) : Main_(Mai
   TableItem_ = RichPopup_->addMenu(Table);
   TableItem_->setObjectName("TableItem");
   // The main window's Table menu as it is when the menu opens.
-  connect(Table, &QMenu::aboutToShow, Table, [this, Table] {
+  connect(Table, &QMenu::aboutToShow, Table, Guarded([this, Table] {
     Table->clear();
     if (QMenu* Source = Main_.Menu("mTable")) Table->addActions(Source->actions());
-  });
+  }));
   RichPopup_->addSeparator();
   AddNamed("rvActionItemProperties1");
   Host_->OnPopupMenu = [this](int32_t X, int32_t Y) {

@@ -15,6 +15,7 @@
 #include "commands/color_palette.h"
 #include "commands/qt/qt_action_adapter.h"
 #include "editing/rv_editor.h"
+#include "platform/qt/qt_guard.h"
 
 namespace quillamy {
 
@@ -145,26 +146,26 @@ TFontToolbar::TFontToolbar(std::function<TCustomViruZoviEdit*()> ActiveEditor)
 
   // A choice from a list, or text typed and confirmed with Enter.
   QObject::connect(cmbFont_, &QComboBox::activated, cmbFont_,
-                   [this](int Index) { FontEntered(cmbFont_->itemText(Index)); });
+                   Guarded([this](int Index) { FontEntered(cmbFont_->itemText(Index)); }));
   QObject::connect(cmbFont_->lineEdit(), &QLineEdit::returnPressed, cmbFont_,
-                   [this] { FontEntered(cmbFont_->lineEdit()->text()); });
+                   Guarded([this] { FontEntered(cmbFont_->lineEdit()->text()); }));
   QObject::connect(cmbFontSize_, &QComboBox::activated, cmbFontSize_,
-                   [this](int Index) { SizeEntered(cmbFontSize_->itemText(Index)); });
+                   Guarded([this](int Index) { SizeEntered(cmbFontSize_->itemText(Index)); }));
   QObject::connect(cmbFontSize_->lineEdit(), &QLineEdit::returnPressed, cmbFontSize_,
-                   [this] { SizeEntered(cmbFontSize_->lineEdit()->text()); });
-  QObject::connect(FontCharsetComboTB_, &QComboBox::activated, FontCharsetComboTB_, [this](int Index) {
+                   Guarded([this] { SizeEntered(cmbFontSize_->lineEdit()->text()); }));
+  QObject::connect(FontCharsetComboTB_, &QComboBox::activated, FontCharsetComboTB_, Guarded([this](int Index) {
     State_.FontCharsetComboTBItemClick(ActiveEditor_(), Index);
     ShowState();
-  });
+  }));
 
-  QObject::connect(FontColorBox_, &QToolButton::clicked, FontColorBox_, [this] {
+  QObject::connect(FontColorBox_, &QToolButton::clicked, FontColorBox_, Guarded([this] {
     State_.FontColorBoxClick(ActiveEditor_());
     ShowState();
-  });
-  QObject::connect(BackColorBox_, &QToolButton::clicked, BackColorBox_, [this] {
+  }));
+  QObject::connect(BackColorBox_, &QToolButton::clicked, BackColorBox_, Guarded([this] {
     State_.BackColorBoxClick(ActiveEditor_());
     ShowState();
-  });
+  }));
   FontColorMenu_ = BuildColorMenu(
       *FontColorBox_, "FontColorPalette", "mitTextAutoColor", "MoreColorItem1",
       [this](TColor C) { State_.FontColorPaletteChange(ActiveEditor_(), C); },
@@ -185,10 +186,10 @@ QMenu* TFontToolbar::BuildColorMenu(TColorBoxButton& Box, const char* PaletteNam
   Menu->setObjectName(QString(Box.objectName()) + "Menu");
   QAction* Auto = Menu->addAction("Auto");
   Auto->setObjectName(AutoName);
-  QObject::connect(Auto, &QAction::triggered, Menu, [this, AutoClick] {
+  QObject::connect(Auto, &QAction::triggered, Menu, Guarded([this, AutoClick] {
     AutoClick();
     ShowState();
-  });
+  }));
 
   auto* Palette = new QWidget(Menu);
   Palette->setObjectName(PaletteName);
@@ -202,21 +203,21 @@ QMenu* TFontToolbar::BuildColorMenu(TColorBoxButton& Box, const char* PaletteNam
     Cell->setFixedSize(18, 18);
     Cell->setIconSize(QSize(12, 12));
     Grid->addWidget(Cell, I / RVPaletteColumns, I % RVPaletteColumns);
-    QObject::connect(Cell, &QToolButton::clicked, Menu, [this, Menu, I, PaletteChange] {
+    QObject::connect(Cell, &QToolButton::clicked, Menu, Guarded([this, Menu, I, PaletteChange] {
       Menu->close();
       PaletteChange(RVPalette()[static_cast<size_t>(I)].Color);
       ShowState();
-    });
+    }));
   }
   // The cells show the palette as it is when the menu opens (its names follow the language).
-  QObject::connect(Menu, &QMenu::aboutToShow, Palette, [Palette, PaletteName] {
+  QObject::connect(Menu, &QMenu::aboutToShow, Palette, Guarded([Palette, PaletteName] {
     for (int I = 0; I < RVPaletteCount; ++I) {
       auto* Cell = Palette->findChild<QToolButton*>(QString("%1Cell%2").arg(PaletteName).arg(I));
       const TRVPaletteEntry& E = RVPalette()[static_cast<size_t>(I)];
       Cell->setIcon(SwatchIcon(E.Color));
       Cell->setToolTip(TQtActionAdapter::FromLanguageText(E.Name));
     }
-  });
+  }));
   auto* PaletteAction = new QWidgetAction(Menu);
   PaletteAction->setDefaultWidget(Palette);
   Menu->addAction(PaletteAction);
@@ -224,13 +225,13 @@ QMenu* TFontToolbar::BuildColorMenu(TColorBoxButton& Box, const char* PaletteNam
   QAction* More = Menu->addAction("More colors");
   More->setObjectName(MoreName);
   const bool Text = std::string(PaletteName) == "FontColorPalette";
-  QObject::connect(More, &QAction::triggered, Menu, [this, Text, PaletteChange] {
+  QObject::connect(More, &QAction::triggered, Menu, Guarded([this, Text, PaletteChange] {
     const TColor Current = Text ? State_.FontColorPaletteColor : State_.BackColorPaletteColor;
     if (const std::optional<TColor> Chosen = RunColorDialog(Current)) {
       PaletteChange(*Chosen);
       ShowState();
     }
-  });
+  }));
   Box.setMenu(Menu);
   return Menu;
 }

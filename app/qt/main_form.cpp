@@ -23,6 +23,7 @@
 #include <QWidgetAction>
 
 #include <algorithm>
+#include <cstdio>
 #include <exception>
 
 #include "app/document_session.h"
@@ -48,6 +49,7 @@
 #include "editing/rv_editor.h"
 #include "platform/base/exceptions.h"
 #include "platform/graphics/device_caps.h"
+#include "platform/qt/qt_guard.h"
 #include "platform/qt/qt_window_host.h"
 #include "platform/settings/registry.h"
 
@@ -147,15 +149,17 @@ TMainForm::TMainForm(TMainFormSetup Setup) : Setup_(std::move(Setup)) {
     }
   };
   Settings_ = std::make_unique<TSettingsCommands>(*this);
+  // What escapes a step that Qt started is shown here, and the program goes on.
+  SetEdgeFailureHandler([this](const TEdgeFailure& F) { StepFailed(F); });
   SpellChecker_ = THunspellChecker::Open("/usr/share/hunspell/en_US.aff", "/usr/share/hunspell/en_US.dic");
 
   Mdi_ = new QMdiArea(this);
   Mdi_->setObjectName("MDIArea");
   setCentralWidget(Mdi_);
-  connect(Mdi_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* W) {
+  connect(Mdi_, &QMdiArea::subWindowActivated, this, Guarded([this](QMdiSubWindow* W) {
     if (auto* F = W ? dynamic_cast<TEditorForm*>(W->widget()) : nullptr) Files_->SetActive(&F->Session());
     UpdateShellActions();
-  });
+  }));
 
   Adapter_ = new TQtActionAdapter(this);
   BuildActions();
@@ -176,6 +180,7 @@ TMainForm::TMainForm(TMainFormSetup Setup) : Setup_(std::move(Setup)) {
 }
 
 TMainForm::~TMainForm() {
+  SetEdgeFailureHandler(nullptr);
   // The document windows go before the sessions and the commands they use, the toolkit
   // actions before their commands.
   for (QMdiSubWindow* W : Mdi_->subWindowList()) delete W;
@@ -204,7 +209,7 @@ void TMainForm::BuildActions() {
       A = new QAction(Q(D.Caption), this);
       A->setCheckable(D.Checkable);
       const TActionDef* Def = &D;
-      connect(A, &QAction::triggered, this, [this, Def] { RunHandler(*Def); });
+      connect(A, &QAction::triggered, this, Guarded([this, Def] { RunHandler(*Def); }));
     }
     A->setObjectName(D.Name);
     if (*D.Shortcut) A->setShortcut(QKeySequence(D.Shortcut, QKeySequence::PortableText));
@@ -240,7 +245,7 @@ void TMainForm::BuildMenus() {
       } else if (I == "*Reopen") {
         ReopenMenu_ = Current->addMenu("Reopen");
         ReopenMenu_->setObjectName("mReopen");
-        connect(ReopenMenu_, &QMenu::aboutToShow, this, [this] { FillReopenMenu(*ReopenMenu_); });
+        connect(ReopenMenu_, &QMenu::aboutToShow, this, Guarded([this] { FillReopenMenu(*ReopenMenu_); }));
       } else if (I == "*Toolbars") {
         ToolbarsMenu_ = Current->addMenu("Toolbars");
         ToolbarsMenu_->setObjectName("mToolbars");
@@ -250,10 +255,11 @@ void TMainForm::BuildMenus() {
         UseXPThemeItem_ = ThemesMenu_->addAction("Use XP style");
         UseXPThemeItem_->setObjectName("UseXPThemeItem");
         UseXPThemeItem_->setCheckable(true);
-        connect(UseXPThemeItem_, &QAction::triggered, this, [this](bool Checked) { Files_->UseXPThemeItemClick(Checked); });
+        connect(UseXPThemeItem_, &QAction::triggered, this,
+                Guarded([this](bool Checked) { Files_->UseXPThemeItemClick(Checked); }));
       } else if (I == "*Windows") {
         WindowMenu_ = Top;
-        connect(Top, &QMenu::aboutToShow, this, [this] { FillWindowMenu(); });
+        connect(Top, &QMenu::aboutToShow, this, Guarded([this] { FillWindowMenu(); }));
       } else if (QAction* A = Action(I)) {
         Current->addAction(A);
       }
@@ -298,7 +304,7 @@ void TMainForm::BuildToolbars() {
       if (I == "OpenAction") {
         if (auto* B = qobject_cast<QToolButton*>(Bar->widgetForAction(A))) {
           OpenDropDown_ = new QMenu(B);
-          connect(OpenDropDown_, &QMenu::aboutToShow, this, [this] { FillReopenMenu(*OpenDropDown_); });
+          connect(OpenDropDown_, &QMenu::aboutToShow, this, Guarded([this] { FillReopenMenu(*OpenDropDown_); }));
           B->setMenu(OpenDropDown_);
           B->setPopupMode(QToolButton::MenuButtonPopup);
         }
@@ -517,7 +523,7 @@ void TMainForm::showEvent(QShowEvent* Event) {
   RestoreState();
   CommandLineFailures_ = ProcessCommandLine();
   // Once the window is up and painted: the welcome screen (also offscreen, where nothing paints).
-  QTimer::singleShot(0, this, [this] { FirstPaint(); });
+  QTimer::singleShot(0, this, Guarded([this] { FirstPaint(); }));
 }
 
 std::vector<std::string> TMainForm::ProcessCommandLine() {
@@ -565,7 +571,8 @@ void TMainForm::FirstPaint() {
   TWelcomeForm Welcome(Options_, this);
   Welcome.ShowWelcome().setChecked(Options_.ShowWelcomeScreen);
   const int Result = Setup_.RunWelcome ? Setup_.RunWelcome(Welcome) : Welcome.exec();
-  try {
+  // The box's state is not stored when its action failed.
+  const bool Done = RunGuarded([&] {
     switch (Result) {
       case TWelcomeForm::wrNew:
         NewActionExecute();
@@ -590,11 +597,8 @@ void TMainForm::FirstPaint() {
       default:
         break;
     }
-  } catch (const std::exception& E) {
-    // The box's state is not stored when its action failed.
-    ShowError(E.what());
-    return;
-  }
+  });
+  if (!Done) return;
   Options_.ShowWelcomeScreen = Welcome.ShowWelcome().isChecked();
 }
 
@@ -637,7 +641,7 @@ void TMainForm::EditorFormDestroyed(TEditorForm& Form) {
     if (std::any_of(All.begin(), All.end(), [&](const auto& P) { return P.get() == &S; })) Files_->CloseSession(S);
   }
   // The active window's session, once Qt activated the next one.
-  QTimer::singleShot(0, this, [this] { UpdateShellActions(); });
+  QTimer::singleShot(0, this, Guarded([this] { UpdateShellActions(); }));
 }
 
 std::vector<TEditorForm*> TMainForm::EditorForms() const {
@@ -671,7 +675,7 @@ void TMainForm::StartLiveSpelling(TEditorForm& Form) {
   E.OnLiveSpellingPending = [Target] {
     QMetaObject::invokeMethod(
         qApp, [Target] {
-          if (Target) Target->Editor().ProcessLiveSpelling();
+          if (Target) RunGuarded([&] { Target->Editor().ProcessLiveSpelling(); });
         },
         Qt::QueuedConnection);
   };
@@ -685,7 +689,7 @@ bool TMainForm::EditorCloseQuery(TEditorForm& Form) {
       TDocumentSession* Before = Files_->Active();
       Files_->SetActive(&Form.Session());
       bool Saved = false;
-      Guarded([&] { Saved = Files_->SaveActionExecute(); });
+      RunGuarded([&] { Saved = Files_->SaveActionExecute(); });
       if (Before != &Form.Session()) Files_->SetActive(Before);
       if (Saved) FileLabel_->SetFullText(Q(Files_->StatusFileName));
       return Saved;
@@ -735,16 +739,14 @@ void TMainForm::RunHandler(const TActionDef& Def) {
   }
 }
 
-void TMainForm::Guarded(const std::function<void()>& Run) {
-  try {
-    Run();
-  } catch (const std::exception& E) {
-    ShowError(E.what());
-  }
-}
-
-void TMainForm::ShowError(const std::string& Text) {
-  Messages_->MessageBox(Text, ApplicationTitle, mtError, mbOK);
+void TMainForm::StepFailed(const TEdgeFailure& Failure) {
+  // The document stays as the failed step left it, savable: the next action records a step of
+  // its own, and a progress display the step started does not keep the shell's commands off.
+  for (TEditorForm* F : EditorForms()) F->Editor().CloseUndoGroups();
+  if (ProgressShown_) HideProgress();
+  // Our own fault is also written where a bug report can quote it.
+  if (!Failure.InputError) std::fprintf(stderr, "quillamy: internal error: %s\n", Failure.Message.c_str());
+  Messages_->MessageBox(Failure.Message, ApplicationTitle, mtError, mbOK);
 }
 
 TEditorForm* TMainForm::NewActionExecute() {
@@ -764,7 +766,7 @@ void TMainForm::OpenActionExecute() {
 
 TEditorForm* TMainForm::OpenProjectFile(const fs::path& FileName) {
   TEditorForm* Form = nullptr;
-  Guarded([&] {
+  RunGuarded([&] {
     TBusyScope Busy(*this, Busy_);
     Form = FormOf(Files_->OpenProjectFile(FileName));
   });
@@ -776,14 +778,14 @@ TEditorForm* TMainForm::OpenProjectFile(const fs::path& FileName) {
 
 bool TMainForm::SaveActionExecute() {
   bool Saved = false;
-  Guarded([&] { Saved = Files_->SaveActionExecute(); });
+  RunGuarded([&] { Saved = Files_->SaveActionExecute(); });
   if (Saved) FileLabel_->SetFullText(Q(Files_->StatusFileName));
   return Saved;
 }
 
 bool TMainForm::SaveAsActionExecute() {
   bool Saved = false;
-  Guarded([&] { Saved = Files_->SaveAsActionExecute(); });
+  RunGuarded([&] { Saved = Files_->SaveAsActionExecute(); });
   if (Saved) FileLabel_->SetFullText(Q(Files_->StatusFileName));
   return Saved;
 }
@@ -791,7 +793,7 @@ bool TMainForm::SaveAsActionExecute() {
 void TMainForm::SaveHTMLActionExecute() {
   TDocumentSession* S = Files_->Active();
   if (!S) return;
-  Guarded([&] {
+  RunGuarded([&] {
     TBusyScope Busy(*this, Busy_);
     THTMLExportDriver Driver(Options_, Shell_);
     Driver.SaveHTMLActionExecute(*S, *Dialogs_, *Messages_);
@@ -804,7 +806,7 @@ void TMainForm::AboutActionExecute() {
 }
 
 void TMainForm::ShowHelp(int Topic) {
-  Guarded([&] { ShowHelpTopic(*Shell_, Options_.HelpFile, Topic); });
+  RunGuarded([&] { ShowHelpTopic(*Shell_, Options_.HelpFile, Topic); });
 }
 
 void TMainForm::DropFiles(const std::vector<std::string>& Paths) {
@@ -830,7 +832,7 @@ void TMainForm::FillReopenMenu(QMenu& Menu) {
   for (const std::string& Name : Files_->MRUList.Items()) {
     QAction* A = Menu.addAction(Q(Name));
     A->setEnabled(!Busy());
-    connect(A, &QAction::triggered, this, [this, Name] { OpenProjectFile(Name); });
+    connect(A, &QAction::triggered, this, Guarded([this, Name] { OpenProjectFile(Name); }));
   }
 }
 
@@ -849,7 +851,7 @@ void TMainForm::FillWindowMenu() {
     QAction* A = WindowMenu_->addAction(QString("&%1 %2").arg(++No).arg(W->windowTitle()));
     A->setCheckable(true);
     A->setChecked(W == Mdi_->activeSubWindow());
-    connect(A, &QAction::triggered, this, [this, W] { Mdi_->setActiveSubWindow(W); });
+    connect(A, &QAction::triggered, this, Guarded([this, W] { Mdi_->setActiveSubWindow(W); }));
   }
 }
 

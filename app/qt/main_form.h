@@ -40,6 +40,7 @@ class TSplashForm;
 class TWelcomeForm;
 class TrvCustomAction;
 struct TActionDef;
+struct TEdgeFailure;
 
 // What the program is started with; the hosts and the welcome screen's run may be replaced
 // (tests answer them without windows).
@@ -153,9 +154,8 @@ class TMainForm : public QMainWindow, public TProgressHost {
   void ArrangeIcons();
   TEditorForm* CreateEditorForm(TDocumentSession& Session);
   void EditorFormDestroyed(TEditorForm& Form);
-  // Runs a shell command; an escaping error is shown as the application would show it.
-  void Guarded(const std::function<void()>& Run);
-  void ShowError(const std::string& Text);
+  // A failure caught where Qt called the program: undo groups closed, the message shown.
+  void StepFailed(const TEdgeFailure& Failure);
   void RunHandler(const TActionDef& Def);
   void StartLiveSpelling(TEditorForm& Form);
 

@@ -22,6 +22,7 @@
 #include "app/language_file.h"
 #include "app/toolbar_edit_form.h"
 #include "app/toolbar_store.h"
+#include "platform/qt/qt_guard.h"
 
 namespace quillamy {
 
@@ -71,7 +72,7 @@ TQtToolbarAdapter::TQtToolbarAdapter(QMainWindow& Window, const std::vector<std:
   QAction* XP = Window.findChild<QAction*>("UseXPThemeItem");
   if (XP) {
     UseXPStyle_ = XP->isChecked();
-    connect(XP, &QAction::triggered, this, [this](bool Checked) { UseXPThemeItemClick(Checked); });
+    connect(XP, &QAction::triggered, this, Guarded([this](bool Checked) { UseXPThemeItemClick(Checked); }));
     if (QToolBar* Service = Window.findChild<QToolBar*>("tbService")) Service->addAction(XP);
   }
 

@@ -9,6 +9,7 @@
 #include "commands/language_registry.h"
 #include "platform/fonts/face_names.h"
 #include "platform/host/control.h"
+#include "platform/qt/qt_guard.h"
 #include "platform/qt/qt_window_host.h"
 
 namespace quillamy {
@@ -33,7 +34,7 @@ QAction* TQtActionAdapter::Bind(TrvCustomAction& Command) {
   Bindings_.push_back({&Command, Action});
   ApplyTexts(Command, *Action);
   connect(Action, &QAction::triggered, this, [this, &Command] {
-    Command.Execute(FocusedTarget());
+    RunGuarded([&] { Command.Execute(FocusedTarget()); });
     ScheduleUpdate();
   });
   ScheduleUpdate();
@@ -67,7 +68,8 @@ TControl* TQtActionAdapter::FocusedTarget() {
 void TQtActionAdapter::UpdateNow() {
   TControl* Target = FocusedTarget();
   for (const TBinding& B : Bindings_) {
-    B.Command->Update(Target);
+    // A command whose update fails is shown disabled; the others are still updated.
+    if (!RunGuarded([&] { B.Command->Update(Target); })) B.Command->Enabled = false;
     B.Action->setEnabled(B.Command->Enabled);
     B.Action->setCheckable(B.Command->Checked || B.Action->isCheckable());
     B.Action->setChecked(B.Command->Checked);

@@ -14,6 +14,7 @@
 #include "commands/color_popup.h"
 #include "commands/qt/qt_action_adapter.h"
 #include "commands/qt/qt_dialog_view.h"
+#include "platform/qt/qt_guard.h"
 
 namespace quillamy {
 
@@ -34,7 +35,7 @@ QString Plain(const std::string& Caption) { return T(Caption).remove(QLatin1Char
 // Colour combo
 
 TQtColorCombo::TQtColorCombo(QWidget* Parent) : QPushButton(Parent) {
-  connect(this, &QPushButton::clicked, this, [this] { DropDown(); });
+  connect(this, &QPushButton::clicked, this, Guarded([this] { DropDown(); }));
 }
 
 void TQtColorCombo::SetColors(TColor Color, TColor AutoColor, bool Indeterminate) {
@@ -192,7 +193,7 @@ void TQtColorGrid::mousePressEvent(QMouseEvent* Event) {
   const int Cell = CellAt(Event->position().toPoint());
   if (Cell < 0 || !isEnabled()) return;
   SetColor(Cell == 0 ? clNone : RVPalette()[static_cast<size_t>(Cell - 1)].Color, false);
-  if (OnUserChange) OnUserChange();
+  if (OnUserChange) RunGuarded(OnUserChange);
 }
 
 bool TQtColorGrid::event(QEvent* Event) {

@@ -48,6 +48,7 @@
 #include "platform/fonts/font_matcher.h"
 #include "platform/host/window_host.h"
 #include "platform/qt/qt_dialog_controls.h"
+#include "platform/qt/qt_guard.h"
 
 namespace quillamy {
 
@@ -129,7 +130,7 @@ class TEnterFilter : public QObject {
     if (Event->type() == QEvent::KeyPress) {
       const int Key = static_cast<QKeyEvent*>(Event)->key();
       if (Key == Qt::Key_Return || Key == Qt::Key_Enter) {
-        OnEnter_();
+        RunGuarded(OnEnter_);
         return true;
       }
     }
@@ -186,7 +187,7 @@ class TDragList : public QListWidget {
     const int Row = indexAt(Event->position().toPoint()).row();
     Event->setDropAction(Qt::CopyAction);
     Event->accept();
-    OnDrop_(*From, Row);
+    RunGuarded([&] { OnDrop_(*From, Row); });
   }
 
  private:
@@ -219,7 +220,7 @@ class TDblClickFilter : public QObject {
       : QObject(Parent), OnDblClick_(std::move(OnDblClick)) {}
   bool eventFilter(QObject* Watched, QEvent* Event) override {
     if (Event->type() == QEvent::MouseButtonDblClick && static_cast<QMouseEvent*>(Event)->button() == Qt::LeftButton) {
-      OnDblClick_();
+      RunGuarded(OnDblClick_);
       return true;
     }
     return QObject::eventFilter(Watched, Event);
@@ -366,7 +367,7 @@ QWidget* TQtDialogView::Build(TRVDlgControl& C, QWidget* Parent) {
     case ckButton: {
       auto* B = new QPushButton(Parent);
       B->setDefault(C.Default);
-      connect(B, &QPushButton::clicked, this, [this, &C] {
+      connect(B, &QPushButton::clicked, this, Guarded([this, &C] {
         ReadBack();
         Form_.ClickButton(C);
         if (Form_.ModalResult != mrNone) {
@@ -374,7 +375,7 @@ QWidget* TQtDialogView::Build(TRVDlgControl& C, QWidget* Parent) {
           return;
         }
         Refresh();
-      });
+      }));
       W = B;
       break;
     }
@@ -382,11 +383,11 @@ QWidget* TQtDialogView::Build(TRVDlgControl& C, QWidget* Parent) {
       auto* B = new QToolButton(Parent);
       B->setAutoRaise(true);
       B->setCheckable(C.GroupIndex != 0);
-      connect(B, &QToolButton::clicked, this, [this, &C] {
+      connect(B, &QToolButton::clicked, this, Guarded([this, &C] {
         ReadBack();
         Form_.ClickButton(C);
         Refresh();
-      });
+      }));
       W = B;
       break;
     }
@@ -399,7 +400,7 @@ QWidget* TQtDialogView::Build(TRVDlgControl& C, QWidget* Parent) {
     case ckRadioButton:
     case ckOfficeRadioButton: {
       auto* B = new QRadioButton(Parent);
-      connect(B, &QRadioButton::clicked, this, [this, &C] { UserChanged(C, true); });
+      connect(B, &QRadioButton::clicked, this, Guarded([this, &C] { UserChanged(C, true); }));
       W = B;
       break;
     }
@@ -435,9 +436,9 @@ QWidget* TQtDialogView::Build(TRVDlgControl& C, QWidget* Parent) {
       B->setEditable(Editable);
       if (B->isEditable()) B->setInsertPolicy(QComboBox::NoInsert);
       if (C.OnDrawItem) B->setItemDelegate(new TEngineItemDelegate(C, B));
-      connect(B, &QComboBox::activated, this, [this, &C] { UserChanged(C, true); });
+      connect(B, &QComboBox::activated, this, Guarded([this, &C] { UserChanged(C, true); }));
       if (B->isEditable())
-        connect(B->lineEdit(), &QLineEdit::textEdited, this, [this, &C] { UserChanged(C, false); });
+        connect(B->lineEdit(), &QLineEdit::textEdited, this, Guarded([this, &C] { UserChanged(C, false); }));
       if (C.Editable)
         B->lineEdit()->installEventFilter(new TEnterFilter(
             [this, &C, B] {
@@ -466,24 +467,24 @@ QWidget* TQtDialogView::Build(TRVDlgControl& C, QWidget* Parent) {
       }
       L->setIconSize(QSize(16, 16));
       if (C.OnDrawItem) L->setItemDelegate(new TEngineItemDelegate(C, L));
-      connect(L, &QListWidget::currentRowChanged, this, [this, &C] {
+      connect(L, &QListWidget::currentRowChanged, this, Guarded([this, &C] {
         if (!Refreshing_) UserChanged(C, true);
-      });
-      connect(L, &QListWidget::itemChanged, this, [this, &C, L](QListWidgetItem* Item) {
+      }));
+      connect(L, &QListWidget::itemChanged, this, Guarded([this, &C, L](QListWidgetItem* Item) {
         const int Row = L->row(Item);
         if (Refreshing_ || Row < 0 || Row >= static_cast<int>(C.ItemChecked.size())) return;
         C.ItemChecked[static_cast<size_t>(Row)] = Item->checkState() == Qt::Checked;
         if (C.OnItemCheck) C.OnItemCheck(Row);
         Refresh();
-      });
-      if (C.OnDblClick) connect(L, &QListWidget::itemDoubleClicked, this, [this, &C] { DblClicked(C); });
+      }));
+      if (C.OnDblClick) connect(L, &QListWidget::itemDoubleClicked, this, Guarded([this, &C] { DblClicked(C); }));
       W = L;
       break;
     }
     case ckEdit: {
       auto* E = new QLineEdit(Parent);
       if (C.PasswordChar) E->setEchoMode(QLineEdit::Password);
-      connect(E, &QLineEdit::textEdited, this, [this, &C] { UserChanged(C, false); });
+      connect(E, &QLineEdit::textEdited, this, Guarded([this, &C] { UserChanged(C, false); }));
       W = E;
       break;
     }
@@ -495,9 +496,9 @@ QWidget* TQtDialogView::Build(TRVDlgControl& C, QWidget* Parent) {
     }
     case ckPageControl: {
       auto* Tabs = new QTabWidget(Parent);
-      connect(Tabs, &QTabWidget::currentChanged, this, [this, &C] {
+      connect(Tabs, &QTabWidget::currentChanged, this, Guarded([this, &C] {
         if (!Refreshing_) UserChanged(C, false);
-      });
+      }));
       W = Tabs;
       break;
     }
@@ -532,13 +533,13 @@ QWidget* TQtDialogView::Build(TRVDlgControl& C, QWidget* Parent) {
                             C.Kind == ckImageRadioGroup;
   if (C.OnDblClick && !ItemDblClick) W->installEventFilter(new TDblClickFilter([this, &C] { DblClicked(C); }, W));
   if (C.OnExit)
-    connect(qApp, &QApplication::focusChanged, W, [this, &C, W](QWidget* Old, QWidget* Now) {
+    connect(qApp, &QApplication::focusChanged, W, Guarded([this, &C, W](QWidget* Old, QWidget* Now) {
       const auto Inside = [W](QWidget* X) { return X && (X == W || W->isAncestorOf(X)); };
       if (!Inside(Old) || !Now || Inside(Now)) return;
       ReadBack();
       C.OnExit();
       Refresh();
-    });
+    }));
   W->setObjectName(QString::fromStdString(C.Name));
   W->setGeometry(ToQRect(C.Bounds));
   return W;
@@ -546,9 +547,13 @@ QWidget* TQtDialogView::Build(TRVDlgControl& C, QWidget* Parent) {
 
 void TQtDialogView::reject() {
   if (Form_.OnCloseQuery) {
-    ReadBack();
-    const bool MayClose = Form_.OnCloseQuery();
-    Refresh();
+    // A close question that fails lets the dialog close: the user is never held in it.
+    bool MayClose = true;
+    RunGuarded([&] {
+      ReadBack();
+      MayClose = Form_.OnCloseQuery();
+      Refresh();
+    });
     if (!MayClose) return;
   }
   QDialog::reject();
@@ -921,7 +926,7 @@ TQtColorPopup::TQtColorPopup(std::unique_ptr<TfrmColor> Model)
       B->setText(T(C.Caption).replace(QStringLiteral("&"), QString()));
       B->setToolButtonStyle(Qt::ToolButtonTextOnly);
     }
-    connect(B, &QToolButton::clicked, this, [this, &C] { Model_->ClickButton(C); });
+    connect(B, &QToolButton::clicked, this, Guarded([this, &C] { Model_->ClickButton(C); }));
     Buttons_[I] = B;
   }
   Model_->OnClosed = [this](TfrmColor&) { close(); };
@@ -966,7 +971,7 @@ void TQtColorPopup::keyPressEvent(QKeyEvent* Event) {
     case Qt::Key_Down: Key = VK_DOWN; break;
     default: QWidget::keyPressEvent(Event); return;
   }
-  Model_->FormKeyDown(Key);
+  RunGuarded([&] { Model_->FormKeyDown(Key); });
   for (const auto& [I, B] : Buttons_)
     if (auto* Button = qobject_cast<QToolButton*>(B)) Button->setChecked(Model_->Controls(I).Down);
 }
@@ -976,7 +981,7 @@ void TQtColorPopup::hideEvent(QHideEvent* Event) {
   QWidget::hideEvent(Event);
   if (!Model_->Closed()) {
     Model_->OnClosed = nullptr;
-    Model_->FormDeactivate();
+    RunGuarded([&] { Model_->FormDeactivate(); });
     close();
   }
 }

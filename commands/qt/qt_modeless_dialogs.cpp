@@ -1,6 +1,7 @@
 #include "commands/qt/qt_dialog_view.h"
 
 #include "commands/search_dialogs.h"
+#include "platform/qt/qt_guard.h"
 
 namespace quillamy {
 
@@ -14,9 +15,9 @@ void TQtDialogRunner::ShowModeless(TfrmRVBase& Form) {
     View = new TQtDialogView(Form);
     View->setModal(false);
     // Closed by the user (Escape, the title bar): the form learns it too.
-    QObject::connect(View.data(), &QDialog::finished, View.data(), [&Form] {
+    QObject::connect(View.data(), &QDialog::finished, View.data(), Guarded([&Form] {
       if (auto* Find = dynamic_cast<TrvaFindDialog*>(&Form)) Find->Close();
-    });
+    }));
   }
   View->show();
   View->raise();

@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "platform/graphics/raster_canvas.h"
+#include "platform/qt/qt_guard.h"
 
 namespace quillamy {
 
@@ -18,7 +19,7 @@ QImage PaintOnEngineCanvas(int Width, int Height, const std::function<void(TCanv
   Width = std::max(Width, 1);
   Height = std::max(Height, 1);
   TRasterCanvas Canvas(Width, Height);
-  if (Paint) Paint(Canvas, TRect{0, 0, Width, Height});
+  if (Paint) RunGuarded([&] { Paint(Canvas, TRect{0, 0, Width, Height}); });
   // The surface may go with the canvas: copy the pixels out.
   return QImage(Canvas.SurfaceBits(), Canvas.SurfaceWidth(), Canvas.SurfaceHeight(), Canvas.SurfaceStride(),
                 QImage::Format_RGB32)
@@ -32,9 +33,9 @@ TQtSpinEdit::TQtSpinEdit(QWidget* Parent) : QAbstractSpinBox(Parent) {
   // A half-typed number stays as typed; the dialog reads it when it needs it.
   setCorrectionMode(QAbstractSpinBox::CorrectToPreviousValue);
   setKeyboardTracking(true);
-  connect(lineEdit(), &QLineEdit::textEdited, this, [this] {
+  connect(lineEdit(), &QLineEdit::textEdited, this, Guarded([this] {
     if (OnUserChange) OnUserChange();
-  });
+  }));
 }
 
 void TQtSpinEdit::SetRange(int32_t Min, int32_t Max) {
@@ -153,10 +154,10 @@ void TQtRadioGroup::SetItems(const std::vector<QString>& Items, int Columns) {
     }
     B->setAutoExclusive(false);
     const int Index = static_cast<int>(I);
-    connect(B, &QAbstractButton::clicked, this, [this, Index] {
+    connect(B, &QAbstractButton::clicked, this, Guarded([this, Index] {
       SetItemIndex(Index);
       if (OnUserChange) OnUserChange();
-    });
+    }));
     B->installEventFilter(this);
     B->show();
     Buttons_.push_back(B);
@@ -176,7 +177,7 @@ bool TQtRadioGroup::eventFilter(QObject* Watched, QEvent* Event) {
       static_cast<QMouseEvent*>(Event)->button() == Qt::LeftButton) {
     const auto It = std::find(Buttons_.begin(), Buttons_.end(), Watched);
     if (It != Buttons_.end() && static_cast<int>(It - Buttons_.begin()) == Index_) {
-      OnDblClickItem();
+      RunGuarded(OnDblClickItem);
       return true;
     }
   }
@@ -237,7 +238,7 @@ void TQtRadioGroup::RefreshPictures() {
 TQtSimpleCombo::TQtSimpleCombo(QWidget* Parent)
     : QWidget(Parent), Edit_(new QLineEdit(this)), List_(new QListWidget(this)) {
   setFocusProxy(Edit_);
-  connect(Edit_, &QLineEdit::textEdited, this, [this](const QString& Text) {
+  connect(Edit_, &QLineEdit::textEdited, this, Guarded([this](const QString& Text) {
     const QList<QListWidgetItem*> Found = List_->findItems(Text, Qt::MatchFixedString);
     Setting_ = true;
     if (Found.isEmpty()) List_->setCurrentRow(-1);
@@ -245,12 +246,12 @@ TQtSimpleCombo::TQtSimpleCombo(QWidget* Parent)
     if (!Found.isEmpty()) List_->scrollToItem(Found.front());
     Setting_ = false;
     if (OnUserChange) OnUserChange(false);
-  });
-  connect(List_, &QListWidget::currentRowChanged, this, [this](int Row) {
+  }));
+  connect(List_, &QListWidget::currentRowChanged, this, Guarded([this](int Row) {
     if (Setting_ || Row < 0) return;
     Edit_->setText(List_->item(Row)->text());
     if (OnUserChange) OnUserChange(true);
-  });
+  }));
 }
 
 void TQtSimpleCombo::SetItems(const std::vector<QString>& Items) {

@@ -22,9 +22,11 @@
 
 #include <algorithm>
 
+#include "platform/base/scope_guard.h"
 #include "platform/host/control.h"
 #include "platform/qt/qt_clipboard.h"
 #include "platform/qt/qt_controls.h"
+#include "platform/qt/qt_guard.h"
 
 namespace quillamy {
 
@@ -194,11 +196,11 @@ TQtWindowHost::TQtWindowHost(QWidget* Parent)
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   for (TScrollBarKind Bar : {sbHorizontal, sbVertical})
-    connect(ScrollBar(Bar), &QAbstractSlider::actionTriggered, this, [this, Bar](int A) { BarAction(Bar, A); });
+    connect(ScrollBar(Bar), &QAbstractSlider::actionTriggered, this, Guarded([this, Bar](int A) { BarAction(Bar, A); }));
   connect(verticalScrollBar(), &QAbstractSlider::sliderReleased, this,
-          [this] { BarAction(sbVertical, -1); });
+          Guarded([this] { BarAction(sbVertical, -1); }));
   connect(horizontalScrollBar(), &QAbstractSlider::sliderReleased, this,
-          [this] { BarAction(sbHorizontal, -1); });
+          Guarded([this] { BarAction(sbHorizontal, -1); }));
   MakeBacking();
 }
 
@@ -280,9 +282,9 @@ void TQtWindowHost::paintEvent(QPaintEvent* E) {
       TRegion Clip;
       Clip.Rects.push_back(R);
       const int32_t Saved = Backing_->SaveDC();
+      const TScopeGuard Restore([&] { Backing_->RestoreDC(Saved); });
       Backing_->SelectClipRgn(&Clip);
-      Client_->HostPaint(*Backing_, R);
-      Backing_->RestoreDC(Saved);
+      RunGuarded([&] { Client_->HostPaint(*Backing_, R); });
     }
   }
   const QImage Image(Backing_->SurfaceBits(), Backing_->SurfaceWidth(), Backing_->SurfaceHeight(),
@@ -353,7 +355,7 @@ void TQtWindowHost::NotifyResized() {
     }
     return;
   }
-  Client_->HostResized();
+  RunGuarded([&] { Client_->HostResized(); });
 }
 
 // Scroll bars.
@@ -507,17 +509,19 @@ void TQtWindowHost::KillTimer(int Id) {
 }
 
 void TQtWindowHost::timerEvent(QTimerEvent* E) {
-  if (E->timerId() == BlinkTimer_.timerId()) {
-    CaretBlinkOn_ = !CaretBlinkOn_;
-    viewport()->update(Caret_);
-    return;
-  }
-  for (const auto& [Id, QtId] : Timers_)
-    if (QtId == E->timerId()) {
-      if (Client_) Client_->HostTimer(Id);
+  RunGuarded([&] {
+    if (E->timerId() == BlinkTimer_.timerId()) {
+      CaretBlinkOn_ = !CaretBlinkOn_;
+      viewport()->update(Caret_);
       return;
     }
-  QAbstractScrollArea::timerEvent(E);
+    for (const auto& [Id, QtId] : Timers_)
+      if (QtId == E->timerId()) {
+        if (Client_) Client_->HostTimer(Id);
+        return;
+      }
+    QAbstractScrollArea::timerEvent(E);
+  });
 }
 
 void TQtWindowHost::SetCursor(THostCursor Cursor) {
@@ -602,12 +606,16 @@ bool TQtWindowHost::event(QEvent* E) {
   if (E->type() == TDeferredQtEvent::Kind()) {
     auto* D = static_cast<TDeferredQtEvent*>(E);
     PendingRecords_ = std::max(PendingRecords_ - 1, 0);
-    if (Client_) Client_->HostDeferredEvent(std::move(D->Record));
+    RunGuarded([&] {
+      if (Client_) Client_->HostDeferredEvent(std::move(D->Record));
+    });
     return true;
   }
   if (E->type() == TResizedQtEvent::Kind()) {
     ResizePending_ = false;
-    if (Client_) Client_->HostResized();
+    RunGuarded([&] {
+      if (Client_) Client_->HostResized();
+    });
     return true;
   }
   if ((E->type() == QEvent::KeyPress || E->type() == QEvent::InputMethod) && PendingRecords_ > 0) {
@@ -618,8 +626,10 @@ bool TQtWindowHost::event(QEvent* E) {
   // Tab reaches the control; it moves the focus itself.
   if (E->type() == QEvent::KeyPress) {
     auto* K = static_cast<QKeyEvent*>(E);
-    if ((K->key() == Qt::Key_Tab || K->key() == Qt::Key_Backtab) && Client_ &&
-        Client_->HostWantsTab(ShiftOf(K->modifiers(), QApplication::mouseButtons()))) {
+    bool WantsTab = false;
+    if ((K->key() == Qt::Key_Tab || K->key() == Qt::Key_Backtab) && Client_)
+      RunGuarded([&] { WantsTab = Client_->HostWantsTab(ShiftOf(K->modifiers(), QApplication::mouseButtons())); });
+    if (WantsTab) {
       keyPressEvent(K);
       return true;
     }
@@ -628,7 +638,7 @@ bool TQtWindowHost::event(QEvent* E) {
 }
 
 bool TQtWindowHost::viewportEvent(QEvent* E) {
-  if (E->type() == QEvent::Leave && Client_) Client_->HostMouseLeave();
+  if (E->type() == QEvent::Leave && Client_) RunGuarded([&] { Client_->HostMouseLeave(); });
   return QAbstractScrollArea::viewportEvent(E);
 }
 
@@ -636,22 +646,25 @@ void TQtWindowHost::keyPressEvent(QKeyEvent* E) {
   if (!Client_) return;
   TShiftState Shift = ShiftOf(E->modifiers(), QApplication::mouseButtons());
   if (E->key() == Qt::Key_Backtab) Shift |= ssShift;
-  DeliverKeyPress(*Client_, VirtualKeyOf(E->key(), E->modifiers()), Shift, E->text().toStdU16String());
+  // A key whose step failed is still taken: it must not reach the window behind.
+  RunGuarded([&] { DeliverKeyPress(*Client_, VirtualKeyOf(E->key(), E->modifiers()), Shift, E->text().toStdU16String()); });
   E->accept();
 }
 
 void TQtWindowHost::inputMethodEvent(QInputMethodEvent* E) {
-  if (!Client_) return;
-  // The composition goes first: the committed text takes its place.
-  const std::u16string Commit = E->commitString().toStdU16String();
-  int Cursor = static_cast<int>(E->preeditString().size());
-  for (const QInputMethodEvent::Attribute& A : E->attributes())
-    if (A.type == QInputMethodEvent::Cursor) Cursor = A.start;
-  if (!Commit.empty()) {
-    Client_->HostPreeditText(u"", 0);
-    if (const std::u16string T = TextOfKey(Commit); !T.empty()) Client_->HostCommitText(T);
-  }
-  if (Client_) Client_->HostPreeditText(E->preeditString().toStdU16String(), Cursor);
+  RunGuarded([&] {
+    if (!Client_) return;
+    // The composition goes first: the committed text takes its place.
+    const std::u16string Commit = E->commitString().toStdU16String();
+    int Cursor = static_cast<int>(E->preeditString().size());
+    for (const QInputMethodEvent::Attribute& A : E->attributes())
+      if (A.type == QInputMethodEvent::Cursor) Cursor = A.start;
+    if (!Commit.empty()) {
+      Client_->HostPreeditText(u"", 0);
+      if (const std::u16string T = TextOfKey(Commit); !T.empty()) Client_->HostCommitText(T);
+    }
+    if (Client_) Client_->HostPreeditText(E->preeditString().toStdU16String(), Cursor);
+  });
   E->accept();
 }
 
@@ -669,57 +682,71 @@ QVariant TQtWindowHost::inputMethodQuery(Qt::InputMethodQuery Query) const {
 }
 
 void TQtWindowHost::keyReleaseEvent(QKeyEvent* E) {
-  if (!Client_) return;
-  uint16_t Key = VirtualKeyOf(E->key(), E->modifiers());
-  if (Key) Client_->HostKeyUp(Key, ShiftOf(E->modifiers(), QApplication::mouseButtons()));
+  RunGuarded([&] {
+    if (!Client_) return;
+    uint16_t Key = VirtualKeyOf(E->key(), E->modifiers());
+    if (Key) Client_->HostKeyUp(Key, ShiftOf(E->modifiers(), QApplication::mouseButtons()));
+  });
 }
 
 void TQtWindowHost::mousePressEvent(QMouseEvent* E) {
-  TMouseButton B;
-  if (!Client_ || !ButtonOf(E->button(), B)) return;
-  const QPoint P = E->position().toPoint();
-  Client_->HostMouseDown(B, ShiftOf(E->modifiers(), E->buttons()), P.x(), P.y());
+  RunGuarded([&] {
+    TMouseButton B;
+    if (!Client_ || !ButtonOf(E->button(), B)) return;
+    const QPoint P = E->position().toPoint();
+    Client_->HostMouseDown(B, ShiftOf(E->modifiers(), E->buttons()), P.x(), P.y());
+  });
 }
 
 void TQtWindowHost::mouseDoubleClickEvent(QMouseEvent* E) {
-  TMouseButton B;
-  if (!Client_ || !ButtonOf(E->button(), B)) return;
-  const QPoint P = E->position().toPoint();
-  Client_->HostMouseDown(B, ShiftOf(E->modifiers(), E->buttons()) | ssDouble, P.x(), P.y());
-  if (B == mbLeft && Client_) Client_->HostDblClick();
+  RunGuarded([&] {
+    TMouseButton B;
+    if (!Client_ || !ButtonOf(E->button(), B)) return;
+    const QPoint P = E->position().toPoint();
+    Client_->HostMouseDown(B, ShiftOf(E->modifiers(), E->buttons()) | ssDouble, P.x(), P.y());
+    if (B == mbLeft && Client_) Client_->HostDblClick();
+  });
 }
 
 void TQtWindowHost::mouseReleaseEvent(QMouseEvent* E) {
-  TMouseButton B;
-  if (!Client_ || !ButtonOf(E->button(), B)) return;
-  const QPoint P = E->position().toPoint();
-  Client_->HostMouseUp(B, ShiftOf(E->modifiers(), E->buttons()), P.x(), P.y());
+  RunGuarded([&] {
+    TMouseButton B;
+    if (!Client_ || !ButtonOf(E->button(), B)) return;
+    const QPoint P = E->position().toPoint();
+    Client_->HostMouseUp(B, ShiftOf(E->modifiers(), E->buttons()), P.x(), P.y());
+  });
 }
 
 void TQtWindowHost::mouseMoveEvent(QMouseEvent* E) {
-  if (!Client_) return;
-  const QPoint P = E->position().toPoint();
-  Client_->HostMouseMove(ShiftOf(E->modifiers(), E->buttons()), P.x(), P.y());
+  RunGuarded([&] {
+    if (!Client_) return;
+    const QPoint P = E->position().toPoint();
+    Client_->HostMouseMove(ShiftOf(E->modifiers(), E->buttons()), P.x(), P.y());
+  });
 }
 
 void TQtWindowHost::wheelEvent(QWheelEvent* E) {
-  const int Delta = E->angleDelta().y();
-  const QPoint P = E->position().toPoint();
-  if (Client_ && Delta != 0 &&
-      Client_->HostMouseWheel(ShiftOf(E->modifiers(), E->buttons()), Delta, P.x(), P.y()))
-    E->accept();
-  else
-    E->ignore();
+  RunGuarded([&] {
+    const int Delta = E->angleDelta().y();
+    const QPoint P = E->position().toPoint();
+    if (Client_ && Delta != 0 &&
+        Client_->HostMouseWheel(ShiftOf(E->modifiers(), E->buttons()), Delta, P.x(), P.y()))
+      E->accept();
+    else
+      E->ignore();
+  });
 }
 
 void TQtWindowHost::focusInEvent(QFocusEvent* E) {
   QAbstractScrollArea::focusInEvent(E);
   HasFocus_ = true;
   RestartBlink();
-  if (Client_)
-    Client_->HostFocusIn(E->reason() == Qt::TabFocusReason       ? frTab
-                         : E->reason() == Qt::BacktabFocusReason ? frBacktab
-                                                                 : frOther);
+  RunGuarded([&] {
+    if (Client_)
+      Client_->HostFocusIn(E->reason() == Qt::TabFocusReason       ? frTab
+                           : E->reason() == Qt::BacktabFocusReason ? frBacktab
+                                                                   : frOther);
+  });
 }
 
 void TQtWindowHost::focusOutEvent(QFocusEvent* E) {
@@ -727,51 +754,63 @@ void TQtWindowHost::focusOutEvent(QFocusEvent* E) {
   // The caret blinks only in the focused window.
   HasFocus_ = false;
   RestartBlink();
-  if (Client_) Client_->HostFocusOut();
+  RunGuarded([&] {
+    if (Client_) Client_->HostFocusOut();
+  });
 }
 
 void TQtWindowHost::contextMenuEvent(QContextMenuEvent* E) {
-  // A right click shows its menu from the mouse release; only the menu key comes here.
-  if (Client_ && E->reason() == QContextMenuEvent::Keyboard) Client_->HostContextMenu(-1, -1);
+  RunGuarded([&] {
+    // A right click shows its menu from the mouse release; only the menu key comes here.
+    if (Client_ && E->reason() == QContextMenuEvent::Keyboard) Client_->HostContextMenu(-1, -1);
+  });
 }
 
 void TQtWindowHost::dragEnterEvent(QDragEnterEvent* E) {
-  if (!Client_ || !E->mimeData()) return;
-  uint32_t Effect = EffectsOf(E->possibleActions());
-  const QPoint P = E->position().toPoint();
-  Client_->HostDragEnter(FromMimeData(*E->mimeData()), ShiftOf(E->modifiers(), E->buttons()), {P.x(), P.y()}, Effect);
-  if (Effect != DROPEFFECT_NONE) {
-    E->setDropAction(ActionOf(Effect));
-    E->accept();
-  }
+  RunGuarded([&] {
+    if (!Client_ || !E->mimeData()) return;
+    uint32_t Effect = EffectsOf(E->possibleActions());
+    const QPoint P = E->position().toPoint();
+    Client_->HostDragEnter(FromMimeData(*E->mimeData()), ShiftOf(E->modifiers(), E->buttons()), {P.x(), P.y()}, Effect);
+    if (Effect != DROPEFFECT_NONE) {
+      E->setDropAction(ActionOf(Effect));
+      E->accept();
+    }
+  });
 }
 
 void TQtWindowHost::dragMoveEvent(QDragMoveEvent* E) {
-  if (!Client_) return;
-  uint32_t Effect = EffectsOf(E->possibleActions());
-  const QPoint P = E->position().toPoint();
-  Client_->HostDragOver(ShiftOf(E->modifiers(), E->buttons()), {P.x(), P.y()}, Effect);
-  if (Effect != DROPEFFECT_NONE) {
-    E->setDropAction(ActionOf(Effect));
-    E->accept();
-  } else {
-    E->ignore();
-  }
+  RunGuarded([&] {
+    if (!Client_) return;
+    uint32_t Effect = EffectsOf(E->possibleActions());
+    const QPoint P = E->position().toPoint();
+    Client_->HostDragOver(ShiftOf(E->modifiers(), E->buttons()), {P.x(), P.y()}, Effect);
+    if (Effect != DROPEFFECT_NONE) {
+      E->setDropAction(ActionOf(Effect));
+      E->accept();
+    } else {
+      E->ignore();
+    }
+  });
 }
 
 void TQtWindowHost::dragLeaveEvent(QDragLeaveEvent*) {
-  if (Client_) Client_->HostDragLeave();
+  RunGuarded([&] {
+    if (Client_) Client_->HostDragLeave();
+  });
 }
 
 void TQtWindowHost::dropEvent(QDropEvent* E) {
-  if (!Client_ || !E->mimeData()) return;
-  const QPoint P = E->position().toPoint();
-  const uint32_t Done = Client_->HostDrop(FromMimeData(*E->mimeData()), ShiftOf(E->modifiers(), E->buttons()),
-                                          {P.x(), P.y()}, EffectsOf(E->possibleActions()));
-  if (Done != DROPEFFECT_NONE) {
-    E->setDropAction(ActionOf(Done));
-    E->accept();
-  }
+  RunGuarded([&] {
+    if (!Client_ || !E->mimeData()) return;
+    const QPoint P = E->position().toPoint();
+    const uint32_t Done = Client_->HostDrop(FromMimeData(*E->mimeData()), ShiftOf(E->modifiers(), E->buttons()),
+                                            {P.x(), P.y()}, EffectsOf(E->possibleActions()));
+    if (Done != DROPEFFECT_NONE) {
+      E->setDropAction(ActionOf(Done));
+      E->accept();
+    }
+  });
 }
 
 void TQtWindowHost::SetHint(const std::string& Text) {

@@ -69,6 +69,16 @@ TEST_F(FileCommands, NewNamesAndSavesWithoutAsking) {
   EXPECT_EQ(Commands->MRUList.Items(), std::vector<std::string>{(Dir / "New document 1.qlp").string()});
 }
 
+TEST_F(FileCommands, SaveCreatesAMissingDocumentsFolderWithoutAsking) {
+  // A fresh account: the documents folder (and its parent) does not exist yet.
+  Commands->DocumentsFolder = (Dir / "home" / "Documents").string();
+  TDocumentSession& S = Commands->NewActionExecute();
+  ASSERT_TRUE(Commands->SaveActionExecute());
+  EXPECT_TRUE(fs::is_regular_file(Dir / "home" / "Documents" / "New document 1.qlp"));
+  EXPECT_EQ(S.ProjectFileName, Dir / "home" / "Documents" / "New document 1.qlp");
+  EXPECT_TRUE(Dialogs.Names.empty());
+}
+
 TEST_F(FileCommands, OpenUsesUpANumberAndSaveAsKeepsTheCaption) {
   Commands->CloseSession(Commands->NewActionExecute());
   TDocumentSession& First = Commands->NewActionExecute();

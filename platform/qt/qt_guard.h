@@ -1,0 +1,63 @@
+// Where Qt calls the program (actions, keys and mouse, timers, posted records, dialog
+// callbacks), an exception must not unwind into Qt: Qt ends the process and the user's work is
+// lost. Each such call runs through RunGuarded, which catches what escapes and hands it to the
+// program's failure handler (the desktop program shows it in a message box and closes the undo
+// groups the failed step left open); the program then goes on.
+#pragma once
+
+#include <exception>
+#include <functional>
+#include <string>
+#include <type_traits>
+#include <utility>
+
+namespace quillamy {
+
+// A failure caught at an edge.
+struct TEdgeFailure {
+  // The exception's message ("Unknown error" for what is no std::exception).
+  std::string Message;
+  // The input's fault (a damaged file, a refused clipboard payload); otherwise ours.
+  bool InputError = false;
+};
+
+using TEdgeFailureHandler = std::function<void(const TEdgeFailure&)>;
+
+// The program's handler; an empty one restores the default, which writes the failure to the
+// standard error stream. Process-wide, like the dialog runner.
+void SetEdgeFailureHandler(TEdgeFailureHandler Handler);
+// Describes the exception and hands it to the handler. A failure while the handler runs (a
+// timer firing under its message box) is only written to the standard error stream, so one
+// fault cannot stack up boxes.
+void ReportEdgeFailure(const std::exception_ptr& Failure) noexcept;
+// Describes an exception (for the handler and for tests).
+TEdgeFailure DescribeFailure(const std::exception_ptr& Failure);
+
+// Runs Call; whatever escapes it is reported. Answers whether it completed.
+template <class F>
+bool RunGuarded(F&& Call) noexcept {
+  try {
+    std::forward<F>(Call)();
+    return true;
+  } catch (...) {
+    ReportEdgeFailure(std::current_exception());
+    return false;
+  }
+}
+
+// A slot for a Qt connection that runs Call guarded, with the signal's arguments when Call
+// takes them, otherwise with none.
+template <class F>
+auto Guarded(F Call) {
+  return [Call = std::move(Call)](auto&&... Args) mutable {
+    RunGuarded([&] {
+      if constexpr (std::is_invocable_v<F&, decltype(Args)...>) {
+        Call(std::forward<decltype(Args)>(Args)...);
+      } else {
+        Call();
+      }
+    });
+  };
+}
+
+}  // namespace quillamy
