@@ -71,6 +71,20 @@ TPrintableArea PrintableArea(TDocumentSession& Session, const TPDFPage& Page) {
   return A;
 }
 
+int32_t PrintableWidthOnScreen(TDocumentSession& Session, int ScreenPixelsPerInch) {
+  // A page of a scratch document: measuring leaves the session's own PDF document untouched.
+  const int Resolution = Session.PDF().Resolution();
+  // A resolution the export would refuse gives no page to measure.
+  if (Resolution < TPDFDocument::MinResolution || Resolution > TPDFDocument::MaxResolution) return 0;
+  TPDFDocument Scratch;
+  Scratch.SetResolution(Resolution);
+  TPDFPage Page(&Scratch);
+  SizePage(Page, Session);
+  const TPrintableArea A = PrintableArea(Session, Page);
+  if (A.Width <= 0 || A.Left < 0 || A.Right < 0) return 0;
+  return std::max(MulDiv(A.Width, ScreenPixelsPerInch, Page.Resolution()), 0);
+}
+
 TPdfExportDriver::TPdfExportDriver(TBVpdfoptions& Options, TProgressHost& Progress, TMessageHost& Messages,
                                    TShellHost* Shell)
     : Options_(Options), Progress_(Progress), Messages_(Messages), Shell_(Shell) {}

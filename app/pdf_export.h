@@ -128,5 +128,8 @@ inline constexpr int MinPrintableSize = 50;
 // Gives Page the session's size kind (or user-defined size) and orientation.
 void SizePage(TPDFPage& Page, const TDocumentSession& Session);
 TPrintableArea PrintableArea(TDocumentSession& Session, const TPDFPage& Page);
+// The printable width of the session's PDF pages in pixels of ScreenPixelsPerInch (0 when the
+// margins leave nothing): how wide new content may be without the page cutting it off.
+int32_t PrintableWidthOnScreen(TDocumentSession& Session, int ScreenPixelsPerInch);
 
 }  // namespace quillamy

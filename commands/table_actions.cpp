@@ -1,5 +1,6 @@
 #include "commands/table_actions.h"
 
+#include <algorithm>
 #include <map>
 #include <utility>
 
@@ -116,7 +117,10 @@ void TrvActionInsertTable::ExecuteTarget(TControl* Target) {
   T.HOutermostRule = HOutermostRule;
   T.BestWidth = Form.GetBestWidth();
   if (T.BestWidth == 0) {
-    const int32_t W = AutoCellWidth(E->GetInnermostEditor()->RVData()->DocumentWidth, Cols);
+    int32_t DocWidth = E->GetInnermostEditor()->RVData()->DocumentWidth;
+    if (OnGetPrintableWidth)
+      if (const int32_t Page = OnGetPrintableWidth(*E); Page > 0) DocWidth = std::min(DocWidth, Page);
+    const int32_t W = AutoCellWidth(DocWidth, Cols);
     if (W > 0) T.Rows().ForEachCell([W](int, int, TRVTableCellData& Cell) { Cell.BestWidth = W; });
   }
   if (OnInserting) OnInserting(this, &T);

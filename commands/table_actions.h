@@ -54,6 +54,10 @@ class TrvActionInsertTable : public TrvAction {
   bool HOutermostRule = false;
   // Fired with the new table just before it goes in.
   TRVAInsertTableEvent OnInserting;
+  // The printable width of the page the editor's document is published on, in the editor's
+  // pixels (0: not known). An automatic-width table is sized to the narrower of it and the
+  // document width, so that a wide window does not make a table the page cuts off.
+  std::function<int32_t(TCustomViruZoviEdit& Editor)> OnGetPrintableWidth;
 
   void UpdateTarget(TControl* Target) override;
   void ExecuteTarget(TControl* Target) override;

@@ -29,6 +29,7 @@
 #include "app/document_session.h"
 #include "app/html_export.h"
 #include "app/language_file.h"
+#include "app/pdf_export.h"
 #include "app/qt/about_form.h"
 #include "app/qt/action_table.h"
 #include "app/qt/toolbar_adapter.h"
@@ -45,6 +46,7 @@
 #include "commands/language_registry.h"
 #include "commands/qt/qt_action_adapter.h"
 #include "commands/search_actions.h"
+#include "commands/table_actions.h"
 #include "editing/hunspell_checker.h"
 #include "editing/rv_editor.h"
 #include "platform/base/exceptions.h"
@@ -221,6 +223,13 @@ void TMainForm::BuildActions() {
   // The insert-file command's text converter reports its progress in the status bar.
   if (auto* InsertFile = dynamic_cast<TrvActionInsertFile*>(Command("rvActionInsertFile1")))
     InsertFile->OnConverting = [this](TRVOfficeConverter&, int Percent) { rvocConverting(Percent); };
+  // A new table fits the page its document is published on, however wide the window.
+  if (auto* InsertTable = dynamic_cast<TrvActionInsertTable*>(Command("rvActionInsertTable1")))
+    InsertTable->OnGetPrintableWidth = [this](TCustomViruZoviEdit& E) -> int32_t {
+      for (TEditorForm* F : EditorForms())
+        if (&F->Editor() == E.GetRootEditor()) return PrintableWidthOnScreen(F->Session(), GetScreenResolution());
+      return 0;
+    };
   Action("ViewStatusAction")->setChecked(true);
 }
 

@@ -77,6 +77,29 @@ TEST_F(PdfExport, A4AtNinetySixWithTheDesignMargins) {
   EXPECT_NE(RunTool("pdftotext -f 2 -l 2 " + Quote(Dir / "a4.pdf") + " -").Output.find("Page 2"), std::string::npos);
 }
 
+TEST_F(PdfExport, ThePrintableWidthInScreenPixels) {
+  // A4 with the design's 10 mm side margins is 793 - 76 units at 96; the page's units are
+  // turned into the screen's.
+  struct TCase {
+    int Kind, Orientation, Resolution, Screen;
+    int32_t Width;
+  };
+  const TCase Cases[] = {{2, 0, 96, 96, 793 - 76}, {2, 0, 192, 96, 718}, {2, 1, 96, 96, 1123 - 76},
+                         {2, 0, 96, 120, 896}};
+  for (const TCase& C : Cases) {
+    TDocumentSession T;
+    T.PageSizeKind = static_cast<uint8_t>(C.Kind);
+    T.PageOrientation = static_cast<uint8_t>(C.Orientation);
+    T.PDF().SetResolution(C.Resolution);
+    EXPECT_EQ(PrintableWidthOnScreen(T, C.Screen), C.Width) << C.Kind << " " << C.Orientation << " " << C.Resolution;
+  }
+  // Margins wider than the page leave nothing.
+  TDocumentSession Wide;
+  Wide.LeftMargin = 150;
+  Wide.RightMargin = 150;
+  EXPECT_EQ(PrintableWidthOnScreen(Wide, 96), 0);
+}
+
 TEST_F(PdfExport, StatusAndProgressOfThePass) {
   TRecordingProgress P;
   Helper.Pages = 2;

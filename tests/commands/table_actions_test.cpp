@@ -98,6 +98,34 @@ TEST_F(TTableActionTest, AutomaticCellWidthsAndTheirClamp) {
   EXPECT_EQ(A.AutoCellWidth(0, 1), 0);
 }
 
+TEST_F(TTableActionTest, ANewAutomaticTableIsNoWiderThanThePrintablePage) {
+  // The window is wider than the page the document is published on: the page decides; a
+  // narrower window or a page that is not known leaves the window's width.
+  struct TCase {
+    int32_t Window, Page;
+    int32_t Cell;
+  };
+  const TCase Cases[] = {{1410, 500, 158}, {510, 1400, 158}, {510, 0, 158}, {1410, 0, 458}};
+  for (const TCase& C : Cases) {
+    TRunner Run;
+    TCommandDoc Doc;
+    Doc.Doc->SetBounds(0, 0, C.Window, 800);
+    Doc.Text({"before"});
+    Doc.D().SetSelectionBounds(0, 7, 0, 7);
+    TrvActionInsertTable A;
+    if (C.Page) A.OnGetPrintableWidth = [&](TCustomViruZoviEdit& E) {
+      EXPECT_EQ(&E, Doc.Doc.get());
+      return C.Page;
+    };
+    Run.R.PushForm("TfrmInsTable", {"seColumns=3", "seRows=1"});
+    ASSERT_TRUE(A.Execute(Doc.Doc.get()));
+    auto* T = dynamic_cast<TRVTableItemInfo*>(Doc.D().GetItem(1));
+    ASSERT_NE(T, nullptr);
+    EXPECT_EQ(T->GetCell(0, 2)->BestWidth, C.Cell) << C.Window << " " << C.Page;
+    T->CloseInplaceEditor(true);
+  }
+}
+
 TEST_F(TTableActionTest, InsertTableFiresOnInsertingAndEditsTheFirstCell) {
   TRunner Run;
   TCommandDoc Doc;
