@@ -1,5 +1,6 @@
 #include "app/shell_utils.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include <spawn.h>
@@ -67,7 +68,12 @@ void ReadVersionInfo(const fs::path& FileName, TVersionInfo& Info) {
   Info = TVersionInfo();
   Info.CompanyName = "Ostrabel";
   Info.FileDescription = Name == "quillamy" ? "Quillamy word processor" : "Quillamy command-line publisher";
-  Info.FileVersion = QUILLAMY_VERSION ".0.1";
+  // Four numbers, the build with at least two digits: the About box shows the last two
+  // characters as the build ("0.1.0.01" shows "01").
+  std::string Version = QUILLAMY_VERSION;
+  while (std::count(Version.begin(), Version.end(), '.') < 2) Version += ".0";
+  const std::string Build = std::to_string(QUILLAMY_BUILD);
+  Info.FileVersion = Version + "." + (Build.size() < 2 ? std::string(2 - Build.size(), '0') : std::string()) + Build;
   Info.InternalName = Name;
   Info.OriginalFilename = Name;
   Info.ProductName = "Quillamy";

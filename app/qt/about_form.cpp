@@ -42,6 +42,9 @@ TSplashForm::TSplashForm(const std::filesystem::path& Program, TShellHost* Shell
   ReadVersionInfo(Program, Info);
 
   auto* Layout = new QVBoxLayout(this);
+  // The box has a fixed size: narrow margins leave its lines the room they need.
+  Layout->setContentsMargins(8, 4, 8, 4);
+  Layout->setSpacing(2);
   auto* Top = new QWidget(this);
   Top->setFixedHeight(68);
   auto* TopLayout = new QHBoxLayout(Top);
@@ -71,18 +74,19 @@ TSplashForm::TSplashForm(const std::filesystem::path& Program, TShellHost* Shell
   auto* Links = new QWidget(this);
   auto* LinksLayout = new QVBoxLayout(Links);
   LinksLayout->setContentsMargins(0, 0, 0, 0);
+  LinksLayout->setSpacing(1);
   LinksLayout->addWidget(new QLabel("A word processor that publishes documents as PDF.", Links));
   auto* Web = LinkLabel(Links, "www.ostrabel.example", [this] { labWEBClick(); });
   Web->setObjectName("labWEB");
   LinksLayout->addWidget(Web);
-  auto* EngineLine = new QHBoxLayout;
-  EngineLine->addWidget(new QLabel("Used component for text editing by ", Links));
+  // The text and the component maker's address do not fit on one line of the box: the
+  // address goes below its text.
+  LinksLayout->addWidget(new QLabel("Used component for text editing by ", Links));
   auto* Engine = LinkLabel(Links, "www.viruzovi.example", [this] { Label6Click(); });
   Engine->setObjectName("Label6");
-  EngineLine->addWidget(Engine);
-  EngineLine->addStretch();
-  LinksLayout->addLayout(EngineLine);
+  LinksLayout->addWidget(Engine);
   Layout->addWidget(Links);
+  Layout->addStretch();
 
   auto* Buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
   Buttons->button(QDialogButtonBox::Ok)->setDefault(true);

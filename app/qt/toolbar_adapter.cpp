@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
@@ -68,12 +69,33 @@ TQtToolbarAdapter::TQtToolbarAdapter(QMainWindow& Window, const std::vector<std:
   for (const QString& Key : QStyleFactory::keys()) Form_.Themes.push_back(Key.toStdString());
   Form_.CurrentTheme = "Aluminum";
 
-  // "Use XP Style" of the Options menu is also a button of the Service toolbar: one action.
+  // The theme switcher: one item per theme, then "Use XP Style", in the Options menu's Themes
+  // submenu; the Service toolbar offers the same submenu as a drop-down.
   QAction* XP = Window.findChild<QAction*>("UseXPThemeItem");
   if (XP) {
     UseXPStyle_ = XP->isChecked();
     connect(XP, &QAction::triggered, this, Guarded([this](bool Checked) { UseXPThemeItemClick(Checked); }));
-    if (QToolBar* Service = Window.findChild<QToolBar*>("tbService")) Service->addAction(XP);
+  }
+  if (QMenu* Themes = Window.findChild<QMenu*>("mThemes")) {
+    auto* Group = new QActionGroup(Themes);
+    QAction* Before = XP && Themes->actions().contains(XP) ? XP : nullptr;
+    for (const std::string& Name : Form_.Themes) {
+      auto* Item = new QAction(Q(Name), Group);
+      Item->setObjectName(Q("ThemeItem" + Name));
+      Item->setCheckable(true);
+      Item->setData(Q(Name));
+      Themes->insertAction(Before, Item);
+      connect(Item, &QAction::triggered, this, Guarded([this, Name] { ThemeItemClick(Name); }));
+    }
+    Themes->insertSeparator(Before);
+    ThemeItems_ = Group;
+    if (QToolBar* Service = Window.findChild<QToolBar*>("tbService")) {
+      Service->addSeparator();
+      QAction* Drop = Themes->menuAction();
+      Drop->setObjectName("ThemesItem");
+      Service->addAction(Drop);
+      if (auto* B = qobject_cast<QToolButton*>(Service->widgetForAction(Drop))) B->setPopupMode(QToolButton::InstantPopup);
+    }
   }
 
   // The status-bar item of the View menu, as a menu of the model.
@@ -213,6 +235,11 @@ void TQtToolbarAdapter::UseXPThemeItemClick(bool Checked) {
   ApplyStyle();
 }
 
+void TQtToolbarAdapter::ThemeItemClick(const std::string& Name) {
+  Form_.CurrentTheme = Name;
+  ApplyStyle();
+}
+
 void TQtToolbarAdapter::SaveTheme() {
   try {
     SaveToolbarTheme(State_, Form_.CurrentTheme);
@@ -221,6 +248,8 @@ void TQtToolbarAdapter::SaveTheme() {
 }
 
 void TQtToolbarAdapter::ApplyStyle() {
+  if (ThemeItems_)
+    for (QAction* Item : ThemeItems_->actions()) Item->setChecked(Item->data().toString() == Q(Form_.CurrentTheme));
   const std::string Name = UseXPStyle_ ? Form_.CurrentTheme : std::string("Windows");
   // A new style repolishes every widget: only when the look changes.
   const QString Shown = qApp->property("quillamyTheme").toString();

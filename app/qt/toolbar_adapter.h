@@ -8,6 +8,7 @@
 // shortcut. Themes are the machine's Qt styles plus "Aluminum" (our palette over Fusion).
 #pragma once
 
+#include <QActionGroup>
 #include <QColor>
 #include <QObject>
 #include <QPointer>
@@ -47,6 +48,8 @@ class TQtToolbarAdapter : public QObject, public TToolbarHost {
   void SetupToolbarCustomizer();
   // Use XP Style: the theme's own look when on, the plain "Windows" style when off.
   void UseXPThemeItemClick(bool Checked);
+  // A theme item of the switcher: that theme becomes current (saved at shut-down).
+  void ThemeItemClick(const std::string& Name);
   // At shut-down: the current theme's name stays for the next start.
   void SaveTheme();
   QToolBar* Bar(const std::string& Name) const;
@@ -79,6 +82,8 @@ class TQtToolbarAdapter : public QObject, public TToolbarHost {
   std::map<const TToolbar*, QPointer<QWidgetAction>> Flows_;
   std::vector<QPointer<QAction>> Images_;
   bool UseXPStyle_ = true;
+  // The theme items of the switcher (owned by the Themes menu).
+  QPointer<QActionGroup> ThemeItems_;
   QAction* StatusItem_ = nullptr;
 };
 

@@ -17,6 +17,8 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleHints>
+#include <QPointer>
+#include <QTimer>
 #include <QTimerEvent>
 #include <QWheelEvent>
 
@@ -205,8 +207,28 @@ TQtWindowHost::TQtWindowHost(QWidget* Parent)
 }
 
 TQtWindowHost::~TQtWindowHost() {
+  HandFocusToParentHost();
   Attach(nullptr);
   OwnedClient_.reset();
+}
+
+void TQtWindowHost::HandFocusToParentHost() {
+  // An area (a table cell's editor) that goes or hides while it has the keyboard would leave
+  // the window with no focus at all, or with Qt's next widget in the chain (a toolbar box): the
+  // keyboard goes back to the document around it, once the engine has finished the step that
+  // closed the area.
+  QWidget* Focused = QApplication::focusWidget();
+  if (!Focused || (Focused != this && !isAncestorOf(Focused))) return;
+  TQtWindowHost* Parent = nullptr;
+  for (QWidget* W = parentWidget(); W && !Parent; W = W->parentWidget()) Parent = dynamic_cast<TQtWindowHost*>(W);
+  if (!Parent) return;
+  QPointer<TQtWindowHost> Target(Parent);
+  QTimer::singleShot(0, Parent, [Target] {
+    if (!Target || !Target->isVisible()) return;
+    QWidget* Now = QApplication::focusWidget();
+    if (!Now || (Now->window() == Target->window() && Now != Target && !Target->isAncestorOf(Now)))
+      Target->setFocus(Qt::OtherFocusReason);
+  });
 }
 
 void TQtWindowHost::Attach(TWindowClient* Client) {
@@ -560,6 +582,11 @@ std::unique_ptr<TWindowHost> TQtWindowHost::CreateChildArea(TWindowClient& Clien
   Area->SetAreaBounds(Bounds);
   Area->Attach(&Client);
   return Area;
+}
+
+void TQtWindowHost::SetAreaVisible(bool Visible) {
+  if (!Visible) HandFocusToParentHost();
+  setVisible(Visible);
 }
 
 void TQtWindowHost::SetAreaBounds(const TRect& Bounds) {

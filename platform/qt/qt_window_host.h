@@ -41,6 +41,11 @@ class TQtWindowHost : public QAbstractScrollArea, public TWindowHost, public TDr
   bool CaretBlinking() const { return BlinkTimer_.isActive(); }
   // The blink timer's id, for a test that delivers the blink's ticks itself.
   int CaretBlinkTimerId() const { return BlinkTimer_.timerId(); }
+  // The Qt timer behind the control's timer Id (0: none), for a test that delivers its ticks.
+  int QtTimerId(int Id) const {
+    const auto It = Timers_.find(Id);
+    return It == Timers_.end() ? 0 : It->second;
+  }
 
   // What the input method asks: whether it may compose here, where the caret is.
   QVariant inputMethodQuery(Qt::InputMethodQuery Query) const override;
@@ -96,7 +101,7 @@ class TQtWindowHost : public QAbstractScrollArea, public TWindowHost, public TDr
   // go before this widget does (the control that owns it lives inside this one's client).
   std::unique_ptr<TWindowHost> CreateChildArea(TWindowClient& Client, const TRect& Bounds) override;
   void SetAreaBounds(const TRect& Bounds) override;
-  void SetAreaVisible(bool Visible) override { setVisible(Visible); }
+  void SetAreaVisible(bool Visible) override;
   uint32_t GetDoubleClickTime() const override;
 
  protected:
@@ -137,6 +142,8 @@ class TQtWindowHost : public QAbstractScrollArea, public TWindowHost, public TDr
   // it when the caret is hidden or the focus is elsewhere.
   void RestartBlink();
   void NotifyResized();
+  // The keyboard back to the host this one lies in, when this one (or a widget in it) has it.
+  void HandFocusToParentHost();
   // Hands a key (or input-method text) back to the event queue, behind the records this window
   // has posted, for whichever widget has the focus once they are handled: a record may move
   // the typing elsewhere (Tab in a table cell opens the next cell), and keys the desktop

@@ -4,6 +4,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <future>
 #include <memory>
@@ -99,6 +100,11 @@ TEST(ShellUtils, VersionInfoOfOurPrograms) {
   EXPECT_EQ(Info.ProductName, "Quillamy");
   EXPECT_FALSE(Info.ProductVersion.empty());
   EXPECT_EQ(Info.FileVersion.substr(0, Info.ProductVersion.size()), Info.ProductVersion);
+  // Four numbers, the last (the build the About box shows) of at least two digits.
+  EXPECT_EQ(std::count(Info.FileVersion.begin(), Info.FileVersion.end(), '.'), 3) << Info.FileVersion;
+  const std::string Build = Info.FileVersion.substr(Info.FileVersion.rfind('.') + 1);
+  EXPECT_GE(Build.size(), 2u) << Info.FileVersion;
+  EXPECT_TRUE(std::all_of(Build.begin(), Build.end(), [](char C) { return C >= '0' && C <= '9'; })) << Info.FileVersion;
 }
 
 TEST(ShellUtils, SpawnedProgramsGetTheirArgumentsUnchanged) {
