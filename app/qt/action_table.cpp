@@ -25,6 +25,8 @@ const std::vector<TActionDef>& MainActionTable() {
       Shell("SaveAsAction", "Save as...", "Alt+S", scSaveAs, true, "document-save-as"),
       Shell("SavePDFAction", "Save as PDF...", "F9", scSavePDF, true, "application-pdf"),
       Shell("SaveHTMLAction", "Save as HTML...", "F10", scSaveHTML, true, "text-html"),
+      // No handler and on no menu, as the design has it.
+      Shell("SaveAllAction", "Save all", "", scNone),
       Shell("ProgramSettingsAction", "Program settings...", "F2", scProgramSettings, false, "preferences-system"),
       Shell("OptionsMainAction", "Main...", "", scOptionsMain),
       Shell("OptionsHTMLAction", "HTML...", "", scOptionsHTML),

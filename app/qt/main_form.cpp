@@ -310,6 +310,17 @@ void TMainForm::BuildToolbars() {
       // The Font toolbar's boxes keep their design names.
       if (QWidget* W = Bar->widgetForAction(A); W && !qobject_cast<QWidgetAction*>(A))
         W->setObjectName(Q(std::string(T.Name) + I));
+      if (I == "rvActionFontUnderline1") {
+        // Underline drops down the other lines through the text.
+        if (auto* B = qobject_cast<QToolButton*>(Bar->widgetForAction(A))) {
+          auto* Lines = new QMenu(B);
+          Lines->setObjectName("UnderlineDropDown");
+          for (const char* Item : {"rvActionFontStrikeout1", "rvActionFontOverline1"})
+            if (QAction* Line = Action(Item)) Lines->addAction(Line);
+          B->setMenu(Lines);
+          B->setPopupMode(QToolButton::MenuButtonPopup);
+        }
+      }
       if (I == "OpenAction") {
         if (auto* B = qobject_cast<QToolButton*>(Bar->widgetForAction(A))) {
           OpenDropDown_ = new QMenu(B);
@@ -738,8 +749,8 @@ void TMainForm::RunHandler(const TActionDef& Def) {
       if (QMdiSubWindow* W = Mdi_->activeSubWindow()) W->close();
       break;
     case scWindowCascade: Mdi_->cascadeSubWindows(); break;
-    case scWindowTileHorizontal:
-    case scWindowTileVertical: Mdi_->tileSubWindows(); break;
+    case scWindowTileHorizontal: TileWindows(true); break;
+    case scWindowTileVertical: TileWindows(false); break;
     case scWindowMinimizeAll:
       for (QMdiSubWindow* W : Mdi_->subWindowList()) W->showMinimized();
       break;
@@ -861,6 +872,28 @@ void TMainForm::FillWindowMenu() {
     A->setCheckable(true);
     A->setChecked(W == Mdi_->activeSubWindow());
     connect(A, &QAction::triggered, this, Guarded([this, W] { Mdi_->setActiveSubWindow(W); }));
+  }
+}
+
+void TMainForm::TileWindows(bool Horizontally) {
+  // Horizontally: the windows one above the other, each the area's full width; vertically:
+  // side by side, each its full height. Minimised windows stay where they are.
+  std::vector<QMdiSubWindow*> Windows;
+  for (QMdiSubWindow* W : Mdi_->subWindowList(QMdiArea::CreationOrder))
+    if (!W->isMinimized() && W->isVisible()) Windows.push_back(W);
+  if (Windows.empty()) return;
+  const QRect Area = Mdi_->viewport()->rect();
+  const int Count = static_cast<int>(Windows.size());
+  for (int I = 0; I < Count; ++I) {
+    QMdiSubWindow* W = Windows[static_cast<size_t>(I)];
+    if (W->isMaximized()) W->showNormal();
+    if (Horizontally) {
+      const int Top = Area.height() * I / Count;
+      W->setGeometry(0, Top, Area.width(), Area.height() * (I + 1) / Count - Top);
+    } else {
+      const int Left = Area.width() * I / Count;
+      W->setGeometry(Left, 0, Area.width() * (I + 1) / Count - Left, Area.height());
+    }
   }
 }
 

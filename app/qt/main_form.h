@@ -152,6 +152,7 @@ class TMainForm : public QMainWindow, public TProgressHost {
   void FillReopenMenu(QMenu& Menu);
   void FillWindowMenu();
   void ArrangeIcons();
+  void TileWindows(bool Horizontally);
   TEditorForm* CreateEditorForm(TDocumentSession& Session);
   void EditorFormDestroyed(TEditorForm& Form);
   // A failure caught where Qt called the program: undo groups closed, the message shown.

@@ -28,8 +28,9 @@ void RegisterProgramParts() {
 
 int RunQuillamy(int Argc, char** Argv) {
   QApplication App(Argc, Argv);
+  // No display name: the desktop would add it to the window title, which already says
+  // "Quillamy" (and "Quillamy - [New document 1]" with a maximised document).
   QApplication::setApplicationName("Quillamy");
-  QApplication::setApplicationDisplayName("Quillamy");
   RegisterProgramParts();
   // The commands' dialogs and message boxes as windows.
   TQtDialogRunner Runner;

@@ -32,11 +32,18 @@
 #include "app/qt/startup.h"
 #include "app/qt/welcome_form.h"
 #include "app/web_links.h"
+#include "app/pdf_export.h"
 #include "commands/component_owner.h"
+#include "commands/dialog_runner.h"
+#include "commands/scripted_dialog_runner.h"
+#include "commands/table_actions.h"
 #include "commands/list_actions.h"
 #include "commands/search_actions.h"
 #include "editing/rv_editor.h"
+#include "platform/base/exceptions.h"
+#include "tables/rv_table_item.h"
 #include "platform/graphics/bitmap.h"
+#include "platform/graphics/device_caps.h"
 #include "model/rv_graphic_item.h"
 #include "platform/qt/qt_window_host.h"
 #include "platform/settings/registry.h"
@@ -542,6 +549,133 @@ TEST_F(MainForm, F10WritesTheTypedDocumentWithItsPicturesOrSaysWhyNot) {
   EXPECT_EQ(ReadFile(Dir / "out.html"), Html);
 }
 
+TEST_F(MainForm, AStepThatFailsIsShownAndTheDocumentStaysSavable) {
+  TMainForm& F = Start();
+  TEditorForm* E = F.NewActionExecute();
+  Type(*E, "ab");
+  TViruZoviEdit& Ed = E->Editor();
+  // A key whose handler fails half-way through its step, with the step's undo group open.
+  bool Fail = true;
+  Ed.OnKeyDown = [&](TObject*, uint16_t&, TShiftState) {
+    if (!Fail) return;
+    Fail = false;
+    Ed.BeginUndoGroup(rvugInsert);
+    Ed.SetUndoGroupMode(true);
+    throw EListError("List index out of bounds (3)");
+  };
+  QKeyEvent Press(QEvent::KeyPress, Qt::Key_F8, Qt::NoModifier);
+  QCoreApplication::sendEvent(&E->Host(), &Press);
+  QtSettle();
+  ASSERT_EQ(Hosts.Texts.size(), 1u);
+  EXPECT_EQ(Hosts.Texts[0], "List index out of bounds (3)");
+  EXPECT_EQ(Hosts.Types[0], mtError);
+  // A dialog that fails: the command's step ends there, nothing is inserted.
+  TRVScriptedDialogRunner Runner;
+  SetDialogRunner(&Runner);
+  Runner.PushForm([](TfrmRVBase&) -> int { throw EInput<EViruZoviError>("Invalid RVF data"); });
+  F.Action("rvActionInsertTable1")->trigger();
+  QtSettle();
+  SetDialogRunner(nullptr);
+  ASSERT_EQ(Hosts.Texts.size(), 2u);
+  EXPECT_EQ(Hosts.Texts[1], "Invalid RVF data");
+  // The program goes on: typing is a step of its own, which Undo takes back alone.
+  Type(*E, "c");
+  EXPECT_EQ(E->Session().Document().GetItemTextA(0), "abc");
+  Ed.Undo();
+  EXPECT_EQ(E->Session().Document().GetItemTextA(0), "ab");
+  Ed.Redo();
+  ASSERT_TRUE(F.SaveActionExecute());
+  TDocumentSession Copy;
+  Copy.LoadProjectFile(Docs / "New document 1.qlp");
+  EXPECT_EQ(Copy.Rich().GetItemTextA(0), "abc");
+  EXPECT_EQ(Hosts.Texts.size(), 2u);
+}
+
+TEST_F(MainForm, SaveInAnAccountWithoutADocumentsFolderMakesIt) {
+  fs::remove_all(Docs);
+  TMainForm& F = Start();
+  TEditorForm* E = F.NewActionExecute();
+  Type(*E, "fresh");
+  ASSERT_TRUE(F.SaveActionExecute());
+  EXPECT_TRUE(Hosts.Texts.empty());
+  EXPECT_TRUE(Hosts.SaveNames.empty());
+  TDocumentSession Copy;
+  Copy.LoadProjectFile(Docs / "New document 1.qlp");
+  EXPECT_EQ(Copy.Rich().GetItemTextA(0), "fresh");
+}
+
+TEST_F(MainForm, ATableInsertedInAWideWindowFitsThePage) {
+  TMainForm& F = Start();
+  F.resize(1500, 700);
+  TEditorForm* E = F.NewActionExecute();
+  QtSettle();
+  ASSERT_GT(E->Editor().RVData()->DocumentWidth, 1200);
+  TRVScriptedDialogRunner Runner;
+  SetDialogRunner(&Runner);
+  Runner.PushForm("TfrmInsTable", {"seColumns=4", "seRows=1"});
+  E->Host().setFocus();
+  F.Action("rvActionInsertTable1")->trigger();
+  QtSettle();
+  SetDialogRunner(nullptr);
+  auto* T = dynamic_cast<TRVTableItemInfo*>(E->Session().Document().GetItem(0));
+  ASSERT_NE(T, nullptr);
+  TrvActionInsertTable Sizes;
+  EXPECT_EQ(T->GetCell(0, 3)->BestWidth,
+            Sizes.AutoCellWidth(PrintableWidthOnScreen(E->Session(), GetScreenResolution()), 4));
+  EXPECT_LT(T->GetCell(0, 3)->BestWidth * 4, 720);
+}
+
+TEST_F(MainForm, TileHorizontallyStacksAndTileVerticallyPutsSideBySide) {
+  TMainForm& F = Start();
+  F.resize(900, 700);
+  F.NewActionExecute();
+  F.NewActionExecute();
+  QtSettle();
+  const QRect Area = F.Mdi().viewport()->rect();
+  F.Action("WindowTileHorizontal1")->trigger();
+  QtSettle();
+  auto Windows = F.Mdi().subWindowList(QMdiArea::CreationOrder);
+  ASSERT_EQ(Windows.size(), 2);
+  for (QMdiSubWindow* W : Windows) EXPECT_EQ(W->width(), Area.width());
+  EXPECT_EQ(Windows[0]->y(), 0);
+  EXPECT_EQ(Windows[1]->y(), Windows[0]->height());
+  F.Action("WindowTileVertical1")->trigger();
+  QtSettle();
+  for (QMdiSubWindow* W : Windows) EXPECT_EQ(W->height(), Area.height());
+  EXPECT_EQ(Windows[0]->x(), 0);
+  EXPECT_EQ(Windows[1]->x(), Windows[0]->width());
+}
+
+TEST_F(MainForm, TheDesignsSwitcherDropDownsAndSaveAll) {
+  TMainForm& F = Start();
+  // Themes: one item per theme, a separator, then "Use XP Style"; the Service toolbar drops
+  // the same menu down.
+  QMenu* Themes = F.Menu("mThemes");
+  ASSERT_NE(Themes, nullptr);
+  const QList<QAction*> Items = Themes->actions();
+  ASSERT_GE(Items.size(), 3);
+  EXPECT_EQ(Items.front()->objectName(), "ThemeItemAluminum");
+  EXPECT_TRUE(Items.front()->isChecked());
+  EXPECT_TRUE(Items[Items.size() - 2]->isSeparator());
+  EXPECT_EQ(Items.back()->objectName(), "UseXPThemeItem");
+  EXPECT_TRUE(F.Toolbar("tbService")->actions().contains(Themes->menuAction()));
+  Items[1]->trigger();
+  EXPECT_TRUE(Items[1]->isChecked());
+  EXPECT_FALSE(Items.front()->isChecked());
+  // Underline drops down Strikeout and Overline.
+  auto* Underline = qobject_cast<QToolButton*>(F.Toolbar("tbFont")->widgetForAction(F.Action("rvActionFontUnderline1")));
+  ASSERT_NE(Underline, nullptr);
+  ASSERT_NE(Underline->menu(), nullptr);
+  EXPECT_EQ(Underline->menu()->actions(),
+            (QList<QAction*>{F.Action("rvActionFontStrikeout1"), F.Action("rvActionFontOverline1")}));
+  // Save all exists, with no key, on no menu.
+  QAction* SaveAll = F.Action("SaveAllAction");
+  ASSERT_NE(SaveAll, nullptr);
+  EXPECT_EQ(SaveAll->text(), "Save all");
+  EXPECT_TRUE(SaveAll->shortcut().isEmpty());
+  for (QMenu* M : F.findChildren<QMenu*>()) EXPECT_FALSE(M->actions().contains(SaveAll)) << M->objectName().toStdString();
+}
+
 TEST_F(MainForm, HelpOpensTheGuideAtItsTopicOrSaysItIsMissing) {
   TMainForm& F = Start();
   F.Action("ContentsAction")->trigger();
@@ -556,11 +690,36 @@ TEST_F(MainForm, HelpOpensTheGuideAtItsTopicOrSaysItIsMissing) {
   EXPECT_EQ(Shell.Started[1].second[0], WebLinks.ProductPage);
 }
 
+TEST_F(MainForm, TheGuideHasEveryTopicTheProgramOpens) {
+  // Contents, Your first step, the welcome screen's tutor and the settings dialog's Help.
+  const std::string Guide = ReadFile(fs::path(QUILLAMY_SOURCE_DIR) / "app" / "qt" / "quillamy.html");
+  for (int Topic : {10, 40, 60})
+    EXPECT_NE(Guide.find("id=\"topic" + std::to_string(Topic) + "\""), std::string::npos) << Topic;
+}
+
 TEST_F(MainForm, TheAboutBoxShowsVersionAndBuild) {
   auto About = MakeAboutBox(Exe.string());
   EXPECT_EQ(About->ProductLabel().text(), QString("Quillamy   ") + QUILLAMY_VERSION);
   EXPECT_EQ(About->BuildLabel().text().size(), 2);
   EXPECT_EQ(About->windowTitle(), "About...");
+}
+
+TEST_F(MainForm, TheAboutBoxShowsEveryLineWhole) {
+  auto About = MakeAboutBox(Exe.string());
+  About->show();
+  QtSettle();
+  std::vector<std::pair<QLabel*, QRect>> Shown;
+  for (QLabel* L : About->findChildren<QLabel*>()) {
+    if (!L->isVisible() || L->text().isEmpty()) continue;
+    const QRect R(L->mapTo(About.get(), QPoint(0, 0)), L->size());
+    EXPECT_GE(L->width(), L->sizeHint().width()) << L->text().toStdString();
+    EXPECT_GE(L->height(), L->sizeHint().height()) << L->text().toStdString();
+    EXPECT_TRUE(About->rect().contains(R)) << L->text().toStdString();
+    for (const auto& [Other, OtherR] : Shown)
+      EXPECT_FALSE(R.intersects(OtherR)) << L->text().toStdString() << " / " << Other->text().toStdString();
+    Shown.emplace_back(L, R);
+  }
+  EXPECT_GE(Shown.size(), 6u);
 }
 
 TEST_F(MainForm, TheWelcomeScreenReadsTheLanguageFile) {
