@@ -610,10 +610,13 @@ void TMainForm::FirstPaint() {
         ShowHelp(40);
         if (Options_.BlankOnStart) NewActionExecute();
         break;
-      case TWelcomeForm::wrImport:
-        NewActionExecute();
-        if (QAction* Import = Action("rvActionInsertFile1")) Import->trigger();
+      case TWelcomeForm::wrImport: {
+        // On the new document's editor itself: at start-up the window may not have the
+        // keyboard yet, and the command would find no editor to work on.
+        TEditorForm* Form = NewActionExecute();
+        if (TrvCustomAction* Import = Command("rvActionInsertFile1")) Import->Execute(&Form->Editor());
         break;
+      }
       default:
         break;
     }

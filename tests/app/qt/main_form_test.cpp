@@ -215,6 +215,19 @@ TEST_F(MainForm, TheWelcomeScreensAnswers) {
   }
 }
 
+TEST_F(MainForm, TheWelcomeScreensImportAsksForTheFileToInsert) {
+  TRVScriptedDialogRunner Runner;
+  SetDialogRunner(&Runner);
+  Runner.PushFile("");
+  WelcomeResult = TWelcomeForm::wrImport;
+  Start();
+  SetDialogRunner(nullptr);
+  EXPECT_EQ(Captions(), std::vector<std::string>{"New document 1"});
+  // The insert-file command's dialog was shown (and cancelled).
+  EXPECT_FALSE(Runner.LastFileDialog().Filter.empty());
+  EXPECT_TRUE(Hosts.Texts.empty());
+}
+
 TEST_F(MainForm, AProjectOnTheCommandLineOpensAndSuppressesTheWelcome) {
   Project(Docs / "Report.QLP");
   TMainForm& F = Start({(Docs / "Report.QLP").string(), (Docs / "notes.txt").string()});
