@@ -1,8 +1,9 @@
 // edit-window: opens a document in an editor window to type in (through the keyboard or an
 // input method), edit, undo and redo, and save.
-//   edit-window FILE [-o OUT.rvf]
+//   edit-window FILE [-o OUT.rvf] [--save]
 // FILE is RVF, RTF, HTML or text, read as the publisher reads it. Ctrl+S saves the document as
 // RVF to OUT: by default FILE itself when it is RVF, otherwise FILE with the extension .rvf.
+// --save saves at once, as Ctrl+S does, and ends: what the window holds, written back.
 // A save goes to a temporary file that replaces OUT only when complete, so a failed save
 // leaves the file on disk as it was and says why in the status line.
 #include <QApplication>
@@ -23,6 +24,7 @@
 #include "model/rv_style.h"
 #include "platform/base/atomic_file_stream.h"
 #include "platform/base/streams.h"
+#include "platform/qt/qt_guard.h"
 #include "platform/qt/qt_window_host.h"
 #include "tools/tool_help.h"
 
@@ -31,7 +33,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* Usage = "usage: edit-window FILE [-o OUT.rvf]";
+constexpr const char* Usage = "usage: edit-window FILE [-o OUT.rvf] [--save]";
 
 int Fail(const std::string& Message) {
   std::fprintf(stderr, "edit-window: %s\n", Message.c_str());
@@ -47,6 +49,8 @@ class TEditWindow : public QMainWindow {
     auto Owned = std::make_unique<TViruZoviEdit>();
     Editor_ = Owned.get();
     Editor_->SetStyle(&Style_);
+    // The document window's editor options: hyperlinks keep their targets as text tags.
+    Editor_->SetOptions(Session.Rich().GetOptions());
     Editor_->SetRVFOptions(TDocumentSession::EditorRVFOptions);
     // The document with its styles, as the session's editor would save it.
     TMemoryStream M;
@@ -58,7 +62,7 @@ class TEditWindow : public QMainWindow {
     Host_->AttachOwned(std::move(Owned));
     setCentralWidget(Host_);
     auto* Save = new QShortcut(QKeySequence::Save, this);
-    connect(Save, &QShortcut::activated, this, [this] { SaveDocument(); });
+    connect(Save, &QShortcut::activated, this, Guarded([this] { SaveDocument(); }));
     resize(800, 600);
     ShowTitle();
     statusBar()->showMessage(QString::fromStdString("Ctrl+S saves to " + Out_.string()));
@@ -71,12 +75,8 @@ class TEditWindow : public QMainWindow {
     Host_->Detach();
   }
 
- private:
-  void ShowTitle() {
-    setWindowTitle(QString::fromStdString(Out_.filename().string() + (Editor_->GetModified() ? " *" : "") +
-                                          " - edit-window"));
-  }
-  void SaveDocument() {
+  // Saves as Ctrl+S does; answers whether the file was written.
+  bool SaveDocument() {
     try {
       TMemoryStream M;
       if (!Editor_->SaveRVFToStream(M, false)) throw std::runtime_error("the document could not be written as RVF");
@@ -86,9 +86,17 @@ class TEditWindow : public QMainWindow {
       Editor_->SetModified(false);
       ShowTitle();
       statusBar()->showMessage(QString::fromStdString("Saved " + Out_.string()));
+      return true;
     } catch (const std::exception& E) {
       statusBar()->showMessage(QString::fromStdString("Not saved: " + std::string(E.what())));
+      return false;
     }
+  }
+
+ private:
+  void ShowTitle() {
+    setWindowTitle(QString::fromStdString(Out_.filename().string() + (Editor_->GetModified() ? " *" : "") +
+                                          " - edit-window"));
   }
 
   fs::path Out_;
@@ -99,10 +107,13 @@ class TEditWindow : public QMainWindow {
 
 int Main(int Argc, char** Argv) {
   fs::path File, Out;
+  bool SaveAndEnd = false;
   for (int I = 1; I < Argc; ++I) {
     const std::string A = Argv[I];
     if (A == "-o" && I + 1 < Argc)
       Out = Argv[++I];
+    else if (A == "--save")
+      SaveAndEnd = true;
     else if (File.empty() && !A.starts_with("-"))
       File = A;
     else
@@ -121,6 +132,7 @@ int Main(int Argc, char** Argv) {
   if (Out.empty()) Out = Kind == ikRVF ? File : fs::path(File).replace_extension(".rvf");
   try {
     TEditWindow Window(Session, Out);
+    if (SaveAndEnd) return Window.SaveDocument() ? 0 : Fail(Out.string() + ": not saved");
     Window.show();
     Window.activateWindow();
     return App.exec();
