@@ -7,7 +7,9 @@
 
 #include <exception>
 #include <functional>
+#include <cstddef>
 #include <string>
+#include <tuple>
 #include <type_traits>
 #include <utility>
 
@@ -45,17 +47,39 @@ bool RunGuarded(F&& Call) noexcept {
   }
 }
 
-// A slot for a Qt connection that runs Call guarded, with the signal's arguments when Call
-// takes them, otherwise with none.
+namespace guard_detail {
+
+// The longest leading part of the signal's arguments that Call takes (a signal may add
+// arguments, a private signal its tag, that the slot does not want).
+template <class F, class Tuple, std::size_t... I>
+constexpr bool TakesLeading(std::index_sequence<I...>) {
+  return std::is_invocable_v<F&, std::tuple_element_t<I, Tuple>...>;
+}
+template <class F, class Tuple, std::size_t N>
+constexpr std::size_t LeadingCount() {
+  if constexpr (TakesLeading<F, Tuple>(std::make_index_sequence<N>{})) {
+    return N;
+  } else {
+    static_assert(N > 0, "the slot takes none of the signal's arguments");
+    return LeadingCount<F, Tuple, N - 1>();
+  }
+}
+template <class F, class Tuple, std::size_t... I>
+void CallWithLeading(F& Call, Tuple& Args, std::index_sequence<I...>) {
+  Call(std::get<I>(std::move(Args))...);
+}
+
+}  // namespace guard_detail
+
+// A slot for a Qt connection that runs Call guarded, with as many of the signal's leading
+// arguments as Call takes.
 template <class F>
 auto Guarded(F Call) {
   return [Call = std::move(Call)](auto&&... Args) mutable {
     RunGuarded([&] {
-      if constexpr (std::is_invocable_v<F&, decltype(Args)...>) {
-        Call(std::forward<decltype(Args)>(Args)...);
-      } else {
-        Call();
-      }
+      auto Given = std::forward_as_tuple(std::forward<decltype(Args)>(Args)...);
+      constexpr std::size_t Count = guard_detail::LeadingCount<F, decltype(Given), sizeof...(Args)>();
+      guard_detail::CallWithLeading(Call, Given, std::make_index_sequence<Count>{});
     });
   };
 }

@@ -42,6 +42,7 @@
 #include "editing/rv_editor.h"
 #include "platform/base/exceptions.h"
 #include "tables/rv_table_item.h"
+#include "platform/base/streams.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/device_caps.h"
 #include "model/rv_graphic_item.h"
@@ -602,6 +603,32 @@ TEST_F(MainForm, AStepThatFailsIsShownAndTheDocumentStaysSavable) {
   Copy.LoadProjectFile(Docs / "New document 1.qlp");
   EXPECT_EQ(Copy.Rich().GetItemTextA(0), "abc");
   EXPECT_EQ(Hosts.Texts.size(), 2u);
+}
+
+TEST_F(MainForm, APictureOfAProjectIsKeptWhenItIsOpenedAndSaved) {
+  // The sample's picture is a PNG.
+  TDocumentSession Sample;
+  std::ifstream In(fs::path(QUILLAMY_SOURCE_DIR) / "samples" / "picture.rvf", std::ios::binary);
+  const std::string Bytes((std::istreambuf_iterator<char>(In)), {});
+  TReadOnlyMemoryStream Stream(Bytes.data(), static_cast<int64_t>(Bytes.size()));
+  ASSERT_TRUE(Sample.LoadRVFFromStream(Stream));
+  const auto Pictures = [](TCustomRVData& D) {
+    int N = 0;
+    for (int I = 0; I < D.GetItemCount(); ++I)
+      if (auto* G = dynamic_cast<TRVGraphicItemInfo*>(D.GetItem(I)); G && G->Image && G->Image->ClassName() == "TPNGObject") ++N;
+    return N;
+  };
+  ASSERT_EQ(Pictures(Sample.Rich()), 1);
+  Sample.SaveProjectFile(Docs / "picture.qlp");
+  TMainForm& F = Start({(Docs / "picture.qlp").string()});
+  TEditorForm* E = F.ActiveEditorForm();
+  ASSERT_NE(E, nullptr);
+  EXPECT_EQ(Pictures(E->Editor().EditData()), 1);
+  Type(*E, "x");
+  ASSERT_TRUE(F.SaveActionExecute());
+  TDocumentSession Copy;
+  Copy.LoadProjectFile(Docs / "picture.qlp");
+  EXPECT_EQ(Pictures(Copy.Rich()), 1);
 }
 
 TEST_F(MainForm, SaveInAnAccountWithoutADocumentsFolderMakesIt) {

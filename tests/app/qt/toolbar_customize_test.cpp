@@ -89,12 +89,16 @@ class ToolbarCustomize : public TMainWindowEnv {
   std::unique_ptr<TMainForm> Form;
 };
 
-TEST_F(ToolbarCustomize, CustomizeIsEnabledAndTheUseXPStyleItemIsOnTheServiceToolbar) {
+TEST_F(ToolbarCustomize, CustomizeIsEnabledAndTheUseXPStyleItemIsInTheServiceToolbarsThemes) {
   Start();
   EXPECT_TRUE(Form->Action("CustomizeAction")->isEnabled());
   QAction* XP = Form->findChild<QAction*>("UseXPThemeItem");
   ASSERT_NE(XP, nullptr);
-  EXPECT_TRUE(Form->Toolbar("tbService")->actions().contains(XP));
+  // On the Service toolbar inside the Themes drop-down, after the theme items.
+  QMenu* Themes = Form->Menu("mThemes");
+  ASSERT_NE(Themes, nullptr);
+  EXPECT_TRUE(Form->Toolbar("tbService")->actions().contains(Themes->menuAction()));
+  EXPECT_EQ(Themes->actions().back(), XP);
   XP->setChecked(false);
   emit XP->triggered(false);
   EXPECT_EQ(QApplication::style()->name().toLower().toStdString(), "windows");
