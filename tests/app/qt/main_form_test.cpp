@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QToolButton>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -51,6 +52,7 @@
 #include "tests/app/app_test_support.h"
 #include "tests/app/qt/main_window_test_env.h"
 #include "tests/support/qt_test_app.h"
+#include "tests/support/run_tool.h"
 
 // Qt's font database keeps what fontconfig hands it until the process ends.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
@@ -663,6 +665,30 @@ TEST_F(MainForm, ATableInsertedInAWideWindowFitsThePage) {
   EXPECT_EQ(T->GetCell(0, 3)->BestWidth,
             Sizes.AutoCellWidth(PrintableWidthOnScreen(E->Session(), GetScreenResolution()), 4));
   EXPECT_LT(T->GetCell(0, 3)->BestWidth * 4, 720);
+  // Typed into each cell (Tab goes on to the next) and saved as PDF: every column is on the page.
+  for (const char* Text : {"alpha", "bravo", "charlie", "delta"}) {
+    for (const char C : std::string(Text)) {
+      QKeyEvent Press(QEvent::KeyPress, 0, Qt::NoModifier, QString(QChar(C)));
+      QCoreApplication::sendEvent(QApplication::focusWidget(), &Press);
+    }
+    QKeyEvent Tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+    if (std::string(Text) != "delta") QCoreApplication::sendEvent(QApplication::focusWidget(), &Tab);
+    QtSettle();
+  }
+  // A click below the table leaves the cell.
+  const QPoint Below(40, E->Host().viewport()->height() - 5);
+  QMouseEvent Down(QEvent::MouseButtonPress, Below, E->Host().viewport()->mapToGlobal(Below), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QMouseEvent Up(QEvent::MouseButtonRelease, Below, E->Host().viewport()->mapToGlobal(Below), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(E->Host().viewport(), &Down);
+  QCoreApplication::sendEvent(E->Host().viewport(), &Up);
+  QtSettle();
+  F.Options().AutoLaunch = false;
+  F.Options().ShowPDFReminder = false;
+  Hosts.SaveAnswers = {Dir / "table.pdf"};
+  F.Action("SavePDFAction")->trigger();
+  QtSettle();
+  const std::string Text = testing::RunTool("pdftotext -layout " + testing::Quote(Dir / "table.pdf") + " -").Output;
+  for (const char* Word : {"alpha", "bravo", "charlie", "delta"}) EXPECT_NE(Text.find(Word), std::string::npos) << Word << "\n" << Text;
 }
 
 TEST_F(MainForm, TileHorizontallyStacksAndTileVerticallyPutsSideBySide) {
