@@ -691,6 +691,35 @@ TEST_F(MainForm, ATableInsertedInAWideWindowFitsThePage) {
   for (const char* Word : {"alpha", "bravo", "charlie", "delta"}) EXPECT_NE(Text.find(Word), std::string::npos) << Word << "\n" << Text;
 }
 
+TEST_F(MainForm, ATableCommandThatClosesTheCellEditorLeavesTheKeyboardInTheDocument) {
+  TMainForm& F = Start();
+  TEditorForm* E = F.NewActionExecute();
+  F.activateWindow();
+  Type(*E, "before");
+  TRVScriptedDialogRunner Runner;
+  SetDialogRunner(&Runner);
+  Runner.PushForm("TfrmInsTable", {"seColumns=2", "seRows=2"});
+  F.Action("rvActionInsertTable1")->trigger();
+  QtSettle();
+  SetDialogRunner(nullptr);
+  // The caret is in the first cell, in the cell's own area.
+  QWidget* Cell = QApplication::focusWidget();
+  ASSERT_NE(Cell, nullptr);
+  ASSERT_NE(Cell, &E->Host());
+  ASSERT_TRUE(E->Host().isAncestorOf(Cell));
+  F.Action("rvActionTableDeleteTable1")->trigger();
+  QtSettle();
+  EXPECT_EQ(QApplication::focusWidget(), &E->Host());
+  // Typing reaches the document without a click.
+  QKeyEvent Press(QEvent::KeyPress, 0, Qt::NoModifier, "?");
+  QCoreApplication::sendEvent(QApplication::focusWidget(), &Press);
+  QtSettle();
+  TCustomRVData& D = E->Session().Document();
+  std::string All;
+  for (int I = 0; I < D.GetItemCount(); ++I) All += D.GetItemTextA(I) + "|";
+  EXPECT_NE(All.find('?'), std::string::npos) << All;
+}
+
 TEST_F(MainForm, TileHorizontallyStacksAndTileVerticallyPutsSideBySide) {
   TMainForm& F = Start();
   F.resize(900, 700);
