@@ -214,7 +214,8 @@ int32_t TRVTableItemInfo::FormatInplaceEditor(int32_t Width) {
   if (!E) return 0;
   if (Width != E->GetWidth() || !E->GetHost()) {
     E->SetBounds(E->GetLeft(), E->GetTop(), Width, E->GetHeight());
-    if (!E->GetHost() && E->GetStyle()) E->Format();
+    // Laid out again with the caret and the selection where they are: the user is typing.
+    if (!E->GetHost() && E->GetStyle()) E->Reformat();
   }
   return std::max(0, E->EditData().DocumentHeight - E->TopMargin - E->BottomMargin);
 }
@@ -311,19 +312,22 @@ void TRVTableItemInfo::PlaceInplaceEditor() {
   int32_t H = Cell.Height - VShift;
   E->ScrollsItself = H > MaxEditorHeight;
   H = std::min(H, MaxEditorHeight);
-  const bool Resized = Cell.Width != E->GetWidth() || H != E->GetHeight();
   E->SetBounds(ItemLeft + Cell.Left, ItemTop + Cell.Top + VShift, Cell.Width, H);
   if (CellPadding != EditorPadding_) {
     EditorPadding_ = CellPadding;
     E->SetMargins(CellPadding, CellPadding, CellPadding, CellPadding);
   }
-  // A window-less editor hears of no resize: it is laid out again here.
-  if (EditorHoldsItems_ && (Resized || !E->GetHost()) && E->GetStyle()) E->Format();
+  // An editor in a window lays itself out when its width changes (its resize keeps the caret);
+  // a taller editor needs no new layout. A window-less editor hears of no resize: it is laid out
+  // again here, keeping the caret and the selection where the user is typing.
+  if (EditorHoldsItems_ && !E->GetHost() && E->GetStyle()) E->Reformat();
   if (EditorHoldsItems_ && E->ClientHeight() < E->EditData().DocumentHeight) E->ScrollsItself = true;
 }
 
-void TRVTableItemInfo::MoveToPosition(int X, int Y, bool) {
-  if (InplaceEditor_ && (X != ItemLeft || Y != ItemTop)) PlaceInplaceEditor();
+void TRVTableItemInfo::MoveToPosition(int, int, bool) {
+  // Placed again also where the table stayed: a new layout may have resized the cell (rows
+  // deleted around it, for one).
+  if (InplaceEditor_) PlaceInplaceEditor();
 }
 
 void TRVTableItemInfo::EditCellEx(int Row, int Col, bool Force) {
@@ -389,6 +393,10 @@ void TRVTableItemInfo::EndEditing(bool Clearing) {
 void TRVTableItemInfo::NotifyMovingToUndoList(int ItemNo, TCustomRVData* RVData, TObject* ContainerUndoItem) {
   CloseInplaceEditor(false);
   TRVFullLineItemInfo::NotifyMovingToUndoList(ItemNo, RVData, ContainerUndoItem);
+  // In the history the table belongs to no document until a step puts it back (which tells it
+  // where). The document it leaves may be a cell editor's, freed long before the history is:
+  // its cells answer to the root document, which keeps the history.
+  if (RVData) Rows_->MainRVData = RVData->GetAbsoluteRootData();
 }
 
 bool TRVTableItemInfo::ExtendPartialSelection(int Kind, int X) {
