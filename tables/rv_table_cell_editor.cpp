@@ -147,6 +147,8 @@ void TRVTableItemInfo::HandleCaretGetOut(int Direction) {
     TCustomViruZovi* RootControl = Root ? Root->GetParentControl() : nullptr;
     if (!Root || !RootControl) return;
     RootControl->DestroyInplaceEditor();
+    // No table keeps a partial selection there: the next key edits at the caret.
+    Root->Deselect(nullptr, false);
     const int N = Root->GetItemCount();
     if (N > 0) {
       if (Direction == rvdTop)
@@ -177,6 +179,8 @@ void TRVTableItemInfo::HandleCaretGetOut(int Direction) {
   const int I = GetMyItemNo();
   TCustomViruZovi* Control = D->GetParentControl();
   CloseInplaceEditor(true);
+  // The table stops being the partially selected item: the next key edits at the caret.
+  D->Deselect(nullptr, false);
   if (I >= 0) D->SetCaretAtItem(I, Offs, true, false);
   if (Control) Control->SetFocus();
 }

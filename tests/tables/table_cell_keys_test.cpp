@@ -57,12 +57,12 @@ struct TTypingDoc {
     Host.Attach(nullptr);
   }
   TRVEditRVData& D() { return Doc.EditData(); }
-  // The table (item 1 unless a step removed it).
+  // The (first) table of the document.
   TRVTableItemInfo& T() {
-    auto* Table = D().GetItemCount() > 1 ? dynamic_cast<TRVTableItemInfo*>(D().GetItem(1)) : nullptr;
+    for (int I = 0; I < D().GetItemCount(); ++I)
+      if (auto* Table = dynamic_cast<TRVTableItemInfo*>(D().GetItem(I))) return *Table;
     // Thrown into the test, which reports it.
-    if (!Table) throw std::logic_error("item 1 is no table");
-    return *Table;
+    throw std::logic_error("the document has no table");
   }
   TRVTableInplaceEdit* Editor() { return T().GetInplaceEditor(); }
   bool EditingAt(int Row, int Col) { return Editor() && Editor()->Row == Row && Editor()->Col == Col; }
@@ -80,7 +80,7 @@ struct TTypingDoc {
   // Opens the cell's editor by a click Dx pixels into its text (-1: past its end).
   void ClickCell(int R, int C, int Dx) {
     int32_t L = 0, Tp = 0;
-    ASSERT_TRUE(D().GetItemClientCoords(1, L, Tp));
+    ASSERT_TRUE(D().GetItemClientCoords(D().GetItemNo(&T()), L, Tp));
     const TRVTableCellData* Cell = T().GetCell(R, C);
     const int X = Dx < 0 ? Cell->Left + Cell->Width - 3 : Cell->Left + T().CellPadding + Dx;
     // The first line of the cell.
@@ -214,10 +214,12 @@ TEST(TableCellTyping, LeavingTheTableByTheCaretKeysThenTyping) {
     const char* Main;  // after typing "XY" and a Backspace
   };
   const TCase Cases[] = {
-      {"Up from the first row", 0, 1, 0, VK_UP, 0, 1, "|beforeX|[item]|after"},
-      {"Down from the last row", 2, 1, 0, VK_DOWN, 0, 1, "|before|[item]|Xafter"},
-      {"Left from the first cell", 0, 0, 0, VK_LEFT, 0, 1, "|beforeX|[item]|after"},
-      {"Right from the last cell", 2, 2, -1, VK_RIGHT, 0, 1, "|before|[item]|Xafter"},
+      // Typed before or after the table, the text is a paragraph of its own there.
+      {"Up from the first row", 0, 1, 0, VK_UP, 0, 1, "|before|X|[item]|after"},
+      {"Down from the last row", 2, 1, -1, VK_DOWN, 0, 1, "|before|[item]|X|after"},
+      // Left twice over "ab", then out of the cell.
+      {"Left from the first cell", 0, 0, 0, VK_LEFT, 0, 3, "|before|X|[item]|after"},
+      {"Right from the last cell", 2, 2, -1, VK_RIGHT, 0, 1, "|before|[item]|X|after"},
       {"Ctrl+Home", 1, 1, -1, VK_HOME, ssCtrl, 1, "|Xbefore|[item]|after"},
       {"Ctrl+End", 1, 1, 0, VK_END, ssCtrl, 1, "|before|[item]|afterX"},
   };
