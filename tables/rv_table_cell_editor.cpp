@@ -360,6 +360,11 @@ void TRVTableItemInfo::CloseInplaceEditor(bool Normally) {
   }
   EndEditing(E->Clearing);
   std::unique_ptr<TRVTableInplaceEdit> Gone = std::move(InplaceEditor_);
+  // A press in the editor made the table the document's partially selected item (a block
+  // selection might have followed); without a block, the document's own caret counts again.
+  if (auto* D = dynamic_cast<TCustomRVFormattedData*>(GetMainRVData());
+      D && !CellsSelected && D->PartialSelectedItem == this)
+    D->PartialSelectedItem = nullptr;
 }
 
 void TRVTableItemInfo::EndEditing(bool Clearing) {
