@@ -484,6 +484,21 @@ void TRVTableItemInfo::FlushCellUndo(bool Ending) {
       Own->Clear();
       continue;
     }
+    // An operation of the document under way (its group opened, nothing recorded yet) goes on
+    // in a group of its own after the cell's step.
+    std::unique_ptr<TRVUndoInfos> Pending;
+    if (Main.HasPendingGroup()) {
+      const TRVUndoInfos* P = Main.CurrentGroup();
+      Pending = std::make_unique<TRVUndoInfos>();
+      Pending->GroupType = P->GroupType;
+      Pending->GroupCaption = P->GroupCaption;
+      Pending->CaretItem = P->CaretItem;
+      Pending->CaretOffset = P->CaretOffset;
+      Main.DropPendingGroup();
+    }
+    TScopeGuard Reopen([&Main, &Pending] {
+      if (Pending) Main.BeginGroup(Pending->GroupType, Pending->GroupCaption, Pending->CaretItem, Pending->CaretOffset);
+    });
     Main.BeginGroup(rvugModifyItem, std::string(), CaretItem, CaretOffset);
     auto R = std::make_unique<TRVUndoCellModify>();
     R->ItemNo = GetUndoItemNo();
