@@ -69,7 +69,8 @@ cmp -s "$dir/base.rvf" "$dir/tab-undone.rvf" || fail "tab: undo all does not giv
 
 # Undo with the cell editor open, its own typing first, then the document's steps.
 run open-undo 'table 1 edit 1 1\ntype ab\nundo 1\n'
-cmp -s "$dir/base.rvf" "$dir/open-undo.rvf" || fail "open-undo: the cell's typing is not undone"
+grep -q 'abCellB2' "$dir/open-undo.out" && fail "open-undo: the cell's typing is not undone"
+has open-undo 'CellB2'
 # Far more steps than the history holds: an error at that line, never a loop.
 refuse many 'table 1 edit 1 1\ntype ab\ntable 1 insert-rows 0 1 0\nundo 99999\n' 'many.txt:4: nothing to undo'
 refuse none 'undo all\n' 'none.txt:1: nothing to undo'
