@@ -67,7 +67,12 @@ bool TRVEditRVData::CanDelete() {
 }
 
 bool TRVEditRVData::DeleteSelection() {
-  if (!SelectionExists()) {
+  // A block of table cells selected while the document's own selection is collapsed on the
+  // table: the table deletes what its block holds.
+  int S = -1, SO = 0, E = -1, EO = 0;
+  GetSelectionBounds(S, SO, E, EO, true);
+  const bool Collapsed = S < 0 || E < 0 || (S == E && SO == EO);
+  if (!SelectionExists() || (Collapsed && PartialSelectedItem)) {
     if (!PartialSelectedItem) return true;
     if (PartialSelectedItem->CanDeletePartialSelection()) {
       PartialSelectedItem->DeletePartialSelection();

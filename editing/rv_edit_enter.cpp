@@ -171,12 +171,11 @@ bool TRVEditRVData::HandleEnter(bool LineBreak, bool Recursive) {
     InsertItemWithUndo(Position, Empty, std::move(N), false, F);
     Collect(F);
     ++ItemsAdded;
-    if (Before && Position + 1 < GetItemCount()) {
-      // A checkpoint stays at the start of its paragraph.
+    if (Before) {
+      // A checkpoint stays at the start of its paragraph, also when a copy of the list marker
+      // now lies between the new item and the one that held the caret.
       const int Old = NewCaretItemNo;
-      if (Old < GetItemCount() && GetItem(Old)->Checkpoint && !NRaw->Checkpoint && NRaw->StartsParagraph() &&
-          Old == Position + 1)
-        MoveCheckpointWithUndo(Old, Position);
+      if (Old < GetItemCount() && GetItem(Old)->Checkpoint && !NRaw->Checkpoint) MoveCheckpointWithUndo(Old, Position);
     }
     LiveSpellingItemChanged(Position, 0, true);
     FormatParas(LineFirst, LineLast, ItemsAdded);

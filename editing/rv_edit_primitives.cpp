@@ -42,14 +42,18 @@ int TRVEditRVData::GetParaSectionEnd(int Index) const {
 void TRVEditRVData::DeleteItemWithUndo(int ItemNo, bool& FullReformat) {
   CheckItemNo(ItemNo);
   FullReformat = GetMinParaWidthOnOwnCanvas(ItemNo) == TextWidth;
+  TRVUndoList* L = GetUndoList();
+  // The item hears of it before anything is recorded: a table closes its cell editor, whose
+  // history becomes a step of the document, and that step (or the undo limit trimming older
+  // ones) must not free what this deletion records.
+  if (L) GetItem(ItemNo)->NotifyMovingToUndoList(ItemNo, this, nullptr);
   if (GetItem(ItemNo)->Checkpoint) DeleteCheckpointWithUndo(ItemNo);
-  if (TRVUndoList* L = GetUndoList()) {
+  if (L) {
     auto R = std::make_unique<TRVUndoDeleteItemInfo>();
     R->ItemNo = ItemNo;
     R->s = GetItemTextRaw(ItemNo);
     TRVUndoDeleteItemInfo* Raw = R.get();
     L->AddInfo(std::move(R));
-    GetItem(ItemNo)->NotifyMovingToUndoList(ItemNo, this, Raw);
     Raw->Item = Items().ReleaseItem(ItemNo);
   } else {
     FreeItemAt(ItemNo, false);
@@ -62,10 +66,14 @@ void TRVEditRVData::DeleteItemsWithUndo(int First, int Last, bool& FullReformat)
   CheckItemNo(First);
   CheckItemNo(Last);
   FullReformat = GetMinItemsRangeWidth(First, Last) == TextWidth;
+  TRVUndoList* L = GetUndoList();
+  // The items hear of it before anything is recorded (see DeleteItemWithUndo).
+  if (L)
+    for (int I = Last; I >= First; --I) GetItem(I)->NotifyMovingToUndoList(I, this, nullptr);
   for (int I = Last; I >= First; --I)
     if (GetItem(I)->Checkpoint) DeleteCheckpointWithUndo(I);
   TRVUndoDeleteItemsInfo* Raw = nullptr;
-  if (TRVUndoList* L = GetUndoList()) {
+  if (L) {
     auto R = std::make_unique<TRVUndoDeleteItemsInfo>();
     R->StartItemNo = First;
     Raw = R.get();
@@ -73,8 +81,6 @@ void TRVEditRVData::DeleteItemsWithUndo(int First, int Last, bool& FullReformat)
   }
   // The items leave first and their entries go in one step: removing them one by one moved
   // the rest of the document once per item.
-  if (Raw)
-    for (int I = Last; I >= First; --I) GetItem(I)->NotifyMovingToUndoList(I, this, Raw);
   for (int I = Last; I >= First; --I) {
     if (Raw)
       Raw->Items.push_back({GetItemTextRaw(I), Items().ReleaseItem(I)});

@@ -266,12 +266,14 @@ void TRVTableCellData::AssignSizeFrom(const TRVTableCellData& Source) {
   Height = Source.Height;
 }
 
-bool TRVTableCellData::HasData(bool ForSaving) const {
-  const int N = GetItemCount();
+bool TRVTableCellData::HasData(bool ForSaving) const { return HasDataIn(*this, ForSaving); }
+
+bool TRVTableCellData::HasDataIn(const TCustomRVData& Data, bool ForSaving) {
+  const int N = Data.GetItemCount();
   if (N == 0) return false;
   if (N > 1) return true;
-  const TCustomRVItemInfo* Item = GetItem(0);
-  if (Item->StyleNo < 0 || !Items().Text(0).empty()) return true;
+  const TCustomRVItemInfo* Item = Data.GetItem(0);
+  if (Item->StyleNo < 0 || !Data.Items().Text(0).empty()) return true;
   return ForSaving && !(Item->StyleNo == 0 && Item->ParaNo == 0);
 }
 

@@ -83,6 +83,9 @@ class TRVTableCellData : public TRVItemFormattedData, public TRVIntPropHolder {
   void AssignAttributesFrom(const TRVTableCellData& Source, bool CopySizes, int HeightDivisor, int WidthDivisor);
   void AssignSizeFrom(const TRVTableCellData& Source);
   bool HasData(bool ForSaving) const;
+  // The same rule for the document that holds a cell's items (the cell editor's while it is
+  // open): one empty text item of the plain styles is no content.
+  static bool HasDataIn(const TCustomRVData& Data, bool ForSaving);
   bool CanDeleteContent() const;
 
   // The parent document's options without rvoClientTextWidth.

@@ -147,6 +147,8 @@ void TRVTableItemInfo::HandleCaretGetOut(int Direction) {
     TCustomViruZovi* RootControl = Root ? Root->GetParentControl() : nullptr;
     if (!Root || !RootControl) return;
     RootControl->DestroyInplaceEditor();
+    // No table keeps a partial selection there: the next key edits at the caret.
+    Root->Deselect(nullptr, false);
     const int N = Root->GetItemCount();
     if (N > 0) {
       if (Direction == rvdTop)
@@ -177,6 +179,8 @@ void TRVTableItemInfo::HandleCaretGetOut(int Direction) {
   const int I = GetMyItemNo();
   TCustomViruZovi* Control = D->GetParentControl();
   CloseInplaceEditor(true);
+  // The table stops being the partially selected item: the next key edits at the caret.
+  D->Deselect(nullptr, false);
   if (I >= 0) D->SetCaretAtItem(I, Offs, true, false);
   if (Control) Control->SetFocus();
 }
@@ -214,7 +218,8 @@ int32_t TRVTableItemInfo::FormatInplaceEditor(int32_t Width) {
   if (!E) return 0;
   if (Width != E->GetWidth() || !E->GetHost()) {
     E->SetBounds(E->GetLeft(), E->GetTop(), Width, E->GetHeight());
-    if (!E->GetHost() && E->GetStyle()) E->Format();
+    // Laid out again with the caret and the selection where they are: the user is typing.
+    if (!E->GetHost() && E->GetStyle()) E->Reformat();
   }
   return std::max(0, E->EditData().DocumentHeight - E->TopMargin - E->BottomMargin);
 }
@@ -311,19 +316,22 @@ void TRVTableItemInfo::PlaceInplaceEditor() {
   int32_t H = Cell.Height - VShift;
   E->ScrollsItself = H > MaxEditorHeight;
   H = std::min(H, MaxEditorHeight);
-  const bool Resized = Cell.Width != E->GetWidth() || H != E->GetHeight();
   E->SetBounds(ItemLeft + Cell.Left, ItemTop + Cell.Top + VShift, Cell.Width, H);
   if (CellPadding != EditorPadding_) {
     EditorPadding_ = CellPadding;
     E->SetMargins(CellPadding, CellPadding, CellPadding, CellPadding);
   }
-  // A window-less editor hears of no resize: it is laid out again here.
-  if (EditorHoldsItems_ && (Resized || !E->GetHost()) && E->GetStyle()) E->Format();
+  // An editor in a window lays itself out when its width changes (its resize keeps the caret);
+  // a taller editor needs no new layout. A window-less editor hears of no resize: it is laid out
+  // again here, keeping the caret and the selection where the user is typing.
+  if (EditorHoldsItems_ && !E->GetHost() && E->GetStyle()) E->Reformat();
   if (EditorHoldsItems_ && E->ClientHeight() < E->EditData().DocumentHeight) E->ScrollsItself = true;
 }
 
-void TRVTableItemInfo::MoveToPosition(int X, int Y, bool) {
-  if (InplaceEditor_ && (X != ItemLeft || Y != ItemTop)) PlaceInplaceEditor();
+void TRVTableItemInfo::MoveToPosition(int, int, bool) {
+  // Placed again also where the table stayed: a new layout may have resized the cell (rows
+  // deleted around it, for one).
+  if (InplaceEditor_) PlaceInplaceEditor();
 }
 
 void TRVTableItemInfo::EditCellEx(int Row, int Col, bool Force) {
@@ -352,6 +360,11 @@ void TRVTableItemInfo::CloseInplaceEditor(bool Normally) {
   }
   EndEditing(E->Clearing);
   std::unique_ptr<TRVTableInplaceEdit> Gone = std::move(InplaceEditor_);
+  // A press in the editor made the table the document's partially selected item (a block
+  // selection might have followed); without a block, the document's own caret counts again.
+  if (auto* D = dynamic_cast<TCustomRVFormattedData*>(GetMainRVData());
+      D && !CellsSelected && D->PartialSelectedItem == this)
+    D->PartialSelectedItem = nullptr;
 }
 
 void TRVTableItemInfo::EndEditing(bool Clearing) {
@@ -389,6 +402,10 @@ void TRVTableItemInfo::EndEditing(bool Clearing) {
 void TRVTableItemInfo::NotifyMovingToUndoList(int ItemNo, TCustomRVData* RVData, TObject* ContainerUndoItem) {
   CloseInplaceEditor(false);
   TRVFullLineItemInfo::NotifyMovingToUndoList(ItemNo, RVData, ContainerUndoItem);
+  // In the history the table belongs to no document until a step puts it back (which tells it
+  // where). The document it leaves may be a cell editor's, freed long before the history is:
+  // its cells answer to the root document, which keeps the history.
+  if (RVData) Rows_->MainRVData = RVData->GetAbsoluteRootData();
 }
 
 bool TRVTableItemInfo::ExtendPartialSelection(int Kind, int X) {
@@ -467,6 +484,21 @@ void TRVTableItemInfo::FlushCellUndo(bool Ending) {
       Own->Clear();
       continue;
     }
+    // An operation of the document under way (its group opened, nothing recorded yet) goes on
+    // in a group of its own after the cell's step.
+    std::unique_ptr<TRVUndoInfos> Pending;
+    if (Main.HasPendingGroup()) {
+      const TRVUndoInfos* P = Main.CurrentGroup();
+      Pending = std::make_unique<TRVUndoInfos>();
+      Pending->GroupType = P->GroupType;
+      Pending->GroupCaption = P->GroupCaption;
+      Pending->CaretItem = P->CaretItem;
+      Pending->CaretOffset = P->CaretOffset;
+      Main.DropPendingGroup();
+    }
+    TScopeGuard Reopen([&Main, &Pending] {
+      if (Pending) Main.BeginGroup(Pending->GroupType, Pending->GroupCaption, Pending->CaretItem, Pending->CaretOffset);
+    });
     Main.BeginGroup(rvugModifyItem, std::string(), CaretItem, CaretOffset);
     auto R = std::make_unique<TRVUndoCellModify>();
     R->ItemNo = GetUndoItemNo();

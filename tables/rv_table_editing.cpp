@@ -15,10 +15,12 @@ namespace {
 const char* const errInvalidIndex = "Invalid row or column index";
 }  // namespace
 
-// The frame every operation shares: the group around the primitive (closed even when it
-// raises), then the live-spelling restart point and the re-layout mark.
+// The frame every operation shares: the cell editor closes first, so its history reaches the
+// document as a step of its own with the cell where it is now; then the group around the
+// primitive (closed even when it raises), the live-spelling restart point and the re-layout mark.
 template <class F>
 static void InTableGroup(TRVTableItemInfo& T, F&& Fn) {
+  T.CloseInplaceEditor(true);
   // The cell the document works in may leave the grid.
   T.ReleaseChosenCell();
   {
@@ -82,8 +84,16 @@ void TRVTableItemInfo::DeleteRows(int StartRow, int Count, bool ShrinkHeight) {
   if (StartRow < 0 || StartRow >= RowCount() || Count <= 0 || (StartRow == 0 && Count > RowCount()))
     throw EViruZoviError(errInvalidIndex);
   if (Refused(*this)) return;
+  int R = -1, C = -1;
+  GetEditedCell(R, C);
+  if (R >= StartRow + Count) R -= Count;
   DeselectCells();
   InTableGroup(*this, [&] { Rows_->DeleteRows(StartRow, Count, ShrinkHeight); });
+  if (RowCount() == 0 || !(Options & rvtoEditing)) return;
+  // Editing goes on near where it was: the edited cell's row (moved up by the rows deleted
+  // above it), else the first row after the deleted ones, within the table.
+  if (R < 0) R = StartRow, C = 0;
+  ResumeEditingNear(std::min(R, RowCount() - 1), C);
 }
 
 void TRVTableItemInfo::DeleteCols(int StartCol, int Count, bool ShrinkWidth) {
@@ -91,8 +101,21 @@ void TRVTableItemInfo::DeleteCols(int StartCol, int Count, bool ShrinkWidth) {
   if (StartCol < 0 || StartCol >= ColCount() || Count <= 0 || (StartCol == 0 && Count > ColCount()))
     throw EViruZoviError(errInvalidIndex);
   if (Refused(*this)) return;
+  int R = -1, C = -1;
+  GetEditedCell(R, C);
+  if (C >= StartCol + Count) C -= Count;
   DeselectCells();
   InTableGroup(*this, [&] { Rows_->DeleteCols(StartCol, Count, ShrinkWidth); });
+  if (RowCount() == 0 || ColCount() == 0 || !(Options & rvtoEditing)) return;
+  if (R < 0) R = 0, C = StartCol;
+  ResumeEditingNear(std::min(R, RowCount() - 1), C);
+}
+
+void TRVTableItemInfo::ResumeEditingNear(int Row, int Col) {
+  if (!IsInEditableDocument()) return;
+  Col = std::clamp(Col, 0, Rows_->GetRow(Row)->Count() - 1);
+  int MR = -1, MC = -1;
+  if (Rows_->GetMainCell(Row, Col, MR, MC)) StartEditing(-1, MR, MC, false, true, false, false, false);
 }
 
 void TRVTableItemInfo::DeleteSelectedRows() {
@@ -144,6 +167,9 @@ void TRVTableItemInfo::MergeSelectedCells(bool AllowEmptyRowsCols) {
 
 void TRVTableItemInfo::UnmergeCells(int TopRow, int LeftCol, int ColCount_, int RowCount_, bool ByRows, bool ByCols) {
   if (Refused(*this)) return;
+  // The edited cell keeps its slot: editing goes on there afterwards, whatever happened.
+  SaveEditingState();
+  TScopeGuard Restore([this] { RestoreEditingState(); });
   InTableGroup(*this, [&] { Rows_->UnmergeCells(TopRow, LeftCol, ColCount_, RowCount_, ByRows, ByCols); });
 }
 

@@ -486,6 +486,9 @@ class TRVTableItemInfo : public TRVFullLineItemInfo, public TRVIntPropHolder {
   } SavedEditing_;
   // Moves the editor's items back into the cell and lets the document have it again.
   void EndEditing(bool Clearing);
+  // After rows or columns were deleted: edits the cell covering the slot (its column clipped to
+  // the row), when the document is editable.
+  void ResumeEditingNear(int Row, int Col);
   void ReadCellsIntoGrid(TRVComponentReader& Rd, int FirstRowOffset, int R, int N);
   void ReadRowVAlign(TRVComponentReader& Rd, int FirstRowOffset, int RowsRead);
   void ReadCell(TRVComponentReader& Rd, TRVTableCellData& Cell);

@@ -90,9 +90,10 @@ void TRVTableItemInfo::WriteCell(TRVComponentWriter& W, TRVTableCellData& Cell, 
     W.PropName("C.BackgroundImageFileName");
     W.String(Cell.BackgroundImageFileName);
   }
-  // A cell being edited holds its items in the cell editor's document: that is what is saved.
+  // A cell being edited holds its items in the cell editor's document: that is what is saved,
+  // by the same rule, so a file saved with the editor open equals one saved after it closed.
   TCustomRVData* Doc = Cell.GetEditingRVData();
-  const bool HasData = Doc == &Cell ? Cell.HasData(true) : Doc->GetItemCount() > 0;
+  const bool HasData = TRVTableCellData::HasDataIn(*Doc, true);
   if (WithData && HasData) {
     TMemoryStream M;
     Doc->WriteDocumentBinary(M);

@@ -44,11 +44,12 @@ bool TRVTableItemInfo::GetNormalizedSelectionBounds(bool IncludeEditedCell, int&
     RowCount_ = Bottom - TopRow + 1;
     return true;
   }
-  // Without a cell editor, the chosen cell stands for the edited one.
-  if (IncludeEditedCell && ChosenRow >= 0 && ChosenRow < RowCount() && ChosenCol >= 0 && ChosenCol < ColCount())
-    if (const TRVTableCellData* Cell = GetCell(ChosenRow, ChosenCol)) {
-      TopRow = ChosenRow;
-      LeftCol = ChosenCol;
+  // Only a cell being edited counts: a cell merely chosen (no editor open) is no block.
+  int ER = -1, EC = -1;
+  if (IncludeEditedCell && GetEditedCell(ER, EC) && ER < RowCount() && EC < ColCount())
+    if (const TRVTableCellData* Cell = GetCell(ER, EC)) {
+      TopRow = ER;
+      LeftCol = EC;
       ColCount_ = Cell->SpannedCols;
       RowCount_ = Cell->SpannedRows;
       return true;

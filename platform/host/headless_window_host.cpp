@@ -310,7 +310,10 @@ void THeadlessWindowHost::DrawNow(const std::function<void(TCanvas&)>& Draw) {
 }
 
 bool THeadlessWindowHost::PressKey(uint16_t Key, TShiftState Shift, std::u16string_view Text) {
-  return !Client_ || DeliverKeyPress(*Client_, Key, Shift, Text);
+  // As a window system does: the window of the tree that has the focus takes the key.
+  THeadlessWindowHost* H = FocusedArea();
+  if (!H) H = Root();
+  return !H->Client_ || DeliverKeyPress(*H->Client_, Key, Shift, Text);
 }
 
 void THeadlessWindowHost::Preedit(const std::u16string& Text, int Cursor) {

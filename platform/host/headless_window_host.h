@@ -115,8 +115,9 @@ class THeadlessWindowHost : public TWindowHost, public TDrawingLockHost {
   bool ScrollBarVisible(TScrollBarKind Bar) const;
   bool ScrollBarEnabled(TScrollBarKind Bar) const { return ScrollBarNeeded(Bars_[Bar].Info); }
 
-  // Input as a window delivers it to the client: a key press (DeliverKeyPress; false when Tab
-  // would move the focus instead) and an input method's composition and committed text.
+  // Input as a window delivers it to the client: a key press to the window of the tree that has
+  // the focus (this window when none has; DeliverKeyPress, false when Tab would move the focus
+  // instead) and an input method's composition and committed text.
   bool PressKey(uint16_t Key, TShiftState Shift = 0, std::u16string_view Text = {});
   void Preedit(const std::u16string& Text, int Cursor);
   void CommitText(const std::u16string& Text);

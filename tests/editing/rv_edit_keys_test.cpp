@@ -248,6 +248,47 @@ TEST(EditKeys, RefusedKeysChangeNothingAndLeaveNoGroup) {
   }
 }
 
+// Enter at the start of a paragraph leaves the paragraph empty above the text: a checkpoint at
+// the paragraph's start stays there, on the new empty item, also when a copy of the list marker
+// came between the two.
+TEST(EditKeys, EnterAtAParagraphsStartLeavesItsCheckpointThere) {
+  struct TCase {
+    const char* Name;
+    bool List;
+    const char* After;
+    int CheckpointItem;
+  };
+  const TCase Cases[] = {
+      {"plain paragraph", false, "|one||two", 1},
+      {"list item", true, "|one|[marker 1]|[marker 1]two", 2},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TKeysDoc T;
+    T.Para("one");
+    T.D().AddCheckpoint("cp", false, 0);
+    if (C.List)
+      T.ListItem("two");
+    else
+      T.Para("two");
+    T.Doc->Format();
+    TRVEditRVData& D = T.D();
+    const int Text = C.List ? 2 : 1;
+    ASSERT_NE(D.GetItem(Text)->Checkpoint, nullptr);
+    D.SetCaretAtItem(Text, 1, false, true);
+    const std::string Before = T.Doc->RVF();
+    ASSERT_TRUE(T.Doc->Enter(false));
+    EXPECT_EQ(Dump(D), C.After);
+    for (int I = 0; I < D.GetItemCount(); ++I)
+      EXPECT_EQ(D.GetItem(I)->Checkpoint != nullptr, I == C.CheckpointItem) << "item " << I;
+    const std::string After = T.Doc->RVF();
+    D.UndoList->Undo(D);
+    EXPECT_EQ(T.Doc->RVF(), Before);
+    D.RedoList->Redo(D);
+    EXPECT_EQ(T.Doc->RVF(), After);
+  }
+}
+
 TEST(EditKeys, EnterTakesTheNextStylesOfTheParagraphAndText) {
   TKeysDoc T;
   T.Style->ParaStyles().GetItem(0)->NextParaNo = 1;

@@ -12,7 +12,9 @@
 //   picture WIDTH HEIGHT             a blank picture of that size goes in at the caret, one step
 //   break                            a horizontal line goes in at the caret, one step
 //   delete ITEM1 OFFSET1 ITEM2 OFFSET2  deletes what lies between the two positions, one step
-//   undo [N], redo [N]               N steps back or forward again (1 by default)
+//   undo [N], redo [N]               the editor's Undo (Redo) N times (1 by default), as Ctrl+Z
+//                                    (Shift+Ctrl+Z) does: an open cell editor undoes its own
+//                                    typing first; "all" until nothing is left
 //   limit N                          the undo limit: -1 unlimited, 0 nothing is recorded
 // Table operations (each one undo step; ITEM is the table's item index):
 //   table ITEM OPERATION ARGUMENTS...  see table_commands.cpp; readonly on|off
@@ -26,12 +28,13 @@
 //   delete-selection                 deletes the selection
 //   style N                          the selection (or the current style) takes text style N
 // The keys and paragraph commands:
-//   key NAME                         a key as a window gives it to the editor: enter, backspace,
+//   key NAME                         a key as the window gives it to the editor that has the
+//                                    focus (an open cell editor's too): enter, backspace,
 //                                    delete, tab, insert, escape, left, right, up, down, home,
 //                                    end, pageup, pagedown or a letter a to z, with optional
 //                                    shift-, ctrl- and alt- prefixes (in that order), so ctrl-z
 //                                    undoes and shift-ctrl-z redoes; a refused key changes nothing
-//   type TEXT                        TEXT (UTF-8) typed character by character
+//   type TEXT                        TEXT (UTF-8) typed character by character, as key does
 //   pagebreak                        a page break at the caret
 //   list apply LIST LEVEL            the caret's paragraphs (or the selection's) become items of
 //                                    list style LIST (LEVEL -1 keeps a paragraph's level)
@@ -104,7 +107,8 @@ class TScriptError : public std::exception {
 
 class TScriptRunner {
  public:
-  TScriptRunner(TEditDocument& Doc, TActionScript& Actions) : Doc_(Doc), D_(Doc.EditData()), Actions_(Actions) {}
+  TScriptRunner(TEditDocument& Doc, THeadlessWindowHost& Window, TActionScript& Actions)
+      : Doc_(Doc), D_(Doc.EditData()), Window_(Window), Actions_(Actions) {}
 
   void Run(const std::string& Line) {
     std::istringstream In(Line);
@@ -245,20 +249,46 @@ class TScriptRunner {
     D_.DeleteItemWithUndo(ItemNo, Full);
   }
 
-  void UndoRedo(bool IsUndo, const std::vector<std::string>& Args) {
-    if (Args.size() > 1) throw TScriptError(std::string(IsUndo ? "undo" : "redo") + " takes at most one number");
-    const int N = Args.empty() ? 1 : Number(Args[0], "count");
-    if (N < 1) throw TScriptError("the count must be at least 1");
-    TRVUndoList& List = IsUndo ? *D_.UndoList : *D_.RedoList;
-    for (int I = 0; I < N; ++I) {
-      if (List.GetLastGroupType() == rvugNone) throw TScriptError(IsUndo ? "nothing to undo" : "nothing to redo");
-      if (IsUndo)
-        List.Undo(D_);
-      else
-        List.Redo(D_);
-      D_.Change(false);
+  // Whether the editor, or a cell editor open inside it, has something to undo (redo).
+  bool HasHistory(bool IsUndo) {
+    for (TCustomViruZoviEdit* E = &Doc_; E; E = dynamic_cast<TCustomViruZoviEdit*>(TRVScroller::GetInplaceEditor(E)))
+      if ((IsUndo ? E->GetUndoGroupType() : E->GetRedoGroupType()) != rvugNone) return true;
+    return false;
+  }
+  // How many groups the histories of the editors hold, and the document's version: a step of
+  // Undo or Redo changes it.
+  std::vector<uint64_t> HistoryState() {
+    std::vector<uint64_t> S;
+    for (TCustomViruZoviEdit* E = &Doc_; E;
+         E = dynamic_cast<TCustomViruZoviEdit*>(TRVScroller::GetInplaceEditor(E))) {
+      TRVEditRVData& ED = E->EditData();
+      S.push_back(ED.UndoList ? static_cast<uint64_t>(ED.UndoList->Count()) : 0);
+      S.push_back(ED.RedoList ? static_cast<uint64_t>(ED.RedoList->Count()) : 0);
+      S.push_back(ED.Items().Version());
     }
-    Doc_.Format();
+    return S;
+  }
+  void UndoRedo(bool IsUndo, const std::vector<std::string>& Args) {
+    const char* Name = IsUndo ? "undo" : "redo";
+    if (Args.size() > 1) throw TScriptError(std::string(Name) + " takes at most one number or all");
+    const bool All = Args.size() == 1 && Args[0] == "all";
+    const int N = Args.empty() || All ? 1 : Number(Args[0], "count");
+    if (N < 1) throw TScriptError("the count must be at least 1");
+    Ready();
+    for (int I = 0; All || I < N; ++I) {
+      if (!HasHistory(IsUndo)) {
+        if (All && I > 0) break;
+        throw TScriptError(IsUndo ? "nothing to undo" : "nothing to redo");
+      }
+      const std::vector<uint64_t> Before = HistoryState();
+      // Ctrl+Z's road: a cell editor with nothing of its own closes, then the document undoes.
+      if (IsUndo)
+        Doc_.Undo();
+      else
+        Doc_.Redo();
+      Window_.DispatchDeferredEvents();
+      if (HistoryState() == Before) throw TScriptError(std::string(Name) + " changed nothing");
+    }
   }
 
   void Limit(const std::vector<std::string>& Args) {
@@ -392,7 +422,7 @@ class TScriptRunner {
     if (!Rest.empty() && Rest[0] == ' ') Rest.erase(0, 1);
     if (Rest.empty()) throw TScriptError("type needs a text");
     Ready();
-    Doc_.Type(Utf8ToUtf16(Rest));
+    for (const char16_t C : Utf8ToUtf16(Rest)) Window_.PressKey(0, 0, std::u16string(1, C));
   }
   void FromFile(const std::string& Command, const std::vector<std::string>& Args) {
     if (Args.size() != 1) throw TScriptError(Command + " needs FILE");
@@ -454,11 +484,11 @@ class TScriptRunner {
         {"pageup", VK_PRIOR, u""},    {"pagedown", VK_NEXT, u""},
     };
     for (const TNamedKey& K : Keys)
-      if (Name == K.Name) return (void)Doc_.PressKey(K.Key, Shift, K.Text);
+      if (Name == K.Name) return (void)Window_.PressKey(K.Key, Shift, K.Text);
     // A letter: its code, typing the letter (nothing with Ctrl: a shortcut).
     if (Name.size() == 1 && Name[0] >= 'a' && Name[0] <= 'z') {
       const char16_t Letter = static_cast<char16_t>((Shift & ssShift) ? Name[0] - 'a' + 'A' : Name[0]);
-      return (void)Doc_.PressKey(static_cast<uint16_t>(Name[0] - 'a' + 'A'), Shift, std::u16string(1, Letter));
+      return (void)Window_.PressKey(static_cast<uint16_t>(Name[0] - 'a' + 'A'), Shift, std::u16string(1, Letter));
     }
     throw TScriptError("unknown key \"" + Whole + "\"");
   }
@@ -503,6 +533,7 @@ class TScriptRunner {
 
   TEditDocument& Doc_;
   TRVEditRVData& D_;
+  THeadlessWindowHost& Window_;
   TActionScript& Actions_;
 };
 
@@ -537,7 +568,7 @@ int Main(int Argc, char** Argv) {
   TScopeGuard Detach([&Window] { Window.Attach(nullptr); });
   Doc.Format();
   TActionScript Actions(Doc, std::cout);
-  TScriptRunner Runner(Doc, Actions);
+  TScriptRunner Runner(Doc, Window, Actions);
   std::string Line;
   for (int LineNo = 1; std::getline(Script, Line); ++LineNo) {
     if (!Line.empty() && Line.back() == '\r') Line.pop_back();
