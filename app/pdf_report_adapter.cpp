@@ -4,8 +4,10 @@
 
 #include "app/document_session.h"
 #include "app/pdf_export.h"
+#include "layout/rv_formatted_data.h"
 #include "layout/rv_report_helper.h"
 #include "model/rv_style.h"
+#include "platform/base/streams.h"
 
 namespace quillamy {
 
@@ -24,7 +26,23 @@ class TLayoutPdfReportHelper : public TPdfReportHelper {
   }
   void ShareDocument(TDocumentSession& Session) override {
     TReportViruZovi& V = Helper_.GetViruZovi();
-    V.ShareDocument(Session.Document(), Session.Style());
+    auto* Shown = dynamic_cast<TCustomRVFormattedData*>(&Session.Document());
+    if (Shown && Shown->GetInplaceEditor()) {
+      // A cell being edited holds its items in the cell's editor, not in the cell: the
+      // document's RVF puts them back where they belong, so the pages are laid out from a copy.
+      TMemoryStream Copy;
+      Session.SaveRVFToStream(Copy);
+      Copy.SetPosition(0);
+      // The copy reads its styles into a sheet of its own: the document's stays as it is.
+      CopyStyle_ = std::make_unique<TRVStyle>();
+      CopyStyle_->SetTextStyles(Session.Style().TextStyles());
+      CopyStyle_->SetParaStyles(Session.Style().ParaStyles());
+      CopyStyle_->SetListStyles(Session.Style().ListStyles());
+      V.Style = CopyStyle_.get();
+      if (!V.LoadRVFFromStream(Copy)) throw EViruZoviError("The document could not be copied for publishing");
+    } else {
+      V.ShareDocument(Session.Document(), Session.Style());
+    }
     // What the document's RVF would have told a copy: the editor's side margins, top and
     // bottom margins of 5, no text width limits, colour and background.
     V.LeftMargin = Session.LeftMargin;
@@ -38,7 +56,15 @@ class TLayoutPdfReportHelper : public TPdfReportHelper {
     if (const TGraphic* Image = Session.Background.GetImage())
       V.Background.AssignImageCopy(*Image, &V.RVData());
   }
-  void ReleaseDocument() override { Helper_.GetViruZovi().StopSharing(); }
+  void ReleaseDocument() override {
+    TReportViruZovi& V = Helper_.GetViruZovi();
+    V.StopSharing();
+    if (CopyStyle_) {
+      V.RVData().ShareItemsOf(nullptr);  // the copy and its pages go before their style sheet
+      V.Style = nullptr;
+      CopyStyle_.reset();
+    }
+  }
   void Init(TCanvas& Canvas, int Width) override { Helper_.Init(Canvas, Width); }
   bool FormatNextPage(int Height) override { return Helper_.FormatNextPage(Height); }
   int GetPagesCount() override { return Helper_.GetPagesCount(); }
@@ -47,6 +73,7 @@ class TLayoutPdfReportHelper : public TPdfReportHelper {
   }
 
  private:
+  std::unique_ptr<TRVStyle> CopyStyle_;
   TRVReportHelper Helper_;
 };
 

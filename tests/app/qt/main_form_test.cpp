@@ -675,19 +675,26 @@ TEST_F(MainForm, ATableInsertedInAWideWindowFitsThePage) {
     if (std::string(Text) != "delta") QCoreApplication::sendEvent(QApplication::focusWidget(), &Tab);
     QtSettle();
   }
-  // A click below the table leaves the cell.
+  F.Options().AutoLaunch = false;
+  F.Options().ShowPDFReminder = false;
+  const auto SavedText = [&](const std::string& Name) {
+    Hosts.SaveAnswers = {Dir / Name};
+    F.Action("SavePDFAction")->trigger();
+    QtSettle();
+    return testing::RunTool("pdftotext -layout " + testing::Quote(Dir / Name) + " -").Output;
+  };
+  // Saved while the last cell is still being edited (its text lives in the cell's editor)...
+  const std::string WhileEditing = SavedText("editing.pdf");
+  for (const char* Word : {"alpha", "bravo", "charlie", "delta"})
+    EXPECT_NE(WhileEditing.find(Word), std::string::npos) << Word << "\n" << WhileEditing;
+  // ...and after a click below the table has left the cell.
   const QPoint Below(40, E->Host().viewport()->height() - 5);
   QMouseEvent Down(QEvent::MouseButtonPress, Below, E->Host().viewport()->mapToGlobal(Below), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
   QMouseEvent Up(QEvent::MouseButtonRelease, Below, E->Host().viewport()->mapToGlobal(Below), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
   QCoreApplication::sendEvent(E->Host().viewport(), &Down);
   QCoreApplication::sendEvent(E->Host().viewport(), &Up);
   QtSettle();
-  F.Options().AutoLaunch = false;
-  F.Options().ShowPDFReminder = false;
-  Hosts.SaveAnswers = {Dir / "table.pdf"};
-  F.Action("SavePDFAction")->trigger();
-  QtSettle();
-  const std::string Text = testing::RunTool("pdftotext -layout " + testing::Quote(Dir / "table.pdf") + " -").Output;
+  const std::string Text = SavedText("table.pdf");
   for (const char* Word : {"alpha", "bravo", "charlie", "delta"}) EXPECT_NE(Text.find(Word), std::string::npos) << Word << "\n" << Text;
 }
 
