@@ -281,11 +281,6 @@ void Press(QWidget& W, QPoint At) {
   QApplication::sendEvent(&W, &Down);
 }
 
-void Key(QWidget& W, int Key) {
-  QKeyEvent Press(QEvent::KeyPress, Key, Qt::NoModifier);
-  QApplication::sendEvent(&W, &Press);
-}
-
 }  // namespace
 
 // The character grid is worked with the mouse, the keys, the wheel and its scroll bar, and the

@@ -129,7 +129,7 @@ void AnswerModals(const std::shared_ptr<TModalAnswers>& A) {
   if (A->Stop) return;
   if (auto* Save = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
     Save->selectFile(QString::fromStdString(A->File.string()));
-    Save->accept();
+    QMetaObject::invokeMethod(Save, "accept");
   } else if (auto* Box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
     A->Messages.push_back(Box->text().toStdString());
     Box->accept();

@@ -140,7 +140,7 @@ TEST_F(ToolbarCustomize, TheDialogSpeaksTheCurrentLanguageAndApplyKeepsThePictur
                                     std::pair<const char*, QStringList*>{"lstSelected", &Buttons}})
       if (auto* List = qobject_cast<QListWidget*>(View.WidgetOf(Name)))
         for (int I = 0; I < List->count(); ++I) Out->push_back(List->item(I)->text());
-    D.EnableApply();
+    D.CaptionModeClick(0);  // an edit that changes nothing but enables Apply
     D.ApplyClick();
     View.reject();
     return static_cast<int>(mrCancel);
@@ -156,7 +156,7 @@ TEST_F(ToolbarCustomize, TheDialogSpeaksTheCurrentLanguageAndApplyKeepsThePictur
   bool PasteShown = false;
   for (QToolButton* B : Edit->findChildren<QToolButton*>())
     if (B->defaultAction() && B->defaultAction()->objectName() == "rvActionPaste1")
-      PasteShown = B->text().remove(QLatin1Char('&')) == Paste || B->defaultAction()->text().remove(QLatin1Char('&')) == Paste;
+      PasteShown = B->text().remove(QLatin1Char('&')) == Paste;
   EXPECT_TRUE(PasteShown);
 }
 
