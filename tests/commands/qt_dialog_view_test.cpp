@@ -29,6 +29,8 @@
 #include "commands/qt/qt_dialog_view.h"
 #include "commands/scripted_dialog_runner.h"
 #include "commands/symbol_dialog.h"
+#include "commands/text_actions.h"
+#include "model/rv_font_info.h"
 #include "platform/graphics/font.h"
 #include "platform/qt/qt_dialog_controls.h"
 #include "platform/host/window_host.h"
@@ -429,6 +431,33 @@ TEST_F(TQtDialogViewTest, BorderSideButtonsHavePicturesAndTheColourComboItsDialo
   auto* Combo = dynamic_cast<TQtColorCombo*>(View.WidgetOf("cmbColor"));
   ASSERT_NE(Combo, nullptr);
   EXPECT_EQ(Combo->ColorDialog, &Dialog);
+}
+
+// Format > Font... answered with OK and no change leaves bold italic text in a face the
+// dialog cannot list exactly as it was: no stand-in face, no lost styles, no new text style.
+TEST_F(TQtDialogViewTest, TheFontCommandsOkWithoutChangesLeavesTheTextAsItWas) {
+  QtTestApp();
+  TCommandDoc C;
+  TFontInfo& Arial = *C.Style.TextStyles().Items(1);
+  Arial.Style.Include(fsBold);
+  Arial.Style.Include(fsItalic);
+  Arial.Size = 14;
+  C.D().AddTextTag("Bold italic words", 1, 0, 0);
+  C.Doc->Format();
+  C.D().SetSelectionBounds(0, 1, 0, C.D().GetOffsAfterItem(0));
+  const std::string Before = C.Doc->RVF();
+  const int Styles = C.Style.TextStyles().Count();
+  TQtDialogRunner Runner;
+  SetDialogRunner(&Runner);
+  QTimer::singleShot(0, [] {
+    if (auto* D = qobject_cast<QDialog*>(QApplication::activeModalWidget())) D->accept();
+  });
+  TrvActionFonts Fonts;
+  Fonts.Execute(C.Doc.get());
+  SetDialogRunner(nullptr);
+  EXPECT_EQ(C.Doc->RVF(), Before);
+  EXPECT_EQ(C.Style.TextStyles().Count(), Styles);
+  EXPECT_EQ(C.D().GetItemStyle(0), 1);
 }
 
 }  // namespace
