@@ -10,6 +10,7 @@
 #include "model/rv_data.h"
 #include "model/rv_item.h"
 #include "pdf/pdf_document.h"
+#include "platform/base/unicode_strings.h"
 #include "platform/base/arith.h"
 #include "platform/base/streams.h"
 #include "platform/graphics/metafile_canvas.h"
@@ -85,7 +86,7 @@ int32_t PrintableWidthOnScreen(TDocumentSession& Session, int ScreenPixelsPerInc
   return std::max(MulDiv(A.Width, ScreenPixelsPerInch, Page.Resolution()), 0);
 }
 
-TPdfExportDriver::TPdfExportDriver(TBVpdfoptions& Options, TProgressHost& Progress, TMessageHost& Messages,
+TPdfExportDriver::TPdfExportDriver(TBVpdfoptions& Options, TProgressHost& Progress, TRVDialogRunner& Messages,
                                    TShellHost* Shell)
     : Options_(Options), Progress_(Progress), Messages_(Messages), Shell_(Shell) {}
 
@@ -148,7 +149,7 @@ bool TPdfExportDriver::RenderDocumentToPdf(TDocumentSession& Session, TPdfReport
   } Restore{Progress_, PDF};
 
   if (Session.ProtectionPasswordsMissing()) {
-    Messages_.MessageBox(MsgPasswordsMissing, ApplicationTitle, mtError, mbOK);
+    Messages_.MessageBox(MsgPasswordsMissing, Utf8ToUtf16(ApplicationTitle), mtError, mbOK);
     return false;
   }
 
@@ -163,7 +164,7 @@ bool TPdfExportDriver::RenderDocumentToPdf(TDocumentSession& Session, TPdfReport
 
   bool Launch = Options_.AutoLaunch;
   if (Options_.FirstTimeExecute) {
-    const bool Yes = Messages_.MessageBox(MsgOpenCreatedDocument, ApplicationTitle, mtConfirmation, mbYesNo) == mrYes;
+    const bool Yes = Messages_.MessageBox(MsgOpenCreatedDocument, Utf8ToUtf16(ApplicationTitle), mtConfirmation, mbYesNo) == mrYes;
     Options_.ShowLaunchQuestion = Yes;
     Launch = Launch && Yes;
   }
@@ -185,7 +186,7 @@ bool TPdfExportDriver::RenderDocumentToPdf(TDocumentSession& Session, TPdfReport
     Messages_.MessageBox(Negative                     ? MsgNegativeMargin
                          : A.Width < MinPrintableSize ? MsgHMarginTooBig
                                                       : MsgVMarginTooBig,
-                         ApplicationTitle, mtError, mbOK);
+                         Utf8ToUtf16(ApplicationTitle), mtError, mbOK);
     return false;
   }
   Progress_.SetBusyCursor(true);

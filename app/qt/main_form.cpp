@@ -26,6 +26,8 @@
 #include <cstdio>
 #include <exception>
 
+#include "commands/qt/qt_dialog_view.h"
+#include "platform/base/unicode_strings.h"
 #include "app/document_session.h"
 #include "app/html_export.h"
 #include "app/language_file.h"
@@ -35,7 +37,6 @@
 #include "app/qt/toolbar_adapter.h"
 #include "app/qt/editor_form.h"
 #include "app/qt/font_toolbar.h"
-#include "app/qt/qt_ui_hosts.h"
 #include "app/qt/settings_dialog.h"
 #include "app/qt/welcome_form.h"
 #include "app/shell_utils.h"
@@ -125,9 +126,15 @@ TMainForm::TMainForm(TMainFormSetup Setup) : Setup_(std::move(Setup)) {
   Options_.LoadOptions();
   Options_.SetExeDir(Setup_.ExeDir);
   Options_.SetPdfSettingsFolder(GetMyDocumentsFolder());
-  QtHost_ = std::make_unique<TQtUiHost>();
-  Dialogs_ = Setup_.Dialogs ? Setup_.Dialogs : QtHost_.get();
-  Messages_ = Setup_.Messages ? Setup_.Messages : QtHost_.get();
+  // One runner for the commands' dialogs and the shell's: the one installed, else the Qt
+  // dialogs, installed while the window lives.
+  PreviousRunner_ = GetDialogRunner();
+  Dialogs_ = Setup_.Dialogs ? Setup_.Dialogs : PreviousRunner_;
+  if (!Dialogs_) {
+    QtRunner_ = std::make_unique<TQtDialogRunner>();
+    Dialogs_ = QtRunner_.get();
+    SetDialogRunner(Dialogs_);
+  }
   if (!Setup_.Shell) OwnShell_ = std::make_unique<TSpawnShellHost>();
   Shell_ = Setup_.Shell ? Setup_.Shell : OwnShell_.get();
   // The PDF resolution of new documents is the engine's screen setting, not the monitor's, so
@@ -189,6 +196,7 @@ TMainForm::~TMainForm() {
   SaveState();
   delete Adapter_;
   Adapter_ = nullptr;
+  if (QtRunner_ && GetDialogRunner() == QtRunner_.get()) SetDialogRunner(PreviousRunner_);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -585,7 +593,7 @@ void TMainForm::FirstPaint() {
     std::string Text = "These files could not be opened:";
     for (const std::string& F : CommandLineFailures_) Text += "\n" + F;
     CommandLineFailures_.clear();
-    Messages_->MessageBox(Text, ApplicationTitle, mtError, mbOK);
+    Dialogs_->MessageBox(Utf8ToUtf16(Text), Utf8ToUtf16(ApplicationTitle), mtError, mbOK);
   }
   if (!Options_.ShowWelcomeScreen || !Mdi_->subWindowList().empty()) return;
   TWelcomeForm Welcome(Options_, this);
@@ -707,7 +715,7 @@ void TMainForm::StartLiveSpelling(TEditorForm& Form) {
 
 bool TMainForm::EditorCloseQuery(TEditorForm& Form) {
   if (!Form.HasChanges()) return true;
-  switch (Messages_->MessageBox("File was changed. Save it?", ApplicationTitle, mtConfirmation, mbYesNoCancel)) {
+  switch (Dialogs_->MessageBox(u"File was changed. Save it?", Utf8ToUtf16(ApplicationTitle), mtConfirmation, mbYesNoCancel)) {
     case mrYes: {
       TDocumentSession* Before = Files_->Active();
       Files_->SetActive(&Form.Session());
@@ -769,7 +777,7 @@ void TMainForm::StepFailed(const TEdgeFailure& Failure) {
   if (ProgressShown_) HideProgress();
   // Our own fault is also written where a bug report can quote it.
   if (!Failure.InputError) std::fprintf(stderr, "quillamy: internal error: %s\n", Failure.Message.c_str());
-  Messages_->MessageBox(Failure.Message, ApplicationTitle, mtError, mbOK);
+  Dialogs_->MessageBox(Utf8ToUtf16(Failure.Message), Utf8ToUtf16(ApplicationTitle), mtError, mbOK);
 }
 
 TEditorForm* TMainForm::NewActionExecute() {
@@ -783,7 +791,7 @@ TEditorForm* TMainForm::NewActionExecute() {
 }
 
 void TMainForm::OpenActionExecute() {
-  const auto File = Dialogs_->OpenFile("Quillamy projects (*.qlp)|*.qlp", ".qlp", Options_.InitialOpenDir);
+  const auto File = OpenFileDialog(*Dialogs_, u"Quillamy projects (*.qlp)|*.qlp", ".qlp", Options_.InitialOpenDir);
   if (File) OpenProjectFile(*File);
 }
 
@@ -819,7 +827,7 @@ void TMainForm::SaveHTMLActionExecute() {
   RunGuarded([&] {
     TBusyScope Busy(*this, Busy_);
     THTMLExportDriver Driver(Options_, Shell_);
-    Driver.SaveHTMLActionExecute(*S, *Dialogs_, *Messages_);
+    Driver.SaveHTMLActionExecute(*S, *Dialogs_);
   });
 }
 
