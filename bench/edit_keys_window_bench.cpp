@@ -169,7 +169,7 @@ void BM_WindowEnter(benchmark::State& State) { RunWindowKey(State, {Qt::Key_Retu
 void BM_WindowBackspace(benchmark::State& State) { RunWindowKey(State, {Qt::Key_Backspace, QStringLiteral("\b")}); }
 void BM_WindowDelete(benchmark::State& State) { RunWindowKey(State, {Qt::Key_Delete, QString(QChar(0x7F))}); }
 
-void WindowArgs(benchmark::internal::Benchmark* B) { bench::CorpusKeyArgs(B, 200); }
+void WindowArgs(benchmark::internal::Benchmark* B) { bench::CorpusKeyArgs(B, 100); }
 BENCHMARK(BM_WindowLetter)->Apply(WindowArgs);
 BENCHMARK(BM_WindowEnter)->Apply(WindowArgs);
 BENCHMARK(BM_WindowBackspace)->Apply(WindowArgs);
