@@ -114,9 +114,15 @@ class TProgram {
   std::map<int, TEditorForm*> Windows_;
 };
 
-TProgram& Program() {
-  static TProgram P;
+// Made on first use and closed before the program ends, while Qt still stands.
+std::unique_ptr<TProgram>& ProgramSlot() {
+  static std::unique_ptr<TProgram> P;
   return P;
+}
+
+TProgram& Program() {
+  if (!ProgramSlot()) ProgramSlot() = std::make_unique<TProgram>();
+  return *ProgramSlot();
 }
 
 // A key as the window system delivers it to the focused window: the shortcut check and the
@@ -178,4 +184,11 @@ BENCHMARK(BM_WindowDelete)->Apply(WindowArgs);
 }  // namespace
 }  // namespace quillamy
 
-BENCHMARK_MAIN();
+int main(int Argc, char** Argv) {
+  benchmark::Initialize(&Argc, Argv);
+  if (benchmark::ReportUnrecognizedArguments(Argc, Argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  quillamy::ProgramSlot().reset();
+  benchmark::Shutdown();
+  return 0;
+}
