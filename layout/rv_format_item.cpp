@@ -253,7 +253,7 @@ void TCustomRVFormattedData::FormatRectItem(int ItemNo, TCanvas& Canvas, const T
   DrawItems.InsertLine(State.DrawItemCount, std::move(D));
   if (Item->TestStyledTrait(stJump, Pass_->Style)) {
     if (Pass_->Flags & rvflUseJumps) AddJump(State.DrawItemCount, JumpCount, Item->GetJumpCursor(Pass_->Style));
-    Item->JumpIndex = JumpCount++;
+    NumberJump(ItemNo, *Item);
   }
   ++State.DrawItemCount;
   State.ExplicitBreak = false;

@@ -451,7 +451,7 @@ void TCustomRVFormattedData::FormatTextItem(const std::string& DisplayText, cons
     FirstPiece = false;
     NewLine = true;
   }
-  if (Jump && StartOffs == 0) Item->JumpIndex = JumpCount++;
+  if (Jump && StartOffs == 0) NumberJump(ItemNo, *Item);
 }
 
 void TCustomRVFormattedData::FormatJustifiedItem(int ItemNo, TCanvas& Canvas, TRVFormatState& State,

@@ -3,6 +3,7 @@
 // them move by the change in height and take the new item numbers, and only the band that
 // changed is repainted. The result is exactly what a whole pass would give.
 #include <algorithm>
+#include <vector>
 
 #include "layout/rv_formatted_data.h"
 #include "model/rv_style.h"
@@ -55,10 +56,41 @@ TCursor TCustomRVFormattedData::JumpCursorOf(const TCustomRVItemInfo& Item) cons
                            : Item.GetJumpCursor(Style);
 }
 
+void TCustomRVFormattedData::NumberJump(int ItemNo, TCustomRVItemInfo& Item) {
+  Item.JumpIndex = JumpCount++;
+  if (JumpItemsWhole_) JumpItems_.push_back(ItemNo);
+}
+
+bool TCustomRVFormattedData::JumpDirectoryFits(int FirstItemNo, int OldLastItemNo, int ItemsAdded, size_t& Before,
+                                               size_t& InRange) const {
+  if (!JumpItemsWhole_ || JumpCount != static_cast<int32_t>(JumpItems_.size())) return false;
+  Before = static_cast<size_t>(std::lower_bound(JumpItems_.begin(), JumpItems_.end(), FirstItemNo) - JumpItems_.begin());
+  const size_t After =
+      static_cast<size_t>(std::upper_bound(JumpItems_.begin(), JumpItems_.end(), OldLastItemNo) - JumpItems_.begin());
+  InRange = After - Before;
+  // A change the directory did not hear of shows at the range's edges.
+  const auto Holds = [&](size_t Index, int ItemNo) {
+    return ItemNo >= 0 && ItemNo < GetItemCount() && IsJumpItem(ItemNo) &&
+           GetItem(ItemNo)->JumpIndex == static_cast<int32_t>(Index);
+  };
+  if (Before > 0 && !Holds(Before - 1, JumpItems_[Before - 1])) return false;
+  if (After < JumpItems_.size() && !Holds(After, JumpItems_[After] + ItemsAdded)) return false;
+  return true;
+}
+
 void TCustomRVFormattedData::RenumberJumps(int ItemNo) {
   const int Count = GetItemCount();
-  for (int I = std::max(ItemNo, 0); I < Count; ++I)
-    if (IsJumpItem(I)) GetItem(I)->JumpIndex = JumpCount++;
+  ItemNo = std::max(ItemNo, 0);
+  // From the first item the directory is made anew; from a later one its order is unknown.
+  if (ItemNo == 0) {
+    JumpCount = 0;
+    JumpItems_.clear();
+    JumpItemsWhole_ = true;
+  } else {
+    JumpItemsWhole_ = false;
+  }
+  for (int I = ItemNo; I < Count; ++I)
+    if (IsJumpItem(I)) NumberJump(I, *GetItem(I));
   ClearJumps();
   if (!(GetFlags() & rvflUseJumps) || RebuildNestedJumps()) return;
   for (int I = 0; I < DrawItems.Count(); ++I) {
@@ -194,15 +226,29 @@ void TCustomRVFormattedData::FormatParasByDrawItems(int StartDrawItemNo, int End
   TFormatPassScope PassScope(Pass_);
   BeginPass(Style, *Canvas, Res);
   // A partial pass leaves hyperlink areas alone; they are remade afterwards when there are any.
+  const bool LiveJumps = (Pass_->Flags & rvflUseJumps) != 0;
   Pass_->Flags &= static_cast<uint16_t>(~rvflUseJumps);
   const int32_t OldJumpCount = JumpCount;
-  JumpCount = 0;
-  if (OldJumpCount > 0)
-    for (int I = FirstItemNo - 1; I >= 0; --I)
-      if (IsJumpItem(I)) {
-        JumpCount = GetItem(I)->JumpIndex + 1;
-        break;
-      }
+  // The range's links take the numbers after the last link before it. Without hyperlink
+  // areas the directory tells which that is, and the links after the range keep theirs.
+  size_t JumpsBefore = 0, OldRangeJumps = 0;
+  const bool PatchJumps = !LiveJumps && JumpDirectoryFits(FirstItemNo, DrawItems[EndDrawItemNo]->ItemNo, ItemsAdded,
+                                                          JumpsBefore, OldRangeJumps);
+  std::vector<int32_t> LaterJumps;
+  if (PatchJumps) {
+    LaterJumps.assign(JumpItems_.begin() + static_cast<ptrdiff_t>(JumpsBefore + OldRangeJumps), JumpItems_.end());
+    JumpItems_.resize(JumpsBefore);
+    JumpCount = static_cast<int32_t>(JumpsBefore);
+  } else {
+    JumpItemsWhole_ = false;
+    JumpCount = 0;
+    if (OldJumpCount > 0)
+      for (int I = FirstItemNo - 1; I >= 0; --I)
+        if (IsJumpItem(I)) {
+          JumpCount = GetItem(I)->JumpIndex + 1;
+          break;
+        }
+  }
 
   TRVFormatState State;
   State.BaseLine = OldTop;
@@ -242,6 +288,7 @@ void TCustomRVFormattedData::FormatParasByDrawItems(int StartDrawItemNo, int End
     DrawItems.DropUnusedSlots();
     FullReformatNeeded_ = true;
     JumpCount = OldJumpCount;
+    JumpItemsWhole_ = false;
     try {
       Format({.Force = true, .Canvas = Canvas, .NestedFlag = NestedFlag});
     } catch (...) {
@@ -251,6 +298,7 @@ void TCustomRVFormattedData::FormatParasByDrawItems(int StartDrawItemNo, int End
   }
 
   const int NewCount = DrawItems.Count();
+  bool LaidOutWhole = false;
   const bool SameHeight = OldNextTop < 0 ? false : NewNextTop == OldNextTop;
   if (ItemsAdded == 0 && NewCount == Count && SameHeight) {
     ControlsTo = State.DrawItemCount - 1;  // nothing after the range moved
@@ -280,6 +328,7 @@ void TCustomRVFormattedData::FormatParasByDrawItems(int StartDrawItemNo, int End
       if (GetWidth() != OldWidth) {
         // A scroll bar came or went: the text width changed, so the whole document moves.
         Format({.KeepSelection = true, .Force = true, .Canvas = Canvas, .NestedFlag = NestedFlag});
+        LaidOutWhole = true;
         Invalid = Rect(0, 0, GetWidth(), GetHeight());
         ControlsFrom = 0;
         ControlsTo = -1;
@@ -290,7 +339,24 @@ void TCustomRVFormattedData::FormatParasByDrawItems(int StartDrawItemNo, int End
       }
     }
   }
-  if (OldJumpCount > 0 || JumpCount > 0) RenumberJumps(LastItemNo + 1);
+  if (LaidOutWhole) {
+    // The whole pass numbered every link.
+  } else if (PatchJumps) {
+    // The links after the range moved with their items; their numbers change only when the
+    // range holds another count of links than before.
+    const bool Renumber = JumpItems_.size() - JumpsBefore != OldRangeJumps;
+    for (const int32_t ItemNo : LaterJumps) {
+      const int32_t Now = ItemNo + ItemsAdded;
+      if (Renumber) GetItem(Now)->JumpIndex = static_cast<int32_t>(JumpItems_.size());
+      JumpItems_.push_back(Now);
+    }
+    JumpCount = static_cast<int32_t>(JumpItems_.size());
+    // Hover and pressed states name links by number: forgotten as after any renumbering.
+    if (OldJumpCount > 0 || JumpCount > 0) ClearJumps();
+  } else if (OldJumpCount > 0 || JumpCount > 0) {
+    // The hyperlink areas need every link's place; a directory out of step is made anew.
+    RenumberJumps(LiveJumps ? LastItemNo + 1 : 0);
+  }
   AdjustControlsCoords(ControlsFrom, ControlsTo);
   LastFormattedItemNo = GetItemCount() - 1;
   InvalidateControlRect(Invalid);

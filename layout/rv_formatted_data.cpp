@@ -68,6 +68,8 @@ void TCustomRVFormattedData::ClearDrawItems() {
   DrawItems.Clear();
   ClearJumps();
   JumpCount = 0;
+  JumpItems_.clear();
+  JumpItemsWhole_ = true;
   CaptureMouseItem = nullptr;
   CurrentItem = nullptr;
   PressedJumpId = -1;

@@ -535,6 +535,14 @@ class TCustomRVFormattedData : public TCustomRVData {
   TCursor JumpCursorOf(const TCustomRVItemInfo& Item) const;
   // Renumbers the hyperlinks of the items from ItemNo on, and remakes the hyperlink areas.
   void RenumberJumps(int ItemNo);
+  // Gives hyperlink item ItemNo the next number (JumpCount) and enters it in the directory.
+  void NumberJump(int ItemNo, TCustomRVItemInfo& Item);
+  // Whether the directory of hyperlink items can be patched for a partial pass over the old
+  // items FirstItemNo..OldLastItemNo (ItemsAdded items more now): it is whole, and the links
+  // on either side of the range carry the numbers it gives them. Before: the links before the
+  // range; InRange: the old links inside it.
+  bool JumpDirectoryFits(int FirstItemNo, int OldLastItemNo, int ItemsAdded, size_t& Before,
+                         size_t& InRange) const;
   // With hyperlinks live and items holding documents, remakes all hyperlink areas, those of
   // the nested documents included (BuildJumpList); False (nothing done) otherwise.
   bool RebuildNestedJumps();
@@ -596,6 +604,11 @@ class TCustomRVFormattedData : public TCustomRVData {
   std::unique_ptr<TFormatPass> Pass_;
   // A pass failed midway: the next tail-only pass lays everything out again.
   bool FullReformatNeeded_ = false;
+  // The items that hold hyperlinks, in item order: an item's place here is its JumpIndex. A
+  // whole pass makes it; a partial pass patches it, so an edit renumbers the links after it
+  // only when the edited paragraphs gained or lost one. Not whole: numbered some other way.
+  std::vector<int32_t> JumpItems_;
+  bool JumpItemsWhole_ = true;
   // Draw items before this index belong to earlier passes and are never touched.
   int32_t PassFirstDrawItem_ = 0;
   int32_t LastCompleteItemNo_ = -1;

@@ -35,6 +35,8 @@ void TCustomRVFormattedData::BuildJumpList(int& FirstNo, TRVJumpList* List) {
     StateFlags &= ~rvstJumpHighlighted;
   }
   JumpCount = 0;
+  // Numbers across the nested documents are not this document's own sequence.
+  JumpItemsWhole_ = false;
   int LastItem = -1;
   for (int I = 0; I < DrawItems.Count(); ++I) {
     const TRVDrawLineInfo* D = DrawItems[I];

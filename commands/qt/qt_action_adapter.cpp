@@ -83,12 +83,14 @@ void TQtActionAdapter::ScheduleUpdate() {
 
 bool TQtActionAdapter::eventFilter(QObject* Watched, QEvent* Event) {
   switch (Event->type()) {
+    // A key is one update: after its press was handled (a shortcut's action schedules its own),
+    // not again for its release.
     case QEvent::FocusIn:
     case QEvent::FocusOut:
-    case QEvent::KeyRelease:
+    case QEvent::KeyPress:
+    case QEvent::InputMethod:
     case QEvent::MouseButtonRelease:
     case QEvent::WindowActivate:
-    case QEvent::ShortcutOverride:
       ScheduleUpdate();
       break;
     default:

@@ -19,15 +19,24 @@
 namespace quillamy {
 
 TQtPrinterHost::TQtPrinterHost(QPrinter& Printer)
-    : QPrinter_(Printer), Device_(std::make_unique<TQtPrinter>(Printer)) {}
+    : QPrinter_(Printer), Device_(std::make_unique<TQtPrinter>(Printer)) {
+  if (auto* App = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+    Activated_ = QObject::connect(App, &QGuiApplication::applicationStateChanged, [this](Qt::ApplicationState State) {
+      if (State == Qt::ApplicationActive) PrinterCount_.reset();
+    });
+}
 
-TQtPrinterHost::~TQtPrinterHost() = default;
+TQtPrinterHost::~TQtPrinterHost() { QObject::disconnect(Activated_); }
 
-int TQtPrinterHost::InstalledPrinterCount() { return static_cast<int>(QPrinterInfo::availablePrinterNames().size()); }
+int TQtPrinterHost::InstalledPrinterCount() {
+  if (!PrinterCount_) PrinterCount_ = static_cast<int>(QPrinterInfo::availablePrinterNames().size());
+  return *PrinterCount_;
+}
 
 TRVPrinter* TQtPrinterHost::Printer() { return Device_.get(); }
 
 bool TQtPrinterHost::ReadSetup(TRVPrinterSetup& Setup) {
+  PrinterCount_.reset();
   if (InstalledPrinterCount() == 0) return false;
   const QPrinterInfo Info(QPrinter_);
   if (Info.isNull()) return false;

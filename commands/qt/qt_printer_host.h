@@ -3,7 +3,10 @@
 // orientation, and the print dialog (page range, copies, collation).
 #pragma once
 
+#include <QMetaObject>
+
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +26,11 @@ class TQtPrinterHost : public TRVPrinterHost {
   // Printer is not owned and must outlive the host.
   explicit TQtPrinterHost(QPrinter& Printer);
   ~TQtPrinterHost() override;
+  TQtPrinterHost(const TQtPrinterHost&) = delete;
+  TQtPrinterHost& operator=(const TQtPrinterHost&) = delete;
+  // Read from the print system once, and again after the program was in the background (where
+  // printers are added and removed) or the printer's setup is read: the print commands ask
+  // after every key, and each reading is a round trip to the print server.
   int InstalledPrinterCount() override;
   TRVPrinter* Printer() override;
   // Papers: the printer's page sizes, numbered by Qt's page-size ids; sources: the CUPS
@@ -36,6 +44,8 @@ class TQtPrinterHost : public TRVPrinterHost {
  private:
   QPrinter& QPrinter_;
   std::unique_ptr<TQtPrinter> Device_;
+  std::optional<int> PrinterCount_;
+  QMetaObject::Connection Activated_;
   // The slots of the last read, and the one chosen (-1: the queue's default).
   std::vector<std::string> SourceKeywords_;
   std::string ChosenSource_;

@@ -17,6 +17,19 @@
 
 namespace quillamy {
 
+namespace {
+
+// The cache slot of a code point, or -1 when it is not kept.
+constexpr int GlyphCacheLow = 0x600, GlyphCachePunctuation = 0x2000, GlyphCacheSize = GlyphCacheLow + 0x100;
+int GlyphCacheSlot(char32_t Code) {
+  if (Code < GlyphCacheLow) return static_cast<int>(Code);
+  if (Code >= GlyphCachePunctuation && Code < GlyphCachePunctuation + 0x100)
+    return GlyphCacheLow + static_cast<int>(Code - GlyphCachePunctuation);
+  return -1;
+}
+
+}  // namespace
+
 struct TFontFace::TImpl {
   FT_Library Library = nullptr;
   FT_Face Face = nullptr;
@@ -142,6 +155,8 @@ void TFontFace::LoadMetrics() {
   for (int I = 0; I < F->num_charmaps; ++I)
     if (F->charmaps[I]->encoding == FT_ENCODING_MS_SYMBOL) SymbolCmap_ = true;
   if (!SymbolCmap_) FT_Select_Charmap(F, FT_ENCODING_UNICODE);
+  GlyphCache_ = std::make_unique<std::atomic<uint32_t>[]>(GlyphCacheSize);
+  for (int I = 0; I < GlyphCacheSize; ++I) GlyphCache_[I].store(GlyphNotLooked, std::memory_order_relaxed);
   // Unscaled advances straight from the metrics table.
   Advances_.assign(static_cast<size_t>(NumGlyphs_), 0);
   for (int G = 0; G < NumGlyphs_; ++G) {
@@ -152,6 +167,17 @@ void TFontFace::LoadMetrics() {
 }
 
 uint32_t TFontFace::GlyphIndex(char32_t Code) const {
+  const int Slot = GlyphCache_ ? GlyphCacheSlot(Code) : -1;
+  if (Slot >= 0) {
+    const uint32_t Known = GlyphCache_[Slot].load(std::memory_order_relaxed);
+    if (Known != GlyphNotLooked) return Known;
+  }
+  const uint32_t Glyph = LookUpGlyph(Code);
+  if (Slot >= 0) GlyphCache_[Slot].store(Glyph, std::memory_order_relaxed);
+  return Glyph;
+}
+
+uint32_t TFontFace::LookUpGlyph(char32_t Code) const {
   std::lock_guard<std::mutex> G(Lock_);
   FT_Face F = Impl_->Face;
   if (SymbolCmap_) {

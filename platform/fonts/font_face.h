@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -128,6 +129,12 @@ class TFontFace {
   // queries that reach FreeType hold the lock.
   std::vector<uint16_t> Advances_;
   mutable std::mutex Lock_;
+  // Glyph indexes of the code points text uses most (Latin, Greek, Cyrillic, Hebrew and
+  // general punctuation), looked up once: painting asks for every glyph each time it draws.
+  // Slots start as GlyphNotLooked; any thread may fill one.
+  static constexpr uint32_t GlyphNotLooked = 0xFFFFFFFF;
+  std::unique_ptr<std::atomic<uint32_t>[]> GlyphCache_;
+  uint32_t LookUpGlyph(char32_t Code) const;
 };
 
 }  // namespace quillamy

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/base/scope_guard.h"
+
 namespace quillamy {
 
 THeadlessWindowHost::THeadlessWindowHost(int32_t Width, int32_t Height)
@@ -85,6 +87,14 @@ void THeadlessWindowHost::InvalidateRect(const TRect& Rect) {
 }
 
 void THeadlessWindowHost::Update() {
+  if (InEvent()) {
+    PaintAsked_ = true;
+    return;
+  }
+  Paint();
+}
+
+void THeadlessWindowHost::Paint() {
   if (Invalid_.IsEmpty() || DrawingLocked) return;
   const TRect R = Invalid_;
   Invalid_ = {};
@@ -292,16 +302,38 @@ void THeadlessWindowHost::SendMouseUp(TMouseButton Button, TShiftState Shift, in
   if (H->Client_) H->Client_->HostMouseUp(Button, Shift, X, Y);
 }
 
+void THeadlessWindowHost::DeliverEvent(const std::function<void()>& Handle) {
+  THeadlessWindowHost* R = Root();
+  ++R->Delivering_;
+  {
+    TScopeGuard Done([R] { --R->Delivering_; });
+    Handle();
+  }
+  if (R->Delivering_ == 0) R->PaintAsked();
+}
+
+void THeadlessWindowHost::PaintAsked() {
+  if (PaintAsked_) {
+    PaintAsked_ = false;
+    Paint();
+  }
+  for (THeadlessWindowHost* C : Children_) C->PaintAsked();
+}
+
 void THeadlessWindowHost::SendKeyDown(uint16_t& Key, TShiftState Shift) {
-  THeadlessWindowHost* H = FocusedArea();
-  if (!H) H = Root();
-  if (H->Client_) H->Client_->HostKeyDown(Key, Shift);
+  DeliverEvent([&] {
+    THeadlessWindowHost* H = FocusedArea();
+    if (!H) H = Root();
+    if (H->Client_) H->Client_->HostKeyDown(Key, Shift);
+  });
 }
 
 void THeadlessWindowHost::SendKeyPress(char16_t& Ch) {
-  THeadlessWindowHost* H = FocusedArea();
-  if (!H) H = Root();
-  if (H->Client_) H->Client_->HostKeyPress(Ch);
+  DeliverEvent([&] {
+    THeadlessWindowHost* H = FocusedArea();
+    if (!H) H = Root();
+    if (H->Client_) H->Client_->HostKeyPress(Ch);
+  });
 }
 
 void THeadlessWindowHost::DrawNow(const std::function<void(TCanvas&)>& Draw) {
@@ -313,17 +345,23 @@ bool THeadlessWindowHost::PressKey(uint16_t Key, TShiftState Shift, std::u16stri
   // As a window system does: the window of the tree that has the focus takes the key.
   THeadlessWindowHost* H = FocusedArea();
   if (!H) H = Root();
-  return !H->Client_ || DeliverKeyPress(*H->Client_, Key, Shift, Text);
+  bool Delivered = true;
+  DeliverEvent([&] { Delivered = !H->Client_ || DeliverKeyPress(*H->Client_, Key, Shift, Text); });
+  return Delivered;
 }
 
 void THeadlessWindowHost::Preedit(const std::u16string& Text, int Cursor) {
-  if (Client_) Client_->HostPreeditText(TextOfKey(Text), Cursor);
+  DeliverEvent([&] {
+    if (Client_) Client_->HostPreeditText(TextOfKey(Text), Cursor);
+  });
 }
 
 void THeadlessWindowHost::CommitText(const std::u16string& Text) {
-  if (!Client_) return;
-  Client_->HostPreeditText(u"", 0);
-  if (const std::u16string T = TextOfKey(Text); !T.empty()) Client_->HostCommitText(T);
+  DeliverEvent([&] {
+    if (!Client_) return;
+    Client_->HostPreeditText(u"", 0);
+    if (const std::u16string T = TextOfKey(Text); !T.empty()) Client_->HostCommitText(T);
+  });
 }
 
 }  // namespace quillamy

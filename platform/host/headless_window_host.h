@@ -2,6 +2,8 @@
 // raster canvas, remembers what was invalidated, scroll-bar state, caret, timers, cursor,
 // capture and focus, queues deferred events and holds a clipboard of its own. Nothing
 // happens by itself: the test paints (Update), fires timers and dispatches posted events.
+// Keys and text delivered through the host are events as a window has them: the paints their
+// handling asks for wait for the event's end and are made once, together.
 #pragma once
 
 #include <deque>
@@ -128,6 +130,8 @@ class THeadlessWindowHost : public TWindowHost, public TDrawingLockHost {
   // order, also those posted meanwhile; answers how many.
   int DispatchDeferredEvents();
   size_t PendingDeferredEvents() const { return Root()->Deferred_.size(); }
+  // Whether the window is handling a key or text event (paints wait for its end).
+  bool InEvent() const { return Root()->Delivering_ > 0; }
   // What is still to be painted (empty when nothing).
   const TRect& InvalidRect() const { return Invalid_; }
   // The client picture.
@@ -204,6 +208,16 @@ class THeadlessWindowHost : public TWindowHost, public TDrawingLockHost {
   std::vector<THeadlessWindowHost*> Children_;
   THeadlessWindowHost* Root();
   const THeadlessWindowHost* Root() const;
+  // Events being handled in the tree (kept by the top-level window), and whether this window
+  // was asked to paint meanwhile.
+  int Delivering_ = 0;
+  bool PaintAsked_ = false;
+  // Runs Handle as one event of the tree; the paints asked for meanwhile follow it.
+  void DeliverEvent(const std::function<void()>& Handle);
+  // Paints what is invalid now.
+  void Paint();
+  // The paints asked for in this window and its areas.
+  void PaintAsked();
   void DropPosted(const THeadlessWindowHost* Target);
   // The area that takes a point of this window's client area, and the point in its own.
   THeadlessWindowHost* AreaAt(int32_t& X, int32_t& Y);

@@ -100,7 +100,17 @@ TDataObject FromMimeData(const QMimeData& Mime) {
   return Data;
 }
 
-void TQtClipboard::SetData(const TDataObject& Data) { QGuiApplication::clipboard()->setMimeData(ToMimeData(Data).release()); }
+TQtClipboard::TQtClipboard() {
+  if (QClipboard* C = QGuiApplication::clipboard())
+    Changed_ = QObject::connect(C, &QClipboard::dataChanged, [this] { Formats_.reset(); });
+}
+
+TQtClipboard::~TQtClipboard() { QObject::disconnect(Changed_); }
+
+void TQtClipboard::SetData(const TDataObject& Data) {
+  Formats_.reset();
+  QGuiApplication::clipboard()->setMimeData(ToMimeData(Data).release());
+}
 
 TDataObject TQtClipboard::GetData() const {
   const QMimeData* Mime = QGuiApplication::clipboard()->mimeData();
@@ -108,12 +118,21 @@ TDataObject TQtClipboard::GetData() const {
 }
 
 bool TQtClipboard::HasFormat(uint32_t Format) const {
-  const QMimeData* Mime = QGuiApplication::clipboard()->mimeData();
-  if (!Mime) return false;
-  if (Format == CF_TEXT || Format == CF_UNICODETEXT) return Mime->hasText();
-  return Mime->hasFormat(MimeTypeOfFormat(Format));
+  // Without the change notification (no application yet) nothing read is kept.
+  if (!Formats_ || !Changed_) {
+    Formats_.emplace();
+    if (const QMimeData* Mime = QGuiApplication::clipboard()->mimeData()) {
+      Formats_->Types = Mime->formats();
+      Formats_->Text = Mime->hasText();
+    }
+  }
+  if (Format == CF_TEXT || Format == CF_UNICODETEXT) return Formats_->Text;
+  return Formats_->Types.contains(MimeTypeOfFormat(Format));
 }
 
-void TQtClipboard::Clear() { QGuiApplication::clipboard()->clear(); }
+void TQtClipboard::Clear() {
+  Formats_.reset();
+  QGuiApplication::clipboard()->clear();
+}
 
 }  // namespace quillamy

@@ -285,8 +285,9 @@ void TQtWindowHost::InvalidateRect(const TRect& Rect) {
 }
 
 void TQtWindowHost::Update() {
-  if (Invalid_.isEmpty()) return;
-  viewport()->repaint(Invalid_);
+  // The paint waits for the event loop, which makes one of every invalidation of the event
+  // being handled (a key's reformat, its repaint, the caret's line).
+  if (!Invalid_.isEmpty()) viewport()->update(Invalid_);
 }
 
 void TQtWindowHost::LockDrawing(bool Lock) {
@@ -300,6 +301,7 @@ void TQtWindowHost::paintEvent(QPaintEvent* E) {
   const QRegion Paint = DrawnNow_.isEmpty() ? Region : (Region - DrawnNow_) | (Region & Invalid_);
   DrawnNow_ -= Region;
   Invalid_ -= Region;
+  if (Client_ && !Paint.isEmpty()) ++PaintCount_;
   if (Client_) {
     for (const QRect& Q : Paint) {
       const TRect R = Bounds(Q.x(), Q.y(), Q.width(), Q.height());
@@ -329,6 +331,7 @@ void TQtWindowHost::paintEvent(QPaintEvent* E) {
 }
 
 QImage TQtWindowHost::Picture() const {
+  if (!Invalid_.isEmpty()) viewport()->repaint(Invalid_);
   return QImage(Backing_->SurfaceBits(), Backing_->SurfaceWidth(), Backing_->SurfaceHeight(),
                 Backing_->SurfaceStride(), QImage::Format_RGB32)
       .copy();

@@ -97,8 +97,11 @@ class TQtWindowHost : public QAbstractScrollArea, public TWindowHost, public TDr
   void DrawNow(const std::function<void(TCanvas&)>& Draw) override;
   void SetGuideLine(int32_t X, bool Dotted) override;
   void RemoveGuideLine() override;
-  // The pixels the window shows now (its picture, without the caret and the guide line).
+  // The pixels the window shows now (its picture, without the caret and the guide line), with
+  // what waits to be painted painted first.
   QImage Picture() const;
+  // How many paints have drawn the client's picture (the coalesced paints of the event loop).
+  int PaintCount() const { return PaintCount_; }
   // The guide line shown now (-1: none).
   int32_t GuideLineX() const { return GuideX_; }
   // A child area is a host widget of its own on this one's viewport; the returned object must
@@ -132,6 +135,7 @@ class TQtWindowHost : public QAbstractScrollArea, public TWindowHost, public TDr
   void dropEvent(QDropEvent* E) override;
 
  private:
+  int PaintCount_ = 0;
   struct TBar {
     TScrollInfo Info;
     bool Shown = true;

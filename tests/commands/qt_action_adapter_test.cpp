@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QWidget>
 
 #include <algorithm>
@@ -103,6 +104,51 @@ TEST_F(TQtActionAdapterTest, EnabledAndCheckedFollowTheFocusAfterTheIdleUpdate) 
   EXPECT_TRUE(Action->isEnabled());
   Action->trigger();
   QtSettle();
+}
+
+// Counts its updates.
+class TUpdateCounter : public TrvAction {
+ public:
+  void UpdateTarget(TControl* Target) override {
+    TrvAction::UpdateTarget(Target);
+    ++Updates;
+  }
+  int Updates = 0;
+};
+
+// A key reaches the window as a shortcut check, its press and its release: the commands are
+// updated once for it, after its press was handled.
+TEST_F(TQtActionAdapterTest, AKeyUpdatesTheCommandsOnce) {
+  QtTestApp();
+  auto Style = MakeLayoutStyle();
+  QWidget Top;
+  auto* Layout = new QHBoxLayout(&Top);
+  auto* Host = new TQtWindowHost;
+  Layout->addWidget(Host);
+  auto E = std::make_unique<TViruZoviEdit>();
+  E->SetStyle(Style.get());
+  E->EditData().AddText("text", 0, 0);
+  Host->setFocusPolicy(Qt::StrongFocus);
+  Host->AttachOwned(std::move(E));
+  Top.resize(300, 120);
+  Top.show();
+  Top.activateWindow();
+  Host->setFocus();
+  QtSettle();
+  TUpdateCounter Command;
+  TQtActionAdapter Adapter;
+  Adapter.Bind(Command);
+  QtSettle();
+  const int Before = Command.Updates;
+  QKeyEvent Override(QEvent::ShortcutOverride, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+  QKeyEvent Press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+  QKeyEvent Release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+  QApplication::sendEvent(Host, &Override);
+  QApplication::sendEvent(Host, &Press);
+  QtSettle();
+  QApplication::sendEvent(Host, &Release);
+  QtSettle();
+  EXPECT_EQ(Command.Updates - Before, 1);
 }
 
 }  // namespace

@@ -206,5 +206,39 @@ TEST(QtEditor, TheInputMethodsCompositionIsShownAndItsCommitIsOneUndoStep) {
   EXPECT_EQ(KeyDump(T.Editor->EditData()), "|a\u4F60\u597D\uD55C\uAE00b");
 }
 
+// Enter asks the window for two repaints (the reformat's band, then the editor's own): the
+// event loop makes one paint of them, and what the key changed shows.
+TEST(QtEditor, AKeysRepaintsComeAsOnePaint) {
+  QtTestApp();
+  auto Style = MakeLayoutStyle();
+  auto Owned = std::make_unique<TViruZoviEdit>();
+  TViruZoviEdit* Editor = Owned.get();
+  Editor->SetStyle(Style.get());
+  Editor->LeftMargin = Editor->RightMargin = Editor->TopMargin = Editor->BottomMargin = 0;
+  Editor->EditData().AddText("abcdef", 0, 0);
+  Editor->EditData().AddText("ghijkl", 0, 0);
+  TQtWindowHost Widget;
+  Widget.resize(300, 120);
+  Widget.AttachOwned(std::move(Owned));
+  Widget.show();
+  Settle();
+  Editor->Format();
+  Widget.setFocus();
+  Settle();
+  Editor->EditData().SetCaretAtItem(0, 4, false, false);
+  Settle();
+  const int Before = Widget.PaintCount();
+  QKeyEvent Press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+  QCoreApplication::sendEvent(&Widget, &Press);
+  EXPECT_EQ(Widget.PaintCount(), Before) << "nothing is painted while the key is handled";
+  Settle();
+  EXPECT_EQ(Widget.PaintCount(), Before + 1);
+  EXPECT_EQ(Editor->EditData().GetItemCount(), 3);
+  // The window shows the new lines: its picture is what a paint of the whole window gives.
+  const QImage Shown = Widget.Picture();
+  Widget.viewport()->repaint();
+  EXPECT_EQ(Shown, Widget.Picture());
+}
+
 }  // namespace
 }  // namespace quillamy::test

@@ -40,6 +40,8 @@ struct TRepaintCase {
   TShiftState Shift;
   std::u16string Text;
   bool WithinParagraph;
+  // An item made a hyperlink first (-1: none).
+  int LinkItem = -1;
 };
 
 TEST(EditorRepaint, APartialRepaintAfterAKeyGivesTheFullRepaintsPixels) {
@@ -50,10 +52,21 @@ TEST(EditorRepaint, APartialRepaintAfterAKeyGivesTheFullRepaintsPixels) {
       {"backspace joining paragraphs", 2, 1, VK_BACK, 0, u"\b", false},
       {"delete inside text", 4, 3, VK_DELETE, 0, u"", true},
       {"delete joining paragraphs", 4, 16, VK_DELETE, 0, u"", false},
+      {"typed into a link", 6, 2, 0, 0, u"x", true, 6},
+      {"typed before a link", 5, 2, 0, 0, u"x", true, 6},
+      {"enter before a link", 5, 3, VK_RETURN, 0, u"\r", false, 6},
+      {"backspace at a link's end", 7, 0, VK_BACK, 0, u"\b", true, 6},
+      {"delete at a link's end", 6, 4, VK_DELETE, 0, u"", true, 6},
   };
   for (const TRepaintCase& C : Cases) {
     SCOPED_TRACE(C.Name);
     TRepaintDoc T;
+    if (C.LinkItem >= 0) {
+      T.D().GetItem(C.LinkItem)->StyleNo = 2;
+      T.Doc->Format();
+      T.Host.Invalidate();
+      T.Host.Update();
+    }
     T.D().SetCaretAtItem(C.CaretItem, C.CaretOffs, false, false);
     T.Host.Update();
     const std::vector<TColorRef> Before = T.Picture();
@@ -71,6 +84,30 @@ TEST(EditorRepaint, APartialRepaintAfterAKeyGivesTheFullRepaintsPixels) {
     T.Host.Update();
     const std::vector<TColorRef> Full = T.Picture();
     EXPECT_EQ(Partial, Full);
+  }
+}
+
+// Enter asks for two repaints (the reformat's band, then the editor's own repaint): the window
+// makes one of them, after the key, as of every other key.
+TEST(EditorRepaint, AKeyPaintsTheWindowOnce) {
+  const std::vector<TRepaintCase> Cases = {
+      {"typed character", 2, 7, 0, 0, u"x", true},
+      {"enter", 2, 7, VK_RETURN, 0, u"\r", false},
+      {"enter at a paragraph's end", 4, 16, VK_RETURN, 0, u"\r", false},
+      {"line break", 2, 7, VK_RETURN, ssShift, u"\r", false},
+      {"backspace", 2, 7, VK_BACK, 0, u"\b", true},
+      {"backspace joining paragraphs", 2, 1, VK_BACK, 0, u"\b", false},
+      {"delete", 4, 3, VK_DELETE, 0, u"", true},
+  };
+  for (const TRepaintCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TRepaintDoc T;
+    T.D().SetCaretAtItem(C.CaretItem, C.CaretOffs, false, false);
+    T.Host.Update();
+    const int Painted = T.Host.PaintCount;
+    T.Host.PressKey(C.Key, C.Shift, C.Text);
+    EXPECT_EQ(T.Host.PaintCount, Painted + 1);
+    EXPECT_TRUE(T.Host.InvalidRect().IsEmpty()) << "what the key invalidated is painted";
   }
 }
 

@@ -265,7 +265,7 @@ const std::vector<TEdit>& Edits() {
 
 // Runs Steps edits over a generated document of Paras paragraphs (0: a few), comparing the
 // layout after every Every-th partial reformat with a whole pass; gives the number of checks.
-int CheckEditsAgainstWholePasses(unsigned Seed, int Paras, int Steps, int Every = 1) {
+int CheckEditsAgainstWholePasses(unsigned Seed, int Paras, int Steps, int Every = 1, bool LinkAreas = true) {
   int Checked = 0;
   {
     std::mt19937 R(Seed);
@@ -275,6 +275,8 @@ int CheckEditsAgainstWholePasses(unsigned Seed, int Paras, int Steps, int Every 
     const bool Proportional = Seed == 9;
     const int32_t Width = (150 + static_cast<int32_t>(R() % 5) * 60) * Dpi / 96;
     auto Prepare = [&](TOracleDoc& O) {
+      // An editor lays out without hyperlink areas; its links are numbered all the same.
+      if (!LinkAreas) O.Doc.Data->Flags &= static_cast<uint16_t>(~rvflUseJumps);
       if (!Proportional) return;
       for (int I = 0; I < O.Doc.Style->TextStyles().Count(); ++I) O.Doc.Style->TextStyles().GetItem(I)->FontName = "Arial";
       O.Doc.Data->Flags |= rvflUseExternalLeading;
@@ -322,6 +324,135 @@ TEST(FormatParas, EditsInALongDocumentGiveWhatAWholePassGives) {
   int Checked = 0;
   for (unsigned Seed : {3u, 9u}) Checked += CheckEditsAgainstWholePasses(Seed, 400, 36, 3);
   EXPECT_GT(Checked, 12);
+}
+
+TEST(FormatParas, EditsWithoutLinkAreasNumberLinksAsAWholePass) {
+  int Checked = 0;
+  for (unsigned Seed = 1; Seed <= 9 && !HasFailure(); ++Seed)
+    Checked += CheckEditsAgainstWholePasses(Seed, 0, 24, 1, false);
+  EXPECT_GT(Checked, 150);
+}
+
+// Links in an editor's document (no hyperlink areas): after each edit the partial pass must
+// leave every link's number and the count of links as a whole pass gives them, whether the
+// edit added, removed or moved links, or left them alone.
+TEST(FormatParas, LinkNumbersAfterEditsAreThoseOfAWholePass) {
+  // Items: 0 "aa" | 1 link "lk" (same paragraph) / 2 "bb" / 3 link "cc" | 4 "dd" / 5 "ee" /
+  // 6 link "ff" / 7 "gg"; text style 2 is the link style.
+  auto Fill = [](TRVFixedWidthData& D) {
+    D.Flags &= static_cast<uint16_t>(~rvflUseJumps);
+    D.AddTextRaw("aa", 0, 0, 0);
+    D.AddTextRaw("lk", 2, -1, 0);
+    D.AddTextRaw("bb", 0, 0, 0);
+    D.AddTextRaw("cc", 2, 0, 0);
+    D.AddTextRaw("dd", 0, -1, 0);
+    D.AddTextRaw("ee", 0, 0, 0);
+    D.AddTextRaw("ff", 2, 0, 0);
+    D.AddTextRaw("gg", 0, 0, 0);
+    D.FormatAll();
+  };
+  struct TLinkEdit {
+    const char* Name;
+    // Changes the items and names the touched range as draw items, and the items added.
+    std::function<void(TRVFixedWidthData&, int& Start, int& End, int& Added)> Apply;
+  };
+  const auto Range = [](TRVFixedWidthData& D, int FirstItem, int LastItem, int& Start, int& End) {
+    Start = D.FirstDrawItemOf(FirstItem);
+    End = LastDrawItemOf(D, LastItem);
+  };
+  const auto InsertText = [](TRVFixedWidthData& D, int At, const std::string& Text, int Style, bool Continues) {
+    TRVFixedWidthData Donor(D.GetRVStyle());
+    Donor.AddTextRaw(Text, Style, Continues ? -1 : 0, 0);
+    D.Items().Insert(At, Donor.Items().Text(0), Donor.Items().ReleaseItem(0));
+  };
+  const std::vector<TLinkEdit> Edits = {
+      {"type before the links", [&](TRVFixedWidthData& D, int& S, int& E, int& A) {
+         Range(D, 0, 1, S, E);
+         D.SetItemTextRaw(0, "aax");
+         A = 0;
+       }},
+      {"type in a link", [&](TRVFixedWidthData& D, int& S, int& E, int& A) {
+         Range(D, 0, 1, S, E);
+         D.SetItemTextRaw(1, "lkx");
+         A = 0;
+       }},
+      {"a link emptied", [&](TRVFixedWidthData& D, int& S, int& E, int& A) {
+         Range(D, 3, 4, S, E);
+         D.SetItemTextRaw(3, "");
+         A = 0;
+       }},
+      {"plain text made a link", [&](TRVFixedWidthData& D, int& S, int& E, int& A) {
+         Range(D, 5, 5, S, E);
+         D.GetItem(5)->StyleNo = 2;
+         A = 0;
+       }},
+      {"a link made plain text", [&](TRVFixedWidthData& D, int& S, int& E, int& A) {
+         Range(D, 0, 1, S, E);
+         D.GetItem(1)->StyleNo = 0;
+         A = 0;
+       }},
+      {"a paragraph before the links", [&](TRVFixedWidthData& D, int& S, int& E, int& A) {
+         Range(D, 0, 1, S, E);
+         InsertText(D, 2, "new", 0, false);
+         A = 1;
+       }},
+      {"a link before the others", [&](TRVFixedWidthData& D, int& S, int& E, int& A) {
+         Range(D, 0, 1, S, E);
+         InsertText(D, 2, "new", 2, false);
+         A = 1;
+       }},
+      {"a link into a paragraph", [&](TRVFixedWidthData& D, int& S, int& E, int& A) {
+         Range(D, 5, 5, S, E);
+         InsertText(D, 6, "in", 2, true);
+         A = 1;
+       }},
+      {"a paragraph after the links", [&](TRVFixedWidthData& D, int& S, int& E, int& A) {
+         Range(D, 7, 7, S, E);
+         InsertText(D, 8, "end", 0, false);
+         A = 1;
+       }},
+      {"a paragraph with a link deleted", [&](TRVFixedWidthData& D, int& S, int& E, int& A) {
+         Range(D, 2, 4, S, E);
+         D.DeleteItems(3, 2);
+         A = -2;
+       }},
+      {"a link item deleted from its paragraph", [&](TRVFixedWidthData& D, int& S, int& E, int& A) {
+         Range(D, 0, 1, S, E);
+         D.DeleteItems(1, 1);
+         A = -1;
+       }},
+      {"the last link deleted", [&](TRVFixedWidthData& D, int& S, int& E, int& A) {
+         Range(D, 5, 6, S, E);
+         D.DeleteItems(6, 1);
+         A = -1;
+       }},
+  };
+  // Each edit alone, then all of them one after another on one document.
+  for (const TLinkEdit& Edit : Edits) {
+    TLayoutDoc Doc(96, 60);
+    Fill(*Doc.Data);
+    int Start = 0, End = 0, Added = 0;
+    Edit.Apply(*Doc.Data, Start, End, Added);
+    Doc.Data->FormatParas(Start, End, Added);
+    const std::string Partial = Snapshot(*Doc.Data);
+    Doc.Data->FormatAll();
+    EXPECT_EQ(Partial, Snapshot(*Doc.Data)) << Edit.Name;
+  }
+  TLayoutDoc Doc(96, 60);
+  Fill(*Doc.Data);
+  for (const TLinkEdit& Edit : Edits) {
+    int Start = 0, End = 0, Added = 0;
+    Edit.Apply(*Doc.Data, Start, End, Added);
+    Doc.Data->FormatParas(Start, End, Added);
+    TLayoutDoc Fresh(96, 60);
+    Fresh.Data->Flags &= static_cast<uint16_t>(~rvflUseJumps);
+    for (int I = 0; I < Doc.Data->GetItemCount(); ++I) {
+      const TCustomRVItemInfo* It = Doc.Data->GetItem(I);
+      Fresh.Data->AddTextRaw(Doc.Data->GetItemTextRaw(I), It->StyleNo, It->GetContinuesPara() ? -1 : 0, 0);
+    }
+    Fresh.Data->FormatAll();
+    EXPECT_EQ(Snapshot(*Doc.Data), Snapshot(*Fresh.Data)) << "in sequence: " << Edit.Name;
+  }
 }
 
 // Three paragraphs of two lines each at 5 characters a line.

@@ -10,6 +10,7 @@
 #include "layout/rv_viewer_data.h"
 #include "model/rv_clipboard_formats.h"
 #include "model/rv_style.h"
+#include "platform/host/clipboard_formats.h"
 #include "platform/host/headless_window_host.h"
 #include "platform/qt/qt_clipboard.h"
 
@@ -59,6 +60,29 @@ TEST(QtCopy, TextAndRtfMimeTypesCarryTheSelection) {
   EXPECT_TRUE(Back.Has(RVClipboardFormatRTF));
   EXPECT_TRUE(Back.Has(RVClipboardFormatRVF));
   Host.Detach();
+}
+
+// What the clipboard holds is read once per change of its contents: a change made elsewhere
+// (another program, another window's clipboard) shows at once.
+TEST(QtCopy, TheClipboardsFormatsFollowEveryChange) {
+  EnsureApp();
+  const uint32_t Rtf = RegisterClipboardFormat("Rich Text Format");
+  TQtClipboard Mine, Other;
+  Mine.Clear();
+  EXPECT_FALSE(Mine.HasFormat(CF_UNICODETEXT));
+  EXPECT_FALSE(Mine.HasFormat(Rtf));
+  TDataObject Text;
+  Text.Set(CF_UNICODETEXT, std::string("h\0i\0\0\0", 6));
+  Other.SetData(Text);
+  EXPECT_TRUE(Mine.HasFormat(CF_UNICODETEXT));
+  EXPECT_FALSE(Mine.HasFormat(Rtf));
+  auto* Elsewhere = new QMimeData;
+  Elsewhere->setData(QStringLiteral("text/rtf"), QByteArray("{\\rtf1 x}"));
+  QApplication::clipboard()->setMimeData(Elsewhere);
+  EXPECT_FALSE(Mine.HasFormat(CF_UNICODETEXT));
+  EXPECT_TRUE(Mine.HasFormat(Rtf));
+  QApplication::clipboard()->clear();
+  EXPECT_FALSE(Mine.HasFormat(Rtf));
 }
 
 }  // namespace

@@ -1,0 +1,194 @@
+// The keys a person presses, in the real main window on Qt's offscreen platform: the
+// LibreOffice-written RTF of about 30, 300 and 1000 pages (bench/libreoffice_rtf.h, with a
+// hyperlink in every chapter) opened as a project in a document window of the program, the
+// caret at the start, the middle or the end of the document, and a letter, Enter, Backspace or
+// Delete delivered to the document window as the window system delivers a key (the shortcut
+// check, the press, the release). Measured: the key's events and the event loop after each
+// (the key's editing and reformat, the window's paint and the commands' update pass). Every key
+// is undone outside the measured time. Targets: a key within 1 ms at 300 pages; the time at 1000
+// pages within 15 % of the time at 30.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <unistd.h>
+
+#include "app/document_session.h"
+#include "app/qt/editor_form.h"
+#include "app/qt/main_form.h"
+#include "app/qt/startup.h"
+#include "app/qt/welcome_form.h"
+#include "bench/corpus_keys.h"
+#include "bench/libreoffice_rtf.h"
+#include "editing/rv_editor.h"
+#include "platform/qt/qt_window_host.h"
+#include "platform/settings/registry.h"
+
+namespace quillamy {
+namespace {
+
+namespace fs = std::filesystem;
+
+QApplication& App() {
+  static int Argc = 1;
+  static char Name[] = "edit_keys_window_bench";
+  static char* Argv[] = {Name, nullptr};
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  static QApplication* A = [] {
+    auto* Created = new QApplication(Argc, Argv);
+    RegisterProgramParts();
+    return Created;
+  }();
+  return *A;
+}
+
+void Settle() {
+  for (int I = 0; I < 3; ++I) QApplication::processEvents();
+}
+
+// The program with a settings store and a documents folder of its own, and the corpus
+// documents opened in its windows, each once.
+class TProgram {
+ public:
+  TProgram() {
+    App();
+    fs::remove_all(Dir_);
+    fs::create_directories(Dir_ / "config");
+    fs::create_directories(Dir_ / "docs");
+    setenv("XDG_CONFIG_HOME", (Dir_ / "config").c_str(), 1);
+    setenv("XDG_DOCUMENTS_DIR", (Dir_ / "docs").c_str(), 1);
+    SetSettingsFolder(std::nullopt);
+    TMainFormSetup Setup;
+    Setup.ExeDir = (Dir_ / "exe").string();
+    Setup.DocumentsFolder = (Dir_ / "docs").string();
+    Setup.RunWelcome = [](TWelcomeForm&) { return 0; };
+    Form_ = std::make_unique<TMainForm>(Setup);
+    Form_->resize(1024, 768);
+    Form_->show();
+    Form_->activateWindow();
+    Settle();
+  }
+  ~TProgram() {
+    for (TEditorForm* F : Form_->EditorForms()) F->SkipCloseQuery = true;
+    Form_.reset();
+    fs::remove_all(Dir_);
+  }
+
+  // The window of the corpus document of about Pages pages, active and focused.
+  TEditorForm& Window(int Pages) {
+    TEditorForm*& F = Windows_[Pages];
+    if (!F) {
+      const fs::path Rtf = Dir_ / ("corpus" + std::to_string(Pages) + ".rtf");
+      const fs::path Project = Dir_ / "docs" / ("corpus" + std::to_string(Pages) + ".qlp");
+      std::ofstream(Rtf, std::ios::binary) << bench::LibreOfficeRtf(Pages);
+      {
+        TDocumentSession Doc;
+        if (Doc.Rich().LoadRTF(Rtf) != 0) throw std::runtime_error("the corpus RTF was not read");
+        Doc.SaveProjectFile(Project);
+      }
+      F = Form_->OpenProjectFile(Project);
+      if (!F) throw std::runtime_error("the corpus project did not open");
+    }
+    if (auto* Sub = dynamic_cast<QMdiSubWindow*>(F->parentWidget())) {
+      Form_->Mdi().setActiveSubWindow(Sub);
+      Sub->showMaximized();
+    }
+    F->Host().setFocus();
+    Settle();
+    return *F;
+  }
+
+ private:
+  fs::path Dir_ = fs::temp_directory_path() / ("quillamy_edit_keys_window_bench_" + std::to_string(::getpid()));
+  std::unique_ptr<TMainForm> Form_;
+  std::map<int, TEditorForm*> Windows_;
+};
+
+// Made on first use and closed before the program ends, while Qt still stands.
+std::unique_ptr<TProgram>& ProgramSlot() {
+  static std::unique_ptr<TProgram> P;
+  return P;
+}
+
+TProgram& Program() {
+  if (!ProgramSlot()) ProgramSlot() = std::make_unique<TProgram>();
+  return *ProgramSlot();
+}
+
+// A key as the window system delivers it to the focused window: the shortcut check and the
+// press, the event loop, the release, the event loop.
+void DeliverKey(QWidget& Target, int Key, Qt::KeyboardModifiers Modifiers, const QString& Text) {
+  QKeyEvent Override(QEvent::ShortcutOverride, Key, Modifiers, Text);
+  QKeyEvent Press(QEvent::KeyPress, Key, Modifiers, Text);
+  QKeyEvent Release(QEvent::KeyRelease, Key, Modifiers, Text);
+  Override.ignore();
+  QApplication::sendEvent(&Target, &Override);
+  QApplication::sendEvent(&Target, &Press);
+  QApplication::processEvents();
+  QApplication::sendEvent(&Target, &Release);
+  QApplication::processEvents();
+}
+
+void PlaceCaret(TEditorForm& F, int Where) {
+  bench::PlaceCorpusCaret(F.Editor().EditData(), Where);
+  Settle();
+}
+
+struct TKey {
+  int Code;
+  QString Text;
+};
+
+// Arguments: pages, and where the caret stands.
+void RunWindowKey(benchmark::State& State, const TKey& Key) {
+  TEditorForm& F = Program().Window(static_cast<int>(State.range(0)));
+  const int Where = static_cast<int>(State.range(1));
+  QWidget& Target = F.Host();
+  int Paints = 0;
+  for (auto _ : State) {
+    State.PauseTiming();
+    PlaceCaret(F, Where);
+    const int Before = F.Host().PaintCount();
+    State.ResumeTiming();
+    DeliverKey(Target, Key.Code, Qt::NoModifier, Key.Text);
+    State.PauseTiming();
+    Paints += F.Host().PaintCount() - Before;
+    DeliverKey(Target, Qt::Key_Z, Qt::ControlModifier, QString(QChar(0x1A)));
+    State.ResumeTiming();
+  }
+  State.counters["paints_per_key"] = benchmark::Counter(Paints, benchmark::Counter::kAvgIterations);
+  State.counters["items"] = F.Editor().EditData().GetItemCount();
+}
+
+void BM_WindowLetter(benchmark::State& State) { RunWindowKey(State, {Qt::Key_X, QStringLiteral("x")}); }
+void BM_WindowEnter(benchmark::State& State) { RunWindowKey(State, {Qt::Key_Return, QStringLiteral("\r")}); }
+void BM_WindowBackspace(benchmark::State& State) { RunWindowKey(State, {Qt::Key_Backspace, QStringLiteral("\b")}); }
+void BM_WindowDelete(benchmark::State& State) { RunWindowKey(State, {Qt::Key_Delete, QString(QChar(0x7F))}); }
+
+void WindowArgs(benchmark::internal::Benchmark* B) { bench::CorpusKeyArgs(B, 100); }
+BENCHMARK(BM_WindowLetter)->Apply(WindowArgs);
+BENCHMARK(BM_WindowEnter)->Apply(WindowArgs);
+BENCHMARK(BM_WindowBackspace)->Apply(WindowArgs);
+BENCHMARK(BM_WindowDelete)->Apply(WindowArgs);
+
+}  // namespace
+}  // namespace quillamy
+
+int main(int Argc, char** Argv) {
+  benchmark::Initialize(&Argc, Argv);
+  if (benchmark::ReportUnrecognizedArguments(Argc, Argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  quillamy::ProgramSlot().reset();
+  benchmark::Shutdown();
+  return 0;
+}
