@@ -71,6 +71,13 @@ TPrintableArea PrintableArea(TDocumentSession& Session, const TPDFPage& Page) {
   return A;
 }
 
+const char* MarginRefusal(const TPrintableArea& A) {
+  if (A.Left < 0 || A.Top < 0 || A.Right < 0 || A.Bottom < 0) return DefaultNegativeMargin;
+  if (A.Width < MinPrintableSize) return DefaultHMarginTooBig;
+  if (A.Height < MinPrintableSize) return DefaultVMarginTooBig;
+  return nullptr;
+}
+
 TPdfExportDriver::TPdfExportDriver(TBVpdfoptions& Options, TProgressHost& Progress, TMessageHost& Messages,
                                    TShellHost* Shell)
     : Options_(Options), Progress_(Progress), Messages_(Messages), Shell_(Shell) {}
