@@ -5,6 +5,7 @@
 #include "app/shell_utils.h"
 #include "app/ui_hosts.h"
 #include "pdf/md5.h"
+#include "platform/base/arith.h"
 #include "platform/base/unicode_strings.h"
 #include "platform/base/exceptions.h"
 #include "platform/base/safe_format.h"
@@ -155,18 +156,36 @@ void THTMLExportDriver::RichSaveImage2(TGraphic* Graphic, TRVSaveFormat SaveForm
       Location = It->second.second;
       return;
     }
-  const int N = HtmlImageCounter;
+  // A file of that name that this export did not write is the user's: the picture takes the
+  // next free number instead of replacing it.
+  int N = HtmlImageCounter;
+  const auto Taken = [&](int No) {
+    if (Extension.empty()) return false;
+    const std::string Name = ImagePrefix + IntToStr(No) + Extension;
+    std::error_code Ec;
+    return fs::exists(fs::path(Path + Name), Ec) || (!FinalFolder.empty() && fs::exists(FinalFolder / Name, Ec)) ||
+           fs::is_symlink(fs::path(Path + Name), Ec);
+  };
+  while (Taken(N)) N = CheckedAdd(N, 1);
   ImageSaveNo = N;
   HtmlImageCounter = N + 1;
   Location = ImagePrefix + IntToStr(N) + Extension;
   if (Extension.empty()) return;
-  WriteFileAtomically(Path + Location, Bytes);
+  try {
+    WriteFileAtomically(Path + Location, Bytes);
+  } catch (const EStreamError& E) {
+    // The writer of the page only learns that a picture failed: the reason is kept here.
+    LastError = E.what();
+    throw;
+  }
   WrittenImages_.emplace(Key, std::make_pair(N, Location));
+  PictureFiles.push_back(Location);
 }
 
 bool THTMLExportDriver::ExportHTML(TDocumentSession& Session, const fs::path& FileName, const std::string& Title) {
   HtmlImageCounter = 0;
   WrittenImages_.clear();
+  PictureFiles.clear();
   LastError.clear();
   // Checkpoints keep their names, so that "#name" links of the document still find them.
   TRVSaveOptions SaveOptions = rvsoUseCheckpointsNames;
@@ -192,8 +211,10 @@ bool THTMLExportDriver::ExportHTML(TDocumentSession& Session, const fs::path& Fi
   std::string Folder = FileName.parent_path().string();
   if (!Folder.empty() && Folder.back() != '/') Folder += '/';
   try {
-    if (Options_.HTMLUseCSS && !Session.Style().SaveCSS(FileName.parent_path() / Options_.HTMLExtCSSFileName, 0))
-      return false;
+    // Written here rather than through SaveCSS, which keeps no reason for a failure.
+    if (Options_.HTMLUseCSS)
+      WriteFileAtomically(FileName.parent_path() / Options_.HTMLExtCSSFileName,
+                          [&](TStream& Stream) { Session.Style().SaveCSSToStream(Stream, 0); });
     WriteFileAtomically(FileName, [&](TStream& Stream) {
       bool Ok;
       if (Options_.HTMLUseCSS) {
@@ -206,7 +227,7 @@ bool THTMLExportDriver::ExportHTML(TDocumentSession& Session, const fs::path& Fi
                                 ImageSaveNo, BodyMargin, BodyMargin, BodyMargin, BodyMargin, &Session.Background,
                                 nullptr);
       }
-      if (!Ok) throw EWriteError(SWriteError);
+      if (!Ok) throw EWriteError(LastError.empty() ? std::string(SWriteError) : LastError);
     });
   } catch (const EStreamError& E) {
     // The page or a picture could not be written (a full disk, a folder that went away).

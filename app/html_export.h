@@ -1,12 +1,14 @@
 // "Save as HTML": the page with font tags or CSS and every distinct picture as a PNG, JPEG, GIF
 // or BMP file beside it, numbered from 0 for each export, under the HTML options; a JPEG
-// picture is written as its own file.
+// picture is written as its own file. A picture never replaces a file that is there already:
+// it takes the next number that is free.
 #pragma once
 
 #include <filesystem>
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "model/rv_types.h"
 
@@ -47,6 +49,11 @@ class THTMLExportDriver {
   int HtmlImageCounter = 0;
   // Why the last export failed (the system's reason where there is one), or empty.
   std::string LastError;
+  // Where the page ends up when it is written elsewhere first (the publisher stages it): the
+  // files already there count as taken too. Empty: the page's own folder.
+  std::filesystem::path FinalFolder;
+  // The files the last export wrote beside the page (its pictures), by name, in order.
+  std::vector<std::string> PictureFiles;
 
  private:
   const TBVpdfoptions& Options_;

@@ -86,6 +86,13 @@ int32_t PrintableWidthOnScreen(TDocumentSession& Session, int ScreenPixelsPerInc
   return std::max(MulDiv(A.Width, ScreenPixelsPerInch, Page.Resolution()), 0);
 }
 
+const char* MarginRefusal(const TPrintableArea& A) {
+  if (A.Left < 0 || A.Top < 0 || A.Right < 0 || A.Bottom < 0) return DefaultNegativeMargin;
+  if (A.Width < MinPrintableSize) return DefaultHMarginTooBig;
+  if (A.Height < MinPrintableSize) return DefaultVMarginTooBig;
+  return nullptr;
+}
+
 TPdfExportDriver::TPdfExportDriver(TBVpdfoptions& Options, TProgressHost& Progress, TRVDialogRunner& Messages,
                                    TShellHost* Shell)
     : Options_(Options), Progress_(Progress), Messages_(Messages), Shell_(Shell) {}

@@ -62,6 +62,11 @@ using TPdfReportHelperFactory = std::function<std::unique_ptr<TPdfReportHelper>(
 void SetPdfReportHelperFactory(TPdfReportHelperFactory Factory);
 std::unique_ptr<TPdfReportHelper> CreatePdfReportHelper();
 
+// The English texts of a page setup that leaves no room; the language file may replace them.
+inline constexpr const char* DefaultHMarginTooBig = "Horizontal margins are too large";
+inline constexpr const char* DefaultVMarginTooBig = "Vertical margins are too large";
+inline constexpr const char* DefaultNegativeMargin = "Margins cannot be negative";
+
 class TPdfExportDriver {
  public:
   // Shell may be null: then no file is ever opened.
@@ -125,6 +130,8 @@ struct TPrintableArea {
   int Left, Top, Right, Bottom, Width, Height;
 };
 inline constexpr int MinPrintableSize = 50;
+// Why the pass refuses an area (the English texts), or null when it leaves room.
+const char* MarginRefusal(const TPrintableArea& A);
 // Gives Page the session's size kind (or user-defined size) and orientation.
 void SizePage(TPDFPage& Page, const TDocumentSession& Session);
 TPrintableArea PrintableArea(TDocumentSession& Session, const TPDFPage& Page);

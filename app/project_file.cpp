@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "app/document_session.h"
+#include "app/input_file.h"
 #include "platform/base/exceptions.h"
 #include "platform/base/streams.h"
 
@@ -150,9 +151,10 @@ void ApplySettings(TPDFDocument& P, const TSettings& S, bool EmptyTextClears) {
     if (!S.Texts[K].empty() || EmptyTextClears) *Fields[K] = S.Texts[K];
 }
 
-std::string ReadWholeFile(const fs::path& FileName) {
-  // The open error names the file; the reader never asks for more than the file holds.
-  return ReadFileBytes(FileName);
+std::string ReadWholeFile(const fs::path& FileName, const std::string& What) {
+  // The error names the file; a FIFO or a device is refused before anything waits on it, and
+  // the reader never asks for more than the file holds.
+  return ReadInputFile(FileName, false, What);
 }
 
 }  // namespace
@@ -213,12 +215,12 @@ class TProjectFileIO {
 };
 
 void TDocumentSession::SaveProjectFile(const fs::path& FileName) { TProjectFileIO::Save(*this, FileName); }
-void TDocumentSession::LoadProjectFile(const fs::path& FileName) { LoadProjectData(ReadWholeFile(FileName)); }
+void TDocumentSession::LoadProjectFile(const fs::path& FileName) { LoadProjectData(ReadWholeFile(FileName, "document")); }
 void TDocumentSession::LoadProjectData(const std::string& Bytes) { TProjectFileIO::Load(*this, Bytes); }
 void TDocumentSession::SavePdfSettingsFile(const fs::path& FileName) { TProjectFileIO::SaveSettings(*this, FileName); }
 void TDocumentSession::LoadPdfSettingsFile(const fs::path& FileName) {
   std::error_code Ec;
-  if (fs::exists(FileName, Ec)) LoadPdfSettingsData(ReadWholeFile(FileName));
+  if (fs::exists(FileName, Ec)) LoadPdfSettingsData(ReadWholeFile(FileName, "PDF settings file"));
 }
 void TDocumentSession::LoadPdfSettingsData(const std::string& Bytes) { TProjectFileIO::LoadSettings(*this, Bytes); }
 

@@ -20,6 +20,7 @@
 
 #include "app/document_session.h"
 #include "app/html_export.h"
+#include "app/input_file.h"
 #include "app/pdf_export.h"
 #include "app/program_options.h"
 #include "app/run_outputs.h"
@@ -36,6 +37,7 @@
 #include "platform/base/atomic_file_stream.h"
 #include "platform/base/code_pages.h"
 #include "platform/base/interrupt_cleanup.h"
+#include "platform/base/scope_guard.h"
 #include "platform/base/streams.h"
 #include "platform/base/unicode_strings.h"
 #include "platform/graphics/graphic_class.h"
@@ -86,6 +88,13 @@ class TPublishError : public std::runtime_error {
  public:
   TPublishError(const fs::path& File, const std::string& Reason)
       : std::runtime_error(File.string() + ": " + Reason) {}
+};
+
+// Wrong arguments found once the documents are read (a page setup of the options that leaves
+// no room for text): answered as every wrong argument is.
+class TArgumentError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
 };
 
 std::string Lower(std::string S) {
@@ -140,38 +149,6 @@ class TTerminalProgress : public TProgressHost {
   std::string Text_;
   int Max_ = 0, Position_ = 0;
 };
-
-// The whole of a file that must be regular, or, where Pipe allows, a pipe reached through a
-// descriptor (/dev/stdin, <(...)), read to its end. Devices and named FIFOs are refused before
-// anything is read from them, so that nothing waits or reads for ever.
-std::string ReadInputFile(const fs::path& File, bool Pipe, const std::string& What) {
-  const int Fd = ::open(File.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (Fd < 0) {
-    if (errno == ENOENT) throw TPublishError(File, "no such file");
-    throw TPublishError(File, "cannot read the " + What + ": " + std::strerror(errno));
-  }
-  struct TClose {
-    int Fd;
-    ~TClose() { ::close(Fd); }
-  } Close{Fd};
-  struct stat St;
-  if (::fstat(Fd, &St) != 0) throw TPublishError(File, "cannot read the " + What + ": " + std::strerror(errno));
-  if (S_ISDIR(St.st_mode)) throw TPublishError(File, "is a folder, not a " + What);
-  const bool IsPipe = S_ISFIFO(St.st_mode) && Pipe && ReachedThroughDescriptor(File);
-  if (!S_ISREG(St.st_mode) && !IsPipe)
-    throw TPublishError(File, "is not a regular file (a device, FIFO or socket), not a " + What);
-  ::fcntl(Fd, F_SETFL, ::fcntl(Fd, F_GETFL) & ~O_NONBLOCK);
-  std::string Bytes;
-  char Buffer[65536];
-  for (;;) {
-    const ssize_t N = ::read(Fd, Buffer, sizeof Buffer);
-    if (N < 0 && errno == EINTR) continue;
-    if (N < 0) throw TPublishError(File, "cannot read the " + What + ": " + std::strerror(errno));
-    if (N == 0) break;
-    Bytes.append(Buffer, static_cast<size_t>(N));
-  }
-  return Bytes;
-}
 
 std::string ReadPasswordFile(const fs::path& File) {
   std::string Bytes = ReadInputFile(File, true, "password file");
@@ -613,8 +590,18 @@ bool ParseAllow(const std::string& Text, TPublishOptions& O) {
 }  // namespace
 
 std::optional<std::string> ParsePublishArguments(const std::vector<std::string>& Args, TPublishOptions& O) {
+  // Every option is given at most once: a second value would silently win over the first.
+  std::set<std::string> Given;
   for (size_t I = 0; I < Args.size(); ++I) {
     const std::string& A = Args[I];
+    if (A == "--") {
+      for (++I; I < Args.size(); ++I) O.Inputs.emplace_back(Args[I]);
+      break;
+    }
+    if (A.size() > 1 && A[0] == '-') {
+      const std::string Name = A == "-o" ? "--output" : A == "-h" ? "--help" : A == "-V" ? "--version" : A;
+      if (!Given.insert(Name).second) return A + " is given twice";
+    }
     // The next argument as the option's value; one that looks like an option is a forgotten
     // value, never taken for one ("-" alone is standard input or output).
     const auto Next = [&](const char* What) -> std::variant<std::string, std::nullptr_t> {
@@ -625,7 +612,6 @@ std::optional<std::string> ParsePublishArguments(const std::vector<std::string>&
     };
     const auto Needs = [&](const char* What) { return A + " needs " + What; };
     auto File = [&](std::optional<fs::path>& Target, bool Dash) -> std::optional<std::string> {
-      if (Target) return A + " is given twice";
       auto V = Next("a file name");
       if (std::holds_alternative<std::nullptr_t>(V) || (!Dash && std::get<std::string>(V) == "-"))
         return Needs("a file name");
@@ -633,7 +619,6 @@ std::optional<std::string> ParsePublishArguments(const std::vector<std::string>&
       return std::nullopt;
     };
     auto Text = [&](std::optional<std::string>& Target, const char* What) -> std::optional<std::string> {
-      if (Target) return A + " is given twice";
       auto V = Next(What);
       if (std::holds_alternative<std::nullptr_t>(V) || std::get<std::string>(V) == "-") return Needs(What);
       Target = std::get<std::string>(V);
@@ -642,7 +627,6 @@ std::optional<std::string> ParsePublishArguments(const std::vector<std::string>&
     // A header or footer line may itself begin with a dash ("- &p -"); only another option
     // ("--...") is taken for a forgotten value.
     auto Line = [&](std::optional<std::string>& Target) -> std::optional<std::string> {
-      if (Target) return A + " is given twice";
       if (I + 1 >= Args.size() || Args[I + 1].rfind("--", 0) == 0) return Needs("a text");
       Target = Args[++I];
       return std::nullopt;
@@ -712,9 +696,7 @@ std::optional<std::string> ParsePublishArguments(const std::vector<std::string>&
         O.Jobs = N;
       else
         Error = Needs("a number of threads from 1 to 64");
-    } else if (A == "--")
-      for (++I; I < Args.size(); ++I) O.Inputs.emplace_back(Args[I]);
-    else if (A.size() > 1 && A[0] == '-')
+    } else if (A.size() > 1 && A[0] == '-')
       Error = "unknown option " + A;
     else
       O.Inputs.emplace_back(A);
@@ -750,21 +732,28 @@ class TStandardInput {
       throw TPublishError("-", std::string("cannot make a temporary folder: ") + std::strerror(errno));
     Folder_ = Template;
     Cleanup_ = TInterruptCleanup(Folder_);
-    std::string Bytes;
+    // Copied as it comes, never held whole, and only up to the most a document may have.
+    const fs::path Kept = Folder_ / "stdin";
+    const int Fd = ::open(Kept.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (Fd < 0) throw TPublishError("-", std::string("cannot keep standard input: ") + std::strerror(errno));
+    const TScopeGuard Close([Fd] { ::close(Fd); });
+    const uint64_t Max = MaxInputBytes();
+    uint64_t Total = 0;
     char Buffer[65536];
     for (;;) {
       const ssize_t N = ::read(STDIN_FILENO, Buffer, sizeof Buffer);
       if (N < 0 && errno == EINTR) continue;
-      if (N < 0) throw TPublishError("-", std::string("cannot read standard input: ") + std::strerror(errno));
+      if (N < 0) throw TPublishError("stdin", std::string("cannot read standard input: ") + std::strerror(errno));
       if (N == 0) break;
-      Bytes.append(Buffer, static_cast<size_t>(N));
+      Total += static_cast<uint64_t>(N);
+      if (Total > Max) throw TPublishError("stdin", InputTooLargeReason());
+      try {
+        WriteAllToDescriptor(Fd, std::string(Buffer, static_cast<size_t>(N)), "the copy of standard input");
+      } catch (const std::exception& E) {
+        throw TPublishError("stdin", std::string("cannot keep standard input: ") + E.what());
+      }
     }
-    try {
-      WriteFileAtomically(Folder_ / "stdin", Bytes);
-    } catch (const std::exception& E) {
-      throw TPublishError("-", std::string("cannot keep standard input: ") + E.what());
-    }
-    return Folder_ / "stdin";
+    return Kept;
   }
 
  private:
@@ -866,6 +855,13 @@ int RunPublisher(const std::vector<std::string>& Args, std::ostream& Out, std::o
         S.PDF().SetProtectionOptions(Set);
       }
       ApplyPageAndInfo(S, O);
+      if (O.MarginsMM || O.PageSizeKind || O.Landscape) {
+        TPDFPage Probe(&S.PDF());
+        SizePage(Probe, S);
+        if (const char* Why = MarginRefusal(PrintableArea(S, Probe)))
+          throw TArgumentError(std::string(O.MarginsMM ? "--margins" : "--paper") + " leaves no room on the page: " +
+                               Why);
+      }
       S.PDF().SetJobs(O.Jobs.value_or(static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u))));
       if (UserPassword || OwnerPassword) {
         S.PDF().SetProtectionEnabled(true);
@@ -890,19 +886,23 @@ int RunPublisher(const std::vector<std::string>& Args, std::ostream& Out, std::o
     }
     // Every output is staged: written beside its target and put in place when all are done.
     TRunOutputs Outputs;
-    const auto Stage = [&](const fs::path& Target) {
+    // A clash among the PDF files (staged first) is two inputs of one name; any other is two
+    // outputs named alike.
+    const auto Stage = [&](const fs::path& Target, bool Pdf = false) {
       for (const fs::path& In : O.Inputs)
         if (In != "-" && SameFile(Target, In)) throw TPublishError(Target, "would replace an input document");
       try {
         return Outputs.Stage(Target);
-      } catch (const std::exception& E) {
-        throw TPublishError(Target, E.what() == std::string("two outputs would be written to this one file")
-                                        ? "two inputs would be published to this one file"
-                                        : E.what());
+      } catch (const EOutputFailure& E) {
+        // Outputs named alike are wrong arguments; any other reason is the system's.
+        if (E.what() == std::string("two outputs would be written to this one file"))
+          throw TArgumentError(Target.string() + ": " +
+                               (Pdf ? "two inputs would be published to this one file" : E.what()));
+        throw TPublishError(Target, E.what());
       }
     };
     std::vector<fs::path> StagedPdf;
-    for (const fs::path& F : PdfFiles) StagedPdf.push_back(Stage(F));
+    for (const fs::path& F : PdfFiles) StagedPdf.push_back(Stage(F, true));
     std::optional<fs::path> StagedHtml, StagedRtf, StagedTxt;
     if (O.Html) StagedHtml = Stage(*O.Html);
     if (O.Rtf) StagedRtf = Stage(*O.Rtf);
@@ -917,14 +917,16 @@ int RunPublisher(const std::vector<std::string>& Args, std::ostream& Out, std::o
     }
 
     TDocumentSession& First = *Sessions.front();
+    std::vector<fs::path> HtmlPictures;
     if (O.Html) {
       // The page's pictures are named after it, so that pages in one folder never share one.
       Options.HTMLImgPrefix = (*O.Html == "-" ? std::string("page") : O.Html->stem().string()) + "_";
-      Outputs.AllowReplacing(*O.Html, Options.HTMLImgPrefix);
       THTMLExportDriver Html(Options, nullptr);
+      if (*O.Html != "-") Html.FinalFolder = O.Html->parent_path().empty() ? fs::path(".") : O.Html->parent_path();
       if (!Html.ExportHTML(First, *StagedHtml, First.PDF().DocumentInfo().Title))
         throw TPublishError(*O.Html, "cannot write the HTML page or its pictures" +
                                          (Html.LastError.empty() ? "" : ": " + Html.LastError));
+      for (const std::string& Name : Html.PictureFiles) HtmlPictures.push_back(O.Html->parent_path() / Name);
     }
     if (O.Rtf) {
       if (!First.Rich().SaveRTF(*StagedRtf, false, First.Color == clNone ? clWindow : First.Color, &First.Background))
@@ -969,12 +971,24 @@ int RunPublisher(const std::vector<std::string>& Args, std::ostream& Out, std::o
     // The paths written, unless standard output carries an output itself.
     if (!Outputs.WritesStandardOutput()) {
       for (const fs::path& F : PdfFiles) Out << F.string() << "\n";
-      for (const auto* P : {&O.Html, &O.Rtf, &O.Txt})
+      if (O.Html) Out << O.Html->string() << "\n";
+      for (const fs::path& F : HtmlPictures) Out << F.string() << "\n";
+      for (const auto* P : {&O.Rtf, &O.Txt})
         if (*P) Out << (*P)->string() << "\n";
     }
     if (ProcessEndsAfter) LeaveToTheSystem(std::move(Sessions), std::move(Helper));
     return 0;
   } catch (const TPublishError& E) {
+    Err << Prefix << E.what() << "\n";
+    return 1;
+  } catch (const TArgumentError& E) {
+    Err << Prefix << E.what() << "\n";
+    return 2;
+  } catch (const EOutputFailure& E) {
+    // The system's reason (a full disk, a reader that went away): not a fault of ours.
+    Err << Prefix << E.what() << "\n";
+    return 1;
+  } catch (const std::system_error& E) {
     Err << Prefix << E.what() << "\n";
     return 1;
   } catch (const std::exception& E) {

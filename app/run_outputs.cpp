@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::runtime_error Failure(const std::string& Reason) { return std::runtime_error(Reason); }
+EOutputFailure Failure(const std::string& Reason) { return EOutputFailure(Reason); }
 
 bool SameNode(const struct stat& A, const struct stat& B) { return A.st_dev == B.st_dev && A.st_ino == B.st_ino; }
 
@@ -82,7 +82,10 @@ fs::path TRunOutputs::Stage(const fs::path& Target) {
       if (Folders_[I]->Real.empty()) O.Folder = I;
     // Each in a folder of its own: anything a writer puts beside it is seen at once.
     const fs::path Own = Folders_[O.Folder]->Staging / std::to_string(Outputs_.size());
-    fs::create_directory(Own);
+    std::error_code Ec;
+    if (!fs::create_directory(Own, Ec) || Ec)
+      throw Failure("cannot make a temporary folder in " + Folders_[O.Folder]->Staging.string() + ": " +
+                    (Ec ? Ec.message() : std::string("it exists")));
     O.Staged = Own / (Target == "-" ? fs::path("output") : Target.filename());
   } else {
     const fs::path Real = fs::absolute(O.File).parent_path();
@@ -93,11 +96,6 @@ fs::path TRunOutputs::Stage(const fs::path& Target) {
   }
   Outputs_.push_back(O);
   return O.Staged;
-}
-
-void TRunOutputs::AllowReplacing(const fs::path& Target, const std::string& Prefix) {
-  for (const TOutput& O : Outputs_)
-    if (O.Target == Target && !Prefix.empty()) Folders_[O.Folder]->Prefixes.push_back(Prefix);
 }
 
 bool TRunOutputs::WritesStandardOutput() const {
@@ -126,11 +124,9 @@ void TRunOutputs::Commit() {
       for (const TOutput& O : Outputs_)
         if (!O.Direct && O.Staged == E.path()) Main = true;
       if (Main || !fs::exists(F.Real / Name, Ec)) continue;
-      bool Allowed = false;
-      for (const std::string& P : F.Prefixes)
-        if (Name.rfind(P, 0) == 0) Allowed = true;
       // The same content again (a style sheet that pages share) changes nothing.
-      if (!Allowed && fs::is_regular_file(F.Real / Name, Ec) && fs::file_size(F.Real / Name, Ec) == E.file_size(Ec))
+      bool Allowed = false;
+      if (fs::is_regular_file(F.Real / Name, Ec) && fs::file_size(F.Real / Name, Ec) == E.file_size(Ec))
         Allowed = ReadFileBytes(F.Real / Name) == ReadFileBytes(E.path());
       if (!Allowed)
         throw Failure((F.Real / Name).string() + ": would be replaced, but this run did not write it");

@@ -7,12 +7,20 @@
 
 #include <filesystem>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "platform/base/interrupt_cleanup.h"
 
 namespace quillamy {
+
+// A reason from the system (a full disk, a closed pipe, a missing folder) or a clash of the
+// run's own outputs: never a fault of the program.
+class EOutputFailure : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
 
 class TRunOutputs {
  public:
@@ -23,18 +31,14 @@ class TRunOutputs {
 
   // Registers Target ("-" is standard output) and answers the name its writer is to write.
   // Files the writer adds beside it (an HTML page's pictures) go in place with it. Raises
-  // std::runtime_error with the reason (a folder, a missing or unwritable folder, a second
+  // EOutputFailure with the reason (a folder, a missing or unwritable folder, a second
   // output to the same file).
   std::filesystem::path Stage(const std::filesystem::path& Target);
-
-  // Files written beside Target whose names start with Prefix may replace files of those
-  // names (a page's own earlier pictures); any other existing file is never replaced.
-  void AllowReplacing(const std::filesystem::path& Target, const std::string& Prefix);
 
   // Whether an output goes to the program's standard output.
   bool WritesStandardOutput() const;
 
-  // Puts everything in place; raises std::runtime_error naming the target and the reason, and
+  // Puts everything in place; raises EOutputFailure naming the target and the reason, and
   // leaves the targets not yet replaced as they were.
   void Commit();
 
@@ -42,7 +46,6 @@ class TRunOutputs {
   struct TFolder {
     std::filesystem::path Real;     // the targets' folder
     std::filesystem::path Staging;  // the private folder beside them
-    std::vector<std::string> Prefixes;
     TInterruptCleanup Cleanup;
   };
   struct TOutput {

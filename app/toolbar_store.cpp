@@ -1,5 +1,6 @@
 #include "app/toolbar_store.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -182,6 +183,9 @@ void LoadToolbarLayouts(TToolbarCustomizerState& State, TToolbarForm& Form, cons
     if (Toolbar) {
       if (Caption.empty()) Caption = Toolbar->Caption;
     } else {
+      // A key named as a menu or another component of the window is no toolbar of the user's.
+      const auto& Names = Form.ComponentNames();
+      if (std::find(Names.begin(), Names.end(), N) != Names.end()) continue;
       const TToolbarDock* Dock = DockForNewToolbar(Form);
       if (!Dock) continue;
       if (Caption.empty()) Caption = "User Toolbar";

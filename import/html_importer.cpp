@@ -16,6 +16,7 @@
 #include "model/rv_graphic_item.h"
 #include "model/rv_item_kinds.h"
 #include "model/rv_list_info.h"
+#include "model/rv_marker_registry.h"
 #include "model/rv_para_info.h"
 #include "model/rv_str_funcs.h"
 #include "model/rv_clipboard_formats.h"
@@ -1050,6 +1051,9 @@ void TRvHtmlImporter::Run(const std::string& Utf8Text) {
     St.ParaStyles().Add();
   }
   if (St.ParaStyles().Count() == 0) St.ParaStyles().Add();
+  // List numbers are counted once when the page is read, not again for every item: a long
+  // nested list would otherwise count back over all its items each time.
+  const TRVMarkerUpdate Numbering(RVData);
   St.Color = DefaultBGColor;
   if (Background) {
     Background->FreeImages();

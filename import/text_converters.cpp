@@ -34,7 +34,10 @@ std::vector<std::string> SplitWords(const std::string& S) {
 
 std::string Patterns(const std::string& Words) {
   std::string R;
-  for (const auto& W : SplitWords(Words)) R += (R.empty() ? "*." : ";*.") + W;
+  // A word holding a separator of the filter list (or a wildcard) would make patterns of its
+  // own: it is no extension and is left out.
+  for (const auto& W : SplitWords(Words))
+    if (W.find_first_of(";|*?") == std::string::npos) R += (R.empty() ? "*." : ";*.") + W;
   return R;
 }
 

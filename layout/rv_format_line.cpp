@@ -86,18 +86,28 @@ int TCustomRVFormattedData::FitChars(const std::string& DisplayText, const std::
       }
       return W;
     };
-    const int64_t Full = Unicode ? Pass_->TextWidths.WidthW(Pass_->WideScratch.data() + From, Count)
-                                 : Pass_->TextWidths.WidthA(DisplayText.data() + From, Count);
-    if (Full <= Avail && Full >= 0) return Count;
-    int64_t Lo = 0, LoW = 0, Hi = Count, HiW = Full;
+    const auto Plain = [&](int E) -> int64_t {
+      return Unicode ? Pass_->TextWidths.WidthW(Pass_->WideScratch.data() + From, E)
+                     : Pass_->TextWidths.WidthA(DisplayText.data() + From, E);
+    };
+    // Only as much of the rest as the line can take is measured, in spans that double: a text
+    // of one long line would otherwise be measured to its end again for every line it fills.
+    int Span = std::min(Count, 256);
+    int64_t SpanW = Plain(Span);
+    while (Span < Count && SpanW >= 0 && SpanW <= Avail) {
+      Span = Count - Span > Span ? 2 * Span : Count;
+      SpanW = Plain(Span);
+    }
+    if (Span == Count && SpanW <= Avail && SpanW >= 0) return Count;
+    int64_t Lo = 0, LoW = 0, Hi = Span, HiW = SpanW;
     const char16_t* Shown = Unicode ? Pass_->WideScratch.data() + From : nullptr;
-    if (Unicode && NeedsShaping(Shown, static_cast<size_t>(Count))) {
+    if (Unicode && NeedsShaping(Shown, static_cast<size_t>(Span))) {
       // A letter cut from its word takes another shape, so the width of shaped text need not
       // grow with every character. It does grow from word to word: the fit is searched among
       // the word edges first, and then only inside the word that passes the line's end.
       const auto Blank = [](char16_t C) { return C == u' ' || C == ZeroWidthSpace; };
       std::vector<int32_t> Edges;
-      for (int K = 1; K < Count; ++K)
+      for (int K = 1; K < Span; ++K)
         if (Blank(Shown[K - 1]) != Blank(Shown[K])) Edges.push_back(K);
       size_t A = 0, B = Edges.size();  // Edges[A - 1] fits, Edges[B] does not
       while (A < B) {

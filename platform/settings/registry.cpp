@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cstdlib>
 #include <mutex>
+#include <unordered_map>
 
 #include "platform/base/exceptions.h"
 #include "platform/base/int_text.h"
@@ -71,33 +72,65 @@ struct TRegValue {
   int32_t Int = 0;
 };
 
+// Names compare without regard to ASCII case: the key of a name in a key's index.
+std::string Folded(const std::string& Name) {
+  std::string F = Name;
+  for (char& C : F)
+    if (C >= 'a' && C <= 'z') C = static_cast<char>(C - 'a' + 'A');
+  return F;
+}
+
+// A key keeps its values and subkeys in the order written, with an index by folded name so
+// that a key of many values reads, looks up and loads in linear time.
 struct TRegKey {
   std::string Name;
   std::vector<TRegValue> Values;
   std::vector<std::unique_ptr<TRegKey>> Keys;
+  std::unordered_map<std::string, size_t> ValueIndex, KeyIndex;
 
   TRegKey* FindKey(const std::string& KeyName) const {
-    for (const auto& K : Keys)
-      if (SameText(K->Name, KeyName)) return K.get();
-    return nullptr;
+    const auto It = KeyIndex.find(Folded(KeyName));
+    return It == KeyIndex.end() ? nullptr : Keys[It->second].get();
   }
   TRegKey* AddKey(const std::string& KeyName) {
     if (TRegKey* K = FindKey(KeyName)) return K;
+    KeyIndex.emplace(Folded(KeyName), Keys.size());
     Keys.push_back(std::make_unique<TRegKey>());
     Keys.back()->Name = KeyName;
     return Keys.back().get();
   }
   TRegValue* FindValue(const std::string& ValueName) {
-    for (auto& V : Values)
-      if (SameText(V.Name, ValueName)) return &V;
-    return nullptr;
+    const auto It = ValueIndex.find(Folded(ValueName));
+    return It == ValueIndex.end() ? nullptr : &Values[It->second];
   }
   // A new value goes last; an existing one keeps its place.
   TRegValue& SetValue(const std::string& ValueName) {
     if (TRegValue* V = FindValue(ValueName)) return *V;
+    ValueIndex.emplace(Folded(ValueName), Values.size());
     Values.push_back({});
     Values.back().Name = ValueName;
     return Values.back();
+  }
+  bool DeleteValue(const std::string& ValueName) {
+    const auto It = ValueIndex.find(Folded(ValueName));
+    if (It == ValueIndex.end()) return false;
+    Values.erase(Values.begin() + static_cast<std::ptrdiff_t>(It->second));
+    Reindex(Values, ValueIndex, [](const TRegValue& V) -> const std::string& { return V.Name; });
+    return true;
+  }
+  bool DeleteKey(const std::string& KeyName) {
+    const auto It = KeyIndex.find(Folded(KeyName));
+    if (It == KeyIndex.end()) return false;
+    Keys.erase(Keys.begin() + static_cast<std::ptrdiff_t>(It->second));
+    Reindex(Keys, KeyIndex, [](const std::unique_ptr<TRegKey>& K) -> const std::string& { return K->Name; });
+    return true;
+  }
+
+ private:
+  template <class List, class NameOf>
+  static void Reindex(const List& Items, std::unordered_map<std::string, size_t>& Index, NameOf Name) {
+    Index.clear();
+    for (size_t I = 0; I < Items.size(); ++I) Index.emplace(Folded(Name(Items[I])), I);
   }
 };
 
@@ -501,12 +534,7 @@ bool TRegistry::DeleteKey(const std::string& Key) {
     Impl_->FileFor(Parts[0]).Root.reset();
   } else {
     TRegKey* Parent = Impl_->Resolve({Parts.begin(), Parts.end() - 1}, false);
-    auto& Keys = Parent->Keys;
-    for (auto It = Keys.begin(); It != Keys.end(); ++It)
-      if (SameText((*It)->Name, Parts.back())) {
-        Keys.erase(It);
-        break;
-      }
+    Parent->DeleteKey(Parts.back());
   }
   Impl_->MarkDirty(Parts);
   // The current key may have gone with it.
@@ -533,13 +561,9 @@ bool TRegistry::DeleteValue(const std::string& Name) {
   if (ReadOnly_) return false;
   TRegKey* K = Impl_->Resolve(SplitPath(CurrentPath_), false);
   if (!K) return false;
-  for (auto It = K->Values.begin(); It != K->Values.end(); ++It)
-    if (SameText(It->Name, Name)) {
-      K->Values.erase(It);
-      Impl_->MarkDirty(SplitPath(CurrentPath_));
-      return true;
-    }
-  return false;
+  if (!K->DeleteValue(Name)) return false;
+  Impl_->MarkDirty(SplitPath(CurrentPath_));
+  return true;
 }
 
 bool TRegistry::GetDataInfo(const std::string& Name, TRegDataInfo& Info) {

@@ -1,11 +1,14 @@
 // New, Open, Save and Save as without windows; the recent-file list.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <iterator>
 
 #include "app/file_commands.h"
 #include "app/program_options.h"
+#include "platform/base/exceptions.h"
 #include "app_test_support.h"
 
 namespace quillamy::test {
@@ -137,6 +140,41 @@ TEST_F(FileCommands, FailedOpenClosesTheNewWindowAndKeepsTheRecentList) {
   EXPECT_ANY_THROW(Commands->SaveAsActionExecute());
   EXPECT_EQ(Commands->Active()->ProjectFileName, Before);
   EXPECT_EQ(Commands->MRUList.Items().size(), 1u);
+}
+
+// A FIFO, a device or a folder named as a project (on the command line, in the Open dialog or
+// in the recent-file list) is refused at once, with the publisher's words, before anything
+// waits on it. The alarm ends the test instead of letting it wait for ever on the FIFO.
+TEST_F(FileCommands, WhatIsNoRegularFileIsRefusedWithoutWaiting) {
+  ASSERT_EQ(::mkfifo((Dir / "pipe.qlp").c_str(), 0600), 0);
+  fs::create_directory(Dir / "folder.qlp");
+  const struct {
+    fs::path File;
+    std::string Reason;
+  } Cases[] = {{Dir / "pipe.qlp", "is not a regular file (a device, FIFO or socket), not a document"},
+               {"/dev/zero", "is not a regular file (a device, FIFO or socket), not a document"},
+               {Dir / "folder.qlp", "is a folder, not a document"}};
+  ::alarm(60);
+  for (const auto& C : Cases) {
+    // The command line's road, File > Open, the recent-file list.
+    for (int Road : {0, 1, 2}) {
+      try {
+        if (Road == 0) Commands->OpenProjectFile(C.File);
+        if (Road == 1) {
+          Dialogs.Answer = C.File;
+          Commands->OpenActionExecute();
+        }
+        if (Road == 2) Commands->MRUListClick(C.File.string());
+        ADD_FAILURE() << C.File << " was opened";
+      } catch (const std::exception& E) {
+        EXPECT_EQ(std::string(E.what()), C.File.string() + ": " + C.Reason);
+        EXPECT_TRUE(IsInputError(E)) << E.what();
+      }
+      EXPECT_TRUE(Commands->Sessions().empty());
+      EXPECT_TRUE(Commands->MRUList.Items().empty());
+    }
+  }
+  ::alarm(0);
 }
 
 TEST_F(FileCommands, OpenDialogStartsInTheInitialFolder) {

@@ -12,6 +12,7 @@
 #include "app/program_options.h"
 #include "app_test_support.h"
 #include "model/rv_graphic_item.h"
+#include "platform/base/exceptions.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
 #include "tests/support/run_tool.h"
@@ -75,10 +76,42 @@ TEST_F(HtmlExport, PagePassesXmllintWithPicturesBesideIt) {
   const auto Lint = RunTool("xmllint --html --noout " + Quote(Dir / "page.html"));
   EXPECT_EQ(Lint.Status, 0) << Lint.Output;
   EXPECT_EQ(Lint.Output, "");
-  // The second export numbers from 0 again.
+  // The second export counts from 0 again, but the first export's files are not replaced: its
+  // pictures take the next free numbers.
+  const std::string First = ReadFileBytes(Dir / "img_0.png");
   ASSERT_TRUE(D.ExportHTML(S, Dir / "again.html", "Again"));
-  EXPECT_EQ(Pictures(ReadFileBytes(Dir / "again.html")), (std::vector<std::string>{"img_0.png", "img_1.png"}));
-  EXPECT_FALSE(fs::exists(Dir / "img_2.png"));
+  EXPECT_EQ(Pictures(ReadFileBytes(Dir / "again.html")), (std::vector<std::string>{"img_2.png", "img_3.png"}));
+  EXPECT_EQ(D.PictureFiles, (std::vector<std::string>{"img_2.png", "img_3.png"}));
+  EXPECT_EQ(ReadFileBytes(Dir / "img_0.png"), First);
+}
+
+// A picture never replaces a file that is there already, the user's own or one of an earlier
+// export, in the page's folder or (for a page written elsewhere first) in its final folder.
+TEST_F(HtmlExport, PicturesNeverReplaceFilesThatAreThere) {
+  const struct {
+    std::vector<std::string> There;
+    bool InFinalFolder;
+    std::vector<std::string> Written;
+  } Cases[] = {{{"img_0.png"}, false, {"img_1.png", "img_2.png"}},
+               {{"img_1.png"}, false, {"img_0.png", "img_2.png"}},
+               {{"img_0.png", "img_1.png", "img_2.png"}, false, {"img_3.png", "img_4.png"}},
+               {{"img_0.gif", "img_0"}, false, {"img_0.png", "img_1.png"}},
+               {{"img_0.png"}, true, {"img_1.png", "img_2.png"}}};
+  int Run = 0;
+  for (const auto& C : Cases) {
+    const fs::path Page = Dir / ("run" + std::to_string(Run)), Final = Dir / ("final" + std::to_string(Run++));
+    fs::create_directories(Page);
+    fs::create_directories(Final);
+    for (const std::string& Name : C.There) WriteFileAtomically((C.InFinalFolder ? Final : Page) / Name, std::string("mine"));
+    THTMLExportDriver D(Options, nullptr);
+    if (C.InFinalFolder) D.FinalFolder = Final;
+    ASSERT_TRUE(D.ExportHTML(S, Page / "page.html", "T"));
+    EXPECT_EQ(Pictures(ReadFileBytes(Page / "page.html")), C.Written);
+    EXPECT_EQ(D.PictureFiles, C.Written);
+    for (const std::string& Name : C.There)
+      EXPECT_EQ(ReadFileBytes((C.InFinalFolder ? Final : Page) / Name), "mine") << Name;
+    for (const std::string& Name : C.Written) EXPECT_EQ(Mime(Page / Name), "image/png\n") << Name;
+  }
 }
 
 TEST_F(HtmlExport, PictureFormats) {
@@ -143,14 +176,28 @@ TEST_F(HtmlExport, HyperlinkedPictureBorderFollowsTheOption) {
     SCOPED_TRACE(Border);
     Options.HTMLImgHyperLinkBorder = Border;
     THTMLExportDriver D(Options, nullptr);
-    ASSERT_TRUE(D.ExportHTML(S, Dir / "hot.html", "T"));
-    const std::string Html = ReadFileBytes(Dir / "hot.html");
+    const fs::path Folder = Dir / (Border ? "with" : "without");
+    fs::create_directories(Folder);
+    ASSERT_TRUE(D.ExportHTML(S, Folder / "hot.html", "T"));
+    const std::string Html = ReadFileBytes(Folder / "hot.html");
     const size_t Link = Html.find("<a href=\"https://example.org/pic\"><img ");
     ASSERT_NE(Link, std::string::npos) << Html;
     const std::string Img = Html.substr(Link, Html.find('>', Html.find("<img", Link)) - Link);
     EXPECT_EQ(Img, std::string("<a href=\"https://example.org/pic\"><img ") + (Border ? "" : "border=0 ") +
                        "hspace=1 vspace=1 src=\"img_2.png\"");
   }
+}
+
+// A picture that cannot be written keeps the system's reason for the export's message.
+TEST_F(HtmlExport, APictureThatCannotBeWrittenGivesTheReason) {
+  THTMLExportDriver D(Options, nullptr);
+  auto Picture = Solid(3, 3, clRed);
+  int No = 0;
+  std::string Location;
+  bool DoDefault = true;
+  EXPECT_THROW(D.RichSaveImage2(Picture.get(), rvsfHTML, "/proc/", "img_", No, Location, DoDefault), EStreamError);
+  EXPECT_NE(D.LastError.find("/proc/img_0.png"), std::string::npos) << D.LastError;
+  EXPECT_NE(D.LastError.find(". "), std::string::npos) << D.LastError;  // the system's words follow
 }
 
 TEST_F(HtmlExport, RefusedOptionsWriteNoPage) {

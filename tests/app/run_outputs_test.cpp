@@ -31,7 +31,6 @@ TEST_F(RunOutputs, EverythingIsPutInPlaceOnlyOnCommit) {
     TRunOutputs Outputs;
     const fs::path Page = Outputs.Stage(Dir / "page.html");
     const fs::path Text = Outputs.Stage(Dir / "text.txt");
-    Outputs.AllowReplacing(Dir / "page.html", "page_");
     WriteFileAtomically(Page, std::string("new page"));
     WriteFileAtomically(Page.parent_path() / "page_0.png", std::string("picture"));
     WriteFileAtomically(Text, std::string("text"));
@@ -57,15 +56,14 @@ TEST_F(RunOutputs, NothingIsLeftWithoutCommit) {
   EXPECT_EQ(Entries(), (std::vector<std::string>{"config"}));
 }
 
-// A file beside the page that the run did not write is never replaced, unless it is one of the
-// page's own pictures or the same content again.
+// A file beside the page that the run did not write is never replaced, unless with the same
+// content again.
 TEST_F(RunOutputs, OtherFilesAreNotReplaced) {
   WriteFileAtomically(Dir / "notes.png", std::string("mine"));
   WriteFileAtomically(Dir / "styles.css", std::string("p {}"));
   {
     TRunOutputs Outputs;
     const fs::path Page = Outputs.Stage(Dir / "page.html");
-    Outputs.AllowReplacing(Dir / "page.html", "page_");
     WriteFileAtomically(Page, std::string("page"));
     WriteFileAtomically(Page.parent_path() / "styles.css", std::string("p {}"));
     WriteFileAtomically(Page.parent_path() / "notes.png", std::string("picture"));

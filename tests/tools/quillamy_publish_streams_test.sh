@@ -48,6 +48,18 @@ ln -s real/new.pdf "$dir/dangling.pdf"
 pdf_ok "$dir/real/named.pdf" && pdf_ok "$dir/real/new.pdf" || fail "the linked files were not written"
 no_leftovers "symlinks"
 
+# The page's pictures never replace a file that is there: they take the next free number, and
+# every path written is printed.
+mkdir -p "$dir/hx"
+printf 'mine' > "$dir/hx/doc_0.png"
+"$tool" "$dir/doc.rtf" --html "$dir/hx/doc.html" > "$dir/written.txt" 2> "$dir/err.txt" || fail "HTML beside a file: $(cat "$dir/err.txt")"
+[ "$(cat "$dir/hx/doc_0.png")" = "mine" ] || fail "HTML replaced hx/doc_0.png"
+[ "$(cat "$dir/written.txt")" = "$(printf '%s\n' "$dir/hx/doc.html" "$dir/hx/doc_1.png")" ] ||
+  fail "HTML paths printed: $(cat "$dir/written.txt")"
+grep -q 'src="doc_1.png"' "$dir/hx/doc.html" || fail "HTML picture reference: $(grep -o 'src="[^"]*"' "$dir/hx/doc.html")"
+[ "$(file -b --mime-type "$dir/hx/doc_1.png")" = "image/png" ] || fail "HTML picture: $(file "$dir/hx/doc_1.png")"
+rm -rf "$dir/hx"
+
 # A FIFO is written directly, after everything else; without a reader it fails at once.
 mkfifo "$dir/out.fifo"
 cat "$dir/out.fifo" > "$dir/from-fifo.pdf" &
@@ -106,6 +118,33 @@ for f in doc.pdf pic.png archive.zip noise.bin noise.txt; do
   check "$f" "$f: not a document we can read" 1 "$dir/$f" --txt "$dir/new.txt"
 done
 check "bad paper" "--paper needs A4, Letter" 2 "$dir/hello.txt" --paper B7
+# No input is read without bound: an endless pipe (or a file) beyond the limit ends with one
+# line and status 1. The limit is lowered here; by default it is 1 GiB.
+QUILLAMY_PUBLISH_MAX_INPUT=100000 timeout 20 "$tool" - -o "$dir/new.pdf" < /dev/zero > /dev/null 2> "$dir/err.txt"
+[ $? -eq 1 ] || fail "endless standard input: status $(cat "$dir/err.txt")"
+[ "$(cat "$dir/err.txt")" = "quillamy-publish: stdin: larger than 100000 bytes, the most a document may have" ] ||
+  fail "endless standard input: $(cat "$dir/err.txt")"
+no_leftovers "endless standard input"
+head -c 100001 /dev/zero | tr '\0' a > "$dir/big.txt"
+QUILLAMY_PUBLISH_MAX_INPUT=100000 check "input file beyond the limit" "big.txt: larger than 100000 bytes, the most a document may have$" 1 \
+  "$dir/big.txt" --txt "$dir/new.txt"
+head -c 100000 "$dir/big.txt" | QUILLAMY_PUBLISH_MAX_INPUT=100000 "$tool" - --txt "$dir/at-limit.txt" > /dev/null ||
+  fail "input at the limit"
+rm -f "$dir/big.txt" "$dir/at-limit.txt"
+# A full disk or a reader that went away is the environment's doing, never "internal error".
+check "full disk" "/dev/full: .*No space left on device$" 1 "$dir/hello.txt" -o /dev/full
+grep -q "internal error" "$dir/err.txt" && fail "full disk: $(cat "$dir/err.txt")"
+python3 - "$tool" "$dir/hello.txt" "$dir/err.txt" <<'PY' || fail "closed pipe: $(cat "$dir/err.txt")"
+import os, subprocess, sys
+r, w = os.pipe()
+os.close(r)
+with open(sys.argv[3], 'wb') as err:
+    status = subprocess.run([sys.argv[1], sys.argv[2], '-o', '-'], stdout=w, stderr=err, stdin=subprocess.DEVNULL).returncode
+os.close(w)
+text = open(sys.argv[3]).read()
+sys.exit(0 if status == 1 and 'Broken pipe' in text and 'internal error' not in text and text.count('\n') == 1 else 1)
+PY
+no_leftovers "closed pipe"
 check "bad key length" "--key-length needs 40 or 128" 2 "$dir/hello.txt" --key-length 256
 check "bad permission" "--allow needs a list" 2 "$dir/hello.txt" --allow print,fly
 printf '{\\rtf1\\ansi hello {\\b bold}' > "$dir/cut.rtf"
@@ -136,13 +175,27 @@ open(sys.argv[2], 'wb').write(b'\r\n'.join(lines))
 PY
 check "damaged rvf cell" "cell.rvf: not a readable RVF document: line 22, byte 3840: in a cell: line 2, byte 8: bad record header: the line count$" 1 \
   "$dir/cell.rvf" -o "$dir/new.pdf"
-# The PDF fails after the text was written: neither is put in place; with two inputs, the
-# first PDF is not kept when the second fails.
-check "outputs together" "Horizontal margins are too large" 1 "$dir/hello.txt" --margins 150 -o "$dir/new.pdf" --txt "$dir/new.txt"
+# Margins of the options that leave no room are wrong arguments, as every bad option value is:
+# exit 2 before anything is written.
+check "--margins past the page" "--margins leaves no room on the page: Horizontal margins are too large" 2 \
+  "$dir/hello.txt" --margins 150 -o "$dir/new.pdf" --txt "$dir/new.txt"
+check "--margins 200" "--margins leaves no room on the page: Horizontal margins are too large" 2 \
+  "$dir/hello.txt" --margins 200 -o "$dir/new.pdf"
+check "--paper too small for the margins" "--paper leaves no room on the page: Horizontal margins are too large" 2 \
+  "$dir/hello.txt" --paper 20x300 -o "$dir/new.pdf"
 cp "$dir/hello.txt" "$dir/first.txt"
 cp "$dir/hello.txt" "$dir/second.txt"
-check "several inputs together" "Vertical margins are too large" 1 "$dir/first.txt" "$dir/second.txt" --margins 145,1,145,1 --outdir "$dir"
+check "several inputs, --margins past the page" "Vertical margins are too large" 2 "$dir/first.txt" "$dir/second.txt" --margins 145,1,145,1 --outdir "$dir"
 rm "$dir/first.txt" "$dir/second.txt"
+# Every option is given once, whatever its kind.
+for twice in "--margins 5 --margins 6" "--paper A4 --paper A5" "--landscape --landscape" "--html a.html --html b.html" \
+  "--jobs 1 --jobs 2" "--title a --title b" "-o a.pdf --output b.pdf"; do
+  # shellcheck disable=SC2086
+  check "given twice: $twice" "is given twice" 2 "$dir/hello.txt" $twice
+done
+# Two outputs of one name are two outputs, not two inputs.
+check "two outputs, one file" "new.pdf: two outputs would be written to this one file" 2 \
+  "$dir/hello.txt" -o "$dir/new.pdf" --txt "$dir/new.pdf"
 
 # Password files that are pipes are read to their end.
 printf 'secret\n' | "$tool" "$dir/hello.txt" --user-password-file /dev/stdin -o "$dir/pipe-pw.pdf" > /dev/null ||
@@ -190,6 +243,13 @@ ten=$(left_of "$dir/ten.pdf") forty=$(left_of "$dir/forty.pdf")
 "$tool" "$dir/forty.rvf" -o "$dir/forty.pdf" --margins 10 > /dev/null || fail "RVF margins with --margins"
 [ "$(left_of "$dir/forty.pdf")" = "$ten" ] || fail "--margins over the RVF margins: $(left_of "$dir/forty.pdf") pt"
 check "RVF margins past the page" "Horizontal margins are too large" 1 "$dir/wide-margins.rvf" -o "$dir/new.pdf"
+# The PDF fails after the text was written: neither is put in place; with two inputs, the
+# first PDF is not kept when the second fails.
+check "outputs together" "Horizontal margins are too large" 1 "$dir/wide-margins.rvf" -o "$dir/new.pdf" --txt "$dir/new.txt"
+cp "$dir/ten.rvf" "$dir/first.rvf"
+cp "$dir/wide-margins.rvf" "$dir/second.rvf"
+check "several inputs together" "Horizontal margins are too large" 1 "$dir/first.rvf" "$dir/second.rvf" --outdir "$dir"
+rm "$dir/first.rvf" "$dir/second.rvf"
 opt "title" 'Title: *Annual report' --title "Annual report" --author "Ann Author" --subject "Results" --keywords "one two"
 pdfinfo "$dir/opt.pdf" | grep -q 'Author: *Ann Author' || fail "author: $(pdfinfo "$dir/opt.pdf")"
 pdfinfo "$dir/opt.pdf" | grep -q 'Subject: *Results' || fail "subject"

@@ -152,6 +152,39 @@ TEST_F(RegistryTest, DeletingKeysAndValues) {
   EXPECT_FALSE(fs::exists(Folder / "Software.reg"));
 }
 
+// A key of many values and subkeys: names are found in any letter case, a value written again
+// keeps its place, and deleting from the middle leaves every other name found where it is.
+TEST_F(RegistryTest, ManyValuesKeepTheirNamesThroughDeletes) {
+  {
+    TRegistry Reg;
+    ASSERT_TRUE(Reg.OpenKey("Software\\P\\Many", true));
+    for (int I = 0; I < 1000; ++I) Reg.WriteInteger("Value" + std::to_string(I), I);
+    Reg.WriteInteger("VALUE5", 55);  // the same value, another case
+    for (int I = 0; I < 1000; I += 3) EXPECT_TRUE(Reg.DeleteValue("value" + std::to_string(I)));
+    for (int I = 0; I < 50; ++I) ASSERT_TRUE(Reg.OpenKey("\\Software\\P\\Many\\Sub" + std::to_string(I), true));
+    ASSERT_TRUE(Reg.OpenKey("\\Software\\P\\Many", false));
+    for (int I = 0; I < 50; I += 2) EXPECT_TRUE(Reg.DeleteKey("SUB" + std::to_string(I)));
+    Reg.Flush();
+  }
+  TRegistry Reg;
+  ASSERT_TRUE(Reg.OpenKeyReadOnly("Software\\P\\Many"));
+  const std::vector<std::string> Names = Reg.GetValueNames();
+  ASSERT_EQ(Names.size(), 666u);
+  EXPECT_EQ(Names[0], "Value1");
+  EXPECT_EQ(Names[3], "Value5");
+  for (int I = 0; I < 1000; ++I) {
+    EXPECT_EQ(Reg.ValueExists("vAlUe" + std::to_string(I)), I % 3 != 0) << I;
+    if (I % 3 != 0) {
+      EXPECT_EQ(Reg.ReadInteger("value" + std::to_string(I)), I == 5 ? 55 : I);
+    }
+  }
+  const std::vector<std::string> Keys = Reg.GetKeyNames();
+  ASSERT_EQ(Keys.size(), 25u);
+  EXPECT_EQ(Keys[0], "Sub1");
+  for (int I = 1; I < 50; I += 2) EXPECT_TRUE(Reg.KeyExists("sub" + std::to_string(I))) << I;
+  EXPECT_FALSE(Reg.KeyExists("Sub2"));
+}
+
 TEST_F(RegistryTest, CorruptEntriesAreSkippedAndReported) {
   InstallFixture("Software.reg");
   TRegistry Reg;

@@ -1,0 +1,66 @@
+#include "app/input_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/base/atomic_file_stream.h"
+#include "platform/base/scope_guard.h"
+
+namespace quillamy {
+
+namespace fs = std::filesystem;
+
+uint64_t MaxInputBytes() {
+  constexpr uint64_t Default = uint64_t{1} << 30;
+  if (const char* V = std::getenv("QUILLAMY_PUBLISH_MAX_INPUT")) {
+    uint64_t N = 0;
+    const auto [End, Ec] = std::from_chars(V, V + std::strlen(V), N);
+    if (Ec == std::errc() && *End == '\0' && N > 0 && N < Default) return N;
+  }
+  return Default;
+}
+
+std::string InputTooLargeReason() {
+  const uint64_t Max = MaxInputBytes();
+  constexpr uint64_t GiB = uint64_t{1} << 30;
+  return "larger than " + (Max % GiB == 0 ? std::to_string(Max / GiB) + " GiB" : std::to_string(Max) + " bytes") +
+         ", the most a document may have";
+}
+
+std::string ReadInputFile(const fs::path& File, bool Pipe, const std::string& What) {
+  // Opened without waiting: opening a FIFO for reading would wait for a writer for ever.
+  const int Fd = ::open(File.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (Fd < 0) {
+    if (errno == ENOENT) throw EInputFileError(File, "no such file");
+    throw EInputFileError(File, "cannot read the " + What + ": " + std::strerror(errno));
+  }
+  const TScopeGuard Close([Fd] { ::close(Fd); });
+  struct stat St;
+  if (::fstat(Fd, &St) != 0) throw EInputFileError(File, "cannot read the " + What + ": " + std::strerror(errno));
+  if (S_ISDIR(St.st_mode)) throw EInputFileError(File, "is a folder, not a " + What);
+  const bool IsPipe = S_ISFIFO(St.st_mode) && Pipe && ReachedThroughDescriptor(File);
+  if (!S_ISREG(St.st_mode) && !IsPipe)
+    throw EInputFileError(File, "is not a regular file (a device, FIFO or socket), not a " + What);
+  ::fcntl(Fd, F_SETFL, ::fcntl(Fd, F_GETFL) & ~O_NONBLOCK);
+  const uint64_t Max = MaxInputBytes();
+  if (S_ISREG(St.st_mode) && static_cast<uint64_t>(St.st_size) > Max) throw EInputFileError(File, InputTooLargeReason());
+  std::string Bytes;
+  char Buffer[65536];
+  for (;;) {
+    const ssize_t N = ::read(Fd, Buffer, sizeof Buffer);
+    if (N < 0 && errno == EINTR) continue;
+    if (N < 0) throw EInputFileError(File, "cannot read the " + What + ": " + std::strerror(errno));
+    if (N == 0) break;
+    if (Bytes.size() + static_cast<size_t>(N) > Max) throw EInputFileError(File, InputTooLargeReason());
+    Bytes.append(Buffer, static_cast<size_t>(N));
+  }
+  return Bytes;
+}
+
+}  // namespace quillamy

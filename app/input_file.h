@@ -1,0 +1,33 @@
+// Reading a file that the user names as a document (or a settings or password file): only a
+// regular file is read, or a pipe where one is allowed; devices and FIFOs are refused before
+// anything waits on them, and no file is read beyond the most a document may have.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "platform/base/exceptions.h"
+
+namespace quillamy {
+
+// A file that cannot be read as asked: "FILE: reason". An input error, as every file that
+// cannot be opened is.
+class EInputFileError : public EFOpenError {
+ public:
+  EInputFileError(const std::filesystem::path& File, const std::string& Reason)
+      : EFOpenError(File.string() + ": " + Reason) {}
+};
+
+// The most a document may have (1 GiB): far above any real one, so that an endless pipe or a
+// huge file ends with a message instead of taking the machine's memory. The environment
+// variable QUILLAMY_PUBLISH_MAX_INPUT (bytes) may lower it.
+uint64_t MaxInputBytes();
+// The reason given for an input beyond that: "larger than 1 GiB, the most a document may have".
+std::string InputTooLargeReason();
+
+// The whole of File, which must be a regular file or, where Pipe allows, a pipe reached through
+// a descriptor (/dev/stdin, <(...)). What names the file's role in messages ("document").
+std::string ReadInputFile(const std::filesystem::path& File, bool Pipe, const std::string& What);
+
+}  // namespace quillamy
