@@ -33,7 +33,7 @@ QAction* TQtActionAdapter::Bind(TrvCustomAction& Command) {
   Bindings_.push_back({&Command, Action});
   ApplyTexts(Command, *Action);
   connect(Action, &QAction::triggered, this, [this, &Command] {
-    Command.Execute(FocusedTarget());
+    Command.Execute(Target());
     ScheduleUpdate();
   });
   ScheduleUpdate();
@@ -64,10 +64,15 @@ TControl* TQtActionAdapter::FocusedTarget() {
   return nullptr;
 }
 
+TControl* TQtActionAdapter::Target() const {
+  if (TControl* Focused = FocusedTarget()) return Focused;
+  return DefaultTarget ? DefaultTarget() : nullptr;
+}
+
 void TQtActionAdapter::UpdateNow() {
-  TControl* Target = FocusedTarget();
+  TControl* Current = Target();
   for (const TBinding& B : Bindings_) {
-    B.Command->Update(Target);
+    B.Command->Update(Current);
     B.Action->setEnabled(B.Command->Enabled);
     B.Action->setCheckable(B.Command->Checked || B.Action->isCheckable());
     B.Action->setChecked(B.Command->Checked);

@@ -69,6 +69,9 @@ class TQtDialogRunner : public TRVDialogRunner {
   void CloseModeless(TfrmRVBase& Form) override;
   // QPrintDialog over the process-wide printer host's printer; false without a Qt printer host.
   bool ExecutePrintDialog(TRVPrintDialog& Dialog) override;
+  // The "Print Preview" window over the form's pages (page setup through the printer host's
+  // printer); mrOk when the user chose Print.
+  int ShowPreview(TfrmRVPreview& Form) override;
   // The open view of a modeless Form, or null.
   TQtDialogView* ViewOf(const TfrmRVBase& Form) const;
 
