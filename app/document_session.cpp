@@ -18,9 +18,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The editor's viewer options.
-constexpr TRVOptions EditorOptions = rvoAllowSelection | rvoScrollToEnd | rvoShowPageBreaks | rvoTagsArePChars;
-
 // The document window's style sheet: six text styles in Arial, the first one Unicode and the
 // default for Unicode text, two paragraph styles, no lists.
 void SetUpStyleSheet(TRVStyle& S) {
@@ -57,7 +54,7 @@ void SetUpStyleSheet(TRVStyle& S) {
 
 }  // namespace
 
-TRVOptions TDocumentData::GetOptions() const { return EditorOptions; }
+TRVOptions TDocumentData::GetOptions() const { return TDocumentSession::EditorOptions; }
 TRVStyle* TDocumentData::GetRVStyle() const { return &Session_.Style(); }
 
 TRVRTFReaderProperties* TDocumentData::GetRTFReadProperties() {

@@ -82,6 +82,14 @@ class TDocumentSession {
   TDocumentSession(const TDocumentSession&) = delete;
   TDocumentSession& operator=(const TDocumentSession&) = delete;
 
+  // The document window's editor options: what it copies to the clipboard by itself (text,
+  // Unicode text, RVF, pictures, RTF), a double-click selecting a word, a right click
+  // deselecting.
+  static constexpr TRVOptions EditorOptions =
+      rvoAllowSelection | rvoScrollToEnd | rvoShowPageBreaks | rvoTagsArePChars | rvoAutoCopyText |
+      rvoAutoCopyUnicodeText | rvoAutoCopyRVF | rvoAutoCopyImage | rvoAutoCopyRTF | rvoFormatInvalidate |
+      rvoDblClickSelectsWord | rvoRClickDeselects;
+
   // The editor's RVF options: pictures, controls, background, styles, layout, properties;
   // binary.
   static constexpr TRVFOptions EditorRVFOptions =

@@ -455,7 +455,9 @@ void TRVEditRVData::SetPartialSelectedItem(TCustomRVItemInfo* Item) {
 }
 
 void TRVEditRVData::ResetSelectionToCaret() {
-  if (StartDrawItemNo >= 0 && EndDrawItemNo >= 0) return;
+  // An empty selection still has bounds (where the last click was); the anchor is the caret
+  // unless something is really selected.
+  if (SelectionExists(false, true)) return;
   if (CaretOffs < 0 || CaretOffs >= CharPositions.Count()) return;
   const TRVCharPos* P = CharPositions.GetItem(CaretOffs);
   StartDrawItemNo = EndDrawItemNo = P->DrawItemNo;

@@ -26,8 +26,15 @@ TEditorForm::TEditorForm(TMainForm& Main, TDocumentSession& Session) : Main_(Mai
   Editor_ = Owned.get();
   TViruZoviEdit& E = *Editor_;
   E.SetStyle(&Session.Style());
-  E.SetOptions(Session.Rich().GetOptions());
+  E.SetOptions(TDocumentSession::EditorOptions);
   E.SetRVFOptions(TDocumentSession::EditorRVFOptions);
+  // RTF pasted, dropped or inserted from a file reads as the window's document does: mixed
+  // Unicode, styles added when needed.
+  E.SetRTFReadProperties(Session.Rich().GetRTFReadProperties());
+  E.AcceptDragDropFormats = rvddRVF | rvddRTF | rvddText | rvddUnicodeText | rvddBitmap | rvddMetafile | rvddURL |
+                            rvddFiles;
+  // The program starts the live spell check itself, with its checker.
+  E.LiveSpellingMode = rvlspManualStart;
   E.LeftMargin = Session.LeftMargin;
   E.RightMargin = Session.RightMargin;
   // Hyperlinks keep their target as the item's text tag.

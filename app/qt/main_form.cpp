@@ -48,7 +48,10 @@
 #include "commands/qt/qt_action_adapter.h"
 #include "commands/search_actions.h"
 #include "commands/table_actions.h"
+#include "commands/control_panel.h"
 #include "editing/hunspell_checker.h"
+#include "editing/mythes_thesaurus.h"
+#include "editing/rv_spell_components.h"
 #include "editing/rv_editor.h"
 #include "platform/base/exceptions.h"
 #include "platform/graphics/device_caps.h"
@@ -161,6 +164,19 @@ TMainForm::TMainForm(TMainFormSetup Setup) : Setup_(std::move(Setup)) {
   // What escapes a step that Qt started is shown here, and the program goes on.
   SetEdgeFailureHandler([this](const TEdgeFailure& F) { StepFailed(F); });
   SpellChecker_ = THunspellChecker::Open("/usr/share/hunspell/en_US.aff", "/usr/share/hunspell/en_US.dic");
+  ThesaurusData_ = TMyThesThesaurus::Open("/usr/share/mythes/th_en_US_v2.idx", "/usr/share/mythes/th_en_US_v2.dat");
+  // The commands find the components in the shared settings; without the data they stay
+  // disabled.
+  if (SpellChecker_) {
+    Spelling_ = std::make_unique<TRVAddictSpell3>();
+    Spelling_->Checker = SpellChecker_.get();
+    RVASettings().RVAddictSpell3 = Spelling_.get();
+  }
+  if (ThesaurusData_) {
+    Thesaurus_ = std::make_unique<TRVThesaurus3>();
+    Thesaurus_->Thesaurus = ThesaurusData_.get();
+    RVASettings().RVAddictThesaurus3 = Thesaurus_.get();
+  }
 
   Mdi_ = new QMdiArea(this);
   Mdi_->setObjectName("MDIArea");
@@ -171,6 +187,11 @@ TMainForm::TMainForm(TMainFormSetup Setup) : Setup_(std::move(Setup)) {
   }));
 
   Adapter_ = new TQtActionAdapter(this);
+  // The editor commands act on the active document however their menu was opened.
+  Adapter_->DefaultTarget = [this]() -> TControl* {
+    TEditorForm* F = ActiveEditorForm();
+    return F ? &F->Editor() : nullptr;
+  };
   BuildActions();
   FontBar_ = std::make_unique<TFontToolbar>([this]() -> TCustomViruZoviEdit* {
     TEditorForm* F = ActiveEditorForm();

@@ -36,6 +36,9 @@ class TQtToolbarAdapter;
 class TQtDialogRunner;
 class TShellHost;
 class TSpellChecker;
+class TRVAddictSpell3;
+class TRVThesaurus3;
+class TThesaurus;
 class TSplashForm;
 class TWelcomeForm;
 class TrvCustomAction;
@@ -173,6 +176,10 @@ class TMainForm : public QMainWindow, public TProgressHost {
   std::unique_ptr<TFileCommands> Files_;
   std::unique_ptr<class TSettingsCommands> Settings_;
   std::unique_ptr<TSpellChecker> SpellChecker_;
+  std::unique_ptr<TThesaurus> ThesaurusData_;
+  // The spell checker and thesaurus components the Spell Check and Thesaurus commands use.
+  std::unique_ptr<TRVAddictSpell3> Spelling_;
+  std::unique_ptr<TRVThesaurus3> Thesaurus_;
   QMdiArea* Mdi_ = nullptr;
   TQtActionAdapter* Adapter_ = nullptr;
   // The editor commands, owned together so that partners find each other (the list gallery

@@ -34,7 +34,7 @@ QAction* TQtActionAdapter::Bind(TrvCustomAction& Command) {
   Bindings_.push_back({&Command, Action});
   ApplyTexts(Command, *Action);
   connect(Action, &QAction::triggered, this, [this, &Command] {
-    RunGuarded([&] { Command.Execute(FocusedTarget()); });
+    RunGuarded([&] { Command.Execute(Target()); });
     ScheduleUpdate();
   });
   ScheduleUpdate();
@@ -65,11 +65,16 @@ TControl* TQtActionAdapter::FocusedTarget() {
   return nullptr;
 }
 
+TControl* TQtActionAdapter::Target() const {
+  if (TControl* Focused = FocusedTarget()) return Focused;
+  return DefaultTarget ? DefaultTarget() : nullptr;
+}
+
 void TQtActionAdapter::UpdateNow() {
-  TControl* Target = FocusedTarget();
+  TControl* Current = Target();
   for (const TBinding& B : Bindings_) {
     // A command whose update fails is shown disabled; the others are still updated.
-    if (!RunGuarded([&] { B.Command->Update(Target); })) B.Command->Enabled = false;
+    if (!RunGuarded([&] { B.Command->Update(Current); })) B.Command->Enabled = false;
     B.Action->setEnabled(B.Command->Enabled);
     B.Action->setCheckable(B.Command->Checked || B.Action->isCheckable());
     B.Action->setChecked(B.Command->Checked);

@@ -1,12 +1,14 @@
 // Gives each engine command a toolkit action: caption, tooltip and status tip from the
 // command's caption and hint (split at "|"), and the enabled and checked state refreshed from
 // the command's update by one idle pass after events (a zero-interval timer), never per
-// paint. The candidate target is the engine control of the focused widget.
+// paint. The candidate target is the engine control of the focused widget, else the default
+// target (the focus may be on the menu bar opened by Alt+letter, or on a toolbar's box).
 #pragma once
 
 #include <QObject>
 #include <QTimer>
 
+#include <functional>
 #include <vector>
 
 class QAction;
@@ -34,6 +36,11 @@ class TQtActionAdapter : public QObject {
   void ScheduleUpdate();
   // The engine control of the focused widget (or of its nearest window host); null when none.
   static TControl* FocusedTarget();
+  // What the commands act on: the focused engine control, else DefaultTarget's.
+  TControl* Target() const;
+  // The control the commands act on while the focus is on no engine control (the main window's
+  // active document); empty: none.
+  std::function<TControl*()> DefaultTarget;
   // Text of the command language as the toolkit's text.
   static QString FromLanguageText(const std::string& Text);
 

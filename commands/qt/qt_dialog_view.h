@@ -69,6 +69,8 @@ class TQtDialogRunner : public TRVDialogRunner {
   void CloseModeless(TfrmRVBase& Form) override;
   // QPrintDialog over the process-wide printer host's printer; false without a Qt printer host.
   bool ExecutePrintDialog(TRVPrintDialog& Dialog) override;
+  // The "Print Preview" window over the form's pages (page setup through the printer host's
+  // printer); mrOk when the user chose Print.
   int ShowPreview(TfrmRVPreview& Form) override;
   std::optional<std::u16string> InputText(const std::u16string& Caption, const std::u16string& Prompt,
                                           const std::u16string& Value) override;

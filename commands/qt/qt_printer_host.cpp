@@ -13,6 +13,7 @@
 #include "commands/qt/cups_sources.h"
 #include "commands/qt/qt_dialog_view.h"
 #include "commands/qt/qt_system_printer.h"
+#include "layout/qt/qt_preview_dialog.h"
 #include "layout/rv_print.h"
 #include "platform/qt/qt_printer.h"
 
@@ -97,6 +98,22 @@ bool ExecuteQtPrintDialog(QPrinter& Printer, TRVPrintDialog& Dialog, QWidget* Pa
 bool TQtDialogRunner::ExecutePrintDialog(TRVPrintDialog& Dialog) {
   auto* Host = dynamic_cast<TQtPrinterHost*>(GetPrinterHost());
   return Host && ExecuteQtPrintDialog(Host->QtPrinter(), Dialog, QApplication::activeWindow());
+}
+
+int TQtDialogRunner::ShowPreview(TfrmRVPreview& Form) {
+  // The window works a form of its own: the command's form lends it the pages and what its
+  // Print and Page Setup buttons may do.
+  auto* Host = dynamic_cast<TQtPrinterHost*>(GetPrinterHost());
+  TQtPreviewDialog Dialog(Host ? &Host->QtPrinter() : nullptr, QApplication::activeWindow());
+  TfrmRVPreview& Shown = Dialog.Form();
+  Shown.actPrint.Enabled = Form.actPrint.Enabled;
+  Shown.rvActionPageSetup1.Enabled = Form.rvActionPageSetup1.Enabled;
+  if (Form.OnPageSetup) Shown.OnPageSetup = Form.OnPageSetup;
+  Shown.ShowPagesOf(Form.rvpp().GetRVPrint());
+  Dialog.ShowState();
+  const bool Print = Dialog.exec() == QDialog::Accepted;
+  Form.ModalResult = Print ? rvmrOk : rvmrCancel;
+  return Print ? mrOk : mrCancel;
 }
 
 TQtSystemPrinter::TQtSystemPrinter()

@@ -1,0 +1,441 @@
+// Journeys: the real main window on Qt's offscreen platform, driven as a person drives it, with
+// Qt's input events on its real widgets, and judged on what the person gets (the saved project,
+// the PDF, the clipboard). Nothing is scripted behind the window: the dialogs are the program's
+// own, answered through their controls.
+//
+// A journey is a test of a fixture derived from TJourney:
+//
+//   Start()                      the main window, shown and active, with one new document whose
+//                                editor has the keyboard focus; answers the window.
+//   Type(u"text")                types into the focused widget (one key press per character).
+//   Key(Qt::Key_Home, Qt::ShiftModifier)
+//                                a key press with its modifiers to the focused widget (shortcuts
+//                                of the menus and the window take it as they would a real one).
+//   Click(Point) / DoubleClick(Point)
+//                                the left mouse button in the document window's editor, at a
+//                                point of its viewport.
+//   CaretPoint()                 where the caret stands now, in the editor's viewport.
+//   MenuItem("mEdit", "rvActionCopy1", TOpen::ByKeyboard)
+//                                opens a top menu of the menu bar (Alt+its letter, or a click on
+//                                it) and clicks the item of that action name in it.
+//   OpenMenu("mEdit", How)       only opens the menu; answers it (the active pop-up).
+//   ToolButton("tbEdit", "rvActionCopy1")
+//                                clicks that toolbar's button of the action.
+//   WhenModal(Answer)            answers the next modal dialog the program opens: Answer gets it
+//                                and works its controls (ClickButton, Fill, ...). Answers are used
+//                                in order; a modal dialog without one fails the journey and is
+//                                closed by Escape, so a journey never hangs.
+//   ClickButton(Dialog, "OK")    clicks the dialog's button of that caption (without '&').
+//   Fill(Dialog, Edit, u"text")  types into a line edit of the dialog, replacing its text.
+//   SaveFileAs(Dialog, Path)     answers a file dialog with that path.
+//   SetClipboard(Mime, Bytes)    puts data on the system clipboard as another program would.
+//   ClipboardText() / ClipboardFormats()
+//   Command("rvActionCopy1", Way) gives a command by its shortcut, by its menu opened by a click
+//                                or by Alt+letter, or by its toolbar button (TWay).
+//   Stop()                       closes the window (without the close question) and empties the
+//                                documents folder; Start() again starts the program anew, with
+//                                the settings the last run left.
+//   SaveAndLoad()                saves the document with Ctrl+S and reads the saved project back
+//                                into a new session (its document is Saved->Document()).
+//   Text(Data)                   the document's text, paragraphs ended by '\n' (UTF-8).
+//   EditorRVF()                  the RVF of the document window's editor now (for Undo checks).
+//   UndoUntil(Rvf)               Ctrl+Z until the editor's RVF is Rvf; answers the presses.
+//   SavedText()                  Text of SaveAndLoad()'s document.
+//   PdfText(Path)                the text pdftotext reads from a PDF.
+//
+// The window lives until the end of the test; its documents are closed without the question.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+
+#include <algorithm>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/document_session.h"
+#include "app/qt/editor_form.h"
+#include "app/qt/main_form.h"
+#include "app/qt/welcome_form.h"
+#include "commands/dialog_runner.h"
+#include "commands/qt/qt_dialog_view.h"
+#include "commands/qt/qt_system_printer.h"
+#include "editing/rv_editor.h"
+#include "model/rv_data.h"
+#include "platform/base/streams.h"
+#include "platform/base/unicode_strings.h"
+#include "platform/qt/qt_window_host.h"
+#include "tests/app/app_test_support.h"
+#include "tests/app/qt/main_window_test_env.h"
+#include "tests/support/qt_test_app.h"
+#include "tests/support/run_tool.h"
+
+namespace quillamy::test {
+
+class TJourney : public TMainWindowEnv {
+ public:
+  enum class TOpen { ByKeyboard, ByMouse };
+  // The ways a person gives a command.
+  enum TWay { Shortcut, MenuByMouse, MenuByKeyboard, Toolbar };
+
+ protected:
+  void SetUp() override {
+    TMainWindowEnv::SetUp();
+    SetDialogRunner(&Runner_);
+    Printer_ = std::make_unique<TQtSystemPrinter>();
+  }
+  void TearDown() override {
+    Stop();
+    Printer_.reset();
+    SetDialogRunner(nullptr);
+    Polling_ = false;
+    QtSettle();
+    if (!Answers_.empty()) ADD_FAILURE() << Answers_.size() << " dialog answer(s) left unused";
+    TMainWindowEnv::TearDown();
+  }
+
+  TMainForm& Start() {
+    TMainFormSetup Setup;
+    Setup.ExeDir = Exe.string();
+    Setup.Shell = &Shell;
+    // The welcome screen's "new document".
+    Setup.RunWelcome = [](TWelcomeForm&) { return int(TWelcomeForm::wrNew); };
+    Form_ = std::make_unique<TMainForm>(std::move(Setup));
+    Form_->resize(900, 700);
+    Form_->show();
+    QApplication::setActiveWindow(Form_.get());
+    QtSettle();
+    StartPolling();
+    if (Form_->EditorForms().empty()) Form_->NewActionExecute();
+    Editor().setFocus();
+    QtSettle();
+    return *Form_;
+  }
+
+  // Closes the window without the close question (a journey that starts again calls it; the
+  // end of the test does). The program's settings stay, as after a real run.
+  void Stop() {
+    if (!Form_) return;
+    CloseMenus();
+    for (TEditorForm* F : Form_->EditorForms()) F->SkipCloseQuery = true;
+    Form_->Mdi().closeAllSubWindows();
+    QtSettle();
+    Form_->close();
+    QtSettle();
+    Form_.reset();
+    Polling_ = false;
+    // The next start's "New document 1" is saved without asking for a name.
+    for (const auto& E : std::filesystem::directory_iterator(Docs)) std::filesystem::remove_all(E.path());
+  }
+
+  TMainForm& Main() const { return *Form_; }
+  TEditorForm& Doc() const {
+    TEditorForm* F = Form_->ActiveEditorForm();
+    if (!F) throw std::runtime_error("no document window");
+    return *F;
+  }
+  // The widget the person types and clicks in.
+  TQtWindowHost& Editor() const { return Doc().Host(); }
+  TViruZoviEdit& Engine() const { return Doc().Editor(); }
+
+  // --- Keyboard -------------------------------------------------------------------------------
+  static QWidget* Focused() {
+    QWidget* W = QApplication::focusWidget();
+    if (!W) W = QApplication::activePopupWidget();
+    if (!W) W = QApplication::activeWindow();
+    return W;
+  }
+  void Type(const std::u16string& Text) {
+    for (char16_t C : Text) {
+      QWidget* W = Focused();
+      const QString S(QChar(static_cast<ushort>(C)));
+      QKeyEvent Press(QEvent::KeyPress, KeyOf(C), Qt::NoModifier, S);
+      QKeyEvent Release(QEvent::KeyRelease, KeyOf(C), Qt::NoModifier, S);
+      QApplication::sendEvent(W, &Press);
+      QApplication::sendEvent(W, &Release);
+    }
+    QtSettle();
+  }
+  void Key(Qt::Key K, Qt::KeyboardModifiers Mods = Qt::NoModifier) {
+    QTest::keyClick(Focused(), K, Mods);
+    QtSettle();
+  }
+
+  // --- Mouse in the editor -----------------------------------------------------------------
+  QPoint CaretPoint() const {
+    const QRect R = Editor().inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    return R.center() - Editor().viewport()->pos();
+  }
+  void Click(QPoint P, Qt::KeyboardModifiers Mods = Qt::NoModifier) {
+    QTest::mouseClick(Editor().viewport(), Qt::LeftButton, Mods, P);
+    QtSettle();
+  }
+  void DoubleClick(QPoint P) {
+    QWidget* V = Editor().viewport();
+    QTest::mousePress(V, Qt::LeftButton, {}, P);
+    QTest::mouseRelease(V, Qt::LeftButton, {}, P);
+    QTest::mouseDClick(V, Qt::LeftButton, {}, P);
+    QtSettle();
+  }
+
+  // --- Menus and toolbars --------------------------------------------------------------------
+  QMenu& OpenMenu(const std::string& Name, TOpen How) {
+    QMenu* M = Form_->Menu(Name);
+    if (!M) throw std::runtime_error("no menu " + Name);
+    QMenuBar* Bar = Form_->menuBar();
+    if (How == TOpen::ByKeyboard) {
+      const QString Caption = M->title();
+      const int Amp = Caption.indexOf('&');
+      if (Amp < 0 || Amp + 1 >= Caption.size()) throw std::runtime_error("menu without a letter: " + Name);
+      const QChar Letter = Caption[Amp + 1].toUpper();
+      QTest::keyClick(Focused(), Qt::Key(Letter.unicode()), Qt::AltModifier);
+    } else {
+      QTest::mouseClick(Bar, Qt::LeftButton, {}, Bar->actionGeometry(M->menuAction()).center());
+    }
+    QtSettle();
+    if (QApplication::activePopupWidget() != M)
+      throw std::runtime_error("the menu " + Name + " did not open");
+    return *M;
+  }
+  // Clicks the item of the action named Item in the open menu (or one of its submenus, which
+  // are opened on the way).
+  void ChooseItem(QMenu& Menu, const std::string& Item) {
+    QAction* A = Form_->Action(Item);
+    if (!A) throw std::runtime_error("no action " + Item);
+    if (!Menu.actions().contains(A)) throw std::runtime_error("the menu has no item " + Item);
+    EXPECT_TRUE(A->isEnabled()) << Item << " is disabled on its menu";
+    QTest::mouseClick(&Menu, Qt::LeftButton, {}, Menu.actionGeometry(A).center());
+    QtSettle();
+  }
+  void MenuItem(const std::string& Menu, const std::string& Item, TOpen How = TOpen::ByMouse) {
+    ChooseItem(OpenMenu(Menu, How), Item);
+  }
+  // Whether the item is enabled as the open menu shows it.
+  bool ItemEnabled(const std::string& Item) const { return Form_->Action(Item)->isEnabled(); }
+  void CloseMenus() {
+    while (QWidget* P = QApplication::activePopupWidget()) {
+      QTest::keyClick(P, Qt::Key_Escape);
+      QtSettle();
+      if (QApplication::activePopupWidget() == P) P->close();
+    }
+    QtSettle();
+  }
+  // Gives the command of the action named Item by its shortcut, by its menu (opened by a click
+  // or by Alt+letter) or by its toolbar button.
+  void Command(const std::string& Item, TWay Way) {
+    QAction* A = Form_->Action(Item);
+    if (!A) throw std::runtime_error("no action " + Item);
+    switch (Way) {
+      case Shortcut: {
+        const QKeySequence K = A->shortcut();
+        if (K.isEmpty()) throw std::runtime_error(Item + " has no shortcut");
+        Key(K[0].key(), K[0].keyboardModifiers());
+        break;
+      }
+      case MenuByMouse:
+      case MenuByKeyboard:
+        MenuItem(MenuOf(A), Item, Way == MenuByMouse ? TOpen::ByMouse : TOpen::ByKeyboard);
+        break;
+      case Toolbar: ToolButton(ToolbarOf(A), Item); break;
+    }
+  }
+  // The top menu (of the menu bar) holding the action directly.
+  std::string MenuOf(QAction* A) const {
+    for (QAction* Top : Form_->menuBar()->actions())
+      if (QMenu* M = Top->menu(); M && M->actions().contains(A)) return M->objectName().toStdString();
+    throw std::runtime_error("on no top menu: " + A->objectName().toStdString());
+  }
+  std::string ToolbarOf(QAction* A) const {
+    for (QToolBar* Bar : Form_->findChildren<QToolBar*>())
+      if (Bar->isVisible() && Bar->actions().contains(A)) return Bar->objectName().toStdString();
+    throw std::runtime_error("on no visible toolbar: " + A->objectName().toStdString());
+  }
+  void ToolButton(const std::string& Toolbar, const std::string& Item) {
+    QToolBar* Bar = Form_->Toolbar(Toolbar);
+    QAction* A = Form_->Action(Item);
+    if (!Bar || !A) throw std::runtime_error("no toolbar item " + Toolbar + "/" + Item);
+    QWidget* Button = Bar->widgetForAction(A);
+    if (!Button || !Button->isVisible()) throw std::runtime_error("no visible button " + Item);
+    EXPECT_TRUE(A->isEnabled()) << Item << " is disabled on " << Toolbar;
+    QTest::mouseClick(Button, Qt::LeftButton, {}, QPoint(Button->width() / 4, Button->height() / 2));
+    QtSettle();
+  }
+
+  // --- Modal dialogs ---------------------------------------------------------------------------
+  using TAnswer = std::function<void(QWidget& Dialog)>;
+  void WhenModal(TAnswer Answer) { Answers_.push_back(std::move(Answer)); }
+  static QString Plain(QString S) { return S.remove('&'); }
+  static void ClickButton(QWidget& Dialog, const QString& Caption) {
+    for (QAbstractButton* B : Dialog.findChildren<QAbstractButton*>()) {
+      if (B->isVisible() && Plain(B->text()) == Caption) {
+        QTest::mouseClick(B, Qt::LeftButton, {}, B->rect().center());
+        return;
+      }
+    }
+    QStringList Shown;
+    for (QAbstractButton* B : Dialog.findChildren<QAbstractButton*>())
+      if (B->isVisible()) Shown << Plain(B->text());
+    ADD_FAILURE() << "no button \"" << Caption.toStdString() << "\" on \"" << Dialog.windowTitle().toStdString()
+                  << "\" (" << Shown.join(", ").toStdString() << ")";
+  }
+  static void Fill(QWidget& Dialog, QLineEdit& Edit, const QString& Text) {
+    Edit.setFocus();
+    QTest::keyClick(&Edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(&Edit, Qt::Key_Delete);
+    QTest::keyClicks(&Edit, Text);
+    (void)Dialog;
+  }
+  // A file dialog answered by typing the whole path into its name box and pressing Enter.
+  TAnswer SaveFileAs(const std::filesystem::path& Path) {
+    return [this, Path](QWidget& Dialog) {
+      auto* Name = Dialog.findChild<QLineEdit*>("fileNameEdit");
+      if (!Name) {
+        ADD_FAILURE() << "not a file dialog: " << Dialog.windowTitle().toStdString();
+        Dialog.close();
+        return;
+      }
+      // The whole path, then Enter (again while the dialog, still reading the folder, only
+      // opened it); the completion list that the typing opens is closed before each Enter. The
+      // file dialog may ask whether to replace the file: Yes.
+      Fill(Dialog, *Name, QString::fromStdString(Path.string()));
+      for (int Try = 0; Try < 3 && Dialog.isVisible(); ++Try) {
+        if (QWidget* Completions = QApplication::activePopupWidget()) QTest::keyClick(Completions, Qt::Key_Escape);
+        if (Name->text() != QString::fromStdString(Path.string())) Fill(Dialog, *Name, QString::fromStdString(Path.string()));
+        if (QWidget* Completions = QApplication::activePopupWidget()) QTest::keyClick(Completions, Qt::Key_Escape);
+        Answers_.push_front(Press("Yes"));
+        const size_t Left = Answers_.size();
+        QTest::keyClick(Name, Qt::Key_Return);
+        QtSettle();
+        if (Answers_.size() == Left) Answers_.pop_front();
+      }
+    };
+  }
+  static TAnswer Press(const QString& Caption) {
+    return [Caption](QWidget& Dialog) { ClickButton(Dialog, Caption); };
+  }
+  // The texts of every label of a dialog, for a journey that reads a message.
+  static QString DialogText(QWidget& Dialog) {
+    QString All;
+    for (QObject* O : Dialog.findChildren<QObject*>())
+      if (const QVariant T = O->property("text"); T.isValid() && !qobject_cast<QAbstractButton*>(O))
+        All += T.toString() + '\n';
+    return All;
+  }
+
+  // --- Clipboard -----------------------------------------------------------------------------
+  static void SetClipboard(const std::vector<std::pair<QString, QByteArray>>& Formats) {
+    auto* Mime = new QMimeData;
+    for (const auto& [Type, Bytes] : Formats) Mime->setData(Type, Bytes);
+    QGuiApplication::clipboard()->setMimeData(Mime);
+    QtSettle();
+  }
+  static QStringList ClipboardFormats() {
+    const QMimeData* M = QGuiApplication::clipboard()->mimeData();
+    return M ? M->formats() : QStringList();
+  }
+  static std::string ClipboardText() { return QGuiApplication::clipboard()->text().toStdString(); }
+
+  // --- Judging -------------------------------------------------------------------------------
+  static std::string Text(TCustomRVData& Data) {
+    std::string S;
+    for (int I = 0; I < Data.GetItemCount(); ++I) {
+      if (I > 0 && Data.IsParaStart(I)) S += '\n';
+      S += Utf16ToUtf8(Data.GetItemTextW(I));
+    }
+    return S;
+  }
+  std::string EditorRVF() const {
+    TMemoryStream Stream;
+    Engine().SaveRVFToStream(Stream, false);
+    return Stream.DataString();
+  }
+  // Ctrl+S, then the saved project read back.
+  std::unique_ptr<TDocumentSession> SaveAndLoad() {
+    Key(Qt::Key_S, Qt::ControlModifier);
+    const std::filesystem::path File = Form_->FileStatusText().toStdString();
+    auto Saved = std::make_unique<TDocumentSession>();
+    Saved->LoadProjectFile(File);
+    return Saved;
+  }
+  std::string SavedText() { return Text(SaveAndLoad()->Document()); }
+  // Presses Ctrl+Z until the editor's RVF is Rvf again (at most 10 times); answers how many
+  // presses it took (a failure when it never was).
+  int UndoUntil(const std::string& Rvf) {
+    for (int N = 1; N <= 10; ++N) {
+      Key(Qt::Key_Z, Qt::ControlModifier);
+      if (EditorRVF() == Rvf) return N;
+    }
+    ADD_FAILURE() << "Undo never gave the document back";
+    return 0;
+  }
+  static std::string PdfText(const std::filesystem::path& Pdf) {
+    const auto R = quillamy::testing::RunTool("pdftotext -layout " + quillamy::testing::Quote(Pdf) + " -");
+    EXPECT_EQ(R.Status, 0) << R.Output;
+    return R.Output;
+  }
+
+  TRecordingShell Shell;
+
+ private:
+  static int KeyOf(char16_t C) {
+    if (C >= u'a' && C <= u'z') return Qt::Key_A + (C - u'a');
+    if (C >= u'A' && C <= u'Z') return Qt::Key_A + (C - u'A');
+    if (C >= u'0' && C <= u'9') return Qt::Key_0 + (C - u'0');
+    if (C == u' ') return Qt::Key_Space;
+    if (C == u'\r' || C == u'\n') return Qt::Key_Return;
+    return 0;
+  }
+  // Watches for modal dialogs while the journey runs: each new one gets the next answer. A
+  // fresh single-shot timer per look, so that it also fires inside a dialog an answer opened.
+  void StartPolling() {
+    Polling_ = true;
+    QTimer::singleShot(5, Form_.get(), [this] { Poll(); });
+  }
+  void Poll() {
+    if (!Polling_ || !Form_) return;
+    QTimer::singleShot(5, Form_.get(), [this] { Poll(); });
+    // A dialog is answered once while it is shown (it is shown again under the one it opened).
+    std::erase_if(Answered_, [](const QPointer<QWidget>& W) { return !W || !W->isVisible(); });
+    QWidget* Modal = QApplication::activeModalWidget();
+    if (!Modal || !Modal->isVisible() || std::find(Answered_.begin(), Answered_.end(), Modal) != Answered_.end())
+      return;
+    Answered_.emplace_back(Modal);
+    if (Answers_.empty()) {
+      ADD_FAILURE() << "unexpected dialog \"" << Modal->windowTitle().toStdString() << "\": "
+                    << DialogText(*Modal).toStdString();
+      QTest::keyClick(Modal, Qt::Key_Escape);
+      if (QApplication::activeModalWidget() == Modal) Modal->close();
+      return;
+    }
+    TAnswer Answer = std::move(Answers_.front());
+    Answers_.pop_front();
+    Answer(*Modal);
+  }
+
+  TQtDialogRunner Runner_;
+  std::unique_ptr<TQtSystemPrinter> Printer_;
+  std::unique_ptr<TMainForm> Form_;
+  std::deque<TAnswer> Answers_;
+  std::vector<QPointer<QWidget>> Answered_;
+  bool Polling_ = false;
+};
+
+}  // namespace quillamy::test

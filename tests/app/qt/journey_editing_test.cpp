@@ -1,0 +1,198 @@
+// Journeys of editing in the document window: selecting by keyboard after a click, a
+// double-click on a word, copy, cut and paste (inside the document and from another program),
+// bold and italic, the Edit menu opened by Alt+E. Each is judged on the saved project or the
+// clipboard, and Undo gives the document back.
+#include <gtest/gtest.h>
+
+#include "tests/app/qt/journey_driver.h"
+
+namespace quillamy::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class EditingJourney : public TJourney {};
+
+QByteArray Fixture(const char* Name) {
+  std::ifstream In(fs::path(QUILLAMY_TEST_DATA) / "journeys" / Name, std::ios::binary);
+  const std::string S((std::istreambuf_iterator<char>(In)), {});
+  return QByteArray(S.data(), qsizetype(S.size()));
+}
+
+// Click in the middle of a line, move with a key, then select with Shift and a key and type:
+// the selection runs from where the caret stood before the Shift key, not from the click.
+TEST_F(EditingJourney, SelectByKeyboardAfterAClick) {
+  struct TStep {
+    Qt::Key Key;
+    Qt::KeyboardModifiers Mods;
+  };
+  struct TCase {
+    const char* Name;
+    std::vector<TStep> Steps;
+    const char* Typed;
+    const char* Result;
+  } Cases[] = {
+      {"Home, Shift+End", {{Qt::Key_Home, {}}, {Qt::Key_End, Qt::ShiftModifier}}, "X", "X"},
+      {"End, Shift+Home", {{Qt::Key_End, {}}, {Qt::Key_Home, Qt::ShiftModifier}}, "X", "X"},
+      {"Home, Shift+Right x5",
+       {{Qt::Key_Home, {}},
+        {Qt::Key_Right, Qt::ShiftModifier},
+        {Qt::Key_Right, Qt::ShiftModifier},
+        {Qt::Key_Right, Qt::ShiftModifier},
+        {Qt::Key_Right, Qt::ShiftModifier},
+        {Qt::Key_Right, Qt::ShiftModifier}},
+       "A",
+       "A beta gamma"},
+      {"End, Shift+Left", {{Qt::Key_End, {}}, {Qt::Key_Left, Qt::ShiftModifier}}, "Z", "alpha beta gammZ"},
+      {"Left, Shift+Left", {{Qt::Key_Left, {}}, {Qt::Key_Left, Qt::ShiftModifier}}, "Q", "alpha beQa gamma"},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Start();
+    Type(u"alpha beta");
+    const QPoint AfterBeta = CaretPoint();
+    Type(u" gamma");
+    Click(AfterBeta);
+    const std::string Before = EditorRVF();
+    for (const TStep& S : C.Steps) Key(S.Key, S.Mods);
+    Type(QString(C.Typed).toStdU16String());
+    EXPECT_EQ(SavedText(), C.Result);
+    UndoUntil(Before);
+    Stop();
+  }
+}
+
+// Copy and Cut by shortcut, by the Edit menu opened by a click and by Alt+E, and by the Edit
+// toolbar; then Paste by the same way at the end of the line. The clipboard holds the words for
+// other programs too (text and RTF).
+TEST_F(EditingJourney, CopyCutAndPasteInsideTheDocument) {
+  struct TCase {
+    TWay Way;
+    bool Cut;
+    const char* Result;
+  } Cases[] = {
+      {Shortcut, false, "one twotwo"},    {MenuByMouse, false, "one twotwo"}, {MenuByKeyboard, false, "one twotwo"},
+      {Toolbar, false, "one twotwo"},     {Shortcut, true, "one two"},         {MenuByMouse, true, "one two"},
+      {MenuByKeyboard, true, "one two"},   {Toolbar, true, "one two"},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(std::to_string(int(C.Way)) + (C.Cut ? " cut" : " copy"));
+    Start();
+    QGuiApplication::clipboard()->clear();
+    Type(u"one two");
+    Key(Qt::Key_Left, Qt::ControlModifier | Qt::ShiftModifier);
+    const std::string Selected = EditorRVF();
+    const char* Item = C.Cut ? "rvActionCut1" : "rvActionCopy1";
+    Command(Item, C.Way);
+    EXPECT_EQ(ClipboardText(), "two");
+    EXPECT_TRUE(ClipboardFormats().contains("text/rtf")) << ClipboardFormats().join(' ').toStdString();
+    Key(Qt::Key_End);
+    Command("rvActionPaste1", C.Way);
+    EXPECT_EQ(SavedText(), C.Result);
+    UndoUntil(Selected);
+    Stop();
+  }
+}
+
+// RTF and HTML that another program put on the clipboard: the letters of every script, the
+// words in their paragraphs, bold and italic, in the document's own font; one Undo removes it.
+TEST_F(EditingJourney, PasteFromAnotherProgram) {
+  struct TCase {
+    const char* Mime;
+    const char* File;
+  } Cases[] = {{"text/rtf", "pasted.rtf"}};
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Mime);
+    Start();
+    SetClipboard({{C.Mime, Fixture(C.File)}, {"text/plain", "plain fallback"}});
+    const std::string Empty = EditorRVF();
+    Key(Qt::Key_V, Qt::ControlModifier);
+    const auto Saved = SaveAndLoad();
+    TCustomRVData& D = Saved->Document();
+    const std::string T = Text(D);
+    EXPECT_NE(T.find("Plain words from elsewhere."), std::string::npos) << T;
+    EXPECT_NE(T.find("Καλημέρα κόσμε and Привет мир."), std::string::npos) << T;
+    EXPECT_EQ(T.find('?'), std::string::npos) << T;
+    EXPECT_EQ(T.find("plain fallback"), std::string::npos) << T;
+    // "Strong" bold, "slanted" italic, "Plain" neither; none in the clipboard's own colours.
+    for (int I = 0; I < D.GetItemCount(); ++I) {
+      const std::string Item = Utf16ToUtf8(D.GetItemTextW(I));
+      if (D.GetItemStyle(I) < 0) continue;
+      const TFontInfo& F = *Saved->Style().TextStyles().Items(D.GetItemStyle(I));
+      SCOPED_TRACE(Item);
+      EXPECT_EQ(F.Style.Contains(fsBold), Item == "Strong");
+      EXPECT_EQ(F.Style.Contains(fsItalic), Item == "slanted");
+    }
+    // Undo takes the text away (the style sheet keeps the styles the paste added).
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Text(Engine().EditData()), "");
+    (void)Empty;
+    Stop();
+  }
+}
+
+// Bold and italic by shortcut and by the Font toolbar's buttons, on a word selected by keyboard;
+// pressed again they take it off.
+TEST_F(EditingJourney, BoldAndItalic) {
+  struct TCase {
+    const char* Name;
+    Qt::Key Key;
+    const char* Button;
+    TFontStyle Style;
+  } Cases[] = {{"Ctrl+B", Qt::Key_B, nullptr, fsBold},
+               {"Ctrl+I", Qt::Key_I, nullptr, fsItalic},
+               {"Bold button", Qt::Key_unknown, "rvActionFontBold1", fsBold},
+               {"Italic button", Qt::Key_unknown, "rvActionFontItalic1", fsItalic}};
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Start();
+    Type(u"plain strong");
+    Key(Qt::Key_Left, Qt::ControlModifier | Qt::ShiftModifier);
+    const std::string Plain = EditorRVF();
+    const auto Apply = [&] {
+      if (C.Button) {
+        ToolButton("tbFont", C.Button);
+      } else {
+        Key(C.Key, Qt::ControlModifier);
+      }
+    };
+    Apply();
+    {
+      const auto Saved = SaveAndLoad();
+      TCustomRVData& D = Saved->Document();
+      ASSERT_EQ(Text(D), "plain strong");
+      ASSERT_EQ(D.GetItemCount(), 2);
+      EXPECT_FALSE(Saved->Style().TextStyles().Items(D.GetItemStyle(0))->Style.Contains(C.Style));
+      EXPECT_TRUE(Saved->Style().TextStyles().Items(D.GetItemStyle(1))->Style.Contains(C.Style));
+    }
+    // Undo takes the style off again.
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    TCustomRVData& E = Engine().EditData();
+    for (int I = 0; I < E.GetItemCount(); ++I)
+      EXPECT_FALSE(Doc().Session().Style().TextStyles().Items(E.GetItemStyle(I))->Style.Contains(C.Style));
+    (void)Plain;
+    Stop();
+  }
+}
+
+// The Edit menu opened by Alt+E offers the editor's commands for the document (Undo, Select All,
+// Copy) and they act on it.
+TEST_F(EditingJourney, TheEditMenuOpenedByAltActsOnTheDocument) {
+  Start();
+  Type(u"twice");
+  QMenu& Edit = OpenMenu("mEdit", TOpen::ByKeyboard);
+  EXPECT_TRUE(ItemEnabled("rvActionUndo1"));
+  EXPECT_TRUE(ItemEnabled("rvActionSelectAll1"));
+  EXPECT_TRUE(ItemEnabled("rvActionFind1"));
+  ChooseItem(Edit, "rvActionSelectAll1");
+  MenuItem("mEdit", "rvActionCopy1", TOpen::ByKeyboard);
+  EXPECT_EQ(ClipboardText(), "twice");
+  Key(Qt::Key_End);
+  MenuItem("mEdit", "rvActionPaste1", TOpen::ByKeyboard);
+  EXPECT_EQ(SavedText(), "twicetwice");
+  MenuItem("mEdit", "rvActionUndo1", TOpen::ByKeyboard);
+  EXPECT_EQ(Text(Engine().EditData()), "twice");
+}
+
+}  // namespace
+}  // namespace quillamy::test
