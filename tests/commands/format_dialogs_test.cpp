@@ -4,6 +4,8 @@
 // colour commands (hints, hover backgrounds, padding, the document background, cells, popup).
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include <string>
 #include <vector>
 
@@ -285,6 +287,33 @@ TEST_F(TFormatDialogTest, ParagraphDialogValuesAndCoupling) {
   EXPECT_EQ(F.Tabs().Count(), 0);
   EXPECT_EQ(F.lblDelTabList->Caption, "100.");
   EXPECT_TRUE(F.TabsModified);
+}
+
+// Each tab stop of the list shows the small icon of its alignment, the one the alignment group
+// shows for that alignment.
+TEST_F(TFormatDialogTest, TheTabListShowsEachStopsAlignmentIcon) {
+  TfrmRVPara F;
+  F.FormActivate();
+  for (const auto& [Pos, Align] : {std::pair{"100", "#2"}, std::pair{"40", "#1"}, std::pair{"70", "#0"}}) {
+    TRVScriptedDialogRunner::SetControlValue(F, "seTabPos", Pos);
+    TRVScriptedDialogRunner::SetControlValue(F, "rgTabAlign", Align);
+    F.ClickButton(*F.btnSet);
+  }
+  EXPECT_EQ(F.lstTabs->Items, (std::vector<std::string>{"40", "70", "100"}));
+  EXPECT_EQ(F.lstTabs->ItemIcons, (std::vector<std::string>{"#1", "#0", "#2"}));
+  ASSERT_TRUE(F.lstTabs->OnDrawItemIcon && F.rgTabAlign->OnDrawItem);
+  for (int Align = 0; Align < 3; ++Align) {
+    TRasterCanvas Icon(16, 16, ScreenDeviceCaps(), 0xFFFFFF), Item(16, 16, ScreenDeviceCaps(), 0xFFFFFF);
+    F.lstTabs->OnDrawItemIcon(Icon, TRect{0, 0, 16, 16}, Align);
+    F.rgTabAlign->OnDrawItem(Item, TRect{0, 0, 16, 16}, Align, false);
+    int Dark = 0;
+    for (int Y = 0; Y < 16; ++Y)
+      for (int X = 0; X < 16; ++X) {
+        EXPECT_EQ(Icon.GetDevicePixel(X, Y), Item.GetDevicePixel(X, Y)) << Align << " " << X << "," << Y;
+        Dark += Icon.GetDevicePixel(X, Y) == ColorToRGB(clWindowText);
+      }
+    EXPECT_GT(Dark, 20) << Align;
+  }
 }
 
 TEST_F(TFormatDialogTest, FourSidesAverageAndTheEqualSwitch) {

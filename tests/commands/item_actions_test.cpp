@@ -20,6 +20,7 @@
 #include "model/rv_graphic_item.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/picture.h"
+#include "platform/graphics/raster_canvas.h"
 #include "tests/commands/command_test_doc.h"
 
 namespace quillamy::test {
@@ -127,6 +128,26 @@ TEST_F(TItemActionTest, ALineTakesItsColourAndWidth) {
   Doc.Doc->Undo();
   Doc.Doc->Format();
   EXPECT_EQ(Doc.Doc->RVF(), Before);
+}
+
+// The line page's width list draws item i as a line i + 1 pixels thick in the line colour (the
+// automatic colour while that is undetermined), the way the closed box shows its choice too.
+TEST_F(TItemActionTest, TheLineWidthListDrawsEachWidthInTheLineColour) {
+  TfrmRVItemProp F;
+  ASSERT_TRUE(F.cmbWidth->OnDrawItem);
+  ASSERT_TRUE(F.cmbBreakColor->OnChange);
+  for (const bool Determined : {false, true}) {
+    F.cmbBreakColor->Indeterminate = !Determined;
+    F.cmbBreakColor->Color = clRed;
+    const TColorRef Line = ColorToRGB(Determined ? clRed : clWindowText);
+    for (int Item = 0; Item < 6; ++Item) {
+      TRasterCanvas Canvas(60, 24, ScreenDeviceCaps(), 0x00FF00);
+      F.cmbWidth->OnDrawItem(Canvas, TRect{0, 0, 60, 24}, Item, false);
+      int Thick = 0;
+      for (int Y = 0; Y < 24; ++Y) Thick += Canvas.GetDevicePixel(30, Y) == Line;
+      EXPECT_EQ(Thick, Item + 1) << Item << " " << Determined;
+    }
+  }
 }
 
 TEST_F(TItemActionTest, OtherItemsOpenNothingAndMixedSelectionsDisable) {
