@@ -85,6 +85,12 @@ std::string TLanguageFile::ReadString(const std::string& Section, const std::str
   return It == Values_.end() ? Default : It->second;
 }
 
+std::vector<std::string> TLanguageFile::Values() const {
+  std::vector<std::string> Result;
+  for (const auto& [Key, Value] : Values_) Result.push_back(Value);
+  return Result;
+}
+
 std::string TLanguageFile::ReadDialogText(const std::string& Section, const std::string& Key,
                                           const std::string& Default) const {
   std::u16string Text = Utf8ToUtf16(ReadString(Section, Key, Default));

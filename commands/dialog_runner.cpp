@@ -2,6 +2,8 @@
 
 #include "commands/color_dialog.h"
 #include "commands/color_popup.h"
+#include "commands/dialog_base.h"
+#include "platform/base/scope_guard.h"
 
 namespace quillamy {
 
@@ -20,7 +22,10 @@ TRVDialogRunner* GetDialogRunner() { return CurrentRunner(); }
 
 int ShowModal(TfrmRVBase& Form) {
   TRVDialogRunner* Runner = CurrentRunner();
-  return Runner ? Runner->ShowModal(Form) : mrCancel;
+  if (!Runner) return mrCancel;
+  Form.Visible = true;
+  const TScopeGuard Hidden([&Form] { Form.Visible = false; });
+  return Runner->ShowModal(Form);
 }
 
 TModalResult RVAMessageBox(const std::string& Text, TMsgDlgType Type, TMsgDlgButtons Buttons,

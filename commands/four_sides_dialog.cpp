@@ -101,7 +101,7 @@ void TfrmRVFourSides::GetRect(TRVRect& V, TRVBooleanRect& D) const {
 }
 
 void TfrmRVFourSides::cbEqualClick() {
-  if (!cbEqual->Checked) return;
+  if (!Visible || !cbEqual->Checked) return;
   const int32_t Average = (seLeft->Value + seRight->Value + seTop->Value + seBottom->Value) / 4;
   InChange_ = true;
   for (TRVDlgControl* S : {seLeft, seTop, seRight, seBottom}) SetSpin(*S, Average);
@@ -109,7 +109,7 @@ void TfrmRVFourSides::cbEqualClick() {
 }
 
 void TfrmRVFourSides::seTopChange(TRVDlgControl& Changed) {
-  if (InChange_ || !cbEqual->Checked) return;
+  if (!Visible || InChange_ || !cbEqual->Checked) return;
   InChange_ = true;
   for (TRVDlgControl* S : {seLeft, seTop, seRight, seBottom}) {
     if (S == &Changed) continue;

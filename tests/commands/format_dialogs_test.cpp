@@ -325,11 +325,13 @@ TEST_F(TFormatDialogTest, FourSidesAverageAndTheEqualSwitch) {
     TfrmRVFourSides F;
     F.SetValues(C.L, C.T, C.R, C.B, true, true, true, true);
     EXPECT_FALSE(F.cbEqual->Checked);
+    F.Visible = true;  // the user's click: the dialog shows
     TRVScriptedDialogRunner::SetControlValue(F, "cbEqual", "1");
     for (TRVDlgControl* S : {F.seLeft, F.seTop, F.seRight, F.seBottom}) EXPECT_EQ(S->Value, C.Average);
   }
   TfrmRVFourSides F;
   F.SetValues(5, 5, 5, 5, true, true, true, true);
+  F.Visible = true;
   EXPECT_TRUE(F.cbEqual->Checked);
   TRVScriptedDialogRunner::SetControlValue(F, "seLeft", "7");
   for (TRVDlgControl* S : {F.seTop, F.seRight, F.seBottom}) EXPECT_EQ(S->Value, 7);
@@ -343,6 +345,39 @@ TEST_F(TFormatDialogTest, FourSidesAverageAndTheEqualSwitch) {
   EXPECT_EQ(S.seTop->MinValue, -1);
   EXPECT_EQ(S.seTop->MaxValue, 30);
   EXPECT_EQ(S.Caption, "Cell Spacing");
+}
+
+// The handlers that keep the four sides equal and take the grid's colour answer the user only:
+// before the dialog shows (an opener still filling it in) they change nothing; while ShowModal
+// shows it they work.
+TEST_F(TFormatDialogTest, EqualSidesAndTheGridAnswerOnlyWhileTheDialogShows) {
+  TfrmRVFourSides F;
+  F.SetValues(1, 2, 3, 5, true, true, true, true);
+  F.CtlSetChecked(*F.cbEqual, true);
+  F.cbEqualClick();
+  F.seTopChange(*F.seLeft);
+  EXPECT_EQ(F.seTop->Value, 2);
+  EXPECT_EQ(F.seBottom->Value, 5);
+  EXPECT_FALSE(F.Visible);
+  Runner.PushForm([](TfrmRVBase& Base) {
+    auto& Shown = static_cast<TfrmRVFourSides&>(Base);
+    EXPECT_TRUE(Shown.Visible);
+    Shown.cbEqualClick();
+    return static_cast<int>(mrOk);
+  });
+  EXPECT_EQ(ShowModal(F), mrOk);
+  EXPECT_FALSE(F.Visible);
+  for (TRVDlgControl* S : {F.seLeft, F.seTop, F.seRight, F.seBottom}) EXPECT_EQ(S->Value, 2);
+
+  TfrmRVFillColor Fill;
+  Fill.rvcg->Color = 0x00FF00;
+  Fill.rvcg->Indeterminate = false;
+  Fill.rvcgColorChange();
+  EXPECT_TRUE(Fill.ColorIndeterminate());
+  Fill.Visible = true;
+  Fill.rvcgColorChange();
+  EXPECT_FALSE(Fill.ColorIndeterminate());
+  EXPECT_EQ(Fill.ChosenColor(), 0x00FF00);
 }
 
 TEST_F(TFormatDialogTest, FillColorDialogNamesColoursAndRefusesOKWithoutOne) {

@@ -87,8 +87,14 @@ int Check(const std::vector<std::string>& Languages, const std::string& Only) {
       SwitchLanguage(Language);
       std::unique_ptr<TfrmRVBase> Form = E.Make();
       if (E.Setup) E.Setup(*Form);
+      // The spelling dialogs and the program's own windows have tables of their own too.
+      const unsigned Tables = E.Name.starts_with("TfrmRVSpell") ? ttSpellTexts
+                              : E.Name.starts_with("TSettingsForm") || E.Name.starts_with("TToolbarEditForm") ||
+                                      E.Name.starts_with("TInputForm")
+                                  ? ttLanguageFile
+                                  : ttCommandMessages;
       Show(std::move(Form), [&](QWidget& Window) {
-        for (const TTextFault& F : CheckDialogTexts(Window)) {
+        for (const TTextFault& F : CheckDialogTexts(Window, Tables)) {
           std::printf("%s\t%s\t%s\t%s\t%s\n", Language.c_str(), E.Name.c_str(), F.Control.c_str(), F.Problem.c_str(),
                       F.Text.c_str());
           ++Faults;

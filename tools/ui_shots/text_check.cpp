@@ -7,11 +7,16 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QStackedWidget>
+#include <QToolButton>
 
 #include <algorithm>
+#include <filesystem>
 #include <set>
 
+#include "app/language_file.h"
+#include "app/program_options.h"
 #include "commands/language_registry.h"
+#include "commands/spell_dialogs.h"
 #include "commands/qt/qt_dialog_view.h"
 #include "platform/fonts/face_names.h"
 #include "platform/qt/qt_dialog_controls.h"
@@ -19,6 +24,15 @@
 namespace quillamy {
 
 namespace {
+
+// The language file of a language, in the Langs folder beside this program.
+TLanguageFile LanguageFileOf(const std::string& Language) {
+  TBVpdfoptions Options;
+  Options.Language = Language;
+  std::error_code Ec;
+  Options.SetExeDir(std::filesystem::read_symlink("/proc/self/exe", Ec).parent_path().string());
+  return TLanguageFile(LanguageFilePath(Options));
+}
 
 // What a reader sees: without the key marks ("&&" stands for "&") and the blanks around it.
 QString Plain(const QString& S) {
@@ -28,35 +42,49 @@ QString Plain(const QString& S) {
     else if (S[I] == QLatin1Char('&')) continue;
     R += S[I];
   }
-  return R.trimmed();
+  // A carriage return breaks a label's line as a line feed does.
+  return R.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n')).trimmed();
 }
 
 // The current language's messages as a reader sees them; a message with value markers ("%s",
 // "%d") as a pattern that takes any value in their place.
 class TLanguageTexts {
  public:
-  TLanguageTexts() {
+  explicit TLanguageTexts(unsigned Tables) {
+    const auto InCodePage = [](const std::string& S) {
+      return QString::fromStdU16String(DecodeCodePageText(S, LanguageCodePage()));
+    };
+    for (int Id = 0; Id < LanguageMessageCount; ++Id)
+      Add(InCodePage(LanguageMessageText(static_cast<TRVAMessageID>(Id))));
+    if (Tables & ttSpellTexts)
+      for (int T = 0; T < rvstSpellTextCount; ++T) Add(InCodePage(SpellDialogText(static_cast<TRVSpellText>(T))));
+    if (Tables & ttLanguageFile)
+      for (const std::string& Language : {CurrentLanguageName(), std::string("English (US)")})
+        for (const std::string& Value : LanguageFileOf(Language).Values()) Add(QString::fromStdString(Value));
+  }
+  void Add(const QString& Message) {
     static const QRegularExpression Marker(QStringLiteral("%(?:\\d+:)?[sdx]"));
-    for (int Id = 0; Id < LanguageMessageCount; ++Id) {
-      const QString Text = Plain(QString::fromStdU16String(
-          DecodeCodePageText(LanguageMessageText(static_cast<TRVAMessageID>(Id)), LanguageCodePage())));
-      if (!Text.contains(QLatin1Char('%'))) {
-        Exact_.insert(Text);
-        continue;
-      }
-      QString Pattern;
-      qsizetype From = 0;
-      for (auto It = Marker.globalMatch(Text); It.hasNext();) {
-        const QRegularExpressionMatch M = It.next();
-        Pattern += QRegularExpression::escape(Text.mid(From, M.capturedStart() - From)) + QStringLiteral(".*");
-        From = M.capturedEnd();
-      }
-      Pattern += QRegularExpression::escape(Text.mid(From).replace(QStringLiteral("%%"), QStringLiteral("%")));
-      Patterns_.emplace_back(QRegularExpression::anchoredPattern(Pattern));
+    const QString Text = Plain(Message);
+    if (!Text.contains(QLatin1Char('%'))) {
+      Exact_.insert(Text);
+      // A label that introduces a value ("Not in dictionary:") may show the value after it.
+      if (Text.endsWith(QLatin1Char(':'))) Introductions_.push_back(Text + QLatin1Char(' '));
+      return;
     }
+    QString Pattern;
+    qsizetype From = 0;
+    for (auto It = Marker.globalMatch(Text); It.hasNext();) {
+      const QRegularExpressionMatch M = It.next();
+      Pattern += QRegularExpression::escape(Text.mid(From, M.capturedStart() - From)) + QStringLiteral(".*");
+      From = M.capturedEnd();
+    }
+    Pattern += QRegularExpression::escape(Text.mid(From).replace(QStringLiteral("%%"), QStringLiteral("%")));
+    Patterns_.emplace_back(QRegularExpression::anchoredPattern(Pattern));
   }
   bool Has(const QString& Text) const {
     if (Exact_.count(Text)) return true;
+    for (const QString& I : Introductions_)
+      if (Text.startsWith(I)) return true;
     for (const QRegularExpression& P : Patterns_)
       if (P.match(Text).hasMatch()) return true;
     return false;
@@ -65,10 +93,25 @@ class TLanguageTexts {
  private:
   std::set<QString> Exact_;
   std::vector<QRegularExpression> Patterns_;
+  std::vector<QString> Introductions_;
 };
+
+// An item of a radio group drawn as a button (flat items, picture cells).
+const QToolButton* GroupItem(const QWidget& W) {
+  auto* B = qobject_cast<const QToolButton*>(&W);
+  return B && dynamic_cast<const TQtRadioGroup*>(W.parentWidget()) ? B : nullptr;
+}
+
+// The width a group's button item needs for the text it shows (0: it shows none).
+int ItemTextNeed(const QToolButton& B) {
+  if (B.toolButtonStyle() == Qt::ToolButtonIconOnly || B.text().isEmpty()) return 0;
+  const int Text = B.fontMetrics().horizontalAdvance(Plain(B.text())) + 6;
+  return B.toolButtonStyle() == Qt::ToolButtonTextBesideIcon ? Text + B.iconSize().width() + 4 : Text;
+}
 
 // The one-line text a widget shows, empty for any other widget.
 QString ShownText(const QWidget& W) {
+  if (const QToolButton* Item = GroupItem(W)) return Item->text();
   if (auto* L = qobject_cast<const QLabel*>(&W)) return L->text();
   if (auto* B = qobject_cast<const QAbstractButton*>(&W))
     return qobject_cast<const QCheckBox*>(&W) || qobject_cast<const QRadioButton*>(&W) ||
@@ -97,14 +140,15 @@ std::string NameOf(const QWidget& W) {
 
 }  // namespace
 
-std::vector<TTextFault> CheckDialogTexts(QWidget& Root) {
-  const TLanguageTexts Messages;
+std::vector<TTextFault> CheckDialogTexts(QWidget& Root, unsigned Tables) {
+  const TLanguageTexts Messages(Tables);
   std::vector<TTextFault> Faults;
   for (QWidget* W : Root.findChildren<QWidget*>()) {
     const QString Text = ShownText(*W);
     if (Text.isEmpty() || HiddenByDialog(*W, Root)) continue;
     const std::string Name = NameOf(*W);
-    const int Need = OneLineTextNeed(*W);
+    const QToolButton* Item = GroupItem(*W);
+    const int Need = Item ? ItemTextNeed(*Item) : OneLineTextNeed(*W);
     if (Need > W->width() + OneLineTextSlack)
       Faults.push_back({Name, Text.toStdString(),
                         "wider than its box (" + std::to_string(Need) + " > " + std::to_string(W->width()) + ")"});

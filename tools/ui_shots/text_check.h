@@ -16,7 +16,18 @@ struct TTextFault {
   std::string Problem;  // "wider than its box (N > M)" or "not a message of the language"
 };
 
-// The faults of Root, a dialog's window shown; controls the dialog hides are left out.
-std::vector<TTextFault> CheckDialogTexts(QWidget& Root);
+// Where a dialog's texts come from besides the command language's messages.
+enum TTextTables : unsigned {
+  ttCommandMessages = 0,
+  // The spelling dialogs' own table of the language (English where the language has none).
+  ttSpellTexts = 1,
+  // The program's language file of the language; a key it lacks shows its English default,
+  // which the English (US) file holds.
+  ttLanguageFile = 2,
+};
+
+// The faults of Root, a dialog's window shown; controls the dialog hides are left out. A text
+// reads well when it is a message of the current language's tables named by Tables.
+std::vector<TTextFault> CheckDialogTexts(QWidget& Root, unsigned Tables);
 
 }  // namespace quillamy
