@@ -23,6 +23,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QStyle>
@@ -305,6 +306,12 @@ int OneLineTextNeed(const QWidget& W) {
   }
   if (auto* G = qobject_cast<const QGroupBox*>(&W); G && !G->title().isEmpty())
     return Metrics.horizontalAdvance(WithoutMnemonic(G->title())) + 2 * Metrics.averageCharWidth();
+  // An item of a radio group drawn as a button: its text, and its picture beside it.
+  if (auto* B = qobject_cast<const QToolButton*>(&W); B && dynamic_cast<const TQtRadioGroup*>(W.parentWidget())) {
+    if (B->toolButtonStyle() == Qt::ToolButtonIconOnly || B->text().isEmpty()) return 0;
+    const int Text = Metrics.horizontalAdvance(WithoutMnemonic(B->text())) + 6;
+    return B->toolButtonStyle() == Qt::ToolButtonTextBesideIcon ? Text + B->iconSize().width() + 4 : Text;
+  }
   return 0;
 }
 
@@ -318,6 +325,17 @@ void TQtDialogView::FitTexts() {
     const int Have = W->width();
     const int Need = OneLineTextNeed(*W);
     if (Have > 0 && Need > Have + OneLineTextSlack) Factor = std::max(Factor, static_cast<double>(Need) / Have);
+    // A radio group's items share its width: each needs its own cell.
+    if (auto* G = dynamic_cast<TQtRadioGroup*>(W)) {
+      // The items are placed when the group is resized, which a window not yet shown is not.
+      QResizeEvent Placed(G->size(), G->size());
+      QCoreApplication::sendEvent(G, &Placed);
+      for (int I = 0; QAbstractButton* Item = G->Item(I); ++I) {
+        const int ItemHave = Item->width(), ItemNeed = OneLineTextNeed(*Item);
+        if (ItemHave > 0 && ItemNeed > ItemHave + OneLineTextSlack)
+          Factor = std::max(Factor, static_cast<double>(ItemNeed) / ItemHave);
+      }
+    }
   }
   if (Factor <= 1) return;
   Factor = std::min(Factor, MostWidening);

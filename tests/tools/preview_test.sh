@@ -27,10 +27,11 @@ for sample in tables picture scripts-and-links; do
 done
 
 # The pages have the document's margins: an RTF file's page setup (2 inches left, 1 inch top),
-# else the publisher's 10 millimetres. The first word's left and top edges in points show them.
+# else the publisher's 10 millimetres; inside them the document's own margins, as quillamy-publish
+# places the text (183 and 77, 36 and 34 points there). The first word's left and top edges show them.
 printf '{\\rtf1\\ansi\\margl2880\\margr720\\margt1440\\margb720 Margins first\\par}' > "$dir/margins.rtf"
 printf 'Margins first\n' > "$dir/margins.txt"
-for input in margins.rtf:144:72 margins.txt:28:28; do
+for input in margins.rtf:183:75 margins.txt:36:32; do
   IFS=: read -r name left top <<< "$input"
   rm -f "$dir/m.pdf"
   "$tool" "$dir/$name" --pdf "$dir/m.pdf" --print 2> "$dir/err.txt" || fail "$name: $(cat "$dir/err.txt")"
@@ -41,8 +42,8 @@ words = re.findall(r'<word xMin="([0-9.]+)" yMin="([0-9.]+)"[^>]*>Margins</word>
 assert words, "no word"
 x, y = map(float, words[0])
 left, top = float(sys.argv[2]), float(sys.argv[3])
-assert abs(x - left) < 6, f"left edge {x}, expected {left}"
-assert top - 2 < y < top + 20, f"top edge {y}, expected {top}"
+assert abs(x - left) < 3, f"left edge {x}, expected {left}"
+assert abs(y - top) < 4, f"top edge {y}, expected {top}"
 PY
 done
 

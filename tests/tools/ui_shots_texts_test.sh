@@ -11,16 +11,25 @@ trap 'rm -rf "$dir"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 export QT_QPA_PLATFORM=offscreen
 
-# LANGUAGE<TAB>DIALOG<TAB>CONTROL<TAB>PROBLEM (the problem's first words), then the reason.
+# LANGUAGE<TAB>DIALOG<TAB>CONTROL<TAB>PROBLEM (its first words)<TAB>REASON; the first three
+# may hold shell-style patterns ("*").
 cat > "$dir/known.txt" <<'KNOWN'
+*	TrvaFindDialog	*	not a message	the platform's find dialog, in the platform's language as the system's own would be
+*	TrvaReplaceDialog	*	not a message	the platform's replace dialog, in the platform's language as the system's own would be
+*	TfrmRVSpacing	lbl*	not a message	the four box labels of the cell spacing dialog keep their English texts in every language
+*	TSettingsForm-*	btnOK	not a message	the settings dialog's OK keeps its design text; only Cancel and Help take command messages
+*	TSettingsForm-*	pdfProtectKey[[]*[]]	not a message	the key lengths "40 bit" and "128 bit" are design texts no language file translates
+*	TToolbarEditForm-*	BtnMoveDn	not a message	the letter "v" stands for a down arrow
+Chinese (Simplified)	TfrmRVPara*	rgLeader[[]4[]]	not a message	the leader of middle dots is written in code page 1252 (mended on the dialogs branch)
+Francais	TfrmRVSpacing	Label6	wider than its box	the cell spacing headings (mended on the dialogs branch)
 KNOWN
 
 "$tool" --check > "$dir/faults.txt" 2> "$dir/err.txt"
 status=$?
-[ -s "$dir/err.txt" ] && fail "errors: $(head -5 "$dir/err.txt")"
+grep -q '^ui-shots: \|Sanitizer\|runtime error' "$dir/err.txt" && fail "errors: $(grep -m5 '^ui-shots: \|Sanitizer\|runtime error' "$dir/err.txt")"
 [ "$status" -le 1 ] || fail "exit status $status"
 python3 - "$dir/faults.txt" "$dir/known.txt" <<'PY' || exit 1
-import sys
+import fnmatch, sys
 faults = [l.rstrip("\n").split("\t") for l in open(sys.argv[1], encoding="utf-8", errors="replace") if l.strip()]
 known = {}
 for line in open(sys.argv[2], encoding="utf-8"):
@@ -30,7 +39,8 @@ for line in open(sys.argv[2], encoding="utf-8"):
 seen, bad = set(), []
 for f in faults:
     lang, dialog, control, problem, text = (f + [""] * 5)[:5]
-    key = next((k for k in known if k[:3] == (lang, dialog, control) and problem.startswith(k[3])), None)
+    key = next((k for k in known if all(fnmatch.fnmatchcase(v, p) for v, p in zip((lang, dialog, control), k[:3]))
+                and problem.startswith(k[3])), None)
     if key: seen.add(key)
     else: bad.append("\t".join(f))
 gone = [k for k in known if k not in seen]

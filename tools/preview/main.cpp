@@ -45,8 +45,11 @@ void Load(TDocumentSession& Session, TViruZovi& Viewer, const std::filesystem::p
   TMemoryStream Copy;
   Session.SaveRVFToStream(Copy);
   Copy.Seek(0, soBeginning);
+  // The copy is read as the session's editor would: its options (string tags ...) and RVF options.
+  Viewer.SetOptions(Session.Rich().GetOptions());
   Viewer.SetRVFOptions(TDocumentSession::EditorRVFOptions);
-  if (!Viewer.LoadRVFFromStream(Copy)) throw std::runtime_error(File.string() + ": the document does not copy");
+  if (!Viewer.LoadRVFFromStream(Copy))
+    throw std::runtime_error(File.string() + ": the document does not copy: " + Viewer.RVData()->GetLastFileError());
 }
 
 int Main(int Argc, char** Argv) {

@@ -95,8 +95,10 @@ int Check(const std::vector<std::string>& Languages, const std::string& Only) {
                                   : ttCommandMessages;
       Show(std::move(Form), [&](QWidget& Window) {
         for (const TTextFault& F : CheckDialogTexts(Window, Tables)) {
+          std::string Text;  // one line per fault: a line break shows as "\n"
+          for (const char C : F.Text) Text += C == '\n' ? std::string("\\n") : C == '\r' ? std::string("\\r") : std::string(1, C);
           std::printf("%s\t%s\t%s\t%s\t%s\n", Language.c_str(), E.Name.c_str(), F.Control.c_str(), F.Problem.c_str(),
-                      F.Text.c_str());
+                      Text.c_str());
           ++Faults;
         }
       });

@@ -1,11 +1,13 @@
 #include "tools/ui_shots/text_check.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QResizeEvent>
 #include <QStackedWidget>
 #include <QToolButton>
 
@@ -46,6 +48,10 @@ QString Plain(const QString& S) {
   return R.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n')).trimmed();
 }
 
+QString PlainLabel(QString S) {
+  return S.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n')).trimmed();
+}
+
 // The current language's messages as a reader sees them; a message with value markers ("%s",
 // "%d") as a pattern that takes any value in their place.
 class TLanguageTexts {
@@ -60,7 +66,7 @@ class TLanguageTexts {
       for (int T = 0; T < rvstSpellTextCount; ++T) Add(InCodePage(SpellDialogText(static_cast<TRVSpellText>(T))));
     if (Tables & ttLanguageFile)
       for (const std::string& Language : {CurrentLanguageName(), std::string("English (US)")})
-        for (const std::string& Value : LanguageFileOf(Language).Values()) Add(QString::fromStdString(Value));
+        for (const std::string& Text : LanguageFileOf(Language).DialogTexts()) Add(InCodePage(Text));
   }
   void Add(const QString& Message) {
     static const QRegularExpression Marker(QStringLiteral("%(?:\\d+:)?[sdx]"));
@@ -102,13 +108,6 @@ const QToolButton* GroupItem(const QWidget& W) {
   return B && dynamic_cast<const TQtRadioGroup*>(W.parentWidget()) ? B : nullptr;
 }
 
-// The width a group's button item needs for the text it shows (0: it shows none).
-int ItemTextNeed(const QToolButton& B) {
-  if (B.toolButtonStyle() == Qt::ToolButtonIconOnly || B.text().isEmpty()) return 0;
-  const int Text = B.fontMetrics().horizontalAdvance(Plain(B.text())) + 6;
-  return B.toolButtonStyle() == Qt::ToolButtonTextBesideIcon ? Text + B.iconSize().width() + 4 : Text;
-}
-
 // The one-line text a widget shows, empty for any other widget.
 QString ShownText(const QWidget& W) {
   if (const QToolButton* Item = GroupItem(W)) return Item->text();
@@ -143,16 +142,21 @@ std::string NameOf(const QWidget& W) {
 std::vector<TTextFault> CheckDialogTexts(QWidget& Root, unsigned Tables) {
   const TLanguageTexts Messages(Tables);
   std::vector<TTextFault> Faults;
+  // A group on a page not in front places its items when the page shows: place them now.
+  for (TQtRadioGroup* G : Root.findChildren<TQtRadioGroup*>()) {
+    QResizeEvent Placed(G->size(), G->size());
+    QCoreApplication::sendEvent(G, &Placed);
+  }
   for (QWidget* W : Root.findChildren<QWidget*>()) {
     const QString Text = ShownText(*W);
     if (Text.isEmpty() || HiddenByDialog(*W, Root)) continue;
     const std::string Name = NameOf(*W);
-    const QToolButton* Item = GroupItem(*W);
-    const int Need = Item ? ItemTextNeed(*Item) : OneLineTextNeed(*W);
+    const int Need = OneLineTextNeed(*W);
     if (Need > W->width() + OneLineTextSlack)
       Faults.push_back({Name, Text.toStdString(),
                         "wider than its box (" + std::to_string(Need) + " > " + std::to_string(W->width()) + ")"});
-    const QString Read = Plain(Text);
+    // A label shows its text without key marks already ("&&" became "&").
+    const QString Read = qobject_cast<const QLabel*>(W) ? PlainLabel(Text) : Plain(Text);
     const bool Words = std::any_of(Read.begin(), Read.end(), [](QChar C) { return C.isLetter(); });
     if (Words && !Messages.Has(Read)) Faults.push_back({Name, Text.toStdString(), "not a message of the language"});
   }
