@@ -144,9 +144,9 @@ bool TDocumentSession::LoadTextFile(const fs::path& FileName) {
   return Document().LoadText(FileName, 0, 0, false);
 }
 
-bool TDocumentSession::FormCloseQuery(TMessageHost& Messages) {
+bool TDocumentSession::FormCloseQuery(TRVDialogRunner& Messages) {
   if (!Modified) return true;
-  switch (Messages.MessageBox("File was changed. Save it?", ApplicationTitle, mtConfirmation, mbYesNoCancel)) {
+  switch (Messages.MessageBox(u"File was changed. Save it?", Utf8ToUtf16(ApplicationTitle), mtConfirmation, mbYesNoCancel)) {
     case mrYes:
       SaveProjectFile(ProjectFileName);
       return true;

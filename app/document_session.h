@@ -25,7 +25,7 @@
 namespace quillamy {
 
 class TDocumentSession;
-class TMessageHost;
+class TRVDialogRunner;
 class TProgressHost;
 class TShellHost;
 class TStream;
@@ -132,7 +132,7 @@ class TDocumentSession {
 
   // Close decision: Yes saves to ProjectFileName (save errors propagate, the window stays
   // open); answers whether the window may close.
-  bool FormCloseQuery(TMessageHost& Messages);
+  bool FormCloseQuery(TRVDialogRunner& Messages);
 
   // The editor's loading progress on the status bar: "Loading..." from 0 to 100.
   static void RichProgress(TProgressHost& Progress, TRVProgressStage Stage, int PercentDone);

@@ -11,7 +11,7 @@ namespace quillamy {
 namespace fs = std::filesystem;
 
 namespace {
-constexpr const char* ProjectFilter = "Quillamy projects (*.qlp)|*.qlp";
+constexpr const char16_t* ProjectFilter = u"Quillamy projects (*.qlp)|*.qlp";
 }
 
 void TMRUList::Add(const std::string& FileName) {
@@ -24,7 +24,7 @@ void TMRUList::Remove(const std::string& FileName) {
   Items_.erase(std::remove(Items_.begin(), Items_.end(), FileName), Items_.end());
 }
 
-TFileCommands::TFileCommands(TBVpdfoptions& Options, TDialogHost& Dialogs, int ScreenPixelsPerInch)
+TFileCommands::TFileCommands(TBVpdfoptions& Options, TRVDialogRunner& Dialogs, int ScreenPixelsPerInch)
     : DocumentsFolder(GetMyDocumentsFolder()),
       Options_(Options),
       Dialogs_(Dialogs),
@@ -47,7 +47,7 @@ TDocumentSession& TFileCommands::NewActionExecute() {
 }
 
 void TFileCommands::OpenActionExecute() {
-  const auto File = Dialogs_.OpenFile(ProjectFilter, ".qlp", Options_.InitialOpenDir);
+  const auto File = OpenFileDialog(Dialogs_, ProjectFilter, ".qlp", Options_.InitialOpenDir);
   if (File) OpenProjectFile(*File);
 }
 
@@ -111,7 +111,7 @@ bool TFileCommands::SaveActionExecute() {
 bool TFileCommands::SaveAsActionExecute() {
   if (!Active_) return false;
   const auto File =
-      Dialogs_.SaveFile(ProjectFilter, ".qlp", Active_->Caption, Active_->ProjectFileName.parent_path());
+      SaveFileDialog(Dialogs_, ProjectFilter, ".qlp", Active_->Caption, Active_->ProjectFileName.parent_path());
   if (!File) return false;
   Active_->SaveProjectFile(*File);
   MRUList.Add(File->string());

@@ -14,7 +14,7 @@
 namespace quillamy {
 
 class TBVpdfoptions;
-class TDialogHost;
+class TRVDialogRunner;
 class TProgressHost;
 
 // Most recent first, at most Capacity entries, no duplicates.
@@ -31,7 +31,7 @@ class TMRUList {
 
 class TFileCommands {
  public:
-  TFileCommands(TBVpdfoptions& Options, TDialogHost& Dialogs, int ScreenPixelsPerInch = 96);
+  TFileCommands(TBVpdfoptions& Options, TRVDialogRunner& Dialogs, int ScreenPixelsPerInch = 96);
   ~TFileCommands();
 
   // New document N in the documents folder; becomes the active session.
@@ -77,7 +77,7 @@ class TFileCommands {
 
  private:
   TBVpdfoptions& Options_;
-  TDialogHost& Dialogs_;
+  TRVDialogRunner& Dialogs_;
   int ScreenPixelsPerInch_;
   std::vector<std::unique_ptr<TDocumentSession>> Sessions_;
   TDocumentSession* Active_ = nullptr;

@@ -5,6 +5,7 @@
 #include "app/shell_utils.h"
 #include "app/ui_hosts.h"
 #include "pdf/md5.h"
+#include "platform/base/unicode_strings.h"
 #include "platform/base/exceptions.h"
 #include "platform/base/safe_format.h"
 #include "platform/base/streams.h"
@@ -215,14 +216,17 @@ bool THTMLExportDriver::ExportHTML(TDocumentSession& Session, const fs::path& Fi
   return true;
 }
 
-bool THTMLExportDriver::SaveHTMLActionExecute(TDocumentSession& Session, TDialogHost& Dialogs,
-                                              TMessageHost& Messages) {
-  const auto Title = Dialogs.InputText("Saving HTML", "Please type the title of HTML document:", Session.Caption);
-  if (!Title) return false;
-  const auto File = Dialogs.SaveFile("HTML files (*.html,*.htm)|*.html;*.htm", ".html", *Title, fs::path());
+bool THTMLExportDriver::SaveHTMLActionExecute(TDocumentSession& Session, TRVDialogRunner& Dialogs) {
+  const auto Typed =
+      Dialogs.InputText(u"Saving HTML", u"Please type the title of HTML document:", Utf8ToUtf16(Session.Caption));
+  if (!Typed) return false;
+  const std::string Title = Utf16ToUtf8(*Typed);
+  const auto File =
+      SaveFileDialog(Dialogs, u"HTML files (*.html,*.htm)|*.html;*.htm", ".html", fs::path(Title), fs::path());
   if (!File) return false;
-  if (!ExportHTML(Session, *File, *Title)) {
-    Messages.MessageBox(Format("Cannot write file \"%s\"", {File->string()}), ApplicationTitle, mtError, mbOK);
+  if (!ExportHTML(Session, *File, Title)) {
+    Dialogs.MessageBox(Utf8ToUtf16(Format("Cannot write file \"%s\"", {File->string()})), Utf8ToUtf16(ApplicationTitle),
+                       mtError, mbOK);
     return false;
   }
   if (Options_.AutoLaunch && Shell_) ShellOpenFile(*Shell_, *File);

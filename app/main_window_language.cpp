@@ -16,7 +16,7 @@ namespace {
 
 // A command-language message as UTF-8.
 std::string Msg(TRVAMessageID Id) {
-  return Utf16ToUtf8(CodePageToUnicode(LanguageMessageText(Id), LanguageCodePage()));
+  return LanguageToUtf8(LanguageMessageText(Id));
 }
 
 std::string NoAmpersand(const std::string& S) { return RemoveChar(S, "&"); }

@@ -10,6 +10,7 @@
 #include "model/rv_data.h"
 #include "model/rv_item.h"
 #include "pdf/pdf_document.h"
+#include "platform/base/unicode_strings.h"
 #include "platform/base/arith.h"
 #include "platform/base/streams.h"
 #include "platform/graphics/metafile_canvas.h"
@@ -71,7 +72,7 @@ TPrintableArea PrintableArea(TDocumentSession& Session, const TPDFPage& Page) {
   return A;
 }
 
-TPdfExportDriver::TPdfExportDriver(TBVpdfoptions& Options, TProgressHost& Progress, TMessageHost& Messages,
+TPdfExportDriver::TPdfExportDriver(TBVpdfoptions& Options, TProgressHost& Progress, TRVDialogRunner& Messages,
                                    TShellHost* Shell)
     : Options_(Options), Progress_(Progress), Messages_(Messages), Shell_(Shell) {}
 
@@ -134,7 +135,7 @@ bool TPdfExportDriver::RenderDocumentToPdf(TDocumentSession& Session, TPdfReport
   } Restore{Progress_, PDF};
 
   if (Session.ProtectionPasswordsMissing()) {
-    Messages_.MessageBox(MsgPasswordsMissing, ApplicationTitle, mtError, mbOK);
+    Messages_.MessageBox(MsgPasswordsMissing, Utf8ToUtf16(ApplicationTitle), mtError, mbOK);
     return false;
   }
 
@@ -149,7 +150,7 @@ bool TPdfExportDriver::RenderDocumentToPdf(TDocumentSession& Session, TPdfReport
 
   bool Launch = Options_.AutoLaunch;
   if (Options_.FirstTimeExecute) {
-    const bool Yes = Messages_.MessageBox(MsgOpenCreatedDocument, ApplicationTitle, mtConfirmation, mbYesNo) == mrYes;
+    const bool Yes = Messages_.MessageBox(MsgOpenCreatedDocument, Utf8ToUtf16(ApplicationTitle), mtConfirmation, mbYesNo) == mrYes;
     Options_.ShowLaunchQuestion = Yes;
     Launch = Launch && Yes;
   }
@@ -171,7 +172,7 @@ bool TPdfExportDriver::RenderDocumentToPdf(TDocumentSession& Session, TPdfReport
     Messages_.MessageBox(Negative                     ? MsgNegativeMargin
                          : A.Width < MinPrintableSize ? MsgHMarginTooBig
                                                       : MsgVMarginTooBig,
-                         ApplicationTitle, mtError, mbOK);
+                         Utf8ToUtf16(ApplicationTitle), mtError, mbOK);
     return false;
   }
   Progress_.SetBusyCursor(true);

@@ -19,7 +19,7 @@ class TCanvas;
 class TCustomRVData;
 class TDocumentSession;
 class THFInfo;
-class TMessageHost;
+class TRVDialogRunner;
 class TPDFDocument;
 class TPDFPage;
 class TProgressHost;
@@ -65,7 +65,7 @@ std::unique_ptr<TPdfReportHelper> CreatePdfReportHelper();
 class TPdfExportDriver {
  public:
   // Shell may be null: then no file is ever opened.
-  TPdfExportDriver(TBVpdfoptions& Options, TProgressHost& Progress, TMessageHost& Messages, TShellHost* Shell);
+  TPdfExportDriver(TBVpdfoptions& Options, TProgressHost& Progress, TRVDialogRunner& Messages, TShellHost* Shell);
 
   // The pass. Answers true when the file was written. A refused pass (margins too large or negative, a
   // protected document without its passwords) shows its message, leaves no file and answers
@@ -85,14 +85,14 @@ class TPdfExportDriver {
   TPDFPage* CurrentPdfPage = nullptr;
 
   // Texts from the language file.
-  std::string MsgHMarginTooBig = "Horizontal margins are too large";
-  std::string MsgVMarginTooBig = "Vertical margins are too large";
+  std::u16string MsgHMarginTooBig = u"Horizontal margins are too large";
+  std::u16string MsgVMarginTooBig = u"Vertical margins are too large";
   // Text placed outside the page is never what a document meant.
-  std::string MsgNegativeMargin = "Margins cannot be negative";
-  std::string MsgOpenCreatedDocument = "Would do you like open created document to view it?";
-  std::string MsgPasswordsMissing =
-      "This document is protected, but its passwords are not kept in its project file. Enter the passwords "
-      "again before publishing it.";
+  std::u16string MsgNegativeMargin = u"Margins cannot be negative";
+  std::u16string MsgOpenCreatedDocument = u"Would do you like open created document to view it?";
+  std::u16string MsgPasswordsMissing =
+      u"This document is protected, but its passwords are not kept in its project file. Enter the passwords "
+      u"again before publishing it.";
 
   // The status texts of the pass.
   static constexpr const char* FormattingText = "Formatting...";
@@ -105,7 +105,7 @@ class TPdfExportDriver {
 
   TBVpdfoptions& Options_;
   TProgressHost& Progress_;
-  TMessageHost& Messages_;
+  TRVDialogRunner& Messages_;
   TShellHost* Shell_;
   // The parts of a link that one line draws one by one (a justified line draws it word by
   // word) become one annotation: the link drawn last, as its parts come.

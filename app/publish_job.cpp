@@ -96,10 +96,11 @@ std::string Lower(std::string S) {
 
 // Messages of the drivers: errors are kept for the one line the program prints; questions
 // are answered No (the publisher never opens anything).
-class TCollectingMessages : public TMessageHost {
+class TCollectingMessages : public TRVNullDialogRunner {
  public:
-  TModalResult MessageBox(const std::string& Text, const std::string&, TMsgDlgType Type, TMsgDlgButtons) override {
-    if (Type == mtError || Type == mtWarning) Last = Text;
+  TModalResult MessageBox(const std::u16string& Text, const std::u16string&, TMsgDlgType Type,
+                          TMsgDlgButtons) override {
+    if (Type == mtError || Type == mtWarning) Last = Utf16ToUtf8(Text);
     return mrNo;
   }
   std::string Last;

@@ -11,14 +11,14 @@ namespace quillamy {
 
 namespace fs = std::filesystem;
 
-TSavePdfCommand::TSavePdfCommand(TBVpdfoptions& Options, TDialogHost& Dialogs, TProgressHost& Progress,
-                                 TMessageHost& Messages, TShellHost* Shell)
-    : Options_(Options), Dialogs_(Dialogs), Progress_(Progress), Messages_(Messages), Shell_(Shell) {}
+TSavePdfCommand::TSavePdfCommand(TBVpdfoptions& Options, TRVDialogRunner& Dialogs, TProgressHost& Progress,
+                                 TShellHost* Shell)
+    : Options_(Options), Dialogs_(Dialogs), Progress_(Progress), Shell_(Shell) {}
 
 bool TSavePdfCommand::SavePDFActionExecute(TDocumentSession& Session, TPdfReportHelper& Helper) {
   fs::path Proposed = FileName.empty() ? fs::path(Session.PDF().DocumentInfo().Title) : FileName;
   Proposed.replace_extension();
-  const auto Chosen = Dialogs_.SaveFile(Filter, ".pdf", Proposed, fs::path());
+  const auto Chosen = SaveFileDialog(Dialogs_, Filter, ".pdf", Proposed, fs::path());
   if (!Chosen) return false;
   FileName = *Chosen;
 
@@ -34,7 +34,7 @@ bool TSavePdfCommand::SavePDFActionExecute(TDocumentSession& Session, TPdfReport
     Options_.ShowPDFReminder = !Reminder->ReminderChecked();
   }
 
-  TPdfExportDriver Driver(Options_, Progress_, Messages_, Shell_);
+  TPdfExportDriver Driver(Options_, Progress_, Dialogs_, Shell_);
   Driver.MsgHMarginTooBig = MsgHMarginTooBig;
   Driver.MsgVMarginTooBig = MsgVMarginTooBig;
   Driver.MsgOpenCreatedDocument = MsgOpenCreatedDocument;

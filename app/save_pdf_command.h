@@ -9,9 +9,8 @@
 namespace quillamy {
 
 class TBVpdfoptions;
-class TDialogHost;
+class TRVDialogRunner;
 class TDocumentSession;
-class TMessageHost;
 class TPdfReportHelper;
 class TProgressHost;
 class TSettingsForm;
@@ -20,8 +19,7 @@ class TShellHost;
 class TSavePdfCommand {
  public:
   // Shell may be null: then no file is ever opened.
-  TSavePdfCommand(TBVpdfoptions& Options, TDialogHost& Dialogs, TProgressHost& Progress, TMessageHost& Messages,
-                  TShellHost* Shell);
+  TSavePdfCommand(TBVpdfoptions& Options, TRVDialogRunner& Dialogs, TProgressHost& Progress, TShellHost* Shell);
 
   // Answers whether the file was written (false: cancelled, or the pass refused or failed;
   // an exception of the pass goes on to the caller).
@@ -30,19 +28,18 @@ class TSavePdfCommand {
   // The save dialog's file name: the last one chosen (proposed again without its extension).
   std::filesystem::path FileName;
   // The pass's messages, from the language file.
-  std::string MsgHMarginTooBig = "Horizontal margins are too large";
-  std::string MsgVMarginTooBig = "Vertical margins are too large";
-  std::string MsgOpenCreatedDocument = "Would do you like open created document to view it?";
+  std::u16string MsgHMarginTooBig = u"Horizontal margins are too large";
+  std::u16string MsgVMarginTooBig = u"Vertical margins are too large";
+  std::u16string MsgOpenCreatedDocument = u"Would do you like open created document to view it?";
   // Called on the reminder's dialog before it shows (the desktop connects its spelling options).
   std::function<void(TSettingsForm&)> OnPrepareSettings;
 
-  static constexpr const char* Filter = "PDF files (*.pdf)|*.pdf";
+  static constexpr const char16_t* Filter = u"PDF files (*.pdf)|*.pdf";
 
  private:
   TBVpdfoptions& Options_;
-  TDialogHost& Dialogs_;
+  TRVDialogRunner& Dialogs_;
   TProgressHost& Progress_;
-  TMessageHost& Messages_;
   TShellHost* Shell_;
 };
 

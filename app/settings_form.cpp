@@ -540,7 +540,7 @@ bool TSettingsForm::SetPath(const std::string& Name, std::string& Path) {
     Path = PdfSettingsSetPath(Options_.PdfSettingsFolder, Name).string();
     return true;
   } catch (const std::exception& E) {
-    RVAMessageBox(E.what(), mtError, mbOK);
+    RVAMessageBox(Utf8ToUtf16(E.what()), mtError, mbOK);
     return false;
   }
 }
@@ -559,7 +559,7 @@ void TSettingsForm::cbPDFSettingsSelect() {
     Scratch_->LoadPdfSettingsFile(Path);
     FillPdfControls(ReadPdfTabValues(*Scratch_));
   } catch (const std::exception& E) {
-    RVAMessageBox(E.what(), mtError, mbOK);
+    RVAMessageBox(Utf8ToUtf16(E.what()), mtError, mbOK);
   }
 }
 
@@ -572,7 +572,7 @@ void TSettingsForm::SavePDFSettingsActionExecute() {
     ApplyPdfTabValues(PdfControlValues(), *Scratch_);
     SavePdfSettingsSet(*Scratch_, Options_.PdfSettingsFolder, Name);
   } catch (const std::exception& E) {
-    RVAMessageBox(E.what(), mtError, mbOK);
+    RVAMessageBox(Utf8ToUtf16(E.what()), mtError, mbOK);
     return;
   }
   if (std::find(cbPDFSettings->Items.begin(), cbPDFSettings->Items.end(), Name) == cbPDFSettings->Items.end())

@@ -5,7 +5,9 @@
 
 #include "app/language_file.h"
 #include "app/toolbar_store.h"
+#include "commands/language_registry.h"
 #include "platform/base/exceptions.h"
+#include "platform/base/unicode_strings.h"
 #include "platform/graphics/canvas.h"
 #include "platform/base/string_list.h"
 #include "platform/settings/registry.h"
@@ -200,10 +202,10 @@ TToolbarEditForm::TToolbarEditForm(TToolbarCustomizerState& State) : State_(Stat
   Panel3 = &AddControl(ckPanel, "Panel3", Commands, TRect{8, 208, 377, 300});
   AddControl(ckLabel, "Label3", Panel3, TRect{4, 8, 96, 22}, "&Caption:");
   eCaption = &AddControl(ckEdit, "eCaption", Panel3, TRect{100, 4, 360, 25});
-  eCaption->OnChange = [this] { CaptionTyped(eCaption->Text); };
+  eCaption->OnChange = [this] { CaptionTyped(LanguageToUtf8(eCaption->Text)); };
   AddControl(ckLabel, "lHint", Panel3, TRect{4, 36, 96, 50}, "&Hint");
   eHint = &AddControl(ckEdit, "eHint", Panel3, TRect{100, 32, 360, 53});
-  eHint->OnChange = [this] { HintTyped(eHint->Text); };
+  eHint->OnChange = [this] { HintTyped(LanguageToUtf8(eHint->Text)); };
   CheckBox1 = &AddControl(ckCheckBox, "CheckBox1", Panel3, TRect{100, 62, 330, 80}, "Blank Separators");
   CheckBox1->OnClick = [this] {
     State_.BlankSeparators = CheckBox1->Checked;
@@ -429,7 +431,7 @@ void TToolbarEditForm::SyncLists() {
   CheckListBox1->Items.clear();
   CheckListBox1->ItemChecked.clear();
   for (const TTBEntry& E : Entries_) {
-    CheckListBox1->Items.push_back(E.Text);
+    CheckListBox1->Items.push_back(Utf8ToLanguage(E.Text));
     CheckListBox1->ItemChecked.push_back(E.Checked);
   }
   // The entries the dialog names itself show in the dialog's language.
@@ -437,7 +439,7 @@ void TToolbarEditForm::SyncLists() {
     if (E.Icon == 4 && E.Caption == "Separator") return Text("Separator", "Separator");
     if (E.Icon == 12 && E.Caption == "List of recent files") return Text("RecentFiles", "List of recent files");
     if (E.Icon == 1 && E.Caption == "List of open windows") return Text("OpenWindows", "List of open windows");
-    return E.Caption;
+    return Utf8ToLanguage(E.Caption);
   };
   // A button's own picture, else the picture of its kind.
   const auto Icon = [](const TButtonListEntry& E) {
@@ -477,14 +479,14 @@ void TToolbarEditForm::FormShow() {
 }
 
 std::string TToolbarEditForm::ChangesQuestion(const std::string& Tail) const {
-  return Text("NotApplied", "Changes to %s have not been applied.", State_.CurrentCaption) + "\n\r" + Tail;
+  return Text("NotApplied", "Changes to %s have not been applied.", Utf8ToLanguage(State_.CurrentCaption)) + "\n\r" + Tail;
 }
 
 bool TToolbarEditForm::FormCloseQuery() {
   if (!btnApply->Enabled || Selected_.empty()) return true;
-  return RVAMessageBox(ChangesQuestion(Text("CloseLost", "If you close your changes will be lost.  Close?")),
+  return RVAMessageBox(LanguageToUnicode(ChangesQuestion(Text("CloseLost", "If you close your changes will be lost.  Close?"))),
                        mtConfirmation, mbYesNoCancel,
-                       Text("NotAppliedTitle", "Changes have not been applied")) == mrYes;
+                       LanguageToUnicode(Text("NotAppliedTitle", "Changes have not been applied"))) == mrYes;
 }
 
 void TToolbarEditForm::EnableApply() {
@@ -528,9 +530,9 @@ int TToolbarEditForm::ChosenMode() const {
 void TToolbarEditForm::CheckListBox1Click(int Index) {
   const std::string Chosen = Index >= 0 && Index < static_cast<int>(Entries_.size()) ? Entries_[Index].Text : "";
   if (btnApply->Enabled && Chosen != State_.CurrentCaption && !Selected_.empty()) {
-    if (RVAMessageBox(ChangesQuestion(Text("SelectLost",
-                                           "If you select another toolbar your changes will be lost.  Continue?")),
-                      mtConfirmation, mbYesNoCancel, Text("ChangesNotApplied", "Changes Not Applied")) != mrYes) {
+    if (RVAMessageBox(LanguageToUnicode(ChangesQuestion(Text("SelectLost",
+                                           "If you select another toolbar your changes will be lost.  Continue?"))),
+                      mtConfirmation, mbYesNoCancel, LanguageToUnicode(Text("ChangesNotApplied", "Changes Not Applied"))) != mrYes) {
       for (size_t I = 0; I < Entries_.size(); ++I)
         if (Entries_[I].Text == State_.CurrentCaption) CheckListBox1->ItemIndex = static_cast<int>(I);
       return;
@@ -551,7 +553,7 @@ void TToolbarEditForm::CheckListBox1Click(int Index) {
   }
   CheckListBox1->ItemIndex = Index;
   State_.CurrentCaption = Chosen;
-  Caption = Text("Customizing", "Customizing %s TBX Toolbar", Chosen);
+  Caption = Text("Customizing", "Customizing %s TBX Toolbar", Utf8ToLanguage(Chosen));
   btnApply->Enabled = false;
   btnApply->Default = false;
   Button1->Default = true;
@@ -632,26 +634,26 @@ std::string TToolbarEditForm::AskName(bool ForNew) {
   TInputForm Input;
   PrepareNameBox(Input, ForNew);
   if (ShowModal(Input) == mrCancel) return {};
-  return Input.Edit1->Text;
+  return LanguageToUtf8(Input.Edit1->Text);
 }
 
 void TToolbarEditForm::NewClick() {
   if (btnApply->Enabled && !Selected_.empty() &&
-      RVAMessageBox(ChangesQuestion(Text("AddLost", "If you add another toolbar your changes will be lost.  Continue?")),
-                    mtConfirmation, mbYesNo, Text("NotAppliedTitle", "Changes have not been applied")) != mrYes)
+      RVAMessageBox(LanguageToUnicode(ChangesQuestion(Text("AddLost", "If you add another toolbar your changes will be lost.  Continue?"))),
+                    mtConfirmation, mbYesNo, LanguageToUnicode(Text("NotAppliedTitle", "Changes have not been applied"))) != mrYes)
     return;
   btnApply->Enabled = false;
   const std::string Name = AskName(true);
   if (Name.empty()) return;
   for (const TTBEntry& E : Entries_)
     if (SameText(E.Text, Name)) {
-      RVAMessageBox(Text("CannotCreate", "Cannot create toolbar \"%s\"", Name), mtInformation, mbOK,
-                    Text("Exists", "Toolbar already exists"));
+      RVAMessageBox(LanguageToUnicode(Text("CannotCreate", "Cannot create toolbar \"%s\"", Utf8ToLanguage(Name))), mtInformation, mbOK,
+                    LanguageToUnicode(Text("Exists", "Toolbar already exists")));
       return;
     }
   if (State_.Owner->Docks.empty()) {
-    RVAMessageBox(Text("NoDocks", "Cannot create toolbar \"%s\".  No dock sites present.", Name), mtError, mbOK,
-                  Text("Error", "Error"));
+    RVAMessageBox(LanguageToUnicode(Text("NoDocks", "Cannot create toolbar \"%s\".  No dock sites present.", Utf8ToLanguage(Name))), mtError, mbOK,
+                  LanguageToUnicode(Text("Error", "Error")));
     return;
   }
   Entries_.push_back({Name, nullptr, true});
@@ -667,9 +669,9 @@ void TToolbarEditForm::DeleteClick() {
   const int Index = CheckListBox1->ItemIndex;
   if (Index < 0 || Index >= static_cast<int>(Entries_.size())) return;
   if (TToolbar* T = Entries_[Index].Toolbar) {
-    if (RVAMessageBox(Text("DeleteNow", "This action will be carried out immediately and cannot be undone.") +
-                          "\n\r" + Text("DeleteToolbar", "Delete toolbar %s?", State_.CurrentCaption),
-                      mtConfirmation, mbYesNo, Text("ConfirmDeletion", "Confirm Deletion")) != mrYes)
+    if (RVAMessageBox(LanguageToUnicode(Text("DeleteNow", "This action will be carried out immediately and cannot be undone.") +
+                          "\n\r" + Text("DeleteToolbar", "Delete toolbar %s?", Utf8ToLanguage(State_.CurrentCaption))),
+                      mtConfirmation, mbYesNo, LanguageToUnicode(Text("ConfirmDeletion", "Confirm Deletion"))) != mrYes)
       return;
     for (int I = T->ItemCount() - 1; I >= 0; --I)
       if (StartsWith(T->Item(I).Name, CopyNamePrefix)) State_.Owner->DestroyItem(*T, I);
@@ -705,8 +707,8 @@ void TToolbarEditForm::RenameClick() {
   if (Name.empty()) return;
   for (const TTBEntry& E : Entries_)
     if (SameText(E.Text, Name)) {
-      RVAMessageBox(Text("CannotRename", "Cannot rename toolbar to \"%s\".  Toolbar already exists.", Name), mtError,
-                    mbOK, Text("Error", "Error"));
+      RVAMessageBox(LanguageToUnicode(Text("CannotRename", "Cannot rename toolbar to \"%s\".  Toolbar already exists.", Utf8ToLanguage(Name))), mtError,
+                    mbOK, LanguageToUnicode(Text("Error", "Error")));
       return;
     }
   State_.CurrentCaption = Name;
@@ -788,7 +790,7 @@ void TToolbarEditForm::ApplyClick() {
                        TBLarge->Checked, State_.GeneratedWidth, State_.GeneratedHeight);
   } catch (const ECaptionFontSize& E) {
     // Nothing changed: Apply stays enabled for another size.
-    RVAMessageBox(E.what(), mtError, mbOK, "Error");
+    RVAMessageBox(Utf8ToUtf16(E.what()), mtError, mbOK, u"Error");
     return;
   }
   if (New)
@@ -939,10 +941,10 @@ void TToolbarEditForm::AvailableSelect(int Index) {
     const TButtonListEntry& E = Available_[Index];
     if (E.Rec && !Special(E)) {
       if (E.Caption != "Separator" && !E.Rec->Control) {
-        eCaption->Text = E.Caption;
+        eCaption->Text = Utf8ToLanguage(E.Caption);
         CheckBox1->Enabled = true;
       }
-      eHint->Text = E.Rec->Hint;
+      eHint->Text = Utf8ToLanguage(E.Rec->Hint);
     }
   }
   Updating_ = false;
@@ -962,9 +964,9 @@ void TToolbarEditForm::SelectedSelect(int Index) {
     eCaption->Text.clear();
     eCaption->Color = clBtnFace;
   } else {
-    eCaption->Text = E.Caption;
+    eCaption->Text = Utf8ToLanguage(E.Caption);
   }
-  eHint->Text = E.Rec->Hint;
+  eHint->Text = Utf8ToLanguage(E.Rec->Hint);
   Updating_ = false;
   BtnMoveUp->Enabled = true;
   BtnMoveDn->Enabled = true;

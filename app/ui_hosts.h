@@ -1,13 +1,13 @@
-// What the shell's drivers need of a user interface, as small interfaces: the status bar and
-// progress bar, the busy cursor, message boxes and the file and text prompts. The desktop
-// program implements them with windows; the publisher and the tests with headless hosts.
+// What the shell's drivers need of a user interface besides the dialog runner (message boxes,
+// dialogs and prompts): the status bar and progress bar and the busy cursor. The desktop
+// program implements it with its main window; the publisher and the tests with headless hosts.
 #pragma once
 
 #include <filesystem>
 #include <optional>
 #include <string>
 
-#include "platform/host/message_host.h"
+#include "commands/dialog_runner.h"
 
 namespace quillamy {
 
@@ -35,18 +35,14 @@ class TNullProgressHost : public TProgressHost {
   void SetBusyCursor(bool) override {}
 };
 
-// The shared open and save dialogs and the text prompt. Each answers nullopt when cancelled.
-class TDialogHost {
- public:
-  virtual ~TDialogHost() = default;
-  // Filter as "Description (*.ext)|*.ext"; DefaultExt with its dot.
-  virtual std::optional<std::filesystem::path> OpenFile(const std::string& Filter, const std::string& DefaultExt,
-                                                        const std::filesystem::path& InitialDir) = 0;
-  virtual std::optional<std::filesystem::path> SaveFile(const std::string& Filter, const std::string& DefaultExt,
-                                                        const std::filesystem::path& FileName,
-                                                        const std::filesystem::path& InitialDir) = 0;
-  virtual std::optional<std::string> InputText(const std::string& Caption, const std::string& Prompt,
-                                               const std::string& Value) = 0;
-};
+// The shell's open and save dialogs, asked of the dialog runner. Filter as
+// "Description (*.ext)|*.ext"; DefaultExt with its dot. Each answers nullopt when cancelled.
+std::optional<std::filesystem::path> OpenFileDialog(TRVDialogRunner& Dialogs, const std::u16string& Filter,
+                                                    const std::string& DefaultExt,
+                                                    const std::filesystem::path& InitialDir);
+std::optional<std::filesystem::path> SaveFileDialog(TRVDialogRunner& Dialogs, const std::u16string& Filter,
+                                                    const std::string& DefaultExt,
+                                                    const std::filesystem::path& FileName,
+                                                    const std::filesystem::path& InitialDir);
 
 }  // namespace quillamy

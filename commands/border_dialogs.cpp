@@ -5,6 +5,7 @@
 #include "commands/action.h"
 #include "commands/four_sides_dialog.h"
 #include "model/rv_font_info.h"
+#include "platform/graphics/canvas.h"
 #include "model/rv_para_info.h"
 #include "tables/rv_table_cell.h"
 #include "tables/rv_table_item.h"
@@ -17,6 +18,26 @@ TRect R(int32_t L, int32_t T, int32_t W, int32_t H) { return TRect{L, T, L + W, 
 
 }  // namespace
 
+void DrawSideGlyph(TCanvas& Canvas, const TRect& R, int Side) {
+  const TRect Box{R.Left + 3, R.Top + 3, R.Right - 3, R.Bottom - 3};
+  Canvas.Brush().SetColor(clBtnShadow);
+  for (int32_t X = Box.Left; X < Box.Right; X += 2) {
+    Canvas.FillRect(TRect{X, Box.Top, X + 1, Box.Top + 1});
+    Canvas.FillRect(TRect{X, Box.Bottom - 1, X + 1, Box.Bottom});
+  }
+  for (int32_t Y = Box.Top; Y < Box.Bottom; Y += 2) {
+    Canvas.FillRect(TRect{Box.Left, Y, Box.Left + 1, Y + 1});
+    Canvas.FillRect(TRect{Box.Right - 1, Y, Box.Right, Y + 1});
+  }
+  Canvas.Brush().SetColor(clWindowText);
+  switch (Side) {
+    case 0: Canvas.FillRect(TRect{Box.Left, Box.Top, Box.Left + 2, Box.Bottom}); break;
+    case 1: Canvas.FillRect(TRect{Box.Left, Box.Top, Box.Right, Box.Top + 2}); break;
+    case 2: Canvas.FillRect(TRect{Box.Right - 2, Box.Top, Box.Right, Box.Bottom}); break;
+    default: Canvas.FillRect(TRect{Box.Left, Box.Bottom - 2, Box.Right, Box.Bottom}); break;
+  }
+}
+
 TfrmRVBorderSides::TfrmRVBorderSides() {
   ClientWidth = 420;
   ClientHeight = 330;
@@ -26,17 +47,18 @@ TfrmRVBorderSides::TfrmRVBorderSides() {
   ts2 = &AddControl(ckTabSheet, "ts2", PageControl1, R(4, 24, 396, 252), "Background");
   PageControl1->Items = {ts1->Caption, ts2->Caption};
   gbSample = &AddControl(ckGroupBox, "gbSample", ts1, R(8, 4, 200, 240), "Sample");
-  const auto Side = [this](const char* Name, TRect B, const char* Hint) {
+  const auto Side = [this](const char* Name, int Index, TRect B, const char* Hint) {
     TRVDlgControl& C = AddControl(ckSpeedButton, Name, gbSample, B);
     C.Flat = true;
     C.Hint = Hint;
     C.OnClick = [this, &C] { btnClick(C); };
+    C.OnDrawItem = [Index](TCanvas& Canvas, const TRect& R, int, bool) { DrawSideGlyph(Canvas, R, Index); };
     return &C;
   };
-  btnLeft = Side("btnLeft", R(8, 110, 22, 22), "Left Side (Ctrl+L)|");
-  btnTop = Side("btnTop", R(89, 18, 22, 22), "Top Side (Ctrl+T)|");
-  btnRight = Side("btnRight", R(170, 110, 22, 22), "Right Side (Ctrl+R)|");
-  btnBottom = Side("btnBottom", R(89, 212, 22, 22), "Bottom Side (Ctrl+B)|");
+  btnLeft = Side("btnLeft", 0, R(8, 110, 22, 22), "Left Side (Ctrl+L)|");
+  btnTop = Side("btnTop", 1, R(89, 18, 22, 22), "Top Side (Ctrl+T)|");
+  btnRight = Side("btnRight", 2, R(170, 110, 22, 22), "Right Side (Ctrl+R)|");
+  btnBottom = Side("btnBottom", 3, R(89, 212, 22, 22), "Bottom Side (Ctrl+B)|");
   rv = &AddControl(ckDocumentView, "rv", gbSample, R(34, 44, 132, 164));
   Sample.Bind(*rv);
   gbSettings = &AddControl(ckGroupBox, "gbSettings", ts1, R(216, 4, 172, 240), "Settings");
@@ -204,6 +226,7 @@ void TfrmRVParaBrdr::Localize() {
 
 void TfrmRVParaBrdr::FormActivate() {
   Active_ = true;
+  cmbColor->ColorDialog = &GetColorDialog();
   UpdateSample();
 }
 

@@ -14,6 +14,10 @@
 
 namespace quillamy {
 
+// The picture of a side button (0 left, 1 top, 2 right, 3 bottom): the outline dotted, the
+// button's side drawn solid.
+void DrawSideGlyph(TCanvas& Canvas, const TRect& R, int Side);
+
 class TfrmRVBorderSides : public TfrmRVBase {
  public:
   TfrmRVBorderSides();

@@ -23,6 +23,8 @@
 
 namespace quillamy {
 
+class TRVColorDialog;
+
 class TCanvas;
 
 enum TRVControlKind : uint8_t {
@@ -97,7 +99,10 @@ struct TRVDlgControl {
   // Plain combo boxes that also take typed text (the text is then Text, ItemIndex -1 unless it
   // equals an item); Enter on the typed text counts as choosing it.
   bool Editable = false;
-  // Spin edits and undetermined values (spin edits, colour combos).
+  // Spin edits and undetermined values (spin edits, colour combos). A spin edit with Decimals
+  // digits after the point shows Text (a decimal number from MinValue to MaxValue) and keeps
+  // Value at its whole part.
+  int Decimals = 0;
   int32_t Value = 0;
   int32_t MinValue = 0;
   int32_t MaxValue = 0;
@@ -111,6 +116,8 @@ struct TRVDlgControl {
   int32_t Tag = 0;
   // Colour combos and grids; themed controls.
   TColor Color = clNone;
+  // Colour combos: the colour dialog of their "More Colors..." (not owned; null: their own).
+  TRVColorDialog* ColorDialog = nullptr;
   TColor AutoColor = clNone;
   std::string AutoCaption;
   std::string TransparentCaption;
@@ -138,6 +145,22 @@ struct TRVDlgControl {
   // Document views and owner-drawn controls: paints the control's whole client rectangle
   // (0, 0, width, height) on an engine canvas; the view calls it whenever it repaints.
   std::function<void(TCanvas& Canvas, const TRect& ClientRect)> OnPaint;
+  // Owner-drawn controls the user works (grids): a press at a point of the painted client
+  // rectangle, a key (the engine's key codes; true when the control used it), and the focus
+  // entering the control.
+  std::function<void(int X, int Y, const TRect& ClientRect)> OnMouseDown;
+  std::function<bool(uint16_t Key)> OnKeyDown;
+  std::function<void()> OnEnter;
+  // A vertical scroll bar beside the painted area while ScrollMax > 0, at ScrollPos (0 to
+  // ScrollMax, ScrollPage a page); the user's scrolling (bar or wheel) sets ScrollPos and runs
+  // OnScroll.
+  int ScrollPos = 0;
+  int ScrollMax = 0;
+  int ScrollPage = 1;
+  std::function<void()> OnScroll;
+  // Floats over the controls made before it and lets the mouse through to them (a magnifier);
+  // its bounds may change while the dialog shows.
+  bool HitTransparent = false;
   // Owner-drawn items of combo and list boxes and picture items of radio groups: paints item
   // Index into Rect (its own area, from 0, 0) on an engine canvas.
   std::function<void(TCanvas& Canvas, const TRect& Rect, int Index, bool Selected)> OnDrawItem;

@@ -4,6 +4,7 @@
 #include "commands/color_popup.h"
 #include "commands/dialog_base.h"
 #include "platform/base/scope_guard.h"
+#include "platform/base/unicode_strings.h"
 
 namespace quillamy {
 
@@ -16,67 +17,79 @@ TRVDialogRunner*& CurrentRunner() {
 
 }  // namespace
 
+int TRVNullDialogRunner::ShowModal(TfrmRVBase&) { return mrCancel; }
+
+bool TRVNullDialogRunner::ExecuteColorDialog(TColor&) { return false; }
+
+TModalResult TRVNullDialogRunner::MessageBox(const std::u16string&, const std::u16string&, TMsgDlgType,
+                                             TMsgDlgButtons Buttons) {
+  return UnansweredMessage(Buttons);
+}
+
+bool TRVNullDialogRunner::ExecuteFileDialog(TRVFileDialog&) { return false; }
+
+bool TRVNullDialogRunner::ExecuteFontDialog(TFont&) { return false; }
+
+void TRVNullDialogRunner::PopupColor(std::unique_ptr<TfrmColor> Popup, const TRect*) { Popup->Close(); }
+
+void TRVNullDialogRunner::ShowModeless(TfrmRVBase&) {}
+
+void TRVNullDialogRunner::CloseModeless(TfrmRVBase&) {}
+
+bool TRVNullDialogRunner::ExecutePrintDialog(TRVPrintDialog&) { return false; }
+
+int TRVNullDialogRunner::ShowPreview(TfrmRVPreview&) { return mrCancel; }
+
+std::optional<std::u16string> TRVNullDialogRunner::InputText(const std::u16string&, const std::u16string&,
+                                                             const std::u16string&) {
+  return std::nullopt;
+}
+
 void SetDialogRunner(TRVDialogRunner* Runner) { CurrentRunner() = Runner; }
 
 TRVDialogRunner* GetDialogRunner() { return CurrentRunner(); }
 
-int ShowModal(TfrmRVBase& Form) {
+TRVDialogRunner& DialogRunner() {
+  static TRVNullDialogRunner Nobody;
   TRVDialogRunner* Runner = CurrentRunner();
-  if (!Runner) return mrCancel;
+  return Runner ? *Runner : Nobody;
+}
+
+int ShowModal(TfrmRVBase& Form) {
   Form.Visible = true;
   const TScopeGuard Hidden([&Form] { Form.Visible = false; });
-  return Runner->ShowModal(Form);
+  return DialogRunner().ShowModal(Form);
 }
 
-TModalResult RVAMessageBox(const std::string& Text, TMsgDlgType Type, TMsgDlgButtons Buttons,
-                           const std::string& Caption) {
-  TRVDialogRunner* Runner = CurrentRunner();
-  if (!Runner) return UnansweredMessage(Buttons);
-  return Runner->MessageBox(Text, Caption.empty() ? std::string(ApplicationTitle) : Caption, Type, Buttons);
+TModalResult RVAMessageBox(const std::u16string& Text, TMsgDlgType Type, TMsgDlgButtons Buttons,
+                           const std::u16string& Caption) {
+  return DialogRunner().MessageBox(Text, Caption.empty() ? Utf8ToUtf16(ApplicationTitle) : Caption, Type, Buttons);
 }
 
-bool ExecuteFileDialog(TRVFileDialog& Dialog) {
-  TRVDialogRunner* Runner = CurrentRunner();
-  return Runner && Runner->ExecuteFileDialog(Dialog);
-}
-
-void TRVDialogRunner::PopupColor(std::unique_ptr<TfrmColor> Popup, const TRect* Under) {
-  (void)Under;
-  Popup->Close();
-}
+bool ExecuteFileDialog(TRVFileDialog& Dialog) { return DialogRunner().ExecuteFileDialog(Dialog); }
 
 void PopupColor(std::unique_ptr<TfrmColor> Popup, const TRect* Under) {
-  if (TRVDialogRunner* Runner = CurrentRunner()) Runner->PopupColor(std::move(Popup), Under);
-  else Popup->Close();
+  DialogRunner().PopupColor(std::move(Popup), Under);
 }
 
-bool ExecuteFontDialog(TFont& Font) {
-  TRVDialogRunner* Runner = CurrentRunner();
-  return Runner && Runner->ExecuteFontDialog(Font);
-}
+bool ExecuteFontDialog(TFont& Font) { return DialogRunner().ExecuteFontDialog(Font); }
 
-void ShowModeless(TfrmRVBase& Form) {
-  if (TRVDialogRunner* Runner = CurrentRunner()) Runner->ShowModeless(Form);
-}
+void ShowModeless(TfrmRVBase& Form) { DialogRunner().ShowModeless(Form); }
 
-void CloseModeless(TfrmRVBase& Form) {
-  if (TRVDialogRunner* Runner = CurrentRunner()) Runner->CloseModeless(Form);
-}
+void CloseModeless(TfrmRVBase& Form) { DialogRunner().CloseModeless(Form); }
 
-bool ExecutePrintDialog(TRVPrintDialog& Dialog) {
-  TRVDialogRunner* Runner = CurrentRunner();
-  return Runner && Runner->ExecutePrintDialog(Dialog);
-}
+bool ExecutePrintDialog(TRVPrintDialog& Dialog) { return DialogRunner().ExecutePrintDialog(Dialog); }
 
-int ShowPreview(TfrmRVPreview& Form) {
-  TRVDialogRunner* Runner = CurrentRunner();
-  return Runner ? Runner->ShowPreview(Form) : mrCancel;
+int ShowPreview(TfrmRVPreview& Form) { return DialogRunner().ShowPreview(Form); }
+
+std::optional<std::u16string> InputText(const std::u16string& Caption, const std::u16string& Prompt,
+                                        const std::u16string& Value) {
+  return DialogRunner().InputText(Caption, Prompt, Value);
 }
 
 bool TRVColorDialog::Execute() {
-  TRVDialogRunner* Runner = CurrentRunner();
   TColor Chosen = Color;
-  if (!Runner || !Runner->ExecuteColorDialog(Chosen)) return false;
+  if (!DialogRunner().ExecuteColorDialog(Chosen)) return false;
   Color = Chosen;
   return true;
 }

@@ -25,11 +25,13 @@ TRVTableItemInfo& TRVDialogSample::AddSampleTable(int32_t Height, int32_t TableP
   T->CellHSpacing = T->CellVSpacing = 0;
   T->ParaNo = TableParaNo;
   TRVTableCellData* Cell = T->GetCell(0, 0);
-  Cell->Clear();
   Cell->VAlign = rvcMiddle;
   Cell->BestHeight = Height;
   Table_ = T.get();
   Doc.AddItem(std::string(), std::move(T));
+  // Emptied once it is in the document, which gives an empty cell its empty line: the caller's
+  // items are the cell's only ones, so it can address them by number.
+  Cell->Clear();
   return *Table_;
 }
 

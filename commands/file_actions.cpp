@@ -11,6 +11,7 @@
 #include "model/rv_unicode.h"
 #include "platform/base/exceptions.h"
 #include "platform/base/random.h"
+#include "platform/base/unicode_strings.h"
 
 namespace quillamy {
 
@@ -37,15 +38,18 @@ void AddCustom(std::vector<int>& FormatList, std::string& Filter, const std::str
 }
 
 // "%s" of a message replaced by Value.
-std::string FormatMessage(TRVAMessageID Id, const std::string& Value) {
-  std::string S = LanguageMessage(Id);
-  if (const size_t P = S.find("%s"); P != std::string::npos) S.replace(P, 2, Value);
+// Message Id with a file's name for its "%s": the name is a UTF-8 path, so the two meet in Unicode.
+std::u16string FormatMessage(TRVAMessageID Id, const std::string& FileName) {
+  std::u16string S = LanguageMessageUnicode(Id);
+  if (const size_t P = S.find(u"%s"); P != std::u16string::npos) S.replace(P, 2, Utf8ToUtf16(FileName));
   return S;
 }
 
 std::string NameWithoutFolder(const std::string& FileName) { return fs::path(FileName).filename().string(); }
 
-void ShowError(TRVAMessageID Id) { RVAMessageBox(LanguageMessage(Id), mtError, mbOK, LanguageMessage(222)); }
+void ShowError(TRVAMessageID Id) {
+  RVAMessageBox(LanguageMessageUnicode(Id), mtError, mbOK, LanguageMessageUnicode(222));
+}
 
 template <typename T>
 T* FindPartner(T* Set, const TRVComponentOwner* Owner) {
@@ -214,10 +218,12 @@ void TrvActionOpen::ExecuteTarget(TControl* Target) {
   if (!PrepareClose(Editor, Save)) return;
   std::vector<int> Formats;
   TRVFileDialog Dialog;
-  BuildImportFilter(Filter, Formats, RVASettings().RVFFilter, Dialog.Filter, nullptr, CustomFilter);
+  std::string Filters;
+  BuildImportFilter(Filter, Formats, RVASettings().RVFFilter, Filters, nullptr, CustomFilter);
+  Dialog.Filter = LanguageToUnicode(Filters);
   Dialog.DefaultExt = RVASettings().DefaultExt;
   Dialog.FileMustExist = true;
-  Dialog.Title = DialogTitle.empty() ? CaptionToDialogTitle(LanguageMessage(20)) : DialogTitle;
+  Dialog.Title = LanguageToUnicode(DialogTitle.empty() ? CaptionToDialogTitle(LanguageMessage(20)) : DialogTitle);
   Dialog.FilterIndex = FilterIndex;
   Dialog.InitialDir = InitialDir;
   if (!ExecuteFileDialog(Dialog)) return;
@@ -336,9 +342,8 @@ int TrvActionSave::UpdateDocumentInfo(TCustomViruZoviEdit* Editor, const std::st
 }
 
 bool TrvActionSave::ConfirmFormat(const std::string& FileName) {
-  std::string Text = LanguageMessage(220);
-  if (const size_t P = Text.find("%s"); P != std::string::npos) Text.replace(P, 2, NameWithoutFolder(FileName));
-  return RVAMessageBox(Text, mtConfirmation, mbYesNo, LanguageMessage(219)) == mrYes;
+  return RVAMessageBox(FormatMessage(220, NameWithoutFolder(FileName)), mtConfirmation, mbYesNo,
+                       LanguageMessageUnicode(219)) == mrYes;
 }
 
 bool TrvActionSave::SaveDocument(int Index, bool NoWarning) {
@@ -378,8 +383,8 @@ bool TrvActionSave::CanCloseDoc(TCustomViruZoviEdit* Editor) {
   int Index = IndexOfDocument(Editor);
   if (Index < 0) Index = UpdateDocumentInfo(Editor, RVASettings().DefaultFileName, ffeRVF, 0, false, false, false);
   if (!Editor->GetModified()) return true;
-  const std::string Text = FormatMessage(218, NameWithoutFolder(Documents_[static_cast<size_t>(Index)]->FileName));
-  switch (RVAMessageBox(Text, mtConfirmation, mbYesNoCancel, LanguageMessage(219))) {
+  const std::u16string Text = FormatMessage(218, NameWithoutFolder(Documents_[static_cast<size_t>(Index)]->FileName));
+  switch (RVAMessageBox(Text, mtConfirmation, mbYesNoCancel, LanguageMessageUnicode(219))) {
     case mrYes: return SaveDocument(Index, false);
     case mrNo: return true;
     default: return false;
@@ -427,10 +432,12 @@ void TrvActionSaveAs::ExecuteTarget(TControl* Target) {
   std::vector<int> Formats;
   TRVFileDialog Dialog;
   Dialog.Save = true;
-  BuildExportFilter(Filter, Formats, RVASettings().RVFFilter, Dialog.Filter, nullptr, CustomFilter);
+  std::string Filters;
+  BuildExportFilter(Filter, Formats, RVASettings().RVFFilter, Filters, nullptr, CustomFilter);
+  Dialog.Filter = LanguageToUnicode(Filters);
   Dialog.DefaultExt = RVASettings().DefaultExt;
   Dialog.OverwritePrompt = true;
-  Dialog.Title = DialogTitle.empty() ? CaptionToDialogTitle(LanguageMessage(24)) : DialogTitle;
+  Dialog.Title = LanguageToUnicode(DialogTitle.empty() ? CaptionToDialogTitle(LanguageMessage(24)) : DialogTitle);
   if (Index >= 0) {
     const TrvaDocumentInfo& Info = Save->Documents(Index);
     Dialog.FileName = Info.FileName;
@@ -444,8 +451,9 @@ void TrvActionSaveAs::ExecuteTarget(TControl* Target) {
   int SubIndex = 0;
   GetExportFormat(Formats, Dialog.FilterIndex - 1, Format, SubIndex);
   if ((Save->LostFormatWarning & FileFilterBit(Format))) {
-    std::string Text = FormatMessage(220, NameWithoutFolder(Dialog.FileName));
-    if (RVAMessageBox(Text, mtConfirmation, mbYesNo, LanguageMessage(219)) != mrYes) return;
+    if (RVAMessageBox(FormatMessage(220, NameWithoutFolder(Dialog.FileName)), mtConfirmation, mbYesNo,
+                      LanguageMessageUnicode(219)) != mrYes)
+      return;
   }
   Save->UpdateDocumentInfo(Editor, Dialog.FileName, Format, SubIndex, true, true, true);
 }
@@ -466,10 +474,12 @@ void TrvActionExport::ExecuteTarget(TControl* Target) {
   std::vector<int> Formats;
   TRVFileDialog Dialog;
   Dialog.Save = true;
-  BuildExportFilter(Filter, Formats, RVASettings().RVFFilter, Dialog.Filter, Converter.get(), CustomFilter);
+  std::string Filters;
+  BuildExportFilter(Filter, Formats, RVASettings().RVFFilter, Filters, Converter.get(), CustomFilter);
+  Dialog.Filter = LanguageToUnicode(Filters);
   Dialog.DefaultExt = RVASettings().DefaultExt;
   Dialog.OverwritePrompt = true;
-  Dialog.Title = DialogTitle.empty() ? CaptionToDialogTitle(LanguageMessage(26)) : DialogTitle;
+  Dialog.Title = LanguageToUnicode(DialogTitle.empty() ? CaptionToDialogTitle(LanguageMessage(26)) : DialogTitle);
   Dialog.FilterIndex = FilterIndex;
   Dialog.FileName = LastFileName;
   if (LastFileName.empty()) Dialog.InitialDir = InitialDir;

@@ -118,7 +118,7 @@ void TfrmRVFillColor::btnColorClick() { Choice.MoreColors(GetColorDialog()); }
 
 void TfrmRVFillColor::btnOkClick() {
   if (Choice.Indeterminate) {
-    RVAMessageBox(LanguageMessage(302), mtError, mbOK, LanguageMessage(298));
+    RVAMessageBox(LanguageMessageUnicode(302), mtError, mbOK, LanguageMessageUnicode(298));
     ModalResult = mrNone;
     return;
   }

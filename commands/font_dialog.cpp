@@ -236,6 +236,7 @@ int32_t TfrmRVFont::SizeValue() const {
 
 void TfrmRVFont::FormActivate() {
   Active_ = true;
+  cmbColor->ColorDialog = ColorDialog;
   const auto It = std::find(cmbSize->Items.begin(), cmbSize->Items.end(), cmbSize->Text);
   cmbSize->ItemIndex = It == cmbSize->Items.end() ? -1 : static_cast<int>(It - cmbSize->Items.begin());
   seSpacingChange();

@@ -145,9 +145,19 @@ TfrmRVSpacing::TfrmRVSpacing() : TfrmRVFourSides(false) {
     S->MinValue = -1;
     S->MaxValue = 30;
   }
-  Label5 = &AddControl(ckLabel, "Label5", gb, TRect{8, 4, 120, 18}, "Between cells");
-  Label6 = &AddControl(ckLabel, "Label6", gb, TRect{128, 4, 244, 18}, "From table border to cells");
-  AddControl(ckPanel, "Bevel1", gb, TRect{124, 4, 126, 76});
+  // The column headings take a row of their own under the group box's caption, which the
+  // boxes below make room for.
+  constexpr int32_t HeadingRow = 16;
+  for (TRVDlgControl* C : {lblTop, seTop, lblLeft, seLeft, lblBottom, seBottom, lblRight, seRight, cbEqual, btnOk,
+                           btnCancel}) {
+    C->Bounds.Top += HeadingRow;
+    C->Bounds.Bottom += HeadingRow;
+  }
+  gb->Bounds.Bottom += HeadingRow;
+  ClientHeight += HeadingRow;
+  Label5 = &AddControl(ckLabel, "Label5", gb, TRect{8, 18, 120, 32}, "Between cells");
+  Label6 = &AddControl(ckLabel, "Label6", gb, TRect{130, 18, 244, 32}, "From table border to cells");
+  AddControl(ckPanel, "Bevel1", gb, TRect{124, 18, 126, 92});
   FormCreate();
 }
 

@@ -1,5 +1,7 @@
 #include "commands/hyperlink_dialogs.h"
 
+#include "commands/control_panel.h"
+
 namespace quillamy {
 
 namespace {
@@ -47,6 +49,8 @@ TfrmRVHypProp::TfrmRVHypProp() {
   cbAsNormal->OnChange = cbAsNormal->OnClick;
   AddOkCancel(*this, 164, 166);
   FormCreate();
+  for (TRVDlgControl* C : {cmbText, cmbTextBack, cmbHoverText, cmbHoverTextBack})
+    C->ColorDialog = RVASettings().ColorDialog.Get();
 }
 
 void TfrmRVHypProp::Localize() {

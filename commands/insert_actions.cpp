@@ -117,10 +117,12 @@ void TrvActionInsertFile::ExecuteTarget(TControl* Target) {
   }
   std::vector<int> Formats;
   TRVFileDialog Dialog;
-  BuildImportFilter(Filter, Formats, RVASettings().RVFFilter, Dialog.Filter, Converter.get(), CustomFilter);
+  std::string Filters;
+  BuildImportFilter(Filter, Formats, RVASettings().RVFFilter, Filters, Converter.get(), CustomFilter);
+  Dialog.Filter = LanguageToUnicode(Filters);
   Dialog.DefaultExt = RVASettings().DefaultExt;
   Dialog.FileMustExist = true;
-  Dialog.Title = DialogTitle.empty() ? CaptionToDialogTitle(LanguageMessage(56)) : DialogTitle;
+  Dialog.Title = LanguageToUnicode(DialogTitle.empty() ? CaptionToDialogTitle(LanguageMessage(56)) : DialogTitle);
   Dialog.FilterIndex = FilterIndex;
   Dialog.FileName = LastFileName;
   Dialog.InitialDir = InitialDir;
@@ -132,7 +134,7 @@ void TrvActionInsertFile::ExecuteTarget(TControl* Target) {
   if (InsertFile(Editor, Dialog.FileName, Format, SubIndex, Converter.get())) {
     if (AutoUpdateFileName) LastFileName = Dialog.FileName;
   } else {
-    RVAMessageBox(LanguageMessage(223), mtError, mbOK, LanguageMessage(222));
+    RVAMessageBox(LanguageMessageUnicode(223), mtError, mbOK, LanguageMessageUnicode(222));
   }
 }
 
@@ -192,8 +194,8 @@ void TrvActionInsertPicture::ExecuteTarget(TControl* Target) {
   if (!Editor) return;
   TRVFileDialog Dialog;
   Dialog.Picture = true;
-  Dialog.Filter = Filter;
-  Dialog.Title = DialogTitle.empty() ? CaptionToDialogTitle(LanguageMessage(58)) : DialogTitle;
+  Dialog.Filter = LanguageToUnicode(Filter);
+  Dialog.Title = LanguageToUnicode(DialogTitle.empty() ? CaptionToDialogTitle(LanguageMessage(58)) : DialogTitle);
   Dialog.DefaultExt = DefaultExt;
   Dialog.FileMustExist = true;
   Dialog.FilterIndex = FilterIndex;
@@ -206,7 +208,7 @@ void TrvActionInsertPicture::ExecuteTarget(TControl* Target) {
     Editor->InsertPicture(StoreFileName ? Dialog.FileName : std::string(), std::move(Picture),
                           static_cast<TRVVAlign>(VAlign));
   } catch (const std::exception&) {
-    RVAMessageBox(LanguageMessage(224), mtWarning, mbOK, LanguageMessage(222));
+    RVAMessageBox(LanguageMessageUnicode(224), mtWarning, mbOK, LanguageMessageUnicode(222));
   }
 }
 

@@ -91,6 +91,7 @@ void TrvActionItemProperties::ExecuteTarget(TControl* Target) {
   TfrmRVItemProp Form;
   Form.FormCreate();
   Form.ExternalColorDialog = RVASettings().ColorDialog.Get();
+  Form.FormActivate();
   Form.GraphicFilter = GraphicFilter;
   if (Form.LoadFromEditor(E) && ShowModal(Form) == mrOk) Form.ApplyToEditor(E);
 }

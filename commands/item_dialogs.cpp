@@ -160,6 +160,10 @@ void TfrmRVItemProp::Localize() {
   PictureChanged();
 }
 
+void TfrmRVItemProp::FormActivate() {
+  for (TRVDlgControl* C : {cmbColor, cmbBreakColor, cmbTableColor, cmbCellColor}) C->ColorDialog = ExternalColorDialog;
+}
+
 void TfrmRVItemProp::PictureChanged() {
   const int32_t W = Picture_ ? Picture_->GetWidth() : 0, H = Picture_ ? Picture_->GetHeight() : 0;
   lblDefSize->Caption = Format(LanguageMessage(393), {int64_t{W}, int64_t{H}});

@@ -29,6 +29,8 @@ class TfrmRVItemProp : public TfrmRVBase {
 
   // Set by the opener: the colour dialog of the colour boxes, the open-picture filter.
   TRVColorDialog* ExternalColorDialog = nullptr;
+  // The colour combos take ExternalColorDialog.
+  void FormActivate();
   std::string GraphicFilter;
 
   // Fills the dialog from the caret item of the editor's innermost editor: true for a picture

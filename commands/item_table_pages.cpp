@@ -85,27 +85,6 @@ void ForEachConsideredCell(TRVTableItemInfo& Table, FCell&& Fn, FRow&& RowDone) 
 // A flat side button stands for the sides the cells disagree on: each cell keeps its own.
 bool CellSideValue(const TRVDlgControl& Button, bool CellValue) { return Button.Flat ? CellValue : Button.Down; }
 
-// The glyph of a side button: the cell's outline dotted, the button's side drawn solid.
-void DrawSideGlyph(TCanvas& Canvas, const TRect& R, int Side) {
-  const TRect Box{R.Left + 3, R.Top + 3, R.Right - 3, R.Bottom - 3};
-  Canvas.Brush().SetColor(clBtnShadow);
-  for (int32_t X = Box.Left; X < Box.Right; X += 2) {
-    Canvas.FillRect(TRect{X, Box.Top, X + 1, Box.Top + 1});
-    Canvas.FillRect(TRect{X, Box.Bottom - 1, X + 1, Box.Bottom});
-  }
-  for (int32_t Y = Box.Top; Y < Box.Bottom; Y += 2) {
-    Canvas.FillRect(TRect{Box.Left, Y, Box.Left + 1, Y + 1});
-    Canvas.FillRect(TRect{Box.Right - 1, Y, Box.Right, Y + 1});
-  }
-  Canvas.Brush().SetColor(clWindowText);
-  switch (Side) {
-    case 0: Canvas.FillRect(TRect{Box.Left, Box.Top, Box.Left + 2, Box.Bottom}); break;
-    case 1: Canvas.FillRect(TRect{Box.Left, Box.Top, Box.Right, Box.Top + 2}); break;
-    case 2: Canvas.FillRect(TRect{Box.Right - 2, Box.Top, Box.Right, Box.Bottom}); break;
-    default: Canvas.FillRect(TRect{Box.Left, Box.Bottom - 2, Box.Right, Box.Bottom}); break;
-  }
-}
-
 }  // namespace
 
 void TfrmRVItemProp::CreateTablePages() {

@@ -5,6 +5,7 @@
 #include "platform/base/code_pages.h"
 #include "platform/base/exceptions.h"
 #include "platform/base/string_list.h"
+#include "platform/base/unicode_strings.h"
 #include "platform/fonts/log_font.h"
 
 namespace quillamy {
@@ -85,6 +86,18 @@ const char* LanguageMessageText(TRVAMessageID Id) {
 }
 
 std::string LanguageMessage(TRVAMessageID Id) { return LanguageMessageText(Id); }
+
+std::u16string LanguageMessageUnicode(TRVAMessageID Id) {
+  return CodePageToUnicode(LanguageMessageText(Id), CurrentInfo(Id).CodePage);
+}
+
+std::u16string LanguageToUnicode(const std::string& Text) { return CodePageToUnicode(Text, LanguageCodePage()); }
+
+std::string UnicodeToLanguage(const std::u16string& Text) { return UnicodeToCodePage(Text, LanguageCodePage()); }
+
+std::string Utf8ToLanguage(const std::string& Utf8) { return UnicodeToLanguage(Utf8ToUtf16(Utf8)); }
+
+std::string LanguageToUtf8(const std::string& Text) { return Utf16ToUtf8(LanguageToUnicode(Text)); }
 
 std::string LanguageMessagePadded(TRVAMessageID Id) {
   const TRVALanguageInfo& Info = CurrentInfo(Id);

@@ -54,6 +54,14 @@ std::string LanguageMessage(TRVAMessageID Id);
 std::string LanguageMessagePadded(TRVAMessageID Id);
 // The stored text itself, no copy.
 const char* LanguageMessageText(TRVAMessageID Id);
+// Message Id as Unicode, read in its table's code page: the form the dialog runner takes.
+std::u16string LanguageMessageUnicode(TRVAMessageID Id);
+// A text made of the current table's texts (in its code page) as Unicode, and back.
+std::u16string LanguageToUnicode(const std::string& Text);
+std::string UnicodeToLanguage(const std::u16string& Text);
+// The same between the current table's code page and UTF-8 (the toolkit's and the toolbars' texts).
+std::string Utf8ToLanguage(const std::string& Utf8);
+std::string LanguageToUtf8(const std::string& Text);
 
 // Clears Strings and adds every registered name in registration order.
 void ListLanguages(TStringList& Strings);

@@ -13,6 +13,7 @@
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/gdi_consts.h"
 #include "platform/graphics/graphic.h"
+#include "platform/base/unicode_strings.h"
 
 namespace quillamy {
 
@@ -594,7 +595,7 @@ void TfrmRVParaList::txtNumbersChange() {
 
 void TfrmRVParaList::OkClick() {
   if (FormatError.empty()) return;
-  RVAMessageBox(FormatError, mtError, mbOK, LanguageMessage(222));
+  RVAMessageBox(Utf8ToUtf16(FormatError), mtError, mbOK, LanguageMessageUnicode(222));
   ModalResult = mrNone;
 }
 

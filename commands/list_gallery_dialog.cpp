@@ -298,12 +298,13 @@ void TfrmRVListGallery::RenderCell(int Page, int Cell) {
   Canvas.Brush().SetColor(clWindow);
   Canvas.FillRect(TRect{0, 0, CellWidth, CellHeight});
   if (Cell == 0) {
-    const std::string None = LanguageMessage(444);
+    // Drawn as Unicode: the word is in the language's code page, which the font need not have.
+    const std::u16string None = LanguageMessageUnicode(444);
     Canvas.Font().SetName("Arial");
     Canvas.Font().SetSize(12);
     Canvas.Font().SetColor(clWindowText);
     Canvas.SetBkMode(TRANSPARENT);
-    Canvas.TextOut((CellWidth - Canvas.TextWidth(None)) / 2, (CellHeight - Canvas.TextHeight(None)) / 2, None);
+    Canvas.TextOutW((CellWidth - Canvas.TextWidthW(None)) / 2, (CellHeight - Canvas.TextHeight("W")) / 2, None);
   } else if (Cell - 1 < Sheet(Page).ListStyles().Count() && CellStyle(Page, Cell).Levels().Count() > 0) {
     const TRVListInfo& Source = CellStyle(Page, Cell);
     TRVStyle Scratch;

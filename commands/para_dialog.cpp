@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 
 #include "commands/action.h"
 #include "model/rv_font_info.h"
@@ -34,7 +35,12 @@ void SetSpin(TRVDlgControl& C, int32_t V) {
   C.Text = std::to_string(V);
 }
 
-const char MiddleDots[] = "\xB7\xB7\xB7\xB7\xB7\xB7\xB7\xB7\xB7\xB7";
+// The leader characters of the leader list's items, as tabs store them (the first: none).
+const char LeaderChars[] = {0, '.', '-', '_', '\xB7'};
+
+// The middle-dot item in the language's code page (the dot's byte reads as another character,
+// or as half of one, in other code pages).
+std::string MiddleDots() { return UnicodeToLanguage(std::u16string(10, u'\u00B7')); }
 
 }  // namespace
 
@@ -86,7 +92,7 @@ TfrmRVPara::TfrmRVPara() : Tabs_(std::make_unique<TRVTabInfos>(nullptr)) {
   rgTabAlign->Columns = 3;
   rgTabAlign->OnDrawItem = DrawAlignmentPicture;
   rgLeader = &AddControl(ckRadioGroup, "rgLeader", ts2, R(136, 72, 252, 110), "Leader");
-  rgLeader->Items = {"(None)", "..........", "----------", "______", MiddleDots};
+  rgLeader->Items = {"(None)", "..........", "----------", "______", MiddleDots()};
   btnSet = &AddControl(ckButton, "btnSet", ts2, R(8, 210, 80, 25), "&Set");
   btnDelete = &AddControl(ckButton, "btnDelete", ts2, R(96, 210, 80, 25), "&Delete");
   btnDeleteAll = &AddControl(ckButton, "btnDeleteAll", ts2, R(184, 210, 80, 25), "Delete &All");
@@ -179,6 +185,7 @@ void TfrmRVPara::Localize() {
   cmbLineSpacing->Items = {LanguageMessage(521), LanguageMessage(522), LanguageMessage(523), LanguageMessage(524)};
   rgTabAlign->Items = {LanguageMessage(534), LanguageMessage(535), LanguageMessage(536)};
   rgLeader->Items[0] = LanguageMessage(538);
+  rgLeader->Items[4] = MiddleDots();
   UpdateDeletedLabel();
 }
 
@@ -312,10 +319,8 @@ void TfrmRVPara::lstTabsClick() {
   TabPosGuard_ = false;
   rgTabAlign->ItemIndex = T.Align;
   rgLeader->ItemIndex = 0;
-  for (int I = 1; I < static_cast<int>(rgLeader->Items.size()); ++I)
-    if (!T.Leader.empty() && rgLeader->Items[static_cast<size_t>(I)].size() > 4 &&
-        rgLeader->Items[static_cast<size_t>(I)][4] == T.Leader[0])
-      rgLeader->ItemIndex = I;
+  for (int I = 1; I < static_cast<int>(std::size(LeaderChars)); ++I)
+    if (!T.Leader.empty() && LeaderChars[I] == T.Leader[0]) rgLeader->ItemIndex = I;
   btnSet->Enabled = btnDelete->Enabled = true;
 }
 
@@ -333,8 +338,9 @@ void TfrmRVPara::btnSetClick() {
   int I = Tabs_->Find(seTabPos->Value);
   TRVTabInfo* T = I >= 0 ? Tabs_->Items(I) : Tabs_->Add();
   if (rgTabAlign->ItemIndex >= 0) T->Align = static_cast<TRVTabAlign>(rgTabAlign->ItemIndex);
-  T->Leader = rgLeader->ItemIndex > 0 ? std::string(1, rgLeader->Items[static_cast<size_t>(rgLeader->ItemIndex)][4])
-                                      : std::string();
+  T->Leader = rgLeader->ItemIndex > 0 && rgLeader->ItemIndex < static_cast<int>(std::size(LeaderChars))
+                  ? std::string(1, LeaderChars[rgLeader->ItemIndex])
+                  : std::string();
   T->SetPosition(seTabPos->Value);
   FillTabList(Tabs_->Find(seTabPos->Value));
 }

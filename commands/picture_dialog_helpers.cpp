@@ -9,6 +9,7 @@
 #include "platform/graphics/graphic_class.h"
 #include "platform/graphics/picture.h"
 #include "platform/host/message_beep.h"
+#include "platform/base/unicode_strings.h"
 
 namespace quillamy {
 
@@ -70,14 +71,14 @@ std::unique_ptr<TGraphic> LoadPictureOrTellWhy(const std::string& FileName) {
     if (Picture.GetGraphic() && !Picture.GetGraphic()->GetEmpty()) return CopyGraphic(*Picture.GetGraphic());
   } catch (const std::exception&) {
   }
-  RVAMessageBox(LanguageMessage(224), mtError, mbOK, LanguageMessage(222));
+  RVAMessageBox(LanguageMessageUnicode(224), mtError, mbOK, LanguageMessageUnicode(222));
   return nullptr;
 }
 
 std::unique_ptr<TGraphic> OpenPicture(const std::string& Filter) {
   TRVFileDialog Dialog;
   Dialog.Picture = true;
-  Dialog.Filter = Filter.empty() ? StandardPictureFilter() : Filter;
+  Dialog.Filter = LanguageToUnicode(Filter.empty() ? StandardPictureFilter() : Filter);
   Dialog.DefaultExt = "bmp";
   Dialog.FileMustExist = true;
   if (!ExecuteFileDialog(Dialog)) return nullptr;
@@ -92,7 +93,7 @@ void SavePicture(const TGraphic* Picture, const std::string& Filter) {
   TRVFileDialog Dialog;
   Dialog.Save = true;
   Dialog.Picture = true;
-  Dialog.Filter = Filter;
+  Dialog.Filter = LanguageToUnicode(Filter);
   Dialog.DefaultExt = "bmp";
   Dialog.OverwritePrompt = true;
   if (!ExecuteFileDialog(Dialog)) return;
@@ -101,7 +102,7 @@ void SavePicture(const TGraphic* Picture, const std::string& Filter) {
     P.SetGraphic(Picture);
     P.SaveToFile(Dialog.FileName);
   } catch (const std::exception& E) {
-    RVAMessageBox(E.what(), mtError, mbOK, LanguageMessage(222));
+    RVAMessageBox(Utf8ToUtf16(E.what()), mtError, mbOK, LanguageMessageUnicode(222));
   }
 }
 

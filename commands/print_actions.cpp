@@ -355,7 +355,11 @@ void TfrmRVPageSetup::Localize() {
 void TfrmRVPageSetup::UseInches() {
   Inches = true;
   FindControl("gbMargins")->Caption = LanguageMessagePadded(585);
-  for (const char* Name : {"seLeft", "seTop", "seRight", "seBottom"}) FindControl(Name)->MaxValue = 40;
+  // The boxes show inches with three decimals (the millimetres they stand for).
+  for (const char* Name : {"seLeft", "seTop", "seRight", "seBottom"}) {
+    FindControl(Name)->MaxValue = 40;
+    FindControl(Name)->Decimals = 3;
+  }
 }
 
 void TfrmRVPageSetup::ReadRecord(const THFInfo& Info, const char* Text, const char* OnFirst, const char* Left,
@@ -392,7 +396,7 @@ bool TfrmRVPageSetup::ReadSettings() {
     for (size_t I = 0; I < L.Items.size(); ++I) {
       // The host names them in UTF-8 (a print server's localised slot names); the dialog's texts
       // are in the command language's code page.
-      C.Items.push_back(EncodeCodePageText(Utf8ToUtf16(L.Items[I].first), LanguageCodePage()));
+      C.Items.push_back(Utf8ToLanguage(L.Items[I].first));
       if (L.Items[I].second == L.Current) C.ItemIndex = static_cast<int>(I);
     }
     if (C.ItemIndex >= 0) C.Text = C.Items[static_cast<size_t>(C.ItemIndex)];
@@ -406,8 +410,8 @@ bool TfrmRVPageSetup::ReadSettings() {
     for (const auto& [Name, MM] : Margins) {
       TRVDlgControl& C = *FindControl(Name);
       C.Indeterminate = false;
-      C.Value = MM;
       C.Text = Inches ? InchText(MM) : std::to_string(MM);
+      C.Value = Inches ? static_cast<int32_t>(MM * 5 / 127) : MM;
     }
     CtlSetChecked(*FindControl("cbMirrorMargins"), Print->MirrorMargins);
   }

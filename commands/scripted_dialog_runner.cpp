@@ -7,6 +7,7 @@
 #include "commands/dialog_base.h"
 #include "layout/rv_preview_dialog.h"
 #include "platform/base/exceptions.h"
+#include "platform/base/unicode_strings.h"
 
 namespace quillamy {
 
@@ -96,6 +97,14 @@ void TRVScriptedDialogRunner::PushPrint(int FromPage, int ToPage, int Copies, bo
 void TRVScriptedDialogRunner::PushPreview(int Result) {
   TRVScriptedAnswer A;
   A.Kind = TRVScriptedAnswer::akPreview;
+  A.Result = Result;
+  Push(std::move(A));
+}
+
+void TRVScriptedDialogRunner::PushInput(const std::string& Text, int Result) {
+  TRVScriptedAnswer A;
+  A.Kind = TRVScriptedAnswer::akInput;
+  A.Text = Text;
   A.Result = Result;
   Push(std::move(A));
 }
@@ -264,8 +273,9 @@ bool TRVScriptedDialogRunner::ExecuteColorDialog(TColor& Color) {
   return true;
 }
 
-TModalResult TRVScriptedDialogRunner::MessageBox(const std::string& Text, const std::string&, TMsgDlgType,
+TModalResult TRVScriptedDialogRunner::MessageBox(const std::u16string& Unicode, const std::u16string&, TMsgDlgType,
                                                  TMsgDlgButtons Buttons) {
+  const std::string Text = Utf16ToUtf8(Unicode);
   Messages_.push_back(Text);
   TRVScriptedAnswer A;
   const TModalResult Result =
@@ -274,10 +284,27 @@ TModalResult TRVScriptedDialogRunner::MessageBox(const std::string& Text, const 
   return Result;
 }
 
+bool TRVScriptedDialogRunner::ExecuteFontDialog(TFont&) {
+  Log_.push_back("font -> cancel");
+  return false;
+}
+
+std::optional<std::u16string> TRVScriptedDialogRunner::InputText(const std::u16string& Caption, const std::u16string&,
+                                                                 const std::u16string&) {
+  TRVScriptedAnswer A;
+  const std::string Asked = "input \"" + Utf16ToUtf8(Caption) + "\" -> ";
+  if (!TakeAnswer(TRVScriptedAnswer::akInput, A) || A.Result == mrCancel) {
+    Log_.push_back(Asked + "cancel");
+    return std::nullopt;
+  }
+  Log_.push_back(Asked + A.Text);
+  return Utf8ToUtf16(A.Text);
+}
+
 bool TRVScriptedDialogRunner::ExecuteFileDialog(TRVFileDialog& Dialog) {
   LastFile_ = Dialog;
   TRVScriptedAnswer A;
-  const std::string Asked = std::string(Dialog.Save ? "save" : "open") + " \"" + Dialog.Title + "\" -> ";
+  const std::string Asked = std::string(Dialog.Save ? "save" : "open") + " \"" + Utf16ToUtf8(Dialog.Title) + "\" -> ";
   if (!TakeAnswer(TRVScriptedAnswer::akFile, A) || A.FileName.empty()) {
     Log_.push_back(Asked + "cancel");
     return false;

@@ -18,7 +18,7 @@ namespace quillamy {
 struct TRVDlgControl;
 
 struct TRVScriptedAnswer {
-  enum TKind { akForm, akMessage, akFile, akColor, akPrint, akPreview };
+  enum TKind { akForm, akMessage, akFile, akColor, akPrint, akPreview, akInput };
   TKind Kind = akForm;
   // akForm: the dialog's class name, or empty for any dialog.
   std::string FormClass;
@@ -34,6 +34,8 @@ struct TRVScriptedAnswer {
   // akFile: the chosen file ("" cancels) and filter line (0 keeps the offered one).
   std::string FileName;
   int FilterIndex = 0;
+  // akInput: the text typed (UTF-8); Result mrCancel cancels.
+  std::string Text;
   // akColor: the chosen colour (clNone cancels).
   TColor Color = clNone;
   // akPrint: the pages (FromPage 0: all), copies and collation; Result mrCancel cancels.
@@ -56,23 +58,29 @@ class TRVScriptedDialogRunner : public TRVDialogRunner {
   // FromPage 0 prints all pages; Result mrCancel cancels the dialog.
   void PushPrint(int FromPage, int ToPage, int Copies = 1, bool Collate = false, int Result = mrOk);
   void PushPreview(int Result);
+  void PushInput(const std::string& Text, int Result = mrOk);
   // Answers not yet used.
   int Pending() const { return static_cast<int>(Answers_.size()); }
   void Clear() { Answers_.clear(); }
 
-  // One line per question: "dialog CLASS CAPTION -> RESULT", "message TEXT -> RESULT",
+  // One line per question (UTF-8): "dialog CLASS CAPTION -> RESULT", "message TEXT -> RESULT",
   // "open TITLE -> FILE", "save TITLE -> FILE", "color -> VALUE".
   const std::vector<std::string>& Log() const { return Log_; }
-  // The texts of the message boxes asked, in order.
+  // The texts of the message boxes asked, in order (UTF-8).
   const std::vector<std::string>& Messages() const { return Messages_; }
   // The last file dialog offered (its filter and title as the command built them).
   const TRVFileDialog& LastFileDialog() const { return LastFile_; }
 
   int ShowModal(TfrmRVBase& Form) override;
   bool ExecuteColorDialog(TColor& Color) override;
-  TModalResult MessageBox(const std::string& Text, const std::string& Caption, TMsgDlgType Type,
+  TModalResult MessageBox(const std::u16string& Text, const std::u16string& Caption, TMsgDlgType Type,
                           TMsgDlgButtons Buttons) override;
   bool ExecuteFileDialog(TRVFileDialog& Dialog) override;
+  // Fonts are not asked: the dialog is cancelled.
+  bool ExecuteFontDialog(TFont& Font) override;
+  // The next input answer ("input CAPTION -> TEXT"); none left: cancelled.
+  std::optional<std::u16string> InputText(const std::u16string& Caption, const std::u16string& Prompt,
+                                          const std::u16string& Value) override;
   // A colour popup takes the next colour answer ("none" or no answer: closed without a choice).
   void PopupColor(std::unique_ptr<TfrmColor> Popup, const TRect* Under) override;
   // Modeless dialogs are only noted ("show CLASS CAPTION", "close CLASS"); the caller presses

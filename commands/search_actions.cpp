@@ -22,8 +22,6 @@ namespace {
 // The system's wait cursor.
 constexpr TCursor crHourGlass = -11;
 
-std::u16string FromLanguage(const std::string& Text) { return CodePageToUnicode(Text, LanguageCodePage()); }
-
 std::string ReplaceFirst(std::string S, const std::string& Token, const std::string& By) {
   const size_t P = S.find(Token);
   if (P != std::string::npos) S.replace(P, Token.size(), By);
@@ -57,12 +55,13 @@ void CaretToEdge(TCustomViruZoviEdit* E, bool Start) {
 std::string WrapQuestion(bool Down) { return LanguageMessage(Down ? 239 : 240); }
 
 void NotFound(const std::string& FindText) {
-  RVAMessageBox(ReplaceFirst(LanguageMessage(236), "%s", FindText), mtInformation, mbOK, LanguageMessage(235));
+  RVAMessageBox(LanguageToUnicode(ReplaceFirst(LanguageMessage(236), "%s", FindText)), mtInformation, mbOK,
+                LanguageMessageUnicode(235));
 }
 
 // The find with wrapping, shared by both dialogs' find buttons.
 void FindWithWrap(TCustomViruZoviEdit* E, const std::string& FindText, TRVFindOptions Options) {
-  const std::u16string Text = FromLanguage(FindText);
+  const std::u16string Text = LanguageToUnicode(FindText);
   const uint8_t SearchOptions = FindOptionsToSearchOptions(Options);
   const bool Down = (Options & frDown) != 0;
   bool Found = E->SearchText(Text, SearchOptions);
@@ -73,7 +72,8 @@ void FindWithWrap(TCustomViruZoviEdit* E, const std::string& FindText, TRVFindOp
         Wrap = true;
         break;
       case rvssAskUser:
-        Wrap = RVAMessageBox(WrapQuestion(Down), mtConfirmation, mbYesNo, LanguageMessage(235)) == mrYes;
+        Wrap = RVAMessageBox(LanguageToUnicode(WrapQuestion(Down)), mtConfirmation, mbYesNo,
+                             LanguageMessageUnicode(235)) == mrYes;
         break;
       case rvssFromCursor:
         break;
@@ -190,9 +190,9 @@ void TrvActionReplace::DoReplacing(TCustomViruZoviEdit* Editor, const std::strin
 
 bool TrvActionReplace::ReplaceSelection(TCustomViruZoviEdit* E, bool Down) {
   const TRVFindOptions Options = Dialog_->Options();
-  if (!SameText(SelectedTextW(E), FromLanguage(Dialog_->FindText()), (Options & frMatchCase) != 0)) return false;
+  if (!SameText(SelectedTextW(E), LanguageToUnicode(Dialog_->FindText()), (Options & frMatchCase) != 0)) return false;
   DoReplacing(E->GetInnermostEditor(), Dialog_->ReplaceText());
-  E->InsertTextW(FromLanguage(Dialog_->ReplaceText()), !Down);
+  E->InsertTextW(LanguageToUnicode(Dialog_->ReplaceText()), !Down);
   return true;
 }
 
@@ -207,8 +207,8 @@ void TrvActionReplace::DoReplace() {
     return;
   }
   if (!(Options & frReplaceAll)) return;
-  const std::u16string FindW = FromLanguage(Dialog_->FindText());
-  const int Delta = static_cast<int>(FromLanguage(Dialog_->ReplaceText()).size()) - static_cast<int>(FindW.size());
+  const std::u16string FindW = LanguageToUnicode(Dialog_->FindText());
+  const int Delta = static_cast<int>(LanguageToUnicode(Dialog_->ReplaceText()).size()) - static_cast<int>(FindW.size());
   const uint8_t SearchOptions = FindOptionsToSearchOptions(Options);
   int Count = 0, Saved = -1;
   // Where the first pass began, kept up to date as replacements before it change the length:
@@ -250,7 +250,7 @@ void TrvActionReplace::DoReplace() {
           }
         }
         DoReplacing(E->GetInnermostEditor(), Dialog_->ReplaceText());
-        E->InsertTextW(FromLanguage(Dialog_->ReplaceText()), !Down);
+        E->InsertTextW(LanguageToUnicode(Dialog_->ReplaceText()), !Down);
         ++Count;
         Saved = -1;
         if (Pass == 1 && !Down) Limit += Delta;
@@ -261,11 +261,13 @@ void TrvActionReplace::DoReplace() {
     const std::string Summary =
         Count == 1 ? LanguageMessage(237) : ReplaceFirst(LanguageMessage(238), "%d", std::to_string(Count));
     if (!Wrap) {
-      if (ShowReplaceAllSummary) RVAMessageBox(Summary, mtInformation, mbOK, LanguageMessage(235));
+      if (ShowReplaceAllSummary)
+        RVAMessageBox(LanguageToUnicode(Summary), mtInformation, mbOK, LanguageMessageUnicode(235));
       break;
     }
     const std::string Question = (ShowReplaceAllSummary ? Summary + "\r" : std::string()) + WrapQuestion(Down);
-    if (RVAMessageBox(Question, mtConfirmation, mbYesNo, LanguageMessage(235)) != mrYes) break;
+    if (RVAMessageBox(LanguageToUnicode(Question), mtConfirmation, mbYesNo, LanguageMessageUnicode(235)) != mrYes)
+      break;
     Saved = LinearCaretOffset(E);
     CaretToEdge(E, Down);
   }

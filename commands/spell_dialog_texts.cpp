@@ -103,7 +103,7 @@ std::string SpellDialogTextUtf8(TSpellLanguageType Language, TRVSpellText Text) 
 
 std::string SpellDialogText(TRVSpellText Text) {
   const std::string Utf8 = SpellDialogTextUtf8(SpellDialogLanguageOf(CurrentLanguageName()), Text);
-  return UnicodeToCodePage(Utf8ToUtf16(Utf8), LanguageCodePage());
+  return Utf8ToLanguage(Utf8);
 }
 
 }  // namespace quillamy

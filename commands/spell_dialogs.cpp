@@ -15,8 +15,6 @@ namespace quillamy {
 
 namespace {
 
-std::string ToLanguage(const std::u16string& S) { return UnicodeToCodePage(S, LanguageCodePage()); }
-std::u16string FromLanguage(const std::string& S) { return CodePageToUnicode(S, LanguageCodePage()); }
 
 // A button that ends the dialog (mrYes: not the OK button, so a confirmation without a
 // click keeps the default choice) after setting the choice.
@@ -43,7 +41,7 @@ TfrmRVSpelling::TfrmRVSpelling() {
   lstSuggestions = &AddControl(ckListBox, "lstSuggestions", nullptr, TRect{8, 70, 236, 224});
   lstSuggestions->OnChange = [this] {
     const int I = lstSuggestions->ItemIndex;
-    if (I >= 0 && I < static_cast<int>(Suggestions_.size())) edWord->Text = ToLanguage(Suggestions_[static_cast<size_t>(I)]);
+    if (I >= 0 && I < static_cast<int>(Suggestions_.size())) edWord->Text = UnicodeToLanguage(Suggestions_[static_cast<size_t>(I)]);
   };
   btnIgnore = &ChoiceButton(*this, "btnIgnore", 8, rvscIgnore);
   btnIgnoreAll = &ChoiceButton(*this, "btnIgnoreAll", 36, rvscIgnoreAll);
@@ -78,18 +76,18 @@ void TfrmRVSpelling::Init(const std::u16string& Word, const std::vector<std::u16
   Word_ = Word;
   Suggestions_ = Suggestions;
   Choice = rvscChange;
-  lblNotFound->Caption = SpellDialogText(rvstNotInDictionary) + " " + ToLanguage(Word);
+  lblNotFound->Caption = SpellDialogText(rvstNotInDictionary) + " " + UnicodeToLanguage(Word);
   lstSuggestions->Items.clear();
-  for (const std::u16string& S : Suggestions) lstSuggestions->Items.push_back(ToLanguage(S));
+  for (const std::u16string& S : Suggestions) lstSuggestions->Items.push_back(UnicodeToLanguage(S));
   lstSuggestions->ItemIndex = Suggestions.empty() ? -1 : 0;
-  edWord->Text = ToLanguage(Suggestions.empty() ? Word : Suggestions.front());
+  edWord->Text = UnicodeToLanguage(Suggestions.empty() ? Word : Suggestions.front());
 }
 
 std::u16string TfrmRVSpelling::ChangeTo() const {
   for (const std::u16string& S : Suggestions_)
-    if (ToLanguage(S) == edWord->Text) return S;
-  if (ToLanguage(Word_) == edWord->Text) return Word_;
-  return FromLanguage(edWord->Text);
+    if (UnicodeToLanguage(S) == edWord->Text) return S;
+  if (UnicodeToLanguage(Word_) == edWord->Text) return Word_;
+  return LanguageToUnicode(edWord->Text);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -134,9 +132,9 @@ void TfrmRVThesaurus::Localize() {
 
 void TfrmRVThesaurus::Init(const std::u16string& Word, const std::vector<TThesaurusMeaning>& Meanings) {
   Meanings_ = Meanings;
-  edWord->Text = ToLanguage(Word);
+  edWord->Text = UnicodeToLanguage(Word);
   lstMeanings->Items.clear();
-  for (const TThesaurusMeaning& M : Meanings) lstMeanings->Items.push_back(ToLanguage(M.Definition));
+  for (const TThesaurusMeaning& M : Meanings) lstMeanings->Items.push_back(UnicodeToLanguage(M.Definition));
   lstMeanings->ItemIndex = Meanings.empty() ? -1 : 0;
   FillSynonyms();
 }
@@ -147,7 +145,7 @@ void TfrmRVThesaurus::FillSynonyms() {
   edReplace->Text.clear();
   const int I = lstMeanings->ItemIndex;
   if (I < 0 || I >= static_cast<int>(Meanings_.size())) return;
-  for (const std::u16string& S : Meanings_[static_cast<size_t>(I)].Synonyms) lstSynonyms->Items.push_back(ToLanguage(S));
+  for (const std::u16string& S : Meanings_[static_cast<size_t>(I)].Synonyms) lstSynonyms->Items.push_back(UnicodeToLanguage(S));
   if (lstSynonyms->Items.empty()) return;
   lstSynonyms->ItemIndex = 0;
   edReplace->Text = lstSynonyms->Items.front();
@@ -156,8 +154,8 @@ void TfrmRVThesaurus::FillSynonyms() {
 std::u16string TfrmRVThesaurus::ReplaceWith() const {
   for (const TThesaurusMeaning& M : Meanings_)
     for (const std::u16string& S : M.Synonyms)
-      if (ToLanguage(S) == edReplace->Text) return S;
-  return FromLanguage(edReplace->Text);
+      if (UnicodeToLanguage(S) == edReplace->Text) return S;
+  return LanguageToUnicode(edReplace->Text);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -235,7 +233,7 @@ void TfrmRVSpellOptions::Init(const TRVSpellOptions& Options, const std::vector<
   cmbDictionary->ItemIndex = It == Dictionaries.end() ? -1 : static_cast<int>(It - Dictionaries.begin());
   cmbDictionary->Text = Options.Dictionary;
   // File names are UTF-8; the box shows them as the language's code page can.
-  edCustom->Text = ToLanguage(Utf8ToUtf16(Options.CustomDictionary.string()));
+  edCustom->Text = UnicodeToLanguage(Utf8ToUtf16(Options.CustomDictionary.string()));
 }
 
 TRVSpellOptions TfrmRVSpellOptions::Options() const {
@@ -243,7 +241,7 @@ TRVSpellOptions TfrmRVSpellOptions::Options() const {
   const int I = cmbDictionary->ItemIndex;
   R.Dictionary = I >= 0 && I < static_cast<int>(cmbDictionary->Items.size()) ? cmbDictionary->Items[static_cast<size_t>(I)]
                                                                              : cmbDictionary->Text;
-  R.CustomDictionary = Utf16ToUtf8(FromLanguage(edCustom->Text));
+  R.CustomDictionary = LanguageToUtf8(edCustom->Text);
   return R;
 }
 

@@ -5,6 +5,7 @@
 #include "platform/fonts/face_names.h"
 #include "platform/fonts/font_matcher.h"
 #include "platform/graphics/canvas.h"
+#include "platform/host/window_host.h"
 
 namespace quillamy {
 
@@ -40,6 +41,17 @@ TfrmRVInsertSymbol::TfrmRVInsertSymbol() {
   cmbCharset->OnChange = [this] { cmbCharsetClick(); };
   dg = &AddControl(ckPanel, "dg", nullptr, TRect{8, 40, 552, 40 + VisibleRows * (CellHeight + 1)});
   dg->OnPaint = [this](TCanvas& Canvas, const TRect& R) { PaintGrid(Canvas, R); };
+  dg->OnMouseDown = [this](int X, int Y, const TRect& R) { dgMouseDown(X, Y, R); };
+  dg->OnKeyDown = [this](uint16_t Key) { return dgKeyDown(Key); };
+  dg->OnEnter = [this] { dgEnter(); };
+  dg->OnScroll = [this] { dgTopLeftChanged(dg->ScrollPos); };
+  dg->ScrollPage = VisibleRows;
+  GridClient_ = TRect{0, 0, dg->Bounds.Width(), dg->Bounds.Height()};
+  // Made after the grid, so that it floats over it.
+  ZoomPanel = &AddControl(ckPanel, "ZoomPanel", nullptr, TRect{0, 0, 0, 0});
+  ZoomPanel->Visible = false;
+  ZoomPanel->HitTransparent = true;
+  ZoomPanel->OnPaint = [this](TCanvas& Canvas, const TRect& R) { Zoom.Paint(Canvas, R); };
   Label1 = &AddControl(ckLabel, "Label1", nullptr, TRect{8, 300, 400, 316});
   btnOk = &AddControl(ckButton, "btnOk", nullptr, TRect{396, 328, 471, 353});
   btnOk->ModalResult = mrOk;
@@ -83,11 +95,13 @@ void TfrmRVInsertSymbol::cmbFontClick() {
   if (cmbFont->ItemIndex < 0) return;
   SymbolFontName = cmbFont->Items[static_cast<size_t>(cmbFont->ItemIndex)];
   cmbFont->Text = SymbolFontName;
+  Zoom.FontName = SymbolFontName;
   FillCharsets();
 }
 
 void TfrmRVInsertSymbol::cmbCharsetClick() {
   if (cmbCharset->ItemIndex >= 0) SymbolCharset = Charsets_[static_cast<size_t>(cmbCharset->ItemIndex)];
+  Zoom.Charset = SymbolCharset;
   if (Row >= RowCount()) Row = RowCount() - 1;
   dgSelectCell(Col, Row);
 }
@@ -123,7 +137,54 @@ void TfrmRVInsertSymbol::dgSelectCell(int NewCol, int NewRow) {
   Row = std::clamp(NewRow, 0, RowCount() - 1);
   if (Row < TopRow) TopRow = Row;
   if (Row >= TopRow + VisibleRows) TopRow = Row - VisibleRows + 1;
+  UpdateSelection();
+}
+
+void TfrmRVInsertSymbol::dgMouseDown(int X, int Y, const TRect& ClientRect) {
+  GridClient_ = ClientRect;
+  const int W = std::max(1, ClientRect.Width() / GridColumns);
+  const int H = std::max(1, ClientRect.Height() / VisibleRows);
+  if (X < 0 || Y < 0 || X >= W * GridColumns || Y >= H * VisibleRows) return;
+  const int NewRow = TopRow + Y / H;
+  if (NewRow >= RowCount()) return;
+  dgSelectCell(X / W, NewRow);
+}
+
+bool TfrmRVInsertSymbol::dgKeyDown(uint16_t Key) {
+  switch (Key) {
+    case VK_LEFT:
+      // Left of the first column is the last cell of the row above, as the grid reads.
+      if (Col > 0) dgSelectCell(Col - 1, Row);
+      else if (Row > 0) dgSelectCell(GridColumns - 1, Row - 1);
+      return true;
+    case VK_RIGHT:
+      if (Col < GridColumns - 1) dgSelectCell(Col + 1, Row);
+      else if (Row < RowCount() - 1) dgSelectCell(0, Row + 1);
+      return true;
+    case VK_UP: dgSelectCell(Col, Row - 1); return true;
+    case VK_DOWN: dgSelectCell(Col, Row + 1); return true;
+    case VK_PRIOR: dgSelectCell(Col, Row - VisibleRows); return true;
+    case VK_NEXT: dgSelectCell(Col, Row + VisibleRows); return true;
+    case VK_HOME: dgSelectCell(0, Row); return true;
+    case VK_END: dgSelectCell(GridColumns - 1, Row); return true;
+    default: return false;
+  }
+}
+
+void TfrmRVInsertSymbol::dgTopLeftChanged(int NewTopRow) {
+  TopRow = NewTopRow;
+  UpdateSelection();
+}
+
+void TfrmRVInsertSymbol::dgEnter() {
+  ZoomShown_ = true;
+  UpdateSelection();
+}
+
+void TfrmRVInsertSymbol::UpdateSelection() {
   TopRow = std::clamp(TopRow, 0, std::max(0, RowCount() - VisibleRows));
+  dg->ScrollMax = std::max(0, RowCount() - VisibleRows);
+  dg->ScrollPos = TopRow;
   const int Code = CellCode(Col, Row);
   btnOk->Enabled = true;
   if (SymbolCharset == 1) {
@@ -140,9 +201,46 @@ void TfrmRVInsertSymbol::dgSelectCell(int NewCol, int NewRow) {
     if (const size_t P = S.find("%d"); P != std::string::npos) S.replace(P, 2, std::to_string(Code));
     Label1->Caption = S;
   }
+  // The magnifier: the cell grown by 10 pixels on every side, in the form's coordinates.
+  Zoom.Text.clear();
+  Zoom.TextW.clear();
+  if (SymbolCharset == 1) {
+    if (Code <= 65535) Zoom.TextW.assign(1, static_cast<char16_t>(Code));
+  } else {
+    Zoom.Text.assign(1, static_cast<char>(Code));
+  }
+  const int W = std::max(1, GridClient_.Width() / GridColumns);
+  const int H = std::max(1, GridClient_.Height() / VisibleRows);
+  const int Left = dg->Bounds.Left + GridClient_.Left + Col * W;
+  const int Top = dg->Bounds.Top + GridClient_.Top + (Row - TopRow) * H;
+  ZoomPanel->Bounds = TRect{Left - 10, Top - 10, Left + W + 10, Top + H + 10};
+  Zoom.BaseWidth = ZoomPanel->Bounds.Width();
+  // A focused cell scrolled out of sight takes its magnifier with it.
+  ZoomPanel->Visible = ZoomShown_ && Row >= TopRow && Row < TopRow + VisibleRows;
+}
+
+void TZoomPanel::Paint(TCanvas& Canvas, const TRect& ClientRect) const {
+  Canvas.Brush().SetStyle(bsSolid);
+  Canvas.Brush().SetColor(clHighlight);
+  Canvas.Pen().SetColor(clActiveBorder);
+  Canvas.Rectangle(ClientRect.Left, ClientRect.Top, ClientRect.Right, ClientRect.Bottom);
+  Canvas.Font().SetName(FontName);
+  Canvas.Font().SetCharset(Charset);
+  Canvas.Font().SetStyle(TFontStyles());
+  Canvas.Font().SetHeight(std::max(1, ClientRect.Height() - 10));
+  Canvas.Font().SetColor(clHighlightText);
+  Canvas.Brush().SetStyle(bsClear);
+  if (!TextW.empty()) {
+    Canvas.TextOutW((ClientRect.Width() - Canvas.TextWidthW(TextW)) / 2,
+                    (ClientRect.Height() - Canvas.TextHeight("W")) / 2, TextW);
+  } else if (!Text.empty()) {
+    Canvas.TextOut((ClientRect.Width() - Canvas.TextWidth(Text)) / 2, (ClientRect.Height() - Canvas.TextHeight(Text)) / 2,
+                   Text);
+  }
 }
 
 void TfrmRVInsertSymbol::PaintGrid(TCanvas& Canvas, const TRect& ClientRect) {
+  GridClient_ = ClientRect;
   Canvas.Brush().SetStyle(bsSolid);
   Canvas.Brush().SetColor(clWindow);
   Canvas.FillRect(ClientRect);

@@ -9,6 +9,19 @@
 
 namespace quillamy {
 
+// The magnifier over the focused cell: the cell's character, large, on the highlight colour.
+// Its record lets clicks through to the grid under it.
+class TZoomPanel {
+ public:
+  void Paint(TCanvas& Canvas, const TRect& ClientRect) const;
+  int BaseWidth = 0;
+  std::string FontName;
+  uint8_t Charset = 1;
+  // The character: single-byte sets in Text, Unicode in TextW (empty: none).
+  std::string Text;
+  std::u16string TextW;
+};
+
 class TfrmRVInsertSymbol : public TfrmRVBase {
  public:
   static constexpr int GridColumns = 28;
@@ -31,6 +44,14 @@ class TfrmRVInsertSymbol : public TfrmRVBase {
   void cmbCharsetClick();
   // Focuses a cell (scrolling it into view) and updates the code line and the Insert button.
   void dgSelectCell(int Col, int Row);
+  // The grid worked by the user: a click on a cell focuses it; the arrow keys, Page Up and
+  // Page Down, Home and End move the focus (true when the key was one of them); scrolling
+  // moves the rows shown and keeps the focus.
+  void dgMouseDown(int X, int Y, const TRect& ClientRect);
+  bool dgKeyDown(uint16_t Key);
+  void dgTopLeftChanged(int NewTopRow);
+  // The focus entered the grid: the magnifier shows from now on.
+  void dgEnter();
   // The code of a cell: row x 28 + column + 32 (above 65535 in the last Unicode rows).
   static int CellCode(int Col, int Row) { return Row * GridColumns + Col + 32; }
   int RowCount() const { return SymbolCharset == 1 ? UnicodeRows : SingleByteRows; }
@@ -45,9 +66,16 @@ class TfrmRVInsertSymbol : public TfrmRVBase {
   TRVDlgControl* dg = nullptr;
   TRVDlgControl* Label1 = nullptr;
   TRVDlgControl* btnOk = nullptr;
+  TRVDlgControl* ZoomPanel = nullptr;
+  TZoomPanel Zoom;
 
  private:
   void PaintGrid(TCanvas& Canvas, const TRect& ClientRect);
+  // The code line, the Insert button, the grid's scroll bar and the magnifier for the focused cell.
+  void UpdateSelection();
+  // The grid's painted area (its client rectangle less the scroll bar), as last painted or clicked.
+  TRect GridClient_;
+  bool ZoomShown_ = false;
   void FillCharsets();
   bool AllowUnicode_ = true;
   bool AllowSingleByte_ = true;

@@ -323,6 +323,7 @@ bool TrvActionTableProperties::ExecuteOnTable(TCustomViruZoviEdit* Editor, TRVTa
   TfrmRVItemProp Form;
   Form.FormCreate();
   Form.ExternalColorDialog = RVASettings().ColorDialog.Get();
+  Form.FormActivate();
   Form.LoadTable(Table);
   if (ShowModal(Form) != mrOk) return false;
   InModifyGroup(Editor, [&] { Form.ApplyToTable(Editor, Table); });

@@ -25,6 +25,8 @@
 #include <algorithm>
 #include <exception>
 
+#include "commands/qt/qt_dialog_view.h"
+#include "platform/base/unicode_strings.h"
 #include "app/document_session.h"
 #include "app/html_export.h"
 #include "app/language_file.h"
@@ -33,7 +35,6 @@
 #include "app/qt/toolbar_adapter.h"
 #include "app/qt/editor_form.h"
 #include "app/qt/font_toolbar.h"
-#include "app/qt/qt_ui_hosts.h"
 #include "app/qt/settings_dialog.h"
 #include "app/qt/welcome_form.h"
 #include "app/shell_utils.h"
@@ -121,9 +122,15 @@ TMainForm::TMainForm(TMainFormSetup Setup) : Setup_(std::move(Setup)) {
   Options_.LoadOptions();
   Options_.SetExeDir(Setup_.ExeDir);
   Options_.SetPdfSettingsFolder(GetMyDocumentsFolder());
-  QtHost_ = std::make_unique<TQtUiHost>();
-  Dialogs_ = Setup_.Dialogs ? Setup_.Dialogs : QtHost_.get();
-  Messages_ = Setup_.Messages ? Setup_.Messages : QtHost_.get();
+  // One runner for the commands' dialogs and the shell's: the one installed, else the Qt
+  // dialogs, installed while the window lives.
+  PreviousRunner_ = GetDialogRunner();
+  Dialogs_ = Setup_.Dialogs ? Setup_.Dialogs : PreviousRunner_;
+  if (!Dialogs_) {
+    QtRunner_ = std::make_unique<TQtDialogRunner>();
+    Dialogs_ = QtRunner_.get();
+    SetDialogRunner(Dialogs_);
+  }
   if (!Setup_.Shell) OwnShell_ = std::make_unique<TSpawnShellHost>();
   Shell_ = Setup_.Shell ? Setup_.Shell : OwnShell_.get();
   // The PDF resolution of new documents is the engine's screen setting, not the monitor's, so
@@ -182,6 +189,7 @@ TMainForm::~TMainForm() {
   SaveState();
   delete Adapter_;
   Adapter_ = nullptr;
+  if (QtRunner_ && GetDialogRunner() == QtRunner_.get()) SetDialogRunner(PreviousRunner_);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -560,7 +568,7 @@ void TMainForm::FirstPaint() {
     std::string Text = "These files could not be opened:";
     for (const std::string& F : CommandLineFailures_) Text += "\n" + F;
     CommandLineFailures_.clear();
-    Messages_->MessageBox(Text, ApplicationTitle, mtError, mbOK);
+    Dialogs_->MessageBox(Utf8ToUtf16(Text), Utf8ToUtf16(ApplicationTitle), mtError, mbOK);
   }
   if (!Options_.ShowWelcomeScreen || !Mdi_->subWindowList().empty()) return;
   TWelcomeForm Welcome(Options_, this);
@@ -681,7 +689,7 @@ void TMainForm::StartLiveSpelling(TEditorForm& Form) {
 
 bool TMainForm::EditorCloseQuery(TEditorForm& Form) {
   if (!Form.HasChanges()) return true;
-  switch (Messages_->MessageBox("File was changed. Save it?", ApplicationTitle, mtConfirmation, mbYesNoCancel)) {
+  switch (Dialogs_->MessageBox(u"File was changed. Save it?", Utf8ToUtf16(ApplicationTitle), mtConfirmation, mbYesNoCancel)) {
     case mrYes: {
       TDocumentSession* Before = Files_->Active();
       Files_->SetActive(&Form.Session());
@@ -745,7 +753,7 @@ void TMainForm::Guarded(const std::function<void()>& Run) {
 }
 
 void TMainForm::ShowError(const std::string& Text) {
-  Messages_->MessageBox(Text, ApplicationTitle, mtError, mbOK);
+  Dialogs_->MessageBox(Utf8ToUtf16(Text), Utf8ToUtf16(ApplicationTitle), mtError, mbOK);
 }
 
 TEditorForm* TMainForm::NewActionExecute() {
@@ -759,7 +767,7 @@ TEditorForm* TMainForm::NewActionExecute() {
 }
 
 void TMainForm::OpenActionExecute() {
-  const auto File = Dialogs_->OpenFile("Quillamy projects (*.qlp)|*.qlp", ".qlp", Options_.InitialOpenDir);
+  const auto File = OpenFileDialog(*Dialogs_, u"Quillamy projects (*.qlp)|*.qlp", ".qlp", Options_.InitialOpenDir);
   if (File) OpenProjectFile(*File);
 }
 
@@ -795,7 +803,7 @@ void TMainForm::SaveHTMLActionExecute() {
   Guarded([&] {
     TBusyScope Busy(*this, Busy_);
     THTMLExportDriver Driver(Options_, Shell_);
-    Driver.SaveHTMLActionExecute(*S, *Dialogs_, *Messages_);
+    Driver.SaveHTMLActionExecute(*S, *Dialogs_);
   });
 }
 

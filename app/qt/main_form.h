@@ -33,7 +33,7 @@ class TEditorForm;
 class TFontToolbar;
 class TQtActionAdapter;
 class TQtToolbarAdapter;
-class TQtUiHost;
+class TQtDialogRunner;
 class TShellHost;
 class TSpellChecker;
 class TSplashForm;
@@ -48,9 +48,11 @@ struct TMainFormSetup {
   std::string ExeDir;
   // The command-line arguments after the program name.
   std::vector<std::string> Arguments;
-  // Null: the Qt dialogs and message boxes, the desktop's program starter.
-  TDialogHost* Dialogs = nullptr;
-  TMessageHost* Messages = nullptr;
+  // The shell's dialog runner (tests answer the shell's questions apart from the commands').
+  // Null: the process-wide runner the commands use; when none is installed, the Qt dialogs and
+  // message boxes, installed while the window lives.
+  TRVDialogRunner* Dialogs = nullptr;
+  // Null: the desktop's program starter.
   TShellHost* Shell = nullptr;
   // Shows the welcome screen and answers its result; empty: modally.
   std::function<int(TWelcomeForm&)> RunWelcome;
@@ -66,8 +68,7 @@ class TMainForm : public QMainWindow, public TProgressHost {
   TBVpdfoptions& Options() { return Options_; }
   TFileCommands& Files() { return *Files_; }
   const TMainWindowTexts& Texts() const { return Language_.Texts; }
-  TMessageHost& Messages() { return *Messages_; }
-  TDialogHost& Dialogs() { return *Dialogs_; }
+  TRVDialogRunner& Dialogs() { return *Dialogs_; }
   TShellHost& Shell() { return *Shell_; }
   QMdiArea& Mdi() const { return *Mdi_; }
 
@@ -162,10 +163,11 @@ class TMainForm : public QMainWindow, public TProgressHost {
   TMainFormSetup Setup_;
   TBVpdfoptions Options_;
   TMainWindowLanguage Language_;
-  std::unique_ptr<TQtUiHost> QtHost_;
+  std::unique_ptr<TQtDialogRunner> QtRunner_;
   std::unique_ptr<TShellHost> OwnShell_;
-  TDialogHost* Dialogs_ = nullptr;
-  TMessageHost* Messages_ = nullptr;
+  TRVDialogRunner* Dialogs_ = nullptr;
+  // The runner installed before the window's, given back when it goes.
+  TRVDialogRunner* PreviousRunner_ = nullptr;
   TShellHost* Shell_ = nullptr;
   std::unique_ptr<TFileCommands> Files_;
   std::unique_ptr<class TSettingsCommands> Settings_;

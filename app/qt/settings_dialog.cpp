@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "platform/base/unicode_strings.h"
 #include "app/pdf_export.h"
 #include "app/qt/editor_form.h"
 #include "app/qt/main_form.h"
@@ -12,7 +13,7 @@ namespace quillamy {
 
 TSettingsCommands::TSettingsCommands(TMainForm& Main)
     : Main_(Main),
-      SavePdf_(std::make_unique<TSavePdfCommand>(Main.Options(), Main.Dialogs(), Main, Main.Messages(), &Main.Shell())) {
+      SavePdf_(std::make_unique<TSavePdfCommand>(Main.Options(), Main.Dialogs(), Main, &Main.Shell())) {
   SavePdf_->OnPrepareSettings = [this](TSettingsForm& Form) { Prepare(Form); };
 }
 
@@ -38,14 +39,14 @@ void TSettingsCommands::Execute(TSettingsForm::TPages Pages) {
     try {
       Result = ShowModal(Form);
     } catch (const std::exception& E) {
-      Main_.Messages().MessageBox(E.what(), ApplicationTitle, mtError, mbOK);
+      Main_.Dialogs().MessageBox(Utf8ToUtf16(E.what()), Utf8ToUtf16(ApplicationTitle), mtError, mbOK);
     }
   }
   if (Result == mrOk) Main_.ApplyOptionsToEditors();
   try {
     Main_.Options().SaveOptions();
   } catch (const std::exception& E) {
-    Main_.Messages().MessageBox(E.what(), ApplicationTitle, mtError, mbOK);
+    Main_.Dialogs().MessageBox(Utf8ToUtf16(E.what()), Utf8ToUtf16(ApplicationTitle), mtError, mbOK);
   }
   Main_.UpdateShellActions();
 }
@@ -54,15 +55,15 @@ void TSettingsCommands::SavePDFActionExecute() {
   TEditorForm* Active = Main_.ActiveEditorForm();
   if (!Active) return;
   const TMainWindowTexts& T = Main_.Texts();
-  SavePdf_->MsgHMarginTooBig = T.MsgHMarginTooBig;
-  SavePdf_->MsgVMarginTooBig = T.MsgVMarginTooBig;
-  SavePdf_->MsgOpenCreatedDocument = T.MsgOpenCreatedDocument;
+  SavePdf_->MsgHMarginTooBig = Utf8ToUtf16(T.MsgHMarginTooBig);
+  SavePdf_->MsgVMarginTooBig = Utf8ToUtf16(T.MsgVMarginTooBig);
+  SavePdf_->MsgOpenCreatedDocument = Utf8ToUtf16(T.MsgOpenCreatedDocument);
   try {
     std::unique_ptr<TPdfReportHelper> Helper = CreatePdfReportHelper();
     if (!Helper) return;
     SavePdf_->SavePDFActionExecute(Active->Session(), *Helper);
   } catch (const std::exception& E) {
-    Main_.Messages().MessageBox(E.what(), ApplicationTitle, mtError, mbOK);
+    Main_.Dialogs().MessageBox(Utf8ToUtf16(E.what()), Utf8ToUtf16(ApplicationTitle), mtError, mbOK);
   }
   Main_.UpdateShellActions();
 }

@@ -52,6 +52,9 @@ QPalette AluminumPalette() {
   return P;
 }
 
+// Large images: 24 pixels, or a third larger than normal images that are that large already.
+int LargeIconSize(int Normal) { return Normal < 24 ? 24 : Normal * 4 / 3; }
+
 }  // namespace
 
 TQtToolbarAdapter::TQtToolbarAdapter(QMainWindow& Window, const std::vector<std::string>& Toolbars,
@@ -62,6 +65,11 @@ TQtToolbarAdapter::TQtToolbarAdapter(QMainWindow& Window, const std::vector<std:
   Form_.Docks = {{"TopDock", true}, {"BottomDock", false}, {"LeftDock", false}, {"RightDock", false}};
   auto Images = std::make_unique<TImageList>();
   Images->Name = "MainImages";
+  // The main image list is as large as the toolbars show their pictures, so that applying a
+  // layout keeps their size.
+  const QToolBar* First = Toolbars.empty() ? nullptr : Window.findChild<QToolBar*>(Q(Toolbars.front()));
+  if (First) Images->Width = Images->Height = First->iconSize().width();
+  LargeIconSize_ = LargeIconSize(Images->Width);
   Form_.ImageLists.push_back(std::move(Images));
   Form_.Themes = {"Aluminum"};
   for (const QString& Key : QStyleFactory::keys()) Form_.Themes.push_back(Key.toStdString());
@@ -98,8 +106,8 @@ TQtToolbarAdapter::TQtToolbarAdapter(QMainWindow& Window, const std::vector<std:
     if (TToolbar* T = Form_.FindToolbar(Name)) State_.Toolbars.push_back(T);
   if (MenuModel.ItemCount() > 0) State_.ToggleAnchors = {&MenuModel.Item(0)};
   State_.NormalImages = Form_.FindImageList("MainImages");
-  State_.GeneratedWidth = 24;
-  State_.GeneratedHeight = 24;
+  State_.GeneratedWidth = LargeIconSize_;
+  State_.GeneratedHeight = LargeIconSize_;
 }
 
 TQtToolbarAdapter::~TQtToolbarAdapter() { Form_.Host = nullptr; }
@@ -146,6 +154,7 @@ void TQtToolbarAdapter::ModelToolbar(QToolBar& Bar, bool Customisable) {
       I->Checked = A->isChecked();
     }
     Actions_[I.get()] = A;
+    ActionTexts_[I.get()] = {I->Caption, I->Hint};
     T->Items.push_back(std::move(I));
   };
   for (QAction* A : Bar.actions()) Add(A, A->isVisible());
@@ -186,8 +195,26 @@ void TQtToolbarAdapter::RestoreLayouts() {
   ApplyStyle();
 }
 
+void TQtToolbarAdapter::RefreshTexts() {
+  for (const auto& T : Form_.Toolbars) {
+    if (T->IsMenu) continue;
+    if (QToolBar* Shown = Bar(T->Name)) T->Caption = Shown->windowTitle().toStdString();
+    for (const auto& Item : T->Items) {
+      const auto Was = ActionTexts_.find(Item.get());
+      QAction* A = ActionOf(*Item);
+      if (Was == ActionTexts_.end() || !A) continue;
+      const std::string Caption = Plain(A->text());
+      const std::string Hint = Item->Kind == tikControl ? Item->Hint : A->toolTip().toStdString();
+      if (Item->Caption == Was->second.first) Item->Caption = Caption;
+      if (Item->Hint == Was->second.second) Item->Hint = Hint;
+      Was->second = {Caption, Hint};
+    }
+  }
+}
+
 void TQtToolbarAdapter::CustomizeActionExecute(const std::filesystem::path& LanguageFile) {
   SetupToolbarCustomizer();
+  RefreshTexts();
   TToolbarEditForm Dialog(State_);
   Dialog.LocalizeTexts(TLanguageFile(LanguageFile));
   Dialog.FormShow();
@@ -203,8 +230,8 @@ void TQtToolbarAdapter::SetupToolbarCustomizer() {
   State_.NormalImages = Form_.FindImageList("MainImages");
   // Without a large list of their own, large images are the normal ones drawn at 24 pixels.
   State_.LargeImages = nullptr;
-  State_.GeneratedWidth = 24;
-  State_.GeneratedHeight = 24;
+  State_.GeneratedWidth = LargeIconSize_;
+  State_.GeneratedHeight = LargeIconSize_;
 }
 
 void TQtToolbarAdapter::UseXPThemeItemClick(bool Checked) {
@@ -449,6 +476,7 @@ void TQtToolbarAdapter::ItemDestroying(TToolbar& Holder, TToolbarItem& Item) {
         if (auto* Menu = qobject_cast<QMenu*>(O)) Menu->removeAction(A);
   }
   Actions_.erase(&Item);
+  ActionTexts_.erase(&Item);
 }
 
 void TQtToolbarAdapter::ToolbarCreated(TToolbar& Toolbar) {
@@ -488,6 +516,7 @@ void TQtToolbarAdapter::ToolbarDestroying(TToolbar& Toolbar) {
       Owned_.erase(Own);
     }
     Actions_.erase(Item.get());
+    ActionTexts_.erase(Item.get());
   }
   const auto It = Bars_.find(&Toolbar);
   if (It == Bars_.end()) return;

@@ -63,6 +63,9 @@ class TQtToolbarAdapter : public QObject, public TToolbarHost {
 
  private:
   void ModelToolbar(QToolBar& Bar, bool Customisable);
+  // The model's toolbar and button texts from what the window shows now, in the current
+  // language; captions and hints the user gave a button stay.
+  void RefreshTexts();
   void ApplyStyle();
   QAction* MakeCopy(const TToolbarItem& Item, QToolBar& Bar);
   // A new toolbar floats beside the dialog that made it.
@@ -71,7 +74,11 @@ class TQtToolbarAdapter : public QObject, public TToolbarHost {
   QMainWindow& Window_;
   TToolbarForm Form_;
   TToolbarCustomizerState State_;
+  // The size of large pictures, drawn from the normal ones.
+  int LargeIconSize_ = 24;
   std::map<const TToolbarItem*, QPointer<QAction>> Actions_;
+  // The caption and hint of each action as the model last took them from it.
+  std::map<const TToolbarItem*, std::pair<std::string, std::string>> ActionTexts_;
   // The actions this adapter made (copies, separators, toggles), deleted with their items.
   std::map<const TToolbarItem*, QAction*> Owned_;
   std::map<const TToolbar*, QPointer<QToolBar>> Bars_;

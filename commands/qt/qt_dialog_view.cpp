@@ -11,6 +11,7 @@
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QHideEvent>
+#include <QInputDialog>
 #include <QShowEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -24,6 +25,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QResizeEvent>
+#include <QScrollBar>
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QStyle>
@@ -31,6 +33,7 @@
 #include <QStylePainter>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
+#include <QWheelEvent>
 #include <QToolButton>
 
 #include <algorithm>
@@ -50,6 +53,7 @@
 #include "platform/fonts/font_matcher.h"
 #include "platform/host/window_host.h"
 #include "platform/qt/qt_dialog_controls.h"
+#include "platform/qt/qt_window_host.h"
 
 namespace quillamy {
 
@@ -77,6 +81,97 @@ std::string FromQt(const QString& S) { return EncodeCodePageText(S.toStdU16Strin
 // Dialog view
 
 namespace {
+
+// An owner-drawn control the user works (a character grid): the record's painter draws it, a
+// press, a key, the wheel and its scroll bar go to the record's handlers, and After runs when a
+// handler may have changed the dialog.
+class TEngineGrid : public QWidget {
+ public:
+  TEngineGrid(TRVDlgControl& Control, std::function<void()> After, QWidget* Parent)
+      : QWidget(Parent), Control_(Control), After_(std::move(After)) {
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    Bar_ = new QScrollBar(Qt::Vertical, this);
+    Bar_->setObjectName("ScrollBar");
+    Bar_->setFocusPolicy(Qt::NoFocus);
+    connect(Bar_, &QScrollBar::valueChanged, this, [this](int Position) {
+      if (Syncing_ || Position == Control_.ScrollPos) return;
+      Control_.ScrollPos = Position;
+      if (Control_.OnScroll) Control_.OnScroll();
+      After_();
+    });
+  }
+  // The scroll bar from the record.
+  void Sync() {
+    Syncing_ = true;
+    Bar_->setRange(0, std::max(0, Control_.ScrollMax));
+    Bar_->setPageStep(std::max(1, Control_.ScrollPage));
+    Bar_->setValue(Control_.ScrollPos);
+    Bar_->setVisible(Control_.ScrollMax > 0);
+    Syncing_ = false;
+    Place();
+  }
+  // The painted area: the control less its scroll bar.
+  TRect Client() const { return TRect{0, 0, width() - (Control_.ScrollMax > 0 ? Bar_->sizeHint().width() : 0), height()}; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    const TRect R = Client();
+    if (R.Width() <= 0 || R.Height() <= 0) return;
+    QPainter P(this);
+    P.drawImage(0, 0, PaintOnEngineCanvas(R.Width(), R.Height(), [this](TCanvas& Canvas, const TRect& Area) {
+                  if (Control_.OnPaint) Control_.OnPaint(Canvas, Area);
+                }));
+    if (hasFocus()) {
+      P.setPen(QPen(palette().color(QPalette::Highlight), 1, Qt::DotLine));
+      P.drawRect(0, 0, R.Width() - 1, R.Height() - 1);
+    }
+  }
+  void mousePressEvent(QMouseEvent* Event) override {
+    setFocus(Qt::MouseFocusReason);
+    if (Event->button() != Qt::LeftButton || !Control_.OnMouseDown) return;
+    const QPoint At = Event->position().toPoint();
+    Control_.OnMouseDown(At.x(), At.y(), Client());
+    After_();
+  }
+  void keyPressEvent(QKeyEvent* Event) override {
+    const uint16_t Key = VirtualKeyOf(Event->key(), Event->modifiers());
+    if (Key && Control_.OnKeyDown && Control_.OnKeyDown(Key)) {
+      After_();
+      return;
+    }
+    QWidget::keyPressEvent(Event);
+  }
+  void wheelEvent(QWheelEvent* Event) override {
+    // Three rows a notch, as list boxes scroll.
+    const int Rows = -Event->angleDelta().y() / 40;
+    if (Rows == 0 || Control_.ScrollMax <= 0) return;
+    Bar_->setValue(std::clamp(Control_.ScrollPos + Rows, 0, Control_.ScrollMax));
+  }
+  void focusInEvent(QFocusEvent* Event) override {
+    QWidget::focusInEvent(Event);
+    if (Control_.OnEnter) {
+      Control_.OnEnter();
+      After_();
+    }
+    update();
+  }
+  void focusOutEvent(QFocusEvent* Event) override {
+    QWidget::focusOutEvent(Event);
+    update();
+  }
+  void resizeEvent(QResizeEvent*) override { Place(); }
+
+ private:
+  void Place() {
+    const int W = Bar_->sizeHint().width();
+    Bar_->setGeometry(width() - W, 0, W, height());
+  }
+  TRVDlgControl& Control_;
+  std::function<void()> After_;
+  QScrollBar* Bar_ = nullptr;
+  bool Syncing_ = false;
+};
 
 // Owner-drawn items of lists and combo boxes, painted by the record's item painter.
 class TEngineItemDelegate : public QStyledItemDelegate {
@@ -367,7 +462,9 @@ QWidget* TQtDialogView::Build(TRVDlgControl& C, QWidget* Parent) {
     case ckLabel:
     case ckPanel:
     case ckDocumentView:
-      if (C.OnPaint || C.Kind == ckDocumentView) {
+      if (C.OnPaint && (C.OnMouseDown || C.OnKeyDown || C.OnScroll)) {
+        W = new TEngineGrid(C, [this] { Refresh(); }, Parent);
+      } else if (C.OnPaint || C.Kind == ckDocumentView) {
         auto* V = new TQtCanvasView(Parent);
         V->Paint = [&C](TCanvas& Canvas, const TRect& R) {
           if (C.OnPaint) C.OnPaint(Canvas, R);
@@ -557,6 +654,7 @@ QWidget* TQtDialogView::Build(TRVDlgControl& C, QWidget* Parent) {
       C.OnExit();
       Refresh();
     });
+  if (C.HitTransparent) W->setAttribute(Qt::WA_TransparentForMouseEvents);
   W->setObjectName(QString::fromStdString(C.Name));
   W->setGeometry(ToQRect(C.Bounds));
   return W;
@@ -801,9 +899,13 @@ void TQtDialogView::RefreshOne(TRVDlgControl& C, QWidget* W) {
       auto* S = static_cast<TQtSpinEdit*>(W);
       S->SetRange(C.MinValue, C.MaxValue);
       S->SetMaxLength(C.MaxLength);
+      S->SetDecimals(C.Decimals);
       // What the user typed stays until the program sets another value.
-      if (S->Indeterminate() != C.Indeterminate || (!C.Indeterminate && S->Value() != C.Value))
+      if (C.Decimals > 0) {
+        if (FromQt(S->Text()) != C.Text) S->SetText(C.Indeterminate ? QString() : T(C.Text));
+      } else if (S->Indeterminate() != C.Indeterminate || (!C.Indeterminate && S->Value() != C.Value)) {
         S->SetValue(C.Value, C.Indeterminate);
+      }
       break;
     }
     case ckPageControl: {
@@ -822,6 +924,7 @@ void TQtDialogView::RefreshOne(TRVDlgControl& C, QWidget* W) {
     }
     case ckColorCombo: {
       auto* B = static_cast<TQtColorCombo*>(W);
+      B->ColorDialog = C.ColorDialog;
       B->SetCaptions(C.AutoCaption, C.TransparentCaption);
       B->SetColors(C.Color, C.AutoColor, C.Indeterminate);
       break;
@@ -835,7 +938,13 @@ void TQtDialogView::RefreshOne(TRVDlgControl& C, QWidget* W) {
     }
     case ckTabSheet:
     case ckPanel:
-    case ckDocumentView: break;
+    case ckDocumentView:
+      if (auto* Grid = dynamic_cast<TEngineGrid*>(W)) Grid->Sync();
+      if (C.HitTransparent) {
+        W->setGeometry(ToQRect(C.Bounds));
+        W->raise();
+      }
+      break;
   }
   W->update();
   if (C.Kind != ckTabSheet) {
@@ -859,13 +968,13 @@ bool TQtDialogRunner::ExecuteColorDialog(TColor& Color) {
   return true;
 }
 
-TModalResult TQtDialogRunner::MessageBox(const std::string& Text, const std::string& Caption, TMsgDlgType Type,
+TModalResult TQtDialogRunner::MessageBox(const std::u16string& Text, const std::u16string& Caption, TMsgDlgType Type,
                                          TMsgDlgButtons Buttons) {
   QMessageBox Box(Type == mtError         ? QMessageBox::Critical
                   : Type == mtWarning     ? QMessageBox::Warning
                   : Type == mtInformation ? QMessageBox::Information
                                           : QMessageBox::Question,
-                  T(Caption), T(Text),
+                  QString::fromStdU16String(Caption), QString::fromStdU16String(Text),
                   Buttons == mbOK       ? QMessageBox::Ok
                   : Buttons == mbYesNo  ? QMessageBox::Yes | QMessageBox::No
                                         : QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
@@ -879,9 +988,9 @@ TModalResult TQtDialogRunner::MessageBox(const std::string& Text, const std::str
   }
 }
 
-QString ToQtFilter(const std::string& Filter) {
+QString ToQtFilter(const std::u16string& Filter) {
   // "description|pattern|..." to Qt's "description (pattern pattern);;...".
-  QStringList Parts = T(Filter).split(QLatin1Char('|'));
+  QStringList Parts = QString::fromStdU16String(Filter).split(QLatin1Char('|'));
   QStringList Lines;
   for (int I = 0; I + 1 < Parts.size(); I += 2) {
     QString Patterns = Parts[I + 1];
@@ -892,7 +1001,7 @@ QString ToQtFilter(const std::string& Filter) {
 }
 
 bool TQtDialogRunner::ExecuteFileDialog(TRVFileDialog& Dialog) {
-  QFileDialog Box(QApplication::activeWindow(), T(Dialog.Title));
+  QFileDialog Box(QApplication::activeWindow(), QString::fromStdU16String(Dialog.Title));
   Box.setAcceptMode(Dialog.Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   Box.setFileMode(Dialog.Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
   if (!Dialog.OverwritePrompt) Box.setOption(QFileDialog::DontConfirmOverwrite);
@@ -910,6 +1019,16 @@ bool TQtDialogRunner::ExecuteFileDialog(TRVFileDialog& Dialog) {
   const int Index = Filters.indexOf(Box.selectedNameFilter());
   if (Index >= 0) Dialog.FilterIndex = Index + 1;
   return true;
+}
+
+std::optional<std::u16string> TQtDialogRunner::InputText(const std::u16string& Caption, const std::u16string& Prompt,
+                                                         const std::u16string& Value) {
+  bool Ok = false;
+  const QString Text = QInputDialog::getText(QApplication::activeWindow(), QString::fromStdU16String(Caption),
+                                             QString::fromStdU16String(Prompt), QLineEdit::Normal,
+                                             QString::fromStdU16String(Value), &Ok);
+  if (!Ok) return std::nullopt;
+  return Text.toStdU16String();
 }
 
 // ---------------------------------------------------------------------------------------------

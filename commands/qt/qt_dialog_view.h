@@ -64,7 +64,7 @@ class TQtDialogRunner : public TRVDialogRunner {
   ~TQtDialogRunner() override;
   int ShowModal(TfrmRVBase& Form) override;
   bool ExecuteColorDialog(TColor& Color) override;
-  TModalResult MessageBox(const std::string& Text, const std::string& Caption, TMsgDlgType Type,
+  TModalResult MessageBox(const std::u16string& Text, const std::u16string& Caption, TMsgDlgType Type,
                           TMsgDlgButtons Buttons) override;
   bool ExecuteFileDialog(TRVFileDialog& Dialog) override;
   // Face name, size and the four styles; the colour and charset stay as they were.
@@ -75,6 +75,9 @@ class TQtDialogRunner : public TRVDialogRunner {
   void CloseModeless(TfrmRVBase& Form) override;
   // QPrintDialog over the process-wide printer host's printer; false without a Qt printer host.
   bool ExecutePrintDialog(TRVPrintDialog& Dialog) override;
+  int ShowPreview(TfrmRVPreview& Form) override;
+  std::optional<std::u16string> InputText(const std::u16string& Caption, const std::u16string& Prompt,
+                                          const std::u16string& Value) override;
   // The open view of a modeless Form, or null.
   TQtDialogView* ViewOf(const TfrmRVBase& Form) const;
 
@@ -83,7 +86,7 @@ class TQtDialogRunner : public TRVDialogRunner {
 };
 
 // A command's filter ("description|pattern;pattern|...") as Qt's file dialogs take it.
-QString ToQtFilter(const std::string& Filter);
+QString ToQtFilter(const std::u16string& Filter);
 
 class TQtColorPopup : public QWidget {
  public:

@@ -1,34 +1,121 @@
 #include "commands/qt/qt_dialog_view.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFont>
-#include <QFontDialog>
+#include <QFontComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QScreen>
+#include <QVBoxLayout>
 
 #include "commands/color_popup.h"
+#include "commands/language_registry.h"
+#include "platform/fonts/face_names.h"
 #include "platform/graphics/font.h"
 
 namespace quillamy {
 
+namespace {
+
+// The system font dialog: the face name box shows the font's name as it is, installed or not,
+// and OK gives back what the boxes show, so OK without a change leaves the font as it was. (A
+// dialog that can only show installed faces would replace an absent one, and its styles with
+// it, by whatever it shows instead.)
+class TQtFontDialog : public QDialog {
+ public:
+  TQtFontDialog(const TFont& Font, QWidget* Parent) : QDialog(Parent) {
+    setObjectName("FontDialog");
+    setWindowTitle(tr("Font"));
+    Name_ = new QFontComboBox(this);
+    Name_->setObjectName("Name");
+    Name_->setEditable(true);
+    Name_->setEditText(QString::fromStdU16String(FaceNameToUnicode(Font.GetName())));
+    Size_ = new QComboBox(this);
+    Size_->setObjectName("Size");
+    Size_->setEditable(true);
+    for (int S : {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72}) Size_->addItem(QString::number(S));
+    Size_->setEditText(QString::number(Font.GetSize()));
+    const TFontStyles Style = Font.GetStyle();
+    Bold_ = Check("Bold", tr("&Bold"), Style.Contains(fsBold));
+    Italic_ = Check("Italic", tr("&Italic"), Style.Contains(fsItalic));
+    Underline_ = Check("Underline", tr("&Underline"), Style.Contains(fsUnderline));
+    StrikeOut_ = Check("StrikeOut", tr("Stri&keout"), Style.Contains(fsStrikeOut));
+    Sample_ = new QLabel(QStringLiteral("AaBbYyZz"), this);
+    Sample_->setObjectName("Sample");
+    Sample_->setAlignment(Qt::AlignCenter);
+    Sample_->setMinimumHeight(60);
+    Sample_->setFrameShape(QFrame::StyledPanel);
+    auto* Form = new QFormLayout;
+    Form->addRow(tr("&Font:"), Name_);
+    Form->addRow(tr("&Size:"), Size_);
+    auto* Styles = new QHBoxLayout;
+    for (QCheckBox* B : {Bold_, Italic_, Underline_, StrikeOut_}) Styles->addWidget(B);
+    auto* Buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    connect(Buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(Buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* Layout = new QVBoxLayout(this);
+    Layout->addLayout(Form);
+    Layout->addLayout(Styles);
+    Layout->addWidget(Sample_);
+    Layout->addWidget(Buttons);
+    connect(Name_, &QComboBox::editTextChanged, this, [this] { ShowSample(); });
+    connect(Size_, &QComboBox::editTextChanged, this, [this] { ShowSample(); });
+    for (QCheckBox* B : {Bold_, Italic_, Underline_, StrikeOut_})
+      connect(B, &QCheckBox::toggled, this, [this] { ShowSample(); });
+    ShowSample();
+  }
+
+  // What the boxes show; an empty name or a size that is no positive number keeps the font's.
+  void ReadBack(TFont& Font) const {
+    const QString Name = Name_->currentText().trimmed();
+    if (!Name.isEmpty()) Font.SetName(FaceNameToBytes(Name.toStdU16String()));
+    bool Ok = false;
+    const int Size = Size_->currentText().trimmed().toInt(&Ok);
+    if (Ok && Size > 0) Font.SetSize(Size);
+    TFontStyles Out;
+    if (Bold_->isChecked()) Out.Include(fsBold);
+    if (Italic_->isChecked()) Out.Include(fsItalic);
+    if (Underline_->isChecked()) Out.Include(fsUnderline);
+    if (StrikeOut_->isChecked()) Out.Include(fsStrikeOut);
+    Font.SetStyle(Out);
+  }
+
+ private:
+  QCheckBox* Check(const char* Name, const QString& Caption, bool On) {
+    auto* B = new QCheckBox(Caption, this);
+    B->setObjectName(Name);
+    B->setChecked(On);
+    return B;
+  }
+  void ShowSample() {
+    QFont F(Name_->currentText());
+    const int Size = Size_->currentText().toInt();
+    if (Size > 0 && Size <= 200) F.setPointSize(Size);
+    F.setBold(Bold_->isChecked());
+    F.setItalic(Italic_->isChecked());
+    F.setUnderline(Underline_->isChecked());
+    F.setStrikeOut(StrikeOut_->isChecked());
+    Sample_->setFont(F);
+  }
+
+  QFontComboBox* Name_ = nullptr;
+  QComboBox* Size_ = nullptr;
+  QCheckBox *Bold_ = nullptr, *Italic_ = nullptr, *Underline_ = nullptr, *StrikeOut_ = nullptr;
+  QLabel* Sample_ = nullptr;
+};
+
+}  // namespace
+
 bool TQtDialogRunner::ExecuteFontDialog(TFont& Font) {
-  QFont Initial(QString::fromLocal8Bit(Font.GetName().c_str()));
-  Initial.setPointSize(std::max(1, Font.GetSize()));
-  const TFontStyles S = Font.GetStyle();
-  Initial.setBold(S.Contains(fsBold));
-  Initial.setItalic(S.Contains(fsItalic));
-  Initial.setUnderline(S.Contains(fsUnderline));
-  Initial.setStrikeOut(S.Contains(fsStrikeOut));
-  bool Ok = false;
-  const QFont Chosen = QFontDialog::getFont(&Ok, Initial, QApplication::activeWindow());
-  if (!Ok) return false;
-  Font.SetName(Chosen.family().toLocal8Bit().toStdString());
-  if (Chosen.pointSize() > 0) Font.SetSize(Chosen.pointSize());
-  TFontStyles Out;
-  if (Chosen.bold()) Out.Include(fsBold);
-  if (Chosen.italic()) Out.Include(fsItalic);
-  if (Chosen.underline()) Out.Include(fsUnderline);
-  if (Chosen.strikeOut()) Out.Include(fsStrikeOut);
-  Font.SetStyle(Out);
+  TQtFontDialog Dialog(Font, QApplication::activeWindow());
+  if (LanguageIsRightToLeft()) Dialog.setLayoutDirection(Qt::RightToLeft);
+  if (Dialog.exec() != QDialog::Accepted) return false;
+  Dialog.ReadBack(Font);
   return true;
 }
 

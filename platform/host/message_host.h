@@ -1,6 +1,5 @@
 // Message boxes as the program asks them: a text, a caption, a kind and a set of buttons, and
-// the button pressed as the answer. The desktop shows them as windows; the publisher, the tests
-// and the scripted runner answer them without one.
+// the button pressed as the answer (the commands' dialog runner shows or answers them).
 #pragma once
 
 #include <string>
@@ -14,14 +13,6 @@ enum TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation };
 enum TMsgDlgButtons { mbOK, mbYesNo, mbYesNoCancel };
 // The modal results of dialogs and message boxes (dialog buttons hold them as integers).
 enum TModalResult : int { mrNone, mrOk, mrCancel, mrYes, mrNo };
-
-class TMessageHost {
- public:
-  virtual ~TMessageHost() = default;
-  // A modal message box captioned Caption; answers the button pressed.
-  virtual TModalResult MessageBox(const std::string& Text, const std::string& Caption, TMsgDlgType Type,
-                                  TMsgDlgButtons Buttons) = 0;
-};
 
 // The answer of a box nobody can see: OK, No or Cancel (the answer that changes least).
 inline TModalResult UnansweredMessage(TMsgDlgButtons Buttons) {

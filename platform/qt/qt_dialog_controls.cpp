@@ -9,6 +9,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/graphics/raster_canvas.h"
 
@@ -44,6 +45,12 @@ void TQtSpinEdit::SetRange(int32_t Min, int32_t Max) {
 
 void TQtSpinEdit::SetMaxLength(int Length) { lineEdit()->setMaxLength(Length > 0 ? Length : 32767); }
 
+void TQtSpinEdit::SetDecimals(int Decimals) { Decimals_ = std::max(0, Decimals); }
+
+void TQtSpinEdit::SetText(const QString& Text) {
+  if (lineEdit()->text() != Text) lineEdit()->setText(Text);
+}
+
 void TQtSpinEdit::SetValue(int32_t Value, bool Indeterminate) {
   const QString Text = Indeterminate ? QString() : QString::number(Value);
   if (lineEdit()->text() != Text) lineEdit()->setText(Text);
@@ -55,12 +62,26 @@ QString TQtSpinEdit::Text() const { return lineEdit()->text(); }
 
 int32_t TQtSpinEdit::Value() const {
   bool Ok = false;
+  if (Decimals_ > 0) {
+    const double D = lineEdit()->text().trimmed().toDouble(&Ok);
+    if (!Ok) return Min_;
+    return static_cast<int32_t>(std::clamp<double>(D, Min_, Max_));
+  }
   const qlonglong V = lineEdit()->text().trimmed().toLongLong(&Ok);
   if (!Ok) return Min_;
   return static_cast<int32_t>(std::clamp<qlonglong>(V, Min_, Max_));
 }
 
 void TQtSpinEdit::stepBy(int Steps) {
+  if (Decimals_ > 0) {
+    bool Ok = false;
+    double From = lineEdit()->text().trimmed().toDouble(&Ok);
+    if (!Ok) From = Min_;
+    const double V = std::clamp(std::round((From + Steps * 0.1) * 10) / 10, double(Min_), double(Max_));
+    lineEdit()->setText(QString::number(V, 'f', Decimals_));
+    if (OnUserChange) OnUserChange();
+    return;
+  }
   // An undetermined box starts stepping from its minimum.
   const int64_t From = Indeterminate() ? Min_ - (Steps > 0 ? 1 : 0) : Value();
   const auto V = static_cast<int32_t>(std::clamp<int64_t>(From + Steps, Min_, Max_));
@@ -87,8 +108,17 @@ QValidator::State TQtSpinEdit::validate(QString& Input, int&) const {
     I = 1;
     if (T.size() == 1) return QValidator::Intermediate;
   }
-  for (; I < T.size(); ++I)
-    if (!T[I].isDigit()) return QValidator::Invalid;
+  // Decimal boxes take one point and their digits after it.
+  int Point = -1;
+  for (; I < T.size(); ++I) {
+    if (T[I].isDigit()) continue;
+    if (Decimals_ > 0 && T[I] == QLatin1Char('.') && Point < 0) {
+      Point = I;
+      continue;
+    }
+    return QValidator::Invalid;
+  }
+  if (Point >= 0 && T.size() - Point - 1 > Decimals_) return QValidator::Invalid;
   return QValidator::Acceptable;
 }
 

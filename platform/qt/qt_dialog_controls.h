@@ -31,8 +31,13 @@ class TQtSpinEdit : public QAbstractSpinBox {
   explicit TQtSpinEdit(QWidget* Parent = nullptr);
   void SetRange(int32_t Min, int32_t Max);
   void SetMaxLength(int Length);
+  // Digits after the point (0: whole numbers); arrows then step by a tenth.
+  void SetDecimals(int Decimals);
+  int Decimals() const { return Decimals_; }
   // Shows Value; an undetermined spin edit shows nothing.
   void SetValue(int32_t Value, bool Indeterminate);
+  // Shows a decimal number as written.
+  void SetText(const QString& Text);
   // Empty text.
   bool Indeterminate() const;
   // The typed number within the range; the minimum when the text is no number.
@@ -49,6 +54,7 @@ class TQtSpinEdit : public QAbstractSpinBox {
 
  private:
   int32_t Min_ = 0, Max_ = 100;
+  int Decimals_ = 0;
 };
 
 class TQtCheckBox : public QCheckBox {

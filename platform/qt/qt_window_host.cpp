@@ -71,9 +71,9 @@ bool ButtonOf(Qt::MouseButton B, TMouseButton& Out) {
   }
 }
 
-// Qt keys as the virtual key codes the controls handle; 0 for keys they never see (dead keys
-// among them: Qt hands over the character they make as text).
-uint16_t VirtualKeyOf(int Key, Qt::KeyboardModifiers Modifiers = {}) {
+}  // namespace
+
+uint16_t VirtualKeyOf(int Key, Qt::KeyboardModifiers Modifiers) {
   if (Modifiers & Qt::KeypadModifier) {
     if (Key >= Qt::Key_0 && Key <= Qt::Key_9) return static_cast<uint16_t>(VK_NUMPAD0 + (Key - Qt::Key_0));
     switch (Key) {
@@ -116,6 +116,8 @@ uint16_t VirtualKeyOf(int Key, Qt::KeyboardModifiers Modifiers = {}) {
     default: return 0;
   }
 }
+
+namespace {
 
 // The controls' cursor numbers as Qt shapes.
 Qt::CursorShape ShapeOf(THostCursor Cursor) {

@@ -19,6 +19,10 @@
 
 namespace quillamy {
 
+// Qt keys as the virtual key codes the controls handle; 0 for keys they never see (dead keys
+// among them: Qt hands over the character they make as text).
+uint16_t VirtualKeyOf(int Key, Qt::KeyboardModifiers Modifiers = {});
+
 class TQtClipboard;
 
 class TQtWindowHost : public QAbstractScrollArea, public TWindowHost, public TDrawingLockHost {

@@ -13,6 +13,7 @@
 #include "app/shell_utils.h"
 #include "app/ui_hosts.h"
 #include "platform/base/streams.h"
+#include "platform/base/unicode_strings.h"
 #include "platform/settings/registry.h"
 
 namespace quillamy::test {
@@ -46,13 +47,13 @@ class TRecordingShell : public TShellHost {
   bool Answer = true;
 };
 
-// Answers every message box with Answer and remembers the texts.
-class TScriptedMessages : public TMessageHost {
+// Answers every message box with Answer and remembers the texts (as UTF-8); cancels the rest.
+class TScriptedMessages : public TRVNullDialogRunner {
  public:
-  TModalResult MessageBox(const std::string& Text, const std::string& Caption, TMsgDlgType Type,
+  TModalResult MessageBox(const std::u16string& Text, const std::u16string& Caption, TMsgDlgType Type,
                           TMsgDlgButtons) override {
-    Texts.push_back(Text);
-    Captions.push_back(Caption);
+    Texts.push_back(Utf16ToUtf8(Text));
+    Captions.push_back(Utf16ToUtf8(Caption));
     Types.push_back(Type);
     return Answer;
   }

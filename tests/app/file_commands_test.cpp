@@ -20,22 +20,15 @@ std::string ReadFile(const fs::path& Path) {
   return std::string(std::istreambuf_iterator<char>(In), {});
 }
 
-class TScriptedDialogs : public TDialogHost {
+class TScriptedDialogs : public TRVNullDialogRunner {
  public:
-  std::optional<fs::path> OpenFile(const std::string& Filter, const std::string&, const fs::path& Initial) override {
-    Filters.push_back(Filter);
-    InitialDirs.push_back(Initial);
-    return Answer;
-  }
-  std::optional<fs::path> SaveFile(const std::string& Filter, const std::string&, const fs::path& Name,
-                                   const fs::path& Initial) override {
-    Filters.push_back(Filter);
-    Names.push_back(Name);
-    InitialDirs.push_back(Initial);
-    return Answer;
-  }
-  std::optional<std::string> InputText(const std::string&, const std::string&, const std::string&) override {
-    return std::nullopt;
+  bool ExecuteFileDialog(TRVFileDialog& D) override {
+    Filters.push_back(Utf16ToUtf8(D.Filter));
+    if (D.Save) Names.push_back(D.FileName);
+    InitialDirs.push_back(D.InitialDir);
+    if (!Answer) return false;
+    D.FileName = Answer->string();
+    return true;
   }
   std::optional<fs::path> Answer;
   std::vector<std::string> Filters;

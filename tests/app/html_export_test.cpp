@@ -178,19 +178,20 @@ TEST(HtmlCharset, NamesParsersKnow) {
   for (const TCase& C : Cases) EXPECT_EQ(HTMLCharsetName(C.Option), C.Name) << C.Option;
 }
 
-class TTitleDialogs : public TDialogHost {
+class TTitleDialogs : public TScriptedMessages {
  public:
-  std::optional<fs::path> OpenFile(const std::string&, const std::string&, const fs::path&) override { return {}; }
-  std::optional<fs::path> SaveFile(const std::string& Filter, const std::string&, const fs::path& Name,
-                                   const fs::path&) override {
-    this->Filter = Filter;
-    Proposed = Name;
-    return File;
+  bool ExecuteFileDialog(TRVFileDialog& D) override {
+    Filter = Utf16ToUtf8(D.Filter);
+    Proposed = D.FileName;
+    if (!File) return false;
+    D.FileName = File->string();
+    return true;
   }
-  std::optional<std::string> InputText(const std::string& Caption, const std::string& Prompt,
-                                       const std::string& Value) override {
-    Asked = Caption + "|" + Prompt + "|" + Value;
-    return Title;
+  std::optional<std::u16string> InputText(const std::u16string& Caption, const std::u16string& Prompt,
+                                          const std::u16string& Value) override {
+    Asked = Utf16ToUtf8(Caption + u"|" + Prompt + u"|" + Value);
+    if (!Title) return std::nullopt;
+    return Utf8ToUtf16(*Title);
   }
   std::optional<std::string> Title;
   std::optional<fs::path> File;
@@ -200,25 +201,25 @@ class TTitleDialogs : public TDialogHost {
 
 TEST_F(HtmlExport, CommandAsksTitleThenFileAndOpensThePage) {
   TRecordingShell Shell;
-  TScriptedMessages Messages;
   TTitleDialogs Dialogs;
+  TScriptedMessages& Messages = Dialogs;
   S.Caption = "New document 1";
   Options.AutoLaunch = true;
   THTMLExportDriver D(Options, &Shell);
-  EXPECT_FALSE(D.SaveHTMLActionExecute(S, Dialogs, Messages));  // title cancelled
+  EXPECT_FALSE(D.SaveHTMLActionExecute(S, Dialogs));  // title cancelled
   EXPECT_EQ(Dialogs.Asked, "Saving HTML|Please type the title of HTML document:|New document 1");
   Dialogs.Title = "Report";
-  EXPECT_FALSE(D.SaveHTMLActionExecute(S, Dialogs, Messages));  // file cancelled
+  EXPECT_FALSE(D.SaveHTMLActionExecute(S, Dialogs));  // file cancelled
   EXPECT_EQ(Dialogs.Proposed, "Report");
   EXPECT_EQ(Dialogs.Filter, "HTML files (*.html,*.htm)|*.html;*.htm");
   Dialogs.File = Dir / "report.html";
-  EXPECT_TRUE(D.SaveHTMLActionExecute(S, Dialogs, Messages));
+  EXPECT_TRUE(D.SaveHTMLActionExecute(S, Dialogs));
   ASSERT_EQ(Shell.Started.size(), 1u);
   EXPECT_EQ(Shell.Started[0].second[0], (Dir / "report.html").string());
   EXPECT_NE(ReadFileBytes(Dir / "report.html").find("<title>Report</title>"), std::string::npos);
   // A failed export is reported and opens nothing.
   Dialogs.File = Dir / "missing" / "x.html";
-  EXPECT_FALSE(D.SaveHTMLActionExecute(S, Dialogs, Messages));
+  EXPECT_FALSE(D.SaveHTMLActionExecute(S, Dialogs));
   EXPECT_EQ(Shell.Started.size(), 1u);
   ASSERT_EQ(Messages.Texts.size(), 1u);
   EXPECT_EQ(Messages.Types[0], mtError);

@@ -313,19 +313,14 @@ TEST_F(SettingsForm, TheLanguageFileGivesTheCaptions) {
 // ---------------------------------------------------------------------------------------------
 // Save as PDF.
 
-class TAnsweringDialogs : public TDialogHost {
+class TAnsweringDialogs : public TScriptedMessages {
  public:
-  std::optional<fs::path> OpenFile(const std::string&, const std::string&, const fs::path&) override {
-    return std::nullopt;
-  }
-  std::optional<fs::path> SaveFile(const std::string& Filter, const std::string&, const fs::path& Name,
-                                   const fs::path&) override {
-    Filters.push_back(Filter);
-    Proposed.push_back(Name);
-    return Answer;
-  }
-  std::optional<std::string> InputText(const std::string&, const std::string&, const std::string&) override {
-    return std::nullopt;
+  bool ExecuteFileDialog(TRVFileDialog& D) override {
+    Filters.push_back(Utf16ToUtf8(D.Filter));
+    Proposed.push_back(D.FileName);
+    if (!Answer) return false;
+    D.FileName = Answer->string();
+    return true;
   }
   std::optional<fs::path> Answer;
   std::vector<std::string> Filters;
@@ -349,11 +344,10 @@ class SavePdf : public SettingsForm {
   }
   TAnsweringDialogs Dialogs;
   TNullProgressHost Progress;
-  TScriptedMessages Messages;
 };
 
 TEST_F(SavePdf, TheReminderShowsThePdfTabAndThePdfIsWrittenAfterOkAndAfterCancel) {
-  TSavePdfCommand C(Options, Dialogs, Progress, Messages, nullptr);
+  TSavePdfCommand C(Options, Dialogs, Progress, nullptr);
   Dialogs.Answer = Dir / "out.pdf";
   bool Seen = false;
   Runner.PushForm([&](TfrmRVBase& Form) {
@@ -384,7 +378,7 @@ TEST_F(SavePdf, TheReminderShowsThePdfTabAndThePdfIsWrittenAfterOkAndAfterCancel
 
 TEST_F(SavePdf, TheProposedNameIsTheLastOneElseTheTitleWithoutExtension) {
   Options.ShowPDFReminder = false;
-  TSavePdfCommand C(Options, Dialogs, Progress, Messages, nullptr);
+  TSavePdfCommand C(Options, Dialogs, Progress, nullptr);
   Doc.PDF().DocumentInfo().Title = "Annual report.v2";
   Dialogs.Answer = std::nullopt;
   EXPECT_FALSE(Run(C));

@@ -118,7 +118,7 @@ TEST_F(TDialogTest, TheDialogFontIsUsedOnlyWhenInstalled) {
 }
 
 // Answers every dialog from a script.
-class TScriptRunner : public TRVDialogRunner {
+class TScriptRunner : public TRVNullDialogRunner {
  public:
   int ShowModal(TfrmRVBase& Form) override {
     ++Shown;

@@ -151,7 +151,7 @@ TEST_F(FileActionsTest, SaveOfANewDocumentAsksForANameThenWritesAtOnce) {
   C.Doc->InsertText("typed");
   Runner.PushFile(P("a.rvf"));
   EXPECT_TRUE(Save->Execute(C.Doc.get()));
-  EXPECT_EQ(Runner.LastFileDialog().Title, "Save As");
+  EXPECT_EQ(Runner.LastFileDialog().Title, u"Save As");
   EXPECT_TRUE(Runner.LastFileDialog().Save && Runner.LastFileDialog().OverwritePrompt);
   EXPECT_EQ(Runner.LastFileDialog().FileName, "Untitled.rvf");
   ASSERT_TRUE(fs::exists(P("a.rvf")));
@@ -262,7 +262,7 @@ TEST_F(FileActionsTest, AFailedOpenLeavesTheEarlierFileAlone) {
   Open->Execute(C.Doc.get());
   EXPECT_TRUE(Save->Documents(0).HasFile);
   EXPECT_EQ(Save->Documents(0).FileFormat, ffeRTF);
-  EXPECT_EQ(Runner.LastFileDialog().Title, "Open");
+  EXPECT_EQ(Runner.LastFileDialog().Title, u"Open");
   EXPECT_EQ(Open->FilterIndex, 2);
   EXPECT_EQ(Runner.Pending(), 0);
 }
@@ -307,7 +307,7 @@ TEST_F(FileActionsTest, ExportWritesEveryFormatAndLeavesTheRecordAlone) {
   }
   EXPECT_EQ(Export->LastFileName, P("h.html"));
   EXPECT_EQ(Export->FilterIndex, 6);
-  EXPECT_EQ(Runner.LastFileDialog().Title, "Export");
+  EXPECT_EQ(Runner.LastFileDialog().Title, u"Export");
   EXPECT_EQ(Save->DocumentCount(), 0);
   // No picture was written: the folder made for them is gone again.
   EXPECT_FALSE(fs::exists(P("h.files")));

@@ -11,6 +11,9 @@
 
 #include "commands/border_dialogs.h"
 #include "commands/color_actions.h"
+#include "commands/control_panel.h"
+#include "commands/hyperlink_dialogs.h"
+#include "commands/item_dialogs.h"
 #include "commands/fill_color_dialog.h"
 #include "commands/font_dialog.h"
 #include "platform/fonts/font_lists.h"
@@ -184,6 +187,36 @@ TEST_F(TFormatDialogTest, FontDialogSampleFollowsTheControls) {
   F.rbExpClick();
   EXPECT_EQ(F.seSpacing->Value, 1);
   EXPECT_EQ(F.seSpacing->MaxValue, 20);
+}
+
+// The samples are built on their own items: the font sample is one line ">>>   " (grey), the
+// sample words (in the dialog's font), "   <<<" (grey); the border sample one paragraph of three
+// lines of text. The sample words go into the middle item.
+TEST_F(TFormatDialogTest, SamplesAreBuiltOnTheirItems) {
+  TfrmRVFont F;
+  F.FormActivate();
+  F.SampleText = "Chosen words";
+  F.UpdateSample();
+  const TRVTableCellData& Cell = *F.SampleTable->GetCell(0, 0);
+  ASSERT_EQ(Cell.GetItemCount(), 3);
+  struct TItem {
+    const char* Text;
+    int Style;
+  };
+  const TItem Expected[] = {{">>>   ", 1}, {"Chosen words", 0}, {"   <<<", 1}};
+  for (int I = 0; I < 3; ++I) {
+    EXPECT_EQ(Cell.GetItemTextA(I), Expected[I].Text) << I;
+    EXPECT_EQ(Cell.GetItemStyle(I), Expected[I].Style) << I;
+    EXPECT_EQ(Cell.IsParaStart(I), I == 0) << I;
+  }
+  TfrmRVParaBrdr B;
+  const TRVTableCellData& Lines = *B.SampleTable->GetCell(0, 0);
+  ASSERT_EQ(Lines.GetItemCount(), 3);
+  for (int I = 0; I < 3; ++I) {
+    EXPECT_EQ(Lines.GetItemTextA(I), LanguageMessage(500)) << I;
+    EXPECT_EQ(Lines.IsParaStart(I), I == 0) << I;
+    EXPECT_EQ(Lines.IsFromNewLine(I), true) << I;
+  }
 }
 
 // The sample's words are the language's: in Russian they read as Cyrillic, not as the bytes
@@ -378,6 +411,49 @@ TEST_F(TFormatDialogTest, EqualSidesAndTheGridAnswerOnlyWhileTheDialogShows) {
   Fill.rvcgColorChange();
   EXPECT_FALSE(Fill.ColorIndeterminate());
   EXPECT_EQ(Fill.ChosenColor(), 0x00FF00);
+}
+
+// The colour combos of the formatting dialogs take the colour dialog the command settings give,
+// for their "More Colors...".
+TEST_F(TFormatDialogTest, ColourCombosTakeTheCommandSettingsColourDialog) {
+  TRVColorDialog Dialog;
+  RVASettings().ColorDialog = &Dialog;
+  const TScopeGuard Back([] { RVASettings().ColorDialog = nullptr; });
+  TfrmRVParaBrdr Border;
+  Border.ExternalColorDialog = &Dialog;
+  Border.FormActivate();
+  TfrmRVItemProp Item;
+  Item.ExternalColorDialog = &Dialog;
+  Item.FormActivate();
+  TfrmRVHypProp Link;
+  TfrmRVFont Font;
+  Font.ColorDialog = &Dialog;
+  Font.FormActivate();
+  for (const TRVDlgControl* C : {Border.cmbColor, Item.cmbColor, Item.cmbBreakColor, Item.cmbTableColor,
+                                 Item.cmbCellColor, Link.cmbText, Link.cmbTextBack, Link.cmbHoverText,
+                                 Link.cmbHoverTextBack, Font.cmbColor})
+    EXPECT_EQ(C->ColorDialog, &Dialog) << C->Name;
+}
+
+// The column headings of the spacing dialog sit in a row of their own: under the group box's
+// caption (its first 16 pixels) and above the boxes and labels they head, inside the box.
+TEST_F(TFormatDialogTest, CellSpacingHeadingsClearTheGroupCaptionAndTheBoxes) {
+  TfrmRVSpacing S;
+  const auto Overlap = [](const TRect& A, const TRect& B) {
+    return A.Left < B.Right && B.Left < A.Right && A.Top < B.Bottom && B.Top < A.Bottom;
+  };
+  for (TRVDlgControl* Heading : {S.Label5, S.Label6}) {
+    EXPECT_GE(Heading->Bounds.Top, 16) << Heading->Name;
+    EXPECT_LE(Heading->Bounds.Bottom, S.gb->Bounds.Height()) << Heading->Name;
+    for (int I = 0; I < S.ControlCount(); ++I) {
+      const TRVDlgControl& C = S.Controls(I);
+      if (&C == Heading || C.Parent != S.gb || C.Name == "Bevel1") continue;
+      EXPECT_FALSE(Overlap(Heading->Bounds, C.Bounds)) << Heading->Name << " over " << C.Name;
+    }
+  }
+  // The buttons stay inside the dialog, below the group box.
+  EXPECT_GE(S.btnOk->Bounds.Top, S.gb->Bounds.Bottom);
+  EXPECT_LE(S.btnOk->Bounds.Bottom, S.ClientHeight);
 }
 
 TEST_F(TFormatDialogTest, FillColorDialogNamesColoursAndRefusesOKWithoutOne) {

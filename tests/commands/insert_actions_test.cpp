@@ -118,7 +118,7 @@ TEST_F(InsertActionsTest, PicturesAndLines) {
   Runner.PushFile(Png);
   Picture.Execute(C.Doc.get());
   EXPECT_TRUE(Runner.LastFileDialog().Picture);
-  EXPECT_EQ(Runner.LastFileDialog().Title, "Picture");
+  EXPECT_EQ(Runner.LastFileDialog().Title, u"Picture");
   ASSERT_EQ(C.Doc->GetItemCount(), 2);
   EXPECT_EQ(C.Doc->GetItemStyle(1), rvsPicture);
   const fs::path Broken = Dir / "broken.png";

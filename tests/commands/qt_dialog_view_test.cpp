@@ -4,6 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QFontComboBox>
+#include <QScrollBar>
+#include <QTimer>
+#include <QWheelEvent>
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -19,7 +25,16 @@
 #include <vector>
 
 #include "commands/color_popup.h"
+#include "commands/border_dialogs.h"
+#include "commands/color_dialog.h"
+#include "commands/print_actions.h"
+#include "commands/qt/qt_color_controls.h"
 #include "commands/qt/qt_dialog_view.h"
+#include "commands/scripted_dialog_runner.h"
+#include "commands/symbol_dialog.h"
+#include "platform/graphics/font.h"
+#include "platform/qt/qt_dialog_controls.h"
+#include "platform/host/window_host.h"
 #include "platform/graphics/canvas.h"
 #include "platform/host/message_beep.h"
 #include "tests/commands/command_test_doc.h"
@@ -308,6 +323,164 @@ TEST_F(TQtDialogViewTest, TheColourPopupPlaysTheMenuPopupSound) {
     QtSettle();
   }
   SetSoundEventHandler(nullptr);
+}
+
+namespace {
+
+void Press(QWidget& W, QPoint At) {
+  QMouseEvent Down(QEvent::MouseButtonPress, QPointF(At), W.mapToGlobal(QPointF(At)), Qt::LeftButton, Qt::LeftButton,
+                   Qt::NoModifier);
+  QApplication::sendEvent(&W, &Down);
+}
+
+}  // namespace
+
+// The character grid is worked with the mouse, the keys, the wheel and its scroll bar, and the
+// magnifier floats over the focused cell without taking the clicks.
+TEST_F(TQtDialogViewTest, TheSymbolGridIsClickedScrolledAndReachedByKeys) {
+  QtTestApp();
+  TfrmRVInsertSymbol Form;
+  TQtDialogView View(Form);
+  View.open();
+  QtSettle();
+  QWidget* Grid = View.WidgetOf("dg");
+  ASSERT_NE(Grid, nullptr);
+  EXPECT_EQ(Grid->focusPolicy(), Qt::StrongFocus);
+  const int W = (Grid->width() - (Form.dg->ScrollMax > 0 ? Grid->findChild<QScrollBar*>()->sizeHint().width() : 0)) /
+                TfrmRVInsertSymbol::GridColumns;
+  const int H = Grid->height() / TfrmRVInsertSymbol::VisibleRows;
+  // A click on the cell of column 3, row 2 (code 32 + 2 x 28 + 3 = 91).
+  Press(*Grid, QPoint(3 * W + W / 2, 2 * H + H / 2));
+  QtSettle();
+  EXPECT_EQ(TfrmRVInsertSymbol::CellCode(Form.Col, Form.Row), 91);
+  EXPECT_EQ(Form.Label1->Caption, "Character code: 91");
+  EXPECT_TRUE(Grid->hasFocus() || QApplication::focusWidget() == nullptr);
+  // The magnifier shows once the grid has the focus, over the cell, and lets clicks through.
+  QWidget* Zoom = View.WidgetOf("ZoomPanel");
+  ASSERT_NE(Zoom, nullptr);
+  EXPECT_TRUE(Zoom->testAttribute(Qt::WA_TransparentForMouseEvents));
+  EXPECT_TRUE(Form.ZoomPanel->Visible);
+  EXPECT_EQ(Zoom->geometry().center(), Grid->geometry().topLeft() + QPoint(3 * W + W / 2, 2 * H + H / 2));
+  // Keys move the focus.
+  struct TCase {
+    int Key;
+    int Code;
+  };
+  for (const TCase& C : {TCase{Qt::Key_Right, 92}, TCase{Qt::Key_Down, 120}, TCase{Qt::Key_Left, 119},
+                         TCase{Qt::Key_Up, 91}, TCase{Qt::Key_End, 32 + 2 * 28 + 27}, TCase{Qt::Key_Home, 32 + 2 * 28}}) {
+    Key(*Grid, C.Key);
+    EXPECT_EQ(TfrmRVInsertSymbol::CellCode(Form.Col, Form.Row), C.Code) << C.Key;
+  }
+  // Unicode: 2340 rows to scroll through by the bar and by the wheel.
+  TRVScriptedDialogRunner::SetControlValue(Form, "cmbCharset", "#0");
+  View.Refresh();
+  auto* Bar = Grid->findChild<QScrollBar*>();
+  ASSERT_NE(Bar, nullptr);
+  EXPECT_TRUE(Bar->isVisibleTo(Grid));
+  EXPECT_EQ(Bar->maximum(), TfrmRVInsertSymbol::UnicodeRows - TfrmRVInsertSymbol::VisibleRows);
+  const int Focused = TfrmRVInsertSymbol::CellCode(Form.Col, Form.Row);
+  Bar->setValue(1000);
+  QtSettle();
+  EXPECT_EQ(Form.TopRow, 1000);
+  EXPECT_EQ(TfrmRVInsertSymbol::CellCode(Form.Col, Form.Row), Focused);  // scrolling keeps the focus
+  EXPECT_FALSE(Form.ZoomPanel->Visible);                                   // which is out of sight
+  QWheelEvent Wheel(QPointF(5, 5), Grid->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(Grid, &Wheel);
+  EXPECT_EQ(Form.TopRow, 1003);
+  // A click in the scrolled grid picks the row shown there; Page Down moves a page.
+  Press(*Grid, QPoint(W / 2, H / 2));
+  EXPECT_EQ(TfrmRVInsertSymbol::CellCode(Form.Col, Form.Row), 32 + 1003 * 28);
+  Key(*Grid, Qt::Key_PageDown);
+  EXPECT_EQ(Form.Row, 1003 + TfrmRVInsertSymbol::VisibleRows);
+  EXPECT_EQ(Bar->value(), Form.TopRow);
+}
+
+// The system font dialog shows a face that is not installed under its own name, and OK without
+// a change gives back the font as it was: no face or style is replaced by a stand-in.
+TEST_F(TQtDialogViewTest, TheFontDialogsOkWithoutChangesKeepsTheFont) {
+  QtTestApp();
+  struct TCase {
+    const char* Name;
+    int Size;
+    bool Bold, Italic, Underline;
+  };
+  for (const TCase& C : {TCase{"Arial", 12, true, true, false}, TCase{"No Such Face", 9, false, true, true},
+                         TCase{"Liberation Serif", 20, false, false, false}}) {
+    TFont Font;
+    Font.SetName(C.Name);
+    Font.SetSize(C.Size);
+    TFontStyles Styles;
+    if (C.Bold) Styles.Include(fsBold);
+    if (C.Italic) Styles.Include(fsItalic);
+    if (C.Underline) Styles.Include(fsUnderline);
+    Font.SetStyle(Styles);
+    QString Shown;
+    QTimer::singleShot(0, [&] {
+      QWidget* D = QApplication::activeModalWidget();
+      ASSERT_NE(D, nullptr);
+      Shown = D->findChild<QFontComboBox*>("Name")->currentText();
+      static_cast<QDialog*>(D)->accept();
+    });
+    TQtDialogRunner Runner;
+    ASSERT_TRUE(Runner.ExecuteFontDialog(Font));
+    EXPECT_EQ(Shown.toStdString(), C.Name);
+    EXPECT_EQ(Font.GetName(), C.Name);
+    EXPECT_EQ(Font.GetSize(), C.Size);
+    EXPECT_EQ(Font.GetStyle().Contains(fsBold), C.Bold) << C.Name;
+    EXPECT_EQ(Font.GetStyle().Contains(fsItalic), C.Italic) << C.Name;
+    EXPECT_EQ(Font.GetStyle().Contains(fsUnderline), C.Underline) << C.Name;
+  }
+}
+
+// The inch boxes of the page setup show and give back decimals: 20 mm reads "0.787" and stays
+// "0.787" when the dialog ends, instead of the millimetres being taken for inches.
+TEST_F(TQtDialogViewTest, DecimalSpinEditsShowAndGiveBackTheirText) {
+  QtTestApp();
+  TfrmRVPageSetup Form;
+  Form.UseInches();
+  TRVDlgControl& Left = *Form.FindControl("seLeft");
+  EXPECT_EQ(Left.Decimals, 3);
+  Left.Indeterminate = false;
+  Left.Text = "0.787";
+  Left.Value = 0;
+  TQtDialogView View(Form);
+  View.open();
+  QtSettle();
+  auto* Box = dynamic_cast<TQtSpinEdit*>(View.WidgetOf("seLeft"));
+  ASSERT_NE(Box, nullptr);
+  EXPECT_EQ(Box->Text().toStdString(), "0.787");
+  View.ReadBack();
+  EXPECT_EQ(Left.Text, "0.787");
+  Box->stepBy(1);
+  View.ReadBack();
+  EXPECT_EQ(Left.Text, "0.900");
+  QString Typed = QStringLiteral("1.25");
+  int At = 0;
+  EXPECT_EQ(Box->validate(Typed, At), QValidator::Acceptable);
+  Typed = QStringLiteral("1.2.5");
+  EXPECT_EQ(Box->validate(Typed, At), QValidator::Invalid);
+}
+
+// The paragraph border dialog's four side buttons show their pictures, and its colour combo
+// gets the colour dialog of the command.
+TEST_F(TQtDialogViewTest, BorderSideButtonsHavePicturesAndTheColourComboItsDialog) {
+  QtTestApp();
+  TfrmRVParaBrdr Form;
+  TRVColorDialog Dialog;
+  Form.ExternalColorDialog = &Dialog;
+  Form.FormActivate();
+  TQtDialogView View(Form);
+  View.open();
+  QtSettle();
+  for (const char* Name : {"btnLeft", "btnTop", "btnRight", "btnBottom"}) {
+    auto* B = qobject_cast<QAbstractButton*>(View.WidgetOf(Name));
+    ASSERT_NE(B, nullptr) << Name;
+    EXPECT_FALSE(B->icon().isNull()) << Name;
+  }
+  auto* Combo = dynamic_cast<TQtColorCombo*>(View.WidgetOf("cmbColor"));
+  ASSERT_NE(Combo, nullptr);
+  EXPECT_EQ(Combo->ColorDialog, &Dialog);
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ class TCheckingForm : public TfrmRVBase {
     Ok.Default = true;
     Ok.OnClick = [this] {
       if (FindControl("ed")->Text.empty()) {
-        RVAMessageBox("Type something", mtWarning, mbOK);
+        RVAMessageBox(u"Type something", mtWarning, mbOK);
         ModalResult = mrNone;  // stays open
       }
     };
@@ -65,13 +65,13 @@ TEST(ScriptedDialogRunner, AnswersInOrderSetsControlsAndKeepsARefusedDialogOpen)
   Runner.PushForm("", {"nothere=1"});
   EXPECT_THROW(ShowModal(Form), EInvalidOperation);
   // Messages and file dialogs without answers give what changes least.
-  EXPECT_EQ(RVAMessageBox("Save?", mtConfirmation, mbYesNoCancel), mrCancel);
-  EXPECT_EQ(RVAMessageBox("Insert?", mtConfirmation, mbYesNo), mrNo);
+  EXPECT_EQ(RVAMessageBox(u"Save?", mtConfirmation, mbYesNoCancel), mrCancel);
+  EXPECT_EQ(RVAMessageBox(u"Insert?", mtConfirmation, mbYesNo), mrNo);
   Runner.PushMessage(mrYes);
-  EXPECT_EQ(RVAMessageBox("Insert?", mtConfirmation, mbYesNo), mrYes);
+  EXPECT_EQ(RVAMessageBox(u"Insert?", mtConfirmation, mbYesNo), mrYes);
   TRVFileDialog Save;
   Save.Save = true;
-  Save.Title = "Save As";
+  Save.Title = u"Save As";
   EXPECT_FALSE(ExecuteFileDialog(Save));
   Runner.PushFile("/tmp/x.rtf", 2);
   EXPECT_TRUE(ExecuteFileDialog(Save));
@@ -79,7 +79,7 @@ TEST(ScriptedDialogRunner, AnswersInOrderSetsControlsAndKeepsARefusedDialogOpen)
   EXPECT_EQ(Save.FilterIndex, 2);
   EXPECT_EQ(Runner.Log().back(), "save \"Save As\" -> /tmp/x.rtf");
   SetDialogRunner(nullptr);
-  EXPECT_EQ(RVAMessageBox("Save?", mtConfirmation, mbYesNoCancel), mrCancel);
+  EXPECT_EQ(RVAMessageBox(u"Save?", mtConfirmation, mbYesNoCancel), mrCancel);
 }
 
 // A cancel answer closes the window itself: the form's close query may keep it open, and the

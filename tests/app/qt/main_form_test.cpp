@@ -59,22 +59,26 @@ std::string ReadFile(const fs::path& Path) {
 
 // Open and save dialogs and the text prompt answered from queues (empty: cancelled); message
 // boxes answered with Answer and written down.
-class TScriptedHosts : public TDialogHost, public TScriptedMessages {
+class TScriptedHosts : public TScriptedMessages {
  public:
-  std::optional<fs::path> OpenFile(const std::string&, const std::string&, const fs::path&) override {
-    ++Opens;
-    return Next(OpenAnswers);
+  bool ExecuteFileDialog(TRVFileDialog& D) override {
+    std::optional<fs::path> Answer;
+    if (D.Save) {
+      SaveNames.push_back(D.FileName);
+      Answer = Next(SaveAnswers);
+    } else {
+      ++Opens;
+      Answer = Next(OpenAnswers);
+    }
+    if (!Answer) return false;
+    D.FileName = Answer->string();
+    return true;
   }
-  std::optional<fs::path> SaveFile(const std::string&, const std::string&, const fs::path& Name,
-                                   const fs::path&) override {
-    SaveNames.push_back(Name);
-    return Next(SaveAnswers);
-  }
-  std::optional<std::string> InputText(const std::string&, const std::string&, const std::string&) override {
+  std::optional<std::u16string> InputText(const std::u16string&, const std::u16string&, const std::u16string&) override {
     if (Inputs.empty()) return std::nullopt;
     std::string S = Inputs.front();
     Inputs.pop_front();
-    return S;
+    return Utf8ToUtf16(S);
   }
   static std::optional<fs::path> Next(std::deque<fs::path>& Q) {
     if (Q.empty()) return std::nullopt;
@@ -101,7 +105,6 @@ class MainForm : public TMainWindowEnv {
     Setup.ExeDir = Exe.string();
     Setup.Arguments = std::move(Arguments);
     Setup.Dialogs = &Hosts;
-    Setup.Messages = &Hosts;
     Setup.Shell = &Shell;
     Setup.RunWelcome = [this](TWelcomeForm& W) {
       ++WelcomeShown;

@@ -6,17 +6,22 @@
 #include <QAction>
 #include <QKeyEvent>
 #include <QComboBox>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QTimer>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QTest>
 
 #include <cstdlib>
 #include <deque>
+#include <memory>
 #include <fstream>
 #include <regex>
 #include <sstream>
 
 #include "app/document_session.h"
+#include "app/language_file.h"
 #include "app/program_options.h"
 #include "app/publish_job.h"
 #include "app/qt/editor_form.h"
@@ -28,6 +33,7 @@
 #include "commands/print_actions.h"
 #include "commands/qt/qt_dialog_view.h"
 #include "commands/scripted_dialog_runner.h"
+#include "platform/base/unicode_strings.h"
 #include "platform/settings/registry.h"
 #include "tests/app/app_test_support.h"
 #include "tests/app/qt/main_window_test_env.h"
@@ -44,19 +50,13 @@ namespace fs = std::filesystem;
 using testing::Quote;
 using testing::RunTool;
 
-class TSaveAnswers : public TDialogHost, public TScriptedMessages {
+class TSaveAnswers : public TScriptedMessages {
  public:
-  std::optional<fs::path> OpenFile(const std::string&, const std::string&, const fs::path&) override {
-    return std::nullopt;
-  }
-  std::optional<fs::path> SaveFile(const std::string&, const std::string&, const fs::path&, const fs::path&) override {
-    if (Answers.empty()) return std::nullopt;
-    fs::path P = Answers.front();
+  bool ExecuteFileDialog(TRVFileDialog& D) override {
+    if (!D.Save || Answers.empty()) return false;
+    D.FileName = Answers.front().string();
     Answers.pop_front();
-    return P;
-  }
-  std::optional<std::string> InputText(const std::string&, const std::string&, const std::string&) override {
-    return std::nullopt;
+    return true;
   }
   std::deque<fs::path> Answers;
 };
@@ -78,7 +78,6 @@ class SettingsDialog : public TMainWindowEnv {
     TMainFormSetup Setup;
     Setup.ExeDir = Exe.string();
     Setup.Dialogs = &Hosts;
-    Setup.Messages = &Hosts;
     Setup.Shell = &Shell;
     Setup.RunWelcome = [](TWelcomeForm&) { return static_cast<int>(TWelcomeForm::wrClose); };
     Form = std::make_unique<TMainForm>(std::move(Setup));
@@ -117,6 +116,64 @@ class SettingsDialog : public TMainWindowEnv {
   TRVScriptedDialogRunner Runner;
   std::unique_ptr<TMainForm> Form;
 };
+
+// The desktop's own dialogs answered: the save dialog takes File; each message box is read and
+// closed. Polls the modal window on the event loop until Stop.
+struct TModalAnswers {
+  fs::path File;
+  std::vector<std::string> Messages;
+  bool Stop = false;
+};
+
+void AnswerModals(const std::shared_ptr<TModalAnswers>& A) {
+  if (A->Stop) return;
+  if (auto* Save = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+    Save->selectFile(QString::fromStdString(A->File.string()));
+    QMetaObject::invokeMethod(Save, "accept");
+  } else if (auto* Box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+    A->Messages.push_back(Box->text().toStdString());
+    Box->accept();
+  }
+  QTimer::singleShot(10, [A] { AnswerModals(A); });
+}
+
+// The language file's messages reach the desktop's message box as the file writes them: German
+// umlauts, Cyrillic and Persian letters are not read as bytes of a Western code page.
+TEST_F(SettingsDialog, ThePdfExportsMessagesShowInTheirLanguage) {
+  SetDialogRunner(nullptr);  // the desktop's own dialogs
+  TMainFormSetup Setup;
+  Setup.ExeDir = Exe.string();
+  Setup.Shell = &Shell;
+  Setup.RunWelcome = [](TWelcomeForm&) { return static_cast<int>(TWelcomeForm::wrClose); };
+  Form = std::make_unique<TMainForm>(std::move(Setup));
+  Form->show();
+  QtSettle();
+  ASSERT_NE(GetDialogRunner(), nullptr);
+  ASSERT_NE(dynamic_cast<TQtDialogRunner*>(GetDialogRunner()), nullptr);
+  Form->Options().ShowPDFReminder = false;
+  Form->Options().AutoLaunch = false;
+  Form->Options().FirstTimeExecute = false;
+  TDocumentSession& S = Form->ActiveEditorForm()->Session();
+  for (const char* Language : {"German", "Russian", "Persian"}) {
+    Form->Options().Language = Language;
+    Form->ApplyOptionsToEditors();
+    const std::string Expected =
+        TLanguageFile(LanguageFilePath(Form->Options())).ReadString("Messages", "vmargin_too_big", "");
+    ASSERT_FALSE(Expected.empty()) << Language;
+    S.TopMarginMM = S.BottomMarginMM = 200;  // taller than the page
+    auto Answers = std::make_shared<TModalAnswers>();
+    Answers->File = Dir / "tall.pdf";
+    AnswerModals(Answers);
+    Trigger("SavePDFAction");
+    Answers->Stop = true;
+    QtSettle();
+    ASSERT_EQ(Answers->Messages.size(), 1u) << Language;
+    EXPECT_EQ(Answers->Messages[0], Expected) << Language;
+    EXPECT_FALSE(fs::exists(Dir / "tall.pdf"));
+  }
+  Form.reset();
+  SetDialogRunner(&Runner);
+}
 
 TEST_F(SettingsDialog, EachEntryPointShowsItsTabs) {
   TMainForm& F = Start();

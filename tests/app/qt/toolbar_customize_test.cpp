@@ -20,6 +20,7 @@
 #include "app/qt/startup.h"
 #include "app/qt/toolbar_adapter.h"
 #include "app/toolbar_edit_form.h"
+#include "commands/language_registry.h"
 #include "commands/qt/qt_dialog_view.h"
 #include "commands/scripted_dialog_runner.h"
 #include "platform/settings/registry.h"
@@ -55,7 +56,7 @@ class ToolbarCustomize : public TMainWindowEnv {
   TMainForm& Start() {
     TMainFormSetup Setup;
     Setup.ExeDir = Dir.string();
-    Setup.Messages = &Messages;
+    Setup.Dialogs = &Messages;
     Setup.Shell = &Shell;
     Setup.RunWelcome = [](TWelcomeForm&) { return 0; };
     Form = std::make_unique<TMainForm>(std::move(Setup));
@@ -106,6 +107,57 @@ TEST_F(ToolbarCustomize, CustomizeIsEnabledAndTheUseXPStyleItemIsOnTheServiceToo
   Form->Action("CustomizeAction")->trigger();
   ASSERT_FALSE(Runner.Log().empty());
   EXPECT_NE(Runner.Log().back().find("Customizing File TBX Toolbar"), std::string::npos) << Runner.Log().back();
+}
+
+// After a switch to German the dialog shows the toolbars and buttons as the window now names them,
+// read right in its window (no UTF-8 taken for the code page); Apply keeps those captions and
+// the size of the toolbar's pictures.
+TEST_F(ToolbarCustomize, TheDialogSpeaksTheCurrentLanguageAndApplyKeepsThePictureSize) {
+  Start();
+  QToolBar* Edit = Form->Toolbar("tbEdit");
+  ASSERT_NE(Edit, nullptr);
+  const QSize Icons = Edit->iconSize();
+  Form->Options().Language = "German";
+  Form->ApplyOptionsToEditors();
+  const QString EditCaption = Edit->windowTitle();
+  const QString Paste = Form->Action("rvActionPaste1")->text().remove(QLatin1Char('&'));
+  ASSERT_EQ(EditCaption.toStdString(), "Bearbeiten");
+  ASSERT_TRUE(Paste.contains(QChar(0xFC))) << Paste.toStdString();
+  QStringList Toolbars, Buttons;
+  QString Title;
+  Runner.PushForm([&](TfrmRVBase& F) {
+    auto& D = static_cast<TToolbarEditForm&>(F);
+    for (size_t I = 0; I < D.CheckListBox1->Items.size(); ++I)
+      if (LanguageToUtf8(D.CheckListBox1->Items[I]) == EditCaption.toStdString()) {
+        D.CheckListBox1->ItemIndex = static_cast<int>(I);
+        D.CheckListBox1Click(static_cast<int>(I));
+      }
+    TQtDialogView View(F);
+    View.open();
+    QtSettle();
+    Title = View.windowTitle();
+    for (const auto& [Name, Out] : {std::pair<const char*, QStringList*>{"CheckListBox1", &Toolbars},
+                                    std::pair<const char*, QStringList*>{"lstSelected", &Buttons}})
+      if (auto* List = qobject_cast<QListWidget*>(View.WidgetOf(Name)))
+        for (int I = 0; I < List->count(); ++I) Out->push_back(List->item(I)->text());
+    D.CaptionModeClick(0);  // an edit that changes nothing but enables Apply
+    D.ApplyClick();
+    View.reject();
+    return static_cast<int>(mrCancel);
+  });
+  Form->Action("CustomizeAction")->trigger();
+  QtSettle();
+  EXPECT_TRUE(Toolbars.contains(EditCaption)) << Toolbars.join(',').toStdString();
+  EXPECT_TRUE(Buttons.contains(Paste)) << Buttons.join(',').toStdString();
+  EXPECT_TRUE(Title.contains(EditCaption)) << Title.toStdString();
+  for (const QString& S : Toolbars + Buttons) EXPECT_FALSE(S.contains(QChar(0xC3))) << S.toStdString();
+  EXPECT_EQ(Edit->iconSize(), Icons);
+  EXPECT_EQ(Edit->windowTitle(), EditCaption);
+  bool PasteShown = false;
+  for (QToolButton* B : Edit->findChildren<QToolButton*>())
+    if (B->defaultAction() && B->defaultAction()->objectName() == "rvActionPaste1")
+      PasteShown = B->text().remove(QLatin1Char('&')) == Paste;
+  EXPECT_TRUE(PasteShown);
 }
 
 TEST_F(ToolbarCustomize, NewDeleteAndRenameInTheWindow) {
