@@ -156,7 +156,8 @@ TfrmRVSpacing::TfrmRVSpacing() : TfrmRVFourSides(false) {
   gb->Bounds.Bottom += HeadingRow;
   ClientHeight += HeadingRow;
   Label5 = &AddControl(ckLabel, "Label5", gb, TRect{8, 18, 120, 32}, "Between cells");
-  Label6 = &AddControl(ckLabel, "Label6", gb, TRect{130, 18, 244, 32}, "From table border to cells");
+  // To the group box's inner edge: the longer languages need the room.
+  Label6 = &AddControl(ckLabel, "Label6", gb, TRect{130, 18, 250, 32}, "From table border to cells");
   AddControl(ckPanel, "Bevel1", gb, TRect{124, 18, 126, 92});
   FormCreate();
 }

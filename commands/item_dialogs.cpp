@@ -349,7 +349,8 @@ void TfrmRVBack::Localize() {
 }
 
 void TfrmRVBack::Init(TCustomViruZoviEdit* Editor, TRVColorDialog* ColorDialog, TrvAction* Command) {
-  (void)ColorDialog;
+  // The colour box's "More Colors..." opens the command settings' colour dialog.
+  cmbColor->ColorDialog = ColorDialog;
   Command_ = Command;
   Inited_ = true;
   PreviewLeftMargin = Editor->LeftMargin;

@@ -10,6 +10,7 @@
 #include <string>
 #include <utility>
 
+#include "commands/color_dialog.h"
 #include "commands/control_panel.h"
 #include "commands/item_actions.h"
 #include "commands/item_dialogs.h"
@@ -327,6 +328,16 @@ TEST_F(TItemActionTest, AnEditorWithoutAColourOpensWithTheStyleSheets) {
   F.Init(Doc.Doc.get(), nullptr, nullptr);
   EXPECT_EQ(F.cmbColor->Color, TColor(0x123456));
   EXPECT_EQ(F.PreviewColor, TColor(0x123456));
+}
+
+// The colour box takes the colour dialog the command passes (the command settings' one).
+TEST_F(TItemActionTest, TheBackgroundDialogsColourBoxTakesTheGivenColourDialog) {
+  TCommandDoc Doc;
+  TRVColorDialog Dialog;
+  TfrmRVBack F;
+  F.FormCreate();
+  F.Init(Doc.Doc.get(), &Dialog, nullptr);
+  EXPECT_EQ(F.cmbColor->ColorDialog, &Dialog);
 }
 
 }  // namespace

@@ -20,8 +20,6 @@ cat > "$dir/known.txt" <<'KNOWN'
 *	TSettingsForm-*	btnOK	not a message	the settings dialog's OK keeps its design text; only Cancel and Help take command messages
 *	TSettingsForm-*	pdfProtectKey[[]*[]]	not a message	the key lengths "40 bit" and "128 bit" are design texts no language file translates
 *	TToolbarEditForm-*	BtnMoveDn	not a message	the letter "v" stands for a down arrow
-Chinese (Simplified)	TfrmRVPara*	rgLeader[[]4[]]	not a message	the leader of middle dots is written in code page 1252 (mended on the dialogs branch)
-Francais	TfrmRVSpacing	Label6	wider than its box	the cell spacing headings (mended on the dialogs branch)
 KNOWN
 
 "$tool" --check > "$dir/faults.txt" 2> "$dir/err.txt"
