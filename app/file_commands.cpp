@@ -77,7 +77,10 @@ TDocumentSession& TFileCommands::OpenProjectFile(const fs::path& FileName) {
     CloseSession(S);
     throw;
   }
-  MRUList.Add(FileName.string());
+  // The recent list outlives the working folder a relative command-line name was given in.
+  std::error_code Ec;
+  const fs::path Full = fs::absolute(FileName, Ec);
+  MRUList.Add(Ec ? FileName.string() : Full.lexically_normal().string());
   S.ProjectFileName = FileName;
   S.OwnsProjectFile = true;
   S.Caption = FileName.stem().string();

@@ -85,13 +85,28 @@ std::string TLanguageFile::ReadString(const std::string& Section, const std::str
   return It == Values_.end() ? Default : It->second;
 }
 
-std::string TLanguageFile::ReadDialogText(const std::string& Section, const std::string& Key,
-                                          const std::string& Default) const {
-  std::u16string Text = Utf8ToUtf16(ReadString(Section, Key, Default));
+namespace {
+
+// A value in the command language's code page, as dialog records hold their texts.
+std::string ToDialogText(const std::string& Utf8) {
+  std::u16string Text = Utf8ToUtf16(Utf8);
   // Persian files write the Farsi yeh, which the Arabic code page lacks; its Arabic yeh is the
   // letter the command texts use.
   if (LanguageCodePage() == 1256) std::replace(Text.begin(), Text.end(), u'\u06CC', u'\u064A');
   return EncodeCodePageText(Text, LanguageCodePage());
+}
+
+}  // namespace
+
+std::string TLanguageFile::ReadDialogText(const std::string& Section, const std::string& Key,
+                                          const std::string& Default) const {
+  return ToDialogText(ReadString(Section, Key, Default));
+}
+
+std::vector<std::string> TLanguageFile::DialogTexts() const {
+  std::vector<std::string> Result;
+  for (const auto& [Key, Value] : Values_) Result.push_back(ToDialogText(Value));
+  return Result;
 }
 
 std::filesystem::path LanguageFilePath(const TBVpdfoptions& Options) {

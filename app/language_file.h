@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace quillamy {
 
@@ -29,6 +30,8 @@ class TLanguageFile {
   std::string ReadString(const std::string& Section, const std::string& Key, const std::string& Default) const;
   // The same value in the command language's code page, as dialog records hold their texts.
   std::string ReadDialogText(const std::string& Section, const std::string& Key, const std::string& Default) const;
+  // Every value the file gives as ReadDialogText gives it, in no particular order.
+  std::vector<std::string> DialogTexts() const;
 
  private:
   TLanguageFile() = default;

@@ -1013,6 +1013,7 @@ void TToolbarEditForm::DropOnAvailable(bool FromAvailable) {
   if (From < 0 || From >= static_cast<int>(Selected_.size())) return;
   Selected_.erase(Selected_.begin() + From);
   lstSelected->ItemIndex = -1;
+  DisableItemEdits();
   SyncLists();
   EnableApply();
 }
@@ -1031,6 +1032,8 @@ void TToolbarEditForm::RemoveClick() {
     const int Kept = lstSelected->ItemIndex;
     DropOnAvailable(false);
     lstSelected->ItemIndex = Selected_.empty() ? -1 : std::min(Kept, static_cast<int>(Selected_.size()) - 1);
+    // The edits show the entry now chosen, never the removed one.
+    SelectedSelect(lstSelected->ItemIndex);
   }
   const bool Any = !Selected_.empty();
   BtnMoveUp->Enabled = Any;

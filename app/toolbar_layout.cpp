@@ -75,6 +75,7 @@ std::unique_ptr<TToolbarItem> MakeCopy(const TToolbarItem& Source) {
       Copy->Caption = Source.Caption;
       Copy->Hint = Source.Hint;
       Copy->ImageIndex = Source.ImageIndex;
+      Copy->IconName = Source.IconName;
       Copy->Checkable = Source.Checkable;
       Copy->Checked = Source.Checked;
       Copy->Tag = Source.Tag;

@@ -313,6 +313,18 @@ void AddCornerStrokes(std::vector<TStroke>& Strokes) {
     Strokes.push_back(S);
 }
 
+void DrawAlignmentPicture(TCanvas& Canvas, const TRect& R, int Alignment, bool) {
+  constexpr int Lengths[] = {14, 9, 12, 7, 14};
+  TStroke Lines[5];
+  for (int Line = 0; Line < 5; ++Line) {
+    // A justified paragraph's last line keeps its length; the others fill the width.
+    const int Length = Alignment == rvaJustify && Line < 4 ? 14 : Lengths[Line];
+    const int Left = Alignment == rvaRight ? 15 - Length : Alignment == rvaCenter ? (16 - Length) / 2 : 1;
+    Lines[Line] = {Left, 2 + Line * 3, Left + Length - 1, 2 + Line * 3};
+  }
+  DrawStrokes(Canvas, R, Lines, false);
+}
+
 void DrawLineWidthSample(TCanvas& Canvas, const TRect& Rect, int WidthIndex, bool Selected, TColor Color) {
   Canvas.IntersectClipRect(Rect.Left, Rect.Top, Rect.Right, Rect.Bottom);
   FillWindow(Canvas, Rect);

@@ -155,6 +155,9 @@ void DrawStrokes(TCanvas& Canvas, const TRect& R, std::span<const TStroke> Strok
 void AddFrameStrokes(std::vector<TStroke>& Strokes, int Inset);
 // The corners only of the frame two cells inside the grid (the picture of "no border").
 void AddCornerStrokes(std::vector<TStroke>& Strokes);
+// The picture of an alignment (a TRVAlignment): lines of text set left, right, centred or
+// justified; an item painter of radio groups and buttons.
+void DrawAlignmentPicture(TCanvas& Canvas, const TRect& R, int Alignment, bool Selected);
 // Invalidates every viewer among Control and its windowed descendants, children first.
 void InvalidateViruZovisIn(TControl* Control);
 // Every document on the screen repaints (the grid lines changed): a notice that each window

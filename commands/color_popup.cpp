@@ -4,6 +4,7 @@
 
 #include "commands/color_palette.h"
 #include "commands/control_panel.h"
+#include "platform/host/message_beep.h"
 #include "platform/host/window_host.h"
 
 namespace quillamy {
@@ -163,6 +164,10 @@ void TfrmColor::UpdateSelection() {
   for (int I = 0; I <= RVPaletteCount; ++I)
     if (TRVDlgControl* B = Buttons[static_cast<size_t>(I)]) B->Down = I == SelectedIndex;
   if (SelectedIndex >= 0) ChosenColor = Buttons[static_cast<size_t>(SelectedIndex)]->Tag;
+}
+
+void TfrmColor::FormShow() {
+  if (!NoSound) PlaySoundEvent("MenuPopup", SND_ASYNC | SND_NODEFAULT | SND_APPLICATION);
 }
 
 void TfrmColor::Close() {

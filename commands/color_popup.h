@@ -49,6 +49,8 @@ class TfrmColor : public TfrmRVBase {
   void MoreColorsClick();
   // Enter, Esc and the arrow keys; other keys do nothing. True when handled.
   bool FormKeyDown(uint16_t Key);
+  // The popup is showing: the desktop's "MenuPopup" sound, unless NoSound.
+  void FormShow();
   // Losing activation closes the popup (nothing chosen unless already).
   void FormDeactivate() { Close(); }
   // Closes once: OnResult runs with the answer, then OnClosed (the view frees the window).

@@ -186,6 +186,9 @@ class TfrmRVBase : public TObject, public TFreeNotifier {
   int HelpContext = 0;
   std::string HelpFile;
   int ModalResult = mrNone;
+  // Whether the dialog is on the screen: true while ShowModal shows it. Handlers that only
+  // answer the user (keeping four sides equal, a grid's colour) do nothing before.
+  bool Visible = false;
   // The control that has the focus when the dialog shows (empty: the first one).
   std::string ActiveControl;
   // The Help button's topic request (the application shows the help).

@@ -2,6 +2,8 @@
 
 #include "commands/color_dialog.h"
 #include "commands/color_popup.h"
+#include "commands/dialog_base.h"
+#include "platform/base/scope_guard.h"
 #include "platform/base/unicode_strings.h"
 
 namespace quillamy {
@@ -53,7 +55,11 @@ TRVDialogRunner& DialogRunner() {
   return Runner ? *Runner : Nobody;
 }
 
-int ShowModal(TfrmRVBase& Form) { return DialogRunner().ShowModal(Form); }
+int ShowModal(TfrmRVBase& Form) {
+  Form.Visible = true;
+  const TScopeGuard Hidden([&Form] { Form.Visible = false; });
+  return DialogRunner().ShowModal(Form);
+}
 
 TModalResult RVAMessageBox(const std::u16string& Text, TMsgDlgType Type, TMsgDlgButtons Buttons,
                            const std::u16string& Caption) {

@@ -61,7 +61,10 @@ class TfrmRVFillColor : public TfrmRVBase {
   // The chosen item's code, 0 when none.
   int32_t ChosenTarget() const;
   void btnColorClick();
-  void rvcgColorChange() { Choice.GridChange(); }
+  // The grid's colour changed; nothing while the dialog is not on the screen.
+  void rvcgColorChange() {
+    if (Visible) Choice.GridChange();
+  }
   void btnOkClick();
   void cmbClick();
   void btnPaddingClick();

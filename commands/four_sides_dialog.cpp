@@ -101,7 +101,7 @@ void TfrmRVFourSides::GetRect(TRVRect& V, TRVBooleanRect& D) const {
 }
 
 void TfrmRVFourSides::cbEqualClick() {
-  if (!cbEqual->Checked) return;
+  if (!Visible || !cbEqual->Checked) return;
   const int32_t Average = (seLeft->Value + seRight->Value + seTop->Value + seBottom->Value) / 4;
   InChange_ = true;
   for (TRVDlgControl* S : {seLeft, seTop, seRight, seBottom}) SetSpin(*S, Average);
@@ -109,7 +109,7 @@ void TfrmRVFourSides::cbEqualClick() {
 }
 
 void TfrmRVFourSides::seTopChange(TRVDlgControl& Changed) {
-  if (InChange_ || !cbEqual->Checked) return;
+  if (!Visible || InChange_ || !cbEqual->Checked) return;
   InChange_ = true;
   for (TRVDlgControl* S : {seLeft, seTop, seRight, seBottom}) {
     if (S == &Changed) continue;
@@ -156,7 +156,8 @@ TfrmRVSpacing::TfrmRVSpacing() : TfrmRVFourSides(false) {
   gb->Bounds.Bottom += HeadingRow;
   ClientHeight += HeadingRow;
   Label5 = &AddControl(ckLabel, "Label5", gb, TRect{8, 18, 120, 32}, "Between cells");
-  Label6 = &AddControl(ckLabel, "Label6", gb, TRect{130, 18, 244, 32}, "From table border to cells");
+  // To the group box's inner edge: the longer languages need the room.
+  Label6 = &AddControl(ckLabel, "Label6", gb, TRect{130, 18, 250, 32}, "From table border to cells");
   AddControl(ckPanel, "Bevel1", gb, TRect{124, 18, 126, 92});
   FormCreate();
 }

@@ -6,10 +6,13 @@ namespace quillamy {
 
 namespace {
 
+// Without the blanks around it: spaces, tabs, line breaks and the other control characters.
 std::string Trimmed(const std::string& S) {
-  const size_t First = S.find_first_not_of(' ');
-  if (First == std::string::npos) return {};
-  return S.substr(First, S.find_last_not_of(' ') - First + 1);
+  const auto Blank = [](char C) { return static_cast<unsigned char>(C) <= ' '; };
+  size_t First = 0, Last = S.size();
+  while (First < Last && Blank(S[First])) ++First;
+  while (Last > First && Blank(S[Last - 1])) --Last;
+  return S.substr(First, Last - First);
 }
 
 TRVDlgControl& AddOkCancel(TfrmRVBase& Form, int32_t Left, int32_t Top) {

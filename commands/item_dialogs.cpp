@@ -104,14 +104,10 @@ TfrmRVItemProp::TfrmRVItemProp() {
   lblBreakWidth = &AddControl(ckLabel, "lblBreakWidth", gbBreak, TRect{10, 54, 80, 70});
   cmbWidth = &AddControl(ckComboBox, "cmbWidth", gbBreak, TRect{90, 50, 250, 72});
   cmbWidth->Items = {"1", "2", "3", "4", "5", "6"};
+  cmbBreakColor->OnChange = [this] { cmbBreakColorColorChange(); };
   // Each width drawn as a line of that width in the chosen colour.
-  cmbWidth->OnPaint = [this](TCanvas& Canvas, const TRect& R) {
-    Canvas.Brush().SetColor(clWindow);
-    Canvas.FillRect(R);
-    const int32_t W = std::max(cmbWidth->ItemIndex, 0) + 1;
-    const int32_t Mid = (R.Top + R.Bottom) / 2;
-    Canvas.Brush().SetColor(cmbBreakColor->Color == clNone ? clWindowText : cmbBreakColor->Color);
-    Canvas.FillRect(TRect{R.Left + 3, Mid - W / 2, R.Right - 3, Mid - W / 2 + W});
+  cmbWidth->OnDrawItem = [this](TCanvas& Canvas, const TRect& Rect, int Index, bool Selected) {
+    cmbWidthDrawItem(Canvas, Rect, Index, Selected);
   };
 
   CreateTablePages();
@@ -119,6 +115,13 @@ TfrmRVItemProp::TfrmRVItemProp() {
 }
 
 TfrmRVItemProp::~TfrmRVItemProp() = default;
+
+void TfrmRVItemProp::cmbWidthDrawItem(TCanvas& Canvas, const TRect& Rect, int Index, bool Selected) const {
+  // An undetermined colour draws in the automatic one.
+  const TColor Color =
+      cmbBreakColor->Indeterminate || cmbBreakColor->Color == clNone ? cmbBreakColor->AutoColor : cmbBreakColor->Color;
+  DrawLineWidthSample(Canvas, Rect, Index, Selected, Color);
+}
 
 void TfrmRVItemProp::Localize() {
   TfrmRVBase::Localize();
@@ -304,6 +307,9 @@ TfrmRVBack::TfrmRVBack() {
   rg = &AddControl(ckImageRadioGroup, "rg", nullptr, TRect{8, 40, 230, 160});
   rg->Items = {"&None", "St&retched", "F&ixed Tiles", "&Tiles", "C&enter"};
   rg->Columns = 2;
+  rg->OnDrawItem = [](TCanvas& Canvas, const TRect& R, int Index, bool) {
+    if (Index >= bsNoBitmap && Index <= bsCentered) DrawBackgroundPositionPicture(Canvas, R, static_cast<TBackgroundStyle>(Index));
+  };
   rg->OnClick = [this] { rgClick(); };
   rg->OnChange = [this] { rgClick(); };
   gbBack = &AddControl(ckGroupBox, "gbBack", nullptr, TRect{240, 4, 422, 250});
@@ -343,7 +349,8 @@ void TfrmRVBack::Localize() {
 }
 
 void TfrmRVBack::Init(TCustomViruZoviEdit* Editor, TRVColorDialog* ColorDialog, TrvAction* Command) {
-  (void)ColorDialog;
+  // The colour box's "More Colors..." opens the command settings' colour dialog.
+  cmbColor->ColorDialog = ColorDialog;
   Command_ = Command;
   Inited_ = true;
   PreviewLeftMargin = Editor->LeftMargin;

@@ -50,6 +50,11 @@ class TfrmRVItemProp : public TfrmRVBase {
   // The published handlers.
   void btnChangeImageClick();
   void cmbColorColorChange();
+  // The line colour, the table's or the cells' colour changed: the width list shows its lines in
+  // the line colour (the view repaints every control after a change, so nothing more is needed).
+  void cmbBreakColorColorChange() {}
+  // Width list item Index: a line Index + 1 pixels wide in the line colour.
+  void cmbWidthDrawItem(TCanvas& Canvas, const TRect& Rect, int Index, bool Selected) const;
   void cmbVShiftTypeClick();
   void cmbWTypeClick();
   void cmbHTypeClick();

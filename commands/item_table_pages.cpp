@@ -98,6 +98,7 @@ void TfrmRVItemProp::CreateTablePages() {
   lblTableColor = &AddControl(ckLabel, "lblTableColor", gbTableSize, TRect{10, 50, 120, 66});
   cmbTableColor = &AddControl(ckColorCombo, "cmbTableColor", gbTableSize, TRect{130, 46, 300, 68});
   cmbTableColor->Indeterminate = true;
+  cmbTableColor->OnChange = [this] { cmbBreakColorColorChange(); };
   lblCellPadding = &AddControl(ckLabel, "lblCellPadding", gbTableSize, TRect{10, 78, 120, 94});
   seCellPadding = &AddSpinEdit(*this, "seCellPadding", gbTableSize, TRect{130, 74, 200, 96}, 0, 30, 0);
   seCellPadding->Indeterminate = true;
@@ -145,6 +146,7 @@ void TfrmRVItemProp::CreateTablePages() {
   lblCellColor = &AddControl(ckLabel, "lblCellColor", gbCells, TRect{10, 78, 150, 94});
   cmbCellColor = &AddControl(ckColorCombo, "cmbCellColor", gbCells, TRect{160, 74, 330, 96});
   cmbCellColor->Indeterminate = true;
+  cmbCellColor->OnChange = [this] { cmbBreakColorColorChange(); };
   btnCellBack = &AddControl(ckButton, "btnCellBack", gbCells, TRect{10, 106, 150, 131});
   btnCellBack->OnClick = [this] { btnCellBackClick(); };
   rgCellVAlign = &AddControl(ckImageRadioGroup, "rgCellVAlign", tsCells, TRect{8, 144, 388, 200});

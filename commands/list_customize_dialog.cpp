@@ -168,7 +168,8 @@ TfrmRVParaList::TfrmRVParaList() : rvs_(std::make_unique<TRVStyle>()), rvs2_(std
   }
   nb->Items = {"Bullet", "Number", "Image", "Other"};
   // Bullet.
-  rgBullet = &AddControl(ckOfficeRadioGroup, "rgBullet", Pages_[0], R(4, 4, 150, 160), "Bullet character");
+  // The presets leave the buttons room for the longer languages' captions.
+  rgBullet = &AddControl(ckOfficeRadioGroup, "rgBullet", Pages_[0], R(4, 4, 120, 160), "Bullet character");
   rgBullet->Items.assign(6, std::string());  // six cells that only draw their preset
   rgBullet->Columns = 2;
   rgBullet->OnDrawItem = [this](TCanvas& Canvas, const TRect& Rect, int Index, bool) {
@@ -177,9 +178,9 @@ TfrmRVParaList::TfrmRVParaList() : rvs_(std::make_unique<TRVStyle>()), rvs2_(std
   rgBullet->OnChange = [this] { rgBulletClick(); };
   rgBullet->OnClick = [this] { rgBulletClick(); };
   rgBullet->OnDblClick = [this] { btnBulletClick(); };
-  btnBullet = &AddControl(ckButton, "btnBullet", Pages_[0], R(160, 10, 70, 25), "Bullet...");
+  btnBullet = &AddControl(ckButton, "btnBullet", Pages_[0], R(130, 10, 100, 25), "Bullet...");
   btnBullet->OnClick = [this] { btnBulletClick(); };
-  btnFont = &AddControl(ckButton, "btnFont", Pages_[0], R(160, 40, 70, 25), "Font...");
+  btnFont = &AddControl(ckButton, "btnFont", Pages_[0], R(130, 40, 100, 25), "Font...");
   btnFont->OnClick = [this] { btnFontClick(); };
   // Number.
   AddControl(ckLabel, "lblNumbers", Pages_[1], R(4, 4, 220, 16), "Number format:");

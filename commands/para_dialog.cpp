@@ -42,19 +42,6 @@ const char LeaderChars[] = {0, '.', '-', '_', '\xB7'};
 // or as half of one, in other code pages).
 std::string MiddleDots() { return UnicodeToLanguage(std::u16string(10, u'\u00B7')); }
 
-// The picture of an alignment item: lines of text set left, right, centred or justified.
-void DrawAlignmentPicture(TCanvas& Canvas, const TRect& R, int Alignment, bool) {
-  constexpr int Lengths[] = {14, 9, 12, 7, 14};
-  TStroke Lines[5];
-  for (int Line = 0; Line < 5; ++Line) {
-    // A justified paragraph's last line keeps its length; the others fill the width.
-    const int Length = Alignment == rvaJustify && Line < 4 ? 14 : Lengths[Line];
-    const int Left = Alignment == rvaRight ? 15 - Length : Alignment == rvaCenter ? (16 - Length) / 2 : 1;
-    Lines[Line] = {Left, 2 + Line * 3, Left + Length - 1, 2 + Line * 3};
-  }
-  DrawStrokes(Canvas, R, Lines, false);
-}
-
 }  // namespace
 
 TfrmRVPara::TfrmRVPara() : Tabs_(std::make_unique<TRVTabInfos>(nullptr)) {
@@ -98,6 +85,8 @@ TfrmRVPara::TfrmRVPara() : Tabs_(std::make_unique<TRVTabInfos>(nullptr)) {
   AddControl(ckLabel, "lblTabPos", ts2, R(8, 8, 120, 14), "&Tab stop position:");
   seTabPos = &Spin(*this, "seTabPos", ts2, R(8, 24, 120, 21), 0, 1000, 5);
   lstTabs = &AddControl(ckListBox, "lstTabs", ts2, R(8, 50, 120, 150));
+  // Each stop's small alignment icon ("#" and its alignment) before its position.
+  lstTabs->OnDrawItemIcon = [](TCanvas& Canvas, const TRect& R, int Align) { DrawAlignmentPicture(Canvas, R, Align, false); };
   rgTabAlign = &AddControl(ckOfficeRadioGroup, "rgTabAlign", ts2, R(136, 8, 252, 60), "Alignment");
   rgTabAlign->Items = {"&Left", "&Right", "&Center"};
   rgTabAlign->Columns = 3;
@@ -308,7 +297,11 @@ void TfrmRVPara::SetTabs(const TRVTabInfos& Value) {
 
 void TfrmRVPara::FillTabList(int Index) {
   lstTabs->Items.clear();
-  for (int I = 0; I < Tabs_->Count(); ++I) lstTabs->Items.push_back(std::to_string(Tabs_->Items(I)->GetPosition()));
+  lstTabs->ItemIcons.clear();
+  for (int I = 0; I < Tabs_->Count(); ++I) {
+    lstTabs->Items.push_back(std::to_string(Tabs_->Items(I)->GetPosition()));
+    lstTabs->ItemIcons.push_back("#" + std::to_string(static_cast<int>(Tabs_->Items(I)->Align)));
+  }
   btnDeleteAll->Enabled = !(Tabs_->Count() == 0 && DeleteAllTabs);
   if (Index < 0) {
     if (seTabPos->Indeterminate) Index = Tabs_->Count() > 0 ? 0 : -1;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "commands/action.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/graphic.h"
 #include "platform/graphics/graphic_class.h"
@@ -126,6 +127,28 @@ void DrawPictureFitted(TCanvas& Canvas, const TRect& Rect, const TGraphic& G) {
   }
   const int32_t L = Rect.Left + (Rect.Width() - DW) / 2, T = Rect.Top + (Rect.Height() - DH) / 2;
   Canvas.StretchDraw(TRect{L, T, L + DW, T + DH}, G);
+}
+
+void DrawBackgroundPositionPicture(TCanvas& Canvas, const TRect& Rect, TBackgroundStyle Style) {
+  // The page is a frame; the picture a small square, repeated, centred or filling the page.
+  std::vector<TStroke> Strokes;
+  AddFrameStrokes(Strokes, 1);
+  const auto Square = [&Strokes](int X, int Y, int Size) {
+    for (int I = 0; I < Size; ++I) Strokes.push_back({X, Y + I, X + Size - 1, Y + I});
+  };
+  switch (Style) {
+    case bsNoBitmap: break;
+    case bsStretched: Square(3, 3, 10); break;
+    case bsTiled:
+    case bsTiledAndScrolled:
+      for (int Y = 3; Y <= 11; Y += 4)
+        for (int X = 3; X <= 11; X += 4) Square(X, Y, 2);
+      // Tiles fixed to the window: a pin over the page.
+      if (Style == bsTiled) Strokes.push_back({7, 0, 8, 0});
+      break;
+    case bsCentered: Square(6, 6, 4); break;
+  }
+  DrawStrokes(Canvas, Rect, Strokes, false);
 }
 
 }  // namespace quillamy

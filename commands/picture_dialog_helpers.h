@@ -9,6 +9,7 @@
 #include <string>
 
 #include "commands/dialog_base.h"
+#include "model/rv_background.h"
 
 namespace quillamy {
 
@@ -42,6 +43,9 @@ std::unique_ptr<TGraphic> OpenPicture(const std::string& Filter = std::string())
 void SavePicture(const TGraphic* Picture, const std::string& Filter);
 // The save dialog's filter for a picture of G's class.
 std::string FilterForPicture(const TGraphic& G);
+// The picture of a position item of a background dialog: how Style lays a picture out on the
+// page (none, stretched, tiles fixed to the window, tiles, centred).
+void DrawBackgroundPositionPicture(TCanvas& Canvas, const TRect& Rect, TBackgroundStyle Style);
 // The picture drawn centred into Rect at its own size, or shrunk in proportion when larger.
 void DrawPictureFitted(TCanvas& Canvas, const TRect& Rect, const TGraphic& G);
 

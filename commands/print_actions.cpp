@@ -6,6 +6,7 @@
 #include <locale>
 #include <sstream>
 
+#include "commands/action.h"
 #include "commands/action_registry.h"
 #include "commands/control_panel.h"
 #include "commands/dialog_runner.h"
@@ -13,6 +14,7 @@
 #include "editing/rv_editor.h"
 #include "layout/rv_preview_dialog.h"
 #include "layout/rv_print.h"
+#include "model/rv_para_info.h"
 #include "platform/base/scope_guard.h"
 #include "platform/base/unicode_strings.h"
 #include "platform/fonts/face_names.h"
@@ -282,9 +284,19 @@ TfrmRVPageSetup::TfrmRVPageSetup() {
     TRVDlgControl& Box = AddControl(ckGroupBox, G.Box, &HF, TRect{8, G.Top, 396, G.Top + 90});
     AddControl(ckLabel, G.Label, &Box, TRect{8, 20, 60, 36});
     AddControl(ckEdit, G.Text, &Box, TRect{64, 16, 280, 38});
-    AddControl(ckRadioButton, G.Left, &Box, TRect{8, 44, 90, 60});
-    AddControl(ckRadioButton, G.Center, &Box, TRect{96, 44, 180, 60});
-    AddControl(ckRadioButton, G.Right, &Box, TRect{186, 44, 270, 60});
+    // Each alignment with its picture.
+    const struct {
+      const char* Name;
+      TRVAlignment Alignment;
+      TRect Bounds;
+    } Alignments[] = {{G.Left, rvaLeft, TRect{8, 42, 90, 64}},
+                      {G.Center, rvaCenter, TRect{96, 42, 180, 64}},
+                      {G.Right, rvaRight, TRect{186, 42, 270, 64}}};
+    for (const auto& A : Alignments)
+      AddControl(ckOfficeRadioButton, A.Name, &Box, A.Bounds).OnDrawItem =
+          [Alignment = A.Alignment](TCanvas& Canvas, const TRect& R, int, bool Selected) {
+            DrawAlignmentPicture(Canvas, R, Alignment, Selected);
+          };
     AddControl(ckButton, G.Font, &Box, TRect{290, 16, 380, 40});
     TRVDlgControl& OnFirst = AddControl(ckCheckBox, G.OnFirst, &Box, TRect{8, 66, 300, 84});
     OnFirst.Checked = true;

@@ -19,7 +19,8 @@ namespace {
 // A button that ends the dialog (mrYes: not the OK button, so a confirmation without a
 // click keeps the default choice) after setting the choice.
 TRVDlgControl& ChoiceButton(TfrmRVSpelling& Form, const std::string& Name, int Top, TRVSpellChoice Choice) {
-  TRVDlgControl& B = Form.AddControl(ckButton, Name, nullptr, TRect{248, Top, 340, Top + 23});
+  // Wide enough for the longest captions the command languages give ("Add to Dictionary").
+  TRVDlgControl& B = Form.AddControl(ckButton, Name, nullptr, TRect{248, Top, 372, Top + 23});
   B.ModalResult = mrYes;
   B.OnClick = [&Form, Choice] { Form.Choice = Choice; };
   return B;
@@ -32,7 +33,7 @@ TRVDlgControl& ChoiceButton(TfrmRVSpelling& Form, const std::string& Name, int T
 
 TfrmRVSpelling::TfrmRVSpelling() {
   Caption = "Spelling";
-  ClientWidth = 348;
+  ClientWidth = 380;
   ClientHeight = 232;
   lblNotFound = &AddControl(ckLabel, "lblNotFound", nullptr, TRect{8, 8, 236, 21});
   edWord = &AddControl(ckEdit, "edWord", nullptr, TRect{8, 24, 236, 45});
@@ -48,11 +49,11 @@ TfrmRVSpelling::TfrmRVSpelling() {
   btnChange = &ChoiceButton(*this, "btnChange", 100, rvscChange);
   btnChange->Default = true;
   btnChangeAll = &ChoiceButton(*this, "btnChangeAll", 128, rvscChangeAll);
-  btnOptions = &AddControl(ckButton, "btnOptions", nullptr, TRect{248, 164, 340, 187});
+  btnOptions = &AddControl(ckButton, "btnOptions", nullptr, TRect{248, 164, 372, 187});
   btnOptions->OnClick = [this] {
     if (OnOptions) OnOptions();
   };
-  btnCancel = &AddControl(ckButton, "btnCancel", nullptr, TRect{248, 200, 340, 223});
+  btnCancel = &AddControl(ckButton, "btnCancel", nullptr, TRect{248, 200, 372, 223});
   btnCancel->ModalResult = mrCancel;
   btnCancel->Cancel = true;
 }

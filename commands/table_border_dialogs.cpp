@@ -189,6 +189,10 @@ TfrmRVTableBack::TfrmRVTableBack() {
   ClientHeight = 250;
   rg = &AddControl(ckImageRadioGroup, "rg", nullptr, TRect{8, 4, 150, 206});
   rg->Items = {"&None", "&Tiles", "C&enter", "St&retched"};
+  rg->OnDrawItem = [](TCanvas& Canvas, const TRect& R, int Index, bool) {
+    constexpr TBackgroundStyle Pictures[] = {bsNoBitmap, bsTiledAndScrolled, bsCentered, bsStretched};
+    if (Index >= 0 && Index < 4) DrawBackgroundPositionPicture(Canvas, R, Pictures[Index]);
+  };
   rg->OnChange = [this] { rgClick(); };
   gbBack = &AddControl(ckGroupBox, "gbBack", nullptr, TRect{158, 4, 392, 206});
   panImg = &AddControl(ckPanel, "panImg", gbBack, TRect{10, 20, 224, 160});

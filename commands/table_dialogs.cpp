@@ -32,8 +32,8 @@ TfrmInsTable::TfrmInsTable() {
   cbRemember = &AddControl(ckCheckBox, "cbRemember", nullptr, TRect{12, 200, 312, 218});
   AddOkCancel(*this, ClientWidth, 228, btnOk, btnCancel);
   for (TRVDlgControl* Rb : {rbFitContents, rbFitWindow, rbFitManual}) {
-    Rb->OnClick = [this] { UpdateWidthControls(); };
-    Rb->OnChange = [this] { UpdateWidthControls(); };
+    Rb->OnClick = [this] { rbFitManualClick(); };
+    Rb->OnChange = [this] { rbFitManualClick(); };
   }
 }
 

@@ -30,6 +30,8 @@ class TfrmInsTable : public TfrmRVBase {
   int32_t GetBestWidth() const;
   // The width box and its unit list are enabled only for the manual choice.
   void UpdateWidthControls();
+  // The click of each of the three layout radio buttons.
+  void rbFitManualClick() { UpdateWidthControls(); }
 
   TRVDlgControl *gbSize, *lblnCols, *seColumns, *lblnRows, *seRows, *gbLayout, *rbFitContents, *rbFitWindow,
       *rbFitManual, *seWidth, *cmbWidthType, *cbRemember, *btnOk, *btnCancel;

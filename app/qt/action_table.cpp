@@ -1,5 +1,7 @@
 #include "app/qt/action_table.h"
 
+#include <initializer_list>
+
 namespace quillamy {
 
 namespace {
@@ -146,6 +148,34 @@ const std::vector<TActionDef>& MainActionTable() {
       Editor("rvActionAddictThesaurus31", "TrvActionAddictThesaurus3", "Shift+F7"),
   };
   return Table;
+}
+
+std::string EditorCommandCategory(const TActionDef& Def) {
+  if (!Def.ClassName) return {};
+  const std::string Class = Def.ClassName;
+  const auto Is = [&Class](std::initializer_list<const char*> Names) {
+    for (const char* N : Names)
+      if (Class == std::string("TrvAction") + N) return true;
+    return false;
+  };
+  const auto Starts = [&Class](const char* Prefix) { return Class.rfind(std::string("TrvAction") + Prefix, 0) == 0; };
+  if (Is({"New", "Open", "Save", "SaveAs", "Export", "PrintPreview", "Print", "QuickPrint", "PageSetup"}))
+    return "RVE File";
+  if (Is({"Cut", "Copy", "Paste", "PasteSpecial", "Undo", "Redo", "SelectAll", "Find", "FindNext", "Replace",
+          "CharCase"}))
+    return "RVE Edit";
+  if (Is({"TextRTL", "TextLTR", "ParaRTL", "ParaLTR"})) return "RVE BiDi";
+  if (Is({"ParaList", "ParaBullets", "ParaNumbering"})) return "RVE List";
+  if (Starts("Font")) return "RVE Text";
+  if (Is({"Paragraph", "ParaBorder", "WordWrap", "ParaColor"}) || Starts("Align") || Starts("Indent") ||
+      Starts("LineSpacing"))
+    return "RVE Paragraph";
+  if (Starts("Table") || Class == "TrvActionInsertTable") return "RVE Table";
+  if (Starts("Addict")) return "RVE Spell Check";
+  if (Is({"InsertFile", "InsertPicture", "InsertHLine", "InsertHyperlink", "InsertSymbol", "InsertText",
+          "InsertPageBreak"}))
+    return "RVE Insert";
+  return "RVE Miscellaneous";
 }
 
 const TActionDef* FindActionDef(const std::string& Name) {

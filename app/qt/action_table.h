@@ -55,6 +55,11 @@ struct TActionDef {
   const char* Icon;
 };
 
+// The category an editor command of the table belongs to ("RVE File", "RVE Edit", "RVE Text",
+// "RVE Paragraph", "RVE List", "RVE Insert", "RVE Miscellaneous", "RVE Table", "RVE Spell Check",
+// "RVE BiDi"); empty for a shell action.
+std::string EditorCommandCategory(const TActionDef& Def);
+
 // Every action in design order: the shell's, then the editor commands.
 const std::vector<TActionDef>& MainActionTable();
 const TActionDef* FindActionDef(const std::string& Name);

@@ -231,6 +231,7 @@ void TMainForm::BuildActions() {
       std::unique_ptr<TrvCustomAction> Command = CreateActionByClassName(D.ClassName);
       if (!Command) continue;
       Command->Name = D.Name;
+      Command->Category = EditorCommandCategory(D);
       Command->Owner = &CommandOwner_;
       SetSearchActionOwner(*Command, CommandOwner_);
       Command->Localize();

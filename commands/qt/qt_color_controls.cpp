@@ -62,6 +62,7 @@ QString TQtColorCombo::ColorText() const {
 
 void TQtColorCombo::DropDown() {
   auto Model = std::make_unique<TfrmColor>();
+  Model->NoSound = true;  // a box of a dialog drops its list silently
   Model->FormCreate();
   Model->Init(AutoColor_, ColorDialog, Indeterminate_ ? clNone : Color_);
   // The popup may answer after the combo has gone (its dialog closed): drop the answer then.

@@ -12,6 +12,7 @@
 #include <QGroupBox>
 #include <QHideEvent>
 #include <QInputDialog>
+#include <QShowEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QFrame>
@@ -23,6 +24,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QScreen>
 #include <QSignalBlocker>
@@ -383,37 +385,53 @@ TQtDialogView::TQtDialogView(TfrmRVBase& Form, QWidget* Parent) : QDialog(Parent
   if (QWidget* First = Form.ActiveControl.empty() ? nullptr : WidgetOf(Form.ActiveControl)) First->setFocus();
 }
 
+int OneLineTextNeed(const QWidget& W) {
+  const QFontMetrics Metrics = W.fontMetrics();
+  if (auto* L = qobject_cast<const QLabel*>(&W)) {
+    if (L->text().isEmpty() || L->wordWrap()) return 0;
+    return Metrics.horizontalAdvance(L->text()) + (L->width() - L->contentsRect().width());
+  }
+  if (auto* B = qobject_cast<const QCheckBox*>(&W)) return B->text().isEmpty() ? 0 : B->sizeHint().width();
+  if (auto* R = qobject_cast<const QRadioButton*>(&W)) return R->text().isEmpty() ? 0 : R->sizeHint().width();
+  if (auto* P = qobject_cast<const QPushButton*>(&W)) {
+    if (P->text().isEmpty()) return 0;
+    // The text and the style's margins and frame around it.
+    const QStyle& Style = *P->style();
+    return Metrics.horizontalAdvance(WithoutMnemonic(P->text())) + Style.pixelMetric(QStyle::PM_ButtonMargin, nullptr, P) +
+           2 * Style.pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, P);
+  }
+  if (auto* G = qobject_cast<const QGroupBox*>(&W); G && !G->title().isEmpty())
+    return Metrics.horizontalAdvance(WithoutMnemonic(G->title())) + 2 * Metrics.averageCharWidth();
+  // An item of a radio group drawn as a button: its text, and its picture beside it.
+  if (auto* B = qobject_cast<const QToolButton*>(&W); B && dynamic_cast<const TQtRadioGroup*>(W.parentWidget())) {
+    if (B->toolButtonStyle() == Qt::ToolButtonIconOnly || B->text().isEmpty()) return 0;
+    const int Text = Metrics.horizontalAdvance(WithoutMnemonic(B->text())) + 6;
+    return B->toolButtonStyle() == Qt::ToolButtonTextBesideIcon ? Text + B->iconSize().width() + 4 : Text;
+  }
+  return 0;
+}
+
 void TQtDialogView::FitTexts() {
   constexpr double MostWidening = 1.5;
-  constexpr int Slack = 4;  // pixels a text may reach into its box's margin
   double Factor = 1;
   for (const auto& [C, W] : Widgets_) {
-    const QFontMetrics Metrics = W->fontMetrics();
+    // A label tall enough for two lines is a paragraph: it wraps instead.
+    if (auto* L = qobject_cast<QLabel*>(W); L && !L->text().isEmpty() && L->height() >= 2 * W->fontMetrics().lineSpacing())
+      L->setWordWrap(true);
     const int Have = W->width();
-    int Need = 0;
-    if (auto* L = qobject_cast<QLabel*>(W)) {
-      if (L->text().isEmpty()) continue;
-      // A label tall enough for two lines is a paragraph: it wraps instead.
-      if (L->height() >= 2 * Metrics.lineSpacing()) {
-        L->setWordWrap(true);
-        continue;
+    const int Need = OneLineTextNeed(*W);
+    if (Have > 0 && Need > Have + OneLineTextSlack) Factor = std::max(Factor, static_cast<double>(Need) / Have);
+    // A radio group's items share its width: each needs its own cell.
+    if (auto* G = dynamic_cast<TQtRadioGroup*>(W)) {
+      // The items are placed when the group is resized, which a window not yet shown is not.
+      QResizeEvent Placed(G->size(), G->size());
+      QCoreApplication::sendEvent(G, &Placed);
+      for (int I = 0; QAbstractButton* Item = G->Item(I); ++I) {
+        const int ItemHave = Item->width(), ItemNeed = OneLineTextNeed(*Item);
+        if (ItemHave > 0 && ItemNeed > ItemHave + OneLineTextSlack)
+          Factor = std::max(Factor, static_cast<double>(ItemNeed) / ItemHave);
       }
-      Need = Metrics.horizontalAdvance(L->text()) + (L->width() - L->contentsRect().width());
-    } else if (auto* B = qobject_cast<QCheckBox*>(W); B && !B->text().isEmpty()) {
-      Need = B->sizeHint().width();
-    } else if (auto* R = qobject_cast<QRadioButton*>(W); R && !R->text().isEmpty()) {
-      Need = R->sizeHint().width();
-    } else if (auto* P = qobject_cast<QPushButton*>(W); P && !P->text().isEmpty()) {
-      // The text and the style's margins and frame around it.
-      const QStyle& Style = *P->style();
-      Need = Metrics.horizontalAdvance(WithoutMnemonic(P->text())) + Style.pixelMetric(QStyle::PM_ButtonMargin, nullptr, P) +
-             2 * Style.pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, P);
-    } else if (auto* G = qobject_cast<QGroupBox*>(W); G && !G->title().isEmpty()) {
-      Need = Metrics.horizontalAdvance(WithoutMnemonic(G->title())) + 2 * Metrics.averageCharWidth();
-    } else {
-      continue;
     }
-    if (Have > 0 && Need > Have + Slack) Factor = std::max(Factor, static_cast<double>(Need) / Have);
   }
   if (Factor <= 1) return;
   Factor = std::min(Factor, MostWidening);
@@ -766,7 +784,8 @@ void TQtDialogView::RefreshOne(TRVDlgControl& C, QWidget* W) {
   switch (C.Kind) {
     case ckLabel:
       if (auto* L = qobject_cast<QLabel*>(W)) {
-        L->setText(WithoutMnemonic(T(C.Caption)));
+        // A carriage return in a label's text breaks the line, as a label of the system does.
+        L->setText(WithoutMnemonic(T(C.Caption)).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n')));
         // A right-to-left dialog's model has mirrored its labels' alignment already (unless the
         // system aligns them itself): Qt must not mirror it a second time.
         const bool Mirrored = Form_.BiDiMode == bdRightToLeft && !TfrmRVBase::SystemLocaleIsMiddleEast();
@@ -1093,6 +1112,11 @@ void TQtColorPopup::keyPressEvent(QKeyEvent* Event) {
   RunGuarded([&] { Model_->FormKeyDown(Key); });
   for (const auto& [I, B] : Buttons_)
     if (auto* Button = qobject_cast<QToolButton*>(B)) Button->setChecked(Model_->Controls(I).Down);
+}
+
+void TQtColorPopup::showEvent(QShowEvent* Event) {
+  QWidget::showEvent(Event);
+  if (!Event->spontaneous()) Model_->FormShow();
 }
 
 void TQtColorPopup::hideEvent(QHideEvent* Event) {

@@ -22,6 +22,12 @@ struct TRVDlgControl;
 // record's OnClick (choices: check boxes, radio buttons and groups, list and combo selections)
 // and OnChange run, and every widget is refreshed from its record, since a handler may have
 // enabled, hidden or set other controls.
+// The width a one-line text (a label that does not wrap, a check box, a radio button, a push
+// button, a group box's title) needs in its widget; 0 for any other widget. A text fits when it
+// needs at most its widget's width and OneLineTextSlack pixels of its margin.
+int OneLineTextNeed(const QWidget& W);
+constexpr int OneLineTextSlack = 4;
+
 class TQtDialogView : public QDialog {
  public:
   explicit TQtDialogView(TfrmRVBase& Form, QWidget* Parent = nullptr);
@@ -96,6 +102,7 @@ class TQtColorPopup : public QWidget {
 
  protected:
   void keyPressEvent(class QKeyEvent* Event) override;
+  void showEvent(class QShowEvent* Event) override;
   void hideEvent(class QHideEvent* Event) override;
   void paintEvent(class QPaintEvent* Event) override;
 

@@ -7,6 +7,10 @@ std::function<void(unsigned)>& Handler() {
   static std::function<void(unsigned)> H;
   return H;
 }
+std::function<void(const std::string&, unsigned)>& EventHandler() {
+  static std::function<void(const std::string&, unsigned)> H;
+  return H;
+}
 }  // namespace
 
 void MessageBeep(unsigned Type) {
@@ -14,5 +18,13 @@ void MessageBeep(unsigned Type) {
 }
 
 void SetMessageBeepHandler(std::function<void(unsigned)> H) { Handler() = std::move(H); }
+
+void PlaySoundEvent(const std::string& Name, unsigned Flags) {
+  if (EventHandler()) EventHandler()(Name, Flags);
+}
+
+void SetSoundEventHandler(std::function<void(const std::string& Name, unsigned Flags)> H) {
+  EventHandler() = std::move(H);
+}
 
 }  // namespace quillamy

@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "app/file_commands.h"
+#include "platform/base/scope_guard.h"
 #include "app/program_options.h"
 #include "platform/base/exceptions.h"
 #include "app_test_support.h"
@@ -109,6 +110,27 @@ TEST_F(FileCommands, OpeningAnOpenFileActivatesItsSession) {
   EXPECT_EQ(&Commands->OpenProjectFile(Dir / "New document 1.qlp"), &S);
   EXPECT_EQ(Commands->Active(), &S);
   EXPECT_EQ(Commands->Sessions().size(), 2u);
+}
+
+// A project opened by a relative name (from the command line) is listed by its full name, so the
+// entry still opens it from another working folder.
+TEST_F(FileCommands, ARelativeNameIsListedInFull) {
+  Commands->NewActionExecute();
+  Dialogs.Answer = Dir / "sub" / "rel.qlp";
+  fs::create_directories(Dir / "sub");
+  ASSERT_TRUE(Commands->SaveAsActionExecute());
+  Commands->CloseSession(*Commands->Active());
+  const fs::path Was = fs::current_path();
+  const TScopeGuard Back([&Was] { fs::current_path(Was); });
+  fs::current_path(Dir);
+  Commands->OpenProjectFile(fs::path("sub") / ".." / "sub" / "rel.qlp");
+  ASSERT_FALSE(Commands->MRUList.Items().empty());
+  EXPECT_EQ(Commands->MRUList.Items().front(), (Dir / "sub" / "rel.qlp").lexically_normal().string());
+  Commands->CloseSession(*Commands->Active());
+  fs::current_path(Dir / "sub");
+  Commands->MRUListClick(Commands->MRUList.Items().front());
+  ASSERT_TRUE(Commands->Active());
+  EXPECT_EQ(Commands->Active()->Caption, "rel");
 }
 
 TEST_F(FileCommands, SaveAsksBeforeReplacingADefaultFileItDidNotWrite) {

@@ -382,6 +382,42 @@ TEST_F(ToolbarEditForm, ListsShowPicturesAndTakeDrops) {
   EXPECT_EQ(Names(*F), (Strings{"TBXItem_Cut", "Print", "TBXItem_Open"}));
 }
 
+// Remove shows the entry that takes the removed one's place in the caption and hint boxes (or
+// clears them when none does); a copy entry keeps its picture once applied and listed again.
+TEST_F(ToolbarEditForm, RemoveShowsTheNextEntryAndCopiesKeepTheirPictures) {
+  File->Item(0).IconName = "document-open";
+  auto F = Open();
+  F->lstSelected->ItemIndex = 1;
+  F->SelectedSelect(1);
+  EXPECT_EQ(F->eCaption->Text, "Save");
+  F->RemoveClick();
+  EXPECT_EQ(Names(*F), (Strings{"Open", "Print"}));
+  EXPECT_EQ(F->lstSelected->ItemIndex, 1);
+  EXPECT_EQ(F->eCaption->Text, "Print");
+  EXPECT_EQ(F->eHint->Text, "Print hint");
+  for (const int I : {1, 0}) {
+    F->lstSelected->ItemIndex = I;
+    F->SelectedSelect(I);
+    F->RemoveClick();
+  }
+  EXPECT_TRUE(F->Selected().empty());
+  EXPECT_EQ(F->eCaption->Text, "");
+  EXPECT_EQ(F->eHint->Text, "");
+  EXPECT_FALSE(F->eCaption->Enabled);
+  // Dragging a listed entry back to the available list clears the boxes too.
+  Add(*F, "Open");
+  Add(*F, "Open");
+  EXPECT_EQ(Names(*F), (Strings{"Open", "TBXItem_Open"}));
+  F->ApplyClick();
+  EXPECT_EQ(F->lstSelected->ItemIcons, (Strings{"document-open", "document-open"}));
+  F->lstSelected->ItemIndex = 0;
+  F->SelectedSelect(0);
+  EXPECT_EQ(F->eCaption->Text, "Open");
+  F->lstAvailable->OnItemDrop("lstSelected", 0);
+  EXPECT_EQ(F->eCaption->Text, "");
+  EXPECT_EQ(F->eHint->Text, "");
+}
+
 TEST(FloatingToolbarPlace, BelowTheDialogOrAboveItNearTheWorkAreasEnd) {
   struct TCase {
     TRect Dialog;

@@ -4,6 +4,8 @@
 // colour commands (hints, hover backgrounds, padding, the document background, cells, popup).
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include <string>
 #include <vector>
 
@@ -320,6 +322,33 @@ TEST_F(TFormatDialogTest, ParagraphDialogValuesAndCoupling) {
   EXPECT_TRUE(F.TabsModified);
 }
 
+// Each tab stop of the list shows the small icon of its alignment, the one the alignment group
+// shows for that alignment.
+TEST_F(TFormatDialogTest, TheTabListShowsEachStopsAlignmentIcon) {
+  TfrmRVPara F;
+  F.FormActivate();
+  for (const auto& [Pos, Align] : {std::pair{"100", "#2"}, std::pair{"40", "#1"}, std::pair{"70", "#0"}}) {
+    TRVScriptedDialogRunner::SetControlValue(F, "seTabPos", Pos);
+    TRVScriptedDialogRunner::SetControlValue(F, "rgTabAlign", Align);
+    F.ClickButton(*F.btnSet);
+  }
+  EXPECT_EQ(F.lstTabs->Items, (std::vector<std::string>{"40", "70", "100"}));
+  EXPECT_EQ(F.lstTabs->ItemIcons, (std::vector<std::string>{"#1", "#0", "#2"}));
+  ASSERT_TRUE(F.lstTabs->OnDrawItemIcon && F.rgTabAlign->OnDrawItem);
+  for (int Align = 0; Align < 3; ++Align) {
+    TRasterCanvas Icon(16, 16, ScreenDeviceCaps(), 0xFFFFFF), Item(16, 16, ScreenDeviceCaps(), 0xFFFFFF);
+    F.lstTabs->OnDrawItemIcon(Icon, TRect{0, 0, 16, 16}, Align);
+    F.rgTabAlign->OnDrawItem(Item, TRect{0, 0, 16, 16}, Align, false);
+    int Dark = 0;
+    for (int Y = 0; Y < 16; ++Y)
+      for (int X = 0; X < 16; ++X) {
+        EXPECT_EQ(Icon.GetDevicePixel(X, Y), Item.GetDevicePixel(X, Y)) << Align << " " << X << "," << Y;
+        Dark += Icon.GetDevicePixel(X, Y) == ColorToRGB(clWindowText);
+      }
+    EXPECT_GT(Dark, 20) << Align;
+  }
+}
+
 TEST_F(TFormatDialogTest, FourSidesAverageAndTheEqualSwitch) {
   struct TCase {
     int32_t L, T, R, B;
@@ -329,11 +358,13 @@ TEST_F(TFormatDialogTest, FourSidesAverageAndTheEqualSwitch) {
     TfrmRVFourSides F;
     F.SetValues(C.L, C.T, C.R, C.B, true, true, true, true);
     EXPECT_FALSE(F.cbEqual->Checked);
+    F.Visible = true;  // the user's click: the dialog shows
     TRVScriptedDialogRunner::SetControlValue(F, "cbEqual", "1");
     for (TRVDlgControl* S : {F.seLeft, F.seTop, F.seRight, F.seBottom}) EXPECT_EQ(S->Value, C.Average);
   }
   TfrmRVFourSides F;
   F.SetValues(5, 5, 5, 5, true, true, true, true);
+  F.Visible = true;
   EXPECT_TRUE(F.cbEqual->Checked);
   TRVScriptedDialogRunner::SetControlValue(F, "seLeft", "7");
   for (TRVDlgControl* S : {F.seTop, F.seRight, F.seBottom}) EXPECT_EQ(S->Value, 7);
@@ -347,6 +378,39 @@ TEST_F(TFormatDialogTest, FourSidesAverageAndTheEqualSwitch) {
   EXPECT_EQ(S.seTop->MinValue, -1);
   EXPECT_EQ(S.seTop->MaxValue, 30);
   EXPECT_EQ(S.Caption, "Cell Spacing");
+}
+
+// The handlers that keep the four sides equal and take the grid's colour answer the user only:
+// before the dialog shows (an opener still filling it in) they change nothing; while ShowModal
+// shows it they work.
+TEST_F(TFormatDialogTest, EqualSidesAndTheGridAnswerOnlyWhileTheDialogShows) {
+  TfrmRVFourSides F;
+  F.SetValues(1, 2, 3, 5, true, true, true, true);
+  F.CtlSetChecked(*F.cbEqual, true);
+  F.cbEqualClick();
+  F.seTopChange(*F.seLeft);
+  EXPECT_EQ(F.seTop->Value, 2);
+  EXPECT_EQ(F.seBottom->Value, 5);
+  EXPECT_FALSE(F.Visible);
+  Runner.PushForm([](TfrmRVBase& Base) {
+    auto& Shown = static_cast<TfrmRVFourSides&>(Base);
+    EXPECT_TRUE(Shown.Visible);
+    Shown.cbEqualClick();
+    return static_cast<int>(mrOk);
+  });
+  EXPECT_EQ(ShowModal(F), mrOk);
+  EXPECT_FALSE(F.Visible);
+  for (TRVDlgControl* S : {F.seLeft, F.seTop, F.seRight, F.seBottom}) EXPECT_EQ(S->Value, 2);
+
+  TfrmRVFillColor Fill;
+  Fill.rvcg->Color = 0x00FF00;
+  Fill.rvcg->Indeterminate = false;
+  Fill.rvcgColorChange();
+  EXPECT_TRUE(Fill.ColorIndeterminate());
+  Fill.Visible = true;
+  Fill.rvcgColorChange();
+  EXPECT_FALSE(Fill.ColorIndeterminate());
+  EXPECT_EQ(Fill.ChosenColor(), 0x00FF00);
 }
 
 // The colour combos of the formatting dialogs take the colour dialog the command settings give,

@@ -210,6 +210,22 @@ TEST_F(InsertActionsTest, HyperlinkNewAndOnTheSelection) {
   EXPECT_EQ(Shown, "<<selection>>");
 }
 
+// A target of blanks only (spaces, tabs, line breaks) is no target: OK stays disabled.
+TEST_F(InsertActionsTest, HyperlinkTargetOfBlanksKeepsOKDisabled) {
+  const struct {
+    const char* Target;
+    bool Ok;
+  } Cases[] = {{"", false}, {"  ", false}, {"\t", false}, {"\r\n", false}, {" \t\r\n ", false},
+               {"x", true}, {"\tx\n", true}, {" a b ", true}};
+  for (const auto& C : Cases) {
+    TfrmRVHyp Form;
+    Form.CtlSetText(*Form.txtText, "site");
+    Form.CtlSetText(*Form.txtTarget, C.Target);
+    Form.txtTargetChange();
+    EXPECT_EQ(Form.btnOk->Enabled, C.Ok) << "[" << C.Target << "]";
+  }
+}
+
 TEST_F(InsertActionsTest, HyperlinkAttributesAsNormal) {
   TfrmRVHyp Form;
   Form.LinkColor = 0x0000FF;

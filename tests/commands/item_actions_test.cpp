@@ -10,6 +10,7 @@
 #include <string>
 #include <utility>
 
+#include "commands/color_dialog.h"
 #include "commands/control_panel.h"
 #include "commands/item_actions.h"
 #include "commands/item_dialogs.h"
@@ -20,6 +21,7 @@
 #include "model/rv_graphic_item.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/picture.h"
+#include "platform/graphics/raster_canvas.h"
 #include "tests/commands/command_test_doc.h"
 
 namespace quillamy::test {
@@ -127,6 +129,26 @@ TEST_F(TItemActionTest, ALineTakesItsColourAndWidth) {
   Doc.Doc->Undo();
   Doc.Doc->Format();
   EXPECT_EQ(Doc.Doc->RVF(), Before);
+}
+
+// The line page's width list draws item i as a line i + 1 pixels thick in the line colour (the
+// automatic colour while that is undetermined), the way the closed box shows its choice too.
+TEST_F(TItemActionTest, TheLineWidthListDrawsEachWidthInTheLineColour) {
+  TfrmRVItemProp F;
+  ASSERT_TRUE(F.cmbWidth->OnDrawItem);
+  ASSERT_TRUE(F.cmbBreakColor->OnChange);
+  for (const bool Determined : {false, true}) {
+    F.cmbBreakColor->Indeterminate = !Determined;
+    F.cmbBreakColor->Color = clRed;
+    const TColorRef Line = ColorToRGB(Determined ? clRed : clWindowText);
+    for (int Item = 0; Item < 6; ++Item) {
+      TRasterCanvas Canvas(60, 24, ScreenDeviceCaps(), 0x00FF00);
+      F.cmbWidth->OnDrawItem(Canvas, TRect{0, 0, 60, 24}, Item, false);
+      int Thick = 0;
+      for (int Y = 0; Y < 24; ++Y) Thick += Canvas.GetDevicePixel(30, Y) == Line;
+      EXPECT_EQ(Thick, Item + 1) << Item << " " << Determined;
+    }
+  }
 }
 
 TEST_F(TItemActionTest, OtherItemsOpenNothingAndMixedSelectionsDisable) {
@@ -306,6 +328,16 @@ TEST_F(TItemActionTest, AnEditorWithoutAColourOpensWithTheStyleSheets) {
   F.Init(Doc.Doc.get(), nullptr, nullptr);
   EXPECT_EQ(F.cmbColor->Color, TColor(0x123456));
   EXPECT_EQ(F.PreviewColor, TColor(0x123456));
+}
+
+// The colour box takes the colour dialog the command passes (the command settings' one).
+TEST_F(TItemActionTest, TheBackgroundDialogsColourBoxTakesTheGivenColourDialog) {
+  TCommandDoc Doc;
+  TRVColorDialog Dialog;
+  TfrmRVBack F;
+  F.FormCreate();
+  F.Init(Doc.Doc.get(), &Dialog, nullptr);
+  EXPECT_EQ(F.cmbColor->ColorDialog, &Dialog);
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "commands/scripted_dialog_runner.h"
 #include "layout/rv_print.h"
@@ -13,6 +15,7 @@
 #include "layout/rv_print_preview.h"
 #include "platform/graphics/emf_reader.h"
 #include "platform/graphics/metafile_canvas.h"
+#include "platform/graphics/raster_canvas.h"
 #include "platform/host/message_beep.h"
 #include "platform/host/recording_printer.h"
 #include "tests/commands/command_test_doc.h"
@@ -290,6 +293,32 @@ TEST_F(PrintActionsTest, PageSetupRoundTrip) {
   EXPECT_EQ(Again.FindControl("seStartFrom")->Value, 5);
   EXPECT_EQ(Again.FindControl("cmbSource")->ItemIndex, 1);
   RVASettings().RVPrint.Set(nullptr);
+}
+
+// The header's and footer's alignments are buttons with a picture each: lines set left, centred
+// or right, the same for both records and different from each other.
+TEST_F(PrintActionsTest, PageSetupAlignmentsShowPictures) {
+  TfrmRVPageSetup Form;
+  const auto Picture = [&Form](const char* Name) {
+    const TRVDlgControl& C = *Form.FindControl(Name);
+    EXPECT_EQ(C.Kind, ckOfficeRadioButton) << Name;
+    std::vector<TColorRef> Pixels;
+    EXPECT_TRUE(C.OnDrawItem) << Name;
+    if (!C.OnDrawItem) return Pixels;
+    TRasterCanvas Canvas(16, 16, ScreenDeviceCaps(), 0xFFFFFF);
+    C.OnDrawItem(Canvas, TRect{0, 0, 16, 16}, 0, false);
+    for (int Y = 0; Y < 16; ++Y)
+      for (int X = 0; X < 16; ++X) Pixels.push_back(Canvas.GetDevicePixel(X, Y));
+    return Pixels;
+  };
+  const auto Left = Picture("rbHLeft"), Center = Picture("rbHCenter"), Right = Picture("rbHRight");
+  EXPECT_NE(Left, Center);
+  EXPECT_NE(Left, Right);
+  EXPECT_NE(Center, Right);
+  EXPECT_GT(std::count(Left.begin(), Left.end(), ColorToRGB(clWindowText)), 20);
+  EXPECT_EQ(Picture("rbFLeft"), Left);
+  EXPECT_EQ(Picture("rbFCenter"), Center);
+  EXPECT_EQ(Picture("rbFRight"), Right);
 }
 
 }  // namespace

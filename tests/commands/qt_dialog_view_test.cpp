@@ -20,6 +20,9 @@
 #include <QToolButton>
 
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "commands/color_popup.h"
 #include "commands/border_dialogs.h"
@@ -35,6 +38,7 @@
 #include "platform/qt/qt_dialog_controls.h"
 #include "platform/host/window_host.h"
 #include "platform/graphics/canvas.h"
+#include "platform/host/message_beep.h"
 #include "tests/commands/command_test_doc.h"
 #include "tests/support/qt_list_drag.h"
 #include "tests/support/qt_test_app.h"
@@ -128,6 +132,27 @@ TEST_F(TQtDialogViewTest, ADialogWidensUntilItsTextsFit) {
     EXPECT_EQ(Side->width(), 24) << C.Check;
     EXPECT_EQ(View.height(), 100) << C.Check;
     View.reject();
+  }
+}
+
+// A carriage return in a label's text starts a new line (the page setup's list of codes), as
+// a carriage return and line feed do; "&&" shows one "&".
+TEST_F(TQtDialogViewTest, ACarriageReturnInALabelBreaksTheLine) {
+  QtTestApp();
+  const struct {
+    const char* Caption;
+    const char* Shown;
+  } Cases[] = {{"Codes:\r&&p - page", "Codes:\n&p - page"}, {"a\r\nb", "a\nb"}, {"plain", "plain"}};
+  for (const auto& C : Cases) {
+    TfrmRVBase Form;
+    Form.ClientWidth = 200;
+    Form.ClientHeight = 100;
+    Form.AddControl(ckLabel, "lbl", nullptr, TRect{10, 10, 190, 60}, C.Caption);
+    Form.FormCreate();
+    TQtDialogView View(Form);
+    auto* Label = View.findChild<QLabel*>("lbl");
+    ASSERT_TRUE(Label);
+    EXPECT_EQ(Label->text().toStdString(), C.Shown);
   }
 }
 
@@ -273,6 +298,33 @@ TEST_F(TQtDialogViewTest, ThePopupAnswersOnceAndDeletesItselfHoweverItCloses) {
       EXPECT_EQ(Color, C.Color);
     }
   }
+}
+
+// The colour popup plays the desktop's "MenuPopup" sound (asynchronously, no default, the
+// application's) each time it shows, unless its caller asked for none.
+TEST_F(TQtDialogViewTest, TheColourPopupPlaysTheMenuPopupSound) {
+  QtTestApp();
+  std::vector<std::pair<std::string, unsigned>> Played;
+  SetSoundEventHandler([&](const std::string& Name, unsigned Flags) { Played.emplace_back(Name, Flags); });
+  for (const bool Silent : {false, true}) {
+    Played.clear();
+    int Results = 0;
+    bool Chosen = false;
+    TColor Color = clNone;
+    auto M = Model(clRed, Results, Chosen, Color);
+    M->NoSound = Silent;
+    QPointer<TQtColorPopup> Popup = new TQtColorPopup(std::move(M));
+    Popup->PopupAtCursor();
+    QtSettle();
+    if (Silent) {
+      EXPECT_TRUE(Played.empty());
+    } else {
+      EXPECT_EQ(Played, (std::vector<std::pair<std::string, unsigned>>{{"MenuPopup", 131u}}));
+    }
+    if (Popup) Popup->close();
+    QtSettle();
+  }
+  SetSoundEventHandler(nullptr);
 }
 
 namespace {

@@ -77,6 +77,11 @@ TEST_F(TTableActionTest, TheInsertDialogShowsAndReturnsWidths) {
   TRVScriptedDialogRunner::SetControlValue(F, "rbFitContents", "1");
   EXPECT_FALSE(F.seWidth->Enabled);
   EXPECT_EQ(F.seWidth->Value, 250) << "kept while disabled";
+  // Checked in code no handler runs; the radio buttons' click handler is a member a caller runs.
+  F.CtlSetRadioChecked(*F.rbFitManual, true);
+  EXPECT_FALSE(F.seWidth->Enabled);
+  F.rbFitManualClick();
+  EXPECT_TRUE(F.seWidth->Enabled);
   // The counts stay in their ranges: columns 1 to 100, rows 1 to 500.
   TRVScriptedDialogRunner::SetControlValue(F, "seColumns", "0");
   TRVScriptedDialogRunner::SetControlValue(F, "seRows", "900");

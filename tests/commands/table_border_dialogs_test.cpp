@@ -2,6 +2,7 @@
 // and automatic choices, and the table background dialog's picture, position and OK rule.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 
@@ -161,6 +162,34 @@ TEST_F(TTableBorderDialogTest, TheBackgroundDialogNeedsAPictureForAPosition) {
   EXPECT_EQ(Style, rvbsCentered);
   std::filesystem::remove(File);
   SetDialogRunner(nullptr);
+}
+
+// The position groups of both background dialogs show a picture per item, each different, and
+// the same picture for the same position in both.
+TEST_F(TTableBorderDialogTest, ThePositionGroupsShowPictures) {
+  using TPicture = std::vector<TColorRef>;
+  const auto Picture = [](const TRVDlgControl& Group, int Item) {
+    EXPECT_TRUE(Group.OnDrawItem) << Group.Name;
+    TPicture Pixels;
+    if (!Group.OnDrawItem) return Pixels;
+    TRasterCanvas Canvas(16, 16, ScreenDeviceCaps(), 0xFFFFFF);
+    Group.OnDrawItem(Canvas, TRect{0, 0, 16, 16}, Item, false);
+    for (int Y = 0; Y < 16; ++Y)
+      for (int X = 0; X < 16; ++X) Pixels.push_back(Canvas.GetDevicePixel(X, Y));
+    return Pixels;
+  };
+  TfrmRVTableBack Table;
+  TfrmRVBack Document;
+  std::vector<TPicture> Seen;
+  for (int Item = 0; Item < 5; ++Item) {
+    const TPicture P = Picture(*Document.rg, Item);
+    EXPECT_GE(std::count(P.begin(), P.end(), ColorToRGB(clWindowText)), 12) << Item;
+    EXPECT_EQ(std::find(Seen.begin(), Seen.end(), P), Seen.end()) << Item;
+    Seen.push_back(P);
+  }
+  // The table's items: None, Tiles, Center, Stretched.
+  const int Same[] = {bsNoBitmap, bsTiledAndScrolled, bsCentered, bsStretched};
+  for (int Item = 0; Item < 4; ++Item) EXPECT_EQ(Picture(*Table.rg, Item), Seen[static_cast<size_t>(Same[Item])]) << Item;
 }
 
 // Every dialog of the table and object commands is made without arguments and localized in

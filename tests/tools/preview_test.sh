@@ -20,6 +20,33 @@ qpdf --check "$dir/out.pdf" > "$dir/qpdf.txt" 2>&1 || fail "qpdf: $(cat "$dir/qp
 pdftotext "$dir/out.pdf" - | grep -q 'Styles and lists' || fail "the printed PDF lacks the title"
 pdftotext "$dir/out.pdf" - | grep -q 'Numbered items count themselves' || fail "the printed PDF lacks the list"
 
+# Every sample opens, tables, pictures and links too.
+for sample in tables picture scripts-and-links; do
+  "$tool" "$samples/$sample.rvf" --shot "$dir/$sample.png" 2> "$dir/err.txt" || fail "$sample: $(cat "$dir/err.txt")"
+  [ -s "$dir/$sample.png" ] || fail "$sample: no picture"
+done
+
+# The pages have the document's margins: an RTF file's page setup (2 inches left, 1 inch top),
+# else the publisher's 10 millimetres; inside them the document's own margins, as quillamy-publish
+# places the text (183 and 77, 36 and 34 points there). The first word's left and top edges show them.
+printf '{\\rtf1\\ansi\\margl2880\\margr720\\margt1440\\margb720 Margins first\\par}' > "$dir/margins.rtf"
+printf 'Margins first\n' > "$dir/margins.txt"
+for input in margins.rtf:183:75 margins.txt:36:32; do
+  IFS=: read -r name left top <<< "$input"
+  rm -f "$dir/m.pdf"
+  "$tool" "$dir/$name" --pdf "$dir/m.pdf" --print 2> "$dir/err.txt" || fail "$name: $(cat "$dir/err.txt")"
+  pdftotext -bbox "$dir/m.pdf" "$dir/m.html" || fail "$name: pdftotext"
+  python3 - "$dir/m.html" "$left" "$top" <<'PY' || fail "$name: margins"
+import re, sys
+words = re.findall(r'<word xMin="([0-9.]+)" yMin="([0-9.]+)"[^>]*>Margins</word>', open(sys.argv[1]).read())
+assert words, "no word"
+x, y = map(float, words[0])
+left, top = float(sys.argv[2]), float(sys.argv[3])
+assert abs(x - left) < 3, f"left edge {x}, expected {left}"
+assert abs(y - top) < 4, f"top edge {y}, expected {top}"
+PY
+done
+
 head -c 4096 /dev/urandom > "$dir/noise.rvf"
 for args in "$dir/noise.rvf" "$dir/missing.rvf" "" "$doc --colour red"; do
   # shellcheck disable=SC2086

@@ -1,9 +1,11 @@
 // preview: opens the Print Preview dialog for a document, paginated for a printer, and prints
 // it when the dialog's Print button is pressed.
 //   preview FILE [--pdf OUT.pdf] [--print] [--shot OUT.png]
-// FILE is a native document (.rvf), RTF (.rtf) or text (anything else). The printer is the
-// system's default one, or with --pdf a PDF file. --print presses Print at once (the pages go
-// to the printer without a look); --shot saves the dialog's picture and closes it.
+// FILE is whatever the publisher reads (a project, RVF, RTF, HTML or text), read the way it
+// reads it; the pages have the document's margins (a project's or an RTF file's page setup),
+// else the publisher's. The printer is the system's default one, or with --pdf a PDF file.
+// --print presses Print at once (the pages go to the printer without a look); --shot saves the
+// dialog's picture and closes it.
 #include <QApplication>
 #include <QAction>
 #include <QPrinter>
@@ -11,14 +13,18 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 
+#include "app/document_session.h"
 #include "app/engine_registration.h"
+#include "app/publish_job.h"
 #include "layout/qt/qt_preview_dialog.h"
 #include "layout/rv_print.h"
 #include "layout/rv_viewer.h"
 #include "layout/rv_viewer_data.h"
 #include "model/rv_style.h"
+#include "platform/base/streams.h"
 #include "platform/qt/qt_printer.h"
 #include "tools/tool_help.h"
 
@@ -32,12 +38,18 @@ int Fail(const std::string& Message) {
   return 1;
 }
 
-bool Load(TViruZovi& Viewer, const std::filesystem::path& File) {
-  std::string Ext = File.extension().string();
-  for (char& C : Ext) C = static_cast<char>(std::tolower(static_cast<unsigned char>(C)));
-  if (Ext == ".rvf") return Viewer.LoadRVF(File);
-  if (Ext == ".rtf") return Viewer.LoadRTF(File);
-  return Viewer.LoadText(File, 0, 0, false);
+// The document as the publisher reads it, copied into Viewer (the printer lays a viewer's
+// document out); Session keeps its page settings.
+void Load(TDocumentSession& Session, TViruZovi& Viewer, const std::filesystem::path& File) {
+  LoadPublishInput(Session, File);
+  TMemoryStream Copy;
+  Session.SaveRVFToStream(Copy);
+  Copy.Seek(0, soBeginning);
+  // The copy is read as the session's editor would: its options (string tags ...) and RVF options.
+  Viewer.SetOptions(Session.Rich().GetOptions());
+  Viewer.SetRVFOptions(TDocumentSession::EditorRVFOptions);
+  if (!Viewer.LoadRVFFromStream(Copy))
+    throw std::runtime_error(File.string() + ": the document does not copy: " + Viewer.RVData()->GetLastFileError());
 }
 
 int Main(int Argc, char** Argv) {
@@ -61,10 +73,15 @@ int Main(int Argc, char** Argv) {
 
   QApplication App(Argc, Argv);
   RegisterEngine();
+  TDocumentSession Session;
   TRVStyle Style;
   TViruZovi Viewer;
   Viewer.SetStyle(&Style);
-  if (!Load(Viewer, File)) return Fail("cannot read " + File);
+  try {
+    Load(Session, Viewer, File);
+  } catch (const std::exception& E) {
+    return Fail("cannot read " + std::string(E.what()));
+  }
 
   QPrinter Printer(QPrinter::HighResolution);
   if (!Pdf.empty()) {
@@ -73,6 +90,10 @@ int Main(int Argc, char** Argv) {
   }
   TQtPrinter Device(Printer);
   TRVPrint Print(&Device);
+  Print.LeftMarginMM = Session.LeftMargin;
+  Print.RightMarginMM = Session.RightMargin;
+  Print.TopMarginMM = Session.TopMarginMM;
+  Print.BottomMarginMM = Session.BottomMarginMM;
   Print.AssignSource(*Viewer.RVData(), Style, Viewer.LeftMargin, Viewer.RightMargin, Viewer.TopMargin,
                      Viewer.BottomMargin);
   try {

@@ -1,6 +1,8 @@
 // ui-shots OUTDIR [--lang NAME] [--only NAME]: renders the dialogs of the entry table offscreen
 // into PNG files named NAME.LANGUAGE.png, in English (US), German and Persian (mirrored), or in
 // the one language named; prints one line per picture (file, width, height).
+// ui-shots --check [--lang NAME] [--only NAME]: shows each dialog in every language instead and
+// prints one line per text that is wider than its box or is not a message of the language.
 #include <QApplication>
 #include <QImage>
 #include <QPixmap>
@@ -8,6 +10,7 @@
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,7 +18,9 @@
 #include "commands/color_popup.h"
 #include "commands/language_registry.h"
 #include "commands/qt/qt_dialog_view.h"
+#include "platform/base/string_list.h"
 #include "tools/tool_help.h"
+#include "tools/ui_shots/text_check.h"
 #include "tools/ui_shots/ui_shot_entries.h"
 
 namespace quillamy {
@@ -25,7 +30,11 @@ constexpr const char* Usage =
     "usage: ui-shots OUTDIR [--lang NAME] [--only NAME]\n"
     "Renders each dialog of its table into OUTDIR/NAME.LANGUAGE.png, in English (US), German and\n"
     "Persian, or only in the language named (a command language's name, e.g. \"Russian\"), and\n"
-    "only the dialog named with --only.";
+    "only the dialog named with --only.\n"
+    "       ui-shots --check [--lang NAME] [--only NAME]\n"
+    "Shows each dialog in every language (or the one named) and prints a line per one-line text\n"
+    "that is wider than its box or is not a message of the language's table:\n"
+    "LANGUAGE<TAB>DIALOG<TAB>CONTROL<TAB>PROBLEM<TAB>TEXT. Exits 1 when there is any.";
 
 int Fail(const std::string& Why) {
   std::fprintf(stderr, "ui-shots: %s\n", Why.c_str());
@@ -43,32 +52,71 @@ std::string FileTag(const std::string& Language) {
   return Tag;
 }
 
-// The dialog's picture as its window shows it.
-QImage Render(std::unique_ptr<TfrmRVBase> Form) {
+// Shows the dialog's window, runs Use on it, and closes it.
+void Show(std::unique_ptr<TfrmRVBase> Form, const std::function<void(QWidget&)>& Use) {
   if (dynamic_cast<TfrmColor*>(Form.get())) {
     std::unique_ptr<TfrmColor> Model(static_cast<TfrmColor*>(Form.release()));
     auto* Popup = new TQtColorPopup(std::move(Model));  // deletes itself on close
     if (Popup->Model().BiDiMode == bdRightToLeft) Popup->setLayoutDirection(Qt::RightToLeft);
     Popup->show();
     QApplication::processEvents();
-    const QImage Image = Popup->grab().toImage();
+    Use(*Popup);
     Popup->close();
-    return Image;
+    return;
   }
   TQtDialogView View(*Form);
   View.show();
   QApplication::processEvents();
-  const QImage Image = View.grab().toImage();
+  Use(View);
   View.close();
+}
+
+// The dialog's picture as its window shows it.
+QImage Render(std::unique_ptr<TfrmRVBase> Form) {
+  QImage Image;
+  Show(std::move(Form), [&Image](QWidget& Window) { Image = Window.grab().toImage(); });
   return Image;
+}
+
+// Every dialog of the table (not the program's windows) in every language of Languages.
+int Check(const std::vector<std::string>& Languages, const std::string& Only) {
+  int Faults = 0;
+  for (const std::string& Language : Languages) {
+    for (const TUiShotEntry& E : UiShotEntries()) {
+      if ((!Only.empty() && E.Name != Only) || !E.Make) continue;
+      SwitchLanguage(Language);
+      std::unique_ptr<TfrmRVBase> Form = E.Make();
+      if (E.Setup) E.Setup(*Form);
+      // The spelling dialogs and the program's own windows have tables of their own too.
+      const unsigned Tables = E.Name.starts_with("TfrmRVSpell") ? ttSpellTexts
+                              : E.Name.starts_with("TSettingsForm") || E.Name.starts_with("TToolbarEditForm") ||
+                                      E.Name.starts_with("TInputForm")
+                                  ? ttLanguageFile
+                                  : ttCommandMessages;
+      Show(std::move(Form), [&](QWidget& Window) {
+        for (const TTextFault& F : CheckDialogTexts(Window, Tables)) {
+          std::string Text;  // one line per fault: a line break shows as "\n"
+          for (const char C : F.Text) Text += C == '\n' ? std::string("\\n") : C == '\r' ? std::string("\\r") : std::string(1, C);
+          std::printf("%s\t%s\t%s\t%s\t%s\n", Language.c_str(), E.Name.c_str(), F.Control.c_str(), F.Problem.c_str(),
+                      Text.c_str());
+          ++Faults;
+        }
+      });
+    }
+  }
+  return Faults == 0 ? 0 : 1;
 }
 
 int Run(int Argc, char** Argv) {
   std::string OutDir, Only;
   std::vector<std::string> Languages = {"English (US)", "German", "Persian"};
+  bool Checking = false, LanguageNamed = false;
   for (int I = 1; I < Argc; ++I) {
     const std::string A = Argv[I];
-    if ((A == "--lang" || A == "--only") && I + 1 < Argc) {
+    if (A == "--check") {
+      Checking = true;
+    } else if ((A == "--lang" || A == "--only") && I + 1 < Argc) {
+      LanguageNamed = LanguageNamed || A == "--lang";
       if (A == "--lang")
         Languages = {Argv[++I]};
       else
@@ -79,11 +127,28 @@ int Run(int Argc, char** Argv) {
       return Fail("unknown argument: " + A + "\n" + Usage);
     }
   }
-  if (OutDir.empty()) return Fail(std::string("no output folder\n") + Usage);
+  if (OutDir.empty() == !Checking)
+    return Fail(std::string(Checking ? "--check writes no files\n" : "no output folder\n") + Usage);
   if (!Only.empty()) {
     bool Known = false;
     for (const TUiShotEntry& E : UiShotEntries()) Known = Known || E.Name == Only;
     if (!Known) return Fail("no dialog named " + Only);
+  }
+  if (Checking) {
+    if (!LanguageNamed) {
+      TStringList Names;
+      ListLanguages(Names);
+      Languages.clear();
+      for (int I = 0; I < Names.Count(); ++I) Languages.push_back(Names.Strings(I));
+    }
+    for (const std::string& Language : Languages) {
+      try {
+        SwitchLanguage(Language);
+      } catch (const std::exception& E) {
+        return Fail(E.what());
+      }
+    }
+    return Check(Languages, Only);
   }
   std::error_code Error;
   std::filesystem::create_directories(OutDir, Error);

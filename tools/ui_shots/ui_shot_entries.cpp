@@ -11,8 +11,11 @@
 #include "commands/language_registry.h"
 #include "commands/list_customize_dialog.h"
 #include "commands/list_gallery_dialog.h"
+#include "model/rv_clipboard_formats.h"
 #include "model/rv_style.h"
+#include "platform/host/window_host.h"
 #include "commands/para_dialog.h"
+#include "commands/paste_special_dialog.h"
 #include "commands/print_actions.h"
 #include "commands/search_dialogs.h"
 #include "commands/spell_dialogs.h"
@@ -93,6 +96,16 @@ const std::vector<TUiShotEntry>& UiShotEntries() {
        [](TfrmRVBase& F) { static_cast<TfrmRVSpellOptions&>(F).Init(TRVSpellOptions{}, {"en_US", "de_DE"}); }},
       // Files, insertion and printing.
       {"TfrmRVInsertSymbol", MakeCreated<TfrmRVInsertSymbol>},
+      {"TfrmRVList-PasteSpecial", MakeForm<TfrmRVList>,
+       [](TfrmRVBase& F) {
+         // A clipboard holding every format the dialog offers.
+         TDataObject Clipboard;
+         for (const uint32_t Format : {static_cast<uint32_t>(RVClipboardFormatRVF), static_cast<uint32_t>(RVClipboardFormatRTF),
+                                       static_cast<uint32_t>(RVClipboardFormatHTML), CF_TEXT, CF_UNICODETEXT, CF_DIB,
+                                       CF_ENHMETAFILE})
+           Clipboard.Set(Format, "x");
+         static_cast<TfrmRVList&>(F).PreparePasteSpecial(LanguageMessage(221), Clipboard, true);
+       }},
       {"TfrmRVHyp", MakeCreated<TfrmRVHyp>},
       {"TfrmRVHypProp", MakeCreated<TfrmRVHypProp>},
       {"TfrmRVPageSetup", MakeCreated<TfrmRVPageSetup>},

@@ -307,6 +307,30 @@ TEST_F(MainForm, WithoutADocumentTheDocumentCommandsAreDisabled) {
   EXPECT_NE(F.ActiveEditorForm(), nullptr);
 }
 
+// Every editor command of the window has its category, each of the ten categories holds some
+// command, and the shell's actions have none.
+TEST_F(MainForm, EveryCommandHasItsCategory) {
+  TMainForm& F = Start();
+  const std::set<std::string> Known = {"RVE File",   "RVE Edit",          "RVE Text",  "RVE Paragraph",   "RVE List",
+                                       "RVE Insert", "RVE Miscellaneous", "RVE Table", "RVE Spell Check", "RVE BiDi"};
+  std::set<std::string> Used;
+  for (const TActionDef& D : MainActionTable()) {
+    if (!D.ClassName) {
+      EXPECT_EQ(EditorCommandCategory(D), "") << D.Name;
+      continue;
+    }
+    TrvCustomAction* C = F.Command(D.Name);
+    if (!C) continue;
+    EXPECT_TRUE(Known.count(C->Category)) << D.Name << ": " << C->Category;
+    Used.insert(C->Category);
+  }
+  EXPECT_EQ(Used, Known);
+  EXPECT_EQ(F.Command("rvActionSaveAs1")->Category, "RVE File");
+  EXPECT_EQ(F.Command("rvActionTableMergeCells1")->Category, "RVE Table");
+  EXPECT_EQ(F.Command("rvActionFontBold1")->Category, "RVE Text");
+  EXPECT_EQ(F.Command("rvActionParaRTL1")->Category, "RVE BiDi");
+}
+
 // The list gallery hands its chosen levels to the switches, and Find Next uses Find's text: each
 // finds its partner among the window's commands.
 TEST_F(MainForm, TheCommandsFindTheirPartners) {
