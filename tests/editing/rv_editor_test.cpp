@@ -340,5 +340,29 @@ TEST(EditorCaret, TheHostShowsTheCaretWhileFocusedAndAClickMovesIt) {
   EXPECT_EQ(F.Editor.GetCaretOffset(), 5);
 }
 
+// Hyperlinks written to RTF carry the numbers of their order in the document, also after edits
+// that laid out only a part of it.
+TEST(Editor, SavedHyperlinksAreNumberedInDocumentOrderAfterEdits) {
+  TEditorFixture F;
+  TRVEditRVData& D = F.Editor.EditData();
+  D.Clear();
+  D.AddText("first ", 0, 0);
+  D.AddText("link", 2, 0);  // style 2 is a hyperlink
+  D.GetItem(1)->SetContinuesPara(true);
+  D.AddText("second", 2, 0);
+  F.Editor.Format();
+  D.SetCaretAtItem(0, 1, false, false);
+  F.Editor.SetCurTextStyleNo(2);
+  F.Editor.InsertText("new", false);
+  std::vector<std::pair<int, std::string>> Written;
+  F.Editor.OnWriteHyperlink = [&](TCustomViruZovi*, int Id, TCustomRVData* Data, int ItemNo, TRVSaveFormat,
+                                  std::string&, std::string&) {
+    Written.emplace_back(Id, Data->GetItemTextA(ItemNo));
+  };
+  TMemoryStream M;
+  ASSERT_TRUE(F.Editor.SaveRTFToStream(M, false));
+  EXPECT_EQ(Written, (std::vector<std::pair<int, std::string>>{{0, "new"}, {1, "link"}, {2, "second"}}));
+}
+
 }  // namespace
 }  // namespace quillamy::test
