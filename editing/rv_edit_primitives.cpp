@@ -148,13 +148,11 @@ void TRVEditRVData::EndInsertItems(int ItemNo, int Count, TRVUndoInsertItemsInfo
   if (After < GetItemCount() && !GetItem(After)->StartsParagraph()) Section = GetParaSectionEnd(After - 1);
   if (Record) Record->LastItemNo = Section;
   if (Section != -1) SetParaNoWithUndo(After - 1, Section, GetItem(After - 1)->ParaNo, FullReformat);
-  // A reader that linked a checkpoint already (RTF does, RVF does not) counted it too: it
-  // leaves the list and the count before it is added again with its record, or the list would
-  // hold it twice (a cycle every later walk follows).
+  // Each checkpoint is added again with its record (a reader may have linked it already:
+  // adding takes it out of the list first).
   for (int I = ItemNo; I < After; ++I)
     if (GetItem(I)->Checkpoint) {
       std::unique_ptr<TRVCPInfo> CP = std::move(GetItem(I)->Checkpoint);
-      UnlinkCheckpoint(CP.get(), CP->Prev || CP->Next || FirstCheckpoint() == CP.get());
       Items().Touch();
       AddCheckpointWithUndo(I, std::move(CP));
     }
@@ -509,6 +507,13 @@ void TRVEditRVData::AddCheckpointWithUndo(int ItemNo, std::unique_ptr<TRVCPInfo>
     R->ItemNo = ItemNo;
     L->AddInfo(std::move(R));
   }
+  // A checkpoint that a reader linked already (and counted) leaves the list first, or the list
+  // would hold it twice: a cycle that every later walk follows for ever.
+  bool Listed = false;
+  int Steps = 0;
+  for (const TRVCPInfo* C = FirstCheckpoint(); C && !Listed && Steps <= CheckpointCount(); C = C->Next, ++Steps)
+    Listed = C == Checkpoint.get();
+  if (Listed) UnlinkCheckpoint(Checkpoint.get(), true);
   Checkpoint->Next = Checkpoint->Prev = nullptr;
   if (ItemNo == -1) {
     Checkpoint->ItemInfo = nullptr;

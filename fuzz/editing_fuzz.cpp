@@ -5,7 +5,9 @@
 // in between. After the steps, undoing everything must give the first document back byte for
 // byte (its RVF) and redoing everything the last. Each step opens with a byte choosing it; the
 // bytes after it are its arguments (missing bytes read as 0).
-// Seeds: tests/data/editing_fuzz.
+// Seeds: tests/data/editing_fuzz, written by hand (bookmarked RTF fragments inserted twice,
+// typing and styles, lists and page breaks, table operations and cell typing, a pasted RVF
+// fragment, a table inside a cell, deletions around a picture, text with tabs and line breaks).
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -13,17 +15,18 @@
 #include <string>
 #include <vector>
 
-#include "app/engine_registration.h"
 #include "editing/rv_editor.h"
 #include "editing/rv_undo_list.h"
 #include "import/rtf_reader_properties.h"
 #include "model/rv_clipboard_formats.h"
+#include "model/rv_graphic_item.h"
 #include "model/rv_list_info.h"
 #include "model/rv_style.h"
 #include "platform/base/exceptions.h"
 #include "platform/base/streams.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/host/headless_window_host.h"
+#include "tables/rv_table_import.h"
 #include "tables/rv_table_inplace_edit.h"
 #include "tables/rv_table_item.h"
 #include "tools/edit_document.h"
@@ -58,7 +61,8 @@ const char* const RTFFragments[] = {
 
 struct TFixture {
   TFixture() : Host(320, 400) {
-    RegisterEngine();
+    RegisterTableItemKind();
+    RegisterTableImport();
     RegisterRVClipboardFormats();
     RegisterRTFReader();
     TParaInfo* Right = Style.ParaStyles().Add();
@@ -135,6 +139,24 @@ struct TFixture {
   TEditDocument Doc{320, 400};
   THeadlessWindowHost Host;
 };
+
+// The checkpoint list holds the items' checkpoints once each, in item order, linked both ways.
+bool CheckpointListSound(TCustomRVData& D) {
+  int Held = 0;
+  for (int I = 0; I < D.GetItemCount(); ++I) Held += D.GetItem(I)->Checkpoint != nullptr;
+  if (D.CheckpointCount() != Held + (D.PendingCheckpoint() ? 1 : 0)) return false;
+  int Walked = 0, Last = -1;
+  const TRVCPInfo* Prev = nullptr;
+  for (const TRVCPInfo* C = D.FirstCheckpoint(); C; C = C->Next) {
+    if (++Walked > Held || C->Prev != Prev || !C->ItemInfo || C->ItemInfo->Checkpoint.get() != C) return false;
+    int Index = Last + 1;
+    while (Index < D.GetItemCount() && D.GetItem(Index) != C->ItemInfo) ++Index;
+    if (Index >= D.GetItemCount()) return false;
+    Last = Index;
+    Prev = C;
+  }
+  return Walked == Held && D.LastCheckpoint() == Prev;
+}
 
 void Step(TFixture& F, TBytes& In) {
   TRVEditRVData& D = F.D();
@@ -267,18 +289,35 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   F.Build();
   const std::string First = F.Doc.RVF();
   TBytes In{Data, std::min<size_t>(Size, 400)};
-  while (In.More()) Step(F, In);
+  // Posted steps (an undo asked for while a cell is edited) run as a window would run them.
+  const auto Settle = [&F] {
+    for (int I = 0; I < 100 && F.Host.PendingDeferredEvents() > 0; ++I) F.Host.DispatchDeferredEvents();
+  };
+  while (In.More()) {
+    Step(F, In);
+    Settle();
+    if (!CheckpointListSound(F.D())) __builtin_trap();
+  }
   F.CloseCellEditor();
+  Settle();
+  // What was undone and not redone is redone first: then every step is in the undo history.
+  for (int I = 0; F.Doc.GetRedoGroupType() != rvugNone; ++I) {
+    if (I > 100000) __builtin_trap();
+    F.Doc.Redo();
+    Settle();
+  }
   const std::string Last = F.Doc.RVF();
   // Undo all, redo all: each group is one step back or forth, so the counts are bounded.
   int Undone = 0;
   while (F.Doc.GetUndoGroupType() != rvugNone) {
     F.Doc.Undo();
+    Settle();
     if (++Undone > 100000) __builtin_trap();
   }
   if (F.Doc.RVF() != First) __builtin_trap();
   for (int Redone = 0; F.Doc.GetRedoGroupType() != rvugNone;) {
     F.Doc.Redo();
+    Settle();
     if (++Redone > Undone) __builtin_trap();
   }
   if (F.Doc.RVF() != Last) __builtin_trap();

@@ -13,6 +13,7 @@
 
 #include "editing/rv_editor.h"
 #include "model/rv_clipboard_formats.h"
+#include "model/rv_list_info.h"
 #include "platform/base/streams.h"
 #include "platform/host/clipboard_payloads.h"
 #include "platform/host/headless_window_host.h"
@@ -137,10 +138,17 @@ std::string ReadFile(const std::filesystem::path& Path) {
 TEST(Bookmarks, InsertedAndPastedContentKeepsTheCheckpointListAndUndoesByteForByte) {
   for (const TBy By : {TBy::RTF, TBy::RVF, TBy::PastedRTFTwice, TBy::PastedRVFTwice})
     for (const bool InsideWord : {false, true})
+      for (const bool Own : {false, true})
       for (int Count = 1; Count <= 5; ++Count) {
         SCOPED_TRACE(std::string(NameOf(By)) + ", " + std::to_string(Count) + " bookmarks" +
-                     (InsideWord ? " inside a word" : " at a word's start"));
+                     (InsideWord ? " inside a word" : " at a word's start") + (Own ? ", the word has one" : ""));
         TClipEditor E("abcdef");
+        if (Own) {
+          E.Editor.EditData().Clear();
+          E.Editor.EditData().AddCheckpoint("own", false, 0);
+          E.Editor.EditData().AddText("abcdef", 0, 0);
+          E.Editor.Format();
+        }
         E.Editor.EditData().SetCaretAtItem(0, 4, false, false);  // inside the document's word
         TSteps Steps(E);
         const std::string RTF = BookmarkRTF(Count, InsideWord);
@@ -173,6 +181,40 @@ TEST(Bookmarks, InsertedAndPastedContentKeepsTheCheckpointListAndUndoesByteForBy
         Steps.Did("another insertion");
         Steps.UndoAllRedoAll();
       }
+}
+
+// Bookmarks in list paragraphs, inserted by RTF at a word's start and inside a word.
+TEST(Bookmarks, BookmarksInListParagraphs) {
+  for (const char* Item : {"{\\*\\bkmkstart l}two", "t{\\*\\bkmkstart l}wo"}) {
+    SCOPED_TRACE(Item);
+    // A document with bookmarks of its own, the caret in a list paragraph.
+    TClipEditor E("");
+    TRVEditRVData& D = E.Editor.EditData();
+    D.Clear();
+    D.AddCheckpoint("top", false, 0);
+    D.AddText("Hello world", 0, 0);
+    D.AddText("listed line", 0, 0);
+    D.AddCheckpoint("end", false, 0);
+    D.AddText("last", 0, 0);
+    E.Style->ListStyles().Add()->Levels().Add()->ListType = rvlstBullet;
+    E.Editor.Format();
+    D.SetCaretAtItem(1, 1, false, false);
+    E.Editor.ApplyListStyle(0, 0, 1, false, false);
+    E.Editor.ClearUndo();
+    D.SetCaretAtItem(2, 1, false, false);
+    TSteps Steps(E);
+    const std::string RTF = std::string(
+                                "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\*\\listtable{\\list\\listid1{\\listlevel"
+                                "\\levelnfc23\\leveltext\\'01\\u8226 ?;\\levelnumbers;\\li720\\fi-360}}}{\\*"
+                                "\\listoverridetable{\\listoverride\\listid1\\ls1}}\\f0\\pard\\ls1\\li720\\fi-360 "
+                                "{\\*\\bkmkstart k}one\\par\\pard\\ls1\\li720\\fi-360 ") +
+                            Item + "\\par}";
+    ASSERT_TRUE(InsertBytes(E.Editor, RTF, true));
+    Steps.Did("the insertion");
+    ASSERT_TRUE(InsertBytes(E.Editor, RTF, true));
+    Steps.Did("the second insertion");
+    Steps.UndoAllRedoAll();
+  }
 }
 
 // The smallest case: four bookmarked paragraphs inserted into a one-paragraph document.
