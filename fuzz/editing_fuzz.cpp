@@ -172,7 +172,10 @@ void Step(TFixture& F, TBytes& In) {
       const int A = In.Below(Count), B = In.Below(Count);
       const int First = std::min(A, B), Last = std::max(A, B);
       F.CloseCellEditor();
-      D.SetSelectionBounds(First, F.Offset(First, In.Byte()), Last, F.Offset(Last, In.Byte()));
+      // Arguments are read one statement each: the order of a call's arguments is the compiler's.
+      const int FirstOffs = F.Offset(First, In.Byte());
+      const int LastOffs = F.Offset(Last, In.Byte());
+      D.SetSelectionBounds(First, FirstOffs, Last, LastOffs);
       break;
     }
     case 2: {  // typing
@@ -233,7 +236,9 @@ void Step(TFixture& F, TBytes& In) {
       if (!T) break;
       const int R = In.Below(T->RowCount()), C = In.Below(T->ColCount());
       if (!T->GetCell(R, C)) break;
-      T->Select(R, C, In.Below(T->RowCount() - R), In.Below(T->ColCount() - C));
+      const int Rows = In.Below(T->RowCount() - R);
+      const int Cols = In.Below(T->ColCount() - C);
+      T->Select(R, C, Rows, Cols);
       const TRVChangeMark Mark(D);
       switch (In.Below(10)) {
         case 0: T->InsertRowsAbove(1); break;
@@ -271,10 +276,13 @@ void Step(TFixture& F, TBytes& In) {
         for (int I = 0, N = 1 + (In.Byte() & 1); I < N; ++I) F.Doc.Paste();
       break;
     case 18:
-      if (In.Byte() & 1)
+      if (In.Byte() & 1) {
         F.Doc.InsertPicture("", std::make_unique<TBitmap>(8, 8), rvvaBaseline);
-      else
-        F.Doc.InsertItem("", TRVTableItemInfo::CreateSized(1 + In.Below(2), 1 + In.Below(2), &D));
+      } else {
+        const int Rows = 1 + In.Below(2);
+        const int Cols = 1 + In.Below(2);
+        F.Doc.InsertItem("", TRVTableItemInfo::CreateSized(Rows, Cols, &D));
+      }
       break;
     default:
       F.Doc.InsertText(In.Byte() & 1 ? "new\r\nline" : "tab\there", false);
