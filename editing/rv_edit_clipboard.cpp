@@ -99,8 +99,9 @@ void TCustomViruZoviEdit::Paste() {
     if (OnPaste) OnPaste(GetRootEditor(), DoDefault);
     if (!DoDefault) return;
     PasteFrom(ClipboardData());
-  } catch (const EInputError&) {
-    // What went in before the error stays: each insertion closed its own group.
+  } catch (...) {
+    // Whatever the error, the paste ends with a beep and what went in before it stays: each
+    // insertion closed its own group and reported its change on the way out.
     EditData().Beep();
   }
 }

@@ -128,6 +128,18 @@ void TRVEditRVData::TakeCurTextTagFromCaretItem() {
     CurTextTag = CopyTag(GetItem(ItemNo)->Tag, TagsArePChars());
 }
 
+TRVChangeMark::TRVChangeMark(TRVEditRVData& Data)
+    : Data_(Data),
+      Groups_(Data.UndoList->Count()),
+      Last_(Data.UndoList->LastGroup() ? Data.UndoList->LastGroup()->Count() : 0),
+      Version_(Data.Items().Version()) {}
+
+bool TRVChangeMark::Changed() const {
+  const TRVUndoList& L = *Data_.UndoList;
+  if (L.Count() != Groups_ || (L.LastGroup() ? L.LastGroup()->Count() : 0) != Last_) return true;
+  return L.GetGroupLimit() == 0 && Data_.Items().Version() != Version_;
+}
+
 void TRVEditRVData::Change(bool ClearRedo) {
   TRVEditOwner* Ed = Editor();
   if (Ed) Ed->SetModified(true);

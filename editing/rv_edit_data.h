@@ -49,6 +49,19 @@ class TRVCharPosCollection {
 // Entries of item lists that primitives insert or that deletion records keep.
 using TRVItemEntries = std::vector<TRVItemList::TEntry>;
 
+// Whether an editing step changed a document: its undo history gained a record, or, with a
+// history that records nothing (an undo limit of 0), its items changed.
+class TRVChangeMark {
+ public:
+  explicit TRVChangeMark(TRVEditRVData& Data);
+  bool Changed() const;
+
+ private:
+  TRVEditRVData& Data_;
+  int Groups_, Last_;
+  uint64_t Version_;
+};
+
 class TRVEditRVData : public TViruZoviRVData {
  public:
   explicit TRVEditRVData(TRVViewerOwner* Control);
@@ -337,6 +350,10 @@ class TRVEditRVData : public TViruZoviRVData {
   void DeleteCheckpointWithUndo(int ItemNo);
   void MoveCheckpointWithUndo(int FromItemNo, int ToItemNo);
   void ResizeControlWithUndo(int ItemNo, int32_t Width, int32_t Height, bool Reformat);
+  // The control item's control takes the size (nothing when it has it); with Reformat its
+  // paragraph, or the whole document when its width crossed the text width, is laid out again.
+  void ResizeControl(int ItemNo, int32_t Width, int32_t Height, bool Reformat);
+  void ReformatAfterControlResize(int ItemNo, int32_t OldWidth, int32_t NewWidth);
   // Target null: the item itself (which must hold its properties by name). Returns the record
   // made, or null (nothing changed, or nothing recorded).
   TRVUndoModifyItemProps* SetItemIntPropertyWithUndo(int ItemNo, TRVIntPropHolder* Target, const std::string& PropName,

@@ -154,10 +154,11 @@ void TRVEditRVData::EndInsertItems(int ItemNo, int Count, TRVUndoInsertItemsInfo
   if (After < GetItemCount() && !GetItem(After)->StartsParagraph()) Section = GetParaSectionEnd(After - 1);
   if (Record) Record->LastItemNo = Section;
   if (Section != -1) SetParaNoWithUndo(After - 1, Section, GetItem(After - 1)->ParaNo, FullReformat);
+  // Each checkpoint is added again with its record (a reader may have linked it already:
+  // adding takes it out of the list first).
   for (int I = ItemNo; I < After; ++I)
     if (GetItem(I)->Checkpoint) {
       std::unique_ptr<TRVCPInfo> CP = std::move(GetItem(I)->Checkpoint);
-      CP->ItemInfo = nullptr;
       Items().Touch();
       AddCheckpointWithUndo(I, std::move(CP));
     }
@@ -359,16 +360,22 @@ void TRVEditRVData::SetParaNoListWithUndo(int First, const TRVIntegerList& List,
   CheckItemNo(First);
   CheckItemNo(Last);
   if (TRVUndoList* L = GetUndoList()) {
-    auto R = std::make_unique<TRVUndoParaInfo>();
-    R->ItemNo = First;
-    R->Count = List.Count();
-    R->ParaNo = GetItem(First)->ParaNo;
-    for (int I = First; I <= Last; ++I)
-      if (!GetItem(I)->TestTrait(itFullLine)) {
-        R->ParaNo = GetItem(I)->ParaNo;
-        break;
-      }
-    L->AddInfo(std::move(R));
+    // One number gives back only a range of one style: paragraphs of different styles get
+    // each its own back.
+    bool OneStyle = true;
+    for (int I = First + 1; I <= Last && OneStyle; ++I) OneStyle = GetItem(I)->ParaNo == GetItem(First)->ParaNo;
+    if (OneStyle) {
+      auto R = std::make_unique<TRVUndoParaInfo>();
+      R->ItemNo = First;
+      R->Count = List.Count();
+      R->ParaNo = GetItem(First)->ParaNo;
+      L->AddInfo(std::move(R));
+    } else {
+      auto R = std::make_unique<TRVUndoParaListInfo>();
+      R->StartItemNo = First;
+      for (int I = First; I <= Last; ++I) R->List.Add(GetItem(I)->ParaNo);
+      L->AddInfo(std::move(R));
+    }
   }
   const int32_t W0 = GetMinItemsRangeWidth(First, Last);
   for (int I = First; I <= Last; ++I)
@@ -506,6 +513,13 @@ void TRVEditRVData::AddCheckpointWithUndo(int ItemNo, std::unique_ptr<TRVCPInfo>
     R->ItemNo = ItemNo;
     L->AddInfo(std::move(R));
   }
+  // A checkpoint that a reader linked already (and counted) leaves the list first, or the list
+  // would hold it twice: a cycle that every later walk follows for ever.
+  bool Listed = false;
+  int Steps = 0;
+  for (const TRVCPInfo* C = FirstCheckpoint(); C && !Listed && Steps <= CheckpointCount(); C = C->Next, ++Steps)
+    Listed = C == Checkpoint.get();
+  if (Listed) UnlinkCheckpoint(Checkpoint.get(), true);
   Checkpoint->Next = Checkpoint->Prev = nullptr;
   if (ItemNo == -1) {
     Checkpoint->ItemInfo = nullptr;
@@ -563,23 +577,36 @@ void TRVEditRVData::ResizeControlWithUndo(int ItemNo, int32_t Width, int32_t Hei
     R->OldHeight = C->GetHeight();
     L->AddInfo(std::move(R));
   }
-  const int32_t W0 = GetMinParaWidthOnOwnCanvas(ItemNo);
+  ResizeControl(ItemNo, Width, Height, Reformat);
+}
+
+void TRVEditRVData::ResizeControl(int ItemNo, int32_t Width, int32_t Height, bool Reformat) {
+  auto* Item = CheckItemClass<TRVControlItemInfo>(ItemNo);
+  TControl* C = Item->Control.get();
+  if (!C || (C->GetWidth() == Width && C->GetHeight() == Height)) return;
+  const int32_t OldWidth = C->GetWidth();
   {
     TRestoreOnExit<TControl*> Resizing(ResizingControl, C);
     C->SetBounds(C->GetLeft(), C->GetTop(), Width, Height);
   }
   Items().Touch();
-  if (Reformat && DrawItems.Count() > 0) {
-    if (NeedsFullReformat(W0, GetMinParaWidthOnOwnCanvas(ItemNo))) {
-      ReformatAll();
-    } else {
-      int Offs = 0, Draw = 0;
-      ItemToDrawItem(ItemNo, 1, Offs, Draw);
-      int First = Draw, Last = Draw;
-      ExpandDrawItemsToParas(Draw, Draw, Last, First);
-      FormatParas(First, Last, 0);
-    }
+  if (Reformat) ReformatAfterControlResize(ItemNo, OldWidth, Width);
+}
+
+void TRVEditRVData::ReformatAfterControlResize(int ItemNo, int32_t OldWidth, int32_t NewWidth) {
+  if (DrawItems.Count() == 0) return;
+  const int32_t W1 = GetMinParaWidthOnOwnCanvas(ItemNo);
+  const int32_t W0 = W1 - NewWidth + OldWidth;
+  if (OldWidth != NewWidth && NeedsFullReformat(W0, W1)) {
+    ReformatAll();
+  } else {
+    int Offs = 0, Draw = 0;
+    ItemToDrawItem(ItemNo, 1, Offs, Draw);
+    int First = Draw, Last = Draw;
+    ExpandDrawItemsToParas(Draw, Draw, Last, First);
+    FormatParas(First, Last, 0);
   }
+  InvalidateControl();
 }
 
 TRVIntPropHolder* TRVEditRVData::PropTarget(int ItemNo, TRVIntPropHolder* Target) {

@@ -100,8 +100,7 @@ void TRVEditRVData::ResizeItemByMouse(int ItemNo, int32_t Width, int32_t Height)
   Height = std::max(Height, 1);
   TRVEditOwner* Ed = Editor();
   if (Ed && !Ed->BeforeChange(false)) return;
-  const int Groups = UndoList->Count();
-  const int Last = UndoList->LastGroup() ? UndoList->LastGroup()->Count() : 0;
+  const TRVChangeMark Mark(*this);
   BeginUndoGroup(rvugModifyItem, true);
   SetUndoGroupMode(true);
   {
@@ -118,8 +117,7 @@ void TRVEditRVData::ResizeItemByMouse(int ItemNo, int32_t Width, int32_t Height)
     }
   }
   // A size the item already had records nothing and changes nothing.
-  if (UndoList->Count() != Groups || (UndoList->LastGroup() ? UndoList->LastGroup()->Count() : 0) != Last)
-    Change(true);
+  if (Mark.Changed()) Change(true);
 }
 
 // ---------------------------------------------------------------------------------------------

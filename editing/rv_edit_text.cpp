@@ -237,11 +237,10 @@ bool TRVEditRVData::InsertAnsiTextFromStream(TStream& Stream, bool Oem, bool Aut
   if (Text.empty()) return true;
   ReplaceNullChars(Text);
   if (Oem) Text = RawUnicodeToAnsi(GetStyleCodePage(GetActualCurTextStyleNo()), AnsiToRawUnicode(OemCodePage, Text));
-  const int Before = UndoList->CurrentGroup() ? UndoList->CurrentGroup()->Count() : 0;
-  const int Count = GetItemCount();
+  const uint64_t Version = Items().Version();
   InsertAnsiText(Text, AutoTag, false);
   // A refused insertion put nothing in.
-  return GetItemCount() != Count || (UndoList->CurrentGroup() && UndoList->CurrentGroup()->Count() != Before);
+  return Items().Version() != Version;
 }
 
 bool TRVEditRVData::InsertUnicodeTextFromStream(TStream& Stream, bool AutoTag) {
@@ -254,10 +253,9 @@ bool TRVEditRVData::InsertUnicodeTextFromStream(TStream& Stream, bool AutoTag) {
   if (Text.empty()) return true;
   // An odd byte count is no UTF-16 text: the file's fault, not ours.
   if (Text.size() % 2 != 0) return false;
-  const int Before = UndoList->CurrentGroup() ? UndoList->CurrentGroup()->Count() : 0;
-  const int Count = GetItemCount();
+  const uint64_t Version = Items().Version();
   InsertUnicodeText(Text, AutoTag, false);
-  return GetItemCount() != Count || (UndoList->CurrentGroup() && UndoList->CurrentGroup()->Count() != Before);
+  return Items().Version() != Version;
 }
 
 bool TRVEditRVData::InsertAnsiTextFile(const std::filesystem::path& FileName, bool Oem, bool AutoTag) {
@@ -309,8 +307,9 @@ void TRVEditRVData::RollBackInsertion(TRVUndoInfos* Group, int Mark, int OldCoun
   if (!Group) return;
   const int Index = UndoList->IndexOf(Group);
   if (Index < 0 && UndoList->CurrentGroup() != Group) return;
-  std::vector<std::unique_ptr<TRVUndoInfo>> Records = Group->Extract(Mark);
+  // The records name the list they belong to until they are freed: it outlives them.
   TRVUndoList Discard(GetAbsoluteRootData());
+  std::vector<std::unique_ptr<TRVUndoInfo>> Records = Group->Extract(Mark);
   Discard.BeginGroup(rvugInsert, "", -1, -1);
   for (size_t I = Records.size(); I-- > 0;) {
     TRestoreOnExit<TRVUndoList*> Redirect(RecordingOverride, &Discard);

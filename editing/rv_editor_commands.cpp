@@ -12,19 +12,6 @@
 
 namespace quillamy {
 
-namespace {
-
-// Whether the undo history gained a record since the mark was taken.
-struct THistoryMark {
-  explicit THistoryMark(const TRVUndoList& L) : Groups(L.Count()), Last(L.LastGroup() ? L.LastGroup()->Count() : 0) {}
-  bool Changed(const TRVUndoList& L) const {
-    return L.Count() != Groups || (L.LastGroup() ? L.LastGroup()->Count() : 0) != Last;
-  }
-  int Groups, Last;
-};
-
-}  // namespace
-
 void TCustomViruZoviEdit::InsertText(const std::string& Text, bool CaretBefore) {
   if (TCustomViruZoviEdit* Inner = InplaceEditEditor()) return Inner->InsertText(Text, CaretBefore);
   TRVEditRVData& D = EditData();
@@ -73,16 +60,16 @@ bool TCustomViruZoviEdit::InsertTextFromFileW(const std::filesystem::path& FileN
 }
 
 // The bracket around a text file's insertion: the current text tag is kept, and the control
-// reports a change only when the history got one.
+// reports a change only when the document changed.
 bool TCustomViruZoviEdit::InsertTextFileWith(const std::function<bool(TRVEditRVData&)>& Insert) {
   TRVEditRVData& D = EditData();
   D.StateFlags |= rvstKeepCurTextTag;
   if (!BeforeInserting()) return false;
-  const THistoryMark Mark(*D.UndoList);
+  const TRVChangeMark Mark(D);
   TScopeGuard After([this, &D, &Mark] {
     SetUndoGroupMode(false);
     D.StateFlags &= ~rvstKeepCurTextTag;
-    if (Mark.Changed(*D.UndoList)) Change();
+    if (Mark.Changed()) Change();
   });
   return Insert(D);
 }
@@ -104,12 +91,12 @@ bool TCustomViruZoviEdit::InsertDocument(const std::function<bool(TRVEditRVData&
     D.Beep();
     return false;
   }
-  const THistoryMark Mark(*D.UndoList);
+  const TRVChangeMark Mark(D);
   BeginUndoGroup(rvugInsert);
   SetUndoGroupMode(true);
   TScopeGuard After([this, &D, &Mark] {
     SetUndoGroupMode(false);
-    if (Mark.Changed(*D.UndoList)) Change();
+    if (Mark.Changed()) Change();
   });
   D.DeleteSelection();
   return Read(D);

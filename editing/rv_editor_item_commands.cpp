@@ -331,6 +331,10 @@ void TCustomViruZoviEdit::AssignEvents(const TCustomViruZovi& Source) {
   OnCurTextStyleChanged = E->OnCurTextStyleChanged;
   OnCaretMove = E->OnCaretMove;
   OnDropFiles = E->OnDropFiles;
+  OnOleDragEnter = E->OnOleDragEnter;
+  OnOleDragOver = E->OnOleDragOver;
+  OnOleDrop = E->OnOleDrop;
+  OnOleDragLeave = E->OnOleDragLeave;
 }
 
 }  // namespace quillamy

@@ -69,6 +69,9 @@ class TRVAddictSpell3 : public TAddictSpell3, public TFreeNotifier {
   void DialogDeactivated(int Arg1, int Arg2) override;
   // The editor's text insertion, handed to the text sources (see TRVEditorTextSource).
   std::function<void(const std::u16string& Text)> OnInsertText;
+  // The code page of the checked text (0: the system's). Our text sources read every item as
+  // UTF-16, 8-bit items in their own style's code page, so nothing converts with it.
+  unsigned CodePage = 0;
 };
 
 class TRVThesaurus3 : public TThesaurus3, public TFreeNotifier {
@@ -76,6 +79,8 @@ class TRVThesaurus3 : public TThesaurus3, public TFreeNotifier {
   // Looks up the word at the caret or selection of the innermost editor.
   void LookupEditorWord(TCustomViruZovi* Editor);
   std::function<void(const std::u16string& Text)> OnInsertText;
+  // As TRVAddictSpell3's.
+  unsigned CodePage = 0;
 };
 
 }  // namespace quillamy

@@ -167,6 +167,8 @@ class TRVUndoModifyItemInfo : public TRVUndoItemInfo {
 class TRVUndoReplaceItemInfo : public TRVUndoItemInfo {
  public:
   TRVUndoReplaceItemInfo() { Kind = rvuk_ModifyItem; }
+  // A picture and its hypertext twin take the same room: nothing to lay out again.
+  bool RequiresFormat() const override { return false; }
   void Undo(TRVEditRVData& RVData) override;
 };
 

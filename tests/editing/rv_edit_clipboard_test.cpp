@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <new>
+#include <stdexcept>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -12,6 +15,7 @@
 #include "editing/rv_editor.h"
 #include "model/rv_clipboard_formats.h"
 #include "model/rv_graphic_item.h"
+#include "platform/base/exceptions.h"
 #include "platform/base/streams.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/metafile.h"
@@ -19,6 +23,7 @@
 #include "platform/host/clipboard_formats.h"
 #include "platform/host/clipboard_payloads.h"
 #include "platform/host/headless_window_host.h"
+#include "platform/host/message_beep.h"
 #include "tests/editing/clip_test_editor.h"
 #include "tests/layout/layout_test_doc.h"
 
@@ -235,6 +240,38 @@ TEST(EditorClipboard, ReadOnlyAndRefusedPastes) {
   E.Editor.Cut();
   EXPECT_EQ(E.RVF(), Before);
   EXPECT_FALSE(E.Host.Clipboard().HasFormat(CF_TEXT));
+}
+
+// Whatever an exception inside a paste is, the paste ends with a beep and what went in before
+// it stays, one step that Undo gives back.
+TEST(EditorClipboard, AnyExceptionEndsThePasteWithABeepAndKeepsWhatWentIn) {
+  const std::vector<std::pair<const char*, std::function<void()>>> Throws = {
+      {"an input error", [] { throw EInput<EViruZoviError>("bad data"); }},
+      {"an engine error", [] { throw EViruZoviError("Checkpoint error"); }},
+      {"a runtime error", [] { throw std::runtime_error("anything"); }},
+      {"out of memory", [] { throw std::bad_alloc(); }},
+  };
+  for (const auto& [Name, Throw] : Throws) {
+    SCOPED_TRACE(Name);
+    TClipEditor E;
+    E.Style->UseSound = true;
+    int Beeps = 0;
+    SetMessageBeepHandler([&](unsigned) { ++Beeps; });
+    TDataObject Data;
+    Data.Set(CF_TEXT, "text");
+    E.Offer(Data);
+    E.Editor.OnPaste = [&](TCustomViruZoviEdit* Sender, bool&) {
+      Sender->InsertText("in", false);
+      Throw();
+    };
+    const std::string Before = E.RVF();
+    EXPECT_NO_THROW(E.Editor.Paste());
+    SetMessageBeepHandler(nullptr);
+    EXPECT_EQ(Beeps, 1);
+    EXPECT_EQ(E.Text(), "inabcdef");
+    E.Editor.Undo();
+    EXPECT_EQ(E.RVF(), Before);
+  }
 }
 
 // The folder an HTML payload's SourceURL gives: local folders only; web addresses give nothing.

@@ -145,5 +145,76 @@ TEST(EditorCommands, UnreadableFilesAnswerFalse) {
   EXPECT_EQ(F.Changes, 0);
 }
 
+// A paragraph style conversion over paragraphs of different styles (Align Right over a plain
+// and a centred paragraph) is undone to each paragraph's own style, and redone.
+TEST(EditorCommands, AParagraphConversionOverDifferentStylesUndoesEachParagraph) {
+  TCommandFixture F;
+  TParaInfo* Centred = F.Style->ParaStyles().Add();
+  Centred->Alignment = rvaCenter;
+  const int32_t CentredNo = F.Style->ParaStyles().Count() - 1;
+  TParaInfo* Right = F.Style->ParaStyles().Add();
+  Right->Alignment = rvaRight;
+  const int32_t RightNo = F.Style->ParaStyles().Count() - 1;
+  TRVEditRVData& D = F.Editor.EditData();
+  D.Clear();
+  D.AddText("plain", 0, 0);
+  D.AddText("centred", 0, CentredNo);
+  D.AddText("third", 0, 0);
+  F.Editor.Format();
+  D.SetSelectionBounds(0, 2, 1, 3);
+  F.Editor.OnParaStyleConversion = [&](TCustomViruZoviEdit*, int32_t, int, bool, int32_t& NewStyleNo) {
+    NewStyleNo = RightNo;
+  };
+  const std::string Before = F.Editor.RVF();
+  F.Editor.ApplyParaStyleConversion(0);
+  EXPECT_EQ(D.GetItem(0)->ParaNo, RightNo);
+  EXPECT_EQ(D.GetItem(1)->ParaNo, RightNo);
+  EXPECT_EQ(D.GetItem(2)->ParaNo, 0);
+  const std::string After = F.Editor.RVF();
+  F.Editor.Undo();
+  EXPECT_EQ(D.GetItem(0)->ParaNo, 0);
+  EXPECT_EQ(D.GetItem(1)->ParaNo, CentredNo);
+  EXPECT_EQ(F.Editor.RVF(), Before);
+  F.Editor.Redo();
+  EXPECT_EQ(F.Editor.RVF(), After);
+  F.Editor.Undo();
+  EXPECT_EQ(F.Editor.RVF(), Before);
+}
+
+// Cell editors take the root editor's handlers this way: the drop events too, never the
+// change events.
+TEST(EditorCommands, AssignEventsCopiesTheEditingAndDropEventsButNotTheChangeEvents) {
+  TEditor Source;
+  std::vector<std::string> Called;
+  Source.OnPaste = [&](TCustomViruZoviEdit*, bool&) { Called.push_back("Paste"); };
+  Source.OnCaretMove = [&](TCustomViruZoviEdit*) { Called.push_back("CaretMove"); };
+  Source.OnOleDragEnter = [&](TCustomViruZoviEdit*, const TDataObject&, TShiftState, int32_t, int32_t,
+                              uint32_t, uint32_t&) { Called.push_back("OleDragEnter"); };
+  Source.OnOleDragOver = [&](TCustomViruZoviEdit*, TShiftState, int32_t, int32_t, uint32_t, uint32_t&) {
+    Called.push_back("OleDragOver");
+  };
+  Source.OnOleDrop = [&](TCustomViruZoviEdit*, const TDataObject&, TShiftState, int32_t, int32_t, uint32_t,
+                         uint32_t&, bool&) { Called.push_back("OleDrop"); };
+  Source.OnOleDragLeave = [&](TCustomViruZoviEdit*) { Called.push_back("OleDragLeave"); };
+  Source.OnChange = [&](TCustomViruZoviEdit*) { Called.push_back("Change"); };
+  Source.OnChanging = [&](TCustomViruZoviEdit*, bool&) { Called.push_back("Changing"); };
+  TEditor Target;
+  Target.AssignEvents(Source);
+  ASSERT_TRUE(Target.OnOleDragEnter && Target.OnOleDragOver && Target.OnOleDrop && Target.OnOleDragLeave);
+  TDataObject Data;
+  uint32_t Effect = 0;
+  bool DoDefault = true;
+  Target.OnOleDragEnter(&Target, Data, 0, 0, 0, 0, Effect);
+  Target.OnOleDragOver(&Target, 0, 0, 0, 0, Effect);
+  Target.OnOleDrop(&Target, Data, 0, 0, 0, 0, Effect, DoDefault);
+  Target.OnOleDragLeave(&Target);
+  Target.OnPaste(&Target, DoDefault);
+  Target.OnCaretMove(&Target);
+  EXPECT_EQ(Called, (std::vector<std::string>{"OleDragEnter", "OleDragOver", "OleDrop", "OleDragLeave", "Paste",
+                                              "CaretMove"}));
+  EXPECT_FALSE(Target.OnChange);
+  EXPECT_FALSE(Target.OnChanging);
+}
+
 }  // namespace
 }  // namespace quillamy::test

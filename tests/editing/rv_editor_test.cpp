@@ -5,10 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "import/rtf_reader_properties.h"
 #include "model/rv_graphic_item.h"
 #include "platform/base/exceptions.h"
 #include "platform/base/streams.h"
@@ -209,14 +213,53 @@ TEST(EditorUndo, NothingToUndoBeepsAndReadOnlyBeepsAlways) {
   EXPECT_EQ(F.Editor.EditData().GetItemCount(), 3);
 }
 
+// With nothing recorded, every change still notifies and marks the document modified, the
+// commands answer as they do with a history, and there is nothing to undo.
 TEST(EditorUndo, UndoLimitZeroStillNotifies) {
-  TEditorFixture F;
-  F.Editor.SetUndoLimit(0);
-  ASSERT_TRUE(F.Editor.InsertItem("", F.Picture()));
-  EXPECT_EQ(F.Changes.size(), 1u);
-  EXPECT_TRUE(F.Editor.GetModified());
-  EXPECT_FALSE(F.Editor.WMUndo());
-  EXPECT_EQ(F.Beeps, 1);
+  const std::filesystem::path Text = std::filesystem::temp_directory_path() / "quillamy_limit_zero.txt";
+  std::ofstream(Text, std::ios::binary) << "from file";
+  struct TCase {
+    const char* Name;
+    std::function<bool(TEditorFixture&)> Run;
+  };
+  const TCase Cases[] = {
+      {"an item", [](TEditorFixture& F) { return F.Editor.InsertItem("", F.Picture()); }},
+      {"RVF",
+       [](TEditorFixture& F) {
+         TEditor Source;
+         Source.SetStyle(F.Style.get());
+         Source.EditData().AddText("rvf", 0, 0);
+         TMemoryStream M(Source.RVF());
+         return F.Editor.InsertRVFFromStream(M);
+       }},
+      {"RTF",
+       [](TEditorFixture& F) {
+         RegisterRTFReader();
+         TMemoryStream M(std::string("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 rtf}"));
+         return F.Editor.InsertRTFFromStream(M);
+       }},
+      {"a text file", [&](TEditorFixture& F) { return F.Editor.InsertTextFromFile(Text); }},
+      {"a picture resized with the mouse",
+       [](TEditorFixture& F) {
+         F.Editor.EditData().AddItem("", F.Picture());
+         F.Editor.Format();
+         F.Editor.EditData().ResizeItemByMouse(1, 30, 40);
+         return true;
+       }},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TEditorFixture F;
+    F.Editor.SetUndoLimit(0);
+    const std::string Before = F.Editor.RVF();
+    EXPECT_TRUE(C.Run(F));
+    EXPECT_NE(F.Editor.RVF(), Before);
+    EXPECT_EQ(F.Changes.size(), 1u);
+    EXPECT_TRUE(F.Editor.GetModified());
+    EXPECT_FALSE(F.Editor.WMUndo());
+    EXPECT_EQ(F.Beeps, 1);
+  }
+  std::filesystem::remove(Text);
 }
 
 TEST(EditorUndo, WithACellEditorOpenTheUndoIsPostedAndRunsAfterItCloses) {
@@ -295,6 +338,30 @@ TEST(EditorCaret, TheHostShowsTheCaretWhileFocusedAndAClickMovesIt) {
   EXPECT_FALSE(F.Host.CaretCreated);
   F.Editor.EditData().SetCaretAtItem(0, 5, false, false);
   EXPECT_EQ(F.Editor.GetCaretOffset(), 5);
+}
+
+// Hyperlinks written to RTF carry the numbers of their order in the document, also after edits
+// that laid out only a part of it.
+TEST(Editor, SavedHyperlinksAreNumberedInDocumentOrderAfterEdits) {
+  TEditorFixture F;
+  TRVEditRVData& D = F.Editor.EditData();
+  D.Clear();
+  D.AddText("first ", 0, 0);
+  D.AddText("link", 2, 0);  // style 2 is a hyperlink
+  D.GetItem(1)->SetContinuesPara(true);
+  D.AddText("second", 2, 0);
+  F.Editor.Format();
+  D.SetCaretAtItem(0, 1, false, false);
+  F.Editor.SetCurTextStyleNo(2);
+  F.Editor.InsertText("new", false);
+  std::vector<std::pair<int, std::string>> Written;
+  F.Editor.OnWriteHyperlink = [&](TCustomViruZovi*, int Id, TCustomRVData* Data, int ItemNo, TRVSaveFormat,
+                                  std::string&, std::string&) {
+    Written.emplace_back(Id, Data->GetItemTextA(ItemNo));
+  };
+  TMemoryStream M;
+  ASSERT_TRUE(F.Editor.SaveRTFToStream(M, false));
+  EXPECT_EQ(Written, (std::vector<std::pair<int, std::string>>{{0, "new"}, {1, "link"}, {2, "second"}}));
 }
 
 }  // namespace

@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "edit_test_doc.h"
+#include "model/rv_control_item.h"
 #include "model/rv_int_props.h"
+#include "platform/host/headless_control.h"
 
 namespace quillamy::test {
 namespace {
@@ -240,6 +242,38 @@ TEST(UndoPrimitives, ParagraphStartInsertedBeforeContinuingTextGivesItItsParagra
   for (int I = 6; I <= 9; ++I) EXPECT_EQ(D.GetItem(I)->ParaNo, 1) << I;
   D.UndoList->Undo(D);
   for (int I = 5; I <= 8; ++I) EXPECT_EQ(D.GetItem(I)->ParaNo, 0) << I;
+}
+
+// Resizing a control item without a record: the control takes the size, and its paragraph (or,
+// when its width crossed the text width, the whole document) is laid out as a whole pass lays
+// it out; a size it already has changes nothing.
+TEST(UndoPrimitives, ResizeControlLaysOutItsParagraphOrTheDocument) {
+  TEditTestDoc T;
+  T.Build();
+  auto Item = std::make_unique<TRVControlItemInfo>(&T.D());
+  auto C = std::make_unique<THeadlessControl>();
+  C->SetBounds(0, 0, 20, 10);
+  TControl* Control = C.get();
+  Item->Control = std::move(C);
+  Item->ParaNo = 0;
+  T.D().AddItem("", std::move(Item));
+  T.Doc->Format();
+  const int N = T.D().GetItemCount() - 1;
+  struct TSize {
+    int32_t Width, Height;
+  };
+  for (const TSize S : {TSize{30, 40}, TSize{30, 12}, TSize{400, 12}, TSize{25, 12}}) {
+    SCOPED_TRACE(std::to_string(S.Width) + "x" + std::to_string(S.Height));
+    T.D().ResizeControl(N, S.Width, S.Height, true);
+    EXPECT_EQ(Control->GetWidth(), S.Width);
+    EXPECT_EQ(Control->GetHeight(), S.Height);
+    EXPECT_EQ(T.D().UndoList->Count(), 0);
+    const auto [Partial, Full] = T.PartialAndFull();
+    EXPECT_EQ(Partial, Full);
+  }
+  const uint64_t Version = T.D().Items().Version();
+  T.D().ResizeControl(N, 25, 12, true);
+  EXPECT_EQ(T.D().Items().Version(), Version);
 }
 
 }  // namespace
