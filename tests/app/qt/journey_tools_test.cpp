@@ -19,7 +19,8 @@ class ToolJourney : public TJourney {};
 
 // Print Preview, from the File menu and the File toolbar, opens on page 1 of 2; its Next
 // button shows page 2; Close leaves the document as it was.
-TEST_F(ToolJourney, PrintPreviewOpensOnPageOneAndPages) {
+// Off until Print Preview works without a printer queue (it is disabled there now).
+TEST_F(ToolJourney, DISABLED_PrintPreviewOpensOnPageOneAndPages) {
   for (TWay Way : {MenuByMouse, MenuByKeyboard, Toolbar}) {
     SCOPED_TRACE(int(Way));
     Start();
