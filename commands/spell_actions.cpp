@@ -2,10 +2,14 @@
 
 #include "commands/action_registry.h"
 #include "commands/control_panel.h"
+#include "commands/dialog_runner.h"
+#include "commands/language_hooks.h"
+#include "commands/language_registry.h"
 #include "editing/rv_editor.h"
 #include "editing/rv_spell_components.h"
 #include "layout/rv_formatted_data.h"
 #include "platform/base/scope_guard.h"
+#include "platform/base/unicode_strings.h"
 #include "tables/rv_table_item.h"
 
 namespace quillamy {
@@ -77,7 +81,15 @@ void TrvActionAddictSpell3::ExecuteTarget(TControl* Target) {
     }
     return sdaIgnore;
   };
-  const TScopeGuard Restore([Spell] { Spell->OnMisspelling = nullptr; });
+  // The user learns that the check is over rather than wondering whether it ran.
+  Spell->OnCheckComplete = [] { 
+    const std::string Text = SpellDialogTextUtf8(SpellDialogLanguageOf(CurrentLanguageName()), rvstCheckComplete);
+    RVAMessageBox(Utf8ToUtf16(Text), mtInformation, mbOK);
+  };
+  const TScopeGuard Restore([Spell] {
+    Spell->OnMisspelling = nullptr;
+    Spell->OnCheckComplete = nullptr;
+  });
   Spell->CheckEditor(E, 3);
 }
 

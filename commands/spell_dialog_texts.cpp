@@ -25,6 +25,7 @@ constexpr TTexts English = {
     "&Add",            "&Change",            "C&hange All",       "&Options...",      "Cancel",
     "Thesaurus",       "&Looked up:",        "&Meanings:",        "&Synonyms:",       "Replace &with:",
     "&Replace",        "Spelling Options",   "&Dictionary:",      "&Custom dictionary file:", "OK",
+    "The spelling check is complete.",
 };
 
 constexpr TTexts German = {
@@ -32,6 +33,7 @@ constexpr TTexts German = {
     "&Hinzufügen",     "Ä&ndern",              "Alle ä&ndern",    "&Optionen...",     "Abbrechen",
     "Thesaurus",       "&Nachgeschlagen:",     "&Bedeutungen:",   "&Synonyme:",       "&Ersetzen durch:",
     "&Ersetzen",       "Rechtschreiboptionen", "&Wörterbuch:",    "&Benutzerwörterbuch:", "OK",
+    "Die Rechtschreibprüfung ist abgeschlossen.",
 };
 
 constexpr TTexts French = {
@@ -39,6 +41,7 @@ constexpr TTexts French = {
     "&Ajouter",        "&Remplacer",               "Remplacer &tout", "&Options...",   "Annuler",
     "Dictionnaire des synonymes", "&Mot recherché :", "&Sens :",    "&Synonymes :",    "Remplacer &par :",
     "&Remplacer",      "Options d'orthographe",    "&Dictionnaire :", "Dictionnaire &personnel :", "OK",
+    "La vérification orthographique est terminée.",
 };
 
 const TTexts* TextsOf(TSpellLanguageType Language) {

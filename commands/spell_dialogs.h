@@ -19,7 +19,7 @@ enum TRVSpellText : int {
   rvstSpellCaption, rvstNotInDictionary, rvstSuggestions, rvstIgnore, rvstIgnoreAll, rvstAdd, rvstChange,
   rvstChangeAll, rvstOptions, rvstCancel, rvstThesaurusCaption, rvstLookedUp, rvstMeanings, rvstSynonyms,
   rvstReplaceWith, rvstReplace, rvstOptionsCaption, rvstDictionary, rvstCustomDictionary, rvstOk,
-  rvstSpellTextCount
+  rvstCheckComplete, rvstSpellTextCount
 };
 
 // The text in the current command language's code page.

@@ -1,6 +1,7 @@
 #include "editing/mythes_thesaurus.h"
 
 #include <mythes.hxx>
+#include <algorithm>
 #include <unicode/ustring.h>
 
 #include "editing/dictionary_encoding.h"
@@ -18,6 +19,16 @@ std::u16string ToLower(const std::u16string& S) {
   Out.resize(static_cast<size_t>(Len));
   return Out;
 }
+
+// The data notes how a term relates to the word ("glad (related term)"); what the user picks is
+// put into the text, so the note goes, and an antonym is no synonym.
+bool IsAntonym(const std::u16string& S) { return S.ends_with(u" (antonym)"); }
+std::u16string WithoutNote(std::u16string S) {
+  if (S.ends_with(u')'))
+    if (const size_t Open = S.rfind(u" ("); Open != std::u16string::npos && Open > 0) S.resize(Open);
+  return S;
+}
+
 }  // namespace
 
 std::unique_ptr<TMyThesThesaurus> TMyThesThesaurus::Open(const std::filesystem::path& IdxFile,
@@ -43,9 +54,14 @@ std::vector<TThesaurusMeaning> TMyThesThesaurus::LookupExact(const std::u16strin
   const int Count = Engine_->Lookup(W.c_str(), static_cast<int>(W.size()), &Meanings);
   for (int I = 0; I < Count && Meanings; ++I) {
     TThesaurusMeaning M;
-    if (Meanings[I].defn) M.Definition = DecodeFromDictionary(Encoding_, Meanings[I].defn);
-    for (int K = 0; K < Meanings[I].count; ++K)
-      if (Meanings[I].psyns[K]) M.Synonyms.push_back(DecodeFromDictionary(Encoding_, Meanings[I].psyns[K]));
+    if (Meanings[I].defn) M.Definition = WithoutNote(DecodeFromDictionary(Encoding_, Meanings[I].defn));
+    for (int K = 0; K < Meanings[I].count; ++K) {
+      if (!Meanings[I].psyns[K]) continue;
+      const std::u16string S = DecodeFromDictionary(Encoding_, Meanings[I].psyns[K]);
+      if (IsAntonym(S)) continue;
+      const std::u16string Synonym = WithoutNote(S);
+      if (std::find(M.Synonyms.begin(), M.Synonyms.end(), Synonym) == M.Synonyms.end()) M.Synonyms.push_back(Synonym);
+    }
     Result.push_back(std::move(M));
   }
   if (Meanings) Engine_->CleanUpAfterLookup(&Meanings, Count);

@@ -60,11 +60,12 @@ void TAddictSpell3::CheckParser(TControlParser* Parser, uint8_t Mode) {
   TControlParser& P = *Parser;
   int SX = 0, SY = 0, EX = 0, EY = 0;
   P.GetSelection(SX, SY, EX, EY);
+  bool Complete = true;
   if (Mode == 3 && (SX != EX || SY != EY)) {
     // Only the selection.
     P.SetCursor(SX, SY, 0);
     P.SetCursor(EX, EY, 1);
-    CheckWords(P);
+    Complete = CheckWords(P);
   } else {
     // From the word at the caret to the end, then from the start back to the caret.
     int CX = 0, CY = 0;
@@ -75,15 +76,17 @@ void TAddictSpell3::CheckParser(TControlParser* Parser, uint8_t Mode) {
     if (!IsWordChar(P.CurrentChar())) P.NextChar();
     int StartX = 0, StartY = 0;
     P.GetCursor(StartX, StartY);
-    if (CheckWords(P) && Mode == 3) {
+    Complete = CheckWords(P);
+    if (Complete && Mode == 3) {
       P.SetCursor(0, -1, 0);
       P.CurrentChar();
       P.SetCursor(StartX, StartY, 1);
-      CheckWords(P);
+      Complete = CheckWords(P);
     }
   }
   Current_ = nullptr;
   if (Taken) Owned_ = std::move(Taken);  // freed with the next check or the component
+  if (Complete && OnCheckComplete) OnCheckComplete();
 }
 
 void TAddictSpell3::DialogDeactivated(int, int) {

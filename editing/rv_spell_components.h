@@ -31,6 +31,8 @@ class TAddictSpell3 {
                                    std::u16string& Replacement)>
       OnMisspelling;
   std::function<void()> OnDialogDeactivate;
+  // The check went through its whole range (not stopped by the dialog).
+  std::function<void()> OnCheckComplete;
 
   // Mode 3: from the caret, or within the selection, around the whole document.
   void CheckParser(TControlParser* Parser, uint8_t Mode);

@@ -21,6 +21,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -75,6 +76,29 @@ QString T(const std::string& S) { return TQtActionAdapter::FromLanguageText(S); 
 
 // A typed text into the records' code page (the command language's).
 std::string FromQt(const QString& S) { return EncodeCodePageText(S.toStdU16String(), LanguageCodePage()); }
+
+// A modal dialog gives the activation back to the window that opened it when it closes, so the
+// keyboard goes on where it was. The activation moves later than the dialog's end: one dialog
+// opened right after another one has the same opener.
+class TActivationReturn {
+ public:
+  TActivationReturn() : Opener_(QApplication::activeWindow() ? QApplication::activeWindow() : LastOpener().data()) {
+    LastOpener() = Opener_;
+  }
+  ~TActivationReturn() {
+    if (Opener_) Opener_->activateWindow();
+  }
+  TActivationReturn(const TActivationReturn&) = delete;
+  TActivationReturn& operator=(const TActivationReturn&) = delete;
+  QWidget* Opener() const { return Opener_; }
+
+ private:
+  static QPointer<QWidget>& LastOpener() {
+    static QPointer<QWidget> Last;
+    return Last;
+  }
+  QPointer<QWidget> Opener_;
+};
 
 }  // namespace
 
@@ -961,6 +985,7 @@ void TQtDialogView::RefreshOne(TRVDlgControl& C, QWidget* W) {
 
 int TQtDialogRunner::ShowModal(TfrmRVBase& Form) {
   Form.ModalResult = mrNone;
+  const TActivationReturn Activation;
   TQtDialogView View(Form);
   const int Result = View.exec();
   return Result == QDialog::Rejected && Form.ModalResult == mrNone ? mrCancel : Form.ModalResult;
@@ -975,6 +1000,7 @@ bool TQtDialogRunner::ExecuteColorDialog(TColor& Color) {
 
 TModalResult TQtDialogRunner::MessageBox(const std::u16string& Text, const std::u16string& Caption, TMsgDlgType Type,
                                          TMsgDlgButtons Buttons) {
+  const TActivationReturn Activation;
   QMessageBox Box(Type == mtError         ? QMessageBox::Critical
                   : Type == mtWarning     ? QMessageBox::Warning
                   : Type == mtInformation ? QMessageBox::Information
@@ -983,7 +1009,7 @@ TModalResult TQtDialogRunner::MessageBox(const std::u16string& Text, const std::
                   Buttons == mbOK       ? QMessageBox::Ok
                   : Buttons == mbYesNo  ? QMessageBox::Yes | QMessageBox::No
                                         : QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
-                  QApplication::activeWindow());
+                  Activation.Opener());
   if (LanguageIsRightToLeft()) Box.setLayoutDirection(Qt::RightToLeft);
   switch (Box.exec()) {
     case QMessageBox::Ok: return mrOk;

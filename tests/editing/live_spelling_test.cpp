@@ -373,7 +373,12 @@ TEST(InstalledDictionaries, AmericanEnglishChecksSuggestsAndFindsSynonyms) {
   ASSERT_FALSE(M.empty());
   bool Glad = false;
   for (const TThesaurusMeaning& Meaning : M)
-    for (const std::u16string& W : Meaning.Synonyms) Glad = Glad || W == u"glad";
+    for (const std::u16string& W : Meaning.Synonyms) {
+      Glad = Glad || W == u"glad";
+      // Offered words go into the text as they are: no "(similar term)" notes, no antonyms.
+      EXPECT_EQ(W.find(u'('), std::u16string::npos) << Utf8(W);
+      EXPECT_NE(W, u"unhappy");
+    }
   EXPECT_TRUE(Glad);
   EXPECT_TRUE(Thesaurus->Lookup(u"qqqzzx").empty());
   EXPECT_EQ(THunspellChecker::Open("/nonexistent.aff", "/nonexistent.dic"), nullptr);
