@@ -17,6 +17,7 @@
 
 #include "editing/rv_editor.h"
 #include "editing/rv_undo_list.h"
+#include "fuzz/fuzz_undo_check.h"
 #include "import/rtf_reader_properties.h"
 #include "model/rv_clipboard_formats.h"
 #include "model/rv_graphic_item.h"
@@ -193,7 +194,8 @@ void Step(TFixture& F, TBytes& In) {
       D.SetSelectionBounds(std::min(A, B), D.GetOffsBeforeItem(std::min(A, B)), std::max(A, B),
                            D.GetOffsAfterItem(std::max(A, B)));
       F.Doc.SaveRVFToStream(M, true);
-      D.SetCaretAtItem(In.Below(Count), 0, false, false);
+      const int At = In.Below(Count);
+      D.SetCaretAtItem(At, D.GetOffsBeforeItem(At), false, false);
       F.Insert(std::string(reinterpret_cast<const char*>(M.Memory()), static_cast<size_t>(M.GetSize())), false);
       break;
     }
@@ -290,6 +292,8 @@ void Step(TFixture& F, TBytes& In) {
   }
 }
 
+const char* const Name = "editing_fuzz";
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
@@ -304,13 +308,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   while (In.More()) {
     Step(F, In);
     Settle();
-    if (!CheckpointListSound(F.D())) __builtin_trap();
+    if (!CheckpointListSound(F.D())) FuzzFail(Name, "checkpoint list broken");
   }
   F.CloseCellEditor();
   Settle();
   // What was undone and not redone is redone first: then every step is in the undo history.
   for (int I = 0; F.Doc.GetRedoGroupType() != rvugNone; ++I) {
-    if (I > 100000) __builtin_trap();
+    if (I > 100000) FuzzFail(Name, "redo never ends");
     F.Doc.Redo();
     Settle();
   }
@@ -320,14 +324,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   while (F.Doc.GetUndoGroupType() != rvugNone) {
     F.Doc.Undo();
     Settle();
-    if (++Undone > 100000) __builtin_trap();
+    if (++Undone > 100000) FuzzFail(Name, "undo never ends");
   }
-  if (F.Doc.RVF() != First) __builtin_trap();
+  if (F.Doc.RVF() != First) FuzzFail(Name, "undoing everything did not give the first document back");
   for (int Redone = 0; F.Doc.GetRedoGroupType() != rvugNone;) {
     F.Doc.Redo();
     Settle();
-    if (++Redone > Undone) __builtin_trap();
+    if (++Redone > Undone) FuzzFail(Name, "more redo steps than undo steps");
   }
-  if (F.Doc.RVF() != Last) __builtin_trap();
+  if (F.Doc.RVF() != Last) FuzzFail(Name, "redoing everything did not give the last document back");
   return 0;
 }

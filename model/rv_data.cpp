@@ -602,12 +602,10 @@ void TCustomRVData::FreeCheckpoint(std::unique_ptr<TRVCPInfo>& Checkpoint, bool 
 
 void TCustomRVData::UpdateCheckpointItemNos() {
   if (CheckpointCount_ == 0) return;
-  int Met = 0;
-  for (int I = 0; I < GetItemCount() && Met < CheckpointCount_; ++I)
-    if (TRVCPInfo* CP = Items_->Item(I)->Checkpoint.get()) {
-      CP->ItemNo = I;
-      ++Met;
-    }
+  // Every item is visited: while an insertion links its items' checkpoints one by one, items
+  // still hold checkpoints the count does not have yet, so counting cannot end the walk early.
+  for (int I = 0; I < GetItemCount(); ++I)
+    if (TRVCPInfo* CP = Items_->Item(I)->Checkpoint.get()) CP->ItemNo = I;
 }
 
 void TCustomRVData::InsertCheckpointSorted(std::unique_ptr<TRVCPInfo> Checkpoint, int ItemNo) {

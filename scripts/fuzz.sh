@@ -86,9 +86,6 @@ pids=()
 while read -r name seeds; do
   [ -n "$name" ] || continue
   if [ ${#wanted[@]} -gt 0 ] && [[ ! " ${wanted[*]} " =~ " $name " ]]; then continue; fi
-  # The editing harness's seeds still trip its checkpoint-list check; its replay waits for that
-  # fix (it can still be named to run it).
-  if [ ${#wanted[@]} -eq 0 ] && [ "$name" = editing_fuzz ]; then continue; fi
   # shellcheck disable=SC2086
   run_one "$name" "$seconds" $seeds &
   pids+=($!)

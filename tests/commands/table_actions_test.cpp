@@ -18,6 +18,8 @@
 #include "editing/rv_undo_group_types.h"
 #include "editing/rv_undo_list.h"
 #include "model/rv_types.h"
+#include "platform/base/scope_guard.h"
+#include "platform/host/headless_window_host.h"
 #include "tests/commands/command_test_doc.h"
 
 namespace quillamy::test {
@@ -250,7 +252,9 @@ struct TStep {
   int Rows, Cols;                   // the grid afterwards
 };
 
-TEST_F(TTableActionTest, DISABLED_EachStructureCommandIsOneGroupThatUndoGivesBack) {
+// A command that deletes rows or columns goes on editing a cell near them; Undo then closes
+// that cell's editor through a posted message, which the window's loop delivers.
+TEST_F(TTableActionTest, EachStructureCommandIsOneGroupThatUndoGivesBack) {
   RegisterStandardActions();
   const TStep Steps[] = {
       {"TrvActionTableInsertRowsAbove", 1, 1, 0, 0, {}, 4, 4},
@@ -278,6 +282,9 @@ TEST_F(TTableActionTest, DISABLED_EachStructureCommandIsOneGroupThatUndoGivesBac
   for (const TStep& S : Steps) {
     TRunner Run;
     TMergedDoc Doc;
+    THeadlessWindowHost Host(600, 400);
+    Host.Attach(Doc.Doc.get());
+    TScopeGuard Detach([&] { Host.Attach(nullptr); });
     const std::string Before = Doc.Doc->RVF();
     Doc.T().Select(S.Row, S.Col, S.RowOffs, S.ColOffs);
     if (!S.Answer.empty()) Run.R.PushForm(S.Answer[0], {S.Answer.begin() + 1, S.Answer.end()});
@@ -292,7 +299,9 @@ TEST_F(TTableActionTest, DISABLED_EachStructureCommandIsOneGroupThatUndoGivesBac
     EXPECT_NE(Doc.Doc->RVF(), Before) << S.Class << " changed nothing";
     EXPECT_EQ(UndoGroups(Doc), 1) << S.Class;
     EXPECT_EQ(LastGroup(Doc), rvugModifyItem) << S.Class;
-    Undo(Doc);
+    Doc.Doc->Undo();
+    Host.DispatchDeferredEvents();
+    Doc.Doc->Format();
     EXPECT_EQ(Doc.Doc->RVF(), Before) << S.Class << " undone";
   }
 }

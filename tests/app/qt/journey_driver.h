@@ -37,7 +37,8 @@
 //                                the settings the last run left.
 //   SaveAndLoad()                saves the document with Ctrl+S and reads the saved project back
 //                                into a new session (its document is Saved->Document()).
-//   Text(Data)                   the document's text, paragraphs ended by '\n' (UTF-8).
+//   Text(Data)                   the document's text, paragraphs and table cells ended by '\n'
+//                                (UTF-8).
 //   EditorRVF()                  the RVF of the document window's editor now (for Undo checks).
 //   UndoUntil(Rvf)               Ctrl+Z until the editor's RVF is Rvf; answers the presses.
 //   SavedText()                  Text of SaveAndLoad()'s document.
@@ -83,6 +84,7 @@
 #include "platform/base/streams.h"
 #include "platform/base/unicode_strings.h"
 #include "platform/qt/qt_window_host.h"
+#include "tables/rv_table_item.h"
 #include "tests/app/app_test_support.h"
 #include "tests/app/qt/main_window_test_env.h"
 #include "tests/support/qt_test_app.h"
@@ -358,7 +360,11 @@ class TJourney : public TMainWindowEnv {
     std::string S;
     for (int I = 0; I < Data.GetItemCount(); ++I) {
       if (I > 0 && Data.IsParaStart(I)) S += '\n';
-      S += Utf16ToUtf8(Data.GetItemTextW(I));
+      // A table's cells row by row, each ended by '\n'.
+      if (const auto* Table = dynamic_cast<const TRVTableItemInfo*>(Data.GetItem(I)))
+        Table->Rows().ForEachCell([&S](int, int, TRVTableCellData& Cell) { S += Text(Cell) + '\n'; });
+      else
+        S += Utf16ToUtf8(Data.GetItemTextW(I));
     }
     return S;
   }

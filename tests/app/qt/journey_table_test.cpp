@@ -54,7 +54,7 @@ void ExpectInOrder(const std::string& Text, const std::vector<std::string>& Word
 // Two hundred words typed into one cell of a 3x3 table wrap many times in its narrow column;
 // Enter starts a paragraph in the cell, Ctrl+End leaves the table, and what is typed there goes
 // after it. The PDF reads every word in order.
-TEST_F(TableJourney, DISABLED_TwoHundredWordsInACellThenCtrlEndAndPublish) {
+TEST_F(TableJourney, TwoHundredWordsInACellThenCtrlEndAndPublish) {
   Start();
   InsertTable(3, 3);
   std::vector<std::string> Words;
