@@ -124,7 +124,7 @@ void TrvCustomPrintAction::UpdateTarget(TControl* Target) {
   TrvAction::UpdateTarget(Target);
   if (!Enabled) return;
   TCustomViruZoviEdit* Editor = GetControl(Target);
-  Enabled = Editor && Editor->GetItemCount() > 0 && HasPrinter();
+  Enabled = Editor && Editor->GetItemCount() > 0 && (HasPrinter() || (CanRunWithoutQueue() && CurrentHost()));
 }
 
 void TrvCustomPrintAction::BeginPrint(TRVPrint*& Print, bool& Created) {
@@ -210,7 +210,7 @@ TrvActionPrint* TrvActionPrintPreview::GetActionPrint() {
 void TrvActionPrintPreview::ExecuteTarget(TControl* Target) {
   TrvActionPrint* PrintCommand = GetActionPrint();
   TfrmRVPreview Form;
-  Form.actPrint.Enabled = PrintCommand != nullptr;
+  Form.actPrint.Enabled = PrintCommand != nullptr && HasPrinter();
   RunPrint(Target, [&](TCustomViruZoviEdit& Editor, TRVPrint& Print, int) {
     Form.ShowPagesOf(&Print);
     if (ShowPreview(Form) == mrOk && PrintCommand) PrintCommand->Execute(&Editor);

@@ -78,7 +78,7 @@ class TrvCustomPrintAction : public TrvAction {
   TrvCustomPrintAction();
   ~TrvCustomPrintAction() override;
   std::string ClassName() const override { return "TrvCustomPrintAction"; }
-  // A document with items and an installed printer.
+  // A document with items and a printer the command can run with (CanRunWithoutQueue).
   void UpdateTarget(TControl* Target) override;
   // The panel's print component, else one made for this run (Created); the page prepaint
   // belongs to this command until EndPrint.
@@ -90,6 +90,9 @@ class TrvCustomPrintAction : public TrvAction {
  protected:
   // Gives the editor's document to Print and paginates it; the page count.
   int FormatDocument(TCustomViruZoviEdit* Editor, TRVPrint& Print);
+  // Printing needs an installed printer; a command that only lays pages out on the printer
+  // device's page (the preview) runs without one.
+  virtual bool CanRunWithoutQueue() const { return false; }
   // A print run on the target's document: Body with the paginated print component, or a beep
   // when the document makes no page; the prepaint hook is undone in every case.
   void RunPrint(TControl* Target, const std::function<void(TCustomViruZoviEdit& Editor, TRVPrint& Print, int Pages)>& Body);
@@ -123,6 +126,11 @@ class TrvActionPrintPreview : public TrvCustomPrintAction {
   // The partner print command; null: the first one of the owner.
   TrvActionPrint* ActionPrint = nullptr;
   TrvActionPrint* GetActionPrint();
+
+ protected:
+  // The pages are shown on the printer device's default page, a queue or not; the preview's
+  // Print button needs one.
+  bool CanRunWithoutQueue() const override { return true; }
 };
 
 enum TrvPaperMarginsUnits : uint8_t { rvpmuMillimeters = 0, rvpmuInches = 1 };

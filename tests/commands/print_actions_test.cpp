@@ -212,6 +212,39 @@ TEST_F(PrintActionsTest, PreviewShowsTheHeaderToo) {
   SetDialogRunner(&Runner);
 }
 
+// Without a printer queue the preview still lays the pages out on the printer device's page;
+// only its Print button is off.
+TEST_F(PrintActionsTest, PreviewWithoutAPrinterQueueShowsThePagesButDoesNotPrint) {
+  class TPrintButtonRunner : public TRVScriptedDialogRunner {
+   public:
+    int ShowPreview(TfrmRVPreview& Form) override {
+      PrintEnabled = Form.actPrint.Enabled;
+      Pages = Form.rvpp().GetRVPrint() ? Form.rvpp().GetRVPrint()->GetPagesCount() : 0;
+      return mrOk;
+    }
+    bool PrintEnabled = true;
+    int Pages = 0;
+  } Seen;
+  SetDialogRunner(&Seen);
+  TCommandDoc C;
+  Lines(C, 10);
+  TRVComponentOwner Owner;
+  auto* Preview = Owner.AddComponent(std::make_unique<TrvActionPrintPreview>());
+  auto* PrintCommand = Owner.AddComponent(std::make_unique<TrvActionPrint>());
+  Preview->Owner = &Owner;
+  Host.Installed = 0;
+  Preview->Update(C.Doc.get());
+  PrintCommand->Update(C.Doc.get());
+  EXPECT_TRUE(Preview->Enabled);
+  EXPECT_FALSE(PrintCommand->Enabled);
+  Preview->Execute(C.Doc.get());
+  EXPECT_EQ(Seen.Pages, 2);
+  EXPECT_FALSE(Seen.PrintEnabled);
+  EXPECT_TRUE(Host.Recording.Pages().empty());
+  Host.Installed = 1;
+  SetDialogRunner(&Runner);
+}
+
 TEST_F(PrintActionsTest, NoPrinterNoPageNoPrinting) {
   TCommandDoc C;
   Lines(C, 3);

@@ -52,6 +52,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMenu>
@@ -327,6 +328,17 @@ class TJourney : public TMainWindowEnv {
         QTest::keyClick(Name, Qt::Key_Return);
         QtSettle();
         if (Answers_.size() == Left) Answers_.pop_front();
+      }
+      // A dialog whose folder view still shows files deleted since (a journey started again)
+      // may not take Enter: its Save button then, with the name chosen.
+      if (auto* Files = qobject_cast<QFileDialog*>(&Dialog); Files && Dialog.isVisible()) {
+        Files->selectFile(QString::fromStdString(Path.string()));
+        ClickButton(Dialog, Files->labelText(QFileDialog::Accept));
+        QtSettle();
+      }
+      if (Dialog.isVisible()) {
+        ADD_FAILURE() << "the file dialog did not take " << Path;
+        Dialog.close();
       }
     };
   }

@@ -78,39 +78,44 @@ TEST_F(TableJourney, TwoHundredWordsInACellThenCtrlEndAndPublish) {
 }
 
 // The caret leaves the table by each key that can take it out; the next typing lands outside the
-// table, at the side the key went to, and the program goes on.
-TEST_F(TableJourney, DISABLED_LeavingTheTableByTheKeyboardThenTyping) {
-  struct TCase {
-    const char* Name;
-    Qt::Key Key;
-    Qt::KeyboardModifiers Mods;
-    bool Before;  // the typing lands before the table
-  };
-  int Run = 0;
-  for (const TCase& C : {TCase{"Ctrl+Home", Qt::Key_Home, Qt::ControlModifier, true},
-                         TCase{"Up from the first row", Qt::Key_Up, Qt::NoModifier, true},
-                         TCase{"Ctrl+End", Qt::Key_End, Qt::ControlModifier, false}}) {
-    SCOPED_TRACE(C.Name);
-    Start();
-    Type(u"above");
-    Key(Qt::Key_Return);
-    InsertTable(2, 2);
-    Type(u"cell");
-    Key(C.Key, C.Mods);
-    Type(u"typed");
-    Key(Qt::Key_Backspace);
-    const std::string Pdf = PdfText(SaveAsPdf("leave" + std::to_string(++Run) + ".pdf"));
-    const std::string Saved = SavedText();
-    for (const std::string& Text : {Pdf, Saved}) {
-      ASSERT_NE(Text.find("cell"), std::string::npos) << Text;
-      const size_t Typed = Text.find("type");
-      ASSERT_NE(Typed, std::string::npos) << Text;
-      EXPECT_EQ(Text.find("typed"), std::string::npos) << "Backspace took the last letter back\n" << Text;
-      EXPECT_EQ(Typed < Text.find("cell"), C.Before) << Text;
-    }
-    Stop();
+// table, at the side the key went to, and the program goes on. Each key is a journey of its own
+// (one main window per run, as in the program).
+struct TLeaving {
+  const char* Name;
+  Qt::Key Key;
+  Qt::KeyboardModifiers Mods;
+  bool Before;  // the typing lands before the table
+};
+void PrintTo(const TLeaving& L, std::ostream* Os) { *Os << L.Name; }
+
+class LeavingTableJourney : public TableJourney, public ::testing::WithParamInterface<TLeaving> {};
+
+TEST_P(LeavingTableJourney, ThenTypingLandsOutside) {
+  const TLeaving& C = GetParam();
+  Start();
+  Type(u"above");
+  Key(Qt::Key_Return);
+  InsertTable(2, 2);
+  Type(u"cell");
+  Key(C.Key, C.Mods);
+  Type(u"typed");
+  Key(Qt::Key_Backspace);
+  const std::string Pdf = PdfText(SaveAsPdf("leave.pdf"));
+  const std::string Saved = SavedText();
+  for (const std::string& Text : {Pdf, Saved}) {
+    ASSERT_NE(Text.find("cell"), std::string::npos) << Text;
+    const size_t Typed = Text.find("type");
+    ASSERT_NE(Typed, std::string::npos) << Text;
+    EXPECT_EQ(Text.find("typed"), std::string::npos) << "Backspace took the last letter back\n" << Text;
+    EXPECT_EQ(Typed < Text.find("cell"), C.Before) << Text;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Keys, LeavingTableJourney,
+                         ::testing::Values(TLeaving{"CtrlHome", Qt::Key_Home, Qt::ControlModifier, true},
+                                           TLeaving{"UpFromTheFirstRow", Qt::Key_Up, Qt::NoModifier, true},
+                                           TLeaving{"CtrlEnd", Qt::Key_End, Qt::ControlModifier, false}),
+                         [](const ::testing::TestParamInfo<TLeaving>& Info) { return std::string(Info.param.Name); });
 
 }  // namespace
 }  // namespace quillamy::test

@@ -19,8 +19,8 @@ class ToolJourney : public TJourney {};
 
 // Print Preview, from the File menu and the File toolbar, opens on page 1 of 2; its Next
 // button shows page 2; Close leaves the document as it was.
-// Off until Print Preview works without a printer queue (it is disabled there now).
-TEST_F(ToolJourney, DISABLED_PrintPreviewOpensOnPageOneAndPages) {
+// (The test machine has no printer queue: the preview shows the printer device's page.)
+TEST_F(ToolJourney, PrintPreviewOpensOnPageOneAndPages) {
   for (TWay Way : {MenuByMouse, MenuByKeyboard, Toolbar}) {
     SCOPED_TRACE(int(Way));
     Start();
