@@ -350,20 +350,23 @@ int TRVEditRVData::GetCaretOffset() {
   return Offs;
 }
 
+void TRVEditRVData::CaretDrawPosition(int ItemNo, int Offs, int& DrawOffs, int& DrawNo) const {
+  ItemToDrawItem(ItemNo, Offs, DrawOffs, DrawNo);
+  if (DrawNo < 0) return;
+  const int Next = DrawNo + 1;
+  if (GetItemStyle(ItemNo) >= 0 && DrawOffs >= GetOffsAfterDrawItem(DrawNo) && Next < DrawItems.Count() &&
+      DrawItems[Next]->ItemNo == ItemNo && DrawItems[Next]->Offs == Offs && DrawItems[Next]->FromNewLine) {
+    DrawNo = Next;
+    DrawOffs = GetOffsBeforeDrawItem(Next);
+  }
+}
+
 void TRVEditRVData::SetCaretAtItem(int ItemNo, int Offs, bool ScrollToCaret, bool KeepCurrentStyles) {
   int DrawOffs = 0;
-  ItemToDrawItem(ItemNo, Offs, DrawOffs, CaretDrawItemNo);
+  CaretDrawPosition(ItemNo, Offs, DrawOffs, CaretDrawItemNo);
   if (CaretDrawItemNo < 0) {
     BuildCaretLine(-1);
     return;
-  }
-  // A text position where the item wraps is the start of the next screen line (where the text
-  // after it is), not the end of the line before.
-  const int Next = CaretDrawItemNo + 1;
-  if (GetItemStyle(ItemNo) >= 0 && DrawOffs >= GetOffsAfterDrawItem(CaretDrawItemNo) && Next < DrawItems.Count() &&
-      DrawItems[Next]->ItemNo == ItemNo && DrawItems[Next]->Offs == Offs && DrawItems[Next]->FromNewLine) {
-    CaretDrawItemNo = Next;
-    DrawOffs = GetOffsBeforeDrawItem(Next);
   }
   AdjustCaretOffMarker(true, DrawOffs);
   BuildCaretLine(DrawOffs - 2);
@@ -500,7 +503,7 @@ void TRVEditRVData::Format(const TRVFormatRequest& Request) {
   if (!CaretHandling) return;
   if (Remembered && CaretItemNo < GetItemCount()) {
     int DrawOffs = 0;
-    ItemToDrawItem(CaretItemNo, CaretItemOffs, DrawOffs, CaretDrawItemNo);
+    CaretDrawPosition(CaretItemNo, CaretItemOffs, DrawOffs, CaretDrawItemNo);
     BuildCaretLine(DrawOffs - 2);
   } else {
     // A chosen table cell (its editor may be open) stays chosen: the new layout does not
@@ -540,7 +543,7 @@ void TRVEditRVData::ReformatAfterItemChange(bool FullReformat, bool ForceFormat,
   }
   if (CaretItemNo < 0 || CaretItemNo >= GetItemCount()) return;
   int DrawOffs = 0;
-  ItemToDrawItem(CaretItemNo, CaretItemOffs, DrawOffs, CaretDrawItemNo);
+  CaretDrawPosition(CaretItemNo, CaretItemOffs, DrawOffs, CaretDrawItemNo);
   BuildCaretLine(DrawOffs - 2);
   UpdateCaret(ScrollToCaret, false, ScrollToCaret);
 }

@@ -131,6 +131,10 @@ class TRVEditRVData : public TViruZoviRVData {
   int GetCaretOffset();
   // Puts the caret at an item position (a list marker is stepped over forwards) and updates it.
   void SetCaretAtItem(int ItemNo, int Offs, bool ScrollToCaret, bool KeepCurrentStyles);
+  // The draw item and its offset where a caret at item offset Offs stands (DrawNo -1: none): a
+  // text position where the item wraps is the start of the next screen line, where the text
+  // after it is, not the end of the line before (whose trailing space the line does not show).
+  void CaretDrawPosition(int ItemNo, int Offs, int& DrawOffs, int& DrawNo) const;
 
   // Selection and caret.
   void AfterSelectionChanged(bool MakeVisible) override;

@@ -153,6 +153,8 @@ TEST(TableCellTyping, TextTypedPastSeveralWrapsKeepsItsOrder) {
       {"at the end of the first line of a very narrow cell", 120, -1, Mid,
        "|r0X one two three four five six seven eight nine ten c0"},
       {"in a wide cell", 390, -1, Words, "|r0c0 one two three four five six seven eight nine ten"},
+      {"a space first, in the middle of a narrow cell", 180, 25, " X", "|r0 Xc0"},
+      {"a space first, at the end of the first line of a very narrow cell", 120, -1, " X", "|r0 Xc0"},
   };
   for (const TCase& K : Cases) {
     SCOPED_TRACE(K.Name);
