@@ -7,6 +7,7 @@
 #include "commands/symbol_dialog.h"
 #include "layout/rv_report_helper.h"
 #include "model/rv_style.h"
+#include "platform/base/arith.h"
 #include "platform/base/exceptions.h"
 #include "platform/base/safe_format.h"
 #include "platform/base/scope_guard.h"
@@ -226,6 +227,7 @@ TfrmRVParaList::TfrmRVParaList() : rvs_(std::make_unique<TRVStyle>()), rvs2_(std
   TRVDlgControl& gbPreview = AddControl(ckGroupBox, "gbPreview", nullptr, R(362, 8, 190, 350), "Preview");
   rv = &AddControl(ckDocumentView, "rv", &gbPreview, R(8, 20, 174, 322));
   rv->OnPaint = [this](TCanvas& Canvas, const TRect& Rect) { PaintPreview(Canvas, Rect); };
+  rv->OnMouseDown = [this](int32_t X, int32_t Y, const TRect&) { PreviewMouseDown(X, Y); };
   cbOneLevelPreview = &AddControl(ckCheckBox, "cbOneLevelPreview", nullptr, R(362, 362, 190, 20), "One level preview");
   AddOkCancel(*this, ClientWidth, 390, btnOk, btnCancel);
   btnOk->OnClick = [this] { OkClick(); };
@@ -415,7 +417,28 @@ void TfrmRVParaList::PaintPreview(TCanvas& Canvas, const TRect& Rect) {
     AppendText(D, Sample, Style, I, false);
     AppendText(D, Sample, Style, I, true);
   }
+  // The links are drawn in the page's units, which the preview scales into Rect.
+  std::vector<std::pair<TRect, int>> Links;
+  Helper.OnDrawHyperlink = [&Links](TRVReportHelper*, TCustomRVData* Data, int ItemNo, const TRect& R) {
+    Links.emplace_back(R, Data->GetItemTag(ItemNo).AsInteger());
+  };
   DrawReportInto(Helper, Canvas, Rect);
+  PreviewLinks_.clear();
+  const int32_t PageW = View.ClientWidth, PageH = View.ClientHeight;
+  if (PageW <= 0 || PageH <= 0) return;
+  const int32_t W = Rect.Width(), H = Rect.Height();
+  for (const auto& [R, Tag] : Links)
+    PreviewLinks_.emplace_back(TRect{Rect.Left + MulDiv(R.Left, W, PageW), Rect.Top + MulDiv(R.Top, H, PageH),
+                                     Rect.Left + MulDiv(R.Right, W, PageW), Rect.Top + MulDiv(R.Bottom, H, PageH)},
+                               Tag);
+}
+
+void TfrmRVParaList::PreviewMouseDown(int32_t X, int32_t Y) {
+  for (const auto& [R, Tag] : PreviewLinks_)
+    if (X >= R.Left && X < R.Right && Y >= R.Top && Y < R.Bottom) {
+      rvJump(Tag);
+      return;
+    }
 }
 
 void TfrmRVParaList::PaintBullet(TCanvas& Canvas, const TRect& Rect, int Index) {

@@ -118,6 +118,8 @@ class TfrmRVParaList : public TfrmRVBase {
   TRVListLevel& Level(int N) const;
   void ResetMemories(int N);
   void PaintPreview(TCanvas& Canvas, const TRect& Rect);
+  // A click on the preview: the level of the sample line clicked (a hyperlink), as drawn last.
+  void PreviewMouseDown(int32_t X, int32_t Y);
   void PaintBullet(TCanvas& Canvas, const TRect& Rect, int Index);
   void PaintImage(TCanvas& Canvas, const TRect& Rect);
   void OkClick();
@@ -126,6 +128,9 @@ class TfrmRVParaList : public TfrmRVBase {
   bool Updating_ = false;
   bool FillingLevels_ = false;
   std::vector<TRVDlgControl*> Pages_;
+  // The preview's hyperlinks as last drawn, in the preview control's coordinates, with the
+  // level each stands for.
+  std::vector<std::pair<TRect, int>> PreviewLinks_;
 };
 
 }  // namespace quillamy

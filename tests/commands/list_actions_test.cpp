@@ -535,6 +535,36 @@ TEST_F(ListActionsTest, NumberFormatsShowMarkersAndStorePlaceholders) {
   EXPECT_EQ(F.Edited().Levels().Items(0)->FormatString, "%0:s/<L2>");
 }
 
+// A click on a sample line of the preview shows that line's level; lines run top to bottom by
+// level, and the shown level's own lines (highlighted, not links) take no click.
+TEST_F(ListActionsTest, AClickOnAPreviewLineShowsItsLevel) {
+  TfrmRVParaList F;
+  InitOnDefaults<TrvActionParaNumbering>(F);
+  const int Levels = static_cast<int>(F.lstLevels->Items.size());
+  ASSERT_GE(Levels, 3);
+  const int32_t W = F.rv->Bounds.Width(), H = F.rv->Bounds.Height();
+  TBitmap Screen(W, H);
+  F.rv->OnPaint(Screen.Canvas(), TRect{0, 0, W, H});
+  // The level each line shows, top to bottom, once each (a click anywhere along the line; deep
+  // levels begin past the preview's right edge).
+  std::vector<int> Shown;
+  for (int32_t Y = 0; Y < H; ++Y) {
+    int Now = -1;
+    for (int32_t X = 0; X < W && Now < 0; X += 4) {
+      F.CtlSetItemIndex(*F.lstLevels, -1);
+      F.rv->OnMouseDown(X, Y, TRect{0, 0, W, H});
+      Now = F.lstLevels->ItemIndex;
+    }
+    if (Now >= 0 && (Shown.empty() || Shown.back() != Now)) Shown.push_back(Now);
+  }
+  ASSERT_GE(Shown.size(), 3u);
+  for (size_t I = 0; I < Shown.size(); ++I) EXPECT_EQ(Shown[I], static_cast<int>(I) + 1);
+  // A click below the last line changes nothing.
+  F.CtlSetItemIndex(*F.lstLevels, 2);
+  F.rv->OnMouseDown(W / 2, H - 1, TRect{0, 0, W, H});
+  EXPECT_EQ(F.lstLevels->ItemIndex, 2);
+}
+
 TEST_F(ListActionsTest, HostileNumberFormatsAreRefusedAndTheLevelKeepsItsFormat) {
   for (const char* Typed : {"%d", "%x", "%999:s", "50%", "%s", "%5:d", "%9:s", "%-300:s"}) {
     TfrmRVParaList F;
