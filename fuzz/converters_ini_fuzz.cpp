@@ -2,37 +2,20 @@
 // look-up of a converter by a file's extension. Nothing is run. Never a crash or a hang; every
 // listed converter has a name, a program and extensions, and a file of a listed extension finds
 // that converter or one before it. Input: the file's bytes. Seeds: tests/data/converters_ini_fuzz.
-#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 
+#include "fuzz/fuzz_scratch.h"
 #include "import/text_converters.h"
 #include "platform/settings/ini_file.h"
 
 namespace {
 
 using namespace quillamy;
-
-const std::filesystem::path& ScratchFile() {
-  static const std::filesystem::path File = [] {
-    const std::filesystem::path Shm = "/dev/shm";
-    const auto Base = std::filesystem::is_directory(Shm) ? Shm : std::filesystem::temp_directory_path();
-    return Base / ("quillamy-converters-fuzz-" + std::to_string(::getpid()) + ".ini");
-  }();
-  static const struct TRemove {
-    ~TRemove() {
-      std::error_code Ec;
-      std::filesystem::remove(File, Ec);
-    }
-  } Remove;
-  (void)Remove;
-  return File;
-}
 
 void CheckList(TRVOfficeConverter& C, const std::vector<TRVOfficeConverterInfo>& List, bool Import) {
   for (size_t I = 0; I < List.size(); ++I) {
@@ -56,11 +39,9 @@ void CheckList(TRVOfficeConverter& C, const std::vector<TRVOfficeConverterInfo>&
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
-  const std::filesystem::path& File = ScratchFile();
-  {
-    std::ofstream Out(File, std::ios::binary | std::ios::trunc);
-    Out.write(reinterpret_cast<const char*>(Data), static_cast<std::streamsize>(Size));
-  }
+  static const TFuzzScratch Scratch("converters-fuzz.ini", false);
+  const std::filesystem::path& File = Scratch.Path;
+  FuzzWriteFile(File, Data, Size);
   TRVOfficeConverter C;
   C.SettingsFile = File;
   C.AddBuiltInConverters = false;

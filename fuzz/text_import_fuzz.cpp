@@ -3,15 +3,14 @@
 // 8-bit and as Unicode text. Never a crash or a hang; an insertion that changed the document is
 // one undo step that gives its items back byte for byte. Input: a mode byte, then the file's bytes.
 // Seeds: tests/data/text_import_fuzz.
-#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "app/engine_registration.h"
+#include "fuzz/fuzz_scratch.h"
 #include "fuzz_rv_data.h"
 #include "fuzz_undo_check.h"
 #include "model/rv_style.h"
@@ -26,22 +25,6 @@ namespace {
 
 using namespace quillamy;
 
-const std::filesystem::path& ScratchFile() {
-  static const std::filesystem::path File = [] {
-    const std::filesystem::path Shm = "/dev/shm";
-    const auto Base = std::filesystem::is_directory(Shm) ? Shm : std::filesystem::temp_directory_path();
-    return Base / ("quillamy-text-fuzz-" + std::to_string(::getpid()) + ".txt");
-  }();
-  static const struct TRemove {
-    ~TRemove() {
-      std::error_code Ec;
-      std::filesystem::remove(File, Ec);
-    }
-  } Remove;
-  (void)Remove;
-  return File;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
@@ -49,11 +32,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   static const bool Registered = (RegisterEngine(), true);
   (void)Registered;
   const uint8_t Mode = Data[0];
-  const std::filesystem::path& File = ScratchFile();
-  {
-    std::ofstream Out(File, std::ios::binary | std::ios::trunc);
-    Out.write(reinterpret_cast<const char*>(Data + 1), static_cast<std::streamsize>(Size - 1));
-  }
+  static const TFuzzScratch Scratch("text-fuzz.txt", false);
+  const std::filesystem::path& File = Scratch.Path;
+  FuzzWriteFile(File, Data + 1, Size - 1);
   (void)GetTextFileKind(File);
 
   // A whole document from the file.

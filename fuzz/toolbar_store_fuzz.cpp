@@ -4,18 +4,17 @@
 // error, as the program expects; never a crash, a hang or a toolbar left inconsistent (every
 // item once, every toggle naming a toolbar that exists). Input: the settings file's bytes.
 // Seeds: tests/data/toolbar_store_fuzz.
-#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "app/toolbar_store.h"
+#include "fuzz/fuzz_scratch.h"
 #include "platform/base/exceptions.h"
 #include "platform/settings/registry.h"
 
@@ -104,25 +103,10 @@ void Check(const TWindow& W) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   // The settings folder of this run, removed again at exit.
-  struct TFolder {
-    std::filesystem::path Path;
-    TFolder() {
-      const std::filesystem::path Shm = "/dev/shm";
-      const auto Base = std::filesystem::is_directory(Shm) ? Shm : std::filesystem::temp_directory_path();
-      Path = Base / ("quillamy-toolbar-fuzz-" + std::to_string(::getpid()));
-      std::filesystem::create_directories(Path);
-      SetSettingsFolder(Path);
-    }
-    ~TFolder() {
-      std::error_code Ec;
-      std::filesystem::remove_all(Path, Ec);
-    }
-  };
-  static const TFolder Scratch;
-  {
-    std::ofstream Out(Scratch.Path / "Software.reg", std::ios::binary | std::ios::trunc);
-    Out.write(reinterpret_cast<const char*>(Data), static_cast<std::streamsize>(Size));
-  }
+  static const TFuzzScratch Scratch("toolbar-fuzz", true);
+  static const bool InFolder = (SetSettingsFolder(Scratch.Path), true);
+  (void)InFolder;
+  FuzzWriteFile(Scratch.Path / "Software.reg", Data, Size);
   TWindow W;
   try {
     LoadToolbarLayouts(W.State, W.Form, W.State.RegistryPath, W.State.NormalImages, nullptr, 24, 24);
