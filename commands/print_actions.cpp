@@ -172,6 +172,10 @@ void TrvCustomPrintAction::RunPrint(TControl* Target,
                                     const std::function<void(TCustomViruZoviEdit&, TRVPrint&, int)>& Body) {
   TCustomViruZoviEdit* Editor = GetControl(Target);
   if (!Editor) return;
+  // The whole document prints; a table cell being edited has its text in its editor, which
+  // gives it back to the cell first.
+  Editor = Editor->GetRootEditor();
+  Editor->DestroyInplaceEditor();
   TRVPrint* Print = nullptr;
   bool Created = false;
   BeginPrint(Print, Created);

@@ -16,8 +16,12 @@
 #include "platform/graphics/emf_reader.h"
 #include "platform/graphics/metafile_canvas.h"
 #include "platform/graphics/raster_canvas.h"
+#include "platform/base/scope_guard.h"
+#include "platform/base/unicode_strings.h"
+#include "platform/host/headless_window_host.h"
 #include "platform/host/message_beep.h"
 #include "platform/host/recording_printer.h"
+#include "tables/rv_table_item.h"
 #include "tests/commands/command_test_doc.h"
 
 namespace quillamy::test {
@@ -243,6 +247,26 @@ TEST_F(PrintActionsTest, PreviewWithoutAPrinterQueueShowsThePagesButDoesNotPrint
   EXPECT_TRUE(Host.Recording.Pages().empty());
   Host.Installed = 1;
   SetDialogRunner(&Runner);
+}
+
+// A table cell being edited (spell check stopped in it, or the caret is in it) prints with its
+// text: the editor gives the text back to the cell first.
+TEST_F(PrintActionsTest, ACellBeingEditedPrintsWithItsText) {
+  TCommandDoc C;
+  TRVTableItemInfo& T = C.Table(2, 2);
+  THeadlessWindowHost Window(600, 400);
+  Window.Attach(C.Doc.get());
+  TScopeGuard Detach([&] { Window.Attach(nullptr); });
+  T.EditCell(1, 1);
+  ASSERT_NE(T.GetInplaceEditor(), nullptr);
+  TDrawingPreviewRunner Drawing;
+  SetDialogRunner(&Drawing);
+  TrvActionPrintPreview Preview;
+  Preview.Execute(C.Doc.get());
+  SetDialogRunner(&Runner);
+  std::u16string All;
+  for (const TDrawnText& D : TextsOf(Drawing.Page)) All += D.Text + u"|";
+  for (const char16_t* Cell : {u"r0c0", u"r1c1"}) EXPECT_NE(All.find(Cell), std::u16string::npos) << Utf16ToUtf8(All);
 }
 
 TEST_F(PrintActionsTest, NoPrinterNoPageNoPrinting) {
