@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The file and insert commands through edit-script with scripted answers: Save of a new
 # document asks for a name, Save As in RTF asks whether to keep the format, files other programs
-# wrote go in at the caret (a truncated one shows the load error and changes nothing), Export
+# wrote go in at the caret (a truncated one shows the load error and changes nothing; Greek and
+# Cyrillic letters of RTF arrive whole), Export
 # writes HTML that xmllint and pandoc read, and the hyperlink command needs string tags.
 set -u
 tool="$1"
@@ -35,6 +36,14 @@ printf '{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\pard cut sh' > "$dir/cut.rtf"
 run broken "answer-file $dir/cut.rtf 2\nrun TrvActionInsertFile\nlog\n"
 grep -q '^message "Error loading file\.' "$dir/broken.out" || fail "broken: $(cat "$dir/broken.out")"
 cmp -s "$dir/empty.rvf" "$dir/broken.rvf" || fail "a broken file changed the document"
+
+# RTF another program wrote with Greek and Cyrillic letters (escaped, "?" as the 8-bit
+# fallback) reads as the desktop's document window reads it, by the rtf command and Insert File.
+for how in "rtf $data/journeys/pasted.rtf" "answer-file $data/journeys/pasted.rtf 2\nrun TrvActionInsertFile"; do
+  run scripts "$how\nanswer-file $dir/scripts.html 5\nrun TrvActionExport\n"
+  pandoc -f html -t plain "$dir/scripts.html" > "$dir/scripts.txt"
+  grep -q 'Καλημέρα κόσμε and Привет мир' "$dir/scripts.txt" || fail "$how: $(cat "$dir/scripts.txt")"
+done
 
 run export "answer-file $dir/page.html 5\nrun TrvActionExport\n"
 xmllint --html --noout "$dir/page.html" 2> "$dir/lint.txt" || fail "xmllint: $(cat "$dir/lint.txt")"
