@@ -345,6 +345,8 @@ TEST_F(TEditActionTest, PasteTakesTheRichestFormatOffered) {
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Name);
     TClipEditor E("");
+    // The fragment travels with its styles, as in the desktop's documents.
+    E.Editor.SetRVFOptions(E.Editor.GetRVFOptions() | rvfoSaveTextStyles | rvfoSaveParaStyles);
     TDataObject Data;
     if (C.Rtf) Data.Set(RVClipboardFormatRTF, C.Rtf);
     if (C.Html) Data.Set(RVClipboardFormatHTML, HtmlPayload(C.Html));
@@ -357,10 +359,13 @@ TEST_F(TEditActionTest, PasteTakesTheRichestFormatOffered) {
     ASSERT_TRUE(Paste.Execute(&E.Editor));
     EXPECT_EQ(E.Text(), C.Result);
     if (C.TakesHtml) {
-      // The word that was bold in the page is bold.
+      // The word that was bold in the page is bold, and only that.
       TRVEditRVData& D = E.Editor.EditData();
-      ASSERT_GT(D.GetItemCount(), 0);
-      EXPECT_TRUE(E.Style->TextStyles().Items(D.GetItemStyle(0))->Style.Contains(fsBold));
+      for (int I = 0; I < D.GetItemCount(); ++I) {
+        if (D.GetItemStyle(I) < 0 || D.GetItemTextW(I).empty()) continue;
+        EXPECT_EQ(E.Style->TextStyles().Items(D.GetItemStyle(I))->Style.Contains(fsBold), D.GetItemTextW(I) == u"html")
+            << Utf16ToUtf8(D.GetItemTextW(I));
+      }
     }
   }
 }
