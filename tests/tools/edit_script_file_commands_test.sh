@@ -7,6 +7,7 @@
 set -u
 tool="$1"
 data="$2"
+rvftool="$3"
 dir="$(mktemp -d)"
 trap 'rm -rf "$dir"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
@@ -30,7 +31,14 @@ run insert "answer-file $data/import/fidelity/libreoffice_links.rtf 2\nrun TrvAc
 grep -aq 'moorings' "$dir/insert.rvf" || fail "insert file: the text is not there"
 run insert_undo "answer-file $data/import/fidelity/abiword_list_table.rtf 2\nrun TrvActionInsertFile\nundo\n"
 run empty ''
-cmp -s "$dir/empty.rvf" "$dir/insert_undo.rvf" || fail "insert file undone differs from the document"
+# Undo gives the document back; the styles the RTF added stay in the style sheet (RTF is read as
+# the desktop's document window reads it, adding the styles it needs, and an edit's undo keeps
+# the style sheet).
+items() { "$rvftool" dump "$1" | grep -v -e '^text style' -e '^paragraph style' -e '^list style' -e ' styles: '; }
+items "$dir/empty.rvf" > "$dir/empty.items"
+items "$dir/insert_undo.rvf" > "$dir/insert_undo.items"
+cmp -s "$dir/empty.items" "$dir/insert_undo.items" || fail "insert file undone differs from the document: $(diff "$dir/empty.items" "$dir/insert_undo.items")"
+grep -q '^0: style 0 para 0 options 0 text 48656C6C6F20776F726C64$' "$dir/insert_undo.items" || fail "undo: $(cat "$dir/insert_undo.items")"
 
 printf '{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\pard cut sh' > "$dir/cut.rtf"
 run broken "answer-file $dir/cut.rtf 2\nrun TrvActionInsertFile\nlog\n"
