@@ -334,13 +334,15 @@ TEST_F(TEditActionTest, PasteTakesTheRichestFormatOffered) {
     const char* Name;
     const char* Rtf;  // null: no RTF offered
     const char* Html;
+    bool Text;
     bool TakesHtml;
     const char* Result;
   } Cases[] = {
-      {"HTML and text", nullptr, "<b>html</b> words", true, "html words"},
-      {"RTF, HTML and text", "{\\rtf1\\ansi rtf words}", "<b>html</b> words", false, "rtf words"},
-      {"empty RTF, HTML and text", "", "<b>html</b> words", true, "html words"},
-      {"text alone", nullptr, nullptr, false, "plain"},
+      {"HTML and text", nullptr, "<b>html</b> words", true, true, "html words"},
+      {"RTF, HTML and text", "{\\rtf1\\ansi rtf words}", "<b>html</b> words", true, false, "rtf words"},
+      {"empty RTF, HTML and text", "", "<b>html</b> words", true, true, "html words"},
+      {"HTML alone", nullptr, "<b>html</b> words", false, true, "html words"},
+      {"text alone", nullptr, nullptr, true, false, "plain"},
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Name);
@@ -350,7 +352,7 @@ TEST_F(TEditActionTest, PasteTakesTheRichestFormatOffered) {
     TDataObject Data;
     if (C.Rtf) Data.Set(RVClipboardFormatRTF, C.Rtf);
     if (C.Html) Data.Set(RVClipboardFormatHTML, HtmlPayload(C.Html));
-    Data.Set(CF_TEXT, std::string("plain", 6));
+    if (C.Text) Data.Set(CF_TEXT, std::string("plain", 6));
     E.Offer(Data);
     EXPECT_EQ(ShouldPasteHTML(&E.Editor), C.TakesHtml);
     TrvActionPaste Paste;
