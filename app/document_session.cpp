@@ -60,12 +60,16 @@ TRVStyle* TDocumentData::GetRVStyle() const { return &Session_.Style(); }
 TRVRTFReaderProperties* TDocumentData::GetRTFReadProperties() {
   if (!RTFReadProperties_) {
     RTFReadProperties_ = CreateRTFReaderProperties();
-    if (auto* P = dynamic_cast<TRVRTFReaderPropertiesImpl*>(RTFReadProperties_.get())) {
-      P->UnicodeMode = rvruMixed;
-      P->TextStyleMode = P->ParaStyleMode = rvrsAddIfNeeded;
-    }
+    TDocumentSession::SetEditorRTFReading(RTFReadProperties_.get());
   }
   return RTFReadProperties_.get();
+}
+
+void TDocumentSession::SetEditorRTFReading(TRVRTFReaderProperties* Properties) {
+  if (auto* P = dynamic_cast<TRVRTFReaderPropertiesImpl*>(Properties)) {
+    P->UnicodeMode = rvruMixed;
+    P->TextStyleMode = P->ParaStyleMode = rvrsAddIfNeeded;
+  }
 }
 
 void TDocumentData::DoReadHyperlink(const std::string& Target, const std::string&, TRVLoadFormat, int32_t&,

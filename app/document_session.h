@@ -97,6 +97,11 @@ class TDocumentSession {
       rvfoSaveTextStyles | rvfoSaveParaStyles | rvfoSaveLayout | rvfoLoadLayout | rvfoSaveDocProperties |
       rvfoLoadDocProperties | rvfoIgnoreUnknownPicFmt | rvfoIgnoreUnknownCtrls | rvfoConvUnknownStylesToZero;
 
+  // The document window's editor reads RTF (pasted, dropped, inserted from a file) with mixed
+  // Unicode and adds the text and paragraph styles it needs; the tools reading RTF as the
+  // window does set their editor's properties with this.
+  static void SetEditorRTFReading(TRVRTFReaderProperties* Properties);
+
   TRVStyle& Style() { return *Style_; }
   TDocumentData& Rich() { return *Rich_; }
   // The document the file and export commands read and write: the editor's own while a

@@ -166,7 +166,9 @@ void TrvActionPaste::UpdateTarget(TControl* Target) {
   TrvAction::UpdateTarget(Target);
   if (!Enabled) return;
   TCustomViruZoviEdit* E = GetControl(Target);
-  Enabled = E && E->GetInnermostEditor()->EMCanPaste(0);
+  TCustomViruZoviEdit* Inner = E ? E->GetInnermostEditor() : nullptr;
+  Enabled = Inner && (Inner->EMCanPaste(0) || (!Inner->GetReadOnly() && RVASettings().RVHTMLImporter.Get() &&
+                                               ShouldPasteHTML(Inner)));
 }
 
 void TrvActionPaste::ExecuteTarget(TControl* Target) {
@@ -275,7 +277,9 @@ void TrvActionCharCase::ExecuteTarget(TControl* Target) {
 
 bool ShouldPasteHTML(TCustomViruZoviEdit* Editor) {
   TClipboardHost* C = Editor ? ClipboardOf(Editor) : nullptr;
-  if (!C || C->HasFormat(RVClipboardFormatRVF) || !C->HasFormat(RVClipboardFormatRTF)) return false;
+  if (!C || C->HasFormat(RVClipboardFormatRVF)) return false;
+  // HTML is richer than the text beside it: without RTF, the page is what the person copied.
+  if (!C->HasFormat(RVClipboardFormatRTF)) return C->HasFormat(RVClipboardFormatHTML);
   const TDataObject Data = C->GetData();
   const std::string* Rtf = Data.Get(RVClipboardFormatRTF);
   return !Rtf || Rtf->empty();

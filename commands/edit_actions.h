@@ -104,8 +104,8 @@ class TrvActionCharCase : public TrvAction {
   void ExecuteTarget(TControl* Target) override;
 };
 
-// The clipboard offers RTF whose data is empty and none of our native format: an HTML payload
-// beside it is the better choice.
+// The clipboard offers none of our native format, and HTML without RTF or RTF whose data is
+// empty: the HTML payload is the better choice (text beside it would lose the formatting).
 bool ShouldPasteHTML(TCustomViruZoviEdit* Editor);
 // Pastes the clipboard's HTML through the settings' HTML importer at the caret, as one
 // undoable insertion. A payload the importer rejects pastes nothing and beeps; nothing

@@ -9,6 +9,7 @@
 #include "editing/rv_editor.h"
 #include "layout/rv_report_helper.h"
 #include "model/rv_style.h"
+#include "platform/base/arith.h"
 #include "platform/base/safe_format.h"
 #include "platform/base/streams.h"
 #include "platform/graphics/bitmap.h"
@@ -333,7 +334,16 @@ void TfrmRVListGallery::RenderCell(int Page, int Cell) {
 void TfrmRVListGallery::DrawCell(int Page, TCanvas& Canvas, const TRect& Rect, int Index) {
   if (Index < 0 || Index > CellCount || !Pictures_[Page][static_cast<size_t>(Index)]) return;
   const TBitmap& Picture = *Pictures_[Page][static_cast<size_t>(Index)];
-  Canvas.Draw(Rect.Left + (Rect.Width() - CellWidth) / 2, Rect.Top + (Rect.Height() - CellHeight) / 2, Picture);
+  if (Rect.Width() >= CellWidth && Rect.Height() >= CellHeight) {
+    Canvas.Draw(Rect.Left + (Rect.Width() - CellWidth) / 2, Rect.Top + (Rect.Height() - CellHeight) / 2, Picture);
+    return;
+  }
+  // A smaller cell (a desktop's square picture button) gets the whole preview scaled down:
+  // centred, the picture cut would lose its first and last lines.
+  const int32_t W = std::max(std::min<int32_t>(Rect.Width(), MulDiv(Rect.Height(), CellWidth, CellHeight)), 1);
+  const int32_t H = std::max(std::min<int32_t>(Rect.Height(), MulDiv(W, CellHeight, CellWidth)), 1);
+  const int32_t X = Rect.Left + (Rect.Width() - W) / 2, Y = Rect.Top + (Rect.Height() - H) / 2;
+  Canvas.StretchDraw(TRect{X, Y, X + W, Y + H}, Picture);
 }
 
 void TfrmRVListGallery::RegisterList(TCustomViruZoviEdit* Editor, int MarkerItemNo, int FirstCounted, int* OutCell,

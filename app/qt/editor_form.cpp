@@ -11,6 +11,8 @@
 #include "app/qt/main_form.h"
 #include "app/shell_utils.h"
 #include "commands/action.h"
+#include "commands/control_panel.h"
+#include "commands/edit_actions.h"
 #include "commands/language_hooks.h"
 #include "commands/rv_ruler.h"
 #include "commands/language_registry.h"
@@ -58,6 +60,14 @@ TEditorForm::TEditorForm(TMainForm& Main, TDocumentSession& Session) : Main_(Mai
   E.OnSaveImage2 = [this](TCustomViruZovi*, TGraphic* Graphic, TRVSaveFormat Format, const std::string& Path,
                           const std::string& Prefix, int& SaveNo, std::string& Location, bool& DoDefault) {
     if (Session_.OnSaveImage2) Session_.OnSaveImage2(Graphic, Format, Path, Prefix, SaveNo, Location, DoDefault);
+  };
+  // Another program's HTML keeps its formatting however the paste comes (the Paste command,
+  // the editor's own Ctrl+V or Shift+Insert): the importer reads it, as the command would.
+  E.OnPaste = [](TCustomViruZoviEdit* Root, bool& DoDefault) {
+    TCustomViruZoviEdit* Inner = Root->GetInnermostEditor();
+    if (!RVASettings().RVHTMLImporter.Get() || !ShouldPasteHTML(Inner)) return;
+    DoDefault = false;
+    PasteHTML(Inner);
   };
   E.OnProgress = [this](TCustomViruZovi*, TRVLongOperation, TRVProgressStage Stage, uint8_t Percent) {
     TDocumentSession::RichProgress(Main_, Stage, Percent);

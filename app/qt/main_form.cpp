@@ -51,6 +51,7 @@
 #include "commands/control_panel.h"
 #include "editing/hunspell_checker.h"
 #include "editing/mythes_thesaurus.h"
+#include "import/html_importer.h"
 #include "editing/rv_spell_components.h"
 #include "editing/rv_editor.h"
 #include "platform/base/exceptions.h"
@@ -177,6 +178,10 @@ TMainForm::TMainForm(TMainFormSetup Setup) : Setup_(std::move(Setup)) {
     Thesaurus_->Thesaurus = ThesaurusData_.get();
     RVASettings().RVAddictThesaurus3 = Thesaurus_.get();
   }
+  HtmlImporter_ = std::make_unique<TRvHtmlImporter>();
+  HtmlImporter_->DefaultFontName = "Times New Roman";
+  HtmlImporter_->DefaultCFontName = "Courier New";
+  RVASettings().RVHTMLImporter = HtmlImporter_.get();
 
   Mdi_ = new QMdiArea(this);
   Mdi_->setObjectName("MDIArea");

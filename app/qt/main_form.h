@@ -38,6 +38,7 @@ class TShellHost;
 class TSpellChecker;
 class TRVAddictSpell3;
 class TRVThesaurus3;
+class TRvHtmlImporter;
 class TThesaurus;
 class TSplashForm;
 class TWelcomeForm;
@@ -180,6 +181,8 @@ class TMainForm : public QMainWindow, public TProgressHost {
   // The spell checker and thesaurus components the Spell Check and Thesaurus commands use.
   std::unique_ptr<TRVAddictSpell3> Spelling_;
   std::unique_ptr<TRVThesaurus3> Thesaurus_;
+  // Reads the HTML that Paste and Insert File bring.
+  std::unique_ptr<TRvHtmlImporter> HtmlImporter_;
   QMdiArea* Mdi_ = nullptr;
   TQtActionAdapter* Adapter_ = nullptr;
   // The editor commands, owned together so that partners find each other (the list gallery

@@ -1,6 +1,7 @@
 #include "platform/base/int_text.h"
 #include "platform/host/clipboard_payloads.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace quillamy {
@@ -43,6 +44,19 @@ std::string MakeFileList(const std::vector<std::filesystem::path>& Files) {
     Payload += '\0';
   }
   return Payload + '\0';
+}
+
+std::string MakeHtmlPayload(const std::string& Utf8Html) {
+  const auto Offset = [](size_t N) {
+    const std::string S = std::to_string(N);
+    return std::string(10 - std::min<size_t>(S.size(), 10), '0') + S;
+  };
+  // Every offset has ten digits, so the header's length is known before its numbers are.
+  const size_t Start =
+      std::string("Version:0.9\r\nStartHTML:\r\nEndHTML:\r\nStartFragment:\r\nEndFragment:\r\n").size() + 4 * 10;
+  const size_t End = Start + Utf8Html.size();
+  return "Version:0.9\r\nStartHTML:" + Offset(Start) + "\r\nEndHTML:" + Offset(End) + "\r\nStartFragment:" +
+         Offset(Start) + "\r\nEndFragment:" + Offset(End) + "\r\n" + Utf8Html;
 }
 
 namespace {

@@ -9,6 +9,8 @@
 // - A URI list (text/uri-list): one URI a line, lines ended by CR LF (a bare LF is taken too),
 //   lines starting with "#" are comments; each URI has a scheme and no spaces or control
 //   characters. Files come from file: URIs with no host or "localhost" and an absolute path.
+// - HTML ("HTML Format"): a header of "Name:value" lines (Version, StartHTML, EndHTML,
+//   StartFragment, EndFragment: byte offsets written as ten digits), then the UTF-8 page.
 #pragma once
 
 #include <filesystem>
@@ -35,5 +37,9 @@ std::optional<std::vector<std::string>> ReadUriList(const std::string& Payload);
 std::optional<std::filesystem::path> LocalFileOfUri(const std::string& Uri);
 // The files of a URI list whose every URI is a local file, else nullopt.
 std::optional<std::vector<std::filesystem::path>> FilesOfUriList(const std::string& Payload);
+
+// The "HTML Format" payload of a page or fragment another program offered as plain HTML
+// (UTF-8): the whole text is the page and the fragment.
+std::string MakeHtmlPayload(const std::string& Utf8Html);
 
 }  // namespace quillamy

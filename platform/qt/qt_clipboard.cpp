@@ -75,6 +75,12 @@ TDataObject FromMimeData(const QMimeData& Mime) {
     } else if (Type == QLatin1String("text/rtf") || Type == QLatin1String("application/rtf")) {
       Data.Set(RegisterClipboardFormat("Rich Text Format"), std::move(Raw));
     } else if (Type == QLatin1String("text/html")) {
+      // Other programs offer the bare page (UTF-8, or UTF-16 with its mark); the engine reads
+      // the header of offsets in front of it. A payload that has one already stays as it is.
+      if (Raw.rfind("Version:", 0) != 0) {
+        const QByteArray Page = Mime.html().toUtf8();
+        Raw = MakeHtmlPayload(std::string(Page.constData(), size_t(Page.size())));
+      }
       Data.Set(RegisterClipboardFormat("HTML Format"), std::move(Raw));
     } else if (Type == QLatin1String("text/uri-list")) {
       // A list of local files is also the file list a drop inserts; anything else stays a

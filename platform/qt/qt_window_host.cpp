@@ -566,7 +566,7 @@ void TQtWindowHost::SetFocus() { setFocus(Qt::OtherFocusReason); }
 bool TQtWindowHost::Focused() const { return hasFocus(); }
 
 TPoint TQtWindowHost::GetCursorPos() const {
-  const QPoint P = viewport()->mapFromGlobal(QCursor::pos());
+  const QPoint P = EventPos_ ? *EventPos_ : viewport()->mapFromGlobal(QCursor::pos());
   return {P.x(), P.y()};
 }
 
@@ -723,6 +723,8 @@ void TQtWindowHost::keyReleaseEvent(QKeyEvent* E) {
 
 void TQtWindowHost::mousePressEvent(QMouseEvent* E) {
   RunGuarded([&] {
+    const TScopeGuard Restore([this, Outer = EventPos_] { EventPos_ = Outer; });
+    EventPos_ = E->position().toPoint();
     TMouseButton B;
     if (!Client_ || !ButtonOf(E->button(), B)) return;
     const QPoint P = E->position().toPoint();
@@ -732,6 +734,8 @@ void TQtWindowHost::mousePressEvent(QMouseEvent* E) {
 
 void TQtWindowHost::mouseDoubleClickEvent(QMouseEvent* E) {
   RunGuarded([&] {
+    const TScopeGuard Restore([this, Outer = EventPos_] { EventPos_ = Outer; });
+    EventPos_ = E->position().toPoint();
     TMouseButton B;
     if (!Client_ || !ButtonOf(E->button(), B)) return;
     const QPoint P = E->position().toPoint();
@@ -742,6 +746,8 @@ void TQtWindowHost::mouseDoubleClickEvent(QMouseEvent* E) {
 
 void TQtWindowHost::mouseReleaseEvent(QMouseEvent* E) {
   RunGuarded([&] {
+    const TScopeGuard Restore([this, Outer = EventPos_] { EventPos_ = Outer; });
+    EventPos_ = E->position().toPoint();
     TMouseButton B;
     if (!Client_ || !ButtonOf(E->button(), B)) return;
     const QPoint P = E->position().toPoint();
@@ -751,6 +757,8 @@ void TQtWindowHost::mouseReleaseEvent(QMouseEvent* E) {
 
 void TQtWindowHost::mouseMoveEvent(QMouseEvent* E) {
   RunGuarded([&] {
+    const TScopeGuard Restore([this, Outer = EventPos_] { EventPos_ = Outer; });
+    EventPos_ = E->position().toPoint();
     if (!Client_) return;
     const QPoint P = E->position().toPoint();
     Client_->HostMouseMove(ShiftOf(E->modifiers(), E->buttons()), P.x(), P.y());

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <memory>
 
 #include "platform/graphics/raster_canvas.h"
@@ -178,6 +179,10 @@ class TQtWindowHost : public QAbstractScrollArea, public TWindowHost, public TDr
   QBasicTimer BlinkTimer_;
   std::unique_ptr<TQtClipboard> Clipboard_;
   int32_t GuideX_ = -1;
+  // The pointer position of the mouse event being delivered: the engine asks for the cursor
+  // while it handles one (a double-click selects the word under it), and the event's point is
+  // where the person clicked, whatever the system pointer did since (or synthetic events).
+  std::optional<QPoint> EventPos_;
   bool GuideDotted_ = true;
 };
 

@@ -325,6 +325,53 @@ TEST_F(TEditActionTest, PastePrefersOurFormatAndFallsBackToHtmlForAnEmptyRtf) {
   EXPECT_EQ(F.Text(), "native");
 }
 
+// What Paste takes from a clipboard of another program: RTF before HTML, HTML before the plain
+// text beside it (which would lose the formatting), the text when nothing richer is there.
+TEST_F(TEditActionTest, PasteTakesTheRichestFormatOffered) {
+  TRvHtmlImporter Importer;
+  RVASettings().RVHTMLImporter = &Importer;
+  struct TCase {
+    const char* Name;
+    const char* Rtf;  // null: no RTF offered
+    const char* Html;
+    bool Text;
+    bool TakesHtml;
+    const char* Result;
+  } Cases[] = {
+      {"HTML and text", nullptr, "<b>html</b> words", true, true, "html words"},
+      {"RTF, HTML and text", "{\\rtf1\\ansi rtf words}", "<b>html</b> words", true, false, "rtf words"},
+      {"empty RTF, HTML and text", "", "<b>html</b> words", true, true, "html words"},
+      {"HTML alone", nullptr, "<b>html</b> words", false, true, "html words"},
+      {"text alone", nullptr, nullptr, true, false, "plain"},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TClipEditor E("");
+    // The fragment travels with its styles, as in the desktop's documents.
+    E.Editor.SetRVFOptions(E.Editor.GetRVFOptions() | rvfoSaveTextStyles | rvfoSaveParaStyles);
+    TDataObject Data;
+    if (C.Rtf) Data.Set(RVClipboardFormatRTF, C.Rtf);
+    if (C.Html) Data.Set(RVClipboardFormatHTML, HtmlPayload(C.Html));
+    if (C.Text) Data.Set(CF_TEXT, std::string("plain", 6));
+    E.Offer(Data);
+    EXPECT_EQ(ShouldPasteHTML(&E.Editor), C.TakesHtml);
+    TrvActionPaste Paste;
+    Paste.Update(&E.Editor);
+    EXPECT_TRUE(Paste.Enabled);
+    ASSERT_TRUE(Paste.Execute(&E.Editor));
+    EXPECT_EQ(E.Text(), C.Result);
+    if (C.TakesHtml) {
+      // The word that was bold in the page is bold, and only that.
+      TRVEditRVData& D = E.Editor.EditData();
+      for (int I = 0; I < D.GetItemCount(); ++I) {
+        if (D.GetItemStyle(I) < 0 || D.GetItemTextW(I).empty()) continue;
+        EXPECT_EQ(E.Style->TextStyles().Items(D.GetItemStyle(I))->Style.Contains(fsBold), D.GetItemTextW(I) == u"html")
+            << Utf16ToUtf8(D.GetItemTextW(I));
+      }
+    }
+  }
+}
+
 // An editor that reads only Unicode text gets pasted HTML as Unicode text items: the fragment
 // and its styles are converted before they are inserted.
 TEST_F(TEditActionTest, PastedHtmlBecomesUnicodeWhenTheEditorReadsOnlyUnicode) {

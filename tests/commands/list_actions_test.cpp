@@ -295,6 +295,43 @@ TEST_F(ListActionsTest, GalleryMapsTheListsAroundTheSelectionOntoCells) {
   }
 }
 
+// The gallery draws its previews into the cells its host gives: a cell lower than the preview
+// (a desktop's square picture button) gets the whole preview scaled, its first numbered line
+// too, and nothing is painted outside the cell (a host's canvas of the cell's size would cut it).
+TEST_F(ListActionsTest, GalleryPreviewsFitTheCellTheyAreGiven) {
+  TfrmRVListGallery G;
+  struct TCase {
+    const char* Name;
+    TRect Cell;
+  } Cases[] = {{"square, lower than the preview", {40, 40, 107, 107}},
+               {"larger than the preview", {40, 40, 150, 170}},
+               {"narrow and tall", {40, 40, 70, 180}},
+               {"wide and low", {40, 40, 180, 80}}};
+  for (const TCase& C : Cases) {
+    for (int Page = 0; Page < 2; ++Page) {
+      for (int Index = 1; Index <= TfrmRVListGallery::CellCount; ++Index) {
+        SCOPED_TRACE(std::string(C.Name) + ", page " + std::to_string(Page) + ", cell " + std::to_string(Index));
+        TBitmap B(220, 220);
+        B.Canvas().Brush().SetStyle(bsSolid);
+        B.Canvas().Brush().SetColor(clRed);
+        B.Canvas().FillRect(TRect{0, 0, 220, 220});
+        (Page == 0 ? G.rg1 : G.rg2)->OnDrawItem(B.Canvas(), C.Cell, Index, false);
+        int Outside = 0, Ink = 0;
+        for (int Y = 0; Y < 220; ++Y) {
+          for (int X = 0; X < 220; ++X) {
+            const TColor P = B.GetPixel(X, Y);
+            const bool In = X >= C.Cell.Left && X < C.Cell.Right && Y >= C.Cell.Top && Y < C.Cell.Bottom;
+            if (!In && P != clRed) ++Outside;
+            if (In && P != clRed && P != clWhite) ++Ink;
+          }
+        }
+        EXPECT_EQ(Outside, 0);
+        EXPECT_GT(Ink, 0);
+      }
+    }
+  }
+}
+
 TEST_F(ListActionsTest, GalleryResultsForContinueRestartAndNewLists) {
   TCommandDoc C;
   C.Text({"a", "b"});

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # The file and insert commands through edit-script with scripted answers: Save of a new
 # document asks for a name, Save As in RTF asks whether to keep the format, files other programs
-# wrote go in at the caret (a truncated one shows the load error and changes nothing), Export
+# wrote go in at the caret (a truncated one shows the load error and changes nothing; Greek and
+# Cyrillic letters of RTF arrive whole), Export
 # writes HTML that xmllint and pandoc read, and the hyperlink command needs string tags.
 set -u
 tool="$1"
 data="$2"
+rvftool="$3"
 dir="$(mktemp -d)"
 trap 'rm -rf "$dir"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
@@ -29,12 +31,27 @@ run insert "answer-file $data/import/fidelity/libreoffice_links.rtf 2\nrun TrvAc
 grep -aq 'moorings' "$dir/insert.rvf" || fail "insert file: the text is not there"
 run insert_undo "answer-file $data/import/fidelity/abiword_list_table.rtf 2\nrun TrvActionInsertFile\nundo\n"
 run empty ''
-cmp -s "$dir/empty.rvf" "$dir/insert_undo.rvf" || fail "insert file undone differs from the document"
+# Undo gives the document back; the styles the RTF added stay in the style sheet (RTF is read as
+# the desktop's document window reads it, adding the styles it needs, and an edit's undo keeps
+# the style sheet).
+items() { "$rvftool" dump "$1" | grep -v -e '^text style' -e '^paragraph style' -e '^list style' -e ' styles: '; }
+items "$dir/empty.rvf" > "$dir/empty.items"
+items "$dir/insert_undo.rvf" > "$dir/insert_undo.items"
+cmp -s "$dir/empty.items" "$dir/insert_undo.items" || fail "insert file undone differs from the document: $(diff "$dir/empty.items" "$dir/insert_undo.items")"
+grep -q '^0: style 0 para 0 options 0 text 48656C6C6F20776F726C64$' "$dir/insert_undo.items" || fail "undo: $(cat "$dir/insert_undo.items")"
 
 printf '{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\pard cut sh' > "$dir/cut.rtf"
 run broken "answer-file $dir/cut.rtf 2\nrun TrvActionInsertFile\nlog\n"
 grep -q '^message "Error loading file\.' "$dir/broken.out" || fail "broken: $(cat "$dir/broken.out")"
 cmp -s "$dir/empty.rvf" "$dir/broken.rvf" || fail "a broken file changed the document"
+
+# RTF another program wrote with Greek and Cyrillic letters (escaped, "?" as the 8-bit
+# fallback) reads as the desktop's document window reads it, by the rtf command and Insert File.
+for how in "rtf $data/journeys/pasted.rtf" "answer-file $data/journeys/pasted.rtf 2\nrun TrvActionInsertFile"; do
+  run scripts "$how\nanswer-file $dir/scripts.html 5\nrun TrvActionExport\n"
+  pandoc -f html -t plain "$dir/scripts.html" > "$dir/scripts.txt"
+  grep -q 'Καλημέρα κόσμε and Привет мир' "$dir/scripts.txt" || fail "$how: $(cat "$dir/scripts.txt")"
+done
 
 run export "answer-file $dir/page.html 5\nrun TrvActionExport\n"
 xmllint --html --noout "$dir/page.html" 2> "$dir/lint.txt" || fail "xmllint: $(cat "$dir/lint.txt")"

@@ -105,14 +105,18 @@ printf '{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 rich {\\b bold} text\\par}' > 
 run rtf "caret 0 12\nrtf $dir/t.rtf\n"
 grep -aq 'rich ' "$dir/rtf.rvf" || fail "rtf: not inserted"
 run rtf_undo "caret 0 12\nrtf $dir/t.rtf\nundo\n"
-cmp -s "$dir/empty.rvf" "$dir/rtf_undo.rvf" || fail "rtf undone differs from the document"
+# RTF is read as the desktop's document window reads it, adding the styles it needs; an edit's
+# undo keeps the style sheet, so the undone document is compared without it.
+items() { "$rvftool" dump "$1" | grep -v -e '^text style' -e '^paragraph style' -e '^list style' -e ' styles: '; }
+same_items() { cmp -s <(items "$1") <(items "$2"); }
+same_items "$dir/empty.rvf" "$dir/rtf_undo.rvf" || fail "rtf undone differs from the document"
 # Four bookmarked paragraphs at the caret: inserted, undone and redone, each in its turn
 # (the checkpoint list once held a bookmark twice, and the next walk of it never ended).
 printf '{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 {\\*\\bkmkstart b0}p0{\\*\\bkmkend b0}\\par {\\*\\bkmkstart b1}p1{\\*\\bkmkend b1}\\par {\\*\\bkmkstart b2}p2{\\*\\bkmkend b2}\\par {\\*\\bkmkstart b3}p3{\\*\\bkmkend b3}\\par }' > "$dir/bk.rtf"
 run bookmarks "caret 0 1\nrtf $dir/bk.rtf\n"
 for b in b0 b1 b2 b3; do grep -aq "$b" "$dir/bookmarks.rvf" || fail "bookmarks: $b is missing"; done
 run bookmarks_undo "caret 0 1\nrtf $dir/bk.rtf\nundo\n"
-cmp -s "$dir/empty.rvf" "$dir/bookmarks_undo.rvf" || fail "bookmarks undone differs from the document"
+same_items "$dir/empty.rvf" "$dir/bookmarks_undo.rvf" || fail "bookmarks undone differs from the document"
 run bookmarks_redo "caret 0 1\nrtf $dir/bk.rtf\nundo\nredo\nrtf $dir/bk.rtf\nundo\n"
 cmp -s "$dir/bookmarks.rvf" "$dir/bookmarks_redo.rvf" || fail "bookmarks redone differs from the insertion"
 printf '{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 cut {\\b sho' > "$dir/bad.rtf"

@@ -24,7 +24,9 @@
 //   text TEXT                        TEXT (UTF-8; \n a line end, \t a tab, \\ a backslash)
 //                                    replaces the selection
 //   text-file FILE, text-file-w FILE 8-bit or UTF-16 text from a file
-//   rtf FILE, rvf FILE               a document read at the caret
+//   rtf FILE, rvf FILE               a document read at the caret (RTF as the desktop's
+//                                    document window reads it: every script's letters kept,
+//                                    the styles it needs added)
 //   delete-selection                 deletes the selection
 //   style N                          the selection (or the current style) takes text style N
 // The keys and paragraph commands:
@@ -62,6 +64,7 @@
 #include <string>
 #include <vector>
 
+#include "app/document_session.h"
 #include "app/engine_registration.h"
 #include "model/rv_break_item.h"
 #include "model/rv_graphic_item.h"
@@ -551,6 +554,7 @@ int Main(int Argc, char** Argv) {
   TEditDocument Doc;
   Doc.SetStyle(&Style);
   if (StringTags) Doc.SetOptions(Doc.GetOptions() | rvoTagsArePChars);
+  TDocumentSession::SetEditorRTFReading(Doc.GetRTFReadProperties());
   Doc.SetRVFOptions(rvfoLoadBack | rvfoLoadLayout | rvfoLoadDocProperties | rvfoConvUnknownStylesToZero |
                     rvfoIgnoreUnknownPicFmt | rvfoIgnoreUnknownCtrls | rvfoSavePicturesBody | rvfoSaveControlsBody |
                     rvfoSaveBack | rvfoSaveTextStyles | rvfoSaveParaStyles | rvfoSaveLayout | rvfoSaveDocProperties |

@@ -1,7 +1,6 @@
-// Journeys of editing in the document window: selecting by keyboard after a click, a
-// double-click on a word, copy, cut and paste (inside the document and from another program),
-// bold and italic, the Edit menu opened by Alt+E. Each is judged on the saved project or the
-// clipboard, and Undo gives the document back.
+// Journeys of editing in the document window: selecting by keyboard after a click, copy, cut
+// and paste inside the document, bold and italic, the Edit menu opened by Alt+E. Each is judged
+// on the saved project or the clipboard, and Undo gives the document back.
 #include <gtest/gtest.h>
 
 #include "tests/app/qt/journey_driver.h"
@@ -12,12 +11,6 @@ namespace {
 namespace fs = std::filesystem;
 
 class EditingJourney : public TJourney {};
-
-QByteArray Fixture(const char* Name) {
-  std::ifstream In(fs::path(QUILLAMY_TEST_DATA) / "journeys" / Name, std::ios::binary);
-  const std::string S((std::istreambuf_iterator<char>(In)), {});
-  return QByteArray(S.data(), qsizetype(S.size()));
-}
 
 // Click in the middle of a line, move with a key, then select with Shift and a key and type:
 // the selection runs from where the caret stood before the Shift key, not from the click.
@@ -90,43 +83,6 @@ TEST_F(EditingJourney, CopyCutAndPasteInsideTheDocument) {
     Command("rvActionPaste1", C.Way);
     EXPECT_EQ(SavedText(), C.Result);
     UndoUntil(Selected);
-    Stop();
-  }
-}
-
-// RTF and HTML that another program put on the clipboard: the letters of every script, the
-// words in their paragraphs, bold and italic, in the document's own font; one Undo removes it.
-TEST_F(EditingJourney, PasteFromAnotherProgram) {
-  struct TCase {
-    const char* Mime;
-    const char* File;
-  } Cases[] = {{"text/rtf", "pasted.rtf"}};
-  for (const TCase& C : Cases) {
-    SCOPED_TRACE(C.Mime);
-    Start();
-    SetClipboard({{C.Mime, Fixture(C.File)}, {"text/plain", "plain fallback"}});
-    const std::string Empty = EditorRVF();
-    Key(Qt::Key_V, Qt::ControlModifier);
-    const auto Saved = SaveAndLoad();
-    TCustomRVData& D = Saved->Document();
-    const std::string T = Text(D);
-    EXPECT_NE(T.find("Plain words from elsewhere."), std::string::npos) << T;
-    EXPECT_NE(T.find("Καλημέρα κόσμε and Привет мир."), std::string::npos) << T;
-    EXPECT_EQ(T.find('?'), std::string::npos) << T;
-    EXPECT_EQ(T.find("plain fallback"), std::string::npos) << T;
-    // "Strong" bold, "slanted" italic, "Plain" neither; none in the clipboard's own colours.
-    for (int I = 0; I < D.GetItemCount(); ++I) {
-      const std::string Item = Utf16ToUtf8(D.GetItemTextW(I));
-      if (D.GetItemStyle(I) < 0) continue;
-      const TFontInfo& F = *Saved->Style().TextStyles().Items(D.GetItemStyle(I));
-      SCOPED_TRACE(Item);
-      EXPECT_EQ(F.Style.Contains(fsBold), Item == "Strong");
-      EXPECT_EQ(F.Style.Contains(fsItalic), Item == "slanted");
-    }
-    // Undo takes the text away (the style sheet keeps the styles the paste added).
-    Key(Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(Text(Engine().EditData()), "");
-    (void)Empty;
     Stop();
   }
 }

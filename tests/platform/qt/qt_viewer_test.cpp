@@ -7,19 +7,23 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QFocusEvent>
 #include <QScrollBar>
 #include <QStyleHints>
 #include <QTimerEvent>
 #include <QWheelEvent>
 
+#include <cstring>
 #include <filesystem>
 
 #include "layout/rv_viewer.h"
 #include "layout/rv_viewer_data.h"
 #include "model/rv_style.h"
 #include "platform/graphics/bitmap.h"
+#include "platform/base/unicode_strings.h"
 #include "platform/host/clipboard_formats.h"
+#include "platform/host/clipboard_payloads.h"
 #include "platform/host/headless_window_host.h"
 #include "platform/qt/qt_clipboard.h"
 #include "platform/qt/qt_controls.h"
@@ -196,6 +200,37 @@ TEST(QtClipboard, DataObjectsTravelAsMimeData) {
   EXPECT_EQ(*Back.Get(RegisterClipboardFormat("Rich Text Format")), "{\\rtf1 hi}");
   ASSERT_NE(Back.Get(CF_TEXT), nullptr);
   EXPECT_EQ(*Back.Get(CF_TEXT), "hi");
+}
+
+// HTML as other programs offer it (the bare page, UTF-8 or UTF-16 with its mark) reaches the
+// engine with the header of offsets it reads; a payload that has its header already stays.
+TEST(QtClipboard, HtmlFromOtherProgramsGetsItsHeader) {
+  App();
+  const std::string Page = "<p><b>Gr\xC3\xBC\xC3\x9F</b> \xCE\xBA\xD0\xB6</p>";
+  const std::u16string Wide = u"\uFEFF" + Utf8ToUtf16(Page);
+  const std::string Headed = MakeHtmlPayload(Page);
+  struct TCase {
+    const char* Name;
+    QByteArray Bytes;
+  } Cases[] = {{"UTF-8", QByteArray::fromStdString(Page)},
+               {"UTF-16 with its mark", QByteArray::fromStdString(Utf16ToRawLE(Wide))},
+               {"with a header", QByteArray::fromStdString(Headed)}};
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    QMimeData M;
+    M.setData(QStringLiteral("text/html"), C.Bytes);
+    const TDataObject D = FromMimeData(M);
+    const std::string* Html = D.Get(RegisterClipboardFormat("HTML Format"));
+    ASSERT_NE(Html, nullptr);
+    EXPECT_EQ(*Html, Headed);
+    const auto Offset = [&](const char* Key) {
+      const size_t At = Html->find(Key);
+      return At == std::string::npos ? size_t(0) : size_t(std::stoul(Html->substr(At + std::strlen(Key), 10)));
+    };
+    EXPECT_EQ(Html->substr(Offset("StartFragment:"), Offset("EndFragment:") - Offset("StartFragment:")), Page);
+    EXPECT_EQ(Offset("StartHTML:"), Offset("StartFragment:"));
+    EXPECT_EQ(Offset("EndHTML:"), Html->size());
+  }
 }
 
 int CountNot(const TBitmap& B, TColor Color, int X0, int X1) {
