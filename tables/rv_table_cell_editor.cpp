@@ -474,10 +474,9 @@ void TRVTableItemInfo::FlushCellUndo(bool Ending) {
   for (const bool ForRedo : {false, true}) {
     std::unique_ptr<TRVUndoList>& Own = ForRedo ? ED.RedoList : ED.UndoList;
     TRVUndoList& Main = ForRedo ? *D->RedoList : *D->UndoList;
-    if (!Own || Own->Count() == 0) {
-      if (!ForRedo) Main.DeleteEmptyLastGroup();
-      continue;
-    }
+    // Nothing to hand over. A group the document has opened stays open: the step that closes
+    // the editor (one that removes the table) records into it.
+    if (!Own || Own->Count() == 0) continue;
     const TRVUndoInfos* Last = Own->LastGroup();
     const int CaretItem = Last->CaretItem, CaretOffset = Last->CaretOffset;
     if (Main.GetGroupLimit() == 0) {

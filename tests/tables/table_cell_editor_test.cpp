@@ -310,6 +310,46 @@ TEST(TableCellEditor, UndoWithAnEmptyCellHistoryClosesTheEditorAndUndoesInTheDoc
   EXPECT_EQ(E.RVF(), Before);
 }
 
+// A step of the document that removes the table while one of its cells is edited (a key given
+// to the document itself, a command): closing the editor hands the cell's history over as a
+// group of its own and leaves the step's group open, so the step is one undo step of its own.
+TEST(TableCellEditor, AStepThatRemovesTheEditedTableIsAGroupOfItsOwn) {
+  struct TCase {
+    const char* CellTyping;
+    int CellGroups;
+  };
+  const TCase Cases[] = {{"", 0}, {"q", 1}};
+  for (const TCase& K : Cases) {
+    TCellEditorDoc E;
+    E.D().SetCaretAtItem(0, 1, false, false);
+    E.Doc.InsertText("Z");
+    const int Groups = E.D().UndoList->Count();
+    E.Click(E.PointIn(0, 0, 0));
+    ASSERT_TRUE(EditingAt(E, 0, 0));
+    E.Doc.InsertText(K.CellTyping);
+    const std::string Edited = E.RVF();
+    E.D().BeginUndoGroup(rvugDelete, true);
+    bool Full = false;
+    E.D().DeleteItemWithUndo(1, Full);
+    E.Doc.Format();
+    EXPECT_EQ(E.D().GetItemCount(), 2) << K.CellTyping;
+    EXPECT_EQ(E.D().UndoList->Count(), Groups + K.CellGroups + 1) << K.CellTyping;
+    const TRVUndoInfos* Last = E.D().UndoList->LastGroup();
+    EXPECT_EQ(Last->GroupType, rvugDelete) << K.CellTyping;
+    EXPECT_EQ(Last->Count(), 1) << K.CellTyping;
+    E.Doc.Undo();
+    E.Host.DispatchDeferredEvents();
+    EXPECT_EQ(E.RVF(), Edited) << K.CellTyping;
+    E.Doc.Redo();
+    E.Host.DispatchDeferredEvents();
+    EXPECT_EQ(E.D().GetItemCount(), 2) << K.CellTyping;
+    // The table comes back for the fixture's end.
+    E.Doc.Undo();
+    E.Host.DispatchDeferredEvents();
+    ASSERT_NE(dynamic_cast<TRVTableItemInfo*>(E.D().GetItem(1)), nullptr);
+  }
+}
+
 TEST(TableCellEditor, TheCellEditorsColourRules) {
   TCellEditorDoc E;
   TRVTableItemInfo& T = E.T();
