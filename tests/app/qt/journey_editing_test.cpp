@@ -150,5 +150,35 @@ TEST_F(EditingJourney, TheEditMenuOpenedByAltActsOnTheDocument) {
   EXPECT_EQ(Text(Engine().EditData()), "twice");
 }
 
+// Format > Font..., then OK without changing anything, leaves bold italic text as it was (the
+// face need not be one the dialog lists).
+TEST_F(EditingJourney, FontDialogOkWithoutChangesLeavesTheTextAsItWas) {
+  Start();
+  Type(u"plain styled");
+  Key(Qt::Key_Left, Qt::ControlModifier | Qt::ShiftModifier);
+  Key(Qt::Key_B, Qt::ControlModifier);
+  Key(Qt::Key_I, Qt::ControlModifier);
+  const std::string Before = EditorRVF();
+  bool Shown = false;
+  WhenModal([&](QWidget& Dialog) {
+    Shown = true;
+    ClickButton(Dialog, "OK");
+  });
+  Command("rvActionFonts1", MenuByMouse);
+  EXPECT_TRUE(Shown);
+  // The offscreen platform has no window manager to make the main window active again.
+  if (!QApplication::activeWindow()) QApplication::setActiveWindow(&Main());
+  EXPECT_EQ(EditorRVF(), Before);
+  const auto Saved = SaveAndLoad();
+  TCustomRVData& D = Saved->Document();
+  ASSERT_EQ(Text(D), "plain styled");
+  const TFontInfo& Styled = *Saved->Style().TextStyles().Items(D.GetItemStyle(D.GetItemCount() - 1));
+  EXPECT_TRUE(Styled.Style.Contains(fsBold));
+  EXPECT_TRUE(Styled.Style.Contains(fsItalic));
+  const TFontInfo& Plain = *Saved->Style().TextStyles().Items(D.GetItemStyle(0));
+  EXPECT_EQ(Styled.FontName, Plain.FontName);
+  EXPECT_EQ(Styled.Size, Plain.Size);
+}
+
 }  // namespace
 }  // namespace quillamy::test
