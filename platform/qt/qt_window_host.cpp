@@ -721,46 +721,44 @@ void TQtWindowHost::keyReleaseEvent(QKeyEvent* E) {
   });
 }
 
-void TQtWindowHost::mousePressEvent(QMouseEvent* E) {
+template <class F>
+void TQtWindowHost::AtEventPoint(QMouseEvent* E, F&& Fn) {
   RunGuarded([&] {
+    const QPoint P = E->position().toPoint();
     const TScopeGuard Restore([this, Outer = EventPos_] { EventPos_ = Outer; });
-    EventPos_ = E->position().toPoint();
+    EventPos_ = P;
+    Fn(P);
+  });
+}
+
+void TQtWindowHost::mousePressEvent(QMouseEvent* E) {
+  AtEventPoint(E, [&](const QPoint& P) {
     TMouseButton B;
     if (!Client_ || !ButtonOf(E->button(), B)) return;
-    const QPoint P = E->position().toPoint();
     Client_->HostMouseDown(B, ShiftOf(E->modifiers(), E->buttons()), P.x(), P.y());
   });
 }
 
 void TQtWindowHost::mouseDoubleClickEvent(QMouseEvent* E) {
-  RunGuarded([&] {
-    const TScopeGuard Restore([this, Outer = EventPos_] { EventPos_ = Outer; });
-    EventPos_ = E->position().toPoint();
+  AtEventPoint(E, [&](const QPoint& P) {
     TMouseButton B;
     if (!Client_ || !ButtonOf(E->button(), B)) return;
-    const QPoint P = E->position().toPoint();
     Client_->HostMouseDown(B, ShiftOf(E->modifiers(), E->buttons()) | ssDouble, P.x(), P.y());
     if (B == mbLeft && Client_) Client_->HostDblClick();
   });
 }
 
 void TQtWindowHost::mouseReleaseEvent(QMouseEvent* E) {
-  RunGuarded([&] {
-    const TScopeGuard Restore([this, Outer = EventPos_] { EventPos_ = Outer; });
-    EventPos_ = E->position().toPoint();
+  AtEventPoint(E, [&](const QPoint& P) {
     TMouseButton B;
     if (!Client_ || !ButtonOf(E->button(), B)) return;
-    const QPoint P = E->position().toPoint();
     Client_->HostMouseUp(B, ShiftOf(E->modifiers(), E->buttons()), P.x(), P.y());
   });
 }
 
 void TQtWindowHost::mouseMoveEvent(QMouseEvent* E) {
-  RunGuarded([&] {
-    const TScopeGuard Restore([this, Outer = EventPos_] { EventPos_ = Outer; });
-    EventPos_ = E->position().toPoint();
+  AtEventPoint(E, [&](const QPoint& P) {
     if (!Client_) return;
-    const QPoint P = E->position().toPoint();
     Client_->HostMouseMove(ShiftOf(E->modifiers(), E->buttons()), P.x(), P.y());
   });
 }

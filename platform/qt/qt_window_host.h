@@ -183,6 +183,9 @@ class TQtWindowHost : public QAbstractScrollArea, public TWindowHost, public TDr
   // while it handles one (a double-click selects the word under it), and the event's point is
   // where the person clicked, whatever the system pointer did since (or synthetic events).
   std::optional<QPoint> EventPos_;
+  // Fn(the event's point) delivered guarded, with EventPos_ that point for its length.
+  template <class F>
+  void AtEventPoint(QMouseEvent* E, F&& Fn);
   bool GuideDotted_ = true;
 };
 
