@@ -29,6 +29,7 @@
 #include "platform/qt/qt_clipboard.h"
 #include "platform/qt/qt_controls.h"
 #include "platform/qt/qt_guard.h"
+#include "platform/qt/qt_scroll_bar.h"
 
 namespace quillamy {
 
@@ -197,6 +198,8 @@ TQtWindowHost::TQtWindowHost(QWidget* Parent)
   // The control paints every pixel itself.
   viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
   viewport()->setAutoFillBackground(false);
+  setHorizontalScrollBar(new TQtScrollBar(Qt::Horizontal));
+  setVerticalScrollBar(new TQtScrollBar(Qt::Vertical));
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   for (TScrollBarKind Bar : {sbHorizontal, sbVertical})
