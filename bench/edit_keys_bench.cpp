@@ -96,7 +96,7 @@ BENCHMARK(BM_EnterWithoutWindow)->Arg(300)->Arg(30)->Iterations(1)->Unit(benchma
 // A corpus document of about Pages pages in an editor of 800 by 600 pixels on the headless
 // host, read once and shared by the benchmarks of that length.
 struct TCorpusDoc {
-  explicit TCorpusDoc(int Pages) : Style(bench::MakeBenchStyle()), Doc(800, 600), Host(800, 600) {
+  explicit TCorpusDoc(int Pages) : Pages(Pages), Style(bench::MakeBenchStyle()), Doc(800, 600), Host(800, 600) {
     RegisterRTFReader();
     const auto File = std::filesystem::temp_directory_path() /
                       ("quillamy_edit_keys_bench_" + std::to_string(Pages) + ".rtf");
@@ -111,9 +111,10 @@ struct TCorpusDoc {
   }
   ~TCorpusDoc() { Host.Detach(); }
   void PlaceCaret(int Where) {
-    bench::PlaceCorpusCaret(Doc.EditData(), Where);
+    bench::PlaceCorpusCaret(Doc.EditData(), Where, Pages);
     Host.Update();
   }
+  int Pages;
   std::unique_ptr<TRVStyle> Style;
   TEditDocument Doc;
   THeadlessWindowHost Host;

@@ -139,8 +139,8 @@ void DeliverKey(QWidget& Target, int Key, Qt::KeyboardModifiers Modifiers, const
   QApplication::processEvents();
 }
 
-void PlaceCaret(TEditorForm& F, int Where) {
-  bench::PlaceCorpusCaret(F.Editor().EditData(), Where);
+void PlaceCaret(TEditorForm& F, int Where, int Pages) {
+  bench::PlaceCorpusCaret(F.Editor().EditData(), Where, Pages);
   Settle();
 }
 
@@ -151,13 +151,14 @@ struct TKey {
 
 // Arguments: pages, and where the caret stands.
 void RunWindowKey(benchmark::State& State, const TKey& Key) {
-  TEditorForm& F = Program().Window(static_cast<int>(State.range(0)));
+  const int Pages = static_cast<int>(State.range(0));
+  TEditorForm& F = Program().Window(Pages);
   const int Where = static_cast<int>(State.range(1));
   QWidget& Target = F.Host();
   int Paints = 0;
   for (auto _ : State) {
     State.PauseTiming();
-    PlaceCaret(F, Where);
+    PlaceCaret(F, Where, Pages);
     const int Before = F.Host().PaintCount();
     State.ResumeTiming();
     DeliverKey(Target, Key.Code, Qt::NoModifier, Key.Text);
