@@ -158,9 +158,14 @@ void TRVRuler::UpdateMargins() {
   if (!E || Updating_) return;
   Updating_ = true;
   TScopeGuard Done([this] { Updating_ = false; });
-  LeftMargin = MarginToRuler(E->LeftMargin);
-  RightMargin = MarginToRuler(E->RightMargin);
-  PageWidth = (DocumentWidth() + MarginPixels(E->LeftMargin) + MarginPixels(E->RightMargin)) / Factor();
+  const double Left = MarginToRuler(E->LeftMargin), Right = MarginToRuler(E->RightMargin);
+  const double Page = (DocumentWidth() + MarginPixels(E->LeftMargin) + MarginPixels(E->RightMargin)) / Factor();
+  // The editor reports a resize whenever its document grows (every Enter): the ruler is
+  // repainted only when what it shows moved.
+  if (Left == LeftMargin && Right == RightMargin && Page == PageWidth) return;
+  LeftMargin = Left;
+  RightMargin = Right;
+  PageWidth = Page;
   Invalidate();
 }
 
@@ -173,6 +178,8 @@ void TRVRuler::UpdateIndentsAndTabs() {
   TScopeGuard Done([this] { Updating_ = false; });
   const TParaInfo& P = *S->ParaStyles().GetItem(E->GetCurParaStyleNo());
   const double F = Factor();
+  const double OldFirst = FirstIndent, OldLeft = LeftIndent, OldRight = RightIndent;
+  std::vector<TRulerTab> OldTabs = std::move(Tabs);
   if (RulerRightToLeft()) {
     FirstIndent = (double(P.RightIndent) + P.FirstIndent) / F;
     RightIndent = P.LeftIndent / F;
@@ -189,6 +196,13 @@ void TRVRuler::UpdateIndentsAndTabs() {
     R.Align = T.Align == rvtaRight ? taRightAlign : T.Align == rvtaCenter ? taCenterAlign : taLeftAlign;
     Tabs.push_back(R);
   }
+  // Moving into a paragraph of the same layout (Enter, arrow keys) leaves the ruler as it is.
+  const auto SameTab = [](const TRulerTab& A, const TRulerTab& B) {
+    return A.Position == B.Position && A.Align == B.Align;
+  };
+  if (FirstIndent == OldFirst && LeftIndent == OldLeft && RightIndent == OldRight &&
+      std::equal(Tabs.begin(), Tabs.end(), OldTabs.begin(), OldTabs.end(), SameTab))
+    return;
   Invalidate();
 }
 
@@ -199,8 +213,10 @@ void TRVRuler::UpdateTable() {
   Updating_ = true;
   TScopeGuard Done([this, Was] { Updating_ = Was; });
   TRulerTableEditor& TE = TableEditor;
+  const bool WasActive = TE.Active;
   TE.Active = E->InplaceEditor != nullptr;
-  Invalidate();
+  // Outside tables, before and after, the ruler shows no table columns to redraw.
+  if (WasActive || TE.Active) Invalidate();
   if (!TE.Active) return;
   TE.Cells.clear();
   TE.CellsFilled = false;

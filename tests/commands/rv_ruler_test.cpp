@@ -345,6 +345,43 @@ TEST_F(TRulerTest, UpdateTableOnARowWithASpanningCell) {
   EXPECT_NEAR(TE2.TableLeft * R2.Ruler.Factor(), T2.BorderWidth + R2.Doc.Doc->LeftMargin, 1.0);
 }
 
+// The ruler is repainted when what it shows changes, not with every key: Enter grows the
+// document and resizes the editor's area each time, and moving into a paragraph of the same
+// layout changes nothing on the ruler.
+TEST_F(TRulerTest, RepaintsOnlyWhenWhatItShowsChanges) {
+  TRulerRig R;
+  const int32_t Indented = R.Para(40, 10, 20, {{100, rvtaLeft}});
+  R.Doc.Text({"first paragraph", "second paragraph", "third paragraph"});
+  R.Doc.D().GetItem(2)->ParaNo = Indented;
+  R.Doc.Doc->Format();
+  R.Bind();
+  R.Doc.D().SetCaretAtItem(0, 4, true, false);
+  struct TCase {
+    const char* What;
+    std::function<void()> Act;
+    bool Repaints;
+  };
+  const TCase Cases[] = {
+      {"Enter", [&] { R.EditorHost.PressKey(VK_RETURN, 0, u"\r"); }, false},
+      {"a letter", [&] { R.EditorHost.PressKey(0, 0, u"x"); }, false},
+      {"down into a paragraph of the same layout", [&] { R.EditorHost.PressKey(VK_DOWN); }, false},
+      {"down into the indented paragraph", [&] { R.EditorHost.PressKey(VK_DOWN); }, true},
+      {"back up", [&] { R.EditorHost.PressKey(VK_UP); }, true},
+      {"the same margins again", [&] { R.Ruler.UpdateMargins(); }, false},
+      {"another left margin", [&] {
+         R.Doc.Doc->LeftMargin += 10;
+         R.Ruler.UpdateMargins();
+       }, true},
+  };
+  for (const TCase& C : Cases) {
+    R.RulerHost.Update();
+    R.RulerHost.Invalidations.clear();
+    C.Act();
+    EXPECT_EQ(!R.RulerHost.Invalidations.empty(), C.Repaints) << C.What;
+  }
+  EXPECT_EQ(R.Doc.D().GetItemCount(), 4);
+}
+
 // The guide line: shown dotted from the press, following the mouse, gone on release.
 TEST_F(TRulerTest, TheGuideLineFollowsOnlyWhileDragging) {
   TRulerRig R;
