@@ -54,8 +54,19 @@ bool TCustomViruZoviEdit::PressDelete(bool Ctrl) {
 }
 
 bool TCustomViruZoviEdit::PressEnter(bool Shift) {
-  if (!BeforeChange(false) || !EditData().HandleEnter(Shift, false)) return false;
-  Refresh();
+  TRVEditRVData& D = EditData();
+  const uint64_t WholeBefore = D.WholePasses(), PartialBefore = D.PartialPasses();
+  if (!BeforeChange(false) || !D.HandleEnter(Shift, false)) return false;
+  // The refresh joins what the key's reformat invalidated: when only partial passes laid the
+  // change out, they invalidated all it moved or changed, and the window paints just that. A
+  // whole pass, a document nested in a table cell, or live hyperlinks (a hovered link is
+  // forgotten by the reformat without being repainted) repaint the whole window.
+  const bool Covered = D.WholePasses() == WholeBefore && D.PartialPasses() != PartialBefore &&
+                       GetRootEditor() == this && !InplaceEditEditor() && !(GetFlags() & rvflUseJumps);
+  if (Covered)
+    Update();
+  else
+    Refresh();
   Change();
   return true;
 }

@@ -359,6 +359,7 @@ void TCustomRVFormattedData::FormatParasByDrawItems(int StartDrawItemNo, int End
   }
   AdjustControlsCoords(ControlsFrom, ControlsTo);
   LastFormattedItemNo = GetItemCount() - 1;
+  ++PartialPasses_;
   InvalidateControlRect(Invalid);
   UpdateControl();
   DoAfterFormat(FirstItemNo, LastItemNo, true);

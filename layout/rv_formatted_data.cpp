@@ -172,6 +172,7 @@ void TCustomRVFormattedData::Format(const TRVFormatRequest& Request) {
   // After a pass that failed, the draw items no longer end where the items do.
   if (OnlyTail && FullReformatNeeded_) OnlyTail = false;
   if (Depth == 0) StartFormatting();
+  ++WholePasses_;
 
   TRVFormatState State;
   State.NestedFlag = NestedFlag;

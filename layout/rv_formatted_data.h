@@ -385,6 +385,11 @@ class TCustomRVFormattedData : public TCustomRVData {
   void StartFormatting() { StateFlags |= rvstFormatting; }
   void EndFormatting() { StateFlags &= ~rvstFormatting; }
   bool IsFormatting() const { return (StateFlags & rvstFormatting) != 0; }
+  // The layout passes made so far, whole and partial. An edit that made partial passes and no
+  // whole one has invalidated all it changed on the screen: each partial pass invalidates the
+  // band it laid out and everything that moved.
+  uint64_t WholePasses() const { return WholePasses_; }
+  uint64_t PartialPasses() const { return PartialPasses_; }
 
   // The steps of a pass. DisplayText and RawText are null for non-text items; StartOffs is
   // the 0-based first character and Length the number of characters to place.
@@ -604,6 +609,8 @@ class TCustomRVFormattedData : public TCustomRVData {
   std::unique_ptr<TFormatPass> Pass_;
   // A pass failed midway: the next tail-only pass lays everything out again.
   bool FullReformatNeeded_ = false;
+  uint64_t WholePasses_ = 0;
+  uint64_t PartialPasses_ = 0;
   // The items that hold hyperlinks, in item order: an item's place here is its JumpIndex. A
   // whole pass makes it; a partial pass patches it, so an edit renumbers the links after it
   // only when the edited paragraphs gained or lost one. Not whole: numbered some other way.

@@ -111,6 +111,36 @@ TEST(EditorRepaint, AKeyPaintsTheWindowOnce) {
   }
 }
 
+// Enter's repaint joins what its reformat invalidated: the lines above the paragraph before the
+// edited one (a reformat lays out one paragraph more) stay as they were painted, and the picture
+// is the one a whole repaint gives.
+TEST(EditorRepaint, EnterPaintsFromItsParagraphDown) {
+  struct TCase {
+    const char* Name;
+    int CaretItem;
+    int CaretOffs;
+    TShiftState Shift;
+  };
+  for (const TCase& C : {TCase{"enter in the fourth paragraph", 5, 3, 0}, TCase{"line break there", 5, 3, ssShift},
+                         TCase{"enter at the end", 10, 5, 0}}) {
+    SCOPED_TRACE(C.Name);
+    TRepaintDoc T;
+    T.D().SetCaretAtItem(C.CaretItem, C.CaretOffs, false, false);
+    T.Host.Update();
+    const int Before = T.D().GetFirstParaItem(T.D().GetFirstParaItem(C.CaretItem) - 1);
+    const int32_t BandTop = T.D().DrawItems[T.D().FirstDrawItemOf(Before)]->Top - 10;
+    ASSERT_GT(BandTop, 20);
+    T.Host.Invalidations.clear();
+    T.Host.PressKey(VK_RETURN, C.Shift, u"\r");
+    ASSERT_FALSE(T.Host.Invalidations.empty());
+    for (const TRect& R : T.Host.Invalidations) EXPECT_GE(R.Top, BandTop - 1) << "above the edit";
+    const std::vector<TColorRef> Partial = T.Picture();
+    T.Host.Invalidate();
+    T.Host.Update();
+    EXPECT_EQ(Partial, T.Picture());
+  }
+}
+
 TEST(EditorRepaint, TheWindowsPictureAndABitmapGetTheSamePixels) {
   TRepaintDoc T;
   T.D().SetCaretAtItem(4, 3, false, false);
