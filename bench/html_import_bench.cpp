@@ -1,8 +1,8 @@
 // Importing a 2 MB HTML page: headings, paragraphs with bold, italic, links and references,
 // bulleted and numbered lists, preformatted blocks; then the normaliser over the result.
 // Long lists: 10,000 to 200,000 items, flat or nested, imported into a document and laid out as
-// a window would. The work per item is the same at every size; the time per item roughly doubles
-// from 10,000 items, whose document fits in the processor's cache, to 100,000, then stays.
+// a window would. The work per item is the same at every size; a document of 10,000 items may
+// fit in the processor's cache, which makes its time per item the lowest.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
