@@ -11,6 +11,7 @@
 
 #include "app/qt/main_form.h"
 #include "app/qt/welcome_form.h"
+#include "platform/qt/qt_application.h"
 #include "platform/settings/registry.h"
 
 namespace quillamy::bench {
@@ -24,7 +25,7 @@ inline QApplication& BenchApplication(const char* Name, void (*Register)()) {
   static char* Argv[] = {StoredName.data(), nullptr};
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   static QApplication* A = [Register] {
-    auto* Created = new QApplication(Argc, Argv);
+    auto* Created = new TQtApplication(Argc, Argv);
     Register();
     return Created;
   }();
