@@ -28,6 +28,7 @@
 #include "app/qt/main_form.h"
 #include "app/qt/startup.h"
 #include "app/qt/welcome_form.h"
+#include "bench/bench_program.h"
 #include "bench/corpus_keys.h"
 #include "bench/libreoffice_rtf.h"
 #include "editing/rv_editor.h"
@@ -39,18 +40,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-QApplication& App() {
-  static int Argc = 1;
-  static char Name[] = "edit_keys_window_bench";
-  static char* Argv[] = {Name, nullptr};
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  static QApplication* A = [] {
-    auto* Created = new QApplication(Argc, Argv);
-    RegisterProgramParts();
-    return Created;
-  }();
-  return *A;
-}
+QApplication& App() { return bench::BenchApplication("edit_keys_window_bench", RegisterProgramParts); }
 
 void Settle() {
   for (int I = 0; I < 3; ++I) QApplication::processEvents();
@@ -62,17 +52,8 @@ class TProgram {
  public:
   TProgram() {
     App();
-    fs::remove_all(Dir_);
-    fs::create_directories(Dir_ / "config");
-    fs::create_directories(Dir_ / "docs");
-    setenv("XDG_CONFIG_HOME", (Dir_ / "config").c_str(), 1);
-    setenv("XDG_DOCUMENTS_DIR", (Dir_ / "docs").c_str(), 1);
-    SetSettingsFolder(std::nullopt);
-    TMainFormSetup Setup;
-    Setup.ExeDir = (Dir_ / "exe").string();
-    Setup.DocumentsFolder = (Dir_ / "docs").string();
-    Setup.RunWelcome = [](TWelcomeForm&) { return 0; };
-    Form_ = std::make_unique<TMainForm>(Setup);
+    bench::UseProgramFolder(Dir_);
+    Form_ = std::make_unique<TMainForm>(bench::ProgramSetup(Dir_));
     Form_->resize(1024, 768);
     Form_->show();
     Form_->activateWindow();

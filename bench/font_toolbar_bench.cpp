@@ -12,6 +12,7 @@
 
 #include "app/engine_registration.h"
 #include "app/qt/font_toolbar.h"
+#include "bench/bench_program.h"
 #include "model/rv_style.h"
 #include "platform/host/window_host.h"
 #include "tools/edit_document.h"
@@ -19,18 +20,7 @@
 namespace quillamy {
 namespace {
 
-QApplication& App() {
-  static int Argc = 1;
-  static char Name[] = "font_toolbar_bench";
-  static char* Argv[] = {Name, nullptr};
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  static QApplication* A = [] {
-    auto* Created = new QApplication(Argc, Argv);
-    RegisterEngine();
-    return Created;
-  }();
-  return *A;
-}
+QApplication& App() { return bench::BenchApplication("font_toolbar_bench", RegisterEngine); }
 
 constexpr int Paragraphs = 1000;
 

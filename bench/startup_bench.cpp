@@ -7,7 +7,6 @@
 #include <QApplication>
 #include <QMdiArea>
 
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -17,38 +16,19 @@
 #include "app/qt/editor_form.h"
 #include "app/qt/main_form.h"
 #include "app/qt/startup.h"
-#include "app/qt/welcome_form.h"
-#include "platform/settings/registry.h"
+#include "bench/bench_program.h"
 
 namespace quillamy {
 namespace {
 
 namespace fs = std::filesystem;
 
-QApplication& App() {
-  static int Argc = 1;
-  static char Name[] = "startup_bench";
-  static char* Argv[] = {Name, nullptr};
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  static QApplication* A = [] {
-    auto* Created = new QApplication(Argc, Argv);
-    RegisterProgramParts();
-    return Created;
-  }();
-  return *A;
-}
+QApplication& App() { return bench::BenchApplication("startup_bench", RegisterProgramParts); }
 
 // A scratch folder for the settings store and the documents, removed at the end.
 struct TScratchFolder {
   fs::path Dir = fs::temp_directory_path() / ("quillamy_startup_bench_" + std::to_string(::getpid()));
-  TScratchFolder() {
-    fs::remove_all(Dir);
-    fs::create_directories(Dir / "config");
-    fs::create_directories(Dir / "docs");
-    setenv("XDG_CONFIG_HOME", (Dir / "config").c_str(), 1);
-    setenv("XDG_DOCUMENTS_DIR", (Dir / "docs").c_str(), 1);
-    SetSettingsFolder(std::nullopt);
-  }
+  TScratchFolder() { bench::UseProgramFolder(Dir); }
   ~TScratchFolder() { fs::remove_all(Dir); }
   void EmptyStore() const {
     fs::remove_all(Dir / "config");
@@ -56,14 +36,7 @@ struct TScratchFolder {
   }
 };
 
-TMainFormSetup Setup(const TScratchFolder& S) {
-  TMainFormSetup Result;
-  Result.ExeDir = (S.Dir / "exe").string();
-  Result.DocumentsFolder = (S.Dir / "docs").string();
-  // The welcome screen is answered at once ("any other" result: nothing to do).
-  Result.RunWelcome = [](TWelcomeForm&) { return 0; };
-  return Result;
-}
+TMainFormSetup Setup(const TScratchFolder& S) { return bench::ProgramSetup(S.Dir); }
 
 void BM_StartUpToFirstPaint(benchmark::State& State) {
   App();

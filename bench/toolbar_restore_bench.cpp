@@ -21,6 +21,7 @@
 #include "app/qt/action_table.h"
 #include "app/qt/toolbar_adapter.h"
 #include "app/toolbar_store.h"
+#include "platform/qt/qt_application.h"
 #include "platform/settings/registry.h"
 
 namespace quillamy {
@@ -34,7 +35,7 @@ QApplication& BenchApp() {
   static char Name[] = "toolbar_restore_bench";
   static char* Argv[] = {Name, nullptr};
   qputenv("QT_QPA_PLATFORM", "offscreen");
-  static QApplication* App = new QApplication(Argc, Argv);
+  static QApplication* App = new TQtApplication(Argc, Argv);
   return *App;
 }
 

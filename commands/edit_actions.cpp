@@ -167,8 +167,7 @@ void TrvActionPaste::UpdateTarget(TControl* Target) {
   if (!Enabled) return;
   TCustomViruZoviEdit* E = GetControl(Target);
   TCustomViruZoviEdit* Inner = E ? E->GetInnermostEditor() : nullptr;
-  Enabled = Inner && (Inner->EMCanPaste(0) || (!Inner->GetReadOnly() && RVASettings().RVHTMLImporter.Get() &&
-                                               ShouldPasteHTML(Inner)));
+  Enabled = Inner && (Inner->EMCanPaste(0) || (!Inner->GetReadOnly() && CanPasteHTML(Inner)));
 }
 
 void TrvActionPaste::ExecuteTarget(TControl* Target) {
@@ -180,7 +179,7 @@ void TrvActionPaste::ExecuteTarget(TControl* Target) {
   if (!E) return;
   TCustomViruZoviEdit* Inner = E->GetInnermostEditor();
   const TPictureImportScope Pictures(Inner, this);
-  if (RVASettings().RVHTMLImporter.Get() && ShouldPasteHTML(Inner))
+  if (CanPasteHTML(Inner))
     PasteHTML(Inner);
   else
     Inner->Paste();
@@ -283,6 +282,10 @@ bool ShouldPasteHTML(TCustomViruZoviEdit* Editor) {
   const TDataObject Data = C->GetData();
   const std::string* Rtf = Data.Get(RVClipboardFormatRTF);
   return !Rtf || Rtf->empty();
+}
+
+bool CanPasteHTML(TCustomViruZoviEdit* Editor) {
+  return RVASettings().RVHTMLImporter.Get() && ShouldPasteHTML(Editor);
 }
 
 bool PasteHTML(TCustomViruZoviEdit* Editor) {

@@ -107,6 +107,8 @@ class TrvActionCharCase : public TrvAction {
 // The clipboard offers none of our native format, and HTML without RTF or RTF whose data is
 // empty: the HTML payload is the better choice (text beside it would lose the formatting).
 bool ShouldPasteHTML(TCustomViruZoviEdit* Editor);
+// The settings have an HTML importer and ShouldPasteHTML: a paste takes PasteHTML's road.
+bool CanPasteHTML(TCustomViruZoviEdit* Editor);
 // Pastes the clipboard's HTML through the settings' HTML importer at the caret, as one
 // undoable insertion. A payload the importer rejects pastes nothing and beeps; nothing
 // happens without an importer. Answers whether anything was inserted.

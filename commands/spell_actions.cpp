@@ -82,7 +82,7 @@ void TrvActionAddictSpell3::ExecuteTarget(TControl* Target) {
     return sdaIgnore;
   };
   // The user learns that the check is over rather than wondering whether it ran.
-  Spell->OnCheckComplete = [] { 
+  Spell->OnCheckComplete = [] {
     const std::string Text = SpellDialogTextUtf8(SpellDialogLanguageOf(CurrentLanguageName()), rvstCheckComplete);
     RVAMessageBox(Utf8ToUtf16(Text), mtInformation, mbOK);
   };

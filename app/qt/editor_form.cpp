@@ -11,7 +11,6 @@
 #include "app/qt/main_form.h"
 #include "app/shell_utils.h"
 #include "commands/action.h"
-#include "commands/control_panel.h"
 #include "commands/edit_actions.h"
 #include "commands/language_hooks.h"
 #include "commands/rv_ruler.h"
@@ -65,7 +64,7 @@ TEditorForm::TEditorForm(TMainForm& Main, TDocumentSession& Session) : Main_(Mai
   // the editor's own Ctrl+V or Shift+Insert): the importer reads it, as the command would.
   E.OnPaste = [](TCustomViruZoviEdit* Root, bool& DoDefault) {
     TCustomViruZoviEdit* Inner = Root->GetInnermostEditor();
-    if (!RVASettings().RVHTMLImporter.Get() || !ShouldPasteHTML(Inner)) return;
+    if (!CanPasteHTML(Inner)) return;
     DoDefault = false;
     PasteHTML(Inner);
   };

@@ -13,6 +13,7 @@
 #include "commands/qt/qt_system_printer.h"
 #include "editing/rv_editor.h"
 #include "platform/host/clipboard_formats.h"
+#include "platform/qt/qt_application.h"
 #include "platform/qt/qt_controls.h"
 
 namespace quillamy {
@@ -27,7 +28,7 @@ void RegisterProgramParts() {
 }
 
 int RunQuillamy(int Argc, char** Argv) {
-  QApplication App(Argc, Argv);
+  TQtApplication App(Argc, Argv);
   // No display name: the desktop would add it to the window title, which already says
   // "Quillamy" (and "Quillamy - [New document 1]" with a maximised document).
   QApplication::setApplicationName("Quillamy");

@@ -416,8 +416,17 @@ void TQtToolbarAdapter::ToolbarLaidOut(TToolbar& Toolbar) {
     if (!qobject_cast<QWidgetAction*>(A)) W->setObjectName(Q(Item.Name));
     if (auto* B = qobject_cast<QToolButton*>(W)) {
       if (!Own && Item.Kind == tikItem) {
-        if (Item.Caption != Plain(A->text())) B->setText(Q(Item.Caption));
-        if (Item.Hint != A->toolTip().toStdString()) B->setToolTip(HintWithKey(Q(Item.Hint), *A));
+        // A caption or hint of the button's own. The button takes its action's text and tip
+        // again whenever the action changes (enabled, checked), so they are put back each time.
+        const bool OwnCaption = Item.Caption != Plain(A->text());
+        const bool OwnTip = Item.Hint != A->toolTip().toStdString();
+        const QString Caption = Q(Item.Caption), Tip = HintWithKey(Q(Item.Hint), *A);
+        const auto PutBack = [B, OwnCaption, OwnTip, Caption, Tip] {
+          if (OwnCaption) B->setText(Caption);
+          if (OwnTip) B->setToolTip(Tip);
+        };
+        PutBack();
+        if (OwnCaption || OwnTip) connect(A, &QAction::changed, B, PutBack);
       }
       const auto M = Menus.find(A);
       if (M != Menus.end()) {

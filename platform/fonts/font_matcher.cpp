@@ -3,6 +3,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -74,13 +75,17 @@ std::u16string FamilyOf(FcPattern* P) {
   return Utf8ToUtf16(reinterpret_cast<char*>(Family));
 }
 
+// Set when the window toolkit shares fontconfig: it keeps fontconfig objects to the end of the
+// process, and shutting fontconfig down under them aborts.
+std::atomic<bool> FontconfigShared{false};
+
 FcConfig* Config() {
   static FcConfig* C = [] {
     FcInit();
     // Gives fontconfig's own allocations back at exit (it keeps some otherwise).
     std::atexit([] {
       Fallbacks.clear();
-      FcFini();
+      if (!FontconfigShared) FcFini();
     });
     return FcConfigGetCurrent();
   }();
@@ -277,5 +282,7 @@ void TFontMatcher::ResetCache() {
   Cache.clear();
   Fallbacks.clear();
 }
+
+void TFontMatcher::ShareFontconfig() { FontconfigShared = true; }
 
 }  // namespace quillamy

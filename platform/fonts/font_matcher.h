@@ -43,6 +43,9 @@ class TFontMatcher {
   static TFontMatch FallbackFor(const std::u16string& FaceName, int Weight, bool Italic, char32_t Code);
   // Forgets cached answers (tests, or after fonts were installed).
   static void ResetCache();
+  // Leaves fontconfig running at exit, for processes where another library (the window toolkit)
+  // holds fontconfig objects to the end.
+  static void ShareFontconfig();
 };
 
 }  // namespace quillamy

@@ -3,10 +3,10 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <mutex>
-#include <unordered_map>
 
 #include "platform/base/exceptions.h"
 #include "platform/base/int_text.h"
@@ -72,65 +72,119 @@ struct TRegValue {
   int32_t Int = 0;
 };
 
-// Names compare without regard to ASCII case: the key of a name in a key's index.
-std::string Folded(const std::string& Name) {
-  std::string F = Name;
-  for (char& C : F)
-    if (C >= 'a' && C <= 'z') C = static_cast<char>(C - 'a' + 'A');
-  return F;
+char FoldedChar(char C) { return C >= 'a' && C <= 'z' ? static_cast<char>(C - 'a' + 'A') : C; }
+
+// Names compare without regard to ASCII case, so they hash folded.
+uint32_t FoldedHash(const std::string& Name) {
+  uint64_t H = 14695981039346656037ull;
+  for (char C : Name) H = (H ^ static_cast<unsigned char>(FoldedChar(C))) * 1099511628211ull;
+  H ^= H >> 29;
+  H *= 0xBF58476D1CE4E5B9ull;
+  return static_cast<uint32_t>(H ^ (H >> 32));
 }
 
-// A key keeps its values and subkeys in the order written, with an index by folded name so
-// that a key of many values reads, looks up and loads in linear time.
+// Where each name of a list is, by name. One flat open-addressing table holding only hashes and
+// places: a key of hundreds of thousands of values loads and reads without a heap node per name
+// (chasing those, and relinking them on every growth, made the time per value grow with the
+// count). Lists are limited by the settings file's size, far below 2^32 entries.
+class TNameIndex {
+ public:
+  // NameAt(Place) is the name stored at that place of the list.
+  template <class NameAt>
+  std::optional<size_t> Find(const std::string& Name, NameAt NameOf) const {
+    if (Slots_.empty()) return std::nullopt;
+    const uint32_t Hash = FoldedHash(Name);
+    for (size_t I = Hash & Mask(); Slots_[I].Place != 0; I = (I + 1) & Mask())
+      if (Slots_[I].Hash == Hash && SameText(NameOf(Slots_[I].Place - 1), Name)) return Slots_[I].Place - 1;
+    return std::nullopt;
+  }
+  // Name must not be in the index yet.
+  void Add(const std::string& Name, size_t Place) {
+    if ((Used_ + 1) * 2 > Slots_.size()) Grow();
+    Put({FoldedHash(Name), static_cast<uint32_t>(Place + 1)});
+    ++Used_;
+  }
+  void Clear() {
+    Slots_.clear();
+    Used_ = 0;
+  }
+
+ private:
+  struct TSlot {
+    uint32_t Hash = 0;
+    uint32_t Place = 0;  // the place + 1; 0 is an empty slot
+  };
+  std::vector<TSlot> Slots_;
+  size_t Used_ = 0;
+
+  size_t Mask() const { return Slots_.size() - 1; }
+  void Put(TSlot Slot) {
+    size_t I = Slot.Hash & Mask();
+    while (Slots_[I].Place != 0) I = (I + 1) & Mask();
+    Slots_[I] = Slot;
+  }
+  void Grow() {
+    std::vector<TSlot> Old(std::max<size_t>(16, Slots_.size() * 2));
+    Old.swap(Slots_);
+    for (const TSlot& Slot : Old)
+      if (Slot.Place != 0) Put(Slot);
+  }
+};
+
+// A key keeps its values and subkeys in the order written, with an index by name so that a key
+// of many values reads, looks up and loads in linear time.
 struct TRegKey {
   std::string Name;
   std::vector<TRegValue> Values;
   std::vector<std::unique_ptr<TRegKey>> Keys;
-  std::unordered_map<std::string, size_t> ValueIndex, KeyIndex;
+  TNameIndex ValueIndex, KeyIndex;
 
   TRegKey* FindKey(const std::string& KeyName) const {
-    const auto It = KeyIndex.find(Folded(KeyName));
-    return It == KeyIndex.end() ? nullptr : Keys[It->second].get();
+    const auto Place = FindKeyPlace(KeyName);
+    return Place ? Keys[*Place].get() : nullptr;
   }
   TRegKey* AddKey(const std::string& KeyName) {
     if (TRegKey* K = FindKey(KeyName)) return K;
-    KeyIndex.emplace(Folded(KeyName), Keys.size());
+    KeyIndex.Add(KeyName, Keys.size());
     Keys.push_back(std::make_unique<TRegKey>());
     Keys.back()->Name = KeyName;
     return Keys.back().get();
   }
   TRegValue* FindValue(const std::string& ValueName) {
-    const auto It = ValueIndex.find(Folded(ValueName));
-    return It == ValueIndex.end() ? nullptr : &Values[It->second];
+    const auto Place = FindValuePlace(ValueName);
+    return Place ? &Values[*Place] : nullptr;
   }
   // A new value goes last; an existing one keeps its place.
   TRegValue& SetValue(const std::string& ValueName) {
     if (TRegValue* V = FindValue(ValueName)) return *V;
-    ValueIndex.emplace(Folded(ValueName), Values.size());
+    ValueIndex.Add(ValueName, Values.size());
     Values.push_back({});
     Values.back().Name = ValueName;
     return Values.back();
   }
   bool DeleteValue(const std::string& ValueName) {
-    const auto It = ValueIndex.find(Folded(ValueName));
-    if (It == ValueIndex.end()) return false;
-    Values.erase(Values.begin() + static_cast<std::ptrdiff_t>(It->second));
-    Reindex(Values, ValueIndex, [](const TRegValue& V) -> const std::string& { return V.Name; });
+    const auto Place = FindValuePlace(ValueName);
+    if (!Place) return false;
+    Values.erase(Values.begin() + static_cast<std::ptrdiff_t>(*Place));
+    ValueIndex.Clear();
+    for (size_t I = 0; I < Values.size(); ++I) ValueIndex.Add(Values[I].Name, I);
     return true;
   }
   bool DeleteKey(const std::string& KeyName) {
-    const auto It = KeyIndex.find(Folded(KeyName));
-    if (It == KeyIndex.end()) return false;
-    Keys.erase(Keys.begin() + static_cast<std::ptrdiff_t>(It->second));
-    Reindex(Keys, KeyIndex, [](const std::unique_ptr<TRegKey>& K) -> const std::string& { return K->Name; });
+    const auto Place = FindKeyPlace(KeyName);
+    if (!Place) return false;
+    Keys.erase(Keys.begin() + static_cast<std::ptrdiff_t>(*Place));
+    KeyIndex.Clear();
+    for (size_t I = 0; I < Keys.size(); ++I) KeyIndex.Add(Keys[I]->Name, I);
     return true;
   }
 
  private:
-  template <class List, class NameOf>
-  static void Reindex(const List& Items, std::unordered_map<std::string, size_t>& Index, NameOf Name) {
-    Index.clear();
-    for (size_t I = 0; I < Items.size(); ++I) Index.emplace(Folded(Name(Items[I])), I);
+  std::optional<size_t> FindValuePlace(const std::string& ValueName) const {
+    return ValueIndex.Find(ValueName, [this](size_t I) -> const std::string& { return Values[I].Name; });
+  }
+  std::optional<size_t> FindKeyPlace(const std::string& KeyName) const {
+    return KeyIndex.Find(KeyName, [this](size_t I) -> const std::string& { return Keys[I]->Name; });
   }
 };
 

@@ -21,9 +21,6 @@
 #include "tests/support/qt_test_app.h"
 #include "tests/layout/layout_test_doc.h"
 
-// Qt's font database keeps what fontconfig hands it until the process ends.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
-
 namespace quillamy::test {
 namespace {
 

@@ -18,9 +18,6 @@
 #include "tests/layout/layout_test_doc.h"
 #include "tests/support/qt_test_app.h"
 
-// Qt's font database keeps what fontconfig hands it until the process ends.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
-
 namespace quillamy::test {
 namespace {
 

@@ -31,22 +31,10 @@
 #include "platform/host/recording_printer.h"
 #include "platform/qt/qt_printer.h"
 #include "platform/qt/qt_window_host.h"
-
-// Qt's font database keeps what fontconfig hands it until the process ends.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+#include "tests/support/qt_test_app.h"
 
 namespace quillamy::test {
 namespace {
-
-QApplication& App() {
-  static int Argc = 1;
-  static char Name[] = "qt_preview_dialog_test";
-  static char* Argv[] = {Name, nullptr};
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  // Never destroyed: Qt's own globals go first at exit.
-  static QApplication* A = new QApplication(Argc, Argv);
-  return *A;
-}
 
 void Settle() {
   for (int I = 0; I < 5; ++I) QApplication::processEvents();
@@ -55,7 +43,7 @@ void Settle() {
 // Three pages of lines on a 300 x 200 page, shown in the dialog.
 struct TDialog {
   struct TAppReady {
-    TAppReady() { App(); }
+    TAppReady() { QtTestApp(); }
   } AppReady;
   explicit TDialog(int Lines = 20) {
     for (int I = 0; I < Lines; ++I) Doc.Data->AddTextRaw("line", 0, 0, 0);
@@ -217,7 +205,7 @@ TEST(QtPreviewDialog, LeavingTheZoomBoxEntersIt) {
 // Without a page-setup command the button runs Qt's page setup of the printer, on the print
 // component's margins; what it accepts is paginated again, and the printer keeps its own border.
 TEST(QtPreviewDialog, PageSetupRunsTheToolkitsPageSetup) {
-  App();
+  QtTestApp();
   QPrinter Printer(QPrinter::HighResolution);
   Printer.setOutputFormat(QPrinter::PdfFormat);
   const QMarginsF Border = Printer.pageLayout().margins(QPageLayout::Millimeter);

@@ -3,6 +3,8 @@
 
 #include <QApplication>
 
+#include "platform/qt/qt_application.h"
+
 namespace quillamy::test {
 
 inline QApplication& QtTestApp() {
@@ -12,7 +14,7 @@ inline QApplication& QtTestApp() {
   static char* Argv[] = {Name, nullptr};
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   // Never destroyed: Qt's own globals go first at exit.
-  static QApplication* A = new QApplication(Argc, Argv);
+  static QApplication* A = new TQtApplication(Argc, Argv);
   return *A;
 }
 

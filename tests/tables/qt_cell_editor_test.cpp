@@ -27,9 +27,6 @@
 #include "tests/support/qt_test_app.h"
 #include "tests/tables/table_test_support.h"
 
-// Qt's font database keeps what fontconfig hands it until the process ends.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
-
 namespace quillamy::test {
 namespace {
 

@@ -24,6 +24,7 @@
 #include "model/rv_style.h"
 #include "platform/base/atomic_file_stream.h"
 #include "platform/base/streams.h"
+#include "platform/qt/qt_application.h"
 #include "platform/qt/qt_guard.h"
 #include "platform/qt/qt_window_host.h"
 #include "tools/tool_help.h"
@@ -120,7 +121,7 @@ int Main(int Argc, char** Argv) {
       return Fail(Usage);
   }
   if (File.empty()) return Fail(Usage);
-  QApplication App(Argc, Argv);
+  TQtApplication App(Argc, Argv);
   RegisterEngine();
   TDocumentSession Session;
   TInputKind Kind;

@@ -25,6 +25,7 @@
 #include "layout/rv_viewer_data.h"
 #include "model/rv_style.h"
 #include "platform/base/streams.h"
+#include "platform/qt/qt_application.h"
 #include "platform/qt/qt_printer.h"
 #include "tools/tool_help.h"
 
@@ -71,7 +72,7 @@ int Main(int Argc, char** Argv) {
   if (File.empty()) return Fail(Usage);
   if (!std::filesystem::is_regular_file(File)) return Fail("cannot read " + File);
 
-  QApplication App(Argc, Argv);
+  TQtApplication App(Argc, Argv);
   RegisterEngine();
   TDocumentSession Session;
   TRVStyle Style;

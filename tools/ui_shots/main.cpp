@@ -19,6 +19,7 @@
 #include "commands/language_registry.h"
 #include "commands/qt/qt_dialog_view.h"
 #include "platform/base/string_list.h"
+#include "platform/qt/qt_application.h"
 #include "tools/tool_help.h"
 #include "tools/ui_shots/text_check.h"
 #include "tools/ui_shots/ui_shot_entries.h"
@@ -185,7 +186,7 @@ int Run(int Argc, char** Argv) {
 int main(int Argc, char** Argv) {
   if (quillamy::AnswersHelp(Argc, Argv, quillamy::Usage)) return 0;
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication App(Argc, Argv);
+  quillamy::TQtApplication App(Argc, Argv);
   quillamy::RegisterEngine();
   return quillamy::Run(Argc, Argv);
 }

@@ -29,8 +29,6 @@
 #include "tests/support/qt_test_app.h"
 #include "tests/support/run_tool.h"
 
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
-
 namespace quillamy::test {
 namespace {
 

@@ -40,6 +40,7 @@
 //   Text(Data)                   the document's text, paragraphs and table cells ended by '\n'
 //                                (UTF-8).
 //   EditorRVF()                  the RVF of the document window's editor now (for Undo checks).
+//   ChooseLanguage("German")     the interface language, by Program settings (F2).
 //   UndoUntil(Rvf)               Ctrl+Z until the editor's RVF is Rvf; answers the presses.
 //   SavedText()                  Text of SaveAndLoad()'s document.
 //   PdfText(Path)                the text pdftotext reads from a PDF.
@@ -52,6 +53,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -394,6 +396,21 @@ class TJourney : public TMainWindowEnv {
     return Saved;
   }
   std::string SavedText() { return Text(SaveAndLoad()->Document()); }
+  // Program settings (F2): the language box, then Enter; the main window is active again after.
+  void ChooseLanguage(const char* Language) {
+    WhenModal([Language](QWidget& Dialog) {
+      auto* Box = Dialog.findChild<QComboBox*>("cmbLangs");
+      ASSERT_NE(Box, nullptr) << "no language box";
+      const int Index = Box->findText(QString::fromUtf8(Language));
+      ASSERT_GE(Index, 0) << Language;
+      Box->setFocus();
+      Box->setCurrentIndex(Index);
+      QTest::keyClick(&Dialog, Qt::Key_Return);
+    });
+    Command("ProgramSettingsAction", Shortcut);
+    if (!QApplication::activeWindow()) QApplication::setActiveWindow(&Main());
+    Editor().setFocus();
+  }
   // Presses Ctrl+Z until the editor's RVF is Rvf again (at most 10 times); answers how many
   // presses it took (a failure when it never was).
   int UndoUntil(const std::string& Rvf) {

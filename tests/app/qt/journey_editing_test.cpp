@@ -3,6 +3,11 @@
 // on the saved project or the clipboard, and Undo gives the document back.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QScrollBar>
+
+#include "commands/symbol_dialog.h"
 #include "tests/app/qt/journey_driver.h"
 
 namespace quillamy::test {
@@ -178,6 +183,62 @@ TEST_F(EditingJourney, FontDialogOkWithoutChangesLeavesTheTextAsItWas) {
   const TFontInfo& Plain = *Saved->Style().TextStyles().Items(D.GetItemStyle(0));
   EXPECT_EQ(Styled.FontName, Plain.FontName);
   EXPECT_EQ(Styled.Size, Plain.Size);
+}
+
+// Opens a drop-down list and clicks the entry of that text.
+void ChooseFromList(QComboBox& Box, const QString& Text) {
+  const int Index = Box.findText(Text);
+  ASSERT_GE(Index, 0) << Text.toStdString();
+  Box.showPopup();
+  QAbstractItemView* List = Box.view();
+  const QModelIndex Entry = Box.model()->index(Index, Box.modelColumn());
+  List->scrollTo(Entry);
+  QTest::mouseClick(List->viewport(), Qt::LeftButton, {}, List->visualRect(Entry).center());
+  QtSettle();
+  ASSERT_EQ(Box.currentText(), Text);
+}
+
+// Insert > Symbol: the Unicode page of a text face, a click on a cell of the character grid,
+// Right to the next cell, Enter: that character goes in at the caret in that face; one Undo takes
+// it out.
+TEST_F(EditingJourney, InsertSymbolByAClickAndAKeyInTheGrid) {
+  Start();
+  Type(u"ab");
+  Key(Qt::Key_Left);
+  bool Shown = false;
+  WhenModal([&](QWidget& Dialog) {
+    Shown = true;
+    auto* Font = Dialog.findChild<QComboBox*>("cmbFont");
+    auto* Charset = Dialog.findChild<QComboBox*>("cmbCharset");
+    ASSERT_TRUE(Font && Charset);
+    ChooseFromList(*Font, "Liberation Serif");
+    ChooseFromList(*Charset, "Unicode");
+    QWidget* Grid = Dialog.findChild<QWidget*>("dg");
+    ASSERT_NE(Grid, nullptr);
+    auto* Bar = Grid->findChild<QScrollBar*>();
+    const int W = (Grid->width() - (Bar && Bar->isVisible() ? Bar->width() : 0)) / TfrmRVInsertSymbol::GridColumns;
+    const int H = Grid->height() / TfrmRVInsertSymbol::VisibleRows;
+    // Row 1, column 5 of the page that starts at the space: "A".
+    QTest::mouseClick(Grid, Qt::LeftButton, {}, QPoint(5 * W + W / 2, H + H / 2));
+    QTest::keyClick(Grid, Qt::Key_Right);
+    QTest::keyClick(Grid, Qt::Key_Return);
+  });
+  Command("rvActionInsertSymbol1", MenuByMouse);
+  EXPECT_TRUE(Shown);
+  if (!QApplication::activeWindow()) QApplication::setActiveWindow(&Main());
+  const auto Saved = SaveAndLoad();
+  TCustomRVData& D = Saved->Document();
+  EXPECT_EQ(Text(D), "aBb");
+  int Symbols = 0;
+  for (int I = 0; I < D.GetItemCount(); ++I)
+    if (D.GetItemStyle(I) >= 0 && D.GetItemTextW(I) == u"B") {
+      ++Symbols;
+      EXPECT_EQ(Saved->Style().TextStyles().Items(D.GetItemStyle(I))->FontName, "Liberation Serif");
+    }
+  EXPECT_EQ(Symbols, 1);
+  // One Undo takes the character out (the text style made for it stays, as styles do).
+  Key(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(Text(Engine().EditData()), "ab");
 }
 
 }  // namespace

@@ -2,12 +2,12 @@
 // saved project, the PDF and the clipboard.
 #include <gtest/gtest.h>
 
-#include <QComboBox>
+#include <QAbstractButton>
+#include <QListWidget>
+#include <QTabWidget>
+#include <QToolButton>
 
 #include "tests/app/qt/journey_driver.h"
-
-// Qt's font database keeps what fontconfig hands it until the process ends.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 
 namespace quillamy::test {
 namespace {
@@ -37,8 +37,6 @@ TEST_F(Journey, TypeAndSaveAsPdf) {
 
 // The interface language chosen in Program settings (its language box and OK), then a message
 // box of that language: the question after Save as PDF reads as the language file writes it.
-// (Persian reads right too, but its process ends in fontconfig's clean-up at exit: left out
-// until that is mended.)
 struct TLanguageCase {
   const char* Name;
   const char* Language;
@@ -51,18 +49,7 @@ class LanguageJourney : public TJourney, public ::testing::WithParamInterface<TL
 TEST_P(LanguageJourney, AMessageBoxReadsInTheChosenLanguage) {
   const TLanguageCase& C = GetParam();
   Start();
-  WhenModal([&C](QWidget& Dialog) {
-    auto* Box = Dialog.findChild<QComboBox*>("cmbLangs");
-    ASSERT_NE(Box, nullptr) << "no language box";
-    const int Index = Box->findText(QString::fromUtf8(C.Language));
-    ASSERT_GE(Index, 0) << C.Language;
-    Box->setFocus();
-    Box->setCurrentIndex(Index);
-    QTest::keyClick(&Dialog, Qt::Key_Return);
-  });
-  Command("ProgramSettingsAction", Shortcut);
-  if (!QApplication::activeWindow()) QApplication::setActiveWindow(&Main());
-  Editor().setFocus();
+  ChooseLanguage(C.Language);
   Type(u"words");
   QString Question;
   WhenModal(SaveFileAs(Docs / "language.pdf"));
@@ -80,8 +67,83 @@ TEST_P(LanguageJourney, AMessageBoxReadsInTheChosenLanguage) {
 INSTANTIATE_TEST_SUITE_P(
     Languages, LanguageJourney,
     ::testing::Values(TLanguageCase{"German", "German", "Möchten Sie das erstellte Dokument öffnen und ansehen?"},
-                      TLanguageCase{"Russian", "Russian", "Открыть созданный документ"}),
+                      TLanguageCase{"Russian", "Russian", "Открыть созданный документ"},
+                      TLanguageCase{"Persian", "Persian", "سند ساخته‌شده را برای دیدن باز کنید"}),
     [](const ::testing::TestParamInfo<TLanguageCase>& Info) { return std::string(Info.param.Name); });
+
+QListWidgetItem* ItemOf(QListWidget& List, const QString& Text) {
+  const auto Found = List.findItems(Text, Qt::MatchExactly);
+  return Found.isEmpty() ? nullptr : Found.front();
+}
+
+void ClickItem(QListWidget& List, QListWidgetItem& Item) {
+  QTest::mouseClick(List.viewport(), Qt::LeftButton, {}, List.visualItemRect(&Item).center());
+  QtSettle();
+}
+
+QStringList ButtonTexts(QToolBar& Bar) {
+  QStringList Texts;
+  for (QToolButton* B : Bar.findChildren<QToolButton*>())
+    if (B->defaultAction()) Texts << B->text().remove(QLatin1Char('&'));
+  return Texts;
+}
+
+// In a German interface, View > Customize...: the dialog lists the toolbars and their buttons as
+// the window names them (umlauts and all); a button renamed there and Apply change that button
+// and leave the toolbar's pictures their size; after a restart the toolbar, its entry in the View
+// menu and the renamed button read as they did.
+TEST_F(Journey, ToolbarCustomizationSpeaksTheInterfacesLanguage) {
+  Start();
+  ChooseLanguage("German");
+  QToolBar* Edit = Main().Toolbar("tbEdit");
+  ASSERT_NE(Edit, nullptr);
+  const QSize Icons = Edit->iconSize();
+  ASSERT_EQ(Edit->windowTitle().toStdString(), "Bearbeiten");
+  const QString Paste = Main().Action("rvActionPaste1")->text().remove(QLatin1Char('&'));
+  ASSERT_TRUE(Paste.contains(QChar(0xFC))) << Paste.toStdString();
+  const QString Renamed = Paste + QString::fromUtf8(" – Ablage");
+  QStringList Buttons;
+  WhenModal([&](QWidget& Dialog) {
+    auto* Bars = Dialog.findChild<QListWidget*>("CheckListBox1");
+    auto* Current = Dialog.findChild<QListWidget*>("lstSelected");
+    auto* Tabs = Dialog.findChild<QTabWidget*>();
+    ASSERT_TRUE(Bars && Current && Tabs);
+    QListWidgetItem* Bar = ItemOf(*Bars, "Bearbeiten");
+    ASSERT_NE(Bar, nullptr) << "no German toolbar caption";
+    ClickItem(*Bars, *Bar);
+    Tabs->setCurrentWidget(Dialog.findChild<QWidget*>("tsCommands"));
+    QtSettle();
+    for (int I = 0; I < Current->count(); ++I) Buttons << Current->item(I)->text();
+    QListWidgetItem* Button = ItemOf(*Current, Paste);
+    ASSERT_NE(Button, nullptr) << Buttons.join(',').toStdString();
+    ClickItem(*Current, *Button);
+    auto* Caption = Dialog.findChild<QLineEdit*>("eCaption");
+    ASSERT_NE(Caption, nullptr);
+    QTest::mouseClick(Caption, Qt::LeftButton);
+    QtSettle();
+    Key(Qt::Key_A, Qt::ControlModifier);
+    Type(Renamed.toStdU16String());
+    auto* Apply = Dialog.findChild<QAbstractButton*>("btnApply");
+    ASSERT_TRUE(Apply && Apply->isEnabled()) << Caption->text().toStdString();
+    QTest::mouseClick(Apply, Qt::LeftButton);
+    QtSettle();
+    QTest::keyClick(&Dialog, Qt::Key_Escape);
+  });
+  Command("CustomizeAction", MenuByMouse);
+  for (const QString& B : Buttons) EXPECT_FALSE(B.contains(QChar(0xC3))) << B.toStdString();
+  EXPECT_EQ(Edit->iconSize(), Icons);
+  EXPECT_TRUE(ButtonTexts(*Edit).contains(Renamed)) << ButtonTexts(*Edit).join(',').toStdString();
+  Stop();
+  Start();
+  Edit = Main().Toolbar("tbEdit");
+  ASSERT_NE(Edit, nullptr);
+  EXPECT_EQ(Edit->windowTitle().toStdString(), "Bearbeiten");
+  EXPECT_EQ(Edit->iconSize(), Icons);
+  EXPECT_TRUE(ButtonTexts(*Edit).contains(Renamed)) << ButtonTexts(*Edit).join(',').toStdString();
+  QStringList Entries;
+  for (QAction* A : Main().Menu("mToolbars")->actions()) Entries << A->text().remove(QLatin1Char('&'));
+  EXPECT_TRUE(Entries.contains("Bearbeiten")) << Entries.join(',').toStdString();
+}
 
 }  // namespace
 }  // namespace quillamy::test

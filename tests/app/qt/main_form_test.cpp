@@ -54,9 +54,6 @@
 #include "tests/support/qt_test_app.h"
 #include "tests/support/run_tool.h"
 
-// Qt's font database keeps what fontconfig hands it until the process ends.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
-
 namespace quillamy::test {
 namespace {
 

@@ -13,18 +13,10 @@
 #include "platform/host/clipboard_formats.h"
 #include "platform/host/headless_window_host.h"
 #include "platform/qt/qt_clipboard.h"
+#include "tests/support/qt_test_app.h"
 
 namespace quillamy {
 namespace {
-
-void EnsureApp() {
-  static int Argc = 1;
-  static char Name[] = "qt_copy_test";
-  static char* Argv[] = {Name, nullptr};
-  if (QApplication::instance()) return;
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  new QApplication(Argc, Argv);  // never destroyed: Qt's own globals go first at exit
-}
 
 // A headless window whose clipboard is the Qt one.
 class TQtClipboardHost : public THeadlessWindowHost {
@@ -37,7 +29,7 @@ class TQtClipboardHost : public THeadlessWindowHost {
 };
 
 TEST(QtCopy, TextAndRtfMimeTypesCarryTheSelection) {
-  EnsureApp();
+  test::QtTestApp();
   RegisterRVClipboardFormats();
   TRVStyle Style;
   TViruZovi Viewer;
@@ -65,7 +57,7 @@ TEST(QtCopy, TextAndRtfMimeTypesCarryTheSelection) {
 // What the clipboard holds is read once per change of its contents: a change made elsewhere
 // (another program, another window's clipboard) shows at once.
 TEST(QtCopy, TheClipboardsFormatsFollowEveryChange) {
-  EnsureApp();
+  test::QtTestApp();
   const uint32_t Rtf = RegisterClipboardFormat("Rich Text Format");
   TQtClipboard Mine, Other;
   Mine.Clear();

@@ -28,22 +28,10 @@
 #include "platform/qt/qt_clipboard.h"
 #include "platform/qt/qt_controls.h"
 #include "platform/qt/qt_window_host.h"
-
-// Qt's font database keeps what fontconfig hands it until the process ends.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+#include "tests/support/qt_test_app.h"
 
 namespace quillamy {
 namespace {
-
-QApplication& App() {
-  static int Argc = 1;
-  static char Name[] = "qt_viewer_test";
-  static char* Argv[] = {Name, nullptr};
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  // Never destroyed: Qt's own globals go first at exit.
-  static QApplication* A = new QApplication(Argc, Argv);
-  return *A;
-}
 
 std::filesystem::path Sample() {
   return std::filesystem::path(QUILLAMY_TEST_DATA) / ".." / ".." / "samples" / "styles-and-lists.rvf";
@@ -52,7 +40,7 @@ std::filesystem::path Sample() {
 struct QtViewer {
   // First: the application exists before any widget.
   struct TAppReady {
-    TAppReady() { App(); }
+    TAppReady() { test::QtTestApp(); }
   } AppReady;
   TRVStyle Style;
   TViruZovi* Viewer = nullptr;
@@ -186,7 +174,7 @@ TEST(QtViewer, PostedRecordsArriveLaterOrAreFreedWithTheWidget) {
 }
 
 TEST(QtClipboard, DataObjectsTravelAsMimeData) {
-  App();
+  test::QtTestApp();
   TDataObject D;
   D.Set(CF_UNICODETEXT, std::string("h\0i\0\0\0", 6));
   D.Set(RegisterClipboardFormat("Rich Text Format"), "{\\rtf1 hi}");
@@ -205,7 +193,7 @@ TEST(QtClipboard, DataObjectsTravelAsMimeData) {
 // HTML as other programs offer it (the bare page, UTF-8 or UTF-16 with its mark) reaches the
 // engine with the header of offsets it reads; a payload that has its header already stays.
 TEST(QtClipboard, HtmlFromOtherProgramsGetsItsHeader) {
-  App();
+  test::QtTestApp();
   const std::string Page = "<p><b>Gr\xC3\xBC\xC3\x9F</b> \xCE\xBA\xD0\xB6</p>";
   const std::u16string Wide = u"\uFEFF" + Utf8ToUtf16(Page);
   const std::string Headed = MakeHtmlPayload(Page);
@@ -242,7 +230,7 @@ int CountNot(const TBitmap& B, TColor Color, int X0, int X1) {
 }
 
 TEST(QtControls, RenderIntoBitmapsOfTheirSize) {
-  App();
+  test::QtTestApp();
   RegisterQtControlClasses();
   for (const char* Name : {"TButton", "TEdit", "TMemo", "TPanel", "TLabel"}) {
     std::unique_ptr<TControl> C = CreateRegisteredControl(Name);
@@ -265,7 +253,7 @@ TEST(QtControls, RenderIntoBitmapsOfTheirSize) {
 }
 
 TEST(QtControls, AlignmentAndBorderShowInTheImage) {
-  App();
+  test::QtTestApp();
   TQtControl Memo(qckMemo);
   Memo.SetBounds(0, 0, 200, 40);
   Memo.SetText("Right");
@@ -298,7 +286,7 @@ TEST(QtViewer, TheSelectionRectangleIsInScreenCoordinates) {
 }
 
 TEST(QtHost, TheCaretBlinksAtTheDesktopsFlashTimeOnlyWhileFocused) {
-  App();
+  test::QtTestApp();
   QStyleHints* Hints = QGuiApplication::styleHints();
   const int SavedFlash = Hints->cursorFlashTime();
   Hints->setCursorFlashTime(100);  // on 50 ms, off 50 ms

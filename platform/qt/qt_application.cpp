@@ -1,0 +1,15 @@
+#include "platform/qt/qt_application.h"
+
+#include "platform/fonts/font_matcher.h"
+
+namespace quillamy {
+
+TQtApplication::TQtApplication(int& Argc, char** Argv) : QApplication(Argc, Argv) {
+  TFontMatcher::ShareFontconfig();
+}
+
+}  // namespace quillamy
+
+// What Qt keeps of fontconfig and of its session bus connection (on a real display) to the end
+// is no leak of ours: the sanitizer builds' leak check leaves it out.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\nleak:libdbus-1.so\n"; }
