@@ -1,6 +1,7 @@
 #include "app/document_session.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "app/shell_utils.h"
 #include "app/ui_hosts.h"
@@ -145,8 +146,15 @@ bool TDocumentSession::LoadTextFile(const fs::path& FileName) {
   return Document().LoadText(FileName, 0, 0, false);
 }
 
+void TDocumentSession::MarkSaved() { SavedDigest_ = std::hash<std::string_view>()(ProjectData()); }
+
+bool TDocumentSession::HasUnsavedChanges() {
+  if (Modified) return true;
+  return SavedDigest_ && std::hash<std::string_view>()(ProjectData()) != *SavedDigest_;
+}
+
 bool TDocumentSession::FormCloseQuery(TRVDialogRunner& Messages) {
-  if (!Modified) return true;
+  if (!HasUnsavedChanges()) return true;
   switch (Messages.MessageBox(u"File was changed. Save it?", Utf8ToUtf16(ApplicationTitle), mtConfirmation, mbYesNoCancel)) {
     case mrYes:
       SaveProjectFile(ProjectFileName);

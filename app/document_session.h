@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -128,8 +129,8 @@ class TDocumentSession {
   TColor Color = clNone;
   TRVBackground Background{false};
 
-  // Something to undo: the close question is asked. The editor sets it; until one exists,
-  // callers that change the document set it themselves.
+  // Changed outside the document's own history (settings, margins dragged on the ruler): the
+  // close question is asked whatever the document holds. Saving clears it.
   bool Modified = false;
   // The project file at ProjectFileName was written or read by this session: Save may replace
   // it without asking (a file of that name from elsewhere goes through Save as).
@@ -143,6 +144,15 @@ class TDocumentSession {
   // byte-order mark); false when the file cannot be read.
   bool LoadTextFile(const std::filesystem::path& FileName);
 
+  // Remembers the project file this session would write now as the saved state (after a new
+  // document is set up or a file is read; a save does it itself).
+  void MarkSaved();
+  // Closing would lose something: Modified, or the project file this session would write
+  // differs from the one last saved or read. Undoing back to the saved state (or undo and
+  // redo) is no change; before any MarkSaved only Modified counts.
+  bool HasUnsavedChanges();
+  bool HasSavedState() const { return SavedDigest_.has_value(); }
+
   // Close decision: Yes saves to ProjectFileName (save errors propagate, the window stays
   // open); answers whether the window may close.
   bool FormCloseQuery(TRVDialogRunner& Messages);
@@ -153,7 +163,8 @@ class TDocumentSession {
   // Hyperlinks: the target is the item's string tag. RichJump opens web and mail targets only.
   void RichJump(TShellHost& Shell, TCustomRVData* RVData, int ItemNo);
 
-  // Project and PDF settings files (project_file.cpp).
+  // Project and PDF settings files (project_file.cpp). SaveProjectFile marks what it wrote as
+  // the saved state.
   void SaveProjectFile(const std::filesystem::path& FileName);
   void LoadProjectFile(const std::filesystem::path& FileName);
   void SavePdfSettingsFile(const std::filesystem::path& FileName);
@@ -161,6 +172,8 @@ class TDocumentSession {
   // The same readers over bytes already in memory.
   void LoadProjectData(const std::string& Bytes);
   void LoadPdfSettingsData(const std::string& Bytes);
+  // The bytes SaveProjectFile would write now.
+  std::string ProjectData();
 
   // The protection passwords are never stored in files. A session whose protection came from
   // a file has none until they are given again, and the PDF export refuses to run so, rather
@@ -183,6 +196,7 @@ class TDocumentSession {
   std::unique_ptr<TPDFDocument> PDF_;
   TCustomRVData* EditorDocument_ = nullptr;
   bool PasswordsMissing_ = false;
+  std::optional<size_t> SavedDigest_;
 };
 
 // Named PDF settings sets: Folder/Name.pdfset. Raises for an empty name and for a name that

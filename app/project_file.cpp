@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 #include "app/document_session.h"
@@ -162,7 +163,7 @@ std::string ReadWholeFile(const fs::path& FileName, const std::string& What) {
 // Reads and writes the files on a session's behalf.
 class TProjectFileIO {
  public:
-  static void Save(TDocumentSession& D, const fs::path& FileName) {
+  static std::string Data(TDocumentSession& D) {
     std::string Out(Magic, sizeof Magic);
     Out.append(ReservedSize, '\0');
     PutInt(Out, D.TopMarginMM);
@@ -172,7 +173,7 @@ class TProjectFileIO {
     D.SaveRVFToStream(Doc);
     PutInt(Out, static_cast<int32_t>(Doc.GetSize()));
     Out += Doc.DataString();
-    WriteFileAtomically(FileName, Out);
+    return Out;
   }
 
   static void Load(TDocumentSession& D, const std::string& Bytes) {
@@ -214,7 +215,12 @@ class TProjectFileIO {
   }
 };
 
-void TDocumentSession::SaveProjectFile(const fs::path& FileName) { TProjectFileIO::Save(*this, FileName); }
+std::string TDocumentSession::ProjectData() { return TProjectFileIO::Data(*this); }
+void TDocumentSession::SaveProjectFile(const fs::path& FileName) {
+  const std::string Bytes = ProjectData();
+  WriteFileAtomically(FileName, Bytes);
+  SavedDigest_ = std::hash<std::string_view>()(Bytes);
+}
 void TDocumentSession::LoadProjectFile(const fs::path& FileName) { LoadProjectData(ReadWholeFile(FileName, "document")); }
 void TDocumentSession::LoadProjectData(const std::string& Bytes) { TProjectFileIO::Load(*this, Bytes); }
 void TDocumentSession::SavePdfSettingsFile(const fs::path& FileName) { TProjectFileIO::SaveSettings(*this, FileName); }

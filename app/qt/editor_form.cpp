@@ -125,7 +125,10 @@ TEditorForm::~TEditorForm() {
 
 TRVRuler& TEditorForm::RVRuler() const { return Ruler_->Ruler(); }
 
-bool TEditorForm::HasChanges() const { return Editor_->GetUndoGroupType() != rvugNone || Session_.Modified; }
+bool TEditorForm::HasChanges() const {
+  if (Session_.HasSavedState()) return Session_.HasUnsavedChanges();
+  return Editor_->GetUndoGroupType() != rvugNone || Session_.Modified;
+}
 
 void TEditorForm::DocumentLoaded() {
   Editor_->LeftMargin = Session_.LeftMargin;
@@ -135,7 +138,15 @@ void TEditorForm::DocumentLoaded() {
   Editor_->Format();
   Ruler_->Refresh();
   Session_.Modified = false;
+  MarkSaved();
   UpdateCaption();
+}
+
+void TEditorForm::MarkSaved() {
+  // An empty document gets its empty line when the caret first needs it; the saved state is
+  // taken with it, as any save after would write it.
+  Editor_->EditData().PrepareForEdit();
+  Session_.MarkSaved();
 }
 
 void TEditorForm::UpdateCaption() { setWindowTitle(QString::fromStdString(Session_.Caption)); }

@@ -30,9 +30,12 @@ class TEditorForm : public QWidget {
   TEditorRuler& RulerPart() const { return *Ruler_; }
   QMenu& RichPopup() const { return *RichPopup_; }
   QAction* TableItem() const { return TableItem_; }
-  // Something to close-question about: an undo step, or a change of the session's page or PDF
-  // settings since the last save.
+  // Something to close-question about: the document differs from the one last saved or read
+  // (undoing back to it is no change), or the session's page or PDF settings changed since.
   bool HasChanges() const;
+  // The document as the editor shows it now is the saved state (a new document once set up;
+  // DocumentLoaded does it for a document read from a file).
+  void MarkSaved();
   // After the session's document was replaced (a project loaded): lay it out again, with the
   // session's margins, colour and background, and no undo history.
   void DocumentLoaded();

@@ -665,7 +665,7 @@ void TMainForm::closeEvent(QCloseEvent* Event) {
   // all its windows.
   const auto Forms = EditorForms();
   for (TEditorForm* F : Forms) {
-    if (!EditorCloseQuery(*F)) {
+    if (!F->SkipCloseQuery && !EditorCloseQuery(*F)) {
       Event->ignore();
       return;
     }
@@ -810,6 +810,8 @@ void TMainForm::StepFailed(const TEdgeFailure& Failure) {
 TEditorForm* TMainForm::NewActionExecute() {
   TDocumentSession& S = Files_->NewActionExecute();
   TEditorForm* Form = CreateEditorForm(S);
+  // Closing the new document unchanged asks nothing.
+  Form->MarkSaved();
   Files_->SetActive(&S);
   if (Options_.LiveSpell) StartLiveSpelling(*Form);
   FileLabel_->SetFullText(Q(Files_->StatusFileName));

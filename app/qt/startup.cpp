@@ -62,8 +62,11 @@ std::unique_ptr<TMainForm> MakeMainWindowWithTwoDocuments(const std::string& Exe
   Form->NewActionExecute();
   TEditorForm* Second = Form->NewActionExecute();
   TViruZoviEdit& E = Second->Editor();
+  // The sentence alone, not after the new document's empty line.
+  E.Clear();
   E.EditData().AddAnsiTextTag("Quillamy publishes documents as PDF.", 0, 0, 0);
   E.Format();
+  Second->MarkSaved();
   return Form;
 }
 

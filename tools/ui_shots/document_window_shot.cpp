@@ -157,6 +157,7 @@ QImage ShootDocumentWindowWithRulerInCell() {
   Form->RVRuler().UpdateAll();
   QApplication::processEvents();
   QImage Image = Main->grab().toImage();
+  for (TEditorForm* F : Main->EditorForms()) F->SkipCloseQuery = true;
   Main->close();
   QApplication::processEvents();
   Main.reset();

@@ -77,6 +77,28 @@ TEST_F(TableJourney, TwoHundredWordsInACellThenCtrlEndAndPublish) {
   ExpectInOrder(SavedText(), Words);
 }
 
+// Saved while typing in a cell, the document closes without a question; typing more in the cell
+// asks, and Cancel leaves the cell being edited: what is typed next goes on in the cell.
+TEST_F(TableJourney, TheCloseQuestionSeesTheCellBeingEdited) {
+  Start();
+  InsertTable(2, 2);
+  Type(u"first");
+  Key(Qt::Key_S, Qt::ControlModifier);
+  QString Question;
+  WhenModal([&Question](QWidget& Dialog) {
+    Question = DialogText(Dialog);
+    ClickButton(Dialog, "Cancel");
+  });
+  Type(u" more");
+  Command("WindowClose1", MenuByMouse);
+  EXPECT_NE(Question.indexOf("File was changed. Save it?"), -1) << Question.toStdString();
+  ASSERT_EQ(Main().EditorForms().size(), 1u);
+  Type(u" still");
+  EXPECT_EQ(SavedText(), "first more still\n\n\n\n");
+  Command("WindowClose1", MenuByMouse);
+  EXPECT_TRUE(Main().EditorForms().empty());
+}
+
 // The caret leaves the table by each key that can take it out; the next typing lands outside the
 // table, at the side the key went to, and the program goes on. Each key is a journey of its own
 // (one main window per run, as in the program).

@@ -35,6 +35,49 @@ TEST_F(Journey, TypeAndSaveAsPdf) {
   }
 }
 
+// A document closes without a question when a save would write nothing new: after Ctrl+S (Window >
+// Close, or Alt+X for the program), and after an Undo of a later change. An Undo of what was saved
+// asks "File was changed. Save it?"; Cancel keeps the window; Redo back to the saved state closes
+// it without a question.
+TEST_F(Journey, ClosingAsksOnlyWhenASaveWouldWriteSomethingNew) {
+  Start();
+  Type(u"saved words");
+  Key(Qt::Key_S, Qt::ControlModifier);
+  Command("WindowClose1", MenuByMouse);
+  EXPECT_TRUE(Main().EditorForms().empty());
+
+  Key(Qt::Key_N, Qt::ControlModifier);
+  ASSERT_EQ(Main().EditorForms().size(), 1u);
+  Type(u"abc");
+  Key(Qt::Key_S, Qt::ControlModifier);
+  Type(u"d");
+  Key(Qt::Key_Z, Qt::ControlModifier);
+  Command("WindowClose1", MenuByMouse);
+  ASSERT_TRUE(Main().EditorForms().empty()) << "typing undone after the save: nothing to lose";
+
+  Key(Qt::Key_N, Qt::ControlModifier);
+  Type(u"abc");
+  Key(Qt::Key_S, Qt::ControlModifier);
+  Key(Qt::Key_Z, Qt::ControlModifier);
+  QString Question;
+  WhenModal([&Question](QWidget& Dialog) {
+    Question = DialogText(Dialog);
+    ClickButton(Dialog, "Cancel");
+  });
+  Command("WindowClose1", MenuByMouse);
+  EXPECT_NE(Question.indexOf("File was changed. Save it?"), -1) << Question.toStdString();
+  ASSERT_EQ(Main().EditorForms().size(), 1u);
+  Key(Qt::Key_Y, Qt::ControlModifier);
+  Command("WindowClose1", MenuByMouse);
+  EXPECT_TRUE(Main().EditorForms().empty());
+
+  Key(Qt::Key_N, Qt::ControlModifier);
+  Type(u"exit");
+  Key(Qt::Key_S, Qt::ControlModifier);
+  Key(Qt::Key_X, Qt::AltModifier);
+  EXPECT_FALSE(Main().isVisible());
+}
+
 // The interface language chosen in Program settings (its language box and OK), then a message
 // box of that language: the question after Save as PDF reads as the language file writes it.
 struct TLanguageCase {
