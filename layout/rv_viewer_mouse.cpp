@@ -50,7 +50,7 @@ bool TViruZoviRVData::MoveControlPicture(const TRect& Clip, int32_t Dy) {
       FocusedData || (DragCaret && DragCaret->RVData) || Items().MayHoldControls() || Viewer->OnPaint ||
       TRVScroller::GetInplaceEditor(Viewer) || dynamic_cast<const TRVScroller*>(Viewer->GetParent()))
     return false;
-  Host->ScrollWindow(0, Dy, &Clip);
+  if (Dy != 0) Host->ScrollWindow(0, Dy, &Clip);
   return true;
 }
 

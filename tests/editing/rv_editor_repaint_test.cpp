@@ -197,6 +197,26 @@ TEST(EditorRepaint, TheLinesBelowAnEditMoveInsteadOfBeingPainted) {
   }
 }
 
+// Enter that splits a paragraph of two lines into two paragraphs of a line each: what follows
+// keeps its place (its items are numbered one more) and is neither moved nor painted again.
+TEST(EditorRepaint, WhatAnEditOnlyRenumbersIsNotPaintedAgain) {
+  TRepaintDoc T;
+  T.D().SetCaretAtItem(0, 4, false, false);
+  T.Host.Invalidate();
+  T.Host.Update();
+  const int32_t LastLine = T.D().DocumentHeight - 5;
+  T.Host.Invalidations.clear();
+  T.Host.Scrolls.clear();
+  T.Host.PressKey(VK_RETURN, 0, u"\r");
+  ASSERT_EQ(T.D().DocumentHeight - 5, LastLine) << "the case keeps the document's height";
+  EXPECT_TRUE(T.Host.Scrolls.empty());
+  EXPECT_FALSE(RowInvalidated(T.Host.Invalidations, LastLine));
+  const std::vector<TColorRef> Partial = T.Picture();
+  T.Host.Invalidate();
+  T.Host.Update();
+  EXPECT_EQ(Partial, T.Picture());
+}
+
 // Pixels that do not move with the text stay painted: over a background picture the lines
 // below an edit are painted again, not moved.
 TEST(EditorRepaint, OverABackgroundPictureTheLinesBelowAnEditArePainted) {
