@@ -272,6 +272,10 @@ class TCustomViruZoviEdit : public TCustomViruZovi, public TRVEditOwner {
   bool PressBackspace(bool Ctrl);
   bool PressDelete(bool Ctrl);
   bool PressEnter(bool Shift);
+  // The repaint after a key's change, given the layout's pass counts from before it: when
+  // partial passes alone laid the change out, they invalidated all it moved or changed and the
+  // window paints just that; otherwise the whole window.
+  void RepaintAfterKey(uint64_t WholeBefore, uint64_t PartialBefore);
   void DoCaretGetOut(TRVGetOutDirection Direction);
   // One typed character, a whole code point (one or two UTF-16 units), at the caret: the
   // current text style switches to the default Unicode style when its code page cannot hold it.

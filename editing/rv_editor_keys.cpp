@@ -57,18 +57,22 @@ bool TCustomViruZoviEdit::PressEnter(bool Shift) {
   TRVEditRVData& D = EditData();
   const uint64_t WholeBefore = D.WholePasses(), PartialBefore = D.PartialPasses();
   if (!BeforeChange(false) || !D.HandleEnter(Shift, false)) return false;
-  // The refresh joins what the key's reformat invalidated: when only partial passes laid the
-  // change out, they invalidated all it moved or changed, and the window paints just that. A
-  // whole pass, a document nested in a table cell, or live hyperlinks (a hovered link is
-  // forgotten by the reformat without being repainted) repaint the whole window.
+  RepaintAfterKey(WholeBefore, PartialBefore);
+  Change();
+  return true;
+}
+
+void TCustomViruZoviEdit::RepaintAfterKey(uint64_t WholeBefore, uint64_t PartialBefore) {
+  // The repaint joins what the key's reformat invalidated. A whole pass, a document nested in
+  // a table cell, or live hyperlinks (a hovered link is forgotten by the reformat without being
+  // repainted) repaint the whole window.
+  const TRVEditRVData& D = EditData();
   const bool Covered = D.WholePasses() == WholeBefore && D.PartialPasses() != PartialBefore &&
                        GetRootEditor() == this && !InplaceEditEditor() && !(GetFlags() & rvflUseJumps);
   if (Covered)
     Update();
   else
     Refresh();
-  Change();
-  return true;
 }
 
 void TCustomViruZoviEdit::DoCaretGetOut(TRVGetOutDirection Direction) {
@@ -111,9 +115,10 @@ void TCustomViruZoviEdit::KeyDown(uint16_t& Key, TShiftState Shift) {
         WMCut();
         return;
       }
+      const uint64_t WholeBefore = D.WholePasses(), PartialBefore = D.PartialPasses();
       if (BeforeChange(false) && D.DeleteSelection()) {
         Key = 0;
-        Refresh();
+        RepaintAfterKey(WholeBefore, PartialBefore);
       }
       return;
     }

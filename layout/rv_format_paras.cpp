@@ -299,6 +299,10 @@ void TCustomRVFormattedData::FormatParasByDrawItems(int StartDrawItemNo, int End
 
   const int NewCount = DrawItems.Count();
   bool LaidOutWhole = false;
+  // What follows the range moved down on the screen by MovedBelow (possibly 0, its draw items
+  // renumbered only) as one block, and the window is not painted whole.
+  bool BlockMoved = false;
+  int32_t MovedBelow = 0;
   const bool SameHeight = OldNextTop < 0 ? false : NewNextTop == OldNextTop;
   if (ItemsAdded == 0 && NewCount == Count && SameHeight) {
     ControlsTo = State.DrawItemCount - 1;  // nothing after the range moved
@@ -309,6 +313,8 @@ void TCustomRVFormattedData::FormatParasByDrawItems(int StartDrawItemNo, int End
     // lines take the move lazily; the later items' records of their first draw item are left
     // as hints, which FirstDrawItemOf checks and renews.
     if (Shift != 0 || ItemsAdded != 0) DrawItems.ShiftFrom(State.DrawItemCount, Shift, ItemsAdded);
+    BlockMoved = OldNextTop >= 0;
+    MovedBelow = Shift;
     // The rest of the document moved as one block, so its bottom moved with it.
     const int32_t NewHeight =
         OldNextTop < 0 ? CheckedAdd(GetBottomMargin(), NewNextTop) : CheckedAdd(DocumentHeight, Shift);
@@ -332,10 +338,12 @@ void TCustomRVFormattedData::FormatParasByDrawItems(int StartDrawItemNo, int End
         Invalid = Rect(0, 0, GetWidth(), GetHeight());
         ControlsFrom = 0;
         ControlsTo = -1;
+        BlockMoved = false;
       } else if (GetVOffs() != VOffs) {
         Invalid = Rect(0, 0, GetWidth(), GetHeight());
         ControlsFrom = 0;
         ControlsTo = -1;
+        BlockMoved = false;
       }
     }
   }
@@ -360,6 +368,17 @@ void TCustomRVFormattedData::FormatParasByDrawItems(int StartDrawItemNo, int End
   AdjustControlsCoords(ControlsFrom, ControlsTo);
   LastFormattedItemNo = GetItemCount() - 1;
   ++PartialPasses_;
+  // What follows the range moved as one block: its picture moves with it, and only the range's
+  // band is painted. The band reaches Overhang beyond the range's old and new bottoms, which
+  // text may draw over; the block's picture is taken from below both.
+  constexpr int32_t Overhang = 10;
+  if (BlockMoved && Invalid.Top < Invalid.Bottom) {
+    const int32_t BandBottom = CheckedAdd(CheckedSub(NewNextTop, VOffs), Overhang);
+    const int32_t ClipTop = std::max(CheckedAdd(CheckedSub(std::min(OldNextTop, NewNextTop), VOffs), Overhang), 0);
+    if (BandBottom < Invalid.Bottom && ClipTop < GetHeight() &&
+        MoveControlPicture(Rect(0, ClipTop, GetWidth(), GetHeight()), MovedBelow))
+      Invalid.Bottom = BandBottom;
+  }
   InvalidateControlRect(Invalid);
   UpdateControl();
   DoAfterFormat(FirstItemNo, LastItemNo, true);

@@ -469,6 +469,13 @@ class TCustomRVFormattedData : public TCustomRVData {
   // The same on the screen; an open in-place editor's selection first.
   virtual TRect GetSelectionScreenRect();
   virtual void InvalidateControlRect(const TRect& R) { (void)R; }
+  // Moves the control's picture inside Clip (client pixels) down by Dy (up when negative; 0:
+  // nothing moves) and marks what the move uncovers, when what is drawn there moves with the
+  // text and nothing else; false: nothing was moved and the caller invalidates the area.
+  virtual bool MoveControlPicture(const TRect& Clip, int32_t Dy) {
+    (void)Clip, (void)Dy;
+    return false;
+  }
   // Repaints what was invalidated, now (through the window host, when there is one).
   virtual void UpdateControl();
   // Scrolls so that the rectangle (document coordinates) is in view.

@@ -165,6 +165,7 @@ class TViruZoviRVData : public TRVControlData {
   TWindowHost* GetWindowHost() override;
   // The area a partial reformat or a redrawn piece changed, in client coordinates.
   void InvalidateControlRect(const TRect& R) override;
+  bool MoveControlPicture(const TRect& Clip, int32_t Dy) override;
   bool IsAssignedOnCopyEvent() override { return IsAssignedOnCopy(); }
   void FireOnCopy(TDataObject& Data) override;
   TClipboardHost* GetClipboard() override;

@@ -37,6 +37,23 @@ void TViruZoviRVData::InvalidateControlRect(const TRect& R) {
   if (TWindowHost* Host = GetWindowHost()) Host->InvalidateRect(R);
 }
 
+bool TViruZoviRVData::MoveControlPicture(const TRect& Clip, int32_t Dy) {
+  TWindowHost* Host = GetWindowHost();
+  TCustomViruZovi* Viewer = Sender();
+  if (!Host || !Viewer) return false;
+  // Pixels that do not move with the text: a background picture, a hovered hyperlink (a
+  // reformat forgets it without repainting it), figures drawn over the picture, windows of
+  // controls and cell editors, the owner's own painting. A cell editor paints itself whole.
+  const TRVBackground* Background = GetBackground();
+  const TRVDragDropCaretInfo* DragCaret = GetDragDropCaretInfo();
+  if ((Background && Background->IsVisible()) || (GetFlags() & rvflUseJumps) || IsXorDrawingVisible() ||
+      FocusedData || (DragCaret && DragCaret->RVData) || Items().MayHoldControls() || Viewer->OnPaint ||
+      TRVScroller::GetInplaceEditor(Viewer) || dynamic_cast<const TRVScroller*>(Viewer->GetParent()))
+    return false;
+  if (Dy != 0) Host->ScrollWindow(0, Dy, &Clip);
+  return true;
+}
+
 void TViruZoviRVData::PostDragStart() {
   if (TWindowHost* Host = GetWindowHost()) Host->PostDeferredEvent(std::make_unique<TRVStartDragMessageData>());
 }

@@ -192,6 +192,13 @@ void TQtToolbarAdapter::ModelToolbar(QToolBar& Bar, bool Customisable) {
   Form_.Toolbars.push_back(std::move(T));
   Bars_[&Made] = &Bar;
   connect(Bar.toggleViewAction(), &QAction::toggled, this, [&Made](bool On) { Made.Visible = On; });
+  WatchStates(Bar);
+}
+
+void TQtToolbarAdapter::WatchStates(QToolBar& Bar) {
+  StateFilter_.Watch(Bar);
+  for (QToolButton* Button : Bar.findChildren<QToolButton*>())
+    if (Button->defaultAction()) StateFilter_.Watch(*Button);
 }
 
 QToolBar* TQtToolbarAdapter::Bar(const std::string& Name) const {
@@ -466,6 +473,7 @@ void TQtToolbarAdapter::ToolbarLaidOut(TToolbar& Toolbar) {
   Bar.setWindowTitle(Q(Toolbar.Caption));
   Bar.toggleViewAction()->setText(Q(Toolbar.Caption));
   Bar.setUpdatesEnabled(true);
+  WatchStates(Bar);
   // A floating toolbar is a window of its own: it takes the size of what it now shows.
   if (Bar.isWindow()) Bar.adjustSize();
 }

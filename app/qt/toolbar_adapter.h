@@ -18,6 +18,7 @@
 #include <memory>
 #include <string>
 
+#include "app/qt/toolbar_state_filter.h"
 #include "app/toolbar_layout.h"
 
 class QAction;
@@ -73,6 +74,8 @@ class TQtToolbarAdapter : public QObject, public TToolbarHost {
   QAction* MakeCopy(const TToolbarItem& Item, QToolBar& Bar);
   // A new toolbar floats beside the dialog that made it.
   void Float(QToolBar& Bar);
+  // The toolbar and its buttons are laid out again only when an action changes room.
+  void WatchStates(QToolBar& Bar);
 
   QMainWindow& Window_;
   TToolbarForm Form_;
@@ -92,6 +95,7 @@ class TQtToolbarAdapter : public QObject, public TToolbarHost {
   // The theme items of the switcher (owned by the Themes menu).
   QPointer<QActionGroup> ThemeItems_;
   QAction* StatusItem_ = nullptr;
+  TToolbarStateFilter StateFilter_;
 };
 
 }  // namespace quillamy

@@ -19,7 +19,14 @@ std::vector<TGlyphRun> MakeGlyphRuns(const TSizedFont& Font, const std::u16strin
     const TSizedFont::TGlyphRef Ref =
         GlyphIndexes ? TSizedFont::TGlyphRef{Font.SharedFace(), Text[I]} : Font.GlyphFor(Code);
     if (Ref.Face && (Ref.Glyph != 0 || GlyphIndexes)) {
-      if (Runs.empty() || Runs.back().Face != Ref.Face) Runs.push_back({Ref.Face, {}, {}, {}});
+      if (Runs.empty() || Runs.back().Face != Ref.Face) {
+        // Most text is one run of the font's own face: room for all of it at once.
+        Runs.push_back({Ref.Face, {}, {}, {}});
+        const size_t Left = Text.size() - I;
+        Runs.back().Glyphs.reserve(Left);
+        Runs.back().X.reserve(Left);
+        Runs.back().Y.reserve(Left);
+      }
       Runs.back().Glyphs.push_back(Ref.Glyph);
       Runs.back().X.push_back(X);
       Runs.back().Y.push_back(Y);

@@ -716,6 +716,18 @@ bool GlyphsFitFreeType(const cairo_matrix_t& FontMatrix, cairo_t* Cr) {
   return std::isfinite(X) && std::isfinite(Y) && X < 65536 && Y < 65536;
 }
 
+// Unhinted outlines, grey edges: the same for every text drawn, made once (cairo copies them).
+const cairo_font_options_t* TextFontOptions() {
+  static const TCairoPtr<cairo_font_options_t> Options = [] {
+    TCairoPtr<cairo_font_options_t> O(cairo_font_options_create());
+    cairo_font_options_set_hint_style(O.get(), CAIRO_HINT_STYLE_NONE);
+    cairo_font_options_set_hint_metrics(O.get(), CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_antialias(O.get(), CAIRO_ANTIALIAS_GRAY);
+    return O;
+  }();
+  return Options.get();
+}
+
 }  // namespace
 
 void TRasterCanvas::DoTextOut(TPoint P, uint32_t Options, const TRect* Rect, const std::u16string& Text,
@@ -778,11 +790,7 @@ void TRasterCanvas::DoTextOut(TPoint P, uint32_t Options, const TRect* Rect, con
   if (Cf) {
     cairo_set_font_face(Cr_.get(), Cf);
     cairo_set_font_matrix(Cr_.get(), &FontMatrix);
-    TCairoPtr<cairo_font_options_t> Opt(cairo_font_options_create());
-    cairo_font_options_set_hint_style(Opt.get(), CAIRO_HINT_STYLE_NONE);
-    cairo_font_options_set_hint_metrics(Opt.get(), CAIRO_HINT_METRICS_OFF);
-    cairo_font_options_set_antialias(Opt.get(), CAIRO_ANTIALIAS_GRAY);
-    cairo_set_font_options(Cr_.get(), Opt.get());
+    cairo_set_font_options(Cr_.get(), TextFontOptions());
     // Characters the face lacks are drawn by the face the font layer measured them with.
     const std::vector<TGlyphRun> Runs = MakeGlyphRuns(Font, Text, Dx, (Options & ETO_GLYPH_INDEX) != 0, X0, Pairs);
     SetColor(Cr_.get(), S.TextColor);

@@ -115,12 +115,22 @@ void THeadlessWindowHost::ScrollWindow(int32_t Dx, int32_t Dy, const TRect* Clip
   Scrolls.push_back({Dx, Dy});
   if (C.IsEmpty() || (Dx == 0 && Dy == 0)) return;
   Canvas_->ScrollSurface(Dx, Dy, C);
-  // What was invalid moves with the picture; the uncovered strips become invalid.
-  if (!Invalid_.IsEmpty()) {
-    TRect Moved = Invalid_;
-    OffsetRect(Moved, Dx, Dy);
-    TRect Kept;
-    Invalid_ = IntersectRect(Kept, Moved, Client) ? Kept : TRect{};
+  // What was invalid inside the clip moves with the picture (the invalid area stays one
+  // rectangle: what lay outside the clip stays invalid with it); the uncovered strips become
+  // invalid.
+  TRect Inside;
+  if (!Invalid_.IsEmpty() && IntersectRect(Inside, Invalid_, C)) {
+    const bool Whole = Inside == Invalid_;
+    OffsetRect(Inside, Dx, Dy);
+    TRect Moved;
+    if (!IntersectRect(Moved, Inside, C)) Moved = TRect{};
+    if (Whole) {
+      Invalid_ = Moved;
+    } else {
+      TRect U;
+      UnionRect(U, Invalid_, Moved);
+      Invalid_ = U;
+    }
   }
   for (const TRect& Strip : UncoveredByScroll(C, Dx, Dy)) InvalidateRect(Strip);
 }

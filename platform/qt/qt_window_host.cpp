@@ -360,9 +360,31 @@ void TQtWindowHost::ScrollWindow(int32_t Dx, int32_t Dy, const TRect* Clip) {
   if (Clip && !IntersectRect(C, *Clip, Client)) return;
   if (Dx == 0 && Dy == 0) return;
   Backing_->ScrollSurface(Dx, Dy, C);
-  Invalid_.translate(Dx, Dy);
-  Invalid_ &= viewport()->rect();
-  viewport()->scroll(Dx, Dy, ToQRect(C));
+  const QRect Area = ToQRect(C);
+  // What waited to be painted, or was drawn outside painting, moves with the picture inside
+  // the area.
+  const auto MoveInside = [&](QRegion& R) {
+    const QRegion Moved = (R & Area).translated(Dx, Dy) & Area;
+    R = (R - Area) | Moved;
+  };
+  MoveInside(Invalid_);
+  MoveInside(DrawnNow_);
+  // The moved pixels are the picture: shown as they are, not painted again, also when Qt does
+  // not move its own copy and asks for the whole area.
+  const QRegion Kept = QRegion(Area.translated(Dx, Dy) & Area) - Invalid_;
+  viewport()->scroll(Dx, Dy, Area);
+  DrawnNow_ |= Kept;
+  if (!Invalid_.isEmpty()) viewport()->update(Invalid_ & Area);
+  // The caret and the guide line are drawn over the picture where they are, not moved with it.
+  if (CaretOnScreen() && Caret_.intersects(Area)) {
+    viewport()->update(Caret_);
+    viewport()->update(Caret_.translated(Dx, Dy));
+  }
+  if (GuideX_ >= 0) {
+    const QRect Column(GuideX_, 0, 1, viewport()->height());
+    viewport()->update(Column & Area);
+    viewport()->update(Column.translated(Dx, 0) & Area);
+  }
   for (const TRect& Strip : UncoveredByScroll(C, Dx, Dy)) InvalidateRect(Strip);
 }
 

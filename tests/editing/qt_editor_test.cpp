@@ -205,23 +205,32 @@ TEST(QtEditor, TheInputMethodsCompositionIsShownAndItsCommitIsOneUndoStep) {
 
 // Enter asks the window for two repaints (the reformat's band, then the editor's own): the
 // event loop makes one paint of them, and what the key changed shows.
-TEST(QtEditor, AKeysRepaintsComeAsOnePaint) {
-  QtTestApp();
-  auto Style = MakeLayoutStyle();
-  auto Owned = std::make_unique<TViruZoviEdit>();
-  TViruZoviEdit* Editor = Owned.get();
-  Editor->SetStyle(Style.get());
-  Editor->LeftMargin = Editor->RightMargin = Editor->TopMargin = Editor->BottomMargin = 0;
-  Editor->EditData().AddText("abcdef", 0, 0);
-  Editor->EditData().AddText("ghijkl", 0, 0);
+// An editor of one paragraph per text, without margins, focused in a shown window.
+struct TEditorWindow {
+  TEditorWindow(std::initializer_list<const char*> Texts, int Height) {
+    auto Owned = std::make_unique<TViruZoviEdit>();
+    Editor = Owned.get();
+    Editor->SetStyle(Style.get());
+    Editor->LeftMargin = Editor->RightMargin = Editor->TopMargin = Editor->BottomMargin = 0;
+    for (const char* Text : Texts) Editor->EditData().AddText(Text, 0, 0);
+    Widget.resize(300, Height);
+    Widget.AttachOwned(std::move(Owned));
+    Widget.show();
+    Settle();
+    Editor->Format();
+    Widget.setFocus();
+    Settle();
+  }
+  QApplication& App = QtTestApp();
+  std::unique_ptr<TRVStyle> Style = MakeLayoutStyle();
+  TViruZoviEdit* Editor = nullptr;
   TQtWindowHost Widget;
-  Widget.resize(300, 120);
-  Widget.AttachOwned(std::move(Owned));
-  Widget.show();
-  Settle();
-  Editor->Format();
-  Widget.setFocus();
-  Settle();
+};
+
+TEST(QtEditor, AKeysRepaintsComeAsOnePaint) {
+  TEditorWindow W({"abcdef", "ghijkl"}, 120);
+  TViruZoviEdit* Editor = W.Editor;
+  TQtWindowHost& Widget = W.Widget;
   Editor->EditData().SetCaretAtItem(0, 4, false, false);
   Settle();
   const int Before = Widget.PaintCount();
@@ -235,6 +244,35 @@ TEST(QtEditor, AKeysRepaintsComeAsOnePaint) {
   const QImage Shown = Widget.Picture();
   Widget.viewport()->repaint();
   EXPECT_EQ(Shown, Widget.Picture());
+}
+
+// Keys whose lines below only move: the window moves their picture (its own and Qt's) and
+// paints the edited band, and what it shows is what a whole repaint shows, also after a second
+// key moves what the first one moved.
+TEST(QtEditor, TheLinesBelowAKeyMoveWithTheirPicture) {
+  struct TCase {
+    const char* Name;
+    int Key;
+    QString Text;
+  };
+  for (const TCase& C : {TCase{"enter", Qt::Key_Return, QStringLiteral("\r")},
+                         TCase{"backspace joining paragraphs", Qt::Key_Backspace, QStringLiteral("\b")}}) {
+    SCOPED_TRACE(C.Name);
+    TEditorWindow W({"first line", "second line of text", "third", "fourth line", "fifth", "sixth"}, 160);
+    TQtWindowHost& Widget = W.Widget;
+    W.Editor->EditData().SetCaretAtItem(1, 1, false, false);
+    Settle();
+    for (int Round = 0; Round < 2; ++Round) {
+      const QImage Before = Widget.Picture();
+      QKeyEvent Press(QEvent::KeyPress, C.Key, Qt::NoModifier, C.Text);
+      QCoreApplication::sendEvent(&Widget, &Press);
+      Settle();
+      const QImage Shown = Widget.Picture();
+      EXPECT_NE(Shown, Before);
+      static_cast<TWindowHost&>(Widget).Invalidate();
+      EXPECT_EQ(Shown, Widget.Picture()) << "round " << Round;
+    }
+  }
 }
 
 }  // namespace

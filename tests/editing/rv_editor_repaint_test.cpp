@@ -3,6 +3,7 @@
 // bitmap path other canvases take.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,9 @@ struct TRepaintCase {
   bool WithinParagraph;
   // An item made a hyperlink first (-1: none).
   int LinkItem = -1;
+  // Where a selection the key acts on starts, the caret ending it (-1: none).
+  int SelItem = -1;
+  int SelOffs = 0;
 };
 
 TEST(EditorRepaint, APartialRepaintAfterAKeyGivesTheFullRepaintsPixels) {
@@ -134,6 +138,105 @@ TEST(EditorRepaint, EnterPaintsFromItsParagraphDown) {
     T.Host.PressKey(VK_RETURN, C.Shift, u"\r");
     ASSERT_FALSE(T.Host.Invalidations.empty());
     for (const TRect& R : T.Host.Invalidations) EXPECT_GE(R.Top, BandTop - 1) << "above the edit";
+    const std::vector<TColorRef> Partial = T.Picture();
+    T.Host.Invalidate();
+    T.Host.Update();
+    EXPECT_EQ(Partial, T.Picture());
+  }
+}
+
+// Whether a key's invalidations cover row Y.
+bool RowInvalidated(const std::vector<TRect>& Invalidations, int32_t Y) {
+  return std::any_of(Invalidations.begin(), Invalidations.end(),
+                     [Y](const TRect& R) { return R.Top <= Y && Y < R.Bottom; });
+}
+
+const std::vector<TRepaintCase>& MoveCases() {
+  static const std::vector<TRepaintCase> Cases = {
+      {"enter in the second paragraph", 2, 4, VK_RETURN, 0, u"\r", false},
+      {"line break in the second paragraph", 2, 4, VK_RETURN, ssShift, u"\r", false},
+      {"enter at the first paragraph's end", 1, 7, VK_RETURN, 0, u"\r", false},
+      {"backspace joining the first paragraphs", 2, 1, VK_BACK, 0, u"\b", false},
+      {"delete joining the first paragraphs", 1, 7, VK_DELETE, 0, u"", false},
+      {"backspace on a selection inside a paragraph", 2, 10, VK_BACK, 0, u"\b", false, -1, 2, 3},
+      {"delete on a selection across paragraphs", 2, 12, VK_DELETE, 0, u"", false, -1, 0, 3},
+  };
+  return Cases;
+}
+
+// When the lines below an edit only move, their picture is moved in the window instead of
+// being painted again: what the key paints is the edited paragraphs' band (and the strip a move
+// up uncovers), and the window shows what a whole repaint shows. A selection deleted by
+// Backspace or Delete paints no more than that either.
+TEST(EditorRepaint, TheLinesBelowAnEditMoveInsteadOfBeingPainted) {
+  for (const TRepaintCase& C : MoveCases()) {
+    SCOPED_TRACE(C.Name);
+    TRepaintDoc T;
+    T.D().SetCaretAtItem(C.CaretItem, C.CaretOffs, false, false);
+    if (C.SelItem >= 0) T.D().SetSelectionBounds(C.SelItem, C.SelOffs, C.CaretItem, C.CaretOffs);
+    T.Host.Invalidate();
+    T.Host.Update();
+    const std::vector<TColorRef> Before = T.Picture();
+    T.Host.Invalidations.clear();
+    T.Host.Scrolls.clear();
+    const int Painted = T.Host.PaintCount;
+    T.Host.PressKey(C.Key, C.Shift, C.Text);
+    EXPECT_EQ(T.Host.PaintCount, Painted + 1);
+    ASSERT_EQ(T.Host.Scrolls.size(), 1u);
+    EXPECT_EQ(T.Host.Scrolls[0].Dx, 0);
+    EXPECT_NE(T.Host.Scrolls[0].Dy, 0);
+    // The document's last line moved with the rest and was not painted again.
+    const int32_t LastLine = T.D().DocumentHeight - 5;
+    ASSERT_LT(LastLine, Height - 80);
+    EXPECT_FALSE(RowInvalidated(T.Host.Invalidations, LastLine));
+    const std::vector<TColorRef> Partial = T.Picture();
+    EXPECT_NE(Partial, Before);
+    T.Host.Invalidate();
+    T.Host.Update();
+    EXPECT_EQ(Partial, T.Picture());
+  }
+}
+
+// Enter that splits a paragraph of two lines into two paragraphs of a line each: what follows
+// keeps its place (its items are numbered one more) and is neither moved nor painted again.
+TEST(EditorRepaint, WhatAnEditOnlyRenumbersIsNotPaintedAgain) {
+  TRepaintDoc T;
+  T.D().SetCaretAtItem(0, 4, false, false);
+  T.Host.Invalidate();
+  T.Host.Update();
+  const int32_t LastLine = T.D().DocumentHeight - 5;
+  T.Host.Invalidations.clear();
+  T.Host.Scrolls.clear();
+  T.Host.PressKey(VK_RETURN, 0, u"\r");
+  ASSERT_EQ(T.D().DocumentHeight - 5, LastLine) << "the case keeps the document's height";
+  EXPECT_TRUE(T.Host.Scrolls.empty());
+  EXPECT_FALSE(RowInvalidated(T.Host.Invalidations, LastLine));
+  const std::vector<TColorRef> Partial = T.Picture();
+  T.Host.Invalidate();
+  T.Host.Update();
+  EXPECT_EQ(Partial, T.Picture());
+}
+
+// Pixels that do not move with the text stay painted: over a background picture the lines
+// below an edit are painted again, not moved.
+TEST(EditorRepaint, OverABackgroundPictureTheLinesBelowAnEditArePainted) {
+  for (const TRepaintCase& C : MoveCases()) {
+    SCOPED_TRACE(C.Name);
+    TRepaintDoc T;
+    TBitmap Tile(5, 7);
+    Tile.Canvas().Brush().SetColor(clWindow);
+    Tile.Canvas().FillRect(Rect(0, 0, 5, 7));
+    Tile.Canvas().Brush().SetColor(clRed);
+    Tile.Canvas().FillRect(Rect(0, 0, 2, 3));
+    T.Doc->SetBackgroundBitmap(&Tile);
+    T.Doc->SetBackgroundStyle(bsTiledAndScrolled);
+    T.D().SetCaretAtItem(C.CaretItem, C.CaretOffs, false, false);
+    if (C.SelItem >= 0) T.D().SetSelectionBounds(C.SelItem, C.SelOffs, C.CaretItem, C.CaretOffs);
+    T.Host.Invalidate();
+    T.Host.Update();
+    T.Host.Scrolls.clear();
+    T.Host.PressKey(C.Key, C.Shift, C.Text);
+    EXPECT_TRUE(T.Host.Scrolls.empty());
     const std::vector<TColorRef> Partial = T.Picture();
     T.Host.Invalidate();
     T.Host.Update();
