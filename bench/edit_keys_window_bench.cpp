@@ -7,6 +7,7 @@
 // (the key's editing and reformat, the window's paint and the commands' update pass). Every key
 // is undone outside the measured time. Targets: a key within 1 ms at 300 pages; the time at 1000
 // pages within 15 % of the time at 30.
+#include <algorithm>
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -120,8 +121,16 @@ void DeliverKey(QWidget& Target, int Key, Qt::KeyboardModifiers Modifiers, const
   QApplication::processEvents();
 }
 
+// The caret's paragraph a third of the way down the window at every size (the document's
+// ends where it cannot be), so that each size repaints the same band.
 void PlaceCaret(TEditorForm& F, int Where, int Pages) {
-  bench::PlaceCorpusCaret(F.Editor().EditData(), Where, Pages);
+  TViruZoviEdit& E = F.Editor();
+  TRVEditRVData& D = E.EditData();
+  bench::PlaceCorpusCaret(D, Where, Pages);
+  int Para = D.GetCaretItemNo();
+  while (Para > 0 && !D.IsParaStart(Para)) --Para;
+  int32_t Left = 0, Top = 0;
+  if (E.GetItemCoords(Para, Left, Top)) E.ScrollToY(std::max(0, Top - E.GetClientHeight() / 3));
   Settle();
 }
 
