@@ -30,6 +30,12 @@ struct TRepaintDoc : TEditTestDoc {
       for (int32_t X = 0; X < Width; ++X) P.push_back(Host.Canvas().GetDevicePixel(X, Y));
     return P;
   }
+  // The picture of a repaint of the whole window, which a partial repaint must equal.
+  std::vector<TColorRef> WholeRepaint() {
+    Host.Invalidate();
+    Host.Update();
+    return Picture();
+  }
   THeadlessWindowHost Host;
 };
 
@@ -84,10 +90,7 @@ TEST(EditorRepaint, APartialRepaintAfterAKeyGivesTheFullRepaintsPixels) {
     }
     const std::vector<TColorRef> Partial = T.Picture();
     EXPECT_NE(Partial, Before);
-    T.Host.Invalidate();
-    T.Host.Update();
-    const std::vector<TColorRef> Full = T.Picture();
-    EXPECT_EQ(Partial, Full);
+    EXPECT_EQ(Partial, T.WholeRepaint());
   }
 }
 
@@ -139,9 +142,7 @@ TEST(EditorRepaint, EnterPaintsFromItsParagraphDown) {
     ASSERT_FALSE(T.Host.Invalidations.empty());
     for (const TRect& R : T.Host.Invalidations) EXPECT_GE(R.Top, BandTop - 1) << "above the edit";
     const std::vector<TColorRef> Partial = T.Picture();
-    T.Host.Invalidate();
-    T.Host.Update();
-    EXPECT_EQ(Partial, T.Picture());
+    EXPECT_EQ(Partial, T.WholeRepaint());
   }
 }
 
@@ -191,9 +192,7 @@ TEST(EditorRepaint, TheLinesBelowAnEditMoveInsteadOfBeingPainted) {
     EXPECT_FALSE(RowInvalidated(T.Host.Invalidations, LastLine));
     const std::vector<TColorRef> Partial = T.Picture();
     EXPECT_NE(Partial, Before);
-    T.Host.Invalidate();
-    T.Host.Update();
-    EXPECT_EQ(Partial, T.Picture());
+    EXPECT_EQ(Partial, T.WholeRepaint());
   }
 }
 
@@ -212,9 +211,7 @@ TEST(EditorRepaint, WhatAnEditOnlyRenumbersIsNotPaintedAgain) {
   EXPECT_TRUE(T.Host.Scrolls.empty());
   EXPECT_FALSE(RowInvalidated(T.Host.Invalidations, LastLine));
   const std::vector<TColorRef> Partial = T.Picture();
-  T.Host.Invalidate();
-  T.Host.Update();
-  EXPECT_EQ(Partial, T.Picture());
+  EXPECT_EQ(Partial, T.WholeRepaint());
 }
 
 // Pixels that do not move with the text stay painted: over a background picture the lines
@@ -238,9 +235,7 @@ TEST(EditorRepaint, OverABackgroundPictureTheLinesBelowAnEditArePainted) {
     T.Host.PressKey(C.Key, C.Shift, C.Text);
     EXPECT_TRUE(T.Host.Scrolls.empty());
     const std::vector<TColorRef> Partial = T.Picture();
-    T.Host.Invalidate();
-    T.Host.Update();
-    EXPECT_EQ(Partial, T.Picture());
+    EXPECT_EQ(Partial, T.WholeRepaint());
   }
 }
 
