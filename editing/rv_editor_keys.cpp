@@ -29,6 +29,23 @@ bool IsIgnoredKey(uint16_t Key) {
          (Key >= 160 && Key <= 183) || Key == 229 || Key >= 246;
 }
 
+// Keys that type or delete with nothing selected change nothing on the screen but the lines
+// their reformat lays out again: while one is handled, the reformat repaints only the lines
+// that came out differently.
+class TChangedLinesOnly {
+ public:
+  explicit TChangedLinesOnly(TRVEditRVData& D) : D_(D), Was_(D.RepaintChangedLinesOnly) {
+    D.RepaintChangedLinesOnly = !D.SelectionExists();
+  }
+  ~TChangedLinesOnly() { D_.RepaintChangedLinesOnly = Was_; }
+  TChangedLinesOnly(const TChangedLinesOnly&) = delete;
+  TChangedLinesOnly& operator=(const TChangedLinesOnly&) = delete;
+
+ private:
+  TRVEditRVData& D_;
+  bool Was_;
+};
+
 }  // namespace
 
 bool TCustomViruZoviEdit::IsUndoShortcut(TShiftState Shift, uint16_t Key) {
@@ -42,12 +59,14 @@ bool TCustomViruZoviEdit::IsRedoShortcut(TShiftState Shift, uint16_t Key) {
 }
 
 bool TCustomViruZoviEdit::PressBackspace(bool Ctrl) {
+  TChangedLinesOnly Lines(EditData());
   const bool Changed = EditData().HandleBackspace(Ctrl, false, false);
   if (Changed) Change();
   return Changed;
 }
 
 bool TCustomViruZoviEdit::PressDelete(bool Ctrl) {
+  TChangedLinesOnly Lines(EditData());
   const bool Changed = EditData().HandleDelete(Ctrl, false);
   if (Changed) Change();
   return Changed;
@@ -56,7 +75,9 @@ bool TCustomViruZoviEdit::PressDelete(bool Ctrl) {
 bool TCustomViruZoviEdit::PressEnter(bool Shift) {
   TRVEditRVData& D = EditData();
   const uint64_t WholeBefore = D.WholePasses(), PartialBefore = D.PartialPasses();
-  if (!BeforeChange(false) || !D.HandleEnter(Shift, false)) return false;
+  if (!BeforeChange(false)) return false;
+  TChangedLinesOnly Lines(D);
+  if (!D.HandleEnter(Shift, false)) return false;
   RepaintAfterKey(WholeBefore, PartialBefore);
   Change();
   return true;
@@ -275,6 +296,7 @@ void TCustomViruZoviEdit::TypeChar(const std::u16string& Chars) {
   TRVEditRVData& D = EditData();
   const TRVStyle* S = GetStyle();
   if (!S || Chars.empty()) return;
+  TChangedLinesOnly Lines(D);
   const std::string Raw = WideToRawUnicode(Chars);
   const auto IsUnicode = [&] {
     const int32_t N = GetEffectiveCurTextStyleNo();

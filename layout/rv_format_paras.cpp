@@ -3,11 +3,15 @@
 // them move by the change in height and take the new item numbers, and only the band that
 // changed is repainted. The result is exactly what a whole pass would give.
 #include <algorithm>
+#include <functional>
+#include <string_view>
+#include <typeinfo>
 #include <vector>
 
 #include "layout/rv_formatted_data.h"
 #include "model/rv_style.h"
 #include "model/rv_unicode.h"
+#include "model/rv_word_painter.h"
 #include "platform/base/arith.h"
 #include "platform/base/scope_guard.h"
 #include "platform/graphics/canvas.h"
@@ -22,6 +26,97 @@ void TCustomRVFormattedData::BeginPass(TRVStyle* Style, TCanvas& Canvas, TRVScre
   Res.LeftMarginDev = MulDiv(GetLeftMargin(), Res.DevicePpiX, Res.ScreenPpiX);
   Res.RightMarginDev = MulDiv(GetRightMargin(), Res.DevicePpiX, Res.ScreenPpiX);
   Pass_->Res = Res;
+}
+
+namespace {
+
+uint64_t MixKey(uint64_t Key, uint64_t Value) {
+  // splitmix64's finaliser over the running key and the next value.
+  uint64_t Z = Key + 0x9E3779B97F4A7C15ULL + Value;
+  Z = (Z ^ (Z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+  Z = (Z ^ (Z >> 27)) * 0x94D049BB133111EBULL;
+  return Z ^ (Z >> 31);
+}
+
+// What a draw item shows and where: two equal shots with known keys draw the same pixels.
+struct TPieceShot {
+  int32_t Left, Top, Width, Height, SpaceBefore, ExtraSpaceBelow;
+  uint64_t Key;
+  bool FromNewLine;
+  bool operator==(const TPieceShot&) const = default;
+};
+
+TPieceShot ShotOf(const TRVDrawLineInfo& D) {
+  return {D.Left, D.Top, D.Width, D.Height, D.SpaceBefore, D.ExtraSpaceBelow, D.PaintKey, D.FromNewLine};
+}
+
+// The screen lines of a run of shots: the index where each starts, and the run's end last.
+std::vector<size_t> LineStarts(const std::vector<TPieceShot>& Shots) {
+  std::vector<size_t> Starts;
+  for (size_t I = 0; I < Shots.size(); ++I)
+    if (I == 0 || Shots[I].FromNewLine) Starts.push_back(I);
+  Starts.push_back(Shots.size());
+  return Starts;
+}
+
+// Whether line A of one run and line B of another draw the same.
+bool SameLine(const std::vector<TPieceShot>& Ra, const std::vector<size_t>& La, size_t A,
+              const std::vector<TPieceShot>& Rb, const std::vector<size_t>& Lb, size_t B) {
+  const size_t N = La[A + 1] - La[A];
+  if (Lb[B + 1] - Lb[B] != N) return false;
+  for (size_t K = 0; K < N; ++K) {
+    const TPieceShot& X = Ra[La[A] + K];
+    if (X.Key == 0 || !(X == Rb[Lb[B] + K])) return false;
+  }
+  return true;
+}
+
+int32_t LineTop(const std::vector<TPieceShot>& R, const std::vector<size_t>& L, size_t Line) {
+  int32_t Top = R[L[Line]].Top;
+  for (size_t K = L[Line]; K < L[Line + 1]; ++K) Top = std::min(Top, R[K].Top);
+  return Top;
+}
+
+int32_t LineBottom(const std::vector<TPieceShot>& R, const std::vector<size_t>& L, size_t Line) {
+  int32_t Bottom = CheckedAdd(R[L[Line]].Top, R[L[Line]].Height);
+  for (size_t K = L[Line]; K < L[Line + 1]; ++K) Bottom = std::max(Bottom, CheckedAdd(R[K].Top, R[K].Height));
+  return Bottom;
+}
+
+}  // namespace
+
+void TCustomRVFormattedData::SetPaintKeys(int First, int Last) {
+  const int ItemCount = GetItemCount();
+  for (int I = std::max(First, 0); I <= Last && I < DrawItems.Count(); ++I) {
+    TRVDrawLineInfo* D = DrawItems[I];
+    D->PaintKey = 0;
+    if (D->ItemNo < 0 || D->ItemNo >= ItemCount) continue;
+    const TCustomRVItemInfo* Item = GetItem(D->ItemNo);
+    if (Item->StyleNo < 0) continue;
+    const std::string& Raw = GetItemTextRaw(D->ItemNo);
+    const size_t Unit = (Item->ItemOptions & rvifUnicodeText) ? 2 : 1;
+    const size_t From = std::min(Raw.size(), static_cast<size_t>(std::max(D->Offs - 1, 0)) * Unit);
+    const size_t Bytes = std::min(Raw.size() - From, static_cast<size_t>(std::max(D->Length, 0)) * Unit);
+    uint64_t Key = std::hash<std::string_view>()(std::string_view(Raw).substr(From, Bytes));
+    Key = MixKey(Key, static_cast<uint32_t>(Item->StyleNo));
+    Key = MixKey(Key, static_cast<uint32_t>(Item->ParaNo));
+    Key = MixKey(Key, Item->ItemOptions);
+    Key = MixKey(Key, static_cast<uint32_t>(D->Length));
+    // The last piece of an item shows how its line ends: a paragraph's end, a line break, or
+    // text going on.
+    const bool LastPiece = I + 1 >= DrawItems.Count() || DrawItems[I + 1]->ItemNo != D->ItemNo;
+    if (LastPiece) Key = MixKey(Key, D->ItemNo + 1 < ItemCount ? GetItem(D->ItemNo + 1)->ItemOptions | 0x100000000ULL : 1);
+    if (Item->WordPainters)
+      for (int K = 0; K < Item->WordPainters->Count(); ++K) {
+        const TRVWordPainter* P = Item->WordPainters->GetItem(K);
+        const int64_t A = std::max<int64_t>(P->StartOffs, D->Offs), B = std::min<int64_t>(
+                                                                         int64_t(P->StartOffs) + P->Length, int64_t(D->Offs) + D->Length);
+        if (A >= B) continue;
+        Key = MixKey(Key, typeid(*P).hash_code());
+        Key = MixKey(Key, static_cast<uint64_t>(A - D->Offs) << 32 | static_cast<uint32_t>(B - A));
+      }
+    D->PaintKey = Key ? Key : 1;
+  }
 }
 
 void TCustomRVFormattedData::FormatWholeItem(int ItemNo, TCanvas& Canvas, const TRVScreenDeviceRes& Res,
@@ -221,6 +316,14 @@ void TCustomRVFormattedData::FormatParasByDrawItems(int StartDrawItemNo, int End
   const int32_t VOffs = GetVOffs();
   const int32_t OldDocumentHeight = DocumentHeight;
   TRect Invalid = Rect(0, CheckedSub(CheckedSub(OldTop, VOffs), 10), GetWidth(), 0);
+  // Lines of the range that come out as they were keep their pixels when the picture follows
+  // the text alone; what they showed is taken before their draw items are freed.
+  const bool OnlyChangedLines = RepaintChangedLinesOnly && MoveControlPicture(Rect(0, 0, 0, 0), 0);
+  std::vector<TPieceShot> OldShots;
+  if (OnlyChangedLines) {
+    OldShots.reserve(static_cast<size_t>(EndDrawItemNo - StartDrawItemNo + 1));
+    for (int I = StartDrawItemNo; I <= EndDrawItemNo; ++I) OldShots.push_back(ShotOf(*DrawItems[I]));
+  }
 
   TRVScreenDeviceRes Res;
   TFormatPassScope PassScope(Pass_);
@@ -298,7 +401,9 @@ void TCustomRVFormattedData::FormatParasByDrawItems(int StartDrawItemNo, int End
   }
 
   const int NewCount = DrawItems.Count();
+  const int RangeEnd = State.DrawItemCount;  // the range's new draw items end before it
   bool LaidOutWhole = false;
+  bool WholeWindow = false;
   // What follows the range moved down on the screen by MovedBelow (possibly 0, its draw items
   // renumbered only) as one block, and the window is not painted whole.
   bool BlockMoved = false;
@@ -335,11 +440,13 @@ void TCustomRVFormattedData::FormatParasByDrawItems(int StartDrawItemNo, int End
         // A scroll bar came or went: the text width changed, so the whole document moves.
         Format({.KeepSelection = true, .Force = true, .Canvas = Canvas, .NestedFlag = NestedFlag});
         LaidOutWhole = true;
+        WholeWindow = true;
         Invalid = Rect(0, 0, GetWidth(), GetHeight());
         ControlsFrom = 0;
         ControlsTo = -1;
         BlockMoved = false;
       } else if (GetVOffs() != VOffs) {
+        WholeWindow = true;
         Invalid = Rect(0, 0, GetWidth(), GetHeight());
         ControlsFrom = 0;
         ControlsTo = -1;
@@ -379,7 +486,34 @@ void TCustomRVFormattedData::FormatParasByDrawItems(int StartDrawItemNo, int End
         MoveControlPicture(Rect(0, ClipTop, GetWidth(), GetHeight()), MovedBelow))
       Invalid.Bottom = BandBottom;
   }
-  InvalidateControlRect(Invalid);
+  if (!LaidOutWhole) SetPaintKeys(StartDrawItemNo, RangeEnd - 1);
+  if (OnlyChangedLines && !WholeWindow && Invalid.Top < Invalid.Bottom) {
+    // The lines the range starts and ends with that draw as before are left out of the band;
+    // the band still reaches Overhang into them, and over the gaps beside the changed lines.
+    std::vector<TPieceShot> NewShots;
+    NewShots.reserve(static_cast<size_t>(std::max(RangeEnd - StartDrawItemNo, 0)));
+    for (int I = StartDrawItemNo; I < RangeEnd; ++I) NewShots.push_back(ShotOf(*DrawItems[I]));
+    const std::vector<size_t> OldLines = LineStarts(OldShots), NewLines = LineStarts(NewShots);
+    const size_t OldN = OldLines.size() - 1, NewN = NewLines.size() - 1, Both = std::min(OldN, NewN);
+    size_t Same = 0;
+    while (Same < Both && SameLine(OldShots, OldLines, Same, NewShots, NewLines, Same)) ++Same;
+    size_t SameAtEnd = 0;
+    while (Same + SameAtEnd < Both &&
+           SameLine(OldShots, OldLines, OldN - 1 - SameAtEnd, NewShots, NewLines, NewN - 1 - SameAtEnd))
+      ++SameAtEnd;
+    if (Same == OldN && Same == NewN) {
+      Invalid.Bottom = Invalid.Top;  // nothing the range shows changed
+    } else {
+      if (Same > 0)
+        Invalid.Top = std::max(Invalid.Top, CheckedSub(CheckedSub(LineBottom(OldShots, OldLines, Same - 1), VOffs),
+                                                       Overhang));
+      if (SameAtEnd > 0)
+        Invalid.Bottom = std::min(Invalid.Bottom, CheckedAdd(CheckedSub(LineTop(OldShots, OldLines, OldN - SameAtEnd),
+                                                                        VOffs),
+                                                             Overhang));
+    }
+  }
+  if (Invalid.Top < Invalid.Bottom) InvalidateControlRect(Invalid);
   UpdateControl();
   DoAfterFormat(FirstItemNo, LastItemNo, true);
 }

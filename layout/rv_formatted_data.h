@@ -390,6 +390,10 @@ class TCustomRVFormattedData : public TCustomRVData {
   // band it laid out and everything that moved.
   uint64_t WholePasses() const { return WholePasses_; }
   uint64_t PartialPasses() const { return PartialPasses_; }
+  // While set, a partial pass invalidates only the lines whose pieces changed, not its whole
+  // band: for edits that change nothing on the screen but the text they lay out again (the
+  // editor sets it for keys that type or delete with nothing selected).
+  bool RepaintChangedLinesOnly = false;
 
   // The steps of a pass. DisplayText and RawText are null for non-text items; StartOffs is
   // the 0-based first character and Length the number of characters to place.
@@ -459,6 +463,9 @@ class TCustomRVFormattedData : public TCustomRVData {
   void ExpandDrawItemsToParas(int StartDrawItemNo, int EndDrawItemNo, int& NewEnd, int& NewStart) const;
   void FormatParas(int StartDrawItemNo, int EndDrawItemNo, int ItemsAdded);
   void FormatParasByDrawItems(int StartDrawItemNo, int EndDrawItemNo, bool NestedFlag, int ItemsAdded);
+  // Hashes what draw items First..Last show (their PaintKey): text with its style, paragraph,
+  // paragraph ends and misspelling marks. Pieces that are not text get 0, never equal.
+  void SetPaintKeys(int First, int Last);
 
   // What the control showing the document does; nothing without one.
   virtual void UpdateCoords() {}

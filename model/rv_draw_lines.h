@@ -48,6 +48,9 @@ class TRVDrawLineInfo : public TObject {
   int32_t Length = 0;
   int32_t ExtraSpaceBelow = 0;
   bool FromNewLine = false;
+  // What the piece showed when it was laid out, hashed (0: not known): an edit compares it
+  // with what the piece shows now and repaints only the lines that changed.
+  uint64_t PaintKey = 0;
 };
 
 // Storage for the plain draw lines of one list: blocks that double in size (a table cell with

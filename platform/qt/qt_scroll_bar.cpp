@@ -1,5 +1,6 @@
 #include "platform/qt/qt_scroll_bar.h"
 
+#include <QRegion>
 #include <QStyleOptionSlider>
 
 namespace quillamy {
@@ -26,14 +27,21 @@ void TQtScrollBar::sliderChange(SliderChange Change) {
   }
   const TLook Now = Look();
   if (Now == *Painted_) return;
-  TLook Moved = *Painted_;
-  Moved.Thumb = Now.Thumb;
-  if (Moved != Now) {
+  if (Now.State != Painted_->State || Now.Active != Painted_->Active) {
     QScrollBar::sliderChange(Change);
     return;
   }
-  // Only the thumb moved: where it was and where it is now, with its edge's shading.
-  update(Painted_->Thumb.united(Now.Thumb).adjusted(-2, -2, 2, 2) & rect());
+  // The thumb's old and new places, with its edge's shading, and an arrow that turned grey or
+  // black (the view reached an end or left it: a document growing under a view at its end).
+  QRegion Changed;
+  if (Now.Thumb != Painted_->Thumb) Changed += Painted_->Thumb.united(Now.Thumb).adjusted(-2, -2, 2, 2);
+  QStyleOptionSlider Opt;
+  initStyleOption(&Opt);
+  if (Now.AtMinimum != Painted_->AtMinimum)
+    Changed += style()->subControlRect(QStyle::CC_ScrollBar, &Opt, QStyle::SC_ScrollBarSubLine, this);
+  if (Now.AtMaximum != Painted_->AtMaximum)
+    Changed += style()->subControlRect(QStyle::CC_ScrollBar, &Opt, QStyle::SC_ScrollBarAddLine, this);
+  update(Changed & rect());
 }
 
 void TQtScrollBar::paintEvent(QPaintEvent* E) {

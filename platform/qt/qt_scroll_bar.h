@@ -11,8 +11,8 @@ namespace quillamy {
 
 // A long document grows by a line with every Enter: the bar's range changes while its thumb
 // keeps its pixels or moves by one, and a plain bar would repaint itself whole each time. This
-// one repaints nothing when its picture stays, and only the thumb's old and new places when
-// nothing but the thumb moved.
+// one repaints nothing when its picture stays, and only the thumb's old and new places and an
+// arrow that turned grey or black when nothing else changed.
 class TQtScrollBar : public QScrollBar {
  public:
   explicit TQtScrollBar(Qt::Orientation Orientation, QWidget* Parent = nullptr);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,8 +19,9 @@ constexpr int32_t Width = 200;
 constexpr int32_t Height = 300;
 
 struct TRepaintDoc : TEditTestDoc {
-  TRepaintDoc() : Host(Width, Height) {
-    Build();
+  TRepaintDoc() : TRepaintDoc([](TEditTestDoc& T) { T.Build(); }) {}
+  explicit TRepaintDoc(const std::function<void(TEditTestDoc&)>& Fill) : Host(Width, Height) {
+    Fill(*this);
     Host.Attach(Doc.get());
     Host.Update();
   }
@@ -29,6 +31,17 @@ struct TRepaintDoc : TEditTestDoc {
     for (int32_t Y = 0; Y < Height; ++Y)
       for (int32_t X = 0; X < Width; ++X) P.push_back(Host.Canvas().GetDevicePixel(X, Y));
     return P;
+  }
+  // Places the caret, presses the key and paints what it invalidated; answers the picture
+  // before the key.
+  std::vector<TColorRef> PressAt(int Item, int Offs, uint16_t Key, TShiftState Shift, const std::u16string& Text) {
+    D().SetCaretAtItem(Item, Offs, false, false);
+    Host.Update();
+    std::vector<TColorRef> Before = Picture();
+    Host.Invalidations.clear();
+    Host.PressKey(Key, Shift, Text);
+    Host.Update();
+    return Before;
   }
   // The picture of a repaint of the whole window, which a partial repaint must equal.
   std::vector<TColorRef> WholeRepaint() {
@@ -77,12 +90,7 @@ TEST(EditorRepaint, APartialRepaintAfterAKeyGivesTheFullRepaintsPixels) {
       T.Host.Invalidate();
       T.Host.Update();
     }
-    T.D().SetCaretAtItem(C.CaretItem, C.CaretOffs, false, false);
-    T.Host.Update();
-    const std::vector<TColorRef> Before = T.Picture();
-    T.Host.Invalidations.clear();
-    T.Host.PressKey(C.Key, C.Shift, C.Text);
-    T.Host.Update();
+    const std::vector<TColorRef> Before = T.PressAt(C.CaretItem, C.CaretOffs, C.Key, C.Shift, C.Text);
     // The area that changed was painted again; inside a paragraph, only that area.
     ASSERT_FALSE(T.Host.Invalidations.empty());
     if (C.WithinParagraph) {
@@ -236,6 +244,94 @@ TEST(EditorRepaint, OverABackgroundPictureTheLinesBelowAnEditArePainted) {
     EXPECT_TRUE(T.Host.Scrolls.empty());
     const std::vector<TColorRef> Partial = T.Picture();
     EXPECT_EQ(Partial, T.WholeRepaint());
+  }
+}
+
+// Paragraphs of several lines: 0 a word of twelve letters a line; 1 short words, justified,
+// in a box (background and border); 2 two words of eleven letters, a line each.
+void BuildLongParagraphs(TEditTestDoc& T) {
+  TParaInfo* Boxed = T.Style->ParaStyles().Add();  // 2
+  Boxed->Alignment = rvaJustify;
+  Boxed->Background().Color = clAqua;
+  Boxed->Border().Style = rvbSingle;
+  Boxed->Border().Color = clRed;
+  T.D().AddTextTag("aaaaaaaaaaaa bbbbbbbbbbbb cccccccccccc dddddddddddd", 0, 0, 0);
+  T.D().AddTextTag("ab cd ef gh ij kl mn op qr st uv wx yz ab cd ef gh ij kl mn op", 0, 2, 0);
+  T.D().AddTextTag("fffffffffff ggggggggggg", 0, 0, 0);
+  T.Doc->Format();
+}
+
+// The middle row of the first or the last line of item ItemNo.
+int32_t LineRow(TRVEditRVData& D, int ItemNo, bool Last) {
+  int I = D.FirstDrawItemOf(ItemNo);
+  while (Last && I + 1 < D.DrawItems.Count() && D.DrawItems[I + 1]->ItemNo == ItemNo) ++I;
+  return D.DrawItems[I]->Top + D.DrawItems[I]->Height / 2 - D.GetVOffs();
+}
+
+// A key typed or deleted with nothing selected inside a paragraph of several lines paints the
+// lines that changed, not the whole paragraph, and the window shows what a whole repaint shows,
+// after the key and after its undo.
+TEST(EditorRepaint, AKeyPaintsOnlyTheLinesItChanged) {
+  struct TCase {
+    const char* Name;
+    int Item;
+    int Offs;
+    uint16_t Key;
+    TShiftState Shift;
+    std::u16string Text;
+    bool FirstLineKept;
+    bool LastLineKept;
+    std::function<void(TEditTestDoc&)> Prepare = nullptr;
+  };
+  const auto Misspelt = [](TEditTestDoc& T) { T.D().GetItem(0)->AddMisspelling(40, 12); };
+  const auto Marks = [](TEditTestDoc& T) { T.Doc->SetOptions(T.Doc->GetOptions() | rvoShowSpecialCharacters); };
+  const std::vector<TCase> Cases = {
+      {"delete in the second line", 0, 15, VK_DELETE, 0, u"", true, true},
+      {"typed in the second line", 0, 15, 0, 0, u"x", true, true},
+      {"backspace in the third line", 0, 30, VK_BACK, 0, u"\b", true, true},
+      {"enter in the third line", 0, 30, VK_RETURN, 0, u"\r", true, false},
+      {"line break in the third line", 0, 30, VK_RETURN, ssShift, u"\r", true, false},
+      {"delete in a justified box", 1, 37, VK_DELETE, 0, u"", true, false},
+      {"typed in a justified box", 1, 37, 0, 0, u"x", true, false},
+      {"backspace at a justified line's start", 1, 30, VK_BACK, 0, u"\b", true, false},
+      {"delete before a misspelt word", 0, 15, VK_DELETE, 0, u"", true, false, Misspelt},
+      {"typed in the misspelt word", 0, 42, 0, 0, u"x", true, false, Misspelt},
+      {"backspace joining paragraphs, marks shown", 2, 0, VK_BACK, 0, u"\b", false, false, Marks},
+      {"delete joining paragraphs, marks shown", 1, 62, VK_DELETE, 0, u"", false, false, Marks},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TRepaintDoc T([&C](TEditTestDoc& Doc) {
+      BuildLongParagraphs(Doc);
+      if (C.Prepare) {
+        C.Prepare(Doc);
+        Doc.Doc->Format();
+      }
+    });
+    ASSERT_LT(T.D().DocumentHeight, Height - 20) << "the document fits the window";
+    const int32_t FirstRow = LineRow(T.D(), C.Item, false), LastRow = LineRow(T.D(), C.Item, true);
+    if (C.FirstLineKept || C.LastLineKept) {
+      ASSERT_GT(LastRow, FirstRow + 40) << "a paragraph of several lines";
+    }
+    const std::vector<TColorRef> Before = T.PressAt(C.Item, C.Offs, C.Key, C.Shift, C.Text);
+    ASSERT_FALSE(T.Host.Invalidations.empty());
+    if (C.FirstLineKept) {
+      EXPECT_FALSE(RowInvalidated(T.Host.Invalidations, FirstRow));
+    }
+    if (C.LastLineKept) {
+      EXPECT_FALSE(RowInvalidated(T.Host.Invalidations, LastRow));
+    }
+    EXPECT_FALSE(T.D().RepaintChangedLinesOnly) << "only while the key is handled";
+    const std::vector<TColorRef> Partial = T.Picture();
+    EXPECT_NE(Partial, Before);
+    EXPECT_EQ(Partial, T.WholeRepaint());
+    T.Host.PressKey('Z', ssCtrl, u"");
+    T.Host.Update();
+    const std::vector<TColorRef> Undone = T.Picture();
+    if (!C.Prepare) {
+      EXPECT_EQ(Undone, Before);  // misspelling marks are not part of what Undo gives back
+    }
+    EXPECT_EQ(Undone, T.WholeRepaint());
   }
 }
 

@@ -1,6 +1,7 @@
 // The window host's scroll bar on Qt's offscreen platform: a change of range or position that
-// leaves its picture as it was repaints nothing, one that moves only the thumb repaints the
-// thumb's old and new places, and the bar on the screen is always what a whole repaint shows.
+// leaves its picture as it was repaints nothing, one that moves the thumb or turns an arrow grey
+// repaints the thumb's old and new places and the arrow, and the bar on the screen is always
+// what a whole repaint shows.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -47,17 +48,17 @@ TEST(QtScrollBar, RepaintsOnlyWhatChangedAndShowsWhatAWholeRepaintShows) {
     const char* What;
     std::function<void()> Set;
     bool Repaints;
-    bool Whole;  // the whole bar, not only around the thumb
   };
   const TCase Cases[] = {
-      {"the document grew by a line, the thumb near the top", [&] { Bar.setRange(0, 100006); }, false, false},
-      {"scrolled by a line", [&] { Bar.setValue(106); }, false, false},
-      {"scrolled to the middle", [&] { Bar.setValue(50000); }, true, false},
-      {"the document grew by a line, the thumb in the middle", [&] { Bar.setRange(0, 100012); }, false, false},
-      {"the document grew by half", [&] { Bar.setRange(0, 150000); }, true, false},
-      {"scrolled to the end: the down arrow turns grey", [&] { Bar.setValue(150000); }, true, true},
-      {"back to the start: the up arrow turns grey", [&] { Bar.setValue(0); }, true, true},
-      {"nothing left to scroll", [&] { Bar.setRange(0, 0); }, true, true},
+      {"the document grew by a line, the thumb near the top", [&] { Bar.setRange(0, 100006); }, false},
+      {"scrolled by a line", [&] { Bar.setValue(106); }, false},
+      {"scrolled to the middle", [&] { Bar.setValue(50000); }, true},
+      {"the document grew by a line, the thumb in the middle", [&] { Bar.setRange(0, 100012); }, false},
+      {"the document grew by half", [&] { Bar.setRange(0, 150000); }, true},
+      {"scrolled to the end: the down arrow turns grey", [&] { Bar.setValue(150000); }, true},
+      {"the document grew by a line at the end: the down arrow turns black", [&] { Bar.setRange(0, 150006); }, true},
+      {"back to the start: the up arrow turns grey", [&] { Bar.setValue(0); }, true},
+      {"nothing left to scroll", [&] { Bar.setRange(0, 0); }, true},
   };
   for (const TCase& C : Cases) {
     Log.Regions.clear();
@@ -69,7 +70,7 @@ TEST(QtScrollBar, RepaintsOnlyWhatChangedAndShowsWhatAWholeRepaintShows) {
       ASSERT_FALSE(Log.Regions.empty()) << C.What;
       QRegion Painted;
       for (const QRegion& R : Log.Regions) Painted += R;
-      EXPECT_EQ(Painted.boundingRect() == Bar.rect(), C.Whole) << C.What;
+      EXPECT_NE(Painted.boundingRect(), Bar.rect()) << C.What << ": not the whole bar";
     }
     const QImage Partial = Shown();
     Bar.repaint();
