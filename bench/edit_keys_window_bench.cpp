@@ -138,7 +138,9 @@ void PlaceCaret(TEditorForm& F, int Where, int Pages) {
 }
 
 // Ctrl+Z until the history is as it was before the key (a letter typed over a selection is
-// two steps: the selection's deletion and the typing).
+// two steps: the selection's deletion and the typing). The event loop after Ctrl+Z runs its
+// command update and repaint, so nothing of the undo is left to run inside the next measured
+// key: the same events, and under callgrind the same instructions, as after calling Undo.
 void UndoKey(TEditorForm& F, int Groups) {
   const TRVUndoList& History = *F.Editor().EditData().UndoList;
   while (History.Count() > Groups) {
