@@ -276,6 +276,9 @@ class TCustomViruZoviEdit : public TCustomViruZovi, public TRVEditOwner {
   // partial passes alone laid the change out, they invalidated all it moved or changed and the
   // window paints just that; otherwise the whole window.
   void RepaintAfterKey(uint64_t WholeBefore, uint64_t PartialBefore);
+  // Whether partial passes alone laid out the change since those counts, in a window whose
+  // every change they invalidate (so nothing more needs painting).
+  bool PartialPassesCovered(uint64_t WholeBefore, uint64_t PartialBefore);
   void DoCaretGetOut(TRVGetOutDirection Direction);
   // One typed character, a whole code point (one or two UTF-16 units), at the caret: the
   // current text style switches to the default Unicode style when its code page cannot hold it.

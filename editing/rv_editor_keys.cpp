@@ -83,14 +83,17 @@ bool TCustomViruZoviEdit::PressEnter(bool Shift) {
   return true;
 }
 
-void TCustomViruZoviEdit::RepaintAfterKey(uint64_t WholeBefore, uint64_t PartialBefore) {
-  // The repaint joins what the key's reformat invalidated. A whole pass, a document nested in
-  // a table cell, or live hyperlinks (a hovered link is forgotten by the reformat without being
-  // repainted) repaint the whole window.
+bool TCustomViruZoviEdit::PartialPassesCovered(uint64_t WholeBefore, uint64_t PartialBefore) {
+  // A whole pass, a document nested in a table cell, or live hyperlinks (a hovered link is
+  // forgotten by the reformat without being repainted) need the whole window painted.
   const TRVEditRVData& D = EditData();
-  const bool Covered = D.WholePasses() == WholeBefore && D.PartialPasses() != PartialBefore &&
-                       GetRootEditor() == this && !InplaceEditEditor() && !(GetFlags() & rvflUseJumps);
-  if (Covered)
+  return D.WholePasses() == WholeBefore && D.PartialPasses() != PartialBefore && GetRootEditor() == this &&
+         !InplaceEditEditor() && !(GetFlags() & rvflUseJumps);
+}
+
+void TCustomViruZoviEdit::RepaintAfterKey(uint64_t WholeBefore, uint64_t PartialBefore) {
+  // The repaint joins what the key's reformat invalidated, or is of the whole window.
+  if (PartialPassesCovered(WholeBefore, PartialBefore))
     Update();
   else
     Refresh();
@@ -129,6 +132,8 @@ void TCustomViruZoviEdit::KeyDown(uint16_t& Key, TShiftState Shift) {
   const bool WithShift = (Shift & ssShift) != 0, WithCtrl = (Shift & ssCtrl) != 0;
   // Whether the selection changed (the control is repainted and told).
   bool SelectionChanged = false;
+  // A typing key deleted the selection and the deletion's reformat invalidated all it changed.
+  bool DeletionPainted = false;
   if (IsIgnoredKey(Key)) {
   } else if (Key == VK_BACK || Key == VK_DELETE) {
     if (D.SelectionExists()) {
@@ -175,7 +180,8 @@ void TCustomViruZoviEdit::KeyDown(uint16_t& Key, TShiftState Shift) {
       SelectionChanged = D.SelectionExists();
       if (SelectionChanged) {
         if (!BeforeChange(false)) return;
-        D.DeleteSelection();
+        const uint64_t WholeBefore = D.WholePasses(), PartialBefore = D.PartialPasses();
+        DeletionPainted = D.DeleteSelection() && PartialPassesCovered(WholeBefore, PartialBefore);
       }
     }
   }
@@ -220,7 +226,7 @@ void TCustomViruZoviEdit::KeyDown(uint16_t& Key, TShiftState Shift) {
       if (D.MoveCaretDown(WithShift, WithCtrl)) DoCaretGetOut(rvdDown);
       break;
     default:
-      if (SelectionChanged) Invalidate();
+      if (SelectionChanged && !DeletionPainted) Invalidate();
       return;
   }
   // Shift extends the selection from the anchor set above; Shift+Tab has no anchor and types.

@@ -319,7 +319,14 @@ void TQtWindowHost::paintEvent(QPaintEvent* E) {
   const QImage Image(Backing_->SurfaceBits(), Backing_->SurfaceWidth(), Backing_->SurfaceHeight(),
                      Backing_->SurfaceStride(), QImage::Format_RGB32);
   QPainter P(viewport());
-  for (const QRect& Q : Region) P.drawImage(Q.topLeft(), Image, Q);
+  // Each rectangle is copied under a clip of its own: under the clip of a region of several
+  // rectangles Qt blends the picture span by span in its thread pool, and the key waits for the
+  // pool's threads (on a busy machine longer than the copy takes).
+  for (const QRect& Q : Region) {
+    P.setClipRect(Q);
+    P.drawImage(Q.topLeft(), Image, Q);
+  }
+  P.setClipping(false);
   if (CaretOnScreen()) {
     P.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
     P.fillRect(Caret_, Qt::white);

@@ -169,6 +169,8 @@ const std::vector<TRepaintCase>& MoveCases() {
       {"delete joining the first paragraphs", 1, 7, VK_DELETE, 0, u"", false},
       {"backspace on a selection inside a paragraph", 2, 10, VK_BACK, 0, u"\b", false, -1, 2, 3},
       {"delete on a selection across paragraphs", 2, 12, VK_DELETE, 0, u"", false, -1, 0, 3},
+      {"a letter typed over a selection inside a paragraph", 2, 10, 'X', 0, u"x", false, -1, 2, 3},
+      {"a letter typed over a selection across paragraphs", 2, 12, 'X', 0, u"x", false, -1, 0, 3},
   };
   return Cases;
 }
@@ -176,7 +178,7 @@ const std::vector<TRepaintCase>& MoveCases() {
 // When the lines below an edit only move, their picture is moved in the window instead of
 // being painted again: what the key paints is the edited paragraphs' band (and the strip a move
 // up uncovers), and the window shows what a whole repaint shows. A selection deleted by
-// Backspace or Delete paints no more than that either.
+// Backspace, Delete or a letter typed over it paints no more than that either.
 TEST(EditorRepaint, TheLinesBelowAnEditMoveInsteadOfBeingPainted) {
   for (const TRepaintCase& C : MoveCases()) {
     SCOPED_TRACE(C.Name);
