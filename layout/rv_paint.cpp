@@ -52,6 +52,15 @@ class TPaintPass {
     Focused_ = D_.ControlOrEditorFocused();
     ShowSpecial_ = (Options_ & rvoShowSpecialCharacters) != 0;
     UseStylePPI_ = (Flags_ & rvflCanUseStylePPI) != 0;
+    // The columns the canvas lets change, in its units, when it is clipped without turning.
+    TRegion Clip;
+    const TXForm World = C_.GetWorldTransform();
+    if (C_.GetClipRegion(Clip) && World.eM12 == 0 && World.eM21 == 0) {
+      const TRect Box = C_.GetClipBox();
+      ClipLeft_ = Box.Left;
+      ClipRight_ = Box.Right;
+      ColumnsClipped_ = true;
+    }
   }
 
   void Run() {
@@ -339,20 +348,55 @@ class TPaintPass {
     return Text.empty() ? 0 : GetItemTextWidth(Text, C_, It.ItemOptions);
   }
 
+  // Text whose ink cannot reach the columns the canvas lets change: a margin of the line's
+  // height on either side holds what overhangs (italic and large glyphs, the selection band).
+  // Only text drawn by the style itself, left to right, whose drawing leaves no state behind
+  // but its colours (no special characters, overline or underlined justification space).
+  bool OutsideColumns(const TRVDrawLineInfo& Di, const TFontInfo& Font, TRVBiDiMode BiDi) const {
+    if (!ColumnsClipped_ || BiDi != rvbdUnspecified || ShowSpecial_ || Style_->OnDrawStyleText || Di.Length == 0)
+      return false;
+    const int64_t Margin = static_cast<int64_t>(std::max(Di.Height, 0)) + 2;
+    const int64_t Left = static_cast<int64_t>(Di.Left) - X0_, Right = Left + std::max(Di.Width, 0);
+    if (Right + Margin > ClipLeft_ && Left - Margin < ClipRight_) return false;
+    return !(C_.Font().GetStyle().Contains(fsUnderline) && Di.SpaceBefore != 0) && !(Font.StyleEx & rvfsOverline);
+  }
+
+  // The characters From..To of draw item i that the selection covers (To < From: none).
+  void SelectedRange(int i, int& From, int& To) const {
+    const int32_t Len = Item(i).Length;
+    From = (i == SelStart_ && SelStartOffs_ > 1) ? SelStartOffs_ : 1;
+    To = i == SelEnd_ ? std::min(SelEndOffs_ - 1, Len) : Len;
+  }
+
   void TextItem(int i, TRVDrawLineInfo& Di, TCustomRVItemInfo& It) {
     const int32_t StyleNo = It.ResolveStyleNo(Style_);
     UseStyle(StyleNo, It.ParaNo);
     const TFontInfo& Font = *Style_->TextStyles().GetItem(StyleNo);
     const TRVBiDiMode BiDi = D_.GetItemBiDiMode(Di.ItemNo);
     const bool Hovered = IsHovered(It, StyleNo);
-    const bool WrapEnd = IsWrapEnd(i);
-    const std::string Display =
-        PrepareDisplayText(D_.DrawItems.GetLineText(i, D_.Items()), Font, WrapEnd, true, ShowSpecial_);
     const int32_t Len = Di.Length;
     const bool Outside = !Whole_ && (!SelExists_ || i < SelStart_ || i > SelEnd_ ||
                                      (i == SelEnd_ && SelEndOffs_ <= 1) || (i == SelStart_ && SelStartOffs_ > Len));
     const bool AllSelected = Whole_ || (!Outside && (i > SelStart_ || SelStartOffs_ <= 1) &&
                                         (i < SelEnd_ || SelEndOffs_ > Len));
+    if (OutsideColumns(Di, Font, BiDi)) {
+      // Not drawn; the canvas is left with the colours of the last piece that would have been.
+      bool LastSelected = AllSelected;
+      if (!AllSelected && !Outside) {
+        int From = 1, To = 0;
+        SelectedRange(i, From, To);
+        LastSelected = To >= From;
+      }
+      TRVTextDrawStates State = Focused_ ? rvtsControlFocused : 0;
+      if (LastSelected) State |= rvtsSelected;
+      if (Hovered) State |= rvtsHover;
+      Style_->ApplyStyleColor(C_, StyleNo, State, false, rvcmColor);
+      C_.Brush().SetStyle(bsClear);
+      return;
+    }
+    const bool WrapEnd = IsWrapEnd(i);
+    const std::string Display =
+        PrepareDisplayText(D_.DrawItems.GetLineText(i, D_.Items()), Font, WrapEnd, true, ShowSpecial_);
     TPiece Whole;
     Whole.X = Di.Left;
     Whole.Width = Di.Width;
@@ -369,8 +413,8 @@ class TPaintPass {
   void DrawSelectedPart(int i, TRVDrawLineInfo& Di, TCustomRVItemInfo& It, int32_t StyleNo, bool Hovered,
                         const TFontInfo& Font, TRVBiDiMode BiDi, const std::string& Display) {
     const int32_t Len = Di.Length;
-    const int From = (i == SelStart_ && SelStartOffs_ > 1) ? SelStartOffs_ : 1;
-    const int To = i == SelEnd_ ? std::min(SelEndOffs_ - 1, Len) : Len;
+    int From = 1, To = 0;
+    SelectedRange(i, From, To);
     if (To < From) return;
     if (BiDi != rvbdUnspecified) {
       Style_->ApplyStyleColor(C_, StyleNo, rvtsSelected | (Hovered ? rvtsHover : 0), false, rvcmColor);
@@ -476,6 +520,8 @@ class TPaintPass {
   TRVOptions Options_ = 0;
   uint16_t Flags_ = 0;
   int32_t X0_ = 0, Y0_ = 0, Bottom_ = 0;
+  bool ColumnsClipped_ = false;
+  int64_t ClipLeft_ = 0, ClipRight_ = 0;
   int SelStart_ = -1, SelEnd_ = -1, SelStartOffs_ = 0, SelEndOffs_ = 0;
   bool SelExists_ = false;
   bool Whole_ = false;

@@ -7,6 +7,13 @@ namespace quillamy {
 std::vector<TGlyphRun> MakeGlyphRuns(const TSizedFont& Font, const std::u16string& Text,
                                      const std::vector<int32_t>& Dx, bool GlyphIndexes, double X0, bool Pairs) {
   std::vector<TGlyphRun> Runs;
+  Runs.resize(MakeGlyphRuns(Runs, Font, Text, Dx, GlyphIndexes, X0, Pairs));
+  return Runs;
+}
+
+size_t MakeGlyphRuns(std::vector<TGlyphRun>& Runs, const TSizedFont& Font, const std::u16string& Text,
+                     const std::vector<int32_t>& Dx, bool GlyphIndexes, double X0, bool Pairs) {
+  size_t Count = 0;
   double X = X0, Y = 0;
   Pairs = Pairs && GlyphIndexes;
   for (size_t I = 0; I < Text.size(); ++I) {
@@ -19,17 +26,23 @@ std::vector<TGlyphRun> MakeGlyphRuns(const TSizedFont& Font, const std::u16strin
     const TSizedFont::TGlyphRef Ref =
         GlyphIndexes ? TSizedFont::TGlyphRef{Font.SharedFace(), Text[I]} : Font.GlyphFor(Code);
     if (Ref.Face && (Ref.Glyph != 0 || GlyphIndexes)) {
-      if (Runs.empty() || Runs.back().Face != Ref.Face) {
+      if (Count == 0 || Runs[Count - 1].Face != Ref.Face) {
+        if (Count == Runs.size()) Runs.emplace_back();
+        TGlyphRun& Run = Runs[Count++];
+        if (Run.Face != Ref.Face) Run.Face = Ref.Face;
+        Run.Glyphs.clear();
+        Run.X.clear();
+        Run.Y.clear();
         // Most text is one run of the font's own face: room for all of it at once.
-        Runs.push_back({Ref.Face, {}, {}, {}});
         const size_t Left = Text.size() - I;
-        Runs.back().Glyphs.reserve(Left);
-        Runs.back().X.reserve(Left);
-        Runs.back().Y.reserve(Left);
+        Run.Glyphs.reserve(Left);
+        Run.X.reserve(Left);
+        Run.Y.reserve(Left);
       }
-      Runs.back().Glyphs.push_back(Ref.Glyph);
-      Runs.back().X.push_back(X);
-      Runs.back().Y.push_back(Y);
+      TGlyphRun& Run = Runs[Count - 1];
+      Run.Glyphs.push_back(Ref.Glyph);
+      Run.X.push_back(X);
+      Run.Y.push_back(Y);
     }
     if (Pairs) {
       if (2 * I + 1 < Dx.size()) {
@@ -41,7 +54,7 @@ std::vector<TGlyphRun> MakeGlyphRuns(const TSizedFont& Font, const std::u16strin
     for (size_t K = 0; K < Units && I + K < Dx.size(); ++K) X += Dx[I + K];
     I += Units - 1;
   }
-  return Runs;
+  return Count;
 }
 
 int64_t TotalAdvance(const std::vector<int32_t>& Dx, size_t Count, bool Pairs) {

@@ -28,6 +28,10 @@ struct TGlyphRun {
 std::vector<TGlyphRun> MakeGlyphRuns(const TSizedFont& Font, const std::u16string& Text,
                                      const std::vector<int32_t>& Dx, bool GlyphIndexes, double X0,
                                      bool Pairs = false);
+// The same into Runs, whose first entries and their room are reused (a canvas drawing text
+// after text allocates nothing then); answers how many runs the text makes.
+size_t MakeGlyphRuns(std::vector<TGlyphRun>& Runs, const TSizedFont& Font, const std::u16string& Text,
+                     const std::vector<int32_t>& Dx, bool GlyphIndexes, double X0, bool Pairs = false);
 
 // The sum of the x advances of Dx (every second entry with Pairs).
 int64_t TotalAdvance(const std::vector<int32_t>& Dx, size_t Count, bool Pairs);

@@ -180,6 +180,7 @@ void TRasterCanvas::ResizeSurface(int Width, int Height, TColorRef Background) {
     cairo_set_source_surface(Cr.get(), Surface_.get(), 0, 0);
     cairo_paint(Cr.get());
   }
+  TextOpen_ = false;
   Cr_ = std::move(Cr);
   Surface_ = std::move(S);
   Width_ = Width;
@@ -301,6 +302,7 @@ void TRasterCanvas::PaintThroughMask(TColorRef Color, uint32_t Rop2, const std::
 }
 
 void TRasterCanvas::Begin() {
+  CloseText();
   BeforePaint();
   cairo_save(Cr_.get());
   cairo_identity_matrix(Cr_.get());
@@ -314,6 +316,29 @@ void TRasterCanvas::Begin() {
 void TRasterCanvas::End() {
   cairo_restore(Cr_.get());
   AfterPaint();
+}
+
+void TRasterCanvas::OpenText() {
+  const TCanvasState& S = State();
+  if (TextOpen_ && (S.HasClip != TextHasClip_ || (S.HasClip && S.Clip.Rects != TextClip_))) CloseText();
+  if (TextOpen_) return;
+  cairo_save(Cr_.get());
+  TextOpen_ = true;
+  cairo_identity_matrix(Cr_.get());
+  cairo_set_antialias(Cr_.get(), CAIRO_ANTIALIAS_NONE);
+  ApplyClip(Cr_.get());
+  cairo_new_path(Cr_.get());
+  TextHasClip_ = S.HasClip;
+  if (S.HasClip)
+    TextClip_ = S.Clip.Rects;
+  else
+    TextClip_.clear();
+}
+
+void TRasterCanvas::CloseText() {
+  if (!TextOpen_) return;
+  TextOpen_ = false;
+  cairo_restore(Cr_.get());
 }
 
 double TRasterCanvas::PenDeviceWidth() const {
@@ -446,6 +471,7 @@ void TRasterCanvas::Paint(int What) {
 
 void TRasterCanvas::DoMoveTo(TPoint P) {
   if (!InPath_) return;
+  CloseText();
   cairo_matrix_t M = LogicalToDevice();
   double X = P.X, Y = P.Y;
   cairo_matrix_transform_point(&M, &X, &Y);
@@ -645,6 +671,8 @@ void TRasterCanvas::DoSetPixel(TPoint P, TColorRef Color) {
 }
 
 void TRasterCanvas::DoPath(TPathOp Op) {
+  // A path is built in device space, outside the text state.
+  CloseText();
   switch (Op) {
     case poBegin:
       cairo_new_path(Cr_.get());
@@ -675,6 +703,7 @@ void TRasterCanvas::DoPath(TPathOp Op) {
 }
 
 void TRasterCanvas::DoSelectClipPath(uint32_t Mode) {
+  CloseText();
   InPath_ = false;
   TCairoPtr<cairo_path_t> Path(cairo_copy_path(Cr_.get()));
   cairo_new_path(Cr_.get());
@@ -684,6 +713,7 @@ void TRasterCanvas::DoSelectClipPath(uint32_t Mode) {
 }
 
 void TRasterCanvas::DoSaveDC() {
+  CloseText();
   TCairoPtr<cairo_path_t> Copy;
   if (PathClip_) {
     // cairo paths cannot be copied directly; append to a scratch context and copy back.
@@ -696,6 +726,7 @@ void TRasterCanvas::DoSaveDC() {
 }
 
 void TRasterCanvas::DoRestoreDC(int32_t Relative) {
+  CloseText();
   for (int32_t I = Relative; I < 0 && !SavedPathClips_.empty(); ++I) {
     PathClip_ = std::move(SavedPathClips_.back());
     SavedPathClips_.pop_back();
@@ -733,22 +764,28 @@ const cairo_font_options_t* TextFontOptions() {
 void TRasterCanvas::DoTextOut(TPoint P, uint32_t Options, const TRect* Rect, const std::u16string& Text,
                               const std::vector<int32_t>& Dx) {
   if (InPath_) return;
-  Begin();
-  cairo_matrix_t M = LogicalToDevice();
-  cairo_set_matrix(Cr_.get(), &M);
-  const TCanvasState& S = State();
-  if (Rect && (Options & ETO_OPAQUE)) {
-    cairo_rectangle(Cr_.get(), Rect->Left, Rect->Top, Extent(Rect->Left, Rect->Right), Extent(Rect->Top, Rect->Bottom));
-    SetColor(Cr_.get(), S.BkColor);
-    cairo_fill(Cr_.get());
-  }
-  if (Rect && (Options & ETO_CLIPPED)) {
-    cairo_rectangle(Cr_.get(), Rect->Left, Rect->Top, Extent(Rect->Left, Rect->Right), Extent(Rect->Top, Rect->Bottom));
-    cairo_clip(Cr_.get());
-  }
+  BeforePaint();
+  OpenText();
+  cairo_t* Cr = Cr_.get();
+  const cairo_matrix_t M = LogicalToDevice();
   const TSizedFont& Font = CurrentFont();
   const TLogFont& LF = Font.LogFont();
-  TTextMetric TM = Font.GetTextMetrics();
+  // A clipped or turned text gets a state of its own; the rest keeps the matrix as it is, so
+  // cairo keeps its scaled font, and is placed by its coordinates.
+  const bool Own = (Rect && (Options & ETO_CLIPPED)) || LF.lfEscapement != 0;
+  if (Own) cairo_save(Cr);
+  cairo_set_matrix(Cr, &M);
+  const TCanvasState& S = State();
+  if (Rect && (Options & ETO_OPAQUE)) {
+    cairo_rectangle(Cr, Rect->Left, Rect->Top, Extent(Rect->Left, Rect->Right), Extent(Rect->Top, Rect->Bottom));
+    SetColor(Cr, S.BkColor);
+    cairo_fill(Cr);
+  }
+  if (Rect && (Options & ETO_CLIPPED)) {
+    cairo_rectangle(Cr, Rect->Left, Rect->Top, Extent(Rect->Left, Rect->Right), Extent(Rect->Top, Rect->Bottom));
+    cairo_clip(Cr);
+  }
+  const TTextMetric& TM = Font.GetTextMetrics();
   const bool Pairs = (Options & (ETO_GLYPH_INDEX | ETO_PDY)) == (ETO_GLYPH_INDEX | ETO_PDY);
   const int64_t Total = TotalAdvance(Dx, Text.size(), Pairs);
   double X0 = 0;
@@ -774,56 +811,63 @@ void TRasterCanvas::DoTextOut(TPoint P, uint32_t Options, const TRect* Rect, con
       Baseline = TM.tmAscent;
       break;
   }
-  cairo_translate(Cr_.get(), P.X, P.Y);
-  if (LF.lfEscapement != 0) cairo_rotate(Cr_.get(), -static_cast<double>(LF.lfEscapement) * Pi / 1800.0);
+  // The text's origin in the user space of the drawing.
+  double Ox = 0, Oy = 0;
+  if (Own) {
+    cairo_translate(Cr, P.X, P.Y);
+    if (LF.lfEscapement != 0) cairo_rotate(Cr, -static_cast<double>(LF.lfEscapement) * Pi / 1800.0);
+  } else {
+    Ox = P.X, Oy = P.Y;
+  }
   if (S.BkMode == OPAQUE && !(Rect && (Options & ETO_OPAQUE))) {
-    cairo_rectangle(Cr_.get(), X0, Baseline - TM.tmAscent, static_cast<double>(Total), TM.tmHeight);
-    SetColor(Cr_.get(), S.BkColor);
-    cairo_fill(Cr_.get());
+    cairo_rectangle(Cr, Ox + X0, Oy + Baseline - TM.tmAscent, static_cast<double>(Total), TM.tmHeight);
+    SetColor(Cr, S.BkColor);
+    cairo_fill(Cr);
   }
   const TFontFace& Face = Font.Face();
   bool Bold = IsBoldWeight(LF.lfWeight) && !IsBoldWeight(Face.WeightClass());
   bool Oblique = LF.lfItalic && Face.ItalicAngle() == 0;
   cairo_matrix_t FontMatrix;
   cairo_matrix_init_scale(&FontMatrix, Font.EmX(), Font.EmY());
-  cairo_font_face_t* Cf = GlyphsFitFreeType(FontMatrix, Cr_.get()) ? CairoFontFaceFor(Face, Bold, Oblique) : nullptr;
+  cairo_font_face_t* Cf = GlyphsFitFreeType(FontMatrix, Cr) ? CairoFontFaceFor(Face, Bold, Oblique) : nullptr;
   if (Cf) {
-    cairo_set_font_face(Cr_.get(), Cf);
-    cairo_set_font_matrix(Cr_.get(), &FontMatrix);
-    cairo_set_font_options(Cr_.get(), TextFontOptions());
+    // cairo keeps its scaled font while face, matrices and options stay the same.
+    cairo_set_font_matrix(Cr, &FontMatrix);
+    cairo_set_font_options(Cr, TextFontOptions());
     // Characters the face lacks are drawn by the face the font layer measured them with.
-    const std::vector<TGlyphRun> Runs = MakeGlyphRuns(Font, Text, Dx, (Options & ETO_GLYPH_INDEX) != 0, X0, Pairs);
-    SetColor(Cr_.get(), S.TextColor);
-    std::vector<cairo_glyph_t> Glyphs;
-    for (const TGlyphRun& R : Runs) {
+    const size_t Count = MakeGlyphRuns(Runs_, Font, Text, Dx, (Options & ETO_GLYPH_INDEX) != 0, X0, Pairs);
+    SetColor(Cr, S.TextColor);
+    for (size_t K = 0; K < Count; ++K) {
+      const TGlyphRun& R = Runs_[K];
       cairo_font_face_t* RunFace = Cf;
       if (R.Face != Font.SharedFace())
         RunFace = CairoFontFaceFor(*R.Face, IsBoldWeight(LF.lfWeight) && !IsBoldWeight(R.Face->WeightClass()),
                                    LF.lfItalic && R.Face->ItalicAngle() == 0);
       if (!RunFace) continue;
-      Glyphs.clear();
-      for (size_t I = 0; I < R.Glyphs.size(); ++I) Glyphs.push_back({R.Glyphs[I], R.X[I], Baseline + R.Y[I]});
-      cairo_set_font_face(Cr_.get(), RunFace);
-      cairo_show_glyphs(Cr_.get(), Glyphs.data(), static_cast<int>(Glyphs.size()));
+      Glyphs_.clear();
+      for (size_t I = 0; I < R.Glyphs.size(); ++I) Glyphs_.push_back({R.Glyphs[I], Ox + R.X[I], Oy + Baseline + R.Y[I]});
+      cairo_set_font_face(Cr, RunFace);
+      cairo_show_glyphs(Cr, Glyphs_.data(), static_cast<int>(Glyphs_.size()));
     }
   }
   if (LF.lfUnderline || LF.lfStrikeOut) {
     double Em = Font.EmY(), Units = Face.UnitsPerEm() > 0 ? Face.UnitsPerEm() : 1000;
-    SetColor(Cr_.get(), S.TextColor);
+    SetColor(Cr, S.TextColor);
     if (LF.lfUnderline) {
       double Thick = std::max(1.0, Face.UnderlineThickness() * Em / Units);
       double Y = Baseline - Face.UnderlinePosition() * Em / Units;
-      cairo_rectangle(Cr_.get(), X0, Y - Thick / 2, static_cast<double>(Total), Thick);
-      cairo_fill(Cr_.get());
+      cairo_rectangle(Cr, Ox + X0, Oy + Y - Thick / 2, static_cast<double>(Total), Thick);
+      cairo_fill(Cr);
     }
     if (LF.lfStrikeOut) {
       double Thick = std::max(1.0, Face.StrikeoutSize() * Em / Units);
       double Y = Baseline - Face.StrikeoutPosition() * Em / Units;
-      cairo_rectangle(Cr_.get(), X0, Y - Thick / 2, static_cast<double>(Total), Thick);
-      cairo_fill(Cr_.get());
+      cairo_rectangle(Cr, Ox + X0, Oy + Y - Thick / 2, static_cast<double>(Total), Thick);
+      cairo_fill(Cr);
     }
   }
-  End();
+  if (Own) cairo_restore(Cr);
+  AfterPaint();
 }
 
 // Pictures -------------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/fonts/glyph_runs.h"
 #include "platform/graphics/cairo_owners.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/codecs/pixel_buffer.h"
@@ -87,6 +88,10 @@ class TRasterCanvas : public TCanvas {
   cairo_matrix_t LogicalToDevice() const;
   void Begin();
   void End();
+  // Text draws in a row share one saved cairo state with the clip applied, so neither the
+  // clip nor the scaled font is made again for each; anything else closes it first.
+  void OpenText();
+  void CloseText();
   void ApplyClip(cairo_t* Cr);
   void PaintThroughMask(TColorRef Color, uint32_t Rop2, const std::function<void(cairo_t*)>& Paint);
   void Paint(int What);
@@ -106,6 +111,13 @@ class TRasterCanvas : public TCanvas {
   // A clip made from a path (device space), kept beside the rectangle clip of the state.
   TCairoPtr<cairo_path_t> PathClip_;
   std::vector<TCairoPtr<cairo_path_t>> SavedPathClips_;
+  // The open text state and the clip it applied (device pixels).
+  bool TextOpen_ = false;
+  bool TextHasClip_ = false;
+  std::vector<TRect> TextClip_;
+  // Room reused from one text draw to the next.
+  std::vector<TGlyphRun> Runs_;
+  std::vector<cairo_glyph_t> Glyphs_;
 };
 
 }  // namespace quillamy

@@ -355,5 +355,28 @@ TEST(EditorRepaint, TheWindowsPictureAndABitmapGetTheSamePixels) {
   EXPECT_GT(Ink, 100);  // text was drawn
 }
 
+// Placing the caret repaints a column one pixel wide; painted alone, it gets the pixels of a
+// whole repaint, also where a selection and a link cross it.
+TEST(EditorRepaint, AColumnPaintedAloneGetsTheWholeRepaintsPixels) {
+  TRepaintDoc T;
+  T.D().GetItem(6)->StyleNo = 2;
+  T.Doc->Format();
+  T.D().SetSelectionBounds(2, 3, 5, 2);
+  const std::vector<TColorRef> Whole = T.WholeRepaint();
+  for (int32_t X = 0; X < Width; X += 5) {
+    SCOPED_TRACE(X);
+    const TRect Column = Rect(X, 0, X + 1, Height);
+    TRegion Clip;
+    Clip.Rects.push_back(Column);
+    // What was there is spoiled first, so only the column's repaint can mend it.
+    std::unique_ptr<TRasterCanvas> Spoil = T.Host.Canvas().CanvasOnSurface(Clip);
+    Spoil->Brush().SetColor(clFuchsia);
+    Spoil->FillRect(Column);
+    T.Host.InvalidateRect(Column);
+    T.Host.Update();
+    ASSERT_EQ(T.Picture(), Whole);
+  }
+}
+
 }  // namespace
 }  // namespace quillamy::test

@@ -16,6 +16,7 @@
 #include "platform/graphics/bitmap.h"
 #include "platform/base/streams.h"
 #include "platform/graphics/metafile_canvas.h"
+#include "platform/graphics/raster_canvas.h"
 #include "tests/support/run_tool.h"
 #include "test_viewer.h"
 
@@ -457,6 +458,60 @@ TEST(PaintResolution, TextAfterAListMarkerKeepsTheCanvasResolution) {
     ++Checked;
   }
   EXPECT_EQ(Checked, 2);
+}
+
+// Counts the text draws that reach the pixels.
+class TCountingRasterCanvas : public TRasterCanvas {
+ public:
+  using TRasterCanvas::TRasterCanvas;
+  int TextDraws = 0;
+
+ protected:
+  void DoTextOut(TPoint P, uint32_t Options, const TRect* Rect, const std::u16string& Text,
+                 const std::vector<int32_t>& Dx) override {
+    ++TextDraws;
+    TRasterCanvas::DoTextOut(P, Options, Rect, Text, Dx);
+  }
+};
+
+// A repaint of a narrow column (where a caret stands) gives it the pixels a whole repaint
+// gives, drawing only the text near it: italic and large glyphs that overhang their box, a
+// selection, a link and a justified paragraph included.
+TEST(PaintColumns, ANarrowColumnGetsTheWholeRepaintsPixelsWithFewerTextDraws) {
+  auto Style = MakeLayoutStyle();
+  Style->TextStyles().GetItem(0)->Color = clBlack;
+  Style->TextStyles().GetItem(3)->Style = TFontStyles(fsItalic);
+  Style->TextStyles().GetItem(3)->FontName = "Times New Roman";
+  TParaInfo* Justified = Style->ParaStyles().Add();
+  Justified->Alignment = rvaJustify;
+  TTestViewer V(Style.get());
+  V.Left = V.Right = V.Top = V.Bottom = 4;
+  V.ClientWidth = 300;
+  V.AddText("Plain words of a plain line", 0, 0);
+  V.AddText("fj italic ffff", 3, -1);
+  V.AddText("link", 2, -1);
+  V.AddText("and justified words running over several lines of the paragraph to the end", 0, 1);
+  V.AddText("Wf", 3, -1);
+  V.AddText("jjj fff", 3, 0);
+  V.Format();
+  V.SetSelectionBounds(0, 7, 3, 12);
+  constexpr int W = 300, H = 260;
+  const TRect All = Rect(0, 0, W, H);
+  TCountingRasterCanvas Whole(W, H);
+  V.Data->PaintTo(Whole, All);
+  ASSERT_GT(Whole.TextDraws, 10);
+  int Fewest = Whole.TextDraws;
+  for (int X = 0; X < W; X += 3) {
+    SCOPED_TRACE(X);
+    TCountingRasterCanvas Column(W, H);
+    TRegion Clip;
+    Clip.Rects.push_back(Rect(X, 0, X + 1, H));
+    Column.SelectClipRgn(&Clip);
+    V.Data->PaintTo(Column, All);
+    Fewest = std::min(Fewest, Column.TextDraws);
+    for (int Y = 0; Y < H; ++Y) ASSERT_EQ(Column.GetDevicePixel(X, Y), Whole.GetDevicePixel(X, Y)) << Y;
+  }
+  EXPECT_LT(Fewest, Whole.TextDraws / 2);
 }
 
 }  // namespace

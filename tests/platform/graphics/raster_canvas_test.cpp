@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "platform/graphics/bitmap.h"
 
 namespace quillamy {
@@ -133,6 +137,140 @@ TEST(RasterCanvas, OpaqueTextFillsItsCell) {
   C.TextOut(5, 5, "Ab");
   TSize E = C.TextExtent("Ab");
   EXPECT_EQ(InkedBox(C), Bounds(5, 5, E.cx, E.cy));
+}
+
+// Text draws in a row keep cairo's clip and font between them; whatever comes between two
+// draws must show as if each draw were the canvas's first. Each piece sets the state it
+// draws with; the canvas that drew all pieces in turn must equal, after every piece, a fresh
+// canvas that was given the pixels before it and drew that piece alone.
+TEST(RasterCanvas, TextInARowDrawsAsEachTextAlone) {
+  auto Reset = [](TCanvas& C, const char* Face, int Size) {
+    C.SelectClipRgn(nullptr);
+    C.SetMapMode(MM_TEXT);
+    C.SetViewportOrgEx(0, 0);
+    C.SetWindowOrgEx(0, 0);
+    C.SetGraphicsMode(GM_ADVANCED);
+    C.SetWorldTransform(TXForm{});
+    C.SetBkMode(TRANSPARENT);
+    C.SetTextAlign(TA_LEFT | TA_TOP);
+    C.Brush().SetStyle(bsClear);
+    TLogFont LF = C.Font().GetLogFont();
+    LF.lfEscapement = 0;
+    LF.lfOrientation = 0;
+    C.Font().SetLogFont(LF);
+    C.Font().SetName(Face);
+    C.Font().SetSize(Size);
+    C.Font().SetStyle(TFontStyles());
+    C.Font().SetColor(clBlack);
+  };
+  auto Clip = [](TCanvas& C, std::vector<TRect> Rects) {
+    TRegion R;
+    R.Rects = std::move(Rects);
+    C.SelectClipRgn(&R);
+  };
+  const std::string Line = "Whitespace jumps over jagged quartz";
+  struct TPiece {
+    const char* What;
+    std::function<void(TRasterCanvas&)> Draw;
+  };
+  const std::vector<TPiece> Pieces = {
+      {"plain", [&](TRasterCanvas& C) { Reset(C, "Arial", 12), C.TextOut(4, 4, Line); }},
+      {"left half clipped",
+       [&](TRasterCanvas& C) { Reset(C, "Arial", 12), Clip(C, {Rect(0, 0, 120, 200)}), C.TextOut(4, 24, Line); }},
+      {"right half clipped, same font",
+       [&](TRasterCanvas& C) { Reset(C, "Arial", 12), Clip(C, {Rect(120, 0, 300, 200)}), C.TextOut(4, 24, Line); }},
+      {"two stripes",
+       [&](TRasterCanvas& C) {
+         Reset(C, "Arial", 12), Clip(C, {Rect(0, 40, 300, 48), Rect(0, 52, 300, 60)}), C.TextOut(4, 42, Line);
+       }},
+      {"clip removed", [&](TRasterCanvas& C) { Reset(C, "Arial", 12), C.TextOut(4, 62, Line); }},
+      {"empty clip", [&](TRasterCanvas& C) { Reset(C, "Arial", 12), Clip(C, {}), C.TextOut(4, 62, "hidden"); }},
+      {"moved origin", [&](TRasterCanvas& C) { Reset(C, "Arial", 12), C.SetViewportOrgEx(7, 3), C.TextOut(4, 80, Line); }},
+      {"moved window origin, other size",
+       [&](TRasterCanvas& C) { Reset(C, "Arial", 20), C.SetWindowOrgEx(-2, -5), C.TextOut(4, 90, "Quartz"); }},
+      {"scaled world",
+       [&](TRasterCanvas& C) {
+         Reset(C, "Times New Roman", 10);
+         C.SetWorldTransform(TXForm{1.5f, 0, 0, 1.25f, 3, 0});
+         C.TextOut(100, 92, "Scaled quartz");
+       }},
+      {"figures between",
+       [&](TRasterCanvas& C) {
+         Reset(C, "Arial", 12);
+         C.Brush().SetColor(clYellow), C.Brush().SetStyle(bsSolid);
+         C.FillRect(Rect(10, 112, 200, 130));
+         C.Brush().SetStyle(bsClear);
+         C.Pen().SetColor(clRed);
+         C.Ellipse(150, 110, 190, 140);
+         C.TextOut(12, 113, Line);
+         C.MoveTo(0, 125), C.LineTo(290, 125);
+         C.TextOut(40, 116, "over the line");
+       }},
+      {"saved and restored clip",
+       [&](TRasterCanvas& C) {
+         Reset(C, "Courier New", 11);
+         const int Saved = C.SaveDC();
+         C.IntersectClipRect(0, 0, 60, 300);
+         C.TextOut(4, 135, Line);
+         C.RestoreDC(Saved);
+         C.TextOut(4, 150, Line);
+       }},
+      {"path clip",
+       [&](TRasterCanvas& C) {
+         Reset(C, "Arial", 14);
+         const int Saved = C.SaveDC();
+         C.BeginPath();
+         C.Ellipse(20, 160, 160, 200);
+         C.EndPath();
+         C.SelectClipPath(RGN_COPY);
+         C.TextOut(4, 168, Line);
+         C.RestoreDC(Saved);
+         C.TextOut(170, 168, "free");
+       }},
+      {"clipped, opaque, turned, underlined",
+       [&](TRasterCanvas& C) {
+         Reset(C, "Arial", 12);
+         C.SetBkColor(0x00C0FF);
+         const TRect Box = Rect(10, 200, 90, 212);
+         C.ExtTextOutW(8, 198, ETO_CLIPPED | ETO_OPAQUE, &Box, u"Clipped and opaque text");
+         C.TextOut(100, 200, "after the clipped one");
+         TLogFont LF = C.Font().GetLogFont();
+         LF.lfEscapement = 300;
+         C.Font().SetLogFont(LF);
+         C.TextOut(20, 260, "Turned");
+         LF.lfEscapement = 0;
+         LF.lfUnderline = 1;
+         LF.lfStrikeOut = 1;
+         C.Font().SetLogFont(LF);
+         C.SetBkMode(OPAQUE);
+         C.TextOut(120, 220, "Under and through");
+       }},
+      {"other faces in one text",
+       [&](TRasterCanvas& C) {
+         Reset(C, "Arial", 12);
+         C.TextOutW(4, 270, u"Han \u97D3\u570B and Latin");
+         C.TextOutW(150, 270, u"Latin again");
+       }},
+      {"scrolled then text",
+       [&](TRasterCanvas& C) {
+         Reset(C, "Arial", 12);
+         C.ScrollSurface(0, -10, Rect(0, 0, 300, 300));
+         Clip(C, {Rect(0, 280, 300, 300)});
+         C.TextOut(4, 282, Line);
+       }},
+  };
+  TRasterCanvas All(300, 300);
+  for (const TPiece& P : Pieces) {
+    const TPixelBuffer Before = All.Snapshot();
+    TRasterCanvas Alone(300, 300);
+    Alone.LoadPixels(Before);
+    P.Draw(Alone);
+    P.Draw(All);
+    const TPixelBuffer After = All.Snapshot();
+    EXPECT_TRUE(After == Alone.Snapshot()) << P.What;
+    // Every piece but the one under an empty clip draws something.
+    EXPECT_EQ(After == Before, std::string(P.What) == "empty clip") << P.What;
+  }
 }
 
 }  // namespace
