@@ -655,6 +655,10 @@ void TQtWindowHost::DeliverAfterPostedRecords(const QEvent& E) {
 TClipboardHost& TQtWindowHost::Clipboard() { return *Clipboard_; }
 
 uint32_t TQtWindowHost::DoDragDrop(const TDataObject& Data, uint32_t AllowedEffects) {
+  // A drag goes on while the button that started it is held. When it was let go before the
+  // drag could start (a quick click inside the selection), the drag ends where it began, and
+  // does not wait for the next click to drop there.
+  if (QGuiApplication::mouseButtons() == Qt::NoButton) return DROPEFFECT_NONE;
   auto* Drag = new QDrag(this);  // Qt owns the drag object
   Drag->setMimeData(ToMimeData(Data).release());
   Qt::DropActions Allowed;

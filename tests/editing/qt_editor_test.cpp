@@ -5,7 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCursor>
+#include <QDrag>
 #include <QFocusEvent>
+#include <QMouseEvent>
+#include <QTimer>
 #include <QStyleHints>
 #include <QTimerEvent>
 
@@ -273,6 +277,43 @@ TEST(QtEditor, TheLinesBelowAKeyMoveWithTheirPicture) {
       EXPECT_EQ(Shown, Widget.Picture()) << "round " << Round;
     }
   }
+}
+
+// A click inside the selection starts a drag once the program gets to it. When the button was
+// let go before that (a quick click, a busy program), the caret goes where the click was and
+// the text stays: no drag is left waiting to drop the selection at the next click.
+TEST(QtEditor, AQuickClickInsideTheSelectionPlacesTheCaret) {
+  TEditorWindow W({"abcdef ghijkl", "mnopqr"}, 120);
+  TRVEditRVData& D = W.Editor->EditData();
+  D.SetSelectionBounds(0, 0, 0, 6);
+  W.Editor->Invalidate();
+  Settle();
+  int32_t Left = 0, Top = 0;
+  ASSERT_TRUE(W.Editor->GetItemCoords(0, Left, Top));
+  const QPoint P(Left + 30, Top + 5);  // inside "abcdef", every character 12 pixels wide
+  QCursor::setPos(W.Widget.viewport()->mapToGlobal(P));
+  bool DragWaited = false;
+  QTimer::singleShot(3000, [&] {
+    DragWaited = true;
+    QDrag::cancel();
+  });
+  const QPointF Global = W.Widget.viewport()->mapToGlobal(QPointF(P));
+  QMouseEvent Press(QEvent::MouseButtonPress, QPointF(P), Global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QMouseEvent Release(QEvent::MouseButtonRelease, QPointF(P), Global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(W.Widget.viewport(), &Press);
+  QCoreApplication::sendEvent(W.Widget.viewport(), &Release);
+  Settle();
+  EXPECT_FALSE(DragWaited);
+  EXPECT_FALSE(D.SelectionExists());
+  EXPECT_EQ(D.GetCaretItemNo(), 0);
+  EXPECT_EQ(D.GetCaretOffset(), 3) << "where the click was";
+  EXPECT_EQ(D.GetItemTextA(0), "abcdef ghijkl");
+  EXPECT_EQ(D.GetItemTextA(1), "mnopqr");
+  // The window makes no drag while no button is down.
+  TDataObject Data;
+  Data.Set(CF_TEXT, std::string("abcdef"));
+  EXPECT_EQ(static_cast<TWindowHost&>(W.Widget).DoDragDrop(Data, DROPEFFECT_COPY | DROPEFFECT_MOVE), DROPEFFECT_NONE);
+  EXPECT_TRUE(W.Widget.findChildren<QDrag*>().isEmpty()) << "a drag was started";
 }
 
 }  // namespace
