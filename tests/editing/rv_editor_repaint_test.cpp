@@ -34,8 +34,13 @@ struct TRepaintDoc : TEditTestDoc {
   }
   // Places the caret, presses the key and paints what it invalidated; answers the picture
   // before the key.
-  std::vector<TColorRef> PressAt(int Item, int Offs, uint16_t Key, TShiftState Shift, const std::u16string& Text) {
+  std::vector<TColorRef> PressAt(int Item, int Offs, uint16_t Key, TShiftState Shift, const std::u16string& Text,
+                                 int SelFrom = -1) {
     D().SetCaretAtItem(Item, Offs, false, false);
+    if (SelFrom >= 0) {
+      D().SetSelectionBounds(Item, SelFrom, Item, Offs);
+      Host.Invalidate();
+    }
     Host.Update();
     std::vector<TColorRef> Before = Picture();
     Host.Invalidations.clear();
@@ -272,7 +277,7 @@ int32_t LineRow(TRVEditRVData& D, int ItemNo, bool Last) {
 
 // A key typed or deleted with nothing selected inside a paragraph of several lines paints the
 // lines that changed, not the whole paragraph, and the window shows what a whole repaint shows,
-// after the key and after its undo.
+// after the key and after its undo; so it does after a key that deletes a selection.
 TEST(EditorRepaint, AKeyPaintsOnlyTheLinesItChanged) {
   struct TCase {
     const char* Name;
@@ -284,6 +289,7 @@ TEST(EditorRepaint, AKeyPaintsOnlyTheLinesItChanged) {
     bool FirstLineKept;
     bool LastLineKept;
     std::function<void(TEditTestDoc&)> Prepare = nullptr;
+    int SelFrom = -1;  // where a selection the key acts on starts, the caret ending it
   };
   const auto Misspelt = [](TEditTestDoc& T) { T.D().GetItem(0)->AddMisspelling(40, 12); };
   const auto Marks = [](TEditTestDoc& T) { T.Doc->SetOptions(T.Doc->GetOptions() | rvoShowSpecialCharacters); };
@@ -300,6 +306,9 @@ TEST(EditorRepaint, AKeyPaintsOnlyTheLinesItChanged) {
       {"typed in the misspelt word", 0, 42, 0, 0, u"x", true, false, Misspelt},
       {"backspace joining paragraphs, marks shown", 2, 0, VK_BACK, 0, u"\b", false, false, Marks},
       {"delete joining paragraphs, marks shown", 1, 62, VK_DELETE, 0, u"", false, false, Marks},
+      {"backspace on the word of the third line", 0, 38, VK_BACK, 0, u"\b", false, false, nullptr, 26},
+      {"typed over a part of the second line", 0, 17, 0, 0, u"x", false, false, nullptr, 14},
+      {"delete on two lines of a justified box", 1, 40, VK_DELETE, 0, u"", false, false, nullptr, 16},
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Name);
@@ -315,7 +324,7 @@ TEST(EditorRepaint, AKeyPaintsOnlyTheLinesItChanged) {
     if (C.FirstLineKept || C.LastLineKept) {
       ASSERT_GT(LastRow, FirstRow + 40) << "a paragraph of several lines";
     }
-    const std::vector<TColorRef> Before = T.PressAt(C.Item, C.Offs, C.Key, C.Shift, C.Text);
+    const std::vector<TColorRef> Before = T.PressAt(C.Item, C.Offs, C.Key, C.Shift, C.Text, C.SelFrom);
     ASSERT_FALSE(T.Host.Invalidations.empty());
     if (C.FirstLineKept) {
       EXPECT_FALSE(RowInvalidated(T.Host.Invalidations, FirstRow));
@@ -330,8 +339,8 @@ TEST(EditorRepaint, AKeyPaintsOnlyTheLinesItChanged) {
     T.Host.PressKey('Z', ssCtrl, u"");
     T.Host.Update();
     const std::vector<TColorRef> Undone = T.Picture();
-    if (!C.Prepare) {
-      EXPECT_EQ(Undone, Before);  // misspelling marks are not part of what Undo gives back
+    if (!C.Prepare && C.SelFrom < 0) {
+      EXPECT_EQ(Undone, Before);  // misspelling marks and the selection are not part of what Undo gives back
     }
     EXPECT_EQ(Undone, T.WholeRepaint());
   }
