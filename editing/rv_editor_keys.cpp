@@ -34,8 +34,9 @@ bool IsIgnoredKey(uint16_t Key) {
 // that came out differently.
 class TChangedLinesOnly {
  public:
-  explicit TChangedLinesOnly(TRVEditRVData& D) : D_(D), Was_(D.RepaintChangedLinesOnly) {
-    D.RepaintChangedLinesOnly = !D.SelectionExists();
+  explicit TChangedLinesOnly(TRVEditRVData& D, bool DeletesSelection = false)
+      : D_(D), Was_(D.RepaintChangedLinesOnly) {
+    D.RepaintChangedLinesOnly = DeletesSelection || !D.SelectionExists();
   }
   ~TChangedLinesOnly() { D_.RepaintChangedLinesOnly = Was_; }
   TChangedLinesOnly(const TChangedLinesOnly&) = delete;
@@ -142,6 +143,7 @@ void TCustomViruZoviEdit::KeyDown(uint16_t& Key, TShiftState Shift) {
         return;
       }
       const uint64_t WholeBefore = D.WholePasses(), PartialBefore = D.PartialPasses();
+      TChangedLinesOnly Lines(D, true);
       if (BeforeChange(false) && D.DeleteSelection()) {
         Key = 0;
         RepaintAfterKey(WholeBefore, PartialBefore);
@@ -181,6 +183,7 @@ void TCustomViruZoviEdit::KeyDown(uint16_t& Key, TShiftState Shift) {
       if (SelectionChanged) {
         if (!BeforeChange(false)) return;
         const uint64_t WholeBefore = D.WholePasses(), PartialBefore = D.PartialPasses();
+        TChangedLinesOnly Lines(D, true);
         DeletionPainted = D.DeleteSelection() && PartialPassesCovered(WholeBefore, PartialBefore);
       }
     }

@@ -275,9 +275,9 @@ int32_t LineRow(TRVEditRVData& D, int ItemNo, bool Last) {
   return D.DrawItems[I]->Top + D.DrawItems[I]->Height / 2 - D.GetVOffs();
 }
 
-// A key typed or deleted with nothing selected inside a paragraph of several lines paints the
-// lines that changed, not the whole paragraph, and the window shows what a whole repaint shows,
-// after the key and after its undo; so it does after a key that deletes a selection.
+// A key typed or deleted inside a paragraph of several lines, with nothing selected or on a
+// selection it deletes, paints the lines that changed, not the whole paragraph, and the window
+// shows what a whole repaint shows, after the key and after its undo.
 TEST(EditorRepaint, AKeyPaintsOnlyTheLinesItChanged) {
   struct TCase {
     const char* Name;
@@ -306,8 +306,9 @@ TEST(EditorRepaint, AKeyPaintsOnlyTheLinesItChanged) {
       {"typed in the misspelt word", 0, 42, 0, 0, u"x", true, false, Misspelt},
       {"backspace joining paragraphs, marks shown", 2, 0, VK_BACK, 0, u"\b", false, false, Marks},
       {"delete joining paragraphs, marks shown", 1, 62, VK_DELETE, 0, u"", false, false, Marks},
-      {"backspace on the word of the third line", 0, 38, VK_BACK, 0, u"\b", false, false, nullptr, 26},
-      {"typed over a part of the second line", 0, 17, 0, 0, u"x", false, false, nullptr, 14},
+      {"backspace on the word of the third line", 0, 38, VK_BACK, 0, u"\b", true, false, nullptr, 26},
+      {"a letter key over a part of the second line", 0, 19, 'X', 0, u"x", true, true, nullptr, 16},
+      {"typed over a part of the second line", 0, 19, 0, 0, u"x", false, false, nullptr, 16},
       {"delete on two lines of a justified box", 1, 40, VK_DELETE, 0, u"", false, false, nullptr, 16},
   };
   for (const TCase& C : Cases) {
