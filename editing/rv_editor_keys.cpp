@@ -31,7 +31,8 @@ bool IsIgnoredKey(uint16_t Key) {
 
 // Keys that type or delete with nothing selected change nothing on the screen but the lines
 // their reformat lays out again: while one is handled, the reformat repaints only the lines
-// that came out differently.
+// that came out differently. So does a key that deletes the selection: every line that showed
+// a part of it loses that part.
 class TChangedLinesOnly {
  public:
   explicit TChangedLinesOnly(TRVEditRVData& D, bool DeletesSelection = false)
