@@ -197,6 +197,7 @@ void TRVLiveSpellingThread::Finish() {
 }
 
 void TRVLiveSpellingThread::SetRestartPosition(TCustomRVData* RVData, int ItemNo, int Offset) {
+  if (RVData) RVData = RVData->GetEditedRVData();
   if (RVData != RestartData_ || RestartItem_ < 0 || ItemNo < RestartItem_ ||
       (ItemNo == RestartItem_ && Offset < RestartOffset_)) {
     RestartData_ = RVData;
@@ -211,7 +212,7 @@ void TRVLiveSpellingThread::CheckModifiedWord(TCustomRVData* RVData, int ItemNo)
   const int C = ScanData_->ComparePositions(ScanItem_, RVData, ItemNo);
   if (C < 0) return;
   if (C > 0) RVData->GetEditingRVData()->GetItem(ItemNo)->ClearMisspellings();
-  RestartData_ = RVData;
+  RestartData_ = RVData->GetEditedRVData();
   RestartItem_ = ItemNo;
   RestartOffset_ = 0;
   RecheckMarkedOnly = false;
@@ -241,6 +242,25 @@ void TRVLiveSpellingThread::HandleDataRemoval(TCustomRVData* RVData) {
     RestartOffset_ = -1;
     RestartAtBeginning_ = true;
   }
+}
+
+bool TRVLiveSpellingThread::HandleEditorClosing(TCustomRVData* EditorData) {
+  if (!EditorData || !Control_) return false;
+  TCustomRVData* Cell = EditorData->GetEditedRVData();
+  if (Cell == EditorData) Cell = Control_->GetRVData();
+  bool Affected = false;
+  // A result for the editor's document would be taken after it is gone.
+  if (Pending_.Active && Pending_.Data == EditorData) {
+    DropWork();
+    Affected = true;
+  }
+  if (ScanData_ == EditorData) {
+    ScanData_ = Cell;
+    Affected = true;
+  }
+  if (RestartData_ == EditorData) RestartData_ = Cell;
+  if (Affected) ItemStarted_ = false;
+  return Affected;
 }
 
 bool TRVLiveSpellingThread::IsPositionPassed(TCustomRVData* RVData, int ItemNo) {

@@ -42,6 +42,7 @@ class TRVLiveSpellingThread : public TRVWordEnumThread {
   void SetRestartPosition(TCustomRVData* RVData, int ItemNo, int Offset) override;
   void CheckModifiedWord(TCustomRVData* RVData, int ItemNo) override;
   void HandleDataRemoval(TCustomRVData* RVData) override;
+  bool HandleEditorClosing(TCustomRVData* EditorData) override;
   bool IsPositionPassed(TCustomRVData* RVData, int ItemNo) override;
   void Resume() override;
   bool CheckSynchronize() override;
@@ -101,7 +102,9 @@ class TRVLiveSpellingThread : public TRVWordEnumThread {
   // Repaints the draw items that show the word, grown by 3 pixels.
   void InvalidateWord(TCustomRVData* D, int ItemNo, int32_t Offset, int32_t Length);
 
-  // User-interface thread only.
+  // User-interface thread only. The scan and restart positions name the documents the items
+  // belong to (a cell, never the editor open on it, which lives only while the caret is in the
+  // cell); the items are read through GetEditingRVData.
   TCustomViruZovi* Control_ = nullptr;
   TCustomRVData* ScanData_ = nullptr;
   int ScanItem_ = 0;

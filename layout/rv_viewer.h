@@ -221,6 +221,9 @@ class TCustomViruZovi : public TRVScroller, public TRVViewerDocument {
   void ClearWordMisspellings(const std::u16string& Word);
   void RewindLiveSpelling(TCustomRVData* RVData, int ItemNo, int Offset);
   void NotifyLiveSpellingCellRemoved(TCustomRVData* Cell);
+  // This control (a cell editor) is closing: the spelling scan of the document it belongs to
+  // lets go of its document. True when the scan must go on once the items are back in the cell.
+  bool NotifyLiveSpellingEditorClosing();
   void AdjustLiveSpellingOnInsert(TCustomRVData* RVData, int ItemNo, int Pos, char16_t Ch);
   void AdjustLiveSpellingOnDelete(TCustomRVData* RVData, int ItemNo, int Pos, int Count);
   void DelayLiveSpelling();

@@ -76,6 +76,11 @@ void TCustomViruZovi::NotifyLiveSpellingCellRemoved(TCustomRVData* Cell) {
   if (TRVWordEnumThread* T = TopLevelSpellingThread(Cell)) T->HandleDataRemoval(Cell);
 }
 
+bool TCustomViruZovi::NotifyLiveSpellingEditorClosing() {
+  TRVWordEnumThread* T = TopLevelSpellingThread(nullptr);
+  return T && T->HandleEditorClosing(RVData_.get());
+}
+
 void TCustomViruZovi::AdjustLiveSpellingOnInsert(TCustomRVData* RVData, int ItemNo, int Pos, char16_t Ch) {
   TRVWordEnumThread* T = TopLevelSpellingThread(RVData);
   if (!T || !T->IsPositionPassed(RVData, ItemNo)) return;

@@ -31,6 +31,10 @@ class TRVWordEnumThread {
   virtual void CheckModifiedWord(TCustomRVData* RVData, int ItemNo) = 0;
   // The cell RVData leaves the document: a scan inside it restarts from the beginning.
   virtual void HandleDataRemoval(TCustomRVData* RVData) = 0;
+  // A cell editor's document is about to be freed, its items going back to the cell it edits:
+  // work in flight on it is dropped. Answers whether it was, so the scan must go on once the
+  // items are back.
+  virtual bool HandleEditorClosing(TCustomRVData* EditorData) = 0;
   // True when the thread has reached or passed the item.
   virtual bool IsPositionPassed(TCustomRVData* RVData, int ItemNo) = 0;
   // Starts (or resumes) checking at the lowest priority.

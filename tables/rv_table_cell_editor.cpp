@@ -358,7 +358,12 @@ void TRVTableItemInfo::CloseInplaceEditor(bool Normally) {
   } else {
     E->Clearing = true;
   }
+  // However the editor closes, the spelling scan lets go of its document first; a word typed in
+  // the cell and not yet marked is checked again in the cell.
+  const bool Rescan = E->NotifyLiveSpellingEditorClosing();
   EndEditing(E->Clearing);
+  if (auto* D = GetMainRVData(); Rescan && !E->Clearing && D && !(D->StateFlags & rvstClearing))
+    E->DelayLiveSpelling();
   std::unique_ptr<TRVTableInplaceEdit> Gone = std::move(InplaceEditor_);
   // A press in the editor made the table the document's partially selected item (a block
   // selection might have followed); without a block, the document's own caret counts again.

@@ -104,6 +104,41 @@ TEST(TableSpelling, DeletingTheRowBeingScannedMovesTheScanOut) {
   EXPECT_TRUE(S.Thread()->DocumentDone());
 }
 
+// A word typed into a cell is checked by the worker while the cell editor is open; the editor
+// closes (the caret left the cell) before the user-interface thread takes the result. The result
+// for the closed editor's document is dropped, the scan goes on over the cell that holds the items
+// again, and the word ends up marked there, whichever way the cell was left.
+TEST(TableSpelling, ACellEditorClosedBetweenTheCheckAndItsResult) {
+  for (const bool ByCaretKey : {false, true}) {
+    SCOPED_TRACE(ByCaretKey ? "left by a caret key" : "closed");
+    TTableSpelling S;
+    S.Start();
+    S.Run();
+    S.Table->EditCell(0, 0);
+    TRVTableInplaceEdit* Editor = S.Table->GetInplaceEditor();
+    ASSERT_NE(Editor, nullptr);
+    DeliverKeyPress(*Editor, 0, 0, u"xqz ");
+    // The worker has checked the typed word; its result waits for the user-interface thread.
+    ASSERT_TRUE(S.Thread()->WaitForWorker(std::chrono::seconds(30)));
+    if (ByCaretKey)
+      S.Table->HandleCaretGetOut(rvdUp);
+    else
+      S.Table->CloseInplaceEditor(true);
+    ASSERT_EQ(S.Table->GetInplaceEditor(), nullptr);
+    S.Run();
+    EXPECT_EQ(S.Table->GetCell(0, 0)->Items().Text(0), "xqz wrold hello");
+    EXPECT_EQ(S.CellMarks(0, 0), "1+3 5+5");
+    // Opened again, the cell is edited with its marks, and typing there is checked too.
+    S.Table->EditCell(0, 0);
+    ASSERT_NE(S.Table->GetInplaceEditor(), nullptr);
+    DeliverKeyPress(*S.Table->GetInplaceEditor(), 0, 0, u"qqq ");
+    S.Run();
+    S.Table->CloseInplaceEditor(true);
+    S.Run();
+    EXPECT_EQ(S.CellMarks(0, 0), "1+3 5+3 9+5");
+  }
+}
+
 TEST(TableSpelling, AWordInACellIsSelectedInsideItsCell) {
   TTableSpelling S;
   S.Doc->Format();
