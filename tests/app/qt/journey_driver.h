@@ -44,6 +44,11 @@
 //   UndoUntil(Rvf)               Ctrl+Z until the editor's RVF is Rvf; answers the presses.
 //   SavedText()                  Text of SaveAndLoad()'s document.
 //   PdfText(Path)                the text pdftotext reads from a PDF.
+//   WaitForSpelling()            a person's pause: waits (at most 30 s) until the live spell
+//                                check has gone over the whole document and its marks are made.
+//
+// Live spelling is on in every journey, as in a new user's program, with the installed
+// dictionaries: its worker answers between two keys only where a journey waits for it.
 //
 // The window lives until the end of the test; its documents are closed without the question.
 #pragma once
@@ -66,6 +71,7 @@
 #include <QToolBar>
 
 #include <algorithm>
+#include <chrono>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -83,6 +89,7 @@
 #include "commands/qt/qt_dialog_view.h"
 #include "commands/qt/qt_system_printer.h"
 #include "editing/rv_editor.h"
+#include "editing/rv_live_spelling.h"
 #include "model/rv_data.h"
 #include "platform/base/streams.h"
 #include "platform/base/unicode_strings.h"
@@ -132,6 +139,7 @@ class TJourney : public TMainWindowEnv {
     if (Form_->EditorForms().empty()) Form_->NewActionExecute();
     Editor().setFocus();
     QtSettle();
+    EXPECT_NE(Engine().LiveSpellingThread(), nullptr) << "journeys run with live spelling on";
     return *Form_;
   }
 
@@ -290,7 +298,7 @@ class TJourney : public TMainWindowEnv {
   static QString Plain(QString S) { return S.remove('&'); }
   static void ClickButton(QWidget& Dialog, const QString& Caption) {
     for (QAbstractButton* B : Dialog.findChildren<QAbstractButton*>()) {
-      if (B->isVisible() && Plain(B->text()) == Caption) {
+      if (B->isVisible() && Plain(B->text()) == Plain(Caption)) {
         QTest::mouseClick(B, Qt::LeftButton, {}, B->rect().center());
         return;
       }
@@ -420,6 +428,17 @@ class TJourney : public TMainWindowEnv {
     }
     ADD_FAILURE() << "Undo never gave the document back";
     return 0;
+  }
+  void WaitForSpelling() {
+    auto* Thread = dynamic_cast<TRVLiveSpellingThread*>(Engine().LiveSpellingThread());
+    ASSERT_NE(Thread, nullptr) << "live spelling is off";
+    const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    // The worker hands its answers to the window through queued calls, which the settling runs.
+    while (!Thread->DocumentDone()) {
+      ASSERT_LT(std::chrono::steady_clock::now(), Deadline) << "the spelling check never went over the document";
+      Thread->WaitForWorker(std::chrono::milliseconds(20));
+      QtSettle();
+    }
   }
   static std::string PdfText(const std::filesystem::path& Pdf) {
     const auto R = quillamy::testing::RunTool("pdftotext -layout " + quillamy::testing::Quote(Pdf) + " -");

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/base/unicode_strings.h"
 #include "tests/app/qt/journey_driver.h"
@@ -29,6 +32,24 @@ class TableJourney : public TJourney {
       ClickButton(Dialog, "OK");
     });
     Command("rvActionInsertTable1", Shortcut);
+  }
+  // Where a word stands in a saved document: "before" or "after" the table, or "cell R,C"; ""
+  // when it is not there.
+  static std::string PlaceOf(TCustomRVData& Doc, const std::string& Word) {
+    std::string Place;
+    bool TableSeen = false;
+    for (int I = 0; I < Doc.GetItemCount() && Place.empty(); ++I) {
+      if (auto* Table = dynamic_cast<TRVTableItemInfo*>(Doc.GetItem(I))) {
+        TableSeen = true;
+        Table->Rows().ForEachCell([&](int R, int C, TRVTableCellData& Cell) {
+          if (Place.empty() && Text(Cell).find(Word) != std::string::npos)
+            Place = "cell " + std::to_string(R) + "," + std::to_string(C);
+        });
+      } else if (Utf16ToUtf8(Doc.GetItemTextW(I)).find(Word) != std::string::npos) {
+        Place = TableSeen ? "after" : "before";
+      }
+    }
+    return Place;
   }
   fs::path SaveAsPdf(const std::string& Name) {
     const fs::path Pdf = Docs / Name;
@@ -99,45 +120,80 @@ TEST_F(TableJourney, TheCloseQuestionSeesTheCellBeingEdited) {
   EXPECT_TRUE(Main().EditorForms().empty());
 }
 
-// The caret leaves the table by each key that can take it out; the next typing lands outside the
-// table, at the side the key went to, and the program goes on. Each key is a journey of its own
-// (one main window per run, as in the program).
+// The caret leaves a cell that has a word in it by a key (or a click), with live spelling on and
+// the pauses a person makes: after typing in the cell, after leaving it, after typing there. The
+// word typed next lands where the key went; the program goes on; the PDF and the saved project
+// hold both words; the misspelt word of the cell is marked once the check has gone over it.
 struct TLeaving {
   const char* Name;
-  Qt::Key Key;
-  Qt::KeyboardModifiers Mods;
-  bool Before;  // the typing lands before the table
+  std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>> Keys;  // none: a click on "above"
+  const char* Place;  // where the next typing lands
 };
 void PrintTo(const TLeaving& L, std::ostream* Os) { *Os << L.Name; }
 
 class LeavingTableJourney : public TableJourney, public ::testing::WithParamInterface<TLeaving> {};
 
-TEST_P(LeavingTableJourney, ThenTypingLandsOutside) {
+TEST_P(LeavingTableJourney, ThenTypingLandsWhereTheKeyWent) {
   const TLeaving& C = GetParam();
   Start();
   Type(u"above");
+  const QPoint AfterAbove = CaretPoint();
   Key(Qt::Key_Return);
   InsertTable(2, 2);
-  Type(u"cell");
-  Key(C.Key, C.Mods);
+  Type(u"celll");
+  WaitForSpelling();
+  if (C.Keys.empty()) Click(AfterAbove);
+  for (const auto& [K, Mods] : C.Keys) Key(K, Mods);
+  WaitForSpelling();
   Type(u"typed");
+  WaitForSpelling();
   Key(Qt::Key_Backspace);
+  WaitForSpelling();
+  // The cell's misspelt word is marked, in the cell or in its editor if the caret stayed there.
+  auto* Table = [&]() -> TRVTableItemInfo* {
+    for (int I = 0; I < Engine().GetRVData()->GetItemCount(); ++I)
+      if (auto* T = dynamic_cast<TRVTableItemInfo*>(Engine().GetRVData()->GetItem(I))) return T;
+    return nullptr;
+  }();
+  ASSERT_NE(Table, nullptr);
+  TCustomRVData* Cell = Table->GetCell(0, 0)->GetEditingRVData();
+  ASSERT_GT(Cell->GetItemCount(), 0);
+  const TCustomRVItemInfo* Word = Cell->GetItem(0);
+  EXPECT_TRUE(Word->WordPainters && Word->WordPainters->Count() > 0) << "\"celll\" is not marked";
+
   const std::string Pdf = PdfText(SaveAsPdf("leave.pdf"));
-  const std::string Saved = SavedText();
-  for (const std::string& Text : {Pdf, Saved}) {
-    ASSERT_NE(Text.find("cell"), std::string::npos) << Text;
-    const size_t Typed = Text.find("type");
-    ASSERT_NE(Typed, std::string::npos) << Text;
-    EXPECT_EQ(Text.find("typed"), std::string::npos) << "Backspace took the last letter back\n" << Text;
-    EXPECT_EQ(Typed < Text.find("cell"), C.Before) << Text;
+  const auto Saved = SaveAndLoad();
+  EXPECT_EQ(PlaceOf(Saved->Document(), "type"), C.Place);
+  EXPECT_EQ(PlaceOf(Saved->Document(), "celll"), "cell 0,0");
+  EXPECT_EQ(Text(Saved->Document()).find("typed"), std::string::npos) << "Backspace took the last letter back";
+  ASSERT_NE(Pdf.find("celll"), std::string::npos) << Pdf;
+  ASSERT_NE(Pdf.find("type"), std::string::npos) << Pdf;
+  if (const std::string Place = C.Place; Place == "before" || Place == "after") {
+    EXPECT_EQ(Pdf.find("type") < Pdf.find("celll"), Place == "before") << Pdf;
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, LeavingTableJourney,
-                         ::testing::Values(TLeaving{"CtrlHome", Qt::Key_Home, Qt::ControlModifier, true},
-                                           TLeaving{"UpFromTheFirstRow", Qt::Key_Up, Qt::NoModifier, true},
-                                           TLeaving{"CtrlEnd", Qt::Key_End, Qt::ControlModifier, false}),
-                         [](const ::testing::TestParamInfo<TLeaving>& Info) { return std::string(Info.param.Name); });
+using TKeys = std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>>;
+constexpr Qt::KeyboardModifiers None = Qt::NoModifier, Ctrl = Qt::ControlModifier, Shift = Qt::ShiftModifier;
+INSTANTIATE_TEST_SUITE_P(
+    Keys, LeavingTableJourney,
+    ::testing::Values(TLeaving{"CtrlHome", TKeys{{Qt::Key_Home, Ctrl}}, "before"},
+                      TLeaving{"CtrlEnd", TKeys{{Qt::Key_End, Ctrl}}, "after"},
+                      TLeaving{"UpFromTheFirstRow", TKeys{{Qt::Key_Up, None}}, "before"},
+                      TLeaving{"DownTwice", TKeys{{Qt::Key_Down, None}, {Qt::Key_Down, None}}, "after"},
+                      TLeaving{"LeftFromTheFirstCell", TKeys{{Qt::Key_Home, None}, {Qt::Key_Left, None}}, "before"},
+                      TLeaving{"RightThroughEveryCell", TKeys(4, {Qt::Key_Right, None}), "after"},
+                      TLeaving{"RightIntoTheNextCell", TKeys{{Qt::Key_Right, None}}, "cell 0,1"},
+                      TLeaving{"DownIntoTheNextRow", TKeys{{Qt::Key_Down, None}}, "cell 1,0"},
+                      // A page key moves within the cell's own document: to its end or its start.
+                      TLeaving{"PageDown", TKeys{{Qt::Key_PageDown, None}}, "cell 0,0"},
+                      TLeaving{"PageUp", TKeys{{Qt::Key_PageUp, None}}, "cell 0,0"},
+                      TLeaving{"Tab", TKeys{{Qt::Key_Tab, None}}, "cell 0,1"},
+                      TLeaving{"TabFromTheLastCell", TKeys(4, {Qt::Key_Tab, None}), "cell 1,1"},
+                      TLeaving{"ShiftTabFromTheFirstCell", TKeys{{Qt::Key_Backtab, Shift}}, "cell 0,0"},
+                      TLeaving{"Escape", TKeys{{Qt::Key_Escape, None}}, "cell 0,0"},
+                      TLeaving{"ClickOutside", TKeys{}, "before"}),
+    [](const ::testing::TestParamInfo<TLeaving>& Info) { return std::string(Info.param.Name); });
 
 }  // namespace
 }  // namespace quillamy::test
