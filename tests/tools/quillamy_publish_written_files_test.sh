@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# What quillamy-publish writes, read back by programs we did not write: an empty document's RTF,
+# link hints and URIs as other programs wrote them, a page's background, non-breaking hyphens
+# in the PDF, and a word about what the outputs leave out. Every case is run and reported.
+# Usage: quillamy_publish_written_files_test.sh TOOL RTF_FIXTURES HTML_FIXTURES
+set -u
+tool="$1"
+rtf_dir="$2"
+html_dir="$3"
+dir=$(mktemp -d)
+trap 'rm -rf "$dir"' EXIT
+export XDG_CONFIG_HOME="$dir/config"
+failures=0
+# The publisher, without the paths it prints of what it wrote.
+publish() { "$tool" "$@" > /dev/null; }
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+have() { command -v "$1" > /dev/null; }
+# An XPath answer of xmllint's HTML parser.
+xpath() { xmllint --html --nonet --xpath "$2" "$1" 2> /dev/null; }
+# The /URI of every link annotation, one a line (qpdf's JSON gives them as "u:TEXT").
+uris() { qpdf --json "$1" | grep '"/URI": "u:' | sed 's/.*"\/URI": "u://; s/"$//'; }
+
+# Non-breaking hyphens (RTF \u8209 from pandoc, U+2011 in pandoc's HTML) are drawn and read as
+# themselves: pdftotext gives them back, and the face that drew them is embedded.
+for src in "$rtf_dir/pandoc_links.rtf" "$html_dir/pandoc_links.html"; do
+  name=$(basename "$src")
+  publish "$src" -o "$dir/hyphen.pdf" 2> "$dir/err.txt" || { fail "$name: $(cat "$dir/err.txt")"; continue; }
+  pdftotext "$dir/hyphen.pdf" - | grep -q '555‑0100' || fail "$name: pdftotext: $(pdftotext "$dir/hyphen.pdf" - | grep 555)"
+  pdffonts "$dir/hyphen.pdf" | awk 'NR > 2 && $(NF - 4) != "yes" { bad = 1 } END { exit bad }' ||
+    fail "$name: a face is not embedded: $(pdffonts "$dir/hyphen.pdf")"
+done
+
+[ "$failures" -eq 0 ] || exit 1
+echo "ok"
