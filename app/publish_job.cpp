@@ -765,8 +765,11 @@ class TStandardInput {
 void ApplyPageAndInfo(TDocumentSession& S, const TPublishOptions& O) {
   if (O.PageSizeKind) {
     S.PageSizeKind = static_cast<uint8_t>(*O.PageSizeKind);
-    S.UserPageWidthMM = O.PaperWidthMM;
-    S.UserPageHeightMM = O.PaperHeightMM;
+    // The page keeps its size upright and turns for the landscape orientation: "210x100" is
+    // a 100 x 210 mm page turned, so that it comes out 210 mm wide as asked.
+    S.UserPageWidthMM = std::min(O.PaperWidthMM, O.PaperHeightMM);
+    S.UserPageHeightMM = std::max(O.PaperWidthMM, O.PaperHeightMM);
+    if (*O.PageSizeKind == 0) S.PageOrientation = O.PaperWidthMM > O.PaperHeightMM ? 1 : 0;
   }
   if (O.Landscape) S.PageOrientation = 1;
   if (O.MarginsMM) {

@@ -100,6 +100,30 @@ TEST_F(PublishLayout, LandscapeBoxOnEveryPageAndTextAcrossIt) {
   }
 }
 
+// --paper WxH is the width, then the height; --landscape asks for pages wider than tall.
+TEST_F(PublishLayout, PaperSizeIsWidthThenHeight) {
+  struct TCase {
+    std::vector<std::string> Options;
+    const char* Box;
+  };
+  const TCase Cases[] = {
+      {{"--paper", "210x100"}, "[0, 0, 595, 283]"},
+      {{"--paper", "100x210"}, "[0, 0, 283, 595]"},
+      {{"--paper", "100x210", "--landscape"}, "[0, 0, 595, 283]"},
+      {{"--paper", "210x100", "--landscape"}, "[0, 0, 595, 283]"},
+      {{"--paper", "A5", "--landscape"}, "[0, 0, 595, 419]"},
+  };
+  for (const TCase& C : Cases) {
+    std::vector<std::string> Args = {(Dir / "doc.rvf").string(), "-o", (Dir / "paper.pdf").string()};
+    Args.insert(Args.end(), C.Options.begin(), C.Options.end());
+    SCOPED_TRACE(Args.back());
+    std::ostringstream Out, Err;
+    ASSERT_EQ(RunPublisher(Args, Out, Err), 0) << Err.str();
+    const std::string Boxes = MediaBoxes(Dir / "paper.pdf");
+    EXPECT_EQ(Boxes.substr(0, Boxes.find('\n')), C.Box) << Boxes;
+  }
+}
+
 TEST_F(PublishLayout, ProtectedFileOpensWithTheUserPasswordAndShowsThePermissions) {
   TDocumentSession Set;
   Set.PDF().SetProtectionOptions(TPDFCtiptoOptions{coPrint, coCopyInformation});
