@@ -683,8 +683,8 @@ void TRVRTFWriter::Run(bool SelectionOnly, TColor Color, int StartItemNo, int En
   for (int I = StartItemNo; I <= EndItemNo; ++I) WriteItem(I, StartItemNo, EndItemNo, StartOffs, EndOffs);
   if (const TRVCPInfo* End = D.PendingCheckpoint()) WriteBookmark(*End);
   if (Level == 0) {
-    const TCustomRVItemInfo* Last = D.GetItem(EndItemNo);
-    if (StartItemNo < EndItemNo && Last->StartsParagraph() && Last->StyleNo >= 0 && D.GetItemTextRaw(EndItemNo).empty())
+    const TCustomRVItemInfo* Last = EndItemNo >= 0 ? D.GetItem(EndItemNo) : nullptr;
+    if (Last && StartItemNo < EndItemNo && Last->StartsParagraph() && Last->StyleNo >= 0 && D.GetItemTextRaw(EndItemNo).empty())
       Write("\\par");
     Write("}");
   }
@@ -774,9 +774,13 @@ bool TCustomRVData::SaveRTFToStream(TStream& Stream, const std::string& Path, bo
     int StartItemNo = 0, EndItemNo = -1, StartOffs = 0, EndOffs = 0;
     GetSaveLimits(SelectionOnly ? rvsrSelection : rvsrWhole, StartItemNo, EndItemNo, StartOffs, EndOffs);
     if (StartItemNo < 0 || StartItemNo > EndItemNo || EndItemNo >= GetItemCount()) {
-      // A nested document with nothing in range adds nothing to its caller; a whole export
-      // with nothing in it has not produced an RTF file.
-      return Level > 0;
+      // A nested document with nothing in range adds nothing to its caller, and an empty
+      // selection has nothing to give. An empty document is still a document: it becomes a
+      // file with its header and no paragraphs, which other programs open as an empty page.
+      if (Level > 0) return true;
+      if (SelectionOnly || GetItemCount() > 0) return false;
+      StartItemNo = 0;
+      EndItemNo = -1;
     }
     if (!GetRVStyle()) return false;
     // A whole file makes its own context; a nested document without one gets a private one.

@@ -113,27 +113,6 @@ TEST_F(RTFWriter, OneEmptyParagraphIsAWholeFile) {
             "\\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap0 \\plain \\f0\\fs20 }");
 }
 
-TEST_F(RTFWriter, EmptyExportIsNoSuccess) {
-  auto S = PlainStyle();
-  TRTFData D(S.get());
-  bool Ok = true;
-  EXPECT_EQ(Rtf(D, false, &Ok), "");
-  EXPECT_FALSE(Ok);
-  // A nested document with nothing in it adds nothing and does not fail its caller.
-  TMemoryStream M;
-  TRVColorList C;
-  TRVIntegerList F, R1, R2;
-  TRVRTFFontTable T;
-  EXPECT_TRUE(D.SaveRTFToStream(M, "", false, 1, clWindow, nullptr, &C, &F, &R1, &R2, &T, 15));
-  EXPECT_EQ(M.GetSize(), 0);
-  // The file keeps what it held.
-  const auto File = std::filesystem::temp_directory_path() / "quillamy_rtf_empty.rtf";
-  WriteFileAtomically(File, std::string("old"));
-  EXPECT_FALSE(D.SaveRTF(File, false, clWindow, nullptr));
-  EXPECT_EQ(ReadFileBytes(File), "old");
-  std::filesystem::remove(File);
-}
-
 TEST_F(RTFWriter, StyledRunsAndColours) {
   auto S = PlainStyle();
   TFontInfo* B = S->TextStyles().Add();  // 1: bold italic red on yellow, Times New Roman 12
@@ -864,6 +843,37 @@ TEST_F(RTFWriter, AnotherReaderShowsRaisedTextAtItsSize) {
   for (size_t P = Html.find("<font size=\""); P != std::string::npos; P = Html.find("<font size=\"", P + 1))
     Sizes.insert(Html.substr(P + 12, Html.find('"', P + 12) - P - 12));
   EXPECT_EQ(Sizes, std::set<std::string>{"3"}) << Html;
+}
+
+// An empty document is a whole file with no paragraphs, which another reader opens; an empty
+// selection gives nothing, and a nested document with nothing adds nothing.
+TEST_F(RTFWriter, AnEmptyDocumentIsAFileWithoutParagraphs) {
+  auto S = PlainStyle();
+  TRTFData D(S.get());
+  bool Ok = false;
+  const std::string Out = Rtf(D, false, &Ok);
+  EXPECT_TRUE(Ok);
+  EXPECT_EQ(Out, Group(Out, "{\\rtf1"));
+  EXPECT_EQ(Body(Out), "}");
+  EXPECT_TRUE(GroupsBalanced(Out)) << Out;
+  const auto File = std::filesystem::temp_directory_path() / ("quillamy_rtf_empty_" + std::to_string(::getpid()) + ".rtf");
+  ASSERT_TRUE(D.SaveRTF(File, false, clWindow, nullptr));
+  if (RunTool("pandoc --version").Status == 0) {
+    const auto R = RunTool("pandoc -f rtf -t plain " + Quote(File));
+    EXPECT_EQ(R.Status, 0) << R.Output;
+    EXPECT_EQ(R.Output.find_first_not_of(" \r\n"), std::string::npos) << R.Output;
+  }
+  // A selection with nothing in it has not produced a file: the file keeps what it held.
+  WriteFileAtomically(File, std::string("old"));
+  EXPECT_FALSE(D.SaveRTF(File, true, clWindow, nullptr));
+  EXPECT_EQ(ReadFileBytes(File), "old");
+  std::filesystem::remove(File);
+  TMemoryStream M;
+  TRVColorList C;
+  TRVIntegerList F, R1, R2;
+  TRVRTFFontTable T;
+  EXPECT_TRUE(D.SaveRTFToStream(M, "", false, 1, clWindow, nullptr, &C, &F, &R1, &R2, &T, 15));
+  EXPECT_EQ(M.GetSize(), 0);
 }
 
 TEST(RTFOtherReaders, PandocReadsUnicodeTextWhole) {

@@ -20,6 +20,17 @@ xpath() { xmllint --html --nonet --xpath "$2" "$1" 2> /dev/null; }
 # The /URI of every link annotation, one a line (qpdf's JSON gives them as "u:TEXT").
 uris() { qpdf --json "$1" | grep '"/URI": "u:' | sed 's/.*"\/URI": "u://; s/"$//'; }
 
+# An empty document is a valid RTF file, as it is a PDF, HTML and text.
+: > "$dir/empty.txt"
+if publish "$dir/empty.txt" --rtf "$dir/empty.rtf" --html "$dir/empty.html" 2> "$dir/err.txt"; then
+  if have pandoc; then
+    pandoc -f rtf -t plain "$dir/empty.rtf" > "$dir/empty-back.txt" 2>&1 || fail "pandoc cannot read the empty RTF"
+    ! grep -q '[^[:space:]]' "$dir/empty-back.txt" || fail "the empty RTF has text: $(cat "$dir/empty-back.txt")"
+  fi
+else
+  fail "an empty document's RTF: $(cat "$dir/err.txt")"
+fi
+
 # Non-breaking hyphens (RTF \u8209 from pandoc, U+2011 in pandoc's HTML) are drawn and read as
 # themselves: pdftotext gives them back, and the face that drew them is embedded.
 for src in "$rtf_dir/pandoc_links.rtf" "$html_dir/pandoc_links.html"; do
