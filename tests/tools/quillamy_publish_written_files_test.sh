@@ -31,6 +31,24 @@ else
   fail "an empty document's RTF: $(cat "$dir/err.txt")"
 fi
 
+# A link's hint (a \o switch, as word processors write it) becomes the HTML title and the RTF
+# field's \o again; our reader takes the hint back from our own RTF.
+if publish "$rtf_dir/hint_link.rtf" --html "$dir/hint.html" --rtf "$dir/hint.rtf" 2> "$dir/err.txt"; then
+  title=$(xpath "$dir/hint.html" 'string(//a/@title)')
+  [ "$title" = "Opens the guide" ] || fail "HTML link title: '$title'"
+  if have pandoc; then
+    pandoc -f html -t native "$dir/hint.html" | grep -q '"https://example.org/guide" , "Opens the guide"' ||
+      fail "pandoc reads no title: $(pandoc -f html -t native "$dir/hint.html")"
+  fi
+  grep -q 'HYPERLINK "https://example.org/guide" \\\\o "Opens the guide"' "$dir/hint.rtf" ||
+    fail "RTF field without its hint: $(grep -o 'fldinst[^}]*' "$dir/hint.rtf")"
+  publish "$dir/hint.rtf" --html "$dir/hint-again.html" 2> "$dir/err.txt" || fail "our RTF: $(cat "$dir/err.txt")"
+  title=$(xpath "$dir/hint-again.html" 'string(//a/@title)')
+  [ "$title" = "Opens the guide" ] || fail "the hint read back from our RTF: '$title'"
+else
+  fail "hint_link.rtf: $(cat "$dir/err.txt")"
+fi
+
 # Non-breaking hyphens (RTF \u8209 from pandoc, U+2011 in pandoc's HTML) are drawn and read as
 # themselves: pdftotext gives them back, and the face that drew them is embedded.
 for src in "$rtf_dir/pandoc_links.rtf" "$html_dir/pandoc_links.html"; do
