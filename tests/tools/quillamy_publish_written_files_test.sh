@@ -49,6 +49,20 @@ else
   fail "hint_link.rtf: $(cat "$dir/err.txt")"
 fi
 
+# A web address keeps its percent-encoding in the PDF and the HTML; a relative file name is
+# decoded and joined to the document's folder.
+if publish "$rtf_dir/pandoc_links.rtf" -o "$dir/links.pdf" --html "$dir/links.html" 2> "$dir/err.txt"; then
+  if have qpdf; then
+    uris "$dir/links.pdf" > "$dir/uris.txt"
+    grep -qx 'https://example.org/x%20y' "$dir/uris.txt" || fail "PDF URI: $(cat "$dir/uris.txt")"
+    grep -q 'docs/a b.txt$' "$dir/uris.txt" || fail "PDF file link: $(cat "$dir/uris.txt")"
+  fi
+  href=$(xpath "$dir/links.html" 'string(//a[1]/@href)')
+  [ "$href" = "https://example.org/x%20y" ] || fail "HTML href: '$href'"
+else
+  fail "pandoc_links.rtf: $(cat "$dir/err.txt")"
+fi
+
 # Non-breaking hyphens (RTF \u8209 from pandoc, U+2011 in pandoc's HTML) are drawn and read as
 # themselves: pdftotext gives them back, and the face that drew them is embedded.
 for src in "$rtf_dir/pandoc_links.rtf" "$html_dir/pandoc_links.html"; do
