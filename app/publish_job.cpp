@@ -483,8 +483,11 @@ TInputKind LoadPublishInput(TDocumentSession& S, const fs::path& FileName, const
       try {
         TRvHtmlImporter Importer;
         Importer.RVData = &S.Rich();
+        // The page's background picture and colour are the document's, as the page showed them.
+        Importer.Background = &S.Background;
         Importer.BasePath = FileName.parent_path().empty() ? std::string("./") : FileName.parent_path().string() + "/";
         Importer.LoadHtml(Bytes);
+        if (S.Style().Color != Importer.DefaultBGColor) S.Color = S.Style().Color;
         NormalizeRVData(&S.Rich());
         std::string Title = Importer.Title;
         Title.erase(0, Title.find_first_not_of(" \t\r\n"));

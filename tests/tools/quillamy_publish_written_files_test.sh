@@ -73,5 +73,16 @@ for src in "$rtf_dir/pandoc_links.rtf" "$html_dir/pandoc_links.html"; do
     fail "$name: a face is not embedded: $(pdffonts "$dir/hyphen.pdf")"
 done
 
+# A page's background colour and tiled picture reach the published HTML and the PDF.
+mkdir -p "$dir/bg"
+if publish "$html_dir/background.html" -o "$dir/bg.pdf" --html "$dir/bg/page.html" 2> "$dir/err.txt"; then
+  grep -qi 'ffeecc' "$dir/bg/page.html" || fail "HTML background colour: $(grep -i '<body' "$dir/bg/page.html")"
+  picture=$(xpath "$dir/bg/page.html" 'string(//body/@background)')
+  [ -n "$picture" ] && [ -s "$dir/bg/$picture" ] || fail "HTML background picture: $(grep -i '<body' "$dir/bg/page.html")"
+  [ "$(pdfimages -list "$dir/bg.pdf" | tail -n +3 | wc -l)" -ge 1 ] || fail "no background picture in the PDF"
+else
+  fail "background.html: $(cat "$dir/err.txt")"
+fi
+
 [ "$failures" -eq 0 ] || exit 1
 echo "ok"
