@@ -32,6 +32,7 @@
 #include "import/rtf_reader.h"
 #include "import/rtf_reader_properties.h"
 #include "import/text_converters.h"
+#include "model/rvf_options.h"
 #include "platform/base/exceptions.h"
 #include "pdf/pdf_page.h"
 #include "platform/base/atomic_file_stream.h"
@@ -838,6 +839,11 @@ int RunPublisher(const std::vector<std::string>& Args, std::ostream& Out, std::o
       if (const TRVRTFReaderProperties* P = S.Rich().GetRTFReadProperties())
         for (const std::string& Warning : P->Warnings)
           Err << Prefix << "warning: " << (In == "-" ? std::string("stdin") : In.string()) << ": " << Warning << "\n";
+      // Controls (buttons, edit boxes) live in the desktop's windows: without them here, the
+      // outputs have an empty place where the document showed one.
+      if (S.Document().GetRVFWarnings() & rvfrwControlNotLoaded)
+        Err << Prefix << "warning: " << (In == "-" ? std::string("stdin") : In.string())
+            << ": the document's controls (buttons, edit boxes) are left out: only the desktop program shows them\n";
       if (O.PdfSet) {
         try {
           S.LoadPdfSettingsData(PdfSet);
