@@ -8,6 +8,7 @@
 #include "import/rtf_reader_properties.h"
 #include "model/rv_font_info.h"
 #include "model/rv_para_info.h"
+#include "model/rv_str_funcs.h"
 #include "model/rv_unicode.h"
 #include "platform/base/exceptions.h"
 #include "platform/base/streams.h"
@@ -78,10 +79,13 @@ void TDocumentData::DoReadHyperlink(const std::string& Target, const std::string
   ItemTag = TRVTag(Target);
 }
 
-void TDocumentData::DoWriteHyperlink(int, TCustomRVData* RVData, int ItemNo, TRVSaveFormat, std::string& Target,
-                                     std::string&) {
+void TDocumentData::DoWriteHyperlink(int, TCustomRVData* RVData, int ItemNo, TRVSaveFormat SaveFormat,
+                                     std::string& Target, std::string& Extras) {
   const TRVTag& Tag = RVData->GetItemTag(ItemNo);
   Target = Tag.IsString() ? Tag.AsString() : std::string();
+  // The link's hint goes with it: a title in HTML, a field switch in RTF.
+  std::string Hint;
+  Extras = RVData->GetItemExtraStrProperty(ItemNo, rvspHint, Hint) ? FormatHintAttribute(SaveFormat, Hint) : std::string();
 }
 
 void TDocumentData::DoSaveHTMLExtra(TRVHTMLSaveArea Area, bool CSSVersion, std::string& HTMLCode) {

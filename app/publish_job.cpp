@@ -32,6 +32,7 @@
 #include "import/rtf_reader.h"
 #include "import/rtf_reader_properties.h"
 #include "import/text_converters.h"
+#include "model/rvf_options.h"
 #include "platform/base/exceptions.h"
 #include "pdf/pdf_page.h"
 #include "platform/base/atomic_file_stream.h"
@@ -483,8 +484,11 @@ TInputKind LoadPublishInput(TDocumentSession& S, const fs::path& FileName, const
       try {
         TRvHtmlImporter Importer;
         Importer.RVData = &S.Rich();
+        // The page's background picture and colour are the document's, as the page showed them.
+        Importer.Background = &S.Background;
         Importer.BasePath = FileName.parent_path().empty() ? std::string("./") : FileName.parent_path().string() + "/";
         Importer.LoadHtml(Bytes);
+        if (S.Style().Color != Importer.DefaultBGColor) S.Color = S.Style().Color;
         NormalizeRVData(&S.Rich());
         std::string Title = Importer.Title;
         Title.erase(0, Title.find_first_not_of(" \t\r\n"));
@@ -765,8 +769,11 @@ class TStandardInput {
 void ApplyPageAndInfo(TDocumentSession& S, const TPublishOptions& O) {
   if (O.PageSizeKind) {
     S.PageSizeKind = static_cast<uint8_t>(*O.PageSizeKind);
-    S.UserPageWidthMM = O.PaperWidthMM;
-    S.UserPageHeightMM = O.PaperHeightMM;
+    // The page keeps its size upright and turns for the landscape orientation: "210x100" is
+    // a 100 x 210 mm page turned, so that it comes out 210 mm wide as asked.
+    S.UserPageWidthMM = std::min(O.PaperWidthMM, O.PaperHeightMM);
+    S.UserPageHeightMM = std::max(O.PaperWidthMM, O.PaperHeightMM);
+    if (*O.PageSizeKind == 0) S.PageOrientation = O.PaperWidthMM > O.PaperHeightMM ? 1 : 0;
   }
   if (O.Landscape) S.PageOrientation = 1;
   if (O.MarginsMM) {
@@ -832,6 +839,11 @@ int RunPublisher(const std::vector<std::string>& Args, std::ostream& Out, std::o
       if (const TRVRTFReaderProperties* P = S.Rich().GetRTFReadProperties())
         for (const std::string& Warning : P->Warnings)
           Err << Prefix << "warning: " << (In == "-" ? std::string("stdin") : In.string()) << ": " << Warning << "\n";
+      // Controls (buttons, edit boxes) live in the desktop's windows: without them here, the
+      // outputs have an empty place where the document showed one.
+      if (S.Document().GetRVFWarnings() & rvfrwControlNotLoaded)
+        Err << Prefix << "warning: " << (In == "-" ? std::string("stdin") : In.string())
+            << ": the document's controls (buttons, edit boxes) are left out: only the desktop program shows them\n";
       if (O.PdfSet) {
         try {
           S.LoadPdfSettingsData(PdfSet);

@@ -129,7 +129,8 @@ const TRVRTFsymbol Words[] = {
     P("clcbpat", rtf_pa_CellBackColor), P("clcfpat", rtf_pa_CellPatternColor), P("clshdng", rtf_pa_CellShading),
     F("clvertalt", rtf_pa_CellVAlign, 0), F("clvertalb", rtf_pa_CellVAlign, 1), F("clvertalc", rtf_pa_CellVAlign, 2),
     P("cellx", rtf_pa_CellX), P("viruzovitbw", rtf_pa_PrivateTableWidth), P("viruzovicbw", rtf_pa_PrivateCellWidth),
-    P("viruzovicbh", rtf_pa_PrivateCellHeight), P("clpadl", rtf_pa_CellPadding), P("clpadt", rtf_pa_CellPadding),
+    P("viruzovicbh", rtf_pa_PrivateCellHeight),
+    P("viruzovishiftfs", rtf_pa_ShiftedAtSize), P("clpadl", rtf_pa_CellPadding), P("clpadt", rtf_pa_CellPadding),
     P("clpadr", rtf_pa_CellPadding), P("clpadb", rtf_pa_CellPadding), P("clpadfl", rtf_pa_CellPaddingUnit),
     P("clpadft", rtf_pa_CellPaddingUnit), P("clpadfr", rtf_pa_CellPaddingUnit), P("clpadfb", rtf_pa_CellPaddingUnit),
     // font and colour tables

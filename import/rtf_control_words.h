@@ -100,6 +100,8 @@ enum TRVRTFPropAction : int32_t {
   rtf_pa_Raise, rtf_pa_Lower,
   // reading order of the paragraph (\ltrpar 1, \rtlpar 2)
   rtf_pa_ParaBiDi,
+  // our files: raised and lowered text is written at its own size (\viruzovishiftfs)
+  rtf_pa_ShiftedAtSize,
   rtf_pa_Count
 };
 

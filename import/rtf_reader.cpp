@@ -155,6 +155,7 @@ void TRVRTFReader::Reset() {
   SectionBreakPending_ = ContentReported_ = false;
   RowAlign = 0;
   RowAlignSet = false;
+  ShiftedTextAtItsSize = false;
   HexFirst_ = true;
   HexByte_ = 0;
 }

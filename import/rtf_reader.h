@@ -143,6 +143,9 @@ class TRVRTFReader {
   TRVRTFListOverrideTable97 ListOverrideTable;
   TRVRTFReaderState CurState;
   unsigned CodePage = 0;
+  // Raised and lowered text is at the size its \fs gives: our files that say so. Other
+  // files (older ones of ours, other programs') give it twice the size it is shown in.
+  bool ShiftedTextAtItsSize = false;
   uint8_t RowAlign = 0;
   bool RowAlignSet = false;
   int Depth() const { return Depth_; }

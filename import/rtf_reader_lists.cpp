@@ -394,6 +394,23 @@ bool TRVRTFReaderPropertiesImpl::IsInHyperlinkField() const {
   return Reader && Reader->FieldInstr().find("HYPERLINK") != std::string::npos;
 }
 
+namespace {
+
+// "https:", "mailto:": a letter, then letters, digits, "+", "-" or ".", then a colon. One letter
+// alone is a drive ("C:\\Docs"), not a scheme.
+bool HasURIScheme(const std::string& S) {
+  const auto Letter = [](char C) { return (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z'); };
+  if (S.empty() || !Letter(S[0])) return false;
+  for (size_t I = 1; I < S.size(); ++I) {
+    const char C = S[I];
+    if (C == ':') return I >= 2;
+    if (!Letter(C) && !(C >= '0' && C <= '9') && C != '+' && C != '-' && C != '.') return false;
+  }
+  return false;
+}
+
+}  // namespace
+
 bool TRVRTFReaderPropertiesImpl::ParseHyperlinkField(std::string& Target, std::string& Hint,
                                                      std::string& Extras) const {
   if (!Reader) return false;
@@ -429,7 +446,9 @@ bool TRVRTFReaderPropertiesImpl::ParseHyperlinkField(std::string& Target, std::s
   }
   // A place given by the \l switch is "#name" in this document, "file#name" in another.
   if (std::string File, Location = FieldLocation(I, File); !Location.empty()) Target = File + "#" + Location;
-  Target = DecodePercentEscapes(Target);
+  // A file name may come percent-encoded; a URI keeps its encoding, which is part of it (an
+  // escaped space decoded would leave an invalid URI).
+  if (!HasURIScheme(Target)) Target = DecodePercentEscapes(Target);
   // "#name" is a place in this document: joined to a folder it would name a file instead.
   if (!BasePath.empty() && Target.find(':') == std::string::npos && !Target.starts_with('#'))
     Target = (BasePath / Target).string();

@@ -470,13 +470,17 @@ int32_t TRVRTFReaderPropertiesImpl::GetTextStyleNo(bool Unicode) {
   }
 }
 
+int32_t TRVRTFReaderPropertiesImpl::ShownSize(const TRVRTFCharProperties& C) const {
+  return C.VShift != rtf_vs_None && !Reader->ShiftedTextAtItsSize ? RTFHalfRound(C.SizePt) : C.SizePt;
+}
+
 int32_t TRVRTFReaderPropertiesImpl::ClosestTextStyle(bool Unicode, bool Hyperlink) {
   const auto& C = Reader->CurState.CharAttrs;
   std::string Name;
   uint8_t Charset;
   EffectiveFont(Name, Charset);
   const std::string LName = Lower(Name);
-  const int32_t Size = C.VShift != rtf_vs_None ? RTFHalfRound(C.SizePt) : C.SizePt;
+  const int32_t Size = ShownSize(C);
   const int32_t Spacing = ToPixels(C.SpacingTw);
   const auto& Styles = RVStyle->TextStyles();
   int32_t Best = 0, Result = 0;
@@ -514,7 +518,7 @@ int32_t TRVRTFReaderPropertiesImpl::ExactTextStyle(bool Unicode, bool Hyperlink)
   std::string Name;
   uint8_t Charset;
   EffectiveFont(Name, Charset);
-  const int32_t Size = C.VShift != rtf_vs_None ? RTFHalfRound(C.SizePt) : C.SizePt;
+  const int32_t Size = ShownSize(C);
   const int32_t Spacing = ToPixels(C.SpacingTw);
   const auto& Styles = RVStyle->TextStyles();
   for (int I = 0; I < Styles.Count(); ++I) {
@@ -540,7 +544,7 @@ int32_t TRVRTFReaderPropertiesImpl::NewTextStyle(bool Unicode, bool Hyperlink) {
   S->Jump = Hyperlink;
   S->Unicode = Unicode;
   S->Style = TFontStyles::FromBits(C.Styles);
-  S->Size = C.VShift != rtf_vs_None ? RTFHalfRound(C.SizePt) : C.SizePt;
+  S->Size = ShownSize(C);
   S->Color = C.TextColor;
   S->BackColor = C.BackColor;
   EffectiveFont(S->FontName, S->Charset);

@@ -145,6 +145,9 @@ class TRVRTFReaderPropertiesImpl : public TRVRTFReaderProperties {
   void EffectiveFont(std::string& Name, uint8_t& Charset) const;
   int32_t ExactLineSpace() const;
   int32_t ClosestTextStyle(bool Unicode, bool Hyperlink);
+  // The size a run is shown in: raised and lowered text is written at twice it, unless the
+  // file says otherwise.
+  int32_t ShownSize(const TRVRTFCharProperties& C) const;
   int32_t ExactTextStyle(bool Unicode, bool Hyperlink);
   int32_t NewTextStyle(bool Unicode, bool Hyperlink);
   int32_t NewParaStyleNo();

@@ -171,6 +171,7 @@ TRVRTFReadResult TRVRTFReader::ApplyProperty(int32_t A, int32_t V) {
     case rtf_pa_LineSpacingMult: P.LineSpacingMult = static_cast<uint8_t>(V & 0xFF); break;
     case rtf_pa_Align: P.Align = static_cast<TRVRTFAlign>(V); break;
     case rtf_pa_ParaBiDi: P.BiDiMode = static_cast<uint8_t>(V); break;
+    case rtf_pa_ShiftedAtSize: ShiftedTextAtItsSize = true; break;
     case rtf_pa_Keep: P.KeepTogether = V != 0; break;
     case rtf_pa_KeepNext: P.KeepWithNext = V != 0; break;
     case rtf_pa_ParaBackColor: ColorAt(V, P.BackgroundColor); break;

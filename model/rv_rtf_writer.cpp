@@ -214,6 +214,15 @@ class TRVRTFWriter {
   const TRVRTFOptions Options;
 
   int32_t LastTextStyle = -1;
+  // Raised or lowered text may still be on: some readers lose the rest of the paragraph at a
+  // "\\plain" that turns it off, and not at "\\nosupersub".
+  bool ShiftOpen = false;
+  // "\\plain", after "\\nosupersub" when raised or lowered text may be on.
+  std::string Plain() {
+    const bool Was = ShiftOpen;
+    ShiftOpen = false;
+    return Was ? "\\nosupersub\\plain" : "\\plain";
+  }
   // The list marker written last with the character reset in front of it (-1: none).
   int PlainMarkerItemNo = -1;
   int32_t LastParaStyle = -1;
@@ -256,10 +265,11 @@ std::string TRVRTFWriter::CharProps(int32_t StyleNo, bool InStyleSheet) {
     const uint16_t Lang = CharsetToLangID(F.Charset);
     if (Lang != 0) R += "\\lang" + IntStr(Lang);
   }
-  // The size is doubled once more for raised and lowered text, as the writer always did.
-  int64_t Half = int64_t{F.Size} * 2;
-  if (F.VShift != 0) Half *= 2;
-  R += "\\fs" + IntStr(Half);
+  // Raised and lowered text has the size it is shown in, as in every other run: other
+  // readers show it no larger than that. (Files that say so in their header are read back
+  // at that size; older ones had it doubled, which our reader still halves.)
+  R += "\\fs" + IntStr(int64_t{F.Size} * 2);
+  if (!InStyleSheet) ShiftOpen = ShiftOpen || F.VShift != 0;
   if (F.BackColor != clNone) R += "\\chcbpat" + IntStr(ColorIndex(Colors, F.BackColor));
   if (F.Color != clWindowText) R += "\\cf" + IntStr(ColorIndex(Colors, F.Color));
   std::string Code;
@@ -513,6 +523,13 @@ void TRVRTFWriter::WriteHeader(TColor Color, bool SelectionOnly, int StartItemNo
   const int64_t Lang = CharsetToLangID(Charset0 == DEFAULT_CHARSET ? CodePageToCharset(CP_ACP) : Charset0);
   Write(Format("{\\rtf1\\ansi\\ansicpg%d\\uc1\\deff0\\deflang%d\\deflangfe%d",
                {int64_t{ResolveCodePage(Style->DefCodePage)}, Lang, Lang}));
+  // Our reader halves the size of raised and lowered text in files without this word, as
+  // older files of ours and other programs' files need.
+  for (int I = 0; I < Texts.Count(); ++I)
+    if (Texts.GetItem(I)->VShift != 0) {
+      Write("\\viruzovishiftfs");
+      break;
+    }
   const TRVBiDiMode BiDi = D.GetBiDiMode();
   if (BiDi == rvbdLeftToRight) Write("\\ltrdoc");
   if (BiDi == rvbdRightToLeft) Write("\\rtldoc");
@@ -538,7 +555,7 @@ void TRVRTFWriter::WriteHeader(TColor Color, bool SelectionOnly, int StartItemNo
     if (FirstItem != StartItemNo && D.GetItem(FirstItem)->StyleNo == rvsListMarker) {
       // The marker's paragraph needs its properties (indents, list tab) as in the body; without
       // \pard other readers give the selection's first paragraph the defaults.
-      Write(CRLF + Pard(*D.GetItem(FirstItem)) + "\\plain ");
+      Write(CRLF + Pard(*D.GetItem(FirstItem)) + Plain() + " ");
       LastTextStyle = -1;
       PlainMarkerItemNo = FirstItem;
       D.GetItem(FirstItem)->WriteRTF(S, Path, &D, FirstItem, D.GetItemTextRaw(FirstItem), Twips, Level, Colors,
@@ -578,7 +595,7 @@ void TRVRTFWriter::WriteItem(int ItemNo, int StartItemNo, int EndItemNo, int Sta
     } else {
       if (ParPending()) {
         if (ItemNo > 0 && D.GetItem(D.GetFirstParaItem(ItemNo - 1))->StyleNo == rvsListMarker) {
-          Write("\\plain");
+          Write(Plain());
           LastTextStyle = -1;
         }
         Write("\\par ");
@@ -612,7 +629,7 @@ void TRVRTFWriter::WriteItem(int ItemNo, int StartItemNo, int EndItemNo, int Sta
   // that follows the marker then needs none, and readers that take \plain as the end of the
   // paragraph's list (pandoc) still see the paragraph as a list item.
   if (Item->StyleNo == rvsListMarker) {
-    Write("\\plain ");
+    Write(Plain() + " ");
     LastTextStyle = -1;
     PlainMarkerItemNo = ItemNo;
   }
@@ -627,7 +644,7 @@ void TRVRTFWriter::WriteItem(int ItemNo, int StartItemNo, int EndItemNo, int Sta
   if (RunStyle >= 0 && (AsText || !IsText) && RunStyle != LastTextStyle) {
     const bool Reset = !(LastTextStyle == -1 && PlainMarkerItemNo >= 0 &&
                          (PlainMarkerItemNo == ItemNo || PlainMarkerItemNo == ItemNo - 1));
-    std::string R = Reset ? "\\plain " : "";
+    std::string R = Reset ? Plain() + " " : "";
     if ((Options & rvrtfSaveStyleSheet) && Style->TextStyles().GetItem(RunStyle)->GetStandard())
       R += "\\cs" + IntStr(int64_t{Style->ParaStyles().Count()} + RunStyle);
     R += CharProps(RunStyle, false);
@@ -666,8 +683,8 @@ void TRVRTFWriter::Run(bool SelectionOnly, TColor Color, int StartItemNo, int En
   for (int I = StartItemNo; I <= EndItemNo; ++I) WriteItem(I, StartItemNo, EndItemNo, StartOffs, EndOffs);
   if (const TRVCPInfo* End = D.PendingCheckpoint()) WriteBookmark(*End);
   if (Level == 0) {
-    const TCustomRVItemInfo* Last = D.GetItem(EndItemNo);
-    if (StartItemNo < EndItemNo && Last->StartsParagraph() && Last->StyleNo >= 0 && D.GetItemTextRaw(EndItemNo).empty())
+    const TCustomRVItemInfo* Last = EndItemNo >= 0 ? D.GetItem(EndItemNo) : nullptr;
+    if (Last && StartItemNo < EndItemNo && Last->StartsParagraph() && Last->StyleNo >= 0 && D.GetItemTextRaw(EndItemNo).empty())
       Write("\\par");
     Write("}");
   }
@@ -757,9 +774,13 @@ bool TCustomRVData::SaveRTFToStream(TStream& Stream, const std::string& Path, bo
     int StartItemNo = 0, EndItemNo = -1, StartOffs = 0, EndOffs = 0;
     GetSaveLimits(SelectionOnly ? rvsrSelection : rvsrWhole, StartItemNo, EndItemNo, StartOffs, EndOffs);
     if (StartItemNo < 0 || StartItemNo > EndItemNo || EndItemNo >= GetItemCount()) {
-      // A nested document with nothing in range adds nothing to its caller; a whole export
-      // with nothing in it has not produced an RTF file.
-      return Level > 0;
+      // A nested document with nothing in range adds nothing to its caller, and an empty
+      // selection has nothing to give. An empty document is still a document: it becomes a
+      // file with its header and no paragraphs, which other programs open as an empty page.
+      if (Level > 0) return true;
+      if (SelectionOnly || GetItemCount() > 0) return false;
+      StartItemNo = 0;
+      EndItemNo = -1;
     }
     if (!GetRVStyle()) return false;
     // A whole file makes its own context; a nested document without one gets a private one.

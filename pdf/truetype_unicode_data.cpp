@@ -65,8 +65,32 @@ const TTTFData::TCharMapEntry* TTTFData::Lookup(char32_t C) const {
   return nullptr;
 }
 
+namespace {
+
+// The character whose glyph shows C as well, where one does: the non-breaking hyphens as the
+// hyphen-minus, the non-breaking spaces as the space. 0 for none.
+char32_t EquivalentOf(char32_t C) {
+  switch (C) {
+    case 0x2010:
+    case 0x2011:
+      return 0x2D;
+    case 0x00A0:
+    case 0x2007:
+    case 0x202F:
+      return 0x20;
+    default:
+      return 0;
+  }
+}
+
+}  // namespace
+
 const TTTFData::TCharMapEntry* TTTFData::Find(char32_t C) const {
   if (const TCharMapEntry* E = Lookup(C)) return E;
+  if (auto It = FStandIns.find(C); It != FStandIns.end()) return &It->second;
+  if (const char32_t Equivalent = EquivalentOf(C))
+    if (const TCharMapEntry* E = Lookup(Equivalent))
+      return &FStandIns.emplace(C, TCharMapEntry{C, E->Glyph, E->Width, false}).first->second;
   if (C != 0x20) return Find(0x20);
   return &FMissingSpace;
 }
@@ -99,6 +123,8 @@ std::vector<const TTTFData::TCharMapEntry*> TTTFData::UsedEntries() const {
   for (const TCharMapEntry& E : FCharMap)
     if (E.Used) Used.push_back(&E);
   for (const auto& [Code, E] : FWide)
+    if (E.Used) Used.push_back(&E);
+  for (const auto& [Code, E] : FStandIns)
     if (E.Used) Used.push_back(&E);
   return Used;
 }

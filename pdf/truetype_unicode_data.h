@@ -88,6 +88,9 @@ class TTTFData : public TObject {
   TCmapFormat12 FWideSubtable;
   // Characters beyond the BMP met so far, made on first lookup.
   mutable std::map<char32_t, TCharMapEntry> FWide;
+  // Characters the face lacks drawn with the glyph of an equivalent one it has (a
+  // non-breaking hyphen with the hyphen's), each keeping its own code for the text layer.
+  mutable std::map<char32_t, TCharMapEntry> FStandIns;
   int FNumGlyphs = 0, FUnitsPerEm = 0, FIndexToLocFormat = 0;
   uint16_t FFsType = 0;
   std::vector<TCharMapEntry> FCharMap;

@@ -62,6 +62,11 @@ std::string SaveRTFExtra(TCustomRVData* RVData, TRVRTFSaveArea Area, TRVTableIte
   return Code;
 }
 
+bool EndsWithTable(TCustomRVData& Data) {
+  const int N = Data.GetItemCount();
+  return N > 0 && dynamic_cast<const TRVTableItemInfo*>(Data.GetItem(N - 1)) != nullptr;
+}
+
 }  // namespace
 
 TColor TRVTableItemInfo::GetCellEditorColor(const TRVTableCellData& Cell) const {
@@ -221,6 +226,10 @@ void TRVTableItemInfo::WriteRTF(TStream& Stream, const std::string& Path, TCusto
                                                      TextStyleFonts, RunningOverrideNumbers, FirstOverrideNumbers,
                                                      FontTable, Tpp))
         throw std::runtime_error("A table cell could not be written as RTF");
+      // A cell whose last item is a table would end in that table's paragraph state (one
+      // level deeper): readers would take this cell's end, and the next cell's text, for the
+      // inner table's. The cell ends in a paragraph of its own level.
+      if (Rm == R && EndsWithTable(*Cell->GetEditingRVData())) Stream.WriteString("\\pard\\intbl" + Itap);
       Stream.WriteString(Nested ? "\\nestcell{\\nonesttables\\tab}}" : "\\cell}");
     }
     Stream.WriteString("}\\pard\\intbl" + Itap);

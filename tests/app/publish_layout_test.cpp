@@ -13,6 +13,8 @@
 #include "app/program_options.h"
 #include "app/publish_job.h"
 #include "app_test_support.h"
+#include "model/rv_control_item.h"
+#include "platform/host/headless_control.h"
 #include "platform/base/streams.h"
 #include "tests/support/run_tool.h"
 
@@ -97,6 +99,61 @@ TEST_F(PublishLayout, LandscapeBoxOnEveryPageAndTextAcrossIt) {
       EXPECT_GT(Right, 595) << Right;
     else
       EXPECT_LT(Right, 595) << Right;
+  }
+}
+
+// A document with a button: the publisher, which shows no controls, says so on stderr and
+// still publishes the rest.
+TEST_F(PublishLayout, ControlsLeftOutAreNamedOnStderr) {
+  {
+    TDocumentSession D;
+    D.Rich().AddAnsiTextTag("Before the button", 0, 0, 0);
+    auto Item = std::make_unique<TRVControlItemInfo>(&D.Rich());
+    auto Button = std::make_unique<THeadlessControl>();
+    Button->SetBounds(0, 0, 60, 20);
+    Button->Caption = "Press";
+    Item->Control = std::move(Button);
+    Item->ParaNo = 0;
+    D.Rich().AddItem("button", std::move(Item));
+    TMemoryStream Rvf;
+    D.SaveRVFToStream(Rvf);
+    WriteFileAtomically(Dir / "button.rvf", Rvf.DataString());
+  }
+  std::ostringstream Out, Err;
+  ASSERT_EQ(RunPublisher({(Dir / "button.rvf").string(), "-o", (Dir / "button.pdf").string()}, Out, Err), 0)
+      << Err.str();
+  EXPECT_NE(Err.str().find("button.rvf: the document's controls (buttons, edit boxes) are left out"),
+            std::string::npos)
+      << Err.str();
+  EXPECT_NE(RunTool("pdftotext " + Quote(Dir / "button.pdf") + " -").Output.find("Before the button"),
+            std::string::npos);
+  // A document without controls gets no such word.
+  std::ostringstream Out2, Err2;
+  ASSERT_EQ(RunPublisher({(Dir / "doc.rvf").string(), "-o", (Dir / "doc.pdf").string()}, Out2, Err2), 0);
+  EXPECT_EQ(Err2.str().find("controls"), std::string::npos) << Err2.str();
+}
+
+// --paper WxH is the width, then the height; --landscape asks for pages wider than tall.
+TEST_F(PublishLayout, PaperSizeIsWidthThenHeight) {
+  struct TCase {
+    std::vector<std::string> Options;
+    const char* Box;
+  };
+  const TCase Cases[] = {
+      {{"--paper", "210x100"}, "[0, 0, 595, 283]"},
+      {{"--paper", "100x210"}, "[0, 0, 283, 595]"},
+      {{"--paper", "100x210", "--landscape"}, "[0, 0, 595, 283]"},
+      {{"--paper", "210x100", "--landscape"}, "[0, 0, 595, 283]"},
+      {{"--paper", "A5", "--landscape"}, "[0, 0, 595, 419]"},
+  };
+  for (const TCase& C : Cases) {
+    std::vector<std::string> Args = {(Dir / "doc.rvf").string(), "-o", (Dir / "paper.pdf").string()};
+    Args.insert(Args.end(), C.Options.begin(), C.Options.end());
+    SCOPED_TRACE(Args.back());
+    std::ostringstream Out, Err;
+    ASSERT_EQ(RunPublisher(Args, Out, Err), 0) << Err.str();
+    const std::string Boxes = MediaBoxes(Dir / "paper.pdf");
+    EXPECT_EQ(Boxes.substr(0, Boxes.find('\n')), C.Box) << Boxes;
   }
 }
 

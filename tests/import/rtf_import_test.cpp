@@ -234,6 +234,31 @@ TEST(RTFImport, RaisedAndLoweredTextIsSuperscriptAndSubscript) {
   EXPECT_EQ(StyleOf(E, 4).VShift, 0);
 }
 
+// Raised and lowered text comes back at the size it was shown in: our files that say so in the
+// header give it at its size, older files of ours and other programs' files at twice it.
+TEST(RTFImport, RaisedTextSizeByWhatTheFileSays) {
+  RegisterRTFReader();
+  const struct {
+    const char* Name;
+    const char* Rtf;
+    int32_t Size;
+  } Cases[] = {
+      {"ours, saying so", "{\\rtf1\\ansi\\viruzovishiftfs{\\fonttbl{\\f0 Arial;}}\\pard\\plain \\f0\\fs24 a\\plain \\f0\\super\\fs24 b}", 12},
+      {"ours, older", "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard\\plain \\f0\\fs24 a\\plain \\f0\\super\\fs48 b}", 12},
+      {"another program's", "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard\\f0\\fs24 a{\\super\\fs24 b}}", 6},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    auto S = NewStyle();
+    TImportData D(S.get());
+    ASSERT_EQ(Load(D, C.Rtf), 0);
+    ASSERT_EQ(D.GetItemCount(), 2);
+    EXPECT_EQ(StyleOf(D, 0).Size, 12);
+    EXPECT_GT(StyleOf(D, 1).VShift, 0);
+    EXPECT_EQ(StyleOf(D, 1).Size, C.Size);
+  }
+}
+
 TEST(RTFImport, LineSpacing) {
   // A multiple of the line is a percentage; a height in twips ("at least" or "exactly") is the
   // space it leaves between lines of the paragraph's font.

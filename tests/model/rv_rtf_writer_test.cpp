@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <set>
 #include <stdexcept>
 
 #include "model/rv_rtf_font_table.h"
@@ -112,27 +113,6 @@ TEST_F(RTFWriter, OneEmptyParagraphIsAWholeFile) {
             "\\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap0 \\plain \\f0\\fs20 }");
 }
 
-TEST_F(RTFWriter, EmptyExportIsNoSuccess) {
-  auto S = PlainStyle();
-  TRTFData D(S.get());
-  bool Ok = true;
-  EXPECT_EQ(Rtf(D, false, &Ok), "");
-  EXPECT_FALSE(Ok);
-  // A nested document with nothing in it adds nothing and does not fail its caller.
-  TMemoryStream M;
-  TRVColorList C;
-  TRVIntegerList F, R1, R2;
-  TRVRTFFontTable T;
-  EXPECT_TRUE(D.SaveRTFToStream(M, "", false, 1, clWindow, nullptr, &C, &F, &R1, &R2, &T, 15));
-  EXPECT_EQ(M.GetSize(), 0);
-  // The file keeps what it held.
-  const auto File = std::filesystem::temp_directory_path() / "quillamy_rtf_empty.rtf";
-  WriteFileAtomically(File, std::string("old"));
-  EXPECT_FALSE(D.SaveRTF(File, false, clWindow, nullptr));
-  EXPECT_EQ(ReadFileBytes(File), "old");
-  std::filesystem::remove(File);
-}
-
 TEST_F(RTFWriter, StyledRunsAndColours) {
   auto S = PlainStyle();
   TFontInfo* B = S->TextStyles().Add();  // 1: bold italic red on yellow, Times New Roman 12
@@ -165,7 +145,9 @@ TEST_F(RTFWriter, StyledRunsAndColours) {
             "\\plain \\f0\\ul\\strike\\charscalex80\\expndtw30\\caps\\fs20\\cf17 oddagain}");
 }
 
-TEST_F(RTFWriter, RaisedAndLoweredTextDoublesTheSizeAgain) {
+// Raised and lowered text is written at the size it is shown in, the header says so for our
+// reader, and the raising is turned off before the character reset.
+TEST_F(RTFWriter, RaisedAndLoweredTextKeepsItsSize) {
   auto S = PlainStyle();
   TFontInfo* Up = S->TextStyles().Add();
   Up->VShift = 33;
@@ -176,9 +158,17 @@ TEST_F(RTFWriter, RaisedAndLoweredTextDoublesTheSizeAgain) {
   TRTFData D(S.get());
   D.AddText("x", 1, 0);
   D.AddText("y", 2, -1);
-  EXPECT_EQ(Body(Rtf(D)),
-            "\r\n\\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap0 \\plain \\f1\\super\\fs40 x"
-            "\\plain \\f1\\sub\\fs28 y}");
+  D.AddText("z", 0, -1);
+  const std::string Out = Rtf(D);
+  EXPECT_NE(Out.find("\\deflangfe1033\\viruzovishiftfs{\\fonttbl"), std::string::npos) << Out;
+  EXPECT_EQ(Body(Out),
+            "\r\n\\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap0 \\plain \\f1\\super\\fs20 x"
+            "\\nosupersub\\plain \\f1\\sub\\fs14 y\\nosupersub\\plain \\f0\\fs20 z}");
+  // Without raised or lowered text the header has no such word.
+  auto PlainSheet = PlainStyle();
+  TRTFData Plain(PlainSheet.get());
+  Plain.AddText("x", 0, 0);
+  EXPECT_EQ(Rtf(Plain).find("viruzovishiftfs"), std::string::npos);
 }
 
 TEST_F(RTFWriter, ParagraphProperties) {
@@ -830,6 +820,61 @@ std::filesystem::path UnicodeRtfFile(const std::string& Name) {
 }
 
 std::string Utf8Of(const char16_t* Text) { return Utf16ToUtf8(Text); }
+
+// unrtf shows a superscript of a 12-point run at the body's size, not larger.
+TEST_F(RTFWriter, AnotherReaderShowsRaisedTextAtItsSize) {
+  if (RunTool("unrtf --version").Status != 0 && RunTool("which unrtf").Status != 0) GTEST_SKIP() << "no unrtf";
+  auto S = PlainStyle();
+  S->TextStyles().Items(0)->Size = 12;
+  TFontInfo* Up = S->TextStyles().Add();
+  Up->VShift = 45;
+  Up->Size = 12;
+  TRTFData D(S.get());
+  D.AddText("E=mc", 0, 0);
+  D.AddText("2", 1, -1);
+  D.AddText(" and the rest", 0, -1);
+  const auto File = std::filesystem::temp_directory_path() / ("quillamy_rtf_super_" + std::to_string(::getpid()) + ".rtf");
+  ASSERT_TRUE(D.SaveRTF(File, false, clWindow, nullptr));
+  const std::string Html = RunTool("unrtf --html " + Quote(File) + " 2>/dev/null").Output;
+  std::filesystem::remove(File);
+  ASSERT_NE(Html.find("<sup>"), std::string::npos) << Html;
+  ASSERT_NE(Html.find("and the rest"), std::string::npos) << Html;
+  std::set<std::string> Sizes;
+  for (size_t P = Html.find("<font size=\""); P != std::string::npos; P = Html.find("<font size=\"", P + 1))
+    Sizes.insert(Html.substr(P + 12, Html.find('"', P + 12) - P - 12));
+  EXPECT_EQ(Sizes, std::set<std::string>{"3"}) << Html;
+}
+
+// An empty document is a whole file with no paragraphs, which another reader opens; an empty
+// selection gives nothing, and a nested document with nothing adds nothing.
+TEST_F(RTFWriter, AnEmptyDocumentIsAFileWithoutParagraphs) {
+  auto S = PlainStyle();
+  TRTFData D(S.get());
+  bool Ok = false;
+  const std::string Out = Rtf(D, false, &Ok);
+  EXPECT_TRUE(Ok);
+  EXPECT_EQ(Out, Group(Out, "{\\rtf1"));
+  EXPECT_EQ(Body(Out), "}");
+  EXPECT_TRUE(GroupsBalanced(Out)) << Out;
+  const auto File = std::filesystem::temp_directory_path() / ("quillamy_rtf_empty_" + std::to_string(::getpid()) + ".rtf");
+  ASSERT_TRUE(D.SaveRTF(File, false, clWindow, nullptr));
+  if (RunTool("pandoc --version").Status == 0) {
+    const auto R = RunTool("pandoc -f rtf -t plain " + Quote(File));
+    EXPECT_EQ(R.Status, 0) << R.Output;
+    EXPECT_EQ(R.Output.find_first_not_of(" \r\n"), std::string::npos) << R.Output;
+  }
+  // A selection with nothing in it has not produced a file: the file keeps what it held.
+  WriteFileAtomically(File, std::string("old"));
+  EXPECT_FALSE(D.SaveRTF(File, true, clWindow, nullptr));
+  EXPECT_EQ(ReadFileBytes(File), "old");
+  std::filesystem::remove(File);
+  TMemoryStream M;
+  TRVColorList C;
+  TRVIntegerList F, R1, R2;
+  TRVRTFFontTable T;
+  EXPECT_TRUE(D.SaveRTFToStream(M, "", false, 1, clWindow, nullptr, &C, &F, &R1, &R2, &T, 15));
+  EXPECT_EQ(M.GetSize(), 0);
+}
 
 TEST(RTFOtherReaders, PandocReadsUnicodeTextWhole) {
   if (RunTool("pandoc --version").Status != 0) GTEST_SKIP() << "pandoc is not installed";

@@ -4,6 +4,7 @@
 #include FT_TRUETYPE_TABLES_H
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <map>
 
 #include "pdf/truetype_subset.h"
@@ -192,6 +193,23 @@ TEST(TTFDataTest, ToUnicodeInBlocksOfAHundred) {
     Headers.push_back(Map.substr(Map.rfind('\r', P) + 1, P - Map.rfind('\r', P) - 1));
   EXPECT_EQ(Headers, (std::vector<std::string>{"100", "100", "50"}));
   EXPECT_TRUE(Map.ends_with("endcmap CMapName currentdict /CMap defineresource pop end end"));
+}
+
+// A face without the non-breaking hyphen (Liberation Sans) draws it with its hyphen, not a
+// blank, and its text layer still says U+2011.
+TEST(TTFDataTest, LackedCharactersWithAnEquivalentTakeItsGlyph) {
+  TTTFData Data(FaceTableSource(Face("Liberation Sans")));
+  ASSERT_FALSE(Data.HasGlyph(0x2011));
+  const uint16_t Hyphen = Data.GlyphOf('-');
+  ASSERT_NE(Hyphen, Data.GlyphOf(' '));
+  EXPECT_EQ(Data.GetGlyph(0x2011), Hyphen);
+  EXPECT_EQ(Data.GetWidth(0x2011), Data.GetWidth('-'));
+  // A character without an equivalent still takes the space's glyph.
+  EXPECT_EQ(Data.GlyphOf(0x4E00), Data.GlyphOf(' '));
+  const std::string Map = Data.ToUnicode("TT1");
+  char Entry[32];
+  std::snprintf(Entry, sizeof Entry, "<%04X> <2011>", Hyphen);
+  EXPECT_NE(Map.find(Entry), std::string::npos) << Map;
 }
 
 TEST(TTFDataTest, AFaceWithoutASpaceFallsBackToGlyphZero) {

@@ -582,8 +582,52 @@ TEST(RtfTables, OurTablesComeBackFromOurRtf) {
   EXPECT_EQ(GridShape(Nested[0]->Rows()), GridShape(Inner->Rows()));
   EXPECT_EQ(Nested[0]->GetCell(0, 0)->BestWidth, 40);
   EXPECT_EQ(Nested[0]->GetCell(0, 1)->Color, 0x00FFFF);
-  // RTF puts a paragraph after a nested table.
-  EXPECT_EQ(Text(Doc.D), "{[A1] [C1] / [A2] [B2|{[] [] / []}|] / [A3] [B3] [C3]}|after");
+  // The cell ends with its nested table, as it did.
+  EXPECT_EQ(Text(Doc.D), "{[A1] [C1] / [A2] [B2|{[] [] / []}] / [A3] [B3] [C3]}|after");
+}
+
+// A nested table that is the last thing in its cell: the outer cell's end and the next cells
+// stay in the outer table, at the top level and one level down.
+TEST(RtfTables, ACellEndingInANestedTableKeepsTheNextCellsOutside) {
+  struct TCase {
+    const char* Name;
+    bool InsideAnotherTable;
+    const char* Expected;
+  };
+  const TCase Cases[] = {
+      {"top level", false, "{[A1] [B1] [C1] / [A2] [{[N1] [N2] / [N3] [N4]}] [C2]}|after"},
+      {"one level down", true, "{[{[A1] [B1] [C1] / [A2] [{[N1] [N2] / [N3] [N4]}] [C2]}]}|after"},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    test::TTableDoc Src;
+    RegisterEngine();
+    TCustomRVData* Host = &Src.Data;
+    if (C.InsideAnotherTable) {
+      TRVTableItemInfo* Outer = Src.AddTable(1, 1);
+      Outer->GetCell(0, 0)->Clear();
+      Host = Outer->GetCell(0, 0);
+    }
+    TRVTableItemInfo* T = Src.AddTable(2, 3, Host);
+    const char* Texts[2][3] = {{"A1", "B1", "C1"}, {"A2", nullptr, "C2"}};
+    T->Rows().ForEachCell([&](int R, int Col, TRVTableCellData& Cell) {
+      Cell.Clear();
+      if (Texts[R][Col]) Cell.AddText(Texts[R][Col], 0, 0);
+    });
+    TRVTableItemInfo* Inner = Src.AddTable(2, 2, T->GetCell(1, 1));
+    const char* InnerTexts[2][2] = {{"N1", "N2"}, {"N3", "N4"}};
+    Inner->Rows().ForEachCell([&](int R, int Col, TRVTableCellData& Cell) {
+      Cell.Clear();
+      Cell.AddText(InnerTexts[R][Col], 0, 0);
+    });
+    Src.Data.AddText("after", 0, 0);
+    TMemoryStream M;
+    ASSERT_TRUE(
+        Src.Data.SaveRTFToStream(M, "", false, 0, clWindow, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0));
+    TDoc Doc;
+    ASSERT_EQ(Load(Doc.D, M.DataString()), rtf_rr_Ok);
+    EXPECT_EQ(Text(Doc.D), C.Expected) << M.DataString();
+  }
 }
 
 // ---- HTML ----

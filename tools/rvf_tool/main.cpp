@@ -16,6 +16,7 @@
 #include "model/rv_layout_info.h"
 #include "model/rv_marker_item.h"
 #include "model/rv_marker_list.h"
+#include "model/rv_str_funcs.h"
 #include "model/rv_style.h"
 #include "model/rvf_funcs.h"
 #include "model/rvf_options.h"
@@ -44,11 +45,14 @@ class TToolData : public TCustomRVData {
   void SetFlags(uint16_t) override {}
   void DoURLNeeded(int, std::string&) override {}
   void DoControlAction(TRVControlAction, int, TControl*&) override {}
-  // A hyperlink's target is its item's string tag, as the editor stores it.
-  void DoWriteHyperlink(int, TCustomRVData* RVData, int ItemNo, TRVSaveFormat, std::string& Target,
-                        std::string&) override {
+  // A hyperlink's target is its item's string tag, as the editor stores it; its hint goes
+  // with it (a title in HTML, a field switch in RTF).
+  void DoWriteHyperlink(int, TCustomRVData* RVData, int ItemNo, TRVSaveFormat SaveFormat, std::string& Target,
+                        std::string& Extras) override {
     const TRVTag& Tag = RVData->GetItemTag(ItemNo);
     if (Tag.IsString()) Target = Tag.AsString();
+    std::string Hint;
+    if (RVData->GetItemExtraStrProperty(ItemNo, rvspHint, Hint)) Extras = FormatHintAttribute(SaveFormat, Hint);
   }
   TRVMarkerList* GetMarkers(bool AllowCreate) override { return Markers_.Get(AllowCreate); }
   void DestroyMarkers() override { Markers_.Destroy(); }
