@@ -35,6 +35,20 @@ std::string Joined(const std::vector<std::string>& Paras) {
   return S;
 }
 
+TRVTableItemInfo* FirstTable(TCustomRVData& Data) {
+  for (int I = 0; I < Data.GetItemCount(); ++I)
+    if (auto* T = dynamic_cast<TRVTableItemInfo*>(Data.GetItem(I))) return T;
+  return nullptr;
+}
+
+// The preferred widths of a table's first row, left to right.
+std::vector<int32_t> RowWidths(const TRVTableItemInfo& Table) {
+  std::vector<int32_t> W;
+  for (int C = 0; C < Table.Rows().GetRow(0)->Count(); ++C)
+    if (const TRVTableCellData* Cell = Table.Rows().GetCell(0, C)) W.push_back(Cell->BestWidth);
+  return W;
+}
+
 class ListsTablesJourney : public TJourney {
  protected:
   void InsertTable(int Columns, int Rows) {
@@ -179,6 +193,92 @@ TEST_F(ListsTablesJourney, ThesaurusAfterASpellCheckTakesTheWordAtTheCaret) {
   EXPECT_TRUE(Saved.size() > End.size() && Saved.compare(Saved.size() - End.size(), End.size(), End) == 0) << Saved;
   EXPECT_EQ(UndoUntil(Before), 1);
 }
+
+// --- Columns inserted into an autosized table ------------------------------------------------
+
+// The words pdftotext places on the PDF's first page, with their left and right edges, and the
+// page's width.
+struct TPdfWord {
+  std::string Text;
+  double Left, Right;
+};
+struct TPdfWords {
+  double PageWidth = 0;
+  std::vector<TPdfWord> Words;
+};
+TPdfWords PdfWords(const fs::path& Pdf) {
+  const auto R = quillamy::testing::RunTool("pdftotext -bbox " + quillamy::testing::Quote(Pdf) + " -");
+  EXPECT_EQ(R.Status, 0) << R.Output;
+  TPdfWords Out;
+  std::smatch M;
+  if (std::regex_search(R.Output, M, std::regex(R"re(<page width="([0-9.]+)")re"))) Out.PageWidth = std::stod(M[1]);
+  const std::regex Word(R"re(<word xMin="([0-9.]+)" yMin="[0-9.]+" xMax="([0-9.]+)" yMax="[0-9.]+">([^<]*)</word>)re");
+  for (auto It = std::sregex_iterator(R.Output.begin(), R.Output.end(), Word); It != std::sregex_iterator(); ++It)
+    Out.Words.push_back({(*It)[3], std::stod((*It)[1]), std::stod((*It)[2])});
+  return Out;
+}
+
+struct TColumnCase {
+  const char* Name;
+  const char* Item;
+  bool FromLastColumn;  // the caret in the right column (else the left one)
+};
+void PrintTo(const TColumnCase& C, std::ostream* Os) { *Os << C.Name; }
+
+class ColumnJourney : public ListsTablesJourney, public ::testing::WithParamInterface<TColumnCase> {};
+
+// A 2 x 2 table of the automatic width fills the printable width; a column inserted from the
+// Table menu takes its share of that width from the others, so the table keeps its width: the
+// PDF shows the new column's text inside the page. Undo gives the two columns back.
+TEST_P(ColumnJourney, TheTableKeepsItsWidth) {
+  const TColumnCase& C = GetParam();
+  Start();
+  InsertTable(2, 2);
+  Type(u"left");
+  Key(Qt::Key_Tab);
+  Type(u"right");
+  if (!C.FromLastColumn) Key(Qt::Key_Tab, Qt::ShiftModifier);
+  TRVTableItemInfo* Table = FirstTable(*Engine().GetRVData());
+  ASSERT_NE(Table, nullptr);
+  const std::vector<int32_t> Old = RowWidths(*Table);
+  ASSERT_EQ(Old.size(), 2u);
+  ASSERT_GT(Old[0], 0);
+  const std::string Before = EditorRVF();
+  SubmenuItem("mTable", "mTableAdd", C.Item);
+  // The new column is selected; a click into its first cell, then the typing.
+  Click(CellPoint(0, C.FromLastColumn ? 2 : 0));
+  Type(u"fresh");
+  const fs::path Pdf = SaveAsPdf("columns.pdf");
+  auto Saved = SaveAndLoad();
+  TRVTableItemInfo* SavedTable = FirstTable(Saved->Document());
+  ASSERT_NE(SavedTable, nullptr);
+  const std::vector<int32_t> New = RowWidths(*SavedTable);
+  ASSERT_EQ(New.size(), 3u);
+  int64_t OldSum = 0, NewSum = 0;
+  for (int32_t W : Old) OldSum += W;
+  for (int32_t W : New) NewSum += W;
+  EXPECT_LE(NewSum, OldSum);
+  EXPECT_GE(NewSum, OldSum - 3);
+  const TPdfWords Words = PdfWords(Pdf);
+  ASSERT_GT(Words.PageWidth, 0);
+  // The margins are equal: nothing goes further right than the leftmost word's distance from
+  // the page's left edge (a little more for the cell's border and padding).
+  double Margin = Words.PageWidth;
+  for (const TPdfWord& W : Words.Words) Margin = std::min(Margin, W.Left);
+  bool Fresh = false;
+  for (const TPdfWord& W : Words.Words) {
+    EXPECT_LT(W.Right, Words.PageWidth - Margin + 8) << W.Text << " lies outside the printable width";
+    Fresh = Fresh || W.Text == "fresh";
+  }
+  EXPECT_TRUE(Fresh) << PdfText(Pdf);
+  EXPECT_GT(UndoUntil(Before), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sides, ColumnJourney,
+    ::testing::Values(TColumnCase{"InsertColumnRight", "rvActionTableInsertColRight1", true},
+                      TColumnCase{"InsertColumnLeft", "rvActionTableInsertColLeft1", false}),
+    [](const ::testing::TestParamInfo<TColumnCase>& Info) { return std::string(Info.param.Name); });
 
 }  // namespace
 }  // namespace quillamy::test
