@@ -280,5 +280,36 @@ INSTANTIATE_TEST_SUITE_P(
                       TColumnCase{"InsertColumnLeft", "rvActionTableInsertColLeft1", false}),
     [](const ::testing::TestParamInfo<TColumnCase>& Info) { return std::string(Info.param.Name); });
 
+// --- Ctrl+Tab in a document --------------------------------------------------------------------
+
+// Ctrl+Tab types a tab in a table cell and in the document's own text; the document windows
+// still switch by the keyboard (Ctrl+Shift+Tab).
+TEST_F(ListsTablesJourney, CtrlTabTypesATab) {
+  Start();
+  Type(u"before");
+  Key(Qt::Key_Tab, Qt::ControlModifier);
+  Type(u"text");
+  Key(Qt::Key_Return);
+  InsertTable(2, 2);
+  Type(u"a");
+  Key(Qt::Key_Tab, Qt::ControlModifier);
+  Type(u"b");
+  auto Saved = SaveAndLoad();
+  EXPECT_EQ(Paragraphs(Saved->Document()).front(), "before\ttext");
+  TRVTableItemInfo* Table = FirstTable(Saved->Document());
+  ASSERT_NE(Table, nullptr);
+  EXPECT_EQ(Joined(Paragraphs(*Table->Rows().GetCell(0, 0))), "a\tb\n");
+
+  // A second document window; Ctrl+Shift+Tab goes back to the first.
+  TEditorForm* First = &Doc();
+  Command("NewAction", Shortcut);
+  ASSERT_NE(&Doc(), First);
+  Editor().setFocus();
+  Key(Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+  QTest::keyRelease(Focused(), Qt::Key_Control);
+  QtSettle();
+  EXPECT_EQ(&Doc(), First);
+}
+
 }  // namespace
 }  // namespace quillamy::test
