@@ -394,9 +394,16 @@ void TRVEditRVData::AfterSelectionChanged(bool MakeVisible) {
 void TRVEditRVData::GetSelectionBounds(int& StartItemNo, int& StartItemOffs, int& EndItemNo, int& EndItemOffs,
                                        bool Normalize) {
   GetItemSelBounds(StartItemNo, StartItemOffs, Normalize, EndItemNo, EndItemOffs);
-  if (StartItemNo >= 0 && EndItemNo >= 0) return;
-  StartItemNo = EndItemNo = GetCaretItemNo();
-  StartItemOffs = EndItemOffs = GetCaretOffset();
+  // An empty selection stays where the last click or command left it while typing and caret
+  // keys move on: without a selection the commands work at the caret. A block of cells or an
+  // open cell editor keeps the table's own bounds.
+  const bool Stored = StartItemNo >= 0 && EndItemNo >= 0;
+  if (Stored && (StartItemNo != EndItemNo || StartItemOffs != EndItemOffs || PartialSelectedItem || GetActiveSubItem()))
+    return;
+  const int AtItemNo = GetCaretItemNo(), AtOffs = GetCaretOffset();
+  if (Stored && (AtItemNo < 0 || AtOffs < 0)) return;  // no caret yet
+  StartItemNo = EndItemNo = AtItemNo;
+  StartItemOffs = EndItemOffs = AtOffs;
 }
 
 void TRVEditRVData::GetSelectionStartDrawItem(int& DrawItemNo, int& Offs) {

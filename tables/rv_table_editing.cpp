@@ -35,12 +35,37 @@ static void InTableGroup(TRVTableItemInfo& T, F&& Fn) {
 // An editable document that refuses changes (read-only) keeps its table as it is.
 static bool Refused(const TRVTableItemInfo& T) { return T.IsInEditableDocument() && !T.CanChange(); }
 
+// The widest row's total of the cells' preferred widths, in pixels (Sign 1) or in percent of
+// the table (Sign -1, where the widths are negative).
+static int64_t RowWidthTotal(const TRVTableRows& Rows, int Sign) {
+  int64_t Widest = 0;
+  for (int R = 0; R < Rows.Count(); ++R) {
+    int64_t Total = 0;
+    for (int C = 0; C < Rows.GetRow(R)->Count(); ++C)
+      if (const TRVTableCellData* Cell = Rows.GetCell(R, C); Cell && int64_t{Cell->BestWidth} * Sign > 0)
+        Total += int64_t{Cell->BestWidth} * Sign;
+    Widest = std::max(Widest, Total);
+  }
+  return Widest;
+}
+
 void TRVTableItemInfo::InsertCols(int Index, int Count, int CopyIndex, bool Select) {
   const int CC = ColCount();
   if (Index < 0 || Index > CC || CopyIndex < -1 || CopyIndex >= CC || Count < 0) throw EViruZoviError(errInvalidIndex);
   if (Refused(*this)) return;
+  const int64_t OldTotals[2] = {RowWidthTotal(*Rows_, 1), RowWidthTotal(*Rows_, -1)};
   InTableGroup(*this, [&] {
     Rows_->InsertCols(Index, Count, CopyIndex, false);
+    // The new columns copy their neighbour's width; as in a word processor they take their
+    // share of the width the columns had, so the table does not grow past its page.
+    for (int Sign : {1, -1}) {
+      const int64_t Old = OldTotals[Sign > 0 ? 0 : 1], New = RowWidthTotal(*Rows_, Sign);
+      if (Old <= 0 || New <= Old) continue;
+      Rows_->ForEachCell([&](int R, int C, TRVTableCellData& Cell) {
+        if (int64_t{Cell.BestWidth} * Sign > 0)
+          SetBestWidthOfCell(static_cast<int32_t>(int64_t{Cell.BestWidth} * Old / New), R, C, GetUndoItemNo());
+      });
+    }
     if (Select && Count > 0) SelectCols(Index, Count);
   });
 }

@@ -8,6 +8,7 @@
 #include <QDropEvent>
 #include <QFontMetrics>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -84,6 +85,31 @@ class TElidedLabel : public QLabel {
 
  private:
   QString Full_;
+};
+
+// The document area switches its windows on Ctrl+Tab, taking the key before any widget sees
+// it; but a document's editor types a tab on Ctrl+Tab, in its text and in a table cell. The
+// key goes on to the editor; Ctrl+Shift+Tab and the Window menu still switch windows.
+class TDocumentArea : public QMdiArea {
+ public:
+  using QMdiArea::QMdiArea;
+
+ protected:
+  bool eventFilter(QObject* Object, QEvent* Event) override {
+    if (Event->type() == QEvent::KeyPress || Event->type() == QEvent::KeyRelease) {
+      const auto* Key = static_cast<QKeyEvent*>(Event);
+      if (Key->key() == Qt::Key_Tab && (Key->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier &&
+          IsDocumentEditor(Object))
+        return QAbstractScrollArea::eventFilter(Object, Event);
+    }
+    return QMdiArea::eventFilter(Object, Event);
+  }
+
+ private:
+  bool IsDocumentEditor(QObject* Object) const {
+    auto* Host = dynamic_cast<TQtWindowHost*>(Object);
+    return Host && isAncestorOf(Host);
+  }
 };
 
 namespace {
@@ -183,7 +209,7 @@ TMainForm::TMainForm(TMainFormSetup Setup) : Setup_(std::move(Setup)) {
   HtmlImporter_->DefaultCFontName = "Courier New";
   RVASettings().RVHTMLImporter = HtmlImporter_.get();
 
-  Mdi_ = new QMdiArea(this);
+  Mdi_ = new TDocumentArea(this);
   Mdi_->setObjectName("MDIArea");
   setCentralWidget(Mdi_);
   connect(Mdi_, &QMdiArea::subWindowActivated, this, Guarded([this](QMdiSubWindow* W) {

@@ -401,6 +401,40 @@ TEST(EditKeys, ListsPageBreaksAndParagraphStylesAreOneGroupEach) {
 }
 
 
+// A list command made while typing works on the caret's paragraph: the empty selection the last
+// command left behind stays where it was while the caret moves on by typing and Enter.
+TEST(EditKeys, TakingTheCaretsItemOutOfItsListAfterTyping) {
+  struct TCase {
+    const char* Name;
+    bool EmptyLastItem;
+    const char* After;
+  };
+  for (const TCase& C : {TCase{"the last item", false, "|Fruit list|[marker 1]apple|cherryX"},
+                         TCase{"an empty last item", true, "|Fruit list|[marker 1]apple|[marker 1]cherry|X"}}) {
+    SCOPED_TRACE(C.Name);
+    TKeysDoc T;
+    T.Para("Fruit list");
+    T.Doc->Format();
+    TEditDocument& E = *T.Doc;
+    E.MoveCaret(VK_END, ssCtrl);
+    E.Enter(false);
+    E.ApplyListStyle(1, -1, 1, false, false);
+    E.Type(u"apple");
+    E.Enter(false);
+    E.Type(u"cherry");
+    if (C.EmptyLastItem) E.Enter(false);
+    const std::string Before = E.RVF();
+    E.RemoveLists(false);
+    E.Type(u"X");
+    EXPECT_EQ(Dump(T.D()), C.After);
+    const auto [Partial, Full] = T.PartialAndFull();
+    EXPECT_EQ(Partial, Full);
+    E.Undo();
+    E.Undo();
+    EXPECT_EQ(E.RVF(), Before);
+  }
+}
+
 // The caret keys as a window gives them.
 using TCaretMove = uint16_t;
 constexpr TCaretMove Left = VK_LEFT, Right = VK_RIGHT, Up = VK_UP, Down = VK_DOWN;

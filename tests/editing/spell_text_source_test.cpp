@@ -345,5 +345,44 @@ TEST(SpellComponents, TheThesaurusReplacesTheWordAtTheCaret) {
   EXPECT_EQ(S.D().GetItemTextA(0), "a glad day");
 }
 
+// The check leaves its last word selected and collapses the selection after a change; the
+// caret then moves on by the keyboard. The look-up takes the word at the caret, not the place
+// where the check stopped.
+TEST(SpellComponents, AfterACheckTheThesaurusTakesTheWordAtTheCaret) {
+  auto Thesaurus = TMyThesThesaurus::Open("/usr/share/mythes/th_en_US_v2.idx", "/usr/share/mythes/th_en_US_v2.dat");
+  ASSERT_NE(Thesaurus, nullptr);
+  TSourceDoc S;
+  S.D().AddTextTag("good bda words happy day", 0, 0, 0);
+  S.Doc->Format();
+  S.D().SetSelectionBounds(0, 1, 0, 1);
+  // Only "bda" is misspelt: the check's last step is its change.
+  class TOneWordChecker : public TSpellChecker {
+   public:
+    bool IsWordCorrect(const std::u16string& W) override { return W != u"bda"; }
+    std::vector<std::u16string> Suggest(const std::u16string&) override { return {u"bad"}; }
+  } Checker;
+  TRVAddictSpell3 Spell;
+  Spell.Checker = &Checker;
+  Spell.OnMisspelling = [&](const std::u16string&, const std::vector<std::u16string>& Sugg, std::u16string& R) {
+    R = Sugg.front();
+    return sdaReplace;
+  };
+  Spell.CheckEditor(S.Doc.get(), 3);
+  ASSERT_EQ(S.D().GetItemTextA(0), "good bad words happy day");
+  S.Doc->MoveCaret(VK_END, ssCtrl);
+  for (int I = 0; I < 5; ++I) S.Doc->MoveCaret(VK_LEFT);  // inside "happy"
+  TRVThesaurus3 T;
+  T.Thesaurus = Thesaurus.get();
+  std::u16string Looked;
+  T.OnLookup = [&](const std::u16string& W, const std::vector<TThesaurusMeaning>&, std::u16string& R) {
+    Looked = W;
+    R = u"glad";
+    return true;
+  };
+  T.LookupEditorWord(S.Doc.get());
+  EXPECT_EQ(Looked, u"happy");
+  EXPECT_EQ(S.D().GetItemTextA(0), "good bad words glad day");
+}
+
 }  // namespace
 }  // namespace quillamy

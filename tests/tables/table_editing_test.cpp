@@ -136,6 +136,47 @@ TEST(TableEditing, EveryStepIsOneGroupThatUndoAndRedoGiveBackExactly) {
   }
 }
 
+// Columns inserted into a table whose cells have preferred widths (an automatic table made to
+// the page's width) take their share of the width the columns had: pixel widths and percent
+// widths alike keep their row total; cells without a width stay without one. One group that
+// Undo gives back exactly.
+TEST(TableEditing, InsertedColumnsKeepTheTableWidth) {
+  struct TCase {
+    const char* Name;
+    std::vector<int32_t> Widths;  // of the two columns before
+    std::function<void(TRVTableItemInfo&)> Run;
+    std::vector<int32_t> After;
+  };
+  const std::vector<TCase> Cases = {
+      {"right of the last column", {300, 300}, [](TRVTableItemInfo& T) { T.Select(0, 1, 0, 0), T.InsertColsRight(1); },
+       {200, 200, 200}},
+      {"left of the first column", {300, 300}, [](TRVTableItemInfo& T) { T.Select(0, 0, 0, 0), T.InsertColsLeft(1); },
+       {200, 200, 200}},
+      {"two right of unequal columns", {400, 200},
+       [](TRVTableItemInfo& T) { T.Select(0, 0, 0, 0), T.InsertColsRight(2); }, {171, 171, 171, 85}},
+      {"percent", {-50, -50}, [](TRVTableItemInfo& T) { T.Select(0, 1, 0, 0), T.InsertColsRight(1); },
+       {-33, -33, -33}},
+      {"no widths", {0, 0}, [](TRVTableItemInfo& T) { T.Select(0, 1, 0, 0), T.InsertColsRight(1); }, {0, 0, 0}},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TTableEditDoc E(2, 2);
+    E.T().Rows().ForEachCell([&](int, int Col, TRVTableCellData& Cell) { Cell.BestWidth = C.Widths[Col]; });
+    E.Doc.Format();
+    const std::string Before = E.RVF();
+    C.Run(E.T());
+    E.Doc.Format();
+    for (int R = 0; R < 2; ++R) {
+      std::vector<int32_t> Widths;
+      for (int Col = 0; Col < E.T().ColCount(); ++Col) Widths.push_back(E.T().GetCell(R, Col)->BestWidth);
+      EXPECT_EQ(Widths, C.After) << "row " << R;
+    }
+    E.D().UndoList->Undo(E.D());
+    E.Doc.Format();
+    EXPECT_EQ(E.RVF(), Before);
+  }
+}
+
 TEST(TableEditing, MergedContentGoesToTheTopLeftCellAndComesBack) {
   TTableEditDoc E(2, 2);
   E.T().Select(0, 0, 1, 1);

@@ -343,7 +343,7 @@ class TJourney : public TMainWindowEnv {
       // may not take Enter: its Save button then, with the name chosen.
       if (auto* Files = qobject_cast<QFileDialog*>(&Dialog); Files && Dialog.isVisible()) {
         Files->selectFile(QString::fromStdString(Path.string()));
-        ClickButton(Dialog, Files->labelText(QFileDialog::Accept));
+        ClickButton(Dialog, Plain(Files->labelText(QFileDialog::Accept)));
         QtSettle();
       }
       if (Dialog.isVisible()) {
