@@ -120,6 +120,9 @@ bool TFileCommands::SaveAsActionExecute() {
   MRUList.Add(File->string());
   Active_->ProjectFileName = *File;
   Active_->OwnsProjectFile = true;
+  // The window is named after its file, as an opened one is: the title and the window list
+  // would otherwise name a file the window no longer saves to.
+  Active_->Caption = File->stem().string();
   Active_->Modified = false;
   StatusFileName = File->string();
   return true;
@@ -129,6 +132,8 @@ void TFileCommands::ConvertingProgress(TProgressHost& Progress, int Percent) {
   Progress.ShowProgress("Importing...", 0, 100);
   Progress.SetProgressPosition(Percent);
 }
+
+void TFileCommands::ConvertingEnded(TProgressHost& Progress) { Progress.HideProgress(); }
 
 void TFileCommands::UseXPThemeItemClick(bool Checked) { Options_.UseXPStyle = Checked; }
 

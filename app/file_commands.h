@@ -50,6 +50,8 @@ class TFileCommands {
   bool SaveAsActionExecute();
   // The text converter's progress while a file is imported: "Importing..." at Percent.
   static void ConvertingProgress(TProgressHost& Progress, int Percent);
+  // The conversion has ended (succeeded or not): its "Importing..." goes.
+  static void ConvertingEnded(TProgressHost& Progress);
   // The "Use XP Style" item: the option follows the item's new check state.
   void UseXPThemeItemClick(bool Checked);
 

@@ -34,6 +34,7 @@ const TFileText FileTexts[] = {
     {"Messages", "hmargin_too_big", &TMainWindowTexts::MsgHMarginTooBig},
     {"Messages", "vmargin_too_big", &TMainWindowTexts::MsgVMarginTooBig},
     {"Messages", "OpenCreatedDocument", &TMainWindowTexts::MsgOpenCreatedDocument},
+    {"Messages", "OpenCreatedDocumentNote", &TMainWindowTexts::MsgOpenCreatedDocumentNote},
     {"Menu", "Toolbars", &TMainWindowTexts::ToolbarsMenu},
     {"Menu", "StatusBar", &TMainWindowTexts::StatusBarItem},
     {"Menu", "MainOptions", &TMainWindowTexts::MainOptionsItem},

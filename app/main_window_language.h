@@ -56,6 +56,9 @@ struct TMainWindowTexts {
   std::string MsgHMarginTooBig = "Horizontal margins are too large";
   std::string MsgVMarginTooBig = "Vertical margins are too large";
   std::string MsgOpenCreatedDocument = "Would do you like open created document to view it?";
+  // Shown under that question: the answer is kept in an option, and where to change it.
+  std::string MsgOpenCreatedDocumentNote =
+      "Your answer is kept: \"Auto launch created document\" in Program settings changes it.";
 
   // The spell checker's and the thesaurus's dialog languages.
   TSpellLanguageType SpellUILanguage = TSpellLanguageType::ltEnglish;

@@ -169,13 +169,17 @@ bool TPdfExportDriver::RenderDocumentToPdf(TDocumentSession& Session, TPdfReport
     ~TRelease() { H.ReleaseDocument(); }
   } Release{Helper};
 
-  bool Launch = Options_.AutoLaunch;
   if (Options_.FirstTimeExecute) {
-    const bool Yes = Messages_.MessageBox(MsgOpenCreatedDocument, Utf8ToUtf16(ApplicationTitle), mtConfirmation, mbYesNo) == mrYes;
+    // The question stands for the automatic launch: its answer is that option from now on (the
+    // settings dialog changes it), not for this one file only.
+    const std::u16string Text = MsgOpenCreatedDocumentNote.empty()
+                                    ? MsgOpenCreatedDocument
+                                    : MsgOpenCreatedDocument + u"\n\n" + MsgOpenCreatedDocumentNote;
+    const bool Yes = Messages_.MessageBox(Text, Utf8ToUtf16(ApplicationTitle), mtConfirmation, mbYesNo) == mrYes;
     Options_.ShowLaunchQuestion = Yes;
-    Launch = Launch && Yes;
+    Options_.AutoLaunch = Yes;
   }
-  PDF.AutoLaunch = Launch && Shell_ != nullptr;
+  PDF.AutoLaunch = Options_.AutoLaunch && Shell_ != nullptr;
   if (Shell_) PDF.OnAutoLaunch = [Shell = Shell_](const fs::path& F) { ShellOpenFile(*Shell, F); };
 
   PDF.SetFileName(FileName);

@@ -95,6 +95,9 @@ class TPdfExportDriver {
   // Text placed outside the page is never what a document meant.
   std::u16string MsgNegativeMargin = u"Margins cannot be negative";
   std::u16string MsgOpenCreatedDocument = u"Would do you like open created document to view it?";
+  // Under the question, after an empty line (empty: none): the answer is kept, and where it changes.
+  std::u16string MsgOpenCreatedDocumentNote =
+      u"Your answer is kept: \"Auto launch created document\" in Program settings changes it.";
   std::u16string MsgPasswordsMissing =
       u"This document is protected, but its passwords are not kept in its project file. Enter the passwords "
       u"again before publishing it.";

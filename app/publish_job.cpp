@@ -179,25 +179,6 @@ void WriteTextFile(TDocumentSession& S, const fs::path& File) {
   WriteFileAtomically(File, Utf16ToUtf8(RawLEToUtf16(Wide.DataString())));
 }
 
-bool IsRVFHeaderLine(const std::string& Head) {
-  // A first line of at least two integers ("-8 1 3", "0 1 0 0 0 0").
-  size_t I = 0, Numbers = 0;
-  while (I < Head.size() && Head[I] != '\r' && Head[I] != '\n') {
-    if (Head[I] == ' ') {
-      ++I;
-      continue;
-    }
-    size_t J = I;
-    if (Head[J] == '-') ++J;
-    const size_t Digits = J;
-    while (J < Head.size() && Head[J] >= '0' && Head[J] <= '9') ++J;
-    if (J == Digits || (J < Head.size() && Head[J] != ' ' && Head[J] != '\r' && Head[J] != '\n')) return false;
-    ++Numbers;
-    I = J;
-  }
-  return Numbers >= 2 && I < Head.size();
-}
-
 // Keeps what it is given until the process ends: reachable, never freed.
 void LeaveToTheSystem(std::vector<std::unique_ptr<TDocumentSession>> Sessions,
                       std::unique_ptr<TPdfReportHelper> Helper) {
@@ -209,26 +190,6 @@ void LeaveToTheSystem(std::vector<std::unique_ptr<TDocumentSession>> Sessions,
   for (auto& S : Sessions) Left->Sessions.push_back(std::move(S));
   if (Helper) Left->Helper = std::move(Helper);
 }
-
-}  // namespace
-
-TInputKind DetectInputKind(const std::string& Head, const fs::path& FileName) {
-  if (Head.compare(0, 4, "bvtd") == 0) return ikProject;
-  if (Head.compare(0, 5, "{\\rtf") == 0) return ikRTF;
-  size_t I = Head.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
-  while (I < Head.size() && (Head[I] == ' ' || Head[I] == '\t' || Head[I] == '\r' || Head[I] == '\n')) ++I;
-  const std::string Start = Lower(Head.substr(I, 512));
-  if (Start.compare(0, 14, "<!doctype html") == 0 || Start.compare(0, 5, "<html") == 0 ||
-      (Start.compare(0, 5, "<?xml") == 0 && Start.find("<html") != std::string::npos))
-    return ikHTML;
-  if (IsRVFHeaderLine(Head)) return ikRVF;
-  const std::string Ext = Lower(FileName.extension().string());
-  if (Ext == ".qlp") return ikProject;  // a damaged project file is reported as one
-  if (Ext == ".rvf") return ikRVF;
-  return ikText;
-}
-
-namespace {
 
 // What an RTF read that failed ran into, and where.
 std::string RTFReadFailure(TCustomRVData& Data, int Result) {

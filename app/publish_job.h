@@ -10,16 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "import/document_kind.h"
+
 namespace quillamy {
 
 class TDocumentSession;
-
-enum TInputKind { ikProject, ikRVF, ikRTF, ikHTML, ikText };
-
-// The kind of a document by its content: the project magic, an RTF or HTML start, a first
-// line of RVF numbers; anything else is text. The extension only settles a file whose content
-// fits two kinds.
-TInputKind DetectInputKind(const std::string& Head, const std::filesystem::path& FileName);
 
 // Whether Bytes (a file's whole content, or its start) are something no reader of ours takes:
 // a known binary format (PDF, pictures, archives, programs) or binary data that is not text in

@@ -5,7 +5,6 @@
 #include "app/program_options.h"
 #include "app/settings_form.h"
 #include "app/ui_hosts.h"
-#include "commands/print_actions.h"
 
 namespace quillamy {
 
@@ -38,8 +37,7 @@ bool TSavePdfCommand::SavePDFActionExecute(TDocumentSession& Session, TPdfReport
   Driver.MsgHMarginTooBig = MsgHMarginTooBig;
   Driver.MsgVMarginTooBig = MsgVMarginTooBig;
   Driver.MsgOpenCreatedDocument = MsgOpenCreatedDocument;
-  Driver.Header = &GetHeaderInfo();
-  Driver.Footer = &GetFooterInfo();
+  Driver.MsgOpenCreatedDocumentNote = MsgOpenCreatedDocumentNote;
   return Driver.RenderDocumentToPdf(Session, Helper, FileName);
 }
 

@@ -1,5 +1,7 @@
 // "Save as PDF..." (F9): asks for the output file, shows the document's PDF settings first while
-// the reminder option is on, then runs the render pass with the print header and footer.
+// the reminder option is on, then runs the render pass. The page carries the document alone: the
+// print command's header and footer belong to printing, and the file equals what the publisher
+// writes for the same project.
 #pragma once
 
 #include <filesystem>
@@ -31,6 +33,8 @@ class TSavePdfCommand {
   std::u16string MsgHMarginTooBig = u"Horizontal margins are too large";
   std::u16string MsgVMarginTooBig = u"Vertical margins are too large";
   std::u16string MsgOpenCreatedDocument = u"Would do you like open created document to view it?";
+  std::u16string MsgOpenCreatedDocumentNote =
+      u"Your answer is kept: \"Auto launch created document\" in Program settings changes it.";
   // Called on the reminder's dialog before it shows (the desktop connects its spelling options).
   std::function<void(TSettingsForm&)> OnPrepareSettings;
 

@@ -1,5 +1,7 @@
 #include "commands/dialog_runner.h"
 
+#include <algorithm>
+
 #include "commands/color_dialog.h"
 #include "commands/color_popup.h"
 #include "commands/dialog_base.h"
@@ -67,6 +69,27 @@ TModalResult RVAMessageBox(const std::u16string& Text, TMsgDlgType Type, TMsgDlg
 }
 
 bool ExecuteFileDialog(TRVFileDialog& Dialog) { return DialogRunner().ExecuteFileDialog(Dialog); }
+
+std::string FilterLineExtension(const std::u16string& Filter, int Line) {
+  if (Line < 1) return {};
+  // "description|pattern|description|pattern...": the line's patterns are part 2 * Line - 1.
+  size_t Start = 0;
+  for (int Part = 0; Part < 2 * Line - 1; ++Part) {
+    Start = Filter.find(u'|', Start);
+    if (Start == std::u16string::npos) return {};
+    ++Start;
+  }
+  const size_t End = std::min(Filter.find_first_of(u"|;", Start), Filter.size());
+  const std::u16string Pattern = Filter.substr(Start, End - Start);
+  if (Pattern.size() < 3 || Pattern.compare(0, 2, u"*.") != 0) return {};
+  std::string Ext;
+  for (char16_t C : Pattern.substr(2)) {
+    // A plain ASCII extension only: anything else is left to the default.
+    if (C == u'*' || C == u'?' || C == u'.' || C == u' ' || C > 0x7E || C < 0x21) return {};
+    Ext += static_cast<char>(C);
+  }
+  return Ext;
+}
 
 void PopupColor(std::unique_ptr<TfrmColor> Popup, const TRect* Under) {
   DialogRunner().PopupColor(std::move(Popup), Under);

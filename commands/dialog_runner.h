@@ -47,7 +47,9 @@ struct TRVFileDialog {
   std::u16string Filter;
   // 1-based line of Filter; out: the line chosen.
   int FilterIndex = 1;
-  // Without the dot; added when the chosen name has no extension.
+  // Without the dot; added when the chosen name has no extension and the chosen line names no
+  // single extension of its own (a save dialog gives such a name the line's: "RTF Files" saves
+  // "name.rtf").
   std::string DefaultExt;
   std::string InitialDir;
   // In: the proposed name; out: the chosen file (UTF-8 path).
@@ -118,6 +120,9 @@ int ShowModal(TfrmRVBase& Form);
 TModalResult RVAMessageBox(const std::u16string& Text, TMsgDlgType Type, TMsgDlgButtons Buttons,
                            const std::u16string& Caption = std::u16string());
 bool ExecuteFileDialog(TRVFileDialog& Dialog);
+// The extension (without the dot) of the first pattern of Filter's 1-based Line when that
+// pattern is "*.ext" without wildcards in ext; empty otherwise ("*.*", "*", no such line).
+std::string FilterLineExtension(const std::u16string& Filter, int Line);
 bool ExecuteFontDialog(TFont& Font);
 void PopupColor(std::unique_ptr<TfrmColor> Popup, const TRect* Under);
 void ShowModeless(TfrmRVBase& Form);

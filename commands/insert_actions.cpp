@@ -1,5 +1,6 @@
 #include "commands/insert_actions.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -10,6 +11,7 @@
 #include "commands/symbol_dialog.h"
 #include "editing/rv_editor.h"
 #include "editing/rv_undo_group_types.h"
+#include "import/document_kind.h"
 #include "import/document_normaliser.h"
 #include "import/html_importer.h"
 #include "import/rtf_picture_data.h"
@@ -97,6 +99,31 @@ bool IsLinkText(TCustomViruZoviEdit* Editor, int ItemNo) {
 
 bool IsPicture(int32_t Style) { return Style == rvsPicture || Style == rvsHotPicture; }
 
+// A document type chosen for a file whose content is another kind: the content decides, as it
+// does for the publisher (a page saved under .rtf is HTML; a .docx chosen as RTF goes to the
+// converter of its extension). Text and converter choices are the user's to make.
+TrvFileImportFilter FormatOfContent(const std::string& FileName, TrvFileImportFilter Chosen,
+                                    TRVOfficeConverter* Converter, int& SubIndex) {
+  if (Chosen != ffiRVF && Chosen != ffiRTF && Chosen != ffiHTML) return Chosen;
+  std::ifstream In(FileName, std::ios::binary);
+  std::string Head(InputKindHeadSize, '\0');
+  In.read(Head.data(), static_cast<std::streamsize>(Head.size()));
+  Head.resize(static_cast<size_t>(std::max<std::streamsize>(In.gcount(), 0)));
+  switch (DetectInputKind(Head, FileName)) {
+    case ikRTF: return ffiRTF;
+    case ikRVF: return ffiRVF;
+    case ikHTML: return RVASettings().RVHTMLImporter ? ffiHTML : Chosen;
+    case ikText:
+      if (const int Index = Converter ? Converter->FindImportConverter(FileName) : -1; Index >= 0) {
+        SubIndex = Index;
+        return ffiOfficeConverters;
+      }
+      return Chosen;
+    case ikProject: break;
+  }
+  return Chosen;
+}
+
 }  // namespace
 
 // ---- Insert File ----
@@ -114,6 +141,7 @@ void TrvActionInsertFile::ExecuteTarget(TControl* Target) {
     Converter->ExcludeHTMLImportConverter = true;
     Converter->ExtensionsInFilter = true;
     Converter->OnConverting = OnConverting;
+    Converter->OnConverted = OnConverted;
   }
   std::vector<int> Formats;
   TRVFileDialog Dialog;
@@ -141,6 +169,7 @@ void TrvActionInsertFile::ExecuteTarget(TControl* Target) {
 bool TrvActionInsertFile::InsertFile(TCustomViruZoviEdit* Editor, const std::string& FileName,
                                      TrvFileImportFilter Format, int SubIndex, TRVOfficeConverter* Converter) {
   TPictureImportScope Pictures(this, Editor);
+  Format = FormatOfContent(FileName, Format, Converter, SubIndex);
   bool Ok = false;
   switch (Format) {
     case ffiRVF: Ok = Editor->InsertRVFFromFile(FileName); break;

@@ -19,13 +19,16 @@ class TrvActionInsertFile : public TrvActionCustomFileIO {
   std::string ClassName() const override { return "TrvActionInsertFile"; }
   void UpdateTarget(TControl* Target) override;
   void ExecuteTarget(TControl* Target) override;
-  // Inserts FileName at the caret in Format; false (the document laid out again) on failure.
+  // Inserts FileName at the caret in Format, or in the kind its content shows where Format is RVF,
+  // RTF or HTML and the content is another; false (the document laid out again) on failure.
   bool InsertFile(TCustomViruZoviEdit* Editor, const std::string& FileName, TrvFileImportFilter Format,
                   int SubIndex, TRVOfficeConverter* Converter);
 
   TrvFileImportFilterSet Filter = 255;
   // The progress of the text converter a run makes, while it converts the chosen file.
   std::function<void(TRVOfficeConverter& Sender, int Percent)> OnConverting;
+  // The end of that conversion, whether it succeeded or not.
+  std::function<void(TRVOfficeConverter& Sender)> OnConverted;
 };
 
 using TRVAInsertTextEvent = std::function<void(TObject* Sender, TCustomViruZoviEdit* Editor, std::string& Text)>;

@@ -401,6 +401,9 @@ bool TRVOfficeConverter::ConvertFileToRTF(const std::filesystem::path& FileName,
       return false;
     }
     if (OnConverting) OnConverting(*this, 0);
+    const TScopeGuard Ended([this] {
+      if (OnConverted) OnConverted(*this);
+    });
     TTempFolder T;
     const auto Output = T.Path / "out" / (FileName.stem().string() + ".rtf");
     // The file name goes to the converter as it is, absolute so the private working folder does not matter.
@@ -436,6 +439,9 @@ bool TRVOfficeConverter::ConvertRTFToFile(const std::filesystem::path& FileName,
       return false;
     }
     if (OnConverting) OnConverting(*this, 0);
+    const TScopeGuard Ended([this] {
+      if (OnConverted) OnConverted(*this);
+    });
     TTempFolder T;
     const auto Input = T.Path / "in" / (FileName.stem().string() + ".rtf");
     {

@@ -71,6 +71,9 @@ class TRVOfficeConverter {
   // outside program tells nothing of its progress but how far it has read its input: that
   // share (1 to 99) is reported whenever it grows.
   std::function<void(TRVOfficeConverter& Sender, int Percent)> OnConverting;
+  // Called once when a conversion that reported its start (0) has ended, whether it succeeded
+  // or not: what was shown for its progress goes then, as nothing after it may report again.
+  std::function<void(TRVOfficeConverter& Sender)> OnConverted;
   int TimeoutMs = 120000;
   // The clock the time limit is measured on; a test installs one that jumps ahead so that the
   // limit passes without waiting for it.

@@ -153,7 +153,8 @@ TMainForm::TMainForm(TMainFormSetup Setup) : Setup_(std::move(Setup)) {
   setAcceptDrops(true);
 
   // Construction: options, folders, language.
-  Options_.LoadOptions();
+  // Options that could not be read keep their defaults; the user is told once the window shows.
+  OptionErrors_ = Options_.LoadOptions();
   Options_.SetExeDir(Setup_.ExeDir);
   Options_.SetPdfSettingsFolder(GetMyDocumentsFolder());
   // One runner for the commands' dialogs and the shell's: the one installed, else the Qt
@@ -282,8 +283,12 @@ void TMainForm::BuildActions() {
     Actions_[D.Name] = A;
   }
   // The insert-file command's text converter reports its progress in the status bar.
-  if (auto* InsertFile = dynamic_cast<TrvActionInsertFile*>(Command("rvActionInsertFile1")))
+  if (auto* InsertFile = dynamic_cast<TrvActionInsertFile*>(Command("rvActionInsertFile1"))) {
     InsertFile->OnConverting = [this](TRVOfficeConverter&, int Percent) { rvocConverting(Percent); };
+    // Its end takes the display away: the RTF it made may be too small to report a load of
+    // its own, and a display left up would keep the shell's commands waiting.
+    InsertFile->OnConverted = [this](TRVOfficeConverter&) { rvocConverted(); };
+  }
   // A new table fits the page its document is published on, however wide the window.
   if (auto* InsertTable = dynamic_cast<TrvActionInsertTable*>(Command("rvActionInsertTable1")))
     InsertTable->OnGetPrintableWidth = [this](TCustomViruZoviEdit& E) -> int32_t {
@@ -648,6 +653,12 @@ void TMainForm::FirstPaint() {
     CommandLineFailures_.clear();
     Dialogs_->MessageBox(Utf8ToUtf16(Text), Utf8ToUtf16(ApplicationTitle), mtError, mbOK);
   }
+  if (!OptionErrors_.empty()) {
+    std::string Text = "These program settings could not be read and have their default values:";
+    for (const std::string& E : OptionErrors_) Text += "\n" + E;
+    OptionErrors_.clear();
+    Dialogs_->MessageBox(Utf8ToUtf16(Text), Utf8ToUtf16(ApplicationTitle), mtWarning, mbOK);
+  }
   if (!Options_.ShowWelcomeScreen || !Mdi_->subWindowList().empty()) return;
   TWelcomeForm Welcome(Options_, this);
   Welcome.ShowWelcome().setChecked(Options_.ShowWelcomeScreen);
@@ -865,15 +876,22 @@ TEditorForm* TMainForm::OpenProjectFile(const fs::path& FileName) {
 bool TMainForm::SaveActionExecute() {
   bool Saved = false;
   RunGuarded([&] { Saved = Files_->SaveActionExecute(); });
-  if (Saved) FileLabel_->SetFullText(Q(Files_->StatusFileName));
+  if (Saved) DocumentSaved();
   return Saved;
 }
 
 bool TMainForm::SaveAsActionExecute() {
   bool Saved = false;
   RunGuarded([&] { Saved = Files_->SaveAsActionExecute(); });
-  if (Saved) FileLabel_->SetFullText(Q(Files_->StatusFileName));
+  if (Saved) DocumentSaved();
   return Saved;
+}
+
+void TMainForm::DocumentSaved() {
+  FileLabel_->SetFullText(Q(Files_->StatusFileName));
+  // Save as (also the one Save goes through) names the window after the new file; the Window
+  // menu lists the windows by their titles.
+  if (TEditorForm* F = Files_->Active() ? FormOf(*Files_->Active()) : nullptr) F->UpdateCaption();
 }
 
 void TMainForm::SaveHTMLActionExecute() {

@@ -118,6 +118,7 @@ class TMainForm : public QMainWindow, public TProgressHost {
   // The text converter's progress while a file is imported ("Importing..."); the insert-file
   // command's converter reports here.
   void rvocConverting(int Percent) { TFileCommands::ConvertingProgress(*this, Percent); }
+  void rvocConverted() { TFileCommands::ConvertingEnded(*this); }
   // The close question of one document window: answers whether it may close.
   bool EditorCloseQuery(TEditorForm& Form);
 
@@ -164,6 +165,8 @@ class TMainForm : public QMainWindow, public TProgressHost {
   void StepFailed(const TEdgeFailure& Failure);
   void RunHandler(const TActionDef& Def);
   void StartLiveSpelling(TEditorForm& Form);
+  // After a save: the status bar's file and the saved window's title.
+  void DocumentSaved();
 
   TMainFormSetup Setup_;
   TBVpdfoptions Options_;
@@ -207,6 +210,8 @@ class TMainForm : public QMainWindow, public TProgressHost {
   int Busy_ = 0;
   bool ProgressShown_ = false;
   std::vector<std::string> CommandLineFailures_;
+  // What LoadOptions could not read, shown at the first paint.
+  std::vector<std::string> OptionErrors_;
   std::unique_ptr<TQtToolbarAdapter> ToolbarLayouts_;
 };
 

@@ -58,6 +58,7 @@ void TSettingsCommands::SavePDFActionExecute() {
   SavePdf_->MsgHMarginTooBig = Utf8ToUtf16(T.MsgHMarginTooBig);
   SavePdf_->MsgVMarginTooBig = Utf8ToUtf16(T.MsgVMarginTooBig);
   SavePdf_->MsgOpenCreatedDocument = Utf8ToUtf16(T.MsgOpenCreatedDocument);
+  SavePdf_->MsgOpenCreatedDocumentNote = Utf8ToUtf16(T.MsgOpenCreatedDocumentNote);
   try {
     std::unique_ptr<TPdfReportHelper> Helper = CreatePdfReportHelper();
     if (!Helper) return;

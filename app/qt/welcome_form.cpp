@@ -1,7 +1,9 @@
 #include "app/qt/welcome_form.h"
 
 #include <QCheckBox>
+#include <QGuiApplication>
 #include <QIcon>
+#include <QScreen>
 #include <QStyleOptionToolButton>
 #include <QStylePainter>
 #include <QToolButton>
@@ -152,6 +154,12 @@ TWelcomeForm::TWelcomeForm(const TBVpdfoptions& Options, QWidget* Parent) : QDia
   if (File.Exists()) cbShowWelcome_->setToolTip(cbShowWelcome_->text());
   cbShowWelcome_->setChecked(true);
   setTabOrder(Previous, cbShowWelcome_);
+  // Centred on the screen, not over the main window (which a first start places anywhere);
+  // a dialog that was moved is left where it is when it shows.
+  if (const QScreen* Screen = Parent ? Parent->screen() : QGuiApplication::primaryScreen()) {
+    const QRect Area = Screen->availableGeometry();
+    move(Area.center() - QPoint(width() / 2, height() / 2));
+  }
 }
 
 QToolButton& TWelcomeForm::Button(TResult Result) const {

@@ -1042,7 +1042,15 @@ bool TQtDialogRunner::ExecuteFileDialog(TRVFileDialog& Dialog) {
     if (Dialog.FilterIndex >= 1 && Dialog.FilterIndex <= Filters.size())
       Box.selectNameFilter(Filters[Dialog.FilterIndex - 1]);
   }
-  if (!Dialog.DefaultExt.empty()) Box.setDefaultSuffix(QString::fromStdString(Dialog.DefaultExt));
+  // A name typed without an extension gets the chosen type's: the default one only where the
+  // type has none of its own (an open dialog keeps the default).
+  const auto Suffix = [&Dialog, &Filters](const QString& Chosen) {
+    const std::string Own = Dialog.Save ? FilterLineExtension(Dialog.Filter, Filters.indexOf(Chosen) + 1) : "";
+    return QString::fromStdString(Own.empty() ? Dialog.DefaultExt : Own);
+  };
+  Box.setDefaultSuffix(Suffix(Box.selectedNameFilter()));
+  QObject::connect(&Box, &QFileDialog::filterSelected, &Box,
+                   Guarded([&Box, Suffix](const QString& Chosen) { Box.setDefaultSuffix(Suffix(Chosen)); }));
   if (!Dialog.InitialDir.empty()) Box.setDirectory(QString::fromStdString(Dialog.InitialDir));
   if (!Dialog.FileName.empty()) Box.selectFile(QString::fromStdString(Dialog.FileName));
   if (Box.exec() != QDialog::Accepted || Box.selectedFiles().isEmpty()) return false;

@@ -76,7 +76,7 @@ TEST_F(FileCommands, SaveCreatesAMissingDocumentsFolderWithoutAsking) {
   EXPECT_TRUE(Dialogs.Names.empty());
 }
 
-TEST_F(FileCommands, OpenUsesUpANumberAndSaveAsKeepsTheCaption) {
+TEST_F(FileCommands, OpenUsesUpANumberAndSaveAsNamesTheWindowAfterItsFile) {
   Commands->CloseSession(Commands->NewActionExecute());
   TDocumentSession& First = Commands->NewActionExecute();
   ASSERT_TRUE(Commands->SaveAsActionExecute() == false);
@@ -94,7 +94,7 @@ TEST_F(FileCommands, OpenUsesUpANumberAndSaveAsKeepsTheCaption) {
   Commands->SaveAsActionExecute();
   EXPECT_EQ(Dialogs.Filters.back(), "Quillamy projects (*.qlp)|*.qlp");
   EXPECT_EQ(Dialogs.Names.back(), "New document 4");
-  EXPECT_EQ(Commands->Active()->Caption, "New document 4");
+  EXPECT_EQ(Commands->Active()->Caption, "renamed");
   EXPECT_EQ(Commands->Active()->ProjectFileName, Dir / "renamed.qlp");
   EXPECT_TRUE(fs::exists(Dir / "renamed.qlp"));
   // Cancelling changes nothing.

@@ -211,6 +211,7 @@ TEST_F(MainWindowLanguage, ShippedFilesAreCompleteAndEnglishGivesTheDefaults) {
   EXPECT_EQ(T.ThemesMenu, D.ThemesMenu);
   EXPECT_EQ(T.WWWAction, D.WWWAction);
   EXPECT_EQ(T.MsgOpenCreatedDocument, D.MsgOpenCreatedDocument);
+  EXPECT_EQ(T.MsgOpenCreatedDocumentNote, D.MsgOpenCreatedDocumentNote);
   EXPECT_EQ(T.InsertFileAction, "Import");
 
   TLanguageFile English(ShippedLangs / "English (US).lng");
@@ -223,7 +224,7 @@ TEST_F(MainWindowLanguage, ShippedFilesAreCompleteAndEnglishGivesTheDefaults) {
     if (Line.size() > 2 && Line[0] == '[') Section = Line.substr(1, Line.size() - 2);
     else if (Line.find('=') != std::string::npos && Line[0] != ';') Keys.push_back({Section, Line.substr(0, Line.find('='))});
   }
-  EXPECT_EQ(Keys.size(), 166u);
+  EXPECT_EQ(Keys.size(), 167u);
   for (const auto& Entry : std::filesystem::directory_iterator(ShippedLangs)) {
     std::ifstream In(Entry.path(), std::ios::binary);
     char Bom[3] = {};

@@ -237,10 +237,13 @@ TEST_F(PdfExport, FailureLeavesNoFileAndTheDocumentIdle) {
   EXPECT_FALSE(Options.FirstTimeExecute);
   EXPECT_FALSE(Options.ShowLaunchQuestion);
   EXPECT_EQ(Messages.Texts.size(), 2u);  // asked on both tries, once per export
-  EXPECT_EQ(Messages.Texts.back(), "Would do you like open created document to view it?");
+  EXPECT_EQ(Messages.Texts.back(),
+            "Would do you like open created document to view it?\n\nYour answer is kept: \"Auto launch created "
+            "document\" in Program settings changes it.");
   EXPECT_EQ(RunTool("qpdf --check " + Quote(F)).Status, 0);
 }
 
+// The answer is the automatic launch from then on: a No holds for the exports after it.
 TEST_F(PdfExport, OpenAfterExportFollowsTheAnswer) {
   TRecordingShell Shell;
   Options.AutoLaunch = true;
@@ -248,7 +251,7 @@ TEST_F(PdfExport, OpenAfterExportFollowsTheAnswer) {
     bool FirstTime;
     TModalResult Answer;
     size_t Opened;
-  } Cases[] = {{true, mrNo, 0}, {true, mrYes, 1}, {false, mrNo, 1}};
+  } Cases[] = {{true, mrNo, 0}, {false, mrYes, 0}, {true, mrYes, 1}, {false, mrNo, 1}};
   size_t Total = 0;
   for (const TCase& C : Cases) {
     Options.FirstTimeExecute = C.FirstTime;

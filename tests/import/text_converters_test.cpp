@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace quillamy {
@@ -74,16 +75,20 @@ TEST_F(TextConverters, ImportAndExportThroughAnOutsideProgram) {
   auto C = Make();
   std::vector<int> Progress;
   C.OnConverting = [&](TRVOfficeConverter&, int P) { Progress.push_back(P); };
+  // -1 stands for the end of a conversion.
+  C.OnConverted = [&](TRVOfficeConverter&) { Progress.push_back(-1); };
   // Characters a shell would act on reach the converter as they are, as one argument.
   const auto In = Input("it's a $(name) é;.fake", "Hello");
   ASSERT_TRUE(C.ConvertFileToRTF(In, 0)) << C.ConverterError << " " << C.ConverterMessages;
   EXPECT_EQ(C.Stream.DataString(), "{\\rtf1\\ansi it's a $(name) \xC3\xA9;.fake: Hello\\par}");
   EXPECT_EQ(C.Stream.GetPosition(), C.Stream.GetSize());
-  EXPECT_EQ(Progress, (std::vector<int>{0, 100}));
+  EXPECT_EQ(Progress, (std::vector<int>{0, 100, -1}));
 
   C.Stream.SetPosition(0);
+  Progress.clear();
   ASSERT_TRUE(C.ConvertRTFToFile(Dir / "out.fake", 0)) << C.ConverterError << " " << C.ConverterMessages;
   EXPECT_EQ(ReadAll(Dir / "out.fake"), "EXPORTED:" + C.Stream.DataString());
+  EXPECT_EQ(Progress, (std::vector<int>{0, 100, -1}));
 }
 
 TEST_F(TextConverters, FailuresSayWhy) {
@@ -93,6 +98,9 @@ TEST_F(TextConverters, FailuresSayWhy) {
   const struct {
     int Index, Error;
   } Cases[] = {{0, 7}, {1, cnvErrTimedOut}, {2, cnvErrTooLarge}, {3, cnvErrNoOutput}, {9, cnvErrBadIndex}};
+  int Ends = 0;
+  C.OnConverting = [](TRVOfficeConverter&, int) {};
+  C.OnConverted = [&Ends](TRVOfficeConverter&) { ++Ends; };
   for (const auto& K : Cases) {
     SCOPED_TRACE(K.Index);
     // The converter that never finishes meets a clock that has passed the limit once it
@@ -104,6 +112,8 @@ TEST_F(TextConverters, FailuresSayWhy) {
     C.Clock = [] { return std::chrono::steady_clock::now(); };
     EXPECT_EQ(C.ConverterError, K.Error);
     EXPECT_EQ(C.Stream.GetSize(), 0);
+    // A failed conversion ends too; one that never started (no such converter) has nothing to end.
+    EXPECT_EQ(std::exchange(Ends, 0), K.Error == cnvErrBadIndex ? 0 : 1);
     // The converter's own complaint is kept for the message to the user.
     if (K.Error == 7) {
       EXPECT_NE(C.ConverterMessages.find("cannot read"), std::string::npos) << C.ConverterMessages;

@@ -343,7 +343,7 @@ TEST_F(MainForm, TheCommandsFindTheirPartners) {
   EXPECT_EQ(FindComponentByClass<TrvActionFind>(*FindNext->Owner), F.Command("rvActionFind1"));
 }
 
-TEST_F(MainForm, NewOpenNewGivesNewDocument3AndSaveAsKeepsTheCaption) {
+TEST_F(MainForm, NewOpenNewGivesNewDocument3AndSaveAsNamesTheWindowAfterItsFile) {
   TMainForm& F = Start();
   F.NewActionExecute();
   Hosts.OpenAnswers.push_back(Project(Docs / "other.qlp"));
@@ -353,8 +353,8 @@ TEST_F(MainForm, NewOpenNewGivesNewDocument3AndSaveAsKeepsTheCaption) {
   EXPECT_EQ(Captions(), (std::vector<std::string>{"New document 1", "other", "New document 3"}));
   Hosts.SaveAnswers.push_back(Docs / "renamed.qlp");
   F.Action("SaveAsAction")->trigger();
-  EXPECT_EQ(F.ActiveEditorForm()->Session().Caption, "New document 3");
-  EXPECT_EQ(F.ActiveEditorForm()->windowTitle(), "New document 3");
+  EXPECT_EQ(F.ActiveEditorForm()->Session().Caption, "renamed");
+  EXPECT_EQ(F.ActiveEditorForm()->windowTitle(), "renamed");
   EXPECT_TRUE(fs::exists(Docs / "renamed.qlp"));
   EXPECT_EQ(F.FileStatusText().toStdString(), (Docs / "renamed.qlp").string());
   // Opening the open file again activates its window.

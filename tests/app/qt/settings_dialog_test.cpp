@@ -30,7 +30,6 @@
 #include "app/qt/welcome_form.h"
 #include "app/settings_form.h"
 #include "platform/qt/qt_window_host.h"
-#include "commands/print_actions.h"
 #include "commands/qt/qt_dialog_view.h"
 #include "commands/scripted_dialog_runner.h"
 #include "platform/base/unicode_strings.h"
@@ -245,19 +244,16 @@ TEST_F(SettingsDialog, SaveAsPdfEqualsWhatThePublisherWritesFromTheSavedProject)
   Hosts.Answers = {Dir / "typed.qlp"};
   ASSERT_TRUE(F.SaveAsActionExecute());
   std::ostringstream Out, Err;
-  ASSERT_EQ(RunPublisher({(Dir / "typed.qlp").string(), "-o", (Dir / "published.pdf").string(), "--header",
-                          GetHeaderInfo().Text, "--footer", GetFooterInfo().Text},
-                         Out, Err),
-            0)
+  ASSERT_EQ(RunPublisher({(Dir / "typed.qlp").string(), "-o", (Dir / "published.pdf").string()}, Out, Err), 0)
       << Err.str();
   const std::string Desktop = Normalised(Dir / "desktop.pdf");
   EXPECT_NE(Desktop.find("/CreationDate (fixed)"), std::string::npos);
   EXPECT_NE(Desktop.find("/ID [fixed]"), std::string::npos);
   EXPECT_TRUE(Desktop == Normalised(Dir / "published.pdf"));
-  // The typed text and the header's page number are on the page.
+  // The typed text is on the page, and no print header.
   const std::string Text = RunTool("pdftotext " + Quote(Dir / "desktop.pdf") + " -").Output;
   EXPECT_NE(Text.find("Typed into the window"), std::string::npos) << Text;
-  EXPECT_NE(Text.find("1"), std::string::npos) << Text;
+  EXPECT_EQ(Text.find("- 1 -"), std::string::npos) << Text;
 }
 
 TEST_F(SettingsDialog, InTheWindowASetLoadsOnEnterNotOnEachKeyAndTheReminderFocusesAuthor) {
