@@ -30,6 +30,7 @@
 #include "app/qt/welcome_form.h"
 #include "app/settings_form.h"
 #include "platform/qt/qt_window_host.h"
+#include "commands/print_actions.h"
 #include "commands/qt/qt_dialog_view.h"
 #include "commands/scripted_dialog_runner.h"
 #include "platform/base/unicode_strings.h"
