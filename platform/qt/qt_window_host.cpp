@@ -608,7 +608,9 @@ TPoint TQtWindowHost::ClientToScreen(TPoint P) const {
 }
 
 TShiftState TQtWindowHost::GetShiftState() const {
-  return ShiftOf(QApplication::queryKeyboardModifiers(), QApplication::mouseButtons());
+  // The state as of the event being handled, not the keyboard's at this instant: a key typed
+  // ahead (Ctrl+Tab in a cell) is judged with the modifiers it was pressed with.
+  return ShiftOf(QApplication::keyboardModifiers(), QApplication::mouseButtons());
 }
 
 std::optional<int> TQtWindowHost::GetWheelScrollLines() const { return QApplication::wheelScrollLines(); }

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QListWidget>
-#include <QMdiSubWindow>
 
 #include <regex>
 
@@ -63,13 +62,13 @@ class ListsTablesJourney : public TJourney {
     });
     Command("rvActionInsertTable1", Shortcut);
   }
-  // A top menu, then its submenu (by a click on the submenu's item), then the item there.
+  // A top menu opened by a click, then its submenu (the pointer on its item, or Right), then
+  // the item there.
   void SubmenuItem(const std::string& Top, const std::string& Sub, const std::string& Item) {
     QMenu& Menu = OpenMenu(Top, TOpen::ByMouse);
     QMenu* Inner = Main().Menu(Sub);
     ASSERT_NE(Inner, nullptr) << Sub;
-    // The pointer on the submenu's item, then Right opens it.
-    QTest::mouseMove(&Menu, Menu.actionGeometry(Inner->menuAction()).center());
+      QTest::mouseMove(&Menu, Menu.actionGeometry(Inner->menuAction()).center());
     QtSettle();
     if (!Inner->isVisible()) {
       Menu.setActiveAction(Inner->menuAction());
@@ -234,10 +233,11 @@ TEST_P(ColumnJourney, TheTableKeepsItsWidth) {
   const TColumnCase& C = GetParam();
   Start();
   InsertTable(2, 2);
+  // From cell to cell by clicks.
   Type(u"left");
-  Key(Qt::Key_Tab);
+  Click(CellPoint(0, 1));
   Type(u"right");
-  if (!C.FromLastColumn) Key(Qt::Key_Tab, Qt::ShiftModifier);
+  if (!C.FromLastColumn) Click(CellPoint(0, 0));
   TRVTableItemInfo* Table = FirstTable(*Engine().GetRVData());
   ASSERT_NE(Table, nullptr);
   const std::vector<int32_t> Old = RowWidths(*Table);
