@@ -954,11 +954,15 @@ void TQtDialogView::RefreshOne(TRVDlgControl& C, QWidget* W) {
           const TRVDlgControl& Page = Form_.Controls(J);
           if (Page.Parent == &C && WidgetOf(Page) == Tabs->widget(I)) {
             Tabs->setTabText(I, T(Page.Caption));
-            Tabs->setTabVisible(I, Page.TabVisible);
+            // Hiding a tab hides its page too, also when the tab was hidden already: only a
+            // change is passed on, or a notebook without tabs would lose its shown page.
+            if (Tabs->isTabVisible(I) != Page.TabVisible) Tabs->setTabVisible(I, Page.TabVisible);
           }
         }
       }
       if (C.ItemIndex >= 0) Tabs->setCurrentIndex(C.ItemIndex);
+      // The page shown, whether its tab shows or not.
+      if (QWidget* Page = Tabs->currentWidget(); Page && Page->isHidden()) Page->show();
       break;
     }
     case ckColorCombo: {
