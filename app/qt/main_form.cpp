@@ -510,10 +510,9 @@ void TMainForm::GiveMenusTheirLetters() {
     }
     return -1;
   };
-  const auto GiveLetters = [&](const QList<QAction*>& Entries) {
+  const auto GiveLetters = [&](const QList<QAction*>& Entries, QString Taken) {
     // The first entry with a letter keeps it; later ones with the same letter and those
     // without one get one of their own.
-    QString Taken;
     std::vector<QAction*> Needing;
     for (QAction* A : Entries) {
       if (A->isSeparator() || A->text().isEmpty()) continue;
@@ -543,8 +542,15 @@ void TMainForm::GiveMenusTheirLetters() {
       A->setText(Text);
     }
   };
-  GiveLetters(menuBar()->actions());
-  for (const auto& [Name, M] : Menus_) GiveLetters(M->actions());
+  // A letter of the menu bar is pressed with Alt: not one that a command's Alt key has.
+  QString AltKeys;
+  for (const auto& [Name, A] : Actions_)
+    for (const QKeySequence& K : A->shortcuts())
+      if (K.count() == 1 && K[0].keyboardModifiers() == Qt::AltModifier && K[0].key() < 128 &&
+          QChar(K[0].key()).isLetterOrNumber())
+        AltKeys += QChar(K[0].key()).toUpper();
+  GiveLetters(menuBar()->actions(), AltKeys);
+  for (const auto& [Name, M] : Menus_) GiveLetters(M->actions(), QString());
 }
 
 // ---------------------------------------------------------------------------------------------
