@@ -34,6 +34,76 @@ std::string ExecutableFolder() {
   return Folder;
 }
 
+// Whether the keyboard reaches the control itself (containers pass it on to their children).
+bool TakesFocus(const TRVDlgControl& C) {
+  switch (C.Kind) {
+    case ckLabel:
+    case ckPanel:
+    case ckDocumentView: return C.OnPaint && (C.OnMouseDown || C.OnKeyDown || C.OnScroll);
+    case ckGroupBox:
+    case ckTabSheet: return false;
+    default: return true;
+  }
+}
+
+// A control in reading coordinates: x grows in the reading direction.
+struct TPlaced {
+  TRVDlgControl* Control;
+  int32_t Left, Top, Right, Bottom;
+};
+
+// The groups of Items that empty bands across all of them separate: rows (along y) or columns
+// (along x), in order. Neighbours that overlap by a pixel or two still count as separate.
+std::vector<std::vector<TPlaced>> Bands(std::vector<TPlaced> Items, bool Rows) {
+  constexpr int32_t Slack = 2;
+  const auto Low = [Rows](const TPlaced& P) { return Rows ? P.Top : P.Left; };
+  const auto High = [Rows](const TPlaced& P) { return Rows ? P.Bottom : P.Right; };
+  std::stable_sort(Items.begin(), Items.end(), [&](const TPlaced& A, const TPlaced& B) { return Low(A) < Low(B); });
+  std::vector<std::vector<TPlaced>> Out;
+  int32_t End = 0;
+  for (const TPlaced& P : Items) {
+    if (Out.empty() || Low(P) + Slack >= End) {
+      Out.emplace_back();
+      End = High(P);
+    }
+    Out.back().push_back(P);
+    End = std::max(End, High(P));
+  }
+  return Out;
+}
+
+bool PushButtonsOnly(const std::vector<TPlaced>& Items) {
+  return std::all_of(Items.begin(), Items.end(), [](const TPlaced& P) { return P.Control->Kind == ckButton; });
+}
+
+// Items in reading order: the dialog's buttons beside the rest come last (so Tab goes from one
+// box to the next below it, as a person fills them in), then rows, then columns.
+void ReadingOrder(const std::vector<TPlaced>& Items, std::vector<TRVDlgControl*>& Out) {
+  if (Items.size() <= 1) {
+    for (const TPlaced& P : Items) Out.push_back(P.Control);
+    return;
+  }
+  const std::vector<std::vector<TPlaced>> Columns = Bands(Items, false);
+  if (Columns.size() > 1 && PushButtonsOnly(Columns.back())) {
+    std::vector<TPlaced> Rest;
+    for (size_t I = 0; I + 1 < Columns.size(); ++I) Rest.insert(Rest.end(), Columns[I].begin(), Columns[I].end());
+    ReadingOrder(Rest, Out);
+    ReadingOrder(Columns.back(), Out);
+    return;
+  }
+  const std::vector<std::vector<TPlaced>> Rows = Bands(Items, true);
+  if (Rows.size() > 1 || Columns.size() > 1) {
+    for (const std::vector<TPlaced>& Band : Rows.size() > 1 ? Rows : Columns) ReadingOrder(Band, Out);
+    return;
+  }
+  // Controls that overlap every way: by their top left corners.
+  std::vector<TPlaced> Sorted = Items;
+  std::stable_sort(Sorted.begin(), Sorted.end(), [](const TPlaced& A, const TPlaced& B) {
+    return A.Top != B.Top ? A.Top < B.Top : A.Left < B.Left;
+  });
+  for (const TPlaced& P : Sorted) Out.push_back(P.Control);
+}
+
 }  // namespace
 
 TfrmRVBase::TfrmRVBase() = default;
@@ -53,6 +123,52 @@ TRVDlgControl& TfrmRVBase::AddControl(TRVControlKind Kind, const std::string& Na
   C->TabOrder = Siblings;
   Controls_.push_back(std::move(C));
   return *Controls_.back();
+}
+
+std::vector<TRVDlgControl*> TfrmRVBase::TabOrderList() const {
+  const auto ChildrenOf = [this](const TRVDlgControl* Parent) {
+    std::vector<TRVDlgControl*> Children;
+    for (const auto& C : Controls_)
+      if (C->Parent == Parent) Children.push_back(C.get());
+    return Children;
+  };
+  // Whether Tab stops at the control or inside it.
+  std::function<bool(const TRVDlgControl&)> Reached = [&](const TRVDlgControl& C) {
+    if (!C.Visible || C.TabOrder < 0) return false;
+    if (TakesFocus(C)) return true;
+    for (const TRVDlgControl* Child : ChildrenOf(&C))
+      if (Reached(*Child)) return true;
+    return false;
+  };
+  std::vector<TRVDlgControl*> Out;
+  std::function<void(const TRVDlgControl*)> Walk = [&](const TRVDlgControl* Parent) {
+    const std::vector<TRVDlgControl*> Children = ChildrenOf(Parent);
+    std::vector<TRVDlgControl*> Ordered;
+    if (Parent && Parent->Kind == ckPageControl) {
+      // Pages take their places on the page control in component order; one shows at a time.
+      Ordered = Children;
+    } else {
+      std::vector<TPlaced> Placed;
+      for (TRVDlgControl* C : Children) {
+        if (!Reached(*C)) continue;
+        const TRect& B = C->Bounds;
+        // The model mirrors a right-to-left dialog's controls: it reads from the right.
+        if (BiDiMode == bdRightToLeft)
+          Placed.push_back({C, -B.Right, B.Top, -B.Left, B.Bottom});
+        else
+          Placed.push_back({C, B.Left, B.Top, B.Right, B.Bottom});
+      }
+      ReadingOrder(Placed, Ordered);
+      for (TRVDlgControl* C : Children)
+        if (!Reached(*C)) Ordered.push_back(C);
+    }
+    for (TRVDlgControl* C : Ordered) {
+      Out.push_back(C);
+      Walk(C);
+    }
+  };
+  Walk(nullptr);
+  return Out;
 }
 
 TRVDlgControl* TfrmRVBase::FindControl(const std::string& Name) const {

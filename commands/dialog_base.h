@@ -201,6 +201,12 @@ class TfrmRVBase : public TObject, public TFreeNotifier {
   TRVDlgControl& AddControl(TRVControlKind Kind, const std::string& Name, TRVDlgControl* Parent, TRect Bounds,
                             const std::string& Caption = std::string());
   TRVDlgControl* FindControl(const std::string& Name) const;
+  // The controls in the order Tab visits them: each parent before its children, and the
+  // children of one parent in reading order: rows from top to bottom, within a row the columns
+  // in the reading direction, and a column of push buttons beside the rest after the rest.
+  // Controls that take no focus, hidden ones and those out of the tab order (TabOrder < 0)
+  // follow their parent's other children in component order.
+  std::vector<TRVDlgControl*> TabOrderList() const;
   int ControlCount() const { return static_cast<int>(Controls_.size()); }
   TRVDlgControl& Controls(int Index) const { return *Controls_[static_cast<size_t>(Index)]; }
 

@@ -246,18 +246,21 @@ std::optional<TColor> TFontToolbar::RunColorDialog(TColor Initial) {
 
 void TFontToolbar::FontEntered(const QString& Text) {
   // Only a name of the list counts.
-  if (cmbFont_->findText(Text, Qt::MatchExactly) < 0) {
-    ShowState();
-    return;
-  }
-  State_.cmbFontItemClick(ActiveEditor_(), Text.toStdString());
+  if (cmbFont_->findText(Text, Qt::MatchExactly) >= 0) State_.cmbFontItemClick(ActiveEditor_(), Text.toStdString());
   ShowState();
+  ReturnKeyboard();
 }
 
 void TFontToolbar::SizeEntered(const QString& Text) {
   State_.cmbFontSizeItemClick(ActiveEditor_(), Text.trimmed().toStdString());
   // A refused size shows the current one again.
   ShowState();
+  ReturnKeyboard();
+}
+
+void TFontToolbar::ReturnKeyboard() {
+  // The person goes on typing in the document, in the new font.
+  if (TCustomViruZoviEdit* Editor = ActiveEditor_()) Editor->SetFocus();
 }
 
 void TFontToolbar::BindEditor(TCustomViruZoviEdit& Editor) {

@@ -76,8 +76,11 @@ class TFontToolbar {
   QMenu* BuildColorMenu(TColorBoxButton& Box, const char* PaletteName, const char* AutoName, const char* MoreName,
                         const std::function<void(TColor)>& PaletteChange, const std::function<void()>& AutoClick);
   std::optional<TColor> RunColorDialog(TColor Initial);
+  // A size or name chosen or typed and confirmed with Enter; the keyboard goes back to the
+  // document.
   void SizeEntered(const QString& Text);
   void FontEntered(const QString& Text);
+  void ReturnKeyboard();
 
   std::function<TCustomViruZoviEdit*()> ActiveEditor_;
   TFontToolbarState State_;

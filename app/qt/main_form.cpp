@@ -528,6 +528,60 @@ void TMainForm::ApplyTexts() {
     if (!Text->empty()) Action(Name)->setText(Q(*Text));
   if (QAction* InsertFile = Action("rvActionInsertFile1"); InsertFile && !T.InsertFileAction.empty())
     InsertFile->setText(Q(T.InsertFileAction));
+  GiveMenusTheirLetters();
+}
+
+void TMainForm::GiveMenusTheirLetters() {
+  // The position of the letter a text marks with "&" ("&&" is a literal ampersand); -1: none.
+  const auto MarkOf = [](const QString& Text) -> qsizetype {
+    for (qsizetype I = 0; I + 1 < Text.size(); ++I) {
+      if (Text[I] != u'&') continue;
+      if (Text[I + 1] != u'&') return I;
+      ++I;
+    }
+    return -1;
+  };
+  const auto GiveLetters = [&](const QList<QAction*>& Entries, QString Taken) {
+    // The first entry with a letter keeps it; later ones with the same letter and those
+    // without one get one of their own.
+    std::vector<QAction*> Needing;
+    for (QAction* A : Entries) {
+      if (A->isSeparator() || A->text().isEmpty()) continue;
+      const QString Text = A->text();
+      const qsizetype Mark = MarkOf(Text);
+      if (Mark >= 0 && !Taken.contains(Text[Mark + 1].toUpper()))
+        Taken += Text[Mark + 1].toUpper();
+      else
+        Needing.push_back(A);
+    }
+    for (QAction* A : Needing) {
+      QString Text = A->text();
+      if (const qsizetype Mark = MarkOf(Text); Mark >= 0) Text.remove(Mark, 1);
+      const auto Free = [&](qsizetype I) {
+        if (!Text[I].isLetterOrNumber() || Taken.contains(Text[I].toUpper())) return false;
+        // Not the second character of a literal "&&".
+        return I == 0 || Text[I - 1] != u'&';
+      };
+      qsizetype At = -1;
+      for (qsizetype I = 0; I < Text.size() && At < 0; ++I)
+        if (Free(I) && (I == 0 || !Text[I - 1].isLetterOrNumber())) At = I;
+      for (qsizetype I = 0; I < Text.size() && At < 0; ++I)
+        if (Free(I)) At = I;
+      if (At < 0) continue;
+      Taken += Text[At].toUpper();
+      Text.insert(At, u'&');
+      A->setText(Text);
+    }
+  };
+  // A letter of the menu bar is pressed with Alt: not one that a command's Alt key has.
+  QString AltKeys;
+  for (const auto& [Name, A] : Actions_)
+    for (const QKeySequence& K : A->shortcuts())
+      if (K.count() == 1 && K[0].keyboardModifiers() == Qt::AltModifier && K[0].key() < 128 &&
+          QChar(K[0].key()).isLetterOrNumber())
+        AltKeys += QChar(K[0].key()).toUpper();
+  GiveLetters(menuBar()->actions(), AltKeys);
+  for (const auto& [Name, M] : Menus_) GiveLetters(M->actions(), QString());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -606,6 +660,8 @@ void TMainForm::showEvent(QShowEvent* Event) {
       *this, std::vector<std::string>{"tbFile", "tbEdit", "tbInsert", "tbFont", "tbFormat", "tbService", "tbTable"},
       Action("ViewStatusAction"), ProgramRegistryKey);
   ToolbarLayouts_->RestoreLayouts();
+  // The theme switcher's items are there now.
+  GiveMenusTheirLetters();
   RestoreState();
   CommandLineFailures_ = ProcessCommandLine();
   // Once the window is up and painted: the welcome screen (also offscreen, where nothing paints).

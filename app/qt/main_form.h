@@ -155,6 +155,11 @@ class TMainForm : public QMainWindow, public TProgressHost {
   void RestoreState();
   void SaveState();
   void ApplyTexts();
+  // Each menu title and item has a letter of its own in its menu: one whose text marks none,
+  // or the letter of an entry above it (texts the language gives so, or made up of two), gets
+  // the first letter, at a word's start if it can, that no other entry of its menu has (on
+  // the menu bar, nor a command's Alt key).
+  void GiveMenusTheirLetters();
   void FillReopenMenu(QMenu& Menu);
   void FillWindowMenu();
   void ArrangeIcons();

@@ -7,6 +7,7 @@
 
 #include "commands/action.h"
 #include "commands/language_registry.h"
+#include "commands/qt/qt_plain_edit_box.h"
 #include "platform/fonts/face_names.h"
 #include "platform/host/control.h"
 #include "platform/qt/qt_guard.h"
@@ -14,7 +15,8 @@
 
 namespace quillamy {
 
-TQtActionAdapter::TQtActionAdapter(QObject* Parent) : QObject(Parent) {
+TQtActionAdapter::TQtActionAdapter(QObject* Parent)
+    : QObject(Parent), PlainBox_(std::make_unique<TQtPlainEditTarget>()) {
   Idle_.setSingleShot(true);
   Idle_.setInterval(0);
   connect(&Idle_, &QTimer::timeout, this, [this] { UpdateNow(); });
@@ -34,7 +36,7 @@ QAction* TQtActionAdapter::Bind(TrvCustomAction& Command) {
   Bindings_.push_back({&Command, Action});
   ApplyTexts(Command, *Action);
   connect(Action, &QAction::triggered, this, [this, &Command] {
-    RunGuarded([&] { Command.Execute(Target()); });
+    RunGuarded([&] { Command.Execute(TargetFor(Command)); });
     ScheduleUpdate();
   });
   ScheduleUpdate();
@@ -70,11 +72,17 @@ TControl* TQtActionAdapter::Target() const {
   return DefaultTarget ? DefaultTarget() : nullptr;
 }
 
+TControl* TQtActionAdapter::TargetFor(TrvCustomAction& Command) {
+  // The box offered first takes precedence for the commands that handle it; the others act on
+  // the document as before.
+  if (TControl* Box = PlainBox_->Target(QApplication::focusWidget()); Box && Command.HandlesTarget(Box)) return Box;
+  return Target();
+}
+
 void TQtActionAdapter::UpdateNow() {
-  TControl* Current = Target();
   for (const TBinding& B : Bindings_) {
     // A command whose update fails is shown disabled; the others are still updated.
-    if (!RunGuarded([&] { B.Command->Update(Current); })) B.Command->Enabled = false;
+    if (!RunGuarded([&] { B.Command->Update(TargetFor(*B.Command)); })) B.Command->Enabled = false;
     B.Action->setEnabled(B.Command->Enabled);
     B.Action->setCheckable(B.Command->Checked || B.Action->isCheckable());
     B.Action->setChecked(B.Command->Checked);

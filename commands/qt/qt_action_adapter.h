@@ -1,14 +1,16 @@
 // Gives each engine command a toolkit action: caption, tooltip and status tip from the
 // command's caption and hint (split at "|"), and the enabled and checked state refreshed from
 // the command's update by one idle pass after events (a zero-interval timer), never per
-// paint. The candidate target is the engine control of the focused widget, else the default
-// target (the focus may be on the menu bar opened by Alt+letter, or on a toolbar's box).
+// paint. The candidate target is a focused plain box for the commands that work on one (cut,
+// copy, paste, undo), else the engine control of the focused widget, else the default target
+// (the focus may be on the menu bar opened by Alt+letter, or on a toolbar's box).
 #pragma once
 
 #include <QObject>
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QAction;
@@ -18,6 +20,7 @@ namespace quillamy {
 
 class TControl;
 class TrvCustomAction;
+class TQtPlainEditTarget;
 
 class TQtActionAdapter : public QObject {
  public:
@@ -38,6 +41,9 @@ class TQtActionAdapter : public QObject {
   static TControl* FocusedTarget();
   // What the commands act on: the focused engine control, else DefaultTarget's.
   TControl* Target() const;
+  // What Command acts on: a focused plain box (a line edit or an editable combo box, the
+  // toolbar's font boxes say) when the command works on one, else Target().
+  TControl* TargetFor(TrvCustomAction& Command);
   // The control the commands act on while the focus is on no engine control (the main window's
   // active document); empty: none.
   std::function<TControl*()> DefaultTarget;
@@ -54,6 +60,7 @@ class TQtActionAdapter : public QObject {
     QAction* Action;
   };
   std::vector<TBinding> Bindings_;
+  std::unique_ptr<TQtPlainEditTarget> PlainBox_;
   QTimer Idle_;
 };
 

@@ -398,11 +398,19 @@ TQtDialogView::TQtDialogView(TfrmRVBase& Form, QWidget* Parent) : QDialog(Parent
     setFont(F);
   }
   setFixedSize(Form.ClientWidth, Form.ClientHeight);
-  for (int I = 0; I < Form.ControlCount(); ++I) {
-    TRVDlgControl& C = Form.Controls(I);
-    QWidget* Parent = C.Parent ? WidgetOf(*C.Parent) : this;
+  // Tab follows the order in which the widgets are made: the model's tab order.
+  for (TRVDlgControl* C : Form.TabOrderList()) {
+    QWidget* Parent = C->Parent ? WidgetOf(*C->Parent) : this;
     if (!Parent) Parent = this;
-    if (QWidget* W = Build(C, Parent)) Widgets_[&C] = W;
+    if (QWidget* W = Build(*C, Parent)) Widgets_[C] = W;
+  }
+  // Overlapping controls stack in component order, the later one on top.
+  for (int I = 0; I < Form.ControlCount(); ++I) {
+    const TRVDlgControl& C = Form.Controls(I);
+    QWidget* W = WidgetOf(C);
+    if (!W) continue;
+    if (C.Kind != ckTabSheet) W->raise();
+    if (C.TabOrder < 0) W->setFocusPolicy(Qt::NoFocus);
   }
   Refresh();
   FitTexts();
@@ -552,6 +560,8 @@ QWidget* TQtDialogView::Build(TRVDlgControl& C, QWidget* Parent) {
       auto* G = new TQtRadioGroup(C.Kind == ckRadioGroup ? risPlain : C.Kind == ckOfficeRadioGroup ? risFlat : risPicture,
                                   Parent);
       if (C.OnDrawItem) G->DrawItem = C.OnDrawItem;
+      // The items now, so that Tab reaches them where the group stands.
+      G->SetItems(Texts(C.Items), C.Columns);
       G->OnUserChange = [this, &C] { UserChanged(C, true); };
       if (C.OnDblClick) G->OnDblClickItem = [this, &C] { DblClicked(C); };
       W = G;
@@ -944,11 +954,15 @@ void TQtDialogView::RefreshOne(TRVDlgControl& C, QWidget* W) {
           const TRVDlgControl& Page = Form_.Controls(J);
           if (Page.Parent == &C && WidgetOf(Page) == Tabs->widget(I)) {
             Tabs->setTabText(I, T(Page.Caption));
-            Tabs->setTabVisible(I, Page.TabVisible);
+            // Hiding a tab hides its page too, also when the tab was hidden already: only a
+            // change is passed on, or a notebook without tabs would lose its shown page.
+            if (Tabs->isTabVisible(I) != Page.TabVisible) Tabs->setTabVisible(I, Page.TabVisible);
           }
         }
       }
       if (C.ItemIndex >= 0) Tabs->setCurrentIndex(C.ItemIndex);
+      // The page shown, whether its tab shows or not.
+      if (QWidget* Page = Tabs->currentWidget(); Page && Page->isHidden()) Page->show();
       break;
     }
     case ckColorCombo: {

@@ -3,6 +3,9 @@
 // the one language named; prints one line per picture (file, width, height).
 // ui-shots --check [--lang NAME] [--only NAME]: shows each dialog in every language instead and
 // prints one line per text that is wider than its box or is not a message of the language.
+// ui-shots --check-tabs [--lang NAME] [--only NAME]: presses Tab through each dialog in English
+// (US) and Persian (mirrored), or in the language named, and prints one line per fault of the
+// order it visits the controls in.
 #include <QApplication>
 #include <QImage>
 #include <QPixmap>
@@ -21,6 +24,7 @@
 #include "platform/base/string_list.h"
 #include "platform/qt/qt_application.h"
 #include "tools/tool_help.h"
+#include "tools/ui_shots/tab_check.h"
 #include "tools/ui_shots/text_check.h"
 #include "tools/ui_shots/ui_shot_entries.h"
 
@@ -35,7 +39,11 @@ constexpr const char* Usage =
     "       ui-shots --check [--lang NAME] [--only NAME]\n"
     "Shows each dialog in every language (or the one named) and prints a line per one-line text\n"
     "that is wider than its box or is not a message of the language's table:\n"
-    "LANGUAGE<TAB>DIALOG<TAB>CONTROL<TAB>PROBLEM<TAB>TEXT. Exits 1 when there is any.";
+    "LANGUAGE<TAB>DIALOG<TAB>CONTROL<TAB>PROBLEM<TAB>TEXT. Exits 1 when there is any.\n"
+    "       ui-shots --check-tabs [--lang NAME] [--only NAME]\n"
+    "Presses Tab through each dialog in English (US) and Persian (or the language named) and\n"
+    "prints a line per step against the reading order and per group Tab leaves and comes back\n"
+    "to: LANGUAGE<TAB>DIALOG<TAB>PROBLEM<TAB>THE CONTROLS TAB VISITED. Exits 1 when there is any.";
 
 int Fail(const std::string& Why) {
   std::fprintf(stderr, "ui-shots: %s\n", Why.c_str());
@@ -108,14 +116,40 @@ int Check(const std::vector<std::string>& Languages, const std::string& Only) {
   return Faults == 0 ? 0 : 1;
 }
 
+// Every dialog of the table (not the popup, whose buttons take no focus, nor the program's
+// windows) in every language of Languages: the order Tab visits the controls in.
+int CheckTabs(const std::vector<std::string>& Languages, const std::string& Only) {
+  int Faults = 0;
+  for (const std::string& Language : Languages) {
+    for (const TUiShotEntry& E : UiShotEntries()) {
+      if ((!Only.empty() && E.Name != Only) || !E.Make) continue;
+      SwitchLanguage(Language);
+      std::unique_ptr<TfrmRVBase> Form = E.Make();
+      if (E.Setup) E.Setup(*Form);
+      if (dynamic_cast<TfrmColor*>(Form.get())) continue;
+      TQtDialogView View(*Form);
+      View.show();
+      QApplication::processEvents();
+      for (const TTabFault& F : CheckTabOrder(View, *Form)) {
+        std::printf("%s\t%s\t%s\t%s\n", Language.c_str(), E.Name.c_str(), F.Problem.c_str(), F.Walk.c_str());
+        ++Faults;
+      }
+      View.close();
+    }
+  }
+  return Faults == 0 ? 0 : 1;
+}
+
 int Run(int Argc, char** Argv) {
   std::string OutDir, Only;
   std::vector<std::string> Languages = {"English (US)", "German", "Persian"};
-  bool Checking = false, LanguageNamed = false;
+  bool Checking = false, CheckingTabs = false, LanguageNamed = false;
   for (int I = 1; I < Argc; ++I) {
     const std::string A = Argv[I];
     if (A == "--check") {
       Checking = true;
+    } else if (A == "--check-tabs") {
+      Checking = CheckingTabs = true;
     } else if ((A == "--lang" || A == "--only") && I + 1 < Argc) {
       LanguageNamed = LanguageNamed || A == "--lang";
       if (A == "--lang")
@@ -134,6 +168,17 @@ int Run(int Argc, char** Argv) {
     bool Known = false;
     for (const TUiShotEntry& E : UiShotEntries()) Known = Known || E.Name == Only;
     if (!Known) return Fail("no dialog named " + Only);
+  }
+  if (CheckingTabs) {
+    if (!LanguageNamed) Languages = {"English (US)", "Persian"};
+    for (const std::string& Language : Languages) {
+      try {
+        SwitchLanguage(Language);
+      } catch (const std::exception& E) {
+        return Fail(E.what());
+      }
+    }
+    return CheckTabs(Languages, Only);
   }
   if (Checking) {
     if (!LanguageNamed) {

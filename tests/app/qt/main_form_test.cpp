@@ -547,8 +547,8 @@ TEST_F(MainForm, LanguagesRecaptionTheWindow) {
   F.Options().Language = "German";
   F.ApplyOptionsToEditors();
   EXPECT_EQ(F.Menu("mFile")->title(), "&Datei");
-  // The language file's [Menu] texts.
-  EXPECT_EQ(F.Menu("mToolbars")->title(), "Symbolleisten");
+  // The language file's [Menu] texts (the window marks a letter of its own in one without).
+  EXPECT_EQ(F.Menu("mToolbars")->title(), "&Symbolleisten");
   EXPECT_EQ(F.layoutDirection(), Qt::LeftToRight);
   F.Options().Language = "Persian";
   F.ApplyOptionsToEditors();
