@@ -211,9 +211,14 @@ TrvActionPrint* TrvActionPrintPreview::GetActionPrint() {
   return Owner ? FindComponentByClass<TrvActionPrint>(*Owner) : nullptr;
 }
 
+std::string PreviewMessage(int MessageNo) {
+  if (CurrentLanguageName().empty()) return PreviewDialogEnglish(MessageNo);
+  return LanguageToUtf8(LanguageMessage(static_cast<TRVAMessageID>(MessageNo)));
+}
+
 void TrvActionPrintPreview::ExecuteTarget(TControl* Target) {
   TrvActionPrint* PrintCommand = GetActionPrint();
-  TfrmRVPreview Form;
+  TfrmRVPreview Form(PreviewMessage);
   Form.actPrint.Enabled = PrintCommand != nullptr && HasPrinter();
   RunPrint(Target, [&](TCustomViruZoviEdit& Editor, TRVPrint& Print, int) {
     Form.ShowPagesOf(&Print);

@@ -118,6 +118,10 @@ class TrvActionQuickPrint : public TrvCustomPrintAction {
   std::string Title;
 };
 
+// The print preview's texts by message number from the current language's table, as UTF-8 (the
+// preview's texts are its window's); the preview's English texts while no language is current.
+std::string PreviewMessage(int MessageNo);
+
 class TrvActionPrintPreview : public TrvCustomPrintAction {
  public:
   TrvActionPrintPreview() { MessageID = 28; }

@@ -396,7 +396,17 @@ bool TCustomViruZoviEdit::DropURL() {
   return DropInserting([this, &URL] {
     TRVEditRVData& D = GetInnermostEditor()->EditData();
     const int Before = D.GetItemCount();
-    InsertText(URL, false);
+    if (OnReadHyperlink) {
+      // The application makes the address a link: its style and tag (and the text shown).
+      int32_t StyleNo = GetEffectiveCurTextStyleNo();
+      TRVTag Tag;
+      std::string Name = URL;
+      OnReadHyperlink(this, URL, std::string(), rvlfURL, StyleNo, Tag, Name);
+      SetCurTextStyleNo(StyleNo);
+      InsertTextWithTag(Name, Tag);
+    } else {
+      InsertText(URL, false);
+    }
     return D.GetItemCount() != Before || D.GetCaretOffset() > 1;
   });
 }

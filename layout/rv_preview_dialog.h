@@ -14,8 +14,8 @@
 
 namespace quillamy {
 
-// The texts of the dialog by message number. Until the language tables take over, the
-// dialog's own English texts (PreviewDialogEnglish) serve.
+// The texts of the dialog by message number, as UTF-8. The command layer gives the language
+// table's texts; without it the dialog's own English texts (PreviewDialogEnglish) serve.
 using TRVMessageSource = std::function<std::string(int MessageNo)>;
 std::string PreviewDialogEnglish(int MessageNo);
 
@@ -58,6 +58,8 @@ class TfrmRVPreview {
   TfrmRVPreview& operator=(const TfrmRVPreview&) = delete;
 
   TRVPrintPreview& rvpp() { return *Preview_; }
+  // Where the texts come from, for a window that shows the pages on a form of its own.
+  const TRVMessageSource& Messages() const { return Messages_; }
 
   // What the dialog shows.
   std::string Caption;

@@ -282,7 +282,12 @@ std::string FormatHintAttribute(int Mode, const std::string& Hint) {
   std::string H = Hint;
   std::replace(H.begin(), H.end(), '"', '\'');
   if (Mode == 1) return "title=\"" + EscapeHTMLAttribute(H) + "\"";
-  if (Mode == 2) return "\\o \"" + MakeRTFStyleName(H) + "\"";
+  // The RTF switch stays in the text's code page: the writer escapes the whole field instruction
+  // as RTF text once, and escaping its high characters here as well would write them twice.
+  if (Mode == 2) {
+    ReplaceCharsInSet(H, '_', "\\{}");
+    return "\\o \"" + H + "\"";
+  }
   return std::string();
 }
 

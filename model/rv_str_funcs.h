@@ -48,7 +48,9 @@ std::string MakeRTFBookmarkName(const std::string& S);
 // 8-bit form in CodePage, with the \ucN its length needs.
 void WriteRTFUnicodeText(TStream& Stream, const std::string& Text, unsigned CodePage, bool DuplicateUnicode,
                          bool CodeMode);
-// Mode 1: title="..." (HTML; escaped, double quotes become apostrophes); mode 2: \o "..." (an RTF HYPERLINK switch).
+// Mode 1: title="..." (HTML; escaped, double quotes become apostrophes); mode 2: \o "..." (an RTF
+// HYPERLINK switch; "\", "{" and "}" become "_", the rest stays in its code page for the writer
+// to escape with the field instruction).
 std::string FormatHintAttribute(int Mode, const std::string& Hint);
 
 // HTML.

@@ -12,6 +12,7 @@
 #include "app/shell_utils.h"
 #include "commands/action.h"
 #include "commands/edit_actions.h"
+#include "commands/insert_actions.h"
 #include "commands/language_hooks.h"
 #include "commands/rv_ruler.h"
 #include "commands/language_registry.h"
@@ -38,9 +39,15 @@ TEditorForm::TEditorForm(TMainForm& Main, TDocumentSession& Session) : Main_(Mai
   E.LiveSpellingMode = rvlspManualStart;
   E.LeftMargin = Session.LeftMargin;
   E.RightMargin = Session.RightMargin;
-  // Hyperlinks keep their target as the item's text tag.
-  E.OnReadHyperlink = [](TCustomViruZovi*, const std::string& Target, const std::string&, TRVLoadFormat, int32_t&,
-                         TRVTag& ItemTag, std::string&) { ItemTag = TRVTag(Target); };
+  // Hyperlinks keep their target as the item's text tag. A dropped address takes the style the
+  // Insert Hyperlink command gives a new link, so it shows and works as one.
+  E.OnReadHyperlink = [this](TCustomViruZovi* Sender, const std::string& Target, const std::string&,
+                             TRVLoadFormat Format, int32_t& StyleNo, TRVTag& ItemTag, std::string&) {
+    ItemTag = TRVTag(Target);
+    auto* Link = dynamic_cast<TrvActionInsertHyperlink*>(Main_.Command("rvActionInsertHyperlink1"));
+    auto* Editor = dynamic_cast<TCustomViruZoviEdit*>(Sender);
+    if (Format == rvlfURL && Link && Editor && StyleNo >= 0) StyleNo = Link->GetHyperlinkStyleNo(Editor, StyleNo);
+  };
   E.OnWriteHyperlink = [](TCustomViruZovi*, int, TCustomRVData* RVData, int ItemNo, TRVSaveFormat,
                           std::string& Target, std::string&) {
     const TRVTag& Tag = RVData->GetItemTag(ItemNo);

@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "commands/control_panel.h"
+#include "commands/language_registry.h"
 #include "commands/qt/cups_sources.h"
 #include "commands/qt/qt_dialog_view.h"
 #include "commands/qt/qt_system_printer.h"
@@ -100,11 +101,20 @@ bool TQtDialogRunner::ExecutePrintDialog(TRVPrintDialog& Dialog) {
   return Host && ExecuteQtPrintDialog(Host->QtPrinter(), Dialog, QApplication::activeWindow());
 }
 
+std::unique_ptr<TQtPreviewDialog> MakePreviewWindow(QPrinter* Printer, QWidget* Parent, TRVMessageSource Messages) {
+  auto Window = std::make_unique<TQtPreviewDialog>(Printer, Parent, std::move(Messages));
+  // Mirrored in a right-to-left language, as the other dialogs are.
+  if (LanguageIsRightToLeft()) Window->setLayoutDirection(Qt::RightToLeft);
+  return Window;
+}
+
 int TQtDialogRunner::ShowPreview(TfrmRVPreview& Form) {
   // The window works a form of its own: the command's form lends it the pages and what its
   // Print and Page Setup buttons may do.
   auto* Host = dynamic_cast<TQtPrinterHost*>(GetPrinterHost());
-  TQtPreviewDialog Dialog(Host ? &Host->QtPrinter() : nullptr, QApplication::activeWindow());
+  const std::unique_ptr<TQtPreviewDialog> Window =
+      MakePreviewWindow(Host ? &Host->QtPrinter() : nullptr, QApplication::activeWindow(), Form.Messages());
+  TQtPreviewDialog& Dialog = *Window;
   TfrmRVPreview& Shown = Dialog.Form();
   Shown.actPrint.Enabled = Form.actPrint.Enabled;
   Shown.rvActionPageSetup1.Enabled = Form.rvActionPageSetup1.Enabled;

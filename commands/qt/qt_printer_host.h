@@ -12,6 +12,7 @@
 
 #include "commands/dialog_runner.h"
 #include "commands/print_actions.h"
+#include "layout/rv_preview_dialog.h"
 
 class QPrinter;
 class QPrintDialog;
@@ -20,6 +21,7 @@ class QWidget;
 namespace quillamy {
 
 class TQtPrinter;
+class TQtPreviewDialog;
 
 class TQtPrinterHost : public TRVPrinterHost {
  public:
@@ -56,5 +58,10 @@ void PreparePrintDialog(QPrintDialog& Dialog, QPrinter& Printer, const TRVPrintD
 void ReadPrintDialog(const QPrintDialog& Dialog, const QPrinter& Printer, TRVPrintDialog& Choice);
 // Shows QPrintDialog modally over Parent; true with the choice when accepted.
 bool ExecuteQtPrintDialog(QPrinter& Printer, TRVPrintDialog& Dialog, QWidget* Parent = nullptr);
+
+// The "Print Preview" window with Messages' texts (the command language's by default), mirrored
+// in a right-to-left language; its page setup on Printer (null: none).
+std::unique_ptr<TQtPreviewDialog> MakePreviewWindow(QPrinter* Printer, QWidget* Parent = nullptr,
+                                                    TRVMessageSource Messages = PreviewMessage);
 
 }  // namespace quillamy

@@ -258,6 +258,38 @@ TEST(EditorDrop, TheFormatCascade) {
   }
 }
 
+// A dropped address becomes a link when the application reads links: the handler gives its
+// style and tag, and one undo takes it away.
+TEST(EditorDrop, ADroppedAddressBecomesALinkThroughTheLinkHandler) {
+  TClipEditor E;
+  E.Editor.AcceptDragDropFormats |= rvddURL;
+  E.Editor.SetOptions(E.Editor.GetOptions() | rvoTagsArePChars);
+  const int32_t LinkStyle = E.Style->TextStyles().Count();
+  E.Style->TextStyles().Add()->Jump = true;
+  std::vector<std::string> Seen;
+  E.Editor.OnReadHyperlink = [&](TCustomViruZovi*, const std::string& Target, const std::string& Extras,
+                                 TRVLoadFormat Format, int32_t& StyleNo, TRVTag& Tag, std::string& Name) {
+    Seen = {Target, Extras, std::to_string(Format), std::to_string(StyleNo), Name};
+    StyleNo = LinkStyle;
+    Tag = TRVTag(Target);
+  };
+  const std::string Before = E.RVF();
+  TDataObject Data;
+  Data.Set(RVClipboardFormatURL, "https://example.org/a%20b\r\n");
+  EXPECT_EQ(DragOnto(E, Data, {0, 5}, DROPEFFECT_COPY), DROPEFFECT_COPY);
+  EXPECT_EQ(Seen, (std::vector<std::string>{"https://example.org/a%20b", "", std::to_string(rvlfURL), "0",
+                                            "https://example.org/a%20b"}));
+  TRVEditRVData& D = E.Editor.EditData();
+  int Link = -1;
+  for (int I = 0; I < D.GetItemCount(); ++I)
+    if (D.GetItemTextA(I) == "https://example.org/a%20b") Link = I;
+  ASSERT_GE(Link, 0) << E.Text();
+  EXPECT_EQ(D.GetItemStyle(Link), LinkStyle);
+  EXPECT_EQ(D.GetItemTag(Link).AsString(), "https://example.org/a%20b");
+  E.Editor.Undo();
+  EXPECT_EQ(E.RVF(), Before);
+}
+
 // Dropped payloads that do not parse insert nothing.
 TEST(EditorDrop, MalformedPayloadsInsertNothing) {
   TTempDir Dir;

@@ -367,6 +367,12 @@ TEST_F(RTFWriter, HyperlinksBecomeFields) {
             "{\\fldrslt \\plain \\f1\\fs20 here}}"
             "{\\field{\\*\\fldinst HYPERLINK \"\" \\\\o \"\\{tip\\}\"}{\\fldrslt \\plain \\f1\\fs20 none}}"
             "\\plain \\f0\\fs20  end}");
+  // A hint with a character above ASCII is escaped once, with the instruction.
+  D.LinkExtras = FormatHintAttribute(2, "caf\xe9");
+  const std::string Out = Rtf(D);
+  EXPECT_NE(Out.find("{\\field{\\*\\fldinst HYPERLINK \"http://a.example/\\{x\\}\\\\\\\\y\" \\\\o \"caf\\'e9\"}"),
+            std::string::npos)
+      << Out;
 }
 
 TEST_F(RTFWriter, CheckpointsBecomeBookmarks) {

@@ -56,6 +56,7 @@ TEST(RTF, Escaping) {
   EXPECT_EQ(MakeRTFBookmarkName("a b-\xe9\x80"), "a_b_\\'e9_");
   EXPECT_EQ(FormatHintAttribute(1, "say \"hi\""), "title=\"say 'hi'\"");
   EXPECT_EQ(FormatHintAttribute(2, "a{\""), "\\o \"a_'\"");
+  EXPECT_EQ(FormatHintAttribute(2, "caf\xe9 \\x"), "\\o \"caf\xe9 _x\"");
   EXPECT_EQ(FormatHintAttribute(1, ""), "");
   // Markup in a hint stays text inside the attribute.
   EXPECT_EQ(FormatHintAttribute(1, "\"><script>&"), "title=\"'&gt;&lt;script&gt;&amp;\"");

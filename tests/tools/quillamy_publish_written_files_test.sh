@@ -63,6 +63,22 @@ else
   fail "pandoc_links.rtf: $(cat "$dir/err.txt")"
 fi
 
+# A hint with an accented letter is escaped once in our RTF: our reader gives the hint back
+# whole, and pandoc reads the file with the link's sentence.
+if publish "$rtf_dir/hint_link_cafe.rtf" --rtf "$dir/cafe.rtf" 2> "$dir/err.txt"; then
+  grep -qF 'HYPERLINK "https://example.org/guide" \\o "Caf\'"'"'e9 guide"}' "$dir/cafe.rtf" ||
+    fail "RTF hint field: $(grep -o 'fldinst.*fldrslt' "$dir/cafe.rtf")"
+  publish "$dir/cafe.rtf" --html "$dir/cafe.html" 2> "$dir/err.txt" || fail "our RTF: $(cat "$dir/err.txt")"
+  title=$(xpath "$dir/cafe.html" 'string(//a/@title)')
+  [ "$title" = "Café guide" ] || fail "the accented hint read back from our RTF: '$title'"
+  if have pandoc; then
+    pandoc -f rtf -t plain "$dir/cafe.rtf" | grep -q '^Read .*first\.$' ||
+      fail "pandoc: $(pandoc -f rtf -t plain "$dir/cafe.rtf" 2>&1)"
+  fi
+else
+  fail "hint_link_cafe.rtf: $(cat "$dir/err.txt")"
+fi
+
 # Non-breaking hyphens (RTF \u8209 from pandoc, U+2011 in pandoc's HTML) are drawn and read as
 # themselves: pdftotext gives them back, and the face that drew them is embedded.
 for src in "$rtf_dir/pandoc_links.rtf" "$html_dir/pandoc_links.html"; do

@@ -57,14 +57,16 @@ grep -Eq "DocumentWindowBackColor.Persian.png (9[0-9][0-9]|[1-9][0-9]{3}) " "$di
   fail "window list: $(cat "$dir/win.txt")"
 
 # The program's own windows: the main window with two documents, the welcome screen 355 wide
-# and at least its design's 245 high (German captions need more lines), the About box.
-for shot in TMainForm-TwoDocuments TWelcomeForm TSplashForm; do
+# and at least its design's 245 high (German captions need more lines), the About box; the
+# print preview at least its minimum 600 x 200.
+for shot in TMainForm-TwoDocuments TWelcomeForm TSplashForm TfrmRVPreview; do
   "$tool" "$dir/prog" --lang German --only "$shot" > "$dir/prog.txt" 2> "$dir/err.txt" || fail "$shot: $(cat "$dir/err.txt")"
   read -r file w h < "$dir/prog.txt"
   [ "$(basename "$file")" = "$shot.German.png" ] && [ -s "$file" ] || fail "$shot: $(cat "$dir/prog.txt")"
   case "$shot" in
     TMainForm-*) [ "$w" -ge 600 ] && [ "$h" -ge 400 ] ;;
     TWelcomeForm) [ "$w" -eq 355 ] && [ "$h" -ge 245 ] ;;
+    TfrmRVPreview) [ "$w" -ge 600 ] && [ "$h" -ge 200 ] ;;
     *) [ "$w" -ge 200 ] && [ "$h" -ge 100 ] ;;
   esac || fail "$shot size: $(cat "$dir/prog.txt")"
 done

@@ -87,13 +87,27 @@ QImage Render(std::unique_ptr<TfrmRVBase> Form) {
   return Image;
 }
 
-// Every dialog of the table (not the program's windows) in every language of Languages.
+// Every dialog of the table and the windows it shows itself (not the program's windows) in
+// every language of Languages.
 int Check(const std::vector<std::string>& Languages, const std::string& Only) {
   int Faults = 0;
   for (const std::string& Language : Languages) {
     for (const TUiShotEntry& E : UiShotEntries()) {
-      if ((!Only.empty() && E.Name != Only) || !E.Make) continue;
+      if ((!Only.empty() && E.Name != Only) || (!E.Make && !E.ShowWindow)) continue;
       SwitchLanguage(Language);
+      const auto Report = [&](QWidget& Window, unsigned Tables) {
+        for (const TTextFault& F : CheckDialogTexts(Window, Tables)) {
+          std::string Text;  // one line per fault: a line break shows as "\n"
+          for (const char C : F.Text) Text += C == '\n' ? std::string("\\n") : C == '\r' ? std::string("\\r") : std::string(1, C);
+          std::printf("%s\t%s\t%s\t%s\t%s\n", Language.c_str(), E.Name.c_str(), F.Control.c_str(), F.Problem.c_str(),
+                      Text.c_str());
+          ++Faults;
+        }
+      };
+      if (E.ShowWindow) {
+        E.ShowWindow([&](QWidget& Window) { Report(Window, ttCommandMessages); });
+        continue;
+      }
       std::unique_ptr<TfrmRVBase> Form = E.Make();
       if (E.Setup) E.Setup(*Form);
       // The spelling dialogs and the program's own windows have tables of their own too.
@@ -102,15 +116,7 @@ int Check(const std::vector<std::string>& Languages, const std::string& Only) {
                                       E.Name.starts_with("TInputForm")
                                   ? ttLanguageFile
                                   : ttCommandMessages;
-      Show(std::move(Form), [&](QWidget& Window) {
-        for (const TTextFault& F : CheckDialogTexts(Window, Tables)) {
-          std::string Text;  // one line per fault: a line break shows as "\n"
-          for (const char C : F.Text) Text += C == '\n' ? std::string("\\n") : C == '\r' ? std::string("\\r") : std::string(1, C);
-          std::printf("%s\t%s\t%s\t%s\t%s\n", Language.c_str(), E.Name.c_str(), F.Control.c_str(), F.Problem.c_str(),
-                      Text.c_str());
-          ++Faults;
-        }
-      });
+      Show(std::move(Form), [&](QWidget& Window) { Report(Window, Tables); });
     }
   }
   return Faults == 0 ? 0 : 1;
@@ -212,6 +218,8 @@ int Run(int Argc, char** Argv) {
       QImage Image;
       if (E.Shoot) {
         Image = E.Shoot();
+      } else if (E.ShowWindow) {
+        E.ShowWindow([&Image](QWidget& Window) { Image = Window.grab().toImage(); });
       } else {
         std::unique_ptr<TfrmRVBase> Form = E.Make();
         if (E.Setup) E.Setup(*Form);

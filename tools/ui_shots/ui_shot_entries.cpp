@@ -24,6 +24,7 @@
 #include "commands/table_dialogs.h"
 #include "tools/ui_shots/control_sample.h"
 #include "tools/ui_shots/document_window_shot.h"
+#include "tools/ui_shots/preview_shot.h"
 #include "tools/ui_shots/toolbar_shots.h"
 
 namespace quillamy {
@@ -109,6 +110,7 @@ const std::vector<TUiShotEntry>& UiShotEntries() {
       {"TfrmRVHyp", MakeCreated<TfrmRVHyp>},
       {"TfrmRVHypProp", MakeCreated<TfrmRVHypProp>},
       {"TfrmRVPageSetup", MakeCreated<TfrmRVPageSetup>},
+      {"TfrmRVPreview", nullptr, nullptr, nullptr, ShowPreviewWindow},
       {"TEditorForm-RulerInTableCell", nullptr, nullptr, ShootDocumentWindowWithRulerInCell},
       {"TMainForm-TwoDocuments", nullptr, nullptr, ShootMainWindowWithTwoDocuments},
       {"TWelcomeForm", nullptr, nullptr, ShootWelcomeScreen},

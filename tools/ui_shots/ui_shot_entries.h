@@ -10,6 +10,7 @@
 #include <vector>
 
 class QImage;
+class QWidget;
 
 namespace quillamy {
 
@@ -21,6 +22,9 @@ struct TUiShotEntry {
   std::function<void(TfrmRVBase&)> Setup = nullptr;
   // A window of the desktop program rather than a dialog: it shows itself and answers its picture.
   std::function<QImage()> Shoot = nullptr;
+  // A window that is no form's view (the print preview): shows it, hands it to Use (which
+  // pictures it or checks its texts against the command messages) and closes it.
+  std::function<void(const std::function<void(QWidget&)>& Use)> ShowWindow = nullptr;
 };
 
 const std::vector<TUiShotEntry>& UiShotEntries();
