@@ -1,0 +1,62 @@
+// Journeys at the program's edges: what a handler lets escape is shown once in a message box and
+// the window goes on with the document.
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+#include "layout/qt/qt_preview_dialog.h"
+#include "platform/base/exceptions.h"
+#include "tests/app/qt/journey_driver.h"
+
+namespace quillamy::test {
+namespace {
+
+class EdgeJourney : public TJourney {
+ protected:
+  // Answers the failure's message box with OK and keeps its text.
+  TAnswer KeepMessage() {
+    return [this](QWidget& Box) {
+      Messages << DialogText(Box);
+      ClickButton(Box, "OK");
+    };
+  }
+  QStringList Messages;
+};
+
+// Print Preview's Page Setup reaches pagination, which may fail: the failure is shown and the
+// preview goes on (its Next button still pages), and the document is as it was.
+TEST_F(EdgeJourney, AFailingPreviewButtonIsReportedAndThePreviewGoesOn) {
+  Start();
+  Type(u"first page");
+  Key(Qt::Key_Return, Qt::ControlModifier);
+  Type(u"second page");
+  const std::string Before = EditorRVF();
+  bool Paged = false;
+  WhenModal([&](QWidget& W) {
+    auto* Preview = dynamic_cast<TQtPreviewDialog*>(&W);
+    ASSERT_NE(Preview, nullptr) << W.metaObject()->className();
+    Preview->Form().OnPageSetup = []() -> bool { throw EViruZoviError("Internal printing error"); };
+    Preview->ShowState();
+    WhenModal(KeepMessage());
+    QToolButton* PageSetup = nullptr;
+    for (QToolButton* B : Preview->findChildren<QToolButton*>())
+      if (B->defaultAction() == Preview->PageSetupAction()) PageSetup = B;
+    ASSERT_NE(PageSetup, nullptr);
+    QTest::mouseClick(PageSetup, Qt::LeftButton);
+    QtSettle();
+    EXPECT_TRUE(Preview->isVisible());
+    QTest::mouseClick(Preview->NextButton(), Qt::LeftButton);
+    Paged = Preview->PageNoEdit()->text() == "2";
+    QTest::mouseClick(Preview->CloseButton(), Qt::LeftButton);
+  });
+  Command("rvActionPrintPreview1", MenuByMouse);
+  EXPECT_TRUE(Paged);
+  ASSERT_EQ(Messages.size(), 1);
+  EXPECT_NE(Messages[0].indexOf("Internal printing error"), -1) << Messages[0].toStdString();
+  EXPECT_EQ(EditorRVF(), Before);
+}
+
+}  // namespace
+}  // namespace quillamy::test
