@@ -2,9 +2,12 @@
 // the window goes on with the document.
 #include <gtest/gtest.h>
 
+#include <QEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
+
+#include <stdexcept>
 
 #include "layout/qt/qt_preview_dialog.h"
 #include "platform/base/exceptions.h"
@@ -56,6 +59,30 @@ TEST_F(EdgeJourney, AFailingPreviewButtonIsReportedAndThePreviewGoesOn) {
   ASSERT_EQ(Messages.size(), 1);
   EXPECT_NE(Messages[0].indexOf("Internal printing error"), -1) << Messages[0].toStdString();
   EXPECT_EQ(EditorRVF(), Before);
+}
+
+// An event handler of ours that forgot its guard.
+class TBareReceiver : public QObject {
+ public:
+  bool event(QEvent* E) override {
+    if (E->type() == QEvent::User) throw std::runtime_error("a bare handler failed");
+    return QObject::event(E);
+  }
+};
+
+// A handler that forgot its guard: the application's backstop shows its failure once, and the
+// window takes the next keys.
+TEST_F(EdgeJourney, AnUnguardedHandlerIsCaughtByTheBackstop) {
+  Start();
+  TBareReceiver Receiver;
+  WhenModal(KeepMessage());
+  QCoreApplication::postEvent(&Receiver, new QEvent(QEvent::User));
+  QtSettle();
+  ASSERT_EQ(Messages.size(), 1);
+  EXPECT_NE(Messages[0].indexOf("a bare handler failed"), -1) << Messages[0].toStdString();
+  Editor().setFocus();
+  Type(u"still typing");
+  EXPECT_EQ(SavedText(), "still typing");
 }
 
 }  // namespace
