@@ -72,9 +72,19 @@ TControl* TQtActionAdapter::Target() const {
 
 void TQtActionAdapter::UpdateNow() {
   TControl* Current = Target();
-  for (const TBinding& B : Bindings_) {
-    // A command whose update fails is shown disabled; the others are still updated.
-    if (!RunGuarded([&] { B.Command->Update(Current); })) B.Command->Enabled = false;
+  for (TBinding& B : Bindings_) {
+    // A command whose update fails is shown disabled; the others are still updated. Updates
+    // run after every key, focus change and activation (closing the message box is one), so
+    // a command's failure is reported once in a run, not after every event.
+    try {
+      B.Command->Update(Current);
+    } catch (...) {
+      B.Command->Enabled = false;
+      if (!B.UpdateFailed) {
+        B.UpdateFailed = true;
+        ReportEdgeFailure(std::current_exception());
+      }
+    }
     B.Action->setEnabled(B.Command->Enabled);
     B.Action->setCheckable(B.Command->Checked || B.Action->isCheckable());
     B.Action->setChecked(B.Command->Checked);

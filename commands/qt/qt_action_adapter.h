@@ -52,6 +52,8 @@ class TQtActionAdapter : public QObject {
   struct TBinding {
     TrvCustomAction* Command;
     QAction* Action;
+    // Its update failed once already (and was reported).
+    bool UpdateFailed = false;
   };
   std::vector<TBinding> Bindings_;
   QTimer Idle_;

@@ -2,6 +2,7 @@
 // the window goes on with the document.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -9,12 +10,21 @@
 
 #include <stdexcept>
 
+#include "commands/action.h"
+#include "commands/qt/qt_action_adapter.h"
 #include "layout/qt/qt_preview_dialog.h"
 #include "platform/base/exceptions.h"
 #include "tests/app/qt/journey_driver.h"
 
 namespace quillamy::test {
 namespace {
+
+// A command whose update always fails.
+class TFailingUpdate : public TrvAction {
+ public:
+  bool HandlesTarget(TControl*) override { return true; }
+  void UpdateTarget(TControl*) override { throw std::logic_error("the update failed"); }
+};
 
 class EdgeJourney : public TJourney {
  protected:
@@ -26,6 +36,8 @@ class EdgeJourney : public TJourney {
     };
   }
   QStringList Messages;
+  // Outlives the window, which updates it until it goes.
+  TFailingUpdate Failing;
 };
 
 // Print Preview's Page Setup reaches pagination, which may fail: the failure is shown and the
@@ -83,6 +95,30 @@ TEST_F(EdgeJourney, AnUnguardedHandlerIsCaughtByTheBackstop) {
   Editor().setFocus();
   Type(u"still typing");
   EXPECT_EQ(SavedText(), "still typing");
+}
+
+// A command whose update keeps failing is reported once in the run, not after every key and
+// activation, and stays disabled.
+TEST_F(EdgeJourney, ACommandWhoseUpdateKeepsFailingIsReportedOnce) {
+  Start();
+  TQtActionAdapter* Adapter = nullptr;
+  for (QObject* O : Main().findChildren<QObject*>())
+    if (auto* A = dynamic_cast<TQtActionAdapter*>(O)) Adapter = A;
+  ASSERT_NE(Adapter, nullptr);
+  WhenModal(KeepMessage());
+  QAction* Action = Adapter->Bind(Failing);
+  QtSettle();
+  Editor().setFocus();
+  Type(u"abc");
+  Key(Qt::Key_Home);
+  OpenMenu("mEdit", TOpen::ByMouse);
+  CloseMenus();
+  Editor().setFocus();
+  Type(u"d");
+  ASSERT_EQ(Messages.size(), 1);
+  EXPECT_NE(Messages[0].indexOf("the update failed"), -1) << Messages[0].toStdString();
+  EXPECT_FALSE(Action->isEnabled());
+  EXPECT_EQ(SavedText(), "dabc");
 }
 
 }  // namespace
