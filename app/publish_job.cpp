@@ -893,11 +893,11 @@ int RunPublisher(const std::vector<std::string>& Args, std::ostream& Out, std::o
         if (In != "-" && SameFile(Target, In)) throw TPublishError(Target, "would replace an input document");
       try {
         return Outputs.Stage(Target);
-      } catch (const EOutputFailure& E) {
+      } catch (const EOutputClash& E) {
         // Outputs named alike are wrong arguments; any other reason is the system's.
-        if (E.what() == std::string("two outputs would be written to this one file"))
-          throw TArgumentError(Target.string() + ": " +
-                               (Pdf ? "two inputs would be published to this one file" : E.what()));
+        throw TArgumentError(Target.string() + ": " +
+                             (Pdf ? "two inputs would be published to this one file" : E.what()));
+      } catch (const EOutputFailure& E) {
         throw TPublishError(Target, E.what());
       }
     };
