@@ -867,6 +867,11 @@ int RunPublisher(const std::vector<std::string>& Args, std::ostream& Out, std::o
         S.PDF().SetProtectionEnabled(true);
         S.SetProtectionPasswords(UserPassword.value_or(""), OwnerPassword.value_or(""));
       }
+      // The file is still written: it is protected against opening, which is what a user
+      // password alone asks for; only the restrictions are void, and the user is told.
+      if (S.PermissionsCannotHold())
+        Err << Prefix << "warning: " << (In == "-" ? std::string("stdin") : In.string()) << ": "
+            << SPermissionsCannotHold << "\n";
     }
     const bool WantPdf = O.Output || O.OutDir || !(O.Html || O.Rtf || O.Txt);
     std::vector<fs::path> PdfFiles;
