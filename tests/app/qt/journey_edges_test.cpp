@@ -1,9 +1,10 @@
 // Journeys at the program's edges: what a handler lets escape is shown once in a message box and
-// the window goes on with the document.
+// the window goes on with the document; the file dialog shows each filter as a person reads it.
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QEvent>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
@@ -119,6 +120,20 @@ TEST_F(EdgeJourney, ACommandWhoseUpdateKeepsFailingIsReportedOnce) {
   EXPECT_NE(Messages[0].indexOf("the update failed"), -1) << Messages[0].toStdString();
   EXPECT_FALSE(Action->isEnabled());
   EXPECT_EQ(SavedText(), "dabc");
+}
+
+// Open (Ctrl+O) shows each filter's patterns once.
+TEST_F(EdgeJourney, TheFileDialogShowsEachPatternOnce) {
+  Start();
+  QStringList Filters;
+  WhenModal([&](QWidget& Dialog) {
+    auto* Files = qobject_cast<QFileDialog*>(&Dialog);
+    ASSERT_NE(Files, nullptr) << Dialog.metaObject()->className();
+    Filters = Files->nameFilters();
+    ClickButton(Dialog, "Cancel");
+  });
+  Key(Qt::Key_O, Qt::ControlModifier);
+  EXPECT_EQ(Filters.join(";;").toStdString(), "Quillamy projects (*.qlp)");
 }
 
 }  // namespace
