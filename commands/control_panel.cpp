@@ -16,6 +16,7 @@
 #include "layout/rv_viewer_data.h"
 #include "model/rv_rtf_reader_properties.h"
 #include "model/rv_style.h"
+#include "platform/base/swallowed.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/graphic_class.h"
 #include "tables/rv_table_item.h"
@@ -54,6 +55,7 @@ std::unique_ptr<TGraphic> LoadReferencedPicture(TCustomViruZovi* Sender, const s
   try {
     return LoadLocalPictureFile(Path.string(), MaxImportedPictureBytes);
   } catch (const std::exception&) {
+    ReportSwallowed(std::current_exception(), "load a picture");
     return nullptr;
   }
 }

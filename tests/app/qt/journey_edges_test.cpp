@@ -122,6 +122,23 @@ TEST_F(EdgeJourney, ACommandWhoseUpdateKeepsFailingIsReportedOnce) {
   EXPECT_EQ(SavedText(), "dabc");
 }
 
+// A paste that fails by a fault of ours beeps, as every failed paste does, and the fault is
+// shown: once in a run however often it happens, saying that the document is kept.
+TEST_F(EdgeJourney, AFaultAPasteSwallowedIsShownOnceInARun) {
+  Start();
+  Type(u"kept");
+  SetClipboard({{"text/plain", "pasted"}});
+  Engine().OnPaste = [](TCustomViruZoviEdit*, bool&) { throw std::logic_error("the paste failed"); };
+  WhenModal(KeepMessage());
+  Key(Qt::Key_V, Qt::ControlModifier);
+  Key(Qt::Key_V, Qt::ControlModifier);
+  Engine().OnPaste = nullptr;
+  ASSERT_EQ(Messages.size(), 1);
+  EXPECT_NE(Messages[0].indexOf("paste: the paste failed"), -1) << Messages[0].toStdString();
+  EXPECT_NE(Messages[0].indexOf("Save them under new names"), -1) << Messages[0].toStdString();
+  EXPECT_EQ(SavedText(), "kept");
+}
+
 // Open (Ctrl+O) shows each filter's patterns once.
 TEST_F(EdgeJourney, TheFileDialogShowsEachPatternOnce) {
   Start();
