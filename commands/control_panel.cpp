@@ -112,11 +112,8 @@ bool DoCustomFileOperation(TrvAction* Sender, TCustomViruZoviEdit* Edit, int& Cu
   int Index = CustomFilterIndex;
   TrvFileSaveFilter Format = SaveFormat;
   bool Success = false;
-  try {
-    Handler(Sender, Edit, FileName, Operation, Format, Index, Success);
-  } catch (const std::exception&) {
-    return false;
-  }
+  // The callback is the program's own: what it raises is a fault, not a failed operation.
+  Handler(Sender, Edit, FileName, Operation, Format, Index, Success);
   // Only an open tells which format and custom filter the document is saved in later.
   if (Success && Operation == rvafoOpen) {
     CustomFilterIndex = Index;
