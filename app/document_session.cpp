@@ -195,6 +195,18 @@ void TDocumentSession::SetProtectionPasswords(const std::string& User, const std
   PasswordsMissing_ = false;
 }
 
+const char* const SPermissionsCannotHold =
+    "the permissions cannot hold without an owner password that differs from the user password: "
+    "whoever can open the file may change them";
+
+bool TDocumentSession::PermissionsCannotHold() const {
+  if (!PDF_->ProtectionEnabled() || PDF_->UserPassword().empty()) return false;
+  if (!PDF_->OwnerPassword().empty() && PDF_->OwnerPassword() != PDF_->UserPassword()) return false;
+  for (int O = coPrint; O <= coAssemble; ++O)
+    if (!PDF_->ProtectionOptions().Contains(static_cast<TPDFCriptoOption>(O))) return true;
+  return false;
+}
+
 void TDocumentSession::MarkPasswordsMissingIfProtected() {
   PasswordsMissing_ = PDF_->ProtectionEnabled() && PDF_->UserPassword().empty() && PDF_->OwnerPassword().empty();
 }

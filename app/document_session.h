@@ -180,6 +180,10 @@ class TDocumentSession {
   // than writing a file that anyone can open.
   bool ProtectionPasswordsMissing() const { return PasswordsMissing_; }
   void SetProtectionPasswords(const std::string& User, const std::string& Owner);
+  // Whether the permissions the PDF settings restrict cannot hold: protection with a user
+  // password but no owner password of its own. The file's owner password is then the user
+  // password, so whoever can open the file may lift every restriction.
+  bool PermissionsCannotHold() const;
 
   // The HTML export's handlers, set for the time of an export.
   std::function<void(TRVHTMLSaveArea Area, bool CSSVersion, std::string& HTMLCode)> OnSaveHTMLExtra;
@@ -201,6 +205,9 @@ class TDocumentSession {
 
 // Named PDF settings sets: Folder/Name.pdfset. Raises for an empty name and for a name that
 // would leave the folder (separators, "." and "..", control characters).
+// What the publisher and the PDF settings say when PermissionsCannotHold.
+extern const char* const SPermissionsCannotHold;
+
 std::filesystem::path PdfSettingsSetPath(const std::filesystem::path& Folder, const std::string& Name);
 // The names of the sets in Folder (sorted; none when the folder does not exist).
 std::vector<std::string> ListPdfSettingsSets(const std::filesystem::path& Folder);

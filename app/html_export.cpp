@@ -211,7 +211,7 @@ bool THTMLExportDriver::ExportHTML(TDocumentSession& Session, const fs::path& Fi
   std::string Folder = FileName.parent_path().string();
   if (!Folder.empty() && Folder.back() != '/') Folder += '/';
   try {
-    // Written here rather than through SaveCSS, which keeps no reason for a failure.
+    // Written here rather than through SaveCSS, so that a failure ends the export with its reason.
     if (Options_.HTMLUseCSS)
       WriteFileAtomically(FileName.parent_path() / Options_.HTMLExtCSSFileName,
                           [&](TStream& Stream) { Session.Style().SaveCSSToStream(Stream, 0); });

@@ -840,6 +840,11 @@ int RunPublisher(const std::vector<std::string>& Args, std::ostream& Out, std::o
         S.PDF().SetProtectionEnabled(true);
         S.SetProtectionPasswords(UserPassword.value_or(""), OwnerPassword.value_or(""));
       }
+      // The file is still written: it is protected against opening, which is what a user
+      // password alone asks for; only the restrictions are void, and the user is told.
+      if (S.PermissionsCannotHold())
+        Err << Prefix << "warning: " << (In == "-" ? std::string("stdin") : In.string()) << ": "
+            << SPermissionsCannotHold << "\n";
     }
     const bool WantPdf = O.Output || O.OutDir || !(O.Html || O.Rtf || O.Txt);
     std::vector<fs::path> PdfFiles;
@@ -866,11 +871,11 @@ int RunPublisher(const std::vector<std::string>& Args, std::ostream& Out, std::o
         if (In != "-" && SameFile(Target, In)) throw TPublishError(Target, "would replace an input document");
       try {
         return Outputs.Stage(Target);
-      } catch (const EOutputFailure& E) {
+      } catch (const EOutputClash& E) {
         // Outputs named alike are wrong arguments; any other reason is the system's.
-        if (E.what() == std::string("two outputs would be written to this one file"))
-          throw TArgumentError(Target.string() + ": " +
-                               (Pdf ? "two inputs would be published to this one file" : E.what()));
+        throw TArgumentError(Target.string() + ": " +
+                             (Pdf ? "two inputs would be published to this one file" : E.what()));
+      } catch (const EOutputFailure& E) {
         throw TPublishError(Target, E.what());
       }
     };

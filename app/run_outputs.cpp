@@ -73,7 +73,7 @@ fs::path TRunOutputs::Stage(const fs::path& Target) {
       const fs::path Absolute = fs::absolute(O.File, Ec).lexically_normal();
       for (const TOutput& Other : Outputs_)
         if (!Other.Direct && fs::absolute(Other.File, Ec).lexically_normal() == Absolute)
-          throw Failure("two outputs would be written to this one file");
+          throw EOutputClash("two outputs would be written to this one file");
     }
   }
   if (O.Direct) {

@@ -22,6 +22,12 @@ class EOutputFailure : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// Two outputs of the run named alike: the run's arguments are wrong, the system is not at fault.
+class EOutputClash : public EOutputFailure {
+ public:
+  using EOutputFailure::EOutputFailure;
+};
+
 class TRunOutputs {
  public:
   TRunOutputs() = default;
@@ -31,8 +37,8 @@ class TRunOutputs {
 
   // Registers Target ("-" is standard output) and answers the name its writer is to write.
   // Files the writer adds beside it (an HTML page's pictures) go in place with it. Raises
-  // EOutputFailure with the reason (a folder, a missing or unwritable folder, a second
-  // output to the same file).
+  // EOutputFailure with the reason (a folder, a missing or unwritable folder), EOutputClash
+  // for a second output to the same file.
   std::filesystem::path Stage(const std::filesystem::path& Target);
 
   // Whether an output goes to the program's standard output.

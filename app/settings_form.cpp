@@ -364,6 +364,10 @@ void TSettingsForm::LocalizeCaptions() {
   for (int I = 0; I < Languages.Count(); ++I) cmbLangs->Items.push_back(Languages.Strings(I));
   btnCancel->Caption = LanguageMessage(205);
   btnHelp->Caption = LanguageMessage(211);
+  // The publisher's warning, as a sentence.
+  std::string Warning = SPermissionsCannotHold;
+  Warning[0] = static_cast<char>(Warning[0] - 'a' + 'A');
+  PermissionsWarning_ = Warning + ".";
   const TLanguageFile File(LanguageFilePath(Options_));
   if (!File.Exists()) return;
   auto Read = [&](const char* Section, const char* Key, const std::string& Default) {
@@ -373,6 +377,7 @@ void TSettingsForm::LocalizeCaptions() {
     if (C) C->Caption = Read(Section, Key, Default);
   };
   Caption = Read("Settings", "Caption", "Program settings");
+  PermissionsWarning_ = Read("PDF", "PermissionsCannotHold", PermissionsWarning_);
   // Captions by control name: section, key, the file's default.
   static const struct {
     const char *Control, *Section, *Key, *Default;
@@ -623,6 +628,8 @@ void TSettingsForm::btnOKClick() {
   const TPdfTabValues Before = ReadPdfTabValues(*Active_);
   ApplyPdfTabValues(PdfControlValues(), *Active_);
   if (!(ReadPdfTabValues(*Active_) == Before)) Active_->Modified = true;
+  if (Active_->PermissionsCannotHold())
+    RVAMessageBox(LanguageToUnicode(PermissionsWarning_), mtWarning, mbOK);
 }
 
 // ---------------------------------------------------------------------------------------------

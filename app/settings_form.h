@@ -123,6 +123,8 @@ class TSettingsForm : public TfrmRVBase {
   bool AutoLaunch_ = false;
   // Holds the values of the PDF tab while a settings file is read or written.
   std::unique_ptr<TDocumentSession> Scratch_;
+  // The warning OK gives when the protection's permissions cannot hold (dialog text).
+  std::string PermissionsWarning_;
 };
 
 // A settings dialog over options of its own and a new document, for pictures of the dialog:

@@ -16,6 +16,7 @@
 #include "layout/rv_viewer_data.h"
 #include "model/rv_rtf_reader_properties.h"
 #include "model/rv_style.h"
+#include "platform/base/swallowed.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/graphic_class.h"
 #include "tables/rv_table_item.h"
@@ -54,6 +55,7 @@ std::unique_ptr<TGraphic> LoadReferencedPicture(TCustomViruZovi* Sender, const s
   try {
     return LoadLocalPictureFile(Path.string(), MaxImportedPictureBytes);
   } catch (const std::exception&) {
+    ReportSwallowed(std::current_exception(), "load a picture");
     return nullptr;
   }
 }
@@ -110,11 +112,8 @@ bool DoCustomFileOperation(TrvAction* Sender, TCustomViruZoviEdit* Edit, int& Cu
   int Index = CustomFilterIndex;
   TrvFileSaveFilter Format = SaveFormat;
   bool Success = false;
-  try {
-    Handler(Sender, Edit, FileName, Operation, Format, Index, Success);
-  } catch (const std::exception&) {
-    return false;
-  }
+  // The callback is the program's own: what it raises is a fault, not a failed operation.
+  Handler(Sender, Edit, FileName, Operation, Format, Index, Success);
   // Only an open tells which format and custom filter the document is saved in later.
   if (Success && Operation == rvafoOpen) {
     CustomFilterIndex = Index;

@@ -21,6 +21,7 @@
 #include "model/rv_unicode.h"
 #include "platform/base/scope_guard.h"
 #include "platform/base/streams.h"
+#include "platform/base/swallowed.h"
 #include "platform/graphics/graphic.h"
 #include "platform/host/message_beep.h"
 
@@ -88,6 +89,7 @@ bool InsertHTMLFile(TCustomViruZoviEdit* Editor, const std::string& FileName) {
     Stream.SetPosition(0);
     return Editor->InsertRVFFromStream(Stream);
   } catch (const std::exception&) {
+    ReportSwallowed(std::current_exception(), "insert HTML");
     return false;
   }
 }
@@ -237,6 +239,7 @@ void TrvActionInsertPicture::ExecuteTarget(TControl* Target) {
     Editor->InsertPicture(StoreFileName ? Dialog.FileName : std::string(), std::move(Picture),
                           static_cast<TRVVAlign>(VAlign));
   } catch (const std::exception&) {
+    ReportSwallowed(std::current_exception(), "insert a picture");
     RVAMessageBox(LanguageMessageUnicode(224), mtWarning, mbOK, LanguageMessageUnicode(222));
   }
 }
@@ -313,6 +316,7 @@ void TrvActionInsertHyperlink::UpdateTarget(TControl* Target) {
     for (int I = First; I >= 0 && I <= Last; ++I)
       if (Inner->GetItemStyle(I) == rvsTable) Enabled = false;
   } catch (const std::exception&) {
+    ReportSwallowed(std::current_exception(), "command update");
     Enabled = false;
   }
 }

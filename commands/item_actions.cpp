@@ -5,6 +5,7 @@
 #include "commands/item_dialogs.h"
 #include "model/rv_break_item.h"
 #include "model/rv_graphic_item.h"
+#include "platform/base/swallowed.h"
 #include "tables/rv_table_item.h"
 #include "editing/rv_editor.h"
 #include "commands/dialog_runner.h"
@@ -42,6 +43,7 @@ void TrvActionRemovePageBreak::UpdateTarget(TControl* Target) {
     const int ItemNo = Inner ? Inner->GetCaretItemNo() : -1;
     Enabled = ItemNo >= 0 && Inner->GetPageBreakBefore(ItemNo);
   } catch (const std::exception&) {
+    ReportSwallowed(std::current_exception(), "command update");
     Enabled = false;
   }
 }
@@ -81,6 +83,7 @@ void TrvActionItemProperties::UpdateTarget(TControl* Target) {
     Enabled = dynamic_cast<TRVGraphicItemInfo*>(Item) || dynamic_cast<TRVBreakItemInfo*>(Item) ||
               dynamic_cast<TRVTableItemInfo*>(Item);
   } catch (const std::exception&) {
+    ReportSwallowed(std::current_exception(), "command update");
     Enabled = false;
   }
 }

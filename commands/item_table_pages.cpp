@@ -54,14 +54,11 @@ bool RowAgrees(int Item, TRVCellVAlign V) {
   }
 }
 
-// A copy of a picture, or null; a picture that cannot be copied is left out.
+// A copy of a picture, or null for none. Copying a picture the document holds cannot fail
+// but by a fault of ours, which is not hidden by leaving the picture out.
 std::unique_ptr<TGraphic> CopyOrNothing(const TGraphic* G) {
   if (!G) return nullptr;
-  try {
-    return CopyGraphic(*G);
-  } catch (const std::exception&) {
-    return nullptr;
-  }
+  return CopyGraphic(*G);
 }
 
 // Fn(Row, Col) for every cell of the table's selection and the edited cell, row by row; then

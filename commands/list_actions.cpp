@@ -8,6 +8,7 @@
 #include "model/rv_lists.h"
 #include "model/rv_style.h"
 #include "platform/base/safe_format.h"
+#include "platform/base/swallowed.h"
 
 namespace quillamy {
 
@@ -109,6 +110,7 @@ void TrvActionCustomParaListSwitcher::UpdateTarget(TControl* Target) {
     TrvAction::UpdateTarget(Target);
     Checked = IsChecked(Target);
   } catch (const std::exception&) {
+    ReportSwallowed(std::current_exception(), "command update");
     Enabled = false;
   }
 }

@@ -14,6 +14,7 @@
 #include "model/rv_style.h"
 #include "platform/base/arith.h"
 #include "platform/base/scope_guard.h"
+#include "platform/base/swallowed.h"
 
 namespace quillamy {
 
@@ -42,6 +43,7 @@ void UpdateParaToggle(TrvAction& A, TControl* Target, TRule Rule, bool BaseFirst
     A.Checked = P && Rule(*P);
     if (!BaseFirst) A.Enabled = RVASettings().ActionsEnabled && !A.Disabled;
   } catch (const std::exception&) {
+    ReportSwallowed(std::current_exception(), "command update");
     A.Enabled = false;
   }
 }

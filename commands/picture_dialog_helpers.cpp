@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "commands/action.h"
+#include "platform/base/swallowed.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/graphic.h"
 #include "platform/graphics/graphic_class.h"
@@ -70,6 +71,7 @@ std::unique_ptr<TGraphic> LoadPictureOrTellWhy(const std::string& FileName) {
     Picture.LoadFromFile(FileName);
     if (Picture.GetGraphic() && !Picture.GetGraphic()->GetEmpty()) return CopyGraphic(*Picture.GetGraphic());
   } catch (const std::exception&) {
+    ReportSwallowed(std::current_exception(), "load a picture");
   }
   RVAMessageBox(LanguageMessageUnicode(224), mtError, mbOK, LanguageMessageUnicode(222));
   return nullptr;

@@ -13,6 +13,7 @@
 #include "editing/rv_undo_group_types.h"
 #include "layout/rv_formatted_data.h"
 #include "platform/base/scope_guard.h"
+#include "platform/base/swallowed.h"
 #include "tables/rv_table_inplace_edit.h"
 
 namespace quillamy {
@@ -156,6 +157,7 @@ void TrvActionTableCell::UpdateTarget(TControl* Target) {
     if (!Table) return;
     Enabled = IsEnabledOnTable(E2, Table, Table->GetMyItemNo());
   } catch (const std::exception&) {
+    ReportSwallowed(std::current_exception(), "command update");
     Enabled = false;
   }
 }

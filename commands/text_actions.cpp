@@ -12,6 +12,7 @@
 #include "model/rv_data.h"
 #include "model/rv_style.h"
 #include "platform/base/exceptions.h"
+#include "platform/base/swallowed.h"
 #include "platform/fonts/face_names.h"
 
 namespace quillamy {
@@ -35,6 +36,7 @@ void UpdateToggle(TrvAction& A, TControl* Target, TRule Rule) {
     const TFontInfo* S = A.Enabled ? CurrentTextStyle(E) : nullptr;
     A.Checked = A.Enabled && S && Rule(*S);
   } catch (const std::exception&) {
+    ReportSwallowed(std::current_exception(), "command update");
     A.Enabled = false;
   }
 }

@@ -16,6 +16,7 @@
 #include "platform/base/exceptions.h"
 #include "platform/base/scope_guard.h"
 #include "platform/base/streams.h"
+#include "platform/base/swallowed.h"
 #include "platform/base/unicode_strings.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/graphic_class.h"
@@ -101,7 +102,9 @@ void TCustomViruZoviEdit::Paste() {
     PasteFrom(ClipboardData());
   } catch (...) {
     // Whatever the error, the paste ends with a beep and what went in before it stays: each
-    // insertion closed its own group and reported its change on the way out.
+    // insertion closed its own group and reported its change on the way out. A fault of ours is
+    // reported besides.
+    ReportSwallowed(std::current_exception(), "paste");
     EditData().Beep();
   }
 }

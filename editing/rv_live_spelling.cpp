@@ -421,13 +421,11 @@ void TRVLiveSpellingThread::InvalidateWord(TCustomRVData* D, int ItemNo, int32_t
   auto* F = dynamic_cast<TCustomRVFormattedData*>(D);
   if (!F || F->DrawItems.Count() == 0) return;
   int First = -1, Last = -1;
-  try {
-    int DOffs = 0;
-    F->ItemToDrawItem(ItemNo, Offset, DOffs, First);
-    F->ItemToDrawItem(ItemNo, Offset + Length, DOffs, Last);
-  } catch (const std::exception&) {
-    return;  // no repaint of this word
-  }
+  // The word was just found in the current document: a position that is not there is a fault
+  // of the marking, and goes on to the edge rather than leaving the word unpainted.
+  int DOffs = 0;
+  F->ItemToDrawItem(ItemNo, Offset, DOffs, First);
+  F->ItemToDrawItem(ItemNo, Offset + Length, DOffs, Last);
   if (First < 0 || Last < First) return;
   for (int I = First; I <= Last; ++I) F->InvalidateDrawItem(I, 3);
 }

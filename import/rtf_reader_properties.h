@@ -26,12 +26,6 @@ class TRVListLevel;
 class TRVStyle;
 class TStream;
 
-// The silent abort: an import stops without a message (the container refused an item).
-class EAbort : public Exception {
- public:
-  explicit EAbort(const std::string& Msg) : Exception(Msg) {}
-};
-
 enum TRVReaderUnicode : uint8_t { rvruMixed = 0, rvruNoUnicode = 1, rvruOnlyUnicode = 2 };
 enum TRVReaderStyleMode : uint8_t { rvrsUseSpecified = 0, rvrsUseClosest = 1, rvrsAddIfNeeded = 2 };
 enum TRVRTFHighlight : uint8_t { rtfhlIgnore = 0, rtfhlFixedColors = 1, rtfhlColorTable = 2 };

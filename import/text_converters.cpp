@@ -18,6 +18,7 @@
 #include "model/rv_data.h"
 #include "platform/base/interrupt_cleanup.h"
 #include "platform/base/scope_guard.h"
+#include "platform/base/swallowed.h"
 #include "platform/settings/ini_file.h"
 #include "platform/settings/registry.h"
 
@@ -201,6 +202,7 @@ void TRVOfficeConverter::BuildLists() {
     }
   } catch (const std::exception&) {
     // An unreadable settings file lists nothing from it.
+    ReportSwallowed(std::current_exception(), "read the converters");
   }
   if (AddBuiltInConverters) AddBuiltIns(Import_, Export_);
   if (ExcludeHTMLImportConverter) std::erase_if(Import_, IsHTMLConverter);
@@ -417,6 +419,7 @@ bool TRVOfficeConverter::ConvertFileToRTF(const std::filesystem::path& FileName,
     if (OnConverting) OnConverting(*this, 100);
     return true;
   } catch (const std::exception&) {
+    ReportSwallowed(std::current_exception(), "convert");
     if (ConverterError == 0) ConverterError = cnvErrNotStarted;
     return false;
   }
@@ -470,6 +473,7 @@ bool TRVOfficeConverter::ConvertRTFToFile(const std::filesystem::path& FileName,
     if (OnConverting) OnConverting(*this, 100);
     return true;
   } catch (const std::exception&) {
+    ReportSwallowed(std::current_exception(), "convert");
     if (ConverterError == 0) ConverterError = cnvErrNotStarted;
     return false;
   }
@@ -486,6 +490,7 @@ bool TRVOfficeConverter::ExportDocument(const std::filesystem::path& FileName, T
       Ok = ConvertRTFToFile(FileName, Index);
     }
   } catch (const std::exception&) {
+    ReportSwallowed(std::current_exception(), "convert");
     Ok = false;
   }
   Stream.Clear();

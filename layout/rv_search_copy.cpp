@@ -14,6 +14,7 @@
 #include "platform/base/code_pages.h"
 #include "platform/base/exceptions.h"
 #include "platform/base/streams.h"
+#include "platform/base/swallowed.h"
 #include "platform/base/unicode_strings.h"
 #include "platform/graphics/graphic.h"
 #include "platform/host/clipboard_payloads.h"
@@ -227,7 +228,8 @@ class TClipboardSession {
     try {
       if (!Data.Entries.empty()) Clipboard_.SetData(Data);
     } catch (...) {
-      // The copy's own error is already on its way; a failing clipboard adds nothing to it.
+      // The copy's own error may be on its way: a failing clipboard is reported, not raised.
+      ReportSwallowed(std::current_exception(), "copy");
     }
   }
   TClipboardSession(const TClipboardSession&) = delete;

@@ -12,6 +12,7 @@
 #include "platform/base/scope_guard.h"
 #include "platform/base/streams.h"
 #include "platform/base/string_list.h"
+#include "platform/base/swallowed.h"
 #include "platform/base/unicode_strings.h"
 #include "platform/host/message_beep.h"
 
@@ -528,6 +529,7 @@ bool TCustomRVData::SaveFileAtomically(const std::filesystem::path& FileName,
     // The writer has said why, when it knew.
     if (GetLastFileError().empty()) SetLastFileError("the document could not be written");
   } catch (const std::exception& E) {
+    ReportSwallowed(std::current_exception(), "save");
     SetLastFileError(E.what());
   }
   return false;

@@ -21,6 +21,7 @@
 #include "platform/base/safe_format.h"
 #include "platform/base/streams.h"
 #include "platform/base/string_list.h"
+#include "platform/base/swallowed.h"
 #include "platform/graphics/graphic.h"
 
 namespace quillamy {
@@ -479,6 +480,7 @@ bool TCustomRVData::SaveHTMLToStream(TStream& Stream, const std::string& Path, c
     if (!(Options & (rvsoFirstOnly | rvsoMiddleOnly))) W.WriteEnd();
     return true;
   } catch (const std::exception& E) {
+    ReportSwallowed(std::current_exception(), "save");
     SetLastFileError(E.what());
     return false;
   }

@@ -16,6 +16,7 @@
 #include "model/rv_write_helpers.h"
 #include "platform/base/safe_format.h"
 #include "platform/base/streams.h"
+#include "platform/base/swallowed.h"
 #include "platform/graphics/graphic.h"
 
 namespace quillamy {
@@ -336,6 +337,7 @@ bool TCustomRVData::SaveHTMLToStreamEx(TStream& Stream, const std::string& Path,
     if (!(Options & (rvsoFirstOnly | rvsoMiddleOnly))) W.WriteEnd();
     return true;
   } catch (const std::exception& E) {
+    ReportSwallowed(std::current_exception(), "save");
     SetLastFileError(E.what());
     return false;
   }

@@ -21,6 +21,7 @@
 #include "platform/base/random.h"
 #include "platform/base/safe_format.h"
 #include "platform/base/streams.h"
+#include "platform/base/swallowed.h"
 #include "platform/base/unicode_strings.h"
 
 namespace quillamy {
@@ -805,6 +806,7 @@ bool TCustomRVData::SaveRTFToStream(TStream& Stream, const std::string& Path, bo
     W.Run(SelectionOnly, Color, StartItemNo, EndItemNo, StartOffs, EndOffs);
     return true;
   } catch (const std::exception& E) {
+    ReportSwallowed(std::current_exception(), "save");
     SetLastFileError(E.what());
     return false;
   }

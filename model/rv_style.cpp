@@ -6,6 +6,7 @@
 #include "platform/base/arith.h"
 #include "platform/base/safe_format.h"
 #include "platform/base/streams.h"
+#include "platform/base/swallowed.h"
 #include "platform/graphics/bad_picture.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/graphic.h"
@@ -225,10 +226,13 @@ void TRVStyle::GetNextTab(int32_t ParaNo, int32_t X, const TRVScreenDeviceRes& R
 }
 
 bool TRVStyle::SaveCSS(const std::filesystem::path& FileName, TRVSaveCSSOptions Options) const {
+  LastFileError_.clear();
   try {
     WriteFileAtomically(FileName, [&](TStream& Stream) { SaveCSSToStream(Stream, Options); });
     return true;
-  } catch (const std::exception&) {
+  } catch (const std::exception& E) {
+    ReportSwallowed(std::current_exception(), "save");
+    LastFileError_ = E.what();
     return false;
   }
 }

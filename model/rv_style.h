@@ -124,9 +124,11 @@ class TRVStyle : public TPersistent {
   void GetNextTab(int32_t ParaNo, int32_t X, const TRVScreenDeviceRes& Res, int32_t& Position, std::string& Leader,
                   TRVTabAlign& Align, TRVBiDiMode BiDiMode, int32_t LeftIndent, int32_t RightIndent) const;
 
-  // The whole sheet as CSS; SaveCSS answers false when the file cannot be written.
+  // The whole sheet as CSS; SaveCSS answers false when the file cannot be written, and keeps
+  // why in GetLastFileError (empty after a success), as the document's savers do.
   bool SaveCSS(const std::filesystem::path& FileName, TRVSaveCSSOptions Options) const;
   void SaveCSSToStream(TStream& Stream, TRVSaveCSSOptions Options) const;
+  const std::string& GetLastFileError() const { return LastFileError_; }
 
   // Editing and display settings.
   int32_t SpacesInTab = 0;
@@ -176,6 +178,7 @@ class TRVStyle : public TPersistent {
   std::unique_ptr<TRVListInfos> ListStyles_;
   std::unique_ptr<TRVStyleTemplateCollection> StyleTemplates_;
   mutable std::shared_ptr<TGraphic> InvalidPicture_;
+  mutable std::string LastFileError_;
   bool Loading_ = false;
 };
 

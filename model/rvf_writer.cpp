@@ -15,6 +15,7 @@
 #include "platform/base/scope_guard.h"
 #include "platform/base/streams.h"
 #include "platform/base/string_list.h"
+#include "platform/base/swallowed.h"
 #include "platform/graphics/graphic.h"
 #include "platform/graphics/graphic_class.h"
 
@@ -346,6 +347,7 @@ bool TCustomRVData::SaveRVFToStreamEx(TStream& Stream, TRVSaveRange Range, TColo
     TRVFWriter W(*this, Stream);
     return W.Run(Range, Color, Background, Layout);
   } catch (const std::exception& E) {
+    ReportSwallowed(std::current_exception(), "save");
     SetLastFileError(E.what());
     return false;
   }

@@ -13,6 +13,7 @@
 #include "model/rv_unicode.h"
 #include "platform/base/code_pages.h"
 #include "platform/base/streams.h"
+#include "platform/base/swallowed.h"
 #include "platform/base/unicode_strings.h"
 
 namespace quillamy {
@@ -372,6 +373,7 @@ bool TCustomRVData::SaveTextToStream(const std::string& Path, TStream& Stream, i
       Stream.WriteString(Piece);
     }
   } catch (const std::exception& E) {
+    ReportSwallowed(std::current_exception(), "save");
     SetLastFileError(E.what());
     return false;
   }

@@ -14,6 +14,7 @@
 #include "platform/base/exceptions.h"
 #include "platform/base/random.h"
 #include "platform/base/scope_guard.h"
+#include "platform/base/swallowed.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/jpeg_image.h"
 
@@ -333,6 +334,7 @@ void TPDFDocument::EndDoc() {
       OnAutoLaunch(FFileName);
     } catch (const std::exception&) {
       // Opening the file is a convenience; the file is written whatever happens here.
+      ReportSwallowed(std::current_exception(), "open the PDF");
     }
   }
 }

@@ -56,6 +56,7 @@
 #include "editing/rv_spell_components.h"
 #include "editing/rv_editor.h"
 #include "platform/base/exceptions.h"
+#include "platform/base/swallowed.h"
 #include "platform/graphics/device_caps.h"
 #include "platform/qt/qt_guard.h"
 #include "platform/qt/qt_window_host.h"
@@ -191,6 +192,11 @@ TMainForm::TMainForm(TMainFormSetup Setup) : Setup_(std::move(Setup)) {
   Settings_ = std::make_unique<TSettingsCommands>(*this);
   // What escapes a step that Qt started is shown here, and the program goes on.
   SetEdgeFailureHandler([this](const TEdgeFailure& F) { StepFailed(F); });
+  // What a mandated handler swallowed (on any thread) is written at once and shown once.
+  PreviousSwallowedHook_ = SetSwallowedHook([this](const TSwallowed& S) {
+    std::fprintf(stderr, "quillamy: internal error (%s): %s\n", S.Where.c_str(), S.Message.c_str());
+    QMetaObject::invokeMethod(this, [this, S] { ShowSwallowed(S.Where, S.Message); }, Qt::QueuedConnection);
+  });
   SpellChecker_ = THunspellChecker::Open("/usr/share/hunspell/en_US.aff", "/usr/share/hunspell/en_US.dic");
   ThesaurusData_ = TMyThesThesaurus::Open("/usr/share/mythes/th_en_US_v2.idx", "/usr/share/mythes/th_en_US_v2.dat");
   // The commands find the components in the shared settings; without the data they stay
@@ -243,6 +249,7 @@ TMainForm::TMainForm(TMainFormSetup Setup) : Setup_(std::move(Setup)) {
 
 TMainForm::~TMainForm() {
   SetEdgeFailureHandler(nullptr);
+  SetSwallowedHook(std::move(PreviousSwallowedHook_));
   // The document windows go before the sessions and the commands they use, the toolkit
   // actions before their commands.
   for (QMdiSubWindow* W : Mdi_->subWindowList()) delete W;
@@ -462,6 +469,7 @@ void TMainForm::ApplyOptionsToEditors() {
     Language_.ApplyLanguage(Options_);
   } catch (const std::exception&) {
     // A language that cannot be applied keeps the texts as they are.
+    ReportSwallowed(std::current_exception(), "apply the language");
   }
   ApplyTexts();
   const auto Forms = EditorForms();
@@ -615,6 +623,7 @@ void TMainForm::RestoreState() {
       for (auto It = Names.rbegin(); It != Names.rend(); ++It) Files_->MRUList.Add(*It);
     }
   } catch (const std::exception&) {
+    ReportSwallowed(std::current_exception(), "restore the window state");
   }
 }
 
@@ -624,6 +633,7 @@ void TMainForm::SaveState() {
   try {
     Options_.SaveOptions();
   } catch (const std::exception&) {
+    ReportSwallowed(std::current_exception(), "save the options");
   }
   try {
     TRegistry R;
@@ -648,6 +658,7 @@ void TMainForm::SaveState() {
     R.CloseKey();
     R.Flush();
   } catch (const std::exception&) {
+    ReportSwallowed(std::current_exception(), "save the window state");
   }
   if (ToolbarLayouts_) ToolbarLayouts_->SaveTheme();
 }
@@ -898,6 +909,17 @@ void TMainForm::StepFailed(const TEdgeFailure& Failure) {
   // Our own fault is also written where a bug report can quote it.
   if (!Failure.InputError) std::fprintf(stderr, "quillamy: internal error: %s\n", Failure.Message.c_str());
   Dialogs_->MessageBox(Utf8ToUtf16(Failure.Message), Utf8ToUtf16(ApplicationTitle), mtError, mbOK);
+}
+
+void TMainForm::ShowSwallowed(const std::string& Where, const std::string& Message) {
+  if (SwallowedShown_) return;
+  SwallowedShown_ = true;
+  const std::string Text =
+      "The program has failed: an internal error happened that it could not report where it "
+      "happened.\nYour documents are kept as they are. Save them under new names, so that the files "
+      "they came from stay as they were, and start the program again.\n\n" +
+      Where + ": " + Message;
+  Dialogs_->MessageBox(Utf8ToUtf16(Text), Utf8ToUtf16(ApplicationTitle), mtError, mbOK);
 }
 
 TEditorForm* TMainForm::NewActionExecute() {

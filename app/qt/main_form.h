@@ -18,6 +18,7 @@
 #include "app/program_options.h"
 #include "app/ui_hosts.h"
 #include "commands/component_owner.h"
+#include "platform/base/swallowed.h"
 
 class QLabel;
 class QMdiArea;
@@ -168,6 +169,9 @@ class TMainForm : public QMainWindow, public TProgressHost {
   void EditorFormDestroyed(TEditorForm& Form);
   // A failure caught where Qt called the program: undo groups closed, the message shown.
   void StepFailed(const TEdgeFailure& Failure);
+  // An internal error a mandated handler kept from going on: shown once in a run, with what
+  // the user is to do.
+  void ShowSwallowed(const std::string& Where, const std::string& Message);
   void RunHandler(const TActionDef& Def);
   void StartLiveSpelling(TEditorForm& Form);
   // After a save: the status bar's file and the saved window's title.
@@ -214,6 +218,9 @@ class TMainForm : public QMainWindow, public TProgressHost {
   bool StateSaved_ = false;
   int Busy_ = 0;
   bool ProgressShown_ = false;
+  bool SwallowedShown_ = false;
+  // The hook for swallowed internal errors installed before the window's, given back when it goes.
+  TSwallowedHook PreviousSwallowedHook_;
   std::vector<std::string> CommandLineFailures_;
   // What LoadOptions could not read, shown at the first paint.
   std::vector<std::string> OptionErrors_;

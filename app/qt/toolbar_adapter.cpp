@@ -23,6 +23,7 @@
 #include "app/language_file.h"
 #include "app/toolbar_edit_form.h"
 #include "app/toolbar_store.h"
+#include "platform/base/swallowed.h"
 #include "platform/qt/qt_guard.h"
 
 namespace quillamy {
@@ -217,10 +218,12 @@ void TQtToolbarAdapter::RestoreLayouts() {
     LoadToolbarLayouts(State_, Form_, State_.RegistryPath, State_.NormalImages, nullptr, 24, 24);
   } catch (const std::exception&) {
     // A damaged layout ends the restore; the program starts with what was restored.
+    ReportSwallowed(std::current_exception(), "restore the toolbars");
   }
   try {
     LoadToolbarTheme(State_);
   } catch (const std::exception&) {
+    ReportSwallowed(std::current_exception(), "restore the toolbar theme");
   }
   ApplyStyle();
 }
@@ -278,6 +281,7 @@ void TQtToolbarAdapter::SaveTheme() {
   try {
     SaveToolbarTheme(State_, Form_.CurrentTheme);
   } catch (const std::exception&) {
+    ReportSwallowed(std::current_exception(), "save the toolbar theme");
   }
 }
 

@@ -80,9 +80,19 @@ TControl* TQtActionAdapter::TargetFor(TrvCustomAction& Command) {
 }
 
 void TQtActionAdapter::UpdateNow() {
-  for (const TBinding& B : Bindings_) {
-    // A command whose update fails is shown disabled; the others are still updated.
-    if (!RunGuarded([&] { B.Command->Update(TargetFor(*B.Command)); })) B.Command->Enabled = false;
+  for (TBinding& B : Bindings_) {
+    // A command whose update fails is shown disabled; the others are still updated. Updates
+    // run after every key, focus change and activation (closing the message box is one), so
+    // a command's failure is reported once in a run, not after every event.
+    try {
+      B.Command->Update(TargetFor(*B.Command));
+    } catch (...) {
+      B.Command->Enabled = false;
+      if (!B.UpdateFailed) {
+        B.UpdateFailed = true;
+        ReportEdgeFailure(std::current_exception());
+      }
+    }
     B.Action->setEnabled(B.Command->Enabled);
     B.Action->setCheckable(B.Command->Checked || B.Action->isCheckable());
     B.Action->setChecked(B.Command->Checked);

@@ -58,6 +58,8 @@ class TQtActionAdapter : public QObject {
   struct TBinding {
     TrvCustomAction* Command;
     QAction* Action;
+    // Its update failed once already (and was reported).
+    bool UpdateFailed = false;
   };
   std::vector<TBinding> Bindings_;
   std::unique_ptr<TQtPlainEditTarget> PlainBox_;

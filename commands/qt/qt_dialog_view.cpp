@@ -24,6 +24,7 @@
 #include <QPointer>
 #include <QPainter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QRadioButton>
 #include <QResizeEvent>
 #include <QScrollBar>
@@ -1034,13 +1035,22 @@ TModalResult TQtDialogRunner::MessageBox(const std::u16string& Text, const std::
 }
 
 QString ToQtFilter(const std::u16string& Filter) {
-  // "description|pattern|..." to Qt's "description (pattern pattern);;...".
+  // "description|pattern|..." to Qt's "description (pattern pattern);;...". Most descriptions
+  // already end with their patterns ("Bitmaps (*.bmp)", "HTML files (*.html,*.htm)"): those
+  // are written the way Qt reads them, not added a second time.
+  const auto Words = [](const QString& List) {
+    return List.split(QRegularExpression(QStringLiteral("[;, ]")), Qt::SkipEmptyParts);
+  };
   QStringList Parts = QString::fromStdU16String(Filter).split(QLatin1Char('|'));
   QStringList Lines;
   for (int I = 0; I + 1 < Parts.size(); I += 2) {
-    QString Patterns = Parts[I + 1];
-    Patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
-    Lines << Parts[I] + QStringLiteral(" (") + Patterns + QLatin1Char(')');
+    const QStringList Patterns = Words(Parts[I + 1]);
+    QString Description = Parts[I];
+    const qsizetype Open = Description.lastIndexOf(QLatin1Char('('));
+    if (Description.endsWith(QLatin1Char(')')) && Open >= 0 &&
+        Words(Description.mid(Open + 1, Description.size() - Open - 2)) == Patterns)
+      Description = Description.left(Open).trimmed();
+    Lines << Description + QStringLiteral(" (") + Patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
   }
   return Lines.join(QStringLiteral(";;"));
 }

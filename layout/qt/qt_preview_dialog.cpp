@@ -26,6 +26,7 @@
 #include <cmath>
 
 #include "layout/rv_print.h"
+#include "platform/qt/qt_guard.h"
 #include "platform/qt/qt_window_host.h"
 
 namespace quillamy {
@@ -186,12 +187,16 @@ TQtPreviewDialog::~TQtPreviewDialog() {
 
 template <class F>
 void TQtPreviewDialog::Run(F&& Handler) {
-  Handler();
-  ShowState();
-  if (Form_.ModalResult == rvmrOk) {
-    Form_.ModalResult = rvmrNone;
-    accept();
-  }
+  // Print and Page Setup reach pagination, which may fail: the failure is reported and the
+  // dialog goes on showing what its form holds, never unwinding through the dialog's own loop.
+  RunGuarded(std::forward<F>(Handler));
+  RunGuarded([this] {
+    ShowState();
+    if (Form_.ModalResult == rvmrOk) {
+      Form_.ModalResult = rvmrNone;
+      accept();
+    }
+  });
 }
 
 void TQtPreviewDialog::ShowState() {

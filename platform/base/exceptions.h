@@ -76,6 +76,9 @@ QUILLAMY_INPUT_EXCEPTION(EInvalidGraphic, Exception)
 QUILLAMY_EXCEPTION(EInvalidImage, EInvalidGraphic)
 QUILLAMY_EXCEPTION(ERegistryException, Exception)
 
+// The silent abort: an import stops without a message (the container refused an item).
+QUILLAMY_EXCEPTION(EAbort, Exception)
+
 #undef QUILLAMY_EXCEPTION
 #undef QUILLAMY_INPUT_EXCEPTION
 

@@ -1,11 +1,22 @@
 #include "platform/qt/qt_application.h"
 
 #include "platform/fonts/font_matcher.h"
+#include "platform/qt/qt_guard.h"
 
 namespace quillamy {
 
 TQtApplication::TQtApplication(int& Argc, char** Argv) : QApplication(Argc, Argv) {
   TFontMatcher::ShareFontconfig();
+}
+
+bool TQtApplication::notify(QObject* Receiver, QEvent* Event) {
+  // The site guards stay first: they know what their step leaves to clean up.
+  try {
+    return QApplication::notify(Receiver, Event);
+  } catch (...) {
+    ReportEdgeFailure(std::current_exception());
+    return false;
+  }
 }
 
 }  // namespace quillamy

@@ -217,5 +217,39 @@ TEST_F(PublishPdf, PasswordsFromAFileAndTheEnvironment) {
   EXPECT_NE(testing::RunTool("qpdf --check " + testing::Quote(Dir / "prot.pdf")).Status, 0);
 }
 
+// Restricted permissions hold only with an owner password of their own: without one the user
+// password opens the file as its owner. The file is still written, and the publisher says so.
+TEST_F(PublishPdf, PermissionsWithoutAnOwnerPasswordAreWarnedOf) {
+  WriteFileAtomically(Dir / "user.pw", "secret\n");
+  WriteFileAtomically(Dir / "owner.pw", "owner-pw\n");
+  WriteFileAtomically(Dir / "same.pw", "secret\n");
+  const struct {
+    std::vector<std::string> Args;
+    bool Warned;
+    const char* Seen;  // what qpdf says of the user password
+  } Cases[] = {
+      {{"--user-password-file", (Dir / "user.pw").string(), "--allow", "print"}, true, "is owner password"},
+      {{"--user-password-file", (Dir / "user.pw").string(), "--owner-password-file", (Dir / "same.pw").string(),
+        "--allow", "print"},
+       true, "is owner password"},
+      {{"--user-password-file", (Dir / "user.pw").string(), "--owner-password-file", (Dir / "owner.pw").string(),
+        "--allow", "print"},
+       false, "is user password"},
+      // Nothing restricted: nothing to lift.
+      {{"--user-password-file", (Dir / "user.pw").string()}, false, "is owner password"},
+  };
+  for (const auto& C : Cases) {
+    std::vector<std::string> Args{(Dir / "doc.txt").string()};
+    Args.insert(Args.end(), C.Args.begin(), C.Args.end());
+    ASSERT_EQ(Run(Args), 0) << Err.str();
+    const std::string Warning = "quillamy-publish: warning: " + (Dir / "doc.txt").string() + ": " +
+                                SPermissionsCannotHold + "\n";
+    EXPECT_EQ(Err.str(), C.Warned ? Warning : "") << C.Args.back();
+    const auto Shown =
+        testing::RunTool("qpdf --show-encryption --password=secret " + testing::Quote(Dir / "doc.pdf"));
+    EXPECT_NE(Shown.Output.find(std::string("Supplied password ") + C.Seen), std::string::npos) << Shown.Output;
+  }
+}
+
 }  // namespace
 }  // namespace quillamy::test

@@ -87,15 +87,18 @@ TEST_F(RunOutputs, RefusedTargets) {
   const struct {
     fs::path Target;
     const char* Error;
-  } Cases[] = {{Dir / "a.pdf", "two outputs would be written to this one file"},
-               {Dir / "config", "is a folder"},
-               {Dir / "none" / "x.pdf", "does not exist"}};
+    // Outputs named alike are told apart by their type, not by their text.
+    bool Clash;
+  } Cases[] = {{Dir / "a.pdf", "two outputs would be written to this one file", true},
+               {Dir / "config", "is a folder", false},
+               {Dir / "none" / "x.pdf", "does not exist", false}};
   for (const auto& C : Cases) {
     try {
       Outputs.Stage(C.Target);
       ADD_FAILURE() << C.Target;
-    } catch (const std::runtime_error& E) {
+    } catch (const EOutputFailure& E) {
       EXPECT_NE(std::string(E.what()).find(C.Error), std::string::npos) << E.what();
+      EXPECT_EQ(dynamic_cast<const EOutputClash*>(&E) != nullptr, C.Clash) << E.what();
     }
   }
 }

@@ -194,6 +194,35 @@ TEST_F(SettingsForm, PermissionsAndViewerPreferencesReachTheDocument) {
   EXPECT_FALSE(Doc.PDF().ViewerPreferences.Contains(vpHideToolBar));
 }
 
+// OK warns, as the publisher does, when restricted permissions have no owner password of their
+// own to hold them.
+TEST_F(SettingsForm, PermissionsWithoutAnOwnerPasswordAreWarnedOf) {
+  const struct {
+    const char *User, *Owner;
+    bool Print, Warned;
+  } Cases[] = {{"secret", "", false, true},
+               {"secret", "secret", false, true},
+               {"secret", "owner", false, false},
+               {"secret", "", true, false},
+               {"", "owner", false, false}};
+  for (const auto& C : Cases) {
+    TDocumentSession Session;
+    auto F = Make(&Session);
+    F->CtlSetChecked(*F->pdfProtectEnabled, true);
+    F->pdfProtectUserPassword->Text = C.User;
+    F->pdfProtectOwnerPassword->Text = C.Owner;
+    for (TRVDlgControl* P : F->pdfPermissions) F->CtlSetChecked(*P, true);
+    F->CtlSetChecked(*F->FindControl("pdfProtectPrint"), C.Print);
+    const size_t Before = Runner.Messages().size();
+    Click(*F, F->btnOK);
+    ASSERT_EQ(Runner.Messages().size(), Before + (C.Warned ? 1 : 0)) << C.User << "/" << C.Owner;
+    if (C.Warned) {
+      EXPECT_NE(Runner.Messages().back().find("cannot hold without an owner password"), std::string::npos)
+          << Runner.Messages().back();
+    }
+  }
+}
+
 TEST_F(SettingsForm, TypingASetNameLoadsNothingChoosingItLoadsIt) {
   WriteSet("Web", "Web author");
   auto F = Make(&Doc);

@@ -123,7 +123,7 @@ TEST_F(TControlPanelTest, CustomFileOperationsWriteBackOnlyForOpen) {
   };
   const TCase Cases[] = {
       {rvafoOpen, "a.x", true, 4, 3},     {rvafoSave, "a.x", true, 7, 1}, {rvafoExport, "a.x", true, 7, 1},
-      {rvafoInsert, "a.x", false, 7, 1},  {rvafoOpen, "throw", false, 7, 1},
+      {rvafoInsert, "a.x", false, 7, 1},
   };
   for (const TCase& C : Cases) {
     Index = 7;
@@ -133,6 +133,13 @@ TEST_F(TControlPanelTest, CustomFileOperationsWriteBackOnlyForOpen) {
     EXPECT_EQ(Index, C.Index);
     EXPECT_EQ(Format, C.Format);
   }
+  // The callback is the program's own: its failure is a fault that goes on to the program's
+  // edge, not a failed operation, and writes nothing back.
+  Index = 7;
+  Format = 1;
+  EXPECT_THROW(DoCustomFileOperation(nullptr, nullptr, Index, Format, rvafoOpen, "throw"), std::runtime_error);
+  EXPECT_EQ(Index, 7);
+  EXPECT_EQ(Format, 1);
 }
 
 TEST_F(TControlPanelTest, EveryComponentReferenceClearsWhenItsComponentIsFreed) {

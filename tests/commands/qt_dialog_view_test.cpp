@@ -48,6 +48,23 @@ namespace {
 
 using TQtDialogViewTest = TCommandTest;
 
+// A file dialog's filter shows each description with its patterns once, written as Qt reads them.
+TEST(QtFileDialogFilter, PatternsAreAddedOnlyWhereTheDescriptionLacksThem) {
+  const struct {
+    const char16_t* Filter;
+    const char* Qt;
+  } Cases[] = {
+      {u"Quillamy projects (*.qlp)|*.qlp", "Quillamy projects (*.qlp)"},
+      {u"HTML files (*.html,*.htm)|*.html;*.htm", "HTML files (*.html *.htm)"},
+      {u"Metafiles (*.emf;*.wmf)|*.emf;*.wmf", "Metafiles (*.emf *.wmf)"},
+      {u"All pictures|*.bmp;*.png|Bitmaps (*.bmp)|*.bmp", "All pictures (*.bmp *.png);;Bitmaps (*.bmp)"},
+      // Brackets that are not the patterns stay part of the description.
+      {u"Text (plain)|*.txt", "Text (plain) (*.txt)"},
+      {u"Pictures (*.png)|*.png;*.gif", "Pictures (*.png) (*.png *.gif)"},
+  };
+  for (const auto& C : Cases) EXPECT_EQ(ToQtFilter(C.Filter).toStdString(), C.Qt);
+}
+
 TEST_F(TQtDialogViewTest, TheViewWritesTheAnswersBackWhenOkEndsIt) {
   QtTestApp();
   TfrmRVBase Form;

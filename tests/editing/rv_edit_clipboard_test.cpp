@@ -25,6 +25,7 @@
 #include "platform/host/headless_window_host.h"
 #include "platform/host/message_beep.h"
 #include "tests/editing/clip_test_editor.h"
+#include "tests/support/swallowed_capture.h"
 #include "tests/layout/layout_test_doc.h"
 
 namespace quillamy::test {
@@ -243,16 +244,22 @@ TEST(EditorClipboard, ReadOnlyAndRefusedPastes) {
 }
 
 // Whatever an exception inside a paste is, the paste ends with a beep and what went in before
-// it stays, one step that Undo gives back.
+// it stays, one step that Undo gives back. A fault of ours (anything but the data's) is also
+// reported.
 TEST(EditorClipboard, AnyExceptionEndsThePasteWithABeepAndKeepsWhatWentIn) {
-  const std::vector<std::pair<const char*, std::function<void()>>> Throws = {
-      {"an input error", [] { throw EInput<EViruZoviError>("bad data"); }},
-      {"an engine error", [] { throw EViruZoviError("Checkpoint error"); }},
-      {"a runtime error", [] { throw std::runtime_error("anything"); }},
-      {"out of memory", [] { throw std::bad_alloc(); }},
+  const struct {
+    const char* Name;
+    std::function<void()> Throw;
+    const char* Reported;
+  } Throws[] = {
+      {"an input error", [] { throw EInput<EViruZoviError>("bad data"); }, nullptr},
+      {"an engine error", [] { throw EViruZoviError("Checkpoint error"); }, "Checkpoint error"},
+      {"a runtime error", [] { throw std::runtime_error("anything"); }, "anything"},
+      {"out of memory", [] { throw std::bad_alloc(); }, "std::bad_alloc"},
   };
-  for (const auto& [Name, Throw] : Throws) {
+  for (const auto& [Name, Throw, Reported] : Throws) {
     SCOPED_TRACE(Name);
+    TSwallowedCapture Swallowed;
     TClipEditor E;
     E.Style->UseSound = true;
     int Beeps = 0;
@@ -271,6 +278,12 @@ TEST(EditorClipboard, AnyExceptionEndsThePasteWithABeepAndKeepsWhatWentIn) {
     EXPECT_EQ(E.Text(), "inabcdef");
     E.Editor.Undo();
     EXPECT_EQ(E.RVF(), Before);
+    const std::vector<TSwallowed> Seen = Swallowed.Seen();
+    ASSERT_EQ(Seen.size(), Reported ? 1u : 0u);
+    if (Reported) {
+      EXPECT_EQ(Seen[0].Where, "paste");
+      EXPECT_EQ(Seen[0].Message, Reported);
+    }
   }
 }
 

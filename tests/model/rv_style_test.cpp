@@ -87,7 +87,10 @@ TEST(SheetCSS, SaveCSSWritesAFileOrAnswersFalse) {
   M.LoadFromFile(Path);
   EXPECT_EQ(M.DataString(), SheetCSS(S, 0));
   std::filesystem::remove(Path);
+  EXPECT_TRUE(S.GetLastFileError().empty());
   EXPECT_FALSE(S.SaveCSS(Path / "no" / "such" / "folder.css", 0));
+  // Why, as the document's savers keep it.
+  EXPECT_NE(S.GetLastFileError().find("Cannot create file"), std::string::npos) << S.GetLastFileError();
   // Written like every other file: a link at the name is written through to the file it names.
   const auto Other = std::filesystem::path(Path).replace_extension(".other");
   WriteFileAtomically(Other, std::string("keep"));

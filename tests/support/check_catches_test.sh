@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# The check of broad handlers on small trees: it accepts handlers that pass what they caught on,
+# names each new one that swallows it in silence and each allow-list entry that no longer fits,
+# and passes on the repository itself.
+set -u
+check="$1"
+repo="$2"
+dir="$(mktemp -d)"
+trap 'rm -rf "$dir"' EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+
+put() { mkdir -p "$dir/$(dirname "$1")"; printf '%s\n' "$2" > "$dir/$1"; }
+# Handlers that pass it on, and one the allow-list names.
+put commands/update.cpp 'void U() {
+  try { Update(); } catch (const std::exception&) { Enabled = false; ReportSwallowed(std::current_exception(), "command update"); }
+  try { Step(); } catch (...) { Undo(); throw; }
+  try { Step(); } catch (const std::exception& E) { throw Other(E.what()); }
+  try { Step(); } catch (...) { ReportEdgeFailure(std::current_exception()); }
+  try { Step(); } catch (const EInputError&) { return; }
+}'
+put commands/print_actions.cpp 'void P() {
+  try { Locale(); } catch (const std::exception&) {}
+  try { stod(T); } catch (const std::exception&) { continue; }
+  try { stoi(T); } catch (const std::exception&) {}
+}'
+python3 "$check" "$dir" > "$dir/out.txt" && fail "a list that no longer fits passed"
+grep -qF 'platform/base/exceptions.cpp: the allow-list names 1 silent handlers, the file has 0' "$dir/out.txt" ||
+  fail "a stale allow-list entry not reported: $(cat "$dir/out.txt")"
+grep -qE 'commands/(update|print_actions).cpp' "$dir/out.txt" && fail "handlers that pass it on reported: $(cat "$dir/out.txt")"
+
+# New silent handlers, one hiding its silence behind a comment or a string that says throw.
+put model/save.cpp 'bool S() {
+  try { Write(); return true; } catch (const std::exception&) { return false; }
+}'
+put pdf/page.cpp 'void P() {
+  try { Draw(); } catch (...) {
+    // never throw here
+    Log("throw");
+  }
+}'
+put commands/print_actions.cpp 'void P() {
+  try { Locale(); } catch (const std::exception&) {}
+  try { stod(T); } catch (const std::exception&) { continue; }
+  try { stoi(T); } catch (const std::exception&) {}
+  try { More(); } catch (...) {}
+}'
+python3 "$check" "$dir" > "$dir/out.txt" && fail "silent handlers passed"
+for expected in 'model/save.cpp:2: a broad catch swallows' 'pdf/page.cpp:2: a broad catch swallows' \
+                'commands/print_actions.cpp:5: a broad catch swallows'; do
+  grep -qF "$expected" "$dir/out.txt" || fail "not reported: $expected ($(cat "$dir/out.txt"))"
+done
+
+python3 "$check" "$repo" || fail "the repository swallows errors in silence"
+exit 0
