@@ -325,13 +325,18 @@ class TJourney : public TMainWindowEnv {
         Dialog.close();
         return;
       }
-      // The whole path, then Enter (again while the dialog, still reading the folder, only
-      // opened it); the completion list that the typing opens is closed before each Enter. The
-      // file dialog may ask whether to replace the file: Yes.
-      Fill(Dialog, *Name, QString::fromStdString(Path.string()));
+      // The whole path (only the name when the dialog shows its folder already, as a person types
+      // it), then Enter (again while the dialog, still reading the folder, only opened it); the
+      // completion list that the typing opens is closed before each Enter. The file dialog may
+      // ask whether to replace the file: Yes.
+      auto* Box = qobject_cast<QFileDialog*>(&Dialog);
+      const bool InFolder = Box && std::filesystem::path(Box->directory().absolutePath().toStdString()) ==
+                                       Path.parent_path();
+      const QString Typed = QString::fromStdString(InFolder ? Path.filename().string() : Path.string());
+      Fill(Dialog, *Name, Typed);
       for (int Try = 0; Try < 3 && Dialog.isVisible(); ++Try) {
         if (QWidget* Completions = QApplication::activePopupWidget()) QTest::keyClick(Completions, Qt::Key_Escape);
-        if (Name->text() != QString::fromStdString(Path.string())) Fill(Dialog, *Name, QString::fromStdString(Path.string()));
+        if (Name->text() != Typed) Fill(Dialog, *Name, Typed);
         if (QWidget* Completions = QApplication::activePopupWidget()) QTest::keyClick(Completions, Qt::Key_Escape);
         Answers_.push_front(Press("Yes"));
         const size_t Left = Answers_.size();
