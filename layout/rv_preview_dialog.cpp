@@ -96,6 +96,9 @@ void TfrmRVPreview::cmb1Exit() {
   const int32_t Percent = TryStrToInt(Number).value_or(0);
   if (Percent < 10 || Percent > 500) {
     if (OnWarning) OnWarning(Messages_(rvmZoomRange), Messages_(rvmPrintPreview));
+    // The box shows the zoom that stays: left with the refused text, the next exit from it (the
+    // click that closes the dialog) would refuse it again.
+    rvppZoomChanged();
     return;
   }
   P.SetZoomPercent(Percent);

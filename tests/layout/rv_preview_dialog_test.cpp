@@ -92,6 +92,12 @@ TEST(PreviewDialog, ZoomBoxEntries) {
     if (C.Zoom >= 0 && C.Zoom != Before) {
       EXPECT_EQ(D.Form.cmb1Text, std::to_string(C.Zoom) + "%");
     }
+    if (C.Zoom < 0) {
+      // The box shows the zoom that stays, so leaving it afterwards asks nothing more.
+      EXPECT_EQ(D.Form.cmb1Text, std::to_string(Before) + "%");
+      D.Form.cmb1Exit();
+      EXPECT_EQ(D.Warnings.size(), 1u);
+    }
   }
   // Another key is left to the box.
   TDialogDoc D;

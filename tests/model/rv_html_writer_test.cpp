@@ -30,6 +30,7 @@
 #include "platform/graphics/metafile.h"
 #include "platform/graphics/metafile_canvas.h"
 #include "test_rv_data.h"
+#include "tests/support/swallowed_capture.h"
 #include "tests/support/run_tool.h"
 
 namespace quillamy::test {
@@ -700,6 +701,7 @@ TEST_F(HtmlWriter, AFailedSaveKeepsThePreviousFileAndSaysWhy) {
       {"text.txt", [&](const fs::path& F) { return D.SaveText(F, 80, false); }},
       {"doc.rtf", [&](const fs::path& F) { return D.SaveRTF(F, false, clWindow, nullptr); }},
   };
+  test::TSwallowedCapture Swallowed;
   for (const auto& [Name, Save] : Writers) {
     const fs::path F = Write(Name, "previous");
     EXPECT_FALSE(Save(F)) << Name;

@@ -16,6 +16,7 @@
 #include "platform/base/streams.h"
 #include "platform/base/unicode_strings.h"
 #include "rvf_test_data.h"
+#include "tests/support/swallowed_capture.h"
 #include "tests/support/run_tool.h"
 
 namespace quillamy {
@@ -744,8 +745,10 @@ TEST_F(RTFWriter, AFailingItemGivesFalse) {
   Item->ParaNo = 0;
   D.AddItem("", std::move(Item));
   bool Ok = true;
+  test::TSwallowedCapture Swallowed;
   const std::string Out = Rtf(D, false, &Ok);
   EXPECT_FALSE(Ok);
+  EXPECT_EQ(Swallowed.Seen().size(), 1u);
   EXPECT_EQ(Body(Out),
             "\r\n\\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap0 \\plain \\f0\\fs20 before\r\n\\par "
             "\\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap0 ");

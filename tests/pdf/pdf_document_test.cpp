@@ -14,6 +14,7 @@
 #include "platform/base/streams.h"
 #include "platform/graphics/metafile.h"
 #include "platform/graphics/metafile_canvas.h"
+#include "tests/support/swallowed_capture.h"
 #include "tests/pdf/pdf_test_support.h"
 
 using namespace quillamy;
@@ -466,12 +467,14 @@ TEST_F(PdfDocument, AutoLaunchCallsTheShellOnlyWhenAsked) {
     Opened = P;
     throw std::runtime_error("no viewer");
   };
+  test::TSwallowedCapture Swallowed;
   Generate(D, "quiet.pdf");
   EXPECT_EQ(Calls, 0);
   D.AutoLaunch = true;
   EXPECT_NO_THROW(Generate(D, "launched.pdf"));
   EXPECT_EQ(Calls, 1);
   EXPECT_EQ(Opened, "launched.pdf");
+  ASSERT_EQ(Swallowed.Seen().size(), 1u);
 }
 
 TEST_F(PdfDocument, OnePassWritesPagesAsTheyCloseAndOnlyShownImages) {
