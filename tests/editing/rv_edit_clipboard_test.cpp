@@ -251,8 +251,10 @@ TEST(EditorClipboard, AnyExceptionEndsThePasteWithABeepAndKeepsWhatWentIn) {
       {"a runtime error", [] { throw std::runtime_error("anything"); }},
       {"out of memory", [] { throw std::bad_alloc(); }},
   };
-  for (const auto& [Name, Throw] : Throws) {
+  for (const auto& [Name, Thrower] : Throws) {
     SCOPED_TRACE(Name);
+    // A copy for the handler: clang 14 does not capture a structured binding.
+    const std::function<void()> Throw = Thrower;
     TClipEditor E;
     E.Style->UseSound = true;
     int Beeps = 0;
