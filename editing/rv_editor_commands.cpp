@@ -94,7 +94,7 @@ bool TCustomViruZoviEdit::InsertDocument(const std::function<bool(TRVEditRVData&
   const TRVChangeMark Mark(D);
   BeginUndoGroup(rvugInsert);
   SetUndoGroupMode(true);
-  TScopeGuard After([this, &D, &Mark] {
+  TScopeGuard After([this, &Mark] {
     SetUndoGroupMode(false);
     if (Mark.Changed()) Change();
   });

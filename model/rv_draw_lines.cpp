@@ -100,7 +100,9 @@ uintptr_t TRVDrawLines::AdoptValues(const TRVDrawLineInfo& Values) {
 
 uintptr_t TRVDrawLines::Adopt(std::unique_ptr<TRVDrawLineInfo> Line) {
   if (!Line) return 0;
-  if (Count() >= BlocksFrom && typeid(*Line) == typeid(TRVDrawLineInfo)) return AdoptValues(*Line);
+  // typeid of a plain reference: clang warns on a call (unique_ptr's operator*) inside typeid.
+  const TRVDrawLineInfo& Info = *Line;
+  if (Count() >= BlocksFrom && typeid(Info) == typeid(TRVDrawLineInfo)) return AdoptValues(Info);
   return reinterpret_cast<uintptr_t>(Line.release());
 }
 

@@ -6,9 +6,10 @@ The layers are the architecture's list, lowest first:
   platform <- model <- layout <- editing <- tables <- commands <- app
 import stands on layout (never on editing or tables: table import registers itself from
 tables/), pdf on platform only, and app uses everything. A folder uses the layers below it in
-that order, and only those. platform/qt (and Qt itself) belong to the desktop program: only
-platform/qt, app and the Qt part of a folder (a "qt" subfolder) may use them. Tools, tests,
-fuzz targets and benchmarks may use everything.
+that order, and only those. Qt itself and the Qt parts of the folders (a "qt" subfolder:
+platform/qt, layout/qt, commands/qt, app/qt, ...) belong to the desktop program: only a Qt part
+may use them, so the headless core of every folder, app's included, builds and is tested
+without Qt. Tools, tests, fuzz targets and benchmarks may use everything.
 
 Sibling folders (two subfolders of one folder, platform/base and platform/graphics, or two
 engine folders) never include each other in a cycle, whatever the layers allow: one of the two
@@ -34,9 +35,9 @@ INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 QT_HEADER = re.compile(r"^Q[A-Za-z]*(/|$)")
 
 
-def uses_qt(parts):
-    # platform/qt, app, and the Qt part of any folder.
-    return parts[:2] == ["platform", "qt"] or parts[0] == "app" or "qt" in parts[1:-1]
+def is_qt_part(parts):
+    # A file or header inside a "qt" subfolder of a layer: platform/qt, app/qt, layout/qt, ...
+    return "qt" in parts[1:-1]
 
 
 def sibling_edge(source_parts, header_parts):
@@ -120,15 +121,16 @@ def check(root):
                         quote, header = m.groups()
                         where = f"{rel}:{number}: "
                         if quote == "<":
-                            if QT_HEADER.match(header) and not uses_qt(parts):
+                            if QT_HEADER.match(header) and not is_qt_part(parts):
                                 problems.append(where + f"<{header}> is Qt, which the engine does not use")
                             continue
                         target = header.split("/")
                         layer = target[0]
                         if layer not in ALLOWED and layer not in FREE:
                             continue  # a header beside the file, or a library's
-                        if target[:2] == ["platform", "qt"] and not uses_qt(parts):
-                            problems.append(where + f'"{header}": only the desktop program uses platform/qt')
+                        if is_qt_part(target) and not is_qt_part(parts):
+                            qt_folder = "/".join(target[: target.index("qt", 1) + 1])
+                            problems.append(where + f'"{header}": only the desktop program uses {qt_folder}')
                         elif layer not in ALLOWED[top]:
                             problems.append(where + f'"{header}": {top}/ may not use {layer}/')
                         edge = sibling_edge(parts, target)

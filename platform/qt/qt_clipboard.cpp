@@ -3,6 +3,8 @@
 #include <QClipboard>
 #include <QGuiApplication>
 
+#include <utility>
+
 #include "platform/base/code_pages.h"
 #include "platform/base/unicode_strings.h"
 #include "platform/host/clipboard_formats.h"
@@ -126,11 +128,14 @@ TDataObject TQtClipboard::GetData() const {
 bool TQtClipboard::HasFormat(uint32_t Format) const {
   // Without the change notification (no application yet) nothing read is kept.
   if (!Formats_ || !Changed_) {
-    Formats_.emplace();
+    // Built aside and moved in: clang refuses emplace() of a nested struct with member
+    // initialisers (its default constructor is not usable inside the enclosing class).
+    TFormats Read;
     if (const QMimeData* Mime = QGuiApplication::clipboard()->mimeData()) {
-      Formats_->Types = Mime->formats();
-      Formats_->Text = Mime->hasText();
+      Read.Types = Mime->formats();
+      Read.Text = Mime->hasText();
     }
+    Formats_ = std::move(Read);
   }
   if (Format == CF_TEXT || Format == CF_UNICODETEXT) return Formats_->Text;
   return Formats_->Types.contains(MimeTypeOfFormat(Format));

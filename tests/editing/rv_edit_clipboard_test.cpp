@@ -257,9 +257,11 @@ TEST(EditorClipboard, AnyExceptionEndsThePasteWithABeepAndKeepsWhatWentIn) {
       {"a runtime error", [] { throw std::runtime_error("anything"); }, "anything"},
       {"out of memory", [] { throw std::bad_alloc(); }, "std::bad_alloc"},
   };
-  for (const auto& [Name, Throw, Reported] : Throws) {
+  for (const auto& [Name, Thrower, Reported] : Throws) {
     SCOPED_TRACE(Name);
     TSwallowedCapture Swallowed;
+    // A copy for the handler: clang 14 does not capture a structured binding.
+    const std::function<void()> Throw = Thrower;
     TClipEditor E;
     E.Style->UseSound = true;
     int Beeps = 0;

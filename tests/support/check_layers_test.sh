@@ -14,9 +14,15 @@ put model/item.cpp '#include "platform/base/a.h"'
 put layout/view.cpp '#include "model/item.h"'
 put import/rtf.cpp '#include "layout/view.h"'
 put app/main.cpp '#include "pdf/doc.h"
+#include "commands/command.h"'
+put app/qt/main_form.cpp '#include "app/main.h"
 #include "platform/qt/host.h"
+#include "commands/qt/dialog_view.h"
 #include <QWidget>'
-put layout/qt/widget.cpp '#include "platform/qt/host.h"'
+put layout/qt/widget.cpp '#include "platform/qt/host.h"
+#include <QPainter>'
+put commands/qt/dialog_view.cpp '#include "layout/qt/widget.h"
+#include "commands/command.h"'
 put pdf/doc.cpp '#include "platform/graphics/canvas.h"'
 put editing/editor.cpp '#include "layout/view.h"'
 put tables/table.cpp '#include "editing/editor.h"
@@ -35,15 +41,22 @@ put import/table.cpp '#include "tables/table.h"'
 put import/edit.cpp '#include "editing/editor.h"'
 put tables/command.cpp '#include "commands/command.h"'
 put editing/table.cpp '#include "tables/table.h"'
+# Only the Qt parts use Qt and each other: app/ outside app/qt is engine code like any folder.
+put app/options.cpp '#include <QSettings>'
+put app/session.cpp '#include "platform/qt/host.h"'
+put app/runner.cpp '#include "commands/qt/dialog_view.h"'
+put editing/view.cpp '#include "layout/qt/widget.h"'
 python3 "$check" "$dir" > "$dir/out.txt" && fail "includes against the layers passed"
 for expected in 'model/up.cpp:1: "layout/view.h"' 'model/pdf.cpp:1: "pdf/doc.h"' 'pdf/model.cpp:1: "model/item.h"' \
                 'platform/graphics/qt.cpp:1: "platform/qt/host.h"' 'layout/gui.cpp:1: <QPainter>' \
                 'import/test.cpp:1: "tests/support/run_tool.h"' 'import/table.cpp:1: "tables/table.h"' \
                 'import/edit.cpp:1: "editing/editor.h"' 'tables/command.cpp:1: "commands/command.h"' \
-                'editing/table.cpp:1: "tables/table.h"'; do
+                'editing/table.cpp:1: "tables/table.h"' 'app/options.cpp:1: <QSettings>' \
+                'app/session.cpp:1: "platform/qt/host.h"' 'app/runner.cpp:1: "commands/qt/dialog_view.h"' \
+                'editing/view.cpp:1: "layout/qt/widget.h"'; do
   grep -qF "$expected" "$dir/out.txt" || fail "not reported: $expected"
 done
-[ "$(grep -c ': ' "$dir/out.txt")" -eq 10 ] || fail "more than the ten reported: $(cat "$dir/out.txt")"
+[ "$(grep -c ': ' "$dir/out.txt")" -eq 14 ] || fail "more than the fourteen reported: $(cat "$dir/out.txt")"
 
 # Sibling folders that the layers allow to use each other still may not do so both ways.
 rm -rf "$dir"/*

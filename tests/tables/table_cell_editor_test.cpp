@@ -693,11 +693,11 @@ TEST(TableCellEditor, ACellsPartialChangesRepaintTheDocumentsWindow) {
          Cell.InvalidateDrawItem(0, 0);
        }},
   };
-  const int32_t Side = 400;
+  constexpr int32_t Side = 400;
   for (const TCase& K : Cases) {
     SCOPED_TRACE(K.Name);
     TCellEditorDoc E;
-    const auto Picture = [&E, Side] {
+    const auto Picture = [&E] {
       std::vector<TColorRef> P;
       for (int32_t Y = 0; Y < Side; ++Y)
         for (int32_t X = 0; X < Side; ++X) P.push_back(E.Host.Canvas().GetDevicePixel(X, Y));
