@@ -44,6 +44,8 @@
 //   UndoUntil(Rvf)               Ctrl+Z until the editor's RVF is Rvf; answers the presses.
 //   SavedText()                  Text of SaveAndLoad()'s document.
 //   PdfText(Path)                the text pdftotext reads from a PDF.
+//   InsertTable(Columns, Rows)   Insert Table by its shortcut, the size typed into the dialog.
+//   SaveAsPdf(Name)              F9 into the documents folder, answering the dialogs it opens.
 //   WaitForSpelling()            a person's pause: waits (at most 30 s) until the live spell
 //                                check has gone over the whole document and its marks are made.
 //
@@ -444,6 +446,32 @@ class TJourney : public TMainWindowEnv {
       Thread->WaitForWorker(std::chrono::milliseconds(20));
       QtSettle();
     }
+  }
+  // Insert Table by its shortcut, the size typed into the dialog's boxes.
+  void InsertTable(int Columns, int Rows) {
+    WhenModal([Columns, Rows](QWidget& Dialog) {
+      for (const auto& [Name, Value] : {std::pair{"seColumns", Columns}, std::pair{"seRows", Rows}}) {
+        QWidget* Box = Dialog.findChild<QWidget*>(Name);
+        QLineEdit* Edit = Box ? Box->findChild<QLineEdit*>() : nullptr;
+        if (!Edit) {
+          ADD_FAILURE() << "no box " << Name;
+          continue;
+        }
+        Fill(Dialog, *Edit, QString::number(Value));
+      }
+      ClickButton(Dialog, "OK");
+    });
+    Command("rvActionInsertTable1", Shortcut);
+  }
+  // F9 with the file dialog, the settings reminder (OK) and the open question (No).
+  std::filesystem::path SaveAsPdf(const std::string& Name) {
+    const std::filesystem::path Pdf = Docs / Name;
+    WhenModal(SaveFileAs(Pdf));
+    WhenModal(Press("OK"));
+    WhenModal(Press("No"));
+    Command("SavePDFAction", Shortcut);
+    EXPECT_TRUE(std::filesystem::exists(Pdf));
+    return Pdf;
   }
   static std::string PdfText(const std::filesystem::path& Pdf) {
     const auto R = quillamy::testing::RunTool("pdftotext -layout " + quillamy::testing::Quote(Pdf) + " -");

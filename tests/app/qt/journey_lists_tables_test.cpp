@@ -50,18 +50,6 @@ std::vector<int32_t> RowWidths(const TRVTableItemInfo& Table) {
 
 class ListsTablesJourney : public TJourney {
  protected:
-  void InsertTable(int Columns, int Rows) {
-    WhenModal([Columns, Rows](QWidget& Dialog) {
-      for (const auto& [Name, Value] : {std::pair{"seColumns", Columns}, std::pair{"seRows", Rows}}) {
-        QWidget* Box = Dialog.findChild<QWidget*>(Name);
-        QLineEdit* Edit = Box ? Box->findChild<QLineEdit*>() : nullptr;
-        ASSERT_NE(Edit, nullptr) << "no box " << Name;
-        Fill(Dialog, *Edit, QString::number(Value));
-      }
-      ClickButton(Dialog, "OK");
-    });
-    Command("rvActionInsertTable1", Shortcut);
-  }
   // A top menu opened by a click, then its submenu (the pointer on its item, or Right), then
   // the item there.
   void SubmenuItem(const std::string& Top, const std::string& Sub, const std::string& Item) {
@@ -92,15 +80,6 @@ class ListsTablesJourney : public TJourney {
     }
     ADD_FAILURE() << "no cell " << Row << "," << Col;
     return {};
-  }
-  fs::path SaveAsPdf(const std::string& Name) {
-    const fs::path Pdf = Docs / Name;
-    WhenModal(SaveFileAs(Pdf));
-    WhenModal(Press("OK"));
-    WhenModal(Press("No"));
-    Command("SavePDFAction", Shortcut);
-    EXPECT_TRUE(fs::exists(Pdf));
-    return Pdf;
   }
 };
 

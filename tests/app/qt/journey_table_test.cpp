@@ -17,22 +17,6 @@ namespace fs = std::filesystem;
 
 class TableJourney : public TJourney {
  protected:
-  // Insert Table by its shortcut, the size typed into the dialog's boxes.
-  void InsertTable(int Columns, int Rows) {
-    WhenModal([Columns, Rows](QWidget& Dialog) {
-      for (const auto& [Name, Value] : {std::pair{"seColumns", Columns}, std::pair{"seRows", Rows}}) {
-        QWidget* Box = Dialog.findChild<QWidget*>(Name);
-        QLineEdit* Edit = Box ? Box->findChild<QLineEdit*>() : nullptr;
-        if (!Edit) {
-          ADD_FAILURE() << "no box " << Name;
-          continue;
-        }
-        Fill(Dialog, *Edit, QString::number(Value));
-      }
-      ClickButton(Dialog, "OK");
-    });
-    Command("rvActionInsertTable1", Shortcut);
-  }
   // Where a word stands in a saved document: "before" or "after" the table, or "cell R,C"; ""
   // when it is not there.
   static std::string PlaceOf(TCustomRVData& Doc, const std::string& Word) {
@@ -50,15 +34,6 @@ class TableJourney : public TJourney {
       }
     }
     return Place;
-  }
-  fs::path SaveAsPdf(const std::string& Name) {
-    const fs::path Pdf = Docs / Name;
-    WhenModal(SaveFileAs(Pdf));
-    WhenModal(Press("OK"));
-    WhenModal(Press("No"));
-    Command("SavePDFAction", Shortcut);
-    EXPECT_TRUE(fs::exists(Pdf));
-    return Pdf;
   }
 };
 
