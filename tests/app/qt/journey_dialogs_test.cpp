@@ -142,6 +142,8 @@ TEST_F(DialogJourney, ReplaceAllFilledInWithTheKeyboard) {
   Command("rvActionReplace1", Shortcut);
   const QPointer<QWidget> Replace = Shown("Replace");
   ASSERT_FALSE(Replace.isNull());
+  // A person types once the window has the keyboard (a window manager gives it a moment later).
+  EXPECT_TRUE(QTest::qWaitFor([&Replace] { return Replace && QApplication::activeWindow() == Replace; }));
   Type(u"cat");
   Key(Qt::Key_Tab);
   Type(u"dog");
