@@ -62,7 +62,7 @@ const char* const Usage =
     "Publishes documents (Quillamy projects .qlp, RVF, RTF, HTML and text files; other word-processor\n"
     "formats through an installed converter) as PDF files, and writes them as HTML (pictures as files\n"
     "beside the page), RTF or text (UTF-8) on request. IN may be - (standard input, the kind read from\n"
-    "the content; it needs -o); any output may be - (standard output).\n"
+    "the content; it needs -o or one of --html/--rtf/--txt); any output may be - (standard output).\n"
     "  -o OUT.pdf          the PDF file (one input only); by default IN's name with .pdf, beside it\n"
     "  --outdir DIR        the PDF files go into DIR (made when missing), named after their inputs\n"
     "  --pdfset FILE       PDF settings (.pdfset) applied over the document's own\n"
@@ -674,7 +674,7 @@ std::optional<std::string> ParsePublishArguments(const std::vector<std::string>&
   if (!Single && (O.Output || O.Html || O.Rtf || O.Txt))
     return std::string("-o, --html, --rtf and --txt take one input document");
   if (std::count(O.Inputs.begin(), O.Inputs.end(), fs::path("-")) > 0 && !O.Output && !O.Html && !O.Rtf && !O.Txt)
-    return std::string("standard input (-) needs -o FILE, or -o - for standard output");
+    return std::string("standard input (-) needs an output: -o FILE, --html, --rtf or --txt (- for standard output)");
   if (O.UserPasswordFile && O.UserPasswordEnv) return std::string("give the user password one way only");
   if (O.OwnerPasswordFile && O.OwnerPasswordEnv) return std::string("give the owner password one way only");
   return std::nullopt;

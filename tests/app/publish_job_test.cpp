@@ -67,7 +67,7 @@ TEST(PublishArguments, Refused) {
                {{"a", "--key-length", "64"}, "--key-length needs 40 or 128"},
                {{"a", "--allow", "print,fly"},
                 "--allow needs a list of print,print-high,modify,assemble,copy,extract,annotate,fill-forms, or none"},
-               {{"-"}, "standard input (-) needs -o FILE, or -o - for standard output"},
+               {{"-"}, "standard input (-) needs an output: -o FILE, --html, --rtf or --txt (- for standard output)"},
                {{"a", "-o", "x.pdf", "-o", "y.pdf"}, "-o is given twice"},
                {{"a", "b", "-o", "x.pdf"}, "-o, --html, --rtf and --txt take one input document"},
                {{"a", "b", "--txt", "x.txt"}, "-o, --html, --rtf and --txt take one input document"},
