@@ -245,8 +245,9 @@ uint32_t TCustomViruZoviEdit::OleDrop(const TDataObject& Data, bool MoveAllowed,
     bool Deleted = false;
     if (Own) {
       State.Format = GetOwnDragFormat();
-      // The source rendered its data before the drag; without it the cascade runs.
-      if (State.Format && !Data.Has(State.Format)) State.Format = 0;
+      // The source renders its data now, before the move changes the document; without it
+      // the cascade runs.
+      if (State.Format && !Data.Get(State.Format)) State.Format = 0;
       if (State.Move) {
         if (!BeforeChange(false)) return DROPEFFECT_NONE;
         BeginUndoGroup(rvugInsert);

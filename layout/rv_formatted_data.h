@@ -371,6 +371,7 @@ class TCustomRVFormattedData : public TCustomRVData {
   void CopyTextToClipboard(TDataObject& Data);
   void CopyUnicodeTextToClipboard(TDataObject& Data);
   void CopyImageToClipboard(TDataObject& Data);
+  static uint32_t ImageClipboardFormat(const TGraphic* Graphic);
   void CopyRVFToClipboard(TDataObject& Data, TColor Color, const TRVBackground* Background);
   void CopyRTFToClipboard(TDataObject& Data, TColor Color, const TRVBackground* Background);
   virtual bool IsAssignedOnCopyEvent() { return false; }

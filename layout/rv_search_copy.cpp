@@ -2,8 +2,10 @@
 // Unicode text, folding case per code point, so that every script matches the same way
 // whatever the items' code pages; copying offers the enabled formats in a fixed order.
 #include <algorithm>
+#include <initializer_list>
 #include <memory>
 #include <new>
+#include <optional>
 #include <vector>
 
 #include <unicode/uchar.h>
@@ -13,6 +15,7 @@
 #include "model/rv_clipboard_formats.h"
 #include "platform/base/code_pages.h"
 #include "platform/base/exceptions.h"
+#include "platform/base/scope_guard.h"
 #include "platform/base/streams.h"
 #include "platform/base/swallowed.h"
 #include "platform/base/unicode_strings.h"
@@ -296,14 +299,31 @@ bool TCustomRVFormattedData::DoOleDragDrop() {
   if (!InitDragging(DropSource, OkEffects)) return false;
   uint32_t Effect = DROPEFFECT_NONE;
   try {
-    // A drag carries every format of the selection whatever the copy options say: the
-    // target picks the one it reads best.
+    // A drag offers every format of the selection whatever the copy options say, and renders
+    // only the one the target asks for, from the selection as it is then. Once the drag is
+    // over nothing is rendered any more: the data may outlive the selection.
     TDataObject Data;
-    CopyRVFToClipboard(Data, GetColor(), nullptr);
-    CopyRTFToClipboard(Data, GetColor(), nullptr);
-    CopyTextToClipboard(Data);
-    CopyUnicodeTextToClipboard(Data);
-    CopyImageToClipboard(Data);
+    for (const uint32_t Format : std::initializer_list<uint32_t>{RVClipboardFormatRVF, RVClipboardFormatRTF, CF_TEXT,
+                                                                 CF_UNICODETEXT, ImageClipboardFormat(GetSelectedImage())})
+      if (Format != 0) Data.Offer(Format);
+    const auto Live = std::make_shared<bool>(true);
+    Data.Render = [this, Live, Color = GetColor()](uint32_t Format) -> std::optional<std::string> {
+      if (!*Live) return std::nullopt;
+      TDataObject One;
+      if (Format == RVClipboardFormatRVF)
+        CopyRVFToClipboard(One, Color, nullptr);
+      else if (Format == RVClipboardFormatRTF)
+        CopyRTFToClipboard(One, Color, nullptr);
+      else if (Format == CF_TEXT)
+        CopyTextToClipboard(One);
+      else if (Format == CF_UNICODETEXT)
+        CopyUnicodeTextToClipboard(One);
+      else
+        CopyImageToClipboard(One);
+      const std::string* Rendered = One.Get(Format);
+      return Rendered ? std::optional<std::string>(*Rendered) : std::nullopt;
+    };
+    const TScopeGuard Over([&Live] { *Live = false; });
     Effect = Host->DoDragDrop(Data, static_cast<uint32_t>(OkEffects));
   } catch (...) {
     // A failed drag leaves no drop source behind, or no drag could start again.
@@ -336,13 +356,18 @@ void TCustomRVFormattedData::CopyUnicodeTextToClipboard(TDataObject& Data) {
   WithMemory([&] { Data.Set(CF_UNICODETEXT, GetSelectedText(true) + std::string(2, '\0')); });
 }
 
+// A bitmap travels as a bitmap file, a metafile as its EMF; other kinds have no format (0).
+uint32_t TCustomRVFormattedData::ImageClipboardFormat(const TGraphic* Graphic) {
+  if (!Graphic) return 0;
+  const std::string Kind = Graphic->ClassName();
+  return Kind == "TBitmap" ? CF_DIB : Kind == "TMetafile" ? CF_ENHMETAFILE : 0;
+}
+
 void TCustomRVFormattedData::CopyImageToClipboard(TDataObject& Data) {
   TGraphic* Graphic = GetSelectedImage();
   if (!Graphic) return;
   try {
-    // A bitmap travels as a bitmap file, a metafile as its EMF; other kinds have no format.
-    const std::string Kind = Graphic->ClassName();
-    const uint32_t Format = Kind == "TBitmap" ? CF_DIB : Kind == "TMetafile" ? CF_ENHMETAFILE : 0;
+    const uint32_t Format = ImageClipboardFormat(Graphic);
     if (Format == 0) return;
     TMemoryStream Stream;
     Graphic->SaveToStream(Stream);

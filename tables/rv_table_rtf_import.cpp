@@ -4,6 +4,7 @@
 // merged cells where an RTF cell spans several grid columns, and at the table end the table's
 // spacing, padding, border and width properties are derived from averages over rows and cells.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -32,6 +33,17 @@ constexpr int32_t EdgeTolerance = 1;
 // the thin line other readers draw, half a point, not a line of no width.
 double DrawnWidthTw(const TRVRTFBorderSide& Side) { return Side.WidthTw > 0 ? Side.WidthTw : 10; }
 
+// How much ink a side puts down: \brdrw is the width of one line, and a double or a thin-thick
+// border covers its two lines and the gap between them, a triple border five widths.
+double SideWeight(const TRVRTFBorderSide& Side) {
+  const uint8_t T = Side.BorderType;
+  const double Lines = T == 11 ? 5 : (T == 4 || (T >= 12 && T <= 20) || T == 22) ? 3 : 1;
+  return DrawnWidthTw(Side) * Lines;
+}
+
+// The weight of each side of a cell as the RTF gave it (left, top, right, bottom; 0 = none).
+using TSideWeights = std::array<double, 4>;
+
 struct TTableInfo {
   std::vector<int32_t> Columns;  // cell edges (twips); grid column j lies between edges j and j + 1
   int SavedRow = 0, SavedCell = 0;
@@ -57,6 +69,9 @@ struct TTableInfo {
   // Alignment of the rows read so far (the last row that gave one decides).
   uint8_t Align = 0;
   bool AlignSet = false;
+  // Side weights of the cells that took an RTF cell's properties; a cell merged away or reset
+  // leaves the list.
+  std::unordered_map<const TRVTableCellData*, TSideWeights> Weights;
 };
 
 // Moves every item of Source to the end of Target; nested tables learn their new container.
@@ -219,7 +234,13 @@ class TRVRTFTableBuilder : public TRVRTFTableHandler {
   void Merge(TTableInfo& Info, int Row, int Col, int ColCount, int RowCount) {
     if (ColCount < 1 || RowCount < 1 || (ColCount == 1 && RowCount == 1)) return;
     try {
-      Grid(Info).MergeCells(Row, Col, ColCount, RowCount, true, false);
+      TRVTableRows& G = Grid(Info);
+      if (G.CanMergeCells(Row, Col, ColCount, RowCount, true))
+        for (int R = Row; R < std::min(Row + RowCount, G.Count()); ++R)
+          for (int C = Col; C < std::min(Col + ColCount, G.GetColCount()); ++C)
+            if (R != Row || C != Col)
+              if (const TRVTableCellData* Gone = G.GetCell(R, C)) Info.Weights.erase(Gone);
+      G.MergeCells(Row, Col, ColCount, RowCount, true, false);
     } catch (const EViruZoviError&) {
     }
   }
@@ -227,6 +248,7 @@ class TRVRTFTableBuilder : public TRVRTFTableHandler {
   void ResetCell(TTableInfo& Info, int Row, int Col) {
     TRVTableCellData* Cell = Grid(Info).GetCell(Row, Col);
     if (!Cell) return;
+    Info.Weights.erase(Cell);
     Cell->VisibleBorders.SetValues(false, false, false, false);
     Cell->Clear();
     Cell->AddText(std::string(), EmptyCellTextStyle(), DefaultParaNo(0));
@@ -248,6 +270,8 @@ class TRVRTFTableBuilder : public TRVRTFTableHandler {
       if (!New || !Old) continue;
       New->Clear();
       New->AssignAttributesFrom(*Old, true, 1, 1);
+      // The left half goes on as the old cell, which the merge frees.
+      if (const auto It = Info.Weights.find(Old); It != Info.Weights.end()) Info.Weights[New] = It->second;
       Merge(Info, R, Col, Old->SpannedCols + 1, Old->SpannedRows);
     }
   }
@@ -559,8 +583,10 @@ class TRVRTFTableBuilder : public TRVRTFTableHandler {
       Cell.BestHeight = Px(RP.RowHeightTw);
     const auto& B = CP.CellBorder;
     bool Vis[4];
+    TSideWeights& Weights = Info.Weights[&Cell];
     for (int S = 0; S < 4; ++S) {
       Vis[S] = B.Visible(static_cast<TRVRTFSide>(S));
+      Weights[static_cast<size_t>(S)] = Vis[S] ? SideWeight(*B.BorderSides[static_cast<size_t>(S)]) : 0;
       if (Vis[S]) {
         Info.CellBorderWidthSum += DrawnWidthTw(*B.BorderSides[static_cast<size_t>(S)]);
         ++Info.CellBorderSides;
@@ -640,7 +666,50 @@ class TRVRTFTableBuilder : public TRVRTFTableHandler {
     AverageWidth(Info.TableBorderWidthSum, Info.TableBorderSides, T.BorderWidth);
     if (!Info.HSpacingSeen && !Info.VSpacingSeen && T.BorderWidth == T.CellBorderWidth)
       T.BorderWidth = T.BorderHSpacing = T.BorderVSpacing = 0;
+    HideOverdrawnSides(Info);
     if (AutoHideTableGridLines()) T.Options |= rvtoHideGridLines;
+  }
+
+  // Without spacing, neighbouring cells draw their shared edge on the same line, the later cell
+  // over the earlier one: a red box or a double rule above would vanish under the next cell's
+  // thin line. Where one side of a shared edge is heavier, as other readers decide it, the
+  // lighter side is hidden; the neighbour's border draws the edge alone.
+  void HideOverdrawnSides(TTableInfo& Info) {
+    TRVTableItemInfo& T = *Info.Table;
+    TRVTableRows& G = T.Rows();
+    auto WeightOf = [&](const TRVTableCellData& Cell, int Side) {
+      const auto It = Info.Weights.find(&Cell);
+      return It == Info.Weights.end() ? 0.0 : It->second[static_cast<size_t>(Side)];
+    };
+    // A is the cell before the edge (left or above), Z the one after it.
+    auto Resolve = [&](TRVTableCellData& A, int SideA, TRVTableCellData& Z, int SideZ) {
+      const double Wa = WeightOf(A, SideA), Wz = WeightOf(Z, SideZ);
+      if (Wa <= 0 || Wz <= 0 || Wa == Wz) return;
+      TRVTableCellData& Lighter = Wa < Wz ? A : Z;
+      switch (Wa < Wz ? SideA : SideZ) {
+        case rtf_sd_Left: Lighter.VisibleBorders.Left = false; break;
+        case rtf_sd_Top: Lighter.VisibleBorders.Top = false; break;
+        case rtf_sd_Right: Lighter.VisibleBorders.Right = false; break;
+        default: Lighter.VisibleBorders.Bottom = false; break;
+      }
+    };
+    const int Rows = G.Count(), Cols = G.GetColCount();
+    for (int R = 0; R < Rows; ++R)
+      for (int C = 0; C < Cols; ++C) {
+        TRVTableCellData* Cell = G.GetCell(R, C);
+        if (!Cell) continue;
+        int MR = 0, MC = 0;
+        // Only an edge that the two cells share whole: a side is hidden whole or not at all.
+        const int Right = C + Cell->SpannedCols, Below = R + Cell->SpannedRows;
+        if (T.CellHSpacing < 0 && Right < Cols)
+          if (TRVTableCellData* N = G.GetMainCell(R, Right, MR, MC);
+              N && MR == R && MC == Right && N->SpannedRows == Cell->SpannedRows)
+            Resolve(*Cell, rtf_sd_Right, *N, rtf_sd_Left);
+        if (T.CellVSpacing < 0 && Below < Rows)
+          if (TRVTableCellData* N = G.GetMainCell(Below, C, MR, MC);
+              N && MR == Below && MC == C && N->SpannedCols == Cell->SpannedCols)
+            Resolve(*Cell, rtf_sd_Bottom, *N, rtf_sd_Top);
+      }
   }
 
   // The finished grid goes into Parent (as the current container) when it has cells.

@@ -33,16 +33,33 @@ void TDataObject::Set(uint32_t Format, std::string Data) {
   for (TEntry& E : Entries)
     if (E.Format == Format) {
       E.Data = std::move(Data);
+      E.Pending = E.Missing = false;
       return;
     }
   Entries.push_back({Format, std::move(Data)});
 }
 
-bool TDataObject::Has(uint32_t Format) const { return Get(Format) != nullptr; }
+void TDataObject::Offer(uint32_t Format) {
+  if (!Has(Format)) Entries.push_back({Format, std::string(), true});
+}
+
+bool TDataObject::Has(uint32_t Format) const {
+  for (const TEntry& E : Entries)
+    if (E.Format == Format) return !E.Missing;
+  return false;
+}
 
 const std::string* TDataObject::Get(uint32_t Format) const {
-  for (const TEntry& E : Entries)
-    if (E.Format == Format) return &E.Data;
+  for (TEntry& E : Entries) {
+    if (E.Format != Format) continue;
+    if (E.Pending) {
+      std::optional<std::string> Data = Render ? Render(Format) : std::nullopt;
+      E.Pending = false;
+      E.Missing = !Data;
+      if (Data) E.Data = std::move(*Data);
+    }
+    return E.Missing ? nullptr : &E.Data;
+  }
   return nullptr;
 }
 

@@ -114,15 +114,24 @@ constexpr uint32_t CF_UNICODETEXT = 13;
 constexpr uint32_t CF_ENHMETAFILE = 14;
 constexpr uint32_t CF_HDROP = 15;
 
+// A drag offers its formats and renders each only when the target asks for it (Render); a
+// format that cannot be rendered then reads as absent.
 struct TDataObject {
   struct TEntry {
     uint32_t Format = 0;
     std::string Data;
+    bool Pending = false;  // offered, not rendered yet
+    bool Missing = false;  // rendering gave nothing
   };
-  std::vector<TEntry> Entries;
+  // Rendering on request fills in pending entries of a const object.
+  mutable std::vector<TEntry> Entries;
+  std::function<std::optional<std::string>(uint32_t Format)> Render;
   void Set(uint32_t Format, std::string Data);
+  // Offers Format, to be rendered by Render when it is asked for.
+  void Offer(uint32_t Format);
+  // Format is offered (rendered or not); nothing is rendered.
   bool Has(uint32_t Format) const;
-  // The data of Format, or null.
+  // The data of Format (a pending format is rendered now), or null.
   const std::string* Get(uint32_t Format) const;
 };
 

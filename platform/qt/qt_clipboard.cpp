@@ -9,6 +9,7 @@
 #include "platform/base/unicode_strings.h"
 #include "platform/host/clipboard_formats.h"
 #include "platform/host/clipboard_payloads.h"
+#include "platform/qt/qt_guard.h"
 
 namespace quillamy {
 
@@ -63,7 +64,51 @@ std::unique_ptr<QMimeData> ToMimeData(const TDataObject& Data) {
   return Mime;
 }
 
+QStringList TQtDragMimeData::formats() const {
+  QStringList Types;
+  auto Add = [&Types](const QString& Type) {
+    if (!Types.contains(Type)) Types.append(Type);
+  };
+  for (const TDataObject::TEntry& E : Data_.Entries) {
+    if (E.Missing) continue;
+    if (E.Format == CF_TEXT || E.Format == CF_UNICODETEXT) Add(QStringLiteral("text/plain"));
+    if (E.Format != CF_TEXT) Add(MimeTypeOfFormat(E.Format));
+  }
+  return Types;
+}
+
+uint32_t TQtDragMimeData::FormatOfType(const QString& Type) const {
+  // Other programs read text/plain as UTF-8: from the Unicode text when there is one.
+  if (Type == QLatin1String("text/plain"))
+    return Data_.Has(CF_UNICODETEXT) ? CF_UNICODETEXT : Data_.Has(CF_TEXT) ? CF_TEXT : 0;
+  for (const TDataObject::TEntry& E : Data_.Entries)
+    if (E.Format != CF_TEXT && MimeTypeOfFormat(E.Format) == Type) return E.Format;
+  return 0;
+}
+
+QVariant TQtDragMimeData::retrieveData(const QString& Type, QMetaType Wanted) const {
+  QVariant Result;
+  // Qt asks from its drag loop: a failed rendering gives no data rather than leaving the loop.
+  RunGuarded([&] {
+    const uint32_t Format = FormatOfType(Type);
+    const std::string* Bytes = Format ? Data_.Get(Format) : nullptr;
+    if (!Bytes) return;
+    if (Type == QLatin1String("text/plain")) {
+      const QString Text = Format == CF_UNICODETEXT
+                               ? Utf16ToQString(*Bytes)
+                               : QString::fromStdU16String(CodePageToUnicode(Bytes->substr(0, Bytes->find('\0')), GetACP()));
+      Result = Wanted.id() == QMetaType::QString ? QVariant(Text) : QVariant(Text.toUtf8());
+    } else {
+      Result = QByteArray(Bytes->data(), qsizetype(Bytes->size()));
+    }
+  });
+  return Result;
+}
+
 TDataObject FromMimeData(const QMimeData& Mime) {
+  // Our own drag hands over its data object: nothing is rendered before the editor asks.
+  if (const auto* Own = dynamic_cast<const TQtDragMimeData*>(&Mime)) return Own->Data();
+  // Our own drag hands over its data object: nothing is rendered before the editor asks.
   TDataObject Data;
   for (const QString& Type : Mime.formats()) {
     const QByteArray Bytes = Mime.data(Type);

@@ -662,7 +662,7 @@ uint32_t TQtWindowHost::DoDragDrop(const TDataObject& Data, uint32_t AllowedEffe
   // does not wait for the next click to drop there.
   if (QGuiApplication::mouseButtons() == Qt::NoButton) return DROPEFFECT_NONE;
   auto* Drag = new QDrag(this);  // Qt owns the drag object
-  Drag->setMimeData(ToMimeData(Data).release());
+  Drag->setMimeData(new TQtDragMimeData(Data));  // the drag owns its data
   Qt::DropActions Allowed;
   if (AllowedEffects & DROPEFFECT_COPY) Allowed |= Qt::CopyAction;
   if (AllowedEffects & DROPEFFECT_MOVE) Allowed |= Qt::MoveAction;

@@ -12,7 +12,9 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -20,6 +22,9 @@
 #include "import/rtf_reader_properties.h"
 #include "model/rv_clipboard_formats.h"
 #include "platform/base/streams.h"
+#include "platform/base/unicode_strings.h"
+#include "platform/host/clipboard_formats.h"
+#include "platform/qt/qt_clipboard.h"
 #include "platform/qt/qt_window_host.h"
 #include "tests/layout/layout_test_doc.h"
 #include "tests/support/qt_test_app.h"
@@ -158,6 +163,32 @@ TEST(QtDrop, AFileURIDroppedGoesInAtTheDropPoint) {
   EXPECT_FALSE(F.DropAt(Bad, QPoint(36, 5)));
   EXPECT_EQ(F.RVF(), Before);
   std::filesystem::remove_all(Dir);
+}
+
+// Our drag lists its formats without rendering any; a target that asks for one format gets
+// that one rendered, and a drop onto an editor renders only the format the editor takes.
+TEST(QtDrop, OurDragRendersOnlyTheFormatAskedFor) {
+  TQtEditor E("abcdef");
+  const uint32_t Rtf = RegisterClipboardFormat("Rich Text Format");
+  std::vector<uint32_t> Rendered;
+  TDataObject Data;
+  Data.Offer(Rtf);
+  Data.Offer(CF_UNICODETEXT);
+  Data.Render = [&](uint32_t Format) -> std::optional<std::string> {
+    Rendered.push_back(Format);
+    if (Format == Rtf) return std::string("{\\rtf1\\ansi dragged}");
+    return Utf16ToRawLE(u"plain") + std::string(2, '\0');
+  };
+  TQtDragMimeData Mime(Data);
+  EXPECT_TRUE(Mime.hasFormat(QStringLiteral("text/rtf")));
+  EXPECT_TRUE(Mime.hasText());
+  EXPECT_TRUE(Rendered.empty());
+  EXPECT_TRUE(E.DropAt(Mime, QPoint(36, 5)));
+  EXPECT_EQ(E.Text(), "abcdraggeddef");
+  EXPECT_EQ(Rendered, std::vector<uint32_t>{Rtf});
+  Rendered.clear();
+  EXPECT_EQ(Mime.text(), QStringLiteral("plain"));
+  EXPECT_EQ(Rendered, std::vector<uint32_t>{CF_UNICODETEXT});
 }
 
 }  // namespace quillamy::test

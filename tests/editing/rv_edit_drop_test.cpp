@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "platform/base/streams.h"
+#include "platform/base/unicode_strings.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/host/clipboard_payloads.h"
 #include "tests/editing/clip_test_editor.h"
@@ -103,6 +104,36 @@ TEST(EditorDrop, CtrlCopiesAndADropOntoTheSelectionOnlyMovesTheCaret) {
   EXPECT_EQ(F.RVF(), Before);
   EXPECT_EQ(F.Editor.GetUndoGroupType(), rvugNone);
   EXPECT_FALSE(F.Editor.EditData().SelectionExists());
+}
+
+// A drag offers its formats and renders none of them until a target asks for one; then only
+// that one is made, and nothing is rendered once the drag is over.
+TEST(EditorDrop, ADragRendersOnlyTheFormatAskedFor) {
+  TClipEditor E;
+  E.Select(2, 4);
+  auto Rendered = [](const TDataObject& Data) {
+    std::vector<uint32_t> R;
+    for (const TDataObject::TEntry& Entry : Data.Entries)
+      if (!Entry.Pending) R.push_back(Entry.Format);
+    return R;
+  };
+  std::vector<uint32_t> AtStart, AfterAsking;
+  std::string Text;
+  E.Host.OnDoDragDrop = [&](const TDataObject& Data, uint32_t) {
+    AtStart = Rendered(Data);
+    if (const std::string* T = Data.Get(CF_UNICODETEXT)) Text = Utf16ToUtf8(RawLEToUtf16(*T));
+    AfterAsking = Rendered(Data);
+    return DROPEFFECT_COPY;
+  };
+  E.Editor.EditData().DoOleDragDrop();
+  E.Host.OnDoDragDrop = nullptr;
+  EXPECT_TRUE(AtStart.empty());
+  EXPECT_EQ(AfterAsking, std::vector<uint32_t>{CF_UNICODETEXT});
+  EXPECT_EQ(Text, std::string("bc", 3));
+  ASSERT_TRUE(E.Host.LastDrag);
+  for (uint32_t F : {uint32_t(RVClipboardFormatRVF), uint32_t(RVClipboardFormatRTF), CF_TEXT})
+    EXPECT_TRUE(E.Host.LastDrag->Has(F)) << F;
+  EXPECT_EQ(E.Host.LastDrag->Get(RVClipboardFormatRTF), nullptr);
 }
 
 TEST(EditorDrop, ADragOutMovesOnlyFromAWritableEditor) {

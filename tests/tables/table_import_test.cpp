@@ -233,6 +233,56 @@ TEST(RtfTables, BordersWithoutAWidthAreThinLines) {
   }
 }
 
+// Neighbours without spacing draw their shared edge on one line: the heavier side keeps it, the
+// lighter one is hidden, so a red box or a double rule is not drawn over by the next thin line.
+TEST(RtfTables, TheHeavierSideOfASharedEdgeIsTheOneDrawn) {
+  const std::string Thin = "\\brdrs\\brdrw10";
+  auto Box = [](const std::string& B) {
+    return "\\clbrdrl" + B + "\\clbrdrt" + B + "\\clbrdrr" + B + "\\clbrdrb" + B;
+  };
+  const struct {
+    std::string Rows;
+    std::string Visible;  // left, top, right, bottom of each cell, row by row
+  } Cases[] = {
+      {Row(Box("\\brdrs\\brdrw30") + "\\cellx1000" + Box(Thin) + "\\cellx2000", {"a", "b"}) +
+           Row(Box(Thin) + "\\cellx1000" + Box(Thin) + "\\cellx2000", {"c", "d"}),
+       "1111 0111 / 1011 1111"},
+      {Row(Box(Thin) + "\\cellx1000", {"a"}) + Row("\\clbrdrl" + Thin + "\\clbrdrt" + Thin + "\\clbrdrr" + Thin + "\\clbrdrb\\brdrdb\\brdrw10\\cellx1000", {"b"}) +
+           Row(Box(Thin) + "\\cellx1000", {"c"}),
+       "1111 / 1111 / 1011"},
+      // Spacing keeps the edges apart: every side stays.
+      {Row("\\trspdl60\\trspdfl3\\trspdt60\\trspdft3" + Box("\\brdrs\\brdrw30") + "\\cellx1000" + Box(Thin) +
+               "\\cellx2000",
+           {"a", "b"}),
+       "1111 1111"},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Rows);
+    TDoc Doc;
+    ASSERT_EQ(Load(Doc.D, Rtf(C.Rows)), rtf_rr_Ok);
+    TRVTableItemInfo& T = OnlyTable(Doc.D);
+    std::string Visible;
+    for (int R = 0; R < T.RowCount(); ++R)
+      for (int Col = 0; Col < T.ColCount(); ++Col)
+        if (const TRVTableCellData* Cell = T.GetCell(R, Col)) {
+          const TRVBooleanRect& V = Cell->VisibleBorders;
+          Visible += std::string(Visible.empty() ? "" : Col ? " " : " / ") + (V.Left ? "1" : "0") +
+                     (V.Top ? "1" : "0") + (V.Right ? "1" : "0") + (V.Bottom ? "1" : "0");
+        }
+    EXPECT_EQ(Visible, C.Visible);
+  }
+  TDoc Doc;
+  auto P = EditorOptions();
+  ASSERT_EQ(P.ReadFromFile(Data / "libreoffice_borders.rtf", &Doc.D), rtf_rr_Ok);
+  TRVTableItemInfo& T = OnlyTable(Doc.D);
+  EXPECT_TRUE(T.GetCell(0, 0)->VisibleBorders.IsAllEqual(true));
+  EXPECT_EQ(T.GetCell(0, 0)->BorderColor, clRed);
+  EXPECT_FALSE(T.GetCell(0, 1)->VisibleBorders.Left);
+  EXPECT_FALSE(T.GetCell(1, 0)->VisibleBorders.Top);
+  EXPECT_TRUE(T.GetCell(1, 0)->VisibleBorders.Bottom);
+  EXPECT_FALSE(T.GetCell(2, 0)->VisibleBorders.Top);
+}
+
 // LibreOffice gives its rows no padding and every cell its own (\clpad with \clpadf3): the
 // cells' padding is the table's, so the text does not touch the borders.
 TEST(RtfTables, CellPaddingComesFromTheCellsThatGiveIt) {
