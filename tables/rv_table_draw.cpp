@@ -122,7 +122,9 @@ void TRVTablePainter::PaintCell(int R, int C, TRVTableCellData& Cell, int X, int
   const TRect Rc = CellRect(R, C, Cell, X, Y);
   // Background.
   TColor F = clNone;
-  if (State_ & rvtdsSelected) F = SelColor_;
+  // A block of selected cells shows on the screen as the selection: a person sees what the next
+  // command (a new column, a merge) works on even where the cells are empty.
+  if ((State_ & rvtdsSelected) || (!Printing_ && T_.IsCellSelected(R, C))) F = SelColor_;
   const bool Selected = F != clNone;
   if (F == clNone) F = Cell.Color;
   TRVBackground* Back = Cell.GetBackground();
@@ -253,7 +255,10 @@ void TRVTablePainter::Paint(int X, int Y, const TRect& Clip, int FirstRow, int R
     T_.DrawnX = X;
     T_.DrawnY = Y;
   }
-  if (const TRVStyle* S = T_.GetMainRVData() ? T_.GetMainRVData()->GetRVStyle() : nullptr) SelColor_ = S->SelColor;
+  if (const TRVStyle* S = T_.GetMainRVData() ? T_.GetMainRVData()->GetRVStyle() : nullptr) {
+    auto* Root = dynamic_cast<TCustomRVFormattedData*>(T_.GetMainRVData()->GetAbsoluteRootData());
+    SelColor_ = Root && !Root->ControlOrEditorFocused() ? S->InactiveSelColor : S->SelColor;
+  }
   // Grid lines for hidden borders are shown only where the table can be edited: on the screen,
   // in an editor's document.
   Editable_ = !Printing_ && T_.IsInEditableDocument();

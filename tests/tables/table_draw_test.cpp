@@ -131,6 +131,33 @@ TEST(TableDrawing, TableAndCellBackgroundsAndCellBorders) {
   EXPECT_EQ(Draw(0), "rect 00FF00/inside 2,2,38,16 | rect 0000FF/inside 2,18,38,32");
 }
 
+// A block of selected cells is filled with the selection colour on the screen (the inactive one
+// while the document has not the keyboard), not on paper; the cells outside it keep their own.
+TEST(TableDrawing, SelectedCellsAreFilledWithTheSelectionColour) {
+  TFixedTableDoc D(40);
+  D.Style->SelColor = 0x0000FF;          // red
+  D.Style->InactiveSelColor = 0x00FF00;  // green
+  TRVTableItemInfo* T = D.Table(2, 1);
+  T->Options |= rvtoIgnoreContentHeight;
+  T->GetCell(0, 0)->BestHeight = 10;
+  T->GetCell(1, 0)->BestHeight = 10;
+  T->Color = clNone;
+  T->CellBorderWidth = 1;
+  T->CellBorderStyle = rvtbColor;
+  T->CellBorderColor = 0xFF0000;
+  D.Format();
+  T->CellsSelected = true;
+  T->SelAnchorRow = 1;
+  T->SelAnchorCol = 0;
+  auto Draw = [&](uint32_t State) {
+    return JoinOps(Record([&](TCanvas& C) {
+      T->Paint(0, 0, TRect{0, 0, 1000, 1000}, C, rvcmColor, State, T->FormattingInfo(), 0, 2, false);
+    }));
+  };
+  EXPECT_EQ(Draw(0), "rect 0000FF/inside 2,2,38,16 | fill 00FF00 3,19,37,31 | rect 0000FF/inside 2,18,38,32");
+  EXPECT_EQ(Draw(rvtdsPrinting).find("fill"), std::string::npos);
+}
+
 // Lengths from a damaged or hostile file neither overflow the layout nor keep drawing busy.
 TEST(TableDrawing, HostileLengthsAreLaidOutAndDrawnCalmly) {
   TFixedTableDoc D(300);

@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Starts the desktop program as a new user meets it, to try a journey by hand: a private X
+# server (Xvfb), a window manager (openbox), an empty HOME, the release build. Drive it with
+# xdotool, look with `import -window root shot.png`, read the clipboard with xclip.
+#   scripts/try-desktop.sh [DISPLAY_NUMBER] [ARGUMENT...]   (default display :57)
+# Prints the DISPLAY and the process ids; stop them with `kill PID` when done. The program's
+# output goes to $HAND/quillamy.log; HAND defaults to /tmp/quillamy-try (wiped at each start).
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+program="${QUILLAMY:-$root/build/release/bin/quillamy}"
+number="${1:-57}"
+[ "$#" -gt 0 ] && shift
+hand="${HAND:-/tmp/quillamy-try}"
+[ -x "$program" ] || { echo "build the program first: $program" >&2; exit 1; }
+rm -rf "$hand" && mkdir -p "$hand/home"
+export DISPLAY=":$number"
+Xvfb "$DISPLAY" -screen 0 1600x1000x24 -nolisten tcp >"$hand/xvfb.log" 2>&1 &
+xvfb=$!
+for _ in $(seq 1 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
+xdpyinfo >/dev/null 2>&1 || { echo "the X server did not start (see $hand/xvfb.log)" >&2; exit 1; }
+openbox --sm-disable >"$hand/openbox.log" 2>&1 &
+wm=$!
+# The window manager has claimed the screen once the root window names its check window.
+for _ in $(seq 1 200); do
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+  sleep 0.05
+done
+(cd "$hand" && HOME="$hand/home" QT_QPA_PLATFORM=xcb exec "$program" "$@") >"$hand/quillamy.log" 2>&1 &
+app=$!
+echo "DISPLAY=$DISPLAY HOME=$hand/home xvfb=$xvfb openbox=$wm quillamy=$app"
