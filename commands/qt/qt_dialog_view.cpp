@@ -78,6 +78,15 @@ QString T(const std::string& S) { return TQtActionAdapter::FromLanguageText(S); 
 // A typed text into the records' code page (the command language's).
 std::string FromQt(const QString& S) { return EncodeCodePageText(S.toStdU16String(), LanguageCodePage()); }
 
+// A control's Text as its widget shows it, and what the user typed as the record keeps it: the
+// user's own text in UTF-8, any other in the command language's code page.
+QString ShownText(const TRVDlgControl& C, const std::string& Text) {
+  return C.Utf8Text ? QString::fromUtf8(Text.data(), static_cast<qsizetype>(Text.size())) : T(Text);
+}
+std::string TypedText(const TRVDlgControl& C, const QString& S) {
+  return C.Utf8Text ? S.toUtf8().toStdString() : FromQt(S);
+}
+
 // A modal dialog gives the activation back to the window that opened it when it closes, so the
 // keyboard goes on where it was. The activation moves later than the dialog's end: one dialog
 // opened right after another one has the same opener.
@@ -767,7 +776,7 @@ void TQtDialogView::ReadOne(TRVDlgControl& C, QWidget* W) {
       break;
     }
     case ckListBox: C.ItemIndex = static_cast<QListWidget*>(W)->currentRow(); break;
-    case ckEdit: C.Text = FromQt(static_cast<QLineEdit*>(W)->text()); break;
+    case ckEdit: C.Text = TypedText(C, static_cast<QLineEdit*>(W)->text()); break;
     case ckSpeedButton: {
       // A toggle keeps the state the click gave it.
       auto* B = static_cast<QToolButton*>(W);
@@ -906,7 +915,8 @@ void TQtDialogView::RefreshOne(TRVDlgControl& C, QWidget* W) {
     }
     case ckListBox: {
       auto* L = static_cast<QListWidget*>(W);
-      const std::vector<QString> Items = Texts(C.Items);
+      std::vector<QString> Items;
+      for (const std::string& S : C.Items) Items.push_back(ShownText(C, S));
       bool Same = L->count() == static_cast<int>(Items.size());
       for (int I = 0; Same && I < L->count(); ++I) Same = L->item(I)->text() == Items[static_cast<size_t>(I)];
       if (!Same) {
@@ -931,7 +941,7 @@ void TQtDialogView::RefreshOne(TRVDlgControl& C, QWidget* W) {
     }
     case ckEdit: {
       auto* E = static_cast<QLineEdit*>(W);
-      if (E->text() != T(C.Text)) E->setText(T(C.Text));
+      if (const QString Shown = ShownText(C, C.Text); E->text() != Shown) E->setText(Shown);
       E->setMaxLength(C.MaxLength > 0 ? C.MaxLength : 32767);
       break;
     }
