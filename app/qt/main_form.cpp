@@ -913,11 +913,8 @@ void TMainForm::StepFailed(const TEdgeFailure& Failure) {
 void TMainForm::ShowSwallowed(const std::string& Where, const std::string& Message) {
   if (SwallowedShown_) return;
   SwallowedShown_ = true;
-  const std::string Text =
-      "The program has failed: an internal error happened that it could not report where it "
-      "happened.\nYour documents are kept as they are. Save them under new names, so that the files "
-      "they came from stay as they were, and start the program again.\n\n" +
-      Where + ": " + Message;
+  const TMainWindowTexts& T = Language_.Texts;
+  const std::string Text = T.MsgProgramFailed + "\n" + T.MsgProgramFailedAdvice + "\n\n" + Where + ": " + Message;
   Dialogs_->MessageBox(Utf8ToUtf16(Text), Utf8ToUtf16(ApplicationTitle), mtError, mbOK);
 }
 
