@@ -35,6 +35,8 @@ const TFileText FileTexts[] = {
     {"Messages", "vmargin_too_big", &TMainWindowTexts::MsgVMarginTooBig},
     {"Messages", "OpenCreatedDocument", &TMainWindowTexts::MsgOpenCreatedDocument},
     {"Messages", "OpenCreatedDocumentNote", &TMainWindowTexts::MsgOpenCreatedDocumentNote},
+    {"Messages", "ProgramFailed", &TMainWindowTexts::MsgProgramFailed},
+    {"Messages", "ProgramFailedAdvice", &TMainWindowTexts::MsgProgramFailedAdvice},
     {"Menu", "Toolbars", &TMainWindowTexts::ToolbarsMenu},
     {"Menu", "StatusBar", &TMainWindowTexts::StatusBarItem},
     {"Menu", "MainOptions", &TMainWindowTexts::MainOptionsItem},

@@ -59,6 +59,13 @@ struct TMainWindowTexts {
   // Shown under that question: the answer is kept in an option, and where to change it.
   std::string MsgOpenCreatedDocumentNote =
       "Your answer is kept: \"Auto launch created document\" in Program settings changes it.";
+  // The box that reports an internal error a mandated handler kept from going on (shown once
+  // per run, the error's own text under it).
+  std::string MsgProgramFailed =
+      "The program has failed: an internal error happened that it could not report where it happened.";
+  std::string MsgProgramFailedAdvice =
+      "Your documents are kept as they are. Save them under new names, so that the files they came from "
+      "stay as they were, and start the program again.";
 
   // The spell checker's and the thesaurus's dialog languages.
   TSpellLanguageType SpellUILanguage = TSpellLanguageType::ltEnglish;

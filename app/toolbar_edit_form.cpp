@@ -130,6 +130,7 @@ TInputForm::TInputForm() {
   ClientHeight = 95;
   Label1 = &AddControl(ckLabel, "Label1", nullptr, TRect{56, 12, 305, 28}, "Caption");
   Edit1 = &AddControl(ckEdit, "Edit1", nullptr, TRect{56, 32, 305, 53});
+  Edit1->Utf8Text = true;
   TRVDlgControl& Ok = AddControl(ckButton, "btnOk", nullptr, TRect{144, 62, 219, 87}, "Ok");
   Ok.ModalResult = mrOk;
   Ok.Default = true;
@@ -149,6 +150,7 @@ TToolbarEditForm::TToolbarEditForm(TToolbarCustomizerState& State) : State_(Stat
   TRVDlgControl* Options = &AddControl(ckTabSheet, "tsOptions", PageControl1, TRect{0, 0, 385, 310}, "Options");
 
   CheckListBox1 = &AddControl(ckListBox, "CheckListBox1", Toolbars, TRect{8, 8, 262, 300});
+  CheckListBox1->Utf8Text = true;
   CheckListBox1->Hint = "TBX Toolbars";
   CheckListBox1->OnClick = [this] { CheckListBox1Click(CheckListBox1->ItemIndex); };
   CheckListBox1->OnItemCheck = [this](int Index) {
@@ -169,9 +171,11 @@ TToolbarEditForm::TToolbarEditForm(TToolbarCustomizerState& State) : State_(Stat
 
   AddControl(ckLabel, "lblAvailableList", Commands, TRect{8, 4, 160, 18}, "A&vailable toolbar buttons:");
   lstAvailable = &AddControl(ckListBox, "lstAvailable", Commands, TRect{8, 20, 160, 200});
+  lstAvailable->Utf8Text = true;
   lstAvailable->OnClick = [this] { AvailableSelect(lstAvailable->ItemIndex); };
   AddControl(ckLabel, "lblSelectedList", Commands, TRect{220, 4, 377, 18}, "Current &toolbar buttons:");
   lstSelected = &AddControl(ckListBox, "lstSelected", Commands, TRect{220, 20, 377, 200});
+  lstSelected->Utf8Text = true;
   lstSelected->OnClick = [this] { SelectedSelect(lstSelected->ItemIndex); };
   // Entries are dragged within and between the two lists; a drop works as Add or Remove does.
   for (TRVDlgControl* List : {lstAvailable, lstSelected}) {
@@ -202,10 +206,12 @@ TToolbarEditForm::TToolbarEditForm(TToolbarCustomizerState& State) : State_(Stat
   Panel3 = &AddControl(ckPanel, "Panel3", Commands, TRect{8, 208, 377, 300});
   AddControl(ckLabel, "Label3", Panel3, TRect{4, 8, 96, 22}, "&Caption:");
   eCaption = &AddControl(ckEdit, "eCaption", Panel3, TRect{100, 4, 360, 25});
-  eCaption->OnChange = [this] { CaptionTyped(LanguageToUtf8(eCaption->Text)); };
+  eCaption->Utf8Text = true;
+  eCaption->OnChange = [this] { CaptionTyped(eCaption->Text); };
   AddControl(ckLabel, "lHint", Panel3, TRect{4, 36, 96, 50}, "&Hint");
   eHint = &AddControl(ckEdit, "eHint", Panel3, TRect{100, 32, 360, 53});
-  eHint->OnChange = [this] { HintTyped(LanguageToUtf8(eHint->Text)); };
+  eHint->Utf8Text = true;
+  eHint->OnChange = [this] { HintTyped(eHint->Text); };
   CheckBox1 = &AddControl(ckCheckBox, "CheckBox1", Panel3, TRect{100, 62, 330, 80}, "Blank Separators");
   CheckBox1->OnClick = [this] {
     State_.BlankSeparators = CheckBox1->Checked;
@@ -291,6 +297,12 @@ std::string TToolbarEditForm::Text(const char* Key, const char* Default, const s
   const auto It = Texts_.find(Key);
   std::string S = It == Texts_.end() ? std::string(Default) : It->second;
   if (const size_t At = S.find("%s"); At != std::string::npos) S.replace(At, 2, Value);
+  return S;
+}
+
+std::u16string TToolbarEditForm::Message(const char* Key, const char* Default, const std::string& Name) const {
+  std::u16string S = LanguageToUnicode(Text(Key, Default, "%s"));
+  if (const size_t At = S.find(u"%s"); At != std::u16string::npos) S.replace(At, 2, Utf8ToUtf16(Name));
   return S;
 }
 
@@ -431,15 +443,17 @@ void TToolbarEditForm::SyncLists() {
   CheckListBox1->Items.clear();
   CheckListBox1->ItemChecked.clear();
   for (const TTBEntry& E : Entries_) {
-    CheckListBox1->Items.push_back(Utf8ToLanguage(E.Text));
+    CheckListBox1->Items.push_back(E.Text);
     CheckListBox1->ItemChecked.push_back(E.Checked);
   }
   // The entries the dialog names itself show in the dialog's language.
   const auto Shown = [this](const TButtonListEntry& E) {
-    if (E.Icon == 4 && E.Caption == "Separator") return Text("Separator", "Separator");
-    if (E.Icon == 12 && E.Caption == "List of recent files") return Text("RecentFiles", "List of recent files");
-    if (E.Icon == 1 && E.Caption == "List of open windows") return Text("OpenWindows", "List of open windows");
-    return Utf8ToLanguage(E.Caption);
+    if (E.Icon == 4 && E.Caption == "Separator") return LanguageToUtf8(Text("Separator", "Separator"));
+    if (E.Icon == 12 && E.Caption == "List of recent files")
+      return LanguageToUtf8(Text("RecentFiles", "List of recent files"));
+    if (E.Icon == 1 && E.Caption == "List of open windows")
+      return LanguageToUtf8(Text("OpenWindows", "List of open windows"));
+    return E.Caption;
   };
   // A button's own picture, else the picture of its kind.
   const auto Icon = [](const TButtonListEntry& E) {
@@ -478,13 +492,14 @@ void TToolbarEditForm::FormShow() {
   btnDeselect->Enabled = false;
 }
 
-std::string TToolbarEditForm::ChangesQuestion(const std::string& Tail) const {
-  return Text("NotApplied", "Changes to %s have not been applied.", Utf8ToLanguage(State_.CurrentCaption)) + "\n\r" + Tail;
+std::u16string TToolbarEditForm::ChangesQuestion(const std::string& Tail) const {
+  return Message("NotApplied", "Changes to %s have not been applied.", State_.CurrentCaption) + u"\n\r" +
+         LanguageToUnicode(Tail);
 }
 
 bool TToolbarEditForm::FormCloseQuery() {
   if (!btnApply->Enabled || Selected_.empty()) return true;
-  return RVAMessageBox(LanguageToUnicode(ChangesQuestion(Text("CloseLost", "If you close your changes will be lost.  Close?"))),
+  return RVAMessageBox(ChangesQuestion(Text("CloseLost", "If you close your changes will be lost.  Close?")),
                        mtConfirmation, mbYesNoCancel,
                        LanguageToUnicode(Text("NotAppliedTitle", "Changes have not been applied"))) == mrYes;
 }
@@ -530,8 +545,8 @@ int TToolbarEditForm::ChosenMode() const {
 void TToolbarEditForm::CheckListBox1Click(int Index) {
   const std::string Chosen = Index >= 0 && Index < static_cast<int>(Entries_.size()) ? Entries_[Index].Text : "";
   if (btnApply->Enabled && Chosen != State_.CurrentCaption && !Selected_.empty()) {
-    if (RVAMessageBox(LanguageToUnicode(ChangesQuestion(Text("SelectLost",
-                                           "If you select another toolbar your changes will be lost.  Continue?"))),
+    if (RVAMessageBox(ChangesQuestion(Text("SelectLost",
+                                           "If you select another toolbar your changes will be lost.  Continue?")),
                       mtConfirmation, mbYesNoCancel, LanguageToUnicode(Text("ChangesNotApplied", "Changes Not Applied"))) != mrYes) {
       for (size_t I = 0; I < Entries_.size(); ++I)
         if (Entries_[I].Text == State_.CurrentCaption) CheckListBox1->ItemIndex = static_cast<int>(I);
@@ -634,12 +649,12 @@ std::string TToolbarEditForm::AskName(bool ForNew) {
   TInputForm Input;
   PrepareNameBox(Input, ForNew);
   if (ShowModal(Input) == mrCancel) return {};
-  return LanguageToUtf8(Input.Edit1->Text);
+  return Input.Edit1->Text;
 }
 
 void TToolbarEditForm::NewClick() {
   if (btnApply->Enabled && !Selected_.empty() &&
-      RVAMessageBox(LanguageToUnicode(ChangesQuestion(Text("AddLost", "If you add another toolbar your changes will be lost.  Continue?"))),
+      RVAMessageBox(ChangesQuestion(Text("AddLost", "If you add another toolbar your changes will be lost.  Continue?")),
                     mtConfirmation, mbYesNo, LanguageToUnicode(Text("NotAppliedTitle", "Changes have not been applied"))) != mrYes)
     return;
   btnApply->Enabled = false;
@@ -647,12 +662,12 @@ void TToolbarEditForm::NewClick() {
   if (Name.empty()) return;
   for (const TTBEntry& E : Entries_)
     if (SameText(E.Text, Name)) {
-      RVAMessageBox(LanguageToUnicode(Text("CannotCreate", "Cannot create toolbar \"%s\"", Utf8ToLanguage(Name))), mtInformation, mbOK,
+      RVAMessageBox(Message("CannotCreate", "Cannot create toolbar \"%s\"", Name), mtInformation, mbOK,
                     LanguageToUnicode(Text("Exists", "Toolbar already exists")));
       return;
     }
   if (State_.Owner->Docks.empty()) {
-    RVAMessageBox(LanguageToUnicode(Text("NoDocks", "Cannot create toolbar \"%s\".  No dock sites present.", Utf8ToLanguage(Name))), mtError, mbOK,
+    RVAMessageBox(Message("NoDocks", "Cannot create toolbar \"%s\".  No dock sites present.", Name), mtError, mbOK,
                   LanguageToUnicode(Text("Error", "Error")));
     return;
   }
@@ -669,8 +684,8 @@ void TToolbarEditForm::DeleteClick() {
   const int Index = CheckListBox1->ItemIndex;
   if (Index < 0 || Index >= static_cast<int>(Entries_.size())) return;
   if (TToolbar* T = Entries_[Index].Toolbar) {
-    if (RVAMessageBox(LanguageToUnicode(Text("DeleteNow", "This action will be carried out immediately and cannot be undone.") +
-                          "\n\r" + Text("DeleteToolbar", "Delete toolbar %s?", Utf8ToLanguage(State_.CurrentCaption))),
+    if (RVAMessageBox(Message("DeleteNow", "This action will be carried out immediately and cannot be undone.") + u"\n\r" +
+                          Message("DeleteToolbar", "Delete toolbar %s?", State_.CurrentCaption),
                       mtConfirmation, mbYesNo, LanguageToUnicode(Text("ConfirmDeletion", "Confirm Deletion"))) != mrYes)
       return;
     for (int I = T->ItemCount() - 1; I >= 0; --I)
@@ -707,7 +722,7 @@ void TToolbarEditForm::RenameClick() {
   if (Name.empty()) return;
   for (const TTBEntry& E : Entries_)
     if (SameText(E.Text, Name)) {
-      RVAMessageBox(LanguageToUnicode(Text("CannotRename", "Cannot rename toolbar to \"%s\".  Toolbar already exists.", Utf8ToLanguage(Name))), mtError,
+      RVAMessageBox(Message("CannotRename", "Cannot rename toolbar to \"%s\".  Toolbar already exists.", Name), mtError,
                     mbOK, LanguageToUnicode(Text("Error", "Error")));
       return;
     }
@@ -941,10 +956,10 @@ void TToolbarEditForm::AvailableSelect(int Index) {
     const TButtonListEntry& E = Available_[Index];
     if (E.Rec && !Special(E)) {
       if (E.Caption != "Separator" && !E.Rec->Control) {
-        eCaption->Text = Utf8ToLanguage(E.Caption);
+        eCaption->Text = E.Caption;
         CheckBox1->Enabled = true;
       }
-      eHint->Text = Utf8ToLanguage(E.Rec->Hint);
+      eHint->Text = E.Rec->Hint;
     }
   }
   Updating_ = false;
@@ -964,9 +979,9 @@ void TToolbarEditForm::SelectedSelect(int Index) {
     eCaption->Text.clear();
     eCaption->Color = clBtnFace;
   } else {
-    eCaption->Text = Utf8ToLanguage(E.Caption);
+    eCaption->Text = E.Caption;
   }
-  eHint->Text = Utf8ToLanguage(E.Rec->Hint);
+  eHint->Text = E.Rec->Hint;
   Updating_ = false;
   BtnMoveUp->Enabled = true;
   BtnMoveDn->Enabled = true;

@@ -153,10 +153,12 @@ class TToolbarEditForm : public TfrmRVBase {
   void ShowCaptionMode(int Mode);
   int ChosenMode() const;
   std::vector<TButtonListEntry> EntriesOf(const TToolbar& Toolbar, bool ForAvailable, bool ResetList) const;
-  std::string ChangesQuestion(const std::string& Tail) const;
+  std::u16string ChangesQuestion(const std::string& Tail) const;
   std::string AskName(bool ForNew);
   // A text of the dialog: the language file's, else Default; "%s" stands for Value.
   std::string Text(const char* Key, const char* Default, const std::string& Value = std::string()) const;
+  // The same for a message box, with "%s" standing for Name (UTF-8: a name the user gave).
+  std::u16string Message(const char* Key, const char* Default, const std::string& Name = std::string()) const;
 
   TToolbarCustomizerState& State_;
   std::vector<TTBEntry> Entries_;

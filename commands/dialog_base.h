@@ -57,7 +57,8 @@ enum TCheckBoxState : uint8_t { cbUnchecked, cbChecked, cbGrayed };
 enum TAlignment : uint8_t { taLeftJustify, taRightJustify, taCenter };
 enum TBiDiMode : uint8_t { bdLeftToRight, bdRightToLeft };
 
-// One control of a dialog. Texts are in the command language's code page.
+// One control of a dialog. Texts are in the command language's code page, except the Text of a
+// control that holds the user's own text (Utf8Text).
 struct TRVDlgControl {
   TRVControlKind Kind = ckLabel;
   std::string Name;
@@ -90,6 +91,10 @@ struct TRVDlgControl {
   std::function<void(const std::string& Source, int Index)> OnItemDrop;
   // Radio groups: items per row (0: one column).
   int Columns = 0;
+  // The control shows the user's own text (a name, a hint, a link's target): the Text of an edit
+  // box and the Items of a list box are UTF-8, so that they keep what the interface's code page
+  // cannot hold.
+  bool Utf8Text = false;
   // Edit boxes.
   int SelStart = 0;
   int SelLength = 0;

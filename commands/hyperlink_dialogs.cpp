@@ -88,6 +88,9 @@ TfrmRVHyp::TfrmRVHyp() {
   txtText = &AddControl(ckEdit, "txtText", &Group, TRect{64, 20, 336, 42});
   AddControl(ckLabel, "lblTarget", &Group, TRect{8, 56, 60, 72});
   txtTarget = &AddControl(ckEdit, "txtTarget", &Group, TRect{64, 52, 336, 74});
+  // The link's text and target are the user's own, whatever the interface's code page holds.
+  txtText->Utf8Text = true;
+  txtTarget->Utf8Text = true;
   txtText->OnChange = [this] { txtTargetChange(); };
   txtTarget->OnChange = txtText->OnChange;
   TRVDlgControl& Prop = AddControl(ckButton, "btnHypProp", nullptr, TRect{8, 116, 110, 141});

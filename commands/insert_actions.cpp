@@ -22,6 +22,7 @@
 #include "platform/base/scope_guard.h"
 #include "platform/base/streams.h"
 #include "platform/base/swallowed.h"
+#include "platform/base/unicode_strings.h"
 #include "platform/graphics/graphic.h"
 #include "platform/host/message_beep.h"
 
@@ -389,7 +390,7 @@ bool TrvActionInsertHyperlink::ShowHyperlinkForm(bool InsertNew, std::string& Te
   Form.LinkHoverBackColor = HoverBackColor;
   if (!InsertNew) {
     Form.txtText->Enabled = false;
-    Form.CtlSetText(*Form.txtText, Text.empty() ? LanguageMessage(345) : Text);
+    Form.CtlSetText(*Form.txtText, Text.empty() ? LanguageToUtf8(LanguageMessage(345)) : Text);
     Form.txtText->Color = clBtnFace;
     Form.CtlSetText(*Form.txtTarget, Target);
   }
@@ -479,13 +480,15 @@ void TrvActionInsertHyperlink::ExecuteTarget(TControl* Target) {
   if (!Editor) return;
   std::string LinkTarget;
   const bool InsertNew = !PrepareLinkSelection(Editor, LinkTarget);
-  std::string Text = Editor->GetInnermostEditor()->GetSelectedText();
+  // The link's text is the user's own: it goes through the dialog and into the item as Unicode.
+  std::string Text =
+      Utf16ToUtf8(RawUnicodeToWideString(Editor->GetInnermostEditor()->GetRVData()->GetSelectedText(true)));
   if (Text.find_first_of("\r\n") != std::string::npos) Text.clear();
   if (!ShowHyperlinkForm(InsertNew, Text, LinkTarget)) return;
   const int32_t Saved = Editor->GetCurTextStyleNo();
   if (InsertNew) {
     Editor->SetCurTextStyleNo(GetHyperlinkStyleNo(Editor, -1));
-    Editor->InsertTextWithTag(Text, TRVTag(CleanTarget(LinkTarget)));
+    Editor->InsertTextWithTagW(Utf8ToUtf16(Text), TRVTag(CleanTarget(LinkTarget)));
   } else {
     ApplyLink(Editor, CleanTarget(LinkTarget));
   }

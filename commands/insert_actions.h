@@ -97,6 +97,7 @@ enum TRVHyperlinkProperty : uint8_t {
 };
 using TRVHyperlinkProperties = uint16_t;
 
+// Text and Target are UTF-8: a link's text and target are the user's own.
 using TRVHyperlinkFormEvent =
     std::function<void(TObject* Sender, bool InsertNew, std::string& Text, std::string& Target, bool& Proceed)>;
 

@@ -143,6 +143,8 @@ class TCustomViruZoviEdit : public TCustomViruZovi, public TRVEditOwner {
   bool InsertTab();
   // 8-bit text (tabs become spaces) as one text item of the current style with this tag.
   bool InsertTextWithTag(const std::string& Text, const TRVTag& Tag);
+  // The same for Unicode text; a style that is not Unicode takes it in its code page.
+  bool InsertTextWithTagW(const std::u16string& Text, const TRVTag& Tag);
   // Beep without change while a cell is being edited.
   void InsertPageBreak();
   void RemoveCurrentPageBreak();

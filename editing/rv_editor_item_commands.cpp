@@ -70,6 +70,20 @@ bool TCustomViruZoviEdit::InsertTextWithTag(const std::string& Text, const TRVTa
   return D.InsertItem(std::move(Item), Converted, false, false);
 }
 
+bool TCustomViruZoviEdit::InsertTextWithTagW(const std::u16string& Text, const TRVTag& Tag) {
+  if (TCustomViruZoviEdit* Inner = InplaceEditEditor()) return Inner->InsertTextWithTagW(Text, Tag);
+  if (!BeforeInserting()) return false;
+  TScopeGuard After([this] { AfterInserting(); });
+  TRVEditRVData& D = EditData();
+  auto Item = D.CreateTextItem(Tag, 0, D.CurTextStyleNo, false, false);
+  const TRVStyle* S = GetStyle();
+  std::string Converted = WideToRawUnicode(Text);
+  Converted = ExpandTabsW(Converted, S ? S->SpacesInTab : 0);
+  if (!(Item->ItemOptions & rvifUnicodeText))
+    Converted = RawUnicodeToAnsi(D.GetStyleCodePage(Item->ResolveStyleNo(S)), Converted);
+  return D.InsertItem(std::move(Item), Converted, false, false);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Page breaks
 

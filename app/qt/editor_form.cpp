@@ -14,6 +14,7 @@
 #include "commands/edit_actions.h"
 #include "commands/insert_actions.h"
 #include "commands/language_hooks.h"
+#include "commands/qt/qt_language_text.h"
 #include "commands/rv_ruler.h"
 #include "commands/language_registry.h"
 #include "commands/qt/qt_action_adapter.h"
@@ -168,7 +169,7 @@ void TEditorForm::closeEvent(QCloseEvent* Event) {
 
 void LocalizeEditorForm(TEditorForm& Form) {
   LocalizeRulerTexts(Form.RVRuler().RulerTexts);
-  Form.TableItem()->setText(TQtActionAdapter::FromLanguageText(LanguageMessage(7)));
+  Form.TableItem()->setText(LanguageToQString(LanguageMessage(7)));
 }
 
 }  // namespace quillamy

@@ -14,8 +14,10 @@
 #include "app/main_window_language.h"
 #include "commands/color_palette.h"
 #include "commands/qt/qt_action_adapter.h"
+#include "commands/qt/qt_language_text.h"
 #include "editing/rv_editor.h"
 #include "platform/qt/qt_guard.h"
+#include "platform/qt/qt_text.h"
 
 namespace quillamy {
 
@@ -30,8 +32,6 @@ QColor ToQColor(TColor Color) {
 TColor FromQColor(const QColor& Color) {
   return static_cast<TColor>(Color.red() | (Color.green() << 8) | (Color.blue() << 16));
 }
-
-QString Q(const std::string& S) { return QString::fromStdString(S); }
 
 // The buttons' images where the icon theme has none: a letter, as the drop-downs' own.
 QIcon LetterIcon(const char* Theme, const QString& Letters, bool Italic) {
@@ -215,7 +215,7 @@ QMenu* TFontToolbar::BuildColorMenu(TColorBoxButton& Box, const char* PaletteNam
       auto* Cell = Palette->findChild<QToolButton*>(QString("%1Cell%2").arg(PaletteName).arg(I));
       const TRVPaletteEntry& E = RVPalette()[static_cast<size_t>(I)];
       Cell->setIcon(SwatchIcon(E.Color));
-      Cell->setToolTip(TQtActionAdapter::FromLanguageText(E.Name));
+      Cell->setToolTip(LanguageToQString(E.Name));
     }
   }));
   auto* PaletteAction = new QWidgetAction(Menu);
@@ -285,23 +285,23 @@ void TFontToolbar::ShowState() {
     ShownFontNames_ = State_.FontNamesVersion;
     QStringList Names;
     Names.reserve(static_cast<qsizetype>(State_.FontNames.size()));
-    for (const std::string& N : State_.FontNames) Names << Q(N);
+    for (const std::string& N : State_.FontNames) Names << Utf8ToQString(N);
     cmbFont_->clear();
     cmbFont_->addItems(Names);
   }
   if (ShownLists_ != State_.ListsVersion) {
     ShownLists_ = State_.ListsVersion;
     QStringList Sizes, Charsets;
-    for (const std::string& S : State_.FontSizes) Sizes << Q(S);
-    for (const std::string& S : State_.CharsetNames) Charsets << Q(S);
+    for (const std::string& S : State_.FontSizes) Sizes << Utf8ToQString(S);
+    for (const std::string& S : State_.CharsetNames) Charsets << Utf8ToQString(S);
     cmbFontSize_->clear();
     cmbFontSize_->addItems(Sizes);
     FontCharsetComboTB_->clear();
     FontCharsetComboTB_->addItems(Charsets);
   }
-  const QString Name = Q(State_.FontNameText);
+  const QString Name = Utf8ToQString(State_.FontNameText);
   if (cmbFont_->currentText() != Name) cmbFont_->setEditText(Name);
-  const QString Size = Q(State_.FontSizeText);
+  const QString Size = Utf8ToQString(State_.FontSizeText);
   if (cmbFontSize_->currentText() != Size) cmbFontSize_->setEditText(Size);
   if (FontCharsetComboTB_->currentIndex() != State_.CharsetIndex)
     FontCharsetComboTB_->setCurrentIndex(State_.CharsetIndex);
@@ -311,7 +311,7 @@ void TFontToolbar::ShowState() {
 
 void TFontToolbar::ApplyTexts(const TMainWindowTexts& Texts) {
   const auto Set = [](QAction* A, const std::string& Text) {
-    if (A && !Text.empty()) A->setText(Q(Text));
+    if (A && !Text.empty()) A->setText(Utf8ToQString(Text));
   };
   for (QMenu* M : {FontColorMenu_, BackColorMenu_}) {
     for (QAction* A : M->actions()) {
@@ -319,11 +319,11 @@ void TFontToolbar::ApplyTexts(const TMainWindowTexts& Texts) {
       if (A->objectName().startsWith("MoreColorItem")) Set(A, Texts.MoreColorsItem);
     }
   }
-  if (!Texts.FontColorBoxHint.empty()) FontColorBox_->setToolTip(Q(Texts.FontColorBoxHint));
-  if (!Texts.BackColorBoxHint.empty()) BackColorBox_->setToolTip(Q(Texts.BackColorBoxHint));
-  if (!Texts.FontBox.empty()) cmbFont_->setToolTip(Q(Texts.FontBox));
-  if (!Texts.FontSizeBox.empty()) cmbFontSize_->setToolTip(Q(Texts.FontSizeBox));
-  if (!Texts.FontCharsetBox.empty()) FontCharsetComboTB_->setToolTip(Q(Texts.FontCharsetBox));
+  if (!Texts.FontColorBoxHint.empty()) FontColorBox_->setToolTip(Utf8ToQString(Texts.FontColorBoxHint));
+  if (!Texts.BackColorBoxHint.empty()) BackColorBox_->setToolTip(Utf8ToQString(Texts.BackColorBoxHint));
+  if (!Texts.FontBox.empty()) cmbFont_->setToolTip(Utf8ToQString(Texts.FontBox));
+  if (!Texts.FontSizeBox.empty()) cmbFontSize_->setToolTip(Utf8ToQString(Texts.FontSizeBox));
+  if (!Texts.FontCharsetBox.empty()) FontCharsetComboTB_->setToolTip(Utf8ToQString(Texts.FontCharsetBox));
 }
 
 }  // namespace quillamy

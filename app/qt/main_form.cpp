@@ -59,6 +59,7 @@
 #include "platform/base/swallowed.h"
 #include "platform/graphics/device_caps.h"
 #include "platform/qt/qt_guard.h"
+#include "platform/qt/qt_text.h"
 #include "platform/qt/qt_window_host.h"
 #include "platform/settings/registry.h"
 
@@ -124,8 +125,6 @@ std::string LowerExtension(const fs::path& Path) {
   std::transform(E.begin(), E.end(), E.begin(), [](unsigned char C) { return static_cast<char>(std::tolower(C)); });
   return E;
 }
-
-QString Q(const std::string& S) { return QString::fromStdString(S); }
 
 // Counts a running export, import or load for as long as it lives.
 struct TBusyScope {
@@ -277,7 +276,7 @@ void TMainForm::BuildActions() {
       A = Adapter_->Bind(*Command);
       Commands_.push_back(CommandOwner_.AddComponent(std::move(Command)));
     } else {
-      A = new QAction(Q(D.Caption), this);
+      A = new QAction(Utf8ToQString(D.Caption), this);
       A->setCheckable(D.Checkable);
       const TActionDef* Def = &D;
       connect(A, &QAction::triggered, this, Guarded([this, Def] { RunHandler(*Def); }));
@@ -308,7 +307,7 @@ void TMainForm::BuildActions() {
 
 void TMainForm::BuildMenus() {
   for (const TMenuDef& M : MainMenuTable()) {
-    QMenu* Top = menuBar()->addMenu(Q(M.Caption));
+    QMenu* Top = menuBar()->addMenu(Utf8ToQString(M.Caption));
     Top->setObjectName(M.Name);
     Menus_[M.Name] = Top;
     std::vector<QMenu*> Stack{Top};
@@ -320,8 +319,8 @@ void TMainForm::BuildMenus() {
       } else if (I == ")") {
         Stack.pop_back();
       } else if (I[0] == '+') {
-        QMenu* Sub = Current->addMenu(Q(I.substr(1)));
-        Sub->setObjectName(Q(I.substr(1)));
+        QMenu* Sub = Current->addMenu(Utf8ToQString(I.substr(1)));
+        Sub->setObjectName(Utf8ToQString(I.substr(1)));
         Menus_[I.substr(1)] = Sub;
         Stack.push_back(Sub);
       } else if (I == "*Reopen") {
@@ -360,7 +359,7 @@ void TMainForm::BuildToolbars() {
     // A toolbar of the next row starts a new line of the top dock.
     if (T.Row != Row) addToolBarBreak();
     Row = T.Row;
-    auto* Bar = new QToolBar(Q(T.Caption), this);
+    auto* Bar = new QToolBar(Utf8ToQString(T.Caption), this);
     Bar->setObjectName(T.Name);
     addToolBar(Qt::TopToolBarArea, Bar);
     for (const char* Item : T.Items) {
@@ -382,7 +381,7 @@ void TMainForm::BuildToolbars() {
       // Items are named toolbar + action, without "_" (the layout store splits at the last "_").
       // The Font toolbar's boxes keep their design names.
       if (QWidget* W = Bar->widgetForAction(A); W && !qobject_cast<QWidgetAction*>(A))
-        W->setObjectName(Q(std::string(T.Name) + I));
+        W->setObjectName(Utf8ToQString(std::string(T.Name) + I));
       if (I == "rvActionFontUnderline1") {
         // Underline drops down the other lines through the text.
         if (auto* B = qobject_cast<QToolButton*>(Bar->widgetForAction(A))) {
@@ -406,7 +405,7 @@ void TMainForm::BuildToolbars() {
     Bar->setVisible(T.Visible);
     Toolbars_[T.Name] = Bar;
     QAction* Toggle = Bar->toggleViewAction();
-    Toggle->setObjectName(Q(std::string(T.Name) + "Toggle"));
+    Toggle->setObjectName(Utf8ToQString(std::string(T.Name) + "Toggle"));
     ToolbarsMenu_->addAction(Toggle);
   }
 }
@@ -486,7 +485,7 @@ void TMainForm::ApplyTexts() {
   const TMainWindowTexts& T = Language_.Texts;
   setLayoutDirection(LanguageIsRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
   const auto SetText = [](QMenu* M, const std::string& Text) {
-    if (M && !Text.empty()) M->setTitle(Q(Text));
+    if (M && !Text.empty()) M->setTitle(Utf8ToQString(Text));
   };
   SetText(Menu("mFile"), T.FileMenu);
   SetText(Menu("mEdit"), T.EditMenu);
@@ -503,7 +502,7 @@ void TMainForm::ApplyTexts() {
   SetText(Menu("mTableSelect"), T.TableSelectMenu);
   SetText(ToolbarsMenu_, T.ToolbarsMenu);
   SetText(ThemesMenu_, T.ThemesMenu);
-  if (!T.UseXPThemeItem.empty()) UseXPThemeItem_->setText(Q(T.UseXPThemeItem));
+  if (!T.UseXPThemeItem.empty()) UseXPThemeItem_->setText(Utf8ToQString(T.UseXPThemeItem));
   FontBar_->ApplyTexts(T);
   const std::pair<const char*, const std::string*> Toolbars[] = {
       {"tbFile", &T.FileToolbar},     {"tbEdit", &T.EditToolbar},   {"tbInsert", &T.InsertToolbar},
@@ -514,9 +513,9 @@ void TMainForm::ApplyTexts() {
       {"tbFont", &T.FontToggle},   {"tbFormat", &T.FormatToggle}, {"tbTable", &T.TableToggle},
       {"tbService", &T.ServiceToggle}};
   for (const auto& [Name, Text] : Toolbars)
-    if (!Text->empty()) Toolbar(Name)->setWindowTitle(Q(*Text));
+    if (!Text->empty()) Toolbar(Name)->setWindowTitle(Utf8ToQString(*Text));
   for (const auto& [Name, Text] : Toggles)
-    if (!Text->empty()) Toolbar(Name)->toggleViewAction()->setText(Q(*Text));
+    if (!Text->empty()) Toolbar(Name)->toggleViewAction()->setText(Utf8ToQString(*Text));
   const std::pair<const char*, const TActionTexts*> Shell[] = {
       {"ExitAction", &T.ExitAction},       {"CustomizeAction", &T.CustomizeAction},
       {"ProgramSettingsAction", &T.ProgramSettingsAction}, {"NewAction", &T.NewAction},
@@ -524,8 +523,8 @@ void TMainForm::ApplyTexts() {
       {"SavePDFAction", &T.SavePDFAction}, {"SaveHTMLAction", &T.SaveHTMLAction},
       {"SaveAsAction", &T.SaveAsAction}};
   for (const auto& [Name, Texts] : Shell) {
-    if (!Texts->Caption.empty()) Action(Name)->setText(Q(Texts->Caption));
-    if (!Texts->Hint.empty()) Action(Name)->setToolTip(Q(Texts->Hint));
+    if (!Texts->Caption.empty()) Action(Name)->setText(Utf8ToQString(Texts->Caption));
+    if (!Texts->Hint.empty()) Action(Name)->setToolTip(Utf8ToQString(Texts->Hint));
   }
   const std::pair<const char*, const std::string*> Help[] = {
       {"ContentsAction", &T.ContentsAction}, {"FirstStepAction", &T.FirstStepAction},
@@ -533,9 +532,9 @@ void TMainForm::ApplyTexts() {
       {"SupportAction", &T.SupportAction},   {"AboutAction", &T.AboutAction},
       {"ViewStatusAction", &T.StatusBarItem}, {"OptionsMainAction", &T.MainOptionsItem}};
   for (const auto& [Name, Text] : Help)
-    if (!Text->empty()) Action(Name)->setText(Q(*Text));
+    if (!Text->empty()) Action(Name)->setText(Utf8ToQString(*Text));
   if (QAction* InsertFile = Action("rvActionInsertFile1"); InsertFile && !T.InsertFileAction.empty())
-    InsertFile->setText(Q(T.InsertFileAction));
+    InsertFile->setText(Utf8ToQString(T.InsertFileAction));
   GiveMenusTheirLetters();
 }
 
@@ -706,7 +705,7 @@ std::vector<std::string> TMainForm::ProcessCommandLine() {
       Failed.push_back(Found + ": " + E.what());
     }
   }
-  if (Files_->Active()) FileLabel_->SetFullText(Q(Files_->StatusFileName));
+  if (Files_->Active()) FileLabel_->SetFullText(Utf8ToQString(Files_->StatusFileName));
   UpdateShellActions();
   return Failed;
 }
@@ -853,7 +852,7 @@ bool TMainForm::EditorCloseQuery(TEditorForm& Form) {
       bool Saved = false;
       RunGuarded([&] { Saved = Files_->SaveActionExecute(); });
       if (Before != &Form.Session()) Files_->SetActive(Before);
-      if (Saved) FileLabel_->SetFullText(Q(Files_->StatusFileName));
+      if (Saved) FileLabel_->SetFullText(Utf8ToQString(Files_->StatusFileName));
       return Saved;
     }
     case mrNo:
@@ -914,11 +913,8 @@ void TMainForm::StepFailed(const TEdgeFailure& Failure) {
 void TMainForm::ShowSwallowed(const std::string& Where, const std::string& Message) {
   if (SwallowedShown_) return;
   SwallowedShown_ = true;
-  const std::string Text =
-      "The program has failed: an internal error happened that it could not report where it "
-      "happened.\nYour documents are kept as they are. Save them under new names, so that the files "
-      "they came from stay as they were, and start the program again.\n\n" +
-      Where + ": " + Message;
+  const TMainWindowTexts& T = Language_.Texts;
+  const std::string Text = T.MsgProgramFailed + "\n" + T.MsgProgramFailedAdvice + "\n\n" + Where + ": " + Message;
   Dialogs_->MessageBox(Utf8ToUtf16(Text), Utf8ToUtf16(ApplicationTitle), mtError, mbOK);
 }
 
@@ -929,7 +925,7 @@ TEditorForm* TMainForm::NewActionExecute() {
   Form->MarkSaved();
   Files_->SetActive(&S);
   if (Options_.LiveSpell) StartLiveSpelling(*Form);
-  FileLabel_->SetFullText(Q(Files_->StatusFileName));
+  FileLabel_->SetFullText(Utf8ToQString(Files_->StatusFileName));
   UpdateShellActions();
   return Form;
 }
@@ -946,7 +942,7 @@ TEditorForm* TMainForm::OpenProjectFile(const fs::path& FileName) {
     Form = FormOf(Files_->OpenProjectFile(FileName));
   });
   if (Form) Mdi_->setActiveSubWindow(dynamic_cast<QMdiSubWindow*>(Form->parentWidget()));
-  if (Form) FileLabel_->SetFullText(Q(Files_->StatusFileName));
+  if (Form) FileLabel_->SetFullText(Utf8ToQString(Files_->StatusFileName));
   UpdateShellActions();
   return Form;
 }
@@ -966,7 +962,7 @@ bool TMainForm::SaveAsActionExecute() {
 }
 
 void TMainForm::DocumentSaved() {
-  FileLabel_->SetFullText(Q(Files_->StatusFileName));
+  FileLabel_->SetFullText(Utf8ToQString(Files_->StatusFileName));
   // Save as (also the one Save goes through) names the window after the new file; the Window
   // menu lists the windows by their titles.
   if (TEditorForm* F = Files_->Active() ? FormOf(*Files_->Active()) : nullptr) F->UpdateCaption();
@@ -1012,7 +1008,7 @@ void TMainForm::dropEvent(QDropEvent* Event) {
 void TMainForm::FillReopenMenu(QMenu& Menu) {
   Menu.clear();
   for (const std::string& Name : Files_->MRUList.Items()) {
-    QAction* A = Menu.addAction(Q(Name));
+    QAction* A = Menu.addAction(Utf8ToQString(Name));
     A->setEnabled(!Busy());
     connect(A, &QAction::triggered, this, Guarded([this, Name] { OpenProjectFile(Name); }));
   }
@@ -1088,10 +1084,10 @@ void TMainForm::UpdateShellActions() {
 QString TMainForm::StatusText() const { return StatusLabel_->text(); }
 QString TMainForm::FileStatusText() const { return FileLabel_->FullText(); }
 
-void TMainForm::ShowStatus(const std::string& Text) { StatusLabel_->setText(Q(Text)); }
+void TMainForm::ShowStatus(const std::string& Text) { StatusLabel_->setText(Utf8ToQString(Text)); }
 
 void TMainForm::ShowProgress(const std::string& Text, int Min, int Max) {
-  StatusLabel_->setText(Q(Text));
+  StatusLabel_->setText(Utf8ToQString(Text));
   Progress_->setRange(Min, Max);
   Progress_->setValue(Min);
   Progress_->show();

@@ -25,17 +25,16 @@
 #include "app/toolbar_store.h"
 #include "platform/base/swallowed.h"
 #include "platform/qt/qt_guard.h"
+#include "platform/qt/qt_text.h"
 
 namespace quillamy {
 
 namespace {
 
-QString Q(const std::string& S) { return QString::fromStdString(S); }
-
 std::string Plain(const QString& Text) {
   QString T = Text;
   T.remove(QLatin1Char('&'));
-  return T.toStdString();
+  return QStringToUtf8(T);
 }
 
 QColor ToQColor(TColor C) { return QColor(C & 0xFF, (C >> 8) & 0xFF, (C >> 16) & 0xFF); }
@@ -70,7 +69,7 @@ TQtToolbarAdapter::TQtToolbarAdapter(QMainWindow& Window, const std::vector<std:
   Images->Name = "MainImages";
   // The main image list is as large as the toolbars show their pictures, so that applying a
   // layout keeps their size.
-  const QToolBar* First = Toolbars.empty() ? nullptr : Window.findChild<QToolBar*>(Q(Toolbars.front()));
+  const QToolBar* First = Toolbars.empty() ? nullptr : Window.findChild<QToolBar*>(Utf8ToQString(Toolbars.front()));
   if (First) Images->Width = Images->Height = First->iconSize().width();
   LargeIconSize_ = LargeIconSize(Images->Width);
   Form_.ImageLists.push_back(std::move(Images));
@@ -89,10 +88,10 @@ TQtToolbarAdapter::TQtToolbarAdapter(QMainWindow& Window, const std::vector<std:
     auto* Group = new QActionGroup(Themes);
     QAction* Before = XP && Themes->actions().contains(XP) ? XP : nullptr;
     for (const std::string& Name : Form_.Themes) {
-      auto* Item = new QAction(Q(Name), Group);
-      Item->setObjectName(Q("ThemeItem" + Name));
+      auto* Item = new QAction(Utf8ToQString(Name), Group);
+      Item->setObjectName(Utf8ToQString("ThemeItem" + Name));
       Item->setCheckable(true);
-      Item->setData(Q(Name));
+      Item->setData(Utf8ToQString(Name));
       Themes->insertAction(Before, Item);
       connect(Item, &QAction::triggered, this, Guarded([this, Name] { ThemeItemClick(Name); }));
     }
@@ -122,7 +121,7 @@ TQtToolbarAdapter::TQtToolbarAdapter(QMainWindow& Window, const std::vector<std:
   Form_.Toolbars.push_back(std::move(Menu));
 
   for (const std::string& Name : Toolbars)
-    if (QToolBar* Bar = Window.findChild<QToolBar*>(Q(Name))) ModelToolbar(*Bar, true);
+    if (QToolBar* Bar = Window.findChild<QToolBar*>(Utf8ToQString(Name))) ModelToolbar(*Bar, true);
 
   State_.Owner = &Form_;
   State_.RegistryPath = RegistryPath;
@@ -287,15 +286,15 @@ void TQtToolbarAdapter::SaveTheme() {
 
 void TQtToolbarAdapter::ApplyStyle() {
   if (ThemeItems_)
-    for (QAction* Item : ThemeItems_->actions()) Item->setChecked(Item->data().toString() == Q(Form_.CurrentTheme));
+    for (QAction* Item : ThemeItems_->actions()) Item->setChecked(Item->data().toString() == Utf8ToQString(Form_.CurrentTheme));
   const std::string Name = UseXPStyle_ ? Form_.CurrentTheme : std::string("Windows");
   // A new style repolishes every widget: only when the look changes.
   const QString Shown = qApp->property("quillamyTheme").toString();
-  if (Shown == Q(Name)) return;
+  if (Shown == Utf8ToQString(Name)) return;
   const bool Aluminum = Name == "Aluminum";
-  QStyle* Style = QStyleFactory::create(Aluminum ? QStringLiteral("Fusion") : Q(Name));
+  QStyle* Style = QStyleFactory::create(Aluminum ? QStringLiteral("Fusion") : Utf8ToQString(Name));
   if (!Style) return;
-  qApp->setProperty("quillamyTheme", Q(Name));
+  qApp->setProperty("quillamyTheme", Utf8ToQString(Name));
   QApplication::setStyle(Style);
   QApplication::setPalette(Aluminum ? AluminumPalette() : Style->standardPalette());
 }
@@ -348,7 +347,7 @@ QAction* TQtToolbarAdapter::MakeCopy(const TToolbarItem& Item, QToolBar& Bar) {
       Made = Copy;
     }
     if (!Made) return nullptr;
-    Made->setObjectName(Q(Item.ControlName));
+    Made->setObjectName(Utf8ToQString(Item.ControlName));
     Made->setToolTip(Original ? Original->toolTip() : QString());
     auto* Action = new QWidgetAction(&Bar);
     Action->setDefaultWidget(Made);
@@ -359,7 +358,7 @@ QAction* TQtToolbarAdapter::MakeCopy(const TToolbarItem& Item, QToolBar& Bar) {
   Copy->setChecked(Source->isChecked());
   Copy->setEnabled(Source->isEnabled());
   // The source's key shows in the hint; the copy has none of its own.
-  Copy->setToolTip(HintWithKey(Q(Item.Hint.empty() ? Source->toolTip().toStdString() : Item.Hint), *Source));
+  Copy->setToolTip(HintWithKey(Utf8ToQString(Item.Hint.empty() ? Source->toolTip().toStdString() : Item.Hint), *Source));
   Copy->setStatusTip(Source->statusTip());
   connect(Copy, &QAction::triggered, Source, [Source, Copy] {
     Source->trigger();
@@ -377,7 +376,7 @@ void TQtToolbarAdapter::ToolbarLaidOut(TToolbar& Toolbar) {
   if (Toolbar.IsMenu) {
     for (const auto& Item : Toolbar.Items)
       if (Item->Kind == tikVisibilityToggle)
-        if (QAction* A = ActionOf(*Item)) A->setText(Q(Item->Caption));
+        if (QAction* A = ActionOf(*Item)) A->setText(Utf8ToQString(Item->Caption));
     return;
   }
   const auto It = Bars_.find(&Toolbar);
@@ -418,20 +417,20 @@ void TQtToolbarAdapter::ToolbarLaidOut(TToolbar& Toolbar) {
     if (!Panel) Bar.addAction(A);
     const bool Own = Owned_.count(&Item) > 0;
     if (Own && !A->isSeparator() && !qobject_cast<QWidgetAction*>(A)) {
-      A->setText(Q(Item.Caption));
+      A->setText(Utf8ToQString(Item.Caption));
       if (Item.Source)
-        if (QAction* Source = ActionOf(*Item.Source)) A->setToolTip(HintWithKey(Q(Item.Hint), *Source));
+        if (QAction* Source = ActionOf(*Item.Source)) A->setToolTip(HintWithKey(Utf8ToQString(Item.Hint), *Source));
     }
     QWidget* W = Panel ? Panel->Add(*A, Style, QSize(Icon, Icon)) : Bar.widgetForAction(A);
     if (!W) continue;
-    if (!qobject_cast<QWidgetAction*>(A)) W->setObjectName(Q(Item.Name));
+    if (!qobject_cast<QWidgetAction*>(A)) W->setObjectName(Utf8ToQString(Item.Name));
     if (auto* B = qobject_cast<QToolButton*>(W)) {
       if (!Own && Item.Kind == tikItem) {
         // A caption or hint of the button's own. The button takes its action's text and tip
         // again whenever the action changes (enabled, checked), so they are put back each time.
         const bool OwnCaption = Item.Caption != Plain(A->text());
         const bool OwnTip = Item.Hint != A->toolTip().toStdString();
-        const QString Caption = Q(Item.Caption), Tip = HintWithKey(Q(Item.Hint), *A);
+        const QString Caption = Utf8ToQString(Item.Caption), Tip = HintWithKey(Utf8ToQString(Item.Hint), *A);
         const auto PutBack = [B, OwnCaption, OwnTip, Caption, Tip] {
           if (OwnCaption) B->setText(Caption);
           if (OwnTip) B->setToolTip(Tip);
@@ -445,12 +444,12 @@ void TQtToolbarAdapter::ToolbarLaidOut(TToolbar& Toolbar) {
         B->setPopupMode(M->second.second);
       }
     } else if (Item.Kind == tikControl) {
-      W->setToolTip(Q(Item.ControlHint));
+      W->setToolTip(Utf8ToQString(Item.ControlHint));
     }
   }
   if (Panel) {
     auto* Flow = new QWidgetAction(&Bar);
-    Flow->setObjectName(Q(Toolbar.Name + "Rows"));
+    Flow->setObjectName(Utf8ToQString(Toolbar.Name + "Rows"));
     Flow->setDefaultWidget(Panel);
     Panel->setObjectName(Flow->objectName());
     Bar.addAction(Flow);
@@ -474,8 +473,8 @@ void TQtToolbarAdapter::ToolbarLaidOut(TToolbar& Toolbar) {
     Palette.setColor(QPalette::WindowText, ToQColor(Color));
   }
   Bar.setPalette(Palette);
-  Bar.setWindowTitle(Q(Toolbar.Caption));
-  Bar.toggleViewAction()->setText(Q(Toolbar.Caption));
+  Bar.setWindowTitle(Utf8ToQString(Toolbar.Caption));
+  Bar.toggleViewAction()->setText(Utf8ToQString(Toolbar.Caption));
   Bar.setUpdatesEnabled(true);
   WatchStates(Bar);
   // A floating toolbar is a window of its own: it takes the size of what it now shows.
@@ -491,9 +490,9 @@ void TQtToolbarAdapter::ItemCreated(TToolbar& Holder, TToolbarItem& Item) {
         if ((Menu = qobject_cast<QMenu*>(O))) break;
     if (It == Bars_.end() || !It->second || !Menu) return;
     QAction* Toggle = It->second->toggleViewAction();
-    Toggle->setObjectName(Q(Item.Name));
-    Toggle->setText(Q(Item.Caption));
-    Toggle->setStatusTip(Q(Item.Hint));
+    Toggle->setObjectName(Utf8ToQString(Item.Name));
+    Toggle->setText(Utf8ToQString(Item.Caption));
+    Toggle->setStatusTip(Utf8ToQString(Item.Hint));
     const QList<QAction*> InMenu = Menu->actions();
     const qsizetype At = InMenu.indexOf(StatusItem_);
     Menu->insertAction(At >= 0 && At + 1 < InMenu.size() ? InMenu[At + 1] : nullptr, Toggle);
@@ -510,7 +509,7 @@ void TQtToolbarAdapter::ItemCreated(TToolbar& Holder, TToolbarItem& Item) {
     A = MakeCopy(Item, *It->second);
   }
   if (!A) return;
-  A->setObjectName(Q(Item.Name));
+  A->setObjectName(Utf8ToQString(Item.Name));
   Actions_[&Item] = A;
   Owned_[&Item] = A;
 }
@@ -531,8 +530,8 @@ void TQtToolbarAdapter::ItemDestroying(TToolbar& Holder, TToolbarItem& Item) {
 }
 
 void TQtToolbarAdapter::ToolbarCreated(TToolbar& Toolbar) {
-  auto* Bar = new QToolBar(Q(Toolbar.Caption), &Window_);
-  Bar->setObjectName(Q(Toolbar.Name));
+  auto* Bar = new QToolBar(Utf8ToQString(Toolbar.Caption), &Window_);
+  Bar->setObjectName(Utf8ToQString(Toolbar.Name));
   Window_.addToolBar(Toolbar.Dock == "BottomDock" ? Qt::BottomToolBarArea : Qt::TopToolBarArea, Bar);
   if (Toolbar.Floating) Float(*Bar);
   Bar->setVisible(Toolbar.Visible);

@@ -7,6 +7,7 @@
 
 #include "commands/action.h"
 #include "commands/language_registry.h"
+#include "commands/qt/qt_language_text.h"
 #include "commands/qt/qt_plain_edit_box.h"
 #include "platform/fonts/face_names.h"
 #include "platform/host/control.h"
@@ -25,10 +26,6 @@ TQtActionAdapter::TQtActionAdapter(QObject* Parent)
 
 TQtActionAdapter::~TQtActionAdapter() {
   if (QCoreApplication* App = QCoreApplication::instance()) App->removeEventFilter(this);
-}
-
-QString TQtActionAdapter::FromLanguageText(const std::string& Text) {
-  return QString::fromStdU16String(DecodeCodePageText(Text, LanguageCodePage()));
 }
 
 QAction* TQtActionAdapter::Bind(TrvCustomAction& Command) {
@@ -50,8 +47,8 @@ QAction* TQtActionAdapter::ActionOf(const TrvCustomAction& Command) const {
 }
 
 void TQtActionAdapter::ApplyTexts(TrvCustomAction& Command, QAction& Action) {
-  Action.setText(FromLanguageText(Command.Caption));
-  const QString Hint = FromLanguageText(Command.Hint);
+  Action.setText(LanguageToQString(Command.Caption));
+  const QString Hint = LanguageToQString(Command.Hint);
   const qsizetype Bar = Hint.indexOf(u'|');
   Action.setToolTip(Bar < 0 ? Hint : Hint.left(Bar));
   Action.setStatusTip(Bar < 0 ? Hint : Hint.mid(Bar + 1));

@@ -47,8 +47,6 @@ class TQtActionAdapter : public QObject {
   // The control the commands act on while the focus is on no engine control (the main window's
   // active document); empty: none.
   std::function<TControl*()> DefaultTarget;
-  // Text of the command language as the toolkit's text.
-  static QString FromLanguageText(const std::string& Text);
 
  protected:
   bool eventFilter(QObject* Watched, QEvent* Event) override;

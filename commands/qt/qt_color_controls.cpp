@@ -1,4 +1,5 @@
 #include "commands/qt/qt_color_controls.h"
+#include "commands/qt/qt_language_text.h"
 
 #include <QHelpEvent>
 #include <QMouseEvent>
@@ -25,9 +26,7 @@ QColor ToQColor(TColor C) {
   return QColor(GetRValue(V), GetGValue(V), GetBValue(V));
 }
 
-QString T(const std::string& S) { return TQtActionAdapter::FromLanguageText(S); }
-
-QString Plain(const std::string& Caption) { return T(Caption).remove(QLatin1Char('&')); }
+QString Plain(const std::string& Caption) { return LanguageToQString(Caption).remove(QLatin1Char('&')); }
 
 }  // namespace
 
@@ -57,7 +56,7 @@ QString TQtColorCombo::ColorText() const {
   if (Color_ == AutoColor_) return Plain(AutoCaption_);
   std::string Name;
   ColorHintName(Color_, Name);
-  return T(Name);
+  return LanguageToQString(Name);
 }
 
 void TQtColorCombo::DropDown() {
@@ -202,7 +201,7 @@ bool TQtColorGrid::event(QEvent* Event) {
     auto* Help = static_cast<QHelpEvent*>(Event);
     const int Cell = CellAt(Help->pos());
     if (Cell > 0)
-      QToolTip::showText(Help->globalPos(), T(RVPalette()[static_cast<size_t>(Cell - 1)].Name), this);
+      QToolTip::showText(Help->globalPos(), LanguageToQString(RVPalette()[static_cast<size_t>(Cell - 1)].Name), this);
     else
       QToolTip::hideText();
     return true;

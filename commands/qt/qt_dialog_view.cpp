@@ -50,12 +50,14 @@
 #include "commands/font_combos.h"
 #include "commands/qt/qt_color_controls.h"
 #include "commands/qt/qt_action_adapter.h"
+#include "commands/qt/qt_language_text.h"
 #include "platform/base/unicode_strings.h"
 #include "platform/fonts/face_names.h"
 #include "platform/fonts/font_matcher.h"
 #include "platform/host/window_host.h"
 #include "platform/qt/qt_dialog_controls.h"
 #include "platform/qt/qt_guard.h"
+#include "platform/qt/qt_text.h"
 #include "platform/qt/qt_window_host.h"
 
 namespace quillamy {
@@ -73,10 +75,14 @@ TColor FromQColor(const QColor& C) {
   return RGB(static_cast<uint8_t>(C.red()), static_cast<uint8_t>(C.green()), static_cast<uint8_t>(C.blue()));
 }
 
-QString T(const std::string& S) { return TQtActionAdapter::FromLanguageText(S); }
-
-// A typed text into the records' code page (the command language's).
-std::string FromQt(const QString& S) { return EncodeCodePageText(S.toStdU16String(), LanguageCodePage()); }
+// A control's Text as its widget shows it, and what the user typed as the record keeps it: the
+// user's own text in UTF-8, any other in the command language's code page.
+QString ShownText(const TRVDlgControl& C, const std::string& Text) {
+  return C.Utf8Text ? Utf8ToQString(Text) : LanguageToQString(Text);
+}
+std::string TypedText(const TRVDlgControl& C, const QString& S) {
+  return C.Utf8Text ? QStringToUtf8(S) : QStringToLanguage(S);
+}
 
 // A modal dialog gives the activation back to the window that opened it when it closes, so the
 // keyboard goes on where it was. The activation moves later than the dialog's end: one dialog
@@ -359,7 +365,7 @@ bool IsSimpleCombo(const TRVDlgControl& C) { return IsEditableCombo(C.Kind) && C
 
 std::vector<QString> Texts(const std::vector<std::string>& Items) {
   std::vector<QString> Result;
-  for (const std::string& S : Items) Result.push_back(T(S));
+  for (const std::string& S : Items) Result.push_back(LanguageToQString(S));
   return Result;
 }
 
@@ -382,7 +388,7 @@ Qt::CheckState CheckStateOf(const TRVDlgControl& C) {
 }  // namespace
 
 TQtDialogView::TQtDialogView(TfrmRVBase& Form, QWidget* Parent) : QDialog(Parent), Form_(Form) {
-  setWindowTitle(T(Form.Caption));
+  setWindowTitle(LanguageToQString(Form.Caption));
   if (Form.BiDiMode == bdRightToLeft) setLayoutDirection(Qt::RightToLeft);
   if (Form.FontInstalled) {
     QFont F = font();
@@ -656,7 +662,7 @@ QWidget* TQtDialogView::Build(TRVDlgControl& C, QWidget* Parent) {
       auto* Page = new QWidget;
       if (auto* Tabs = qobject_cast<QTabWidget*>(Parent)) {
         const QSignalBlocker Block(Tabs);
-        Tabs->addTab(Page, T(C.Caption));
+        Tabs->addTab(Page, LanguageToQString(C.Caption));
       } else {
         Page->setParent(Parent);
       }
@@ -755,7 +761,7 @@ void TQtDialogView::ReadOne(TRVDlgControl& C, QWidget* W) {
         const auto* S = static_cast<TQtSimpleCombo*>(W);
         const QList<QListWidgetItem*> Found = S->List()->findItems(S->Text(), Qt::MatchFixedString);
         C.ItemIndex = Found.isEmpty() ? -1 : S->List()->row(Found.front());
-        C.Text = C.ItemIndex >= 0 ? C.Items[static_cast<size_t>(C.ItemIndex)] : FromQt(S->Text());
+        C.Text = C.ItemIndex >= 0 ? C.Items[static_cast<size_t>(C.ItemIndex)] : QStringToLanguage(S->Text());
         break;
       }
       auto* B = static_cast<QComboBox*>(W);
@@ -763,11 +769,11 @@ void TQtDialogView::ReadOne(TRVDlgControl& C, QWidget* W) {
       // Font names match without regard to case; a plain combo's items are names of their own.
       const Qt::MatchFlags Match = C.Editable ? Qt::MatchFixedString | Qt::MatchCaseSensitive : Qt::MatchFixedString;
       C.ItemIndex = B->isEditable() ? B->findText(B->currentText(), Match) : B->currentIndex();
-      C.Text = C.ItemIndex >= 0 ? C.Items[static_cast<size_t>(C.ItemIndex)] : FromQt(B->currentText());
+      C.Text = C.ItemIndex >= 0 ? C.Items[static_cast<size_t>(C.ItemIndex)] : QStringToLanguage(B->currentText());
       break;
     }
     case ckListBox: C.ItemIndex = static_cast<QListWidget*>(W)->currentRow(); break;
-    case ckEdit: C.Text = FromQt(static_cast<QLineEdit*>(W)->text()); break;
+    case ckEdit: C.Text = TypedText(C, static_cast<QLineEdit*>(W)->text()); break;
     case ckSpeedButton: {
       // A toggle keeps the state the click gave it.
       auto* B = static_cast<QToolButton*>(W);
@@ -776,7 +782,7 @@ void TQtDialogView::ReadOne(TRVDlgControl& C, QWidget* W) {
     }
     case ckSpinEdit: {
       auto* S = static_cast<TQtSpinEdit*>(W);
-      C.Text = FromQt(S->Text());
+      C.Text = QStringToLanguage(S->Text());
       C.Indeterminate = S->Indeterminate();
       if (!C.Indeterminate) C.Value = S->Value();
       break;
@@ -800,7 +806,7 @@ void TQtDialogView::ReadOne(TRVDlgControl& C, QWidget* W) {
 
 void TQtDialogView::Refresh() {
   Refreshing_ = true;
-  setWindowTitle(T(Form_.Caption));
+  setWindowTitle(LanguageToQString(Form_.Caption));
   for (int I = 0; I < Form_.ControlCount(); ++I) {
     TRVDlgControl& C = Form_.Controls(I);
     if (QWidget* W = WidgetOf(C)) RefreshOne(C, W);
@@ -820,7 +826,7 @@ void TQtDialogView::RefreshOne(TRVDlgControl& C, QWidget* W) {
     case ckLabel:
       if (auto* L = qobject_cast<QLabel*>(W)) {
         // A carriage return in a label's text breaks the line, as a label of the system does.
-        L->setText(WithoutMnemonic(T(C.Caption)).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n')));
+        L->setText(WithoutMnemonic(LanguageToQString(C.Caption)).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n')));
         // A right-to-left dialog's model has mirrored its labels' alignment already (unless the
         // system aligns them itself): Qt must not mirror it a second time.
         const bool Mirrored = Form_.BiDiMode == bdRightToLeft && !TfrmRVBase::SystemLocaleIsMiddleEast();
@@ -833,7 +839,7 @@ void TQtDialogView::RefreshOne(TRVDlgControl& C, QWidget* W) {
     case ckButton:
     case ckSpeedButton: {
       auto* B = static_cast<QAbstractButton*>(W);
-      B->setText(T(C.Caption));
+      B->setText(LanguageToQString(C.Caption));
       if (B->isCheckable()) B->setChecked(C.Down);
       if (C.Kind == ckSpeedButton && C.OnDrawItem) {
         const QImage Glyph =
@@ -844,7 +850,7 @@ void TQtDialogView::RefreshOne(TRVDlgControl& C, QWidget* W) {
     }
     case ckCheckBox: {
       auto* B = static_cast<TQtCheckBox*>(W);
-      B->setText(T(C.Caption));
+      B->setText(LanguageToQString(C.Caption));
       B->SetAllowGrayed(C.AllowGrayed);
       B->SetState(CheckStateOf(C));
       break;
@@ -852,7 +858,7 @@ void TQtDialogView::RefreshOne(TRVDlgControl& C, QWidget* W) {
     case ckRadioButton:
     case ckOfficeRadioButton: {
       auto* B = static_cast<QRadioButton*>(W);
-      B->setText(T(C.Caption));
+      B->setText(LanguageToQString(C.Caption));
       if (C.OnDrawItem) {
         const QImage Picture =
             PaintOnEngineCanvas(16, 16, [&](TCanvas& Canvas, const TRect& R) { C.OnDrawItem(Canvas, R, 0, C.Checked); });
@@ -864,12 +870,12 @@ void TQtDialogView::RefreshOne(TRVDlgControl& C, QWidget* W) {
       B->setAutoExclusive(true);
       break;
     }
-    case ckGroupBox: static_cast<QGroupBox*>(W)->setTitle(T(C.Caption)); break;
+    case ckGroupBox: static_cast<QGroupBox*>(W)->setTitle(LanguageToQString(C.Caption)); break;
     case ckRadioGroup:
     case ckOfficeRadioGroup:
     case ckImageRadioGroup: {
       auto* G = static_cast<TQtRadioGroup*>(W);
-      G->setTitle(T(C.Caption));
+      G->setTitle(LanguageToQString(C.Caption));
       G->SetItems(Texts(C.Items), C.Columns);
       G->SetItemIndex(C.ItemIndex);
       break;
@@ -883,7 +889,7 @@ void TQtDialogView::RefreshOne(TRVDlgControl& C, QWidget* W) {
         S->SetItems(Texts(C.Items));
         S->SetCurrentIndex(C.ItemIndex);
         const bool ItemText = C.ItemIndex >= 0 && C.Text.empty();
-        S->SetText(ItemText ? T(C.Items[static_cast<size_t>(C.ItemIndex)]) : T(C.Text));
+        S->SetText(ItemText ? LanguageToQString(C.Items[static_cast<size_t>(C.ItemIndex)]) : LanguageToQString(C.Text));
         break;
       }
       auto* B = static_cast<QComboBox*>(W);
@@ -900,13 +906,14 @@ void TQtDialogView::RefreshOne(TRVDlgControl& C, QWidget* W) {
         B->update();
         B->view()->viewport()->update();
       }
-      if (B->isEditable() && (C.ItemIndex < 0 || !C.Text.empty()) && B->currentText() != T(C.Text))
-        B->setEditText(T(C.Text));
+      if (B->isEditable() && (C.ItemIndex < 0 || !C.Text.empty()) && B->currentText() != LanguageToQString(C.Text))
+        B->setEditText(LanguageToQString(C.Text));
       break;
     }
     case ckListBox: {
       auto* L = static_cast<QListWidget*>(W);
-      const std::vector<QString> Items = Texts(C.Items);
+      std::vector<QString> Items;
+      for (const std::string& S : C.Items) Items.push_back(ShownText(C, S));
       bool Same = L->count() == static_cast<int>(Items.size());
       for (int I = 0; Same && I < L->count(); ++I) Same = L->item(I)->text() == Items[static_cast<size_t>(I)];
       if (!Same) {
@@ -931,7 +938,7 @@ void TQtDialogView::RefreshOne(TRVDlgControl& C, QWidget* W) {
     }
     case ckEdit: {
       auto* E = static_cast<QLineEdit*>(W);
-      if (E->text() != T(C.Text)) E->setText(T(C.Text));
+      if (const QString Shown = ShownText(C, C.Text); E->text() != Shown) E->setText(Shown);
       E->setMaxLength(C.MaxLength > 0 ? C.MaxLength : 32767);
       break;
     }
@@ -942,7 +949,7 @@ void TQtDialogView::RefreshOne(TRVDlgControl& C, QWidget* W) {
       S->SetDecimals(C.Decimals);
       // What the user typed stays until the program sets another value.
       if (C.Decimals > 0) {
-        if (FromQt(S->Text()) != C.Text) S->SetText(C.Indeterminate ? QString() : T(C.Text));
+        if (QStringToLanguage(S->Text()) != C.Text) S->SetText(C.Indeterminate ? QString() : LanguageToQString(C.Text));
       } else if (S->Indeterminate() != C.Indeterminate || (!C.Indeterminate && S->Value() != C.Value)) {
         S->SetValue(C.Value, C.Indeterminate);
       }
@@ -954,7 +961,7 @@ void TQtDialogView::RefreshOne(TRVDlgControl& C, QWidget* W) {
         for (int J = 0; J < Form_.ControlCount(); ++J) {
           const TRVDlgControl& Page = Form_.Controls(J);
           if (Page.Parent == &C && WidgetOf(Page) == Tabs->widget(I)) {
-            Tabs->setTabText(I, T(Page.Caption));
+            Tabs->setTabText(I, LanguageToQString(Page.Caption));
             // Hiding a tab hides its page too, also when the tab was hidden already: only a
             // change is passed on, or a notebook without tabs would lose its shown page.
             if (Tabs->isTabVisible(I) != Page.TabVisible) Tabs->setTabVisible(I, Page.TabVisible);
@@ -995,7 +1002,7 @@ void TQtDialogView::RefreshOne(TRVDlgControl& C, QWidget* W) {
     W->setEnabled(C.Enabled);
     W->setVisible(C.Visible);
   }
-  W->setToolTip(C.Hint.empty() ? QString() : T(C.Hint));
+  W->setToolTip(C.Hint.empty() ? QString() : LanguageToQString(C.Hint));
 }
 
 int TQtDialogRunner::ShowModal(TfrmRVBase& Form) {
@@ -1109,7 +1116,7 @@ TQtColorPopup::TQtColorPopup(std::unique_ptr<TfrmColor> Model)
     B->setCheckable(C.GroupIndex != 0);
     B->setChecked(C.Down);
     B->setFocusPolicy(Qt::NoFocus);
-    if (!C.Hint.empty()) B->setToolTip(T(C.Hint));
+    if (!C.Hint.empty()) B->setToolTip(LanguageToQString(C.Hint));
     if (C.Bounds.Width() == 18) {
       QPixmap Swatch(14, 14);
       Swatch.fill(Qt::transparent);
@@ -1119,7 +1126,7 @@ TQtColorPopup::TQtColorPopup(std::unique_ptr<TfrmColor> Model)
       P.drawRect(1, 1, 11, 11);
       B->setIcon(QIcon(Swatch));
     } else {
-      B->setText(T(C.Caption).replace(QStringLiteral("&"), QString()));
+      B->setText(LanguageToQString(C.Caption).replace(QStringLiteral("&"), QString()));
       B->setToolButtonStyle(Qt::ToolButtonTextOnly);
     }
     connect(B, &QToolButton::clicked, this, Guarded([this, &C] { Model_->ClickButton(C); }));

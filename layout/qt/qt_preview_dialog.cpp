@@ -27,14 +27,12 @@
 
 #include "layout/rv_print.h"
 #include "platform/qt/qt_guard.h"
+#include "platform/qt/qt_text.h"
 #include "platform/qt/qt_window_host.h"
 
 namespace quillamy {
 
 namespace {
-
-QString Q(const std::string& S) { return QString::fromUtf8(S.data(), static_cast<qsizetype>(S.size())); }
-std::string S(const QString& Q) { return Q.toUtf8().toStdString(); }
 
 // The zoom box's pictures of its two modes: a page with arrows at its sides (page width), a
 // whole page with its lines (full page).
@@ -60,7 +58,7 @@ QIcon ModeIcon(bool PageWidth) {
 
 // A hint "Caption|Long text" as a tool tip and a status tip.
 void SetHint(QAction& Action, const std::string& Hint) {
-  const QString H = Q(Hint);
+  const QString H = Utf8ToQString(Hint);
   const qsizetype Bar = H.indexOf('|');
   Action.setToolTip(Bar < 0 ? H : H.left(Bar));
   Action.setStatusTip(Bar < 0 ? H : H.mid(Bar + 1));
@@ -85,7 +83,7 @@ TQtPreviewDialog::TQtPreviewDialog(QPrinter* Printer, QWidget* Parent, TRVMessag
   auto MakeAction = [this](QStyle::StandardPixmap Pixmap, const char* Theme, const std::string& ShortCut,
                            void (TfrmRVPreview::*Handler)()) {
     auto* A = new QAction(QIcon::fromTheme(Theme, style()->standardIcon(Pixmap)), QString(), this);
-    A->setShortcut(QKeySequence(Q(ShortCut)));
+    A->setShortcut(QKeySequence(Utf8ToQString(ShortCut)));
     A->setShortcutContext(Qt::WindowShortcut);
     addAction(A);
     connect(A, &QAction::triggered, this, [this, Handler] { Run([this, Handler] { (Form_.*Handler)(); }); });
@@ -116,9 +114,9 @@ TQtPreviewDialog::TQtPreviewDialog(QPrinter* Printer, QWidget* Parent, TRVMessag
   ZoomBox_->setMinimumContentsLength(10);
   for (const TRVZoomItem& Item : Form_.cmb1Items) {
     if (Item.ImageIndex < 0)
-      ZoomBox_->addItem(Q(Item.Text));
+      ZoomBox_->addItem(Utf8ToQString(Item.Text));
     else
-      ZoomBox_->addItem(ModeIcon(Item.ImageIndex == 4), Q(Item.Text));
+      ZoomBox_->addItem(ModeIcon(Item.ImageIndex == 4), Utf8ToQString(Item.Text));
   }
   ZoomBox_->setMaxVisibleItems(Form_.cmb1DropDownCount);
   // The box has the focus for its line edit and passes it keys without their filters: both
@@ -127,7 +125,7 @@ TQtPreviewDialog::TQtPreviewDialog(QPrinter* Printer, QWidget* Parent, TRVMessag
   ZoomBox_->lineEdit()->installEventFilter(this);
   connect(ZoomBox_, &QComboBox::activated, this, [this](int Index) {
     Run([this, Index] {
-      Form_.cmb1Text = S(ZoomBox_->itemText(Index));
+      Form_.cmb1Text = QStringToUtf8(ZoomBox_->itemText(Index));
       Form_.cmb1Exit();
     });
   });
@@ -171,7 +169,7 @@ TQtPreviewDialog::TQtPreviewDialog(QPrinter* Printer, QWidget* Parent, TRVMessag
       return Print && QtPageSetup(*Print);
     };
   Form_.OnWarning = [this](const std::string& Text, const std::string& Caption) {
-    QMessageBox::warning(this, Q(Caption), Q(Text));
+    QMessageBox::warning(this, Utf8ToQString(Caption), Utf8ToQString(Text));
   };
   Form_.OnBeep = [] { QApplication::beep(); };
 
@@ -200,12 +198,12 @@ void TQtPreviewDialog::Run(F&& Handler) {
 }
 
 void TQtPreviewDialog::ShowState() {
-  setWindowTitle(Q(Form_.Caption));
-  Close_->setText(Q(Form_.Button1Caption));
-  Label1_->setText(Q(Form_.Label1Caption));
-  Label2_->setText(Q(Form_.Label2Caption));
-  if (S(PageNo_->text()) != Form_.txtPageNo) PageNo_->setText(Q(Form_.txtPageNo));
-  if (S(ZoomBox_->currentText()) != Form_.cmb1Text) ZoomBox_->setEditText(Q(Form_.cmb1Text));
+  setWindowTitle(Utf8ToQString(Form_.Caption));
+  Close_->setText(Utf8ToQString(Form_.Button1Caption));
+  Label1_->setText(Utf8ToQString(Form_.Label1Caption));
+  Label2_->setText(Utf8ToQString(Form_.Label2Caption));
+  if (QStringToUtf8(PageNo_->text()) != Form_.txtPageNo) PageNo_->setText(Utf8ToQString(Form_.txtPageNo));
+  if (QStringToUtf8(ZoomBox_->currentText()) != Form_.cmb1Text) ZoomBox_->setEditText(Utf8ToQString(Form_.cmb1Text));
   const std::pair<QAction*, const TRVPreviewAction*> Actions[] = {
       {First_, &Form_.actFirst}, {Prior_, &Form_.actPrior}, {Next_, &Form_.actNext},
       {Last_, &Form_.actLast},   {Print_, &Form_.actPrint}, {PageSetup_, &Form_.rvActionPageSetup1}};
@@ -213,7 +211,7 @@ void TQtPreviewDialog::ShowState() {
     A->setEnabled(State->Enabled);
     SetHint(*A, State->Hint);
   }
-  PageSetup_->setText(Q(Form_.SpeedButton6Caption));
+  PageSetup_->setText(Utf8ToQString(Form_.SpeedButton6Caption));
   PageSetup_->setEnabled(Form_.rvActionPageSetup1.Enabled && bool(Form_.OnPageSetup));
 }
 
@@ -233,7 +231,7 @@ bool TQtPreviewDialog::eventFilter(QObject* Watched, QEvent* Event) {
                          : 0;
       if (Key == VK_RETURN) {
         Run([this, &Key] {
-          Form_.cmb1Text = S(ZoomBox_->currentText());
+          Form_.cmb1Text = QStringToUtf8(ZoomBox_->currentText());
           Form_.cmb1KeyDown(Key);
         });
         return Key == 0;
@@ -241,7 +239,7 @@ bool TQtPreviewDialog::eventFilter(QObject* Watched, QEvent* Event) {
     } else if (Type == QEvent::FocusOut && !ZoomBox_->view()->isVisible()) {
       // (Leaving for the box's own list is no exit either.)
       Run([this] {
-        Form_.cmb1Text = S(ZoomBox_->currentText());
+        Form_.cmb1Text = QStringToUtf8(ZoomBox_->currentText());
         Form_.cmb1Exit();
       });
     }
@@ -254,7 +252,7 @@ bool TQtPreviewDialog::eventFilter(QObject* Watched, QEvent* Event) {
       if (Key == 0) return false;
       const bool Enter = Key == u'\r';
       Run([this, &Key] {
-        Form_.txtPageNo = S(PageNo_->text());
+        Form_.txtPageNo = QStringToUtf8(PageNo_->text());
         Form_.txtPageNoKeyPress(Key);
       });
       // Enter is the edit's own; a dropped character never reaches it.
@@ -262,7 +260,7 @@ bool TQtPreviewDialog::eventFilter(QObject* Watched, QEvent* Event) {
     }
     if (Type == QEvent::FocusOut)
       Run([this] {
-        Form_.txtPageNo = S(PageNo_->text());
+        Form_.txtPageNo = QStringToUtf8(PageNo_->text());
         Form_.txtPageNoExit();
       });
   } else if (Watched == Host_ && Type == QEvent::KeyPress &&

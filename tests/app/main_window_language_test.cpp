@@ -212,6 +212,8 @@ TEST_F(MainWindowLanguage, ShippedFilesAreCompleteAndEnglishGivesTheDefaults) {
   EXPECT_EQ(T.WWWAction, D.WWWAction);
   EXPECT_EQ(T.MsgOpenCreatedDocument, D.MsgOpenCreatedDocument);
   EXPECT_EQ(T.MsgOpenCreatedDocumentNote, D.MsgOpenCreatedDocumentNote);
+  EXPECT_EQ(T.MsgProgramFailed, D.MsgProgramFailed);
+  EXPECT_EQ(T.MsgProgramFailedAdvice, D.MsgProgramFailedAdvice);
   EXPECT_EQ(T.InsertFileAction, "Import");
 
   TLanguageFile English(ShippedLangs / "English (US).lng");
@@ -224,7 +226,7 @@ TEST_F(MainWindowLanguage, ShippedFilesAreCompleteAndEnglishGivesTheDefaults) {
     if (Line.size() > 2 && Line[0] == '[') Section = Line.substr(1, Line.size() - 2);
     else if (Line.find('=') != std::string::npos && Line[0] != ';') Keys.push_back({Section, Line.substr(0, Line.find('='))});
   }
-  EXPECT_EQ(Keys.size(), 167u);
+  EXPECT_EQ(Keys.size(), 170u);
   for (const auto& Entry : std::filesystem::directory_iterator(ShippedLangs)) {
     std::ifstream In(Entry.path(), std::ios::binary);
     char Bom[3] = {};
@@ -239,6 +241,27 @@ TEST_F(MainWindowLanguage, ShippedFilesAreCompleteAndEnglishGivesTheDefaults) {
     std::filesystem::path Shipped = ShippedLangs / LanguageFilePath(Options).filename();
     EXPECT_TRUE(std::filesystem::is_regular_file(Shipped)) << Shipped;
   }
+}
+
+// The messages added after the first translations (the box of an internal error a handler kept
+// from going on, the PDF settings' warning about permissions that cannot hold) are translated in
+// every shipped file, not left in English.
+TEST_F(MainWindowLanguage, LaterMessagesAreTranslatedInEveryLanguage) {
+  const TLanguageFile English(ShippedLangs / "English (US).lng");
+  for (const auto& Entry : std::filesystem::directory_iterator(ShippedLangs)) {
+    if (Entry.path().filename() == "English (US).lng") continue;
+    const TLanguageFile File(Entry.path());
+    for (const auto& [Section, Key] : {std::pair{"Messages", "ProgramFailed"}, std::pair{"Messages", "ProgramFailedAdvice"},
+                                       std::pair{"PDF", "PermissionsCannotHold"}}) {
+      const std::string Text = File.ReadString(Section, Key, "");
+      EXPECT_FALSE(Text.empty()) << Entry.path() << " " << Key;
+      EXPECT_NE(Text, English.ReadString(Section, Key, "")) << Entry.path() << " " << Key;
+    }
+  }
+  std::filesystem::copy_file(ShippedLangs / "German.lng", Dir / "Langs" / "German.lng");
+  Options.Language = "German";
+  Window.ApplyLanguage(Options);
+  EXPECT_EQ(Window.Texts.MsgProgramFailed.rfind("Das Programm ist fehlgeschlagen", 0), 0u) << Window.Texts.MsgProgramFailed;
 }
 
 }  // namespace

@@ -331,6 +331,13 @@ TEST_F(SettingsForm, TheLanguageFileGivesTheCaptions) {
   EXPECT_EQ(F->btnSavePDFSettings->Caption, "Speichern");
   EXPECT_EQ(F->pdfPageOrientation->Items[1], "Querformat");
   EXPECT_EQ(F->pdfPermissions[1]->Caption, "Drucken in hoher Qualit\xE4t");
+  // The warning about permissions without an owner password of their own, in German too.
+  F->CtlSetChecked(*F->pdfProtectEnabled, true);
+  F->pdfProtectUserPassword->Text = "secret";
+  for (TRVDlgControl* P : F->pdfPermissions) F->CtlSetChecked(*P, false);
+  Click(*F, F->btnOK);
+  ASSERT_FALSE(Runner.Messages().empty());
+  EXPECT_NE(Runner.Messages().back().find("Besitzerkennwort"), std::string::npos) << Runner.Messages().back();
   // Without a file the design's texts stay.
   Options.Language = "English (US)";
   auto E = Make(&Doc);

@@ -15,6 +15,7 @@
 
 #include "commands/action.h"
 #include "commands/qt/qt_action_adapter.h"
+#include "commands/qt/qt_language_text.h"
 #include "editing/rv_editor.h"
 #include "platform/qt/qt_window_host.h"
 #include "tests/commands/command_test_doc.h"
@@ -57,7 +58,7 @@ TEST_F(TQtActionAdapterTest, CaptionsAndHintsFollowTheLanguage) {
   Adapter.RefreshTexts();
   EXPECT_NE(Action->text(), English);
   // Russian texts are in code page 1251: the action shows them as Unicode.
-  EXPECT_EQ(Action->text(), TQtActionAdapter::FromLanguageText(LanguageMessage(36)));
+  EXPECT_EQ(Action->text(), LanguageToQString(LanguageMessage(36)));
   const QString Text = Action->text();
   EXPECT_TRUE(std::any_of(Text.begin(), Text.end(), [](QChar C) { return C.unicode() >= 0x0400 && C.unicode() < 0x0500; }));
 }

@@ -132,7 +132,7 @@ TEST_F(ToolbarCustomize, TheDialogSpeaksTheCurrentLanguageAndApplyKeepsThePictur
   Runner.PushForm([&](TfrmRVBase& F) {
     auto& D = static_cast<TToolbarEditForm&>(F);
     for (size_t I = 0; I < D.CheckListBox1->Items.size(); ++I)
-      if (LanguageToUtf8(D.CheckListBox1->Items[I]) == EditCaption.toStdString()) {
+      if (D.CheckListBox1->Items[I] == EditCaption.toStdString()) {
         D.CheckListBox1->ItemIndex = static_cast<int>(I);
         D.CheckListBox1Click(static_cast<int>(I));
       }
