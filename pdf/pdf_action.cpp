@@ -27,10 +27,30 @@ void TPDFURLAction::SetURL(const std::string& URL) {
   FURL = URL;
 }
 
+namespace {
+// A URI action holds 7-bit ASCII: a target typed with other letters (UTF-8) goes out
+// percent-encoded, as a browser sends it; what is ASCII already, escapes included, stays.
+std::string AsciiURI(const std::string& URL) {
+  static const char Hex[] = "0123456789ABCDEF";
+  std::string R;
+  R.reserve(URL.size());
+  for (const unsigned char C : URL) {
+    if (C < 0x20 || C >= 0x7F) {
+      R += '%';
+      R += Hex[C >> 4];
+      R += Hex[C & 15];
+    } else {
+      R += static_cast<char>(C);
+    }
+  }
+  return R;
+}
+}  // namespace
+
 void TPDFURLAction::Save() {
   TPDFDocument& D = *FDocument;
   D.StartObject(ObjectNumber);
-  D.WriteLine("/S /URI /URI (" + EscapeString(D.EncryptString(FURL, ObjectNumber)) + ")");
+  D.WriteLine("/S /URI /URI (" + EscapeString(D.EncryptString(AsciiURI(FURL), ObjectNumber)) + ")");
   WriteNext();
   D.EndDictionary();
   D.EndObject();

@@ -752,6 +752,15 @@ TEST_F(PdfDocument, OutlinesAreWrittenWhenTheyHaveEntries) {
   ExpectQpdfClean(Path("outlines13.pdf"));
 }
 
+TEST_F(PdfDocument, LinkTargetsGoOutAsAsciiURIs) {
+  TPDFDocument D;
+  const std::string File = Generate(D, "uri.pdf", [](TPDFDocument& D) {
+    D.CurrentPage()->AddURLLink(Rect(100, 50, 300, 70), "https://example.org/\xD0\xA1\xD0\xBF a%20b?q=1");
+  });
+  EXPECT_TRUE(Contains(File, "/URI (https://example.org/%D0%A1%D0%BF a%20b?q=1)")) << File;
+  ExpectQpdfClean(Path("uri.pdf"));
+}
+
 namespace {
 // Widget annotations for radio buttons, written with the fonts because the form controls'
 // own classes are not part of the program.
