@@ -54,14 +54,19 @@ void CaretToEdge(TCustomViruZoviEdit* E, bool Start) {
 
 std::string WrapQuestion(bool Down) { return LanguageMessage(Down ? 239 : 240); }
 
+// FindText is the user's own text (UTF-8), the message the language's.
 void NotFound(const std::string& FindText) {
-  RVAMessageBox(LanguageToUnicode(ReplaceFirst(LanguageMessage(236), "%s", FindText)), mtInformation, mbOK,
+  const std::u16string Message = LanguageMessageUnicode(236);
+  const size_t At = Message.find(u"%s");
+  const std::u16string Shown =
+      At == std::u16string::npos ? Message : Message.substr(0, At) + Utf8ToUtf16(FindText) + Message.substr(At + 2);
+  RVAMessageBox(Shown, mtInformation, mbOK,
                 LanguageMessageUnicode(235));
 }
 
 // The find with wrapping, shared by both dialogs' find buttons.
 void FindWithWrap(TCustomViruZoviEdit* E, const std::string& FindText, TRVFindOptions Options) {
-  const std::u16string Text = LanguageToUnicode(FindText);
+  const std::u16string Text = Utf8ToUtf16(FindText);
   const uint8_t SearchOptions = FindOptionsToSearchOptions(Options);
   const bool Down = (Options & frDown) != 0;
   bool Found = E->SearchText(Text, SearchOptions);
@@ -190,9 +195,9 @@ void TrvActionReplace::DoReplacing(TCustomViruZoviEdit* Editor, const std::strin
 
 bool TrvActionReplace::ReplaceSelection(TCustomViruZoviEdit* E, bool Down) {
   const TRVFindOptions Options = Dialog_->Options();
-  if (!SameText(SelectedTextW(E), LanguageToUnicode(Dialog_->FindText()), (Options & frMatchCase) != 0)) return false;
+  if (!SameText(SelectedTextW(E), Utf8ToUtf16(Dialog_->FindText()), (Options & frMatchCase) != 0)) return false;
   DoReplacing(E->GetInnermostEditor(), Dialog_->ReplaceText());
-  E->InsertTextW(LanguageToUnicode(Dialog_->ReplaceText()), !Down);
+  E->InsertTextW(Utf8ToUtf16(Dialog_->ReplaceText()), !Down);
   return true;
 }
 
@@ -207,8 +212,8 @@ void TrvActionReplace::DoReplace() {
     return;
   }
   if (!(Options & frReplaceAll)) return;
-  const std::u16string FindW = LanguageToUnicode(Dialog_->FindText());
-  const int Delta = static_cast<int>(LanguageToUnicode(Dialog_->ReplaceText()).size()) - static_cast<int>(FindW.size());
+  const std::u16string FindW = Utf8ToUtf16(Dialog_->FindText());
+  const int Delta = static_cast<int>(Utf8ToUtf16(Dialog_->ReplaceText()).size()) - static_cast<int>(FindW.size());
   const uint8_t SearchOptions = FindOptionsToSearchOptions(Options);
   int Count = 0, Saved = -1;
   // Where the first pass began, kept up to date as replacements before it change the length:
@@ -250,7 +255,7 @@ void TrvActionReplace::DoReplace() {
           }
         }
         DoReplacing(E->GetInnermostEditor(), Dialog_->ReplaceText());
-        E->InsertTextW(LanguageToUnicode(Dialog_->ReplaceText()), !Down);
+        E->InsertTextW(Utf8ToUtf16(Dialog_->ReplaceText()), !Down);
         ++Count;
         Saved = -1;
         if (Pass == 1 && !Down) Limit += Delta;

@@ -66,7 +66,7 @@ class TrvActionReplace : public TrvAction {
   bool ShowReplaceAllSummary = true;
   TrvActionFind* ActionFind = nullptr;
   const TRVComponentOwner* Owner = nullptr;
-  TRVAReplacingEvent OnReplacing;
+  TRVAReplacingEvent OnReplacing;  // the replacement as the user typed it, UTF-8
   TRVAEditEvent OnReplaceAllStart;
   TRVAEditEvent OnReplaceAllEnd;
   TrvActionFind* FindCommand() const;

@@ -18,6 +18,7 @@ TrvaFindDialog::TrvaFindDialog() {
   ClientHeight = 96;
   lblFind = &AddControl(ckLabel, "lblFind", nullptr, TRect{8, 12, 72, 25});
   edFind = &AddControl(ckEdit, "edFind", nullptr, TRect{76, 8, 264, 29});
+  edFind->Utf8Text = true;
   cbWholeWord = &AddControl(ckCheckBox, "cbWholeWord", nullptr, TRect{8, 44, 150, 61});
   cbMatchCase = &AddControl(ckCheckBox, "cbMatchCase", nullptr, TRect{8, 68, 150, 85});
   gbDirection = &AddControl(ckGroupBox, "gbDirection", nullptr, TRect{156, 36, 264, 88});
@@ -78,6 +79,7 @@ TrvaReplaceDialog::TrvaReplaceDialog() {
   ClientHeight = 124;
   lblReplace = &AddControl(ckLabel, "lblReplace", nullptr, TRect{8, 40, 72, 53});
   edReplace = &AddControl(ckEdit, "edReplace", nullptr, TRect{76, 36, 264, 57});
+  edReplace->Utf8Text = true;
   cbWholeWord->Bounds = TRect{8, 72, 150, 89};
   cbMatchCase->Bounds = TRect{8, 96, 150, 113};
   // Replacing goes down the document.

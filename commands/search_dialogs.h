@@ -34,6 +34,7 @@ class TrvaFindDialog : public TfrmRVBase {
   void Localize() override;
 
   // In the command language's code page.
+  // The user's own texts, in UTF-8 whatever the interface language.
   std::string FindText() const { return edFind->Text; }
   void SetFindText(const std::string& Value) { edFind->Text = Value; }
   // Down, whole word and match case as the controls stand; Replace adds frReplace or

@@ -11,6 +11,7 @@
 #include "commands/scripted_dialog_runner.h"
 #include "commands/search_actions.h"
 #include "commands/search_dialogs.h"
+#include "platform/base/unicode_strings.h"
 #include "editing/rv_undo_group_types.h"
 #include "tables/rv_table_cell.h"
 #include "tables/rv_table_inplace_edit.h"
@@ -289,6 +290,34 @@ TEST_F(TSearchTest, ReplaceOneReplacesTheSelectedMatchAndFindsTheNext) {
   Replace.Dialog()->ClickButton(*Replace.Dialog()->btnReplace);
   EXPECT_EQ(AllText(Doc), "dog and dog");
   EXPECT_EQ(Replacing, (std::vector<std::string>{"dog", "dog"}));
+}
+
+// What the user types in either box is their own text: Cyrillic is found and put in under the
+// English interface, whose code page has no Cyrillic letters.
+TEST_F(TSearchTest, TheUsersTextIsFoundAndPutInWhateverTheInterfaceLanguage) {
+  TCommandDoc Doc;
+  Doc.Style.TextStyles().Add()->Unicode = true;
+  Doc.D().AddUnicodeTextTag(Utf16ToRawLE(u"кот и кот"), Doc.Style.TextStyles().Count() - 1, 0, 0);
+  Doc.Doc->Format();
+  Caret(Doc, 0, 0);
+  RVASettings().SearchScope = rvssGlobal;
+  std::vector<std::string> Replacing;
+  TrvActionReplace Replace;
+  Replace.OnReplacing = [&](TObject*, TCustomViruZoviEdit*, const std::string& NewText) { Replacing.push_back(NewText); };
+  ASSERT_TRUE(Replace.Execute(Doc.Doc.get()));
+  Replace.Dialog()->SetFindText("кот");
+  Replace.Dialog()->SetReplaceText("пёс");
+  Replace.Dialog()->ClickButton(*Replace.Dialog()->btnReplaceAll);
+  EXPECT_EQ(Doc.D().GetItemTextW(0), u"пёс и пёс");
+  EXPECT_EQ(Replacing, (std::vector<std::string>{"пёс", "пёс"}));
+  Replace.Dialog()->Close();
+
+  TrvActionFind Find;
+  ASSERT_TRUE(Find.Execute(Doc.Doc.get()));
+  Find.Dialog()->SetFindText("Справка");
+  Find.Dialog()->ClickButton(*Find.Dialog()->btnFind);
+  ASSERT_FALSE(Runner.Messages().empty());
+  EXPECT_EQ(Runner.Messages().back(), "Search string 'Справка' not found.");
 }
 
 }  // namespace

@@ -131,38 +131,48 @@ class DialogJourney : public TJourney {
     QTest::mouseClick(List.viewport(), Qt::LeftButton, {}, List.visualItemRect(Items.front()).center());
     QtSettle();
   }
+
+  // Ctrl+H, "cat", Tab, "dog", Alt+A: Tab goes from "Find what" to "Replace with", so Replace All
+  // puts "dog" in the place of every "cat". What the person types is their own text: Cyrillic
+  // under the English interface is found and put in as typed.
+  void ReplaceAllFilledInWithTheKeyboard(const std::u16string& Text, const std::u16string& What,
+                                         const std::u16string& With, const std::string& Want) {
+    Start();
+    Type(Text);
+    Key(Qt::Key_Home, Qt::ControlModifier);
+    Command("rvActionReplace1", Shortcut);
+    const QPointer<QWidget> Replace = Shown("Replace");
+    ASSERT_FALSE(Replace.isNull());
+    // A person types once the window has the keyboard (a window manager gives it a moment later).
+    EXPECT_TRUE(QTest::qWaitFor([&Replace] { return Replace && QApplication::activeWindow() == Replace; }));
+    Type(What);
+    Key(Qt::Key_Tab);
+    Type(With);
+    // The summary (and, searching from the caret, the question whether to go on from the start).
+    bool Summed = false;
+    WhenModal([&Summed](QWidget& Message) {
+      Summed = true;
+      PressFirstOf({"No", "OK"})(Message);
+    });
+    // The button's letter clicks it a moment later, as a person sees it go down and up.
+    Key(Qt::Key_A, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&Summed] { return Summed; })) << "no summary of Replace All";
+    // The keyboard is back in the dialog once the message has gone.
+    EXPECT_TRUE(QTest::qWaitFor([&Replace] { return QApplication::activeWindow() == Replace; }));
+    QApplication::setActiveWindow(Replace);
+    Key(Qt::Key_Escape);
+    EXPECT_TRUE(Replace.isNull() || !Replace->isVisible());
+    BackToTheDocument();
+    EXPECT_EQ(SavedText(), Want);
+  }
 };
 
-// Ctrl+H, "cat", Tab, "dog", Alt+A: Tab goes from "Find what" to "Replace with", so Replace All
-// puts "dog" in the place of every "cat".
 TEST_F(DialogJourney, ReplaceAllFilledInWithTheKeyboard) {
-  Start();
-  Type(u"a cat sees a cat");
-  Key(Qt::Key_Home, Qt::ControlModifier);
-  Command("rvActionReplace1", Shortcut);
-  const QPointer<QWidget> Replace = Shown("Replace");
-  ASSERT_FALSE(Replace.isNull());
-  // A person types once the window has the keyboard (a window manager gives it a moment later).
-  EXPECT_TRUE(QTest::qWaitFor([&Replace] { return Replace && QApplication::activeWindow() == Replace; }));
-  Type(u"cat");
-  Key(Qt::Key_Tab);
-  Type(u"dog");
-  // The summary (and, searching from the caret, the question whether to go on from the start).
-  bool Summed = false;
-  WhenModal([&Summed](QWidget& Message) {
-    Summed = true;
-    PressFirstOf({"No", "OK"})(Message);
-  });
-  // The button's letter clicks it a moment later, as a person sees it go down and up.
-  Key(Qt::Key_A, Qt::AltModifier);
-  EXPECT_TRUE(QTest::qWaitFor([&Summed] { return Summed; })) << "no summary of Replace All";
-  // The keyboard is back in the dialog once the message has gone.
-  EXPECT_TRUE(QTest::qWaitFor([&Replace] { return QApplication::activeWindow() == Replace; }));
-  QApplication::setActiveWindow(Replace);
-  Key(Qt::Key_Escape);
-  EXPECT_TRUE(Replace.isNull() || !Replace->isVisible());
-  BackToTheDocument();
-  EXPECT_EQ(SavedText(), "a dog sees a dog");
+  ReplaceAllFilledInWithTheKeyboard(u"a cat sees a cat", u"cat", u"dog", "a dog sees a dog");
+}
+
+TEST_F(DialogJourney, ReplaceAllFindsAndPutsInCyrillicUnderAnEnglishInterface) {
+  ReplaceAllFilledInWithTheKeyboard(u"кот видит кота", u"кот", u"пёс", "пёс видит пёса");
 }
 
 // Format > Bullets and Numbering on a bulleted paragraph, in the body or in a table cell,
