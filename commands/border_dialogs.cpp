@@ -41,6 +41,7 @@ void DrawSideGlyph(TCanvas& Canvas, const TRect& R, int Side) {
 TfrmRVBorderSides::TfrmRVBorderSides() {
   ClientWidth = 420;
   ClientHeight = 330;
+  OnKeyDown = [this](uint16_t Key, bool Ctrl) { return FormKeyDown(Key, Ctrl); };
   PageControl1 = &AddControl(ckPageControl, "PageControl1", nullptr, R(8, 8, 404, 280));
   PageControl1->ItemIndex = 0;
   ts1 = &AddControl(ckTabSheet, "ts1", PageControl1, R(4, 24, 396, 252), "Border");
@@ -286,6 +287,8 @@ void TfrmRVParaBrdr::SetBackColor(TColor C) {
 }
 
 void TfrmRVParaBrdr::rvcgColorChange() {
+  // Only the user's choice counts: the grid of a dialog not shown is the program's to set.
+  if (!Visible) return;
   Choice.GridChange();
   BackColorIndeterminate = Choice.Indeterminate;
   UpdateSample();

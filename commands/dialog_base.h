@@ -53,6 +53,8 @@ enum TRVControlKind : uint8_t {
   ckDocumentView,
 };
 
+// The sides of its parent a control keeps its distance to when the parent is resized.
+enum TAnchorKind : uint8_t { akLeft = 1, akTop = 2, akRight = 4, akBottom = 8 };
 enum TCheckBoxState : uint8_t { cbUnchecked, cbChecked, cbGrayed };
 enum TAlignment : uint8_t { taLeftJustify, taRightJustify, taCenter };
 enum TBiDiMode : uint8_t { bdLeftToRight, bdRightToLeft };
@@ -69,6 +71,9 @@ struct TRVDlgControl {
   std::string Hint;
   bool Enabled = true;
   bool Visible = true;
+  // In a sizeable dialog (the form's own controls): akLeft | akRight widens with the form,
+  // akRight alone moves with its right edge; akTop and akBottom the same downwards.
+  uint8_t Anchors = akLeft | akTop;
   int TabOrder = 0;
   TAlignment Alignment = taLeftJustify;
   // Check boxes and radio buttons.
@@ -104,6 +109,8 @@ struct TRVDlgControl {
   // Plain combo boxes that also take typed text (the text is then Text, ItemIndex -1 unless it
   // equals an item); Enter on the typed text counts as choosing it.
   bool Editable = false;
+  // Font boxes that only choose from their list, as a drop-down list does (no typed name).
+  bool DropDownList = false;
   // Spin edits and undetermined values (spin edits, colour combos). A spin edit with Decimals
   // digits after the point shows Text (a decimal number from MinValue to MaxValue) and keeps
   // Value at its whole part.
@@ -188,6 +195,10 @@ class TfrmRVBase : public TObject, public TFreeNotifier {
   TBiDiMode BiDiMode = bdLeftToRight;
   int32_t ClientWidth = 0;
   int32_t ClientHeight = 0;
+  // The user may resize the dialog, not below its designed size; the view then moves the
+  // controls by their anchors (their Bounds follow) and runs OnResize.
+  bool Sizeable = false;
+  std::function<void()> OnResize;
   int HelpContext = 0;
   std::string HelpFile;
   int ModalResult = mrNone;
@@ -201,6 +212,9 @@ class TfrmRVBase : public TObject, public TFreeNotifier {
   // Asked when the user closes the window itself (its close button or Escape) instead of with
   // a button: false keeps the dialog open. Unset: the window closes as cancelled.
   std::function<bool()> OnCloseQuery;
+  // The dialog sees the keys before its controls do (the engine's key code, and whether Ctrl is
+  // held); true when it used the key, which then goes no further.
+  std::function<bool(uint16_t Key, bool Ctrl)> OnKeyDown;
 
   // The controls in component order.
   TRVDlgControl& AddControl(TRVControlKind Kind, const std::string& Name, TRVDlgControl* Parent, TRect Bounds,

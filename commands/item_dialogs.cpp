@@ -33,6 +33,7 @@ TfrmRVItemProp::TfrmRVItemProp() {
   Caption = "Properties";
   ClientWidth = 420;
   ClientHeight = 370;
+  OnKeyDown = [this](uint16_t Key, bool Ctrl) { return FormKeyDown(Key, Ctrl); };
   pc = &AddControl(ckPageControl, "pc", nullptr, TRect{8, 8, 412, 326});
   tsImage = &AddControl(ckTabSheet, "tsImage", pc, TRect{4, 24, 400, 314});
   tsImgLayout = &AddControl(ckTabSheet, "tsImgLayout", pc, TRect{4, 24, 400, 314});

@@ -74,8 +74,8 @@ class TfrmRVItemProp : public TfrmRVBase {
   void cmbCellBorderColorColorChange();
   void cmbCellBorderLightColorColorChange();
   void btnTopClick(TRVDlgControl& Button);
-  // Ctrl+T, Ctrl+B, Ctrl+L, Ctrl+R toggle the cells' sides while the Cells page shows them.
-  // True when handled.
+  // Ctrl+T, Ctrl+B, Ctrl+L, Ctrl+R toggle the cells' sides, from any page, while the Cells
+  // tab and the cell border group show. True when handled.
   bool FormKeyDown(uint16_t Key, bool Ctrl);
 
   TRVDlgControl *pc, *tsImage, *tsImgLayout, *tsBreak, *tsTable, *tsRows, *tsCells;

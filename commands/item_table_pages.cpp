@@ -499,7 +499,8 @@ void TfrmRVItemProp::cmbCellBorderLightColorColorChange() {
 void TfrmRVItemProp::btnTopClick(TRVDlgControl& Button) { Button.Flat = false; }
 
 bool TfrmRVItemProp::FormKeyDown(uint16_t Key, bool Ctrl) {
-  if (!Ctrl || !tsCells->TabVisible || CtlGetActivePage(*pc) != tsCells || !gbCellBorder->Visible) return false;
+  // The cell sides answer their keys from every page while the cells are edited at all.
+  if (!Ctrl || !tsCells->TabVisible || !gbCellBorder->Visible) return false;
   TRVDlgControl* B = Key == 'T' ? btnTop : Key == 'B' ? btnBottom : Key == 'L' ? btnLeft : Key == 'R' ? btnRight : nullptr;
   if (!B) return false;
   TfrmRVBorderSides::ToggleSideButton(*B);

@@ -30,14 +30,18 @@ TfrmRVInsertSymbol::TfrmRVInsertSymbol() {
   Caption = "Insert Symbol";
   ClientWidth = 560;
   ClientHeight = 363;
+  Sizeable = true;
+  OnResize = [this] { FormResize(); };
   AddControl(ckLabel, "lblFont", nullptr, TRect{8, 12, 76, 28});
   cmbFont = &AddControl(ckFontNameCombo, "cmbFont", nullptr, TRect{80, 8, 280, 30});
+  cmbFont->DropDownList = true;
   for (const std::u16string& F : TFontMatcher::TrueTypeFamilies()) cmbFont->Items.push_back(FaceNameToBytes(F));
   if (std::find(cmbFont->Items.begin(), cmbFont->Items.end(), "Symbol") == cmbFont->Items.end())
     cmbFont->Items.insert(cmbFont->Items.begin(), "Symbol");
   cmbFont->OnChange = [this] { cmbFontClick(); };
-  AddControl(ckLabel, "lblCharset", nullptr, TRect{290, 12, 370, 28});
+  AddControl(ckLabel, "lblCharset", nullptr, TRect{290, 12, 370, 28}).Anchors = akTop | akRight;
   cmbCharset = &AddControl(ckScriptCombo, "cmbCharset", nullptr, TRect{374, 8, 552, 30});
+  cmbCharset->Anchors = akTop | akRight;
   cmbCharset->OnChange = [this] { cmbCharsetClick(); };
   dg = &AddControl(ckPanel, "dg", nullptr, TRect{8, 40, 552, 40 + VisibleRows * (CellHeight + 1)});
   dg->OnPaint = [this](TCanvas& Canvas, const TRect& R) { PaintGrid(Canvas, R); };
@@ -46,6 +50,7 @@ TfrmRVInsertSymbol::TfrmRVInsertSymbol() {
   dg->OnEnter = [this] { dgEnter(); };
   dg->OnScroll = [this] { dgTopLeftChanged(dg->ScrollPos); };
   dg->ScrollPage = VisibleRows;
+  dg->Anchors = akLeft | akTop | akRight | akBottom;
   GridClient_ = TRect{0, 0, dg->Bounds.Width(), dg->Bounds.Height()};
   // Made after the grid, so that it floats over it.
   ZoomPanel = &AddControl(ckPanel, "ZoomPanel", nullptr, TRect{0, 0, 0, 0});
@@ -53,12 +58,15 @@ TfrmRVInsertSymbol::TfrmRVInsertSymbol() {
   ZoomPanel->HitTransparent = true;
   ZoomPanel->OnPaint = [this](TCanvas& Canvas, const TRect& R) { Zoom.Paint(Canvas, R); };
   Label1 = &AddControl(ckLabel, "Label1", nullptr, TRect{8, 300, 400, 316});
+  Label1->Anchors = akLeft | akBottom;
   btnOk = &AddControl(ckButton, "btnOk", nullptr, TRect{396, 328, 471, 353});
   btnOk->ModalResult = mrOk;
   btnOk->Default = true;
+  btnOk->Anchors = akRight | akBottom;
   TRVDlgControl& Cancel = AddControl(ckButton, "btnCancel", nullptr, TRect{477, 328, 552, 353});
   Cancel.ModalResult = mrCancel;
   Cancel.Cancel = true;
+  Cancel.Anchors = akRight | akBottom;
   FormCreate();
   Init(183, "Symbol", SymbolCharsetNo);
 }
@@ -142,6 +150,7 @@ void TfrmRVInsertSymbol::dgSelectCell(int NewCol, int NewRow) {
 
 void TfrmRVInsertSymbol::dgMouseDown(int X, int Y, const TRect& ClientRect) {
   GridClient_ = ClientRect;
+  GridBarWidth_ = dg->Bounds.Width() - ClientRect.Width();
   const int W = std::max(1, ClientRect.Width() / GridColumns);
   const int H = std::max(1, ClientRect.Height() / VisibleRows);
   if (X < 0 || Y < 0 || X >= W * GridColumns || Y >= H * VisibleRows) return;
@@ -169,6 +178,12 @@ bool TfrmRVInsertSymbol::dgKeyDown(uint16_t Key) {
     case VK_END: dgSelectCell(GridColumns - 1, Row); return true;
     default: return false;
   }
+}
+
+void TfrmRVInsertSymbol::FormResize() {
+  // The grid has its new size before it paints: its scroll bar keeps its width.
+  GridClient_ = TRect{0, 0, std::max(1, dg->Bounds.Width() - GridBarWidth_), dg->Bounds.Height()};
+  dgSelectCell(Col, Row);
 }
 
 void TfrmRVInsertSymbol::dgTopLeftChanged(int NewTopRow) {
@@ -241,6 +256,7 @@ void TZoomPanel::Paint(TCanvas& Canvas, const TRect& ClientRect) const {
 
 void TfrmRVInsertSymbol::PaintGrid(TCanvas& Canvas, const TRect& ClientRect) {
   GridClient_ = ClientRect;
+  GridBarWidth_ = dg->Bounds.Width() - ClientRect.Width();
   Canvas.Brush().SetStyle(bsSolid);
   Canvas.Brush().SetColor(clWindow);
   Canvas.FillRect(ClientRect);

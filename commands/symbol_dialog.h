@@ -50,6 +50,8 @@ class TfrmRVInsertSymbol : public TfrmRVBase {
   void dgMouseDown(int X, int Y, const TRect& ClientRect);
   bool dgKeyDown(uint16_t Key);
   void dgTopLeftChanged(int NewTopRow);
+  // The user resized the dialog: the grid's cells grow with it, the magnifier follows.
+  void FormResize();
   // The focus entered the grid: the magnifier shows from now on.
   void dgEnter();
   // The code of a cell: row x 28 + column + 32 (above 65535 in the last Unicode rows).
@@ -75,6 +77,8 @@ class TfrmRVInsertSymbol : public TfrmRVBase {
   void UpdateSelection();
   // The grid's painted area (its client rectangle less the scroll bar), as last painted or clicked.
   TRect GridClient_;
+  // The grid's width beside its painted area (its scroll bar).
+  int GridBarWidth_ = 0;
   bool ZoomShown_ = false;
   void FillCharsets();
   bool AllowUnicode_ = true;

@@ -130,6 +130,8 @@ void TfrmRVTableBrdr::GetBorder(TRVTableBorderStyle& Style, TColor& LightColor, 
 }
 
 void TfrmRVTableBrdr::FormActivate() {
+  // "More Colors..." of both boxes opens the opener's colour dialog (their own without one).
+  cmbBorderColor->ColorDialog = cmbBorderLightColor->ColorDialog = ExternalColorDialog;
   // The width list keeps its choice: only the labels follow the type.
   const bool Flat = rgBorderType->ItemIndex == btFlat;
   lblTableBorderColor->Caption = LanguageMessage(Flat ? 561 : 563);

@@ -35,7 +35,8 @@ class TfrmRVTableBrdr : public TfrmRVBase {
   void cmbBorderWidthChange();
   // Width item Index as Index + 1 nested frames in the chosen type's colours.
   void cmbBorderWidthDrawItem(TCanvas& Canvas, const TRect& Rect, int Index, bool Selected) const;
-  // The labels for the type SetBorder chose (what the dialog does when it opens).
+  // The colour boxes take ExternalColorDialog and the labels follow the type SetBorder chose
+  // (what the dialog does when it opens).
   void FormActivate();
 
   TRVDlgControl *gbTableBorder, *lblTableBorderColor, *cmbBorderColor, *lblTableBorderLightColor, *cmbBorderLightColor,

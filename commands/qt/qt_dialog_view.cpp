@@ -358,10 +358,12 @@ class TDblClickFilter : public QObject {
   std::function<void()> OnDblClick_;
 };
 
-bool IsEditableCombo(TRVControlKind Kind) { return Kind == ckFontNameCombo || Kind == ckFontSizeCombo; }
+bool IsEditableCombo(const TRVDlgControl& C) {
+  return (C.Kind == ckFontNameCombo || C.Kind == ckFontSizeCombo) && !C.DropDownList;
+}
 
 // A font box taller than two lines keeps its list open under the typing box.
-bool IsSimpleCombo(const TRVDlgControl& C) { return IsEditableCombo(C.Kind) && C.Bounds.Height() > 50; }
+bool IsSimpleCombo(const TRVDlgControl& C) { return IsEditableCombo(C) && C.Bounds.Height() > 50; }
 
 std::vector<QString> Texts(const std::vector<std::string>& Items) {
   std::vector<QString> Result;
@@ -421,7 +423,59 @@ TQtDialogView::TQtDialogView(TfrmRVBase& Form, QWidget* Parent) : QDialog(Parent
   }
   Refresh();
   FitTexts();
+  if (Form.Sizeable) {
+    BaseSize_ = size();
+    setMinimumSize(BaseSize_);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    for (int I = 0; I < Form.ControlCount(); ++I) {
+      TRVDlgControl& C = Form.Controls(I);
+      QWidget* W = WidgetOf(C);
+      if (W && !C.Parent && C.Anchors != (akLeft | akTop)) Anchored_.emplace_back(&C, W->geometry());
+    }
+  }
+  if (Form.OnKeyDown) qApp->installEventFilter(this);
   if (QWidget* First = Form.ActiveControl.empty() ? nullptr : WidgetOf(Form.ActiveControl)) First->setFocus();
+}
+
+bool TQtDialogView::eventFilter(QObject* Watched, QEvent* Event) {
+  // Only the keys of this dialog's own controls: a window it opened has its own keys.
+  if (Event->type() == QEvent::KeyPress && Form_.OnKeyDown && Watched->isWidgetType() &&
+      static_cast<QWidget*>(Watched)->window() == this) {
+    const auto* Press = static_cast<QKeyEvent*>(Event);
+    const uint16_t Key = VirtualKeyOf(Press->key(), Press->modifiers());
+    bool Used = false;
+    if (Key)
+      RunGuarded([&] {
+        ReadBack();
+        Used = Form_.OnKeyDown(Key, Press->modifiers() & Qt::ControlModifier);
+        if (Used) Refresh();
+      });
+    if (Used) return true;
+  }
+  return QDialog::eventFilter(Watched, Event);
+}
+
+void TQtDialogView::resizeEvent(QResizeEvent* Event) {
+  QDialog::resizeEvent(Event);
+  if (!Form_.Sizeable || BaseSize_.isEmpty()) return;
+  const int DX = width() - BaseSize_.width(), DY = height() - BaseSize_.height();
+  for (const auto& [C, Base] : Anchored_) {
+    QRect R = Base;
+    if (C->Anchors & akRight) {
+      if (C->Anchors & akLeft) R.setWidth(Base.width() + DX);
+      else R.moveLeft(Base.left() + DX);
+    }
+    if (C->Anchors & akBottom) {
+      if (C->Anchors & akTop) R.setHeight(Base.height() + DY);
+      else R.moveTop(Base.top() + DY);
+    }
+    C->Bounds = TRect{R.left(), R.top(), R.left() + R.width(), R.top() + R.height()};
+    if (QWidget* W = WidgetOf(*C)) W->setGeometry(R);
+  }
+  RunGuarded([this] {
+    if (Form_.OnResize) Form_.OnResize();
+    Refresh();
+  });
 }
 
 int OneLineTextNeed(const QWidget& W) {
@@ -587,7 +641,7 @@ QWidget* TQtDialogView::Build(TRVDlgControl& C, QWidget* Parent) {
         W = S;
         break;
       }
-      const bool Editable = IsEditableCombo(C.Kind) || C.Editable;
+      const bool Editable = IsEditableCombo(C) || C.Editable;
       auto* B = C.OnDrawItem && !Editable ? new TEngineDrawnCombo(C, Parent) : new QComboBox(Parent);
       B->setEditable(Editable);
       if (B->isEditable()) B->setInsertPolicy(QComboBox::NoInsert);

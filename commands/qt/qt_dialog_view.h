@@ -9,6 +9,8 @@
 #include <QWidget>
 
 #include <map>
+#include <utility>
+#include <vector>
 
 #include "commands/dialog_runner.h"
 
@@ -40,6 +42,12 @@ class TQtDialogView : public QDialog {
   // The window's close button and Escape: the form's close query may keep it open.
   void reject() override;
 
+ protected:
+  // The form's key preview: a key for any control of this dialog goes to the form first.
+  bool eventFilter(QObject* Watched, QEvent* Event) override;
+  // A sizeable dialog moves its controls by their anchors.
+  void resizeEvent(QResizeEvent* Event) override;
+
  private:
   QWidget* Build(TRVDlgControl& Control, QWidget* Parent);
   // After the texts are set: labels that have room for more lines wrap, and a dialog whose
@@ -54,6 +62,9 @@ class TQtDialogView : public QDialog {
   TfrmRVBase& Form_;
   std::map<const TRVDlgControl*, QWidget*> Widgets_;
   bool Refreshing_ = false;
+  // A sizeable dialog's size as laid out, and its anchored controls' places then.
+  QSize BaseSize_;
+  std::vector<std::pair<TRVDlgControl*, QRect>> Anchored_;
 };
 
 // Shows dialogs, message boxes and the file, font and colour dialogs modally; the colour popup
@@ -67,7 +78,7 @@ class TQtDialogRunner : public TRVDialogRunner {
   TModalResult MessageBox(const std::u16string& Text, const std::u16string& Caption, TMsgDlgType Type,
                           TMsgDlgButtons Buttons) override;
   bool ExecuteFileDialog(TRVFileDialog& Dialog) override;
-  // Face name, size and the four styles; the colour and charset stay as they were.
+  // Face name, size, the four styles, colour and charset (the script).
   bool ExecuteFontDialog(TFont& Font) override;
   // The popup deletes itself (and its model) when it closes.
   void PopupColor(std::unique_ptr<TfrmColor> Popup, const TRect* Under) override;

@@ -11,10 +11,15 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include "commands/color_popup.h"
+#include "commands/dialog_base.h"
+#include "commands/font_combos.h"
 #include "commands/language_registry.h"
+#include "commands/qt/qt_action_adapter.h"
+#include "commands/qt/qt_color_controls.h"
 #include "platform/fonts/face_names.h"
 #include "platform/graphics/font.h"
 
@@ -25,7 +30,8 @@ namespace {
 // The system font dialog: the face name box shows the font's name as it is, installed or not,
 // and OK gives back what the boxes show, so OK without a change leaves the font as it was. (A
 // dialog that can only show installed faces would replace an absent one, and its styles with
-// it, by whatever it shows instead.)
+// it, by whatever it shows instead.) The colour goes to the text; the script is the character
+// set, offered from the scripts of the face shown.
 class TQtFontDialog : public QDialog {
  public:
   TQtFontDialog(const TFont& Font, QWidget* Parent) : QDialog(Parent) {
@@ -45,6 +51,16 @@ class TQtFontDialog : public QDialog {
     Italic_ = Check("Italic", tr("&Italic"), Style.Contains(fsItalic));
     Underline_ = Check("Underline", tr("&Underline"), Style.Contains(fsUnderline));
     StrikeOut_ = Check("StrikeOut", tr("Stri&keout"), Style.Contains(fsStrikeOut));
+    Color_ = new TQtColorCombo(this);
+    Color_->setObjectName("Color");
+    Color_->SetCaptions(LanguageMessage(242), std::string());
+    Color_->SetColors(Font.GetColor(), clWindowText, false);
+    Color_->OnUserChange = [this] { ShowSample(); };
+    Script_ = new QComboBox(this);
+    Script_->setObjectName("Script");
+    Charset_ = Font.GetCharset();
+    FillScripts();
+    connect(Script_, &QComboBox::activated, this, [this](int Index) { Charset_ = Script_->itemData(Index).toInt(); });
     Sample_ = new QLabel(QStringLiteral("AaBbYyZz"), this);
     Sample_->setObjectName("Sample");
     Sample_->setAlignment(Qt::AlignCenter);
@@ -53,6 +69,8 @@ class TQtFontDialog : public QDialog {
     auto* Form = new QFormLayout;
     Form->addRow(tr("&Font:"), Name_);
     Form->addRow(tr("&Size:"), Size_);
+    Form->addRow(tr("&Color:"), Color_);
+    Form->addRow(tr("Sc&ript:"), Script_);
     auto* Styles = new QHBoxLayout;
     for (QCheckBox* B : {Bold_, Italic_, Underline_, StrikeOut_}) Styles->addWidget(B);
     auto* Buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
@@ -63,7 +81,10 @@ class TQtFontDialog : public QDialog {
     Layout->addLayout(Styles);
     Layout->addWidget(Sample_);
     Layout->addWidget(Buttons);
-    connect(Name_, &QComboBox::editTextChanged, this, [this] { ShowSample(); });
+    connect(Name_, &QComboBox::editTextChanged, this, [this] {
+      FillScripts();
+      ShowSample();
+    });
     connect(Size_, &QComboBox::editTextChanged, this, [this] { ShowSample(); });
     for (QCheckBox* B : {Bold_, Italic_, Underline_, StrikeOut_})
       connect(B, &QCheckBox::toggled, this, [this] { ShowSample(); });
@@ -83,6 +104,8 @@ class TQtFontDialog : public QDialog {
     if (Underline_->isChecked()) Out.Include(fsUnderline);
     if (StrikeOut_->isChecked()) Out.Include(fsStrikeOut);
     Font.SetStyle(Out);
+    if (!Color_->Indeterminate()) Font.SetColor(Color_->Color());
+    Font.SetCharset(static_cast<uint8_t>(Charset_));
   }
 
  private:
@@ -91,6 +114,17 @@ class TQtFontDialog : public QDialog {
     B->setObjectName(Name);
     B->setChecked(On);
     return B;
+  }
+  // The scripts of the face shown, the chosen one kept; a charset the face does not list stays
+  // chosen as it is, shown as no entry.
+  void FillScripts() {
+    TRVDlgControl Scripts;
+    FillScriptCombo(Scripts, FaceNameToBytes(Name_->currentText().trimmed().toStdU16String()), LanguageMessage(317));
+    const QSignalBlocker Block(Script_);
+    Script_->clear();
+    for (size_t I = 0; I < Scripts.Items.size(); ++I)
+      Script_->addItem(TQtActionAdapter::FromLanguageText(Scripts.Items[I]), Scripts.ItemData[I]);
+    Script_->setCurrentIndex(Script_->findData(Charset_));
   }
   void ShowSample() {
     QFont F(Name_->currentText());
@@ -101,11 +135,20 @@ class TQtFontDialog : public QDialog {
     F.setUnderline(Underline_->isChecked());
     F.setStrikeOut(StrikeOut_->isChecked());
     Sample_->setFont(F);
+    QPalette Colors = Sample_->palette();
+    if (!Color_->Indeterminate()) {
+      const TColorRef V = ColorToRGB(Color_->Color());
+      Colors.setColor(QPalette::WindowText, QColor(GetRValue(V), GetGValue(V), GetBValue(V)));
+    }
+    Sample_->setPalette(Colors);
   }
 
   QFontComboBox* Name_ = nullptr;
   QComboBox* Size_ = nullptr;
   QCheckBox *Bold_ = nullptr, *Italic_ = nullptr, *Underline_ = nullptr, *StrikeOut_ = nullptr;
+  TQtColorCombo* Color_ = nullptr;
+  QComboBox* Script_ = nullptr;
+  int Charset_ = 1;
   QLabel* Sample_ = nullptr;
 };
 

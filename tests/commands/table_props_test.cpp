@@ -458,11 +458,18 @@ TEST_F(TTablePropsTest, ObjectPropertiesEditTheTableAtTheCaret) {
   EXPECT_EQ(Doc.Doc->RVF(), Before);
 }
 
-TEST_F(TTablePropsTest, SideKeysWorkOnlyOnTheCellsPage) {
+TEST_F(TTablePropsTest, SideKeysWorkWhileTheCellsTabShows) {
+  {
+    TPropsDoc Doc;
+    TLoaded L(Doc.T());
+    EXPECT_FALSE(L.F.FormKeyDown('T', true)) << "no cells are edited: no Cells tab";
+  }
   TPropsDoc Doc;
   Doc.T().Select(1, 1, 0, 0);
   TLoaded L(Doc.T());
-  EXPECT_FALSE(L.F.FormKeyDown('T', true)) << "the Table page is showing";
+  EXPECT_TRUE(L.F.FormKeyDown('T', true)) << "the Table page is showing, the Cells tab too";
+  EXPECT_FALSE(L.F.btnTop->Flat);
+  EXPECT_TRUE(L.F.FormKeyDown('T', true));  // the side as it was
   L.F.CtlSetActivePage(*L.F.pc, *L.F.tsCells);
   EXPECT_FALSE(L.F.FormKeyDown('T', false));
   struct TKey {

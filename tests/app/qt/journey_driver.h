@@ -46,6 +46,7 @@
 //   PdfText(Path)                the text pdftotext reads from a PDF.
 //   InsertTable(Columns, Rows)   Insert Table by its shortcut, the size typed into the dialog.
 //   SaveAsPdf(Name)              F9 into the documents folder, answering the dialogs it opens.
+//   ChooseFromList(Box, "text")  opens a dialog's drop-down list and clicks that entry.
 //   WaitForSpelling()            a person's pause: waits (at most 30 s) until the live spell
 //                                check has gone over the whole document and its marks are made.
 //
@@ -58,6 +59,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -477,6 +479,19 @@ class TJourney : public TMainWindowEnv {
     const auto R = quillamy::testing::RunTool("pdftotext -layout " + quillamy::testing::Quote(Pdf) + " -");
     EXPECT_EQ(R.Status, 0) << R.Output;
     return R.Output;
+  }
+
+  // Opens a drop-down list and clicks the entry of that text.
+  static void ChooseFromList(QComboBox& Box, const QString& Text) {
+    const int Index = Box.findText(Text);
+    ASSERT_GE(Index, 0) << Text.toStdString();
+    Box.showPopup();
+    QAbstractItemView* List = Box.view();
+    const QModelIndex Entry = Box.model()->index(Index, Box.modelColumn());
+    List->scrollTo(Entry);
+    QTest::mouseClick(List->viewport(), Qt::LeftButton, {}, List->visualRect(Entry).center());
+    QtSettle();
+    ASSERT_EQ(Box.currentText(), Text);
   }
 
   TRecordingShell Shell;

@@ -185,19 +185,6 @@ TEST_F(EditingJourney, FontDialogOkWithoutChangesLeavesTheTextAsItWas) {
   EXPECT_EQ(Styled.Size, Plain.Size);
 }
 
-// Opens a drop-down list and clicks the entry of that text.
-void ChooseFromList(QComboBox& Box, const QString& Text) {
-  const int Index = Box.findText(Text);
-  ASSERT_GE(Index, 0) << Text.toStdString();
-  Box.showPopup();
-  QAbstractItemView* List = Box.view();
-  const QModelIndex Entry = Box.model()->index(Index, Box.modelColumn());
-  List->scrollTo(Entry);
-  QTest::mouseClick(List->viewport(), Qt::LeftButton, {}, List->visualRect(Entry).center());
-  QtSettle();
-  ASSERT_EQ(Box.currentText(), Text);
-}
-
 // Insert > Symbol: the Unicode page of a text face, a click on a cell of the character grid,
 // Right to the next cell, Enter: that character goes in at the caret in that face; one Undo takes
 // it out.
