@@ -4,6 +4,7 @@
 #include "app/pdf_export.h"
 #include "app/program_options.h"
 #include "app/settings_form.h"
+#include "app/shell_utils.h"
 #include "app/ui_hosts.h"
 
 namespace quillamy {
@@ -17,7 +18,11 @@ TSavePdfCommand::TSavePdfCommand(TBVpdfoptions& Options, TRVDialogRunner& Dialog
 bool TSavePdfCommand::SavePDFActionExecute(TDocumentSession& Session, TPdfReportHelper& Helper) {
   fs::path Proposed = FileName.empty() ? fs::path(Session.PDF().DocumentInfo().Title) : FileName;
   Proposed.replace_extension();
-  const auto Chosen = SaveFileDialog(Dialogs_, Filter, ".pdf", Proposed, fs::path());
+  // The dialog starts where the document is kept (a new one's is the documents folder), not in
+  // the folder the program was started from; a name chosen before brings its own folder.
+  const fs::path Folder = Session.ProjectFileName.has_parent_path() ? Session.ProjectFileName.parent_path()
+                                                                    : fs::path(GetMyDocumentsFolder());
+  const auto Chosen = SaveFileDialog(Dialogs_, Filter, ".pdf", Proposed, Folder);
   if (!Chosen) return false;
   FileName = *Chosen;
 

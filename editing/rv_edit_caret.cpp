@@ -408,7 +408,11 @@ void TRVEditRVData::GetSelectionBounds(int& StartItemNo, int& StartItemOffs, int
 
 void TRVEditRVData::GetSelectionStartDrawItem(int& DrawItemNo, int& Offs) {
   TViruZoviRVData::GetSelectionStartDrawItem(DrawItemNo, Offs);
-  if (DrawItemNo != -1 || CaretDrawItemNo < 0 || CaretOffs < 0 || CaretOffs >= CharPositions.Count()) return;
+  // An empty selection is where the last click left it; typing and caret keys have moved on
+  // since, so Shift+click extends from the caret, as when nothing is stored.
+  const bool Empty = DrawItemNo == -1 || (DrawItemNo == EndDrawItemNo && Offs == EndDrawItemOffs &&
+                                          !PartialSelectedItem && !GetActiveSubItem());
+  if (!Empty || CaretDrawItemNo < 0 || CaretOffs < 0 || CaretOffs >= CharPositions.Count()) return;
   const TRVCharPos* P = CharPositions.GetItem(CaretOffs);
   DrawItemNo = P->DrawItemNo;
   Offs = P->DrawItemOffset;

@@ -10,6 +10,7 @@
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -44,6 +45,7 @@
 #include "app/web_links.h"
 #include "commands/action.h"
 #include "commands/action_registry.h"
+#include "commands/built_in_languages.h"
 #include "commands/insert_actions.h"
 #include "commands/language_registry.h"
 #include "commands/qt/qt_action_adapter.h"
@@ -470,6 +472,7 @@ void TMainForm::ApplyOptionsToEditors() {
     // A language that cannot be applied keeps the texts as they are.
     ReportSwallowed(std::current_exception(), "apply the language");
   }
+  ApplyQtTranslation();
   ApplyTexts();
   const auto Forms = EditorForms();
   for (auto It = Forms.rbegin(); It != Forms.rend(); ++It) {
@@ -479,6 +482,23 @@ void TMainForm::ApplyOptionsToEditors() {
       (*It)->Editor().StopLiveSpelling();
     }
   }
+}
+
+void TMainForm::ApplyQtTranslation() {
+  // The catalogue's name is the language's own catalogue's ("de.po": qtbase_de); the old one
+  // leaves the application as it goes.
+  QtTranslation_.reset();
+  const std::string Current = CurrentLanguageName();
+  std::string Code;
+  for (int I = 0; I < BuiltInLanguageCount; ++I)
+    if (const TBuiltInLanguage& L = BuiltInLanguages()[I]; Current == L.Name) Code = fs::path(L.Catalogue).stem().string();
+  if (Code.empty()) return;
+  auto Translation = std::make_unique<QTranslator>();
+  if (!Translation->load(QStringLiteral("qtbase_") + QString::fromStdString(Code),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    return;
+  QCoreApplication::installTranslator(Translation.get());
+  QtTranslation_ = std::move(Translation);
 }
 
 void TMainForm::ApplyTexts() {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QTranslator>
 
 #include <filesystem>
 #include <functional>
@@ -156,6 +157,8 @@ class TMainForm : public QMainWindow, public TProgressHost {
   void RestoreState();
   void SaveState();
   void ApplyTexts();
+  // Qt's own texts (the file dialog, the message boxes' buttons) in the interface language.
+  void ApplyQtTranslation();
   // Each menu title and item has a letter of its own in its menu: one whose text marks none,
   // or the letter of an entry above it (texts the language gives so, or made up of two), gets
   // the first letter, at a word's start if it can, that no other entry of its menu has (on
@@ -225,6 +228,9 @@ class TMainForm : public QMainWindow, public TProgressHost {
   // What LoadOptions could not read, shown at the first paint.
   std::vector<std::string> OptionErrors_;
   std::unique_ptr<TQtToolbarAdapter> ToolbarLayouts_;
+  // Installed in the application while it lives; none for English or a language Qt has no
+  // catalogue of.
+  std::unique_ptr<QTranslator> QtTranslation_;
 };
 
 }  // namespace quillamy

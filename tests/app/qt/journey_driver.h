@@ -49,6 +49,9 @@
 //   ChooseFromList(Box, "text")  opens a dialog's drop-down list and clicks that entry.
 //   WaitForSpelling()            a person's pause: waits (at most 30 s) until the live spell
 //                                check has gone over the whole document and its marks are made.
+//   SubmenuItem("mTable", "mTableAdd", "rvActionTableInsertColRight1")
+//                                a top menu by a click, its submenu, then the item there.
+//   CellPoint(Row, Col)          the middle of a cell of the document's first table.
 //
 // Live spelling is on in every journey, as in a new user's program, with the installed
 // dictionaries: its worker answers between two keys only where a journey waits for it.
@@ -492,6 +495,37 @@ class TJourney : public TMainWindowEnv {
     QTest::mouseClick(List->viewport(), Qt::LeftButton, {}, List->visualRect(Entry).center());
     QtSettle();
     ASSERT_EQ(Box.currentText(), Text);
+  }
+  // A top menu opened by a click, then its submenu (the pointer on its item, or Right), then
+  // the item there.
+  void SubmenuItem(const std::string& Top, const std::string& Sub, const std::string& Item) {
+    QMenu& Menu = OpenMenu(Top, TOpen::ByMouse);
+    QMenu* Inner = Main().Menu(Sub);
+    ASSERT_NE(Inner, nullptr) << Sub;
+    QTest::mouseMove(&Menu, Menu.actionGeometry(Inner->menuAction()).center());
+    QtSettle();
+    if (!Inner->isVisible()) {
+      Menu.setActiveAction(Inner->menuAction());
+      QTest::keyClick(&Menu, Qt::Key_Right);
+      QtSettle();
+    }
+    ASSERT_TRUE(Inner->isVisible()) << Sub << " did not open";
+    ChooseItem(*Inner, Item);
+  }
+  // The middle of a cell of the document's first table, in the editor's viewport.
+  QPoint CellPoint(int Row, int Col) {
+    TCustomRVData& Data = *Engine().GetRVData();
+    for (int I = 0; I < Data.GetItemCount(); ++I) {
+      auto* Table = dynamic_cast<TRVTableItemInfo*>(Data.GetItem(I));
+      int32_t Left = 0, Top = 0;
+      if (!Table || !static_cast<TCustomRVFormattedData&>(Data).GetItemClientCoords(I, Left, Top)) continue;
+      if (Row >= Table->RowCount() || Col >= Table->ColCount()) break;
+      const TRVTableCellData* Cell = Table->Rows().GetCell(Row, Col);
+      if (!Cell) break;
+      return QPoint(Left + Cell->Left + Cell->Width / 2, Top + Cell->Top + Cell->Height / 2);
+    }
+    ADD_FAILURE() << "no cell " << Row << "," << Col;
+    return {};
   }
 
   TRecordingShell Shell;

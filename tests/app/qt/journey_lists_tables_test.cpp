@@ -48,40 +48,7 @@ std::vector<int32_t> RowWidths(const TRVTableItemInfo& Table) {
   return W;
 }
 
-class ListsTablesJourney : public TJourney {
- protected:
-  // A top menu opened by a click, then its submenu (the pointer on its item, or Right), then
-  // the item there.
-  void SubmenuItem(const std::string& Top, const std::string& Sub, const std::string& Item) {
-    QMenu& Menu = OpenMenu(Top, TOpen::ByMouse);
-    QMenu* Inner = Main().Menu(Sub);
-    ASSERT_NE(Inner, nullptr) << Sub;
-      QTest::mouseMove(&Menu, Menu.actionGeometry(Inner->menuAction()).center());
-    QtSettle();
-    if (!Inner->isVisible()) {
-      Menu.setActiveAction(Inner->menuAction());
-      QTest::keyClick(&Menu, Qt::Key_Right);
-      QtSettle();
-    }
-    ASSERT_TRUE(Inner->isVisible()) << Sub << " did not open";
-    ChooseItem(*Inner, Item);
-  }
-  // The middle of a cell of the document's first table, in the editor's viewport.
-  QPoint CellPoint(int Row, int Col) {
-    TCustomRVData& Data = *Engine().GetRVData();
-    for (int I = 0; I < Data.GetItemCount(); ++I) {
-      auto* Table = dynamic_cast<TRVTableItemInfo*>(Data.GetItem(I));
-      int32_t Left = 0, Top = 0;
-      if (!Table || !static_cast<TCustomRVFormattedData&>(Data).GetItemClientCoords(I, Left, Top)) continue;
-      if (Row >= Table->RowCount() || Col >= Table->ColCount()) break;
-      const TRVTableCellData* Cell = Table->Rows().GetCell(Row, Col);
-      if (!Cell) break;
-      return QPoint(Left + Cell->Left + Cell->Width / 2, Top + Cell->Top + Cell->Height / 2);
-    }
-    ADD_FAILURE() << "no cell " << Row << "," << Col;
-    return {};
-  }
-};
+class ListsTablesJourney : public TJourney {};
 
 // --- Taking a list item out of its list ----------------------------------------------------------
 
