@@ -56,7 +56,7 @@ struct TKeysBenchDoc {
     Data.InsertSubstringWithUndo(ItemNo, Offs, "x");
     int First = 0, Last = 0;
     Data.ExpandDrawItemsToParas(Data.CaretDrawItemNo, Data.CaretDrawItemNo, Last, First);
-    Data.ReformatAfterEdit(false, First, Last, 0);
+    Data.ReformatAfterChange(TRVItemsChange::DrawItems(First, Last, 0));
     Data.SetCaretAtItem(ItemNo, Offs + 1, true, false);
     Data.Change(true);
   }

@@ -396,7 +396,7 @@ void TfrmRVItemProp::ApplyToTable(TCustomViruZoviEdit* Editor, TRVTableItemInfo*
             T.SetVAlignOfRow(RowAlignments[rgRowVAlign->ItemIndex], R, ItemNo);
         });
   }
-  Editor->FinishItemModification(ItemNo, Data);
+  Editor->ReformatAfterChange(TRVItemsChange::Item(ItemNo, Data));
   Editor->Change();
 }
 

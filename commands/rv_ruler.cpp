@@ -429,7 +429,7 @@ void TRVRuler::DoTableColumnChanged() {
     if (T->BestWidth != NewBest) T->SetTableIntProperty("BestWidth", NewBest);
     T->ResizeColumn(K, NewWidth, TE.DragKeepsNext);
   }
-  E2->FinishItemModification(ItemNo, D);
+  E2->ReformatAfterChange(TRVItemsChange::Item(ItemNo, D));
   E2->Change();
 }
 

@@ -171,7 +171,7 @@ void TrvActionTableCell::ExecuteTarget(TControl* Target) {
   const int ItemNo = Table->GetMyItemNo();
   const int32_t Data = E2->StartItemModification(ItemNo);
   if (!ExecuteOnTable(E2, Table, ItemNo)) return;
-  E2->FinishItemModification(ItemNo, Data);
+  E2->ReformatAfterChange(TRVItemsChange::Item(ItemNo, Data));
   E2->Change();
 }
 

@@ -308,7 +308,7 @@ void TRVEditRVData::FollowCaret(bool KeepCurrentStyles) {
 void TRVEditRVData::PrepareForEdit() {
   if (GetItemCount() != 0 || !GetRVStyle()) return;
   AddText("", CurTextStyleNo, CurParaStyleNo);
-  Format({.Force = true, .Canvas = GetCanvas()});
+  ReformatAfterChange(TRVItemsChange::All());
   if (DrawItems.Count() > 0) {
     CaretDrawItemNo = 0;
     BuildCaretLine(-1);
@@ -534,38 +534,28 @@ void TRVEditRVData::Format(const TRVFormatRequest& Request) {
   UpdateCaret(false, !Cleared, false);
 }
 
-void TRVEditRVData::ReformatAfterItemChange(bool FullReformat, bool ForceFormat, bool NoScroll, int ItemNo,
-                                            bool ScrollToCaret) {
+void TRVEditRVData::ReformatAfterChange(const TRVItemsChange& Change) {
+  if (Change.Scope != TRVItemsChange::rvcsItem) {
+    TViruZoviRVData::ReformatAfterChange(Change);
+    return;
+  }
+  // An item changed in place: the caret keeps its place in the items and is shown.
   int CaretItemNo = -1, CaretItemOffs = 0;
   if (CaretOffs >= 0 && CaretOffs < CharPositions.Count()) {
     const TRVCharPos* P = CharPositions.GetItem(CaretOffs);
     DrawItemToItem(P->DrawItemNo, P->DrawItemOffset, CaretItemNo, CaretItemOffs);
   }
-  if (FullReformat) {
-    Format({.KeepSelection = true, .Force = ForceFormat, .NoScrollRestore = NoScroll, .Canvas = GetCanvas()});
-    InvalidateControl();
-  } else {
-    int DrawNo = -1, DrawOffs = 0;
-    if (CaretItemNo == ItemNo && CaretDrawItemNo >= 0)
-      DrawNo = CaretDrawItemNo;
-    else
-      ItemToDrawItem(ItemNo, 0, DrawOffs, DrawNo);
-    if (DrawNo >= 0) FormatParas(DrawNo, DrawNo, 0);
-  }
+  TRVItemsChange AtCaret = Change;
+  if (CaretItemNo == Change.ItemNo && CaretDrawItemNo >= 0) AtCaret.FirstDrawItemNo = CaretDrawItemNo;
+  TViruZoviRVData::ReformatAfterChange(AtCaret);
   if (CaretItemNo < 0 || CaretItemNo >= GetItemCount()) return;
   int DrawOffs = 0;
   CaretDrawPosition(CaretItemNo, CaretItemOffs, DrawOffs, CaretDrawItemNo);
   BuildCaretLine(DrawOffs - 2);
-  UpdateCaret(ScrollToCaret, false, ScrollToCaret);
+  UpdateCaret(true, false, true);
 }
 
 int32_t TRVEditRVData::StartItemModification(int ItemNo) { return GetMinParaWidthOnOwnCanvas(ItemNo); }
-
-void TRVEditRVData::FinishItemModification(int ItemNo, int32_t Data) {
-  const int32_t New = GetMinParaWidthOnOwnCanvas(ItemNo);
-  const bool Full = New != Data && (Data >= TextWidth || New > TextWidth);
-  ReformatAfterItemChange(Full, true, false, ItemNo, true);
-}
 
 // ---------------------------------------------------------------------------------------------
 // Jump mode

@@ -153,11 +153,12 @@ class TRVEditRVData : public TViruZoviRVData {
 
   // Reformatting with the caret kept.
   void Format(const TRVFormatRequest& Request) override;
-  void ReformatAfterItemChange(bool FullReformat, bool ForceFormat, bool NoScroll, int ItemNo, bool ScrollToCaret);
+  // An item changed in place (TRVItemsChange::rvcsItem) keeps the caret where it was.
+  void ReformatAfterChange(const TRVItemsChange& Change) override;
   // The item's paragraph's minimal width, before a direct change of the item; after it,
-  // FinishItemModification reformats (the whole document when the width crossed TextWidth).
+  // ReformatAfterChange (TRVItemsChange::Item) reformats its paragraph, or the whole document
+  // when the width crossed TextWidth.
   int32_t StartItemModification(int ItemNo);
-  void FinishItemModification(int ItemNo, int32_t Data);
 
   // Hypertext jump mode: hyperlinks react to the mouse.
   virtual int EnableJumps(bool Force);
@@ -222,9 +223,18 @@ class TRVEditRVData : public TViruZoviRVData {
                                         bool& FullReformat);
   TCustomRVItemInfo* InsertEmptyTextItem(int ItemNo, const TRVTag& Tag, int32_t ParaNo, int32_t StyleNo,
                                          bool ContinuesPara, bool LineBreak);
-  // The reformat shared by edits at the caret: the draw items First..Last as they were before
-  // the edit, ItemsAdded the change of the item count.
-  void ReformatAfterEdit(bool FullReformat, int FirstDrawItemNo, int LastDrawItemNo, int ItemsAdded);
+  // The change of an edit at the caret: the draw items First..Last as they were before the
+  // edit, ItemsAdded the change of the item count; the whole document when FullReformat and
+  // the document's minimal width moved. With nothing selected, no mark but the text changed.
+  TRVItemsChange CaretEdit(bool FullReformat, int FirstDrawItemNo, int LastDrawItemNo, int ItemsAdded);
+  // Asked when the items have changed and the draw items not yet: the selection as the draw
+  // items held it before the edit, without mapping it onto the changed items.
+  TRVRepaintHint CaretEditRepaint() const {
+    const bool Selected = StartDrawItemNo >= 0 && EndDrawItemNo >= 0 &&
+                          (StartDrawItemNo != EndDrawItemNo || StartDrawItemOffs != EndDrawItemOffs ||
+                           PartialSelectedItem != nullptr);
+    return Selected ? rvrhBand : rvrhChangedLines;
+  }
 
   // ---- Deleting the selection (rv_edit_delete.cpp) ----
   // Whether the selection may be deleted (protection, read-only paragraphs, checkpoints that

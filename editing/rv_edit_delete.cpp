@@ -275,7 +275,9 @@ bool TRVEditRVData::DeleteSelection() {
     ++DeletedCount;
   }
   LiveSpellingItemChanged(ResultItemNo, 0, true);
-  ReformatAfterEdit(FullReformat || TextWidth <= MinParaWidth, FirstDraw, LastDraw, -DeletedCount);
+  // Every line that showed a part of the selection lost that part.
+  ReformatAfterChange(
+      CaretEdit(FullReformat || TextWidth <= MinParaWidth, FirstDraw, LastDraw, -DeletedCount).Repainting(rvrhChangedLines));
 
   int DrawOffs = 0;
   ItemToDrawItem(ResultItemNo, ResultOffs, DrawOffs, CaretDrawItemNo);
@@ -293,13 +295,12 @@ bool TRVEditRVData::DeleteSelection() {
     if (Differs) {
       SetParaNoWithUndo(First, Last, ParaNo, F);
       if (F) {
-        Format({.Force = true, .Canvas = GetCanvas()});
-        InvalidateControl();
+        ReformatAfterChange(TRVItemsChange::All());
       } else {
         int D0 = 0, D1 = 0, Off = 0;
         ItemToDrawItem(First, GetOffsBeforeItem(First), Off, D0);
         ItemToDrawItem(Last, GetOffsAfterItem(Last), Off, D1);
-        FormatParas(D0, D1, 0);
+        ReformatAfterChange(TRVItemsChange::Paras(D0, D1, 0));
       }
       SetCaretAtItem(ResultItemNo, ResultOffs, true, true);
     }

@@ -187,7 +187,7 @@ void TRVEditRVData::DeleteCharsBeforeCaret(int ItemNo, int Pos, int Count, int F
   const int Index = Pos - Count + 1;
   DeleteSubstringWithUndo(ItemNo, Index, Count);
   if (TRVEditOwner* Ed = Editor()) Ed->AdjustLiveSpellingOnDelete(this, ItemNo, Index, Count);
-  ReformatAfterEdit(TextWidth <= W, First, Last, 0);
+  ReformatAfterChange(CaretEdit(TextWidth <= W, First, Last, 0));
   SetCaretAfterDelete(ItemNo, Index, false);
 }
 
@@ -237,7 +237,7 @@ void TRVEditRVData::DeleteItemBeforeCaret(int ItemNo, int First, int Last) {
   if (!Handled && GetItemCount() > 0)
     LiveSpellingItemChanged(ItemNo < GetItemCount() ? ItemNo : ItemNo - 1, 0, false);
   const bool Full = FullReformat || TextWidth <= W;
-  ReformatAfterEdit(Full, First, Last, Delta);
+  ReformatAfterChange(CaretEdit(Full, First, Last, Delta));
   if (CaretItem < 0) {
     CaretItem = 0;
     CaretOffset = GetOffsBeforeItem(0);
@@ -268,7 +268,7 @@ void TRVEditRVData::ReplaceItemByEmptyText(int ItemNo, int First, int Last) {
   bool F = false;
   InsertItemWithUndo(ItemNo, Empty, std::move(New), false, F);
   LiveSpellingItemChanged(ItemNo, 0, true);
-  ReformatAfterEdit(FullReformat || F || TextWidth <= W, First, Last, 0);
+  ReformatAfterChange(CaretEdit(FullReformat || F || TextWidth <= W, First, Last, 0));
   SetCaretAfterDelete(ItemNo, 1, false);
 }
 
@@ -297,7 +297,7 @@ void TRVEditRVData::BackspaceAtLineStart(int ItemNo, int First, int Last) {
     bool F = false;
     DeleteItemWithUndo(ItemNo, F);
     LiveSpellingItemChanged(ItemNo - 1, 0, false);
-    ReformatAfterEdit(F, First, Last, -1);
+    ReformatAfterChange(CaretEdit(F, First, Last, -1));
     SetCaretAfterDelete(ItemNo - 1, GetOffsAfterItem(ItemNo - 1), true);
     return;
   }
@@ -325,7 +325,7 @@ void TRVEditRVData::BackspaceAtLineStart(int ItemNo, int First, int Last) {
     DeleteItemWithUndo(ItemNo - 1, F);
     Full = Full || F;
     LiveSpellingItemChanged(ItemNo - 1, 0, false);
-    ReformatAfterEdit(Full, First, Last, -1);
+    ReformatAfterChange(CaretEdit(Full, First, Last, -1));
     SetCaretAfterDelete(ItemNo - 1, GetOffsBeforeItem(ItemNo - 1), false);
     return;
   }
@@ -339,14 +339,14 @@ void TRVEditRVData::BackspaceAtLineStart(int ItemNo, int First, int Last) {
     SetContinuesParaWithUndo(ItemNo, true, -1, F);
     MergeWithNextItem(ItemNo - 1);
     LiveSpellingItemChanged(ItemNo - 1, Offset, true);
-    FormatParasByDrawItems(First, Last, false, -1);
+    ReformatAfterChange(TRVItemsChange::DrawItems(First, Last, -1, CaretEditRepaint()));
     SetCaretAfterDelete(ItemNo - 1, Offset, true);
     return;
   }
   // JoinPreviousParagraph
   bool F = false;
   SetContinuesParaWithUndo(ItemNo, true, -1, F);
-  ReformatAfterEdit(F, First, Last, 0);
+  ReformatAfterChange(CaretEdit(F, First, Last, 0));
   SetCaretAfterDelete(ItemNo, GetOffsBeforeItem(ItemNo), true);
 }
 
@@ -481,7 +481,7 @@ void TRVEditRVData::DeleteAtLineEnd(int ItemNo, int First, int Last) {
       CItem = Removed - 1;
       COffs = GetOffsAfterItem(CItem);
     }
-    ReformatAfterEdit(Full, First, Last, Delta);
+    ReformatAfterChange(CaretEdit(Full, First, Last, Delta));
     SetCaretAfterDelete(CItem, COffs, !DeletingCurrent);
     if (!Full && ListNos) ReformatListsAfter(WidenedLast, MarkerIndex, -1, ListNos.get());
     return;
@@ -498,7 +498,7 @@ void TRVEditRVData::DeleteAtLineEnd(int ItemNo, int First, int Last) {
     SetContinuesParaWithUndo(ItemNo + 1, true, -1, F);
     MergeWithNextItem(ItemNo);
     LiveSpellingItemChanged(ItemNo, Offset, true);
-    ReformatAfterEdit(W >= TextWidth, First, Last, -1);
+    ReformatAfterChange(CaretEdit(W >= TextWidth, First, Last, -1));
     SetCaretAfterDelete(ItemNo, Offset, true);
     return;
   }
@@ -529,7 +529,7 @@ void TRVEditRVData::DeleteAtLineEnd(int ItemNo, int First, int Last) {
       LiveSpellingItemChanged(ItemNo + 1, 0, false);
     }
   }
-  ReformatAfterEdit(Full, First, Last, Delta);
+  ReformatAfterChange(CaretEdit(Full, First, Last, Delta));
   SetCaretAfterDelete(ItemNo, Offset, true);
   if (!Full && ListNos) ReformatListsAfter(WidenedLast, MarkerIndex, -1, ListNos.get());
 }

@@ -178,7 +178,7 @@ bool TRVEditRVData::HandleEnter(bool LineBreak, bool Recursive) {
       if (Old < GetItemCount() && GetItem(Old)->Checkpoint && !NRaw->Checkpoint) MoveCheckpointWithUndo(Old, Position);
     }
     LiveSpellingItemChanged(Position, 0, true);
-    FormatParas(LineFirst, LineLast, ItemsAdded);
+    ReformatAfterChange(TRVItemsChange::Paras(LineFirst, LineLast, ItemsAdded, CaretEditRepaint()));
     PlaceCaretAfterEnter(NewCaretItemNo);
     UpdateListNumbering(MarkerItemNo, MarkerItemNo);
     return true;
@@ -188,7 +188,7 @@ bool TRVEditRVData::HandleEnter(bool LineBreak, bool Recursive) {
   const int32_t MinParaWidth = GetMinParaWidth(ItemNo);
   const bool NoWrap = HasParaOption(Item->ParaNo, rvpaoNoWrap);
   const auto Reformat = [&](int LastDraw) {
-    ReformatAfterEdit(FullReformat || (NoWrap && TextWidth <= MinParaWidth), First, LastDraw, ItemsAdded);
+    ReformatAfterChange(CaretEdit(FullReformat || (NoWrap && TextWidth <= MinParaWidth), First, LastDraw, ItemsAdded));
   };
   const bool BeforeItem = IsText ? ItemOffs <= GetOffsBeforeItem(ItemNo) : P->DrawItemOffset == 0;
   const bool AfterItem = IsText ? ItemOffs > GetItemLength(ItemNo) : P->DrawItemOffset == 1;

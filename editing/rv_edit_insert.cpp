@@ -90,13 +90,10 @@ TCustomRVItemInfo* TRVEditRVData::InsertEmptyTextItem(int ItemNo, const TRVTag& 
 // ---------------------------------------------------------------------------------------------
 // Reformatting after an edit
 
-void TRVEditRVData::ReformatAfterEdit(bool FullReformat, int FirstDrawItemNo, int LastDrawItemNo, int ItemsAdded) {
-  if (FullReformat && CalculateMinDocWidth(nullptr, GetCanvas()) != TextWidth) {
-    Format({.Force = true, .Canvas = GetCanvas()});
-    InvalidateControl();
-    return;
-  }
-  FormatParasByDrawItems(FirstDrawItemNo, LastDrawItemNo, false, ItemsAdded);
+TRVItemsChange TRVEditRVData::CaretEdit(bool FullReformat, int FirstDrawItemNo, int LastDrawItemNo,
+                                        int ItemsAdded) {
+  return TRVItemsChange::DrawItems(FirstDrawItemNo, LastDrawItemNo, ItemsAdded, CaretEditRepaint())
+      .WholeWhen(FullReformat ? TRVItemsChange::rvcwIfWidthMoved : TRVItemsChange::rvcwNever);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -123,13 +120,10 @@ bool TRVEditRVData::InsertItem(std::unique_ptr<TCustomRVItemInfo> Item, std::str
   }
   if (InsertedItemNo < 0) return true;
   const bool IsText = GetItem(InsertedItemNo)->StyleNo >= 0;
-  if ((FullReformat || GetMinParaWidthOnOwnCanvas(InsertedItemNo) > TextWidth) &&
-      CalculateMinDocWidth(nullptr, GetCanvas()) != TextWidth) {
-    Format({.Force = true, .Canvas = GetCanvas()});
-    InvalidateControl();
-  } else {
-    FormatParas(FirstDraw, LastDraw, ItemsAdded);
-  }
+  ReformatAfterChange(TRVItemsChange::Paras(FirstDraw, LastDraw, ItemsAdded)
+                          .WholeWhen(FullReformat || GetMinParaWidthOnOwnCanvas(InsertedItemNo) > TextWidth
+                                         ? TRVItemsChange::rvcwIfWidthMoved
+                                         : TRVItemsChange::rvcwNever));
   int Offs;
   if (CaretBefore)
     Offs = IsText ? 1 : 0;

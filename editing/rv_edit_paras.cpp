@@ -73,7 +73,7 @@ void TRVEditRVData::ReformatListsAfter(int AfterItemNo, int MarkerIndex, int Lis
   if (ItemNo < 0) {
     // The marker lies in another document: the whole root is laid out again.
     auto* Root = dynamic_cast<TCustomRVFormattedData*>(GetAbsoluteRootData());
-    if (Root) Root->Format({.KeepSelection = true, .Force = true});
+    if (Root) Root->ReformatAfterChange(TRVItemsChange::All(true));
     AddReformatRangeRecord(-1, -1, true);
     return;
   }
@@ -83,7 +83,9 @@ void TRVEditRVData::ReformatListsAfter(int AfterItemNo, int MarkerIndex, int Lis
   GetItemDrawItemNo(First, FirstDraw);
   ItemToDrawItem(Last, GetOffsAfterItem(Last), Offs, LastDraw);
   AddReformatRangeRecord(FirstDraw, LastDraw, false);
-  FormatParasByDrawItems(FirstDraw, LastDraw, true, 0);
+  TRVItemsChange Numbers = TRVItemsChange::DrawItems(FirstDraw, LastDraw, 0);
+  Numbers.NestedFlag = true;
+  ReformatAfterChange(Numbers);
 }
 
 void TRVEditRVData::UpdateListNumbering(int FirstItemNo, int LastItemNo) {
@@ -149,12 +151,12 @@ void TRVEditRVData::ApplyParaStyle(int Value, bool Convert) {
     StateFlags |= rvstNoResizer;
     TScopeGuard Clear([this] { StateFlags &= ~rvstNoResizer; });
     if (FullReformat) {
-      Format({.KeepSelection = true, .Force = true});
+      ReformatAfterChange(TRVItemsChange::All(true));
     } else {
       int FirstDraw = 0, LastDraw = 0, Offs = 0;
       GetItemDrawItemNo(StartItem, FirstDraw);
       ItemToDrawItem(EndItem, GetOffsAfterItem(EndItem), Offs, LastDraw);
-      FormatParas(FirstDraw, LastDraw, 0);
+      ReformatAfterChange(TRVItemsChange::Paras(FirstDraw, LastDraw, 0));
     }
     if (SI >= 0 && EI >= 0) StoreSelectionBounds(SI, SO, EI, EO);
     InvalidateControl();
@@ -192,7 +194,9 @@ void TRVEditRVData::InsertPageBreak() {
   bool FullReformat = false;
   SetLineBreakWithUndo(ItemNo, false, FullReformat);
   SetPageBreakWithUndo(ItemNo, true);
-  if (HadLineBreak) ReformatAfterItemChange(FullReformat, true, false, ItemNo, true);
+  if (HadLineBreak)
+    ReformatAfterChange(TRVItemsChange::Item(ItemNo, -1).WholeWhen(FullReformat ? TRVItemsChange::rvcwAlways
+                                                                                : TRVItemsChange::rvcwNever));
   RefreshControl();
   Change(true);
 }
@@ -237,7 +241,7 @@ void TRVEditRVData::ApplyListOperation(int32_t ListNo, int32_t ListLevel, int32_
     StateFlags |= rvstNoResizer;
     TScopeGuard Clear([this] { StateFlags &= ~rvstNoResizer; });
     const bool Full = FullReformat || !(OldWidth == NewWidth || (NewWidth <= TextWidth && OldWidth < TextWidth));
-    ReformatAfterEdit(Full, FirstDraw, LastDraw, ItemsDelta);
+    ReformatAfterChange(CaretEdit(Full, FirstDraw, LastDraw, ItemsDelta));
   }
   RSI = std::clamp(RSI, 0, GetItemCount() - 1);
   REI = std::clamp(REI, 0, GetItemCount() - 1);

@@ -598,15 +598,15 @@ void TRVEditRVData::ReformatAfterControlResize(int ItemNo, int32_t OldWidth, int
   const int32_t W1 = GetMinParaWidthOnOwnCanvas(ItemNo);
   const int32_t W0 = W1 - NewWidth + OldWidth;
   if (OldWidth != NewWidth && NeedsFullReformat(W0, W1)) {
-    ReformatAll();
-  } else {
-    int Offs = 0, Draw = 0;
-    ItemToDrawItem(ItemNo, 1, Offs, Draw);
-    int First = Draw, Last = Draw;
-    ExpandDrawItemsToParas(Draw, Draw, Last, First);
-    FormatParas(First, Last, 0);
+    ReformatAfterChange(TRVItemsChange::All());
+    return;
   }
-  InvalidateControl();
+  int Offs = 0, Draw = 0;
+  ItemToDrawItem(ItemNo, 1, Offs, Draw);
+  int First = Draw, Last = Draw;
+  ExpandDrawItemsToParas(Draw, Draw, Last, First);
+  // A control's window is not part of the text's picture.
+  ReformatAfterChange(TRVItemsChange::Paras(First, Last, 0, rvrhAll));
 }
 
 TRVIntPropHolder* TRVEditRVData::PropTarget(int ItemNo, TRVIntPropHolder* Target) {

@@ -113,7 +113,7 @@ void TRVEditRVData::ResizeItemByMouse(int ItemNo, int32_t Width, int32_t Height)
         SetExtraIntPropertyWithUndo(ItemNo, rvipHeight, Height);
         SetExtraIntPropertyWithUndo(ItemNo, rvipWidth, Width);
       }
-      FinishItemModification(ItemNo, W0);
+      ReformatAfterChange(TRVItemsChange::Item(ItemNo, W0));
     }
   }
   // A size the item already had records nothing and changes nothing.

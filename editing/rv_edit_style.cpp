@@ -94,7 +94,7 @@ void TRVEditRVData::ApplyStyleConversion(int UserData) {
     if (C >= 0 && GetItemStyle(C) >= 0 && GetItemTextRaw(C).empty()) {
       BeginUndoGroup(rvugTextStyle, true);
       ConvertWholeItem(C);
-      FormatParas(CaretDrawItemNo, CaretDrawItemNo, 0);
+      ReformatAfterChange(TRVItemsChange::Paras(CaretDrawItemNo, CaretDrawItemNo, 0));
       SetCurTextStyleNo(NewCur);
       UpdateCaret(true, true, true);
       Change(true);
@@ -241,8 +241,11 @@ void TRVEditRVData::ApplyStyleConversion(int UserData) {
   {
     StateFlags |= rvstNoResizer;
     TScopeGuard Clear([this] { StateFlags &= ~rvstNoResizer; });
-    ReformatAfterEdit(MinBefore != MinAfter && (TextWidth <= MinBefore || TextWidth <= MinAfter), FirstDraw, LastDraw,
-                      ItemsAdded);
+    // The selection is stored again after the reformat, over draw items it did not paint: the
+    // band, and then the whole window, are painted.
+    ReformatAfterChange(CaretEdit(MinBefore != MinAfter && (TextWidth <= MinBefore || TextWidth <= MinAfter),
+                                  FirstDraw, LastDraw, ItemsAdded)
+                            .Repainting(rvrhBand));
   }
   if (Backward)
     SetSelectionBounds(SelEnd.ItemNo, SelEnd.Offs, SelStart.ItemNo, SelStart.Offs);

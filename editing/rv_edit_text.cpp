@@ -219,7 +219,7 @@ void TRVEditRVData::InsertTextUnits(const std::u16string& Units, bool Unicode, b
   FirstItemNo = std::clamp(FirstItemNo, 0, GetItemCount() - 1);
   LastItemNo = std::clamp(LastItemNo, 0, GetItemCount() - 1);
   FullReformat = FullReformat || TextWidth < GetMinItemsRangeWidth(FirstItemNo, LastItemNo);
-  ReformatAfterEdit(FullReformat, FirstDraw, LastDraw, ItemsAdded);
+  ReformatAfterChange(CaretEdit(FullReformat, FirstDraw, LastDraw, ItemsAdded));
   SetCaretAtItem(CaretBefore ? FirstItemNo : LastItemNo, CaretOffset, true, false);
   LiveSpellingItemChanged(FirstItemNo, MergedAt + 1, true);
   // New list items were numbered in the reformat; the list's later items follow them.
@@ -344,7 +344,7 @@ bool TRVEditRVData::FinishStreamInsertion(int Index, int N, int FirstDraw, int L
   Index = std::max(Index, 0);
   FullReformat = FullReformat || TextWidth < GetMinItemsRangeWidth(Index, LastIndex);
   MergeInsertedEdges(Index, LastIndex, LastOffset, ItemsAdded);
-  ReformatAfterEdit(FullReformat, FirstDraw, LastDraw, ItemsAdded);
+  ReformatAfterChange(CaretEdit(FullReformat, FirstDraw, LastDraw, ItemsAdded));
   SetCaretAtItem(LastIndex, LastOffset, true, false);
   // Inserted list items renumber the rest of their lists.
   if (!FullReformat) UpdateListNumbering(Index, LastIndex);
@@ -442,8 +442,7 @@ bool TRVEditRVData::InsertDocumentAtCaret(const std::function<bool(int& Index, i
   bool FullReformat = false;
   if (!Read(Index, N, FullReformat)) {
     RollBackInsertion(Group, Mark, OldCount);
-    Format({.Force = true, .Canvas = GetCanvas()});
-    InvalidateControl();
+    ReformatAfterChange(TRVItemsChange::All());
     Beep();
     return false;
   }

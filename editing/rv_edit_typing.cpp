@@ -92,7 +92,7 @@ void TRVEditRVData::TypeText(const std::string& Text, char16_t Key) {
     InsertSubstringWithUndo(Target, Index, Text);
     LiveSpellingItemChanged(Target, 0, true);
   }
-  ReformatAfterEdit(GetMinParaWidthOnOwnCanvas(Target) > TextWidth, First, Last, 0);
+  ReformatAfterChange(CaretEdit(GetMinParaWidthOnOwnCanvas(Target) > TextWidth, First, Last, 0));
   SetCaretAtItem(Target, Index + Count, true, false);
   Change(true);
 }

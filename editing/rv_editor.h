@@ -187,7 +187,8 @@ class TCustomViruZoviEdit : public TCustomViruZovi, public TRVEditOwner {
     return Item != nullptr;
   }
   int32_t StartItemModification(int ItemNo) { return EditData().StartItemModification(ItemNo); }
-  void FinishItemModification(int ItemNo, int32_t Data) { EditData().FinishItemModification(ItemNo, Data); }
+  // The one way an edit made outside the editing data reaches the layout.
+  void ReformatAfterChange(const TRVItemsChange& Change) { EditData().ReformatAfterChange(Change); }
   int32_t StartCurItemModification();
   void FinishCurItemModification(int32_t Data);
   // A negative ItemNo means the caret item (of the innermost editor).
@@ -274,13 +275,6 @@ class TCustomViruZoviEdit : public TCustomViruZovi, public TRVEditOwner {
   bool PressBackspace(bool Ctrl);
   bool PressDelete(bool Ctrl);
   bool PressEnter(bool Shift);
-  // The repaint after a key's change, given the layout's pass counts from before it: when
-  // partial passes alone laid the change out, they invalidated all it moved or changed and the
-  // window paints just that; otherwise the whole window.
-  void RepaintAfterKey(uint64_t WholeBefore, uint64_t PartialBefore);
-  // Whether partial passes alone laid out the change since those counts, in a window whose
-  // every change they invalidate (so nothing more needs painting).
-  bool PartialPassesCovered(uint64_t WholeBefore, uint64_t PartialBefore);
   void DoCaretGetOut(TRVGetOutDirection Direction);
   // One typed character, a whole code point (one or two UTF-16 units), at the caret: the
   // current text style switches to the default Unicode style when its code page cannot hold it.

@@ -123,7 +123,7 @@ void TCustomViruZoviEdit::SetBreakInfo(int ItemNo, uint8_t Width, TRVBreakLineSt
   auto New = TRVBreakItemInfo::CreateWithLine(&D, Width, Style, Color);
   New->Tag = CopyTag(Tag, D.TagsArePChars());
   D.ModifyItemWithUndo(ItemNo, "", std::move(New));
-  D.FinishItemModification(ItemNo, MinWidth);
+  D.ReformatAfterChange(TRVItemsChange::Item(ItemNo, MinWidth));
   Invalidate();
   Change();
 }
@@ -154,7 +154,7 @@ void TCustomViruZoviEdit::SetPictureInfo(int ItemNo, const std::string& Name, st
   New->VAlign = VAlign;
   New->Tag = CopyTag(Tag, D.TagsArePChars());
   D.ModifyItemWithUndo(ItemNo, Name, std::move(Made));
-  if (LayoutChanged) D.FinishItemModification(ItemNo, MinWidth);
+  if (LayoutChanged) D.ReformatAfterChange(TRVItemsChange::Item(ItemNo, MinWidth));
   Invalidate();
   Change();
 }
@@ -175,7 +175,7 @@ void TCustomViruZoviEdit::ChangeItemText(int ItemNo, const std::string& Text) {
   const int32_t MinWidth = D.StartItemModification(ItemNo);
   D.ChangeTextWithUndo(ItemNo, Text);
   D.LiveSpellingItemChanged(ItemNo, 0, true);
-  D.FinishItemModification(ItemNo, MinWidth);
+  D.ReformatAfterChange(TRVItemsChange::Item(ItemNo, MinWidth));
   if (SI >= 0 && EI >= 0) {
     // The item may have become shorter than the selection that ended in it.
     SO = std::min(SO, D.GetOffsAfterItem(SI));
@@ -204,7 +204,7 @@ void TCustomViruZoviEdit::SetItemExtraIntProperty(int ItemNo, TRVItemIntPropId P
   const int32_t MinWidth = AutoReformat ? D.StartItemModification(ItemNo) : 0;
   D.SetExtraIntPropertyWithUndo(ItemNo, PropId, Value);
   if (AutoReformat) {
-    D.FinishItemModification(ItemNo, MinWidth);
+    D.ReformatAfterChange(TRVItemsChange::Item(ItemNo, MinWidth));
     Change();
   }
 }
@@ -258,7 +258,7 @@ int32_t TCustomViruZoviEdit::StartCurItemModification() {
 
 void TCustomViruZoviEdit::FinishCurItemModification(int32_t Data) {
   if (TCustomViruZoviEdit* Inner = InplaceEditEditor()) return Inner->FinishCurItemModification(Data);
-  FinishItemModification(GetCaretItemNo(), Data);
+  ReformatAfterChange(TRVItemsChange::Item(GetCaretItemNo(), Data));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -29,25 +29,6 @@ bool IsIgnoredKey(uint16_t Key) {
          (Key >= 160 && Key <= 183) || Key == 229 || Key >= 246;
 }
 
-// Keys that type or delete with nothing selected change nothing on the screen but the lines
-// their reformat lays out again: while one is handled, the reformat repaints only the lines
-// that came out differently. So does a key that deletes the selection: every line that showed
-// a part of it loses that part.
-class TChangedLinesOnly {
- public:
-  explicit TChangedLinesOnly(TRVEditRVData& D, bool DeletesSelection = false)
-      : D_(D), Was_(D.RepaintChangedLinesOnly) {
-    D.RepaintChangedLinesOnly = DeletesSelection || !D.SelectionExists();
-  }
-  ~TChangedLinesOnly() { D_.RepaintChangedLinesOnly = Was_; }
-  TChangedLinesOnly(const TChangedLinesOnly&) = delete;
-  TChangedLinesOnly& operator=(const TChangedLinesOnly&) = delete;
-
- private:
-  TRVEditRVData& D_;
-  bool Was_;
-};
-
 }  // namespace
 
 bool TCustomViruZoviEdit::IsUndoShortcut(TShiftState Shift, uint16_t Key) {
@@ -61,44 +42,24 @@ bool TCustomViruZoviEdit::IsRedoShortcut(TShiftState Shift, uint16_t Key) {
 }
 
 bool TCustomViruZoviEdit::PressBackspace(bool Ctrl) {
-  TChangedLinesOnly Lines(EditData());
   const bool Changed = EditData().HandleBackspace(Ctrl, false, false);
   if (Changed) Change();
   return Changed;
 }
 
 bool TCustomViruZoviEdit::PressDelete(bool Ctrl) {
-  TChangedLinesOnly Lines(EditData());
   const bool Changed = EditData().HandleDelete(Ctrl, false);
   if (Changed) Change();
   return Changed;
 }
 
 bool TCustomViruZoviEdit::PressEnter(bool Shift) {
-  TRVEditRVData& D = EditData();
-  const uint64_t WholeBefore = D.WholePasses(), PartialBefore = D.PartialPasses();
   if (!BeforeChange(false)) return false;
-  TChangedLinesOnly Lines(D);
-  if (!D.HandleEnter(Shift, false)) return false;
-  RepaintAfterKey(WholeBefore, PartialBefore);
+  if (!EditData().HandleEnter(Shift, false)) return false;
+  // The layout invalidated what the change needs painted again: paint it now.
+  Update();
   Change();
   return true;
-}
-
-bool TCustomViruZoviEdit::PartialPassesCovered(uint64_t WholeBefore, uint64_t PartialBefore) {
-  // A whole pass, a document nested in a table cell, or live hyperlinks (a hovered link is
-  // forgotten by the reformat without being repainted) need the whole window painted.
-  const TRVEditRVData& D = EditData();
-  return D.WholePasses() == WholeBefore && D.PartialPasses() != PartialBefore && GetRootEditor() == this &&
-         !InplaceEditEditor() && !(GetFlags() & rvflUseJumps);
-}
-
-void TCustomViruZoviEdit::RepaintAfterKey(uint64_t WholeBefore, uint64_t PartialBefore) {
-  // The repaint joins what the key's reformat invalidated, or is of the whole window.
-  if (PartialPassesCovered(WholeBefore, PartialBefore))
-    Update();
-  else
-    Refresh();
 }
 
 void TCustomViruZoviEdit::DoCaretGetOut(TRVGetOutDirection Direction) {
@@ -134,7 +95,7 @@ void TCustomViruZoviEdit::KeyDown(uint16_t& Key, TShiftState Shift) {
   const bool WithShift = (Shift & ssShift) != 0, WithCtrl = (Shift & ssCtrl) != 0;
   // Whether the selection changed (the control is repainted and told).
   bool SelectionChanged = false;
-  // A typing key deleted the selection and the deletion's reformat invalidated all it changed.
+  // A typing key deleted the selection; the deletion's reformat invalidated all it changed.
   bool DeletionPainted = false;
   if (IsIgnoredKey(Key)) {
   } else if (Key == VK_BACK || Key == VK_DELETE) {
@@ -143,11 +104,9 @@ void TCustomViruZoviEdit::KeyDown(uint16_t& Key, TShiftState Shift) {
         WMCut();
         return;
       }
-      const uint64_t WholeBefore = D.WholePasses(), PartialBefore = D.PartialPasses();
-      TChangedLinesOnly Lines(D, true);
       if (BeforeChange(false) && D.DeleteSelection()) {
         Key = 0;
-        RepaintAfterKey(WholeBefore, PartialBefore);
+        Update();
       }
       return;
     }
@@ -183,9 +142,7 @@ void TCustomViruZoviEdit::KeyDown(uint16_t& Key, TShiftState Shift) {
       SelectionChanged = D.SelectionExists();
       if (SelectionChanged) {
         if (!BeforeChange(false)) return;
-        const uint64_t WholeBefore = D.WholePasses(), PartialBefore = D.PartialPasses();
-        TChangedLinesOnly Lines(D, true);
-        DeletionPainted = D.DeleteSelection() && PartialPassesCovered(WholeBefore, PartialBefore);
+        DeletionPainted = D.DeleteSelection();
       }
     }
   }
@@ -306,7 +263,6 @@ void TCustomViruZoviEdit::TypeChar(const std::u16string& Chars) {
   TRVEditRVData& D = EditData();
   const TRVStyle* S = GetStyle();
   if (!S || Chars.empty()) return;
-  TChangedLinesOnly Lines(D);
   const std::string Raw = WideToRawUnicode(Chars);
   const auto IsUnicode = [&] {
     const int32_t N = GetEffectiveCurTextStyleNo();

@@ -195,7 +195,7 @@ void TRVUndoInfos::Perform(TRVEditRVData& RVData, bool Reformat) {
     }
   } catch (...) {
     RollBack(RVData, Own, Mark.TakeAdded(), AddedByPerformed, Performed);
-    if (Formatted) RVData.ReformatAll();
+    if (Formatted) RVData.ReformatAfterChange(TRVItemsChange::All());
     throw;
   }
   RVData.ClampItemNo(Min);
@@ -210,22 +210,19 @@ void TRVUndoInfos::Perform(TRVEditRVData& RVData, bool Reformat) {
   }
 
   if (Reformat && AnyFormat && Formatted) {
-    bool Partial = true;
-    if (Full) {
-      const int32_t MinWidth = RVData.CalculateMinDocWidth(nullptr, RVData.GetCanvas());
-      if (MinWidth != RVData.TextWidth) {
-        RVData.ReformatAll();
-        Partial = false;
-      }
-    }
-    if (Partial) RVData.FormatParas(StartDraw, EndDraw, Shift);
+    RVData.ReformatAfterChange(TRVItemsChange::Paras(StartDraw, EndDraw, Shift)
+                                   .WholeWhen(Full ? TRVItemsChange::rvcwIfWidthMoved : TRVItemsChange::rvcwNever));
   }
   if (Formatted && !RVData.GetInplaceEditor() && CaretItem >= 0 && CaretItem < RVData.GetItemCount())
     RVData.DoSetSelectionBounds(CaretItem, CaretOffset, CaretItem, CaretOffset);
   RVData.InvalidateControl();
   if (RootFormat)
-    if (auto* Root = dynamic_cast<TCustomRVFormattedData*>(RVData.GetAbsoluteRootData()))
-      Root->Format({.KeepSelection = true});
+    if (auto* Root = dynamic_cast<TCustomRVFormattedData*>(RVData.GetAbsoluteRootData())) {
+      // Laid out only when the cell's change moved the root's widths.
+      TRVItemsChange Widths = TRVItemsChange::All(true);
+      Widths.Force = false;
+      Root->ReformatAfterChange(Widths);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

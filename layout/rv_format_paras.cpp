@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "layout/rv_formatted_data.h"
+#include "layout/rv_items_change.h"
 #include "model/rv_style.h"
 #include "model/rv_unicode.h"
 #include "model/rv_word_painter.h"
@@ -81,6 +82,33 @@ int32_t LineBottom(const std::vector<TPieceShot>& R, const std::vector<size_t>& 
   int32_t Bottom = CheckedAdd(R[L[Line]].Top, R[L[Line]].Height);
   for (size_t K = L[Line]; K < L[Line + 1]; ++K) Bottom = std::max(Bottom, CheckedAdd(R[K].Top, R[K].Height));
   return Bottom;
+}
+
+
+constexpr int32_t Overhang = 10;
+
+// Leaves out of the band the lines the range starts and ends with that draw as before; the
+// band still reaches Overhang into them, and over the gaps beside the changed lines.
+void NarrowBandToChangedLines(TRect& Invalid, const std::vector<TPieceShot>& OldShots,
+                              const std::vector<TPieceShot>& NewShots, int32_t VOffs) {
+  const std::vector<size_t> OldLines = LineStarts(OldShots), NewLines = LineStarts(NewShots);
+  const size_t OldN = OldLines.size() - 1, NewN = NewLines.size() - 1, Both = std::min(OldN, NewN);
+  size_t Same = 0;
+  while (Same < Both && SameLine(OldShots, OldLines, Same, NewShots, NewLines, Same)) ++Same;
+  size_t SameAtEnd = 0;
+  while (Same + SameAtEnd < Both &&
+         SameLine(OldShots, OldLines, OldN - 1 - SameAtEnd, NewShots, NewLines, NewN - 1 - SameAtEnd))
+    ++SameAtEnd;
+  if (Same == OldN && Same == NewN) {
+    Invalid.Bottom = Invalid.Top;  // nothing the range shows changed
+    return;
+  }
+  if (Same > 0)
+    Invalid.Top =
+        std::max(Invalid.Top, CheckedSub(CheckedSub(LineBottom(OldShots, OldLines, Same - 1), VOffs), Overhang));
+  if (SameAtEnd > 0)
+    Invalid.Bottom = std::min(
+        Invalid.Bottom, CheckedAdd(CheckedSub(LineTop(OldShots, OldLines, OldN - SameAtEnd), VOffs), Overhang));
 }
 
 }  // namespace
@@ -254,45 +282,102 @@ void TCustomRVFormattedData::FormatParas(int StartDrawItemNo, int EndDrawItemNo,
   FormatParasByDrawItems(StartDrawItemNo, Last, false, ItemsAdded);
 }
 
+// The state a partial reformat carries from one of its steps to the next.
+struct TCustomRVFormattedData::TRangeReformat {
+  TRVStyle* Style = nullptr;
+  TCanvas* Canvas = nullptr;
+  TRVScreenDeviceRes Res;
+  bool NestedFlag = false;
+  int ItemsAdded = 0;
+  int Count = 0;  // draw items before the pass
+  int StartDrawItemNo = 0, EndDrawItemNo = 0;
+  int FirstItemNo = 0, LastItemNo = 0;
+  bool ReachesEnd = false;
+  const TCustomRVItemInfo* NextItem = nullptr;
+  int32_t OldTop = 0, OldNextTop = -1, NewNextTop = 0;
+  int32_t VOffs = 0, OldDocumentHeight = 0;
+  int RangeEnd = 0;  // the range's new draw items end before it
+  // What is painted again, and the controls placed again (-1: to the end).
+  TRect Invalid;
+  int ControlsFrom = 0, ControlsTo = -1;
+  bool LaidOutWhole = false, WholeWindow = false;
+  // What follows the range moved down on the screen by MovedBelow (possibly 0, its draw items
+  // renumbered only) as one block, and the window is not painted whole.
+  bool BlockMoved = false;
+  int32_t MovedBelow = 0;
+  // Lines of the range that come out as they were keep their pixels when the picture follows
+  // the text alone; what they showed is taken before their draw items are freed.
+  bool OnlyChangedLines = false;
+  std::vector<TPieceShot> OldShots;
+  // Hyperlink numbering across the range.
+  bool LiveJumps = false, PatchJumps = false;
+  int32_t OldJumpCount = 0;
+  size_t JumpsBefore = 0, OldRangeJumps = 0;
+  std::vector<int32_t> LaterJumps;
+};
+
 void TCustomRVFormattedData::FormatParasByDrawItems(int StartDrawItemNo, int EndDrawItemNo, bool NestedFlag,
                                                     int ItemsAdded) {
-  TRVStyle* Style = GetRVStyle();
-  TCanvas* Canvas = GetCanvas();
-  if (!Style || !Canvas || IsFormatting()) return;
-  const int Count = DrawItems.Count();
-  const int ItemCount = GetItemCount();
+  TRangeReformat R;
+  R.Style = GetRVStyle();
+  R.Canvas = GetCanvas();
+  if (!R.Style || !R.Canvas || IsFormatting()) return;
+  R.Count = DrawItems.Count();
+  R.NestedFlag = NestedFlag;
+  R.ItemsAdded = ItemsAdded;
   // Nothing to patch (or draw items that no longer follow the items): lay everything out.
-  if (Count == 0 || ItemCount == 0 || FullReformatNeeded_ || StartDrawItemNo < 0 || StartDrawItemNo >= Count ||
-      EndDrawItemNo < StartDrawItemNo || EndDrawItemNo >= Count) {
-    Format({.Force = true, .Canvas = Canvas, .NestedFlag = NestedFlag});
+  if (R.Count == 0 || GetItemCount() == 0 || FullReformatNeeded_ || StartDrawItemNo < 0 || StartDrawItemNo >= R.Count ||
+      EndDrawItemNo < StartDrawItemNo || EndDrawItemNo >= R.Count) {
+    Format({.Force = true, .Canvas = R.Canvas, .NestedFlag = NestedFlag});
     InvalidateControlRect(Rect(0, 0, GetWidth(), GetHeight()));
     UpdateControl();
     return;
   }
+  WidenRangeToWholeItems(R, StartDrawItemNo, EndDrawItemNo);
+  MeasureRangeEdges(R);
+  TFormatPassScope PassScope(Pass_);
+  BeginPass(R.Style, *R.Canvas, R.Res);
+  PrepareRangeJumps(R);
+  LayOutRange(R);
+  MoveWhatFollowsRange(R);
+  RenumberJumpsAfterRange(R);
+  AdjustControlsCoords(R.ControlsFrom, R.ControlsTo);
+  LastFormattedItemNo = GetItemCount() - 1;
+  ++PartialPasses_;
+  RepaintRangeBand(R);
+  DoAfterFormat(R.FirstItemNo, R.LastItemNo, true);
+}
+
+void TCustomRVFormattedData::WidenRangeToWholeItems(TRangeReformat& R, int StartDrawItemNo, int EndDrawItemNo) {
   // Whole items only: the pieces of an item are laid out together.
   while (StartDrawItemNo > 0 && DrawItems[StartDrawItemNo - 1]->ItemNo == DrawItems[StartDrawItemNo]->ItemNo)
     --StartDrawItemNo;
-  while (EndDrawItemNo + 1 < Count && DrawItems[EndDrawItemNo + 1]->ItemNo == DrawItems[EndDrawItemNo]->ItemNo)
+  while (EndDrawItemNo + 1 < R.Count && DrawItems[EndDrawItemNo + 1]->ItemNo == DrawItems[EndDrawItemNo]->ItemNo)
     ++EndDrawItemNo;
+  R.StartDrawItemNo = StartDrawItemNo;
+  R.EndDrawItemNo = EndDrawItemNo;
+  R.FirstItemNo = DrawItems[StartDrawItemNo]->ItemNo;
+  R.LastItemNo = DrawItems[EndDrawItemNo]->ItemNo + R.ItemsAdded;
+  ClampItemNo(R.FirstItemNo);
+  ClampItemNo(R.LastItemNo);
+  R.LastItemNo = std::max(R.LastItemNo, R.FirstItemNo);
+  R.ReachesEnd = R.LastItemNo == GetItemCount() - 1;
+  R.NextItem = R.ReachesEnd ? nullptr : GetItem(R.LastItemNo + 1);
+}
 
-  int FirstItemNo = DrawItems[StartDrawItemNo]->ItemNo;
-  int LastItemNo = DrawItems[EndDrawItemNo]->ItemNo + ItemsAdded;
-  ClampItemNo(FirstItemNo);
-  ClampItemNo(LastItemNo);
-  LastItemNo = std::max(LastItemNo, FirstItemNo);
-  const bool ReachesEnd = LastItemNo == ItemCount - 1;
-  const TCustomRVItemInfo* NextItem = ReachesEnd ? nullptr : GetItem(LastItemNo + 1);
-
+void TCustomRVFormattedData::MeasureRangeEdges(TRangeReformat& R) {
+  TRVStyle* Style = R.Style;
+  TCanvas* Canvas = R.Canvas;
   // The bottom of the line before the range. The full pass adds a line's spacing below it
   // except before a full-line item.
-  const bool FullLineFirst = GetItem(FirstItemNo)->TestTrait(itFullLine);
+  const bool FullLineFirst = GetItem(R.FirstItemNo)->TestTrait(itFullLine);
   // With external leading, a text piece's line reaches below its height by that leading.
   const bool ExternalLeading = (GetFlags() & rvflUseExternalLeading) != 0;
-  int32_t OldTop = GetTopMargin();
-  if (StartDrawItemNo > 0) {
+  R.OldTop = GetTopMargin();
+  if (R.StartDrawItemNo > 0) {
     int F = 0, L = 0;
-    GetScreenLineBounds(StartDrawItemNo - 1, F, L);
-    for (int I = F; I < StartDrawItemNo; ++I) {
+    GetScreenLineBounds(R.StartDrawItemNo - 1, F, L);
+    for (int I = F; I < R.StartDrawItemNo; ++I) {
       const TRVDrawLineInfo* D = DrawItems[I];
       int32_t Bottom = CheckedAdd(CheckedAdd(D->Top, D->Height), FullLineFirst ? 0 : D->ExtraSpaceBelow);
       const TCustomRVItemInfo* Item = GetItem(D->ItemNo);
@@ -303,219 +388,247 @@ void TCustomRVFormattedData::FormatParasByDrawItems(int StartDrawItemNo, int End
         Canvas->GetTextMetrics(Metric);
         Bottom = CheckedAdd(Bottom, Metric.tmExternalLeading);
       }
-      OldTop = std::max(OldTop, Bottom);
+      R.OldTop = std::max(R.OldTop, Bottom);
     }
   }
-  int32_t OldNextTop = -1;
-  if (EndDrawItemNo + 1 < Count) {
+  R.OldNextTop = -1;
+  if (R.EndDrawItemNo + 1 < R.Count) {
     int F = 0, L = 0;
-    GetScreenLineBounds(EndDrawItemNo + 1, F, L);
-    OldNextTop = DrawItems[F]->Top;
-    for (int I = F + 1; I <= L; ++I) OldNextTop = std::min(OldNextTop, DrawItems[I]->Top);
+    GetScreenLineBounds(R.EndDrawItemNo + 1, F, L);
+    R.OldNextTop = DrawItems[F]->Top;
+    for (int I = F + 1; I <= L; ++I) R.OldNextTop = std::min(R.OldNextTop, DrawItems[I]->Top);
   }
-  const int32_t VOffs = GetVOffs();
-  const int32_t OldDocumentHeight = DocumentHeight;
-  TRect Invalid = Rect(0, CheckedSub(CheckedSub(OldTop, VOffs), 10), GetWidth(), 0);
-  // Lines of the range that come out as they were keep their pixels when the picture follows
-  // the text alone; what they showed is taken before their draw items are freed.
-  const bool OnlyChangedLines = RepaintChangedLinesOnly && MoveControlPicture(Rect(0, 0, 0, 0), 0);
-  std::vector<TPieceShot> OldShots;
-  if (OnlyChangedLines) {
-    OldShots.reserve(static_cast<size_t>(EndDrawItemNo - StartDrawItemNo + 1));
-    for (int I = StartDrawItemNo; I <= EndDrawItemNo; ++I) OldShots.push_back(ShotOf(*DrawItems[I]));
+  R.VOffs = GetVOffs();
+  R.OldDocumentHeight = DocumentHeight;
+  R.Invalid = Rect(0, CheckedSub(CheckedSub(R.OldTop, R.VOffs), 10), GetWidth(), 0);
+  // What lies before the range keeps its place unless the view scrolls or all is laid out again.
+  R.ControlsFrom = R.StartDrawItemNo;
+  R.ControlsTo = -1;
+  R.OnlyChangedLines = ChangedLinesOnly_ && MoveControlPicture(Rect(0, 0, 0, 0), 0);
+  if (R.OnlyChangedLines) {
+    R.OldShots.reserve(static_cast<size_t>(R.EndDrawItemNo - R.StartDrawItemNo + 1));
+    for (int I = R.StartDrawItemNo; I <= R.EndDrawItemNo; ++I) R.OldShots.push_back(ShotOf(*DrawItems[I]));
   }
+}
 
-  TRVScreenDeviceRes Res;
-  TFormatPassScope PassScope(Pass_);
-  BeginPass(Style, *Canvas, Res);
+void TCustomRVFormattedData::PrepareRangeJumps(TRangeReformat& R) {
   // A partial pass leaves hyperlink areas alone; they are remade afterwards when there are any.
-  const bool LiveJumps = (Pass_->Flags & rvflUseJumps) != 0;
+  R.LiveJumps = (Pass_->Flags & rvflUseJumps) != 0;
   Pass_->Flags &= static_cast<uint16_t>(~rvflUseJumps);
-  const int32_t OldJumpCount = JumpCount;
+  R.OldJumpCount = JumpCount;
   // The range's links take the numbers after the last link before it. Without hyperlink
   // areas the directory tells which that is, and the links after the range keep theirs.
-  size_t JumpsBefore = 0, OldRangeJumps = 0;
-  const bool PatchJumps = !LiveJumps && JumpDirectoryFits(FirstItemNo, DrawItems[EndDrawItemNo]->ItemNo, ItemsAdded,
-                                                          JumpsBefore, OldRangeJumps);
-  std::vector<int32_t> LaterJumps;
-  if (PatchJumps) {
-    LaterJumps.assign(JumpItems_.begin() + static_cast<ptrdiff_t>(JumpsBefore + OldRangeJumps), JumpItems_.end());
-    JumpItems_.resize(JumpsBefore);
-    JumpCount = static_cast<int32_t>(JumpsBefore);
+  R.PatchJumps = !R.LiveJumps && JumpDirectoryFits(R.FirstItemNo, DrawItems[R.EndDrawItemNo]->ItemNo, R.ItemsAdded,
+                                                    R.JumpsBefore, R.OldRangeJumps);
+  if (R.PatchJumps) {
+    R.LaterJumps.assign(JumpItems_.begin() + static_cast<ptrdiff_t>(R.JumpsBefore + R.OldRangeJumps), JumpItems_.end());
+    JumpItems_.resize(R.JumpsBefore);
+    JumpCount = static_cast<int32_t>(R.JumpsBefore);
   } else {
     JumpItemsWhole_ = false;
     JumpCount = 0;
-    if (OldJumpCount > 0)
-      for (int I = FirstItemNo - 1; I >= 0; --I)
+    if (R.OldJumpCount > 0)
+      for (int I = R.FirstItemNo - 1; I >= 0; --I)
         if (IsJumpItem(I)) {
           JumpCount = GetItem(I)->JumpIndex + 1;
           break;
         }
   }
+}
 
+void TCustomRVFormattedData::LayOutRange(TRangeReformat& R) {
+  TRVStyle* Style = R.Style;
+  TCanvas* Canvas = R.Canvas;
+  const TRVScreenDeviceRes& Res = R.Res;
   TRVFormatState State;
-  State.BaseLine = OldTop;
+  State.BaseLine = R.OldTop;
   State.LineWidth = 0;
-  State.NestedFlag = NestedFlag;
-  State.DrawItemCount = StartDrawItemNo;
-  State.LastCompleteItemNo = FirstItemNo - 1;
+  State.NestedFlag = R.NestedFlag;
+  State.DrawItemCount = R.StartDrawItemNo;
+  State.LastCompleteItemNo = R.FirstItemNo - 1;
   LastCompleteItemNo_ = State.LastCompleteItemNo;
-  PassFirstDrawItem_ = StartDrawItemNo;
-  // What lies before the range keeps its place unless the view scrolls or all is laid out again.
-  int ControlsFrom = StartDrawItemNo, ControlsTo = -1;
-  int32_t NewNextTop = 0;
+  PassFirstDrawItem_ = R.StartDrawItemNo;
   try {
-    DrawItems.FreeRangeForReuse(StartDrawItemNo, EndDrawItemNo);
+    DrawItems.FreeRangeForReuse(R.StartDrawItemNo, R.EndDrawItemNo);
     std::string Display;
-    for (int I = FirstItemNo; I <= LastItemNo; ++I) FormatWholeItem(I, *Canvas, Res, State, Display);
+    for (int I = R.FirstItemNo; I <= R.LastItemNo; ++I) FormatWholeItem(I, *Canvas, Res, State, Display);
     FinishPendingTab(State);
     int32_t ExtraSpace = 0;
     FinishScreenLine(Res, CheckedAdd(State.LineWidth, State.LineLeft), *Canvas, State.SkipFinish, ExtraSpace,
-                     ReachesEnd ? !(StateFlags & rvstLastParaAborted) : true, State.DrawItemCount);
+                     R.ReachesEnd ? !(StateFlags & rvstLastParaAborted) : true, State.DrawItemCount);
     DrawItems.DropUnusedSlots();
     // The spacing the whole pass puts between the range and what follows it.
     auto SpaceAfter = [&](int ItemNo) { return ScaleY(Res, Style->ParaStyles().GetItem(GetItem(ItemNo)->ParaNo)->SpaceAfter); };
+    const TCustomRVItemInfo* NextItem = R.NextItem;
     if (!NextItem || !NextItem->TestTrait(itFullLine)) State.BaseLine = CheckedAdd(State.BaseLine, ExtraSpace);
     if (!NextItem) {
-      State.Descent = CheckedAdd(State.Descent, SpaceAfter(LastItemNo));
+      State.Descent = CheckedAdd(State.Descent, SpaceAfter(R.LastItemNo));
     } else if (NextItem->TestTrait(itFullLine) || NextItem->StartsParagraph()) {
-      State.Descent = CheckedAdd(State.Descent, SpaceAfter(LastItemNo));
+      State.Descent = CheckedAdd(State.Descent, SpaceAfter(R.LastItemNo));
       State.Descent = CheckedAdd(State.Descent, ScaleY(Res, Style->ParaStyles().GetItem(NextItem->ParaNo)->SpaceBefore));
       if (NextItem->StyleNo == rvsBreak)
         State.Descent = CheckedAdd(State.Descent, ScaleY(Res, Style->ParaStyles().GetItem(0)->SpaceBefore));
     }
-    NewNextTop = CheckedAdd(State.BaseLine, State.Descent);
+    R.NewNextTop = CheckedAdd(State.BaseLine, State.Descent);
   } catch (...) {
     // Freed slots may stand unfilled and later draw items carry old item numbers: nothing of
     // this layout can be trusted, so the document is laid out whole before the error goes on.
     DrawItems.DropUnusedSlots();
     FullReformatNeeded_ = true;
-    JumpCount = OldJumpCount;
+    JumpCount = R.OldJumpCount;
     JumpItemsWhole_ = false;
     try {
-      Format({.Force = true, .Canvas = Canvas, .NestedFlag = NestedFlag});
+      Format({.Force = true, .Canvas = Canvas, .NestedFlag = R.NestedFlag});
     } catch (...) {
     }
     InvalidateControlRect(Rect(0, 0, GetWidth(), GetHeight()));
     throw;
   }
+  R.RangeEnd = State.DrawItemCount;
+}
 
+void TCustomRVFormattedData::MoveWhatFollowsRange(TRangeReformat& R) {
   const int NewCount = DrawItems.Count();
-  const int RangeEnd = State.DrawItemCount;  // the range's new draw items end before it
-  bool LaidOutWhole = false;
-  bool WholeWindow = false;
-  // What follows the range moved down on the screen by MovedBelow (possibly 0, its draw items
-  // renumbered only) as one block, and the window is not painted whole.
-  bool BlockMoved = false;
-  int32_t MovedBelow = 0;
-  const bool SameHeight = OldNextTop < 0 ? false : NewNextTop == OldNextTop;
-  if (ItemsAdded == 0 && NewCount == Count && SameHeight) {
-    ControlsTo = State.DrawItemCount - 1;  // nothing after the range moved
-    Invalid.Bottom = std::min(GetHeight(), CheckedAdd(CheckedSub(NewNextTop, VOffs), 10));
-  } else {
-    const int32_t Shift = OldNextTop < 0 ? 0 : CheckedSub(NewNextTop, OldNextTop);
-    // The rest moves as one block: by Shift down and by ItemsAdded in item numbers. The draw
-    // lines take the move lazily; the later items' records of their first draw item are left
-    // as hints, which FirstDrawItemOf checks and renews.
-    if (Shift != 0 || ItemsAdded != 0) DrawItems.ShiftFrom(State.DrawItemCount, Shift, ItemsAdded);
-    BlockMoved = OldNextTop >= 0;
-    MovedBelow = Shift;
-    // The rest of the document moved as one block, so its bottom moved with it.
-    const int32_t NewHeight =
-        OldNextTop < 0 ? CheckedAdd(GetBottomMargin(), NewNextTop) : CheckedAdd(DocumentHeight, Shift);
-    Invalid.Bottom = std::min(GetHeight(), CheckedAdd(CheckedSub(CheckedSub(std::max(NewHeight, OldDocumentHeight),
-                                                                            GetBottomMargin()),
-                                                                 VOffs),
-                                                      10));
-    if (NewHeight != DocumentHeight) {
-      DocumentHeight = NewHeight;
-      AdjustVScrollUnits();
-      const int32_t OldWidth = GetWidth();
-      InAreaResize = true;
-      {
-        TScopeGuard Restore([&] { InAreaResize = false; });
-        SetDocumentAreaSize(GetAreaWidth(), DocumentHeight, false);
-      }
-      if (GetWidth() != OldWidth) {
-        // A scroll bar came or went: the text width changed, so the whole document moves.
-        Format({.KeepSelection = true, .Force = true, .Canvas = Canvas, .NestedFlag = NestedFlag});
-        LaidOutWhole = true;
-        WholeWindow = true;
-        Invalid = Rect(0, 0, GetWidth(), GetHeight());
-        ControlsFrom = 0;
-        ControlsTo = -1;
-        BlockMoved = false;
-      } else if (GetVOffs() != VOffs) {
-        WholeWindow = true;
-        Invalid = Rect(0, 0, GetWidth(), GetHeight());
-        ControlsFrom = 0;
-        ControlsTo = -1;
-        BlockMoved = false;
-      }
-    }
+  const bool SameHeight = R.OldNextTop < 0 ? false : R.NewNextTop == R.OldNextTop;
+  if (R.ItemsAdded == 0 && NewCount == R.Count && SameHeight) {
+    R.ControlsTo = R.RangeEnd - 1;  // nothing after the range moved
+    R.Invalid.Bottom = std::min(GetHeight(), CheckedAdd(CheckedSub(R.NewNextTop, R.VOffs), 10));
+    return;
   }
-  if (LaidOutWhole) {
-    // The whole pass numbered every link.
-  } else if (PatchJumps) {
+  const int32_t Shift = R.OldNextTop < 0 ? 0 : CheckedSub(R.NewNextTop, R.OldNextTop);
+  // The rest moves as one block: by Shift down and by ItemsAdded in item numbers. The draw
+  // lines take the move lazily; the later items' records of their first draw item are left
+  // as hints, which FirstDrawItemOf checks and renews.
+  if (Shift != 0 || R.ItemsAdded != 0) DrawItems.ShiftFrom(R.RangeEnd, Shift, R.ItemsAdded);
+  R.BlockMoved = R.OldNextTop >= 0;
+  R.MovedBelow = Shift;
+  // The rest of the document moved as one block, so its bottom moved with it.
+  const int32_t NewHeight =
+      R.OldNextTop < 0 ? CheckedAdd(GetBottomMargin(), R.NewNextTop) : CheckedAdd(DocumentHeight, Shift);
+  R.Invalid.Bottom = std::min(
+      GetHeight(),
+      CheckedAdd(CheckedSub(CheckedSub(std::max(NewHeight, R.OldDocumentHeight), GetBottomMargin()), R.VOffs), 10));
+  if (NewHeight == DocumentHeight) return;
+  DocumentHeight = NewHeight;
+  AdjustVScrollUnits();
+  const int32_t OldWidth = GetWidth();
+  InAreaResize = true;
+  {
+    TScopeGuard Restore([&] { InAreaResize = false; });
+    SetDocumentAreaSize(GetAreaWidth(), DocumentHeight, false);
+  }
+  const bool ScrollBarChanged = GetWidth() != OldWidth;
+  if (!ScrollBarChanged && GetVOffs() == R.VOffs) return;
+  if (ScrollBarChanged) {
+    // A scroll bar came or went: the text width changed, so the whole document moves.
+    Format({.KeepSelection = true, .Force = true, .Canvas = R.Canvas, .NestedFlag = R.NestedFlag});
+    R.LaidOutWhole = true;
+  }
+  R.WholeWindow = true;
+  R.Invalid = Rect(0, 0, GetWidth(), GetHeight());
+  R.ControlsFrom = 0;
+  R.ControlsTo = -1;
+  R.BlockMoved = false;
+}
+
+void TCustomRVFormattedData::RenumberJumpsAfterRange(TRangeReformat& R) {
+  if (R.LaidOutWhole) return;  // the whole pass numbered every link
+  if (R.PatchJumps) {
     // The links after the range moved with their items; their numbers change only when the
     // range holds another count of links than before.
-    const bool Renumber = JumpItems_.size() - JumpsBefore != OldRangeJumps;
-    for (const int32_t ItemNo : LaterJumps) {
-      const int32_t Now = ItemNo + ItemsAdded;
+    const bool Renumber = JumpItems_.size() - R.JumpsBefore != R.OldRangeJumps;
+    for (const int32_t ItemNo : R.LaterJumps) {
+      const int32_t Now = ItemNo + R.ItemsAdded;
       if (Renumber) GetItem(Now)->JumpIndex = static_cast<int32_t>(JumpItems_.size());
       JumpItems_.push_back(Now);
     }
     JumpCount = static_cast<int32_t>(JumpItems_.size());
     // Hover and pressed states name links by number: forgotten as after any renumbering.
-    if (OldJumpCount > 0 || JumpCount > 0) ClearJumps();
-  } else if (OldJumpCount > 0 || JumpCount > 0) {
+    if (R.OldJumpCount > 0 || JumpCount > 0) ClearJumps();
+  } else if (R.OldJumpCount > 0 || JumpCount > 0) {
     // The hyperlink areas need every link's place; a directory out of step is made anew.
-    RenumberJumps(LiveJumps ? LastItemNo + 1 : 0);
+    RenumberJumps(R.LiveJumps ? R.LastItemNo + 1 : 0);
   }
-  AdjustControlsCoords(ControlsFrom, ControlsTo);
-  LastFormattedItemNo = GetItemCount() - 1;
-  ++PartialPasses_;
+}
+
+void TCustomRVFormattedData::RepaintRangeBand(TRangeReformat& R) {
   // What follows the range moved as one block: its picture moves with it, and only the range's
   // band is painted. The band reaches Overhang beyond the range's old and new bottoms, which
   // text may draw over; the block's picture is taken from below both.
-  constexpr int32_t Overhang = 10;
-  if (BlockMoved && Invalid.Top < Invalid.Bottom) {
-    const int32_t BandBottom = CheckedAdd(CheckedSub(NewNextTop, VOffs), Overhang);
-    const int32_t ClipTop = std::max(CheckedAdd(CheckedSub(std::min(OldNextTop, NewNextTop), VOffs), Overhang), 0);
+  TRect& Invalid = R.Invalid;
+  if (R.BlockMoved && Invalid.Top < Invalid.Bottom) {
+    const int32_t BandBottom = CheckedAdd(CheckedSub(R.NewNextTop, R.VOffs), Overhang);
+    const int32_t ClipTop =
+        std::max(CheckedAdd(CheckedSub(std::min(R.OldNextTop, R.NewNextTop), R.VOffs), Overhang), 0);
     if (BandBottom < Invalid.Bottom && ClipTop < GetHeight() &&
-        MoveControlPicture(Rect(0, ClipTop, GetWidth(), GetHeight()), MovedBelow))
+        MoveControlPicture(Rect(0, ClipTop, GetWidth(), GetHeight()), R.MovedBelow))
       Invalid.Bottom = BandBottom;
   }
-  if (!LaidOutWhole) SetPaintKeys(StartDrawItemNo, RangeEnd - 1);
-  if (OnlyChangedLines && !WholeWindow && Invalid.Top < Invalid.Bottom) {
-    // The lines the range starts and ends with that draw as before are left out of the band;
-    // the band still reaches Overhang into them, and over the gaps beside the changed lines.
+  if (!R.LaidOutWhole) SetPaintKeys(R.StartDrawItemNo, R.RangeEnd - 1);
+  if (R.OnlyChangedLines && !R.WholeWindow && Invalid.Top < Invalid.Bottom) {
     std::vector<TPieceShot> NewShots;
-    NewShots.reserve(static_cast<size_t>(std::max(RangeEnd - StartDrawItemNo, 0)));
-    for (int I = StartDrawItemNo; I < RangeEnd; ++I) NewShots.push_back(ShotOf(*DrawItems[I]));
-    const std::vector<size_t> OldLines = LineStarts(OldShots), NewLines = LineStarts(NewShots);
-    const size_t OldN = OldLines.size() - 1, NewN = NewLines.size() - 1, Both = std::min(OldN, NewN);
-    size_t Same = 0;
-    while (Same < Both && SameLine(OldShots, OldLines, Same, NewShots, NewLines, Same)) ++Same;
-    size_t SameAtEnd = 0;
-    while (Same + SameAtEnd < Both &&
-           SameLine(OldShots, OldLines, OldN - 1 - SameAtEnd, NewShots, NewLines, NewN - 1 - SameAtEnd))
-      ++SameAtEnd;
-    if (Same == OldN && Same == NewN) {
-      Invalid.Bottom = Invalid.Top;  // nothing the range shows changed
-    } else {
-      if (Same > 0)
-        Invalid.Top = std::max(Invalid.Top, CheckedSub(CheckedSub(LineBottom(OldShots, OldLines, Same - 1), VOffs),
-                                                       Overhang));
-      if (SameAtEnd > 0)
-        Invalid.Bottom = std::min(Invalid.Bottom, CheckedAdd(CheckedSub(LineTop(OldShots, OldLines, OldN - SameAtEnd),
-                                                                        VOffs),
-                                                             Overhang));
-    }
+    NewShots.reserve(static_cast<size_t>(std::max(R.RangeEnd - R.StartDrawItemNo, 0)));
+    for (int I = R.StartDrawItemNo; I < R.RangeEnd; ++I) NewShots.push_back(ShotOf(*DrawItems[I]));
+    NarrowBandToChangedLines(Invalid, R.OldShots, NewShots, R.VOffs);
   }
   if (Invalid.Top < Invalid.Bottom) InvalidateControlRect(Invalid);
   UpdateControl();
-  DoAfterFormat(FirstItemNo, LastItemNo, true);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The one way an edit reaches the layout
+
+void TCustomRVFormattedData::ReformatAfterChange(const TRVItemsChange& Change) {
+  const uint64_t WholeBefore = WholePasses_, PartialBefore = PartialPasses_;
+  {
+    const bool Outer = ChangedLinesOnly_;
+    ChangedLinesOnly_ = Change.Repaint == rvrhChangedLines;
+    TScopeGuard Restore([&] { ChangedLinesOnly_ = Outer; });
+    LayOutChange(Change);
+  }
+  // Each partial pass invalidated the band it laid out and all that moved. A whole pass, no
+  // pass at all, or a control whose bands do not show all the change is painted whole.
+  if (Change.Repaint == rvrhAll || WholePasses_ != WholeBefore || PartialPasses_ == PartialBefore ||
+      !BandsShowWholeChange())
+    InvalidateControl();
+}
+
+void TCustomRVFormattedData::LayOutChange(const TRVItemsChange& Change) {
+  TCanvas* Canvas = GetCanvas();
+  bool Whole = Change.Scope == TRVItemsChange::rvcsAll || Change.Whole == TRVItemsChange::rvcwAlways;
+  if (!Whole && Change.Whole == TRVItemsChange::rvcwIfWidthMoved)
+    Whole = CalculateMinDocWidth(nullptr, Canvas) != TextWidth;
+  if (!Whole && Change.Scope == TRVItemsChange::rvcsItem && Change.MinWidthBefore >= 0) {
+    // The item's paragraph's minimal width crossed the text width: every line may wrap anew.
+    const int32_t Now = GetMinParaWidthOnOwnCanvas(Change.ItemNo);
+    Whole = Now != Change.MinWidthBefore && (Change.MinWidthBefore >= TextWidth || Now > TextWidth);
+  }
+  if (Whole) {
+    const bool KeepSelection = Change.KeepSelection || Change.Scope == TRVItemsChange::rvcsItem;
+    Format({.KeepSelection = KeepSelection, .Force = Change.Force, .Canvas = Canvas, .NestedFlag = Change.NestedFlag});
+    return;
+  }
+  switch (Change.Scope) {
+    case TRVItemsChange::rvcsParas:
+      FormatParas(Change.FirstDrawItemNo, Change.LastDrawItemNo, Change.ItemsAdded);
+      break;
+    case TRVItemsChange::rvcsDrawItems:
+      FormatParasByDrawItems(Change.FirstDrawItemNo, Change.LastDrawItemNo, Change.NestedFlag, Change.ItemsAdded);
+      break;
+    case TRVItemsChange::rvcsItem: {
+      int DrawNo = Change.FirstDrawItemNo, DrawOffs = 0;
+      if (DrawNo < 0) ItemToDrawItem(Change.ItemNo, 0, DrawOffs, DrawNo);
+      if (DrawNo >= 0) FormatParas(DrawNo, DrawNo, 0);
+      break;
+    }
+    case TRVItemsChange::rvcsAll:
+      break;
+  }
+}
+
+bool TCustomRVFormattedData::BandsShowWholeChange() {
+  // A hovered hyperlink is forgotten by a reformat without being repainted.
+  return !(GetFlags() & rvflUseJumps);
 }
 
 }  // namespace quillamy

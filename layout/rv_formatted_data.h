@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "layout/rv_items_change.h"
 #include "layout/rv_selecting_info.h"
 #include "layout/rv_soft_page_breaks.h"
 #include "layout/rv_text_widths.h"
@@ -386,15 +387,14 @@ class TCustomRVFormattedData : public TCustomRVData {
   void StartFormatting() { StateFlags |= rvstFormatting; }
   void EndFormatting() { StateFlags &= ~rvstFormatting; }
   bool IsFormatting() const { return (StateFlags & rvstFormatting) != 0; }
-  // The layout passes made so far, whole and partial. An edit that made partial passes and no
-  // whole one has invalidated all it changed on the screen: each partial pass invalidates the
-  // band it laid out and everything that moved.
-  uint64_t WholePasses() const { return WholePasses_; }
-  uint64_t PartialPasses() const { return PartialPasses_; }
-  // While set, a partial pass invalidates only the lines whose pieces changed, not its whole
-  // band: for edits that change nothing on the screen but the text they lay out again (the
-  // editor sets it for keys that type or delete with nothing selected).
-  bool RepaintChangedLinesOnly = false;
+  // The one way an edit, by a key or a command, reaches the layout: lays out what Change
+  // touched (a partial reformat, or the whole document when the change asks or needs it) and
+  // invalidates what the window must paint again, from the change's repaint hint and from
+  // what its passes invalidated. The caller only paints what is invalid.
+  virtual void ReformatAfterChange(const TRVItemsChange& Change);
+  // Whether the change being laid out repaints only the lines that came out differently (its
+  // hint is rvrhChangedLines); false between changes. Read-only: the change record sets it.
+  const bool& RepaintChangedLinesOnly = ChangedLinesOnly_;
 
   // The steps of a pass. DisplayText and RawText are null for non-text items; StartOffs is
   // the 0-based first character and Length the number of characters to place.
@@ -459,8 +459,8 @@ class TCustomRVFormattedData : public TCustomRVData {
   int GetDrawItemAtPoint(int32_t X, int32_t Y) const;
   void InvalidateDrawItem(int DrawItemNo, int32_t Grow);
 
-  // Partial reformatting after an edit (rv_format_paras.cpp). ItemsAdded: items inserted
-  // (positive) or deleted (negative) since the draw items were made.
+  // Partial reformatting (rv_format_paras.cpp), behind ReformatAfterChange. ItemsAdded: items
+  // inserted (positive) or deleted (negative) since the draw items were made.
   void ExpandDrawItemsToParas(int StartDrawItemNo, int EndDrawItemNo, int& NewEnd, int& NewStart) const;
   void FormatParas(int StartDrawItemNo, int EndDrawItemNo, int ItemsAdded);
   void FormatParasByDrawItems(int StartDrawItemNo, int EndDrawItemNo, bool NestedFlag, int ItemsAdded);
@@ -486,6 +486,9 @@ class TCustomRVFormattedData : public TCustomRVData {
   }
   // Repaints what was invalidated, now (through the window host, when there is one).
   virtual void UpdateControl();
+  // Whether the bands a partial pass invalidates show all an edit changed in the control:
+  // not while hyperlinks react to the mouse (a reformat forgets the hovered one unpainted).
+  virtual bool BandsShowWholeChange();
   // Scrolls so that the rectangle (document coordinates) is in view.
   virtual void ShowRectangle(int32_t Left, int32_t Top, int32_t Width, int32_t Height);
   virtual TCursor GetNormalCursor() { return crDefault; }
@@ -624,8 +627,25 @@ class TCustomRVFormattedData : public TCustomRVData {
   std::unique_ptr<TFormatPass> Pass_;
   // A pass failed midway: the next tail-only pass lays everything out again.
   bool FullReformatNeeded_ = false;
+  // Passes made so far: a change learns from them whether it was laid out whole.
   uint64_t WholePasses_ = 0;
   uint64_t PartialPasses_ = 0;
+  // The change being laid out changed nothing on the screen but its text (RepaintChangedLinesOnly).
+  bool ChangedLinesOnly_ = false;
+  // The steps of a partial reformat, in order (rv_format_paras.cpp).
+  struct TRangeReformat;
+  void WidenRangeToWholeItems(TRangeReformat& R, int StartDrawItemNo, int EndDrawItemNo);
+  // The bottom of the line before the range, the top of the line after it, the band to paint.
+  void MeasureRangeEdges(TRangeReformat& R);
+  void PrepareRangeJumps(TRangeReformat& R);
+  // Lays the range's items out into the slots of their old draw items.
+  void LayOutRange(TRangeReformat& R);
+  // Moves what follows by the change in height and renumbers it; the document's height follows.
+  void MoveWhatFollowsRange(TRangeReformat& R);
+  void RenumberJumpsAfterRange(TRangeReformat& R);
+  // Moves the picture of what followed and invalidates the band (or its changed lines).
+  void RepaintRangeBand(TRangeReformat& R);
+  void LayOutChange(const TRVItemsChange& Change);
   // The items that hold hyperlinks, in item order: an item's place here is its JumpIndex. A
   // whole pass makes it; a partial pass patches it, so an edit renumbers the links after it
   // only when the edited paragraphs gained or lost one. Not whole: numbered some other way.

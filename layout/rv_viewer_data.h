@@ -166,6 +166,7 @@ class TViruZoviRVData : public TRVControlData {
   // The area a partial reformat or a redrawn piece changed, in client coordinates.
   void InvalidateControlRect(const TRect& R) override;
   bool MoveControlPicture(const TRect& Clip, int32_t Dy) override;
+  bool BandsShowWholeChange() override;
   bool IsAssignedOnCopyEvent() override { return IsAssignedOnCopy(); }
   void FireOnCopy(TDataObject& Data) override;
   TClipboardHost* GetClipboard() override;

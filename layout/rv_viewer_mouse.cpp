@@ -54,6 +54,13 @@ bool TViruZoviRVData::MoveControlPicture(const TRect& Clip, int32_t Dy) {
   return true;
 }
 
+bool TViruZoviRVData::BandsShowWholeChange() {
+  // A document in a table cell, and one whose cell editor is open, paint themselves whole.
+  TCustomViruZovi* Viewer = Sender();
+  return TCustomRVFormattedData::BandsShowWholeChange() && Viewer &&
+         GetAbsoluteRootData()->GetParentControl() == Viewer && !TRVScroller::GetInplaceEditor(Viewer);
+}
+
 void TViruZoviRVData::PostDragStart() {
   if (TWindowHost* Host = GetWindowHost()) Host->PostDeferredEvent(std::make_unique<TRVStartDragMessageData>());
 }

@@ -390,7 +390,7 @@ void TRVTableItemInfo::EndEditing(bool Clearing) {
   MoveItemsToEnd(ED, 0, *Cell);
   if (!Clearing) {
     RefreshSubRVDataOrigin();
-    Cell->ReformatAll();
+    Cell->ReformatAfterChange(TRVItemsChange::All());
     if (S >= 0 && EN >= 0 && S < Cell->GetItemCount() && EN < Cell->GetItemCount()) {
       Cell->StoreSelectionBounds(S, SO, EN, EO);
       Cell->AfterSelectionChanged(false);

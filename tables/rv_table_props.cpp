@@ -158,14 +158,14 @@ void TRVTableItemInfo::FinishModification(int ItemNo, int32_t Data) {
   // The whole document when the table's minimal width crossed the document's width, else the
   // table's paragraph.
   if (E->NeedsFullReformat(Data, E->GetMinParaWidthOnOwnCanvas(ItemNo))) {
-    E->ReformatAll();
+    E->ReformatAfterChange(TRVItemsChange::All());
     return;
   }
   int Offs = 0, Draw = 0;
   E->ItemToDrawItem(ItemNo, 1, Offs, Draw);
   int First = Draw, Last = Draw;
   E->ExpandDrawItemsToParas(Draw, Draw, Last, First);
-  E->FormatParas(First, Last, 0);
+  E->ReformatAfterChange(TRVItemsChange::Paras(First, Last, 0));
 }
 
 void TRVTableItemInfo::SignalChange(bool ClearRedo) {

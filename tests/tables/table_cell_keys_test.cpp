@@ -286,7 +286,7 @@ void TableCommand(TTypingDoc& E, const std::function<void(TRVTableItemInfo&)>& O
   const int ItemNo = E.D().GetItemNo(&E.T());
   const int32_t W0 = E.D().StartItemModification(ItemNo);
   Op(E.T());
-  E.D().FinishItemModification(ItemNo, W0);
+  E.D().ReformatAfterChange(TRVItemsChange::Item(ItemNo, W0));
   E.Doc.Change();
   E.Host.DispatchDeferredEvents();
 }
