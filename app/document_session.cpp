@@ -85,7 +85,8 @@ void TDocumentData::DoWriteHyperlink(int, TCustomRVData* RVData, int ItemNo, TRV
   Target = Tag.IsString() ? Tag.AsString() : std::string();
   // The link's hint goes with it: a title in HTML, a field switch in RTF.
   std::string Hint;
-  Extras = RVData->GetItemExtraStrProperty(ItemNo, rvspHint, Hint) ? FormatHintAttribute(SaveFormat, Hint) : std::string();
+  Extras =
+      RVData->GetItemExtraStrProperty(ItemNo, rvspHint, Hint) ? FormatHintAttribute(SaveFormat, Hint) : std::string();
 }
 
 void TDocumentData::DoSaveHTMLExtra(TRVHTMLSaveArea Area, bool CSSVersion, std::string& HTMLCode) {
@@ -159,7 +160,8 @@ bool TDocumentSession::HasUnsavedChanges() {
 
 bool TDocumentSession::FormCloseQuery(TRVDialogRunner& Messages) {
   if (!HasUnsavedChanges()) return true;
-  switch (Messages.MessageBox(u"File was changed. Save it?", Utf8ToUtf16(ApplicationTitle), mtConfirmation, mbYesNoCancel)) {
+  switch (Messages.MessageBox(u"File was changed. Save it?", Utf8ToUtf16(ApplicationTitle), mtConfirmation,
+                              mbYesNoCancel)) {
     case mrYes:
       SaveProjectFile(ProjectFileName);
       return true;

@@ -50,14 +50,13 @@ class TDocumentData : public TCustomRVData {
   void SetFlags(uint16_t) override {}
   void DoURLNeeded(int, std::string&) override {}
   void DoControlAction(TRVControlAction, int, TControl*&) override {}
-  void DoReadHyperlink(const std::string& Target, const std::string& Extras, TRVLoadFormat DocFormat,
-                       int32_t& StyleNo, TRVTag& ItemTag, std::string& ItemName) override;
+  void DoReadHyperlink(const std::string& Target, const std::string& Extras, TRVLoadFormat DocFormat, int32_t& StyleNo,
+                       TRVTag& ItemTag, std::string& ItemName) override;
   void DoWriteHyperlink(int Id, TCustomRVData* RVData, int ItemNo, TRVSaveFormat SaveFormat, std::string& Target,
                         std::string& Extras) override;
   void DoSaveHTMLExtra(TRVHTMLSaveArea Area, bool CSSVersion, std::string& HTMLCode) override;
   void DoSaveImage2(TGraphic* Graphic, TRVSaveFormat SaveFormat, const std::string& Path,
-                    const std::string& ImagePrefix, int& ImageSaveNo, std::string& Location,
-                    bool& DoDefault) override;
+                    const std::string& ImagePrefix, int& ImageSaveNo, std::string& Location, bool& DoDefault) override;
   TRVMarkerList* GetMarkers(bool AllowCreate) override { return Markers_.Get(AllowCreate); }
   void DestroyMarkers() override { Markers_.Destroy(); }
   // Imported RTF adds the text and paragraph styles it needs and keeps its Unicode text.
@@ -86,17 +85,17 @@ class TDocumentSession {
   // The document window's editor options: what it copies to the clipboard by itself (text,
   // Unicode text, RVF, pictures, RTF), a double-click selecting a word, a right click
   // deselecting.
-  static constexpr TRVOptions EditorOptions =
-      rvoAllowSelection | rvoScrollToEnd | rvoShowPageBreaks | rvoTagsArePChars | rvoAutoCopyText |
-      rvoAutoCopyUnicodeText | rvoAutoCopyRVF | rvoAutoCopyImage | rvoAutoCopyRTF | rvoFormatInvalidate |
-      rvoDblClickSelectsWord | rvoRClickDeselects;
+  static constexpr TRVOptions EditorOptions = rvoAllowSelection | rvoScrollToEnd | rvoShowPageBreaks |
+                                              rvoTagsArePChars | rvoAutoCopyText | rvoAutoCopyUnicodeText |
+                                              rvoAutoCopyRVF | rvoAutoCopyImage | rvoAutoCopyRTF | rvoFormatInvalidate |
+                                              rvoDblClickSelectsWord | rvoRClickDeselects;
 
   // The editor's RVF options: pictures, controls, background, styles, layout, properties;
   // binary.
   static constexpr TRVFOptions EditorRVFOptions =
-      rvfoSavePicturesBody | rvfoSaveControlsBody | rvfoSaveBinary | rvfoSaveBack | rvfoLoadBack |
-      rvfoSaveTextStyles | rvfoSaveParaStyles | rvfoSaveLayout | rvfoLoadLayout | rvfoSaveDocProperties |
-      rvfoLoadDocProperties | rvfoIgnoreUnknownPicFmt | rvfoIgnoreUnknownCtrls | rvfoConvUnknownStylesToZero;
+      rvfoSavePicturesBody | rvfoSaveControlsBody | rvfoSaveBinary | rvfoSaveBack | rvfoLoadBack | rvfoSaveTextStyles |
+      rvfoSaveParaStyles | rvfoSaveLayout | rvfoLoadLayout | rvfoSaveDocProperties | rvfoLoadDocProperties |
+      rvfoIgnoreUnknownPicFmt | rvfoIgnoreUnknownCtrls | rvfoConvUnknownStylesToZero;
 
   // The document window's editor reads RTF (pasted, dropped, inserted from a file) with mixed
   // Unicode and adds the text and paragraph styles it needs; the tools reading RTF as the

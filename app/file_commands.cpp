@@ -95,8 +95,7 @@ bool TFileCommands::SaveActionExecute() {
   std::error_code Ec;
   // A file of the default name that this window did not write (one of an earlier run) is
   // never replaced silently: Save as asks.
-  if (Active_->ProjectFileName.empty() ||
-      (!Active_->OwnsProjectFile && fs::exists(Active_->ProjectFileName, Ec))) {
+  if (Active_->ProjectFileName.empty() || (!Active_->OwnsProjectFile && fs::exists(Active_->ProjectFileName, Ec))) {
     if (!SaveAsActionExecute()) return false;
   } else {
     // A new document's default place: an account without its documents folder gets one,

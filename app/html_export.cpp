@@ -6,10 +6,10 @@
 #include "app/ui_hosts.h"
 #include "pdf/md5.h"
 #include "platform/base/arith.h"
-#include "platform/base/unicode_strings.h"
 #include "platform/base/exceptions.h"
 #include "platform/base/safe_format.h"
 #include "platform/base/streams.h"
+#include "platform/base/unicode_strings.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/codecs/color_reduction.h"
@@ -48,10 +48,15 @@ void CheckRange(int Value, int Min, int Max) {
 }  // namespace
 
 std::string HTMLCharsetName(const std::string& Option) {
-  static const std::pair<const char*, const char*> Names[] = {
-      {"Western (Latin 1)", "ISO-8859-1"}, {"Latin 1", "ISO-8859-1"},   {"Windows 1252", "windows-1252"},
-      {"JIS", "ISO-2022-JP"},              {"Shift EUC", "EUC-JP"},     {"Shift JIS", "Shift_JIS"},
-      {"MacCE", "x-mac-ce"},               {"MacCyrilic", "x-mac-cyrillic"}, {"MacGreek", "x-mac-greek"}};
+  static const std::pair<const char*, const char*> Names[] = {{"Western (Latin 1)", "ISO-8859-1"},
+                                                              {"Latin 1", "ISO-8859-1"},
+                                                              {"Windows 1252", "windows-1252"},
+                                                              {"JIS", "ISO-2022-JP"},
+                                                              {"Shift EUC", "EUC-JP"},
+                                                              {"Shift JIS", "Shift_JIS"},
+                                                              {"MacCE", "x-mac-ce"},
+                                                              {"MacCyrilic", "x-mac-cyrillic"},
+                                                              {"MacGreek", "x-mac-greek"}};
   for (const auto& [Shown, Name] : Names)
     if (Option == Shown) return Name;
   bool Plain = !Option.empty();
@@ -87,9 +92,9 @@ void THTMLExportDriver::RichSaveImage2(TGraphic* Graphic, TRVSaveFormat SaveForm
   const auto* Photo = dynamic_cast<const TJPEGImage*>(Graphic);
   // A JPEG picture goes out as its own file where a PNG or a JPEG is asked for: encoding its
   // pixels again would only add bytes or lose detail. A grey copy of a colour one is encoded.
-  const bool PhotoAsItself = Photo && (Options_.HTMLImgSaveAs == 0 ||
-                                       (Options_.HTMLImgSaveAs == 1 &&
-                                        (!Options_.HTMLJpegGrayscale || Photo->GetGrayscale())));
+  const bool PhotoAsItself =
+      Photo && (Options_.HTMLImgSaveAs == 0 ||
+                (Options_.HTMLImgSaveAs == 1 && (!Options_.HTMLJpegGrayscale || Photo->GetGrayscale())));
   if (PhotoAsItself) {
     Bytes = Photo->Data();
     Extension = ".jpg";
@@ -194,9 +199,8 @@ bool THTMLExportDriver::ExportHTML(TDocumentSession& Session, const fs::path& Fi
     RichSaveHTMLExtra(Area, CSS, Code);
   };
   Session.OnSaveImage2 = [this](TGraphic* G, TRVSaveFormat F, const std::string& Path, const std::string& Prefix,
-                                int& No, std::string& Location, bool& DoDefault) {
-    RichSaveImage2(G, F, Path, Prefix, No, Location, DoDefault);
-  };
+                                int& No, std::string& Location,
+                                bool& DoDefault) { RichSaveImage2(G, F, Path, Prefix, No, Location, DoDefault); };
   struct TUnhook {
     TDocumentSession& S;
     ~TUnhook() {
@@ -223,9 +227,8 @@ bool THTMLExportDriver::ExportHTML(TDocumentSession& Session, const fs::path& Fi
                                   SaveOptions, Session.Color, FileColor, ImageSaveNo, BodyMargin, BodyMargin,
                                   BodyMargin, BodyMargin, &Session.Background, nullptr);
       } else {
-        Ok = D.SaveHTMLToStream(Stream, Folder, Title, Options_.HTMLImgPrefix, SaveOptions, Session.Color,
-                                ImageSaveNo, BodyMargin, BodyMargin, BodyMargin, BodyMargin, &Session.Background,
-                                nullptr);
+        Ok = D.SaveHTMLToStream(Stream, Folder, Title, Options_.HTMLImgPrefix, SaveOptions, Session.Color, ImageSaveNo,
+                                BodyMargin, BodyMargin, BodyMargin, BodyMargin, &Session.Background, nullptr);
       }
       if (!Ok) throw EWriteError(LastError.empty() ? std::string(SWriteError) : LastError);
     });

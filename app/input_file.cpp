@@ -49,7 +49,8 @@ std::string ReadInputFile(const fs::path& File, bool Pipe, const std::string& Wh
     throw EInputFileError(File, "is not a regular file (a device, FIFO or socket), not a " + What);
   ::fcntl(Fd, F_SETFL, ::fcntl(Fd, F_GETFL) & ~O_NONBLOCK);
   const uint64_t Max = MaxInputBytes();
-  if (S_ISREG(St.st_mode) && static_cast<uint64_t>(St.st_size) > Max) throw EInputFileError(File, InputTooLargeReason());
+  if (S_ISREG(St.st_mode) && static_cast<uint64_t>(St.st_size) > Max)
+    throw EInputFileError(File, InputTooLargeReason());
   std::string Bytes;
   char Buffer[65536];
   for (;;) {

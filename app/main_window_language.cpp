@@ -15,9 +15,7 @@ namespace quillamy {
 namespace {
 
 // A command-language message as UTF-8.
-std::string Msg(TRVAMessageID Id) {
-  return LanguageToUtf8(LanguageMessageText(Id));
-}
+std::string Msg(TRVAMessageID Id) { return LanguageToUtf8(LanguageMessageText(Id)); }
 
 std::string NoAmpersand(const std::string& S) { return RemoveChar(S, "&"); }
 

@@ -10,9 +10,9 @@
 #include "model/rv_data.h"
 #include "model/rv_item.h"
 #include "pdf/pdf_document.h"
-#include "platform/base/unicode_strings.h"
 #include "platform/base/arith.h"
 #include "platform/base/streams.h"
+#include "platform/base/unicode_strings.h"
 #include "platform/graphics/metafile_canvas.h"
 
 namespace quillamy {

@@ -1,6 +1,6 @@
 // "Save as PDF": the render pass that paginates the document for the PDF page's printable area
-// (with a layout of its own, so the document's layout stays as it is), draws every page on the page's metafile canvas, turns every drawn hyperlink
-// into a link annotation, and ends the PDF document.
+// (with a layout of its own, so the document's layout stays as it is), draws every page on the page's metafile canvas,
+// turns every drawn hyperlink into a link annotation, and ends the PDF document.
 #pragma once
 
 #include <filesystem>

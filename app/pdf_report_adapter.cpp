@@ -53,8 +53,7 @@ class TLayoutPdfReportHelper : public TPdfReportHelper {
     V.Color = Session.Color;
     V.Background.FreeImages();
     V.Background.Style = Session.Background.Style;
-    if (const TGraphic* Image = Session.Background.GetImage())
-      V.Background.AssignImageCopy(*Image, &V.RVData());
+    if (const TGraphic* Image = Session.Background.GetImage()) V.Background.AssignImageCopy(*Image, &V.RVData());
   }
   void ReleaseDocument() override {
     TReportViruZovi& V = Helper_.GetViruZovi();

@@ -20,8 +20,10 @@ struct TOptionDef {
   const char* Default;  // the text a missing value stands for
 };
 
-#define QOPT(Name, Kind, Default) \
-  {#Name, Kind, [](TBVpdfoptions& O) -> void* { return &O.Name; }, Default}
+#define QOPT(Name, Kind, Default)                                            \
+  {                                                                          \
+#Name, Kind, [](TBVpdfoptions & O) -> void* { return &O.Name; }, Default \
+  }
 const TOptionDef Options[] = {
     QOPT(DefaultPDFSetting, okString, ""),
     QOPT(Language, okString, "English (US)"),

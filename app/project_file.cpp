@@ -221,7 +221,9 @@ void TDocumentSession::SaveProjectFile(const fs::path& FileName) {
   WriteFileAtomically(FileName, Bytes);
   SavedDigest_ = std::hash<std::string_view>()(Bytes);
 }
-void TDocumentSession::LoadProjectFile(const fs::path& FileName) { LoadProjectData(ReadWholeFile(FileName, "document")); }
+void TDocumentSession::LoadProjectFile(const fs::path& FileName) {
+  LoadProjectData(ReadWholeFile(FileName, "document"));
+}
 void TDocumentSession::LoadProjectData(const std::string& Bytes) { TProjectFileIO::Load(*this, Bytes); }
 void TDocumentSession::SavePdfSettingsFile(const fs::path& FileName) { TProjectFileIO::SaveSettings(*this, FileName); }
 void TDocumentSession::LoadPdfSettingsFile(const fs::path& FileName) {

@@ -5,18 +5,18 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
-#include <string_view>
-#include <variant>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <set>
+#include <string_view>
 #include <system_error>
 #include <thread>
+#include <variant>
 
 #include "app/document_session.h"
 #include "app/html_export.h"
@@ -33,10 +33,10 @@
 #include "import/rtf_reader_properties.h"
 #include "import/text_converters.h"
 #include "model/rvf_options.h"
-#include "platform/base/exceptions.h"
 #include "pdf/pdf_page.h"
 #include "platform/base/atomic_file_stream.h"
 #include "platform/base/code_pages.h"
+#include "platform/base/exceptions.h"
 #include "platform/base/interrupt_cleanup.h"
 #include "platform/base/scope_guard.h"
 #include "platform/base/streams.h"
@@ -87,8 +87,7 @@ const char* const Usage =
 
 class TPublishError : public std::runtime_error {
  public:
-  TPublishError(const fs::path& File, const std::string& Reason)
-      : std::runtime_error(File.string() + ": " + Reason) {}
+  TPublishError(const fs::path& File, const std::string& Reason) : std::runtime_error(File.string() + ": " + Reason) {}
 };
 
 // Wrong arguments found once the documents are read (a page setup of the options that leaves
@@ -246,8 +245,8 @@ void LoadConverted(TDocumentSession& S, const fs::path& FileName, TRVOfficeConve
   RegisterRTFReader();
   const int Result = S.Rich().LoadRTF(Temp);
   if (Result != 0)
-    throw TPublishError(FileName, "the converter for " + Name + " wrote RTF that cannot be read: " +
-                                      RTFReadFailure(S.Rich(), Result));
+    throw TPublishError(
+        FileName, "the converter for " + Name + " wrote RTF that cannot be read: " + RTFReadFailure(S.Rich(), Result));
 }
 
 }  // namespace
@@ -336,7 +335,8 @@ void UseRTFPageSetup(TDocumentSession& S, const TRVRTFReaderProperties::TPageSet
   // Sizes a page can have (from 20 mm to 5 m); anything else is left to the defaults.
   const auto Sane = [&](int32_t Tw) { return Mm(Tw) >= 20 && Mm(Tw) <= 5000; };
   if (Sane(P.PaperWidthTw) && Sane(P.PaperHeightTw)) {
-    const int32_t Short = std::min(P.PaperWidthTw, P.PaperHeightTw) / 20, Long = std::max(P.PaperWidthTw, P.PaperHeightTw) / 20;
+    const int32_t Short = std::min(P.PaperWidthTw, P.PaperHeightTw) / 20,
+                  Long = std::max(P.PaperWidthTw, P.PaperHeightTw) / 20;
     S.PageSizeKind = 0;
     S.UserPageWidthMM = Mm(std::min(P.PaperWidthTw, P.PaperHeightTw));
     S.UserPageHeightMM = Mm(std::max(P.PaperWidthTw, P.PaperHeightTw));
@@ -361,9 +361,26 @@ void UseRTFPageSetup(TDocumentSession& S, const TRVRTFReaderProperties::TPageSet
 }  // namespace
 
 bool IsNotADocument(const std::string& Bytes) {
-  static const std::string_view Magics[] = {
-      "%PDF-", "\x89PNG\r\n\x1a\n", "GIF87a", "GIF89a", "\xFF\xD8\xFF", "PK\x03\x04", "PK\x05\x06",
-      "\x1F\x8B", "BZh", "\xFD" "7zXZ", "7z\xBC\xAF", "Rar!", "\x7F" "ELF", "II*\0", "MM\0*", "OggS", "ID3", "RIFF"};
+  static const std::string_view Magics[] = {"%PDF-",
+                                            "\x89PNG\r\n\x1a\n",
+                                            "GIF87a",
+                                            "GIF89a",
+                                            "\xFF\xD8\xFF",
+                                            "PK\x03\x04",
+                                            "PK\x05\x06",
+                                            "\x1F\x8B",
+                                            "BZh",
+                                            "\xFD"
+                                            "7zXZ",
+                                            "7z\xBC\xAF",
+                                            "Rar!",
+                                            "\x7F"
+                                            "ELF",
+                                            "II*\0",
+                                            "MM\0*",
+                                            "OggS",
+                                            "ID3",
+                                            "RIFF"};
   for (const std::string_view M : Magics)
     if (Bytes.compare(0, M.size(), M.data(), M.size()) == 0) return true;
   const size_t Checked = std::min<size_t>(Bytes.size(), 65536);
@@ -431,7 +448,8 @@ TInputKind LoadPublishInput(TDocumentSession& S, const fs::path& FileName, const
       if (Result != 0) {
         // The reader's own reason when it gave one (tables nested too deep), else what and where.
         const std::string& Why = S.Rich().GetLastFileError();
-        throw TPublishError(Shown, "not a readable RTF document: " + (Why.empty() ? RTFReadFailure(S.Rich(), Result) : Why));
+        throw TPublishError(Shown,
+                            "not a readable RTF document: " + (Why.empty() ? RTFReadFailure(S.Rich(), Result) : Why));
       }
       try {
         if (std::string Title = RTFInfoTitle(Bytes); !Title.empty()) S.PDF().DocumentInfo().Title = Title;
@@ -518,17 +536,20 @@ bool ParseMargins(const std::string& Text, TPublishOptions& O) {
     Start = End + 1;
   }
   if (Start < Text.size() && N == 4 && Text.find(',', Start) != std::string::npos) return false;
-  if (N == 1) M = {M[0], M[0], M[0], M[0]};
-  else if (N != 4) return false;
+  if (N == 1)
+    M = {M[0], M[0], M[0], M[0]};
+  else if (N != 4)
+    return false;
   O.MarginsMM = M;
   return true;
 }
 
 // The names of the eight permissions, in the order of the protection options.
 constexpr std::pair<const char*, TPDFCriptoOption> PermissionNames[] = {
-    {"print", coPrint},         {"modify", coModifyStructure},  {"copy", coCopyInformation},
-    {"annotate", coModifyAnnotation}, {"print-high", coPrintHi}, {"fill-forms", coFillAnnotation},
-    {"extract", coExtractInfo}, {"assemble", coAssemble}};
+    {"print", coPrint},          {"modify", coModifyStructure},
+    {"copy", coCopyInformation}, {"annotate", coModifyAnnotation},
+    {"print-high", coPrintHi},   {"fill-forms", coFillAnnotation},
+    {"extract", coExtractInfo},  {"assemble", coAssemble}};
 
 bool ParseAllow(const std::string& Text, TPublishOptions& O) {
   unsigned Set = 0;
@@ -570,8 +591,7 @@ std::optional<std::string> ParsePublishArguments(const std::vector<std::string>&
     // The next argument as the option's value; one that looks like an option is a forgotten
     // value, never taken for one ("-" alone is standard input or output).
     const auto Next = [&](const char* What) -> std::variant<std::string, std::nullptr_t> {
-      if (I + 1 >= Args.size() || Args[I + 1].empty() || (Args[I + 1][0] == '-' && Args[I + 1] != "-"))
-        return nullptr;
+      if (I + 1 >= Args.size() || Args[I + 1].empty() || (Args[I + 1][0] == '-' && Args[I + 1] != "-")) return nullptr;
       (void)What;
       return Args[++I];
     };
@@ -596,7 +616,8 @@ std::optional<std::string> ParsePublishArguments(const std::vector<std::string>&
       Target = Args[++I];
       return std::nullopt;
     };
-    auto Parsed = [&](bool (*Parse)(const std::string&, TPublishOptions&), const char* What) -> std::optional<std::string> {
+    auto Parsed = [&](bool (*Parse)(const std::string&, TPublishOptions&),
+                      const char* What) -> std::optional<std::string> {
       auto V = Next(What);
       if (std::holds_alternative<std::nullptr_t>(V) || !Parse(std::get<std::string>(V), O)) return Needs(What);
       return std::nullopt;
@@ -645,10 +666,12 @@ std::optional<std::string> ParsePublishArguments(const std::vector<std::string>&
     else if (A == "--margins")
       Error = Parsed(ParseMargins, "millimetres: one number or top,right,bottom,left");
     else if (A == "--allow")
-      Error = Parsed(ParseAllow, "a list of print,print-high,modify,assemble,copy,extract,annotate,fill-forms, or none");
+      Error =
+          Parsed(ParseAllow, "a list of print,print-high,modify,assemble,copy,extract,annotate,fill-forms, or none");
     else if (A == "--key-length") {
       auto V = Next("40 or 128");
-      if (std::holds_alternative<std::string>(V) && (std::get<std::string>(V) == "40" || std::get<std::string>(V) == "128"))
+      if (std::holds_alternative<std::string>(V) &&
+          (std::get<std::string>(V) == "40" || std::get<std::string>(V) == "128"))
         O.KeyLength128 = std::get<std::string>(V) == "128";
       else
         Error = Needs("40 or 128");
@@ -832,8 +855,8 @@ int RunPublisher(const std::vector<std::string>& Args, std::ostream& Out, std::o
         TPDFPage Probe(&S.PDF());
         SizePage(Probe, S);
         if (const char* Why = MarginRefusal(PrintableArea(S, Probe)))
-          throw TArgumentError(std::string(O.MarginsMM ? "--margins" : "--paper") + " leaves no room on the page: " +
-                               Why);
+          throw TArgumentError(std::string(O.MarginsMM ? "--margins" : "--paper") +
+                               " leaves no room on the page: " + Why);
       }
       S.PDF().SetJobs(O.Jobs.value_or(static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u))));
       if (UserPassword || OwnerPassword) {
@@ -909,8 +932,8 @@ int RunPublisher(const std::vector<std::string>& Args, std::ostream& Out, std::o
     if (O.Rtf) {
       if (!First.Rich().SaveRTF(*StagedRtf, false, First.Color == clNone ? clWindow : First.Color, &First.Background))
         throw TPublishError(*O.Rtf, "cannot write the RTF file" + (First.Rich().GetLastFileError().empty()
-                                                                        ? std::string()
-                                                                        : ": " + First.Rich().GetLastFileError()));
+                                                                       ? std::string()
+                                                                       : ": " + First.Rich().GetLastFileError()));
     }
     if (O.Txt) {
       try {

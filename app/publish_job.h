@@ -47,7 +47,7 @@ std::optional<std::string> ParsePublishArguments(const std::vector<std::string>&
 // Reads one input into Session; raises with a reason (the file name is added by the caller).
 // DisplayName names the document in messages and its default title (the file name by default).
 TInputKind LoadPublishInput(TDocumentSession& Session, const std::filesystem::path& FileName,
-                      const std::filesystem::path& DisplayName = {});
+                            const std::filesystem::path& DisplayName = {});
 
 // The whole program: exit status 0 on success; every failure is one line on Err naming the
 // file and the reason, with a non-zero status and no output file left behind or changed.

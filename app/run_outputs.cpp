@@ -44,8 +44,8 @@ TRunOutputs::TFolder& TRunOutputs::FolderFor(const fs::path& Real) {
   F->Real = Real;
   // A hidden folder beside the targets, so that the final renames stay on one file system;
   // the outputs that are written directly wait in a private folder of the system's.
-  F->Staging = Real.empty() ? MakeFolder(fs::temp_directory_path(), "quillamy-publish")
-                            : MakeFolder(Real, ".quillamy-publish");
+  F->Staging =
+      Real.empty() ? MakeFolder(fs::temp_directory_path(), "quillamy-publish") : MakeFolder(Real, ".quillamy-publish");
   F->Cleanup = TInterruptCleanup(F->Staging);
   Folders_.push_back(std::move(F));
   return *Folders_.back();
@@ -108,8 +108,7 @@ void TRunOutputs::Commit() {
   // Everything is checked before the first target is replaced.
   std::error_code Ec;
   for (const TOutput& O : Outputs_)
-    if (!fs::is_regular_file(O.Staged, Ec))
-      throw Failure(O.Target.string() + ": was not written");
+    if (!fs::is_regular_file(O.Staged, Ec)) throw Failure(O.Target.string() + ": was not written");
   for (size_t I = 0; I < Folders_.size(); ++I) {
     const TFolder& F = *Folders_[I];
     if (F.Real.empty()) {
@@ -128,8 +127,7 @@ void TRunOutputs::Commit() {
       bool Allowed = false;
       if (fs::is_regular_file(F.Real / Name, Ec) && fs::file_size(F.Real / Name, Ec) == E.file_size(Ec))
         Allowed = ReadFileBytes(F.Real / Name) == ReadFileBytes(E.path());
-      if (!Allowed)
-        throw Failure((F.Real / Name).string() + ": would be replaced, but this run did not write it");
+      if (!Allowed) throw Failure((F.Real / Name).string() + ": would be replaced, but this run did not write it");
     }
   }
   for (size_t I = 0; I < Folders_.size(); ++I)

@@ -8,28 +8,28 @@
 #include "app/program_options.h"
 #include "model/rv_font_info.h"
 #include "platform/base/code_pages.h"
-#include "platform/fonts/face_names.h"
 #include "platform/base/string_list.h"
 #include "platform/base/unicode_strings.h"
+#include "platform/fonts/face_names.h"
 
 namespace quillamy {
 
 namespace {
 
 // The tab's permission boxes in their order on the tab, as options.
-constexpr std::array<TPDFCriptoOption, 8> PermissionOfBox = {
-    coPrint, coPrintHi, coAssemble, coModifyStructure, coModifyAnnotation, coFillAnnotation, coCopyInformation,
-    coExtractInfo};
+constexpr std::array<TPDFCriptoOption, 8> PermissionOfBox = {coPrint,           coPrintHi,          coAssemble,
+                                                             coModifyStructure, coModifyAnnotation, coFillAnnotation,
+                                                             coCopyInformation, coExtractInfo};
 
-const std::vector<std::string> Charsets = {
-    "Big5",         "EUC-KR",         "GB2312",       "ISO-8859-1",   "ISO-8859-2", "ISO-8859-3",
-    "ISO-8859-4",   "ISO-8859-5",     "ISO-8859-6",   "ISO-8859-7",   "JIS",        "KOI8-R",
-    "Latin 1",      "MacCE",          "MacCyrilic",   "MacGreek",     "Shift EUC",  "Shift JIS",
-    "Windows 1252", "Windows-1250",   "Windows-1251", "Windows-1253"};
+const std::vector<std::string> Charsets = {"Big5",         "EUC-KR",      "GB2312",     "ISO-8859-1",   "ISO-8859-2",
+                                           "ISO-8859-3",   "ISO-8859-4",  "ISO-8859-5", "ISO-8859-6",   "ISO-8859-7",
+                                           "JIS",          "KOI8-R",      "Latin 1",    "MacCE",        "MacCyrilic",
+                                           "MacGreek",     "Shift EUC",   "Shift JIS",  "Windows 1252", "Windows-1250",
+                                           "Windows-1251", "Windows-1253"};
 
-const std::vector<std::string> PageSizes = {"UserDefined", "Letter", "A4",    "A3",     "Legal",  "B5",    "C5",
-                                            "8x11",        "B4",     "A5",    "Folio",  "Executive", "EnvB4",
-                                            "EnvB5",       "EnvC6",  "EnvDL", "EnvMonarch", "Env9", "Env10", "Env11"};
+const std::vector<std::string> PageSizes = {
+    "UserDefined", "Letter",    "A4",    "A3",    "Legal", "B5",    "C5",         "8x11", "B4",    "A5",
+    "Folio",       "Executive", "EnvB4", "EnvB5", "EnvC6", "EnvDL", "EnvMonarch", "Env9", "Env10", "Env11"};
 
 int Clamp(int Value, const TRVDlgControl& Spin) { return std::clamp(Value, Spin.MinValue, Spin.MaxValue); }
 
@@ -189,8 +189,8 @@ void TSettingsForm::CreateControls() {
   cbPngTranspColor->AutoColor = clWhite;
   Label("labGIFColorRed", tsHTML, 12, 246, 150, "Color &reduction");
   cbGIFColRed = &Add(ckComboBox, "cbGIFColRed", tsHTML, 170, 242, 160, 24);
-  cbGIFColRed->Items = {"None",         "Windows 20", "Windows 256", "Windows gray",     "Monochrome",
-                        "Gray scale",   "Netscape",   "Quantize",    "Quantize Windows", "Palette"};
+  cbGIFColRed->Items = {"None",       "Windows 20", "Windows 256", "Windows gray",     "Monochrome",
+                        "Gray scale", "Netscape",   "Quantize",    "Quantize Windows", "Palette"};
   Label("labGIFDither", tsHTML, 12, 276, 150, "&Dither mode");
   cbGIFDither = &Add(ckComboBox, "cbGIFDither", tsHTML, 170, 272, 160, 24);
   cbGIFDither->Items = {"Nearest", "Floyd Steinberg", "Stucki", "Sierra", "Ja Ju NI", "Steve Arche", "Burkes"};
@@ -266,11 +266,13 @@ void TSettingsForm::CreateControls() {
   pdfProtectKey = &Add(ckRadioGroup, "pdfProtectKey", tsPdfProtect, 284, 8, 136, 80, "Key Length");
   pdfProtectKey->Items = {"40 bit", "128 bit"};
   TRVDlgControl& Allows = Add(ckGroupBox, "gbAllows", tsPdfProtect, 8, 96, 412, 140, "Allows");
-  const char* PermissionNames[] = {"pdfProtectPrint",          "pdfProtectPrintHi",          "pdfProtectAssemble",
-                                   "pdfProtectModifyStructure", "pdfProtectModifyAnnotation", "pdfProtectFillAnnotation",
-                                   "pdfProtectCopyInformation", "pdfProtectExtractInformation"};
-  const char* PermissionCaptions[] = {"Print",           "Print Hi Quality", "Assemble",         "Modify Structure",
-                                      "Modify Annotation", "Fill Annotation", "Copy Information", "Extract Information"};
+  const char* PermissionNames[] = {
+      "pdfProtectPrint",           "pdfProtectPrintHi",           "pdfProtectAssemble",
+      "pdfProtectModifyStructure", "pdfProtectModifyAnnotation",  "pdfProtectFillAnnotation",
+      "pdfProtectCopyInformation", "pdfProtectExtractInformation"};
+  const char* PermissionCaptions[] = {
+      "Print",           "Print Hi Quality", "Assemble",           "Modify Structure", "Modify Annotation",
+      "Fill Annotation", "Copy Information", "Extract Information"};
   for (int K = 0; K < 8; ++K)
     pdfPermissions[static_cast<size_t>(K)] = &Add(ckCheckBox, PermissionNames[K], &Allows, 10 + 200 * (K / 4),
                                                   22 + 28 * (K % 4), 190, 20, PermissionCaptions[K]);
@@ -279,8 +281,8 @@ void TSettingsForm::CreateControls() {
                                "pdfViewerFitWindow", "pdfViewerCenterWindow"};
   const char* ViewerCaptions[] = {"Hide Tool Bar", "Hide Menu Bar", "Hide Window UI", "Fit Window", "Center Window"};
   for (int K = 0; K < 5; ++K)
-    pdfViewer[static_cast<size_t>(K)] = &Add(ckCheckBox, ViewerNames[K], tsPdfViewer, 8, 10 + 28 * K, 300, 20,
-                                             ViewerCaptions[K]);
+    pdfViewer[static_cast<size_t>(K)] =
+        &Add(ckCheckBox, ViewerNames[K], tsPdfViewer, 8, 10 + 28 * K, 300, 20, ViewerCaptions[K]);
 
   TRVDlgControl& Fonts = Add(ckGroupBox, "gbNonEmbeddedFonts", tsPdfFonts, 8, 4, 412, 234, "Non Embeded Fonts");
   pdfFonts = &Add(ckListBox, "pdfFonts", &Fonts, 10, 22, 280, 200);
@@ -444,11 +446,12 @@ void TSettingsForm::LocalizeCaptions() {
   pdfPageMode->Items = {Read("PDF", "ModeNone", "None"), Read("PDF", "ModeOutlines", "Outlines"),
                         Read("PDF", "ModeThumbs", "Thumbnails"), Read("PDF", "ModeFullScreen", "Full Screen")};
   pdfPageOrientation->Items = {Read("PDF", "OrientPortrait", "Portrait"), Read("PDF", "OrientLandscape", "Landscape")};
-  const char* PermissionKeys[] = {"AllowPrint",          "AllowPrintHi",          "AllowAssemble",
-                                  "AllowModifyStructure", "AllowModifyAnnotation", "AllowFillAnnotation",
-                                  "AllowCopy",           "AllowExtractInformation"};
-  const char* PermissionTexts[] = {"Print",           "Print Hi Quality", "Assemble",         "Modify Structure",
-                                   "Modify Annotation", "Fill Annotation", "Copy Information", "Extract Information"};
+  const char* PermissionKeys[] = {
+      "AllowPrint",          "AllowPrintHi", "AllowAssemble",          "AllowModifyStructure", "AllowModifyAnnotation",
+      "AllowFillAnnotation", "AllowCopy",    "AllowExtractInformation"};
+  const char* PermissionTexts[] = {
+      "Print",           "Print Hi Quality", "Assemble",           "Modify Structure", "Modify Annotation",
+      "Fill Annotation", "Copy Information", "Extract Information"};
   for (size_t K = 0; K < 8; ++K) Set(pdfPermissions[K], "PDF", PermissionKeys[K], PermissionTexts[K]);
   const char* ViewerKeys[] = {"HideToolBar", "HideMenuBar", "HideWindowUI", "FitWindow", "CenterWindow"};
   const char* ViewerTexts[] = {"Hide Tool Bar", "Hide Menu Bar", "Hide Window UI", "Fit Window", "Center Window"};
@@ -628,8 +631,7 @@ void TSettingsForm::btnOKClick() {
   const TPdfTabValues Before = ReadPdfTabValues(*Active_);
   ApplyPdfTabValues(PdfControlValues(), *Active_);
   if (!(ReadPdfTabValues(*Active_) == Before)) Active_->Modified = true;
-  if (Active_->PermissionsCannotHold())
-    RVAMessageBox(LanguageToUnicode(PermissionsWarning_), mtWarning, mbOK);
+  if (Active_->PermissionsCannotHold()) RVAMessageBox(LanguageToUnicode(PermissionsWarning_), mtWarning, mbOK);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -644,7 +646,8 @@ struct TSampleParts {
 
 class TSampleSettingsForm : public TSampleParts, public TSettingsForm {
  public:
-  TSampleSettingsForm() : TSettingsForm(static_cast<TSampleParts&>(*this).Options, &static_cast<TSampleParts&>(*this).Session) {}
+  TSampleSettingsForm()
+      : TSettingsForm(static_cast<TSampleParts&>(*this).Options, &static_cast<TSampleParts&>(*this).Session) {}
 };
 
 }  // namespace

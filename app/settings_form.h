@@ -94,8 +94,8 @@ class TSettingsForm : public TfrmRVBase {
                 *pdfCompress = nullptr, *pdfJPEGQuality = nullptr, *pdfResolution = nullptr, *pdfVersion = nullptr,
                 *pdfAutoCreateURL = nullptr, *pdfEmulateStandardFont = nullptr, *pdfEMFImageAsJpeg = nullptr,
                 *pdfOnePass = nullptr;
-  TRVDlgControl *PDFPageLayout = nullptr, *pdfPageMode = nullptr, *pdfPageSize = nullptr,
-                *pdfPageOrientation = nullptr, *pdfMarginTop = nullptr, *pdfMarginBottom = nullptr;
+  TRVDlgControl *PDFPageLayout = nullptr, *pdfPageMode = nullptr, *pdfPageSize = nullptr, *pdfPageOrientation = nullptr,
+                *pdfMarginTop = nullptr, *pdfMarginBottom = nullptr;
   TRVDlgControl *pdfProtectEnabled = nullptr, *pdfProtectUserPassword = nullptr, *pdfProtectOwnerPassword = nullptr,
                 *pdfProtectKey = nullptr;
   std::array<TRVDlgControl*, 8> pdfPermissions{};  // Print, Print Hi, Assemble, ... Extract, in the tab's order
@@ -113,8 +113,7 @@ class TSettingsForm : public TfrmRVBase {
   bool SetPath(const std::string& Name, std::string& Path);
   TRVDlgControl& Add(TRVControlKind Kind, const std::string& Name, TRVDlgControl* Parent, int L, int T, int W, int H,
                      const std::string& Caption = std::string());
-  TRVDlgControl& Label(const std::string& Name, TRVDlgControl* Parent, int L, int T, int W,
-                       const std::string& Caption);
+  TRVDlgControl& Label(const std::string& Name, TRVDlgControl* Parent, int L, int T, int W, const std::string& Caption);
 
   TBVpdfoptions& Options_;
   TDocumentSession* Active_;

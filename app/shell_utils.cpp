@@ -1,11 +1,10 @@
 #include "app/shell_utils.h"
 
-#include <algorithm>
-#include <cctype>
-
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <fstream>
 #include <system_error>
@@ -135,8 +134,7 @@ std::string HelpTopicAddress(const fs::path& HelpFile, int Topic) {
 
 void ShowHelpTopic(TShellHost& Shell, const fs::path& HelpFile, int Topic) {
   std::error_code Ec;
-  if (!fs::is_regular_file(HelpFile, Ec) ||
-      !Shell.StartProgram(DesktopOpener, {HelpTopicAddress(HelpFile, Topic)}))
+  if (!fs::is_regular_file(HelpFile, Ec) || !Shell.StartProgram(DesktopOpener, {HelpTopicAddress(HelpFile, Topic)}))
     throw Exception(Format("Unable to open help file %s", {HelpFile.string()}));
 }
 

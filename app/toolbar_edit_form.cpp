@@ -7,9 +7,9 @@
 #include "app/toolbar_store.h"
 #include "commands/language_registry.h"
 #include "platform/base/exceptions.h"
+#include "platform/base/string_list.h"
 #include "platform/base/unicode_strings.h"
 #include "platform/graphics/canvas.h"
-#include "platform/base/string_list.h"
 #include "platform/settings/registry.h"
 
 namespace quillamy {
@@ -120,7 +120,8 @@ void PaintKindIcon(TCanvas& Canvas, const TRect& Rect, int Kind) {
         Canvas.LineTo(X + 11, Y + Line);
       }
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -183,7 +184,8 @@ TToolbarEditForm::TToolbarEditForm(TToolbarCustomizerState& State) : State_(Stat
     List->OnDrawItemIcon = [](TCanvas& Canvas, const TRect& Rect, int Icon) { PaintKindIcon(Canvas, Rect, Icon); };
   }
   lstSelected->OnItemDrop = [this](const std::string& Source, int Index) {
-    if (Source == lstAvailable->Name || Source == lstSelected->Name) DropOnSelected(Source == lstAvailable->Name, Index);
+    if (Source == lstAvailable->Name || Source == lstSelected->Name)
+      DropOnSelected(Source == lstAvailable->Name, Index);
   };
   lstAvailable->OnItemDrop = [this](const std::string& Source, int) {
     if (Source == lstAvailable->Name || Source == lstSelected->Name) DropOnAvailable(Source == lstAvailable->Name);
@@ -238,15 +240,16 @@ TToolbarEditForm::TToolbarEditForm(TToolbarCustomizerState& State) : State_(Stat
     if (TBXComboBoxItem1->ItemIndex >= 0)
       ThemeChosen(TBXComboBoxItem1->Items[static_cast<size_t>(TBXComboBoxItem1->ItemIndex)]);
   };
-  TRVDlgControl* Color = &AddControl(ckGroupBox, "gbColor", Options, TRect{195, 108, 377, 160}, "Toolbar Caption Color");
+  TRVDlgControl* Color =
+      &AddControl(ckGroupBox, "gbColor", Options, TRect{195, 108, 377, 160}, "Toolbar Caption Color");
   TBXDropDownItem1 = &AddControl(ckColorCombo, "TBXDropDownItem1", Color, TRect{8, 22, 168, 45});
   TBXDropDownItem1->Hint = "Toolbar Caption Color";
   TBXDropDownItem1->Color = 0;
   TBXDropDownItem1->AutoColor = 0;
   TBXDropDownItem1->AutoCaption = "Default";
   TBXDropDownItem1->OnChange = [this] { FontColorChosen(TBXDropDownItem1->Color); };
-  RadioGroupFontSize = &AddControl(ckRadioGroup, "RadioGroupFontSize", Options, TRect{8, 168, 185, 270},
-                                   "Toolbar Caption Size");
+  RadioGroupFontSize =
+      &AddControl(ckRadioGroup, "RadioGroupFontSize", Options, TRect{8, 168, 185, 270}, "Toolbar Caption Size");
   RadioGroupFontSize->Items = {"Large (100%)", "Small (85%)", "Other"};
   RadioGroupFontSize->ItemIndex = 0;
   RadioGroupFontSize->Hint = "Toolbar Caption Size";
@@ -545,9 +548,10 @@ int TToolbarEditForm::ChosenMode() const {
 void TToolbarEditForm::CheckListBox1Click(int Index) {
   const std::string Chosen = Index >= 0 && Index < static_cast<int>(Entries_.size()) ? Entries_[Index].Text : "";
   if (btnApply->Enabled && Chosen != State_.CurrentCaption && !Selected_.empty()) {
-    if (RVAMessageBox(ChangesQuestion(Text("SelectLost",
-                                           "If you select another toolbar your changes will be lost.  Continue?")),
-                      mtConfirmation, mbYesNoCancel, LanguageToUnicode(Text("ChangesNotApplied", "Changes Not Applied"))) != mrYes) {
+    if (RVAMessageBox(
+            ChangesQuestion(Text("SelectLost", "If you select another toolbar your changes will be lost.  Continue?")),
+            mtConfirmation, mbYesNoCancel,
+            LanguageToUnicode(Text("ChangesNotApplied", "Changes Not Applied"))) != mrYes) {
       for (size_t I = 0; I < Entries_.size(); ++I)
         if (Entries_[I].Text == State_.CurrentCaption) CheckListBox1->ItemIndex = static_cast<int>(I);
       return;
@@ -654,8 +658,10 @@ std::string TToolbarEditForm::AskName(bool ForNew) {
 
 void TToolbarEditForm::NewClick() {
   if (btnApply->Enabled && !Selected_.empty() &&
-      RVAMessageBox(ChangesQuestion(Text("AddLost", "If you add another toolbar your changes will be lost.  Continue?")),
-                    mtConfirmation, mbYesNo, LanguageToUnicode(Text("NotAppliedTitle", "Changes have not been applied"))) != mrYes)
+      RVAMessageBox(
+          ChangesQuestion(Text("AddLost", "If you add another toolbar your changes will be lost.  Continue?")),
+          mtConfirmation, mbYesNo,
+          LanguageToUnicode(Text("NotAppliedTitle", "Changes have not been applied"))) != mrYes)
     return;
   btnApply->Enabled = false;
   const std::string Name = AskName(true);
@@ -684,8 +690,8 @@ void TToolbarEditForm::DeleteClick() {
   const int Index = CheckListBox1->ItemIndex;
   if (Index < 0 || Index >= static_cast<int>(Entries_.size())) return;
   if (TToolbar* T = Entries_[Index].Toolbar) {
-    if (RVAMessageBox(Message("DeleteNow", "This action will be carried out immediately and cannot be undone.") + u"\n\r" +
-                          Message("DeleteToolbar", "Delete toolbar %s?", State_.CurrentCaption),
+    if (RVAMessageBox(Message("DeleteNow", "This action will be carried out immediately and cannot be undone.") +
+                          u"\n\r" + Message("DeleteToolbar", "Delete toolbar %s?", State_.CurrentCaption),
                       mtConfirmation, mbYesNo, LanguageToUnicode(Text("ConfirmDeletion", "Confirm Deletion"))) != mrYes)
       return;
     for (int I = T->ItemCount() - 1; I >= 0; --I)
@@ -882,12 +888,24 @@ std::vector<TButtonListEntry> TToolbarEditForm::EntriesOf(const TToolbar& Toolba
           E.IconName = I.IconName;
         }
         break;
-      case tikComboBox: E.Icon = 9; break;
-      case tikDropDown: E.Icon = 8; break;
-      case tikSpinEdit: E.Icon = 7; break;
-      case tikEdit: E.Icon = 6; break;
-      case tikLabel: E.Icon = 10; break;
-      case tikColor: E.Icon = 11; break;
+      case tikComboBox:
+        E.Icon = 9;
+        break;
+      case tikDropDown:
+        E.Icon = 8;
+        break;
+      case tikSpinEdit:
+        E.Icon = 7;
+        break;
+      case tikEdit:
+        E.Icon = 6;
+        break;
+      case tikLabel:
+        E.Icon = 10;
+        break;
+      case tikColor:
+        E.Icon = 11;
+        break;
       case tikMRUList:
         E.Caption = "List of recent files";
         E.Icon = 12;
@@ -917,7 +935,8 @@ std::vector<TButtonListEntry> TToolbarEditForm::EntriesOf(const TToolbar& Toolba
         E.Caption = "Separator";
         E.Icon = 4;
         break;
-      case tikOther: break;
+      case tikOther:
+        break;
     }
     if (E.Caption.empty() && I.Kind != tikOther) E.Caption = I.Caption;
     E.Rec->ItemName = I.Name;
@@ -998,7 +1017,8 @@ void TToolbarEditForm::DropOnSelected(bool FromAvailable, int Position) {
     TToolbar* Holder = nullptr;
     State_.Owner->FindItem(S.Rec->ItemName, &Holder);
     const int Chosen = CheckListBox1->ItemIndex;
-    TToolbar* ChosenToolbar = Chosen >= 0 && Chosen < static_cast<int>(Entries_.size()) ? Entries_[Chosen].Toolbar : nullptr;
+    TToolbar* ChosenToolbar =
+        Chosen >= 0 && Chosen < static_cast<int>(Entries_.size()) ? Entries_[Chosen].Toolbar : nullptr;
     if (ChosenToolbar && ChosenToolbar == Holder) {
       const bool Listed = std::any_of(Selected_.begin(), Selected_.end(), [&](const TButtonListEntry& E) {
         return E.Rec && E.Rec->ItemName == S.Rec->ItemName;

@@ -35,8 +35,10 @@ bool TakesHint(TToolbarItemKind Kind) {
     case tikEdit:
     case tikSpinEdit:
     case tikComboBox:
-    case tikVisibilityToggle: return true;
-    default: return false;
+    case tikVisibilityToggle:
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -47,8 +49,10 @@ bool TakesCaptionFont(TToolbarItemKind Kind) {
     case tikVisibilityToggle:
     case tikLabel:
     case tikColor:
-    case tikMDIWindow: return true;
-    default: return false;
+    case tikMDIWindow:
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -69,8 +73,10 @@ std::unique_ptr<TToolbarItem> MakeCopy(const TToolbarItem& Source) {
       break;
     case tikMRUList:
     case tikMDIWindow:
-    case tikGroup: break;
-    case tikOther: return nullptr;
+    case tikGroup:
+      break;
+    case tikOther:
+      return nullptr;
     default:
       Copy->Caption = Source.Caption;
       Copy->Hint = Source.Hint;
@@ -177,13 +183,18 @@ void ApplyToolbarLayout(TToolbarCustomizerState& State, TToolbar& Toolbar, const
     }
   }
   switch (Mode) {
-    case 1: Toolbar.ImageAboveCaption = false; break;
+    case 1:
+      Toolbar.ImageAboveCaption = false;
+      break;
     case 2:
       Toolbar.ImageAboveCaption = true;
       Toolbar.Images = nullptr;
       break;
-    case 3: Toolbar.ImageAboveCaption = true; break;
-    default: break;
+    case 3:
+      Toolbar.ImageAboveCaption = true;
+      break;
+    default:
+      break;
   }
 
   for (auto& Item : Toolbar.Items) Item->Visible = false;
@@ -195,8 +206,8 @@ void ApplyToolbarLayout(TToolbarCustomizerState& State, TToolbar& Toolbar, const
 
   int J = 1;
   for (const auto& T : Owner.Toolbars)
-    J += static_cast<int>(std::count_if(T->Items.begin(), T->Items.end(),
-                                        [](const auto& I) { return I->Kind == tikSeparator; }));
+    J += static_cast<int>(
+        std::count_if(T->Items.begin(), T->Items.end(), [](const auto& I) { return I->Kind == tikSeparator; }));
   bool CopyNamesTaken = false;
   std::vector<std::string> CopyNames;
   bool ControlNamesTaken = false;

@@ -14,9 +14,9 @@
 namespace quillamy {
 
 enum TToolbarItemKind : uint8_t {
-  tikItem,              // a button
+  tikItem,  // a button
   tikSeparator,
-  tikControl,           // a control hosted by the toolbar
+  tikControl,  // a control hosted by the toolbar
   tikSubmenu,
   tikComboBox,
   tikDropDown,

@@ -5,11 +5,11 @@
 namespace quillamy {
 
 struct TWebLinks {
-  const char* MakerHome;     // the About box's link, with "?From=Quillamy"
-  const char* ProductPage;   // "Quillamy on the WEB"
-  const char* SupportPage;   // "Tech support"
-  const char* SupportMail;   // "Send E-mail"
-  const char* EngineHome;    // the text engine's maker
+  const char* MakerHome;    // the About box's link, with "?From=Quillamy"
+  const char* ProductPage;  // "Quillamy on the WEB"
+  const char* SupportPage;  // "Tech support"
+  const char* SupportMail;  // "Send E-mail"
+  const char* EngineHome;   // the text engine's maker
 };
 
 inline constexpr TWebLinks WebLinks = {

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <QApplication>
-
 #include <cstdlib>
 #include <filesystem>
 #include <string>

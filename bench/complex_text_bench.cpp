@@ -33,8 +33,8 @@ std::vector<std::u16string> Lines(const std::vector<const char16_t*>& Words, siz
 }
 
 std::vector<std::u16string> LatinLines(size_t& Bytes) {
-  return Lines({u"Quillamy", u"publishes", u"documents", u"as", u"PDF,", u"the", u"quick", u"brown", u"fox",
-                u"jumps", u"over", u"2026", u"(lazy)", u"dogs."},
+  return Lines({u"Quillamy", u"publishes", u"documents", u"as", u"PDF,", u"the", u"quick", u"brown", u"fox", u"jumps",
+                u"over", u"2026", u"(lazy)", u"dogs."},
                Bytes);
 }
 
@@ -42,13 +42,14 @@ std::vector<std::u16string> LatinLines(size_t& Bytes) {
 // endings), the commonest far more often than the rest (word frequencies fall as 1/rank), so
 // a per-word cache meets new words about as often as in a real document.
 std::vector<std::u16string> ArabicLines(size_t& Bytes) {
-  static const char16_t Letters[] = u"\u0627\u0628\u062A\u062B\u062C\u062D\u062E\u062F\u0630\u0631"
-                                    u"\u0632\u0633\u0634\u0635\u0636\u0637\u0638\u0639\u063A\u0641"
-                                    u"\u0642\u0643\u0644\u0645\u0646\u0647\u0648\u064A";
+  static const char16_t Letters[] =
+      u"\u0627\u0628\u062A\u062B\u062C\u062D\u062E\u062F\u0630\u0631"
+      u"\u0632\u0633\u0634\u0635\u0636\u0637\u0638\u0639\u063A\u0641"
+      u"\u0642\u0643\u0644\u0645\u0646\u0647\u0648\u064A";
   constexpr size_t LetterCount = std::size(Letters) - 1;
   static const char16_t* const Prefixes[] = {u"", u"", u"", u"\u0627\u0644", u"\u0648", u"\u0628\u0627\u0644"};
-  static const char16_t* const Endings[] = {u"", u"", u"\u0629", u"\u0627\u062A", u"\u0648\u0646", u"\u064A\u0646",
-                                            u"\u0647\u0627", u"."};
+  static const char16_t* const Endings[] = {
+      u"", u"", u"\u0629", u"\u0627\u062A", u"\u0648\u0646", u"\u064A\u0646", u"\u0647\u0627", u"."};
   uint32_t Seed = 20261213;
   auto Next = [&Seed] {
     Seed = Seed * 1664525u + 1013904223u;
@@ -72,7 +73,8 @@ std::vector<std::u16string> ArabicLines(size_t& Bytes) {
     std::u16string Line;
     while (Line.size() < 90) {
       const double U = static_cast<double>(Next() % 1000000) / 1000000.0 * Sum;
-      Line += Vocabulary[static_cast<size_t>(std::lower_bound(Cumulative.begin(), Cumulative.end(), U) - Cumulative.begin())];
+      Line += Vocabulary[static_cast<size_t>(std::lower_bound(Cumulative.begin(), Cumulative.end(), U) -
+                                             Cumulative.begin())];
       Line += u' ';
     }
     Bytes += Utf16ToUtf8(Line).size();

@@ -77,12 +77,21 @@ void RunKeys(benchmark::State& State, TKey Key, bool Window = true) {
   }
 }
 
-void BM_TypeCharacter(benchmark::State& State) { RunKeys(State, [](TKeysBenchDoc& T) { T.Type(); }); }
-void BM_Enter(benchmark::State& State) { RunKeys(State, [](TKeysBenchDoc& T) { T.Doc.Enter(false); }); }
-void BM_Backspace(benchmark::State& State) { RunKeys(State, [](TKeysBenchDoc& T) { T.Doc.Backspace(false); }); }
-void BM_Delete(benchmark::State& State) { RunKeys(State, [](TKeysBenchDoc& T) { T.Doc.Delete(false); }); }
+void BM_TypeCharacter(benchmark::State& State) {
+  RunKeys(State, [](TKeysBenchDoc& T) { T.Type(); });
+}
+void BM_Enter(benchmark::State& State) {
+  RunKeys(State, [](TKeysBenchDoc& T) { T.Doc.Enter(false); });
+}
+void BM_Backspace(benchmark::State& State) {
+  RunKeys(State, [](TKeysBenchDoc& T) { T.Doc.Backspace(false); });
+}
+void BM_Delete(benchmark::State& State) {
+  RunKeys(State, [](TKeysBenchDoc& T) { T.Doc.Delete(false); });
+}
 void BM_EnterWithoutWindow(benchmark::State& State) {
-  RunKeys(State, [](TKeysBenchDoc& T) { T.Doc.Enter(false); }, false);
+  RunKeys(
+      State, [](TKeysBenchDoc& T) { T.Doc.Enter(false); }, false);
 }
 
 // One round of 1,000 keys per document (its time in ms is the time per key in µs); the
@@ -98,8 +107,8 @@ BENCHMARK(BM_EnterWithoutWindow)->Arg(300)->Arg(30)->Iterations(1)->Unit(benchma
 struct TCorpusDoc {
   explicit TCorpusDoc(int Pages) : Pages(Pages), Style(bench::MakeBenchStyle()), Doc(800, 600), Host(800, 600) {
     RegisterRTFReader();
-    const auto File = std::filesystem::temp_directory_path() /
-                      ("quillamy_edit_keys_bench_" + std::to_string(Pages) + ".rtf");
+    const auto File =
+        std::filesystem::temp_directory_path() / ("quillamy_edit_keys_bench_" + std::to_string(Pages) + ".rtf");
     std::ofstream(File, std::ios::binary) << bench::LibreOfficeRtf(Pages);
     Doc.SetStyle(Style.get());
     const int Result = Doc.EditData().LoadRTF(File);

@@ -9,14 +9,14 @@
 // the commands' update pass). The selection is made and every key is undone outside the
 // measured time. Targets: a key within 1 ms at 300 pages; the time at 1000 pages within 15 % of
 // the time at 30.
-#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -24,7 +24,6 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
-#include <unistd.h>
 
 #include "app/document_session.h"
 #include "app/qt/editor_form.h"

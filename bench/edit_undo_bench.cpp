@@ -101,9 +101,8 @@ void BM_TypeWithUndoRecording(benchmark::State& State) {
     T.Restore();
     State.ResumeTiming();
   }
-  State.counters["per_keystroke"] =
-      benchmark::Counter(static_cast<double>(State.iterations()) * Typed, benchmark::Counter::kIsRate |
-                                                                         benchmark::Counter::kInvert);
+  State.counters["per_keystroke"] = benchmark::Counter(static_cast<double>(State.iterations()) * Typed,
+                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   State.counters["history_bytes_per_char"] = Bytes;
   State.counters["groups"] = Runs;
 }

@@ -1,6 +1,6 @@
 // Numbering on Select All of a document of 10,000 paragraphs, then Undo; removing the lists
-// and changing their level (target: each under 300 ms, the reformat included). Each run starts from a freshly built, laid-out document;
-// building it is not timed. The argument is the paragraph count.
+// and changing their level (target: each under 300 ms, the reformat included). Each run starts from a freshly built,
+// laid-out document; building it is not timed. The argument is the paragraph count.
 #include <benchmark/benchmark.h>
 
 #include <memory>

@@ -32,8 +32,8 @@ std::string OneLineRtf(size_t Characters) {
 }
 
 void PerUnit(benchmark::State& State, const char* Name) {
-  State.counters[Name] = benchmark::Counter(static_cast<double>(State.range(0)),
-                                            benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  State.counters[Name] = benchmark::Counter(
+      static_cast<double>(State.range(0)), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void BM_PasteOneLineRtf(benchmark::State& State) {

@@ -93,8 +93,8 @@ void PublishEachIteration(benchmark::State& State, const fs::path& In, const fs:
                           double& CpuSeconds, int Jobs = 1) {
   for (auto _ : State) {
     const auto Start = std::chrono::steady_clock::now();
-    const rusage Usage = Run({TWorkFolder::Tool("quillamy-publish"), "--jobs", std::to_string(Jobs), In.string(), "-o",
-                              Out.string()});
+    const rusage Usage =
+        Run({TWorkFolder::Tool("quillamy-publish"), "--jobs", std::to_string(Jobs), In.string(), "-o", Out.string()});
     State.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count());
     PeakKb = std::max(PeakKb, Usage.ru_maxrss);
     // On a shared machine the wall time waits for the core; the publisher's own CPU time does not.
@@ -174,7 +174,8 @@ void PublishLibreOfficeRtf(benchmark::State& State, int Jobs) {
   if (!fs::exists(In)) {
     const std::string Rtf = quillamy::bench::LibreOfficeRtf(Asked);
     FILE* F = std::fopen(In.c_str(), "wb");
-    if (!F || std::fwrite(Rtf.data(), 1, Rtf.size(), F) != Rtf.size()) throw std::runtime_error("cannot write " + In.string());
+    if (!F || std::fwrite(Rtf.data(), 1, Rtf.size(), F) != Rtf.size())
+      throw std::runtime_error("cannot write " + In.string());
     std::fclose(F);
   }
   long PeakKb = 0;

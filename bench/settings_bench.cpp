@@ -45,9 +45,8 @@ void BM_ManyValuesUnderOneKey(benchmark::State& State) {
     for (const std::string& Name : R.GetValueNames()) Read += R.ReadString(Name).size();
   }
   benchmark::DoNotOptimize(Read);
-  State.counters["time_per_value"] =
-      benchmark::Counter(static_cast<double>(Values), benchmark::Counter::kIsIterationInvariantRate |
-                                                          benchmark::Counter::kInvert);
+  State.counters["time_per_value"] = benchmark::Counter(
+      static_cast<double>(Values), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_ManyValuesUnderOneKey)->Arg(10000)->Arg(50000)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond);
 

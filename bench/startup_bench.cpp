@@ -3,14 +3,13 @@
 // 300 pages (13,500 paragraphs of 80 characters, about 45 to an A4 page) opened and its window
 // painted (target: under 1 s).
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QMdiArea>
-
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 #include "app/document_session.h"
 #include "app/qt/editor_form.h"

@@ -10,7 +10,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
-
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -27,7 +26,7 @@
 namespace quillamy {
 namespace {
 
-const std::vector<std::string> ToolbarNames = {"tbFile", "tbEdit", "tbInsert", "tbFont",
+const std::vector<std::string> ToolbarNames = {"tbFile",   "tbEdit",    "tbInsert", "tbFont",
                                                "tbFormat", "tbService", "tbTable"};
 
 QApplication& BenchApp() {

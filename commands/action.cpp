@@ -238,8 +238,7 @@ void SetSelectedCellsColor(TCustomViruZoviEdit* Editor, TRVTableItemInfo* Table,
     TScopeGuard Off([Editor] { Editor->SetUndoGroupMode(false); });
     for (int R = 0; R < Table->RowCount(); ++R)
       for (int C = 0; C < Table->ColCount(); ++C)
-        if (Table->GetCell(R, C) &&
-            (Table->IsCellSelected(R, C) || (R == Table->ChosenRow && C == Table->ChosenCol)))
+        if (Table->GetCell(R, C) && (Table->IsCellSelected(R, C) || (R == Table->ChosenRow && C == Table->ChosenCol)))
           Table->SetColorOfCell(Color, R, C);
   }
   Editor->Change();
@@ -308,8 +307,9 @@ void AddFrameStrokes(std::vector<TStroke>& Strokes, int Inset) {
 }
 
 void AddCornerStrokes(std::vector<TStroke>& Strokes) {
-  for (const TStroke S : {TStroke{2, 2, 4, 2}, TStroke{2, 2, 2, 4}, TStroke{11, 2, 13, 2}, TStroke{13, 2, 13, 4},
-                          TStroke{2, 13, 4, 13}, TStroke{2, 11, 2, 13}, TStroke{11, 13, 13, 13}, TStroke{13, 11, 13, 13}})
+  for (const TStroke S :
+       {TStroke{2, 2, 4, 2}, TStroke{2, 2, 2, 4}, TStroke{11, 2, 13, 2}, TStroke{13, 2, 13, 4}, TStroke{2, 13, 4, 13},
+        TStroke{2, 11, 2, 13}, TStroke{11, 13, 13, 13}, TStroke{13, 11, 13, 13}})
     Strokes.push_back(S);
 }
 

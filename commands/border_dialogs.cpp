@@ -5,8 +5,8 @@
 #include "commands/action.h"
 #include "commands/four_sides_dialog.h"
 #include "model/rv_font_info.h"
-#include "platform/graphics/canvas.h"
 #include "model/rv_para_info.h"
+#include "platform/graphics/canvas.h"
 #include "tables/rv_table_cell.h"
 #include "tables/rv_table_item.h"
 
@@ -31,10 +31,18 @@ void DrawSideGlyph(TCanvas& Canvas, const TRect& R, int Side) {
   }
   Canvas.Brush().SetColor(clWindowText);
   switch (Side) {
-    case 0: Canvas.FillRect(TRect{Box.Left, Box.Top, Box.Left + 2, Box.Bottom}); break;
-    case 1: Canvas.FillRect(TRect{Box.Left, Box.Top, Box.Right, Box.Top + 2}); break;
-    case 2: Canvas.FillRect(TRect{Box.Right - 2, Box.Top, Box.Right, Box.Bottom}); break;
-    default: Canvas.FillRect(TRect{Box.Left, Box.Bottom - 2, Box.Right, Box.Bottom}); break;
+    case 0:
+      Canvas.FillRect(TRect{Box.Left, Box.Top, Box.Left + 2, Box.Bottom});
+      break;
+    case 1:
+      Canvas.FillRect(TRect{Box.Left, Box.Top, Box.Right, Box.Top + 2});
+      break;
+    case 2:
+      Canvas.FillRect(TRect{Box.Right - 2, Box.Top, Box.Right, Box.Bottom});
+      break;
+    default:
+      Canvas.FillRect(TRect{Box.Left, Box.Bottom - 2, Box.Right, Box.Bottom});
+      break;
   }
 }
 
@@ -124,7 +132,11 @@ void TfrmRVBorderSides::ToggleSideButton(TRVDlgControl& Button) {
 
 bool TfrmRVBorderSides::FormKeyDown(uint16_t Key, bool Ctrl) {
   if (!Ctrl) return false;
-  TRVDlgControl* B = Key == 'L' ? btnLeft : Key == 'T' ? btnTop : Key == 'R' ? btnRight : Key == 'B' ? btnBottom : nullptr;
+  TRVDlgControl* B = Key == 'L'   ? btnLeft
+                     : Key == 'T' ? btnTop
+                     : Key == 'R' ? btnRight
+                     : Key == 'B' ? btnBottom
+                                  : nullptr;
   if (!B) return false;
   ToggleSideButton(*B);
   return true;
@@ -163,11 +175,21 @@ TfrmRVParaBrdr::TfrmRVParaBrdr() {
       case 0:
         AddCornerStrokes(Strokes);
         break;
-      case 1: AddFrameStrokes(Strokes, 2); break;
-      case 2: for (int Inset : {1, 4}) AddFrameStrokes(Strokes, Inset); break;
-      case 3: for (int Inset : {1, 3, 5}) AddFrameStrokes(Strokes, Inset); break;
-      case 4: for (int Inset : {1, 4, 5}) AddFrameStrokes(Strokes, Inset); break;
-      default: for (int Inset : {1, 2, 5}) AddFrameStrokes(Strokes, Inset); break;
+      case 1:
+        AddFrameStrokes(Strokes, 2);
+        break;
+      case 2:
+        for (int Inset : {1, 4}) AddFrameStrokes(Strokes, Inset);
+        break;
+      case 3:
+        for (int Inset : {1, 3, 5}) AddFrameStrokes(Strokes, Inset);
+        break;
+      case 4:
+        for (int Inset : {1, 4, 5}) AddFrameStrokes(Strokes, Inset);
+        break;
+      default:
+        for (int Inset : {1, 2, 5}) AddFrameStrokes(Strokes, Inset);
+        break;
     }
     DrawStrokes(Canvas, Rect, Strokes, false);
   };

@@ -10,8 +10,7 @@ namespace {
 // always did; its code page comes from its catalogue like every other.
 const TBuiltInLanguage Languages[BuiltInLanguageCount] = {
     {"Hungarian", ANSI_CHARSET, HungarianMessages, &HungarianMessagesCodePage, "hu.po"},
-    {"Chinese (Simplified)", GB2312_CHARSET, ChineseSimplifiedMessages, &ChineseSimplifiedMessagesCodePage,
-     "zh_CN.po"},
+    {"Chinese (Simplified)", GB2312_CHARSET, ChineseSimplifiedMessages, &ChineseSimplifiedMessagesCodePage, "zh_CN.po"},
     {"Byelorussian", RUSSIAN_CHARSET, ByelorussianMessages, &ByelorussianMessagesCodePage, "be.po"},
     {"Turkish", TURKISH_CHARSET, TurkishMessages, &TurkishMessagesCodePage, "tr.po"},
     {"Ukrainian", RUSSIAN_CHARSET, UkrainianMessages, &UkrainianMessagesCodePage, "uk.po"},

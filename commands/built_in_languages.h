@@ -26,8 +26,8 @@ const TBuiltInLanguage* BuiltInLanguages();
 constexpr int BuiltInLanguageCount = 19;
 
 // The generated tables.
-#define QUILLAMY_LANGUAGE_TABLE(Symbol)                                \
-  extern const char* const Symbol[LanguageMessageCount];               \
+#define QUILLAMY_LANGUAGE_TABLE(Symbol)                  \
+  extern const char* const Symbol[LanguageMessageCount]; \
   extern const unsigned Symbol##CodePage;
 QUILLAMY_LANGUAGE_TABLE(HungarianMessages)
 QUILLAMY_LANGUAGE_TABLE(ChineseSimplifiedMessages)

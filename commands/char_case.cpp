@@ -1,10 +1,10 @@
 // Case changes of the selection, item by item, through the editor's undoable item-text change.
 #include "commands/char_case.h"
 
-#include <algorithm>
-
 #include <unicode/uchar.h>
 #include <unicode/utf16.h>
+
+#include <algorithm>
 
 #include "editing/rv_edit_data.h"
 #include "editing/rv_editor.h"

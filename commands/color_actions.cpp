@@ -107,8 +107,9 @@ void TrvActionCustomColor::PopupClosed(TfrmColor& Sender) {
 // ---------------------------------------------------------------------------------------------
 
 void TrvActionFontCustomColor::ApplyColor(TCustomViruZoviEdit* Editor, int UserData) {
-  ApplyTextStyleConversion(this, Editor, UserData,
-                           [this](TCustomViruZoviEdit* E, TFontInfo& S, int32_t N, int D) { ConvertStyle(E, S, N, D); });
+  ApplyTextStyleConversion(this, Editor, UserData, [this](TCustomViruZoviEdit* E, TFontInfo& S, int32_t N, int D) {
+    ConvertStyle(E, S, N, D);
+  });
 }
 
 TrvActionFontColor::TrvActionFontColor() {
@@ -136,8 +137,9 @@ TColor TrvActionFontBackColor::GetCurrentColor(TCustomViruZoviEdit* Editor) {
 }
 
 void TrvActionParaCustomColor::ApplyColor(TCustomViruZoviEdit* Editor, int UserData) {
-  ApplyParaStyleConversion(this, Editor, UserData,
-                           [this](TCustomViruZoviEdit* E, TParaInfo& S, int32_t N, int D) { ConvertStyle(E, S, N, D); });
+  ApplyParaStyleConversion(this, Editor, UserData, [this](TCustomViruZoviEdit* E, TParaInfo& S, int32_t N, int D) {
+    ConvertStyle(E, S, N, D);
+  });
 }
 
 void TrvActionParaColor::ConvertStyle(TCustomViruZoviEdit*, TParaInfo& S, int32_t, int) {

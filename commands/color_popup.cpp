@@ -25,7 +25,8 @@ void TfrmColor::Localize() {
   LocalizeRVPalette();
   // The cells' hints follow the names.
   for (int I = 1; I <= RVPaletteCount; ++I)
-    if (Buttons[static_cast<size_t>(I)]) Buttons[static_cast<size_t>(I)]->Hint = RVPalette()[static_cast<size_t>(I - 1)].Name;
+    if (Buttons[static_cast<size_t>(I)])
+      Buttons[static_cast<size_t>(I)]->Hint = RVPalette()[static_cast<size_t>(I - 1)].Name;
 }
 
 void TfrmColor::Init(TColor AutoColor, TRVColorDialog* AColorDialog, TColor CurrentColor) {
@@ -73,8 +74,8 @@ void TfrmColor::BuildButtons(int Rows, int Columns, TColor AutoColor) {
     }
   }
   const int32_t MoreTop = Y + 5 * 18 + 4;
-  TRVDlgControl& More = AddControl(ckSpeedButton, "btnMore", nullptr,
-                                   TRect{6, MoreTop, 6 + Columns * 18, MoreTop + H}, LanguageMessage(285));
+  TRVDlgControl& More = AddControl(ckSpeedButton, "btnMore", nullptr, TRect{6, MoreTop, 6 + Columns * 18, MoreTop + H},
+                                   LanguageMessage(285));
   More.Flat = true;
   More.OnClick = [this] { MoreColorsClick(); };
   MoreButton = &More;

@@ -5,12 +5,12 @@
 #include <exception>
 #include <filesystem>
 
-#include "commands/language_registry.h"
-#include "import/rtf_picture_data.h"
 #include "commands/color_dialog.h"
+#include "commands/language_registry.h"
 #include "editing/rv_editor.h"
 #include "editing/rv_spell_components.h"
 #include "import/html_importer.h"
+#include "import/rtf_picture_data.h"
 #include "layout/rv_print.h"
 #include "layout/rv_viewer.h"
 #include "layout/rv_viewer_data.h"

@@ -35,10 +35,9 @@ using TrvFileSaveFilter = int32_t;
 
 using TRVAddStyleEvent = std::function<void(TrvAction* Sender, TCustomRVInfo* StyleInfo)>;
 using TRVAEditEvent = std::function<void(TrvAction* Sender, TCustomViruZoviEdit* Edit)>;
-using TRVCustomFileOperationEvent =
-    std::function<void(TrvAction* Sender, TCustomViruZoviEdit* Edit, const std::string& FileName,
-                       TRVAFileOperation Operation, TrvFileSaveFilter& SaveFormat, int& CustomFilterIndex,
-                       bool& Success)>;
+using TRVCustomFileOperationEvent = std::function<void(
+    TrvAction* Sender, TCustomViruZoviEdit* Edit, const std::string& FileName, TRVAFileOperation Operation,
+    TrvFileSaveFilter& SaveFormat, int& CustomFilterIndex, bool& Success)>;
 using TRVADownloadEvent = std::function<void(TrvAction* Sender, const std::string& Source)>;
 
 class TRVAEvents {

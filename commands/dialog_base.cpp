@@ -39,10 +39,13 @@ bool TakesFocus(const TRVDlgControl& C) {
   switch (C.Kind) {
     case ckLabel:
     case ckPanel:
-    case ckDocumentView: return C.OnPaint && (C.OnMouseDown || C.OnKeyDown || C.OnScroll);
+    case ckDocumentView:
+      return C.OnPaint && (C.OnMouseDown || C.OnKeyDown || C.OnScroll);
     case ckGroupBox:
-    case ckTabSheet: return false;
-    default: return true;
+    case ckTabSheet:
+      return false;
+    default:
+      return true;
   }
 }
 
@@ -98,9 +101,8 @@ void ReadingOrder(const std::vector<TPlaced>& Items, std::vector<TRVDlgControl*>
   }
   // Controls that overlap every way: by their top left corners.
   std::vector<TPlaced> Sorted = Items;
-  std::stable_sort(Sorted.begin(), Sorted.end(), [](const TPlaced& A, const TPlaced& B) {
-    return A.Top != B.Top ? A.Top < B.Top : A.Left < B.Left;
-  });
+  std::stable_sort(Sorted.begin(), Sorted.end(),
+                   [](const TPlaced& A, const TPlaced& B) { return A.Top != B.Top ? A.Top < B.Top : A.Left < B.Left; });
   for (const TPlaced& P : Sorted) Out.push_back(P.Control);
 }
 
@@ -109,8 +111,8 @@ void ReadingOrder(const std::vector<TPlaced>& Items, std::vector<TRVDlgControl*>
 TfrmRVBase::TfrmRVBase() = default;
 TfrmRVBase::~TfrmRVBase() = default;
 
-TRVDlgControl& TfrmRVBase::AddControl(TRVControlKind Kind, const std::string& Name, TRVDlgControl* Parent,
-                                      TRect Bounds, const std::string& ACaption) {
+TRVDlgControl& TfrmRVBase::AddControl(TRVControlKind Kind, const std::string& Name, TRVDlgControl* Parent, TRect Bounds,
+                                      const std::string& ACaption) {
   auto C = std::make_unique<TRVDlgControl>();
   C->Kind = Kind;
   C->Name = Name;

@@ -29,7 +29,7 @@ class TCanvas;
 
 enum TRVControlKind : uint8_t {
   ckLabel,
-  ckButton,  // a push button
+  ckButton,       // a push button
   ckSpeedButton,  // a flat button of the colour popup
   ckCheckBox,
   ckRadioButton,

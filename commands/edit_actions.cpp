@@ -284,9 +284,7 @@ bool ShouldPasteHTML(TCustomViruZoviEdit* Editor) {
   return !Rtf || Rtf->empty();
 }
 
-bool CanPasteHTML(TCustomViruZoviEdit* Editor) {
-  return RVASettings().RVHTMLImporter.Get() && ShouldPasteHTML(Editor);
-}
+bool CanPasteHTML(TCustomViruZoviEdit* Editor) { return RVASettings().RVHTMLImporter.Get() && ShouldPasteHTML(Editor); }
 
 bool PasteHTML(TCustomViruZoviEdit* Editor) {
   TRvHtmlImporter* Importer = RVASettings().RVHTMLImporter.Get();

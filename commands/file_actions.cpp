@@ -96,8 +96,8 @@ void BuildImportFilter(TrvFileImportFilterSet Filters, std::vector<int>& FormatL
     TrvFileImportFilter Format;
     TRVAMessageID Message;
   };
-  static constexpr TLine Lines[] = {{ffiRVF, 226},       {ffiRTF, 227},         {ffiTextAuto, 231},
-                                    {ffiTextANSI, 229},  {ffiTextUnicode, 230}, {ffiHTML, 232}};
+  static constexpr TLine Lines[] = {{ffiRVF, 226},      {ffiRTF, 227},         {ffiTextAuto, 231},
+                                    {ffiTextANSI, 229}, {ffiTextUnicode, 230}, {ffiHTML, 232}};
   for (const TLine& L : Lines) {
     if (!(Filters & FileFilterBit(L.Format))) continue;
     if (L.Format == ffiHTML && !RVASettings().RVHTMLImporter) continue;
@@ -251,7 +251,9 @@ bool TrvActionOpen::LoadFile(TCustomViruZoviEdit* Editor, const std::string& Fil
     TPictureImportScope Pictures(this, Editor);
     bool Unicode = false;
     switch (Format) {
-      case ffiRVF: Ok = Editor->LoadRVF(FileName); break;
+      case ffiRVF:
+        Ok = Editor->LoadRVF(FileName);
+        break;
       case ffiRTF:
         Ok = Editor->LoadRTF(FileName);
         SaveFormat = ffeRTF;
@@ -274,7 +276,8 @@ bool TrvActionOpen::LoadFile(TCustomViruZoviEdit* Editor, const std::string& Fil
         SaveFormat = static_cast<TrvFileExportFilter>(Custom);
         break;
       }
-      default: break;
+      default:
+        break;
     }
   }
   if (Ok) {
@@ -321,8 +324,8 @@ int TrvActionSave::IndexOfDocument(TCustomViruZoviEdit* Editor) const {
 }
 
 int TrvActionSave::UpdateDocumentInfo(TCustomViruZoviEdit* Editor, const std::string& FileName,
-                                      TrvFileExportFilter FileFormat, int CustomFilterIndex, bool HasFile,
-                                      bool SaveNow, bool NoWarning) {
+                                      TrvFileExportFilter FileFormat, int CustomFilterIndex, bool HasFile, bool SaveNow,
+                                      bool NoWarning) {
   int Index = IndexOfDocument(Editor);
   if (Index < 0) {
     auto Info = std::make_unique<TrvaDocumentInfo>();
@@ -336,8 +339,10 @@ int TrvActionSave::UpdateDocumentInfo(TCustomViruZoviEdit* Editor, const std::st
   Info.FileFormat = FileFormat;
   Info.CustomFilterIndex = CustomFilterIndex;
   Info.HasFile = HasFile;
-  if (SaveNow) SaveDocument(Index, NoWarning);
-  else DoDocumentFileChange(Index);
+  if (SaveNow)
+    SaveDocument(Index, NoWarning);
+  else
+    DoDocumentFileChange(Index);
   return Index;
 }
 
@@ -360,20 +365,31 @@ bool TrvActionSave::SaveDocument(int Index, bool NoWarning) {
     return false;
   bool Ok = false;
   switch (Info->FileFormat) {
-    case ffeRVF: Ok = Editor->SaveRVF(Info->FileName, false); break;
-    case ffeRTF: Ok = Editor->SaveRTF(Info->FileName, false); break;
-    case ffeTextANSI: Ok = Editor->SaveText(Info->FileName, 80); break;
-    case ffeTextUnicode: Ok = Editor->SaveTextW(Info->FileName, 80); break;
+    case ffeRVF:
+      Ok = Editor->SaveRVF(Info->FileName, false);
+      break;
+    case ffeRTF:
+      Ok = Editor->SaveRTF(Info->FileName, false);
+      break;
+    case ffeTextANSI:
+      Ok = Editor->SaveText(Info->FileName, 80);
+      break;
+    case ffeTextUnicode:
+      Ok = Editor->SaveTextW(Info->FileName, 80);
+      break;
     case ffeCustom: {
       TrvFileSaveFilter Format = Info->FileFormat;
       int Custom = Info->CustomFilterIndex;
       Ok = DoCustomFileOperation(this, Editor, Custom, Format, rvafoSave, Info->FileName);
       break;
     }
-    default: break;
+    default:
+      break;
   }
-  if (Ok) Editor->SetModified(false);
-  else Info->HasFile = false;
+  if (Ok)
+    Editor->SetModified(false);
+  else
+    Info->HasFile = false;
   if (!Ok) ShowError(225);
   DoDocumentFileChange(Index);
   return Ok;
@@ -385,9 +401,12 @@ bool TrvActionSave::CanCloseDoc(TCustomViruZoviEdit* Editor) {
   if (!Editor->GetModified()) return true;
   const std::u16string Text = FormatMessage(218, NameWithoutFolder(Documents_[static_cast<size_t>(Index)]->FileName));
   switch (RVAMessageBox(Text, mtConfirmation, mbYesNoCancel, LanguageMessageUnicode(219))) {
-    case mrYes: return SaveDocument(Index, false);
-    case mrNo: return true;
-    default: return false;
+    case mrYes:
+      return SaveDocument(Index, false);
+    case mrNo:
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -498,10 +517,14 @@ void TrvActionExport::ExecuteTarget(TControl* Target) {
 bool TrvActionExport::ExportFile(TCustomViruZoviEdit* Editor, const std::string& FileName, TrvFileExportFilter Format,
                                  int SubIndex, TRVOfficeConverter* Converter) {
   switch (Format) {
-    case ffeRVF: return Editor->SaveRVF(FileName, false);
-    case ffeRTF: return Editor->SaveRTF(FileName, false);
-    case ffeTextANSI: return Editor->SaveText(FileName, 80);
-    case ffeTextUnicode: return Editor->SaveTextW(FileName, 80);
+    case ffeRVF:
+      return Editor->SaveRVF(FileName, false);
+    case ffeRTF:
+      return Editor->SaveRTF(FileName, false);
+    case ffeTextANSI:
+      return Editor->SaveText(FileName, 80);
+    case ffeTextUnicode:
+      return Editor->SaveTextW(FileName, 80);
     case ffeCustom: {
       TrvFileSaveFilter Custom = ffeCustom;
       return DoCustomFileOperation(this, Editor, SubIndex, Custom, rvafoExport, FileName);

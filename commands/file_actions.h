@@ -189,8 +189,8 @@ class TrvActionExport : public TrvActionCustomFileIO {
   std::string ClassName() const override { return "TrvActionExport"; }
   void ExecuteTarget(TControl* Target) override;
   // Writes the document to FileName in Format (SubIndex: custom or converter number).
-  bool ExportFile(TCustomViruZoviEdit* Editor, const std::string& FileName, TrvFileExportFilter Format,
-                  int SubIndex, TRVOfficeConverter* Converter);
+  bool ExportFile(TCustomViruZoviEdit* Editor, const std::string& FileName, TrvFileExportFilter Format, int SubIndex,
+                  TRVOfficeConverter* Converter);
 
   TrvFileExportFilterSet Filter = 255;
   std::string FileTitle;

@@ -9,8 +9,8 @@
 #include "commands/language_registry.h"
 #include "model/rv_font_info.h"
 #include "model/rv_para_info.h"
-#include "platform/graphics/canvas.h"
 #include "platform/fonts/log_font.h"
+#include "platform/graphics/canvas.h"
 #include "platform/host/window_host.h"
 #include "tables/rv_table_cell.h"
 #include "tables/rv_table_item.h"
@@ -25,12 +25,23 @@ struct TScript {
 };
 // Item 0 stands for DEFAULT_CHARSET; its caption is the language's.
 constexpr TScript Scripts[] = {
-    {DEFAULT_CHARSET, ""},           {ANSI_CHARSET, "Western"},           {EASTEUROPE_CHARSET, "Central European"},
-    {RUSSIAN_CHARSET, "Cyrillic"},   {GREEK_CHARSET, "Greek"},            {TURKISH_CHARSET, "Turkish"},
-    {BALTIC_CHARSET, "Baltic"},      {HEBREW_CHARSET, "Hebrew"},          {ARABIC_CHARSET, "Arabic"},
-    {VIETNAMESE_CHARSET, "Vietnamese"}, {THAI_CHARSET, "Thai"},           {SHIFTJIS_CHARSET, "Japanese"},
-    {HANGEUL_CHARSET, "Korean"},     {GB2312_CHARSET, "Chinese (Simplified)"},
-    {CHINESEBIG5_CHARSET, "Chinese (Traditional)"}, {SYMBOL_CHARSET, "Symbol"}, {OEM_CHARSET, "OEM/DOS"},
+    {DEFAULT_CHARSET, ""},
+    {ANSI_CHARSET, "Western"},
+    {EASTEUROPE_CHARSET, "Central European"},
+    {RUSSIAN_CHARSET, "Cyrillic"},
+    {GREEK_CHARSET, "Greek"},
+    {TURKISH_CHARSET, "Turkish"},
+    {BALTIC_CHARSET, "Baltic"},
+    {HEBREW_CHARSET, "Hebrew"},
+    {ARABIC_CHARSET, "Arabic"},
+    {VIETNAMESE_CHARSET, "Vietnamese"},
+    {THAI_CHARSET, "Thai"},
+    {SHIFTJIS_CHARSET, "Japanese"},
+    {HANGEUL_CHARSET, "Korean"},
+    {GB2312_CHARSET, "Chinese (Simplified)"},
+    {CHINESEBIG5_CHARSET, "Chinese (Traditional)"},
+    {SYMBOL_CHARSET, "Symbol"},
+    {OEM_CHARSET, "OEM/DOS"},
 };
 
 TRect R(int32_t L, int32_t T, int32_t W, int32_t H) { return TRect{L, T, L + W, T + H}; }
@@ -47,10 +58,10 @@ bool ParseInt(const std::string& S, int32_t& Value) {
 // The pictures of the spacing and offset radio buttons: two letter stems with arrows pushing
 // them apart or together; an arrow leaving the baseline downwards (Up is the same picture upside
 // down).
-constexpr TStroke ExpandedPicture[] = {{6, 4, 6, 12},  {9, 4, 9, 12},  {1, 8, 4, 8},   {1, 8, 3, 6},
-                                       {1, 8, 3, 10},  {11, 8, 14, 8}, {14, 8, 12, 6}, {14, 8, 12, 10}};
-constexpr TStroke CondensedPicture[] = {{1, 4, 1, 12},  {14, 4, 14, 12}, {3, 8, 6, 8},  {6, 8, 4, 6},
-                                        {6, 8, 4, 10},  {9, 8, 12, 8},   {9, 8, 11, 6}, {9, 8, 11, 10}};
+constexpr TStroke ExpandedPicture[] = {{6, 4, 6, 12}, {9, 4, 9, 12},  {1, 8, 4, 8},   {1, 8, 3, 6},
+                                       {1, 8, 3, 10}, {11, 8, 14, 8}, {14, 8, 12, 6}, {14, 8, 12, 10}};
+constexpr TStroke CondensedPicture[] = {{1, 4, 1, 12}, {14, 4, 14, 12}, {3, 8, 6, 8},  {6, 8, 4, 6},
+                                        {6, 8, 4, 10}, {9, 8, 12, 8},   {9, 8, 11, 6}, {9, 8, 11, 10}};
 constexpr TStroke DownPicture[] = {{2, 3, 13, 3}, {8, 5, 8, 13}, {8, 13, 5, 10}, {8, 13, 11, 10}};
 
 }  // namespace
@@ -119,8 +130,12 @@ TfrmRVFont::TfrmRVFont() {
   rbCond->OnDrawItem = [](TCanvas& Canvas, const TRect& Rect, int, bool) {
     DrawStrokes(Canvas, Rect, CondensedPicture, false);
   };
-  rbDown->OnDrawItem = [](TCanvas& Canvas, const TRect& Rect, int, bool) { DrawStrokes(Canvas, Rect, DownPicture, false); };
-  rbUp->OnDrawItem = [](TCanvas& Canvas, const TRect& Rect, int, bool) { DrawStrokes(Canvas, Rect, DownPicture, true); };
+  rbDown->OnDrawItem = [](TCanvas& Canvas, const TRect& Rect, int, bool) {
+    DrawStrokes(Canvas, Rect, DownPicture, false);
+  };
+  rbUp->OnDrawItem = [](TCanvas& Canvas, const TRect& Rect, int, bool) {
+    DrawStrokes(Canvas, Rect, DownPicture, true);
+  };
   gbCharScale = &AddControl(ckGroupBox, "gbCharScale", ts2, R(8, 156, 352, 66), "Scaling");
   AddControl(ckLabel, "lblCharScale", gbCharScale, R(8, 18, 336, 14), "Sc&ale:");
   seCharScale = &AddControl(ckSpinEdit, "seCharScale", gbCharScale, R(8, 36, 60, 21));
@@ -136,7 +151,8 @@ TfrmRVFont::TfrmRVFont() {
   btnCancel->Cancel = true;
 
   const auto Update = [this] { cmbCharsetClick(); };
-  for (TRVDlgControl* C : {cmbSize, cmbCharset, cmbColor, cbB, cbI, cbU, cbS, cbO, cbAC, seCharScale}) C->OnChange = Update;
+  for (TRVDlgControl* C : {cmbSize, cmbCharset, cmbColor, cbB, cbI, cbU, cbS, cbO, cbAC, seCharScale})
+    C->OnChange = Update;
   cmbFont->OnChange = [this] { cmbFontClick(); };
   pc->OnChange = [this] { pcChange(); };
   rbExp->OnChange = rbCond->OnChange = [this] { rbExpClick(); };
@@ -174,9 +190,8 @@ void TfrmRVFont::FormCreate() {
   Cell->AddTextTag("   <<<", 1, 0, 0);
   Cell->GetItem(2)->SetContinuesPara(true);
   Sample.Style().OnDrawStyleText = [this](TRVStyle* Sender, const std::string&, TCanvas& Canvas, int32_t, int32_t,
-                                          int32_t, int32_t Top, int32_t, int32_t, TRVTextDrawStates, bool&) {
-    rvsDrawStyleText(*Sender, Canvas, Top);
-  };
+                                          int32_t, int32_t Top, int32_t, int32_t, TRVTextDrawStates,
+                                          bool&) { rvsDrawStyleText(*Sender, Canvas, Top); };
   Sample.Changed();
 }
 
@@ -209,10 +224,10 @@ void TfrmRVFont::Localize() {
   const struct {
     const char* Name;
     TRVAMessageID Id;
-  } Captions[] = {{"lblFont", 310},  {"lblSize", 311},     {"lblScript", 315}, {"lblColor", 316}, {"lblSpacing", 326},
+  } Captions[] = {{"lblFont", 310},   {"lblSize", 311},      {"lblScript", 315}, {"lblColor", 316}, {"lblSpacing", 326},
                   {"lblVShift", 330}, {"lblCharScale", 334}, {"cbB", 313},       {"cbI", 314},      {"cbU", 319},
-                  {"cbO", 320},      {"cbS", 321},         {"cbAC", 322},      {"rbExp", 327},    {"rbCond", 328},
-                  {"rbDown", 331},   {"rbUp", 332}};
+                  {"cbO", 320},       {"cbS", 321},          {"cbAC", 322},      {"rbExp", 327},    {"rbCond", 328},
+                  {"rbDown", 331},    {"rbUp", 332}};
   for (const auto& C : Captions)
     if (TRVDlgControl* Ctl = FindControl(C.Name)) Ctl->Caption = LanguageMessage(C.Id);
   cmbCharset->Items[0] = LanguageMessage(317);
@@ -322,8 +337,10 @@ void TfrmRVFont::UpdateSample() {
   if (!Active_) return;
   if (!cmbSize->Text.empty()) {
     const int32_t V = SizeValue();
-    if (V < 1) cmbSize->Text = "1";
-    else if (V > 100) cmbSize->Text = "100";
+    if (V < 1)
+      cmbSize->Text = "1";
+    else if (V > 100)
+      cmbSize->Text = "100";
   }
   TRVTableCellData* Cell = SampleTable->GetCell(0, 0);
   Cell->SetItemTextRaw(1, GetSampleText());

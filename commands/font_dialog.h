@@ -23,9 +23,9 @@ class TfrmRVFont : public TfrmRVBase {
   TRVTableItemInfo* SampleTable = nullptr;
   TRVDialogSample Sample;
 
-  TRVDlgControl *btnOk, *btnCancel, *pc, *ts1, *ts2, *cmbFont, *cmbSize, *gbStyle, *cbB, *cbI, *cmbCharset,
-      *cmbColor, *gbEffects, *cbU, *cbS, *cbO, *cbAC, *gbSample, *rv, *gbSpacing, *seSpacing, *rbExp, *rbCond,
-      *gbVShift, *seShift, *rbUp, *rbDown, *gbCharScale, *seCharScale;
+  TRVDlgControl *btnOk, *btnCancel, *pc, *ts1, *ts2, *cmbFont, *cmbSize, *gbStyle, *cbB, *cbI, *cmbCharset, *cmbColor,
+      *gbEffects, *cbU, *cbS, *cbO, *cbAC, *gbSample, *rv, *gbSpacing, *seSpacing, *rbExp, *rbCond, *gbVShift, *seShift,
+      *rbUp, *rbDown, *gbCharScale, *seCharScale;
 
   void FormCreate() override;
   void Localize() override;

@@ -148,8 +148,8 @@ TfrmRVSpacing::TfrmRVSpacing() : TfrmRVFourSides(false) {
   // The column headings take a row of their own under the group box's caption, which the
   // boxes below make room for.
   constexpr int32_t HeadingRow = 16;
-  for (TRVDlgControl* C : {lblTop, seTop, lblLeft, seLeft, lblBottom, seBottom, lblRight, seRight, cbEqual, btnOk,
-                           btnCancel}) {
+  for (TRVDlgControl* C :
+       {lblTop, seTop, lblLeft, seLeft, lblBottom, seBottom, lblRight, seRight, cbEqual, btnOk, btnCancel}) {
     C->Bounds.Top += HeadingRow;
     C->Bounds.Bottom += HeadingRow;
   }

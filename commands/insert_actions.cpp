@@ -113,16 +113,20 @@ TrvFileImportFilter FormatOfContent(const std::string& FileName, TrvFileImportFi
   In.read(Head.data(), static_cast<std::streamsize>(Head.size()));
   Head.resize(static_cast<size_t>(std::max<std::streamsize>(In.gcount(), 0)));
   switch (DetectInputKind(Head, FileName)) {
-    case ikRTF: return ffiRTF;
-    case ikRVF: return ffiRVF;
-    case ikHTML: return RVASettings().RVHTMLImporter ? ffiHTML : Chosen;
+    case ikRTF:
+      return ffiRTF;
+    case ikRVF:
+      return ffiRVF;
+    case ikHTML:
+      return RVASettings().RVHTMLImporter ? ffiHTML : Chosen;
     case ikText:
       if (const int Index = Converter ? Converter->FindImportConverter(FileName) : -1; Index >= 0) {
         SubIndex = Index;
         return ffiOfficeConverters;
       }
       return Chosen;
-    case ikProject: break;
+    case ikProject:
+      break;
   }
   return Chosen;
 }
@@ -175,19 +179,30 @@ bool TrvActionInsertFile::InsertFile(TCustomViruZoviEdit* Editor, const std::str
   Format = FormatOfContent(FileName, Format, Converter, SubIndex);
   bool Ok = false;
   switch (Format) {
-    case ffiRVF: Ok = Editor->InsertRVFFromFile(FileName); break;
-    case ffiRTF: Ok = Editor->InsertRTFFromFile(FileName); break;
-    case ffiTextANSI: Ok = Editor->InsertTextFromFile(FileName); break;
-    case ffiTextUnicode: Ok = Editor->InsertTextFromFileW(FileName); break;
+    case ffiRVF:
+      Ok = Editor->InsertRVFFromFile(FileName);
+      break;
+    case ffiRTF:
+      Ok = Editor->InsertRTFFromFile(FileName);
+      break;
+    case ffiTextANSI:
+      Ok = Editor->InsertTextFromFile(FileName);
+      break;
+    case ffiTextUnicode:
+      Ok = Editor->InsertTextFromFileW(FileName);
+      break;
     case ffiTextAuto:
-      Ok = GetTextFileKind(FileName) == 1 ? Editor->InsertTextFromFileW(FileName) : Editor->InsertTextFromFile(FileName);
+      Ok =
+          GetTextFileKind(FileName) == 1 ? Editor->InsertTextFromFileW(FileName) : Editor->InsertTextFromFile(FileName);
       break;
     case ffiCustom: {
       TrvFileSaveFilter Save = ffeCustom;
       Ok = DoCustomFileOperation(this, Editor, SubIndex, Save, rvafoInsert, FileName);
       break;
     }
-    case ffiHTML: Ok = InsertHTMLFile(Editor, FileName); break;
+    case ffiHTML:
+      Ok = InsertHTMLFile(Editor, FileName);
+      break;
     case ffiOfficeConverters:
       if (Converter && Converter->ConvertFileToRTF(FileName, SubIndex)) {
         Converter->Stream.SetPosition(0);
@@ -291,8 +306,10 @@ void TrvActionInsertSymbol::ExecuteTarget(TControl* Target) {
     DoAddStyle(this, Added);
   }
   Editor->SetCurTextStyleNo(StyleNo);
-  if (Symbol.Unicode) Editor->InsertTextW(std::u16string(1, static_cast<char16_t>(LastCode)));
-  else Editor->InsertText(std::string(1, static_cast<char>(LastCode)));
+  if (Symbol.Unicode)
+    Editor->InsertTextW(std::u16string(1, static_cast<char16_t>(LastCode)));
+  else
+    Editor->InsertText(std::string(1, static_cast<char>(LastCode)));
   Editor->SetCurTextStyleNo(Current);
 }
 
@@ -329,8 +346,10 @@ std::string TrvActionInsertHyperlink::CleanTarget(const std::string& Target) con
   if (SpaceFiller.find(' ') != std::string::npos) return S;
   std::string Out;
   for (char C : S) {
-    if (C == ' ') Out += SpaceFiller;
-    else Out += C;
+    if (C == ' ')
+      Out += SpaceFiller;
+    else
+      Out += C;
   }
   return Out;
 }
@@ -343,7 +362,8 @@ bool TrvActionInsertHyperlink::PrepareLinkSelection(TCustomViruZoviEdit* Editor,
     const int Count = E->GetItemCount();
     int Chosen = -1;
     if (I >= 0 && I < Count) {
-      if (IsLinkText(E, I)) Chosen = I;
+      if (IsLinkText(E, I))
+        Chosen = I;
       else if (I > 0 && E->EditData().GetItem(I)->GetContinuesPara() && Offs <= E->GetOffsBeforeItem(I) &&
                IsLinkText(E, I - 1))
         Chosen = I - 1;
@@ -424,8 +444,10 @@ void TrvActionInsertHyperlink::ConvertStyle(TCustomViruZoviEdit* Editor, TFontIn
                         TBit{rvhlStrikeout, fsStrikeOut}}) {
     if (!Valid(B.Property)) continue;
     const bool On = Make ? (Style & B.Style) != 0 : From->Style.Contains(B.Style);
-    if (On) StyleInfo.Style.Include(B.Style);
-    else StyleInfo.Style.Exclude(B.Style);
+    if (On)
+      StyleInfo.Style.Include(B.Style);
+    else
+      StyleInfo.Style.Exclude(B.Style);
   }
   if (Make) {
     const TFontInfo* Base = Editor->GetStyle()->TextStyles().Items(StyleNo);
@@ -467,8 +489,10 @@ void TrvActionInsertHyperlink::ApplyLink(TCustomViruZoviEdit* Editor, const std:
   for (int I = First; I >= 0 && I <= Last; ++I) {
     const int32_t S = E->GetItemStyle(I);
     if (SetToPictures && Valid(rvhlJump)) {
-      if (S == rvsPicture && !Target.empty()) E->ConvertToHotPicture(I);
-      else if (S == rvsHotPicture && Target.empty()) E->ConvertToPicture(I);
+      if (S == rvsPicture && !Target.empty())
+        E->ConvertToHotPicture(I);
+      else if (S == rvsHotPicture && Target.empty())
+        E->ConvertToPicture(I);
     }
     const int32_t Now = E->GetItemStyle(I);
     if (Now >= 0 || (SetToPictures && IsPicture(Now))) E->ChangeItemTag(I, Target.empty() ? TRVTag() : TRVTag(Target));

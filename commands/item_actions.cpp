@@ -2,15 +2,15 @@
 
 #include "commands/action_registry.h"
 #include "commands/control_panel.h"
+#include "commands/dialog_runner.h"
 #include "commands/item_dialogs.h"
+#include "editing/rv_editor.h"
+#include "layout/rv_scroller.h"
 #include "model/rv_break_item.h"
 #include "model/rv_graphic_item.h"
+#include "model/rv_types.h"
 #include "platform/base/swallowed.h"
 #include "tables/rv_table_item.h"
-#include "editing/rv_editor.h"
-#include "commands/dialog_runner.h"
-#include "layout/rv_scroller.h"
-#include "model/rv_types.h"
 
 namespace quillamy {
 

@@ -309,7 +309,8 @@ TfrmRVBack::TfrmRVBack() {
   rg->Items = {"&None", "St&retched", "F&ixed Tiles", "&Tiles", "C&enter"};
   rg->Columns = 2;
   rg->OnDrawItem = [](TCanvas& Canvas, const TRect& R, int Index, bool) {
-    if (Index >= bsNoBitmap && Index <= bsCentered) DrawBackgroundPositionPicture(Canvas, R, static_cast<TBackgroundStyle>(Index));
+    if (Index >= bsNoBitmap && Index <= bsCentered)
+      DrawBackgroundPositionPicture(Canvas, R, static_cast<TBackgroundStyle>(Index));
   };
   rg->OnClick = [this] { rgClick(); };
   rg->OnChange = [this] { rgClick(); };

@@ -87,7 +87,7 @@ class TfrmRVItemProp : public TfrmRVBase {
   TRVDlgControl *gbTableSize, *lblTableWidth, *seTableWidth, *cmbTWType, *lblTableColor, *cmbTableColor;
   TRVDlgControl *lblCellPadding, *seCellPadding, *lblCellSpacing, *seCellSpacing, *btnSpacing, *btnTableBorder;
   TRVDlgControl *btnCellBorder, *btnTableBack, *gbTablePrint, *cbNoSplit, *lblHeadingRows, *seHRC, *lblHeadingRowsTip;
-  TRVDlgControl *rgRowVAlign;
+  TRVDlgControl* rgRowVAlign;
   TRVDlgControl *gbCells, *cbCellWidth, *seCellBestWidth, *cmbCellBWType, *cbCellHeight, *seCellBestHeight, *lblPixels;
   TRVDlgControl *lblCellColor, *cmbCellColor, *btnCellBack, *rgCellVAlign, *gbCellBorder, *lblVS;
   TRVDlgControl *btnTop, *btnBottom, *btnLeft, *btnRight, *lblCellBorderColor, *cmbCellBorderColor;
@@ -154,8 +154,7 @@ class TfrmRVBack : public TfrmRVBase {
   std::unique_ptr<TGraphic> PreviewBitmap;
   int32_t PreviewLeftMargin = 5, PreviewTopMargin = 5, PreviewRightMargin = 5, PreviewBottomMargin = 5;
 
-  TRVDlgControl *lblColor, *cmbColor, *rg, *gbBack, *rv, *btnOpen, *btnSave, *btnClear, *btnMargins, *btnOk,
-      *btnCancel;
+  TRVDlgControl *lblColor, *cmbColor, *rg, *gbBack, *rv, *btnOpen, *btnSave, *btnClear, *btnMargins, *btnOk, *btnCancel;
   // The preview: sample text in the editor's own styles on the working background.
   TRVDialogSample Sample;
 

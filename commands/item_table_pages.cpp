@@ -47,10 +47,14 @@ int RowAlignmentItem(TRVCellVAlign V) { return V == rvcMiddle ? 1 : V == rvcBott
 
 bool RowAgrees(int Item, TRVCellVAlign V) {
   switch (Item) {
-    case 0: return V == rvcTop || V == rvcVDefault;
-    case 1: return V == rvcMiddle;
-    case 2: return V == rvcBottom;
-    default: return true;
+    case 0:
+      return V == rvcTop || V == rvcVDefault;
+    case 1:
+      return V == rvcMiddle;
+    case 2:
+      return V == rvcBottom;
+    default:
+      return true;
   }
 }
 
@@ -354,8 +358,8 @@ void TfrmRVItemProp::ApplyToTable(TCustomViruZoviEdit* Editor, TRVTableItemInfo*
     T.SetBackgroundImage(TableBack_.Picture.get());
   }
   // Recorded like every other property, so that one Undo gives them back with the rest.
-  T.SetTableIntProperty("PrintOptions", cbNoSplit->Checked ? T.PrintOptions & ~rvtoRowsSplit
-                                                           : T.PrintOptions | rvtoRowsSplit);
+  T.SetTableIntProperty("PrintOptions",
+                        cbNoSplit->Checked ? T.PrintOptions & ~rvtoRowsSplit : T.PrintOptions | rvtoRowsSplit);
   T.SetTableIntProperty("HeadingRowCount", seHRC->Value);
   if (tsCells->TabVisible) {
     ForEachConsideredCell(
@@ -476,7 +480,8 @@ void TfrmRVItemProp::UpdateCellBorderControls() {
       cmbCellBorderColor->AutoColor = CellBorder_.Color;
       cmbCellBorderLightColor->AutoColor = CellBorder_.LightColor;
       break;
-    default: break;
+    default:
+      break;
   }
   lblCellBorderColor->Visible = cmbCellBorderColor->Visible = Dark;
   lblCellBorderLightColor->Visible = cmbCellBorderLightColor->Visible = Light;
@@ -501,7 +506,11 @@ void TfrmRVItemProp::btnTopClick(TRVDlgControl& Button) { Button.Flat = false; }
 bool TfrmRVItemProp::FormKeyDown(uint16_t Key, bool Ctrl) {
   // The cell sides answer their keys from every page while the cells are edited at all.
   if (!Ctrl || !tsCells->TabVisible || !gbCellBorder->Visible) return false;
-  TRVDlgControl* B = Key == 'T' ? btnTop : Key == 'B' ? btnBottom : Key == 'L' ? btnLeft : Key == 'R' ? btnRight : nullptr;
+  TRVDlgControl* B = Key == 'T'   ? btnTop
+                     : Key == 'B' ? btnBottom
+                     : Key == 'L' ? btnLeft
+                     : Key == 'R' ? btnRight
+                                  : nullptr;
   if (!B) return false;
   TfrmRVBorderSides::ToggleSideButton(*B);
   return true;

@@ -29,9 +29,7 @@ std::vector<TCellRef> CellsOf(const TRVTableItemInfo& Table) {
 // The document a cell is read in: its open editor's, else its own.
 TCustomRVData* CellDocument(TRVTableCellData* Cell) { return Cell->GetEditingRVData(); }
 
-int ParaStartLength(const TCustomRVData& Data, int ItemNo) {
-  return Data.GetItem(ItemNo)->GetContinuesPara() ? 0 : 1;
-}
+int ParaStartLength(const TCustomRVData& Data, int ItemNo) { return Data.GetItem(ItemNo)->GetContinuesPara() ? 0 : 1; }
 
 int TextLength(const TCustomRVData& Data, int ItemNo) {
   const TCustomRVItemInfo* Item = Data.GetItem(ItemNo);

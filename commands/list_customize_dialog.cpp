@@ -11,10 +11,10 @@
 #include "platform/base/exceptions.h"
 #include "platform/base/safe_format.h"
 #include "platform/base/scope_guard.h"
+#include "platform/base/unicode_strings.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/gdi_consts.h"
 #include "platform/graphics/graphic.h"
-#include "platform/base/unicode_strings.h"
 
 namespace quillamy {
 

@@ -93,8 +93,10 @@ void TrvActionParagraph::ProcessItem(TCustomRVData* RVData, int ItemNo, TCustomV
     RightIndent = P.RightIndent;
     SpaceBefore = P.SpaceBefore;
     SpaceAfter = P.SpaceAfter;
-    if (PercentKnown) LineSpacing = Percent;
-    else ValidParaProperties &= ~(1u << rvpdpLineSpacing);
+    if (PercentKnown)
+      LineSpacing = Percent;
+    else
+      ValidParaProperties &= ~(1u << rvpdpLineSpacing);
     KeepLinesTogether = KLT;
     KeepWithNext = KWN;
     if (Has(rvpdpTabs)) Tabs_->Assign(&P.Tabs());
@@ -147,13 +149,17 @@ void TrvActionParagraph::FillDialog(TfrmRVPara& F, TCustomViruZoviEdit* Editor) 
   if (Has(rvpdpKeepWithNext)) F.CtlSetCheckState(*F.cbKeepWithNext, KeepWithNext ? cbChecked : cbUnchecked);
   if (Has(rvpdpKeepLinesTogether))
     F.CtlSetCheckState(*F.cbKeepLinesTogether, KeepLinesTogether ? cbChecked : cbUnchecked);
-  if (Has(rvpdpTabs)) F.SetTabs(*Tabs_);
-  else F.CtlHideTab(*F.ts2);
+  if (Has(rvpdpTabs))
+    F.SetTabs(*Tabs_);
+  else
+    F.CtlHideTab(*F.ts2);
 }
 
 void TrvActionParagraph::ReadDialog(const TfrmRVPara& F) {
   ValidParaProperties = 0;
-  const auto Set = [this](TRVParaDialogProperty P) { ValidParaProperties |= static_cast<TRVParaDialogProperties>(1u << P); };
+  const auto Set = [this](TRVParaDialogProperty P) {
+    ValidParaProperties |= static_cast<TRVParaDialogProperties>(1u << P);
+  };
   if (F.gbAlignment->ItemIndex >= 0) {
     Set(rvpdpAlignment);
     Alignment = static_cast<TRVAlignment>(F.gbAlignment->ItemIndex);
@@ -227,8 +233,10 @@ void TrvActionParagraph::ConvertStyle(TCustomViruZoviEdit*, TParaInfo& S, int32_
   if (Has(rvpdpKeepWithNext)) Option(KeepWithNext, rvpaoKeepWithNext);
   RaiseIndentsToBorder(S);
   if (Has(rvpdpTabs)) {
-    if (DeleteAllTabs) S.Tabs().Clear();
-    else S.Tabs().DeletePositions(DeletedTabs);
+    if (DeleteAllTabs)
+      S.Tabs().Clear();
+    else
+      S.Tabs().DeletePositions(DeletedTabs);
     S.Tabs().AddFrom(*Tabs_);
   }
 }
@@ -236,20 +244,24 @@ void TrvActionParagraph::ConvertStyle(TCustomViruZoviEdit*, TParaInfo& S, int32_
 // ---------------------------------------------------------------------------------------------
 
 void TrvActionAlignment::UpdateTarget(TControl* Target) {
-  UpdateParaToggle(*this, Target, [this](const TParaInfo& P) { return P.Alignment == Alignment; }, false);
+  UpdateParaToggle(
+      *this, Target, [this](const TParaInfo& P) { return P.Alignment == Alignment; }, false);
 }
 
 void TrvActionAlignment::ConvertStyle(TCustomViruZoviEdit*, TParaInfo& S, int32_t, int) { S.Alignment = Alignment; }
 
 void TrvActionParaBiDi::UpdateTarget(TControl* Target) {
-  UpdateParaToggle(*this, Target, [this](const TParaInfo& P) { return P.BiDiMode == BiDiMode; }, false);
+  UpdateParaToggle(
+      *this, Target, [this](const TParaInfo& P) { return P.BiDiMode == BiDiMode; }, false);
 }
 
 void TrvActionParaBiDi::ConvertStyle(TCustomViruZoviEdit*, TParaInfo& S, int32_t, int) {
   if (S.BiDiMode == BiDiMode) return;
   S.BiDiMode = BiDiMode;
-  if (S.Alignment == rvaLeft) S.Alignment = rvaRight;
-  else if (S.Alignment == rvaRight) S.Alignment = rvaLeft;
+  if (S.Alignment == rvaLeft)
+    S.Alignment = rvaRight;
+  else if (S.Alignment == rvaRight)
+    S.Alignment = rvaLeft;
 }
 
 void TrvActionIndent::ExecuteTarget(TControl* Target) {
@@ -292,7 +304,8 @@ void TrvActionIndentDec::ConvertStyle(TCustomViruZoviEdit* Editor, TParaInfo& S,
 }
 
 void TrvActionWordWrap::UpdateTarget(TControl* Target) {
-  UpdateParaToggle(*this, Target, [](const TParaInfo& P) { return (P.Options & rvpaoNoWrap) == 0; }, false);
+  UpdateParaToggle(
+      *this, Target, [](const TParaInfo& P) { return (P.Options & rvpaoNoWrap) == 0; }, false);
 }
 
 void TrvActionWordWrap::ConvertStyle(TCustomViruZoviEdit*, TParaInfo& S, int32_t, int) {

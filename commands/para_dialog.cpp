@@ -6,9 +6,9 @@
 #include <iterator>
 
 #include "commands/action.h"
+#include "layout/rv_viewer_data.h"
 #include "model/rv_font_info.h"
 #include "model/rv_para_info.h"
-#include "layout/rv_viewer_data.h"
 #include "platform/base/arith.h"
 #include "platform/graphics/canvas.h"
 #include "platform/host/message_beep.h"
@@ -86,7 +86,9 @@ TfrmRVPara::TfrmRVPara() : Tabs_(std::make_unique<TRVTabInfos>(nullptr)) {
   seTabPos = &Spin(*this, "seTabPos", ts2, R(8, 24, 120, 21), 0, 1000, 5);
   lstTabs = &AddControl(ckListBox, "lstTabs", ts2, R(8, 50, 120, 150));
   // Each stop's small alignment icon ("#" and its alignment) before its position.
-  lstTabs->OnDrawItemIcon = [](TCanvas& Canvas, const TRect& R, int Align) { DrawAlignmentPicture(Canvas, R, Align, false); };
+  lstTabs->OnDrawItemIcon = [](TCanvas& Canvas, const TRect& R, int Align) {
+    DrawAlignmentPicture(Canvas, R, Align, false);
+  };
   rgTabAlign = &AddControl(ckOfficeRadioGroup, "rgTabAlign", ts2, R(136, 8, 252, 60), "Alignment");
   rgTabAlign->Items = {"&Left", "&Right", "&Center"};
   rgTabAlign->Columns = 3;
@@ -101,7 +103,8 @@ TfrmRVPara::TfrmRVPara() : Tabs_(std::make_unique<TRVTabInfos>(nullptr)) {
   AddControl(ckLabel, "lblDelTabs", ts2, R(8, 244, 380, 14), "Tab stops to be deleted:");
   lblDelTabList = &AddControl(ckLabel, "lblDelTabList", ts2, R(8, 262, 380, 14), "(None)");
   gbPagination = &AddControl(ckGroupBox, "gbPagination", ts3, R(8, 8, 380, 70), "Pagination");
-  cbKeepLinesTogether = &AddControl(ckCheckBox, "cbKeepLinesTogether", gbPagination, R(8, 20, 360, 17), "&Keep lines together");
+  cbKeepLinesTogether =
+      &AddControl(ckCheckBox, "cbKeepLinesTogether", gbPagination, R(8, 20, 360, 17), "&Keep lines together");
   cbKeepWithNext = &AddControl(ckCheckBox, "cbKeepWithNext", gbPagination, R(8, 44, 360, 17), "Keep with &next");
   for (TRVDlgControl* C : {cbKeepLinesTogether, cbKeepWithNext}) {
     C->AllowGrayed = true;
@@ -175,11 +178,10 @@ void TfrmRVPara::Localize() {
   const struct {
     const char* Name;
     TRVAMessageID Id;
-  } Captions[] = {{"lblBefore", 510},   {"lblAfter", 511},      {"lblLineSpacing", 512}, {"lblBy", 513},
-                  {"lblLeft", 515},     {"lblRight", 516},      {"lblFirstLine", 517},   {"lblTabPos", 529},
-                  {"lblDelTabs", 539},  {"rbNegative", 519},    {"rbPositive", 518},     {"btnDelete", 531},
-                  {"btnDeleteAll", 532}, {"btnSet", 530},       {"cbKeepLinesTogether", 544},
-                  {"cbKeepWithNext", 543}};
+  } Captions[] = {{"lblBefore", 510},    {"lblAfter", 511},   {"lblLineSpacing", 512},      {"lblBy", 513},
+                  {"lblLeft", 515},      {"lblRight", 516},   {"lblFirstLine", 517},        {"lblTabPos", 529},
+                  {"lblDelTabs", 539},   {"rbNegative", 519}, {"rbPositive", 518},          {"btnDelete", 531},
+                  {"btnDeleteAll", 532}, {"btnSet", 530},     {"cbKeepLinesTogether", 544}, {"cbKeepWithNext", 543}};
   for (const auto& C : Captions)
     if (TRVDlgControl* Ctl = FindControl(C.Name)) Ctl->Caption = LanguageMessage(C.Id);
   cmbLineSpacing->Items = {LanguageMessage(521), LanguageMessage(522), LanguageMessage(523), LanguageMessage(524)};
@@ -224,13 +226,20 @@ void TfrmRVPara::UpdateSample() {
   P.FirstIndent = rbNegative->Checked ? -Half(seFirstLineIndent) : Half(seFirstLineIndent);
   double By = 0;
   switch (cmbLineSpacing->ItemIndex) {
-    case 0: P.LineSpacing = 100; break;
-    case 1: P.LineSpacing = 150; break;
-    case 2: P.LineSpacing = 200; break;
+    case 0:
+      P.LineSpacing = 100;
+      break;
+    case 1:
+      P.LineSpacing = 150;
+      break;
+    case 2:
+      P.LineSpacing = 200;
+      break;
     case 3:
       if (LineSpacingValue(By)) P.LineSpacing = static_cast<int32_t>(Round(By * 100));
       break;
-    default: break;
+    default:
+      break;
   }
   P.LineSpacingType = rvlsPercent;
   Sample.Changed();
@@ -304,8 +313,10 @@ void TfrmRVPara::FillTabList(int Index) {
   }
   btnDeleteAll->Enabled = !(Tabs_->Count() == 0 && DeleteAllTabs);
   if (Index < 0) {
-    if (seTabPos->Indeterminate) Index = Tabs_->Count() > 0 ? 0 : -1;
-    else Index = Tabs_->Find(seTabPos->Value);
+    if (seTabPos->Indeterminate)
+      Index = Tabs_->Count() > 0 ? 0 : -1;
+    else
+      Index = Tabs_->Find(seTabPos->Value);
   }
   lstTabs->ItemIndex = Index < Tabs_->Count() ? Index : -1;
   if (lstTabs->ItemIndex >= 0) lstTabsClick();

@@ -13,8 +13,15 @@ namespace quillamy {
 struct TDataObject;
 
 // The codes of the paste formats.
-enum TRVPasteFormat : int { rvpfRVF = 1, rvpfRTF = 2, rvpfText = 3, rvpfUnicodeText = 4, rvpfBitmap = 5,
-                            rvpfMetafile = 6, rvpfHTML = 7 };
+enum TRVPasteFormat : int {
+  rvpfRVF = 1,
+  rvpfRTF = 2,
+  rvpfText = 3,
+  rvpfUnicodeText = 4,
+  rvpfBitmap = 5,
+  rvpfMetafile = 6,
+  rvpfHTML = 7
+};
 
 class TfrmRVList : public TfrmRVBase {
  public:

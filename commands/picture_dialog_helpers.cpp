@@ -5,17 +5,17 @@
 
 #include "commands/action.h"
 #include "platform/base/swallowed.h"
+#include "platform/base/unicode_strings.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/graphic.h"
 #include "platform/graphics/graphic_class.h"
 #include "platform/graphics/picture.h"
 #include "platform/host/message_beep.h"
-#include "platform/base/unicode_strings.h"
 
 namespace quillamy {
 
-TRVDlgControl& AddSpinEdit(TfrmRVBase& Form, const std::string& Name, TRVDlgControl* Parent, TRect Bounds,
-                           int32_t Min, int32_t Max, int32_t Value) {
+TRVDlgControl& AddSpinEdit(TfrmRVBase& Form, const std::string& Name, TRVDlgControl* Parent, TRect Bounds, int32_t Min,
+                           int32_t Max, int32_t Value) {
   TRVDlgControl& C = Form.AddControl(ckSpinEdit, Name, Parent, Bounds);
   C.MinValue = Min;
   C.MaxValue = Max;
@@ -139,8 +139,11 @@ void DrawBackgroundPositionPicture(TCanvas& Canvas, const TRect& Rect, TBackgrou
     for (int I = 0; I < Size; ++I) Strokes.push_back({X, Y + I, X + Size - 1, Y + I});
   };
   switch (Style) {
-    case bsNoBitmap: break;
-    case bsStretched: Square(3, 3, 10); break;
+    case bsNoBitmap:
+      break;
+    case bsStretched:
+      Square(3, 3, 10);
+      break;
     case bsTiled:
     case bsTiledAndScrolled:
       for (int Y = 3; Y <= 11; Y += 4)
@@ -148,7 +151,9 @@ void DrawBackgroundPositionPicture(TCanvas& Canvas, const TRect& Rect, TBackgrou
       // Tiles fixed to the window: a pin over the page.
       if (Style == bsTiled) Strokes.push_back({7, 0, 8, 0});
       break;
-    case bsCentered: Square(6, 6, 4); break;
+    case bsCentered:
+      Square(6, 6, 4);
+      break;
   }
   DrawStrokes(Canvas, Rect, Strokes, false);
 }

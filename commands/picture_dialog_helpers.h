@@ -17,8 +17,8 @@ class TCanvas;
 class TGraphic;
 
 // A spin edit from Min to Max showing Value.
-TRVDlgControl& AddSpinEdit(TfrmRVBase& Form, const std::string& Name, TRVDlgControl* Parent, TRect Bounds,
-                           int32_t Min, int32_t Max, int32_t Value);
+TRVDlgControl& AddSpinEdit(TfrmRVBase& Form, const std::string& Name, TRVDlgControl* Parent, TRect Bounds, int32_t Min,
+                           int32_t Max, int32_t Value);
 // Shows Value (kept in the range when Clamp), no longer undetermined.
 void SetSpinValue(TRVDlgControl& SpinEdit, int32_t Value, bool Clamp = true);
 // The value of a spin edit, kept inside its range (what the box lets a user enter).

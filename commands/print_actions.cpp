@@ -81,11 +81,21 @@ std::string ExpandMacros(const std::string& Text, int PageNo, int PageCount, int
       continue;
     }
     switch (Text[I + 1]) {
-      case 'p': Out += std::to_string(PageNo + FirstPageNumber - 1); break;
-      case 'P': Out += std::to_string(PageCount); break;
-      case 'd': Out += LocalNow("%x"); break;
-      case 't': Out += LocalNow("%H:%M"); break;
-      case '&': Out += '&'; break;
+      case 'p':
+        Out += std::to_string(PageNo + FirstPageNumber - 1);
+        break;
+      case 'P':
+        Out += std::to_string(PageCount);
+        break;
+      case 'd':
+        Out += LocalNow("%x");
+        break;
+      case 't':
+        Out += LocalNow("%H:%M");
+        break;
+      case '&':
+        Out += '&';
+        break;
       default:
         Out += Text[I];
         continue;  // the character after "&" is copied on the next turn
@@ -109,8 +119,10 @@ void DrawHeaderFooter(const THFInfo& Info, bool IsHeader, TCanvas& Canvas, int P
   const int32_t Y = IsHeader ? PrintAreaRect.Top - H - G : PrintAreaRect.Bottom + G;
   const int32_t W = Canvas.TextWidth(S);
   int32_t X = PrintAreaRect.Left;
-  if (Info.Alignment == taRightJustify) X = PrintAreaRect.Right - W;
-  else if (Info.Alignment == taCenter) X = PrintAreaRect.Left + (PrintAreaRect.Width() - W) / 2;
+  if (Info.Alignment == taRightJustify)
+    X = PrintAreaRect.Right - W;
+  else if (Info.Alignment == taCenter)
+    X = PrintAreaRect.Left + (PrintAreaRect.Width() - W) / 2;
   Canvas.Brush().SetStyle(bsClear);
   Canvas.TextOut(X, Y, S);
 }
@@ -158,8 +170,8 @@ void TrvCustomPrintAction::PagePrepaint(TRVPrint* Sender, int PageNo, TCanvas& C
 }
 
 int TrvCustomPrintAction::FormatDocument(TCustomViruZoviEdit* Editor, TRVPrint& Print) {
-  Print.AssignSource(*Editor->RVData(), *Editor->GetStyle(), Editor->LeftMargin, Editor->RightMargin,
-                     Editor->TopMargin, Editor->BottomMargin);
+  Print.AssignSource(*Editor->RVData(), *Editor->GetStyle(), Editor->LeftMargin, Editor->RightMargin, Editor->TopMargin,
+                     Editor->BottomMargin);
   const int Pages = Print.FormatPages();
   if (RVASettings().ShowSoftPageBreaks && Pages > 0) {
     Editor->RVData()->AssignSoftPageBreaks(Print);
@@ -197,8 +209,10 @@ void TrvActionPrint::ExecuteTarget(TControl* Target) {
     Dialog.ToPage = Pages;
     if (!ExecutePrintDialog(Dialog)) return;
     FormatDocument(&Editor, Print);  // the printer may have changed
-    if (Dialog.AllPages) Print.Print(Title, Dialog.Copies, Dialog.Collate);
-    else Print.PrintPages(Dialog.FromPage, Dialog.ToPage, Title, Dialog.Copies, Dialog.Collate);
+    if (Dialog.AllPages)
+      Print.Print(Title, Dialog.Copies, Dialog.Collate);
+    else
+      Print.PrintPages(Dialog.FromPage, Dialog.ToPage, Title, Dialog.Copies, Dialog.Collate);
   });
 }
 
@@ -349,11 +363,11 @@ void TfrmRVPageSetup::Localize() {
     TRVAMessageID Id;
   };
   static constexpr TCaption Captions[] = {
-      {"lblLeft", 586},      {"lblTop", 587},      {"lblRight", 588},       {"lblBottom", 589},  {"cbMirrorMargins", 590},
-      {"lblSize", 595},      {"lblSource", 596},   {"lblHText", 598},       {"cbHOnFirstPage", 599},
-      {"btnHFont", 600},     {"rbHLeft", 601},     {"rbHCenter", 602},      {"rbHRight", 603},   {"lblFText", 605},
-      {"cbFOnFirstPage", 606}, {"btnFFont", 607},  {"rbFLeft", 608},        {"rbFCenter", 609},  {"rbFRight", 610},
-      {"lblStartFrom", 612}, {"lblCodes", 613},    {"btnOk", 204},          {"btnCancel", 205}};
+      {"lblLeft", 586},  {"lblTop", 587},    {"lblRight", 588},  {"lblBottom", 589},      {"cbMirrorMargins", 590},
+      {"lblSize", 595},  {"lblSource", 596}, {"lblHText", 598},  {"cbHOnFirstPage", 599}, {"btnHFont", 600},
+      {"rbHLeft", 601},  {"rbHCenter", 602}, {"rbHRight", 603},  {"lblFText", 605},       {"cbFOnFirstPage", 606},
+      {"btnFFont", 607}, {"rbFLeft", 608},   {"rbFCenter", 609}, {"rbFRight", 610},       {"lblStartFrom", 612},
+      {"lblCodes", 613}, {"btnOk", 204},     {"btnCancel", 205}};
   for (const TCaption& C : Captions) FindControl(C.Name)->Caption = LanguageMessage(C.Id);
   FindControl("gbPaper")->Caption = LanguageMessagePadded(594);
   FindControl("gbHeader")->Caption = LanguageMessagePadded(597);
@@ -384,9 +398,12 @@ void TfrmRVPageSetup::WriteRecord(THFInfo& Info, const char* Text, const char* O
                                   const char* Center, const char* Right, const TFont& Font) {
   Info.Text = CtlGetText(*FindControl(Text));
   Info.PrintOnFirstPage = CtlGetChecked(*FindControl(OnFirst));
-  if (FindControl(Left)->Checked) Info.Alignment = taLeftJustify;
-  else if (FindControl(Center)->Checked) Info.Alignment = taCenter;
-  else if (FindControl(Right)->Checked) Info.Alignment = taRightJustify;
+  if (FindControl(Left)->Checked)
+    Info.Alignment = taLeftJustify;
+  else if (FindControl(Center)->Checked)
+    Info.Alignment = taCenter;
+  else if (FindControl(Right)->Checked)
+    Info.Alignment = taRightJustify;
   Info.Font.Assign(Font);
 }
 
@@ -398,7 +415,8 @@ bool TfrmRVPageSetup::ReadSettings() {
     const std::vector<std::pair<std::string, int>>& Items;
     int Current;
   };
-  for (const TList& L : {TList{"cmbSource", Setup_.Sources, Setup_.Source}, TList{"cmbSize", Setup_.Papers, Setup_.Paper}}) {
+  for (const TList& L :
+       {TList{"cmbSource", Setup_.Sources, Setup_.Source}, TList{"cmbSize", Setup_.Papers, Setup_.Paper}}) {
     TRVDlgControl& C = *FindControl(L.Name);
     C.Items.clear();
     C.ItemIndex = -1;

@@ -95,7 +95,8 @@ class TrvCustomPrintAction : public TrvAction {
   virtual bool CanRunWithoutQueue() const { return false; }
   // A print run on the target's document: Body with the paginated print component, or a beep
   // when the document makes no page; the prepaint hook is undone in every case.
-  void RunPrint(TControl* Target, const std::function<void(TCustomViruZoviEdit& Editor, TRVPrint& Print, int Pages)>& Body);
+  void RunPrint(TControl* Target,
+                const std::function<void(TCustomViruZoviEdit& Editor, TRVPrint& Print, int Pages)>& Body);
 
  private:
   std::function<void(TRVPrint*, int, TCanvas&, bool, const TRect&, const TRect&)> SavedPrepaint_;

@@ -24,12 +24,18 @@ struct TScale {
 
 TScale ScaleOf(TRulerUnits Units) {
   switch (Units) {
-    case ruInches: return {1, 8};
-    case ruCentimeters: return {1, 4};
-    case ruMillimeters: return {10, 4};
-    case ruPicas: return {6, 6};
-    case ruPoints: return {72, 6};
-    case ruPixels: return {100, 4};
+    case ruInches:
+      return {1, 8};
+    case ruCentimeters:
+      return {1, 4};
+    case ruMillimeters:
+      return {10, 4};
+    case ruPicas:
+      return {6, 6};
+    case ruPoints:
+      return {72, 6};
+    case ruPixels:
+      return {100, 4};
   }
   return {1, 4};
 }
@@ -60,12 +66,18 @@ TRuler::~TRuler() = default;
 
 double TRuler::UnitsPerInch(TRulerUnits Units, int ScreenPixelsPerInch) {
   switch (Units) {
-    case ruInches: return 1;
-    case ruCentimeters: return 2.54;
-    case ruMillimeters: return 25.4;
-    case ruPicas: return 6;
-    case ruPoints: return 72;
-    case ruPixels: return ScreenPixelsPerInch;
+    case ruInches:
+      return 1;
+    case ruCentimeters:
+      return 2.54;
+    case ruMillimeters:
+      return 25.4;
+    case ruPicas:
+      return 6;
+    case ruPoints:
+      return 72;
+    case ruPixels:
+      return ScreenPixelsPerInch;
   }
   return 1;
 }
@@ -121,15 +133,23 @@ double TRuler::IndentEnd() const {
 
 int32_t TRuler::ItemX(const TRulerHit& Hit) const {
   switch (Hit.Kind) {
-    case rikLeftMargin: return ValueToX(LeftMargin);
-    case rikRightMargin: return ValueToX(PageWidth - RightMargin);
-    case rikFirstIndent: return ValueToX(IndentBase() + FirstIndent);
+    case rikLeftMargin:
+      return ValueToX(LeftMargin);
+    case rikRightMargin:
+      return ValueToX(PageWidth - RightMargin);
+    case rikFirstIndent:
+      return ValueToX(IndentBase() + FirstIndent);
     case rikHangingIndent:
-    case rikLeftIndent: return ValueToX(IndentBase() + FirstIndent + LeftIndent);
-    case rikRightIndent: return ValueToX(IndentEnd() - RightIndent);
-    case rikTab: return ValueToX(IndentBase() + Tabs[static_cast<size_t>(Hit.Index)].Position);
-    case rikColumn: return ValueToX(TableEditor.ColumnBorder(Hit.Index));
-    case rikNone: break;
+    case rikLeftIndent:
+      return ValueToX(IndentBase() + FirstIndent + LeftIndent);
+    case rikRightIndent:
+      return ValueToX(IndentEnd() - RightIndent);
+    case rikTab:
+      return ValueToX(IndentBase() + Tabs[static_cast<size_t>(Hit.Index)].Position);
+    case rikColumn:
+      return ValueToX(TableEditor.ColumnBorder(Hit.Index));
+    case rikNone:
+      break;
   }
   return -1;
 }
@@ -164,21 +184,32 @@ TRulerHit TRuler::HitTest(int32_t X, int32_t Y) const {
 
 std::string TRuler::HintOf(const TRulerHit& Hit) const {
   switch (Hit.Kind) {
-    case rikFirstIndent: return RulerTexts.HintIndentFirst;
-    case rikHangingIndent: return RulerTexts.HintIndentHanging;
-    case rikLeftIndent: return RulerTexts.HintIndentLeft;
-    case rikRightIndent: return RulerTexts.HintIndentRight;
-    case rikColumn: return RulerTexts.HintColumnMove;
+    case rikFirstIndent:
+      return RulerTexts.HintIndentFirst;
+    case rikHangingIndent:
+      return RulerTexts.HintIndentHanging;
+    case rikLeftIndent:
+      return RulerTexts.HintIndentLeft;
+    case rikRightIndent:
+      return RulerTexts.HintIndentRight;
+    case rikColumn:
+      return RulerTexts.HintColumnMove;
     case rikTab:
       switch (Tabs[static_cast<size_t>(Hit.Index)].Align) {
-        case taLeftAlign: return RulerTexts.HintTabLeft;
-        case taCenterAlign: return RulerTexts.HintTabCenter;
-        case taRightAlign: return RulerTexts.HintTabRight;
-        case taDecimalAlign: return RulerTexts.HintTabDecimal;
-        case taWordBarAlign: return RulerTexts.HintTabWordBar;
+        case taLeftAlign:
+          return RulerTexts.HintTabLeft;
+        case taCenterAlign:
+          return RulerTexts.HintTabCenter;
+        case taRightAlign:
+          return RulerTexts.HintTabRight;
+        case taDecimalAlign:
+          return RulerTexts.HintTabDecimal;
+        case taWordBarAlign:
+          return RulerTexts.HintTabWordBar;
       }
       break;
-    default: break;
+    default:
+      break;
   }
   return {};
 }
@@ -242,23 +273,36 @@ void TRuler::MoveDragTo(int32_t X, int32_t Y) {
     RightIndent = TableEditor.RightIndent = Right;
   };
   switch (Drag_.Kind) {
-    case rikLeftMargin: LeftMargin = std::clamp(V, 0.0, std::max(0.0, PageWidth - RightMargin)); break;
-    case rikRightMargin: RightMargin = std::clamp(PageWidth - V, 0.0, std::max(0.0, PageWidth - LeftMargin)); break;
+    case rikLeftMargin:
+      LeftMargin = std::clamp(V, 0.0, std::max(0.0, PageWidth - RightMargin));
+      break;
+    case rikRightMargin:
+      RightMargin = std::clamp(PageWidth - V, 0.0, std::max(0.0, PageWidth - LeftMargin));
+      break;
     case rikFirstIndent: {
       // The hanging marker stays where it is: the left indent is relative to the first line.
       const double Hanging = FirstIndent + LeftIndent;
       SetIndents(V - Base, Hanging - (V - Base), RightIndent);
       break;
     }
-    case rikHangingIndent: SetIndents(FirstIndent, V - Base - FirstIndent, RightIndent); break;
-    case rikLeftIndent: SetIndents(V - Base - LeftIndent, LeftIndent, RightIndent); break;
-    case rikRightIndent: SetIndents(FirstIndent, LeftIndent, IndentEnd() - V); break;
+    case rikHangingIndent:
+      SetIndents(FirstIndent, V - Base - FirstIndent, RightIndent);
+      break;
+    case rikLeftIndent:
+      SetIndents(V - Base - LeftIndent, LeftIndent, RightIndent);
+      break;
+    case rikRightIndent:
+      SetIndents(FirstIndent, LeftIndent, IndentEnd() - V);
+      break;
     case rikTab:
       Tabs[static_cast<size_t>(Drag_.Index)].Position = V - Base;
       Drag_.Removing = Y < -RemoveDistance || Y > ClientHeight() + RemoveDistance;
       break;
-    case rikColumn: TableEditor.DragOffset = V - Drag_.StartValue; break;
-    case rikNone: return;
+    case rikColumn:
+      TableEditor.DragOffset = V - Drag_.StartValue;
+      break;
+    case rikNone:
+      return;
   }
   Invalidate();
   DoRulerItemMove(Drag_.Kind == rikColumn ? X : ItemX({Drag_.Kind, Drag_.Index}), Drag_.Removing);
@@ -284,11 +328,15 @@ void TRuler::HostMouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int3
   DoRulerItemRelease();
   switch (Done.Kind) {
     case rikLeftMargin:
-    case rikRightMargin: DoMarginChanged(); break;
+    case rikRightMargin:
+      DoMarginChanged();
+      break;
     case rikFirstIndent:
     case rikHangingIndent:
     case rikLeftIndent:
-    case rikRightIndent: DoIndentChanged(); break;
+    case rikRightIndent:
+      DoIndentChanged();
+      break;
     case rikTab:
       if (Done.Removing) Tabs.erase(Tabs.begin() + Done.Index);
       DoTabChanged();
@@ -299,7 +347,8 @@ void TRuler::HostMouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int3
       DoTableColumnChanged();
       TableEditor.DragOffset = 0;
       break;
-    case rikNone: break;
+    case rikNone:
+      break;
   }
   Invalidate();
 }
@@ -372,9 +421,8 @@ void TRuler::Paint(TCanvas& Canvas, int32_t Width, int32_t Height) {
   if (TableEditor.Active) {
     Canvas.Brush().SetColor(clGray);
     for (int C = 0; C + 1 < static_cast<int>(TableEditor.Cells.size()); ++C) {
-      const int32_t X = ValueToX(TableEditor.ColumnBorder(C) + (Drag_.Kind == rikColumn && Drag_.Index == C
-                                                                       ? TableEditor.DragOffset
-                                                                       : 0));
+      const int32_t X = ValueToX(TableEditor.ColumnBorder(C) +
+                                 (Drag_.Kind == rikColumn && Drag_.Index == C ? TableEditor.DragOffset : 0));
       Canvas.Rectangle(X - 3, Top, X + 4, Bottom);
     }
   }
@@ -401,7 +449,8 @@ void TRuler::Paint(TCanvas& Canvas, int32_t Width, int32_t Height) {
         Canvas.LineTo(X + 5, Y);
         if (Tab.Align == taDecimalAlign) Canvas.SetPixel(X + 2, Y - 3, clBlack);
         break;
-      case taWordBarAlign: break;
+      case taWordBarAlign:
+        break;
     }
   }
 
@@ -410,11 +459,11 @@ void TRuler::Paint(TCanvas& Canvas, int32_t Width, int32_t Height) {
   Canvas.Pen().SetColor(clBlack);
   const int32_t XF = ItemX({rikFirstIndent}), XL = ItemX({rikLeftIndent}), XR = ItemX({rikRightIndent});
   Canvas.Polygon({{XF - 4, 0}, {XF + 4, 0}, {XF + 4, 2}, {XF, 6}, {XF - 4, 2}});
-  Canvas.Polygon({{XL, Height - 12}, {XL + 4, Height - 8}, {XL + 4, Height - 6}, {XL - 4, Height - 6},
-                  {XL - 4, Height - 8}});
+  Canvas.Polygon(
+      {{XL, Height - 12}, {XL + 4, Height - 8}, {XL + 4, Height - 6}, {XL - 4, Height - 6}, {XL - 4, Height - 8}});
   Canvas.Rectangle(XL - 4, Height - 6, XL + 5, Height - 1);
-  Canvas.Polygon({{XR, Height - 12}, {XR + 4, Height - 8}, {XR + 4, Height - 6}, {XR - 4, Height - 6},
-                  {XR - 4, Height - 8}});
+  Canvas.Polygon(
+      {{XR, Height - 12}, {XR + 4, Height - 8}, {XR + 4, Height - 6}, {XR - 4, Height - 6}, {XR - 4, Height - 8}});
 }
 
 }  // namespace quillamy

@@ -4,16 +4,16 @@
 #include <cmath>
 #include <limits>
 
-#include "model/rv_para_parts.h"
-#include "model/rvf_options.h"
-#include "model/rv_style.h"
 #include "editing/rv_undo_group_types.h"
+#include "model/rv_para_parts.h"
+#include "model/rv_style.h"
+#include "model/rvf_options.h"
 #include "platform/base/arith.h"
 #include "platform/base/exceptions.h"
 #include "platform/base/scope_guard.h"
+#include "tables/rv_table_cell.h"
 #include "tables/rv_table_item.h"
 #include "tables/rv_table_rows.h"
-#include "tables/rv_table_cell.h"
 
 namespace quillamy {
 
@@ -21,8 +21,7 @@ namespace {
 
 // A converted value that must fit the editor's 32-bit fields.
 int32_t Checked32(double Value) {
-  if (!std::isfinite(Value) || Value >= 2147483647.5 || Value < -2147483648.5)
-    throw ERangeError("Range check error");
+  if (!std::isfinite(Value) || Value >= 2147483647.5 || Value < -2147483648.5) throw ERangeError("Range check error");
   return Round32(Value);
 }
 
@@ -140,10 +139,10 @@ void TRVRuler::UpdateInset() {
   int32_t NewInset;
   if (RulerRightToLeft()) {
     const int32_t Width = E->GetHost() ? E->GetHost()->WindowSize().cx : E->GetWidth();
-    NewInset = static_cast<int32_t>(std::lround(double(Width) + E->GetHPos() -
-                                                (DocumentWidth() + O + MarginPixels(E->LeftMargin) +
-                                                 MarginPixels(E->RightMargin)) -
-                                                1 - (E->RightMargin - MarginPixels(E->RightMargin))));
+    NewInset = static_cast<int32_t>(
+        std::lround(double(Width) + E->GetHPos() -
+                    (DocumentWidth() + O + MarginPixels(E->LeftMargin) + MarginPixels(E->RightMargin)) - 1 -
+                    (E->RightMargin - MarginPixels(E->RightMargin))));
   } else {
     NewInset = static_cast<int32_t>(std::lround(EditorOffset_ + Shift));
   }
@@ -324,8 +323,7 @@ void TRVRuler::DoMarginChanged() {
   const int32_t NewRight = MarginFromRuler(RightMargin);
   const bool FixWidth = (E->GetOptions() & rvoClientTextWidth) == 0;
   int32_t NewText = 0;
-  if (FixWidth)
-    NewText = Checked32(PageWidth * Factor() - MarginPixels(NewLeft) - MarginPixels(NewRight));
+  if (FixWidth) NewText = Checked32(PageWidth * Factor() - MarginPixels(NewLeft) - MarginPixels(NewRight));
   E->LeftMargin = NewLeft;
   E->RightMargin = NewRight;
   if (FixWidth) E->MinTextWidth = E->MaxTextWidth = NewText;

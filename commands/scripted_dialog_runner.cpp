@@ -23,11 +23,16 @@ bool ParseNumber(const std::string& S, long long& Value) {
 
 std::string ResultName(int Result) {
   switch (Result) {
-    case mrOk: return "ok";
-    case mrCancel: return "cancel";
-    case mrYes: return "yes";
-    case mrNo: return "no";
-    default: return "none";
+    case mrOk:
+      return "ok";
+    case mrCancel:
+      return "cancel";
+    case mrYes:
+      return "yes";
+    case mrNo:
+      return "no";
+    default:
+      return "none";
   }
 }
 
@@ -122,10 +127,14 @@ void TRVScriptedDialogRunner::SetControlValue(TfrmRVBase& Form, const std::strin
   long long N = 0;
   switch (C->Kind) {
     case ckCheckBox:
-      if (Value == "0") Form.CtlSetCheckState(*C, cbUnchecked);
-      else if (Value == "1") Form.CtlSetCheckState(*C, cbChecked);
-      else if (Value == "2") Form.CtlSetCheckState(*C, cbGrayed);
-      else BadValue(Name, Value);
+      if (Value == "0")
+        Form.CtlSetCheckState(*C, cbUnchecked);
+      else if (Value == "1")
+        Form.CtlSetCheckState(*C, cbChecked);
+      else if (Value == "2")
+        Form.CtlSetCheckState(*C, cbGrayed);
+      else
+        BadValue(Name, Value);
       break;
     case ckRadioButton:
     case ckOfficeRadioButton:
@@ -157,7 +166,9 @@ void TRVScriptedDialogRunner::SetControlValue(TfrmRVBase& Form, const std::strin
       Form.CtlSetItemIndex(*C, I);
       break;
     }
-    case ckEdit: Form.CtlSetText(*C, Value); break;
+    case ckEdit:
+      Form.CtlSetText(*C, Value);
+      break;
     case ckSpeedButton:
       // A toggle button pressed (1) or released (0), then clicked as a user would.
       if (Value != "0" && Value != "1") BadValue(Name, Value);
@@ -180,12 +191,16 @@ void TRVScriptedDialogRunner::SetControlValue(TfrmRVBase& Form, const std::strin
       break;
     case ckColorCombo:
     case ckColorGrid:
-      if (Value == "none") C->Color = clNone;
-      else if (ParseNumber(Value, N)) C->Color = static_cast<TColor>(N);
-      else BadValue(Name, Value);
+      if (Value == "none")
+        C->Color = clNone;
+      else if (ParseNumber(Value, N))
+        C->Color = static_cast<TColor>(N);
+      else
+        BadValue(Name, Value);
       C->Indeterminate = false;
       break;
-    default: throw EInvalidOperation("control " + Name + " takes no value");
+    default:
+      throw EInvalidOperation("control " + Name + " takes no value");
   }
   if (C->OnChange) C->OnChange();
 }
@@ -239,8 +254,7 @@ int TRVScriptedDialogRunner::ShowModal(TfrmRVBase& Form) {
       }
     }
     // Cancelled without a button is the window's own close: the form may refuse it.
-    if (Result == mrCancel && Form.ModalResult == mrNone && Form.OnCloseQuery && !Form.OnCloseQuery())
-      Result = mrNone;
+    if (Result == mrCancel && Form.ModalResult == mrNone && Form.OnCloseQuery && !Form.OnCloseQuery()) Result = mrNone;
     if (Result != mrNone) {
       Form.ModalResult = Result;
       Log_.push_back(Asked + ResultName(Result));
@@ -328,8 +342,7 @@ void TRVScriptedDialogRunner::CloseModeless(TfrmRVBase& Form) {
 }
 
 bool TRVScriptedDialogRunner::ExecutePrintDialog(TRVPrintDialog& Dialog) {
-  const std::string Asked =
-      "print " + std::to_string(Dialog.MinPage) + "-" + std::to_string(Dialog.MaxPage) + " -> ";
+  const std::string Asked = "print " + std::to_string(Dialog.MinPage) + "-" + std::to_string(Dialog.MaxPage) + " -> ";
   TRVScriptedAnswer A;
   if (!TakeAnswer(TRVScriptedAnswer::akPrint, A) || A.Result != mrOk) {
     Log_.push_back(Asked + "cancel");
@@ -342,8 +355,8 @@ bool TRVScriptedDialogRunner::ExecutePrintDialog(TRVPrintDialog& Dialog) {
   }
   Dialog.Copies = A.Copies;
   Dialog.Collate = A.Collate;
-  Log_.push_back(Asked + (Dialog.AllPages ? std::string("all")
-                                          : std::to_string(A.FromPage) + "-" + std::to_string(A.ToPage)) +
+  Log_.push_back(Asked +
+                 (Dialog.AllPages ? std::string("all") : std::to_string(A.FromPage) + "-" + std::to_string(A.ToPage)) +
                  " x" + std::to_string(A.Copies));
   return true;
 }

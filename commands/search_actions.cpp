@@ -60,8 +60,7 @@ void NotFound(const std::string& FindText) {
   const size_t At = Message.find(u"%s");
   const std::u16string Shown =
       At == std::u16string::npos ? Message : Message.substr(0, At) + Utf8ToUtf16(FindText) + Message.substr(At + 2);
-  RVAMessageBox(Shown, mtInformation, mbOK,
-                LanguageMessageUnicode(235));
+  RVAMessageBox(Shown, mtInformation, mbOK, LanguageMessageUnicode(235));
 }
 
 // The find with wrapping, shared by both dialogs' find buttons.

@@ -18,7 +18,8 @@ class TrvaFindDialog;
 class TrvaReplaceDialog;
 class TrvActionReplace;
 
-using TRVAReplacingEvent = std::function<void(TObject* Sender, TCustomViruZoviEdit* Editor, const std::string& NewText)>;
+using TRVAReplacingEvent =
+    std::function<void(TObject* Sender, TCustomViruZoviEdit* Editor, const std::string& NewText)>;
 
 class TrvActionFind : public TrvAction {
  public:

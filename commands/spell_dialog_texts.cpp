@@ -21,35 +21,87 @@ namespace {
 using TTexts = std::array<const char*, rvstSpellTextCount>;
 
 constexpr TTexts English = {
-    "Spelling",        "Not in dictionary:", "Suggestio&ns:",     "&Ignore",          "I&gnore All",
-    "&Add",            "&Change",            "C&hange All",       "&Options...",      "Cancel",
-    "Thesaurus",       "&Looked up:",        "&Meanings:",        "&Synonyms:",       "Replace &with:",
-    "&Replace",        "Spelling Options",   "&Dictionary:",      "&Custom dictionary file:", "OK",
+    "Spelling",
+    "Not in dictionary:",
+    "Suggestio&ns:",
+    "&Ignore",
+    "I&gnore All",
+    "&Add",
+    "&Change",
+    "C&hange All",
+    "&Options...",
+    "Cancel",
+    "Thesaurus",
+    "&Looked up:",
+    "&Meanings:",
+    "&Synonyms:",
+    "Replace &with:",
+    "&Replace",
+    "Spelling Options",
+    "&Dictionary:",
+    "&Custom dictionary file:",
+    "OK",
     "The spelling check is complete.",
 };
 
 constexpr TTexts German = {
-    "Rechtschreibung", "Nicht im Wörterbuch:", "&Vorschläge:",    "&Ignorieren",      "&Alle ignorieren",
-    "&Hinzufügen",     "Ä&ndern",              "Alle ä&ndern",    "&Optionen...",     "Abbrechen",
-    "Thesaurus",       "&Nachgeschlagen:",     "&Bedeutungen:",   "&Synonyme:",       "&Ersetzen durch:",
-    "&Ersetzen",       "Rechtschreiboptionen", "&Wörterbuch:",    "&Benutzerwörterbuch:", "OK",
+    "Rechtschreibung",
+    "Nicht im Wörterbuch:",
+    "&Vorschläge:",
+    "&Ignorieren",
+    "&Alle ignorieren",
+    "&Hinzufügen",
+    "Ä&ndern",
+    "Alle ä&ndern",
+    "&Optionen...",
+    "Abbrechen",
+    "Thesaurus",
+    "&Nachgeschlagen:",
+    "&Bedeutungen:",
+    "&Synonyme:",
+    "&Ersetzen durch:",
+    "&Ersetzen",
+    "Rechtschreiboptionen",
+    "&Wörterbuch:",
+    "&Benutzerwörterbuch:",
+    "OK",
     "Die Rechtschreibprüfung ist abgeschlossen.",
 };
 
 constexpr TTexts French = {
-    "Orthographe",     "Absent du dictionnaire :", "Su&ggestions :", "&Ignorer",       "I&gnorer tout",
-    "&Ajouter",        "&Remplacer",               "Remplacer &tout", "&Options...",   "Annuler",
-    "Dictionnaire des synonymes", "&Mot recherché :", "&Sens :",    "&Synonymes :",    "Remplacer &par :",
-    "&Remplacer",      "Options d'orthographe",    "&Dictionnaire :", "Dictionnaire &personnel :", "OK",
+    "Orthographe",
+    "Absent du dictionnaire :",
+    "Su&ggestions :",
+    "&Ignorer",
+    "I&gnorer tout",
+    "&Ajouter",
+    "&Remplacer",
+    "Remplacer &tout",
+    "&Options...",
+    "Annuler",
+    "Dictionnaire des synonymes",
+    "&Mot recherché :",
+    "&Sens :",
+    "&Synonymes :",
+    "Remplacer &par :",
+    "&Remplacer",
+    "Options d'orthographe",
+    "&Dictionnaire :",
+    "Dictionnaire &personnel :",
+    "OK",
     "La vérification orthographique est terminée.",
 };
 
 const TTexts* TextsOf(TSpellLanguageType Language) {
   switch (Language) {
-    case TSpellLanguageType::ltGerman: return &German;
-    case TSpellLanguageType::ltFrench: return &French;
-    case TSpellLanguageType::ltEnglish: return &English;
-    default: return nullptr;
+    case TSpellLanguageType::ltGerman:
+      return &German;
+    case TSpellLanguageType::ltFrench:
+      return &French;
+    case TSpellLanguageType::ltEnglish:
+      return &English;
+    default:
+      return nullptr;
   }
 }
 
@@ -61,16 +113,19 @@ struct TTableText {
   TTableForm Form;  // a window caption drops the key mark; a label gets its colon
 };
 constexpr TTableText TableTexts[] = {
-    {rvstSpellCaption, 188, tfCaption}, {rvstThesaurusCaption, 190, tfCaption}, {rvstIgnoreAll, 625, tfAsIs},
-    {rvstAdd, 626, tfAsIs},             {rvstSynonyms, 624, tfLabel},            {rvstOk, 204, tfAsIs},
+    {rvstSpellCaption, 188, tfCaption}, {rvstThesaurusCaption, 190, tfCaption},
+    {rvstIgnoreAll, 625, tfAsIs},       {rvstAdd, 626, tfAsIs},
+    {rvstSynonyms, 624, tfLabel},       {rvstOk, 204, tfAsIs},
     {rvstCancel, 205, tfAsIs},
 };
 
 std::string WithoutKeyMark(const std::string& S) {
   std::string R;
   for (size_t I = 0; I < S.size(); ++I) {
-    if (S[I] == '&' && I + 1 < S.size()) ++I;
-    else if (S[I] == '&') continue;
+    if (S[I] == '&' && I + 1 < S.size())
+      ++I;
+    else if (S[I] == '&')
+      continue;
     R += S[I];
   }
   return R;

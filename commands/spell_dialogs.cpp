@@ -15,7 +15,6 @@ namespace quillamy {
 
 namespace {
 
-
 // A button that ends the dialog (mrYes: not the OK button, so a confirmation without a
 // click keeps the default choice) after setting the choice.
 TRVDlgControl& ChoiceButton(TfrmRVSpelling& Form, const std::string& Name, int Top, TRVSpellChoice Choice) {
@@ -41,7 +40,8 @@ TfrmRVSpelling::TfrmRVSpelling() {
   lstSuggestions = &AddControl(ckListBox, "lstSuggestions", nullptr, TRect{8, 70, 236, 224});
   lstSuggestions->OnChange = [this] {
     const int I = lstSuggestions->ItemIndex;
-    if (I >= 0 && I < static_cast<int>(Suggestions_.size())) edWord->Text = UnicodeToLanguage(Suggestions_[static_cast<size_t>(I)]);
+    if (I >= 0 && I < static_cast<int>(Suggestions_.size()))
+      edWord->Text = UnicodeToLanguage(Suggestions_[static_cast<size_t>(I)]);
   };
   btnIgnore = &ChoiceButton(*this, "btnIgnore", 8, rvscIgnore);
   btnIgnoreAll = &ChoiceButton(*this, "btnIgnoreAll", 36, rvscIgnoreAll);
@@ -109,7 +109,8 @@ TfrmRVThesaurus::TfrmRVThesaurus() {
   lstSynonyms = &AddControl(ckListBox, "lstSynonyms", nullptr, TRect{212, 70, 412, 192});
   lstSynonyms->OnChange = [this] {
     const int I = lstSynonyms->ItemIndex;
-    if (I >= 0 && I < static_cast<int>(lstSynonyms->Items.size())) edReplace->Text = lstSynonyms->Items[static_cast<size_t>(I)];
+    if (I >= 0 && I < static_cast<int>(lstSynonyms->Items.size()))
+      edReplace->Text = lstSynonyms->Items[static_cast<size_t>(I)];
   };
   btnReplace = &AddControl(ckButton, "btnReplace", nullptr, TRect{236, 204, 320, 227});
   btnReplace->ModalResult = mrOk;
@@ -145,7 +146,8 @@ void TfrmRVThesaurus::FillSynonyms() {
   edReplace->Text.clear();
   const int I = lstMeanings->ItemIndex;
   if (I < 0 || I >= static_cast<int>(Meanings_.size())) return;
-  for (const std::u16string& S : Meanings_[static_cast<size_t>(I)].Synonyms) lstSynonyms->Items.push_back(UnicodeToLanguage(S));
+  for (const std::u16string& S : Meanings_[static_cast<size_t>(I)].Synonyms)
+    lstSynonyms->Items.push_back(UnicodeToLanguage(S));
   if (lstSynonyms->Items.empty()) return;
   lstSynonyms->ItemIndex = 0;
   edReplace->Text = lstSynonyms->Items.front();
@@ -239,8 +241,9 @@ void TfrmRVSpellOptions::Init(const TRVSpellOptions& Options, const std::vector<
 TRVSpellOptions TfrmRVSpellOptions::Options() const {
   TRVSpellOptions R;
   const int I = cmbDictionary->ItemIndex;
-  R.Dictionary = I >= 0 && I < static_cast<int>(cmbDictionary->Items.size()) ? cmbDictionary->Items[static_cast<size_t>(I)]
-                                                                             : cmbDictionary->Text;
+  R.Dictionary = I >= 0 && I < static_cast<int>(cmbDictionary->Items.size())
+                     ? cmbDictionary->Items[static_cast<size_t>(I)]
+                     : cmbDictionary->Text;
   R.CustomDictionary = LanguageToUtf8(edCustom->Text);
   return R;
 }

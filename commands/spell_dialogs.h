@@ -16,10 +16,28 @@ enum class TSpellLanguageType;
 
 // One text of the spelling dialogs.
 enum TRVSpellText : int {
-  rvstSpellCaption, rvstNotInDictionary, rvstSuggestions, rvstIgnore, rvstIgnoreAll, rvstAdd, rvstChange,
-  rvstChangeAll, rvstOptions, rvstCancel, rvstThesaurusCaption, rvstLookedUp, rvstMeanings, rvstSynonyms,
-  rvstReplaceWith, rvstReplace, rvstOptionsCaption, rvstDictionary, rvstCustomDictionary, rvstOk,
-  rvstCheckComplete, rvstSpellTextCount
+  rvstSpellCaption,
+  rvstNotInDictionary,
+  rvstSuggestions,
+  rvstIgnore,
+  rvstIgnoreAll,
+  rvstAdd,
+  rvstChange,
+  rvstChangeAll,
+  rvstOptions,
+  rvstCancel,
+  rvstThesaurusCaption,
+  rvstLookedUp,
+  rvstMeanings,
+  rvstSynonyms,
+  rvstReplaceWith,
+  rvstReplace,
+  rvstOptionsCaption,
+  rvstDictionary,
+  rvstCustomDictionary,
+  rvstOk,
+  rvstCheckComplete,
+  rvstSpellTextCount
 };
 
 // The text in the current command language's code page.

@@ -16,10 +16,10 @@ void ApplyTextStyleConversion(TrvAction* Sender, TCustomViruZoviEdit* Editor, in
                               const TRVTextStyleChange& Change) {
   if (!Editor) return;
   const TRVStyleConversionHandler Previous = Editor->OnStyleConversion;
-  SetStyleConversionHandler(Editor, [Sender, &Change](TCustomViruZoviEdit* E, int32_t StyleNo, int Data, bool ToText,
-                                                      int32_t& NewStyleNo) {
-    HandleTextStyleConversion(Sender, E, StyleNo, Data, ToText, NewStyleNo, Change);
-  });
+  SetStyleConversionHandler(
+      Editor, [Sender, &Change](TCustomViruZoviEdit* E, int32_t StyleNo, int Data, bool ToText, int32_t& NewStyleNo) {
+        HandleTextStyleConversion(Sender, E, StyleNo, Data, ToText, NewStyleNo, Change);
+      });
   // The outer editor's handler goes back onto the whole chain.
   TScopeGuard Restore([Editor, &Previous] { SetStyleConversionHandler(Editor, Previous); });
   Editor->ApplyStyleConversion(UserData);
@@ -50,10 +50,10 @@ void ApplyParaStyleConversion(TrvAction* Sender, TCustomViruZoviEdit* Editor, in
                               const TRVParaStyleChange& Change) {
   if (!Editor) return;
   const TRVStyleConversionHandler Previous = Editor->OnParaStyleConversion;
-  SetParaStyleConversionHandler(Editor, [Sender, &Change](TCustomViruZoviEdit* E, int32_t StyleNo, int Data, bool,
-                                                          int32_t& NewStyleNo) {
-    HandleParaStyleConversion(Sender, E, StyleNo, Data, NewStyleNo, Change);
-  });
+  SetParaStyleConversionHandler(
+      Editor, [Sender, &Change](TCustomViruZoviEdit* E, int32_t StyleNo, int Data, bool, int32_t& NewStyleNo) {
+        HandleParaStyleConversion(Sender, E, StyleNo, Data, NewStyleNo, Change);
+      });
   TScopeGuard Restore([Editor, &Previous] { SetParaStyleConversionHandler(Editor, Previous); });
   Editor->ApplyParaStyleConversion(UserData);
 }
@@ -104,8 +104,8 @@ void TrvActionParaStyles::ApplyConversion(TCustomViruZoviEdit* Editor, int UserD
   ApplyParaStyleConversion(this, Editor, UserData, ParaChangeOf(this));
 }
 
-void TrvActionParaStyles::HandleParaStyleConversion(TCustomViruZoviEdit* Sender, int32_t StyleNo, int UserData,
-                                                    bool, int32_t& NewStyleNo) {
+void TrvActionParaStyles::HandleParaStyleConversion(TCustomViruZoviEdit* Sender, int32_t StyleNo, int UserData, bool,
+                                                    int32_t& NewStyleNo) {
   quillamy::HandleParaStyleConversion(this, Sender, StyleNo, UserData, NewStyleNo, ParaChangeOf(this));
 }
 

@@ -15,8 +15,10 @@ class TFontInfo;
 class TParaInfo;
 
 // How one style changes: StyleInfo is a private copy of style StyleNo.
-using TRVTextStyleChange = std::function<void(TCustomViruZoviEdit* Editor, TFontInfo& StyleInfo, int32_t StyleNo, int UserData)>;
-using TRVParaStyleChange = std::function<void(TCustomViruZoviEdit* Editor, TParaInfo& StyleInfo, int32_t StyleNo, int UserData)>;
+using TRVTextStyleChange =
+    std::function<void(TCustomViruZoviEdit* Editor, TFontInfo& StyleInfo, int32_t StyleNo, int UserData)>;
+using TRVParaStyleChange =
+    std::function<void(TCustomViruZoviEdit* Editor, TParaInfo& StyleInfo, int32_t StyleNo, int UserData)>;
 // The protocol for any command (Sender is reported to OnAddStyle): installs the handler on the
 // editor chain, converts the selection, restores the previous handler (also after a throw).
 void ApplyTextStyleConversion(TrvAction* Sender, TCustomViruZoviEdit* Editor, int UserData,

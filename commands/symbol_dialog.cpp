@@ -20,8 +20,8 @@ std::vector<std::pair<std::string, uint8_t>> ScriptsOf(const std::string& FontNa
   if (Lower.find("symbol") != std::string::npos || Lower.find("wingding") != std::string::npos ||
       Lower.find("dingbat") != std::string::npos || Lower.find("webding") != std::string::npos)
     return {{"Symbol", SymbolCharsetNo}};
-  return {{"Western", 0}, {"Central European", 238}, {"Cyrillic", 204}, {"Greek", 161}, {"Turkish", 162},
-          {"Baltic", 186}};
+  return {{"Western", 0}, {"Central European", 238}, {"Cyrillic", 204},
+          {"Greek", 161}, {"Turkish", 162},          {"Baltic", 186}};
 }
 
 }  // namespace
@@ -78,7 +78,8 @@ void TfrmRVInsertSymbol::Localize() {
   FindControl("btnCancel")->Caption = LanguageMessage(205);
   FindControl("lblFont")->Caption = LanguageMessage(357);
   FindControl("lblCharset")->Caption = LanguageMessage(358);
-  if (!cmbCharset->Items.empty() && !Charsets_.empty() && Charsets_[0] == 1) cmbCharset->Items[0] = LanguageMessage(359);
+  if (!cmbCharset->Items.empty() && !Charsets_.empty() && Charsets_[0] == 1)
+    cmbCharset->Items[0] = LanguageMessage(359);
 }
 
 void TfrmRVInsertSymbol::FillCharsets() {
@@ -163,20 +164,37 @@ bool TfrmRVInsertSymbol::dgKeyDown(uint16_t Key) {
   switch (Key) {
     case VK_LEFT:
       // Left of the first column is the last cell of the row above, as the grid reads.
-      if (Col > 0) dgSelectCell(Col - 1, Row);
-      else if (Row > 0) dgSelectCell(GridColumns - 1, Row - 1);
+      if (Col > 0)
+        dgSelectCell(Col - 1, Row);
+      else if (Row > 0)
+        dgSelectCell(GridColumns - 1, Row - 1);
       return true;
     case VK_RIGHT:
-      if (Col < GridColumns - 1) dgSelectCell(Col + 1, Row);
-      else if (Row < RowCount() - 1) dgSelectCell(0, Row + 1);
+      if (Col < GridColumns - 1)
+        dgSelectCell(Col + 1, Row);
+      else if (Row < RowCount() - 1)
+        dgSelectCell(0, Row + 1);
       return true;
-    case VK_UP: dgSelectCell(Col, Row - 1); return true;
-    case VK_DOWN: dgSelectCell(Col, Row + 1); return true;
-    case VK_PRIOR: dgSelectCell(Col, Row - VisibleRows); return true;
-    case VK_NEXT: dgSelectCell(Col, Row + VisibleRows); return true;
-    case VK_HOME: dgSelectCell(0, Row); return true;
-    case VK_END: dgSelectCell(GridColumns - 1, Row); return true;
-    default: return false;
+    case VK_UP:
+      dgSelectCell(Col, Row - 1);
+      return true;
+    case VK_DOWN:
+      dgSelectCell(Col, Row + 1);
+      return true;
+    case VK_PRIOR:
+      dgSelectCell(Col, Row - VisibleRows);
+      return true;
+    case VK_NEXT:
+      dgSelectCell(Col, Row + VisibleRows);
+      return true;
+    case VK_HOME:
+      dgSelectCell(0, Row);
+      return true;
+    case VK_END:
+      dgSelectCell(GridColumns - 1, Row);
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -249,8 +267,8 @@ void TZoomPanel::Paint(TCanvas& Canvas, const TRect& ClientRect) const {
     Canvas.TextOutW((ClientRect.Width() - Canvas.TextWidthW(TextW)) / 2,
                     (ClientRect.Height() - Canvas.TextHeight("W")) / 2, TextW);
   } else if (!Text.empty()) {
-    Canvas.TextOut((ClientRect.Width() - Canvas.TextWidth(Text)) / 2, (ClientRect.Height() - Canvas.TextHeight(Text)) / 2,
-                   Text);
+    Canvas.TextOut((ClientRect.Width() - Canvas.TextWidth(Text)) / 2,
+                   (ClientRect.Height() - Canvas.TextHeight(Text)) / 2, Text);
   }
 }
 

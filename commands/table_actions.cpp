@@ -189,8 +189,7 @@ bool TrvActionTableInsertRowsBelow::ExecuteOnTable(TCustomViruZoviEdit*, TRVTabl
   if (AllowMultiple) {
     int Top, Left, Cols, Rows;
     if (!HasBlock(Table, Top, Left, Cols, Rows)) return false;
-    if (Top + Rows == Table->RowCount() && !AskInteger(LanguageMessage(579), LanguageMessage(580), Count))
-      return false;
+    if (Top + Rows == Table->RowCount() && !AskInteger(LanguageMessage(579), LanguageMessage(580), Count)) return false;
   }
   Table->InsertRowsBelow(Count);
   return true;
@@ -407,11 +406,16 @@ bool TrvActionTableCellBorder::ProcessCell(TRVTableItemInfo* Table, bool, int Mo
 
 bool TrvActionTableCellSideBorder::GetSide(const TRVBooleanRect& V) {
   switch (Side_) {
-    case 0: return V.Left;
-    case 1: return V.Top;
-    case 2: return V.Right;
-    case 3: return V.Bottom;
-    default: return V.Left && V.Top && V.Right && V.Bottom;
+    case 0:
+      return V.Left;
+    case 1:
+      return V.Top;
+    case 2:
+      return V.Right;
+    case 3:
+      return V.Bottom;
+    default:
+      return V.Left && V.Top && V.Right && V.Bottom;
   }
 }
 
@@ -419,11 +423,21 @@ void TrvActionTableCellSideBorder::SetSide(TRVTableItemInfo* Table, int Row, boo
   const TRVBooleanRect& V = Table->GetCell(Row, Col)->VisibleBorders;
   bool L = V.Left, T = V.Top, R = V.Right, B = V.Bottom;
   switch (Side_) {
-    case 0: L = Visible; break;
-    case 1: T = Visible; break;
-    case 2: R = Visible; break;
-    case 3: B = Visible; break;
-    default: L = T = R = B = Visible; break;
+    case 0:
+      L = Visible;
+      break;
+    case 1:
+      T = Visible;
+      break;
+    case 2:
+      R = Visible;
+      break;
+    case 3:
+      B = Visible;
+      break;
+    default:
+      L = T = R = B = Visible;
+      break;
   }
   Table->SetVisibleBordersOfCell(L, T, R, B, Row, Col);
 }

@@ -99,11 +99,11 @@ class TrvActionTableRCBase : public TrvActionTableCell {
   bool IsEnabledOnTable(TCustomViruZoviEdit* Editor, TRVTableItemInfo* Table, int ItemNo) override;
 };
 
-#define QUILLAMY_TABLE_ACTION(Class, Base, Id)                                                   \
-  class Class : public Base {                                                                    \
-   public:                                                                                       \
-    Class() { MessageID = Id; }                                                                  \
-    std::string ClassName() const override { return #Class; }                                   \
+#define QUILLAMY_TABLE_ACTION(Class, Base, Id)                                                      \
+  class Class : public Base {                                                                       \
+   public:                                                                                          \
+    Class() { MessageID = Id; }                                                                     \
+    std::string ClassName() const override { return #Class; }                                       \
     bool ExecuteOnTable(TCustomViruZoviEdit* Editor, TRVTableItemInfo* Table, int ItemNo) override; \
   };
 
@@ -129,7 +129,7 @@ class TrvActionTableInsertRowsBelow : public TrvActionTableRCBase {
   class Class : public TrvActionTableCell {                                                           \
    public:                                                                                            \
     Class() { MessageID = Id; }                                                                       \
-    std::string ClassName() const override { return #Class; }                                        \
+    std::string ClassName() const override { return #Class; }                                         \
     bool ExecuteOnTable(TCustomViruZoviEdit* Editor, TRVTableItemInfo* Table, int ItemNo) override;   \
     bool IsEnabledOnTable(TCustomViruZoviEdit* Editor, TRVTableItemInfo* Table, int ItemNo) override; \
   };
@@ -174,13 +174,13 @@ class TrvActionTableCellVAlign : public TrvActionTableMultiCellAttributes {
   bool AllEqual_ = false;
 };
 
-#define QUILLAMY_VALIGN_ACTION(Class, Id, Value)               \
-  class Class : public TrvActionTableCellVAlign {              \
-   public:                                                     \
-    Class() {                                                  \
-      MessageID = Id;                                          \
-      VAlign_ = Value;                                         \
-    }                                                          \
+#define QUILLAMY_VALIGN_ACTION(Class, Id, Value)              \
+  class Class : public TrvActionTableCellVAlign {             \
+   public:                                                    \
+    Class() {                                                 \
+      MessageID = Id;                                         \
+      VAlign_ = Value;                                        \
+    }                                                         \
     std::string ClassName() const override { return #Class; } \
   };
 QUILLAMY_VALIGN_ACTION(TrvActionTableCellVAlignTop, 138, rvcTop)
@@ -214,13 +214,13 @@ class TrvActionTableCellSideBorder : public TrvActionTableCellBorder {
   int Side_ = 4;
 };
 
-#define QUILLAMY_BORDER_ACTION(Class, Id, Side)                \
-  class Class : public TrvActionTableCellSideBorder {          \
-   public:                                                     \
-    Class() {                                                  \
-      MessageID = Id;                                          \
-      Side_ = Side;                                            \
-    }                                                          \
+#define QUILLAMY_BORDER_ACTION(Class, Id, Side)               \
+  class Class : public TrvActionTableCellSideBorder {         \
+   public:                                                    \
+    Class() {                                                 \
+      MessageID = Id;                                         \
+      Side_ = Side;                                           \
+    }                                                         \
     std::string ClassName() const override { return #Class; } \
   };
 QUILLAMY_BORDER_ACTION(TrvActionTableCellLeftBorder, 150, 0)

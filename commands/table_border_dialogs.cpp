@@ -10,7 +10,6 @@
 
 namespace quillamy {
 
-
 // ---------------------------------------------------------------------------------------------
 // TfrmRVTableBrdr
 
@@ -88,10 +87,16 @@ void TfrmRVTableBrdr::SetBorder(TRVTableBorderStyle Style, TColor LightColor, TC
     if (Width <= 10) CtlSetItemIndex(*cmbBorderWidth, Width - 1);
     switch (Style) {
       case rvtbLowered:
-      case rvtbLoweredColor: CtlSetItemIndex(*rgBorderType, btSunken); break;
+      case rvtbLoweredColor:
+        CtlSetItemIndex(*rgBorderType, btSunken);
+        break;
       case rvtbRaised:
-      case rvtbRaisedColor: CtlSetItemIndex(*rgBorderType, btRaised); break;
-      default: CtlSetItemIndex(*rgBorderType, btFlat); break;
+      case rvtbRaisedColor:
+        CtlSetItemIndex(*rgBorderType, btRaised);
+        break;
+      default:
+        CtlSetItemIndex(*rgBorderType, btFlat);
+        break;
     }
   }
   FormActivate();
@@ -125,7 +130,8 @@ void TfrmRVTableBrdr::GetBorder(TRVTableBorderStyle& Style, TColor& LightColor, 
       Style = rvtbColor;
       Color = cmbBorderColor->Color;
       break;
-    default: break;
+    default:
+      break;
   }
 }
 

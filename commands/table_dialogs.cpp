@@ -7,7 +7,6 @@
 
 namespace quillamy {
 
-
 // ---------------------------------------------------------------------------------------------
 // TfrmInsTable
 
@@ -57,7 +56,8 @@ void TfrmInsTable::Localize() {
   if (cmbWidthType->Items.size() == 2) {
     cmbWidthType->Items[0] = LanguageMessage(212);
     cmbWidthType->Items[1] = LanguageMessage(213);
-    if (cmbWidthType->ItemIndex >= 0) cmbWidthType->Text = cmbWidthType->Items[static_cast<size_t>(cmbWidthType->ItemIndex)];
+    if (cmbWidthType->ItemIndex >= 0)
+      cmbWidthType->Text = cmbWidthType->Items[static_cast<size_t>(cmbWidthType->ItemIndex)];
   }
   LocalizeOkCancel(*btnOk, *btnCancel);
 }

@@ -206,8 +206,10 @@ void TrvActionFontEx::ReadDialog(const TfrmRVFont& F) {
   const auto Box = [&](const TRVDlgControl* C, TRVFontDialogProperty P, TFontStyle S) {
     if (C->State == cbGrayed) return;
     Set(P);
-    if (C->State == cbChecked) FS.Include(S);
-    else FS.Exclude(S);
+    if (C->State == cbChecked)
+      FS.Include(S);
+    else
+      FS.Exclude(S);
   };
   Box(F.cbB, rvfdpBold, fsBold);
   Box(F.cbI, rvfdpItalic, fsItalic);
@@ -277,8 +279,10 @@ void TrvActionFontEx::ConvertStyle(TCustomViruZoviEdit*, TFontInfo& S, int32_t, 
   const TFontStyles FS = Font.GetStyle();
   const auto Style = [&](TRVFontDialogProperty P, TFontStyle V) {
     if (!Has(P)) return;
-    if (FS.Contains(V)) S.Style.Include(V);
-    else S.Style.Exclude(V);
+    if (FS.Contains(V))
+      S.Style.Include(V);
+    else
+      S.Style.Exclude(V);
   };
   Style(rvfdpBold, fsBold);
   Style(rvfdpItalic, fsItalic);
@@ -301,8 +305,10 @@ void TrvActionFontStyle::UpdateTarget(TControl* Target) {
 }
 
 void TrvActionFontStyle::ConvertStyle(TCustomViruZoviEdit*, TFontInfo& StyleInfo, int32_t, int) {
-  if (Checked) StyleInfo.Style.Exclude(FontStyle);
-  else StyleInfo.Style.Include(FontStyle);
+  if (Checked)
+    StyleInfo.Style.Exclude(FontStyle);
+  else
+    StyleInfo.Style.Include(FontStyle);
 }
 
 void TrvActionFontStyleEx::UpdateTarget(TControl* Target) {

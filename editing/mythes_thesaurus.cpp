@@ -1,8 +1,9 @@
 #include "editing/mythes_thesaurus.h"
 
-#include <mythes.hxx>
-#include <algorithm>
 #include <unicode/ustring.h>
+
+#include <algorithm>
+#include <mythes.hxx>
 
 #include "editing/dictionary_encoding.h"
 
@@ -13,8 +14,8 @@ namespace {
 std::u16string ToLower(const std::u16string& S) {
   UErrorCode E = U_ZERO_ERROR;
   std::u16string Out(S.size() * 2 + 4, u'\0');
-  const int32_t Len = u_strToLower(Out.data(), static_cast<int32_t>(Out.size()), S.data(),
-                                   static_cast<int32_t>(S.size()), "", &E);
+  const int32_t Len =
+      u_strToLower(Out.data(), static_cast<int32_t>(Out.size()), S.data(), static_cast<int32_t>(S.size()), "", &E);
   if (U_FAILURE(E)) return S;
   Out.resize(static_cast<size_t>(Len));
   return Out;

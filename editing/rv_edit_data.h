@@ -199,7 +199,6 @@ class TRVEditRVData : public TViruZoviRVData {
   bool InitDragging(std::shared_ptr<TObject>& ADropSource, int& OkEffects) override;
   void DoneDragging(bool DeleteSource) override;
 
-
   // ---- Item insertion at the caret (rv_edit_insert.cpp) ----
   // The editor's entry point (after its insertion bracket): Item goes in at the caret, the
   // document is reformatted and the caret stands before or after it. False (after a beep) when
@@ -230,9 +229,9 @@ class TRVEditRVData : public TViruZoviRVData {
   // Asked when the items have changed and the draw items not yet: the selection as the draw
   // items held it before the edit, without mapping it onto the changed items.
   TRVRepaintHint CaretEditRepaint() const {
-    const bool Selected = StartDrawItemNo >= 0 && EndDrawItemNo >= 0 &&
-                          (StartDrawItemNo != EndDrawItemNo || StartDrawItemOffs != EndDrawItemOffs ||
-                           PartialSelectedItem != nullptr);
+    const bool Selected =
+        StartDrawItemNo >= 0 && EndDrawItemNo >= 0 &&
+        (StartDrawItemNo != EndDrawItemNo || StartDrawItemOffs != EndDrawItemOffs || PartialSelectedItem != nullptr);
     return Selected ? rvrhBand : rvrhChangedLines;
   }
 

@@ -147,7 +147,7 @@ bool TRVEditRVData::DeleteSelection() {
     }
     const int Destination =
         StartOffs <= GetOffsBeforeItem(StartNo) && StartNo > 0 && !GetItem(StartNo)->StartsParagraph() ? StartNo - 1
-                                                                                                         : StartNo;
+                                                                                                       : StartNo;
     if (Target >= 0 && Destination < Target) MoveCheckpointWithUndo(Target, Destination);
   }
 
@@ -261,8 +261,8 @@ bool TRVEditRVData::DeleteSelection() {
   }
 
   // The pieces at the seam become one item when they may.
-  if (ResultItemNo + 1 < GetItemCount() && CanMergeTextItems(ResultItemNo, GetItem(ResultItemNo), false,
-                                                             GetItem(ResultItemNo + 1))) {
+  if (ResultItemNo + 1 < GetItemCount() &&
+      CanMergeTextItems(ResultItemNo, GetItem(ResultItemNo), false, GetItem(ResultItemNo + 1))) {
     if (Drop) {
       if (Drop->ItemNo == ResultItemNo + 1) {
         Drop->ItemNo = ResultItemNo;
@@ -276,8 +276,8 @@ bool TRVEditRVData::DeleteSelection() {
   }
   LiveSpellingItemChanged(ResultItemNo, 0, true);
   // Every line that showed a part of the selection lost that part.
-  ReformatAfterChange(
-      CaretEdit(FullReformat || TextWidth <= MinParaWidth, FirstDraw, LastDraw, -DeletedCount).Repainting(rvrhChangedLines));
+  ReformatAfterChange(CaretEdit(FullReformat || TextWidth <= MinParaWidth, FirstDraw, LastDraw, -DeletedCount)
+                          .Repainting(rvrhChangedLines));
 
   int DrawOffs = 0;
   ItemToDrawItem(ResultItemNo, ResultOffs, DrawOffs, CaretDrawItemNo);

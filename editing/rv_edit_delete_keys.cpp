@@ -74,8 +74,7 @@ int TRVEditRVData::DeletionCount(const std::string& Text, int Pos, int ItemNo, b
   }
   if (WholeCharacter) return Pos + 1 - PrevCharOffs(Text, ItemNo, Pos + 1);
   // One character: the two halves of a surrogate pair never part (a lone half is no text).
-  if (Pos >= 2 && IsLowSurrogate(CodeUnitAt(Text, Pos, Options)) &&
-      IsHighSurrogate(CodeUnitAt(Text, Pos - 1, Options)))
+  if (Pos >= 2 && IsLowSurrogate(CodeUnitAt(Text, Pos, Options)) && IsHighSurrogate(CodeUnitAt(Text, Pos - 1, Options)))
     return 2;
   return 1;
 }
@@ -234,8 +233,7 @@ void TRVEditRVData::DeleteItemBeforeCaret(int ItemNo, int First, int Last) {
       Handled = true;
     }
   }
-  if (!Handled && GetItemCount() > 0)
-    LiveSpellingItemChanged(ItemNo < GetItemCount() ? ItemNo : ItemNo - 1, 0, false);
+  if (!Handled && GetItemCount() > 0) LiveSpellingItemChanged(ItemNo < GetItemCount() ? ItemNo : ItemNo - 1, 0, false);
   const bool Full = FullReformat || TextWidth <= W;
   ReformatAfterChange(CaretEdit(Full, First, Last, Delta));
   if (CaretItem < 0) {
@@ -253,8 +251,8 @@ void TRVEditRVData::ReplaceItemByEmptyText(int ItemNo, int First, int Last) {
     return;
   }
   const TCustomRVItemInfo* Item = GetItem(ItemNo);
-  auto New = CreateTextItem(TRVTag(), CurParaStyleNo, CurTextStyleNo, Item->GetContinuesPara(),
-                            Item->GetLineBreakBefore());
+  auto New =
+      CreateTextItem(TRVTag(), CurParaStyleNo, CurTextStyleNo, Item->GetContinuesPara(), Item->GetLineBreakBefore());
   if (Item->GetPageBreakBefore()) New->SetPageBreakBefore(true);
   if (Item->Checkpoint) {
     New->Checkpoint = Item->Checkpoint->MakeCopy(TagsArePChars());
@@ -291,8 +289,7 @@ void TRVEditRVData::BackspaceAtLineStart(int ItemNo, int First, int Last) {
   if (Empty) {
     // DeleteEmptyCurrentItem
     if (!ChangeAllowed()) return;
-    if (IsProtected(ItemNo, rvprDeleteProtect) ||
-        IsItemParaReadOnly(ItemNo) || ItemHasPersistentCheckpoint(ItemNo))
+    if (IsProtected(ItemNo, rvprDeleteProtect) || IsItemParaReadOnly(ItemNo) || ItemHasPersistentCheckpoint(ItemNo))
       return Refuse();
     bool F = false;
     DeleteItemWithUndo(ItemNo, F);
@@ -305,8 +302,7 @@ void TRVEditRVData::BackspaceAtLineStart(int ItemNo, int First, int Last) {
     // DeleteEmptyPreviousItem
     if (!ChangeAllowed()) return;
     const bool PrevAfterMarker = ItemNo - 1 > 0 && GetItemStyle(ItemNo - 2) == rvsListMarker;
-    if (IsProtected(ItemNo - 1, rvprDeleteProtect) ||
-        EitherReadOnly || ParaHasPersistentCheckpoint(ItemNo - 1) ||
+    if (IsProtected(ItemNo - 1, rvprDeleteProtect) || EitherReadOnly || ParaHasPersistentCheckpoint(ItemNo - 1) ||
         (PrevAfterMarker && ParaHasPersistentCheckpoint(ItemNo)))
       return Refuse();
     bool F = false, Full = false;
@@ -439,8 +435,7 @@ void TRVEditRVData::DeleteAtLineEnd(int ItemNo, int First, int Last) {
     const bool DeletingCurrent = EmptyText;
     if (!ChangeAllowed()) return;
     const bool AfterMarker = Target > 0 && GetItemStyle(Target - 1) == rvsListMarker;
-    if (IsProtected(Target, rvprDeleteProtect) ||
-        IsItemParaReadOnly(Target) || ParaHasPersistentCheckpoint(Target) ||
+    if (IsProtected(Target, rvprDeleteProtect) || IsItemParaReadOnly(Target) || ParaHasPersistentCheckpoint(Target) ||
         (AfterMarker && IsProtected(Target - 1, rvprDeleteProtect)))
       return Refuse();
     bool F = false, Full = false;
@@ -504,8 +499,7 @@ void TRVEditRVData::DeleteAtLineEnd(int ItemNo, int First, int Last) {
   }
   // JoinNextParagraph
   const bool NextIsMarker = GetItemStyle(ItemNo + 1) == rvsListMarker;
-  if (NextIsMarker && (IsProtected(ItemNo + 1, rvprDeleteProtect)))
-    return Refuse();
+  if (NextIsMarker && (IsProtected(ItemNo + 1, rvprDeleteProtect))) return Refuse();
   bool F = false, Full = false;
   int Delta = 0;
   const int Offset = GetOffsAfterItem(ItemNo);

@@ -357,13 +357,21 @@ bool TCustomViruZoviEdit::DropData(uint32_t& DropEffect) {
     switch (S.Format) {
       case 0:
         // Files come before text: a file manager offers their names as text too.
-        Result = DropRVF() || DropRTF() || DropFileList() || DropURL() || DropAnyText() || DropBitmap() ||
-                 DropMetafile();
+        Result =
+            DropRVF() || DropRTF() || DropFileList() || DropURL() || DropAnyText() || DropBitmap() || DropMetafile();
         break;
-      case CF_TEXT: Result = DropText(); break;
-      case CF_UNICODETEXT: Result = DropUnicodeText(); break;
-      case CF_DIB: Result = DropBitmap(); break;
-      case CF_ENHMETAFILE: Result = DropMetafile(); break;
+      case CF_TEXT:
+        Result = DropText();
+        break;
+      case CF_UNICODETEXT:
+        Result = DropUnicodeText();
+        break;
+      case CF_DIB:
+        Result = DropBitmap();
+        break;
+      case CF_ENHMETAFILE:
+        Result = DropMetafile();
+        break;
       default:
         if (S.Format == RVClipboardFormatRVF)
           Result = DropRVF();

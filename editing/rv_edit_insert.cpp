@@ -90,8 +90,7 @@ TCustomRVItemInfo* TRVEditRVData::InsertEmptyTextItem(int ItemNo, const TRVTag& 
 // ---------------------------------------------------------------------------------------------
 // Reformatting after an edit
 
-TRVItemsChange TRVEditRVData::CaretEdit(bool FullReformat, int FirstDrawItemNo, int LastDrawItemNo,
-                                        int ItemsAdded) {
+TRVItemsChange TRVEditRVData::CaretEdit(bool FullReformat, int FirstDrawItemNo, int LastDrawItemNo, int ItemsAdded) {
   return TRVItemsChange::DrawItems(FirstDrawItemNo, LastDrawItemNo, ItemsAdded, CaretEditRepaint())
       .WholeWhen(FullReformat ? TRVItemsChange::rvcwIfWidthMoved : TRVItemsChange::rvcwNever);
 }

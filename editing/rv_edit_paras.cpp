@@ -195,8 +195,8 @@ void TRVEditRVData::InsertPageBreak() {
   SetLineBreakWithUndo(ItemNo, false, FullReformat);
   SetPageBreakWithUndo(ItemNo, true);
   if (HadLineBreak)
-    ReformatAfterChange(TRVItemsChange::Item(ItemNo, -1).WholeWhen(FullReformat ? TRVItemsChange::rvcwAlways
-                                                                                : TRVItemsChange::rvcwNever));
+    ReformatAfterChange(TRVItemsChange::Item(ItemNo, -1)
+                            .WholeWhen(FullReformat ? TRVItemsChange::rvcwAlways : TRVItemsChange::rvcwNever));
   RefreshControl();
   Change(true);
 }
@@ -293,8 +293,8 @@ void TRVEditRVData::ApplyListToParagraphs(int First, int& Last, int32_t ListNo, 
       }
       if (Operation != 1)
         Old.reset(new TOld{M->ListNo, M->Level, M->StartFrom, M->Reset,
-                           M->Checkpoint ? M->Checkpoint->MakeCopy(TagsArePChars()) : nullptr, CopyTag(M->Tag, TagsArePChars()),
-                           M->Unremovable});
+                           M->Checkpoint ? M->Checkpoint->MakeCopy(TagsArePChars()) : nullptr,
+                           CopyTag(M->Tag, TagsArePChars()), M->Unremovable});
       if (Operation == 1 && I + 1 < GetItemCount()) SetContinuesParaWithUndo(I + 1, false, -1, F);
       const bool PageBreak = M->GetPageBreakBefore();
       DeleteItemWithUndo(I, F);

@@ -31,7 +31,8 @@ int32_t TRVEditRVData::GetConvertedStyle(int32_t StyleNo, int UserData) {
 
 bool TRVEditRVData::StyleIsUnicode(int32_t StyleNo) const {
   const TRVStyle* Style = GetRVStyle();
-  return Style && StyleNo >= 0 && StyleNo < Style->TextStyles().Count() && Style->TextStyles().GetItem(StyleNo)->Unicode;
+  return Style && StyleNo >= 0 && StyleNo < Style->TextStyles().Count() &&
+         Style->TextStyles().GetItem(StyleNo)->Unicode;
 }
 
 void TRVEditRVData::ConvertItemTextAndStyle(int ItemNo, int32_t N) {
@@ -129,8 +130,9 @@ void TRVEditRVData::ApplyStyleConversion(int UserData) {
     Item = GetItem(ItemNo);
     const TRVTag Tag = MustClearTag(ItemNo, N) ? TRVTag() : Item->Tag;
     const bool PageBreak = Item->GetPageBreakBefore();
-    InsertTextItem(ConvertTextForStyle(Head, Item->StyleNo, N, Item->ParaNo, (Item->ItemOptions & rvifUnicodeText) != 0),
-                   ItemNo, Tag, Item->ParaNo, N, Item->GetContinuesPara(), Item->GetLineBreakBefore(), F);
+    InsertTextItem(
+        ConvertTextForStyle(Head, Item->StyleNo, N, Item->ParaNo, (Item->ItemOptions & rvifUnicodeText) != 0), ItemNo,
+        Tag, Item->ParaNo, N, Item->GetContinuesPara(), Item->GetLineBreakBefore(), F);
     ++ItemsAdded;
     if (GetItem(ItemNo + 1)->Checkpoint) MoveCheckpointWithUndo(ItemNo + 1, ItemNo);
     if (PageBreak) GetItem(ItemNo)->SetPageBreakBefore(true);
@@ -142,14 +144,15 @@ void TRVEditRVData::ApplyStyleConversion(int UserData) {
     TCustomRVItemInfo* Item = GetItem(ItemNo);
     const int32_t N = GetConvertedStyle(GetActualStyle(Item), UserData);
     if (N == Item->StyleNo) return;
-    const std::string Tail = CopyItemText(GetItemTextRaw(ItemNo), Offs, GetItemLength(ItemNo) - Offs + 1,
-                                          Item->ItemOptions);
+    const std::string Tail =
+        CopyItemText(GetItemTextRaw(ItemNo), Offs, GetItemLength(ItemNo) - Offs + 1, Item->ItemOptions);
     DeleteSubstringWithUndo(ItemNo, Offs, -1);
     if (Tail.empty()) return;
     Item = GetItem(ItemNo);
     const TRVTag Tag = MustClearTag(ItemNo, N) ? TRVTag() : Item->Tag;
-    InsertTextItem(ConvertTextForStyle(Tail, Item->StyleNo, N, Item->ParaNo, (Item->ItemOptions & rvifUnicodeText) != 0),
-                   ItemNo + 1, Tag, Item->ParaNo, N, true, false, F);
+    InsertTextItem(
+        ConvertTextForStyle(Tail, Item->StyleNo, N, Item->ParaNo, (Item->ItemOptions & rvifUnicodeText) != 0),
+        ItemNo + 1, Tag, Item->ParaNo, N, true, false, F);
     ++ItemsAdded;
     SelStart = {ItemNo, GetOffsAfterItem(ItemNo)};
     if (StartNo == EndNo)
@@ -243,8 +246,8 @@ void TRVEditRVData::ApplyStyleConversion(int UserData) {
     TScopeGuard Clear([this] { StateFlags &= ~rvstNoResizer; });
     // The selection is stored again after the reformat, over draw items it did not paint: the
     // band, and then the whole window, are painted.
-    ReformatAfterChange(CaretEdit(MinBefore != MinAfter && (TextWidth <= MinBefore || TextWidth <= MinAfter),
-                                  FirstDraw, LastDraw, ItemsAdded)
+    ReformatAfterChange(CaretEdit(MinBefore != MinAfter && (TextWidth <= MinBefore || TextWidth <= MinAfter), FirstDraw,
+                                  LastDraw, ItemsAdded)
                             .Repainting(rvrhBand));
   }
   if (Backward)

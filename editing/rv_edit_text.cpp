@@ -81,8 +81,8 @@ void TRVEditRVData::InsertTextUnits(const std::u16string& Units, bool Unicode, b
                          CharPositions.GetItem(CharPositions.Count() - 1)->DrawItemNo, LastDraw, FirstDraw);
   const bool TabsToItems = Style->SpacesInTab <= 0;
   const int32_t Actual = GetActualCurTextStyleNo();
-  const bool StyleUnicode = Actual >= 0 && Actual < Style->TextStyles().Count() &&
-                            Style->TextStyles().GetItem(Actual)->Unicode;
+  const bool StyleUnicode =
+      Actual >= 0 && Actual < Style->TextStyles().Count() && Style->TextStyles().GetItem(Actual)->Unicode;
   const unsigned CodePage = GetStyleCodePage(Actual);
   const bool PageBreaksAllowed = SupportsPageBreaks();
 
@@ -382,8 +382,8 @@ void TRVEditRVData::MergeInsertedEdges(int& First, int& Last, int& CaretOffset, 
     --ItemsAdded;
     --Last;
     --First;
-  } else if (GetItemStyle(First) >= 0 && GetItemLength(First) == 0 && GetItem(First)->GetContinuesPara() &&
-             First > 0 && GetItemStyle(First - 1) != rvsListMarker && First < Last) {
+  } else if (GetItemStyle(First) >= 0 && GetItemLength(First) == 0 && GetItem(First)->GetContinuesPara() && First > 0 &&
+             GetItemStyle(First - 1) != rvsListMarker && First < Last) {
     DeleteItemWithUndo(First, F);
     --ItemsAdded;
     --Last;

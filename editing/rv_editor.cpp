@@ -1,6 +1,6 @@
 #include "editing/rv_editor.h"
-#include "editing/rv_live_spelling.h"
 
+#include "editing/rv_live_spelling.h"
 #include "model/rv_font_info.h"
 #include "model/rv_style.h"
 #include "platform/base/exceptions.h"

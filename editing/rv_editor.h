@@ -313,9 +313,9 @@ class TCustomViruZoviEdit : public TCustomViruZovi, public TRVEditOwner {
   bool EMCanPaste(uint32_t Format);
 
   // ---- Drag and drop onto the editor (rv_edit_drop.cpp) ----
-  using TRVOleDragEnterEvent = std::function<void(TCustomViruZoviEdit* Sender, const TDataObject& Data,
-                                                  TShiftState Shift, int32_t X, int32_t Y, uint32_t PossibleDropEffects,
-                                                  uint32_t& DropEffect)>;
+  using TRVOleDragEnterEvent =
+      std::function<void(TCustomViruZoviEdit* Sender, const TDataObject& Data, TShiftState Shift, int32_t X, int32_t Y,
+                         uint32_t PossibleDropEffects, uint32_t& DropEffect)>;
   using TRVOleDragOverEvent = std::function<void(TCustomViruZoviEdit* Sender, TShiftState Shift, int32_t X, int32_t Y,
                                                  uint32_t PossibleDropEffects, uint32_t& DropEffect)>;
   using TRVOleDropEvent =

@@ -3,10 +3,9 @@
 // are the editing data's. Typed text passes the same change test as every other change and is
 // typed a whole code point at a time; an input method's committed text is one undo step, and
 // its composition is drawn at the caret until it is committed.
-#include "editing/rv_editor.h"
-
 #include <algorithm>
 
+#include "editing/rv_editor.h"
 #include "model/rv_font_info.h"
 #include "model/rv_state_bits.h"
 #include "model/rv_style.h"
@@ -164,8 +163,12 @@ void TCustomViruZoviEdit::KeyDown(uint16_t& Key, TShiftState Shift) {
     case VK_TAB:
       CaretKey = false;
       break;
-    case VK_PRIOR: D.MoveCaretPageUp(); break;
-    case VK_NEXT: D.MoveCaretPageDown(); break;
+    case VK_PRIOR:
+      D.MoveCaretPageUp();
+      break;
+    case VK_NEXT:
+      D.MoveCaretPageDown();
+      break;
     case VK_HOME:
       if (D.MoveCaretHome(WithCtrl)) DoCaretGetOut(rvdTop);
       break;

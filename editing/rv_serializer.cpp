@@ -120,7 +120,8 @@ bool TRVSerializer::Prev() {
   }
   CutAfter(Current_ - 1);
   // An empty continuation (left where a table ended its cell) holds no item to rest on.
-  while (Current_ > 0 && Entries_[static_cast<size_t>(Current_)]->ItemNo < Entries_[static_cast<size_t>(Current_)]->FirstItemNo)
+  while (Current_ > 0 &&
+         Entries_[static_cast<size_t>(Current_)]->ItemNo < Entries_[static_cast<size_t>(Current_)]->FirstItemNo)
     CutAfter(Current_ - 1);
   return true;
 }

@@ -131,7 +131,8 @@ void TThesaurus3::LookupParser(TControlParser& P) {
   P.GetCursor(X, Y);
   P.SetCursor(X, Y, 0);
   P.HighlightWord(static_cast<int>(Word.size()));
-  const std::vector<TThesaurusMeaning> Meanings = Thesaurus ? Thesaurus->Lookup(Word) : std::vector<TThesaurusMeaning>();
+  const std::vector<TThesaurusMeaning> Meanings =
+      Thesaurus ? Thesaurus->Lookup(Word) : std::vector<TThesaurusMeaning>();
   std::u16string Replacement;
   if (!OnLookup || !OnLookup(Word, Meanings, Replacement)) return;
   if (OnBeforeChange) OnBeforeChange();

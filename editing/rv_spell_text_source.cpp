@@ -89,8 +89,8 @@ void TRVEditorTextSource::InsertText(const std::u16string& Text) {
   E->GetSelectionBounds(SI, SO, EI, EO, true);
   if (SI < 0 || SI != EI || E->GetItemStyle(SI) < 0) return;
   const TRVItemOptions Opts = E->GetItem(SI)->ItemOptions;
-  const std::string Raw = (Opts & rvifUnicodeText) ? Utf16ToRawLE(Text)
-                                                   : UnicodeToCodePage(Text, E->GetStyleCodePage(E->GetItemStyle(SI)));
+  const std::string Raw =
+      (Opts & rvifUnicodeText) ? Utf16ToRawLE(Text) : UnicodeToCodePage(Text, E->GetStyleCodePage(E->GetItemStyle(SI)));
   TRVWordEnumThread* Spelling = Editor_->LiveSpellingThread();
   if (Spelling) Spelling->Stop(true);
   E->BeginUndoGroup(rvugInsert, true);

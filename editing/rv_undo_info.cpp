@@ -235,7 +235,9 @@ bool TRVUndoExtraIntProperty::RequiresFullReformatAfter(TRVEditRVData& RVData) {
   return WidthChangeNeedsFullReformat(RVData, ItemNo, WidthBefore);
 }
 
-void TRVUndoExtraStrProperty::Undo(TRVEditRVData& RVData) { RVData.SetExtraStrPropertyWithUndo(ItemNo, Prop, OldValue); }
+void TRVUndoExtraStrProperty::Undo(TRVEditRVData& RVData) {
+  RVData.SetExtraStrPropertyWithUndo(ItemNo, Prop, OldValue);
+}
 
 bool TRVUndoModifyItemProps::RequiresFullReformatBefore(TRVEditRVData& RVData) {
   if (!(ChangesSize && ChangesWidth)) return false;
@@ -256,14 +258,16 @@ void TRVUndoModifyItemIntProperty::Undo(TRVEditRVData& RVData) {
 }
 
 void TRVUndoModifyItemIntProperties::Undo(TRVEditRVData& RVData) {
-  TRVUndoModifyItemProps* Opposite = RVData.SetItemIntPropertiesWithUndo(ItemNo, Target, Values, ChangesSize,
-                                                                         ChangesWidth, GetOppositeClass());
+  TRVUndoModifyItemProps* Opposite =
+      RVData.SetItemIntPropertiesWithUndo(ItemNo, Target, Values, ChangesSize, ChangesWidth, GetOppositeClass());
   InitOppositeInfo(Opposite);
 }
 
 void TRVUndoModifyItemTerminator::Undo(TRVEditRVData& RVData) { RVData.AddModifyItemTerminator(ItemNo, !IsOpening); }
 
-void TRVUndoReformateRange::Undo(TRVEditRVData& RVData) { RVData.AddReformatRangeRecord(ItemNo, LastItemNo, ReformatRoot); }
+void TRVUndoReformateRange::Undo(TRVEditRVData& RVData) {
+  RVData.AddReformatRangeRecord(ItemNo, LastItemNo, ReformatRoot);
+}
 
 TRVCompositeUndo::TRVCompositeUndo() = default;
 TRVCompositeUndo::~TRVCompositeUndo() = default;

@@ -376,9 +376,7 @@ using TRVPropValues = std::vector<std::pair<std::string, int64_t>>;
 
 class TRVUndoModifyItemIntProperties : public TRVUndoModifyItemProps {
  public:
-  static std::unique_ptr<TRVUndoModifyItemProps> Make() {
-    return std::make_unique<TRVUndoModifyItemIntProperties>();
-  }
+  static std::unique_ptr<TRVUndoModifyItemProps> Make() { return std::make_unique<TRVUndoModifyItemIntProperties>(); }
   TRVPropValues Values;
   TRVUndoPropsClass GetOppositeClass() const override { return &Make; }
   void Undo(TRVEditRVData& RVData) override;
@@ -388,9 +386,7 @@ class TRVUndoModifyItemIntProperties : public TRVUndoModifyItemProps {
 // series as one change of the item's width.
 class TRVUndoModifyItemTerminator : public TRVUndoModifyItemProps {
  public:
-  static std::unique_ptr<TRVUndoModifyItemProps> Make() {
-    return std::make_unique<TRVUndoModifyItemTerminator>();
-  }
+  static std::unique_ptr<TRVUndoModifyItemProps> Make() { return std::make_unique<TRVUndoModifyItemTerminator>(); }
   TRVUndoModifyItemTerminator() { ChangesWidth = ChangesSize = true; }
   bool IsOpening = false;
   TRVUndoPropsClass GetOppositeClass() const override { return &Make; }

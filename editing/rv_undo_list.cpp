@@ -89,9 +89,8 @@ struct TOppositeMark {
 // first. Those of the records that ran record into this group again, where their records
 // stand in for the ones that ran; those of the failed record's partial work are dropped (the
 // failed record stays as it was).
-void TRVUndoInfos::RollBack(TRVEditRVData& RVData, TRVUndoList* Own,
-                            std::vector<std::unique_ptr<TRVUndoInfo>> Added, size_t AddedByPerformed,
-                            int Performed) {
+void TRVUndoInfos::RollBack(TRVEditRVData& RVData, TRVUndoList* Own, std::vector<std::unique_ptr<TRVUndoInfo>> Added,
+                            size_t AddedByPerformed, int Performed) {
   TRVUndoList Discard(RVData.GetAbsoluteRootData());
   Discard.BeginGroup(GroupType, GroupCaption, CaretItem, CaretOffset);
   std::vector<std::unique_ptr<TRVUndoInfo>> Ran = Extract(Performed);
@@ -244,7 +243,8 @@ void TRVUndoList::Trim() {
   if (GroupLimit_ == 0) Pending_.reset();
   if (GroupLimit_ < 0) return;
   const size_t Limit = static_cast<size_t>(GroupLimit_);
-  if (Groups_.size() > Limit) Groups_.erase(Groups_.begin(), Groups_.begin() + static_cast<long>(Groups_.size() - Limit));
+  if (Groups_.size() > Limit)
+    Groups_.erase(Groups_.begin(), Groups_.begin() + static_cast<long>(Groups_.size() - Limit));
 }
 
 int TRVUndoList::IndexOf(const TRVUndoInfos* Group) const {

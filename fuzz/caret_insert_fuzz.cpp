@@ -9,8 +9,8 @@
 
 #include "app/engine_registration.h"
 #include "commands/control_panel.h"
-#include "fuzz_undo_check.h"
 #include "commands/edit_actions.h"
+#include "fuzz_undo_check.h"
 #include "import/html_importer.h"
 #include "model/rv_clipboard_formats.h"
 #include "model/rv_style.h"
@@ -31,11 +31,12 @@ std::string HtmlPayload(const std::string& Html) {
     std::string S = std::to_string(N);
     return std::string(10 - S.size(), '0') + S;
   };
-  const size_t H = std::string("Version:0.9\r\nStartHTML:0000000000\r\nEndHTML:0000000000\r\n"
-                               "StartFragment:0000000000\r\nEndFragment:0000000000\r\n")
+  const size_t H = std::string(
+                       "Version:0.9\r\nStartHTML:0000000000\r\nEndHTML:0000000000\r\n"
+                       "StartFragment:0000000000\r\nEndFragment:0000000000\r\n")
                        .size();
-  return "Version:0.9\r\nStartHTML:" + Num(H) + "\r\nEndHTML:" + Num(H + Html.size()) + "\r\nStartFragment:" +
-         Num(H) + "\r\nEndFragment:" + Num(H + Html.size()) + "\r\n" + Html;
+  return "Version:0.9\r\nStartHTML:" + Num(H) + "\r\nEndHTML:" + Num(H + Html.size()) + "\r\nStartFragment:" + Num(H) +
+         "\r\nEndFragment:" + Num(H + Html.size()) + "\r\n" + Html;
 }
 
 // Text with a bookmark, a 2x2 table with text in its cells, text with a bookmark, a last line.
@@ -86,20 +87,36 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   TRVEditRVData& D = Doc.EditData();
   // Where the insertion goes: the places a user's caret can be.
   switch (Place % 6) {
-    case 0: D.SetCaretAtItem(0, 1 + (Place / 6) % 17, false, false); break;  // inside text
-    case 1: D.SetCaretAtItem(1, 0, false, false); break;                       // before the table
-    case 2: D.SetCaretAtItem(1, 1, false, false); break;                       // after the table
-    case 3: D.SetSelectionBounds(0, 3, 2, 4); break;                           // over the table
-    case 4: D.SetCaretAtItem(3, 10, false, false); break;                      // at the end
-    default: static_cast<TRVTableItemInfo*>(D.GetItem(1))->EditCell((Place / 6) % 2, (Place / 12) % 2); break;
+    case 0:
+      D.SetCaretAtItem(0, 1 + (Place / 6) % 17, false, false);
+      break;  // inside text
+    case 1:
+      D.SetCaretAtItem(1, 0, false, false);
+      break;  // before the table
+    case 2:
+      D.SetCaretAtItem(1, 1, false, false);
+      break;  // after the table
+    case 3:
+      D.SetSelectionBounds(0, 3, 2, 4);
+      break;  // over the table
+    case 4:
+      D.SetCaretAtItem(3, 10, false, false);
+      break;  // at the end
+    default:
+      static_cast<TRVTableItemInfo*>(D.GetItem(1))->EditCell((Place / 6) % 2, (Place / 12) % 2);
+      break;
   }
   TCustomViruZoviEdit* Target = Doc.GetInnermostEditor();
   const std::string Before = FuzzItemsOf(Doc);
   const int Groups = Target->EditData().UndoList->Count();
   TMemoryStream Stream(Payload);
   switch (Kind) {
-    case 0: Target->InsertRTFFromStream(Stream); break;
-    case 1: Target->InsertRVFFromStream(Stream); break;
+    case 0:
+      Target->InsertRTFFromStream(Stream);
+      break;
+    case 1:
+      Target->InsertRVFFromStream(Stream);
+      break;
     default: {
       TRvHtmlImporter Importer;
       RVASettings().RVHTMLImporter = &Importer;

@@ -23,21 +23,32 @@ using namespace quillamy;
 
 uint32_t FormatOf(uint8_t Selector) {
   switch (Selector % 10) {
-    case 0: return RVClipboardFormatRVF;
-    case 1: return RVClipboardFormatRTF;
-    case 2: return RVClipboardFormatHTML;
-    case 3: return RVClipboardFormatURL;
-    case 4: return CF_TEXT;
-    case 5: return CF_UNICODETEXT;
-    case 6: return CF_DIB;
-    case 7: return RegisterClipboardFormat("PNG");
-    case 8: return CF_ENHMETAFILE;
-    default: return CF_HDROP;
+    case 0:
+      return RVClipboardFormatRVF;
+    case 1:
+      return RVClipboardFormatRTF;
+    case 2:
+      return RVClipboardFormatHTML;
+    case 3:
+      return RVClipboardFormatURL;
+    case 4:
+      return CF_TEXT;
+    case 5:
+      return CF_UNICODETEXT;
+    case 6:
+      return CF_DIB;
+    case 7:
+      return RegisterClipboardFormat("PNG");
+    case 8:
+      return CF_ENHMETAFILE;
+    default:
+      return CF_HDROP;
   }
 }
 
 void CheckReaders(const std::string& P) {
-  if (const auto RVF = ReadNativeBlock(P); RVF && (RVF->size() + 4 > P.size() || ReadNativeBlock(MakeNativeBlock(*RVF)) != RVF))
+  if (const auto RVF = ReadNativeBlock(P);
+      RVF && (RVF->size() + 4 > P.size() || ReadNativeBlock(MakeNativeBlock(*RVF)) != RVF))
     __builtin_trap();
   if (const auto Files = ReadFileList(P); Files && ReadFileList(MakeFileList(*Files)) != Files) __builtin_trap();
   if (const auto Uris = ReadUriList(P); Uris && Uris->empty()) __builtin_trap();
@@ -80,8 +91,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   const std::string Before = RVFOf(Editor);
   uint32_t Effect = DROPEFFECT_COPY;
   Editor.HostDragEnter(Object, 0, {5, 5}, Effect);
-  if (Effect != DROPEFFECT_NONE &&
-      Editor.HostDrop(Object, 0, {5, 5}, DROPEFFECT_COPY) == DROPEFFECT_NONE && RVFOf(Editor) != Before)
+  if (Effect != DROPEFFECT_NONE && Editor.HostDrop(Object, 0, {5, 5}, DROPEFFECT_COPY) == DROPEFFECT_NONE &&
+      RVFOf(Editor) != Before)
     __builtin_trap();
   Host.Clipboard().SetData(Object);
   Editor.Paste();

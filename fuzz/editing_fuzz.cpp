@@ -109,8 +109,7 @@ struct TFixture {
 
   TRVEditRVData& D() { return Doc.EditData(); }
   TRVTableItemInfo* TableAt(int ItemNo) {
-    return ItemNo >= 0 && ItemNo < D().GetItemCount() ? dynamic_cast<TRVTableItemInfo*>(D().GetItem(ItemNo))
-                                                      : nullptr;
+    return ItemNo >= 0 && ItemNo < D().GetItemCount() ? dynamic_cast<TRVTableItemInfo*>(D().GetItem(ItemNo)) : nullptr;
   }
   TRVTableItemInfo* FirstTable() {
     for (int I = 0; I < D().GetItemCount(); ++I)
@@ -222,9 +221,15 @@ void Step(TFixture& F, TBytes& In) {
       break;
     case 11:
       switch (In.Below(3)) {
-        case 0: F.Doc.ApplyListStyle(0, In.Below(2), 1, false, false); break;
-        case 1: F.Doc.RemoveLists(false); break;
-        default: F.Doc.ChangeListLevels(In.Byte() & 1 ? 1 : -1); break;
+        case 0:
+          F.Doc.ApplyListStyle(0, In.Below(2), 1, false, false);
+          break;
+        case 1:
+          F.Doc.RemoveLists(false);
+          break;
+        default:
+          F.Doc.ChangeListLevels(In.Byte() & 1 ? 1 : -1);
+          break;
       }
       break;
     case 12:
@@ -243,16 +248,36 @@ void Step(TFixture& F, TBytes& In) {
       T->Select(R, C, Rows, Cols);
       const TRVChangeMark Mark(D);
       switch (In.Below(10)) {
-        case 0: T->InsertRowsAbove(1); break;
-        case 1: T->InsertRowsBelow(1); break;
-        case 2: T->InsertColsLeft(1); break;
-        case 3: T->InsertColsRight(1); break;
-        case 4: if (T->RowCount() > 1) T->DeleteSelectedRows(); break;
-        case 5: if (T->ColCount() > 1) T->DeleteSelectedCols(); break;
-        case 6: if (T->CanMergeSelectedCells(false)) T->MergeSelectedCells(false); break;
-        case 7: T->SplitSelectedCellsVertically(2); break;
-        case 8: T->SplitSelectedCellsHorizontally(2); break;
-        default: T->DeletePartialSelection(); break;
+        case 0:
+          T->InsertRowsAbove(1);
+          break;
+        case 1:
+          T->InsertRowsBelow(1);
+          break;
+        case 2:
+          T->InsertColsLeft(1);
+          break;
+        case 3:
+          T->InsertColsRight(1);
+          break;
+        case 4:
+          if (T->RowCount() > 1) T->DeleteSelectedRows();
+          break;
+        case 5:
+          if (T->ColCount() > 1) T->DeleteSelectedCols();
+          break;
+        case 6:
+          if (T->CanMergeSelectedCells(false)) T->MergeSelectedCells(false);
+          break;
+        case 7:
+          T->SplitSelectedCellsVertically(2);
+          break;
+        case 8:
+          T->SplitSelectedCellsHorizontally(2);
+          break;
+        default:
+          T->DeletePartialSelection();
+          break;
       }
       if (Mark.Changed()) D.Change(true);
       F.Doc.Reformat();

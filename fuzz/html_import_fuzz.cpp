@@ -86,9 +86,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   TRVStyle Style;
   Style.DefCodePage = (O & 0x80) ? 1251 : 1252;
   TFuzzRVData D(&Style, (O & 0x04) ? rvoTagsArePChars : 0);
-  if (O & 0x01) SetHtmlTableFactory([](TCustomRVData* Owner, THtmlTableProps&) {
-    return std::make_unique<TFuzzTable>(Owner);
-  });
+  if (O & 0x01)
+    SetHtmlTableFactory([](TCustomRVData* Owner, THtmlTableProps&) { return std::make_unique<TFuzzTable>(Owner); });
   TRvHtmlImporter Imp;
   Imp.RVData = &D;
   Imp.EnforceListLevels = (O & 0x08) == 0;

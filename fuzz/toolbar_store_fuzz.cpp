@@ -75,7 +75,7 @@ struct TWindow {
     T->Dock = "TopDock";
     T->Images = Form.FindImageList("MainImages");
     for (const std::string& S : Items)
-      T->Items.push_back(S[0] == '-' ? Item(S.substr(1), tikSeparator)
+      T->Items.push_back(S[0] == '-'   ? Item(S.substr(1), tikSeparator)
                          : S[0] == '=' ? Item(S.substr(1), tikControl)
                                        : Item(S));
     Form.AddToolbar(std::move(T));

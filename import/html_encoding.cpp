@@ -69,7 +69,9 @@ unsigned HtmlCharsetToCodePage(std::string_view Name) {
     const std::string_view P(Prefix);
     if (N.compare(0, P.size(), P) != 0) continue;
     const std::string Digits = N.substr(P.size());
-    if (Digits.empty() || Digits.size() > 5 || !std::all_of(Digits.begin(), Digits.end(), [](char D) { return D >= '0' && D <= '9'; })) return 0;
+    if (Digits.empty() || Digits.size() > 5 ||
+        !std::all_of(Digits.begin(), Digits.end(), [](char D) { return D >= '0' && D <= '9'; }))
+      return 0;
     Number = static_cast<unsigned>(std::stoul(Digits));
     if (P == "iso-8859-") Number += 28590;
     break;
@@ -91,8 +93,7 @@ std::string FindDeclaredCharset(std::string_view Page) {
       size_t I = C + 7;
       while (I < Tag.size() && (Tag[I] == ' ' || Tag[I] == '=' || Tag[I] == '"' || Tag[I] == '\'')) ++I;
       const size_t Start = I;
-      while (I < Tag.size() && Tag[I] != '"' && Tag[I] != '\'' && Tag[I] != ';' && Tag[I] != ' ' && Tag[I] != '/')
-        ++I;
+      while (I < Tag.size() && Tag[I] != '"' && Tag[I] != '\'' && Tag[I] != ';' && Tag[I] != ' ' && Tag[I] != '/') ++I;
       if (I > Start) return std::string(Tag.substr(Start, I - Start));
     }
     if (End == std::string::npos) return {};

@@ -11,6 +11,7 @@
 #include "import/rtf_picture_data.h"
 #include "import/rtf_reader_properties.h"
 #include "model/rv_background.h"
+#include "model/rv_clipboard_formats.h"
 #include "model/rv_data.h"
 #include "model/rv_font_info.h"
 #include "model/rv_graphic_item.h"
@@ -19,14 +20,13 @@
 #include "model/rv_marker_registry.h"
 #include "model/rv_para_info.h"
 #include "model/rv_str_funcs.h"
-#include "model/rv_clipboard_formats.h"
 #include "model/rv_style.h"
 #include "platform/base/exceptions.h"
-#include "platform/host/window_host.h"
 #include "platform/base/scope_guard.h"
 #include "platform/base/unicode_strings.h"
 #include "platform/graphics/graphic.h"
 #include "platform/graphics/graphic_class.h"
+#include "platform/host/window_host.h"
 
 namespace quillamy {
 
@@ -138,8 +138,8 @@ struct TContainer {
 
 // Elements that never have content or an end tag: "<br/>" is just "<br>".
 bool IsVoidElement(const std::string& LowerName) {
-  static const char* const Names[] = {"area", "base", "basefont", "br", "col", "embed", "frame", "hr", "img",
-                                      "input", "isindex", "link", "meta", "param", "source", "track", "wbr"};
+  static const char* const Names[] = {"area",  "base",    "basefont", "br",   "col",   "embed",  "frame", "hr", "img",
+                                      "input", "isindex", "link",     "meta", "param", "source", "track", "wbr"};
   for (const char* N : Names)
     if (LowerName == N) return true;
   return false;
@@ -214,9 +214,8 @@ struct TRvHtmlImporter::TState {
     else if (!FS.empty())
       FS.pop_back();
     const bool IsLink = !LinkTarget.empty();
-    auto It = StyleIndex.find(
-        std::make_tuple(CurrentFont.Size, CurrentFont.Color, CurrentFont.Name, CurrentFont.Style.Bits(), IsLink,
-                        CurrentFont.VShift));
+    auto It = StyleIndex.find(std::make_tuple(CurrentFont.Size, CurrentFont.Color, CurrentFont.Name,
+                                              CurrentFont.Style.Bits(), IsLink, CurrentFont.VShift));
     CurrentTextStyle = It != StyleIndex.end() ? It->second : AddTextStyle(CurrentFont, IsLink);
   }
   void RestoreFontTop() {
@@ -367,12 +366,23 @@ struct TRvHtmlImporter::TState {
         L.GetFont().SetCharset(2);
         L.FormatString = "\xA7";
         break;
-      case 4: L.ListType = rvlstDecimal; break;
-      case 5: L.ListType = rvlstLowerAlpha; break;
-      case 6: L.ListType = rvlstUpperAlpha; break;
-      case 7: L.ListType = rvlstLowerRoman; break;
-      case 8: L.ListType = rvlstUpperRoman; break;
-      default: break;
+      case 4:
+        L.ListType = rvlstDecimal;
+        break;
+      case 5:
+        L.ListType = rvlstLowerAlpha;
+        break;
+      case 6:
+        L.ListType = rvlstUpperAlpha;
+        break;
+      case 7:
+        L.ListType = rvlstLowerRoman;
+        break;
+      case 8:
+        L.ListType = rvlstUpperRoman;
+        break;
+      default:
+        break;
     }
   }
   int32_t NewListStyle() {
@@ -407,11 +417,16 @@ struct TRvHtmlImporter::TState {
   bool LevelFits(const TRVListLevel& L, int Kind, int N) {
     if (L.MarkerIndent != 24 * N) return false;
     switch (Kind) {
-      case 0: return L.FormatString.empty();
-      case 1: return L.ListType == rvlstBullet && L.FormatString == "\xB7";
-      case 2: return L.ListType == rvlstBullet && L.FormatString == "o";
-      case 3: return L.ListType == rvlstBullet && L.FormatString == "\xA7";
-      default: return L.ListType == static_cast<TRVListType>(Kind - 1);
+      case 0:
+        return L.FormatString.empty();
+      case 1:
+        return L.ListType == rvlstBullet && L.FormatString == "\xB7";
+      case 2:
+        return L.ListType == rvlstBullet && L.FormatString == "o";
+      case 3:
+        return L.ListType == rvlstBullet && L.FormatString == "\xA7";
+      default:
+        return L.ListType == static_cast<TRVListType>(Kind - 1);
     }
   }
   int FindOrAddLevel(int Kind, int N) {
@@ -429,8 +444,7 @@ struct TRvHtmlImporter::TState {
       Top().ListNo = Own;
       return N - 1;
     }
-    if (Owner.EnforceListLevels && N > Levels.Count() && Levels.Count() >= MaxHtmlListLevels)
-      return Levels.Count() - 1;
+    if (Owner.EnforceListLevels && N > Levels.Count() && Levels.Count() >= MaxHtmlListLevels) return Levels.Count() - 1;
     N = Clamp(N, 1, MaxHtmlListLevels);
     for (int I = 0; I < Levels.Count(); ++I)
       if (LevelFits(*Levels.Items(I), Kind, N)) return I;
@@ -743,13 +757,11 @@ void TRvHtmlImporter::TState::HandleTag() {
   TRvHtmlImporter& O = Owner;
   const std::string Name = LowerAscii(Parser->Data);
   const THtmlAttributes A = Parser->Attributes;
-  auto Heading = [&](const std::string& N) {
-    return N.size() == 2 && N[0] == 'h' && N[1] >= '1' && N[1] <= '6';
-  };
+  auto Heading = [&](const std::string& N) { return N.size() == 2 && N[0] == 'h' && N[1] >= '1' && N[1] <= '6'; };
   auto OtherBlock = [](const std::string& N) {
-    static const char* const Blocks[] = {"blockquote", "address", "article", "aside",  "dd",     "details",
-                                         "dl",         "dt",      "fieldset", "figcaption", "figure", "footer",
-                                         "form",       "header",  "hgroup",  "main",   "nav",    "section", "summary"};
+    static const char* const Blocks[] = {
+        "blockquote", "address", "article", "aside",  "dd",     "details", "dl",  "dt",      "fieldset", "figcaption",
+        "figure",     "footer",  "form",    "header", "hgroup", "main",    "nav", "section", "summary"};
     for (const char* B : Blocks)
       if (N == B) return true;
     return false;
@@ -975,7 +987,8 @@ void TRvHtmlImporter::TState::HandleTag() {
     if (CurrentData) CurrentData->AddBreak();
   } else if (Name == "ol") {
     FlushLines();
-    PushIndent(1, ParseListKind(GetAttr(A, "type"), 4), Clamp(ParseNumber(GetAttr(A, "start"), 1), 0, MaxHtmlListNumber));
+    PushIndent(1, ParseListKind(GetAttr(A, "type"), 4),
+               Clamp(ParseNumber(GetAttr(A, "start"), 1), 0, MaxHtmlListNumber));
     NewParagraph();
   } else if (Name == "ul") {
     FlushLines();
@@ -1190,8 +1203,7 @@ void TRvHtmlImporter::ParseHTMLFormat(const std::string& Data) {
   const std::string P1 = Part(StartHTML, StartFragment);
   const std::string P2 = Part(StartFragment, EndFragment);
   const std::string P3 = Part(EndFragment, EndHTML);
-  LoadHtmlFragment(P1 + P2 + P3, static_cast<int64_t>(P1.size()) - 1,
-                   static_cast<int64_t>(P1.size() + P2.size()) - 1);
+  LoadHtmlFragment(P1 + P2 + P3, static_cast<int64_t>(P1.size()) - 1, static_cast<int64_t>(P1.size() + P2.size()) - 1);
 }
 
 void TRvHtmlImporter::ImportFromClipboard(const TClipboardHost& Clipboard) {

@@ -15,8 +15,8 @@
 
 #include "import/html_parser.h"
 #include "import/html_table_builder.h"
-#include "platform/graphics/font.h"
 #include "platform/base/free_notification.h"
+#include "platform/graphics/font.h"
 
 namespace quillamy {
 

@@ -26,9 +26,9 @@ struct THtmlTableProps {
   bool HasBorderColor = false;  // bordercolor given: flat colour borders, else raised/lowered
   TColor BorderColor = clBtnShadow;
   TColor BorderLightColor = clBtnHighlight;
-  TColor Color = clNone;        // bgcolor
-  int32_t BestWidth = 0;        // 0 automatic, pixels, or a negative percentage
-  int32_t ParaNo = 0;           // paragraph style of the table item (its alignment)
+  TColor Color = clNone;                 // bgcolor
+  int32_t BestWidth = 0;                 // 0 automatic, pixels, or a negative percentage
+  int32_t ParaNo = 0;                    // paragraph style of the table item (its alignment)
   std::unique_ptr<TGraphic> Background;  // tiled
 };
 
@@ -62,7 +62,8 @@ class THtmlTableBuilder {
   virtual std::unique_ptr<TCustomRVItemInfo> TakeItem() = 0;
 };
 
-using THtmlTableFactory = std::function<std::unique_ptr<THtmlTableBuilder>(TCustomRVData* Owner, THtmlTableProps& Props)>;
+using THtmlTableFactory =
+    std::function<std::unique_ptr<THtmlTableBuilder>(TCustomRVData* Owner, THtmlTableProps& Props)>;
 // An empty factory goes back to tables as paragraphs.
 void SetHtmlTableFactory(THtmlTableFactory Factory);
 const THtmlTableFactory& GetHtmlTableFactory();

@@ -79,8 +79,21 @@ std::unique_ptr<TBitmap> ExtractMetafileBitmap(const TMetafile& Metafile) {
   try {
     TEmfReader::Enumerate(Data.data(), Data.size(), [&](const TEmfRecord& R) {
       switch (R.Type) {
-        case 1: case 9: case 10: case 11: case 14: case 17: case 21: case 24: case 25: case 33: case 34:
-        case 37: case 48: case 70: case 75:
+        case 1:
+        case 9:
+        case 10:
+        case 11:
+        case 14:
+        case 17:
+        case 21:
+        case 24:
+        case 25:
+        case 33:
+        case 34:
+        case 37:
+        case 48:
+        case 70:
+        case 75:
           return true;
         case 80:
         case 81: {
@@ -113,13 +126,20 @@ std::unique_ptr<TGraphic> LoadLocalPictureFile(const std::string& Path, int64_t 
   std::string Ext = std::filesystem::path(Path).extension().string();
   for (char& C : Ext) C = static_cast<char>(std::tolower(static_cast<unsigned char>(C)));
   TGraphicClass Class;
-  if (Ext == ".bmp") Class = BitmapClass();
-  else if (Ext == ".emf" || Ext == ".wmf") Class = MetafileClass();
-  else if (Ext == ".jpg" || Ext == ".jpeg") Class = JPEGImageClass();
-  else if (Ext == ".gif") Class = GIFImageClass();
-  else if (Ext == ".png") Class = PNGObjectClass();
-  else if (Ext == ".ico") Class = IconClass();
-  else return nullptr;
+  if (Ext == ".bmp")
+    Class = BitmapClass();
+  else if (Ext == ".emf" || Ext == ".wmf")
+    Class = MetafileClass();
+  else if (Ext == ".jpg" || Ext == ".jpeg")
+    Class = JPEGImageClass();
+  else if (Ext == ".gif")
+    Class = GIFImageClass();
+  else if (Ext == ".png")
+    Class = PNGObjectClass();
+  else if (Ext == ".ico")
+    Class = IconClass();
+  else
+    return nullptr;
   // Opened without blocking and checked on the open descriptor, so a FIFO or device named by
   // the document is never read, even when the name is swapped after a check.
   const int Fd = ::open(Path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);

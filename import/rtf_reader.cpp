@@ -23,17 +23,21 @@ struct ERTFReadError : std::runtime_error, EInputError {
 };
 
 // Ends a step with its result when it is not 0.
-#define RTF_TRY(Expr)                                   \
-  do {                                                  \
-    const TRVRTFReadResult R_ = (Expr);                 \
-    if (R_ != rtf_rr_Ok) return R_;                     \
+#define RTF_TRY(Expr)                   \
+  do {                                  \
+    const TRVRTFReadResult R_ = (Expr); \
+    if (R_ != rtf_rr_Ok) return R_;     \
   } while (0)
 
 bool IsHexDigit(uint8_t C, uint8_t& V) {
-  if (C >= '0' && C <= '9') V = static_cast<uint8_t>(C - '0');
-  else if (C >= 'a' && C <= 'f') V = static_cast<uint8_t>(C - 'a' + 10);
-  else if (C >= 'A' && C <= 'F') V = static_cast<uint8_t>(C - 'A' + 10);
-  else return false;
+  if (C >= '0' && C <= '9')
+    V = static_cast<uint8_t>(C - '0');
+  else if (C >= 'a' && C <= 'f')
+    V = static_cast<uint8_t>(C - 'a' + 10);
+  else if (C >= 'A' && C <= 'F')
+    V = static_cast<uint8_t>(C - 'A' + 10);
+  else
+    return false;
   return true;
 }
 
@@ -61,19 +65,32 @@ TRVRTFReadResult TRVRTFReader::ReadFromFile(const std::filesystem::path& FileNam
 
 std::string RTFReadResultText(int Result) {
   switch (Result) {
-    case rtf_rr_Ok: return "no error";
-    case rtf_rr_GroupUnderflow: return "a group is closed that was never opened";
-    case rtf_rr_OutOfMemory: return "groups are nested too deeply, or memory ran out";
-    case rtf_rr_UnclosedGroup: return "the file ends inside a group";
-    case rtf_rr_BadHex: return "bad hexadecimal data";
-    case rtf_rr_BadTable: return "a damaged table";
-    case rtf_rr_BadState: return "a control word where it cannot be";
-    case rtf_rr_EndInControl: return "the file ends inside a control word";
-    case rtf_rr_CannotOpen: return "the file cannot be opened";
-    case rtf_rr_Exception: return "the content cannot be read";
-    case rtf_rr_BadPicture: return "a damaged picture";
-    case rtf_rr_HandlerFailed: return "the content cannot be taken in";
-    default: return "reader error " + std::to_string(Result);
+    case rtf_rr_Ok:
+      return "no error";
+    case rtf_rr_GroupUnderflow:
+      return "a group is closed that was never opened";
+    case rtf_rr_OutOfMemory:
+      return "groups are nested too deeply, or memory ran out";
+    case rtf_rr_UnclosedGroup:
+      return "the file ends inside a group";
+    case rtf_rr_BadHex:
+      return "bad hexadecimal data";
+    case rtf_rr_BadTable:
+      return "a damaged table";
+    case rtf_rr_BadState:
+      return "a control word where it cannot be";
+    case rtf_rr_EndInControl:
+      return "the file ends inside a control word";
+    case rtf_rr_CannotOpen:
+      return "the file cannot be opened";
+    case rtf_rr_Exception:
+      return "the content cannot be read";
+    case rtf_rr_BadPicture:
+      return "a damaged picture";
+    case rtf_rr_HandlerFailed:
+      return "the content cannot be taken in";
+    default:
+      return "reader error " + std::to_string(Result);
   }
 }
 
@@ -330,10 +347,18 @@ TRVRTFReadResult TRVRTFReader::DispatchKeyword(const std::string& Word, int32_t 
       if (!Accepts(S->Action)) return rtf_rr_Ok;
       // The padding and spacing words name their side by their last letter.
       switch (S->KeyText.back()) {
-        case 't': WordSide_ = rtf_sd_Top; break;
-        case 'r': WordSide_ = rtf_sd_Right; break;
-        case 'b': WordSide_ = rtf_sd_Bottom; break;
-        default: WordSide_ = rtf_sd_Left; break;
+        case 't':
+          WordSide_ = rtf_sd_Top;
+          break;
+        case 'r':
+          WordSide_ = rtf_sd_Right;
+          break;
+        case 'b':
+          WordSide_ = rtf_sd_Bottom;
+          break;
+        default:
+          WordSide_ = rtf_sd_Left;
+          break;
       }
       if (CurState.Destination == rtf_dk_Normal && S->Category == rtf_kc_Char) RTF_TRY(AddChar(0, false, true));
       return ApplyProperty(S->Action, Value);

@@ -40,24 +40,62 @@ std::string RTFReadResultText(int Result);
 
 enum TRVRTFPosition : uint8_t { rtf_ts_ContinuePara = 0, rtf_ts_NewLine = 1, rtf_ts_NewPara = 2 };
 enum TRVRTFTableEventKind : uint8_t {
-  rvf_tbl_TableStart = 0, rvf_tbl_TableEnd = 1, rvf_tbl_RowEnd = 2, rvf_tbl_CellEnd = 3
+  rvf_tbl_TableStart = 0,
+  rvf_tbl_TableEnd = 1,
+  rvf_tbl_RowEnd = 2,
+  rvf_tbl_CellEnd = 3
 };
 enum TRVRTFProgressStage : uint8_t { rvprtfprStarting = 0, rvprtfprRunning = 1, rvprtfprEnding = 2 };
 enum TRVRTFHighlightConvert : uint8_t { rtf_hl_Ignore = 0, rtf_hl_FixedColors = 1, rtf_hl_ColorTable = 2 };
 
 enum TRVRTFDestKind : uint8_t {
-  rtf_dk_Normal = 0, rtf_dk_Skip, rtf_dk_FontTable, rtf_dk_StyleSheet, rtf_dk_ColorTable, rtf_dk_StyleEntry,
-  rtf_dk_Picture, rtf_dk_ShpPict, rtf_dk_Object, rtf_dk_ObjData, rtf_dk_Field, rtf_dk_FieldInstr, rtf_dk_Marker,
-  rtf_dk_MarkerTextAfter, rtf_dk_MarkerTextBefore, rtf_dk_SectionMarker, rtf_dk_ListTable, rtf_dk_List,
-  rtf_dk_ListLevel, rtf_dk_ListName, rtf_dk_LevelText, rtf_dk_LevelNumbers, rtf_dk_OverrideTable, rtf_dk_Override,
-  rtf_dk_OverrideLevel, rtf_dk_Bookmark
+  rtf_dk_Normal = 0,
+  rtf_dk_Skip,
+  rtf_dk_FontTable,
+  rtf_dk_StyleSheet,
+  rtf_dk_ColorTable,
+  rtf_dk_StyleEntry,
+  rtf_dk_Picture,
+  rtf_dk_ShpPict,
+  rtf_dk_Object,
+  rtf_dk_ObjData,
+  rtf_dk_Field,
+  rtf_dk_FieldInstr,
+  rtf_dk_Marker,
+  rtf_dk_MarkerTextAfter,
+  rtf_dk_MarkerTextBefore,
+  rtf_dk_SectionMarker,
+  rtf_dk_ListTable,
+  rtf_dk_List,
+  rtf_dk_ListLevel,
+  rtf_dk_ListName,
+  rtf_dk_LevelText,
+  rtf_dk_LevelNumbers,
+  rtf_dk_OverrideTable,
+  rtf_dk_Override,
+  rtf_dk_OverrideLevel,
+  rtf_dk_Bookmark
 };
 
 enum TRVRTFPictureKind : uint8_t {
-  rtf_pk_Emf = 0, rtf_pk_Png, rtf_pk_Jpeg, rtf_pk_MacPict, rtf_pk_OS2Metafile, rtf_pk_Wmf, rtf_pk_Dib, rtf_pk_Ddb
+  rtf_pk_Emf = 0,
+  rtf_pk_Png,
+  rtf_pk_Jpeg,
+  rtf_pk_MacPict,
+  rtf_pk_OS2Metafile,
+  rtf_pk_Wmf,
+  rtf_pk_Dib,
+  rtf_pk_Ddb
 };
 enum TRVRTFObjectKind : uint8_t {
-  rtf_ok_Emb = 0, rtf_ok_Link, rtf_ok_AutLink, rtf_ok_Sub, rtf_ok_Pub, rtf_ok_IcEmb, rtf_ok_Html, rtf_ok_Ocx
+  rtf_ok_Emb = 0,
+  rtf_ok_Link,
+  rtf_ok_AutLink,
+  rtf_ok_Sub,
+  rtf_ok_Pub,
+  rtf_ok_IcEmb,
+  rtf_ok_Html,
+  rtf_ok_Ocx
 };
 
 struct TRVRTFPicture {

@@ -22,12 +22,18 @@ constexpr int32_t BulletLevelNo = 11, BodyLevelNo = 10;
 
 TRVListType ListTypeOf(TRVRTFMarkerKind K) {
   switch (K) {
-    case rtf_mk_LowerAlpha: return rvlstLowerAlpha;
-    case rtf_mk_UpperAlpha: return rvlstUpperAlpha;
-    case rtf_mk_LowerRoman: return rvlstLowerRoman;
-    case rtf_mk_UpperRoman: return rvlstUpperRoman;
-    case rtf_mk_Bullet: return rvlstBullet;
-    default: return rvlstDecimal;
+    case rtf_mk_LowerAlpha:
+      return rvlstLowerAlpha;
+    case rtf_mk_UpperAlpha:
+      return rvlstUpperAlpha;
+    case rtf_mk_LowerRoman:
+      return rvlstLowerRoman;
+    case rtf_mk_UpperRoman:
+      return rvlstUpperRoman;
+    case rtf_mk_Bullet:
+      return rvlstBullet;
+    default:
+      return rvlstDecimal;
   }
 }
 
@@ -93,8 +99,7 @@ TLevelFormat ListLevelFormat(const TRVRTFListLevel97& L, int32_t LevelIndex, con
 // The font of a list level's marker: a symbol character (U+F020-U+F0FF) in a font the document
 // does not define is the Symbol font's (other programs write bullets so); it would have no
 // glyph in any other font.
-void LevelFont(const TRVRTFListLevel97& L, const std::vector<TRVRTFFont>& Fonts, std::string& Name,
-               uint8_t& Charset) {
+void LevelFont(const TRVRTFListLevel97& L, const std::vector<TRVRTFFont>& Fonts, std::string& Name, uint8_t& Charset) {
   const size_t FontPos = static_cast<size_t>(std::max(0, L.MarkerFontPos));
   Name = FontPos < Fonts.size() ? Fonts[FontPos].FontName : std::string();
   Charset = FontPos < Fonts.size() ? Fonts[FontPos].FontCharset : uint8_t{1};
@@ -173,8 +178,8 @@ bool TRVRTFReaderPropertiesImpl::InsertMarkerIfNeeded(int32_t ParaNo) {
       Start = O.Levels[static_cast<size_t>(Level)].OverrideStart;
       Reset = true;
     }
-    Marker = TRVMarkerItemInfo::CreateEx(CurrentData, ListTableMap[static_cast<size_t>(O.ListPos)], Level, Start,
-                                         Reset);
+    Marker =
+        TRVMarkerItemInfo::CreateEx(CurrentData, ListTableMap[static_cast<size_t>(O.ListPos)], Level, Start, Reset);
     FromListTable = true;
   } else {
     return false;

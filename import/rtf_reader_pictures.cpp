@@ -207,8 +207,7 @@ std::unique_ptr<TGraphic> TRVRTFReader::LoadFieldPicture(const std::string& Path
   if (G) return G;
   // Only a regular local file of a sane size inside the document's folder: never a device, a
   // pipe, a network address or a file elsewhere on the machine.
-  if (Path.find("://") != std::string::npos || Path.rfind("\\\\", 0) == 0 || Path.rfind("//", 0) == 0)
-    return nullptr;
+  if (Path.find("://") != std::string::npos || Path.rfind("\\\\", 0) == 0 || Path.rfind("//", 0) == 0) return nullptr;
   try {
     auto Loaded = LoadPictureFileInFolder(BasePath, Path, MaxFieldPictureBytes);
     if (!Loaded) return nullptr;

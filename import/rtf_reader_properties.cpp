@@ -51,45 +51,94 @@ TConvertedSide ConvertSide(uint8_t Kind, int32_t WidthTw, bool SideFlag, double 
   auto Outside = [SideFlag] { return SideFlag ? rvbThickInside : rvbThickOutside; };
   TConvertedSide S;
   switch (Kind) {
-    case 0: return S;
-    case 7: S = {rvbSingle, 1, 0}; break;
-    case 2: S = {rvbSingle, R(2 * W), 0}; break;
-    case 4: case 22: S = {rvbDouble, R(W), 0}; S.Internal = 2 * S.Width - 1; break;
-    case 11: S = {rvbTriple, R(W), 0}; S.Internal = 2 * S.Width - 1; break;
-    case 12: S = {Inside(), R(W / 2), 0}; S.Internal = S.Width + (S.Width + 1) / 2; break;
-    case 13: S = {Outside(), R(3 * W / 8) + 1, 0}; S.Internal = S.Width + (S.Width + 1) / 2; break;
-    case 14: S = {rvbTriple, R(W / 3), 0}; S.Internal = 2 * S.Width - 1; break;
-    case 15: S = {Inside(), R(W / 2), 0}; S.Internal = 2 * S.Width + (S.Width + 1) / 2; break;
-    case 16: S = {Outside(), R(W / 2), 0}; S.Internal = 2 * S.Width + (S.Width + 1) / 2; break;
-    case 17: S = {rvbTriple, R(W / 2), 0}; S.Internal = 3 * S.Width - 1; break;
-    case 18: S = {Inside(), 1, R(W) + 1}; break;
-    case 19: S = {Outside(), 1, R(W) + 1}; break;
-    case 20: S = {rvbTriple, 1, R(W)}; break;
-    default: S = {rvbSingle, R(W), 0}; break;
+    case 0:
+      return S;
+    case 7:
+      S = {rvbSingle, 1, 0};
+      break;
+    case 2:
+      S = {rvbSingle, R(2 * W), 0};
+      break;
+    case 4:
+    case 22:
+      S = {rvbDouble, R(W), 0};
+      S.Internal = 2 * S.Width - 1;
+      break;
+    case 11:
+      S = {rvbTriple, R(W), 0};
+      S.Internal = 2 * S.Width - 1;
+      break;
+    case 12:
+      S = {Inside(), R(W / 2), 0};
+      S.Internal = S.Width + (S.Width + 1) / 2;
+      break;
+    case 13:
+      S = {Outside(), R(3 * W / 8) + 1, 0};
+      S.Internal = S.Width + (S.Width + 1) / 2;
+      break;
+    case 14:
+      S = {rvbTriple, R(W / 3), 0};
+      S.Internal = 2 * S.Width - 1;
+      break;
+    case 15:
+      S = {Inside(), R(W / 2), 0};
+      S.Internal = 2 * S.Width + (S.Width + 1) / 2;
+      break;
+    case 16:
+      S = {Outside(), R(W / 2), 0};
+      S.Internal = 2 * S.Width + (S.Width + 1) / 2;
+      break;
+    case 17:
+      S = {rvbTriple, R(W / 2), 0};
+      S.Internal = 3 * S.Width - 1;
+      break;
+    case 18:
+      S = {Inside(), 1, R(W) + 1};
+      break;
+    case 19:
+      S = {Outside(), 1, R(W) + 1};
+      break;
+    case 20:
+      S = {rvbTriple, 1, R(W)};
+      break;
+    default:
+      S = {rvbSingle, R(W), 0};
+      break;
   }
   return S;
 }
 
 int32_t BorderTotal(TRVBorderStyle Style, int32_t W, int32_t IW) {
   switch (Style) {
-    case rvbSingle: return W;
-    case rvbDouble: return 2 * W + IW;
-    case rvbTriple: return 3 * W + 2 * IW;
+    case rvbSingle:
+      return W;
+    case rvbDouble:
+      return 2 * W + IW;
+    case rvbTriple:
+      return 3 * W + 2 * IW;
     case rvbThickInside:
-    case rvbThickOutside: return 3 * W + IW;
-    default: return 0;
+    case rvbThickOutside:
+      return 3 * W + IW;
+    default:
+      return 0;
   }
 }
 
 TRVTabAlign TabAlignOf(uint8_t Kind) { return Kind == 1 || Kind == 3 ? rvtaRight : Kind == 2 ? rvtaCenter : rvtaLeft; }
 std::string TabLeaderOf(uint8_t Leader) {
   switch (Leader) {
-    case 1: return ".";
-    case 2: return "\xB7";
-    case 3: return "-";
-    case 4: return "_";
-    case 5: return "=";
-    default: return "";
+    case 1:
+      return ".";
+    case 2:
+      return "\xB7";
+    case 3:
+      return "-";
+    case 4:
+      return "_";
+    case 5:
+      return "=";
+    default:
+      return "";
   }
 }
 
@@ -217,9 +266,7 @@ void TRVRTFReaderPropertiesImpl::Attach(TRVRTFReader& R) {
   OldListCount = 0;
   R.OnNewText = [this](TRVRTFReader&, const std::string& T, TRVRTFPosition P) { TextHandler(T, P); };
   if (UnicodeMode == rvruMixed || UnicodeMode == rvruOnlyUnicode)
-    R.OnNewUnicodeText = [this](TRVRTFReader&, const std::u16string& T, TRVRTFPosition P) {
-      UnicodeTextHandler(T, P);
-    };
+    R.OnNewUnicodeText = [this](TRVRTFReader&, const std::u16string& T, TRVRTFPosition P) { UnicodeTextHandler(T, P); };
   if (!IgnorePictures) {
     R.OnNewPicture = [this](TRVRTFReader&, TRVRTFPicture* Pic, std::unique_ptr<TGraphic>& G, TRVRTFPosition P,
                             const std::string& Name, bool& Inserted) { PictureHandler(Pic, G, P, Name, Inserted); };
@@ -372,8 +419,8 @@ void TRVRTFReaderPropertiesImpl::UnicodeTextHandler(const std::u16string& Text, 
   // define (other programs write bullets so) are drawn with the Symbol font: in any other font
   // they have no glyph and vanish.
   auto& Attrs = Reader->CurState.CharAttrs;
-  const bool Undefined = Attrs.FontUndefined || Attrs.FontPos < 0 ||
-                         Attrs.FontPos >= static_cast<int32_t>(Reader->FontTable.Items.size());
+  const bool Undefined =
+      Attrs.FontUndefined || Attrs.FontPos < 0 || Attrs.FontPos >= static_cast<int32_t>(Reader->FontTable.Items.size());
   const auto IsSymbol = [](char16_t Ch) { return Ch >= 0xF020 && Ch <= 0xF0FF; };
   if (Undefined && Attrs.FontNameOverride.empty() && std::any_of(Text.begin(), Text.end(), IsSymbol)) {
     for (size_t I = 0; I < Text.size();) {
@@ -426,7 +473,7 @@ void TRVRTFReaderPropertiesImpl::InsertText(std::string Text, bool IsWide, bool 
 }
 
 std::unique_ptr<TCustomRVItemInfo> TRVRTFReaderPropertiesImpl::MakeTextItem(std::string& Text, bool IsWide,
-                                                                             int32_t ParaNo, int32_t StyleNo) {
+                                                                            int32_t ParaNo, int32_t StyleNo) {
   auto Item = CreateItemForStyleNo(StyleNo, CurrentData);
   if (!Item) throw EViruZoviError("No text item class");
   Item->PrepareForLoad(rvlfRTF);
@@ -461,8 +508,10 @@ std::unique_ptr<TCustomRVItemInfo> TRVRTFReaderPropertiesImpl::MakeTextItem(std:
 int32_t TRVRTFReaderPropertiesImpl::GetTextStyleNo(bool Unicode) {
   const bool Hyperlink = IsInHyperlinkField();
   switch (TextStyleMode) {
-    case rvrsUseSpecified: return TextStyleNo_;
-    case rvrsUseClosest: return ClosestTextStyle(Unicode, Hyperlink);
+    case rvrsUseSpecified:
+      return TextStyleNo_;
+    case rvrsUseClosest:
+      return ClosestTextStyle(Unicode, Hyperlink);
     default: {
       const int32_t N = ExactTextStyle(Unicode, Hyperlink);
       return N >= 0 ? N : NewTextStyle(Unicode, Hyperlink);
@@ -491,8 +540,10 @@ int32_t TRVRTFReaderPropertiesImpl::ClosestTextStyle(bool Unicode, bool Hyperlin
     if (!Hyperlink && !UseHypertextStyles && S->Jump) continue;
     int32_t Score = 0;
     if (Lower(S->FontName) == LName) Score += 10000;
-    if (S->Charset == Charset) Score += 50000;
-    else if (S->Charset == 1 || Charset == 1) Score += 12500;
+    if (S->Charset == Charset)
+      Score += 50000;
+    else if (S->Charset == 1 || Charset == 1)
+      Score += 12500;
     Score += IntSimilarityWeight(Size, S->Size, 10000);
     Score += ColorSimilarityWeight(S->Color, C.TextColor, 3333, 3000);
     Score += ColorSimilarityWeight(S->BackColor, C.BackColor, 10000, 50000);
@@ -717,7 +768,8 @@ int32_t TRVRTFReaderPropertiesImpl::NewParaStyleNo() {
 int32_t TRVRTFReaderPropertiesImpl::ClosestParaStyle() {
   const auto& P = Reader->CurState.ParaAttrs;
   const TParaValues V = ParaValuesOf(P, TwipsToPixels, false);
-  const int32_t Pct = std::max<int32_t>(100, static_cast<int32_t>(std::abs(static_cast<int64_t>(P.LineSpacing)) * 100 / 240));
+  const int32_t Pct =
+      std::max<int32_t>(100, static_cast<int32_t>(std::abs(static_cast<int64_t>(P.LineSpacing)) * 100 / 240));
   const auto& Styles = RVStyle->ParaStyles();
   int32_t Best = 0, Result = 0;
   for (int I = 0; I < Styles.Count(); ++I) {
@@ -727,9 +779,10 @@ int32_t TRVRTFReaderPropertiesImpl::ClosestParaStyle() {
     int32_t Score = 0;
     if (S->Alignment == VisualAlignment(P)) Score += 50000;
     if (S->BiDiMode == P.BiDiMode) Score += 10000;
-    Score += IntSimilarityWeight(V.RawL + BW, S->LeftIndent, 1000) + IntSimilarityWeight(V.RawR + BW, S->RightIndent, 1000) +
-             IntSimilarityWeight(V.RawF, S->FirstIndent, 1000) + IntSimilarityWeight(V.RawSB + BW, S->SpaceBefore, 1000) +
-             IntSimilarityWeight(V.RawSA + BW, S->SpaceAfter, 1000);
+    Score +=
+        IntSimilarityWeight(V.RawL + BW, S->LeftIndent, 1000) + IntSimilarityWeight(V.RawR + BW, S->RightIndent, 1000) +
+        IntSimilarityWeight(V.RawF, S->FirstIndent, 1000) + IntSimilarityWeight(V.RawSB + BW, S->SpaceBefore, 1000) +
+        IntSimilarityWeight(V.RawSA + BW, S->SpaceAfter, 1000);
     Score += ColorSimilarityWeight(S->Background().Color, P.BackgroundColor, 10000, 50000);
     if (((S->Options & rvpaoKeepLinesTogether) != 0) == P.KeepTogether) Score += 500;
     if (((S->Options & rvpaoKeepWithNext) != 0) == P.KeepWithNext) Score += 500;
@@ -810,9 +863,12 @@ int32_t TRVRTFReaderPropertiesImpl::DefaultParaNo(uint8_t Alignment) {
 int32_t TRVRTFReaderPropertiesImpl::GetParaNoForItem(TRVRTFPosition Position) {
   if (Position == rtf_ts_NewPara) {
     switch (ParaStyleMode) {
-      case rvrsUseSpecified: return ParaStyleNo_;
-      case rvrsUseClosest: return ClosestParaStyle();
-      default: return NewParaStyleNo();
+      case rvrsUseSpecified:
+        return ParaStyleNo_;
+      case rvrsUseClosest:
+        return ClosestParaStyle();
+      default:
+        return NewParaStyleNo();
     }
   }
   if (CurrentData == RVData) {

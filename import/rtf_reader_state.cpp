@@ -174,12 +174,23 @@ void TRVRTFFontList::RemoveCharsetSuffixes() {
   for (auto& F : Items) {
     const char* Suffix = nullptr;
     switch (F.FontCharset) {
-      case 161: Suffix = "greek"; break;
-      case 162: Suffix = "tur"; break;
-      case 186: Suffix = "baltic"; break;
-      case 204: Suffix = "cyr"; break;
-      case 238: Suffix = "ce"; break;
-      default: continue;
+      case 161:
+        Suffix = "greek";
+        break;
+      case 162:
+        Suffix = "tur";
+        break;
+      case 186:
+        Suffix = "baltic";
+        break;
+      case 204:
+        Suffix = "cyr";
+        break;
+      case 238:
+        Suffix = "ce";
+        break;
+      default:
+        continue;
     }
     const std::string S = std::string(" ") + Suffix;
     if (F.FontName.size() <= S.size() - 1) continue;

@@ -23,18 +23,40 @@ enum TRVRTFSide : uint8_t { rtf_sd_Left = 0, rtf_sd_Top = 1, rtf_sd_Right = 2, r
 enum TRVRTFBorderTarget : uint8_t { rtf_bo_Para = 0, rtf_bo_Row = 1, rtf_bo_Cell = 2 };
 enum TRVRTFParseState : uint8_t { rtf_ps_Normal = 0, rtf_ps_Binary = 1, rtf_ps_Hex = 2 };
 enum TRVRTFHeaderFooterType : uint8_t { rtf_hf_MainText = 0, rtf_hf_Header = 1, rtf_hf_Footer = 2 };
-enum TRVRTFSectionBreak : uint8_t { rtf_sb_None = 0, rtf_sb_Column = 1, rtf_sb_Even = 2, rtf_sb_Odd = 3, rtf_sb_Page = 4 };
+enum TRVRTFSectionBreak : uint8_t {
+  rtf_sb_None = 0,
+  rtf_sb_Column = 1,
+  rtf_sb_Even = 2,
+  rtf_sb_Odd = 3,
+  rtf_sb_Page = 4
+};
 enum TRVRTFPageNumberFormat : uint8_t {
-  rtf_pf_Decimal = 0, rtf_pf_UpperRoman = 1, rtf_pf_LowerRoman = 2, rtf_pf_UpperLetter = 3, rtf_pf_LowerLetter = 4
+  rtf_pf_Decimal = 0,
+  rtf_pf_UpperRoman = 1,
+  rtf_pf_LowerRoman = 2,
+  rtf_pf_UpperLetter = 3,
+  rtf_pf_LowerLetter = 4
 };
 enum TRVRTFMerge : uint8_t { rtf_mg_None = 0, rtf_mg_First = 1, rtf_mg_Next = 2 };
 enum TRVRTFVAlign : uint8_t { rtf_va_Top = 0, rtf_va_Bottom = 1, rtf_va_Center = 2 };
 enum TRVRTFFontFamily : uint8_t {
-  rtf_ff_Nil = 0, rtf_ff_Roman, rtf_ff_Swiss, rtf_ff_Modern, rtf_ff_Script, rtf_ff_Decor, rtf_ff_Tech, rtf_ff_Bidi
+  rtf_ff_Nil = 0,
+  rtf_ff_Roman,
+  rtf_ff_Swiss,
+  rtf_ff_Modern,
+  rtf_ff_Script,
+  rtf_ff_Decor,
+  rtf_ff_Tech,
+  rtf_ff_Bidi
 };
 enum TRVRTFStyleKind : uint8_t { rtf_sk_Char = 0, rtf_sk_Para = 1, rtf_sk_Section = 2 };
 enum TRVRTFMarkerKind : uint8_t {
-  rtf_mk_Default = 0, rtf_mk_Decimal, rtf_mk_LowerAlpha, rtf_mk_UpperAlpha, rtf_mk_LowerRoman, rtf_mk_UpperRoman,
+  rtf_mk_Default = 0,
+  rtf_mk_Decimal,
+  rtf_mk_LowerAlpha,
+  rtf_mk_UpperAlpha,
+  rtf_mk_LowerRoman,
+  rtf_mk_UpperRoman,
   rtf_mk_Bullet
 };
 enum TRVRTFLevelFollow : uint8_t { rtf_fo_Tab = 0, rtf_fo_Space = 1, rtf_fo_Nothing = 2 };

@@ -83,18 +83,34 @@ TRVRTFReadResult TRVRTFReader::ApplyProperty(int32_t A, int32_t V) {
   if (Dest == rtf_dk_ListLevel && !IsLevelWord(A)) {
     auto& L = LastLevel();
     switch (A) {
-      case rtf_pa_Bold: L.MarkerStyles = SetBit(L.MarkerStyles, rtf_fs_Bold, V != 0); break;
-      case rtf_pa_Italic: L.MarkerStyles = SetBit(L.MarkerStyles, rtf_fs_Italic, V != 0); break;
-      case rtf_pa_Underline: L.MarkerStyles = SetBit(L.MarkerStyles, rtf_fs_Underline, V != 0); break;
-      case rtf_pa_UnderlineNone: L.MarkerStyles = SetBit(L.MarkerStyles, rtf_fs_Underline, false); break;
-      case rtf_pa_Strike: L.MarkerStyles = SetBit(L.MarkerStyles, rtf_fs_StrikeOut, V != 0); break;
+      case rtf_pa_Bold:
+        L.MarkerStyles = SetBit(L.MarkerStyles, rtf_fs_Bold, V != 0);
+        break;
+      case rtf_pa_Italic:
+        L.MarkerStyles = SetBit(L.MarkerStyles, rtf_fs_Italic, V != 0);
+        break;
+      case rtf_pa_Underline:
+        L.MarkerStyles = SetBit(L.MarkerStyles, rtf_fs_Underline, V != 0);
+        break;
+      case rtf_pa_UnderlineNone:
+        L.MarkerStyles = SetBit(L.MarkerStyles, rtf_fs_Underline, false);
+        break;
+      case rtf_pa_Strike:
+        L.MarkerStyles = SetBit(L.MarkerStyles, rtf_fs_StrikeOut, V != 0);
+        break;
       case rtf_pa_FontSize:
         L.MarkerSizePt = RTFHalfRound(V);
         L.SizeGiven = true;
         break;
-      case rtf_pa_TextColor: ColorAt(V, L.MarkerColor); break;
-      case rtf_pa_LeftIndent: L.LevelLeftTw = V; break;
-      case rtf_pa_FirstIndent: L.LevelFirstTw = V; break;
+      case rtf_pa_TextColor:
+        ColorAt(V, L.MarkerColor);
+        break;
+      case rtf_pa_LeftIndent:
+        L.LevelLeftTw = V;
+        break;
+      case rtf_pa_FirstIndent:
+        L.LevelFirstTw = V;
+        break;
       case rtf_pa_TabPos:
         L.LevelTabTw = V;
         L.TabGiven = true;
@@ -103,28 +119,56 @@ TRVRTFReadResult TRVRTFReader::ApplyProperty(int32_t A, int32_t V) {
         L.MarkerFontPos = FontTable.GetFontPos(V, DefaultFontNo_);
         L.MarkerFontUndefined = !FontTable.Defines(V);
         break;
-      default: break;
+      default:
+        break;
     }
     return rtf_rr_Ok;
   }
 
   switch (A) {
     // Character formatting.
-    case rtf_pa_Bold: C.Styles = SetBit(C.Styles, rtf_fs_Bold, V != 0); break;
-    case rtf_pa_Italic: C.Styles = SetBit(C.Styles, rtf_fs_Italic, V != 0); break;
-    case rtf_pa_Underline: C.Styles = SetBit(C.Styles, rtf_fs_Underline, V != 0); break;
-    case rtf_pa_UnderlineNone: C.Styles = SetBit(C.Styles, rtf_fs_Underline, false); break;
-    case rtf_pa_Strike: C.Styles = SetBit(C.Styles, rtf_fs_StrikeOut, V != 0); break;
-    case rtf_pa_Caps: C.ExtraStyles = SetBit(C.ExtraStyles, rtf_es_Caps, V != 0); break;
-    case rtf_pa_Hidden: return SetHidden(V != 0);
-    case rtf_pa_CharScaleX: C.CharWidthPct = V; break;
-    case rtf_pa_ExpndTw: C.SpacingTw = V; break;
-    case rtf_pa_VShift: C.VShift = static_cast<TRVRTFVShift>(V); break;
+    case rtf_pa_Bold:
+      C.Styles = SetBit(C.Styles, rtf_fs_Bold, V != 0);
+      break;
+    case rtf_pa_Italic:
+      C.Styles = SetBit(C.Styles, rtf_fs_Italic, V != 0);
+      break;
+    case rtf_pa_Underline:
+      C.Styles = SetBit(C.Styles, rtf_fs_Underline, V != 0);
+      break;
+    case rtf_pa_UnderlineNone:
+      C.Styles = SetBit(C.Styles, rtf_fs_Underline, false);
+      break;
+    case rtf_pa_Strike:
+      C.Styles = SetBit(C.Styles, rtf_fs_StrikeOut, V != 0);
+      break;
+    case rtf_pa_Caps:
+      C.ExtraStyles = SetBit(C.ExtraStyles, rtf_es_Caps, V != 0);
+      break;
+    case rtf_pa_Hidden:
+      return SetHidden(V != 0);
+    case rtf_pa_CharScaleX:
+      C.CharWidthPct = V;
+      break;
+    case rtf_pa_ExpndTw:
+      C.SpacingTw = V;
+      break;
+    case rtf_pa_VShift:
+      C.VShift = static_cast<TRVRTFVShift>(V);
+      break;
     // LibreOffice writes its superscripts and subscripts as raised and lowered text.
-    case rtf_pa_Raise: C.VShift = V > 0 ? rtf_vs_Superscript : V < 0 ? rtf_vs_Subscript : rtf_vs_None; break;
-    case rtf_pa_Lower: C.VShift = V > 0 ? rtf_vs_Subscript : V < 0 ? rtf_vs_Superscript : rtf_vs_None; break;
-    case rtf_pa_FontSize: C.SizePt = RTFHalfRound(V); break;
-    case rtf_pa_TextColor: ColorAt(V, C.TextColor); break;
+    case rtf_pa_Raise:
+      C.VShift = V > 0 ? rtf_vs_Superscript : V < 0 ? rtf_vs_Subscript : rtf_vs_None;
+      break;
+    case rtf_pa_Lower:
+      C.VShift = V > 0 ? rtf_vs_Subscript : V < 0 ? rtf_vs_Superscript : rtf_vs_None;
+      break;
+    case rtf_pa_FontSize:
+      C.SizePt = RTFHalfRound(V);
+      break;
+    case rtf_pa_TextColor:
+      ColorAt(V, C.TextColor);
+      break;
     case rtf_pa_CharBackColor:
       if (ColorAt(V, C.BackColor) && C.BackColor == rtf_AutoColor) C.BackColor = clNone;
       break;
@@ -161,22 +205,54 @@ TRVRTFReadResult TRVRTFReader::ApplyProperty(int32_t A, int32_t V) {
       break;
 
     // Paragraph formatting.
-    case rtf_pa_Pard: P.Reset(); break;
-    case rtf_pa_LeftIndent: P.LeftIndentTw = V; break;
-    case rtf_pa_RightIndent: P.RightIndentTw = V; break;
-    case rtf_pa_FirstIndent: P.FirstIndentTw = V; break;
-    case rtf_pa_SpaceBefore: P.SpaceBeforeTw = V; break;
-    case rtf_pa_SpaceAfter: P.SpaceAfterTw = V; break;
-    case rtf_pa_LineSpacing: P.LineSpacing = V; break;
-    case rtf_pa_LineSpacingMult: P.LineSpacingMult = static_cast<uint8_t>(V & 0xFF); break;
-    case rtf_pa_Align: P.Align = static_cast<TRVRTFAlign>(V); break;
-    case rtf_pa_ParaBiDi: P.BiDiMode = static_cast<uint8_t>(V); break;
-    case rtf_pa_ShiftedAtSize: ShiftedTextAtItsSize = true; break;
-    case rtf_pa_Keep: P.KeepTogether = V != 0; break;
-    case rtf_pa_KeepNext: P.KeepWithNext = V != 0; break;
-    case rtf_pa_ParaBackColor: ColorAt(V, P.BackgroundColor); break;
-    case rtf_pa_ParaPatternColor: ColorAt(V, P.PatternColor); break;
-    case rtf_pa_Shading: P.ShadingValue = std::clamp(V, 0, 10000); break;
+    case rtf_pa_Pard:
+      P.Reset();
+      break;
+    case rtf_pa_LeftIndent:
+      P.LeftIndentTw = V;
+      break;
+    case rtf_pa_RightIndent:
+      P.RightIndentTw = V;
+      break;
+    case rtf_pa_FirstIndent:
+      P.FirstIndentTw = V;
+      break;
+    case rtf_pa_SpaceBefore:
+      P.SpaceBeforeTw = V;
+      break;
+    case rtf_pa_SpaceAfter:
+      P.SpaceAfterTw = V;
+      break;
+    case rtf_pa_LineSpacing:
+      P.LineSpacing = V;
+      break;
+    case rtf_pa_LineSpacingMult:
+      P.LineSpacingMult = static_cast<uint8_t>(V & 0xFF);
+      break;
+    case rtf_pa_Align:
+      P.Align = static_cast<TRVRTFAlign>(V);
+      break;
+    case rtf_pa_ParaBiDi:
+      P.BiDiMode = static_cast<uint8_t>(V);
+      break;
+    case rtf_pa_ShiftedAtSize:
+      ShiftedTextAtItsSize = true;
+      break;
+    case rtf_pa_Keep:
+      P.KeepTogether = V != 0;
+      break;
+    case rtf_pa_KeepNext:
+      P.KeepWithNext = V != 0;
+      break;
+    case rtf_pa_ParaBackColor:
+      ColorAt(V, P.BackgroundColor);
+      break;
+    case rtf_pa_ParaPatternColor:
+      ColorAt(V, P.PatternColor);
+      break;
+    case rtf_pa_Shading:
+      P.ShadingValue = std::clamp(V, 0, 10000);
+      break;
     case rtf_pa_ListOverride:
       // Inside the override table \ls numbers the override; in text it picks one.
       if (Dest == rtf_dk_Override) {
@@ -186,16 +262,28 @@ TRVRTFReadResult TRVRTFReader::ApplyProperty(int32_t A, int32_t V) {
         P.OverrideIndex = ListOverrideTable.FindOverride(V);
       }
       break;
-    case rtf_pa_ListLevel: P.ListLevelNo = V; break;
-    case rtf_pa_AbsNoOverlap: P.KeepTablesOpen = V != 0; break;
-    case rtf_pa_PageBreakBefore: P.PageBreakBefore = V != 0; break;
+    case rtf_pa_ListLevel:
+      P.ListLevelNo = V;
+      break;
+    case rtf_pa_AbsNoOverlap:
+      P.KeepTablesOpen = V != 0;
+      break;
+    case rtf_pa_PageBreakBefore:
+      P.PageBreakBefore = V != 0;
+      break;
     case rtf_pa_TabPos:
       P.OpenTab().TabPosTw = V;
       P.Tabs->emplace_back();
       break;
-    case rtf_pa_TabKind: P.OpenTab().TabKind = static_cast<uint8_t>(V); break;
-    case rtf_pa_TabLeader: P.OpenTab().TabLeader = static_cast<uint8_t>(V); break;
-    case rtf_pa_ListTab: P.OpenTab().ListTab = true; break;
+    case rtf_pa_TabKind:
+      P.OpenTab().TabKind = static_cast<uint8_t>(V);
+      break;
+    case rtf_pa_TabLeader:
+      P.OpenTab().TabLeader = static_cast<uint8_t>(V);
+      break;
+    case rtf_pa_ListTab:
+      P.OpenTab().ListTab = true;
+      break;
     case rtf_pa_ParaBorderSide:
       S.BorderTarget = rtf_bo_Para;
       P.BorderSide = static_cast<TRVRTFSide>(V);
@@ -213,8 +301,12 @@ TRVRTFReadResult TRVRTFReader::ApplyProperty(int32_t A, int32_t V) {
       if (Side.BorderType == 0) Side.BorderType = static_cast<uint8_t>(V);
       break;
     }
-    case rtf_pa_BorderWidth: S.GetCurrentSide().WidthTw = V; break;
-    case rtf_pa_BorderColor: ColorAt(V, S.GetCurrentSide().SideColor); break;
+    case rtf_pa_BorderWidth:
+      S.GetCurrentSide().WidthTw = V;
+      break;
+    case rtf_pa_BorderColor:
+      ColorAt(V, S.GetCurrentSide().SideColor);
+      break;
     case rtf_pa_BorderSpace:
       if (!P.BorderObj) P.BorderObj.emplace();
       P.BorderObj->GetSide(P.BorderSide).SpaceTw = V;
@@ -228,11 +320,19 @@ TRVRTFReadResult TRVRTFReader::ApplyProperty(int32_t A, int32_t V) {
     case rtf_pa_DefFont:
       if (Dest == rtf_dk_Normal) DefaultFontNo_ = V;
       break;
-    case rtf_pa_AnsiCodePage: CodePage = static_cast<unsigned>(V); break;
-    case rtf_pa_Unicode: return ApplyUnicode(V);
-    case rtf_pa_UnicodeSkip: S.UnicodeSkip = std::max(V, 0); break;
-    case rtf_pa_Page: return PageBreak();
-    case rtf_pa_Sectd: S.SectionAttrs.Reset(); break;
+    case rtf_pa_AnsiCodePage:
+      CodePage = static_cast<unsigned>(V);
+      break;
+    case rtf_pa_Unicode:
+      return ApplyUnicode(V);
+    case rtf_pa_UnicodeSkip:
+      S.UnicodeSkip = std::max(V, 0);
+      break;
+    case rtf_pa_Page:
+      return PageBreak();
+    case rtf_pa_Sectd:
+      S.SectionAttrs.Reset();
+      break;
     case rtf_pa_Sect:
       if (Dest == rtf_dk_Normal) {
         // A section ends its paragraph; whether a page break follows is up to the next section.
@@ -241,25 +341,65 @@ TRVRTFReadResult TRVRTFReader::ApplyProperty(int32_t A, int32_t V) {
         return R;
       }
       break;
-    case rtf_pa_Columns: S.SectionAttrs.Columns = V; break;
-    case rtf_pa_SectionBreak: S.SectionAttrs.BreakKind = static_cast<TRVRTFSectionBreak>(V); break;
-    case rtf_pa_PgNumX: S.SectionAttrs.PgNumX = V; break;
-    case rtf_pa_PgNumY: S.SectionAttrs.PgNumY = V; break;
-    case rtf_pa_PgNumFormat: S.SectionAttrs.PgNumFormat = static_cast<TRVRTFPageNumberFormat>(V); break;
-    case rtf_pa_HeaderY: S.SectionAttrs.HeaderPosTw = V; break;
-    case rtf_pa_FooterY: S.SectionAttrs.FooterPosTw = V; break;
-    case rtf_pa_PaperWidth: S.DocAttrs.PaperWidthTw = V; S.DocAttrs.PaperGiven = true; break;
-    case rtf_pa_PaperHeight: S.DocAttrs.PaperHeightTw = V; S.DocAttrs.PaperGiven = true; break;
-    case rtf_pa_MarginLeft: S.DocAttrs.MarginLeftTw = V; S.DocAttrs.MarginsGiven = true; break;
-    case rtf_pa_MarginRight: S.DocAttrs.MarginRightTw = V; S.DocAttrs.MarginsGiven = true; break;
-    case rtf_pa_MarginTop: S.DocAttrs.MarginTopTw = V; S.DocAttrs.MarginsGiven = true; break;
-    case rtf_pa_MarginBottom: S.DocAttrs.MarginBottomTw = V; S.DocAttrs.MarginsGiven = true; break;
-    case rtf_pa_PageNumStart: S.DocAttrs.FirstPageNo = V; break;
-    case rtf_pa_FacingPages: S.DocAttrs.FacingPages = V != 0; break;
-    case rtf_pa_Landscape: S.DocAttrs.Landscape = V != 0; break;
+    case rtf_pa_Columns:
+      S.SectionAttrs.Columns = V;
+      break;
+    case rtf_pa_SectionBreak:
+      S.SectionAttrs.BreakKind = static_cast<TRVRTFSectionBreak>(V);
+      break;
+    case rtf_pa_PgNumX:
+      S.SectionAttrs.PgNumX = V;
+      break;
+    case rtf_pa_PgNumY:
+      S.SectionAttrs.PgNumY = V;
+      break;
+    case rtf_pa_PgNumFormat:
+      S.SectionAttrs.PgNumFormat = static_cast<TRVRTFPageNumberFormat>(V);
+      break;
+    case rtf_pa_HeaderY:
+      S.SectionAttrs.HeaderPosTw = V;
+      break;
+    case rtf_pa_FooterY:
+      S.SectionAttrs.FooterPosTw = V;
+      break;
+    case rtf_pa_PaperWidth:
+      S.DocAttrs.PaperWidthTw = V;
+      S.DocAttrs.PaperGiven = true;
+      break;
+    case rtf_pa_PaperHeight:
+      S.DocAttrs.PaperHeightTw = V;
+      S.DocAttrs.PaperGiven = true;
+      break;
+    case rtf_pa_MarginLeft:
+      S.DocAttrs.MarginLeftTw = V;
+      S.DocAttrs.MarginsGiven = true;
+      break;
+    case rtf_pa_MarginRight:
+      S.DocAttrs.MarginRightTw = V;
+      S.DocAttrs.MarginsGiven = true;
+      break;
+    case rtf_pa_MarginTop:
+      S.DocAttrs.MarginTopTw = V;
+      S.DocAttrs.MarginsGiven = true;
+      break;
+    case rtf_pa_MarginBottom:
+      S.DocAttrs.MarginBottomTw = V;
+      S.DocAttrs.MarginsGiven = true;
+      break;
+    case rtf_pa_PageNumStart:
+      S.DocAttrs.FirstPageNo = V;
+      break;
+    case rtf_pa_FacingPages:
+      S.DocAttrs.FacingPages = V != 0;
+      break;
+    case rtf_pa_Landscape:
+      S.DocAttrs.Landscape = V != 0;
+      break;
 
     // Tables.
-    case rtf_pa_Trowd: S.GetRowAttrs().Reset(); break;
+    case rtf_pa_Trowd:
+      S.GetRowAttrs().Reset();
+      break;
     case rtf_pa_Row:
       if (Dest != rtf_dk_Normal) break;
       S.GetRowAttrs().FinishRow();
@@ -273,7 +413,9 @@ TRVRTFReadResult TRVRTFReader::ApplyProperty(int32_t A, int32_t V) {
       NextPosition_ = rtf_ts_NewPara;
       DoTableEvent(rvf_tbl_CellEnd);
       break;
-    case rtf_pa_InTable: P.InTable = true; break;
+    case rtf_pa_InTable:
+      P.InTable = true;
+      break;
     case rtf_pa_Itap:
       TablesTooDeep_ = TablesTooDeep_ || V > MaxTableNesting;
       P.NestingLevel = std::clamp(V, 0, MaxTableNesting);
@@ -285,14 +427,30 @@ TRVRTFReadResult TRVRTFReader::ApplyProperty(int32_t A, int32_t V) {
       S.GetRowAttrs().Align = static_cast<uint8_t>(V);
       S.GetRowAttrs().AlignSet = true;
       break;
-    case rtf_pa_RowGap: S.GetRowAttrs().GapTw = V; break;
-    case rtf_pa_RowLeft: S.GetRowAttrs().RowLeftTw = V; break;
-    case rtf_pa_RowHeight: S.GetRowAttrs().RowHeightTw = V; break;
-    case rtf_pa_RowHeader: S.GetRowAttrs().IsHeaderRow = true; break;
-    case rtf_pa_RowPadding: S.GetRowAttrs().Padding[WordSide_] = V; break;
-    case rtf_pa_RowPaddingUnit: S.GetRowAttrs().PaddingInTwips[WordSide_] = V == 3; break;
-    case rtf_pa_RowSpacing: S.GetRowAttrs().Spacing[WordSide_] = V; break;
-    case rtf_pa_RowSpacingUnit: S.GetRowAttrs().SpacingInTwips[WordSide_] = V == 3; break;
+    case rtf_pa_RowGap:
+      S.GetRowAttrs().GapTw = V;
+      break;
+    case rtf_pa_RowLeft:
+      S.GetRowAttrs().RowLeftTw = V;
+      break;
+    case rtf_pa_RowHeight:
+      S.GetRowAttrs().RowHeightTw = V;
+      break;
+    case rtf_pa_RowHeader:
+      S.GetRowAttrs().IsHeaderRow = true;
+      break;
+    case rtf_pa_RowPadding:
+      S.GetRowAttrs().Padding[WordSide_] = V;
+      break;
+    case rtf_pa_RowPaddingUnit:
+      S.GetRowAttrs().PaddingInTwips[WordSide_] = V == 3;
+      break;
+    case rtf_pa_RowSpacing:
+      S.GetRowAttrs().Spacing[WordSide_] = V;
+      break;
+    case rtf_pa_RowSpacingUnit:
+      S.GetRowAttrs().SpacingInTwips[WordSide_] = V == 3;
+      break;
     case rtf_pa_RowWidth: {
       auto& R = S.GetRowAttrs();
       R.PreferredWidth = R.WidthInPercent && V != INT32_MIN ? -V : V;
@@ -340,11 +498,21 @@ TRVRTFReadResult TRVRTFReader::ApplyProperty(int32_t A, int32_t V) {
       if (ColorAt(V, Cl.FillColor) && Cl.FillColor == rtf_AutoColor) Cl.FillColor = clNone;
       break;
     }
-    case rtf_pa_CellPatternColor: ColorAt(V, S.GetRowAttrs().GetLastCell().PatternColor); break;
-    case rtf_pa_CellShading: S.GetRowAttrs().GetLastCell().ShadingValue = std::clamp(V, 0, 10000); break;
-    case rtf_pa_CellVAlign: S.GetRowAttrs().GetLastCell().VertAlign = static_cast<TRVRTFVAlign>(V); break;
-    case rtf_pa_CellPadding: S.GetRowAttrs().GetLastCell().Padding[WordSide_] = V; break;
-    case rtf_pa_CellPaddingUnit: S.GetRowAttrs().GetLastCell().PaddingInTwips[WordSide_] = V == 3; break;
+    case rtf_pa_CellPatternColor:
+      ColorAt(V, S.GetRowAttrs().GetLastCell().PatternColor);
+      break;
+    case rtf_pa_CellShading:
+      S.GetRowAttrs().GetLastCell().ShadingValue = std::clamp(V, 0, 10000);
+      break;
+    case rtf_pa_CellVAlign:
+      S.GetRowAttrs().GetLastCell().VertAlign = static_cast<TRVRTFVAlign>(V);
+      break;
+    case rtf_pa_CellPadding:
+      S.GetRowAttrs().GetLastCell().Padding[WordSide_] = V;
+      break;
+    case rtf_pa_CellPaddingUnit:
+      S.GetRowAttrs().GetLastCell().PaddingInTwips[WordSide_] = V == 3;
+      break;
     case rtf_pa_CellX: {
       auto& R = S.GetRowAttrs();
       R.GetLastCell().RightEdgeTw = V;
@@ -413,15 +581,33 @@ TRVRTFReadResult TRVRTFReader::ApplyProperty(int32_t A, int32_t V) {
       break;
 
     // Pictures.
-    case rtf_pa_PicW: if (CurPicture_) CurPicture_->SrcWidth = V; break;
-    case rtf_pa_PicH: if (CurPicture_) CurPicture_->SrcHeight = V; break;
-    case rtf_pa_PicScaleX: if (CurPicture_) CurPicture_->ScaleWPct = V; break;
-    case rtf_pa_PicScaleY: if (CurPicture_) CurPicture_->ScaleHPct = V; break;
-    case rtf_pa_PicWGoal: if (CurPicture_) CurPicture_->GoalWidthTw = V; break;
-    case rtf_pa_PicHGoal: if (CurPicture_) CurPicture_->GoalHeightTw = V; break;
-    case rtf_pa_PicWidthBytes: if (CurPicture_) CurPicture_->BmpWidthBytes = V; break;
-    case rtf_pa_PicBitsPixel: if (CurPicture_) CurPicture_->BmpBitsPerPixel = V; break;
-    case rtf_pa_PicPlanes: if (CurPicture_) CurPicture_->BmpPlanes = V; break;
+    case rtf_pa_PicW:
+      if (CurPicture_) CurPicture_->SrcWidth = V;
+      break;
+    case rtf_pa_PicH:
+      if (CurPicture_) CurPicture_->SrcHeight = V;
+      break;
+    case rtf_pa_PicScaleX:
+      if (CurPicture_) CurPicture_->ScaleWPct = V;
+      break;
+    case rtf_pa_PicScaleY:
+      if (CurPicture_) CurPicture_->ScaleHPct = V;
+      break;
+    case rtf_pa_PicWGoal:
+      if (CurPicture_) CurPicture_->GoalWidthTw = V;
+      break;
+    case rtf_pa_PicHGoal:
+      if (CurPicture_) CurPicture_->GoalHeightTw = V;
+      break;
+    case rtf_pa_PicWidthBytes:
+      if (CurPicture_) CurPicture_->BmpWidthBytes = V;
+      break;
+    case rtf_pa_PicBitsPixel:
+      if (CurPicture_) CurPicture_->BmpBitsPerPixel = V;
+      break;
+    case rtf_pa_PicPlanes:
+      if (CurPicture_) CurPicture_->BmpPlanes = V;
+      break;
     case rtf_pa_PicKind:
       if (CurPicture_) {
         CurPicture_->PicKind = static_cast<TRVRTFPictureKind>(V);
@@ -435,12 +621,20 @@ TRVRTFReadResult TRVRTFReader::ApplyProperty(int32_t A, int32_t V) {
         CurPicture_->MetaMapMode = V >= 2 && V <= 8 ? V : 1;
       }
       break;
-    case rtf_pa_PicBmp: if (CurPicture_) CurPicture_->IsPicBmp = V != 0; break;
+    case rtf_pa_PicBmp:
+      if (CurPicture_) CurPicture_->IsPicBmp = V != 0;
+      break;
 
     // Objects.
-    case rtf_pa_ObjKind: if (CurObject_) CurObject_->ObjKind = static_cast<TRVRTFObjectKind>(V); break;
-    case rtf_pa_ObjW: if (CurObject_) CurObject_->ObjWidthTw = V; break;
-    case rtf_pa_ObjH: if (CurObject_) CurObject_->ObjHeightTw = V; break;
+    case rtf_pa_ObjKind:
+      if (CurObject_) CurObject_->ObjKind = static_cast<TRVRTFObjectKind>(V);
+      break;
+    case rtf_pa_ObjW:
+      if (CurObject_) CurObject_->ObjWidthTw = V;
+      break;
+    case rtf_pa_ObjH:
+      if (CurObject_) CurObject_->ObjHeightTw = V;
+      break;
 
     // Word 6 numbering.
     case rtf_pa_PnSecLvl:
@@ -457,13 +651,37 @@ TRVRTFReadResult TRVRTFReader::ApplyProperty(int32_t A, int32_t V) {
       M.LevelNo = V;
       break;
     }
-    case rtf_pa_PnHang: MarkerTarget().HangingIndent = V != 0; break;
-    case rtf_pa_PnKind: MarkerTarget().MarkerKind = static_cast<TRVRTFMarkerKind>(V); break;
-    case rtf_pa_PnBold: { auto& M = MarkerTarget(); M.MarkerStyles = SetBit(M.MarkerStyles, rtf_fs_Bold, V != 0); break; }
-    case rtf_pa_PnItalic: { auto& M = MarkerTarget(); M.MarkerStyles = SetBit(M.MarkerStyles, rtf_fs_Italic, V != 0); break; }
-    case rtf_pa_PnStrike: { auto& M = MarkerTarget(); M.MarkerStyles = SetBit(M.MarkerStyles, rtf_fs_StrikeOut, V != 0); break; }
-    case rtf_pa_PnUnderline: { auto& M = MarkerTarget(); M.MarkerStyles = SetBit(M.MarkerStyles, rtf_fs_Underline, V != 0); break; }
-    case rtf_pa_PnUnderlineNone: { auto& M = MarkerTarget(); M.MarkerStyles = SetBit(M.MarkerStyles, rtf_fs_Underline, false); break; }
+    case rtf_pa_PnHang:
+      MarkerTarget().HangingIndent = V != 0;
+      break;
+    case rtf_pa_PnKind:
+      MarkerTarget().MarkerKind = static_cast<TRVRTFMarkerKind>(V);
+      break;
+    case rtf_pa_PnBold: {
+      auto& M = MarkerTarget();
+      M.MarkerStyles = SetBit(M.MarkerStyles, rtf_fs_Bold, V != 0);
+      break;
+    }
+    case rtf_pa_PnItalic: {
+      auto& M = MarkerTarget();
+      M.MarkerStyles = SetBit(M.MarkerStyles, rtf_fs_Italic, V != 0);
+      break;
+    }
+    case rtf_pa_PnStrike: {
+      auto& M = MarkerTarget();
+      M.MarkerStyles = SetBit(M.MarkerStyles, rtf_fs_StrikeOut, V != 0);
+      break;
+    }
+    case rtf_pa_PnUnderline: {
+      auto& M = MarkerTarget();
+      M.MarkerStyles = SetBit(M.MarkerStyles, rtf_fs_Underline, V != 0);
+      break;
+    }
+    case rtf_pa_PnUnderlineNone: {
+      auto& M = MarkerTarget();
+      M.MarkerStyles = SetBit(M.MarkerStyles, rtf_fs_Underline, false);
+      break;
+    }
     case rtf_pa_PnColor: {
       auto& M = MarkerTarget();
       ColorAt(V, M.MarkerColor);
@@ -482,10 +700,18 @@ TRVRTFReadResult TRVRTFReader::ApplyProperty(int32_t A, int32_t V) {
       M.FixedMask |= rtf_mf_Size;
       break;
     }
-    case rtf_pa_PnIndent: MarkerTarget().MarkerIndentTw = V; break;
-    case rtf_pa_PnSpace: MarkerTarget().MarkerSpaceTw = V; break;
-    case rtf_pa_PnAlign: MarkerTarget().MarkerAlign = static_cast<uint8_t>(V); break;
-    case rtf_pa_PnStart: MarkerTarget().StartAt = V; break;
+    case rtf_pa_PnIndent:
+      MarkerTarget().MarkerIndentTw = V;
+      break;
+    case rtf_pa_PnSpace:
+      MarkerTarget().MarkerSpaceTw = V;
+      break;
+    case rtf_pa_PnAlign:
+      MarkerTarget().MarkerAlign = static_cast<uint8_t>(V);
+      break;
+    case rtf_pa_PnStart:
+      MarkerTarget().StartAt = V;
+      break;
 
     // Word 97 lists.
     case rtf_pa_ListId:
@@ -496,7 +722,9 @@ TRVRTFReadResult TRVRTFReader::ApplyProperty(int32_t A, int32_t V) {
         ListOverrideTable.Items.back().ListPos = ListTable.FindList(V);
       }
       break;
-    case rtf_pa_ListSimple: LastList().SimpleList = V != 0; break;
+    case rtf_pa_ListSimple:
+      LastList().SimpleList = V != 0;
+      break;
     case rtf_pa_ListOverrideCount:
       if (ListOverrideTable.Items.empty()) throw ERTFWordError();
       ListOverrideTable.Items.back().OverrideCount = V;
@@ -516,27 +744,53 @@ TRVRTFReadResult TRVRTFReader::ApplyProperty(int32_t A, int32_t V) {
     case rtf_pa_LevelNfc: {
       TRVRTFMarkerKind K = rtf_mk_Decimal;
       switch (V) {
-        case 1: K = rtf_mk_UpperRoman; break;
-        case 2: K = rtf_mk_LowerRoman; break;
-        case 3: K = rtf_mk_UpperAlpha; break;
-        case 4: K = rtf_mk_LowerAlpha; break;
-        case 23: K = rtf_mk_Bullet; break;
-        default: break;
+        case 1:
+          K = rtf_mk_UpperRoman;
+          break;
+        case 2:
+          K = rtf_mk_LowerRoman;
+          break;
+        case 3:
+          K = rtf_mk_UpperAlpha;
+          break;
+        case 4:
+          K = rtf_mk_LowerAlpha;
+          break;
+        case 23:
+          K = rtf_mk_Bullet;
+          break;
+        default:
+          break;
       }
       LastLevel().MarkerKind = K;
       break;
     }
     case rtf_pa_LevelJc:
-      if (V == 0) LastLevel().MarkerAlign = 0;
-      else if (V == 1) LastLevel().MarkerAlign = 2;
-      else if (V == 2) LastLevel().MarkerAlign = 1;
+      if (V == 0)
+        LastLevel().MarkerAlign = 0;
+      else if (V == 1)
+        LastLevel().MarkerAlign = 2;
+      else if (V == 2)
+        LastLevel().MarkerAlign = 1;
       break;
-    case rtf_pa_LevelOld: LastLevel().OldStyleFlag = V != 0; break;
-    case rtf_pa_LevelLegal: LastLevel().LegalFlag = V != 0; break;
-    case rtf_pa_LevelNoRestart: LastLevel().NoRestartFlag = V != 0; break;
-    case rtf_pa_LevelIndent: LastLevel().MarkerIndentTw = V; break;
-    case rtf_pa_LevelSpace: LastLevel().MarkerSpaceTw = V; break;
-    case rtf_pa_LevelFollow: LastLevel().FollowKind = static_cast<TRVRTFLevelFollow>(V & 0xFF); break;
+    case rtf_pa_LevelOld:
+      LastLevel().OldStyleFlag = V != 0;
+      break;
+    case rtf_pa_LevelLegal:
+      LastLevel().LegalFlag = V != 0;
+      break;
+    case rtf_pa_LevelNoRestart:
+      LastLevel().NoRestartFlag = V != 0;
+      break;
+    case rtf_pa_LevelIndent:
+      LastLevel().MarkerIndentTw = V;
+      break;
+    case rtf_pa_LevelSpace:
+      LastLevel().MarkerSpaceTw = V;
+      break;
+    case rtf_pa_LevelFollow:
+      LastLevel().FollowKind = static_cast<TRVRTFLevelFollow>(V & 0xFF);
+      break;
     default:
       return rtf_rr_BadTable;
   }
@@ -548,8 +802,12 @@ TRVRTFReadResult TRVRTFReader::ChangeDestination(int32_t A) {
   const uint8_t Dest = S.Destination;
   if (Dest == rtf_dk_Skip) return rtf_rr_Ok;
   switch (A) {
-    case rtf_da_ShpPict: S.Destination = rtf_dk_ShpPict; break;
-    case rtf_da_NonShpPict: S.Destination = ShpPictInserted_ ? rtf_dk_Skip : rtf_dk_Normal; break;
+    case rtf_da_ShpPict:
+      S.Destination = rtf_dk_ShpPict;
+      break;
+    case rtf_da_NonShpPict:
+      S.Destination = ShpPictInserted_ ? rtf_dk_Skip : rtf_dk_Normal;
+      break;
     case rtf_da_Pict:
       if (CurPicture_ || Dest == rtf_dk_Picture) return rtf_rr_BadPicture;
       if (OnNewPicture) {
@@ -606,7 +864,9 @@ TRVRTFReadResult TRVRTFReader::ChangeDestination(int32_t A) {
         S.Destination = rtf_dk_Skip;
       }
       break;
-    case rtf_da_Result: S.Destination = ObjectInserted_ ? rtf_dk_Skip : rtf_dk_Normal; break;
+    case rtf_da_Result:
+      S.Destination = ObjectInserted_ ? rtf_dk_Skip : rtf_dk_Normal;
+      break;
     case rtf_da_BkmkStart:
       BookmarkName_.clear();
       S.Destination = OnBookmark && Dest == rtf_dk_Normal ? rtf_dk_Bookmark : rtf_dk_Skip;

@@ -21,9 +21,12 @@ TCustomRVData* TRVRTFTableHandler::CurrentData() const { return Import_.CurrentD
 void TRVRTFTableHandler::SetCurrentData(TCustomRVData* Data) { Import_.CurrentData = Data; }
 TCustomRVData* TRVRTFTableHandler::OuterData() const {
   switch (Import_.HFKind) {
-    case 1: return Import_.HeaderTarget;
-    case 2: return Import_.FooterTarget;
-    default: return Import_.RVData;
+    case 1:
+      return Import_.HeaderTarget;
+    case 2:
+      return Import_.FooterTarget;
+    default:
+      return Import_.RVData;
   }
 }
 bool& TRVRTFTableHandler::PageBreakPending() { return Import_.PageBreakPending; }

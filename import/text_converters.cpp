@@ -72,11 +72,16 @@ const std::vector<TBuiltIn>& BuiltIns() {
     for (const char* A : {"--convert-to", "%e", "--outdir", "%d", "%i"}) Office.ExportArgs.push_back(A);
     return std::vector<TBuiltIn>{
         {"soffice", "LibreOffice (soffice)", Office},
-        {"abiword", "AbiWord (abiword)",
-         {"AbiWord documents", "abiword", Patterns("abw doc docx odt"), {"--to=rtf", "-o", "%o", "%i"},
+        {"abiword",
+         "AbiWord (abiword)",
+         {"AbiWord documents",
+          "abiword",
+          Patterns("abw doc docx odt"),
+          {"--to=rtf", "-o", "%o", "%i"},
           {"--to=%e", "-o", "%o", "%i"},
           {}}},
-        {"pandoc", "pandoc",
+        {"pandoc",
+         "pandoc",
          {"Pandoc documents", "pandoc", Patterns("docx odt md epub"), {"-s", "-t", "rtf", "-o", "%o", "%i"}, {}, {}}},
     };
   }();
@@ -100,13 +105,28 @@ std::string Expand(const std::string& Arg, const std::filesystem::path& Input, c
       continue;
     }
     switch (Arg[++I]) {
-      case 'i': R += Input.string(); break;
-      case 'o': R += Output.string(); break;
-      case 'd': R += Output.parent_path().string(); break;
-      case 'e': R += Ext; break;
-      case 'p': R += "file://" + (Folder / "profile").string(); break;
-      case '%': R += '%'; break;
-      default: R += '%'; R += Arg[I]; break;
+      case 'i':
+        R += Input.string();
+        break;
+      case 'o':
+        R += Output.string();
+        break;
+      case 'd':
+        R += Output.parent_path().string();
+        break;
+      case 'e':
+        R += Ext;
+        break;
+      case 'p':
+        R += "file://" + (Folder / "profile").string();
+        break;
+      case '%':
+        R += '%';
+        break;
+      default:
+        R += '%';
+        R += Arg[I];
+        break;
     }
   }
   return R;
@@ -155,8 +175,7 @@ int64_t InputReadPosition(pid_t Group, const std::string& Input, bool WholeGroup
   std::error_code E;
   for (std::filesystem::directory_iterator It("/proc", E), End; !E && It != End; It.increment(E)) {
     const std::string Name = It->path().filename().string();
-    if (Name.empty() || !std::all_of(Name.begin(), Name.end(), [](char C) { return C >= '0' && C <= '9'; }))
-      continue;
+    if (Name.empty() || !std::all_of(Name.begin(), Name.end(), [](char C) { return C >= '0' && C <= '9'; })) continue;
     std::ifstream Stat(It->path() / "stat");
     std::string Line;
     std::getline(Stat, Line);
@@ -265,8 +284,7 @@ std::string BuiltInImportersFor(const std::filesystem::path& FileName) {
   for (const TBuiltIn& B : BuiltIns())
     if (!B.Info.ImportArgs.empty() && FindFor({B.Info}, FileName) >= 0) Labels.push_back(B.Label);
   std::string R;
-  for (size_t I = 0; I < Labels.size(); ++I)
-    R += (I == 0 ? "" : I + 1 == Labels.size() ? " or " : ", ") + Labels[I];
+  for (size_t I = 0; I < Labels.size(); ++I) R += (I == 0 ? "" : I + 1 == Labels.size() ? " or " : ", ") + Labels[I];
   return R;
 }
 
@@ -457,8 +475,7 @@ bool TRVOfficeConverter::ConvertRTFToFile(const std::filesystem::path& FileName,
     std::string Ext = FileName.extension().string();
     if (!Ext.empty()) Ext.erase(0, 1);
     const auto Output = T.Path / "out" / FileName.filename();
-    if (!Run(List[static_cast<size_t>(Index)], List[static_cast<size_t>(Index)].ExportArgs, Input, Output, Ext,
-             T.Path))
+    if (!Run(List[static_cast<size_t>(Index)], List[static_cast<size_t>(Index)].ExportArgs, Input, Output, Ext, T.Path))
       return false;
     std::string Data;
     ConverterError = ReadCapped(OutputFile(T.Path / "out"), MaxOutputBytes, Data);

@@ -41,11 +41,11 @@ struct TRVOfficeConverterInfo {
 };
 
 // ConverterError values besides 0 (success) and a converter's own non-zero exit status.
-constexpr int cnvErrNotStarted = 1;     // the program was not found or could not start
-constexpr int cnvErrNoDirection = 2;    // the converter does not convert in this direction
-constexpr int cnvErrTimedOut = 3;       // stopped after the time limit
-constexpr int cnvErrNoOutput = -1;      // finished without writing a file
-constexpr int cnvErrTooLarge = -2;      // wrote more than the size cap
+constexpr int cnvErrNotStarted = 1;   // the program was not found or could not start
+constexpr int cnvErrNoDirection = 2;  // the converter does not convert in this direction
+constexpr int cnvErrTimedOut = 3;     // stopped after the time limit
+constexpr int cnvErrNoOutput = -1;    // finished without writing a file
+constexpr int cnvErrTooLarge = -2;    // wrote more than the size cap
 constexpr int cnvErrNothingToExport = -3;
 constexpr int cnvErrBadIndex = -4;
 

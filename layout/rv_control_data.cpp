@@ -15,9 +15,7 @@ namespace quillamy {
 
 namespace {
 
-bool ValidItem(const TCustomRVData* Data, int ItemNo) {
-  return Data && ItemNo >= 0 && ItemNo < Data->GetItemCount();
-}
+bool ValidItem(const TCustomRVData* Data, int ItemNo) { return Data && ItemNo >= 0 && ItemNo < Data->GetItemCount(); }
 
 // Control is Ancestor or inside it.
 bool IsInside(const TControl* Control, const TControl* Ancestor) {

@@ -35,8 +35,8 @@ void TCustomRVFormattedData::AddJump(int32_t DrawItemNo, int32_t Id, TCursor Cur
   (List ? *List : Jumps).push_back(std::move(J));
 }
 
-void TCustomRVFormattedData::ApplyTextStyle(int32_t StyleNo, int ItemNo, TCanvas& Canvas,
-                                            const TRVScreenDeviceRes& Res, TRVFormatState& State) {
+void TCustomRVFormattedData::ApplyTextStyle(int32_t StyleNo, int ItemNo, TCanvas& Canvas, const TRVScreenDeviceRes& Res,
+                                            TRVFormatState& State) {
   if (StyleNo == State.LastTextStyleNo) return;
   const TCustomRVItemInfo* Item = GetItem(ItemNo);
   Pass_->Style->ApplyStyle(Canvas, StyleNo, ParaBiDiMode(Item->ParaNo), (Pass_->Flags & rvflCanUseStylePPI) != 0);
@@ -111,8 +111,8 @@ void TCustomRVFormattedData::StartNewLine(int ItemNo, bool Wrapped, TCanvas& Can
           State.Descent, ScaleY(Res, Pass_->Style->ParaStyles().GetItem(GetItem(ItemNo - 1)->ParaNo)->SpaceAfter));
     State.Descent = CheckedAdd(State.Descent, ScaleY(Res, Para.SpaceBefore));
   }
-  State.LineWidth = CheckedSub((Para.Options & rvpaoNoWrap) ? DocumentWidth : TextWidth,
-                               CheckedAdd(State.RightIndent, LineIndent));
+  State.LineWidth =
+      CheckedSub((Para.Options & rvpaoNoWrap) ? DocumentWidth : TextWidth, CheckedAdd(State.RightIndent, LineIndent));
   State.LineLeft = CheckedAdd(Res.LeftMarginDev, LineIndent);
 }
 
@@ -127,7 +127,8 @@ void TCustomRVFormattedData::FinishPendingTab(TRVFormatState& State) {
   if (Shift < 0) Shift = 0;
   const int32_t S = CheckedToInt32(Shift);
   Tab->Width = CheckedAdd(Tab->Width, S);
-  for (int I = State.PendingTab + 1; I < State.DrawItemCount; ++I) DrawItems[I]->Left = CheckedAdd(DrawItems[I]->Left, S);
+  for (int I = State.PendingTab + 1; I < State.DrawItemCount; ++I)
+    DrawItems[I]->Left = CheckedAdd(DrawItems[I]->Left, S);
   State.X = CheckedAdd(State.X, S);
   State.PendingTab = -1;
 }
@@ -169,9 +170,8 @@ void TCustomRVFormattedData::FormatRectItem(int ItemNo, TCanvas& Canvas, const T
   if (!D) D = std::make_unique<TRVDrawLineInfo>();
   int XShift = 0, Descent0 = 0;
   const int32_t Indents = CheckedAdd(CheckedAdd(Para.LeftIndent, Para.RightIndent), Para.FirstIndent);
-  Item->MeasureForWidth(CheckedSub(TextWidth, ScaleX(Res, Indents)), D.get(),
-                        (Pass_->Flags & rvflPrintingMeasure) != 0, &Canvas, this, &Res, XShift, Descent0,
-                        State.NestedFlag);
+  Item->MeasureForWidth(CheckedSub(TextWidth, ScaleX(Res, Indents)), D.get(), (Pass_->Flags & rvflPrintingMeasure) != 0,
+                        &Canvas, this, &Res, XShift, Descent0, State.NestedFlag);
   if (Item->TestTrait(itChangesFont)) State.LastTextStyleNo = -1;
   int32_t W = 0, H = 0;
   if (Item->TestStyledTrait(stWidthDependent, Pass_->Style)) {
@@ -189,7 +189,7 @@ void TCustomRVFormattedData::FormatRectItem(int ItemNo, TCanvas& Canvas, const T
   if (IsTab) {
     FinishPendingTab(State);
     Pass_->Style->GetNextTab(Item->ParaNo, State.X + State.LineLeft, Res, TabPos, Leader, TabAlign, rvbdUnspecified,
-                           State.LeftIndent, State.RightIndent);
+                             State.LeftIndent, State.RightIndent);
     W = CheckedSub(TabPos, CheckedAdd(State.X, State.LineLeft));
     if (int64_t(State.X) + W <= State.LineWidth) {
       if (TabAlign == rvtaRight)
@@ -230,7 +230,7 @@ void TCustomRVFormattedData::FormatRectItem(int ItemNo, TCanvas& Canvas, const T
   const int32_t Left = CheckedAdd(CheckedAdd(State.X, State.LineLeft), XShift);
   if (IsTab) {
     Pass_->Style->GetNextTab(Item->ParaNo, Left, Res, TabPos, Leader, TabAlign, rvbdUnspecified, State.LeftIndent,
-                           State.RightIndent);
+                             State.RightIndent);
     static_cast<TRVTabItemInfo*>(Item)->Leader = Leader;
     W = CheckedSub(TabPos, Left);
     if (TabAlign == rvtaRight) {
@@ -290,7 +290,8 @@ void TCustomRVFormattedData::FormatFullLineItem(int ItemNo, TCanvas& Canvas, con
                           Descent0, State.NestedFlag);
     if (Item->TestTrait(itChangesFont)) State.LastTextStyleNo = -1;
     auto* NonText = dynamic_cast<TRVNonTextItemInfo*>(Item);
-    D->SetExtent(NonText ? ScaleX(Res, NonText->GetTotalWidth()) : 0, NonText ? ScaleY(Res, NonText->GetTotalHeight()) : 0);
+    D->SetExtent(NonText ? ScaleX(Res, NonText->GetTotalWidth()) : 0,
+                 NonText ? ScaleY(Res, NonText->GetTotalHeight()) : 0);
     // A print record that keeps the size of its own device layout (a table's) decides.
     const int32_t W = D->Width, H = D->Height;
     if (Para.Alignment == rvaRight)

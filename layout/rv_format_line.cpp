@@ -236,9 +236,8 @@ void TCustomRVFormattedData::CloseWrappedLine(TCanvas& Canvas, TRVFormatState& S
       --Last->Length;
       ApplyTextStyle(LastStyle, Last->ItemNo, Canvas, Pass_->Res, State);
       const std::string Part = CopyItemText(Raw, Last->Offs, Last->Length, Item->ItemOptions);
-      const std::string Shown =
-          PrepareDisplayText(Part, *Pass_->Style->TextStyles().GetItem(LastStyle), true, false,
-                             (Pass_->Options & rvoShowSpecialCharacters) != 0);
+      const std::string Shown = PrepareDisplayText(Part, *Pass_->Style->TextStyles().GetItem(LastStyle), true, false,
+                                                   (Pass_->Options & rvoShowSpecialCharacters) != 0);
       if (Unicode) {
         const std::u16string W = RawUnicodeToWideString(Shown);
         Last->Width = Pass_->TextWidths.WidthW(W.data(), static_cast<int>(W.size()));
@@ -280,10 +279,9 @@ void TCustomRVFormattedData::FormatTextItem(const std::string& DisplayText, cons
     Pass_->TextWidths.Select(Canvas);
     Pass_->WidthsStyleNo = StyleNo;
   }
-  const int32_t Ascent =
-      CheckedAdd(State.TextMetric.tmAscent +
-                     ((Pass_->Flags & rvflUseExternalLeading) ? State.TextMetric.tmExternalLeading : 0),
-                 State.VShiftOffset);
+  const int32_t Ascent = CheckedAdd(
+      State.TextMetric.tmAscent + ((Pass_->Flags & rvflUseExternalLeading) ? State.TextMetric.tmExternalLeading : 0),
+      State.VShiftOffset);
   const int32_t Descent = CheckedSub(State.TextMetric.tmDescent, State.VShiftOffset);
   const bool Continues = Item->GetContinuesPara();
   const bool Jump = Font.Jump;
@@ -580,8 +578,8 @@ void TCustomRVFormattedData::ReorderBiDiLine(int FirstNo, int LastNo, const TCus
     const TRVDrawLineInfo* First = DrawItems[FirstNo];
     const TCustomRVItemInfo* Item = GetItem(First->ItemNo);
     if ((Item->StyleNo < 0 || First->Offs <= 1) && !Item->GetContinuesPara()) {
-      const int32_t Shift = Item->StyleNo == rvsListMarker ? ScaleX(Res, Item->GetLeftHang())
-                                                            : -ScaleX(Res, Para.FirstIndent);
+      const int32_t Shift =
+          Item->StyleNo == rvsListMarker ? ScaleX(Res, Item->GetLeftHang()) : -ScaleX(Res, Para.FirstIndent);
       for (int I = FirstNo; I <= LastNo; ++I) DrawItems[I]->Left = CheckedAdd(DrawItems[I]->Left, Shift);
     }
   }

@@ -84,7 +84,6 @@ int32_t LineBottom(const std::vector<TPieceShot>& R, const std::vector<size_t>& 
   return Bottom;
 }
 
-
 constexpr int32_t Overhang = 10;
 
 // Leaves out of the band the lines the range starts and ends with that draw as before; the
@@ -107,8 +106,8 @@ void NarrowBandToChangedLines(TRect& Invalid, const std::vector<TPieceShot>& Old
     Invalid.Top =
         std::max(Invalid.Top, CheckedSub(CheckedSub(LineBottom(OldShots, OldLines, Same - 1), VOffs), Overhang));
   if (SameAtEnd > 0)
-    Invalid.Bottom = std::min(
-        Invalid.Bottom, CheckedAdd(CheckedSub(LineTop(OldShots, OldLines, OldN - SameAtEnd), VOffs), Overhang));
+    Invalid.Bottom = std::min(Invalid.Bottom,
+                              CheckedAdd(CheckedSub(LineTop(OldShots, OldLines, OldN - SameAtEnd), VOffs), Overhang));
 }
 
 }  // namespace
@@ -133,12 +132,13 @@ void TCustomRVFormattedData::SetPaintKeys(int First, int Last) {
     // The last piece of an item shows how its line ends: a paragraph's end, a line break, or
     // text going on.
     const bool LastPiece = I + 1 >= DrawItems.Count() || DrawItems[I + 1]->ItemNo != D->ItemNo;
-    if (LastPiece) Key = MixKey(Key, D->ItemNo + 1 < ItemCount ? GetItem(D->ItemNo + 1)->ItemOptions | 0x100000000ULL : 1);
+    if (LastPiece)
+      Key = MixKey(Key, D->ItemNo + 1 < ItemCount ? GetItem(D->ItemNo + 1)->ItemOptions | 0x100000000ULL : 1);
     if (Item->WordPainters)
       for (int K = 0; K < Item->WordPainters->Count(); ++K) {
         const TRVWordPainter* P = Item->WordPainters->GetItem(K);
-        const int64_t A = std::max<int64_t>(P->StartOffs, D->Offs), B = std::min<int64_t>(
-                                                                         int64_t(P->StartOffs) + P->Length, int64_t(D->Offs) + D->Length);
+        const int64_t A = std::max<int64_t>(P->StartOffs, D->Offs),
+                      B = std::min<int64_t>(int64_t(P->StartOffs) + P->Length, int64_t(D->Offs) + D->Length);
         if (A >= B) continue;
         Key = MixKey(Key, typeid(*P).hash_code());
         Key = MixKey(Key, static_cast<uint64_t>(A - D->Offs) << 32 | static_cast<uint32_t>(B - A));
@@ -187,7 +187,8 @@ void TCustomRVFormattedData::NumberJump(int ItemNo, TCustomRVItemInfo& Item) {
 bool TCustomRVFormattedData::JumpDirectoryFits(int FirstItemNo, int OldLastItemNo, int ItemsAdded, size_t& Before,
                                                size_t& InRange) const {
   if (!JumpItemsWhole_ || JumpCount != static_cast<int32_t>(JumpItems_.size())) return false;
-  Before = static_cast<size_t>(std::lower_bound(JumpItems_.begin(), JumpItems_.end(), FirstItemNo) - JumpItems_.begin());
+  Before =
+      static_cast<size_t>(std::lower_bound(JumpItems_.begin(), JumpItems_.end(), FirstItemNo) - JumpItems_.begin());
   const size_t After =
       static_cast<size_t>(std::upper_bound(JumpItems_.begin(), JumpItems_.end(), OldLastItemNo) - JumpItems_.begin());
   InRange = After - Before;
@@ -419,7 +420,7 @@ void TCustomRVFormattedData::PrepareRangeJumps(TRangeReformat& R) {
   // The range's links take the numbers after the last link before it. Without hyperlink
   // areas the directory tells which that is, and the links after the range keep theirs.
   R.PatchJumps = !R.LiveJumps && JumpDirectoryFits(R.FirstItemNo, DrawItems[R.EndDrawItemNo]->ItemNo, R.ItemsAdded,
-                                                    R.JumpsBefore, R.OldRangeJumps);
+                                                   R.JumpsBefore, R.OldRangeJumps);
   if (R.PatchJumps) {
     R.LaterJumps.assign(JumpItems_.begin() + static_cast<ptrdiff_t>(R.JumpsBefore + R.OldRangeJumps), JumpItems_.end());
     JumpItems_.resize(R.JumpsBefore);
@@ -458,14 +459,17 @@ void TCustomRVFormattedData::LayOutRange(TRangeReformat& R) {
                      R.ReachesEnd ? !(StateFlags & rvstLastParaAborted) : true, State.DrawItemCount);
     DrawItems.DropUnusedSlots();
     // The spacing the whole pass puts between the range and what follows it.
-    auto SpaceAfter = [&](int ItemNo) { return ScaleY(Res, Style->ParaStyles().GetItem(GetItem(ItemNo)->ParaNo)->SpaceAfter); };
+    auto SpaceAfter = [&](int ItemNo) {
+      return ScaleY(Res, Style->ParaStyles().GetItem(GetItem(ItemNo)->ParaNo)->SpaceAfter);
+    };
     const TCustomRVItemInfo* NextItem = R.NextItem;
     if (!NextItem || !NextItem->TestTrait(itFullLine)) State.BaseLine = CheckedAdd(State.BaseLine, ExtraSpace);
     if (!NextItem) {
       State.Descent = CheckedAdd(State.Descent, SpaceAfter(R.LastItemNo));
     } else if (NextItem->TestTrait(itFullLine) || NextItem->StartsParagraph()) {
       State.Descent = CheckedAdd(State.Descent, SpaceAfter(R.LastItemNo));
-      State.Descent = CheckedAdd(State.Descent, ScaleY(Res, Style->ParaStyles().GetItem(NextItem->ParaNo)->SpaceBefore));
+      State.Descent =
+          CheckedAdd(State.Descent, ScaleY(Res, Style->ParaStyles().GetItem(NextItem->ParaNo)->SpaceBefore));
       if (NextItem->StyleNo == rvsBreak)
         State.Descent = CheckedAdd(State.Descent, ScaleY(Res, Style->ParaStyles().GetItem(0)->SpaceBefore));
     }

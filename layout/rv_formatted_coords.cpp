@@ -40,13 +40,12 @@ void TCustomRVFormattedData::GetItemSelBounds(int& StartItemNo, int& StartItemOf
   DrawItemToItem(EndNo, EndOffs, EndItemNo, EndItemOffs);
 }
 
-void TCustomRVFormattedData::GetSelectionBounds(int& StartItemNo, int& StartItemOffs, int& EndItemNo,
-                                                int& EndItemOffs, bool Normalize) {
+void TCustomRVFormattedData::GetSelectionBounds(int& StartItemNo, int& StartItemOffs, int& EndItemNo, int& EndItemOffs,
+                                                bool Normalize) {
   GetItemSelBounds(StartItemNo, StartItemOffs, Normalize, EndItemNo, EndItemOffs);
 }
 
-void TCustomRVFormattedData::StoreSelectionBounds(int StartItemNo, int StartItemOffs, int EndItemNo,
-                                                  int EndItemOffs) {
+void TCustomRVFormattedData::StoreSelectionBounds(int StartItemNo, int StartItemOffs, int EndItemNo, int EndItemOffs) {
   ItemToDrawItem(StartItemNo, StartItemOffs, StartDrawItemOffs, StartDrawItemNo);
   ItemToDrawItem(EndItemNo, EndItemOffs, EndDrawItemOffs, EndDrawItemNo);
 }
@@ -269,8 +268,9 @@ int32_t TCustomRVFormattedData::CalculateMinParaWidth(int ItemNo, int& ParaStart
     if (Item->StyleNo < 0) {
       W += Item->MeasureMinWidth(Res, Canvas, this);
     } else if (Canvas) {
-      Style->TextStyles().GetItem(Item->ResolveStyleNo(Style))->Apply(*Canvas, rvbdUnspecified,
-                                                                         (GetFlags() & rvflCanUseStylePPI) != 0);
+      Style->TextStyles()
+          .GetItem(Item->ResolveStyleNo(Style))
+          ->Apply(*Canvas, rvbdUnspecified, (GetFlags() & rvflCanUseStylePPI) != 0);
       W += GetItemTextWidth(GetItemTextRaw(I), *Canvas, Item->ItemOptions);
     }
   }
@@ -387,8 +387,7 @@ void TCustomRVFormattedData::FindDrawItemAtPos(int32_t X, int32_t Y, bool Strict
   Order.reserve(static_cast<size_t>(Last - First + 1));
   for (int I = First; I <= Last; ++I) Order.push_back(I);
   if (ParaMode != rvbdUnspecified)
-    std::stable_sort(Order.begin(), Order.end(),
-                     [&](int A, int B) { return DrawItems[A]->Left < DrawItems[B]->Left; });
+    std::stable_sort(Order.begin(), Order.end(), [&](int A, int B) { return DrawItems[A]->Left < DrawItems[B]->Left; });
   int Found = -1;
   if (Strict) {
     for (int I = First; I <= Last; ++I) {

@@ -1,8 +1,8 @@
 #include "layout/rv_formatted_data.h"
-#include "layout/rv_scroller.h"
 
 #include <algorithm>
 
+#include "layout/rv_scroller.h"
 #include "model/rv_style.h"
 #include "model/rv_unicode.h"
 #include "platform/base/arith.h"
@@ -238,8 +238,8 @@ void TCustomRVFormattedData::Format(const TRVFormatRequest& Request) {
                        !(StateFlags & rvstLastParaAborted), State.DrawItemCount);
       DocumentHeight = CheckedAdd(CheckedAdd(CheckedAdd(GetBottomMargin(), State.BaseLine), State.Descent), ExtraSpace);
       if (Count > 0)
-        DocumentHeight =
-            CheckedAdd(DocumentHeight, ScaleY(Res, Style->ParaStyles().GetItem(GetItem(Count - 1)->ParaNo)->SpaceAfter));
+        DocumentHeight = CheckedAdd(DocumentHeight,
+                                    ScaleY(Res, Style->ParaStyles().GetItem(GetItem(Count - 1)->ParaNo)->SpaceAfter));
       FullReformatNeeded_ = false;
       DrawItems.ReleaseSpare();
       SetPaintKeys(PassFirstDrawItem_, State.DrawItemCount - 1);
@@ -258,7 +258,11 @@ void TCustomRVFormattedData::Format(const TRVFormatRequest& Request) {
       // A scroll bar appeared or vanished: lay out once more for the new client size.
       EndFormatting();
       TScopeGuard Reformat([&] { StartFormatting(); });
-      Format({.KeepSelection = KeepSelection, .Force = Force, .Depth = Depth + 1, .Canvas = Canvas, .NestedFlag = NestedFlag});
+      Format({.KeepSelection = KeepSelection,
+              .Force = Force,
+              .Depth = Depth + 1,
+              .Canvas = Canvas,
+              .NestedFlag = NestedFlag});
     }
 
     if (Depth == 0) {

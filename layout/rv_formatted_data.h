@@ -16,12 +16,12 @@
 #include "layout/rv_selecting_info.h"
 #include "layout/rv_soft_page_breaks.h"
 #include "layout/rv_text_widths.h"
-#include "platform/base/geometry.h"
 #include "model/rv_data.h"
 #include "model/rv_draw_lines.h"
 #include "model/rv_font_info.h"
 #include "model/rv_para_info.h"
 #include "platform/base/colors.h"
+#include "platform/base/geometry.h"
 #include "platform/fonts/text_metrics.h"
 #include "platform/host/window_host.h"
 
@@ -89,8 +89,8 @@ struct TRVFormatState {
 
 // The figure drawn over the document by an inverting pen (a table's sizing line): Sender is
 // the data that draws it, X and Y the last mouse position (client coordinates).
-using TRVXorDrawEvent = std::function<void(class TCustomRVFormattedData* Sender, TShiftState Shift, int32_t X,
-                                           int32_t Y)>;
+using TRVXorDrawEvent =
+    std::function<void(class TCustomRVFormattedData* Sender, TShiftState Shift, int32_t X, int32_t Y)>;
 
 // When OnCheckpointVisible fires.
 enum TCPEventKind : uint8_t { cpeNone = 0, cpeAsSectionStart = 1, cpeWhenVisible = 2 };
@@ -109,7 +109,6 @@ struct TRVDragDropCaretInfo {
 // Whether the system clipboard makes 8-bit text out of Unicode text by itself (so a copy with
 // both text formats enabled puts only the Unicode text). True on every desktop Linux clipboard.
 extern bool RVClipboardDerivesAnsiText;
-
 
 // How a layout pass runs. Every member off is a full pass that forgets the selection.
 struct TRVFormatRequest {
@@ -217,7 +216,6 @@ class TCustomRVFormattedData : public TCustomRVData {
   // The picture of the one non-text item the selection covers exactly, else null.
   TGraphic* GetSelectedImage();
   bool SelectionExists();
-
 
   // Mouse, hyperlinks and selection (rv_mouse.cpp). Mouse coordinates are client pixels;
   // document points add GetHOffs/GetVOffs.
@@ -355,10 +353,9 @@ class TCustomRVFormattedData : public TCustomRVData {
   // Searches the documents of item ItemNo from the one at Position (GetSubRVData) on, going
   // through the next (previous) ones; the documents of a find are added to Chain, innermost
   // first.
-  bool SearchSubDocuments(int ItemNo, int Position, bool Down, bool MatchCase, bool WholeWord,
-                          const std::u16string& S, std::vector<TSubChoice>& Chain);
-  bool SearchTextIn(bool Down, bool MatchCase, bool WholeWord, const std::u16string& S,
-                    std::vector<TSubChoice>& Chain);
+  bool SearchSubDocuments(int ItemNo, int Position, bool Down, bool MatchCase, bool WholeWord, const std::u16string& S,
+                          std::vector<TSubChoice>& Chain);
+  bool SearchTextIn(bool Down, bool MatchCase, bool WholeWord, const std::u16string& S, std::vector<TSubChoice>& Chain);
   virtual void GetSearchStart(bool Down, int& ItemNo, int& Offs);
   virtual void SelectTextInItem(int ItemNo, int Offs, int Len, bool Backward);
   bool CopyByOptions(TColor Color, const TRVBackground* Background);
@@ -523,19 +520,17 @@ class TCustomRVFormattedData : public TCustomRVData {
 
  protected:
   // Steps of FormatItem (rv_format_item.cpp) and of the line decisions (rv_format_line.cpp).
-  void StartNewLine(int ItemNo, bool Wrapped, TCanvas& Canvas, const TRVScreenDeviceRes& Res,
-                    TRVFormatState& State);
+  void StartNewLine(int ItemNo, bool Wrapped, TCanvas& Canvas, const TRVScreenDeviceRes& Res, TRVFormatState& State);
   void GetIndents(int ItemNo, bool IsParaStart, int32_t& LeftIndent, int32_t& RightIndent, int32_t& LineIndent,
                   int& ParaStartItemNo);
   void RaiseLine(TRVFormatState& State, int32_t NewAscent);
   void ApplyTextStyle(int32_t StyleNo, int ItemNo, TCanvas& Canvas, const TRVScreenDeviceRes& Res,
                       TRVFormatState& State);
   void CloseWrappedLine(TCanvas& Canvas, TRVFormatState& State);
-  int FitChars(const std::string& DisplayText, const std::string& RawText, int32_t From, int32_t Count,
-               bool Unicode, int32_t Avail, const TCustomRVParaInfo& Para, TCanvas& Canvas);
-  void FormatTextItem(const std::string& DisplayText, const std::string& RawText, int32_t StartOffs,
-                      int32_t Length, int ItemNo, TCanvas& Canvas, const TRVScreenDeviceRes& Res,
-                      TRVFormatState& State);
+  int FitChars(const std::string& DisplayText, const std::string& RawText, int32_t From, int32_t Count, bool Unicode,
+               int32_t Avail, const TCustomRVParaInfo& Para, TCanvas& Canvas);
+  void FormatTextItem(const std::string& DisplayText, const std::string& RawText, int32_t StartOffs, int32_t Length,
+                      int ItemNo, TCanvas& Canvas, const TRVScreenDeviceRes& Res, TRVFormatState& State);
   // The text after item ItemNo that no line may separate from the item's end (readers cut one
   // word into items where its characters change form): its width and its first character.
   // Width 0 when a line may break right after the item.
@@ -564,8 +559,7 @@ class TCustomRVFormattedData : public TCustomRVData {
   // items FirstItemNo..OldLastItemNo (ItemsAdded items more now): it is whole, and the links
   // on either side of the range carry the numbers it gives them. Before: the links before the
   // range; InRange: the old links inside it.
-  bool JumpDirectoryFits(int FirstItemNo, int OldLastItemNo, int ItemsAdded, size_t& Before,
-                         size_t& InRange) const;
+  bool JumpDirectoryFits(int FirstItemNo, int OldLastItemNo, int ItemsAdded, size_t& Before, size_t& InRange) const;
   // With hyperlinks live and items holding documents, remakes all hyperlink areas, those of
   // the nested documents included (BuildJumpList); False (nothing done) otherwise.
   bool RebuildNestedJumps();
@@ -612,8 +606,7 @@ class TCustomRVFormattedData : public TCustomRVData {
   // one's comes back after it.
   class TFormatPassScope {
    public:
-    explicit TFormatPassScope(std::unique_ptr<TFormatPass>& Slot)
-        : Slot_(Slot), Outer_(std::move(Slot)) {
+    explicit TFormatPassScope(std::unique_ptr<TFormatPass>& Slot) : Slot_(Slot), Outer_(std::move(Slot)) {
       Slot_ = std::make_unique<TFormatPass>();
     }
     ~TFormatPassScope() { Slot_ = std::move(Outer_); }

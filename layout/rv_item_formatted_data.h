@@ -16,8 +16,7 @@ namespace quillamy {
 // While selecting with the mouse, the pointer is not limited to the document area.
 constexpr uint16_t rvflMouseUnconfined = 0x0010;
 
-inline constexpr const char* errRVItemFormattedDataFlags =
-    "This method is not supported for TRVItemFormattedData";
+inline constexpr const char* errRVItemFormattedDataFlags = "This method is not supported for TRVItemFormattedData";
 
 class TRVDataList;
 

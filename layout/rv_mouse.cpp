@@ -196,8 +196,7 @@ void TCustomRVFormattedData::SetSelectionBounds(int StartItemNo, int StartItemOf
   DoSetSelectionBounds(StartItemNo, StartItemOffs, EndItemNo, EndItemOffs);
 }
 
-void TCustomRVFormattedData::DoSetSelectionBounds(int StartItemNo, int StartItemOffs, int EndItemNo,
-                                                  int EndItemOffs) {
+void TCustomRVFormattedData::DoSetSelectionBounds(int StartItemNo, int StartItemOffs, int EndItemNo, int EndItemOffs) {
   // -1 means "no selection"; anything else must name an item, or the stored bounds would point
   // outside the document.
   const auto Valid = [this](int No) { return No == -1 || (No >= 0 && No < GetItemCount()); };
@@ -219,8 +218,7 @@ void TCustomRVFormattedData::DoSetSelectionBounds(int StartItemNo, int StartItem
   // Offsets beyond their item would land in a neighbouring one.
   if (StartItemNo >= 0)
     StartItemOffs = std::clamp(StartItemOffs, GetOffsBeforeItem(StartItemNo), GetOffsAfterItem(StartItemNo));
-  if (EndItemNo >= 0)
-    EndItemOffs = std::clamp(EndItemOffs, GetOffsBeforeItem(EndItemNo), GetOffsAfterItem(EndItemNo));
+  if (EndItemNo >= 0) EndItemOffs = std::clamp(EndItemOffs, GetOffsBeforeItem(EndItemNo), GetOffsAfterItem(EndItemNo));
   StoreSelectionBounds(StartItemNo, StartItemOffs, EndItemNo, EndItemOffs);
   NormalizeSelectionOffsets();
   AfterSelectionChanged(true);
@@ -229,8 +227,8 @@ void TCustomRVFormattedData::DoSetSelectionBounds(int StartItemNo, int StartItem
 
 void TCustomRVFormattedData::NormalizeSelectionOffsets() {
   if (StartDrawItemNo < 0 || EndDrawItemNo < 0) return;
-  StartDrawItemOffs = std::clamp(StartDrawItemOffs, GetOffsBeforeDrawItem(StartDrawItemNo),
-                                 GetOffsAfterDrawItem(StartDrawItemNo));
+  StartDrawItemOffs =
+      std::clamp(StartDrawItemOffs, GetOffsBeforeDrawItem(StartDrawItemNo), GetOffsAfterDrawItem(StartDrawItemNo));
   EndDrawItemOffs =
       std::clamp(EndDrawItemOffs, GetOffsBeforeDrawItem(EndDrawItemNo), GetOffsAfterDrawItem(EndDrawItemNo));
 }
@@ -358,9 +356,8 @@ void TCustomRVFormattedData::MouseDown(TMouseButton Button, TShiftState Shift, i
   int DrawNo = -1, Offs = 0;
   FindDrawItemAtPos(X + GetHOffs(), Y + GetVOffs(), false, DrawNo, Offs);
   // Pressing inside the selection drags it out instead of starting a new one.
-  if (!(Shift & ssShift) && X + GetHOffs() >= GetLeftMargin() &&
-      !(GetAbsoluteRootData()->StateFlags & rvstDragging) && DrawNo >= 0 && IsDrawItemPosSelected(DrawNo, Offs) &&
-      CanStartDrag()) {
+  if (!(Shift & ssShift) && X + GetHOffs() >= GetLeftMargin() && !(GetAbsoluteRootData()->StateFlags & rvstDragging) &&
+      DrawNo >= 0 && IsDrawItemPosSelected(DrawNo, Offs) && CanStartDrag()) {
     GetAbsoluteRootData()->StateFlags |= rvstDragStartPosted;
     PostDragStart();
     return;
@@ -389,8 +386,7 @@ void TCustomRVFormattedData::MouseDown(TMouseButton Button, TShiftState Shift, i
         SelectingInfo->InitEnd(3);
         if (Shift & ssShift) ExtendSelectionWordMode(X + GetHOffs(), Y + GetVOffs());
       } else if (IsInsideWord(StartDrawItemNo, StartDrawItemOffs)) {
-        GetWordBounds(StartDrawItemNo, StartDrawItemOffs, SelectingInfo->AnchorWordStart,
-                      SelectingInfo->AnchorWordEnd);
+        GetWordBounds(StartDrawItemNo, StartDrawItemOffs, SelectingInfo->AnchorWordStart, SelectingInfo->AnchorWordEnd);
         SelectingInfo->InitEnd(0);
       } else {
         SelectingInfo->InitEnd(2);
@@ -421,8 +417,8 @@ void TCustomRVFormattedData::HandleMouseMove(TShiftState Shift, int32_t X, int32
       return false;
     }
     const TRVDrawLineInfo* DI = DrawItems[MouseDrawItemNo];
-    if (GetItem(DI->ItemNo)->HandleMouseMove(Shift, X + GetHOffs() - DI->Left, Y + GetVOffs() - DI->Top, DI->ItemNo,
-                                              this))
+    if (GetItem(DI->ItemNo)
+            ->HandleMouseMove(Shift, X + GetHOffs() - DI->Left, Y + GetVOffs() - DI->Top, DI->ItemNo, this))
       return true;
     if (!(Shift & ssShift) && CanStartDrag()) {
       int DrawNo = -1, Offs = 0;

@@ -46,8 +46,7 @@ class TPaintPass {
     Y0_ = Rect.Top + D_.GetVOffsScaled();
     Bottom_ = Rect.Bottom + D_.GetVOffsScaled();
     D_.GetDrawItemSelBounds(SelStart_, SelEnd_, true, SelStartOffs_, SelEndOffs_);
-    SelExists_ = SelStart_ >= 0 && SelEnd_ >= 0 &&
-                 !(SelStart_ == SelEnd_ && SelStartOffs_ == SelEndOffs_);
+    SelExists_ = SelStart_ >= 0 && SelEnd_ >= 0 && !(SelStart_ == SelEnd_ && SelStartOffs_ == SelEndOffs_);
     Whole_ = (D_.StateFlags & rvstCompletelySelected) != 0;
     Focused_ = D_.ControlOrEditorFocused();
     ShowSpecial_ = (Options_ & rvoShowSpecialCharacters) != 0;
@@ -186,8 +185,8 @@ class TPaintPass {
       if (DNo < 0) continue;
       if (DNo > Last_) break;
       if (DNo == 0 && B.ExtraData < 0) continue;
-      const int32_t Y = B.ExtraData < 0 ? LineTop(DNo)
-                                         : D_.GetItem(B.ItemNo)->ResolveSoftPageBreakY(B.ExtraData) + Item(DNo).Top;
+      const int32_t Y =
+          B.ExtraData < 0 ? LineTop(DNo) : D_.GetItem(B.ItemNo)->ResolveSoftPageBreakY(B.ExtraData) + Item(DNo).Top;
       Style_->DrawPageBreak(C_, Y - Y0_ - 1, X0_, rvpbSoftPageBreak, D_.GetPaintControl(), D_.GetWidth());
     }
   }
@@ -225,8 +224,7 @@ class TPaintPass {
     for (int i = First_; i <= Last_; ++i) {
       TRVDrawLineInfo& Di = Item(i);
       TCustomRVItemInfo* It = D_.GetItem(Di.ItemNo);
-      LineSel_ = SelExists_ && Style_->SelectionStyle == rvssLines &&
-                 D_.GetItemBiDiMode(Di.ItemNo) == rvbdUnspecified;
+      LineSel_ = SelExists_ && Style_->SelectionStyle == rvssLines && D_.GetItemBiDiMode(Di.ItemNo) == rvbdUnspecified;
       if (LineSel_ && (Di.FromNewLine || i == First_)) TakeLineBand(i);
       const bool FirstOfItem = StartsItem(i);
       if ((It->ItemOptions & rvifPageBreakBefore) && (Options_ & rvoShowPageBreaks) && FirstOfItem) {
@@ -267,8 +265,8 @@ class TPaintPass {
         if (D_.GetMaxTextWidth() > 0)
           Right = std::min(Right, SX(D_.GetLeftMargin() + D_.GetMaxTextWidth() + D_.GetRightMargin()));
       }
-      It.PaintLineWide(Di.Left - X0_, Right - SX(D_.GetRightMargin()) - X0_, Di.Top - Y0_, C_, State, Style_,
-                       rvcmColor, &D_);
+      It.PaintLineWide(Di.Left - X0_, Right - SX(D_.GetRightMargin()) - X0_, Di.Top - Y0_, C_, State, Style_, rvcmColor,
+                       &D_);
     } else {
       if (Selected && LineSel_ && It.StyleNo != rvsListMarker) {
         const TColor Color = SelectionBrushColor();
@@ -377,8 +375,8 @@ class TPaintPass {
     const int32_t Len = Di.Length;
     const bool Outside = !Whole_ && (!SelExists_ || i < SelStart_ || i > SelEnd_ ||
                                      (i == SelEnd_ && SelEndOffs_ <= 1) || (i == SelStart_ && SelStartOffs_ > Len));
-    const bool AllSelected = Whole_ || (!Outside && (i > SelStart_ || SelStartOffs_ <= 1) &&
-                                        (i < SelEnd_ || SelEndOffs_ > Len));
+    const bool AllSelected =
+        Whole_ || (!Outside && (i > SelStart_ || SelStartOffs_ <= 1) && (i < SelEnd_ || SelEndOffs_ > Len));
     if (OutsideColumns(Di, Font, BiDi)) {
       // Not drawn; the canvas is left with the colours of the last piece that would have been.
       bool LastSelected = AllSelected;
@@ -490,8 +488,8 @@ class TPaintPass {
         int32_t X1 = 0, X2 = 0;
         bool Measured = false;
         if (BiDiPara)
-          Measured = GetBiDiCharRange(C_, D_.DrawItems.GetLineText(i, D_.Items()), From, To - From + 1,
-                                      It->ItemOptions, Di.Width - Di.SpaceBefore, X1, X2);
+          Measured = GetBiDiCharRange(C_, D_.DrawItems.GetLineText(i, D_.Items()), From, To - From + 1, It->ItemOptions,
+                                      Di.Width - Di.SpaceBefore, X1, X2);
         if (!Measured) {
           X1 = From < 2 ? 0 : Measure(DisplayPart(i, 1, From - 1, Font, false), *It);
           X2 = X1 + Measure(DisplayPart(i, From, To - From + 1, Font, To >= Di.Length && IsWrapEnd(i)), *It);

@@ -14,19 +14,32 @@ namespace quillamy {
 std::string PreviewDialogEnglish(int MessageNo) {
   // The dialog's English texts; the language tables replace this table as a whole.
   switch (MessageNo) {
-    case rvmPrint: return "Print|Sets print settings and prints the document";
-    case rvmClose: return "Close";
-    case rvmPrintPreview: return "Print Preview";
-    case rvmPageWidth: return "Page width";
-    case rvmFullPage: return "Full page";
-    case rvmPages: return "Pages:";
-    case rvmZoomRange: return "Please enter number from 10 to 500";
-    case rvmOfPages: return "of %d";
-    case rvmFirstPage: return "First Page";
-    case rvmPriorPage: return "Prior Page";
-    case rvmNextPage: return "Next Page";
-    case rvmLastPage: return "Last Page";
-    default: return {};
+    case rvmPrint:
+      return "Print|Sets print settings and prints the document";
+    case rvmClose:
+      return "Close";
+    case rvmPrintPreview:
+      return "Print Preview";
+    case rvmPageWidth:
+      return "Page width";
+    case rvmFullPage:
+      return "Full page";
+    case rvmPages:
+      return "Pages:";
+    case rvmZoomRange:
+      return "Please enter number from 10 to 500";
+    case rvmOfPages:
+      return "of %d";
+    case rvmFirstPage:
+      return "First Page";
+    case rvmPriorPage:
+      return "Prior Page";
+    case rvmNextPage:
+      return "Next Page";
+    case rvmLastPage:
+      return "Last Page";
+    default:
+      return {};
   }
 }
 

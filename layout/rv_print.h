@@ -9,8 +9,8 @@
 #include <string>
 
 #include "layout/rv_report_helper.h"
-#include "platform/host/printer.h"
 #include "platform/base/free_notification.h"
+#include "platform/host/printer.h"
 
 namespace quillamy {
 

@@ -92,9 +92,15 @@ void TCustomRVPrintPreview::UpdateDocumentArea() {
     return static_cast<int32_t>(std::clamp<int64_t>(Zoomed + Margins, 0, INT32_MAX));
   };
   switch (ZoomMode_) {
-    case rvzmFullPage: UpdateScrollBars(NoScrollArea, NoScrollArea, true, true); break;
-    case rvzmPageWidth: UpdateScrollBars(NoScrollArea, Area(ZoomedPageHeight_), true, true); break;
-    case rvzmCustom: UpdateScrollBars(Area(ZoomedPageWidth_), Area(ZoomedPageHeight_), true, true); break;
+    case rvzmFullPage:
+      UpdateScrollBars(NoScrollArea, NoScrollArea, true, true);
+      break;
+    case rvzmPageWidth:
+      UpdateScrollBars(NoScrollArea, Area(ZoomedPageHeight_), true, true);
+      break;
+    case rvzmCustom:
+      UpdateScrollBars(Area(ZoomedPageWidth_), Area(ZoomedPageHeight_), true, true);
+      break;
   }
 }
 
@@ -112,8 +118,12 @@ void TCustomRVPrintPreview::UpdateZoom() {
       SetZoom(std::min(ByWidth, ByHeight));
       break;
     }
-    case rvzmPageWidth: SetZoom(MulDiv(ClientWidth() - Margins, 100, GetPageWidth())); break;
-    case rvzmCustom: SetZoom(ZoomPercent_); break;
+    case rvzmPageWidth:
+      SetZoom(MulDiv(ClientWidth() - Margins, 100, GetPageWidth()));
+      break;
+    case rvzmCustom:
+      SetZoom(ZoomPercent_);
+      break;
   }
 }
 
@@ -185,8 +195,8 @@ void TCustomRVPrintPreview::PaintTo(TCanvas& Canvas) {
   if (ShadowWidth > 0) {
     Canvas.Brush().SetStyle(bsSolid);
     Canvas.Brush().SetColor(ShadowColor);
-    Canvas.FillRect(TRect{Page.Left + ShadowWidth, Page.Top + ShadowWidth, Page.Right + ShadowWidth,
-                          Page.Bottom + ShadowWidth});
+    Canvas.FillRect(
+        TRect{Page.Left + ShadowWidth, Page.Top + ShadowWidth, Page.Right + ShadowWidth, Page.Bottom + ShadowWidth});
   }
   {
     const int32_t Saved = Canvas.SaveDC();

@@ -20,7 +20,6 @@
 
 namespace quillamy {
 
-
 namespace {
 
 // Heights left on a page, kept in range whatever the page height given.
@@ -84,8 +83,8 @@ void TCustomPrintableRVData::DrawParaBackOnPage(TCanvas& Canvas, int i, int Firs
 
   int32_t Left = CheckedAdd(AreaLeft, ScreenToDeviceX(CheckedAdd(GetLeftMargin(), Para.LeftIndent), Res));
   if (Para.FirstIndent < 0) Left = CheckedAdd(Left, ScreenToDeviceX(Para.FirstIndent, Res));
-  const int32_t Right =
-      CheckedSub(CheckedAdd(AreaLeft, GetWidth()), ScreenToDeviceX(CheckedAdd(GetRightMargin(), Para.RightIndent), Res));
+  const int32_t Right = CheckedSub(CheckedAdd(AreaLeft, GetWidth()),
+                                   ScreenToDeviceX(CheckedAdd(GetRightMargin(), Para.RightIndent), Res));
 
   // The vertical extent of one draw item on the page (page coordinates), where the page draws
   // it: a part at the top of the page lies at -TopY, and what follows that part is placed from
@@ -173,8 +172,8 @@ void TCustomPrintableRVData::DrawNonTextItem(TCanvas& Canvas, TRVDrawLineInfo& D
     CurrentDrawItem_ = &D;
     CurrentY_ = Y;
     DrawBackToBitmap(CheckedAdd(DeviceToScreenX(D.Left, Res), Item.GetHorzMargin()),
-                     CheckedAdd(DeviceToScreenY(CheckedSub(Y, GetPrintableAreaTop()), Res), Item.GetVertMargin()), false,
-                     -1, Res, Work);
+                     CheckedAdd(DeviceToScreenY(CheckedSub(Y, GetPrintableAreaTop()), Res), Item.GetVertMargin()),
+                     false, -1, Res, Work);
     if (Item.RenderToBitmap(Work, Preview, this, &D, Part, GetColorMode()))
       PrintGraphic(Canvas, CheckedAdd(X, ScreenToDeviceX(Item.GetHorzMargin(), Res)),
                    CheckedAdd(Y, ScreenToDeviceY(Item.GetVertMargin(), Res)), true, Work, Res, H, W);
@@ -202,7 +201,8 @@ void TCustomPrintableRVData::DrawTextItem(TCanvas& Canvas, int i, TRVDrawLineInf
   const int32_t Y = CheckedSub(D.Top, TopY);
   if (Style->OnDrawTextBack) Style->DrawTextBack(Canvas, D.ItemNo, StyleNo, this, X, Y, D.Width, D.Height, 0);
   // The piece ends a wrapped line when the item goes on in the next line.
-  const bool WrapEnd = i + 1 < DrawItems.Count() && DrawItems[i + 1]->ItemNo == D.ItemNo && DrawItems[i + 1]->FromNewLine;
+  const bool WrapEnd =
+      i + 1 < DrawItems.Count() && DrawItems[i + 1]->ItemNo == D.ItemNo && DrawItems[i + 1]->FromNewLine;
   const std::string Text = PrepareDisplayText(DrawItems.GetLineText(i, Items()), Font, WrapEnd, true, false);
   Style->DrawStyleText(Text, Canvas, D.ItemNo, D.Offs, StyleNo, this, D.SpaceBefore, X, Y, D.Width, D.Height, 0, true,
                        Preview && PreviewCorrection, GetColorMode(), ParaBiDi);
@@ -245,11 +245,11 @@ void TCustomPrintableRVData::DrawPage(int PageNo, TCanvas& Canvas, bool PreviewC
     TCustomRVItemInfo& Item = *GetItem(D.ItemNo);
     const auto* M = dynamic_cast<const TRVMultiDrawItemInfo*>(&D);
     if (i == Last && i != First && M && !M->Parts.empty()) Part = 0;
-    if (Item.StyleNo != rvsBreak &&
-        (i == First || (DrawItems[i - 1]->ItemNo != D.ItemNo && Item.StartsParagraph())))
+    if (Item.StyleNo != rvsBreak && (i == First || (DrawItems[i - 1]->ItemNo != D.ItemNo && Item.StartsParagraph())))
       DrawParaBackOnPage(Canvas, i, First, Part, Last, TopY, TopYAfterSplit, AreaLeft, Res);
     if (Item.TestStyledTrait(stJump, Style))
-      DoDrawHyperlink(Source, D.ItemNo, Bounds(CheckedAdd(D.Left, AreaLeft), CheckedSub(D.Top, TopY), D.Width, D.Height));
+      DoDrawHyperlink(Source, D.ItemNo,
+                      Bounds(CheckedAdd(D.Left, AreaLeft), CheckedSub(D.Top, TopY), D.Width, D.Height));
     const bool FirstOfItem = i == 0 || DrawItems[i - 1]->ItemNo != D.ItemNo;
     const bool PartAtTop = Part > 0 || (Part == 0 && i == First);
     if (Item.Checkpoint && FirstOfItem && Part < 1) {
@@ -311,17 +311,14 @@ void TCustomMainPtblRVData::CalculatePageMetrics() {
 }
 
 void TCustomMainPtblRVData::CheckPageNo(int PageNo) {
-  if (PageNo < 1 || PageNo > Pages.Count())
-    throw EViruZoviError("Invalid page number is specified for printing");
+  if (PageNo < 1 || PageNo > Pages.Count()) throw EViruZoviError("Invalid page number is specified for printing");
 }
 
 int32_t TCustomMainPtblRVData::GetPrintableAreaLeft(int PageNo) {
   return MirrorMargins && PageNo % 2 == 0 ? MirroredLeft : PrnLeft;
 }
 
-int32_t TCustomMainPtblRVData::GetPageTopY(int PageNo) {
-  return Pages[PageNo - 1].StartY - PrnTop - TopBand;
-}
+int32_t TCustomMainPtblRVData::GetPageTopY(int PageNo) { return Pages[PageNo - 1].StartY - PrnTop - TopBand; }
 
 int32_t TCustomMainPtblRVData::GetPageTopYAfterSplit(int PageNo) {
   return Pages[PageNo - 1].StartY2 - PrnTop - TopBand;
@@ -477,7 +474,8 @@ void TCustomMainPtblRVData::FormatNextPage(TRVPaginationState& S) {
 void TCustomMainPtblRVData::SearchBreak(TRVPaginationState& S, int DrawItemNo) {
   const int Count = DrawItems.Count();
   auto StartsPara = [&](int j) {
-    return j == 0 || (DrawItems[j]->ItemNo != DrawItems[j - 1]->ItemNo && GetItem(DrawItems[j]->ItemNo)->StartsParagraph());
+    return j == 0 ||
+           (DrawItems[j]->ItemNo != DrawItems[j - 1]->ItemNo && GetItem(DrawItems[j]->ItemNo)->StartsParagraph());
   };
   auto ParaOf = [&](int j) -> const TParaInfo& {
     return *GetRVStyle()->ParaStyles().GetItem(GetItem(DrawItems[j]->ItemNo)->ParaNo);

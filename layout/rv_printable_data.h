@@ -81,7 +81,9 @@ class TCustomPrintableRVData : public TCustomRVFormattedData {
   virtual void GetDrawItemsRange(int PageNo, int& First, int& Part, int& Last);
   virtual void CheckPageNo(int PageNo) { (void)PageNo; }
   virtual TRVColorMode GetColorMode() { return rvcmPrinterColor; }
-  virtual void DoDrawHyperlink(TCustomRVData* RVData, int ItemNo, const TRect& R) { (void)RVData, (void)ItemNo, (void)R; }
+  virtual void DoDrawHyperlink(TCustomRVData* RVData, int ItemNo, const TRect& R) {
+    (void)RVData, (void)ItemNo, (void)R;
+  }
   virtual void DoDrawCheckpoint(TCustomRVData* RVData, int ItemNo, int X, int Y) {
     (void)RVData, (void)ItemNo, (void)X, (void)Y;
   }
@@ -115,8 +117,8 @@ class TCustomPrintableRVData : public TCustomRVFormattedData {
   void DrawNonTextItem(TCanvas& Canvas, TRVDrawLineInfo& D, TCustomRVItemInfo& Item, int32_t Y, int Part,
                        int32_t AreaLeft, bool PreviewCorrection, bool Preview, const TRVScreenDeviceRes& Res,
                        TBitmap& Work);
-  void DrawTextItem(TCanvas& Canvas, int i, TRVDrawLineInfo& D, TCustomRVItemInfo& Item, int32_t TopY,
-                    int32_t AreaLeft, bool PreviewCorrection, bool Preview, const TRVScreenDeviceRes& Res);
+  void DrawTextItem(TCanvas& Canvas, int i, TRVDrawLineInfo& D, TCustomRVItemInfo& Item, int32_t TopY, int32_t AreaLeft,
+                    bool PreviewCorrection, bool Preview, const TRVScreenDeviceRes& Res);
 
   int PageBeingDrawn_ = 0;
   bool DrawingPreview_ = false;

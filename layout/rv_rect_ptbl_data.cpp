@@ -70,8 +70,8 @@ void TRectPtblRVData::DoDrawCheckpoint(TCustomRVData* RVData, int ItemNo, int X,
 
 bool TRectPtblRVData::UseCustomPixelsPerInch() { return Parent_ && Parent_->UseCustomPixelsPerInch(); }
 
-void TRectPtblRVData::DrawBackToBitmap(int32_t Left, int32_t Top, bool Convert, int Part,
-                                       const TRVScreenDeviceRes& Res, TBitmap& Bitmap) {
+void TRectPtblRVData::DrawBackToBitmap(int32_t Left, int32_t Top, bool Convert, int Part, const TRVScreenDeviceRes& Res,
+                                       TBitmap& Bitmap) {
   if (!CurrentDrawItem_) return;
   TCustomRVItemInfo* Item = GetItem(CurrentDrawItem_->ItemNo);
   if (!Transparent || !Parent_ || GetRVStyle()->ParaStyles().GetItem(Item->ParaNo)->Background().Color != clNone) {
@@ -84,7 +84,8 @@ void TRectPtblRVData::DrawBackToBitmap(int32_t Left, int32_t Top, bool Convert, 
   }
   const int Page = Parent_->GetPageBeingDrawn();
   Parent_->DrawBackToBitmap(
-      CheckedAdd(Left, DeviceToScreenX(CheckedSub(GetPrintableAreaLeft(Page), Parent_->GetPrintableAreaLeft(Page)), Res)),
+      CheckedAdd(Left,
+                 DeviceToScreenX(CheckedSub(GetPrintableAreaLeft(Page), Parent_->GetPrintableAreaLeft(Page)), Res)),
       CheckedAdd(Top, DeviceToScreenY(CheckedSub(GetPrintableAreaTop(), Parent_->GetPrintableAreaTop()), Res)), false,
       -1, Res, Bitmap);
   if (Part != 0) PaintCurrentItemBackground(Left, Top, Res, Bitmap);

@@ -193,8 +193,8 @@ TCustomImageList* TReportRVData::DoRVFImageListNeeded(int ImageListTag) {
   return List;
 }
 
-void TReportRVData::DoHTMLSaveImage(TCustomRVData* RVData, int ItemNo, const std::string& Path,
-                                    TColor BackgroundColor, std::string& Location, bool& DoDefault) {
+void TReportRVData::DoHTMLSaveImage(TCustomRVData* RVData, int ItemNo, const std::string& Path, TColor BackgroundColor,
+                                    std::string& Location, bool& DoDefault) {
   DoDefault = true;
   if (Control_.OnHTMLSaveImage)
     Control_.OnHTMLSaveImage(&Control_, RVData, ItemNo, Path, BackgroundColor, Location, DoDefault);
@@ -369,7 +369,8 @@ void TRVReportHelper::DrawPage(int PageNo, TCanvas& Canvas, bool Preview, int32_
   DropStalePages();
   if (PageNo < 1 || PageNo > D.Pages.Count()) return;
   // The layout is not redone for the canvas, so only its resolution will do.
-  if (Canvas.GetDeviceCaps(LOGPIXELSX) != D.PrnSaD.DevicePpiX || Canvas.GetDeviceCaps(LOGPIXELSY) != D.PrnSaD.DevicePpiY)
+  if (Canvas.GetDeviceCaps(LOGPIXELSX) != D.PrnSaD.DevicePpiX ||
+      Canvas.GetDeviceCaps(LOGPIXELSY) != D.PrnSaD.DevicePpiY)
     throw EViruZoviError("The canvas does not have the resolution the pages were formatted for");
   Canvas.Font().SetPixelsPerInch(D.PrnSaD.DevicePpiY);
   D.DrawPage(PageNo, Canvas, PreviewCorrection, Preview);

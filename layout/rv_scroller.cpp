@@ -294,18 +294,33 @@ void TRVScroller::ScrollChildren(int32_t DX, int32_t DY) {
 void TRVScroller::WMVScroll(TScrollCode Code, int32_t Pos) {
   int64_t NewPos;
   switch (Code) {
-    case scLineUp: NewPos = int64_t(VPos_) - LineStep; break;
-    case scLineDown: NewPos = int64_t(VPos_) + LineStep; break;
-    case scPageUp: NewPos = int64_t(VPos_) - ClientHeight() / VSmallStep_; break;
-    case scPageDown: NewPos = int64_t(VPos_) + ClientHeight() / VSmallStep_; break;
-    case scThumbPosition: NewPos = Pos; break;
+    case scLineUp:
+      NewPos = int64_t(VPos_) - LineStep;
+      break;
+    case scLineDown:
+      NewPos = int64_t(VPos_) + LineStep;
+      break;
+    case scPageUp:
+      NewPos = int64_t(VPos_) - ClientHeight() / VSmallStep_;
+      break;
+    case scPageDown:
+      NewPos = int64_t(VPos_) + ClientHeight() / VSmallStep_;
+      break;
+    case scThumbPosition:
+      NewPos = Pos;
+      break;
     case scThumbTrack:
       if (!Tracking) return;
       NewPos = Pos;
       break;
-    case scTop: NewPos = 0; break;
-    case scBottom: NewPos = ScrollHeight_; break;
-    default: return;
+    case scTop:
+      NewPos = 0;
+      break;
+    case scBottom:
+      NewPos = ScrollHeight_;
+      break;
+    default:
+      return;
   }
   ScrollTo(Clamp32(NewPos));
 }
@@ -313,18 +328,33 @@ void TRVScroller::WMVScroll(TScrollCode Code, int32_t Pos) {
 void TRVScroller::WMHScroll(TScrollCode Code, int32_t Pos) {
   int64_t NewPos;
   switch (Code) {
-    case scLineUp: NewPos = int64_t(HPos_) - int64_t(VSmallStep_) * LineStep; break;
-    case scLineDown: NewPos = int64_t(HPos_) + int64_t(VSmallStep_) * LineStep; break;
-    case scPageUp: NewPos = int64_t(HPos_) - ClientWidth(); break;
-    case scPageDown: NewPos = int64_t(HPos_) + ClientWidth(); break;
-    case scThumbPosition: NewPos = Pos; break;
+    case scLineUp:
+      NewPos = int64_t(HPos_) - int64_t(VSmallStep_) * LineStep;
+      break;
+    case scLineDown:
+      NewPos = int64_t(HPos_) + int64_t(VSmallStep_) * LineStep;
+      break;
+    case scPageUp:
+      NewPos = int64_t(HPos_) - ClientWidth();
+      break;
+    case scPageDown:
+      NewPos = int64_t(HPos_) + ClientWidth();
+      break;
+    case scThumbPosition:
+      NewPos = Pos;
+      break;
     case scThumbTrack:
       if (!Tracking) return;
       NewPos = Pos;
       break;
-    case scTop: NewPos = 0; break;
-    case scBottom: NewPos = ScrollWidth_; break;
-    default: return;
+    case scTop:
+      NewPos = 0;
+      break;
+    case scBottom:
+      NewPos = ScrollWidth_;
+      break;
+    default:
+      return;
   }
   SetHPos(Clamp32(NewPos));
 }
@@ -342,15 +372,32 @@ void TRVScroller::KeyDown(uint16_t& Key, TShiftState Shift) {
   if (OnKeyDown) OnKeyDown(this, Key, Shift);
   if (!ScrollByKeys) return;
   switch (Key) {
-    case VK_PRIOR: WMVScroll(scPageUp, 0); break;
-    case VK_NEXT: WMVScroll(scPageDown, 0); break;
-    case VK_END: WMVScroll(scBottom, 0); break;
-    case VK_HOME: WMVScroll(scTop, 0); break;
-    case VK_LEFT: WMHScroll(scLineUp, 0); break;
-    case VK_UP: WMVScroll(scLineUp, 0); break;
-    case VK_RIGHT: WMHScroll(scLineDown, 0); break;
-    case VK_DOWN: WMVScroll(scLineDown, 0); break;
-    default: break;
+    case VK_PRIOR:
+      WMVScroll(scPageUp, 0);
+      break;
+    case VK_NEXT:
+      WMVScroll(scPageDown, 0);
+      break;
+    case VK_END:
+      WMVScroll(scBottom, 0);
+      break;
+    case VK_HOME:
+      WMVScroll(scTop, 0);
+      break;
+    case VK_LEFT:
+      WMHScroll(scLineUp, 0);
+      break;
+    case VK_UP:
+      WMVScroll(scLineUp, 0);
+      break;
+    case VK_RIGHT:
+      WMHScroll(scLineDown, 0);
+      break;
+    case VK_DOWN:
+      WMVScroll(scLineDown, 0);
+      break;
+    default:
+      break;
   }
 }
 

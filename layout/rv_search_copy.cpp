@@ -1,15 +1,15 @@
 // Finding text in the document and putting the selection on the clipboard. Search compares
 // Unicode text, folding case per code point, so that every script matches the same way
 // whatever the items' code pages; copying offers the enabled formats in a fixed order.
+#include <unicode/uchar.h>
+#include <unicode/utf16.h>
+
 #include <algorithm>
 #include <initializer_list>
 #include <memory>
 #include <new>
 #include <optional>
 #include <vector>
-
-#include <unicode/uchar.h>
-#include <unicode/utf16.h>
 
 #include "layout/rv_formatted_data.h"
 #include "model/rv_clipboard_formats.h"
@@ -153,8 +153,7 @@ bool TCustomRVFormattedData::SearchTextIn(bool Down, bool MatchCase, bool WholeW
       const int From = T.Index[P], To = T.Index[P + PLen];
       const int OffsFrom = Item.OffsetOf(From), OffsTo = Item.OffsetOf(To);
       if (Limit >= 0 && (Down ? OffsFrom < Limit : OffsTo > Limit)) continue;
-      if (!std::equal(Pattern.Points.begin(), Pattern.Points.end(), T.Points.begin() + static_cast<long>(P)))
-        continue;
+      if (!std::equal(Pattern.Points.begin(), Pattern.Points.end(), T.Points.begin() + static_cast<long>(P))) continue;
       if (WholeWord && ((From > 0 && !IsDelimiterW(Text[static_cast<size_t>(From) - 1])) ||
                         (To < static_cast<int>(Text.size()) && !IsDelimiterW(Text[static_cast<size_t>(To)]))))
         continue;
@@ -276,8 +275,7 @@ void TCustomRVFormattedData::AddSelectionFormats(TDataObject& Data, TColor Color
   const TRVOptions O = GetOptions();
   if (O & rvoAutoCopyRVF) CopyRVFToClipboard(Data, Color, Background);
   // Where the clipboard derives 8-bit text from Unicode text, only the Unicode text is put.
-  if ((O & rvoAutoCopyText) && !(RVClipboardDerivesAnsiText && (O & rvoAutoCopyUnicodeText)))
-    CopyTextToClipboard(Data);
+  if ((O & rvoAutoCopyText) && !(RVClipboardDerivesAnsiText && (O & rvoAutoCopyUnicodeText))) CopyTextToClipboard(Data);
   if (O & rvoAutoCopyImage) CopyImageToClipboard(Data);
   if (O & rvoAutoCopyUnicodeText) CopyUnicodeTextToClipboard(Data);
   if (O & rvoAutoCopyRTF) CopyRTFToClipboard(Data, Color, Background);
@@ -303,8 +301,9 @@ bool TCustomRVFormattedData::DoOleDragDrop() {
     // only the one the target asks for, from the selection as it is then. Once the drag is
     // over nothing is rendered any more: the data may outlive the selection.
     TDataObject Data;
-    for (const uint32_t Format : std::initializer_list<uint32_t>{RVClipboardFormatRVF, RVClipboardFormatRTF, CF_TEXT,
-                                                                 CF_UNICODETEXT, ImageClipboardFormat(GetSelectedImage())})
+    for (const uint32_t Format :
+         std::initializer_list<uint32_t>{RVClipboardFormatRVF, RVClipboardFormatRTF, CF_TEXT, CF_UNICODETEXT,
+                                         ImageClipboardFormat(GetSelectedImage())})
       if (Format != 0) Data.Offer(Format);
     const auto Live = std::make_shared<bool>(true);
     Data.Render = [this, Live, Color = GetColor()](uint32_t Format) -> std::optional<std::string> {
@@ -390,8 +389,7 @@ void TCustomRVFormattedData::CopyRVFToClipboard(TDataObject& Data, TColor Color,
 void TCustomRVFormattedData::CopyRTFToClipboard(TDataObject& Data, TColor Color, const TRVBackground* Background) {
   WithMemory([&] {
     TMemoryStream Stream;
-    SaveRTFToStream(Stream, std::string(), true, 0, Color, Background, nullptr, nullptr, nullptr, nullptr, nullptr,
-                    0);
+    SaveRTFToStream(Stream, std::string(), true, 0, Color, Background, nullptr, nullptr, nullptr, nullptr, nullptr, 0);
     const std::vector<uint8_t>& Bytes = Stream.Bytes();
     Data.Set(RVClipboardFormatRTF, std::string(Bytes.begin(), Bytes.end()));
   });

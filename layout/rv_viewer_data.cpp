@@ -134,7 +134,8 @@ void TViruZoviRVData::AfterDeleteStyles(const TRVIntegerList& TextShift, const T
     Editor->RVData()->AfterDeleteStyles(TextShift, ParaShift, ListShift);
 }
 TRect TViruZoviRVData::GetSelectionScreenRect() {
-  if (auto* Editor = dynamic_cast<TCustomViruZovi*>(GetInplaceEditor())) return Editor->RVData()->GetSelectionScreenRect();
+  if (auto* Editor = dynamic_cast<TCustomViruZovi*>(GetInplaceEditor()))
+    return Editor->RVData()->GetSelectionScreenRect();
   return TRVControlData::GetSelectionScreenRect();
 }
 
@@ -211,7 +212,8 @@ void TViruZoviRVData::DoURLNeeded(int Id, std::string& URL) {
 void TViruZoviRVData::DoSaveRTFExtra(TRVRTFSaveArea Area, TObject* Obj, int Index1, int Index2, bool InStyleSheet,
                                      std::string& RTFCode) {
   RTFCode.clear();
-  if (OwnerControl->OnSaveRTFExtra) OwnerControl->OnSaveRTFExtra(Sender(), Area, Obj, Index1, Index2, InStyleSheet, RTFCode);
+  if (OwnerControl->OnSaveRTFExtra)
+    OwnerControl->OnSaveRTFExtra(Sender(), Area, Obj, Index1, Index2, InStyleSheet, RTFCode);
 }
 
 void TViruZoviRVData::DoSaveHTMLExtra(TRVHTMLSaveArea Area, bool CSSVersion, std::string& HTMLCode) {
@@ -247,7 +249,8 @@ void TViruZoviRVData::DoRVFPictureNeeded(const std::string& Name, const TRVTag& 
 void TViruZoviRVData::DoSaveComponentToFile(const std::string& Path, TPersistent* SaveMe, TRVSaveFormat SaveFormat,
                                             std::string& OutStr) {
   OutStr.clear();
-  if (OwnerControl->OnSaveComponentToFile) OwnerControl->OnSaveComponentToFile(Sender(), Path, SaveMe, SaveFormat, OutStr);
+  if (OwnerControl->OnSaveComponentToFile)
+    OwnerControl->OnSaveComponentToFile(Sender(), Path, SaveMe, SaveFormat, OutStr);
 }
 
 bool TViruZoviRVData::DoSaveItemToFile(const std::string& Path, TCustomRVData* RVData, int ItemNo,

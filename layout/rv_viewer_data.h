@@ -122,8 +122,7 @@ class TViruZoviRVData : public TRVControlData {
                              std::string& OutStr) override;
   bool DoSaveItemToFile(const std::string& Path, TCustomRVData* RVData, int ItemNo, TRVSaveFormat SaveFormat,
                         bool Unicode, std::string& OutStr) override;
-  void DoImportPicture(const std::string& Location, int Width, int Height,
-                       std::unique_ptr<TGraphic>& Graphic) override;
+  void DoImportPicture(const std::string& Location, int Width, int Height, std::unique_ptr<TGraphic>& Graphic) override;
   void DoItemHint(TCustomRVData* RVData, int ItemNo, std::string& HintText) override;
   void DoHTMLSaveImage(TCustomRVData* RVData, int ItemNo, const std::string& Path, TColor BackgroundColor,
                        std::string& Location, bool& DoDefault) override;
@@ -134,8 +133,8 @@ class TViruZoviRVData : public TRVControlData {
                     TCustomRVData* RVData) override;
   bool HasProgressHandler() override;
   void DoProgress(TRVLongOperation Operation, TRVProgressStage Stage, uint8_t PercentDone) override;
-  void DoReadHyperlink(const std::string& Target, const std::string& Extras, TRVLoadFormat DocFormat,
-                       int32_t& StyleNo, TRVTag& ItemTag, std::string& ItemName) override;
+  void DoReadHyperlink(const std::string& Target, const std::string& Extras, TRVLoadFormat DocFormat, int32_t& StyleNo,
+                       TRVTag& ItemTag, std::string& ItemName) override;
   void DoWriteHyperlink(int Id, TCustomRVData* RVData, int ItemNo, TRVSaveFormat SaveFormat, std::string& Target,
                         std::string& Extras) override;
   void DoSelect() override;

@@ -2,9 +2,9 @@
 
 #include "layout/rv_viewer_data.h"
 #include "model/rv_layout_info.h"
-#include "platform/graphics/graphic.h"
 #include "model/rv_rtf_reader_properties.h"
 #include "platform/base/string_list.h"
+#include "platform/graphics/graphic.h"
 
 namespace quillamy {
 
@@ -148,8 +148,8 @@ bool TRVViewerDocument::SaveHTMLEx(const std::filesystem::path& FileName, const 
   HTMLSaveOptions = Options;
   ImageCounter = 0;
   return GetRVData()->SaveHTMLEx(FileName, Title, ImagesPrefix, ExtraStyles, ExternalCSS, CPPrefix, Options,
-                                 GetRVData()->GetColor(), HTMLBackColor, ImageCounter, GetLeftMargin(),
-                                 GetTopMargin(), GetRightMargin(), GetBottomMargin(), GetBackground());
+                                 GetRVData()->GetColor(), HTMLBackColor, ImageCounter, GetLeftMargin(), GetTopMargin(),
+                                 GetRightMargin(), GetBottomMargin(), GetBackground());
 }
 
 std::string TRVViewerDocument::SaveImageFile(const std::string& Path, TGraphic* Graphic) {
@@ -180,8 +180,8 @@ bool TRVViewerDocument::SaveTextToStream(const std::string& Path, TStream& Strea
   return GetRVData()->SaveTextToStream(Path, Stream, LineWidth, SelectionOnly, TextOnly, false, false);
 }
 
-bool TRVViewerDocument::SaveTextToStreamW(const std::string& Path, TStream& Stream, int LineWidth,
-                                          bool SelectionOnly, bool TextOnly) {
+bool TRVViewerDocument::SaveTextToStreamW(const std::string& Path, TStream& Stream, int LineWidth, bool SelectionOnly,
+                                          bool TextOnly) {
   return GetRVData()->SaveTextToStream(Path, Stream, LineWidth, SelectionOnly, TextOnly, true, false);
 }
 

@@ -86,8 +86,7 @@ class TRVViewerDocument : public TRVViewerOwner {
   bool SaveText(const std::filesystem::path& FileName, int LineWidth);
   bool SaveTextW(const std::filesystem::path& FileName, int LineWidth);
   bool SaveTextToStream(const std::string& Path, TStream& Stream, int LineWidth, bool SelectionOnly, bool TextOnly);
-  bool SaveTextToStreamW(const std::string& Path, TStream& Stream, int LineWidth, bool SelectionOnly,
-                         bool TextOnly);
+  bool SaveTextToStreamW(const std::string& Path, TStream& Stream, int LineWidth, bool SelectionOnly, bool TextOnly);
 
   // The RTF reader properties: made on first use; a null value frees them.
   TRVRTFReaderProperties* GetRTFReadProperties() override;

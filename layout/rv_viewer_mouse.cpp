@@ -46,8 +46,8 @@ bool TViruZoviRVData::MoveControlPicture(const TRect& Clip, int32_t Dy) {
   // controls and cell editors, the owner's own painting. A cell editor paints itself whole.
   const TRVBackground* Background = GetBackground();
   const TRVDragDropCaretInfo* DragCaret = GetDragDropCaretInfo();
-  if ((Background && Background->IsVisible()) || (GetFlags() & rvflUseJumps) || IsXorDrawingVisible() ||
-      FocusedData || (DragCaret && DragCaret->RVData) || Items().MayHoldControls() || Viewer->OnPaint ||
+  if ((Background && Background->IsVisible()) || (GetFlags() & rvflUseJumps) || IsXorDrawingVisible() || FocusedData ||
+      (DragCaret && DragCaret->RVData) || Items().MayHoldControls() || Viewer->OnPaint ||
       TRVScroller::GetInplaceEditor(Viewer) || dynamic_cast<const TRVScroller*>(Viewer->GetParent()))
     return false;
   if (Dy != 0) Host->ScrollWindow(0, Dy, &Clip);

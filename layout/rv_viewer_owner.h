@@ -72,8 +72,7 @@ struct TRVViewerEvents {
   std::function<void(TCustomViruZovi* Sender, TRVItemAction ItemAction, TCustomRVItemInfo* Item, std::string& Text,
                      TCustomRVData* RVData)>
       OnItemAction;
-  std::function<void(TCustomViruZovi* Sender, TRVLongOperation Operation, TRVProgressStage Stage,
-                     uint8_t PercentDone)>
+  std::function<void(TCustomViruZovi* Sender, TRVLongOperation Operation, TRVProgressStage Stage, uint8_t PercentDone)>
       OnProgress;
   std::function<void(TCustomViruZovi* Sender)> OnCopy;
   std::function<void(TCustomViruZovi* Sender)> OnSelect;

@@ -164,8 +164,7 @@ void TRVBreakItemInfo::WriteHTML(TStream& Stream, TCustomRVData* RVData, int, co
   const std::string End = HTMLEmptyTagEnd(SaveOptions, UseCSS);
   std::string Tag;
   if (((SaveOptions & rvsoForceNonTextCSS) || UseCSS) && Color != clNone)
-    Tag =
-        Format("<hr %s size=%s %sstyle=\"color: %s\"%s>", {NoShade, Size, HintPart, ColorToHTML(Color, false), End});
+    Tag = Format("<hr %s size=%s %sstyle=\"color: %s\"%s>", {NoShade, Size, HintPart, ColorToHTML(Color, false), End});
   else if (Color == clNone)
     Tag = Format("<hr %s size=%s %s%s>", {NoShade, Size, HintPart, End});
   else

@@ -71,8 +71,7 @@ void TRVBulletItemInfo::DrawAt(int X, int Y, int, TCanvas& Canvas, TRVItemPaintS
   }
 }
 
-bool TRVBulletItemInfo::RenderToBitmap(TBitmap& Bitmap, bool, TCustomRVData*, TRVDrawLineInfo*, int,
-                                       TRVColorMode) {
+bool TRVBulletItemInfo::RenderToBitmap(TBitmap& Bitmap, bool, TCustomRVData*, TRVDrawLineInfo*, int, TRVColorMode) {
   // Printing never shows the hot image.
   if (ImageList) ImageList->Draw(Bitmap.Canvas(), 0, 0, ImageIndex, true);
   return true;

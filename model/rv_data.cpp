@@ -76,8 +76,8 @@ void TRVItemList::Insert(int Index, std::string Text, std::unique_ptr<TCustomRVI
     const size_t Grow = std::max<size_t>(16, Entries_.size() / 8);
     const size_t OldSize = Entries_.size();
     Entries_.resize(OldSize + Grow);
-    std::move_backward(Entries_.begin() + static_cast<ptrdiff_t>(At), Entries_.begin() + static_cast<ptrdiff_t>(OldSize),
-                       Entries_.end());
+    std::move_backward(Entries_.begin() + static_cast<ptrdiff_t>(At),
+                       Entries_.begin() + static_cast<ptrdiff_t>(OldSize), Entries_.end());
     GapLength_ = Grow;
   }
   TEntry& E = Entries_[GapStart_];

@@ -324,10 +324,9 @@ class TCustomRVData : public TPersistent {
   bool SaveRTF(const std::filesystem::path& FileName, bool SelectionOnly, TColor Color,
                const TRVBackground* Background);
   virtual bool SaveRTFToStream(TStream& Stream, const std::string& Path, bool SelectionOnly, int Level, TColor Color,
-                               const TRVBackground* Background, TRVColorList* ColorList,
-                               TRVIntegerList* TextStyleFonts, TRVIntegerList* RunningOverrideNumbers,
-                               TRVIntegerList* FirstOverrideNumbers, TRVRTFFontTable* FontTable,
-                               double TwipsPerPixel);
+                               const TRVBackground* Background, TRVColorList* ColorList, TRVIntegerList* TextStyleFonts,
+                               TRVIntegerList* RunningOverrideNumbers, TRVIntegerList* FirstOverrideNumbers,
+                               TRVRTFFontTable* FontTable, double TwipsPerPixel);
   // The fixed and style colours and one override count per list style (IncludeStyles), then
   // what the items add (their colours, restarting markers).
   void MakeRTFTables(TRVColorList& ColorList, TRVIntegerList* ListOverrideCounts, bool IncludeStyles);
@@ -469,8 +468,8 @@ class TCustomRVData : public TPersistent {
                   TRVSaveOptions Options, TColor Color, TColor& CurrentFileColor, int& ImageSaveNo, int LeftMargin,
                   int TopMargin, int RightMargin, int BottomMargin, const TRVBackground* Background);
   virtual bool SaveHTMLToStream(TStream& Stream, const std::string& Path, const std::string& Title,
-                                const std::string& ImagesPrefix, TRVSaveOptions Options, TColor Color,
-                                int& ImageSaveNo, int LeftMargin, int TopMargin, int RightMargin, int BottomMargin,
+                                const std::string& ImagesPrefix, TRVSaveOptions Options, TColor Color, int& ImageSaveNo,
+                                int LeftMargin, int TopMargin, int RightMargin, int BottomMargin,
                                 const TRVBackground* Background, TRVList<TRVHTMLBulletInfo>* Bullets);
   virtual bool SaveHTMLToStreamEx(TStream& Stream, const std::string& Path, const std::string& Title,
                                   const std::string& ImagesPrefix, const std::string& ExtraStyles,

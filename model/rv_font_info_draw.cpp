@@ -25,8 +25,8 @@ TRVBiDiMode Effective(TRVBiDiMode Own, TRVBiDiMode Def) { return Own == rvbdUnsp
 std::string CSSSafeFontName(const std::string& Name) {
   std::string R;
   for (char C : Name)
-    if (static_cast<unsigned char>(C) >= 32 && C != '\'' && C != '"' && C != '\\' && C != '<' && C != '>' && C != ';' && C != '&' &&
-        C != '{' && C != '}')
+    if (static_cast<unsigned char>(C) >= 32 && C != '\'' && C != '"' && C != '\\' && C != '<' && C != '>' && C != ';' &&
+        C != '&' && C != '{' && C != '}')
       R += C;
   return R;
 }

@@ -168,7 +168,8 @@ void TWriterContext::SwitchLists(const TRVMarkerItemInfo* Marker, bool CSSVersio
     WriteLineToStream(S, "</li>");
     OpenLevels.back().ItemHeld = false;
   }
-  for (int L = OpenLevels.empty() ? 0 : OpenLevels.back().Level + 1; L <= std::min(Marker->Level, MaxMarkerLevel); ++L) {
+  for (int L = OpenLevels.empty() ? 0 : OpenLevels.back().Level + 1; L <= std::min(Marker->Level, MaxMarkerLevel);
+       ++L) {
     Marker->WriteListTagsBetweenLevels(S, L - 1, L, &Style, CSSVersion, Options);
     OpenLevels.push_back({Marker, L, false});
   }

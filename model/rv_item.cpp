@@ -557,8 +557,7 @@ std::string TRVRectItemInfo::GetHTMLSpacingAttributes(TRVSaveOptions SaveOptions
   return "hspace=" + Sp + " vspace=" + Sp;
 }
 
-std::string TRVRectItemInfo::GetHTMLImageStyle(const TRVStyle* RVStyle, TRVSaveOptions SaveOptions,
-                                               bool UseCSS) const {
+std::string TRVRectItemInfo::GetHTMLImageStyle(const TRVStyle* RVStyle, TRVSaveOptions SaveOptions, bool UseCSS) const {
   if (!UseCSS) return std::string();
   std::string S = GetCSSVerticalAlign(RVStyle);
   if (Spacing > 0 && (SaveOptions & rvsoXHTML)) {

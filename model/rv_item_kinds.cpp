@@ -23,14 +23,10 @@ struct TViruZoviItemTypeInfo {
 
 // The model's own item units.
 std::map<int32_t, TRVItemClass> StandardKinds() {
-  return {{rvsBreak, ItemClassOf<TRVBreakItemInfo>()},
-          {rvsPicture, ItemClassOf<TRVGraphicItemInfo>()},
-          {rvsComponent, ItemClassOf<TRVControlItemInfo>()},
-          {rvsHotPicture, ItemClassOf<TRVHotGraphicItemInfo>()},
-          {rvsListMarker, ItemClassOf<TRVMarkerItemInfo>()},
-          {rvsTab, ItemClassOf<TRVTabItemInfo>()},
-          {rvsBullet, ItemClassOf<TRVBulletItemInfo>()},
-          {rvsHotspot, ItemClassOf<TRVHotspotItemInfo>()}};
+  return {{rvsBreak, ItemClassOf<TRVBreakItemInfo>()},       {rvsPicture, ItemClassOf<TRVGraphicItemInfo>()},
+          {rvsComponent, ItemClassOf<TRVControlItemInfo>()}, {rvsHotPicture, ItemClassOf<TRVHotGraphicItemInfo>()},
+          {rvsListMarker, ItemClassOf<TRVMarkerItemInfo>()}, {rvsTab, ItemClassOf<TRVTabItemInfo>()},
+          {rvsBullet, ItemClassOf<TRVBulletItemInfo>()},     {rvsHotspot, ItemClassOf<TRVHotspotItemInfo>()}};
 }
 
 struct TItemKinds {

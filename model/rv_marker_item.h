@@ -116,11 +116,11 @@ class TRVMarkerItemInfo : public TRVRectItemInfo {
 
   // HTML lists: the closing tags of the levels from OldLevel down to NewLevel + 1, then the
   // opening tags up to NewLevel, then a line end when the levels differ.
-  void WriteListTagsBetweenLevels(TStream& Stream, int OldLevel, int NewLevel, const TRVStyle* RVStyle,
-                                  bool UseCSS, TRVSaveOptions SaveOptions = 0) const;
+  void WriteListTagsBetweenLevels(TStream& Stream, int OldLevel, int NewLevel, const TRVStyle* RVStyle, bool UseCSS,
+                                  TRVSaveOptions SaveOptions = 0) const;
   // Continues or opens the lists from the previous open marker (null: none).
-  void WriteListTagsFromPrevious(TStream& Stream, const TRVMarkerItemInfo* Prev, const TRVStyle* RVStyle,
-                                 bool UseCSS, TRVSaveOptions SaveOptions = 0) const;
+  void WriteListTagsFromPrevious(TStream& Stream, const TRVMarkerItemInfo* Prev, const TRVStyle* RVStyle, bool UseCSS,
+                                 TRVSaveOptions SaveOptions = 0) const;
   // The style attribute of the marker's <li> (with its leading blank), or empty. Picture and
   // image-list markers save their image (once per page through Bullets).
   std::string GetLIStyleAttribute(TCustomRVData* RVData, int ItemNo, const std::string& Path,

@@ -685,7 +685,8 @@ void TRVRTFWriter::Run(bool SelectionOnly, TColor Color, int StartItemNo, int En
   if (const TRVCPInfo* End = D.PendingCheckpoint()) WriteBookmark(*End);
   if (Level == 0) {
     const TCustomRVItemInfo* Last = EndItemNo >= 0 ? D.GetItem(EndItemNo) : nullptr;
-    if (Last && StartItemNo < EndItemNo && Last->StartsParagraph() && Last->StyleNo >= 0 && D.GetItemTextRaw(EndItemNo).empty())
+    if (Last && StartItemNo < EndItemNo && Last->StartsParagraph() && Last->StyleNo >= 0 &&
+        D.GetItemTextRaw(EndItemNo).empty())
       Write("\\par");
     Write("}");
   }

@@ -10,9 +10,8 @@
 #include "model/rv_unicode.h"
 #include "platform/base/arith.h"
 #include "platform/base/code_pages.h"
-#include "platform/base/int_text.h"
-#include "platform/base/streams.h"
 #include "platform/base/exceptions.h"
+#include "platform/base/int_text.h"
 #include "platform/base/safe_format.h"
 #include "platform/base/streams.h"
 #include "platform/base/string_list.h"
@@ -523,7 +522,8 @@ std::string HTMLOpenFontTags(const TFontInfo& Style, const TFontInfo& Base, bool
   std::string Attrs;
   if (!Relative || Style.Size != Base.Size) Attrs += " size=" + IntToStr(PointsToHTMLFontSize(Style.Size));
   if (!Relative || Style.Color != Base.Color) Attrs += " color=" + ColorToHTML(Style.Color, true);
-  if (!Relative || !SameText(Style.FontName, Base.FontName)) Attrs += " face=\"" + EscapeHTMLAttribute(Style.FontName) + "\"";
+  if (!Relative || !SameText(Style.FontName, Base.FontName))
+    Attrs += " face=\"" + EscapeHTMLAttribute(Style.FontName) + "\"";
   std::string Out;
   if (!Attrs.empty()) Out = "<font" + Attrs + ">";
   if (Relative) {
@@ -567,7 +567,8 @@ std::string HTMLOpenMarkerFontTags(const TFont& MarkerFont, const TFontInfo& Bas
   std::string Attrs;
   if (MarkerFont.GetSize() != Base.Size) Attrs += " size=" + IntToStr(PointsToHTMLFontSize(MarkerFont.GetSize()));
   if (MarkerFont.GetColor() != Base.Color) Attrs += " color=" + ColorToHTML(MarkerFont.GetColor(), true);
-  if (WithFace && !SameText(MarkerFont.GetName(), Base.FontName)) Attrs += " face=\"" + EscapeHTMLAttribute(MarkerFont.GetName()) + "\"";
+  if (WithFace && !SameText(MarkerFont.GetName(), Base.FontName))
+    Attrs += " face=\"" + EscapeHTMLAttribute(MarkerFont.GetName()) + "\"";
   std::string Out;
   if (!Attrs.empty()) Out = "<font" + Attrs + ">";
   const uint8_t M = MarkerFont.GetStyle().Bits();

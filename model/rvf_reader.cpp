@@ -32,16 +32,26 @@ constexpr const char* BadHex = "bad hexadecimal data";
 // What a record holds, for messages about it.
 std::string ItemKindName(int32_t StyleNo) {
   switch (StyleNo) {
-    case rvsBreak: return "a line";
-    case rvsPicture: return "a picture";
-    case rvsHotPicture: return "a picture link";
-    case rvsHotspot: return "a hotspot";
-    case rvsBullet: return "a bullet";
-    case rvsComponent: return "a control";
-    case rvsListMarker: return "a list marker";
-    case rvsTab: return "a tab";
-    case rvsTable: return "a table";
-    default: return "an item of kind " + std::to_string(StyleNo);
+    case rvsBreak:
+      return "a line";
+    case rvsPicture:
+      return "a picture";
+    case rvsHotPicture:
+      return "a picture link";
+    case rvsHotspot:
+      return "a hotspot";
+    case rvsBullet:
+      return "a bullet";
+    case rvsComponent:
+      return "a control";
+    case rvsListMarker:
+      return "a list marker";
+    case rvsTab:
+      return "a tab";
+    case rvsTable:
+      return "a table";
+    default:
+      return "an item of kind " + std::to_string(StyleNo);
   }
 }
 }  // namespace
@@ -751,8 +761,9 @@ bool TRVFReader::Run(int& Index, int ParaNoForFirst, bool ReplaceStyles, bool Fi
     bool Stop = false;
     const TRVFReadState Was = State;
     if (!ProcessLine(Line, Stop)) {
-      if (Was != rstHeader) Fail("bad data line " + std::to_string(LineIndex + 1) + " of " + std::to_string(LineCount) +
-                                 " of a record of kind " + std::to_string(StyleNo));
+      if (Was != rstHeader)
+        Fail("bad data line " + std::to_string(LineIndex + 1) + " of " + std::to_string(LineCount) +
+             " of a record of kind " + std::to_string(StyleNo));
       Result = false;
       break;
     }

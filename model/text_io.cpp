@@ -297,9 +297,8 @@ bool TCustomRVData::LoadText(const std::filesystem::path& FileName, int32_t Styl
     return false;
   }
   const auto StartsWith = [&](const char* Mark, size_t Size) { return Bytes.compare(0, Size, Mark, Size) == 0; };
-  const bool Utf16 = Bytes.size() % 2 == 0 &&
-                     (StartsWith("\xFF\xFE", 2) || StartsWith("\xFE\xFF", 2) ||
-                      Bytes.find('\0', 2) < std::min<size_t>(Bytes.size(), 502));
+  const bool Utf16 = Bytes.size() % 2 == 0 && (StartsWith("\xFF\xFE", 2) || StartsWith("\xFE\xFF", 2) ||
+                                               Bytes.find('\0', 2) < std::min<size_t>(Bytes.size(), 502));
   if (Utf16) return LoadTextW(FileName, StyleNo, ParaNo, AsSingleParagraph);
   const bool Utf8Mark = StartsWith("\xEF\xBB\xBF", 3);
   if (!Utf8Mark && !LooksLikeUtf8(Bytes)) {

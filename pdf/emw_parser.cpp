@@ -968,8 +968,7 @@ void TEMWParser::Dispatch(const TEmfRecord& R) {
   const uint32_t T = R.Type;
   BeginRecord(T);
   if (T == EMR_GDICOMMENT)
-    FGlyphSource =
-        R.Size >= 12 && R.Fits(12, R.UInt(8)) ? DecodeGlyphSource(R.Data + 12, R.UInt(8)) : std::nullopt;
+    FGlyphSource = R.Size >= 12 && R.Fits(12, R.UInt(8)) ? DecodeGlyphSource(R.Data + 12, R.UInt(8)) : std::nullopt;
   TEMWState& S = FState;
   switch (T) {
     case EMR_POLYBEZIER:

@@ -50,7 +50,6 @@ std::string AnswerKey(const std::string& U, TFontStyles Style, bool Unicode, dou
   return Key;
 }
 
-
 // Faces that cover more than WinAnsi, for UTF-16 text in a face that is not installed.
 const char* const UnicodeFallbacks[] = {"DejaVu Sans", "Arial"};
 
@@ -160,8 +159,8 @@ TPDFFont* TPDFFonts::CreateTrueType(const std::string& RequestedName, const std:
   // The face's other sizes, found by the face asked for or the one the metrics opened: the
   // two can be distinct objects for one file.
   for (int I = 0; I < Count() && !Font->FaceProgram; ++I)
-    if (TPDFFont* F = Items(I); F && (SameFace(*F, Face) || SameFace(*F, Font->SharedFace())) &&
-                                F->Embedded == Embedded && F->FaceProgram)
+    if (TPDFFont* F = Items(I);
+        F && (SameFace(*F, Face) || SameFace(*F, Font->SharedFace())) && F->Embedded == Embedded && F->FaceProgram)
       Font->FaceProgram = F->FaceProgram;
   if (!Font->FaceProgram) Font->FaceProgram = std::make_shared<TPDFFaceProgram>();
   Font->FaceProgram->Sizes.push_back(Font.get());

@@ -4,11 +4,11 @@
 
 #include "pdf/compression_stream.h"
 #include "pdf/md5.h"
+#include "pdf/page_workers.h"
 #include "pdf/pdf_acro_form.h"
 #include "pdf/pdf_image.h"
 #include "pdf/pdf_javascript.h"
 #include "pdf/pdf_outlines.h"
-#include "pdf/page_workers.h"
 #include "pdf/security_handler.h"
 #include "platform/base/atomic_file_stream.h"
 #include "platform/base/exceptions.h"

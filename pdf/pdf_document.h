@@ -152,7 +152,9 @@ class TPDFDocument {
   TPDFActions& Actions() { return FActions; }
   // Named places that GoTo actions jump to, written as the catalog's /Dests; the first place
   // given a name keeps it.
-  void AddDestination(const std::string& Name, const std::string& Destination) { FDestinations.emplace(Name, Destination); }
+  void AddDestination(const std::string& Name, const std::string& Destination) {
+    FDestinations.emplace(Name, Destination);
+  }
   const std::map<std::string, std::string>& Destinations() const { return FDestinations; }
 
   TPDFOutlines& Outlines() { return *FOutlines; }
@@ -201,7 +203,8 @@ class TPDFDocument {
 
  private:
   // The stream object of Data as it is to be stored (already compressed when Compressed).
-  void WriteStreamData(int& Number, const std::string& Data, bool Compressed, const std::vector<std::string>& ExtraEntries);
+  void WriteStreamData(int& Number, const std::string& Data, bool Compressed,
+                       const std::vector<std::string>& ExtraEntries);
   void RaiseIfGenerating() const;
   void RaiseIfNotGenerating() const;
   void Reset();
@@ -247,7 +250,7 @@ class TPDFDocument {
 
   bool FGenerating = false;
   std::unique_ptr<TAtomicFileStream> FStream;
-  std::unique_ptr<TDeflater> FDeflater;  // made on the first compressed stream of a generation
+  std::unique_ptr<TDeflater> FDeflater;     // made on the first compressed stream of a generation
   std::unique_ptr<TDeflater> FMaxDeflater;  // the same for font programs, which take the best level
   int FObjectCount = 0;
   std::vector<int64_t> FOffsets;

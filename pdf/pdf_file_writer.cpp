@@ -313,8 +313,8 @@ void TPDFDocument::WriteXrefStream() {
   WriteLine(std::to_string(Number) + " 0 obj");
   WriteLine("<< /Type /XRef /Size " + std::to_string(FObjectCount + 1) + " /W [1 " + std::to_string(Width) +
             " 2] /Root " + Ref(FCatalogNumber) + " /Info " + Ref(FDocumentInfo->ObjectNumber) +
-            (FProtectionEnabled ? " /Encrypt " + Ref(FEncryptNumber) : std::string()) + " /ID [<" + FFileID +
-            "><" + FFileID + ">] /Length " + std::to_string(Data.size()) + " /Filter /FlateDecode >>");
+            (FProtectionEnabled ? " /Encrypt " + Ref(FEncryptNumber) : std::string()) + " /ID [<" + FFileID + "><" +
+            FFileID + ">] /Length " + std::to_string(Data.size()) + " /Filter /FlateDecode >>");
   WriteLine("stream");
   WriteString(Data);
   WriteLine("");

@@ -6,11 +6,11 @@
 #include "pdf/compression_stream.h"
 #include "pdf/md5.h"
 #include "pdf/pdf_document.h"
+#include "pdf/pdf_strings.h"
 #include "pdf/standard_fonts.h"
 #include "pdf/to_unicode_cmap.h"
 #include "pdf/truetype_subset.h"
 #include "pdf/truetype_unicode_data.h"
-#include "pdf/pdf_strings.h"
 #include "pdf/writer_utils.h"
 #include "platform/base/arith.h"
 #include "platform/base/code_pages.h"
@@ -90,8 +90,7 @@ int TPDFFont::GetAscent() const { return IsStandard ? StandardFontAscents[Standa
 
 double TPDFFont::ShownByteWidth(uint8_t C, double Wanted) {
   if (IsStandard || IsUnicode) return ByteWidth(C);
-  if (!WidthSettled[C] && std::isfinite(Wanted) && Wanted >= 0 && Wanted <= 10000)
-    Widths[C] = std::round(Wanted);
+  if (!WidthSettled[C] && std::isfinite(Wanted) && Wanted >= 0 && Wanted <= 10000) Widths[C] = std::round(Wanted);
   WidthSettled[C] = true;
   return Widths[C];
 }

@@ -242,8 +242,7 @@ TPDFFont* TPDFFontLedger::GetFont(TPDFFonts& Fonts, const std::string& Name, TFo
 
 TPDFFontUse& TPDFFontLedger::Use(TPDFFont& Font) {
   if (const auto It = FUseOf.find(&Font); It != FUseOf.end()) return *FUses[It->second];
-  FUses.push_back(
-      std::make_unique<TPDFFontUse>(Font, FMode == TMode::WriteThrough ? nullptr : &FDocument.FontLock()));
+  FUses.push_back(std::make_unique<TPDFFontUse>(Font, FMode == TMode::WriteThrough ? nullptr : &FDocument.FontLock()));
   FUseOf.emplace(&Font, FUses.size() - 1);
   return *FUses.back();
 }

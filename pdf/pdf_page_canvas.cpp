@@ -4,8 +4,8 @@
 #include "pdf/pdf_font_ledger.h"
 #include "pdf/pdf_page.h"
 #include "platform/base/arith.h"
-#include "platform/base/scope_guard.h"
 #include "platform/base/exceptions.h"
+#include "platform/base/scope_guard.h"
 #include "platform/graphics/metafile.h"
 #include "platform/graphics/metafile_canvas.h"
 

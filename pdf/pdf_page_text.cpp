@@ -45,8 +45,8 @@ namespace {
 // The fallback answers of a face outlive the page that asked: every page has a text converter
 // of its own, and a document shows the same few faces throughout.
 std::shared_ptr<TPDFPageText::TFaceAnswers> FallbackCacheOf(const std::shared_ptr<const TSizedFont>& Sized) {
-  thread_local std::unordered_map<const TSizedFont*, std::pair<std::shared_ptr<const TSizedFont>,
-                                                                std::shared_ptr<TPDFPageText::TFaceAnswers>>>
+  thread_local std::unordered_map<
+      const TSizedFont*, std::pair<std::shared_ptr<const TSizedFont>, std::shared_ptr<TPDFPageText::TFaceAnswers>>>
       Known;
   auto It = Known.find(Sized.get());
   if (It == Known.end()) {
@@ -155,9 +155,7 @@ void TPDFPageText::SetHorizontalScaling(double Percent) {
   ApplyTextState();
 }
 
-bool TPDFPageText::Known(const TWrittenValue& W) const {
-  return W.Restores < 0 || FPage.RestoreCount() == W.Restores;
-}
+bool TPDFPageText::Known(const TWrittenValue& W) const { return W.Restores < 0 || FPage.RestoreCount() == W.Restores; }
 
 bool TPDFPageText::Stale(const TWrittenValue& W, double V) const { return V != W.Value || !Known(W); }
 
@@ -523,9 +521,7 @@ TPDFPageText::~TPDFPageText() {
   }
 }
 
-bool TPDFPageText::RunValid() const {
-  return FRun && FPage.InText() && FRun->TextObject == FPage.TextObjectsEnded();
-}
+bool TPDFPageText::RunValid() const { return FRun && FPage.InText() && FRun->TextObject == FPage.TextObjectsEnded(); }
 
 TPDFPageText::TPositionedRun& TPDFPageText::CurrentRun() {
   if (!RunValid()) {
@@ -603,8 +599,8 @@ void TPDFPageText::ShowWideTextSpaced(const std::u16string& Text, const std::vec
     } else {
       const char B = WinAnsiByte(static_cast<char16_t>(C));
       if (static_cast<uint8_t>(B) >= 32) {
-        Run.Glyph(std::string_view(&B, 1), false, FUse->ShownByteWidth(static_cast<uint8_t>(B), RunThousandthsOf(A)),
-                  A, FSize, FRunScaling);
+        Run.Glyph(std::string_view(&B, 1), false, FUse->ShownByteWidth(static_cast<uint8_t>(B), RunThousandthsOf(A)), A,
+                  FSize, FRunScaling);
         FUse->UseChar(static_cast<uint8_t>(B));
       } else {
         Run.Skip(A);
@@ -734,8 +730,7 @@ void TPDFPageText::DrawText(const std::u16string* Wide, const std::string* Narro
     else
       SetTextPosition(XP, YP - Off);
     if (Angle != FTextAngle) SetTextAngle(Angle);
-    if (Spaced && Angle == 0)
-      FRun = std::make_unique<TPositionedRun>(*this, XP, YP - Off, FPage.TextObjectsEnded());
+    if (Spaced && Angle == 0) FRun = std::make_unique<TPositionedRun>(*this, XP, YP - Off, FPage.TextObjectsEnded());
   }
   std::vector<float> Pt;
   if (Spaced) {

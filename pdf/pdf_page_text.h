@@ -78,8 +78,7 @@ class TPDFPageText {
   // known) gives the characters behind the glyphs: the glyphs map to them, and the text is
   // marked with them in logical order for readers that extract it.
   void GlyphTextOut(const std::vector<uint16_t>& Glyphs, const std::vector<float>& XAdvances,
-                    const std::vector<float>& YAdvances, const TGlyphSource* Source, double X, double Y,
-                    double Angle);
+                    const std::vector<float>& YAdvances, const TGlyphSource* Source, double X, double Y, double Angle);
 
   const std::string& FontName() const { return FName; }
   TFontStyles FontStyle() const { return FStyle; }

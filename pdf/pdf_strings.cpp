@@ -10,7 +10,12 @@ void AppendEscaped(std::string& Out, std::string_view S) {
   size_t From = 0;
   for (size_t I = 0; I < S.size(); ++I) {
     const char C = S[I];
-    const char* Escape = C == '\n' ? "\\n" : C == '\r' ? "\\r" : C == '(' ? "\\(" : C == ')' ? "\\)" : C == '\\' ? "\\\\" : nullptr;
+    const char* Escape = C == '\n'   ? "\\n"
+                         : C == '\r' ? "\\r"
+                         : C == '('  ? "\\("
+                         : C == ')'  ? "\\)"
+                         : C == '\\' ? "\\\\"
+                                     : nullptr;
     if (!Escape) continue;
     Out.append(S.substr(From, I - From));
     Out.append(Escape);

@@ -172,8 +172,8 @@ TCmapFormat12 TCmapFormat12::Select(const std::string& Cmap) {
 }
 
 uint32_t TCmapFormat12::Lookup(uint32_t Code) const {
-  const auto It = std::lower_bound(Groups.begin(), Groups.end(), Code,
-                                   [](const TGroup& G, uint32_t C) { return G.End < C; });
+  const auto It =
+      std::lower_bound(Groups.begin(), Groups.end(), Code, [](const TGroup& G, uint32_t C) { return G.End < C; });
   if (It == Groups.end() || Code < It->Start) return 0;
   return It->Glyph + (Code - It->Start);
 }

@@ -14,7 +14,8 @@ void PutLength(std::string& Out, uint32_t L) {
 uint32_t GetLength(const std::string& B, size_t& P) {
   if (B.size() - P < 4) throw EReadError(errRead);
   uint32_t L = 0;
-  for (int I = 0; I < 4; ++I) L |= static_cast<uint32_t>(static_cast<uint8_t>(B[P + static_cast<size_t>(I)])) << (8 * I);
+  for (int I = 0; I < 4; ++I)
+    L |= static_cast<uint32_t>(static_cast<uint8_t>(B[P + static_cast<size_t>(I)])) << (8 * I);
   P += 4;
   return L;
 }

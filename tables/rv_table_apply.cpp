@@ -77,8 +77,8 @@ void ApplyStyleOperation(TRVTableScratchEditor& Scratch, int Kind, int Param) {
     TCustomRVItemInfo* Item = D.GetItem(I);
     if (Item->StyleNo < 0) continue;
     int32_t NewStyle = Item->StyleNo;
-    if (Scratch.DoStyleConversion(Item->StyleNo, Param, true, NewStyle) && NewStyle != Item->StyleNo &&
-        NewStyle >= 0 && D.GetRVStyle() && NewStyle < D.GetRVStyle()->TextStyles().Count())
+    if (Scratch.DoStyleConversion(Item->StyleNo, Param, true, NewStyle) && NewStyle != Item->StyleNo && NewStyle >= 0 &&
+        D.GetRVStyle() && NewStyle < D.GetRVStyle()->TextStyles().Count())
       D.SetStyleNoWithUndo(I, NewStyle);
   }
 }

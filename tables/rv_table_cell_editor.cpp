@@ -95,8 +95,7 @@ ERVTableInplaceError::ERVTableInplaceError(const std::string& Msg) : Exception(M
 // ---------------------------------------------------------------------------------------------
 // Neighbours
 
-bool TRVTableItemInfo::GetNeighbourCell(int Row, int Col, int Direction, int& NewRow, int& NewCol,
-                                        bool NoBeep) const {
+bool TRVTableItemInfo::GetNeighbourCell(int Row, int Col, int Direction, int& NewRow, int& NewCol, bool NoBeep) const {
   NewRow = Row;
   NewCol = Col;
   if (!ValidSlot(*this, Row, Col)) return false;
@@ -362,8 +361,7 @@ void TRVTableItemInfo::CloseInplaceEditor(bool Normally) {
   // the cell and not yet marked is checked again in the cell.
   const bool Rescan = E->NotifyLiveSpellingEditorClosing();
   EndEditing(E->Clearing);
-  if (auto* D = GetMainRVData(); Rescan && !E->Clearing && D && !(D->StateFlags & rvstClearing))
-    E->DelayLiveSpelling();
+  if (auto* D = GetMainRVData(); Rescan && !E->Clearing && D && !(D->StateFlags & rvstClearing)) E->DelayLiveSpelling();
   std::unique_ptr<TRVTableInplaceEdit> Gone = std::move(InplaceEditor_);
   // A press in the editor made the table the document's partially selected item (a block
   // selection might have followed); without a block, the document's own caret counts again.
@@ -560,7 +558,8 @@ void TRVUndoCellModify::Undo(TRVEditRVData& RVData) {
   TRVUndoList& Target = IsRedo ? *ED.RedoList : *ED.UndoList;
   while (NestedList && NestedList->Count() > 0) Target.AddInfos(NestedList->TakeGroup(0));
   const int N = ED.GetItemCount();
-  if (CaretItem >= 0 && CaretItem < N && ED.DrawItems.Count() > 0) ED.SetSelectionBounds(CaretItem, CaretOffset, CaretItem, CaretOffset);
+  if (CaretItem >= 0 && CaretItem < N && ED.DrawItems.Count() > 0)
+    ED.SetSelectionBounds(CaretItem, CaretOffset, CaretItem, CaretOffset);
   if (AtOnce) {
     // Every step of the cell, now; what undoes them goes to the document's history in a
     // record like this one.

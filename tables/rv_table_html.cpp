@@ -97,8 +97,8 @@ struct THTMLTableWriter {
   }
   std::string IntAttr(int64_t V) const { return HTMLIntAttrValue(static_cast<int32_t>(V), Options, CSSVersion); }
 
-  std::string BackgroundImageLocation(const TRVBackground* Back, TColor Color, int ItemNo,
-                                      const std::string& FileName, TCustomRVData* FiringData) const;
+  std::string BackgroundImageLocation(const TRVBackground* Back, TColor Color, int ItemNo, const std::string& FileName,
+                                      TCustomRVData* FiringData) const;
   std::string CellBorderCSS(const TRVTableCellData* Cell) const;
   std::string CellStyleAttr(TRVTableCellData& Cell, const std::string& TableCellCSS) const;
   std::string TableStyleCSS(TRVBackground* Back, int ItemNo) const;
@@ -107,14 +107,13 @@ struct THTMLTableWriter {
 };
 
 std::string THTMLTableWriter::BackgroundImageLocation(const TRVBackground* Back, TColor Color, int ItemNo,
-                                                      const std::string& FileName,
-                                                      TCustomRVData* FiringData) const {
+                                                      const std::string& FileName, TCustomRVData* FiringData) const {
   if (!Back || !Back->IsVisible()) return std::string();
   if (Color == clNone) Color = CurrentFileColor;
   std::string Relative;
   if (!FileName.empty() && (Options & rvsoUseItemImageFileNames)) {
-    const std::filesystem::path Rel = Path.empty() ? std::filesystem::path(FileName)
-                                                   : std::filesystem::path(FileName).lexically_relative(Path);
+    const std::filesystem::path Rel =
+        Path.empty() ? std::filesystem::path(FileName) : std::filesystem::path(FileName).lexically_relative(Path);
     Relative = Rel.empty() ? FileName : Rel.generic_string();
   }
   std::string Location = Relative;
@@ -124,8 +123,8 @@ std::string THTMLTableWriter::BackgroundImageLocation(const TRVBackground* Back,
     if (!Relative.empty())
       Location = Relative;
     else if (RVData)
-      Location = RVData->SaveImage(rvsfHTML, ImagePrefix, Path, ImageSaveNo, (Options & rvsoOverrideImages) != 0,
-                                   Color, Back->GetImage());
+      Location = RVData->SaveImage(rvsfHTML, ImagePrefix, Path, ImageSaveNo, (Options & rvsoOverrideImages) != 0, Color,
+                                   Back->GetImage());
   }
   if (Location.empty()) return std::string();
   const TRVStyle* Style = RVData ? RVData->GetRVStyle() : nullptr;
@@ -138,7 +137,8 @@ std::string THTMLTableWriter::CellBorderCSS(const TRVTableCellData* Cell) const 
   const TColor Light = Cell && Cell->BorderLightColor != clNone ? Cell->BorderLightColor : T.CellBorderLightColor;
   std::string R;
   const int32_t Cbw = T.CellBorderWidth, Bw = T.BorderWidth;
-  if (!(Cbw == Bw && Bw <= 1) && !(Cbw == 1 && Bw > 1)) AppendWithSpace(R, Format("border-width : %dpx;", {int64_t{Cbw}}));
+  if (!(Cbw == Bw && Bw <= 1) && !(Cbw == 1 && Bw > 1))
+    AppendWithSpace(R, Format("border-width : %dpx;", {int64_t{Cbw}}));
   if (Cbw > 0) {
     const std::string D = ColorToHTML(Dark, false), L = ColorToHTML(Light, false);
     switch (T.CellBorderStyle) {
@@ -167,8 +167,7 @@ std::string THTMLTableWriter::CellBorderCSS(const TRVTableCellData* Cell) const 
 }
 
 std::string THTMLTableWriter::CellStyleAttr(TRVTableCellData& Cell, const std::string& TableCellCSS) const {
-  std::string R =
-      Cell.BorderColor == clNone && Cell.BorderLightColor == clNone ? TableCellCSS : CellBorderCSS(&Cell);
+  std::string R = Cell.BorderColor == clNone && Cell.BorderLightColor == clNone ? TableCellCSS : CellBorderCSS(&Cell);
   if (!CSSOutput) return std::string();
   if (Cell.GetBackground() && Cell.GetBackground()->IsVisible()) {
     if (IsStretchedOrCentered(Cell.GetBackgroundStyle()))
@@ -250,8 +249,8 @@ void THTMLTableWriter::WriteCellContent(TRVTableCellData& Cell) {
   bool Ok;
   if (CSSVersion) {
     TColor FileColor = CurrentFileColor;
-    Ok = Doc->SaveHTMLToStreamEx(S, Path, "", ImagePrefix, "", "", "", CellOptions, Back, FileColor, ImageSaveNo, 0,
-                                 0, 0, 0, nullptr, Bullets);
+    Ok = Doc->SaveHTMLToStreamEx(S, Path, "", ImagePrefix, "", "", "", CellOptions, Back, FileColor, ImageSaveNo, 0, 0,
+                                 0, 0, nullptr, Bullets);
   } else {
     Ok = Doc->SaveHTMLToStream(S, Path, "", ImagePrefix, CellOptions, Back, ImageSaveNo, 0, 0, 0, 0, nullptr, Bullets);
   }
@@ -268,8 +267,8 @@ void TRVTableItemInfo::WriteHTML(TStream& Stream, TCustomRVData* RVData, int Ite
   (void)ItemName;
   // HTML has no table without cells.
   if (RowCount() == 0 || ColCount() == 0) return;
-  THTMLTableWriter W{*this,       Stream,       RVData,       Bullets, UseCSS, SaveOptions, CurrentFileColor,
-                     ImageSaveNo, ImagesPrefix, Path};
+  THTMLTableWriter W{*this,       Stream,           RVData,      Bullets,      UseCSS,
+                     SaveOptions, CurrentFileColor, ImageSaveNo, ImagesPrefix, Path};
   W.CSSOutput = UseCSS || (SaveOptions & rvsoForceNonTextCSS);
   W.XHTML = UseCSS && (SaveOptions & rvsoXHTML);
   const std::string TableCellCSS = W.CellBorderCSS(nullptr);

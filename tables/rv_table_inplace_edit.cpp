@@ -2,8 +2,8 @@
 
 #include "model/rv_background.h"
 #include "model/rv_style.h"
-#include "platform/graphics/canvas.h"
 #include "platform/base/scope_guard.h"
+#include "platform/graphics/canvas.h"
 #include "tables/rv_table_cell.h"
 #include "tables/rv_table_item.h"
 
@@ -291,7 +291,8 @@ void TRVTableInplaceEdit::MouseUp(TMouseButton Button, TShiftState Shift, int32_
   if (Button != mbLeft) return;
   MousePressed = false;
   if (!Table || !Table->MouseSelecting) return;
-  if (auto* Parent = dynamic_cast<TRVScroller*>(GetParent())) Parent->MouseUp(Button, Shift, X + GetLeft(), Y + GetTop());
+  if (auto* Parent = dynamic_cast<TRVScroller*>(GetParent()))
+    Parent->MouseUp(Button, Shift, X + GetLeft(), Y + GetTop());
   if (InplaceData().CellSelectionMode)
     PostEditorMessage(RVMsgReleaseCellEditor, 0);
   else

@@ -1,11 +1,11 @@
 #include "tables/rv_table_item.h"
-#include "tables/rv_table_inplace_edit.h"
 
 #include "model/rv_data.h"
 #include "model/rv_item_kinds.h"
 #include "model/rv_lists.h"
 #include "model/rv_marker_item.h"
 #include "platform/base/scope_guard.h"
+#include "tables/rv_table_inplace_edit.h"
 
 namespace quillamy {
 
@@ -202,10 +202,10 @@ TCustomRVData* TRVTableItemInfo::GetSubRVData(std::unique_ptr<TRVStoreSubRVData>
     default: {
       // The selection's ends (2, 3): without a cell selection, the chosen cell.
       Store.reset();
-      TRVTableCellData* Chosen = ChosenRow >= 0 && ChosenRow < RowCount() && ChosenCol >= 0 &&
-                                         ChosenCol < Rows_->GetRow(ChosenRow)->Count()
-                                     ? GetCell(ChosenRow, ChosenCol)
-                                     : nullptr;
+      TRVTableCellData* Chosen =
+          ChosenRow >= 0 && ChosenRow < RowCount() && ChosenCol >= 0 && ChosenCol < Rows_->GetRow(ChosenRow)->Count()
+              ? GetCell(ChosenRow, ChosenCol)
+              : nullptr;
       if (!Chosen || (Position != 2 && Position != 3)) return nullptr;
       Store = std::make_unique<TRVTableStoreSubRVData>(ChosenRow, ChosenCol);
       return Chosen->GetEditingRVData();

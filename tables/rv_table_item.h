@@ -307,8 +307,12 @@ class TRVTableItemInfo : public TRVFullLineItemInfo, public TRVIntPropHolder {
   // (SelectedOnly: the selected ones), through a window-less scratch editor.
   void ApplyToCells(int Kind, int Param, bool SelectedOnly);
   void ApplyParaStyleToSubRVData(int Value, bool SelectedOnly) override { ApplyToCells(1, Value, SelectedOnly); }
-  void ConvertTextStylesInSubRVData(int UserData, bool SelectedOnly) override { ApplyToCells(0, UserData, SelectedOnly); }
-  void ConvertParaStylesInSubRVData(int UserData, bool SelectedOnly) override { ApplyToCells(2, UserData, SelectedOnly); }
+  void ConvertTextStylesInSubRVData(int UserData, bool SelectedOnly) override {
+    ApplyToCells(0, UserData, SelectedOnly);
+  }
+  void ConvertParaStylesInSubRVData(int UserData, bool SelectedOnly) override {
+    ApplyToCells(2, UserData, SelectedOnly);
+  }
   // Lets the document forget the chosen cell before the cells go.
   void ReleaseChosenCell();
   // Sets the live-spelling restart point to the table.
@@ -385,8 +389,8 @@ class TRVTableItemInfo : public TRVFullLineItemInfo, public TRVIntPropHolder {
   // ---- the cell editor (rv_table_cell_editor.cpp) ----
   TRVTableInplaceEdit* GetInplaceEditor() const { return InplaceEditor_.get(); }
   // Opens the cell editor on a cell (ItemNo -1: the table looks its index up).
-  void StartEditing(int ItemNo, int Row, int Col, bool EnableJumps, bool CaretAtStart, bool CaretAtEnd,
-                    bool TimeClick, bool NoEvent);
+  void StartEditing(int ItemNo, int Row, int Col, bool EnableJumps, bool CaretAtStart, bool CaretAtEnd, bool TimeClick,
+                    bool NoEvent);
   void EditCell(int Row, int Col) { EditCellEx(Row, Col, false); }
   // Force edits even without rvtoEditing and without asking OnCellEditing; a table in a cell
   // opens the outer cell's editor first.

@@ -4,9 +4,9 @@
 
 #include "editing/rv_edit_data.h"
 #include "model/rv_background.h"
-#include "platform/graphics/graphic_class.h"
 #include "platform/base/exceptions.h"
 #include "platform/base/scope_guard.h"
+#include "platform/graphics/graphic_class.h"
 #include "tables/rv_table_item.h"
 #include "tables/rv_table_undo.h"
 
@@ -22,15 +22,30 @@ struct TPropFlags {
 };
 
 // The table properties that can be changed with undo, with their reformatting flags.
-constexpr TPropFlags TablePropFlags[] = {
-    {"BestWidth", true, true},         {"BorderWidth", true, true},        {"BorderHSpacing", true, true},
-    {"CellBorderWidth", true, true},   {"CellHSpacing", true, true},       {"CellPadding", true, true},
-    {"BorderVSpacing", true, false},   {"CellVSpacing", true, false},      {"BorderColor", false, false},
-    {"BorderLightColor", false, false}, {"BorderStyle", false, false},     {"CellBorderColor", false, false},
-    {"CellBorderLightColor", false, false}, {"CellBorderStyle", false, false}, {"Color", false, false},
-    {"HeadingRowCount", false, false}, {"HOutermostRule", false, false},   {"VOutermostRule", false, false},
-    {"HRuleColor", false, false},      {"VRuleColor", false, false},       {"HRuleWidth", false, false},
-    {"VRuleWidth", false, false},      {"BackgroundStyle", false, false},  {"PrintOptions", false, false}};
+constexpr TPropFlags TablePropFlags[] = {{"BestWidth", true, true},
+                                         {"BorderWidth", true, true},
+                                         {"BorderHSpacing", true, true},
+                                         {"CellBorderWidth", true, true},
+                                         {"CellHSpacing", true, true},
+                                         {"CellPadding", true, true},
+                                         {"BorderVSpacing", true, false},
+                                         {"CellVSpacing", true, false},
+                                         {"BorderColor", false, false},
+                                         {"BorderLightColor", false, false},
+                                         {"BorderStyle", false, false},
+                                         {"CellBorderColor", false, false},
+                                         {"CellBorderLightColor", false, false},
+                                         {"CellBorderStyle", false, false},
+                                         {"Color", false, false},
+                                         {"HeadingRowCount", false, false},
+                                         {"HOutermostRule", false, false},
+                                         {"VOutermostRule", false, false},
+                                         {"HRuleColor", false, false},
+                                         {"VRuleColor", false, false},
+                                         {"HRuleWidth", false, false},
+                                         {"VRuleWidth", false, false},
+                                         {"BackgroundStyle", false, false},
+                                         {"PrintOptions", false, false}};
 
 // Sets a property by name without undo (out of range or unknown: the engine's error).
 void SetByName(TRVIntPropHolder& Holder, const std::string& PropName, int64_t Value) {
@@ -40,7 +55,6 @@ void SetByName(TRVIntPropHolder& Holder, const std::string& PropName, int64_t Va
 }
 
 }  // namespace
-
 
 TRVIntPropList TRVTableItemInfo::GetIntProps() {
   TRVTableItemInfo& T = *this;
@@ -93,7 +107,6 @@ TRVIntPropList TRVTableCellData::GetIntProps() {
              return true;
            }}};
 }
-
 
 // ---- where the table stands ----
 
@@ -279,7 +292,8 @@ void TRVTableItemInfo::SetVAlignOfRow(TRVCellVAlign Value, int Row, int ItemNo) 
     if (!CanChange()) return;
     if (ItemNo == -1) ItemNo = GetMyItemNo();
     E->BeginUndoGroup(rvugModifyItem, true);
-    if (auto* U = AddModifyItemRecord<TRVUndoModifyRowVAlign>(*E, ItemNo, true, false)) U->Row = Row, U->VAlign = R.VAlign;
+    if (auto* U = AddModifyItemRecord<TRVUndoModifyRowVAlign>(*E, ItemNo, true, false))
+      U->Row = Row, U->VAlign = R.VAlign;
     E->Items().Touch();
   }
   R.VAlign = Value;

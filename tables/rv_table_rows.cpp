@@ -117,12 +117,14 @@ std::string TRVTableRows::CheckGrid() const {
   const int RC = Count(), CC = GetColCount();
   std::vector<int> Cover(static_cast<size_t>(RC) * static_cast<size_t>(CC), 0);
   for (int R = 0; R < RC; ++R) {
-    if (GetRow(R)->Count() != CC) return "row " + std::to_string(R) + " has " + std::to_string(GetRow(R)->Count()) + " slots";
+    if (GetRow(R)->Count() != CC)
+      return "row " + std::to_string(R) + " has " + std::to_string(GetRow(R)->Count()) + " slots";
     if (GetRow(R)->Rows != this) return "row " + std::to_string(R) + " names another list";
     for (int C = 0; C < CC; ++C) {
       const TRVTableCellData* Cell = GetCell(R, C);
       if (!Cell) continue;
-      if (Cell->GetRow() != GetRow(R)) return "cell (" + std::to_string(R) + ", " + std::to_string(C) + ") names another row";
+      if (Cell->GetRow() != GetRow(R))
+        return "cell (" + std::to_string(R) + ", " + std::to_string(C) + ") names another row";
       if (Cell->SpannedCols < 1 || Cell->SpannedRows < 1 || C + Cell->SpannedCols > CC || R + Cell->SpannedRows > RC)
         return "cell (" + std::to_string(R) + ", " + std::to_string(C) + ") reaches outside the grid";
       for (int R2 = R; R2 < R + Cell->SpannedRows; ++R2)

@@ -147,8 +147,8 @@ class TRVTableRows {
                bool IntoEmpty = false);
   // SavedEmptyItem: the top-left cell's empty line that the merge replaced, given back.
   void UndoMerge(int ItemNo, int Row, int Col, int32_t SavedBestWidth, std::vector<TRVUndoMergeItem>& MergeEntries,
-                 int SavedSpannedRows, int SavedSpannedCols, std::unique_ptr<TCustomRVItemInfo> SavedEmptyItem = nullptr,
-                 std::string SavedEmptyText = {});
+                 int SavedSpannedRows, int SavedSpannedCols,
+                 std::unique_ptr<TCustomRVItemInfo> SavedEmptyItem = nullptr, std::string SavedEmptyText = {});
   void DoUnmerge(int ItemNo, int Row, int Col, bool ByCols, bool ByRows);
   void UndoUnmerge(int Row, int Col, int SavedSpannedCols, int SavedSpannedRows, int32_t SavedBestHeight,
                    int32_t SavedBestWidth);

@@ -87,7 +87,8 @@ void TRVTableRows::SetSpan(int ItemNo, bool ColumnSpan, int Row, int Col, int Va
   if (!Cell) throw EViruZoviError(errInvalidIndex);
   const int Old = ColumnSpan ? Cell->SpannedCols : Cell->SpannedRows;
   if (Old == Value) return;
-  if (auto* R = NewRecord<TRVUndoSpan>(ItemNo)) R->ColumnSpan = ColumnSpan, R->Row = Row, R->Col = Col, R->SavedSpan = Old;
+  if (auto* R = NewRecord<TRVUndoSpan>(ItemNo))
+    R->ColumnSpan = ColumnSpan, R->Row = Row, R->Col = Col, R->SavedSpan = Old;
   SetSpanValue(ColumnSpan, Row, Col, Value);
 }
 

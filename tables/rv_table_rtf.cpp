@@ -55,8 +55,7 @@ std::string WriteRTFBorderSides(TRVTableBorderStyle Style, int32_t Width, TColor
   return R;
 }
 
-std::string SaveRTFExtra(TCustomRVData* RVData, TRVRTFSaveArea Area, TRVTableItemInfo* Table, int Index1,
-                         int Index2) {
+std::string SaveRTFExtra(TCustomRVData* RVData, TRVRTFSaveArea Area, TRVTableItemInfo* Table, int Index1, int Index2) {
   std::string Code;
   if (RVData) RVData->DoSaveRTFExtra(Area, Table, Index1, Index2, false, Code);
   return Code;
@@ -91,10 +90,12 @@ std::vector<int32_t> TRVTableItemInfo::GetOutputColumnRightEdges() const {
   if (Known) {
     Rows_->ForEachCell([&](int, int C, TRVTableCellData& Cell) {
       const int Last = std::min(N - 1, C + Cell.SpannedCols - 1);
-      if (Cell.Width > 0) Right[static_cast<size_t>(Last)] = std::max(Right[static_cast<size_t>(Last)], Cell.Left + Cell.Width);
+      if (Cell.Width > 0)
+        Right[static_cast<size_t>(Last)] = std::max(Right[static_cast<size_t>(Last)], Cell.Left + Cell.Width);
     });
     for (int C = 0; C < N; ++C)
-      if (Right[static_cast<size_t>(C)] < 0 || (C > 0 && Right[static_cast<size_t>(C)] <= Right[static_cast<size_t>(C - 1)]))
+      if (Right[static_cast<size_t>(C)] < 0 ||
+          (C > 0 && Right[static_cast<size_t>(C)] <= Right[static_cast<size_t>(C - 1)]))
         Known = false;
   }
   if (Known) return Right;
@@ -102,7 +103,8 @@ std::vector<int32_t> TRVTableItemInfo::GetOutputColumnRightEdges() const {
   // columns without a wish equally.
   int32_t TableWidth = UnformattedTableWidth;
   if (BestWidth > 0) TableWidth = BestWidth;
-  if (BestWidth < 0) TableWidth = static_cast<int32_t>(int64_t{UnformattedTableWidth} * std::min(-BestWidth, 100) / 100);
+  if (BestWidth < 0)
+    TableWidth = static_cast<int32_t>(int64_t{UnformattedTableWidth} * std::min(-BestWidth, 100) / 100);
   const int32_t Frame = std::max(0, BorderWidth) + std::max(0, BorderHSpacing);
   const int32_t CellExtra = 2 * (std::max(0, CellPadding) + std::max(0, CellBorderWidth));
   const int64_t Gaps = int64_t{std::max(0, CellHSpacing)} * (N - 1);
@@ -129,10 +131,9 @@ std::vector<int32_t> TRVTableItemInfo::GetOutputColumnRightEdges() const {
 }
 
 void TRVTableItemInfo::WriteRTF(TStream& Stream, const std::string& Path, TCustomRVData* RVData, int ItemNo,
-                                const std::string& ItemName, double TwipsPerPixel, int Level,
-                                TRVColorList& ColorList, TRVIntegerList* TextStyleFonts,
-                                TRVIntegerList* RunningOverrideNumbers, TRVIntegerList* FirstOverrideNumbers,
-                                TRVRTFFontTable* FontTable) {
+                                const std::string& ItemName, double TwipsPerPixel, int Level, TRVColorList& ColorList,
+                                TRVIntegerList* TextStyleFonts, TRVIntegerList* RunningOverrideNumbers,
+                                TRVIntegerList* FirstOverrideNumbers, TRVRTFFontTable* FontTable) {
   (void)ItemNo;
   (void)ItemName;
   const double Tpp = TwipsPerPixel;
@@ -198,8 +199,8 @@ void TRVTableItemInfo::WriteRTF(TStream& Stream, const std::string& Path, TCusto
       }
       const TColor Dark = Cell->BorderColor == clNone ? CellBorderColor : Cell->BorderColor;
       const TColor Light = Cell->BorderLightColor == clNone ? CellBorderLightColor : Cell->BorderLightColor;
-      Def += WriteRTFBorderSides(CellBorderStyle, CellBorderWidth, Dark, Light, "cl", &Cell->VisibleBorders,
-                                 ColorList, Tpp);
+      Def += WriteRTFBorderSides(CellBorderStyle, CellBorderWidth, Dark, Light, "cl", &Cell->VisibleBorders, ColorList,
+                                 Tpp);
       const TColor Back = GetCellEditorColor(*Cell);
       if (Back != clNone) Def += "\\clcbpat" + Int(ColorIndex(ColorList, Back));
       const TRVCellVAlign VA = Cell->GetRealVAlign();
@@ -221,10 +222,9 @@ void TRVTableItemInfo::WriteRTF(TStream& Stream, const std::string& Path, TCusto
       int Rm = -1, Cm = -1;
       TRVTableCellData* Cell = Rows_->GetMainCell(R, C, Rm, Cm);
       // A cell that fails fails the whole export (the writer reports it), never a half table.
-      if (Rm == R &&
-          !Cell->GetEditingRVData()->SaveRTFToStream(Stream, Path, false, Level + 1, clNone, nullptr, &ColorList,
-                                                     TextStyleFonts, RunningOverrideNumbers, FirstOverrideNumbers,
-                                                     FontTable, Tpp))
+      if (Rm == R && !Cell->GetEditingRVData()->SaveRTFToStream(Stream, Path, false, Level + 1, clNone, nullptr,
+                                                                &ColorList, TextStyleFonts, RunningOverrideNumbers,
+                                                                FirstOverrideNumbers, FontTable, Tpp))
         throw std::runtime_error("A table cell could not be written as RTF");
       // A cell whose last item is a table would end in that table's paragraph state (one
       // level deeper): readers would take this cell's end, and the next cell's text, for the

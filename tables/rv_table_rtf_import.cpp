@@ -64,7 +64,7 @@ struct TTableInfo {
   int CellCount = 0;
   bool HSpacingSeen = false, VSpacingSeen = false, CellWidthsGiven = false;
   bool UniformCellBorderColors = true, PixelValues = false, RowClosed = false;
-  bool Flat = false;  // the slot budget is spent: rows come as paragraphs
+  bool Flat = false;   // the slot budget is spent: rows come as paragraphs
   bool Sorted = true;  // Columns ascend
   // Alignment of the rows read so far (the last row that gave one decides).
   uint8_t Align = 0;
@@ -89,8 +89,8 @@ void MoveItems(TCustomRVData* Source, TCustomRVData* Target) {
 // nested table's edges against the page rather than against its cell; when its edges span more
 // than the cell, its cells keep their proportions as percentages and the table fills the cell.
 struct TNestedTable {
-  size_t Level = 0;              // its level in the table stack (1 = inside an outer table)
-  int64_t SpanTw = 0;            // first to last edge
+  size_t Level = 0;               // its level in the table stack (1 = inside an outer table)
+  int64_t SpanTw = 0;             // first to last edge
   std::vector<int32_t> Percents;  // of every cell, in ForEachCell order
 };
 
@@ -116,10 +116,18 @@ class TRVRTFTableBuilder : public TRVRTFTableHandler {
 
   void TableEvent(TRVRTFTableEventKind WhatHappens) override {
     switch (WhatHappens) {
-      case rvf_tbl_TableStart: TableStart(); break;
-      case rvf_tbl_TableEnd: TableEnd(); break;
-      case rvf_tbl_RowEnd: RowEnd(); break;
-      case rvf_tbl_CellEnd: CellEnd(); break;
+      case rvf_tbl_TableStart:
+        TableStart();
+        break;
+      case rvf_tbl_TableEnd:
+        TableEnd();
+        break;
+      case rvf_tbl_RowEnd:
+        RowEnd();
+        break;
+      case rvf_tbl_CellEnd:
+        CellEnd();
+        break;
     }
   }
 
@@ -309,7 +317,8 @@ class TRVRTFTableBuilder : public TRVRTFTableHandler {
     const int Needed = static_cast<int>(Cells.size());
     const int64_t Before = static_cast<int64_t>(Info.Table->RowCount()) * Info.Table->ColCount();
     if (!Info.Flat &&
-        static_cast<int64_t>(Info.Table->RowCount() + 1) * std::max(Info.Table->ColCount(), Needed) - Before > SlotsLeft)
+        static_cast<int64_t>(Info.Table->RowCount() + 1) * std::max(Info.Table->ColCount(), Needed) - Before >
+            SlotsLeft)
       StopGrid(Info);
     if (Info.Flat) {
       MoveCollected(*Info.RowCollector, ParentOf(TableStack.size() - 1));
@@ -394,8 +403,9 @@ class TRVRTFTableBuilder : public TRVRTFTableHandler {
   void PlaceCell(TTableInfo& Info, int Row, int Col, size_t G, int LeftEdge, int RightEdge) {
     TRVTableCellData* Cell = Grid(Info).GetCell(Row, Col);
     if (!Cell) return;
-    ApplyCellProps(Info, *Cell, Cells[G], Info.Columns[static_cast<size_t>(LeftEdge)],
-                   Info.Columns[static_cast<size_t>(std::min<int>(RightEdge, static_cast<int>(Info.Columns.size()) - 1))]);
+    ApplyCellProps(
+        Info, *Cell, Cells[G], Info.Columns[static_cast<size_t>(LeftEdge)],
+        Info.Columns[static_cast<size_t>(std::min<int>(RightEdge, static_cast<int>(Info.Columns.size()) - 1))]);
     Cell->Clear();
     const int Collected = Info.RowCollector->ColCount();
     if (static_cast<int>(G) < Collected) MoveItems(CollectorCell(Info, static_cast<int>(G)), Cell);
@@ -444,7 +454,8 @@ class TRVRTFTableBuilder : public TRVRTFTableHandler {
     const TRVRTFDocProperties& Doc = Reader().CurState.DocAttrs;
     const int64_t PageEnd = int64_t{Doc.PaperWidthTw} - Doc.MarginLeftTw;
     if (PageEnd <= 0 || Info.Columns.back() <= PageEnd + EdgeTolerance) return;
-    if (const std::vector<int32_t> Percents = CellPercents(Info, Table); !Percents.empty()) UsePercents(Table, Percents);
+    if (const std::vector<int32_t> Percents = CellPercents(Info, Table); !Percents.empty())
+      UsePercents(Table, Percents);
   }
 
   // Remembers a nested table's edges until its row puts it into a cell.
@@ -615,9 +626,15 @@ class TRVRTFTableBuilder : public TRVRTFTableHandler {
         Cell.BestWidth = Px(static_cast<double>(RightEdge) - LeftEdge);
     }
     switch (CP.VertAlign) {
-      case rtf_va_Bottom: Cell.VAlign = rvcBottom; break;
-      case rtf_va_Center: Cell.VAlign = rvcMiddle; break;
-      default: Cell.VAlign = rvcTop; break;
+      case rtf_va_Bottom:
+        Cell.VAlign = rvcBottom;
+        break;
+      case rtf_va_Center:
+        Cell.VAlign = rvcMiddle;
+        break;
+      default:
+        Cell.VAlign = rvcTop;
+        break;
     }
   }
 
@@ -687,10 +704,18 @@ class TRVRTFTableBuilder : public TRVRTFTableHandler {
       if (Wa <= 0 || Wz <= 0 || Wa == Wz) return;
       TRVTableCellData& Lighter = Wa < Wz ? A : Z;
       switch (Wa < Wz ? SideA : SideZ) {
-        case rtf_sd_Left: Lighter.VisibleBorders.Left = false; break;
-        case rtf_sd_Top: Lighter.VisibleBorders.Top = false; break;
-        case rtf_sd_Right: Lighter.VisibleBorders.Right = false; break;
-        default: Lighter.VisibleBorders.Bottom = false; break;
+        case rtf_sd_Left:
+          Lighter.VisibleBorders.Left = false;
+          break;
+        case rtf_sd_Top:
+          Lighter.VisibleBorders.Top = false;
+          break;
+        case rtf_sd_Right:
+          Lighter.VisibleBorders.Right = false;
+          break;
+        default:
+          Lighter.VisibleBorders.Bottom = false;
+          break;
       }
     };
     const int Rows = G.Count(), Cols = G.GetColCount();

@@ -9,6 +9,7 @@
 #include "model/rv_data.h"
 #include "model/rv_graphic_classes.h"
 #include "model/rv_int_props.h"
+#include "model/rv_nesting_limit.h"
 #include "model/rvf_funcs.h"
 #include "model/rvf_item_header.h"
 #include "model/rvf_lines.h"
@@ -19,7 +20,6 @@
 #include "platform/base/scope_guard.h"
 #include "platform/base/streams.h"
 #include "tables/rv_component_stream.h"
-#include "model/rv_nesting_limit.h"
 #include "tables/rv_table_item.h"
 #include "tables/rv_table_print.h"
 
@@ -45,8 +45,7 @@ void WriteProps(TRVComponentWriter& W, const char* Prefix, const std::vector<TIn
 }
 
 // True when Name is one of Props (its value read and set).
-bool ReadProp(TRVComponentReader& Rd, const std::string& Name, const char* Prefix,
-              const std::vector<TIntProp>& Props) {
+bool ReadProp(TRVComponentReader& Rd, const std::string& Name, const char* Prefix, const std::vector<TIntProp>& Props) {
   const size_t N = std::char_traits<char>::length(Prefix);
   if (Name.compare(0, N, Prefix) != 0) return false;
   for (const TIntProp& P : Props)
@@ -62,7 +61,8 @@ std::string BackgroundImgBytes(const TGraphic& G) {
   TMemoryStream M;
   RVFSavePictureBinary(M, G);
   const std::string Name = G.ClassName();
-  return RVFLengthPrefixedBlock(Name) + std::string(reinterpret_cast<const char*>(M.Memory()), static_cast<size_t>(M.GetSize()));
+  return RVFLengthPrefixedBlock(Name) +
+         std::string(reinterpret_cast<const char*>(M.Memory()), static_cast<size_t>(M.GetSize()));
 }
 
 std::unique_ptr<TGraphic> ReadBackgroundImg(const std::string& Bytes) {
@@ -81,7 +81,7 @@ std::unique_ptr<TGraphic> ReadBackgroundImg(const std::string& Bytes) {
 // ---- writing ----
 
 void TRVTableItemInfo::WriteCell(TRVComponentWriter& W, TRVTableCellData& Cell, int SpannedCols, int SpannedRows,
-                                  bool WithData) {
+                                 bool WithData) {
   W.Int(SpannedCols);
   W.Int(SpannedRows);
   W.NestedComponent("TD");
@@ -119,7 +119,9 @@ void TRVTableItemInfo::WriteCells(TRVComponentWriter& W, const std::vector<int>&
   W.Int(N);
   W.ListBegin();
   std::vector<bool> Covered(static_cast<size_t>(R) * static_cast<size_t>(N), false);
-  const auto Slot = [N](int Row, int C) { return static_cast<size_t>(Row) * static_cast<size_t>(N) + static_cast<size_t>(C); };
+  const auto Slot = [N](int Row, int C) {
+    return static_cast<size_t>(Row) * static_cast<size_t>(N) + static_cast<size_t>(C);
+  };
   for (int I = 0; I < R; ++I) {
     const int Row = RowList[static_cast<size_t>(I)];
     for (int C = 0; C < N; ++C) {
@@ -153,7 +155,8 @@ void TRVTableItemInfo::WriteCells(TRVComponentWriter& W, const std::vector<int>&
 std::vector<int> TRVTableItemInfo::PrintedPartRows(const TRVTablePrintPart& Part) const {
   std::vector<int> List;
   const int Start = std::clamp(Part.StartRow, 0, RowCount());
-  const int End = static_cast<int>(std::clamp<int64_t>(int64_t{Start} + std::max(Part.RowsInPart, 0), Start, RowCount()));
+  const int End =
+      static_cast<int>(std::clamp<int64_t>(int64_t{Start} + std::max(Part.RowsInPart, 0), Start, RowCount()));
   // Heading rows only where the printed part repeats them, and never rows the part has itself.
   const int Headings = CanRepeatHeadingRows() ? std::min(HeadingRowCount, Start) : 0;
   for (int R = 0; R < Headings; ++R) List.push_back(R);
@@ -172,9 +175,8 @@ std::string TRVTableItemInfo::SaveToComponentStream(const TRVTablePrintPart* Par
   W.Signature();
   W.BeginComponent("TRVTableSW");
   WriteProps(W, "T.", GetIntProps());
-  for (const auto& [Name, Value, Default] :
-       {std::tuple{"T.TextRowSeparator", &TextRowSeparator, "\r\n"},
-        std::tuple{"T.TextColSeparator", &TextColSeparator, "\r\n"}})
+  for (const auto& [Name, Value, Default] : {std::tuple{"T.TextRowSeparator", &TextRowSeparator, "\r\n"},
+                                             std::tuple{"T.TextColSeparator", &TextColSeparator, "\r\n"}})
     if (*Value != Default) {
       W.PropName(Name);
       W.String(*Value);
@@ -201,21 +203,21 @@ std::string TRVTableItemInfo::SaveToComponentStream(const TRVTablePrintPart* Par
   return W.Out;
 }
 
-void TRVTableItemInfo::WriteRVF(TStream& Stream, TCustomRVData* RVData, int, int ParaNo, const std::string& Name,
-                                int, bool) {
+void TRVTableItemInfo::WriteRVF(TStream& Stream, TCustomRVData* RVData, int, int ParaNo, const std::string& Name, int,
+                                bool) {
   WriteRVFRecord(Stream, RVData, ParaNo, Name, nullptr);
 }
 
-void TRVTableItemInfo::WritePrintedPartRVF(TStream& Stream, TCustomRVData* RVData, int ParaNo,
-                                           const std::string& Name, const TRVTablePrintPart& Part) {
+void TRVTableItemInfo::WritePrintedPartRVF(TStream& Stream, TCustomRVData* RVData, int ParaNo, const std::string& Name,
+                                           const TRVTablePrintPart& Part) {
   WriteRVFRecord(Stream, RVData, ParaNo, Name, &Part);
 }
 
 void TRVTableItemInfo::WriteRVFRecord(TStream& Stream, TCustomRVData* RVData, int ParaNo, const std::string& Name,
                                       const TRVTablePrintPart* Part) {
   const bool Binary = RVData && (RVData->GetRVFOptions() & rvfoSaveBinary);
-  RVFWriteItemHeader(Stream, *this, RVData, CountRVFPropLines() + RVFNameExtraLines(Name) + 3, ParaNo,
-                     Binary ? 2 : 0, false);
+  RVFWriteItemHeader(Stream, *this, RVData, CountRVFPropLines() + RVFNameExtraLines(Name) + 3, ParaNo, Binary ? 2 : 0,
+                     false);
   RVFWriteNameLine(Stream, Name);
   RVFWriteNameProperty(Stream, Name);
   WriteRVFPropLines(Stream);
@@ -281,7 +283,9 @@ int TRVTableItemInfo::ReadCells(TRVComponentReader& Rd, int FirstRowOffset) {
   for (int Row = 0; Row < R; ++Row)
     for (int C = 0; C < N; ++C) Rows_->GetRow(Row)->InsertEmptySlot(0);
   std::vector<bool> Covered(static_cast<size_t>(R) * static_cast<size_t>(N), false);
-  const auto At = [&](int Row, int C) { return Covered[static_cast<size_t>(Row) * static_cast<size_t>(N) + static_cast<size_t>(C)]; };
+  const auto At = [&](int Row, int C) {
+    return Covered[static_cast<size_t>(Row) * static_cast<size_t>(N) + static_cast<size_t>(C)];
+  };
   Rd.ListBegin();
   for (int Row = 0; Row < R; ++Row)
     for (int C = 0; C < N; ++C) {
@@ -339,8 +343,7 @@ void TRVTableItemInfo::ReadRowVAlign(TRVComponentReader& Rd, int FirstRowOffset,
   std::vector<TRVCellVAlign> Values;
   while (!Rd.AtListEnd()) {
     const int32_t V = Rd.Int();
-    if (V < 0 || V > 3 || static_cast<int>(Values.size()) >= RowsRead)
-      throw EReadError("Wrong row alignment list");
+    if (V < 0 || V > 3 || static_cast<int>(Values.size()) >= RowsRead) throw EReadError("Wrong row alignment list");
     Values.push_back(static_cast<TRVCellVAlign>(V));
   }
   Rd.ListEnd();

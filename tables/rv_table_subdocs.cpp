@@ -81,10 +81,10 @@ void TRVTableItemInfo::UnchooseSubRVData() {
   // The document has already taken the cell's selection away; the cell editor closes and a
   // chosen cell of a table inside it is released too.
   CloseInplaceEditor(true);
-  TRVTableCellData* Cell = ChosenRow >= 0 && ChosenRow < RowCount() && ChosenCol >= 0 &&
-                                   ChosenCol < Rows_->GetRow(ChosenRow)->Count()
-                               ? GetCell(ChosenRow, ChosenCol)
-                               : nullptr;
+  TRVTableCellData* Cell =
+      ChosenRow >= 0 && ChosenRow < RowCount() && ChosenCol >= 0 && ChosenCol < Rows_->GetRow(ChosenRow)->Count()
+          ? GetCell(ChosenRow, ChosenCol)
+          : nullptr;
   ChosenRow = ChosenCol = -1;
   if (Cell && Cell->GetActiveSubItem()) Cell->UnassignActiveSubData(Cell->GetActiveSubData());
 }

@@ -8,8 +8,8 @@
 namespace quillamy {
 
 TRVTableItemInfo& UndoTableOf(TRVEditRVData& RVData, int ItemNo) {
-  auto* T = ItemNo >= 0 && ItemNo < RVData.GetItemCount() ? dynamic_cast<TRVTableItemInfo*>(RVData.GetItem(ItemNo))
-                                                          : nullptr;
+  auto* T =
+      ItemNo >= 0 && ItemNo < RVData.GetItemCount() ? dynamic_cast<TRVTableItemInfo*>(RVData.GetItem(ItemNo)) : nullptr;
   if (!T) throw EViruZoviError("Invalid row or column index");
   return *T;
 }
@@ -64,7 +64,8 @@ void TRVUndoSpan::Undo(TRVEditRVData& RVData) {
   TRVTableCellData* Cell = T.GetCell(Row, Col);
   if (!Cell) throw EViruZoviError("Invalid row or column index");
   if (auto* O = Opposite(RVData, *this))
-    O->ColumnSpan = ColumnSpan, O->Row = Row, O->Col = Col, O->SavedSpan = ColumnSpan ? Cell->SpannedCols : Cell->SpannedRows;
+    O->ColumnSpan = ColumnSpan, O->Row = Row, O->Col = Col,
+    O->SavedSpan = ColumnSpan ? Cell->SpannedCols : Cell->SpannedRows;
   T.Rows().SetSpanValue(ColumnSpan, Row, Col, SavedSpan);
   Done(RVData, T);
 }
@@ -177,7 +178,8 @@ void TRVUndoMerge::Undo(TRVEditRVData& RVData) {
   if (O) {
     O->Reapply = !Reapply, O->Row = Row, O->Col = Col, O->MergedRows = MergedRows, O->MergedCols = MergedCols;
     O->IntoEmpty = IntoEmpty;
-    O->SavedSpannedRows = Cell->SpannedRows, O->SavedSpannedCols = Cell->SpannedCols, O->SavedBestWidth = Cell->BestWidth;
+    O->SavedSpannedRows = Cell->SpannedRows, O->SavedSpannedCols = Cell->SpannedCols,
+    O->SavedBestWidth = Cell->BestWidth;
   }
   if (Reapply)
     T.Rows().DoMerge(ItemNo, Row, Col, true, O, MergedRows, MergedCols, IntoEmpty);

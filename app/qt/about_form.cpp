@@ -59,7 +59,8 @@ TSplashForm::TSplashForm(const std::filesystem::path& Program, TShellHost* Shell
   auto* BuildLine = new QHBoxLayout;
   BuildLine->addWidget(new QLabel("build", Top));
   const std::string& Version = Info.FileVersion;
-  labBuild_ = new QLabel(QString::fromStdString(Version.size() > 2 ? Version.substr(Version.size() - 2) : Version), Top);
+  labBuild_ =
+      new QLabel(QString::fromStdString(Version.size() > 2 ? Version.substr(Version.size() - 2) : Version), Top);
   labBuild_->setObjectName("labBuild");
   BuildLine->addWidget(labBuild_);
   BuildLine->addStretch();

@@ -14,10 +14,10 @@
 #include "commands/edit_actions.h"
 #include "commands/insert_actions.h"
 #include "commands/language_hooks.h"
-#include "commands/qt/qt_language_text.h"
-#include "commands/rv_ruler.h"
 #include "commands/language_registry.h"
 #include "commands/qt/qt_action_adapter.h"
+#include "commands/qt/qt_language_text.h"
+#include "commands/rv_ruler.h"
 #include "editing/rv_editor.h"
 #include "platform/qt/qt_guard.h"
 #include "platform/qt/qt_window_host.h"
@@ -34,8 +34,8 @@ TEditorForm::TEditorForm(TMainForm& Main, TDocumentSession& Session) : Main_(Mai
   // RTF pasted, dropped or inserted from a file reads as the window's document does: mixed
   // Unicode, styles added when needed.
   E.SetRTFReadProperties(Session.Rich().GetRTFReadProperties());
-  E.AcceptDragDropFormats = rvddRVF | rvddRTF | rvddText | rvddUnicodeText | rvddBitmap | rvddMetafile | rvddURL |
-                            rvddFiles;
+  E.AcceptDragDropFormats =
+      rvddRVF | rvddRTF | rvddText | rvddUnicodeText | rvddBitmap | rvddMetafile | rvddURL | rvddFiles;
   // The program starts the live spell check itself, with its checker.
   E.LiveSpellingMode = rvlspManualStart;
   E.LeftMargin = Session.LeftMargin;
@@ -49,8 +49,8 @@ TEditorForm::TEditorForm(TMainForm& Main, TDocumentSession& Session) : Main_(Mai
     auto* Editor = dynamic_cast<TCustomViruZoviEdit*>(Sender);
     if (Format == rvlfURL && Link && Editor && StyleNo >= 0) StyleNo = Link->GetHyperlinkStyleNo(Editor, StyleNo);
   };
-  E.OnWriteHyperlink = [](TCustomViruZovi*, int, TCustomRVData* RVData, int ItemNo, TRVSaveFormat,
-                          std::string& Target, std::string&) {
+  E.OnWriteHyperlink = [](TCustomViruZovi*, int, TCustomRVData* RVData, int ItemNo, TRVSaveFormat, std::string& Target,
+                          std::string&) {
     const TRVTag& Tag = RVData->GetItemTag(ItemNo);
     Target = Tag.IsString() ? Tag.AsString() : std::string();
   };
@@ -97,8 +97,8 @@ TEditorForm::TEditorForm(TMainForm& Main, TDocumentSession& Session) : Main_(Mai
   };
   for (const char* Name : {"rvActionCut1", "rvActionCopy1", "rvActionPaste1"}) AddNamed(Name);
   RichPopup_->addSeparator();
-  for (const char* Name : {"rvActionFonts1", "rvActionParagraph1", "rvActionParaList1", "rvActionParaBorder1",
-                           "rvActionBackground1"})
+  for (const char* Name :
+       {"rvActionFonts1", "rvActionParagraph1", "rvActionParaList1", "rvActionParaBorder1", "rvActionBackground1"})
     AddNamed(Name);
   RichPopup_->addSeparator();
   auto* Table = new QMenu(RichPopup_);
@@ -106,9 +106,9 @@ TEditorForm::TEditorForm(TMainForm& Main, TDocumentSession& Session) : Main_(Mai
   TableItem_->setObjectName("TableItem");
   // The main window's Table menu as it is when the menu opens.
   connect(Table, &QMenu::aboutToShow, Table, Guarded([this, Table] {
-    Table->clear();
-    if (QMenu* Source = Main_.Menu("mTable")) Table->addActions(Source->actions());
-  }));
+            Table->clear();
+            if (QMenu* Source = Main_.Menu("mTable")) Table->addActions(Source->actions());
+          }));
   RichPopup_->addSeparator();
   AddNamed("rvActionItemProperties1");
   Host_->OnPopupMenu = [this](int32_t X, int32_t Y) {

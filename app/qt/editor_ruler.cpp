@@ -10,8 +10,7 @@
 
 namespace quillamy {
 
-TEditorRuler::TEditorRuler(QWidget* Parent, TViruZoviEdit& Editor, TQtWindowHost& EditorHost,
-                           TDocumentSession& Session)
+TEditorRuler::TEditorRuler(QWidget* Parent, TViruZoviEdit& Editor, TQtWindowHost& EditorHost, TDocumentSession& Session)
     : EditorHost_(EditorHost) {
   auto Owned = std::make_unique<TRVRuler>();
   Ruler_ = Owned.get();

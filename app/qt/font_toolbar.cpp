@@ -154,18 +154,18 @@ TFontToolbar::TFontToolbar(std::function<TCustomViruZoviEdit*()> ActiveEditor)
   QObject::connect(cmbFontSize_->lineEdit(), &QLineEdit::returnPressed, cmbFontSize_,
                    Guarded([this] { SizeEntered(cmbFontSize_->lineEdit()->text()); }));
   QObject::connect(FontCharsetComboTB_, &QComboBox::activated, FontCharsetComboTB_, Guarded([this](int Index) {
-    State_.FontCharsetComboTBItemClick(ActiveEditor_(), Index);
-    ShowState();
-  }));
+                     State_.FontCharsetComboTBItemClick(ActiveEditor_(), Index);
+                     ShowState();
+                   }));
 
   QObject::connect(FontColorBox_, &QToolButton::clicked, FontColorBox_, Guarded([this] {
-    State_.FontColorBoxClick(ActiveEditor_());
-    ShowState();
-  }));
+                     State_.FontColorBoxClick(ActiveEditor_());
+                     ShowState();
+                   }));
   QObject::connect(BackColorBox_, &QToolButton::clicked, BackColorBox_, Guarded([this] {
-    State_.BackColorBoxClick(ActiveEditor_());
-    ShowState();
-  }));
+                     State_.BackColorBoxClick(ActiveEditor_());
+                     ShowState();
+                   }));
   FontColorMenu_ = BuildColorMenu(
       *FontColorBox_, "FontColorPalette", "mitTextAutoColor", "MoreColorItem1",
       [this](TColor C) { State_.FontColorPaletteChange(ActiveEditor_(), C); },
@@ -187,9 +187,9 @@ QMenu* TFontToolbar::BuildColorMenu(TColorBoxButton& Box, const char* PaletteNam
   QAction* Auto = Menu->addAction("Auto");
   Auto->setObjectName(AutoName);
   QObject::connect(Auto, &QAction::triggered, Menu, Guarded([this, AutoClick] {
-    AutoClick();
-    ShowState();
-  }));
+                     AutoClick();
+                     ShowState();
+                   }));
 
   auto* Palette = new QWidget(Menu);
   Palette->setObjectName(PaletteName);
@@ -204,20 +204,20 @@ QMenu* TFontToolbar::BuildColorMenu(TColorBoxButton& Box, const char* PaletteNam
     Cell->setIconSize(QSize(12, 12));
     Grid->addWidget(Cell, I / RVPaletteColumns, I % RVPaletteColumns);
     QObject::connect(Cell, &QToolButton::clicked, Menu, Guarded([this, Menu, I, PaletteChange] {
-      Menu->close();
-      PaletteChange(RVPalette()[static_cast<size_t>(I)].Color);
-      ShowState();
-    }));
+                       Menu->close();
+                       PaletteChange(RVPalette()[static_cast<size_t>(I)].Color);
+                       ShowState();
+                     }));
   }
   // The cells show the palette as it is when the menu opens (its names follow the language).
   QObject::connect(Menu, &QMenu::aboutToShow, Palette, Guarded([Palette, PaletteName] {
-    for (int I = 0; I < RVPaletteCount; ++I) {
-      auto* Cell = Palette->findChild<QToolButton*>(QString("%1Cell%2").arg(PaletteName).arg(I));
-      const TRVPaletteEntry& E = RVPalette()[static_cast<size_t>(I)];
-      Cell->setIcon(SwatchIcon(E.Color));
-      Cell->setToolTip(LanguageToQString(E.Name));
-    }
-  }));
+                     for (int I = 0; I < RVPaletteCount; ++I) {
+                       auto* Cell = Palette->findChild<QToolButton*>(QString("%1Cell%2").arg(PaletteName).arg(I));
+                       const TRVPaletteEntry& E = RVPalette()[static_cast<size_t>(I)];
+                       Cell->setIcon(SwatchIcon(E.Color));
+                       Cell->setToolTip(LanguageToQString(E.Name));
+                     }
+                   }));
   auto* PaletteAction = new QWidgetAction(Menu);
   PaletteAction->setDefaultWidget(Palette);
   Menu->addAction(PaletteAction);
@@ -226,12 +226,12 @@ QMenu* TFontToolbar::BuildColorMenu(TColorBoxButton& Box, const char* PaletteNam
   More->setObjectName(MoreName);
   const bool Text = std::string(PaletteName) == "FontColorPalette";
   QObject::connect(More, &QAction::triggered, Menu, Guarded([this, Text, PaletteChange] {
-    const TColor Current = Text ? State_.FontColorPaletteColor : State_.BackColorPaletteColor;
-    if (const std::optional<TColor> Chosen = RunColorDialog(Current)) {
-      PaletteChange(*Chosen);
-      ShowState();
-    }
-  }));
+                     const TColor Current = Text ? State_.FontColorPaletteColor : State_.BackColorPaletteColor;
+                     if (const std::optional<TColor> Chosen = RunColorDialog(Current)) {
+                       PaletteChange(*Chosen);
+                       ShowState();
+                     }
+                   }));
   Box.setMenu(Menu);
   return Menu;
 }

@@ -6,7 +6,6 @@
 #pragma once
 
 #include <QToolButton>
-
 #include <functional>
 #include <memory>
 #include <optional>

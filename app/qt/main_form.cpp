@@ -1,8 +1,8 @@
 #include "app/qt/main_form.h"
 
 #include <QAction>
-#include <QCheckBox>
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -23,42 +23,41 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QWidgetAction>
-
 #include <algorithm>
 #include <cstdio>
 #include <exception>
 
-#include "commands/qt/qt_dialog_view.h"
-#include "platform/base/unicode_strings.h"
 #include "app/document_session.h"
 #include "app/html_export.h"
 #include "app/language_file.h"
 #include "app/pdf_export.h"
 #include "app/qt/about_form.h"
 #include "app/qt/action_table.h"
-#include "app/qt/toolbar_adapter.h"
 #include "app/qt/editor_form.h"
 #include "app/qt/font_toolbar.h"
 #include "app/qt/settings_dialog.h"
+#include "app/qt/toolbar_adapter.h"
 #include "app/qt/welcome_form.h"
 #include "app/shell_utils.h"
 #include "app/web_links.h"
 #include "commands/action.h"
 #include "commands/action_registry.h"
 #include "commands/built_in_languages.h"
+#include "commands/control_panel.h"
 #include "commands/insert_actions.h"
 #include "commands/language_registry.h"
 #include "commands/qt/qt_action_adapter.h"
+#include "commands/qt/qt_dialog_view.h"
 #include "commands/search_actions.h"
 #include "commands/table_actions.h"
-#include "commands/control_panel.h"
 #include "editing/hunspell_checker.h"
 #include "editing/mythes_thesaurus.h"
-#include "import/html_importer.h"
-#include "editing/rv_spell_components.h"
 #include "editing/rv_editor.h"
+#include "editing/rv_spell_components.h"
+#include "import/html_importer.h"
 #include "platform/base/exceptions.h"
 #include "platform/base/swallowed.h"
+#include "platform/base/unicode_strings.h"
 #include "platform/graphics/device_caps.h"
 #include "platform/qt/qt_guard.h"
 #include "platform/qt/qt_text.h"
@@ -196,7 +195,8 @@ TMainForm::TMainForm(TMainFormSetup Setup) : Setup_(std::move(Setup)) {
   // What a mandated handler swallowed (on any thread) is written at once and shown once.
   PreviousSwallowedHook_ = SetSwallowedHook([this](const TSwallowed& S) {
     std::fprintf(stderr, "quillamy: internal error (%s): %s\n", S.Where.c_str(), S.Message.c_str());
-    QMetaObject::invokeMethod(this, [this, S] { ShowSwallowed(S.Where, S.Message); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, S] { ShowSwallowed(S.Where, S.Message); }, Qt::QueuedConnection);
   });
   SpellChecker_ = THunspellChecker::Open("/usr/share/hunspell/en_US.aff", "/usr/share/hunspell/en_US.dic");
   ThesaurusData_ = TMyThesThesaurus::Open("/usr/share/mythes/th_en_US_v2.idx", "/usr/share/mythes/th_en_US_v2.dat");
@@ -221,9 +221,9 @@ TMainForm::TMainForm(TMainFormSetup Setup) : Setup_(std::move(Setup)) {
   Mdi_->setObjectName("MDIArea");
   setCentralWidget(Mdi_);
   connect(Mdi_, &QMdiArea::subWindowActivated, this, Guarded([this](QMdiSubWindow* W) {
-    if (auto* F = W ? dynamic_cast<TEditorForm*>(W->widget()) : nullptr) Files_->SetActive(&F->Session());
-    UpdateShellActions();
-  }));
+            if (auto* F = W ? dynamic_cast<TEditorForm*>(W->widget()) : nullptr) Files_->SetActive(&F->Session());
+            UpdateShellActions();
+          }));
 
   Adapter_ = new TQtActionAdapter(this);
   // The editor commands act on the active document however their menu was opened.
@@ -491,7 +491,8 @@ void TMainForm::ApplyQtTranslation() {
   const std::string Current = CurrentLanguageName();
   std::string Code;
   for (int I = 0; I < BuiltInLanguageCount; ++I)
-    if (const TBuiltInLanguage& L = BuiltInLanguages()[I]; Current == L.Name) Code = fs::path(L.Catalogue).stem().string();
+    if (const TBuiltInLanguage& L = BuiltInLanguages()[I]; Current == L.Name)
+      Code = fs::path(L.Catalogue).stem().string();
   if (Code.empty()) return;
   auto Translation = std::make_unique<QTranslator>();
   if (!Translation->load(QStringLiteral("qtbase_") + QString::fromStdString(Code),
@@ -525,31 +526,33 @@ void TMainForm::ApplyTexts() {
   if (!T.UseXPThemeItem.empty()) UseXPThemeItem_->setText(Utf8ToQString(T.UseXPThemeItem));
   FontBar_->ApplyTexts(T);
   const std::pair<const char*, const std::string*> Toolbars[] = {
-      {"tbFile", &T.FileToolbar},     {"tbEdit", &T.EditToolbar},   {"tbInsert", &T.InsertToolbar},
-      {"tbFont", &T.FontToolbar},     {"tbFormat", &T.FormatToolbar}, {"tbTable", &T.TableToolbar},
+      {"tbFile", &T.FileToolbar},      {"tbEdit", &T.EditToolbar},     {"tbInsert", &T.InsertToolbar},
+      {"tbFont", &T.FontToolbar},      {"tbFormat", &T.FormatToolbar}, {"tbTable", &T.TableToolbar},
       {"tbService", &T.ServiceToolbar}};
   const std::pair<const char*, const std::string*> Toggles[] = {
-      {"tbFile", &T.FileToggle},   {"tbEdit", &T.EditToggle},     {"tbInsert", &T.InsertToggle},
-      {"tbFont", &T.FontToggle},   {"tbFormat", &T.FormatToggle}, {"tbTable", &T.TableToggle},
+      {"tbFile", &T.FileToggle},      {"tbEdit", &T.EditToggle},     {"tbInsert", &T.InsertToggle},
+      {"tbFont", &T.FontToggle},      {"tbFormat", &T.FormatToggle}, {"tbTable", &T.TableToggle},
       {"tbService", &T.ServiceToggle}};
   for (const auto& [Name, Text] : Toolbars)
     if (!Text->empty()) Toolbar(Name)->setWindowTitle(Utf8ToQString(*Text));
   for (const auto& [Name, Text] : Toggles)
     if (!Text->empty()) Toolbar(Name)->toggleViewAction()->setText(Utf8ToQString(*Text));
-  const std::pair<const char*, const TActionTexts*> Shell[] = {
-      {"ExitAction", &T.ExitAction},       {"CustomizeAction", &T.CustomizeAction},
-      {"ProgramSettingsAction", &T.ProgramSettingsAction}, {"NewAction", &T.NewAction},
-      {"OpenAction", &T.OpenAction},       {"SaveAction", &T.SaveAction},
-      {"SavePDFAction", &T.SavePDFAction}, {"SaveHTMLAction", &T.SaveHTMLAction},
-      {"SaveAsAction", &T.SaveAsAction}};
+  const std::pair<const char*, const TActionTexts*> Shell[] = {{"ExitAction", &T.ExitAction},
+                                                               {"CustomizeAction", &T.CustomizeAction},
+                                                               {"ProgramSettingsAction", &T.ProgramSettingsAction},
+                                                               {"NewAction", &T.NewAction},
+                                                               {"OpenAction", &T.OpenAction},
+                                                               {"SaveAction", &T.SaveAction},
+                                                               {"SavePDFAction", &T.SavePDFAction},
+                                                               {"SaveHTMLAction", &T.SaveHTMLAction},
+                                                               {"SaveAsAction", &T.SaveAsAction}};
   for (const auto& [Name, Texts] : Shell) {
     if (!Texts->Caption.empty()) Action(Name)->setText(Utf8ToQString(Texts->Caption));
     if (!Texts->Hint.empty()) Action(Name)->setToolTip(Utf8ToQString(Texts->Hint));
   }
   const std::pair<const char*, const std::string*> Help[] = {
-      {"ContentsAction", &T.ContentsAction}, {"FirstStepAction", &T.FirstStepAction},
-      {"WWWAction", &T.WWWAction},           {"EMailAction", &T.EMailAction},
-      {"SupportAction", &T.SupportAction},   {"AboutAction", &T.AboutAction},
+      {"ContentsAction", &T.ContentsAction},  {"FirstStepAction", &T.FirstStepAction},  {"WWWAction", &T.WWWAction},
+      {"EMailAction", &T.EMailAction},        {"SupportAction", &T.SupportAction},      {"AboutAction", &T.AboutAction},
       {"ViewStatusAction", &T.StatusBarItem}, {"OptionsMainAction", &T.MainOptionsItem}};
   for (const auto& [Name, Text] : Help)
     if (!Text->empty()) Action(Name)->setText(Utf8ToQString(*Text));
@@ -855,7 +858,8 @@ void TMainForm::StartLiveSpelling(TEditorForm& Form) {
   QPointer<TEditorForm> Target(&Form);
   E.OnLiveSpellingPending = [Target] {
     QMetaObject::invokeMethod(
-        qApp, [Target] {
+        qApp,
+        [Target] {
           if (Target) RunGuarded([&] { Target->Editor().ProcessLiveSpelling(); });
         },
         Qt::QueuedConnection);
@@ -865,7 +869,8 @@ void TMainForm::StartLiveSpelling(TEditorForm& Form) {
 
 bool TMainForm::EditorCloseQuery(TEditorForm& Form) {
   if (!Form.HasChanges()) return true;
-  switch (Dialogs_->MessageBox(u"File was changed. Save it?", Utf8ToUtf16(ApplicationTitle), mtConfirmation, mbYesNoCancel)) {
+  switch (Dialogs_->MessageBox(u"File was changed. Save it?", Utf8ToUtf16(ApplicationTitle), mtConfirmation,
+                               mbYesNoCancel)) {
     case mrYes: {
       TDocumentSession* Before = Files_->Active();
       Files_->SetActive(&Form.Session());
@@ -887,36 +892,83 @@ bool TMainForm::EditorCloseQuery(TEditorForm& Form) {
 
 void TMainForm::RunHandler(const TActionDef& Def) {
   switch (Def.Command) {
-    case scNew: NewActionExecute(); break;
-    case scOpen: OpenActionExecute(); break;
-    case scSave: SaveActionExecute(); break;
-    case scSaveAs: SaveAsActionExecute(); break;
-    case scSaveHTML: SaveHTMLActionExecute(); break;
-    case scSavePDF: Settings_->SavePDFActionExecute(); break;
-    case scProgramSettings: Settings_->Execute(TSettingsForm::spAll); break;
-    case scOptionsMain: Settings_->Execute(TSettingsForm::spMain); break;
-    case scOptionsHTML: Settings_->Execute(TSettingsForm::spHTML); break;
-    case scOptionsPDF: Settings_->Execute(TSettingsForm::spPDF); break;
-    case scCustomize: ToolbarLayouts_->CustomizeActionExecute(LanguageFilePath(Options_)); break;
-    case scExit: close(); break;
-    case scViewStatus: statusBar()->setVisible(Action("ViewStatusAction")->isChecked()); break;
-    case scContents: ShowHelp(10); break;
-    case scFirstStep: ShowHelp(40); break;
-    case scAbout: AboutActionExecute(); break;
-    case scWWW: ShellOpenLink(*Shell_, WebLinks.ProductPage); break;
-    case scSupport: ShellOpenLink(*Shell_, WebLinks.SupportPage); break;
-    case scEMail: ShellOpenLink(*Shell_, WebLinks.SupportMail); break;
+    case scNew:
+      NewActionExecute();
+      break;
+    case scOpen:
+      OpenActionExecute();
+      break;
+    case scSave:
+      SaveActionExecute();
+      break;
+    case scSaveAs:
+      SaveAsActionExecute();
+      break;
+    case scSaveHTML:
+      SaveHTMLActionExecute();
+      break;
+    case scSavePDF:
+      Settings_->SavePDFActionExecute();
+      break;
+    case scProgramSettings:
+      Settings_->Execute(TSettingsForm::spAll);
+      break;
+    case scOptionsMain:
+      Settings_->Execute(TSettingsForm::spMain);
+      break;
+    case scOptionsHTML:
+      Settings_->Execute(TSettingsForm::spHTML);
+      break;
+    case scOptionsPDF:
+      Settings_->Execute(TSettingsForm::spPDF);
+      break;
+    case scCustomize:
+      ToolbarLayouts_->CustomizeActionExecute(LanguageFilePath(Options_));
+      break;
+    case scExit:
+      close();
+      break;
+    case scViewStatus:
+      statusBar()->setVisible(Action("ViewStatusAction")->isChecked());
+      break;
+    case scContents:
+      ShowHelp(10);
+      break;
+    case scFirstStep:
+      ShowHelp(40);
+      break;
+    case scAbout:
+      AboutActionExecute();
+      break;
+    case scWWW:
+      ShellOpenLink(*Shell_, WebLinks.ProductPage);
+      break;
+    case scSupport:
+      ShellOpenLink(*Shell_, WebLinks.SupportPage);
+      break;
+    case scEMail:
+      ShellOpenLink(*Shell_, WebLinks.SupportMail);
+      break;
     case scWindowClose:
       if (QMdiSubWindow* W = Mdi_->activeSubWindow()) W->close();
       break;
-    case scWindowCascade: Mdi_->cascadeSubWindows(); break;
-    case scWindowTileHorizontal: TileWindows(true); break;
-    case scWindowTileVertical: TileWindows(false); break;
+    case scWindowCascade:
+      Mdi_->cascadeSubWindows();
+      break;
+    case scWindowTileHorizontal:
+      TileWindows(true);
+      break;
+    case scWindowTileVertical:
+      TileWindows(false);
+      break;
     case scWindowMinimizeAll:
       for (QMdiSubWindow* W : Mdi_->subWindowList()) W->showMinimized();
       break;
-    case scWindowArrange: ArrangeIcons(); break;
-    default: break;
+    case scWindowArrange:
+      ArrangeIcons();
+      break;
+    default:
+      break;
   }
 }
 

@@ -6,7 +6,6 @@
 
 #include <QMainWindow>
 #include <QTranslator>
-
 #include <filesystem>
 #include <functional>
 #include <map>

@@ -2,18 +2,17 @@
 
 #include <exception>
 
-#include "platform/base/unicode_strings.h"
 #include "app/pdf_export.h"
 #include "app/qt/editor_form.h"
 #include "app/qt/main_form.h"
 #include "app/save_pdf_command.h"
 #include "commands/spell_actions.h"
+#include "platform/base/unicode_strings.h"
 
 namespace quillamy {
 
 TSettingsCommands::TSettingsCommands(TMainForm& Main)
-    : Main_(Main),
-      SavePdf_(std::make_unique<TSavePdfCommand>(Main.Options(), Main.Dialogs(), Main, &Main.Shell())) {
+    : Main_(Main), SavePdf_(std::make_unique<TSavePdfCommand>(Main.Options(), Main.Dialogs(), Main, &Main.Shell())) {
   SavePdf_->OnPrepareSettings = [this](TSettingsForm& Form) { Prepare(Form); };
 }
 

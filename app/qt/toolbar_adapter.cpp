@@ -18,9 +18,9 @@
 #include <QToolButton>
 #include <QWidgetAction>
 
+#include "app/language_file.h"
 #include "app/qt/action_table.h"
 #include "app/qt/toolbar_flow.h"
-#include "app/language_file.h"
 #include "app/toolbar_edit_form.h"
 #include "app/toolbar_store.h"
 #include "platform/base/swallowed.h"
@@ -59,8 +59,8 @@ int LargeIconSize(int Normal) { return Normal < 24 ? 24 : Normal * 4 / 3; }
 
 }  // namespace
 
-TQtToolbarAdapter::TQtToolbarAdapter(QMainWindow& Window, const std::vector<std::string>& Toolbars,
-                                     QAction* StatusItem, const std::string& RegistryPath)
+TQtToolbarAdapter::TQtToolbarAdapter(QMainWindow& Window, const std::vector<std::string>& Toolbars, QAction* StatusItem,
+                                     const std::string& RegistryPath)
     : Window_(Window), StatusItem_(StatusItem) {
   Form_.Name = Window.objectName().toStdString();
   Form_.Host = this;
@@ -102,7 +102,8 @@ TQtToolbarAdapter::TQtToolbarAdapter(QMainWindow& Window, const std::vector<std:
       QAction* Drop = Themes->menuAction();
       Drop->setObjectName("ThemesItem");
       Service->addAction(Drop);
-      if (auto* B = qobject_cast<QToolButton*>(Service->widgetForAction(Drop))) B->setPopupMode(QToolButton::InstantPopup);
+      if (auto* B = qobject_cast<QToolButton*>(Service->widgetForAction(Drop)))
+        B->setPopupMode(QToolButton::InstantPopup);
     }
   }
 
@@ -286,7 +287,8 @@ void TQtToolbarAdapter::SaveTheme() {
 
 void TQtToolbarAdapter::ApplyStyle() {
   if (ThemeItems_)
-    for (QAction* Item : ThemeItems_->actions()) Item->setChecked(Item->data().toString() == Utf8ToQString(Form_.CurrentTheme));
+    for (QAction* Item : ThemeItems_->actions())
+      Item->setChecked(Item->data().toString() == Utf8ToQString(Form_.CurrentTheme));
   const std::string Name = UseXPStyle_ ? Form_.CurrentTheme : std::string("Windows");
   // A new style repolishes every widget: only when the look changes.
   const QString Shown = qApp->property("quillamyTheme").toString();
@@ -309,7 +311,8 @@ QAction* TQtToolbarAdapter::MakeCopy(const TToolbarItem& Item, QToolBar& Bar) {
     if (auto* Combo = qobject_cast<QComboBox*>(Original)) {
       auto* Copy = new QComboBox;
       Copy->setEditable(Combo->isEditable());
-      for (int I = 0; I < Combo->count(); ++I) Copy->addItem(Combo->itemIcon(I), Combo->itemText(I), Combo->itemData(I));
+      for (int I = 0; I < Combo->count(); ++I)
+        Copy->addItem(Combo->itemIcon(I), Combo->itemText(I), Combo->itemData(I));
       Copy->setCurrentIndex(Combo->currentIndex());
       Copy->setMinimumWidth(Combo->minimumWidth());
       connect(Copy, &QComboBox::activated, Combo, [Combo](int Index) {
@@ -358,7 +361,8 @@ QAction* TQtToolbarAdapter::MakeCopy(const TToolbarItem& Item, QToolBar& Bar) {
   Copy->setChecked(Source->isChecked());
   Copy->setEnabled(Source->isEnabled());
   // The source's key shows in the hint; the copy has none of its own.
-  Copy->setToolTip(HintWithKey(Utf8ToQString(Item.Hint.empty() ? Source->toolTip().toStdString() : Item.Hint), *Source));
+  Copy->setToolTip(
+      HintWithKey(Utf8ToQString(Item.Hint.empty() ? Source->toolTip().toStdString() : Item.Hint), *Source));
   Copy->setStatusTip(Source->statusTip());
   connect(Copy, &QAction::triggered, Source, [Source, Copy] {
     Source->trigger();
@@ -549,9 +553,9 @@ void TQtToolbarAdapter::Float(QToolBar& Bar) {
   const QRect Frame = Dialog->frameGeometry();
   const QScreen* Screen = Dialog->screen();
   const QRect Work = Screen ? Screen->availableGeometry() : Frame.adjusted(0, 0, 0, 1000);
-  const TPoint At = FloatingToolbarPlace(
-      TRect{Frame.left(), Frame.top(), Frame.left() + Frame.width(), Frame.top() + Frame.height()},
-      Work.top() + Work.height());
+  const TPoint At =
+      FloatingToolbarPlace(TRect{Frame.left(), Frame.top(), Frame.left() + Frame.width(), Frame.top() + Frame.height()},
+                           Work.top() + Work.height());
   // A toolbar window of its own, as the toolbar makes itself when the user drags it off a dock.
   Bar.setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
   Bar.adjustSize();

@@ -12,7 +12,6 @@
 #include <QColor>
 #include <QObject>
 #include <QPointer>
-
 #include <filesystem>
 #include <map>
 #include <memory>

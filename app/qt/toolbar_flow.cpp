@@ -5,7 +5,6 @@
 #include <QResizeEvent>
 #include <QStyle>
 #include <QToolButton>
-
 #include <algorithm>
 
 namespace quillamy {

@@ -8,7 +8,6 @@
 #include <QPointer>
 #include <QWidget>
 #include <QWidgetAction>
-
 #include <memory>
 #include <vector>
 

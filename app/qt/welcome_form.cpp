@@ -7,7 +7,6 @@
 #include <QStyleOptionToolButton>
 #include <QStylePainter>
 #include <QToolButton>
-
 #include <algorithm>
 
 #include "app/language_file.h"
@@ -82,14 +81,14 @@ TWelcomeForm::TWelcomeForm(const TBVpdfoptions& Options, QWidget* Parent) : QDia
   static const TButtonDef Buttons[] = {
       {&TWelcomeForm::btnNew_, "btnNew", wrNew, "&Create blank document", "Create blank document", "CreateBlank",
        "CreateBlankH", "document-new", 7, 14, 100, 86},
-      {&TWelcomeForm::btnOpen_, "btnOpen", wrOpen, "&Open existing document", "Open existing document", "Open",
-       "Open", "document-open", 232, 14, 100, 86},
-      {&TWelcomeForm::btnLastUsed_, "btnLastUsed", wrLastUsed, "Open last &used document",
-       "Open last used document", "OpenLast", "OpenLast", "document-open-recent", 119, 14, 100, 86},
-      {&TWelcomeForm::btnImport_, "btnImport", wrImport, "&Import document",
-       "Import text, HTML or MS Office document", "Import", "ImportH", "document-import", 119, 113, 100, 73},
-      {&TWelcomeForm::btnTutor_, "btnTutor", wrTutor, "Show &tutor", "Show first step tutor", "ShowTutor",
-       "ShowTutorH", "help-contents", 7, 113, 100, 73},
+      {&TWelcomeForm::btnOpen_, "btnOpen", wrOpen, "&Open existing document", "Open existing document", "Open", "Open",
+       "document-open", 232, 14, 100, 86},
+      {&TWelcomeForm::btnLastUsed_, "btnLastUsed", wrLastUsed, "Open last &used document", "Open last used document",
+       "OpenLast", "OpenLast", "document-open-recent", 119, 14, 100, 86},
+      {&TWelcomeForm::btnImport_, "btnImport", wrImport, "&Import document", "Import text, HTML or MS Office document",
+       "Import", "ImportH", "document-import", 119, 113, 100, 73},
+      {&TWelcomeForm::btnTutor_, "btnTutor", wrTutor, "Show &tutor", "Show first step tutor", "ShowTutor", "ShowTutorH",
+       "help-contents", 7, 113, 100, 73},
       {&TWelcomeForm::btnClose_, "btnClose", wrClose, "Close this &screen", "Close this screen", "Close", "Close",
        "window-close", 232, 113, 100, 73},
   };
@@ -164,12 +163,18 @@ TWelcomeForm::TWelcomeForm(const TBVpdfoptions& Options, QWidget* Parent) : QDia
 
 QToolButton& TWelcomeForm::Button(TResult Result) const {
   switch (Result) {
-    case wrNew: return *btnNew_;
-    case wrOpen: return *btnOpen_;
-    case wrLastUsed: return *btnLastUsed_;
-    case wrImport: return *btnImport_;
-    case wrTutor: return *btnTutor_;
-    case wrClose: break;
+    case wrNew:
+      return *btnNew_;
+    case wrOpen:
+      return *btnOpen_;
+    case wrLastUsed:
+      return *btnLastUsed_;
+    case wrImport:
+      return *btnImport_;
+    case wrTutor:
+      return *btnTutor_;
+    case wrClose:
+      break;
   }
   return *btnClose_;
 }

@@ -58,8 +58,10 @@ void SetJobPaperSource(QPrinter& Printer, const std::string& Keyword) {
   const QString Name = QStringLiteral(CUPS_MEDIA_SOURCE);
   qsizetype I = 0;
   while (I + 1 < Options.size() && Options[I] != Name) I += 2;
-  if (I + 1 < Options.size()) Options[I + 1] = QString::fromStdString(Keyword);
-  else Options << Name << QString::fromStdString(Keyword);
+  if (I + 1 < Options.size())
+    Options[I + 1] = QString::fromStdString(Keyword);
+  else
+    Options << Name << QString::fromStdString(Keyword);
   Engine->setProperty(CupsOptionsProperty, Options);
 }
 

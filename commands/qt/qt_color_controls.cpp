@@ -1,5 +1,4 @@
 #include "commands/qt/qt_color_controls.h"
-#include "commands/qt/qt_language_text.h"
 
 #include <QHelpEvent>
 #include <QMouseEvent>
@@ -7,7 +6,6 @@
 #include <QPointer>
 #include <QStyleOptionButton>
 #include <QToolTip>
-
 #include <memory>
 
 #include "commands/action.h"
@@ -15,6 +13,7 @@
 #include "commands/color_popup.h"
 #include "commands/qt/qt_action_adapter.h"
 #include "commands/qt/qt_dialog_view.h"
+#include "commands/qt/qt_language_text.h"
 #include "platform/qt/qt_guard.h"
 
 namespace quillamy {

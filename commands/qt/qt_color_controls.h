@@ -6,7 +6,6 @@
 
 #include <QPushButton>
 #include <QWidget>
-
 #include <functional>
 #include <string>
 

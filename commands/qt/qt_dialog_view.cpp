@@ -9,35 +9,34 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
+#include <QFrame>
 #include <QGroupBox>
 #include <QHideEvent>
 #include <QInputDialog>
-#include <QShowEvent>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QFrame>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QMouseEvent>
-#include <QPointer>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QResizeEvent>
-#include <QScrollBar>
 #include <QScreen>
+#include <QScrollBar>
+#include <QShowEvent>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
-#include <QWheelEvent>
 #include <QToolButton>
-
+#include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -48,8 +47,8 @@
 #include "commands/color_popup.h"
 #include "commands/dialog_base.h"
 #include "commands/font_combos.h"
-#include "commands/qt/qt_color_controls.h"
 #include "commands/qt/qt_action_adapter.h"
+#include "commands/qt/qt_color_controls.h"
 #include "commands/qt/qt_language_text.h"
 #include "platform/base/unicode_strings.h"
 #include "platform/fonts/face_names.h"
@@ -144,7 +143,9 @@ class TEngineGrid : public QWidget {
     Place();
   }
   // The painted area: the control less its scroll bar.
-  TRect Client() const { return TRect{0, 0, width() - (Control_.ScrollMax > 0 ? Bar_->sizeHint().width() : 0), height()}; }
+  TRect Client() const {
+    return TRect{0, 0, width() - (Control_.ScrollMax > 0 ? Bar_->sizeHint().width() : 0), height()};
+  }
 
  protected:
   void paintEvent(QPaintEvent*) override {
@@ -212,10 +213,10 @@ class TEngineItemDelegate : public QStyledItemDelegate {
   void paint(QPainter* Painter, const QStyleOptionViewItem& Option, const QModelIndex& Index) const override {
     const bool Selected = Option.state & QStyle::State_Selected;
     const int Row = Index.row();
-    const QImage Image = PaintOnEngineCanvas(Option.rect.width(), Option.rect.height(),
-                                             [&](TCanvas& Canvas, const TRect& R) {
-                                               if (Control_.OnDrawItem) Control_.OnDrawItem(Canvas, R, Row, Selected);
-                                             });
+    const QImage Image =
+        PaintOnEngineCanvas(Option.rect.width(), Option.rect.height(), [&](TCanvas& Canvas, const TRect& R) {
+          if (Control_.OnDrawItem) Control_.OnDrawItem(Canvas, R, Row, Selected);
+        });
     Painter->drawImage(Option.rect.topLeft(), Image);
   }
 
@@ -240,7 +241,8 @@ class TEngineDrawnCombo : public QComboBox {
     const QRect Field = style()->subControlRect(QStyle::CC_ComboBox, &Option, QStyle::SC_ComboBoxEditField, this);
     const int Index = currentIndex();
     if (Index < 0 || !Control_.OnDrawItem || Field.isEmpty()) return;
-    Painter.drawImage(Field.topLeft(), PaintOnEngineCanvas(Field.width(), Field.height(), [&](TCanvas& Canvas, const TRect& R) {
+    Painter.drawImage(Field.topLeft(),
+                      PaintOnEngineCanvas(Field.width(), Field.height(), [&](TCanvas& Canvas, const TRect& R) {
                         Control_.OnDrawItem(Canvas, R, Index, false);
                       }));
   }
@@ -375,8 +377,10 @@ std::vector<QString> Texts(const std::vector<std::string>& Items) {
 QString WithoutMnemonic(const QString& S) {
   QString R;
   for (qsizetype I = 0; I < S.size(); ++I) {
-    if (S[I] == QLatin1Char('&') && I + 1 < S.size()) ++I;
-    else if (S[I] == QLatin1Char('&')) continue;
+    if (S[I] == QLatin1Char('&') && I + 1 < S.size())
+      ++I;
+    else if (S[I] == QLatin1Char('&'))
+      continue;
     R += S[I];
   }
   return R;
@@ -462,12 +466,16 @@ void TQtDialogView::resizeEvent(QResizeEvent* Event) {
   for (const auto& [C, Base] : Anchored_) {
     QRect R = Base;
     if (C->Anchors & akRight) {
-      if (C->Anchors & akLeft) R.setWidth(Base.width() + DX);
-      else R.moveLeft(Base.left() + DX);
+      if (C->Anchors & akLeft)
+        R.setWidth(Base.width() + DX);
+      else
+        R.moveLeft(Base.left() + DX);
     }
     if (C->Anchors & akBottom) {
-      if (C->Anchors & akTop) R.setHeight(Base.height() + DY);
-      else R.moveTop(Base.top() + DY);
+      if (C->Anchors & akTop)
+        R.setHeight(Base.height() + DY);
+      else
+        R.moveTop(Base.top() + DY);
     }
     C->Bounds = TRect{R.left(), R.top(), R.left() + R.width(), R.top() + R.height()};
     if (QWidget* W = WidgetOf(*C)) W->setGeometry(R);
@@ -490,7 +498,8 @@ int OneLineTextNeed(const QWidget& W) {
     if (P->text().isEmpty()) return 0;
     // The text and the style's margins and frame around it.
     const QStyle& Style = *P->style();
-    return Metrics.horizontalAdvance(WithoutMnemonic(P->text())) + Style.pixelMetric(QStyle::PM_ButtonMargin, nullptr, P) +
+    return Metrics.horizontalAdvance(WithoutMnemonic(P->text())) +
+           Style.pixelMetric(QStyle::PM_ButtonMargin, nullptr, P) +
            2 * Style.pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, P);
   }
   if (auto* G = qobject_cast<const QGroupBox*>(&W); G && !G->title().isEmpty())
@@ -509,7 +518,8 @@ void TQtDialogView::FitTexts() {
   double Factor = 1;
   for (const auto& [C, W] : Widgets_) {
     // A label tall enough for two lines is a paragraph: it wraps instead.
-    if (auto* L = qobject_cast<QLabel*>(W); L && !L->text().isEmpty() && L->height() >= 2 * W->fontMetrics().lineSpacing())
+    if (auto* L = qobject_cast<QLabel*>(W);
+        L && !L->text().isEmpty() && L->height() >= 2 * W->fontMetrics().lineSpacing())
       L->setWordWrap(true);
     const int Have = W->width();
     const int Need = OneLineTextNeed(*W);
@@ -557,7 +567,8 @@ QWidget* TQtDialogView::Build(TRVDlgControl& C, QWidget* Parent) {
     case ckPanel:
     case ckDocumentView:
       if (C.OnPaint && (C.OnMouseDown || C.OnKeyDown || C.OnScroll)) {
-        W = new TEngineGrid(C, [this] { Refresh(); }, Parent);
+        W = new TEngineGrid(
+            C, [this] { Refresh(); }, Parent);
       } else if (C.OnPaint || C.Kind == ckDocumentView) {
         auto* V = new TQtCanvasView(Parent);
         V->Paint = [&C](TCanvas& Canvas, const TRect& R) {
@@ -576,14 +587,14 @@ QWidget* TQtDialogView::Build(TRVDlgControl& C, QWidget* Parent) {
       auto* B = new QPushButton(Parent);
       B->setDefault(C.Default);
       connect(B, &QPushButton::clicked, this, Guarded([this, &C] {
-        ReadBack();
-        Form_.ClickButton(C);
-        if (Form_.ModalResult != mrNone) {
-          done(Form_.ModalResult);
-          return;
-        }
-        Refresh();
-      }));
+                ReadBack();
+                Form_.ClickButton(C);
+                if (Form_.ModalResult != mrNone) {
+                  done(Form_.ModalResult);
+                  return;
+                }
+                Refresh();
+              }));
       W = B;
       break;
     }
@@ -592,10 +603,10 @@ QWidget* TQtDialogView::Build(TRVDlgControl& C, QWidget* Parent) {
       B->setAutoRaise(true);
       B->setCheckable(C.GroupIndex != 0);
       connect(B, &QToolButton::clicked, this, Guarded([this, &C] {
-        ReadBack();
-        Form_.ClickButton(C);
-        Refresh();
-      }));
+                ReadBack();
+                Form_.ClickButton(C);
+                Refresh();
+              }));
       W = B;
       break;
     }
@@ -618,7 +629,9 @@ QWidget* TQtDialogView::Build(TRVDlgControl& C, QWidget* Parent) {
     case ckRadioGroup:
     case ckOfficeRadioGroup:
     case ckImageRadioGroup: {
-      auto* G = new TQtRadioGroup(C.Kind == ckRadioGroup ? risPlain : C.Kind == ckOfficeRadioGroup ? risFlat : risPicture,
+      auto* G = new TQtRadioGroup(C.Kind == ckRadioGroup         ? risPlain
+                                  : C.Kind == ckOfficeRadioGroup ? risFlat
+                                                                 : risPicture,
                                   Parent);
       if (C.OnDrawItem) G->DrawItem = C.OnDrawItem;
       // The items now, so that Tab reaches them where the group stands.
@@ -678,15 +691,15 @@ QWidget* TQtDialogView::Build(TRVDlgControl& C, QWidget* Parent) {
       L->setIconSize(QSize(16, 16));
       if (C.OnDrawItem) L->setItemDelegate(new TEngineItemDelegate(C, L));
       connect(L, &QListWidget::currentRowChanged, this, Guarded([this, &C] {
-        if (!Refreshing_) UserChanged(C, true);
-      }));
+                if (!Refreshing_) UserChanged(C, true);
+              }));
       connect(L, &QListWidget::itemChanged, this, Guarded([this, &C, L](QListWidgetItem* Item) {
-        const int Row = L->row(Item);
-        if (Refreshing_ || Row < 0 || Row >= static_cast<int>(C.ItemChecked.size())) return;
-        C.ItemChecked[static_cast<size_t>(Row)] = Item->checkState() == Qt::Checked;
-        if (C.OnItemCheck) C.OnItemCheck(Row);
-        Refresh();
-      }));
+                const int Row = L->row(Item);
+                if (Refreshing_ || Row < 0 || Row >= static_cast<int>(C.ItemChecked.size())) return;
+                C.ItemChecked[static_cast<size_t>(Row)] = Item->checkState() == Qt::Checked;
+                if (C.OnItemCheck) C.OnItemCheck(Row);
+                Refresh();
+              }));
       if (C.OnDblClick) connect(L, &QListWidget::itemDoubleClicked, this, Guarded([this, &C] { DblClicked(C); }));
       W = L;
       break;
@@ -707,8 +720,8 @@ QWidget* TQtDialogView::Build(TRVDlgControl& C, QWidget* Parent) {
     case ckPageControl: {
       auto* Tabs = new QTabWidget(Parent);
       connect(Tabs, &QTabWidget::currentChanged, this, Guarded([this, &C] {
-        if (!Refreshing_) UserChanged(C, false);
-      }));
+                if (!Refreshing_) UserChanged(C, false);
+              }));
       W = Tabs;
       break;
     }
@@ -739,17 +752,17 @@ QWidget* TQtDialogView::Build(TRVDlgControl& C, QWidget* Parent) {
   }
   if (!W) return nullptr;
   // Lists and radio groups report double clicks on their items themselves.
-  const bool ItemDblClick = C.Kind == ckListBox || C.Kind == ckRadioGroup || C.Kind == ckOfficeRadioGroup ||
-                            C.Kind == ckImageRadioGroup;
+  const bool ItemDblClick =
+      C.Kind == ckListBox || C.Kind == ckRadioGroup || C.Kind == ckOfficeRadioGroup || C.Kind == ckImageRadioGroup;
   if (C.OnDblClick && !ItemDblClick) W->installEventFilter(new TDblClickFilter([this, &C] { DblClicked(C); }, W));
   if (C.OnExit)
     connect(qApp, &QApplication::focusChanged, W, Guarded([this, &C, W](QWidget* Old, QWidget* Now) {
-      const auto Inside = [W](QWidget* X) { return X && (X == W || W->isAncestorOf(X)); };
-      if (!Inside(Old) || !Now || Inside(Now)) return;
-      ReadBack();
-      C.OnExit();
-      Refresh();
-    }));
+              const auto Inside = [W](QWidget* X) { return X && (X == W || W->isAncestorOf(X)); };
+              if (!Inside(Old) || !Now || Inside(Now)) return;
+              ReadBack();
+              C.OnExit();
+              Refresh();
+            }));
   if (C.HitTransparent) W->setAttribute(Qt::WA_TransparentForMouseEvents);
   W->setObjectName(QString::fromStdString(C.Name));
   W->setGeometry(ToQRect(C.Bounds));
@@ -803,10 +816,14 @@ void TQtDialogView::ReadOne(TRVDlgControl& C, QWidget* W) {
       break;
     }
     case ckRadioButton:
-    case ckOfficeRadioButton: C.Checked = static_cast<QRadioButton*>(W)->isChecked(); break;
+    case ckOfficeRadioButton:
+      C.Checked = static_cast<QRadioButton*>(W)->isChecked();
+      break;
     case ckRadioGroup:
     case ckOfficeRadioGroup:
-    case ckImageRadioGroup: C.ItemIndex = static_cast<TQtRadioGroup*>(W)->ItemIndex(); break;
+    case ckImageRadioGroup:
+      C.ItemIndex = static_cast<TQtRadioGroup*>(W)->ItemIndex();
+      break;
     case ckComboBox:
     case ckFontNameCombo:
     case ckFontSizeCombo:
@@ -826,8 +843,12 @@ void TQtDialogView::ReadOne(TRVDlgControl& C, QWidget* W) {
       C.Text = C.ItemIndex >= 0 ? C.Items[static_cast<size_t>(C.ItemIndex)] : QStringToLanguage(B->currentText());
       break;
     }
-    case ckListBox: C.ItemIndex = static_cast<QListWidget*>(W)->currentRow(); break;
-    case ckEdit: C.Text = TypedText(C, static_cast<QLineEdit*>(W)->text()); break;
+    case ckListBox:
+      C.ItemIndex = static_cast<QListWidget*>(W)->currentRow();
+      break;
+    case ckEdit:
+      C.Text = TypedText(C, static_cast<QLineEdit*>(W)->text());
+      break;
     case ckSpeedButton: {
       // A toggle keeps the state the click gave it.
       auto* B = static_cast<QToolButton*>(W);
@@ -841,7 +862,9 @@ void TQtDialogView::ReadOne(TRVDlgControl& C, QWidget* W) {
       if (!C.Indeterminate) C.Value = S->Value();
       break;
     }
-    case ckPageControl: C.ItemIndex = static_cast<QTabWidget*>(W)->currentIndex(); break;
+    case ckPageControl:
+      C.ItemIndex = static_cast<QTabWidget*>(W)->currentIndex();
+      break;
     case ckColorCombo: {
       auto* B = static_cast<TQtColorCombo*>(W);
       C.Indeterminate = B->Indeterminate();
@@ -854,7 +877,8 @@ void TQtDialogView::ReadOne(TRVDlgControl& C, QWidget* W) {
       if (!C.Indeterminate) C.Color = G->Color();
       break;
     }
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -880,7 +904,9 @@ void TQtDialogView::RefreshOne(TRVDlgControl& C, QWidget* W) {
     case ckLabel:
       if (auto* L = qobject_cast<QLabel*>(W)) {
         // A carriage return in a label's text breaks the line, as a label of the system does.
-        L->setText(WithoutMnemonic(LanguageToQString(C.Caption)).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n')));
+        L->setText(WithoutMnemonic(LanguageToQString(C.Caption))
+                       .replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+                       .replace(QLatin1Char('\r'), QLatin1Char('\n')));
         // A right-to-left dialog's model has mirrored its labels' alignment already (unless the
         // system aligns them itself): Qt must not mirror it a second time.
         const bool Mirrored = Form_.BiDiMode == bdRightToLeft && !TfrmRVBase::SystemLocaleIsMiddleEast();
@@ -914,8 +940,8 @@ void TQtDialogView::RefreshOne(TRVDlgControl& C, QWidget* W) {
       auto* B = static_cast<QRadioButton*>(W);
       B->setText(LanguageToQString(C.Caption));
       if (C.OnDrawItem) {
-        const QImage Picture =
-            PaintOnEngineCanvas(16, 16, [&](TCanvas& Canvas, const TRect& R) { C.OnDrawItem(Canvas, R, 0, C.Checked); });
+        const QImage Picture = PaintOnEngineCanvas(
+            16, 16, [&](TCanvas& Canvas, const TRect& R) { C.OnDrawItem(Canvas, R, 0, C.Checked); });
         B->setIcon(QIcon(QPixmap::fromImage(Picture)));
       }
       // A checked radio button of a group refuses to uncheck itself.
@@ -924,7 +950,9 @@ void TQtDialogView::RefreshOne(TRVDlgControl& C, QWidget* W) {
       B->setAutoExclusive(true);
       break;
     }
-    case ckGroupBox: static_cast<QGroupBox*>(W)->setTitle(LanguageToQString(C.Caption)); break;
+    case ckGroupBox:
+      static_cast<QGroupBox*>(W)->setTitle(LanguageToQString(C.Caption));
+      break;
     case ckRadioGroup:
     case ckOfficeRadioGroup:
     case ckImageRadioGroup: {
@@ -1082,16 +1110,20 @@ TModalResult TQtDialogRunner::MessageBox(const std::u16string& Text, const std::
                   : Type == mtInformation ? QMessageBox::Information
                                           : QMessageBox::Question,
                   QString::fromStdU16String(Caption), QString::fromStdU16String(Text),
-                  Buttons == mbOK       ? QMessageBox::Ok
-                  : Buttons == mbYesNo  ? QMessageBox::Yes | QMessageBox::No
-                                        : QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                  Buttons == mbOK      ? QMessageBox::Ok
+                  : Buttons == mbYesNo ? QMessageBox::Yes | QMessageBox::No
+                                       : QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
                   Activation.Opener());
   if (LanguageIsRightToLeft()) Box.setLayoutDirection(Qt::RightToLeft);
   switch (Box.exec()) {
-    case QMessageBox::Ok: return mrOk;
-    case QMessageBox::Yes: return mrYes;
-    case QMessageBox::No: return mrNo;
-    default: return Buttons == mbOK ? mrOk : Buttons == mbYesNo ? mrNo : mrCancel;
+    case QMessageBox::Ok:
+      return mrOk;
+    case QMessageBox::Yes:
+      return mrYes;
+    case QMessageBox::No:
+      return mrNo;
+    default:
+      return Buttons == mbOK ? mrOk : Buttons == mbYesNo ? mrNo : mrCancel;
   }
 }
 
@@ -1158,8 +1190,7 @@ std::optional<std::u16string> TQtDialogRunner::InputText(const std::u16string& C
 // ---------------------------------------------------------------------------------------------
 // Colour popup
 
-TQtColorPopup::TQtColorPopup(std::unique_ptr<TfrmColor> Model)
-    : QWidget(nullptr, Qt::Popup), Model_(std::move(Model)) {
+TQtColorPopup::TQtColorPopup(std::unique_ptr<TfrmColor> Model) : QWidget(nullptr, Qt::Popup), Model_(std::move(Model)) {
   setAttribute(Qt::WA_DeleteOnClose);
   setFixedSize(Model_->ClientWidth, Model_->ClientHeight);
   for (int I = 0; I < Model_->ControlCount(); ++I) {
@@ -1220,13 +1251,27 @@ void TQtColorPopup::keyPressEvent(QKeyEvent* Event) {
   uint16_t Key = 0;
   switch (Event->key()) {
     case Qt::Key_Return:
-    case Qt::Key_Enter: Key = VK_RETURN; break;
-    case Qt::Key_Escape: Key = VK_ESCAPE; break;
-    case Qt::Key_Left: Key = VK_LEFT; break;
-    case Qt::Key_Right: Key = VK_RIGHT; break;
-    case Qt::Key_Up: Key = VK_UP; break;
-    case Qt::Key_Down: Key = VK_DOWN; break;
-    default: QWidget::keyPressEvent(Event); return;
+    case Qt::Key_Enter:
+      Key = VK_RETURN;
+      break;
+    case Qt::Key_Escape:
+      Key = VK_ESCAPE;
+      break;
+    case Qt::Key_Left:
+      Key = VK_LEFT;
+      break;
+    case Qt::Key_Right:
+      Key = VK_RIGHT;
+      break;
+    case Qt::Key_Up:
+      Key = VK_UP;
+      break;
+    case Qt::Key_Down:
+      Key = VK_DOWN;
+      break;
+    default:
+      QWidget::keyPressEvent(Event);
+      return;
   }
   RunGuarded([&] { Model_->FormKeyDown(Key); });
   for (const auto& [I, B] : Buttons_)

@@ -7,7 +7,6 @@
 #include <QDialog>
 #include <QPointer>
 #include <QWidget>
-
 #include <map>
 #include <utility>
 #include <vector>

@@ -1,5 +1,4 @@
 #include "commands/qt/qt_dialog_view.h"
-
 #include "commands/search_dialogs.h"
 #include "platform/qt/qt_guard.h"
 
@@ -16,8 +15,8 @@ void TQtDialogRunner::ShowModeless(TfrmRVBase& Form) {
     View->setModal(false);
     // Closed by the user (Escape, the title bar): the form learns it too.
     QObject::connect(View.data(), &QDialog::finished, View.data(), Guarded([&Form] {
-      if (auto* Find = dynamic_cast<TrvaFindDialog*>(&Form)) Find->Close();
-    }));
+                       if (auto* Find = dynamic_cast<TrvaFindDialog*>(&Form)) Find->Close();
+                     }));
   }
   View->show();
   View->raise();

@@ -6,7 +6,6 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
-
 #include <algorithm>
 
 #include "commands/control_panel.h"
@@ -20,8 +19,7 @@
 
 namespace quillamy {
 
-TQtPrinterHost::TQtPrinterHost(QPrinter& Printer)
-    : QPrinter_(Printer), Device_(std::make_unique<TQtPrinter>(Printer)) {
+TQtPrinterHost::TQtPrinterHost(QPrinter& Printer) : QPrinter_(Printer), Device_(std::make_unique<TQtPrinter>(Printer)) {
   if (auto* App = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
     Activated_ = QObject::connect(App, &QGuiApplication::applicationStateChanged, [this](Qt::ApplicationState State) {
       if (State == Qt::ApplicationActive) PrinterCount_.reset();

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <QMetaObject>
-
 #include <memory>
 #include <optional>
 #include <string>

@@ -1,5 +1,3 @@
-#include "commands/qt/qt_dialog_view.h"
-
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -20,6 +18,7 @@
 #include "commands/language_registry.h"
 #include "commands/qt/qt_action_adapter.h"
 #include "commands/qt/qt_color_controls.h"
+#include "commands/qt/qt_dialog_view.h"
 #include "platform/fonts/face_names.h"
 #include "platform/graphics/font.h"
 

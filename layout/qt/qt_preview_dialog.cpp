@@ -22,7 +22,6 @@
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
-
 #include <cmath>
 
 #include "layout/rv_print.h"
@@ -99,10 +98,10 @@ TQtPreviewDialog::TQtPreviewDialog(QPrinter* Printer, QWidget* Parent, TRVMessag
   Print_ = MakeAction(QStyle::SP_FileIcon, "document-print", Form_.actPrint.ShortCut, &TfrmRVPreview::actPrintExecute);
   PageSetup_ = MakeAction(QStyle::SP_FileDialogDetailedView, "document-page-setup", "",
                           &TfrmRVPreview::rvActionPageSetup1Execute);
-  First_ = MakeAction(QStyle::SP_MediaSkipBackward, "go-first", Form_.actFirst.ShortCut,
-                      &TfrmRVPreview::actFirstExecute);
-  Prior_ = MakeAction(QStyle::SP_MediaSeekBackward, "go-previous", Form_.actPrior.ShortCut,
-                      &TfrmRVPreview::actPriorExecute);
+  First_ =
+      MakeAction(QStyle::SP_MediaSkipBackward, "go-first", Form_.actFirst.ShortCut, &TfrmRVPreview::actFirstExecute);
+  Prior_ =
+      MakeAction(QStyle::SP_MediaSeekBackward, "go-previous", Form_.actPrior.ShortCut, &TfrmRVPreview::actPriorExecute);
   Next_ = MakeAction(QStyle::SP_MediaSeekForward, "go-next", Form_.actNext.ShortCut, &TfrmRVPreview::actNextExecute);
   Last_ = MakeAction(QStyle::SP_MediaSkipForward, "go-last", Form_.actLast.ShortCut, &TfrmRVPreview::actLastExecute);
 
@@ -247,8 +246,8 @@ bool TQtPreviewDialog::eventFilter(QObject* Watched, QEvent* Event) {
     if (Type == QEvent::KeyPress) {
       auto* K = static_cast<QKeyEvent*>(Event);
       char16_t Key = K->key() == Qt::Key_Return || K->key() == Qt::Key_Enter ? u'\r'
-                     : K->text().size() == 1                                  ? K->text()[0].unicode()
-                                                                              : 0;
+                     : K->text().size() == 1                                 ? K->text()[0].unicode()
+                                                                             : 0;
       if (Key == 0) return false;
       const bool Enter = Key == u'\r';
       Run([this, &Key] {
@@ -263,8 +262,7 @@ bool TQtPreviewDialog::eventFilter(QObject* Watched, QEvent* Event) {
         Form_.txtPageNo = QStringToUtf8(PageNo_->text());
         Form_.txtPageNoExit();
       });
-  } else if (Watched == Host_ && Type == QEvent::KeyPress &&
-             static_cast<QKeyEvent*>(Event)->key() == Qt::Key_Escape) {
+  } else if (Watched == Host_ && Type == QEvent::KeyPress && static_cast<QKeyEvent*>(Event)->key() == Qt::Key_Escape) {
     // The preview takes every key; Escape still closes the dialog as its Close button does.
     reject();
     return true;

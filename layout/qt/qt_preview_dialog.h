@@ -4,7 +4,6 @@
 #pragma once
 
 #include <QDialog>
-
 #include <string>
 
 #include "layout/rv_preview_dialog.h"

@@ -106,7 +106,7 @@ TAtomicFileStream::TAtomicFileStream(const std::filesystem::path& FileName) : Fi
   RealName_ = Target.File;
   Direct_ = Target.Direct;
   // A direct target's content waits in a private temporary file until Commit.
-  const std::filesystem::path Dir = Direct_ ? fs::temp_directory_path()
+  const std::filesystem::path Dir = Direct_                       ? fs::temp_directory_path()
                                     : RealName_.has_parent_path() ? RealName_.parent_path()
                                                                   : std::filesystem::path(".");
   // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on "." + a temporary string.

@@ -51,8 +51,8 @@ class TAtomicFileStream : public TStream {
   void SetSize(int64_t NewSize) override;
 
   // Flushes to the disk and renames the temporary file over the target (keeping the
-  // permissions of a regular file it replaces), or writes a direct target. Raises EWriteError / EFCreateError; the temporary file
-  // is removed then too.
+  // permissions of a regular file it replaces), or writes a direct target. Raises EWriteError / EFCreateError; the
+  // temporary file is removed then too.
   void Commit();
   // Removes the temporary file now; the stream is unusable afterwards.
   void Discard();

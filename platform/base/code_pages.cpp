@@ -210,7 +210,8 @@ uint16_t IcuEncodeOne(UConverter* Cnv, char16_t C) {
   const int32_t Length = ucnv_fromUChars(Cnv, Out, 8, reinterpret_cast<const UChar*>(&C), 1, &Error);
   if (U_FAILURE(Error)) return NoBytes;
   if (Length == 1) return static_cast<unsigned char>(Out[0]);
-  if (Length == 2) return static_cast<uint16_t>(static_cast<unsigned char>(Out[0]) << 8 | static_cast<unsigned char>(Out[1]));
+  if (Length == 2)
+    return static_cast<uint16_t>(static_cast<unsigned char>(Out[0]) << 8 | static_cast<unsigned char>(Out[1]));
   return NoBytes;
 }
 
@@ -242,9 +243,9 @@ std::unique_ptr<TCodePageTable> BuildTable(unsigned CodePage) {
   const bool Dbcs = IsDBCSCodePage(CodePage);
   for (unsigned B = 0; B < 256; ++B) {
     const char Byte = static_cast<char>(B);
-    Table->Single[B] = IsControl(B)                            ? static_cast<char16_t>(B)
+    Table->Single[B] = IsControl(B)                                     ? static_cast<char16_t>(B)
                        : Dbcs && IsDBCSLeadByteEx(CodePage, uint8_t(B)) ? NoChar
-                                                                 : IcuDecodeOne(Icu.Cnv, &Byte, 1);
+                                                                        : IcuDecodeOne(Icu.Cnv, &Byte, 1);
   }
   if (Dbcs) {
     Table->Double.assign(0x10000, NoChar);
@@ -277,7 +278,8 @@ std::unique_ptr<TCodePageTable> BuildTable(unsigned CodePage) {
   }
   // A character the Windows table has at a position ICU leaves to another one.
   for (unsigned B = 0; B < 256; ++B)
-    if (Table->Single[B] != NoChar && Table->Encode[Table->Single[B]] == NoBytes) Table->Encode[Table->Single[B]] = uint16_t(B);
+    if (Table->Single[B] != NoChar && Table->Encode[Table->Single[B]] == NoBytes)
+      Table->Encode[Table->Single[B]] = uint16_t(B);
   for (const auto& Fix : OneWayEncodings)
     if (Fix.CodePage == CodePage) Table->Encode[Fix.Char] = Fix.Bytes;
   return Table;
@@ -305,9 +307,9 @@ std::u16string TableToUnicode(const std::string& Bytes, unsigned CodePage, bool*
   for (size_t I = 0; I < Bytes.size();) {
     const size_t Count = CharByteLength(CodePage, Bytes, I);
     const unsigned B = static_cast<unsigned char>(Bytes[I]);
-    const char16_t C = Count == 2                       ? TableDecode(Table, uint16_t(B << 8 | static_cast<unsigned char>(Bytes[I + 1])))
+    const char16_t C = Count == 2 ? TableDecode(Table, uint16_t(B << 8 | static_cast<unsigned char>(Bytes[I + 1])))
                        : IsDBCSLeadByteEx(CodePage, uint8_t(B)) ? NoChar
-                                                          : Table.Single[B];
+                                                                : Table.Single[B];
     Used = Used || C == NoChar;
     Result.push_back(C == NoChar ? u'?' : C);
     I += Count;
@@ -422,7 +424,6 @@ bool IsValidCodePage(unsigned CodePage) {
     return false;
   }
 }
-
 
 std::u16string CodePageToUnicode(const std::string& Bytes, unsigned CodePage, bool* UsedDefault) {
   CodePage = ResolveCodePage(CodePage);

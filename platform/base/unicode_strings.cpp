@@ -1,9 +1,9 @@
 #include "platform/base/unicode_strings.h"
 
+#include <unicode/ustring.h>
+
 #include <bit>
 #include <cstring>
-
-#include <unicode/ustring.h>
 
 #include "platform/base/exceptions.h"
 

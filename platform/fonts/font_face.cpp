@@ -147,7 +147,8 @@ void TFontFace::LoadMetrics() {
     }
   }
   if (!StatedCapHeight)
-    if (const FT_UInt H = FT_Get_Char_Index(F, 'H'); H && FT_Load_Glyph(F, H, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING) == 0)
+    if (const FT_UInt H = FT_Get_Char_Index(F, 'H');
+        H && FT_Load_Glyph(F, H, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING) == 0)
       if (F->glyph->metrics.horiBearingY > 0) CapHeight_ = static_cast<int>(F->glyph->metrics.horiBearingY);
   if (auto* Post = static_cast<TT_Postscript*>(FT_Get_Sfnt_Table(F, FT_SFNT_POST)))
     ItalicAngle_ = static_cast<double>(Post->italicAngle) / 65536.0;

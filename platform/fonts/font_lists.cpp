@@ -25,12 +25,14 @@ std::vector<TFontScript> ScriptsOfCodePageBits(uint32_t Bits) {
     const char* Name;
   };
   static constexpr TBit Table[] = {
-      {0, 0, "Western"},      {1, 238, "Central European"}, {2, 204, "Cyrillic"},
-      {3, 161, "Greek"},      {4, 162, "Turkish"},          {5, 177, "Hebrew"},
-      {6, 178, "Arabic"},     {7, 186, "Baltic"},           {8, 163, "Vietnamese"},
-      {16, 222, "Thai"},      {17, 128, "Japanese"},        {18, 134, "Chinese Simplified"},
-      {19, 129, "Korean"},    {20, 136, "Chinese Traditional"}, {21, 130, "Korean (Johab)"},
-      {31, 2, "Symbol"},
+      {0, 0, "Western"},           {1, 238, "Central European"},
+      {2, 204, "Cyrillic"},        {3, 161, "Greek"},
+      {4, 162, "Turkish"},         {5, 177, "Hebrew"},
+      {6, 178, "Arabic"},          {7, 186, "Baltic"},
+      {8, 163, "Vietnamese"},      {16, 222, "Thai"},
+      {17, 128, "Japanese"},       {18, 134, "Chinese Simplified"},
+      {19, 129, "Korean"},         {20, 136, "Chinese Traditional"},
+      {21, 130, "Korean (Johab)"}, {31, 2, "Symbol"},
   };
   std::vector<TFontScript> Result;
   for (const TBit& B : Table)

@@ -32,7 +32,6 @@ constexpr TStandIn StandIns[] = {{u"Arial", u"Liberation Sans"},
                                  {u"Arial Narrow", u"Liberation Sans Narrow"},
                                  {u"MS Sans Serif", u"Liberation Sans"}};
 
-
 std::mutex CacheLock;
 std::map<std::tuple<std::u16string, bool, bool>, TFontMatch> Cache;
 
@@ -211,8 +210,8 @@ TFontMatch TFontMatcher::Match(const std::u16string& FaceName, int Weight, bool 
 }
 
 size_t TFontMatcher::FirstEmbeddable(const std::vector<TFontMatch>& Candidates) {
-  const auto It = std::find_if(Candidates.begin(), Candidates.end(),
-                               [](const TFontMatch& M) { return M.Found && M.IsTrueType; });
+  const auto It =
+      std::find_if(Candidates.begin(), Candidates.end(), [](const TFontMatch& M) { return M.Found && M.IsTrueType; });
   return static_cast<size_t>(It - Candidates.begin());
 }
 

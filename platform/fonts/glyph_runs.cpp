@@ -4,8 +4,8 @@
 
 namespace quillamy {
 
-std::vector<TGlyphRun> MakeGlyphRuns(const TSizedFont& Font, const std::u16string& Text,
-                                     const std::vector<int32_t>& Dx, bool GlyphIndexes, double X0, bool Pairs) {
+std::vector<TGlyphRun> MakeGlyphRuns(const TSizedFont& Font, const std::u16string& Text, const std::vector<int32_t>& Dx,
+                                     bool GlyphIndexes, double X0, bool Pairs) {
   std::vector<TGlyphRun> Runs;
   Runs.resize(MakeGlyphRuns(Runs, Font, Text, Dx, GlyphIndexes, X0, Pairs));
   return Runs;
@@ -19,7 +19,8 @@ size_t MakeGlyphRuns(std::vector<TGlyphRun>& Runs, const TSizedFont& Font, const
   for (size_t I = 0; I < Text.size(); ++I) {
     char32_t Code = Text[I];
     size_t Units = 1;
-    if (!GlyphIndexes && Code >= 0xD800 && Code < 0xDC00 && I + 1 < Text.size() && Text[I + 1] >= 0xDC00 && Text[I + 1] < 0xE000) {
+    if (!GlyphIndexes && Code >= 0xD800 && Code < 0xDC00 && I + 1 < Text.size() && Text[I + 1] >= 0xDC00 &&
+        Text[I + 1] < 0xE000) {
       Code = 0x10000 + ((Code - 0xD800) << 10) + (Text[I + 1] - 0xDC00);
       Units = 2;
     }

@@ -25,9 +25,8 @@ struct TGlyphRun {
 // GlyphIndexes is set; Dx holds one advance per UTF-16 unit, or with Pairs (glyph indexes
 // only) an x and a y advance per glyph, y downwards; the first glyph stands at X0.
 // Characters no face has are left out (their advance still counts).
-std::vector<TGlyphRun> MakeGlyphRuns(const TSizedFont& Font, const std::u16string& Text,
-                                     const std::vector<int32_t>& Dx, bool GlyphIndexes, double X0,
-                                     bool Pairs = false);
+std::vector<TGlyphRun> MakeGlyphRuns(const TSizedFont& Font, const std::u16string& Text, const std::vector<int32_t>& Dx,
+                                     bool GlyphIndexes, double X0, bool Pairs = false);
 // The same into Runs, whose first entries and their room are reused (a canvas drawing text
 // after text allocates nothing then); answers how many runs the text makes.
 size_t MakeGlyphRuns(std::vector<TGlyphRun>& Runs, const TSizedFont& Font, const std::u16string& Text,

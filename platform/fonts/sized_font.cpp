@@ -312,14 +312,16 @@ std::vector<int32_t> TSizedFont::ShapedAdvances(const char16_t* Text, size_t Cou
   }
   if (CharExtra != 0)
     for (size_t I = 0; I < Count; ++I)
-      if (Text[I] != u' ' && !(Text[I] >= 0xDC00 && Text[I] < 0xE000 && I > 0 && Text[I - 1] >= 0xD800 && Text[I - 1] < 0xDC00))
+      if (Text[I] != u' ' &&
+          !(Text[I] >= 0xDC00 && Text[I] < 0xE000 && I > 0 && Text[I - 1] >= 0xD800 && Text[I - 1] < 0xDC00))
         Out[I] += CharExtra;
   return Out;
 }
 
 TSize TSizedFont::TextExtent(const char16_t* Text, size_t Count, int32_t CharExtra) const {
   int64_t W = 0;
-  ForEachAdvance(*this, Text, Count, CharExtra, [&W](size_t, int32_t A) { W += A; }, [&W] { W = 0; });
+  ForEachAdvance(
+      *this, Text, Count, CharExtra, [&W](size_t, int32_t A) { W += A; }, [&W] { W = 0; });
   return {static_cast<int32_t>(W), Metrics_.tmHeight};
 }
 
@@ -331,7 +333,8 @@ std::vector<int32_t> TSizedFont::Advances(const std::u16string& Text, int32_t Ch
 
 void TSizedFont::Advances(const std::u16string& Text, int32_t CharExtra, std::vector<int32_t>& Out) const {
   Out.resize(Text.size());
-  ForEachAdvance(*this, Text.data(), Text.size(), CharExtra, [&Out](size_t I, int32_t A) { Out[I] = A; }, [] {});
+  ForEachAdvance(
+      *this, Text.data(), Text.size(), CharExtra, [&Out](size_t I, int32_t A) { Out[I] = A; }, [] {});
 }
 
 TSize TSizedFont::TextExtentEx(const std::u16string& Text, int32_t MaxExtent, int* Fit, std::vector<int32_t>* Dx,
@@ -340,18 +343,21 @@ TSize TSizedFont::TextExtentEx(const std::u16string& Text, int32_t MaxExtent, in
   int Fitting = 0;
   bool Stopped = false;
   if (Dx) Dx->assign(Text.size(), 0);
-  ForEachAdvance(*this, Text.data(), Text.size(), CharExtra, [&](size_t I, int32_t A) {
-    W += A;
-    if (Dx) (*Dx)[I] = static_cast<int32_t>(W);
-    if (!Stopped && (MaxExtent < 0 || W <= MaxExtent))
-      Fitting = static_cast<int>(I + 1);
-    else
-      Stopped = true;
-  }, [&] {
-    W = 0;
-    Fitting = 0;
-    Stopped = false;
-  });
+  ForEachAdvance(
+      *this, Text.data(), Text.size(), CharExtra,
+      [&](size_t I, int32_t A) {
+        W += A;
+        if (Dx) (*Dx)[I] = static_cast<int32_t>(W);
+        if (!Stopped && (MaxExtent < 0 || W <= MaxExtent))
+          Fitting = static_cast<int>(I + 1);
+        else
+          Stopped = true;
+      },
+      [&] {
+        W = 0;
+        Fitting = 0;
+        Stopped = false;
+      });
   if (Fit) *Fit = Fitting;
   return {static_cast<int32_t>(W), Metrics_.tmHeight};
 }

@@ -265,7 +265,8 @@ void ShapeText(const TSizedFont& Font, const char16_t* Text, size_t Count, bool 
       if (Stops.empty()) Stops.push_back(From);
       const int64_t Share = Sum / static_cast<int64_t>(Stops.size());
       for (size_t S = 0; S < Stops.size(); ++S)
-        Out.CharAdvances[Stops[S]] = static_cast<int32_t>(Share + (S == 0 ? Sum - Share * static_cast<int64_t>(Stops.size()) : 0));
+        Out.CharAdvances[Stops[S]] =
+            static_cast<int32_t>(Share + (S == 0 ? Sum - Share * static_cast<int64_t>(Stops.size()) : 0));
     }
   }
   if (CharExtra != 0)

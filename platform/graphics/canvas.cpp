@@ -456,7 +456,8 @@ int64_t TCanvas::DrawShapedText(TPoint P, uint32_t Options, const TRect* Rect, c
       const int32_t Extra = State_.CharExtra;
       State_.CharExtra = 0;
       GlyphSource_ = &Source;
-      DoTextOut({Clamp32(int64_t(P.X) + Placed[G].X), Clamp32(int64_t(P.Y) + Placed[G].Y)}, Flags, Rect, Glyphs, GlyphDx);
+      DoTextOut({Clamp32(int64_t(P.X) + Placed[G].X), Clamp32(int64_t(P.Y) + Placed[G].Y)}, Flags, Rect, Glyphs,
+                GlyphDx);
       GlyphSource_ = nullptr;
       State_.CharExtra = Extra;
     }
@@ -744,12 +745,8 @@ uint32_t TCanvas::SetROP2(uint32_t Rop) {
 
 // Coordinates ----------------------------------------------------------------------------
 
-double TCanvas::ScaleX() const {
-  return WindowToViewportScale(State_.MapMode, State_.WindowExt, State_.ViewportExt).X;
-}
-double TCanvas::ScaleY() const {
-  return WindowToViewportScale(State_.MapMode, State_.WindowExt, State_.ViewportExt).Y;
-}
+double TCanvas::ScaleX() const { return WindowToViewportScale(State_.MapMode, State_.WindowExt, State_.ViewportExt).X; }
+double TCanvas::ScaleY() const { return WindowToViewportScale(State_.MapMode, State_.WindowExt, State_.ViewportExt).Y; }
 
 TPoint TCanvas::LPtoDP(TPoint P) const {
   const TXForm& W = State_.World;

@@ -14,8 +14,8 @@
 #include "platform/base/object.h"
 #include "platform/fonts/char_placement.h"
 #include "platform/fonts/sized_font.h"
-#include "platform/fonts/text_shaper.h"
 #include "platform/fonts/text_metrics.h"
+#include "platform/fonts/text_shaper.h"
 #include "platform/graphics/brush.h"
 #include "platform/graphics/device_caps.h"
 #include "platform/graphics/font.h"
@@ -290,8 +290,8 @@ class TCanvas : public TObject {
   int64_t DrawTextW(int32_t X, int32_t Y, uint32_t Options, const TRect* Rect, const std::u16string& Text,
                     const int32_t* Dx);
   // Complex text: shaped, ordered and handed on as glyph indexes, one call per face.
-  int64_t DrawShapedText(TPoint P, uint32_t Options, const TRect* Rect, const std::u16string& Text,
-                         const int32_t* Dx, bool RightToLeft);
+  int64_t DrawShapedText(TPoint P, uint32_t Options, const TRect* Rect, const std::u16string& Text, const int32_t* Dx,
+                         bool RightToLeft);
 
   TDeviceCaps Device_;
   TPen Pen_;

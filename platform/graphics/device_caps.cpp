@@ -11,7 +11,7 @@ namespace {
 // The screen-resolution setting: 0 for the screen's own (96 dpi here). The one setting of the
 // program: model's resolution functions and every screen canvas read it here.
 std::atomic<int> ScreenDpiSetting{0};
-}
+}  // namespace
 
 int TDeviceCaps::Get(int Index) const {
   switch (Index) {

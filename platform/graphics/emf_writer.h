@@ -104,7 +104,7 @@ class TEmfRecordBuilder {
   std::string Own_;
   std::string* Out_;
   size_t Start_ = 0;
-  size_t End_ = 0;  // where the record's next byte goes
+  size_t End_ = 0;                // where the record's next byte goes
   TEmfWriter* Writer_ = nullptr;  // set while the record is open on a writer's stream
 };
 

@@ -724,8 +724,7 @@ void TMetafileCanvas::EmbedMetafile(const TMetafile& Metafile, const TRect& R) {
     void CreatePatternBrush(const TEmfRecord& In, TMetafileBrush&) override { Copy(In); }
     void RestoreDC(const TEmfRecord& In, const TMetafileDC&, size_t DepthBefore) override {
       std::string Out = In.Bytes(0, In.Size);
-      PutU32(Out, 8,
-             static_cast<uint32_t>(static_cast<int32_t>(I_.SavedDepth()) - static_cast<int32_t>(DepthBefore)));
+      PutU32(Out, 8, static_cast<uint32_t>(static_cast<int32_t>(I_.SavedDepth()) - static_cast<int32_t>(DepthBefore)));
       if (!Rec_.Finished) Rec_.Writer.AddRaw(Out);
     }
 
@@ -758,8 +757,8 @@ void TMetafileCanvas::EmbedMetafile(const TMetafile& Metafile, const TRect& R) {
         uint32_t N = In.UInt(24);
         PutRect(Out, 32, Inclusive(ToOuterDevice(In.RectL(32))));
         for (uint32_t I = 0; I < N; ++I) {
-          TRect D =
-              ToOuterDevice({In.Int(48 + 16 * I), In.Int(52 + 16 * I), In.Int(56 + 16 * I) - 1, In.Int(60 + 16 * I) - 1});
+          TRect D = ToOuterDevice(
+              {In.Int(48 + 16 * I), In.Int(52 + 16 * I), In.Int(56 + 16 * I) - 1, In.Int(60 + 16 * I) - 1});
           PutRect(Out, 48 + 16 * I, D);
         }
       }

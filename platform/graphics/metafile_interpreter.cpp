@@ -145,9 +145,7 @@ TMetafileObject TMetafileInterpreter::StockObject(uint32_t Index) const {
   return O;
 }
 
-void TMetafileInterpreter::Store(uint32_t Index, TMetafileObject Object) {
-  Objects_[Index] = std::move(Object);
-}
+void TMetafileInterpreter::Store(uint32_t Index, TMetafileObject Object) { Objects_[Index] = std::move(Object); }
 
 void TMetafileInterpreter::Select(const TEmfRecord& R, TMetafileSink& Sink) {
   const uint32_t Index = R.UInt(8);

@@ -139,8 +139,8 @@ class TMetafileInterpreter {
   // of the header's size.
   void Reset();
   // Reads the records from the start (after a Reset) until the end-of-file record, calling
-  // Sink for each (nothing when nothing is loaded). Validated: a walk with TEmfReader::Validate or Next has already checked
-  // every record, so only the record sizes are read again.
+  // Sink for each (nothing when nothing is loaded). Validated: a walk with TEmfReader::Validate or Next has already
+  // checked every record, so only the record sizes are read again.
   void Play(TMetafileSink& Sink, bool Validated = false);
 
   // The state. Sinks may move the current position (figures and text with TA_UPDATECP do).

@@ -170,8 +170,7 @@ std::unique_ptr<TRasterCanvas> TRasterCanvas::CanvasOnSurface(const TRegion& Cli
 
 void TRasterCanvas::ResizeSurface(int Width, int Height, TColorRef Background) {
   CheckGraphicSize(Width, Height, "Canvas is too large");
-  TCairoPtr<cairo_surface_t> S(
-      cairo_image_surface_create(CAIRO_FORMAT_RGB24, std::max(Width, 1), std::max(Height, 1)));
+  TCairoPtr<cairo_surface_t> S(cairo_image_surface_create(CAIRO_FORMAT_RGB24, std::max(Width, 1), std::max(Height, 1)));
   if (cairo_surface_status(S.get()) != CAIRO_STATUS_SUCCESS) throw EOutOfResources("Out of system resources");
   TCairoPtr<cairo_t> Cr(cairo_create(S.get()));
   SetColor(Cr.get(), Background);
@@ -845,7 +844,8 @@ void TRasterCanvas::DoTextOut(TPoint P, uint32_t Options, const TRect* Rect, con
                                    LF.lfItalic && R.Face->ItalicAngle() == 0);
       if (!RunFace) continue;
       Glyphs_.clear();
-      for (size_t I = 0; I < R.Glyphs.size(); ++I) Glyphs_.push_back({R.Glyphs[I], Ox + R.X[I], Oy + Baseline + R.Y[I]});
+      for (size_t I = 0; I < R.Glyphs.size(); ++I)
+        Glyphs_.push_back({R.Glyphs[I], Ox + R.X[I], Oy + Baseline + R.Y[I]});
       cairo_set_font_face(Cr, RunFace);
       cairo_show_glyphs(Cr, Glyphs_.data(), static_cast<int>(Glyphs_.size()));
     }
@@ -914,8 +914,8 @@ void TRasterCanvas::DoStretchDIBits(const TRect& Dest, const TRect& Src, const T
   // In doubles: a source edge read from a picture may be any 32-bit value.
   double SrcTop = InfoHeight > 0 ? static_cast<double>(H) - Src.Top - SrcH : Src.Top;
   if (SrcW == 0 || SrcH == 0 || DestW == 0 || DestH == 0) return;
-  TCairoPtr<cairo_surface_t> Image32(cairo_image_surface_create_for_data(
-      reinterpret_cast<unsigned char*>(Rgb.data()), CAIRO_FORMAT_RGB24, W, H, W * 4));
+  TCairoPtr<cairo_surface_t> Image32(cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(Rgb.data()),
+                                                                         CAIRO_FORMAT_RGB24, W, H, W * 4));
   Begin();
   cairo_matrix_t M = LogicalToDevice();
   bool Simple = Rop == SRCCOPY;

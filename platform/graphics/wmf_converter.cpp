@@ -176,13 +176,26 @@ class TConverter {
     }
     int UnitsPerInch = 0;
     switch (P.MapMode) {
-      case MM_TEXT: UnitsPerInch = DefaultDpi; break;
-      case MM_LOMETRIC: UnitsPerInch = 254; break;
-      case MM_HIMETRIC: UnitsPerInch = 2540; break;
-      case MM_LOENGLISH: UnitsPerInch = 100; break;
-      case MM_HIENGLISH: UnitsPerInch = 1000; break;
-      case MM_TWIPS: UnitsPerInch = 1440; break;
-      default: return;
+      case MM_TEXT:
+        UnitsPerInch = DefaultDpi;
+        break;
+      case MM_LOMETRIC:
+        UnitsPerInch = 254;
+        break;
+      case MM_HIMETRIC:
+        UnitsPerInch = 2540;
+        break;
+      case MM_LOENGLISH:
+        UnitsPerInch = 100;
+        break;
+      case MM_HIENGLISH:
+        UnitsPerInch = 1000;
+        break;
+      case MM_TWIPS:
+        UnitsPerInch = 1440;
+        break;
+      default:
+        return;
     }
     if (P.XExt <= 0 || P.YExt <= 0) return;
     // A fixed mode draws in its own units whatever window the records set.

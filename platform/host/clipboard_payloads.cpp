@@ -1,8 +1,9 @@
-#include "platform/base/int_text.h"
 #include "platform/host/clipboard_payloads.h"
 
 #include <algorithm>
 #include <cstdint>
+
+#include "platform/base/int_text.h"
 
 namespace quillamy {
 
@@ -55,8 +56,8 @@ std::string MakeHtmlPayload(const std::string& Utf8Html) {
   const size_t Start =
       std::string("Version:0.9\r\nStartHTML:\r\nEndHTML:\r\nStartFragment:\r\nEndFragment:\r\n").size() + 4 * 10;
   const size_t End = Start + Utf8Html.size();
-  return "Version:0.9\r\nStartHTML:" + Offset(Start) + "\r\nEndHTML:" + Offset(End) + "\r\nStartFragment:" +
-         Offset(Start) + "\r\nEndFragment:" + Offset(End) + "\r\n" + Utf8Html;
+  return "Version:0.9\r\nStartHTML:" + Offset(Start) + "\r\nEndHTML:" + Offset(End) +
+         "\r\nStartFragment:" + Offset(Start) + "\r\nEndFragment:" + Offset(End) + "\r\n" + Utf8Html;
 }
 
 namespace {

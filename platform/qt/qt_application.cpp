@@ -5,9 +5,7 @@
 
 namespace quillamy {
 
-TQtApplication::TQtApplication(int& Argc, char** Argv) : QApplication(Argc, Argv) {
-  TFontMatcher::ShareFontconfig();
-}
+TQtApplication::TQtApplication(int& Argc, char** Argv) : QApplication(Argc, Argv) { TFontMatcher::ShareFontconfig(); }
 
 bool TQtApplication::notify(QObject* Receiver, QEvent* Event) {
   // The site guards stay first: they know what their step leaves to clean up.

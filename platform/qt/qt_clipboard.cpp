@@ -2,7 +2,6 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
-
 #include <utility>
 
 #include "platform/base/code_pages.h"
@@ -30,11 +29,16 @@ std::string QStringToUtf16(const QString& S) { return Utf16ToRawLE(S.toStdU16Str
 
 QString MimeTypeOfFormat(uint32_t Format) {
   switch (Format) {
-    case CF_TEXT: return QStringLiteral("text/plain");
-    case CF_UNICODETEXT: return QString::fromLatin1(Utf16Mime);
-    case CF_DIB: return QStringLiteral("image/bmp");
-    case CF_ENHMETAFILE: return QStringLiteral("image/emf");
-    default: break;
+    case CF_TEXT:
+      return QStringLiteral("text/plain");
+    case CF_UNICODETEXT:
+      return QString::fromLatin1(Utf16Mime);
+    case CF_DIB:
+      return QStringLiteral("image/bmp");
+    case CF_ENHMETAFILE:
+      return QStringLiteral("image/emf");
+    default:
+      break;
   }
   const std::optional<std::string> Name = GetClipboardFormatName(Format);
   if (!Name) return QStringLiteral("application/x-quillamy-format-%1").arg(Format);
@@ -94,9 +98,10 @@ QVariant TQtDragMimeData::retrieveData(const QString& Type, QMetaType Wanted) co
     const std::string* Bytes = Format ? Data_.Get(Format) : nullptr;
     if (!Bytes) return;
     if (Type == QLatin1String("text/plain")) {
-      const QString Text = Format == CF_UNICODETEXT
-                               ? Utf16ToQString(*Bytes)
-                               : QString::fromStdU16String(CodePageToUnicode(Bytes->substr(0, Bytes->find('\0')), GetACP()));
+      const QString Text =
+          Format == CF_UNICODETEXT
+              ? Utf16ToQString(*Bytes)
+              : QString::fromStdU16String(CodePageToUnicode(Bytes->substr(0, Bytes->find('\0')), GetACP()));
       Result = Wanted.id() == QMetaType::QString ? QVariant(Text) : QVariant(Text.toUtf8());
     } else {
       Result = QByteArray(Bytes->data(), qsizetype(Bytes->size()));

@@ -4,10 +4,8 @@
 #pragma once
 
 #include <QMimeData>
-
 #include <QStringList>
 #include <QVariant>
-
 #include <memory>
 #include <optional>
 #include <string>

@@ -6,7 +6,6 @@
 #include <QPalette>
 #include <QPushButton>
 #include <QTextEdit>
-
 #include <map>
 
 #include "platform/graphics/bitmap.h"
@@ -27,8 +26,10 @@ QColor ToQColor(TColor Color) {
 
 std::unique_ptr<QWidget> MakeWidget(TQtControlKind Kind) {
   switch (Kind) {
-    case qckButton: return std::make_unique<QPushButton>();
-    case qckEdit: return std::make_unique<QLineEdit>();
+    case qckButton:
+      return std::make_unique<QPushButton>();
+    case qckEdit:
+      return std::make_unique<QLineEdit>();
     case qckMemo: {
       auto M = std::make_unique<QTextEdit>();
       M->setAcceptRichText(false);
@@ -43,18 +44,24 @@ std::unique_ptr<QWidget> MakeWidget(TQtControlKind Kind) {
       P->setAlignment(Qt::AlignCenter);
       return P;
     }
-    case qckLabel: return std::make_unique<QLabel>();
+    case qckLabel:
+      return std::make_unique<QLabel>();
   }
   return std::make_unique<QWidget>();
 }
 
 const char* KindName(TQtControlKind Kind) {
   switch (Kind) {
-    case qckButton: return "TButton";
-    case qckEdit: return "TEdit";
-    case qckMemo: return "TMemo";
-    case qckPanel: return "TPanel";
-    case qckLabel: return "TLabel";
+    case qckButton:
+      return "TButton";
+    case qckEdit:
+      return "TEdit";
+    case qckMemo:
+      return "TMemo";
+    case qckPanel:
+      return "TPanel";
+    case qckLabel:
+      return "TLabel";
   }
   return "TControl";
 }
@@ -108,11 +115,19 @@ void TQtControl::SetParent(TControl* Value) {
 std::string TQtControl::GetText() const {
   QString T;
   switch (Kind_) {
-    case qckButton: T = static_cast<QPushButton*>(Widget_.get())->text(); break;
-    case qckEdit: T = static_cast<QLineEdit*>(Widget_.get())->text(); break;
-    case qckMemo: T = static_cast<QTextEdit*>(Widget_.get())->toPlainText(); break;
+    case qckButton:
+      T = static_cast<QPushButton*>(Widget_.get())->text();
+      break;
+    case qckEdit:
+      T = static_cast<QLineEdit*>(Widget_.get())->text();
+      break;
+    case qckMemo:
+      T = static_cast<QTextEdit*>(Widget_.get())->toPlainText();
+      break;
     case qckPanel:
-    case qckLabel: T = static_cast<QLabel*>(Widget_.get())->text(); break;
+    case qckLabel:
+      T = static_cast<QLabel*>(Widget_.get())->text();
+      break;
   }
   return T.toStdString();
 }
@@ -120,14 +135,20 @@ std::string TQtControl::GetText() const {
 void TQtControl::SetText(const std::string& Value) {
   const QString T = QString::fromStdString(Value);
   switch (Kind_) {
-    case qckButton: static_cast<QPushButton*>(Widget_.get())->setText(T); break;
-    case qckEdit: static_cast<QLineEdit*>(Widget_.get())->setText(T); break;
+    case qckButton:
+      static_cast<QPushButton*>(Widget_.get())->setText(T);
+      break;
+    case qckEdit:
+      static_cast<QLineEdit*>(Widget_.get())->setText(T);
+      break;
     case qckMemo:
       static_cast<QTextEdit*>(Widget_.get())->setPlainText(T);
       SetAlignment(Alignment_);
       break;
     case qckPanel:
-    case qckLabel: static_cast<QLabel*>(Widget_.get())->setText(T); break;
+    case qckLabel:
+      static_cast<QLabel*>(Widget_.get())->setText(T);
+      break;
   }
 }
 
@@ -143,12 +164,15 @@ void TQtControl::SetColor(TColor Value) {
 void TQtControl::SetBorder(bool Value) {
   Border_ = Value;
   if (Kind_ == qckEdit) static_cast<QLineEdit*>(Widget_.get())->setFrame(Value);
-  if (Kind_ == qckMemo) static_cast<QTextEdit*>(Widget_.get())->setFrameShape(Value ? QFrame::StyledPanel : QFrame::NoFrame);
+  if (Kind_ == qckMemo)
+    static_cast<QTextEdit*>(Widget_.get())->setFrameShape(Value ? QFrame::StyledPanel : QFrame::NoFrame);
 }
 
 void TQtControl::SetAlignment(TControlAlignment Value) {
   Alignment_ = Value;
-  const Qt::Alignment A = Value == taRightJustify ? Qt::AlignRight : Value == taCenter ? Qt::AlignHCenter : Qt::AlignLeft;
+  const Qt::Alignment A = Value == taRightJustify ? Qt::AlignRight
+                          : Value == taCenter     ? Qt::AlignHCenter
+                                                  : Qt::AlignLeft;
   if (Kind_ == qckEdit) static_cast<QLineEdit*>(Widget_.get())->setAlignment(A | Qt::AlignVCenter);
   if (Kind_ == qckMemo) {
     auto* M = static_cast<QTextEdit*>(Widget_.get());
@@ -178,7 +202,8 @@ std::unique_ptr<TBitmap> TQtControl::RenderToBitmap() const {
   for (int Y = 0; Y < H; ++Y) {
     const auto* Src = reinterpret_cast<const QRgb*>(Image.constScanLine(Y));
     for (int X = 0; X < W; ++X)
-      Pixels.SetPixel(X, Y, TColorRef(qRed(Src[X])) | (TColorRef(qGreen(Src[X])) << 8) | (TColorRef(qBlue(Src[X])) << 16));
+      Pixels.SetPixel(X, Y,
+                      TColorRef(qRed(Src[X])) | (TColorRef(qGreen(Src[X])) << 8) | (TColorRef(qBlue(Src[X])) << 16));
   }
   return B;
 }

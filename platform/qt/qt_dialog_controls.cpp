@@ -7,7 +7,6 @@
 #include <QPainter>
 #include <QRadioButton>
 #include <QToolButton>
-
 #include <algorithm>
 #include <cmath>
 
@@ -35,8 +34,8 @@ TQtSpinEdit::TQtSpinEdit(QWidget* Parent) : QAbstractSpinBox(Parent) {
   setCorrectionMode(QAbstractSpinBox::CorrectToPreviousValue);
   setKeyboardTracking(true);
   connect(lineEdit(), &QLineEdit::textEdited, this, Guarded([this] {
-    if (OnUserChange) OnUserChange();
-  }));
+            if (OnUserChange) OnUserChange();
+          }));
 }
 
 void TQtSpinEdit::SetRange(int32_t Min, int32_t Max) {
@@ -140,9 +139,15 @@ void TQtCheckBox::SetState(Qt::CheckState State) {
 
 void TQtCheckBox::nextCheckState() {
   switch (checkState()) {
-    case Qt::Unchecked: SetState(AllowGrayed_ ? Qt::PartiallyChecked : Qt::Checked); break;
-    case Qt::PartiallyChecked: SetState(Qt::Checked); break;
-    case Qt::Checked: SetState(Qt::Unchecked); break;
+    case Qt::Unchecked:
+      SetState(AllowGrayed_ ? Qt::PartiallyChecked : Qt::Checked);
+      break;
+    case Qt::PartiallyChecked:
+      SetState(Qt::Checked);
+      break;
+    case Qt::Checked:
+      SetState(Qt::Unchecked);
+      break;
   }
   if (OnUserChange) OnUserChange();
 }
@@ -176,18 +181,18 @@ void TQtRadioGroup::SetItems(const std::vector<QString>& Items, int Columns) {
       T->setAutoRaise(Style_ == risFlat);
       // Flat items show their picture, when they have one, before the text; an item without
       // text is a cell its picture fills.
-      T->setToolButtonStyle(Style_ == risPicture  ? Qt::ToolButtonTextUnderIcon
-                            : !DrawItem           ? Qt::ToolButtonTextOnly
-                            : Items[I].isEmpty()  ? Qt::ToolButtonIconOnly
-                                                  : Qt::ToolButtonTextBesideIcon);
+      T->setToolButtonStyle(Style_ == risPicture ? Qt::ToolButtonTextUnderIcon
+                            : !DrawItem          ? Qt::ToolButtonTextOnly
+                            : Items[I].isEmpty() ? Qt::ToolButtonIconOnly
+                                                 : Qt::ToolButtonTextBesideIcon);
       B = T;
     }
     B->setAutoExclusive(false);
     const int Index = static_cast<int>(I);
     connect(B, &QAbstractButton::clicked, this, Guarded([this, Index] {
-      SetItemIndex(Index);
-      if (OnUserChange) OnUserChange();
-    }));
+              SetItemIndex(Index);
+              if (OnUserChange) OnUserChange();
+            }));
     B->installEventFilter(this);
     B->show();
     Buttons_.push_back(B);
@@ -249,14 +254,14 @@ void TQtRadioGroup::RefreshPictures() {
   if (Style_ == risPlain || !DrawItem) return;
   for (size_t I = 0; I < Buttons_.size(); ++I) {
     auto* T = static_cast<QToolButton*>(Buttons_[I]);
-    const int Side = T->toolButtonStyle() == Qt::ToolButtonIconOnly
-                         ? std::max(std::min(T->width(), T->height()) - 8, 8)
-                     : Style_ == risFlat ? 16
-                                         : std::max(std::min(T->width() - 8, T->height() - T->fontMetrics().height() - 8), 8);
+    const int Side = T->toolButtonStyle() == Qt::ToolButtonIconOnly ? std::max(std::min(T->width(), T->height()) - 8, 8)
+                     : Style_ == risFlat
+                         ? 16
+                         : std::max(std::min(T->width() - 8, T->height() - T->fontMetrics().height() - 8), 8);
     const int Index = static_cast<int>(I);
     const bool Selected = Index == Index_;
-    const QImage Picture = PaintOnEngineCanvas(
-        Side, Side, [&](TCanvas& Canvas, const TRect& R) { DrawItem(Canvas, R, Index, Selected); });
+    const QImage Picture =
+        PaintOnEngineCanvas(Side, Side, [&](TCanvas& Canvas, const TRect& R) { DrawItem(Canvas, R, Index, Selected); });
     T->setIcon(QIcon(QPixmap::fromImage(Picture)));
     T->setIconSize(QSize(Side, Side));
   }
@@ -269,19 +274,21 @@ TQtSimpleCombo::TQtSimpleCombo(QWidget* Parent)
     : QWidget(Parent), Edit_(new QLineEdit(this)), List_(new QListWidget(this)) {
   setFocusProxy(Edit_);
   connect(Edit_, &QLineEdit::textEdited, this, Guarded([this](const QString& Text) {
-    const QList<QListWidgetItem*> Found = List_->findItems(Text, Qt::MatchFixedString);
-    Setting_ = true;
-    if (Found.isEmpty()) List_->setCurrentRow(-1);
-    else List_->setCurrentItem(Found.front());
-    if (!Found.isEmpty()) List_->scrollToItem(Found.front());
-    Setting_ = false;
-    if (OnUserChange) OnUserChange(false);
-  }));
+            const QList<QListWidgetItem*> Found = List_->findItems(Text, Qt::MatchFixedString);
+            Setting_ = true;
+            if (Found.isEmpty())
+              List_->setCurrentRow(-1);
+            else
+              List_->setCurrentItem(Found.front());
+            if (!Found.isEmpty()) List_->scrollToItem(Found.front());
+            Setting_ = false;
+            if (OnUserChange) OnUserChange(false);
+          }));
   connect(List_, &QListWidget::currentRowChanged, this, Guarded([this](int Row) {
-    if (Setting_ || Row < 0) return;
-    Edit_->setText(List_->item(Row)->text());
-    if (OnUserChange) OnUserChange(true);
-  }));
+            if (Setting_ || Row < 0) return;
+            Edit_->setText(List_->item(Row)->text());
+            if (OnUserChange) OnUserChange(true);
+          }));
 }
 
 void TQtSimpleCombo::SetItems(const std::vector<QString>& Items) {

@@ -12,7 +12,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QWidget>
-
 #include <functional>
 #include <string>
 #include <vector>

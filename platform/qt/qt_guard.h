@@ -5,9 +5,9 @@
 // groups the failed step left open); the program then goes on.
 #pragma once
 
+#include <cstddef>
 #include <exception>
 #include <functional>
-#include <cstddef>
 #include <string>
 #include <tuple>
 #include <type_traits>

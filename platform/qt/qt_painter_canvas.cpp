@@ -183,14 +183,14 @@ void TQtPainterCanvas::DoPolyBezier(const std::vector<TPoint>& Points, bool To) 
   if (All.empty()) return;
   QPainterPath F;
   F.moveTo(Map(All[0]));
-  for (size_t I = 1; I + 2 < All.size(); I += 3)
-    F.cubicTo(Map(All[I]), Map(All[I + 1]), Map(All[I + 2]));
+  for (size_t I = 1; I + 2 < All.size(); I += 3) F.cubicTo(Map(All[I]), Map(All[I + 1]), Map(All[I + 2]));
   Paint(F, paStroke);
 }
 
 void TQtPainterCanvas::DoRectangle(const TRect& R) {
   QPainterPath F;
-  F.addPolygon(LogicalToDevice().map(QPolygonF(QRectF(R.Left, R.Top, Extent(R.Left, R.Right), Extent(R.Top, R.Bottom)))));
+  F.addPolygon(
+      LogicalToDevice().map(QPolygonF(QRectF(R.Left, R.Top, Extent(R.Left, R.Right), Extent(R.Top, R.Bottom)))));
   F.closeSubpath();
   Paint(F, paFill | paStroke);
 }
@@ -198,7 +198,8 @@ void TQtPainterCanvas::DoRectangle(const TRect& R) {
 void TQtPainterCanvas::DoFillRect(const TRect& R) {
   if (InPath_ || Brush().GetStyle() == bsClear) return;
   QPainterPath F;
-  F.addPolygon(LogicalToDevice().map(QPolygonF(QRectF(R.Left, R.Top, Extent(R.Left, R.Right), Extent(R.Top, R.Bottom)))));
+  F.addPolygon(
+      LogicalToDevice().map(QPolygonF(QRectF(R.Left, R.Top, Extent(R.Left, R.Right), Extent(R.Top, R.Bottom)))));
   F.closeSubpath();
   Paint(F, paFill);
 }
@@ -409,6 +410,8 @@ void TQtPainterCanvas::DoStretchDIBits(const TRect& Dest, const TRect& Src, cons
   Painter_.setTransform(QTransform());
 }
 
-void TQtPainterCanvas::DoPlayEnhMetaFile(const TMetafile& Metafile, const TRect& R) { PlayMetafile(Metafile, *this, R); }
+void TQtPainterCanvas::DoPlayEnhMetaFile(const TMetafile& Metafile, const TRect& R) {
+  PlayMetafile(Metafile, *this, R);
+}
 
 }  // namespace quillamy

@@ -4,7 +4,6 @@
 #include <QRect>
 #include <QScrollBar>
 #include <QStyle>
-
 #include <optional>
 
 namespace quillamy {

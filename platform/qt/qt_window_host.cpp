@@ -12,16 +12,15 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QToolTip>
 #include <QPixmap>
+#include <QPointer>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleHints>
-#include <QPointer>
 #include <QTimer>
 #include <QTimerEvent>
+#include <QToolTip>
 #include <QWheelEvent>
-
 #include <algorithm>
 
 #include "platform/base/scope_guard.h"
@@ -69,10 +68,17 @@ TShiftState ShiftOf(Qt::KeyboardModifiers M, Qt::MouseButtons B) {
 
 bool ButtonOf(Qt::MouseButton B, TMouseButton& Out) {
   switch (B) {
-    case Qt::LeftButton: Out = mbLeft; return true;
-    case Qt::RightButton: Out = mbRight; return true;
-    case Qt::MiddleButton: Out = mbMiddle; return true;
-    default: return false;
+    case Qt::LeftButton:
+      Out = mbLeft;
+      return true;
+    case Qt::RightButton:
+      Out = mbRight;
+      return true;
+    case Qt::MiddleButton:
+      Out = mbMiddle;
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -82,43 +88,71 @@ uint16_t VirtualKeyOf(int Key, Qt::KeyboardModifiers Modifiers) {
   if (Modifiers & Qt::KeypadModifier) {
     if (Key >= Qt::Key_0 && Key <= Qt::Key_9) return static_cast<uint16_t>(VK_NUMPAD0 + (Key - Qt::Key_0));
     switch (Key) {
-      case Qt::Key_Asterisk: return VK_MULTIPLY;
-      case Qt::Key_Plus: return VK_ADD;
-      case Qt::Key_Minus: return VK_SUBTRACT;
+      case Qt::Key_Asterisk:
+        return VK_MULTIPLY;
+      case Qt::Key_Plus:
+        return VK_ADD;
+      case Qt::Key_Minus:
+        return VK_SUBTRACT;
       case Qt::Key_Period:
-      case Qt::Key_Comma: return VK_DECIMAL;
-      case Qt::Key_Slash: return VK_DIVIDE;
-      case Qt::Key_Clear: return VK_CLEAR;
-      default: break;
+      case Qt::Key_Comma:
+        return VK_DECIMAL;
+      case Qt::Key_Slash:
+        return VK_DIVIDE;
+      case Qt::Key_Clear:
+        return VK_CLEAR;
+      default:
+        break;
     }
   }
   if (Key >= Qt::Key_A && Key <= Qt::Key_Z) return static_cast<uint16_t>('A' + (Key - Qt::Key_A));
   if (Key >= Qt::Key_0 && Key <= Qt::Key_9) return static_cast<uint16_t>('0' + (Key - Qt::Key_0));
   if (Key >= Qt::Key_F1 && Key <= Qt::Key_F24) return static_cast<uint16_t>(VK_F1 + (Key - Qt::Key_F1));
   switch (Key) {
-    case Qt::Key_Backspace: return VK_BACK;
+    case Qt::Key_Backspace:
+      return VK_BACK;
     case Qt::Key_Tab:
-    case Qt::Key_Backtab: return VK_TAB;
+    case Qt::Key_Backtab:
+      return VK_TAB;
     case Qt::Key_Return:
-    case Qt::Key_Enter: return VK_RETURN;
-    case Qt::Key_Shift: return VK_SHIFT;
-    case Qt::Key_Control: return VK_CONTROL;
-    case Qt::Key_Alt: return VK_MENU;
-    case Qt::Key_Escape: return VK_ESCAPE;
-    case Qt::Key_Space: return VK_SPACE;
-    case Qt::Key_PageUp: return VK_PRIOR;
-    case Qt::Key_PageDown: return VK_NEXT;
-    case Qt::Key_End: return VK_END;
-    case Qt::Key_Home: return VK_HOME;
-    case Qt::Key_Left: return VK_LEFT;
-    case Qt::Key_Up: return VK_UP;
-    case Qt::Key_Right: return VK_RIGHT;
-    case Qt::Key_Down: return VK_DOWN;
-    case Qt::Key_Insert: return VK_INSERT;
-    case Qt::Key_Delete: return VK_DELETE;
-    case Qt::Key_Menu: return VK_APPS;
-    case Qt::Key_Clear: return VK_CLEAR;
-    default: return 0;
+    case Qt::Key_Enter:
+      return VK_RETURN;
+    case Qt::Key_Shift:
+      return VK_SHIFT;
+    case Qt::Key_Control:
+      return VK_CONTROL;
+    case Qt::Key_Alt:
+      return VK_MENU;
+    case Qt::Key_Escape:
+      return VK_ESCAPE;
+    case Qt::Key_Space:
+      return VK_SPACE;
+    case Qt::Key_PageUp:
+      return VK_PRIOR;
+    case Qt::Key_PageDown:
+      return VK_NEXT;
+    case Qt::Key_End:
+      return VK_END;
+    case Qt::Key_Home:
+      return VK_HOME;
+    case Qt::Key_Left:
+      return VK_LEFT;
+    case Qt::Key_Up:
+      return VK_UP;
+    case Qt::Key_Right:
+      return VK_RIGHT;
+    case Qt::Key_Down:
+      return VK_DOWN;
+    case Qt::Key_Insert:
+      return VK_INSERT;
+    case Qt::Key_Delete:
+      return VK_DELETE;
+    case Qt::Key_Menu:
+      return VK_APPS;
+    case Qt::Key_Clear:
+      return VK_CLEAR;
+    default:
+      return 0;
   }
 }
 
@@ -127,26 +161,44 @@ namespace {
 // The controls' cursor numbers as Qt shapes.
 Qt::CursorShape ShapeOf(THostCursor Cursor) {
   switch (Cursor) {
-    case -1: return Qt::BlankCursor;
-    case -3: return Qt::CrossCursor;
-    case -4: return Qt::IBeamCursor;
-    case -6: return Qt::SizeBDiagCursor;
-    case -7: return Qt::SizeVerCursor;
-    case -8: return Qt::SizeFDiagCursor;
-    case -9: return Qt::SizeHorCursor;
-    case -10: return Qt::UpArrowCursor;
-    case -11: return Qt::WaitCursor;
-    case -12: return Qt::DragCopyCursor;
+    case -1:
+      return Qt::BlankCursor;
+    case -3:
+      return Qt::CrossCursor;
+    case -4:
+      return Qt::IBeamCursor;
+    case -6:
+      return Qt::SizeBDiagCursor;
+    case -7:
+      return Qt::SizeVerCursor;
+    case -8:
+      return Qt::SizeFDiagCursor;
+    case -9:
+      return Qt::SizeHorCursor;
+    case -10:
+      return Qt::UpArrowCursor;
+    case -11:
+      return Qt::WaitCursor;
+    case -12:
+      return Qt::DragCopyCursor;
     case -13:
-    case -18: return Qt::ForbiddenCursor;
-    case -14: return Qt::SplitHCursor;
-    case -15: return Qt::SplitVCursor;
-    case -19: return Qt::BusyCursor;
-    case -20: return Qt::WhatsThisCursor;
+    case -18:
+      return Qt::ForbiddenCursor;
+    case -14:
+      return Qt::SplitHCursor;
+    case -15:
+      return Qt::SplitVCursor;
+    case -19:
+      return Qt::BusyCursor;
+    case -20:
+      return Qt::WhatsThisCursor;
     case -21:
-    case 101: return Qt::PointingHandCursor;
-    case -22: return Qt::SizeAllCursor;
-    default: return Qt::ArrowCursor;
+    case 101:
+      return Qt::PointingHandCursor;
+    case -22:
+      return Qt::SizeAllCursor;
+    default:
+      return Qt::ArrowCursor;
   }
 }
 
@@ -203,9 +255,9 @@ TQtWindowHost::TQtWindowHost(QWidget* Parent)
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   for (TScrollBarKind Bar : {sbHorizontal, sbVertical})
-    connect(ScrollBar(Bar), &QAbstractSlider::actionTriggered, this, Guarded([this, Bar](int A) { BarAction(Bar, A); }));
-  connect(verticalScrollBar(), &QAbstractSlider::sliderReleased, this,
-          Guarded([this] { BarAction(sbVertical, -1); }));
+    connect(ScrollBar(Bar), &QAbstractSlider::actionTriggered, this,
+            Guarded([this, Bar](int A) { BarAction(Bar, A); }));
+  connect(verticalScrollBar(), &QAbstractSlider::sliderReleased, this, Guarded([this] { BarAction(sbVertical, -1); }));
   connect(horizontalScrollBar(), &QAbstractSlider::sliderReleased, this,
           Guarded([this] { BarAction(sbHorizontal, -1); }));
   MakeBacking();
@@ -342,8 +394,8 @@ void TQtWindowHost::paintEvent(QPaintEvent* E) {
 
 QImage TQtWindowHost::Picture() const {
   if (!Invalid_.isEmpty()) viewport()->repaint(Invalid_);
-  return QImage(Backing_->SurfaceBits(), Backing_->SurfaceWidth(), Backing_->SurfaceHeight(),
-                Backing_->SurfaceStride(), QImage::Format_RGB32)
+  return QImage(Backing_->SurfaceBits(), Backing_->SurfaceWidth(), Backing_->SurfaceHeight(), Backing_->SurfaceStride(),
+                QImage::Format_RGB32)
       .copy();
 }
 
@@ -470,15 +522,32 @@ void TQtWindowHost::BarAction(TScrollBarKind Bar, int Action) {
   QScrollBar* S = ScrollBar(Bar);
   TScrollCode Code;
   switch (Action) {
-    case QAbstractSlider::SliderSingleStepAdd: Code = scLineDown; break;
-    case QAbstractSlider::SliderSingleStepSub: Code = scLineUp; break;
-    case QAbstractSlider::SliderPageStepAdd: Code = scPageDown; break;
-    case QAbstractSlider::SliderPageStepSub: Code = scPageUp; break;
-    case QAbstractSlider::SliderToMinimum: Code = scTop; break;
-    case QAbstractSlider::SliderToMaximum: Code = scBottom; break;
-    case QAbstractSlider::SliderMove: Code = scThumbTrack; break;
-    case -1: Code = scThumbPosition; break;  // the thumb was let go
-    default: return;
+    case QAbstractSlider::SliderSingleStepAdd:
+      Code = scLineDown;
+      break;
+    case QAbstractSlider::SliderSingleStepSub:
+      Code = scLineUp;
+      break;
+    case QAbstractSlider::SliderPageStepAdd:
+      Code = scPageDown;
+      break;
+    case QAbstractSlider::SliderPageStepSub:
+      Code = scPageUp;
+      break;
+    case QAbstractSlider::SliderToMinimum:
+      Code = scTop;
+      break;
+    case QAbstractSlider::SliderToMaximum:
+      Code = scBottom;
+      break;
+    case QAbstractSlider::SliderMove:
+      Code = scThumbTrack;
+      break;
+    case -1:
+      Code = scThumbPosition;
+      break;  // the thumb was let go
+    default:
+      return;
   }
   const int32_t Pos = S->sliderPosition();
   // Whatever Qt computed, the slider ends where the control puts it.
@@ -661,7 +730,7 @@ uint32_t TQtWindowHost::DoDragDrop(const TDataObject& Data, uint32_t AllowedEffe
   // drag could start (a quick click inside the selection), the drag ends where it began, and
   // does not wait for the next click to drop there.
   if (QGuiApplication::mouseButtons() == Qt::NoButton) return DROPEFFECT_NONE;
-  auto* Drag = new QDrag(this);  // Qt owns the drag object
+  auto* Drag = new QDrag(this);                  // Qt owns the drag object
   Drag->setMimeData(new TQtDragMimeData(Data));  // the drag owns its data
   Qt::DropActions Allowed;
   if (AllowedEffects & DROPEFFECT_COPY) Allowed |= Qt::CopyAction;
@@ -717,7 +786,8 @@ void TQtWindowHost::keyPressEvent(QKeyEvent* E) {
   TShiftState Shift = ShiftOf(E->modifiers(), QApplication::mouseButtons());
   if (E->key() == Qt::Key_Backtab) Shift |= ssShift;
   // A key whose step failed is still taken: it must not reach the window behind.
-  RunGuarded([&] { DeliverKeyPress(*Client_, VirtualKeyOf(E->key(), E->modifiers()), Shift, E->text().toStdU16String()); });
+  RunGuarded(
+      [&] { DeliverKeyPress(*Client_, VirtualKeyOf(E->key(), E->modifiers()), Shift, E->text().toStdU16String()); });
   E->accept();
 }
 
@@ -740,14 +810,17 @@ void TQtWindowHost::inputMethodEvent(QInputMethodEvent* E) {
 
 QVariant TQtWindowHost::inputMethodQuery(Qt::InputMethodQuery Query) const {
   switch (Query) {
-    case Qt::ImEnabled: return Client_ != nullptr;
+    case Qt::ImEnabled:
+      return Client_ != nullptr;
     case Qt::ImCursorRectangle: {
       TRect R;
       if (!Client_ || !Client_->HostCaretRect(R)) return QRect(Caret_.translated(viewport()->pos()));
       return QRect(R.Left, R.Top, R.Width(), R.Height()).translated(viewport()->pos());
     }
-    case Qt::ImHints: return static_cast<int>(Qt::ImhMultiLine);
-    default: return QAbstractScrollArea::inputMethodQuery(Query);
+    case Qt::ImHints:
+      return static_cast<int>(Qt::ImhMultiLine);
+    default:
+      return QAbstractScrollArea::inputMethodQuery(Query);
   }
 }
 
@@ -805,8 +878,7 @@ void TQtWindowHost::wheelEvent(QWheelEvent* E) {
   RunGuarded([&] {
     const int Delta = E->angleDelta().y();
     const QPoint P = E->position().toPoint();
-    if (Client_ && Delta != 0 &&
-        Client_->HostMouseWheel(ShiftOf(E->modifiers(), E->buttons()), Delta, P.x(), P.y()))
+    if (Client_ && Delta != 0 && Client_->HostMouseWheel(ShiftOf(E->modifiers(), E->buttons()), Delta, P.x(), P.y()))
       E->accept();
     else
       E->ignore();

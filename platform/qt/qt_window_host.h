@@ -8,11 +8,10 @@
 #include <QBasicTimer>
 #include <QImage>
 #include <QRegion>
-
 #include <functional>
 #include <map>
-#include <optional>
 #include <memory>
+#include <optional>
 
 #include "platform/graphics/raster_canvas.h"
 #include "platform/host/drawing_lock.h"

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <filesystem>
@@ -22,9 +21,8 @@ class TScratch : public ::testing::Test {
  protected:
   void SetUp() override {
     const auto* Info = ::testing::UnitTest::GetInstance()->current_test_info();
-    Dir = std::filesystem::temp_directory_path() /
-          ("quillamy_app_" + std::string(Info->test_suite_name()) + "_" + Info->name() + "_" +
-           std::to_string(::getpid()));
+    Dir = std::filesystem::temp_directory_path() / ("quillamy_app_" + std::string(Info->test_suite_name()) + "_" +
+                                                    Info->name() + "_" + std::to_string(::getpid()));
     std::filesystem::remove_all(Dir);
     std::filesystem::create_directories(Dir / "config");
     SetSettingsFolder(Dir / "config");

@@ -1,7 +1,8 @@
 // A document session's initial state, style sheet, close decision and hyperlink tags.
+#include "app/document_session.h"
+
 #include <gtest/gtest.h>
 
-#include "app/document_session.h"
 #include "app_test_support.h"
 #include "model/rv_font_info.h"
 #include "model/rv_para_info.h"
@@ -44,9 +45,12 @@ TEST(DocumentSession, StyleSheet) {
     TFontStyles Style;
     TColor Color;
     bool Jump;
-  } Texts[] = {{"Normal text", TFontStyles(), clWindowText, false}, {"Heading", fsBold, clBlue, false},
-               {"Subheading", fsBold, clNavy, false},               {"Keywords", fsItalic, clMaroon, false},
-               {"Jump 1", fsUnderline, clGreen, true},              {"Jump 2", fsUnderline, clGreen, true}};
+  } Texts[] = {{"Normal text", TFontStyles(), clWindowText, false},
+               {"Heading", fsBold, clBlue, false},
+               {"Subheading", fsBold, clNavy, false},
+               {"Keywords", fsItalic, clMaroon, false},
+               {"Jump 1", fsUnderline, clGreen, true},
+               {"Jump 2", fsUnderline, clGreen, true}};
   ASSERT_EQ(R.TextStyles().Count(), 6);
   for (int I = 0; I < 6; ++I) {
     SCOPED_TRACE(I);

@@ -1,4 +1,6 @@
 // New, Open, Save and Save as without windows; the recent-file list.
+#include "app/file_commands.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -6,11 +8,10 @@
 #include <fstream>
 #include <iterator>
 
-#include "app/file_commands.h"
-#include "platform/base/scope_guard.h"
 #include "app/program_options.h"
-#include "platform/base/exceptions.h"
 #include "app_test_support.h"
+#include "platform/base/exceptions.h"
+#include "platform/base/scope_guard.h"
 
 namespace quillamy::test {
 namespace {

@@ -102,7 +102,8 @@ TEST_F(HtmlExport, PicturesNeverReplaceFilesThatAreThere) {
     const fs::path Page = Dir / ("run" + std::to_string(Run)), Final = Dir / ("final" + std::to_string(Run++));
     fs::create_directories(Page);
     fs::create_directories(Final);
-    for (const std::string& Name : C.There) WriteFileAtomically((C.InFinalFolder ? Final : Page) / Name, std::string("mine"));
+    for (const std::string& Name : C.There)
+      WriteFileAtomically((C.InFinalFolder ? Final : Page) / Name, std::string("mine"));
     THTMLExportDriver D(Options, nullptr);
     if (C.InFinalFolder) D.FinalFolder = Final;
     ASSERT_TRUE(D.ExportHTML(S, Page / "page.html", "T"));

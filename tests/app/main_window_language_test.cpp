@@ -68,24 +68,48 @@ TEST_F(MainWindowLanguage, EnglishTextsOfTheMainWindow) {
   Window.ApplyLanguage(Options);
   const TMainWindowTexts& T = Window.Texts;
   const std::vector<std::pair<std::string, std::string>> Cases = {
-      {T.FileMenu, "&File"},          {T.FileToolbar, "File"},         {T.EditMenu, "&Edit"},
-      {T.EditToolbar, "Edit"},        {T.ViewMenu, "&View"},           {T.InsertMenu, "&Insert"},
-      {T.InsertToolbar, "Insert"},    {T.FontToolbar, "Font"},         {T.FontToggle, "Fo&nt"},
-      {T.FontBox, "Fo&nt"},           {T.FormatMenu, "F&ormat"},       {T.FormatToolbar, "Format"},
-      {T.TableMenu, "&Table"},        {T.TableToolbar, "Table"},       {T.DocumentTableItem, "&Table"},
-      {T.OptionsMenu, "Settings"},    {T.WindowMenu, "&Window"},       {T.HelpMenu, "&Help"},
-      {T.ServiceToggle, "Too&ls"},    {T.ServiceToolbar, "Tools"},     {T.ColorAutoItem, "Auto"},
-      {T.MoreColorsItem, "&More Colors..."}, {T.LineSpacingMenu, "Spacing"}, {T.TableDeleteMenu, "&Delete"},
-      {T.TableSelectMenu, "Selec&t"}, {T.FontSizeBox, "Size"},         {T.FontCharsetBox, "&Character set:"},
+      {T.FileMenu, "&File"},
+      {T.FileToolbar, "File"},
+      {T.EditMenu, "&Edit"},
+      {T.EditToolbar, "Edit"},
+      {T.ViewMenu, "&View"},
+      {T.InsertMenu, "&Insert"},
+      {T.InsertToolbar, "Insert"},
+      {T.FontToolbar, "Font"},
+      {T.FontToggle, "Fo&nt"},
+      {T.FontBox, "Fo&nt"},
+      {T.FormatMenu, "F&ormat"},
+      {T.FormatToolbar, "Format"},
+      {T.TableMenu, "&Table"},
+      {T.TableToolbar, "Table"},
+      {T.DocumentTableItem, "&Table"},
+      {T.OptionsMenu, "Settings"},
+      {T.WindowMenu, "&Window"},
+      {T.HelpMenu, "&Help"},
+      {T.ServiceToggle, "Too&ls"},
+      {T.ServiceToolbar, "Tools"},
+      {T.ColorAutoItem, "Auto"},
+      {T.MoreColorsItem, "&More Colors..."},
+      {T.LineSpacingMenu, "Spacing"},
+      {T.TableDeleteMenu, "&Delete"},
+      {T.TableSelectMenu, "Selec&t"},
+      {T.FontSizeBox, "Size"},
+      {T.FontCharsetBox, "&Character set:"},
       {T.FontColorBoxHint, "Text Color|Changes color of the selected text"},
       {T.BackColorBoxHint, "Fill Color|Changes background color of  text, paragraph, cell, table or document"},
-      {T.ExitAction.Caption, "E&xit"}, {T.CustomizeAction.Caption, "&Customize..."},
+      {T.ExitAction.Caption, "E&xit"},
+      {T.CustomizeAction.Caption, "&Customize..."},
       {T.ProgramSettingsAction.Caption, "Settings..."},
-      {T.NewAction.Caption, "&New"},  {T.NewAction.Hint, "New|Creates a new blank document"},
-      {T.OpenAction.Caption, "&Open..."}, {T.SaveAction.Caption, "&Save"}, {T.SaveAsAction.Caption, "Save &As..."},
+      {T.NewAction.Caption, "&New"},
+      {T.NewAction.Hint, "New|Creates a new blank document"},
+      {T.OpenAction.Caption, "&Open..."},
+      {T.SaveAction.Caption, "&Save"},
+      {T.SaveAsAction.Caption, "Save &As..."},
       {T.SaveAsAction.Hint, "Save As...|Saves the document to disk with a new name"},
-      {T.SavePDFAction.Caption, "&Save PDF..."}, {T.SavePDFAction.Hint, "Save PDF"},
-      {T.SaveHTMLAction.Caption, "&Save HTML..."}, {T.SaveHTMLAction.Hint, "Save HTML"},
+      {T.SavePDFAction.Caption, "&Save PDF..."},
+      {T.SavePDFAction.Hint, "Save PDF"},
+      {T.SaveHTMLAction.Caption, "&Save HTML..."},
+      {T.SaveHTMLAction.Hint, "Save HTML"},
       {T.InsertFileAction, "&Insert"}};
   for (size_t i = 0; i < Cases.size(); ++i) EXPECT_EQ(Cases[i].first, Cases[i].second) << i;
   EXPECT_EQ(T.SpellUILanguage, TSpellLanguageType::ltEnglish);
@@ -95,8 +119,7 @@ TEST_F(MainWindowLanguage, CommandTextsOfOtherCodePagesArriveAsUtf8) {
   for (const char* Name : {"Russian", "Chinese (Simplified)", "Persian", "Hungarian"}) {
     Options.Language = Name;
     Window.ApplyLanguage(Options);
-    EXPECT_EQ(Window.Texts.NewAction.Hint,
-              Utf16ToUtf8(CodePageToUnicode(LanguageMessageText(19), LanguageCodePage())))
+    EXPECT_EQ(Window.Texts.NewAction.Hint, Utf16ToUtf8(CodePageToUnicode(LanguageMessageText(19), LanguageCodePage())))
         << Name;
     EXPECT_NE(Window.Texts.FileToolbar.find_first_of('&'), 0u);
   }
@@ -132,13 +155,19 @@ TEST_F(MainWindowLanguage, FileWithOnlyThemesRenamesThemesAndLeavesTheRestAtDefa
 }
 
 TEST_F(MainWindowLanguage, ReadsTheSystemCodePageAndUtf8WithAByteOrderMark) {
-  WriteLng("German", "[Menu]\r\nThemes=Th\xE8mes\r\n[Help]\r\nAbout = \xDC" "ber \r\n");
+  WriteLng("German",
+           "[Menu]\r\nThemes=Th\xE8mes\r\n[Help]\r\nAbout = \xDC"
+           "ber \r\n");
   Options.Language = "German";
   Window.ApplyLanguage(Options);
   EXPECT_EQ(Window.Texts.ThemesMenu, "Th\xC3\xA8mes");
-  EXPECT_EQ(Window.Texts.AboutAction, "\xC3\x9C" "ber");
+  EXPECT_EQ(Window.Texts.AboutAction,
+            "\xC3\x9C"
+            "ber");
 
-  WriteLng("Russian", "\xEF\xBB\xBF[menu]\nTHEMES=\xD0\xA2\xD0\xB5\xD0\xBC\xD1\x8B\n[Messages]\nhmargin_too_big=A\nhmargin_too_big=B\n");
+  WriteLng("Russian",
+           "\xEF\xBB\xBF[menu]\nTHEMES=\xD0\xA2\xD0\xB5\xD0\xBC\xD1\x8B\n[Messages]\nhmargin_too_big=A\nhmargin_too_"
+           "big=B\n");
   Options.Language = "Russian";
   Window.ApplyLanguage(Options);
   EXPECT_EQ(Window.Texts.ThemesMenu, "\xD0\xA2\xD0\xB5\xD0\xBC\xD1\x8B");
@@ -223,8 +252,10 @@ TEST_F(MainWindowLanguage, ShippedFilesAreCompleteAndEnglishGivesTheDefaults) {
   while (std::getline(F, Line)) {
     if (!Line.empty() && Line.back() == '\r') Line.pop_back();
     if (Line.rfind("\xEF\xBB\xBF", 0) == 0) Line.erase(0, 3);
-    if (Line.size() > 2 && Line[0] == '[') Section = Line.substr(1, Line.size() - 2);
-    else if (Line.find('=') != std::string::npos && Line[0] != ';') Keys.push_back({Section, Line.substr(0, Line.find('='))});
+    if (Line.size() > 2 && Line[0] == '[')
+      Section = Line.substr(1, Line.size() - 2);
+    else if (Line.find('=') != std::string::npos && Line[0] != ';')
+      Keys.push_back({Section, Line.substr(0, Line.find('='))});
   }
   EXPECT_EQ(Keys.size(), 170u);
   for (const auto& Entry : std::filesystem::directory_iterator(ShippedLangs)) {
@@ -233,7 +264,8 @@ TEST_F(MainWindowLanguage, ShippedFilesAreCompleteAndEnglishGivesTheDefaults) {
     In.read(Bom, 3);
     EXPECT_EQ(std::string(Bom, 3), "\xEF\xBB\xBF") << Entry.path();
     TLanguageFile File(Entry.path());
-    for (const auto& [S, K] : Keys) EXPECT_NE(File.ReadString(S, K, "\x01"), "\x01") << Entry.path() << " " << S << "/" << K;
+    for (const auto& [S, K] : Keys)
+      EXPECT_NE(File.ReadString(S, K, "\x01"), "\x01") << Entry.path() << " " << S << "/" << K;
   }
   // One file for each of the 19 languages, found under its registered name.
   for (int i = 0; i < BuiltInLanguageCount; ++i) {
@@ -251,8 +283,9 @@ TEST_F(MainWindowLanguage, LaterMessagesAreTranslatedInEveryLanguage) {
   for (const auto& Entry : std::filesystem::directory_iterator(ShippedLangs)) {
     if (Entry.path().filename() == "English (US).lng") continue;
     const TLanguageFile File(Entry.path());
-    for (const auto& [Section, Key] : {std::pair{"Messages", "ProgramFailed"}, std::pair{"Messages", "ProgramFailedAdvice"},
-                                       std::pair{"PDF", "PermissionsCannotHold"}}) {
+    for (const auto& [Section, Key] :
+         {std::pair{"Messages", "ProgramFailed"}, std::pair{"Messages", "ProgramFailedAdvice"},
+          std::pair{"PDF", "PermissionsCannotHold"}}) {
       const std::string Text = File.ReadString(Section, Key, "");
       EXPECT_FALSE(Text.empty()) << Entry.path() << " " << Key;
       EXPECT_NE(Text, English.ReadString(Section, Key, "")) << Entry.path() << " " << Key;
@@ -261,7 +294,8 @@ TEST_F(MainWindowLanguage, LaterMessagesAreTranslatedInEveryLanguage) {
   std::filesystem::copy_file(ShippedLangs / "German.lng", Dir / "Langs" / "German.lng");
   Options.Language = "German";
   Window.ApplyLanguage(Options);
-  EXPECT_EQ(Window.Texts.MsgProgramFailed.rfind("Das Programm ist fehlgeschlagen", 0), 0u) << Window.Texts.MsgProgramFailed;
+  EXPECT_EQ(Window.Texts.MsgProgramFailed.rfind("Das Programm ist fehlgeschlagen", 0), 0u)
+      << Window.Texts.MsgProgramFailed;
 }
 
 }  // namespace

@@ -84,8 +84,8 @@ TEST_F(PdfExport, ThePrintableWidthInScreenPixels) {
     int Kind, Orientation, Resolution, Screen;
     int32_t Width;
   };
-  const TCase Cases[] = {{2, 0, 96, 96, 793 - 76}, {2, 0, 192, 96, 718}, {2, 1, 96, 96, 1123 - 76},
-                         {2, 0, 96, 120, 896}};
+  const TCase Cases[] = {
+      {2, 0, 96, 96, 793 - 76}, {2, 0, 192, 96, 718}, {2, 1, 96, 96, 1123 - 76}, {2, 0, 96, 120, 896}};
   for (const TCase& C : Cases) {
     TDocumentSession T;
     T.PageSizeKind = static_cast<uint8_t>(C.Kind);

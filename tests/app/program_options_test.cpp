@@ -1,7 +1,8 @@
 // Program options in the settings store: defaults, text values, wrong types.
+#include "app/program_options.h"
+
 #include <gtest/gtest.h>
 
-#include "app/program_options.h"
 #include "app_test_support.h"
 
 namespace quillamy::test {

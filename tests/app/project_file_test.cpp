@@ -44,18 +44,18 @@ TEST_F(ProjectFile, EmptySettingsFileIsFiftyNineBytes) {
   const std::string B = ReadFileBytes(Dir / "a.pdfset");
   ASSERT_EQ(B.size(), 59u);
   EXPECT_EQ(Hex(B),
-            "0101"          // AutoCreateURL, AutoLaunch
-            "00000000"      // Compression none
-            "0000"          // EMFImageAsJpeg, EmulateStandardFont
-            "50000000"      // JPEGQuality 80
-            "00"            // OnePass
-            "00000000"      // PageLayout
-            "00000000"      // PageMode
-            "60000000"      // Resolution 96
-            "00000000"      // Version 1.3
-            "00"            // ProtectionEnabled
-            "0000000000000000"  // permissions
-            "0000000000"        // viewer preferences
+            "0101"                                // AutoCreateURL, AutoLaunch
+            "00000000"                            // Compression none
+            "0000"                                // EMFImageAsJpeg, EmulateStandardFont
+            "50000000"                            // JPEGQuality 80
+            "00"                                  // OnePass
+            "00000000"                            // PageLayout
+            "00000000"                            // PageMode
+            "60000000"                            // Resolution 96
+            "00000000"                            // Version 1.3
+            "00"                                  // ProtectionEnabled
+            "0000000000000000"                    // permissions
+            "0000000000"                          // viewer preferences
             "00000000000000000000000000000000");  // four empty texts
 }
 

@@ -1,11 +1,12 @@
 // The publisher's arguments and input detection.
+#include "app/publish_job.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <sstream>
 
 #include "app/document_session.h"
-#include "app/publish_job.h"
 #include "app_test_support.h"
 #include "stand_in_report_helper.h"
 #include "tests/support/run_tool.h"
@@ -17,9 +18,8 @@ namespace fs = std::filesystem;
 
 TEST(PublishArguments, Accepted) {
   TPublishOptions O;
-  EXPECT_FALSE(ParsePublishArguments({"a.rvf", "-o", "out.pdf", "--pdfset", "s.pdfset", "--html", "a.html",
-                                      "--user-password-env", "PW"},
-                                     O));
+  EXPECT_FALSE(ParsePublishArguments(
+      {"a.rvf", "-o", "out.pdf", "--pdfset", "s.pdfset", "--html", "a.html", "--user-password-env", "PW"}, O));
   ASSERT_EQ(O.Inputs.size(), 1u);
   EXPECT_EQ(*O.Output, "out.pdf");
   EXPECT_EQ(*O.PdfSet, "s.pdfset");
@@ -112,7 +112,9 @@ TEST(PublishInput, NotADocument) {
                {"\x89PNG\r\n\x1a\n\0\0\0\rIHDR", true},
                {"PK\x03\x04\x14\0", true},
                {"GIF89a", true},
-               {"\x7f" "ELF\x02\x01", true},
+               {"\x7f"
+                "ELF\x02\x01",
+                true},
                {std::string("text\0with a zero byte", 21), true},
                {"\x01\x02\x03\x04\x05\x06\x07\x08 mostly control characters \x0e\x0f\x10\x11", true},
                {"Plain text\r\nwith lines\tand tabs\f", false},
@@ -208,8 +210,7 @@ TEST_F(PublishPdf, PasswordsFromAFileAndTheEnvironment) {
             0)
       << Err.str();
   unsetenv("QUILLAMY_TEST_OWNER_PW");
-  const auto User =
-      testing::RunTool("qpdf --password='reader secret' --check " + testing::Quote(Dir / "prot.pdf"));
+  const auto User = testing::RunTool("qpdf --password='reader secret' --check " + testing::Quote(Dir / "prot.pdf"));
   EXPECT_EQ(User.Status, 0) << User.Output;
   EXPECT_NE(User.Output.find("print low resolution: allowed"), std::string::npos) << User.Output;
   EXPECT_NE(User.Output.find("modify document assembly: not allowed"), std::string::npos) << User.Output;
@@ -231,10 +232,12 @@ TEST_F(PublishPdf, PermissionsWithoutAnOwnerPasswordAreWarnedOf) {
       {{"--user-password-file", (Dir / "user.pw").string(), "--allow", "print"}, true, "is owner password"},
       {{"--user-password-file", (Dir / "user.pw").string(), "--owner-password-file", (Dir / "same.pw").string(),
         "--allow", "print"},
-       true, "is owner password"},
+       true,
+       "is owner password"},
       {{"--user-password-file", (Dir / "user.pw").string(), "--owner-password-file", (Dir / "owner.pw").string(),
         "--allow", "print"},
-       false, "is user password"},
+       false,
+       "is user password"},
       // Nothing restricted: nothing to lift.
       {{"--user-password-file", (Dir / "user.pw").string()}, false, "is owner password"},
   };
@@ -242,11 +245,10 @@ TEST_F(PublishPdf, PermissionsWithoutAnOwnerPasswordAreWarnedOf) {
     std::vector<std::string> Args{(Dir / "doc.txt").string()};
     Args.insert(Args.end(), C.Args.begin(), C.Args.end());
     ASSERT_EQ(Run(Args), 0) << Err.str();
-    const std::string Warning = "quillamy-publish: warning: " + (Dir / "doc.txt").string() + ": " +
-                                SPermissionsCannotHold + "\n";
+    const std::string Warning =
+        "quillamy-publish: warning: " + (Dir / "doc.txt").string() + ": " + SPermissionsCannotHold + "\n";
     EXPECT_EQ(Err.str(), C.Warned ? Warning : "") << C.Args.back();
-    const auto Shown =
-        testing::RunTool("qpdf --show-encryption --password=secret " + testing::Quote(Dir / "doc.pdf"));
+    const auto Shown = testing::RunTool("qpdf --show-encryption --password=secret " + testing::Quote(Dir / "doc.pdf"));
     EXPECT_NE(Shown.Output.find(std::string("Supplied password ") + C.Seen), std::string::npos) << Shown.Output;
   }
 }

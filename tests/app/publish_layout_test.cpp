@@ -14,8 +14,8 @@
 #include "app/publish_job.h"
 #include "app_test_support.h"
 #include "model/rv_control_item.h"
-#include "platform/host/headless_control.h"
 #include "platform/base/streams.h"
+#include "platform/host/headless_control.h"
 #include "tests/support/run_tool.h"
 
 namespace quillamy::test {
@@ -32,8 +32,9 @@ class PublishLayout : public TScratch {
     RegisterLayoutReportHelper();
     // Enough paragraphs for several pages either way round, each wrapping on either.
     TDocumentSession D;
-    const std::string Sentence = " of the published document, long enough to wrap on a page of either orientation and to "
-                                 "show how wide the laid-out lines are.";
+    const std::string Sentence =
+        " of the published document, long enough to wrap on a page of either orientation and to "
+        "show how wide the laid-out lines are.";
     for (int P = 1; P <= 60; ++P)
       D.Rich().AddAnsiTextTag("Paragraph " + std::to_string(P) + Sentence + Sentence + Sentence, 0, 0, 0);
     TMemoryStream Rvf;
@@ -47,9 +48,11 @@ class PublishLayout : public TScratch {
   // Page count and the widest right edge of a word, as pdftotext sees the file.
   std::pair<int, double> PagesAndRightmostWord(const fs::path& F, const std::string& Password = "") {
     const std::string Pw = Password.empty() ? "" : " -upw " + Password;
-    const auto R = RunTool("pdftotext" + Pw + " -bbox " + Quote(F) + " - | python3 -c \"import re,sys\n"
-                           "t=sys.stdin.read()\n"
-                           "print(t.count('<page '), max([float(x) for x in re.findall(r'xMax=\\\"([0-9.]+)', t)] or [0]))\"");
+    const auto R =
+        RunTool("pdftotext" + Pw + " -bbox " + Quote(F) +
+                " - | python3 -c \"import re,sys\n"
+                "t=sys.stdin.read()\n"
+                "print(t.count('<page '), max([float(x) for x in re.findall(r'xMax=\\\"([0-9.]+)', t)] or [0]))\"");
     std::istringstream In(R.Output);
     int Pages = 0;
     double Right = 0;
@@ -122,8 +125,7 @@ TEST_F(PublishLayout, ControlsLeftOutAreNamedOnStderr) {
   std::ostringstream Out, Err;
   ASSERT_EQ(RunPublisher({(Dir / "button.rvf").string(), "-o", (Dir / "button.pdf").string()}, Out, Err), 0)
       << Err.str();
-  EXPECT_NE(Err.str().find("button.rvf: the document's controls (buttons, edit boxes) are left out"),
-            std::string::npos)
+  EXPECT_NE(Err.str().find("button.rvf: the document's controls (buttons, edit boxes) are left out"), std::string::npos)
       << Err.str();
   EXPECT_NE(RunTool("pdftotext " + Quote(Dir / "button.pdf") + " -").Output.find("Before the button"),
             std::string::npos);
@@ -164,10 +166,10 @@ TEST_F(PublishLayout, ProtectedFileOpensWithTheUserPasswordAndShowsThePermission
   WriteFileAtomically(Dir / "user.pw", "reader pass\n");
   setenv("QUILLAMY_TEST_OWNER_PW", "owner-pass", 1);
   std::ostringstream Out, Err;
-  const int Status = RunPublisher({(Dir / "doc.rvf").string(), "-o", (Dir / "p.pdf").string(), "--pdfset",
-                                   (Dir / "protect.pdfset").string(), "--user-password-file",
-                                   (Dir / "user.pw").string(), "--owner-password-env", "QUILLAMY_TEST_OWNER_PW"},
-                                  Out, Err);
+  const int Status = RunPublisher(
+      {(Dir / "doc.rvf").string(), "-o", (Dir / "p.pdf").string(), "--pdfset", (Dir / "protect.pdfset").string(),
+       "--user-password-file", (Dir / "user.pw").string(), "--owner-password-env", "QUILLAMY_TEST_OWNER_PW"},
+      Out, Err);
   unsetenv("QUILLAMY_TEST_OWNER_PW");
   ASSERT_EQ(Status, 0) << Err.str();
   const fs::path F = Dir / "p.pdf";
@@ -178,8 +180,7 @@ TEST_F(PublishLayout, ProtectedFileOpensWithTheUserPasswordAndShowsThePermission
   EXPECT_EQ(Shown.Status, 0) << Shown.Output;
   for (const char* Line : {"print low resolution: allowed", "extract for accessibility: allowed",
                            "extract for any purpose: allowed", "modify document assembly: not allowed",
-                           "modify forms: not allowed", "modify annotations: not allowed",
-                           "modify other: not allowed"})
+                           "modify forms: not allowed", "modify annotations: not allowed", "modify other: not allowed"})
     EXPECT_NE(Shown.Output.find(Line), std::string::npos) << Line << "\n" << Shown.Output;
   EXPECT_EQ(RunTool("qpdf --password='reader pass' --check " + Quote(F)).Status, 0);
   // The real layout drew the document's text on several pages.

@@ -2,7 +2,6 @@
 #include "app/run_outputs.h"
 
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <algorithm>

@@ -1,6 +1,8 @@
 // The settings dialog without a window: the options it edits, the copy of the document's PDF
 // settings on its PDF tab (the document changes on OK only), the named sets in the settings
 // folder, the fonts tab, and "Save as PDF" with its reminder over scripted dialogs.
+#include "app/settings_form.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -10,7 +12,6 @@
 #include "app/pdf_report_adapter.h"
 #include "app/program_options.h"
 #include "app/save_pdf_command.h"
-#include "app/settings_form.h"
 #include "app_test_support.h"
 #include "commands/built_in_languages.h"
 #include "commands/scripted_dialog_runner.h"
@@ -103,8 +104,10 @@ TEST_F(SettingsForm, EachWayOfOpeningShowsItsTabs) {
     bool Main, HTML, PDF;
     int Active;
   };
-  for (const TCase& C : {TCase{TSettingsForm::spAll, true, true, true, 0}, {TSettingsForm::spMain, true, false, false, 0},
-                         {TSettingsForm::spHTML, false, true, false, 1}, {TSettingsForm::spPDF, false, false, true, 2}}) {
+  for (const TCase& C : {TCase{TSettingsForm::spAll, true, true, true, 0},
+                         {TSettingsForm::spMain, true, false, false, 0},
+                         {TSettingsForm::spHTML, false, true, false, 1},
+                         {TSettingsForm::spPDF, false, false, true, 2}}) {
     auto F = Make(&Doc);
     F->ShowPages(C.Pages);
     EXPECT_EQ(F->tsMain->TabVisible, C.Main);

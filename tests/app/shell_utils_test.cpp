@@ -1,7 +1,8 @@
 // Shell utilities: removing characters, the documents folder, help topics and links that the
 // program agrees to open.
-#include <gtest/gtest.h>
+#include "app/shell_utils.h"
 
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -9,7 +10,6 @@
 #include <future>
 #include <memory>
 
-#include "app/shell_utils.h"
 #include "app_test_support.h"
 #include "platform/base/exceptions.h"
 

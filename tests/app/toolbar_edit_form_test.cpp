@@ -1,7 +1,7 @@
 // The toolbar customisation dialog without a window: toolbars, button lists, Apply and Reset.
-#include <gtest/gtest.h>
-
 #include "app/toolbar_edit_form.h"
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -9,11 +9,11 @@
 
 #include "app/language_file.h"
 #include "app/program_options.h"
-#include "platform/base/code_pages.h"
-#include "platform/base/unicode_strings.h"
 #include "app/toolbar_store.h"
 #include "app_test_support.h"
 #include "commands/scripted_dialog_runner.h"
+#include "platform/base/code_pages.h"
+#include "platform/base/unicode_strings.h"
 #include "tests/commands/built_in_languages_fixture.h"
 #include "toolbar_test_form.h"
 
@@ -302,7 +302,9 @@ TEST_F(ToolbarEditForm, TextsComeFromTheLanguageFile) {
   EXPECT_EQ(F->TBWrap->Caption, "Zeilen umbrechen");
   EXPECT_EQ(F->RadioGroupFontSize->Items, (Strings{"Gro\xDF (100%)", "Klein (85%)", "Andere"}));
   EXPECT_EQ(F->lstAvailable->Items.front(), "Trennlinie");
-  EXPECT_EQ(F->BtnMoveUp->Hint, "Schaltfl\xE4" "che nach oben");
+  EXPECT_EQ(F->BtnMoveUp->Hint,
+            "Schaltfl\xE4"
+            "che nach oben");
   EXPECT_EQ(F->Available().front().Caption, "Separator") << "what the entry stands for stays";
   TInputForm Box;
   F->PrepareNameBox(Box, true);

@@ -1,7 +1,8 @@
 // Rebuilding a toolbar from button entries: order, hiding, copies, separators, images, fonts.
+#include "app/toolbar_layout.h"
+
 #include <gtest/gtest.h>
 
-#include "app/toolbar_layout.h"
 #include "toolbar_test_form.h"
 
 namespace quillamy::test {
@@ -33,7 +34,7 @@ TEST_F(ToolbarLayout, EntriesOrderTheToolbarAndHideTheRest) {
   const Case Cases[] = {
       {{"Save", "TTBXSeparatorItem:NewItem", "Open"}, {"Save", "NewSep2", "Open", "(Print)"}},
       {{}, {"(Open)", "(Save)", "(Print)"}},
-            // A skipped entry keeps its position.
+      // A skipped entry keeps its position.
       {{"Print", "Nothing", "Open"}, {"Print", "(Save)", "Open"}},
       {{"Print", "Print"}, {"(Open)", "Print", "(Save)"}},
   };
@@ -141,8 +142,8 @@ TEST_F(ToolbarLayout, CaptionsHintsAndFonts) {
   W.State.SaveHints = true;
   W.State.CaptionFontSize = 85;
   W.State.CaptionFontColor = 0x0000FF;
-  ApplyToolbarLayout(W.State, *Edit, {"Cut", "Zoom", "Find", "EditSep"}, {"Snip"}, {"Snip it", "Zoom hint"}, 1,
-                     false, false, 24, 24);
+  ApplyToolbarLayout(W.State, *Edit, {"Cut", "Zoom", "Find", "EditSep"}, {"Snip"}, {"Snip it", "Zoom hint"}, 1, false,
+                     false, 24, 24);
   EXPECT_EQ(Edit->Item(0).Caption, "Snip");
   EXPECT_EQ(Edit->Item(0).Hint, "Snip it");
   EXPECT_EQ(Edit->Item(1).ControlHint, "Zoom hint");

@@ -1,7 +1,8 @@
 // Saving, restoring and deleting toolbar layouts and the theme in the settings store.
+#include "app/toolbar_store.h"
+
 #include <gtest/gtest.h>
 
-#include "app/toolbar_store.h"
 #include "app_test_support.h"
 #include "platform/base/exceptions.h"
 #include "toolbar_test_form.h"
@@ -21,7 +22,10 @@ class ToolbarStore : public TScratch {
       Edit = &AddTestToolbar(Form, "tbEdit", {"Cut", "Paste"});
       State.ToggleAnchors = {&Menu().Item(1)};
     }
-    void Restore() { LoadToolbarLayouts(State, Form, "Software\\Ostrabel\\Quillamy", Form.FindImageList("MainImages"), nullptr, 24, 24); }
+    void Restore() {
+      LoadToolbarLayouts(State, Form, "Software\\Ostrabel\\Quillamy", Form.FindImageList("MainImages"), nullptr, 24,
+                         24);
+    }
     TToolbar* File = nullptr;
     TToolbar* Edit = nullptr;
   };
@@ -122,8 +126,10 @@ TEST_F(ToolbarStore, OptionsValuesAsTheyAreFound) {
        },
        {"Print", "(Open)", "(Save)"},
        1},
-      {"no Options: as designed", [] { PutString("tbFile\\Buttons", "Button00", "Print"); },
-       {"Open", "Save", "Print"}, 1},
+      {"no Options: as designed",
+       [] { PutString("tbFile\\Buttons", "Button00", "Print"); },
+       {"Open", "Save", "Print"},
+       1},
   };
   for (const Case& C : Cases) {
     TearDown();

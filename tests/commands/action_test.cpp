@@ -1,20 +1,21 @@
 // The command framework without a display: which editor a command works on, when it is
 // enabled, the selected-item range, the item walker and the shared helpers.
+#include "commands/action.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "commands/action.h"
 #include "commands/color_palette.h"
 #include "commands/control_panel.h"
 #include "editing/rv_editor.h"
 #include "editing/rv_undo_group_types.h"
-#include "platform/host/headless_control.h"
-#include "platform/host/headless_window_host.h"
 #include "model/rv_unicode.h"
 #include "platform/graphics/raster_canvas.h"
+#include "platform/host/headless_control.h"
+#include "platform/host/headless_window_host.h"
 #include "tables/rv_table_inplace_edit.h"
 #include "tables/rv_table_item.h"
 #include "tests/commands/command_test_doc.h"
@@ -90,7 +91,8 @@ TEST_F(TActionTest, TheRealCellEditorOfATableGivesItsDocumentEditor) {
   TRVTableInplaceEdit* Cell = Table.GetInplaceEditor();
   ASSERT_NE(Cell, nullptr);
   EXPECT_TRUE(IsCellEditor(Cell));
-  for (TCustomViruZoviEdit* Default : {static_cast<TCustomViruZoviEdit*>(nullptr), static_cast<TCustomViruZoviEdit*>(Cell)}) {
+  for (TCustomViruZoviEdit* Default :
+       {static_cast<TCustomViruZoviEdit*>(nullptr), static_cast<TCustomViruZoviEdit*>(Cell)}) {
     SCOPED_TRACE(Default ? "the cell editor as DefaultControl" : "the focused cell editor");
     RVASettings().DefaultControl = Default;
     TProbeAction Action;
@@ -115,7 +117,10 @@ TEST_F(TActionTest, AnEditorThatGoesClearsControlAndDefaultControl) {
   EXPECT_EQ(Panel.GetDefaultControl(), nullptr);
   // The command goes first: the editor outlives it without a dangling notice.
   auto Second = std::make_unique<TEditDocument>();
-  { TProbeAction Short; Short.SetControl(Second.get()); }
+  {
+    TProbeAction Short;
+    Short.SetControl(Second.get());
+  }
   Second.reset();
 }
 
@@ -215,7 +220,12 @@ TEST_F(TActionTest, TheWalkerVisitsTheItemsOfEverySelectedCellAndStopsWhenAsked)
 
 TEST_F(TActionTest, CaptionToDialogTitle) {
   const std::vector<std::pair<std::string, std::string>> Cases = {
-      {"&Open...", "Open"}, {"Save &As...", "Save As"}, {"...", ""}, {"&..", ".."}, {"A&b", "Ab"}, {"&&x", "x"},
+      {"&Open...", "Open"},
+      {"Save &As...", "Save As"},
+      {"...", ""},
+      {"&..", ".."},
+      {"A&b", "Ab"},
+      {"&&x", "x"},
       {"", ""},
   };
   for (const auto& [In, Out] : Cases) EXPECT_EQ(CaptionToDialogTitle(In), Out) << In;

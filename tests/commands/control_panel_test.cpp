@@ -1,8 +1,9 @@
 // The shared command settings and events: start values, the grid style of editable tables,
 // the language, custom file operations, component references that clear themselves, and the
 // picture handler of loads.
-#include <gtest/gtest.h>
+#include "commands/control_panel.h"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -12,7 +13,6 @@
 
 #include "commands/color_dialog.h"
 #include "commands/component_owner.h"
-#include "commands/control_panel.h"
 #include "editing/rv_spell_components.h"
 #include "import/html_importer.h"
 #include "layout/rv_print.h"
@@ -122,7 +122,9 @@ TEST_F(TControlPanelTest, CustomFileOperationsWriteBackOnlyForOpen) {
     TrvFileSaveFilter Format;
   };
   const TCase Cases[] = {
-      {rvafoOpen, "a.x", true, 4, 3},     {rvafoSave, "a.x", true, 7, 1}, {rvafoExport, "a.x", true, 7, 1},
+      {rvafoOpen, "a.x", true, 4, 3},
+      {rvafoSave, "a.x", true, 7, 1},
+      {rvafoExport, "a.x", true, 7, 1},
       {rvafoInsert, "a.x", false, 7, 1},
   };
   for (const TCase& C : Cases) {

@@ -1,5 +1,7 @@
 // The dialog base and the colour popup as models: the creation sequence (Help button,
 // mirroring, palette names), the modal runner, and the popup's buttons, keys and results.
+#include "commands/dialog_base.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -9,7 +11,6 @@
 #include "commands/color_palette.h"
 #include "commands/color_popup.h"
 #include "commands/control_panel.h"
-#include "commands/dialog_base.h"
 #include "platform/base/free_notification.h"
 #include "platform/host/window_host.h"
 #include "tests/commands/command_test_doc.h"

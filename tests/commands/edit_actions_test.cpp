@@ -2,6 +2,8 @@
 // Unicode and 8-bit items, one undo group, the selection kept), enabling and running on an
 // editor and on a plain text box, paste preferring our format and falling back to HTML, the
 // Paste Special list and its choice, and clipboard payloads that must change nothing.
+#include "commands/edit_actions.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -12,18 +14,17 @@
 
 #include "commands/char_case.h"
 #include "commands/control_panel.h"
-#include "commands/edit_actions.h"
 #include "commands/paste_special_dialog.h"
 #include "commands/scripted_dialog_runner.h"
 #include "editing/rv_undo_group_types.h"
 #include "import/html_importer.h"
 #include "model/rv_font_info.h"
-#include "tables/rv_table_cell.h"
-#include "tables/rv_table_inplace_edit.h"
-#include "tables/rv_table_item.h"
 #include "platform/base/unicode_strings.h"
 #include "platform/host/clipboard_formats.h"
 #include "platform/host/clipboard_payloads.h"
+#include "tables/rv_table_cell.h"
+#include "tables/rv_table_inplace_edit.h"
+#include "tables/rv_table_item.h"
 #include "tests/commands/command_test_doc.h"
 #include "tests/editing/clip_test_editor.h"
 
@@ -293,7 +294,8 @@ std::string HtmlPayload(const std::string& Fragment, const std::string& Pre = "<
     return std::string(10 - S.size(), '0') + S;
   };
   const std::string HeaderShape =
-      "Version:0.9\r\nStartHTML:0000000000\r\nEndHTML:0000000000\r\nStartFragment:0000000000\r\nEndFragment:0000000000\r\n";
+      "Version:0.9\r\nStartHTML:0000000000\r\nEndHTML:0000000000\r\nStartFragment:0000000000\r\nEndFragment:"
+      "0000000000\r\n";
   const size_t H = HeaderShape.size();
   return "Version:0.9\r\nStartHTML:" + Num(H) + "\r\nEndHTML:" + Num(H + Pre.size() + Fragment.size() + Post.size()) +
          "\r\nStartFragment:" + Num(H + Pre.size()) + "\r\nEndFragment:" + Num(H + Pre.size() + Fragment.size()) +
@@ -474,7 +476,7 @@ TEST_F(TEditActionTest, PasteSpecialListsTheClipboardsFormatsInOrder) {
   Data.Set(CF_ENHMETAFILE, "x");
   Form.PreparePasteSpecial("Ours", Data, true);
   EXPECT_EQ(Form.lst->Items, (std::vector<std::string>{"Ours", "Rich text format", "HTML format", "Text",
-                                                        "Unicode text", "Bitmap picture", "Metafile picture"}));
+                                                       "Unicode text", "Bitmap picture", "Metafile picture"}));
   EXPECT_EQ(Form.Codes(), (std::vector<int>{1, 2, 7, 3, 4, 5, 6}));
   Form.PreparePasteSpecial("Ours", TDataObject{}, true);
   EXPECT_TRUE(Form.lst->Items.empty());

@@ -13,8 +13,8 @@
 
 #include "commands/scripted_dialog_runner.h"
 #include "import/html_importer.h"
-#include "platform/base/random.h"
 #include "import/rtf_picture_data.h"
+#include "platform/base/random.h"
 #include "platform/graphics/graphic.h"
 #include "tests/commands/command_test_doc.h"
 #include "tests/support/run_tool.h"
@@ -93,10 +93,17 @@ TEST_F(FileActionsTest, FiltersKeepTheirOrderAndTextsAndMapBack) {
   };
   const TCase Cases[] = {
       {true, 63, false, "", RVF + "|" + RTF + "|" + Auto + "|" + Ansi + "|" + Uni, {0, 1, 4, 2, 3}},
-      {true, 255, true, Custom, RVF + "|" + RTF + "|" + Auto + "|" + Ansi + "|" + Uni + "|" + Html + "|" + Custom,
+      {true,
+       255,
+       true,
+       Custom,
+       RVF + "|" + RTF + "|" + Auto + "|" + Ansi + "|" + Uni + "|" + Html + "|" + Custom,
        {0, 1, 4, 2, 3, 6, -1, -2}},
       {true, FileFilterBit(ffiHTML), false, "", "", {}},
-      {false, 255, false, "",
+      {false,
+       255,
+       false,
+       "",
        RVF + "|" + RTF + "|" + Ansi + "|" + Uni + "|HTML (*.htm;*.html)|*.htm;*.html|" +
            "HTML - Simplified (*.htm;*.html)|*.htm;*.html",
        {0, 1, 2, 3, 5, 6}},
@@ -106,8 +113,10 @@ TEST_F(FileActionsTest, FiltersKeepTheirOrderAndTextsAndMapBack) {
     RVASettings().RVHTMLImporter.Set(C.WithImporter ? &Importer : nullptr);
     std::vector<int> Formats;
     std::string Filter = "stale";
-    if (C.Import) BuildImportFilter(C.Set, Formats, RVASettings().RVFFilter, Filter, nullptr, C.Custom);
-    else BuildExportFilter(C.Set, Formats, RVASettings().RVFFilter, Filter, nullptr, C.Custom);
+    if (C.Import)
+      BuildImportFilter(C.Set, Formats, RVASettings().RVFFilter, Filter, nullptr, C.Custom);
+    else
+      BuildExportFilter(C.Set, Formats, RVASettings().RVFFilter, Filter, nullptr, C.Custom);
     EXPECT_EQ(Filter, C.Filter);
     EXPECT_EQ(Formats, C.Formats);
   }
@@ -172,8 +181,8 @@ TEST_F(FileActionsTest, FormatsThatLoseFeaturesAskBeforeSaving) {
     const char* Name;
     bool Asks;
   };
-  for (const TCase& K : {TCase{2, "r.rtf", true}, TCase{3, "t.txt", true}, TCase{4, "u.txt", true},
-                         TCase{1, "v.rvf", false}}) {
+  for (const TCase& K :
+       {TCase{2, "r.rtf", true}, TCase{3, "t.txt", true}, TCase{4, "u.txt", true}, TCase{1, "v.rvf", false}}) {
     Runner.PushFile(P(K.Name), K.FilterLine);
     if (K.Asks) Runner.PushMessage(mrNo);  // refused: nothing written
     SaveAs->Execute(C.Doc.get());
@@ -278,11 +287,15 @@ TEST_F(FileActionsTest, AFailedSaveShowsTheErrorAndKeepsTheEarlierFile) {
   // A read-only folder; root writes there anyway, so for root the folder goes (the file with it
   // kept aside) and the save has nowhere to write.
   const bool Root = ::geteuid() == 0;
-  if (Root) fs::rename(Dir / "sub", Dir / "aside");
-  else fs::permissions(Dir / "sub", fs::perms::owner_read | fs::perms::owner_exec);
+  if (Root)
+    fs::rename(Dir / "sub", Dir / "aside");
+  else
+    fs::permissions(Dir / "sub", fs::perms::owner_read | fs::perms::owner_exec);
   Save->Execute(C.Doc.get());
-  if (Root) fs::rename(Dir / "aside", Dir / "sub");
-  else fs::permissions(Dir / "sub", fs::perms::owner_all);
+  if (Root)
+    fs::rename(Dir / "aside", Dir / "sub");
+  else
+    fs::permissions(Dir / "sub", fs::perms::owner_all);
   EXPECT_EQ(Runner.Messages().back().rfind("Error saving file.", 0), 0u);
   EXPECT_EQ(ReadFile(P("sub/kept.rvf")), Before);
   EXPECT_FALSE(Save->Documents(0).HasFile);

@@ -39,11 +39,16 @@ TEST(FontSizeSteps, TheTableOfSteps) {
   const auto GrowOne = [](int32_t S) { return GrowFontSizeOnePoint(S, 100); };
   const auto ShrinkOne = [](int32_t S) { return ShrinkFontSizeOnePoint(S, 1); };
   const std::vector<TCase> Cases = {
-      {"shrink 10", Shrink, 10, 9},   {"shrink 1 (0 becomes 1)", Shrink, 1, 1},
-      {"shrink 5 (4.5 to even)", Shrink, 5, 4}, {"shrink 15 (13.5 to even)", Shrink, 15, 14},
-      {"grow 10", Grow, 10, 11},      {"grow 3 (no change: one more)", Grow, 3, 4},
-      {"grow 95 (capped)", Grow, 95, 100}, {"grow one point at 100", GrowOne, 100, 100},
-      {"grow one point", GrowOne, 12, 13}, {"shrink one point at 1", ShrinkOne, 1, 1},
+      {"shrink 10", Shrink, 10, 9},
+      {"shrink 1 (0 becomes 1)", Shrink, 1, 1},
+      {"shrink 5 (4.5 to even)", Shrink, 5, 4},
+      {"shrink 15 (13.5 to even)", Shrink, 15, 14},
+      {"grow 10", Grow, 10, 11},
+      {"grow 3 (no change: one more)", Grow, 3, 4},
+      {"grow 95 (capped)", Grow, 95, 100},
+      {"grow one point at 100", GrowOne, 100, 100},
+      {"grow one point", GrowOne, 12, 13},
+      {"shrink one point at 1", ShrinkOne, 1, 1},
       {"shrink one point", ShrinkOne, 12, 11},
   };
   for (const TCase& C : Cases) EXPECT_EQ(C.Step(C.Size), C.Expected) << C.Name;
@@ -93,8 +98,10 @@ TEST_F(TFormatActionTest, TogglesAreCheckedByTheCaretStyleAndTurnTheSelectionOnA
     std::function<bool(const TFontInfo&)> Has;
   };
   std::vector<TCase> Cases;
-  Cases.push_back({"bold", std::make_unique<TrvActionFontBold>(), [](const TFontInfo& S) { return S.Style.Contains(fsBold); }});
-  Cases.push_back({"italic", std::make_unique<TrvActionFontItalic>(), [](const TFontInfo& S) { return S.Style.Contains(fsItalic); }});
+  Cases.push_back(
+      {"bold", std::make_unique<TrvActionFontBold>(), [](const TFontInfo& S) { return S.Style.Contains(fsBold); }});
+  Cases.push_back({"italic", std::make_unique<TrvActionFontItalic>(),
+                   [](const TFontInfo& S) { return S.Style.Contains(fsItalic); }});
   Cases.push_back({"underline", std::make_unique<TrvActionFontUnderline>(),
                    [](const TFontInfo& S) { return S.Style.Contains(fsUnderline); }});
   Cases.push_back({"strike out", std::make_unique<TrvActionFontStrikeout>(),
@@ -298,9 +305,10 @@ TEST_F(TFormatActionTest, AlignmentsDirectionsLineSpacingAndWordWrap) {
 
 TEST_F(TFormatActionTest, EveryFormattingCommandIsRegisteredByClassName) {
   RegisterStandardActions();
-  for (const char* Name : {"TrvActionFontBold", "TrvActionFontEx", "TrvActionFontShrinkOnePoint", "TrvActionAlignJustify",
-                           "TrvActionParagraph", "TrvActionParaBorder", "TrvActionIndentDec", "TrvActionFontColor",
-                           "TrvActionFillColor", "TrvActionParaColorAndPadding", "TrvActionColor"}) {
+  for (const char* Name :
+       {"TrvActionFontBold", "TrvActionFontEx", "TrvActionFontShrinkOnePoint", "TrvActionAlignJustify",
+        "TrvActionParagraph", "TrvActionParaBorder", "TrvActionIndentDec", "TrvActionFontColor", "TrvActionFillColor",
+        "TrvActionParaColorAndPadding", "TrvActionColor"}) {
     std::unique_ptr<TrvCustomAction> A = CreateActionByClassName(Name);
     ASSERT_TRUE(A) << Name;
     EXPECT_EQ(A->ClassName(), Name);

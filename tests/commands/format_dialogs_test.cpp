@@ -4,20 +4,18 @@
 // colour commands (hints, hover backgrounds, padding, the document background, cells, popup).
 #include <gtest/gtest.h>
 
-#include <utility>
-
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "commands/border_dialogs.h"
 #include "commands/color_actions.h"
 #include "commands/control_panel.h"
-#include "commands/hyperlink_dialogs.h"
-#include "commands/item_dialogs.h"
 #include "commands/fill_color_dialog.h"
 #include "commands/font_dialog.h"
-#include "platform/fonts/font_lists.h"
 #include "commands/four_sides_dialog.h"
+#include "commands/hyperlink_dialogs.h"
+#include "commands/item_dialogs.h"
 #include "commands/language_registry.h"
 #include "commands/para_actions.h"
 #include "commands/para_dialog.h"
@@ -26,6 +24,7 @@
 #include "editing/rv_undo_group_types.h"
 #include "platform/base/code_pages.h"
 #include "platform/base/scope_guard.h"
+#include "platform/fonts/font_lists.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/raster_canvas.h"
@@ -429,9 +428,9 @@ TEST_F(TFormatDialogTest, ColourCombosTakeTheCommandSettingsColourDialog) {
   TfrmRVFont Font;
   Font.ColorDialog = &Dialog;
   Font.FormActivate();
-  for (const TRVDlgControl* C : {Border.cmbColor, Item.cmbColor, Item.cmbBreakColor, Item.cmbTableColor,
-                                 Item.cmbCellColor, Link.cmbText, Link.cmbTextBack, Link.cmbHoverText,
-                                 Link.cmbHoverTextBack, Font.cmbColor})
+  for (const TRVDlgControl* C :
+       {Border.cmbColor, Item.cmbColor, Item.cmbBreakColor, Item.cmbTableColor, Item.cmbCellColor, Link.cmbText,
+        Link.cmbTextBack, Link.cmbHoverText, Link.cmbHoverTextBack, Font.cmbColor})
     EXPECT_EQ(C->ColorDialog, &Dialog) << C->Name;
 }
 
@@ -488,12 +487,18 @@ TEST_F(TFormatDialogTest, FillColorPreselectsItsTargetAndAppliesThere) {
     int Preselected;
   };
   const std::vector<TCase> Cases = {
-      {"caret in text", [](TCommandDoc& D, TRVTableItemInfo&) { D.D().SetSelectionBounds(0, 2, 0, 2); },
-       {"text", "paragraph"}, 1},
-      {"selected text", [](TCommandDoc& D, TRVTableItemInfo&) { D.D().SetSelectionBounds(0, 2, 0, 4); },
-       {"text", "paragraph"}, 0},
-      {"selected cells", [](TCommandDoc&, TRVTableItemInfo& T) { T.Select(0, 0, 0, 1); },
-       {"text", "paragraph", "cell", "table"}, 2},
+      {"caret in text",
+       [](TCommandDoc& D, TRVTableItemInfo&) { D.D().SetSelectionBounds(0, 2, 0, 2); },
+       {"text", "paragraph"},
+       1},
+      {"selected text",
+       [](TCommandDoc& D, TRVTableItemInfo&) { D.D().SetSelectionBounds(0, 2, 0, 4); },
+       {"text", "paragraph"},
+       0},
+      {"selected cells",
+       [](TCommandDoc&, TRVTableItemInfo& T) { T.Select(0, 0, 0, 1); },
+       {"text", "paragraph", "cell", "table"},
+       2},
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Name);

@@ -9,12 +9,12 @@
 #include <fstream>
 
 #include "commands/hyperlink_dialogs.h"
-#include "commands/symbol_dialog.h"
-#include "platform/graphics/bitmap.h"
 #include "commands/scripted_dialog_runner.h"
+#include "commands/symbol_dialog.h"
 #include "import/html_importer.h"
 #include "model/rv_types.h"
 #include "platform/base/streams.h"
+#include "platform/graphics/bitmap.h"
 #include "tests/commands/command_test_doc.h"
 
 namespace quillamy::test {
@@ -215,8 +215,8 @@ TEST_F(InsertActionsTest, HyperlinkTargetOfBlanksKeepsOKDisabled) {
   const struct {
     const char* Target;
     bool Ok;
-  } Cases[] = {{"", false}, {"  ", false}, {"\t", false}, {"\r\n", false}, {" \t\r\n ", false},
-               {"x", true}, {"\tx\n", true}, {" a b ", true}};
+  } Cases[] = {{"", false},         {"  ", false}, {"\t", false},   {"\r\n", false},
+               {" \t\r\n ", false}, {"x", true},   {"\tx\n", true}, {" a b ", true}};
   for (const auto& C : Cases) {
     TfrmRVHyp Form;
     Form.CtlSetText(*Form.txtText, "site");
@@ -297,9 +297,9 @@ TEST_F(InsertActionsTest, SymbolsGoInWithAStyleMadeOnceAndReused) {
   EXPECT_EQ(C.Doc->GetCurTextStyleNo(), 0);
   // Offered again and reused.
   Runner.PushForm([](TfrmRVBase& F) {
-    EXPECT_EQ(TfrmRVInsertSymbol::CellCode(static_cast<TfrmRVInsertSymbol&>(F).Col,
-                                           static_cast<TfrmRVInsertSymbol&>(F).Row),
-              183);
+    EXPECT_EQ(
+        TfrmRVInsertSymbol::CellCode(static_cast<TfrmRVInsertSymbol&>(F).Col, static_cast<TfrmRVInsertSymbol&>(F).Row),
+        183);
     return mrOk;
   });
   Symbol.Execute(C.Doc.get());

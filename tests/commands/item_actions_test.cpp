@@ -2,6 +2,8 @@
 // shift, spacing, alternative text, transparency, a line's colour and width) as one undo group
 // that Undo gives back exactly, and the background dialog (colour, a picture, the margins
 // event, the change notification, a file that is no picture).
+#include "commands/item_actions.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,7 +14,6 @@
 
 #include "commands/color_dialog.h"
 #include "commands/control_panel.h"
-#include "commands/item_actions.h"
 #include "commands/item_dialogs.h"
 #include "commands/scripted_dialog_runner.h"
 #include "editing/rv_undo_group_types.h"
@@ -59,7 +60,7 @@ TEST_F(TItemActionTest, PictureSizesInPercentRoundHalvesToEven) {
     const int Groups = Doc.D().UndoList->Count();
     TrvActionItemProperties A;
     Run.R.PushForm("TfrmRVItemProp", {"cmbWType=#0", std::string("seWidth=") + C.Width, "cmbVShiftType=#1",
-                                       "seVShift=4", "seSpacing=7", "txtAlt=A picture", "cbTransp=1"});
+                                      "seVShift=4", "seSpacing=7", "txtAlt=A picture", "cbTransp=1"});
     ASSERT_TRUE(A.Execute(Doc.Doc.get()));
     EXPECT_EQ(Doc.Pic().ImageWidth, C.Stored) << C.Width;
     EXPECT_EQ(Doc.Pic().ImageHeight, 0) << "an undetermined height stays natural";

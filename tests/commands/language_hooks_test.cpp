@@ -17,9 +17,9 @@ TEST_F(LanguageHooks, RulerTakesItsHintsFromTheCurrentLanguage) {
   SwitchLanguage("German");
   LocalizeRulerTexts(R);
   const std::vector<std::pair<const std::string*, int>> Cases = {
-      {&R.HintColumnMove, 614}, {&R.HintIndentFirst, 616}, {&R.HintIndentLeft, 617}, {&R.HintIndentHanging, 618},
-      {&R.HintIndentRight, 619}, {&R.HintTabLeft, 620},    {&R.HintTabCenter, 622},  {&R.HintTabRight, 621},
-      {&R.MenuTabLeft, 620},     {&R.MenuTabCenter, 622},  {&R.MenuTabRight, 621}};
+      {&R.HintColumnMove, 614},  {&R.HintIndentFirst, 616}, {&R.HintIndentLeft, 617}, {&R.HintIndentHanging, 618},
+      {&R.HintIndentRight, 619}, {&R.HintTabLeft, 620},     {&R.HintTabCenter, 622},  {&R.HintTabRight, 621},
+      {&R.MenuTabLeft, 620},     {&R.MenuTabCenter, 622},   {&R.MenuTabRight, 621}};
   for (const auto& [Field, Id] : Cases) EXPECT_EQ(*Field, GermanMessages[Id]) << Id;
   EXPECT_EQ(R.HintTabDecimal, "own decimal");
   EXPECT_EQ(R.MenuTabWordBar, "own bar");

@@ -20,10 +20,16 @@ TEST_F(LanguageRegistry, StartUpMakesEnglishCurrentAndListsTheNineteenInOrder) {
   TStringList L;
   L.Add("left over");
   ListLanguages(L);
-  const std::vector<std::string> Expected = {
-      "Hungarian", "Chinese (Simplified)", "Byelorussian", "Turkish", "Ukrainian", "Spanish", "Lithuanian",
-      "Persian", "Slovak", "Dutch (NL)", "Czech", "Portuguese (Brazilian)", "Francais", "Italian", "German",
-      "Norsk (Bokm\xE5l)", "Svenska", "Russian", "English (US)"};
+  const std::vector<std::string> Expected = {"Hungarian",    "Chinese (Simplified)",
+                                             "Byelorussian", "Turkish",
+                                             "Ukrainian",    "Spanish",
+                                             "Lithuanian",   "Persian",
+                                             "Slovak",       "Dutch (NL)",
+                                             "Czech",        "Portuguese (Brazilian)",
+                                             "Francais",     "Italian",
+                                             "German",       "Norsk (Bokm\xE5l)",
+                                             "Svenska",      "Russian",
+                                             "English (US)"};
   ASSERT_EQ(L.Count(), 19);
   for (int i = 0; i < L.Count(); ++i) EXPECT_EQ(L.Strings(i), Expected[i]) << i;
 }
@@ -62,12 +68,15 @@ TEST_F(LanguageRegistry, EnglishInLowerCaseIsNotEnglish) {
 
 TEST_F(LanguageRegistry, CharsetsAndCodePagesOfTheLanguages) {
   const std::vector<std::tuple<std::string, int, unsigned>> Cases = {
-      {"Hungarian", 0, 1250},   {"Chinese (Simplified)", 134, 936}, {"Byelorussian", 204, 1251},
-      {"Turkish", 162, 1254},   {"Ukrainian", 204, 1251},           {"Spanish", 0, 1252},
-      {"Lithuanian", 186, 1257}, {"Persian", 178, 1256},            {"Slovak", 238, 1250},
-      {"Dutch (NL)", 0, 1252},  {"Czech", 238, 1250},               {"Portuguese (Brazilian)", 0, 1252},
-      {"Francais", 0, 1252},    {"Italian", 0, 1252},               {"German", 0, 1252},
-      {"Norsk (Bokm\xE5l)", 0, 1252}, {"Svenska", 0, 1252},         {"Russian", 204, 1251},
+      {"Hungarian", 0, 1250},      {"Chinese (Simplified)", 134, 936},
+      {"Byelorussian", 204, 1251}, {"Turkish", 162, 1254},
+      {"Ukrainian", 204, 1251},    {"Spanish", 0, 1252},
+      {"Lithuanian", 186, 1257},   {"Persian", 178, 1256},
+      {"Slovak", 238, 1250},       {"Dutch (NL)", 0, 1252},
+      {"Czech", 238, 1250},        {"Portuguese (Brazilian)", 0, 1252},
+      {"Francais", 0, 1252},       {"Italian", 0, 1252},
+      {"German", 0, 1252},         {"Norsk (Bokm\xE5l)", 0, 1252},
+      {"Svenska", 0, 1252},        {"Russian", 204, 1251},
       {"English (US)", 0, 1252}};
   for (const auto& [Name, Charset, CodePage] : Cases) {
     SwitchLanguage(Name);

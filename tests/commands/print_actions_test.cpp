@@ -9,15 +9,15 @@
 #include <vector>
 
 #include "commands/scripted_dialog_runner.h"
-#include "layout/rv_print.h"
-#include "platform/graphics/canvas.h"
 #include "layout/rv_preview_dialog.h"
+#include "layout/rv_print.h"
 #include "layout/rv_print_preview.h"
+#include "platform/base/scope_guard.h"
+#include "platform/base/unicode_strings.h"
+#include "platform/graphics/canvas.h"
 #include "platform/graphics/emf_reader.h"
 #include "platform/graphics/metafile_canvas.h"
 #include "platform/graphics/raster_canvas.h"
-#include "platform/base/scope_guard.h"
-#include "platform/base/unicode_strings.h"
 #include "platform/host/headless_window_host.h"
 #include "platform/host/message_beep.h"
 #include "platform/host/recording_printer.h"
@@ -95,9 +95,10 @@ TEST_F(PrintActionsTest, MacrosExpand) {
     const char* Out;
   };
   const TCase Cases[] = {
-      {"- &p -", 1, 1, "- 1 -"},      {"Page &p of &P", 2, 1, "Page 2 of 3"}, {"&&p", 1, 1, "&p"},
-      {"&x", 1, 1, "&x"},            {"- &p -", 1, 5, "- 5 -"},              {"end&", 1, 1, "end&"},
-      {"&p&P!", 3, 0, "23!"},         {"a&&&p", 2, 1, "a&2"},
+      {"- &p -", 1, 1, "- 1 -"}, {"Page &p of &P", 2, 1, "Page 2 of 3"},
+      {"&&p", 1, 1, "&p"},       {"&x", 1, 1, "&x"},
+      {"- &p -", 1, 5, "- 5 -"}, {"end&", 1, 1, "end&"},
+      {"&p&P!", 3, 0, "23!"},    {"a&&&p", 2, 1, "a&2"},
   };
   for (const TCase& K : Cases) EXPECT_EQ(ExpandMacros(K.Text, K.PageNo, 3, K.First), K.Out) << K.Text;
   // Date and time in the locale's short forms: something, and no macro left.
@@ -327,9 +328,9 @@ TEST_F(PrintActionsTest, PageSetupRoundTrip) {
   TrvActionPageSetup Command;
   int Changes = 0;
   Command.OnChange = [&](TObject*) { ++Changes; };
-  Runner.PushForm("TfrmRVPageSetup", {"seLeft=12", "cbMirrorMargins=1", "rgOrientation=#1", "cmbSize=Letter",
-                                      "cmbSource=Manual", "txtHText=Page &p", "rbHLeft=1", "cbHOnFirstPage=0",
-                                      "txtFText=&d", "rbFRight=1", "seStartFrom=5"});
+  Runner.PushForm("TfrmRVPageSetup",
+                  {"seLeft=12", "cbMirrorMargins=1", "rgOrientation=#1", "cmbSize=Letter", "cmbSource=Manual",
+                   "txtHText=Page &p", "rbHLeft=1", "cbHOnFirstPage=0", "txtFText=&d", "rbFRight=1", "seStartFrom=5"});
   Command.Execute(nullptr);
   EXPECT_EQ(Changes, 1);
   EXPECT_EQ(Print.LeftMarginMM, 12);

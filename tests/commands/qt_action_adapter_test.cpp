@@ -1,6 +1,8 @@
 // The commands' toolkit actions on Qt's offscreen platform: captions, tooltips and status tips
 // follow the command language; enabled and checked states follow the focus from one editor to
 // another after the idle update.
+#include "commands/qt/qt_action_adapter.h"
+
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -8,19 +10,17 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QWidget>
-
 #include <algorithm>
 #include <memory>
 #include <tuple>
 
 #include "commands/action.h"
-#include "commands/qt/qt_action_adapter.h"
 #include "commands/qt/qt_language_text.h"
 #include "editing/rv_editor.h"
 #include "platform/qt/qt_window_host.h"
 #include "tests/commands/command_test_doc.h"
-#include "tests/support/qt_test_app.h"
 #include "tests/layout/layout_test_doc.h"
+#include "tests/support/qt_test_app.h"
 
 namespace quillamy::test {
 namespace {
@@ -60,7 +60,8 @@ TEST_F(TQtActionAdapterTest, CaptionsAndHintsFollowTheLanguage) {
   // Russian texts are in code page 1251: the action shows them as Unicode.
   EXPECT_EQ(Action->text(), LanguageToQString(LanguageMessage(36)));
   const QString Text = Action->text();
-  EXPECT_TRUE(std::any_of(Text.begin(), Text.end(), [](QChar C) { return C.unicode() >= 0x0400 && C.unicode() < 0x0500; }));
+  EXPECT_TRUE(
+      std::any_of(Text.begin(), Text.end(), [](QChar C) { return C.unicode() >= 0x0400 && C.unicode() < 0x0500; }));
 }
 
 TEST_F(TQtActionAdapterTest, EnabledAndCheckedFollowTheFocusAfterTheIdleUpdate) {

@@ -2,19 +2,20 @@
 // reaches the widget, a user's change reaches the record, the record's handlers run and the
 // widgets follow what the handlers changed; undetermined states show empty and stay so until
 // the user chooses.
+#include "platform/qt/qt_dialog_controls.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QComboBox>
 #include <QFontInfo>
 #include <QKeyEvent>
-#include <QLineEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QRadioButton>
 #include <QToolButton>
-
 #include <algorithm>
 
 #include "commands/color_palette.h"
@@ -24,7 +25,6 @@
 #include "commands/qt/qt_dialog_view.h"
 #include "platform/fonts/font_lists.h"
 #include "platform/graphics/canvas.h"
-#include "platform/qt/qt_dialog_controls.h"
 #include "tests/commands/command_test_doc.h"
 #include "tests/support/qt_test_app.h"
 
@@ -88,8 +88,8 @@ void Click(QWidget& W, QPoint P) {
   QMouseEvent Press(QEvent::MouseButtonPress, QPointF(P), W.mapToGlobal(QPointF(P)), Qt::LeftButton, Qt::LeftButton,
                     Qt::NoModifier);
   QCoreApplication::sendEvent(&W, &Press);
-  QMouseEvent Release(QEvent::MouseButtonRelease, QPointF(P), W.mapToGlobal(QPointF(P)), Qt::LeftButton,
-                      Qt::NoButton, Qt::NoModifier);
+  QMouseEvent Release(QEvent::MouseButtonRelease, QPointF(P), W.mapToGlobal(QPointF(P)), Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
   QCoreApplication::sendEvent(&W, &Release);
 }
 
@@ -493,8 +493,8 @@ TEST_F(TQtDialogControlsTest, AnOwnerDrawnListShowsTheChosenItemsPictureWhenClos
 }
 
 void DoubleClick(QWidget& W, QPoint At) {
-  for (const QEvent::Type Type :
-       {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease}) {
+  for (const QEvent::Type Type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                                  QEvent::MouseButtonRelease}) {
     QMouseEvent E(Type, At, W.mapToGlobal(At), Qt::LeftButton,
                   Type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&W, &E);

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QTabWidget>
 #include <QMouseEvent>
+#include <QTabWidget>
 #include <QToolButton>
 
 #include "commands/border_dialogs.h"

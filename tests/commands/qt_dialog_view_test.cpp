@@ -1,44 +1,44 @@
 // The dialog view and the colour popup window on Qt's offscreen platform: the view writes the
 // answers back into the model's records when a button ends it; the popup answers its caller
 // once and deletes itself when it closes, however it closes.
+#include "commands/qt/qt_dialog_view.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QFontComboBox>
-#include <QScrollBar>
-#include <QTimer>
-#include <QWheelEvent>
-#include <QCheckBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTimer>
 #include <QToolButton>
-
+#include <QWheelEvent>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "commands/color_popup.h"
 #include "commands/border_dialogs.h"
 #include "commands/color_dialog.h"
+#include "commands/color_popup.h"
 #include "commands/print_actions.h"
 #include "commands/qt/qt_color_controls.h"
-#include "commands/qt/qt_dialog_view.h"
 #include "commands/scripted_dialog_runner.h"
 #include "commands/symbol_dialog.h"
 #include "commands/text_actions.h"
 #include "model/rv_font_info.h"
-#include "platform/graphics/font.h"
-#include "platform/qt/qt_dialog_controls.h"
-#include "platform/host/window_host.h"
 #include "platform/graphics/canvas.h"
+#include "platform/graphics/font.h"
 #include "platform/host/message_beep.h"
+#include "platform/host/window_host.h"
+#include "platform/qt/qt_dialog_controls.h"
 #include "tests/commands/command_test_doc.h"
 #include "tests/support/qt_list_drag.h"
 #include "tests/support/qt_test_app.h"
@@ -234,8 +234,8 @@ TEST_F(TQtDialogViewTest, ListEntriesAreDraggedBetweenListsAndShowPictures) {
     Form.ClientWidth = 300;
     Form.ClientHeight = 200;
     for (const char* Name : {"lstFrom", "lstTo"}) {
-      TRVDlgControl& L = Form.AddControl(ckListBox, Name, nullptr,
-                                         Name[3] == 'F' ? TRect{5, 5, 145, 195} : TRect{155, 5, 295, 195});
+      TRVDlgControl& L =
+          Form.AddControl(ckListBox, Name, nullptr, Name[3] == 'F' ? TRect{5, 5, 145, 195} : TRect{155, 5, 295, 195});
       L.Items = {"one", "two", "three"};
       L.DragItems = true;
       L.OnItemDrop = [&Form, &L, &Drops](const std::string& Source, int Index) {
@@ -385,8 +385,9 @@ TEST_F(TQtDialogViewTest, TheSymbolGridIsClickedScrolledAndReachedByKeys) {
     int Key;
     int Code;
   };
-  for (const TCase& C : {TCase{Qt::Key_Right, 92}, TCase{Qt::Key_Down, 120}, TCase{Qt::Key_Left, 119},
-                         TCase{Qt::Key_Up, 91}, TCase{Qt::Key_End, 32 + 2 * 28 + 27}, TCase{Qt::Key_Home, 32 + 2 * 28}}) {
+  for (const TCase& C :
+       {TCase{Qt::Key_Right, 92}, TCase{Qt::Key_Down, 120}, TCase{Qt::Key_Left, 119}, TCase{Qt::Key_Up, 91},
+        TCase{Qt::Key_End, 32 + 2 * 28 + 27}, TCase{Qt::Key_Home, 32 + 2 * 28}}) {
     Key(*Grid, C.Key);
     EXPECT_EQ(TfrmRVInsertSymbol::CellCode(Form.Col, Form.Row), C.Code) << C.Key;
   }
@@ -402,7 +403,7 @@ TEST_F(TQtDialogViewTest, TheSymbolGridIsClickedScrolledAndReachedByKeys) {
   QtSettle();
   EXPECT_EQ(Form.TopRow, 1000);
   EXPECT_EQ(TfrmRVInsertSymbol::CellCode(Form.Col, Form.Row), Focused);  // scrolling keeps the focus
-  EXPECT_FALSE(Form.ZoomPanel->Visible);                                   // which is out of sight
+  EXPECT_FALSE(Form.ZoomPanel->Visible);                                 // which is out of sight
   QWheelEvent Wheel(QPointF(5, 5), Grid->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120), Qt::NoButton,
                     Qt::NoModifier, Qt::NoScrollPhase, false);
   QApplication::sendEvent(Grid, &Wheel);

@@ -109,8 +109,10 @@ TEST(QtPrinterHost, NoPrintServerGivesNoSources) {
     EXPECT_TRUE(S.Keywords.empty()) << Queue;
     EXPECT_EQ(S.Default, -1) << Queue;
   }
-  if (Saved) ::setenv("CUPS_SERVER", Restore.c_str(), 1);
-  else ::unsetenv("CUPS_SERVER");
+  if (Saved)
+    ::setenv("CUPS_SERVER", Restore.c_str(), 1);
+  else
+    ::unsetenv("CUPS_SERVER");
 }
 
 // The desktop's runner shows Qt's print dialog over the process-wide host's printer; without a
@@ -152,8 +154,10 @@ TEST(QtPrinterHost, RunnerPrintDialogUsesTheHostPrinter) {
       ++Shown;
       MaxPage = D->maxPage();
       if (D->printer() != &Printer) MaxPage = -1;
-      if (K.Accept) D->accept();
-      else D->reject();
+      if (K.Accept)
+        D->accept();
+      else
+        D->reject();
     });
     TRVPrintDialog Choice = Request;
     EXPECT_EQ(Runner.ExecutePrintDialog(Choice), K.Result);

@@ -2,6 +2,8 @@
 // millimetres where the PDF export reads the margins), indents and tabs through a paragraph
 // style conversion, the table columns of the edited row, column drags with undo, the guide
 // line while an item is dragged, and the checks before anything is written.
+#include "commands/rv_ruler.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,7 +14,6 @@
 
 #include "commands/language_hooks.h"
 #include "commands/language_registry.h"
-#include "commands/rv_ruler.h"
 #include "editing/rv_undo_group_types.h"
 #include "editing/rv_undo_list.h"
 #include "platform/base/exceptions.h"
@@ -200,8 +201,7 @@ TEST_F(TRulerTest, TheBindingsEdgeCases) {
          const std::string Before = R.Doc.Doc->RVF();
          const int Groups = R.Doc.D().UndoList->Count();
          const int32_t X = R.Ruler.ValueToX(R.Ruler.TableEditor.ColumnBorder(0));
-         const int64_t W =
-             std::llround(R.Ruler.TableEditor.TableWidth * R.Ruler.Factor()) + 2 * int64_t(T.BorderWidth);
+         const int64_t W = std::llround(R.Ruler.TableEditor.TableWidth * R.Ruler.Factor()) + 2 * int64_t(T.BorderWidth);
          const int64_t DocWidth = R.Doc.Doc->RVData()->DocumentWidth;
          const int32_t Col0 = T.GetCell(0, 0)->BestWidth;
          R.Drag(X, 12, X + 30, 12);
@@ -368,10 +368,12 @@ TEST_F(TRulerTest, RepaintsOnlyWhenWhatItShowsChanges) {
       {"down into the indented paragraph", [&] { R.EditorHost.PressKey(VK_DOWN); }, true},
       {"back up", [&] { R.EditorHost.PressKey(VK_UP); }, true},
       {"the same margins again", [&] { R.Ruler.UpdateMargins(); }, false},
-      {"another left margin", [&] {
+      {"another left margin",
+       [&] {
          R.Doc.Doc->LeftMargin += 10;
          R.Ruler.UpdateMargins();
-       }, true},
+       },
+       true},
   };
   for (const TCase& C : Cases) {
     R.RulerHost.Update();

@@ -1,6 +1,8 @@
 // Find, find next, replace and the linear positions they put the caret back with: the wrap
 // rules of each search scope with scripted answers, no wrap inside a cell editor, the counts,
 // a Replace All that never replaces its own replacements, and undo back to the same document.
+#include "commands/search_actions.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,13 +11,12 @@
 #include "commands/control_panel.h"
 #include "commands/linear_position.h"
 #include "commands/scripted_dialog_runner.h"
-#include "commands/search_actions.h"
 #include "commands/search_dialogs.h"
-#include "platform/base/unicode_strings.h"
 #include "editing/rv_undo_group_types.h"
+#include "platform/base/unicode_strings.h"
+#include "platform/host/headless_window_host.h"
 #include "tables/rv_table_cell.h"
 #include "tables/rv_table_inplace_edit.h"
-#include "platform/host/headless_window_host.h"
 #include "tests/commands/command_test_doc.h"
 
 namespace quillamy::test {
@@ -51,7 +52,8 @@ TEST_F(TSearchTest, FindOptionsBits) {
   struct {
     TRVFindOptions In;
     uint8_t Out;
-  } Cases[] = {{0, 0}, {frMatchCase, 1}, {frDown, 2}, {frWholeWord, 4}, {frDown | frMatchCase | frWholeWord | frReplace, 7}};
+  } Cases[] = {
+      {0, 0}, {frMatchCase, 1}, {frDown, 2}, {frWholeWord, 4}, {frDown | frMatchCase | frWholeWord | frReplace, 7}};
   for (const auto& C : Cases) EXPECT_EQ(FindOptionsToSearchOptions(C.In), C.Out) << C.In;
 }
 
@@ -216,7 +218,12 @@ TEST_F(TSearchTest, ReplaceAllReplacesEachMatchOnceAndUndoesBack) {
       {"global", rvssGlobal, 1, {}, "cats|cats dogs|cats", {"3 strings replaced."}},
       {"from cursor", rvssFromCursor, 1, {}, "cat|cats dogs|cats", {"2 strings replaced."}},
       // The count goes on over the second pass, which stops where the first began.
-      {"ask, yes", rvssAskUser, 1, {mrYes}, "cats|cats dogs|cats", {"2 strings replaced.\r" + Ask, "3 strings replaced."}},
+      {"ask, yes",
+       rvssAskUser,
+       1,
+       {mrYes},
+       "cats|cats dogs|cats",
+       {"2 strings replaced.\r" + Ask, "3 strings replaced."}},
       {"ask, no", rvssAskUser, 1, {mrNo}, "cat|cats dogs|cats", {"2 strings replaced.\r" + Ask}},
       {"ask from the start", rvssAskUser, 0, {}, "cats|cats dogs|cats", {"3 strings replaced."}},
   };
@@ -275,7 +282,9 @@ TEST_F(TSearchTest, ReplaceOneReplacesTheSelectedMatchAndFindsTheNext) {
   Caret(Doc, 0, 1);
   TrvActionReplace Replace;
   std::vector<std::string> Replacing;
-  Replace.OnReplacing = [&](TObject*, TCustomViruZoviEdit*, const std::string& NewText) { Replacing.push_back(NewText); };
+  Replace.OnReplacing = [&](TObject*, TCustomViruZoviEdit*, const std::string& NewText) {
+    Replacing.push_back(NewText);
+  };
   Replace.Execute(Doc.Doc.get());
   Replace.Dialog()->SetFindText("cat");
   Replace.Dialog()->SetReplaceText("dog");
@@ -303,7 +312,9 @@ TEST_F(TSearchTest, TheUsersTextIsFoundAndPutInWhateverTheInterfaceLanguage) {
   RVASettings().SearchScope = rvssGlobal;
   std::vector<std::string> Replacing;
   TrvActionReplace Replace;
-  Replace.OnReplacing = [&](TObject*, TCustomViruZoviEdit*, const std::string& NewText) { Replacing.push_back(NewText); };
+  Replace.OnReplacing = [&](TObject*, TCustomViruZoviEdit*, const std::string& NewText) {
+    Replacing.push_back(NewText);
+  };
   ASSERT_TRUE(Replace.Execute(Doc.Doc.get()));
   Replace.Dialog()->SetFindText("кот");
   Replace.Dialog()->SetReplaceText("пёс");

@@ -4,6 +4,8 @@
 // custom dictionary; the thesaurus replaces the word at the caret of the innermost editor;
 // both commands are disabled with a block of cells selected. The dialogs' texts follow the
 // command language.
+#include "commands/spell_actions.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -14,7 +16,6 @@
 #include "commands/control_panel.h"
 #include "commands/language_hooks.h"
 #include "commands/scripted_dialog_runner.h"
-#include "commands/spell_actions.h"
 #include "commands/spell_dialogs.h"
 #include "editing/hunspell_checker.h"
 #include "editing/mythes_thesaurus.h"
@@ -100,8 +101,8 @@ TEST_F(TSpellTest, VisitsTheMisspellingsOfTextAndCellsInOrder) {
   for (int I = 0; I < 3; ++I) Answer("btnIgnore", &Asked);
   TrvActionAddictSpell3 Command;
   ASSERT_TRUE(Command.Execute(S->Doc.get()));
-  EXPECT_EQ(Asked, (std::vector<std::string>{"Not in dictionary: teh", "Not in dictionary: dgo",
-                                             "Not in dictionary: wrod"}));
+  EXPECT_EQ(Asked,
+            (std::vector<std::string>{"Not in dictionary: teh", "Not in dictionary: dgo", "Not in dictionary: wrod"}));
   EXPECT_EQ(Runner.Pending(), 0);
   EXPECT_EQ(Text(), "teh cat|[a dgo]|wrod here");
   // The component's dialog handler is ours only while the check runs.
@@ -131,7 +132,9 @@ TEST_F(TSpellTest, IgnoreAllAndAddClearTheMarksEverywhere) {
   S->Start();
   S->Run();
   TRVEditRVData& D = S->D();
-  const auto Marked = [&D](int Item) { return D.GetItem(Item)->WordPainters ? D.GetItem(Item)->WordPainters->Count() : 0; };
+  const auto Marked = [&D](int Item) {
+    return D.GetItem(Item)->WordPainters ? D.GetItem(Item)->WordPainters->Count() : 0;
+  };
   ASSERT_EQ(Marked(0), 2);
   ASSERT_EQ(Marked(1), 2);
   TrvActionAddictSpell3 Command;

@@ -1,6 +1,8 @@
 // The style conversion protocol: formatting commands reuse equal styles, append new ones once
 // (reported through OnAddStyle), leave protected styles alone, always give the editors their
 // previous handlers back, and make one undo group that Undo gives back exactly.
+#include "commands/style_actions.h"
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -8,7 +10,6 @@
 #include <vector>
 
 #include "commands/control_panel.h"
-#include "commands/style_actions.h"
 #include "editing/rv_editor.h"
 #include "editing/rv_undo_group_types.h"
 #include "model/rv_font_info.h"
@@ -121,8 +122,8 @@ TEST_F(TStyleActionTest, TheHandlerIsRestoredOnTheCellEditorChainAfterSuccessAnd
   Inner.Doc->OnStyleConversion = nullptr;
   const auto Check = [&](const char* Name) {
     SCOPED_TRACE(Name);
-    for (TCustomViruZoviEdit* E : {static_cast<TCustomViruZoviEdit*>(Outer.Doc.get()),
-                                   static_cast<TCustomViruZoviEdit*>(Inner.Doc.get())}) {
+    for (TCustomViruZoviEdit* E :
+         {static_cast<TCustomViruZoviEdit*>(Outer.Doc.get()), static_cast<TCustomViruZoviEdit*>(Inner.Doc.get())}) {
       ASSERT_TRUE(E->OnStyleConversion);
       ASSERT_TRUE(E->OnParaStyleConversion);
       const int Before = OuterCalls;

@@ -2,6 +2,8 @@
 // cell widths, the dialogs' rules, the structure commands each as one undo group of type 13 that
 // Undo gives back byte for byte with a sound grid, enabling and Checked, and the page-break and
 // nonprinting-character commands.
+#include "commands/table_actions.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -13,7 +15,6 @@
 #include "commands/control_panel.h"
 #include "commands/item_actions.h"
 #include "commands/scripted_dialog_runner.h"
-#include "commands/table_actions.h"
 #include "commands/table_dialogs.h"
 #include "editing/rv_undo_group_types.h"
 #include "editing/rv_undo_list.h"
@@ -53,7 +54,9 @@ TEST_F(TTableActionTest, TheInsertDialogShowsAndReturnsWidths) {
     int32_t Returned;
   };
   const TCase Cases[] = {
-      {0, "rbFitContents", 100, 0, 0},  {-100, "rbFitWindow", 100, 0, -100}, {-50, "rbFitManual", 50, 0, -50},
+      {0, "rbFitContents", 100, 0, 0},
+      {-100, "rbFitWindow", 100, 0, -100},
+      {-50, "rbFitManual", 50, 0, -50},
       {300, "rbFitManual", 300, 1, 300},
   };
   for (const TCase& C : Cases) {
@@ -120,10 +123,11 @@ TEST_F(TTableActionTest, ANewAutomaticTableIsNoWiderThanThePrintablePage) {
     Doc.Text({"before"});
     Doc.D().SetSelectionBounds(0, 7, 0, 7);
     TrvActionInsertTable A;
-    if (C.Page) A.OnGetPrintableWidth = [&](TCustomViruZoviEdit& E) {
-      EXPECT_EQ(&E, Doc.Doc.get());
-      return C.Page;
-    };
+    if (C.Page)
+      A.OnGetPrintableWidth = [&](TCustomViruZoviEdit& E) {
+        EXPECT_EQ(&E, Doc.Doc.get());
+        return C.Page;
+      };
     Run.R.PushForm("TfrmInsTable", {"seColumns=3", "seRows=1"});
     ASSERT_TRUE(A.Execute(Doc.Doc.get()));
     auto* T = dynamic_cast<TRVTableItemInfo*>(Doc.D().GetItem(1));
@@ -247,7 +251,7 @@ struct TMergedDoc : TCommandDoc {
 
 struct TStep {
   const char* Class;
-  int Row, Col, RowOffs, ColOffs;  // the block selected first
+  int Row, Col, RowOffs, ColOffs;   // the block selected first
   std::vector<std::string> Answer;  // the dialog's answer (none when empty)
   int Rows, Cols;                   // the grid afterwards
 };

@@ -1,5 +1,7 @@
 // The table border dialog's mapping between its four types and the border styles, its labels
 // and automatic choices, and the table background dialog's picture, position and OK rule.
+#include "commands/table_border_dialogs.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,7 +10,6 @@
 
 #include "commands/item_dialogs.h"
 #include "commands/scripted_dialog_runner.h"
-#include "commands/table_border_dialogs.h"
 #include "commands/table_dialogs.h"
 #include "platform/base/string_list.h"
 #include "platform/graphics/bitmap.h"
@@ -189,7 +190,8 @@ TEST_F(TTableBorderDialogTest, ThePositionGroupsShowPictures) {
   }
   // The table's items: None, Tiles, Center, Stretched.
   const int Same[] = {bsNoBitmap, bsTiledAndScrolled, bsCentered, bsStretched};
-  for (int Item = 0; Item < 4; ++Item) EXPECT_EQ(Picture(*Table.rg, Item), Seen[static_cast<size_t>(Same[Item])]) << Item;
+  for (int Item = 0; Item < 4; ++Item)
+    EXPECT_EQ(Picture(*Table.rg, Item), Seen[static_cast<size_t>(Same[Item])]) << Item;
 }
 
 // Every dialog of the table and object commands is made without arguments and localized in

@@ -99,8 +99,8 @@ TEST_F(TTablePropsTest, TableWidthsInPixelsAndPercent) {
     int32_t Stored;
   };
   const TCase Cases[] = {
-      {0, {}, 0},                                   // follows its contents: stays so
-      {0, {"seTableWidth=300"}, 300},               // a typed width chooses pixels
+      {0, {}, 0},                      // follows its contents: stays so
+      {0, {"seTableWidth=300"}, 300},  // a typed width chooses pixels
       {0, {"cmbTWType=#0", "seTableWidth=120"}, -100},
       {-50, {}, -50},
       {400, {}, 400},
@@ -130,9 +130,9 @@ TEST_F(TTablePropsTest, OneUndoGivesBackTheWholeChangePrintingAndRowsIncluded) {
   TPropsDoc Doc;
   const std::string Before = Doc.Doc->RVF();
   Doc.T().Select(1, 1, 1, 1);
-  ASSERT_TRUE(Doc.Run(Run, {"cbNoSplit=1", "seHRC=1", "seCellPadding=4", "seCellSpacing=3", "cmbTableColor=$00FF00",
-                            "rgRowVAlign=#1", "rgCellVAlign=#2", "cmbCellColor=$0000FF", "seCellBestHeight=30",
-                            "btnTop=0"}));
+  ASSERT_TRUE(
+      Doc.Run(Run, {"cbNoSplit=1", "seHRC=1", "seCellPadding=4", "seCellSpacing=3", "cmbTableColor=$00FF00",
+                    "rgRowVAlign=#1", "rgCellVAlign=#2", "cmbCellColor=$0000FF", "seCellBestHeight=30", "btnTop=0"}));
   TRVTableItemInfo& T = Doc.T();
   EXPECT_EQ(T.PrintOptions & rvtoRowsSplit, 0u);
   EXPECT_EQ(T.HeadingRowCount, 1);
@@ -332,8 +332,8 @@ TEST_F(TTablePropsTest, TheSubDialogsEditWorkingCopiesThatCancelKeeps) {
   Doc.Doc->Format();
   const std::string Before = Doc.Doc->RVF();
   Doc.T().Select(1, 1, 0, 0);
-  Run.R.PushForm("TfrmRVItemProp", {"!btnSpacing", "!btnTableBorder", "!btnCellBorder", "!btnTableBack",
-                                    "!btnTableBorder"});
+  Run.R.PushForm("TfrmRVItemProp",
+                 {"!btnSpacing", "!btnTableBorder", "!btnCellBorder", "!btnTableBack", "!btnTableBorder"});
   Run.R.PushForm("TfrmRVSpacing", {"seTop=5"}, mrCancel);
   Run.R.PushForm("TfrmRVTableBrdr", {"rgBorderType=#3"}, mrCancel);
   Run.R.PushForm("TfrmRVTableBrdr", {"rgBorderType=#0"}, mrCancel);
@@ -476,7 +476,8 @@ TEST_F(TTablePropsTest, SideKeysWorkWhileTheCellsTabShows) {
     char Key;
     TRVDlgControl* Button;
   };
-  for (const TKey K : {TKey{'T', L.F.btnTop}, TKey{'B', L.F.btnBottom}, TKey{'L', L.F.btnLeft}, TKey{'R', L.F.btnRight}}) {
+  for (const TKey K :
+       {TKey{'T', L.F.btnTop}, TKey{'B', L.F.btnBottom}, TKey{'L', L.F.btnLeft}, TKey{'R', L.F.btnRight}}) {
     K.Button->Flat = true;
     EXPECT_TRUE(L.F.FormKeyDown(static_cast<uint16_t>(K.Key), true));
     EXPECT_FALSE(K.Button->Down) << K.Key;

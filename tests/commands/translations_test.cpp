@@ -61,11 +61,16 @@ std::vector<std::u16string> Accelerators(const std::string& Utf8) {
     char16_t C = S[i + 1];
     // Case folding for the scripts of our tables: Latin-1 and Latin Extended-A pairs, Cyrillic
     // and ASCII; other scripts have no case.
-    if (C >= u'a' && C <= u'z') C = C - u'a' + u'A';
-    else if (C >= 0xE0 && C <= 0xFE && C != 0xF7) C -= 0x20;
-    else if (C >= 0x100 && C <= 0x17F && (C & 1) && C != 0x131 && C != 0x138 && C != 0x149) C -= 1;
-    else if (C >= 0x430 && C <= 0x44F) C -= 0x20;
-    else if (C >= 0x450 && C <= 0x45F) C -= 0x50;
+    if (C >= u'a' && C <= u'z')
+      C = C - u'a' + u'A';
+    else if (C >= 0xE0 && C <= 0xFE && C != 0xF7)
+      C -= 0x20;
+    else if (C >= 0x100 && C <= 0x17F && (C & 1) && C != 0x131 && C != 0x138 && C != 0x149)
+      C -= 1;
+    else if (C >= 0x430 && C <= 0x44F)
+      C -= 0x20;
+    else if (C >= 0x450 && C <= 0x45F)
+      C -= 0x50;
     Out.push_back(std::u16string(1, C));
   }
   return Out;
@@ -202,7 +207,8 @@ std::vector<std::string> CheckCatalogue(const TBuiltInLanguage& L, const std::ma
     bool UsedDefault = false;
     std::u16string U = Utf8ToUtf16(T);
     UnicodeToCodePage(U, Cp ? Cp : 1252, &UsedDefault);
-    if (UsedDefault || Utf16ToUtf8(U) != T) Fault(Id, "does not fit code page " + std::to_string(Cp) + ": \"" + T + "\"");
+    if (UsedDefault || Utf16ToUtf8(U) != T)
+      Fault(Id, "does not fit code page " + std::to_string(Cp) + ": \"" + T + "\"");
   }
   // Accelerators: a clash the English captions do not have, and that no given text forces.
   auto EnText = [&](int Id) { return English.count(Id) ? English.at(Id) : std::string(); };
@@ -277,8 +283,9 @@ TEST(Translations, EnglishTableHoldsTheDesignsTexts) {
       {19, "New|Creates a new blank document"},
       {75, "Fill Color|Changes background color of  text, paragraph, cell, table or document"},
       {204, "OK"},
-      {223, "Error loading file.\r\rPossible reasons:\r- format of this file is not supported by this application;\r- "
-            "the file is corrupted;\r- the file is opened and locked by another application."},
+      {223,
+       "Error loading file.\r\rPossible reasons:\r- format of this file is not supported by this application;\r- "
+       "the file is corrupted;\r- the file is opened and locked by another application."},
       {234, "HTML - Simplified (*.htm;*.html)|*.htm;*.html"},
       {236, "Search string '%s' not found."},
       {250, "Gray-80%"},
@@ -287,8 +294,9 @@ TEST(Translations, EnglishTableHoldsTheDesignsTexts) {
       {405, "&Cell &spacing:"},
       {455, "Insert Number|"},
       {509, "Spacing"},
-      {613, "Special character combinations:\r&&p - page number; &&P - count of pages; &&d - current date; &&t - "
-            "current time."},
+      {613,
+       "Special character combinations:\r&&p - page number; &&P - count of pages; &&d - current date; &&t - "
+       "current time."},
       {626, "&Add to Dictionary"},
   };
   for (const auto& [Id, Text] : Cases) EXPECT_EQ(M[Id], Text) << Id;
@@ -343,8 +351,9 @@ TEST(Translations, BuiltTablesDecodeWithAnotherImplementation) {
       }
     }
   }
-  auto R = testing::RunTool("python3 " + testing::Quote(std::filesystem::path(QUILLAMY_TESTS_DIR) / "decode_tables.py") +
-                            " " + testing::Quote(Dump));
+  auto R =
+      testing::RunTool("python3 " + testing::Quote(std::filesystem::path(QUILLAMY_TESTS_DIR) / "decode_tables.py") +
+                       " " + testing::Quote(Dump));
   std::filesystem::remove(Dump);
   EXPECT_EQ(R.Status, 0) << R.Output;
 }

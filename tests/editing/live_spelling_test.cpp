@@ -51,19 +51,21 @@ TEST(NextWord, CutsTextIntoWords) {
   const TCase Cases[] = {
       {u"", {}},
       {u"one two", {u"one", u"two"}},
-      {u"don't", {u"don't"}},                            // an apostrophe inside stays
-      {u"'quoted' tails'' ''", {u"quoted", u"tails"}},   // around a word it goes; alone no word
+      {u"don't", {u"don't"}},                           // an apostrophe inside stays
+      {u"'quoted' tails'' ''", {u"quoted", u"tails"}},  // around a word it goes; alone no word
       {u"'''", {}},
       {u"well-known co-op", {u"well", u"known", u"co", u"op"}},  // the hyphen is a delimiter
       {u"abc123 42 3rd", {u"abc123", u"42", u"3rd"}},
-      {u" .;,:(){}\"/\\<>!?[]-+*=", {}},                 // only delimiters
+      {u" .;,:(){}\"/\\<>!?[]-+*=", {}},  // only delimiters
       {u"end. Next,word!", {u"end", u"Next", u"word"}},
       {u"http://www.example.com/a_b", {u"http", u"www", u"example", u"com", u"a_b"}},
       {u"mail me@example.org", {u"mail", u"me@example", u"org"}},
       {u"\U0001D400x \U0001F600", {u"\U0001D400x", u"\U0001F600"}},  // surrogate pairs stay whole
-      {u"\u043f\u0440\u0438\u0432\u0435\u0442 \u043c\u0438\u0440", {u"\u043f\u0440\u0438\u0432\u0435\u0442", u"\u043c\u0438\u0440"}},
-      {u"\u03ba\u03cc\u03c3\u03bc\u03bf\u03c2, \u03b3\u03b5\u03b9\u03ac", {u"\u03ba\u03cc\u03c3\u03bc\u03bf\u03c2", u"\u03b3\u03b5\u03b9\u03ac"}},
-      {u"a\u00A0b", {u"a", u"b"}},  // the no-break space is a delimiter
+      {u"\u043f\u0440\u0438\u0432\u0435\u0442 \u043c\u0438\u0440",
+       {u"\u043f\u0440\u0438\u0432\u0435\u0442", u"\u043c\u0438\u0440"}},
+      {u"\u03ba\u03cc\u03c3\u03bc\u03bf\u03c2, \u03b3\u03b5\u03b9\u03ac",
+       {u"\u03ba\u03cc\u03c3\u03bc\u03bf\u03c2", u"\u03b3\u03b5\u03b9\u03ac"}},
+      {u"a\u00A0b", {u"a", u"b"}},     // the no-break space is a delimiter
       {u"it\u2019s", {u"it\u2019s"}},  // a typographic apostrophe is a letter of the word
   };
   for (const TCase& C : Cases) EXPECT_EQ(Words(C.Text), C.Expected) << Utf8(C.Text);
@@ -101,7 +103,8 @@ TEST(LiveSpelling, MarksTheMisspeltWordsOfTheWholeDocument) {
   S.D().AddTextTag("hello wrold", 0, 0, 0);
   S.D().AddBreak();
   S.D().AddTextTag("don't 'quote' wrld", 0, 0, 0);
-  S.D().AddTextTag(test::U(u"\u043f\u0440\u0438\u0432\u0435\u0442 \u043f\u0440\u0438\u0432\u0435\u0442\u0442"), 1, 0, 0);
+  S.D().AddTextTag(test::U(u"\u043f\u0440\u0438\u0432\u0435\u0442 \u043f\u0440\u0438\u0432\u0435\u0442\u0442"), 1, 0,
+                   0);
   S.D().AddTextTag(test::U(u"\u03ba\u03cc\u03c3\u03bc\u03bf\u03c2 \u03ba\u03bf\u03c3\u03bc\u03bf\u03c2"), 1, 0, 0);
   S.D().AddTextTag("http://wrold.example", 2, 0, 0);  // a web address in a hyperlink: never checked
   S.Start();
@@ -110,7 +113,7 @@ TEST(LiveSpelling, MarksTheMisspeltWordsOfTheWholeDocument) {
   for (int I : {0, 2, 3, 4, 5}) EXPECT_TRUE(S.D().GetItem(I)->GetSpellingChecked()) << I;
   // Each word was asked once, with its item's style.
   EXPECT_EQ(S.Asked(), (std::vector<std::string>{"0 hello", "0 wrold", "0 don't", "0 quote", "0 wrld", "1 ??????",
-                                                  "1 ???????", "1 ??????", "1 ??????"}));
+                                                 "1 ???????", "1 ??????", "1 ??????"}));
 }
 
 TEST(LiveSpelling, TypingAMisspeltWordMarksItAfterThePauseAndCorrectingItRemovesTheMark) {
@@ -361,8 +364,9 @@ TEST(InstalledDictionaries, AmericanEnglishChecksSuggestsAndFindsSynonyms) {
     std::u16string Word;
     bool Correct;
   };
-  const TCase Cases[] = {{u"hello", true}, {u"world", true},       {u"don't", true},  {u"don\u2019t", true},
-                         {u"wrold", false}, {u"\u043c\u0438\u0440", false}, {u"1234", true}, {u"Paris", true}};
+  const TCase Cases[] = {{u"hello", true},      {u"world", true},  {u"don't", true},
+                         {u"don\u2019t", true}, {u"wrold", false}, {u"\u043c\u0438\u0440", false},
+                         {u"1234", true},       {u"Paris", true}};
   for (const TCase& C : Cases) EXPECT_EQ(Checker->IsWordCorrect(C.Word), C.Correct) << Utf8(C.Word);
   const std::vector<std::u16string> Sugg = Checker->Suggest(u"wrold");
   EXPECT_NE(std::find(Sugg.begin(), Sugg.end(), u"world"), Sugg.end());

@@ -2,21 +2,19 @@
 // the round trip through QClipboard, RTF that LibreOffice wrote and a browser's HTML with text
 // paste as the cascade says, and a file dropped from a file manager goes in at the drop point.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QClipboard>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QUrl>
-
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include "editing/rv_editor.h"
 #include "import/rtf_reader_properties.h"
@@ -125,7 +123,8 @@ TEST(QtClipboard, RTFThatLibreOfficeWrotePastesAheadOfItsText) {
 TEST(QtClipboard, ABrowsersHTMLWithTextPastesTheText) {
   TQtEditor E("");
   auto* Mime = new QMimeData;
-  Mime->setHtml(QStringLiteral("<meta charset='utf-8'><p>Hello <b>web</b><img src='http://example.invalid/x.png'></p>"));
+  Mime->setHtml(
+      QStringLiteral("<meta charset='utf-8'><p>Hello <b>web</b><img src='http://example.invalid/x.png'></p>"));
   Mime->setText(QStringLiteral("Hello web"));
   Offer(Mime);
   E.Editor->Paste();
@@ -143,7 +142,8 @@ TEST(QtClipboard, ABrowsersHTMLWithTextPastesTheText) {
 }
 
 TEST(QtDrop, AFileURIDroppedGoesInAtTheDropPoint) {
-  const std::filesystem::path Dir = std::filesystem::temp_directory_path() / ("quillamy_qtdrop_" + std::to_string(::getpid()));
+  const std::filesystem::path Dir =
+      std::filesystem::temp_directory_path() / ("quillamy_qtdrop_" + std::to_string(::getpid()));
   std::filesystem::create_directories(Dir);
   const std::filesystem::path File = Dir / "dropped file.txt";
   std::ofstream(File) << "dropped";

@@ -8,13 +8,12 @@
 #include <QCursor>
 #include <QDrag>
 #include <QFocusEvent>
-#include <QMouseEvent>
-#include <QTimer>
-#include <QStyleHints>
-#include <QTimerEvent>
-
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QStyleHints>
+#include <QTimer>
+#include <QTimerEvent>
 
 #include "editing/rv_editor.h"
 #include "platform/qt/qt_window_host.h"
@@ -83,27 +82,42 @@ TEST(QtEditor, TheCaretIsCreatedShownBlinkedAndMovedInTheWidget) {
   Widget.Detach();
 }
 
-
 // The Qt key of an engine key code, and the modifiers of a shift state.
 int QtKeyOf(uint16_t Key) {
   if (Key >= 'A' && Key <= 'Z') return Qt::Key_A + (Key - 'A');
   switch (Key) {
-    case VK_RETURN: return Qt::Key_Return;
-    case VK_BACK: return Qt::Key_Backspace;
-    case VK_DELETE: return Qt::Key_Delete;
-    case VK_TAB: return Qt::Key_Tab;
-    case VK_LEFT: return Qt::Key_Left;
-    case VK_RIGHT: return Qt::Key_Right;
-    case VK_UP: return Qt::Key_Up;
-    case VK_DOWN: return Qt::Key_Down;
-    case VK_HOME: return Qt::Key_Home;
-    case VK_END: return Qt::Key_End;
-    case VK_PRIOR: return Qt::Key_PageUp;
-    case VK_NEXT: return Qt::Key_PageDown;
-    case VK_INSERT: return Qt::Key_Insert;
-    case VK_ESCAPE: return Qt::Key_Escape;
-    case VK_SPACE: return Qt::Key_Space;
-    default: return Qt::Key_unknown;
+    case VK_RETURN:
+      return Qt::Key_Return;
+    case VK_BACK:
+      return Qt::Key_Backspace;
+    case VK_DELETE:
+      return Qt::Key_Delete;
+    case VK_TAB:
+      return Qt::Key_Tab;
+    case VK_LEFT:
+      return Qt::Key_Left;
+    case VK_RIGHT:
+      return Qt::Key_Right;
+    case VK_UP:
+      return Qt::Key_Up;
+    case VK_DOWN:
+      return Qt::Key_Down;
+    case VK_HOME:
+      return Qt::Key_Home;
+    case VK_END:
+      return Qt::Key_End;
+    case VK_PRIOR:
+      return Qt::Key_PageUp;
+    case VK_NEXT:
+      return Qt::Key_PageDown;
+    case VK_INSERT:
+      return Qt::Key_Insert;
+    case VK_ESCAPE:
+      return Qt::Key_Escape;
+    case VK_SPACE:
+      return Qt::Key_Space;
+    default:
+      return Qt::Key_unknown;
   }
 }
 

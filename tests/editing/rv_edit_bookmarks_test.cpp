@@ -84,10 +84,14 @@ enum class TBy { RTF, RVF, PastedRTFTwice, PastedRVFTwice };
 
 const char* NameOf(TBy By) {
   switch (By) {
-    case TBy::RTF: return "RTF";
-    case TBy::RVF: return "RVF";
-    case TBy::PastedRTFTwice: return "RTF pasted twice";
-    case TBy::PastedRVFTwice: return "RVF pasted twice";
+    case TBy::RTF:
+      return "RTF";
+    case TBy::RVF:
+      return "RVF";
+    case TBy::PastedRTFTwice:
+      return "RTF pasted twice";
+    case TBy::PastedRVFTwice:
+      return "RVF pasted twice";
   }
   return "";
 }
@@ -139,48 +143,48 @@ TEST(Bookmarks, InsertedAndPastedContentKeepsTheCheckpointListAndUndoesByteForBy
   for (const TBy By : {TBy::RTF, TBy::RVF, TBy::PastedRTFTwice, TBy::PastedRVFTwice})
     for (const bool InsideWord : {false, true})
       for (const bool Own : {false, true})
-      for (int Count = 1; Count <= 5; ++Count) {
-        SCOPED_TRACE(std::string(NameOf(By)) + ", " + std::to_string(Count) + " bookmarks" +
-                     (InsideWord ? " inside a word" : " at a word's start") + (Own ? ", the word has one" : ""));
-        TClipEditor E("abcdef");
-        if (Own) {
-          E.Editor.EditData().Clear();
-          E.Editor.EditData().AddCheckpoint("own", false, 0);
-          E.Editor.EditData().AddText("abcdef", 0, 0);
-          E.Editor.Format();
-        }
-        E.Editor.EditData().SetCaretAtItem(0, 4, false, false);  // inside the document's word
-        TSteps Steps(E);
-        const std::string RTF = BookmarkRTF(Count, InsideWord);
-        switch (By) {
-          case TBy::RTF:
-            ASSERT_TRUE(InsertBytes(E.Editor, RTF, true));
-            Steps.Did("the RTF insertion");
-            break;
-          case TBy::RVF:
-            ASSERT_TRUE(InsertBytes(E.Editor, BookmarkRVF(Count, InsideWord), false));
-            Steps.Did("the RVF insertion");
-            break;
-          case TBy::PastedRTFTwice:
-          case TBy::PastedRVFTwice: {
-            TDataObject Data;
-            if (By == TBy::PastedRTFTwice)
-              Data.Set(RVClipboardFormatRTF, RTF);
-            else
-              Data.Set(RVClipboardFormatRVF, MakeNativeBlock(BookmarkRVF(Count, InsideWord)));
-            E.Offer(Data);
-            E.Editor.Paste();
-            Steps.Did("the first paste");
-            E.Editor.Paste();
-            Steps.Did("the second paste");
-            break;
+        for (int Count = 1; Count <= 5; ++Count) {
+          SCOPED_TRACE(std::string(NameOf(By)) + ", " + std::to_string(Count) + " bookmarks" +
+                       (InsideWord ? " inside a word" : " at a word's start") + (Own ? ", the word has one" : ""));
+          TClipEditor E("abcdef");
+          if (Own) {
+            E.Editor.EditData().Clear();
+            E.Editor.EditData().AddCheckpoint("own", false, 0);
+            E.Editor.EditData().AddText("abcdef", 0, 0);
+            E.Editor.Format();
           }
+          E.Editor.EditData().SetCaretAtItem(0, 4, false, false);  // inside the document's word
+          TSteps Steps(E);
+          const std::string RTF = BookmarkRTF(Count, InsideWord);
+          switch (By) {
+            case TBy::RTF:
+              ASSERT_TRUE(InsertBytes(E.Editor, RTF, true));
+              Steps.Did("the RTF insertion");
+              break;
+            case TBy::RVF:
+              ASSERT_TRUE(InsertBytes(E.Editor, BookmarkRVF(Count, InsideWord), false));
+              Steps.Did("the RVF insertion");
+              break;
+            case TBy::PastedRTFTwice:
+            case TBy::PastedRVFTwice: {
+              TDataObject Data;
+              if (By == TBy::PastedRTFTwice)
+                Data.Set(RVClipboardFormatRTF, RTF);
+              else
+                Data.Set(RVClipboardFormatRVF, MakeNativeBlock(BookmarkRVF(Count, InsideWord)));
+              E.Offer(Data);
+              E.Editor.Paste();
+              Steps.Did("the first paste");
+              E.Editor.Paste();
+              Steps.Did("the second paste");
+              break;
+            }
+          }
+          // Another insertion walks the list the first ones left.
+          ASSERT_TRUE(InsertBytes(E.Editor, BookmarkRTF(1, !InsideWord), true));
+          Steps.Did("another insertion");
+          Steps.UndoAllRedoAll();
         }
-        // Another insertion walks the list the first ones left.
-        ASSERT_TRUE(InsertBytes(E.Editor, BookmarkRTF(1, !InsideWord), true));
-        Steps.Did("another insertion");
-        Steps.UndoAllRedoAll();
-      }
 }
 
 // Bookmarks in list paragraphs, inserted by RTF at a word's start and inside a word.
@@ -259,7 +263,7 @@ TEST(Bookmarks, ADocumentAnotherProgramWrotePastedTwice) {
 // A paste the reader refuses leaves an empty document and its history as they were.
 TEST(Bookmarks, ARefusedPasteIntoAnEmptyDocumentChangesNothing) {
   for (const std::string& Payload : {std::string("{\\rtf1 {\\*\\bkmkstart b0}p0\\par {\\pict\\pngblip 0}"),
-                                    std::string("{\\rtf1\\ansi\\deff0 {\\fonttbl"), std::string("{\\rtf")}) {
+                                     std::string("{\\rtf1\\ansi\\deff0 {\\fonttbl"), std::string("{\\rtf")}) {
     SCOPED_TRACE(Payload);
     TClipEditor E("");
     E.Editor.EditData().Clear();

@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <memory>
 #include <new>
 #include <stdexcept>
-#include <fstream>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,8 +25,8 @@
 #include "platform/host/headless_window_host.h"
 #include "platform/host/message_beep.h"
 #include "tests/editing/clip_test_editor.h"
-#include "tests/support/swallowed_capture.h"
 #include "tests/layout/layout_test_doc.h"
+#include "tests/support/swallowed_capture.h"
 
 namespace quillamy::test {
 
@@ -156,14 +156,55 @@ TEST(EditorClipboard, MalformedPayloadsPasteNothing) {
   std::string TooLong = Good;
   TooLong[0] = static_cast<char>(TooLong[0] + 1);  // one byte more than the block holds
   const std::pair<const char*, TDataObject> Cases[] = {
-      {"native block of 3 bytes", [] { TDataObject D; D.Set(RVClipboardFormatRVF, std::string("\1\0\0", 3)); return D; }()},
-      {"native block shorter than its length", [&] { TDataObject D; D.Set(RVClipboardFormatRVF, TooLong); return D; }()},
-      {"native block holding no RVF", [] { TDataObject D; D.Set(RVClipboardFormatRVF, MakeNativeBlock("garbage")); return D; }()},
-      {"native block over good text", [] { TDataObject D; D.Set(RVClipboardFormatRVF, "\7"); D.Set(CF_TEXT, "text"); return D; }()},
-      {"bitmap that is no bitmap", [] { TDataObject D; D.Set(CF_DIB, "BM\1\2"); return D; }()},
-      {"PNG that is no PNG", [] { TDataObject D; D.Set(RegisterClipboardFormat("PNG"), "\x89PNG"); return D; }()},
-      {"metafile that is no metafile", [] { TDataObject D; D.Set(CF_ENHMETAFILE, "EMF?"); return D; }()},
-      {"empty Unicode text", [] { TDataObject D; D.Set(CF_UNICODETEXT, std::string("\0\0", 2)); return D; }()},
+      {"native block of 3 bytes",
+       [] {
+         TDataObject D;
+         D.Set(RVClipboardFormatRVF, std::string("\1\0\0", 3));
+         return D;
+       }()},
+      {"native block shorter than its length",
+       [&] {
+         TDataObject D;
+         D.Set(RVClipboardFormatRVF, TooLong);
+         return D;
+       }()},
+      {"native block holding no RVF",
+       [] {
+         TDataObject D;
+         D.Set(RVClipboardFormatRVF, MakeNativeBlock("garbage"));
+         return D;
+       }()},
+      {"native block over good text",
+       [] {
+         TDataObject D;
+         D.Set(RVClipboardFormatRVF, "\7");
+         D.Set(CF_TEXT, "text");
+         return D;
+       }()},
+      {"bitmap that is no bitmap",
+       [] {
+         TDataObject D;
+         D.Set(CF_DIB, "BM\1\2");
+         return D;
+       }()},
+      {"PNG that is no PNG",
+       [] {
+         TDataObject D;
+         D.Set(RegisterClipboardFormat("PNG"), "\x89PNG");
+         return D;
+       }()},
+      {"metafile that is no metafile",
+       [] {
+         TDataObject D;
+         D.Set(CF_ENHMETAFILE, "EMF?");
+         return D;
+       }()},
+      {"empty Unicode text",
+       [] {
+         TDataObject D;
+         D.Set(CF_UNICODETEXT, std::string("\0\0", 2));
+         return D;
+       }()},
   };
   for (const auto& [Name, Data] : Cases) {
     TClipEditor E;

@@ -2,13 +2,12 @@
 // that Undo gives back exactly), drags out that may move, dropped data and files inserted at
 // the drop point, and dropped payloads that do not parse (nothing inserted).
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include "platform/base/streams.h"
 #include "platform/base/unicode_strings.h"
@@ -326,13 +325,48 @@ TEST(EditorDrop, MalformedPayloadsInsertNothing) {
   TTempDir Dir;
   const std::string Txt = Dir.Put("a.txt", "from txt").string();
   const std::pair<const char*, TDataObject> Cases[] = {
-      {"native block of 3 bytes", [] { TDataObject D; D.Set(RVClipboardFormatRVF, std::string("\1\0\0", 3)); return D; }()},
-      {"native block length past its end", [] { TDataObject D; D.Set(RVClipboardFormatRVF, MakeNativeBlock("x").substr(0, 4)); return D; }()},
-      {"file list without its end", [&] { TDataObject D; D.Set(CF_HDROP, Txt + '\0'); return D; }()},
-      {"file list cut inside a name", [&] { TDataObject D; D.Set(CF_HDROP, Txt.substr(0, 5)); return D; }()},
-      {"empty file list", [] { TDataObject D; D.Set(CF_HDROP, std::string(1, '\0')); return D; }()},
-      {"URI list with a line that is no URI", [] { TDataObject D; D.Set(RVClipboardFormatURL, "not a uri\r\n"); return D; }()},
-      {"URI list of comments only", [] { TDataObject D; D.Set(RVClipboardFormatURL, "# nothing\r\n"); return D; }()},
+      {"native block of 3 bytes",
+       [] {
+         TDataObject D;
+         D.Set(RVClipboardFormatRVF, std::string("\1\0\0", 3));
+         return D;
+       }()},
+      {"native block length past its end",
+       [] {
+         TDataObject D;
+         D.Set(RVClipboardFormatRVF, MakeNativeBlock("x").substr(0, 4));
+         return D;
+       }()},
+      {"file list without its end",
+       [&] {
+         TDataObject D;
+         D.Set(CF_HDROP, Txt + '\0');
+         return D;
+       }()},
+      {"file list cut inside a name",
+       [&] {
+         TDataObject D;
+         D.Set(CF_HDROP, Txt.substr(0, 5));
+         return D;
+       }()},
+      {"empty file list",
+       [] {
+         TDataObject D;
+         D.Set(CF_HDROP, std::string(1, '\0'));
+         return D;
+       }()},
+      {"URI list with a line that is no URI",
+       [] {
+         TDataObject D;
+         D.Set(RVClipboardFormatURL, "not a uri\r\n");
+         return D;
+       }()},
+      {"URI list of comments only",
+       [] {
+         TDataObject D;
+         D.Set(RVClipboardFormatURL, "# nothing\r\n");
+         return D;
+       }()},
   };
   for (const auto& [Name, Data] : Cases) {
     TClipEditor E;
@@ -363,8 +397,8 @@ TEST(EditorDrop, ADragNearAnEdgeScrollsTheDocument) {
   E.Editor.HostDragEnter(Data, 0, E.Host.CursorPos, Effect);
   ASSERT_NE(Effect, DROPEFFECT_NONE);
   EXPECT_TRUE(E.Host.Timers.count(RVAutoScrollTimerId));
-  for (const TStep& K : {TStep{150, 0}, TStep{5, -1}, TStep{19, -1}, TStep{20, 0}, TStep{280, 0},
-                         TStep{281, 1}, TStep{299, 1}}) {
+  for (const TStep& K :
+       {TStep{150, 0}, TStep{5, -1}, TStep{19, -1}, TStep{20, 0}, TStep{280, 0}, TStep{281, 1}, TStep{299, 1}}) {
     E.Host.CursorPos = {30, K.Y};
     Effect = DROPEFFECT_COPY;
     E.Editor.HostDragOver(0, E.Host.CursorPos, Effect);

@@ -26,8 +26,10 @@ std::string Dump(TRVEditRVData& D) {
   std::ostringstream S;
   for (int I = 0; I < D.GetItemCount(); ++I) {
     const TCustomRVItemInfo* It = D.GetItem(I);
-    if (It->StartsParagraph()) S << (It->GetPageBreakBefore() ? "^" : "|");
-    else if (It->GetLineBreakBefore()) S << "/";
+    if (It->StartsParagraph())
+      S << (It->GetPageBreakBefore() ? "^" : "|");
+    else if (It->GetLineBreakBefore())
+      S << "/";
     if (It->StyleNo >= 0)
       S << Utf16ToUtf8(D.GetItemTextW(I));
     else if (It->StyleNo == rvsPicture)
@@ -83,8 +85,8 @@ struct TKeyCase {
   std::function<void(TKeysDoc&)> Build;
   int CaretItem, CaretOffs;
   TKey Key;
-  const char* After;   // Dump() afterwards
-  int Groups;          // undo groups the key added (0: refused or nothing to do)
+  const char* After;      // Dump() afterwards
+  int Groups;             // undo groups the key added (0: refused or nothing to do)
   TRVUndoGroupType Type;  // the last group's type
 };
 
@@ -100,12 +102,11 @@ TEST(EditKeys, EachKeyIsOneUndoStepGivenBackByteForByte) {
       {"enter in a word", [](TKeysDoc& T) { T.Para("abcdef"); }, 0, 4, Enter, "|abc|def", 1, rvugNewLine},
       {"enter at a paragraph's start", OneTwo, 1, 1, Enter, "|one||two", 1, rvugNewLine},
       {"enter at a paragraph's end", OneTwo, 0, 4, Enter, "|one||two", 1, rvugNewLine},
-      {"shift+enter in a word", [](TKeysDoc& T) { T.Para("abcdef"); }, 0, 4, ShiftEnter, "|abc/def", 1,
-       rvugNewLine},
-      {"enter in a list item", [](TKeysDoc& T) { T.ListItem("abcdef"); }, 1, 4, Enter,
-       "|[marker 1]abc|[marker 1]def", 1, rvugNewLine},
-      {"enter at a list item's end", [](TKeysDoc& T) { T.ListItem("abc"); }, 1, 4, Enter,
-       "|[marker 1]abc|[marker 1]", 1, rvugNewLine},
+      {"shift+enter in a word", [](TKeysDoc& T) { T.Para("abcdef"); }, 0, 4, ShiftEnter, "|abc/def", 1, rvugNewLine},
+      {"enter in a list item", [](TKeysDoc& T) { T.ListItem("abcdef"); }, 1, 4, Enter, "|[marker 1]abc|[marker 1]def",
+       1, rvugNewLine},
+      {"enter at a list item's end", [](TKeysDoc& T) { T.ListItem("abc"); }, 1, 4, Enter, "|[marker 1]abc|[marker 1]",
+       1, rvugNewLine},
       {"enter in an empty list item ends the list",
        [](TKeysDoc& T) {
          T.ListItem("one");
@@ -135,12 +136,18 @@ TEST(EditKeys, EachKeyIsOneUndoStepGivenBackByteForByte) {
          T.D().GetItem(1)->SetPageBreakBefore(true);
        },
        1, 1, Backspace, "|one|two", 1, rvugDelete},
-      {"backspace on a surrogate pair", [](TKeysDoc& T) { T.Para("a\xF0\x9F\x98\x80" "b", 1); }, 0, 4, Backspace,
-       "|ab", 1, rvugDelete},
-      {"backspace after a combining mark takes the mark",
-       [](TKeysDoc& T) { T.Para("e\xCC\x81x", 1); }, 0, 3, Backspace, "|ex", 1, rvugDelete},
-      {"delete before a combining sequence takes it whole",
-       [](TKeysDoc& T) { T.Para("e\xCC\x81x", 1); }, 0, 1, Delete, "|x", 1, rvugDelete},
+      {"backspace on a surrogate pair",
+       [](TKeysDoc& T) {
+         T.Para(
+             "a\xF0\x9F\x98\x80"
+             "b",
+             1);
+       },
+       0, 4, Backspace, "|ab", 1, rvugDelete},
+      {"backspace after a combining mark takes the mark", [](TKeysDoc& T) { T.Para("e\xCC\x81x", 1); }, 0, 3, Backspace,
+       "|ex", 1, rvugDelete},
+      {"delete before a combining sequence takes it whole", [](TKeysDoc& T) { T.Para("e\xCC\x81x", 1); }, 0, 1, Delete,
+       "|x", 1, rvugDelete},
       {"backspace after a picture",
        [&](TKeysDoc& T) {
          T.Para("ab");
@@ -148,8 +155,8 @@ TEST(EditKeys, EachKeyIsOneUndoStepGivenBackByteForByte) {
          T.D().AddText("cd", 0, -1);
        },
        1, 1, Backspace, "|abcd", 1, rvugDelete},
-      {"backspace of the last character leaves an empty item", [](TKeysDoc& T) { T.Para("a"); }, 0, 2, Backspace,
-       "|", 1, rvugDelete},
+      {"backspace of the last character leaves an empty item", [](TKeysDoc& T) { T.Para("a"); }, 0, 2, Backspace, "|",
+       1, rvugDelete},
       {"delete in a word", [](TKeysDoc& T) { T.Para("abcdef"); }, 0, 4, Delete, "|abcef", 1, rvugDelete},
       {"delete joins the next paragraph", OneTwo, 0, 4, Delete, "|onetwo", 1, rvugDelete},
       {"delete at a list's paragraph end takes the next marker",
@@ -159,16 +166,16 @@ TEST(EditKeys, EachKeyIsOneUndoStepGivenBackByteForByte) {
        },
        0, 4, Delete, "|onetwo", 1, rvugDelete},
       {"delete at the document's end", [](TKeysDoc& T) { T.Para("abc"); }, 0, 4, Delete, "|abc", 0, rvugNone},
-      {"backspace at the document's start", [](TKeysDoc& T) { T.Para("abc"); }, 0, 1, Backspace, "|abc", 0,
-       rvugNone},
-      {"ctrl+backspace takes a word and its spaces", [](TKeysDoc& T) { T.Para("word second  "); }, 0, 14,
-       CtrlBackspace, "|word ", 1, rvugDelete},
-      {"ctrl+backspace inside a word", [](TKeysDoc& T) { T.Para("word second"); }, 0, 9, CtrlBackspace, "|word ond",
-       1, rvugDelete},
+      {"backspace at the document's start", [](TKeysDoc& T) { T.Para("abc"); }, 0, 1, Backspace, "|abc", 0, rvugNone},
+      {"ctrl+backspace takes a word and its spaces", [](TKeysDoc& T) { T.Para("word second  "); }, 0, 14, CtrlBackspace,
+       "|word ", 1, rvugDelete},
+      {"ctrl+backspace inside a word", [](TKeysDoc& T) { T.Para("word second"); }, 0, 9, CtrlBackspace, "|word ond", 1,
+       rvugDelete},
       // "ghijklmnop qrstuvwx" wraps after its space: the second screen line starts at offset 12
       // (offset 12 alone places the caret at the first line's end, so Left from 13 gets there).
       {"backspace at the start of a wrapped line takes the space above",
-       [](TKeysDoc& T) { T.Para("ghijklmnop qrstuvwx"); }, 0, 13, LeftThenBackspace, "|ghijklmnopqrstuvwx", 1, rvugDelete},
+       [](TKeysDoc& T) { T.Para("ghijklmnop qrstuvwx"); }, 0, 13, LeftThenBackspace, "|ghijklmnopqrstuvwx", 1,
+       rvugDelete},
       {"delete at a screen line's end takes the space it wrapped at",
        [](TKeysDoc& T) { T.Para("ghijklmnop qrstuvwx"); }, 0, 11, Delete, "|ghijklmnopqrstuvwx", 1, rvugDelete},
       {"ctrl+delete is delete", [](TKeysDoc& T) { T.Para("abcdef"); }, 0, 4, CtrlDelete, "|abcef", 1, rvugDelete},
@@ -365,8 +372,7 @@ TEST(EditKeys, ListsPageBreaksAndParagraphStylesAreOneGroupEach) {
        "|[marker 1]one|[marker 1]two|three", rvugList},
       {"remove lists", [](TRVEditRVData& D) { D.ApplyListOperation(-1, -1, -1, false, false, 1); }, "|one|two|three",
        rvugList},
-      {"a page break in a word", [](TRVEditRVData& D) { D.InsertPageBreak(); }, "|o^ne|two|three",
-       rvugInsertPageBreak},
+      {"a page break in a word", [](TRVEditRVData& D) { D.InsertPageBreak(); }, "|o^ne|two|three", rvugInsertPageBreak},
   };
   for (const TOp& Op : Ops) {
     SCOPED_TRACE(Op.Name);
@@ -399,7 +405,6 @@ TEST(EditKeys, ListsPageBreaksAndParagraphStylesAreOneGroupEach) {
     EXPECT_EQ(T.Doc->RVF(), Before);
   }
 }
-
 
 // A list command made while typing works on the caret's paragraph: the empty selection the last
 // command left behind stays where it was while the caret moves on by typing and Enter.
@@ -497,9 +502,9 @@ TEST(EditKeys, UpAndDownKeepTheXAcrossFonts) {
     bool Inside = true;  // the X lies within the target line
   };
   const TCase Cases[] = {
-      {0, 1, Down, "1:1"},         {0, 3, Down, "1:2"}, {0, 5, Down, "1:3"}, {0, 9, Down, "1:5"},
-      {0, 13, Down, "1:7"},        {1, 2, Down, "2:3"}, {1, 4, Down, "2:7"}, {1, 8, Down, "2:13", false},
-      {2, 5, Up, "1:3"},           {2, 12, Up, "1:6"},  {1, 3, Up, "0:5"},   {1, 6, Up, "0:11"},
+      {0, 1, Down, "1:1"},  {0, 3, Down, "1:2"}, {0, 5, Down, "1:3"}, {0, 9, Down, "1:5"},
+      {0, 13, Down, "1:7"}, {1, 2, Down, "2:3"}, {1, 4, Down, "2:7"}, {1, 8, Down, "2:13", false},
+      {2, 5, Up, "1:3"},    {2, 12, Up, "1:6"},  {1, 3, Up, "0:5"},   {1, 6, Up, "0:11"},
   };
   for (const TCase& K : Cases) {
     SCOPED_TRACE(std::to_string(K.Item) + ":" + std::to_string(K.From));
@@ -538,11 +543,11 @@ TEST(EditKeys, ParagraphSelectionGrowsByWholeParagraphs) {
     const char* Selected;
   };
   const TStep Steps[] = {
-      {Down, false, "1:3", "aa\r\nbb"},               // nothing selected yet: by line
-      {Down, false, "2:3", "aa\r\nbb\r\ncc"},         // several: to the end of the next paragraph
+      {Down, false, "1:3", "aa\r\nbb"},              // nothing selected yet: by line
+      {Down, false, "2:3", "aa\r\nbb\r\ncc"},        // several: to the end of the next paragraph
       {Down, false, "3:3", "aa\r\nbb\r\ncc\r\ndd"},  // the next is the last: the document's end
       {Down, true, "3:3", "aa\r\nbb\r\ncc\r\ndd"},
-      {Up, false, "2:3", "aa\r\nbb\r\ncc"},           // to the start of the previous paragraph
+      {Up, false, "2:3", "aa\r\nbb\r\ncc"},  // to the start of the previous paragraph
       {Up, false, "1:3", "aa\r\nbb"},
   };
   D.SetCaretAtItem(0, 2, false, false);
@@ -568,9 +573,7 @@ TEST(EditKeys, PageKeysMoveByThreeQuartersOfTheWindow) {
   ASSERT_GT(LineH, 0);
   const int32_t H = D.GetHeight(), ScrollStep = D.GetVSmallStep();
   ASSERT_GT(H, 4 * LineH);
-  const auto Page = [&](bool Down) {
-    return T.Doc->MoveCaret(Down ? VK_NEXT : VK_PRIOR);
-  };
+  const auto Page = [&](bool Down) { return T.Doc->MoveCaret(Down ? VK_NEXT : VK_PRIOR); };
   D.SetCaretAtItem(0, 4, false, false);
   int Line = 0;
   for (int Press = 0; Press < 3; ++Press) {
@@ -602,7 +605,7 @@ TEST(EditKeys, PageKeysMoveByThreeQuartersOfTheWindow) {
 // A text position where an item wraps is shown at the start of the next screen line.
 TEST(EditKeys, SetCaretAtAWrapPointGoesToTheNextLine) {
   TKeysDoc T;
-  T.Para("ghijklmnop qrstuvwx");  // wraps after the space: "ghijklmnop " / "qrstuvwx"
+  T.Para("ghijklmnop qrstuvwx");         // wraps after the space: "ghijklmnop " / "qrstuvwx"
   T.Para("abcdefghijklmnopqrstuvwxyz");  // wraps inside the word, after 16 characters
   T.Doc->Format();
   TRVEditRVData& D = T.D();
@@ -612,8 +615,8 @@ TEST(EditKeys, SetCaretAtAWrapPointGoesToTheNextLine) {
     int DrawItemNo, Stop;  // the caret's draw item and its stop in the caret line
   };
   const TCase Cases[] = {
-      {0, 11, 0, 10}, {0, 12, 1, 0}, {0, 13, 1, 1}, {0, 20, 1, 8}, {0, 1, 0, 0},
-      {1, 16, 2, 15}, {1, 17, 3, 0}, {1, 27, 3, 10},
+      {0, 11, 0, 10}, {0, 12, 1, 0},  {0, 13, 1, 1}, {0, 20, 1, 8},
+      {0, 1, 0, 0},   {1, 16, 2, 15}, {1, 17, 3, 0}, {1, 27, 3, 10},
   };
   for (const TCase& K : Cases) {
     SCOPED_TRACE(std::to_string(K.Item) + ":" + std::to_string(K.Offs));

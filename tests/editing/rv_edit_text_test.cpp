@@ -13,8 +13,8 @@
 #include "edit_test_doc.h"
 #include "import/rtf_reader_properties.h"
 #include "model/rv_font_info.h"
-#include "platform/base/colors.h"
 #include "model/rv_para_info.h"
+#include "platform/base/colors.h"
 #include "platform/base/streams.h"
 #include "platform/host/message_beep.h"
 #include "tests/support/run_tool.h"
@@ -73,8 +73,8 @@ TEST(InsertText, LineEndsTabsAndPagesAtTheCaret) {
       {"tab as spaces", "a\tb", false, 4, false, "|'abca    bdef'", 0, 10},
       {"tab as an item", "a\tb", false, 0, false, "|'abca'[tab]'bdef'", 2, 2},
       {"VT stays a character in 8-bit text", "a\vb", false, 4, false, "|'abca\vbdef'", 0, 7},
-      {"VT and U+2028 break the line in UTF-16", std::string("a\0\v\0b\0", 6) + U2028 + std::string("c\0", 2), true,
-       4, false, "|'abca'/'b'/'cdef'", 2, 2},
+      {"VT and U+2028 break the line in UTF-16", std::string("a\0\v\0b\0", 6) + U2028 + std::string("c\0", 2), true, 4,
+       false, "|'abca'/'b'/'cdef'", 2, 2},
       {"a byte-order mark is skipped", std::string("\xFF\xFEx\0", 4), true, 4, false, "|'abcxdef'", 0, 5},
       {"a form feed starts a page", "a\fb", false, 4, false, "|'abca'|'bdef'", 1, 2},
   };
@@ -149,8 +149,7 @@ TEST(InsertText, TextFilesInTheirEncodings) {
     const char* After;
   };
   const std::vector<TFileCase> Cases = {
-      {"UTF-16 with a byte-order mark", std::string("\xFF\xFEn\0\xEF\0v\0\r\0\n\0w\0", 14), true,
-       "|'abn\xEFv'|'wcd'"},
+      {"UTF-16 with a byte-order mark", std::string("\xFF\xFEn\0\xEF\0v\0\r\0\n\0w\0", 14), true, "|'abn\xEFv'|'wcd'"},
       {"8-bit", "n\xEFv\r\nw", false, "|'abn\xEFv'|'wcd'"},
       // UTF-8 read as 8-bit text keeps its bytes: the two bytes of the i with diaeresis.
       {"UTF-8 as 8-bit", "n\xC3\xAFv\r\nw", false, "|'abn\xC3\xAFv'|'wcd'"},
@@ -369,7 +368,6 @@ TEST(DeleteSelection, TruthTableAndUndo) {
   }
 }
 
-
 // ---------------------------------------------------------------------------------------------
 // Text style application
 
@@ -414,7 +412,8 @@ TEST(ApplyStyleConversion, BoldOnPartOfAWordSplitsItIntoThree) {
     EXPECT_EQ(Styled(D), "|'ab':0'cd':4'ef':0");
     int S0, S1, E0, E1;
     D.GetSelectionBounds(S0, S1, E0, E1, false);
-    EXPECT_EQ(std::vector<int>({S0, S1, E0, E1}), Backward ? std::vector<int>({1, 3, 0, 3}) : std::vector<int>({0, 3, 1, 3}));
+    EXPECT_EQ(std::vector<int>({S0, S1, E0, E1}),
+              Backward ? std::vector<int>({1, 3, 0, 3}) : std::vector<int>({0, 3, 1, 3}));
     EXPECT_EQ(D.CurTextStyleNo, 4);
     const auto [Partial, Full] = T.PartialAndFull();
     EXPECT_EQ(Partial, Full);
@@ -492,12 +491,13 @@ TEST(ApplyStyleConversion, TheMiddleOfAnItem) {
          EXPECT_EQ(T.D().GetItemTag(1), TRVTag());
          EXPECT_EQ(T.D().GetItemTag(2), TRVTag(9));
        }},
-      {"the tag stays without the option",
-       [](TEditTestDoc& T) { T.D().AddTextTag("abcdef", 0, 0, 9); }, "|'ab':0'cd':4'ef':0",
-       [](TEditTestDoc& T) { EXPECT_EQ(T.D().GetItemTag(1), TRVTag(9)); }},
+      {"the tag stays without the option", [](TEditTestDoc& T) { T.D().AddTextTag("abcdef", 0, 0, 9); },
+       "|'ab':0'cd':4'ef':0", [](TEditTestDoc& T) { EXPECT_EQ(T.D().GetItemTag(1), TRVTag(9)); }},
       {"Unicode text goes into the 8-bit style",
        [](TEditTestDoc& T) { T.D().AddTextTag(U(u"ab\u00FCd\u00E9f"), 1, 0, 0); },
-       "|'ab':1'\xFC" "d':4'\xE9" "f':1",
+       "|'ab':1'\xFC"
+       "d':4'\xE9"
+       "f':1",
        [](TEditTestDoc& T) { EXPECT_EQ(T.D().GetItem(1)->ItemOptions & rvifUnicodeText, 0); }},
   };
   for (const TCase& C : Cases) {

@@ -65,8 +65,18 @@ TEST(EditorCommands, GroupsAndRefusals) {
   const std::filesystem::path Wide = std::filesystem::temp_directory_path() / "quillamy_command_wide.txt";
   std::ofstream(Wide, std::ios::binary) << std::string("\xFF\xFEw\0i\0d\0e\0", 10);
   const std::vector<TCommandCase> Cases = {
-      {"InsertText", [](TCommandFixture& F) { F.Editor.InsertText("x\r\ny"); return true; }, rvugInsert},
-      {"InsertTextW", [](TCommandFixture& F) { F.Editor.InsertTextW(u"\u00FCber"); return true; }, rvugInsert},
+      {"InsertText",
+       [](TCommandFixture& F) {
+         F.Editor.InsertText("x\r\ny");
+         return true;
+       },
+       rvugInsert},
+      {"InsertTextW",
+       [](TCommandFixture& F) {
+         F.Editor.InsertTextW(u"\u00FCber");
+         return true;
+       },
+       rvugInsert},
       {"InsertTextFromFile", [&](TCommandFixture& F) { return F.Editor.InsertTextFromFile(Text); }, rvugInsert},
       {"InsertTextFromFileW", [&](TCommandFixture& F) { return F.Editor.InsertTextFromFileW(Wide); }, rvugInsert},
       {"InsertRTFFromStream",
@@ -188,13 +198,13 @@ TEST(EditorCommands, AssignEventsCopiesTheEditingAndDropEventsButNotTheChangeEve
   std::vector<std::string> Called;
   Source.OnPaste = [&](TCustomViruZoviEdit*, bool&) { Called.push_back("Paste"); };
   Source.OnCaretMove = [&](TCustomViruZoviEdit*) { Called.push_back("CaretMove"); };
-  Source.OnOleDragEnter = [&](TCustomViruZoviEdit*, const TDataObject&, TShiftState, int32_t, int32_t,
-                              uint32_t, uint32_t&) { Called.push_back("OleDragEnter"); };
+  Source.OnOleDragEnter = [&](TCustomViruZoviEdit*, const TDataObject&, TShiftState, int32_t, int32_t, uint32_t,
+                              uint32_t&) { Called.push_back("OleDragEnter"); };
   Source.OnOleDragOver = [&](TCustomViruZoviEdit*, TShiftState, int32_t, int32_t, uint32_t, uint32_t&) {
     Called.push_back("OleDragOver");
   };
-  Source.OnOleDrop = [&](TCustomViruZoviEdit*, const TDataObject&, TShiftState, int32_t, int32_t, uint32_t,
-                         uint32_t&, bool&) { Called.push_back("OleDrop"); };
+  Source.OnOleDrop = [&](TCustomViruZoviEdit*, const TDataObject&, TShiftState, int32_t, int32_t, uint32_t, uint32_t&,
+                         bool&) { Called.push_back("OleDrop"); };
   Source.OnOleDragLeave = [&](TCustomViruZoviEdit*) { Called.push_back("OleDragLeave"); };
   Source.OnChange = [&](TCustomViruZoviEdit*) { Called.push_back("Change"); };
   Source.OnChanging = [&](TCustomViruZoviEdit*, bool&) { Called.push_back("Changing"); };
@@ -210,8 +220,8 @@ TEST(EditorCommands, AssignEventsCopiesTheEditingAndDropEventsButNotTheChangeEve
   Target.OnOleDragLeave(&Target);
   Target.OnPaste(&Target, DoDefault);
   Target.OnCaretMove(&Target);
-  EXPECT_EQ(Called, (std::vector<std::string>{"OleDragEnter", "OleDragOver", "OleDrop", "OleDragLeave", "Paste",
-                                              "CaretMove"}));
+  EXPECT_EQ(Called,
+            (std::vector<std::string>{"OleDragEnter", "OleDragOver", "OleDrop", "OleDragLeave", "Paste", "CaretMove"}));
   EXPECT_FALSE(Target.OnChange);
   EXPECT_FALSE(Target.OnChanging);
 }

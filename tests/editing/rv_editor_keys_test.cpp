@@ -79,7 +79,7 @@ TEST(EditorKeys, CaretKeysReportLeavingTheDocument) {
   T.Host.PressKey(VK_LEFT);
   T.Host.PressKey(VK_UP);
   T.Host.PressKey(VK_HOME, ssCtrl);  // every time, also at the start
-  T.Host.PressKey(VK_HOME);           // never
+  T.Host.PressKey(VK_HOME);          // never
   T.Host.PressKey(VK_END, ssCtrl);
   T.Host.PressKey(VK_RIGHT);
   T.Host.PressKey(VK_DOWN);
@@ -109,7 +109,7 @@ TEST(EditorKeys, ACompositionIsShownAtTheCaretAndACommitIsOneUndoStep) {
   T.Host.Preedit(u"\u4F60\u597D", 1);
   EXPECT_EQ(T.Doc->GetPreeditText(), u"\u4F60\u597D");
   T.Host.Update();
-  EXPECT_NE(Picture(), Plain);  // drawn over the text after the caret
+  EXPECT_NE(Picture(), Plain);       // drawn over the text after the caret
   EXPECT_EQ(KeyDump(T.D()), "|ab");  // not in the document yet
   TRect Caret;
   ASSERT_TRUE(T.Doc->HostCaretRect(Caret));
@@ -137,7 +137,7 @@ TEST(EditorKeys, ACompositionIsShownAtTheCaretAndACommitIsOneUndoStep) {
 }
 
 TEST(EditorKeys, ACharacterAnEightBitStyleCannotHoldTakesAUnicodeCopyOfTheStyleNotAQuestionMark) {
-  TEditTestDoc T;  // no default Unicode style
+  TEditTestDoc T;                                     // no default Unicode style
   T.Style->TextStyles().GetItem(1)->Unicode = false;  // and no Unicode style like style 0
   T.D().AddText("abcdef", 0, 0);
   T.Doc->Format();

@@ -356,9 +356,7 @@ TEST(Editor, SavedHyperlinksAreNumberedInDocumentOrderAfterEdits) {
   F.Editor.InsertText("new", false);
   std::vector<std::pair<int, std::string>> Written;
   F.Editor.OnWriteHyperlink = [&](TCustomViruZovi*, int Id, TCustomRVData* Data, int ItemNo, TRVSaveFormat,
-                                  std::string&, std::string&) {
-    Written.emplace_back(Id, Data->GetItemTextA(ItemNo));
-  };
+                                  std::string&, std::string&) { Written.emplace_back(Id, Data->GetItemTextA(ItemNo)); };
   TMemoryStream M;
   ASSERT_TRUE(F.Editor.SaveRTFToStream(M, false));
   EXPECT_EQ(Written, (std::vector<std::pair<int, std::string>>{{0, "new"}, {1, "link"}, {2, "second"}}));

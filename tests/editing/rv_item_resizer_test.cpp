@@ -1,12 +1,13 @@
 // The item resizer's geometry (handle places, hit tests, the dragged rectangle) as tables, and
 // its protocol in the editor: one undo group per resize, Escape cancelling, no handles where
 // the editor does not allow resizing.
+#include "editing/rv_item_resizer.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 
-#include "editing/rv_item_resizer.h"
 #include "platform/graphics/bitmap.h"
 #include "tests/editing/clip_test_editor.h"
 
@@ -60,10 +61,18 @@ TEST(ItemResizer, HitTests) {
     TPoint Client;  // the item's top-left corner is at (100, 50); no scrolling
     int Expected;   // -1: no handle
   } Cases[] = {
-      {40, 20, {137, 67}, 2},  {40, 20, {140, 70}, 2},  {40, 20, {134, 64}, 2},  {40, 20, {141, 67}, -1},
-      {40, 20, {137, 71}, -1}, {40, 20, {120, 53}, 4},  {40, 20, {103, 60}, 7},  {40, 20, {120, 60}, -1},
+      {40, 20, {137, 67}, 2},
+      {40, 20, {140, 70}, 2},
+      {40, 20, {134, 64}, 2},
+      {40, 20, {141, 67}, -1},
+      {40, 20, {137, 71}, -1},
+      {40, 20, {120, 53}, 4},
+      {40, 20, {103, 60}, 7},
+      {40, 20, {120, 60}, -1},
       // A tiny item: its handles overlap and the lowest index wins.
-      {4, 4, {100, 47}, 0},    {4, 4, {102, 47}, 4},    {4, 4, {104, 47}, 1},
+      {4, 4, {100, 47}, 0},
+      {4, 4, {102, 47}, 4},
+      {4, 4, {104, 47}, 1},
   };
   for (const TCase& C : Cases) {
     TResizerAt A(C.W, C.H);

@@ -1,7 +1,8 @@
 // The spell checker's view of a document with tables: one serial per item, depth first.
+#include "editing/rv_serializer.h"
+
 #include <gtest/gtest.h>
 
-#include "editing/rv_serializer.h"
 #include "tests/model/test_rv_data.h"
 
 namespace quillamy {

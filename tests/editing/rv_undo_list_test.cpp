@@ -295,13 +295,20 @@ TEST(UndoHistory, ClearEmptiesBothHistories) {
 }
 
 TEST(UndoHistory, StateBitsDoNotCollide) {
-  const uint32_t Bits[] = {rvstMouseSelecting, rvstLineSelecting, rvstJumpHighlighted, rvstCompletelySelected,
-                           rvstDblClickSelected, rvstTypingChar, rvstKeepCurTextTag, rvstClearing,
-                           rvstForceStyleNotify, rvstFocusToCellEditor, rvstIgnoreNextChar, rvstSkipNextTabFocus,
-                           rvstDeselecting, rvstFlushingUndo, rvstFormatting, rvstNoControlMoves, rvstCleared,
-                           rvstLoadingAsPartOfComponent, rvstNoResizer, rvstCaretJumpHighlighted,
-                           rvstFirstParaAborted, rvstLastParaAborted, rvstRTFNoParBefore, rvstDragStartPosted,
-                           rvstDragMayDelete, rvstDragging, rvstDestroying};
+  const uint32_t Bits[] = {rvstMouseSelecting,   rvstLineSelecting,
+                           rvstJumpHighlighted,  rvstCompletelySelected,
+                           rvstDblClickSelected, rvstTypingChar,
+                           rvstKeepCurTextTag,   rvstClearing,
+                           rvstForceStyleNotify, rvstFocusToCellEditor,
+                           rvstIgnoreNextChar,   rvstSkipNextTabFocus,
+                           rvstDeselecting,      rvstFlushingUndo,
+                           rvstFormatting,       rvstNoControlMoves,
+                           rvstCleared,          rvstLoadingAsPartOfComponent,
+                           rvstNoResizer,        rvstCaretJumpHighlighted,
+                           rvstFirstParaAborted, rvstLastParaAborted,
+                           rvstRTFNoParBefore,   rvstDragStartPosted,
+                           rvstDragMayDelete,    rvstDragging,
+                           rvstDestroying};
   uint32_t Seen = 0;
   for (uint32_t B : Bits) {
     EXPECT_EQ(B & (B - 1), 0u) << B;

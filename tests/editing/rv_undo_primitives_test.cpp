@@ -83,8 +83,7 @@ const std::vector<TCase>& Cases() {
          D.ChangeTextWithUndo(5, "");
          D.MergeWithNextItem(5);
        }},
-      {"continues paragraph", rvugNewLine,
-       [](TRVEditRVData& D) { D.SetContinuesParaWithUndo(5, true, -1, Full); }},
+      {"continues paragraph", rvugNewLine, [](TRVEditRVData& D) { D.SetContinuesParaWithUndo(5, true, -1, Full); }},
       {"starts a paragraph", rvugNewLine, [](TRVEditRVData& D) { D.SetContinuesParaWithUndo(6, false, 1, Full); }},
       {"line break", rvugNewLine, [](TRVEditRVData& D) { D.SetLineBreakWithUndo(5, true, Full); }},
       {"paragraph style", rvugParaStyle, [](TRVEditRVData& D) { D.SetParaNoWithUndo(5, 8, 1, Full); }},
@@ -126,8 +125,8 @@ const std::vector<TCase>& Cases() {
        }},
       {"picture info", rvugModifyItem,
        [](TRVEditRVData& D) {
-         D.ModifyItemWithUndo(
-             7, "", TRVGraphicItemInfo::CreateWithGraphic(&D, std::make_unique<TBitmap>(30, 15), rvvaMiddle));
+         D.ModifyItemWithUndo(7, "",
+                              TRVGraphicItemInfo::CreateWithGraphic(&D, std::make_unique<TBitmap>(30, 15), rvvaMiddle));
        }},
       {"replace item", rvugModifyItem,
        [](TRVEditRVData& D) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -13,8 +14,6 @@
 #include <mutex>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include "editing/hunspell_checker.h"
 #include "editing/rv_live_spelling.h"
@@ -40,7 +39,7 @@ inline std::pair<std::filesystem::path, std::filesystem::path> TinyDictionary() 
   WriteInPlace(Dic,
                "12\nhello\nworld\ndon't\nquote\nab\naaa\nccc\nThe\nafter\n"
                "\xD0\xBF\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82\n"  // привет
-               "\xCE\xBA\xCF\x8C\xCF\x83\xCE\xBC\xCE\xBF\xCF\x82\n"   // κόσμος
+               "\xCE\xBA\xCF\x8C\xCF\x83\xCE\xBC\xCE\xBF\xCF\x82\n"  // κόσμος
                "b\n");
   return {Aff, Dic};
 }

@@ -1,7 +1,5 @@
 // HTML pages into documents: the model the importer builds from small pages, pages other
 // programs wrote, the clipboard's HTML, pictures, and hostile pages.
-#include "import/html_importer.h"
-
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -10,13 +8,14 @@
 #include <fstream>
 
 #include "import/document_normaliser.h"
+#include "import/html_importer.h"
 #include "import/rtf_reader_properties.h"
+#include "model/rv_clipboard_formats.h"
 #include "model/rv_font_info.h"
 #include "model/rv_graphic_item.h"
 #include "model/rv_list_info.h"
 #include "model/rv_marker_item.h"
 #include "model/rv_para_info.h"
-#include "model/rv_clipboard_formats.h"
 #include "model/rv_style.h"
 #include "platform/base/streams.h"
 #include "platform/base/unicode_strings.h"
@@ -48,8 +47,11 @@ std::string Describe(TCustomRVData& D) {
     if (It->StyleNo == rvsListMarker) {
       const auto* M = static_cast<const TRVMarkerItemInfo*>(It);
       const TRVListLevel* L = St->ListStyles().Items(M->ListNo)->Levels().Items(M->Level);
-      std::string Kind = L->FormatString == "\xB7" ? "disc" : L->FormatString == "o" ? "circle"
-                       : L->FormatString == "\xA7" ? "square" : L->FormatString.empty() ? "none" : "";
+      std::string Kind = L->FormatString == "\xB7"   ? "disc"
+                         : L->FormatString == "o"    ? "circle"
+                         : L->FormatString == "\xA7" ? "square"
+                         : L->FormatString.empty()   ? "none"
+                                                     : "";
       if (L->ListType == rvlstDecimal) Kind = "1";
       if (L->ListType == rvlstLowerAlpha) Kind = "a";
       S += "[" + Kind + (L->HasNumbering() ? " " + std::to_string(M->StartFrom) : "") + " L" +
@@ -79,7 +81,9 @@ std::string Import(TDoc& Doc, const std::string& Html, bool Normalize = true) {
   return Describe(Doc.D);
 }
 
-const TFontInfo& StyleOf(TDoc& Doc, int ItemNo) { return *Doc.Style->TextStyles().Items(Doc.D.GetItem(ItemNo)->StyleNo); }
+const TFontInfo& StyleOf(TDoc& Doc, int ItemNo) {
+  return *Doc.Style->TextStyles().Items(Doc.D.GetItem(ItemNo)->StyleNo);
+}
 
 int FindItem(TCustomRVData& D, const std::string& Utf8) {
   for (int I = 0; I < D.GetItemCount(); ++I)
@@ -97,10 +101,12 @@ TEST(HtmlImport, FixturesBuildTheExpectedModel) {
       {"pre.html", "\n  two  spaces\nline\ttab\n\n\nend"},
       {"headings.html", "\nTitle\n\nBody bold struck still bold plain\n\nCentred"},
       {"entities.html",
-       "\n\xE2\x82\xAC" "5 \xE2\x80\x94 it\xE2\x80\x99s \xE2\x80\xA6 'q' \xE2\x98\xBA \xE2\x98\x83 AT&T \xC2\xA9 2026 "
+       "\n\xE2\x82\xAC"
+       "5 \xE2\x80\x94 it\xE2\x80\x99s \xE2\x80\xA6 'q' \xE2\x98\xBA \xE2\x98\x83 AT&T \xC2\xA9 2026 "
        "\xC3\x9B ? ? a < b &<>\" x"},
-      {"cyrillic_1251.html", "\n\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82, \xD0\xBC\xD0\xB8\xD1\x80 "
-                             "\xE2\x80\x94 \xC2\xA9"},
+      {"cyrillic_1251.html",
+       "\n\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82, \xD0\xBC\xD0\xB8\xD1\x80 "
+       "\xE2\x80\x94 \xC2\xA9"},
       // Without a table item the cells are paragraphs of the document, in reading order.
       {"table_spans.html", "wide\ntall\nleft\nright\n\nafter"},
   };
@@ -143,8 +149,8 @@ TEST(HtmlImport, ParagraphsBreaksAndAlignment) {
     const char* Expected;
   };
   const Case Cases[] = {
-      {"<p>one</p><p>two</p>", "\none\n\ntwo"},     // a paragraph gives an empty line before it
-      {"a<br>b", "a\nb"},                            // text after br starts a paragraph
+      {"<p>one</p><p>two</p>", "\none\n\ntwo"},  // a paragraph gives an empty line before it
+      {"a<br>b", "a\nb"},                        // text after br starts a paragraph
       {"<br><br>x", "\n\nx"},
       {"x<hr>y", "x\n[hr]\ny"},
       {"<a name=top></a>t", "t"},
@@ -185,8 +191,8 @@ TEST(HtmlImport, ParagraphReadingOrder) {
       {"<div dir=rtl align=center><p>a</p></div><p>b</p>", rvbdRightToLeft, rvbdUnspecified, rvaCenter, rvaLeft},
       {"<body dir=rtl><p>a</p><p align=left>b</p></body>", rvbdRightToLeft, rvbdRightToLeft, rvaRight, rvaLeft},
       {"<table><tr><td dir=rtl>a</td><td>b</td></tr></table>", rvbdRightToLeft, rvbdUnspecified, rvaRight, rvaLeft},
-      {"<body dir=rtl><table><tr><td>a</td><td dir=ltr>b</td></tr></table></body>", rvbdRightToLeft,
-       rvbdLeftToRight, rvaRight, rvaLeft},
+      {"<body dir=rtl><table><tr><td>a</td><td dir=ltr>b</td></tr></table></body>", rvbdRightToLeft, rvbdLeftToRight,
+       rvaRight, rvaLeft},
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Html);
@@ -286,7 +292,8 @@ struct TFakeTables {
 };
 
 int Tables(const std::vector<std::string>& Log) {
-  return static_cast<int>(std::count_if(Log.begin(), Log.end(), [](const std::string& L) { return L.rfind("table", 0) == 0; }));
+  return static_cast<int>(
+      std::count_if(Log.begin(), Log.end(), [](const std::string& L) { return L.rfind("table", 0) == 0; }));
 }
 
 TEST(HtmlImport, TablesThroughTheTableHook) {
@@ -296,8 +303,7 @@ TEST(HtmlImport, TablesThroughTheTableHook) {
   TDoc Doc;
   Import(Doc, ReadFile("table_spans.html"));
   EXPECT_EQ(Log, (std::vector<std::string>{"props 0,0 w0", "merge 0,0 2x1", "props 0,2 w0", "merge 0,2 1x2",
-                                           "props 1,0 w0", "props 1,1 w0",
-                                           "table [wide]-[tall]/[left][right]-/"}));
+                                           "props 1,0 w0", "props 1,1 w0", "table [wide]-[tall]/[left][right]-/"}));
   ASSERT_EQ(Props.size(), 1u);
   EXPECT_EQ(Props[0].BorderWidth, 1);
   EXPECT_EQ(Props[0].CellBorderWidth, 1);
@@ -316,8 +322,9 @@ TEST(HtmlImport, HostileTableAttributesAreBounded) {
   std::vector<THtmlTableProps> Props;
   TFakeTables Fake(Log, &Props);
   TDoc Doc;
-  Import(Doc, "<table border=99999 cellspacing=-5 cellpadding=100000 width=150%><tr>"
-              "<td colspan=99999 rowspan=99999 width=123456789>x</td></tr></table>");
+  Import(Doc,
+         "<table border=99999 cellspacing=-5 cellpadding=100000 width=150%><tr>"
+         "<td colspan=99999 rowspan=99999 width=123456789>x</td></tr></table>");
   ASSERT_EQ(Props.size(), 1u);
   EXPECT_EQ(Props[0].BorderWidth, MaxHtmlBorder);
   EXPECT_EQ(Props[0].CellSpacing, 0);
@@ -454,7 +461,8 @@ std::string ClipboardData(const std::string& Before, const std::string& Fragment
                           const std::string& SourceURL) {
   const std::string Header =
       "Version:0.9\r\nStartHTML:AAAAAAAAAA\r\nEndHTML:BBBBBBBBBB\r\nStartFragment:CCCCCCCCCC\r\n"
-      "EndFragment:DDDDDDDDDD\r\nSourceURL:" + SourceURL + "\r\n";
+      "EndFragment:DDDDDDDDDD\r\nSourceURL:" +
+      SourceURL + "\r\n";
   auto Num = [](size_t V) {
     std::string S = std::to_string(V);
     return std::string(10 - S.size(), '0') + S;

@@ -64,9 +64,7 @@ TEST(HtmlParser, TokensOfPages) {
   }
 }
 
-TEST(HtmlParser, PreformattedKeepsSpacesAndLines) {
-  EXPECT_EQ(Tokens("  a  b\r\nc", false), (V{"T:  a  b\r", "T:c"}));
-}
+TEST(HtmlParser, PreformattedKeepsSpacesAndLines) { EXPECT_EQ(Tokens("  a  b\r\nc", false), (V{"T:  a  b\r", "T:c"})); }
 
 TEST(HtmlParser, LineCounterAdvancesInText) {
   THtmlParser P("a\nb\nc");
@@ -112,7 +110,7 @@ TEST(HtmlParser, Colours) {
     TColor Expected;
   };
   const Case Cases[] = {
-      {"#FF0000", 0x0000FF}, {"ff0000", 0x0000FF}, {"#", clBlack},       {"#zz", clBlack},
+      {"#FF0000", 0x0000FF}, {"ff0000", 0x0000FF}, {"#", clBlack},        {"#zz", clBlack},
       {"SiLvEr", 0xC0C0C0},  {"navy", 0x800000},   {"#123456", 0x563412}, {"#123456789", clBlack},
   };
   for (const auto& C : Cases) EXPECT_EQ(ParseHTMLColor(C.Text), C.Expected) << C.Text;
@@ -142,13 +140,13 @@ TEST(HtmlEncoding, PagesBecomeUtf8) {
   };
   const Case Cases[] = {
       {"<meta charset=\"windows-1251\"><p>\xcf\xf0", 1252, "<meta charset=\"windows-1251\"><p>\xD0\x9F\xD1\x80"},
-      {"<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=ISO-8859-1\">\x80",
-       0, "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=ISO-8859-1\">\xE2\x82\xAC"},
-      {"plain \xC3\xA9", 1251, "plain \xC3\xA9"},       // well-formed UTF-8 without a declaration
-      {"plain \xE9", 1252, "plain \xC3\xA9"},           // else the default code page
-      {"\xEF\xBB\xBFx\xC3\xA9", 1252, "x\xC3\xA9"},     // byte-order mark
-      {std::string("\xFF\xFEh\0i\0", 6), 1252, "hi"},   // UTF-16LE
-      {std::string("\xFE\xFF\0h\0i", 6), 1252, "hi"},   // UTF-16BE
+      {"<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=ISO-8859-1\">\x80", 0,
+       "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=ISO-8859-1\">\xE2\x82\xAC"},
+      {"plain \xC3\xA9", 1251, "plain \xC3\xA9"},      // well-formed UTF-8 without a declaration
+      {"plain \xE9", 1252, "plain \xC3\xA9"},          // else the default code page
+      {"\xEF\xBB\xBFx\xC3\xA9", 1252, "x\xC3\xA9"},    // byte-order mark
+      {std::string("\xFF\xFEh\0i\0", 6), 1252, "hi"},  // UTF-16LE
+      {std::string("\xFE\xFF\0h\0i", 6), 1252, "hi"},  // UTF-16BE
       {std::string("a\0b", 3), 1252, "ab"},
       {"<meta charset=klingon>\xE9", 1252, "<meta charset=klingon>\xC3\xA9"},
   };

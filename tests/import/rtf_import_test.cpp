@@ -1,7 +1,5 @@
 // RTF into documents: text, styles, paragraphs, page breaks and pictures; RTF that other programs
 // wrote; our own writer's RTF read back.
-#include "import/rtf_reader_properties.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,6 +9,7 @@
 #include <fstream>
 #include <vector>
 
+#include "import/rtf_reader_properties.h"
 #include "model/rv_font_info.h"
 #include "model/rv_graphic_item.h"
 #include "model/rv_para_info.h"
@@ -45,7 +44,8 @@ TEST_P(RTFImportCodePages, ReadsTheRightCharacters) {
 }
 
 const TCodePageCase CodePageCases[] = {
-    {"ShiftJis932", "{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset128 MS Mincho;}}\\f0 \\'93\\'fa\\'96\\'7b}", u"\u65E5\u672C"},
+    {"ShiftJis932", "{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset128 MS Mincho;}}\\f0 \\'93\\'fa\\'96\\'7b}",
+     u"\u65E5\u672C"},
     {"Gb2312_936", "{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset134 SimSun;}}\\f0 \\'c8\\'d5}", u"\u65E5"},
     {"Hangul949", "{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset129 Batang;}}\\f0 \\'c7\\'d1}", u"\uD55C"},
     {"Big5_950", "{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset136 MingLiU;}}\\f0 \\'a4\\'e9}", u"\u65E5"},
@@ -155,7 +155,9 @@ TEST(RTFImport, TextBetweenUnicodeWordsStaysInTheirRun) {
        {u"Hebrew: ", u"\u05e9\u05dc\u05d5\u05dd \u05e2\u05d5\u05dc\u05dd. End"},
        {false, true}},
       // A formatting change ends the run; the code page's own text stays in the code page.
-      {"\\u1513?\\u1500? {\\b x} caf\\'e9 \\u233?", {u"\u05e9\u05dc ", u"x", u" caf\u00e9 \u00e9"}, {true, false, false}},
+      {"\\u1513?\\u1500? {\\b x} caf\\'e9 \\u233?",
+       {u"\u05e9\u05dc ", u"x", u" caf\u00e9 \u00e9"},
+       {true, false, false}},
       {"caf\\u233?e", {u"caf\u00e9e"}, {false}},
   };
   for (const TCase& C : Cases) {
@@ -183,8 +185,7 @@ TEST(RTFImport, TextBetweenUnicodeWordsStaysInTheirRun) {
 // Our own writer's right-to-left paragraphs read back with their order and alignment; the
 // alignment is written as the reading's start or end.
 TEST(RTFImport, ReadingOrderSurvivesOurOwnRtf) {
-  const std::pair<TRVAlignment, const char*> Cases[] = {
-      {rvaLeft, "\\qr"}, {rvaRight, "\\ql"}, {rvaCenter, "\\qc"}};
+  const std::pair<TRVAlignment, const char*> Cases[] = {{rvaLeft, "\\qr"}, {rvaRight, "\\ql"}, {rvaCenter, "\\qc"}};
   for (const auto& [Align, Word] : Cases) {
     SCOPED_TRACE(Word);
     auto S = NewStyle();
@@ -243,8 +244,11 @@ TEST(RTFImport, RaisedTextSizeByWhatTheFileSays) {
     const char* Rtf;
     int32_t Size;
   } Cases[] = {
-      {"ours, saying so", "{\\rtf1\\ansi\\viruzovishiftfs{\\fonttbl{\\f0 Arial;}}\\pard\\plain \\f0\\fs24 a\\plain \\f0\\super\\fs24 b}", 12},
-      {"ours, older", "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard\\plain \\f0\\fs24 a\\plain \\f0\\super\\fs48 b}", 12},
+      {"ours, saying so",
+       "{\\rtf1\\ansi\\viruzovishiftfs{\\fonttbl{\\f0 Arial;}}\\pard\\plain \\f0\\fs24 a\\plain \\f0\\super\\fs24 b}",
+       12},
+      {"ours, older", "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard\\plain \\f0\\fs24 a\\plain \\f0\\super\\fs48 b}",
+       12},
       {"another program's", "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard\\f0\\fs24 a{\\super\\fs24 b}}", 6},
   };
   for (const auto& C : Cases) {
@@ -319,8 +323,9 @@ TEST(RTFImport, HiddenTextAndSpecifiedStyles) {
 TEST(RTFImport, SymbolFieldCharacterTakesItsFontAndSize) {
   auto S = NewStyle();
   TImportData D(S.get());
-  ASSERT_EQ(Load(D, "{\\rtf1 {\\fonttbl{\\f0 Arial;}}\\f0 {\\field{\\*\\fldinst SYMBOL 183 \\\\f \"Symbol\" \\\\s 16}"
-                    "{\\fldrslt x}}}"),
+  ASSERT_EQ(Load(D,
+                 "{\\rtf1 {\\fonttbl{\\f0 Arial;}}\\f0 {\\field{\\*\\fldinst SYMBOL 183 \\\\f \"Symbol\" \\\\s 16}"
+                 "{\\fldrslt x}}}"),
             0);
   ASSERT_GE(D.GetItemCount(), 1);
   EXPECT_EQ(StyleOf(D, 0).FontName, "Symbol");
@@ -360,8 +365,8 @@ TEST(RTFImport, PicturesWithTheirSizes) {
   auto* Pic = static_cast<TRVGraphicItemInfo*>(D.GetItem(1));
   ASSERT_TRUE(Pic->Image);
   EXPECT_EQ(Pic->Image->GetWidth(), 8);
-  EXPECT_EQ(Pic->ImageWidth, 8);    // 16 goal pixels at 50 %
-  EXPECT_EQ(Pic->ImageHeight, 8);   // 8 goal pixels at 100 %, not the picture's own 4
+  EXPECT_EQ(Pic->ImageWidth, 8);   // 16 goal pixels at 50 %
+  EXPECT_EQ(Pic->ImageHeight, 8);  // 8 goal pixels at 100 %, not the picture's own 4
   // A picture of a kind without a graphic shows as the invalid picture.
   auto* Bad = static_cast<TRVGraphicItemInfo*>(D.GetItem(3));
   EXPECT_TRUE(Bad->Image);
@@ -482,9 +487,9 @@ TEST(RTFImport, FieldPicturesOnlyFromRegularLocalFilesInTheDocumentsFolder) {
     auto P = EditorOptions();
     P.StoreImagesFileNames = true;
     P.BasePath = Dir;
-    ASSERT_EQ(Load(D, "{\\rtf1 {\\field{\\*\\fldinst " + C.Instr + "}{\\fldrslt{\\pict\\pngblip " + PictureRtf() + "}}}}",
-                   P),
-              0);
+    ASSERT_EQ(
+        Load(D, "{\\rtf1 {\\field{\\*\\fldinst " + C.Instr + "}{\\fldrslt{\\pict\\pngblip " + PictureRtf() + "}}}}", P),
+        0);
     EXPECT_EQ(DocText(D), u"[pic]");
     auto* Pic = static_cast<TRVGraphicItemInfo*>(D.GetItem(0));
     // Only the loaded file names the picture; otherwise it is the field result's.
@@ -563,8 +568,8 @@ INSTANTIATE_TEST_SUITE_P(Programs, RTFImportFixtures,
 // Cut anywhere, the other programs' files read calmly: a result code, what was there before
 // untouched, never a crash.
 TEST(RTFImport, EveryCutOfTheFixturesReadsCalmly) {
-  for (const char* File : {"pandoc_from_markdown.rtf", "libreoffice_from_odt.rtf", "libreoffice_from_html.rtf",
-                           "abiword_from_html.rtf"}) {
+  for (const char* File :
+       {"pandoc_from_markdown.rtf", "libreoffice_from_odt.rtf", "libreoffice_from_html.rtf", "abiword_from_html.rtf"}) {
     SCOPED_TRACE(File);
     const std::string Rtf = ReadFileBytes(Data / File);
     const size_t Step = std::max<size_t>(1, Rtf.size() / 300);
@@ -645,7 +650,8 @@ TEST(RTFImport, OurWriterRoundTrips) {
   Png->LoadFromStream(F);
   Src.AddItem("", TRVGraphicItemInfo::CreateWithGraphic(&Src, std::move(Png), rvvaBaseline));
   TMemoryStream Out;
-  ASSERT_TRUE(Src.SaveRTFToStream(Out, "", false, 0, clWindow, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0));
+  ASSERT_TRUE(
+      Src.SaveRTFToStream(Out, "", false, 0, clWindow, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0));
 
   auto S2 = NewStyle();
   TImportData D(S2.get());

@@ -166,16 +166,18 @@ TEST(RTFImportLists, ListStylesAreTakenOncePerImportAndReusedByTheNext) {
 TEST(RTFImportLists, OlderParagraphNumbering) {
   const std::string Rtf =
       "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1 Symbol;}}\n"
-      "{\\pntext 3.\\tab}\\pard{\\*\\pn\\pnlvlbody\\pndec\\pnstart3\\pnindent360{\\pntxta .}}\\li720\\fi-360 First\\par\n"
-      "{\\pntext 4.\\tab}\\pard{\\*\\pn\\pnlvlbody\\pndec\\pnstart3\\pnindent360{\\pntxta .}}\\li720\\fi-360 Second\\par\n"
+      "{\\pntext 3.\\tab}\\pard{\\*\\pn\\pnlvlbody\\pndec\\pnstart3\\pnindent360{\\pntxta .}}\\li720\\fi-360 "
+      "First\\par\n"
+      "{\\pntext 4.\\tab}\\pard{\\*\\pn\\pnlvlbody\\pndec\\pnstart3\\pnindent360{\\pntxta .}}\\li720\\fi-360 "
+      "Second\\par\n"
       "\\pard{\\*\\pn\\pnlvlblt\\pnf1\\pnindent360{\\pntxtb\\'b7}}\\li720\\fi-360 Bullet\\par\n"
       "\\pard Plain\\par\n"
       "\\pard{\\*\\pn\\pnlvlbody\\pnucrm{\\pntxtb 100%}{\\pntxta )}}Roman\\par}";
   auto S = NewStyle();
   TImportData D(S.get());
   ASSERT_EQ(Load(D, Rtf), 0);
-  EXPECT_EQ(Paragraphs(D), (std::vector<std::string>{"[0.0 3 r] First", "[0.0 3] Second", "[1.0 1 r] Bullet",
-                                                     "Plain", "[2.0 1 r] Roman"}));
+  EXPECT_EQ(Paragraphs(D), (std::vector<std::string>{"[0.0 3 r] First", "[0.0 3] Second", "[1.0 1 r] Bullet", "Plain",
+                                                     "[2.0 1 r] Roman"}));
   ASSERT_EQ(S->ListStyles().Count(), 3);
   EXPECT_EQ(Levels(*S, 0), "3 %s. 48/24/0 1 Arial");
   EXPECT_EQ(Levels(*S, 1), "0 \xB7 48/24/0 1 Symbol");
@@ -233,7 +235,8 @@ TEST(RTFImportLists, OurWriterRoundTrips) {
     Src.AddText("item", 0, -1);
   }
   TMemoryStream Out;
-  ASSERT_TRUE(Src.SaveRTFToStream(Out, "", false, 0, clWindow, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0));
+  ASSERT_TRUE(
+      Src.SaveRTFToStream(Out, "", false, 0, clWindow, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0));
 
   auto S2 = NewStyle();
   TImportData D(S2.get());
@@ -259,8 +262,8 @@ const THyperlinkCase HyperlinkCases[] = {
     {"Web", "HYPERLINK \"https://example.com/a?b=1\"", "", "https://example.com/a?b=1", ""},
     {"Hint", " HYPERLINK \"https://example.com/\" \\\\o \"Go there\"", "", "https://example.com/", "Go there"},
     {"UnquotedHint", "HYPERLINK \"https://example.com/\" \\\\o tip", "", "https://example.com/", "tip"},
-    {"SwitchInsideQuotesIsText", "HYPERLINK \"https://example.com/\" \\\\t \"a \\\\o b\"", "",
-     "https://example.com/", ""},
+    {"SwitchInsideQuotesIsText", "HYPERLINK \"https://example.com/\" \\\\t \"a \\\\o b\"", "", "https://example.com/",
+     ""},
     {"RelativeFileInFolder", "HYPERLINK \"docs/my%20file.rtf\"", "/base/", "/base/docs/my file.rtf", ""},
     {"WithColonKeepsNoFolder", "HYPERLINK \"mailto:a@example.com\"", "/base/", "mailto:a@example.com", ""},
     {"LeadingBackslash", "\\\\HYPERLINK \"https://example.com/\"", "", "https://example.com/", ""},
@@ -278,8 +281,8 @@ TEST_P(RTFImportHyperlinks, FieldResultBecomesAHyperlinkWithItsTarget) {
   TImportData D(S.get());
   TRVRTFReaderPropertiesImpl P = EditorOptions();
   P.BasePath = C.BasePath;
-  const std::string Rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}Before {\\field{\\*\\fldinst " + C.Instr +
-                          "}{\\fldrslt link}} after\\par}";
+  const std::string Rtf =
+      "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}Before {\\field{\\*\\fldinst " + C.Instr + "}{\\fldrslt link}} after\\par}";
   ASSERT_EQ(Load(D, Rtf, P), 0);
   EXPECT_EQ(DocText(D), u"Before link after");
   const int Link = FindText(D, u"link");
@@ -295,8 +298,10 @@ TEST_P(RTFImportHyperlinks, FieldResultBecomesAHyperlinkWithItsTarget) {
 TEST(RTFImportHyperlinks2, PictureInAFieldTakesTheTarget) {
   auto S = NewStyle();
   TImportData D(S.get());
-  const std::string Rtf = "{\\rtf1\\ansi{\\field{\\*\\fldinst HYPERLINK \"https://example.com/\"}{\\fldrslt "
-                          "{\\pict\\pngblip " + PictureRtf() + "}}} after\\par}";
+  const std::string Rtf =
+      "{\\rtf1\\ansi{\\field{\\*\\fldinst HYPERLINK \"https://example.com/\"}{\\fldrslt "
+      "{\\pict\\pngblip " +
+      PictureRtf() + "}}} after\\par}";
   ASSERT_EQ(Load(D, Rtf), 0);
   ASSERT_EQ(DocText(D), u"[pic] after");
   EXPECT_EQ(D.GetItem(0)->Tag.AsString(), "https://example.com/");
@@ -370,8 +375,8 @@ const TListFixture ListFixtures[] = {
     // A list per nesting, level 1 for the nested items; the restarted list is a list of its own.
     {"libreoffice_lists.rtf",
      {"Bullets:", "[1.0 1] Apple", "[1.0 1] Banana", "[2.1 1] Nested one", "[2.1 1] Nested two", "[1.0 1] Cherry",
-      "Numbers:", "[3.0 1] First", "[3.0 1] Second", "[3.1 1] Sub one", "[3.1 1] Sub two", "[3.0 1] Third", "Again:",
-      "[4.0 1] Restart one", "[4.0 1] Restart two", "See the example site and mail us."},
+      "Numbers:", "[3.0 1] First", "[3.0 1] Second", "[3.1 1] Sub one", "[3.1 1] Sub two", "[3.0 1] Third",
+      "Again:", "[4.0 1] Restart one", "[4.0 1] Restart two", "See the example site and mail us."},
      {{1, "9 \u2022 48/24/0 1 Times New Roman"}, {3, "3 %s. 48/24/0 1 Times New Roman"}}},
     // The older paragraph numbering (read before the list table): one level per list style.
     {"abiword_lists.rtf",
@@ -380,13 +385,14 @@ const TListFixture ListFixtures[] = {
       "Again:", "[2.0 1 r] Restart one", "[2.0 1] Restart two", "See the example site and mail us.",
       // AbiWord ends with empty paragraphs around a section break.
       "", "", ""},
-     {{0, "0 \x95 48/19/0 1 Liberation Serif"}, {2, "3 %s. 48/19/0 1 Liberation Serif"},
+     {{0, "0 \x95 48/19/0 1 Liberation Serif"},
+      {2, "3 %s. 48/19/0 1 Liberation Serif"},
       {3, "3 %s. 96/67/0 1 Liberation Serif"}}},
     // Numbers and bullets written as text: nothing to number.
     {"pandoc_lists.rtf",
-     {"Bullets:", "\u2022Apple", "\u2022Banana", "\u2013Nested one", "\u2013Nested two", "\u2022Cherry", "Numbers:",
-      "1.First", "2.Second", "1.Sub one", "2.Sub two", "3.Third", "Again:", "1.Restart one", "2.Restart two",
-      "See the example site and mail us."},
+     {"Bullets:", "\u2022Apple", "\u2022Banana", "\u2013Nested one", "\u2013Nested two", "\u2022Cherry",
+      "Numbers:", "1.First", "2.Second", "1.Sub one", "2.Sub two", "3.Third", "Again:", "1.Restart one",
+      "2.Restart two", "See the example site and mail us."},
      {}},
 };
 
@@ -420,11 +426,10 @@ TEST_P(RTFImportListFixtures, ListsAndHyperlinksMapToStylesMarkersAndTargets) {
                                              "mail us -> mailto:team@example.org"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, RTFImportListFixtures, ::testing::ValuesIn(ListFixtures),
-                         [](const auto& I) {
-                           std::string N = I.param.File;
-                           return N.substr(0, N.find('_'));
-                         });
+INSTANTIATE_TEST_SUITE_P(Programs, RTFImportListFixtures, ::testing::ValuesIn(ListFixtures), [](const auto& I) {
+  std::string N = I.param.File;
+  return N.substr(0, N.find('_'));
+});
 
 }  // namespace
 }  // namespace quillamy

@@ -156,8 +156,8 @@ const TCase Cases[] = {
     // Hidden text is reported on its own.
     {"HiddenText", "{\\rtf1 a{\\v h}b}", false, "T2[a]T0[]T0[h]|ET0[b]", rtf_rr_Ok},
     // Tables are opened by \intbl and closed by a paragraph outside them.
-    {"TableEvents", "{\\rtf1 \\trowd\\cellx100\\intbl a\\cell\\row\\pard b}", false,
-     "|t0T2[a]|t3|t2|t1|ET2[b]", rtf_rr_Ok},
+    {"TableEvents", "{\\rtf1 \\trowd\\cellx100\\intbl a\\cell\\row\\pard b}", false, "|t0T2[a]|t3|t2|t1|ET2[b]",
+     rtf_rr_Ok},
     // Tables nest as deep as the program allows; a document that asks for more is read to its
     // end, at the limit, and then refused.
     {"NestingUpToTheLimit", "{\\rtf1 \\itap16 a}", false, Nested16(), rtf_rr_Ok},
@@ -179,8 +179,9 @@ const TCase Cases[] = {
     {"RefusedShapePictureReadsTheAlternative",
      "{\\rtf1 {\\*\\shppict{\\pict\\macpict 00}}{\\nonshppict{\\pict\\wbitmap0\\picw8\\pich1\\wbmwidthbytes2 ff00}}}",
      false, "|P3:1-|P7:2g|E", rtf_rr_Ok},
-    {"Dib", "{\\rtf1 {\\pict\\dibitmap0 28000000 02000000 01000000 0100 1800 00000000 08000000 "
-            "00000000 00000000 00000000 00000000 0000ff00ff000000}}",
+    {"Dib",
+     "{\\rtf1 {\\pict\\dibitmap0 28000000 02000000 01000000 0100 1800 00000000 08000000 "
+     "00000000 00000000 00000000 00000000 0000ff00ff000000}}",
      false, "|P6:62g|E", rtf_rr_Ok},
     // Objects: the data is delivered, an inserted object's result is skipped; an odd last
     // nibble is dropped.
@@ -192,8 +193,8 @@ const TCase Cases[] = {
     {"SymbolFieldWithoutSize", "{\\rtf1 {\\field{\\*\\fldinst SYMBOL 65 \\\\f \"Arial\"}{\\fldrslt B}}}", false,
      "T2[B]|E", rtf_rr_Ok},
     // Lists: an empty level text is read without reading past it.
-    {"EmptyLevelText", "{\\rtf1 {\\*\\listtable{\\list{\\listlevel{\\leveltext}{\\levelnumbers}}}}a}", false,
-     "|ET2[a]", rtf_rr_Ok},
+    {"EmptyLevelText", "{\\rtf1 {\\*\\listtable{\\list{\\listlevel{\\leveltext}{\\levelnumbers}}}}a}", false, "|ET2[a]",
+     rtf_rr_Ok},
     {"ListWordsOutsideAListAreIgnored", "{\\rtf1 {\\*\\listtable\\listid5}a}", false, "|ET2[a]", rtf_rr_Ok},
     {"FontNameBeforeAnyFont", "{\\rtf1 {\\fonttbl Arial;}a}", false, "", rtf_rr_Exception},
 };
@@ -262,7 +263,8 @@ TEST(RTFReader, PropertyModelEdgeCases) {
          EXPECT_EQ(R.CurState.RowAttrs->Padding[rtf_sd_Top], 30);
          EXPECT_TRUE(R.CurState.RowAttrs->PaddingInTwips[rtf_sd_Top]);
        }},
-      {"\\highlight2", [](const TRVRTFReader& R) { EXPECT_EQ(R.CurState.CharAttrs.BackColor, static_cast<TColor>(0xFF0000)); }},
+      {"\\highlight2",
+       [](const TRVRTFReader& R) { EXPECT_EQ(R.CurState.CharAttrs.BackColor, static_cast<TColor>(0xFF0000)); }},
   };
   for (const auto& P : Props) {
     SCOPED_TRACE(P.Body);
@@ -290,7 +292,8 @@ TEST(RTFReader, ShadingMixesWhenTextIsReported) {
   R.OnNewText = [&](TRVRTFReader& Rd, const std::string&, TRVRTFPosition) {
     Seen = Rd.CurState.ParaAttrs.BackgroundColor;
   };
-  TMemoryStream M("{\\rtf1{\\colortbl;\\red255\\green255\\blue255;\\red0\\green0\\blue0;}\\cbpat1\\cfpat2\\shading5000 a}");
+  TMemoryStream M(
+      "{\\rtf1{\\colortbl;\\red255\\green255\\blue255;\\red0\\green0\\blue0;}\\cbpat1\\cfpat2\\shading5000 a}");
   ASSERT_EQ(R.ReadFromStream(M), rtf_rr_Ok);
   EXPECT_EQ(Seen, static_cast<TColor>(0x7F7F7F));
 }
@@ -410,10 +413,10 @@ TEST(RTFReader, PictureKindsAndSizes) {
   } Cases[] = {
       {"no kind word", "", HexOf(Emf.Data()), rtf_pk_Emf, true, 0, 0, 4, 2},
       {"anisotropic", "\\wmetafile8\\picw2540\\pich1270", HexOf(Wmf), rtf_pk_Wmf, true, 96, 48, 96, 48},
-      {"goal words win", "\\wmetafile8\\picw2540\\pich1270\\picwgoal2880\\pichgoal1440", HexOf(Wmf), rtf_pk_Wmf,
-       true, 192, 96, 96, 48},
-      {"one goal word is no goal", "\\wmetafile8\\picw2540\\pich1270\\picwgoal2880", HexOf(Wmf), rtf_pk_Wmf, true,
-       96, 48, 96, 48},
+      {"goal words win", "\\wmetafile8\\picw2540\\pich1270\\picwgoal2880\\pichgoal1440", HexOf(Wmf), rtf_pk_Wmf, true,
+       192, 96, 96, 48},
+      {"one goal word is no goal", "\\wmetafile8\\picw2540\\pich1270\\picwgoal2880", HexOf(Wmf), rtf_pk_Wmf, true, 96,
+       48, 96, 48},
       {"twips", "\\wmetafile6\\picw2880\\pich1440", HexOf(Wmf), rtf_pk_Wmf, true, 0, 0, 192, 96},
       {"pixels", "\\wmetafile\\picw150\\pich75", HexOf(Wmf), rtf_pk_Wmf, true, 0, 0, 150, 75},
       {"unknown mode is pixels", "\\wmetafile9\\picw150\\pich75", HexOf(Wmf), rtf_pk_Wmf, true, 0, 0, 150, 75},

@@ -251,8 +251,8 @@ TEST_F(TextConverters, BuiltInConvertersForProgramsOnPath) {
     const std::string Folder = Rtf.substr(From + 7, To - From - 7);
     EXPECT_NE(Folder.find("quillamy-convert-"), std::string::npos) << Rtf;
     EXPECT_EQ(Rtf, "{\\rtf1\\ansi soffice -env:UserInstallation=file://" + Folder +
-                       "/profile --headless --norestore --convert-to rtf --outdir " + Folder + "/out " +
-                       In.string() + "\\par}");
+                       "/profile --headless --norestore --convert-to rtf --outdir " + Folder + "/out " + In.string() +
+                       "\\par}");
     EXPECT_FALSE(std::filesystem::exists(Folder));
     Profiles.push_back(Folder);
   }

@@ -1,6 +1,8 @@
 // The "Print Preview" dialog on Qt's offscreen platform, worked as a user works it: the
 // navigation buttons, the zoom box with its message box, Print closing the dialog with OK, and
 // the page on the screen against the page the printer gets.
+#include "layout/qt/qt_preview_dialog.h"
+
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -8,21 +10,19 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDoubleSpinBox>
-#include <QPageLayout>
-#include <QPrinter>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPageLayout>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
-
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "layout/qt/qt_preview_dialog.h"
 #include "layout/rv_print.h"
 #include "layout_test_doc.h"
 #include "platform/graphics/device_caps.h"
@@ -269,8 +269,7 @@ TEST(QtPreviewDialog, ShowsThePageThePrinterGets) {
   const TRect Page = D.Dialog.Form().rvpp().GetPageRect();
   ASSERT_EQ(Page.Width(), 300);
   ASSERT_EQ(Page.Height(), 200);
-  const QImage Shown =
-      D.Dialog.PreviewWindow().viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const QImage Shown = D.Dialog.PreviewWindow().viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
   int Ink = 0, Different = 0;
   for (int Y = 2; Y < 198; ++Y)
     for (int X = 2; X < 298; ++X) {

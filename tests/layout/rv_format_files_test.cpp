@@ -33,8 +33,8 @@ TEST(FormatFiles, ReaderSeedsLayOutAtAnyWidthAndResolution) {
     ++Files;
     for (int Dpi : {96, 300})
       for (int32_t Width : {1, 45, 700}) {
-        SCOPED_TRACE(Entry.path().filename().string() + " at " + std::to_string(Width) + " px, " +
-                     std::to_string(Dpi) + " dpi");
+        SCOPED_TRACE(Entry.path().filename().string() + " at " + std::to_string(Width) + " px, " + std::to_string(Dpi) +
+                     " dpi");
         TRVStyle Style;
         TMeasuringCanvas Canvas(TDeviceCaps::ForResolution(Dpi));
         TRVFixedWidthData Data(&Style, &Canvas);

@@ -23,7 +23,7 @@ enum TStart { stContinue, stPara, stLineBreak };
 struct TSpecItem {
   bool Break = false;
   bool Marker = false;  // a bullet of list 0 starting the paragraph
-  std::string Text;  // ASCII letters, spaces and 'e' with an acute accent as '~'
+  std::string Text;     // ASCII letters, spaces and 'e' with an acute accent as '~'
   int Style = 0;
   int Para = 0;
   TStart Start = stPara;
@@ -278,7 +278,8 @@ int CheckEditsAgainstWholePasses(unsigned Seed, int Paras, int Steps, int Every 
       // An editor lays out without hyperlink areas; its links are numbered all the same.
       if (!LinkAreas) O.Doc.Data->Flags &= static_cast<uint16_t>(~rvflUseJumps);
       if (!Proportional) return;
-      for (int I = 0; I < O.Doc.Style->TextStyles().Count(); ++I) O.Doc.Style->TextStyles().GetItem(I)->FontName = "Arial";
+      for (int I = 0; I < O.Doc.Style->TextStyles().Count(); ++I)
+        O.Doc.Style->TextStyles().GetItem(I)->FontName = "Arial";
       O.Doc.Data->Flags |= rvflUseExternalLeading;
     };
     TSpec Spec;
@@ -366,62 +367,74 @@ TEST(FormatParas, LinkNumbersAfterEditsAreThoseOfAWholePass) {
     D.Items().Insert(At, Donor.Items().Text(0), Donor.Items().ReleaseItem(0));
   };
   const std::vector<TLinkEdit> Edits = {
-      {"type before the links", [&](TRVFixedWidthData& D, int& S, int& E, int& A) {
+      {"type before the links",
+       [&](TRVFixedWidthData& D, int& S, int& E, int& A) {
          Range(D, 0, 1, S, E);
          D.SetItemTextRaw(0, "aax");
          A = 0;
        }},
-      {"type in a link", [&](TRVFixedWidthData& D, int& S, int& E, int& A) {
+      {"type in a link",
+       [&](TRVFixedWidthData& D, int& S, int& E, int& A) {
          Range(D, 0, 1, S, E);
          D.SetItemTextRaw(1, "lkx");
          A = 0;
        }},
-      {"a link emptied", [&](TRVFixedWidthData& D, int& S, int& E, int& A) {
+      {"a link emptied",
+       [&](TRVFixedWidthData& D, int& S, int& E, int& A) {
          Range(D, 3, 4, S, E);
          D.SetItemTextRaw(3, "");
          A = 0;
        }},
-      {"plain text made a link", [&](TRVFixedWidthData& D, int& S, int& E, int& A) {
+      {"plain text made a link",
+       [&](TRVFixedWidthData& D, int& S, int& E, int& A) {
          Range(D, 5, 5, S, E);
          D.GetItem(5)->StyleNo = 2;
          A = 0;
        }},
-      {"a link made plain text", [&](TRVFixedWidthData& D, int& S, int& E, int& A) {
+      {"a link made plain text",
+       [&](TRVFixedWidthData& D, int& S, int& E, int& A) {
          Range(D, 0, 1, S, E);
          D.GetItem(1)->StyleNo = 0;
          A = 0;
        }},
-      {"a paragraph before the links", [&](TRVFixedWidthData& D, int& S, int& E, int& A) {
+      {"a paragraph before the links",
+       [&](TRVFixedWidthData& D, int& S, int& E, int& A) {
          Range(D, 0, 1, S, E);
          InsertText(D, 2, "new", 0, false);
          A = 1;
        }},
-      {"a link before the others", [&](TRVFixedWidthData& D, int& S, int& E, int& A) {
+      {"a link before the others",
+       [&](TRVFixedWidthData& D, int& S, int& E, int& A) {
          Range(D, 0, 1, S, E);
          InsertText(D, 2, "new", 2, false);
          A = 1;
        }},
-      {"a link into a paragraph", [&](TRVFixedWidthData& D, int& S, int& E, int& A) {
+      {"a link into a paragraph",
+       [&](TRVFixedWidthData& D, int& S, int& E, int& A) {
          Range(D, 5, 5, S, E);
          InsertText(D, 6, "in", 2, true);
          A = 1;
        }},
-      {"a paragraph after the links", [&](TRVFixedWidthData& D, int& S, int& E, int& A) {
+      {"a paragraph after the links",
+       [&](TRVFixedWidthData& D, int& S, int& E, int& A) {
          Range(D, 7, 7, S, E);
          InsertText(D, 8, "end", 0, false);
          A = 1;
        }},
-      {"a paragraph with a link deleted", [&](TRVFixedWidthData& D, int& S, int& E, int& A) {
+      {"a paragraph with a link deleted",
+       [&](TRVFixedWidthData& D, int& S, int& E, int& A) {
          Range(D, 2, 4, S, E);
          D.DeleteItems(3, 2);
          A = -2;
        }},
-      {"a link item deleted from its paragraph", [&](TRVFixedWidthData& D, int& S, int& E, int& A) {
+      {"a link item deleted from its paragraph",
+       [&](TRVFixedWidthData& D, int& S, int& E, int& A) {
          Range(D, 0, 1, S, E);
          D.DeleteItems(1, 1);
          A = -1;
        }},
-      {"the last link deleted", [&](TRVFixedWidthData& D, int& S, int& E, int& A) {
+      {"the last link deleted",
+       [&](TRVFixedWidthData& D, int& S, int& E, int& A) {
          Range(D, 5, 6, S, E);
          D.DeleteItems(6, 1);
          A = -1;

@@ -232,8 +232,8 @@ TEST(FormatPass, RealFontsWrapAlikeOnTheMeasuringCanvasAndTheRecorder) {
     TRVFixedWidthData Data(Style.get(), Canvases[K]);
     Data.ClientWidth = 400;
     Data.AddTextRaw(Text, 0, 0, 0);
-    Data.AddTextRaw(U(u"Unicode \u00E9t\u00E9 pi\u00E8ce na\u00EFve co\u00F6perate soft\u00ADhyphen words again"), 1,
-                    0, 0);
+    Data.AddTextRaw(U(u"Unicode \u00E9t\u00E9 pi\u00E8ce na\u00EFve co\u00F6perate soft\u00ADhyphen words again"), 1, 0,
+                    0);
     Data.FormatAll();
     EXPECT_GT(Data.DrawItems.Count(), 6);
     Dumps[K] = DumpLayout(Data);

@@ -23,12 +23,20 @@ TEST(FormattedCoords, FindDrawItemByY) {
     int Mode;
     int Expected;
   } Cases[] = {
-      {-5, 3, 0}, {0, 3, 0}, {1, 3, 1}, {23, 3, 1}, {24, 3, 2}, {1000, 3, 4},
+      {-5, 3, 0},
+      {0, 3, 0},
+      {1, 3, 1},
+      {23, 3, 1},
+      {24, 3, 2},
+      {1000, 3, 4},
       // Mode 1 answers the last draw item of the line two lines above.
-      {0, 1, 0}, {24, 1, 0}, {50, 1, 1}, {92, 1, 2}, {1000, 1, 2},
+      {0, 1, 0},
+      {24, 1, 0},
+      {50, 1, 1},
+      {92, 1, 2},
+      {1000, 1, 2},
   };
-  for (const auto& C : Cases)
-    EXPECT_EQ(D.Data->FindDrawItemByY(C.Y, C.Mode), C.Expected) << C.Y << " mode " << C.Mode;
+  for (const auto& C : Cases) EXPECT_EQ(D.Data->FindDrawItemByY(C.Y, C.Mode), C.Expected) << C.Y << " mode " << C.Mode;
   TLayoutDoc Empty;
   Empty.Data->FormatAll();
   EXPECT_EQ(Empty.Data->FindDrawItemByY(10, 1), 0);

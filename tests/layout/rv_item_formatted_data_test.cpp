@@ -1,5 +1,7 @@
 // Sub-documents living inside an item: flags from the owning list, the place in the document
 // tree through the list's holder, and what the root document answers for them.
+#include "layout/rv_item_formatted_data.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -7,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "layout/rv_item_formatted_data.h"
 #include "layout_test_doc.h"
 #include "platform/base/exceptions.h"
 

@@ -203,9 +203,8 @@ TEST(DropCaret, FollowsTheHitTestedPositionAndErasesItself) {
   struct Case {
     const char* Name;
     int Item, ItemOffs;
-  } Cases[] = {{"start of an item", 0, 1}, {"inside a word", 0, 4},     {"end of an item", 0, 16},
-               {"hyperlink", 1, 3},       {"justified piece", 3, 7},   {"before a picture", 4, 0},
-               {"after a picture", 4, 1}};
+  } Cases[] = {{"start of an item", 0, 1}, {"inside a word", 0, 4},    {"end of an item", 0, 16}, {"hyperlink", 1, 3},
+               {"justified piece", 3, 7},  {"before a picture", 4, 0}, {"after a picture", 4, 1}};
   for (const Case& C : Cases) {
     int DrawNo = -1, DOffs = 0;
     T.D().ItemToDrawItem(C.Item, C.ItemOffs, DOffs, DrawNo);
@@ -317,13 +316,13 @@ TEST(Checkpoints, ReportedAsTheyComeIntoView) {
       const char* WhenVisible;
       const char* AsSectionStart;
     } Steps[] = {
-        {Step, "", "A"},                     // A just above, B below: nothing visible / A's section
-        {Round(B) - 100, "B", "B"},          // B visible
-        {Round(B) + Step, "nil", ""},        // B above, C below: none visible once / still B's section
-        {Round(B) + 2 * Step, "", ""},       // nothing new
-        {Round(C) - Step, "C", "C"},         // C at the top
+        {Step, "", "A"},                           // A just above, B below: nothing visible / A's section
+        {Round(B) - 100, "B", "B"},                // B visible
+        {Round(B) + Step, "nil", ""},              // B above, C below: none visible once / still B's section
+        {Round(B) + 2 * Step, "", ""},             // nothing new
+        {Round(C) - Step, "C", "C"},               // C at the top
         {T.V.RVData()->DocumentHeight, "E", "E"},  // scrolled to the end: the end checkpoint
-        {0, "A", "A"},                       // back to the start
+        {0, "A", "A"},                             // back to the start
     };
     T.V.RVData()->LastRaisedCP = nullptr;
     for (const Step_& S : Steps) {

@@ -337,14 +337,14 @@ TEST(Protection, TruthTable) {
   int ReadOnly = 0;
   Doc.AddPara(ReadOnly).Options = rvpaoReadOnly;
   auto& D = *Doc.Data;
-  D.AddTextRaw("ab", 1, 0, 0);  // 0: sticking, modify-protected, sticks to top
-  D.AddTextRaw("cd", 3, 0, 0);  // 1: sticking
-  D.AddTextRaw("ef", 0, 0, 0);  // 2: none
+  D.AddTextRaw("ab", 1, 0, 0);         // 0: sticking, modify-protected, sticks to top
+  D.AddTextRaw("cd", 3, 0, 0);         // 1: sticking
+  D.AddTextRaw("ef", 0, 0, 0);         // 2: none
   D.AddTextRaw("gh", 0, ReadOnly, 0);  // 3: read-only paragraph
   auto Pic = TRVGraphicItemInfo::CreateWithGraphic(&D, std::make_unique<TBitmap>(5, 5), rvvaBaseline);
   Pic->Unremovable = true;
   D.AddItem("pic", std::move(Pic));  // 4: unremovable picture without a text style
-  D.AddTextRaw("ij", 3, 0, 0);  // 5: sticks to bottom
+  D.AddTextRaw("ij", 3, 0, 0);       // 5: sticks to bottom
   D.Format({.Force = true});
   EXPECT_TRUE(D.IsProtected(0, rvprModifyProtect));
   EXPECT_FALSE(D.IsProtected(2, rvprModifyProtect));
@@ -360,8 +360,8 @@ TEST(Protection, TruthTable) {
   struct Case {
     int Item, Offs;
     bool Can;
-  } Cases[] = {{0, 1, false}, {0, 2, false}, {0, 3, false}, {1, 3, true}, {2, 2, true}, {3, 2, false},
-               {5, 3, false}, {99, 1, false}};
+  } Cases[] = {{0, 1, false}, {0, 2, false}, {0, 3, false}, {1, 3, true},
+               {2, 2, true},  {3, 2, false}, {5, 3, false}, {99, 1, false}};
   for (const Case& C : Cases) EXPECT_EQ(D.CanInsertAt(C.Item, C.Offs), C.Can) << C.Item << "." << C.Offs;
   // An empty document sticks nowhere.
   test::TLayoutDoc Empty;
@@ -467,7 +467,7 @@ TEST(HitTest, CapitalsAreMeasuredAsShown) {
   Doc.Data->FormatAll();
   const TRVDrawLineInfo& D = *Doc.Data->DrawItems[0];
   Doc.Style->ApplyStyle(*Doc.Canvas, 0, rvbdUnspecified, true);
-  const int32_t Shown = Doc.Canvas->TextWidthW(u"AAAAAAAAA");    // nine capitals
+  const int32_t Shown = Doc.Canvas->TextWidthW(u"AAAAAAAAA");     // nine capitals
   const int32_t Stored = Doc.Canvas->TextWidthW(u"aaaaaaaaaa ");  // the first word and the space
   // The tenth capital lies where the small letters would already have ended.
   ASSERT_GT(Shown + 2, Stored);
@@ -483,7 +483,7 @@ TEST(HitTest, CapitalsAreMeasuredAsShown) {
 TEST(Mouse, WordModeReleasesTheLastWordWhenMovingBackInsideIt) {
   MouseViewer T;
   T.Style->SelectionMode = rvsmWord;
-  T.Down(T.At(0, 2));                                     // inside "hello"
+  T.Down(T.At(0, 2));  // inside "hello"
   const std::vector<std::pair<int, std::string>> Moves = {
       {14, "0.1-0.16"},  // into "foo": both words whole
       {13, "0.1-0.14"},  // back inside "foo": the end follows the mouse

@@ -8,17 +8,17 @@
 #include <string>
 #include <vector>
 
-#include "layout_test_doc.h"
 #include "layout/rv_report_helper.h"
 #include "layout/rv_viewer.h"
+#include "layout_test_doc.h"
 #include "model/rv_background.h"
 #include "model/rv_graphic_item.h"
 #include "model/rv_list_info.h"
 #include "model/rv_marker_item.h"
 #include "model/rv_marker_list.h"
-#include "platform/base/streams.h"
 #include "model/rv_style.h"
 #include "platform/base/exceptions.h"
+#include "platform/base/streams.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/measuring_canvas.h"
 
@@ -90,8 +90,16 @@ TEST(Pagination, PageStartsOfTheBreakingCases) {
     const char* Pages;
   };
   const std::vector<TCase> Cases = {
-      {"four lines a page", 100, [](TReport& R) { for (int I = 0; I < 10; ++I) R.Lines(1); }, "0 4 8"},
-      {"a page holds exactly its lines", 92, [](TReport& R) { for (int I = 0; I < 5; ++I) R.Lines(1); }, "0 4"},
+      {"four lines a page", 100,
+       [](TReport& R) {
+         for (int I = 0; I < 10; ++I) R.Lines(1);
+       },
+       "0 4 8"},
+      {"a page holds exactly its lines", 92,
+       [](TReport& R) {
+         for (int I = 0; I < 5; ++I) R.Lines(1);
+       },
+       "0 4"},
       {"lines kept together move whole", 100,
        [](TReport& R) {
          R.Lines(1);
@@ -139,8 +147,8 @@ TEST(Pagination, PageStartsOfTheBreakingCases) {
          R.Lines(1);
        },
        "0 1 2"},
-      {"a picture three pages tall is split into three parts", 100,
-       [](TReport& R) { AddPicture(R, 50, 270, 10); }, "0/1 0/2 0/3"},
+      {"a picture three pages tall is split into three parts", 100, [](TReport& R) { AddPicture(R, 50, 270, 10); },
+       "0/1 0/2 0/3"},
       {"a picture that may not be split overflows its own page", 100,
        [](TReport& R) {
          R.Lines(1);
@@ -240,7 +248,7 @@ TEST(Pagination, AParagraphBackgroundStaysWithTheSplitPartsOfItsPicture) {
   Para.SpaceBefore = 10;
   Para.Background().Color = clYellow;
   R.Style->TextStyles().GetItem(2)->Color = clRed;
-  AddPicture(R, 50, 270, 10);  // black
+  AddPicture(R, 50, 270, 10);                  // black
   R.Data().AddTextRaw("aaaaaaaaa", 2, -1, 0);  // a hyperlink too wide for the picture's line
   R.Paginate(100);
   const int Pages = R.Helper.GetPagesCount();
@@ -373,11 +381,11 @@ TEST(ReportHelper, PageBackgroundFollowsTheColourMode) {
     TColor Expected;
   };
   // System colours become what a printer shows of them, then grey.
-  for (const TCase& C : {TCase{clYellow, rvcmColor, clYellow}, TCase{clYellow, rvcmBlackAndWhite, clWhite},
-                         TCase{clYellow, rvcmBlackOnWhite, clWhite}, TCase{clYellow, rvcmPrinterColor, clYellow},
-                         TCase{clYellow, rvcmGrayScale, RGB(227, 227, 227)},
-                         TCase{clBtnFace, rvcmPrinterColor, RGB(192, 192, 192)},
-                         TCase{clBtnFace, rvcmGrayScale, RGB(192, 192, 192)}, TCase{clBtnFace, rvcmColor, clBtnFace}}) {
+  for (const TCase& C :
+       {TCase{clYellow, rvcmColor, clYellow}, TCase{clYellow, rvcmBlackAndWhite, clWhite},
+        TCase{clYellow, rvcmBlackOnWhite, clWhite}, TCase{clYellow, rvcmPrinterColor, clYellow},
+        TCase{clYellow, rvcmGrayScale, RGB(227, 227, 227)}, TCase{clBtnFace, rvcmPrinterColor, RGB(192, 192, 192)},
+        TCase{clBtnFace, rvcmGrayScale, RGB(192, 192, 192)}, TCase{clBtnFace, rvcmColor, clBtnFace}}) {
     TReport R;
     R.Helper.GetViruZovi().Color = C.Color;
     R.Helper.SetColorMode(C.Mode);

@@ -1,24 +1,24 @@
 // Painting recorded on the metafile recorder: what PaintTo draws and where, on a document of
 // known advances (12 x 23 pixels a character, margins 0).
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <unistd.h>
 #include <stdexcept>
 
 #include "layout/rv_soft_page_breaks.h"
 #include "layout_test_doc.h"
 #include "model/rv_graphic_item.h"
 #include "model/rv_word_painter.h"
+#include "platform/base/streams.h"
 #include "platform/base/unicode_strings.h"
 #include "platform/graphics/bitmap.h"
-#include "platform/base/streams.h"
 #include "platform/graphics/metafile_canvas.h"
 #include "platform/graphics/raster_canvas.h"
-#include "tests/support/run_tool.h"
 #include "test_viewer.h"
+#include "tests/support/run_tool.h"
 
 namespace quillamy::test {
 namespace {
@@ -348,7 +348,7 @@ TEST_F(Paint, WordPaintersGetTheWordsBoxes) {
   TCustomRVItemInfo* Second = V->GetItem(1);
   Second->WordPainters = std::make_unique<TRVWordPainterList>();
   Second->WordPainters->Add(std::make_unique<TRVWordMisspellPainter>(5, 3));  // "klm"
-  V->ClientWidth = 84;  // seven characters: "ab cde " and "fg"
+  V->ClientWidth = 84;                                                        // seven characters: "ab cde " and "fg"
   Layout();
   TBoxPainter::Boxes.clear();
   PaintAll();
@@ -375,8 +375,8 @@ TEST_F(Paint, JustifiedPiecesKeepTheirLeadingSpaceOutsideTheText) {
     int32_t SpaceBefore, Left, Width;
   };
   std::vector<TCall> Calls;
-  Style->OnDrawStyleText = [&](TRVStyle*, const std::string& S, TCanvas&, int32_t, int32_t SpaceBefore,
-                               int32_t Left, int32_t, int32_t Width, int32_t, TRVTextDrawStates, bool&) {
+  Style->OnDrawStyleText = [&](TRVStyle*, const std::string& S, TCanvas&, int32_t, int32_t SpaceBefore, int32_t Left,
+                               int32_t, int32_t Width, int32_t, TRVTextDrawStates, bool&) {
     Calls.push_back({S, SpaceBefore, Left, Width});
   };
   PaintAll();
@@ -426,8 +426,8 @@ TEST_F(Paint, TheRecordedPaintingIsAMetafileAnotherProgramReads) {
   const auto Dir = std::filesystem::temp_directory_path() / ("quillamy_paint_" + std::to_string(::getpid()));
   std::filesystem::create_directories(Dir);
   TMemoryStream(Meta.Data()).SaveToFile(Dir / "page.emf");
-  const auto R = quillamy::testing::RunTool("emf2svg-conv -i " + quillamy::testing::Quote(Dir / "page.emf") +
-                                            " -o " + quillamy::testing::Quote(Dir / "page.svg") + " 2>&1");
+  const auto R = quillamy::testing::RunTool("emf2svg-conv -i " + quillamy::testing::Quote(Dir / "page.emf") + " -o " +
+                                            quillamy::testing::Quote(Dir / "page.svg") + " 2>&1");
   if (R.Status == 127) GTEST_SKIP() << "emf2svg-conv is not installed";
   ASSERT_EQ(R.Status, 0) << R.Output;
   std::ifstream Svg(Dir / "page.svg");

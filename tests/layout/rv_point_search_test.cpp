@@ -120,8 +120,8 @@ TEST(PointSearch, OnlyModesOneAndThreeSearchByHeight) {
 }
 
 void AddPicture(TLayoutDoc& D, int32_t Width, int32_t Height) {
-  auto Pic = TRVGraphicItemInfo::CreateWithGraphic(D.Data.get(), std::make_unique<TBitmap>(Width, Height),
-                                                   rvvaBaseline);
+  auto Pic =
+      TRVGraphicItemInfo::CreateWithGraphic(D.Data.get(), std::make_unique<TBitmap>(Width, Height), rvvaBaseline);
   Pic->ParaNo = -1;
   D.Data->AddItem(std::string(), std::move(Pic));
 }

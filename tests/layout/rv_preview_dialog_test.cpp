@@ -1,11 +1,12 @@
 // The "Print Preview" dialog's form without a window: its texts, the zoom box's entries, the
 // page number box, the navigation actions' states and the page setup's new pagination.
+#include "layout/rv_preview_dialog.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "layout/rv_preview_dialog.h"
 #include "layout/rv_print.h"
 #include "layout_test_doc.h"
 #include "platform/host/headless_window_host.h"
@@ -70,10 +71,12 @@ TEST(PreviewDialog, ZoomBoxEntries) {
     TRVZoomMode Mode;
   };
   const TCase Cases[] = {
-      {"75%", 75, rvzmCustom},         {"75", 75, rvzmCustom},          {" 120% ", 120, rvzmCustom},
-      {"10", 10, rvzmCustom},          {"500%", 500, rvzmCustom},       {"5%", -1, rvzmFullPage},
-      {"5", -1, rvzmFullPage},         {"600", -1, rvzmFullPage},       {"x", -1, rvzmFullPage},
-      {"", -1, rvzmFullPage},          {"-50", -1, rvzmFullPage},       {"Page width", 120, rvzmPageWidth},
+      {"75%", 75, rvzmCustom},           {"75", 75, rvzmCustom},
+      {" 120% ", 120, rvzmCustom},       {"10", 10, rvzmCustom},
+      {"500%", 500, rvzmCustom},         {"5%", -1, rvzmFullPage},
+      {"5", -1, rvzmFullPage},           {"600", -1, rvzmFullPage},
+      {"x", -1, rvzmFullPage},           {"", -1, rvzmFullPage},
+      {"-50", -1, rvzmFullPage},         {"Page width", 120, rvzmPageWidth},
       {" Full page", 116, rvzmFullPage}, {"75%%", -1, rvzmFullPage},
   };
   for (const TCase& C : Cases) {
@@ -143,14 +146,11 @@ TEST(PreviewDialog, NavigationActionsFollowThePage) {
     int Page;
     bool FirstPrior, NextLast;
   };
-  const TStep Steps[] = {{&TfrmRVPreview::actFirstExecute, 1, false, true},
-                         {&TfrmRVPreview::actNextExecute, 2, true, true},
-                         {&TfrmRVPreview::actNextExecute, 3, true, false},
-                         {&TfrmRVPreview::actNextExecute, 3, true, false},
-                         {&TfrmRVPreview::actPriorExecute, 2, true, true},
-                         {&TfrmRVPreview::actLastExecute, 3, true, false},
-                         {&TfrmRVPreview::actFirstExecute, 1, false, true},
-                         {&TfrmRVPreview::actPriorExecute, 1, false, true}};
+  const TStep Steps[] = {
+      {&TfrmRVPreview::actFirstExecute, 1, false, true}, {&TfrmRVPreview::actNextExecute, 2, true, true},
+      {&TfrmRVPreview::actNextExecute, 3, true, false},  {&TfrmRVPreview::actNextExecute, 3, true, false},
+      {&TfrmRVPreview::actPriorExecute, 2, true, true},  {&TfrmRVPreview::actLastExecute, 3, true, false},
+      {&TfrmRVPreview::actFirstExecute, 1, false, true}, {&TfrmRVPreview::actPriorExecute, 1, false, true}};
   int N = 0;
   for (const TStep& S : Steps) {
     SCOPED_TRACE(N++);

@@ -2,6 +2,8 @@
 // window sizes, the switch-zoom click and its cursors, the scrollable area, where the page,
 // its shadow, border and margins frame are drawn, a failing drawing, the cached page picture,
 // and the page shown against the page the printer and the PDF get.
+#include "layout/rv_print_preview.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,7 +12,6 @@
 
 #include "layout/rv_preview_dialog.h"
 #include "layout/rv_print.h"
-#include "layout/rv_print_preview.h"
 #include "layout/rv_viewer.h"
 #include "layout/rv_viewer_data.h"
 #include "layout_test_doc.h"
@@ -260,7 +261,8 @@ TEST(PrintPreview, PagePlacementShadowBorderAndMarginsOnTheMetafileCanvas) {
        50,
        false,
        0,
-       {"fill " + Background + " 0,0,400,300", "fill FFFFFF -80,-30,520,370", "fill FFFFFF 19,19,281,181", "rect " + Border + "/w2 -80,-30,520,370"}},
+       {"fill " + Background + " 0,0,400,300", "fill FFFFFF -80,-30,520,370", "fill FFFFFF 19,19,281,181",
+        "rect " + Border + "/w2 -80,-30,520,370"}},
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Name);
@@ -351,7 +353,8 @@ TEST(PrintPreview, TheCachedPictureIsMadeAgainOnlyWhenItsKeyChanges) {
   W.Preview.PaintTo(Direct);
   int Different = 0;
   for (int Y = 0; Y < 300; ++Y)
-    for (int X = 0; X < 400; ++X) Different += testing::Distance(Cached.GetDevicePixel(X, Y), Direct.GetDevicePixel(X, Y)) > 64;
+    for (int X = 0; X < 400; ++X)
+      Different += testing::Distance(Cached.GetDevicePixel(X, Y), Direct.GetDevicePixel(X, Y)) > 64;
   EXPECT_LT(Different, 40);
 }
 
@@ -383,8 +386,8 @@ TEST_F(PrintPreviewPage, EqualsThePrintedPageAndThePdfPage) {
   TRVStyle Style;
   TViruZovi Viewer;
   Viewer.SetStyle(&Style);
-  ASSERT_TRUE(Viewer.LoadRVF(std::filesystem::path(QUILLAMY_TEST_DATA) / ".." / ".." / "samples" /
-                             "styles-and-lists.rvf"));
+  ASSERT_TRUE(
+      Viewer.LoadRVF(std::filesystem::path(QUILLAMY_TEST_DATA) / ".." / ".." / "samples" / "styles-and-lists.rvf"));
   THeadlessWindowHost ViewerHost(600, 400);
   ViewerHost.Attach(&Viewer);
 

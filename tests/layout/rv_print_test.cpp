@@ -1,5 +1,7 @@
 // The print component against a recording printer: copies, collation, page ranges, failures,
 // margins in millimetres and the format counter.
+#include "layout/rv_print.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -8,9 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "layout/rv_print.h"
 #include "layout_test_doc.h"
-#include "test_viewer.h"
 #include "model/rv_background.h"
 #include "model/rv_control_item.h"
 #include "platform/base/colors.h"
@@ -21,6 +21,7 @@
 #include "platform/graphics/metafile_player.h"
 #include "platform/host/headless_control.h"
 #include "platform/host/recording_printer.h"
+#include "test_viewer.h"
 
 namespace quillamy::test {
 namespace {
@@ -295,8 +296,8 @@ TEST(PrintComponent, PageEventsAndClippingToTheMargins) {
   for (bool Clip : {false, true}) {
     SCOPED_TRACE(Clip);
     TPrintDoc D;
-    D.Print.LeftMarginMM = 10;   // 38 pixels at 96 dpi
-    D.Print.RightMarginMM = 20;  // 76
+    D.Print.LeftMarginMM = 10;                         // 38 pixels at 96 dpi
+    D.Print.RightMarginMM = 20;                        // 76
     D.Print.TopMarginMM = D.Print.BottomMarginMM = 5;  // 19
     D.Print.MirrorMargins = true;
     D.Print.ClipMargins = Clip;

@@ -45,12 +45,12 @@ TEST(Scroller, UpdateScrollBarsKeepsItsInvariants) {
   struct Case {
     int32_t ClientH, DocUnits, VPosBefore, ExpectedVPos;
   } Cases[] = {
-      {95, 100, 0, 0},     // top stays
-      {95, 100, 50, 50},   // inside the range
-      {95, 100, 95, 91},   // past the last page: 100 - 9
-      {95, 5, 3, 0},       // the document fits
-      {0, 100, 99, 99},    // no client height: every unit is a page start
-      {95, 0, 7, 0},       // empty document
+      {95, 100, 0, 0},    // top stays
+      {95, 100, 50, 50},  // inside the range
+      {95, 100, 95, 91},  // past the last page: 100 - 9
+      {95, 5, 3, 0},      // the document fits
+      {0, 100, 99, 99},   // no client height: every unit is a page start
+      {95, 0, 7, 0},      // empty document
   };
   for (const Case& C : Cases) {
     ScrollerOnHost T;
@@ -163,7 +163,7 @@ TEST(Scroller, NavigationKeysScrollUnlessTheControlMovesACaret) {
     uint16_t Key;
     int32_t VPos, HPos;
   } Cases[] = {
-      {VK_NEXT, 59, 0}, {VK_PRIOR, 41, 0}, {VK_END, 991, 0}, {VK_HOME, 0, 0}, {VK_DOWN, 51, 0},
+      {VK_NEXT, 59, 0}, {VK_PRIOR, 41, 0},  {VK_END, 991, 0}, {VK_HOME, 0, 0}, {VK_DOWN, 51, 0},
       {VK_UP, 49, 0},   {VK_RIGHT, 50, 10}, {VK_LEFT, 50, 0}, {'A', 50, 0},
   };
   for (const Case& C : Cases) {
@@ -188,17 +188,17 @@ TEST(Scroller, WheelArithmetic) {
     int32_t ExpectedVPos;
     bool Handled;
   } Cases[] = {
-      {2, 3, -120, 52, true},           // one notch down: 2 units = 20 pixels
-      {2, 3, 120, 48, true},            // up
+      {2, 3, -120, 52, true},             // one notch down: 2 units = 20 pixels
+      {2, 3, 120, 48, true},              // up
       {2, std::nullopt, -120, 52, true},  // the system does not say: 3 lines
-      {2, -1, -120, 59, true},          // a page a notch
+      {2, -1, -120, 59, true},            // a page a notch
       {2, -1, 120, 41, true},
-      {1, 1, -120, 50, true},           // 1/3 rounds to 0
-      {3, 1, -120, 51, true},           // 1 exactly
-      {5, 3, -240, 60, true},           // two notches
+      {1, 1, -120, 50, true},  // 1/3 rounds to 0
+      {3, 1, -120, 51, true},  // 1 exactly
+      {5, 3, -240, 60, true},  // two notches
       {2, 6, -120, 54, true},
-      {0, 3, -120, 50, false},          // WheelStep 0: not handled
-      {2, 3, -60, 50, true},            // half a notch waits
+      {0, 3, -120, 50, false},  // WheelStep 0: not handled
+      {2, 3, -60, 50, true},    // half a notch waits
   };
   for (const Case& C : Cases) {
     ScrollerOnHost T;
@@ -224,8 +224,8 @@ TEST(Scroller, TallDocumentsGetLargerScrollUnits) {
   struct Case {
     int32_t Height, Step, Units;
   } Cases[] = {
-      {1000, 10, 100},        {320000, 10, 32000},   {320001, 10, 32001},  {320010, 11, 29092},
-      {400000, 13, 30770},    {1000000, 32, 31250},  {2000000000, 62500, 32000},
+      {1000, 10, 100},     {320000, 10, 32000},  {320001, 10, 32001},        {320010, 11, 29092},
+      {400000, 13, 30770}, {1000000, 32, 31250}, {2000000000, 62500, 32000},
   };
   ScrollerOnHost T;
   for (const Case& C : Cases) {
@@ -255,7 +255,7 @@ TEST(Scroller, ScrollingShiftsThePictureOrRepaintsIt) {
   ASSERT_EQ(T.Host.Scrolls.size(), 1u);
   EXPECT_EQ(T.Host.Scrolls[0].Dy, -30);
   EXPECT_EQ(T.Host.Invalidations.back(), Rect(0, 65, 200, 95));  // the uncovered strip
-  EXPECT_EQ(T.Host.PaintCount, Painted + 1);                    // painted right away
+  EXPECT_EQ(T.Host.PaintCount, Painted + 1);                     // painted right away
   T.Scroller.SetVPos(5, false);
   EXPECT_EQ(T.Host.Scrolls.size(), 1u);  // no redraw asked for
   T.Scroller.RepaintOnScroll = true;

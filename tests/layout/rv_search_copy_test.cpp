@@ -29,10 +29,10 @@ struct SearchViewer {
     Style->DefCodePage = 1252;
     Viewer.SetStyle(Style.get());
     TViruZoviRVData& D = *Viewer.RVData();
-    D.AddTextRaw("word one word", 0, 0, 0);                                        // 0
-    D.AddTextRaw("aaa aa", 0, 0, 0);                                               // 1
-    D.AddTextRaw(test::U(u"ab"), 1, 0, 0);                                         // 2
-    D.AddTextRaw("ba a a", 0, 0, 0);                                               // 3
+    D.AddTextRaw("word one word", 0, 0, 0);                                                      // 0
+    D.AddTextRaw("aaa aa", 0, 0, 0);                                                             // 1
+    D.AddTextRaw(test::U(u"ab"), 1, 0, 0);                                                       // 2
+    D.AddTextRaw("ba a a", 0, 0, 0);                                                             // 3
     D.AddTextRaw(test::U(u"\u041F\u0440\u0438\u0432\u0435\u0442 \u043C\u0438\u0440"), 1, 0, 0);  // 4
     Host.Attach(&Viewer);
   }
@@ -243,7 +243,10 @@ TEST(Search, EightBitItemsOfDoubleByteCodePagesCountTheirOwnOffsets) {
   Viewer.SetStyle(Style.get());
   TViruZoviRVData& D = *Viewer.RVData();
   // Two characters of two bytes each, then "abc ab", then one more of two bytes.
-  D.AddTextRaw("\x82\xA0\x82\xA2" "abc ab\x82\xA4", 0, 0, 0);
+  D.AddTextRaw(
+      "\x82\xA0\x82\xA2"
+      "abc ab\x82\xA4",
+      0, 0, 0);
   Host.Attach(&Viewer);
   struct Case {
     const char16_t* Text;
@@ -252,8 +255,8 @@ TEST(Search, EightBitItemsOfDoubleByteCodePagesCountTheirOwnOffsets) {
   } Cases[] = {
       {u"abc", true, "0.5-0.8"},
       {u"AB", false, "0.11-0.9"},
-      {u"\u3044a", true, "0.3-0.6"},      // a two-byte character and a one-byte one
-      {u"b\u3046", true, "0.10-0.13"},    // ends with the item's last character
+      {u"\u3044a", true, "0.3-0.6"},    // a two-byte character and a one-byte one
+      {u"b\u3046", true, "0.10-0.13"},  // ends with the item's last character
   };
   for (const Case& C : Cases) {
     D.Deselect(nullptr, false);

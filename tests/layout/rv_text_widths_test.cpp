@@ -1,10 +1,11 @@
 // The advance tables give the canvas's own numbers: for every face, charset and character
 // extra, the width of a run is what the canvas measures for it.
+#include "layout/rv_text_widths.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "layout/rv_text_widths.h"
 #include "platform/base/unicode_strings.h"
 #include "platform/graphics/measuring_canvas.h"
 
@@ -19,9 +20,9 @@ TEST(TextWidths, MatchTheCanvasForEveryFontCharsetAndExtra) {
     int32_t Extra;
     int Dpi;
   } Fonts[] = {
-      {"Times New Roman", 11, 0, 0, 96},   {"Arial", 10, 0, 0, 150},     {"Courier New", 15, 0, 3, 96},
-      {"Arial", 9, 204, 0, 96},            {"Times New Roman", 12, 161, -1, 300},
-      {"Arial", 10, 128, 0, 96},  // a double-byte code page: the canvas measures
+      {"Times New Roman", 11, 0, 0, 96},     {"Arial", 10, 0, 0, 150},
+      {"Courier New", 15, 0, 3, 96},         {"Arial", 9, 204, 0, 96},
+      {"Times New Roman", 12, 161, -1, 300}, {"Arial", 10, 128, 0, 96},  // a double-byte code page: the canvas measures
   };
   const std::u16string Wide = u"Wrap\u00ADped \u200Bwords \u05D0\u05D1 \U0001F600 \u0436\u0436 fi";
   const std::string Bytes = "Plain text, \xC0\xE1\xE2 \xA9 with bytes \x82\xA0";

@@ -36,8 +36,8 @@ TEST_F(ViewerData, VerticalAlignmentShiftsAShortDocument) {
   struct TCase {
     TTextLayout Align;
     int32_t DocHeight, Shift;
-  } Cases[] = {{tlTop, 100, 0}, {tlCenter, 100, 100}, {tlBottom, 100, 200}, {tlCenter, 101, 99},
-               {tlCenter, 500, 0}, {tlBottom, 500, 0}};
+  } Cases[] = {{tlTop, 100, 0},     {tlCenter, 100, 100}, {tlBottom, 100, 200},
+               {tlCenter, 101, 99}, {tlCenter, 500, 0},   {tlBottom, 500, 0}};
   for (const TCase& C : Cases) {
     V.VAlign = C.Align;
     V.Data->DocumentHeight = C.DocHeight;
@@ -95,9 +95,15 @@ TEST_F(ViewerData, SettingsComeFromTheControl) {
 TEST_F(ViewerData, ItemAccessorsCheckTheIndex) {
   V.AddText("one", 0, 0);
   const std::vector<std::function<void()>> Calls = {
-      [&] { V.GetItem(1); },           [&] { V.GetItemStyle(-1); },       [&] { V.GetItemTag(5); },
-      [&] { V.GetItemText(1); },       [&] { V.IsFromNewLine(1); },       [&] { V.IsParaStart(-3); },
-      [&] { V.GetPageBreakBefore(1); }, [&] { V.GetOffsBeforeItem(1); }, [&] { V.GetOffsAfterItem(9); },
+      [&] { V.GetItem(1); },
+      [&] { V.GetItemStyle(-1); },
+      [&] { V.GetItemTag(5); },
+      [&] { V.GetItemText(1); },
+      [&] { V.IsFromNewLine(1); },
+      [&] { V.IsParaStart(-3); },
+      [&] { V.GetPageBreakBefore(1); },
+      [&] { V.GetOffsBeforeItem(1); },
+      [&] { V.GetOffsAfterItem(9); },
       [&] {
         int32_t X;
         V.GetItemExtraIntProperty(1, rvipWidth, X);
@@ -123,8 +129,8 @@ TEST_F(ViewerData, ReadingAHyperlinkMakesTheClickableKind) {
   int32_t Seen = 0;
   struct TCase {
     int32_t In, Out;
-  } Cases[] = {{rvsBullet, rvsHotspot}, {rvsPicture, rvsHotPicture}, {0, 0}, {5, 5}, {rvsHotspot, rvsHotspot},
-               {rvsBreak, rvsBreak}};
+  } Cases[] = {{rvsBullet, rvsHotspot},  {rvsPicture, rvsHotPicture}, {0, 0}, {5, 5},
+               {rvsHotspot, rvsHotspot}, {rvsBreak, rvsBreak}};
   for (bool Handler : {false, true}) {
     if (Handler)
       V.OnReadHyperlink = [&](TCustomViruZovi*, const std::string& Target, const std::string&, TRVLoadFormat,
@@ -160,8 +166,7 @@ TEST_F(ViewerData, WritingAHyperlinkGivesTheHintAndTheTarget) {
   V.Data->DoWriteHyperlink(3, V.Data.get(), 0, rvsfText, Target, Extras);
   EXPECT_EQ(Extras, "");
   // A write handler replaces the URL request and may change the extras.
-  V.OnWriteHyperlink = [](TCustomViruZovi*, int, TCustomRVData*, int, TRVSaveFormat, std::string& T,
-                          std::string& E) {
+  V.OnWriteHyperlink = [](TCustomViruZovi*, int, TCustomRVData*, int, TRVSaveFormat, std::string& T, std::string& E) {
     T = "mailto:a@b";
     E += " x";
   };

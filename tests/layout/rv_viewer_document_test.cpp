@@ -11,15 +11,15 @@
 #include <utility>
 #include <vector>
 
-#include "layout_test_doc.h"
 #include "layout/rv_viewer.h"
+#include "layout_test_doc.h"
 #include "model/rv_graphic_item.h"
 #include "model/rvf_options.h"
 #include "platform/base/streams.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/graphic_class.h"
-#include "tests/support/run_tool.h"
 #include "test_viewer.h"
+#include "tests/support/run_tool.h"
 
 namespace fs = std::filesystem;
 
@@ -278,7 +278,7 @@ TEST_F(ViewerDocument, TheSelectionAsTextAsAPictureAndAsASaveRange) {
   struct TCase {
     int S, SO, E, EO;
     bool Picture;
-  } Cases[] = {{1, 0, 1, 1, true},   {0, 11, 1, 1, true}, {1, 0, 2, 1, true}, {0, 11, 2, 1, true},
+  } Cases[] = {{1, 0, 1, 1, true},   {0, 11, 1, 1, true}, {1, 0, 2, 1, true},  {0, 11, 2, 1, true},
                {0, 10, 1, 1, false}, {1, 0, 2, 2, false}, {1, 1, 1, 1, false}, {0, 1, 2, 6, false}};
   for (const TCase& C : Cases) {
     V.SetSelectionBounds(C.S, C.SO, C.E, C.EO);

@@ -4,15 +4,15 @@
 
 #include <gtest/gtest.h>
 
-#include "layout_test_doc.h"
 #include "layout/rv_print.h"
 #include "layout/rv_viewer_data.h"
+#include "layout_test_doc.h"
 #include "model/rv_bullet_item.h"
 #include "model/rv_rtf_font_table.h"
-#include "platform/host/headless_control.h"
 #include "model/rvf_options.h"
 #include "platform/base/unicode_strings.h"
 #include "platform/graphics/measuring_canvas.h"
+#include "platform/host/headless_control.h"
 #include "platform/host/headless_window_host.h"
 #include "platform/host/recording_printer.h"
 
@@ -22,9 +22,9 @@ namespace {
 TEST(Viewer, Defaults) {
   TViruZovi V;
   EXPECT_EQ(V.GetOptions(), 0xFD25u);
-  EXPECT_EQ(V.GetOptions(), rvoAllowSelection | rvoScrollToEnd | rvoShowPageBreaks | rvoAutoCopyText |
-                                rvoAutoCopyRVF | rvoAutoCopyImage | rvoAutoCopyRTF | rvoFormatInvalidate |
-                                rvoDblClickSelectsWord | rvoRClickDeselects);
+  EXPECT_EQ(V.GetOptions(), rvoAllowSelection | rvoScrollToEnd | rvoShowPageBreaks | rvoAutoCopyText | rvoAutoCopyRVF |
+                                rvoAutoCopyImage | rvoAutoCopyRTF | rvoFormatInvalidate | rvoDblClickSelectsWord |
+                                rvoRClickDeselects);
   EXPECT_EQ(V.GetRVFOptions(), 0xC043);
   EXPECT_EQ(V.GetRVFOptions(), rvfoSavePicturesBody | rvfoSaveControlsBody | rvfoSaveBinary | rvfoSaveDocProperties |
                                    rvfoLoadDocProperties);
@@ -184,7 +184,7 @@ TEST(Viewer, AutoScrollStepsFollowThePointer) {
   struct Case {
     int32_t X, Y, V, H;
   } Cases[] = {
-      {10, 225, 10, 0}, {10, 205, 1, 0},  {10, 100, 0, 0},   {10, -5, -1, 0},
+      {10, 225, 10, 0},  {10, 205, 1, 0},   {10, 100, 0, 0},  {10, -5, -1, 0},
       {10, -25, -10, 0}, {-25, 10, 0, -10}, {325, 10, 0, 10}, {305, 10, 0, 1},
   };
   for (const Case& C : Cases) {
@@ -268,7 +268,7 @@ TEST(Viewer, DeferredEventsDispatchByKindAndAreAlwaysFreed) {
   T.Host.PostDeferredEvent(std::move(D));
   T.Host.PostDeferredEvent(std::make_unique<TRVClickMessageData>(4));
   T.Host.PostDeferredEvent(std::make_unique<Counted>(9, &Alive));  // unknown kind
-  EXPECT_EQ(Jumps, 0);  // nothing before the poster's handling is over
+  EXPECT_EQ(Jumps, 0);                                             // nothing before the poster's handling is over
   EXPECT_EQ(T.Host.DispatchDeferredEvents(), 4);
   EXPECT_EQ(Jumps, 7);
   EXPECT_EQ(Clicks, 1);
@@ -429,9 +429,9 @@ TEST(Viewer, OnlyTheTabsOfItsNavigationReachTheViewer) {
     TRVTabNavigationType Mode;
     TShiftState Shift;
     bool Wanted;
-  } Cases[] = {{rvtnTab, 0, true},          {rvtnTab, ssShift, true},      {rvtnTab, ssCtrl, false},
-               {rvtnCtrlTab, 0, false},     {rvtnCtrlTab, ssCtrl, true},   {rvtnCtrlTab, ssCtrl | ssShift, true},
-               {rvtnNone, 0, false},        {rvtnNone, ssCtrl, false},     {rvtnTab, ssAlt, false}};
+  } Cases[] = {{rvtnTab, 0, true},      {rvtnTab, ssShift, true},    {rvtnTab, ssCtrl, false},
+               {rvtnCtrlTab, 0, false}, {rvtnCtrlTab, ssCtrl, true}, {rvtnCtrlTab, ssCtrl | ssShift, true},
+               {rvtnNone, 0, false},    {rvtnNone, ssCtrl, false},   {rvtnTab, ssAlt, false}};
   TViruZovi V;
   for (const TCase& C : Cases) {
     V.SetTabNavigation(C.Mode);
@@ -466,7 +466,8 @@ TEST(Viewer, TheSelectionRectangleIsOnTheScreenAndInsideTheWindow) {
   TViruZoviRVData& D = *T.Viewer.RVData();
   const TRVDrawLineInfo& A = *D.DrawItems[D.FindFirstDrawItemOfItem(2)];
   const TRVDrawLineInfo& B = *D.DrawItems[D.FindFirstDrawItemOfItem(3)];
-  const TRect Doc = Rect(std::min(A.Left, B.Left), A.Top, std::max(A.Left + A.Width, B.Left + B.Width), B.Top + B.Height);
+  const TRect Doc =
+      Rect(std::min(A.Left, B.Left), A.Top, std::max(A.Left + A.Width, B.Left + B.Width), B.Top + B.Height);
   EXPECT_EQ(T.Viewer.GetSelectionRect(), Rect(Doc.Left + 100, Doc.Top + 50, Doc.Right + 100, Doc.Bottom + 50));
   // Scrolled by 3 units of 10 pixels: the part still in the window.
   T.Viewer.SetVPos(3, true);
@@ -648,8 +649,11 @@ TEST(Viewer, AClickOnAHotItemGivesItTheFocus) {
     TMouseButton Button;
     bool Selected;  // a selection exists when the button goes up
     int Focused;
-  } Cases[] = {{rvtnTab, mbLeft, false, 1},  {rvtnCtrlTab, mbRight, false, 1}, {rvtnNone, mbLeft, false, -1},
-               {rvtnTab, mbMiddle, false, -1}, {rvtnTab, mbRight, true, -1}};
+  } Cases[] = {{rvtnTab, mbLeft, false, 1},
+               {rvtnCtrlTab, mbRight, false, 1},
+               {rvtnNone, mbLeft, false, -1},
+               {rvtnTab, mbMiddle, false, -1},
+               {rvtnTab, mbRight, true, -1}};
   for (const TCase& C : Cases) {
     TabForm F(false);
     F.T.Viewer.SetTabNavigation(C.Mode);

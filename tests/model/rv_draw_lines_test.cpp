@@ -103,8 +103,13 @@ TEST(DrawLines, TextOfAPieceAndOfAPartOfIt) {
     std::string Expected;
   };
   const TCase Cases[] = {
-      {0, 3, 10, "o w"}, {0, 1, 2, "ll"}, {0, 5, 1, "w"}, {0, 6, 1, ""}, {0, 0, 2, ""},
-      {1, 3, 10, std::string("e\0f\0g\0", 6)}, {1, 2, 1, std::string("d\0", 2)},
+      {0, 3, 10, "o w"},
+      {0, 1, 2, "ll"},
+      {0, 5, 1, "w"},
+      {0, 6, 1, ""},
+      {0, 0, 2, ""},
+      {1, 3, 10, std::string("e\0f\0g\0", 6)},
+      {1, 2, 1, std::string("d\0", 2)},
   };
   for (const TCase& C : Cases)
     EXPECT_EQ(L.GetLineTextPart(C.Index, Items, C.From, C.Count), C.Expected)

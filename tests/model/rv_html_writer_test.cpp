@@ -30,8 +30,8 @@
 #include "platform/graphics/metafile.h"
 #include "platform/graphics/metafile_canvas.h"
 #include "test_rv_data.h"
-#include "tests/support/swallowed_capture.h"
 #include "tests/support/run_tool.h"
+#include "tests/support/swallowed_capture.h"
 
 namespace quillamy::test {
 namespace {
@@ -582,8 +582,8 @@ TEST_F(HtmlWriter, NumberedListsCountInValueAttributes) {
   const std::string ListStyle = " style=\"text-indent: 0px; margin-left: 0px; list-style-position: inside;\"";
   EXPECT_EQ(From(X, "<body"),
             "<body>\r\n\r\n<ol" + ListStyle +
-                ">\r\n<li value=\"1\">item</li>\r\n<li value=\"2\">item</li>\r\n<li value=\"3\">item<ul" +
-                ListStyle + ">\r\n<li>item</li>\r\n</ul>\r\n</li>\r\n</ol>\r\n<p>after</p>\r\n\r\n</body></html>\r\n");
+                ">\r\n<li value=\"1\">item</li>\r\n<li value=\"2\">item</li>\r\n<li value=\"3\">item<ul" + ListStyle +
+                ">\r\n<li>item</li>\r\n</ul>\r\n</li>\r\n</ol>\r\n<p>after</p>\r\n\r\n</body></html>\r\n");
   ExpectWellFormedXML(X);
   EXPECT_EQ(XMLXPath(X, "count(//*[local-name()=\"li\"])"), "4");
   // Markers as text: paragraphs with the level's indents, no lists.
@@ -612,7 +612,8 @@ TEST_F(HtmlWriter, ListItemsGetOneStyleAttribute) {
                 Item + "<li value=\"2\" class=\"rvps0\" style=\"margin-left: 0\">" + Item +
                 "<li value=\"3\" class=\"rvps0\" style=\"margin-left: 0\"><span class=\"rvts0\">item</span><ul" +
                 ListStyle + ">\r\n<li class=\"rvps0\" style=\"margin-left: 0\">" + Item +
-                "</ul>\r\n</li>\r\n</ol>\r\n<p class=\"rvps0\"><span class=\"rvts0\">after</span></p>\r\n\r\n</body></html>\r\n");
+                "</ul>\r\n</li>\r\n</ol>\r\n<p class=\"rvps0\"><span "
+                "class=\"rvts0\">after</span></p>\r\n\r\n</body></html>\r\n");
   ExpectWellFormedXML(X);
   ExpectWellFormedXML(CSS(rvsoXHTML | rvsoInlineCSS));
 }

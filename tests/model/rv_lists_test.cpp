@@ -69,6 +69,4 @@ TEST(ClipboardFormats, RegisteredAtStartUpInOrder) {
   EXPECT_EQ(RegisterClipboardFormat("rich text format"), Before);
 }
 
-TEST(Themes, NoThemesLibraryHere) {
-  EXPECT_FALSE(ThemesActive());
-}
+TEST(Themes, NoThemesLibraryHere) { EXPECT_FALSE(ThemesActive()); }

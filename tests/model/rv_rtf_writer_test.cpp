@@ -16,8 +16,8 @@
 #include "platform/base/streams.h"
 #include "platform/base/unicode_strings.h"
 #include "rvf_test_data.h"
-#include "tests/support/swallowed_capture.h"
 #include "tests/support/run_tool.h"
+#include "tests/support/swallowed_capture.h"
 
 namespace quillamy {
 namespace {
@@ -842,7 +842,8 @@ TEST_F(RTFWriter, AnotherReaderShowsRaisedTextAtItsSize) {
   D.AddText("E=mc", 0, 0);
   D.AddText("2", 1, -1);
   D.AddText(" and the rest", 0, -1);
-  const auto File = std::filesystem::temp_directory_path() / ("quillamy_rtf_super_" + std::to_string(::getpid()) + ".rtf");
+  const auto File =
+      std::filesystem::temp_directory_path() / ("quillamy_rtf_super_" + std::to_string(::getpid()) + ".rtf");
   ASSERT_TRUE(D.SaveRTF(File, false, clWindow, nullptr));
   const std::string Html = RunTool("unrtf --html " + Quote(File) + " 2>/dev/null").Output;
   std::filesystem::remove(File);
@@ -865,7 +866,8 @@ TEST_F(RTFWriter, AnEmptyDocumentIsAFileWithoutParagraphs) {
   EXPECT_EQ(Out, Group(Out, "{\\rtf1"));
   EXPECT_EQ(Body(Out), "}");
   EXPECT_TRUE(GroupsBalanced(Out)) << Out;
-  const auto File = std::filesystem::temp_directory_path() / ("quillamy_rtf_empty_" + std::to_string(::getpid()) + ".rtf");
+  const auto File =
+      std::filesystem::temp_directory_path() / ("quillamy_rtf_empty_" + std::to_string(::getpid()) + ".rtf");
   ASSERT_TRUE(D.SaveRTF(File, false, clWindow, nullptr));
   if (RunTool("pandoc --version").Status == 0) {
     const auto R = RunTool("pandoc -f rtf -t plain " + Quote(File));

@@ -140,7 +140,7 @@ TEST(HTMLEncoding, RawUnicode) {
       {u"a  b", "a &nbsp;b", "a &nbsp;b"},
       {u"<&>", "&lt;&amp;&gt;", "&lt;&amp;&gt;"},
       {u"x\u00a0\u20ac", "x&nbsp;&#8364;", "x&nbsp;\xe2\x82\xac"},
-      {u"\U0001D11E.", "&#119070;.", "\xf0\x9d\x84\x9e."},  // one reference per code point
+      {u"\U0001D11E.", "&#119070;.", "\xf0\x9d\x84\x9e."},                   // one reference per code point
       {u"\xD834x\xDD1E", "&#65533;x&#65533;", "\xef\xbf\xbdx\xef\xbf\xbd"},  // lone surrogates
   };
   for (const auto& C : Cases) {

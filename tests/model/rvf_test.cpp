@@ -99,7 +99,9 @@ TEST_F(RVFTest, AFailedReadSaysWhereAndWhat) {
       {"-8 1 3\r\n0 1 0 0 3 0\r\n48656C6C6Z\r\n", "line 3, byte 21: bad hexadecimal data"},
       {"-8 1 3\r\n0 2 0 0 0 0\r\nHello\r\n", "line 3, byte 21: the data ends inside a record of kind 0 (1 of 2 lines)"},
       {"-8 1 3\r\n0 1 9 0 0 0\r\nHello\r\n", "line 2, byte 8: paragraph style 9 does not exist"},
-      {std::string("-8 1 3\r\n-3 3 0 0 2 0 0\r\np\r\nTBitmap\r\n\x10\x00\x00\x00" "ab", 42),
+      {std::string("-8 1 3\r\n-3 3 0 0 2 0 0\r\np\r\nTBitmap\r\n\x10\x00\x00\x00"
+                   "ab",
+                   42),
        "line 5, byte 36: a binary block of 16 bytes runs past the end"},
       {"-8 1 3\r\n-3 3 0 0 2 0 0\r\np\r\nTBitmap\nX", "line 4, byte 27: a binary block must follow a CR LF"},
   };

@@ -32,12 +32,20 @@ struct TSample {
 
 // A paragraph of each kind, one line each, in the face that writes it.
 const TSample Samples[] = {
-    {"DejaVu Sans", u"\u0645\u0631\u062D\u0628\u0627 \u0628\u0627\u0644\u0639\u0627\u0644\u0645 \u0628\u0646\u062F \u0644\u0627", true},
-    {"DejaVu Sans", u"\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD \u05D6\u05D5\u05D4\u05D9 \u05E4\u05E1\u05E7\u05D4", true},
+    {"DejaVu Sans",
+     u"\u0645\u0631\u062D\u0628\u0627 \u0628\u0627\u0644\u0639\u0627\u0644\u0645 \u0628\u0646\u062F \u0644\u0627",
+     true},
+    {"DejaVu Sans",
+     u"\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD \u05D6\u05D5\u05D4\u05D9 \u05E4\u05E1\u05E7\u05D4", true},
     // With points: marks over and under their letters.
-    {"DejaVu Sans", u"\u05D1\u05B0\u05BC\u05E8\u05B5\u05D0\u05E9\u05C1\u05B4\u05D9\u05EA \u05D1\u05B8\u05BC\u05E8\u05B8\u05D0 \u05D0\u05B1\u05DC\u05B9\u05D4\u05B4\u05D9\u05DD", true},
-    {"Lohit Devanagari", u"\u0915\u094D\u0937\u0924\u094D\u0930\u093F\u092F \u0939\u093F\u0928\u094D\u0926\u0940", false},
-    {"Garuda", u"\u0E20\u0E32\u0E29\u0E32\u0E44\u0E17\u0E22 \u0E2A\u0E27\u0E31\u0E2A\u0E14\u0E35\u0E04\u0E23\u0E31\u0E1A", false},
+    {"DejaVu Sans",
+     u"\u05D1\u05B0\u05BC\u05E8\u05B5\u05D0\u05E9\u05C1\u05B4\u05D9\u05EA \u05D1\u05B8\u05BC\u05E8\u05B8\u05D0 "
+     u"\u05D0\u05B1\u05DC\u05B9\u05D4\u05B4\u05D9\u05DD",
+     true},
+    {"Lohit Devanagari", u"\u0915\u094D\u0937\u0924\u094D\u0930\u093F\u092F \u0939\u093F\u0928\u094D\u0926\u0940",
+     false},
+    {"Garuda",
+     u"\u0E20\u0E32\u0E29\u0E32\u0E44\u0E17\u0E22 \u0E2A\u0E27\u0E31\u0E2A\u0E14\u0E35\u0E04\u0E23\u0E31\u0E1A", false},
 };
 
 class ComplexTextPage : public testing::TPdfTest {
@@ -81,7 +89,8 @@ std::u16string WithoutControls(const std::string& Utf8) {
 
 TEST_F(ComplexTextPage, ExtractedInLogicalOrder) {
   Make();
-  const std::u16string Text = WithoutControls(testing::RunTool("pdftotext " + testing::Quote(Path("page.pdf")) + " -").Output);
+  const std::u16string Text =
+      WithoutControls(testing::RunTool("pdftotext " + testing::Quote(Path("page.pdf")) + " -").Output);
   for (const TSample& S : Samples)
     EXPECT_NE(Text.find(S.Text), std::u16string::npos) << Utf16ToUtf8(S.Text) << "\n" << Utf16ToUtf8(Text);
 }
@@ -96,7 +105,8 @@ TEST_F(ComplexTextPage, ArabicLettersAreJoined) {
   std::stringstream Buffer;
   Buffer << In.rdbuf();
   std::string Pdf = Buffer.str();
-  std::transform(Pdf.begin(), Pdf.end(), Pdf.begin(), [](unsigned char C) { return static_cast<char>(std::toupper(C)); });
+  std::transform(Pdf.begin(), Pdf.end(), Pdf.begin(),
+                 [](unsigned char C) { return static_cast<char>(std::toupper(C)); });
   TLogFont LF;
   LF.lfFaceName = u"DejaVu Sans";
   const TFontFace& Face = TSizedFont::Get(LF)->Face();
@@ -108,8 +118,8 @@ TEST_F(ComplexTextPage, ArabicLettersAreJoined) {
                             WordToHex(static_cast<uint16_t>(Face.GlyphIndex(0xFE91))) + ">";
   EXPECT_TRUE(std::regex_search(Pdf, std::regex(Shown))) << Shown;
   // Each joining form maps back to its letter; the lam-alef ligature to both letters.
-  for (const auto& [Form, Letters] : {std::pair<char16_t, std::string>{0xFEAA, "062F"}, {0xFEE8, "0646"},
-                                      {0xFE91, "0628"}, {0xFEFB, "06270644"}})
+  for (const auto& [Form, Letters] :
+       {std::pair<char16_t, std::string>{0xFEAA, "062F"}, {0xFEE8, "0646"}, {0xFE91, "0628"}, {0xFEFB, "06270644"}})
     EXPECT_NE(Pdf.find("<" + WordToHex(static_cast<uint16_t>(Face.GlyphIndex(Form))) + "> <" + Letters + ">"),
               std::string::npos)
         << Letters;

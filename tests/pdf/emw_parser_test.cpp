@@ -102,7 +102,8 @@ TEST_F(EMWParser, NothingLoadedIsRefusedBeforeThePageIsTouched) {
   const size_t Before = Page.Content().size();
   TEMWParser P(Page);
   int W = 0, H = 0;
-  for (auto Call : {std::function<void()>([&] { P.Execute(); }), std::function<void()>([&] { P.GetMetafileSize(W, H); })}) {
+  for (auto Call :
+       {std::function<void()>([&] { P.Execute(); }), std::function<void()>([&] { P.GetMetafileSize(W, H); })}) {
     try {
       Call();
       ADD_FAILURE() << "no error";
@@ -327,26 +328,30 @@ TEST_F(EMWParser, TopAndBottomAlignedRunsShareTheLayoutBaseline) {
   // An 11-point text, its 8-point marker, a cell-height font and a bottom-aligned run.
   const TTextMetric Text15 = Metrics(-15, u"Arial"), Marker11 = Metrics(-11, u"Arial"),
                     Cell20 = Metrics(20, u"DejaVu Serif"), Bottom13 = Metrics(-13, u"DejaVu Sans");
-  const Lines L = Convert({Font(1, -11, 400, 0, u"Arial"), Font(2, -15, 400, 0, u"Arial"),
-                           Font(3, 20, 400, 0, u"DejaVu Serif"), Font(4, -13, 400, 0, u"DejaVu Sans"),
-                           R1(EMR_SETBKMODE, TRANSPARENT), R1(EMR_SELECTOBJECT, 1),
-                           Text({10, Base - Marker11.tmAscent}, u"1.", {6, 3}), R1(EMR_SELECTOBJECT, 2),
-                           Text({34, Base - Text15.tmAscent}, u"Item", {4, 8, 8, 12}), R1(EMR_SELECTOBJECT, 3),
-                           Text({70, Base - Cell20.tmAscent}, u"and", {10, 10, 10}), R1(EMR_SELECTOBJECT, 4),
-                           R1(EMR_SETTEXTALIGN, TA_BOTTOM), Text({110, Base + Bottom13.tmDescent}, u"end", {7, 7, 7})},
-                          96);
+  const Lines L =
+      Convert({Font(1, -11, 400, 0, u"Arial"), Font(2, -15, 400, 0, u"Arial"), Font(3, 20, 400, 0, u"DejaVu Serif"),
+               Font(4, -13, 400, 0, u"DejaVu Sans"), R1(EMR_SETBKMODE, TRANSPARENT), R1(EMR_SELECTOBJECT, 1),
+               Text({10, Base - Marker11.tmAscent}, u"1.", {6, 3}), R1(EMR_SELECTOBJECT, 2),
+               Text({34, Base - Text15.tmAscent}, u"Item", {4, 8, 8, 12}), R1(EMR_SELECTOBJECT, 3),
+               Text({70, Base - Cell20.tmAscent}, u"and", {10, 10, 10}), R1(EMR_SELECTOBJECT, 4),
+               R1(EMR_SETTEXTALIGN, TA_BOTTOM), Text({110, Base + Bottom13.tmDescent}, u"end", {7, 7, 7})},
+              96);
   // At 96 dpi a unit is 0.75 point; the page is 842 points high. On one baseline the runs
   // continue one another: no move up or down between them.
   std::vector<std::string> Positions;
   for (const std::string& Line : L)
-    if (Line.size() > 3 && (Line.compare(Line.size() - 3, 3, " Td") == 0 || Line.compare(Line.size() - 3, 3, " Tm") == 0))
+    if (Line.size() > 3 &&
+        (Line.compare(Line.size() - 3, 3, " Td") == 0 || Line.compare(Line.size() - 3, 3, " Tm") == 0))
       Positions.push_back(Line);
   EXPECT_EQ(Positions, Lines{"7.5 767 Td"}) << ::testing::PrintToString(L);
-  EXPECT_EQ(std::count_if(L.begin(), L.end(), [](const std::string& S) { return S.find("TJ") != std::string::npos; }), 4);
+  EXPECT_EQ(std::count_if(L.begin(), L.end(), [](const std::string& S) { return S.find("TJ") != std::string::npos; }),
+            4);
   // Turned text moves from its top to its baseline across the run.
-  const Lines Turned = Convert({Font(1, -16, 400, 900, u"Arial"), R1(EMR_SELECTOBJECT, 1), Text({100, 100}, u"a", {10})});
+  const Lines Turned =
+      Convert({Font(1, -16, 400, 900, u"Arial"), R1(EMR_SELECTOBJECT, 1), Text({100, 100}, u"a", {10})});
   const std::string Want = "0 1 -1 0 " + std::to_string(100 + Metrics(-16, u"Arial").tmAscent) + " 742 Tm";
-  EXPECT_NE(std::find(Turned.begin(), Turned.end(), Want), Turned.end()) << Want << "\n" << ::testing::PrintToString(Turned);
+  EXPECT_NE(std::find(Turned.begin(), Turned.end(), Want), Turned.end()) << Want << "\n"
+                                                                         << ::testing::PrintToString(Turned);
 }
 
 // Text records without advances (what WMF text becomes) take the font's advances, in the

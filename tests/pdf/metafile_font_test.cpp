@@ -56,9 +56,9 @@ TEST_F(MetafileFonts, EveryLineIsDrawnInTheFaceThatMeasuredIt) {
   struct TCase {
     const char* Face;
     uint8_t Charset;
-    std::string Bytes;          // 8-bit text, or
-    std::u16string Wide;        // UTF-16 text
-    const char* Extracted;      // what pdftotext reads back, when checked
+    std::string Bytes;      // 8-bit text, or
+    std::u16string Wide;    // UTF-16 text
+    const char* Extracted;  // what pdftotext reads back, when checked
   } Cases[] = {
       {"Arial", ANSI_CHARSET, "Publish caf\xE9 WAVE 1234", u"", "Publish café WAVE 1234"},
       {"Times New Roman", ANSI_CHARSET, "", u"Times \u0416\u0438\u0437\u043D\u044C fi", "Times Жизнь fi"},
@@ -85,7 +85,7 @@ TEST_F(MetafileFonts, EveryLineIsDrawnInTheFaceThatMeasuredIt) {
   struct TMeasured {
     std::vector<std::string> Faces;  // the face of each character
     std::vector<int32_t> Advances;   // pixels, one per character
-    double X, Y;                    // start of the baseline in points
+    double X, Y;                     // start of the baseline in points
   };
   std::vector<TMeasured> Measured;
   {

@@ -1,6 +1,8 @@
 // Pages finished on worker threads: the lane keeps its order beside the pool, a failed job
 // ends the work, and a document comes out the same byte for byte with one thread and with
 // several. These tests also run under ThreadSanitizer (scripts/tsan.sh).
+#include "pdf/page_workers.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -8,7 +10,6 @@
 #include <vector>
 
 #include "pdf/compression_stream.h"
-#include "pdf/page_workers.h"
 #include "pdf/pdf_document.h"
 #include "platform/base/exceptions.h"
 #include "platform/base/random.h"
@@ -105,7 +106,8 @@ TEST_F(PageWorkersDocument, OneThreadAndSeveralWriteTheSameFile) {
     if (!Compress) {
       EXPECT_NE(One.find("/URI"), std::string::npos);
     }
-    for (const int Jobs : {2, 4, 8}) EXPECT_TRUE(Make(Jobs, Compress) == One) << Jobs << " threads, compressed " << Compress;
+    for (const int Jobs : {2, 4, 8})
+      EXPECT_TRUE(Make(Jobs, Compress) == One) << Jobs << " threads, compressed " << Compress;
   }
 }
 

@@ -14,8 +14,8 @@
 #include "platform/base/streams.h"
 #include "platform/graphics/metafile.h"
 #include "platform/graphics/metafile_canvas.h"
-#include "tests/support/swallowed_capture.h"
 #include "tests/pdf/pdf_test_support.h"
+#include "tests/support/swallowed_capture.h"
 
 using namespace quillamy;
 using namespace quillamy::testing;
@@ -581,8 +581,8 @@ TEST_F(PdfDocument, CompressedFilesPackSmallObjectsIntoObjectStreams) {
     EXPECT_EQ(std::distance(std::sregex_iterator(Json.begin(), Json.end(), PageEntry), std::sregex_iterator()), Pages);
     const std::string Plain = RunTool("qpdf --qdf --object-streams=disable " + Quote(Path(Name)) + " -").Output;
     EXPECT_TRUE(Contains(Plain, "(https://example.org/" + std::to_string(Pages - 1) + ")")) << Name;
-    const TToolResult M = RunTool("mutool draw -o /dev/null -F png " + Quote(Path(Name)) + " 1," +
-                                  std::to_string(Pages));
+    const TToolResult M =
+        RunTool("mutool draw -o /dev/null -F png " + Quote(Path(Name)) + " 1," + std::to_string(Pages));
     EXPECT_EQ(M.Status, 0) << M.Output;
     EXPECT_FALSE(Contains(M.Output, "error")) << M.Output;
   }

@@ -202,8 +202,10 @@ TEST_F(FontEmbedding, FontProgramsTakeTheBestCompressionWhateverTheProtection) {
       // qpdf decrypts every stream with its own object's key; a stream encrypted under another
       // key would not come out as a zlib stream.
       Plain = Path("decrypted.pdf");
-      const testing::TToolResult R = RunTool("qpdf --password=user --decrypt --object-streams=disable "
-                                             "--stream-data=preserve " + Quote(Path("levels.pdf")) + " " + Quote(Plain));
+      const testing::TToolResult R = RunTool(
+          "qpdf --password=user --decrypt --object-streams=disable "
+          "--stream-data=preserve " +
+          Quote(Path("levels.pdf")) + " " + Quote(Plain));
       ASSERT_EQ(R.Status, 0) << R.Output;
     }
     // The embedded subsets: Arial simple, Arial composite, Times New Roman composite (a face left

@@ -3,6 +3,8 @@
 // a page that would make a font or add a picture waits for its turn, and what comes out is
 // what converting the pages one after another gives. These tests also run under
 // ThreadSanitizer (scripts/tsan.sh).
+#include "pdf/pdf_font_ledger.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -12,7 +14,6 @@
 #include "pdf/font_registry.h"
 #include "pdf/pdf_document.h"
 #include "pdf/pdf_font.h"
-#include "pdf/pdf_font_ledger.h"
 #include "pdf/pdf_page.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/metafile_canvas.h"

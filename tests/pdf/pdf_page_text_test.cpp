@@ -170,8 +170,8 @@ TEST_F(PageText, SpacedTextIsOneRunAlongItsLine) {
   std::vector<std::string> Shows;
   for (const std::string& L : C)
     if (L.ends_with(" TJ") || L.ends_with(" Td")) Shows.push_back(L);
-  EXPECT_EQ(Shows, (std::vector<std::string>{"0 834.72 Td", "[(a)-444(b)-444(c)-2500(a)-444(b)] TJ", "0 -20 Td",
-                                             "[(c)] TJ"}))
+  EXPECT_EQ(Shows,
+            (std::vector<std::string>{"0 834.72 Td", "[(a)-444(b)-444(c)-2500(a)-444(b)] TJ", "0 -20 Td", "[(c)] TJ"}))
       << ::testing::PrintToString(C);
   // Advances shorter than the widths: every glyph is moved back by what the one before overran.
   Text->ExtTextOut("aaaa", {5.5f, 5.5f, 5.5f, 5.5f}, 0, 40, 0);
@@ -257,8 +257,7 @@ TEST_F(PageText, JustifiedLinesWidenTheirSpacesByWordSpacing) {
   // word spacing in effect (1.5) widens it: no adjustment is needed.
   EXPECT_EQ(Shown, (std::vector<std::string>{"1.5 Tw", "[(Publish every word)-150( here)] TJ", "0 Tw",
                                              "[(Set as it comes)] TJ", "1.5 Tw", "[(Inside a save)] TJ", "1.5 Tw",
-                                             "[(After the restore)] TJ", "[<03C703C7>] TJ", "[( )] TJ",
-                                             "[<03C7>] TJ"}))
+                                             "[(After the restore)] TJ", "[<03C703C7>] TJ", "[( )] TJ", "[<03C7>] TJ"}))
       << ::testing::PrintToString(C);
   Text.reset();
   Doc.EndDoc();

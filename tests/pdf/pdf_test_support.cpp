@@ -5,9 +5,9 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <sstream>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 
 #include "platform/base/date_time.h"
 #include "platform/base/random.h"

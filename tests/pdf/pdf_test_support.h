@@ -10,8 +10,8 @@
 
 #include "pdf/pdf_document.h"
 #include "pdf/pdf_resource.h"
-#include "platform/graphics/codecs/pixel_buffer.h"
 #include "platform/base/colors.h"
+#include "platform/graphics/codecs/pixel_buffer.h"
 #include "tests/support/run_tool.h"
 
 namespace quillamy::testing {

@@ -6,7 +6,6 @@
 #include <QDropEvent>
 #include <QListWidget>
 #include <QMimeData>
-
 #include <memory>
 
 namespace quillamy::test {

@@ -8,11 +8,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainter>
 #include <QPointer>
 #include <QScrollBar>
-#include <QScrollBar>
-
 #include <functional>
 #include <memory>
 #include <string>
@@ -176,7 +173,6 @@ TEST(QtCellEditor, AClickInACellOpensAChildWidgetThatTakesTheKeys) {
   EXPECT_EQ(D.CellText(1, 0), "r1c0");
   EXPECT_EQ(D.CellText(0, 1), "r0c1xy");
 }
-
 
 // A cell editor covers its cell exactly: no scroll bar narrows its text.
 void ExpectNoScrollBars(TQtWindowHost* Area) {

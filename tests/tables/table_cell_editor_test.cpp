@@ -7,8 +7,8 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,18 +50,18 @@ TEST(TableCellNeighbours, ArrowsTabAndShiftTabOverMergedCells) {
     int Beeps;
   };
   const TCase Cases[] = {
-      {0, 0, rvdRight, true, 0, 2, 0},   {0, 0, rvdDown, true, 1, 0, 0},
-      {0, 0, rvdLeft, false, 0, 0, 0},   {0, 0, rvdUp, false, 0, 0, 0},
+      {0, 0, rvdRight, true, 0, 2, 0},     {0, 0, rvdDown, true, 1, 0, 0},
+      {0, 0, rvdLeft, false, 0, 0, 0},     {0, 0, rvdUp, false, 0, 0, 0},
       {0, 0, RVCellDirTab, true, 0, 2, 0}, {0, 0, RVCellDirShiftTab, false, 0, 0, 1},
-      {0, 2, rvdRight, true, 1, 0, 0},   {0, 2, rvdLeft, true, 0, 0, 0},
-      {0, 2, rvdDown, true, 1, 2, 0},    {0, 2, RVCellDirTab, true, 1, 0, 0},
-      {1, 1, rvdUp, true, 0, 0, 0},      {1, 1, rvdRight, true, 1, 2, 0},
-      {1, 1, rvdDown, true, 2, 1, 0},    {1, 0, rvdLeft, true, 0, 2, 0},
-      {1, 2, rvdDown, false, 1, 2, 0},   {1, 2, rvdRight, false, 1, 2, 0},
+      {0, 2, rvdRight, true, 1, 0, 0},     {0, 2, rvdLeft, true, 0, 0, 0},
+      {0, 2, rvdDown, true, 1, 2, 0},      {0, 2, RVCellDirTab, true, 1, 0, 0},
+      {1, 1, rvdUp, true, 0, 0, 0},        {1, 1, rvdRight, true, 1, 2, 0},
+      {1, 1, rvdDown, true, 2, 1, 0},      {1, 0, rvdLeft, true, 0, 2, 0},
+      {1, 2, rvdDown, false, 1, 2, 0},     {1, 2, rvdRight, false, 1, 2, 0},
       {1, 2, RVCellDirTab, true, 2, 0, 0}, {1, 2, RVCellDirShiftTab, true, 1, 1, 0},
-      {2, 1, rvdRight, true, 1, 2, 0},   {2, 1, RVCellDirTab, false, 2, 1, 1},
-      {2, 1, rvdUp, true, 1, 1, 0},      {2, 0, RVCellDirShiftTab, true, 1, 2, 0},
-      {2, 0, rvdTop, false, 2, 0, 0},    {2, 0, rvdBottom, false, 2, 0, 0},
+      {2, 1, rvdRight, true, 1, 2, 0},     {2, 1, RVCellDirTab, false, 2, 1, 1},
+      {2, 1, rvdUp, true, 1, 1, 0},        {2, 0, RVCellDirShiftTab, true, 1, 2, 0},
+      {2, 0, rvdTop, false, 2, 0, 0},      {2, 0, rvdBottom, false, 2, 0, 0},
   };
   for (const TCase& K : Cases) {
     TBeeps Beeps;
@@ -573,21 +573,25 @@ TEST(TableCellEditor, TheCellEditorShowsTheBackgroundTheTableShowedUnderTheCell)
     std::function<void(TCellEditorDoc&)> Set;
   };
   const TCase Cases[] = {
-      {"the document's picture through the cell", [&](TCellEditorDoc& E) {
+      {"the document's picture through the cell",
+       [&](TCellEditorDoc& E) {
          E.Doc.SetBackgroundBitmap(TablePicture.get());
          E.Doc.SetBackgroundStyle(bsTiled);
          E.T().Color = clNone;
        }},
-      {"table picture", [&](TCellEditorDoc& E) {
+      {"table picture",
+       [&](TCellEditorDoc& E) {
          E.T().SetBackgroundImage(TablePicture.get());
          E.T().SetBackgroundStyle(rvbsTiled);
        }},
       {"table colour", [](TCellEditorDoc& E) { E.T().Color = clAqua; }},
-      {"cell picture", [&](TCellEditorDoc& E) {
+      {"cell picture",
+       [&](TCellEditorDoc& E) {
          E.T().SetBackgroundImageOfCell(CellPicture.get(), 1, 1);
          E.T().SetBackgroundStyleOfCell(rvbsTiled, 1, 1);
        }},
-      {"cell picture over the table's", [&](TCellEditorDoc& E) {
+      {"cell picture over the table's",
+       [&](TCellEditorDoc& E) {
          E.T().SetBackgroundImage(TablePicture.get());
          E.T().SetBackgroundStyle(rvbsTiled);
          E.T().SetBackgroundImageOfCell(CellPicture.get(), 1, 1);
@@ -609,7 +613,8 @@ TEST(TableCellEditor, TheCellEditorShowsTheBackgroundTheTableShowedUnderTheCell)
     const int32_t X0 = Cell.Width / 2, Y0 = 1, X1 = Cell.Width - 1, Y1 = Cell.Height - 1;
     std::vector<TColorRef> Shown;
     for (int32_t Y = Y0; Y < Y1; ++Y)
-      for (int32_t X = X0; X < X1; ++X) Shown.push_back(E.Host.Canvas().GetDevicePixel(L + Cell.Left + X, Tp + Cell.Top + Y));
+      for (int32_t X = X0; X < X1; ++X)
+        Shown.push_back(E.Host.Canvas().GetDevicePixel(L + Cell.Left + X, Tp + Cell.Top + Y));
     E.Click(E.PointIn(1, 1, -1));
     ASSERT_TRUE(EditingAt(E, 1, 1));
     ASSERT_EQ(E.Editor()->GetTop(), Tp + Cell.Top);
@@ -684,11 +689,13 @@ TEST(TableCellEditor, ACellsPartialChangesRepaintTheDocumentsWindow) {
     std::function<void(TRVTableCellData&)> Change;
   };
   const TCase Cases[] = {
-      {"text laid out again", [](TRVTableCellData& Cell) {
+      {"text laid out again",
+       [](TRVTableCellData& Cell) {
          Cell.SetItemTextRaw(0, "R0C1");
          Cell.FormatParas(0, 0, 0);
        }},
-      {"a piece drawn again", [](TRVTableCellData& Cell) {
+      {"a piece drawn again",
+       [](TRVTableCellData& Cell) {
          Cell.SetItemTextRaw(0, "R0C1");
          Cell.InvalidateDrawItem(0, 0);
        }},

@@ -15,9 +15,9 @@
 
 #include "app/engine_registration.h"
 #include "editing/rv_undo_list.h"
+#include "model/rvf_options.h"
 #include "platform/base/streams.h"
 #include "platform/graphics/bitmap.h"
-#include "model/rvf_options.h"
 #include "platform/host/headless_window_host.h"
 #include "tables/rv_table_inplace_edit.h"
 #include "tables/rv_table_item.h"
@@ -183,7 +183,9 @@ TEST(TableCellTyping, EnterAndShiftEnterInACellThenTyping) {
       {"Enter at the end", -1, {"\r", "next"}, "|r0c0|next"},
       {"Enter in the middle", 25, {"\r", "x"}, "|r0|xc0"},
       {"Shift+Enter at the end", -1, {"\n", "line"}, "|r0c0/line"},
-      {"Enter after words that wrap", -1, {Words, "\r", "more words here", "\r", "end"},
+      {"Enter after words that wrap",
+       -1,
+       {Words, "\r", "more words here", "\r", "end"},
        "|r0c0 one two three four five six seven eight nine ten|more words here|end"},
       {"Shift+Enter in the middle, typing, Enter", 25, {"\n", "ab", "\r", "cd"}, "|r0/ab|cdc0"},
   };
@@ -244,7 +246,6 @@ TEST(TableCellTyping, LeavingTheTableByTheCaretKeysThenTyping) {
   }
 }
 
-
 TEST(TableCellTyping, TabPastTheLastCellKeepsItsEditor) {
   TTypingDoc E;
   TBeeps Beeps;
@@ -274,8 +275,9 @@ void InsertTable(TTypingDoc& E, int Rows, int Cols) {
 
 // An RTF document with a 2 x 1 table and a paragraph, pasted at the caret.
 void InsertRTFWithTable(TTypingDoc& E) {
-  TMemoryStream M(std::string("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 \\trowd\\cellx1000\\cellx2000 "
-                              "\\intbl p\\cell q\\cell\\row\\pard z\\par}"));
+  TMemoryStream M(
+      std::string("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 \\trowd\\cellx1000\\cellx2000 "
+                  "\\intbl p\\cell q\\cell\\row\\pard z\\par}"));
   ASSERT_TRUE(E.Doc.InsertRTFFromStream(M));
   E.Host.DispatchDeferredEvents();
 }

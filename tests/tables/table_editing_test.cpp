@@ -85,8 +85,8 @@ TEST(TableEditing, EveryStepIsOneGroupThatUndoAndRedoGiveBackExactly) {
       {"merge the selection", [](TRVTableItemInfo& T) { T.Select(0, 0, 1, 1), T.MergeSelectedCells(false); }},
       {"split vertically", [](TRVTableItemInfo& T) { T.Select(3, 1, 0, 0), T.SplitSelectedCellsVertically(3); }},
       {"split horizontally", [](TRVTableItemInfo& T) { T.Select(0, 0, 0, 0), T.SplitSelectedCellsHorizontally(3); }},
-      {"split a merged cell into fewer", [](TRVTableItemInfo& T) { T.Select(4, 0, 0, 0), T.SplitSelectedCellsVertically(1); },
-       false},
+      {"split a merged cell into fewer",
+       [](TRVTableItemInfo& T) { T.Select(4, 0, 0, 0), T.SplitSelectedCellsVertically(1); }, false},
       {"delete selected rows", [](TRVTableItemInfo& T) { T.Select(1, 0, 1, 0), T.DeleteSelectedRows(); }},
       {"delete selected cols", [](TRVTableItemInfo& T) { T.Select(0, 1, 0, 0), T.DeleteSelectedCols(); }},
       {"cell colour", [](TRVTableItemInfo& T) { T.SetColorOfCell(clYellow, 0, 0); }},
@@ -148,14 +148,19 @@ TEST(TableEditing, InsertedColumnsKeepTheTableWidth) {
     std::vector<int32_t> After;
   };
   const std::vector<TCase> Cases = {
-      {"right of the last column", {300, 300}, [](TRVTableItemInfo& T) { T.Select(0, 1, 0, 0), T.InsertColsRight(1); },
+      {"right of the last column",
+       {300, 300},
+       [](TRVTableItemInfo& T) { T.Select(0, 1, 0, 0), T.InsertColsRight(1); },
        {200, 200, 200}},
-      {"left of the first column", {300, 300}, [](TRVTableItemInfo& T) { T.Select(0, 0, 0, 0), T.InsertColsLeft(1); },
+      {"left of the first column",
+       {300, 300},
+       [](TRVTableItemInfo& T) { T.Select(0, 0, 0, 0), T.InsertColsLeft(1); },
        {200, 200, 200}},
-      {"two right of unequal columns", {400, 200},
-       [](TRVTableItemInfo& T) { T.Select(0, 0, 0, 0), T.InsertColsRight(2); }, {171, 171, 171, 85}},
-      {"percent", {-50, -50}, [](TRVTableItemInfo& T) { T.Select(0, 1, 0, 0), T.InsertColsRight(1); },
-       {-33, -33, -33}},
+      {"two right of unequal columns",
+       {400, 200},
+       [](TRVTableItemInfo& T) { T.Select(0, 0, 0, 0), T.InsertColsRight(2); },
+       {171, 171, 171, 85}},
+      {"percent", {-50, -50}, [](TRVTableItemInfo& T) { T.Select(0, 1, 0, 0), T.InsertColsRight(1); }, {-33, -33, -33}},
       {"no widths", {0, 0}, [](TRVTableItemInfo& T) { T.Select(0, 1, 0, 0), T.InsertColsRight(1); }, {0, 0, 0}},
   };
   for (const TCase& C : Cases) {
@@ -226,8 +231,7 @@ TEST(TableEditing, SplittingACellKeepsTheOtherCellsContent) {
        "[] [] [r0c0] [r0c1] [r0c2] / [r1c0] - - [r1c1] [r1c2] / [r2c0] - - [r2c1] [r2c2]"},
       {"horizontally in two", [](TRVTableItemInfo& T) { T.Select(1, 1, 0, 0), T.SplitSelectedCellsHorizontally(2); },
        "[r0c0] [r0c1] [r0c2] / [r1c0] [] [r1c2] / - [r1c1] - / [r2c0] [r2c1] [r2c2]"},
-      {"a block vertically",
-       [](TRVTableItemInfo& T) { T.Select(0, 2, 1, 0), T.SplitSelectedCellsVertically(2); },
+      {"a block vertically", [](TRVTableItemInfo& T) { T.Select(0, 2, 1, 0), T.SplitSelectedCellsVertically(2); },
        "[r0c0] [r0c1] [] [r0c2] / [r1c0] [r1c1] [r1c2] [] / [r2c0] [r2c1] [r2c2] -"},
   };
   for (const TCase& K : Cases) {
@@ -276,7 +280,8 @@ TEST(TableEditing, CheckpointsMoveWithMergedContent) {
   const std::string Before = E.RVF();
   const auto Names = [](const TCustomRVData& D) {
     std::string S;
-    for (const TRVCPInfo* CP = D.FirstCheckpoint(); CP; CP = CP->Next) S += CP->Name + (CP->Persistent ? "!" : "") + " ";
+    for (const TRVCPInfo* CP = D.FirstCheckpoint(); CP; CP = CP->Next)
+      S += CP->Name + (CP->Persistent ? "!" : "") + " ";
     return S + std::to_string(D.CheckpointCount());
   };
   struct TCase {
@@ -331,18 +336,42 @@ TEST(TableEditing, RandomSequencesUndoToTheFirstDocument) {
       const int R = Pick(T.RowCount()), C = Pick(T.ColCount());
       try {
         switch (Pick(12)) {
-          case 0: T.InsertRows(Pick(T.RowCount() + 1), 1 + Pick(2), Pick(T.RowCount()), false); break;
-          case 1: T.InsertCols(Pick(T.ColCount() + 1), 1 + Pick(2), Pick(T.ColCount()), false); break;
-          case 2: if (T.RowCount() > 1) T.DeleteRows(R, 1 + Pick(2), Pick(2) == 0); break;
-          case 3: if (T.ColCount() > 1) T.DeleteCols(C, 1 + Pick(2), Pick(2) == 0); break;
-          case 4: T.MergeCells(R, C, 1 + Pick(3), 1 + Pick(3), Pick(2) == 0); break;
-          case 5: T.UnmergeCells(0, 0, T.ColCount(), T.RowCount(), Pick(2) == 0, true); break;
-          case 6: T.Select(R, C, 0, 0), T.SplitSelectedCellsVertically(2 + Pick(2)); break;
-          case 7: T.Select(R, C, 0, 0), T.SplitSelectedCellsHorizontally(2 + Pick(2)); break;
-          case 8: if (T.GetCell(R, C)) T.SetColorOfCell(static_cast<TColor>(Rng() & 0xFFFFFF), R, C); break;
-          case 9: if (T.GetCell(R, C)) T.SetBestWidthOfCell(Pick(200) - 50, R, C); break;
-          case 10: T.Select(R, C, 0, 0), T.DeletePartialSelection(); break;
-          default: T.DeleteEmptyCols(), T.DeleteEmptyRows(); break;
+          case 0:
+            T.InsertRows(Pick(T.RowCount() + 1), 1 + Pick(2), Pick(T.RowCount()), false);
+            break;
+          case 1:
+            T.InsertCols(Pick(T.ColCount() + 1), 1 + Pick(2), Pick(T.ColCount()), false);
+            break;
+          case 2:
+            if (T.RowCount() > 1) T.DeleteRows(R, 1 + Pick(2), Pick(2) == 0);
+            break;
+          case 3:
+            if (T.ColCount() > 1) T.DeleteCols(C, 1 + Pick(2), Pick(2) == 0);
+            break;
+          case 4:
+            T.MergeCells(R, C, 1 + Pick(3), 1 + Pick(3), Pick(2) == 0);
+            break;
+          case 5:
+            T.UnmergeCells(0, 0, T.ColCount(), T.RowCount(), Pick(2) == 0, true);
+            break;
+          case 6:
+            T.Select(R, C, 0, 0), T.SplitSelectedCellsVertically(2 + Pick(2));
+            break;
+          case 7:
+            T.Select(R, C, 0, 0), T.SplitSelectedCellsHorizontally(2 + Pick(2));
+            break;
+          case 8:
+            if (T.GetCell(R, C)) T.SetColorOfCell(static_cast<TColor>(Rng() & 0xFFFFFF), R, C);
+            break;
+          case 9:
+            if (T.GetCell(R, C)) T.SetBestWidthOfCell(Pick(200) - 50, R, C);
+            break;
+          case 10:
+            T.Select(R, C, 0, 0), T.DeletePartialSelection();
+            break;
+          default:
+            T.DeleteEmptyCols(), T.DeleteEmptyRows();
+            break;
         }
       } catch (const EViruZoviError&) {
         // Indexes outside the grid are refused before anything changes.
@@ -522,8 +551,7 @@ TEST(TableSelection, NormalizedBoundsWidenOnlyByTheCornerCells) {
       {0, 0, 1, 1, 0, 0, 3, 3},    // the corner is the merged cell
       {2, 2, -2, -2, 0, 0, 3, 3},  // the anchor is a covered slot of it
       {0, 1, 3, 0, 0, 1, 1, 4},    // plain corners: the merged cell inside does not widen the block
-      {3, 3, -1, -1, 1, 1, 3, 3},
-      {1, 1, 0, 0, 1, 1, 2, 2},
+      {3, 3, -1, -1, 1, 1, 3, 3}, {1, 1, 0, 0, 1, 1, 2, 2},
   };
   for (const TCase& K : Cases) {
     TTableEditDoc E;

@@ -1,6 +1,6 @@
-#include <functional>
-
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include "platform/base/exceptions.h"
 #include "tests/tables/table_test_support.h"
@@ -21,14 +21,14 @@ TEST(TableGrid, EveryStepOfAnEditingSequenceKeepsTheGridSound) {
   const TGridStep Steps[] = {
       {"merge the top-left 2x2 block", [](TRVTableRows& G) { G.MergeCells(0, 0, 2, 2, false, true); },
        "2x2 - 1 / - - 1 / 1 1 1"},
-      {"a column inside the merged cell widens it",
-       [](TRVTableRows& G) { G.InsertCols(1, 1, -1, false); }, "3x2 - - 1 / - - - 1 / 1 1 1 1"},
+      {"a column inside the merged cell widens it", [](TRVTableRows& G) { G.InsertCols(1, 1, -1, false); },
+       "3x2 - - 1 / - - - 1 / 1 1 1 1"},
       {"a row inside the merged cell lengthens it", [](TRVTableRows& G) { G.InsertRows(1, 1, 0, false); },
        "3x3 - - 1 / - - - 1 / - - - 1 / 1 1 1 1"},
-      {"deleting the merged cell's top row leaves the rest below",
-       [](TRVTableRows& G) { G.DeleteRows(0, 1, false); }, "3x2 - - 1 / - - - 1 / 1 1 1 1"},
-      {"deleting a column inside the merged cell narrows it",
-       [](TRVTableRows& G) { G.DeleteCols(1, 1, false); }, "2x2 - 1 / - - 1 / 1 1 1"},
+      {"deleting the merged cell's top row leaves the rest below", [](TRVTableRows& G) { G.DeleteRows(0, 1, false); },
+       "3x2 - - 1 / - - - 1 / 1 1 1 1"},
+      {"deleting a column inside the merged cell narrows it", [](TRVTableRows& G) { G.DeleteCols(1, 1, false); },
+       "2x2 - 1 / - - 1 / 1 1 1"},
       {"unmerge by rows and columns", [](TRVTableRows& G) { G.UnmergeCell(0, 0, true, true); },
        "1 1 1 / 1 1 1 / 1 1 1"},
       {"split a cell into 3 columns", [](TRVTableRows& G) { EXPECT_EQ(G.SplitCellVertically(1, 1, 3), 2); },
@@ -99,8 +99,7 @@ TEST(TableGrid, RandomEditingKeepsTheGridSound) {
         break;
     }
     const std::string Problem = G.CheckGrid();
-    ASSERT_EQ(Problem, "") << "step " << Step << " op " << Op << " at (" << R << ", " << C << ") -> "
-                           << GridShape(G);
+    ASSERT_EQ(Problem, "") << "step " << Step << " op " << Op << " at (" << R << ", " << C << ") -> " << GridShape(G);
     ASSERT_GT(G.Count(), 0);
   }
 }
@@ -170,8 +169,8 @@ TEST(TableGrid, SplittingTheCellsOfABlock) {
        "1 1 1 / 1 1 1"},
       {"a 2x2 block into 3 columns", 2, 2, [](TRVTableRows& G) { return G.SplitCellsVertically(0, 0, 2, 2, 3); }, 4,
        "1 1 1 1 1 1 / 1 1 1 1 1 1"},
-      {"the first row only into 2 columns", 2, 2,
-       [](TRVTableRows& G) { return G.SplitCellsVertically(0, 0, 2, 1, 2); }, 2, "1 1 1 1 / 2x1 - 2x1 -"},
+      {"the first row only into 2 columns", 2, 2, [](TRVTableRows& G) { return G.SplitCellsVertically(0, 0, 2, 1, 2); },
+       2, "1 1 1 1 / 2x1 - 2x1 -"},
       {"one row of two columns into 2 rows", 2, 2,
        [](TRVTableRows& G) { return G.SplitCellsHorizontally(0, 0, 2, 1, 2); }, 1, "1 1 / 1 1 / 1 1"},
       {"the first column only into 3 rows", 2, 2,
@@ -237,8 +236,8 @@ TEST(TableGrid, BestWidthsOfBlocksAndUnmergedCells) {
     std::vector<std::vector<int32_t>> Widths;
     int32_t Expected;
   };
-  const TCase Cases[] = {{{{50, 30, -20}}, -20}, {{{100, 0}, {60, 60}}, 120}, {{{-10, -20}, {-40, 5}}, -40},
-                         {{{0, 0}}, 0}};
+  const TCase Cases[] = {
+      {{{50, 30, -20}}, -20}, {{{100, 0}, {60, 60}}, 120}, {{{-10, -20}, {-40, 5}}, -40}, {{{0, 0}}, 0}};
   for (const TCase& C : Cases) {
     TTableDoc Doc;
     const int Rows = static_cast<int>(C.Widths.size()), Cols = static_cast<int>(C.Widths[0].size());

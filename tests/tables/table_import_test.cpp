@@ -116,8 +116,7 @@ TEST(RtfTables, CellEdgesMakeACommonGrid) {
       {"a row that starts left of the table adds a first column",
        Row("\\trleft500\\cellx1000", {"a"}) + Row("\\trleft0\\cellx1000", {"b"}), "1 1 / 2x1 -", "{[] [a] / [b]}"},
       {"a row that starts right of the table: a gap column, empty in every row",
-       Row("\\cellx1000", {"a"}) + Row("\\trleft2000\\cellx3000", {"b"}), "1 1 1 / 2x1 - 1",
-       "{[a] [] [] / [] [b]}"},
+       Row("\\cellx1000", {"a"}) + Row("\\trleft2000\\cellx3000", {"b"}), "1 1 1 / 2x1 - 1", "{[a] [] [] / [] [b]}"},
       {"vertically merged cells: the continuation's text is not kept",
        Row("\\clvmgf\\cellx1000\\cellx2000", {"top", "b"}) + Row("\\clvmrg\\cellx1000\\cellx2000", {"lost", "d"}),
        "1x2 1 / - 1", "{[top] [b] / [d]}"},
@@ -129,8 +128,7 @@ TEST(RtfTables, CellEdgesMakeACommonGrid) {
        Row("\\cellx1000\\cellx2000", {"a", "b"}) + Row("\\cellx1000\\cellx1500\\cellx2000", {"c", "d", "e"}),
        "1 2x1 - / 1 1 1", "{[a] [b] / [c] [d] [e]}"},
       {"cells beyond the definitions join the last cell", Row("\\cellx1000", {"a", "b", "c"}), "1", "{[a|b|c]}"},
-      {"a row without definitions gets a column per cell", "\\pard\\intbl a\\cell b\\cell\\row", "1 1",
-       "{[a] [b]}"},
+      {"a row without definitions gets a column per cell", "\\pard\\intbl a\\cell b\\cell\\row", "1 1", "{[a] [b]}"},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Name);
@@ -145,9 +143,10 @@ TEST(RtfTables, CellEdgesMakeACommonGrid) {
 
 TEST(RtfTables, RowsAfterTheLastCellAreResetWithoutBorders) {
   TDoc Doc;
-  ASSERT_EQ(Load(Doc.D, Rtf(Row("\\clbrdrt\\brdrs\\brdrw20\\cellx1000\\clbrdrt\\brdrs\\brdrw20\\cellx2000", {"a", "b"}) +
-                            Row("\\clbrdrt\\brdrs\\brdrw20\\cellx1000", {"c"}))),
-            rtf_rr_Ok);
+  ASSERT_EQ(
+      Load(Doc.D, Rtf(Row("\\clbrdrt\\brdrs\\brdrw20\\cellx1000\\clbrdrt\\brdrs\\brdrw20\\cellx2000", {"a", "b"}) +
+                      Row("\\clbrdrt\\brdrs\\brdrw20\\cellx1000", {"c"}))),
+      rtf_rr_Ok);
   TRVTableItemInfo& T = OnlyTable(Doc.D);
   EXPECT_TRUE(T.GetCell(0, 1)->VisibleBorders.IsEqualToValues(false, true, false, false));
   EXPECT_TRUE(T.GetCell(1, 1)->VisibleBorders.IsAllEqual(false));
@@ -196,7 +195,7 @@ TEST(RtfTables, CellAndTablePropertiesAreConverted) {
   EXPECT_EQ(One.Style->ParaStyles().Items(OnlyTable(One.D).ParaNo)->Alignment, rvaRight);
   TDoc Nest;
   ASSERT_EQ(Load(Nest.D, Rtf("{\\trowd\\trqc\\cellx2000\\pard\\intbl\\itap1{{\\pard\\intbl\\itap2 n\\nestcell"
-                              "{\\*\\nesttableprops\\trowd\\trqr\\cellx500\\nestrow}x\\cell}}\\row}")),
+                             "{\\*\\nesttableprops\\trowd\\trqr\\cellx500\\nestrow}x\\cell}}\\row}")),
             rtf_rr_Ok);
   TRVTableItemInfo& Outer = OnlyTable(Nest.D);
   EXPECT_EQ(Nest.Style->ParaStyles().Items(Outer.ParaNo)->Alignment, rvaCenter);
@@ -237,9 +236,7 @@ TEST(RtfTables, BordersWithoutAWidthAreThinLines) {
 // lighter one is hidden, so a red box or a double rule is not drawn over by the next thin line.
 TEST(RtfTables, TheHeavierSideOfASharedEdgeIsTheOneDrawn) {
   const std::string Thin = "\\brdrs\\brdrw10";
-  auto Box = [](const std::string& B) {
-    return "\\clbrdrl" + B + "\\clbrdrt" + B + "\\clbrdrr" + B + "\\clbrdrb" + B;
-  };
+  auto Box = [](const std::string& B) { return "\\clbrdrl" + B + "\\clbrdrt" + B + "\\clbrdrr" + B + "\\clbrdrb" + B; };
   const struct {
     std::string Rows;
     std::string Visible;  // left, top, right, bottom of each cell, row by row
@@ -247,7 +244,9 @@ TEST(RtfTables, TheHeavierSideOfASharedEdgeIsTheOneDrawn) {
       {Row(Box("\\brdrs\\brdrw30") + "\\cellx1000" + Box(Thin) + "\\cellx2000", {"a", "b"}) +
            Row(Box(Thin) + "\\cellx1000" + Box(Thin) + "\\cellx2000", {"c", "d"}),
        "1111 0111 / 1011 1111"},
-      {Row(Box(Thin) + "\\cellx1000", {"a"}) + Row("\\clbrdrl" + Thin + "\\clbrdrt" + Thin + "\\clbrdrr" + Thin + "\\clbrdrb\\brdrdb\\brdrw10\\cellx1000", {"b"}) +
+      {Row(Box(Thin) + "\\cellx1000", {"a"}) +
+           Row("\\clbrdrl" + Thin + "\\clbrdrt" + Thin + "\\clbrdrr" + Thin + "\\clbrdrb\\brdrdb\\brdrw10\\cellx1000",
+               {"b"}) +
            Row(Box(Thin) + "\\cellx1000", {"c"}),
        "1111 / 1111 / 1011"},
       // Spacing keeps the edges apart: every side stays.
@@ -266,8 +265,10 @@ TEST(RtfTables, TheHeavierSideOfASharedEdgeIsTheOneDrawn) {
       for (int Col = 0; Col < T.ColCount(); ++Col)
         if (const TRVTableCellData* Cell = T.GetCell(R, Col)) {
           const TRVBooleanRect& V = Cell->VisibleBorders;
-          Visible += std::string(Visible.empty() ? "" : Col ? " " : " / ") + (V.Left ? "1" : "0") +
-                     (V.Top ? "1" : "0") + (V.Right ? "1" : "0") + (V.Bottom ? "1" : "0");
+          Visible += std::string(Visible.empty() ? ""
+                                 : Col           ? " "
+                                                 : " / ") +
+                     (V.Left ? "1" : "0") + (V.Top ? "1" : "0") + (V.Right ? "1" : "0") + (V.Bottom ? "1" : "0");
         }
     EXPECT_EQ(Visible, C.Visible);
   }
@@ -292,8 +293,8 @@ TEST(RtfTables, CellPaddingComesFromTheCellsThatGiveIt) {
     std::string Def;
     int Padding;
   } Cases[] = {
-      {Row4 + "\\cellx1000", 4},                               // the row's 60 twips
-      {Row4 + Cell4 + "\\cellx1000", 6},                       // the cell's 90 twips win
+      {Row4 + "\\cellx1000", 4},                             // the row's 60 twips
+      {Row4 + Cell4 + "\\cellx1000", 6},                     // the cell's 90 twips win
       {"\\trpaddl0\\trpaddfl3" + Cell4 + "\\cellx1000", 6},  // LibreOffice's way
       {"\\clpadl90\\clpadt90\\cellx1000", 0},                // no unit word: not given
   };
@@ -360,8 +361,8 @@ TEST(RtfTables, NestedTablesWiderThanTheirCellFitIntoIt) {
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Name);
     TDoc Doc;
-    const std::string Inner = "\\pard\\intbl\\itap2 x\\nestcell y\\nestcell{\\*\\nesttableprops\\trowd" +
-                              C.NestedDefs + "\\nestrow}";
+    const std::string Inner =
+        "\\pard\\intbl\\itap2 x\\nestcell y\\nestcell{\\*\\nesttableprops\\trowd" + C.NestedDefs + "\\nestrow}";
     ASSERT_EQ(Load(Doc.D, Rtf("\\trowd\\cellx1000\\cellx3000\\pard\\intbl a\\cell" + Inner +
                               "\\pard\\intbl\\itap1 b\\cell\\row\\pard tail\\par")),
               rtf_rr_Ok);
@@ -387,7 +388,9 @@ TEST(RtfTables, TablesWiderThanThePageFitItsText) {
   } Cases[] = {
       // A4 with margins of 2 and 1 cm: the page ends 10772 twips right of the text's left edge.
       {"full width", "\\paperw11906\\margl1134\\margr567", "\\cellx13107\\cellx65535", {-20, -80}},
-      {"into the margin", "\\paperw11906\\margl1134\\margr567", "\\cellx5000\\cellx10700",
+      {"into the margin",
+       "\\paperw11906\\margl1134\\margr567",
+       "\\cellx5000\\cellx10700",
        {Round32(5000 * 96 / 1440.0), Round32(5700 * 96 / 1440.0)}},
       // No page given: RTF's default page (12240 twips, margins of 1800) ends at 10440.
       {"the default page", "", "\\cellx6000\\cellx12000", {-50, -50}},
@@ -530,11 +533,14 @@ TEST(RtfTables, TablesOfOtherProgramsMapOntoGrids) {
       // table in the third row.
       // LibreOffice writes the nested table into the cell of "Outer" and one \cell more than the
       // row defines (it joins the last cell).
-      {"libreoffice_tables.rtf", {"2x1 - 1x2 / 1 1 - / 1 1 1", "1 1"},
+      {"libreoffice_tables.rtf",
+       {"2x1 - 1x2 / 1 1 - / 1 1 1", "1 1"},
        "Before the table.|{[Wide] [Tall] / [Left] [Right] / [Outer|{[In1] [In2]}] [] [End]}|After the table."},
-      {"abiword_tables.rtf", {"2x1 - 1x2 / 1 1 - / 1 1 1", "1 1"},
+      {"abiword_tables.rtf",
+       {"2x1 - 1x2 / 1 1 - / 1 1 1", "1 1"},
        "Before the table.|{[Wide] [Tall] / [Left] [Right] / [Outer] [{[In1] [In2]}] [End]}|After the table."},
-      {"pandoc_tables.rtf", {"1 1 1 / 1 1 1 / 1 1 1"},
+      {"pandoc_tables.rtf",
+       {"1 1 1 / 1 1 1 / 1 1 1"},
        "Before the table.|{[Name] [Count] [Note] / [Apple] [3] [red] / [Pear] [12] [yellow]}|After the table."},
   };
   for (const auto& F : Fixtures) {
@@ -602,7 +608,8 @@ TEST(RtfTables, OurTablesComeBackFromOurRtf) {
   Inner->GetCell(0, 1)->Color = 0x00FFFF;
   Src.Data.AddText("after", 0, 0);
   TMemoryStream M;
-  ASSERT_TRUE(Src.Data.SaveRTFToStream(M, "", false, 0, clWindow, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0));
+  ASSERT_TRUE(
+      Src.Data.SaveRTFToStream(M, "", false, 0, clWindow, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0));
 
   TDoc Doc;
   ASSERT_EQ(Load(Doc.D, M.DataString()), rtf_rr_Ok);

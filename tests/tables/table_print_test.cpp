@@ -163,8 +163,7 @@ TEST(TablePrinting, ARowGroupTallerThanAPagePartsBetweenItsRows) {
   T->Rows().MergeCells(2, 0, 1, 6, true, false);
   R.Line("after");
   EXPECT_EQ(R.Paginate(60), 4);
-  EXPECT_EQ(R.Pages(),
-            "0a 0b 1a 1b / 2a 3a 4a 5a 6a 7a 2b 3b 4b 5b / 2a 3a 4a 5a 6a 7a 6b 7b 8a 8b 9a 9b / after");
+  EXPECT_EQ(R.Pages(), "0a 0b 1a 1b / 2a 3a 4a 5a 6a 7a 2b 3b 4b 5b / 2a 3a 4a 5a 6a 7a 6b 7b 8a 8b 9a 9b / after");
 }
 
 TEST(TablePrinting, TallRowsAndUnsplitTables) {
@@ -312,8 +311,8 @@ TEST(TablePrinting, AHyperlinkInACellIsReportedWithTheCellsData) {
   std::vector<std::string> Reported;
   R.Helper.OnDrawHyperlink = [&](TRVReportHelper*, TCustomRVData* Data, int ItemNo, const TRect& Rect) {
     EXPECT_EQ(Data, Cell);
-    Reported.push_back(std::to_string(ItemNo) + "@" + std::to_string(Rect.Left) + "," + std::to_string(Rect.Top) +
-                       "," + std::to_string(Rect.Right) + "," + std::to_string(Rect.Bottom));
+    Reported.push_back(std::to_string(ItemNo) + "@" + std::to_string(Rect.Left) + "," + std::to_string(Rect.Top) + "," +
+                       std::to_string(Rect.Right) + "," + std::to_string(Rect.Bottom));
   };
   std::vector<std::string> Drawn;
   R.Style->OnDrawStyleText = [&](TRVStyle*, const std::string& Text, TCanvas&, int32_t, int32_t, int32_t Left,
@@ -380,7 +379,6 @@ TEST(TablePrinting, RandomTablesAreLaidOutAndPrintedWhole) {
     });
   }
 }
-
 
 // A control of W x H pixels at the end of a cell's document.
 TControl* AddControl(TCustomRVData& Cell, int32_t W = 10, int32_t H = 6) {
@@ -717,7 +715,6 @@ TEST(TablePartRVF, PartsCutInsideMergedCellsStaySoundTables) {
   ASSERT_TRUE(Back.Loaded);
   EXPECT_EQ(Back.Table ? Back.Table->RowCount() : -1, 0);
 }
-
 
 // Every draw item of a formatted document and of its tables' cells, and each table's own
 // layout: what a layout made elsewhere must leave as it is.

@@ -1,8 +1,8 @@
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-
-#include <gtest/gtest.h>
 
 #include "model/rv_marker_list.h"
 #include "model/rvf_options.h"
@@ -425,8 +425,6 @@ TEST(TableRVF, FuzzSeedsWithTablesReadAndSaveUnchanged) {
     EXPECT_EQ(SaveRVF(Copy.Data), Rvf);
   }
 }
-
-
 
 }  // namespace
 }  // namespace quillamy::test

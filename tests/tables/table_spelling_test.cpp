@@ -63,7 +63,7 @@ TEST(TableSpelling, CellsAreCheckedInOrderAndTheScanGoesOnAfterTheTable) {
   S.Start();
   S.Run();
   EXPECT_EQ(S.Asked(), (std::vector<std::string>{"0 hello", "0 wrold", "0 wrold", "0 hello", "0 hello", "0 hello",
-                                                  "0 stop", "0 wrold", "0 world", "0 wrold", "0 after", "0 wrold"}));
+                                                 "0 stop", "0 wrold", "0 world", "0 wrold", "0 after", "0 wrold"}));
   EXPECT_EQ(S.CellMarks(0, 0), "1+5");
   EXPECT_EQ(S.CellMarks(0, 1), "");
   EXPECT_EQ(S.CellMarks(1, 0), "7+4 12+5");  // "stop" is not in the small dictionary either

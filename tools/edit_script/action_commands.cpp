@@ -31,8 +31,8 @@
 #include "commands/action_registry.h"
 #include "commands/built_in_languages.h"
 #include "commands/component_owner.h"
-#include "commands/language_registry.h"
 #include "commands/dialog_base.h"
+#include "commands/language_registry.h"
 #include "commands/scripted_dialog_runner.h"
 #include "commands/search_actions.h"
 #include "tools/edit_document.h"
@@ -120,8 +120,8 @@ TActionScript::TActionScript(TEditDocument& Doc, std::ostream& Out) : State_(std
 TActionScript::~TActionScript() { SetDialogRunner(nullptr); }
 
 bool TActionScript::Run(const std::string& Command, const std::string& Line) {
-  static const char* const Mine[] = {"run", "state", "answer", "answer-message", "answer-file", "answer-color",
-                                     "language", "log", "press"};
+  static const char* const Mine[] = {"run",          "state",    "answer", "answer-message", "answer-file",
+                                     "answer-color", "language", "log",    "press"};
   bool Known = false;
   for (const char* M : Mine) Known = Known || Command == M;
   if (!Known) return false;

@@ -58,8 +58,8 @@
 // A command that cannot run stops the script with the line number and the reason, exit 1, and
 // OUT is not written. An empty script saves the document as the writer writes it.
 #include <fstream>
-#include <iterator>
 #include <iostream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -137,7 +137,8 @@ class TScriptRunner {
     if (Command == "caret" || Command == "select") return Place(Command == "select", Args);
     if (Command == "text-file" || Command == "text-file-w" || Command == "rtf" || Command == "rvf")
       return FromFile(Command, Args);
-    if (Command == "delete-selection") return Command0(Args, [this] {
+    if (Command == "delete-selection")
+      return Command0(Args, [this] {
         if (!Doc_.CanDeleteSelection()) return false;
         Doc_.DeleteSelection();
         return true;
@@ -148,7 +149,8 @@ class TScriptRunner {
     if (Command == "list") return List(Args);
     if (Command == "parastyle") return ParaStyle(Args);
     if (Command == "tab") return Command0(Args, [this] { return Doc_.InsertTab(); });
-    if (Command == "remove-pagebreak") return Command0(Args, [this] {
+    if (Command == "remove-pagebreak")
+      return Command0(Args, [this] {
         Doc_.RemoveCurrentPageBreak();
         return true;
       });
@@ -262,8 +264,7 @@ class TScriptRunner {
   // Undo or Redo changes it.
   std::vector<uint64_t> HistoryState() {
     std::vector<uint64_t> S;
-    for (TCustomViruZoviEdit* E = &Doc_; E;
-         E = dynamic_cast<TCustomViruZoviEdit*>(TRVScroller::GetInplaceEditor(E))) {
+    for (TCustomViruZoviEdit* E = &Doc_; E; E = dynamic_cast<TCustomViruZoviEdit*>(TRVScroller::GetInplaceEditor(E))) {
       TRVEditRVData& ED = E->EditData();
       S.push_back(ED.UndoList ? static_cast<uint64_t>(ED.UndoList->Count()) : 0);
       S.push_back(ED.RedoList ? static_cast<uint64_t>(ED.RedoList->Count()) : 0);
@@ -350,8 +351,7 @@ class TScriptRunner {
     if (Style < blsLine || Style > bls3D) throw TScriptError("the line style is 0, 1 or 2");
     NeedsItemOfStyle(ItemNo, {rvsBreak}, "a horizontal line");
     const auto* Old = static_cast<const TRVBreakItemInfo*>(D_.GetItem(ItemNo));
-    Doc_.SetBreakInfo(ItemNo, static_cast<uint8_t>(Width), static_cast<TRVBreakLineStyle>(Style), Old->Color,
-                      Old->Tag);
+    Doc_.SetBreakInfo(ItemNo, static_cast<uint8_t>(Width), static_cast<TRVBreakLineStyle>(Style), Old->Color, Old->Tag);
   }
 
   void HotPicture(bool Hot, const std::vector<std::string>& Args) {
@@ -372,17 +372,19 @@ class TScriptRunner {
     for (size_t I = 2; I < Args.size(); ++I) Text += " " + Args[I];
     const TCustomRVItemInfo* Item = D_.GetItem(ItemNo);
     const std::u16string Wide = Utf8ToUtf16(Text);
-    Doc_.ChangeItemText(ItemNo, (Item->ItemOptions & rvifUnicodeText)
-                                    ? WideToRawUnicode(Wide)
-                                    : RawUnicodeToAnsi(D_.GetStyleCodePage(D_.GetItemStyle(ItemNo)),
-                                                       WideToRawUnicode(Wide)));
+    Doc_.ChangeItemText(ItemNo,
+                        (Item->ItemOptions & rvifUnicodeText)
+                            ? WideToRawUnicode(Wide)
+                            : RawUnicodeToAnsi(D_.GetStyleCodePage(D_.GetItemStyle(ItemNo)), WideToRawUnicode(Wide)));
   }
 
   void ItemTag(const std::vector<std::string>& Args) {
     if (Args.size() != 2) throw TScriptError("item-tag needs ITEM N");
     const int ItemNo = ItemArg(Args[0]);
-    if (D_.TagsArePChars()) Doc_.ChangeItemTag(ItemNo, TRVTag(Args[1]));
-    else Doc_.ChangeItemTag(ItemNo, Number(Args[1], "tag"));
+    if (D_.TagsArePChars())
+      Doc_.ChangeItemTag(ItemNo, TRVTag(Args[1]));
+    else
+      Doc_.ChangeItemTag(ItemNo, Number(Args[1], "tag"));
   }
 
   // ---- The editor's commands ----
@@ -481,10 +483,10 @@ class TScriptRunner {
     };
     static const TNamedKey Keys[] = {
         {"enter", VK_RETURN, u"\r"}, {"backspace", VK_BACK, u"\b"}, {"delete", VK_DELETE, u"\x7F"},
-        {"tab", VK_TAB, u"\t"},      {"insert", VK_INSERT, u""},     {"escape", VK_ESCAPE, u"\x1B"},
-        {"left", VK_LEFT, u""},       {"right", VK_RIGHT, u""},       {"up", VK_UP, u""},
-        {"down", VK_DOWN, u""},       {"home", VK_HOME, u""},         {"end", VK_END, u""},
-        {"pageup", VK_PRIOR, u""},    {"pagedown", VK_NEXT, u""},
+        {"tab", VK_TAB, u"\t"},      {"insert", VK_INSERT, u""},    {"escape", VK_ESCAPE, u"\x1B"},
+        {"left", VK_LEFT, u""},      {"right", VK_RIGHT, u""},      {"up", VK_UP, u""},
+        {"down", VK_DOWN, u""},      {"home", VK_HOME, u""},        {"end", VK_END, u""},
+        {"pageup", VK_PRIOR, u""},   {"pagedown", VK_NEXT, u""},
     };
     for (const TNamedKey& K : Keys)
       if (Name == K.Name) return (void)Window_.PressKey(K.Key, Shift, K.Text);

@@ -50,8 +50,8 @@ struct TCellProp {
   bool NeedsReformat, WidthMayChange;
 };
 const std::map<std::string, TCellProp> CellProps = {
-    {"Color", {false, false}},          {"BorderColor", {false, false}}, {"BorderLightColor", {false, false}},
-    {"VAlign", {true, false}},          {"BackgroundStyle", {false, false}}, {"BestWidth", {true, true}},
+    {"Color", {false, false}},    {"BorderColor", {false, false}},     {"BorderLightColor", {false, false}},
+    {"VAlign", {true, false}},    {"BackgroundStyle", {false, false}}, {"BestWidth", {true, true}},
     {"BestHeight", {true, false}}};
 
 }  // namespace
@@ -84,37 +84,70 @@ bool RunTableCommand(TEditDocument& Doc, const std::string& Command, const std::
     return V;
   };
   const std::map<std::string, std::function<void()>> Ops = {
-      {"select", [&] { auto V = Need(4); T->Select(V[0], V[1], V[2], V[3]); }},
-      {"insert-rows", [&] { auto V = Need(3); T->InsertRows(V[0], V[1], V[2], false); }},
-      {"insert-cols", [&] { auto V = Need(3); T->InsertCols(V[0], V[1], V[2], false); }},
+      {"select",
+       [&] {
+         auto V = Need(4);
+         T->Select(V[0], V[1], V[2], V[3]);
+       }},
+      {"insert-rows",
+       [&] {
+         auto V = Need(3);
+         T->InsertRows(V[0], V[1], V[2], false);
+       }},
+      {"insert-cols",
+       [&] {
+         auto V = Need(3);
+         T->InsertCols(V[0], V[1], V[2], false);
+       }},
       {"rows-above", [&] { T->InsertRowsAbove(Need(1)[0]); }},
       {"rows-below", [&] { T->InsertRowsBelow(Need(1)[0]); }},
       {"cols-left", [&] { T->InsertColsLeft(Need(1)[0]); }},
       {"cols-right", [&] { T->InsertColsRight(Need(1)[0]); }},
-      {"delete-rows", [&] { auto V = Need(2); T->DeleteRows(V[0], V[1], true); }},
-      {"delete-cols", [&] { auto V = Need(2); T->DeleteCols(V[0], V[1], true); }},
-      {"delete-selected-rows", [&] {
+      {"delete-rows",
+       [&] {
+         auto V = Need(2);
+         T->DeleteRows(V[0], V[1], true);
+       }},
+      {"delete-cols",
+       [&] {
+         auto V = Need(2);
+         T->DeleteCols(V[0], V[1], true);
+       }},
+      {"delete-selected-rows",
+       [&] {
          Need(0);
          T->DeleteSelectedRows();
        }},
-      {"delete-selected-cols", [&] {
+      {"delete-selected-cols",
+       [&] {
          Need(0);
          T->DeleteSelectedCols();
        }},
-      {"delete-empty-rows", [&] {
+      {"delete-empty-rows",
+       [&] {
          Need(0);
          T->DeleteEmptyRows();
        }},
-      {"delete-empty-cols", [&] {
+      {"delete-empty-cols",
+       [&] {
          Need(0);
          T->DeleteEmptyCols();
        }},
-      {"merge", [&] { auto V = Need(4); T->MergeCells(V[0], V[1], V[2], V[3], false); }},
+      {"merge",
+       [&] {
+         auto V = Need(4);
+         T->MergeCells(V[0], V[1], V[2], V[3], false);
+       }},
       {"merge-selected", [&] { Need(0), T->MergeSelectedCells(false); }},
-      {"unmerge", [&] { auto V = Need(4); T->UnmergeCells(V[0], V[1], V[2], V[3], true, true); }},
+      {"unmerge",
+       [&] {
+         auto V = Need(4);
+         T->UnmergeCells(V[0], V[1], V[2], V[3], true, true);
+       }},
       {"split-vertically", [&] { T->SplitSelectedCellsVertically(Need(1)[0]); }},
       {"split-horizontally", [&] { T->SplitSelectedCellsHorizontally(Need(1)[0]); }},
-      {"clear-selected", [&] {
+      {"clear-selected",
+       [&] {
          Need(0);
          T->DeletePartialSelection();
        }},
@@ -147,7 +180,11 @@ bool RunTableCommand(TEditDocument& Doc, const std::string& Command, const std::
          if (Args.size() != 4 && !(Args.size() == 5 && Args[4] == "keep")) Refuse("resize-col needs COL WIDTH [keep]");
          T->ResizeColumn(Number(Args[2]), Number(Args[3]), Args.size() == 5);
        }},
-      {"resize-row", [&] { auto V = Need(2); T->ResizeRow(V[0], V[1]); }},
+      {"resize-row",
+       [&] {
+         auto V = Need(2);
+         T->ResizeRow(V[0], V[1]);
+       }},
   };
   if (Op == "check") {
     Need(0);

@@ -11,7 +11,6 @@
 #include <QMainWindow>
 #include <QShortcut>
 #include <QStatusBar>
-
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -96,8 +95,8 @@ class TEditWindow : public QMainWindow {
 
  private:
   void ShowTitle() {
-    setWindowTitle(QString::fromStdString(Out_.filename().string() + (Editor_->GetModified() ? " *" : "") +
-                                          " - edit-window"));
+    setWindowTitle(
+        QString::fromStdString(Out_.filename().string() + (Editor_->GetModified() ? " *" : "") + " - edit-window"));
   }
 
   fs::path Out_;

@@ -42,12 +42,23 @@ class TParser {
       if (i + 2 >= T.size()) Fail(Line, "a string ends in a backslash");
       char E = T[++i];
       switch (E) {
-        case 'n': Out += '\n'; break;
-        case 'r': Out += '\r'; break;
-        case 't': Out += '\t'; break;
-        case '"': Out += '"'; break;
-        case '\\': Out += '\\'; break;
-        default: Fail(Line, std::string("an unknown escape \\") + E);
+        case 'n':
+          Out += '\n';
+          break;
+        case 'r':
+          Out += '\r';
+          break;
+        case 't':
+          Out += '\t';
+          break;
+        case '"':
+          Out += '"';
+          break;
+        case '\\':
+          Out += '\\';
+          break;
+        default:
+          Fail(Line, std::string("an unknown escape \\") + E);
       }
     }
     return Out;
@@ -67,7 +78,7 @@ TPoCatalog TPoCatalog::Parse(const std::string& Text, const std::string& SourceN
   int LineNo = 0;
 
   TPoEntry Cur;
-  bool Open = false;      // an entry has started (flags, msgctxt or msgid seen)
+  bool Open = false;  // an entry has started (flags, msgctxt or msgid seen)
   bool HasId = false, HasStr = false;
   std::string* Target = nullptr;  // where continued strings go
 

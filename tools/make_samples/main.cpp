@@ -48,8 +48,10 @@ class TSample {
   int List(TRVListType Type, const std::string& Bullet) {
     TRVListLevel* L = Style_.ListStyles().Add()->Levels().Add();
     L->ListType = Type;
-    if (Type == rvlstDecimal) L->FormatString = "%0:s.";
-    else L->FormatStringW = Utf8ToUtf16(Bullet);
+    if (Type == rvlstDecimal)
+      L->FormatString = "%0:s.";
+    else
+      L->FormatStringW = Utf8ToUtf16(Bullet);
     L->LeftIndent = 36;
     L->FirstIndent = 0;
     L->MarkerIndent = 12;
@@ -252,25 +254,25 @@ class TWords {
 };
 
 const std::vector<const char*> EnglishWords = {
-    "document", "page",     "publish",  "paragraph", "margin",   "letter",   "reader",   "writer",  "style",
-    "heading",  "list",     "picture",  "border",    "column",   "printer",  "format",   "spacing", "line",
-    "word",     "sentence", "chapter",  "section",   "number",   "bullet",   "font",     "bold",    "italic",
-    "the",      "a",        "of",       "and",       "to",       "in",       "with",     "for",     "on",
-    "every",    "quiet",    "careful",  "long",      "short",    "clear",    "simple",   "gentle",  "bright",
-    "keeps",    "shows",    "turns",    "moves",     "holds",    "carries",  "finds",    "gives",   "makes",
-    "river",    "mountain", "village",  "harbour",   "morning",  "evening",  "window",   "garden",  "bridge",
-    "across",   "between",  "before",   "after",     "under",    "over",     "through",  "along",   "beside",
-    "typeface", "kerning",  "hyphen",   "justified", "indent",   "footnote", "caption",  "outline", "index"};
+    "document", "page",     "publish", "paragraph", "margin",  "letter",   "reader",  "writer",  "style",
+    "heading",  "list",     "picture", "border",    "column",  "printer",  "format",  "spacing", "line",
+    "word",     "sentence", "chapter", "section",   "number",  "bullet",   "font",    "bold",    "italic",
+    "the",      "a",        "of",      "and",       "to",      "in",       "with",    "for",     "on",
+    "every",    "quiet",    "careful", "long",      "short",   "clear",    "simple",  "gentle",  "bright",
+    "keeps",    "shows",    "turns",   "moves",     "holds",   "carries",  "finds",   "gives",   "makes",
+    "river",    "mountain", "village", "harbour",   "morning", "evening",  "window",  "garden",  "bridge",
+    "across",   "between",  "before",  "after",     "under",   "over",     "through", "along",   "beside",
+    "typeface", "kerning",  "hyphen",  "justified", "indent",  "footnote", "caption", "outline", "index"};
 const std::vector<const char*> RussianWords = {"документ", "страница", "текст",   "слово",   "строка", "шрифт",
                                                "печать",   "река",     "город",   "утро",    "вечер",  "окно",
                                                "и",        "в",        "на",      "с",       "по",     "для",
                                                "тихий",    "ясный",    "длинный", "простой", "новый",  "старый"};
-const std::vector<const char*> GreekWords = {"έγγραφο", "σελίδα", "κείμενο", "λέξη",  "γραμμή",   "γράμμα",
-                                             "ποτάμι",  "πόλη",   "πρωί",    "βράδυ", "παράθυρο", "και",
-                                             "στο",     "με",     "για",     "ήσυχος", "καθαρός", "νέος"};
-const std::vector<const char*> PolishWords = {"dokument", "strona", "tekst", "słowo",  "wiersz", "czcionka",
-                                              "rzeka",    "miasto", "ranek", "wieczór", "okno",  "źródło",
-                                              "i",        "w",      "na",    "z",      "dla",    "cichy"};
+const std::vector<const char*> GreekWords = {"έγγραφο", "σελίδα", "κείμενο", "λέξη",   "γραμμή",   "γράμμα",
+                                             "ποτάμι",  "πόλη",   "πρωί",    "βράδυ",  "παράθυρο", "και",
+                                             "στο",     "με",     "για",     "ήσυχος", "καθαρός",  "νέος"};
+const std::vector<const char*> PolishWords = {"dokument", "strona", "tekst", "słowo",   "wiersz", "czcionka",
+                                              "rzeka",    "miasto", "ranek", "wieczór", "okno",   "źródło",
+                                              "i",        "w",      "na",    "z",       "dla",    "cichy"};
 
 void LongDocument(const std::filesystem::path& File, int Pages) {
   TSample S;
@@ -299,9 +301,15 @@ void LongDocument(const std::filesystem::path& File, int Pages) {
     for (int I = 0; I < 3; ++I) S.ListItem(L.Bullets, W.Sentence(EnglishWords, 9, true), L.Body, L.Bulleted);
     for (int I = 0; I < 2; ++I) S.ListItem(L.Numbers, W.Sentence(EnglishWords, 7, true), L.Body, L.Numbered);
     switch (Chapter % 3) {
-      case 0: S.Add(W.Sentence(RussianWords, 30, true), L.Body, L.Para); break;
-      case 1: S.Add(W.Sentence(GreekWords, 30, true), L.Body, L.Para); break;
-      default: S.Add(W.Sentence(PolishWords, 30, true), L.Italic, L.Quote); break;
+      case 0:
+        S.Add(W.Sentence(RussianWords, 30, true), L.Body, L.Para);
+        break;
+      case 1:
+        S.Add(W.Sentence(GreekWords, 30, true), L.Body, L.Para);
+        break;
+      default:
+        S.Add(W.Sentence(PolishWords, 30, true), L.Italic, L.Quote);
+        break;
     }
   }
   // Saved as a user's document is, in binary RVF.
@@ -360,7 +368,8 @@ void Tables(const std::filesystem::path& Dir) {
 }  // namespace
 
 int main(int Argc, char** Argv) {
-  if (quillamy::AnswersHelp(Argc, Argv, "usage: make-samples OUTDIR\n       make-samples --long PAGES OUT.rvf")) return 0;
+  if (quillamy::AnswersHelp(Argc, Argv, "usage: make-samples OUTDIR\n       make-samples --long PAGES OUT.rvf"))
+    return 0;
 
   if (Argc == 4 && std::string(Argv[1]) == "--long") {
     try {

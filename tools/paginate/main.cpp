@@ -59,8 +59,8 @@ int Main(int Argc, char** Argv) {
     const TRVPageInfo& Page = Data.Pages[P];
     int ItemNo = 0, Offset = 0;
     Data.DrawItemToItem(Page.StartDrawItemNo, Data.GetOffsBeforeDrawItem(Page.StartDrawItemNo), ItemNo, Offset);
-    std::cout << P + 1 << ": " << Page.StartDrawItemNo << " " << Page.StartPart << " " << ItemNo << " "
-              << Offset << " " << Page.StartY << "\n";
+    std::cout << P + 1 << ": " << Page.StartDrawItemNo << " " << Page.StartPart << " " << ItemNo << " " << Offset << " "
+              << Page.StartY << "\n";
   }
   return 0;
 }

@@ -40,8 +40,8 @@ int Main(int Argc, char** Argv) {
   TRVStyle Style;
   TMeasuringCanvas Measure(TDeviceCaps::ForResolution(Dpi));
   TRVFixedWidthData Data(&Style, &Measure);
-  Data.RVFOptions = rvfoLoadLayout | rvfoLoadBack | rvfoConvUnknownStylesToZero | rvfoIgnoreUnknownPicFmt |
-                    rvfoIgnoreUnknownCtrls;
+  Data.RVFOptions =
+      rvfoLoadLayout | rvfoLoadBack | rvfoConvUnknownStylesToZero | rvfoIgnoreUnknownPicFmt | rvfoIgnoreUnknownCtrls;
   TRVBackground Back(false);
   TColor Color = clNone;
   if (const std::string Error = LoadFixedWidthDocument(Data, Argv[1], Width, Color, Back); !Error.empty())

@@ -6,11 +6,10 @@
 // else the publisher's. The printer is the system's default one, or with --pdf a PDF file.
 // --print presses Print at once (the pages go to the printer without a look); --shot saves the
 // dialog's picture and closes it.
-#include <QApplication>
 #include <QAction>
+#include <QApplication>
 #include <QPrinter>
 #include <QTimer>
-
 #include <cstdio>
 #include <filesystem>
 #include <stdexcept>
@@ -109,7 +108,8 @@ int Main(int Argc, char** Argv) {
   if (PrintAtOnce) QTimer::singleShot(0, Dialog.PrintAction(), &QAction::trigger);
   if (!Shot.empty())
     QTimer::singleShot(0, &Dialog, [&] {
-      if (!Dialog.grab().save(QString::fromStdString(Shot))) std::fprintf(stderr, "preview: cannot write %s\n", Shot.c_str());
+      if (!Dialog.grab().save(QString::fromStdString(Shot)))
+        std::fprintf(stderr, "preview: cannot write %s\n", Shot.c_str());
       Dialog.reject();
     });
   if (Dialog.exec() != QDialog::Accepted) return 0;

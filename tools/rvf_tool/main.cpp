@@ -163,7 +163,9 @@ int Main(int Argc, char** Argv) {
     PrintWarnings(FileName, D.Warnings);
     return true;
   };
-  const auto CannotRead = [&](const char* FileName) { return Fail(WithCause(std::string("cannot read ") + FileName, D)); };
+  const auto CannotRead = [&](const char* FileName) {
+    return Fail(WithCause(std::string("cannot read ") + FileName, D));
+  };
   const auto CannotWrite = [&](const char* FileName) {
     return Fail(WithCause(std::string("cannot write ") + FileName, D));
   };
@@ -213,7 +215,11 @@ int Main(int Argc, char** Argv) {
 }  // namespace quillamy
 
 int main(int Argc, char** Argv) {
-  if (quillamy::AnswersHelp(Argc, Argv, "usage: rvf-tool dump FILE | rvf-tool roundtrip IN OUT [--binary|--hex] | rvf-tool export IN.rvf OUT.rtf|OUT.html|OUT.txt [--css] [--xhtml] [--utf8] [--unicode] | rvf-tool import-text IN.txt OUT.rvf")) return 0;
+  if (quillamy::AnswersHelp(
+          Argc, Argv,
+          "usage: rvf-tool dump FILE | rvf-tool roundtrip IN OUT [--binary|--hex] | rvf-tool export IN.rvf "
+          "OUT.rtf|OUT.html|OUT.txt [--css] [--xhtml] [--utf8] [--unicode] | rvf-tool import-text IN.txt OUT.rvf"))
+    return 0;
 
   try {
     return quillamy::Main(Argc, Argv);

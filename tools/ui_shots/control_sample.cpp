@@ -15,7 +15,8 @@ void DrawFrames(TCanvas& Canvas, const TRect& R, int Index, bool) {
   Canvas.FillRect(R);
   Canvas.Pen().SetColor(clWindowText);
   Canvas.Brush().SetStyle(bsClear);
-  for (int I = 0; I <= Index; ++I) Canvas.Rectangle(R.Left + 3 + 3 * I, R.Top + 3 + 3 * I, R.Right - 3 - 3 * I, R.Bottom - 3 - 3 * I);
+  for (int I = 0; I <= Index; ++I)
+    Canvas.Rectangle(R.Left + 3 + 3 * I, R.Top + 3 + 3 * I, R.Right - 3 - 3 * I, R.Bottom - 3 - 3 * I);
 }
 
 }  // namespace

@@ -1,12 +1,11 @@
 #include "tools/ui_shots/document_window_shot.h"
 
+#include <unistd.h>
+
 #include <QApplication>
 #include <QMenu>
 #include <QPainter>
 #include <QToolButton>
-
-#include <unistd.h>
-
 #include <filesystem>
 #include <memory>
 #include <string>

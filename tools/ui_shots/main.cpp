@@ -9,7 +9,6 @@
 #include <QApplication>
 #include <QImage>
 #include <QPixmap>
-
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
@@ -98,7 +97,8 @@ int Check(const std::vector<std::string>& Languages, const std::string& Only) {
       const auto Report = [&](QWidget& Window, unsigned Tables) {
         for (const TTextFault& F : CheckDialogTexts(Window, Tables)) {
           std::string Text;  // one line per fault: a line break shows as "\n"
-          for (const char C : F.Text) Text += C == '\n' ? std::string("\\n") : C == '\r' ? std::string("\\r") : std::string(1, C);
+          for (const char C : F.Text)
+            Text += C == '\n' ? std::string("\\n") : C == '\r' ? std::string("\\r") : std::string(1, C);
           std::printf("%s\t%s\t%s\t%s\t%s\n", Language.c_str(), E.Name.c_str(), F.Control.c_str(), F.Problem.c_str(),
                       Text.c_str());
           ++Faults;

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QTest>
-
 #include <algorithm>
 #include <map>
 
@@ -34,9 +33,7 @@ bool Backwards(const QRect& A, const QRect& B) {
   return SameRow(A, B) && LeftOf(B, A);
 }
 
-std::string NameOf(const TStop& S) {
-  return S.Control ? S.Control->Name : S.Widget->metaObject()->className();
-}
+std::string NameOf(const TStop& S) { return S.Control ? S.Control->Name : S.Widget->metaObject()->className(); }
 
 }  // namespace
 

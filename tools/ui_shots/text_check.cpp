@@ -10,7 +10,6 @@
 #include <QResizeEvent>
 #include <QStackedWidget>
 #include <QToolButton>
-
 #include <algorithm>
 #include <filesystem>
 #include <set>
@@ -18,8 +17,8 @@
 #include "app/language_file.h"
 #include "app/program_options.h"
 #include "commands/language_registry.h"
-#include "commands/spell_dialogs.h"
 #include "commands/qt/qt_dialog_view.h"
+#include "commands/spell_dialogs.h"
 #include "platform/fonts/face_names.h"
 #include "platform/qt/qt_dialog_controls.h"
 
@@ -40,16 +39,22 @@ TLanguageFile LanguageFileOf(const std::string& Language) {
 QString Plain(const QString& S) {
   QString R;
   for (qsizetype I = 0; I < S.size(); ++I) {
-    if (S[I] == QLatin1Char('&') && I + 1 < S.size()) ++I;
-    else if (S[I] == QLatin1Char('&')) continue;
+    if (S[I] == QLatin1Char('&') && I + 1 < S.size())
+      ++I;
+    else if (S[I] == QLatin1Char('&'))
+      continue;
     R += S[I];
   }
   // A carriage return breaks a label's line as a line feed does.
-  return R.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n')).trimmed();
+  return R.replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+      .replace(QLatin1Char('\r'), QLatin1Char('\n'))
+      .trimmed();
 }
 
 QString PlainLabel(QString S) {
-  return S.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n')).trimmed();
+  return S.replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+      .replace(QLatin1Char('\r'), QLatin1Char('\n'))
+      .trimmed();
 }
 
 // The current language's messages as a reader sees them; a message with value markers ("%s",

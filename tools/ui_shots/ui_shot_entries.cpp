@@ -11,9 +11,6 @@
 #include "commands/language_registry.h"
 #include "commands/list_customize_dialog.h"
 #include "commands/list_gallery_dialog.h"
-#include "model/rv_clipboard_formats.h"
-#include "model/rv_style.h"
-#include "platform/host/window_host.h"
 #include "commands/para_dialog.h"
 #include "commands/paste_special_dialog.h"
 #include "commands/print_actions.h"
@@ -22,6 +19,9 @@
 #include "commands/symbol_dialog.h"
 #include "commands/table_border_dialogs.h"
 #include "commands/table_dialogs.h"
+#include "model/rv_clipboard_formats.h"
+#include "model/rv_style.h"
+#include "platform/host/window_host.h"
 #include "tools/ui_shots/control_sample.h"
 #include "tools/ui_shots/document_window_shot.h"
 #include "tools/ui_shots/preview_shot.h"
@@ -92,18 +92,22 @@ const std::vector<TUiShotEntry>& UiShotEntries() {
       {"TrvaFindDialog", MakeForm<TrvaFindDialog>},
       {"TrvaReplaceDialog", MakeForm<TrvaReplaceDialog>},
       {"TfrmRVSpelling", MakeForm<TfrmRVSpelling>,
-       [](TfrmRVBase& F) { static_cast<TfrmRVSpelling&>(F).Init(u"teh", {u"the", u"tea", u"ten"}); }},
+       [](TfrmRVBase& F) {
+         static_cast<TfrmRVSpelling&>(F).Init(u"teh", {u"the", u"tea", u"ten"});
+       }},
       {"TfrmRVSpellOptions", MakeForm<TfrmRVSpellOptions>,
-       [](TfrmRVBase& F) { static_cast<TfrmRVSpellOptions&>(F).Init(TRVSpellOptions{}, {"en_US", "de_DE"}); }},
+       [](TfrmRVBase& F) {
+         static_cast<TfrmRVSpellOptions&>(F).Init(TRVSpellOptions{}, {"en_US", "de_DE"});
+       }},
       // Files, insertion and printing.
       {"TfrmRVInsertSymbol", MakeCreated<TfrmRVInsertSymbol>},
       {"TfrmRVList-PasteSpecial", MakeForm<TfrmRVList>,
        [](TfrmRVBase& F) {
          // A clipboard holding every format the dialog offers.
          TDataObject Clipboard;
-         for (const uint32_t Format : {static_cast<uint32_t>(RVClipboardFormatRVF), static_cast<uint32_t>(RVClipboardFormatRTF),
-                                       static_cast<uint32_t>(RVClipboardFormatHTML), CF_TEXT, CF_UNICODETEXT, CF_DIB,
-                                       CF_ENHMETAFILE})
+         for (const uint32_t Format :
+              {static_cast<uint32_t>(RVClipboardFormatRVF), static_cast<uint32_t>(RVClipboardFormatRTF),
+               static_cast<uint32_t>(RVClipboardFormatHTML), CF_TEXT, CF_UNICODETEXT, CF_DIB, CF_ENHMETAFILE})
            Clipboard.Set(Format, "x");
          static_cast<TfrmRVList&>(F).PreparePasteSpecial(LanguageMessage(221), Clipboard, true);
        }},
@@ -127,7 +131,9 @@ const std::vector<TUiShotEntry>& UiShotEntries() {
       {"TfrmRVListGallery-Bulleted", MakeCreated<TfrmRVListGallery>, OnPage(0)},
       {"TfrmRVListGallery-Numbered", MakeCreated<TfrmRVListGallery>, OnPage(1)},
       {"TfrmRVParaList", MakeCreated<TfrmRVParaList>,
-       [](TfrmRVBase& F) { static_cast<TfrmRVParaList&>(F).Init(*ListGalleryTemplateCopies(true).ListStyles().Items(0)); }},
+       [](TfrmRVBase& F) {
+         static_cast<TfrmRVParaList&>(F).Init(*ListGalleryTemplateCopies(true).ListStyles().Items(0));
+       }},
       {"TfrmRVParaList-Bullets", MakeCreated<TfrmRVParaList>,
        [](TfrmRVBase& F) {
          auto& List = static_cast<TfrmRVParaList&>(F);

@@ -12,7 +12,6 @@ namespace quillamy {
 
 namespace {
 
-
 [[noreturn]] void Invalid() { throw EInvalidGraphic(SInvalidBitmap); }
 
 // Little-endian reads that never pass the end of the data.

@@ -30,8 +30,8 @@ void CheckDIBSize(const uint8_t* Image, size_t Size) {
   // The header counts the colour rows and the mask's.
   Height = (Height < 0 ? -Height : Height) / 2;
   if (Width > MaxIconSide || Height > MaxIconSide)
-    throw EInvalidGraphic(Format("Icon image is too large: %d x %d pixels (at most %d x %d)",
-                                 {Width, Height, MaxIconSide, MaxIconSide}));
+    throw EInvalidGraphic(
+        Format("Icon image is too large: %d x %d pixels (at most %d x %d)", {Width, Height, MaxIconSide, MaxIconSide}));
 }
 
 }  // namespace

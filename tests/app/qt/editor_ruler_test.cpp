@@ -6,7 +6,6 @@
 
 #include <QMouseEvent>
 #include <QTest>
-
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
@@ -167,7 +166,8 @@ TEST_F(EditorRuler, AMarginDraggedToTwoCentimetresIsPublishedAtTwoCentimetres) {
   const fs::path Pdf = Dir / "margin.pdf";
   ASSERT_TRUE(D.RenderDocumentToPdf(Form->Session(), *Helper, Pdf));
   SetPdfReportHelperFactory(nullptr);
-  const auto Out = RunTool("pdftotext -bbox " + Quote(Pdf) + " - | python3 -c \"import re,sys\n"
+  const auto Out = RunTool("pdftotext -bbox " + Quote(Pdf) +
+                           " - | python3 -c \"import re,sys\n"
                            "t=sys.stdin.read()\n"
                            "print(min([float(x) for x in re.findall(r'xMin=\\\"([0-9.]+)', t)] or [0]))\"");
   std::istringstream In(Out.Output);

@@ -15,7 +15,6 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QWidgetAction>
-
 #include <cstdlib>
 #include <filesystem>
 #include <optional>

@@ -151,7 +151,7 @@ TEST_F(DialogGapsJourney, CellSideKeysWorkFromEveryPage) {
   for (const std::vector<TStep>& Steps : Openings) {
     SCOPED_TRACE(Steps.size());
     WhenModal([&](QWidget& Dialog) {
-    const TClosesLeftOpen Closes{Dialog};
+      const TClosesLeftOpen Closes{Dialog};
       auto* Pages = Dialog.findChild<QTabWidget*>("pc");
       QWidget* Cells = Dialog.findChild<QWidget*>("tsCells");
       auto* Top = Dialog.findChild<QAbstractButton*>("btnTop");

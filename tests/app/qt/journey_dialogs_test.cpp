@@ -5,7 +5,6 @@
 
 #include <QListWidget>
 #include <QToolButton>
-
 #include <map>
 #include <set>
 

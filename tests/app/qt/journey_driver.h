@@ -76,7 +76,6 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
-
 #include <algorithm>
 #include <chrono>
 #include <deque>
@@ -231,8 +230,7 @@ class TJourney : public TMainWindowEnv {
       QTest::mouseClick(Bar, Qt::LeftButton, {}, Bar->actionGeometry(M->menuAction()).center());
     }
     QtSettle();
-    if (QApplication::activePopupWidget() != M)
-      throw std::runtime_error("the menu " + Name + " did not open");
+    if (QApplication::activePopupWidget() != M) throw std::runtime_error("the menu " + Name + " did not open");
     return *M;
   }
   // Clicks the item of the action named Item in the open menu (or one of its submenus, which
@@ -274,7 +272,9 @@ class TJourney : public TMainWindowEnv {
       case MenuByKeyboard:
         MenuItem(MenuOf(A), Item, Way == MenuByMouse ? TOpen::ByMouse : TOpen::ByKeyboard);
         break;
-      case Toolbar: ToolButton(ToolbarOf(A), Item); break;
+      case Toolbar:
+        ToolButton(ToolbarOf(A), Item);
+        break;
     }
   }
   // The top menu (of the menu bar) holding the action directly.
@@ -337,8 +337,8 @@ class TJourney : public TMainWindowEnv {
       // completion list that the typing opens is closed before each Enter. The file dialog may
       // ask whether to replace the file: Yes.
       auto* Box = qobject_cast<QFileDialog*>(&Dialog);
-      const bool InFolder = Box && std::filesystem::path(Box->directory().absolutePath().toStdString()) ==
-                                       Path.parent_path();
+      const bool InFolder =
+          Box && std::filesystem::path(Box->directory().absolutePath().toStdString()) == Path.parent_path();
       const QString Typed = QString::fromStdString(InFolder ? Path.filename().string() : Path.string());
       Fill(Dialog, *Name, Typed);
       for (int Try = 0; Try < 3 && Dialog.isVisible(); ++Try) {
@@ -555,8 +555,8 @@ class TJourney : public TMainWindowEnv {
       return;
     Answered_.emplace_back(Modal);
     if (Answers_.empty()) {
-      ADD_FAILURE() << "unexpected dialog \"" << Modal->windowTitle().toStdString() << "\": "
-                    << DialogText(*Modal).toStdString();
+      ADD_FAILURE() << "unexpected dialog \"" << Modal->windowTitle().toStdString()
+                    << "\": " << DialogText(*Modal).toStdString();
       QTest::keyClick(Modal, Qt::Key_Escape);
       if (QApplication::activeModalWidget() == Modal) Modal->close();
       return;

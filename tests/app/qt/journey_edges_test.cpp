@@ -8,7 +8,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
-
 #include <stdexcept>
 
 #include "commands/action.h"

@@ -69,9 +69,9 @@ TEST_F(EditingJourney, CopyCutAndPasteInsideTheDocument) {
     bool Cut;
     const char* Result;
   } Cases[] = {
-      {Shortcut, false, "one twotwo"},    {MenuByMouse, false, "one twotwo"}, {MenuByKeyboard, false, "one twotwo"},
-      {Toolbar, false, "one twotwo"},     {Shortcut, true, "one two"},         {MenuByMouse, true, "one two"},
-      {MenuByKeyboard, true, "one two"},   {Toolbar, true, "one two"},
+      {Shortcut, false, "one twotwo"},   {MenuByMouse, false, "one twotwo"}, {MenuByKeyboard, false, "one twotwo"},
+      {Toolbar, false, "one twotwo"},    {Shortcut, true, "one two"},        {MenuByMouse, true, "one two"},
+      {MenuByKeyboard, true, "one two"}, {Toolbar, true, "one two"},
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(std::to_string(int(C.Way)) + (C.Cut ? " cut" : " copy"));

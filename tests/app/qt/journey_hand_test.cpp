@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QImage>
 #include <QMenu>
-
 #include <string>
 
 #include "tests/app/qt/journey_driver.h"

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QListWidget>
-
 #include <regex>
 
 #include "model/rv_types.h"
@@ -220,11 +219,12 @@ TEST_P(ColumnJourney, TheTableKeepsItsWidth) {
   EXPECT_GT(UndoUntil(Before), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sides, ColumnJourney,
-    ::testing::Values(TColumnCase{"InsertColumnRight", "rvActionTableInsertColRight1", true},
-                      TColumnCase{"InsertColumnLeft", "rvActionTableInsertColLeft1", false}),
-    [](const ::testing::TestParamInfo<TColumnCase>& Info) { return std::string(Info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Sides, ColumnJourney,
+                         ::testing::Values(TColumnCase{"InsertColumnRight", "rvActionTableInsertColRight1", true},
+                                           TColumnCase{"InsertColumnLeft", "rvActionTableInsertColLeft1", false}),
+                         [](const ::testing::TestParamInfo<TColumnCase>& Info) {
+                           return std::string(Info.param.Name);
+                         });
 
 // --- Ctrl+Tab in a document --------------------------------------------------------------------
 

@@ -102,7 +102,7 @@ TEST_F(TableJourney, TheCloseQuestionSeesTheCellBeingEdited) {
 struct TLeaving {
   const char* Name;
   std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>> Keys;  // none: a click on "above"
-  const char* Place;  // where the next typing lands
+  const char* Place;                                            // where the next typing lands
 };
 void PrintTo(const TLeaving& L, std::ostream* Os) { *Os << L.Name; }
 

@@ -111,7 +111,8 @@ INSTANTIATE_TEST_SUITE_P(
     Languages, LanguageJourney,
     ::testing::Values(TLanguageCase{"German", "German", "Möchten Sie das erstellte Dokument öffnen und ansehen?"},
                       TLanguageCase{"Russian", "Russian", "Открыть созданный документ"},
-                      TLanguageCase{"Persian", "Persian", "سند ساخته‌شده را برای دیدن باز کنید"}),
+                      TLanguageCase{"Persian", "Persian",
+                                    "سند ساخته‌شده را برای دیدن باز کنید"}),
     [](const ::testing::TestParamInfo<TLanguageCase>& Info) { return std::string(Info.param.Name); });
 
 QListWidgetItem* ItemOf(QListWidget& List, const QString& Text) {

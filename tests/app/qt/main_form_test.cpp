@@ -2,23 +2,24 @@
 // documents folder of its own per test (XDG_CONFIG_HOME, XDG_DOCUMENTS_DIR) and scripted
 // dialogs: start-up, the welcome screen's answers, the command line, drops, the file commands,
 // the close question, shut-down and the next start, the languages and the HTML export.
+#include "app/qt/main_form.h"
+
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
-#include <QLabel>
-#include <QToolButton>
 #include <QKeyEvent>
-#include <QMouseEvent>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QProgressBar>
 #include <QStatusBar>
 #include <QTest>
 #include <QToolBar>
-
+#include <QToolButton>
 #include <cstdlib>
 #include <deque>
 #include <fstream>
@@ -26,29 +27,28 @@
 #include <set>
 
 #include "app/document_session.h"
+#include "app/pdf_export.h"
 #include "app/qt/about_form.h"
 #include "app/qt/action_table.h"
 #include "app/qt/editor_form.h"
-#include "app/qt/main_form.h"
 #include "app/qt/startup.h"
 #include "app/qt/welcome_form.h"
 #include "app/web_links.h"
-#include "app/pdf_export.h"
 #include "commands/component_owner.h"
 #include "commands/dialog_runner.h"
-#include "commands/scripted_dialog_runner.h"
-#include "commands/table_actions.h"
 #include "commands/list_actions.h"
+#include "commands/scripted_dialog_runner.h"
 #include "commands/search_actions.h"
+#include "commands/table_actions.h"
 #include "editing/rv_editor.h"
+#include "model/rv_graphic_item.h"
 #include "platform/base/exceptions.h"
-#include "tables/rv_table_item.h"
 #include "platform/base/streams.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/device_caps.h"
-#include "model/rv_graphic_item.h"
 #include "platform/qt/qt_window_host.h"
 #include "platform/settings/registry.h"
+#include "tables/rv_table_item.h"
 #include "tests/app/app_test_support.h"
 #include "tests/app/qt/main_window_test_env.h"
 #include "tests/support/qt_test_app.h"
@@ -81,7 +81,8 @@ class TScriptedHosts : public TScriptedMessages {
     D.FileName = Answer->string();
     return true;
   }
-  std::optional<std::u16string> InputText(const std::u16string&, const std::u16string&, const std::u16string&) override {
+  std::optional<std::u16string> InputText(const std::u16string&, const std::u16string&,
+                                          const std::u16string&) override {
     if (Inputs.empty()) return std::nullopt;
     std::string S = Inputs.front();
     Inputs.pop_front();
@@ -641,7 +642,9 @@ TEST_F(MainForm, APictureOfAProjectIsKeptWhenItIsOpenedAndSaved) {
   const auto Pictures = [](TCustomRVData& D) {
     int N = 0;
     for (int I = 0; I < D.GetItemCount(); ++I)
-      if (auto* G = dynamic_cast<TRVGraphicItemInfo*>(D.GetItem(I)); G && G->Image && G->Image->ClassName() == "TPNGObject") ++N;
+      if (auto* G = dynamic_cast<TRVGraphicItemInfo*>(D.GetItem(I));
+          G && G->Image && G->Image->ClassName() == "TPNGObject")
+        ++N;
     return N;
   };
   ASSERT_EQ(Pictures(Sample.Rich()), 1);
@@ -713,13 +716,16 @@ TEST_F(MainForm, ATableInsertedInAWideWindowFitsThePage) {
     EXPECT_NE(WhileEditing.find(Word), std::string::npos) << Word << "\n" << WhileEditing;
   // ...and after a click below the table has left the cell.
   const QPoint Below(40, E->Host().viewport()->height() - 5);
-  QMouseEvent Down(QEvent::MouseButtonPress, Below, E->Host().viewport()->mapToGlobal(Below), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-  QMouseEvent Up(QEvent::MouseButtonRelease, Below, E->Host().viewport()->mapToGlobal(Below), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  QMouseEvent Down(QEvent::MouseButtonPress, Below, E->Host().viewport()->mapToGlobal(Below), Qt::LeftButton,
+                   Qt::LeftButton, Qt::NoModifier);
+  QMouseEvent Up(QEvent::MouseButtonRelease, Below, E->Host().viewport()->mapToGlobal(Below), Qt::LeftButton,
+                 Qt::NoButton, Qt::NoModifier);
   QCoreApplication::sendEvent(E->Host().viewport(), &Down);
   QCoreApplication::sendEvent(E->Host().viewport(), &Up);
   QtSettle();
   const std::string Text = SavedText("table.pdf");
-  for (const char* Word : {"alpha", "bravo", "charlie", "delta"}) EXPECT_NE(Text.find(Word), std::string::npos) << Word << "\n" << Text;
+  for (const char* Word : {"alpha", "bravo", "charlie", "delta"})
+    EXPECT_NE(Text.find(Word), std::string::npos) << Word << "\n" << Text;
 }
 
 TEST_F(MainForm, ATableCommandThatClosesTheCellEditorLeavesTheKeyboardInTheDocument) {
@@ -789,7 +795,8 @@ TEST_F(MainForm, TheDesignsSwitcherDropDownsAndSaveAll) {
   EXPECT_TRUE(Items[1]->isChecked());
   EXPECT_FALSE(Items.front()->isChecked());
   // Underline drops down Strikeout and Overline.
-  auto* Underline = qobject_cast<QToolButton*>(F.Toolbar("tbFont")->widgetForAction(F.Action("rvActionFontUnderline1")));
+  auto* Underline =
+      qobject_cast<QToolButton*>(F.Toolbar("tbFont")->widgetForAction(F.Action("rvActionFontUnderline1")));
   ASSERT_NE(Underline, nullptr);
   ASSERT_NE(Underline->menu(), nullptr);
   EXPECT_EQ(Underline->menu()->actions(),
@@ -799,7 +806,8 @@ TEST_F(MainForm, TheDesignsSwitcherDropDownsAndSaveAll) {
   ASSERT_NE(SaveAll, nullptr);
   EXPECT_EQ(SaveAll->text(), "Save all");
   EXPECT_TRUE(SaveAll->shortcut().isEmpty());
-  for (QMenu* M : F.findChildren<QMenu*>()) EXPECT_FALSE(M->actions().contains(SaveAll)) << M->objectName().toStdString();
+  for (QMenu* M : F.findChildren<QMenu*>())
+    EXPECT_FALSE(M->actions().contains(SaveAll)) << M->objectName().toStdString();
 }
 
 TEST_F(MainForm, HelpOpensTheGuideAtItsTopicOrSaysItIsMissing) {

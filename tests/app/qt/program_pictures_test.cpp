@@ -86,8 +86,8 @@ TEST_F(ProgramPictures, EveryPictureAskedForIsBundled) {
   for (QToolButton* B : Buttons) {
     EXPECT_FALSE(B->icon().isNull()) << B->objectName().toStdString();
   }
-  for (const char* Name : {"document-new", "document-open", "document-open-recent", "document-import", "help-contents",
-                           "window-close"})
+  for (const char* Name :
+       {"document-new", "document-open", "document-open-recent", "document-import", "help-contents", "window-close"})
     Asked.insert(Name);
   auto About = MakeAboutBox(Exe.string());
   bool Picture = false;

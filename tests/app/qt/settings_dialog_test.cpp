@@ -4,19 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
-#include <QKeyEvent>
 #include <QComboBox>
 #include <QFileDialog>
-#include <QMessageBox>
-#include <QTimer>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMessageBox>
 #include <QTest>
-
+#include <QTimer>
 #include <cstdlib>
 #include <deque>
-#include <memory>
 #include <fstream>
+#include <memory>
 #include <regex>
 #include <sstream>
 
@@ -29,11 +28,11 @@
 #include "app/qt/startup.h"
 #include "app/qt/welcome_form.h"
 #include "app/settings_form.h"
-#include "platform/qt/qt_window_host.h"
 #include "commands/print_actions.h"
 #include "commands/qt/qt_dialog_view.h"
 #include "commands/scripted_dialog_runner.h"
 #include "platform/base/unicode_strings.h"
+#include "platform/qt/qt_window_host.h"
 #include "platform/settings/registry.h"
 #include "tests/app/app_test_support.h"
 #include "tests/app/qt/main_window_test_env.h"
@@ -104,7 +103,8 @@ class SettingsDialog : public TMainWindowEnv {
     std::ifstream In(Out, std::ios::binary);
     std::stringstream S;
     S << In.rdbuf();
-    const std::string Dated = std::regex_replace(S.str(), std::regex(R"(/CreationDate \([^)]*\))"), "/CreationDate (fixed)");
+    const std::string Dated =
+        std::regex_replace(S.str(), std::regex(R"(/CreationDate \([^)]*\))"), "/CreationDate (fixed)");
     return std::regex_replace(Dated, std::regex(R"(/ID \[<[0-9a-f]*><[0-9a-f]*>\])"), "/ID [fixed]");
   }
 
@@ -181,8 +181,10 @@ TEST_F(SettingsDialog, EachEntryPointShowsItsTabs) {
     const char* Action;
     bool Main, HTML, PDF;
   };
-  for (const TCase& C : {TCase{"ProgramSettingsAction", true, true, true}, {"OptionsMainAction", true, false, false},
-                         {"OptionsHTMLAction", false, true, false}, {"OptionsPDFAction", false, false, true}}) {
+  for (const TCase& C : {TCase{"ProgramSettingsAction", true, true, true},
+                         {"OptionsMainAction", true, false, false},
+                         {"OptionsHTMLAction", false, true, false},
+                         {"OptionsPDFAction", false, false, true}}) {
     bool Seen = false;
     Runner.PushForm([&](TfrmRVBase& Base) {
       auto& S = static_cast<TSettingsForm&>(Base);

@@ -13,7 +13,6 @@
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
-
 #include <cstdlib>
 
 #include "app/qt/main_form.h"

@@ -10,7 +10,6 @@
 #include <QMainWindow>
 #include <QToolBar>
 #include <QToolButton>
-
 #include <functional>
 
 #include "tests/support/qt_test_app.h"
@@ -45,8 +44,7 @@ struct TBarCase {
 TEST(ToolbarStateFilter, OnlyChangesThatTakeRoomLayTheToolbarOut) {
   QtTestApp();
   const std::vector<TBarCase> Cases = {
-      {"disabled", [](QAction& A) { A.setEnabled(false); }, false,
-       [](const QToolButton& B) { return !B.isEnabled(); }},
+      {"disabled", [](QAction& A) { A.setEnabled(false); }, false, [](const QToolButton& B) { return !B.isEnabled(); }},
       {"enabled again", [](QAction& A) { A.setEnabled(false), A.setEnabled(true); }, false,
        [](const QToolButton& B) { return B.isEnabled(); }},
       {"checked", [](QAction& A) { A.setChecked(true); }, false, [](const QToolButton& B) { return B.isChecked(); }},

@@ -97,7 +97,8 @@ TEST(AtomicFileStream, ASymbolicLinkIsWrittenThrough) {
   const struct {
     const char* Link;
     fs::path To;
-  } Cases[] = {{"link.pdf", Victim}, {"dangling.pdf", D.Path / "real" / "created.txt"},
+  } Cases[] = {{"link.pdf", Victim},
+               {"dangling.pdf", D.Path / "real" / "created.txt"},
                {"relative.pdf", fs::path("real") / "named.txt"}};
   for (const auto& C : Cases) {
     fs::create_symlink(C.To, D.Path / C.Link);

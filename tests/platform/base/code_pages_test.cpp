@@ -1,7 +1,6 @@
 #include "platform/base/code_pages.h"
 
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <cstdio>
@@ -154,7 +153,7 @@ TEST(CodePages, WindowsTablesWhereOthersDiffer) {
     std::u16string Decoded;  // what Bytes reads as
     std::u16string Text;     // what encodes to Bytes
   } Cases[] = {
-      {437, "\xE6", u"\u00B5", u"\u00B5"},  // micro sign, not the Greek mu
+      {437, "\xE6", u"\u00B5", u"\u00B5"},      // micro sign, not the Greek mu
       {932, "\x81\x60", u"\uFF5E", u"\u301C"},  // wave dash as other systems write it
       {932, "\x81\x7C", u"\uFF0D", u"\u2212"},
       {932, "\x81\x61", u"\u2225", u"\u2016"},
@@ -171,8 +170,8 @@ TEST(CodePages, WindowsTablesWhereOthersDiffer) {
     EXPECT_FALSE(Used);
   }
   const TRoundTrip Refused[] = {
-      {437, u"\u03BC", "?"},   // the mu would come back as the micro sign
-      {932, u"\uF86F", "?"},   // private use; its old bytes read as U+2116
+      {437, u"\u03BC", "?"},  // the mu would come back as the micro sign
+      {932, u"\uF86F", "?"},  // private use; its old bytes read as U+2116
   };
   for (const auto& C : Refused) {
     bool Used = false;
@@ -185,11 +184,23 @@ TEST(CodePages, WindowsTablesWhereOthersDiffer) {
 // read again; an empty or reserved row is one unknown character of two bytes.
 TEST(CodePages, LeadBytesAndTheDecoderAgree) {
   const TRoundTrip Cases[] = {
-      {949, u"?{a", "\xB0\x7B\x61"},   {949, u"?\\n", "\x81\x5C\x6E"},   {949, u"\uAC00", "\xB0\xA1"},
-      {932, u"?a", "\x85\x40\x61"},    {932, u"?a", "\xEB\x40\x61"},     {932, u"?a", "\xEF\x9F\x61"},
-      {932, u"? ", "\x81\x20"},        {936, u"?\x7F", "\x81\x7F"},      {950, u"?\x7F" u"a", "\xA1\x7F\x61"},
-      {950, u"\uEEB8", "\x81\x40"},    {1361, u"?a", "\xD8\x31\x61"},    {1361, u"?\x30", "\xD8\x30"},
-      {949, u"?", "\xC9"},             {950, u"?", "\xFE"},
+      {949, u"?{a", "\xB0\x7B\x61"},
+      {949, u"?\\n", "\x81\x5C\x6E"},
+      {949, u"\uAC00", "\xB0\xA1"},
+      {932, u"?a", "\x85\x40\x61"},
+      {932, u"?a", "\xEB\x40\x61"},
+      {932, u"?a", "\xEF\x9F\x61"},
+      {932, u"? ", "\x81\x20"},
+      {936, u"?\x7F", "\x81\x7F"},
+      {950,
+       u"?\x7F"
+       u"a",
+       "\xA1\x7F\x61"},
+      {950, u"\uEEB8", "\x81\x40"},
+      {1361, u"?a", "\xD8\x31\x61"},
+      {1361, u"?\x30", "\xD8\x30"},
+      {949, u"?", "\xC9"},
+      {950, u"?", "\xFE"},
   };
   for (const auto& C : Cases) EXPECT_EQ(CodePageToUnicode(C.Bytes, C.CodePage), C.Text) << C.CodePage << " " << C.Bytes;
   // Every lead byte with every second byte, followed by "a": the decoder reads exactly the
@@ -245,7 +256,8 @@ TEST(CodePages, AgreeWithAnotherImplementation) {
         if (Bytes.size() == 2 && CharByteLength(CodePage, Bytes, 0) != 2) continue;
         bool Used = false;
         const std::u16string Text = CodePageToUnicode(Bytes, CodePage, &Used);
-        std::snprintf(Line, sizeof Line, Bytes.size() == 2 ? "D %u %02x%02x " : "D %u %02x%.0x ", CodePage, First, Second);
+        std::snprintf(Line, sizeof Line, Bytes.size() == 2 ? "D %u %02x%02x " : "D %u %02x%.0x ", CodePage, First,
+                      Second);
         Dump += Line;
         if (Used || Text.size() != 1) {
           Dump += "-\n";
@@ -271,10 +283,10 @@ TEST(CodePages, AgreeWithAnotherImplementation) {
   }
   const auto File = std::filesystem::temp_directory_path() / ("quillamy_code_pages_" + std::to_string(::getpid()));
   WriteFileAtomically(File, Dump);
-  const auto R = quillamy::testing::RunTool("python3 " +
-                                            quillamy::testing::Quote(std::filesystem::path(QUILLAMY_TEST_DATA) / ".." /
-                                                                     "support" / "code_page_check.py") +
-                                            " " + quillamy::testing::Quote(File));
+  const auto R = quillamy::testing::RunTool(
+      "python3 " +
+      quillamy::testing::Quote(std::filesystem::path(QUILLAMY_TEST_DATA) / ".." / "support" / "code_page_check.py") +
+      " " + quillamy::testing::Quote(File));
   std::filesystem::remove(File);
   EXPECT_EQ(R.Status, 0) << R.Output;
 }

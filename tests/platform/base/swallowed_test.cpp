@@ -1,12 +1,13 @@
 // The one place that broad handlers hand what they caught to: a fault of ours reaches the hook
 // with where it was caught; what the handler was right to expect does not.
+#include "platform/base/swallowed.h"
+
 #include <gtest/gtest.h>
 
 #include <new>
 #include <stdexcept>
 
 #include "platform/base/exceptions.h"
-#include "platform/base/swallowed.h"
 #include "tests/support/swallowed_capture.h"
 
 namespace quillamy::test {
@@ -30,7 +31,8 @@ TEST(Swallowed, FaultsOfOursReachTheHookAndExpectedFailuresDoNot) {
       {"file not created", Raised(EFCreateError("Cannot create file \"x\"")), nullptr},
       {"none", std::exception_ptr(), nullptr},
       {"value out of range", Raised(ERangeError(SRangeError)), nullptr},
-      {"other range error", Raised(ERangeError("Message number out of range: 9999")), "Message number out of range: 9999"},
+      {"other range error", Raised(ERangeError("Message number out of range: 9999")),
+       "Message number out of range: 9999"},
       {"index check", Raised(EListError("List index out of bounds (7)")), "List index out of bounds (7)"},
       {"engine error", Raised(EViruZoviError("Checkpoint error")), "Checkpoint error"},
       {"out of memory", Raised(std::bad_alloc()), "std::bad_alloc"},

@@ -161,8 +161,7 @@ TEST(SizedFont, EightBitTextGoesThroughTheCharsetCodePage) {
   TLogFont Default = Font(u"Arial", -16);
   Default.lfCharSet = DEFAULT_CHARSET;
   auto System = TSizedFont::Get(Default);
-  EXPECT_EQ(System->DecodeBytes("\x95\x96\x97\x91\x92\x93\x94"),
-            u"\u2022\u2013\u2014\u2018\u2019\u201C\u201D");
+  EXPECT_EQ(System->DecodeBytes("\x95\x96\x97\x91\x92\x93\x94"), u"\u2022\u2013\u2014\u2018\u2019\u201C\u201D");
   EXPECT_EQ(System->TextExtentA("\x95").cx, System->CharAdvance(0x2022));
 }
 
@@ -172,8 +171,8 @@ TEST(SizedFont, SymbolFontsMeasureAndDrawTheCharactersTheirCodesStandFor) {
     std::string Bytes;
     char32_t Shown;  // the character the face draws for the first byte
   } Cases[] = {
-      {u"Symbol", "a", 0x03B1},     {u"symbol", "\xA5", 0x221E}, {u"Symbol", "W", 0x03A9},
-      {u"Wingdings", "Q", 0x2708},  {u"Wingdings", "0", 0x1F4C1}, {u"WINGDINGS", "\xFC", 0x2714},
+      {u"Symbol", "a", 0x03B1},    {u"symbol", "\xA5", 0x221E},  {u"Symbol", "W", 0x03A9},
+      {u"Wingdings", "Q", 0x2708}, {u"Wingdings", "0", 0x1F4C1}, {u"WINGDINGS", "\xFC", 0x2714},
       {u"Symbol", "\x80", 0x0080},  // no character: the code itself
   };
   for (const TCase& C : Cases) {

@@ -83,14 +83,16 @@ struct TShapeCase {
 // English sentence with Arabic words, Devanagari conjuncts and Thai.
 const TShapeCase ShapeCases[] = {
     {"ArabicJoined", u"DejaVu Sans", u"\u0628\u0646\u062F", true},
-    {"ArabicSentence", u"DejaVu Sans", u"\u0645\u0631\u062D\u0628\u0627 \u0628\u0627\u0644\u0639\u0627\u0644\u0645", true},
+    {"ArabicSentence", u"DejaVu Sans", u"\u0645\u0631\u062D\u0628\u0627 \u0628\u0627\u0644\u0639\u0627\u0644\u0645",
+     true},
     {"ArabicLamAlef", u"DejaVu Sans", u"\u0644\u0627 \u0633\u0644\u0627\u0645", true},
-    {"HebrewPoints", u"DejaVu Sans", u"\u05E9\u05C1\u05B8\u05DC\u05D5\u05B9\u05DD \u05E2\u05D5\u05B9\u05DC\u05B8\u05DD", true},
+    {"HebrewPoints", u"DejaVu Sans", u"\u05E9\u05C1\u05B8\u05DC\u05D5\u05B9\u05DD \u05E2\u05D5\u05B9\u05DC\u05B8\u05DD",
+     true},
     {"HebrewWithEnglishAndNumbers", u"DejaVu Sans",
      u"\u05D4\u05E1\u05E4\u05E8 Quillamy \u05E2\u05D5\u05DC\u05D4 25 \u05E9\u05E7\u05DC\u05D9\u05DD.", true},
     {"EnglishWithArabic", u"DejaVu Sans", u"The word \u0643\u062A\u0627\u0628 means book.", false},
-    {"DevanagariConjuncts", u"Lohit Devanagari", u"\u0915\u094D\u0937\u0924\u094D\u0930\u093F\u092F \u0939\u093F\u0928\u094D\u0926\u0940",
-     false},
+    {"DevanagariConjuncts", u"Lohit Devanagari",
+     u"\u0915\u094D\u0937\u0924\u094D\u0930\u093F\u092F \u0939\u093F\u0928\u094D\u0926\u0940", false},
     {"Thai", u"Garuda", u"\u0E20\u0E32\u0E29\u0E32\u0E44\u0E17\u0E22 \u0E2A\u0E27\u0E31\u0E2A\u0E14\u0E35", false},
 };
 

@@ -132,7 +132,10 @@ TEST(MetafileCanvas, ByteAdvancesJoinPerDecodedCharacter) {
   std::string Emf = Record(96, [&Dx](TCanvas& C) {
     C.Font().SetName("Arial");
     C.Font().SetCharset(129);  // Hangul: code page 949
-    C.ExtTextOutA(0, 0, 0, nullptr, "\xB0\x7B" "a\xB0\xA1", Dx);
+    C.ExtTextOutA(0, 0, 0, nullptr,
+                  "\xB0\x7B"
+                  "a\xB0\xA1",
+                  Dx);
   });
   auto Records = ReadRecords(Emf);
   const TEmfRecord* Text = First(Records, EMR_EXTTEXTOUTW);

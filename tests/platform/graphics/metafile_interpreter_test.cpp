@@ -110,7 +110,9 @@ TEST(MetafileInterpreter, MappingRecordsFollowTheDeviceRules) {
        {R1(EMR_SETMAPMODE, MM_HIMETRIC), R1(EMR_SETMAPMODE, MM_TEXT), R1(EMR_SETMAPMODE, MM_ANISOTROPIC)},
        1,
        1},
-      {"an unknown mode changes nothing", {R1(EMR_SETMAPMODE, MM_LOMETRIC), R1(EMR_SETMAPMODE, 99)}, 120 / 254.0,
+      {"an unknown mode changes nothing",
+       {R1(EMR_SETMAPMODE, MM_LOMETRIC), R1(EMR_SETMAPMODE, 99)},
+       120 / 254.0,
        -120 / 254.0},
       {"scaling an extent",
        {R1(EMR_SETMAPMODE, MM_ANISOTROPIC), R2(EMR_SETWINDOWEXTEX, 100, 100), R2(EMR_SETVIEWPORTEXTEX, 100, 100),
@@ -144,30 +146,29 @@ TEST(MetafileInterpreter, DeviceMatrixAndPageTransformAgree) {
 
 TEST(MetafileInterpreter, ObjectTableAndStockObjects) {
   const TPlayed P = Play({
-      Pen(1, PS_DASH | 0x10000, 3, 0xFF),     // style bits only
-      Pen(4, PS_SOLID, 9, 0xAA),              // beyond the table: nothing
-      Pen(0, PS_SOLID, 9, 0xAA),              // slot 0 is the metafile's own
-      R1(EMR_SELECTOBJECT, 1),                // the pen
-      R1(EMR_SELECTOBJECT, 2),                // an empty slot: no selection
+      Pen(1, PS_DASH | 0x10000, 3, 0xFF),  // style bits only
+      Pen(4, PS_SOLID, 9, 0xAA),           // beyond the table: nothing
+      Pen(0, PS_SOLID, 9, 0xAA),           // slot 0 is the metafile's own
+      R1(EMR_SELECTOBJECT, 1),             // the pen
+      R1(EMR_SELECTOBJECT, 2),             // an empty slot: no selection
       R1(EMR_SELECTOBJECT, STOCK_OBJECT_FLAG | NULL_PEN),
-      Brush(2, BS_HATCHED, 0x00FF00),         //
-      R1(EMR_DELETEOBJECT, 2),                // gone again
-      R1(EMR_SELECTOBJECT, 2),                //
+      Brush(2, BS_HATCHED, 0x00FF00),  //
+      R1(EMR_DELETEOBJECT, 2),         // gone again
+      R1(EMR_SELECTOBJECT, 2),         //
       R1(EMR_SELECTOBJECT, STOCK_OBJECT_FLAG | LTGRAY_BRUSH),
       Rec(EMR_CREATEDIBPATTERNBRUSHPT).U32(3).U32(0).U32(0).U32(0).U32(0).U32(0).Finish(),
       R1(EMR_SELECTOBJECT, 3),
       R1(EMR_SELECTOBJECT, STOCK_OBJECT_FLAG | DEFAULT_GUI_FONT),
   });
   const std::string Sel = std::to_string(EMR_SELECTOBJECT), Create = std::to_string(EMR_CREATEPEN);
-  EXPECT_EQ(P.Calls, (std::vector<std::string>{
-                         "record " + Create, "record " + Create, "record " + Create,
-                         "select 1 over pen colour 0",    // the first pen over the default
-                         "record " + Sel,                 // empty slot
-                         "select 1 over pen colour 255",  // the null pen
-                         "record " + std::to_string(EMR_CREATEBRUSHINDIRECT),
-                         "record " + std::to_string(EMR_DELETEOBJECT), "record " + Sel,
-                         "select 2 over pen colour 255", "pattern 8421504", "select 2 over pen colour 255",
-                         "select 3 over pen colour 255"}));
+  EXPECT_EQ(P.Calls, (std::vector<std::string>{"record " + Create, "record " + Create, "record " + Create,
+                                               "select 1 over pen colour 0",    // the first pen over the default
+                                               "record " + Sel,                 // empty slot
+                                               "select 1 over pen colour 255",  // the null pen
+                                               "record " + std::to_string(EMR_CREATEBRUSHINDIRECT),
+                                               "record " + std::to_string(EMR_DELETEOBJECT), "record " + Sel,
+                                               "select 2 over pen colour 255", "pattern 8421504",
+                                               "select 2 over pen colour 255", "select 3 over pen colour 255"}));
   const TMetafileDC& S = P.I->DC();
   // The null pen keeps the colour of the pen it replaced.
   EXPECT_EQ(S.Pen, (TMetafilePen{PS_NULL, 0, 0xFF}));
@@ -182,19 +183,18 @@ TEST(MetafileInterpreter, ObjectTableAndStockObjects) {
 
 TEST(MetafileInterpreter, SavedStatesComeBackByLevel) {
   const TPlayed P = Play({
-      R1(EMR_SETBKCOLOR, 1), R1(EMR_SAVEDC, 0),                      // level 1 keeps bk 1
-      R1(EMR_SETBKCOLOR, 2), R1(EMR_SETMAPMODE, MM_LOMETRIC),         //
-      R1(EMR_SAVEDC, 0), R1(EMR_SETBKCOLOR, 3), R1(EMR_SAVEDC, 0),    // levels 2 and 3
-      R1(EMR_RESTOREDC, static_cast<uint32_t>(-1)),                   // back to level 3
-      R1(EMR_RESTOREDC, 0),                                           // names no state
-      R1(EMR_RESTOREDC, 5),                                           // nor this
-      R1(EMR_RESTOREDC, 1),                                           // the first saved
+      R1(EMR_SETBKCOLOR, 1), R1(EMR_SAVEDC, 0),                     // level 1 keeps bk 1
+      R1(EMR_SETBKCOLOR, 2), R1(EMR_SETMAPMODE, MM_LOMETRIC),       //
+      R1(EMR_SAVEDC, 0), R1(EMR_SETBKCOLOR, 3), R1(EMR_SAVEDC, 0),  // levels 2 and 3
+      R1(EMR_RESTOREDC, static_cast<uint32_t>(-1)),                 // back to level 3
+      R1(EMR_RESTOREDC, 0),                                         // names no state
+      R1(EMR_RESTOREDC, 5),                                         // nor this
+      R1(EMR_RESTOREDC, 1),                                         // the first saved
   });
   const std::string Bk = "record " + std::to_string(EMR_SETBKCOLOR), Restore = std::to_string(EMR_RESTOREDC);
-  EXPECT_EQ(P.Calls,
-            (std::vector<std::string>{Bk, "save 1", Bk, "record " + std::to_string(EMR_SETMAPMODE), "save 2", Bk,
-                                      "save 3", "restore 3->2 from bk 3", "record " + Restore, "record " + Restore,
-                                      "restore 2->0 from bk 3"}));
+  EXPECT_EQ(P.Calls, (std::vector<std::string>{Bk, "save 1", Bk, "record " + std::to_string(EMR_SETMAPMODE), "save 2",
+                                               Bk, "save 3", "restore 3->2 from bk 3", "record " + Restore,
+                                               "record " + Restore, "restore 2->0 from bk 3"}));
   EXPECT_EQ(P.I->DC().BkColor, 1u);
   EXPECT_EQ(P.I->DC().MapMode, static_cast<uint32_t>(MM_TEXT));
   EXPECT_DOUBLE_EQ(P.I->Scale().Y, 1);

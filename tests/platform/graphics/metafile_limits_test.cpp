@@ -68,8 +68,15 @@ TEST(SavedStates, OneRuleForRestoreLevels) {
     std::optional<size_t> Left;
   };
   const TCase Cases[] = {
-      {3, -1, 2}, {3, -3, 0}, {3, -4, std::nullopt}, {3, 1, 0},          {3, 3, 2},
-      {3, 4, std::nullopt}, {3, 0, std::nullopt}, {0, -1, std::nullopt}, {3, INT32_MIN, std::nullopt},
+      {3, -1, 2},
+      {3, -3, 0},
+      {3, -4, std::nullopt},
+      {3, 1, 0},
+      {3, 3, 2},
+      {3, 4, std::nullopt},
+      {3, 0, std::nullopt},
+      {0, -1, std::nullopt},
+      {3, INT32_MIN, std::nullopt},
   };
   for (const TCase& C : Cases) EXPECT_EQ(RestoredDepth(C.Depth, C.Level), C.Left) << C.Depth << " " << C.Level;
   TSavedStates<int> S;
@@ -82,8 +89,8 @@ TEST(SavedStates, OneRuleForRestoreLevels) {
 
 TEST(MetafileLimits, EveryReaderRestoresAPositiveLevelAsThatSavedState) {
   // Level 1 is the state before the first save: the box comes back to the origin.
-  const std::vector<std::string> Restored = {SaveDC, ViewportAt(20), SaveDC, ViewportAt(40), RestoreDC(1), BlackBrush,
-                                             BlackBox};
+  const std::vector<std::string> Restored = {SaveDC,       ViewportAt(20), SaveDC,  ViewportAt(40),
+                                             RestoreDC(1), BlackBrush,     BlackBox};
   const TPixelBuffer Expected = Played(Picture({BlackBrush, BlackBox}));
   ASSERT_FALSE(Same(Expected, Played(Picture({ViewportAt(40), BlackBrush, BlackBox}))));
   EXPECT_TRUE(Same(Played(Picture(Restored)), Expected));
@@ -151,10 +158,8 @@ TEST(MetafileLimits, FramesAtTheIntegerLimitsAreRefused) {
     bool Loads;
   };
   const TCase Cases[] = {
-      {{INT_MIN, 0, 100, 100}, false},
-      {{0, INT_MIN, 100, 100}, false},
-      {{0, 0, INT_MAX, 100}, false},
-      {{INT_MIN, INT_MIN, INT_MAX, INT_MAX}, false},
+      {{INT_MIN, 0, 100, 100}, false}, {{0, INT_MIN, 100, 100}, false},
+      {{0, 0, INT_MAX, 100}, false},   {{INT_MIN, INT_MIN, INT_MAX, INT_MAX}, false},
       {{-10, 0, 1000, 1000}, true},
   };
   for (const TCase& C : Cases) {

@@ -1,11 +1,11 @@
 // The headless window host: scroll-bar clamping, painting what was invalidated, scrolling the
 // picture, timers and deferred events that outlive their control.
-#include "platform/host/headless_window_host.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "platform/host/headless_window_host.h"
 
 namespace quillamy {
 namespace {
@@ -17,13 +17,10 @@ TEST(WindowHost, ScrollPositionsClampLikeABar) {
     int32_t Expected;
     bool Needed;
   } Cases[] = {
-      {{0, 99, 10, 0, false}, 50, 50, true},
-      {{0, 99, 10, 0, false}, 95, 90, true},
-      {{0, 99, 10, 0, false}, -3, 0, true},
-      {{0, 99, 0, 0, false}, 99, 99, true},
+      {{0, 99, 10, 0, false}, 50, 50, true}, {{0, 99, 10, 0, false}, 95, 90, true},
+      {{0, 99, 10, 0, false}, -3, 0, true},  {{0, 99, 0, 0, false}, 99, 99, true},
       {{0, 1, 2, 0, false}, 1, 0, false},  // the hidden form
-      {{0, -1, 9, 0, false}, 4, 0, false},
-      {{0, 2000000000, 10, 0, false}, 3000000000LL, 1999999991, true},
+      {{0, -1, 9, 0, false}, 4, 0, false},   {{0, 2000000000, 10, 0, false}, 3000000000LL, 1999999991, true},
   };
   for (const Case& C : Cases) {
     EXPECT_EQ(ClampScrollPos(C.Info, C.Pos), C.Expected);

@@ -1,10 +1,10 @@
 // Copying the viewer's selection through the Qt clipboard on the offscreen platform: the text
 // and RTF MIME types carry the selection.
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QMimeData>
-
-#include <gtest/gtest.h>
 
 #include "layout/rv_viewer.h"
 #include "layout/rv_viewer_data.h"

@@ -2,6 +2,8 @@
 // handed to the failure handler (an input error as such), the window goes on taking events, and
 // a slot made by Guarded passes the signal's arguments. A table cell's area that goes while it
 // has the keyboard gives it back to the document around it.
+#include "platform/qt/qt_guard.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -11,14 +13,12 @@
 #include <QTimer>
 #include <QTimerEvent>
 #include <QWheelEvent>
-
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "platform/base/exceptions.h"
-#include "platform/qt/qt_guard.h"
 #include "platform/qt/qt_window_host.h"
 #include "tests/support/qt_test_app.h"
 

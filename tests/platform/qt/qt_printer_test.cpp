@@ -1,7 +1,10 @@
 // The Qt printer prints through QPrinter: a document paginated by the print component goes to
 // a PDF file (QPrinter::PdfFormat) on the offscreen platform, and other programs count its
 // pages.
+#include "platform/qt/qt_printer.h"
+
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QPageSize>
@@ -12,11 +15,9 @@
 #include <memory>
 #include <string>
 #include <vector>
-#include <unistd.h>
 
 #include "layout/rv_print.h"
 #include "platform/base/exceptions.h"
-#include "platform/qt/qt_printer.h"
 #include "tests/layout/layout_test_doc.h"
 #include "tests/support/run_tool.h"
 

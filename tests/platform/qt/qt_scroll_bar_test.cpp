@@ -2,17 +2,17 @@
 // leaves its picture as it was repaints nothing, one that moves the thumb or turns an arrow grey
 // repaints the thumb's old and new places and the arrow, and the bar on the screen is always
 // what a whole repaint shows.
+#include "platform/qt/qt_scroll_bar.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QPaintEvent>
 #include <QScreen>
 #include <QWidget>
-
 #include <functional>
 #include <vector>
 
-#include "platform/qt/qt_scroll_bar.h"
 #include "tests/support/qt_test_app.h"
 
 namespace quillamy {

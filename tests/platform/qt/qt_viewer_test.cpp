@@ -5,23 +5,22 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMimeData>
-#include <QFocusEvent>
 #include <QScrollBar>
 #include <QStyleHints>
 #include <QTimerEvent>
 #include <QWheelEvent>
-
 #include <cstring>
 #include <filesystem>
 
 #include "layout/rv_viewer.h"
 #include "layout/rv_viewer_data.h"
 #include "model/rv_style.h"
-#include "platform/graphics/bitmap.h"
 #include "platform/base/unicode_strings.h"
+#include "platform/graphics/bitmap.h"
 #include "platform/host/clipboard_formats.h"
 #include "platform/host/clipboard_payloads.h"
 #include "platform/host/headless_window_host.h"

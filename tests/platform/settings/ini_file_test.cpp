@@ -29,8 +29,8 @@ TEST(IniFile, TextFormRoundTripsAndSkipsJunk) {
 TEST(IniFile, IntegersReadLikeEveryOtherStoredInteger) {
   // One reading of "$hex" and decimal values in the program (see StrToInt); anything else
   // gives the default.
-  const std::pair<const char*, int32_t> Cases[] = {
-      {"-$FFFFFFFF", 1}, {"$FFFFFFFF", -1}, {"-12", -12}, {"--5", 99}, {"-$-5", 99}, {"4294967296", 99}};
+  const std::pair<const char*, int32_t> Cases[] = {{"-$FFFFFFFF", 1}, {"$FFFFFFFF", -1}, {"-12", -12},
+                                                   {"--5", 99},       {"-$-5", 99},      {"4294967296", 99}};
   for (const auto& [Text, Value] : Cases) {
     TMemIniFile Ini;
     Ini.WriteString("S", "N", Text);

@@ -157,8 +157,8 @@ TEST(BmpCodec, CompressedBitsAreTheirFilesPicture) {
   for (const TCase& Case : {TCase{"jpeg_rgb.jpg", BI_JPEG}, TCase{"png_rgb.png", BI_PNG}}) {
     SCOPED_TRACE(Case.File);
     const std::string File = FixtureBytes(Case.File);
-    const TPixelBuffer Own = Case.Compression == BI_JPEG ? ReadJpegImage(Bytes(File), File.size())
-                                                         : ReadPngImage(Bytes(File), File.size());
+    const TPixelBuffer Own =
+        Case.Compression == BI_JPEG ? ReadJpegImage(Bytes(File), File.size()) : ReadPngImage(Bytes(File), File.size());
     const std::string Dib = CompressedDIB(Case.Compression, Own.Width(), Own.Height(), File);
     const TDIBImage Read = ReadPackedDIB(Bytes(Dib), Dib.size());
     EXPECT_EQ(Read.Pixels, Own);
