@@ -247,6 +247,9 @@ class TRVEditRVData : public TViruZoviRVData {
   // The selected text (or an empty caret item) takes the styles the editor's conversion
   // handler answers, in one text-style group; the current text style takes its answer too.
   void ApplyStyleConversion(int UserData);
+  // Marks for painting the whole lines the selection shows on, once it is stored over the
+  // draw items a reformat made.
+  void InvalidateSelectedLines();
 
   // ---- Text and stream insertion at the caret (rv_edit_text.cpp) ----
   // Line ends become paragraphs, tabs tab items or spaces, form feeds page breaks; one

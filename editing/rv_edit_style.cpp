@@ -11,6 +11,7 @@
 #include "model/rv_state_bits.h"
 #include "model/rv_style.h"
 #include "model/rv_unicode.h"
+#include "platform/base/arith.h"
 #include "platform/base/scope_guard.h"
 
 namespace quillamy {
@@ -53,6 +54,24 @@ std::string TRVEditRVData::ConvertTextForStyle(const std::string& Text, int32_t 
   if (OldUnicode && !StyleIsUnicode(New)) return RawUnicodeToAnsi(GetStyleCodePage(New), Text);
   if (!OldUnicode && StyleIsUnicode(New)) return AnsiToRawUnicode(GetStyleCodePage(Old), Text);
   return Text;
+}
+
+void TRVEditRVData::InvalidateSelectedLines() {
+  int StartNo = -1, EndNo = -1, StartOffs = 0, EndOffs = 0;
+  GetDrawItemSelBounds(StartNo, EndNo, true, StartOffs, EndOffs);
+  if (StartNo < 0 || EndNo < StartNo || EndNo >= DrawItems.Count()) return;
+  int First = 0, Last = 0, Unused = 0;
+  GetScreenLineBounds(StartNo, First, Unused);
+  GetScreenLineBounds(EndNo, Unused, Last);
+  int32_t Top = DrawItems[First]->Top, Bottom = Top;
+  for (int I = First; I <= Last; ++I) {
+    Top = std::min(Top, DrawItems[I]->Top);
+    Bottom = std::max(Bottom, CheckedAdd(DrawItems[I]->Top, DrawItems[I]->Height));
+  }
+  // Text may draw a little beyond its line, as the reformat's bands allow for.
+  constexpr int32_t Overhang = 10;
+  InvalidateControlRect(Rect(0, CheckedSub(CheckedSub(Top, GetVOffs()), Overhang), GetWidth(),
+                             CheckedAdd(CheckedSub(Bottom, GetVOffs()), Overhang)));
 }
 
 void TRVEditRVData::ApplyStyleConversion(int UserData) {
@@ -244,23 +263,26 @@ void TRVEditRVData::ApplyStyleConversion(int UserData) {
   {
     StateFlags |= rvstNoResizer;
     TScopeGuard Clear([this] { StateFlags &= ~rvstNoResizer; });
-    // The selection is stored again after the reformat, over draw items it did not paint: the
-    // band, and then the whole window, are painted.
-    ReformatAfterChange(CaretEdit(MinBefore != MinAfter && (TextWidth <= MinBefore || TextWidth <= MinAfter), FirstDraw,
-                                  LastDraw, ItemsAdded)
-                            .Repainting(rvrhBand));
+    // Every selected piece took its new style: the lines that changed are painted.
+    const TRVItemsChange Changed = CaretEdit(MinBefore != MinAfter && (TextWidth <= MinBefore || TextWidth <= MinAfter),
+                                             FirstDraw, LastDraw, ItemsAdded)
+                                       .Repainting(rvrhChangedLines);
+    // The selection names the old draw items until it is stored again below; a window that
+    // paints the reformat's lines at once paints them with none rather than a wrong one.
+    StartDrawItemNo = EndDrawItemNo = -1;
+    ReformatAfterChange(Changed);
   }
   if (Backward)
     SetSelectionBounds(SelEnd.ItemNo, SelEnd.Offs, SelStart.ItemNo, SelStart.Offs);
   else
     SetSelectionBounds(SelStart.ItemNo, SelStart.Offs, SelEnd.ItemNo, SelEnd.Offs);
+  InvalidateSelectedLines();
   const TItemPos End = Backward ? SelStart : SelEnd;
   int DrawOffs = 0;
   ItemToDrawItem(End.ItemNo, End.Offs, DrawOffs, CaretDrawItemNo);
   BuildCaretLine(DrawOffs - 2);
   SetCurTextStyleNo(NewCur);
   UpdateCaret(true, true, true);
-  InvalidateControl();
   Change(true);
 }
 

@@ -127,7 +127,10 @@ void TCustomRVFormattedData::SetPaintKeys(int First, int Last) {
     uint64_t Key = std::hash<std::string_view>()(std::string_view(Raw).substr(From, Bytes));
     Key = MixKey(Key, static_cast<uint32_t>(Item->StyleNo));
     Key = MixKey(Key, static_cast<uint32_t>(Item->ParaNo));
-    Key = MixKey(Key, Item->ItemOptions);
+    // How an item starts a paragraph or a line shows in its first piece alone: the pieces after
+    // it draw the same when a style change split the item before them.
+    const bool FirstPiece = I == 0 || DrawItems[I - 1]->ItemNo != D->ItemNo;
+    Key = MixKey(Key, FirstPiece ? Item->ItemOptions : Item->ItemOptions & rvifUnicodeText);
     Key = MixKey(Key, static_cast<uint32_t>(D->Length));
     // The last piece of an item shows how its line ends: a paragraph's end, a line break, or
     // text going on.
