@@ -113,7 +113,7 @@ check "device input" "/dev/zero: is not a regular file" 1 /dev/zero --txt "$dir/
 check "FIFO password file" "in.fifo: is not a regular file" 1 "$dir/hello.txt" --user-password-file "$dir/in.fifo" -o "$dir/new.pdf"
 check "option as value" "-o needs a file name" 2 "$dir/hello.txt" -o --txt "$dir/new.txt"
 check "option as password file" "--user-password-file needs a file name" 2 "$dir/hello.txt" --user-password-file -o
-check "stdin without -o" "standard input (-) needs -o" 2 -
+check "stdin without -o" "standard input (-) needs an output: -o FILE, --html, --rtf or --txt" 2 -
 for f in doc.pdf pic.png archive.zip noise.bin noise.txt; do
   check "$f" "$f: not a document we can read" 1 "$dir/$f" --txt "$dir/new.txt"
 done
