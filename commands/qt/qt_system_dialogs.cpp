@@ -19,6 +19,7 @@
 #include "commands/qt/qt_action_adapter.h"
 #include "commands/qt/qt_color_controls.h"
 #include "commands/qt/qt_dialog_view.h"
+#include "commands/qt/qt_language_text.h"
 #include "platform/fonts/face_names.h"
 #include "platform/graphics/font.h"
 
@@ -122,7 +123,7 @@ class TQtFontDialog : public QDialog {
     const QSignalBlocker Block(Script_);
     Script_->clear();
     for (size_t I = 0; I < Scripts.Items.size(); ++I)
-      Script_->addItem(TQtActionAdapter::FromLanguageText(Scripts.Items[I]), Scripts.ItemData[I]);
+      Script_->addItem(LanguageToQString(Scripts.Items[I]), Scripts.ItemData[I]);
     Script_->setCurrentIndex(Script_->findData(Charset_));
   }
   void ShowSample() {
