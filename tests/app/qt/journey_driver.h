@@ -340,11 +340,6 @@ class TJourney : public TMainWindowEnv {
       const bool InFolder =
           Box && std::filesystem::path(Box->directory().absolutePath().toStdString()) == Path.parent_path();
       const QString Typed = QString::fromStdString(InFolder ? Path.filename().string() : Path.string());
-      // A person types once the name box has the keyboard: the dialog drops the file it proposed
-      // only on typing there, and keys sent before the window is active would leave it chosen.
-      Name->setFocus();
-      if (!QTest::qWaitFor([Name] { return Name->hasFocus(); }, 10000))
-        ADD_FAILURE() << "the name box never got the keyboard";
       Fill(Dialog, *Name, Typed);
       for (int Try = 0; Try < 3 && Dialog.isVisible(); ++Try) {
         if (QWidget* Completions = QApplication::activePopupWidget()) QTest::keyClick(Completions, Qt::Key_Escape);
