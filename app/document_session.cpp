@@ -124,6 +124,10 @@ TDocumentSession::TDocumentSession(int ScreenPixelsPerInch)
 
 TDocumentSession::~TDocumentSession() = default;
 
+fs::path TDocumentSession::ProjectFolder() const {
+  return ProjectFileName.has_parent_path() ? ProjectFileName.parent_path() : fs::path(GetMyDocumentsFolder());
+}
+
 void TDocumentSession::SaveRVFToStream(TStream& Stream) {
   TRVLayoutInfo Layout;
   Layout.LeftMargin = LeftMargin;

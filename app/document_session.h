@@ -122,6 +122,9 @@ class TDocumentSession {
   int32_t UserPageWidthMM = 0;
   int32_t UserPageHeightMM = 0;
   std::filesystem::path ProjectFileName;
+  // Where the document is kept: the project file's folder, the documents folder for a session
+  // without one. The file dialogs of the exports start there, not where the program started.
+  std::filesystem::path ProjectFolder() const;
   // The editor's own margins, read as millimetres by the PDF export.
   int32_t LeftMargin = 10;
   int32_t RightMargin = 10;

@@ -245,8 +245,8 @@ bool THTMLExportDriver::SaveHTMLActionExecute(TDocumentSession& Session, TRVDial
       Dialogs.InputText(u"Saving HTML", u"Please type the title of HTML document:", Utf8ToUtf16(Session.Caption));
   if (!Typed) return false;
   const std::string Title = Utf16ToUtf8(*Typed);
-  const auto File =
-      SaveFileDialog(Dialogs, u"HTML files (*.html,*.htm)|*.html;*.htm", ".html", fs::path(Title), fs::path());
+  const auto File = SaveFileDialog(Dialogs, u"HTML files (*.html,*.htm)|*.html;*.htm", ".html", fs::path(Title),
+                                   Session.ProjectFolder());
   if (!File) return false;
   if (!ExportHTML(Session, *File, Title)) {
     Dialogs.MessageBox(Utf8ToUtf16(Format("Cannot write file \"%s\"", {File->string()})), Utf8ToUtf16(ApplicationTitle),

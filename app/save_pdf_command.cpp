@@ -18,11 +18,8 @@ TSavePdfCommand::TSavePdfCommand(TBVpdfoptions& Options, TRVDialogRunner& Dialog
 bool TSavePdfCommand::SavePDFActionExecute(TDocumentSession& Session, TPdfReportHelper& Helper) {
   fs::path Proposed = FileName.empty() ? fs::path(Session.PDF().DocumentInfo().Title) : FileName;
   Proposed.replace_extension();
-  // The dialog starts where the document is kept (a new one's is the documents folder), not in
-  // the folder the program was started from; a name chosen before brings its own folder.
-  const fs::path Folder = Session.ProjectFileName.has_parent_path() ? Session.ProjectFileName.parent_path()
-                                                                    : fs::path(GetMyDocumentsFolder());
-  const auto Chosen = SaveFileDialog(Dialogs_, Filter, ".pdf", Proposed, Folder);
+  // A name chosen before brings its own folder.
+  const auto Chosen = SaveFileDialog(Dialogs_, Filter, ".pdf", Proposed, Session.ProjectFolder());
   if (!Chosen) return false;
   FileName = *Chosen;
 

@@ -501,7 +501,8 @@ void TrvActionExport::ExecuteTarget(TControl* Target) {
   Dialog.Title = LanguageToUnicode(DialogTitle.empty() ? CaptionToDialogTitle(LanguageMessage(26)) : DialogTitle);
   Dialog.FilterIndex = FilterIndex;
   Dialog.FileName = LastFileName;
-  if (LastFileName.empty()) Dialog.InitialDir = InitialDir;
+  if (LastFileName.empty())
+    Dialog.InitialDir = InitialDir.empty() && OnGetInitialDir ? OnGetInitialDir(*Editor) : InitialDir;
   if (!ExecuteFileDialog(Dialog)) return;
   FilterIndex = Dialog.FilterIndex;
   TrvFileExportFilter Format = ffeRVF;

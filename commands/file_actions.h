@@ -197,6 +197,9 @@ class TrvActionExport : public TrvActionCustomFileIO {
   std::string ImagePrefix = "img";
   uint32_t SaveOptions = 0;
   bool CreateDirectoryForHTMLImages = true;
+  // The folder the dialog starts in for Editor's document when InitialDir is empty and no file
+  // was exported yet (empty: the dialog's own choice).
+  std::function<std::string(TCustomViruZoviEdit& Editor)> OnGetInitialDir;
 };
 
 // Registers the five file commands by class name.

@@ -54,6 +54,17 @@ bool ReadWholeFile(const fs::path& FileName, std::string& Bytes) {
   return !In.bad();
 }
 
+// One empty text paragraph (a new document) or nothing.
+bool IsEmptyDocument(TCustomRVData& D) {
+  return D.GetItemCount() == 0 || (D.GetItemCount() == 1 && D.GetItemStyle(0) >= 0 && D.GetItemTextW(0).empty());
+}
+
+// The empty lines a paragraph or a heading opens with, before the first text.
+void DropLeadingEmptyLines(TCustomRVData& D) {
+  while (D.GetItemCount() > 1 && D.GetItemStyle(0) >= 0 && D.GetItemTextW(0).empty() && D.IsParaStart(1))
+    D.DeleteItems(0, 1);
+}
+
 // An HTML file read into a windowless document over copies of the editor's styles, then
 // inserted as RVF, so the editor receives it as one insertion.
 bool InsertHTMLFile(TCustomViruZoviEdit* Editor, const std::string& FileName) {
@@ -85,6 +96,9 @@ bool InsertHTMLFile(TCustomViruZoviEdit* Editor, const std::string& FileName) {
   try {
     Importer->LoadHtml(Bytes);
     NormalizeRVData(&Doc.RVData());
+    // The empty line that keeps blocks apart would stand above the text of an empty document,
+    // which an RTF file's text replaces.
+    if (IsEmptyDocument(*Editor->GetRVData())) DropLeadingEmptyLines(Doc.RVData());
     TMemoryStream Stream;
     if (!Doc.RVData().SaveRVFToStream(Stream, false, clNone, nullptr, nullptr)) return false;
     Stream.SetPosition(0);

@@ -44,6 +44,7 @@
 #include "commands/action_registry.h"
 #include "commands/built_in_languages.h"
 #include "commands/control_panel.h"
+#include "commands/file_actions.h"
 #include "commands/insert_actions.h"
 #include "commands/language_registry.h"
 #include "commands/qt/qt_action_adapter.h"
@@ -296,7 +297,16 @@ void TMainForm::BuildActions() {
     // Its end takes the display away: the RTF it made may be too small to report a load of
     // its own, and a display left up would keep the shell's commands waiting.
     InsertFile->OnConverted = [this](TRVOfficeConverter&) { rvocConverted(); };
+    // Import starts where Open does, not in the folder the program was started from.
+    InsertFile->InitialDir = Options_.InitialOpenDir;
   }
+  // Export starts where the document is kept.
+  if (auto* Export = dynamic_cast<TrvActionExport*>(Command("rvActionExport1")))
+    Export->OnGetInitialDir = [this](TCustomViruZoviEdit& E) -> std::string {
+      for (TEditorForm* F : EditorForms())
+        if (&F->Editor() == E.GetRootEditor()) return F->Session().ProjectFolder().string();
+      return std::string();
+    };
   // A new table fits the page its document is published on, however wide the window.
   if (auto* InsertTable = dynamic_cast<TrvActionInsertTable*>(Command("rvActionInsertTable1")))
     InsertTable->OnGetPrintableWidth = [this](TCustomViruZoviEdit& E) -> int32_t {

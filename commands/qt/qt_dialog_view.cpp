@@ -10,6 +10,7 @@
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QFrame>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHideEvent>
 #include <QInputDialog>
@@ -30,6 +31,7 @@
 #include <QScrollBar>
 #include <QShowEvent>
 #include <QSignalBlocker>
+#include <QSpacerItem>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
@@ -1115,6 +1117,17 @@ TModalResult TQtDialogRunner::MessageBox(const std::u16string& Text, const std::
                                        : QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
                   Activation.Opener());
   if (LanguageIsRightToLeft()) Box.setLayoutDirection(Qt::RightToLeft);
+  // A short message would give a box narrower than its title, which the window manager then
+  // cuts ("Sear... plete"): the box is as wide as the title in a bold title-bar font, with room
+  // for the title bar's icon and buttons.
+  if (auto* Grid = qobject_cast<QGridLayout*>(Box.layout())) {
+    QFont TitleFont = QApplication::font("QMdiSubWindowTitleBar");
+    TitleFont.setBold(true);
+    const QFontMetrics Metrics(TitleFont);
+    const int Wide = Metrics.horizontalAdvance(Box.windowTitle()) + 6 * Metrics.height();
+    Grid->addItem(new QSpacerItem(Wide, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), Grid->rowCount(), 0, 1,
+                  Grid->columnCount());
+  }
   switch (Box.exec()) {
     case QMessageBox::Ok:
       return mrOk;
