@@ -111,6 +111,8 @@ struct TRVDlgControl {
   bool Editable = false;
   // Font boxes that only choose from their list, as a drop-down list does (no typed name).
   bool DropDownList = false;
+  // Rows a combo box's open list shows before it scrolls (0: the toolkit's own number).
+  int DropDownRows = 0;
   // Spin edits and undetermined values (spin edits, colour combos). A spin edit with Decimals
   // digits after the point shows Text (a decimal number from MinValue to MaxValue) and keeps
   // Value at its whole part.

@@ -35,6 +35,7 @@ TfrmRVInsertSymbol::TfrmRVInsertSymbol() {
   AddControl(ckLabel, "lblFont", nullptr, TRect{8, 12, 76, 28});
   cmbFont = &AddControl(ckFontNameCombo, "cmbFont", nullptr, TRect{80, 8, 280, 30});
   cmbFont->DropDownList = true;
+  cmbFont->DropDownRows = 20;
   for (const std::u16string& F : TFontMatcher::TrueTypeFamilies()) cmbFont->Items.push_back(FaceNameToBytes(F));
   if (std::find(cmbFont->Items.begin(), cmbFont->Items.end(), "Symbol") == cmbFont->Items.end())
     cmbFont->Items.insert(cmbFont->Items.begin(), "Symbol");

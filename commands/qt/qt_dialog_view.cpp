@@ -659,6 +659,7 @@ QWidget* TQtDialogView::Build(TRVDlgControl& C, QWidget* Parent) {
       const bool Editable = IsEditableCombo(C) || C.Editable;
       auto* B = C.OnDrawItem && !Editable ? new TEngineDrawnCombo(C, Parent) : new QComboBox(Parent);
       B->setEditable(Editable);
+      if (C.DropDownRows > 0) B->setMaxVisibleItems(C.DropDownRows);
       if (B->isEditable()) B->setInsertPolicy(QComboBox::NoInsert);
       if (C.OnDrawItem) B->setItemDelegate(new TEngineItemDelegate(C, B));
       connect(B, &QComboBox::activated, this, Guarded([this, &C] { UserChanged(C, true); }));

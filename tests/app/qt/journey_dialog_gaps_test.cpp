@@ -53,6 +53,7 @@ TEST_F(DialogGapsJourney, TheSymbolDialogGrowsWithItsWindow) {
     QWidget* Insert = Dialog.findChild<QWidget*>("btnOk");
     ASSERT_TRUE(Font && Charset && Grid && Zoom && Insert);
     EXPECT_FALSE(Font->isEditable()) << "the font box takes no typed name";
+    EXPECT_EQ(Font->maxVisibleItems(), 20) << "the font list shows 20 rows";
     ChooseFromList(*Font, "Liberation Serif");
     ChooseFromList(*Charset, "Unicode");
     const QSize Designed = Dialog.size();
