@@ -12,6 +12,7 @@
 
 #include "platform/base/exceptions.h"
 #include "platform/base/safe_format.h"
+#include "platform/base/unicode_strings.h"
 
 extern char** environ;
 
@@ -118,18 +119,10 @@ bool ShellOpenLink(TShellHost& Shell, const std::string& Target) {
 std::string HelpTopicAddress(const fs::path& HelpFile, int Topic) {
   // A file URL: the path's characters outside the unreserved set are percent-encoded, so a
   // blank or "#" in the folder name cannot end the path early.
-  std::string Url = "file://";
-  static const char Hex[] = "0123456789ABCDEF";
-  for (unsigned char C : fs::absolute(HelpFile).string()) {
-    if (std::isalnum(C) || C == '/' || C == '-' || C == '_' || C == '.' || C == '~') {
-      Url += static_cast<char>(C);
-    } else {
-      Url += '%';
-      Url += Hex[C >> 4];
-      Url += Hex[C & 15];
-    }
-  }
-  return Url + "#topic" + IntToStr(Topic);
+  const std::string Path = PercentEncode(fs::absolute(HelpFile).string(), [](unsigned char C) {
+    return std::isalnum(C) || C == '/' || C == '-' || C == '_' || C == '.' || C == '~';
+  });
+  return "file://" + Path + "#topic" + IntToStr(Topic);
 }
 
 void ShowHelpTopic(TShellHost& Shell, const fs::path& HelpFile, int Topic) {

@@ -3,6 +3,7 @@
 #include "pdf/pdf_document.h"
 #include "pdf/pdf_strings.h"
 #include "platform/base/exceptions.h"
+#include "platform/base/unicode_strings.h"
 
 namespace quillamy {
 
@@ -31,19 +32,7 @@ namespace {
 // A URI action holds 7-bit ASCII: a target typed with other letters (UTF-8) goes out
 // percent-encoded, as a browser sends it; what is ASCII already, escapes included, stays.
 std::string AsciiURI(const std::string& URL) {
-  static const char Hex[] = "0123456789ABCDEF";
-  std::string R;
-  R.reserve(URL.size());
-  for (const unsigned char C : URL) {
-    if (C < 0x20 || C >= 0x7F) {
-      R += '%';
-      R += Hex[C >> 4];
-      R += Hex[C & 15];
-    } else {
-      R += static_cast<char>(C);
-    }
-  }
-  return R;
+  return PercentEncode(URL, [](unsigned char C) { return C >= 0x20 && C < 0x7F; });
 }
 }  // namespace
 

@@ -76,4 +76,20 @@ std::u16string RawLEToUtf16(const std::string& Bytes) {
   return Result;
 }
 
+std::string PercentEncode(const std::string& S, bool (*Keep)(unsigned char)) {
+  static const char Hex[] = "0123456789ABCDEF";
+  std::string R;
+  R.reserve(S.size());
+  for (const unsigned char C : S) {
+    if (Keep(C)) {
+      R += static_cast<char>(C);
+    } else {
+      R += '%';
+      R += Hex[C >> 4];
+      R += Hex[C & 15];
+    }
+  }
+  return R;
+}
+
 }  // namespace quillamy

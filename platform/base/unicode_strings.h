@@ -14,4 +14,8 @@ std::string Utf16ToUtf8(const std::u16string& S);
 std::string Utf16ToRawLE(const std::u16string& S);
 std::u16string RawLEToUtf16(const std::string& Bytes);
 
+// A URI's bytes: every byte Keep refuses becomes %XX (upper-case hexadecimal), as UTF-8 text
+// goes into an address.
+std::string PercentEncode(const std::string& S, bool (*Keep)(unsigned char));
+
 }  // namespace quillamy
