@@ -37,14 +37,6 @@ void AddCustom(std::vector<int>& FormatList, std::string& Filter, const std::str
   AddLine(Filter, CustomFilter);
 }
 
-// "%s" of a message replaced by Value.
-// Message Id with a file's name for its "%s": the name is a UTF-8 path, so the two meet in Unicode.
-std::u16string FormatMessage(TRVAMessageID Id, const std::string& FileName) {
-  std::u16string S = LanguageMessageUnicode(Id);
-  if (const size_t P = S.find(u"%s"); P != std::u16string::npos) S.replace(P, 2, Utf8ToUtf16(FileName));
-  return S;
-}
-
 std::string NameWithoutFolder(const std::string& FileName) { return fs::path(FileName).filename().string(); }
 
 void ShowError(TRVAMessageID Id) {
@@ -347,7 +339,7 @@ int TrvActionSave::UpdateDocumentInfo(TCustomViruZoviEdit* Editor, const std::st
 }
 
 bool TrvActionSave::ConfirmFormat(const std::string& FileName) {
-  return RVAMessageBox(FormatMessage(220, NameWithoutFolder(FileName)), mtConfirmation, mbYesNo,
+  return RVAMessageBox(LanguageMessageUnicode(220, NameWithoutFolder(FileName)), mtConfirmation, mbYesNo,
                        LanguageMessageUnicode(219)) == mrYes;
 }
 
@@ -399,7 +391,8 @@ bool TrvActionSave::CanCloseDoc(TCustomViruZoviEdit* Editor) {
   int Index = IndexOfDocument(Editor);
   if (Index < 0) Index = UpdateDocumentInfo(Editor, RVASettings().DefaultFileName, ffeRVF, 0, false, false, false);
   if (!Editor->GetModified()) return true;
-  const std::u16string Text = FormatMessage(218, NameWithoutFolder(Documents_[static_cast<size_t>(Index)]->FileName));
+  const std::u16string Text =
+      LanguageMessageUnicode(218, NameWithoutFolder(Documents_[static_cast<size_t>(Index)]->FileName));
   switch (RVAMessageBox(Text, mtConfirmation, mbYesNoCancel, LanguageMessageUnicode(219))) {
     case mrYes:
       return SaveDocument(Index, false);
@@ -470,7 +463,7 @@ void TrvActionSaveAs::ExecuteTarget(TControl* Target) {
   int SubIndex = 0;
   GetExportFormat(Formats, Dialog.FilterIndex - 1, Format, SubIndex);
   if ((Save->LostFormatWarning & FileFilterBit(Format))) {
-    if (RVAMessageBox(FormatMessage(220, NameWithoutFolder(Dialog.FileName)), mtConfirmation, mbYesNo,
+    if (RVAMessageBox(LanguageMessageUnicode(220, NameWithoutFolder(Dialog.FileName)), mtConfirmation, mbYesNo,
                       LanguageMessageUnicode(219)) != mrYes)
       return;
   }

@@ -91,6 +91,12 @@ std::u16string LanguageMessageUnicode(TRVAMessageID Id) {
   return CodePageToUnicode(LanguageMessageText(Id), CurrentInfo(Id).CodePage);
 }
 
+std::u16string LanguageMessageUnicode(TRVAMessageID Id, const std::string& Value) {
+  std::u16string S = LanguageMessageUnicode(Id);
+  if (const size_t P = S.find(u"%s"); P != std::u16string::npos) S.replace(P, 2, Utf8ToUtf16(Value));
+  return S;
+}
+
 std::u16string LanguageToUnicode(const std::string& Text) { return CodePageToUnicode(Text, LanguageCodePage()); }
 
 std::string UnicodeToLanguage(const std::u16string& Text) { return UnicodeToCodePage(Text, LanguageCodePage()); }

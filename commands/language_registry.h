@@ -56,6 +56,9 @@ std::string LanguageMessagePadded(TRVAMessageID Id);
 const char* LanguageMessageText(TRVAMessageID Id);
 // Message Id as Unicode, read in its table's code page: the form the dialog runner takes.
 std::u16string LanguageMessageUnicode(TRVAMessageID Id);
+// The same with Value, the user's own text (UTF-8: a file name, a searched text), in its "%s":
+// the two meet in Unicode, so neither loses a character to the other's encoding.
+std::u16string LanguageMessageUnicode(TRVAMessageID Id, const std::string& Value);
 // A text made of the current table's texts (in its code page) as Unicode, and back.
 std::u16string LanguageToUnicode(const std::string& Text);
 std::string UnicodeToLanguage(const std::u16string& Text);

@@ -56,11 +56,7 @@ std::string WrapQuestion(bool Down) { return LanguageMessage(Down ? 239 : 240); 
 
 // FindText is the user's own text (UTF-8), the message the language's.
 void NotFound(const std::string& FindText) {
-  const std::u16string Message = LanguageMessageUnicode(236);
-  const size_t At = Message.find(u"%s");
-  const std::u16string Shown =
-      At == std::u16string::npos ? Message : Message.substr(0, At) + Utf8ToUtf16(FindText) + Message.substr(At + 2);
-  RVAMessageBox(Shown, mtInformation, mbOK, LanguageMessageUnicode(235));
+  RVAMessageBox(LanguageMessageUnicode(236, FindText), mtInformation, mbOK, LanguageMessageUnicode(235));
 }
 
 // The find with wrapping, shared by both dialogs' find buttons.
