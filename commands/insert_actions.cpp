@@ -16,6 +16,7 @@
 #include "import/html_importer.h"
 #include "import/rtf_picture_data.h"
 #include "import/text_converters.h"
+#include "layout/rv_items_change.h"
 #include "layout/rv_report_helper.h"
 #include "model/rv_style.h"
 #include "model/rv_unicode.h"
@@ -224,7 +225,8 @@ bool TrvActionInsertFile::InsertFile(TCustomViruZoviEdit* Editor, const std::str
       }
       break;
   }
-  if (!Ok) Editor->Format();
+  // A failed insert may have left part of the file in the document.
+  if (!Ok) Editor->RVData()->ReformatAfterChange(TRVItemsChange::All());
   return Ok;
 }
 

@@ -387,7 +387,7 @@ void TfrmRVBack::Apply(TCustomViruZoviEdit* Editor) {
     Editor->TopMargin = PreviewTopMargin;
     Editor->RightMargin = PreviewRightMargin;
     Editor->BottomMargin = PreviewBottomMargin;
-    Editor->Reformat();
+    Editor->RVData()->ReformatAfterChange(TRVItemsChange::All(true));
     if (Editor->GetRVFOptions() & rvfoSaveLayout) Editor->Change();
     DoMarginsChanged(Command_, Editor);
   }

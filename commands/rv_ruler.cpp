@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "editing/rv_undo_group_types.h"
+#include "layout/rv_items_change.h"
 #include "model/rv_para_parts.h"
 #include "model/rv_style.h"
 #include "model/rvf_options.h"
@@ -327,7 +328,8 @@ void TRVRuler::DoMarginChanged() {
   E->LeftMargin = NewLeft;
   E->RightMargin = NewRight;
   if (FixWidth) E->MinTextWidth = E->MaxTextWidth = NewText;
-  E->Format();
+  // Laid out again whole; the caret and the selection stay where the user left them.
+  E->RVData()->ReformatAfterChange(TRVItemsChange::All(true));
   if (SaveLayout) E->Change();
   UpdateMargins();
   UpdateTable();

@@ -114,7 +114,8 @@ void TRVEditRVData::ApplyStyleConversion(int UserData) {
     if (C >= 0 && GetItemStyle(C) >= 0 && GetItemTextRaw(C).empty()) {
       BeginUndoGroup(rvugTextStyle, true);
       ConvertWholeItem(C);
-      ReformatAfterChange(TRVItemsChange::Paras(CaretDrawItemNo, CaretDrawItemNo, 0));
+      // No selection is shown: the lines that changed are all that is painted again.
+      ReformatAfterChange(TRVItemsChange::Paras(CaretDrawItemNo, CaretDrawItemNo, 0, rvrhChangedLines));
       SetCurTextStyleNo(NewCur);
       UpdateCaret(true, true, true);
       Change(true);

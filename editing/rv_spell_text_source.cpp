@@ -91,13 +91,22 @@ void TRVEditorTextSource::InsertText(const std::u16string& Text) {
   const TRVItemOptions Opts = E->GetItem(SI)->ItemOptions;
   const std::string Raw =
       (Opts & rvifUnicodeText) ? Utf16ToRawLE(Text) : UnicodeToCodePage(Text, E->GetStyleCodePage(E->GetItemStyle(SI)));
+  // Where the replaced text lies in the layout as it is before the edit.
+  int DrawNo = -1, DrawOffs = 0;
+  E->ItemToDrawItem(SI, SO, DrawOffs, DrawNo);
   TRVWordEnumThread* Spelling = Editor_->LiveSpellingThread();
   if (Spelling) Spelling->Stop(true);
   E->BeginUndoGroup(rvugInsert, true);
   if (EO > SO) E->DeleteSubstringWithUndo(SI, SO, EO - SO);
   E->InsertSubstringWithUndo(SI, SO, Raw);
   E->LiveSpellingItemChanged(SI, SO, true);
-  Editor_->Format();
+  if (DrawNo < 0)
+    E->ReformatAfterChange(TRVItemsChange::All());
+  else
+    E->ReformatAfterChange(TRVItemsChange::Paras(DrawNo, DrawNo, 0)
+                               .WholeWhen(E->GetMinParaWidthOnOwnCanvas(SI) > E->TextWidth
+                                              ? TRVItemsChange::rvcwAlways
+                                              : TRVItemsChange::rvcwNever));
   const int End = SO + GetItemTextLength(Raw, Opts);
   E->SetSelectionBounds(SI, End, SI, End);
   E->Change(true);

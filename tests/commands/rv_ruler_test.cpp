@@ -94,6 +94,19 @@ TEST_F(TRulerTest, TheBindingsEdgeCases) {
          R.Ruler.DoMarginChanged();
          EXPECT_EQ(R.Doc.Doc->LeftMargin, 76);
        }},
+      {"a margin dragged lays the document out again and leaves the selection where it was",
+       [] {
+         TRulerRig R;
+         R.Doc.Text({"one two", "three four"});
+         R.Doc.D().SetSelectionBounds(1, 2, 1, 5);
+         R.Bind();
+         R.Ruler.LeftMargin = 2;
+         R.Ruler.DoMarginChanged();
+         EXPECT_EQ(R.Doc.D().DrawItems[0]->Left, 76);
+         int SI = 0, SO = 0, EI = 0, EO = 0;
+         R.Doc.D().GetSelectionBounds(SI, SO, EI, EO, true);
+         EXPECT_EQ(std::vector<int>({SI, SO, EI, EO}), std::vector<int>({1, 2, 1, 5}));
+       }},
       {"margins in millimetres: 10 shows 1 cm, 2 cm stores 20",
        [] {
          TRulerRig R;

@@ -5,6 +5,7 @@
 #include "editing/rv_spell_components.h"
 #include "editing/rv_spell_text_source.h"
 #include "model/rv_font_info.h"
+#include "platform/base/unicode_strings.h"
 #include "tests/layout/layout_test_doc.h"
 #include "tools/edit_document.h"
 
@@ -101,6 +102,49 @@ TEST(EditorTextSource, HighlightsAndReplacesTheWordBeforeTheCursor) {
   EXPECT_EQ(Line, u"xyz def\r\n");
   // One undo step gives the word back.
   EXPECT_EQ(S.D().UndoList->Count(), 1);
+}
+
+// A replacement lays out again only what it touched, yet the layout is the one a whole pass
+// gives: a longer or shorter word rewraps its paragraph and moves those below.
+TEST(EditorTextSource, AReplacementLaysOutAsAWholePassWould) {
+  const std::string Para = "one two three four five six seven eight nine ten eleven twelve";
+  struct TCase {
+    const char* Name;
+    int Start, End;  // the replaced word in item 1
+    std::u16string By;
+  } Cases[] = {
+      {"longer", 4, 7, u"twotwotwotwotwotwotwotwotwotwotwotwotwotwo"},
+      {"shorter", 0, 3, u"x"},
+      {"wider than a line", 8, 13, std::u16string(120, u'w')},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    const auto Fill = [&](TSourceDoc& S, const std::string& Middle) {
+      S.D().AddTextTag(Para, 0, 0, 0);
+      S.D().AddTextTag(Middle, 0, 0, 0);
+      S.D().AddTextTag(Para, 0, 0, 0);
+      S.Doc->Format();
+    };
+    TSourceDoc S;
+    Fill(S, Para);
+    const std::string Before = S.Doc->RVF();
+    TViruZoviParser3 P;
+    P.AttachEditor(S.Doc.get());
+    P.SetCursor(C.End, 1, 0);
+    P.HighlightWord(C.End - C.Start);
+    ASSERT_EQ(Selection(*S.Doc), "1:" + std::to_string(C.Start + 1) + "-1:" + std::to_string(C.End + 1));
+    P.ReplaceWord(C.By);
+    const std::string Expected =
+        Para.substr(0, static_cast<size_t>(C.Start)) + Utf16ToUtf8(C.By) + Para.substr(static_cast<size_t>(C.End));
+    ASSERT_EQ(S.D().GetItemTextA(1), Expected);
+    TSourceDoc Whole;
+    Fill(Whole, Expected);
+    EXPECT_EQ(test::DumpLayout(S.D()), test::DumpLayout(Whole.D()));
+    EXPECT_EQ(Selection(*S.Doc), "1:" + std::to_string(C.Start + 1 + static_cast<int>(C.By.size())) +
+                                     "-1:" + std::to_string(C.Start + 1 + static_cast<int>(C.By.size())));
+    S.Doc->Undo();
+    EXPECT_EQ(S.Doc->RVF(), Before);
+  }
 }
 
 TEST(EditorTextSource, TheRangeEndStopsTheWalkAndFollowsReplacements) {
