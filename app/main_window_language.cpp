@@ -56,7 +56,7 @@ void TMainWindowLanguage::ApplyLanguage(TBVpdfoptions& Options) {
   // 1. A stored name that matches no language keeps the current one.
   try {
     SwitchLanguage(Options.Language);
-  } catch (const Exception&) {
+  } catch (const ERefusal&) {
   }
   // 2.
   Options.SetLanguageFile();

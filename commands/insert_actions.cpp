@@ -265,15 +265,20 @@ void TrvActionInsertPicture::ExecuteTarget(TControl* Target) {
   Dialog.InitialDir = InitialDir;
   if (!ExecuteFileDialog(Dialog)) return;
   FilterIndex = Dialog.FilterIndex;
+  // A file that holds no picture we read (another kind, too large, no regular file) is the
+  // user's choice, not a fault: it gets the same message as a damaged picture.
+  bool Loaded = false;
   try {
-    std::unique_ptr<TGraphic> Picture = LoadLocalPictureFile(Dialog.FileName, MaxPictureFileBytes);
-    if (!Picture) throw std::runtime_error("no picture");
-    Editor->InsertPicture(StoreFileName ? Dialog.FileName : std::string(), std::move(Picture),
-                          static_cast<TRVVAlign>(VAlign));
+    if (std::unique_ptr<TGraphic> Picture = LoadLocalPictureFile(Dialog.FileName, MaxPictureFileBytes)) {
+      Loaded = true;
+      Editor->InsertPicture(StoreFileName ? Dialog.FileName : std::string(), std::move(Picture),
+                            static_cast<TRVVAlign>(VAlign));
+    }
   } catch (const std::exception&) {
     ReportSwallowed(std::current_exception(), "insert a picture");
-    RVAMessageBox(LanguageMessageUnicode(224), mtWarning, mbOK, LanguageMessageUnicode(222));
+    Loaded = false;
   }
+  if (!Loaded) RVAMessageBox(LanguageMessageUnicode(224), mtWarning, mbOK, LanguageMessageUnicode(222));
 }
 
 // ---- Insert Horizontal Line ----

@@ -52,7 +52,7 @@ void SwitchLanguage(const std::string& Name) {
       R.Current = static_cast<int>(i);
       return;
     }
-  throw Exception("Invalid language: " + Name);
+  throw ERefused<Exception>("Invalid language: " + Name);
 }
 
 std::string CurrentLanguageName() {

@@ -34,7 +34,8 @@ class TRVALanguageInfo {
 void RegisterLanguage(const std::string& Name, uint8_t Charset, const char* const* Messages,
                       const std::string& HelpFile, unsigned CodePage = 0);
 // Makes current the first registered language whose name is Name, byte for byte. An unknown
-// name raises Exception "Invalid language: <Name>" and the current language stays.
+// name raises Exception "Invalid language: <Name>", marked as a refusal (callers that apply a
+// stored name keep the current language), and the current language stays.
 void SwitchLanguage(const std::string& Name);
 // Empty when no language is current.
 std::string CurrentLanguageName();

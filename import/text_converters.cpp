@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "model/rv_data.h"
+#include "platform/base/exceptions.h"
 #include "platform/base/interrupt_cleanup.h"
 #include "platform/base/scope_guard.h"
 #include "platform/base/swallowed.h"
@@ -137,7 +138,7 @@ class TTempFolder {
  public:
   TTempFolder() {
     std::string T = (std::filesystem::temp_directory_path() / "quillamy-convert-XXXXXX").string();
-    if (!mkdtemp(T.data())) throw std::runtime_error("Cannot create a temporary folder");
+    if (!mkdtemp(T.data())) throw EFCreateError("Cannot create a temporary folder");
     Path = T;
     Cleanup = TInterruptCleanup(Path);
     std::filesystem::create_directory(Path / "out");
@@ -470,7 +471,7 @@ bool TRVOfficeConverter::ConvertRTFToFile(const std::filesystem::path& FileName,
       Stream.ReadBuffer(Rtf.data(), Total);
       std::ofstream Out(Input, std::ios::binary);
       Out.write(Rtf.data(), static_cast<std::streamsize>(Rtf.size()));
-      if (!Out) throw std::runtime_error("Cannot write the RTF");
+      if (!Out) throw EWriteError(SWriteError);
     }
     std::string Ext = FileName.extension().string();
     if (!Ext.empty()) Ext.erase(0, 1);

@@ -2,6 +2,7 @@
 
 #include "model/rv_item.h"
 #include "model/rv_style.h"
+#include "platform/base/exceptions.h"
 #include "platform/base/scope_guard.h"
 #include "tables/rv_table_item.h"
 #include "tables/rv_table_rows.h"
@@ -287,6 +288,11 @@ bool TRVTableCellData::CanDeleteContent() const {
       return false;
   }
   return true;
+}
+
+void RaiseCellNotWritten(const TCustomRVData& Cell, const char* Otherwise) {
+  const std::string& Why = Cell.GetLastFileError();
+  throw ERefused<Exception>(Why.empty() ? std::string(Otherwise) : Why);
 }
 
 }  // namespace quillamy

@@ -143,4 +143,10 @@ class TRVTableCellData : public TRVItemFormattedData, public TRVIntPropHolder {
   void GetOffsetInTable(int32_t& X, int32_t& Y);
 };
 
+// A cell that could not be written fails its whole table, never half a table. The cell's own
+// writer has already said why (in its last file error, and to the sink for swallowed errors when
+// the reason is a fault of ours), so the table's failure is a refusal carrying that reason, or
+// Otherwise when the cell gave none.
+[[noreturn]] void RaiseCellNotWritten(const TCustomRVData& Cell, const char* Otherwise);
+
 }  // namespace quillamy

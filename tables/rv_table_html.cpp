@@ -3,7 +3,6 @@
 // declarations; each cell's document is written by the same writer that writes the table.
 // Declarations always go into one plain style attribute per tag.
 #include <filesystem>
-#include <stdexcept>
 #include <string>
 
 #include "model/rv_background.h"
@@ -255,7 +254,7 @@ void THTMLTableWriter::WriteCellContent(TRVTableCellData& Cell) {
     Ok = Doc->SaveHTMLToStream(S, Path, "", ImagePrefix, CellOptions, Back, ImageSaveNo, 0, 0, 0, 0, nullptr, Bullets);
   }
   // A cell that fails fails the whole export (the writer reports it), never a half table.
-  if (!Ok) throw std::runtime_error("A table cell could not be written as HTML");
+  if (!Ok) RaiseCellNotWritten(*Doc, "A table cell could not be written as HTML");
 }
 
 }  // namespace
@@ -337,7 +336,7 @@ void TRVTableItemInfo::GetPlainText(int LineWidth, TCustomRVData* RVData, const 
     for (int C = 0; C < Row->Count(); ++C) {
       if (TRVTableCellData* Cell = Row->GetCell(C))
         if (!Cell->GetEditingRVData()->SaveTextToStream(Path, M, LineWidth, false, TextOnly, Unicode, false))
-          throw std::runtime_error("A table cell could not be written as text");
+          RaiseCellNotWritten(*Cell->GetEditingRVData(), "A table cell could not be written as text");
       if (C < Row->Count() - 1) M.WriteString(ColSep);
     }
     M.WriteString(RowSep);

@@ -34,8 +34,9 @@ class TCanvas;
 class TCustomRVFormattedData;
 class TCustomViruZoviEdit;
 
-// Raised when the cell editor cannot be closed now (the mouse is held in it).
-class ERVTableInplaceError : public Exception {
+// Raised when the cell editor cannot be closed now (the mouse is held in it): a refusal of the
+// gesture, not a fault.
+class ERVTableInplaceError : public Exception, public ERefusal {
  public:
   explicit ERVTableInplaceError(const std::string& Msg);
 };

@@ -3,7 +3,6 @@
 // Besides the standard words, \viruzovitbw, \viruzovicbw and \viruzovicbh keep the table's
 // and the cells' own best widths and heights (pixels, or negative percentages) for our reader.
 #include <algorithm>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -225,7 +224,7 @@ void TRVTableItemInfo::WriteRTF(TStream& Stream, const std::string& Path, TCusto
       if (Rm == R && !Cell->GetEditingRVData()->SaveRTFToStream(Stream, Path, false, Level + 1, clNone, nullptr,
                                                                 &ColorList, TextStyleFonts, RunningOverrideNumbers,
                                                                 FirstOverrideNumbers, FontTable, Tpp))
-        throw std::runtime_error("A table cell could not be written as RTF");
+        RaiseCellNotWritten(*Cell->GetEditingRVData(), "A table cell could not be written as RTF");
       // A cell whose last item is a table would end in that table's paragraph state (one
       // level deeper): readers would take this cell's end, and the next cell's text, for the
       // inner table's. The cell ends in a paragraph of its own level.

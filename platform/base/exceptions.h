@@ -95,6 +95,30 @@ class EInput final : public Base, public EInputError {
   std::string Message() const override { return Base::what(); }
 };
 
+// The mark of a refusal the design makes on purpose, which the handler that catches it answers
+// in its own way: a language name that no language has, a table whose cell failed (the cell's
+// own writer has already said why). Like EInputError it is no std::exception, and the sink for
+// swallowed errors leaves it out: `throw ERefused<Exception>(...)` stays an Exception for every
+// handler of the design's class.
+class ERefusal {
+ public:
+  virtual ~ERefusal() = default;
+
+ protected:
+  ERefusal() = default;
+  ERefusal(const ERefusal&) = default;
+  ERefusal& operator=(const ERefusal&) = default;
+};
+
+template <class Base>
+class ERefused final : public Base, public ERefusal {
+  static_assert(std::is_base_of_v<Exception, Base> && !std::is_base_of_v<EInputError, Base>,
+                "an engine class that is not an input error");
+
+ public:
+  explicit ERefused(const std::string& Msg) : Base(Msg) {}
+};
+
 // Whether an exception in flight (or caught as std::exception) is an input error.
 bool IsInputError(const std::exception& E);
 bool IsInputError(const std::exception_ptr& E);

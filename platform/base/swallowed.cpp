@@ -35,6 +35,8 @@ bool IsSwallowedFault(const std::exception_ptr& Error) {
     return false;
   } catch (const EAbort&) {
     return false;
+  } catch (const ERefusal&) {
+    return false;
   } catch (const EWriteError&) {
     return false;
   } catch (const EFCreateError&) {

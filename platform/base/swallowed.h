@@ -25,9 +25,11 @@ using TSwallowedHook = std::function<void(const TSwallowed&)>;
 TSwallowedHook SetSwallowedHook(TSwallowedHook Hook);
 
 // Hands Error to the hook unless the handler was right to expect it: an input error, an abort
-// (the silent end of an import the container refused), a write failure (the system's: a full
-// disk, a folder that cannot be written) or the design's "Range check error" for a value out of
-// range, which the handler's own answer reports.
+// (the silent end of an import the container refused), a refusal the design makes on purpose
+// (ERefusal), a write failure (the system's: a full disk, a folder that cannot be written) or
+// the design's "Range check error" for a value out of range, which the handler's own answer
+// reports. Everything else, the design's internal errors among them ("Internal printing
+// error", an index out of bounds), is a fault of ours.
 void ReportSwallowed(const std::exception_ptr& Error, const char* Where) noexcept;
 
 // Whether ReportSwallowed passes Error on.

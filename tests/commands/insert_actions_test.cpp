@@ -16,6 +16,7 @@
 #include "platform/base/streams.h"
 #include "platform/graphics/bitmap.h"
 #include "tests/commands/command_test_doc.h"
+#include "tests/support/swallowed_capture.h"
 
 namespace quillamy::test {
 namespace {
@@ -142,6 +143,28 @@ TEST_F(InsertActionsTest, PicturesAndLines) {
   for (TrvAction* A : std::initializer_list<TrvAction*>{&Picture, &Line}) {
     A->Update(T.Doc.get());
     EXPECT_FALSE(A->Enabled) << A->ClassName();
+  }
+}
+
+// A file that holds no picture we read is the user's choice, not a fault: the message of a
+// damaged picture, the document as it was, and nothing reported besides.
+TEST_F(InsertActionsTest, AFileWithoutAPictureIsRefusedWithTheMessage) {
+  TCommandDoc C;
+  C.Text({"a"});
+  C.D().SetCaretAtItem(0, 2, false, true);
+  const std::string Before = C.Doc->RVF();
+  std::ofstream(Dir / "scan.tif") << "II*\0";
+  fs::create_directories(Dir / "folder.png");
+  TrvActionInsertPicture Picture;
+  for (const fs::path& File : {Dir / "scan.tif", Dir / "folder.png", Dir / "missing.png"}) {
+    TSwallowedCapture Swallowed;
+    const size_t Shown = Runner.Messages().size();
+    Runner.PushFile(File.string());
+    Picture.Execute(C.Doc.get());
+    ASSERT_EQ(Runner.Messages().size(), Shown + 1) << File;
+    EXPECT_EQ(Runner.Messages().back().rfind("Error loading image file.", 0), 0u) << File;
+    EXPECT_EQ(C.Doc->RVF(), Before) << File;
+    EXPECT_TRUE(Swallowed.Seen().empty()) << File << ": " << Swallowed.Seen()[0].Message;
   }
 }
 

@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "tests/support/swallowed_capture.h"
 
 namespace quillamy {
 namespace {
@@ -199,6 +202,27 @@ TEST_F(TextConverters, MissingProgramAndEmptyExport) {
   EXPECT_FALSE(C.ConvertRTFToFile(Dir / "empty.g", 0));
   EXPECT_EQ(C.ConverterError, cnvErrNothingToExport);
   EXPECT_FALSE(std::filesystem::exists(Dir / "empty.g"));
+}
+
+// A system that gives no private folder fails the conversion before it starts; that is no
+// fault of ours, so nothing is reported besides.
+TEST_F(TextConverters, NoPrivateFolderMeansNotStarted) {
+  Write({"import"});
+  auto C = Make();
+  const auto In = Input("a.fake", "x");
+  const char* Saved = std::getenv("TMPDIR");
+  const std::string Previous = Saved ? Saved : "";
+  // A folder where nothing can be made, whoever runs the test.
+  setenv("TMPDIR", "/proc", 1);
+  test::TSwallowedCapture Swallowed;
+  const bool Converted = C.ConvertFileToRTF(In, 0);
+  if (Saved)
+    setenv("TMPDIR", Previous.c_str(), 1);
+  else
+    unsetenv("TMPDIR");
+  EXPECT_FALSE(Converted);
+  EXPECT_EQ(C.ConverterError, cnvErrNotStarted);
+  EXPECT_TRUE(Swallowed.Seen().empty()) << Swallowed.Seen()[0].Message;
 }
 
 TEST_F(TextConverters, RunsInAPrivateFolder) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -16,6 +17,7 @@
 #include "app/engine_registration.h"
 #include "editing/rv_undo_list.h"
 #include "model/rvf_options.h"
+#include "platform/base/swallowed.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/host/clipboard_formats.h"
 #include "platform/host/clipboard_payloads.h"
@@ -823,7 +825,15 @@ TEST(TableMouse, StartingALineDragWhileTheMouseIsHeldInTheEditorLeavesTheEditorO
   E.Click(E.PointIn(0, 0, 0));
   ASSERT_TRUE(EditingAt(E, 0, 0));
   E.Editor()->MousePressed = true;
-  EXPECT_THROW(E.T().SaveEditingState(), ERVTableInplaceError);
+  std::exception_ptr Refused;
+  try {
+    E.T().SaveEditingState();
+  } catch (const ERVTableInplaceError&) {
+    Refused = std::current_exception();
+  }
+  ASSERT_TRUE(Refused);
+  // A refusal of the gesture: a handler that swallows it reports no fault.
+  EXPECT_FALSE(IsSwallowedFault(Refused));
   const TRVTableItemFormattingInfo& F = E.T().FormattingInfo();
   int32_t L = 0, Tp = 0;
   ASSERT_TRUE(E.D().GetItemClientCoords(1, L, Tp));

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <regex>
 #include <string>
@@ -12,9 +13,11 @@
 
 #include "model/rv_html_bullet_info.h"
 #include "model/rv_para_info.h"
+#include "platform/base/exceptions.h"
 #include "platform/graphics/bitmap.h"
 #include "table_test_support.h"
 #include "tests/support/run_tool.h"
+#include "tests/support/swallowed_capture.h"
 
 namespace quillamy {
 namespace {
@@ -688,6 +691,56 @@ TEST_F(TableOutput, HostileCellTextStaysTextInEveryFormat) {
   }
   const fs::path X = Write("hostile.xhtml", HTMLEx(rvsoXHTML));
   EXPECT_EQ(XPath(X, "string(//*[local-name()=\"td\"])", false), HostileText);
+}
+
+// A stream that takes bytes up to Limit, as a disk that fills up.
+class TFillingStream : public TMemoryStream {
+ public:
+  explicit TFillingStream(int64_t ALimit) : Limit(ALimit) {}
+  int64_t Write(const void* Buffer, int64_t Count) override {
+    return GetPosition() + Count > Limit ? 0 : TMemoryStream::Write(Buffer, Count);
+  }
+  const int64_t Limit;
+};
+
+// A disk that fills up inside a cell fails the whole save with the cell's reason; a full disk
+// is no fault of ours, so nothing is reported besides.
+TEST_F(TableOutput, ACellThatCannotBeWrittenFailsTheSaveWithItsReason) {
+  Data.AddText("before", 0, 0);
+  SetText(AddTable(1, 1)->GetCell(0, 0), "cell text");
+  const struct {
+    const char* Format;
+    std::string Whole;
+    std::function<bool(TStream&)> Save;
+  } Cases[] = {
+      {"RTF", RTF(),
+       [this](TStream& S) {
+         return Data.SaveRTFToStream(S, "", false, 0, clWindow, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                     0);
+       }},
+      {"HTML", HTML(),
+       [this](TStream& S) {
+         int No = 0;
+         return Data.SaveHTMLToStream(S, "", "", "img", rvsoMiddleOnly | rvsoDefault0Style, clNone, No, 0, 0, 0, 0,
+                                      nullptr, nullptr);
+       }},
+      {"HTML with CSS", HTMLEx(),
+       [this](TStream& S) {
+         int No = 0;
+         TColor FileColor = clNone;
+         return Data.SaveHTMLToStreamEx(S, "", "", "img", "", "", "", rvsoMiddleOnly, clNone, FileColor, No, 0, 0, 0, 0,
+                                        nullptr, nullptr);
+       }},
+  };
+  for (const auto& C : Cases) {
+    const size_t At = C.Whole.find("cell text");
+    ASSERT_NE(At, std::string::npos) << C.Format;
+    TFillingStream Full(static_cast<int64_t>(At));
+    test::TSwallowedCapture Swallowed;
+    EXPECT_FALSE(C.Save(Full)) << C.Format;
+    EXPECT_EQ(Data.GetLastFileError(), SWriteError) << C.Format;
+    EXPECT_TRUE(Swallowed.Seen().empty()) << C.Format << ": " << Swallowed.Seen()[0].Message;
+  }
 }
 
 // The document that the rvf-tool test exports (tests/tools/rvf_tool_tables_test.sh): the
