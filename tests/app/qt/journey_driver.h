@@ -563,7 +563,17 @@ class TJourney : public TMainWindowEnv {
     }
     TAnswer Answer = std::move(Answers_.front());
     Answers_.pop_front();
+    // A person answers a dialog once it has the keyboard: on a desktop the window manager
+    // activates it a moment after it is shown, and keys sent before then go elsewhere.
+    const QPointer<QWidget> Shown(Modal);
+    if (!Modal->isActiveWindow()) (void)QTest::qWaitForWindowActive(Modal, 3000);
+    if (!Shown) return;
     Answer(*Modal);
+    // A journey that failed inside a dialog leaves none open to wait on for ever.
+    if (Shown && Shown->isVisible() && ::testing::Test::HasFailure()) {
+      QTest::keyClick(Shown, Qt::Key_Escape);
+      if (Shown && Shown->isVisible()) Shown->close();
+    }
   }
 
   TQtDialogRunner Runner_;
