@@ -9,8 +9,10 @@
 
 #include "app/document_session.h"
 #include "app/input_file.h"
+#include "platform/base/code_pages.h"
 #include "platform/base/exceptions.h"
 #include "platform/base/streams.h"
+#include "platform/base/unicode_strings.h"
 
 namespace quillamy {
 
@@ -27,6 +29,20 @@ void PutInt(std::string& Out, int32_t V) {
   for (int I = 0; I < 4; ++I) Out += static_cast<char>((U >> (8 * I)) & 0xFF);
 }
 void PutFlag(std::string& Out, bool V) { Out += static_cast<char>(V ? 1 : 0); }
+
+// The four texts are the user's and kept in UTF-8. Older files hold them in the system code
+// page: a text beyond ASCII is written after the UTF-8 byte-order mark, which no such text
+// begins with, so that both read as they were written (and an ASCII text is the same in both).
+constexpr std::string_view Utf8Mark = "\xEF\xBB\xBF";
+std::string StoredText(const std::string& Utf8) {
+  for (const char C : Utf8)
+    if (static_cast<uint8_t>(C) >= 0x80) return std::string(Utf8Mark) + Utf8;
+  return Utf8;
+}
+std::string TextRead(const std::string& Stored) {
+  if (Stored.starts_with(Utf8Mark)) return Stored.substr(Utf8Mark.size());
+  return Utf16ToUtf8(CodePageToUnicode(Stored, GetACP()));
+}
 
 // A bounded reader over the file's bytes: every read past the end is "Stream read error".
 class TReader {
@@ -91,8 +107,9 @@ void WriteSettings(std::string& Out, TPDFDocument& P) {
   if (Out.size() - Start != SettingsBlockSize) throw EWriteError(SWriteError);
   const TPDFDocInfo& I = P.DocumentInfo();
   for (const std::string* T : {&I.Author, &I.Keywords, &I.Subject, &I.Title}) {
-    PutInt(Out, static_cast<int32_t>(T->size()));
-    Out += *T;
+    const std::string Stored = StoredText(*T);
+    PutInt(Out, static_cast<int32_t>(Stored.size()));
+    Out += Stored;
   }
 }
 
@@ -112,7 +129,7 @@ TSettings ReadSettings(TReader& R) {
   S.ProtectionEnabled = R.Flag();
   for (bool& B : S.Permissions) B = R.Flag();
   for (bool& B : S.Viewer) B = R.Flag();
-  for (std::string& T : S.Texts) T = R.Bytes(R.Int());
+  for (std::string& T : S.Texts) T = TextRead(R.Bytes(R.Int()));
   // Enumerations and the resolution must be values the PDF document can hold; anything else is
   // a damaged file.
   if (S.Compression > ctFlate || S.PageLayout > plTwoColumnRight || S.PageMode > pmFullScreen || S.Version > v14 ||

@@ -253,15 +253,11 @@ void LoadConverted(TDocumentSession& S, const fs::path& FileName, TRVOfficeConve
 
 namespace {
 
-// Document information is kept in the system code page, as the PDF writer takes it.
-std::string InfoText(const std::u16string& Text) { return UnicodeToCodePage(Text, GetACP()); }
-// The same from UTF-8 (file names, the command line); other bytes are taken as they are.
-std::string InfoText(const std::string& Utf8) {
-  try {
-    return InfoText(Utf8ToUtf16(Utf8));
-  } catch (const EInputError&) {
-    return Utf8;
-  }
+// Document information is kept in UTF-8, as the PDF writer takes it.
+std::string InfoText(const std::u16string& Text) { return Utf16ToUtf8(Text); }
+// The same from file names and the command line: UTF-8, or else bytes in the system code page.
+std::string InfoText(const std::string& Bytes) {
+  return IsUtf8(Bytes) ? Bytes : Utf16ToUtf8(CodePageToUnicode(Bytes, GetACP()));
 }
 
 // The text of an RTF file's \info\title, or empty: the document's own title. Only the title

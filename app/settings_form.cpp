@@ -214,6 +214,7 @@ void TSettingsForm::CreateControls() {
   for (int K = 0; K < 4; ++K) {
     Label(std::string("lab") + DocLabels[K], tsPdfDoc, 8, 12 + 28 * K, 90, DocLabels[K]);
     *DocEdits[K] = &Add(ckEdit, std::string("pdf") + DocLabels[K], tsPdfDoc, 100, 8 + 28 * K, 316, 24);
+    (*DocEdits[K])->Utf8Text = true;
   }
   Label("labCompression", tsPdfDoc, 8, 128, 90, "Compression");
   pdfCompress = &Add(ckComboBox, "pdfCompress", tsPdfDoc, 100, 124, 100, 24);
@@ -263,6 +264,7 @@ void TSettingsForm::CreateControls() {
   Label("labOwnerPassword", tsPdfProtect, 8, 68, 120, "Owner Password");
   pdfProtectOwnerPassword = &Add(ckEdit, "pdfProtectOwnerPassword", tsPdfProtect, 130, 64, 140, 24);
   pdfProtectUserPassword->PasswordChar = pdfProtectOwnerPassword->PasswordChar = '*';
+  pdfProtectUserPassword->Utf8Text = pdfProtectOwnerPassword->Utf8Text = true;
   pdfProtectKey = &Add(ckRadioGroup, "pdfProtectKey", tsPdfProtect, 284, 8, 136, 80, "Key Length");
   pdfProtectKey->Items = {"40 bit", "128 bit"};
   TRVDlgControl& Allows = Add(ckGroupBox, "gbAllows", tsPdfProtect, 8, 96, 412, 140, "Allows");
@@ -294,6 +296,7 @@ void TSettingsForm::CreateControls() {
   TRVDlgControl& Sets = Add(ckGroupBox, "gbPDFSettings", tsPDF, 4, 284, 436, 62, "PDF settings");
   cbPDFSettings = &Add(ckComboBox, "cbPDFSettings", &Sets, 10, 24, 200, 24);
   cbPDFSettings->Editable = true;
+  cbPDFSettings->Utf8Text = true;  // the names the user gives the sets
   cbPDFSettings->OnClick = [this] { cbPDFSettingsSelect(); };
   btnSetAsDefault = &Add(ckButton, "btnSetAsDefault", &Sets, 218, 22, 120, 28, "Set as default");
   btnSetAsDefault->OnClick = [this] { SetAsDefaultActionExecute(); };

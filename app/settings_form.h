@@ -21,6 +21,7 @@ class TLanguageFile;
 
 // What the PDF tab shows and OK gives the document: the PDF document's settings and texts, the
 // window's page fields, the passwords and key length, and the fonts that are not embedded.
+// The texts and passwords are the user's own, in UTF-8.
 struct TPdfTabValues {
   std::string Author, Keywords, Subject, Title;
   int Compression = 0;

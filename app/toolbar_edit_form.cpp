@@ -421,6 +421,7 @@ void TToolbarEditForm::LocalizeTexts(const TLanguageFile& File) {
       if (T.HintKey) Control->Hint = Texts_[T.HintKey];
     }
   Caption = Texts_["Caption"];
+  CaptionUtf8 = false;
   TBXDropDownItem1->AutoCaption = Texts_["ColorDefault"];
   RadioGroupFontSize->Items = {Texts_["SizeLarge"], Texts_["SizeSmall"], Texts_["SizeOther"]};
   SyncLists();
@@ -572,7 +573,10 @@ void TToolbarEditForm::CheckListBox1Click(int Index) {
   }
   CheckListBox1->ItemIndex = Index;
   State_.CurrentCaption = Chosen;
-  Caption = Text("Customizing", "Customizing %s TBX Toolbar", Utf8ToLanguage(Chosen));
+  // The toolbar's name is the user's (UTF-8): the title carries it whole, in UTF-8.
+  Caption = LanguageToUtf8(Text("Customizing", "Customizing %s TBX Toolbar", "%s"));
+  if (const size_t At = Caption.find("%s"); At != std::string::npos) Caption.replace(At, 2, Chosen);
+  CaptionUtf8 = true;
   btnApply->Enabled = false;
   btnApply->Default = false;
   Button1->Default = true;

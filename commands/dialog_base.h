@@ -97,8 +97,8 @@ struct TRVDlgControl {
   // Radio groups: items per row (0: one column).
   int Columns = 0;
   // The control shows the user's own text (a name, a hint, a link's target): the Text of an edit
-  // box and the Items of a list box are UTF-8, so that they keep what the interface's code page
-  // cannot hold.
+  // box or a combo box and the Items of a list or combo box are UTF-8, so that they keep what the
+  // interface's code page cannot hold.
   bool Utf8Text = false;
   // Edit boxes.
   int SelStart = 0;
@@ -188,6 +188,8 @@ class TfrmRVBase : public TObject, public TFreeNotifier {
 
   // The stored design.
   std::string Caption = "frmRVBase";
+  // Caption is UTF-8, not the language's code page: it quotes the user's own text (a name).
+  bool CaptionUtf8 = false;
   std::string FontName = "MS Sans Serif";
   int32_t FontHeight = -11;
   uint8_t FontCharset = 1;  // DEFAULT_CHARSET

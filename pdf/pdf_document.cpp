@@ -196,8 +196,9 @@ void TPDFDocument::CalcFileID() {
 }
 
 void TPDFDocument::CalcFileKey() {
-  FOwnerValue = CalcOwnerValue(FOwnerPassword, FUserPassword, FProtectionKeyLength);
-  FFileKey = quillamy::CalcFileKey(FUserPassword, FOwnerValue, FPermissions, FFileID, FProtectionKeyLength);
+  const std::string User = PasswordBytes(FUserPassword);
+  FOwnerValue = CalcOwnerValue(PasswordBytes(FOwnerPassword), User, FProtectionKeyLength);
+  FFileKey = quillamy::CalcFileKey(User, FOwnerValue, FPermissions, FFileID, FProtectionKeyLength);
 }
 
 template <class F>

@@ -41,7 +41,7 @@ class TPDFDocInfo : public TPersistent {
   // Copies Creator, CreationDate, Author, Title, Subject and Keywords; never Producer.
   void Assign(const TPersistent* Source) override;
 
-  // 8-bit text in the system code page.
+  // UTF-8: the user's own text, whatever the interface's or the system's code page holds.
   std::string Author, Creator, Keywords, Subject, Title, Producer;
   TDateTime CreationDate = 0;
   int ObjectNumber = 0;
@@ -67,6 +67,7 @@ class TPDFDocument {
   void SetProtectionEnabled(bool Value);
   TPDFCtiptoOptions ProtectionOptions() const { return FProtectionOptions; }
   void SetProtectionOptions(TPDFCtiptoOptions Value);
+  // The passwords as the user typed them (UTF-8); see PasswordBytes.
   const std::string& OwnerPassword() const { return FOwnerPassword; }
   void SetOwnerPassword(const std::string& Value);
   const std::string& UserPassword() const { return FUserPassword; }

@@ -10,8 +10,8 @@
 #include "pdf/pdf_strings.h"
 #include "pdf/security_handler.h"
 #include "platform/base/atomic_file_stream.h"
-#include "platform/base/code_pages.h"
 #include "platform/base/exceptions.h"
+#include "platform/base/unicode_strings.h"
 
 namespace quillamy {
 
@@ -159,8 +159,7 @@ std::string TPDFDocument::TextString(const std::string& S, int Number) const {
   for (char C : S) Ascii = Ascii && static_cast<uint8_t>(C) < 0x80;
   // Viewers read 8-bit strings as PDFDocEncoding; text beyond ASCII goes as UTF-16.
   std::string Out(1, Ascii ? '(' : '<');
-  Out += Ascii ? EscapeString(EncryptString(S, Number))
-               : EncryptHexString(UnicodeToHex(CodePageToUnicode(S, GetACP())), Number);
+  Out += Ascii ? EscapeString(EncryptString(S, Number)) : EncryptHexString(UnicodeToHex(Utf8ToUtf16(S)), Number);
   Out += Ascii ? ')' : '>';
   return Out;
 }

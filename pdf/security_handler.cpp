@@ -1,11 +1,16 @@
 #include "pdf/security_handler.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "pdf/md5.h"
 #include "pdf/rc4.h"
 #include "pdf/writer_utils.h"
+#include "platform/base/code_pages.h"
 #include "platform/base/int_text.h"
 #include "platform/base/random.h"
 #include "platform/base/streams.h"
+#include "platform/base/unicode_strings.h"
 
 namespace quillamy {
 
@@ -42,6 +47,27 @@ std::string HexToBytes(const std::string& Hex) {
   for (size_t I = 0; I + 1 < Hex.size(); I += 2) {
     const int H = HexDigitValue(Hex[I]), L = HexDigitValue(Hex[I + 1]);
     Out += static_cast<char>(H < 0 || L < 0 ? 0 : H * 16 + L);
+  }
+  return Out;
+}
+
+std::string PasswordBytes(const std::string& Password) {
+  if (!IsUtf8(Password)) return Password;
+  // PDFDocEncoding's codes 0x80 to 0xA0; the others above 0x20 are Latin-1's (0xAD is none).
+  static const char16_t High[] = {u'\u2022', u'\u2020', u'\u2021', u'\u2026', u'\u2014', u'\u2013', u'\u0192',
+                                  u'\u2044', u'\u2039', u'\u203A', u'\u2212', u'\u2030', u'\u201E', u'\u201C',
+                                  u'\u201D', u'\u2018', u'\u2019', u'\u201A', u'\u2122', u'\uFB01', u'\uFB02',
+                                  u'\u0141', u'\u0152', u'\u0160', u'\u0178', u'\u017D', u'\u0131', u'\u0142',
+                                  u'\u0153', u'\u0161', u'\u017E', 0,         u'\u20AC'};
+  std::string Out;
+  for (const char16_t C : Utf8ToUtf16(Password)) {
+    if ((C >= 0x20 && C < 0x7F) || (C > 0xA0 && C <= 0xFF && C != 0xAD)) {
+      Out += static_cast<char>(C);
+      continue;
+    }
+    const char16_t* Found = std::find(std::begin(High), std::end(High), C);
+    if (C == 0 || Found == std::end(High)) return Password;
+    Out += static_cast<char>(0x80 + (Found - std::begin(High)));
   }
   return Out;
 }

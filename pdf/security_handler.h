@@ -15,6 +15,12 @@ class TMemoryStream;
 // The 32 bytes of the published password padding.
 extern const uint8_t PasswordPadding[32];
 
+// The bytes a password (UTF-8) is hashed as. PDFDocEncoding when it has every character, as the
+// standard asks and readers convert what is typed; else its UTF-8 bytes as they are, since no
+// encoding of these revisions holds them and readers that do not convert (qpdf, poppler) take
+// the typed bytes. Bytes that are not UTF-8 are taken as they are.
+std::string PasswordBytes(const std::string& Password);
+
 // The first 32 bytes of Password followed by as many leading bytes of the padding as make 32.
 std::string PadPassword(const std::string& Password);
 

@@ -374,6 +374,16 @@ std::vector<QString> Texts(const std::vector<std::string>& Items) {
   for (const std::string& S : Items) Result.push_back(LanguageToQString(S));
   return Result;
 }
+// The same for a list of the user's own texts (Utf8Text).
+std::vector<QString> Texts(const TRVDlgControl& C) {
+  std::vector<QString> Result;
+  for (const std::string& S : C.Items) Result.push_back(ShownText(C, S));
+  return Result;
+}
+
+QString FormTitle(const TfrmRVBase& Form) {
+  return Form.CaptionUtf8 ? Utf8ToQString(Form.Caption) : LanguageToQString(Form.Caption);
+}
 
 // A label has no key of its own: "&" marks nothing there, "&&" stands for "&".
 QString WithoutMnemonic(const QString& S) {
@@ -396,7 +406,7 @@ Qt::CheckState CheckStateOf(const TRVDlgControl& C) {
 }  // namespace
 
 TQtDialogView::TQtDialogView(TfrmRVBase& Form, QWidget* Parent) : QDialog(Parent), Form_(Form) {
-  setWindowTitle(LanguageToQString(Form.Caption));
+  setWindowTitle(FormTitle(Form));
   if (Form.BiDiMode == bdRightToLeft) setLayoutDirection(Qt::RightToLeft);
   if (Form.FontInstalled) {
     QFont F = font();
@@ -835,7 +845,7 @@ void TQtDialogView::ReadOne(TRVDlgControl& C, QWidget* W) {
         const auto* S = static_cast<TQtSimpleCombo*>(W);
         const QList<QListWidgetItem*> Found = S->List()->findItems(S->Text(), Qt::MatchFixedString);
         C.ItemIndex = Found.isEmpty() ? -1 : S->List()->row(Found.front());
-        C.Text = C.ItemIndex >= 0 ? C.Items[static_cast<size_t>(C.ItemIndex)] : QStringToLanguage(S->Text());
+        C.Text = C.ItemIndex >= 0 ? C.Items[static_cast<size_t>(C.ItemIndex)] : TypedText(C, S->Text());
         break;
       }
       auto* B = static_cast<QComboBox*>(W);
@@ -843,7 +853,7 @@ void TQtDialogView::ReadOne(TRVDlgControl& C, QWidget* W) {
       // Font names match without regard to case; a plain combo's items are names of their own.
       const Qt::MatchFlags Match = C.Editable ? Qt::MatchFixedString | Qt::MatchCaseSensitive : Qt::MatchFixedString;
       C.ItemIndex = B->isEditable() ? B->findText(B->currentText(), Match) : B->currentIndex();
-      C.Text = C.ItemIndex >= 0 ? C.Items[static_cast<size_t>(C.ItemIndex)] : QStringToLanguage(B->currentText());
+      C.Text = C.ItemIndex >= 0 ? C.Items[static_cast<size_t>(C.ItemIndex)] : TypedText(C, B->currentText());
       break;
     }
     case ckListBox:
@@ -887,7 +897,7 @@ void TQtDialogView::ReadOne(TRVDlgControl& C, QWidget* W) {
 
 void TQtDialogView::Refresh() {
   Refreshing_ = true;
-  setWindowTitle(LanguageToQString(Form_.Caption));
+  setWindowTitle(FormTitle(Form_));
   for (int I = 0; I < Form_.ControlCount(); ++I) {
     TRVDlgControl& C = Form_.Controls(I);
     if (QWidget* W = WidgetOf(C)) RefreshOne(C, W);
@@ -971,14 +981,14 @@ void TQtDialogView::RefreshOne(TRVDlgControl& C, QWidget* W) {
     case ckScriptCombo: {
       if (IsSimpleCombo(C)) {
         auto* S = static_cast<TQtSimpleCombo*>(W);
-        S->SetItems(Texts(C.Items));
+        S->SetItems(Texts(C));
         S->SetCurrentIndex(C.ItemIndex);
         const bool ItemText = C.ItemIndex >= 0 && C.Text.empty();
-        S->SetText(ItemText ? LanguageToQString(C.Items[static_cast<size_t>(C.ItemIndex)]) : LanguageToQString(C.Text));
+        S->SetText(ShownText(C, ItemText ? C.Items[static_cast<size_t>(C.ItemIndex)] : C.Text));
         break;
       }
       auto* B = static_cast<QComboBox*>(W);
-      const std::vector<QString> Items = Texts(C.Items);
+      const std::vector<QString> Items = Texts(C);
       bool Same = B->count() == static_cast<int>(Items.size());
       for (int I = 0; Same && I < B->count(); ++I) Same = B->itemText(I) == Items[static_cast<size_t>(I)];
       if (!Same) {
@@ -991,14 +1001,13 @@ void TQtDialogView::RefreshOne(TRVDlgControl& C, QWidget* W) {
         B->update();
         B->view()->viewport()->update();
       }
-      if (B->isEditable() && (C.ItemIndex < 0 || !C.Text.empty()) && B->currentText() != LanguageToQString(C.Text))
-        B->setEditText(LanguageToQString(C.Text));
+      if (B->isEditable() && (C.ItemIndex < 0 || !C.Text.empty()) && B->currentText() != ShownText(C, C.Text))
+        B->setEditText(ShownText(C, C.Text));
       break;
     }
     case ckListBox: {
       auto* L = static_cast<QListWidget*>(W);
-      std::vector<QString> Items;
-      for (const std::string& S : C.Items) Items.push_back(ShownText(C, S));
+      const std::vector<QString> Items = Texts(C);
       bool Same = L->count() == static_cast<int>(Items.size());
       for (int I = 0; Same && I < L->count(); ++I) Same = L->item(I)->text() == Items[static_cast<size_t>(I)];
       if (!Same) {

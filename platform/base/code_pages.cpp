@@ -443,6 +443,12 @@ std::string UnicodeToCodePage(const std::u16string& Text, unsigned CodePage, boo
   return TableFromUnicode(Text, CodePage, UsedDefault);
 }
 
+bool IsUtf8(const std::string& Bytes) {
+  bool Damaged = false;
+  CodePageToUnicode(Bytes, CP_UTF8, &Damaged);
+  return !Damaged;
+}
+
 unsigned CharsetToCodePage(int Charset) {
   switch (Charset) {
     case 0:

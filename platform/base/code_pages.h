@@ -45,6 +45,9 @@ std::u16string CodePageToUnicode(const std::string& Bytes, unsigned CodePage, bo
 // whether that happened. An unknown code page raises EConvertError.
 std::string UnicodeToCodePage(const std::u16string& Text, unsigned CodePage, bool* UsedDefault = nullptr);
 
+// Whether Bytes are well-formed UTF-8 (ASCII is).
+bool IsUtf8(const std::string& Bytes);
+
 // The Windows charset number -> code page table: ANSI_CHARSET 0 -> 1252,
 // MAC_CHARSET 77 -> CP_MACCP (2), SHIFTJIS 128 -> 932, HANGEUL 129 -> 949, JOHAB 130 -> 1361,
 // GB2312 134 -> 936, CHINESEBIG5 136 -> 950, GREEK 161 -> 1253, TURKISH 162 -> 1254,

@@ -179,6 +179,35 @@ TEST_F(ProjectFile, EmptyTitleKeepsInProjectAndClearsInSettingsFile) {
   EXPECT_EQ(P.PDF().DocumentInfo().Title, "kept");
 }
 
+// The texts are the user's, kept whole in UTF-8 (after the byte-order mark when beyond ASCII);
+// a file written before holds them in the system code page and still reads so.
+TEST_F(ProjectFile, TextsAreUtf8AndOlderFilesReadInTheSystemCodePage) {
+  const std::string Title = "\xD0\x9E\xD1\x82\xD1\x87\xD1\x91\xD1\x82";  // Отчёт
+  TDocumentSession S;
+  ClearTexts(S);
+  S.PDF().DocumentInfo().Author = "Ann";
+  S.PDF().DocumentInfo().Title = Title;
+  S.SavePdfSettingsFile(Dir / "u.pdfset");
+  const std::string B = ReadFileBytes(Dir / "u.pdfset");
+  ASSERT_GE(B.size(), 43u);
+  EXPECT_EQ(Hex(B.substr(43)), Hex(Int32(3) + "Ann" + Int32(0) + Int32(0) +
+                                   Int32(static_cast<int32_t>(3 + Title.size())) + "\xEF\xBB\xBF" + Title));
+  S.SaveProjectFile(Dir / "u.qlp");
+  for (const char* File : {"u.pdfset", "u.qlp"}) {
+    TDocumentSession T;
+    if (std::string(File) == "u.qlp")
+      T.LoadProjectFile(Dir / File);
+    else
+      T.LoadPdfSettingsFile(Dir / File);
+    EXPECT_EQ(T.PDF().DocumentInfo().Title, Title) << File;
+    EXPECT_EQ(T.PDF().DocumentInfo().Author, "Ann") << File;
+  }
+  TDocumentSession Old;
+  Old.LoadPdfSettingsData(B.substr(0, 43) + Int32(4) + "Ren\xE9" + Int32(0) + Int32(0) + Int32(2) + "\x80!");
+  EXPECT_EQ(Old.PDF().DocumentInfo().Author, "Ren\xC3\xA9");   // René in code page 1252
+  EXPECT_EQ(Old.PDF().DocumentInfo().Title, "\xE2\x82\xAC!");  // €!
+}
+
 TEST_F(ProjectFile, ForeignAndDamagedFilesChangeNothing) {
   TDocumentSession Source;
   Source.Rich().AddAnsiTextTag("saved", 0, 0, 0);

@@ -348,7 +348,7 @@ TEST_F(PdfDocument, PageSizesAndOrientation) {
 TEST_F(PdfDocument, InformationIsEscapedAndNonAsciiIsWrittenAsUtf16) {
   TPDFDocument D;
   D.DocumentInfo().Title = "a(b)\\c\nd\re";
-  D.DocumentInfo().Author = "Ren\xE9 \x80";  // system code page 1252
+  D.DocumentInfo().Author = "Ren\xC3\xA9 \xE2\x82\xAC";  // UTF-8
   D.DocumentInfo().Keywords = "";
   const std::string File = Generate(D, "info.pdf");
   EXPECT_TRUE(Contains(File, "/Title (a\\(b\\)\\\\c\\nd\\re)\r\n"));

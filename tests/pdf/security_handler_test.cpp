@@ -45,6 +45,21 @@ TEST(SecurityHandler, PadsPasswords) {
   EXPECT_EQ(PadPassword(std::string(40, 'x')), std::string(32, 'x'));
 }
 
+// Passwords come as typed (UTF-8); they are hashed in PDFDocEncoding where it holds them.
+TEST(SecurityHandler, PasswordBytes) {
+  const struct {
+    const char *Typed, *Hashed;
+  } Cases[] = {
+      {"secret", "secret"},
+      {"caf\xC3\xA9 \xE2\x82\xAC \xE2\x80\xA2", "caf\xE9 \xA0 \x80"},  // café € •: Latin-1 and the 0x80 row
+      {"\xD0\xBF\xD0\xB0\xD1\x80\xD0\xBE\xD0\xBB\xD1\x8C",
+       "\xD0\xBF\xD0\xB0\xD1\x80\xD0\xBE\xD0\xBB\xD1\x8C"},  // пароль: no code there, UTF-8 as typed
+      {"caf\xC3\xA9 \xD0\xBF", "caf\xC3\xA9 \xD0\xBF"},      // one character without a code: all UTF-8
+      {"caf\xE9", "caf\xE9"},                                // not UTF-8: the bytes as they are
+  };
+  for (const auto& C : Cases) EXPECT_EQ(PasswordBytes(C.Typed), C.Hashed) << C.Typed;
+}
+
 TEST(SecurityHandler, OwnerValueOfEmptyPasswordsAt40Bits) {
   EXPECT_EQ(CalcOwnerValue("", "", kl40), Rc4(Md5(Padding).substr(0, 5), Padding));
 }

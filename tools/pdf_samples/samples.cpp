@@ -207,7 +207,7 @@ std::vector<TPdfSample> MakeSamples() {
          D.PageLayout = plTwoColumnLeft;
          D.ViewerPreferences = {vpFitWindow, vpCenterWindow, vpHideToolBar};
          D.DocumentInfo().Title = "Viewer settings (sample)";
-         D.DocumentInfo().Author = "Sample author \xE9\x80";
+         D.DocumentInfo().Author = "Sample author \xC3\xA9\xE2\x82\xAC";  // é€
        },
        Colours},
       {"metafile_shapes.pdf", "shapes and clipping drawn on the page's metafile canvas",
