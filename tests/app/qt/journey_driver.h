@@ -564,9 +564,11 @@ class TJourney : public TMainWindowEnv {
     TAnswer Answer = std::move(Answers_.front());
     Answers_.pop_front();
     // A person answers a dialog once it has the keyboard: on a desktop the window manager
-    // activates it a moment after it is shown, and keys sent before then go elsewhere.
+    // activates it a moment after it is shown, and keys sent before then go elsewhere. (Off
+    // screen no window manager activates anything.)
     const QPointer<QWidget> Shown(Modal);
-    if (!Modal->isActiveWindow()) (void)QTest::qWaitForWindowActive(Modal, 3000);
+    if (!Modal->isActiveWindow() && QGuiApplication::platformName() != QLatin1String("offscreen"))
+      (void)QTest::qWaitForWindowActive(Modal, 3000);
     if (!Shown) return;
     Answer(*Modal);
     // A journey that failed inside a dialog leaves none open to wait on for ever.

@@ -52,11 +52,12 @@ TEST_P(PreviewLanguageJourney, PrintPreviewSpeaksTheChosenLanguage) {
     EXPECT_EQ(Preview->PagesLabel()->text().toStdString(), C.OfPages);
     EXPECT_EQ(Preview->NextAction()->toolTip().toStdString(), C.NextHint);
     EXPECT_NE(Preview->ZoomBox()->findText(U(C.PageWidth)), -1);
-    // A zoom out of range is refused with the language's warning, titled with its caption.
+    // A zoom out of range is refused with the language's warning, titled with its caption. (No
+    // zoom of the list begins with 3, so the box completes nothing: "5" would become "50%".)
     QComboBox* Zoom = Preview->ZoomBox();
     Zoom->setFocus();
     Zoom->lineEdit()->selectAll();
-    QTest::keyClicks(Zoom->lineEdit(), "5");
+    QTest::keyClicks(Zoom->lineEdit(), "3");
     QTest::keyClick(Zoom->lineEdit(), Qt::Key_Return);
     QTest::mouseClick(Preview->CloseButton(), Qt::LeftButton);
   });
