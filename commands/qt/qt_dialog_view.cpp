@@ -42,6 +42,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -1191,7 +1192,15 @@ bool TQtDialogRunner::ExecuteFileDialog(TRVFileDialog& Dialog) {
   Box.setDefaultSuffix(Suffix(Box.selectedNameFilter()));
   QObject::connect(&Box, &QFileDialog::filterSelected, &Box,
                    Guarded([&Box, Suffix](const QString& Chosen) { Box.setDefaultSuffix(Suffix(Chosen)); }));
-  if (!Dialog.InitialDir.empty()) Box.setDirectory(QString::fromStdString(Dialog.InitialDir));
+  if (!Dialog.InitialDir.empty()) {
+    // A folder that is not there yet (the documents folder of a new user, made by the first
+    // save) opens the nearest folder above it, not the program's working folder.
+    std::error_code Ec;
+    std::filesystem::path Dir(Dialog.InitialDir);
+    while (!std::filesystem::is_directory(Dir, Ec) && Dir.has_relative_path() && Dir.parent_path() != Dir)
+      Dir = Dir.parent_path();
+    Box.setDirectory(QString::fromStdString(Dir.string()));
+  }
   if (!Dialog.FileName.empty()) Box.selectFile(QString::fromStdString(Dialog.FileName));
   if (Box.exec() != QDialog::Accepted || Box.selectedFiles().isEmpty()) return false;
   Dialog.FileName = Box.selectedFiles().front().toStdString();

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "platform/base/scope_guard.h"
 #include "tests/app/qt/journey_driver.h"
 
 namespace quillamy::test {
@@ -188,6 +189,19 @@ TEST_F(DeskJourney, SaveAsPdfStartsWhereTheDocumentsAre) {
   SavePdfNoting(Projects / "kept.pdf", &Folder, false);
   EXPECT_EQ(Folder, Projects);
   EXPECT_NE(PdfText(Projects / "kept.pdf").find("kept"), std::string::npos);
+}
+
+// A new user's documents folder is made by the first save: before it, F9's dialog opens the
+// folder above it (the home folder), not the folder the program was started from.
+TEST_F(DeskJourney, SaveAsPdfBeforeTheDocumentsFolderExistsStartsAboveIt) {
+  Start();
+  Type(u"early");
+  fs::remove_all(Docs);
+  const TScopeGuard Restore([this] { fs::create_directories(Docs); });
+  fs::path Folder;
+  SavePdfNoting(Docs.parent_path() / "early.pdf", &Folder, true);
+  EXPECT_EQ(Folder, Docs.parent_path());
+  EXPECT_NE(PdfText(Docs.parent_path() / "early.pdf").find("early"), std::string::npos);
 }
 
 // Two exports in a row under two names: both files are there and read as PDF.
