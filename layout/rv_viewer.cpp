@@ -313,8 +313,16 @@ void TCustomViruZovi::MouseUp(TMouseButton Button, TShiftState Shift, int32_t X,
   if (!Style_ || Button != mbRight) return;
   TPoint P{X, Y};
   AdjustPopupPoint(P);
-  // The document's top-level control decides about the menu.
-  TopLevelViewer()->ContextPopup(P);
+  // The document's top-level control decides about the menu, at the point in its own client
+  // area: a cell editor lies in its parent's client area at its own left and top.
+  TCustomViruZovi* Top = TopLevelViewer();
+  TPoint InTop = P;
+  const TControl* C = this;
+  for (; C && C != Top; C = C->GetParent()) {
+    InTop.X += C->GetLeft();
+    InTop.Y += C->GetTop();
+  }
+  Top->ContextPopup(C == Top ? InTop : P);
 }
 
 TCustomViruZovi* TCustomViruZovi::TopLevelViewer() {

@@ -52,6 +52,7 @@
 //   SubmenuItem("mTable", "mTableAdd", "rvActionTableInsertColRight1")
 //                                a top menu by a click, its submenu, then the item there.
 //   CellPoint(Row, Col)          the middle of a cell of the document's first table.
+//   CellRect(Row, Col)           that cell, in the editor's viewport.
 //
 // Live spelling is on in every journey, as in a new user's program, with the installed
 // dictionaries: its worker answers between two keys only where a journey waits for it.
@@ -513,7 +514,9 @@ class TJourney : public TMainWindowEnv {
     ChooseItem(*Inner, Item);
   }
   // The middle of a cell of the document's first table, in the editor's viewport.
-  QPoint CellPoint(int Row, int Col) {
+  QPoint CellPoint(int Row, int Col) { return CellRect(Row, Col).center(); }
+  // A cell of the document's first table, in the editor's viewport.
+  QRect CellRect(int Row, int Col) {
     TCustomRVData& Data = *Engine().GetRVData();
     for (int I = 0; I < Data.GetItemCount(); ++I) {
       auto* Table = dynamic_cast<TRVTableItemInfo*>(Data.GetItem(I));
@@ -522,7 +525,7 @@ class TJourney : public TMainWindowEnv {
       if (Row >= Table->RowCount() || Col >= Table->ColCount()) break;
       const TRVTableCellData* Cell = Table->Rows().GetCell(Row, Col);
       if (!Cell) break;
-      return QPoint(Left + Cell->Left + Cell->Width / 2, Top + Cell->Top + Cell->Height / 2);
+      return QRect(Left + Cell->Left, Top + Cell->Top, Cell->Width, Cell->Height);
     }
     ADD_FAILURE() << "no cell " << Row << "," << Col;
     return {};
