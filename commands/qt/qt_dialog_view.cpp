@@ -370,12 +370,7 @@ bool IsEditableCombo(const TRVDlgControl& C) {
 // A font box taller than two lines keeps its list open under the typing box.
 bool IsSimpleCombo(const TRVDlgControl& C) { return IsEditableCombo(C) && C.Bounds.Height() > 50; }
 
-std::vector<QString> Texts(const std::vector<std::string>& Items) {
-  std::vector<QString> Result;
-  for (const std::string& S : Items) Result.push_back(LanguageToQString(S));
-  return Result;
-}
-// The same for a list of the user's own texts (Utf8Text).
+// A control's items as shown (the user's own texts in UTF-8, others in the language's code page).
 std::vector<QString> Texts(const TRVDlgControl& C) {
   std::vector<QString> Result;
   for (const std::string& S : C.Items) Result.push_back(ShownText(C, S));
@@ -648,7 +643,7 @@ QWidget* TQtDialogView::Build(TRVDlgControl& C, QWidget* Parent) {
                                   Parent);
       if (C.OnDrawItem) G->DrawItem = C.OnDrawItem;
       // The items now, so that Tab reaches them where the group stands.
-      G->SetItems(Texts(C.Items), C.Columns);
+      G->SetItems(Texts(C), C.Columns);
       G->OnUserChange = [this, &C] { UserChanged(C, true); };
       if (C.OnDblClick) G->OnDblClickItem = [this, &C] { DblClicked(C); };
       W = G;
@@ -972,7 +967,7 @@ void TQtDialogView::RefreshOne(TRVDlgControl& C, QWidget* W) {
     case ckImageRadioGroup: {
       auto* G = static_cast<TQtRadioGroup*>(W);
       G->setTitle(LanguageToQString(C.Caption));
-      G->SetItems(Texts(C.Items), C.Columns);
+      G->SetItems(Texts(C), C.Columns);
       G->SetItemIndex(C.ItemIndex);
       break;
     }
