@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# What a published page shows of small documents, read back with programs we did not write
+# (pdftotext, mutool, pdfinfo, pdfimages, qpdf). One case per run:
+#   charscale  narrowed and widened letters are drawn scaled, and words stay whole around them
+# Usage: quillamy_publish_shown_test.sh TOOL CASE
+set -u
+tool="$1"
+case="$2"
+dir=$(mktemp -d)
+trap 'rm -rf "$dir"' EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+need() {
+  for program in "$@"; do
+    command -v "$program" > /dev/null || { echo "$program is not installed: skipped"; exit 0; }
+  done
+}
+export XDG_CONFIG_HOME="$dir/config"
+publish() { "$tool" "$@" > /dev/null 2> "$dir/err.txt" || fail "$1: $(cat "$dir/err.txt")"; }
+
+case "$case" in
+charscale)
+  need pdftotext mutool qpdf
+  printf '%s\n' '{\rtf1\ansi\deff0{\fonttbl{\f0 Arial;}}\f0\fs24 Before {\charscalex50 condensed fifty} and'\
+' {\charscalex200 wide} after.\par}' > "$dir/scale.rtf"
+  publish "$dir/scale.rtf" -o "$dir/scale.pdf"
+  qpdf --check "$dir/scale.pdf" > /dev/null || fail "qpdf --check"
+  text=$(pdftotext "$dir/scale.pdf" - | tr -s ' \n\f' '  ' | sed 's/ *$//')
+  [ "$text" = "Before condensed fifty and wide after." ] || fail "the words are not whole: '$text'"
+  # Each glyph's horizontal scale against its vertical one (mutool's text rendering matrix):
+  # "condensed" about half (the narrowed font has a whole-pixel average width, so a little
+  # less at 96 dpi), "wide" about twice, the rest one; and each glyph of a word drawn where
+  # the one before it ends, as wide as it is scaled (neither piled up nor letter-spaced).
+  mutool trace "$dir/scale.pdf" > "$dir/trace.xml" 2> /dev/null || fail "mutool trace"
+  python3 - "$dir/trace.xml" <<'PY' || fail "glyph scale or places"
+import re, sys
+width = scale = None
+glyphs = []
+for line in open(sys.argv[1]):
+    m = re.search(r'<span [^>]*trm="([-\d.]+) [-\d.]+ [-\d.]+ ([-\d.]+)"', line)
+    if m:
+        width, scale = float(m.group(1)), float(m.group(1)) / float(m.group(2))
+    m = re.search(r'<g unicode="(.)"[^>]* x="([-\d.]+)"[^>]* adv="([-\d.]+)"', line)
+    if m:
+        glyphs.append((m.group(1), scale, float(m.group(2)), float(m.group(3)) * width))
+text = ''.join(g[0] for g in glyphs)
+def expect(word, want):
+    at = text.index(word)
+    run = glyphs[at:at + len(word)]
+    for ch, s, _, _ in run:
+        assert abs(s - want) < 0.15 * want, '%s of "%s" drawn at %.3f, not %.3f' % (ch, word, s, want)
+    for (ch, _, x, adv), (_, _, nx, _) in zip(run, run[1:]):
+        assert abs(x + adv - nx) < 1, '%s of "%s" ends at %.2f, the next glyph starts at %.2f' % (ch, word, x + adv, nx)
+expect('Before', 1)
+expect('condensed', 0.5)
+expect('wide', 2)
+expect('after', 1)
+PY
+  ;;
+*)
+  fail "unknown case $case"
+  ;;
+esac
+echo PASS
