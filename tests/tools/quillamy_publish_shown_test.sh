@@ -2,6 +2,7 @@
 # What a published page shows of small documents, read back with programs we did not write
 # (pdftotext, mutool, pdfinfo, pdfimages, qpdf). One case per run:
 #   charscale  narrowed and widened letters are drawn scaled, and words stay whole around them
+#   cellbreak  a page break inside a table cell starts the page at the paragraph after the table
 # Usage: quillamy_publish_shown_test.sh TOOL CASE
 set -u
 tool="$1"
@@ -55,6 +56,28 @@ expect('condensed', 0.5)
 expect('wide', 2)
 expect('after', 1)
 PY
+  ;;
+cellbreak)
+  need pdfinfo pdftotext qpdf
+  # In the first cell and in the last one, with the table nested in a cell of another.
+  printf '%s\n' '{\rtf1\ansi\trowd\cellx3000\cellx6000\pard\intbl A1\page\cell B1\cell\row\pard After\par}' \
+    > "$dir/first.rtf"
+  printf '%s\n' '{\rtf1\ansi\trowd\cellx3000\cellx6000\pard\intbl A1\cell B1\page\cell\row\pard After\par}' \
+    > "$dir/last.rtf"
+  printf '%s\n' '{\rtf1\ansi\trowd\cellx6000\pard\intbl\itap1 Outer\par' \
+    '\pard\intbl\itap2 A1\page\nestcell{\*\nesttableprops\trowd\cellx3000\nestrow}' \
+    '\pard\intbl\itap1 Still outer\cell\row\pard After\par}' > "$dir/nested.rtf"
+  for name in first last nested; do
+    publish "$dir/$name.rtf" -o "$dir/$name.pdf"
+    qpdf --check "$dir/$name.pdf" > /dev/null || fail "$name: qpdf --check"
+    pages=$(pdfinfo "$dir/$name.pdf" | sed -n 's/^Pages: *//p')
+    [ "$pages" = 2 ] || fail "$name: $pages pages, not 2"
+    [ "$(pdftotext -f 2 -l 2 "$dir/$name.pdf" - | tr -d '\f' | grep .)" = After ] ||
+      fail "$name: page 2 is not the paragraph after the table: $(pdftotext "$dir/$name.pdf" -)"
+    if [ "$name" != nested ]; then
+      pdftotext -f 1 -l 1 "$dir/$name.pdf" - | grep -q B1 || fail "$name: the table is not whole on page 1"
+    fi
+  done
   ;;
 *)
   fail "unknown case $case"
