@@ -3,6 +3,7 @@
 # (pdftotext, mutool, pdfinfo, pdfimages, qpdf). One case per run:
 #   charscale  narrowed and widened letters are drawn scaled, and words stay whole around them
 #   cellbreak  a page break inside a table cell starts the page at the paragraph after the table
+#   wwwlink    a "www." address links to the web page ("http://"), and shows as written
 # Usage: quillamy_publish_shown_test.sh TOOL CASE
 set -u
 tool="$1"
@@ -78,6 +79,17 @@ cellbreak)
       pdftotext -f 1 -l 1 "$dir/$name.pdf" - | grep -q B1 || fail "$name: the table is not whole on page 1"
     fi
   done
+  ;;
+wwwlink)
+  need qpdf pdftotext
+  printf '%s\n' '{\rtf1\ansi Visit www.example.com or WWW.Example.org/a, http://example.net and' \
+    ' awww.example.com today.\par}' > "$dir/www.rtf"
+  publish "$dir/www.rtf" -o "$dir/www.pdf"
+  qpdf --check "$dir/www.pdf" > /dev/null || fail "qpdf --check"
+  qpdf --qdf --object-streams=disable "$dir/www.pdf" - | sed -n 's/^ *\/URI (\(.*\))$/\1/p' > "$dir/uris.txt"
+  printf '%s\n' 'http://www.example.com' 'http://WWW.Example.org/a,' 'http://example.net' > "$dir/want.txt"
+  diff "$dir/want.txt" "$dir/uris.txt" > /dev/null || fail "link targets: $(cat "$dir/uris.txt")"
+  pdftotext "$dir/www.pdf" - | grep -q 'Visit www.example.com or WWW.Example.org/a,' || fail "the shown text changed"
   ;;
 *)
   fail "unknown case $case"
