@@ -465,6 +465,9 @@ TInputKind LoadPublishInput(TDocumentSession& S, const fs::path& FileName, const
         Importer.LoadHtml(Bytes);
         if (S.Style().Color != Importer.DefaultBGColor) S.Color = S.Style().Color;
         NormalizeRVData(&S.Rich());
+        // As when a page is opened in the program: a first picture taller than the page then
+        // starts on page 1, not below an empty line that leaves page 1 blank.
+        DropLeadingEmptyLines(S.Rich());
         std::string Title = Importer.Title;
         Title.erase(0, Title.find_first_not_of(" \t\r\n"));
         Title.erase(Title.find_last_not_of(" \t\r\n") + 1);

@@ -3,6 +3,7 @@
 # (pdftotext, mutool, pdfinfo, pdfimages, qpdf). One case per run:
 #   charscale  narrowed and widened letters are drawn scaled, and words stay whole around them
 #   cellbreak  a page break inside a table cell starts the page at the paragraph after the table
+#   tallpicture an HTML page that begins with a picture taller than the page shows it on page 1
 #   wwwlink    a "www." address links to the web page ("http://"), and shows as written
 # Usage: quillamy_publish_shown_test.sh TOOL CASE
 set -u
@@ -79,6 +80,33 @@ cellbreak)
       pdftotext -f 1 -l 1 "$dir/$name.pdf" - | grep -q B1 || fail "$name: the table is not whole on page 1"
     fi
   done
+  ;;
+tallpicture)
+  need pdfinfo pdfimages pdftotext
+  # A PNG of 300 x 1600 pixels, taller than an A4 page at 96 dpi, made with the standard library.
+  python3 - "$dir/tall.png" <<'PY'
+import struct, sys, zlib
+w, h = 300, 1600
+def chunk(kind, body):
+    return struct.pack('>I', len(body)) + kind + body + struct.pack('>I', zlib.crc32(kind + body) & 0xffffffff)
+rows = b''.join(b'\x00' + bytes([70, 130, 180]) * w for _ in range(h))
+open(sys.argv[1], 'wb').write(b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', w, h, 8, 2, 0, 0, 0)) +
+                              chunk(b'IDAT', zlib.compress(rows)) + chunk(b'IEND', b''))
+PY
+  for body in '<p><img src="tall.png"></p><p>After</p>' '<h1><img src="tall.png"></h1><p>After</p>' \
+    '<img src="tall.png"><p>After</p>'; do
+    printf '<html><head><title>Tall</title></head><body>%s</body></html>\n' "$body" > "$dir/tall.html"
+    publish "$dir/tall.html" -o "$dir/tall.pdf"
+    pages=$(pdfinfo "$dir/tall.pdf" | sed -n 's/^Pages: *//p')
+    first=$(pdfimages -list "$dir/tall.pdf" | awk 'NR > 2 { print $1; exit }')
+    [ "$first" = 1 ] || fail "$body: the picture is on page '$first' of $pages"
+    [ "$pages" = 2 ] || fail "$body: $pages pages, not 2"
+    [ "$(pdftotext -f 2 -l 2 "$dir/tall.pdf" - | tr -d '\f' | grep .)" = After ] || fail "$body: page 2 is not the text after"
+  done
+  # Text before the paragraph keeps the empty line that sets the paragraph off.
+  printf '<html><body>Before<p>After</p></body></html>\n' > "$dir/lines.html"
+  publish "$dir/lines.html" --txt "$dir/lines.txt"
+  [ "$(tr -d '\r' < "$dir/lines.txt")" = "$(printf 'Before\n\nAfter')" ] || fail "the paragraph's lines: $(cat -A "$dir/lines.txt")"
   ;;
 wwwlink)
   need qpdf pdftotext
