@@ -774,6 +774,17 @@ void ApplyPageAndInfo(TDocumentSession& S, const TPublishOptions& O) {
 
 }  // namespace
 
+std::vector<std::string> LoadWarnings(TDocumentSession& S) {
+  std::vector<std::string> Warnings;
+  if (const TRVRTFReaderProperties* P = S.Rich().GetRTFReadProperties()) Warnings = P->Warnings;
+  // Controls (buttons, edit boxes) live in the desktop's windows: without them, the pages have
+  // an empty place where the document showed one.
+  if (S.Document().GetRVFWarnings() & rvfrwControlNotLoaded)
+    Warnings.push_back(
+        "the document's controls (buttons, edit boxes) are left out: only the desktop program shows them");
+  return Warnings;
+}
+
 int RunPublisher(const std::vector<std::string>& Args, std::ostream& Out, std::ostream& Err, bool ProcessEndsAfter) {
   const std::string Prefix = std::string(PublisherName) + ": ";
   TPublishOptions O;
@@ -818,15 +829,8 @@ int RunPublisher(const std::vector<std::string>& Args, std::ostream& Out, std::o
       Sessions.push_back(std::make_unique<TDocumentSession>());
       TDocumentSession& S = *Sessions.back();
       const TInputKind Kind = In == "-" ? LoadPublishInput(S, Stdin.File(), "stdin") : LoadPublishInput(S, In);
-      // What the reader left out and went on without (a damaged picture), one line each.
-      if (const TRVRTFReaderProperties* P = S.Rich().GetRTFReadProperties())
-        for (const std::string& Warning : P->Warnings)
-          Err << Prefix << "warning: " << (In == "-" ? std::string("stdin") : In.string()) << ": " << Warning << "\n";
-      // Controls (buttons, edit boxes) live in the desktop's windows: without them here, the
-      // outputs have an empty place where the document showed one.
-      if (S.Document().GetRVFWarnings() & rvfrwControlNotLoaded)
-        Err << Prefix << "warning: " << (In == "-" ? std::string("stdin") : In.string())
-            << ": the document's controls (buttons, edit boxes) are left out: only the desktop program shows them\n";
+      for (const std::string& Warning : LoadWarnings(S))
+        Err << Prefix << "warning: " << (In == "-" ? std::string("stdin") : In.string()) << ": " << Warning << "\n";
       if (O.PdfSet) {
         try {
           S.LoadPdfSettingsData(PdfSet);
