@@ -465,6 +465,9 @@ TInputKind LoadPublishInput(TDocumentSession& S, const fs::path& FileName, const
         Importer.LoadHtml(Bytes);
         if (S.Style().Color != Importer.DefaultBGColor) S.Color = S.Style().Color;
         NormalizeRVData(&S.Rich());
+        // As when a page is opened in the program: a first picture taller than the page then
+        // starts on page 1, not below an empty line that leaves page 1 blank.
+        DropLeadingEmptyLines(S.Rich());
         std::string Title = Importer.Title;
         Title.erase(0, Title.find_first_not_of(" \t\r\n"));
         Title.erase(Title.find_last_not_of(" \t\r\n") + 1);
@@ -771,6 +774,17 @@ void ApplyPageAndInfo(TDocumentSession& S, const TPublishOptions& O) {
 
 }  // namespace
 
+std::vector<std::string> LoadWarnings(TDocumentSession& S) {
+  std::vector<std::string> Warnings;
+  if (const TRVRTFReaderProperties* P = S.Rich().GetRTFReadProperties()) Warnings = P->Warnings;
+  // Controls (buttons, edit boxes) live in the desktop's windows: without them, the pages have
+  // an empty place where the document showed one.
+  if (S.Document().GetRVFWarnings() & rvfrwControlNotLoaded)
+    Warnings.push_back(
+        "the document's controls (buttons, edit boxes) are left out: only the desktop program shows them");
+  return Warnings;
+}
+
 int RunPublisher(const std::vector<std::string>& Args, std::ostream& Out, std::ostream& Err, bool ProcessEndsAfter) {
   const std::string Prefix = std::string(PublisherName) + ": ";
   TPublishOptions O;
@@ -815,15 +829,8 @@ int RunPublisher(const std::vector<std::string>& Args, std::ostream& Out, std::o
       Sessions.push_back(std::make_unique<TDocumentSession>());
       TDocumentSession& S = *Sessions.back();
       const TInputKind Kind = In == "-" ? LoadPublishInput(S, Stdin.File(), "stdin") : LoadPublishInput(S, In);
-      // What the reader left out and went on without (a damaged picture), one line each.
-      if (const TRVRTFReaderProperties* P = S.Rich().GetRTFReadProperties())
-        for (const std::string& Warning : P->Warnings)
-          Err << Prefix << "warning: " << (In == "-" ? std::string("stdin") : In.string()) << ": " << Warning << "\n";
-      // Controls (buttons, edit boxes) live in the desktop's windows: without them here, the
-      // outputs have an empty place where the document showed one.
-      if (S.Document().GetRVFWarnings() & rvfrwControlNotLoaded)
-        Err << Prefix << "warning: " << (In == "-" ? std::string("stdin") : In.string())
-            << ": the document's controls (buttons, edit boxes) are left out: only the desktop program shows them\n";
+      for (const std::string& Warning : LoadWarnings(S))
+        Err << Prefix << "warning: " << (In == "-" ? std::string("stdin") : In.string()) << ": " << Warning << "\n";
       if (O.PdfSet) {
         try {
           S.LoadPdfSettingsData(PdfSet);

@@ -48,6 +48,9 @@ std::optional<std::string> ParsePublishArguments(const std::vector<std::string>&
 // DisplayName names the document in messages and its default title (the file name by default).
 TInputKind LoadPublishInput(TDocumentSession& Session, const std::filesystem::path& FileName,
                             const std::filesystem::path& DisplayName = {});
+// What reading Session's document left out and went on without (a damaged picture, controls
+// that only the desktop program shows), one line each, for the reader of the document to see.
+std::vector<std::string> LoadWarnings(TDocumentSession& Session);
 
 // The whole program: exit status 0 on success; every failure is one line on Err naming the
 // file and the reason, with a non-zero status and no output file left behind or changed.

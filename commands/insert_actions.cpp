@@ -60,12 +60,6 @@ bool IsEmptyDocument(TCustomRVData& D) {
   return D.GetItemCount() == 0 || (D.GetItemCount() == 1 && D.GetItemStyle(0) >= 0 && D.GetItemTextW(0).empty());
 }
 
-// The empty lines a paragraph or a heading opens with, before the first text.
-void DropLeadingEmptyLines(TCustomRVData& D) {
-  while (D.GetItemCount() > 1 && D.GetItemStyle(0) >= 0 && D.GetItemTextW(0).empty() && D.IsParaStart(1))
-    D.DeleteItems(0, 1);
-}
-
 // An HTML file read into a windowless document over copies of the editor's styles, then
 // inserted as RVF, so the editor receives it as one insertion.
 bool InsertHTMLFile(TCustomViruZoviEdit* Editor, const std::string& FileName) {

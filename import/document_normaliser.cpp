@@ -146,4 +146,10 @@ void NormalizeRVData(TCustomRVData* RVData) {
   L.ReleaseSpare();
 }
 
+void DropLeadingEmptyLines(TCustomRVData& RVData) {
+  while (RVData.GetItemCount() > 1 && RVData.GetItemStyle(0) >= 0 && RVData.GetItemTextW(0).empty() &&
+         RVData.IsParaStart(1))
+    RVData.DeleteItems(0, 1);
+}
+
 }  // namespace quillamy

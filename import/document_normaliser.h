@@ -13,5 +13,8 @@ void NormalizeRVData(TCustomRVData* RVData);
 // Inserts at Index an empty text item of text style 0 and paragraph style 0 that continues
 // the paragraph (Unicode when text style 0 is).
 void InsertEmptyTextItem(TCustomRVData* RVData, int Index);
+// Deletes the empty lines an imported page opens with (a paragraph or a heading sets itself
+// off from what came before it, and at the top nothing did).
+void DropLeadingEmptyLines(TCustomRVData& RVData);
 
 }  // namespace quillamy

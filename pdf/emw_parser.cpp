@@ -88,7 +88,7 @@ bool SameSteps(const std::vector<TEMWClipStep>& A, const std::vector<TEMWClipSte
 bool SameFontFace(const TLogFont& A, const TLogFont& B) {
   return A.lfFaceName == B.lfFaceName && A.lfWeight == B.lfWeight && A.lfItalic == B.lfItalic &&
          A.lfUnderline == B.lfUnderline && A.lfStrikeOut == B.lfStrikeOut && A.lfCharSet == B.lfCharSet &&
-         A.lfHeight == B.lfHeight;
+         A.lfHeight == B.lfHeight && A.lfWidth == B.lfWidth;
 }
 
 // A coordinate computed in doubles back as a logical coordinate, held within 32 bits.
@@ -679,6 +679,10 @@ const TEMWParser::TFontChoice& TEMWParser::FontChoice(const TLogFont& F) {
     Probe.lfHeight = 1000;
     C.Em = F.lfHeight * TSizedFont::Get(Probe, FDpi)->EmY() / 1000.0;
   }
+  if (F.lfWidth > 0) {
+    const auto Scaled = TSizedFont::Get(F, FDpi);
+    if (Scaled->EmY() > 0) C.GlyphWidthScale = Scaled->EmX() / Scaled->EmY();
+  }
   // The face that measured the text and that the raster player draws it with; the page draws
   // that very face, named by its installed family. A symbol font drawn by a covering face
   // shows its codes as the characters they stand for, in that face.
@@ -718,6 +722,7 @@ void TEMWParser::SelectPDFFont() {
   FFontChanged = false;
   const TFontChoice& C = FontChoice(FState.Font);
   FText->SetSymbolSet(C.Symbols);
+  FText->SetGlyphWidthScale(C.GlyphWidthScale);
   FText->SetActiveFont(C.Name, C.Style, C.Em * LengthY() / FPage.Scale(), C.Charset);
 }
 

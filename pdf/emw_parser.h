@@ -171,6 +171,7 @@ class TEMWParser : private TMetafileSink {
   struct TFontChoice {
     TLogFont Font;
     double Em = 0;
+    double GlyphWidthScale = 1;  // an average character width of its own narrows or widens the glyphs
     TSymbolSet Symbols = TSymbolSet::None;
     std::string Name;
     int Charset = 0;

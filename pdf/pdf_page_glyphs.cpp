@@ -34,8 +34,11 @@ void TPDFPageText::GlyphTextOut(const std::vector<uint16_t>& Glyphs, const std::
     if (Source && !Source->Text.empty()) WideTextOut(Source->Text, X, Y, Angle);
     return;
   }
-  // The advances are exact: no scaling, and the character spacing is in them already.
-  if (Stale(FWrittenScaling, 100)) Write(FWrittenScaling, 100, " Tz");
+  // The advances are exact: no scaling but the font's own narrowing or widening, and the
+  // character spacing is in them already.
+  const double Scaling = std::round(FGlyphWidthScale * 1e6) / 1e4;
+  const double Widths = Scaling / 100.0;  // what the scaling does to widths and adjustments
+  if (Stale(FWrittenScaling, Scaling)) Write(FWrittenScaling, Scaling, " Tz");
   if (FCharSpacing != 0) {
     FPage.AppendOperator("0 Tc");
     FCharSpacing = 0;
@@ -61,11 +64,11 @@ void TPDFPageText::GlyphTextOut(const std::vector<uint16_t>& Glyphs, const std::
     }
     const double Gap = Target - Pen;
     if (std::fabs(Gap) > 0.0005) {
-      Array += FormatNumber(-Gap * 1000.0 / FSize);
+      Array += FormatNumber(-Gap * 1000.0 / (FSize * Widths));
       Pen = Target;
     }
     Array += "<" + WordToHex(G) + ">";
-    Pen += FUse->GlyphWidth(G) * FSize / 1000.0;
+    Pen += FUse->GlyphWidth(G) * FSize * Widths / 1000.0;
     Target += (I < XAdvances.size() ? XAdvances[I] : 0) / Scale;
     WantedRise -= (I < YAdvances.size() ? YAdvances[I] : 0) / Scale;
   };

@@ -150,6 +150,14 @@ void TPDFPageText::SetWordSpacing(double V) {
   ApplyTextState();
 }
 
+void TPDFPageText::SetGlyphWidthScale(double Scale) {
+  if (!(Scale > 0) || !std::isfinite(Scale)) Scale = 1;
+  if (Scale == FGlyphWidthScale) return;
+  FGlyphWidthScale = Scale;
+  // The run's scaling is chosen when the font is selected.
+  FPage.FontNeedsSelection = true;
+}
+
 void TPDFPageText::SetHorizontalScaling(double Percent) {
   FScaling = Percent;
   ApplyTextState();
@@ -182,12 +190,17 @@ double TPDFPageText::RunScalingFor() const {
   // A glyph a hundredth narrower or wider: a fifth of a pixel on a 20-pixel glyph, within
   // what its outline's own rounding to the pixel grid moves; more would begin to show.
   constexpr double MostChange = 1.0;
-  if (!FFont || FFont->IsStandard || !(FSize > 0)) return 100;
-  const double PerUnit = 1000.0 / (FPage.Scale() * FSize);  // thousandths of an em per drawing unit
+  // A narrowed or widened font draws every glyph at that scale on top, so that the widths its
+  // run settles stay the face's own and the text after it needs no adjustments.
+  const double Glyphs = FGlyphWidthScale;
+  const double Own = std::round(Glyphs * 1e6) / 1e4;
+  if (!FFont || FFont->IsStandard || !(FSize > 0)) return Own;
+  const double PerUnit = 1000.0 / (FPage.Scale() * FSize * Glyphs);  // thousandths of an em per drawing unit
   const double Whole = std::round(PerUnit);
-  if (Whole < 1) return 100;
+  if (Whole < 1) return Own;
   const double Percent = std::round(PerUnit / Whole * 1e6) / 1e4;  // four decimals, as written
-  return std::fabs(Percent - 100) <= MostChange ? Percent : 100;
+  if (std::fabs(Percent - 100) > MostChange) return Own;
+  return Glyphs == 1 ? Percent : std::round(PerUnit / Whole * Glyphs * 1e6) / 1e4;
 }
 
 void TPDFPageText::BeginText() {
@@ -398,6 +411,10 @@ class TPDFPageText::TPositionedRun : public TPDFPendingText {
   // composite one; Width in thousandths of an em as scaled; Advance and Size in points;
   // Scaling: the horizontal scaling to draw it with, in percent.
   void Glyph(std::string_view Code, bool Hex, double Width, double Advance, double Size, double Scaling) {
+    // The collected glyphs are written with one scaling: a run of a narrowed font on the
+    // same line goes out apart.
+    if (!FGlyphs.empty() && FGlyphs.back().Scaling != Scaling && FOwner.FPage.PendingText() == this)
+      FOwner.FPage.FlushPendingText();
     FGlyphs.push_back({FCodes.size(), Code.size(), Hex, Width, Size * Scaling / 100.0, Scaling, FTarget, FGap});
     FCodes.append(Code);
     FGap = 0;
@@ -702,7 +719,12 @@ void TPDFPageText::DetectLinks(const std::u16string& Text, const std::vector<dou
     if (End > I && StartsWithPrefix(Text, I)) {
       const double S = FPage.Scale();
       const int Bottom = Round32(TextAtBaseline ? Y - FSize * S : Y + Off * S);
-      const std::string URL = UnicodeToCodePage(Text.substr(I, End - I), GetACP());
+      std::string URL = UnicodeToCodePage(Text.substr(I, End - I), GetACP());
+      // A bare "www." address is a web page: without a scheme viewers take it for a file
+      // beside the PDF. The text shown stays as written.
+      if (URL.size() >= 4 && std::equal(URL.begin(), URL.begin() + 4, "www.",
+                                        [](char C, char P) { return AsciiLower(Unit(C)) == Unit(P); }))
+        URL.insert(0, "http://");
       FPage.AddURLLink(TRect{Round32(X + Before), Round32(Y), Round32(X + Before + Word), Bottom}, URL);
     }
     Before += Word;

@@ -41,6 +41,10 @@ class TPDFPageText {
   void SetCharacterSpacing(double V);  // drawing units
   void SetWordSpacing(double V);
   void SetHorizontalScaling(double Percent);
+  // How wide the font's glyphs are drawn against their own width (1: as designed): a font
+  // made narrower or wider (an average character width of its own) scales its glyphs
+  // horizontally, as it is measured and as the screen draws it.
+  void SetGlyphWidthScale(double Scale);
   bool TextAtBaseline = false;
   void BeginText();
   void EndText();
@@ -166,6 +170,7 @@ class TPDFPageText {
   TPDFFontUse* FUse = nullptr;  // FFont's
   bool FFontMode = false;
   double FCharSpacing = 0, FWordSpacing = 0, FScaling = 100;
+  double FGlyphWidthScale = 1;
   TWrittenValue FWrittenWordSpacing{0}, FWrittenScaling{100};
   double FRunScaling = 100;  // RunScalingFor the selected font
   TPDFMatrix FMatrix;

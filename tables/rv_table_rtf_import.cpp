@@ -64,8 +64,9 @@ struct TTableInfo {
   int CellCount = 0;
   bool HSpacingSeen = false, VSpacingSeen = false, CellWidthsGiven = false;
   bool UniformCellBorderColors = true, PixelValues = false, RowClosed = false;
-  bool Flat = false;   // the slot budget is spent: rows come as paragraphs
-  bool Sorted = true;  // Columns ascend
+  bool Flat = false;         // the slot budget is spent: rows come as paragraphs
+  bool BreakInside = false;  // a page break met in a cell waits for the item after the table
+  bool Sorted = true;        // Columns ascend
   // Alignment of the rows read so far (the last row that gave one decides).
   uint8_t Align = 0;
   bool AlignSet = false;
@@ -192,6 +193,7 @@ class TRVRTFTableBuilder : public TRVRTFTableHandler {
     TTableInfo& Info = Top();
     if (CurrentData()->GetItemCount() == 0) AddEmptyParagraph();
     SettleMarker();
+    HoldCellBreak(Info);
     // Past the column bound the text stays in the last cell (it would join it anyway).
     if (CurrentCell >= MaxRTFTableColumns) return;
     ++CurrentCell;
@@ -206,6 +208,7 @@ class TRVRTFTableBuilder : public TRVRTFTableHandler {
     if (TableStack.empty()) return;
     TTableInfo& Info = Top();
     SettleMarker();
+    HoldCellBreak(Info);
     BuildRow(Info);
     ForgetNested(TableStack.size() - 1);
     Info.RowClosed = true;
@@ -215,6 +218,15 @@ class TRVRTFTableBuilder : public TRVRTFTableHandler {
     TCustomRVData* Cell = CollectorCell(Info, 0);
     Cell->Clear();
     SetCurrentData(Cell);
+  }
+
+  // A page break waiting in the collector cell being left would be lost with it (the next cell
+  // or row gets a fresh one): the table keeps it for the item that follows the table.
+  void HoldCellBreak(TTableInfo& Info) {
+    if (!PageBreakPending() || PageBreakData() != CurrentData()) return;
+    Info.BreakInside = true;
+    PageBreakPending() = false;
+    PageBreakData() = nullptr;
   }
 
   // ---- grid helpers ----
@@ -822,6 +834,14 @@ class TRVRTFTableBuilder : public TRVRTFTableHandler {
     TTableInfo& Info = Top();
     TCustomRVData* Parent = ParentOf(TableStack.size() - 1);
     if (PageBreakPending() && PageBreakData() == CurrentData()) PageBreakData() = Parent;
+    // A break inside a nested table is inside the cell around it too: it waits for the item
+    // after the outermost table, as a cell has no pages of its own.
+    if (Info.BreakInside && TableStack.size() > 1) {
+      TableStack[TableStack.size() - 2]->BreakInside = true;
+    } else if (Info.BreakInside) {
+      PageBreakPending() = true;
+      PageBreakData() = Parent;
+    }
     SetCurrentData(Parent);
     CurrentRow = Info.SavedRow;
     CurrentCell = Info.SavedCell;

@@ -127,5 +127,76 @@ TEST_F(MetafilePage, RendersLikeTheRasterCanvas) {
   EXPECT_LE(Differ, Blocks / 50) << Differ << " of " << Blocks << " blocks differ";
 }
 
+// A font narrowed or widened by an average character width of its own: the PDF draws its
+// glyphs scaled as the raster canvas does, so each line's ink covers the same span with
+// about the same amount of ink (unscaled glyphs pile up or leave gaps).
+TEST_F(MetafilePage, ScaledGlyphWidthsDrawLikeTheRasterCanvas) {
+  const int Scales[] = {50, 100, 200};
+  TPDFDocument D;
+  D.SetFileName("page.pdf");
+  D.SetResolution(96);
+  D.BeginDoc();
+  TPDFPage& Page = *D.CurrentPage();
+  Metafile.SetReferenceDpi(96);
+  Metafile.SetWidth(Page.Width());
+  Metafile.SetHeight(Page.Height());
+  {
+    TMetafileCanvas C(Metafile, TDeviceCaps::ForResolution(96, Page.Width(), Page.Height()));
+    C.Brush().SetStyle(bsClear);
+    C.Font().SetColor(clBlack);
+    C.Font().SetName("Arial");
+    C.Font().SetSize(30);
+    const TLogFont Plain = C.Font().GetLogFont();
+    int Y = 40;
+    for (int Scale : Scales) {
+      TLogFont F = Plain;
+      F.lfWidth = 17 * Scale / 100;  // the face's average width at 40 pixels is about 17.6
+      C.Font().SetLogFont(F);
+      C.TextOut(40, Y, "condensed wide");
+      Y += 80;
+    }
+  }
+  TEMWParser P(Page);
+  P.LoadMetafile(Metafile);
+  P.Execute();
+  D.EndDoc();
+  ExpectQpdfClean(Path("page.pdf"));
+  EXPECT_NE(Text("-raw").find("condensed wide"), std::string::npos) << Text("-raw");
+  ASSERT_EQ(testing::RunTool("pdftoppm -r 96 -singlefile " + testing::Quote(Path("page.pdf")) + " " +
+                             testing::Quote(Path("page")))
+                .Status,
+            0);
+  const TImage Pdf = ReadPpm(Path("page.ppm"));
+  const int W = Metafile.GetWidth(), H = Metafile.GetHeight();
+  ASSERT_GE(Pdf.Width, W);
+  TRasterCanvas Raster(W, H, TDeviceCaps::ForResolution(96, W, H));
+  Raster.Draw(0, 0, Metafile);
+  struct TInk {
+    int Left = 1 << 30, Right = -1;
+    long Dots = 0;
+  };
+  auto Ink = [&](auto&& Pixel, int Top) {
+    TInk I;
+    for (int Y = Top; Y < Top + 60; ++Y)
+      for (int X = 0; X < W; ++X)
+        if (Distance(Pixel(X, Y), clWhite) > 128) {
+          I.Left = std::min(I.Left, X);
+          I.Right = std::max(I.Right, X);
+          ++I.Dots;
+        }
+    return I;
+  };
+  int Top = 30;
+  for (int Scale : Scales) {
+    const TInk A = Ink([&](int X, int Y) { return Pdf.At(X, Y); }, Top);
+    const TInk B = Ink([&](int X, int Y) { return Raster.GetDevicePixel(X, Y); }, Top);
+    ASSERT_GT(B.Dots, 0) << Scale;
+    EXPECT_NEAR(A.Left, B.Left, 3) << "at " << Scale << " %";
+    EXPECT_NEAR(A.Right, B.Right, 3) << "at " << Scale << " %";
+    EXPECT_NEAR(static_cast<double>(A.Dots) / B.Dots, 1.0, 0.2) << "at " << Scale << " %";
+    Top += 80;
+  }
+}
+
 }  // namespace
 }  // namespace quillamy

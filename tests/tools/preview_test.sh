@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # preview from the outside, on Qt's offscreen platform: the dialog's picture, Print sending the
-# previewed pages to a PDF file that other programs read, and bad input refused.
+# previewed pages to a PDF file that other programs read, controls it cannot show named on
+# stderr, and bad input refused.
 set -u
 tool="$1"
 samples="$2"
@@ -46,6 +47,18 @@ assert abs(x - left) < 3, f"left edge {x}, expected {left}"
 assert abs(y - top) < 4, f"top edge {y}, expected {top}"
 PY
 done
+
+# A document with a button (an RVF control record, written by hand: a button's class with
+# properties no control reads here): the pages have an empty place for it, and the preview
+# says so as the publisher does, once, naming the file; a document without one gets no warning.
+printf '0 1 0 0 0 0\nBefore the button\n-5 3 0 0 0 0 0\n\nTButton\n00\n0 1 0 0 0 0\nAfter the button\n' \
+  > "$dir/button.rvf"
+"$tool" "$dir/button.rvf" --pdf "$dir/button.pdf" --print 2> "$dir/err.txt" || fail "button: $(cat "$dir/err.txt")"
+want="preview: warning: $dir/button.rvf: the document's controls (buttons, edit boxes) are left out:"
+[ "$(grep -cF "$want" "$dir/err.txt")" = 1 ] || fail "no warning of the button: $(cat "$dir/err.txt")"
+pdftotext "$dir/button.pdf" - | grep -q 'After the button' || fail "the text around the button is lost"
+"$tool" "$doc" --shot "$dir/again.png" 2> "$dir/err.txt" || fail "shot: $(cat "$dir/err.txt")"
+grep -q warning "$dir/err.txt" && fail "a warning without controls: $(cat "$dir/err.txt")"
 
 head -c 4096 /dev/urandom > "$dir/noise.rvf"
 for args in "$dir/noise.rvf" "$dir/missing.rvf" "" "$doc --colour red"; do

@@ -82,6 +82,9 @@ int Main(int Argc, char** Argv) {
   } catch (const std::exception& E) {
     return Fail("cannot read " + std::string(E.what()));
   }
+  // What the publisher would say of the document, so that nothing is left out unnoticed.
+  for (const std::string& Warning : LoadWarnings(Session))
+    std::fprintf(stderr, "preview: warning: %s: %s\n", File.c_str(), Warning.c_str());
 
   QPrinter Printer(QPrinter::HighResolution);
   if (!Pdf.empty()) {

@@ -1,0 +1,126 @@
+#!/usr/bin/env bash
+# What a published page shows of small documents, read back with programs we did not write
+# (pdftotext, mutool, pdfinfo, pdfimages, qpdf). One case per run:
+#   charscale  narrowed and widened letters are drawn scaled, and words stay whole around them
+#   cellbreak  a page break inside a table cell starts the page at the paragraph after the table
+#   tallpicture an HTML page that begins with a picture taller than the page shows it on page 1
+#   wwwlink    a "www." address links to the web page ("http://"), and shows as written
+# Usage: quillamy_publish_shown_test.sh TOOL CASE
+set -u
+tool="$1"
+case="$2"
+dir=$(mktemp -d)
+trap 'rm -rf "$dir"' EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+need() {
+  for program in "$@"; do
+    command -v "$program" > /dev/null || { echo "$program is not installed: skipped"; exit 0; }
+  done
+}
+export XDG_CONFIG_HOME="$dir/config"
+publish() { "$tool" "$@" > /dev/null 2> "$dir/err.txt" || fail "$1: $(cat "$dir/err.txt")"; }
+
+case "$case" in
+charscale)
+  need pdftotext mutool qpdf
+  printf '%s\n' '{\rtf1\ansi\deff0{\fonttbl{\f0 Arial;}}\f0\fs24 Before {\charscalex50 condensed fifty} and'\
+' {\charscalex200 wide} after.\par}' > "$dir/scale.rtf"
+  publish "$dir/scale.rtf" -o "$dir/scale.pdf"
+  qpdf --check "$dir/scale.pdf" > /dev/null || fail "qpdf --check"
+  text=$(pdftotext "$dir/scale.pdf" - | tr -s ' \n\f' '  ' | sed 's/ *$//')
+  [ "$text" = "Before condensed fifty and wide after." ] || fail "the words are not whole: '$text'"
+  # Each glyph's horizontal scale against its vertical one (mutool's text rendering matrix):
+  # "condensed" about half (the narrowed font has a whole-pixel average width, so a little
+  # less at 96 dpi), "wide" about twice, the rest one; and each glyph of a word drawn where
+  # the one before it ends, as wide as it is scaled (neither piled up nor letter-spaced).
+  mutool trace "$dir/scale.pdf" > "$dir/trace.xml" 2> /dev/null || fail "mutool trace"
+  python3 - "$dir/trace.xml" <<'PY' || fail "glyph scale or places"
+import re, sys
+width = scale = None
+glyphs = []
+for line in open(sys.argv[1]):
+    m = re.search(r'<span [^>]*trm="([-\d.]+) [-\d.]+ [-\d.]+ ([-\d.]+)"', line)
+    if m:
+        width, scale = float(m.group(1)), float(m.group(1)) / float(m.group(2))
+    m = re.search(r'<g unicode="(.)"[^>]* x="([-\d.]+)"[^>]* adv="([-\d.]+)"', line)
+    if m:
+        glyphs.append((m.group(1), scale, float(m.group(2)), float(m.group(3)) * width))
+text = ''.join(g[0] for g in glyphs)
+def expect(word, want):
+    at = text.index(word)
+    run = glyphs[at:at + len(word)]
+    for ch, s, _, _ in run:
+        assert abs(s - want) < 0.15 * want, '%s of "%s" drawn at %.3f, not %.3f' % (ch, word, s, want)
+    for (ch, _, x, adv), (_, _, nx, _) in zip(run, run[1:]):
+        assert abs(x + adv - nx) < 1, '%s of "%s" ends at %.2f, the next glyph starts at %.2f' % (ch, word, x + adv, nx)
+expect('Before', 1)
+expect('condensed', 0.5)
+expect('wide', 2)
+expect('after', 1)
+PY
+  ;;
+cellbreak)
+  need pdfinfo pdftotext qpdf
+  # In the first cell and in the last one, with the table nested in a cell of another.
+  printf '%s\n' '{\rtf1\ansi\trowd\cellx3000\cellx6000\pard\intbl A1\page\cell B1\cell\row\pard After\par}' \
+    > "$dir/first.rtf"
+  printf '%s\n' '{\rtf1\ansi\trowd\cellx3000\cellx6000\pard\intbl A1\cell B1\page\cell\row\pard After\par}' \
+    > "$dir/last.rtf"
+  printf '%s\n' '{\rtf1\ansi\trowd\cellx6000\pard\intbl\itap1 Outer\par' \
+    '\pard\intbl\itap2 A1\page\nestcell{\*\nesttableprops\trowd\cellx3000\nestrow}' \
+    '\pard\intbl\itap1 Still outer\cell\row\pard After\par}' > "$dir/nested.rtf"
+  for name in first last nested; do
+    publish "$dir/$name.rtf" -o "$dir/$name.pdf"
+    qpdf --check "$dir/$name.pdf" > /dev/null || fail "$name: qpdf --check"
+    pages=$(pdfinfo "$dir/$name.pdf" | sed -n 's/^Pages: *//p')
+    [ "$pages" = 2 ] || fail "$name: $pages pages, not 2"
+    [ "$(pdftotext -f 2 -l 2 "$dir/$name.pdf" - | tr -d '\f' | grep .)" = After ] ||
+      fail "$name: page 2 is not the paragraph after the table: $(pdftotext "$dir/$name.pdf" -)"
+    if [ "$name" != nested ]; then
+      pdftotext -f 1 -l 1 "$dir/$name.pdf" - | grep -q B1 || fail "$name: the table is not whole on page 1"
+    fi
+  done
+  ;;
+tallpicture)
+  need pdfinfo pdfimages pdftotext
+  # A PNG of 300 x 1600 pixels, taller than an A4 page at 96 dpi, made with the standard library.
+  python3 - "$dir/tall.png" <<'PY'
+import struct, sys, zlib
+w, h = 300, 1600
+def chunk(kind, body):
+    return struct.pack('>I', len(body)) + kind + body + struct.pack('>I', zlib.crc32(kind + body) & 0xffffffff)
+rows = b''.join(b'\x00' + bytes([70, 130, 180]) * w for _ in range(h))
+open(sys.argv[1], 'wb').write(b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', w, h, 8, 2, 0, 0, 0)) +
+                              chunk(b'IDAT', zlib.compress(rows)) + chunk(b'IEND', b''))
+PY
+  for body in '<p><img src="tall.png"></p><p>After</p>' '<h1><img src="tall.png"></h1><p>After</p>' \
+    '<img src="tall.png"><p>After</p>'; do
+    printf '<html><head><title>Tall</title></head><body>%s</body></html>\n' "$body" > "$dir/tall.html"
+    publish "$dir/tall.html" -o "$dir/tall.pdf"
+    pages=$(pdfinfo "$dir/tall.pdf" | sed -n 's/^Pages: *//p')
+    first=$(pdfimages -list "$dir/tall.pdf" | awk 'NR > 2 { print $1; exit }')
+    [ "$first" = 1 ] || fail "$body: the picture is on page '$first' of $pages"
+    [ "$pages" = 2 ] || fail "$body: $pages pages, not 2"
+    [ "$(pdftotext -f 2 -l 2 "$dir/tall.pdf" - | tr -d '\f' | grep .)" = After ] || fail "$body: page 2 is not the text after"
+  done
+  # Text before the paragraph keeps the empty line that sets the paragraph off.
+  printf '<html><body>Before<p>After</p></body></html>\n' > "$dir/lines.html"
+  publish "$dir/lines.html" --txt "$dir/lines.txt"
+  [ "$(tr -d '\r' < "$dir/lines.txt")" = "$(printf 'Before\n\nAfter')" ] || fail "the paragraph's lines: $(cat -A "$dir/lines.txt")"
+  ;;
+wwwlink)
+  need qpdf pdftotext
+  printf '%s\n' '{\rtf1\ansi Visit www.example.com or WWW.Example.org/a, http://example.net and' \
+    ' awww.example.com today.\par}' > "$dir/www.rtf"
+  publish "$dir/www.rtf" -o "$dir/www.pdf"
+  qpdf --check "$dir/www.pdf" > /dev/null || fail "qpdf --check"
+  qpdf --qdf --object-streams=disable "$dir/www.pdf" - | sed -n 's/^ *\/URI (\(.*\))$/\1/p' > "$dir/uris.txt"
+  printf '%s\n' 'http://www.example.com' 'http://WWW.Example.org/a,' 'http://example.net' > "$dir/want.txt"
+  diff "$dir/want.txt" "$dir/uris.txt" > /dev/null || fail "link targets: $(cat "$dir/uris.txt")"
+  pdftotext "$dir/www.pdf" - | grep -q 'Visit www.example.com or WWW.Example.org/a,' || fail "the shown text changed"
+  ;;
+*)
+  fail "unknown case $case"
+  ;;
+esac
+echo PASS
