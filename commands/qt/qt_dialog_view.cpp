@@ -340,7 +340,7 @@ class TDragList : public QListWidget {
 // The picture of a list entry: painted by the record ("#N") or the desktop's themed icon.
 QIcon ItemIcon(const TRVDlgControl& C, const std::string& Icon) {
   if (Icon.empty()) return {};
-  if (Icon[0] != '#') return QIcon::fromTheme(QString::fromStdString(Icon));
+  if (Icon[0] != '#') return QIcon::fromTheme(Utf8ToQString(Icon));
   if (!C.OnDrawItemIcon) return {};
   const int N = std::atoi(Icon.c_str() + 1);
   return QIcon(QPixmap::fromImage(
@@ -753,8 +753,8 @@ class TListBoxKind : public TControlKind {
     for (int I = 0; I < L->count(); ++I) {
       const std::string Icon = I < static_cast<int>(C.ItemIcons.size()) ? C.ItemIcons[static_cast<size_t>(I)] : "";
       QListWidgetItem* Item = L->item(I);
-      if (Item->data(IconRole).toString().toStdString() == Icon && Item->data(IconRole).isValid()) continue;
-      Item->setData(IconRole, QString::fromStdString(Icon));
+      if (QStringToUtf8(Item->data(IconRole).toString()) == Icon && Item->data(IconRole).isValid()) continue;
+      Item->setData(IconRole, Utf8ToQString(Icon));
       Item->setIcon(ItemIcon(C, Icon));
     }
     for (int I = 0; I < L->count() && I < static_cast<int>(C.ItemChecked.size()); ++I) {
@@ -851,7 +851,7 @@ class TTabSheetKind : public TControlKind {
     } else {
       Page->setParent(Parent);
     }
-    Page->setObjectName(QString::fromStdString(C.Name));
+    Page->setObjectName(Utf8ToQString(C.Name));
     return Page;
   }
   void Refresh(TQtDialogView&, TRVDlgControl& C, QWidget* W) const override { ShowPanel(C, W); }
@@ -945,7 +945,7 @@ TQtDialogView::TQtDialogView(TfrmRVBase& Form, QWidget* Parent) : QDialog(Parent
   if (Form.BiDiMode == bdRightToLeft) setLayoutDirection(Qt::RightToLeft);
   if (Form.FontInstalled) {
     QFont F = font();
-    F.setFamily(QString::fromStdString(Form.FontName));
+    F.setFamily(Utf8ToQString(Form.FontName));
     setFont(F);
   } else if (const std::u16string StandIn = TFontMatcher::StandInFor(Utf8ToUtf16(Form.FontName));
              !StandIn.empty() && TFontMatcher::IsTrueTypeFont(StandIn)) {
@@ -1120,7 +1120,7 @@ QWidget* TQtDialogView::Build(TRVDlgControl& C, QWidget* Parent) {
               RunHandler([&C] { C.OnExit(); });
             }));
   if (C.HitTransparent) W->setAttribute(Qt::WA_TransparentForMouseEvents);
-  W->setObjectName(QString::fromStdString(C.Name));
+  W->setObjectName(Utf8ToQString(C.Name));
   W->setGeometry(ToQRect(C.Bounds));
   return W;
 }
@@ -1188,7 +1188,7 @@ void TQtDialogView::RefreshOne(TRVDlgControl& C, QWidget* W) {
   const QSignalBlocker Block(W);
   if (!C.FontName.empty() || C.FontSize > 0) {
     QFont F = font();
-    if (!C.FontName.empty()) F.setFamily(QString::fromStdString(C.FontName));
+    if (!C.FontName.empty()) F.setFamily(Utf8ToQString(C.FontName));
     if (C.FontSize > 0) F.setPointSize(C.FontSize);
     if (W->font() != F) W->setFont(F);
   }
@@ -1288,7 +1288,7 @@ bool TQtDialogRunner::ExecuteFileDialog(TRVFileDialog& Dialog) {
   // type has none of its own (an open dialog keeps the default).
   const auto Suffix = [&Dialog, &Filters](const QString& Chosen) {
     const std::string Own = Dialog.Save ? FilterLineExtension(Dialog.Filter, Filters.indexOf(Chosen) + 1) : "";
-    return QString::fromStdString(Own.empty() ? Dialog.DefaultExt : Own);
+    return Utf8ToQString(Own.empty() ? Dialog.DefaultExt : Own);
   };
   Box.setDefaultSuffix(Suffix(Box.selectedNameFilter()));
   QObject::connect(&Box, &QFileDialog::filterSelected, &Box,
@@ -1300,11 +1300,11 @@ bool TQtDialogRunner::ExecuteFileDialog(TRVFileDialog& Dialog) {
     std::filesystem::path Dir(Dialog.InitialDir);
     while (!std::filesystem::is_directory(Dir, Ec) && Dir.has_relative_path() && Dir.parent_path() != Dir)
       Dir = Dir.parent_path();
-    Box.setDirectory(QString::fromStdString(Dir.string()));
+    Box.setDirectory(Utf8ToQString(Dir.string()));
   }
-  if (!Dialog.FileName.empty()) Box.selectFile(QString::fromStdString(Dialog.FileName));
+  if (!Dialog.FileName.empty()) Box.selectFile(Utf8ToQString(Dialog.FileName));
   if (Box.exec() != QDialog::Accepted || Box.selectedFiles().isEmpty()) return false;
-  Dialog.FileName = Box.selectedFiles().front().toStdString();
+  Dialog.FileName = QStringToUtf8(Box.selectedFiles().front());
   const int Index = Filters.indexOf(Box.selectedNameFilter());
   if (Index >= 0) Dialog.FilterIndex = Index + 1;
   return true;
