@@ -11,6 +11,7 @@
 #include "app/shell_utils.h"
 #include "app/web_links.h"
 #include "platform/qt/qt_guard.h"
+#include "platform/qt/qt_text.h"
 
 namespace quillamy {
 
@@ -49,7 +50,7 @@ TSplashForm::TSplashForm(const std::filesystem::path& Program, TShellHost* Shell
   Top->setFixedHeight(68);
   auto* TopLayout = new QHBoxLayout(Top);
   auto* Names = new QVBoxLayout;
-  labPDF_ = new QLabel(QString::fromStdString("Quillamy   " + Info.ProductVersion), Top);
+  labPDF_ = new QLabel(Utf8ToQString("Quillamy   " + Info.ProductVersion), Top);
   labPDF_->setObjectName("labPDF");
   QFont Product("Arial");
   Product.setBold(true);
@@ -59,8 +60,7 @@ TSplashForm::TSplashForm(const std::filesystem::path& Program, TShellHost* Shell
   auto* BuildLine = new QHBoxLayout;
   BuildLine->addWidget(new QLabel("build", Top));
   const std::string& Version = Info.FileVersion;
-  labBuild_ =
-      new QLabel(QString::fromStdString(Version.size() > 2 ? Version.substr(Version.size() - 2) : Version), Top);
+  labBuild_ = new QLabel(Utf8ToQString(Version.size() > 2 ? Version.substr(Version.size() - 2) : Version), Top);
   labBuild_->setObjectName("labBuild");
   BuildLine->addWidget(labBuild_);
   BuildLine->addStretch();

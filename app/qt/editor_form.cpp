@@ -20,6 +20,7 @@
 #include "commands/rv_ruler.h"
 #include "editing/rv_editor.h"
 #include "platform/qt/qt_guard.h"
+#include "platform/qt/qt_text.h"
 #include "platform/qt/qt_window_host.h"
 
 namespace quillamy {
@@ -157,7 +158,7 @@ void TEditorForm::MarkSaved() {
   Session_.MarkSaved();
 }
 
-void TEditorForm::UpdateCaption() { setWindowTitle(QString::fromStdString(Session_.Caption)); }
+void TEditorForm::UpdateCaption() { setWindowTitle(Utf8ToQString(Session_.Caption)); }
 
 void TEditorForm::closeEvent(QCloseEvent* Event) {
   if (SkipCloseQuery || Main_.EditorCloseQuery(*this)) {

@@ -246,13 +246,13 @@ std::optional<TColor> TFontToolbar::RunColorDialog(TColor Initial) {
 
 void TFontToolbar::FontEntered(const QString& Text) {
   // Only a name of the list counts.
-  if (cmbFont_->findText(Text, Qt::MatchExactly) >= 0) State_.cmbFontItemClick(ActiveEditor_(), Text.toStdString());
+  if (cmbFont_->findText(Text, Qt::MatchExactly) >= 0) State_.cmbFontItemClick(ActiveEditor_(), QStringToUtf8(Text));
   ShowState();
   ReturnKeyboard();
 }
 
 void TFontToolbar::SizeEntered(const QString& Text) {
-  State_.cmbFontSizeItemClick(ActiveEditor_(), Text.trimmed().toStdString());
+  State_.cmbFontSizeItemClick(ActiveEditor_(), QStringToUtf8(Text.trimmed()));
   // A refused size shows the current one again.
   ShowState();
   ReturnKeyboard();

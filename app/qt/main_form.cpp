@@ -237,7 +237,7 @@ TMainForm::TMainForm(TMainFormSetup Setup) : Setup_(std::move(Setup)) {
     TEditorForm* F = ActiveEditorForm();
     return F ? &F->Editor() : nullptr;
   });
-  for (QWidgetAction* A : FontBar_->Actions()) Actions_[A->objectName().toStdString()] = A;
+  for (QWidgetAction* A : FontBar_->Actions()) Actions_[QStringToUtf8(A->objectName())] = A;
   BuildMenus();
   BuildToolbars();
   // Menus whose commands are not registered yet stay out of the way (the recent files fill
@@ -505,7 +505,7 @@ void TMainForm::ApplyQtTranslation() {
       Code = fs::path(L.Catalogue).stem().string();
   if (Code.empty()) return;
   auto Translation = std::make_unique<QTranslator>();
-  if (!Translation->load(QStringLiteral("qtbase_") + QString::fromStdString(Code),
+  if (!Translation->load(QStringLiteral("qtbase_") + Utf8ToQString(Code),
                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
     return;
   QCoreApplication::installTranslator(Translation.get());
@@ -1082,7 +1082,7 @@ void TMainForm::dragEnterEvent(QDragEnterEvent* Event) {
 void TMainForm::dropEvent(QDropEvent* Event) {
   std::vector<std::string> Paths;
   for (const QUrl& U : Event->mimeData()->urls())
-    if (U.isLocalFile()) Paths.push_back(U.toLocalFile().toStdString());
+    if (U.isLocalFile()) Paths.push_back(QStringToUtf8(U.toLocalFile()));
   Event->acceptProposedAction();
   DropFiles(Paths);
 }

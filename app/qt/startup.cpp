@@ -15,6 +15,7 @@
 #include "platform/host/clipboard_formats.h"
 #include "platform/qt/qt_application.h"
 #include "platform/qt/qt_controls.h"
+#include "platform/qt/qt_text.h"
 
 namespace quillamy {
 
@@ -39,9 +40,9 @@ int RunQuillamy(int Argc, char** Argv) {
   // The system's printers for the print commands, their print dialog and page setup.
   TQtSystemPrinter Printer;
   TMainFormSetup Setup;
-  Setup.ExeDir = QCoreApplication::applicationDirPath().toStdString();
+  Setup.ExeDir = QStringToUtf8(QCoreApplication::applicationDirPath());
   const QStringList Arguments = QCoreApplication::arguments();
-  for (int I = 1; I < Arguments.size(); ++I) Setup.Arguments.push_back(Arguments[I].toStdString());
+  for (int I = 1; I < Arguments.size(); ++I) Setup.Arguments.push_back(QStringToUtf8(Arguments[I]));
   int Result = 0;
   {
     TMainForm Form(std::move(Setup));

@@ -62,7 +62,7 @@ int LargeIconSize(int Normal) { return Normal < 24 ? 24 : Normal * 4 / 3; }
 TQtToolbarAdapter::TQtToolbarAdapter(QMainWindow& Window, const std::vector<std::string>& Toolbars, QAction* StatusItem,
                                      const std::string& RegistryPath)
     : Window_(Window), StatusItem_(StatusItem) {
-  Form_.Name = Window.objectName().toStdString();
+  Form_.Name = QStringToUtf8(Window.objectName());
   Form_.Host = this;
   Form_.Docks = {{"TopDock", true}, {"BottomDock", false}, {"LeftDock", false}, {"RightDock", false}};
   auto Images = std::make_unique<TImageList>();
@@ -74,7 +74,7 @@ TQtToolbarAdapter::TQtToolbarAdapter(QMainWindow& Window, const std::vector<std:
   LargeIconSize_ = LargeIconSize(Images->Width);
   Form_.ImageLists.push_back(std::move(Images));
   Form_.Themes = {"Aluminum"};
-  for (const QString& Key : QStyleFactory::keys()) Form_.Themes.push_back(Key.toStdString());
+  for (const QString& Key : QStyleFactory::keys()) Form_.Themes.push_back(QStringToUtf8(Key));
   Form_.CurrentTheme = "Aluminum";
 
   // The theme switcher: one item per theme, then "Use XP Style", in the Options menu's Themes
@@ -139,8 +139,8 @@ TQtToolbarAdapter::~TQtToolbarAdapter() { Form_.Host = nullptr; }
 void TQtToolbarAdapter::ModelToolbar(QToolBar& Bar, bool Customisable) {
   (void)Customisable;
   auto T = std::make_unique<TToolbar>();
-  T->Name = Bar.objectName().toStdString();
-  T->Caption = Bar.windowTitle().toStdString();
+  T->Name = QStringToUtf8(Bar.objectName());
+  T->Caption = QStringToUtf8(Bar.windowTitle());
   T->Visible = !Bar.isHidden();
   T->Images = Form_.FindImageList("MainImages");
   T->ImageAboveCaption = Bar.toolButtonStyle() == Qt::ToolButtonTextUnderIcon;
@@ -155,25 +155,25 @@ void TQtToolbarAdapter::ModelToolbar(QToolBar& Bar, bool Customisable) {
       I->Name = T->Name + "Sep" + std::to_string(++Separators);
     } else if (auto* W = qobject_cast<QWidgetAction*>(A)) {
       I->Kind = tikControl;
-      std::string Control = W->defaultWidget() ? W->defaultWidget()->objectName().toStdString() : "";
-      if (Control.empty()) Control = A->objectName().toStdString();
+      std::string Control = W->defaultWidget() ? QStringToUtf8(W->defaultWidget()->objectName()) : "";
+      if (Control.empty()) Control = QStringToUtf8(A->objectName());
       if (Control.empty()) Control = T->Name + "Control" + std::to_string(++Controls);
       // The store finds a copy's source after the last "_" of its entry.
       std::erase(Control, '_');
       I->ControlName = Control;
       I->Name = T->Name + Control + "Item";
-      I->ControlHint = A->toolTip().toStdString();
+      I->ControlHint = QStringToUtf8(A->toolTip());
       I->Caption = Plain(A->text());
     } else {
       I->Kind = tikItem;
-      std::string Name = A->objectName().toStdString();
+      std::string Name = QStringToUtf8(A->objectName());
       std::erase(Name, '_');
       I->Name = T->Name + Name;
       I->Caption = Plain(A->text());
-      I->Hint = A->toolTip().toStdString();
+      I->Hint = QStringToUtf8(A->toolTip());
       I->ImageIndex = A->icon().isNull() ? -1 : 0;
-      I->IconName = A->icon().name().toStdString();
-      I->ShortCut = A->shortcut().toString(QKeySequence::PortableText).toStdString();
+      I->IconName = QStringToUtf8(A->icon().name());
+      I->ShortCut = QStringToUtf8(A->shortcut().toString(QKeySequence::PortableText));
       I->Checkable = A->isCheckable();
       I->Checked = A->isChecked();
     }
@@ -231,13 +231,13 @@ void TQtToolbarAdapter::RestoreLayouts() {
 void TQtToolbarAdapter::RefreshTexts() {
   for (const auto& T : Form_.Toolbars) {
     if (T->IsMenu) continue;
-    if (QToolBar* Shown = Bar(T->Name)) T->Caption = Shown->windowTitle().toStdString();
+    if (QToolBar* Shown = Bar(T->Name)) T->Caption = QStringToUtf8(Shown->windowTitle());
     for (const auto& Item : T->Items) {
       const auto Was = ActionTexts_.find(Item.get());
       QAction* A = ActionOf(*Item);
       if (Was == ActionTexts_.end() || !A) continue;
       const std::string Caption = Plain(A->text());
-      const std::string Hint = Item->Kind == tikControl ? Item->Hint : A->toolTip().toStdString();
+      const std::string Hint = Item->Kind == tikControl ? Item->Hint : QStringToUtf8(A->toolTip());
       if (Item->Caption == Was->second.first) Item->Caption = Caption;
       if (Item->Hint == Was->second.second) Item->Hint = Hint;
       Was->second = {Caption, Hint};
@@ -362,7 +362,7 @@ QAction* TQtToolbarAdapter::MakeCopy(const TToolbarItem& Item, QToolBar& Bar) {
   Copy->setEnabled(Source->isEnabled());
   // The source's key shows in the hint; the copy has none of its own.
   Copy->setToolTip(
-      HintWithKey(Utf8ToQString(Item.Hint.empty() ? Source->toolTip().toStdString() : Item.Hint), *Source));
+      HintWithKey(Utf8ToQString(Item.Hint.empty() ? QStringToUtf8(Source->toolTip()) : Item.Hint), *Source));
   Copy->setStatusTip(Source->statusTip());
   connect(Copy, &QAction::triggered, Source, [Source, Copy] {
     Source->trigger();
@@ -433,7 +433,7 @@ void TQtToolbarAdapter::ToolbarLaidOut(TToolbar& Toolbar) {
         // A caption or hint of the button's own. The button takes its action's text and tip
         // again whenever the action changes (enabled, checked), so they are put back each time.
         const bool OwnCaption = Item.Caption != Plain(A->text());
-        const bool OwnTip = Item.Hint != A->toolTip().toStdString();
+        const bool OwnTip = Item.Hint != QStringToUtf8(A->toolTip());
         const QString Caption = Utf8ToQString(Item.Caption), Tip = HintWithKey(Utf8ToQString(Item.Hint), *A);
         const auto PutBack = [B, OwnCaption, OwnTip, Caption, Tip] {
           if (OwnCaption) B->setText(Caption);

@@ -11,6 +11,7 @@
 
 #include "app/language_file.h"
 #include "app/program_options.h"
+#include "platform/qt/qt_text.h"
 
 namespace quillamy {
 
@@ -74,7 +75,7 @@ TWelcomeForm::TWelcomeForm(const TBVpdfoptions& Options, QWidget* Parent) : QDia
   const TLanguageFile File(LanguageFilePath(Options));
   // The file's text, or its default when the file lacks it; the design's text without a file.
   const auto Text = [&](const char* Key, const char* FileDefault, const char* Design) {
-    return QString::fromStdString(File.Exists() ? File.ReadString("Splash", Key, FileDefault) : Design);
+    return Utf8ToQString(File.Exists() ? File.ReadString("Splash", Key, FileDefault) : Design);
   };
   setWindowTitle(Text("Caption", "Welcome to the Quillamy", "Welcome to Quillamy..."));
   // In tab order: New, Open, last used, Import, tutor, Close.

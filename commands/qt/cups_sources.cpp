@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <memory>
 
+#include "platform/qt/qt_text.h"
+
 namespace quillamy {
 
 namespace {
@@ -59,9 +61,9 @@ void SetJobPaperSource(QPrinter& Printer, const std::string& Keyword) {
   qsizetype I = 0;
   while (I + 1 < Options.size() && Options[I] != Name) I += 2;
   if (I + 1 < Options.size())
-    Options[I + 1] = QString::fromStdString(Keyword);
+    Options[I + 1] = Utf8ToQString(Keyword);
   else
-    Options << Name << QString::fromStdString(Keyword);
+    Options << Name << Utf8ToQString(Keyword);
   Engine->setProperty(CupsOptionsProperty, Options);
 }
 

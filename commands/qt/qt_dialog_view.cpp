@@ -40,6 +40,7 @@
 #include <QToolButton>
 #include <QWheelEvent>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -339,7 +340,7 @@ class TDragList : public QListWidget {
 // The picture of a list entry: painted by the record ("#N") or the desktop's themed icon.
 QIcon ItemIcon(const TRVDlgControl& C, const std::string& Icon) {
   if (Icon.empty()) return {};
-  if (Icon[0] != '#') return QIcon::fromTheme(QString::fromStdString(Icon));
+  if (Icon[0] != '#') return QIcon::fromTheme(Utf8ToQString(Icon));
   if (!C.OnDrawItemIcon) return {};
   const int N = std::atoi(Icon.c_str() + 1);
   return QIcon(QPixmap::fromImage(
@@ -401,12 +402,550 @@ Qt::CheckState CheckStateOf(const TRVDlgControl& C) {
 
 }  // namespace
 
+// ---------------------------------------------------------------------------------------------
+// Control kinds
+
+// What the view does with one kind of control: makes its widget and connects the widget's
+// signals to the record, shows the record in the widget, and reads the user's answer back.
+class TQtDialogView::TControlKind {
+ public:
+  TControlKind() = default;
+  TControlKind(const TControlKind&) = delete;
+  TControlKind& operator=(const TControlKind&) = delete;
+  virtual ~TControlKind() = default;
+  virtual QWidget* Make(TQtDialogView& View, TRVDlgControl& C, QWidget* Parent) const = 0;
+  virtual void Refresh(TQtDialogView& View, TRVDlgControl& C, QWidget* W) const = 0;
+  // A control the user cannot change keeps its record.
+  virtual void ReadBack(TQtDialogView&, TRVDlgControl&, QWidget*) const {}
+  // Lists and radio groups report double clicks on their items themselves.
+  virtual bool ReportsItemDblClicks() const { return false; }
+  // A tab sheet is a page of its page control, which places it.
+  virtual bool PlacedByParent() const { return false; }
+
+ protected:
+  static TfrmRVBase& Form(TQtDialogView& View) { return View.Form_; }
+  static bool Refreshing(const TQtDialogView& View) { return View.Refreshing_; }
+  static void Changed(TQtDialogView& View, TRVDlgControl& C, bool Click) { View.UserChanged(C, Click); }
+  static void DblClicked(TQtDialogView& View, TRVDlgControl& C) { View.DblClicked(C); }
+  static void RunHandler(TQtDialogView& View, const std::function<void()>& Handler) { View.RunHandler(Handler); }
+  static void RunHandlerThatMayEnd(TQtDialogView& View, const std::function<void()>& Handler) {
+    View.RunHandlerThatMayEnd(Handler);
+  }
+};
+
+namespace {
+
+using TControlKind = TQtDialogView::TControlKind;
+
+// A picture the record's item painter draws for a button (pressed or checked, or not).
+QIcon PaintedIcon(const TRVDlgControl& C, bool State) {
+  const QImage Picture =
+      PaintOnEngineCanvas(16, 16, [&](TCanvas& Canvas, const TRect& R) { C.OnDrawItem(Canvas, R, 0, State); });
+  return QIcon(QPixmap::fromImage(Picture));
+}
+
+// The entries of a list or a combo box from its record's, made again only when they changed.
+template <typename TBox, typename TTextAt>
+void SetEntries(TBox& Box, const std::vector<QString>& Items, TTextAt TextAt) {
+  bool Same = Box.count() == static_cast<int>(Items.size());
+  for (int I = 0; Same && I < Box.count(); ++I) Same = TextAt(I) == Items[static_cast<size_t>(I)];
+  if (Same) return;
+  Box.clear();
+  for (const QString& S : Items) Box.addItem(S);
+}
+
+// A panel or a tab sheet: its grid's scroll bar, and its place when it lets clicks through.
+void ShowPanel(const TRVDlgControl& C, QWidget* W) {
+  if (auto* Grid = dynamic_cast<TEngineGrid*>(W)) Grid->Sync();
+  if (C.HitTransparent) {
+    W->setGeometry(ToQRect(C.Bounds));
+    W->raise();
+  }
+}
+
+// A control the record paints: a grid the user works when the record handles the mouse, the
+// keys or the scroll bar, a canvas when it only paints, else the kind's own widget.
+class TDrawnKind : public TControlKind {
+ public:
+  QWidget* Make(TQtDialogView& View, TRVDlgControl& C, QWidget* Parent) const override {
+    if (C.OnPaint && (C.OnMouseDown || C.OnKeyDown || C.OnScroll))
+      return new TEngineGrid(
+          C, [&View] { View.Refresh(); }, Parent);
+    if (C.OnPaint) return MakeCanvas(C, Parent);
+    return MakeUnpainted(C, Parent);
+  }
+  void Refresh(TQtDialogView&, TRVDlgControl& C, QWidget* W) const override { ShowPanel(C, W); }
+
+ protected:
+  static QWidget* MakeCanvas(TRVDlgControl& C, QWidget* Parent) {
+    auto* V = new TQtCanvasView(Parent);
+    V->Paint = [&C](TCanvas& Canvas, const TRect& R) {
+      if (C.OnPaint) C.OnPaint(Canvas, R);
+    };
+    return V;
+  }
+  virtual QWidget* MakeUnpainted(TRVDlgControl& C, QWidget* Parent) const = 0;
+};
+
+class TLabelKind : public TDrawnKind {
+ public:
+  void Refresh(TQtDialogView& View, TRVDlgControl& C, QWidget* W) const override {
+    auto* L = qobject_cast<QLabel*>(W);
+    if (!L) return;
+    // A carriage return in a label's text breaks the line, as a label of the system does.
+    L->setText(WithoutMnemonic(LanguageToQString(C.Caption))
+                   .replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+                   .replace(QLatin1Char('\r'), QLatin1Char('\n')));
+    // A right-to-left dialog's model has mirrored its labels' alignment already (unless the
+    // system aligns them itself): Qt must not mirror it a second time.
+    const bool Mirrored = Form(View).BiDiMode == bdRightToLeft && !TfrmRVBase::SystemLocaleIsMiddleEast();
+    L->setAlignment((C.Alignment == taRightJustify ? Qt::AlignRight
+                     : C.Alignment == taCenter     ? Qt::AlignHCenter
+                                                   : Qt::AlignLeft) |
+                    Qt::AlignVCenter | (Mirrored ? Qt::AlignAbsolute : Qt::Alignment()));
+  }
+
+ protected:
+  QWidget* MakeUnpainted(TRVDlgControl&, QWidget* Parent) const override { return new QLabel(Parent); }
+};
+
+class TPanelKind : public TDrawnKind {
+ protected:
+  QWidget* MakeUnpainted(TRVDlgControl&, QWidget* Parent) const override {
+    auto* Panel = new QFrame(Parent);
+    Panel->setFrameShape(QFrame::StyledPanel);
+    return Panel;
+  }
+};
+
+// A document view is a canvas also before its record has a painter.
+class TDocumentViewKind : public TDrawnKind {
+ protected:
+  QWidget* MakeUnpainted(TRVDlgControl& C, QWidget* Parent) const override { return MakeCanvas(C, Parent); }
+};
+
+class TButtonKind : public TControlKind {
+ public:
+  QWidget* Make(TQtDialogView& View, TRVDlgControl& C, QWidget* Parent) const override {
+    auto* B = new QPushButton(Parent);
+    B->setDefault(C.Default);
+    QObject::connect(B, &QPushButton::clicked, &View,
+                     Guarded([&View, &C] { RunHandlerThatMayEnd(View, [&View, &C] { Form(View).ClickButton(C); }); }));
+    return B;
+  }
+  void Refresh(TQtDialogView&, TRVDlgControl& C, QWidget* W) const override {
+    auto* B = static_cast<QAbstractButton*>(W);
+    B->setText(LanguageToQString(C.Caption));
+    if (B->isCheckable()) B->setChecked(C.Down);
+  }
+};
+
+// A flat button (of the colour popup): a toggle when it has a group, its picture painted by
+// the record.
+class TSpeedButtonKind : public TButtonKind {
+ public:
+  QWidget* Make(TQtDialogView& View, TRVDlgControl& C, QWidget* Parent) const override {
+    auto* B = new QToolButton(Parent);
+    B->setAutoRaise(true);
+    B->setCheckable(C.GroupIndex != 0);
+    QObject::connect(B, &QToolButton::clicked, &View,
+                     Guarded([&View, &C] { RunHandler(View, [&View, &C] { Form(View).ClickButton(C); }); }));
+    return B;
+  }
+  void Refresh(TQtDialogView& View, TRVDlgControl& C, QWidget* W) const override {
+    TButtonKind::Refresh(View, C, W);
+    if (C.OnDrawItem) static_cast<QAbstractButton*>(W)->setIcon(PaintedIcon(C, C.Down));
+  }
+  void ReadBack(TQtDialogView&, TRVDlgControl& C, QWidget* W) const override {
+    // A toggle keeps the state the click gave it.
+    auto* B = static_cast<QToolButton*>(W);
+    if (B->isCheckable()) C.Down = B->isChecked();
+  }
+};
+
+// A widget of ours that tells of the user's changes through its OnUserChange (a click, or a
+// change that is no click).
+template <typename TWidget, bool Click>
+class TReportingKind : public TControlKind {
+ public:
+  QWidget* Make(TQtDialogView& View, TRVDlgControl& C, QWidget* Parent) const override {
+    auto* W = new TWidget(Parent);
+    W->OnUserChange = [&View, &C] { Changed(View, C, Click); };
+    return W;
+  }
+};
+
+class TCheckBoxKind : public TReportingKind<TQtCheckBox, true> {
+ public:
+  void Refresh(TQtDialogView&, TRVDlgControl& C, QWidget* W) const override {
+    auto* B = static_cast<TQtCheckBox*>(W);
+    B->setText(LanguageToQString(C.Caption));
+    B->SetAllowGrayed(C.AllowGrayed);
+    B->SetState(CheckStateOf(C));
+  }
+  void ReadBack(TQtDialogView& View, TRVDlgControl& C, QWidget* W) const override {
+    const Qt::CheckState S = static_cast<QCheckBox*>(W)->checkState();
+    Form(View).CtlSetCheckState(C, S == Qt::PartiallyChecked ? cbGrayed : S == Qt::Checked ? cbChecked : cbUnchecked);
+  }
+};
+
+class TRadioButtonKind : public TControlKind {
+ public:
+  QWidget* Make(TQtDialogView& View, TRVDlgControl& C, QWidget* Parent) const override {
+    auto* B = new QRadioButton(Parent);
+    QObject::connect(B, &QRadioButton::clicked, &View, Guarded([&View, &C] { Changed(View, C, true); }));
+    return B;
+  }
+  void Refresh(TQtDialogView&, TRVDlgControl& C, QWidget* W) const override {
+    auto* B = static_cast<QRadioButton*>(W);
+    B->setText(LanguageToQString(C.Caption));
+    if (C.OnDrawItem) B->setIcon(PaintedIcon(C, C.Checked));
+    // A checked radio button of a group refuses to uncheck itself.
+    B->setAutoExclusive(false);
+    B->setChecked(C.Checked);
+    B->setAutoExclusive(true);
+  }
+  void ReadBack(TQtDialogView&, TRVDlgControl& C, QWidget* W) const override {
+    C.Checked = static_cast<QRadioButton*>(W)->isChecked();
+  }
+};
+
+class TGroupBoxKind : public TControlKind {
+ public:
+  QWidget* Make(TQtDialogView&, TRVDlgControl&, QWidget* Parent) const override { return new QGroupBox(Parent); }
+  void Refresh(TQtDialogView&, TRVDlgControl& C, QWidget* W) const override {
+    static_cast<QGroupBox*>(W)->setTitle(LanguageToQString(C.Caption));
+  }
+};
+
+class TRadioGroupKind : public TControlKind {
+ public:
+  explicit TRadioGroupKind(TQtRadioItemStyle Style) : Style_(Style) {}
+  QWidget* Make(TQtDialogView& View, TRVDlgControl& C, QWidget* Parent) const override {
+    auto* G = new TQtRadioGroup(Style_, Parent);
+    if (C.OnDrawItem) G->DrawItem = C.OnDrawItem;
+    // The items now, so that Tab reaches them where the group stands.
+    G->SetItems(Texts(C), C.Columns);
+    G->OnUserChange = [&View, &C] { Changed(View, C, true); };
+    if (C.OnDblClick) G->OnDblClickItem = [&View, &C] { DblClicked(View, C); };
+    return G;
+  }
+  void Refresh(TQtDialogView&, TRVDlgControl& C, QWidget* W) const override {
+    auto* G = static_cast<TQtRadioGroup*>(W);
+    G->setTitle(LanguageToQString(C.Caption));
+    G->SetItems(Texts(C), C.Columns);
+    G->SetItemIndex(C.ItemIndex);
+  }
+  void ReadBack(TQtDialogView&, TRVDlgControl& C, QWidget* W) const override {
+    C.ItemIndex = static_cast<TQtRadioGroup*>(W)->ItemIndex();
+  }
+  bool ReportsItemDblClicks() const override { return true; }
+
+ private:
+  TQtRadioItemStyle Style_;
+};
+
+// Combo boxes, the font boxes among them. A font box taller than two lines is a simple combo
+// (its list open under the typing box).
+class TComboKind : public TControlKind {
+ public:
+  QWidget* Make(TQtDialogView& View, TRVDlgControl& C, QWidget* Parent) const override {
+    // Font boxes the dialog left empty offer what the font layer has.
+    if (C.Items.empty() && C.Kind == ckFontNameCombo) FillFontNameCombo(C);
+    if (C.Items.empty() && C.Kind == ckFontSizeCombo) FillFontSizeCombo(C);
+    if (IsSimpleCombo(C)) {
+      auto* S = new TQtSimpleCombo(Parent);
+      S->OnUserChange = [&View, &C](bool Click) { Changed(View, C, Click); };
+      return S;
+    }
+    const bool Editable = IsEditableCombo(C) || C.Editable;
+    auto* B = C.OnDrawItem && !Editable ? new TEngineDrawnCombo(C, Parent) : new QComboBox(Parent);
+    B->setEditable(Editable);
+    if (C.DropDownRows > 0) B->setMaxVisibleItems(C.DropDownRows);
+    if (B->isEditable()) B->setInsertPolicy(QComboBox::NoInsert);
+    if (C.OnDrawItem) B->setItemDelegate(new TEngineItemDelegate(C, B));
+    QObject::connect(B, &QComboBox::activated, &View, Guarded([&View, &C] { Changed(View, C, true); }));
+    if (B->isEditable())
+      QObject::connect(B->lineEdit(), &QLineEdit::textEdited, &View, Guarded([&View, &C] { Changed(View, C, false); }));
+    if (C.Editable)
+      B->lineEdit()->installEventFilter(new TEnterFilter(
+          [&View, &C, B] {
+            const int I = B->findText(B->currentText(), Qt::MatchFixedString | Qt::MatchCaseSensitive);
+            if (I < 0) return;
+            B->setCurrentIndex(I);
+            Changed(View, C, true);
+          },
+          B));
+    return B;
+  }
+  void Refresh(TQtDialogView&, TRVDlgControl& C, QWidget* W) const override {
+    if (IsSimpleCombo(C)) {
+      auto* S = static_cast<TQtSimpleCombo*>(W);
+      S->SetItems(Texts(C));
+      S->SetCurrentIndex(C.ItemIndex);
+      const bool ItemText = C.ItemIndex >= 0 && C.Text.empty();
+      S->SetText(ShownText(C, ItemText ? C.Items[static_cast<size_t>(C.ItemIndex)] : C.Text));
+      return;
+    }
+    auto* B = static_cast<QComboBox*>(W);
+    SetEntries(*B, Texts(C), [B](int I) { return B->itemText(I); });
+    B->setCurrentIndex(C.ItemIndex);
+    // Owner-drawn items may depend on other controls (a colour): drawn again.
+    if (C.OnDrawItem) {
+      B->update();
+      B->view()->viewport()->update();
+    }
+    if (B->isEditable() && (C.ItemIndex < 0 || !C.Text.empty()) && B->currentText() != ShownText(C, C.Text))
+      B->setEditText(ShownText(C, C.Text));
+  }
+  void ReadBack(TQtDialogView&, TRVDlgControl& C, QWidget* W) const override {
+    if (IsSimpleCombo(C)) {
+      const auto* S = static_cast<TQtSimpleCombo*>(W);
+      const QList<QListWidgetItem*> Found = S->List()->findItems(S->Text(), Qt::MatchFixedString);
+      C.ItemIndex = Found.isEmpty() ? -1 : S->List()->row(Found.front());
+      C.Text = C.ItemIndex >= 0 ? C.Items[static_cast<size_t>(C.ItemIndex)] : TypedText(C, S->Text());
+      return;
+    }
+    auto* B = static_cast<QComboBox*>(W);
+    // A typed name that is no item chooses none.
+    // Font names match without regard to case; a plain combo's items are names of their own.
+    const Qt::MatchFlags Match = C.Editable ? Qt::MatchFixedString | Qt::MatchCaseSensitive : Qt::MatchFixedString;
+    C.ItemIndex = B->isEditable() ? B->findText(B->currentText(), Match) : B->currentIndex();
+    C.Text = C.ItemIndex >= 0 ? C.Items[static_cast<size_t>(C.ItemIndex)] : TypedText(C, B->currentText());
+  }
+};
+
+class TListBoxKind : public TControlKind {
+ public:
+  QWidget* Make(TQtDialogView& View, TRVDlgControl& C, QWidget* Parent) const override {
+    QListWidget* L = nullptr;
+    if (C.DragItems || C.OnItemDrop) {
+      std::function<void(const std::string&, int)> Drop;
+      if (C.OnItemDrop)
+        Drop = [&View, &C](const std::string& Source, int Row) {
+          RunHandler(View, [&C, &Source, Row] { C.OnItemDrop(Source, Row); });
+        };
+      L = new TDragList(Parent, &Form(View), C.Name, C.DragItems, std::move(Drop));
+    } else {
+      L = new QListWidget(Parent);
+    }
+    L->setIconSize(QSize(16, 16));
+    if (C.OnDrawItem) L->setItemDelegate(new TEngineItemDelegate(C, L));
+    QObject::connect(L, &QListWidget::currentRowChanged, &View, Guarded([&View, &C] {
+                       if (!Refreshing(View)) Changed(View, C, true);
+                     }));
+    QObject::connect(L, &QListWidget::itemChanged, &View, Guarded([&View, &C, L](QListWidgetItem* Item) {
+                       const int Row = L->row(Item);
+                       if (Refreshing(View) || Row < 0 || Row >= static_cast<int>(C.ItemChecked.size())) return;
+                       C.ItemChecked[static_cast<size_t>(Row)] = Item->checkState() == Qt::Checked;
+                       if (C.OnItemCheck) C.OnItemCheck(Row);
+                       View.Refresh();
+                     }));
+    if (C.OnDblClick)
+      QObject::connect(L, &QListWidget::itemDoubleClicked, &View, Guarded([&View, &C] { DblClicked(View, C); }));
+    return L;
+  }
+  void Refresh(TQtDialogView&, TRVDlgControl& C, QWidget* W) const override {
+    auto* L = static_cast<QListWidget*>(W);
+    SetEntries(*L, Texts(C), [L](int I) { return L->item(I)->text(); });
+    // Pictures are made again only when an entry's picture changed.
+    constexpr int IconRole = Qt::UserRole + 1;
+    for (int I = 0; I < L->count(); ++I) {
+      const std::string Icon = I < static_cast<int>(C.ItemIcons.size()) ? C.ItemIcons[static_cast<size_t>(I)] : "";
+      QListWidgetItem* Item = L->item(I);
+      if (QStringToUtf8(Item->data(IconRole).toString()) == Icon && Item->data(IconRole).isValid()) continue;
+      Item->setData(IconRole, Utf8ToQString(Icon));
+      Item->setIcon(ItemIcon(C, Icon));
+    }
+    for (int I = 0; I < L->count() && I < static_cast<int>(C.ItemChecked.size()); ++I) {
+      L->item(I)->setFlags(L->item(I)->flags() | Qt::ItemIsUserCheckable);
+      L->item(I)->setCheckState(C.ItemChecked[static_cast<size_t>(I)] ? Qt::Checked : Qt::Unchecked);
+    }
+    L->setCurrentRow(C.ItemIndex);
+  }
+  void ReadBack(TQtDialogView&, TRVDlgControl& C, QWidget* W) const override {
+    C.ItemIndex = static_cast<QListWidget*>(W)->currentRow();
+  }
+  bool ReportsItemDblClicks() const override { return true; }
+};
+
+class TEditKind : public TControlKind {
+ public:
+  QWidget* Make(TQtDialogView& View, TRVDlgControl& C, QWidget* Parent) const override {
+    auto* E = new QLineEdit(Parent);
+    if (C.PasswordChar) E->setEchoMode(QLineEdit::Password);
+    QObject::connect(E, &QLineEdit::textEdited, &View, Guarded([&View, &C] { Changed(View, C, false); }));
+    return E;
+  }
+  void Refresh(TQtDialogView&, TRVDlgControl& C, QWidget* W) const override {
+    auto* E = static_cast<QLineEdit*>(W);
+    if (const QString Shown = ShownText(C, C.Text); E->text() != Shown) E->setText(Shown);
+    E->setMaxLength(C.MaxLength > 0 ? C.MaxLength : 32767);
+  }
+  void ReadBack(TQtDialogView&, TRVDlgControl& C, QWidget* W) const override {
+    C.Text = TypedText(C, static_cast<QLineEdit*>(W)->text());
+  }
+};
+
+class TSpinEditKind : public TReportingKind<TQtSpinEdit, false> {
+ public:
+  void Refresh(TQtDialogView&, TRVDlgControl& C, QWidget* W) const override {
+    auto* S = static_cast<TQtSpinEdit*>(W);
+    S->SetRange(C.MinValue, C.MaxValue);
+    S->SetMaxLength(C.MaxLength);
+    S->SetDecimals(C.Decimals);
+    // What the user typed stays until the program sets another value.
+    if (C.Decimals > 0) {
+      if (QStringToLanguage(S->Text()) != C.Text) S->SetText(C.Indeterminate ? QString() : LanguageToQString(C.Text));
+    } else if (S->Indeterminate() != C.Indeterminate || (!C.Indeterminate && S->Value() != C.Value)) {
+      S->SetValue(C.Value, C.Indeterminate);
+    }
+  }
+  void ReadBack(TQtDialogView&, TRVDlgControl& C, QWidget* W) const override {
+    auto* S = static_cast<TQtSpinEdit*>(W);
+    C.Text = QStringToLanguage(S->Text());
+    C.Indeterminate = S->Indeterminate();
+    if (!C.Indeterminate) C.Value = S->Value();
+  }
+};
+
+class TPageControlKind : public TControlKind {
+ public:
+  QWidget* Make(TQtDialogView& View, TRVDlgControl& C, QWidget* Parent) const override {
+    auto* Tabs = new QTabWidget(Parent);
+    QObject::connect(Tabs, &QTabWidget::currentChanged, &View, Guarded([&View, &C] {
+                       if (!Refreshing(View)) Changed(View, C, false);
+                     }));
+    return Tabs;
+  }
+  void Refresh(TQtDialogView& View, TRVDlgControl& C, QWidget* W) const override {
+    auto* Tabs = static_cast<QTabWidget*>(W);
+    const TfrmRVBase& F = Form(View);
+    for (int I = 0; I < Tabs->count(); ++I) {
+      for (int J = 0; J < F.ControlCount(); ++J) {
+        const TRVDlgControl& Page = F.Controls(J);
+        if (Page.Parent == &C && View.WidgetOf(Page) == Tabs->widget(I)) {
+          Tabs->setTabText(I, LanguageToQString(Page.Caption));
+          // Hiding a tab hides its page too, also when the tab was hidden already: only a
+          // change is passed on, or a notebook without tabs would lose its shown page.
+          if (Tabs->isTabVisible(I) != Page.TabVisible) Tabs->setTabVisible(I, Page.TabVisible);
+        }
+      }
+    }
+    if (C.ItemIndex >= 0) Tabs->setCurrentIndex(C.ItemIndex);
+    // The page shown, whether its tab shows or not.
+    if (QWidget* Page = Tabs->currentWidget(); Page && Page->isHidden()) Page->show();
+  }
+  void ReadBack(TQtDialogView&, TRVDlgControl& C, QWidget* W) const override {
+    C.ItemIndex = static_cast<QTabWidget*>(W)->currentIndex();
+  }
+};
+
+class TTabSheetKind : public TControlKind {
+ public:
+  QWidget* Make(TQtDialogView&, TRVDlgControl& C, QWidget* Parent) const override {
+    auto* Page = new QWidget;
+    if (auto* Tabs = qobject_cast<QTabWidget*>(Parent)) {
+      const QSignalBlocker Block(Tabs);
+      Tabs->addTab(Page, LanguageToQString(C.Caption));
+    } else {
+      Page->setParent(Parent);
+    }
+    Page->setObjectName(Utf8ToQString(C.Name));
+    return Page;
+  }
+  void Refresh(TQtDialogView&, TRVDlgControl& C, QWidget* W) const override { ShowPanel(C, W); }
+  bool PlacedByParent() const override { return true; }
+};
+
+// A colour box or grid: its colour, none while it is indeterminate.
+template <typename TWidget>
+class TColorKind : public TReportingKind<TWidget, false> {
+ public:
+  void ReadBack(TQtDialogView&, TRVDlgControl& C, QWidget* W) const override {
+    const auto& Colors = *static_cast<TWidget*>(W);
+    C.Indeterminate = Colors.Indeterminate();
+    if (!C.Indeterminate) C.Color = Colors.Color();
+  }
+};
+
+class TColorComboKind : public TColorKind<TQtColorCombo> {
+ public:
+  void Refresh(TQtDialogView&, TRVDlgControl& C, QWidget* W) const override {
+    auto* B = static_cast<TQtColorCombo*>(W);
+    B->ColorDialog = C.ColorDialog;
+    B->SetCaptions(C.AutoCaption, C.TransparentCaption);
+    B->SetColors(C.Color, C.AutoColor, C.Indeterminate);
+  }
+};
+
+class TColorGridKind : public TColorKind<TQtColorGrid> {
+ public:
+  void Refresh(TQtDialogView&, TRVDlgControl& C, QWidget* W) const override {
+    auto* G = static_cast<TQtColorGrid*>(W);
+    G->SetTransparentCaption(C.TransparentCaption);
+    G->SetColor(C.Color, C.Indeterminate);
+    G->SetFlat(C.Flat);
+  }
+};
+
+// The view's handling of a kind of control; null for a kind it has no widget for.
+const TControlKind* ControlKindOf(TRVControlKind Kind) {
+  static const TLabelKind Label;
+  static const TPanelKind Panel;
+  static const TDocumentViewKind DocumentView;
+  static const TButtonKind Button;
+  static const TSpeedButtonKind SpeedButton;
+  static const TCheckBoxKind CheckBox;
+  static const TRadioButtonKind RadioButton;
+  static const TGroupBoxKind GroupBox;
+  static const TRadioGroupKind RadioGroup(risPlain), OfficeRadioGroup(risFlat), ImageRadioGroup(risPicture);
+  static const TComboKind Combo;
+  static const TListBoxKind ListBox;
+  static const TEditKind Edit;
+  static const TSpinEditKind SpinEdit;
+  static const TPageControlKind PageControl;
+  static const TTabSheetKind TabSheet;
+  static const TColorComboKind ColorCombo;
+  static const TColorGridKind ColorGrid;
+  static const std::array<const TControlKind*, ckDocumentView + 1> Table = [] {
+    std::array<const TControlKind*, ckDocumentView + 1> T{};
+    T[ckLabel] = &Label;
+    T[ckButton] = &Button;
+    T[ckSpeedButton] = &SpeedButton;
+    T[ckCheckBox] = &CheckBox;
+    T[ckRadioButton] = &RadioButton;
+    T[ckOfficeRadioButton] = &RadioButton;
+    T[ckGroupBox] = &GroupBox;
+    T[ckRadioGroup] = &RadioGroup;
+    T[ckOfficeRadioGroup] = &OfficeRadioGroup;
+    T[ckImageRadioGroup] = &ImageRadioGroup;
+    T[ckComboBox] = &Combo;
+    T[ckListBox] = &ListBox;
+    T[ckEdit] = &Edit;
+    T[ckSpinEdit] = &SpinEdit;
+    T[ckPageControl] = &PageControl;
+    T[ckTabSheet] = &TabSheet;
+    T[ckPanel] = &Panel;
+    T[ckColorCombo] = &ColorCombo;
+    T[ckColorGrid] = &ColorGrid;
+    T[ckFontNameCombo] = &Combo;
+    T[ckFontSizeCombo] = &Combo;
+    T[ckScriptCombo] = &Combo;
+    T[ckDocumentView] = &DocumentView;
+    return T;
+  }();
+  return Kind < Table.size() ? Table[Kind] : nullptr;
+}
+
+}  // namespace
+
 TQtDialogView::TQtDialogView(TfrmRVBase& Form, QWidget* Parent) : QDialog(Parent), Form_(Form) {
   setWindowTitle(FormTitle(Form));
   if (Form.BiDiMode == bdRightToLeft) setLayoutDirection(Qt::RightToLeft);
   if (Form.FontInstalled) {
     QFont F = font();
-    F.setFamily(QString::fromStdString(Form.FontName));
+    F.setFamily(Utf8ToQString(Form.FontName));
     setFont(F);
   } else if (const std::u16string StandIn = TFontMatcher::StandInFor(Utf8ToUtf16(Form.FontName));
              !StandIn.empty() && TFontMatcher::IsTrueTypeFont(StandIn)) {
@@ -569,211 +1108,19 @@ QWidget* TQtDialogView::WidgetOf(const std::string& Name) const {
 }
 
 QWidget* TQtDialogView::Build(TRVDlgControl& C, QWidget* Parent) {
-  QWidget* W = nullptr;
-  switch (C.Kind) {
-    case ckLabel:
-    case ckPanel:
-    case ckDocumentView:
-      if (C.OnPaint && (C.OnMouseDown || C.OnKeyDown || C.OnScroll)) {
-        W = new TEngineGrid(
-            C, [this] { Refresh(); }, Parent);
-      } else if (C.OnPaint || C.Kind == ckDocumentView) {
-        auto* V = new TQtCanvasView(Parent);
-        V->Paint = [&C](TCanvas& Canvas, const TRect& R) {
-          if (C.OnPaint) C.OnPaint(Canvas, R);
-        };
-        W = V;
-      } else if (C.Kind == ckLabel) {
-        W = new QLabel(Parent);
-      } else {
-        auto* Panel = new QFrame(Parent);
-        Panel->setFrameShape(QFrame::StyledPanel);
-        W = Panel;
-      }
-      break;
-    case ckButton: {
-      auto* B = new QPushButton(Parent);
-      B->setDefault(C.Default);
-      connect(B, &QPushButton::clicked, this, Guarded([this, &C] {
-                ReadBack();
-                Form_.ClickButton(C);
-                if (Form_.ModalResult != mrNone) {
-                  done(Form_.ModalResult);
-                  return;
-                }
-                Refresh();
-              }));
-      W = B;
-      break;
-    }
-    case ckSpeedButton: {
-      auto* B = new QToolButton(Parent);
-      B->setAutoRaise(true);
-      B->setCheckable(C.GroupIndex != 0);
-      connect(B, &QToolButton::clicked, this, Guarded([this, &C] {
-                ReadBack();
-                Form_.ClickButton(C);
-                Refresh();
-              }));
-      W = B;
-      break;
-    }
-    case ckCheckBox: {
-      auto* B = new TQtCheckBox(Parent);
-      B->OnUserChange = [this, &C] { UserChanged(C, true); };
-      W = B;
-      break;
-    }
-    case ckRadioButton:
-    case ckOfficeRadioButton: {
-      auto* B = new QRadioButton(Parent);
-      connect(B, &QRadioButton::clicked, this, Guarded([this, &C] { UserChanged(C, true); }));
-      W = B;
-      break;
-    }
-    case ckGroupBox:
-      W = new QGroupBox(Parent);
-      break;
-    case ckRadioGroup:
-    case ckOfficeRadioGroup:
-    case ckImageRadioGroup: {
-      auto* G = new TQtRadioGroup(C.Kind == ckRadioGroup         ? risPlain
-                                  : C.Kind == ckOfficeRadioGroup ? risFlat
-                                                                 : risPicture,
-                                  Parent);
-      if (C.OnDrawItem) G->DrawItem = C.OnDrawItem;
-      // The items now, so that Tab reaches them where the group stands.
-      G->SetItems(Texts(C), C.Columns);
-      G->OnUserChange = [this, &C] { UserChanged(C, true); };
-      if (C.OnDblClick) G->OnDblClickItem = [this, &C] { DblClicked(C); };
-      W = G;
-      break;
-    }
-    case ckComboBox:
-    case ckFontNameCombo:
-    case ckFontSizeCombo:
-    case ckScriptCombo: {
-      // Font boxes the dialog left empty offer what the font layer has.
-      if (C.Items.empty() && C.Kind == ckFontNameCombo) FillFontNameCombo(C);
-      if (C.Items.empty() && C.Kind == ckFontSizeCombo) FillFontSizeCombo(C);
-      if (IsSimpleCombo(C)) {
-        auto* S = new TQtSimpleCombo(Parent);
-        S->OnUserChange = [this, &C](bool Click) { UserChanged(C, Click); };
-        W = S;
-        break;
-      }
-      const bool Editable = IsEditableCombo(C) || C.Editable;
-      auto* B = C.OnDrawItem && !Editable ? new TEngineDrawnCombo(C, Parent) : new QComboBox(Parent);
-      B->setEditable(Editable);
-      if (C.DropDownRows > 0) B->setMaxVisibleItems(C.DropDownRows);
-      if (B->isEditable()) B->setInsertPolicy(QComboBox::NoInsert);
-      if (C.OnDrawItem) B->setItemDelegate(new TEngineItemDelegate(C, B));
-      connect(B, &QComboBox::activated, this, Guarded([this, &C] { UserChanged(C, true); }));
-      if (B->isEditable())
-        connect(B->lineEdit(), &QLineEdit::textEdited, this, Guarded([this, &C] { UserChanged(C, false); }));
-      if (C.Editable)
-        B->lineEdit()->installEventFilter(new TEnterFilter(
-            [this, &C, B] {
-              const int I = B->findText(B->currentText(), Qt::MatchFixedString | Qt::MatchCaseSensitive);
-              if (I < 0) return;
-              B->setCurrentIndex(I);
-              UserChanged(C, true);
-            },
-            B));
-      W = B;
-      break;
-    }
-    case ckListBox: {
-      QListWidget* L = nullptr;
-      if (C.DragItems || C.OnItemDrop) {
-        std::function<void(const std::string&, int)> Drop;
-        if (C.OnItemDrop)
-          Drop = [this, &C](const std::string& Source, int Row) {
-            ReadBack();
-            C.OnItemDrop(Source, Row);
-            Refresh();
-          };
-        L = new TDragList(Parent, &Form_, C.Name, C.DragItems, std::move(Drop));
-      } else {
-        L = new QListWidget(Parent);
-      }
-      L->setIconSize(QSize(16, 16));
-      if (C.OnDrawItem) L->setItemDelegate(new TEngineItemDelegate(C, L));
-      connect(L, &QListWidget::currentRowChanged, this, Guarded([this, &C] {
-                if (!Refreshing_) UserChanged(C, true);
-              }));
-      connect(L, &QListWidget::itemChanged, this, Guarded([this, &C, L](QListWidgetItem* Item) {
-                const int Row = L->row(Item);
-                if (Refreshing_ || Row < 0 || Row >= static_cast<int>(C.ItemChecked.size())) return;
-                C.ItemChecked[static_cast<size_t>(Row)] = Item->checkState() == Qt::Checked;
-                if (C.OnItemCheck) C.OnItemCheck(Row);
-                Refresh();
-              }));
-      if (C.OnDblClick) connect(L, &QListWidget::itemDoubleClicked, this, Guarded([this, &C] { DblClicked(C); }));
-      W = L;
-      break;
-    }
-    case ckEdit: {
-      auto* E = new QLineEdit(Parent);
-      if (C.PasswordChar) E->setEchoMode(QLineEdit::Password);
-      connect(E, &QLineEdit::textEdited, this, Guarded([this, &C] { UserChanged(C, false); }));
-      W = E;
-      break;
-    }
-    case ckSpinEdit: {
-      auto* S = new TQtSpinEdit(Parent);
-      S->OnUserChange = [this, &C] { UserChanged(C, false); };
-      W = S;
-      break;
-    }
-    case ckPageControl: {
-      auto* Tabs = new QTabWidget(Parent);
-      connect(Tabs, &QTabWidget::currentChanged, this, Guarded([this, &C] {
-                if (!Refreshing_) UserChanged(C, false);
-              }));
-      W = Tabs;
-      break;
-    }
-    case ckTabSheet: {
-      auto* Page = new QWidget;
-      if (auto* Tabs = qobject_cast<QTabWidget*>(Parent)) {
-        const QSignalBlocker Block(Tabs);
-        Tabs->addTab(Page, LanguageToQString(C.Caption));
-      } else {
-        Page->setParent(Parent);
-      }
-      Page->setObjectName(QString::fromStdString(C.Name));
-      Widgets_[&C] = Page;
-      return Page;
-    }
-    case ckColorCombo: {
-      auto* B = new TQtColorCombo(Parent);
-      B->OnUserChange = [this, &C] { UserChanged(C, false); };
-      W = B;
-      break;
-    }
-    case ckColorGrid: {
-      auto* G = new TQtColorGrid(Parent);
-      G->OnUserChange = [this, &C] { UserChanged(C, false); };
-      W = G;
-      break;
-    }
-  }
-  if (!W) return nullptr;
-  // Lists and radio groups report double clicks on their items themselves.
-  const bool ItemDblClick =
-      C.Kind == ckListBox || C.Kind == ckRadioGroup || C.Kind == ckOfficeRadioGroup || C.Kind == ckImageRadioGroup;
-  if (C.OnDblClick && !ItemDblClick) W->installEventFilter(new TDblClickFilter([this, &C] { DblClicked(C); }, W));
+  const TControlKind* Kind = ControlKindOf(C.Kind);
+  QWidget* W = Kind ? Kind->Make(*this, C, Parent) : nullptr;
+  if (!W || Kind->PlacedByParent()) return W;
+  if (C.OnDblClick && !Kind->ReportsItemDblClicks())
+    W->installEventFilter(new TDblClickFilter([this, &C] { DblClicked(C); }, W));
   if (C.OnExit)
     connect(qApp, &QApplication::focusChanged, W, Guarded([this, &C, W](QWidget* Old, QWidget* Now) {
               const auto Inside = [W](QWidget* X) { return X && (X == W || W->isAncestorOf(X)); };
               if (!Inside(Old) || !Now || Inside(Now)) return;
-              ReadBack();
-              C.OnExit();
-              Refresh();
+              RunHandler([&C] { C.OnExit(); });
             }));
   if (C.HitTransparent) W->setAttribute(Qt::WA_TransparentForMouseEvents);
-  W->setObjectName(QString::fromStdString(C.Name));
+  W->setObjectName(Utf8ToQString(C.Name));
   W->setGeometry(ToQRect(C.Bounds));
   return W;
 }
@@ -782,14 +1129,26 @@ void TQtDialogView::reject() {
   if (Form_.OnCloseQuery) {
     // A close question that fails lets the dialog close: the user is never held in it.
     bool MayClose = true;
-    RunGuarded([&] {
-      ReadBack();
-      MayClose = Form_.OnCloseQuery();
-      Refresh();
-    });
+    RunGuarded([&] { RunHandler([&] { MayClose = Form_.OnCloseQuery(); }); });
     if (!MayClose) return;
   }
   QDialog::reject();
+}
+
+void TQtDialogView::RunHandler(const std::function<void()>& Handler) {
+  ReadBack();
+  Handler();
+  Refresh();
+}
+
+void TQtDialogView::RunHandlerThatMayEnd(const std::function<void()>& Handler) {
+  ReadBack();
+  Handler();
+  if (Form_.ModalResult != mrNone) {
+    done(Form_.ModalResult);
+    return;
+  }
+  Refresh();
 }
 
 void TQtDialogView::UserChanged(TRVDlgControl& C, bool Click) {
@@ -803,92 +1162,16 @@ void TQtDialogView::UserChanged(TRVDlgControl& C, bool Click) {
 
 void TQtDialogView::DblClicked(TRVDlgControl& C) {
   if (Refreshing_ || !C.OnDblClick) return;
-  ReadBack();
-  Form_.ModalResult = mrNone;
-  C.OnDblClick();
-  if (Form_.ModalResult != mrNone) {
-    done(Form_.ModalResult);
-    return;
-  }
-  Refresh();
+  RunHandlerThatMayEnd([this, &C] {
+    Form_.ModalResult = mrNone;
+    C.OnDblClick();
+  });
 }
 
 void TQtDialogView::ReadBack() {
-  for (auto& [Control, W] : Widgets_) ReadOne(const_cast<TRVDlgControl&>(*Control), W);
-}
-
-void TQtDialogView::ReadOne(TRVDlgControl& C, QWidget* W) {
-  switch (C.Kind) {
-    case ckCheckBox: {
-      const Qt::CheckState S = static_cast<QCheckBox*>(W)->checkState();
-      Form_.CtlSetCheckState(C, S == Qt::PartiallyChecked ? cbGrayed : S == Qt::Checked ? cbChecked : cbUnchecked);
-      break;
-    }
-    case ckRadioButton:
-    case ckOfficeRadioButton:
-      C.Checked = static_cast<QRadioButton*>(W)->isChecked();
-      break;
-    case ckRadioGroup:
-    case ckOfficeRadioGroup:
-    case ckImageRadioGroup:
-      C.ItemIndex = static_cast<TQtRadioGroup*>(W)->ItemIndex();
-      break;
-    case ckComboBox:
-    case ckFontNameCombo:
-    case ckFontSizeCombo:
-    case ckScriptCombo: {
-      if (IsSimpleCombo(C)) {
-        const auto* S = static_cast<TQtSimpleCombo*>(W);
-        const QList<QListWidgetItem*> Found = S->List()->findItems(S->Text(), Qt::MatchFixedString);
-        C.ItemIndex = Found.isEmpty() ? -1 : S->List()->row(Found.front());
-        C.Text = C.ItemIndex >= 0 ? C.Items[static_cast<size_t>(C.ItemIndex)] : TypedText(C, S->Text());
-        break;
-      }
-      auto* B = static_cast<QComboBox*>(W);
-      // A typed name that is no item chooses none.
-      // Font names match without regard to case; a plain combo's items are names of their own.
-      const Qt::MatchFlags Match = C.Editable ? Qt::MatchFixedString | Qt::MatchCaseSensitive : Qt::MatchFixedString;
-      C.ItemIndex = B->isEditable() ? B->findText(B->currentText(), Match) : B->currentIndex();
-      C.Text = C.ItemIndex >= 0 ? C.Items[static_cast<size_t>(C.ItemIndex)] : TypedText(C, B->currentText());
-      break;
-    }
-    case ckListBox:
-      C.ItemIndex = static_cast<QListWidget*>(W)->currentRow();
-      break;
-    case ckEdit:
-      C.Text = TypedText(C, static_cast<QLineEdit*>(W)->text());
-      break;
-    case ckSpeedButton: {
-      // A toggle keeps the state the click gave it.
-      auto* B = static_cast<QToolButton*>(W);
-      if (B->isCheckable()) C.Down = B->isChecked();
-      break;
-    }
-    case ckSpinEdit: {
-      auto* S = static_cast<TQtSpinEdit*>(W);
-      C.Text = QStringToLanguage(S->Text());
-      C.Indeterminate = S->Indeterminate();
-      if (!C.Indeterminate) C.Value = S->Value();
-      break;
-    }
-    case ckPageControl:
-      C.ItemIndex = static_cast<QTabWidget*>(W)->currentIndex();
-      break;
-    case ckColorCombo: {
-      auto* B = static_cast<TQtColorCombo*>(W);
-      C.Indeterminate = B->Indeterminate();
-      if (!C.Indeterminate) C.Color = B->Color();
-      break;
-    }
-    case ckColorGrid: {
-      auto* G = static_cast<TQtColorGrid*>(W);
-      C.Indeterminate = G->Indeterminate();
-      if (!C.Indeterminate) C.Color = G->Color();
-      break;
-    }
-    default:
-      break;
-  }
+  for (auto& [Control, W] : Widgets_)
+    if (const TControlKind* Kind = ControlKindOf(Control->Kind))
+      Kind->ReadBack(*this, const_cast<TRVDlgControl&>(*Control), W);
 }
 
 void TQtDialogView::Refresh() {
@@ -905,188 +1188,11 @@ void TQtDialogView::RefreshOne(TRVDlgControl& C, QWidget* W) {
   const QSignalBlocker Block(W);
   if (!C.FontName.empty() || C.FontSize > 0) {
     QFont F = font();
-    if (!C.FontName.empty()) F.setFamily(QString::fromStdString(C.FontName));
+    if (!C.FontName.empty()) F.setFamily(Utf8ToQString(C.FontName));
     if (C.FontSize > 0) F.setPointSize(C.FontSize);
     if (W->font() != F) W->setFont(F);
   }
-  switch (C.Kind) {
-    case ckLabel:
-      if (auto* L = qobject_cast<QLabel*>(W)) {
-        // A carriage return in a label's text breaks the line, as a label of the system does.
-        L->setText(WithoutMnemonic(LanguageToQString(C.Caption))
-                       .replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
-                       .replace(QLatin1Char('\r'), QLatin1Char('\n')));
-        // A right-to-left dialog's model has mirrored its labels' alignment already (unless the
-        // system aligns them itself): Qt must not mirror it a second time.
-        const bool Mirrored = Form_.BiDiMode == bdRightToLeft && !TfrmRVBase::SystemLocaleIsMiddleEast();
-        L->setAlignment((C.Alignment == taRightJustify ? Qt::AlignRight
-                         : C.Alignment == taCenter     ? Qt::AlignHCenter
-                                                       : Qt::AlignLeft) |
-                        Qt::AlignVCenter | (Mirrored ? Qt::AlignAbsolute : Qt::Alignment()));
-      }
-      break;
-    case ckButton:
-    case ckSpeedButton: {
-      auto* B = static_cast<QAbstractButton*>(W);
-      B->setText(LanguageToQString(C.Caption));
-      if (B->isCheckable()) B->setChecked(C.Down);
-      if (C.Kind == ckSpeedButton && C.OnDrawItem) {
-        const QImage Glyph =
-            PaintOnEngineCanvas(16, 16, [&](TCanvas& Canvas, const TRect& R) { C.OnDrawItem(Canvas, R, 0, C.Down); });
-        B->setIcon(QIcon(QPixmap::fromImage(Glyph)));
-      }
-      break;
-    }
-    case ckCheckBox: {
-      auto* B = static_cast<TQtCheckBox*>(W);
-      B->setText(LanguageToQString(C.Caption));
-      B->SetAllowGrayed(C.AllowGrayed);
-      B->SetState(CheckStateOf(C));
-      break;
-    }
-    case ckRadioButton:
-    case ckOfficeRadioButton: {
-      auto* B = static_cast<QRadioButton*>(W);
-      B->setText(LanguageToQString(C.Caption));
-      if (C.OnDrawItem) {
-        const QImage Picture = PaintOnEngineCanvas(
-            16, 16, [&](TCanvas& Canvas, const TRect& R) { C.OnDrawItem(Canvas, R, 0, C.Checked); });
-        B->setIcon(QIcon(QPixmap::fromImage(Picture)));
-      }
-      // A checked radio button of a group refuses to uncheck itself.
-      B->setAutoExclusive(false);
-      B->setChecked(C.Checked);
-      B->setAutoExclusive(true);
-      break;
-    }
-    case ckGroupBox:
-      static_cast<QGroupBox*>(W)->setTitle(LanguageToQString(C.Caption));
-      break;
-    case ckRadioGroup:
-    case ckOfficeRadioGroup:
-    case ckImageRadioGroup: {
-      auto* G = static_cast<TQtRadioGroup*>(W);
-      G->setTitle(LanguageToQString(C.Caption));
-      G->SetItems(Texts(C), C.Columns);
-      G->SetItemIndex(C.ItemIndex);
-      break;
-    }
-    case ckComboBox:
-    case ckFontNameCombo:
-    case ckFontSizeCombo:
-    case ckScriptCombo: {
-      if (IsSimpleCombo(C)) {
-        auto* S = static_cast<TQtSimpleCombo*>(W);
-        S->SetItems(Texts(C));
-        S->SetCurrentIndex(C.ItemIndex);
-        const bool ItemText = C.ItemIndex >= 0 && C.Text.empty();
-        S->SetText(ShownText(C, ItemText ? C.Items[static_cast<size_t>(C.ItemIndex)] : C.Text));
-        break;
-      }
-      auto* B = static_cast<QComboBox*>(W);
-      const std::vector<QString> Items = Texts(C);
-      bool Same = B->count() == static_cast<int>(Items.size());
-      for (int I = 0; Same && I < B->count(); ++I) Same = B->itemText(I) == Items[static_cast<size_t>(I)];
-      if (!Same) {
-        B->clear();
-        for (const QString& S : Items) B->addItem(S);
-      }
-      B->setCurrentIndex(C.ItemIndex);
-      // Owner-drawn items may depend on other controls (a colour): drawn again.
-      if (C.OnDrawItem) {
-        B->update();
-        B->view()->viewport()->update();
-      }
-      if (B->isEditable() && (C.ItemIndex < 0 || !C.Text.empty()) && B->currentText() != ShownText(C, C.Text))
-        B->setEditText(ShownText(C, C.Text));
-      break;
-    }
-    case ckListBox: {
-      auto* L = static_cast<QListWidget*>(W);
-      const std::vector<QString> Items = Texts(C);
-      bool Same = L->count() == static_cast<int>(Items.size());
-      for (int I = 0; Same && I < L->count(); ++I) Same = L->item(I)->text() == Items[static_cast<size_t>(I)];
-      if (!Same) {
-        L->clear();
-        for (const QString& S : Items) L->addItem(S);
-      }
-      // Pictures are made again only when an entry's picture changed.
-      constexpr int IconRole = Qt::UserRole + 1;
-      for (int I = 0; I < L->count(); ++I) {
-        const std::string Icon = I < static_cast<int>(C.ItemIcons.size()) ? C.ItemIcons[static_cast<size_t>(I)] : "";
-        QListWidgetItem* Item = L->item(I);
-        if (Item->data(IconRole).toString().toStdString() == Icon && Item->data(IconRole).isValid()) continue;
-        Item->setData(IconRole, QString::fromStdString(Icon));
-        Item->setIcon(ItemIcon(C, Icon));
-      }
-      for (int I = 0; I < L->count() && I < static_cast<int>(C.ItemChecked.size()); ++I) {
-        L->item(I)->setFlags(L->item(I)->flags() | Qt::ItemIsUserCheckable);
-        L->item(I)->setCheckState(C.ItemChecked[static_cast<size_t>(I)] ? Qt::Checked : Qt::Unchecked);
-      }
-      L->setCurrentRow(C.ItemIndex);
-      break;
-    }
-    case ckEdit: {
-      auto* E = static_cast<QLineEdit*>(W);
-      if (const QString Shown = ShownText(C, C.Text); E->text() != Shown) E->setText(Shown);
-      E->setMaxLength(C.MaxLength > 0 ? C.MaxLength : 32767);
-      break;
-    }
-    case ckSpinEdit: {
-      auto* S = static_cast<TQtSpinEdit*>(W);
-      S->SetRange(C.MinValue, C.MaxValue);
-      S->SetMaxLength(C.MaxLength);
-      S->SetDecimals(C.Decimals);
-      // What the user typed stays until the program sets another value.
-      if (C.Decimals > 0) {
-        if (QStringToLanguage(S->Text()) != C.Text) S->SetText(C.Indeterminate ? QString() : LanguageToQString(C.Text));
-      } else if (S->Indeterminate() != C.Indeterminate || (!C.Indeterminate && S->Value() != C.Value)) {
-        S->SetValue(C.Value, C.Indeterminate);
-      }
-      break;
-    }
-    case ckPageControl: {
-      auto* Tabs = static_cast<QTabWidget*>(W);
-      for (int I = 0; I < Tabs->count(); ++I) {
-        for (int J = 0; J < Form_.ControlCount(); ++J) {
-          const TRVDlgControl& Page = Form_.Controls(J);
-          if (Page.Parent == &C && WidgetOf(Page) == Tabs->widget(I)) {
-            Tabs->setTabText(I, LanguageToQString(Page.Caption));
-            // Hiding a tab hides its page too, also when the tab was hidden already: only a
-            // change is passed on, or a notebook without tabs would lose its shown page.
-            if (Tabs->isTabVisible(I) != Page.TabVisible) Tabs->setTabVisible(I, Page.TabVisible);
-          }
-        }
-      }
-      if (C.ItemIndex >= 0) Tabs->setCurrentIndex(C.ItemIndex);
-      // The page shown, whether its tab shows or not.
-      if (QWidget* Page = Tabs->currentWidget(); Page && Page->isHidden()) Page->show();
-      break;
-    }
-    case ckColorCombo: {
-      auto* B = static_cast<TQtColorCombo*>(W);
-      B->ColorDialog = C.ColorDialog;
-      B->SetCaptions(C.AutoCaption, C.TransparentCaption);
-      B->SetColors(C.Color, C.AutoColor, C.Indeterminate);
-      break;
-    }
-    case ckColorGrid: {
-      auto* G = static_cast<TQtColorGrid*>(W);
-      G->SetTransparentCaption(C.TransparentCaption);
-      G->SetColor(C.Color, C.Indeterminate);
-      G->SetFlat(C.Flat);
-      break;
-    }
-    case ckTabSheet:
-    case ckPanel:
-    case ckDocumentView:
-      if (auto* Grid = dynamic_cast<TEngineGrid*>(W)) Grid->Sync();
-      if (C.HitTransparent) {
-        W->setGeometry(ToQRect(C.Bounds));
-        W->raise();
-      }
-      break;
-  }
+  if (const TControlKind* Kind = ControlKindOf(C.Kind)) Kind->Refresh(*this, C, W);
   W->update();
   if (C.Kind != ckTabSheet) {
     W->setEnabled(C.Enabled);
@@ -1182,7 +1288,7 @@ bool TQtDialogRunner::ExecuteFileDialog(TRVFileDialog& Dialog) {
   // type has none of its own (an open dialog keeps the default).
   const auto Suffix = [&Dialog, &Filters](const QString& Chosen) {
     const std::string Own = Dialog.Save ? FilterLineExtension(Dialog.Filter, Filters.indexOf(Chosen) + 1) : "";
-    return QString::fromStdString(Own.empty() ? Dialog.DefaultExt : Own);
+    return Utf8ToQString(Own.empty() ? Dialog.DefaultExt : Own);
   };
   Box.setDefaultSuffix(Suffix(Box.selectedNameFilter()));
   QObject::connect(&Box, &QFileDialog::filterSelected, &Box,
@@ -1194,11 +1300,11 @@ bool TQtDialogRunner::ExecuteFileDialog(TRVFileDialog& Dialog) {
     std::filesystem::path Dir(Dialog.InitialDir);
     while (!std::filesystem::is_directory(Dir, Ec) && Dir.has_relative_path() && Dir.parent_path() != Dir)
       Dir = Dir.parent_path();
-    Box.setDirectory(QString::fromStdString(Dir.string()));
+    Box.setDirectory(Utf8ToQString(Dir.string()));
   }
-  if (!Dialog.FileName.empty()) Box.selectFile(QString::fromStdString(Dialog.FileName));
+  if (!Dialog.FileName.empty()) Box.selectFile(Utf8ToQString(Dialog.FileName));
   if (Box.exec() != QDialog::Accepted || Box.selectedFiles().isEmpty()) return false;
-  Dialog.FileName = Box.selectedFiles().front().toStdString();
+  Dialog.FileName = QStringToUtf8(Box.selectedFiles().front());
   const int Index = Filters.indexOf(Box.selectedNameFilter());
   if (Index >= 0) Dialog.FilterIndex = Index + 1;
   return true;

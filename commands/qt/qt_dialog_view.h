@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 #include <map>
 #include <utility>
 #include <vector>
@@ -40,6 +41,8 @@ class TQtDialogView : public QDialog {
   QWidget* WidgetOf(const std::string& Name) const;
   // The window's close button and Escape: the form's close query may keep it open.
   void reject() override;
+  // What the view does with one kind of control (its widget made, refreshed, read back).
+  class TControlKind;
 
  protected:
   // The form's key preview: a key for any control of this dialog goes to the form first.
@@ -53,8 +56,11 @@ class TQtDialogView : public QDialog {
   // one-line texts do not fit their boxes (a language with longer words than the layout was
   // drawn for) is widened, every control in proportion, until they do (at most by half).
   void FitTexts();
-  void ReadOne(TRVDlgControl& Control, QWidget* W);
   void RefreshOne(TRVDlgControl& Control, QWidget* W);
+  // A handler of the form between reading the widgets back and showing the records again.
+  void RunHandler(const std::function<void()>& Handler);
+  // The same for a handler that may end the dialog: the form's ModalResult, once set, ends it.
+  void RunHandlerThatMayEnd(const std::function<void()>& Handler);
   void UserChanged(TRVDlgControl& Control, bool Click);
   // A double click: its handler, then the dialog ends when the handler set a result.
   void DblClicked(TRVDlgControl& Control);

@@ -16,6 +16,7 @@
 #include "layout/qt/qt_preview_dialog.h"
 #include "layout/rv_print.h"
 #include "platform/qt/qt_printer.h"
+#include "platform/qt/qt_text.h"
 
 namespace quillamy {
 
@@ -42,10 +43,10 @@ bool TQtPrinterHost::ReadSetup(TRVPrinterSetup& Setup) {
   if (Info.isNull()) return false;
   Setup = TRVPrinterSetup();
   for (const QPageSize& Size : Info.supportedPageSizes())
-    Setup.Papers.emplace_back(Size.name().toStdString(), static_cast<int>(Size.id()));
+    Setup.Papers.emplace_back(QStringToUtf8(Size.name()), static_cast<int>(Size.id()));
   Setup.Paper = static_cast<int>(QPrinter_.pageLayout().pageSize().id());
   Setup.Orientation = QPrinter_.pageLayout().orientation() == QPageLayout::Landscape ? 1 : 0;
-  TPaperSources Sources = ReadPaperSources(QPrinter_.printerName().toStdString());
+  TPaperSources Sources = ReadPaperSources(QStringToUtf8(QPrinter_.printerName()));
   SourceKeywords_ = std::move(Sources.Keywords);
   Setup.Sources = std::move(Sources.Sources);
   Setup.Source = Sources.Default;

@@ -9,6 +9,7 @@
 #include <map>
 
 #include "platform/graphics/bitmap.h"
+#include "platform/qt/qt_text.h"
 
 namespace quillamy {
 
@@ -129,11 +130,11 @@ std::string TQtControl::GetText() const {
       T = static_cast<QLabel*>(Widget_.get())->text();
       break;
   }
-  return T.toStdString();
+  return QStringToUtf8(T);
 }
 
 void TQtControl::SetText(const std::string& Value) {
-  const QString T = QString::fromStdString(Value);
+  const QString T = Utf8ToQString(Value);
   switch (Kind_) {
     case qckButton:
       static_cast<QPushButton*>(Widget_.get())->setText(T);

@@ -24,6 +24,7 @@
 #include "platform/graphics/gdi_consts.h"
 #include "platform/graphics/metafile_player.h"
 #include "platform/graphics/window_mapping.h"
+#include "platform/qt/qt_text.h"
 
 namespace quillamy {
 
@@ -290,7 +291,7 @@ const QRawFont& TQtPainterCanvas::RawFont(const TFontFace& Face, double PixelSiz
   const auto Key = std::make_pair(Face.FileName().string(), static_cast<int64_t>(std::llround(PixelSize * 64)));
   auto It = Fonts_.find(Key);
   if (It != Fonts_.end()) return It->second;
-  const QString File = QString::fromStdString(Key.first);
+  const QString File = Utf8ToQString(Key.first);
   QRawFont Raw(File, PixelSize, QFont::PreferNoHinting);
   // Qt embeds (and so keeps as text) only fonts that it knows by their file; a font read from
   // the file's bytes would be drawn as outlines. So the same face is asked for through the

@@ -12,6 +12,7 @@
 #include "platform/graphics/gdi_consts.h"
 #include "platform/graphics/measuring_canvas.h"
 #include "platform/qt/qt_painter_canvas.h"
+#include "platform/qt/qt_text.h"
 
 namespace quillamy {
 
@@ -61,7 +62,7 @@ TCanvas& TQtPrinter::Canvas() {
   return *Page_;
 }
 
-void TQtPrinter::SetTitle(const std::string& Title) { Printer_.setDocName(QString::fromUtf8(Title)); }
+void TQtPrinter::SetTitle(const std::string& Title) { Printer_.setDocName(Utf8ToQString(Title)); }
 int TQtPrinter::GetCopies() { return Printer_.copyCount(); }
 void TQtPrinter::SetCopies(int Copies) { Printer_.setCopyCount(std::max(1, Copies)); }
 bool TQtPrinter::CanMakeCopies() { return Printer_.supportsMultipleCopies(); }
@@ -70,10 +71,10 @@ void TQtPrinter::StartPage() { Page_ = std::make_unique<TQtPainterCanvas>(*Paint
 
 void TQtPrinter::BeginDoc() {
   if (Painter_) throw EInvalidOperation(SPrinting);
-  OutputName_ = Printer_.outputFileName().toStdString();
+  OutputName_ = QStringToUtf8(Printer_.outputFileName());
   if (!OutputName_.empty()) {
     Output_ = std::make_unique<TAtomicFileStream>(OutputName_);
-    Printer_.setOutputFileName(QString::fromStdString(Output_->TempName().string()));
+    Printer_.setOutputFileName(Utf8ToQString(Output_->TempName().string()));
   }
   auto Painter = std::make_unique<QPainter>();
   if (!Painter->begin(&Printer_)) {
@@ -98,7 +99,7 @@ void TQtPrinter::NewPage() {
 void TQtPrinter::EndPainting() {
   std::unique_ptr<QPainter> Painter = std::move(Painter_);
   if (Painter && Painter->isActive()) Painter->end();
-  if (Output_) Printer_.setOutputFileName(QString::fromStdString(OutputName_));
+  if (Output_) Printer_.setOutputFileName(Utf8ToQString(OutputName_));
 }
 
 void TQtPrinter::EndDoc() {

@@ -29,6 +29,7 @@
 #include "platform/qt/qt_controls.h"
 #include "platform/qt/qt_guard.h"
 #include "platform/qt/qt_scroll_bar.h"
+#include "platform/qt/qt_text.h"
 
 namespace quillamy {
 
@@ -962,7 +963,7 @@ void TQtWindowHost::dropEvent(QDropEvent* E) {
 }
 
 void TQtWindowHost::SetHint(const std::string& Text) {
-  viewport()->setToolTip(QString::fromStdString(Text));
+  viewport()->setToolTip(Utf8ToQString(Text));
   if (Text.empty()) QToolTip::hideText();
 }
 
