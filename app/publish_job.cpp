@@ -1,7 +1,6 @@
 #include "app/publish_job.h"
 
 #include <fcntl.h>
-#include <malloc.h>
 #include <poll.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
@@ -913,7 +912,8 @@ struct TWorker {
 // Publishes the documents of a batch side by side, each in a worker process of its own, at
 // most Workers at once. Processes rather than threads: each has an address space and an
 // allocator of its own, so that the workers neither wait for each other's page faults and
-// locks nor keep a finished document's memory. The workers write only their staged files:
+// locks nor keep a finished document's memory: the system takes a worker's memory back whole
+// when it ends. The workers write only their staged files:
 // the caller puts them in place when every one succeeded. Messages come out in the order of
 // the inputs; after a failure no further document is begun, and the first failing document's
 // message and status are the run's.
@@ -1122,11 +1122,9 @@ void PublishAll(const TPublishOptions& O, std::ostream& Out, std::ostream& Err, 
     if (Workers > 1) {
       PublishInWorkers(O.Inputs, Workers, PublishOne, Prefix, Err);
     } else {
-      for (size_t I = 0; I < O.Inputs.size(); ++I) {
-        PublishOne(I, Err);
-        // The finished document's memory goes back to the system, not only to the allocator.
-        ::malloc_trim(0);
-      }
+      // One at a time in this process: each document is taken apart when its file is written,
+      // and the next reuses its memory (a worker each would start every document cold).
+      for (size_t I = 0; I < O.Inputs.size(); ++I) PublishOne(I, Err);
     }
   }
   Outputs.Commit();
