@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdlib>
@@ -51,16 +52,22 @@ std::string ReadInputFile(const fs::path& File, bool Pipe, const std::string& Wh
   const uint64_t Max = MaxInputBytes();
   if (S_ISREG(St.st_mode) && static_cast<uint64_t>(St.st_size) > Max)
     throw EInputFileError(File, InputTooLargeReason());
+  // A regular file comes in one read into a buffer of its size (one more byte sees the end);
+  // a pipe, or a file that grew meanwhile, in chunks that double.
   std::string Bytes;
-  char Buffer[65536];
+  const uint64_t Known = S_ISREG(St.st_mode) ? static_cast<uint64_t>(St.st_size) : 0;
+  Bytes.resize(static_cast<size_t>(Known > 0 ? Known + 1 : 65536));
+  size_t Have = 0;
   for (;;) {
-    const ssize_t N = ::read(Fd, Buffer, sizeof Buffer);
+    if (Have == Bytes.size()) Bytes.resize(static_cast<size_t>(std::min<uint64_t>(2 * uint64_t{Have}, Max + 1)));
+    const ssize_t N = ::read(Fd, Bytes.data() + Have, Bytes.size() - Have);
     if (N < 0 && errno == EINTR) continue;
     if (N < 0) throw EInputFileError(File, "cannot read the " + What + ": " + std::strerror(errno));
     if (N == 0) break;
-    if (Bytes.size() + static_cast<size_t>(N) > Max) throw EInputFileError(File, InputTooLargeReason());
-    Bytes.append(Buffer, static_cast<size_t>(N));
+    Have += static_cast<size_t>(N);
+    if (Have > Max) throw EInputFileError(File, InputTooLargeReason());
   }
+  Bytes.resize(Have);
   return Bytes;
 }
 

@@ -1,18 +1,24 @@
 #include "app/publish_job.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <charconv>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <iostream>
 #include <set>
+#include <sstream>
 #include <string_view>
 #include <system_error>
 #include <thread>
@@ -78,8 +84,9 @@ const char* const Usage =
     "  --key-length N      40 or 128 bits (128 unless a project or settings file says otherwise)\n"
     "  --allow LIST        what a protected file allows, of print,print-high,modify,assemble,copy,\n"
     "                      extract,annotate,fill-forms (or none); all of them by default\n"
-    "  --jobs N            threads that finish pages while the next are laid out (1 to 64; by\n"
-    "                      default the number of cores, at most 8); the file is the same for any N\n"
+    "  --jobs N            documents published at once, each by a process of its own, and threads\n"
+    "                      that finish pages while the next are laid out (1 to 64; by default the\n"
+    "                      number of cores, at most 8); the files are the same for any N\n"
     "  -V, --version       the program's version\n"
     "A password turns protection on. Passwords are never taken from the command line itself.\n"
     "Every output is put in place only when all of them were written. Exit status: 0 published,\n"
@@ -118,7 +125,7 @@ class TCollectingMessages : public TRVNullDialogRunner {
 // Progress on a terminal: the driver's status texts with a page counter; nothing otherwise.
 class TTerminalProgress : public TProgressHost {
  public:
-  explicit TTerminalProgress(std::ostream& Err) : Err_(Err), On_(isatty(STDERR_FILENO) == 1) {}
+  TTerminalProgress(std::ostream& Err, bool Allowed) : Err_(Err), On_(Allowed && isatty(STDERR_FILENO) == 1) {}
   void ShowStatus(const std::string& Text) override { Show(Text); }
   void ShowProgress(const std::string& Text, int, int Max) override {
     Text_ = Text;
@@ -772,7 +779,15 @@ void ApplyPageAndInfo(TDocumentSession& S, const TPublishOptions& O) {
   if (O.Keywords) Info.Keywords = InfoText(*O.Keywords);
 }
 
-}  // namespace
+// What every document of the run shares: the options, the user's settings and the passwords.
+struct TPublishRun {
+  const TPublishOptions& O;
+  TBVpdfoptions& Options;
+  std::optional<std::string> UserPassword, OwnerPassword;
+  std::string PdfSet;
+  std::string Prefix;
+  int PageJobs = 1;
+};
 
 std::vector<std::string> LoadWarnings(TDocumentSession& S) {
   std::vector<std::string> Warnings;
@@ -785,143 +800,302 @@ std::vector<std::string> LoadWarnings(TDocumentSession& S) {
   return Warnings;
 }
 
-int RunPublisher(const std::vector<std::string>& Args, std::ostream& Out, std::ostream& Err, bool ProcessEndsAfter) {
-  const std::string Prefix = std::string(PublisherName) + ": ";
-  TPublishOptions O;
-  if (auto Error = ParsePublishArguments(Args, O)) {
-    Err << Prefix << *Error << "\n";
-    return 2;
+// Reads one input and gives it the options; what the reader went on without goes to Err.
+std::unique_ptr<TDocumentSession> OpenDocument(const TPublishRun& R, const fs::path& In, TStandardInput& Stdin,
+                                               std::ostream& Err) {
+  const TPublishOptions& O = R.O;
+  auto Session = std::make_unique<TDocumentSession>();
+  TDocumentSession& S = *Session;
+  const TInputKind Kind = In == "-" ? LoadPublishInput(S, Stdin.File(), "stdin") : LoadPublishInput(S, In);
+  const std::string Shown = In == "-" ? std::string("stdin") : In.string();
+  // What the reader left out and went on without (a damaged picture), one line each.
+  for (const std::string& Warning : LoadWarnings(S)) Err << R.Prefix << "warning: " << Shown << ": " << Warning << "\n";
+  if (O.PdfSet) {
+    try {
+      S.LoadPdfSettingsData(R.PdfSet);
+    } catch (const EInputError& E) {
+      throw TPublishError(*O.PdfSet, "not a readable PDF settings file: " + E.Message());
+    }
   }
-  if (O.Help) {
-    Out << Usage;
-    return 0;
+  // The stronger key of the two unless a project or settings file chose, and every
+  // permission unless one of them did: the options decide over both.
+  if (Kind != ikProject && !O.PdfSet) {
+    S.PDF().SetProtectionKeyLength(kl128);
+    TPDFCtiptoOptions All;
+    for (const auto& P : PermissionNames) All.Include(P.second);
+    S.PDF().SetProtectionOptions(All);
   }
-  if (O.Version) {
-    Out << PublisherName << " " << QUILLAMY_VERSION << "\n";
-    return 0;
+  if (O.KeyLength128) S.PDF().SetProtectionKeyLength(*O.KeyLength128 ? kl128 : kl40);
+  if (O.Allow) {
+    TPDFCtiptoOptions Set;
+    for (const auto& P : PermissionNames)
+      if (*O.Allow & (1u << P.second)) Set.Include(P.second);
+    S.PDF().SetProtectionOptions(Set);
   }
+  ApplyPageAndInfo(S, O);
+  if (O.MarginsMM || O.PageSizeKind || O.Landscape) {
+    TPDFPage Probe(&S.PDF());
+    SizePage(Probe, S);
+    if (const char* Why = MarginRefusal(PrintableArea(S, Probe)))
+      throw TArgumentError(std::string(O.MarginsMM ? "--margins" : "--paper") + " leaves no room on the page: " + Why);
+  }
+  S.PDF().SetJobs(R.PageJobs);
+  if (R.UserPassword || R.OwnerPassword) {
+    S.PDF().SetProtectionEnabled(true);
+    S.SetProtectionPasswords(R.UserPassword.value_or(""), R.OwnerPassword.value_or(""));
+  }
+  // The file is still written: it is protected against opening, which is what a user
+  // password alone asks for; only the restrictions are void, and the user is told.
+  if (S.PermissionsCannotHold()) Err << R.Prefix << "warning: " << Shown << ": " << SPermissionsCannotHold << "\n";
+  return Session;
+}
+
+// Lays the document out on pages into its staged PDF file. Progress shows on a terminal only
+// when one document is published at a time.
+void RenderPdf(const TPublishRun& R, TDocumentSession& S, TPdfReportHelper& Helper, const fs::path& Staged,
+               const fs::path& Target, std::ostream& Err, bool ShowProgress) {
+  TTerminalProgress Progress(Err, ShowProgress);
+  TCollectingMessages Messages;
+  TPdfExportDriver Driver(R.Options, Progress, Messages, nullptr);
+  THFInfo HeaderInfo, FooterInfo;
+  if (R.O.Header) {
+    HeaderInfo.Text = *R.O.Header;
+    Driver.Header = &HeaderInfo;
+  }
+  if (R.O.Footer) {
+    FooterInfo.Text = *R.O.Footer;
+    Driver.Footer = &FooterInfo;
+  }
+  bool Ok = false;
   try {
-    RegisterGraphicClass(PNGObjectClass());
-    RegisterGraphicClass(GIFImageClass());
-    // The user's HTML options; the publisher never asks, never opens and never saves options.
-    TBVpdfoptions Options;
-    for (const std::string& Warning : Options.LoadOptions())
-      Err << Prefix << "settings: " << Warning << " (the default is used)\n";
-    Options.AutoLaunch = false;
-    Options.FirstTimeExecute = false;
+    Ok = Driver.RenderDocumentToPdf(S, Helper, Staged);
+  } catch (const std::exception& E) {
+    throw TPublishError(Target, E.what());
+  }
+  if (!Ok) throw TPublishError(Target, Messages.Last.empty() ? "not written" : Messages.Last);
+}
 
-    std::optional<std::string> UserPassword, OwnerPassword;
-    if (O.UserPasswordFile) UserPassword = ReadPasswordFile(*O.UserPasswordFile);
-    if (O.UserPasswordEnv) UserPassword = ReadPasswordEnv(*O.UserPasswordEnv);
-    if (O.OwnerPasswordFile) OwnerPassword = ReadPasswordFile(*O.OwnerPasswordFile);
-    if (O.OwnerPasswordEnv) OwnerPassword = ReadPasswordEnv(*O.OwnerPasswordEnv);
-    std::string PdfSet;
-    if (O.PdfSet) {
-      std::error_code Ec;
-      if (!fs::exists(*O.PdfSet, Ec)) throw TPublishError(*O.PdfSet, "no such PDF settings file");
-      PdfSet = ReadInputFile(*O.PdfSet, false, "PDF settings file");
-    }
+// Runs Work and answers the exit status: 0, or the failure as one line on Err with 1 (a
+// document or output failed) or 2 (wrong arguments).
+template <typename TWork>
+int Guarded(std::ostream& Err, const std::string& Prefix, TWork&& Work) {
+  try {
+    Work();
+    return 0;
+  } catch (const TPublishError& E) {
+    Err << Prefix << E.what() << "\n";
+    return 1;
+  } catch (const TArgumentError& E) {
+    Err << Prefix << E.what() << "\n";
+    return 2;
+  } catch (const EOutputFailure& E) {
+    // The system's reason (a full disk, a reader that went away): not a fault of ours.
+    Err << Prefix << E.what() << "\n";
+    return 1;
+  } catch (const std::system_error& E) {
+    Err << Prefix << E.what() << "\n";
+    return 1;
+  } catch (const std::exception& E) {
+    // A fault of ours is said to be one, never passed off as a fault of the input.
+    Err << Prefix << (IsInputError(E) ? "" : "internal error: ") << E.what() << "\n";
+    return 1;
+  }
+}
 
-    // Every input is read (and every output checked) before anything is written.
-    TStandardInput Stdin;
-    std::vector<std::unique_ptr<TDocumentSession>> Sessions;
-    for (const fs::path& In : O.Inputs) {
-      Sessions.push_back(std::make_unique<TDocumentSession>());
-      TDocumentSession& S = *Sessions.back();
-      const TInputKind Kind = In == "-" ? LoadPublishInput(S, Stdin.File(), "stdin") : LoadPublishInput(S, In);
-      for (const std::string& Warning : LoadWarnings(S))
-        Err << Prefix << "warning: " << (In == "-" ? std::string("stdin") : In.string()) << ": " << Warning << "\n";
-      if (O.PdfSet) {
-        try {
-          S.LoadPdfSettingsData(PdfSet);
-        } catch (const EInputError& E) {
-          throw TPublishError(*O.PdfSet, "not a readable PDF settings file: " + E.Message());
-        }
-      }
-      // The stronger key of the two unless a project or settings file chose, and every
-      // permission unless one of them did: the options decide over both.
-      if (Kind != ikProject && !O.PdfSet) {
-        S.PDF().SetProtectionKeyLength(kl128);
-        TPDFCtiptoOptions All;
-        for (const auto& P : PermissionNames) All.Include(P.second);
-        S.PDF().SetProtectionOptions(All);
-      }
-      if (O.KeyLength128) S.PDF().SetProtectionKeyLength(*O.KeyLength128 ? kl128 : kl40);
-      if (O.Allow) {
-        TPDFCtiptoOptions Set;
-        for (const auto& P : PermissionNames)
-          if (*O.Allow & (1u << P.second)) Set.Include(P.second);
-        S.PDF().SetProtectionOptions(Set);
-      }
-      ApplyPageAndInfo(S, O);
-      if (O.MarginsMM || O.PageSizeKind || O.Landscape) {
-        TPDFPage Probe(&S.PDF());
-        SizePage(Probe, S);
-        if (const char* Why = MarginRefusal(PrintableArea(S, Probe)))
-          throw TArgumentError(std::string(O.MarginsMM ? "--margins" : "--paper") +
-                               " leaves no room on the page: " + Why);
-      }
-      S.PDF().SetJobs(O.Jobs.value_or(static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u))));
-      if (UserPassword || OwnerPassword) {
-        S.PDF().SetProtectionEnabled(true);
-        S.SetProtectionPasswords(UserPassword.value_or(""), OwnerPassword.value_or(""));
-      }
-      // The file is still written: it is protected against opening, which is what a user
-      // password alone asks for; only the restrictions are void, and the user is told.
-      if (S.PermissionsCannotHold())
-        Err << Prefix << "warning: " << (In == "-" ? std::string("stdin") : In.string()) << ": "
-            << SPermissionsCannotHold << "\n";
+// The failure a worker ended with: thrown again in the parent, which answers as for its own.
+class TWorkerFailure : public std::runtime_error {
+ public:
+  TWorkerFailure(int Status) : std::runtime_error("a document failed"), Status(Status) {}
+  int Status;
+};
+
+// A worker process: publishes one document of a batch and says what it has to say through a
+// pipe, then ends without taking anything apart (the system takes its memory back at once).
+struct TWorker {
+  pid_t Pid = -1;
+  int Fd = -1;
+  size_t Index = 0;
+};
+
+// Publishes the documents of a batch side by side, each in a worker process of its own, at
+// most Workers at once. Processes rather than threads: each has an address space and an
+// allocator of its own, so that the workers neither wait for each other's page faults and
+// locks nor keep a finished document's memory: the system takes a worker's memory back whole
+// when it ends. The workers write only their staged files:
+// the caller puts them in place when every one succeeded. Messages come out in the order of
+// the inputs; after a failure no further document is begun, and the first failing document's
+// message and status are the run's.
+void PublishInWorkers(const std::vector<fs::path>& Inputs, int Workers,
+                      const std::function<void(size_t, std::ostream&)>& PublishOne, const std::string& Prefix,
+                      std::ostream& Err) {
+  const size_t Count = Inputs.size();
+  std::vector<std::string> Messages(Count);
+  std::vector<int> Status(Count, -1);
+  std::vector<TWorker> Running;
+  size_t Next = 0, Shown = 0;
+  bool Failed = false;
+  const pid_t Parent = ::getpid();
+  Err.flush();
+  const auto Start = [&](size_t I) {
+    int Pipe[2];
+    if (::pipe2(Pipe, O_CLOEXEC) != 0) throw std::system_error(errno, std::generic_category(), "cannot start a worker");
+    const pid_t Pid = ::fork();
+    if (Pid < 0) {
+      const int Error = errno;
+      ::close(Pipe[0]);
+      ::close(Pipe[1]);
+      throw std::system_error(Error, std::generic_category(), "cannot start a worker");
     }
-    const bool WantPdf = O.Output || O.OutDir || !(O.Html || O.Rtf || O.Txt);
-    std::vector<fs::path> PdfFiles;
-    if (WantPdf) {
-      if (O.OutDir) {
-        std::error_code Ec;
-        if (fs::exists(*O.OutDir, Ec) && !fs::is_directory(*O.OutDir, Ec))
-          throw TPublishError(*O.OutDir, "is not a folder");
-        fs::create_directories(*O.OutDir, Ec);
-        if (Ec) throw TPublishError(*O.OutDir, "cannot make the folder: " + Ec.message());
-      }
-      for (const fs::path& In : O.Inputs) {
-        fs::path Pdf = O.Output ? *O.Output : (O.OutDir ? *O.OutDir / In.stem() : In.parent_path() / In.stem());
-        if (!O.Output) Pdf += ".pdf";
-        PdfFiles.push_back(Pdf);
-      }
-    }
-    // Every output is staged: written beside its target and put in place when all are done.
-    TRunOutputs Outputs;
-    // A clash among the PDF files (staged first) is two inputs of one name; any other is two
-    // outputs named alike.
-    const auto Stage = [&](const fs::path& Target, bool Pdf = false) {
-      for (const fs::path& In : O.Inputs)
-        if (In != "-" && SameFile(Target, In)) throw TPublishError(Target, "would replace an input document");
+    if (Pid == 0) {
+      // A worker outlives no interrupted parent: the signal's clean-up then runs here too.
+      ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+      if (::getppid() != Parent) ::_exit(1);
+      ::close(Pipe[0]);
+      std::ostringstream Said;
+      const int Result = Guarded(Said, Prefix, [&] { PublishOne(I, Said); });
       try {
-        return Outputs.Stage(Target);
-      } catch (const EOutputClash& E) {
-        // Outputs named alike are wrong arguments; any other reason is the system's.
-        throw TArgumentError(Target.string() + ": " +
-                             (Pdf ? "two inputs would be published to this one file" : E.what()));
-      } catch (const EOutputFailure& E) {
-        throw TPublishError(Target, E.what());
+        WriteAllToDescriptor(Pipe[1], Said.str(), "the worker's messages");
+      } catch (const EOutputFailure&) {
+        ::_exit(Result == 0 ? 1 : Result);  // the parent is gone or cannot listen: nothing to tell
       }
-    };
-    std::vector<fs::path> StagedPdf;
-    for (const fs::path& F : PdfFiles) StagedPdf.push_back(Stage(F, true));
-    std::optional<fs::path> StagedHtml, StagedRtf, StagedTxt;
-    if (O.Html) StagedHtml = Stage(*O.Html);
-    if (O.Rtf) StagedRtf = Stage(*O.Rtf);
-    if (O.Txt) StagedTxt = Stage(*O.Txt);
-    std::unique_ptr<TPdfReportHelper> Helper;
-    if (WantPdf) {
-      Helper = CreatePdfReportHelper();
-      if (!Helper)
-        throw TPublishError(PdfFiles.front(),
-                            "PDF publishing needs the layout engine, which is not part of this build yet "
-                            "(--html, --rtf and --txt work)");
+      ::_exit(Result);
     }
+    ::close(Pipe[1]);
+    Running.push_back({Pid, Pipe[0], I});
+  };
+  while (true) {
+    while (!Failed && Next < Count && static_cast<int>(Running.size()) < Workers) Start(Next++);
+    if (Running.empty()) break;
+    std::vector<pollfd> Polled;
+    for (const TWorker& W : Running) Polled.push_back({W.Fd, POLLIN, 0});
+    if (::poll(Polled.data(), Polled.size(), -1) < 0) {
+      if (errno == EINTR) continue;
+      throw std::system_error(errno, std::generic_category(), "cannot hear the workers");
+    }
+    for (size_t P = Polled.size(); P-- > 0;) {
+      if (!Polled[P].revents) continue;
+      TWorker& W = Running[P];
+      char Buffer[4096];
+      const ssize_t N = ::read(W.Fd, Buffer, sizeof Buffer);
+      if (N < 0 && errno == EINTR) continue;
+      if (N > 0) {
+        Messages[W.Index].append(Buffer, static_cast<size_t>(N));
+        continue;
+      }
+      // The end of its messages: the worker has ended, or is about to.
+      ::close(W.Fd);
+      int Ended = 0;
+      while (::waitpid(W.Pid, &Ended, 0) < 0 && errno == EINTR) {
+      }
+      int& Result = Status[W.Index];
+      if (WIFEXITED(Ended) && WEXITSTATUS(Ended) <= 2) {
+        Result = WEXITSTATUS(Ended);
+      } else {
+        Result = 1;
+        Messages[W.Index] += Prefix + "internal error: " + Inputs[W.Index].string() + ": its worker ended " +
+                             (WIFSIGNALED(Ended) ? "by signal " + std::to_string(WTERMSIG(Ended)) : "unexpectedly") +
+                             "\n";
+      }
+      if (Result != 0) Failed = true;
+      Running.erase(Running.begin() + static_cast<std::ptrdiff_t>(P));
+    }
+    // What the documents said, in their order, as far as every earlier one has published.
+    while (Shown < Count && Status[Shown] == 0) Err << Messages[Shown++];
+  }
+  // After a failure the running workers were let end (a converter of theirs ends with them).
+  for (; Shown < Count; ++Shown) {
+    if (Status[Shown] < 0) continue;
+    Err << Messages[Shown];
+    if (Status[Shown] != 0) throw TWorkerFailure(Status[Shown]);
+  }
+}
 
-    TDocumentSession& First = *Sessions.front();
-    std::vector<fs::path> HtmlPictures;
+// The run after the arguments: every output is put in place only when all were written.
+void PublishAll(const TPublishOptions& O, std::ostream& Out, std::ostream& Err, const std::string& Prefix,
+                bool ProcessEndsAfter) {
+  RegisterGraphicClass(PNGObjectClass());
+  RegisterGraphicClass(GIFImageClass());
+  // The user's HTML options; the publisher never asks, never opens and never saves options.
+  TBVpdfoptions Options;
+  for (const std::string& Warning : Options.LoadOptions())
+    Err << Prefix << "settings: " << Warning << " (the default is used)\n";
+  Options.AutoLaunch = false;
+  Options.FirstTimeExecute = false;
+
+  TPublishRun R{O, Options, {}, {}, {}, Prefix};
+  if (O.UserPasswordFile) R.UserPassword = ReadPasswordFile(*O.UserPasswordFile);
+  if (O.UserPasswordEnv) R.UserPassword = ReadPasswordEnv(*O.UserPasswordEnv);
+  if (O.OwnerPasswordFile) R.OwnerPassword = ReadPasswordFile(*O.OwnerPasswordFile);
+  if (O.OwnerPasswordEnv) R.OwnerPassword = ReadPasswordEnv(*O.OwnerPasswordEnv);
+  if (O.PdfSet) {
+    std::error_code Ec;
+    if (!fs::exists(*O.PdfSet, Ec)) throw TPublishError(*O.PdfSet, "no such PDF settings file");
+    R.PdfSet = ReadInputFile(*O.PdfSet, false, "PDF settings file");
+  }
+  // Several documents are published side by side, one worker each, up to the number of jobs;
+  // the threads that finish pages are shared out among them.
+  const int Jobs = O.Jobs.value_or(static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u)));
+  const bool Batch = O.Inputs.size() > 1;
+  const int Workers = Batch ? static_cast<int>(std::min<size_t>(static_cast<size_t>(Jobs), O.Inputs.size())) : 1;
+  R.PageJobs = std::max(1, Jobs / Workers);
+
+  // A single document is read (and its options checked) before any output is looked at; a
+  // batch reads each document when its turn comes, so that only the documents being published
+  // are held at once.
+  TStandardInput Stdin;
+  std::unique_ptr<TDocumentSession> Single;
+  if (!Batch) Single = OpenDocument(R, O.Inputs.front(), Stdin, Err);
+  const bool WantPdf = O.Output || O.OutDir || !(O.Html || O.Rtf || O.Txt);
+  std::vector<fs::path> PdfFiles;
+  if (WantPdf) {
+    if (O.OutDir) {
+      std::error_code Ec;
+      if (fs::exists(*O.OutDir, Ec) && !fs::is_directory(*O.OutDir, Ec))
+        throw TPublishError(*O.OutDir, "is not a folder");
+      fs::create_directories(*O.OutDir, Ec);
+      if (Ec) throw TPublishError(*O.OutDir, "cannot make the folder: " + Ec.message());
+    }
+    for (const fs::path& In : O.Inputs) {
+      fs::path Pdf = O.Output ? *O.Output : (O.OutDir ? *O.OutDir / In.stem() : In.parent_path() / In.stem());
+      if (!O.Output) Pdf += ".pdf";
+      PdfFiles.push_back(Pdf);
+    }
+  }
+  // Every output is staged: written beside its target and put in place when all are done.
+  TRunOutputs Outputs;
+  // A clash among the PDF files (staged first) is two inputs of one name; any other is two
+  // outputs named alike.
+  const auto Stage = [&](const fs::path& Target, bool Pdf = false) {
+    for (const fs::path& In : O.Inputs)
+      if (In != "-" && SameFile(Target, In)) throw TPublishError(Target, "would replace an input document");
+    try {
+      return Outputs.Stage(Target);
+    } catch (const EOutputClash& E) {
+      // Outputs named alike are wrong arguments; any other reason is the system's.
+      throw TArgumentError(Target.string() + ": " +
+                           (Pdf ? "two inputs would be published to this one file" : E.what()));
+    } catch (const EOutputFailure& E) {
+      throw TPublishError(Target, E.what());
+    }
+  };
+  std::vector<fs::path> StagedPdf;
+  for (const fs::path& F : PdfFiles) StagedPdf.push_back(Stage(F, true));
+  std::optional<fs::path> StagedHtml, StagedRtf, StagedTxt;
+  if (O.Html) StagedHtml = Stage(*O.Html);
+  if (O.Rtf) StagedRtf = Stage(*O.Rtf);
+  if (O.Txt) StagedTxt = Stage(*O.Txt);
+  std::unique_ptr<TPdfReportHelper> Helper;
+  if (WantPdf) {
+    Helper = CreatePdfReportHelper();
+    if (!Helper)
+      throw TPublishError(PdfFiles.front(),
+                          "PDF publishing needs the layout engine, which is not part of this build yet "
+                          "(--html, --rtf and --txt work)");
+  }
+
+  std::vector<fs::path> HtmlPictures;
+  if (Single) {
+    TDocumentSession& First = *Single;
     if (O.Html) {
       // The page's pictures are named after it, so that pages in one folder never share one.
       Options.HTMLImgPrefix = (*O.Html == "-" ? std::string("page") : O.Html->stem().string()) + "_";
@@ -947,59 +1121,62 @@ int RunPublisher(const std::vector<std::string>& Args, std::ostream& Out, std::o
         throw TPublishError(*O.Txt, std::string("cannot write the text file: ") + E.what());
       }
     }
-
-    if (WantPdf) {
-      TTerminalProgress Progress(Err);
-      TCollectingMessages Messages;
-      TPdfExportDriver Driver(Options, Progress, Messages, nullptr);
-      THFInfo HeaderInfo, FooterInfo;
-      if (O.Header) {
-        HeaderInfo.Text = *O.Header;
-        Driver.Header = &HeaderInfo;
-      }
-      if (O.Footer) {
-        FooterInfo.Text = *O.Footer;
-        Driver.Footer = &FooterInfo;
-      }
-      for (size_t I = 0; I < Sessions.size(); ++I) {
-        bool Ok = false;
-        try {
-          Ok = Driver.RenderDocumentToPdf(*Sessions[I], *Helper, StagedPdf[I]);
-        } catch (const std::exception& E) {
-          throw TPublishError(PdfFiles[I], E.what());
-        }
-        if (!Ok) throw TPublishError(PdfFiles[I], Messages.Last.empty() ? "not written" : Messages.Last);
-      }
+    if (WantPdf) RenderPdf(R, First, *Helper, StagedPdf.front(), PdfFiles.front(), Err, true);
+  } else {
+    const auto PublishOne = [&](size_t I, std::ostream& Said) {
+      std::unique_ptr<TDocumentSession> S = OpenDocument(R, O.Inputs[I], Stdin, Said);
+      RenderPdf(R, *S, *Helper, StagedPdf[I], PdfFiles[I], Said, false);
+    };
+    if (Workers > 1) {
+      PublishInWorkers(O.Inputs, Workers, PublishOne, Prefix, Err);
+    } else {
+      // One at a time in this process: each document is taken apart when its file is written,
+      // and the next reuses its memory (a worker each would start every document cold).
+      for (size_t I = 0; I < O.Inputs.size(); ++I) PublishOne(I, Err);
     }
-    Outputs.Commit();
-    // The paths written, unless standard output carries an output itself.
-    if (!Outputs.WritesStandardOutput()) {
-      for (const fs::path& F : PdfFiles) Out << F.string() << "\n";
-      if (O.Html) Out << O.Html->string() << "\n";
-      for (const fs::path& F : HtmlPictures) Out << F.string() << "\n";
-      for (const auto* P : {&O.Rtf, &O.Txt})
-        if (*P) Out << (*P)->string() << "\n";
-    }
-    if (ProcessEndsAfter) LeaveToTheSystem(std::move(Sessions), std::move(Helper));
-    return 0;
-  } catch (const TPublishError& E) {
-    Err << Prefix << E.what() << "\n";
-    return 1;
-  } catch (const TArgumentError& E) {
-    Err << Prefix << E.what() << "\n";
-    return 2;
-  } catch (const EOutputFailure& E) {
-    // The system's reason (a full disk, a reader that went away): not a fault of ours.
-    Err << Prefix << E.what() << "\n";
-    return 1;
-  } catch (const std::system_error& E) {
-    Err << Prefix << E.what() << "\n";
-    return 1;
-  } catch (const std::exception& E) {
-    // A fault of ours is said to be one, never passed off as a fault of the input.
-    Err << Prefix << (IsInputError(E) ? "" : "internal error: ") << E.what() << "\n";
-    return 1;
   }
+  Outputs.Commit();
+  // The paths written, unless standard output carries an output itself.
+  if (!Outputs.WritesStandardOutput()) {
+    for (const fs::path& F : PdfFiles) Out << F.string() << "\n";
+    if (O.Html) Out << O.Html->string() << "\n";
+    for (const fs::path& F : HtmlPictures) Out << F.string() << "\n";
+    for (const auto* P : {&O.Rtf, &O.Txt})
+      if (*P) Out << (*P)->string() << "\n";
+  }
+  if (ProcessEndsAfter) {
+    std::vector<std::unique_ptr<TDocumentSession>> Left;
+    if (Single) Left.push_back(std::move(Single));
+    LeaveToTheSystem(std::move(Left), std::move(Helper));
+  }
+}
+
+}  // namespace
+
+int RunPublisher(const std::vector<std::string>& Args, std::ostream& Out, std::ostream& Err, bool ProcessEndsAfter) {
+  const std::string Prefix = std::string(PublisherName) + ": ";
+  TPublishOptions O;
+  if (auto Error = ParsePublishArguments(Args, O)) {
+    Err << Prefix << *Error << "\n";
+    return 2;
+  }
+  if (O.Help) {
+    Out << Usage;
+    return 0;
+  }
+  if (O.Version) {
+    Out << PublisherName << " " << QUILLAMY_VERSION << "\n";
+    return 0;
+  }
+  int WorkersStatus = 0;
+  const int Status = Guarded(Err, Prefix, [&] {
+    try {
+      PublishAll(O, Out, Err, Prefix, ProcessEndsAfter);
+    } catch (const TWorkerFailure& F) {
+      WorkersStatus = F.Status;  // the worker said why already
+    }
+  });
+  return WorkersStatus != 0 ? WorkersStatus : Status;
 }
 
 }  // namespace quillamy

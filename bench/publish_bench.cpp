@@ -10,7 +10,8 @@
 // published the same way. Targets: the time per page at 2000 pages within 15 % of that at 500,
 // under 45 MB at 500 pages, under 2.1 KB a page at 500 pages. The same at 500 pages with one
 // and with four threads finishing pages (not pinned to a core): four at least 1.4 times as
-// fast as one, in wall time.
+// fast as one, in wall time. Eight documents of 300 pages in one call with one job and with
+// eight (see below).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sched.h>
@@ -220,6 +221,53 @@ void BM_PublishLibreOfficeRtfJobs(benchmark::State& State) {
 BENCHMARK(BM_PublishLibreOfficeRtfJobs)
     ->Args({500, 1})
     ->Args({500, 4})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3.0);
+
+// Eight copies of the ladder's document of State.range(0) pages in one call, with State.range(1)
+// jobs and every core the machine lets us have. Target: eight jobs on eight cores at least 4.8
+// times as fast as one (0.6 a core), in wall time; the peak is that of the largest process.
+void BM_PublishEightDocuments(benchmark::State& State) {
+  cpu_set_t All;
+  CPU_ZERO(&All);
+  for (int C = 0; C < CPU_SETSIZE; ++C) CPU_SET(C, &All);
+  sched_setaffinity(0, sizeof All, &All);
+  static TWorkFolder Work;
+  const int Asked = static_cast<int>(State.range(0)), Jobs = static_cast<int>(State.range(1));
+  const fs::path In = Work.Dir / ("eight-" + std::to_string(Asked)), Out = Work.Dir / "eight-out";
+  std::vector<std::string> Args = {TWorkFolder::Tool("quillamy-publish"), "--jobs", std::to_string(Jobs), "--outdir",
+                                   Out.string()};
+  if (!fs::exists(In)) fs::create_directories(In);
+  const std::string Rtf = quillamy::bench::LibreOfficeRtf(Asked);
+  for (int D = 1; D <= 8; ++D) {
+    const fs::path F = In / ("document-" + std::to_string(D) + ".rtf");
+    Args.push_back(F.string());
+    if (fs::exists(F)) continue;
+    FILE* File = std::fopen(F.c_str(), "wb");
+    if (!File || std::fwrite(Rtf.data(), 1, Rtf.size(), File) != Rtf.size() || std::fclose(File) != 0)
+      throw std::runtime_error("cannot write " + F.string());
+  }
+  long PeakKb = 0;
+  double CpuSeconds = 0;
+  for (auto _ : State) {
+    const auto Start = std::chrono::steady_clock::now();
+    const rusage Usage = Run(Args);
+    State.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count());
+    PeakKb = std::max(PeakKb, Usage.ru_maxrss);
+    CpuSeconds += static_cast<double>(Usage.ru_utime.tv_sec + Usage.ru_stime.tv_sec) +
+                  static_cast<double>(Usage.ru_utime.tv_usec + Usage.ru_stime.tv_usec) / 1e6;
+  }
+  const int Pages = CountPages(Out / "document-1.pdf");
+  State.counters["pages_each"] = Pages;
+  State.counters["peak_rss_MB"] = static_cast<double>(PeakKb) / 1024.0;
+  State.counters["cpu_s"] = CpuSeconds / static_cast<double>(std::max<int64_t>(State.iterations(), 1));
+  State.SetItemsProcessed(State.iterations() * Pages * 8);
+}
+
+BENCHMARK(BM_PublishEightDocuments)
+    ->Args({300, 1})
+    ->Args({300, 8})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->MinTime(3.0);
