@@ -1080,7 +1080,23 @@ void TMainForm::AboutActionExecute() {
 }
 
 void TMainForm::ShowHelp(int Topic) {
-  RunGuarded([&] { ShowHelpTopic(*Shell_, Options_.HelpFile, Topic); });
+  // An opener that finds nothing to show the page with says so only by its exit status, once
+  // it has ended: the message comes to this thread then.
+  const QPointer<TMainForm> Self(this);
+  const std::string Message = HelpFileError(Options_.HelpFile);
+  RunGuarded([&] {
+    ShowHelpTopic(*Shell_, Options_.HelpFile, Topic, [Self, Message] {
+      QMetaObject::invokeMethod(
+          qApp,
+          [Self, Message] {
+            if (Self)
+              RunGuarded([&] {
+                Self->Dialogs_->MessageBox(Utf8ToUtf16(Message), Utf8ToUtf16(ApplicationTitle), mtError, mbOK);
+              });
+          },
+          Qt::QueuedConnection);
+    });
+  });
 }
 
 void TMainForm::DropFiles(const std::vector<std::string>& Paths) {

@@ -134,7 +134,7 @@ class TJourney : public TMainWindowEnv {
   TMainForm& Start() {
     TMainFormSetup Setup;
     Setup.ExeDir = Exe.string();
-    Setup.Shell = &Shell;
+    Setup.Shell = ShellHost ? ShellHost : &Shell;
     // The welcome screen's "new document".
     Setup.RunWelcome = [](TWelcomeForm&) { return int(TWelcomeForm::wrNew); };
     Form_ = std::make_unique<TMainForm>(std::move(Setup));
@@ -532,6 +532,8 @@ class TJourney : public TMainWindowEnv {
   }
 
   TRecordingShell Shell;
+  // The program's starter instead of Shell, when set (a journey with a real opener).
+  TShellHost* ShellHost = nullptr;
 
  private:
   static int KeyOf(char16_t C) {
