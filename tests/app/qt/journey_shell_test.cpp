@@ -1,4 +1,6 @@
-// Journeys of the shell around the documents: the user guide behind F1.
+// Journeys of the shell around the documents: the user guide behind F1, and a project named on
+// the command line.
+#include <QFileDialog>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -55,6 +57,41 @@ TEST_F(ShellJourney, F1SaysSoWhenTheOpenerCannotShowTheGuide) {
   Editor().setFocus();
   Type(u"after help");
   EXPECT_EQ(Text(*Engine().GetRVData()), "after help");
+}
+
+// A project opened by a relative name from its own folder (`quillamy doc.qlp`): F9's file dialog
+// starts in that folder, and so does Save as, wherever the program's working folder is later.
+TEST_F(ShellJourney, ARelativeCommandLineNameKeepsTheProjectsFolder) {
+  const fs::path Folder = Dir / "projects";
+  fs::create_directories(Folder);
+  {
+    TDocumentSession S;
+    S.Rich().AddAnsiTextTag("Opened by its name", 0, 0, 0);
+    S.SaveProjectFile(Folder / "doc.qlp");
+  }
+  const fs::path Was = fs::current_path();
+  fs::current_path(Folder);
+  Arguments = {"doc.qlp"};
+  Start();
+  // The program's working folder moves on (a file dialog, another program): the window keeps
+  // its project.
+  fs::current_path(Was);
+  ASSERT_EQ(Doc().Session().Caption, "doc");
+  EXPECT_EQ(Main().FileStatusText().toStdString(), (Folder / "doc.qlp").string());
+
+  QString PdfFolder, SaveFolder;
+  WhenModal([&](QWidget& Dialog) {
+    if (auto* Box = qobject_cast<QFileDialog*>(&Dialog)) PdfFolder = Box->directory().absolutePath();
+    ClickButton(Dialog, "Cancel");
+  });
+  Key(Qt::Key_F9);
+  EXPECT_EQ(PdfFolder.toStdString(), Folder.string());
+  WhenModal([&](QWidget& Dialog) {
+    if (auto* Box = qobject_cast<QFileDialog*>(&Dialog)) SaveFolder = Box->directory().absolutePath();
+    ClickButton(Dialog, "Cancel");
+  });
+  Command("SaveAsAction", MenuByMouse);
+  EXPECT_EQ(SaveFolder.toStdString(), Folder.string());
 }
 
 }  // namespace
