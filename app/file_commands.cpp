@@ -77,11 +77,13 @@ TDocumentSession& TFileCommands::OpenProjectFile(const fs::path& FileName) {
     CloseSession(S);
     throw;
   }
-  // The recent list outlives the working folder a relative command-line name was given in.
+  // The recent list and the window outlive the working folder a relative command-line name was
+  // given in: the save and export dialogs start in the project's own folder.
   std::error_code Ec;
   const fs::path Full = fs::absolute(FileName, Ec);
-  MRUList.Add(Ec ? FileName.string() : Full.lexically_normal().string());
-  S.ProjectFileName = FileName;
+  const fs::path Kept = Ec ? FileName : Full.lexically_normal();
+  MRUList.Add(Kept.string());
+  S.ProjectFileName = Kept;
   S.OwnsProjectFile = true;
   S.Caption = FileName.stem().string();
   if (OnLoaded) OnLoaded(S);

@@ -211,24 +211,6 @@ bool IsOfficeDocument(const std::string& Ext) {
   return Ext == ".doc" || Ext == ".docx" || Ext == ".odt" || Ext == ".abw" || Ext == ".epub";
 }
 
-// The line of a converter's messages that says what went wrong: the last that speaks of an
-// error, else the last (warnings of its runtime come first).
-std::string ConverterErrorLine(const std::string& Messages) {
-  std::vector<std::string> Lines;
-  size_t Start = 0;
-  while (Start < Messages.size()) {
-    size_t End = Messages.find('\n', Start);
-    if (End == std::string::npos) End = Messages.size();
-    std::string Line = Messages.substr(Start, End - Start);
-    while (!Line.empty() && (Line.back() == '\r' || Line.back() == ' ' || Line.back() == '\t')) Line.pop_back();
-    if (!Line.empty()) Lines.push_back(Line);
-    Start = End + 1;
-  }
-  for (auto L = Lines.rbegin(); L != Lines.rend(); ++L)
-    if (Lower(*L).find("error") != std::string::npos) return *L;
-  return Lines.empty() ? std::string() : Lines.back();
-}
-
 // Reads FileName through the installed converter Index, which turns it into RTF.
 void LoadConverted(TDocumentSession& S, const fs::path& FileName, TRVOfficeConverter& Converter, int Index) {
   const std::string Name = Converter.ImportConverters()[static_cast<size_t>(Index)].Name;

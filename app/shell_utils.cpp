@@ -81,6 +81,11 @@ void ReadVersionInfo(const fs::path& FileName, TVersionInfo& Info) {
 }
 
 bool TSpawnShellHost::StartProgram(const std::string& Program, const std::vector<std::string>& Args) {
+  return StartWatched(Program, Args, {});
+}
+
+bool TSpawnShellHost::StartWatched(const std::string& Program, const std::vector<std::string>& Args,
+                                   std::function<void()> Failed) {
   std::vector<char*> Argv;
   std::string Prog = Program;
   Argv.push_back(Prog.data());
@@ -90,9 +95,10 @@ bool TSpawnShellHost::StartProgram(const std::string& Program, const std::vector
   pid_t Pid = 0;
   if (posix_spawnp(&Pid, Prog.c_str(), nullptr, nullptr, Argv.data(), environ) != 0) return false;
   // The program runs on its own; someone must still collect its exit status.
-  std::thread([Pid, Finished = Finished_] {
+  std::thread([Pid, Finished = Finished_, Failed = std::move(Failed)] {
     int Status = 0;
     waitpid(Pid, &Status, 0);
+    if (Failed && !(WIFEXITED(Status) && WEXITSTATUS(Status) == 0)) Failed();
     if (Finished) Finished(Status);
   }).detach();
   return true;
@@ -125,10 +131,15 @@ std::string HelpTopicAddress(const fs::path& HelpFile, int Topic) {
   return "file://" + Path + "#topic" + IntToStr(Topic);
 }
 
-void ShowHelpTopic(TShellHost& Shell, const fs::path& HelpFile, int Topic) {
+std::string HelpFileError(const fs::path& HelpFile) {
+  return Format("Unable to open help file %s", {HelpFile.string()});
+}
+
+void ShowHelpTopic(TShellHost& Shell, const fs::path& HelpFile, int Topic, std::function<void()> OpenerFailed) {
   std::error_code Ec;
-  if (!fs::is_regular_file(HelpFile, Ec) || !Shell.StartProgram(DesktopOpener, {HelpTopicAddress(HelpFile, Topic)}))
-    throw Exception(Format("Unable to open help file %s", {HelpFile.string()}));
+  if (!fs::is_regular_file(HelpFile, Ec) ||
+      !Shell.StartWatched(DesktopOpener, {HelpTopicAddress(HelpFile, Topic)}, std::move(OpenerFailed)))
+    throw Exception(HelpFileError(HelpFile));
 }
 
 std::string GetMyDocumentsFolder() {

@@ -28,6 +28,14 @@ class TShellHost {
   virtual ~TShellHost() = default;
   // Starts Program (looked up in PATH) with Args and does not wait; false when it cannot start.
   virtual bool StartProgram(const std::string& Program, const std::vector<std::string>& Args) = 0;
+  // As StartProgram, for a program whose failure the user must hear of: Failed is called once
+  // the program has ended unsuccessfully (a non-zero exit status or a signal), on the thread
+  // that waits for it. A host that does not wait for its programs never calls it.
+  virtual bool StartWatched(const std::string& Program, const std::vector<std::string>& Args,
+                            std::function<void()> Failed) {
+    (void)Failed;
+    return StartProgram(Program, Args);
+  }
 };
 
 // The real starter (posix_spawnp; the child is reaped so that no zombie stays behind).
@@ -37,6 +45,8 @@ class TSpawnShellHost : public TShellHost {
   // ended (on the thread that reaps it): a test waits for that instead of guessing a time.
   explicit TSpawnShellHost(std::function<void(int Status)> Finished = {}) : Finished_(std::move(Finished)) {}
   bool StartProgram(const std::string& Program, const std::vector<std::string>& Args) override;
+  bool StartWatched(const std::string& Program, const std::vector<std::string>& Args,
+                    std::function<void()> Failed) override;
 
  private:
   std::function<void(int Status)> Finished_;
@@ -56,8 +66,12 @@ bool ShellOpenLink(TShellHost& Shell, const std::string& Target);
 
 // Opens the user guide (an HTML page) in the desktop's browser at the topic's anchor
 // ("#topic40"). Raises "Unable to open help file %s" when HelpFile is missing or the browser
-// does not start.
-void ShowHelpTopic(TShellHost& Shell, const std::filesystem::path& HelpFile, int Topic);
+// does not start. OpenerFailed, when given, is called (on the shell's waiting thread) when the
+// opener started but could not open the page.
+void ShowHelpTopic(TShellHost& Shell, const std::filesystem::path& HelpFile, int Topic,
+                   std::function<void()> OpenerFailed = {});
+// "Unable to open help file %s" for HelpFile.
+std::string HelpFileError(const std::filesystem::path& HelpFile);
 // The address ShowHelpTopic opens: "file://" + the encoded absolute path + "#topic" + Topic.
 std::string HelpTopicAddress(const std::filesystem::path& HelpFile, int Topic);
 

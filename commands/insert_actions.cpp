@@ -20,6 +20,7 @@
 #include "layout/rv_report_helper.h"
 #include "model/rv_style.h"
 #include "model/rv_unicode.h"
+#include "platform/base/code_pages.h"
 #include "platform/base/scope_guard.h"
 #include "platform/base/streams.h"
 #include "platform/base/swallowed.h"
@@ -178,7 +179,14 @@ void TrvActionInsertFile::ExecuteTarget(TControl* Target) {
   if (InsertFile(Editor, Dialog.FileName, Format, SubIndex, Converter.get())) {
     if (AutoUpdateFileName) LastFileName = Dialog.FileName;
   } else {
-    RVAMessageBox(LanguageMessageUnicode(223), mtError, mbOK, LanguageMessageUnicode(222));
+    // A converter that failed usually says why (a missing filter, a damaged file): its line
+    // follows the general reasons, as the publisher prints it.
+    std::u16string Text = LanguageMessageUnicode(223);
+    if (Converter && Converter->ConverterError != 0) {
+      const std::string Why = ConverterErrorLine(Converter->ConverterMessages);
+      if (!Why.empty()) Text += u"\r\r" + (IsUtf8(Why) ? Utf8ToUtf16(Why) : CodePageToUnicode(Why, GetACP()));
+    }
+    RVAMessageBox(Text, mtError, mbOK, LanguageMessageUnicode(222));
   }
 }
 

@@ -289,6 +289,25 @@ std::string BuiltInImportersFor(const std::filesystem::path& FileName) {
   return R;
 }
 
+std::string ConverterErrorLine(const std::string& Messages) {
+  std::vector<std::string> Lines;
+  size_t Start = 0;
+  while (Start < Messages.size()) {
+    size_t End = Messages.find('\n', Start);
+    if (End == std::string::npos) End = Messages.size();
+    std::string Line = Messages.substr(Start, End - Start);
+    while (!Line.empty() && (Line.back() == '\r' || Line.back() == ' ' || Line.back() == '\t')) Line.pop_back();
+    if (!Line.empty()) Lines.push_back(Line);
+    Start = End + 1;
+  }
+  for (auto L = Lines.rbegin(); L != Lines.rend(); ++L) {
+    std::string Lowered = *L;
+    for (char& C : Lowered) C = static_cast<char>(std::tolower(static_cast<unsigned char>(C)));
+    if (Lowered.find("error") != std::string::npos) return *L;
+  }
+  return Lines.empty() ? std::string() : Lines.back();
+}
+
 std::string TRVOfficeConverter::GetImportFilter() { return FilterOf(ImportConverters(), ExtensionsInFilter); }
 std::string TRVOfficeConverter::GetExportFilter() { return FilterOf(ExportConverters(), ExtensionsInFilter); }
 int TRVOfficeConverter::FindImportConverter(const std::filesystem::path& F) { return FindFor(ImportConverters(), F); }

@@ -52,6 +52,9 @@ constexpr int cnvErrBadIndex = -4;
 // The programs that import FileName's kind through a built-in converter once installed, for a
 // message ("LibreOffice (soffice), AbiWord (abiword) or pandoc"); empty when there is none.
 std::string BuiltInImportersFor(const std::filesystem::path& FileName);
+// The line of a converter's messages that says what went wrong: the last that speaks of an
+// error, else the last (warnings of its runtime come first); empty when it said nothing.
+std::string ConverterErrorLine(const std::string& Messages);
 // The settings folder's converter list.
 std::filesystem::path ConverterSettingsFile();
 

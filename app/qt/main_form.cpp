@@ -851,6 +851,17 @@ TEditorForm* TMainForm::ActiveEditorForm() const {
   return W ? dynamic_cast<TEditorForm*>(W->widget()) : nullptr;
 }
 
+void TMainForm::BringToFront(TEditorForm& Form) {
+  if (isMinimized()) showNormal();
+  raise();
+  activateWindow();
+  if (auto* Sub = qobject_cast<QMdiSubWindow*>(Form.parentWidget())) {
+    Mdi_->setActiveSubWindow(Sub);
+    Sub->raise();
+  }
+  Form.Host().setFocus();
+}
+
 TEditorForm* TMainForm::FormOf(const TDocumentSession& Session) const {
   for (TEditorForm* F : EditorForms())
     if (&F->Session() == &Session) return F;
@@ -879,6 +890,9 @@ void TMainForm::StartLiveSpelling(TEditorForm& Form) {
 
 bool TMainForm::EditorCloseQuery(TEditorForm& Form) {
   if (!Form.HasChanges()) return true;
+  // The question names no document: the one it is about comes to the front first, so that the
+  // answer is given for the document on screen (at shut-down another one may be in front).
+  BringToFront(Form);
   switch (Dialogs_->MessageBox(u"File was changed. Save it?", Utf8ToUtf16(ApplicationTitle), mtConfirmation,
                                mbYesNoCancel)) {
     case mrYes: {
@@ -1066,7 +1080,23 @@ void TMainForm::AboutActionExecute() {
 }
 
 void TMainForm::ShowHelp(int Topic) {
-  RunGuarded([&] { ShowHelpTopic(*Shell_, Options_.HelpFile, Topic); });
+  // An opener that finds nothing to show the page with says so only by its exit status, once
+  // it has ended: the message comes to this thread then.
+  const QPointer<TMainForm> Self(this);
+  const std::string Message = HelpFileError(Options_.HelpFile);
+  RunGuarded([&] {
+    ShowHelpTopic(*Shell_, Options_.HelpFile, Topic, [Self, Message] {
+      QMetaObject::invokeMethod(
+          qApp,
+          [Self, Message] {
+            if (Self)
+              RunGuarded([&] {
+                Self->Dialogs_->MessageBox(Utf8ToUtf16(Message), Utf8ToUtf16(ApplicationTitle), mtError, mbOK);
+              });
+          },
+          Qt::QueuedConnection);
+    });
+  });
 }
 
 void TMainForm::DropFiles(const std::vector<std::string>& Paths) {

@@ -122,6 +122,8 @@ class TMainForm : public QMainWindow, public TProgressHost {
   void rvocConverted() { TFileCommands::ConvertingEnded(*this); }
   // The close question of one document window: answers whether it may close.
   bool EditorCloseQuery(TEditorForm& Form);
+  // The document window in front and active, the main window raised.
+  void BringToFront(TEditorForm& Form);
 
   // Status-bar panels.
   QString StatusText() const;

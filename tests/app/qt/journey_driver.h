@@ -6,7 +6,8 @@
 // A journey is a test of a fixture derived from TJourney:
 //
 //   Start()                      the main window, shown and active, with one new document whose
-//                                editor has the keyboard focus; answers the window.
+//                                editor has the keyboard focus (or the projects Arguments
+//                                name); answers the window.
 //   Type(u"text")                types into the focused widget (one key press per character).
 //   Key(Qt::Key_Home, Qt::ShiftModifier)
 //                                a key press with its modifiers to the focused widget (shortcuts
@@ -134,7 +135,8 @@ class TJourney : public TMainWindowEnv {
   TMainForm& Start() {
     TMainFormSetup Setup;
     Setup.ExeDir = Exe.string();
-    Setup.Shell = &Shell;
+    Setup.Shell = ShellHost ? ShellHost : &Shell;
+    Setup.Arguments = Arguments;
     // The welcome screen's "new document".
     Setup.RunWelcome = [](TWelcomeForm&) { return int(TWelcomeForm::wrNew); };
     Form_ = std::make_unique<TMainForm>(std::move(Setup));
@@ -532,6 +534,10 @@ class TJourney : public TMainWindowEnv {
   }
 
   TRecordingShell Shell;
+  // The program's starter instead of Shell, when set (a journey with a real opener).
+  TShellHost* ShellHost = nullptr;
+  // The command line the program starts with.
+  std::vector<std::string> Arguments;
 
  private:
   static int KeyOf(char16_t C) {

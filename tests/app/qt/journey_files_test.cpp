@@ -102,6 +102,35 @@ TEST_F(FilesJourney, ImportThroughAConverterLeavesTheWindowReady) {
   EXPECT_NE(Saved.find("letter.fakedoc: Greetings from the office"), std::string::npos) << Saved;
 }
 
+// F5 with a converter that fails and says why on its error output: the message names that reason
+// after "Error loading file.", as the publisher prints it, and the document stays as it was.
+TEST_F(FilesJourney, ImportThroughAFailingConverterShowsItsReason) {
+  const fs::path Folder = Dir / "config" / "Ostrabel" / "Quillamy";
+  fs::create_directories(Folder);
+  std::ofstream(Folder / "converters.ini")
+      << "[Converters]\nFake=1\n[Fake]\nName=Fake office\nProgram=" << FakeConverter.string()
+      << "\nExtensions=fakedoc\nImport=fail %i %o\n";
+  Start();
+  Type(u"kept");
+  const std::string Before = EditorRVF();
+  const fs::path Memo = Docs / "memo.fakedoc";
+  std::ofstream(Memo) << "A memo\n";
+  WhenModal(NameIt(Memo, "Fake office"));
+  QString Message;
+  WhenModal([&Message](QWidget& Dialog) {
+    Message = DialogText(Dialog);
+    ClickButton(Dialog, "OK");
+  });
+  Key(Qt::Key_F5);
+  BackToTheWindow();
+  EXPECT_NE(Message.indexOf("Error loading file."), -1) << Message.toStdString();
+  // The converter's line, with the name it was given (the converter reads a copy of the file).
+  EXPECT_NE(Message.indexOf("cannot read "), -1) << Message.toStdString();
+  EXPECT_NE(Message.indexOf("memo"), -1) << Message.toStdString();
+  EXPECT_EQ(EditorRVF(), Before);
+  EXPECT_FALSE(Main().ProgressBar().isVisible());
+}
+
 // F5 with a document type the file's content contradicts: the content decides, as the publisher
 // reads it, instead of "Error loading file".
 struct TWrongTypeCase {
