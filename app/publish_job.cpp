@@ -540,6 +540,9 @@ bool ParseMargins(const std::string& Text, TPublishOptions& O) {
   return true;
 }
 
+const char* const SAllowWithoutPassword =
+    "--allow does nothing without a password: the file is not protected, so everything is allowed";
+
 // The names of the eight permissions, in the order of the protection options.
 constexpr std::pair<const char*, TPDFCriptoOption> PermissionNames[] = {
     {"print", coPrint},          {"modify", coModifyStructure},
@@ -864,6 +867,10 @@ int RunPublisher(const std::vector<std::string>& Args, std::ostream& Out, std::o
       if (S.PermissionsCannotHold())
         Err << Prefix << "warning: " << (In == "-" ? std::string("stdin") : In.string()) << ": "
             << SPermissionsCannotHold << "\n";
+      // Permissions live in the protection: without a password there is none to hold them.
+      if (O.Allow && !S.PDF().ProtectionEnabled())
+        Err << Prefix << "warning: " << (In == "-" ? std::string("stdin") : In.string()) << ": "
+            << SAllowWithoutPassword << "\n";
     }
     const bool WantPdf = O.Output || O.OutDir || !(O.Html || O.Rtf || O.Txt);
     std::vector<fs::path> PdfFiles;

@@ -253,5 +253,33 @@ TEST_F(PublishPdf, PermissionsWithoutAnOwnerPasswordAreWarnedOf) {
   }
 }
 
+// Permissions are part of the protection: without a password the file is not protected and
+// --allow restricts nothing, which the publisher says.
+TEST_F(PublishPdf, AllowWithoutAnyPasswordIsWarnedOf) {
+  WriteFileAtomically(Dir / "owner.pw", "owner-pw\n");
+  const struct {
+    std::vector<std::string> Args;
+    bool Warned;
+    const char* Shown;  // what qpdf says of the file
+  } Cases[] = {
+      {{"--allow", "print"}, true, "File is not encrypted"},
+      {{"--allow", "none"}, true, "File is not encrypted"},
+      {{"--allow", "print", "--owner-password-file", (Dir / "owner.pw").string()},
+       false,
+       "print low resolution: allowed"},
+  };
+  for (const auto& C : Cases) {
+    std::vector<std::string> Args{(Dir / "doc.txt").string()};
+    Args.insert(Args.end(), C.Args.begin(), C.Args.end());
+    ASSERT_EQ(Run(Args), 0) << Err.str();
+    const std::string Warning = "quillamy-publish: warning: " + (Dir / "doc.txt").string() +
+                                ": --allow does nothing without a password: the file is not protected, so "
+                                "everything is allowed\n";
+    EXPECT_EQ(Err.str(), C.Warned ? Warning : "") << C.Args[1];
+    const auto Shown = testing::RunTool("qpdf --show-encryption " + testing::Quote(Dir / "doc.pdf"));
+    EXPECT_NE(Shown.Output.find(C.Shown), std::string::npos) << Shown.Output;
+  }
+}
+
 }  // namespace
 }  // namespace quillamy::test
