@@ -71,6 +71,8 @@ fs::path TRunOutputs::Stage(const fs::path& Target) {
   } else {
     std::error_code Ec;
     if (fs::is_directory(Target, Ec)) throw Failure("is a folder");
+    struct stat Linked;
+    if (::stat(Target.c_str(), &Linked) != 0 && errno == ELOOP) throw Failure(std::strerror(ELOOP));
     const TOutputTarget T = ResolveOutputTarget(Target);
     O.Direct = T.Direct;
     O.File = T.File;
