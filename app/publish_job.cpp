@@ -346,6 +346,8 @@ void UseRTFPageSetup(TDocumentSession& S, const TRVRTFReaderProperties::TPageSet
 }  // namespace
 
 bool IsNotADocument(const std::string& Bytes) {
+  // The signatures with a zero byte are sized literals: a C string would end at the zero.
+  using namespace std::string_view_literals;
   static const std::string_view Magics[] = {"%PDF-",
                                             "\x89PNG\r\n\x1a\n",
                                             "GIF87a",
@@ -361,8 +363,8 @@ bool IsNotADocument(const std::string& Bytes) {
                                             "Rar!",
                                             "\x7F"
                                             "ELF",
-                                            "II*\0",
-                                            "MM\0*",
+                                            "II*\0"sv,
+                                            "MM\0*"sv,
                                             "OggS",
                                             "ID3",
                                             "RIFF"};
@@ -371,7 +373,8 @@ bool IsNotADocument(const std::string& Bytes) {
   const size_t Checked = std::min<size_t>(Bytes.size(), 65536);
   const auto StartsWith = [&](const char* Mark) { return Bytes.compare(0, 2, Mark, 2) == 0; };
   // UTF-16 (as the text reader takes it: a byte-order mark, or a zero byte early on): text has
-  // no control characters but line ends and tabs, and no surrogate out of its pair.
+  // no control characters but line ends (a vertical tab is a line break there) and tabs, and no
+  // surrogate out of its pair.
   if (Bytes.size() % 2 == 0 &&
       (StartsWith("\xFF\xFE") || StartsWith("\xFE\xFF") || Bytes.find('\0', 2) < std::min<size_t>(Bytes.size(), 502))) {
     const bool Big = StartsWith("\xFE\xFF") || (!StartsWith("\xFF\xFE") && Bytes.size() > 1 && Bytes[0] == 0);
@@ -380,7 +383,7 @@ bool IsNotADocument(const std::string& Bytes) {
       const auto B0 = static_cast<uint8_t>(Bytes[I]), B1 = static_cast<uint8_t>(Bytes[I + 1]);
       const unsigned U = Big ? (B0 << 8 | B1) : (B1 << 8 | B0);
       const bool High = U >= 0xD800 && U < 0xDC00, Low = U >= 0xDC00 && U < 0xE000;
-      if ((U < 0x20 && U != '\t' && U != '\n' && U != '\r' && U != '\f') || (Low && !HighBefore) ||
+      if ((U < 0x20 && U != '\t' && U != '\n' && U != '\v' && U != '\r' && U != '\f') || (Low && !HighBefore) ||
           (HighBefore && !Low) || U == 0xFFFF)
         return true;
       HighBefore = High;
@@ -531,6 +534,9 @@ bool ParseMargins(const std::string& Text, TPublishOptions& O) {
   O.MarginsMM = M;
   return true;
 }
+
+const char* const SAllowWithoutPassword =
+    "--allow does nothing without a password: the file is not protected, so everything is allowed";
 
 // The names of the eight permissions, in the order of the protection options.
 constexpr std::pair<const char*, TPDFCriptoOption> PermissionNames[] = {
@@ -829,6 +835,9 @@ std::unique_ptr<TDocumentSession> OpenDocument(const TPublishRun& R, const fs::p
   // The file is still written: it is protected against opening, which is what a user
   // password alone asks for; only the restrictions are void, and the user is told.
   if (S.PermissionsCannotHold()) Err << R.Prefix << "warning: " << Shown << ": " << SPermissionsCannotHold << "\n";
+  // Permissions live in the protection: without a password there is none to hold them.
+  if (O.Allow && !S.PDF().ProtectionEnabled())
+    Err << R.Prefix << "warning: " << Shown << ": " << SAllowWithoutPassword << "\n";
   return Session;
 }
 

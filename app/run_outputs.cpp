@@ -8,6 +8,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "app/staging_owner.h"
 #include "platform/base/atomic_file_stream.h"
 #include "platform/base/streams.h"
 
@@ -22,9 +23,12 @@ EOutputFailure Failure(const std::string& Reason) { return EOutputFailure(Reason
 bool SameNode(const struct stat& A, const struct stat& B) { return A.st_dev == B.st_dev && A.st_ino == B.st_ino; }
 
 fs::path MakeFolder(const fs::path& In, const std::string& Name) {
+  // What runs that could not clean up left here goes first.
+  RemoveLeftoverFolders(In, Name);
   std::string Template = (In / (Name + "-XXXXXX")).string();
   if (!::mkdtemp(Template.data()))
     throw Failure("cannot make a temporary folder in " + In.string() + ": " + std::strerror(errno));
+  MarkFolderOwned(Template);
   return Template;
 }
 
@@ -33,7 +37,7 @@ fs::path MakeFolder(const fs::path& In, const std::string& Name) {
 TRunOutputs::~TRunOutputs() {
   for (const auto& F : Folders_) {
     std::error_code Ignored;
-    fs::remove_all(F->Staging, Ignored);
+    fs::remove_all(F->Root, Ignored);
   }
 }
 
@@ -44,9 +48,17 @@ TRunOutputs::TFolder& TRunOutputs::FolderFor(const fs::path& Real) {
   F->Real = Real;
   // A hidden folder beside the targets, so that the final renames stay on one file system;
   // the outputs that are written directly wait in a private folder of the system's.
-  F->Staging =
+  F->Root =
       Real.empty() ? MakeFolder(fs::temp_directory_path(), "quillamy-publish") : MakeFolder(Real, ".quillamy-publish");
-  F->Cleanup = TInterruptCleanup(F->Staging);
+  F->Cleanup = TInterruptCleanup(F->Root);
+  // The outputs wait in a folder of their own, apart from the owner's record.
+  F->Staging = F->Root / "files";
+  if (::mkdir(F->Staging.c_str(), 0700) != 0) {
+    const std::string Why = std::strerror(errno);
+    std::error_code Ignored;
+    fs::remove_all(F->Root, Ignored);
+    throw Failure("cannot make a temporary folder in " + F->Root.string() + ": " + Why);
+  }
   Folders_.push_back(std::move(F));
   return *Folders_.back();
 }
@@ -59,6 +71,8 @@ fs::path TRunOutputs::Stage(const fs::path& Target) {
   } else {
     std::error_code Ec;
     if (fs::is_directory(Target, Ec)) throw Failure("is a folder");
+    struct stat Linked;
+    if (::stat(Target.c_str(), &Linked) != 0 && errno == ELOOP) throw Failure(std::strerror(ELOOP));
     const TOutputTarget T = ResolveOutputTarget(Target);
     O.Direct = T.Direct;
     O.File = T.File;

@@ -2,7 +2,8 @@
 // staging folder beside its target, and only when every output has been written are they
 // renamed over their targets; outputs that are not regular files (standard output, a device,
 // a FIFO, a terminal) are written last, after all the rest has succeeded. What is not
-// committed is removed, also when SIGINT or SIGTERM ends the run.
+// committed is removed, also when a signal ends the run; a folder that a run could not remove
+// (it was killed) goes in a later run.
 #pragma once
 
 #include <filesystem>
@@ -51,7 +52,8 @@ class TRunOutputs {
  private:
   struct TFolder {
     std::filesystem::path Real;     // the targets' folder
-    std::filesystem::path Staging;  // the private folder beside them
+    std::filesystem::path Root;     // the private folder beside them
+    std::filesystem::path Staging;  // where the outputs wait, inside it
     TInterruptCleanup Cleanup;
   };
   struct TOutput {

@@ -14,6 +14,8 @@
 #include "import/rtf_reader_properties.h"
 #include "model/rv_break_item.h"
 #include "platform/base/streams.h"
+#include "tables/rv_table_import.h"
+#include "tables/rv_table_item.h"
 
 namespace {
 
@@ -79,14 +81,19 @@ class TFuzzTable : public THtmlTableBuilder {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   if (Size < 1) return 0;
-  // The first byte: tables through the hook, clipboard data, string tags, list levels,
-  // one item per token, the style sheet's code page.
+  static const bool Registered = (RegisterTableItemKind(), true);
+  (void)Registered;
+  // The first byte: tables through the hook (with 0x40 the program's own table items, whose
+  // cells belong to the table around them), clipboard data, string tags, list levels, one item
+  // per token, the style sheet's code page.
   const uint8_t O = Data[0];
   const std::string Input(reinterpret_cast<const char*>(Data + 1), Size - 1);
   TRVStyle Style;
   Style.DefCodePage = (O & 0x80) ? 1251 : 1252;
   TFuzzRVData D(&Style, (O & 0x04) ? rvoTagsArePChars : 0);
-  if (O & 0x01)
+  if ((O & 0x41) == 0x41)
+    RegisterTableImport();
+  else if (O & 0x01)
     SetHtmlTableFactory([](TCustomRVData* Owner, THtmlTableProps&) { return std::make_unique<TFuzzTable>(Owner); });
   TRvHtmlImporter Imp;
   Imp.RVData = &D;

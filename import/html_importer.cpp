@@ -152,6 +152,11 @@ const THtmlTableFactory& GetHtmlTableFactory() { return TableFactory(); }
 
 struct TRvHtmlImporter::TState {
   explicit TState(TRvHtmlImporter& AOwner) : Owner(AOwner) {}
+  // A table still being built belongs to a cell of the table around it: on a refusal the
+  // inner tables go first, while the cells they refer to are still there.
+  ~TState() {
+    while (!Stack.empty()) Stack.pop_back();
+  }
 
   TRvHtmlImporter& Owner;
   TRVStyle* Style = nullptr;

@@ -241,7 +241,7 @@ TRVRTFReadResult TRVRTFReader::DoSymbolField() {
     if (Used != Code.size() || C <= 0 || C > 255) return rtf_rr_Ok;
     CodeValue = static_cast<int32_t>(C);
     const long S = std::stol(SizeText, &Used);
-    if (Used != SizeText.size() || S <= 0 || S > 1638) return rtf_rr_Ok;
+    if (Used != SizeText.size() || S <= 0 || S > MaxRTFFontSizePt) return rtf_rr_Ok;
     SizeValue = static_cast<int32_t>(S);
   } catch (const std::logic_error&) {
     return rtf_rr_Ok;

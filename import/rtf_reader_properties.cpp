@@ -368,7 +368,7 @@ int32_t TRVRTFReaderPropertiesImpl::ExactLineSpace() const {
   uint8_t Charset = 0;
   EffectiveFont(Name, Charset);
   TLogFont LogFont;
-  const int32_t SizePt = std::clamp<int32_t>(Reader->CurState.CharAttrs.SizePt, 1, 1638);
+  const int32_t SizePt = std::clamp<int32_t>(Reader->CurState.CharAttrs.SizePt, 1, MaxRTFFontSizePt);
   LogFont.lfHeight = -Round32(SizePt * 20 * TwipsToPixels);
   LogFont.lfCharSet = Charset;
   LogFont.lfFaceName = CodePageToUnicode(Name, GetACP());

@@ -1,5 +1,6 @@
 #include "import/rtf_reader_state.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace quillamy {
@@ -12,6 +13,8 @@ int32_t RTFHalfRound(int32_t Value) {
   if (R != 0 && (Q % 2 != 0)) Q += R > 0 ? 1 : -1;
   return static_cast<int32_t>(Q);
 }
+
+int32_t RTFFontSizePt(int32_t HalfPoints) { return std::clamp<int32_t>(RTFHalfRound(HalfPoints), 1, MaxRTFFontSizePt); }
 
 void TRVRTFCharProperties::Reset(uint32_t Lang, int32_t FontPosition) {
   *this = TRVRTFCharProperties();

@@ -70,6 +70,12 @@ constexpr uint8_t rtf_mf_Font = 1, rtf_mf_Size = 2, rtf_mf_Color = 4;
 // A rounded half: value / 2 with halves to the even neighbour.
 int32_t RTFHalfRound(int32_t Value);
 
+// The largest font size other programs read, in points (an fs of 3276 half-points).
+constexpr int32_t MaxRTFFontSizePt = 1638;
+// A font size in points from an fs value in half-points, bounded as other readers bound it, so
+// that text stays drawable and the RTF we write of it reads again.
+int32_t RTFFontSizePt(int32_t HalfPoints);
+
 struct TRVRTFCharProperties {
   bool Hidden = false;
   int32_t SizePt = 12;

@@ -99,7 +99,7 @@ TRVRTFReadResult TRVRTFReader::ApplyProperty(int32_t A, int32_t V) {
         L.MarkerStyles = SetBit(L.MarkerStyles, rtf_fs_StrikeOut, V != 0);
         break;
       case rtf_pa_FontSize:
-        L.MarkerSizePt = RTFHalfRound(V);
+        L.MarkerSizePt = RTFFontSizePt(V);
         L.SizeGiven = true;
         break;
       case rtf_pa_TextColor:
@@ -164,7 +164,7 @@ TRVRTFReadResult TRVRTFReader::ApplyProperty(int32_t A, int32_t V) {
       C.VShift = V > 0 ? rtf_vs_Subscript : V < 0 ? rtf_vs_Superscript : rtf_vs_None;
       break;
     case rtf_pa_FontSize:
-      C.SizePt = RTFHalfRound(V);
+      C.SizePt = RTFFontSizePt(V);
       break;
     case rtf_pa_TextColor:
       ColorAt(V, C.TextColor);
@@ -696,7 +696,7 @@ TRVRTFReadResult TRVRTFReader::ApplyProperty(int32_t A, int32_t V) {
     }
     case rtf_pa_PnFontSize: {
       auto& M = MarkerTarget();
-      M.MarkerSizePt = RTFHalfRound(V);
+      M.MarkerSizePt = RTFFontSizePt(V);
       M.FixedMask |= rtf_mf_Size;
       break;
     }

@@ -54,6 +54,9 @@ TOutputTarget ResolveOutputTarget(const fs::path& Target) {
   if (::stat(Target.c_str(), &St) == 0) {
     if (S_ISDIR(St.st_mode)) throw EFCreateError("Cannot create file \"" + Target.string() + "\". Is a directory");
     R.Direct = !S_ISREG(St.st_mode) || ThroughDescriptor;
+  } else if (errno == ELOOP) {
+    // Links that lead round in a circle name no file: writing would replace one of them.
+    throw EFCreateError("Cannot create file \"" + Target.string() + "\". " + std::strerror(ELOOP));
   }
   R.File = R.Direct ? Target : P.lexically_normal();
   return R;

@@ -107,14 +107,20 @@ int Claim(const char* Path, pid_t Group) {
 }  // namespace
 
 void InstallInterruptCleanup() {
+  // Every signal that ends a process by default and is not a fault of the program's own: the
+  // user's keys, a closed terminal, kill, a timer and a CPU-time limit.
+  const int Signals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGXCPU};
   struct sigaction A {};
   A.sa_handler = OnInterrupt;
   sigemptyset(&A.sa_mask);
-  sigaddset(&A.sa_mask, SIGINT);
-  sigaddset(&A.sa_mask, SIGTERM);
+  for (const int S : Signals) sigaddset(&A.sa_mask, S);
   A.sa_flags = SA_RESETHAND;
-  sigaction(SIGINT, &A, nullptr);
-  sigaction(SIGTERM, &A, nullptr);
+  for (const int S : Signals) {
+    // A signal the caller ignores stays ignored (nohup, a shell's background job).
+    struct sigaction Was {};
+    if (sigaction(S, nullptr, &Was) == 0 && Was.sa_handler == SIG_IGN) continue;
+    sigaction(S, &A, nullptr);
+  }
 }
 
 TInterruptCleanup::TInterruptCleanup(const std::filesystem::path& Path) : Slot_(Claim(Path.c_str(), 0)) {}

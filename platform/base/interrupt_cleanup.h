@@ -1,4 +1,4 @@
-// What a program leaves behind when SIGINT or SIGTERM ends it: temporary files and folders are
+// What a program leaves behind when a signal ends it: temporary files and folders are
 // removed and outside programs it started (by their process group) are ended before the
 // signal takes its usual course. The signal handler can only walk plain memory, so what is to
 // be cleaned is kept in a fixed table that registrations fill and empty.
@@ -10,8 +10,9 @@
 
 namespace quillamy {
 
-// Installs the handlers for SIGINT and SIGTERM (a program's main calls it once; libraries and
-// tests never do, and registrations without it only cost a table entry).
+// Installs the handlers for the signals that end a process (SIGHUP, SIGINT, SIGQUIT, SIGTERM
+// and the like; one the caller ignores stays ignored). A program's main calls it once;
+// libraries and tests never do, and registrations without it only cost a table entry.
 void InstallInterruptCleanup();
 
 // One thing to clean while it lives: a file, or a folder with everything in it, or a process

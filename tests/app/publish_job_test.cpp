@@ -124,6 +124,14 @@ TEST(PublishInput, NotADocument) {
                {std::string("\xFE\xFF\0H\0i", 6), false},
                {std::string("H\0i\0", 4), false},
                {std::string("\xFF\xFE\x00\xD8\x41\x00", 6), true},  // a surrogate out of its pair
+               // A vertical tab is a line break inside the paragraph in UTF-16 text.
+               {std::string("\xFF\xFEH\0\v\0i\0", 8), false},
+               {std::string("\xFE\xFF\0H\0\v\0i", 8), false},
+               // Picture signatures hold a zero byte: text that starts with their letters is text.
+               {"MMXXVI was the year", false},
+               {"II* marks the second", false},
+               {std::string("MM\0*\0\0\0\x08", 8), true},
+               {std::string("II*\0\x08\0\0\0", 8), true},
                {"", false}};
   for (const auto& C : Cases) EXPECT_EQ(IsNotADocument(C.Bytes), C.Refused) << ::testing::PrintToString(C.Bytes);
 }
@@ -250,6 +258,52 @@ TEST_F(PublishPdf, PermissionsWithoutAnOwnerPasswordAreWarnedOf) {
     EXPECT_EQ(Err.str(), C.Warned ? Warning : "") << C.Args.back();
     const auto Shown = testing::RunTool("qpdf --show-encryption --password=secret " + testing::Quote(Dir / "doc.pdf"));
     EXPECT_NE(Shown.Output.find(std::string("Supplied password ") + C.Seen), std::string::npos) << Shown.Output;
+  }
+}
+
+// Text that the intake once took for something else is published as text: UTF-16 with a
+// vertical tab (a line break inside the paragraph) and text that starts with the letters of a
+// picture signature.
+TEST_F(PublishPdf, TextThatLooksLikeOtherContentIsPublished) {
+  const struct {
+    std::string Bytes;
+    std::string Text;  // the --txt output
+  } Cases[] = {{std::string("\xFF\xFEO\0n\0e\0\v\0t\0w\0o\0", 16), "One\r\ntwo"},
+               {"MMXXVI was the year\n", "MMXXVI was the year"},
+               {"II* marks the second\n", "II* marks the second"}};
+  for (const auto& C : Cases) {
+    WriteFileAtomically(Dir / "in.txt", C.Bytes);
+    ASSERT_EQ(Run({(Dir / "in.txt").string(), "--txt", (Dir / "out.txt").string()}), 0)
+        << ::testing::PrintToString(C.Bytes) << Err.str();
+    EXPECT_EQ(ReadFileBytes(Dir / "out.txt").substr(0, C.Text.size()), C.Text) << ::testing::PrintToString(C.Bytes);
+  }
+}
+
+// Permissions are part of the protection: without a password the file is not protected and
+// --allow restricts nothing, which the publisher says.
+TEST_F(PublishPdf, AllowWithoutAnyPasswordIsWarnedOf) {
+  WriteFileAtomically(Dir / "owner.pw", "owner-pw\n");
+  const struct {
+    std::vector<std::string> Args;
+    bool Warned;
+    const char* Shown;  // what qpdf says of the file
+  } Cases[] = {
+      {{"--allow", "print"}, true, "File is not encrypted"},
+      {{"--allow", "none"}, true, "File is not encrypted"},
+      {{"--allow", "print", "--owner-password-file", (Dir / "owner.pw").string()},
+       false,
+       "print low resolution: allowed"},
+  };
+  for (const auto& C : Cases) {
+    std::vector<std::string> Args{(Dir / "doc.txt").string()};
+    Args.insert(Args.end(), C.Args.begin(), C.Args.end());
+    ASSERT_EQ(Run(Args), 0) << Err.str();
+    const std::string Warning = "quillamy-publish: warning: " + (Dir / "doc.txt").string() +
+                                ": --allow does nothing without a password: the file is not protected, so "
+                                "everything is allowed\n";
+    EXPECT_EQ(Err.str(), C.Warned ? Warning : "") << C.Args[1];
+    const auto Shown = testing::RunTool("qpdf --show-encryption " + testing::Quote(Dir / "doc.pdf"));
+    EXPECT_NE(Shown.Output.find(C.Shown), std::string::npos) << Shown.Output;
   }
 }
 

@@ -4,9 +4,11 @@
 # columns and 1000 rows, and a merged cell taller than a page beside rows of their own, draw
 # all their text: rows bound by a merged cell part between pages when they are taller than one.
 # Tables nested deeper than the limit are refused with a message that says so, by the HTML and
-# the RTF reader alike.
+# the RTF reader alike, also when the refusal finds half-built tables in cells of the tables
+# around them, for every kind of output.
 set -u
 tool="$1"
+pages="$2"  # tests/data/import/html
 dir="$(mktemp -d)"
 trap 'rm -rf "$dir"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
@@ -38,6 +40,18 @@ if "$tool" "$dir/seventeen.html" -o "$dir/seventeen.pdf" 2> "$dir/err.txt" > /de
 fi
 grep -q 'nested more than 16 levels deep' "$dir/err.txt" || fail "17 nested tables from HTML: $(cat "$dir/err.txt")"
 [ ! -e "$dir/seventeen.pdf" ] || fail "a refused document left a PDF"
+
+for page in nested17_first_cells nested17_second_cells nested17_without_rows; do
+  for out in "-o $dir/deep.pdf" "--html $dir/deep.html" "--rtf $dir/deep.rtf" "--txt $dir/deep.txt"; do
+    # shellcheck disable=SC2086 # the option and its file are two words
+    "$tool" "$pages/$page.html" $out > /dev/null 2> "$dir/err.txt"
+    status=$?
+    [ "$status" -eq 1 ] || fail "$page ($out): exit status $status: $(head -c 300 "$dir/err.txt")"
+    [ "$(cat "$dir/err.txt")" = "quillamy-publish: $pages/$page.html: not a readable HTML page: tables are nested more than 16 levels deep" ] ||
+      fail "$page ($out): $(head -c 300 "$dir/err.txt")"
+    [ -z "$(ls "$dir" | grep '^deep')" ] || fail "$page ($out): an output was written"
+  done
+done
 
 printf '{\\rtf1 \\itap17 words\\nestcell\\nestrow}\n' > "$dir/seventeen.rtf"
 if "$tool" "$dir/seventeen.rtf" -o "$dir/seventeen-rtf.pdf" 2> "$dir/err.txt" > /dev/null; then

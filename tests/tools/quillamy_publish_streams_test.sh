@@ -48,6 +48,19 @@ ln -s real/new.pdf "$dir/dangling.pdf"
 pdf_ok "$dir/real/named.pdf" && pdf_ok "$dir/real/new.pdf" || fail "the linked files were not written"
 no_leftovers "symlinks"
 
+# Links that lead round in a circle name no file: refused, and left as they were.
+ln -s loop-b "$dir/loop-a"
+ln -s loop-a "$dir/loop-b"
+for out in -o --html --rtf --txt; do
+  if "$tool" "$dir/hello.txt" "$out" "$dir/loop-a" > /dev/null 2> "$dir/err.txt"; then fail "$out to a loop of links: published"; fi
+  [ "$(cat "$dir/err.txt")" = "quillamy-publish: $dir/loop-a: Too many levels of symbolic links" ] ||
+    fail "$out to a loop of links: $(cat "$dir/err.txt")"
+  [ "$(readlink "$dir/loop-a")" = loop-b ] && [ "$(readlink "$dir/loop-b")" = loop-a ] ||
+    fail "$out to a loop of links: the links changed: $(ls -l "$dir/loop-a" "$dir/loop-b")"
+done
+rm "$dir/loop-a" "$dir/loop-b"
+no_leftovers "a loop of links"
+
 # The page's pictures never replace a file that is there: they take the next free number, and
 # every path written is printed.
 mkdir -p "$dir/hx"

@@ -146,4 +146,19 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 "$tool" "$dir/hello.txt" --user-password-file "$dir/pw.txt" --txt "$dir/pw-out.txt" 2> "$dir/err.txt" ||
   fail "password file: $(cat "$dir/err.txt")"
+
+# Font sizes beyond what readers take are bounded where they are read (1638 points at most):
+# the text is drawn, and the RTF written of it reads again. A page a metre wide holds a letter
+# of the largest size.
+for fs in 2147483647 4000 -2147483648; do
+  printf '{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs%s Huge\\par}\n' "$fs" > "$dir/huge.rtf"
+  "$tool" "$dir/huge.rtf" -o "$dir/huge.pdf" --paper 1000x1000 --rtf "$dir/huge-out.rtf" > /dev/null 2> "$dir/err.txt" ||
+    fail "fs$fs: $(cat "$dir/err.txt")"
+  # Letters that large wrap one or two to a line.
+  pdftotext "$dir/huge.pdf" - | tr -d '\n\f' | grep -q 'Huge' ||
+    fail "fs$fs: no text in the PDF: $(pdftotext "$dir/huge.pdf" - | head -c 200)"
+  "$tool" "$dir/huge-out.rtf" --txt "$dir/huge.txt" > /dev/null 2> "$dir/err.txt" ||
+    fail "fs$fs: the RTF written does not read again: $(cat "$dir/err.txt")"
+  [ "$(tr -d '\r' < "$dir/huge.txt")" = "Huge" ] || fail "fs$fs: the RTF written reads as: $(cat "$dir/huge.txt")"
+done
 echo "quillamy-publish: all cases passed"

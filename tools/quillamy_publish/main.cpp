@@ -34,9 +34,11 @@ void PrepareHeap() {
 int main(int Argc, char** Argv) {
   PrepareHeap();
   // An interrupted run leaves no temporary file and no converter behind; a reader of standard
-  // output that goes away makes a write fail with a message instead of ending the program.
+  // output that goes away makes a write fail with a message instead of ending the program, and
+  // so does a file-size limit ("File too large").
   quillamy::InstallInterruptCleanup();
   signal(SIGPIPE, SIG_IGN);
+  signal(SIGXFSZ, SIG_IGN);
   quillamy::RegisterEngine();
   return quillamy::RunPublisher(std::vector<std::string>(Argv + 1, Argv + Argc), std::cout, std::cerr,
                                 /*ProcessEndsAfter=*/true);
