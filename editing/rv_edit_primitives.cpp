@@ -390,6 +390,9 @@ void TRVEditRVData::SetContinuesParaWithUndo(int ItemNo, bool Value, int32_t Par
   TCustomRVItemInfo* Item = GetItem(ItemNo);
   if (Item->TestTrait(itFullLine)) return;
   if (!Value && Item->StartsParagraph()) return;
+  // The item after a line or a table starts a paragraph, as the reader makes it: continuing
+  // there would give a document that a save and reopen changes.
+  if (Value && ItemNo > 0 && GetItem(ItemNo - 1)->TestTrait(itFullLine)) return;
   bool F1 = false, F2 = false;
   if (Value) {
     SetLineBreakWithUndo(ItemNo, false, F1);

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Edits leave the document a save and reopen gives: the file edit-script writes, read back and
-# written again, has the same bytes. A table's columns are never all deleted by the table
+# written again, has the same bytes. The text left after a selection deleted from just after a
+# horizontal line or a table starts a paragraph of its own, and undoing gives the document
+# before the edit back byte for byte. A table's columns are never all deleted by the table
 # itself: by index it is an error, by selection nothing changes, and the file stays readable.
 set -u
 tool="$1"
@@ -18,7 +20,28 @@ reopens() {  # reopens NAME: NAME.rvf read and written again is the same file
   cmp -s "$dir/$1.rvf" "$dir/$1.again.rvf" || fail "$1: a save and reopen changes the document"
 }
 
+# A horizontal line before "hello" (item 0, "hello" item 1).
+printf -- "-8 1 3\r\n0 1 0 0 0 0\r\nhello\r\n" > "$dir/hello.rvf"
+edit "$dir/hello.rvf" line 'caret 0 1\nbreak\n'
 edit "$grid" grid ''
+
+# Each case: the fixture, then the edit from just after the line or table into the text after it.
+cases=(
+  'line|select 0 1 1 3\ndelete-selection'
+  'line|select 0 1 1 3\ntype x'
+  'line|select 0 1 1 6\ntype x'
+  'grid|select 1 1 2 3\ndelete-selection'
+  'grid|select 1 1 2 3\ntype x'
+  'grid|select 1 1 2 3\nkey delete'
+)
+for i in "${!cases[@]}"; do
+  IFS='|' read -r base script <<< "${cases[$i]}"
+  edit "$dir/$base.rvf" "case$i" "$script\n"
+  cmp -s "$dir/$base.rvf" "$dir/case$i.rvf" && fail "case $i changed nothing"
+  reopens "case$i"
+  edit "$dir/$base.rvf" "undo$i" "$script\nundo all\n"
+  cmp -s "$dir/$base.rvf" "$dir/undo$i.rvf" || fail "case $i undone differs from the fixture"
+done
 
 # Every column of the table deleted by the table's own operation.
 printf 'table 1 delete-cols 0 3\n' > "$dir/cols.txt"
