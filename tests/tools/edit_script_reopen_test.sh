@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Edits leave the document a save and reopen gives: the file edit-script writes, read back and
-# written again, has the same bytes. The text left after a selection deleted from just after a
-# horizontal line or a table starts a paragraph of its own, and undoing gives the document
-# before the edit back byte for byte. A table's columns are never all deleted by the table
-# itself: by index it is an error, by selection nothing changes, and the file stays readable.
+# written again, has the same bytes. What is left after a selection deleted from just after a
+# horizontal line or a table (text, or a picture that continued the deleted text's paragraph)
+# starts a paragraph of its own, and undoing gives the document before the edit back byte for
+# byte. A table's columns are never all deleted by the table itself: by index it is an error, by
+# selection nothing changes, and the file stays readable.
 set -u
 tool="$1"
 grid="$2"  # a 3 x 3 table (item 1) between two paragraphs
@@ -24,12 +25,16 @@ reopens() {  # reopens NAME: NAME.rvf read and written again is the same file
 printf -- "-8 1 3\r\n0 1 0 0 0 0\r\nhello\r\n" > "$dir/hello.rvf"
 edit "$dir/hello.rvf" line 'caret 0 1\nbreak\n'
 edit "$grid" grid ''
+# A picture after "hello" in its paragraph.
+edit "$dir/line.rvf" picture 'caret 1 6\npicture 4 4\n'
 
 # Each case: the fixture, then the edit from just after the line or table into the text after it.
 cases=(
   'line|select 0 1 1 3\ndelete-selection'
   'line|select 0 1 1 3\ntype x'
   'line|select 0 1 1 6\ntype x'
+  'picture|select 0 1 2 0\ndelete-selection'
+  'picture|select 0 1 2 0\ntype x'
   'grid|select 1 1 2 3\ndelete-selection'
   'grid|select 1 1 2 3\ntype x'
   'grid|select 1 1 2 3\nkey delete'
