@@ -354,7 +354,9 @@ class TRVEditRVData : public TViruZoviRVData {
   void SetAssociatedTextStyleNoWithUndo(int ItemNo, int32_t StyleNo);
   void SetParaNoWithUndo(int First, int Last, int32_t ParaNo, bool& FullReformat);
   void SetParaNoListWithUndo(int First, const TRVIntegerList& List, bool& FullReformat);
-  void SetContinuesParaWithUndo(int ItemNo, bool Value, int32_t ParaNo, bool& FullReformat);
+  // An item after a line or a table is never joined to it, except by an undo (Restoring), which
+  // puts back a state the operation it undoes passed through.
+  void SetContinuesParaWithUndo(int ItemNo, bool Value, int32_t ParaNo, bool& FullReformat, bool Restoring = false);
   void SetLineBreakWithUndo(int ItemNo, bool Value, bool& FullReformat);
   void SetPageBreakWithUndo(int ItemNo, bool Value);
   void SetExtraIntPropertyWithUndo(int ItemNo, TRVItemIntPropId Prop, int32_t Value);

@@ -260,6 +260,12 @@ bool TRVEditRVData::DeleteSelection() {
     DeleteFirst(StartOffs, GetOffsAfterItem(StartNo));
   }
 
+  // What is left after a line or a table starts a paragraph of its own, as a reopen makes it.
+  if (ResultItemNo + 1 < GetItemCount() && GetItem(ResultItemNo)->TestTrait(itFullLine)) {
+    SetContinuesParaWithUndo(ResultItemNo + 1, false, -1, F);
+    Collect();
+  }
+
   // The pieces at the seam become one item when they may.
   if (ResultItemNo + 1 < GetItemCount() &&
       CanMergeTextItems(ResultItemNo, GetItem(ResultItemNo), false, GetItem(ResultItemNo + 1))) {

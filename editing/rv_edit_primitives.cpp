@@ -384,12 +384,16 @@ void TRVEditRVData::SetParaNoListWithUndo(int First, const TRVIntegerList& List,
   FullReformat = NeedsFullReformat(W0, GetMinItemsRangeWidth(First, Last));
 }
 
-void TRVEditRVData::SetContinuesParaWithUndo(int ItemNo, bool Value, int32_t ParaNo, bool& FullReformat) {
+void TRVEditRVData::SetContinuesParaWithUndo(int ItemNo, bool Value, int32_t ParaNo, bool& FullReformat,
+                                             bool Restoring) {
   FullReformat = false;
   CheckItemNo(ItemNo);
   TCustomRVItemInfo* Item = GetItem(ItemNo);
   if (Item->TestTrait(itFullLine)) return;
   if (!Value && Item->StartsParagraph()) return;
+  // The item after a line or a table starts a paragraph, as the reader makes it: continuing
+  // there would give a document that a save and reopen changes.
+  if (Value && !Restoring && ItemNo > 0 && GetItem(ItemNo - 1)->TestTrait(itFullLine)) return;
   bool F1 = false, F2 = false;
   if (Value) {
     SetLineBreakWithUndo(ItemNo, false, F1);

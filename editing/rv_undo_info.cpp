@@ -167,7 +167,7 @@ bool TRVRedoTypingInfo::RequiresFullReformatAfter(TRVEditRVData& RVData) {
 // ---- paragraphs and flags ----
 
 void TRVUndoNewLineInfo::Undo(TRVEditRVData& RVData) {
-  RVData.SetContinuesParaWithUndo(ItemNo, WasContinuesPara, OldParaNo, FullReformat);
+  RVData.SetContinuesParaWithUndo(ItemNo, WasContinuesPara, OldParaNo, FullReformat, true);
 }
 
 void TRVUndoBRInfo::Undo(TRVEditRVData& RVData) {

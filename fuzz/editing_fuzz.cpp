@@ -2,9 +2,11 @@
 // document that holds text, a list, a table, a picture and bookmarks: caret moves and
 // selections, typing, RTF and RVF fragments with bookmarks, deletions, Enter, text, paragraph
 // and list styles, page breaks, table operations, typing in a cell, pastes, and undo and redo
-// in between. After the steps, undoing everything must give the first document back byte for
-// byte (its RVF) and redoing everything the last. Each step opens with a byte choosing it; the
-// bytes after it are its arguments (missing bytes read as 0).
+// in between. After each step (undo and redo steps too) the document saved must read back as
+// the same document: the reader takes it, and the reopened document saves the same bytes. After
+// the steps, undoing everything must give the first document back byte for byte (its RVF) and
+// redoing everything the last. Each step opens with a byte choosing it; the bytes after it are
+// its arguments (missing bytes read as 0).
 // Seeds: tests/data/editing_fuzz, written by hand (bookmarked RTF fragments inserted twice,
 // typing and styles, lists and page breaks, table operations and cell typing, a pasted RVF
 // fragment, a table inside a cell, deletions around a picture, text with tabs and line breaks).
@@ -334,6 +336,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     Step(F, In);
     Settle();
     if (!CheckpointListSound(F.D())) FuzzFail(Name, "checkpoint list broken");
+    FuzzCheckReopen(Name, F.Doc);
   }
   F.CloseCellEditor();
   Settle();

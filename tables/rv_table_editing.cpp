@@ -123,7 +123,9 @@ void TRVTableItemInfo::DeleteRows(int StartRow, int Count, bool ShrinkHeight) {
 
 void TRVTableItemInfo::DeleteCols(int StartCol, int Count, bool ShrinkWidth) {
   if (Rows_->Empty()) return;
-  if (StartCol < 0 || StartCol >= ColCount() || Count <= 0 || (StartCol == 0 && Count > ColCount()))
+  // Every column gone would leave rows without cells, which no reader takes: deleting the whole
+  // table is the document's operation, not the table's.
+  if (StartCol < 0 || StartCol >= ColCount() || Count <= 0 || (StartCol == 0 && Count >= ColCount()))
     throw EViruZoviError(errInvalidIndex);
   if (Refused(*this)) return;
   int R = -1, C = -1;
@@ -151,7 +153,9 @@ void TRVTableItemInfo::DeleteSelectedRows() {
 
 void TRVTableItemInfo::DeleteSelectedCols() {
   int T, L, CC, RC;
-  if (!GetNormalizedSelectionBounds(true, T, L, CC, RC)) return GetMainRVData() ? GetMainRVData()->Beep() : void();
+  // A block across every column is refused like no block: the table keeps its cells.
+  if (!GetNormalizedSelectionBounds(true, T, L, CC, RC) || (L == 0 && CC >= ColCount()))
+    return GetMainRVData() ? GetMainRVData()->Beep() : void();
   DeleteCols(L, CC, true);
 }
 

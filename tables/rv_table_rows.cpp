@@ -115,6 +115,7 @@ TRVTableCellData* TRVTableRows::GetMainCell(int Row, int Col, int& MainRow, int&
 
 std::string TRVTableRows::CheckGrid() const {
   const int RC = Count(), CC = GetColCount();
+  if (RC > 0 && CC == 0) return "rows without cells";
   std::vector<int> Cover(static_cast<size_t>(RC) * static_cast<size_t>(CC), 0);
   for (int R = 0; R < RC; ++R) {
     if (GetRow(R)->Count() != CC)
@@ -434,7 +435,8 @@ void TRVTableRows::DeleteRows(int StartRow, int Count_, bool ShrinkHeight) {
 
 void TRVTableRows::DeleteCols(int StartCol, int Count_, bool ShrinkWidth) {
   const int CC = GetColCount();
-  CheckIndex(StartCol >= 0 && StartCol < CC && Count_ > 0 && !(StartCol == 0 && Count_ > CC));
+  // Never every column: rows without cells are a grid no reader takes.
+  CheckIndex(StartCol >= 0 && StartCol < CC && Count_ > 0 && !(StartCol == 0 && Count_ >= CC));
   Count_ = std::min(Count_, CC - StartCol);
   const int E = StartCol + Count_;
   const int ItemNo = UndoItemNo();
