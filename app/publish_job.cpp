@@ -777,6 +777,8 @@ struct TPublishRun {
   int PageJobs = 1;
 };
 
+}  // namespace
+
 std::vector<std::string> LoadWarnings(TDocumentSession& S) {
   std::vector<std::string> Warnings;
   if (const TRVRTFReaderProperties* P = S.Rich().GetRTFReadProperties()) Warnings = P->Warnings;
@@ -787,6 +789,8 @@ std::vector<std::string> LoadWarnings(TDocumentSession& S) {
         "the document's controls (buttons, edit boxes) are left out: only the desktop program shows them");
   return Warnings;
 }
+
+namespace {
 
 // Reads one input and gives it the options; what the reader went on without goes to Err.
 std::unique_ptr<TDocumentSession> OpenDocument(const TPublishRun& R, const fs::path& In, TStandardInput& Stdin,
