@@ -24,10 +24,10 @@ PASSES_ON = re.compile(r"\bthrow\b|\bReportSwallowed\s*\(|\bReportEdgeFailure\s*
 # The broad handlers that may stay silent, and why.
 ALLOWED = {
     "platform/base/exceptions.cpp": [
-        "IsInputError tells the kind of an error by catching it; the error itself goes on",
+        "the classifier tells the kind of an error by catching it; the error itself goes on",
+        "the classifier tells the kind of what is no std::exception by catching it",
     ],
     "platform/base/swallowed.cpp": [
-        "the sink tells what it reports by catching it",
         "the sink reads a std::exception's message",
         "the sink names what is no std::exception",
         "the sink must not fail: a failing hook leaves a line on stderr",

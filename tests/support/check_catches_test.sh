@@ -24,7 +24,7 @@ put commands/print_actions.cpp 'void P() {
   try { stoi(T); } catch (const std::exception&) {}
 }'
 python3 "$check" "$dir" > "$dir/out.txt" && fail "a list that no longer fits passed"
-grep -qF 'platform/base/exceptions.cpp: the allow-list names 1 silent handlers, the file has 0' "$dir/out.txt" ||
+grep -qF 'platform/base/exceptions.cpp: the allow-list names 2 silent handlers, the file has 0' "$dir/out.txt" ||
   fail "a stale allow-list entry not reported: $(cat "$dir/out.txt")"
 grep -qE 'commands/(update|print_actions).cpp' "$dir/out.txt" && fail "handlers that pass it on reported: $(cat "$dir/out.txt")"
 
