@@ -127,8 +127,9 @@ std::string HelpTopicAddress(const fs::path& HelpFile, int Topic) {
 
 void ShowHelpTopic(TShellHost& Shell, const fs::path& HelpFile, int Topic) {
   std::error_code Ec;
+  // A guide missing from the installation or no browser to show it: the system's failure.
   if (!fs::is_regular_file(HelpFile, Ec) || !Shell.StartProgram(DesktopOpener, {HelpTopicAddress(HelpFile, Topic)}))
-    throw Exception(Format("Unable to open help file %s", {HelpFile.string()}));
+    throw ESystem<Exception>(Format("Unable to open help file %s", {HelpFile.string()}));
 }
 
 std::string GetMyDocumentsFolder() {
