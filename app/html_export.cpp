@@ -42,7 +42,7 @@ void ToBitmap(const TGraphic& G, TBitmap& B) {
 }
 
 void CheckRange(int Value, int Min, int Max) {
-  if (Value < Min || Value > Max) throw ERangeError(SRangeError);
+  if (Value < Min || Value > Max) throw ERefused<ERangeError>(SRangeError);
 }
 
 }  // namespace

@@ -892,7 +892,7 @@ int Guarded(std::ostream& Err, const std::string& Prefix, TWork&& Work) {
     return 1;
   } catch (const std::exception& E) {
     // A fault of ours is said to be one, never passed off as a fault of the input.
-    Err << Prefix << (IsInputError(E) ? "" : "internal error: ") << E.what() << "\n";
+    Err << Prefix << (ClassifyFailure(E) == fkInternal ? "internal error: " : "") << E.what() << "\n";
     return 1;
   }
 }

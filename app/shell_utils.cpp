@@ -137,9 +137,10 @@ std::string HelpFileError(const fs::path& HelpFile) {
 
 void ShowHelpTopic(TShellHost& Shell, const fs::path& HelpFile, int Topic, std::function<void()> OpenerFailed) {
   std::error_code Ec;
+  // A guide missing from the installation or no browser to show it: the system's failure.
   if (!fs::is_regular_file(HelpFile, Ec) ||
       !Shell.StartWatched(DesktopOpener, {HelpTopicAddress(HelpFile, Topic)}, std::move(OpenerFailed)))
-    throw Exception(HelpFileError(HelpFile));
+    throw ESystem<Exception>(HelpFileError(HelpFile));
 }
 
 std::string GetMyDocumentsFolder() {

@@ -22,7 +22,7 @@ namespace {
 
 // A converted value that must fit the editor's 32-bit fields.
 int32_t Checked32(double Value) {
-  if (!std::isfinite(Value) || Value >= 2147483647.5 || Value < -2147483648.5) throw ERangeError("Range check error");
+  if (!std::isfinite(Value) || Value >= 2147483647.5 || Value < -2147483648.5) throw ERefused<ERangeError>(SRangeError);
   return Round32(Value);
 }
 
@@ -415,7 +415,7 @@ void TRVRuler::DoTableColumnChanged() {
     if (DocWidth <= 0) return;
     NewBest = std::clamp<int64_t>((-100 * W) / DocWidth - 1, -100, -1);
   } else if (NewBest > INT32_MAX) {
-    throw ERangeError("Range check error");
+    throw ERefused<ERangeError>(SRangeError);
   }
   const int32_t NewWidth = Checked32(
       (TE.Cells[static_cast<size_t>(K)].PositionWidth + TE.DragOffset + TE.CellBorderWidth + TE.CellHSpacing / 2) * F);

@@ -5,6 +5,7 @@
 #include "model/rv_style.h"
 #include "platform/base/exceptions.h"
 #include "platform/base/scope_guard.h"
+#include "platform/base/swallowed.h"
 #include "platform/host/message_beep.h"
 
 namespace quillamy {
@@ -82,6 +83,7 @@ bool TCustomViruZoviEdit::BeforeChange(bool IgnoreCapture) {
         T->CheckModifiedWord(Inner.GetEditedRVData(), Inner.GetCaretItemNo());
       }
     } catch (const EViruZoviError&) {
+      ReportSwallowed(std::current_exception(), "live spelling");
     }
   }
   D.PrepareForEdit();

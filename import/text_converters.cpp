@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <fstream>
@@ -137,12 +138,18 @@ std::string Expand(const std::string& Arg, const std::filesystem::path& Input, c
 class TTempFolder {
  public:
   TTempFolder() {
-    std::string T = (std::filesystem::temp_directory_path() / "quillamy-convert-XXXXXX").string();
-    if (!mkdtemp(T.data())) throw EFCreateError("Cannot create a temporary folder");
+    // TMPDIR may name what is no folder: the system's failure, said as such.
+    std::error_code Ec;
+    const std::filesystem::path Temp = std::filesystem::temp_directory_path(Ec);
+    if (Ec) throw EFCreateError("Cannot create a temporary folder. " + Ec.message());
+    std::string T = (Temp / "quillamy-convert-XXXXXX").string();
+    if (!mkdtemp(T.data()))
+      throw EFCreateError("Cannot create a temporary folder. " + std::string(std::strerror(errno)));
     Path = T;
     Cleanup = TInterruptCleanup(Path);
-    std::filesystem::create_directory(Path / "out");
-    std::filesystem::create_directory(Path / "in");
+    for (const char* Sub : {"out", "in"})
+      if (!std::filesystem::create_directory(Path / Sub, Ec) && Ec)
+        throw EFCreateError("Cannot create a temporary folder. " + Ec.message());
   }
   ~TTempFolder() {
     std::error_code E;

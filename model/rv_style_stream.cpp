@@ -14,6 +14,7 @@
 #include "model/rvf_funcs.h"
 #include "platform/base/exceptions.h"
 #include "platform/base/streams.h"
+#include "platform/base/swallowed.h"
 #include "platform/base/unicode_strings.h"
 #include "platform/graphics/graphic.h"
 #include "platform/graphics/graphic_class.h"
@@ -713,6 +714,7 @@ bool ReadStyleTemplates(const std::string& Data, TRVStyleTemplateCollection& Tem
       Templates.Items(static_cast<int>(I))->SetParentId(Read[I].ParentId);
     } catch (const EViruZoviError&) {
       Unknown = true;
+      ReportSwallowed(std::current_exception(), "style templates");
     }
   }
   Templates.EndUpdate();

@@ -134,7 +134,7 @@ void TRVStyleTemplate::SetParentId(TRVStyleTemplateId Value) {
        T = T->Parent_) {
     if (T == this) {
       ParentId_ = -1;
-      throw EViruZoviError(SCircular);
+      throw ERefused<EViruZoviError>(SCircular);
     }
     Visited.push_back(T);
   }

@@ -19,6 +19,7 @@
 #include "platform/base/arith.h"
 #include "platform/base/exceptions.h"
 #include "platform/base/scope_guard.h"
+#include "platform/base/swallowed.h"
 #include "tables/rv_table_import.h"
 #include "tables/rv_table_item.h"
 
@@ -262,6 +263,8 @@ class TRVRTFTableBuilder : public TRVRTFTableHandler {
               if (const TRVTableCellData* Gone = G.GetCell(R, C)) Info.Weights.erase(Gone);
       G.MergeCells(Row, Col, ColCount, RowCount, true, false);
     } catch (const EViruZoviError&) {
+      // The grid answers a merge it refuses with false: what it throws is a fault of ours.
+      ReportSwallowed(std::current_exception(), "table import merge");
     }
   }
 

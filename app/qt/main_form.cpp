@@ -128,6 +128,15 @@ std::string LowerExtension(const fs::path& Path) {
   return E;
 }
 
+// A fault of ours is also written where a bug report can quote it, at once and from any thread.
+void WriteInternalError(const std::string& Where, const std::string& Message) {
+  if (Where.empty()) {
+    std::fprintf(stderr, "quillamy: internal error: %s\n", Message.c_str());
+  } else {
+    std::fprintf(stderr, "quillamy: internal error (%s): %s\n", Where.c_str(), Message.c_str());
+  }
+}
+
 // Counts a running export, import or load for as long as it lives.
 struct TBusyScope {
   TMainForm& Form;
@@ -195,7 +204,7 @@ TMainForm::TMainForm(TMainFormSetup Setup) : Setup_(std::move(Setup)) {
   SetEdgeFailureHandler([this](const TEdgeFailure& F) { StepFailed(F); });
   // What a mandated handler swallowed (on any thread) is written at once and shown once.
   PreviousSwallowedHook_ = SetSwallowedHook([this](const TSwallowed& S) {
-    std::fprintf(stderr, "quillamy: internal error (%s): %s\n", S.Where.c_str(), S.Message.c_str());
+    WriteInternalError(S.Where, S.Message);
     QMetaObject::invokeMethod(
         this, [this, S] { ShowSwallowed(S.Where, S.Message); }, Qt::QueuedConnection);
   });
@@ -1001,16 +1010,25 @@ void TMainForm::StepFailed(const TEdgeFailure& Failure) {
   // its own, and a progress display the step started does not keep the shell's commands off.
   for (TEditorForm* F : EditorForms()) F->Editor().CloseUndoGroups();
   if (ProgressShown_) HideProgress();
-  // Our own fault is also written where a bug report can quote it.
-  if (!Failure.InputError) std::fprintf(stderr, "quillamy: internal error: %s\n", Failure.Message.c_str());
+  if (Failure.Kind == fkInternal) {
+    WriteInternalError(std::string(), Failure.Message);
+    ShowInternalError(std::string(), Failure.Message);
+    return;
+  }
+  // The input's or the system's fault, or a refusal: its message says what and why.
   Dialogs_->MessageBox(Utf8ToUtf16(Failure.Message), Utf8ToUtf16(ApplicationTitle), mtError, mbOK);
 }
 
 void TMainForm::ShowSwallowed(const std::string& Where, const std::string& Message) {
   if (SwallowedShown_) return;
   SwallowedShown_ = true;
+  ShowInternalError(Where, Message);
+}
+
+void TMainForm::ShowInternalError(const std::string& Where, const std::string& Message) {
   const TMainWindowTexts& T = Language_.Texts;
-  const std::string Text = T.MsgProgramFailed + "\n" + T.MsgProgramFailedAdvice + "\n\n" + Where + ": " + Message;
+  const std::string Text = T.MsgProgramFailed + "\n" + T.MsgProgramFailedAdvice + "\n\n" +
+                           (Where.empty() ? Message : Where + ": " + Message);
   Dialogs_->MessageBox(Utf8ToUtf16(Text), Utf8ToUtf16(ApplicationTitle), mtError, mbOK);
 }
 

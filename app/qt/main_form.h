@@ -173,9 +173,11 @@ class TMainForm : public QMainWindow, public TProgressHost {
   void EditorFormDestroyed(TEditorForm& Form);
   // A failure caught where Qt called the program: undo groups closed, the message shown.
   void StepFailed(const TEdgeFailure& Failure);
-  // An internal error a mandated handler kept from going on: shown once in a run, with what
-  // the user is to do.
+  // An internal error a mandated handler kept from going on: shown once in a run.
   void ShowSwallowed(const std::string& Where, const std::string& Message);
+  // The one way a fault of ours is shown, from a failed step or a handler that kept it: what
+  // happened, what the user is to do, where (when known) and the error's own text.
+  void ShowInternalError(const std::string& Where, const std::string& Message);
   void RunHandler(const TActionDef& Def);
   void StartLiveSpelling(TEditorForm& Form);
   // After a save: the status bar's file and the saved window's title.

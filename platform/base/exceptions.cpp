@@ -1,18 +1,36 @@
 #include "platform/base/exceptions.h"
 
+#include <system_error>
+
 namespace quillamy {
 
-bool IsInputError(const std::exception& E) { return dynamic_cast<const EInputError*>(&E) != nullptr; }
+TFailureKind ClassifyFailure(const std::exception& E) {
+  if (dynamic_cast<const EInputError*>(&E)) return fkInput;
+  if (dynamic_cast<const ERefusal*>(&E) || dynamic_cast<const EAbort*>(&E)) return fkRefusal;
+  if (dynamic_cast<const ESystemError*>(&E) || dynamic_cast<const std::system_error*>(&E)) return fkSystem;
+  return fkInternal;
+}
 
-bool IsInputError(const std::exception_ptr& E) {
-  if (!E) return false;
+TFailureKind ClassifyFailure(const std::exception_ptr& E) {
+  if (!E) return fkInternal;
+  // Catching is the only way to look into an exception_ptr; the error itself goes on.
   try {
     std::rethrow_exception(E);
+  } catch (const std::exception& Caught) {
+    return ClassifyFailure(Caught);
   } catch (const EInputError&) {
-    return true;
+    return fkInput;
+  } catch (const ERefusal&) {
+    return fkRefusal;
+  } catch (const ESystemError&) {
+    return fkSystem;
   } catch (...) {
-    return false;
+    return fkInternal;
   }
 }
+
+bool IsInputError(const std::exception& E) { return ClassifyFailure(E) == fkInput; }
+
+bool IsInputError(const std::exception_ptr& E) { return E && ClassifyFailure(E) == fkInput; }
 
 }  // namespace quillamy

@@ -6,8 +6,9 @@
 // broader), give its message and leave the document as it was. Everything else is an internal
 // error, a fault of ours (a failed index check, a broken invariant, std::bad_alloc): no reader
 // catches it, so it reaches the program's outermost handler, or crashes a fuzz harness, as it
-// is, never disguised as a bad file. Write failures (EWriteError, EFCreateError) are neither:
-// writers report them as they are.
+// is, never disguised as a bad file. Failures of the system (a file that cannot be created, a
+// full disk: EWriteError, EFCreateError) are neither: writers report them as they are. One
+// classifier, ClassifyFailure, tells the kinds apart for every place that reports an error.
 #pragma once
 
 #include <exception>
@@ -42,12 +43,30 @@ class Exception : public std::runtime_error {
    public:                                               \
     explicit Name(const std::string& Msg) : Base(Msg) {} \
   };
+// The mark of a failure of the system, not of the input and not ours: a file or folder that
+// cannot be created, a disk that is full. Like EInputError it is no std::exception.
+class ESystemError {
+ public:
+  virtual ~ESystemError() = default;
+
+ protected:
+  ESystemError() = default;
+  ESystemError(const ESystemError&) = default;
+  ESystemError& operator=(const ESystemError&) = default;
+};
+
 // A class whose every instance is an input error.
 #define QUILLAMY_INPUT_EXCEPTION(Name, Base)                      \
   class Name : public Base, public EInputError {                  \
    public:                                                        \
     explicit Name(const std::string& Msg) : Base(Msg) {}          \
     std::string Message() const override { return Base::what(); } \
+  };
+// A class whose every instance is a failure of the system.
+#define QUILLAMY_SYSTEM_EXCEPTION(Name, Base)            \
+  class Name : public Base, public ESystemError {        \
+   public:                                               \
+    explicit Name(const std::string& Msg) : Base(Msg) {} \
   };
 
 // Document engine.
@@ -61,9 +80,9 @@ QUILLAMY_INPUT_EXCEPTION(EDecompressionError, EZLibError)
 // Streams and files.
 QUILLAMY_EXCEPTION(EStreamError, Exception)
 QUILLAMY_INPUT_EXCEPTION(EReadError, EStreamError)
-QUILLAMY_EXCEPTION(EWriteError, EStreamError)
+QUILLAMY_SYSTEM_EXCEPTION(EWriteError, EStreamError)
 QUILLAMY_INPUT_EXCEPTION(EFOpenError, EStreamError)
-QUILLAMY_EXCEPTION(EFCreateError, EStreamError)
+QUILLAMY_SYSTEM_EXCEPTION(EFCreateError, EStreamError)
 // Lists, conversions, arithmetic.
 QUILLAMY_EXCEPTION(EListError, Exception)
 QUILLAMY_EXCEPTION(EStringListError, EListError)
@@ -81,6 +100,7 @@ QUILLAMY_EXCEPTION(EAbort, Exception)
 
 #undef QUILLAMY_EXCEPTION
 #undef QUILLAMY_INPUT_EXCEPTION
+#undef QUILLAMY_SYSTEM_EXCEPTION
 
 // A design class raised for an input error where the same class also serves internal errors
 // (EViruZoviError, EConvertError): `throw EInput<EViruZoviError>(errInvalidRVF)` is caught by
@@ -118,6 +138,31 @@ class ERefused final : public Base, public ERefusal {
  public:
   explicit ERefused(const std::string& Msg) : Base(Msg) {}
 };
+
+// A design class raised for a failure of the system where the same class also serves
+// internal errors: `throw ESystem<ERegistryException>(...)` for a settings file that cannot be
+// written.
+template <class Base>
+class ESystem final : public Base, public ESystemError {
+  static_assert(std::is_base_of_v<Exception, Base> && !std::is_base_of_v<EInputError, Base> &&
+                    !std::is_base_of_v<ESystemError, Base>,
+                "an engine class that is no input error or system failure already");
+
+ public:
+  explicit ESystem(const std::string& Msg) : Base(Msg) {}
+};
+
+// Whose fault a failure is, which decides how it is shown: the input's (a damaged file: its
+// message), a refusal the design makes on purpose (its handler answers it: ERefusal, the silent
+// EAbort), the system's (its message, which names the file and the system's reason:
+// ESystemError, std::system_error), or ours (everything else: shown as a failure of the
+// program, reported by the sink for swallowed errors).
+enum TFailureKind { fkInput, fkRefusal, fkSystem, fkInternal };
+
+// The kind of an exception in flight or caught; an empty pointer is a fault of ours (a failure
+// that gave no error).
+TFailureKind ClassifyFailure(const std::exception_ptr& E);
+TFailureKind ClassifyFailure(const std::exception& E);
 
 // Whether an exception in flight (or caught as std::exception) is an input error.
 bool IsInputError(const std::exception& E);

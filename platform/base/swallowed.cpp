@@ -27,28 +27,7 @@ TSwallowedHook SetSwallowedHook(TSwallowedHook H) {
   return H;
 }
 
-bool IsSwallowedFault(const std::exception_ptr& Error) {
-  if (!Error) return false;
-  try {
-    std::rethrow_exception(Error);
-  } catch (const EInputError&) {
-    return false;
-  } catch (const EAbort&) {
-    return false;
-  } catch (const ERefusal&) {
-    return false;
-  } catch (const EWriteError&) {
-    return false;
-  } catch (const EFCreateError&) {
-    return false;
-  } catch (const ERangeError& E) {
-    // The design's refusal of a value out of range (a quality of 0 in the options): the handler
-    // answers it; any other range error is ours.
-    return E.what() != std::string(SRangeError);
-  } catch (...) {
-    return true;
-  }
-}
+bool IsSwallowedFault(const std::exception_ptr& Error) { return Error && ClassifyFailure(Error) == fkInternal; }
 
 void ReportSwallowed(const std::exception_ptr& Error, const char* Where) noexcept {
   try {

@@ -24,12 +24,9 @@ using TSwallowedHook = std::function<void(const TSwallowed&)>;
 // stream. Process-wide; answers the hook it replaces. The hook may be called on any thread.
 TSwallowedHook SetSwallowedHook(TSwallowedHook Hook);
 
-// Hands Error to the hook unless the handler was right to expect it: an input error, an abort
-// (the silent end of an import the container refused), a refusal the design makes on purpose
-// (ERefusal), a write failure (the system's: a full disk, a folder that cannot be written) or
-// the design's "Range check error" for a value out of range, which the handler's own answer
-// reports. Everything else, the design's internal errors among them ("Internal printing
-// error", an index out of bounds), is a fault of ours.
+// Hands Error to the hook when it is a fault of ours (ClassifyFailure answers fkInternal); what
+// the handler was right to expect (an input error, a refusal, a failure of the system) its own
+// answer reports.
 void ReportSwallowed(const std::exception_ptr& Error, const char* Where) noexcept;
 
 // Whether ReportSwallowed passes Error on.

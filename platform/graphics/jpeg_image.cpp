@@ -20,7 +20,7 @@ int32_t TJPEGImage::GetHeight() const { return Height_; }
 bool TJPEGImage::GetEmpty() const { return Width_ == 0 || Height_ == 0; }
 
 void TJPEGImage::SetCompressionQuality(int Value) {
-  if (Value < 1 || Value > 100) throw ERangeError(SRangeError);
+  if (Value < 1 || Value > 100) throw ERefused<ERangeError>(SRangeError);
   Quality_ = Value;
 }
 

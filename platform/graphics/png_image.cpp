@@ -15,7 +15,7 @@ bool TPNGObject::GetTransparent() const {
 }
 
 void TPNGObject::SetCompressionLevel(int Value) {
-  if (Value < 0 || Value > 9) throw ERangeError(SRangeError);
+  if (Value < 0 || Value > 9) throw ERefused<ERangeError>(SRangeError);
   CompressionLevel_ = Value;
 }
 

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "platform/base/exceptions.h"
 #include "platform/base/scope_guard.h"
 
 namespace quillamy {
@@ -20,7 +19,7 @@ bool& Reporting() {
 }
 
 void WriteFailure(const TEdgeFailure& F) noexcept {
-  std::fprintf(stderr, "quillamy: %s: %s\n", F.InputError ? "error" : "internal error", F.Message.c_str());
+  std::fprintf(stderr, "quillamy: %s: %s\n", F.Kind == fkInternal ? "internal error" : "error", F.Message.c_str());
 }
 
 }  // namespace
@@ -29,14 +28,17 @@ void SetEdgeFailureHandler(TEdgeFailureHandler H) { Handler() = std::move(H); }
 
 TEdgeFailure DescribeFailure(const std::exception_ptr& Failure) {
   TEdgeFailure F;
+  F.Kind = ClassifyFailure(Failure);
+  if (!Failure) {
+    F.Message = "Unknown error";
+    return F;
+  }
   try {
     std::rethrow_exception(Failure);
   } catch (const std::exception& E) {
     F.Message = E.what();
-    F.InputError = IsInputError(E);
   } catch (const EInputError& E) {
     F.Message = E.Message();
-    F.InputError = true;
   } catch (...) {
     F.Message = "Unknown error";
   }

@@ -13,14 +13,17 @@
 #include <type_traits>
 #include <utility>
 
+#include "platform/base/exceptions.h"
+
 namespace quillamy {
 
 // A failure caught at an edge.
 struct TEdgeFailure {
   // The exception's message ("Unknown error" for what is no std::exception).
   std::string Message;
-  // The input's fault (a damaged file, a refused clipboard payload); otherwise ours.
-  bool InputError = false;
+  // Whose fault it is (ClassifyFailure): only a fault of ours is shown as a failure of the
+  // program.
+  TFailureKind Kind = fkInternal;
 };
 
 using TEdgeFailureHandler = std::function<void(const TEdgeFailure&)>;

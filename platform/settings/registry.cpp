@@ -13,6 +13,7 @@
 #include "platform/base/safe_format.h"
 #include "platform/base/streams.h"
 #include "platform/base/string_list.h"
+#include "platform/base/swallowed.h"
 
 namespace quillamy {
 
@@ -533,14 +534,17 @@ struct TRegistry::TImpl {
         if (!F->Root) {
           std::error_code Ec;
           fs::remove(F->Path, Ec);
-          if (Ec) throw ERegistryException(Ec.message());
+          if (Ec) throw ESystem<ERegistryException>(Ec.message());
         } else {
           fs::create_directories(Folder);
           WriteFileAtomically(F->Path, SerializeFile(*F->Root));
         }
       } catch (const std::exception& E) {
-        throw ERegistryException(
-            Format("Failed to save settings file %s: %s", {F->Path.string(), std::string(E.what())}));
+        const std::string Msg =
+            Format("Failed to save settings file %s: %s", {F->Path.string(), std::string(E.what())});
+        // A folder or a disk that refuses the file is the system's failure; anything else is ours.
+        if (ClassifyFailure(E) == fkSystem) throw ESystem<ERegistryException>(Msg);
+        throw ERegistryException(Msg);
       }
       F->Dirty = false;
     }
@@ -601,6 +605,7 @@ void TRegistry::CloseKey() {
   try {
     Impl_->Flush();
   } catch (const Exception&) {
+    ReportSwallowed(std::current_exception(), "settings close");
   }
   CurrentPath_.clear();
   ReadOnly_ = false;
@@ -648,7 +653,8 @@ std::vector<std::string> TRegistry::GetKeyNames() {
 namespace {
 
 [[noreturn]] void InvalidDataType(const std::string& Name) {
-  throw ERegistryException(Format("Invalid data type for '%s'", {Name}));
+  // A value of another type is a settings file edited by hand: the input's fault.
+  throw EInput<ERegistryException>(Format("Invalid data type for '%s'", {Name}));
 }
 
 const TRegValue& ReadValue(TRegKey* K, const std::string& Name, std::initializer_list<TRegDataType> Types) {

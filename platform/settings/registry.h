@@ -34,10 +34,11 @@ void SetSettingsFolder(const std::optional<std::filesystem::path>& Folder);  // 
 
 // TRegistry: OpenKey, then typed reads and writes on the current key.
 // Writes are kept in memory and saved when the key is closed or the registry object destroyed
-// (CloseKey, which never raises), or on an explicit Flush (which does). Reads of a missing value
-// or a value of another type raise ERegistryException "Invalid data type for 'name'"
-// (ValueExists tells beforehand); writes without an open key, or on a key opened read-only,
-// raise "Failed to set data for 'name'".
+// (CloseKey, which never raises), or on an explicit Flush (which does, as a failure of the
+// system when the folder or the disk refuses the file). Reads of a missing value or a value of
+// another type raise ERegistryException "Invalid data type for 'name'", an input error (a file
+// edited by hand; ValueExists tells beforehand); writes without an open key, or on a key opened
+// read-only, raise "Failed to set data for 'name'".
 class TRegistry {
  public:
   TRegistry();

@@ -210,19 +210,30 @@ TEST_F(TextConverters, NoPrivateFolderMeansNotStarted) {
   Write({"import"});
   auto C = Make();
   const auto In = Input("a.fake", "x");
+  const auto AFile = Input("plain.txt", "not a folder");
   const char* Saved = std::getenv("TMPDIR");
   const std::string Previous = Saved ? Saved : "";
-  // A folder where nothing can be made, whoever runs the test.
-  setenv("TMPDIR", "/proc", 1);
-  test::TSwallowedCapture Swallowed;
-  const bool Converted = C.ConvertFileToRTF(In, 0);
-  if (Saved)
-    setenv("TMPDIR", Previous.c_str(), 1);
-  else
-    unsetenv("TMPDIR");
-  EXPECT_FALSE(Converted);
-  EXPECT_EQ(C.ConverterError, cnvErrNotStarted);
-  EXPECT_TRUE(Swallowed.Seen().empty()) << Swallowed.Seen()[0].Message;
+  const struct {
+    const char* Name;
+    std::string TempDir;
+  } Cases[] = {
+      // A folder where nothing can be made, whoever runs the test.
+      {"a folder that takes nothing", "/proc"},
+      {"a file named as the folder", AFile.string()},
+  };
+  for (const auto& Case : Cases) {
+    setenv("TMPDIR", Case.TempDir.c_str(), 1);
+    test::TSwallowedCapture Swallowed;
+    const bool Converted = C.ConvertFileToRTF(In, 0);
+    if (Saved)
+      setenv("TMPDIR", Previous.c_str(), 1);
+    else
+      unsetenv("TMPDIR");
+    EXPECT_FALSE(Converted) << Case.Name;
+    EXPECT_EQ(C.ConverterError, cnvErrNotStarted) << Case.Name;
+    const auto Seen = Swallowed.Seen();
+    EXPECT_TRUE(Seen.empty()) << Case.Name << ": " << (Seen.empty() ? "" : Seen[0].Message);
+  }
 }
 
 TEST_F(TextConverters, RunsInAPrivateFolder) {

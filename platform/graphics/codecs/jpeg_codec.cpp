@@ -150,7 +150,7 @@ TPixelBuffer ReadJpegImage(const uint8_t* Data, size_t Size, TJpegInfo* Info) {
 
 std::string WriteJpegImage(const TPixelBuffer& Pixels, const TJpegWriteOptions& Options) {
   if (Pixels.Empty()) throw EInvalidGraphic(SInvalidJPEG);
-  if (Options.Quality < 1 || Options.Quality > 100) throw ERangeError(SRangeError);
+  if (Options.Quality < 1 || Options.Quality > 100) throw ERefused<ERangeError>(SRangeError);
   TPixelBuffer Source;
   if (Options.Grayscale) {
     Source = TPixelBuffer(Pixels.Width(), Pixels.Height(), pf8bit);

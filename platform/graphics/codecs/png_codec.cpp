@@ -79,7 +79,7 @@ bool EncodeRows(std::string* Out, int Width, int Height, bool Alpha, png_bytep* 
 
 std::string WritePngImage(const TPixelBuffer& Pixels, const TPngWriteOptions& Options) {
   if (Pixels.Empty()) throw EInvalidGraphic(SInvalidPNG);
-  if (Options.CompressionLevel < 0 || Options.CompressionLevel > 9) throw ERangeError(SRangeError);
+  if (Options.CompressionLevel < 0 || Options.CompressionLevel > 9) throw ERefused<ERangeError>(SRangeError);
   bool Alpha = Pixels.PixelFormat() == pf32bit && Pixels.HasAlpha;
   TPixelBuffer Source = Pixels.Converted(Alpha ? pf32bit : pf24bit);
   std::vector<png_bytep> Rows(static_cast<size_t>(Source.Height()));

@@ -5,6 +5,7 @@
 #include "app/qt/main_form.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QAction>
 #include <QApplication>
@@ -27,6 +28,7 @@
 #include <set>
 
 #include "app/document_session.h"
+#include "app/main_window_language.h"
 #include "app/pdf_export.h"
 #include "app/qt/about_form.h"
 #include "app/qt/action_table.h"
@@ -422,6 +424,57 @@ TEST_F(MainForm, SaveOfANewDocumentNeverReplacesAFileOfAnEarlierRun) {
   EXPECT_EQ(Captions().size(), 1u);
 }
 
+TEST_F(MainForm, SaveWhereNoFileCanBeCreatedSaysWhyAndKeepsTheDocument) {
+  TMainForm& F = Start();
+  TEditorForm* E = F.NewActionExecute();
+  Type(*E, "kept");
+  fs::create_directory(Docs / "locked");
+  fs::permissions(Docs / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+  std::ofstream(Docs / "plain") << "a file";
+  const struct {
+    const char* Name;
+    fs::path Target;
+    const char* Reason;  // null: the system's own words
+    bool ByPermission;
+  } Cases[] = {
+      {"a folder without write permission", Docs / "locked" / "doc.qlp", "Permission denied", true},
+      // A folder no one may create files in, the superuser neither.
+      {"a folder of the system", "/sys/doc.qlp", nullptr, false},
+      {"a file where the folder should be", Docs / "plain" / "doc.qlp", "Not a directory", false},
+  };
+  for (const auto& C : Cases) {
+    // The superuser writes into a folder without write permission.
+    if (C.ByPermission && ::geteuid() == 0) continue;
+    Hosts.Texts.clear();
+    Hosts.Types.clear();
+    Hosts.SaveAnswers.push_back(C.Target);
+    ::testing::internal::CaptureStderr();
+    F.Action("SaveAsAction")->trigger();
+    QtSettle();
+    const std::string Err = ::testing::internal::GetCapturedStderr();
+    // The system's reason, as it is, and not a fault of the program.
+    const std::string Said = "Cannot create file \"" + C.Target.string() + "\". ";
+    ASSERT_EQ(Hosts.Texts.size(), 1u) << C.Name;
+    EXPECT_EQ(Hosts.Texts[0].substr(0, Said.size()), Said) << C.Name;
+    if (C.Reason) {
+      EXPECT_EQ(Hosts.Texts[0], Said + C.Reason) << C.Name;
+    }
+    EXPECT_EQ(Hosts.Texts[0].find("internal error"), std::string::npos) << C.Name;
+    EXPECT_EQ(Hosts.Types[0], mtError) << C.Name;
+    EXPECT_EQ(Err.find("internal error"), std::string::npos) << C.Name << ": " << Err;
+    EXPECT_FALSE(fs::exists(C.Target)) << C.Name;
+    EXPECT_EQ(E->Session().Caption, "New document 1") << C.Name;
+  }
+  fs::permissions(Docs / "locked", fs::perms::owner_all);
+  // The document is kept as it was and saves where it can.
+  Hosts.SaveAnswers.push_back(Docs / "kept.qlp");
+  F.Action("SaveAsAction")->trigger();
+  QtSettle();
+  TDocumentSession Copy;
+  Copy.LoadProjectFile(Docs / "kept.qlp");
+  EXPECT_EQ(Copy.Rich().GetItemTextA(0), "kept");
+}
+
 TEST_F(MainForm, ShutDownKeepsTwoRecentFilesTheGeometryAndTheToolbars) {
   {
     // An earlier run left four entries.
@@ -607,8 +660,11 @@ TEST_F(MainForm, AStepThatFailsIsShownAndTheDocumentStaysSavable) {
   QKeyEvent Press(QEvent::KeyPress, Qt::Key_F8, Qt::NoModifier);
   QCoreApplication::sendEvent(&E->Host(), &Press);
   QtSettle();
+  // A fault of ours, shown as one: what the user is to do, and the error's own text.
+  const TMainWindowTexts English;
   ASSERT_EQ(Hosts.Texts.size(), 1u);
-  EXPECT_EQ(Hosts.Texts[0], "List index out of bounds (3)");
+  EXPECT_EQ(Hosts.Texts[0],
+            English.MsgProgramFailed + "\n" + English.MsgProgramFailedAdvice + "\n\nList index out of bounds (3)");
   EXPECT_EQ(Hosts.Types[0], mtError);
   // A dialog that fails: the command's step ends there, nothing is inserted.
   TRVScriptedDialogRunner Runner;

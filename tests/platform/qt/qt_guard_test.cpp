@@ -119,7 +119,7 @@ TEST(QtGuard, WhatAHandlerThrowsIsReportedAndTheWindowGoesOn) {
     Widget.resize(100, 60);
     C.Send(Widget);
     ASSERT_EQ(Failures.Seen.size(), 1u) << C.Edge;
-    EXPECT_EQ(Failures.Seen[0].InputError, C.Input) << C.Edge;
+    EXPECT_EQ(Failures.Seen[0].Kind, C.Input ? fkInput : fkInternal) << C.Edge;
     EXPECT_EQ(Failures.Seen[0].Message, C.Input ? SReadError : "List index out of bounds (7)") << C.Edge;
     // The window is still there and hands on the next event.
     Client.Failing = false;
@@ -170,7 +170,7 @@ TEST(QtGuard, GuardedSlotsTakeTheSignalsArgumentsOrNone) {
   EXPECT_EQ(Fired, 4);
   ASSERT_EQ(Failures.Seen.size(), 1u);
   EXPECT_EQ(Failures.Seen[0].Message, "slot failed");
-  EXPECT_FALSE(Failures.Seen[0].InputError);
+  EXPECT_EQ(Failures.Seen[0].Kind, fkInternal);
   EXPECT_FALSE(RunGuarded([] { throw 42; }));
   EXPECT_EQ(Failures.Seen.back().Message, "Unknown error");
   EXPECT_TRUE(RunGuarded([] {}));

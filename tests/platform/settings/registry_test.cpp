@@ -9,6 +9,7 @@
 #include "platform/base/exceptions.h"
 #include "platform/base/random.h"
 #include "platform/base/streams.h"
+#include "tests/support/swallowed_capture.h"
 
 using namespace quillamy;
 namespace fs = std::filesystem;
@@ -103,6 +104,8 @@ TEST_F(RegistryTest, MissingKeysAndWrongTypes) {
       ADD_FAILURE() << C.Name << " " << C.Kind;
     } catch (const ERegistryException& E) {
       EXPECT_EQ(E.Message(), std::string("Invalid data type for '") + C.Name + "'");
+      // A settings file edited by hand is the input's fault, not the program's.
+      EXPECT_EQ(ClassifyFailure(E), fkInput) << C.Name << " " << C.Kind;
     }
   }
   TRegDataInfo Info;
@@ -252,8 +255,19 @@ TEST_F(RegistryTest, FlushReportsADiskThatRefuses) {
   TRegistry Reg;
   ASSERT_TRUE(Reg.OpenKey("Software\\A", true));
   Reg.WriteString("S", "v");
-  EXPECT_THROW(Reg.Flush(), ERegistryException);
-  Reg.CloseKey();  // closing swallows the error, as the platform's registry does
+  try {
+    Reg.Flush();
+    ADD_FAILURE() << "no failure";
+  } catch (const ERegistryException& E) {
+    EXPECT_EQ(std::string(E.what()).rfind("Failed to save settings file ", 0), 0u) << E.what();
+    // The system's failure, shown with its reason, not a fault of the program.
+    EXPECT_EQ(ClassifyFailure(E), fkSystem) << E.what();
+  }
+  // Closing swallows the error, as the platform's registry does; being the system's, it is no
+  // fault of ours to report.
+  test::TSwallowedCapture Swallowed;
+  Reg.CloseKey();
+  EXPECT_TRUE(Swallowed.Seen().empty());
   fs::remove(Folder);
 }
 
