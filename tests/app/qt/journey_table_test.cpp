@@ -97,6 +97,50 @@ TEST_F(TableJourney, TheCloseQuestionSeesTheCellBeingEdited) {
   EXPECT_TRUE(Main().EditorForms().empty());
 }
 
+// The pointer over a table of the document: on the table's left edge it is the row selection
+// arrow (pointing right, drawn, its hot spot at the tip), on its top edge the column's (pointing
+// down), inside a cell the text cursor.
+TEST_F(TableJourney, TheTableEdgesShowTheRowAndColumnSelectionArrows) {
+  Start();
+  Type(u"above");
+  Key(Qt::Key_Return);
+  InsertTable(3, 2);
+  Key(Qt::Key_Home, Qt::ControlModifier);
+  // The table's own corner: the first cell less its place in the table.
+  TCustomRVData& Data = *Engine().GetRVData();
+  const TRVTableCellData* First = nullptr;
+  for (int I = 0; I < Data.GetItemCount() && !First; ++I)
+    if (auto* Table = dynamic_cast<TRVTableItemInfo*>(Data.GetItem(I))) First = Table->Rows().GetCell(0, 0);
+  ASSERT_NE(First, nullptr);
+  const QPoint Corner = CellRect(0, 0).topLeft() - QPoint(First->Left, First->Top);
+  const QPoint Middle = CellPoint(0, 1);
+  QWidget* V = Editor().viewport();
+  const auto PointerAt = [V](QPoint P) {
+    QMouseEvent Move(QEvent::MouseMove, P, V->mapToGlobal(P), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(V, &Move);
+    QtSettle();
+    return V->cursor();
+  };
+  struct TEdge {
+    const char* Name;
+    QPoint At;
+    QPoint HotSpot;  // where the arrow's tip is
+  };
+  for (const TEdge& E : {TEdge{"left edge", QPoint(Corner.x() + 1, Middle.y()), QPoint(16, 11)},
+                         TEdge{"top edge", QPoint(Middle.x(), Corner.y() + 1), QPoint(11, 16)}}) {
+    SCOPED_TRACE(E.Name);
+    const QCursor Arrow = PointerAt(E.At);
+    ASSERT_EQ(Arrow.shape(), Qt::BitmapCursor) << "the pointer is Qt's shape " << Arrow.shape();
+    EXPECT_EQ(Arrow.hotSpot(), E.HotSpot);
+    const QImage Picture = Arrow.pixmap().toImage();
+    ASSERT_FALSE(Picture.isNull());
+    // The tip is painted, and the arrow's tail across from it is too.
+    EXPECT_GT(qAlpha(Picture.pixel(E.HotSpot - (E.HotSpot.x() > E.HotSpot.y() ? QPoint(1, 0) : QPoint(0, 1)))), 0);
+    EXPECT_GT(qAlpha(Picture.pixel(E.HotSpot.x() > E.HotSpot.y() ? QPoint(3, 11) : QPoint(11, 3))), 0);
+  }
+  EXPECT_EQ(PointerAt(Middle).shape(), Qt::IBeamCursor);
+}
+
 // The caret leaves a cell that has a word in it by a key (or a click), with live spelling on and
 // the pauses a person makes: after typing in the cell, after leaving it, after typing there. The
 // word typed next lands where the key went; the program goes on; the PDF and the saved project
