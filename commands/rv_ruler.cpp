@@ -36,6 +36,7 @@ TRVRuler::TRVRuler() {
     SavedResize_ = nullptr;
     SavedHScrolled_ = nullptr;
     SavedCurParaStyleChanged_ = nullptr;
+    SavedChange_ = nullptr;
     GuideShown_ = false;
   };
 }
@@ -60,9 +61,11 @@ void TRVRuler::Hook() {
   SavedResize_ = E->OnResize;
   SavedHScrolled_ = E->OnHScrolled;
   SavedCurParaStyleChanged_ = E->OnCurParaStyleChanged;
+  SavedChange_ = E->OnChange;
   E->OnResize = [this](TObject* Sender) { EditorResize(Sender); };
   E->OnHScrolled = [this](TObject* Sender) { EditorHScrolled(Sender); };
   E->OnCurParaStyleChanged = [this](TCustomViruZoviEdit* Sender) { EditorCurParaStyleChanged(Sender); };
+  E->OnChange = [this](TCustomViruZoviEdit* Sender) { EditorChange(Sender); };
   Hooked_ = true;
   if (TRVStyle* S = E->GetStyle()) DefaultTabWidth = S->DefTabWidth / Factor();
 }
@@ -75,9 +78,11 @@ void TRVRuler::Unhook() {
   E->OnResize = std::move(SavedResize_);
   E->OnHScrolled = std::move(SavedHScrolled_);
   E->OnCurParaStyleChanged = std::move(SavedCurParaStyleChanged_);
+  E->OnChange = std::move(SavedChange_);
   SavedResize_ = nullptr;
   SavedHScrolled_ = nullptr;
   SavedCurParaStyleChanged_ = nullptr;
+  SavedChange_ = nullptr;
   Hooked_ = false;
 }
 
@@ -104,6 +109,12 @@ void TRVRuler::EditorCurParaStyleChanged(TCustomViruZoviEdit* Sender) {
   SetBiDiModeRuler(Mode == rvbdRightToLeft ? bmRightToLeft : bmUseBiDiMode);
   UpdateTable();
   UpdateIndentsAndTabs();
+}
+
+void TRVRuler::EditorChange(TCustomViruZoviEdit* Sender) {
+  if (SavedChange_) SavedChange_(Sender);
+  // What is typed into a cell lays its table out again: the columns move under the ruler.
+  UpdateTable();
 }
 
 void TRVRuler::UpdateAll() {
@@ -304,7 +315,10 @@ void TRVRuler::UpdateTable() {
     X = 0;
   }
   if (TE.TablePosition == tpFromMargin) X -= E->LeftMargin;
-  TE.TableLeft = (double(T->BorderWidth) + X) / F;
+  // The ruler's page stands where the editor's text begins (UpdateInset), which is not where the
+  // editor's document begins when the margins are millimetres: the table is placed from there.
+  const double Shift = RulerRightToLeft() ? 0.0 : E->LeftMargin - MarginPixels(E->LeftMargin);
+  TE.TableLeft = (double(T->BorderWidth) + X - Shift) / F;
   TE.TableWidth = (double(T->GetTotalWidth()) - 2.0 * T->BorderWidth) / F;
 }
 
@@ -426,8 +440,9 @@ void TRVRuler::DoTableColumnChanged() {
   E2->SetUndoGroupMode(true);
   {
     TScopeGuard EndGroup([E2] { E2->SetUndoGroupMode(false); });
-    if (T->BestWidth != NewBest) T->SetTableIntProperty("BestWidth", NewBest);
+    // The column first: it reads the table's laid-out width, which a new table width clears.
     T->ResizeColumn(K, NewWidth, TE.DragKeepsNext);
+    if (T->BestWidth != NewBest) T->SetTableIntProperty("BestWidth", NewBest);
   }
   E2->ReformatAfterChange(TRVItemsChange::Item(ItemNo, D));
   E2->Change();

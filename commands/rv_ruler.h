@@ -1,8 +1,9 @@
 // The ruler bound to an editor: it follows the editor (margins, the current paragraph's indents
-// and tab stops, the columns of the table cell being edited, the paragraph direction,
-// horizontal scrolling) and writes the user's changes back (margins, the selected paragraphs'
-// indents and tabs through a paragraph style conversion, table column widths with undo). While
-// an item is dragged a dotted guide line follows the mouse across the editor's window.
+// and tab stops, the columns of the table cell being edited as laid out after every change, the
+// paragraph direction, horizontal scrolling) and writes the user's changes back (margins, the
+// selected paragraphs' indents and tabs through a paragraph style conversion, table column
+// widths with undo). While an item is dragged a dotted guide line follows the mouse across the
+// editor's window.
 #pragma once
 
 #include <cstdint>
@@ -66,6 +67,7 @@ class TRVRuler : public TRuler {
   void EditorResize(TObject* Sender);
   void EditorHScrolled(TObject* Sender);
   void EditorCurParaStyleChanged(TCustomViruZoviEdit* Sender);
+  void EditorChange(TCustomViruZoviEdit* Sender);
   // The editor's margin in screen pixels.
   double MarginPixels(int32_t Value) const;
   int32_t DocumentWidth();
@@ -77,6 +79,7 @@ class TRVRuler : public TRuler {
   TRVScroller::TNotifyEvent SavedResize_;
   TRVScroller::TNotifyEvent SavedHScrolled_;
   TCustomViruZoviEdit::TNotifyEditEvent SavedCurParaStyleChanged_;
+  TCustomViruZoviEdit::TNotifyEditEvent SavedChange_;
   bool GuideShown_ = false;
   int32_t DragX_ = -1;
   int32_t EditorOffset_ = 0;

@@ -4,6 +4,7 @@
 
 #include "platform/fonts/face_names.h"
 #include "platform/fonts/font_matcher.h"
+#include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
 #include "platform/host/window_host.h"
 
@@ -249,8 +250,27 @@ void TfrmRVInsertSymbol::UpdateSelection() {
   const int Top = dg->Bounds.Top + GridClient_.Top + (Row - TopRow) * H;
   ZoomPanel->Bounds = TRect{Left - 10, Top - 10, Left + W + 10, Top + H + 10};
   Zoom.BaseWidth = ZoomPanel->Bounds.Width();
+  // A character wider than the magnifier (a long dash, a ligature) widens it to its own width.
+  if (const int Wide = Zoom.TextWidth(ZoomPanel->Bounds.Height()); Wide > Zoom.BaseWidth)
+    ZoomPanel->Bounds.Right = ZoomPanel->Bounds.Left + Wide;
   // A focused cell scrolled out of sight takes its magnifier with it.
   ZoomPanel->Visible = ZoomShown_ && Row >= TopRow && Row < TopRow + VisibleRows;
+}
+
+void TZoomPanel::SetFont(TCanvas& Canvas, int Height) const {
+  Canvas.Font().SetName(FontName);
+  Canvas.Font().SetCharset(Charset);
+  Canvas.Font().SetStyle(TFontStyles());
+  Canvas.Font().SetHeight(std::max(1, Height - 10));
+}
+
+int TZoomPanel::TextWidth(int Height) const {
+  if (TextW.empty() && Text.empty()) return 0;
+  TBitmap Measure;
+  Measure.SetSize(1, 1);
+  TCanvas& Canvas = Measure.Canvas();
+  SetFont(Canvas, Height);
+  return TextW.empty() ? Canvas.TextWidth(Text) : Canvas.TextWidthW(TextW);
 }
 
 void TZoomPanel::Paint(TCanvas& Canvas, const TRect& ClientRect) const {
@@ -258,10 +278,7 @@ void TZoomPanel::Paint(TCanvas& Canvas, const TRect& ClientRect) const {
   Canvas.Brush().SetColor(clHighlight);
   Canvas.Pen().SetColor(clActiveBorder);
   Canvas.Rectangle(ClientRect.Left, ClientRect.Top, ClientRect.Right, ClientRect.Bottom);
-  Canvas.Font().SetName(FontName);
-  Canvas.Font().SetCharset(Charset);
-  Canvas.Font().SetStyle(TFontStyles());
-  Canvas.Font().SetHeight(std::max(1, ClientRect.Height() - 10));
+  SetFont(Canvas, ClientRect.Height());
   Canvas.Font().SetColor(clHighlightText);
   Canvas.Brush().SetStyle(bsClear);
   if (!TextW.empty()) {

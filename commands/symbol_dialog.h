@@ -14,12 +14,17 @@ namespace quillamy {
 class TZoomPanel {
  public:
   void Paint(TCanvas& Canvas, const TRect& ClientRect) const;
+  // The character's width in a magnifier of that height (0: no character).
+  int TextWidth(int Height) const;
   int BaseWidth = 0;
   std::string FontName;
   uint8_t Charset = 1;
   // The character: single-byte sets in Text, Unicode in TextW (empty: none).
   std::string Text;
   std::u16string TextW;
+
+ private:
+  void SetFont(TCanvas& Canvas, int Height) const;
 };
 
 class TfrmRVInsertSymbol : public TfrmRVBase {

@@ -226,7 +226,15 @@ uint32_t TCustomViruZoviEdit::OleDrop(const TDataObject& Data, bool MoveAllowed,
     TScopeGuard Finish([this, &D, &State] {
       Drop_ = nullptr;
       D.ReleaseDragDropCaret();
-      if (State.MoveGroup) SetUndoGroupMode(false);
+      if (State.MoveGroup) {
+        SetUndoGroupMode(false);
+        // Group mode left resuming the live spell check to the end of the move; it is advice
+        // only, and the drop is done.
+        try {
+          GetRootEditor()->DelayLiveSpelling();
+        } catch (const EViruZoviError&) {
+        }
+      }
       GetInnermostEditor()->EditData().UpdateCaret(false, true, false);
     });
     TCustomRVFormattedData* At = Info->RVData;

@@ -77,7 +77,11 @@ bool TCustomViruZoviEdit::BeforeChange(bool IgnoreCapture) {
   if (TRVWordEnumThread* T = GetRootEditor()->LiveSpellingThread()) {
     try {
       const bool Typing = (D.StateFlags & rvstTypingChar) != 0;
-      T->Stop(!Typing);
+      // A later step of one command (group mode: a move's insertion after its deletion) keeps
+      // the restart positions the earlier steps recorded.
+      const bool LaterStep =
+          D.UndoList->GroupModeLevel > 0 || GetInnermostEditor()->EditData().UndoList->GroupModeLevel > 0;
+      T->Stop(!Typing && !LaterStep);
       if (!Typing) {
         TRVEditRVData& Inner = GetInnermostEditor()->EditData();
         T->CheckModifiedWord(Inner.GetEditedRVData(), Inner.GetCaretItemNo());

@@ -452,7 +452,9 @@ void TCustomRVFormattedData::HandleMouseMove(TShiftState Shift, int32_t X, int32
     return;
   }
   if (!(GetFlags() & rvflUseJumps)) {
-    ItemHover();
+    // Away from an item that shows its own pointer (a table's edges and borders) the pointer is
+    // the control's again.
+    if (!ItemHover()) SetControlCursor(GetNormalCursor());
     return;
   }
   const TRVJumpInfo* Hit = nullptr;

@@ -221,6 +221,25 @@ QCursor ZoomCursor(bool In) {
   return QCursor(Glass, 12, 12);
 }
 
+// A table's row and column selection cursors (104 a row, 105 a column): a thick black arrow
+// edged in white, pointing right along the row or down into the column, the hot spot at its tip.
+QCursor SelectCursor(bool Column) {
+  QPixmap Arrow(32, 32);
+  Arrow.fill(Qt::transparent);
+  QPainter P(&Arrow);
+  P.setRenderHint(QPainter::Antialiasing);
+  // Drawn pointing right; a column's arrow is the same one mirrored over the diagonal.
+  QPolygonF Shape{
+      {QPointF(2, 9), QPointF(9, 9), QPointF(9, 4), QPointF(16, 11), QPointF(9, 18), QPointF(9, 13), QPointF(2, 13)}};
+  if (Column)
+    for (QPointF& Corner : Shape) Corner = QPointF(Corner.y(), Corner.x());
+  P.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  P.setBrush(Qt::black);
+  P.drawPolygon(Shape);
+  P.end();
+  return Column ? QCursor(Arrow, 11, 16) : QCursor(Arrow, 16, 11);
+}
+
 uint32_t EffectsOf(Qt::DropActions A) {
   uint32_t E = DROPEFFECT_NONE;
   if (A & Qt::CopyAction) E |= DROPEFFECT_COPY;
@@ -656,6 +675,8 @@ void TQtWindowHost::timerEvent(QTimerEvent* E) {
 void TQtWindowHost::SetCursor(THostCursor Cursor) {
   if (Cursor == 102 || Cursor == 103)
     viewport()->setCursor(ZoomCursor(Cursor == 102));
+  else if (Cursor == 104 || Cursor == 105)
+    viewport()->setCursor(SelectCursor(Cursor == 105));
   else
     viewport()->setCursor(ShapeOf(Cursor));
 }

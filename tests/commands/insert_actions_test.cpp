@@ -297,6 +297,19 @@ TEST_F(InsertActionsTest, SymbolDialogGridAndCodes) {
   TfrmRVInsertSymbol B;
   B.SetSymbolType(false, true);
   EXPECT_EQ(std::count(B.cmbCharset->Items.begin(), B.cmbCharset->Items.end(), "Unicode"), 0);
+  // The magnifier is the focused cell grown by 10 pixels on each side; a character wider than
+  // that (the three-em dash) widens it to the character's width.
+  TfrmRVInsertSymbol Z;
+  Z.Init(u'A', "Symbola", 1);
+  Z.dg->OnPaint(Bitmap.Canvas(), TRect{0, 0, 544, 168});
+  Z.dgSelectCell(Z.Col, Z.Row);
+  const int Base = Z.ZoomPanel->Bounds.Width();
+  EXPECT_EQ(Z.Zoom.BaseWidth, Base);
+  Z.Init(0x2E3B, "Symbola", 1);
+  Z.dgSelectCell(Z.Col, Z.Row);
+  EXPECT_EQ(TfrmRVInsertSymbol::CellCode(Z.Col, Z.Row), 0x2E3B);
+  EXPECT_GT(Z.ZoomPanel->Bounds.Width(), Base + 20);
+  EXPECT_EQ(Z.ZoomPanel->Bounds.Width(), Z.Zoom.TextWidth(Z.ZoomPanel->Bounds.Height()));
   // A face that is not installed: the first listed.
   TfrmRVInsertSymbol N;
   N.Init(65, "No Such Face Here", 0);

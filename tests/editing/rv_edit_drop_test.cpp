@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "editing/rv_live_spelling.h"
+#include "model/rv_word_painter.h"
 #include "platform/base/streams.h"
 #include "platform/base/unicode_strings.h"
 #include "platform/graphics/bitmap.h"
@@ -87,6 +89,49 @@ TEST(EditorDrop, MovingASelectionInsideTheEditorIsOneUndoGroup) {
     E.Editor.Redo();
     EXPECT_EQ(E.Text(), C.Expected) << "redone";
   }
+}
+
+// Live spelling over a move: the misspelt words of "xxqq yyqq zzqq" are marked; "yyqq" dragged
+// to the end of the next paragraph keeps its neighbours' marks, and "endyyqq" there is marked.
+TEST(EditorDrop, AMoveKeepsTheSpellingMarksOfTheWordsLeftBehind) {
+  TClipEditor E("xxqq yyqq zzqq");
+  TRVEditRVData& D = E.Editor.EditData();
+  D.AddTextTag("end", 0, 0, 0);
+  D.GetItem(1)->SetContinuesPara(false);
+  E.Editor.Format();
+  E.Editor.OnSpellingCheck = [](TCustomViruZovi*, const std::u16string& Word, int32_t, bool& Misspelled) {
+    Misspelled = Word.find(u"qq") != std::u16string::npos;
+  };
+  const auto Run = [&] {
+    auto* T = static_cast<TRVLiveSpellingThread*>(E.Editor.LiveSpellingThread());
+    ASSERT_NE(T, nullptr);
+    T->SetDelayStep([] {});
+    for (;;) {
+      ASSERT_TRUE(T->WaitForWorker(std::chrono::seconds(30)));
+      if (!E.Editor.ProcessLiveSpelling() && T->WaitForWorker(std::chrono::seconds(0))) break;
+    }
+  };
+  // The marks as "item:start+length".
+  const auto Marks = [&] {
+    std::string R;
+    for (int I = 0; I < D.GetItemCount(); ++I)
+      for (int K = 0; D.GetItem(I)->WordPainters && K < D.GetItem(I)->WordPainters->Count(); ++K) {
+        const TRVWordPainter* P = D.GetItem(I)->WordPainters->GetItem(K);
+        R += (R.empty() ? "" : " ") + std::to_string(I) + ":" + std::to_string(P->StartOffs) + "+" +
+             std::to_string(P->Length);
+      }
+    return R;
+  };
+  E.Editor.StartLiveSpelling();
+  Run();
+  ASSERT_EQ(Marks(), "0:1+4 0:6+4 0:11+4");
+  D.SetSelectionBounds(0, 6, 0, 10);
+  int32_t Left = 0, Top = 0;
+  ASSERT_TRUE(D.GetItemClientCoords(1, Left, Top));
+  EXPECT_EQ(DragInside(E, TPoint{Left + 36, Top + 2}, 0), static_cast<uint32_t>(DROPEFFECT_MOVE));
+  Run();
+  EXPECT_EQ(E.Text(), "xxqq  zzqq|endyyqq");
+  EXPECT_EQ(Marks(), "0:1+4 0:7+4 1:1+7");
 }
 
 TEST(EditorDrop, CtrlCopiesAndADropOntoTheSelectionOnlyMovesTheCaret) {

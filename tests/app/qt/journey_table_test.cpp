@@ -2,11 +2,13 @@
 // published, judged on the PDF and the saved project.
 #include <gtest/gtest.h>
 
+#include <QMouseEvent>
 #include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "commands/rv_ruler.h"
 #include "platform/base/unicode_strings.h"
 #include "tests/app/qt/journey_driver.h"
 
@@ -95,6 +97,50 @@ TEST_F(TableJourney, TheCloseQuestionSeesTheCellBeingEdited) {
   EXPECT_TRUE(Main().EditorForms().empty());
 }
 
+// The pointer over a table of the document: on the table's left edge it is the row selection
+// arrow (pointing right, drawn, its hot spot at the tip), on its top edge the column's (pointing
+// down), inside a cell the text cursor.
+TEST_F(TableJourney, TheTableEdgesShowTheRowAndColumnSelectionArrows) {
+  Start();
+  Type(u"above");
+  Key(Qt::Key_Return);
+  InsertTable(3, 2);
+  Key(Qt::Key_Home, Qt::ControlModifier);
+  // The table's own corner: the first cell less its place in the table.
+  TCustomRVData& Data = *Engine().GetRVData();
+  const TRVTableCellData* First = nullptr;
+  for (int I = 0; I < Data.GetItemCount() && !First; ++I)
+    if (auto* Table = dynamic_cast<TRVTableItemInfo*>(Data.GetItem(I))) First = Table->Rows().GetCell(0, 0);
+  ASSERT_NE(First, nullptr);
+  const QPoint Corner = CellRect(0, 0).topLeft() - QPoint(First->Left, First->Top);
+  const QPoint Middle = CellPoint(0, 1);
+  QWidget* V = Editor().viewport();
+  const auto PointerAt = [V](QPoint P) {
+    QMouseEvent Move(QEvent::MouseMove, P, V->mapToGlobal(P), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(V, &Move);
+    QtSettle();
+    return V->cursor();
+  };
+  struct TEdge {
+    const char* Name;
+    QPoint At;
+    QPoint HotSpot;  // where the arrow's tip is
+  };
+  for (const TEdge& E : {TEdge{"left edge", QPoint(Corner.x() + 1, Middle.y()), QPoint(16, 11)},
+                         TEdge{"top edge", QPoint(Middle.x(), Corner.y() + 1), QPoint(11, 16)}}) {
+    SCOPED_TRACE(E.Name);
+    const QCursor Arrow = PointerAt(E.At);
+    ASSERT_EQ(Arrow.shape(), Qt::BitmapCursor) << "the pointer is Qt's shape " << Arrow.shape();
+    EXPECT_EQ(Arrow.hotSpot(), E.HotSpot);
+    const QImage Picture = Arrow.pixmap().toImage();
+    ASSERT_FALSE(Picture.isNull());
+    // The tip is painted, and the arrow's tail across from it is too.
+    EXPECT_GT(qAlpha(Picture.pixel(E.HotSpot - (E.HotSpot.x() > E.HotSpot.y() ? QPoint(1, 0) : QPoint(0, 1)))), 0);
+    EXPECT_GT(qAlpha(Picture.pixel(E.HotSpot.x() > E.HotSpot.y() ? QPoint(3, 11) : QPoint(11, 3))), 0);
+  }
+  EXPECT_EQ(PointerAt(Middle).shape(), Qt::IBeamCursor);
+}
+
 // The caret leaves a cell that has a word in it by a key (or a click), with live spelling on and
 // the pauses a person makes: after typing in the cell, after leaving it, after typing there. The
 // word typed next lands where the key went; the program goes on; the PDF and the saved project
@@ -169,6 +215,110 @@ INSTANTIATE_TEST_SUITE_P(
                       TLeaving{"Escape", TKeys{{Qt::Key_Escape, None}}, "cell 0,0"},
                       TLeaving{"ClickOutside", TKeys{}, "before"}),
     [](const ::testing::TestParamInfo<TLeaving>& Info) { return std::string(Info.param.Name); });
+
+// The ruler of a table of three columns, Insert Table's layouts: the automatic one (its columns
+// in pixels), the window's width and a share of it (percent). Each column marker stands over the
+// real border; dragged by the mouse, the border follows it, the other column and the table's
+// width stay, one Ctrl+Z gives the document back byte for byte, and the saved project keeps what
+// the drag made.
+struct TRulerLayout {
+  const char* Name;
+  const char* Radio;
+  int Percent;  // for a manual width
+};
+void PrintTo(const TRulerLayout& L, std::ostream* Os) { *Os << L.Name; }
+
+class RulerTableJourney : public TableJourney, public ::testing::WithParamInterface<TRulerLayout> {
+ protected:
+  // Insert Table with 3 columns and 2 rows, the layout's button clicked (and its width typed).
+  void InsertLaidTable(const TRulerLayout& L) {
+    WhenModal([L](QWidget& Dialog) {
+      auto* Radio = Dialog.findChild<QAbstractButton*>(L.Radio);
+      ASSERT_NE(Radio, nullptr) << L.Radio;
+      QTest::mouseClick(Radio, Qt::LeftButton, {}, QPoint(5, Radio->height() / 2));
+      QtSettle();
+      ASSERT_TRUE(Radio->isChecked()) << L.Radio;
+      for (const auto& [Name, Value] :
+           {std::pair{"seColumns", 3}, std::pair{"seRows", 2}, std::pair{"seWidth", L.Percent}}) {
+        if (Value == 0) continue;
+        QWidget* Box = Dialog.findChild<QWidget*>(Name);
+        QLineEdit* Edit = Box ? Box->findChild<QLineEdit*>() : nullptr;
+        ASSERT_NE(Edit, nullptr) << Name;
+        Fill(Dialog, *Edit, QString::number(Value));
+      }
+      ClickButton(Dialog, "OK");
+    });
+    Command("rvActionInsertTable1", Shortcut);
+  }
+  TQtWindowHost& RulerHost() { return static_cast<TQtWindowHost&>(*Doc().RVRuler().GetHost()); }
+  // The border between columns C and C + 1 of the first row, in the ruler's picture.
+  int BorderOnRuler(int C) {
+    const int X = (CellRect(0, C).x() + CellRect(0, C).width() + CellRect(0, C + 1).x()) / 2;
+    return RulerHost().viewport()->mapFromGlobal(Editor().viewport()->mapToGlobal(QPoint(X, 0))).x();
+  }
+  int TableWidth() { return CellRect(0, 2).x() + CellRect(0, 2).width() - CellRect(0, 0).x(); }
+  // The left button pressed, moved (holding it) and let go on the ruler, as a person drags.
+  void DragOnRuler(int X0, int X1, int Y) {
+    QWidget* V = RulerHost().viewport();
+    const auto Send = [V](QEvent::Type Type, int X, int Y, Qt::MouseButtons Held) {
+      const QPointF P(X, Y);
+      QMouseEvent E(Type, P, V->mapToGlobal(P), Type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, Held,
+                    Qt::NoModifier);
+      QApplication::sendEvent(V, &E);
+    };
+    Send(QEvent::MouseButtonPress, X0, Y, Qt::LeftButton);
+    for (int Step = 1; Step <= 3; ++Step) Send(QEvent::MouseMove, X0 + (X1 - X0) * Step / 3, Y, Qt::LeftButton);
+    Send(QEvent::MouseButtonRelease, X1, Y, Qt::NoButton);
+    QtSettle();
+  }
+};
+
+TEST_P(RulerTableJourney, EachColumnMarkerStandsOnItsBorderAndDragsIt) {
+  const TRulerLayout& L = GetParam();
+  Start();
+  InsertLaidTable(L);
+  Type(u"one");
+  TRVRuler& Ruler = Doc().RVRuler();
+  ASSERT_TRUE(Ruler.TableEditor.Active);
+  const int Y = RulerHost().viewport()->height() / 2;
+  // The marker before the last column first: the drag that gives the table its width.
+  for (const int C : {1, 0}) {
+    SCOPED_TRACE("marker " + std::to_string(C));
+    const int Width = TableWidth();
+    const int Other = CellRect(0, 2 - 2 * C).width();  // the column the drag leaves alone
+    const int X = BorderOnRuler(C);
+    const TRulerHit Hit = Ruler.HitTest(X, Y);
+    EXPECT_TRUE(Hit.Kind == rikColumn && Hit.Index == C) << "no marker at the border, x " << X;
+    const std::string Before = EditorRVF();
+    const int Delta = C == 0 ? 40 : -40;
+    DragOnRuler(X, X + Delta, Y);
+    EXPECT_NEAR(BorderOnRuler(C), X + Delta, 2);
+    EXPECT_NEAR(TableWidth(), Width, 2);
+    EXPECT_NEAR(CellRect(0, 2 - 2 * C).width(), Other, 2);
+    const std::string After = EditorRVF();
+    ASSERT_TRUE(After != Before) << "the drag changed nothing";
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(EditorRVF() == Before) << "one Ctrl+Z does not give the document back";
+    Key(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_TRUE(EditorRVF() == After) << "Ctrl+Y does not make the drag again";
+    // Undo leaves the table; back into it for the next column.
+    Click(CellPoint(0, 0));
+  }
+  // What the window shows is what the saved project holds.
+  const std::string Shown = EditorRVF();
+  const auto Saved = SaveAndLoad();
+  TMemoryStream Stream;
+  Saved->SaveRVFToStream(Stream);
+  EXPECT_TRUE(Stream.DataString() == Shown) << "the saved project differs from the window";
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, RulerTableJourney,
+                         ::testing::Values(TRulerLayout{"Automatic", "rbFitContents", 0},
+                                           TRulerLayout{"WindowWidth", "rbFitWindow", 0},
+                                           TRulerLayout{"EightyPercent", "rbFitManual", 80}),
+                         [](const ::testing::TestParamInfo<TRulerLayout>& Info) {
+                           return std::string(Info.param.Name);
+                         });
 
 }  // namespace
 }  // namespace quillamy::test
