@@ -111,7 +111,6 @@ class TToolbarEditForm : public TfrmRVBase {
     TToolbar* Toolbar = nullptr;
     bool Checked = false;
   };
-  const std::vector<TTBEntry>& ToolbarEntries() const { return Entries_; }
   bool ResetFlag() const { return ResetFlag_; }
   bool ApplyEnabled() const { return btnApply->Enabled; }
 

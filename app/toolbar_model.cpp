@@ -4,42 +4,6 @@
 
 namespace quillamy {
 
-const char* ToolbarItemKindName(TToolbarItemKind Kind) {
-  switch (Kind) {
-    case tikItem:
-      return "TTBXItem";
-    case tikSeparator:
-      return "TTBXSeparatorItem";
-    case tikControl:
-      return "TTBControlItem";
-    case tikSubmenu:
-      return "TTBXSubmenuItem";
-    case tikComboBox:
-      return "TTBXComboBoxItem";
-    case tikDropDown:
-      return "TTBXDropDownItem";
-    case tikSpinEdit:
-      return "TTBXSpinEditItem";
-    case tikEdit:
-      return "TTBXEditItem";
-    case tikLabel:
-      return "TTBXLabelItem";
-    case tikColor:
-      return "TTBXColorItem";
-    case tikVisibilityToggle:
-      return "TTBXVisibilityToggleItem";
-    case tikMRUList:
-      return "TTBXMRUListItem";
-    case tikMDIWindow:
-      return "TTBXMDIWindowItem";
-    case tikGroup:
-      return "TTBGroupItem";
-    case tikOther:
-      break;
-  }
-  return "TTBCustomItem";
-}
-
 int TToolbar::IndexOf(const TToolbarItem& Item) const {
   for (int I = 0; I < ItemCount(); ++I)
     if (Items[static_cast<size_t>(I)].get() == &Item) return I;

@@ -31,9 +31,6 @@ enum TToolbarItemKind : uint8_t {
   tikOther,
 };
 
-// The design's class name of a kind ("TTBXItem" ...).
-const char* ToolbarItemKindName(TToolbarItemKind Kind);
-
 class TToolbar;
 
 struct TToolbarItem {

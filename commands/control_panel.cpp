@@ -81,8 +81,6 @@ TRVAControlPanel::~TRVAControlPanel() {
 
 void TRVAControlPanel::SetDefaultControl(TCustomViruZoviEdit* Value) { RVASettings().DefaultControl = Value; }
 void TRVAControlPanel::SetColorDialog(TRVColorDialog* Value) { RVASettings().ColorDialog = Value; }
-void TRVAControlPanel::SetRVAddictSpell3(TRVAddictSpell3* Value) { RVASettings().RVAddictSpell3 = Value; }
-void TRVAControlPanel::SetRVAddictThesaurus3(TRVThesaurus3* Value) { RVASettings().RVAddictThesaurus3 = Value; }
 void TRVAControlPanel::SetRVHTMLImporter(TRvHtmlImporter* Value) { RVASettings().RVHTMLImporter = Value; }
 void TRVAControlPanel::SetRVPrint(TRVPrint* Value) { RVASettings().RVPrint = Value; }
 

@@ -95,7 +95,6 @@ class TRVAControlPanel : public TObject {
   bool GetUseXPThemes() const { return RVASettings().UseXPThemes; }
   void SetUseXPThemes(bool Value) { RVASettings().UseXPThemes = Value; }
   std::string GetDialogFontName() const { return RVASettings().DialogFontName; }
-  void SetDialogFontName(const std::string& Value) { RVASettings().DialogFontName = Value; }
   TCustomViruZoviEdit* GetDefaultControl() const { return RVASettings().DefaultControl.Get(); }
   void SetDefaultControl(TCustomViruZoviEdit* Value);
   TRVColorDialog* GetColorDialog() const { return RVASettings().ColorDialog.Get(); }
@@ -104,44 +103,29 @@ class TRVAControlPanel : public TObject {
   // Also the grid style of editable tables, unless their grid is hidden (clear).
   void SetTableGridStyle(TPenStyle Value);
   std::string GetRVFFilter() const { return RVASettings().RVFFilter; }
-  void SetRVFFilter(const std::string& Value) { RVASettings().RVFFilter = Value; }
   std::string GetDefaultExt() const { return RVASettings().DefaultExt; }
-  void SetDefaultExt(const std::string& Value) { RVASettings().DefaultExt = Value; }
   std::string GetRVFormatTitle() const { return RVASettings().RVFormatTitle; }
-  void SetRVFormatTitle(const std::string& Value) { RVASettings().RVFormatTitle = Value; }
   std::string GetDefaultFileName() const { return RVASettings().DefaultFileName; }
-  void SetDefaultFileName(const std::string& Value) { RVASettings().DefaultFileName = Value; }
   bool GetAutoDeleteUnusedStyles() const { return RVASettings().AutoDeleteUnusedStyles; }
-  void SetAutoDeleteUnusedStyles(bool Value) { RVASettings().AutoDeleteUnusedStyles = Value; }
   TRVAddictSpell3* GetRVAddictSpell3() const { return RVASettings().RVAddictSpell3.Get(); }
-  void SetRVAddictSpell3(TRVAddictSpell3* Value);
   TRVThesaurus3* GetRVAddictThesaurus3() const { return RVASettings().RVAddictThesaurus3.Get(); }
-  void SetRVAddictThesaurus3(TRVThesaurus3* Value);
   TRvHtmlImporter* GetRVHTMLImporter() const { return RVASettings().RVHTMLImporter.Get(); }
   void SetRVHTMLImporter(TRvHtmlImporter* Value);
   bool GetActionsEnabled() const { return RVASettings().ActionsEnabled; }
-  void SetActionsEnabled(bool Value) { RVASettings().ActionsEnabled = Value; }
   bool GetUseHelpFiles() const { return RVASettings().UseHelpFiles; }
-  void SetUseHelpFiles(bool Value) { RVASettings().UseHelpFiles = Value; }
   bool GetAddColorNameToHints() const { return RVASettings().AddColorNameToHints; }
-  void SetAddColorNameToHints(bool Value) { RVASettings().AddColorNameToHints = Value; }
   int32_t GetDefaultMargin() const { return RVASettings().DefaultMargin; }
   void SetDefaultMargin(int32_t Value) { RVASettings().DefaultMargin = Value; }
   TColor GetDefaultColor() const { return RVASettings().DefaultColor; }
-  void SetDefaultColor(TColor Value) { RVASettings().DefaultColor = Value; }
   TRVPrint* GetRVPrint() const { return RVASettings().RVPrint.Get(); }
   void SetRVPrint(TRVPrint* Value);
   bool GetShowSoftPageBreaks() const { return RVASettings().ShowSoftPageBreaks; }
-  void SetShowSoftPageBreaks(bool Value) { RVASettings().ShowSoftPageBreaks = Value; }
   // The current command language; writing an unknown name raises "Invalid language: <name>".
   std::string GetLanguage() const;
   void SetLanguage(const std::string& Value);
   bool GetRVFLocalizable() const { return RVASettings().RVFLocalizable; }
-  void SetRVFLocalizable(bool Value) { RVASettings().RVFLocalizable = Value; }
   bool GetXMLLocalizable() const { return RVASettings().XMLLocalizable; }
-  void SetXMLLocalizable(bool Value) { RVASettings().XMLLocalizable = Value; }
   TRVASearchScope GetSearchScope() const { return RVASettings().SearchScope; }
-  void SetSearchScope(TRVASearchScope Value) { RVASettings().SearchScope = Value; }
 
   // The events, read and written through the shared events object.
   TRVAddStyleEvent& OnAddStyle() { return RVASettings().Events.OnAddStyle; }

@@ -22,7 +22,6 @@ class TRVRuler : public TRuler {
   TRVRuler();
   ~TRVRuler() override;
 
-  TCustomViruZoviEdit* GetViruZoviEdit() const { return Editor_.Get(); }
   // Unhooks the old editor, then hooks the new one (unless Loading).
   void SetViruZoviEdit(TCustomViruZoviEdit* Value);
   // While the window is being built the editor is hooked by Loaded.
@@ -58,8 +57,6 @@ class TRVRuler : public TRuler {
   // (range-checked into 32 bits).
   double MarginToRuler(int32_t Value) const;
   int32_t MarginFromRuler(double Value) const;
-  // The guide line's place in the editor's document (-1: none).
-  int32_t GuideX() const { return DragX_; }
 
  private:
   void Hook();

@@ -106,14 +106,6 @@ void TRVScriptedDialogRunner::PushPreview(int Result) {
   Push(std::move(A));
 }
 
-void TRVScriptedDialogRunner::PushInput(const std::string& Text, int Result) {
-  TRVScriptedAnswer A;
-  A.Kind = TRVScriptedAnswer::akInput;
-  A.Text = Text;
-  A.Result = Result;
-  Push(std::move(A));
-}
-
 bool TRVScriptedDialogRunner::TakeAnswer(TRVScriptedAnswer::TKind Kind, TRVScriptedAnswer& Answer) {
   if (Answers_.empty() || Answers_.front().Kind != Kind) return false;
   Answer = std::move(Answers_.front());

@@ -58,7 +58,6 @@ class TRVScriptedDialogRunner : public TRVDialogRunner {
   // FromPage 0 prints all pages; Result mrCancel cancels the dialog.
   void PushPrint(int FromPage, int ToPage, int Copies = 1, bool Collate = false, int Result = mrOk);
   void PushPreview(int Result);
-  void PushInput(const std::string& Text, int Result = mrOk);
   // Answers not yet used.
   int Pending() const { return static_cast<int>(Answers_.size()); }
   void Clear() { Answers_.clear(); }

@@ -163,8 +163,6 @@ std::u16string TfrmRVThesaurus::ReplaceWith() const {
 // ---------------------------------------------------------------------------------------------
 // Options
 
-std::filesystem::path DefaultCustomDictionary() { return SettingsFolder() / "custom.dic"; }
-
 std::vector<std::filesystem::path> HunspellDictionaryFolders() {
   return {"/usr/share/hunspell", "/usr/share/myspell", "/usr/share/myspell/dicts"};
 }

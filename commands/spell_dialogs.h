@@ -113,8 +113,6 @@ struct TRVSpellOptions {
   std::filesystem::path CustomDictionary;
 };
 
-// The custom dictionary's usual place: in the settings folder.
-std::filesystem::path DefaultCustomDictionary();
 // The dictionaries of Folders that have both their .aff and .dic files, by name, sorted.
 std::vector<std::string> InstalledHunspellDictionaries(const std::vector<std::filesystem::path>& Folders);
 // Where the system keeps Hunspell dictionaries.

@@ -418,7 +418,6 @@ class TRVEditRVData : public TViruZoviRVData {
   void FollowCaret(bool KeepCurrentStyles);
   // The current stop is valid; otherwise the caret goes to the start and this raises.
   void CheckCaret();
-  void AddRecord(std::unique_ptr<TRVUndoInfo> Record);
   bool CanDeleteItemRange(int ItemNo, int Offs1, int Offs2) const;
   int32_t GetConvertedStyle(int32_t StyleNo, int UserData);
   bool StyleIsUnicode(int32_t StyleNo) const;

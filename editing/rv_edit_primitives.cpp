@@ -26,10 +26,6 @@ bool IsUnicodeStyle(const TRVStyle* S, int32_t StyleNo) {
 
 }  // namespace
 
-void TRVEditRVData::AddRecord(std::unique_ptr<TRVUndoInfo> Record) {
-  if (TRVUndoList* L = GetUndoList()) L->AddInfo(std::move(Record));
-}
-
 int TRVEditRVData::GetParaSectionEnd(int Index) const {
   const int N = GetItemCount();
   for (int I = Index + 1; I < N; ++I)

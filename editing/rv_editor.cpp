@@ -416,23 +416,6 @@ bool TCustomViruZoviEdit::HostWantsTab(TShiftState Shift) {
   return (EditorOptions & rvoWantTabs) != 0 || TCustomViruZovi::HostWantsTab(Shift);
 }
 
-bool TCustomViruZoviEdit::WMInputLangChange(uint8_t Charset) {
-  TRVStyle* S = GetStyle();
-  if (!S || EditData().GetItemCount() == 0 || !(EditorOptions & rvoAutoSwitchLang)) return false;
-  const int32_t Cur = GetEffectiveCurTextStyleNo();
-  if (Cur < 0 || Cur >= S->TextStyles().Count() || S->TextStyles().GetItem(Cur)->Unicode) return false;
-  int32_t Found = S->TextStyles().FindStyleWithCharset(Cur, Charset);
-  if (Found < 0) {
-    TFontInfo* New = S->TextStyles().Add();
-    New->Assign(S->TextStyles().GetItem(Cur));
-    New->SetStandard(false);
-    New->Charset = Charset;
-    Found = S->TextStyles().Count() - 1;
-  }
-  SetCurTextStyleNo(Found);
-  return true;
-}
-
 // ---------------------------------------------------------------------------------------------
 // Window
 

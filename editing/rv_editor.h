@@ -250,13 +250,10 @@ class TCustomViruZoviEdit : public TCustomViruZovi, public TRVEditOwner {
 
   // The window messages the editor answers, as plain calls.
   int GetDlgCode();
-  // A new keyboard language's character set; true when handled.
-  bool WMInputLangChange(uint8_t Charset);
   virtual bool WMUndo();
   virtual bool EMCanUndo() { return GetUndoGroupType() != rvugNone; }
   virtual bool EMRedo();
   virtual bool EMCanRedo() { return GetRedoGroupType() != rvugNone; }
-  void WMClear() { DeleteSelection(); }
   // Posts one of the private messages to this editor's window (nothing without one).
   void PostEditorMessage(uint16_t Msg, int32_t WParam);
 
@@ -282,7 +279,6 @@ class TCustomViruZoviEdit : public TCustomViruZovi, public TRVEditOwner {
   void TypeChar(const std::u16string& Chars);
   // The input method's composition shown at the caret (empty: none).
   const std::u16string& GetPreeditText() const { return Preedit_; }
-  int GetPreeditCursor() const { return PreeditCursor_; }
   // Clipboard shortcuts of the key-down step: Cut and Paste below.
   virtual void WMCut();
   virtual void WMPaste();

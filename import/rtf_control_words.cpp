@@ -429,9 +429,4 @@ const TRVRTFsymbol* FindControlWord(std::string_view Word) {
   return It == Index.end() ? nullptr : It->second;
 }
 
-const TRVRTFsymbol* ControlWordTable(int& Count) {
-  Count = static_cast<int>(Sorted().size());
-  return Sorted().data();
-}
-
 }  // namespace quillamy

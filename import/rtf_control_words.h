@@ -244,7 +244,5 @@ struct TRVRTFsymbol {
 
 // The entry of the word (exact, case-sensitive), or null.
 const TRVRTFsymbol* FindControlWord(std::string_view Word);
-// The table in search order (tests).
-const TRVRTFsymbol* ControlWordTable(int& Count);
 
 }  // namespace quillamy

@@ -556,8 +556,6 @@ TRVRTFReadResult TRVRTFReader::PutChar(uint8_t Ch) {
   return R;
 }
 
-TRVRTFReadResult TRVRTFReader::ReportPending() { return AddChar(0, false, false); }
-
 TRVRTFReadResult TRVRTFReader::AddChar(uint8_t Ch, bool TableClosing, bool TableCheck) {
   if (TableCheck) CheckTables(TableClosing);
   if (SeparateTabs && Ch == 9) {

@@ -226,7 +226,6 @@ class TRVRTFReader {
   TRVRTFReadResult PutUnicodeChar(char16_t U);
   TRVRTFReadResult AddChar(uint8_t Ch, bool TableClosing, bool TableCheck);
   TRVRTFReadResult DoTextEvent(TRVRTFPosition Position);
-  TRVRTFReadResult ReportPending();
   void CheckTables(bool TableClosing);
   void DoTableEvent(TRVRTFTableEventKind Kind);
   void UpdateMarker();

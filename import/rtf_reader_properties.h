@@ -59,7 +59,6 @@ class TRVRTFReaderPropertiesImpl : public TRVRTFReaderProperties {
   TCustomRVData* HeaderTarget = nullptr;
   TCustomRVData* FooterTarget = nullptr;
   int32_t GetTextStyleNo() const { return TextStyleNo_; }
-  int32_t GetParaStyleNo() const { return ParaStyleNo_; }
   // "Value must not be negative" for a negative value; the old one stays.
   void SetTextStyleNo(int32_t Value);
   void SetParaStyleNo(int32_t Value);

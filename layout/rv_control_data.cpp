@@ -68,12 +68,6 @@ void TRVControlData::Deselect(TCustomRVItemInfo* NewPartiallySelected, bool Fire
   TCustomRVFormattedData::Deselect(NewPartiallySelected, FireSelect);
 }
 
-void TRVControlData::MouseUpFocusFrame(TCanvas& Canvas, const std::function<void()>& MouseUp) {
-  DrawFocusRect(Canvas);
-  MouseUp();
-  DrawFocusRect(Canvas);
-}
-
 void TRVControlData::DrawFocusRect(TCanvas& Canvas) {
   auto* Data = dynamic_cast<TCustomRVFormattedData*>(FocusedData);
   if (!Data || !ValidItem(Data, FocusedDataItemNo)) return;

@@ -29,8 +29,6 @@ class TRVControlData : public TCustomRVFormattedData {
   void SetFocusedItem(int ItemNo) override { SetFocusedItem(ItemNo, this, ItemNo); }
   void ClearDrawItems() override;
   void Deselect(TCustomRVItemInfo* NewPartiallySelected, bool FireSelect) override;
-  // Around the data's mouse release: the focus frame is taken off and put back.
-  void MouseUpFocusFrame(TCanvas& Canvas, const std::function<void()>& MouseUp);
 
   // Moves the keyboard focus to the next (Backward: previous) hot item or embedded control.
   // Control is where the focus comes from: the viewer, the control that lost it, or null.

@@ -26,8 +26,6 @@ class TRectPtblRVData : public TCustomPrintableRVData {
   // The canvas to measure on while the owner lays this copy out (the main data's otherwise).
   TCanvas* FormatCanvas = nullptr;
 
-  TCustomRVData* GetSourceData() const { return Source_; }
-  TCustomPrintableRVData* GetParentPrintable() const { return Parent_; }
   // The printable data of the whole page this copy belongs to.
   TCustomMainPtblRVData* GetMainPrintable() const;
 

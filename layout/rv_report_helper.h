@@ -59,8 +59,6 @@ class TCustomRVPrint {
   int32_t LastPageEnd() { return PrintableData().LastPageEnd; }
   TRVColorMode GetColorMode() { return PrintableData().ColorMode; }
   void SetColorMode(TRVColorMode Value) { PrintableData().ColorMode = Value; }
-  bool GetTransparentBackground() { return PrintableData().TransparentBackground; }
-  void SetTransparentBackground(bool Value) { PrintableData().TransparentBackground = Value; }
 
   // Where page PageNo starts: its first item, the offset in it (before the draw item's first
   // character for text, 0 for another item), and -1 or, for a page that starts with a later

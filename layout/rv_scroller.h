@@ -63,7 +63,6 @@ class TRVScroller : public TControl, public TWindowClient {
   virtual void SetBiDiMode(TRVBiDiMode Value);
   bool GetVScrollVisible() const { return VScrollVisible_; }
   void SetVScrollVisible(bool Value);
-  bool GetHScrollVisible() const { return HScrollVisible_; }
   void SetHScrollVisible(bool Value);
   bool GetUseXPThemes() const { return UseXPThemes_; }
   void SetUseXPThemes(bool Value);

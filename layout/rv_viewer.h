@@ -151,8 +151,6 @@ class TCustomViruZovi : public TRVScroller, public TRVViewerDocument {
   void SetMaxTextWidth(int32_t Value) override { MaxTextWidth = Value; }
   TRVTabNavigationType GetTabNavigation();
   virtual void SetTabNavigation(TRVTabNavigationType Value);
-  bool GetAllowSelection() const { return (Options_ & rvoAllowSelection) != 0; }
-  bool GetSingleClick() const { return (Options_ & rvoSingleClick) != 0; }
   void SetBackgroundStyle(TBackgroundStyle Value);
   // The background picture (a copy is kept).
   void SetBackgroundBitmap(const TGraphic* Value);

@@ -112,7 +112,6 @@ class TRVItemList {
   void Touch() { ++Version_; }
   void BeginUpdate() { ++UpdateCount_; }
   void EndUpdate() { --UpdateCount_; }
-  int UpdateCount() const { return UpdateCount_; }
 
  private:
   size_t Check(int Index) const;

@@ -59,7 +59,6 @@ bool IsBuiltInKind(int32_t StyleNo) {
 }  // namespace
 
 TRVItemClass GetTextItemClass() { return Kinds().TextItemClass; }
-void SetTextItemClass(TRVItemClass Value) { Kinds().TextItemClass = Value ? Value : ItemClassOf<TRVTextItemInfo>(); }
 
 void RegisterItemKind(int32_t StyleNo, TRVItemClass ItemClass) {
   static const char* const Msg = "Can't register ViruZovi item type - this StyleNo is already registered";

@@ -11,7 +11,6 @@ namespace quillamy {
 
 // The class every text item is made of.
 TRVItemClass GetTextItemClass();
-void SetTextItemClass(TRVItemClass Value);
 
 // Accepted only for StyleNo below -9; the same class again is ignored; another class for a
 // registered number, or a number of -9 and above, raises EViruZoviError.

@@ -46,12 +46,6 @@ int TRVIntegerList::IndexOf(int32_t Value) const {
   return It == Items_.end() ? -1 : static_cast<int>(It - Items_.begin());
 }
 
-void TRVIntegerList::Exchange(int A, int B) {
-  if (A < 0 || A >= Count()) RaiseListIndexError(A);
-  if (B < 0 || B >= Count()) RaiseListIndexError(B);
-  std::swap(Items_[static_cast<size_t>(A)], Items_[static_cast<size_t>(B)]);
-}
-
 void TRVIntegerList::Capacity(int N) { Items_.reserve(static_cast<size_t>(std::max(N, 0))); }
 
 void TRVIntegerList::Assign(const TRVIntegerList& Source) {

@@ -34,7 +34,6 @@ class TRVIntegerList : public TObject {
   void Delete(int Index);
   void Clear() { Items_.clear(); }
   int IndexOf(int32_t Value) const;
-  void Exchange(int A, int B);
   void Capacity(int N);
 
   void Assign(const TRVIntegerList& Source);

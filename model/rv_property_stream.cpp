@@ -174,12 +174,6 @@ void TRVPropertyReader::Skip(TRVPropType Type) {
   SkipValue(Type, Depth_);
 }
 
-void TRVPropertyReader::SkipRest() {
-  std::string Name;
-  TRVPropType Type{};
-  while (NextProperty(Name, Type)) Skip(Type);
-}
-
 bool TRVPropertyReader::Int(TRVPropType Type, int32_t& Value) {
   if (Type != rvptInt) {
     Skip(Type);

@@ -98,8 +98,6 @@ class TRVPropertyReader {
   bool Enter(TRVPropType Type, TRVPropType Expected);
   // Skips the value of the property just announced and records an unknown property.
   void Skip(TRVPropType Type);
-  // Skips the rest of the current object (after an unusable value in it).
-  void SkipRest();
 
   // Records a known property whose value could not be used.
   void Fault() { Unknown_ = true; }

@@ -9,11 +9,6 @@ namespace quillamy {
 
 TPDFAction::~TPDFAction() = default;
 
-void TPDFAction::SetNext(std::unique_ptr<TPDFAction> Action) {
-  Next_ = Action.get();
-  OwnedNext_ = std::move(Action);
-}
-
 void TPDFAction::PrepareWrite() {
   if (ObjectNumber <= 0) ObjectNumber = FDocument->NewObjectNumber();
   if (OwnedNext_) FDocument->AddAction(std::move(OwnedNext_));

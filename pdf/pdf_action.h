@@ -23,7 +23,6 @@ class TPDFAction : public TObject {
   // An action to run after this one. It stays owned here until the document registers it
   // (PrepareWrite); the document's list owns it from then on.
   TPDFAction* Next() const { return Next_; }
-  void SetNext(std::unique_ptr<TPDFAction> Action);
 
   // Allocates the object number when there is none and registers the chained action.
   void PrepareWrite();

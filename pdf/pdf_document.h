@@ -73,7 +73,6 @@ class TPDFDocument {
   const std::string& UserPassword() const { return FUserPassword; }
   void SetUserPassword(const std::string& Value);
   TStringList& NonEmbeddedFont() { return FNonEmbeddedFont; }
-  void SetNonEmbeddedFont(const TStringList& Value) { FNonEmbeddedFont.Assign(&Value); }
   int JPEGQuality = 80;
   int Resolution() const { return FResolution; }
   // Values outside MinResolution..MaxResolution raise "Cannot change this value": a zero or
@@ -156,7 +155,6 @@ class TPDFDocument {
   void AddDestination(const std::string& Name, const std::string& Destination) {
     FDestinations.emplace(Name, Destination);
   }
-  const std::map<std::string, std::string>& Destinations() const { return FDestinations; }
 
   TPDFOutlines& Outlines() { return *FOutlines; }
   TPDFAcroForm& AcroForm() { return *FAcroForm; }
@@ -182,7 +180,6 @@ class TPDFDocument {
   void WriteStreamObject(int& Number, const std::string& Bytes, bool Compress,
                          const std::vector<std::string>& ExtraEntries = {}, TDeflateLevel Level = dlDefault);
   int64_t Position() const;
-  int ObjectCount() const { return FObjectCount; }
 
   // Encryption of strings and streams for object Number (unchanged when unprotected).
   std::string EncryptString(const std::string& S, int Number) const;

@@ -470,7 +470,6 @@ class TRVTableItemInfo : public TRVFullLineItemInfo, public TRVIntPropHolder {
   int HitRow_ = -1, HitCol_ = -1;
   // The next cell in Tab order (Forward) or Shift+Tab order from a slot; False at the end.
   bool GetTabNeighbourCell(int Row, int Col, bool Forward, int& NewRow, int& NewCol) const;
-  void SetDefaults();
   void RegisterCellItems(bool NotifyItems);
   void WriteCells(TRVComponentWriter& W, const std::vector<int>& RowList);
   void WriteCell(TRVComponentWriter& W, TRVTableCellData& Cell, int SpannedCols, int SpannedRows, bool WithData);

@@ -172,7 +172,6 @@ class TRVTableRows {
   void CheckIndex(bool Ok) const;
   bool MergeLeavesColWithoutCells(int TopRow, int LeftCol, int ColCount, int RowCount) const;
   bool MergeLeavesRowWithoutCells(int TopRow, int LeftCol, int ColCount, int RowCount) const;
-  void SetSpannedRowsOfCutCell(int Row, int Col, int NewSpan);
   // Cell property changes of the primitives: recorded through the table when it has one.
   void SetCellBestWidth(int ItemNo, int Row, int Col, int32_t Value);
   void SetCellBestHeight(int ItemNo, int Row, int Col, int32_t Value);

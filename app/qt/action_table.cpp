@@ -177,12 +177,6 @@ std::string EditorCommandCategory(const TActionDef& Def) {
   return "RVE Miscellaneous";
 }
 
-const TActionDef* FindActionDef(const std::string& Name) {
-  for (const TActionDef& D : MainActionTable())
-    if (Name == D.Name) return &D;
-  return nullptr;
-}
-
 const std::vector<TMenuDef>& MainMenuTable() {
   static const std::vector<TMenuDef> Table = {
       {"mFile",

@@ -62,7 +62,6 @@ std::string EditorCommandCategory(const TActionDef& Def);
 
 // Every action in design order: the shell's, then the editor commands.
 const std::vector<TActionDef>& MainActionTable();
-const TActionDef* FindActionDef(const std::string& Name);
 
 // A menu or toolbar item: an action's name, "-" a separator, "+Name" a submenu that ends at
 // ")", "*Name" an item list the window fills (Reopen, Toolbars, Themes, Windows).

@@ -64,7 +64,6 @@ class TCollection : public TPersistent {
 
   void BeginUpdate();
   void EndUpdate();
-  int UpdateCount() const { return UpdateCount_; }
   // Called after changes outside an update bracket; Item is null when many items changed.
   virtual void Update(TCollectionItem* Item);
   std::function<void(TCollection*, TCollectionItem*)> OnUpdate;

@@ -89,11 +89,6 @@ class TObjectList {
     for (auto& P : Items_) P.reset();
     Items_.clear();
   }
-  void Exchange(int A, int B) {
-    Check(A);
-    Check(B);
-    std::swap(Items_[static_cast<size_t>(A)], Items_[static_cast<size_t>(B)]);
-  }
   void Move(int From, int To) {
     if (From == To) return;
     auto P = DeleteWithoutFree(From);

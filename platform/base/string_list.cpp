@@ -148,14 +148,6 @@ void TStringList::Clear() {
   Changed();
 }
 
-void TStringList::Exchange(int A, int B) {
-  Check(A);
-  Check(B);
-  Changing();
-  std::swap(Items_[static_cast<size_t>(A)], Items_[static_cast<size_t>(B)]);
-  Changed();
-}
-
 void TStringList::Move(int From, int To) {
   if (From == To) return;
   Check(From);
@@ -179,12 +171,6 @@ int TStringList::IndexOf(const std::string& S) const {
   }
   for (int I = 0; I < Count(); ++I)
     if (CompareStrings(Items_[static_cast<size_t>(I)].S, S) == 0) return I;
-  return -1;
-}
-
-int TStringList::IndexOfObject(const TObject* Obj) const {
-  for (int I = 0; I < Count(); ++I)
-    if (Items_[static_cast<size_t>(I)].Obj == Obj) return I;
   return -1;
 }
 
@@ -224,20 +210,6 @@ void TStringList::Sort() {
   Changing();
   std::stable_sort(Items_.begin(), Items_.end(),
                    [this](const TEntry& A, const TEntry& B) { return CompareStrings(A.S, B.S) < 0; });
-  Changed();
-}
-
-void TStringList::CustomSort(const std::function<int(const TStringList&, int, int)>& Compare) {
-  if (Sorted_) throw EStringListError("Operation not allowed on sorted list");
-  Changing();
-  // Sort a permutation so that Compare sees the list as it stands.
-  std::vector<int> Order(Items_.size());
-  for (size_t I = 0; I < Order.size(); ++I) Order[I] = static_cast<int>(I);
-  std::stable_sort(Order.begin(), Order.end(), [&](int A, int B) { return Compare(*this, A, B) < 0; });
-  std::vector<TEntry> Sorted;
-  Sorted.reserve(Items_.size());
-  for (int I : Order) Sorted.push_back(Items_[static_cast<size_t>(I)]);
-  Items_.swap(Sorted);
   Changed();
 }
 

@@ -42,11 +42,9 @@ class TStringList : public TPersistent {
   void InsertObject(int Index, const std::string& S, TObject* Obj);
   void Delete(int Index);
   void Clear();
-  void Exchange(int A, int B);
   void Move(int From, int To);
 
   int IndexOf(const std::string& S) const;
-  int IndexOfObject(const TObject* Obj) const;
   int IndexOfName(const std::string& Name) const;
   // Binary search of a sorted list: true when found; Index is the position found or the
   // insertion point.
@@ -59,8 +57,6 @@ class TStringList : public TPersistent {
   TDuplicates Duplicates() const { return Duplicates_; }
   void SetDuplicates(TDuplicates Value) { Duplicates_ = Value; }
   void Sort();
-  // Compare answers <0, 0, >0 for the entries at the two indexes.
-  void CustomSort(const std::function<int(const TStringList&, int, int)>& Compare);
 
   // "Name=Value" access.
   std::string Names(int Index) const;
@@ -76,7 +72,6 @@ class TStringList : public TPersistent {
 
   void BeginUpdate();
   void EndUpdate();
-  int UpdateCount() const { return UpdateCount_; }
   std::function<void(TStringList*)> OnChanging;
   std::function<void(TStringList*)> OnChange;
 

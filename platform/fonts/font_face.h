@@ -44,7 +44,6 @@ class TFontFace {
   const std::filesystem::path& FileName() const { return Match_.FileName; }
   int FaceIndex() const { return Match_.FaceIndex; }
   bool IsTrueType() const { return Match_.IsTrueType; }
-  bool IsCollection() const { return IsCollection_; }
 
   // Design metrics in font units.
   int UnitsPerEm() const { return UnitsPerEm_; }

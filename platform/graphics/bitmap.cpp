@@ -20,11 +20,6 @@ TBitmap::~TBitmap() = default;
 
 void TBitmap::CanvasChanged() { CanvasAhead_ = true; }
 
-void TBitmap::PixelsChanging() {
-  Pixels();  // bring the pixels up to date first
-  if (Canvas_) PixelsAhead_ = true;
-}
-
 const TPixelBuffer& TBitmap::Pixels() const {
   if (Canvas_ && CanvasAhead_) {
     CanvasAhead_ = false;
@@ -180,8 +175,6 @@ void TBitmap::SaveToStream(TStream& Stream) const {
 void TBitmap::LoadFromDIB(const std::string& Dib) {
   SetPixels(ReadPackedDIB(reinterpret_cast<const uint8_t*>(Dib.data()), Dib.size()).Pixels);
 }
-
-std::string TBitmap::SaveToDIB() const { return GetEmpty() ? std::string() : WritePackedDIB(Pixels()); }
 
 void TBitmap::Assign(const TPersistent* Source) {
   if (Source == this) return;

@@ -69,7 +69,6 @@ class TBitmap : public TGraphic {
   void SaveToStream(TStream& Stream) const override;
   // A packed DIB (as pictures in RTF and the clipboard carry them).
   void LoadFromDIB(const std::string& Dib);
-  std::string SaveToDIB() const;
 
   void Assign(const TPersistent* Source) override;
   void Draw(TCanvas& Canvas, const TRect& Rect) const override;
@@ -77,7 +76,6 @@ class TBitmap : public TGraphic {
  private:
   friend class TBitmapCanvas;
   void CanvasChanged();
-  void PixelsChanging();
 
   mutable TPixelBuffer Pixels_;
   mutable std::unique_ptr<TBitmapCanvas> Canvas_;

@@ -320,12 +320,6 @@ void TCanvas::TextOutW(int32_t X, int32_t Y, const std::u16string& Text) {
   MoveTo(X + static_cast<int32_t>(DrawTextW(X, Y, 0, nullptr, Text, nullptr)), Y);
 }
 
-void TCanvas::TextRect(const TRect& Rect, int32_t X, int32_t Y, const std::string& Text) {
-  uint32_t Options = ETO_CLIPPED;
-  if (Brush_.GetStyle() != bsClear) Options |= ETO_OPAQUE;
-  ExtTextOutA(X, Y, Options, &Rect, Text, nullptr);
-}
-
 bool TCanvas::ExtTextOutA(int32_t X, int32_t Y, uint32_t Options, const TRect* Rect, const std::string& Text,
                           const int32_t* Dx) {
   std::u16string W = DecodeText(Text);
@@ -828,13 +822,6 @@ bool TCanvas::GetTextExtentExPointA(const std::string& Text, int32_t MaxExtent, 
   return GetTextExtentExPointW(DecodeText(Text), MaxExtent, Fit, Dx, Size);
 }
 
-bool TCanvas::GetCharABCWidthsW(uint32_t First, uint32_t Last, std::vector<TABC>& Widths) const {
-  Widths.clear();
-  if (Last < First || Last - First > 0x10FFFF) return false;
-  for (uint32_t C = First; C <= Last; ++C) Widths.push_back(CurrentFont().CharABC(C));
-  return true;
-}
-
 bool TCanvas::GetCharABCWidthsA(uint32_t First, uint32_t Last, std::vector<TABC>& Widths) const {
   Widths.clear();
   if (Last < First || Last > 255) return false;
@@ -842,13 +829,6 @@ bool TCanvas::GetCharABCWidthsA(uint32_t First, uint32_t Last, std::vector<TABC>
     std::u16string U = DecodeText(std::string(1, static_cast<char>(C)));
     Widths.push_back(CurrentFont().CharABC(U.empty() ? 0 : U[0]));
   }
-  return true;
-}
-
-bool TCanvas::GetCharWidth32W(uint32_t First, uint32_t Last, std::vector<int32_t>& Widths) const {
-  Widths.clear();
-  if (Last < First || Last - First > 0x10FFFF) return false;
-  for (uint32_t C = First; C <= Last; ++C) Widths.push_back(CurrentFont().CharAdvance(C));
   return true;
 }
 

@@ -83,7 +83,6 @@ class TCanvas : public TObject {
 
   // Drawing (logical units).
   TPoint GetPenPos() const { return State_.PenPos; }
-  void SetPenPos(TPoint P) { MoveTo(P.X, P.Y); }
   void MoveTo(int32_t X, int32_t Y);
   void LineTo(int32_t X, int32_t Y);
   void Polyline(const std::vector<TPoint>& Points);
@@ -127,8 +126,6 @@ class TCanvas : public TObject {
   // indexes of the font's face and Dx holds one advance per glyph (pairs with ETO_PDY).
   void TextOut(int32_t X, int32_t Y, const std::string& Text);
   void TextOutW(int32_t X, int32_t Y, const std::u16string& Text);
-  // Text clipped to Rect (the brush fills it first unless the brush is clear).
-  void TextRect(const TRect& Rect, int32_t X, int32_t Y, const std::string& Text);
   bool ExtTextOutA(int32_t X, int32_t Y, uint32_t Options, const TRect* Rect, const std::string& Text,
                    const int32_t* Dx = nullptr);
   bool ExtTextOutW(int32_t X, int32_t Y, uint32_t Options, const TRect* Rect, const std::u16string& Text,
@@ -159,13 +156,10 @@ class TCanvas : public TObject {
 
   uint32_t GetMapMode() const { return State_.MapMode; }
   uint32_t SetMapMode(uint32_t Mode);
-  TPoint GetWindowOrg() const { return State_.WindowOrg; }
   TPoint SetWindowOrgEx(int32_t X, int32_t Y);
-  TSize GetWindowExt() const { return State_.WindowExt; }
   TSize SetWindowExtEx(int32_t X, int32_t Y);
   TPoint GetViewportOrg() const { return State_.ViewportOrg; }
   TPoint SetViewportOrgEx(int32_t X, int32_t Y);
-  TSize GetViewportExt() const { return State_.ViewportExt; }
   TSize SetViewportExtEx(int32_t X, int32_t Y);
   // Shifts the window origin by (-Dx, -Dy): logical (0, 0) lands on device (Dx, Dy).
   void MoveWindowOrg(int32_t Dx, int32_t Dy);
@@ -216,10 +210,8 @@ class TCanvas : public TObject {
                              TSize& Size) const;
   bool GetTextExtentExPointA(const std::string& Text, int32_t MaxExtent, int* Fit, std::vector<int32_t>* Dx,
                              TSize& Size) const;
-  // Codes First..Last: UTF-16 code points for W; bytes of the charset's code page for A.
-  bool GetCharABCWidthsW(uint32_t First, uint32_t Last, std::vector<TABC>& Widths) const;
+  // Codes First..Last: bytes of the charset's code page.
   bool GetCharABCWidthsA(uint32_t First, uint32_t Last, std::vector<TABC>& Widths) const;
-  bool GetCharWidth32W(uint32_t First, uint32_t Last, std::vector<int32_t>& Widths) const;
   // Raw TrueType table (tag from MakeTableTag; 0 for the whole file) from Offset on.
   // Answers the byte count, or -1 (GDI_ERROR) when the table is missing or not TrueType.
   int64_t GetFontData(uint32_t Table, uint32_t Offset, std::string& Data) const;

@@ -21,9 +21,7 @@ class TGIFImage : public TGraphic {
   bool GetEmpty() const override { return Pixels_.Empty(); }
   bool GetTransparent() const override { return TransparentIndex_ >= 0; }
 
-  TColorReduction GetColorReduction() const { return ColorReduction_; }
   void SetColorReduction(TColorReduction Value) { ColorReduction_ = Value; }
-  TDitherMode GetDitherMode() const { return DitherMode_; }
   void SetDitherMode(TDitherMode Value) { DitherMode_ = Value; }
 
   const TPixelBuffer& Pixels() const { return Pixels_; }

@@ -62,12 +62,6 @@ void RegisterGraphicClass(const TGraphicClass& Class) {
   R.Classes[Class.Name] = Class;
 }
 
-void UnregisterGraphicClass(const std::string& Name) {
-  TRegistry& R = Registry();
-  std::lock_guard<std::mutex> Guard(R.Lock);
-  R.Classes.erase(Name);
-}
-
 TGraphicClass FindGraphicClass(const std::string& Name) {
   TRegistry& R = Registry();
   std::lock_guard<std::mutex> Guard(R.Lock);

@@ -32,7 +32,6 @@ TGraphicClass PNGObjectClass();
 TGraphicClass GraphicClassOf(const TGraphic& Graphic);
 
 void RegisterGraphicClass(const TGraphicClass& Class);
-void UnregisterGraphicClass(const std::string& Name);
 // The registered class of that name (exact, case-sensitive), or an empty reference.
 TGraphicClass FindGraphicClass(const std::string& Name);
 // Back to the four standard classes (tests).

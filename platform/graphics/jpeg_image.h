@@ -27,18 +27,13 @@ class TJPEGImage : public TGraphic {
   bool GetEmpty() const override;
 
   // 1..100 (ERangeError otherwise); used when pixels are encoded.
-  int GetCompressionQuality() const { return Quality_; }
   void SetCompressionQuality(int Value);
   // True for a grey picture; setting it makes the next encoding grey.
   bool GetGrayscale() const;
   void SetGrayscale(bool Value);
-  bool GetProgressiveEncoding() const { return Progressive_; }
-  void SetProgressiveEncoding(bool Value) { Progressive_ = Value; }
   // Output format and speed: kept for the callers that set them; decoding is always full.
   TJPEGPixelFormat GetPixelFormat() const { return PixelFormat_; }
   void SetPixelFormat(TJPEGPixelFormat Value) { PixelFormat_ = Value; }
-  TJPEGPerformance GetPerformance() const { return Performance_; }
-  void SetPerformance(TJPEGPerformance Value) { Performance_ = Value; }
 
   // The JFIF data (encoding pending pixels first).
   const std::string& Data() const;

@@ -21,7 +21,6 @@ class TPNGObject : public TGraphic {
   bool GetTransparent() const override;
 
   // zlib level 0..9 (ERangeError otherwise).
-  int GetCompressionLevel() const { return CompressionLevel_; }
   void SetCompressionLevel(int Value);
   // A colour written as transparent (clNone: none). It applies to the pixels the picture
   // holds when it is saved.

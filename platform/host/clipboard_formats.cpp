@@ -36,10 +36,4 @@ std::optional<std::string> GetClipboardFormatName(uint32_t Id) {
   return Names[Id - FirstRegisteredFormat];
 }
 
-void ResetClipboardFormatsForTests() {
-  std::lock_guard<std::mutex> Guard(Lock());
-  auto& Names = quillamy::Names();
-  Names.clear();
-}
-
 }  // namespace quillamy

@@ -13,7 +13,5 @@ namespace quillamy {
 uint32_t RegisterClipboardFormat(const std::string& Name);
 // The name of a registered id, or nullopt.
 std::optional<std::string> GetClipboardFormatName(uint32_t Id);
-// Forgets every registration (tests only).
-void ResetClipboardFormatsForTests();
 
 }  // namespace quillamy

@@ -91,18 +91,6 @@ void RegisterControlClass(const std::string& ClassName, TControlFactory Factory)
   C.Factories[ClassName] = std::move(Factory);
 }
 
-void UnregisterControlClass(const std::string& ClassName) {
-  auto& C = Classes();
-  std::lock_guard<std::mutex> Guard(C.Lock);
-  C.Factories.erase(ClassName);
-}
-
-bool IsControlClassRegistered(const std::string& ClassName) {
-  auto& C = Classes();
-  std::lock_guard<std::mutex> Guard(C.Lock);
-  return C.Factories.count(ClassName) != 0;
-}
-
 std::unique_ptr<TControl> CreateRegisteredControl(const std::string& ClassName) {
   TControlFactory Factory;
   {

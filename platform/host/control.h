@@ -113,8 +113,6 @@ class TControl : public TPersistent, public TFreeNotifier {
 // The whitelist of control classes that documents may create.
 using TControlFactory = std::function<std::unique_ptr<TControl>()>;
 void RegisterControlClass(const std::string& ClassName, TControlFactory Factory);
-void UnregisterControlClass(const std::string& ClassName);
-bool IsControlClassRegistered(const std::string& ClassName);
 // A new control of a registered class (exact name), or null.
 std::unique_ptr<TControl> CreateRegisteredControl(const std::string& ClassName);
 // Empties the whitelist (tests).

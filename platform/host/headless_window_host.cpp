@@ -338,14 +338,6 @@ void THeadlessWindowHost::SendKeyDown(uint16_t& Key, TShiftState Shift) {
   });
 }
 
-void THeadlessWindowHost::SendKeyPress(char16_t& Ch) {
-  DeliverEvent([&] {
-    THeadlessWindowHost* H = FocusedArea();
-    if (!H) H = Root();
-    if (H->Client_) H->Client_->HostKeyPress(Ch);
-  });
-}
-
 void THeadlessWindowHost::DrawNow(const std::function<void(TCanvas&)>& Draw) {
   ++DirectDraws;
   DrawUnclipped(*Canvas_, Draw);

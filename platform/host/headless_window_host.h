@@ -104,11 +104,8 @@ class THeadlessWindowHost : public TWindowHost, public TDrawingLockHost {
   void SendMouseMove(TShiftState Shift, int32_t X, int32_t Y);
   void SendMouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y);
   void SendKeyDown(uint16_t& Key, TShiftState Shift);
-  void SendKeyPress(char16_t& Ch);
-  // The child areas, in the order they were made (not owned), and the area's parent (null for
-  // a top-level window).
+  // The child areas, in the order they were made (not owned).
   const std::vector<THeadlessWindowHost*>& ChildAreas() const { return Children_; }
-  THeadlessWindowHost* ParentArea() const { return Parent_; }
   // The window of the tree that has the keyboard focus (null: none).
   THeadlessWindowHost* FocusedArea();
 

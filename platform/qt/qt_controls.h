@@ -44,7 +44,6 @@ class TQtControl : public TControl {
   // Edits and memos: a frame around the text.
   bool GetBorder() const { return Border_; }
   void SetBorder(bool Value);
-  TControlAlignment GetAlignment() const { return Alignment_; }
   void SetAlignment(TControlAlignment Value);
 
   void WriteProperties(const TPropertyWriter& Write) const override;

@@ -308,8 +308,6 @@ void TQtSimpleCombo::SetCurrentIndex(int Index) {
   Setting_ = false;
 }
 
-int TQtSimpleCombo::CurrentIndex() const { return List_->currentRow(); }
-
 void TQtSimpleCombo::SetText(const QString& Text) {
   if (Edit_->text() != Text) Edit_->setText(Text);
 }

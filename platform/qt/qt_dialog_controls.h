@@ -112,7 +112,6 @@ class TQtSimpleCombo : public QWidget {
   // Rebuilds the list when it differs from the shown one.
   void SetItems(const std::vector<QString>& Items);
   void SetCurrentIndex(int Index);
-  int CurrentIndex() const;
   void SetText(const QString& Text);
   QString Text() const;
   QLineEdit* Edit() const { return Edit_; }
