@@ -18,6 +18,7 @@
 #include "platform/base/exceptions.h"
 #include "platform/base/scope_guard.h"
 #include "platform/base/streams.h"
+#include "platform/base/swallowed.h"
 #include "platform/base/unicode_strings.h"
 #include "platform/graphics/graphic.h"
 #include "platform/graphics/graphic_class.h"
@@ -233,6 +234,7 @@ uint32_t TCustomViruZoviEdit::OleDrop(const TDataObject& Data, bool MoveAllowed,
         try {
           GetRootEditor()->DelayLiveSpelling();
         } catch (const EViruZoviError&) {
+          ReportSwallowed(std::current_exception(), "live spelling after a drop");
         }
       }
       GetInnermostEditor()->EditData().UpdateCaret(false, true, false);
