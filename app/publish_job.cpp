@@ -249,6 +249,8 @@ std::string InfoText(const std::string& Bytes) {
   return IsUtf8(Bytes) ? Bytes : Utf16ToUtf8(CodePageToUnicode(Bytes, GetACP()));
 }
 
+}  // namespace
+
 // The text of an RTF file's \info\title, or empty: the document's own title. Only the title
 // group is read (characters, \'hh in the file's code page, \uN), never anything else.
 std::string RTFInfoTitle(const std::string& Bytes) {
@@ -312,6 +314,8 @@ std::string RTFInfoTitle(const std::string& Bytes) {
   while (!Title.empty() && Title.back() == u' ') Title.pop_back();
   return InfoText(Title);
 }
+
+namespace {
 
 // The page setup an RTF file gave becomes the document's: a paper size of the page kinds, or
 // a size of its own in millimetres, the orientation and the margins.

@@ -1,13 +1,16 @@
 // The RTF reader and its mapping onto a document with hostile input: any result code, never a
-// crash, a hang or a huge allocation; a document that loaded must save as RVF again. Seeds (an
-// option byte, then RTF): tests/data/rtf_reader_fuzz.
+// crash, a hang or a huge allocation; a document that loaded must save as RVF again. The
+// publisher's own look at the file's title (without the reader) gets the same bytes and must
+// answer UTF-8. Seeds (an option byte, then RTF): tests/data/rtf_reader_fuzz.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "app/engine_registration.h"
+#include "app/publish_job.h"
 #include "fuzz/fuzz_rv_data.h"
 #include "import/rtf_reader_properties.h"
+#include "platform/base/code_pages.h"
 #include "platform/base/streams.h"
 #include "tables/rv_table_import.h"
 #include "tables/rv_table_item.h"
@@ -48,7 +51,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   P.ParaStyleMode = static_cast<TRVReaderStyleMode>((O >> 4) % 3);
   P.IgnorePictures = (O & 0x40) != 0;
   P.LineBreaksAsParagraphs = (O & 0x20) != 0;
-  TMemoryStream M(std::string(reinterpret_cast<const char*>(Data + 1), Size - 1));
+  const std::string Bytes(reinterpret_cast<const char*>(Data + 1), Size - 1);
+  if (!IsUtf8(RTFInfoTitle(Bytes))) __builtin_trap();
+  TMemoryStream M(Bytes);
   int Index = 0;
   try {
     P.InsertFromStream(M, &D, Index);
