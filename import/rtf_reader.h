@@ -217,6 +217,20 @@ class TRVRTFReader {
   TRVRTFReadResult DispatchKeyword(const std::string& Word, int32_t Param, bool HasParam);
   TRVRTFReadResult ApplySpecial(int32_t Action, int32_t Param);
   TRVRTFReadResult ApplyProperty(int32_t Action, int32_t Value);
+  // ApplyProperty hands each group of words to the member that decides it (rtf_reader_words.cpp).
+  void ApplyLevelMarkerWord(int32_t Action, int32_t Value);
+  TRVRTFReadResult ApplyCharWord(int32_t Action, int32_t Value);
+  TRVRTFReadResult ApplyParaWord(int32_t Action, int32_t Value);
+  TRVRTFReadResult ApplyBorderWord(int32_t Action, int32_t Value);
+  TRVRTFReadResult ApplyDocumentWord(int32_t Action, int32_t Value);
+  TRVRTFReadResult ApplyRowWord(int32_t Action, int32_t Value);
+  TRVRTFReadResult ApplyCellWord(int32_t Action, int32_t Value);
+  TRVRTFReadResult ApplyHeaderTableWord(int32_t Action, int32_t Value);
+  TRVRTFReadResult ApplyPictureWord(int32_t Action, int32_t Value);
+  TRVRTFReadResult ApplyNumberingWord(int32_t Action, int32_t Value);
+  TRVRTFReadResult ApplyListWord(int32_t Action, int32_t Value);
+  // Sets Out to the colour-table entry I; false (Out untouched) when the table has none.
+  bool ColorAt(int32_t I, TColor& Out) const;
   bool Accepts(int32_t Action) const;
   TRVRTFReadResult ChangeDestination(int32_t Action);
   TRVRTFReadResult EndDestination(uint8_t Dest);

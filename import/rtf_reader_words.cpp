@@ -26,6 +26,24 @@ bool IsObjectWord(int32_t A) { return InRange(A, rtf_pa_ObjKind, rtf_pa_ObjH); }
 bool IsColorWord(int32_t A) { return InRange(A, rtf_pa_Red, rtf_pa_Blue); }
 bool IsNumberingWord(int32_t A) { return InRange(A, rtf_pa_PnLvl, rtf_pa_PnStart); }
 bool IsLevelWord(int32_t A) { return InRange(A, rtf_pa_LevelStartAt, rtf_pa_LevelNoRestart); }
+bool IsListWord(int32_t A) { return InRange(A, rtf_pa_ListId, rtf_pa_ListOverrideStartAt); }
+
+// The groups of words that ApplyProperty hands on, each to the member that decides them.
+bool IsCharWord(int32_t A) {
+  return InRange(A, rtf_pa_Bold, rtf_pa_FontCharset) || A == rtf_pa_Raise || A == rtf_pa_Lower;
+}
+bool IsParaWord(int32_t A) {
+  return InRange(A, rtf_pa_Pard, rtf_pa_ListTab) || A == rtf_pa_ParaBiDi || A == rtf_pa_ShiftedAtSize;
+}
+bool IsBorderWord(int32_t A) { return InRange(A, rtf_pa_ParaBorderSide, rtf_pa_BorderType); }
+bool IsDocumentWord(int32_t A) { return InRange(A, rtf_pa_DefLang, rtf_pa_Landscape); }
+bool IsRowWord(int32_t A) { return InRange(A, rtf_pa_Trowd, rtf_pa_RowWidthUnit) || A == rtf_pa_PrivateTableWidth; }
+bool IsCellWord(int32_t A) {
+  return (InRange(A, rtf_pa_CellVertMerge, rtf_pa_PrivateCellHeight) && A != rtf_pa_PrivateTableWidth) ||
+         A == rtf_pa_CellPadding || A == rtf_pa_CellPaddingUnit;
+}
+bool IsHeaderTableWord(int32_t A) { return InRange(A, rtf_pa_FontFamily, rtf_pa_StyleHidden); }
+
 bool IsOwnWord(int32_t A) {
   return IsStyleWord(A) || IsPictureWord(A) || IsObjectWord(A) || IsColorWord(A) || IsNumberingWord(A) ||
          IsLevelWord(A) || A == rtf_pa_ListId || A == rtf_pa_ListSimple || A == rtf_pa_ListOverrideCount ||
@@ -66,67 +84,84 @@ bool TRVRTFReader::Accepts(int32_t A) const {
   }
 }
 
-TRVRTFReadResult TRVRTFReader::ApplyProperty(int32_t A, int32_t V) {
-  TRVRTFReaderState& S = CurState;
-  TRVRTFCharProperties& C = S.CharAttrs;
-  TRVRTFParaProperties& P = S.ParaAttrs;
-  const uint8_t Dest = S.Destination;
-  auto ColorAt = [this](int32_t I, TColor& Out) {
-    if (I >= 0 && I < static_cast<int32_t>(ColorTable.size())) {
-      Out = ColorTable[static_cast<size_t>(I)];
-      return true;
-    }
-    return false;
-  };
+bool TRVRTFReader::ColorAt(int32_t I, TColor& Out) const {
+  if (I >= 0 && I < static_cast<int32_t>(ColorTable.size())) {
+    Out = ColorTable[static_cast<size_t>(I)];
+    return true;
+  }
+  return false;
+}
 
+TRVRTFReadResult TRVRTFReader::ApplyProperty(int32_t A, int32_t V) {
   // A list level takes its own meaning of the character and indent words.
-  if (Dest == rtf_dk_ListLevel && !IsLevelWord(A)) {
-    auto& L = LastLevel();
-    switch (A) {
-      case rtf_pa_Bold:
-        L.MarkerStyles = SetBit(L.MarkerStyles, rtf_fs_Bold, V != 0);
-        break;
-      case rtf_pa_Italic:
-        L.MarkerStyles = SetBit(L.MarkerStyles, rtf_fs_Italic, V != 0);
-        break;
-      case rtf_pa_Underline:
-        L.MarkerStyles = SetBit(L.MarkerStyles, rtf_fs_Underline, V != 0);
-        break;
-      case rtf_pa_UnderlineNone:
-        L.MarkerStyles = SetBit(L.MarkerStyles, rtf_fs_Underline, false);
-        break;
-      case rtf_pa_Strike:
-        L.MarkerStyles = SetBit(L.MarkerStyles, rtf_fs_StrikeOut, V != 0);
-        break;
-      case rtf_pa_FontSize:
-        L.MarkerSizePt = RTFFontSizePt(V);
-        L.SizeGiven = true;
-        break;
-      case rtf_pa_TextColor:
-        ColorAt(V, L.MarkerColor);
-        break;
-      case rtf_pa_LeftIndent:
-        L.LevelLeftTw = V;
-        break;
-      case rtf_pa_FirstIndent:
-        L.LevelFirstTw = V;
-        break;
-      case rtf_pa_TabPos:
-        L.LevelTabTw = V;
-        L.TabGiven = true;
-        break;
-      case rtf_pa_Font:
-        L.MarkerFontPos = FontTable.GetFontPos(V, DefaultFontNo_);
-        L.MarkerFontUndefined = !FontTable.Defines(V);
-        break;
-      default:
-        break;
-    }
+  if (CurState.Destination == rtf_dk_ListLevel && !IsLevelWord(A)) {
+    ApplyLevelMarkerWord(A, V);
     return rtf_rr_Ok;
   }
+  if (IsCharWord(A)) return ApplyCharWord(A, V);
+  if (IsParaWord(A)) return ApplyParaWord(A, V);
+  if (IsBorderWord(A)) return ApplyBorderWord(A, V);
+  if (IsDocumentWord(A)) return ApplyDocumentWord(A, V);
+  if (IsRowWord(A)) return ApplyRowWord(A, V);
+  if (IsCellWord(A)) return ApplyCellWord(A, V);
+  if (IsHeaderTableWord(A)) return ApplyHeaderTableWord(A, V);
+  if (IsPictureWord(A) || IsObjectWord(A)) return ApplyPictureWord(A, V);
+  if (A == rtf_pa_PnSecLvl || IsNumberingWord(A)) return ApplyNumberingWord(A, V);
+  if (IsListWord(A)) return ApplyListWord(A, V);
+  return rtf_rr_BadTable;
+}
 
+// The character and indent words inside a list level describe that level's marker.
+void TRVRTFReader::ApplyLevelMarkerWord(int32_t A, int32_t V) {
+  auto& L = LastLevel();
   switch (A) {
-    // Character formatting.
+    case rtf_pa_Bold:
+      L.MarkerStyles = SetBit(L.MarkerStyles, rtf_fs_Bold, V != 0);
+      break;
+    case rtf_pa_Italic:
+      L.MarkerStyles = SetBit(L.MarkerStyles, rtf_fs_Italic, V != 0);
+      break;
+    case rtf_pa_Underline:
+      L.MarkerStyles = SetBit(L.MarkerStyles, rtf_fs_Underline, V != 0);
+      break;
+    case rtf_pa_UnderlineNone:
+      L.MarkerStyles = SetBit(L.MarkerStyles, rtf_fs_Underline, false);
+      break;
+    case rtf_pa_Strike:
+      L.MarkerStyles = SetBit(L.MarkerStyles, rtf_fs_StrikeOut, V != 0);
+      break;
+    case rtf_pa_FontSize:
+      L.MarkerSizePt = RTFFontSizePt(V);
+      L.SizeGiven = true;
+      break;
+    case rtf_pa_TextColor:
+      ColorAt(V, L.MarkerColor);
+      break;
+    case rtf_pa_LeftIndent:
+      L.LevelLeftTw = V;
+      break;
+    case rtf_pa_FirstIndent:
+      L.LevelFirstTw = V;
+      break;
+    case rtf_pa_TabPos:
+      L.LevelTabTw = V;
+      L.TabGiven = true;
+      break;
+    case rtf_pa_Font:
+      L.MarkerFontPos = FontTable.GetFontPos(V, DefaultFontNo_);
+      L.MarkerFontUndefined = !FontTable.Defines(V);
+      break;
+    default:
+      break;
+  }
+}
+
+// Character formatting.
+TRVRTFReadResult TRVRTFReader::ApplyCharWord(int32_t A, int32_t V) {
+  TRVRTFReaderState& S = CurState;
+  TRVRTFCharProperties& C = S.CharAttrs;
+  const uint8_t Dest = S.Destination;
+  switch (A) {
     case rtf_pa_Bold:
       C.Styles = SetBit(C.Styles, rtf_fs_Bold, V != 0);
       break;
@@ -203,8 +238,18 @@ TRVRTFReadResult TRVRTFReader::ApplyProperty(int32_t A, int32_t V) {
       if (V < 0) throw ERTFWordError();
       if (Dest == rtf_dk_FontTable) LastFont().FontCharset = V >= 256 ? 77 : static_cast<uint8_t>(V);
       break;
+    default:
+      return rtf_rr_BadTable;
+  }
+  return rtf_rr_Ok;
+}
 
-    // Paragraph formatting.
+// Paragraph formatting and tab stops.
+TRVRTFReadResult TRVRTFReader::ApplyParaWord(int32_t A, int32_t V) {
+  TRVRTFReaderState& S = CurState;
+  TRVRTFParaProperties& P = S.ParaAttrs;
+  const uint8_t Dest = S.Destination;
+  switch (A) {
     case rtf_pa_Pard:
       P.Reset();
       break;
@@ -284,6 +329,17 @@ TRVRTFReadResult TRVRTFReader::ApplyProperty(int32_t A, int32_t V) {
     case rtf_pa_ListTab:
       P.OpenTab().ListTab = true;
       break;
+    default:
+      return rtf_rr_BadTable;
+  }
+  return rtf_rr_Ok;
+}
+
+// Borders of paragraphs, rows and cells: a side word picks the side the next words describe.
+TRVRTFReadResult TRVRTFReader::ApplyBorderWord(int32_t A, int32_t V) {
+  TRVRTFReaderState& S = CurState;
+  TRVRTFParaProperties& P = S.ParaAttrs;
+  switch (A) {
     case rtf_pa_ParaBorderSide:
       S.BorderTarget = rtf_bo_Para;
       P.BorderSide = static_cast<TRVRTFSide>(V);
@@ -311,8 +367,17 @@ TRVRTFReadResult TRVRTFReader::ApplyProperty(int32_t A, int32_t V) {
       if (!P.BorderObj) P.BorderObj.emplace();
       P.BorderObj->GetSide(P.BorderSide).SpaceTw = V;
       break;
+    default:
+      return rtf_rr_BadTable;
+  }
+  return rtf_rr_Ok;
+}
 
-    // Document and section.
+// Document defaults, encoding, page setup and sections.
+TRVRTFReadResult TRVRTFReader::ApplyDocumentWord(int32_t A, int32_t V) {
+  TRVRTFReaderState& S = CurState;
+  const uint8_t Dest = S.Destination;
+  switch (A) {
     case rtf_pa_DefLang:
       if (V < 0) throw ERTFWordError();
       S.DefaultLang = V;
@@ -395,8 +460,18 @@ TRVRTFReadResult TRVRTFReader::ApplyProperty(int32_t A, int32_t V) {
     case rtf_pa_Landscape:
       S.DocAttrs.Landscape = V != 0;
       break;
+    default:
+      return rtf_rr_BadTable;
+  }
+  return rtf_rr_Ok;
+}
 
-    // Tables.
+// Table rows: the row definition, its end and its cell ends.
+TRVRTFReadResult TRVRTFReader::ApplyRowWord(int32_t A, int32_t V) {
+  TRVRTFReaderState& S = CurState;
+  TRVRTFParaProperties& P = S.ParaAttrs;
+  const uint8_t Dest = S.Destination;
+  switch (A) {
     case rtf_pa_Trowd:
       S.GetRowAttrs().Reset();
       break;
@@ -467,6 +542,22 @@ TRVRTFReadResult TRVRTFReader::ApplyProperty(int32_t A, int32_t V) {
       }
       break;
     }
+    case rtf_pa_PrivateTableWidth: {
+      auto& R = S.GetRowAttrs();
+      R.PreferredWidth = V;
+      R.HasPrivateSizes = true;
+      break;
+    }
+    default:
+      return rtf_rr_BadTable;
+  }
+  return rtf_rr_Ok;
+}
+
+// The cell being defined in the current row definition.
+TRVRTFReadResult TRVRTFReader::ApplyCellWord(int32_t A, int32_t V) {
+  TRVRTFReaderState& S = CurState;
+  switch (A) {
     case rtf_pa_CellVertMerge: {
       auto& Cl = S.GetRowAttrs().GetLastCell();
       if (Cl.VertMerge != rtf_mg_First) Cl.VertMerge = static_cast<TRVRTFMerge>(V);
@@ -520,12 +611,6 @@ TRVRTFReadResult TRVRTFReader::ApplyProperty(int32_t A, int32_t V) {
       R.LastCellOpen = true;
       break;
     }
-    case rtf_pa_PrivateTableWidth: {
-      auto& R = S.GetRowAttrs();
-      R.PreferredWidth = V;
-      R.HasPrivateSizes = true;
-      break;
-    }
     case rtf_pa_PrivateCellWidth: {
       auto& R = S.GetRowAttrs();
       R.GetLastCell().PreferredWidth = V;
@@ -538,8 +623,16 @@ TRVRTFReadResult TRVRTFReader::ApplyProperty(int32_t A, int32_t V) {
       R.HasPrivateSizes = true;
       break;
     }
+    default:
+      return rtf_rr_BadTable;
+  }
+  return rtf_rr_Ok;
+}
 
-    // Font and colour tables.
+// Entries of the font table, colour table and style sheet.
+TRVRTFReadResult TRVRTFReader::ApplyHeaderTableWord(int32_t A, int32_t V) {
+  const uint8_t Dest = CurState.Destination;
+  switch (A) {
     case rtf_pa_FontFamily:
       if (Dest == rtf_dk_FontTable) LastFont().FontFamily = static_cast<TRVRTFFontFamily>(V);
       break;
@@ -579,8 +672,15 @@ TRVRTFReadResult TRVRTFReader::ApplyProperty(int32_t A, int32_t V) {
     case rtf_pa_StyleHidden:
       if (!StyleSheet.Items.empty()) StyleSheet.Items.back().StyleHidden = true;
       break;
+    default:
+      return rtf_rr_BadTable;
+  }
+  return rtf_rr_Ok;
+}
 
-    // Pictures.
+// The picture or object being read.
+TRVRTFReadResult TRVRTFReader::ApplyPictureWord(int32_t A, int32_t V) {
+  switch (A) {
     case rtf_pa_PicW:
       if (CurPicture_) CurPicture_->SrcWidth = V;
       break;
@@ -635,8 +735,16 @@ TRVRTFReadResult TRVRTFReader::ApplyProperty(int32_t A, int32_t V) {
     case rtf_pa_ObjH:
       if (CurObject_) CurObject_->ObjHeightTw = V;
       break;
+    default:
+      return rtf_rr_BadTable;
+  }
+  return rtf_rr_Ok;
+}
 
-    // Word 6 numbering.
+// Old-style paragraph numbering: the marker of a paragraph or of a section's levels.
+TRVRTFReadResult TRVRTFReader::ApplyNumberingWord(int32_t A, int32_t V) {
+  TRVRTFReaderState& S = CurState;
+  switch (A) {
     case rtf_pa_PnSecLvl:
       SectionLevelNo_ = V;
       S.Destination = rtf_dk_SectionMarker;
@@ -712,8 +820,16 @@ TRVRTFReadResult TRVRTFReader::ApplyProperty(int32_t A, int32_t V) {
     case rtf_pa_PnStart:
       MarkerTarget().StartAt = V;
       break;
+    default:
+      return rtf_rr_BadTable;
+  }
+  return rtf_rr_Ok;
+}
 
-    // Word 97 lists.
+// The list table and the list-override table.
+TRVRTFReadResult TRVRTFReader::ApplyListWord(int32_t A, int32_t V) {
+  const uint8_t Dest = CurState.Destination;
+  switch (A) {
     case rtf_pa_ListId:
       if (Dest == rtf_dk_List) {
         LastList().ListIdNo = V;
