@@ -30,6 +30,8 @@ for doc in "$samples"/*.rvf; do
 done
 for doc in "$data"/rtf/*.rtf "$data"/html/*.html; do
   name="$(basename "$doc")"
+  # Pages nested too deep are refused on purpose (the publisher's own test checks the refusal).
+  case "$name" in nested17_*) continue ;; esac
   "$publish" "$doc" --html "$dir/out/$name.html" > /dev/null 2> "$dir/err.txt" || fail "publish $name: $(cat "$dir/err.txt")"
   lint_html "$dir/out/$name.html" "$name"
   n=$((n + 1))
