@@ -25,16 +25,22 @@ using testing::TImage;
 class MetafilePage : public testing::TPdfTest {
  protected:
   // Draws, converts and writes "page.pdf"; answers the metafile.
-  void Make(bool Emulate, bool WithText) {
-    TPDFDocument D;
+  // Begins "page.pdf" at 96 dpi and sizes the metafile to its first page.
+  TPDFPage& BeginPage(TPDFDocument& D) {
     D.SetFileName("page.pdf");
     D.SetResolution(96);
-    D.SetEmulateStandardFont(Emulate);
     D.BeginDoc();
     TPDFPage& Page = *D.CurrentPage();
     Metafile.SetReferenceDpi(96);
     Metafile.SetWidth(Page.Width());
     Metafile.SetHeight(Page.Height());
+    return Page;
+  }
+
+  void Make(bool Emulate, bool WithText) {
+    TPDFDocument D;
+    D.SetEmulateStandardFont(Emulate);
+    TPDFPage& Page = BeginPage(D);
     {
       TMetafileCanvas C(Metafile, TDeviceCaps::ForResolution(96, Page.Width(), Page.Height()));
       DrawMetafileShapes(C);
@@ -133,13 +139,7 @@ TEST_F(MetafilePage, RendersLikeTheRasterCanvas) {
 TEST_F(MetafilePage, ScaledGlyphWidthsDrawLikeTheRasterCanvas) {
   const int Scales[] = {50, 100, 200};
   TPDFDocument D;
-  D.SetFileName("page.pdf");
-  D.SetResolution(96);
-  D.BeginDoc();
-  TPDFPage& Page = *D.CurrentPage();
-  Metafile.SetReferenceDpi(96);
-  Metafile.SetWidth(Page.Width());
-  Metafile.SetHeight(Page.Height());
+  TPDFPage& Page = BeginPage(D);
   {
     TMetafileCanvas C(Metafile, TDeviceCaps::ForResolution(96, Page.Width(), Page.Height()));
     C.Brush().SetStyle(bsClear);
