@@ -438,7 +438,9 @@ TInputKind LoadPublishInput(TDocumentSession& S, const fs::path& FileName, const
     }
     case ikRTF: {
       RegisterRTFReader();
-      const int Result = S.Rich().LoadRTF(FileName);
+      // From the bytes read above: a file replaced meanwhile cannot give half of each.
+      TReadOnlyMemoryStream Stream(Bytes.data(), static_cast<int64_t>(Bytes.size()));
+      const int Result = S.Rich().LoadRTFFromStream(Stream, FileName.parent_path());
       if (Result != 0) {
         // The reader's own reason when it gave one (tables nested too deep), else what and where.
         const std::string& Why = S.Rich().GetLastFileError();
@@ -491,7 +493,7 @@ TInputKind LoadPublishInput(TDocumentSession& S, const fs::path& FileName, const
         }
       }
       if (IsNotADocument(Bytes)) throw NotADocument();
-      if (!S.LoadTextFile(FileName)) throw TPublishError(Shown, "cannot read the text");
+      if (!S.LoadTextBytes(Bytes)) throw TPublishError(Shown, "cannot read the text");
       break;
     }
   }
