@@ -150,9 +150,9 @@ bool TDocumentSession::LoadRVFFromStream(TStream& Stream) {
   return true;
 }
 
-bool TDocumentSession::LoadTextFile(const fs::path& FileName) {
+bool TDocumentSession::LoadTextBytes(const std::string& Bytes) {
   Document().Clear();
-  return Document().LoadText(FileName, 0, 0, false);
+  return Document().LoadTextBytes(Bytes, 0, 0, false);
 }
 
 void TDocumentSession::MarkSaved() { SavedDigest_ = std::hash<std::string_view>()(ProjectData()); }

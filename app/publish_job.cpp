@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/prctl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,6 +18,7 @@
 #include <cstring>
 #include <functional>
 #include <iostream>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string_view>
@@ -84,7 +86,7 @@ const char* const Usage =
     "  --key-length N      40 or 128 bits (128 unless a project or settings file says otherwise)\n"
     "  --allow LIST        what a protected file allows, of print,print-high,modify,assemble,copy,\n"
     "                      extract,annotate,fill-forms (or none); all of them by default\n"
-    "  --jobs N            documents published at once, each by a process of its own, and threads\n"
+    "  --jobs N            documents published at once, by as many worker processes, and threads\n"
     "                      that finish pages while the next are laid out (1 to 64; by default the\n"
     "                      number of cores, at most 8); the files are the same for any N\n"
     "  -V, --version       the program's version\n"
@@ -436,7 +438,9 @@ TInputKind LoadPublishInput(TDocumentSession& S, const fs::path& FileName, const
     }
     case ikRTF: {
       RegisterRTFReader();
-      const int Result = S.Rich().LoadRTF(FileName);
+      // From the bytes read above: a file replaced meanwhile cannot give half of each.
+      TReadOnlyMemoryStream Stream(Bytes.data(), static_cast<int64_t>(Bytes.size()));
+      const int Result = S.Rich().LoadRTFFromStream(Stream, FileName.parent_path());
       if (Result != 0) {
         // The reader's own reason when it gave one (tables nested too deep), else what and where.
         const std::string& Why = S.Rich().GetLastFileError();
@@ -489,7 +493,7 @@ TInputKind LoadPublishInput(TDocumentSession& S, const fs::path& FileName, const
         }
       }
       if (IsNotADocument(Bytes)) throw NotADocument();
-      if (!S.LoadTextFile(FileName)) throw TPublishError(Shown, "cannot read the text");
+      if (!S.LoadTextBytes(Bytes)) throw TPublishError(Shown, "cannot read the text");
       break;
     }
   }
@@ -908,22 +912,66 @@ class TWorkerFailure : public std::runtime_error {
   int Status;
 };
 
-// A worker process: publishes one document of a batch and says what it has to say through a
-// pipe, then ends without taking anything apart (the system takes its memory back at once).
+// A worker process of a batch: publishes the documents it is given, one after the other,
+// until the parent has no more for it. The parent sends a document's index; the worker answers
+// with the document's exit status and what it had to say.
 struct TWorker {
   pid_t Pid = -1;
-  int Fd = -1;
-  size_t Index = 0;
+  int Fd = -1;                  // a socket: the indexes go one way, the answers the other
+  std::optional<size_t> Index;  // the document it is publishing
+  std::string Heard;            // an answer not yet complete
 };
 
-// Publishes the documents of a batch side by side, each in a worker process of its own, at
-// most Workers at once. Processes rather than threads: each has an address space and an
-// allocator of its own, so that the workers neither wait for each other's page faults and
-// locks nor keep a finished document's memory: the system takes a worker's memory back whole
-// when it ends. The workers write only their staged files:
-// the caller puts them in place when every one succeeded. Messages come out in the order of
-// the inputs; after a failure no further document is begun, and the first failing document's
-// message and status are the run's.
+// One answer of a worker: the status (4 bytes), the length of the messages (8 bytes), then
+// the messages.
+constexpr size_t AnswerHead = sizeof(int32_t) + sizeof(uint64_t);
+
+// Sends all of Bytes on a worker's socket; false when the other end has gone.
+bool SendAll(int Fd, const char* Bytes, size_t Size) {
+  while (Size > 0) {
+    const ssize_t N = ::send(Fd, Bytes, Size, MSG_NOSIGNAL);
+    if (N < 0 && errno == EINTR) continue;
+    if (N <= 0) return false;
+    Bytes += N;
+    Size -= static_cast<size_t>(N);
+  }
+  return true;
+}
+
+// The worker's side: publishes each index it is sent until the parent closes its end, then
+// ends without taking anything apart (the system takes its memory back at once).
+[[noreturn]] void ServeAsWorker(int Fd, const std::function<void(size_t, std::ostream&)>& PublishOne,
+                                const std::string& Prefix) {
+  for (;;) {
+    uint64_t Index = 0;
+    size_t Have = 0;
+    while (Have < sizeof Index) {
+      const ssize_t N = ::recv(Fd, reinterpret_cast<char*>(&Index) + Have, sizeof Index - Have, 0);
+      if (N < 0 && errno == EINTR) continue;
+      if (N <= 0) ::_exit(0);  // no more documents (or no parent to publish them for)
+      Have += static_cast<size_t>(N);
+    }
+    std::ostringstream Said;
+    const int32_t Result = Guarded(Said, Prefix, [&] { PublishOne(static_cast<size_t>(Index), Said); });
+    const std::string Text = Said.str();
+    const uint64_t Size = Text.size();
+    std::string Answer(AnswerHead, '\0');
+    std::memcpy(Answer.data(), &Result, sizeof Result);
+    std::memcpy(Answer.data() + sizeof Result, &Size, sizeof Size);
+    Answer += Text;
+    if (!SendAll(Fd, Answer.data(), Answer.size())) ::_exit(1);  // the parent is gone: nothing to tell
+  }
+}
+
+// Publishes the documents of a batch side by side in at most Workers worker processes, each
+// taking the next document when it has finished one. Processes rather than threads: each has
+// an address space and an allocator of its own, so that the workers neither wait for each
+// other's page faults and locks; the system takes a worker's memory back whole when it ends.
+// A worker lives for the whole batch, so that what a document warms (the fonts it found and
+// read, their measures) serves the next ones instead of being loaded again for each. The
+// workers write only their staged files: the caller puts them in place when every one
+// succeeded. Messages come out in the order of the inputs; after a failure no further document
+// is begun, and the first failing document's message and status are the run's.
 void PublishInWorkers(const std::vector<fs::path>& Inputs, int Workers,
                       const std::function<void(size_t, std::ostream&)>& PublishOne, const std::string& Prefix,
                       std::ostream& Err) {
@@ -935,35 +983,73 @@ void PublishInWorkers(const std::vector<fs::path>& Inputs, int Workers,
   bool Failed = false;
   const pid_t Parent = ::getpid();
   Err.flush();
-  const auto Start = [&](size_t I) {
-    int Pipe[2];
-    if (::pipe2(Pipe, O_CLOEXEC) != 0) throw std::system_error(errno, std::generic_category(), "cannot start a worker");
+  // Whatever ends the parent ends the workers: their sockets close with it.
+  const TScopeGuard CloseAll([&] {
+    for (TWorker& W : Running)
+      if (W.Fd >= 0) ::close(W.Fd);
+  });
+  const auto Start = [&] {
+    int Pair[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, Pair) != 0)
+      throw std::system_error(errno, std::generic_category(), "cannot start a worker");
     const pid_t Pid = ::fork();
     if (Pid < 0) {
       const int Error = errno;
-      ::close(Pipe[0]);
-      ::close(Pipe[1]);
+      ::close(Pair[0]);
+      ::close(Pair[1]);
       throw std::system_error(Error, std::generic_category(), "cannot start a worker");
     }
     if (Pid == 0) {
       // A worker outlives no interrupted parent: the signal's clean-up then runs here too.
       ::prctl(PR_SET_PDEATHSIG, SIGTERM);
       if (::getppid() != Parent) ::_exit(1);
-      ::close(Pipe[0]);
-      std::ostringstream Said;
-      const int Result = Guarded(Said, Prefix, [&] { PublishOne(I, Said); });
-      try {
-        WriteAllToDescriptor(Pipe[1], Said.str(), "the worker's messages");
-      } catch (const EOutputFailure&) {
-        ::_exit(Result == 0 ? 1 : Result);  // the parent is gone or cannot listen: nothing to tell
-      }
-      ::_exit(Result);
+      // The other workers' sockets are the parent's: a worker that kept them open would keep
+      // its siblings waiting for more after the parent closed its end.
+      for (const TWorker& W : Running) ::close(W.Fd);
+      ::close(Pair[0]);
+      ServeAsWorker(Pair[1], PublishOne, Prefix);
     }
-    ::close(Pipe[1]);
-    Running.push_back({Pid, Pipe[0], I});
+    ::close(Pair[1]);
+    Running.push_back({Pid, Pair[0], std::nullopt, {}});
+  };
+  const auto Ended = [&](TWorker& W) {
+    ::close(W.Fd);
+    W.Fd = -1;
+    int How = 0;
+    while (::waitpid(W.Pid, &How, 0) < 0 && errno == EINTR) {
+    }
+    if (!W.Index) return;  // it had nothing to do and was let go
+    // It ended in the middle of a document.
+    Status[*W.Index] = 1;
+    Messages[*W.Index] += Prefix + "internal error: " + Inputs[*W.Index].string() + ": its worker ended " +
+                          (WIFSIGNALED(How) ? "by signal " + std::to_string(WTERMSIG(How)) : "unexpectedly") + "\n";
+    Failed = true;
   };
   while (true) {
-    while (!Failed && Next < Count && static_cast<int>(Running.size()) < Workers) Start(Next++);
+    // Each idle worker takes the next document, or is let go when there is none to give.
+    for (TWorker& W : Running) {
+      if (W.Index || W.Fd < 0) continue;
+      if (Failed || Next == Count) {
+        ::shutdown(W.Fd, SHUT_WR);
+        continue;
+      }
+      const uint64_t Index = Next;
+      if (SendAll(W.Fd, reinterpret_cast<const char*>(&Index), sizeof Index)) {
+        W.Index = Next++;
+      } else {
+        W.Index = Next++;  // it went away before the document began: said as it ending during it
+        Ended(W);
+      }
+    }
+    while (!Failed && Next < Count && static_cast<int>(Running.size()) < Workers) {
+      Start();
+      TWorker& W = Running.back();
+      const uint64_t Index = Next;
+      W.Index = Next++;
+      if (!SendAll(W.Fd, reinterpret_cast<const char*>(&Index), sizeof Index)) Ended(W);
+    }
+    Running.erase(std::remove_if(Running.begin(), Running.end(), [](const TWorker& W) { return W.Fd < 0; }),
+                  Running.end());
     if (Running.empty()) break;
     std::vector<pollfd> Polled;
     for (const TWorker& W : Running) Polled.push_back({W.Fd, POLLIN, 0});
@@ -971,37 +1057,37 @@ void PublishInWorkers(const std::vector<fs::path>& Inputs, int Workers,
       if (errno == EINTR) continue;
       throw std::system_error(errno, std::generic_category(), "cannot hear the workers");
     }
-    for (size_t P = Polled.size(); P-- > 0;) {
+    for (size_t P = 0; P < Polled.size(); ++P) {
       if (!Polled[P].revents) continue;
       TWorker& W = Running[P];
       char Buffer[4096];
-      const ssize_t N = ::read(W.Fd, Buffer, sizeof Buffer);
+      const ssize_t N = ::recv(W.Fd, Buffer, sizeof Buffer, 0);
       if (N < 0 && errno == EINTR) continue;
-      if (N > 0) {
-        Messages[W.Index].append(Buffer, static_cast<size_t>(N));
+      if (N <= 0) {
+        Ended(W);  // the end of its answers: the worker has ended, or is about to
         continue;
       }
-      // The end of its messages: the worker has ended, or is about to.
-      ::close(W.Fd);
-      int Ended = 0;
-      while (::waitpid(W.Pid, &Ended, 0) < 0 && errno == EINTR) {
+      W.Heard.append(Buffer, static_cast<size_t>(N));
+      if (W.Heard.size() < AnswerHead) continue;
+      int32_t Result = 0;
+      uint64_t Size = 0;
+      std::memcpy(&Result, W.Heard.data(), sizeof Result);
+      std::memcpy(&Size, W.Heard.data() + sizeof Result, sizeof Size);
+      if (W.Heard.size() < AnswerHead + Size) continue;
+      // A worker answers only for the document it was given, so the answer is whole now.
+      if (W.Index) {
+        Messages[*W.Index] += W.Heard.substr(AnswerHead, static_cast<size_t>(Size));
+        Status[*W.Index] = Result >= 0 && Result <= 2 ? Result : 1;
+        if (Status[*W.Index] != 0) Failed = true;
       }
-      int& Result = Status[W.Index];
-      if (WIFEXITED(Ended) && WEXITSTATUS(Ended) <= 2) {
-        Result = WEXITSTATUS(Ended);
-      } else {
-        Result = 1;
-        Messages[W.Index] += Prefix + "internal error: " + Inputs[W.Index].string() + ": its worker ended " +
-                             (WIFSIGNALED(Ended) ? "by signal " + std::to_string(WTERMSIG(Ended)) : "unexpectedly") +
-                             "\n";
-      }
-      if (Result != 0) Failed = true;
-      Running.erase(Running.begin() + static_cast<std::ptrdiff_t>(P));
+      W.Heard.clear();
+      W.Index.reset();
     }
     // What the documents said, in their order, as far as every earlier one has published.
     while (Shown < Count && Status[Shown] == 0) Err << Messages[Shown++];
   }
-  // After a failure the running workers were let end (a converter of theirs ends with them).
+  // After a failure the busy workers were let finish their documents (a converter of theirs
+  // ends with them).
   for (; Shown < Count; ++Shown) {
     if (Status[Shown] < 0) continue;
     Err << Messages[Shown];
@@ -1130,7 +1216,7 @@ void PublishAll(const TPublishOptions& O, std::ostream& Out, std::ostream& Err, 
       PublishInWorkers(O.Inputs, Workers, PublishOne, Prefix, Err);
     } else {
       // One at a time in this process: each document is taken apart when its file is written,
-      // and the next reuses its memory (a worker each would start every document cold).
+      // and the next reuses its memory and the fonts loaded.
       for (size_t I = 0; I < O.Inputs.size(); ++I) PublishOne(I, Err);
     }
   }

@@ -204,6 +204,19 @@ int TRVRTFReaderPropertiesImpl::ReadFromFile(const std::filesystem::path& FileNa
   }
 }
 
+int TRVRTFReaderPropertiesImpl::ReadFromStream(TStream& Stream, TCustomRVData* AData) {
+  try {
+    RVData = AData;
+    InsertMode = false;
+    InsertIndex = AData->GetItemCount();
+    FirstInsertedIndex = -1;
+    return Run(&Stream, nullptr);
+  } catch (const EInputError&) {
+    ResultCode = rtf_rr_Exception;
+    return ResultCode;
+  }
+}
+
 int TRVRTFReaderPropertiesImpl::InsertFromStream(TStream& Stream, TCustomRVData* AData, int& Index) {
   RVData = AData;
   InsertMode = true;

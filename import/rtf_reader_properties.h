@@ -38,6 +38,7 @@ class TRVRTFReaderPropertiesImpl : public TRVRTFReaderProperties {
 
   // Appends the RTF file to RVData; the reader's result code, 9 for any exception.
   int ReadFromFile(const std::filesystem::path& FileName, TCustomRVData* RVData) override;
+  int ReadFromStream(TStream& Stream, TCustomRVData* RVData) override;
   // Inserts RTF at item Index of RVData; Index becomes the first inserted root item (-1: none).
   // Exceptions pass (an insertion the container refuses raises EAbort with Refused set).
   // A refusal of the container answers rtf_rr_HandlerFailed, with Refused set.

@@ -538,15 +538,26 @@ bool TCustomRVData::SaveFileAtomically(const std::filesystem::path& FileName,
 void TCustomRVData::ReplaceNullChars(std::string& Text) { std::replace(Text.begin(), Text.end(), '\0', '?'); }
 
 int TCustomRVData::LoadRTF(const std::filesystem::path& FileName) {
+  // Pictures that fields name are looked for beside the document, and only there.
+  return ReadRTF(FileName.parent_path().empty() ? std::filesystem::path(".") : FileName.parent_path(),
+                 [&](TRVRTFReaderProperties& P) { return P.ReadFromFile(FileName, this); });
+}
+
+int TCustomRVData::LoadRTFFromStream(TStream& Stream, const std::filesystem::path& BasePath) {
+  return ReadRTF(BasePath.empty() ? std::filesystem::path(".") : BasePath,
+                 [&](TRVRTFReaderProperties& P) { return P.ReadFromStream(Stream, this); });
+}
+
+int TCustomRVData::ReadRTF(const std::filesystem::path& BasePath,
+                           const std::function<int(TRVRTFReaderProperties&)>& Read) {
   TRVRTFReaderProperties* P = GetRTFReadProperties();
   if (!P) return 6;
   const int First = GetItemCount() - 1;
-  // Pictures that fields name are looked for beside the document, and only there.
-  P->BasePath = FileName.parent_path().empty() ? std::filesystem::path(".") : FileName.parent_path();
+  P->BasePath = BasePath;
   SetLastFileError(std::string());  // the reader says why when it refuses
   int Result;
   try {
-    Result = P->ReadFromFile(FileName, this);
+    Result = Read(*P);
   } catch (const EInputError&) {
     Result = 9;
   }

@@ -309,11 +309,16 @@ class TCustomRVData : public TPersistent {
   // or 8-bit text in the style's code page. Unicode text that StyleNo's code page cannot hold
   // (here and in LoadTextW) comes in under a Unicode twin of StyleNo, added when missing.
   bool LoadText(const std::filesystem::path& FileName, int32_t StyleNo, int32_t ParaNo, bool AsSingleParagraph);
+  // The same from the file's bytes, already read.
+  bool LoadTextBytes(const std::string& Bytes, int32_t StyleNo, int32_t ParaNo, bool AsSingleParagraph);
   bool SaveTextToStream(const std::string& Path, TStream& Stream, int LineWidth, bool SelectionOnly, bool TextOnly,
                         bool Unicode, bool UnicodeWriteSignature);
   bool SaveText(const std::filesystem::path& FileName, int LineWidth, bool Unicode);
   // Appends an RTF file through the reader properties; 6 when there are none.
   int LoadRTF(const std::filesystem::path& FileName);
+  // The same from a stream holding a file's bytes; pictures that fields name are looked for in
+  // BasePath, the file's folder.
+  int LoadRTFFromStream(TStream& Stream, const std::filesystem::path& BasePath);
 
   // RTF output (rv_rtf_writer.cpp). Level 0 writes a whole file and makes the writer's context
   // (colour list, per-style font numbers, override numbers, font table, twips per pixel);
@@ -502,6 +507,11 @@ class TCustomRVData : public TPersistent {
  private:
   void AddTextItem(const std::string& Text, int32_t StyleNo, int32_t ParaNo, const TRVTag& Tag, bool Unicode);
   const class TFontInfo* ActualTextStyleForAdd(int32_t StyleNo, int32_t ParaNo) const;
+  // UTF-16 text (raw bytes, with or without a byte-order mark) added as LoadTextW adds a file.
+  // An RTF read through the reader properties with its pictures' folder (LoadRTF and
+  // LoadRTFFromStream).
+  int ReadRTF(const std::filesystem::path& BasePath, const std::function<int(TRVRTFReaderProperties&)>& Read);
+  bool LoadUtf16Bytes(const std::string& Text, int32_t StyleNo, int32_t ParaNo, bool AsSingleParagraph);
 
   friend class TRVFWriter;
   friend class TRVFReader;

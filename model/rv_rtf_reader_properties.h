@@ -21,6 +21,8 @@ class TRVRTFReaderProperties : public TPersistent {
   // Reads an RTF file and appends its content to RVData; answers the reader's result code,
   // 9 when an exception occurred.
   virtual int ReadFromFile(const std::filesystem::path& FileName, TCustomRVData* RVData) = 0;
+  // The same from the stream's position to its end (a file's bytes already read).
+  virtual int ReadFromStream(TStream& Stream, TCustomRVData* RVData) = 0;
   // Reads RTF from the stream's position into RVData at item Index (an editing container puts
   // the first item at its caret); Index becomes the first inserted item, -1 when none. Answers
   // the reader's result code, 0 on success; a refusal of the container is a failure code too.

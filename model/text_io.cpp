@@ -271,10 +271,19 @@ bool TCustomRVData::LoadTextFromStreamW(TStream& Stream, int32_t StyleNo, int32_
 bool TCustomRVData::LoadTextW(const std::filesystem::path& FileName, int32_t StyleNo, int32_t ParaNo,
                               bool AsSingleParagraph) {
   // A file that cannot be opened answers False like every other file-level load.
-  std::unique_ptr<TFileStream> Stream;
+  std::string Text;
   try {
-    Stream = std::make_unique<TFileStream>(FileName, fmOpenRead);
-    const std::string Text = ReadStreamRest(*Stream);
+    TFileStream Stream(FileName, fmOpenRead);
+    Text = ReadStreamRest(Stream);
+  } catch (const EInputError& E) {
+    SetLastFileError(E.Message());
+    return false;
+  }
+  return LoadUtf16Bytes(Text, StyleNo, ParaNo, AsSingleParagraph);
+}
+
+bool TCustomRVData::LoadUtf16Bytes(const std::string& Text, int32_t StyleNo, int32_t ParaNo, bool AsSingleParagraph) {
+  try {
     CheckUnicodeTextLength(Text.size());
     std::u16string W = RawUnicodeToWideString(Text);
     if (!W.empty() && W[0] == 0xFFFE) SwapUnicodeBytes(W.data(), W.size());
@@ -296,15 +305,18 @@ bool TCustomRVData::LoadText(const std::filesystem::path& FileName, int32_t Styl
     SetLastFileError(E.Message());
     return false;
   }
+  return LoadTextBytes(Bytes, StyleNo, ParaNo, AsSingleParagraph);
+}
+
+bool TCustomRVData::LoadTextBytes(const std::string& Bytes, int32_t StyleNo, int32_t ParaNo, bool AsSingleParagraph) {
+  SetLastFileError(std::string());
   const auto StartsWith = [&](const char* Mark, size_t Size) { return Bytes.compare(0, Size, Mark, Size) == 0; };
   const bool Utf16 = Bytes.size() % 2 == 0 && (StartsWith("\xFF\xFE", 2) || StartsWith("\xFE\xFF", 2) ||
                                                Bytes.find('\0', 2) < std::min<size_t>(Bytes.size(), 502));
-  if (Utf16) return LoadTextW(FileName, StyleNo, ParaNo, AsSingleParagraph);
+  if (Utf16) return LoadUtf16Bytes(Bytes, StyleNo, ParaNo, AsSingleParagraph);
   const bool Utf8Mark = StartsWith("\xEF\xBB\xBF", 3);
   if (!Utf8Mark && !LooksLikeUtf8(Bytes)) {
-    TMemoryStream Stream;
-    Stream.WriteString(Bytes);
-    Stream.SetPosition(0);
+    TReadOnlyMemoryStream Stream(Bytes.data(), static_cast<int64_t>(Bytes.size()));
     return LoadTextFromStream(Stream, StyleNo, ParaNo, AsSingleParagraph);
   }
   try {

@@ -99,6 +99,12 @@ std::u16string ByteCodes(const std::string& Text) {
 
 std::vector<TPDFPageText::TShownChar> TPDFPageText::ShownChars(const std::u16string& Text) const {
   std::vector<TShownChar> R;
+  ShownChars(Text, R);
+  return R;
+}
+
+void TPDFPageText::ShownChars(const std::u16string& Text, std::vector<TShownChar>& R) const {
+  R.clear();
   R.reserve(Text.size());
   for (size_t I = 0; I < Text.size(); ++I) {
     const char16_t C = Text[I];
@@ -109,7 +115,6 @@ std::vector<TPDFPageText::TShownChar> TPDFPageText::ShownChars(const std::u16str
       R.push_back({SymbolToUnicode(FSymbolSet, C), I, 1});
     }
   }
-  return R;
 }
 
 TPDFPageText::TPDFPageText(TPDFPage& Page) : FPage(Page), FFonts(*Page.Document()), FLedger(Page.FontLedger()) {
@@ -234,7 +239,13 @@ void TPDFPageText::SetTextPosition(double X, double Y) {
     // taken where the written (rounded) move puts it, so the rounding never adds up.
     const double DX = X - FMatrix.E, DY = Y - FMatrix.F;
     DropRun();
-    FPage.AppendOperator(FormatNumber(DX) + " " + FormatNumber(DY) + " Td");
+    std::string& Line = FLineRoom;
+    Line.clear();
+    AppendNumber(Line, DX);
+    Line += ' ';
+    AppendNumber(Line, DY);
+    Line += " Td";
+    FPage.AppendOperator(Line);
     FMatrix.E += std::round(DX * 10000.0) / 10000.0;
     FMatrix.F += std::round(DY * 10000.0) / 10000.0;
     return;
@@ -258,10 +269,16 @@ void TPDFPageText::SelectFont(bool Unicode, const std::string& Fallback) {
   FFallback = Fallback;
   FRunScaling = RunScalingFor();
   FPage.UseFont(FFont);
-  std::string Tf = "/" + FFont->ResourceName() + " " + FormatNumber(FSize) + " Tf";
+  std::string& Tf = FLineRoom;
+  Tf.clear();
+  Tf += '/';
+  Tf += FFont->ResourceName();
+  Tf += ' ';
+  AppendNumber(Tf, FSize);
+  Tf += " Tf";
   if (Tf != FPage.WrittenFont) {
     FPage.AppendOperator(Tf);
-    FPage.WrittenFont = std::move(Tf);
+    FPage.WrittenFont = Tf;
   }
   FUse->MarkUsed();
   FPage.FontNeedsSelection = false;
@@ -395,14 +412,36 @@ void TPDFPageText::ShowWideText(const std::u16string& Text) {
 // A justified line widens its spaces: where most spaces of a simple font follow the same gap,
 // the array is written with that gap as word spacing, which draws the space where the gap
 // began (nothing to see) and puts the next glyph where it belongs without an adjustment.
+struct TPDFPageText::TRunGlyph {
+  size_t Code, Length;  // in the run's codes
+  bool Hex;
+  double Width, Size;  // Size as scaled
+  double Scaling;
+  double Target;  // where the glyph belongs, points from the origin
+  double Gap;     // how far the layout moved it on from the glyph before
+};
+
 class TPDFPageText::TPositionedRun : public TPDFPendingText {
  public:
   // OriginX, BaselineY: where the run starts in points (NaN: a run that is not continued);
   // TextObject: the page's count of ended text objects, which must not change meanwhile.
+  // The run collects into the room its owner keeps, and gives it back when it ends.
   TPositionedRun(TPDFPageText& Owner, double OriginX, double BaselineY, int TextObject)
-      : OriginX(OriginX), BaselineY(BaselineY), TextObject(TextObject), FOwner(Owner) {}
+      : OriginX(OriginX),
+        BaselineY(BaselineY),
+        TextObject(TextObject),
+        FOwner(Owner),
+        FGlyphs(std::move(Owner.FRunGlyphsRoom)),
+        FCodes(std::move(Owner.FRunCodesRoom)),
+        FArray(std::move(Owner.FRunArrayRoom)) {
+    FGlyphs.clear();
+    FCodes.clear();
+  }
   ~TPositionedRun() override {
     if (FOwner.FPage.PendingText() == this) FOwner.FPage.SetPendingText(nullptr);
+    FOwner.FRunGlyphsRoom = std::move(FGlyphs);
+    FOwner.FRunCodesRoom = std::move(FCodes);
+    FOwner.FRunArrayRoom = std::move(FArray);
   }
   const double OriginX, BaselineY;
   const int TextObject;
@@ -483,14 +522,7 @@ class TPDFPageText::TPositionedRun : public TPDFPendingText {
   }
 
  private:
-  struct TItem {
-    size_t Code, Length;  // in FCodes
-    bool Hex;
-    double Width, Size;  // Size as scaled
-    double Scaling;
-    double Target;  // where the glyph belongs, points from the origin
-    double Gap;     // how far the layout moved it on from the glyph before
-  };
+  using TItem = TRunGlyph;
   static bool IsSpace(const TItem& G, std::string_view Code) { return !G.Hex && Code.size() == 1 && Code[0] == ' '; }
   // The word spacing to write for the collected glyphs (Scale: the horizontal scaling they
   // are drawn with, which scales word spacing too): the gap most spaces follow, at four
@@ -595,7 +627,10 @@ void TPDFPageText::ShowWideTextSpaced(const std::u16string& Text, const std::vec
   FWordSpacing = 0;
   SetCharacterSpacing(0);
   double W = 0;
-  for (const TShownChar& Ch : ShownChars(Text)) {
+  // Taken out of the room kept, so that nothing called meanwhile can reuse it.
+  std::vector<TShownChar> Chars = std::move(FShownRoom);
+  ShownChars(Text, Chars);
+  for (const TShownChar& Ch : Chars) {
     const char32_t C = Ch.Code;
     // A character made of two units moves on by both their advances.
     double A = 0;
@@ -624,6 +659,7 @@ void TPDFPageText::ShowWideTextSpaced(const std::u16string& Text, const std::vec
       }
     }
   }
+  FShownRoom = std::move(Chars);
   if (FStyle.Contains(fsUnderline) || FStyle.Contains(fsStrikeOut)) Decorate(W);
 }
 
@@ -754,7 +790,8 @@ void TPDFPageText::DrawText(const std::u16string* Wide, const std::string* Narro
     if (Angle != FTextAngle) SetTextAngle(Angle);
     if (Spaced && Angle == 0) FRun = std::make_unique<TPositionedRun>(*this, XP, YP - Off, FPage.TextObjectsEnded());
   }
-  std::vector<float> Pt;
+  std::vector<float> Pt = std::move(FAdvancesRoom);
+  Pt.clear();
   if (Spaced) {
     Pt.reserve(Advances->size());
     for (float V : *Advances) Pt.push_back(static_cast<float>(V / FPage.Scale()));
@@ -769,6 +806,7 @@ void TPDFPageText::DrawText(const std::u16string* Wide, const std::string* Narro
   } else {
     ShowText(*Narrow);
   }
+  FAdvancesRoom = std::move(Pt);
   if (Angle == 0 && FPage.Document()->AutoCreateURL && (Wide ? MayHoldLink(*Wide) : MayHoldLink(*Narrow))) {
     const std::u16string Text = Wide ? *Wide : CodePageToUnicode(*Narrow, CharsetCodePage(FCharset));
     std::vector<double> Widths(Text.size(), 0);

@@ -100,6 +100,8 @@ class TPDFPageText {
     size_t Units;
   };
   std::vector<TShownChar> ShownChars(const std::u16string& Text) const;
+  // The same into Out, whose room is reused from one text to the next.
+  void ShownChars(const std::u16string& Text, std::vector<TShownChar>& Out) const;
   // The family of the face that draws C where the page's face has no glyph for it (the face
   // the font layer measures and paints it with); empty when the page's face has it.
   const std::string& FallbackFamily(char32_t C);
@@ -175,6 +177,15 @@ class TPDFPageText {
   double FRunScaling = 100;  // RunScalingFor the selected font
   TPDFMatrix FMatrix;
   double FTextAngle = 0, FMatrixAngle = 0;
+  // Room kept for the page's next text: a page draws thousands of words, each of which
+  // would otherwise allocate and free its own. The runs' room is declared before the run,
+  // which gives it back when it ends.
+  std::vector<TShownChar> FShownRoom;
+  std::vector<float> FAdvancesRoom;
+  std::string FLineRoom;
+  struct TRunGlyph;
+  std::vector<TRunGlyph> FRunGlyphsRoom;
+  std::string FRunCodesRoom, FRunArrayRoom;
   std::unique_ptr<TPositionedRun> FRun;
 };
 

@@ -2,6 +2,8 @@
 #include "app/publish_job.h"
 
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <sstream>
@@ -304,6 +306,41 @@ TEST_F(PublishPdf, AllowWithoutAnyPasswordIsWarnedOf) {
     EXPECT_EQ(Err.str(), C.Warned ? Warning : "") << C.Args[1];
     const auto Shown = testing::RunTool("qpdf --show-encryption " + testing::Quote(Dir / "doc.pdf"));
     EXPECT_NE(Shown.Output.find(C.Shown), std::string::npos) << Shown.Output;
+  }
+}
+
+// Each input is opened once: every reader takes the bytes read first, so that a file replaced
+// on disk while it is read cannot give part of one version and part of another.
+TEST_F(PublishPdf, ReadsEachInputFileOnce) {
+  const struct {
+    const char* Name;
+    std::string Bytes;
+  } Cases[] = {
+      {"doc.rtf", "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Once read\\par}"},
+      {"utf8.txt", "Once read \xC5\xBC\r\n"},
+      {"utf16.txt", std::string("\xFF\xFEO\0n\0c\0e\0 \0r\0e\0a\0d\0\r\0\n\0", 24)},
+      {"cp1252.txt", "Once read \xE9\r\n"},
+      {"page.html", "<html><body><p>Once read</p></body></html>"},
+  };
+  for (const auto& C : Cases) {
+    const fs::path In = Dir / C.Name;
+    WriteFileAtomically(In, C.Bytes);
+    const int Watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(Watch, 0);
+    // Closes are watched too: the system folds an event into the same one just before it.
+    ASSERT_GE(::inotify_add_watch(Watch, In.c_str(), IN_OPEN | IN_CLOSE_NOWRITE), 0);
+    ASSERT_EQ(Run({In.string(), "--txt", (Dir / "out.txt").string()}), 0) << C.Name << ": " << Err.str();
+    int Opens = 0;
+    alignas(inotify_event) char Buffer[4096];
+    for (ssize_t N; (N = ::read(Watch, Buffer, sizeof Buffer)) > 0;)
+      for (ssize_t At = 0; At < N;) {
+        const auto* Event = reinterpret_cast<const inotify_event*>(Buffer + At);
+        if (Event->mask & IN_OPEN) ++Opens;
+        At += static_cast<ssize_t>(sizeof(inotify_event) + Event->len);
+      }
+    ::close(Watch);
+    EXPECT_EQ(Opens, 1) << C.Name;
+    EXPECT_NE(ReadFileBytes(Dir / "out.txt").find("Once read"), std::string::npos) << C.Name;
   }
 }
 
