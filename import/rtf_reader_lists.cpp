@@ -454,8 +454,9 @@ bool TRVRTFReaderPropertiesImpl::ParseHyperlinkField(std::string& Target, std::s
   // A file name may come percent-encoded; a URI keeps its encoding, which is part of it (an
   // escaped space decoded would leave an invalid URI).
   if (!HasURIScheme(Target)) Target = DecodePercentEscapes(Target);
-  // "#name" is a place in this document: joined to a folder it would name a file instead.
-  if (!BasePath.empty() && Target.find(':') == std::string::npos && !Target.starts_with('#'))
+  // "#name" is a place in this document, and "www.example.com" a web address without its
+  // scheme: joined to a folder either would name a file instead.
+  if (!BasePath.empty() && Target.find(':') == std::string::npos && !Target.starts_with('#') && !IsURL(Target))
     Target = (BasePath / Target).string();
   return true;
 }

@@ -1,5 +1,8 @@
 #include "pdf/pdf_action.h"
 
+#include <algorithm>
+#include <string_view>
+
 #include "pdf/pdf_document.h"
 #include "pdf/pdf_strings.h"
 #include "platform/base/exceptions.h"
@@ -29,12 +32,23 @@ namespace {
 std::string AsciiURI(const std::string& URL) {
   return PercentEncode(URL, [](unsigned char C) { return C >= 0x20 && C < 0x7F; });
 }
+
+// A target that begins with "www." (in any case) is a web page: without a scheme viewers take
+// it for a file beside the PDF. Only the action gets the scheme; the document keeps the target
+// as written.
+std::string WithWebScheme(const std::string& URL) {
+  constexpr std::string_view Www = "www.";
+  const bool Web = URL.size() >= Www.size() && std::equal(Www.begin(), Www.end(), URL.begin(), [](char W, char C) {
+                     return W == (C >= 'A' && C <= 'Z' ? static_cast<char>(C + 32) : C);
+                   });
+  return Web ? "http://" + URL : URL;
+}
 }  // namespace
 
 void TPDFURLAction::Save() {
   TPDFDocument& D = *FDocument;
   D.StartObject(ObjectNumber);
-  D.WriteLine("/S /URI /URI (" + EscapeString(D.EncryptString(AsciiURI(FURL), ObjectNumber)) + ")");
+  D.WriteLine("/S /URI /URI (" + EscapeString(D.EncryptString(AsciiURI(WithWebScheme(FURL)), ObjectNumber)) + ")");
   WriteNext();
   D.EndDictionary();
   D.EndObject();

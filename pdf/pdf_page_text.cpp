@@ -755,12 +755,8 @@ void TPDFPageText::DetectLinks(const std::u16string& Text, const std::vector<dou
     if (End > I && StartsWithPrefix(Text, I)) {
       const double S = FPage.Scale();
       const int Bottom = Round32(TextAtBaseline ? Y - FSize * S : Y + Off * S);
-      std::string URL = UnicodeToCodePage(Text.substr(I, End - I), GetACP());
-      // A bare "www." address is a web page: without a scheme viewers take it for a file
-      // beside the PDF. The text shown stays as written.
-      if (URL.size() >= 4 && std::equal(URL.begin(), URL.begin() + 4, "www.",
-                                        [](char C, char P) { return AsciiLower(Unit(C)) == Unit(P); }))
-        URL.insert(0, "http://");
+      // A bare "www." address gets its scheme where the link action is written.
+      const std::string URL = UnicodeToCodePage(Text.substr(I, End - I), GetACP());
       FPage.AddURLLink(TRect{Round32(X + Before), Round32(Y), Round32(X + Before + Word), Bottom}, URL);
     }
     Before += Word;

@@ -758,7 +758,9 @@ uint32_t TQtWindowHost::DoDragDrop(const TDataObject& Data, uint32_t AllowedEffe
   if (AllowedEffects & DROPEFFECT_COPY) Allowed |= Qt::CopyAction;
   if (AllowedEffects & DROPEFFECT_MOVE) Allowed |= Qt::MoveAction;
   if (AllowedEffects & DROPEFFECT_LINK) Allowed |= Qt::LinkAction;
-  return EffectsOf(Drag->exec(Allowed));
+  if (!RunDrag) return EffectsOf(Drag->exec(Allowed));
+  const TScopeGuard Done([Drag] { Drag->deleteLater(); });
+  return EffectsOf(RunDrag(*Drag, Allowed));
 }
 
 // Events.

@@ -17,6 +17,8 @@
 #include "platform/host/drawing_lock.h"
 #include "platform/host/window_host.h"
 
+class QDrag;
+
 namespace quillamy {
 
 // Qt keys as the virtual key codes the controls handle; 0 for keys they never see (dead keys
@@ -56,6 +58,10 @@ class TQtWindowHost : public QAbstractScrollArea, public TWindowHost, public TDr
 
   // The application's context menu at a client point; answers whether one was shown.
   std::function<bool(int32_t X, int32_t Y)> OnPopupMenu;
+  // Runs a drag that a window starts (Drag holds its data) in place of the platform's drag
+  // loop, and answers the action the drop took; empty: the platform's loop. For a test on a
+  // platform that has no drag loop (off screen).
+  static inline std::function<Qt::DropAction(QDrag& Drag, Qt::DropActions Allowed)> RunDrag;
 
   // TWindowHost.
   void Detach() override { Attach(nullptr); }

@@ -266,6 +266,7 @@ const THyperlinkCase HyperlinkCases[] = {
      ""},
     {"RelativeFileInFolder", "HYPERLINK \"docs/my%20file.rtf\"", "/base/", "/base/docs/my file.rtf", ""},
     {"WithColonKeepsNoFolder", "HYPERLINK \"mailto:a@example.com\"", "/base/", "mailto:a@example.com", ""},
+    {"WebAddressWithoutSchemeKeepsNoFolder", "HYPERLINK \"www.example.com\"", "/base/", "www.example.com", ""},
     {"LeadingBackslash", "\\\\HYPERLINK \"https://example.com/\"", "", "https://example.com/", ""},
     {"PlaceInThisDocument", "HYPERLINK \"#moorings\"", "/base/", "#moorings", ""},
     {"PlaceByItsSwitch", "HYPERLINK \\\\l \"moorings\"", "/base/", "#moorings", ""},

@@ -5,6 +5,8 @@
 #   cellbreak  a page break inside a table cell starts the page at the paragraph after the table
 #   tallpicture an HTML page that begins with a picture taller than the page shows it on page 1
 #   wwwlink    a "www." address links to the web page ("http://"), and shows as written
+#   wwwtarget  a hyperlink whose own target begins with "www." links to the web page; other
+#              targets (mail, a file beside the document, a place in it) keep theirs
 # Usage: quillamy_publish_shown_test.sh TOOL CASE
 set -u
 tool="$1"
@@ -118,6 +120,28 @@ wwwlink)
   printf '%s\n' 'http://www.example.com' 'http://WWW.Example.org/a,' 'http://example.net' > "$dir/want.txt"
   diff "$dir/want.txt" "$dir/uris.txt" > /dev/null || fail "link targets: $(cat "$dir/uris.txt")"
   pdftotext "$dir/www.pdf" - | grep -q 'Visit www.example.com or WWW.Example.org/a,' || fail "the shown text changed"
+  ;;
+wwwtarget)
+  need qpdf pdftotext
+  # Hyperlink fields as a word processor writes them; "#harbour" is a bookmark of the document.
+  printf '%s\n' '{\rtf1\ansi See {\field{\*\fldinst HYPERLINK "www.example.com"}{\fldrslt the site}},' \
+    ' {\field{\*\fldinst HYPERLINK "WWW.Example.org/a"}{\fldrslt the page}},' \
+    ' {\field{\*\fldinst HYPERLINK "mailto:team@example.org"}{\fldrslt the team}},' \
+    ' {\field{\*\fldinst HYPERLINK "notes.txt"}{\fldrslt the notes}},' \
+    ' {\field{\*\fldinst HYPERLINK "wwwhat.txt"}{\fldrslt the other notes}} and' \
+    ' {\field{\*\fldinst HYPERLINK "#harbour"}{\fldrslt the harbour}}.\par' \
+    '{\*\bkmkstart harbour}Harbour{\*\bkmkend harbour}\par}' > "$dir/targets.rtf"
+  publish "$dir/targets.rtf" -o "$dir/targets.pdf"
+  qpdf --check "$dir/targets.pdf" > /dev/null || fail "qpdf --check"
+  qpdf --qdf --object-streams=disable "$dir/targets.pdf" - > "$dir/targets.qdf"
+  sed -n 's/^ *\/URI (\(.*\))$/\1/p' "$dir/targets.qdf" > "$dir/uris.txt"
+  # File names are found beside the document.
+  printf '%s\n' 'http://www.example.com' 'http://WWW.Example.org/a' 'mailto:team@example.org' "$dir/notes.txt" \
+    "$dir/wwwhat.txt" > "$dir/want.txt"
+  diff "$dir/want.txt" "$dir/uris.txt" > /dev/null || fail "link targets: $(cat "$dir/uris.txt")"
+  grep -aq '/S /GoTo' "$dir/targets.qdf" || fail "the place in the document is no jump"
+  pdftotext "$dir/targets.pdf" - | grep -q 'See the site, the page, the team, the notes, the other notes and the harbour.' ||
+    fail "the shown text changed: $(pdftotext "$dir/targets.pdf" -)"
   ;;
 *)
   fail "unknown case $case"

@@ -16,6 +16,9 @@
 //                                the left mouse button in the document window's editor, at a
 //                                point of its viewport.
 //   CaretPoint()                 where the caret stands now, in the editor's viewport.
+//   MouseDrag(From, To)          presses the left button at From, moves the pointer in steps
+//                                to To and lets go there; the moves and the release reach a
+//                                drag the program starts inside the drag's own event loop.
 //   MenuItem("mEdit", "rvActionCopy1", TOpen::ByKeyboard)
 //                                opens a top menu of the menu bar (Alt+its letter, or a click on
 //                                it) and clicks the item of that action name in it.
@@ -68,6 +71,10 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDrag>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -99,6 +106,7 @@
 #include "editing/rv_editor.h"
 #include "editing/rv_live_spelling.h"
 #include "model/rv_data.h"
+#include "platform/base/scope_guard.h"
 #include "platform/base/streams.h"
 #include "platform/base/unicode_strings.h"
 #include "platform/qt/qt_window_host.h"
@@ -109,6 +117,117 @@
 #include "tests/support/run_tool.h"
 
 namespace quillamy::test {
+
+// A drag's event loop for a platform that runs none (Qt's offscreen one): what a desktop's
+// does, from the pointer's moves and release that reach the application. The window under the
+// pointer gets a drag enter and moves while the pointer goes over it, a drag leave when it goes
+// elsewhere, and the drop at the release when it accepted the last move; Escape cancels. The
+// release itself reaches its widget once the drag is over, as on the desktop.
+class TStandInDragLoop : public QObject {
+ public:
+  Qt::DropAction Run(QDrag& Drag, Qt::DropActions Allowed) {
+    Drag_ = &Drag;
+    Allowed_ = Allowed;
+    Result_ = Qt::IgnoreAction;
+    Over_ = false;
+    qApp->installEventFilter(this);
+    Loop_.exec();
+    qApp->removeEventFilter(this);
+    Target_ = nullptr;
+    return Result_;
+  }
+
+ protected:
+  bool eventFilter(QObject* Receiver, QEvent* E) override {
+    // The release handed on after the drop passes.
+    if (Over_) return false;
+    switch (E->type()) {
+      case QEvent::MouseMove:
+        Move(*static_cast<QMouseEvent*>(E));
+        return true;
+      case QEvent::MouseButtonRelease: {
+        auto* M = static_cast<QMouseEvent*>(E);
+        Drop(*M);
+        QCoreApplication::postEvent(Receiver, M->clone());
+        Over_ = true;
+        Loop_.exit();
+        return true;
+      }
+      case QEvent::KeyPress:
+        if (static_cast<QKeyEvent*>(E)->key() == Qt::Key_Escape) {
+          Leave();
+          Over_ = true;
+          Loop_.exit();
+        }
+        return true;
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::KeyRelease:
+      case QEvent::ShortcutOverride:
+      case QEvent::Wheel:
+        return true;
+      default:
+        return false;
+    }
+  }
+
+ private:
+  // The widget under a point of the screen that takes drops.
+  static QWidget* DropTargetAt(QPointF Global) {
+    QWidget* W = QApplication::widgetAt(Global.toPoint());
+    while (W && !W->acceptDrops()) W = W->parentWidget();
+    return W;
+  }
+  void Move(const QMouseEvent& M) {
+    QWidget* Under = DropTargetAt(M.globalPosition());
+    if (Under != Target_) {
+      Leave();
+      Target_ = Under;
+      if (!Target_) return;
+      const QPoint At = Target_->mapFromGlobal(M.globalPosition().toPoint());
+      QDragEnterEvent Enter(At, Allowed_, Drag_->mimeData(), M.buttons(), M.modifiers());
+      QApplication::sendEvent(Target_, &Enter);
+      Accepted_ = Enter.isAccepted();
+      Action_ = Enter.dropAction();
+      if (!Accepted_) return;
+    }
+    if (!Target_) return;
+    const QPoint At = Target_->mapFromGlobal(M.globalPosition().toPoint());
+    QDragMoveEvent Over(At, Allowed_, Drag_->mimeData(), M.buttons(), M.modifiers());
+    Over.setDropAction(Action_);
+    QApplication::sendEvent(Target_, &Over);
+    Accepted_ = Over.isAccepted();
+    Action_ = Over.dropAction();
+  }
+  void Leave() {
+    if (!Target_) return;
+    QDragLeaveEvent Gone;
+    QApplication::sendEvent(Target_, &Gone);
+    Target_ = nullptr;
+    Accepted_ = false;
+  }
+  void Drop(const QMouseEvent& M) {
+    if (DropTargetAt(M.globalPosition()) != Target_ || !Target_ || !Accepted_) {
+      Leave();
+      return;
+    }
+    const QPointF At = Target_->mapFromGlobal(M.globalPosition());
+    QDropEvent Dropped(At, Allowed_, Drag_->mimeData(), M.buttons(), M.modifiers());
+    Dropped.setDropAction(Action_);
+    QApplication::sendEvent(Target_, &Dropped);
+    Result_ = Dropped.isAccepted() ? Dropped.dropAction() : Qt::IgnoreAction;
+    Target_ = nullptr;
+  }
+
+  QEventLoop Loop_;
+  QDrag* Drag_ = nullptr;
+  Qt::DropActions Allowed_;
+  Qt::DropAction Result_ = Qt::IgnoreAction;
+  bool Over_ = false;
+  QPointer<QWidget> Target_;
+  bool Accepted_ = false;
+  Qt::DropAction Action_ = Qt::IgnoreAction;
+};
 
 class TJourney : public TMainWindowEnv {
  public:
@@ -215,6 +334,41 @@ class TJourney : public TMainWindowEnv {
     QTest::mousePress(V, Qt::LeftButton, {}, P);
     QTest::mouseRelease(V, Qt::LeftButton, {}, P);
     QTest::mouseDClick(V, Qt::LeftButton, {}, P);
+    QtSettle();
+  }
+  // A press at From in the editor, the pointer moved to To in a few steps, a release there.
+  // A drag the press starts runs its own event loop until the release (the desktop's, or off
+  // screen, where Qt has none, TStandInDragLoop); a timer sends the moves and the release once
+  // the drag has begun, or right away when none begins.
+  void MouseDrag(QPoint From, QPoint To) {
+    QWidget* V = Editor().viewport();
+    const bool OffScreen = QGuiApplication::platformName() == QLatin1String("offscreen");
+    TStandInDragLoop StandIn;
+    if (OffScreen)
+      TQtWindowHost::RunDrag = [&StandIn](QDrag& Drag, Qt::DropActions Allowed) { return StandIn.Run(Drag, Allowed); };
+    const TScopeGuard Restore([] { TQtWindowHost::RunDrag = nullptr; });
+    QTest::mousePress(V, Qt::LeftButton, {}, From);
+    constexpr int Steps = 6;
+    int Step = 0, Waited = 0;
+    bool Released = false;
+    QTimer Pointer;
+    Pointer.setInterval(10);
+    QObject::connect(&Pointer, &QTimer::timeout, [&] {
+      // The drag begins once the program has handled the press (its drag is a child of the
+      // window); at most a second of waiting for it.
+      if (Step == 0 && !Editor().findChild<QDrag*>() && ++Waited < 100) return;
+      const QPoint P = From + (To - From) * (Step + 1) / Steps;
+      if (Step + 1 < Steps) {
+        QTest::mouseMove(V, P);
+        ++Step;
+        return;
+      }
+      Pointer.stop();
+      QTest::mouseRelease(V, Qt::LeftButton, {}, To);
+      Released = true;
+    });
+    Pointer.start();
+    while (!Released) QTest::qWait(10);
     QtSettle();
   }
 

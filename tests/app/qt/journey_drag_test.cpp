@@ -1,0 +1,63 @@
+// Dragging text inside the document with the mouse: a word selected by a double-click, pressed
+// on, dragged into another paragraph and let go there. The press starts the window's own drag;
+// the pointer's moves and release reach it inside the drag's event loop. On a desktop (X11)
+// that loop is Qt's, which hands the window the drag events; off screen, where Qt runs none,
+// the journey's stand-in does the same from the same mouse events.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "model/rv_word_painter.h"
+#include "tests/app/qt/journey_driver.h"
+
+namespace quillamy::test {
+namespace {
+
+class DragJourney : public TJourney {
+ protected:
+  // The words the live spell check marks, in document order, separated by spaces.
+  std::string MarkedWords() const {
+    TCustomRVData& D = *Engine().GetRVData();
+    std::string Marked;
+    for (int I = 0; I < D.GetItemCount(); ++I) {
+      const TCustomRVItemInfo* Item = D.GetItem(I);
+      if (!Item->WordPainters) continue;
+      const std::u16string Text = D.GetItemTextW(I);
+      for (int K = 0; K < Item->WordPainters->Count(); ++K) {
+        const TRVWordPainter* P = Item->WordPainters->GetItem(K);
+        Marked += (Marked.empty() ? "" : " ") + Utf16ToUtf8(Text.substr(P->StartOffs - 1, P->Length));
+      }
+    }
+    return Marked;
+  }
+};
+
+// The misspelt words beside a word dragged away keep their marks, and the word is marked where
+// it lands; one Undo gives the document back.
+TEST_F(DragJourney, MovingAWordKeepsTheMarksOfItsNeighbours) {
+  Start();
+  Type(u"Xxqq ");
+  const QPoint InWord = CaretPoint() + QPoint(8, 0);
+  Type(u"Yyqq Zzqq");
+  Key(Qt::Key_Return);
+  Type(u"Put it here ");
+  const QPoint LineEnd = CaretPoint() + QPoint(4, 0);
+  WaitForSpelling();
+  ASSERT_EQ(MarkedWords(), "Xxqq Yyqq Zzqq");
+  const std::string Before = EditorRVF();
+
+  // The driver's double-click ends on the second press; a person lets the button go.
+  DoubleClick(InWord);
+  QTest::mouseRelease(Editor().viewport(), Qt::LeftButton, {}, InWord);
+  QtSettle();
+  ASSERT_EQ(Engine().EditData().GetSelectedText(false), "Yyqq");
+  MouseDrag(InWord, LineEnd);
+  WaitForSpelling();
+
+  EXPECT_EQ(Text(*Engine().GetRVData()), "Xxqq  Zzqq\nPut it here Yyqq");
+  EXPECT_EQ(MarkedWords(), "Xxqq Zzqq Yyqq");
+  EXPECT_EQ(UndoUntil(Before), 1);
+}
+
+}  // namespace
+}  // namespace quillamy::test
