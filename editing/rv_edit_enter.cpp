@@ -110,7 +110,13 @@ bool TRVEditRVData::HandleEnter(bool LineBreak, bool Recursive) {
       if (!AtFirstStop || CharPositions.Count() == 1 || LastStopOfLine) {
         N->SetLineBreakBefore(true);
       } else {
+        // N takes over the start of the line, and with it a page break, which belongs to the
+        // first line of a paragraph: Item goes on on a line of its own.
         N->SetLineBreakBefore(Item->GetLineBreakBefore());
+        if (Item->GetPageBreakBefore()) {
+          N->SetPageBreakBefore(true);
+          SetPageBreakWithUndo(ItemNo, false);
+        }
         bool F = false;
         SetLineBreakWithUndo(ItemNo, true, F);
         Collect(F);

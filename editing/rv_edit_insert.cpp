@@ -243,11 +243,15 @@ bool TRVEditRVData::InsertItemAtCaret(std::unique_ptr<TCustomRVItemInfo>& Item, 
         if (Item->GetLineBreakBefore()) ItemParaNo = -1;
         if (CItem->GetPageBreakBefore()) Item->SetPageBreakBefore(true);
       }
+      const int32_t CParaNo = CItem->ParaNo;
       DeleteItemWithUndo(C, F);
       Collect(F);
       InsertedItemNo = C;
       --ItemsAdded;
-      Item->ParaNo = CurParaStyleNo;
+      // Only a new paragraph takes the current paragraph style: an item on a line of C's
+      // paragraph (after its line break, or continuing it) keeps that paragraph's style, as the
+      // reader gives it.
+      Item->ParaNo = Item->GetContinuesPara() || Item->GetLineBreakBefore() ? CParaNo : CurParaStyleNo;
       if (IsMarker && AfterMarker) {
         DeleteItemWithUndo(C - 1, F);
         Collect(F);

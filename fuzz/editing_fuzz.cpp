@@ -1,12 +1,12 @@
 // Editing under random operations. The bytes are a sequence of editing steps on a small
 // document that holds text, a list, a table, a picture and bookmarks: caret moves and
 // selections, typing, RTF and RVF fragments with bookmarks, deletions, Enter, text, paragraph
-// and list styles, page breaks, table operations, typing in a cell, pastes, and undo and redo
-// in between. After each step (undo and redo steps too) the document saved must read back as
-// the same document: the reader takes it, and the reopened document saves the same bytes. After
-// the steps, undoing everything must give the first document back byte for byte (its RVF) and
-// redoing everything the last. Each step opens with a byte choosing it; the bytes after it are
-// its arguments (missing bytes read as 0).
+// and list styles, page breaks, table operations, typing in a cell (then Tab or Shift+Tab),
+// pastes, and undo and redo in between. After each step (undo and redo steps too) the document
+// saved must read back as the same document: the reader takes it, and the reopened document
+// saves the same bytes. After the steps, undoing everything must give the first document back
+// byte for byte (its RVF) and redoing everything the last. Each step opens with a byte choosing
+// it; the bytes after it are its arguments (missing bytes read as 0).
 // Seeds: tests/data/editing_fuzz, written by hand (bookmarked RTF fragments inserted twice,
 // typing and styles, lists and page breaks, table operations and cell typing, a pasted RVF
 // fragment, a table inside a cell, deletions around a picture, text with tabs and line breaks).
@@ -291,7 +291,11 @@ void Step(TFixture& F, TBytes& In) {
       const int R = In.Below(T->RowCount()), C = In.Below(T->ColCount());
       if (!T->GetCell(R, C)) break;
       T->EditCell(R, C);
-      F.Doc.Type(In.Byte() & 1 ? u"q" : u"cell");
+      const uint8_t B = In.Byte();
+      F.Doc.Type(B & 1 ? u"q" : u"cell");
+      // Then Tab or Shift+Tab: the editor moves to the next or previous cell once the posted
+      // step runs (after the step, as a window runs it).
+      if (B & 2) F.Doc.PressKey(VK_TAB, (B & 4) ? ssShift : 0, u"\t");
       break;
     }
     case 15:

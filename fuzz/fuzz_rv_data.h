@@ -15,6 +15,8 @@ class TFuzzRVData : public TCustomRVData {
  public:
   explicit TFuzzRVData(TRVStyle* Style, TRVOptions Options = 0) : Style_(Style), Options_(Options) {}
   TRVOptions GetOptions() const override { return Options_; }
+  TRVFOptions GetRVFOptions() const override { return RVFOptions_; }
+  void SetRVFOptions(TRVFOptions Value) override { RVFOptions_ = Value; }
   TRVStyle* GetRVStyle() const override { return Style_; }
   uint16_t GetFlags() const override { return 0; }
   void SetFlags(uint16_t) override {}
@@ -26,6 +28,7 @@ class TFuzzRVData : public TCustomRVData {
  private:
   TRVStyle* Style_;
   TRVOptions Options_;
+  TRVFOptions RVFOptions_ = 0;
   TRVRootMarkers Markers_;
 };
 

@@ -1,7 +1,8 @@
 // The HTML parser, the importer and the normaliser with hostile pages: never a crash, a hang
-// or a huge allocation; a document that was built must save as RVF. Seeds (an option byte,
-// then the page or clipboard data): tests/data/html_import_fuzz: the importer's fixture pages,
-// hand-written hostile pages and clipboard blocks, and inputs kept from fuzzing (found_*).
+// or a huge allocation; a document that was built must save as RVF, and what was saved must
+// read back as the same document. Seeds (an option byte, then the page or clipboard data):
+// tests/data/html_import_fuzz: the importer's fixture pages, hand-written hostile pages and
+// clipboard blocks, and inputs kept from fuzzing (found_*).
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -13,6 +14,7 @@
 #include "import/html_importer.h"
 #include "import/rtf_reader_properties.h"
 #include "model/rv_break_item.h"
+#include "model/rvf_options.h"
 #include "platform/base/streams.h"
 #include "tables/rv_table_import.h"
 #include "tables/rv_table_item.h"
@@ -115,7 +117,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
       (First < 0 || First >= FD->GetItemCount() || Last >= FD->GetItemCount()))
     __builtin_trap();
   NormalizeRVData(&D);
+  if (D.GetItemCount() == 0) return 0;
+  // Saved as the editor saves (binary RVF with the pictures): a text-mode record hex-encodes
+  // each nested table again inside its parent, so its size doubles per level and deep pages
+  // would time out in the writer instead of finding faults in the importer.
+  D.SetRVFOptions(rvfoSavePicturesBody | rvfoSaveControlsBody | rvfoSaveBinary);
   TMemoryStream Out;
-  if (D.GetItemCount() > 0 && !D.SaveRVFToStream(Out, false, clNone, nullptr, nullptr)) __builtin_trap();
+  if (!D.SaveRVFToStream(Out, false, clNone, nullptr, nullptr)) __builtin_trap();
+  // The reader takes what the writer wrote, and the document read is the one that was saved.
+  const std::string Saved(reinterpret_cast<const char*>(Out.Memory()), static_cast<size_t>(Out.GetSize()));
+  TFuzzRVData Reopened(&Style, D.GetOptions());
+  Reopened.SetRVFOptions(D.GetRVFOptions());
+  TMemoryStream In(Saved);
+  TColor Color = clNone;
+  if (!Reopened.LoadRVFFromStream(In, Color, nullptr, nullptr)) __builtin_trap();
+  TMemoryStream Again;
+  if (!Reopened.SaveRVFToStream(Again, false, clNone, nullptr, nullptr)) __builtin_trap();
+  if (std::string(reinterpret_cast<const char*>(Again.Memory()), static_cast<size_t>(Again.GetSize())) != Saved)
+    __builtin_trap();
   return 0;
 }

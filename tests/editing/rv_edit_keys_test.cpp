@@ -406,6 +406,37 @@ TEST(EditKeys, ListsPageBreaksAndParagraphStylesAreOneGroupEach) {
   }
 }
 
+// Shift+Enter, a page break, Shift+Enter again and Remove Page Break, at the start of a
+// paragraph's text: the page break stays with the first line of its paragraph (never on a line
+// after a line break), and undoing every step gives the first document back and redoing every
+// step the last, byte for byte.
+TEST(EditKeys, LineBreaksAroundAPageBreakUndoneAndRedoneWhole) {
+  for (const bool List : {false, true}) {
+    SCOPED_TRACE(List ? "in a list item" : "in a plain paragraph");
+    TEditTestDoc T;
+    TRVEditRVData& D = T.D();
+    D.AddText("Hello world", 0, 0);
+    D.AddText("listed line", 0, 0);
+    D.AddText("last", 0, 0);
+    T.Doc->Format();
+    D.SetCaretAtItem(1, 1, false, false);
+    if (List) T.Doc->ApplyListStyle(0, 0, 1, false, false);
+    T.Doc->ClearUndo();
+    const std::string First = T.Doc->RVF();
+    T.Doc->Enter(true);
+    T.Doc->InsertPageBreak();
+    T.Doc->Enter(true);
+    for (int I = 0; I < D.GetItemCount(); ++I)
+      EXPECT_FALSE(D.GetItem(I)->GetLineBreakBefore() && D.GetItem(I)->GetPageBreakBefore()) << "item " << I;
+    T.Doc->RemoveCurrentPageBreak();
+    const std::string Last = T.Doc->RVF();
+    for (int I = 0; T.Doc->GetUndoGroupType() != rvugNone && I < 20; ++I) T.Doc->Undo();
+    EXPECT_EQ(T.Doc->RVF(), First);
+    for (int I = 0; T.Doc->GetRedoGroupType() != rvugNone && I < 20; ++I) T.Doc->Redo();
+    EXPECT_EQ(T.Doc->RVF(), Last);
+  }
+}
+
 // A list command made while typing works on the caret's paragraph: the empty selection the last
 // command left behind stays where it was while the caret moves on by typing and Enter.
 TEST(EditKeys, TakingTheCaretsItemOutOfItsListAfterTyping) {

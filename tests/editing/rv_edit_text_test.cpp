@@ -288,6 +288,69 @@ TEST(InsertDocument, RvfFragmentEdgesBecomeOneItem) {
   EXPECT_EQ(T.Doc->RVF(), Before);
 }
 
+// The document saved reads back, on the same style sheet, as the same bytes.
+void ExpectReopenGivesTheSame(TEditTestDoc& T) {
+  const std::string Saved = T.Doc->RVF();
+  TEditTestDoc Reopened;
+  Reopened.Doc->SetOptions(T.Doc->GetOptions());
+  Reopened.Doc->SetRVFOptions(T.Doc->GetRVFOptions());
+  TMemoryStream M(Saved);
+  ASSERT_TRUE(Reopened.Doc->LoadRVFFromStream(M));
+  EXPECT_EQ(Reopened.Doc->RVF(), Saved);
+}
+
+// A copied fragment that starts with a line of a centred paragraph ("new", after a line break)
+// pasted where the caret stands: the pasted line belongs to the paragraph it lands in, with that
+// paragraph's style, as a reopened file has it; one Undo gives the document back.
+TEST(InsertDocument, AFragmentStartingWithALineTakesTheParagraphItLandsIn) {
+  struct TCase {
+    const char* Name;
+    bool List;  // the last paragraph is a list item
+    int CaretItem;
+    bool CaretAtEnd;
+  };
+  const TCase Cases[] = {
+      {"at the start of the last paragraph", false, 4, false},
+      {"at the start of a list item's text", true, 5, false},
+      {"at the end of the first line", false, 1, true},
+      {"at the end of the document", false, 4, true},
+  };
+  for (const TCase& K : Cases) {
+    SCOPED_TRACE(K.Name);
+    TEditTestDoc T;
+    TRVEditRVData& D = T.D();
+    // 0 "w" (centred) + 1 "tab"; 2 "new" on a line of its own in that paragraph; 3 "ne"; 4 "xy".
+    D.AddText("w", 0, 1);
+    T.AddContinuing("tab");
+    D.GetItem(1)->ParaNo = 1;
+    D.AddText("new", 0, 1);
+    D.GetItem(2)->SetLineBreakBefore(true);
+    D.AddText("ne", 0, 0);
+    D.AddText("xy", 0, 0);
+    T.Doc->Format();
+    if (K.List) {
+      D.SetCaretAtItem(4, 1, false, false);
+      T.Doc->ApplyListStyle(0, 0, 1, false, false);
+    }
+    T.Doc->ClearUndo();
+    ExpectReopenGivesTheSame(T);
+    D.SetSelectionBounds(2, D.GetOffsBeforeItem(2), 3, D.GetOffsAfterItem(3));
+    TMemoryStream M;
+    ASSERT_TRUE(T.Doc->SaveRVFToStream(M, true));
+    M.SetPosition(0);
+    const int Caret = K.CaretItem;
+    D.SetCaretAtItem(Caret, K.CaretAtEnd ? D.GetOffsAfterItem(Caret) : D.GetOffsBeforeItem(Caret), false, false);
+    const std::string Before = T.Doc->RVF();
+    ASSERT_TRUE(T.Doc->InsertRVFFromStream(M));
+    ExpectReopenGivesTheSame(T);
+    // The selection the fragment was copied from was still selected: the paste took its place.
+    EXPECT_EQ(Layout(D), K.List ? "|'w''tab'/'new'|'ne'|[marker]'xy'" : "|'w''tab'/'new'|'ne'|'xy'");
+    EXPECT_EQ(D.GetItem(2)->ParaNo, 1);
+    T.Doc->Undo();
+    EXPECT_EQ(T.Doc->RVF(), Before);
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Deleting the selection
 

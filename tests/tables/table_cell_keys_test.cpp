@@ -423,6 +423,80 @@ TEST(TableCellTyping, AnUndoLimitOfOneAroundNestedTables) {
   }
 }
 
+// The document saved reads back, into a document on the same style sheet, as the same bytes:
+// an edit never leaves what only a reopen would mend.
+void ExpectReopenGivesTheSame(TTypingDoc& E) {
+  const std::string Saved = E.Doc.RVF();
+  ASSERT_FALSE(Saved.empty());
+  TEditDocument Reopened(400, 600);
+  Reopened.SetStyle(E.Style.get());
+  Reopened.SetOptions(E.Doc.GetOptions());
+  Reopened.SetRVFOptions(E.Doc.GetRVFOptions());
+  TMemoryStream M(Saved);
+  ASSERT_TRUE(Reopened.LoadRVFFromStream(M));
+  EXPECT_EQ(Reopened.RVF(), Saved);
+}
+
+// Split Cells on the edited cell as the command runs it (one step of the document's history),
+// Undo, Redo, then Tab (with the caret where Redo left it, or in a cell clicked again) and Undo:
+// after every key the document is the one a reopen gives, and "after" keeps its own paragraph;
+// the whole history then goes back to the first document and forth to the last step.
+TEST(TableCellTyping, SplitCellsUndoRedoTabUndoLeavesWhatAReopenGives) {
+  struct TCase {
+    const char* Name;
+    int Row, Col;
+    std::function<void(TRVTableItemInfo&)> Split;
+  };
+  const TCase Cases[] = {
+      {"into columns, middle cell", 1, 1, [](TRVTableItemInfo& T) { T.SplitSelectedCellsVertically(2); }},
+      {"into rows, middle cell", 1, 1, [](TRVTableItemInfo& T) { T.SplitSelectedCellsHorizontally(2); }},
+      {"into columns, last cell", 2, 2, [](TRVTableItemInfo& T) { T.SplitSelectedCellsVertically(2); }},
+      {"into rows, last cell", 2, 2, [](TRVTableItemInfo& T) { T.SplitSelectedCellsHorizontally(2); }},
+      {"into columns, first cell", 0, 0, [](TRVTableItemInfo& T) { T.SplitSelectedCellsVertically(3); }},
+  };
+  for (const TCase& K : Cases)
+    for (const bool Typed : {false, true})
+      for (const bool ClickedAgain : {false, true}) {
+        SCOPED_TRACE(std::string(K.Name) + (Typed ? ", after typing" : "") + (ClickedAgain ? ", clicked again" : ""));
+        TTypingDoc E;
+        E.ClickCell(K.Row, K.Col, -1);
+        ASSERT_TRUE(E.EditingAt(K.Row, K.Col));
+        if (Typed) E.Type("ab");
+        TableCommand(E, [&](TRVTableItemInfo& T) {
+          E.Doc.BeginUndoGroup(rvugModifyItem);
+          E.Doc.SetUndoGroupMode(true);
+          K.Split(T);
+          E.Doc.SetUndoGroupMode(false);
+        });
+        ExpectReopenGivesTheSame(E);
+        std::string AfterTab;
+        const std::vector<std::pair<const char*, std::function<void()>>> Keys = {
+            {"undo", [&] { E.Key('Z', ssCtrl, u"\x1A"); }},
+            {"redo", [&] { E.Key('Z', ssCtrl | ssShift, u"\x1A"); }},
+            {"click",
+             [&] {
+               if (ClickedAgain) E.ClickCell(K.Row, K.Col, -1);
+             }},
+            {"tab",
+             [&] {
+               E.Key(VK_TAB, 0, u"\t");
+               AfterTab = E.Doc.RVF();
+             }},
+            {"undo again", [&] { E.Key('Z', ssCtrl, u"\x1A"); }},
+        };
+        for (const auto& [Name, Press] : Keys) {
+          SCOPED_TRACE(Name);
+          Press();
+          ExpectReopenGivesTheSame(E);
+          EXPECT_NE(E.Main().find("|after"), std::string::npos) << E.Main();
+        }
+        E.UndoAll();
+        EXPECT_EQ(E.Doc.RVF(), E.Original);
+        E.RedoAll();
+        EXPECT_EQ(E.Doc.RVF(), AfterTab);
+      }
+}
+
 // The edited cell is the block of the operations that take the selection or the edited cell;
 // a cell merely chosen, with no editor open, is none.
 TEST(TableCellTyping, OnlyAnOpenEditorMakesTheEditedCellTheBlock) {

@@ -8,6 +8,7 @@
 #include <QScrollBar>
 
 #include "commands/symbol_dialog.h"
+#include "model/rvf_options.h"
 #include "tests/app/qt/journey_driver.h"
 
 namespace quillamy::test {
@@ -226,6 +227,52 @@ TEST_F(EditingJourney, InsertSymbolByAClickAndAKeyInTheGrid) {
   // One Undo takes the character out (the text style made for it stays, as styles do).
   Key(Qt::Key_Z, Qt::ControlModifier);
   EXPECT_EQ(Text(Engine().EditData()), "ab");
+}
+
+// A horizontal line at the start, then a paragraph "hello": Ctrl+Home, Shift+Down twice and
+// Delete take the line and the text selected; Align Center then centres what is left of the text
+// (never the paragraph of the line that was deleted), and the saved project reads back as the
+// document in the window.
+TEST_F(EditingJourney, DeletingFromALineIntoTheTextThenCentring) {
+  Start();
+  Command("rvActionInsertHLine1", Shortcut);
+  Type(u"hello");
+  Key(Qt::Key_Return);
+  Type(u"world");
+  {
+    TCustomRVData& D = Engine().EditData();
+    ASSERT_GE(D.GetItemCount(), 3);
+    ASSERT_EQ(D.GetItemStyle(0), rvsBreak);
+  }
+  Key(Qt::Key_Home, Qt::ControlModifier);
+  Key(Qt::Key_Down, Qt::ShiftModifier);
+  Key(Qt::Key_Down, Qt::ShiftModifier);
+  Key(Qt::Key_Delete);
+  Command("rvActionAlignCenter1", Toolbar);
+  TCustomRVData& D = Engine().EditData();
+  ASSERT_GT(D.GetItemCount(), 0);
+  for (int I = 0; I < D.GetItemCount(); ++I) {
+    EXPECT_NE(D.GetItemStyle(I), rvsBreak) << "the line is still there";
+    EXPECT_EQ(Doc().Session().Style().ParaStyles().Items(D.GetItemPara(I))->Alignment, rvaCenter) << "item " << I;
+  }
+  // The items and styles, without the window's layout and background records.
+  const TRVFOptions Plain = rvfoSavePicturesBody | rvfoSaveBinary | rvfoSaveTextStyles | rvfoSaveParaStyles;
+  const TRVFOptions Kept = Engine().GetRVFOptions();
+  Engine().SetRVFOptions(Plain);
+  const std::string InWindow = EditorRVF();
+  Engine().SetRVFOptions(Kept);
+  const auto Saved = SaveAndLoad();
+  TCustomRVData& S = Saved->Document();
+  EXPECT_EQ(Text(S), Text(D));
+  ASSERT_EQ(S.GetItemCount(), D.GetItemCount());
+  for (int I = 0; I < S.GetItemCount(); ++I) {
+    EXPECT_EQ(S.IsParaStart(I), D.IsParaStart(I)) << "item " << I;
+    EXPECT_EQ(Saved->Style().ParaStyles().Items(S.GetItemPara(I))->Alignment, rvaCenter) << "item " << I;
+  }
+  S.SetRVFOptions(Plain);
+  TMemoryStream Again;
+  ASSERT_TRUE(S.SaveRVFToStream(Again, false, clNone, nullptr, nullptr));
+  EXPECT_EQ(Again.DataString(), InWindow);
 }
 
 }  // namespace
