@@ -412,15 +412,6 @@ void TPDFPageText::ShowWideText(const std::u16string& Text) {
 // A justified line widens its spaces: where most spaces of a simple font follow the same gap,
 // the array is written with that gap as word spacing, which draws the space where the gap
 // began (nothing to see) and puts the next glyph where it belongs without an adjustment.
-struct TPDFPageText::TRunGlyph {
-  size_t Code, Length;  // in the run's codes
-  bool Hex;
-  double Width, Size;  // Size as scaled
-  double Scaling;
-  double Target;  // where the glyph belongs, points from the origin
-  double Gap;     // how far the layout moved it on from the glyph before
-};
-
 class TPDFPageText::TPositionedRun : public TPDFPendingText {
  public:
   // OriginX, BaselineY: where the run starts in points (NaN: a run that is not continued);

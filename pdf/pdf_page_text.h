@@ -183,7 +183,15 @@ class TPDFPageText {
   std::vector<TShownChar> FShownRoom;
   std::vector<float> FAdvancesRoom;
   std::string FLineRoom;
-  struct TRunGlyph;
+  // One glyph of a positioned run (complete here: the room below holds them by value).
+  struct TRunGlyph {
+    size_t Code, Length;  // in the run's codes
+    bool Hex;
+    double Width, Size;  // Size as scaled
+    double Scaling;
+    double Target;  // where the glyph belongs, points from the origin
+    double Gap;     // how far the layout moved it on from the glyph before
+  };
   std::vector<TRunGlyph> FRunGlyphsRoom;
   std::string FRunCodesRoom, FRunArrayRoom;
   std::unique_ptr<TPositionedRun> FRun;
