@@ -1,11 +1,9 @@
 #include "pdf/pdf_action.h"
 
-#include <algorithm>
-#include <string_view>
-
 #include "pdf/pdf_document.h"
 #include "pdf/pdf_strings.h"
 #include "platform/base/exceptions.h"
+#include "platform/base/string_list.h"
 #include "platform/base/unicode_strings.h"
 
 namespace quillamy {
@@ -36,13 +34,7 @@ std::string AsciiURI(const std::string& URL) {
 // A target that begins with "www." (in any case) is a web page: without a scheme viewers take
 // it for a file beside the PDF. Only the action gets the scheme; the document keeps the target
 // as written.
-std::string WithWebScheme(const std::string& URL) {
-  constexpr std::string_view Www = "www.";
-  const bool Web = URL.size() >= Www.size() && std::equal(Www.begin(), Www.end(), URL.begin(), [](char W, char C) {
-                     return W == (C >= 'A' && C <= 'Z' ? static_cast<char>(C + 32) : C);
-                   });
-  return Web ? "http://" + URL : URL;
-}
+std::string WithWebScheme(const std::string& URL) { return SameText(URL.substr(0, 4), "www.") ? "http://" + URL : URL; }
 }  // namespace
 
 void TPDFURLAction::Save() {
