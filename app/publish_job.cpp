@@ -1025,6 +1025,12 @@ void PublishInWorkers(const std::vector<fs::path>& Inputs, int Workers,
                           (WIFSIGNALED(How) ? "by signal " + std::to_string(WTERMSIG(How)) : "unexpectedly") + "\n";
     Failed = true;
   };
+  // Hands W the next document; a worker gone before it began is said as ending during it.
+  const auto Give = [&](TWorker& W) {
+    const uint64_t Index = Next;
+    W.Index = Next++;
+    if (!SendAll(W.Fd, reinterpret_cast<const char*>(&Index), sizeof Index)) Ended(W);
+  };
   while (true) {
     // Each idle worker takes the next document, or is let go when there is none to give.
     for (TWorker& W : Running) {
@@ -1033,20 +1039,11 @@ void PublishInWorkers(const std::vector<fs::path>& Inputs, int Workers,
         ::shutdown(W.Fd, SHUT_WR);
         continue;
       }
-      const uint64_t Index = Next;
-      if (SendAll(W.Fd, reinterpret_cast<const char*>(&Index), sizeof Index)) {
-        W.Index = Next++;
-      } else {
-        W.Index = Next++;  // it went away before the document began: said as it ending during it
-        Ended(W);
-      }
+      Give(W);
     }
     while (!Failed && Next < Count && static_cast<int>(Running.size()) < Workers) {
       Start();
-      TWorker& W = Running.back();
-      const uint64_t Index = Next;
-      W.Index = Next++;
-      if (!SendAll(W.Fd, reinterpret_cast<const char*>(&Index), sizeof Index)) Ended(W);
+      Give(Running.back());
     }
     Running.erase(std::remove_if(Running.begin(), Running.end(), [](const TWorker& W) { return W.Fd < 0; }),
                   Running.end());
