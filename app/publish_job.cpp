@@ -1092,13 +1092,9 @@ void PublishInWorkers(const std::vector<fs::path>& Inputs, int Workers,
   }
 }
 
-// The run after the arguments: every output is put in place only when all were written.
-void PublishAll(const TPublishOptions& O, std::ostream& Out, std::ostream& Err, const std::string& Prefix,
-                bool ProcessEndsAfter) {
-  RegisterGraphicClass(PNGObjectClass());
-  RegisterGraphicClass(GIFImageClass());
-  // The user's HTML options; the publisher never asks, never opens and never saves options.
-  TBVpdfoptions Options;
+// What every document of the run shares, read once: the user's HTML options (the publisher
+// never asks, never opens and never saves options), the passwords and the PDF settings file.
+TPublishRun PrepareRun(const TPublishOptions& O, TBVpdfoptions& Options, std::ostream& Err, const std::string& Prefix) {
   for (const std::string& Warning : Options.LoadOptions())
     Err << Prefix << "settings: " << Warning << " (the default is used)\n";
   Options.AutoLaunch = false;
@@ -1114,6 +1110,106 @@ void PublishAll(const TPublishOptions& O, std::ostream& Out, std::ostream& Err, 
     if (!fs::exists(*O.PdfSet, Ec)) throw TPublishError(*O.PdfSet, "no such PDF settings file");
     R.PdfSet = ReadInputFile(*O.PdfSet, false, "PDF settings file");
   }
+  return R;
+}
+
+// The PDF file of each input, in input order; the output folder is made when one is named.
+std::vector<fs::path> PdfTargets(const TPublishOptions& O) {
+  if (O.OutDir) {
+    std::error_code Ec;
+    if (fs::exists(*O.OutDir, Ec) && !fs::is_directory(*O.OutDir, Ec))
+      throw TPublishError(*O.OutDir, "is not a folder");
+    fs::create_directories(*O.OutDir, Ec);
+    if (Ec) throw TPublishError(*O.OutDir, "cannot make the folder: " + Ec.message());
+  }
+  std::vector<fs::path> PdfFiles;
+  for (const fs::path& In : O.Inputs) {
+    fs::path Pdf = O.Output ? *O.Output : (O.OutDir ? *O.OutDir / In.stem() : In.parent_path() / In.stem());
+    if (!O.Output) Pdf += ".pdf";
+    PdfFiles.push_back(Pdf);
+  }
+  return PdfFiles;
+}
+
+// Where each output is written until the run puts them all in place.
+struct TStagedFiles {
+  std::vector<fs::path> Pdf;
+  std::optional<fs::path> Html, Rtf, Txt;
+};
+
+// Stages every output beside its target. A clash among the PDF files (staged first) is two
+// inputs of one name; any other is two outputs named alike.
+TStagedFiles StageOutputs(const TPublishOptions& O, const std::vector<fs::path>& PdfFiles, TRunOutputs& Outputs) {
+  const auto Stage = [&](const fs::path& Target, bool Pdf = false) {
+    for (const fs::path& In : O.Inputs)
+      if (In != "-" && SameFile(Target, In)) throw TPublishError(Target, "would replace an input document");
+    try {
+      return Outputs.Stage(Target);
+    } catch (const EOutputClash& E) {
+      // Outputs named alike are wrong arguments; any other reason is the system's.
+      throw TArgumentError(Target.string() + ": " +
+                           (Pdf ? "two inputs would be published to this one file" : E.what()));
+    } catch (const EOutputFailure& E) {
+      throw TPublishError(Target, E.what());
+    }
+  };
+  TStagedFiles Staged;
+  for (const fs::path& F : PdfFiles) Staged.Pdf.push_back(Stage(F, true));
+  if (O.Html) Staged.Html = Stage(*O.Html);
+  if (O.Rtf) Staged.Rtf = Stage(*O.Rtf);
+  if (O.Txt) Staged.Txt = Stage(*O.Txt);
+  return Staged;
+}
+
+// Writes the HTML page of a single document and answers the picture files written beside it.
+// The page's pictures are named after it, so that pages in one folder never share one.
+std::vector<fs::path> WriteHtmlPage(const TPublishRun& R, TDocumentSession& S, const fs::path& Staged) {
+  const fs::path& Target = *R.O.Html;
+  R.Options.HTMLImgPrefix = (Target == "-" ? std::string("page") : Target.stem().string()) + "_";
+  THTMLExportDriver Html(R.Options, nullptr);
+  if (Target != "-") Html.FinalFolder = Target.parent_path().empty() ? fs::path(".") : Target.parent_path();
+  if (!Html.ExportHTML(S, Staged, S.PDF().DocumentInfo().Title))
+    throw TPublishError(
+        Target, "cannot write the HTML page or its pictures" + (Html.LastError.empty() ? "" : ": " + Html.LastError));
+  std::vector<fs::path> Pictures;
+  for (const std::string& Name : Html.PictureFiles) Pictures.push_back(Target.parent_path() / Name);
+  return Pictures;
+}
+
+// Writes the RTF and text outputs a single document was asked for.
+void WriteRtfAndText(const TPublishOptions& O, TDocumentSession& S, const TStagedFiles& Staged) {
+  if (O.Rtf && !S.Rich().SaveRTF(*Staged.Rtf, false, S.Color == clNone ? clWindow : S.Color, &S.Background)) {
+    const std::string& Why = S.Rich().GetLastFileError();
+    throw TPublishError(*O.Rtf, "cannot write the RTF file" + (Why.empty() ? std::string() : ": " + Why));
+  }
+  if (O.Txt) {
+    try {
+      WriteTextFile(S, *Staged.Txt);
+    } catch (const TPublishError&) {
+      throw;
+    } catch (const std::exception& E) {
+      throw TPublishError(*O.Txt, std::string("cannot write the text file: ") + E.what());
+    }
+  }
+}
+
+// Names the files written, one a line, unless standard output carries an output itself.
+void ListWritten(const TPublishOptions& O, const std::vector<fs::path>& PdfFiles,
+                 const std::vector<fs::path>& HtmlPictures, std::ostream& Out) {
+  for (const fs::path& F : PdfFiles) Out << F.string() << "\n";
+  if (O.Html) Out << O.Html->string() << "\n";
+  for (const fs::path& F : HtmlPictures) Out << F.string() << "\n";
+  for (const auto* P : {&O.Rtf, &O.Txt})
+    if (*P) Out << (*P)->string() << "\n";
+}
+
+// The run after the arguments: every output is put in place only when all were written.
+void PublishAll(const TPublishOptions& O, std::ostream& Out, std::ostream& Err, const std::string& Prefix,
+                bool ProcessEndsAfter) {
+  RegisterGraphicClass(PNGObjectClass());
+  RegisterGraphicClass(GIFImageClass());
+  TBVpdfoptions Options;
+  TPublishRun R = PrepareRun(O, Options, Err, Prefix);
   // Several documents are published side by side, one worker each, up to the number of jobs;
   // the threads that finish pages are shared out among them.
   const int Jobs = O.Jobs.value_or(static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u)));
@@ -1128,44 +1224,9 @@ void PublishAll(const TPublishOptions& O, std::ostream& Out, std::ostream& Err, 
   std::unique_ptr<TDocumentSession> Single;
   if (!Batch) Single = OpenDocument(R, O.Inputs.front(), Stdin, Err);
   const bool WantPdf = O.Output || O.OutDir || !(O.Html || O.Rtf || O.Txt);
-  std::vector<fs::path> PdfFiles;
-  if (WantPdf) {
-    if (O.OutDir) {
-      std::error_code Ec;
-      if (fs::exists(*O.OutDir, Ec) && !fs::is_directory(*O.OutDir, Ec))
-        throw TPublishError(*O.OutDir, "is not a folder");
-      fs::create_directories(*O.OutDir, Ec);
-      if (Ec) throw TPublishError(*O.OutDir, "cannot make the folder: " + Ec.message());
-    }
-    for (const fs::path& In : O.Inputs) {
-      fs::path Pdf = O.Output ? *O.Output : (O.OutDir ? *O.OutDir / In.stem() : In.parent_path() / In.stem());
-      if (!O.Output) Pdf += ".pdf";
-      PdfFiles.push_back(Pdf);
-    }
-  }
-  // Every output is staged: written beside its target and put in place when all are done.
+  const std::vector<fs::path> PdfFiles = WantPdf ? PdfTargets(O) : std::vector<fs::path>();
   TRunOutputs Outputs;
-  // A clash among the PDF files (staged first) is two inputs of one name; any other is two
-  // outputs named alike.
-  const auto Stage = [&](const fs::path& Target, bool Pdf = false) {
-    for (const fs::path& In : O.Inputs)
-      if (In != "-" && SameFile(Target, In)) throw TPublishError(Target, "would replace an input document");
-    try {
-      return Outputs.Stage(Target);
-    } catch (const EOutputClash& E) {
-      // Outputs named alike are wrong arguments; any other reason is the system's.
-      throw TArgumentError(Target.string() + ": " +
-                           (Pdf ? "two inputs would be published to this one file" : E.what()));
-    } catch (const EOutputFailure& E) {
-      throw TPublishError(Target, E.what());
-    }
-  };
-  std::vector<fs::path> StagedPdf;
-  for (const fs::path& F : PdfFiles) StagedPdf.push_back(Stage(F, true));
-  std::optional<fs::path> StagedHtml, StagedRtf, StagedTxt;
-  if (O.Html) StagedHtml = Stage(*O.Html);
-  if (O.Rtf) StagedRtf = Stage(*O.Rtf);
-  if (O.Txt) StagedTxt = Stage(*O.Txt);
+  const TStagedFiles Staged = StageOutputs(O, PdfFiles, Outputs);
   std::unique_ptr<TPdfReportHelper> Helper;
   if (WantPdf) {
     Helper = CreatePdfReportHelper();
@@ -1177,37 +1238,13 @@ void PublishAll(const TPublishOptions& O, std::ostream& Out, std::ostream& Err, 
 
   std::vector<fs::path> HtmlPictures;
   if (Single) {
-    TDocumentSession& First = *Single;
-    if (O.Html) {
-      // The page's pictures are named after it, so that pages in one folder never share one.
-      Options.HTMLImgPrefix = (*O.Html == "-" ? std::string("page") : O.Html->stem().string()) + "_";
-      THTMLExportDriver Html(Options, nullptr);
-      if (*O.Html != "-") Html.FinalFolder = O.Html->parent_path().empty() ? fs::path(".") : O.Html->parent_path();
-      if (!Html.ExportHTML(First, *StagedHtml, First.PDF().DocumentInfo().Title))
-        throw TPublishError(*O.Html, "cannot write the HTML page or its pictures" +
-                                         (Html.LastError.empty() ? "" : ": " + Html.LastError));
-      for (const std::string& Name : Html.PictureFiles) HtmlPictures.push_back(O.Html->parent_path() / Name);
-    }
-    if (O.Rtf) {
-      if (!First.Rich().SaveRTF(*StagedRtf, false, First.Color == clNone ? clWindow : First.Color, &First.Background))
-        throw TPublishError(*O.Rtf, "cannot write the RTF file" + (First.Rich().GetLastFileError().empty()
-                                                                       ? std::string()
-                                                                       : ": " + First.Rich().GetLastFileError()));
-    }
-    if (O.Txt) {
-      try {
-        WriteTextFile(First, *StagedTxt);
-      } catch (const TPublishError&) {
-        throw;
-      } catch (const std::exception& E) {
-        throw TPublishError(*O.Txt, std::string("cannot write the text file: ") + E.what());
-      }
-    }
-    if (WantPdf) RenderPdf(R, First, *Helper, StagedPdf.front(), PdfFiles.front(), Err, true);
+    if (O.Html) HtmlPictures = WriteHtmlPage(R, *Single, *Staged.Html);
+    WriteRtfAndText(O, *Single, Staged);
+    if (WantPdf) RenderPdf(R, *Single, *Helper, Staged.Pdf.front(), PdfFiles.front(), Err, true);
   } else {
     const auto PublishOne = [&](size_t I, std::ostream& Said) {
       std::unique_ptr<TDocumentSession> S = OpenDocument(R, O.Inputs[I], Stdin, Said);
-      RenderPdf(R, *S, *Helper, StagedPdf[I], PdfFiles[I], Said, false);
+      RenderPdf(R, *S, *Helper, Staged.Pdf[I], PdfFiles[I], Said, false);
     };
     if (Workers > 1) {
       PublishInWorkers(O.Inputs, Workers, PublishOne, Prefix, Err);
@@ -1218,14 +1255,7 @@ void PublishAll(const TPublishOptions& O, std::ostream& Out, std::ostream& Err, 
     }
   }
   Outputs.Commit();
-  // The paths written, unless standard output carries an output itself.
-  if (!Outputs.WritesStandardOutput()) {
-    for (const fs::path& F : PdfFiles) Out << F.string() << "\n";
-    if (O.Html) Out << O.Html->string() << "\n";
-    for (const fs::path& F : HtmlPictures) Out << F.string() << "\n";
-    for (const auto* P : {&O.Rtf, &O.Txt})
-      if (*P) Out << (*P)->string() << "\n";
-  }
+  if (!Outputs.WritesStandardOutput()) ListWritten(O, PdfFiles, HtmlPictures, Out);
   if (ProcessEndsAfter) {
     std::vector<std::unique_ptr<TDocumentSession>> Left;
     if (Single) Left.push_back(std::move(Single));
