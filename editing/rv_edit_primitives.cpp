@@ -444,6 +444,7 @@ void TRVEditRVData::SetPageBreakWithUndo(int ItemNo, bool Value) {
     auto R = std::make_unique<TRVUndoPageBreakInfo>();
     R->ItemNo = ItemNo;
     R->WasPageBreak = Item->GetPageBreakBefore();
+    R->WasLineBreak = Item->GetLineBreakBefore();
     L->AddInfo(std::move(R));
   }
   Item->SetPageBreakBefore(Value);

@@ -175,7 +175,12 @@ void TRVUndoBRInfo::Undo(TRVEditRVData& RVData) {
   RVData.SetLineBreakWithUndo(ItemNo, WasBR, Full);
 }
 
-void TRVUndoPageBreakInfo::Undo(TRVEditRVData& RVData) { RVData.SetPageBreakWithUndo(ItemNo, WasPageBreak); }
+void TRVUndoPageBreakInfo::Undo(TRVEditRVData& RVData) {
+  RVData.SetPageBreakWithUndo(ItemNo, WasPageBreak);
+  // Giving the page break back cleared the line break the item kept beside it.
+  bool Full = false;
+  if (WasLineBreak) RVData.SetLineBreakWithUndo(ItemNo, true, Full);
+}
 
 void TRVUndoParaListInfo::Undo(TRVEditRVData& RVData) { RVData.SetParaNoListWithUndo(StartItemNo, List, FullReformat); }
 

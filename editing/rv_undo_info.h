@@ -244,6 +244,8 @@ class TRVUndoPageBreakInfo : public TRVUndoItemNoInfo {
  public:
   TRVUndoPageBreakInfo() { Kind = rvuk_PageBreak; }
   bool WasPageBreak = false;
+  // Setting a page break clears the line break; an item read from a file may have had both.
+  bool WasLineBreak = false;
   void Undo(TRVEditRVData& RVData) override;
 };
 

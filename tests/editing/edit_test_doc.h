@@ -10,6 +10,7 @@
 #include "model/rv_graphic_item.h"
 #include "model/rv_list_info.h"
 #include "model/rv_marker_item.h"
+#include "platform/base/streams.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/host/message_beep.h"
 #include "tests/layout/layout_test_doc.h"
@@ -77,5 +78,16 @@ struct TEditTestDoc {
   std::unique_ptr<TRVStyle> Style;
   std::unique_ptr<TEditDocument> Doc;
 };
+
+// What T's document saved and read back, on the same style sheet, saves: equal to T's RVF when
+// the edits left a document that a reopen keeps.
+inline std::string ReopenedRVF(TEditTestDoc& T) {
+  TEditTestDoc Reopened;
+  Reopened.Doc->SetOptions(T.Doc->GetOptions());
+  Reopened.Doc->SetRVFOptions(T.Doc->GetRVFOptions());
+  TMemoryStream M(T.Doc->RVF());
+  if (!Reopened.Doc->LoadRVFFromStream(M)) return {};
+  return Reopened.Doc->RVF();
+}
 
 }  // namespace quillamy::test

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <iterator>
 #include <sstream>
@@ -434,6 +435,60 @@ TEST(EditKeys, LineBreaksAroundAPageBreakUndoneAndRedoneWhole) {
     EXPECT_EQ(T.Doc->RVF(), First);
     for (int I = 0; T.Doc->GetRedoGroupType() != rvugNone && I < 20; ++I) T.Doc->Redo();
     EXPECT_EQ(T.Doc->RVF(), Last);
+  }
+}
+
+// A line that carries a page break as well as its line break (files saved before Shift+Enter
+// moved the page break to the new first line hold such items): removing the page break,
+// Backspace at the line's start and Insert Page Break there are one step each, and undo, redo
+// and undo again give back the documents byte for byte, each one what a save and reopen gives.
+TEST(EditKeys, PageBreakOnALineUndoneAndRedoneWhole) {
+  struct TCase {
+    const char* Name;
+    std::function<void(TEditDocument&)> Run;
+    const char* After;
+    TRVUndoGroupType Type;
+  };
+  const TCase Cases[] = {
+      {"Remove Page Break", [](TEditDocument& E) { E.RemoveCurrentPageBreak(); }, "|Hello/world|last",
+       rvugRemovePageBreak},
+      {"Backspace", [](TEditDocument& E) { E.Backspace(false); }, "|Hello/world|last", rvugDelete},
+      {"Insert Page Break", [](TEditDocument& E) { E.InsertPageBreak(); }, "|Hello^world|last", rvugInsertPageBreak},
+  };
+  const std::string Fixture =
+      ReadFileBytes(std::filesystem::path(QUILLAMY_TEST_DATA) / "editing" / "page_break_on_a_line.rvf");
+  for (const TCase& K : Cases) {
+    SCOPED_TRACE(K.Name);
+    TEditTestDoc T;
+    TRVEditRVData& D = T.D();
+    TMemoryStream M(Fixture);
+    ASSERT_TRUE(T.Doc->LoadRVFFromStream(M));
+    T.Doc->Format();
+    const std::string Before = T.Doc->RVF();
+    ASSERT_EQ(Before, Fixture);
+    ASSERT_TRUE(D.GetItem(1)->GetLineBreakBefore() && D.GetItem(1)->GetPageBreakBefore());
+    D.SetCaretAtItem(1, D.GetOffsBeforeItem(1), false, false);
+    K.Run(*T.Doc);
+    EXPECT_EQ(Dump(D), K.After);
+    EXPECT_EQ(T.Doc->GetUndoGroupType(), K.Type);
+    const std::string After = T.Doc->RVF();
+    EXPECT_EQ(ReopenedRVF(T), After);
+    const struct {
+      const char* Step;
+      bool Undo;
+      const std::string& Expected;
+    } Steps[] = {{"undo", true, Before}, {"redo", false, After}, {"undo again", true, Before}};
+    for (const auto& S : Steps) {
+      SCOPED_TRACE(S.Step);
+      if (S.Undo)
+        T.Doc->Undo();
+      else
+        T.Doc->Redo();
+      EXPECT_EQ(T.Doc->RVF(), S.Expected);
+      EXPECT_EQ(ReopenedRVF(T), S.Expected);
+      const auto [Partial, Full] = T.PartialAndFull();
+      EXPECT_EQ(Partial, Full);
+    }
   }
 }
 

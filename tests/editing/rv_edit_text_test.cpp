@@ -289,15 +289,7 @@ TEST(InsertDocument, RvfFragmentEdgesBecomeOneItem) {
 }
 
 // The document saved reads back, on the same style sheet, as the same bytes.
-void ExpectReopenGivesTheSame(TEditTestDoc& T) {
-  const std::string Saved = T.Doc->RVF();
-  TEditTestDoc Reopened;
-  Reopened.Doc->SetOptions(T.Doc->GetOptions());
-  Reopened.Doc->SetRVFOptions(T.Doc->GetRVFOptions());
-  TMemoryStream M(Saved);
-  ASSERT_TRUE(Reopened.Doc->LoadRVFFromStream(M));
-  EXPECT_EQ(Reopened.Doc->RVF(), Saved);
-}
+void ExpectReopenGivesTheSame(TEditTestDoc& T) { EXPECT_EQ(ReopenedRVF(T), T.Doc->RVF()); }
 
 // A copied fragment that starts with a line of a centred paragraph ("new", after a line break)
 // pasted where the caret stands: the pasted line belongs to the paragraph it lands in, with that

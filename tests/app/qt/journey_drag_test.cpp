@@ -46,10 +46,7 @@ TEST_F(DragJourney, MovingAWordKeepsTheMarksOfItsNeighbours) {
   ASSERT_EQ(MarkedWords(), "Xxqq Yyqq Zzqq");
   const std::string Before = EditorRVF();
 
-  // The driver's double-click ends on the second press; a person lets the button go.
   DoubleClick(InWord);
-  QTest::mouseRelease(Editor().viewport(), Qt::LeftButton, {}, InWord);
-  QtSettle();
   ASSERT_EQ(Engine().EditData().GetSelectedText(false), "Yyqq");
   MouseDrag(InWord, LineEnd);
   WaitForSpelling();

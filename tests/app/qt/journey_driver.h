@@ -334,6 +334,7 @@ class TJourney : public TMainWindowEnv {
     QTest::mousePress(V, Qt::LeftButton, {}, P);
     QTest::mouseRelease(V, Qt::LeftButton, {}, P);
     QTest::mouseDClick(V, Qt::LeftButton, {}, P);
+    QTest::mouseRelease(V, Qt::LeftButton, {}, P);
     QtSettle();
   }
   // A press at From in the editor, the pointer moved to To in a few steps, a release there.
