@@ -231,7 +231,14 @@ TMainForm::TMainForm(TMainFormSetup Setup) : Setup_(std::move(Setup)) {
   Mdi_->setObjectName("MDIArea");
   setCentralWidget(Mdi_);
   connect(Mdi_, &QMdiArea::subWindowActivated, this, Guarded([this](QMdiSubWindow* W) {
-            if (auto* F = W ? dynamic_cast<TEditorForm*>(W->widget()) : nullptr) Files_->SetActive(&F->Session());
+            if (auto* F = W ? dynamic_cast<TEditorForm*>(W->widget()) : nullptr) {
+              Files_->SetActive(&F->Session());
+              // The file panel names the document in front however it came there (the close
+              // question of quitting brings each one forward): a question that names no file is
+              // answered for the name the person reads.
+              Files_->StatusFileName = F->Session().ProjectFileName.string();
+              FileLabel_->SetFullText(Utf8ToQString(Files_->StatusFileName));
+            }
             UpdateShellActions();
           }));
 
