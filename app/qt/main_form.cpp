@@ -196,6 +196,11 @@ TMainForm::TMainForm(TMainFormSetup Setup) : Setup_(std::move(Setup)) {
   Files_->OnLoadFailed = [this](TDocumentSession& S) {
     if (TEditorForm* F = FormOf(S)) {
       F->ReleaseSession = false;
+      // The document that was in front comes back before the failure is shown; the area alone
+      // would bring forward the next one created.
+      const auto History = Mdi_->subWindowList(QMdiArea::ActivationHistoryOrder);
+      if (History.size() > 1 && History.last() == F->parentWidget())
+        Mdi_->setActiveSubWindow(History[History.size() - 2]);
       delete F->parentWidget();
     }
   };

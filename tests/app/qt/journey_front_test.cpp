@@ -1,9 +1,10 @@
 // The document in front changes without a click on it: the Window menu, the keyboard's next
-// window, closing the front document, reopening a file that is open already.
+// window, closing the front document, reopening a file that is open already, an open that fails.
 // Whatever way, everything that names the document in front names the one now there: the status
 // bar's file panel, the main window's title and the Window menu's check.
 #include <QMdiSubWindow>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "tests/app/qt/journey_driver.h"
@@ -13,7 +14,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-enum class TSwitch { WindowMenu, NextWindowKey, CloseFront, ReopenOpenFile };
+enum class TSwitch { WindowMenu, NextWindowKey, CloseFront, ReopenOpenFile, FailedOpen };
 
 struct TFrontCase {
   const char* Name;
@@ -53,17 +54,27 @@ class FrontJourney : public TJourney, public ::testing::WithParamInterface<TFron
 TEST_P(FrontJourney, TheWindowNamesTheDocumentInFront) {
   const TFrontCase& C = GetParam();
   Start();
-  // Two saved documents.
+  // Two saved documents; one more saved and closed before them when an open is to fail.
   Type(u"First");
   Key(Qt::Key_S, Qt::ControlModifier);
+  if (C.Way == TSwitch::FailedOpen) {
+    Key(Qt::Key_N, Qt::ControlModifier);
+    Type(u"Soon unreadable");
+    Key(Qt::Key_S, Qt::ControlModifier);
+    MenuItem("mWindow", "WindowClose1");
+    ASSERT_EQ(Main().EditorForms().size(), 1u);
+    // The file is damaged after it was closed.
+    std::ofstream(File(2), std::ios::binary | std::ios::trunc) << "not a project";
+  }
   Key(Qt::Key_N, Qt::ControlModifier);
-  const int Second = 2;
+  const int Second = C.Way == TSwitch::FailedOpen ? 3 : 2;
   Type(u"Second");
   Key(Qt::Key_S, Qt::ControlModifier);
   ASSERT_TRUE(fs::exists(File(1)));
   ASSERT_TRUE(fs::exists(File(Second)));
   ASSERT_EQ(Main().FileStatusText().toStdString(), File(Second).string());
 
+  std::string FrontWhileShown;
   switch (C.Way) {
     case TSwitch::WindowMenu: {
       QMenu& Menu = OpenMenu("mWindow", TOpen::ByKeyboard);
@@ -81,6 +92,15 @@ TEST_P(FrontJourney, TheWindowNamesTheDocumentInFront) {
       break;
     case TSwitch::ReopenOpenFile:
       Reopen(File(1));
+      break;
+    case TSwitch::FailedOpen:
+      // The failure is shown, and the document that was in front stays there.
+      WhenModal([&](QWidget& Message) {
+        FrontWhileShown = Doc().Session().Caption;
+        ClickButton(Message, "OK");
+      });
+      Reopen(File(2));
+      EXPECT_EQ(FrontWhileShown, "New document 3") << "the failure is shown over another document";
       break;
   }
   if (!QApplication::activeWindow()) QApplication::setActiveWindow(&Main());
@@ -101,7 +121,8 @@ INSTANTIATE_TEST_SUITE_P(Ways, FrontJourney,
                          ::testing::Values(TFrontCase{"WindowMenu", TSwitch::WindowMenu, 1},
                                            TFrontCase{"NextWindowKey", TSwitch::NextWindowKey, 1},
                                            TFrontCase{"CloseFront", TSwitch::CloseFront, 1},
-                                           TFrontCase{"ReopenOpenFile", TSwitch::ReopenOpenFile, 1}),
+                                           TFrontCase{"ReopenOpenFile", TSwitch::ReopenOpenFile, 1},
+                                           TFrontCase{"FailedOpen", TSwitch::FailedOpen, 2}),
                          [](const auto& Info) { return std::string(Info.param.Name); });
 
 }  // namespace
