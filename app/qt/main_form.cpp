@@ -922,7 +922,12 @@ bool TMainForm::EditorCloseQuery(TEditorForm& Form) {
       bool Saved = false;
       RunGuarded([&] { Saved = Files_->SaveActionExecute(); });
       if (Before != &Form.Session()) Files_->SetActive(Before);
-      if (Saved) FileLabel_->SetFullText(Utf8ToQString(Files_->StatusFileName));
+      if (Saved) {
+        FileLabel_->SetFullText(Utf8ToQString(Files_->StatusFileName));
+        // A new document whose default file exists was saved through Save As: its window takes
+        // the new file's name, as after any Save As (the program may go on after a later Cancel).
+        Form.UpdateCaption();
+      }
       return Saved;
     }
     case mrNo:

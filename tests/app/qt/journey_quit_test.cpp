@@ -3,6 +3,7 @@
 #include <QMdiSubWindow>
 #include <QWindow>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -228,6 +229,46 @@ INSTANTIATE_TEST_SUITE_P(
                       TNamedCase{"Close_BothSaved", {"Chapter one", "Chapter two"}, TQuitBy::WindowClose},
                       TNamedCase{"Close_FirstNeverSaved", {"", "Chapter two"}, TQuitBy::WindowClose}),
     [](const auto& Info) { return std::string(Info.param.Name); });
+
+// A new document whose default file exists already is saved through Save As when the quit
+// question is answered Yes; when a later question is answered Cancel the program goes on, and the
+// window is named after the file it now saves to, as after any Save As.
+class QuitSaveAsJourney : public QuitFixture {};
+
+TEST_F(QuitSaveAsJourney, ASaveAsBeforeACancelRenamesTheWindow) {
+  TwoChangedDocuments(2);
+  std::ofstream(File(1)) << "a file of an earlier run";
+  WhenModal(Press("Yes"));
+  const TAnswer Name = SaveFileAs(Docs / "Chapter one.qlp");
+  WhenModal([Name](QWidget& Dialog) {
+    // Offscreen no window is active once the question closed; the dialog is, as on a desktop.
+    QApplication::setActiveWindow(&Dialog);
+    QtSettle();
+    Name(Dialog);
+  });
+  WhenModal(Press("Cancel"));
+  Quit(TQuitBy::AltX);
+  if (!QApplication::activeWindow()) QApplication::setActiveWindow(&Main());
+  QtSettle();
+
+  ASSERT_TRUE(Main().isVisible());
+  ASSERT_EQ(Main().EditorForms().size(), 2u);
+  ASSERT_TRUE(fs::exists(Docs / "Chapter one.qlp"));
+  TEditorForm& First = *Main().EditorForms().front();
+  EXPECT_EQ(First.Session().Caption, "Chapter one");
+  EXPECT_EQ(First.windowTitle().toStdString(), "Chapter one");
+  // The question Cancel answered came over document 2, which stays in front.
+  EXPECT_EQ(Doc().Session().Caption, "New document 2");
+  EXPECT_EQ(Main().FileStatusText().toStdString(), File(2).string());
+  QMenu& Window = OpenMenu("mWindow", TOpen::ByMouse);
+  QStringList Entries;
+  for (QAction* A : Window.actions())
+    if (A->isCheckable()) Entries << Plain(A->text());
+  CloseMenus();
+  EXPECT_EQ(Entries.join("|").toStdString(), "1 Chapter one|2 New document 2");
+  std::ifstream Earlier(File(1));
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(Earlier), {}), "a file of an earlier run");
+}
 
 }  // namespace
 }  // namespace quillamy::test
