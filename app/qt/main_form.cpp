@@ -196,6 +196,11 @@ TMainForm::TMainForm(TMainFormSetup Setup) : Setup_(std::move(Setup)) {
   Files_->OnLoadFailed = [this](TDocumentSession& S) {
     if (TEditorForm* F = FormOf(S)) {
       F->ReleaseSession = false;
+      // The document that was in front comes back before the failure is shown; the area alone
+      // would bring forward the next one created.
+      const auto History = Mdi_->subWindowList(QMdiArea::ActivationHistoryOrder);
+      if (History.size() > 1 && History.last() == F->parentWidget())
+        Mdi_->setActiveSubWindow(History[History.size() - 2]);
       delete F->parentWidget();
     }
   };
@@ -231,7 +236,14 @@ TMainForm::TMainForm(TMainFormSetup Setup) : Setup_(std::move(Setup)) {
   Mdi_->setObjectName("MDIArea");
   setCentralWidget(Mdi_);
   connect(Mdi_, &QMdiArea::subWindowActivated, this, Guarded([this](QMdiSubWindow* W) {
-            if (auto* F = W ? dynamic_cast<TEditorForm*>(W->widget()) : nullptr) Files_->SetActive(&F->Session());
+            if (auto* F = W ? dynamic_cast<TEditorForm*>(W->widget()) : nullptr) {
+              Files_->SetActive(&F->Session());
+              // The file panel names the document in front however it came there (the close
+              // question of quitting brings each one forward): a question that names no file is
+              // answered for the name the person reads.
+              Files_->StatusFileName = F->Session().ProjectFileName.string();
+              FileLabel_->SetFullText(Utf8ToQString(Files_->StatusFileName));
+            }
             UpdateShellActions();
           }));
 
@@ -910,7 +922,12 @@ bool TMainForm::EditorCloseQuery(TEditorForm& Form) {
       bool Saved = false;
       RunGuarded([&] { Saved = Files_->SaveActionExecute(); });
       if (Before != &Form.Session()) Files_->SetActive(Before);
-      if (Saved) FileLabel_->SetFullText(Utf8ToQString(Files_->StatusFileName));
+      if (Saved) {
+        FileLabel_->SetFullText(Utf8ToQString(Files_->StatusFileName));
+        // A new document whose default file exists was saved through Save As: its window takes
+        // the new file's name, as after any Save As (the program may go on after a later Cancel).
+        Form.UpdateCaption();
+      }
       return Saved;
     }
     case mrNo:

@@ -657,9 +657,16 @@ class TJourney : public TMainWindowEnv {
   // A top menu opened by a click, then its submenu (the pointer on its item, or Right), then
   // the item there.
   void SubmenuItem(const std::string& Top, const std::string& Sub, const std::string& Item) {
+    if (QMenu* Inner = OpenSubmenu(Top, Sub)) ChooseItem(*Inner, Item);
+  }
+  // A top menu opened by a click, then its submenu; null (a failure noted) when it did not open.
+  QMenu* OpenSubmenu(const std::string& Top, const std::string& Sub) {
     QMenu& Menu = OpenMenu(Top, TOpen::ByMouse);
     QMenu* Inner = Main().Menu(Sub);
-    ASSERT_NE(Inner, nullptr) << Sub;
+    if (!Inner) {
+      ADD_FAILURE() << "no menu " << Sub;
+      return nullptr;
+    }
     QTest::mouseMove(&Menu, Menu.actionGeometry(Inner->menuAction()).center());
     QtSettle();
     if (!Inner->isVisible()) {
@@ -667,8 +674,11 @@ class TJourney : public TMainWindowEnv {
       QTest::keyClick(&Menu, Qt::Key_Right);
       QtSettle();
     }
-    ASSERT_TRUE(Inner->isVisible()) << Sub << " did not open";
-    ChooseItem(*Inner, Item);
+    if (!Inner->isVisible()) {
+      ADD_FAILURE() << Sub << " did not open";
+      return nullptr;
+    }
+    return Inner;
   }
   // The middle of a cell of the document's first table, in the editor's viewport.
   QPoint CellPoint(int Row, int Col) { return CellRect(Row, Col).center(); }

@@ -3,6 +3,7 @@
 #include <QMdiSubWindow>
 #include <QWindow>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -24,7 +25,7 @@ struct TQuitCase {
 };
 void PrintTo(const TQuitCase& C, std::ostream* Os) { *Os << C.Name; }
 
-class QuitJourney : public TJourney, public ::testing::WithParamInterface<TQuitCase> {
+class QuitFixture : public TJourney {
  protected:
   // The document window the person sees: the one on top of the window area.
   TEditorForm* InFront() {
@@ -61,6 +62,7 @@ class QuitJourney : public TJourney, public ::testing::WithParamInterface<TQuitC
   }
   fs::path File(int No) const { return Docs / ("New document " + std::to_string(No) + ".qlp"); }
 };
+class QuitJourney : public QuitFixture, public ::testing::WithParamInterface<TQuitCase> {};
 
 TEST_P(QuitJourney, EachQuestionComesOverItsDocument) {
   const TQuitCase& C = GetParam();
@@ -136,6 +138,136 @@ TEST_F(QuitJourney, CancelKeepsEveryWindowOpenAndWritesNothing) {
       Stop();
     }
   }
+}
+
+// While each question shows, everything on screen that names the document in front names the one
+// the question is about: the status bar's file panel and the main window's title. Documents saved
+// under names of their own, or one of them never saved (its default file).
+struct TNamedCase {
+  const char* Name;
+  const char* SavedAs[2];  // the name each document was saved under first; empty: never saved
+  TQuitBy By;
+};
+void PrintTo(const TNamedCase& C, std::ostream* Os) { *Os << C.Name; }
+
+class QuitNamesJourney : public QuitFixture, public ::testing::WithParamInterface<TNamedCase> {};
+
+TEST_P(QuitNamesJourney, TheWindowNamesTheDocumentAskedAbout) {
+  const TNamedCase& C = GetParam();
+  Start();
+  const char* Typed[2] = {"First named", "Second named"};
+  fs::path Files[2];
+  std::string Captions[2];
+  for (int I = 0; I < 2; ++I) {
+    if (I == 1) Key(Qt::Key_N, Qt::ControlModifier);
+    if (*C.SavedAs[I]) {
+      Type(u"Kept ");
+      Files[I] = Docs / (std::string(C.SavedAs[I]) + ".qlp");
+      WhenModal(SaveFileAs(Files[I]));
+      Key(Qt::Key_S, Qt::AltModifier);
+      if (!QApplication::activeWindow()) QApplication::setActiveWindow(&Main());
+      QtSettle();
+      ASSERT_TRUE(fs::exists(Files[I]));
+      Captions[I] = C.SavedAs[I];
+    } else {
+      Files[I] = File(I + 1);
+      Captions[I] = "New document " + std::to_string(I + 1);
+    }
+    Type(QString(Typed[I]).toStdU16String());
+    ASSERT_EQ(Doc().Session().Caption, Captions[I]);
+  }
+  ASSERT_EQ(Main().FileStatusText().toStdString(), Files[1].string());
+  const auto Writes = [](const fs::path& F) { return fs::exists(F) ? fs::last_write_time(F) : fs::file_time_type{}; };
+  const fs::file_time_type SecondWritten = Writes(Files[1]);
+
+  // The person keeps document 1's changes and drops document 2's, answering each question for the
+  // file the status bar names.
+  struct TSeen {
+    std::string Front, Panel, Title;
+  };
+  std::vector<TSeen> Seen;
+  for (int Question = 0; Question < 2; ++Question) {
+    WhenModal([&](QWidget& Dialog) {
+      EXPECT_NE(DialogText(Dialog).indexOf("File was changed. Save it?"), -1) << DialogText(Dialog).toStdString();
+      TEditorForm* Front = InFront();
+      Seen.push_back({Front ? Front->Session().Caption : "", Main().FileStatusText().toStdString(),
+                      Main().windowTitle().toStdString()});
+      const fs::path Panel = Seen.back().Panel;
+      ClickButton(Dialog, Panel == Files[0] ? "Yes" : "No");
+    });
+  }
+  Quit(C.By);
+
+  ASSERT_EQ(Seen.size(), 2u);
+  for (int I = 0; I < 2; ++I) {
+    SCOPED_TRACE(I);
+    // Asked first about document 1, then about document 2.
+    EXPECT_EQ(Seen[I].Front, Captions[I]);
+    EXPECT_EQ(Seen[I].Panel, Files[I].string());
+    EXPECT_NE(Seen[I].Title.find(Captions[I]), std::string::npos) << Seen[I].Title;
+    EXPECT_EQ(Seen[I].Title.find(Captions[1 - I]), std::string::npos) << Seen[I].Title;
+  }
+  EXPECT_FALSE(Main().isVisible());
+  TDocumentSession Saved;
+  Saved.LoadProjectFile(Files[0]);
+  EXPECT_EQ(Text(Saved.Document()), std::string(*C.SavedAs[0] ? "Kept " : "") + Typed[0]);
+  if (*C.SavedAs[1]) {
+    EXPECT_EQ(Writes(Files[1]), SecondWritten) << "answered No, yet written";
+    TDocumentSession Kept;
+    Kept.LoadProjectFile(Files[1]);
+    EXPECT_EQ(Text(Kept.Document()), "Kept ");
+  } else {
+    EXPECT_FALSE(fs::exists(Files[1])) << "answered No, yet written";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, QuitNamesJourney,
+    ::testing::Values(TNamedCase{"AltX_BothSaved", {"Chapter one", "Chapter two"}, TQuitBy::AltX},
+                      TNamedCase{"AltX_FirstNeverSaved", {"", "Chapter two"}, TQuitBy::AltX},
+                      TNamedCase{"AltX_SecondNeverSaved", {"Chapter one", ""}, TQuitBy::AltX},
+                      TNamedCase{"Close_BothSaved", {"Chapter one", "Chapter two"}, TQuitBy::WindowClose},
+                      TNamedCase{"Close_FirstNeverSaved", {"", "Chapter two"}, TQuitBy::WindowClose}),
+    [](const auto& Info) { return std::string(Info.param.Name); });
+
+// A new document whose default file exists already is saved through Save As when the quit
+// question is answered Yes; when a later question is answered Cancel the program goes on, and the
+// window is named after the file it now saves to, as after any Save As.
+class QuitSaveAsJourney : public QuitFixture {};
+
+TEST_F(QuitSaveAsJourney, ASaveAsBeforeACancelRenamesTheWindow) {
+  TwoChangedDocuments(2);
+  std::ofstream(File(1)) << "a file of an earlier run";
+  WhenModal(Press("Yes"));
+  const TAnswer Name = SaveFileAs(Docs / "Chapter one.qlp");
+  WhenModal([Name](QWidget& Dialog) {
+    // Offscreen no window is active once the question closed; the dialog is, as on a desktop.
+    QApplication::setActiveWindow(&Dialog);
+    QtSettle();
+    Name(Dialog);
+  });
+  WhenModal(Press("Cancel"));
+  Quit(TQuitBy::AltX);
+  if (!QApplication::activeWindow()) QApplication::setActiveWindow(&Main());
+  QtSettle();
+
+  ASSERT_TRUE(Main().isVisible());
+  ASSERT_EQ(Main().EditorForms().size(), 2u);
+  ASSERT_TRUE(fs::exists(Docs / "Chapter one.qlp"));
+  TEditorForm& First = *Main().EditorForms().front();
+  EXPECT_EQ(First.Session().Caption, "Chapter one");
+  EXPECT_EQ(First.windowTitle().toStdString(), "Chapter one");
+  // The question Cancel answered came over document 2, which stays in front.
+  EXPECT_EQ(Doc().Session().Caption, "New document 2");
+  EXPECT_EQ(Main().FileStatusText().toStdString(), File(2).string());
+  QMenu& Window = OpenMenu("mWindow", TOpen::ByMouse);
+  QStringList Entries;
+  for (QAction* A : Window.actions())
+    if (A->isCheckable()) Entries << Plain(A->text());
+  CloseMenus();
+  EXPECT_EQ(Entries.join("|").toStdString(), "1 Chapter one|2 New document 2");
+  std::ifstream Earlier(File(1));
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(Earlier), {}), "a file of an earlier run");
 }
 
 }  // namespace
