@@ -229,7 +229,9 @@ void TrvActionReplace::DoReplace() {
     Gather();
     {
       const TScopeGuard End([&] {
-        // Off before any question is asked: nothing else may join the group.
+        // What went into a table cell still open is in that cell's own history: it joins the
+        // group too. Off before any question is asked: nothing else may join the group.
+        if (Count > 0 && E->GetInnermostEditor() != E) E->BeginUndoGroup(rvugInsert);
         E->SetUndoGroupMode(false);
         // The closing change the gathered ones left to it (the live spell check goes on).
         if (Count > 0) E->Change();
