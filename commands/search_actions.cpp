@@ -218,10 +218,23 @@ void TrvActionReplace::DoReplace() {
   // upwards) has nothing left to wrap to.
   bool CouldWrap = false;
   TWindowHost* Host = E->GetHost();
+  // Every replacement, of both passes, is one step of the history: one Undo gives them all
+  // back. The second pass joins the first one's group when that recorded anything.
+  const auto Gather = [&] {
+    if (Count == 0) E->BeginUndoGroup(rvugInsert);
+    E->SetUndoGroupMode(true);
+  };
   for (int Pass = 1; Pass <= 2; ++Pass) {
     if (OnReplaceAllStart) OnReplaceAllStart(this, E);
+    Gather();
     {
       const TScopeGuard End([&] {
+        // What went into a table cell still open is in that cell's own history: it joins the
+        // group too. Off before any question is asked: nothing else may join the group.
+        if (Count > 0 && E->GetInnermostEditor() != E) E->BeginUndoGroup(rvugInsert);
+        E->SetUndoGroupMode(false);
+        // The closing change the gathered ones left to it (the live spell check goes on).
+        if (Count > 0) E->Change();
         if (OnReplaceAllEnd) OnReplaceAllEnd(this, E);
         if (Host) Host->SetCursor(E->EditData().GetNormalCursor());
         E->Invalidate();

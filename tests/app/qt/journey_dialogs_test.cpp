@@ -174,6 +174,55 @@ TEST_F(DialogJourney, ReplaceAllFindsAndPutsInCyrillicUnderAnEnglishInterface) {
   ReplaceAllFilledInWithTheKeyboard(u"кот видит кота", u"кот", u"пёс", "пёс видит пёса");
 }
 
+// Replace All is one step of the history: a single Ctrl+Z gives back every replacement, in the
+// text and in the cells of a table (the last one's editor still open), byte for byte, whether
+// the caret stood at the start or in the middle (Yes to going on from the start), and a single
+// Ctrl+Y puts them all in again.
+TEST_F(DialogJourney, ReplaceAllIsUndoneByOneUndo) {
+  for (const bool FromTheMiddle : {false, true}) {
+    SCOPED_TRACE(FromTheMiddle ? "from the middle" : "from the start");
+    Start();
+    Type(u"a cat sees a cat");
+    Key(Qt::Key_Return);
+    Type(u"and a cat sees it");
+    Key(Qt::Key_Return);
+    InsertTable(2, 1);
+    Type(u"cat, cat");
+    Key(Qt::Key_Tab);
+    Type(u"a cat");
+    Click(QPoint(5, 5));
+    Key(Qt::Key_Home, Qt::ControlModifier);
+    if (FromTheMiddle) Key(Qt::Key_Down);
+    const std::string Before = EditorRVF();
+    Command("rvActionReplace1", Shortcut);
+    const QPointer<QWidget> Replace = Shown("Replace");
+    ASSERT_FALSE(Replace.isNull());
+    EXPECT_TRUE(QTest::qWaitFor([&Replace] { return Replace && QApplication::activeWindow() == Replace; }));
+    Type(u"cat");
+    Key(Qt::Key_Tab);
+    Type(u"dog");
+    bool Summed = false;
+    WhenModal([&Summed](QWidget& Message) {
+      Summed = true;
+      PressFirstOf({"Yes", "OK"})(Message);
+    });
+    if (FromTheMiddle) WhenModal(Press("OK"));
+    Key(Qt::Key_A, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&Summed] { return Summed; })) << "no summary of Replace All";
+    QtSettle();
+    QApplication::setActiveWindow(Replace);
+    Key(Qt::Key_Escape);
+    BackToTheDocument();
+    const std::string After = EditorRVF();
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(EditorRVF(), Before) << Text(*Engine().GetRVData());
+    Key(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(EditorRVF(), After) << Text(*Engine().GetRVData());
+    EXPECT_EQ(SavedText(), "a dog sees a dog\nand a dog sees it\ndog, dog\na dog\n");
+    Stop();
+  }
+}
+
 // Format > Bullets and Numbering on a bulleted paragraph, in the body or in a table cell,
 // Customize...: the "Bullet character" frame shows its six cells on every bulleted level the
 // person chooses, in the level list or by a click on a level's line in the preview, also back
