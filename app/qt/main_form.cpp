@@ -50,6 +50,8 @@
 #include "commands/qt/qt_action_adapter.h"
 #include "commands/qt/qt_dialog_view.h"
 #include "commands/search_actions.h"
+#include "commands/spell_actions.h"
+#include "commands/spell_dialogs.h"
 #include "commands/table_actions.h"
 #include "editing/hunspell_checker.h"
 #include "editing/mythes_thesaurus.h"
@@ -320,6 +322,14 @@ void TMainForm::BuildActions() {
     InsertFile->OnConverted = [this](TRVOfficeConverter&) { rvocConverted(); };
     // Import starts where Open does, not in the folder the program was started from.
     InsertFile->InitialDir = Options_.InitialOpenDir;
+  }
+  // The words the person adds to the dictionary are kept in the settings folder, and the
+  // checker knows them again at the next start.
+  if (auto* Spell = dynamic_cast<TrvActionAddictSpell3*>(Command("rvActionAddictSpell31"))) {
+    Spell->Options.CustomDictionary = SettingsFolder() / "custom.dic";
+    if (SpellChecker_)
+      for (const std::u16string& Word : ReadCustomDictionary(Spell->Options.CustomDictionary))
+        SpellChecker_->AddWord(Word);
   }
   // Export starts where the document is kept.
   if (auto* Export = dynamic_cast<TrvActionExport*>(Command("rvActionExport1")))

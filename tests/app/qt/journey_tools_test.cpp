@@ -83,6 +83,38 @@ TEST_F(ToolJourney, SpellCheckFindsAMisspeltWordAndReplacesIt) {
   }
 }
 
+// A word added to the dictionary from the spelling dialog is still known when the program is
+// started again with the same settings: the live check leaves it unmarked.
+TEST_F(ToolJourney, AWordAddedToTheDictionaryIsKnownAfterARestart) {
+  const auto Marks = [this] {
+    int N = 0;
+    TCustomRVData& D = *Engine().GetRVData();
+    for (int I = 0; I < D.GetItemCount(); ++I)
+      if (const TCustomRVItemInfo* Item = D.GetItem(I); Item->WordPainters) N += Item->WordPainters->Count();
+    return N;
+  };
+  Start();
+  Type(u"The qqzorble sings");
+  WaitForSpelling();
+  ASSERT_EQ(Marks(), 1);
+  Key(Qt::Key_Home);
+  QString Asked;
+  WhenModal([&](QWidget& D) {
+    Asked = DialogText(D);
+    ClickButton(D, "Add");
+  });
+  // The end of the check.
+  WhenModal([&](QWidget& D) { ClickButton(D, "OK"); });
+  Key(Qt::Key_F7);
+  ASSERT_NE(Asked.indexOf("qqzorble"), -1) << Asked.toStdString();
+  Stop();
+
+  Start();
+  Type(u"The qqzorble sings");
+  WaitForSpelling();
+  EXPECT_EQ(Marks(), 0) << "the added word is marked again after a restart";
+}
+
 // Shift+F7 on a word offers its meanings and synonyms; a synonym chosen and Replace put it in.
 TEST_F(ToolJourney, ThesaurusOffersSynonyms) {
   Start();
