@@ -54,7 +54,7 @@ std::string HugePng() {
 }
 
 // The doors a file comes in by.
-enum TDoor { dOpen, dDrop, dReopen, dInsertFile, dInsertPicture, dPaste };
+enum TDoor { dOpen, dDrop, dDropOnEditor, dReopen, dInsertFile, dInsertPicture, dPaste };
 
 struct TRefusalCase {
   const char* Name;
@@ -133,16 +133,17 @@ class RefusalJourney : public TJourney, public ::testing::WithParamInterface<TRe
     Editor().setFocus();
     QtSettle();
   }
-  void Drop(const fs::path& File) {
-    auto* Mime = new QMimeData;
-    Mime->setUrls({QUrl::fromLocalFile(QString::fromStdString(File.string()))});
-    const QPoint At = Main().rect().center();
-    QDragEnterEvent Enter(At, Qt::CopyAction, Mime, Qt::LeftButton, {});
-    QApplication::sendEvent(&Main(), &Enter);
-    QDropEvent Dropped(QPointF(At), Qt::CopyAction, Mime, Qt::LeftButton, {});
-    QApplication::sendEvent(&Main(), &Dropped);
+  // The file dragged from a file manager and dropped at a point of the widget.
+  static void Drop(QWidget& Target, QPoint At, const fs::path& File) {
+    QMimeData Mime;
+    Mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(File.string()))});
+    QDragEnterEvent Enter(At, Qt::CopyAction, &Mime, Qt::LeftButton, {});
+    QApplication::sendEvent(&Target, &Enter);
+    QDragMoveEvent Move(At, Qt::CopyAction, &Mime, Qt::LeftButton, {});
+    QApplication::sendEvent(&Target, &Move);
+    QDropEvent Dropped(QPointF(At), Qt::CopyAction, &Mime, Qt::LeftButton, {});
+    QApplication::sendEvent(&Target, &Dropped);
     QtSettle();
-    delete Mime;
   }
   void Reopen(const fs::path& File) {
     QMenu& Menu = OpenMenu("mFile", TOpen::ByMouse);
@@ -181,10 +182,10 @@ TEST_P(RefusalJourney, RefusesTheFileAndLosesNothing) {
   // A changed document with a history: typed words, and a paste into their middle.
   Type(u"Words typed here");
   for (int I = 0; I < 5; ++I) Key(Qt::Key_Left);
-  const std::string Typed = EditorRVF();
+  const std::string Typed = EditorRVF(), TypedText = Text(Engine().EditData());
   SetClipboard({{"text/plain", "pasted "}});
   Key(Qt::Key_V, Qt::ControlModifier);
-  const std::string Before = EditorRVF();
+  const std::string Before = EditorRVF(), BeforeText = Text(Engine().EditData());
   ASSERT_NE(Before, Typed);
   ASSERT_TRUE(Doc().Session().HasUnsavedChanges());
 
@@ -227,7 +228,10 @@ TEST_P(RefusalJourney, RefusesTheFileAndLosesNothing) {
       break;
     case dDrop:
       WhenModal(Read);
-      Drop(File);
+      Drop(Main(), Main().rect().center(), File);
+      break;
+    case dDropOnEditor:
+      Drop(*Editor().viewport(), CaretPoint(), File);
       break;
     case dReopen:
       WhenModal(Read);
@@ -252,19 +256,31 @@ TEST_P(RefusalJourney, RefusesTheFileAndLosesNothing) {
   BackToTheWindow();
   const std::string Errors = ::testing::internal::GetCapturedStderr();
 
-  if (C.Door != dPaste) {
+  if (C.Door != dPaste && C.Door != dDropOnEditor) {
     EXPECT_TRUE(Answered) << "no message";
     EXPECT_FALSE(Message.trimmed().isEmpty());
   }
   EXPECT_EQ(Message.indexOf("internal error", 0, Qt::CaseInsensitive), -1) << Message.toStdString();
   EXPECT_EQ(Errors.find("internal error"), std::string::npos) << Errors;
   EXPECT_EQ(Main().EditorForms().size(), Windows);
-  EXPECT_TRUE(EditorRVF() == Before) << "the document changed";
+  if (C.Door == dDropOnEditor) {
+    // The text cannot come in: the file comes as its address, one step that Undo takes back.
+    // (The link's text style stays in the style table after the Undo, so the text is compared.)
+    const std::string Now = Text(Engine().EditData());
+    EXPECT_NE(Now.find(File.filename().string()), std::string::npos) << Now;
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Text(Engine().EditData()), BeforeText);
+  } else {
+    EXPECT_TRUE(EditorRVF() == Before) << "the document changed";
+  }
   EXPECT_TRUE(Doc().Session().HasUnsavedChanges());
   EXPECT_EQ(Files(Dir / "bad"), OnDisk);
   EXPECT_EQ(Files(Docs), Documents);
   Key(Qt::Key_Z, Qt::ControlModifier);
-  EXPECT_TRUE(EditorRVF() == Typed) << "Undo did not give the step before";
+  if (C.Door == dDropOnEditor)
+    EXPECT_EQ(Text(Engine().EditData()), TypedText);
+  else
+    EXPECT_TRUE(EditorRVF() == Typed) << "Undo did not give the step before";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -273,6 +289,9 @@ INSTANTIATE_TEST_SUITE_P(
                       TRefusalCase{"OpenEmptyProject", dOpen, "empty.qlp", NoBytes},
                       TRefusalCase{"DropFolderNamedLikeAProject", dDrop, "folder.qlp", NoBytes, TRefusalCase::Folder},
                       TRefusalCase{"DropFifoNamedLikeAProject", dDrop, "pipe.qlp", NoBytes, TRefusalCase::Fifo},
+                      TRefusalCase{"DropDeepRtfOnTheText", dDropOnEditor, "deep.rtf", DeepRtf},
+                      TRefusalCase{"DropFifoOnTheText", dDropOnEditor, "pipe.rtf", NoBytes, TRefusalCase::Fifo},
+                      TRefusalCase{"DropTruncatedRvfOnTheText", dDropOnEditor, "cut.rvf", TruncatedRvf},
                       TRefusalCase{"ReopenProjectReplacedByGarbage", dReopen, "recent.qlp", Garbage},
                       TRefusalCase{"ReopenProjectRemoved", dReopen, "recent.qlp", NoBytes, TRefusalCase::Missing},
                       TRefusalCase{"InsertTruncatedRvf", dInsertFile, "cut.rvf", TruncatedRvf},
