@@ -260,6 +260,10 @@ TEST_P(RefusalJourney, RefusesTheFileAndLosesNothing) {
     EXPECT_TRUE(Answered) << "no message";
     EXPECT_FALSE(Message.trimmed().isEmpty());
   }
+  // A project that cannot be opened is named, as the publisher names it.
+  if (C.Door == dOpen || C.Door == dDrop || C.Door == dReopen) {
+    EXPECT_NE(Message.indexOf(QString::fromStdString(File.string())), -1) << Message.toStdString();
+  }
   EXPECT_EQ(Message.indexOf("internal error", 0, Qt::CaseInsensitive), -1) << Message.toStdString();
   EXPECT_EQ(Errors.find("internal error"), std::string::npos) << Errors;
   EXPECT_EQ(Main().EditorForms().size(), Windows);
