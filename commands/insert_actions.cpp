@@ -192,6 +192,10 @@ void TrvActionInsertFile::ExecuteTarget(TControl* Target) {
 
 bool TrvActionInsertFile::InsertFile(TCustomViruZoviEdit* Editor, const std::string& FileName,
                                      TrvFileImportFilter Format, int SubIndex, TRVOfficeConverter* Converter) {
+  // Only a regular file is read: opening a FIFO would wait for a writer for ever, and a device
+  // or a folder holds no document. The caller says the file could not be loaded.
+  std::error_code Ec;
+  if (!fs::is_regular_file(FileName, Ec)) return false;
   TPictureImportScope Pictures(this, Editor);
   Format = FormatOfContent(FileName, Format, Converter, SubIndex);
   bool Ok = false;
