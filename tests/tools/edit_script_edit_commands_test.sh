@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # edit-script's Edit menu commands from the outside: Replace All through the replace dialog
-# replaces each match once and says how many, undoing every replacement gives the document's
-# bytes back, Find reports a missing word, Find Next without Find is an error, and Character
-# Case cycles the selection.
+# replaces each match once and says how many, one undo of all the replacements gives the
+# document's bytes back, Find reports a missing word, Find Next without Find is an error, and
+# Character Case cycles the selection.
 set -u
 tool="$1"
 dir="$(mktemp -d)"
@@ -22,7 +22,7 @@ grep -aq 'cats and cats' "$dir/replace.rvf" || fail "replace: the first paragrap
 grep -aq 'the dog cats' "$dir/replace.rvf" || fail "replace: the second paragraph is not replaced once"
 grep -aq 'catss' "$dir/replace.rvf" && fail "replace: a replacement was replaced again"
 grep -qF 'message "3 strings replaced." -> ok' "$dir/replace.out" || fail "replace: log is $(cat "$dir/replace.out")"
-run replace_undo 'caret 0 1\nrun TrvActionReplace\npress TrvaReplaceDialog edFind=cat edReplace=cats !btnReplaceAll\nundo 3\n'
+run replace_undo 'caret 0 1\nrun TrvActionReplace\npress TrvaReplaceDialog edFind=cat edReplace=cats !btnReplaceAll\nundo 1\n'
 cmp -s "$dir/base.rvf" "$dir/replace_undo.rvf" || fail "replace undone differs from the document"
 
 run find 'caret 0 1\nrun TrvActionFind\npress TrvaFindDialog edFind=zebra !btnFind !btnCancel\nlog\n'
