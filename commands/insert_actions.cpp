@@ -198,6 +198,10 @@ bool TrvActionInsertFile::InsertFile(TCustomViruZoviEdit* Editor, const std::str
   if (!fs::is_regular_file(FileName, Ec)) return false;
   TPictureImportScope Pictures(this, Editor);
   Format = FormatOfContent(FileName, Format, Converter, SubIndex);
+  // (The place is kept outside table cells only: a cell editor has its own.)
+  TRVEditRVData& Data = Editor->EditData();
+  const int CaretItem = Editor->GetInnermostEditor() == Editor ? Data.GetCaretItemNo() : -1;
+  const int CaretOffset = Data.GetCaretOffset(), Count = Data.GetItemCount();
   bool Ok = false;
   switch (Format) {
     case ffiRVF:
@@ -231,8 +235,12 @@ bool TrvActionInsertFile::InsertFile(TCustomViruZoviEdit* Editor, const std::str
       }
       break;
   }
-  // A failed insert may have left part of the file in the document.
-  if (!Ok) Editor->RVData()->ReformatAfterChange(TRVItemsChange::All());
+  // A failed insert may have left part of the file in the document. When it left nothing, the
+  // caret goes back to where the person was.
+  if (!Ok) {
+    Editor->RVData()->ReformatAfterChange(TRVItemsChange::All());
+    if (CaretItem >= 0 && Data.GetItemCount() == Count) Data.SetCaretAtItem(CaretItem, CaretOffset, true, false);
+  }
   return Ok;
 }
 

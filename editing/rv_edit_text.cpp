@@ -440,9 +440,12 @@ bool TRVEditRVData::InsertDocumentAtCaret(const std::function<bool(int& Index, i
   CountAfterFirstLoaded_ = -1;
   int N = 0;
   bool FullReformat = false;
+  const int CaretOffset = GetCaretOffset();
   if (!Read(Index, N, FullReformat)) {
     RollBackInsertion(Group, Mark, OldCount);
     ReformatAfterChange(TRVItemsChange::All());
+    // The document is as it was, and so is the person's place in it.
+    if (CaretItem >= 0 && CaretItem < GetItemCount()) SetCaretAtItem(CaretItem, CaretOffset, true, false);
     Beep();
     return false;
   }

@@ -186,6 +186,7 @@ TEST_P(RefusalJourney, RefusesTheFileAndLosesNothing) {
   SetClipboard({{"text/plain", "pasted "}});
   Key(Qt::Key_V, Qt::ControlModifier);
   const std::string Before = EditorRVF(), BeforeText = Text(Engine().EditData());
+  const int CaretItem = Engine().EditData().GetCaretItemNo(), CaretOffset = Engine().EditData().GetCaretOffset();
   ASSERT_NE(Before, Typed);
   ASSERT_TRUE(Doc().Session().HasUnsavedChanges());
 
@@ -276,6 +277,9 @@ TEST_P(RefusalJourney, RefusesTheFileAndLosesNothing) {
     EXPECT_EQ(Text(Engine().EditData()), BeforeText);
   } else {
     EXPECT_TRUE(EditorRVF() == Before) << "the document changed";
+    // The person's place stays where it was.
+    EXPECT_EQ(Engine().EditData().GetCaretItemNo(), CaretItem);
+    EXPECT_EQ(Engine().EditData().GetCaretOffset(), CaretOffset);
   }
   EXPECT_TRUE(Doc().Session().HasUnsavedChanges());
   EXPECT_EQ(Files(Dir / "bad"), OnDisk);
