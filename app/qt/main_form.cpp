@@ -244,7 +244,7 @@ TMainForm::TMainForm(TMainFormSetup Setup) : Setup_(std::move(Setup)) {
               // question of quitting brings each one forward): a question that names no file is
               // answered for the name the person reads.
               Files_->StatusFileName = F->Session().ProjectFileName.string();
-              FileLabel_->SetFullText(Utf8ToQString(Files_->StatusFileName));
+              ShowStatusFileName();
             }
             UpdateShellActions();
           }));
@@ -769,7 +769,7 @@ std::vector<std::string> TMainForm::ProcessCommandLine() {
       Failed.push_back(Found + ": " + E.what());
     }
   }
-  if (Files_->Active()) FileLabel_->SetFullText(Utf8ToQString(Files_->StatusFileName));
+  if (Files_->Active()) ShowStatusFileName();
   UpdateShellActions();
   return Failed;
 }
@@ -933,7 +933,7 @@ bool TMainForm::EditorCloseQuery(TEditorForm& Form) {
       RunGuarded([&] { Saved = Files_->SaveActionExecute(); });
       if (Before != &Form.Session()) Files_->SetActive(Before);
       if (Saved) {
-        FileLabel_->SetFullText(Utf8ToQString(Files_->StatusFileName));
+        ShowStatusFileName();
         // A new document whose default file exists was saved through Save As: its window takes
         // the new file's name, as after any Save As (the program may go on after a later Cancel).
         Form.UpdateCaption();
@@ -1066,7 +1066,7 @@ TEditorForm* TMainForm::NewActionExecute() {
   Form->MarkSaved();
   Files_->SetActive(&S);
   if (Options_.LiveSpell) StartLiveSpelling(*Form);
-  FileLabel_->SetFullText(Utf8ToQString(Files_->StatusFileName));
+  ShowStatusFileName();
   UpdateShellActions();
   return Form;
 }
@@ -1083,7 +1083,7 @@ TEditorForm* TMainForm::OpenProjectFile(const fs::path& FileName) {
     Form = FormOf(Files_->OpenProjectFile(FileName));
   });
   if (Form) Mdi_->setActiveSubWindow(dynamic_cast<QMdiSubWindow*>(Form->parentWidget()));
-  if (Form) FileLabel_->SetFullText(Utf8ToQString(Files_->StatusFileName));
+  if (Form) ShowStatusFileName();
   UpdateShellActions();
   return Form;
 }
@@ -1102,8 +1102,10 @@ bool TMainForm::SaveAsActionExecute() {
   return Saved;
 }
 
+void TMainForm::ShowStatusFileName() { FileLabel_->SetFullText(Utf8ToQString(Files_->StatusFileName)); }
+
 void TMainForm::DocumentSaved() {
-  FileLabel_->SetFullText(Utf8ToQString(Files_->StatusFileName));
+  ShowStatusFileName();
   // Save as (also the one Save goes through) names the window after the new file; the Window
   // menu lists the windows by their titles.
   if (TEditorForm* F = Files_->Active() ? FormOf(*Files_->Active()) : nullptr) F->UpdateCaption();

@@ -182,6 +182,8 @@ class TMainForm : public QMainWindow, public TProgressHost {
   void StartLiveSpelling(TEditorForm& Form);
   // After a save: the status bar's file and the saved window's title.
   void DocumentSaved();
+  // The status bar's file panel shows the file the commands name (StatusFileName).
+  void ShowStatusFileName();
 
   TMainFormSetup Setup_;
   TBVpdfoptions Options_;
