@@ -349,38 +349,14 @@ void UseRTFPageSetup(TDocumentSession& S, const TRVRTFReaderProperties::TPageSet
   }
 }
 
-}  // namespace
-
-bool IsNotADocument(const std::string& Bytes) {
-  // The signatures with a zero byte are sized literals: a C string would end at the zero.
-  using namespace std::string_view_literals;
-  static const std::string_view Magics[] = {"%PDF-",
-                                            "\x89PNG\r\n\x1a\n",
-                                            "GIF87a",
-                                            "GIF89a",
-                                            "\xFF\xD8\xFF",
-                                            "PK\x03\x04",
-                                            "PK\x05\x06",
-                                            "\x1F\x8B",
-                                            "BZh",
-                                            "\xFD"
-                                            "7zXZ",
-                                            "7z\xBC\xAF",
-                                            "Rar!",
-                                            "\x7F"
-                                            "ELF",
-                                            "II*\0"sv,
-                                            "MM\0*"sv,
-                                            "OggS",
-                                            "ID3",
-                                            "RIFF"};
-  for (const std::string_view M : Magics)
-    if (Bytes.compare(0, M.size(), M.data(), M.size()) == 0) return true;
+// Whether the bytes read as text the text reader takes: UTF-16 (a byte-order mark, or a zero
+// byte early on) without control characters but line ends (a vertical tab is a line break
+// there) and tabs, and no surrogate out of its pair; else 8-bit or UTF-8 text without a zero
+// byte, and with control characters (other than tabs, line and page ends, and the end-of-file
+// mark of old editors) rare.
+bool ReadsAsText(const std::string& Bytes) {
   const size_t Checked = std::min<size_t>(Bytes.size(), 65536);
   const auto StartsWith = [&](const char* Mark) { return Bytes.compare(0, 2, Mark, 2) == 0; };
-  // UTF-16 (as the text reader takes it: a byte-order mark, or a zero byte early on): text has
-  // no control characters but line ends (a vertical tab is a line break there) and tabs, and no
-  // surrogate out of its pair.
   if (Bytes.size() % 2 == 0 &&
       (StartsWith("\xFF\xFE") || StartsWith("\xFE\xFF") || Bytes.find('\0', 2) < std::min<size_t>(Bytes.size(), 502))) {
     const bool Big = StartsWith("\xFE\xFF") || (!StartsWith("\xFF\xFE") && Bytes.size() > 1 && Bytes[0] == 0);
@@ -391,21 +367,81 @@ bool IsNotADocument(const std::string& Bytes) {
       const bool High = U >= 0xD800 && U < 0xDC00, Low = U >= 0xDC00 && U < 0xE000;
       if ((U < 0x20 && U != '\t' && U != '\n' && U != '\v' && U != '\r' && U != '\f') || (Low && !HighBefore) ||
           (HighBefore && !Low) || U == 0xFFFF)
-        return true;
+        return false;
       HighBefore = High;
     }
-    return false;
+    return true;
   }
-  // 8-bit and UTF-8 text: no zero byte, and control characters (other than tabs, line and page
-  // ends, and the end-of-file mark of old editors) are rare.
   size_t Controls = 0;
   for (size_t I = 0; I < Checked; ++I) {
     const auto C = static_cast<uint8_t>(Bytes[I]);
-    if (C == 0) return true;
+    if (C == 0) return false;
     if ((C < 0x20 && C != '\t' && C != '\n' && C != '\r' && C != '\f' && C != 0x1A && C != 0x1B) || C == 0x7F)
       ++Controls;
   }
-  return Controls > 0 && Controls * 100 >= Checked;
+  return Controls == 0 || Controls * 100 < Checked;
+}
+
+// Whether the bytes after a signature of printable letters are those of the format: a line of
+// text can begin with the same letters ("GIF89a is old", "RIFF and WAVE notes").
+bool FitsPrintableSignature(const std::string& Bytes, std::string_view Magic) {
+  const auto At = [&](size_t I) { return I < Bytes.size() ? static_cast<uint8_t>(Bytes[I]) : 0x100u; };
+  const auto Binary = [&](size_t From, size_t To) {
+    for (size_t I = From; I < To; ++I)
+      if (At(I) < 0x20 || At(I) >= 0x7F) return true;
+    return false;
+  };
+  if (Magic == "%PDF-") {
+    // The header line is the version alone: "%PDF-1.7" and the line end.
+    return std::isdigit(static_cast<int>(At(5))) && At(6) == '.' && std::isdigit(static_cast<int>(At(7))) &&
+           (At(8) == '\r' || At(8) == '\n');
+  }
+  if (Magic == "GIF87a" || Magic == "GIF89a") return Binary(6, 13);  // the logical screen descriptor
+  if (Magic == "ID3") {
+    // Version and revision, the flags, and a size of four bytes of seven bits each.
+    if (At(3) >= 0x10 || At(4) >= 0x10 || At(5) > 0xFF) return false;
+    for (size_t I = 6; I < 10; ++I)
+      if (At(I) >= 0x80) return false;
+    return true;
+  }
+  if (Magic == "RIFF") {
+    // The size of what follows (little-endian, at most the rest of the file) and a form type
+    // of four letters.
+    if (Bytes.size() < 12) return false;
+    const uint64_t Size = At(4) | At(5) << 8 | At(6) << 16 | uint64_t{At(7)} << 24;
+    return Size + 8 <= Bytes.size() && !Binary(8, 12);
+  }
+  if (Magic == "OggS") return At(4) == 0;  // the stream structure version
+  if (Magic == "Rar!") return At(4) == 0x1A && At(5) == 0x07;
+  if (Magic == "BZh")  // a block size, then a block or the end of the stream
+    return At(3) >= '1' && At(3) <= '9' &&
+           (Bytes.compare(4, 6, "1AY&SY") == 0 || Bytes.compare(4, 6, "\x17\x72\x45\x38\x50\x90") == 0);
+  return true;
+}
+
+}  // namespace
+
+bool IsNotADocument(const std::string& Bytes) {
+  // The signatures with a zero byte are sized literals: a C string would end at the zero.
+  using namespace std::string_view_literals;
+  static const std::string_view Magics[] = {"\x89PNG\r\n\x1a\n",
+                                            "\xFF\xD8\xFF",
+                                            "PK\x03\x04",
+                                            "PK\x05\x06",
+                                            "\x1F\x8B",
+                                            "\xFD"
+                                            "7zXZ",
+                                            "7z\xBC\xAF",
+                                            "\x7F"
+                                            "ELF",
+                                            "II*\0"sv,
+                                            "MM\0*"sv};
+  for (const std::string_view M : Magics)
+    if (Bytes.compare(0, M.size(), M.data(), M.size()) == 0) return true;
+  static const std::string_view PrintableMagics[] = {"%PDF-", "GIF87a", "GIF89a", "BZh", "Rar!", "OggS", "ID3", "RIFF"};
+  for (const std::string_view M : PrintableMagics)
+    if (Bytes.compare(0, M.size(), M.data(), M.size()) == 0 && FitsPrintableSignature(Bytes, M)) return true;
+  return !ReadsAsText(Bytes);
 }
 
 TInputKind LoadPublishInput(TDocumentSession& S, const fs::path& FileName, const fs::path& DisplayName) {

@@ -18,7 +18,8 @@ class TDocumentSession;
 
 // Whether Bytes (a file's whole content, or its start) are something no reader of ours takes:
 // a known binary format (PDF, pictures, archives, programs) or binary data that is not text in
-// any encoding the text reader reads.
+// any encoding the text reader reads. Text may begin with the letters of a signature ("GIF89a
+// is old"): such a start counts only when the bytes after it are the format's.
 bool IsNotADocument(const std::string& Bytes);
 
 // The text of an RTF file's \info\title in UTF-8, or empty: the document's own title, read

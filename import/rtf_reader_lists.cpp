@@ -31,6 +31,7 @@ TRVListType ListTypeOf(TRVRTFMarkerKind K) {
     case rtf_mk_UpperRoman:
       return rvlstUpperRoman;
     case rtf_mk_Bullet:
+    case rtf_mk_None:
       return rvlstBullet;
     default:
       return rvlstDecimal;
@@ -56,7 +57,8 @@ struct TLevelFormat {
 };
 
 // Type and patterns of list-table level LevelIndex. Placeholders of levels deeper than the level
-// itself have no counter to show and are dropped.
+// itself have no counter to show and are dropped, and so are all of a level without numbers
+// (its text alone is shown, as a bullet).
 TLevelFormat ListLevelFormat(const TRVRTFListLevel97& L, int32_t LevelIndex, const std::string& FontName) {
   TLevelFormat F;
   F.Type = ListTypeOf(L.MarkerKind);
@@ -65,7 +67,7 @@ TLevelFormat ListLevelFormat(const TRVRTFListLevel97& L, int32_t LevelIndex, con
   for (char C : Text) {
     const auto U = static_cast<unsigned char>(C);
     if (U < 10) {
-      if (static_cast<int32_t>(U) > LevelIndex) continue;
+      if (static_cast<int32_t>(U) > LevelIndex || L.MarkerKind == rtf_mk_None) continue;
       if (!Seen && U != 0) ZeroFirst = false;
       Seen = true;
       F.Format += U == 0 ? std::string("%s") : Placeholder(U);
@@ -82,7 +84,8 @@ TLevelFormat ListLevelFormat(const TRVRTFListLevel97& L, int32_t LevelIndex, con
   if (!ZeroFirst) F.Format = F.Format2;
   if (F.Type == rvlstBullet && L.LevelTextW.size() > 1) {
     F.Type = rvlstUnicodeBullet;
-    F.FormatW = L.LevelTextW.substr(1);
+    for (char16_t Ch : L.LevelTextW.substr(1))
+      if (Ch >= 10) F.FormatW += Ch;
     if (F.FormatW.size() == 1) {
       const char16_t Ch = F.FormatW[0];
       const bool Sym = SameText(FontName, "Symbol") && Ch > 0xF0A0 && Ch <= 0xF0FE;

@@ -904,7 +904,10 @@ void TRVRTFReaderPropertiesImpl::InsertRTFItem(std::string Text, std::unique_ptr
   } else if (Item->StyleNo != rvsListMarker && !MovingItems && InsertMarkerIfNeeded(Item->ParaNo)) {
     Item->SetContinuesPara(true);
   }
-  if (PageBreakPending && PageBreakData == CurrentData) {
+  // A cell has no pages of its own: a break met in one waits there, and the table hands it to
+  // the item after the table.
+  const bool Paged = CurrentData == RVData || CurrentData == HeaderTarget || CurrentData == FooterTarget;
+  if (PageBreakPending && PageBreakData == CurrentData && Paged) {
     Item->SetPageBreakBefore(true);
     PageBreakPending = false;
   }

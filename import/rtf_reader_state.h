@@ -57,7 +57,8 @@ enum TRVRTFMarkerKind : uint8_t {
   rtf_mk_UpperAlpha,
   rtf_mk_LowerRoman,
   rtf_mk_UpperRoman,
-  rtf_mk_Bullet
+  rtf_mk_Bullet,
+  rtf_mk_None  // a list level that shows no number, only its text
 };
 enum TRVRTFLevelFollow : uint8_t { rtf_fo_Tab = 0, rtf_fo_Space = 1, rtf_fo_Nothing = 2 };
 

@@ -875,6 +875,9 @@ TRVRTFReadResult TRVRTFReader::ApplyListWord(int32_t A, int32_t V) {
         case 23:
           K = rtf_mk_Bullet;
           break;
+        case 255:
+          K = rtf_mk_None;
+          break;
         default:
           break;
       }

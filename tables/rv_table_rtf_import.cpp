@@ -390,7 +390,10 @@ class TRVRTFTableBuilder : public TRVRTFTableHandler {
         Info.TableBorderWidthSum += DrawnWidthTw(*RP.RowBorder.BorderSides[static_cast<size_t>(S)]);
         ++Info.TableBorderSides;
       }
-      if (Pd[S]) Info.PaddingSum += *Pd[S];
+      if (Pd[S])
+        Info.PaddingSum += *Pd[S];
+      else if ((S == rtf_sd_Left || S == rtf_sd_Right) && !RP.SpacingInTwips[static_cast<size_t>(S)])
+        Info.PaddingSum += RP.GapTw;  // the half gap between cells is their padding, as other readers take it
     }
     Info.PaddingCount += 4;
     if (RP.HasPrivateSizes) {

@@ -134,6 +134,23 @@ TEST(PublishInput, NotADocument) {
                {"II* marks the second", false},
                {std::string("MM\0*\0\0\0\x08", 8), true},
                {std::string("II*\0\x08\0\0\0", 8), true},
+               // Text may begin with the letters of a signature; what follows tells the format.
+               {"ID3 tags explained\n", false},
+               {"RIFF and WAVE notes\n", false},
+               {"OggS\n", false},
+               {"Rar!\n", false},
+               {"GIF89a is old\n", false},
+               {"%PDF-1.7 overview\n", false},
+               {"BZh, a sound\n", false},
+               {std::string("ID3\x04\0\0\0\0\x01\x7f", 10), true},
+               {std::string("RIFF\x04\0\0\0WAVE", 12), true},
+               {std::string("OggS\0\x02", 6), true},
+               {"Rar!\x1a\x07\x01", true},
+               {"GIF89a\x01\x01\x01\x01\x80\x01\x01", true},
+               {"%PDF-1.7\n1 0 obj << >> endobj\n", true},
+               {"BZh91AY&SY\x8a\x9b", true},
+               // A damaged picture or sound that has lost its structure is still not text.
+               {"GIF89a is old\x01\x02\x03", true},
                {"", false}};
   for (const auto& C : Cases) EXPECT_EQ(IsNotADocument(C.Bytes), C.Refused) << ::testing::PrintToString(C.Bytes);
 }

@@ -2,7 +2,8 @@
 # What a published page shows of small documents, read back with programs we did not write
 # (pdftotext, mutool, pdfinfo, pdfimages, qpdf). One case per run:
 #   charscale  narrowed and widened letters are drawn scaled, and words stay whole around them
-#   cellbreak  a page break inside a table cell starts the page at the paragraph after the table
+#   cellbreak  a page break inside a table cell (\page, or \pagebb on a cell's paragraph) starts
+#              the page at the paragraph after the table
 #   tallpicture an HTML page that begins with a picture taller than the page shows it on page 1
 #   wwwlink    a "www." address links to the web page ("http://"), and shows as written
 #   wwwtarget  a hyperlink whose own target begins with "www." links to the web page; other
@@ -71,7 +72,12 @@ cellbreak)
   printf '%s\n' '{\rtf1\ansi\trowd\cellx6000\pard\intbl\itap1 Outer\par' \
     '\pard\intbl\itap2 A1\page\nestcell{\*\nesttableprops\trowd\cellx3000\nestrow}' \
     '\pard\intbl\itap1 Still outer\cell\row\pard After\par}' > "$dir/nested.rtf"
-  for name in first last nested; do
+  # A paragraph that asks for a new page before it (\pagebb), and text after a break in a cell.
+  printf '%s\n' '{\rtf1\ansi\trowd\cellx3000\cellx6000\pard\intbl A1\cell\pard\intbl\pagebb B1\cell\row\pard After\par}' \
+    > "$dir/before.rtf"
+  printf '%s\n' '{\rtf1\ansi\trowd\cellx3000\cellx6000\pard\intbl A1\page more\cell B1\cell\row\pard After\par}' \
+    > "$dir/within.rtf"
+  for name in first last nested before within; do
     publish "$dir/$name.rtf" -o "$dir/$name.pdf"
     qpdf --check "$dir/$name.pdf" > /dev/null || fail "$name: qpdf --check"
     pages=$(pdfinfo "$dir/$name.pdf" | sed -n 's/^Pages: *//p')

@@ -1,0 +1,215 @@
+#!/usr/bin/env bash
+# The words of a document are the words of its PDF: for the samples and every document fixture
+# the publisher reads (RTF, RVF, HTML, text, projects), each word that `quillamy-publish --txt`
+# writes appears, in the same order, in what pdftotext reads of the PDF of the same document.
+# A word the page lost (a cut-off row), split (a run drawn narrower than its advance) or ran
+# into its neighbour (cells without padding) fails it. The PDF may show more than the text
+# (list markers, page numbers); a word broken at a line end counts when its pieces end lines.
+# Usage: quillamy_publish_words_test.sh TOOL ROOT [FILE...]
+#   ROOT is the source tree; FILEs (relative to it) limit the run to those documents.
+set -u
+tool="$1"
+root="$2"
+shift 2
+dir=$(mktemp -d)
+trap 'rm -rf "$dir"' EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+for program in pdftotext python3 xargs; do
+  command -v "$program" > /dev/null || { echo "$program is not installed: skipped"; exit 0; }
+done
+export XDG_CONFIG_HOME="$dir/config"
+
+# Documents whose words are known to be lost today, each with the reason; the work that mends
+# it takes its line out. A document here that passes fails the test, so the list stays true.
+declare -A expected=(
+  [tests/data/words/tall_row.rtf]="rowsplit: a row taller than a page is cut off at the page end"
+)
+# Documents the publisher refuses on purpose.
+declare -A refused=(
+  [tests/data/import/html/nested17_first_cells.html]="tables nested deeper than the reader takes"
+  [tests/data/import/html/nested17_second_cells.html]="tables nested deeper than the reader takes"
+  [tests/data/import/html/nested17_without_rows.html]="tables nested deeper than the reader takes"
+)
+
+cd "$root" || fail "no source tree at $root"
+if [ $# -gt 0 ]; then
+  printf '%s\n' "$@" > "$dir/list"
+else
+  {
+    ls samples/*.rvf
+    find tests/data -type f \( -name '*.rtf' -o -name '*.rvf' -o -name '*.html' -o -name '*.htm' -o -name '*.txt' \)
+  } | sort > "$dir/list"
+  # The project among the seeds of the project reader, less the byte that chooses the reader.
+  tail -c +2 tests/data/project_file_fuzz/project.bin > "$dir/project.qlp"
+  echo "$dir/project.qlp" >> "$dir/list"
+fi
+[ "$(grep -c . "$dir/list")" -ge 1 ] || fail "no documents"
+
+# Each document once, to a PDF and to text, several at a time (each publisher on one thread).
+mkdir "$dir/out"
+export tool dir
+# shellcheck disable=SC2016
+xargs -P "${QUILLAMY_TEST_JOBS:-3}" -I{} bash -c '
+  f="{}"
+  name=$(printf %s "$f" | tr / _)
+  "$tool" "$f" -o "$dir/out/$name.pdf" --txt "$dir/out/$name.txt" --jobs 1 > /dev/null 2> "$dir/out/$name.err" ||
+    echo "$f" >> "$dir/out/refused"
+  pdftotext -enc UTF-8 "$dir/out/$name.pdf" "$dir/out/$name.shown" 2> /dev/null
+  true' < "$dir/list"
+
+status=0
+touch "$dir/out/refused"
+while read -r f; do
+  if [ -z "${refused[$f]:-}" ]; then
+    echo "FAIL: $f: $(cat "$dir/out/$(printf %s "$f" | tr / _).err")"
+    status=1
+  fi
+done < "$dir/out/refused"
+for f in "${!refused[@]}"; do
+  grep -qxF "$f" "$dir/list" || continue
+  grep -qxF "$f" "$dir/out/refused" || { echo "FAIL: $f: published, though it is to be refused"; status=1; }
+done
+
+for f in "${!expected[@]}"; do printf '%s\t%s\n' "$f" "${expected[$f]}"; done > "$dir/expected"
+python3 - "$dir/list" "$dir/out" "$dir/expected" "$dir/out/refused" <<'PY' || status=1
+import subprocess, sys, unicodedata
+
+listing, out, expected_file, refused_file = sys.argv[1:5]
+expected = dict(line.rstrip('\n').split('\t', 1) for line in open(expected_file, encoding='utf-8') if '\t' in line)
+refused = set(line.strip() for line in open(refused_file, encoding='utf-8'))
+# Soft hyphens show only at a line end; joiners and marks of direction show nothing.
+INVISIBLE = dict.fromkeys(map(ord, '\u00ad\u200b\u200c\u200d\u200e\u200f\u2060\ufeff\u202a\u202b\u202c\u202d\u202e\u2066\u2067\u2068\u2069'))
+HYPHENS = ('-', '\u2010', '\u00ad')
+
+def rtl(c):
+    return unicodedata.bidirectional(c) in ('R', 'AL')
+
+def pieces(word):
+    """A word as compared: its punctuation at either end is left out (where a reader of the PDF
+    puts the full stop of a right-to-left sentence is its own affair), and it is cut where
+    right-to-left letters meet others: pdftotext joins such neighbours however far apart."""
+    word = unicodedata.normalize('NFKC', word).translate(INVISIBLE)
+    cuts = [0] + [i for i in range(1, len(word)) if word[i - 1].isalnum() and word[i].isalnum() and
+                  rtl(word[i - 1]) != rtl(word[i])] + [len(word)]
+    out = []
+    for piece in (word[a:b] for a, b in zip(cuts, cuts[1:])):
+        start, end = 0, len(piece)
+        while start < end and not piece[start].isalnum():
+            start += 1
+        while end > start and not piece[end - 1].isalnum() and piece[end - 1] not in HYPHENS:
+            end -= 1
+        if piece[start:end].rstrip(''.join(HYPHENS)):
+            out.append(piece[start:end])
+    return out
+
+def text_words(path):
+    return [p for w in open(path, encoding='utf-8', errors='replace').read().split() for p in pieces(w)]
+
+class Shown:
+    """The PDF's words in reading order, each with its line, whether it ends the line, and
+    whether the line holds right-to-left text (whose words a reader may give in any order)."""
+    def __init__(self, text):
+        self.words, self.line, self.end, self.rtl, self.starts = [], [], [], [], []
+        for line in text.split('\n'):
+            parts = [p for w in line.split() for p in pieces(w)]
+            if not parts:
+                continue
+            n = len(self.starts)
+            self.starts.append(len(self.words))
+            mixed = any(rtl(c) for c in line)
+            for i, w in enumerate(parts):
+                self.words.append(w)
+                self.line.append(n)
+                self.end.append(i == len(parts) - 1)
+                self.rtl.append(mixed)
+        self.used = set()
+
+def readings(name):
+    """pdftotext's reading of the PDF as it lays out the page, then in the order it is drawn."""
+    try:
+        yield open(name + '.shown', encoding='utf-8', errors='replace').read()
+    except OSError:
+        yield ''
+    raw = subprocess.run(['pdftotext', '-raw', '-enc', 'UTF-8', name + '.pdf', '-'], capture_output=True)
+    yield raw.stdout.decode('utf-8', errors='replace')
+
+def match_at(shown, k, word):
+    """The index after the shown words from k that make up word, or None."""
+    rest = word
+    while k < len(shown.words):
+        w = shown.words[k]
+        if w == rest:
+            return k + 1
+        if not shown.end[k] or shown.rtl[k]:
+            return None
+        if rest.startswith(w) and len(w) < len(rest):
+            rest = rest[len(w):]
+        elif w.endswith(HYPHENS) and rest.startswith(w[:-1]) and len(w) > 1:
+            rest = rest[len(w) - 1:]
+        else:
+            return None
+        k += 1
+    return None
+
+def check(words, shown):
+    """None when every word appears in order; else (index of the first word missing, index of
+    the shown word after the last match)."""
+    k = 0
+    for i, word in enumerate(words):
+        j = k
+        while j < len(shown.words):
+            if shown.rtl[j]:
+                # A line with right-to-left text: its words in any order, each once.
+                start = shown.starts[shown.line[j]]
+                end = j
+                while end < len(shown.words) and shown.line[end] == shown.line[j]:
+                    end += 1
+                found = next((m for m in range(start, end) if m not in shown.used and shown.words[m] == word), None)
+                if found is not None:
+                    shown.used.add(found)
+                    k = start
+                    break
+                j = end
+                continue
+            after = match_at(shown, j, word)
+            if after is not None:
+                k = after
+                break
+            j += 1
+        else:
+            return i, k
+    return None
+
+failures = []
+passing_expected = []
+count = 0
+for f in (line.strip() for line in open(listing, encoding='utf-8')):
+    if not f or f in refused:
+        continue
+    count += 1
+    name = out + '/' + f.replace('/', '_')
+    words = text_words(name + '.txt')
+    problem = None
+    for reading in readings(name):
+        shown = Shown(reading)
+        result = check(words, shown)
+        if result is None:
+            problem = None
+            break
+        if problem is None:
+            i, k = result
+            problem = '"%s" (word %d of %d, after "%s") is not on the pages; they show "... %s ..."' % (
+                words[i], i + 1, len(words), ' '.join(words[max(0, i - 4):i]),
+                ' '.join(shown.words[max(0, k - 4):k + 8]))
+    if problem and f not in expected:
+        failures.append('%s: %s' % (f, problem))
+    elif not problem and f in expected:
+        passing_expected.append('%s: passes now: take it off the list of expected failures (%s)' % (f, expected[f]))
+    elif problem:
+        print('expected failure: %s (%s)' % (f, expected[f]))
+for line in failures + passing_expected:
+    print('FAIL: ' + line)
+print('%d documents, %d whose words the PDF does not show, %d expected' % (count, len(failures), len(expected)))
+sys.exit(1 if failures or passing_expected else 0)
+PY
+exit $status
