@@ -213,10 +213,27 @@ bool IsOfficeDocument(const std::string& Ext) {
   return Ext == ".doc" || Ext == ".docx" || Ext == ".odt" || Ext == ".abw" || Ext == ".epub";
 }
 
+// How long a converter may take, in seconds: the converter's own limit, or less when the
+// environment variable QUILLAMY_PUBLISH_CONVERTER_TIME says so.
+int ConverterSeconds(const TRVOfficeConverter& Converter) {
+  const int Default = Converter.TimeoutMs / 1000;
+  if (const char* V = std::getenv("QUILLAMY_PUBLISH_CONVERTER_TIME")) {
+    int N = 0;
+    const auto [End, Ec] = std::from_chars(V, V + std::strlen(V), N);
+    if (Ec == std::errc() && *End == '\0' && N > 0 && N < Default) return N;
+  }
+  return Default;
+}
+
 // Reads FileName through the installed converter Index, which turns it into RTF.
 void LoadConverted(TDocumentSession& S, const fs::path& FileName, TRVOfficeConverter& Converter, int Index) {
   const std::string Name = Converter.ImportConverters()[static_cast<size_t>(Index)].Name;
+  const int Seconds = ConverterSeconds(Converter);
+  Converter.TimeoutMs = Seconds * 1000;
   if (!Converter.ConvertFileToRTF(FileName, Index)) {
+    if (Converter.TimedOut)
+      throw TPublishError(FileName,
+                          "the converter for " + Name + " ran out of time (" + std::to_string(Seconds) + " s)");
     const std::string Why = ConverterErrorLine(Converter.ConverterMessages);
     throw TPublishError(FileName, "the converter for " + Name + " failed" + (Why.empty() ? "" : ": " + Why));
   }
@@ -463,6 +480,7 @@ TInputKind LoadPublishInput(TDocumentSession& S, const fs::path& FileName, const
         Importer.Background = &S.Background;
         Importer.BasePath = FileName.parent_path().empty() ? std::string("./") : FileName.parent_path().string() + "/";
         Importer.LoadHtml(Bytes);
+        S.HtmlReadWarnings = std::move(Importer.Warnings);
         if (S.Style().Color != Importer.DefaultBGColor) S.Color = S.Style().Color;
         NormalizeRVData(&S.Rich());
         // As when a page is opened in the program: a first picture taller than the page then
@@ -524,17 +542,17 @@ bool ParsePaper(const std::string& Text, TPublishOptions& O) {
 
 bool ParseMargins(const std::string& Text, TPublishOptions& O) {
   std::array<int, 4> M{};
-  int N = 0;
-  size_t Start = 0;
-  while (N < 4) {
+  size_t N = 0;
+  // Every value is read: one more than four is as wrong as one too few.
+  for (size_t Start = 0;;) {
     const size_t End = std::min(Text.find(',', Start), Text.size());
     const std::string Part = Text.substr(Start, End - Start);
-    if (Part.empty() || Part.size() > 4 || Part.find_first_not_of("0123456789") != std::string::npos) return false;
-    M[static_cast<size_t>(N++)] = std::stoi(Part);
+    if (N == 4 || Part.empty() || Part.size() > 4 || Part.find_first_not_of("0123456789") != std::string::npos)
+      return false;
+    M[N++] = std::stoi(Part);
     if (End == Text.size()) break;
     Start = End + 1;
   }
-  if (Start < Text.size() && N == 4 && Text.find(',', Start) != std::string::npos) return false;
   if (N == 1)
     M = {M[0], M[0], M[0], M[0]};
   else if (N != 4)
@@ -545,6 +563,8 @@ bool ParseMargins(const std::string& Text, TPublishOptions& O) {
 
 const char* const SAllowWithoutPassword =
     "--allow does nothing without a password: the file is not protected, so everything is allowed";
+const char* const SKeyLengthWithoutPassword =
+    "--key-length does nothing without a password: the file is not protected, so nothing is encrypted";
 
 // The names of the eight permissions, in the order of the protection options.
 constexpr std::pair<const char*, TPDFCriptoOption> PermissionNames[] = {
@@ -790,6 +810,7 @@ struct TPublishRun {
 std::vector<std::string> LoadWarnings(TDocumentSession& S) {
   std::vector<std::string> Warnings;
   if (const TRVRTFReaderProperties* P = S.Rich().GetRTFReadProperties()) Warnings = P->Warnings;
+  Warnings.insert(Warnings.end(), S.HtmlReadWarnings.begin(), S.HtmlReadWarnings.end());
   // Controls (buttons, edit boxes) live in the desktop's windows: without them, the pages have
   // an empty place where the document showed one.
   if (S.Document().GetRVFWarnings() & rvfrwControlNotLoaded)
@@ -850,6 +871,8 @@ std::unique_ptr<TDocumentSession> OpenDocument(const TPublishRun& R, const fs::p
   // Permissions live in the protection: without a password there is none to hold them.
   if (O.Allow && !S.PDF().ProtectionEnabled())
     Err << R.Prefix << "warning: " << Shown << ": " << SAllowWithoutPassword << "\n";
+  if (O.KeyLength128 && !S.PDF().ProtectionEnabled())
+    Err << R.Prefix << "warning: " << Shown << ": " << SKeyLengthWithoutPassword << "\n";
   return Session;
 }
 
@@ -1113,12 +1136,32 @@ TPublishRun PrepareRun(const TPublishOptions& O, TBVpdfoptions& Options, std::os
   return R;
 }
 
+// The folders a run made for its outputs: taken away again, as far as they are still empty,
+// unless the run put its outputs in place.
+struct TMadeFolders {
+  ~TMadeFolders() {
+    if (Kept) return;
+    for (const fs::path& F : Made) {
+      std::error_code Ignored;
+      if (!fs::remove(F, Ignored)) break;
+    }
+  }
+  std::vector<fs::path> Made;  // the deepest first
+  bool Kept = false;
+};
+
 // The PDF file of each input, in input order; the output folder is made when one is named.
-std::vector<fs::path> PdfTargets(const TPublishOptions& O) {
+std::vector<fs::path> PdfTargets(const TPublishOptions& O, TMadeFolders& Made) {
   if (O.OutDir) {
     std::error_code Ec;
     if (fs::exists(*O.OutDir, Ec) && !fs::is_directory(*O.OutDir, Ec))
       throw TPublishError(*O.OutDir, "is not a folder");
+    for (fs::path F = fs::absolute(*O.OutDir, Ec).lexically_normal(); !Ec && F.has_relative_path();
+         F = F.parent_path()) {
+      if (F.filename().empty()) continue;  // the trailing "/" of "out/"
+      if (fs::exists(F, Ec) || Ec) break;
+      Made.Made.push_back(F);
+    }
     fs::create_directories(*O.OutDir, Ec);
     if (Ec) throw TPublishError(*O.OutDir, "cannot make the folder: " + Ec.message());
   }
@@ -1224,7 +1267,8 @@ void PublishAll(const TPublishOptions& O, std::ostream& Out, std::ostream& Err, 
   std::unique_ptr<TDocumentSession> Single;
   if (!Batch) Single = OpenDocument(R, O.Inputs.front(), Stdin, Err);
   const bool WantPdf = O.Output || O.OutDir || !(O.Html || O.Rtf || O.Txt);
-  const std::vector<fs::path> PdfFiles = WantPdf ? PdfTargets(O) : std::vector<fs::path>();
+  TMadeFolders Made;  // goes after the outputs' private folders inside it
+  const std::vector<fs::path> PdfFiles = WantPdf ? PdfTargets(O, Made) : std::vector<fs::path>();
   TRunOutputs Outputs;
   const TStagedFiles Staged = StageOutputs(O, PdfFiles, Outputs);
   std::unique_ptr<TPdfReportHelper> Helper;
@@ -1255,6 +1299,7 @@ void PublishAll(const TPublishOptions& O, std::ostream& Out, std::ostream& Err, 
     }
   }
   Outputs.Commit();
+  Made.Kept = true;
   if (!Outputs.WritesStandardOutput()) ListWritten(O, PdfFiles, HtmlPictures, Out);
   if (ProcessEndsAfter) {
     std::vector<std::unique_ptr<TDocumentSession>> Left;

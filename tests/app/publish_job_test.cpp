@@ -65,6 +65,8 @@ TEST(PublishArguments, Refused) {
                {{"a", "--paper", "B7"}, "--paper needs A4, Letter, Legal, A5 or WxH in millimetres"},
                {{"a", "--paper", "10x10"}, "--paper needs A4, Letter, Legal, A5 or WxH in millimetres"},
                {{"a", "--margins", "1,2,3"}, "--margins needs millimetres: one number or top,right,bottom,left"},
+               {{"a", "--margins", "50,2,3,4,x"}, "--margins needs millimetres: one number or top,right,bottom,left"},
+               {{"a", "--margins", "1,2,3,4,5"}, "--margins needs millimetres: one number or top,right,bottom,left"},
                {{"a", "--margins", "-1"}, "--margins needs millimetres: one number or top,right,bottom,left"},
                {{"a", "--key-length", "64"}, "--key-length needs 40 or 128"},
                {{"a", "--allow", "print,fly"},
