@@ -94,17 +94,66 @@ const char* const Usage =
     "Every output is put in place only when all of them were written. Exit status: 0 published,\n"
     "1 a document or output failed, 2 wrong arguments.\n";
 
-class TPublishError : public std::runtime_error {
+// The publisher's failures are of the engine's kinds, so that the one classifier
+// (ClassifyFailure) answers for them as for every other error.
+
+// What is wrong with an input (a document, a file the options name): "FILE: REASON".
+class TPublishError : public Exception, public EInputError {
  public:
-  TPublishError(const fs::path& File, const std::string& Reason) : std::runtime_error(File.string() + ": " + Reason) {}
+  TPublishError(const fs::path& File, const std::string& Reason) : Exception(File.string() + ": " + Reason) {}
+  std::string Message() const override { return what(); }
+};
+
+// The system's reason why a file could not be read or written (a full disk, a folder that
+// cannot be made): "FILE: REASON".
+class TPublishSystemError : public Exception, public ESystemError {
+ public:
+  TPublishSystemError(const fs::path& File, const std::string& Reason) : Exception(File.string() + ": " + Reason) {}
+};
+
+// A run refused, with the exit status it answers.
+class TRunRefusal : public Exception, public ERefusal {
+ public:
+  TRunRefusal(const std::string& Message, int Status) : Exception(Message), Status(Status) {}
+  int Status;
 };
 
 // Wrong arguments found once the documents are read (a page setup of the options that leaves
 // no room for text): answered as every wrong argument is.
-class TArgumentError : public std::runtime_error {
+class TArgumentError : public TRunRefusal {
  public:
-  using std::runtime_error::runtime_error;
+  explicit TArgumentError(const std::string& Message) : TRunRefusal(Message, 2) {}
 };
+
+// The failure a worker ended with: it has said why already; the parent answers its status.
+class TWorkerFailure : public TRunRefusal {
+ public:
+  explicit TWorkerFailure(int Status) : TRunRefusal(std::string(), Status) {}
+};
+
+// The error to raise for E: named with File (and Lead before its reason) when it is an input's
+// or the system's; a fault of ours goes on as it is, never passed off as the file's.
+std::exception_ptr NamedFailure(const std::exception_ptr& E, const fs::path& File,
+                                const std::string& Lead = std::string()) {
+  try {
+    std::rethrow_exception(E);
+  } catch (const TPublishError&) {
+    return E;
+  } catch (const TPublishSystemError&) {
+    return E;
+  } catch (const std::exception& Caught) {
+    switch (ClassifyFailure(Caught)) {
+      case fkInput:
+        return std::make_exception_ptr(TPublishError(File, Lead + Caught.what()));
+      case fkSystem:
+        return std::make_exception_ptr(TPublishSystemError(File, Lead + Caught.what()));
+      case fkRefusal:
+      case fkInternal:
+        break;
+    }
+    return std::current_exception();
+  }
+}
 
 std::string Lower(std::string S) {
   for (char& C : S)
@@ -183,7 +232,7 @@ bool SameFile(const fs::path& A, const fs::path& B) {
 void WriteTextFile(TDocumentSession& S, const fs::path& File) {
   TMemoryStream Wide;
   if (!S.Rich().SaveTextToStream(File.parent_path().string(), Wide, 80, false, false, true, false))
-    throw TPublishError(File, "cannot write the text");
+    throw TPublishSystemError(File, "cannot write the text");
   WriteFileAtomically(File, Utf16ToUtf8(RawLEToUtf16(Wide.DataString())));
 }
 
@@ -240,7 +289,7 @@ void LoadConverted(TDocumentSession& S, const fs::path& FileName, TRVOfficeConve
   // The RTF reader reads files: the converted document goes through a private temporary one.
   std::string Temp = (fs::temp_directory_path() / "quillamy-converted-XXXXXX").string();
   const int Fd = ::mkstemp(Temp.data());
-  if (Fd < 0) throw TPublishError(FileName, std::string("cannot make a temporary file: ") + std::strerror(errno));
+  if (Fd < 0) throw TPublishSystemError(FileName, std::string("cannot make a temporary file: ") + std::strerror(errno));
   ::close(Fd);
   struct TRemove {
     fs::path P;
@@ -739,13 +788,13 @@ class TStandardInput {
     if (!Folder_.empty()) return Folder_ / "stdin";
     std::string Template = (fs::temp_directory_path() / "quillamy-stdin-XXXXXX").string();
     if (!::mkdtemp(Template.data()))
-      throw TPublishError("-", std::string("cannot make a temporary folder: ") + std::strerror(errno));
+      throw TPublishSystemError("-", std::string("cannot make a temporary folder: ") + std::strerror(errno));
     Folder_ = Template;
     Cleanup_ = TInterruptCleanup(Folder_);
     // Copied as it comes, never held whole, and only up to the most a document may have.
     const fs::path Kept = Folder_ / "stdin";
     const int Fd = ::open(Kept.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (Fd < 0) throw TPublishError("-", std::string("cannot keep standard input: ") + std::strerror(errno));
+    if (Fd < 0) throw TPublishSystemError("-", std::string("cannot keep standard input: ") + std::strerror(errno));
     const TScopeGuard Close([Fd] { ::close(Fd); });
     const uint64_t Max = MaxInputBytes();
     uint64_t Total = 0;
@@ -753,14 +802,14 @@ class TStandardInput {
     for (;;) {
       const ssize_t N = ::read(STDIN_FILENO, Buffer, sizeof Buffer);
       if (N < 0 && errno == EINTR) continue;
-      if (N < 0) throw TPublishError("stdin", std::string("cannot read standard input: ") + std::strerror(errno));
+      if (N < 0) throw TPublishSystemError("stdin", std::string("cannot read standard input: ") + std::strerror(errno));
       if (N == 0) break;
       Total += static_cast<uint64_t>(N);
       if (Total > Max) throw TPublishError("stdin", InputTooLargeReason());
       try {
         WriteAllToDescriptor(Fd, std::string(Buffer, static_cast<size_t>(N)), "the copy of standard input");
-      } catch (const std::exception& E) {
-        throw TPublishError("stdin", std::string("cannot keep standard input: ") + E.what());
+      } catch (const std::exception&) {
+        std::rethrow_exception(NamedFailure(std::current_exception(), "stdin", "cannot keep standard input: "));
       }
     }
     return Kept;
@@ -827,8 +876,13 @@ std::unique_ptr<TDocumentSession> OpenDocument(const TPublishRun& R, const fs::p
   const TPublishOptions& O = R.O;
   auto Session = std::make_unique<TDocumentSession>();
   TDocumentSession& S = *Session;
-  const TInputKind Kind = In == "-" ? LoadPublishInput(S, Stdin.File(), "stdin") : LoadPublishInput(S, In);
   const std::string Shown = In == "-" ? std::string("stdin") : In.string();
+  TInputKind Kind = ikText;
+  try {
+    Kind = In == "-" ? LoadPublishInput(S, Stdin.File(), "stdin") : LoadPublishInput(S, In);
+  } catch (const std::exception&) {
+    std::rethrow_exception(NamedFailure(std::current_exception(), Shown));  // a reader's own error names no file
+  }
   // What the reader left out and went on without (a damaged picture), one line each.
   for (const std::string& Warning : LoadWarnings(S)) Err << R.Prefix << "warning: " << Shown << ": " << Warning << "\n";
   if (O.PdfSet) {
@@ -895,8 +949,8 @@ void RenderPdf(const TPublishRun& R, TDocumentSession& S, TPdfReportHelper& Help
   bool Ok = false;
   try {
     Ok = Driver.RenderDocumentToPdf(S, Helper, Staged);
-  } catch (const std::exception& E) {
-    throw TPublishError(Target, E.what());
+  } catch (const std::exception&) {
+    std::rethrow_exception(NamedFailure(std::current_exception(), Target));
   }
   if (!Ok) throw TPublishError(Target, Messages.Last.empty() ? "not written" : Messages.Last);
 }
@@ -908,32 +962,27 @@ int Guarded(std::ostream& Err, const std::string& Prefix, TWork&& Work) {
   try {
     Work();
     return 0;
-  } catch (const TPublishError& E) {
-    Err << Prefix << E.what() << "\n";
-    return 1;
-  } catch (const TArgumentError& E) {
-    Err << Prefix << E.what() << "\n";
-    return 2;
-  } catch (const EOutputFailure& E) {
-    // The system's reason (a full disk, a reader that went away): not a fault of ours.
-    Err << Prefix << E.what() << "\n";
-    return 1;
-  } catch (const std::system_error& E) {
-    Err << Prefix << E.what() << "\n";
-    return 1;
   } catch (const std::exception& E) {
-    // A fault of ours is said to be one, never passed off as a fault of the input.
-    Err << Prefix << (ClassifyFailure(E) == fkInternal ? "internal error: " : "") << E.what() << "\n";
+    // The classifier says whose fault it is: a fault of ours is said to be one, never passed
+    // off as a fault of the input or the system.
+    switch (ClassifyFailure(E)) {
+      case fkInternal:
+        Err << Prefix << "internal error: " << E.what() << "\n";
+        return 1;
+      case fkRefusal:
+        if (const auto* R = dynamic_cast<const TRunRefusal*>(&E)) {
+          if (*E.what()) Err << Prefix << E.what() << "\n";
+          return R->Status;
+        }
+        break;
+      case fkInput:
+      case fkSystem:
+        break;
+    }
+    Err << Prefix << E.what() << "\n";
     return 1;
   }
 }
-
-// The failure a worker ended with: thrown again in the parent, which answers as for its own.
-class TWorkerFailure : public std::runtime_error {
- public:
-  TWorkerFailure(int Status) : std::runtime_error("a document failed"), Status(Status) {}
-  int Status;
-};
 
 // A worker process of a batch: publishes the documents it is given, one after the other,
 // until the parent has no more for it. The parent sends a document's index; the worker answers
@@ -1163,7 +1212,7 @@ std::vector<fs::path> PdfTargets(const TPublishOptions& O, TMadeFolders& Made) {
       Made.Made.push_back(F);
     }
     fs::create_directories(*O.OutDir, Ec);
-    if (Ec) throw TPublishError(*O.OutDir, "cannot make the folder: " + Ec.message());
+    if (Ec) throw TPublishSystemError(*O.OutDir, "cannot make the folder: " + Ec.message());
   }
   std::vector<fs::path> PdfFiles;
   for (const fs::path& In : O.Inputs) {
@@ -1193,7 +1242,7 @@ TStagedFiles StageOutputs(const TPublishOptions& O, const std::vector<fs::path>&
       throw TArgumentError(Target.string() + ": " +
                            (Pdf ? "two inputs would be published to this one file" : E.what()));
     } catch (const EOutputFailure& E) {
-      throw TPublishError(Target, E.what());
+      throw TPublishSystemError(Target, E.what());
     }
   };
   TStagedFiles Staged;
@@ -1212,7 +1261,7 @@ std::vector<fs::path> WriteHtmlPage(const TPublishRun& R, TDocumentSession& S, c
   THTMLExportDriver Html(R.Options, nullptr);
   if (Target != "-") Html.FinalFolder = Target.parent_path().empty() ? fs::path(".") : Target.parent_path();
   if (!Html.ExportHTML(S, Staged, S.PDF().DocumentInfo().Title))
-    throw TPublishError(
+    throw TPublishSystemError(
         Target, "cannot write the HTML page or its pictures" + (Html.LastError.empty() ? "" : ": " + Html.LastError));
   std::vector<fs::path> Pictures;
   for (const std::string& Name : Html.PictureFiles) Pictures.push_back(Target.parent_path() / Name);
@@ -1223,15 +1272,13 @@ std::vector<fs::path> WriteHtmlPage(const TPublishRun& R, TDocumentSession& S, c
 void WriteRtfAndText(const TPublishOptions& O, TDocumentSession& S, const TStagedFiles& Staged) {
   if (O.Rtf && !S.Rich().SaveRTF(*Staged.Rtf, false, S.Color == clNone ? clWindow : S.Color, &S.Background)) {
     const std::string& Why = S.Rich().GetLastFileError();
-    throw TPublishError(*O.Rtf, "cannot write the RTF file" + (Why.empty() ? std::string() : ": " + Why));
+    throw TPublishSystemError(*O.Rtf, "cannot write the RTF file" + (Why.empty() ? std::string() : ": " + Why));
   }
   if (O.Txt) {
     try {
       WriteTextFile(S, *Staged.Txt);
-    } catch (const TPublishError&) {
-      throw;
-    } catch (const std::exception& E) {
-      throw TPublishError(*O.Txt, std::string("cannot write the text file: ") + E.what());
+    } catch (const std::exception&) {
+      std::rethrow_exception(NamedFailure(std::current_exception(), *O.Txt, "cannot write the text file: "));
     }
   }
 }
@@ -1325,15 +1372,7 @@ int RunPublisher(const std::vector<std::string>& Args, std::ostream& Out, std::o
     Out << PublisherName << " " << QUILLAMY_VERSION << "\n";
     return 0;
   }
-  int WorkersStatus = 0;
-  const int Status = Guarded(Err, Prefix, [&] {
-    try {
-      PublishAll(O, Out, Err, Prefix, ProcessEndsAfter);
-    } catch (const TWorkerFailure& F) {
-      WorkersStatus = F.Status;  // the worker said why already
-    }
-  });
-  return WorkersStatus != 0 ? WorkersStatus : Status;
+  return Guarded(Err, Prefix, [&] { PublishAll(O, Out, Err, Prefix, ProcessEndsAfter); });
 }
 
 }  // namespace quillamy
