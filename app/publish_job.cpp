@@ -24,7 +24,6 @@
 #include <string_view>
 #include <system_error>
 #include <thread>
-#include <variant>
 
 #include "app/document_session.h"
 #include "app/html_export.h"
@@ -56,43 +55,6 @@ namespace quillamy {
 namespace fs = std::filesystem;
 
 namespace {
-
-const char* const Usage =
-    "usage: quillamy-publish IN... [-o OUT.pdf | --outdir DIR] [--pdfset FILE] [--html OUT.html] [--rtf OUT.rtf]\n"
-    "                        [--txt OUT.txt] [--paper SIZE] [--landscape] [--margins MM|T,R,B,L]\n"
-    "                        [--title TEXT] [--author TEXT] [--subject TEXT] [--keywords TEXT]\n"
-    "                        [--header TEXT] [--footer TEXT]\n"
-    "                        [--user-password-file FILE | --user-password-env NAME]\n"
-    "                        [--owner-password-file FILE | --owner-password-env NAME]\n"
-    "                        [--key-length 40|128] [--allow PERMISSIONS] [--jobs N]\n"
-    "       quillamy-publish --help | --version\n"
-    "\n"
-    "Publishes documents (Quillamy projects .qlp, RVF, RTF, HTML and text files; other word-processor\n"
-    "formats through an installed converter) as PDF files, and writes them as HTML (pictures as files\n"
-    "beside the page), RTF or text (UTF-8) on request. IN may be - (standard input, the kind read from\n"
-    "the content; it needs -o or one of --html/--rtf/--txt); any output may be - (standard output).\n"
-    "  -o OUT.pdf          the PDF file (one input only); by default IN's name with .pdf, beside it\n"
-    "  --outdir DIR        the PDF files go into DIR (made when missing), named after their inputs\n"
-    "  --pdfset FILE       PDF settings (.pdfset) applied over the document's own\n"
-    "  --html/--rtf/--txt  further outputs (one input only); with only these, no PDF is made\n"
-    "  --paper SIZE        A4, Letter, Legal, A5 or WxH in millimetres (210x297)\n"
-    "  --landscape         pages in landscape orientation\n"
-    "  --margins M         all four margins, or top,right,bottom,left, in millimetres\n"
-    "  --title ...         the document information (the title is the document's own, else the file name)\n"
-    "  --header/--footer   a line above/below the text of every page, centred: &p page number,\n"
-    "                      &P page count, &d date, &t time, && an ampersand\n"
-    "  --*-password-file   the protection password is the first line of FILE (a file or a pipe)\n"
-    "  --*-password-env    the protection password is the value of the environment variable NAME\n"
-    "  --key-length N      40 or 128 bits (128 unless a project or settings file says otherwise)\n"
-    "  --allow LIST        what a protected file allows, of print,print-high,modify,assemble,copy,\n"
-    "                      extract,annotate,fill-forms (or none); all of them by default\n"
-    "  --jobs N            documents published at once, by as many worker processes, and threads\n"
-    "                      that finish pages while the next are laid out (1 to 64; by default the\n"
-    "                      number of cores, at most 8); the files are the same for any N\n"
-    "  -V, --version       the program's version\n"
-    "A password turns protection on. Passwords are never taken from the command line itself.\n"
-    "Every output is put in place only when all of them were written. Exit status: 0 published,\n"
-    "1 a document or output failed, 2 wrong arguments.\n";
 
 // The publisher's failures are of the engine's kinds, so that the one classifier
 // (ClassifyFailure) answers for them as for every other error.
@@ -644,122 +606,275 @@ bool ParseAllow(const std::string& Text, TPublishOptions& O) {
   return true;
 }
 
+bool ParseKeyLength(const std::string& Text, TPublishOptions& O) {
+  if (Text != "40" && Text != "128") return false;
+  O.KeyLength128 = Text == "128";
+  return true;
+}
+
+bool ParseJobs(const std::string& Text, TPublishOptions& O) {
+  int N = 0;
+  const auto [End, Ec] = std::from_chars(Text.data(), Text.data() + Text.size(), N);
+  if (Ec != std::errc() || End != Text.data() + Text.size() || N < 1 || N > TPDFDocument::MaxJobs) return false;
+  O.Jobs = N;
+  return true;
+}
+
+// How an option takes its value: none (a switch), a file name (standard input or output, "-",
+// only where Dash), a text (never "-" nor what looks like an option), a line (anything but
+// another option "--...": a header line may itself begin with a dash), or a value its parser
+// checks.
+enum TValueKind : uint8_t { vkSwitch, vkFile, vkText, vkLine, vkParsed };
+
+// One option of the command line: the parser and --help are made from the table of them.
+struct TOptionRow {
+  const char* Name;                // "--output"
+  const char* Short = nullptr;     // "-o": shown instead of Name
+  const char* Argument = nullptr;  // "OUT.pdf" in the synopsis and the help
+  TValueKind Kind = vkSwitch;
+  bool Dash = false;            // vkFile: "-" (a standard stream) is taken
+  const char* Needs = nullptr;  // what the value must be: "--paper needs ..."
+  bool TPublishOptions::*Flag = nullptr;
+  std::optional<fs::path> TPublishOptions::*File = nullptr;
+  std::optional<std::string> TPublishOptions::*Text = nullptr;
+  bool (*Parse)(const std::string&, TPublishOptions&) = nullptr;
+  // The synopsis: in the brackets of the option before, after a "|" (one of the two); shown on
+  // the line of the options that are given alone (--help, --version) instead.
+  bool OrTheOneBefore = false;
+  bool Alone = false;
+  // The help: the line's label (by default the option and its argument) and text; an option
+  // without a text is told of by the line of the option before it. "\n" goes on a new line.
+  const char* Label = nullptr;
+  const char* Help = nullptr;
+};
+
+const TOptionRow OptionTable[] = {
+    {.Name = "--output",
+     .Short = "-o",
+     .Argument = "OUT.pdf",
+     .Kind = vkFile,
+     .Dash = true,
+     .File = &TPublishOptions::Output,
+     .Help = "the PDF file (one input only); by default IN's name with .pdf, beside it"},
+    {.Name = "--outdir",
+     .Argument = "DIR",
+     .Kind = vkFile,
+     .File = &TPublishOptions::OutDir,
+     .OrTheOneBefore = true,
+     .Help = "the PDF files go into DIR (made when missing), named after their inputs"},
+    {.Name = "--pdfset",
+     .Argument = "FILE",
+     .Kind = vkFile,
+     .File = &TPublishOptions::PdfSet,
+     .Help = "PDF settings (.pdfset) applied over the document's own"},
+    {.Name = "--html",
+     .Argument = "OUT.html",
+     .Kind = vkFile,
+     .Dash = true,
+     .File = &TPublishOptions::Html,
+     .Label = "--html/--rtf/--txt",
+     .Help = "further outputs (one input only); with only these, no PDF is made"},
+    {.Name = "--rtf", .Argument = "OUT.rtf", .Kind = vkFile, .Dash = true, .File = &TPublishOptions::Rtf},
+    {.Name = "--txt", .Argument = "OUT.txt", .Kind = vkFile, .Dash = true, .File = &TPublishOptions::Txt},
+    {.Name = "--paper",
+     .Argument = "SIZE",
+     .Kind = vkParsed,
+     .Needs = "A4, Letter, Legal, A5 or WxH in millimetres",
+     .Parse = ParsePaper,
+     .Help = "A4, Letter, Legal, A5 or WxH in millimetres (210x297)"},
+    {.Name = "--landscape", .Flag = &TPublishOptions::Landscape, .Help = "pages in landscape orientation"},
+    {.Name = "--margins",
+     .Argument = "MM|T,R,B,L",
+     .Kind = vkParsed,
+     .Needs = "millimetres: one number or top,right,bottom,left",
+     .Parse = ParseMargins,
+     .Label = "--margins M",
+     .Help = "all four margins, or top,right,bottom,left, in millimetres"},
+    {.Name = "--title",
+     .Argument = "TEXT",
+     .Kind = vkText,
+     .Needs = "a text",
+     .Text = &TPublishOptions::Title,
+     .Label = "--title ...",
+     .Help = "the document information (the title is the document's own, else the file name)"},
+    {.Name = "--author", .Argument = "TEXT", .Kind = vkText, .Needs = "a text", .Text = &TPublishOptions::Author},
+    {.Name = "--subject", .Argument = "TEXT", .Kind = vkText, .Needs = "a text", .Text = &TPublishOptions::Subject},
+    {.Name = "--keywords", .Argument = "TEXT", .Kind = vkText, .Needs = "a text", .Text = &TPublishOptions::Keywords},
+    {.Name = "--header",
+     .Argument = "TEXT",
+     .Kind = vkLine,
+     .Needs = "a text",
+     .Text = &TPublishOptions::Header,
+     .Label = "--header/--footer",
+     .Help = "a line above/below the text of every page, centred: &p page number,\n"
+             "&P page count, &d date, &t time, && an ampersand"},
+    {.Name = "--footer", .Argument = "TEXT", .Kind = vkLine, .Needs = "a text", .Text = &TPublishOptions::Footer},
+    {.Name = "--user-password-file",
+     .Argument = "FILE",
+     .Kind = vkFile,
+     .File = &TPublishOptions::UserPasswordFile,
+     .Label = "--*-password-file",
+     .Help = "the protection password is the first line of FILE (a file or a pipe)"},
+    {.Name = "--user-password-env",
+     .Argument = "NAME",
+     .Kind = vkText,
+     .Needs = "a variable name",
+     .Text = &TPublishOptions::UserPasswordEnv,
+     .OrTheOneBefore = true,
+     .Label = "--*-password-env",
+     .Help = "the protection password is the value of the environment variable NAME"},
+    {.Name = "--owner-password-file", .Argument = "FILE", .Kind = vkFile, .File = &TPublishOptions::OwnerPasswordFile},
+    {.Name = "--owner-password-env",
+     .Argument = "NAME",
+     .Kind = vkText,
+     .Needs = "a variable name",
+     .Text = &TPublishOptions::OwnerPasswordEnv,
+     .OrTheOneBefore = true},
+    {.Name = "--key-length",
+     .Argument = "40|128",
+     .Kind = vkParsed,
+     .Needs = "40 or 128",
+     .Parse = ParseKeyLength,
+     .Label = "--key-length N",
+     .Help = "40 or 128 bits (128 unless a project or settings file says otherwise)"},
+    {.Name = "--allow",
+     .Argument = "PERMISSIONS",
+     .Kind = vkParsed,
+     .Needs = "a list of print,print-high,modify,assemble,copy,extract,annotate,fill-forms, or none",
+     .Parse = ParseAllow,
+     .Label = "--allow LIST",
+     .Help = "what a protected file allows, of print,print-high,modify,assemble,copy,\n"
+             "extract,annotate,fill-forms (or none); all of them by default"},
+    {.Name = "--jobs",
+     .Argument = "N",
+     .Kind = vkParsed,
+     .Needs = "a number of threads from 1 to 64",
+     .Parse = ParseJobs,
+     .Help = "documents published at once, by as many worker processes, and threads\n"
+             "that finish pages while the next are laid out (1 to 64; by default the\n"
+             "number of cores, at most 8); the files are the same for any N"},
+    {.Name = "--help",
+     .Short = "-h",
+     .Flag = &TPublishOptions::Help,
+     .Alone = true,
+     .Label = "-h, --help",
+     .Help = "this text"},
+    {.Name = "--version",
+     .Short = "-V",
+     .Flag = &TPublishOptions::Version,
+     .Alone = true,
+     .Label = "-V, --version",
+     .Help = "the program's version"},
+};
+
+const TOptionRow* FindOption(const std::string& A) {
+  for (const TOptionRow& R : OptionTable)
+    if (A == R.Name || (R.Short && A == R.Short)) return &R;
+  return nullptr;
+}
+
+// How the option is shown: its short name where it has one, with its argument.
+std::string Shown(const TOptionRow& R) {
+  return std::string(R.Short ? R.Short : R.Name) + (R.Argument ? std::string(" ") + R.Argument : std::string());
+}
+
+// The text of --help, made from the table of options.
+std::string UsageText() {
+  const std::string Lead = std::string("usage: ") + PublisherName + " ";
+  const size_t Width = 100;
+  std::vector<std::string> Items{"IN..."};
+  std::string AloneLine;
+  for (const TOptionRow& R : OptionTable) {
+    if (R.Alone) {
+      AloneLine += (AloneLine.empty() ? "" : " | ") + std::string(R.Name);
+    } else if (R.OrTheOneBefore) {
+      Items.back().insert(Items.back().size() - 1, " | " + Shown(R));
+    } else {
+      Items.push_back("[" + Shown(R) + "]");
+    }
+  }
+  std::string Text = Lead, Line = Lead;
+  for (size_t I = 0; I < Items.size(); ++I) {
+    if (I > 0 && Line.size() + 1 + Items[I].size() > Width) {
+      Text += "\n" + std::string(Lead.size(), ' ');
+      Line = std::string(Lead.size(), ' ');
+    } else if (I > 0) {
+      Text += " ";
+      Line += " ";
+    }
+    Text += Items[I];
+    Line += Items[I];
+  }
+  Text += "\n" + std::string(Lead.size() - std::strlen(PublisherName) - 1, ' ') + PublisherName + " " + AloneLine +
+          "\n\n"
+          "Publishes documents (Quillamy projects .qlp, RVF, RTF, HTML and text files; other word-processor\n"
+          "formats through an installed converter) as PDF files, and writes them as HTML (pictures as files\n"
+          "beside the page), RTF or text (UTF-8) on request. IN may be - (standard input, the kind read from\n"
+          "the content; it needs -o or one of --html/--rtf/--txt); any output may be - (standard output).\n";
+  constexpr size_t Column = 22;
+  for (const TOptionRow& R : OptionTable) {
+    if (!R.Help) continue;
+    std::string Label = "  " + (R.Label ? std::string(R.Label) : Shown(R));
+    Label.resize(std::max(Column, Label.size() + 1), ' ');
+    std::string Help = R.Help;
+    for (size_t At = Help.find('\n'); At != std::string::npos; At = Help.find('\n', At + 1))
+      Help.insert(At + 1, std::string(Column, ' '));
+    Text += Label + Help + "\n";
+  }
+  return Text +
+         "A password turns protection on. Passwords are never taken from the command line itself.\n"
+         "Every output is put in place only when all of them were written. Exit status: 0 published,\n"
+         "1 a document or output failed, 2 wrong arguments.\n";
+}
+
 }  // namespace
 
 std::optional<std::string> ParsePublishArguments(const std::vector<std::string>& Args, TPublishOptions& O) {
   // Every option is given at most once: a second value would silently win over the first.
-  std::set<std::string> Given;
+  std::set<const TOptionRow*> Given;
   for (size_t I = 0; I < Args.size(); ++I) {
     const std::string& A = Args[I];
     if (A == "--") {
       for (++I; I < Args.size(); ++I) O.Inputs.emplace_back(Args[I]);
       break;
     }
-    if (A.size() > 1 && A[0] == '-') {
-      const std::string Name = A == "-o" ? "--output" : A == "-h" ? "--help" : A == "-V" ? "--version" : A;
-      if (!Given.insert(Name).second) return A + " is given twice";
-    }
-    // The next argument as the option's value; one that looks like an option is a forgotten
-    // value, never taken for one ("-" alone is standard input or output).
-    const auto Next = [&](const char* What) -> std::variant<std::string, std::nullptr_t> {
-      if (I + 1 >= Args.size() || Args[I + 1].empty() || (Args[I + 1][0] == '-' && Args[I + 1] != "-")) return nullptr;
-      (void)What;
-      return Args[++I];
-    };
-    const auto Needs = [&](const char* What) { return A + " needs " + What; };
-    auto File = [&](std::optional<fs::path>& Target, bool Dash) -> std::optional<std::string> {
-      auto V = Next("a file name");
-      if (std::holds_alternative<std::nullptr_t>(V) || (!Dash && std::get<std::string>(V) == "-"))
-        return Needs("a file name");
-      Target = std::get<std::string>(V);
-      return std::nullopt;
-    };
-    auto Text = [&](std::optional<std::string>& Target, const char* What) -> std::optional<std::string> {
-      auto V = Next(What);
-      if (std::holds_alternative<std::nullptr_t>(V) || std::get<std::string>(V) == "-") return Needs(What);
-      Target = std::get<std::string>(V);
-      return std::nullopt;
-    };
-    // A header or footer line may itself begin with a dash ("- &p -"); only another option
-    // ("--...") is taken for a forgotten value.
-    auto Line = [&](std::optional<std::string>& Target) -> std::optional<std::string> {
-      if (I + 1 >= Args.size() || Args[I + 1].rfind("--", 0) == 0) return Needs("a text");
-      Target = Args[++I];
-      return std::nullopt;
-    };
-    auto Parsed = [&](bool (*Parse)(const std::string&, TPublishOptions&),
-                      const char* What) -> std::optional<std::string> {
-      auto V = Next(What);
-      if (std::holds_alternative<std::nullptr_t>(V) || !Parse(std::get<std::string>(V), O)) return Needs(What);
-      return std::nullopt;
-    };
-    std::optional<std::string> Error;
-    if (A == "--help" || A == "-h")
-      O.Help = true;
-    else if (A == "--version" || A == "-V")
-      O.Version = true;
-    else if (A == "-o" || A == "--output")
-      Error = File(O.Output, true);
-    else if (A == "--outdir")
-      Error = File(O.OutDir, false);
-    else if (A == "--pdfset")
-      Error = File(O.PdfSet, false);
-    else if (A == "--html")
-      Error = File(O.Html, true);
-    else if (A == "--rtf")
-      Error = File(O.Rtf, true);
-    else if (A == "--txt")
-      Error = File(O.Txt, true);
-    else if (A == "--user-password-file")
-      Error = File(O.UserPasswordFile, false);
-    else if (A == "--owner-password-file")
-      Error = File(O.OwnerPasswordFile, false);
-    else if (A == "--user-password-env")
-      Error = Text(O.UserPasswordEnv, "a variable name");
-    else if (A == "--owner-password-env")
-      Error = Text(O.OwnerPasswordEnv, "a variable name");
-    else if (A == "--title")
-      Error = Text(O.Title, "a text");
-    else if (A == "--author")
-      Error = Text(O.Author, "a text");
-    else if (A == "--subject")
-      Error = Text(O.Subject, "a text");
-    else if (A == "--keywords")
-      Error = Text(O.Keywords, "a text");
-    else if (A == "--header")
-      Error = Line(O.Header);
-    else if (A == "--footer")
-      Error = Line(O.Footer);
-    else if (A == "--paper")
-      Error = Parsed(ParsePaper, "A4, Letter, Legal, A5 or WxH in millimetres");
-    else if (A == "--landscape")
-      O.Landscape = true;
-    else if (A == "--margins")
-      Error = Parsed(ParseMargins, "millimetres: one number or top,right,bottom,left");
-    else if (A == "--allow")
-      Error =
-          Parsed(ParseAllow, "a list of print,print-high,modify,assemble,copy,extract,annotate,fill-forms, or none");
-    else if (A == "--key-length") {
-      auto V = Next("40 or 128");
-      if (std::holds_alternative<std::string>(V) &&
-          (std::get<std::string>(V) == "40" || std::get<std::string>(V) == "128"))
-        O.KeyLength128 = std::get<std::string>(V) == "128";
-      else
-        Error = Needs("40 or 128");
-    } else if (A == "--jobs") {
-      auto V = Next("a number of threads");
-      int N = 0;
-      const std::string* T = std::get_if<std::string>(&V);
-      const auto [End, Ec] = T ? std::from_chars(T->data(), T->data() + T->size(), N) : std::from_chars_result{};
-      if (T && Ec == std::errc() && End == T->data() + T->size() && N >= 1 && N <= TPDFDocument::MaxJobs)
-        O.Jobs = N;
-      else
-        Error = Needs("a number of threads from 1 to 64");
-    } else if (A.size() > 1 && A[0] == '-')
-      Error = "unknown option " + A;
-    else
+    if (A.size() <= 1 || A[0] != '-') {
       O.Inputs.emplace_back(A);
-    if (Error) return Error;
+      continue;
+    }
+    const TOptionRow* R = FindOption(A);
+    if (!R) return "unknown option " + A;
+    if (!Given.insert(R).second) return A + " is given twice";
+    const std::string Needs = A + " needs " + (R->Kind == vkFile ? "a file name" : R->Needs ? R->Needs : "");
+    if (R->Kind == vkSwitch) {
+      O.*(R->Flag) = true;
+      continue;
+    }
+    // The value: one that looks like an option is a forgotten value, never taken for one ("-"
+    // alone is standard input or output).
+    const bool Missing = I + 1 >= Args.size();
+    const std::string Value = Missing ? std::string() : Args[I + 1];
+    const bool LooksLikeOption = Value.empty() || (Value[0] == '-' && Value != "-");
+    switch (R->Kind) {
+      case vkLine:
+        if (Missing || Value.rfind("--", 0) == 0) return Needs;
+        break;
+      case vkFile:
+        if (Missing || LooksLikeOption || (!R->Dash && Value == "-")) return Needs;
+        break;
+      case vkText:
+        if (Missing || LooksLikeOption || Value == "-") return Needs;
+        break;
+      case vkParsed:
+        if (Missing || LooksLikeOption) return Needs;
+        break;
+      case vkSwitch:
+        break;
+    }
+    ++I;
+    if (R->File) O.*(R->File) = Value;
+    if (R->Text) O.*(R->Text) = Value;
+    if (R->Parse && !R->Parse(Value, O)) return Needs;
   }
   if (O.Help || O.Version) return std::nullopt;
   if (O.Inputs.empty()) return std::string("no input document (see --help)");
@@ -1365,7 +1480,7 @@ int RunPublisher(const std::vector<std::string>& Args, std::ostream& Out, std::o
     return 2;
   }
   if (O.Help) {
-    Out << Usage;
+    Out << UsageText();
     return 0;
   }
   if (O.Version) {
