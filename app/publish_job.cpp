@@ -1073,7 +1073,7 @@ void RenderPdf(const TPublishRun& R, TDocumentSession& S, TPdfReportHelper& Help
 // Runs Work and answers the exit status: 0, or the failure as one line on Err with 1 (a
 // document or output failed) or 2 (wrong arguments).
 template <typename TWork>
-int Guarded(std::ostream& Err, const std::string& Prefix, TWork&& Work) {
+int AnswerExitStatus(std::ostream& Err, const std::string& Prefix, TWork&& Work) {
   try {
     Work();
     return 0;
@@ -1139,7 +1139,7 @@ bool SendAll(int Fd, const char* Bytes, size_t Size) {
       Have += static_cast<size_t>(N);
     }
     std::ostringstream Said;
-    const int32_t Result = Guarded(Said, Prefix, [&] { PublishOne(static_cast<size_t>(Index), Said); });
+    const int32_t Result = AnswerExitStatus(Said, Prefix, [&] { PublishOne(static_cast<size_t>(Index), Said); });
     const std::string Text = Said.str();
     const uint64_t Size = Text.size();
     std::string Answer(AnswerHead, '\0');
@@ -1487,7 +1487,7 @@ int RunPublisher(const std::vector<std::string>& Args, std::ostream& Out, std::o
     Out << PublisherName << " " << QUILLAMY_VERSION << "\n";
     return 0;
   }
-  return Guarded(Err, Prefix, [&] { PublishAll(O, Out, Err, Prefix, ProcessEndsAfter); });
+  return AnswerExitStatus(Err, Prefix, [&] { PublishAll(O, Out, Err, Prefix, ProcessEndsAfter); });
 }
 
 }  // namespace quillamy
