@@ -130,6 +130,9 @@ class TDocumentSession {
   int32_t RightMargin = 10;
   TColor Color = clNone;
   TRVBackground Background{false};
+  // What the HTML reader left out of the page last read into this session and went on without
+  // (a picture it could not show), one line each; the RTF reader keeps its own.
+  std::vector<std::string> HtmlReadWarnings;
 
   // Changed outside the document's own history (settings, margins dragged on the ruler): the
   // close question is asked whatever the document holds. Saving clears it.

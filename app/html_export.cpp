@@ -230,7 +230,11 @@ bool THTMLExportDriver::ExportHTML(TDocumentSession& Session, const fs::path& Fi
         Ok = D.SaveHTMLToStream(Stream, Folder, Title, Options_.HTMLImgPrefix, SaveOptions, Session.Color, ImageSaveNo,
                                 BodyMargin, BodyMargin, BodyMargin, BodyMargin, &Session.Background, nullptr);
       }
-      if (!Ok) throw EWriteError(LastError.empty() ? std::string(SWriteError) : LastError);
+      // The writer keeps the cause (the system's reason for a write that failed) for us.
+      if (!Ok)
+        throw EWriteError(!LastError.empty()              ? LastError
+                          : !D.GetLastFileError().empty() ? D.GetLastFileError()
+                                                          : std::string(SWriteError));
     });
   } catch (const EStreamError& E) {
     // The page or a picture could not be written (a full disk, a folder that went away).

@@ -24,7 +24,6 @@
 #include <string_view>
 #include <system_error>
 #include <thread>
-#include <variant>
 
 #include "app/document_session.h"
 #include "app/html_export.h"
@@ -57,54 +56,66 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const Usage =
-    "usage: quillamy-publish IN... [-o OUT.pdf | --outdir DIR] [--pdfset FILE] [--html OUT.html] [--rtf OUT.rtf]\n"
-    "                        [--txt OUT.txt] [--paper SIZE] [--landscape] [--margins MM|T,R,B,L]\n"
-    "                        [--title TEXT] [--author TEXT] [--subject TEXT] [--keywords TEXT]\n"
-    "                        [--header TEXT] [--footer TEXT]\n"
-    "                        [--user-password-file FILE | --user-password-env NAME]\n"
-    "                        [--owner-password-file FILE | --owner-password-env NAME]\n"
-    "                        [--key-length 40|128] [--allow PERMISSIONS] [--jobs N]\n"
-    "       quillamy-publish --help | --version\n"
-    "\n"
-    "Publishes documents (Quillamy projects .qlp, RVF, RTF, HTML and text files; other word-processor\n"
-    "formats through an installed converter) as PDF files, and writes them as HTML (pictures as files\n"
-    "beside the page), RTF or text (UTF-8) on request. IN may be - (standard input, the kind read from\n"
-    "the content; it needs -o or one of --html/--rtf/--txt); any output may be - (standard output).\n"
-    "  -o OUT.pdf          the PDF file (one input only); by default IN's name with .pdf, beside it\n"
-    "  --outdir DIR        the PDF files go into DIR (made when missing), named after their inputs\n"
-    "  --pdfset FILE       PDF settings (.pdfset) applied over the document's own\n"
-    "  --html/--rtf/--txt  further outputs (one input only); with only these, no PDF is made\n"
-    "  --paper SIZE        A4, Letter, Legal, A5 or WxH in millimetres (210x297)\n"
-    "  --landscape         pages in landscape orientation\n"
-    "  --margins M         all four margins, or top,right,bottom,left, in millimetres\n"
-    "  --title ...         the document information (the title is the document's own, else the file name)\n"
-    "  --header/--footer   a line above/below the text of every page, centred: &p page number,\n"
-    "                      &P page count, &d date, &t time, && an ampersand\n"
-    "  --*-password-file   the protection password is the first line of FILE (a file or a pipe)\n"
-    "  --*-password-env    the protection password is the value of the environment variable NAME\n"
-    "  --key-length N      40 or 128 bits (128 unless a project or settings file says otherwise)\n"
-    "  --allow LIST        what a protected file allows, of print,print-high,modify,assemble,copy,\n"
-    "                      extract,annotate,fill-forms (or none); all of them by default\n"
-    "  --jobs N            documents published at once, by as many worker processes, and threads\n"
-    "                      that finish pages while the next are laid out (1 to 64; by default the\n"
-    "                      number of cores, at most 8); the files are the same for any N\n"
-    "  -V, --version       the program's version\n"
-    "A password turns protection on. Passwords are never taken from the command line itself.\n"
-    "Every output is put in place only when all of them were written. Exit status: 0 published,\n"
-    "1 a document or output failed, 2 wrong arguments.\n";
+// The publisher's failures are of the engine's kinds, so that the one classifier
+// (ClassifyFailure) answers for them as for every other error.
 
-class TPublishError : public std::runtime_error {
+// What is wrong with an input (a document, a file the options name): "FILE: REASON".
+class TPublishError : public Exception, public EInputError {
  public:
-  TPublishError(const fs::path& File, const std::string& Reason) : std::runtime_error(File.string() + ": " + Reason) {}
+  TPublishError(const fs::path& File, const std::string& Reason) : Exception(File.string() + ": " + Reason) {}
+  std::string Message() const override { return what(); }
+};
+
+// The system's reason why a file could not be read or written (a full disk, a folder that
+// cannot be made): "FILE: REASON".
+class TPublishSystemError : public Exception, public ESystemError {
+ public:
+  TPublishSystemError(const fs::path& File, const std::string& Reason) : Exception(File.string() + ": " + Reason) {}
+};
+
+// A run refused, with the exit status it answers.
+class TRunRefusal : public Exception, public ERefusal {
+ public:
+  TRunRefusal(const std::string& Message, int Status) : Exception(Message), Status(Status) {}
+  int Status;
 };
 
 // Wrong arguments found once the documents are read (a page setup of the options that leaves
 // no room for text): answered as every wrong argument is.
-class TArgumentError : public std::runtime_error {
+class TArgumentError : public TRunRefusal {
  public:
-  using std::runtime_error::runtime_error;
+  explicit TArgumentError(const std::string& Message) : TRunRefusal(Message, 2) {}
 };
+
+// The failure a worker ended with: it has said why already; the parent answers its status.
+class TWorkerFailure : public TRunRefusal {
+ public:
+  explicit TWorkerFailure(int Status) : TRunRefusal(std::string(), Status) {}
+};
+
+// The error to raise for E: named with File (and Lead before its reason) when it is an input's
+// or the system's; a fault of ours goes on as it is, never passed off as the file's.
+std::exception_ptr NamedFailure(const std::exception_ptr& E, const fs::path& File,
+                                const std::string& Lead = std::string()) {
+  try {
+    std::rethrow_exception(E);
+  } catch (const TPublishError&) {
+    return E;
+  } catch (const TPublishSystemError&) {
+    return E;
+  } catch (const std::exception& Caught) {
+    switch (ClassifyFailure(Caught)) {
+      case fkInput:
+        return std::make_exception_ptr(TPublishError(File, Lead + Caught.what()));
+      case fkSystem:
+        return std::make_exception_ptr(TPublishSystemError(File, Lead + Caught.what()));
+      case fkRefusal:
+      case fkInternal:
+        break;
+    }
+    return std::current_exception();
+  }
+}
 
 std::string Lower(std::string S) {
   for (char& C : S)
@@ -183,7 +194,7 @@ bool SameFile(const fs::path& A, const fs::path& B) {
 void WriteTextFile(TDocumentSession& S, const fs::path& File) {
   TMemoryStream Wide;
   if (!S.Rich().SaveTextToStream(File.parent_path().string(), Wide, 80, false, false, true, false))
-    throw TPublishError(File, "cannot write the text");
+    throw TPublishSystemError(File, "cannot write the text");
   WriteFileAtomically(File, Utf16ToUtf8(RawLEToUtf16(Wide.DataString())));
 }
 
@@ -213,17 +224,34 @@ bool IsOfficeDocument(const std::string& Ext) {
   return Ext == ".doc" || Ext == ".docx" || Ext == ".odt" || Ext == ".abw" || Ext == ".epub";
 }
 
+// How long a converter may take, in seconds: the converter's own limit, or less when the
+// environment variable QUILLAMY_PUBLISH_CONVERTER_TIME says so.
+int ConverterSeconds(const TRVOfficeConverter& Converter) {
+  const int Default = Converter.TimeoutMs / 1000;
+  if (const char* V = std::getenv("QUILLAMY_PUBLISH_CONVERTER_TIME")) {
+    int N = 0;
+    const auto [End, Ec] = std::from_chars(V, V + std::strlen(V), N);
+    if (Ec == std::errc() && *End == '\0' && N > 0 && N < Default) return N;
+  }
+  return Default;
+}
+
 // Reads FileName through the installed converter Index, which turns it into RTF.
 void LoadConverted(TDocumentSession& S, const fs::path& FileName, TRVOfficeConverter& Converter, int Index) {
   const std::string Name = Converter.ImportConverters()[static_cast<size_t>(Index)].Name;
+  const int Seconds = ConverterSeconds(Converter);
+  Converter.TimeoutMs = Seconds * 1000;
   if (!Converter.ConvertFileToRTF(FileName, Index)) {
+    if (Converter.TimedOut)
+      throw TPublishError(FileName,
+                          "the converter for " + Name + " ran out of time (" + std::to_string(Seconds) + " s)");
     const std::string Why = ConverterErrorLine(Converter.ConverterMessages);
     throw TPublishError(FileName, "the converter for " + Name + " failed" + (Why.empty() ? "" : ": " + Why));
   }
   // The RTF reader reads files: the converted document goes through a private temporary one.
   std::string Temp = (fs::temp_directory_path() / "quillamy-converted-XXXXXX").string();
   const int Fd = ::mkstemp(Temp.data());
-  if (Fd < 0) throw TPublishError(FileName, std::string("cannot make a temporary file: ") + std::strerror(errno));
+  if (Fd < 0) throw TPublishSystemError(FileName, std::string("cannot make a temporary file: ") + std::strerror(errno));
   ::close(Fd);
   struct TRemove {
     fs::path P;
@@ -499,6 +527,7 @@ TInputKind LoadPublishInput(TDocumentSession& S, const fs::path& FileName, const
         Importer.Background = &S.Background;
         Importer.BasePath = FileName.parent_path().empty() ? std::string("./") : FileName.parent_path().string() + "/";
         Importer.LoadHtml(Bytes);
+        S.HtmlReadWarnings = std::move(Importer.Warnings);
         if (S.Style().Color != Importer.DefaultBGColor) S.Color = S.Style().Color;
         NormalizeRVData(&S.Rich());
         // As when a page is opened in the program: a first picture taller than the page then
@@ -560,17 +589,17 @@ bool ParsePaper(const std::string& Text, TPublishOptions& O) {
 
 bool ParseMargins(const std::string& Text, TPublishOptions& O) {
   std::array<int, 4> M{};
-  int N = 0;
-  size_t Start = 0;
-  while (N < 4) {
+  size_t N = 0;
+  // Every value is read: one more than four is as wrong as one too few.
+  for (size_t Start = 0;;) {
     const size_t End = std::min(Text.find(',', Start), Text.size());
     const std::string Part = Text.substr(Start, End - Start);
-    if (Part.empty() || Part.size() > 4 || Part.find_first_not_of("0123456789") != std::string::npos) return false;
-    M[static_cast<size_t>(N++)] = std::stoi(Part);
+    if (N == 4 || Part.empty() || Part.size() > 4 || Part.find_first_not_of("0123456789") != std::string::npos)
+      return false;
+    M[N++] = std::stoi(Part);
     if (End == Text.size()) break;
     Start = End + 1;
   }
-  if (Start < Text.size() && N == 4 && Text.find(',', Start) != std::string::npos) return false;
   if (N == 1)
     M = {M[0], M[0], M[0], M[0]};
   else if (N != 4)
@@ -581,6 +610,8 @@ bool ParseMargins(const std::string& Text, TPublishOptions& O) {
 
 const char* const SAllowWithoutPassword =
     "--allow does nothing without a password: the file is not protected, so everything is allowed";
+const char* const SKeyLengthWithoutPassword =
+    "--key-length does nothing without a password: the file is not protected, so nothing is encrypted";
 
 // The names of the eight permissions, in the order of the protection options.
 constexpr std::pair<const char*, TPDFCriptoOption> PermissionNames[] = {
@@ -611,122 +642,275 @@ bool ParseAllow(const std::string& Text, TPublishOptions& O) {
   return true;
 }
 
+bool ParseKeyLength(const std::string& Text, TPublishOptions& O) {
+  if (Text != "40" && Text != "128") return false;
+  O.KeyLength128 = Text == "128";
+  return true;
+}
+
+bool ParseJobs(const std::string& Text, TPublishOptions& O) {
+  int N = 0;
+  const auto [End, Ec] = std::from_chars(Text.data(), Text.data() + Text.size(), N);
+  if (Ec != std::errc() || End != Text.data() + Text.size() || N < 1 || N > TPDFDocument::MaxJobs) return false;
+  O.Jobs = N;
+  return true;
+}
+
+// How an option takes its value: none (a switch), a file name (standard input or output, "-",
+// only where Dash), a text (never "-" nor what looks like an option), a line (anything but
+// another option "--...": a header line may itself begin with a dash), or a value its parser
+// checks.
+enum TValueKind : uint8_t { vkSwitch, vkFile, vkText, vkLine, vkParsed };
+
+// One option of the command line: the parser and --help are made from the table of them.
+struct TOptionRow {
+  const char* Name;                // "--output"
+  const char* Short = nullptr;     // "-o": shown instead of Name
+  const char* Argument = nullptr;  // "OUT.pdf" in the synopsis and the help
+  TValueKind Kind = vkSwitch;
+  bool Dash = false;            // vkFile: "-" (a standard stream) is taken
+  const char* Needs = nullptr;  // what the value must be: "--paper needs ..."
+  bool TPublishOptions::*Flag = nullptr;
+  std::optional<fs::path> TPublishOptions::*File = nullptr;
+  std::optional<std::string> TPublishOptions::*Text = nullptr;
+  bool (*Parse)(const std::string&, TPublishOptions&) = nullptr;
+  // The synopsis: in the brackets of the option before, after a "|" (one of the two); shown on
+  // the line of the options that are given alone (--help, --version) instead.
+  bool OrTheOneBefore = false;
+  bool Alone = false;
+  // The help: the line's label (by default the option and its argument) and text; an option
+  // without a text is told of by the line of the option before it. "\n" goes on a new line.
+  const char* Label = nullptr;
+  const char* Help = nullptr;
+};
+
+const TOptionRow OptionTable[] = {
+    {.Name = "--output",
+     .Short = "-o",
+     .Argument = "OUT.pdf",
+     .Kind = vkFile,
+     .Dash = true,
+     .File = &TPublishOptions::Output,
+     .Help = "the PDF file (one input only); by default IN's name with .pdf, beside it"},
+    {.Name = "--outdir",
+     .Argument = "DIR",
+     .Kind = vkFile,
+     .File = &TPublishOptions::OutDir,
+     .OrTheOneBefore = true,
+     .Help = "the PDF files go into DIR (made when missing), named after their inputs"},
+    {.Name = "--pdfset",
+     .Argument = "FILE",
+     .Kind = vkFile,
+     .File = &TPublishOptions::PdfSet,
+     .Help = "PDF settings (.pdfset) applied over the document's own"},
+    {.Name = "--html",
+     .Argument = "OUT.html",
+     .Kind = vkFile,
+     .Dash = true,
+     .File = &TPublishOptions::Html,
+     .Label = "--html/--rtf/--txt",
+     .Help = "further outputs (one input only); with only these, no PDF is made"},
+    {.Name = "--rtf", .Argument = "OUT.rtf", .Kind = vkFile, .Dash = true, .File = &TPublishOptions::Rtf},
+    {.Name = "--txt", .Argument = "OUT.txt", .Kind = vkFile, .Dash = true, .File = &TPublishOptions::Txt},
+    {.Name = "--paper",
+     .Argument = "SIZE",
+     .Kind = vkParsed,
+     .Needs = "A4, Letter, Legal, A5 or WxH in millimetres",
+     .Parse = ParsePaper,
+     .Help = "A4, Letter, Legal, A5 or WxH in millimetres (210x297)"},
+    {.Name = "--landscape", .Flag = &TPublishOptions::Landscape, .Help = "pages in landscape orientation"},
+    {.Name = "--margins",
+     .Argument = "MM|T,R,B,L",
+     .Kind = vkParsed,
+     .Needs = "millimetres: one number or top,right,bottom,left",
+     .Parse = ParseMargins,
+     .Label = "--margins M",
+     .Help = "all four margins, or top,right,bottom,left, in millimetres"},
+    {.Name = "--title",
+     .Argument = "TEXT",
+     .Kind = vkText,
+     .Needs = "a text",
+     .Text = &TPublishOptions::Title,
+     .Label = "--title ...",
+     .Help = "the document information (the title is the document's own, else the file name)"},
+    {.Name = "--author", .Argument = "TEXT", .Kind = vkText, .Needs = "a text", .Text = &TPublishOptions::Author},
+    {.Name = "--subject", .Argument = "TEXT", .Kind = vkText, .Needs = "a text", .Text = &TPublishOptions::Subject},
+    {.Name = "--keywords", .Argument = "TEXT", .Kind = vkText, .Needs = "a text", .Text = &TPublishOptions::Keywords},
+    {.Name = "--header",
+     .Argument = "TEXT",
+     .Kind = vkLine,
+     .Needs = "a text",
+     .Text = &TPublishOptions::Header,
+     .Label = "--header/--footer",
+     .Help = "a line above/below the text of every page, centred: &p page number,\n"
+             "&P page count, &d date, &t time, && an ampersand"},
+    {.Name = "--footer", .Argument = "TEXT", .Kind = vkLine, .Needs = "a text", .Text = &TPublishOptions::Footer},
+    {.Name = "--user-password-file",
+     .Argument = "FILE",
+     .Kind = vkFile,
+     .File = &TPublishOptions::UserPasswordFile,
+     .Label = "--*-password-file",
+     .Help = "the protection password is the first line of FILE (a file or a pipe)"},
+    {.Name = "--user-password-env",
+     .Argument = "NAME",
+     .Kind = vkText,
+     .Needs = "a variable name",
+     .Text = &TPublishOptions::UserPasswordEnv,
+     .OrTheOneBefore = true,
+     .Label = "--*-password-env",
+     .Help = "the protection password is the value of the environment variable NAME"},
+    {.Name = "--owner-password-file", .Argument = "FILE", .Kind = vkFile, .File = &TPublishOptions::OwnerPasswordFile},
+    {.Name = "--owner-password-env",
+     .Argument = "NAME",
+     .Kind = vkText,
+     .Needs = "a variable name",
+     .Text = &TPublishOptions::OwnerPasswordEnv,
+     .OrTheOneBefore = true},
+    {.Name = "--key-length",
+     .Argument = "40|128",
+     .Kind = vkParsed,
+     .Needs = "40 or 128",
+     .Parse = ParseKeyLength,
+     .Label = "--key-length N",
+     .Help = "40 or 128 bits (128 unless a project or settings file says otherwise)"},
+    {.Name = "--allow",
+     .Argument = "PERMISSIONS",
+     .Kind = vkParsed,
+     .Needs = "a list of print,print-high,modify,assemble,copy,extract,annotate,fill-forms, or none",
+     .Parse = ParseAllow,
+     .Label = "--allow LIST",
+     .Help = "what a protected file allows, of print,print-high,modify,assemble,copy,\n"
+             "extract,annotate,fill-forms (or none); all of them by default"},
+    {.Name = "--jobs",
+     .Argument = "N",
+     .Kind = vkParsed,
+     .Needs = "a number of threads from 1 to 64",
+     .Parse = ParseJobs,
+     .Help = "documents published at once, by as many worker processes, and threads\n"
+             "that finish pages while the next are laid out (1 to 64; by default the\n"
+             "number of cores, at most 8); the files are the same for any N"},
+    {.Name = "--help",
+     .Short = "-h",
+     .Flag = &TPublishOptions::Help,
+     .Alone = true,
+     .Label = "-h, --help",
+     .Help = "this text"},
+    {.Name = "--version",
+     .Short = "-V",
+     .Flag = &TPublishOptions::Version,
+     .Alone = true,
+     .Label = "-V, --version",
+     .Help = "the program's version"},
+};
+
+const TOptionRow* FindOption(const std::string& A) {
+  for (const TOptionRow& R : OptionTable)
+    if (A == R.Name || (R.Short && A == R.Short)) return &R;
+  return nullptr;
+}
+
+// How the option is shown: its short name where it has one, with its argument.
+std::string Shown(const TOptionRow& R) {
+  return std::string(R.Short ? R.Short : R.Name) + (R.Argument ? std::string(" ") + R.Argument : std::string());
+}
+
+// The text of --help, made from the table of options.
+std::string UsageText() {
+  const std::string Lead = std::string("usage: ") + PublisherName + " ";
+  const size_t Width = 100;
+  std::vector<std::string> Items{"IN..."};
+  std::string AloneLine;
+  for (const TOptionRow& R : OptionTable) {
+    if (R.Alone) {
+      AloneLine += (AloneLine.empty() ? "" : " | ") + std::string(R.Name);
+    } else if (R.OrTheOneBefore) {
+      Items.back().insert(Items.back().size() - 1, " | " + Shown(R));
+    } else {
+      Items.push_back("[" + Shown(R) + "]");
+    }
+  }
+  std::string Text = Lead, Line = Lead;
+  for (size_t I = 0; I < Items.size(); ++I) {
+    if (I > 0 && Line.size() + 1 + Items[I].size() > Width) {
+      Text += "\n" + std::string(Lead.size(), ' ');
+      Line = std::string(Lead.size(), ' ');
+    } else if (I > 0) {
+      Text += " ";
+      Line += " ";
+    }
+    Text += Items[I];
+    Line += Items[I];
+  }
+  Text += "\n" + std::string(Lead.size() - std::strlen(PublisherName) - 1, ' ') + PublisherName + " " + AloneLine +
+          "\n\n"
+          "Publishes documents (Quillamy projects .qlp, RVF, RTF, HTML and text files; other word-processor\n"
+          "formats through an installed converter) as PDF files, and writes them as HTML (pictures as files\n"
+          "beside the page), RTF or text (UTF-8) on request. IN may be - (standard input, the kind read from\n"
+          "the content; it needs -o or one of --html/--rtf/--txt); any output may be - (standard output).\n";
+  constexpr size_t Column = 22;
+  for (const TOptionRow& R : OptionTable) {
+    if (!R.Help) continue;
+    std::string Label = "  " + (R.Label ? std::string(R.Label) : Shown(R));
+    Label.resize(std::max(Column, Label.size() + 1), ' ');
+    std::string Help = R.Help;
+    for (size_t At = Help.find('\n'); At != std::string::npos; At = Help.find('\n', At + 1))
+      Help.insert(At + 1, std::string(Column, ' '));
+    Text += Label + Help + "\n";
+  }
+  return Text +
+         "A password turns protection on. Passwords are never taken from the command line itself.\n"
+         "Every output is put in place only when all of them were written. Exit status: 0 published,\n"
+         "1 a document or output failed, 2 wrong arguments.\n";
+}
+
 }  // namespace
 
 std::optional<std::string> ParsePublishArguments(const std::vector<std::string>& Args, TPublishOptions& O) {
   // Every option is given at most once: a second value would silently win over the first.
-  std::set<std::string> Given;
+  std::set<const TOptionRow*> Given;
   for (size_t I = 0; I < Args.size(); ++I) {
     const std::string& A = Args[I];
     if (A == "--") {
       for (++I; I < Args.size(); ++I) O.Inputs.emplace_back(Args[I]);
       break;
     }
-    if (A.size() > 1 && A[0] == '-') {
-      const std::string Name = A == "-o" ? "--output" : A == "-h" ? "--help" : A == "-V" ? "--version" : A;
-      if (!Given.insert(Name).second) return A + " is given twice";
-    }
-    // The next argument as the option's value; one that looks like an option is a forgotten
-    // value, never taken for one ("-" alone is standard input or output).
-    const auto Next = [&](const char* What) -> std::variant<std::string, std::nullptr_t> {
-      if (I + 1 >= Args.size() || Args[I + 1].empty() || (Args[I + 1][0] == '-' && Args[I + 1] != "-")) return nullptr;
-      (void)What;
-      return Args[++I];
-    };
-    const auto Needs = [&](const char* What) { return A + " needs " + What; };
-    auto File = [&](std::optional<fs::path>& Target, bool Dash) -> std::optional<std::string> {
-      auto V = Next("a file name");
-      if (std::holds_alternative<std::nullptr_t>(V) || (!Dash && std::get<std::string>(V) == "-"))
-        return Needs("a file name");
-      Target = std::get<std::string>(V);
-      return std::nullopt;
-    };
-    auto Text = [&](std::optional<std::string>& Target, const char* What) -> std::optional<std::string> {
-      auto V = Next(What);
-      if (std::holds_alternative<std::nullptr_t>(V) || std::get<std::string>(V) == "-") return Needs(What);
-      Target = std::get<std::string>(V);
-      return std::nullopt;
-    };
-    // A header or footer line may itself begin with a dash ("- &p -"); only another option
-    // ("--...") is taken for a forgotten value.
-    auto Line = [&](std::optional<std::string>& Target) -> std::optional<std::string> {
-      if (I + 1 >= Args.size() || Args[I + 1].rfind("--", 0) == 0) return Needs("a text");
-      Target = Args[++I];
-      return std::nullopt;
-    };
-    auto Parsed = [&](bool (*Parse)(const std::string&, TPublishOptions&),
-                      const char* What) -> std::optional<std::string> {
-      auto V = Next(What);
-      if (std::holds_alternative<std::nullptr_t>(V) || !Parse(std::get<std::string>(V), O)) return Needs(What);
-      return std::nullopt;
-    };
-    std::optional<std::string> Error;
-    if (A == "--help" || A == "-h")
-      O.Help = true;
-    else if (A == "--version" || A == "-V")
-      O.Version = true;
-    else if (A == "-o" || A == "--output")
-      Error = File(O.Output, true);
-    else if (A == "--outdir")
-      Error = File(O.OutDir, false);
-    else if (A == "--pdfset")
-      Error = File(O.PdfSet, false);
-    else if (A == "--html")
-      Error = File(O.Html, true);
-    else if (A == "--rtf")
-      Error = File(O.Rtf, true);
-    else if (A == "--txt")
-      Error = File(O.Txt, true);
-    else if (A == "--user-password-file")
-      Error = File(O.UserPasswordFile, false);
-    else if (A == "--owner-password-file")
-      Error = File(O.OwnerPasswordFile, false);
-    else if (A == "--user-password-env")
-      Error = Text(O.UserPasswordEnv, "a variable name");
-    else if (A == "--owner-password-env")
-      Error = Text(O.OwnerPasswordEnv, "a variable name");
-    else if (A == "--title")
-      Error = Text(O.Title, "a text");
-    else if (A == "--author")
-      Error = Text(O.Author, "a text");
-    else if (A == "--subject")
-      Error = Text(O.Subject, "a text");
-    else if (A == "--keywords")
-      Error = Text(O.Keywords, "a text");
-    else if (A == "--header")
-      Error = Line(O.Header);
-    else if (A == "--footer")
-      Error = Line(O.Footer);
-    else if (A == "--paper")
-      Error = Parsed(ParsePaper, "A4, Letter, Legal, A5 or WxH in millimetres");
-    else if (A == "--landscape")
-      O.Landscape = true;
-    else if (A == "--margins")
-      Error = Parsed(ParseMargins, "millimetres: one number or top,right,bottom,left");
-    else if (A == "--allow")
-      Error =
-          Parsed(ParseAllow, "a list of print,print-high,modify,assemble,copy,extract,annotate,fill-forms, or none");
-    else if (A == "--key-length") {
-      auto V = Next("40 or 128");
-      if (std::holds_alternative<std::string>(V) &&
-          (std::get<std::string>(V) == "40" || std::get<std::string>(V) == "128"))
-        O.KeyLength128 = std::get<std::string>(V) == "128";
-      else
-        Error = Needs("40 or 128");
-    } else if (A == "--jobs") {
-      auto V = Next("a number of threads");
-      int N = 0;
-      const std::string* T = std::get_if<std::string>(&V);
-      const auto [End, Ec] = T ? std::from_chars(T->data(), T->data() + T->size(), N) : std::from_chars_result{};
-      if (T && Ec == std::errc() && End == T->data() + T->size() && N >= 1 && N <= TPDFDocument::MaxJobs)
-        O.Jobs = N;
-      else
-        Error = Needs("a number of threads from 1 to 64");
-    } else if (A.size() > 1 && A[0] == '-')
-      Error = "unknown option " + A;
-    else
+    if (A.size() <= 1 || A[0] != '-') {
       O.Inputs.emplace_back(A);
-    if (Error) return Error;
+      continue;
+    }
+    const TOptionRow* R = FindOption(A);
+    if (!R) return "unknown option " + A;
+    if (!Given.insert(R).second) return A + " is given twice";
+    const std::string Needs = A + " needs " + (R->Kind == vkFile ? "a file name" : R->Needs ? R->Needs : "");
+    if (R->Kind == vkSwitch) {
+      O.*(R->Flag) = true;
+      continue;
+    }
+    // The value: one that looks like an option is a forgotten value, never taken for one ("-"
+    // alone is standard input or output).
+    const bool Missing = I + 1 >= Args.size();
+    const std::string Value = Missing ? std::string() : Args[I + 1];
+    const bool LooksLikeOption = Value.empty() || (Value[0] == '-' && Value != "-");
+    switch (R->Kind) {
+      case vkLine:
+        if (Missing || Value.rfind("--", 0) == 0) return Needs;
+        break;
+      case vkFile:
+        if (Missing || LooksLikeOption || (!R->Dash && Value == "-")) return Needs;
+        break;
+      case vkText:
+        if (Missing || LooksLikeOption || Value == "-") return Needs;
+        break;
+      case vkParsed:
+        if (Missing || LooksLikeOption) return Needs;
+        break;
+      case vkSwitch:
+        break;
+    }
+    ++I;
+    if (R->File) O.*(R->File) = Value;
+    if (R->Text) O.*(R->Text) = Value;
+    if (R->Parse && !R->Parse(Value, O)) return Needs;
   }
   if (O.Help || O.Version) return std::nullopt;
   if (O.Inputs.empty()) return std::string("no input document (see --help)");
@@ -755,13 +939,13 @@ class TStandardInput {
     if (!Folder_.empty()) return Folder_ / "stdin";
     std::string Template = (fs::temp_directory_path() / "quillamy-stdin-XXXXXX").string();
     if (!::mkdtemp(Template.data()))
-      throw TPublishError("-", std::string("cannot make a temporary folder: ") + std::strerror(errno));
+      throw TPublishSystemError("-", std::string("cannot make a temporary folder: ") + std::strerror(errno));
     Folder_ = Template;
     Cleanup_ = TInterruptCleanup(Folder_);
     // Copied as it comes, never held whole, and only up to the most a document may have.
     const fs::path Kept = Folder_ / "stdin";
     const int Fd = ::open(Kept.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (Fd < 0) throw TPublishError("-", std::string("cannot keep standard input: ") + std::strerror(errno));
+    if (Fd < 0) throw TPublishSystemError("-", std::string("cannot keep standard input: ") + std::strerror(errno));
     const TScopeGuard Close([Fd] { ::close(Fd); });
     const uint64_t Max = MaxInputBytes();
     uint64_t Total = 0;
@@ -769,14 +953,14 @@ class TStandardInput {
     for (;;) {
       const ssize_t N = ::read(STDIN_FILENO, Buffer, sizeof Buffer);
       if (N < 0 && errno == EINTR) continue;
-      if (N < 0) throw TPublishError("stdin", std::string("cannot read standard input: ") + std::strerror(errno));
+      if (N < 0) throw TPublishSystemError("stdin", std::string("cannot read standard input: ") + std::strerror(errno));
       if (N == 0) break;
       Total += static_cast<uint64_t>(N);
       if (Total > Max) throw TPublishError("stdin", InputTooLargeReason());
       try {
         WriteAllToDescriptor(Fd, std::string(Buffer, static_cast<size_t>(N)), "the copy of standard input");
-      } catch (const std::exception& E) {
-        throw TPublishError("stdin", std::string("cannot keep standard input: ") + E.what());
+      } catch (const std::exception&) {
+        std::rethrow_exception(NamedFailure(std::current_exception(), "stdin", "cannot keep standard input: "));
       }
     }
     return Kept;
@@ -826,6 +1010,7 @@ struct TPublishRun {
 std::vector<std::string> LoadWarnings(TDocumentSession& S) {
   std::vector<std::string> Warnings;
   if (const TRVRTFReaderProperties* P = S.Rich().GetRTFReadProperties()) Warnings = P->Warnings;
+  Warnings.insert(Warnings.end(), S.HtmlReadWarnings.begin(), S.HtmlReadWarnings.end());
   // Controls (buttons, edit boxes) live in the desktop's windows: without them, the pages have
   // an empty place where the document showed one.
   if (S.Document().GetRVFWarnings() & rvfrwControlNotLoaded)
@@ -842,8 +1027,13 @@ std::unique_ptr<TDocumentSession> OpenDocument(const TPublishRun& R, const fs::p
   const TPublishOptions& O = R.O;
   auto Session = std::make_unique<TDocumentSession>();
   TDocumentSession& S = *Session;
-  const TInputKind Kind = In == "-" ? LoadPublishInput(S, Stdin.File(), "stdin") : LoadPublishInput(S, In);
   const std::string Shown = In == "-" ? std::string("stdin") : In.string();
+  TInputKind Kind = ikText;
+  try {
+    Kind = In == "-" ? LoadPublishInput(S, Stdin.File(), "stdin") : LoadPublishInput(S, In);
+  } catch (const std::exception&) {
+    std::rethrow_exception(NamedFailure(std::current_exception(), Shown));  // a reader's own error names no file
+  }
   // What the reader left out and went on without (a damaged picture), one line each.
   for (const std::string& Warning : LoadWarnings(S)) Err << R.Prefix << "warning: " << Shown << ": " << Warning << "\n";
   if (O.PdfSet) {
@@ -886,6 +1076,8 @@ std::unique_ptr<TDocumentSession> OpenDocument(const TPublishRun& R, const fs::p
   // Permissions live in the protection: without a password there is none to hold them.
   if (O.Allow && !S.PDF().ProtectionEnabled())
     Err << R.Prefix << "warning: " << Shown << ": " << SAllowWithoutPassword << "\n";
+  if (O.KeyLength128 && !S.PDF().ProtectionEnabled())
+    Err << R.Prefix << "warning: " << Shown << ": " << SKeyLengthWithoutPassword << "\n";
   return Session;
 }
 
@@ -908,8 +1100,8 @@ void RenderPdf(const TPublishRun& R, TDocumentSession& S, TPdfReportHelper& Help
   bool Ok = false;
   try {
     Ok = Driver.RenderDocumentToPdf(S, Helper, Staged);
-  } catch (const std::exception& E) {
-    throw TPublishError(Target, E.what());
+  } catch (const std::exception&) {
+    std::rethrow_exception(NamedFailure(std::current_exception(), Target));
   }
   if (!Ok) throw TPublishError(Target, Messages.Last.empty() ? "not written" : Messages.Last);
 }
@@ -917,36 +1109,31 @@ void RenderPdf(const TPublishRun& R, TDocumentSession& S, TPdfReportHelper& Help
 // Runs Work and answers the exit status: 0, or the failure as one line on Err with 1 (a
 // document or output failed) or 2 (wrong arguments).
 template <typename TWork>
-int Guarded(std::ostream& Err, const std::string& Prefix, TWork&& Work) {
+int AnswerExitStatus(std::ostream& Err, const std::string& Prefix, TWork&& Work) {
   try {
     Work();
     return 0;
-  } catch (const TPublishError& E) {
-    Err << Prefix << E.what() << "\n";
-    return 1;
-  } catch (const TArgumentError& E) {
-    Err << Prefix << E.what() << "\n";
-    return 2;
-  } catch (const EOutputFailure& E) {
-    // The system's reason (a full disk, a reader that went away): not a fault of ours.
-    Err << Prefix << E.what() << "\n";
-    return 1;
-  } catch (const std::system_error& E) {
-    Err << Prefix << E.what() << "\n";
-    return 1;
   } catch (const std::exception& E) {
-    // A fault of ours is said to be one, never passed off as a fault of the input.
-    Err << Prefix << (ClassifyFailure(E) == fkInternal ? "internal error: " : "") << E.what() << "\n";
+    // The classifier says whose fault it is: a fault of ours is said to be one, never passed
+    // off as a fault of the input or the system.
+    switch (ClassifyFailure(E)) {
+      case fkInternal:
+        Err << Prefix << "internal error: " << E.what() << "\n";
+        return 1;
+      case fkRefusal:
+        if (const auto* R = dynamic_cast<const TRunRefusal*>(&E)) {
+          if (*E.what()) Err << Prefix << E.what() << "\n";
+          return R->Status;
+        }
+        break;
+      case fkInput:
+      case fkSystem:
+        break;
+    }
+    Err << Prefix << E.what() << "\n";
     return 1;
   }
 }
-
-// The failure a worker ended with: thrown again in the parent, which answers as for its own.
-class TWorkerFailure : public std::runtime_error {
- public:
-  TWorkerFailure(int Status) : std::runtime_error("a document failed"), Status(Status) {}
-  int Status;
-};
 
 // A worker process of a batch: publishes the documents it is given, one after the other,
 // until the parent has no more for it. The parent sends a document's index; the worker answers
@@ -988,7 +1175,7 @@ bool SendAll(int Fd, const char* Bytes, size_t Size) {
       Have += static_cast<size_t>(N);
     }
     std::ostringstream Said;
-    const int32_t Result = Guarded(Said, Prefix, [&] { PublishOne(static_cast<size_t>(Index), Said); });
+    const int32_t Result = AnswerExitStatus(Said, Prefix, [&] { PublishOne(static_cast<size_t>(Index), Said); });
     const std::string Text = Said.str();
     const uint64_t Size = Text.size();
     std::string Answer(AnswerHead, '\0');
@@ -1149,14 +1336,34 @@ TPublishRun PrepareRun(const TPublishOptions& O, TBVpdfoptions& Options, std::os
   return R;
 }
 
+// The folders a run made for its outputs: taken away again, as far as they are still empty,
+// unless the run put its outputs in place.
+struct TMadeFolders {
+  ~TMadeFolders() {
+    if (Kept) return;
+    for (const fs::path& F : Made) {
+      std::error_code Ignored;
+      if (!fs::remove(F, Ignored)) break;
+    }
+  }
+  std::vector<fs::path> Made;  // the deepest first
+  bool Kept = false;
+};
+
 // The PDF file of each input, in input order; the output folder is made when one is named.
-std::vector<fs::path> PdfTargets(const TPublishOptions& O) {
+std::vector<fs::path> PdfTargets(const TPublishOptions& O, TMadeFolders& Made) {
   if (O.OutDir) {
     std::error_code Ec;
     if (fs::exists(*O.OutDir, Ec) && !fs::is_directory(*O.OutDir, Ec))
       throw TPublishError(*O.OutDir, "is not a folder");
+    for (fs::path F = fs::absolute(*O.OutDir, Ec).lexically_normal(); !Ec && F.has_relative_path();
+         F = F.parent_path()) {
+      if (F.filename().empty()) continue;  // the trailing "/" of "out/"
+      if (fs::exists(F, Ec) || Ec) break;
+      Made.Made.push_back(F);
+    }
     fs::create_directories(*O.OutDir, Ec);
-    if (Ec) throw TPublishError(*O.OutDir, "cannot make the folder: " + Ec.message());
+    if (Ec) throw TPublishSystemError(*O.OutDir, "cannot make the folder: " + Ec.message());
   }
   std::vector<fs::path> PdfFiles;
   for (const fs::path& In : O.Inputs) {
@@ -1186,7 +1393,7 @@ TStagedFiles StageOutputs(const TPublishOptions& O, const std::vector<fs::path>&
       throw TArgumentError(Target.string() + ": " +
                            (Pdf ? "two inputs would be published to this one file" : E.what()));
     } catch (const EOutputFailure& E) {
-      throw TPublishError(Target, E.what());
+      throw TPublishSystemError(Target, E.what());
     }
   };
   TStagedFiles Staged;
@@ -1205,7 +1412,7 @@ std::vector<fs::path> WriteHtmlPage(const TPublishRun& R, TDocumentSession& S, c
   THTMLExportDriver Html(R.Options, nullptr);
   if (Target != "-") Html.FinalFolder = Target.parent_path().empty() ? fs::path(".") : Target.parent_path();
   if (!Html.ExportHTML(S, Staged, S.PDF().DocumentInfo().Title))
-    throw TPublishError(
+    throw TPublishSystemError(
         Target, "cannot write the HTML page or its pictures" + (Html.LastError.empty() ? "" : ": " + Html.LastError));
   std::vector<fs::path> Pictures;
   for (const std::string& Name : Html.PictureFiles) Pictures.push_back(Target.parent_path() / Name);
@@ -1216,15 +1423,13 @@ std::vector<fs::path> WriteHtmlPage(const TPublishRun& R, TDocumentSession& S, c
 void WriteRtfAndText(const TPublishOptions& O, TDocumentSession& S, const TStagedFiles& Staged) {
   if (O.Rtf && !S.Rich().SaveRTF(*Staged.Rtf, false, S.Color == clNone ? clWindow : S.Color, &S.Background)) {
     const std::string& Why = S.Rich().GetLastFileError();
-    throw TPublishError(*O.Rtf, "cannot write the RTF file" + (Why.empty() ? std::string() : ": " + Why));
+    throw TPublishSystemError(*O.Rtf, "cannot write the RTF file" + (Why.empty() ? std::string() : ": " + Why));
   }
   if (O.Txt) {
     try {
       WriteTextFile(S, *Staged.Txt);
-    } catch (const TPublishError&) {
-      throw;
-    } catch (const std::exception& E) {
-      throw TPublishError(*O.Txt, std::string("cannot write the text file: ") + E.what());
+    } catch (const std::exception&) {
+      std::rethrow_exception(NamedFailure(std::current_exception(), *O.Txt, "cannot write the text file: "));
     }
   }
 }
@@ -1260,7 +1465,8 @@ void PublishAll(const TPublishOptions& O, std::ostream& Out, std::ostream& Err, 
   std::unique_ptr<TDocumentSession> Single;
   if (!Batch) Single = OpenDocument(R, O.Inputs.front(), Stdin, Err);
   const bool WantPdf = O.Output || O.OutDir || !(O.Html || O.Rtf || O.Txt);
-  const std::vector<fs::path> PdfFiles = WantPdf ? PdfTargets(O) : std::vector<fs::path>();
+  TMadeFolders Made;  // goes after the outputs' private folders inside it
+  const std::vector<fs::path> PdfFiles = WantPdf ? PdfTargets(O, Made) : std::vector<fs::path>();
   TRunOutputs Outputs;
   const TStagedFiles Staged = StageOutputs(O, PdfFiles, Outputs);
   std::unique_ptr<TPdfReportHelper> Helper;
@@ -1291,6 +1497,7 @@ void PublishAll(const TPublishOptions& O, std::ostream& Out, std::ostream& Err, 
     }
   }
   Outputs.Commit();
+  Made.Kept = true;
   if (!Outputs.WritesStandardOutput()) ListWritten(O, PdfFiles, HtmlPictures, Out);
   if (ProcessEndsAfter) {
     std::vector<std::unique_ptr<TDocumentSession>> Left;
@@ -1309,22 +1516,14 @@ int RunPublisher(const std::vector<std::string>& Args, std::ostream& Out, std::o
     return 2;
   }
   if (O.Help) {
-    Out << Usage;
+    Out << UsageText();
     return 0;
   }
   if (O.Version) {
     Out << PublisherName << " " << QUILLAMY_VERSION << "\n";
     return 0;
   }
-  int WorkersStatus = 0;
-  const int Status = Guarded(Err, Prefix, [&] {
-    try {
-      PublishAll(O, Out, Err, Prefix, ProcessEndsAfter);
-    } catch (const TWorkerFailure& F) {
-      WorkersStatus = F.Status;  // the worker said why already
-    }
-  });
-  return WorkersStatus != 0 ? WorkersStatus : Status;
+  return AnswerExitStatus(Err, Prefix, [&] { PublishAll(O, Out, Err, Prefix, ProcessEndsAfter); });
 }
 
 }  // namespace quillamy

@@ -8,8 +8,8 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "app/staging_owner.h"
 #include "platform/base/atomic_file_stream.h"
+#include "platform/base/staging_owner.h"
 #include "platform/base/streams.h"
 
 namespace quillamy {

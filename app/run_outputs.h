@@ -12,15 +12,17 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/exceptions.h"
 #include "platform/base/interrupt_cleanup.h"
 
 namespace quillamy {
 
 // A reason from the system (a full disk, a closed pipe, a missing folder) or a clash of the
-// run's own outputs: never a fault of the program.
-class EOutputFailure : public std::runtime_error {
+// run's own outputs: never a fault of the program, and a failure of the system to the one
+// classifier (ClassifyFailure).
+class EOutputFailure : public Exception, public ESystemError {
  public:
-  using std::runtime_error::runtime_error;
+  explicit EOutputFailure(const std::string& Reason) : Exception(Reason) {}
 };
 
 // Two outputs of the run named alike: the run's arguments are wrong, the system is not at fault.

@@ -722,8 +722,16 @@ struct TRvHtmlImporter::TState {
 TRvHtmlImporter::TRvHtmlImporter() = default;
 TRvHtmlImporter::~TRvHtmlImporter() = default;
 
+void TRvHtmlImporter::Warn(const std::string& Text) {
+  if (Warnings.size() < MaxWarnings)
+    Warnings.push_back(Text);
+  else if (Warnings.size() == MaxWarnings)
+    Warnings.push_back("further warnings left out");
+}
+
 std::string TRvHtmlImporter::AddBasePath(const std::string& Src) const {
-  if (Src.find(':') != std::string::npos || (!Src.empty() && Src[0] == '#')) return Src;
+  // A rooted path ("/etc/hosts") or a network one ("//host/share") names its place already.
+  if (Src.find(':') != std::string::npos || (!Src.empty() && (Src[0] == '#' || Src[0] == '/'))) return Src;
   return BasePath + Src;
 }
 
@@ -732,26 +740,42 @@ std::unique_ptr<TGraphic> TRvHtmlImporter::LoadImage(const std::string& Src, int
   if (Src.empty()) return nullptr;
   std::unique_ptr<TGraphic> G;
   if (OnImageRequired2) OnImageRequired2(*this, Src, Width, Height, G);
-  const std::string Path = AddBasePath(Src);
+  // A picture is looked for inside the page's folder only, a rooted source too.
+  const std::string Path = !Src.empty() && Src[0] == '/' ? BasePath + Src : AddBasePath(Src);
   if (!G && RVData) RVData->DoImportPicture(Path, Width, Height, G);
   if (!G && !BasePath.empty() && BasePath.find("://") == std::string::npos) {
     // Only a regular file inside the page's folder: never the network, a device or a file
     // that a page from elsewhere names to read it.
     namespace fs = std::filesystem;
+    std::string Why;
     for (const std::string& Candidate : {Path, DecodePercentEscapes(Path)}) {
       std::string P = Candidate;
       if (P.rfind("file://", 0) == 0) P.erase(0, 7);
-      if (P.find("://") != std::string::npos || P.rfind("//", 0) == 0) continue;
+      if (P.find("://") != std::string::npos || P.rfind("//", 0) == 0) {
+        if (Why.empty()) Why = "pictures are not fetched from the network";
+        continue;
+      }
       try {
         auto Loaded = LoadPictureFileInFolder(fs::path(BasePath), P, MaxPictureBytes);
         if (Loaded) {
           G = CopyGraphic(*Loaded);
           break;
         }
-      } catch (const EInputError&) {
+        std::error_code Ec;
+        if (!fs::exists(P, Ec)) {
+          if (Why.empty()) Why = "no such file";
+        } else if (!IsInsideFolder(fs::path(BasePath), P)) {
+          Why = "outside the page's folder";
+        } else if (Why.empty() || Why == "no such file") {
+          Why = "not a picture file that can be read";
+        }
+      } catch (const EInputError& E) {
         // A broken picture file is a missing picture.
+        Why = E.Message();
       }
     }
+    // What the page showed and its reader left out is said, one line for each picture.
+    if (!G) Warn("picture " + Src + " left out: " + Why);
   }
   if (!G && UseInvalidPicture && RVData && RVData->GetRVStyle())
     G = CopyGraphic(RVData->GetRVStyle()->GetInvalidPicture());

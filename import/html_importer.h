@@ -58,7 +58,8 @@ class TRvHtmlImporter : public TFreeNotifier {
   // OnImportPicture, then a regular local file inside BasePath's folder of at most
   // MaxPictureBytes; else (UseInvalidPicture) a copy of the style sheet's invalid picture.
   std::unique_ptr<TGraphic> LoadImage(const std::string& Src, int Width, bool UseInvalidPicture, int Height);
-  // BasePath + Src when Src has no ":" (and is no "#" link inside the page), else Src.
+  // BasePath + Src when Src has no ":" (and is no "#" link inside the page, no rooted or
+  // network path), else Src.
   std::string AddBasePath(const std::string& Src) const;
 
   // Target: the document data and, optionally, the control's background.
@@ -82,6 +83,11 @@ class TRvHtmlImporter : public TFreeNotifier {
   // A folder with a trailing "/" (UTF-8); kept between imports.
   std::string BasePath;
   std::string Title;
+  // The pictures of the pages imported that could not be shown (missing, damaged, outside the
+  // page's folder, on the network), one line each; at most MaxWarnings and a line that says
+  // more were left out.
+  std::vector<std::string> Warnings;
+  static constexpr size_t MaxWarnings = 100;
 
   std::function<void(TRvHtmlImporter& Sender, const std::string& Comment)> OnComment;
   std::function<void(TRvHtmlImporter& Sender)> OnNewLine;
@@ -90,6 +96,7 @@ class TRvHtmlImporter : public TFreeNotifier {
       OnImageRequired2;
 
  private:
+  void Warn(const std::string& Text);
   struct TState;
   void Run(const std::string& Utf8Text);
   std::unique_ptr<TState> S_;

@@ -167,18 +167,33 @@ std::unique_ptr<TGraphic> LoadLocalPictureFile(const std::string& Path, int64_t 
   return G;
 }
 
-std::unique_ptr<TGraphic> LoadPictureFileInFolder(const std::filesystem::path& Folder, const std::string& Path,
-                                                  int64_t MaxBytes) {
+namespace {
+
+// Path with links and ".." resolved when it lies inside Folder, else empty.
+std::filesystem::path ResolvedInside(const std::filesystem::path& Folder, const std::string& Path) {
   namespace fs = std::filesystem;
-  if (Folder.empty()) return nullptr;
+  if (Folder.empty()) return {};
   // Both sides with links and ".." resolved, so neither can lead out of the folder.
   std::error_code E;
   const fs::path Base = fs::weakly_canonical(Folder, E);
-  if (E) return nullptr;
+  if (E) return {};
   const fs::path File = fs::weakly_canonical(fs::path(Path), E);
-  if (E) return nullptr;
+  if (E) return {};
   const fs::path Rel = File.lexically_relative(Base);
-  if (Rel.empty() || *Rel.begin() == ".." || Rel == ".") return nullptr;
+  if (Rel.empty() || *Rel.begin() == ".." || Rel == ".") return {};
+  return File;
+}
+
+}  // namespace
+
+bool IsInsideFolder(const std::filesystem::path& Folder, const std::string& Path) {
+  return !ResolvedInside(Folder, Path).empty();
+}
+
+std::unique_ptr<TGraphic> LoadPictureFileInFolder(const std::filesystem::path& Folder, const std::string& Path,
+                                                  int64_t MaxBytes) {
+  const std::filesystem::path File = ResolvedInside(Folder, Path);
+  if (File.empty()) return nullptr;
   return LoadLocalPictureFile(File.string(), MaxBytes);
 }
 

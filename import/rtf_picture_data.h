@@ -26,6 +26,10 @@ std::unique_ptr<TBitmap> ExtractMetafileBitmap(const TMetafile& Metafile);
 // (never a device or FIFO); null otherwise. Raises for a bad picture.
 std::unique_ptr<TGraphic> LoadLocalPictureFile(const std::string& Path, int64_t MaxBytes);
 
+// Whether Path lies inside Folder or its subfolders once links and ".." are resolved (false
+// when Folder is empty).
+bool IsInsideFolder(const std::filesystem::path& Folder, const std::string& Path);
+
 // LoadLocalPictureFile, only for a file inside Folder or its subfolders once links and ".."
 // are resolved: a document names pictures beside it, never elsewhere on the machine. Null
 // when Folder is empty or the file lies outside it.

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,6 +21,7 @@
 #include "platform/base/exceptions.h"
 #include "platform/base/interrupt_cleanup.h"
 #include "platform/base/scope_guard.h"
+#include "platform/base/staging_owner.h"
 #include "platform/base/swallowed.h"
 #include "platform/settings/ini_file.h"
 #include "platform/settings/registry.h"
@@ -142,11 +144,14 @@ class TTempFolder {
     std::error_code Ec;
     const std::filesystem::path Temp = std::filesystem::temp_directory_path(Ec);
     if (Ec) throw EFCreateError("Cannot create a temporary folder. " + Ec.message());
+    // What runs that were killed while they converted left here goes first.
+    RemoveLeftoverFolders(Temp, "quillamy-convert");
     std::string T = (Temp / "quillamy-convert-XXXXXX").string();
     if (!mkdtemp(T.data()))
       throw EFCreateError("Cannot create a temporary folder. " + std::string(std::strerror(errno)));
     Path = T;
     Cleanup = TInterruptCleanup(Path);
+    MarkFolderOwned(Path);
     for (const char* Sub : {"out", "in"})
       if (!std::filesystem::create_directory(Path / Sub, Ec) && Ec)
         throw EFCreateError("Cannot create a temporary folder. " + Ec.message());
@@ -323,6 +328,7 @@ int TRVOfficeConverter::FindExportConverter(const std::filesystem::path& F) { re
 bool TRVOfficeConverter::Run(const TRVOfficeConverterInfo& C, const std::vector<std::string>& Template,
                              const std::filesystem::path& Input, const std::filesystem::path& Output,
                              const std::string& Ext, const std::filesystem::path& Folder) {
+  TimedOut = false;
   if (Template.empty()) {
     ConverterError = cnvErrNoDirection;
     return false;
@@ -346,6 +352,7 @@ bool TRVOfficeConverter::Run(const TRVOfficeConverterInfo& C, const std::vector<
   std::vector<char*> Envp;
   for (auto& E : Env) Envp.push_back(E.data());
   Envp.push_back(nullptr);
+  const pid_t Parent = getpid();
   const pid_t Pid = fork();
   if (Pid < 0) {
     ConverterError = cnvErrNotStarted;
@@ -353,8 +360,11 @@ bool TRVOfficeConverter::Run(const TRVOfficeConverterInfo& C, const std::vector<
   }
   if (Pid == 0) {
     // Its own process group (so a time-out stops its helpers too), the private folder as its
-    // working folder and home, no input, its messages into a file.
+    // working folder and home, no input, its messages into a file. It ends with this process,
+    // also when this is killed and cannot end it (SIGKILL).
     setpgid(0, 0);
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != Parent) _exit(127);
     const int Null = open("/dev/null", O_RDONLY);
     const int Out = open(Log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (Null < 0 || Out < 0 || dup2(Null, 0) < 0 || dup2(Out, 1) < 0 || dup2(Out, 2) < 0 || chdir(Home.c_str()) != 0)
@@ -386,6 +396,7 @@ bool TRVOfficeConverter::Run(const TRVOfficeConverterInfo& C, const std::vector<
       waitpid(Pid, &Status, 0);
       Done = true;
       ConverterError = cnvErrTimedOut;
+      TimedOut = true;
       return false;
     } else {
       // The converter's own process is looked at every time, its whole group now and then.

@@ -104,6 +104,9 @@ class TRVOfficeConverter {
 
   TMemoryStream Stream;
   int ConverterError = 0;
+  // Whether the last conversion was stopped at the time limit (cnvErrTimedOut, which a
+  // converter's own exit status 3 cannot be told from).
+  bool TimedOut = false;
   // The converter's own messages (its standard output and error, cut short) after a failure.
   std::string ConverterMessages;
 

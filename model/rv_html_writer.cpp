@@ -18,6 +18,7 @@
 #include "model/rv_unicode.h"
 #include "model/rv_write_helpers.h"
 #include "platform/base/code_pages.h"
+#include "platform/base/link_targets.h"
 #include "platform/base/safe_format.h"
 #include "platform/base/streams.h"
 #include "platform/base/string_list.h"
@@ -212,7 +213,9 @@ std::string TCustomRVData::GetHTMLHyperlinkTag(int ItemNo, const std::string& Ex
   std::string Target;
   std::string Extras;
   DoWriteHyperlink(GetFirstJumpNo() + GetItem(ItemNo)->JumpIndex, this, ItemNo, rvsfHTML, Target, Extras);
-  if (Target.empty() && Extras.empty()) return std::string();
+  // A link that would run a script in the reader's browser is left out, as the PDF leaves it
+  // out: its text is written as plain text.
+  if ((Target.empty() && Extras.empty()) || IsScriptOrDataTarget(Target)) return std::string();
   // The extra attributes come from the writer, already in the output's encoding.
   if (UTF8) {
     Target = AnsiToUTF8(GetDefaultCodePage(), Target);

@@ -66,7 +66,7 @@ void TPageWorkers::Wait() {
   if (Error) std::rethrow_exception(Error);
 }
 
-void TPageWorkers::Guarded(const std::function<void()>& Job) {
+void TPageWorkers::RunKeepingFirstError(const std::function<void()>& Job) {
   {
     std::lock_guard<std::mutex> G(FLock);
     if (FError) return;
@@ -94,7 +94,7 @@ void TPageWorkers::RunLane() {
       ++FBusy;
     }
     FRoom.notify_all();
-    Guarded(Job);
+    RunKeepingFirstError(Job);
     Job = nullptr;  // what the job holds goes before the job counts as done
     {
       std::lock_guard<std::mutex> G(FLock);
@@ -117,7 +117,7 @@ void TPageWorkers::RunPool() {
       FPool.pop_front();
       ++FBusy;
     }
-    Guarded([&] {
+    RunKeepingFirstError([&] {
       if (!Deflater) Deflater = std::make_unique<TDeflater>(dlDefault);
       Job(*Deflater);
     });

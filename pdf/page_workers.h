@@ -42,7 +42,7 @@ class TPageWorkers {
   void RunLane();
   void RunPool();
   // Runs Job, keeping its error; nothing runs once a job has failed.
-  void Guarded(const std::function<void()>& Job);
+  void RunKeepingFirstError(const std::function<void()>& Job);
 
   std::mutex FLock;
   std::condition_variable FLaneWork, FPoolWork, FIdle, FRoom;

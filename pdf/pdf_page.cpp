@@ -9,6 +9,7 @@
 #include "pdf/pdf_resource.h"
 #include "platform/base/arith.h"
 #include "platform/base/exceptions.h"
+#include "platform/base/link_targets.h"
 #include "platform/graphics/metafile.h"
 #include "platform/graphics/metafile_canvas.h"
 
@@ -23,21 +24,6 @@ constexpr TPageSizeInfo PageSizes[PageSizeKindCount] = {
     {"EnvDL", 312, 623},   {"EnvMonarch", 279, 540}, {"Env9", 279, 639},   {"Env10", 297, 684}, {"Env11", 324, 747}};
 
 std::string Ref(int Number) { return std::to_string(Number) + " 0 R"; }
-
-// A target that runs a script or carries its own content, whatever its spelling: readers
-// drop tabs and line breaks inside the scheme and ignore leading blanks and control codes.
-bool IsScriptOrDataTarget(const std::string& URL) {
-  std::string Scheme;
-  size_t I = 0;
-  while (I < URL.size() && static_cast<unsigned char>(URL[I]) <= ' ') ++I;
-  for (; I < URL.size() && URL[I] != ':'; ++I) {
-    const char C = URL[I];
-    if (C == '\t' || C == '\n' || C == '\r') continue;
-    Scheme += static_cast<char>(C >= 'A' && C <= 'Z' ? C - 'A' + 'a' : C);
-  }
-  if (I == URL.size()) return false;
-  return Scheme == "javascript" || Scheme == "vbscript" || Scheme == "data";
-}
 
 }  // namespace
 

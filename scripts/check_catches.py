@@ -81,7 +81,7 @@ ALLOWED = {
         "a margin typed that is no number is left as it was",
         "a first page number typed that is no number is left as it was",
     ],
-    ("app/publish_job.cpp", "Guarded", "std::exception"): [
+    ("app/publish_job.cpp", "AnswerExitStatus", "std::exception"): [
         "the publisher's outermost handler: it prints the error, an internal one as such, and "
         "answers exit status 1",
     ],

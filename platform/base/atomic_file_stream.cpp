@@ -113,8 +113,17 @@ TAtomicFileStream::TAtomicFileStream(const std::filesystem::path& FileName) : Fi
                                     : RealName_.has_parent_path() ? RealName_.parent_path()
                                                                   : std::filesystem::path(".");
   // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on "." + a temporary string.
+  // A target's name may be as long as a file name can be: the hidden name takes as much of it
+  // as fits, cut between characters.
+  constexpr size_t NameMax = 255, Added = 8;  // the "." before, the ".XXXXXX" after
+  std::string Name = Direct_ ? std::string("quillamy-output") : RealName_.filename().string();
+  if (Name.size() > NameMax - Added) {
+    Name.resize(NameMax - Added);
+    while (!Name.empty() && (static_cast<unsigned char>(Name.back()) & 0xC0) == 0x80) Name.pop_back();
+    if (!Name.empty() && static_cast<unsigned char>(Name.back()) >= 0xC0) Name.pop_back();
+  }
   std::string Hidden = ".";
-  Hidden += Direct_ ? std::string("quillamy-output") : RealName_.filename().string();
+  Hidden += Name;
   Hidden += ".XXXXXX";
   std::string Template = (Dir / Hidden).string();
   const int Fd = ::mkstemp(Template.data());

@@ -6,10 +6,12 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <new>
 #include <sstream>
 
 #include "app/document_session.h"
 #include "app_test_support.h"
+#include "platform/base/exceptions.h"
 #include "stand_in_report_helper.h"
 #include "tests/support/run_tool.h"
 
@@ -65,6 +67,8 @@ TEST(PublishArguments, Refused) {
                {{"a", "--paper", "B7"}, "--paper needs A4, Letter, Legal, A5 or WxH in millimetres"},
                {{"a", "--paper", "10x10"}, "--paper needs A4, Letter, Legal, A5 or WxH in millimetres"},
                {{"a", "--margins", "1,2,3"}, "--margins needs millimetres: one number or top,right,bottom,left"},
+               {{"a", "--margins", "50,2,3,4,x"}, "--margins needs millimetres: one number or top,right,bottom,left"},
+               {{"a", "--margins", "1,2,3,4,5"}, "--margins needs millimetres: one number or top,right,bottom,left"},
                {{"a", "--margins", "-1"}, "--margins needs millimetres: one number or top,right,bottom,left"},
                {{"a", "--key-length", "64"}, "--key-length needs 40 or 128"},
                {{"a", "--allow", "print,fly"},
@@ -165,6 +169,7 @@ class PublishPdf : public TScratch {
       auto H = std::make_unique<TStandInHelper>();
       H->Pages = Pages;
       H->ThrowOnPage = ThrowOnPage;
+      H->Fault = Fault;
       return H;
     });
     WriteFileAtomically(Dir / "doc.txt", "Some text\r\n");
@@ -181,6 +186,7 @@ class PublishPdf : public TScratch {
   std::string Info(const fs::path& F) { return testing::RunTool("pdfinfo " + testing::Quote(F)).Output; }
 
   int Pages = 2, ThrowOnPage = 0;
+  std::exception_ptr Fault;
   std::ostringstream Out, Err;
 };
 
@@ -221,8 +227,34 @@ TEST_F(PublishPdf, RefusedAndFailedPassesLeaveNoFile) {
   ThrowOnPage = 2;
   WriteFileAtomically(Dir / "doc.pdf", "previous");
   EXPECT_EQ(Run({(Dir / "doc.txt").string()}), 1);
-  EXPECT_EQ(Err.str(), "quillamy-publish: " + (Dir / "doc.pdf").string() + ": drawing failed\n");
+  EXPECT_EQ(Err.str(), "quillamy-publish: internal error: drawing failed\n");
   EXPECT_EQ(ReadFileBytes(Dir / "doc.pdf"), "previous");
+}
+
+// A fault of ours while a page is laid out or written is said to be one, never passed off as the
+// document's; what the document or the system is at fault for names the file and the reason.
+TEST_F(PublishPdf, PageFaultsAreToldByWhoseFaultTheyAre) {
+  const std::string Pdf = (Dir / "doc.pdf").string();
+  const struct {
+    std::exception_ptr Fault;
+    std::string Said;
+  } Cases[] = {
+      {std::make_exception_ptr(EListError("List index out of bounds (7)")),
+       "internal error: List index out of bounds (7)"},
+      {std::make_exception_ptr(std::out_of_range("vector::_M_range_check")), "internal error: vector::_M_range_check"},
+      {std::make_exception_ptr(ERangeError(SRangeError)), "internal error: Range check error"},
+      {std::make_exception_ptr(std::bad_alloc()), "internal error: std::bad_alloc"},
+      {std::make_exception_ptr(EInput<EViruZoviError>("damaged picture data")), Pdf + ": damaged picture data"},
+      {std::make_exception_ptr(EWriteError("Stream write error. No space left on device")),
+       Pdf + ": Stream write error. No space left on device"},
+  };
+  ThrowOnPage = 1;
+  for (const auto& C : Cases) {
+    Fault = C.Fault;
+    EXPECT_EQ(Run({(Dir / "doc.txt").string()}), 1) << C.Said;
+    EXPECT_EQ(Err.str(), "quillamy-publish: " + C.Said + "\n");
+    EXPECT_FALSE(fs::exists(Dir / "doc.pdf")) << C.Said;
+  }
 }
 
 TEST_F(PublishPdf, PasswordsFromAFileAndTheEnvironment) {

@@ -1,7 +1,8 @@
 // A stand-in for the layout's report helper: pages of "Page N" text, links reported where a
-// test says, and a failure on request.
+// test says, and a failure of the kind a test names on request.
 #pragma once
 
+#include <exception>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -30,7 +31,10 @@ class TStandInHelper : public TPdfReportHelper {
   }
   int GetPagesCount() override { return Pages; }
   void DrawPage(int PageNo, TCanvas& Canvas, bool, int) override {
-    if (PageNo == ThrowOnPage) throw std::runtime_error("drawing failed");
+    if (PageNo == ThrowOnPage) {
+      if (Fault) std::rethrow_exception(Fault);
+      throw std::runtime_error("drawing failed");
+    }
     Canvas.Font().SetName("Arial");
     Canvas.Font().SetHeight(-16);
     Canvas.TextOutW(0, 0, Utf8ToUtf16(Text + " " + std::to_string(PageNo)));
@@ -38,6 +42,8 @@ class TStandInHelper : public TPdfReportHelper {
       if (L.Page == PageNo) OnDrawHyperlink(L.Data, L.ItemNo, L.R);
   }
   int Pages = 2, Formatted = 0, ThrowOnPage = 0, InitWidth = 0, FormatHeight = 0;
+  // What drawing ThrowOnPage raises (a std::runtime_error when empty).
+  std::exception_ptr Fault;
   TDocumentSession* Shared = nullptr;
   std::string Text = "Page";
   std::vector<TLink> Links;

@@ -10,6 +10,15 @@ fail() { echo "FAIL: $*"; exit 1; }
 export XDG_CONFIG_HOME="$dir/config"
 
 "$tool" --help | grep -q '^usage: quillamy-publish IN' || fail "--help"
+# README's option block says what --help's synopsis says, word for word (the layout aside).
+readme="$(dirname "$0")/../../README.md"
+synopsis() { tr -s ' \n' '  ' | sed 's/^ *//; s/ *$//'; }
+"$tool" --help | sed -n '/^usage: /,/^ *quillamy-publish --help/p' | sed '$d; s/^usage: //' | synopsis > "$dir/help-synopsis.txt"
+awk '/^The main job is the command-line publisher:/ { on = 1; next } on && /^    / { print; seen = 1; next }
+     on && seen { exit }' "$readme" | sed 's|build/release/bin/quillamy-publish|quillamy-publish|' | synopsis \
+  > "$dir/readme-synopsis.txt"
+[ -s "$dir/help-synopsis.txt" ] && cmp -s "$dir/help-synopsis.txt" "$dir/readme-synopsis.txt" ||
+  fail "README's option block is not --help's: $(diff "$dir/help-synopsis.txt" "$dir/readme-synopsis.txt")"
 "$tool" --version | grep -q '^quillamy-publish [0-9]' || fail "--version"
 
 # Text in several scripts comes back unchanged (UTF-8, the writer's CR LF line ends).

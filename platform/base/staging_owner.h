@@ -1,6 +1,6 @@
-// Who owns a private folder of the publisher's: a run that ends without cleaning up (killed,
-// or the machine lost power) leaves its folder beside the outputs, and a later run removes it
-// once it can prove that the process that made it is gone.
+// Who owns a private folder (the publisher's beside its outputs, a converter's): a run that ends
+// without cleaning up (killed, or the machine lost power) leaves its folder, and a later run
+// removes it once it can prove that the process that made it is gone.
 #pragma once
 
 #include <filesystem>

@@ -1,4 +1,4 @@
-#include "app/staging_owner.h"
+#include "platform/base/staging_owner.h"
 
 #include <dirent.h>
 #include <fcntl.h>

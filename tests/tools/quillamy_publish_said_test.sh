@@ -1,0 +1,185 @@
+#!/usr/bin/env bash
+# What quillamy-publish lets through and what it says it left out: links that run scripts are
+# dropped from the HTML page as from the PDF, links to rooted and network paths stay as written,
+# pictures a page could not show are warned of, options that do nothing are refused or warned
+# of, a failed run leaves no folder it made, long output names are written, and a failure says
+# its cause (a converter out of time, a write the system refused). Every case is run and reported.
+# Usage: quillamy_publish_said_test.sh TOOL FAKE_CONVERTER
+set -u
+tool="$1"
+converter="$(cd "$(dirname "$2")" && pwd)/$(basename "$2")"
+dir="$(mktemp -d)"
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill -KILL "$p" 2> /dev/null; done
+  rm -rf "$dir"
+}
+trap cleanup EXIT
+export XDG_CONFIG_HOME="$dir/config"
+mkdir -p "$dir/tmp" "$dir/config/Ostrabel/Quillamy"
+export TMPDIR="$dir/tmp"
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+# The /URI of every link annotation, one a line (qpdf's JSON gives them as "u:TEXT").
+uris() { qpdf --json "$1" | grep '"/URI": "u:' | sed 's/.*"\/URI": "u://; s/"$//'; }
+xpath() { xmllint --html --nonet --xpath "$2" "$1" 2> /dev/null; }
+printf 'Hello, world\n' > "$dir/hello.txt"
+
+# Links that run a script or carry their own content, in any case and after blanks, are left
+# out of the HTML page as they are out of the PDF; the text of the link stays.
+cat > "$dir/scripts.html" << 'HTML'
+<html><body><p>
+<a href="javascript:alert(1)">one</a> <a href="  JavaScript:alert(2)">two</a>
+<a href="&#9;vbscript:msgbox(3)">three</a> <a href="DATA:text/html,four">four</a>
+<a href="https://example.org/ok">five</a>
+</p></body></html>
+HTML
+if "$tool" "$dir/scripts.html" -o "$dir/scripts.pdf" --html "$dir/scripts-out.html" > /dev/null 2> "$dir/err.txt"; then
+  [ "$(uris "$dir/scripts.pdf")" = "https://example.org/ok" ] || fail "PDF links: $(uris "$dir/scripts.pdf")"
+  hrefs=$(xpath "$dir/scripts-out.html" '//a/@href' | tr -s ' ' | sed 's/^ //')
+  [ "$hrefs" = 'href="https://example.org/ok"' ] || fail "HTML links: $hrefs"
+  text=$(xpath "$dir/scripts-out.html" 'normalize-space(//body)' | sed 's/\xC2\xA0/ /g')
+  [ "$text" = "one two three four five" ] || fail "HTML text of the links: '$text'"
+else
+  fail "script links: $(cat "$dir/err.txt")"
+fi
+
+# Links to rooted and network paths are kept as written; a relative one is joined to the page's
+# folder.
+mkdir -p "$dir/sub"
+cat > "$dir/sub/l3.html" << 'HTML'
+<html><body><p><a href="/etc/hosts">rooted</a> <a href="//host/share">network</a>
+<a href="near.txt">near</a></p></body></html>
+HTML
+if "$tool" "$dir/sub/l3.html" -o "$dir/l3.pdf" --html "$dir/l3-out.html" > /dev/null 2> "$dir/err.txt"; then
+  uris "$dir/l3.pdf" > "$dir/uris.txt"
+  [ "$(sed -n 1p "$dir/uris.txt")" = "/etc/hosts" ] || fail "PDF rooted link: $(cat "$dir/uris.txt")"
+  [ "$(sed -n 2p "$dir/uris.txt")" = "//host/share" ] || fail "PDF network link: $(cat "$dir/uris.txt")"
+  sed -n 3p "$dir/uris.txt" | grep -q 'sub/near\.txt$' || fail "PDF relative link: $(cat "$dir/uris.txt")"
+  [ "$(xpath "$dir/l3-out.html" 'string(//a[1]/@href)')" = "/etc/hosts" ] || fail "HTML rooted link"
+  [ "$(xpath "$dir/l3-out.html" 'string(//a[2]/@href)')" = "//host/share" ] || fail "HTML network link"
+else
+  fail "rooted links: $(cat "$dir/err.txt")"
+fi
+
+# Pictures a page names but cannot show (missing, damaged, outside the page's folder) are each
+# warned of, as RTF pictures are; the page is still published.
+python3 - "$dir/outside.png" << 'PY'
+import struct, sys, zlib
+def chunk(kind, data):
+    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", 1, 1, 8, 2, 0, 0, 0)) \
+    + chunk(b"IDAT", zlib.compress(b"\0\xff\0\0")) + chunk(b"IEND", b"")
+open(sys.argv[1], "wb").write(png)
+PY
+mkdir -p "$dir/page"
+cp "$dir/outside.png" "$dir/page/good.png"
+printf 'not a picture at all' > "$dir/page/bad.png"
+cat > "$dir/page/pictures.html" << 'HTML'
+<html><body><p>Pictures: <img src="good.png"> <img src="missing.png"> <img src="bad.png">
+<img src="../outside.png"></p></body></html>
+HTML
+if "$tool" "$dir/page/pictures.html" -o "$dir/pictures.pdf" > /dev/null 2> "$dir/err.txt"; then
+  prefix="quillamy-publish: warning: $dir/page/pictures.html: picture"
+  for want in "missing.png left out: no such file" "bad.png left out: " \
+    "../outside.png left out: outside the page's folder"; do
+    grep -qF "$prefix $want" "$dir/err.txt" || fail "no warning '$want': $(cat "$dir/err.txt")"
+  done
+  [ "$(wc -l < "$dir/err.txt")" -eq 3 ] || fail "picture warnings: $(cat "$dir/err.txt")"
+  [ "$(pdfimages -list "$dir/pictures.pdf" | tail -n +3 | wc -l)" -ge 1 ] || fail "the good picture is missing"
+else
+  fail "pictures: $(cat "$dir/err.txt")"
+fi
+
+# The options: five margins are refused; a key length without a password is warned of, as
+# --allow is, and the file is not protected.
+if "$tool" "$dir/hello.txt" -o "$dir/m.pdf" --margins 50,2,3,4,x > /dev/null 2> "$dir/err.txt"; then
+  fail "--margins with five values was taken"
+else
+  [ $? -eq 2 ] || fail "--margins with five values: exit status"
+  grep -qx "quillamy-publish: --margins needs millimetres: one number or top,right,bottom,left" "$dir/err.txt" ||
+    fail "--margins with five values: $(cat "$dir/err.txt")"
+fi
+if "$tool" "$dir/hello.txt" -o "$dir/k.pdf" --key-length 40 > /dev/null 2> "$dir/err.txt"; then
+  grep -qF "quillamy-publish: warning: $dir/hello.txt: --key-length does nothing without a password" "$dir/err.txt" ||
+    fail "--key-length without a password: no warning: $(cat "$dir/err.txt")"
+  qpdf --show-encryption "$dir/k.pdf" | grep -q "File is not encrypted" || fail "--key-length alone: encrypted"
+else
+  fail "--key-length without a password: $(cat "$dir/err.txt")"
+fi
+
+# A failed batch leaves no output folder it made (nor the folders above it that it made).
+printf '{\\rtf1 broken' > "$dir/broken.rtf"
+if "$tool" "$dir/hello.txt" "$dir/broken.rtf" --outdir "$dir/made/deeper" --jobs 1 > /dev/null 2> "$dir/err.txt"; then
+  fail "a batch with a broken document published"
+fi
+[ ! -e "$dir/made" ] || fail "the failed run left the folder it made: $(find "$dir/made")"
+mkdir -p "$dir/there"
+"$tool" "$dir/hello.txt" "$dir/broken.rtf" --outdir "$dir/there" --jobs 1 > /dev/null 2>&1
+[ -d "$dir/there" ] || fail "a failed run removed a folder that was there before it"
+
+# An output name as long as a file name may be is written (its temporary name is shorter).
+for length in 248 255; do
+  name="$(printf 'n%.0s' $(seq $((length - 4)))).pdf"
+  if "$tool" "$dir/hello.txt" -o "$dir/$name" --txt "$dir/${name%.pdf}.txt" > /dev/null 2> "$dir/err.txt"; then
+    pdfinfo "$dir/$name" > /dev/null 2>&1 || fail "a name of $length bytes: no PDF"
+  else
+    fail "a name of $length bytes: $(cat "$dir/err.txt")"
+  fi
+done
+
+# A converter stopped at its time limit is said to have run out of time.
+printf '[Converters]\nSlow=1\n[Slow]\nName=Slow documents\nProgram=%s\nExtensions=slow\nImport=sleep %%i %%o\n' \
+  "$converter" > "$dir/config/Ostrabel/Quillamy/converters.ini"
+printf 'words' > "$dir/doc.slow"
+if QUILLAMY_PUBLISH_CONVERTER_TIME=1 "$tool" "$dir/doc.slow" --txt "$dir/slow.txt" > /dev/null 2> "$dir/err.txt"; then
+  fail "a converter out of time: published"
+else
+  grep -qx "quillamy-publish: $dir/doc.slow: the converter for Slow documents ran out of time (1 s)" "$dir/err.txt" ||
+    fail "a converter out of time: $(cat "$dir/err.txt")"
+fi
+
+# A converter ends with a publisher that is killed (SIGKILL), and a later run removes the
+# private folder the killed one could not.
+cat > "$dir/waiting-convert" << SH
+#!/bin/sh
+echo \$\$ > "$dir/converter.pid"
+while [ ! -e "$dir/go" ]; do sleep 0.05; done
+printf '{\\\\rtf1 converted}' > "\$2"
+SH
+chmod +x "$dir/waiting-convert"
+printf '[Converters]\nWait=1\n[Wait]\nName=Waiting documents\nProgram=%s\nExtensions=wait\nImport=%%i %%o\n' \
+  "$dir/waiting-convert" > "$dir/config/Ostrabel/Quillamy/converters.ini"
+printf 'words' > "$dir/doc.wait"
+"$tool" "$dir/doc.wait" --txt "$dir/wait.txt" > /dev/null 2>&1 &
+run=$!
+pids+=("$run")
+for _ in $(seq 200); do [ -s "$dir/converter.pid" ] && break; sleep 0.05; done
+if [ -s "$dir/converter.pid" ]; then
+  converter_pid="$(cat "$dir/converter.pid")"
+  pids+=("$converter_pid")
+  kill -KILL "$run"
+  wait "$run" 2> /dev/null
+  for _ in $(seq 100); do kill -0 "$converter_pid" 2> /dev/null || break; sleep 0.05; done
+  kill -0 "$converter_pid" 2> /dev/null && fail "the converter outlived the killed publisher"
+  ls "$dir/tmp" | grep -q '^quillamy-convert-' || fail "SIGKILL: no converter's folder left (the case tests nothing)"
+  touch "$dir/go"
+  "$tool" "$dir/doc.wait" --txt "$dir/wait.txt" > /dev/null 2> "$dir/err.txt" || fail "after SIGKILL: $(cat "$dir/err.txt")"
+  ls "$dir/tmp" | grep -q '^quillamy-convert-' && fail "a later run left the killed run's folder: $(ls "$dir/tmp")"
+else
+  fail "the waiting converter did not start"
+fi
+rm -f "$dir/config/Ostrabel/Quillamy/converters.ini"
+
+# A failed HTML write says why (here a file-size limit).
+seq 1 20000 | sed 's/^/line of words number /' > "$dir/long.txt"
+(
+  ulimit -f 64
+  exec "$tool" "$dir/long.txt" --html "$dir/long.html"
+) > /dev/null 2> "$dir/err.txt"
+status=$?
+[ "$status" -eq 1 ] || fail "HTML over the size limit: exit status $status"
+grep -q 'File too large$' "$dir/err.txt" || fail "HTML over the size limit: $(cat "$dir/err.txt")"
+
+[ "$failures" -eq 0 ] || exit 1
+echo "ok"
