@@ -93,7 +93,6 @@ class TRVAControlPanel : public TObject {
   ~TRVAControlPanel() override;
 
   bool GetUseXPThemes() const { return RVASettings().UseXPThemes; }
-  void SetUseXPThemes(bool Value) { RVASettings().UseXPThemes = Value; }
   std::string GetDialogFontName() const { return RVASettings().DialogFontName; }
   TCustomViruZoviEdit* GetDefaultControl() const { return RVASettings().DefaultControl.Get(); }
   void SetDefaultControl(TCustomViruZoviEdit* Value);

@@ -265,8 +265,6 @@ class TfrmRVBase : public TObject, public TFreeNotifier {
   void CtlSetCaption(const std::string& Value) { Caption = Value; }
   void CtlSetText(TRVDlgControl& C, const std::string& Value);
   std::string CtlGetText(const TRVDlgControl& C) const { return C.Text; }
-  std::string CtlGetFont() const { return FontName; }
-  int CtlGetSelStart(const TRVDlgControl& C) const { return C.SelStart; }
   void CtlSetSelStart(TRVDlgControl& C, int Value);
   void CtlSetSelLength(TRVDlgControl& C, int Value);
   void CtlSetSelText(TRVDlgControl& C, const std::string& Value);

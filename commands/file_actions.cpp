@@ -409,13 +409,6 @@ void TrvActionSave::DoDocumentFileChange(int Index) {
   OnDocumentFileChange(this, Info.Editor, Info.FileName, Info.FileFormat, !Info.HasFile);
 }
 
-void TrvActionSave::DeleteDocumentInfo(TCustomViruZoviEdit* Editor) {
-  const int Index = IndexOfDocument(Editor);
-  if (Index < 0) return;
-  Editor->RemoveFreeNotification(this);
-  Documents_.erase(Documents_.begin() + Index);
-}
-
 void TrvActionSave::ExecuteTarget(TControl* Target) {
   TCustomViruZoviEdit* Editor = GetControl(Target);
   if (!Editor) return;

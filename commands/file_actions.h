@@ -143,7 +143,6 @@ class TrvActionSave : public TrvAction {
   bool SaveDocument(int Index, bool NoWarning);
   bool CanCloseDoc(TCustomViruZoviEdit* Editor);
   void DoDocumentFileChange(int Index);
-  void DeleteDocumentInfo(TCustomViruZoviEdit* Editor);
   int DocumentCount() const { return static_cast<int>(Documents_.size()); }
   TrvaDocumentInfo& Documents(int Index) { return *Documents_[static_cast<size_t>(Index)]; }
 

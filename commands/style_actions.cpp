@@ -93,11 +93,6 @@ void TrvActionTextStyles::ApplyConversion(TCustomViruZoviEdit* Editor, int UserD
   ApplyTextStyleConversion(this, Editor, UserData, TextChangeOf(this));
 }
 
-void TrvActionTextStyles::HandleStyleConversion(TCustomViruZoviEdit* Sender, int32_t StyleNo, int UserData,
-                                                bool AppliedToText, int32_t& NewStyleNo) {
-  HandleTextStyleConversion(this, Sender, StyleNo, UserData, AppliedToText, NewStyleNo, TextChangeOf(this));
-}
-
 void TrvActionTextStyles::ExecuteTarget(TControl* Target) { ApplyConversion(GetControl(Target), 0); }
 
 void TrvActionParaStyles::ApplyConversion(TCustomViruZoviEdit* Editor, int UserData) {

@@ -39,8 +39,6 @@ class TrvActionTextStyles : public TrvAction {
   // Converts the text styles of the editor's selection through this command; the editor's
   // previous handler is back on the whole cell-editor chain afterwards, also after a throw.
   void ApplyConversion(TCustomViruZoviEdit* Editor, int UserData);
-  void HandleStyleConversion(TCustomViruZoviEdit* Sender, int32_t StyleNo, int UserData, bool AppliedToText,
-                             int32_t& NewStyleNo);
   void ExecuteTarget(TControl* Target) override;
 };
 

@@ -71,16 +71,6 @@ bool TCustomViruZoviEdit::CanPaste() {
   return false;
 }
 
-bool TCustomViruZoviEdit::ClipboardHasRVF() {
-  TClipboardHost* C = EditData().GetClipboard();
-  return C && C->HasFormat(RVClipboardFormatRVF);
-}
-
-bool TCustomViruZoviEdit::ClipboardHasRTF() {
-  TClipboardHost* C = EditData().GetClipboard();
-  return C && C->HasFormat(RVClipboardFormatRTF);
-}
-
 bool TCustomViruZoviEdit::EMCanPaste(uint32_t Format) {
   if (ReadOnly_) return false;
   if (Format == 0) return CanPaste();

@@ -276,8 +276,6 @@ class TRVEditRVData : public TViruZoviRVData {
   // otherwise inserted as a new item. Key is the character for the live spell check. Beeps
   // and changes nothing when the place refuses it. The caller ran the editor's change test.
   void TypeText(const std::string& Text, char16_t Key);
-  // An 8-bit character of the keyboard's code page.
-  void TypeAnsiChar(char Key);
   // ---- Keys (rv_edit_enter.cpp, rv_edit_delete_keys.cpp, rv_edit_caret_move.cpp) ----
   // Enter (LineBreak: Shift+Enter). False when refused (after a beep) or nothing changed.
   bool HandleEnter(bool LineBreak, bool Recursive);

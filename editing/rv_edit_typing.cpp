@@ -97,19 +97,4 @@ void TRVEditRVData::TypeText(const std::string& Text, char16_t Key) {
   Change(true);
 }
 
-void TRVEditRVData::TypeAnsiChar(char Key) {
-  const TRVStyle* Style = GetRVStyle();
-  if (!Style || PartialSelectedItem || !CanDelete()) {
-    Beep();
-    return;
-  }
-  std::string Text(1, Key);
-  const int32_t Actual = GetActualCurTextStyleNo();
-  if (Actual >= 0 && Actual < Style->TextStyles().Count() && Style->TextStyles().GetItem(Actual)->Unicode) {
-    Text = KeyboardAnsiToRawUnicode(Text);
-    if (Text.empty()) return;
-  }
-  TypeText(Text, static_cast<char16_t>(static_cast<unsigned char>(Key)));
-}
-
 }  // namespace quillamy

@@ -287,8 +287,6 @@ class TCustomViruZoviEdit : public TCustomViruZovi, public TRVEditOwner {
   // pastes nothing and leaves the document as it was.
   // Whether the clipboard holds a format a paste can use.
   virtual bool CanPaste();
-  bool ClipboardHasRVF();
-  bool ClipboardHasRTF();
   // The best format on the clipboard goes in at the caret, replacing the selection, as one
   // undo group: our native block, else RTF, else text, else a picture.
   virtual void Paste();

@@ -66,7 +66,6 @@ class TRVSerializer {
 
   bool AtEnd() const { return AtEnd_; }
   int EntryCount() const { return static_cast<int>(Entries_.size()); }
-  TCustomRVData* RootData() const { return RootData_; }
 
  private:
   bool NextStep();

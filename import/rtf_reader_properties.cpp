@@ -183,10 +183,6 @@ void TRVRTFReaderPropertiesImpl::SetTextStyleNo(int32_t Value) {
   if (Value < 0) throw Exception("Value must not be negative");
   TextStyleNo_ = Value;
 }
-void TRVRTFReaderPropertiesImpl::SetParaStyleNo(int32_t Value) {
-  if (Value < 0) throw Exception("Value must not be negative");
-  ParaStyleNo_ = Value;
-}
 
 // ---------------------------------------------------------------------------------------------
 // Entry points

@@ -285,9 +285,8 @@ class TCustomRVFormattedData : public TCustomRVData {
   TCustomRVFormattedData* LastJumpData = nullptr;
 
   // The item with the keyboard focus (a click on a hot item gives it the focus with Tab
-  // navigation on); ClearItemFocus takes the focus off it.
+  // navigation on).
   virtual void SetFocusedItem(int ItemNo) { FocusedItemNo = ItemNo; }
-  void ClearItemFocus();
 
   // Checkpoints coming into view (rv_mouse.cpp); the control calls it after scrolling.
   void UpdateVisibleCheckpoint();
@@ -337,9 +336,7 @@ class TCustomRVFormattedData : public TCustomRVData {
   bool IsDrawItemParaStart(int DrawItemNo) const;
   bool IsDrawItemFromNewLine(int DrawItemNo) const;
   bool IsDrawItemParaEnd(int DrawItemNo) const;
-  bool IsDrawItemLineStart(int DrawItemNo) const;
   bool IsDrawItemLineWrapEnd(int DrawItemNo) const;
-  int32_t GetDrawItemStyle(int DrawItemNo) const;
   bool IsProtected(int ItemNo, TRVProtectOptions Option) const;
   bool HasParaOption(int32_t ParaNo, TRVParaOptions Option) const;
   bool IsItemParaReadOnly(int ItemNo) const;

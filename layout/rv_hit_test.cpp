@@ -304,16 +304,9 @@ bool TCustomRVFormattedData::IsDrawItemParaEnd(int D) const {
   return D == DrawItems.Count() - 1 || IsDrawItemParaStart(D + 1);
 }
 
-bool TCustomRVFormattedData::IsDrawItemLineStart(int D) const {
-  return DrawItems[D]->FromNewLine ||
-         (D > 0 && IsDrawItemItemStart(D) && GetItem(DrawItems[D - 1]->ItemNo)->StyleNo == rvsListMarker);
-}
-
 bool TCustomRVFormattedData::IsDrawItemLineWrapEnd(int D) const {
   return D < DrawItems.Count() - 1 && DrawItems[D + 1]->FromNewLine && !IsDrawItemFromNewLine(D + 1);
 }
-
-int32_t TCustomRVFormattedData::GetDrawItemStyle(int D) const { return GetItem(DrawItems[D]->ItemNo)->StyleNo; }
 
 // ---------------------------------------------------------------------------------------------
 // Scrolling

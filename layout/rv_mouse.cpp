@@ -155,14 +155,6 @@ void TCustomRVFormattedData::GetJumpItemAndData(int JumpNo, TCustomRVFormattedDa
     }
 }
 
-void TCustomRVFormattedData::ClearItemFocus() {
-  if (FocusedItemNo < 0 || FocusedItemNo >= GetItemCount()) {
-    FocusedItemNo = -1;
-    return;
-  }
-  GetItem(FocusedItemNo)->DropFocus();
-}
-
 // ---------------------------------------------------------------------------------------------
 // Selection
 

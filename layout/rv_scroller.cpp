@@ -131,19 +131,6 @@ void TRVScroller::SetHScrollVisible(bool Value) {
   UpdateScrollBars(ScrollWidth_, ScrollHeight_, true, true);
 }
 
-void TRVScroller::SetUseXPThemes(bool Value) {
-  if (Value == UseXPThemes_) return;
-  UseXPThemes_ = Value;
-  // The toolkit draws the frame in its own style either way; only a repaint is due.
-  Invalidate();
-}
-
-void TRVScroller::SetDoInPaletteMode(TRVPaletteAction Value) {
-  if (Value == DoInPaletteMode_) return;
-  DoInPaletteMode_ = Value;
-  UpdatePaletteInfo();
-}
-
 void TRVScroller::SetVSmallStep(int32_t Value) { VSmallStep_ = Value; }
 
 // Scroll bars and positions.

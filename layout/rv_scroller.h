@@ -65,9 +65,7 @@ class TRVScroller : public TControl, public TWindowClient {
   void SetVScrollVisible(bool Value);
   void SetHScrollVisible(bool Value);
   bool GetUseXPThemes() const { return UseXPThemes_; }
-  void SetUseXPThemes(bool Value);
   TRVPaletteAction GetDoInPaletteMode() const { return DoInPaletteMode_; }
-  void SetDoInPaletteMode(TRVPaletteAction Value);
 
   // Scrolling.
   int32_t GetVSmallStep() const { return VSmallStep_; }

@@ -89,12 +89,6 @@ void TCustomViruZovi::GetJumpPointLocation(int Id, TCustomRVFormattedData*& RVDa
   RVData_->GetJumpItemAndData(Id, RVData, ItemNo);
 }
 
-int32_t TCustomViruZovi::GetJumpPointY(int Id) {
-  for (const auto& J : RVData_->Jumps)
-    if (J->Id + RVData_->FirstJumpNo == Id) return J->Top;
-  return -1;
-}
-
 TColor TCustomViruZovi::GetColor() {
   if (Color_ != clNone) return Color_;
   if (Style_) return Style_->Color;

@@ -105,7 +105,6 @@ class TCustomViruZovi : public TRVScroller, public TRVViewerDocument {
   void Clear();
   int32_t GetDocumentHeight();
   bool GetItemCoords(int ItemNo, int32_t& Left, int32_t& Top);
-  int32_t GetJumpPointY(int Id);
   // The document and item of the hyperlink numbered Id (null and -1 when there is none).
   void GetJumpPointLocation(int Id, TCustomRVFormattedData*& RVData, int& ItemNo);
   TColor GetColor() override;

@@ -99,7 +99,6 @@ class TViruZoviRVData : public TRVControlData {
   // List markers (the top-level control keeps them), style maps of an RVF read.
   TRVMarkerList* GetMarkers(bool AllowCreate) override;
   void DestroyMarkers() override;
-  void FreeRVFStyleMaps() { RVFStyleMaps.reset(); }
   void Clear() override;
 
   // Dragging the selection out (the top-level control's data; others ask the absolute root).

@@ -57,7 +57,6 @@ void TRVViewerDocument::DeleteUnusedStyles(bool TextStyles, bool ParaStyles, boo
   GetRVData()->DeleteUnusedStyles(TextStyles, ParaStyles, ListStyles);
 }
 int TRVViewerDocument::GetFirstJumpNo() { return GetRVData()->FirstJumpNo; }
-void TRVViewerDocument::SetFirstJumpNo(int Value) { GetRVData()->FirstJumpNo = Value; }
 
 void TRVViewerDocument::SelectAll() { GetRVData()->SelectAll(); }
 void TRVViewerDocument::Deselect() { GetRVData()->Deselect(nullptr, true); }

@@ -53,7 +53,6 @@ class TRVViewerDocument : public TRVViewerOwner {
   bool GetItemExtraStrProperty(int ItemNo, TRVItemStrPropId PropId, std::string& Value);
   void DeleteUnusedStyles(bool TextStyles, bool ParaStyles, bool ListStyles);
   int GetFirstJumpNo();
-  void SetFirstJumpNo(int Value);
 
   // Selection.
   void SelectAll();

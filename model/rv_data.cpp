@@ -302,10 +302,6 @@ void TCustomRVData::SetLastFileError(std::string Value) {
     LastFileError_ = std::make_unique<std::string>(std::move(Value));
 }
 
-void TCustomRVData::AssignItemsReference(TCustomRVData* Source) {
-  if (Source) Items_ = Source->Items_;
-}
-
 TCustomRVItemInfo* TCustomRVData::GetItem(int ItemNo) const {
   CheckItemNo(ItemNo);
   return Items_->Item(ItemNo);
@@ -799,12 +795,6 @@ unsigned TCustomRVData::GetDefaultCodePage() const {
   return S ? S->DefCodePage : 0;
 }
 
-uint32_t TCustomRVData::GetStyleLocale(int32_t StyleNo) const {
-  const TRVStyle* S = GetRVStyle();
-  if (!S || StyleNo < 0) return LangIDToLCID(0);
-  return LangIDToLCID(CharsetToLangID(S->TextStyles().GetItem(StyleNo)->Charset));
-}
-
 TRVBiDiMode TCustomRVData::GetItemBiDiMode(int ItemNo) const {
   const TCustomRVItemInfo* Item = GetItem(ItemNo);
   const TRVStyle* S = GetRVStyle();
@@ -1050,12 +1040,6 @@ void TCustomRVData::PrepareItemsForInsertion(TCustomRVData* RVData, bool Safe) {
     Items_->Item(I)->NotifyInserting(RVData, Text, Safe);
     Items_->SetText(I, std::move(Text));
   }
-}
-
-void TCustomRVData::UpdateItemsPaletteInfo() {
-  if (SharesItems()) return;
-  for (int I = 0; I < GetItemCount(); ++I)
-    Items_->Item(I)->ApplyPalette(GetDoInPaletteMode(), false, GetRVPalette(), GetRVLogPalette());
 }
 
 bool TCustomRVData::InsertLoadedItem(int& Index, std::string& Text, int& NewListNo, bool& FullReformat, bool Editing,

@@ -239,10 +239,8 @@ class TCustomRVData : public TPersistent {
   // Items.
   TRVItemList& Items() { return *Items_; }
   const TRVItemList& Items() const { return *Items_; }
-  // Uses Source's item list (only when SharesItems answers true); AssignItemsReference does
-  // it without that check.
+  // Uses Source's item list (only when SharesItems answers true).
   void ShareItemsFrom(TCustomRVData* Source);
-  void AssignItemsReference(TCustomRVData* Source);
   // Goes back to the data's own item list after sharing another's.
   void UseOwnItems();
 
@@ -374,7 +372,6 @@ class TCustomRVData : public TPersistent {
   // Style and language of items.
   unsigned GetStyleCodePage(int32_t StyleNo) const;
   unsigned GetDefaultCodePage() const;
-  uint32_t GetStyleLocale(int32_t StyleNo) const;
   TRVBiDiMode GetItemBiDiMode(int ItemNo) const;
   TRVBiDiMode GetParaBiDiMode(int32_t ParaNo) const;
   bool IsDelimiterA(char Ch) const;
@@ -398,7 +395,6 @@ class TCustomRVData : public TPersistent {
   void JoinRunProperties(TCustomRVItemInfo* Item1, bool Empty1, TCustomRVItemInfo* Item2, bool Empty2);
   void AppendFrom(TCustomRVData* Source);
   void PrepareItemsForInsertion(TCustomRVData* RVData, bool Safe);
-  void UpdateItemsPaletteInfo();
   void NotifyControlAction(TRVControlAction ControlAction, int ItemNo, TCustomRVItemInfo* Item);
 
   // List-marker registry (rv_marker_registry.cpp). The marker list lives with the absolute

@@ -6,8 +6,6 @@
 
 namespace quillamy {
 
-bool IsGraphicTransparent(const TGraphic& Graphic) { return Graphic.GetTransparent(); }
-
 void PrintGraphic(TCanvas& Canvas, int32_t X, int32_t Y, bool Stretch, const TGraphic& Graphic,
                   const TRVScreenDeviceRes& Res, int32_t Height, int32_t Width) {
   (void)Stretch;

@@ -13,7 +13,6 @@ namespace quillamy {
 class TCanvas;
 class TGraphic;
 
-bool IsGraphicTransparent(const TGraphic& Graphic);
 // Draws Graphic at (X, Y) in Width x Height screen pixels (negative: the picture's own size),
 // converted to device pixels with Res. Every kind of picture is drawn, stretched or not.
 void PrintGraphic(TCanvas& Canvas, int32_t X, int32_t Y, bool Stretch, const TGraphic& Graphic,

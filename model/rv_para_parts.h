@@ -122,7 +122,6 @@ class TRVBorder : public TPersistent {
   const TRVBooleanRect& VisibleBorders() const { return VisibleBorders_; }
   TRVRect& BorderOffsets() { return BorderOffsets_; }
   const TRVRect& BorderOffsets() const { return BorderOffsets_; }
-  void SetVisibleBorders(const TRVBooleanRect& Value) { VisibleBorders_.Assign(&Value); }
   void SetBorderOffsets(const TRVRect& Value) { BorderOffsets_.Assign(&Value); }
 
   bool IsEqual(const TRVBorder& Value) const;
@@ -155,7 +154,6 @@ class TRVBackgroundRect : public TPersistent {
   TRVRect& BorderOffsets() { return BorderOffsets_; }
   const TRVRect& BorderOffsets() const { return BorderOffsets_; }
   void SetBorderOffsets(const TRVRect& Value) { BorderOffsets_.Assign(&Value); }
-  void PrepareDraw(TRect& R) const { BorderOffsets_.InflateRect(R); }
   void PrepareDrawScaled(TRect& R, const TRVScreenDeviceRes& Res) const { BorderOffsets_.InflateRectScaled(R, Res); }
   void Draw(const TRect& Rect, TCanvas& Canvas, bool Printing, TRVColorMode ColorMode) const;
   bool IsEqual(const TRVBackgroundRect& Value) const;

@@ -91,7 +91,7 @@ int32_t ScreenToDeviceY(int32_t Value, const TRVScreenDeviceRes& Res);
 int32_t DeviceToScreenX(int32_t Value, const TRVScreenDeviceRes& Res);
 int32_t DeviceToScreenY(int32_t Value, const TRVScreenDeviceRes& Res);
 // The screen resolution setting (0: the screen's own, 96 dpi here). The setting is the
-// platform's (GetScreenResolutionSetting and SetScreenResolution in device_caps.h), so the
+// platform's (SetScreenResolution in device_caps.h), so the
 // screen canvases and the document's units never disagree; these are its names here.
 void SetScreenResolutionSetting(int32_t Value);
 int32_t GetScreenPixelsPerInch();

@@ -118,7 +118,6 @@ class TRVStyle : public TPersistent {
   void DrawParaBack(TCanvas& Canvas, int32_t ParaNo, const TRect& Rect, bool Printing, TRVColorMode ColorMode);
 
   TColor GetHoverColor(TColor Color) const { return Color == clNone ? HoverColor : Color; }
-  TColor GetStyleHoverColor(int32_t StyleNo) const { return GetHoverColor(TextStyles_->GetItem(StyleNo)->HoverColor); }
 
   // The next tab stop after X (device pixels) in a paragraph of style ParaNo.
   void GetNextTab(int32_t ParaNo, int32_t X, const TRVScreenDeviceRes& Res, int32_t& Position, std::string& Leader,

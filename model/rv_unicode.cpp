@@ -133,8 +133,6 @@ std::string AnsiToUTF8(unsigned CodePage, const std::string& Text) {
   return Utf16ToUtf8(RawLEToUtf16(AnsiToRawUnicode(CodePage, Text)));
 }
 
-std::string KeyboardAnsiToRawUnicode(const std::string& Text) { return AnsiToRawUnicode(GetKeyboardCodePage(), Text); }
-
 std::u16string RawUnicodeToWideString(const std::string& Raw) {
   CheckUnicodeTextLength(Raw.size());
   return RawLEToUtf16(Raw);
@@ -195,8 +193,6 @@ uint16_t CharsetToLangID(uint8_t Charset) {
 
 // MAKELCID(MAKELANGID(Lang, SUBLANG_DEFAULT), SORT_DEFAULT) as the platform's macros combine.
 uint32_t LangIDToLCID(uint16_t Lang) { return static_cast<uint32_t>(Lang) | 0x400u; }
-
-unsigned GetKeyboardCodePage() { return GetACP(); }
 
 uint8_t GetTextFileKind(const std::filesystem::path& FileName) {
   std::error_code Ec;

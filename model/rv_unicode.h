@@ -42,7 +42,6 @@ std::string AnsiToRawUnicode(unsigned CodePage, const std::string& Text);
 std::string RawUnicodeToAnsi(unsigned CodePage, const std::string& Raw);
 bool CanConvertRawUnicodeToAnsi(unsigned CodePage, const std::string& Raw);
 std::string AnsiToUTF8(unsigned CodePage, const std::string& Text);
-std::string KeyboardAnsiToRawUnicode(const std::string& Text);
 std::u16string RawUnicodeToWideString(const std::string& Raw);
 std::string WideToRawUnicode(const std::u16string& WideText);
 void SwapUnicodeBytes(char16_t* P, size_t Count);
@@ -52,8 +51,6 @@ void SkipUnicodeBOM(char16_t*& P, size_t& Count);
 // The charset table is CharsetToCodePage of platform/base/code_pages.h.
 uint16_t CharsetToLangID(uint8_t Charset);
 uint32_t LangIDToLCID(uint16_t Lang);
-// The code page of the active keyboard layout: the system code page here.
-unsigned GetKeyboardCodePage();
 
 // 0 odd size, 1 UTF-16, 2 even size without signs of UTF-16, 3 empty, 4 unreadable.
 uint8_t GetTextFileKind(const std::filesystem::path& FileName);

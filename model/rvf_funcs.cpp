@@ -63,15 +63,6 @@ void RVFStreamToHex(const TMemoryStream& Stream, std::string& Hex) {
 
 bool RVFHexToString(const std::string& Hex, std::string& S) { return HexToBytes(Hex, S); }
 
-bool RVFHexToStream(const std::string& Hex, TMemoryStream& Stream) {
-  std::string S;
-  const bool Ok = RVFHexToString(Hex, S);
-  Stream.Clear();
-  Stream.WriteString(S);
-  Stream.SetPosition(0);
-  return Ok;
-}
-
 std::string RVFQuote(const std::string& S) {
   std::string R = "\"";
   for (char C : S) {
@@ -192,13 +183,6 @@ std::string RVFFormatTagField(bool TagsArePChars, const TRVTag& Tag) {
 namespace {
 
 template <class TCollectionType>
-int32_t FindStyleByName(const TCollectionType& Styles, const std::string& Name) {
-  for (int I = 0; I < Styles.Count(); ++I)
-    if (Styles.Items(I)->GetStyleName() == Name) return I;
-  return 0;
-}
-
-template <class TCollectionType>
 std::string FormatStyleField(const TCollectionType* Styles, bool UseStyleNames, int32_t No) {
   if (UseStyleNames && Styles && No >= 0 && No < Styles->Count())
     return RVFQuoteField(Styles->Items(No)->GetStyleName());
@@ -206,26 +190,6 @@ std::string FormatStyleField(const TCollectionType* Styles, bool UseStyleNames, 
 }
 
 }  // namespace
-
-bool RVFReadStyleNo(const TRVStyle* RVStyle, const std::string& Line, size_t& P, int32_t& StyleNo) {
-  if (RVFAtQuotedField(Line, P)) {
-    std::string Name;
-    if (!RVFReadQuotedField(Line, P, Name)) return false;
-    StyleNo = RVStyle ? FindStyleByName(RVStyle->TextStyles(), Name) : 0;
-    return true;
-  }
-  return RVFReadInt(Line, P, StyleNo);
-}
-
-bool RVFReadParaNo(const TRVStyle* RVStyle, const std::string& Line, size_t& P, int32_t& ParaNo) {
-  if (RVFAtQuotedField(Line, P)) {
-    std::string Name;
-    if (!RVFReadQuotedField(Line, P, Name)) return false;
-    ParaNo = RVStyle ? FindStyleByName(RVStyle->ParaStyles(), Name) : 0;
-    return true;
-  }
-  return RVFReadInt(Line, P, ParaNo);
-}
 
 std::string RVFFormatStyleNo(const TRVStyle* RVStyle, bool UseStyleNames, int32_t StyleNo) {
   return FormatStyleField(RVStyle ? &RVStyle->TextStyles() : nullptr, UseStyleNames, StyleNo);

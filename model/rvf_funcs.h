@@ -27,7 +27,6 @@ void RVFStreamToHex(const TMemoryStream& Stream, std::string& Hex);
 // False for an odd length or a character outside 0-9, A-F, a-f; S holds what was decoded up
 // to the fault.
 bool RVFHexToString(const std::string& Hex, std::string& S);
-bool RVFHexToStream(const std::string& Hex, TMemoryStream& Stream);
 
 // The name of a non-text item stands on a line of its own. A name that a line cannot hold
 // goes there with its terminators made blanks, and whole, in hexadecimal, on one extra property
@@ -63,9 +62,6 @@ bool RVFReadQuoted(const std::string& Line, size_t& P, std::string& S);
 bool RVFReadTag(const std::string& Line, size_t& P, bool TagsArePChars, bool QuotedAllowed, TRVTag& Tag);
 // The number, or the quoted string ("0" for an empty string tag).
 std::string RVFFormatTagField(bool TagsArePChars, const TRVTag& Tag);
-// An integer, or a quoted style name looked up by exact name (0 when not found).
-bool RVFReadStyleNo(const TRVStyle* RVStyle, const std::string& Line, size_t& P, int32_t& StyleNo);
-bool RVFReadParaNo(const TRVStyle* RVStyle, const std::string& Line, size_t& P, int32_t& ParaNo);
 // The quoted name when UseStyleNames and the style exists, else the number (so negative
 // numbers and the paragraph-default MaxInt stay numbers).
 std::string RVFFormatStyleNo(const TRVStyle* RVStyle, bool UseStyleNames, int32_t StyleNo);

@@ -75,13 +75,6 @@ void RVFSavePictureBinary(TStream& Stream, const TGraphic& Graphic) {
   WriteLengthPrefixed(Stream, [&](TStream& S) { Graphic.SaveToStream(S); });
 }
 
-bool RVFLoadPicture(const std::string& Hex, TGraphic& Graphic) {
-  std::string Bytes;
-  if (!RVFHexToString(Hex, Bytes)) return false;
-  RVFLoadPictureFromRaw(Bytes, Graphic);
-  return true;
-}
-
 void RVFLoadPictureFromRaw(const std::string& Bytes, TGraphic& Graphic) {
   TMemoryStream M(Bytes);
   Graphic.LoadFromStream(M);

@@ -16,8 +16,6 @@ std::string RVFSavePicture(const TGraphic& Graphic);
 // A 4-byte placeholder, the graphic's stream data, then the placeholder patched with the
 // number of bytes after it.
 void RVFSavePictureBinary(TStream& Stream, const TGraphic& Graphic);
-// False when Hex is not hexadecimal; the graphic's own errors are raised.
-bool RVFLoadPicture(const std::string& Hex, TGraphic& Graphic);
 void RVFLoadPictureFromRaw(const std::string& Bytes, TGraphic& Graphic);
 
 std::string RVFSaveControl(const TControl& Control);

@@ -92,7 +92,6 @@ class TEMWParser : private TMetafileSink {
 
   // ---- read by tests
   const TEMWState& State() const { return FState; }
-  double UnitsPerPixelX() const { return FUnitsPerPixelX; }
   // The point conversion: logical -> drawing units.
   TExtPoint Convert(double X, double Y) const;
 

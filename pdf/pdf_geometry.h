@@ -9,7 +9,6 @@ namespace quillamy {
 void NormalizeRect(int& X1, int& Y1, int& X2, int& Y2);
 void NormalizeRectPt(double& X1, double& Y1, double& X2, double& Y2);
 
-inline TExtPoint MakePoint(double X, double Y) { return TExtPoint{X, Y}; }
 // Counter-clockwise rotation about the origin by Angle degrees.
 TExtPoint RotatePoint(double X, double Y, double Angle);
 

@@ -47,7 +47,6 @@ class TPDFImageXObject : public TPDFImage {
   int Height() const { return FHeight; }
   bool IsMask() const { return FIsMask; }
   int MaskIndex() const { return FMaskIndex; }
-  bool BlackIs1() const { return FBlackIs1; }
   const std::string& Data() const { return FData; }
   // Identifies the encoded image (kind, size and samples): two images with the same key draw
   // the same, so the document writes the first and shows it for both.

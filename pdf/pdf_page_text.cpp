@@ -150,22 +150,12 @@ void TPDFPageText::SetCharacterSpacing(double V) {
   FCharSpacing = V;
 }
 
-void TPDFPageText::SetWordSpacing(double V) {
-  FWordSpacing = V / FPage.Scale();
-  ApplyTextState();
-}
-
 void TPDFPageText::SetGlyphWidthScale(double Scale) {
   if (!(Scale > 0) || !std::isfinite(Scale)) Scale = 1;
   if (Scale == FGlyphWidthScale) return;
   FGlyphWidthScale = Scale;
   // The run's scaling is chosen when the font is selected.
   FPage.FontNeedsSelection = true;
-}
-
-void TPDFPageText::SetHorizontalScaling(double Percent) {
-  FScaling = Percent;
-  ApplyTextState();
 }
 
 bool TPDFPageText::Known(const TWrittenValue& W) const { return W.Restores < 0 || FPage.RestoreCount() == W.Restores; }

@@ -39,8 +39,6 @@ class TPDFPageText {
   void SetSymbolSet(TSymbolSet Set) { FSymbolSet = Set; }
   TSymbolSet SymbolSet() const { return FSymbolSet; }
   void SetCharacterSpacing(double V);  // drawing units
-  void SetWordSpacing(double V);
-  void SetHorizontalScaling(double Percent);
   // How wide the font's glyphs are drawn against their own width (1: as designed): a font
   // made narrower or wider (an average character width of its own) scales its glyphs
   // horizontally, as it is measured and as the screen draws it.
@@ -87,7 +85,6 @@ class TPDFPageText {
   const std::string& FontName() const { return FName; }
   TFontStyles FontStyle() const { return FStyle; }
   double FontSize() const { return FSize; }
-  const TPDFMatrix& TextMatrix() const { return FMatrix; }
 
  private:
   // Converts 8-bit text of a charset other than 0; TPDFException when nothing results.

@@ -66,18 +66,6 @@ std::string ZeroPad(int64_t Value, int Width) {
   return S;
 }
 
-std::string ReplaceChar(const std::string& S, char C, const std::string& Replacement) {
-  std::string Out;
-  Out.reserve(S.size());
-  for (char Ch : S) {
-    if (Ch == C)
-      Out += Replacement;
-    else
-      Out += Ch;
-  }
-  return Out;
-}
-
 std::string PdfDate(TDateTime Value) { return "D:" + FormatDateTime("yyyymmddhhnnss", Value); }
 
 }  // namespace quillamy

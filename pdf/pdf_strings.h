@@ -28,8 +28,6 @@ unsigned CharsetCodePage(int Charset);
 
 // Decimal, left-padded with "0" to Width; a longer number stays as it is.
 std::string ZeroPad(int64_t Value, int Width);
-// Every occurrence of C replaced by Replacement.
-std::string ReplaceChar(const std::string& S, char C, const std::string& Replacement);
 
 // "D:yyyymmddhhnnss" of a local time, without the brackets of a literal string.
 std::string PdfDate(TDateTime Value);

@@ -201,8 +201,6 @@ std::string TTTFData::CIDToGIDMap() const {
   return Map;
 }
 
-void TTTFData::WriteFontFile(TStream& Stream) { Stream.WriteString(FontFile()); }
-
 std::string TTTFData::ToUnicode(const std::string& CMapName) const {
   if (FGlyphChars.empty()) {
     std::vector<std::pair<uint32_t, char32_t>> Codes;
@@ -220,10 +218,6 @@ std::string TTTFData::ToUnicode(const std::string& CMapName) const {
   for (const auto& [Glyph, Chars] : FGlyphChars)
     if (!Chars.empty()) Texts.emplace(Glyph, Chars);
   return ToUnicodeCMap(CMapName, 2, std::vector<std::pair<uint32_t, std::u16string>>(Texts.begin(), Texts.end()));
-}
-
-void TTTFData::WriteToUnicode(TStream& Stream, const std::string& CMapName) const {
-  Stream.WriteString(ToUnicode(CMapName));
 }
 
 std::string TTTFData::GetWidthsText() const {

@@ -51,12 +51,10 @@ class TTTFData : public TObject {
 
   // The font program: the used glyphs, the parts of used composites and glyph 0, numbered
   // densely in the face's order. A face whose licence forbids subsetting is written whole.
-  void WriteFontFile(TStream& Stream);
   std::string FontFile();
   // After FontFile: the subset glyph of every face glyph number up to the last kept one, two
   // big-endian bytes each (0 for glyphs left out); empty when the numbering is the identity.
   std::string CIDToGIDMap() const;
-  void WriteToUnicode(TStream& Stream, const std::string& CMapName) const;
   std::string ToUnicode(const std::string& CMapName) const;
   std::string GetWidthsText() const;
   // A width the document gives a glyph in place of the face's (thousandths of an em); the

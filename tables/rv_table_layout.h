@@ -27,7 +27,6 @@ struct TRVTableItemFormattingInfo {
   std::vector<std::unique_ptr<TCellPtblRVData>> Rows;
 
   void Clear();
-  void ResetCounts() { Clear(); }
   TCellPtblRVData* PrintCell(int Row, int Col, int ColCount) const;
 };
 

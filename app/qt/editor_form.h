@@ -26,7 +26,6 @@ class TEditorForm : public QWidget {
   TViruZoviEdit& Editor() const { return *Editor_; }
   TQtWindowHost& Host() const { return *Host_; }
   TRVRuler& RVRuler() const;
-  QMenu& RichPopup() const { return *RichPopup_; }
   QAction* TableItem() const { return TableItem_; }
   // Something to close-question about: the document differs from the one last saved or read
   // (undoing back to it is no change), or the session's page or PDF settings changed since.

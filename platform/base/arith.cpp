@@ -35,12 +35,6 @@ int64_t Round(double Value) {
 
 int32_t Round32(double Value) { return CheckedToInt32(Round(Value)); }
 
-int64_t Trunc(double Value) {
-  constexpr double Limit = 9223372036854775808.0;
-  if (!std::isfinite(Value) || Value >= Limit || Value <= -Limit - 1.0) throw EIntOverflow(SIntOverflow);
-  return static_cast<int64_t>(Value);
-}
-
 int32_t CheckedAdd(int32_t A, int32_t B) {
   int32_t R;
   if (__builtin_add_overflow(A, B, &R)) throw EIntOverflow(SIntOverflow);

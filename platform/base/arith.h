@@ -16,8 +16,6 @@ int32_t MulDiv(int32_t Number, int32_t Numerator, int32_t Denominator);
 int64_t Round(double Value);
 // The same, checked into 32 bits.
 int32_t Round32(double Value);
-// Toward zero, checked into 64 bits.
-int64_t Trunc(double Value);
 
 // Overflow-checked arithmetic: raise EIntOverflow instead of wrapping.
 int32_t CheckedAdd(int32_t A, int32_t B);

@@ -29,7 +29,6 @@ class TStringList : public TPersistent {
   TObject* Objects(int Index) const;
   // With OwnsObjects the list frees objects it removes or replaces.
   void SetObjects(int Index, TObject* Obj);
-  bool OwnsObjects() const { return OwnsObjects_; }
   void SetOwnsObjects(bool Value) { OwnsObjects_ = Value; }
 
   // In a sorted list Add inserts in order and honours Duplicates (dupError raises
@@ -52,9 +51,7 @@ class TStringList : public TPersistent {
 
   bool Sorted() const { return Sorted_; }
   void SetSorted(bool Value);
-  bool CaseSensitive() const { return CaseSensitive_; }
   void SetCaseSensitive(bool Value);
-  TDuplicates Duplicates() const { return Duplicates_; }
   void SetDuplicates(TDuplicates Value) { Duplicates_ = Value; }
   void Sort();
 

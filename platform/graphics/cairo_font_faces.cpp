@@ -65,10 +65,4 @@ cairo_font_face_t* CairoFontFaceFor(const TFontFace& Face, bool SynthesizeBold, 
   return Borrowed;
 }
 
-void ResetCairoFontFaces() {
-  TCache& C = Cache();
-  std::lock_guard<std::mutex> Guard(C.Lock);
-  C.Clear();
-}
-
 }  // namespace quillamy

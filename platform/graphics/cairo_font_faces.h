@@ -10,8 +10,7 @@ namespace quillamy {
 
 class TFontFace;
 
-// Borrowed: valid until ResetCairoFontFaces. Null when the file cannot be opened.
+// Borrowed: valid as long as the process. Null when the file cannot be opened.
 cairo_font_face_t* CairoFontFaceFor(const TFontFace& Face, bool SynthesizeBold, bool SynthesizeOblique);
-void ResetCairoFontFaces();
 
 }  // namespace quillamy

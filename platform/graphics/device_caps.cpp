@@ -64,8 +64,6 @@ TDeviceCaps ScreenDeviceCaps() {
   return C;
 }
 
-int GetScreenResolutionSetting() { return ScreenDpiSetting.load(); }
-
 int GetScreenResolution() {
   const int Setting = ScreenDpiSetting.load();
   return Setting > 0 ? Setting : 96;

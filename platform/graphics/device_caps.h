@@ -31,8 +31,6 @@ struct TDeviceCaps {
 TDeviceCaps ScreenDeviceCaps();
 // The resolution in use.
 int GetScreenResolution();
-// The setting as set: 0 for the screen's own.
-int GetScreenResolutionSetting();
 // A value of 0 or below returns to the screen's own, 96.
 void SetScreenResolution(int Dpi);
 

@@ -1,0 +1,220 @@
+#!/usr/bin/env python3
+"""Fails when a function of the programs is declared and defined but named nowhere else.
+
+A function whose name occurs in the tree only where it is declared or defined has no caller:
+code nobody runs, which every reader still has to read and every change still has to keep
+compiling. The programs' folders are checked; a name counts as used when it occurs anywhere in
+the tree outside a declaration or definition (a call, a pointer to it, a test, a tool, a fuzz
+target or a benchmark). Names are compared as words, so one use of a name keeps every function
+of that name: the check errs towards keeping.
+
+Left out: constructors and destructors, operators, virtual functions and their overrides (the
+language calls them through the base), `main`, and the functions the list below names, each
+with its reason. A listed name that is used again, or is gone, fails the check too, so the list
+stays true.
+
+Usage: check_uncalled.py [ROOT]   (the repository root by default)
+"""
+import os
+import re
+import sys
+
+FOLDERS = ["platform", "model", "layout", "editing", "tables", "commands", "app", "import", "pdf"]
+ELSEWHERE = ["tools", "tests", "fuzz", "bench"]
+SOURCE = re.compile(r".*\.(h|hpp|cc|cpp)$")
+
+# Functions kept although nothing calls them, each with its reason.
+ALLOWED = {}
+
+KEYWORDS = {
+    "return", "else", "case", "throw", "new", "delete", "not", "and", "or", "co_return",
+    "co_await", "sizeof", "decltype", "typeid", "goto", "using", "typedef", "if", "while",
+    "for", "switch", "do", "catch", "alignof", "noexcept", "static_assert",
+}
+# A type before the name: words, scopes, template arguments, pointers and references.
+TYPE_TOKEN = r"(?:[A-Za-z_][\w:]*(?:<[^;(){}=]*>)?[\s*&]*)"
+DECLARATION = re.compile(
+    r"^\s*(?:template\s*<[^;{}]*>\s*)?(?P<type>(?:\[\[\w+\]\]\s*)?(?:" + TYPE_TOKEN + r"\s+|" + TYPE_TOKEN +
+    r"[*&]+\s*)+)(?P<scope>(?:[A-Za-z_]\w*(?:<[^;(){}]*>)?::)*)(?P<name>~?[A-Za-z_]\w*)\s*\("
+)
+WORD = re.compile(r"[A-Za-z_]\w*")
+
+
+def strip_comments_and_strings(text):
+    """The text with comments and the insides of string and character literals blanked (lines
+    kept), so that a name in a comment or a message is no use of it."""
+    out = []
+    i, n = 0, len(text)
+    while i < n:
+        c = text[i]
+        if text.startswith("//", i):
+            j = text.find("\n", i)
+            i = n if j < 0 else j
+        elif text.startswith("/*", i):
+            j = text.find("*/", i + 2)
+            j = n if j < 0 else j + 2
+            out.append("\n" * text.count("\n", i, j))
+            i = j
+        elif c == 'R' and text.startswith('R"', i) and (i == 0 or not (text[i - 1].isalnum() or text[i - 1] == "_")):
+            m = re.match(r'R"([^(\s]*)\(', text[i:])
+            if not m:
+                out.append(c)
+                i += 1
+                continue
+            end = text.find(")" + m.group(1) + '"', i)
+            end = n if end < 0 else end + len(m.group(1)) + 2
+            out.append('""' + "\n" * text.count("\n", i, end))
+            i = end
+        elif c in "\"'":
+            if c == "'" and i > 0 and text[i - 1].isdigit() and i + 1 < n and text[i + 1].isalnum():  # 1'000
+                out.append(c)
+                i += 1
+                continue
+            j = i + 1
+            while j < n and text[j] != c and text[j] != "\n":
+                j += 2 if text[j] == "\\" else 1
+            out.append(c + c)
+            i = j + 1
+        else:
+            out.append(c)
+            i += 1
+    return "".join(out)
+
+
+BUILTIN = {
+    "void", "bool", "char", "int", "long", "short", "unsigned", "signed", "float", "double",
+    "size_t", "wchar_t", "char16_t", "char32_t", "const", "auto",
+}
+EXPRESSION = re.compile(r"^(?:[-+]?\d|true\b|false\b|nullptr\b|this\b|[*&!~\"'(\[{-])|->|\.\w|\w\s*\(|::\w+\s*\(")
+
+
+def top_level_pieces(args):
+    """The comma-separated pieces of what stands between a pair of brackets on one line."""
+    pieces, depth, current = [], 0, []
+    for c in args:
+        if c in "(<[{":
+            depth += 1
+        elif c in ")>]}":
+            if depth == 0 and c == ")":
+                break
+            depth -= 1
+        elif c == "," and depth == 0:
+            pieces.append("".join(current))
+            current = []
+            continue
+        current.append(c)
+    pieces.append("".join(current))
+    return [p.strip() for p in pieces]
+
+
+def looks_like_parameters(args, classes):
+    """False when the brackets hold arguments (a variable made with a constructor call), not
+    parameters: `TLock Lock(Canvas);` declares no function."""
+    for piece in top_level_pieces(args):
+        piece = piece.split("=")[0].strip()
+        if not piece or piece == "...":
+            continue
+        if EXPRESSION.search(piece):
+            return False
+        words = WORD.findall(piece)
+        if len(words) >= 2 or piece.endswith(("*", "&")) or "::" in piece:
+            continue
+        if words and (words[0] in BUILTIN or words[0] in classes or words[0][0].islower()):
+            continue
+        return False
+    return True
+
+
+def declaration_of(line, classes):
+    """(scope, name, is_virtual) when the line declares or defines a function, else None."""
+    m = DECLARATION.match(line)
+    if not m or not looks_like_parameters(line[m.end():], classes):
+        return None
+    words = WORD.findall(m.group("type"))
+    if not words or words[0] in KEYWORDS or any(w in KEYWORDS for w in words):
+        return None
+    name = m.group("name")
+    if name in KEYWORDS or name.startswith("operator"):
+        return None
+    rest = re.split(r"[;{]", line[m.end():], maxsplit=1)[0]
+    is_virtual = "virtual" in words or re.search(r"\)\s*(?:const\s*)?(?:noexcept\s*)?(?:override|final)\b", rest)
+    return m.group("scope"), name, bool(is_virtual)
+
+
+def sources(root, folders):
+    for folder in folders:
+        base = os.path.join(root, folder)
+        for dirpath, _, files in os.walk(base):
+            for f in sorted(files):
+                if SOURCE.match(f):
+                    path = os.path.join(dirpath, f)
+                    yield os.path.relpath(path, root), path
+
+
+def check(root):
+    declared = {}  # name -> list of (file, line)
+    keep = set()  # names of constructors, destructors, virtuals, overrides
+    uses = {}  # name -> occurrences outside declarations
+    classes = set()
+    texts = []
+    for rel, path in list(sources(root, FOLDERS)) + list(sources(root, ELSEWHERE)):
+        try:
+            with open(path, encoding="utf-8", errors="replace") as f:
+                text = strip_comments_and_strings(f.read())
+        except OSError:
+            continue
+        texts.append((rel, text))
+        if rel.split(os.sep)[0] not in FOLDERS:
+            continue
+        for m in re.finditer(r"\b(?:class|struct|using|enum(?:\s+class)?)\s+(?:\w+\s+)?([A-Za-z_]\w*)", text):
+            classes.add(m.group(1))
+    for rel, text in texts:
+        product = rel.split(os.sep)[0] in FOLDERS
+        lines = text.split("\n")
+        for number, line in enumerate(lines, 1):
+            # A declaration may run over a few lines: its end says whether it overrides.
+            found = declaration_of(line + " " + " ".join(lines[number:number + 3]), classes) if product else None
+            if found and found[1] not in WORD.findall(line):
+                found = None
+            skip = None
+            if found:
+                scope, name, is_virtual = found
+                if is_virtual or name.startswith("~"):
+                    keep.add(name.lstrip("~"))
+                declared.setdefault(name, []).append((rel, number))
+                skip = name
+            for word in WORD.findall(line):
+                if word != skip:
+                    uses[word] = uses.get(word, 0) + 1
+                else:
+                    skip = None  # a second occurrence on the line is a use (recursion aside)
+    problems = []
+    uncalled = sorted(
+        name
+        for name in declared
+        if not name.startswith("~") and name not in keep and name not in classes and name != "main" and not uses.get(name)
+    )
+    for name in uncalled:
+        if name in ALLOWED:
+            continue
+        places = ", ".join(f"{f}:{n}" for f, n in declared[name][:3])
+        problems.append(f"{name}: declared or defined ({places}) but called nowhere in the tree")
+    for name in sorted(ALLOWED):
+        if name not in uncalled:
+            problems.append(f"{name}: allowed as uncalled, but it is used or gone: take it off the list")
+    return problems
+
+
+def main():
+    root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
+    problems = check(root)
+    for p in problems:
+        print(p)
+    if problems:
+        print(f"{len(problems)} functions nobody calls (remove them, or list them with a reason in scripts/check_uncalled.py)")
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
