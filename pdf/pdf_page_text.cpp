@@ -577,7 +577,12 @@ void TPDFPageText::DropRun() {
 }
 
 double TPDFPageText::RunThousandthsOf(double Points) const {
-  return FSize != 0 ? Points * 1000.0 / FSize * 100.0 / FRunScaling : std::nan("");
+  // A narrowed or widened font's advances are whole pixels of its scaled glyphs: taken as
+  // widths they would be off by up to a pixel over the scale, and every later use of those
+  // letters at the face's own width would need an adjustment per glyph (which readers of the
+  // text take for gaps between letters). Its glyphs show at the face's widths, scaled.
+  if (FSize == 0 || FGlyphWidthScale != 1) return std::nan("");
+  return Points * 1000.0 / FSize * 100.0 / FRunScaling;
 }
 
 bool TPDFPageText::FontChanges(bool Unicode, const std::string& Fallback) const {
