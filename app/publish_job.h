@@ -21,10 +21,6 @@ class TDocumentSession;
 // any encoding the text reader reads.
 bool IsNotADocument(const std::string& Bytes);
 
-// The text of an RTF file's \info\title in UTF-8, or empty: the document's own title, read
-// from the file's bytes without the reader (only the title group is looked at).
-std::string RTFInfoTitle(const std::string& Bytes);
-
 struct TPublishOptions {
   std::vector<std::filesystem::path> Inputs;
   std::optional<std::filesystem::path> Output, OutDir, PdfSet, Html, Rtf, Txt;

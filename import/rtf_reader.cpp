@@ -158,6 +158,8 @@ void TRVRTFReader::Reset() {
   FieldInstr_.clear();
   FieldPicDone_ = false;
   FieldFallbackPic_.reset();
+  Title_.clear();
+  TitleBytes_.clear();
   DefaultFontNo_ = 0;
   DefaultFontPos_ = -1;
   CodePage = DefCodePage;
@@ -527,6 +529,9 @@ TRVRTFReadResult TRVRTFReader::PutChar(uint8_t Ch) {
     case rtf_dk_FieldInstr:
       FieldInstr_ += static_cast<char>(Ch);
       break;
+    case rtf_dk_Title:
+      if (TitleBytes_.size() + Title_.size() < MaxTitleLength) TitleBytes_ += static_cast<char>(Ch);
+      break;
     case rtf_dk_Bookmark:
       // A bookmark's name is short: a longer one is no name that a link gives.
       if (BookmarkName_.size() < 1024) BookmarkName_ += static_cast<char>(Ch);
@@ -643,6 +648,10 @@ TRVRTFReadResult TRVRTFReader::PutUnicodeChar(char16_t U) {
   return rtf_rr_Ok;
 }
 
+std::u16string TRVRTFReader::InfoTitle() const {
+  return TitleBytes_.empty() ? Title_ : Title_ + AnsiToUnicode(TitleBytes_, CodePage);
+}
+
 TRVRTFReadResult TRVRTFReader::ApplyUnicode(int32_t Param) {
   const char16_t U = static_cast<char16_t>(static_cast<uint32_t>(Param) & 0xFFFF);
   const int32_t Skip = CurState.UnicodeSkip;
@@ -665,6 +674,12 @@ TRVRTFReadResult TRVRTFReader::ApplyUnicode(int32_t Param) {
     case rtf_dk_LevelText:
       SkipLeft_ = Skip;
       return PutUnicodeChar(U);
+    case rtf_dk_Title:
+      SkipLeft_ = Skip;
+      Title_ = InfoTitle();
+      TitleBytes_.clear();
+      if (Title_.size() < MaxTitleLength) Title_ += U;
+      return rtf_rr_Ok;
     default:
       break;
   }
