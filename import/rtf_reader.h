@@ -144,6 +144,8 @@ class TRVRTFReader {
   static std::string ExtractFieldParameter(const std::string& Instr, size_t& Pos);
   // The instruction of the field whose result is being read (empty outside fields).
   const std::string& FieldInstr() const { return FieldInstr_; }
+  // The same in UTF-8, every character as the file gave it (\'hh in the file's code page, \uN).
+  std::string FieldInstrUtf8() const;
   // The document's title (\info\title) as far as it was read, as it stands in the file.
   std::u16string InfoTitle() const;
 
@@ -300,6 +302,9 @@ class TRVRTFReader {
   std::unique_ptr<TRVRTFMarkerProperties> CurMarker_;
   // Field state: stays with the reader across group boundaries.
   std::string FieldInstr_;
+  // The instruction's characters, and its bytes not yet converted (as for the title).
+  std::u16string FieldInstrW_;
+  std::string FieldInstrBytes_;
   std::string BookmarkName_;
   // The title read so far, and its bytes not yet converted: a character of a double-byte code
   // page comes as two \'hh escapes.

@@ -962,6 +962,8 @@ TRVRTFReadResult TRVRTFReader::ChangeDestination(int32_t A) {
     case rtf_da_FldInst:
       if (Dest == rtf_dk_Field) {
         FieldInstr_.clear();
+        FieldInstrW_.clear();
+        FieldInstrBytes_.clear();
         FieldPicDone_ = false;
         FieldFallbackPic_.reset();
         S.Destination = rtf_dk_FieldInstr;
@@ -1095,6 +1097,8 @@ TRVRTFReadResult TRVRTFReader::EndDestination(uint8_t Dest) {
       TRVRTFReadResult R = rtf_rr_Ok;
       if (OnNewPicture && FieldFallbackPic_) R = DeliverFieldGraphic(FieldFallbackPic_, std::string());
       FieldInstr_.clear();
+      FieldInstrW_.clear();
+      FieldInstrBytes_.clear();
       FieldPicDone_ = false;
       FieldFallbackPic_.reset();
       return R;

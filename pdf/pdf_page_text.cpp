@@ -12,6 +12,7 @@
 #include "platform/base/arith.h"
 #include "platform/base/code_pages.h"
 #include "platform/base/exceptions.h"
+#include "platform/base/unicode_strings.h"
 #include "platform/fonts/sized_font.h"
 #include "platform/fonts/symbol_encodings.h"
 
@@ -751,8 +752,9 @@ void TPDFPageText::DetectLinks(const std::u16string& Text, const std::vector<dou
     if (End > I && StartsWithPrefix(Text, I)) {
       const double S = FPage.Scale();
       const int Bottom = Round32(TextAtBaseline ? Y - FSize * S : Y + Off * S);
-      // A bare "www." address gets its scheme where the link action is written.
-      const std::string URL = UnicodeToCodePage(Text.substr(I, End - I), GetACP());
+      // A bare "www." address gets its scheme where the link action is written, which takes
+      // UTF-8 as the program keeps link targets.
+      const std::string URL = Utf16ToUtf8(Text.substr(I, End - I));
       FPage.AddURLLink(TRect{Round32(X + Before), Round32(Y), Round32(X + Before + Word), Bottom}, URL);
     }
     Before += Word;
