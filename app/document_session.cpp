@@ -7,6 +7,7 @@
 #include "app/ui_hosts.h"
 #include "import/rtf_reader_properties.h"
 #include "model/rv_font_info.h"
+#include "model/rv_item_kinds.h"
 #include "model/rv_para_info.h"
 #include "model/rv_str_funcs.h"
 #include "model/rv_unicode.h"
@@ -74,8 +75,10 @@ void TDocumentSession::SetEditorRTFReading(TRVRTFReaderProperties* Properties) {
   }
 }
 
-void TDocumentData::DoReadHyperlink(const std::string& Target, const std::string&, TRVLoadFormat, int32_t&,
+void TDocumentData::DoReadHyperlink(const std::string& Target, const std::string&, TRVLoadFormat, int32_t& StyleNo,
                                     TRVTag& ItemTag, std::string&) {
+  // As in the editor: a link around a bullet or a picture makes the item's clickable kind.
+  StyleNo = HyperlinkKindOf(StyleNo);
   ItemTag = TRVTag(Target);
 }
 

@@ -9,6 +9,7 @@
 #include "commands/print_actions.h"
 #include "model/rv_data.h"
 #include "model/rv_item.h"
+#include "model/rv_unicode.h"
 #include "pdf/pdf_document.h"
 #include "platform/base/arith.h"
 #include "platform/base/streams.h"
@@ -106,9 +107,13 @@ void TPdfExportDriver::DrawHyperlink(TCustomRVData* RVData, int ItemNo, const TR
     // "#name" is a place in this document: a jump when the document has that checkpoint, no
     // link at all otherwise (as a web address it would lead nowhere).
     if (Tag.AsString()[0] == '#' && !Checkpoints_.contains(Tag.AsString().substr(1))) return;
+    // The link action takes UTF-8, as the program keeps targets; an older document's target
+    // is in its code page.
+    const std::string URL =
+        Tag.AsString()[0] == '#' ? Tag.AsString() : LinkTargetToUTF8(RVData->GetDefaultCodePage(), Tag.AsString());
     TRect Moved = R;
     OffsetRect(Moved, PdfLeftMargin, PdfTopMargin);
-    if (PendingLink_ && PendingLink_->URL == Tag.AsString()) {
+    if (PendingLink_ && PendingLink_->URL == URL) {
       // The next part on the same line: it overlaps the gathered height by at least half the
       // smaller one and starts after it, no further than a line height away.
       TRect& P = PendingLink_->Rect;
@@ -120,7 +125,7 @@ void TPdfExportDriver::DrawHyperlink(TCustomRVData* RVData, int ItemNo, const TR
       }
     }
     FlushLink();
-    PendingLink_ = TPendingLink{Tag.AsString(), Moved};
+    PendingLink_ = TPendingLink{URL, Moved};
   } catch (const TPDFException&) {
   }
 }

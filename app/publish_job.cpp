@@ -272,78 +272,13 @@ void LoadConverted(TDocumentSession& S, const fs::path& FileName, TRVOfficeConve
 
 namespace {
 
-// Document information is kept in UTF-8, as the PDF writer takes it.
-std::string InfoText(const std::u16string& Text) { return Utf16ToUtf8(Text); }
-// The same from file names and the command line: UTF-8, or else bytes in the system code page.
+// Document information is kept in UTF-8, as the PDF writer takes it: from file names and the
+// command line, UTF-8, or else bytes in the system code page.
 std::string InfoText(const std::string& Bytes) {
   return IsUtf8(Bytes) ? Bytes : Utf16ToUtf8(CodePageToUnicode(Bytes, GetACP()));
 }
 
 }  // namespace
-
-// The text of an RTF file's \info\title, or empty: the document's own title. Only the title
-// group is read (characters, \'hh in the file's code page, \uN), never anything else.
-std::string RTFInfoTitle(const std::string& Bytes) {
-  const size_t Info = Bytes.find("{\\info");
-  const size_t Start = Info == std::string::npos ? Info : Bytes.find("{\\title", Info);
-  if (Start == std::string::npos || Start - Info > 65536) return std::string();
-  unsigned CodePage = 1252;
-  const size_t Cpg = Bytes.find("\\ansicpg");
-  if (Cpg != std::string::npos && Cpg < Start) CodePage = static_cast<unsigned>(std::atoi(Bytes.c_str() + Cpg + 8));
-  std::u16string Title;
-  int Skip = 0, UnicodeSkip = 1;
-  for (size_t I = Start + 7; I < Bytes.size() && Title.size() < 1000;) {
-    const char C = Bytes[I];
-    if (C == '}' || C == '{') break;
-    if (C == '\r' || C == '\n') {
-      ++I;
-      continue;
-    }
-    if (C != '\\') {
-      if (Skip > 0)
-        --Skip;
-      else
-        Title += CodePageToUnicode(std::string(1, C), CodePage);
-      ++I;
-      continue;
-    }
-    const char N = I + 1 < Bytes.size() ? Bytes[I + 1] : '\0';
-    if (N == '\\' || N == '{' || N == '}') {
-      if (Skip > 0)
-        --Skip;
-      else
-        Title += static_cast<char16_t>(N);
-      I += 2;
-    } else if (N == '\'' && I + 3 < Bytes.size()) {
-      const std::string Hex = Bytes.substr(I + 2, 2);
-      if (Skip > 0)
-        --Skip;
-      else
-        Title += CodePageToUnicode(std::string(1, static_cast<char>(std::strtol(Hex.c_str(), nullptr, 16))), CodePage);
-      I += 4;
-    } else {
-      size_t J = I + 1;
-      while (J < Bytes.size() && std::isalpha(static_cast<unsigned char>(Bytes[J]))) ++J;
-      const std::string Word = Bytes.substr(I + 1, J - I - 1);
-      const size_t NumberStart = J;
-      if (J < Bytes.size() && Bytes[J] == '-') ++J;
-      while (J < Bytes.size() && std::isdigit(static_cast<unsigned char>(Bytes[J]))) ++J;
-      const long Number = J > NumberStart ? std::strtol(Bytes.c_str() + NumberStart, nullptr, 10) : 0;
-      if (J < Bytes.size() && Bytes[J] == ' ') ++J;
-      if (Word == "u") {
-        Title += static_cast<char16_t>(static_cast<uint16_t>(Number));
-        Skip = UnicodeSkip;
-      } else if (Word == "uc") {
-        UnicodeSkip = static_cast<int>(std::clamp(Number, 0L, 8L));
-      } else if (Word.empty()) {
-        J = std::max(J, I + 2);  // a control symbol
-      }
-      I = J;
-    }
-  }
-  while (!Title.empty() && Title.back() == u' ') Title.pop_back();
-  return InfoText(Title);
-}
 
 namespace {
 
@@ -511,12 +446,10 @@ TInputKind LoadPublishInput(TDocumentSession& S, const fs::path& FileName, const
         throw TPublishError(Shown,
                             "not a readable RTF document: " + (Why.empty() ? RTFReadFailure(S.Rich(), Result) : Why));
       }
-      try {
-        if (std::string Title = RTFInfoTitle(Bytes); !Title.empty()) S.PDF().DocumentInfo().Title = Title;
-      } catch (const EInputError&) {
-        // A title in a code page we do not know: the file's name stays the title.
+      if (const TRVRTFReaderProperties* P = S.Rich().GetRTFReadProperties()) {
+        if (!P->DocumentInfo.Title.empty()) S.PDF().DocumentInfo().Title = P->DocumentInfo.Title;
+        UseRTFPageSetup(S, P->PageSetup);
       }
-      if (const TRVRTFReaderProperties* P = S.Rich().GetRTFReadProperties()) UseRTFPageSetup(S, P->PageSetup);
       break;
     }
     case ikHTML:

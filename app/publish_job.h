@@ -22,10 +22,6 @@ class TDocumentSession;
 // is old"): such a start counts only when the bytes after it are the format's.
 bool IsNotADocument(const std::string& Bytes);
 
-// The text of an RTF file's \info\title in UTF-8, or empty: the document's own title, read
-// from the file's bytes without the reader (only the title group is looked at).
-std::string RTFInfoTitle(const std::string& Bytes);
-
 struct TPublishOptions {
   std::vector<std::filesystem::path> Inputs;
   std::optional<std::filesystem::path> Output, OutDir, PdfSet, Html, Rtf, Txt;

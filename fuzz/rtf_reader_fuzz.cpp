@@ -1,13 +1,12 @@
 // The RTF reader and its mapping onto a document with hostile input: any result code, never a
 // crash, a hang or a huge allocation; a document that loaded must save as RVF again. The
-// publisher's own look at the file's title (without the reader) gets the same bytes and must
-// answer UTF-8. Seeds (an option byte, then RTF): tests/data/rtf_reader_fuzz.
+// document information the reader keeps (the title) must be UTF-8. Seeds (an option byte, then
+// RTF): tests/data/rtf_reader_fuzz.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "app/engine_registration.h"
-#include "app/publish_job.h"
 #include "fuzz/fuzz_rv_data.h"
 #include "import/rtf_reader_properties.h"
 #include "platform/base/code_pages.h"
@@ -52,13 +51,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   P.IgnorePictures = (O & 0x40) != 0;
   P.LineBreaksAsParagraphs = (O & 0x20) != 0;
   const std::string Bytes(reinterpret_cast<const char*>(Data + 1), Size - 1);
-  if (!IsUtf8(RTFInfoTitle(Bytes))) __builtin_trap();
   TMemoryStream M(Bytes);
   int Index = 0;
   try {
     P.InsertFromStream(M, &D, Index);
   } catch (const EAbort&) {
   }
+  if (!IsUtf8(P.DocumentInfo.Title)) __builtin_trap();
   if (!GridsSound(D)) __builtin_trap();
   TMemoryStream Out;
   if (D.GetItemCount() > 0 && !D.SaveRVFToStream(Out, false, clNone, nullptr, nullptr)) __builtin_trap();

@@ -48,7 +48,9 @@ enum TRVRTFDestAction : int32_t {
   rtf_da_Object = 29,
   rtf_da_ObjData = 30,
   rtf_da_Result = 31,
-  rtf_da_BkmkStart = 32
+  rtf_da_BkmkStart = 32,
+  rtf_da_Info = 33,
+  rtf_da_Title = 34
 };
 
 // Property actions, one per group of words that act alike.

@@ -10,6 +10,7 @@
 #include "platform/base/scope_guard.h"
 #include "platform/base/streams.h"
 #include "platform/base/string_list.h"
+#include "platform/base/unicode_strings.h"
 #include "platform/graphics/graphic.h"
 
 namespace quillamy {
@@ -156,8 +157,12 @@ void TRVRTFReader::Reset() {
   CurObject_.reset();
   CurMarker_.reset();
   FieldInstr_.clear();
+  FieldInstrW_.clear();
+  FieldInstrBytes_.clear();
   FieldPicDone_ = false;
   FieldFallbackPic_.reset();
+  Title_.clear();
+  TitleBytes_.clear();
   DefaultFontNo_ = 0;
   DefaultFontPos_ = -1;
   CodePage = DefCodePage;
@@ -526,6 +531,10 @@ TRVRTFReadResult TRVRTFReader::PutChar(uint8_t Ch) {
       break;
     case rtf_dk_FieldInstr:
       FieldInstr_ += static_cast<char>(Ch);
+      FieldInstrBytes_ += static_cast<char>(Ch);
+      break;
+    case rtf_dk_Title:
+      if (TitleBytes_.size() + Title_.size() < MaxTitleLength) TitleBytes_ += static_cast<char>(Ch);
       break;
     case rtf_dk_Bookmark:
       // A bookmark's name is short: a longer one is no name that a link gives.
@@ -643,6 +652,14 @@ TRVRTFReadResult TRVRTFReader::PutUnicodeChar(char16_t U) {
   return rtf_rr_Ok;
 }
 
+std::string TRVRTFReader::FieldInstrUtf8() const {
+  return Utf16ToUtf8(FieldInstrW_ + AnsiToUnicode(FieldInstrBytes_, CodePage));
+}
+
+std::u16string TRVRTFReader::InfoTitle() const {
+  return TitleBytes_.empty() ? Title_ : Title_ + AnsiToUnicode(TitleBytes_, CodePage);
+}
+
 TRVRTFReadResult TRVRTFReader::ApplyUnicode(int32_t Param) {
   const char16_t U = static_cast<char16_t>(static_cast<uint32_t>(Param) & 0xFFFF);
   const int32_t Skip = CurState.UnicodeSkip;
@@ -665,6 +682,19 @@ TRVRTFReadResult TRVRTFReader::ApplyUnicode(int32_t Param) {
     case rtf_dk_LevelText:
       SkipLeft_ = Skip;
       return PutUnicodeChar(U);
+    case rtf_dk_FieldInstr:
+      SkipLeft_ = Skip;
+      FieldInstrW_ += AnsiToUnicode(FieldInstrBytes_, CodePage);
+      FieldInstrBytes_.clear();
+      FieldInstrW_ += U;
+      FieldInstr_ += UnicodeToAnsi(std::u16string(1, U));
+      return rtf_rr_Ok;
+    case rtf_dk_Title:
+      SkipLeft_ = Skip;
+      Title_ = InfoTitle();
+      TitleBytes_.clear();
+      if (Title_.size() < MaxTitleLength) Title_ += U;
+      return rtf_rr_Ok;
     default:
       break;
   }

@@ -74,7 +74,9 @@ enum TRVRTFDestKind : uint8_t {
   rtf_dk_OverrideTable,
   rtf_dk_Override,
   rtf_dk_OverrideLevel,
-  rtf_dk_Bookmark
+  rtf_dk_Bookmark,
+  rtf_dk_Info,  // the document information: only its title is read
+  rtf_dk_Title
 };
 
 enum TRVRTFPictureKind : uint8_t {
@@ -142,6 +144,10 @@ class TRVRTFReader {
   static std::string ExtractFieldParameter(const std::string& Instr, size_t& Pos);
   // The instruction of the field whose result is being read (empty outside fields).
   const std::string& FieldInstr() const { return FieldInstr_; }
+  // The same in UTF-8, every character as the file gave it (\'hh in the file's code page, \uN).
+  std::string FieldInstrUtf8() const;
+  // The document's title (\info\title) as far as it was read, as it stands in the file.
+  std::u16string InfoTitle() const;
 
   // The byte offset the last reading stopped at (after a failure: where it went wrong).
   int64_t StoppedAt() const;
@@ -202,6 +208,8 @@ class TRVRTFReader {
   // Style-sheet entries and levels of one list: further ones are skipped (each is a large
   // record opened by a few bytes).
   static constexpr size_t MaxTableEntries = 32768;
+  // A document's title longer than this (in bytes or characters) is cut there.
+  static constexpr size_t MaxTitleLength = 1000;
 
  private:
   struct TAbortReading {
@@ -294,7 +302,14 @@ class TRVRTFReader {
   std::unique_ptr<TRVRTFMarkerProperties> CurMarker_;
   // Field state: stays with the reader across group boundaries.
   std::string FieldInstr_;
+  // The instruction's characters, and its bytes not yet converted (as for the title).
+  std::u16string FieldInstrW_;
+  std::string FieldInstrBytes_;
   std::string BookmarkName_;
+  // The title read so far, and its bytes not yet converted: a character of a double-byte code
+  // page comes as two \'hh escapes.
+  std::u16string Title_;
+  std::string TitleBytes_;
   bool FieldPicDone_ = false;
   std::unique_ptr<TGraphic> FieldFallbackPic_;
   int32_t DefaultFontNo_ = 0;

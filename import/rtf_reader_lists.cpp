@@ -422,12 +422,20 @@ bool HasURIScheme(const std::string& S) {
 bool TRVRTFReaderPropertiesImpl::ParseHyperlinkField(std::string& Target, std::string& Hint,
                                                      std::string& Extras) const {
   if (!Reader) return false;
-  std::string I = RTFTrim(Reader->FieldInstr());
-  if (!I.empty() && I[0] == '\\') I.erase(0, 1);
+  const auto Trimmed = [](const std::string& Instr) {
+    std::string I = RTFTrim(Instr);
+    if (!I.empty() && I[0] == '\\') I.erase(0, 1);
+    return I;
+  };
+  const std::string I = Trimmed(Reader->FieldInstr());
   if (RTFUpperAscii(I.substr(0, 9)) != "HYPERLINK") return false;
   size_t Pos = 9;
-  Target = TRVRTFReader::ExtractFieldParameter(I, Pos);
+  TRVRTFReader::ExtractFieldParameter(I, Pos);
   Extras = Pos < I.size() ? I.substr(Pos) : std::string();
+  // The target is kept in UTF-8, whatever code page or \u characters the file wrote it in.
+  const std::string U = Trimmed(Reader->FieldInstrUtf8());
+  size_t TargetPos = 9;
+  Target = TRVRTFReader::ExtractFieldParameter(U, TargetPos);
   for (size_t K = Target.size(); K >= 2; --K)
     if (Target[K - 1] == '\\' && Target[K - 2] == '\\') {
       Target.erase(K - 1, 1);
@@ -452,7 +460,8 @@ bool TRVRTFReaderPropertiesImpl::ParseHyperlinkField(std::string& Target, std::s
     }
     break;
   }
-  // A place given by the \l switch is "#name" in this document, "file#name" in another.
+  // A place given by the \l switch is "#name" in this document, "file#name" in another; the
+  // name is spelt as the bookmarks are, in the file's bytes.
   if (std::string File, Location = FieldLocation(I, File); !Location.empty()) Target = File + "#" + Location;
   // A file name may come percent-encoded; a URI keeps its encoding, which is part of it (an
   // escaped space decoded would leave an invalid URI).

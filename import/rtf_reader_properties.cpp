@@ -228,6 +228,20 @@ int TRVRTFReaderPropertiesImpl::InsertFromStream(TStream& Stream, TCustomRVData*
   return ResultCode;
 }
 
+namespace {
+
+// A text of the document information as it is kept: UTF-8 on one line, without the blanks
+// around it (line and tab characters become blanks).
+std::string InfoText(std::u16string Text) {
+  for (char16_t& C : Text)
+    if (C < u' ') C = u' ';
+  const size_t First = Text.find_first_not_of(u' ');
+  if (First == std::u16string::npos) return std::string();
+  return Utf16ToUtf8(Text.substr(First, Text.find_last_not_of(u' ') - First + 1));
+}
+
+}  // namespace
+
 int TRVRTFReaderPropertiesImpl::Run(TStream* Stream, const std::filesystem::path* FileName) {
   TRVRTFReader R;
   // Tables still being built when a read fails go with the handler, after the detach.
@@ -240,7 +254,9 @@ int TRVRTFReaderPropertiesImpl::Run(TStream* Stream, const std::filesystem::path
     Attach(R);
     ErrorOffset = -1;
     PageSetup = TPageSetup();
+    DocumentInfo = TDocumentInfo();
     ResultCode = FileName ? R.ReadFromFile(*FileName) : R.ReadFromStream(*Stream);
+    DocumentInfo.Title = InfoText(R.InfoTitle());
     if (ResultCode != rtf_rr_Ok && ResultCode != rtf_rr_CannotOpen) ErrorOffset = R.StoppedAt();
   } catch (...) {
     Warnings = std::move(R.Warnings);

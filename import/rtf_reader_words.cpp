@@ -79,6 +79,9 @@ bool TRVRTFReader::Accepts(int32_t A) const {
       return A == rtf_pa_ListId || A == rtf_pa_ListOverrideCount || A == rtf_pa_ListOverride;
     case rtf_dk_OverrideLevel:
       return A == rtf_pa_LevelStartAt || A == rtf_pa_ListOverrideStartAt;
+    case rtf_dk_Info:
+    case rtf_dk_Title:
+      return A == rtf_pa_Unicode || A == rtf_pa_UnicodeSkip;
     default:
       return !IsOwnWord(A);
   }
@@ -920,6 +923,11 @@ TRVRTFReadResult TRVRTFReader::ChangeDestination(int32_t A) {
   TRVRTFReaderState& S = CurState;
   const uint8_t Dest = S.Destination;
   if (Dest == rtf_dk_Skip) return rtf_rr_Ok;
+  // Of the document information only the title is read; every other group in it is skipped.
+  if ((Dest == rtf_dk_Info && A != rtf_da_Title) || Dest == rtf_dk_Title) {
+    S.Destination = rtf_dk_Skip;
+    return rtf_rr_Ok;
+  }
   switch (A) {
     case rtf_da_ShpPict:
       S.Destination = rtf_dk_ShpPict;
@@ -957,6 +965,8 @@ TRVRTFReadResult TRVRTFReader::ChangeDestination(int32_t A) {
     case rtf_da_FldInst:
       if (Dest == rtf_dk_Field) {
         FieldInstr_.clear();
+        FieldInstrW_.clear();
+        FieldInstrBytes_.clear();
         FieldPicDone_ = false;
         FieldFallbackPic_.reset();
         S.Destination = rtf_dk_FieldInstr;
@@ -985,6 +995,18 @@ TRVRTFReadResult TRVRTFReader::ChangeDestination(int32_t A) {
       break;
     case rtf_da_Result:
       S.Destination = ObjectInserted_ ? rtf_dk_Skip : rtf_dk_Normal;
+      break;
+    case rtf_da_Info:
+      S.Destination = rtf_dk_Info;
+      break;
+    case rtf_da_Title:
+      if (Dest == rtf_dk_Info) {
+        Title_.clear();
+        TitleBytes_.clear();
+        S.Destination = rtf_dk_Title;
+      } else {
+        S.Destination = rtf_dk_Skip;
+      }
       break;
     case rtf_da_BkmkStart:
       BookmarkName_.clear();
@@ -1078,6 +1100,8 @@ TRVRTFReadResult TRVRTFReader::EndDestination(uint8_t Dest) {
       TRVRTFReadResult R = rtf_rr_Ok;
       if (OnNewPicture && FieldFallbackPic_) R = DeliverFieldGraphic(FieldFallbackPic_, std::string());
       FieldInstr_.clear();
+      FieldInstrW_.clear();
+      FieldInstrBytes_.clear();
       FieldPicDone_ = false;
       FieldFallbackPic_.reset();
       return R;

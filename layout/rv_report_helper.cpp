@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "layout/rv_viewer.h"
+#include "model/rv_item_kinds.h"
 #include "model/rv_layout_info.h"
 #include "model/rv_rtf_reader_properties.h"
 #include "model/rv_str_funcs.h"
@@ -208,6 +209,8 @@ void TReportRVData::DoSaveComponentToFile(const std::string& Path, TPersistent* 
 
 void TReportRVData::DoReadHyperlink(const std::string& Target, const std::string& Extras, TRVLoadFormat DocFormat,
                                     int32_t& StyleNo, TRVTag& ItemTag, std::string& ItemName) {
+  // As in the viewer: a link around a bullet or a picture makes the item's clickable kind.
+  StyleNo = HyperlinkKindOf(StyleNo);
   ItemTag = TRVTag(Target);
   if (Control_.OnReadHyperlink)
     Control_.OnReadHyperlink(&Control_, Target, Extras, DocFormat, StyleNo, ItemTag, ItemName);

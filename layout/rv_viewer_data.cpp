@@ -1,6 +1,7 @@
 #include "layout/rv_viewer_data.h"
 
 #include "layout/rv_viewer.h"
+#include "model/rv_item_kinds.h"
 #include "model/rv_str_funcs.h"
 #include "model/rv_style.h"
 #include "platform/base/scope_guard.h"
@@ -310,10 +311,7 @@ void TViruZoviRVData::DoProgress(TRVLongOperation Operation, TRVProgressStage St
 void TViruZoviRVData::DoReadHyperlink(const std::string& Target, const std::string& Extras, TRVLoadFormat DocFormat,
                                       int32_t& StyleNo, TRVTag& ItemTag, std::string& ItemName) {
   // A link around a bullet or a picture makes the item's clickable kind.
-  if (StyleNo == rvsBullet)
-    StyleNo = rvsHotspot;
-  else if (StyleNo == rvsPicture)
-    StyleNo = rvsHotPicture;
+  StyleNo = HyperlinkKindOf(StyleNo);
   if (OwnerControl->OnReadHyperlink)
     OwnerControl->OnReadHyperlink(Sender(), Target, Extras, DocFormat, StyleNo, ItemTag, ItemName);
 }

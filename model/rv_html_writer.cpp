@@ -218,7 +218,7 @@ std::string TCustomRVData::GetHTMLHyperlinkTag(int ItemNo, const std::string& Ex
   if ((Target.empty() && Extras.empty()) || IsScriptOrDataTarget(Target)) return std::string();
   // The extra attributes come from the writer, already in the output's encoding.
   if (UTF8) {
-    Target = AnsiToUTF8(GetDefaultCodePage(), Target);
+    Target = LinkTargetToUTF8(GetDefaultCodePage(), Target);
     Extras = AnsiToUTF8(GetDefaultCodePage(), Extras);
   }
   if (!Extras.empty()) Extras = " " + Extras;

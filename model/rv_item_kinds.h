@@ -21,6 +21,12 @@ void SetBuiltInItemClass(int32_t StyleNo, TRVItemClass ItemClass);
 // Back to the state at start-up (tests).
 void ResetItemKinds();
 
+// The kind an item read inside a hyperlink becomes: a bullet a hotspot, a picture a hot
+// picture; any other kind (text styles too) stays as it is.
+constexpr int32_t HyperlinkKindOf(int32_t StyleNo) {
+  return StyleNo == rvsBullet ? rvsHotspot : StyleNo == rvsPicture ? rvsHotPicture : StyleNo;
+}
+
 // A new item for StyleNo with that StyleNo, or null for an unknown negative number (and for
 // the record kinds -2, -7, -8, -9).
 std::unique_ptr<TCustomRVItemInfo> CreateItemForStyleNo(int32_t StyleNo, TCustomRVData* RVData);

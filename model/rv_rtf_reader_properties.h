@@ -46,6 +46,11 @@ class TRVRTFReaderProperties : public TPersistent {
     int32_t MarginLeftTw = 0, MarginTopTw = 0, MarginRightTw = 0, MarginBottomTw = 0;
     bool Landscape = false;
   } PageSetup;
+  // The document information the last file read gave (\info): its title in UTF-8, blanks
+  // around it taken away; empty when it gave none.
+  struct TDocumentInfo {
+    std::string Title;
+  } DocumentInfo;
   // Where the last read stopped when it failed: the byte offset in the file, -1 when unknown.
   int64_t ErrorOffset = -1;
 };

@@ -164,6 +164,15 @@ std::string MakeRTFHyperlinkTarget(const std::string& S) {
     else
       R += C;
   }
+  // A target is kept in UTF-8: its other characters go out as \uN (with "?" for readers
+  // without Unicode), which any reader takes in any code page. A target of another program's
+  // bytes keeps them.
+  if (IsUtf8(R)) {
+    std::string Out;
+    for (const char16_t U : Utf8ToUtf16(R))
+      Out += U < 0x80 ? std::string(1, static_cast<char>(U)) : "\\u" + std::to_string(static_cast<int16_t>(U)) + "?";
+    R = std::move(Out);
+  }
   EscapeRTFHighChars(R);
   return R;
 }

@@ -39,6 +39,7 @@ void InsertBeforeCharsInSet(std::string& S, char Ch, const std::string& Set);
 // RTF.
 void EscapeRTFHighChars(std::string& S);
 std::string MakeRTFText(const std::string& S, bool CodeMode);
+// A link target (UTF-8, or bytes of a code page) as the target of an RTF HYPERLINK field.
 std::string MakeRTFHyperlinkTarget(const std::string& S);
 std::string MakeRTFStyleName(const std::string& S);
 std::string MakeRTFBookmarkName(const std::string& S);

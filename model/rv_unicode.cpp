@@ -133,6 +133,10 @@ std::string AnsiToUTF8(unsigned CodePage, const std::string& Text) {
   return Utf16ToUtf8(RawLEToUtf16(AnsiToRawUnicode(CodePage, Text)));
 }
 
+std::string LinkTargetToUTF8(unsigned CodePage, const std::string& Target) {
+  return IsUtf8(Target) ? Target : AnsiToUTF8(CodePage, Target);
+}
+
 std::u16string RawUnicodeToWideString(const std::string& Raw) {
   CheckUnicodeTextLength(Raw.size());
   return RawLEToUtf16(Raw);

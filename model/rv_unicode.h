@@ -42,6 +42,9 @@ std::string AnsiToRawUnicode(unsigned CodePage, const std::string& Text);
 std::string RawUnicodeToAnsi(unsigned CodePage, const std::string& Raw);
 bool CanConvertRawUnicodeToAnsi(unsigned CodePage, const std::string& Raw);
 std::string AnsiToUTF8(unsigned CodePage, const std::string& Text);
+// A hyperlink target in UTF-8. Targets are kept in UTF-8 (typed in the program, read from RTF
+// and HTML); a target that is no UTF-8 is bytes in CodePage (older documents).
+std::string LinkTargetToUTF8(unsigned CodePage, const std::string& Target);
 std::u16string RawUnicodeToWideString(const std::string& Raw);
 std::string WideToRawUnicode(const std::u16string& WideText);
 void SwapUnicodeBytes(char16_t* P, size_t Count);

@@ -31,10 +31,14 @@ std::string AsciiURI(const std::string& URL) {
   return PercentEncode(URL, [](unsigned char C) { return C >= 0x20 && C < 0x7F; });
 }
 
-// A target that begins with "www." (in any case) is a web page: without a scheme viewers take
-// it for a file beside the PDF. Only the action gets the scheme; the document keeps the target
-// as written.
-std::string WithWebScheme(const std::string& URL) { return SameText(URL.substr(0, 4), "www.") ? "http://" + URL : URL; }
+// A target that begins with "www." (in any case) is a web page, one with "ftp." a file server:
+// without a scheme viewers take it for a file beside the PDF. Only the action gets the scheme;
+// the document keeps the target as written.
+std::string WithWebScheme(const std::string& URL) {
+  if (SameText(URL.substr(0, 4), "www.")) return "http://" + URL;
+  if (SameText(URL.substr(0, 4), "ftp.")) return "ftp://" + URL;
+  return URL;
+}
 }  // namespace
 
 void TPDFURLAction::Save() {

@@ -12,6 +12,7 @@
 #include "platform/base/arith.h"
 #include "platform/base/code_pages.h"
 #include "platform/base/exceptions.h"
+#include "platform/base/unicode_strings.h"
 #include "platform/fonts/sized_font.h"
 #include "platform/fonts/symbol_encodings.h"
 
@@ -567,7 +568,12 @@ void TPDFPageText::DropRun() {
 }
 
 double TPDFPageText::RunThousandthsOf(double Points) const {
-  return FSize != 0 ? Points * 1000.0 / FSize * 100.0 / FRunScaling : std::nan("");
+  // A narrowed or widened font's advances are whole pixels of its scaled glyphs: taken as
+  // widths they would be off by up to a pixel over the scale, and every later use of those
+  // letters at the face's own width would need an adjustment per glyph (which readers of the
+  // text take for gaps between letters). Its glyphs show at the face's widths, scaled.
+  if (FSize == 0 || FGlyphWidthScale != 1) return std::nan("");
+  return Points * 1000.0 / FSize * 100.0 / FRunScaling;
 }
 
 bool TPDFPageText::FontChanges(bool Unicode, const std::string& Fallback) const {
@@ -736,8 +742,9 @@ void TPDFPageText::DetectLinks(const std::u16string& Text, const std::vector<dou
     if (End > I && StartsWithPrefix(Text, I)) {
       const double S = FPage.Scale();
       const int Bottom = Round32(TextAtBaseline ? Y - FSize * S : Y + Off * S);
-      // A bare "www." address gets its scheme where the link action is written.
-      const std::string URL = UnicodeToCodePage(Text.substr(I, End - I), GetACP());
+      // A bare "www." address gets its scheme where the link action is written, which takes
+      // UTF-8 as the program keeps link targets.
+      const std::string URL = Utf16ToUtf8(Text.substr(I, End - I));
       FPage.AddURLLink(TRect{Round32(X + Before), Round32(Y), Round32(X + Before + Word), Bottom}, URL);
     }
     Before += Word;

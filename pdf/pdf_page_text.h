@@ -105,8 +105,9 @@ class TPDFPageText {
   void SelectFontFor(char32_t C);
   // Whether showing a character in this mode and fallback needs a font selection first.
   bool FontChanges(bool Unicode, const std::string& Fallback) const;
-  // Points as thousandths of an em of the current font size, horizontally scaled by the
-  // run's scaling (NaN at size 0).
+  // An advance in points as the width a glyph may settle: thousandths of an em of the current
+  // font size, horizontally scaled by the run's scaling. NaN (the face's own width) at size 0
+  // and for a narrowed or widened font.
   double RunThousandthsOf(double Points) const;
   class TPositionedRun;
   // The glyph run of the current text object and line (created when there is none), whether

@@ -1,0 +1,115 @@
+#!/usr/bin/env bash
+# What other programs read back from the published PDF and HTML, one part a call:
+#   links  Link targets of every source reach the PDF as the same URI: typed addresses in the
+#          text, RTF HYPERLINK fields (code-page bytes, \uN characters, a picture inside the
+#          field) and HTML links. A target with letters beyond ASCII goes out as UTF-8,
+#          percent-encoded; a bare "www." or "ftp." address gets its scheme. A picture inside a
+#          link stays a link in the PDF and in the HTML output (qpdf, xmllint).
+#   title  The title an RTF file gives in its document information (\info\title) is the PDF's
+#          title, whatever the file wrote it in: bytes of its code page (one or two per
+#          character), \uN characters; blanks around it are dropped (pdfinfo, qpdf).
+#   scale  Narrowed and widened text (\charscalex) leaves the font's widths to the face: the
+#          words after such a run, in the same letters at their own width, and the words inside
+#          it are read back whole (pdftotext).
+# Usage: quillamy_publish_read_back_test.sh TOOL links|title|scale
+set -u
+tool="$1"
+part="$2"
+dir=$(mktemp -d)
+trap 'rm -rf "$dir"' EXIT
+fail() { echo "FAIL: $part: $*"; exit 1; }
+export XDG_CONFIG_HOME="$dir/config"
+for program in qpdf xmllint pdfinfo pdftotext; do
+  command -v $program > /dev/null || { echo "$program is not installed: skipped"; exit 0; }
+done
+
+case "$part" in
+links)
+  # The URIs of a PDF's link annotations, one a line, sorted.
+  uris() { qpdf --json "$1" | grep '"/URI": "u:' | sed 's/.*"\/URI": "u://; s/"$//' | sort; }
+
+  # A 24 x 16 PNG picture in RTF's hexadecimal form.
+  png_hex=$(
+    python3 - << 'PY'
+import struct, zlib
+w, h = 24, 16
+raw = b"".join(b"\0" + b"\x20\x60\xc0" * w for _ in range(h))
+def chunk(t, d): return struct.pack(">I", len(d)) + t + d + struct.pack(">I", zlib.crc32(t + d))
+png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 2, 0, 0, 0)) \
+    + chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b"")
+print(png.hex())
+PY
+  )
+  pict="{\\pict\\pngblip\\picw24\\pich16\\picwgoal360\\pichgoal240 $png_hex}"
+
+  # Cases: "name|extension|content|expected URIs (sorted, separated by blanks)".
+  cases=(
+    "typed|txt|www.пример.рф and http://пример.рф/путь and http://example.com/café|http://example.com/caf%C3%A9 http://www.%D0%BF%D1%80%D0%B8%D0%BC%D0%B5%D1%80.%D1%80%D1%84 http://%D0%BF%D1%80%D0%B8%D0%BC%D0%B5%D1%80.%D1%80%D1%84/%D0%BF%D1%83%D1%82%D1%8C"
+    "rtf-unicode|rtf|{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0 Arial;}}\\f0 {\\field{\\*\\fldinst HYPERLINK \"http://\\u1087?\\u1088?.example/\"}{\\fldrslt link}}\\par}|http://%D0%BF%D1%80.example/"
+    "rtf-codepage|rtf|{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0 Arial;}}\\f0 {\\field{\\*\\fldinst HYPERLINK \"http://example.com/b\\'fccher\"}{\\fldrslt books}}\\par}|http://example.com/b%C3%BCcher"
+    "rtf-ftp|rtf|{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0 {\\field{\\*\\fldinst HYPERLINK \"ftp.example.com\"}{\\fldrslt files}}\\par}|ftp://ftp.example.com"
+    "rtf-picture|rtf|{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0 {\\field{\\*\\fldinst HYPERLINK \"http://example.com/picture\"}{\\fldrslt $pict}}\\par}|http://example.com/picture"
+    "html|html|<html><body><p><a href=\"http://пример.рф/\">link</a> <a href=\"http://example.com/pic\"><img src=\"pic.png\" width=\"24\" height=\"16\"></a></p></body></html>|http://%D0%BF%D1%80%D0%B8%D0%BC%D0%B5%D1%80.%D1%80%D1%84/ http://example.com/pic"
+  )
+  python3 -c "import sys; open(sys.argv[1], 'wb').write(bytes.fromhex('$png_hex'))" "$dir/pic.png"
+  for c in "${cases[@]}"; do
+    IFS='|' read -r name ext content expected <<< "$c"
+    printf '%s' "$content" > "$dir/$name.$ext"
+    "$tool" "$dir/$name.$ext" -o "$dir/$name.pdf" > /dev/null 2> "$dir/err.txt" || fail "$name: $(cat "$dir/err.txt")"
+    got=$(uris "$dir/$name.pdf" | tr '\n' ' ' | sed 's/ $//')
+    want=$(printf '%s\n' $expected | sort | tr '\n' ' ' | sed 's/ $//')
+    [ "$got" = "$want" ] || fail "$name: URIs are \"$got\", not \"$want\""
+  done
+
+  # The linked picture is a link in the HTML output too: an <a> around the <img>.
+  "$tool" "$dir/rtf-picture.rtf" --html "$dir/picture.html" > /dev/null 2> "$dir/err.txt" || fail "--html: $(cat "$dir/err.txt")"
+  links=$(xmllint --html --xpath 'count(//a[@href="http://example.com/picture"]//img)' "$dir/picture.html" 2> /dev/null)
+  [ "$links" = "1" ] || fail "the picture in the HTML is not linked: $(cat "$dir/picture.html")"
+
+  # The program's own RTF keeps a target beyond ASCII: written out and read again, it is the same.
+  "$tool" "$dir/rtf-unicode.rtf" --rtf "$dir/again.rtf" > /dev/null 2> "$dir/err.txt" || fail "--rtf: $(cat "$dir/err.txt")"
+  "$tool" "$dir/again.rtf" -o "$dir/again.pdf" > /dev/null 2> "$dir/err.txt" || fail "again: $(cat "$dir/err.txt")"
+  [ "$(uris "$dir/again.pdf")" = "http://%D0%BF%D1%80.example/" ] || fail "RTF round trip: $(uris "$dir/again.pdf")"
+  ;;
+title)
+  # Cases: "name|the RTF's header words|the title group's content|the title expected".
+  cases=(
+    "cp1252|\\ansicpg1252|Caf\\'e9 cr\\'e8me|Café crème"
+    "cp936|\\ansicpg936|\\'c4\\'e3\\'ba\\'c3|你好"
+    "unicode|\\ansicpg1252|\\uc1\\u1055?\\u1088?\\u1080?\\u1074?\\u1077?\\u1090? mir|Привет mir"
+    "blanks|\\ansicpg1252|   Spaced out   |Spaced out"
+    "escapes|\\ansicpg1252|A \\{braced\\} \\\\ title|A {braced} \\ title"
+    "empty|\\ansicpg1252||empty"
+  )
+  for c in "${cases[@]}"; do
+    IFS='|' read -r name header title expected <<< "$c"
+    printf '{\\rtf1\\ansi%s\\deff0{\\fonttbl{\\f0 Arial;}}{\\info{\\author Someone}{\\title %s}}\\f0 Body text.\\par}' \
+      "$header" "$title" > "$dir/$name.rtf"
+    "$tool" "$dir/$name.rtf" -o "$dir/$name.pdf" > /dev/null 2> "$dir/err.txt" || fail "$name: $(cat "$dir/err.txt")"
+    [ "$(pdfinfo "$dir/$name.pdf" | sed -n 's/^Title: *//p')" = "$expected" ] || fail "$name: pdfinfo's title"
+    # Exactly: pdfinfo does not show blanks at its start.
+    got=$(qpdf --json "$dir/$name.pdf" | python3 -c '
+import json, sys
+j = json.load(sys.stdin)["qpdf"]
+info = j[1]["trailer"]["value"]["/Info"]
+print(j[1]["obj:" + info]["value"]["/Title"].split(":", 1)[1])')
+    [ "$got" = "$expected" ] || fail "$name: the title is \"$got\", not \"$expected\""
+    # The information group is no text of the document.
+    pdftotext "$dir/$name.pdf" - | grep -q 'Someone' && fail "$name: the author became text"
+  done
+  ;;
+scale)
+  text='then mixwell maximal illimitable wax.'
+  for scale in 30 50 150 300; do
+    printf '{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 {\\charscalex%s mixwell wax} %s\\par}' \
+      "$scale" "$text" > "$dir/scale$scale.rtf"
+    "$tool" "$dir/scale$scale.rtf" -o "$dir/scale$scale.pdf" > /dev/null 2> "$dir/err.txt" || fail "$scale %: $(cat "$dir/err.txt")"
+    got=$(pdftotext "$dir/scale$scale.pdf" - | tr -s ' \n\f' '   ' | sed 's/^ //; s/ $//')
+    [ "$got" = "mixwell wax $text" ] || fail "$scale %: pdftotext reads \"$got\""
+  done
+  ;;
+*)
+  fail "no such part"
+  ;;
+esac
+echo "ok"
