@@ -96,7 +96,7 @@ std::string TAnsiFontSubset::Build(const std::vector<uint16_t>& Codes) {
   // Components are renumbered in copies, so a glyph shared by several composites is
   // translated once.
   auto Renumbered = [&](uint16_t G) {
-    std::string Data = Glyphs[G].Data;
+    std::string Data(Glyphs[G].Data);
     if (Glyphs[G].IsComposite())
       for (size_t Off : ComponentOffsets(Data)) PutU16(Data, Off, NewNumber[ReadU16(Data, Off)]);
     return Data;
@@ -128,7 +128,7 @@ std::string TAnsiFontSubset::Build(const std::vector<uint16_t>& Codes) {
   const uint16_t SpaceSource = Space && Space < NumGlyphs ? Space : std::min<uint16_t>(1, NumGlyphs - 1);
   std::string Hmtx, NewGlyf;
   std::vector<size_t> Lengths;
-  auto AddGlyph = [&](uint16_t Advance, int16_t Bearing, const std::string& Data) {
+  auto AddGlyph = [&](uint16_t Advance, int16_t Bearing, std::string_view Data) {
     AppendU16(Hmtx, Advance);
     AppendU16(Hmtx, static_cast<uint16_t>(Bearing));
     Lengths.push_back(Data.size());

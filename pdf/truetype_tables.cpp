@@ -14,22 +14,22 @@ namespace {
 
 [[noreturn]] void BadFont() { throw Exception(SIncorrectFontFormat); }
 
-uint8_t Byte(const std::string& Data, uint64_t Offset) { return static_cast<uint8_t>(Data[Offset]); }
+uint8_t Byte(std::string_view Data, uint64_t Offset) { return static_cast<uint8_t>(Data[Offset]); }
 
 }  // namespace
 
-void CheckFontRange(const std::string& Data, uint64_t Offset, uint64_t Size) {
+void CheckFontRange(std::string_view Data, uint64_t Offset, uint64_t Size) {
   if (Offset > Data.size() || Size > Data.size() - Offset) BadFont();
 }
 
-uint16_t ReadU16(const std::string& Data, uint64_t Offset) {
+uint16_t ReadU16(std::string_view Data, uint64_t Offset) {
   CheckFontRange(Data, Offset, 2);
   return static_cast<uint16_t>(Byte(Data, Offset) << 8 | Byte(Data, Offset + 1));
 }
 
-int16_t ReadS16(const std::string& Data, uint64_t Offset) { return static_cast<int16_t>(ReadU16(Data, Offset)); }
+int16_t ReadS16(std::string_view Data, uint64_t Offset) { return static_cast<int16_t>(ReadU16(Data, Offset)); }
 
-uint32_t ReadU32(const std::string& Data, uint64_t Offset) {
+uint32_t ReadU32(std::string_view Data, uint64_t Offset) {
   return static_cast<uint32_t>(ReadU16(Data, Offset)) << 16 | ReadU16(Data, Offset + 2);
 }
 
@@ -250,13 +250,13 @@ std::vector<TGlyphData> CutGlyphs(const std::string& Loca, const std::string& Gl
     const uint64_t End = Entry(G + 1);
     if (End < Start) BadFont();
     CheckFontRange(Glyf, Start, End - Start);
-    Glyphs[G].Data = Glyf.substr(Start, End - Start);
+    Glyphs[G].Data = std::string_view(Glyf).substr(Start, End - Start);
     Start = End;
   }
   return Glyphs;
 }
 
-std::vector<size_t> ComponentOffsets(const std::string& Glyph) {
+std::vector<size_t> ComponentOffsets(std::string_view Glyph) {
   constexpr uint16_t ArgsAreWords = 0x0001, HaveScale = 0x0008, MoreComponents = 0x0020, HaveXYScale = 0x0040,
                      HaveTwoByTwo = 0x0080;
   std::vector<size_t> Offsets;

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/graphics/font.h"
@@ -22,10 +23,10 @@ inline constexpr const char* SIncorrectFontFormat = "Incorrect or unknown font f
 inline constexpr const char* SOffsetError = "Offset Error";
 
 // Raises Exception(SIncorrectFontFormat) when Offset + Size lies beyond Data.
-void CheckFontRange(const std::string& Data, uint64_t Offset, uint64_t Size);
-uint16_t ReadU16(const std::string& Data, uint64_t Offset);
-int16_t ReadS16(const std::string& Data, uint64_t Offset);
-uint32_t ReadU32(const std::string& Data, uint64_t Offset);
+void CheckFontRange(std::string_view Data, uint64_t Offset, uint64_t Size);
+uint16_t ReadU16(std::string_view Data, uint64_t Offset);
+int16_t ReadS16(std::string_view Data, uint64_t Offset);
+uint32_t ReadU32(std::string_view Data, uint64_t Offset);
 void PutU16(std::string& Data, uint64_t Offset, uint16_t Value);
 void PutU32(std::string& Data, uint64_t Offset, uint32_t Value);
 void AppendU16(std::string& Data, uint16_t Value);
@@ -84,9 +85,9 @@ struct THorizontalMetrics {
   int16_t LeftSideBearing(uint32_t Glyph) const;
 };
 
-// One glyph of glyf.
+// One glyph of glyf: its bytes inside the glyf table it was cut from, which must outlive it.
 struct TGlyphData {
-  std::string Data;  // empty for a glyph without outline
+  std::string_view Data;  // empty for a glyph without outline
   bool Used = false;
   bool IsComposite() const {
     return Data.size() >= 10 && static_cast<uint8_t>(Data[0]) == 0xFF && static_cast<uint8_t>(Data[1]) == 0xFF;
@@ -94,11 +95,14 @@ struct TGlyphData {
 };
 
 // Cuts glyf by loca (format 0 short, 1 long): raises SIncorrectFontFormat for offsets that run
-// backwards or beyond glyf, or a loca shorter than NumGlyphs + 1 entries.
+// backwards or beyond glyf, or a loca shorter than NumGlyphs + 1 entries. The glyphs point
+// into Glyf, so it cannot be a temporary.
 std::vector<TGlyphData> CutGlyphs(const std::string& Loca, const std::string& Glyf, int NumGlyphs,
                                   int IndexToLocFormat);
+std::vector<TGlyphData> CutGlyphs(const std::string& Loca, std::string&& Glyf, int NumGlyphs,
+                                  int IndexToLocFormat) = delete;
 // The byte offsets of the component glyph numbers of a composite glyph, in order.
-std::vector<size_t> ComponentOffsets(const std::string& Glyph);
+std::vector<size_t> ComponentOffsets(std::string_view Glyph);
 // Flags the components of used composite glyphs, recursively; components beyond the glyph
 // count raise SIncorrectFontFormat.
 void FlagComponents(std::vector<TGlyphData>& Glyphs);

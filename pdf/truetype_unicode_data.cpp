@@ -155,11 +155,12 @@ std::string TTTFData::FontFile() {
   std::vector<size_t> Lengths;
   std::string NewGlyf, Hmtx;
   for (uint16_t G : Kept) {
-    std::string Data = Glyphs[G].Data;
-    if (Glyphs[G].IsComposite())
-      for (size_t Off : ComponentOffsets(Data)) PutU16(Data, Off, FNewGlyph[ReadU16(Data, Off)]);
-    Lengths.push_back(Data.size());
+    const std::string_view Data = Glyphs[G].Data;
+    const size_t At = NewGlyf.size();
     NewGlyf += Data;
+    if (Glyphs[G].IsComposite())
+      for (size_t Off : ComponentOffsets(Data)) PutU16(NewGlyf, At + Off, FNewGlyph[ReadU16(Data, Off)]);
+    Lengths.push_back(Data.size());
     AppendU16(Hmtx, FMetrics.Advance(G));
     AppendU16(Hmtx, static_cast<uint16_t>(FMetrics.LeftSideBearing(G)));
   }

@@ -1,6 +1,5 @@
 #include "platform/graphics/cairo_font_faces.h"
 
-#include <cairo-ft.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -11,6 +10,7 @@
 #include <tuple>
 
 #include "platform/fonts/font_face.h"
+#include "platform/graphics/cairo_library.h"
 #include "platform/graphics/cairo_owners.h"
 
 namespace quillamy {
@@ -52,14 +52,14 @@ cairo_font_face_t* CairoFontFaceFor(const TFontFace& Face, bool SynthesizeBold, 
   FT_Face Opened = nullptr;
   if (FT_New_Face(C.Library, Face.FileName().c_str(), Face.FaceIndex(), &Opened) != 0) return nullptr;
   std::unique_ptr<FT_FaceRec_, TDoneFace> Ft(Opened);
-  TCairoPtr<cairo_font_face_t> Cf(cairo_ft_font_face_create_for_ft_face(Ft.get(), FT_LOAD_NO_HINTING));
-  if (cairo_font_face_set_user_data(Cf.get(), &FaceKey, Ft.get(),
-                                    [](void* P) { FT_Done_Face(static_cast<FT_Face>(P)); }) != CAIRO_STATUS_SUCCESS)
+  TCairoPtr<cairo_font_face_t> Cf(Cairo().ft_font_face_create_for_ft_face(Ft.get(), FT_LOAD_NO_HINTING));
+  if (Cairo().font_face_set_user_data(Cf.get(), &FaceKey, Ft.get(),
+                                      [](void* P) { FT_Done_Face(static_cast<FT_Face>(P)); }) != CAIRO_STATUS_SUCCESS)
     return nullptr;
   Ft.release();  // cairo releases it with the face now
   unsigned Flags =
       (SynthesizeBold ? CAIRO_FT_SYNTHESIZE_BOLD : 0) | (SynthesizeOblique ? CAIRO_FT_SYNTHESIZE_OBLIQUE : 0);
-  if (Flags) cairo_ft_font_face_set_synthesize(Cf.get(), Flags);
+  if (Flags) Cairo().ft_font_face_set_synthesize(Cf.get(), Flags);
   cairo_font_face_t* Borrowed = Cf.get();
   C.Faces[Key] = std::move(Cf);
   return Borrowed;

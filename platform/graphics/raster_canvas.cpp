@@ -8,6 +8,7 @@
 #include "platform/base/exceptions.h"
 #include "platform/fonts/glyph_runs.h"
 #include "platform/graphics/cairo_font_faces.h"
+#include "platform/graphics/cairo_library.h"
 #include "platform/graphics/codecs/bmp_codec.h"
 #include "platform/graphics/codecs/little_endian.h"
 #include "platform/graphics/metafile.h"
@@ -21,7 +22,7 @@ namespace {
 constexpr double Pi = 3.14159265358979323846;
 
 void SetColor(cairo_t* Cr, TColorRef C) {
-  cairo_set_source_rgb(Cr, GetRValue(C) / 255.0, GetGValue(C) / 255.0, GetBValue(C) / 255.0);
+  Cairo().set_source_rgb(Cr, GetRValue(C) / 255.0, GetGValue(C) / 255.0, GetBValue(C) / 255.0);
 }
 
 uint32_t ToSurface(TColorRef C) {
@@ -119,24 +120,24 @@ struct TBox {
 // A logical rectangle in device space, normalised.
 TBox DeviceBox(const cairo_matrix_t& M, const TRect& R) {
   double X1 = R.Left, Y1 = R.Top, X2 = R.Right, Y2 = R.Bottom;
-  cairo_matrix_transform_point(&M, &X1, &Y1);
-  cairo_matrix_transform_point(&M, &X2, &Y2);
+  Cairo().matrix_transform_point(&M, &X1, &Y1);
+  Cairo().matrix_transform_point(&M, &X2, &Y2);
   return {std::min(X1, X2), std::min(Y1, Y2), std::max(X1, X2), std::max(Y1, Y2)};
 }
 
 void EllipsePath(cairo_t* Cr, double X1, double Y1, double X2, double Y2) {
   double Rx = (X2 - X1) / 2, Ry = (Y2 - Y1) / 2;
   if (Rx <= 0 || Ry <= 0) {
-    cairo_rectangle(Cr, X1, Y1, std::max(X2 - X1, 0.0), std::max(Y2 - Y1, 0.0));
+    Cairo().rectangle(Cr, X1, Y1, std::max(X2 - X1, 0.0), std::max(Y2 - Y1, 0.0));
     return;
   }
-  cairo_save(Cr);
-  cairo_translate(Cr, X1 + Rx, Y1 + Ry);
-  cairo_scale(Cr, Rx, Ry);
-  cairo_new_sub_path(Cr);
-  cairo_arc(Cr, 0, 0, 1, 0, 2 * Pi);
-  cairo_close_path(Cr);
-  cairo_restore(Cr);
+  Cairo().save(Cr);
+  Cairo().translate(Cr, X1 + Rx, Y1 + Ry);
+  Cairo().scale(Cr, Rx, Ry);
+  Cairo().new_sub_path(Cr);
+  Cairo().arc(Cr, 0, 0, 1, 0, 2 * Pi);
+  Cairo().close_path(Cr);
+  Cairo().restore(Cr);
 }
 
 }  // namespace
@@ -155,9 +156,9 @@ TRasterCanvas::TRasterCanvas(TRasterCanvas& Target, TShareSurface)
     : TCanvas(Target.Device()),
       Width_(Target.Width_),
       Height_(Target.Height_),
-      Surface_(cairo_surface_reference(Target.Surface_.get())),
-      Cr_(cairo_create(Surface_.get())) {
-  if (cairo_status(Cr_.get()) != CAIRO_STATUS_SUCCESS) throw EOutOfResources("Out of system resources");
+      Surface_(Cairo().surface_reference(Target.Surface_.get())),
+      Cr_(Cairo().create(Surface_.get())) {
+  if (Cairo().status(Cr_.get()) != CAIRO_STATUS_SUCCESS) throw EOutOfResources("Out of system resources");
 }
 
 TRasterCanvas::~TRasterCanvas() = default;
@@ -170,14 +171,15 @@ std::unique_ptr<TRasterCanvas> TRasterCanvas::CanvasOnSurface(const TRegion& Cli
 
 void TRasterCanvas::ResizeSurface(int Width, int Height, TColorRef Background) {
   CheckGraphicSize(Width, Height, "Canvas is too large");
-  TCairoPtr<cairo_surface_t> S(cairo_image_surface_create(CAIRO_FORMAT_RGB24, std::max(Width, 1), std::max(Height, 1)));
-  if (cairo_surface_status(S.get()) != CAIRO_STATUS_SUCCESS) throw EOutOfResources("Out of system resources");
-  TCairoPtr<cairo_t> Cr(cairo_create(S.get()));
+  TCairoPtr<cairo_surface_t> S(
+      Cairo().image_surface_create(CAIRO_FORMAT_RGB24, std::max(Width, 1), std::max(Height, 1)));
+  if (Cairo().surface_status(S.get()) != CAIRO_STATUS_SUCCESS) throw EOutOfResources("Out of system resources");
+  TCairoPtr<cairo_t> Cr(Cairo().create(S.get()));
   SetColor(Cr.get(), Background);
-  cairo_paint(Cr.get());
+  Cairo().paint(Cr.get());
   if (Surface_) {
-    cairo_set_source_surface(Cr.get(), Surface_.get(), 0, 0);
-    cairo_paint(Cr.get());
+    Cairo().set_source_surface(Cr.get(), Surface_.get(), 0, 0);
+    Cairo().paint(Cr.get());
   }
   TextOpen_ = false;
   Cr_ = std::move(Cr);
@@ -187,10 +189,10 @@ void TRasterCanvas::ResizeSurface(int Width, int Height, TColorRef Background) {
 }
 
 const uint8_t* TRasterCanvas::SurfaceBits() const {
-  cairo_surface_flush(Surface_.get());
-  return cairo_image_surface_get_data(Surface_.get());
+  Cairo().surface_flush(Surface_.get());
+  return Cairo().image_surface_get_data(Surface_.get());
 }
-int TRasterCanvas::SurfaceStride() const { return cairo_image_surface_get_stride(Surface_.get()); }
+int TRasterCanvas::SurfaceStride() const { return Cairo().image_surface_get_stride(Surface_.get()); }
 
 void TRasterCanvas::ScrollSurface(int Dx, int Dy, const TRect& Clip) {
   TRect C;
@@ -200,8 +202,8 @@ void TRasterCanvas::ScrollSurface(int Dx, int Dy, const TRect& Clip) {
   TRect Moved = C;
   OffsetRect(Moved, Dx, Dy);
   if (!IntersectRect(Dest, Moved, C)) return;
-  cairo_surface_flush(Surface_.get());
-  uint8_t* Bits = cairo_image_surface_get_data(Surface_.get());
+  Cairo().surface_flush(Surface_.get());
+  uint8_t* Bits = Cairo().image_surface_get_data(Surface_.get());
   const size_t Stride = static_cast<size_t>(SurfaceStride());
   const size_t RowBytes = static_cast<size_t>(Dest.Width()) * 4;
   auto CopyRow = [&](int Y) {
@@ -213,7 +215,7 @@ void TRasterCanvas::ScrollSurface(int Dx, int Dy, const TRect& Clip) {
     for (int Y = Dest.Bottom - 1; Y >= Dest.Top; --Y) CopyRow(Y);
   else
     for (int Y = Dest.Top; Y < Dest.Bottom; ++Y) CopyRow(Y);
-  cairo_surface_mark_dirty(Surface_.get());
+  Cairo().surface_mark_dirty(Surface_.get());
 }
 
 TColorRef TRasterCanvas::GetDevicePixel(int X, int Y) const {
@@ -237,8 +239,8 @@ TPixelBuffer TRasterCanvas::Snapshot() const {
 
 void TRasterCanvas::LoadPixels(const TPixelBuffer& Pixels) {
   if (Pixels.Width() != Width_ || Pixels.Height() != Height_) throw EInvalidGraphic("Canvas size mismatch");
-  cairo_surface_flush(Surface_.get());
-  uint8_t* Bits = cairo_image_surface_get_data(Surface_.get());
+  Cairo().surface_flush(Surface_.get());
+  uint8_t* Bits = Cairo().image_surface_get_data(Surface_.get());
   const int Stride = SurfaceStride();
   for (int Y = 0; Y < Height_; ++Y) {
     uint8_t* D = Bits + static_cast<size_t>(Y) * Stride;
@@ -255,46 +257,46 @@ void TRasterCanvas::LoadPixels(const TPixelBuffer& Pixels) {
       std::memcpy(D + X * 4, &P, 4);
     }
   }
-  cairo_surface_mark_dirty(Surface_.get());
+  Cairo().surface_mark_dirty(Surface_.get());
 }
 
 cairo_matrix_t TRasterCanvas::LogicalToDevice() const {
   const TCanvasState& S = State();
   cairo_matrix_t World, Page, Result;
-  cairo_matrix_init(&World, S.World.eM11, S.World.eM12, S.World.eM21, S.World.eM22, S.World.eDx, S.World.eDy);
+  Cairo().matrix_init(&World, S.World.eM11, S.World.eM12, S.World.eM21, S.World.eM22, S.World.eDx, S.World.eDy);
   const TWindowScale Scale = WindowToViewportScale(S.MapMode, S.WindowExt, S.ViewportExt);
   const double Sx = Scale.X, Sy = Scale.Y;
-  cairo_matrix_init(&Page, Sx, 0, 0, Sy, S.ViewportOrg.X - S.WindowOrg.X * Sx, S.ViewportOrg.Y - S.WindowOrg.Y * Sy);
-  cairo_matrix_multiply(&Result, &World, &Page);
+  Cairo().matrix_init(&Page, Sx, 0, 0, Sy, S.ViewportOrg.X - S.WindowOrg.X * Sx, S.ViewportOrg.Y - S.WindowOrg.Y * Sy);
+  Cairo().matrix_multiply(&Result, &World, &Page);
   return Result;
 }
 
 void TRasterCanvas::ApplyClip(cairo_t* Cr) {
   const TCanvasState& S = State();
   if (S.HasClip) {
-    cairo_new_path(Cr);
+    Cairo().new_path(Cr);
     for (const TRect& R : S.Clip.Rects)
-      cairo_rectangle(Cr, R.Left, R.Top, Extent(R.Left, R.Right), Extent(R.Top, R.Bottom));
-    if (S.Clip.Rects.empty()) cairo_rectangle(Cr, 0, 0, 0, 0);
-    cairo_clip(Cr);
+      Cairo().rectangle(Cr, R.Left, R.Top, Extent(R.Left, R.Right), Extent(R.Top, R.Bottom));
+    if (S.Clip.Rects.empty()) Cairo().rectangle(Cr, 0, 0, 0, 0);
+    Cairo().clip(Cr);
   }
   if (PathClip_.get()) {
-    cairo_new_path(Cr);
-    cairo_append_path(Cr, PathClip_.get());
-    cairo_clip(Cr);
+    Cairo().new_path(Cr);
+    Cairo().append_path(Cr, PathClip_.get());
+    Cairo().clip(Cr);
   }
 }
 
 void TRasterCanvas::PaintThroughMask(TColorRef Color, uint32_t Rop2, const std::function<void(cairo_t*)>& Paint) {
   // The figure is painted into a coverage mask, then each covered pixel is mixed.
-  TCairoPtr<cairo_surface_t> Mask(cairo_image_surface_create(CAIRO_FORMAT_A8, Width_, Height_));
+  TCairoPtr<cairo_surface_t> Mask(Cairo().image_surface_create(CAIRO_FORMAT_A8, Width_, Height_));
   {
-    TCairoPtr<cairo_t> Mc(cairo_create(Mask.get()));
-    cairo_set_antialias(Mc.get(), CAIRO_ANTIALIAS_NONE);
-    TCairoPtr<cairo_path_t> Path(cairo_copy_path(Cr_.get()));
+    TCairoPtr<cairo_t> Mc(Cairo().create(Mask.get()));
+    Cairo().set_antialias(Mc.get(), CAIRO_ANTIALIAS_NONE);
+    TCairoPtr<cairo_path_t> Path(Cairo().copy_path(Cr_.get()));
     ApplyClip(Mc.get());
-    cairo_new_path(Mc.get());
-    cairo_append_path(Mc.get(), Path.get());
+    Cairo().new_path(Mc.get());
+    Cairo().append_path(Mc.get(), Path.get());
     Paint(Mc.get());
   }
   CombineMask(Mask.get(), Color, Rop2);
@@ -303,17 +305,17 @@ void TRasterCanvas::PaintThroughMask(TColorRef Color, uint32_t Rop2, const std::
 void TRasterCanvas::Begin() {
   CloseText();
   BeforePaint();
-  cairo_save(Cr_.get());
-  cairo_identity_matrix(Cr_.get());
-  cairo_set_antialias(Cr_.get(), CAIRO_ANTIALIAS_NONE);
+  Cairo().save(Cr_.get());
+  Cairo().identity_matrix(Cr_.get());
+  Cairo().set_antialias(Cr_.get(), CAIRO_ANTIALIAS_NONE);
   if (!InPath_) {
     ApplyClip(Cr_.get());
-    cairo_new_path(Cr_.get());
+    Cairo().new_path(Cr_.get());
   }
 }
 
 void TRasterCanvas::End() {
-  cairo_restore(Cr_.get());
+  Cairo().restore(Cr_.get());
   AfterPaint();
 }
 
@@ -321,12 +323,12 @@ void TRasterCanvas::OpenText() {
   const TCanvasState& S = State();
   if (TextOpen_ && (S.HasClip != TextHasClip_ || (S.HasClip && S.Clip.Rects != TextClip_))) CloseText();
   if (TextOpen_) return;
-  cairo_save(Cr_.get());
+  Cairo().save(Cr_.get());
   TextOpen_ = true;
-  cairo_identity_matrix(Cr_.get());
-  cairo_set_antialias(Cr_.get(), CAIRO_ANTIALIAS_NONE);
+  Cairo().identity_matrix(Cr_.get());
+  Cairo().set_antialias(Cr_.get(), CAIRO_ANTIALIAS_NONE);
   ApplyClip(Cr_.get());
-  cairo_new_path(Cr_.get());
+  Cairo().new_path(Cr_.get());
   TextHasClip_ = S.HasClip;
   if (S.HasClip)
     TextClip_ = S.Clip.Rects;
@@ -337,7 +339,7 @@ void TRasterCanvas::OpenText() {
 void TRasterCanvas::CloseText() {
   if (!TextOpen_) return;
   TextOpen_ = false;
-  cairo_restore(Cr_.get());
+  Cairo().restore(Cr_.get());
 }
 
 double TRasterCanvas::PenDeviceWidth() const {
@@ -348,11 +350,11 @@ double TRasterCanvas::PenDeviceWidth() const {
 }
 
 void TRasterCanvas::CombineMask(cairo_surface_t* Mask, TColorRef Color, uint32_t Rop2) {
-  cairo_surface_flush(Mask);
-  cairo_surface_flush(Surface_.get());
-  const uint8_t* M = cairo_image_surface_get_data(Mask);
-  int MStride = cairo_image_surface_get_stride(Mask);
-  uint8_t* D = cairo_image_surface_get_data(Surface_.get());
+  Cairo().surface_flush(Mask);
+  Cairo().surface_flush(Surface_.get());
+  const uint8_t* M = Cairo().image_surface_get_data(Mask);
+  int MStride = Cairo().image_surface_get_stride(Mask);
+  uint8_t* D = Cairo().image_surface_get_data(Surface_.get());
   int DStride = SurfaceStride();
   uint32_t P = ToSurface(Color);
   for (int Y = 0; Y < Height_; ++Y)
@@ -363,7 +365,7 @@ void TRasterCanvas::CombineMask(cairo_surface_t* Mask, TColorRef Color, uint32_t
       Px = Mix(Rop2, Px & 0xFFFFFF, P) & 0xFFFFFF;
       std::memcpy(D + static_cast<size_t>(Y) * DStride + X * 4, &Px, 4);
     }
-  cairo_surface_mark_dirty(Surface_.get());
+  Cairo().surface_mark_dirty(Surface_.get());
 }
 
 uint32_t TRasterCanvas::MixMode() const {
@@ -375,37 +377,37 @@ void TRasterCanvas::FillWith(TColorRef Color, bool Hatch, uint32_t Rop2) {
   TCairoPtr<cairo_pattern_t> Pattern;
   if (Hatch) {
     // An 8x8 hatch tile; the gaps show the background colour when the mode is opaque.
-    TCairoPtr<cairo_surface_t> Tile(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 8, 8));
-    TCairoPtr<cairo_t> Owner(cairo_create(Tile.get()));
+    TCairoPtr<cairo_surface_t> Tile(Cairo().image_surface_create(CAIRO_FORMAT_ARGB32, 8, 8));
+    TCairoPtr<cairo_t> Owner(Cairo().create(Tile.get()));
     cairo_t* T = Owner.get();
     if (State().BkMode == OPAQUE) {
       SetColor(T, State().BkColor);
-      cairo_paint(T);
+      Cairo().paint(T);
     }
     SetColor(T, Color);
-    cairo_set_antialias(T, CAIRO_ANTIALIAS_NONE);
-    cairo_set_line_width(T, 1);
+    Cairo().set_antialias(T, CAIRO_ANTIALIAS_NONE);
+    Cairo().set_line_width(T, 1);
     uint32_t H = Brush().PlatformHatch();
-    if (H == HS_HORIZONTAL || H == HS_CROSS) cairo_move_to(T, 0, 3.5), cairo_line_to(T, 8, 3.5);
-    if (H == HS_VERTICAL || H == HS_CROSS) cairo_move_to(T, 3.5, 0), cairo_line_to(T, 3.5, 8);
-    if (H == HS_FDIAGONAL || H == HS_DIAGCROSS) cairo_move_to(T, 0, 0), cairo_line_to(T, 8, 8);
-    if (H == HS_BDIAGONAL || H == HS_DIAGCROSS) cairo_move_to(T, 8, 0), cairo_line_to(T, 0, 8);
-    cairo_stroke(T);
+    if (H == HS_HORIZONTAL || H == HS_CROSS) Cairo().move_to(T, 0, 3.5), Cairo().line_to(T, 8, 3.5);
+    if (H == HS_VERTICAL || H == HS_CROSS) Cairo().move_to(T, 3.5, 0), Cairo().line_to(T, 3.5, 8);
+    if (H == HS_FDIAGONAL || H == HS_DIAGCROSS) Cairo().move_to(T, 0, 0), Cairo().line_to(T, 8, 8);
+    if (H == HS_BDIAGONAL || H == HS_DIAGCROSS) Cairo().move_to(T, 8, 0), Cairo().line_to(T, 0, 8);
+    Cairo().stroke(T);
     Owner.reset();
-    Pattern.reset(cairo_pattern_create_for_surface(Tile.get()));
-    cairo_pattern_set_extend(Pattern.get(), CAIRO_EXTEND_REPEAT);
+    Pattern.reset(Cairo().pattern_create_for_surface(Tile.get()));
+    Cairo().pattern_set_extend(Pattern.get(), CAIRO_EXTEND_REPEAT);
   }
   if (Rop2 == R2_COPYPEN || Hatch) {
     if (Pattern)
-      cairo_set_source(Cr_.get(), Pattern.get());
+      Cairo().set_source(Cr_.get(), Pattern.get());
     else
       SetColor(Cr_.get(), Color);
-    cairo_fill_preserve(Cr_.get());
+    Cairo().fill_preserve(Cr_.get());
   } else {
-    cairo_fill_rule_t Rule = cairo_get_fill_rule(Cr_.get());
+    cairo_fill_rule_t Rule = Cairo().get_fill_rule(Cr_.get());
     PaintThroughMask(Color, Rop2, [&](cairo_t* Mc) {
-      cairo_set_fill_rule(Mc, Rule);
-      cairo_fill(Mc);
+      Cairo().set_fill_rule(Mc, Rule);
+      Cairo().fill(Mc);
     });
   }
 }
@@ -415,25 +417,25 @@ void TRasterCanvas::StrokeWithPen() {
   TColorRef Color = ColorToRGB(Pen().GetColor()) & 0xFFFFFF;
   double W = PenDeviceWidth();
   auto Setup = [&](cairo_t* Cr) {
-    cairo_set_line_width(Cr, W);
-    cairo_set_line_cap(Cr, W > 1 ? CAIRO_LINE_CAP_ROUND : CAIRO_LINE_CAP_BUTT);
-    cairo_set_line_join(Cr, W > 1 ? CAIRO_LINE_JOIN_ROUND : CAIRO_LINE_JOIN_MITER);
+    Cairo().set_line_width(Cr, W);
+    Cairo().set_line_cap(Cr, W > 1 ? CAIRO_LINE_CAP_ROUND : CAIRO_LINE_CAP_BUTT);
+    Cairo().set_line_join(Cr, W > 1 ? CAIRO_LINE_JOIN_ROUND : CAIRO_LINE_JOIN_MITER);
     static const double Dash[] = {18, 6}, Dot[] = {1, 1}, DashDot[] = {9, 6, 3, 6}, DashDotDot[] = {9, 3, 3, 3, 3, 3};
     switch (Pen().GetStyle()) {
       case psDash:
-        cairo_set_dash(Cr, Dash, 2, 0);
+        Cairo().set_dash(Cr, Dash, 2, 0);
         break;
       case psDot:
-        cairo_set_dash(Cr, Dot, 2, 0);
+        Cairo().set_dash(Cr, Dot, 2, 0);
         break;
       case psDashDot:
-        cairo_set_dash(Cr, DashDot, 4, 0);
+        Cairo().set_dash(Cr, DashDot, 4, 0);
         break;
       case psDashDotDot:
-        cairo_set_dash(Cr, DashDotDot, 6, 0);
+        Cairo().set_dash(Cr, DashDotDot, 6, 0);
         break;
       default:
-        cairo_set_dash(Cr, nullptr, 0, 0);
+        Cairo().set_dash(Cr, nullptr, 0, 0);
         break;
     }
   };
@@ -441,29 +443,30 @@ void TRasterCanvas::StrokeWithPen() {
   if (Rop2 == R2_COPYPEN) {
     if (Styled && State().BkMode == OPAQUE) {
       // The gaps of a styled pen show the background colour.
-      cairo_set_line_width(Cr_.get(), W);
-      cairo_set_dash(Cr_.get(), nullptr, 0, 0);
+      Cairo().set_line_width(Cr_.get(), W);
+      Cairo().set_dash(Cr_.get(), nullptr, 0, 0);
       SetColor(Cr_.get(), State().BkColor);
-      cairo_stroke_preserve(Cr_.get());
+      Cairo().stroke_preserve(Cr_.get());
     }
     Setup(Cr_.get());
     SetColor(Cr_.get(), Color);
-    cairo_stroke_preserve(Cr_.get());
+    Cairo().stroke_preserve(Cr_.get());
     return;
   }
   PaintThroughMask(Color, Rop2, [&](cairo_t* Mc) {
     Setup(Mc);
-    cairo_stroke(Mc);
+    Cairo().stroke(Mc);
   });
 }
 
 void TRasterCanvas::Paint(int What) {
   if (InPath_) return;
-  cairo_set_fill_rule(Cr_.get(), State().PolyFillMode == WINDING ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
+  Cairo().set_fill_rule(Cr_.get(),
+                        State().PolyFillMode == WINDING ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
   if ((What & paFill) && Brush().GetStyle() != bsClear)
     FillWith(ColorToRGB(Brush().GetColor()) & 0xFFFFFF, Brush().GetStyle() != bsSolid, MixMode());
   if ((What & paStroke) && Pen().GetStyle() != psClear) StrokeWithPen();
-  cairo_new_path(Cr_.get());
+  Cairo().new_path(Cr_.get());
 }
 
 // Figures ------------------------------------------------------------------------------
@@ -473,18 +476,18 @@ void TRasterCanvas::DoMoveTo(TPoint P) {
   CloseText();
   cairo_matrix_t M = LogicalToDevice();
   double X = P.X, Y = P.Y;
-  cairo_matrix_transform_point(&M, &X, &Y);
-  cairo_move_to(Cr_.get(), X + 0.5, Y + 0.5);
+  Cairo().matrix_transform_point(&M, &X, &Y);
+  Cairo().move_to(Cr_.get(), X + 0.5, Y + 0.5);
 }
 
 void TRasterCanvas::DoLineTo(TPoint P) {
   Begin();
   cairo_matrix_t M = LogicalToDevice();
   double X0 = GetPenPos().X, Y0 = GetPenPos().Y, X = P.X, Y = P.Y;
-  cairo_matrix_transform_point(&M, &X0, &Y0);
-  cairo_matrix_transform_point(&M, &X, &Y);
-  if (!InPath_ || !cairo_has_current_point(Cr_.get())) cairo_move_to(Cr_.get(), X0 + 0.5, Y0 + 0.5);
-  cairo_line_to(Cr_.get(), X + 0.5, Y + 0.5);
+  Cairo().matrix_transform_point(&M, &X0, &Y0);
+  Cairo().matrix_transform_point(&M, &X, &Y);
+  if (!InPath_ || !Cairo().has_current_point(Cr_.get())) Cairo().move_to(Cr_.get(), X0 + 0.5, Y0 + 0.5);
+  Cairo().line_to(Cr_.get(), X + 0.5, Y + 0.5);
   Paint(paStroke);
   End();
 }
@@ -497,11 +500,11 @@ void TRasterCanvas::DoPolyline(const std::vector<TPoint>& Points, bool To) {
   All.insert(All.end(), Points.begin(), Points.end());
   for (size_t I = 0; I < All.size(); ++I) {
     double X = All[I].X, Y = All[I].Y;
-    cairo_matrix_transform_point(&M, &X, &Y);
-    if (I == 0 && !(InPath_ && To && cairo_has_current_point(Cr_.get())))
-      cairo_move_to(Cr_.get(), X + 0.5, Y + 0.5);
+    Cairo().matrix_transform_point(&M, &X, &Y);
+    if (I == 0 && !(InPath_ && To && Cairo().has_current_point(Cr_.get())))
+      Cairo().move_to(Cr_.get(), X + 0.5, Y + 0.5);
     else
-      cairo_line_to(Cr_.get(), X + 0.5, Y + 0.5);
+      Cairo().line_to(Cr_.get(), X + 0.5, Y + 0.5);
   }
   Paint(paStroke);
   End();
@@ -517,13 +520,13 @@ void TRasterCanvas::DoPolyPoly(const std::vector<TPoint>& Points, const std::vec
     if (Count <= 0 || At + static_cast<size_t>(Count) > Points.size()) break;
     for (int32_t I = 0; I < Count; ++I) {
       double X = Points[At + I].X, Y = Points[At + I].Y;
-      cairo_matrix_transform_point(&M, &X, &Y);
+      Cairo().matrix_transform_point(&M, &X, &Y);
       if (I == 0)
-        cairo_move_to(Cr_.get(), X + 0.5, Y + 0.5);
+        Cairo().move_to(Cr_.get(), X + 0.5, Y + 0.5);
       else
-        cairo_line_to(Cr_.get(), X + 0.5, Y + 0.5);
+        Cairo().line_to(Cr_.get(), X + 0.5, Y + 0.5);
     }
-    if (Closed) cairo_close_path(Cr_.get());
+    if (Closed) Cairo().close_path(Cr_.get());
     At += static_cast<size_t>(Count);
   }
   Paint(Closed ? paFill | paStroke : paStroke);
@@ -539,13 +542,13 @@ void TRasterCanvas::DoPolyBezier(const std::vector<TPoint>& Points, bool To) {
   std::vector<double> X(All.size()), Y(All.size());
   for (size_t I = 0; I < All.size(); ++I) {
     X[I] = All[I].X, Y[I] = All[I].Y;
-    cairo_matrix_transform_point(&M, &X[I], &Y[I]);
+    Cairo().matrix_transform_point(&M, &X[I], &Y[I]);
     X[I] += 0.5, Y[I] += 0.5;
   }
   if (!All.empty()) {
-    if (!(InPath_ && To && cairo_has_current_point(Cr_.get()))) cairo_move_to(Cr_.get(), X[0], Y[0]);
+    if (!(InPath_ && To && Cairo().has_current_point(Cr_.get()))) Cairo().move_to(Cr_.get(), X[0], Y[0]);
     for (size_t I = 1; I + 2 < All.size(); I += 3)
-      cairo_curve_to(Cr_.get(), X[I], Y[I], X[I + 1], Y[I + 1], X[I + 2], Y[I + 2]);
+      Cairo().curve_to(Cr_.get(), X[I], Y[I], X[I + 1], Y[I + 1], X[I + 2], Y[I + 2]);
   }
   Paint(paStroke);
   End();
@@ -557,12 +560,12 @@ void TRasterCanvas::DoRectangle(const TRect& R) {
   if (AxisAligned(M)) {
     TBox B = DeviceBox(M, R);
     // The outline runs on the outermost pixels inside the rectangle.
-    cairo_rectangle(Cr_.get(), B.X1 + 0.5, B.Y1 + 0.5, B.X2 - B.X1 - 1, B.Y2 - B.Y1 - 1);
+    Cairo().rectangle(Cr_.get(), B.X1 + 0.5, B.Y1 + 0.5, B.X2 - B.X1 - 1, B.Y2 - B.Y1 - 1);
   } else {
-    cairo_save(Cr_.get());
-    cairo_set_matrix(Cr_.get(), &M);
-    cairo_rectangle(Cr_.get(), R.Left, R.Top, Extent(R.Left, R.Right), Extent(R.Top, R.Bottom));
-    cairo_restore(Cr_.get());
+    Cairo().save(Cr_.get());
+    Cairo().set_matrix(Cr_.get(), &M);
+    Cairo().rectangle(Cr_.get(), R.Left, R.Top, Extent(R.Left, R.Right), Extent(R.Top, R.Bottom));
+    Cairo().restore(Cr_.get());
   }
   Paint(paFill | paStroke);
   End();
@@ -571,14 +574,14 @@ void TRasterCanvas::DoRectangle(const TRect& R) {
 void TRasterCanvas::DoFillRect(const TRect& R) {
   Begin();
   cairo_matrix_t M = LogicalToDevice();
-  cairo_save(Cr_.get());
-  cairo_set_matrix(Cr_.get(), &M);
-  cairo_rectangle(Cr_.get(), R.Left, R.Top, Extent(R.Left, R.Right), Extent(R.Top, R.Bottom));
-  cairo_restore(Cr_.get());
+  Cairo().save(Cr_.get());
+  Cairo().set_matrix(Cr_.get(), &M);
+  Cairo().rectangle(Cr_.get(), R.Left, R.Top, Extent(R.Left, R.Right), Extent(R.Top, R.Bottom));
+  Cairo().restore(Cr_.get());
   if (!InPath_ && Brush().GetStyle() != bsClear) {
     // FillRect copies the brush whatever the mix mode.
     FillWith(ColorToRGB(Brush().GetColor()) & 0xFFFFFF, Brush().GetStyle() != bsSolid, R2_COPYPEN);
-    cairo_new_path(Cr_.get());
+    Cairo().new_path(Cr_.get());
   }
   End();
 }
@@ -590,10 +593,10 @@ void TRasterCanvas::DoEllipse(const TRect& R) {
     TBox B = DeviceBox(M, R);
     EllipsePath(Cr_.get(), B.X1 + 0.5, B.Y1 + 0.5, B.X2 - 0.5, B.Y2 - 0.5);
   } else {
-    cairo_save(Cr_.get());
-    cairo_set_matrix(Cr_.get(), &M);
+    Cairo().save(Cr_.get());
+    Cairo().set_matrix(Cr_.get(), &M);
     EllipsePath(Cr_.get(), R.Left, R.Top, R.Right, R.Bottom);
-    cairo_restore(Cr_.get());
+    Cairo().restore(Cr_.get());
   }
   Paint(paFill | paStroke);
   End();
@@ -602,30 +605,30 @@ void TRasterCanvas::DoEllipse(const TRect& R) {
 void TRasterCanvas::DoRoundRect(const TRect& R, TSize Corner) {
   Begin();
   cairo_matrix_t M = LogicalToDevice();
-  cairo_save(Cr_.get());
-  cairo_set_matrix(Cr_.get(), &M);
+  Cairo().save(Cr_.get());
+  Cairo().set_matrix(Cr_.get(), &M);
   double X1 = std::min(R.Left, R.Right), X2 = std::max(R.Left, R.Right), Y1 = std::min(R.Top, R.Bottom),
          Y2 = std::max(R.Top, R.Bottom);
   double Rx = std::min(std::abs(static_cast<double>(Corner.cx)) / 2.0, (X2 - X1) / 2),
          Ry = std::min(std::abs(static_cast<double>(Corner.cy)) / 2.0, (Y2 - Y1) / 2);
   if (Rx <= 0 || Ry <= 0) {
-    cairo_rectangle(Cr_.get(), X1, Y1, X2 - X1, Y2 - Y1);
+    Cairo().rectangle(Cr_.get(), X1, Y1, X2 - X1, Y2 - Y1);
   } else {
     auto Corner1 = [&](double Cx, double Cy, double From) {
-      cairo_save(Cr_.get());
-      cairo_translate(Cr_.get(), Cx, Cy);
-      cairo_scale(Cr_.get(), Rx, Ry);
-      cairo_arc(Cr_.get(), 0, 0, 1, From, From + Pi / 2);
-      cairo_restore(Cr_.get());
+      Cairo().save(Cr_.get());
+      Cairo().translate(Cr_.get(), Cx, Cy);
+      Cairo().scale(Cr_.get(), Rx, Ry);
+      Cairo().arc(Cr_.get(), 0, 0, 1, From, From + Pi / 2);
+      Cairo().restore(Cr_.get());
     };
-    cairo_new_sub_path(Cr_.get());
+    Cairo().new_sub_path(Cr_.get());
     Corner1(X2 - Rx, Y1 + Ry, -Pi / 2);
     Corner1(X2 - Rx, Y2 - Ry, 0);
     Corner1(X1 + Rx, Y2 - Ry, Pi / 2);
     Corner1(X1 + Rx, Y1 + Ry, Pi);
-    cairo_close_path(Cr_.get());
+    Cairo().close_path(Cr_.get());
   }
-  cairo_restore(Cr_.get());
+  Cairo().restore(Cr_.get());
   Paint(paFill | paStroke);
   End();
 }
@@ -635,24 +638,24 @@ void TRasterCanvas::DoArc(int Kind, const TRect& R, TPoint Start, TPoint EndPoin
   cairo_matrix_t M = LogicalToDevice();
   TBox B = DeviceBox(M, R);
   double Sx = Start.X, Sy = Start.Y, Ex = EndPoint.X, Ey = EndPoint.Y;
-  cairo_matrix_transform_point(&M, &Sx, &Sy);
-  cairo_matrix_transform_point(&M, &Ex, &Ey);
+  Cairo().matrix_transform_point(&M, &Sx, &Sy);
+  Cairo().matrix_transform_point(&M, &Ex, &Ey);
   double Cx = (B.X1 + B.X2) / 2, Cy = (B.Y1 + B.Y2) / 2, Rx = (B.X2 - B.X1) / 2, Ry = (B.Y2 - B.Y1) / 2;
   if (Rx > 0 && Ry > 0) {
     // Angles on the unit circle the ellipse is scaled from.
     double A1 = std::atan2((Sy - Cy) / Ry, (Sx - Cx) / Rx), A2 = std::atan2((Ey - Cy) / Ry, (Ex - Cx) / Rx);
     bool Clockwise = State().ArcDirection == AD_CLOCKWISE;
     // Screen y points down, so the platform's counter-clockwise is cairo's negative sense.
-    cairo_save(Cr_.get());
-    cairo_translate(Cr_.get(), Cx + 0.5, Cy + 0.5);
-    cairo_scale(Cr_.get(), Rx, Ry);
-    if (Kind == 1) cairo_move_to(Cr_.get(), 0, 0);
+    Cairo().save(Cr_.get());
+    Cairo().translate(Cr_.get(), Cx + 0.5, Cy + 0.5);
+    Cairo().scale(Cr_.get(), Rx, Ry);
+    if (Kind == 1) Cairo().move_to(Cr_.get(), 0, 0);
     if (Clockwise)
-      cairo_arc(Cr_.get(), 0, 0, 1, A1, A2 <= A1 ? A2 + 2 * Pi : A2);
+      Cairo().arc(Cr_.get(), 0, 0, 1, A1, A2 <= A1 ? A2 + 2 * Pi : A2);
     else
-      cairo_arc_negative(Cr_.get(), 0, 0, 1, A1, A2 >= A1 ? A2 - 2 * Pi : A2);
-    if (Kind != 0) cairo_close_path(Cr_.get());
-    cairo_restore(Cr_.get());
+      Cairo().arc_negative(Cr_.get(), 0, 0, 1, A1, A2 >= A1 ? A2 - 2 * Pi : A2);
+    if (Kind != 0) Cairo().close_path(Cr_.get());
+    Cairo().restore(Cr_.get());
   }
   Paint(Kind == 0 ? paStroke : paFill | paStroke);
   End();
@@ -662,10 +665,10 @@ void TRasterCanvas::DoSetPixel(TPoint P, TColorRef Color) {
   Begin();
   cairo_matrix_t M = LogicalToDevice();
   double X = P.X, Y = P.Y;
-  cairo_matrix_transform_point(&M, &X, &Y);
-  cairo_rectangle(Cr_.get(), std::floor(X), std::floor(Y), 1, 1);
+  Cairo().matrix_transform_point(&M, &X, &Y);
+  Cairo().rectangle(Cr_.get(), std::floor(X), std::floor(Y), 1, 1);
   SetColor(Cr_.get(), Color & 0xFFFFFF);
-  cairo_fill(Cr_.get());
+  Cairo().fill(Cr_.get());
   End();
 }
 
@@ -674,26 +677,26 @@ void TRasterCanvas::DoPath(TPathOp Op) {
   CloseText();
   switch (Op) {
     case poBegin:
-      cairo_new_path(Cr_.get());
+      Cairo().new_path(Cr_.get());
       InPath_ = true;
       break;
     case poEnd:
       InPath_ = false;
       break;
     case poCloseFigure:
-      if (InPath_) cairo_close_path(Cr_.get());
+      if (InPath_) Cairo().close_path(Cr_.get());
       break;
     case poAbort:
       InPath_ = false;
-      cairo_new_path(Cr_.get());
+      Cairo().new_path(Cr_.get());
       break;
     case poFill:
     case poStroke:
     case poStrokeAndFill: {
       InPath_ = false;
-      TCairoPtr<cairo_path_t> Path(cairo_copy_path(Cr_.get()));
+      TCairoPtr<cairo_path_t> Path(Cairo().copy_path(Cr_.get()));
       Begin();
-      cairo_append_path(Cr_.get(), Path.get());
+      Cairo().append_path(Cr_.get(), Path.get());
       Paint(Op == poFill ? paFill : Op == poStroke ? paStroke : paFill | paStroke);
       End();
       break;
@@ -704,8 +707,8 @@ void TRasterCanvas::DoPath(TPathOp Op) {
 void TRasterCanvas::DoSelectClipPath(uint32_t Mode) {
   CloseText();
   InPath_ = false;
-  TCairoPtr<cairo_path_t> Path(cairo_copy_path(Cr_.get()));
-  cairo_new_path(Cr_.get());
+  TCairoPtr<cairo_path_t> Path(Cairo().copy_path(Cr_.get()));
+  Cairo().new_path(Cr_.get());
   // Only the common modes: the path replaces the clip path or narrows it (both as AND with
   // the rectangle clip the canvas keeps).
   if (Mode == RGN_COPY || !PathClip_) PathClip_ = std::move(Path);
@@ -716,10 +719,10 @@ void TRasterCanvas::DoSaveDC() {
   TCairoPtr<cairo_path_t> Copy;
   if (PathClip_) {
     // cairo paths cannot be copied directly; append to a scratch context and copy back.
-    TCairoPtr<cairo_surface_t> S(cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1));
-    TCairoPtr<cairo_t> C(cairo_create(S.get()));
-    cairo_append_path(C.get(), PathClip_.get());
-    Copy.reset(cairo_copy_path(C.get()));
+    TCairoPtr<cairo_surface_t> S(Cairo().image_surface_create(CAIRO_FORMAT_A8, 1, 1));
+    TCairoPtr<cairo_t> C(Cairo().create(S.get()));
+    Cairo().append_path(C.get(), PathClip_.get());
+    Copy.reset(Cairo().copy_path(C.get()));
   }
   SavedPathClips_.push_back(std::move(Copy));
 }
@@ -740,8 +743,8 @@ namespace {
 // and keeps what it allocated on the way. Such glyphs are larger than any surface anyway.
 bool GlyphsFitFreeType(const cairo_matrix_t& FontMatrix, cairo_t* Cr) {
   cairo_matrix_t Ctm, Total;
-  cairo_get_matrix(Cr, &Ctm);
-  cairo_matrix_multiply(&Total, &FontMatrix, &Ctm);
+  Cairo().get_matrix(Cr, &Ctm);
+  Cairo().matrix_multiply(&Total, &FontMatrix, &Ctm);
   const double X = std::hypot(Total.xx, Total.yx), Y = std::hypot(Total.xy, Total.yy);
   return std::isfinite(X) && std::isfinite(Y) && X < 65536 && Y < 65536;
 }
@@ -749,10 +752,10 @@ bool GlyphsFitFreeType(const cairo_matrix_t& FontMatrix, cairo_t* Cr) {
 // Unhinted outlines, grey edges: the same for every text drawn, made once (cairo copies them).
 const cairo_font_options_t* TextFontOptions() {
   static const TCairoPtr<cairo_font_options_t> Options = [] {
-    TCairoPtr<cairo_font_options_t> O(cairo_font_options_create());
-    cairo_font_options_set_hint_style(O.get(), CAIRO_HINT_STYLE_NONE);
-    cairo_font_options_set_hint_metrics(O.get(), CAIRO_HINT_METRICS_OFF);
-    cairo_font_options_set_antialias(O.get(), CAIRO_ANTIALIAS_GRAY);
+    TCairoPtr<cairo_font_options_t> O(Cairo().font_options_create());
+    Cairo().font_options_set_hint_style(O.get(), CAIRO_HINT_STYLE_NONE);
+    Cairo().font_options_set_hint_metrics(O.get(), CAIRO_HINT_METRICS_OFF);
+    Cairo().font_options_set_antialias(O.get(), CAIRO_ANTIALIAS_GRAY);
     return O;
   }();
   return Options.get();
@@ -772,17 +775,17 @@ void TRasterCanvas::DoTextOut(TPoint P, uint32_t Options, const TRect* Rect, con
   // A clipped or turned text gets a state of its own; the rest keeps the matrix as it is, so
   // cairo keeps its scaled font, and is placed by its coordinates.
   const bool Own = (Rect && (Options & ETO_CLIPPED)) || LF.lfEscapement != 0;
-  if (Own) cairo_save(Cr);
-  cairo_set_matrix(Cr, &M);
+  if (Own) Cairo().save(Cr);
+  Cairo().set_matrix(Cr, &M);
   const TCanvasState& S = State();
   if (Rect && (Options & ETO_OPAQUE)) {
-    cairo_rectangle(Cr, Rect->Left, Rect->Top, Extent(Rect->Left, Rect->Right), Extent(Rect->Top, Rect->Bottom));
+    Cairo().rectangle(Cr, Rect->Left, Rect->Top, Extent(Rect->Left, Rect->Right), Extent(Rect->Top, Rect->Bottom));
     SetColor(Cr, S.BkColor);
-    cairo_fill(Cr);
+    Cairo().fill(Cr);
   }
   if (Rect && (Options & ETO_CLIPPED)) {
-    cairo_rectangle(Cr, Rect->Left, Rect->Top, Extent(Rect->Left, Rect->Right), Extent(Rect->Top, Rect->Bottom));
-    cairo_clip(Cr);
+    Cairo().rectangle(Cr, Rect->Left, Rect->Top, Extent(Rect->Left, Rect->Right), Extent(Rect->Top, Rect->Bottom));
+    Cairo().clip(Cr);
   }
   const TTextMetric& TM = Font.GetTextMetrics();
   const bool Pairs = (Options & (ETO_GLYPH_INDEX | ETO_PDY)) == (ETO_GLYPH_INDEX | ETO_PDY);
@@ -813,26 +816,26 @@ void TRasterCanvas::DoTextOut(TPoint P, uint32_t Options, const TRect* Rect, con
   // The text's origin in the user space of the drawing.
   double Ox = 0, Oy = 0;
   if (Own) {
-    cairo_translate(Cr, P.X, P.Y);
-    if (LF.lfEscapement != 0) cairo_rotate(Cr, -static_cast<double>(LF.lfEscapement) * Pi / 1800.0);
+    Cairo().translate(Cr, P.X, P.Y);
+    if (LF.lfEscapement != 0) Cairo().rotate(Cr, -static_cast<double>(LF.lfEscapement) * Pi / 1800.0);
   } else {
     Ox = P.X, Oy = P.Y;
   }
   if (S.BkMode == OPAQUE && !(Rect && (Options & ETO_OPAQUE))) {
-    cairo_rectangle(Cr, Ox + X0, Oy + Baseline - TM.tmAscent, static_cast<double>(Total), TM.tmHeight);
+    Cairo().rectangle(Cr, Ox + X0, Oy + Baseline - TM.tmAscent, static_cast<double>(Total), TM.tmHeight);
     SetColor(Cr, S.BkColor);
-    cairo_fill(Cr);
+    Cairo().fill(Cr);
   }
   const TFontFace& Face = Font.Face();
   bool Bold = IsBoldWeight(LF.lfWeight) && !IsBoldWeight(Face.WeightClass());
   bool Oblique = LF.lfItalic && Face.ItalicAngle() == 0;
   cairo_matrix_t FontMatrix;
-  cairo_matrix_init_scale(&FontMatrix, Font.EmX(), Font.EmY());
+  Cairo().matrix_init_scale(&FontMatrix, Font.EmX(), Font.EmY());
   cairo_font_face_t* Cf = GlyphsFitFreeType(FontMatrix, Cr) ? CairoFontFaceFor(Face, Bold, Oblique) : nullptr;
   if (Cf) {
     // cairo keeps its scaled font while face, matrices and options stay the same.
-    cairo_set_font_matrix(Cr, &FontMatrix);
-    cairo_set_font_options(Cr, TextFontOptions());
+    Cairo().set_font_matrix(Cr, &FontMatrix);
+    Cairo().set_font_options(Cr, TextFontOptions());
     // Characters the face lacks are drawn by the face the font layer measured them with.
     const size_t Count = MakeGlyphRuns(Runs_, Font, Text, Dx, (Options & ETO_GLYPH_INDEX) != 0, X0, Pairs);
     SetColor(Cr, S.TextColor);
@@ -846,8 +849,8 @@ void TRasterCanvas::DoTextOut(TPoint P, uint32_t Options, const TRect* Rect, con
       Glyphs_.clear();
       for (size_t I = 0; I < R.Glyphs.size(); ++I)
         Glyphs_.push_back({R.Glyphs[I], Ox + R.X[I], Oy + Baseline + R.Y[I]});
-      cairo_set_font_face(Cr, RunFace);
-      cairo_show_glyphs(Cr, Glyphs_.data(), static_cast<int>(Glyphs_.size()));
+      Cairo().set_font_face(Cr, RunFace);
+      Cairo().show_glyphs(Cr, Glyphs_.data(), static_cast<int>(Glyphs_.size()));
     }
   }
   if (LF.lfUnderline || LF.lfStrikeOut) {
@@ -856,17 +859,17 @@ void TRasterCanvas::DoTextOut(TPoint P, uint32_t Options, const TRect* Rect, con
     if (LF.lfUnderline) {
       double Thick = std::max(1.0, Face.UnderlineThickness() * Em / Units);
       double Y = Baseline - Face.UnderlinePosition() * Em / Units;
-      cairo_rectangle(Cr, Ox + X0, Oy + Y - Thick / 2, static_cast<double>(Total), Thick);
-      cairo_fill(Cr);
+      Cairo().rectangle(Cr, Ox + X0, Oy + Y - Thick / 2, static_cast<double>(Total), Thick);
+      Cairo().fill(Cr);
     }
     if (LF.lfStrikeOut) {
       double Thick = std::max(1.0, Face.StrikeoutSize() * Em / Units);
       double Y = Baseline - Face.StrikeoutPosition() * Em / Units;
-      cairo_rectangle(Cr, Ox + X0, Oy + Y - Thick / 2, static_cast<double>(Total), Thick);
-      cairo_fill(Cr);
+      Cairo().rectangle(Cr, Ox + X0, Oy + Y - Thick / 2, static_cast<double>(Total), Thick);
+      Cairo().fill(Cr);
     }
   }
-  if (Own) cairo_restore(Cr);
+  if (Own) Cairo().restore(Cr);
   AfterPaint();
 }
 
@@ -914,8 +917,8 @@ void TRasterCanvas::DoStretchDIBits(const TRect& Dest, const TRect& Src, const T
   // In doubles: a source edge read from a picture may be any 32-bit value.
   double SrcTop = InfoHeight > 0 ? static_cast<double>(H) - Src.Top - SrcH : Src.Top;
   if (SrcW == 0 || SrcH == 0 || DestW == 0 || DestH == 0) return;
-  TCairoPtr<cairo_surface_t> Image32(cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(Rgb.data()),
-                                                                         CAIRO_FORMAT_RGB24, W, H, W * 4));
+  TCairoPtr<cairo_surface_t> Image32(Cairo().image_surface_create_for_data(reinterpret_cast<unsigned char*>(Rgb.data()),
+                                                                           CAIRO_FORMAT_RGB24, W, H, W * 4));
   Begin();
   cairo_matrix_t M = LogicalToDevice();
   bool Simple = Rop == SRCCOPY;
@@ -923,26 +926,26 @@ void TRasterCanvas::DoStretchDIBits(const TRect& Dest, const TRect& Src, const T
   TCairoPtr<cairo_t> TargetCr;
   cairo_t* Cr = Cr_.get();
   if (!Simple) {
-    Target.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, Width_, Height_));
-    TargetCr.reset(cairo_create(Target.get()));
+    Target.reset(Cairo().image_surface_create(CAIRO_FORMAT_ARGB32, Width_, Height_));
+    TargetCr.reset(Cairo().create(Target.get()));
     Cr = TargetCr.get();
     ApplyClip(Cr);
   }
-  cairo_set_matrix(Cr, &M);
-  cairo_translate(Cr, Dest.Left, Dest.Top);
-  cairo_scale(Cr, DestW / SrcW, DestH / SrcH);
-  cairo_set_source_surface(Cr, Image32.get(), -SrcX, -SrcTop);
-  cairo_pattern_set_filter(cairo_get_source(Cr),
-                           State().StretchMode == HALFTONE ? CAIRO_FILTER_GOOD : CAIRO_FILTER_NEAREST);
-  cairo_rectangle(Cr, 0, 0, SrcW, SrcH);
-  cairo_fill(Cr);
+  Cairo().set_matrix(Cr, &M);
+  Cairo().translate(Cr, Dest.Left, Dest.Top);
+  Cairo().scale(Cr, DestW / SrcW, DestH / SrcH);
+  Cairo().set_source_surface(Cr, Image32.get(), -SrcX, -SrcTop);
+  Cairo().pattern_set_filter(Cairo().get_source(Cr),
+                             State().StretchMode == HALFTONE ? CAIRO_FILTER_GOOD : CAIRO_FILTER_NEAREST);
+  Cairo().rectangle(Cr, 0, 0, SrcW, SrcH);
+  Cairo().fill(Cr);
   if (!Simple) {
     TargetCr.reset();
-    cairo_surface_flush(Target.get());
-    cairo_surface_flush(Surface_.get());
-    const uint8_t* T = cairo_image_surface_get_data(Target.get());
-    uint8_t* D = cairo_image_surface_get_data(Surface_.get());
-    int TS = cairo_image_surface_get_stride(Target.get()), DS = SurfaceStride();
+    Cairo().surface_flush(Target.get());
+    Cairo().surface_flush(Surface_.get());
+    const uint8_t* T = Cairo().image_surface_get_data(Target.get());
+    uint8_t* D = Cairo().image_surface_get_data(Surface_.get());
+    int TS = Cairo().image_surface_get_stride(Target.get()), DS = SurfaceStride();
     for (int Y = 0; Y < Height_; ++Y)
       for (int X = 0; X < Width_; ++X) {
         uint32_t Sp, Dp, Out;
@@ -953,7 +956,7 @@ void TRasterCanvas::DoStretchDIBits(const TRect& Dest, const TRect& Src, const T
         Out &= 0xFFFFFF;
         std::memcpy(D + static_cast<size_t>(Y) * DS + X * 4, &Out, 4);
       }
-    cairo_surface_mark_dirty(Surface_.get());
+    Cairo().surface_mark_dirty(Surface_.get());
   }
   End();
 }

@@ -112,8 +112,9 @@ TEST(TTFDataTest, SubsetKeepsUsedGlyphsTheirPartsAndGlyphZeroRenumberedDensely) 
   std::string Whole;
   F->GetTable(0, Whole);
   TFreeTypeFont Full(Whole);
-  const std::vector<TGlyphData> Glyphs = CutGlyphs(Table("DejaVu Sans", "loca"), Table("DejaVu Sans", "glyf"),
-                                                   F->NumGlyphs(), ReadS16(Table("DejaVu Sans", "head"), 50));
+  const std::string Glyf = Table("DejaVu Sans", "glyf");
+  const std::vector<TGlyphData> Glyphs =
+      CutGlyphs(Table("DejaVu Sans", "loca"), Glyf, F->NumGlyphs(), ReadS16(Table("DejaVu Sans", "head"), 50));
   struct TCase {
     const char* Name;
     std::u16string Text;
@@ -289,8 +290,9 @@ TEST(TTFDataTest, CompositeWalkStopsAtTheGlyphEnd) {
   AppendU16(Glyph, 0);
   EXPECT_THROW(ComponentOffsets(Glyph), Exception);
   std::vector<TGlyphData> Glyphs(2);
-  Glyphs[1].Data = Glyph.substr(0, 14) + std::string(2, '\0');
-  PutU16(Glyphs[1].Data, 10, 0);  // one component: glyph 5 of a two-glyph face
+  std::string Composite = Glyph.substr(0, 14) + std::string(2, '\0');
+  PutU16(Composite, 10, 0);  // one component: glyph 5 of a two-glyph face
+  Glyphs[1].Data = Composite;
   Glyphs[1].Used = true;
   EXPECT_THROW(FlagComponents(Glyphs), Exception);
 }

@@ -4,6 +4,7 @@
 #endif
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <string>
@@ -40,6 +41,13 @@ int main(int Argc, char** Argv) {
   signal(SIGPIPE, SIG_IGN);
   signal(SIGXFSZ, SIG_IGN);
   quillamy::RegisterEngine();
-  return quillamy::RunPublisher(std::vector<std::string>(Argv + 1, Argv + Argc), std::cout, std::cerr,
-                                /*ProcessEndsAfter=*/true);
+  const int Status = quillamy::RunPublisher(std::vector<std::string>(Argv + 1, Argv + Argc), std::cout, std::cerr,
+                                            /*ProcessEndsAfter=*/true);
+  // Every output is in place (or, after a failure, removed) by now, and what is left (the
+  // documents, fonts and their files, caches) is memory and mappings the system takes back at
+  // once: taking them apart first only costs time. The streams are all that must go out.
+  std::cout.flush();
+  std::cerr.flush();
+  std::fflush(nullptr);
+  std::_Exit(Status);
 }
