@@ -1,42 +1,48 @@
-// A text file published to PDF as the publisher does it (read, laid out, paginated, written),
-// in one process: the same characters as one paragraph without a line break (a text file or a
-// page saved without line breaks) and as paragraphs of about 80 characters. Range: characters,
-// 3.2 and 6.4 million. Target: one paragraph within 1.5 times the time of the short
-// paragraphs, and the time per character the same at both sizes.
+// A text file as the publisher reads, lays out, paginates and draws it for the PDF: the same
+// characters as one paragraph without a line break (a text file or a page saved without line
+// breaks) and as paragraphs of about 80 characters. Range: characters, 3.2 and 6.4 million (and
+// 0.2 million, small enough to count instructions under callgrind). Target: one paragraph within
+// 1.5 times the time of the short paragraphs, and the time per character the same at all sizes.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <cstdint>
-#include <cstdio>
-#include <filesystem>
-#include <sstream>
-#include <stdexcept>
 #include <string>
 
-#include "app/engine_registration.h"
-#include "app/publish_job.h"
+#include "bench/bench_document.h"
+#include "layout/rv_report_helper.h"
+#include "platform/graphics/measuring_canvas.h"
+#include "platform/graphics/metafile.h"
+#include "platform/graphics/metafile_canvas.h"
 
 namespace quillamy {
 namespace {
 
-namespace fs = std::filesystem;
-
-// Words of one to twelve letters from a fixed sequence, separated by spaces; Lines: a line
-// break instead of the space that follows the 80th character of a line.
+// UTF-8 text of Characters characters: words of one to twelve letters from a fixed sequence
+// (some accented Latin and some Cyrillic, which no one code page holds: the text is read as
+// Unicode), separated by spaces; Lines: a line break instead of the space that follows the 80th
+// character of a line.
 std::string Text(size_t Characters, bool Lines) {
   std::string Out;
-  Out.reserve(Characters);
+  Out.reserve(Characters + Characters / 8);
   uint32_t Seed = 12345;
-  size_t LineStart = 0;
-  while (Out.size() < Characters) {
+  size_t Count = 0, LineStart = 0;
+  while (Count < Characters) {
     Seed = Seed * 1103515245u + 12345u;
     const size_t Word = 1 + (Seed >> 16) % 12;
-    for (size_t K = 0; K < Word && Out.size() < Characters; ++K)
-      Out += static_cast<char>('a' + (Seed >> (K % 16)) % 26);
-    if (Out.size() >= Characters) break;
-    if (Lines && Out.size() - LineStart >= 80) {
+    for (size_t K = 0; K < Word && Count < Characters; ++K, ++Count) {
+      const uint32_t Letter = (Seed >> (K % 16)) % 28;
+      if (Letter == 26)
+        Out += "\xC3\xA9";  // e acute
+      else if (Letter == 27)
+        Out += "\xD0\xB6";  // Cyrillic zhe
+      else
+        Out += static_cast<char>('a' + Letter);
+    }
+    if (Count >= Characters) break;
+    ++Count;
+    if (Lines && Count - LineStart >= 80) {
       Out += '\n';
-      LineStart = Out.size();
+      LineStart = Count;
     } else {
       Out += ' ';
     }
@@ -44,50 +50,49 @@ std::string Text(size_t Characters, bool Lines) {
   return Out;
 }
 
-class TWorkFolder {
- public:
-  TWorkFolder() {
-    std::string Pattern = (fs::temp_directory_path() / "quillamy-paragraph-bench-XXXXXX").string();
-    if (!mkdtemp(Pattern.data())) throw std::runtime_error("cannot make a temporary folder");
-    Dir = Pattern;
-  }
-  ~TWorkFolder() {
-    std::error_code Ec;
-    fs::remove_all(Dir, Ec);
-  }
-  fs::path Dir;
-};
-
-void BM_PublishText(benchmark::State& State, bool Lines) {
-  RegisterEngine();
-  static TWorkFolder Work;
+// The text read as the publisher reads a text file, laid out for an A4 page at 96 dpi (717 x
+// 1047 units inside 10 mm margins), cut into pages, and every page drawn on a metafile canvas
+// of its own, as the PDF export draws it.
+void LayOutText(benchmark::State& State, bool Lines) {
   const size_t Characters = static_cast<size_t>(State.range(0));
-  const fs::path In = Work.Dir / ((Lines ? "lines-" : "paragraph-") + std::to_string(Characters) + ".txt");
-  const fs::path Out = Work.Dir / "out.pdf";
-  if (!fs::exists(In)) {
-    const std::string Bytes = Text(Characters, Lines);
-    FILE* F = std::fopen(In.c_str(), "wb");
-    if (!F || std::fwrite(Bytes.data(), 1, Bytes.size(), F) != Bytes.size() || std::fclose(F) != 0)
-      throw std::runtime_error("cannot write " + In.string());
-  }
+  const std::string Bytes = Text(Characters, Lines);
+  auto Style = bench::MakeBenchStyle();
+  const TDeviceCaps Device = TDeviceCaps::ForResolution(96, 793, 1123);
+  TMeasuringCanvas Canvas(Device);
+  int64_t Pages = 0;
   for (auto _ : State) {
-    std::ostringstream Said, Err;
-    if (RunPublisher({"--jobs", "1", In.string(), "-o", Out.string()}, Said, Err) != 0) {
-      State.SkipWithError(Err.str().c_str());
+    TRVReportHelper Helper;
+    Helper.GetViruZovi().Style = Style.get();
+    if (!Helper.GetViruZovi().RVData().LoadTextBytes(Bytes, 0, 0, false)) {
+      State.SkipWithError("the text was not read");
       break;
     }
+    Helper.Init(Canvas, 717);
+    while (Helper.FormatNextPage(1047)) {
+    }
+    const int Count = Helper.GetPagesCount();
+    for (int I = 1; I <= Count; ++I) {
+      TMetafile Page;
+      Page.SetWidth(793);
+      Page.SetHeight(1123);
+      TMetafileCanvas PageCanvas(Page, Device);
+      PageCanvas.SetViewportOrgEx(38, 38);
+      Helper.DrawPage(I, PageCanvas, false, 1047);
+      PageCanvas.Finish();
+    }
+    Pages = Count;
   }
+  State.counters["pages"] = static_cast<double>(Pages);
   State.counters["us_per_1000_chars"] =
       benchmark::Counter(static_cast<double>(Characters) / 1000.0,
                          benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-  State.counters["pdf_MB"] = fs::exists(Out) ? static_cast<double>(fs::file_size(Out)) / 1e6 : 0;
 }
 
-void BM_PublishOneParagraph(benchmark::State& State) { BM_PublishText(State, false); }
-void BM_PublishShortParagraphs(benchmark::State& State) { BM_PublishText(State, true); }
+void BM_OneParagraph(benchmark::State& State) { LayOutText(State, false); }
+void BM_ShortParagraphs(benchmark::State& State) { LayOutText(State, true); }
 
-BENCHMARK(BM_PublishOneParagraph)->Arg(3200000)->Arg(6400000)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_PublishShortParagraphs)->Arg(3200000)->Arg(6400000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_OneParagraph)->Arg(200000)->Arg(3200000)->Arg(6400000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ShortParagraphs)->Arg(200000)->Arg(3200000)->Arg(6400000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 }  // namespace quillamy
