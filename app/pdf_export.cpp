@@ -99,49 +99,47 @@ TPdfExportDriver::TPdfExportDriver(TBVpdfoptions& Options, TProgressHost& Progre
     : Options_(Options), Progress_(Progress), Messages_(Messages), Shell_(Shell) {}
 
 void TPdfExportDriver::DrawHyperlink(TCustomRVData* RVData, int ItemNo, const TRect& R) {
-  // A link that cannot become an annotation is left out; the page goes on.
+  // A link without a target is none; one that cannot be written ends the pass.
   if (!RVData || ItemNo < 0 || ItemNo >= RVData->GetItemCount()) return;
-  try {
-    const TRVTag& Tag = RVData->GetItemTag(ItemNo);
-    if (!Tag.IsString() || Tag.AsString().empty() || !CurrentPdfPage) return;
-    // "#name" is a place in this document: a jump when the document has that checkpoint, no
-    // link at all otherwise (as a web address it would lead nowhere).
-    if (Tag.AsString()[0] == '#' && !Checkpoints_.contains(Tag.AsString().substr(1))) return;
-    // The link action takes UTF-8, as the program keeps targets; an older document's target
-    // is in its code page.
-    const std::string URL =
-        Tag.AsString()[0] == '#' ? Tag.AsString() : LinkTargetToUTF8(RVData->GetDefaultCodePage(), Tag.AsString());
-    TRect Moved = R;
-    OffsetRect(Moved, PdfLeftMargin, PdfTopMargin);
-    if (PendingLink_ && PendingLink_->URL == URL) {
-      // The next part on the same line: it overlaps the gathered height by at least half the
-      // smaller one and starts after it, no further than a line height away.
-      TRect& P = PendingLink_->Rect;
-      const int Overlap = std::min(P.Bottom, Moved.Bottom) - std::max(P.Top, Moved.Top);
-      const int Smaller = std::min(P.Bottom - P.Top, Moved.Bottom - Moved.Top);
-      if (Overlap > 0 && 2 * Overlap >= Smaller && Moved.Left >= P.Left && Moved.Left - P.Right <= Smaller) {
-        P = TRect{P.Left, std::min(P.Top, Moved.Top), std::max(P.Right, Moved.Right), std::max(P.Bottom, Moved.Bottom)};
-        return;
-      }
+  const TRVTag& Tag = RVData->GetItemTag(ItemNo);
+  if (!Tag.IsString() || Tag.AsString().empty() || !CurrentPdfPage) return;
+  // "#name" is a place in this document: a jump when the document has that checkpoint, no
+  // link at all otherwise (as a web address it would lead nowhere).
+  if (Tag.AsString()[0] == '#' && !Checkpoints_.contains(Tag.AsString().substr(1))) return;
+  // The link action takes UTF-8, as the program keeps targets; an older document's target
+  // is in its code page.
+  const std::string URL =
+      Tag.AsString()[0] == '#' ? Tag.AsString() : LinkTargetToUTF8(RVData->GetDefaultCodePage(), Tag.AsString());
+  TRect Moved = R;
+  OffsetRect(Moved, PdfLeftMargin, PdfTopMargin);
+  if (PendingLink_ && PendingLink_->URL == URL) {
+    // The next part on the same line: it overlaps the gathered height by at least half the
+    // smaller one and starts after it, no further than a line height away.
+    TRect& P = PendingLink_->Rect;
+    const int Overlap = std::min(P.Bottom, Moved.Bottom) - std::max(P.Top, Moved.Top);
+    const int Smaller = std::min(P.Bottom - P.Top, Moved.Bottom - Moved.Top);
+    if (Overlap > 0 && 2 * Overlap >= Smaller && Moved.Left >= P.Left && Moved.Left - P.Right <= Smaller) {
+      P = TRect{P.Left, std::min(P.Top, Moved.Top), std::max(P.Right, Moved.Right), std::max(P.Bottom, Moved.Bottom)};
+      return;
     }
-    FlushLink();
-    PendingLink_ = TPendingLink{URL, Moved};
-  } catch (const TPDFException&) {
   }
+  FlushLink();
+  PendingLink_ = TPendingLink{URL, Moved};
 }
 
 void TPdfExportDriver::FlushLink() {
   if (!PendingLink_) return;
   const TPendingLink Link = std::move(*PendingLink_);
   PendingLink_.reset();
-  try {
-    if (!CurrentPdfPage) return;
-    if (Link.URL.starts_with('#'))
-      CurrentPdfPage->AddGoToLink(Link.Rect, Link.URL.substr(1));
-    else
-      CurrentPdfPage->AddURLLink(Link.Rect, Link.URL);
-  } catch (const TPDFException&) {
-  }
+  if (!CurrentPdfPage) return;
+  // The page refuses a link without a target: such a link is not made.
+  const bool Jump = Link.URL.starts_with('#');
+  const std::string Target = Jump ? Link.URL.substr(1) : Link.URL;
+  if (Target.empty()) return;
+  if (Jump)
+    CurrentPdfPage->AddGoToLink(Link.Rect, Target);
+  else
+    CurrentPdfPage->AddURLLink(Link.Rect, Target);
 }
 
 bool TPdfExportDriver::RenderDocumentToPdf(TDocumentSession& Session, TPdfReportHelper& Helper,
@@ -213,10 +211,7 @@ bool TPdfExportDriver::RenderDocumentToPdf(TDocumentSession& Session, TPdfReport
   Helper.OnDrawCheckpoint = [this](TCustomRVData* RVData, int ItemNo, int X, int Y) {
     const TRVCPInfo* C = RVData->GetItemCheckpoint(ItemNo);
     if (!C || C->Name.empty() || !CurrentPdfPage) return;
-    try {
-      CurrentPdfPage->AddDestination(C->Name, CheckedAdd(X, PdfLeftMargin), CheckedAdd(Y, PdfTopMargin));
-    } catch (const TPDFException&) {
-    }
+    CurrentPdfPage->AddDestination(C->Name, CheckedAdd(X, PdfLeftMargin), CheckedAdd(Y, PdfTopMargin));
   };
   PendingLink_.reset();
   Checkpoints_.clear();

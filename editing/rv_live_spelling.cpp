@@ -13,6 +13,7 @@
 #include "model/rv_font_info.h"
 #include "model/rv_str_funcs.h"
 #include "model/rv_style.h"
+#include "platform/base/swallowed.h"
 
 namespace quillamy {
 
@@ -63,11 +64,10 @@ void TRVLiveSpellingThread::Execute() {
       continue;
     }
     TCustomViruZovi::TSpellingCheckEvent Handler = Handler_;
-    TCustomViruZovi* Sender = Sender_;
     L.unlock();
     TResult Result;
     Result.Generation = Job->Generation;
-    CheckJob(*Job, Sender, Handler, Result);
+    CheckJob(*Job, Handler, Result);
     L.lock();
     std::function<void()> Pending;
     if (Result.Generation == Generation_.load()) {
@@ -86,8 +86,8 @@ void TRVLiveSpellingThread::Execute() {
   UiCv_.notify_all();
 }
 
-void TRVLiveSpellingThread::CheckJob(const TJob& Job, TCustomViruZovi* Sender,
-                                     const TCustomViruZovi::TSpellingCheckEvent& Handler, TResult& Result) {
+void TRVLiveSpellingThread::CheckJob(const TJob& Job, const TCustomViruZovi::TSpellingCheckEvent& Handler,
+                                     TResult& Result) {
   auto OffsetOf = [&Job](size_t Index) { return RVItemOffsetOf(Job.Offsets, Index); };
   auto IsMarked = [&](size_t Index) {
     const int32_t Offs = OffsetOf(Index);
@@ -102,9 +102,12 @@ void TRVLiveSpellingThread::CheckJob(const TJob& Job, TCustomViruZovi* Sender,
     if (Length == 0 || !Handler) continue;
     bool Misspelled = false;
     try {
-      Handler(Sender, Job.Text.substr(Start, Length), Job.StyleNo, Misspelled);
+      // No sender: the control belongs to the user-interface thread, and this is the worker's.
+      Handler(nullptr, Job.Text.substr(Start, Length), Job.StyleNo, Misspelled);
     } catch (const std::exception&) {
-      // A failing checker marks nothing; the user interface must not learn of it this way.
+      // A failing checker marks nothing; a fault of ours is reported (the sink takes it on
+      // any thread).
+      ReportSwallowed(std::current_exception(), "live spelling");
       Misspelled = false;
     }
     if (!Misspelled) continue;
@@ -128,7 +131,6 @@ void TRVLiveSpellingThread::Reset(TCustomViruZovi* Control) {
   DropWork();
   {
     std::lock_guard<std::mutex> G(Lock_);
-    Sender_ = Control;
     Handler_ = Control ? Control->OnSpellingCheck : nullptr;
     OnPending_ = Control ? Control->OnLiveSpellingPending : nullptr;
   }

@@ -89,8 +89,7 @@ class TRVLiveSpellingThread : public TRVWordEnumThread {
   };
 
   void Execute();
-  void CheckJob(const TJob& Job, TCustomViruZovi* Sender, const TCustomViruZovi::TSpellingCheckEvent& Handler,
-                TResult& Result);
+  void CheckJob(const TJob& Job, const TCustomViruZovi::TSpellingCheckEvent& Handler, TResult& Result);
   // Walks the document from the scan position to the next text item to check and hands it over.
   void QueueNext();
   void LoadItemText(TCustomRVData* D, int ItemNo);
@@ -130,7 +129,6 @@ class TRVLiveSpellingThread : public TRVWordEnumThread {
   bool Terminated_ = false;
   bool WaitQuiet_ = false;
   bool EditedInWait_ = false;
-  TCustomViruZovi* Sender_ = nullptr;
   TCustomViruZovi::TSpellingCheckEvent Handler_;
   std::function<void()> OnPending_;
   std::function<void()> DelayStep_;

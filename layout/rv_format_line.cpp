@@ -52,6 +52,15 @@ int32_t TCustomRVFormattedData::HyphenWidth(bool Unicode) {
   return Unicode ? Pass_->TextWidths.WidthW(&WideHyphen, 1) : Pass_->TextWidths.WidthA("-", 1);
 }
 
+bool TCustomRVFormattedData::TFormatPass::RawNeedsShaping(int32_t From, int32_t Count) {
+  if (Count <= 0) return false;
+  if (ShapedFrom < 0 || From < ShapedFrom || From > FirstShaped) {
+    ShapedFrom = From;
+    FirstShaped = From + static_cast<int32_t>(FirstShapedUnit(RawWide.data() + From, RawWide.size() - From));
+  }
+  return FirstShaped - From < Count;
+}
+
 int TCustomRVFormattedData::FitChars(const std::string& DisplayText, const std::string& RawText, int32_t From,
                                      int32_t Count, bool Unicode, int32_t Avail, const TCustomRVParaInfo& Para,
                                      TCanvas& Canvas) {
@@ -60,8 +69,7 @@ int TCustomRVFormattedData::FitChars(const std::string& DisplayText, const std::
   int Result = 0;
   int32_t Hyphen = -1;
   // Complex text has no advance of a character on its own: it is fitted by shaped prefixes.
-  if (Unicode && (Pass_->Flags & rvflPrintingMeasure) &&
-      !NeedsShaping(Pass_->RawWide.data() + From, static_cast<size_t>(std::max(Count, 0)))) {
+  if (Unicode && (Pass_->Flags & rvflPrintingMeasure) && !Pass_->RawNeedsShaping(From, Count)) {
     // Extents over the stored text.
     int64_t W = 0;
     const char16_t* P = Pass_->RawWide.data() + From;
@@ -301,6 +309,7 @@ void TCustomRVFormattedData::FormatTextItem(const std::string& DisplayText, cons
     Pass_->RawWide = RawUnicodeToWideString(RawText);
     Pass_->WideScratch = &DisplayText == &RawText ? Pass_->RawWide : RawUnicodeToWideString(DisplayText);
     Pass_->RawWideItem = ItemNo;
+    Pass_->ShapedFrom = -1;
   }
 
   auto PlaceLine = [&](TRVDrawLineInfo& D, bool NewLine) {

@@ -596,6 +596,12 @@ class TCustomRVFormattedData : public TCustomRVData {
     std::u16string RawWide;
     std::u16string WideScratch;
     int32_t RawWideItem = -1;
+    // The first unit of RawWide from ShapedFrom on that needs shaping (RawWide's size when
+    // none): the rest of a long item is looked through once, not once for every line.
+    int32_t ShapedFrom = -1;
+    int32_t FirstShaped = 0;
+    // Whether RawWide[From, From + Count) needs shaping.
+    bool RawNeedsShaping(int32_t From, int32_t Count);
     int32_t CurrentTextItemNo = 0;
   };
   // Gives a pass its storage for as long as the scope lives. A pass run inside another (once

@@ -2,7 +2,7 @@
 
 #include <unicode/brkiter.h>
 #include <unicode/uchar.h>
-#include <unicode/unistr.h>
+#include <unicode/utext.h>
 
 #include <algorithm>
 #include <memory>
@@ -149,12 +149,16 @@ bool PlainEdge(std::u16string_view Text, int Pos) {
   return A < 0x0300 && B < 0x0300 && !(A == u'\r' && B == u'\n');
 }
 
-std::unique_ptr<icu::BreakIterator> ClusterIterator(std::u16string_view Text, icu::UnicodeString& Holder) {
+// Reads Text where it lies: a copy would cost the whole rest of a long paragraph for a question
+// about one place in it.
+std::unique_ptr<icu::BreakIterator> ClusterIterator(std::u16string_view Text, icu::LocalUTextPointer& Holder) {
   UErrorCode Err = U_ZERO_ERROR;
   std::unique_ptr<icu::BreakIterator> It(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), Err));
   if (U_FAILURE(Err) || !It) return nullptr;
-  Holder.setTo(false, Text.data(), static_cast<int32_t>(Text.size()));
-  It->setText(Holder);
+  Holder.adoptInstead(utext_openUChars(nullptr, Text.data(), static_cast<int64_t>(Text.size()), &Err));
+  if (U_FAILURE(Err)) return nullptr;
+  It->setText(Holder.getAlias(), Err);
+  if (U_FAILURE(Err)) return nullptr;
   return It;
 }
 
@@ -166,7 +170,7 @@ int ClusterStartAt(std::u16string_view Text, int Pos) {
   // The iterator is asked at the start of the code point that holds Pos.
   const char16_t C = Text[static_cast<size_t>(Pos)], B = Text[static_cast<size_t>(Pos) - 1];
   if (C >= 0xDC00 && C <= 0xDFFF && B >= 0xD800 && B <= 0xDBFF) --Pos;
-  icu::UnicodeString Holder;
+  icu::LocalUTextPointer Holder;
   const auto It = ClusterIterator(Text, Holder);
   if (!It || It->isBoundary(Pos)) return Pos;
   const int32_t P = It->preceding(Pos);
@@ -178,7 +182,7 @@ int ClusterEndAfter(std::u16string_view Text, int Pos) {
   if (Pos < 0) return 0;
   if (Pos >= N - 1) return N;
   if (PlainEdge(Text, Pos + 1)) return Pos + 1;
-  icu::UnicodeString Holder;
+  icu::LocalUTextPointer Holder;
   const auto It = ClusterIterator(Text, Holder);
   if (!It) return Pos + 1;
   const int32_t P = It->following(Pos);

@@ -67,10 +67,6 @@ ALLOWED = {
     ("layout/rv_control_data.cpp", "PaintBuffered", "Exception"): [
         "a document that cannot be drawn says why in the window instead of taking the window down",
     ],
-    ("editing/rv_live_spelling.cpp", "CheckJob", "std::exception"): [
-        "the spelling worker's thread: a checker that fails marks nothing, and the worker has no "
-        "edge to report to",
-    ],
     ("commands/picture_dialog_helpers.cpp", "SavePicture", "std::exception"): [
         "saving a picture shows the error's own message in a box",
     ],

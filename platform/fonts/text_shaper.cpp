@@ -134,6 +134,10 @@ TShapeScratch::TImpl& TShapeScratch::Get() {
 
 bool NeedsShaping(const char16_t* Text, size_t Count, bool RightToLeft) {
   if (RightToLeft && Count > 0) return true;
+  return FirstShapedUnit(Text, Count) < Count;
+}
+
+size_t FirstShapedUnit(const char16_t* Text, size_t Count) {
   // Eight units at a time while all are below U+0200 (Latin text), one at a time elsewhere.
   constexpr uint64_t High = 0xFE00FE00FE00FE00ull;
   size_t I = 0;
@@ -147,10 +151,10 @@ bool NeedsShaping(const char16_t* Text, size_t Count, bool RightToLeft) {
         continue;
       }
     }
-    if (Text[I] >= 0x0300 && IsComplexUnit(Text[I])) return true;
+    if (Text[I] >= 0x0300 && IsComplexUnit(Text[I])) return I;
     ++I;
   }
-  return false;
+  return Count;
 }
 
 void ShapeText(const TSizedFont& Font, const char16_t* Text, size_t Count, bool RightToLeft, int32_t CharExtra,

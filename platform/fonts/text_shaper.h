@@ -75,6 +75,9 @@ struct TShapedText {
 // combining marks, joiners or direction controls, or a right-to-left reading order. Plain
 // left-to-right text answers false after one comparison per unit.
 bool NeedsShaping(const char16_t* Text, size_t Count, bool RightToLeft = false);
+// The index of the first unit of Text that needs shaping in any reading order, Count when none:
+// NeedsShaping(Text, N) is FirstShapedUnit(Text, Count) < N for every N up to Count.
+size_t FirstShapedUnit(const char16_t* Text, size_t Count);
 
 // Shapes Text (UTF-16) with Font in the reading order given. Every unit gets an advance
 // (CharExtra added per character, nothing on the second unit of a surrogate pair); the

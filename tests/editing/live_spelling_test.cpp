@@ -8,15 +8,18 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <stdexcept>
 
 #include "editing/hunspell_checker.h"
 #include "editing/mythes_thesaurus.h"
 #include "editing/rv_live_spelling.h"
 #include "editing/rv_next_word.h"
 #include "layout/rv_viewer.h"
+#include "platform/base/exceptions.h"
 #include "platform/graphics/metafile.h"
 #include "platform/graphics/metafile_canvas.h"
 #include "tests/editing/spelling_test_doc.h"
+#include "tests/support/swallowed_capture.h"
 
 namespace quillamy {
 namespace {
@@ -255,6 +258,47 @@ TEST(LiveSpelling, StartingNeedsAHandlerAndTheTopLevelViewer) {
   S.Doc->SetFlags(static_cast<uint16_t>(S.Doc->GetFlags() & ~rvflRoot));
   S.Doc->StartLiveSpelling();
   EXPECT_EQ(S.Doc->LiveSpellingThread(), nullptr);
+}
+
+// The checker is asked on the worker's thread: it gets no control to touch there. A checker
+// that fails marks nothing; a fault of ours is reported to the swallowed-error hook, an error
+// of the input (a damaged dictionary) is not.
+TEST(LiveSpelling, TheCheckerGetsNoSenderAndItsFaultsAreReported) {
+  struct TCase {
+    const char* Name;
+    std::function<void()> Fail;
+    size_t Reported;
+  } Cases[] = {
+      {"a fault of ours", [] { throw std::logic_error("checker broken"); }, 1},
+      {"an input error", [] { throw EReadError("dictionary damaged"); }, 0},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    test::TSwallowedCapture Capture;
+    TSpellingDoc S;
+    S.D().AddTextTag("hello wrold", 0, 0, 0);
+    std::mutex Lock;
+    std::vector<TCustomViruZovi*> Senders;
+    S.Doc->OnSpellingCheck = [&](TCustomViruZovi* Sender, const std::u16string& Word, int32_t, bool& Misspelled) {
+      {
+        std::lock_guard<std::mutex> G(Lock);
+        Senders.push_back(Sender);
+      }
+      if (Word == u"wrold") C.Fail();
+      Misspelled = true;
+    };
+    S.Start();
+    S.Run();
+    // The word that failed is not marked; the other is.
+    EXPECT_EQ(Marks(S), "0:1+5");
+    EXPECT_EQ(Senders, (std::vector<TCustomViruZovi*>{nullptr, nullptr}));
+    const std::vector<TSwallowed> Seen = Capture.Seen();
+    ASSERT_EQ(Seen.size(), C.Reported);
+    if (!Seen.empty()) {
+      EXPECT_EQ(Seen[0].Where, "live spelling");
+      EXPECT_EQ(Seen[0].Message, "checker broken");
+    }
+  }
 }
 
 // The editor's own protocol: the first change starts the check (the editor's default mode),

@@ -94,5 +94,54 @@ TEST(ComplexText, ArabicLinesAreFittedByTheirShapedWidths) {
   }
 }
 
+// A long item measured as printing measures it: lines of plain text and lines that need shaping
+// in any order, the shaped ones far from the item's start. Every line holds what fits by its
+// shaped width; and an edit laid out in place gives what a whole pass gives.
+TEST(ComplexText, ALongItemShapesTheLinesThatNeedIt) {
+  const std::u16string Latin = u"plain words of latin text ";
+  const std::u16string Arabic = First + u" " + Second + u" \u0647\u0630\u0647 ";
+  std::u16string Text;
+  for (int Part = 0; Part < 4; ++Part)
+    for (int I = 0; I < 30; ++I) Text += Part % 2 == 0 ? Latin : Arabic;
+  Text.pop_back();
+  const auto Lay = [](TLayoutDoc& D, const std::u16string& T) {
+    UseArabicFace(D);
+    D.Data->Flags |= rvflPrintingMeasure;
+    D.Data->AddTextRaw(U(T), 1, 0, 0);
+    D.Data->FormatAll();
+  };
+  for (const int32_t Width : {150, 301}) {
+    SCOPED_TRACE(Width);
+    TLayoutDoc D(96, Width);
+    Lay(D, Text);
+    MeasureAsLaidOut(D, rvbdUnspecified);
+    ASSERT_GT(D.Data->DrawItems.Count(), 20);
+    int Shaped = 0;
+    for (int I = 0; I < D.Data->DrawItems.Count(); ++I) {
+      const TRVDrawLineInfo& L = *D.Data->DrawItems[I];
+      const std::u16string Piece = Text.substr(static_cast<size_t>(L.Offs - 1), static_cast<size_t>(L.Length));
+      if (Piece.find(First[0]) != std::u16string::npos) ++Shaped;
+      std::u16string Line = Piece;
+      while (!Line.empty() && Line.back() == u' ') Line.pop_back();
+      EXPECT_LE(D.Canvas->TextWidthW(Line), Width) << I;
+      EXPECT_EQ(L.Width, D.Canvas->TextWidthW(Piece)) << I;
+      if (I + 1 < D.Data->DrawItems.Count()) {
+        const size_t From = static_cast<size_t>(L.Offs - 1);
+        size_t End = Text.find(u' ', static_cast<size_t>(D.Data->DrawItems[I + 1]->Offs - 1));
+        if (End == std::u16string::npos) End = Text.size();
+        EXPECT_GT(D.Canvas->TextWidthW(Text.substr(From, End - From)), Width) << I;
+      }
+    }
+    EXPECT_GT(Shaped, 5);
+    // Words typed at the start and at the end, laid out in place.
+    const std::u16string Edited = u"new " + Text + u" " + Second;
+    D.Data->SetItemTextRaw(0, U(Edited));
+    D.Data->FormatParas(0, D.Data->DrawItems.Count() - 1, 0);
+    TLayoutDoc Whole(96, Width);
+    Lay(Whole, Edited);
+    EXPECT_EQ(DumpLayout(*D.Data), DumpLayout(*Whole.Data));
+  }
+}
+
 }  // namespace
 }  // namespace quillamy::test

@@ -194,5 +194,25 @@ TEST(LineBreaks, WrapPointsInMixedText) {
   for (const auto& C : Cases) EXPECT_EQ(FindWrapPointW(C.Text, C.Pos, C.Skip), C.Expected) << C.Pos;
 }
 
+// The cluster around a place: its start, and the end of the cluster that holds Pos. The text
+// is a view into a longer one, read no further than its end.
+TEST(Clusters, StartAndEndAroundAPlace) {
+  const std::u16string Whole = u"xe\u0301\u0302y\U0001F600\U0001F1E9\U0001F1EA\r\n\u0436\u0301|\u0301";
+  const std::u16string_view Text(Whole.data(), Whole.size() - 2);  // "|" and its mark left out
+  struct TCase {
+    int Pos, Start, End;
+  } Cases[] = {
+      {0, 0, 1},  {1, 1, 4},  {2, 1, 4},   {3, 1, 4},    {4, 4, 5},    {5, 5, 7},    {6, 5, 7},
+      {7, 7, 11}, {9, 7, 11}, {10, 7, 11}, {11, 11, 13}, {12, 11, 13}, {13, 13, 15}, {14, 13, 15},
+  };
+  ASSERT_EQ(Text.size(), 15u);
+  for (const TCase& C : Cases) {
+    EXPECT_EQ(ClusterStartAt(Text, C.Pos), C.Start) << C.Pos;
+    EXPECT_EQ(ClusterEndAfter(Text, C.Start), C.End) << C.Pos;
+  }
+  EXPECT_EQ(ClusterStartAt(Text, 15), 15);
+  EXPECT_EQ(ClusterEndAfter(Text, 14), 15);
+}
+
 }  // namespace
 }  // namespace quillamy

@@ -167,6 +167,20 @@ TEST(TextShaper, PlainTextTakesTheFastPath) {
   EXPECT_TRUE(NeedsShaping(Latin.data(), Latin.size(), true));
   for (const char16_t* S : {u"e\u0301", u"\u05D0", u"\u0628", u"\u0915", u"\u0E01", u"a\u200Db", u"\u202Eab"})
     EXPECT_TRUE(NeedsShaping(S, std::char_traits<char16_t>::length(S))) << Utf16ToUtf8(S);
+  // The first unit that needs shaping, past blocks of eight plain units and in the last few.
+  struct TCase {
+    std::u16string Text;
+    size_t First;
+  } Cases[] = {{Latin, Latin.size()},
+               {u"", 0},
+               {u"\u0628", 0},
+               {u"abcdefghijklmnopqrs\u0301t", 19},
+               {u"abcdefgh\u0434\u0430\u05D0xyz", 10},
+               {u"abcdefghijklmnopqrstuvwxyz\u200D", 26}};
+  for (const TCase& C : Cases) {
+    EXPECT_EQ(FirstShapedUnit(C.Text.data(), C.Text.size()), C.First) << Utf16ToUtf8(C.Text);
+    for (size_t N = 0; N <= C.Text.size(); ++N) EXPECT_EQ(NeedsShaping(C.Text.data(), N), C.First < N) << N;
+  }
 }
 
 TEST(TextShaper, MissingScriptComesFromAnotherFace) {
