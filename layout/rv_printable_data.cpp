@@ -42,10 +42,22 @@ TCustomPrintableRVData::TCustomPrintableRVData() = default;
 TCustomPrintableRVData::~TCustomPrintableRVData() = default;
 
 void TCustomPrintableRVData::GetDrawItemsRange(int PageNo, int& First, int& Part, int& Last) {
-  (void)PageNo;
-  First = 0;
-  Part = -1;
-  Last = DrawItems.Count() - 1;
+  if (Pages.Count() == 0) {
+    First = 0;
+    Part = -1;
+    Last = DrawItems.Count() - 1;
+    return;
+  }
+  const TRVPageInfo& P = Pages[PageNo - 1];
+  First = P.StartDrawItemNo;
+  Part = P.StartPart - 1;
+  if (PageNo == Pages.Count()) {
+    Last = DrawItems.Count() - 1;
+  } else {
+    const TRVPageInfo& Next = Pages[PageNo];
+    Last = Next.StartDrawItemNo - 1;
+    if (Next.StartPart >= 2) ++Last;
+  }
 }
 
 void TCustomPrintableRVData::DrawPageBackground(TCanvas& Canvas, const TRVScreenDeviceRes& Res, int32_t AreaLeft) {
@@ -324,32 +336,9 @@ int32_t TCustomMainPtblRVData::GetPageTopYAfterSplit(int PageNo) {
   return Pages[PageNo - 1].StartY2 - PrnTop - TopBand;
 }
 
-void TCustomMainPtblRVData::GetDrawItemsRange(int PageNo, int& First, int& Part, int& Last) {
-  const TRVPageInfo& P = Pages[PageNo - 1];
-  First = P.StartDrawItemNo;
-  Part = P.StartPart - 1;
-  if (PageNo == Pages.Count()) {
-    Last = DrawItems.Count() - 1;
-  } else {
-    const TRVPageInfo& Next = Pages[PageNo];
-    Last = Next.StartDrawItemNo - 1;
-    if (Next.StartPart >= 2) ++Last;
-  }
-}
-
 void TCustomMainPtblRVData::DrawPage(int PageNo, TCanvas& Canvas, bool PreviewCorrection, bool Preview) {
   if (PageNo < 1 || PageNo > Pages.Count()) return;
   TCustomPrintableRVData::DrawPage(PageNo, Canvas, PreviewCorrection, Preview);
-}
-
-int32_t TCustomMainPtblRVData::SpaceBeforeOf(int DrawItemNo) {
-  const TCustomRVItemInfo* Item = GetItem(DrawItems[DrawItemNo]->ItemNo);
-  return ScreenToDeviceY(GetRVStyle()->ParaStyles().GetItem(Item->ParaNo)->SpaceBefore, PrnSaD);
-}
-
-int32_t TCustomMainPtblRVData::SpaceAfterOf(int DrawItemNo) {
-  const TCustomRVItemInfo* Item = GetItem(DrawItems[DrawItemNo]->ItemNo);
-  return ScreenToDeviceY(GetRVStyle()->ParaStyles().GetItem(Item->ParaNo)->SpaceAfter, PrnSaD);
 }
 
 int TCustomMainPtblRVData::FormatPages() {
@@ -382,7 +371,19 @@ int TCustomMainPtblRVData::FormatPages() {
   return Pages.Count();
 }
 
-void TCustomMainPtblRVData::FormatNextPage(TRVPaginationState& S) {
+// ---- page breaking ----
+
+int32_t TCustomPrintableRVData::SpaceBeforeOf(int DrawItemNo) {
+  const TCustomRVItemInfo* Item = GetItem(DrawItems[DrawItemNo]->ItemNo);
+  return ScreenToDeviceY(GetRVStyle()->ParaStyles().GetItem(Item->ParaNo)->SpaceBefore, PagingRes());
+}
+
+int32_t TCustomPrintableRVData::SpaceAfterOf(int DrawItemNo) {
+  const TCustomRVItemInfo* Item = GetItem(DrawItems[DrawItemNo]->ItemNo);
+  return ScreenToDeviceY(GetRVStyle()->ParaStyles().GetItem(Item->ParaNo)->SpaceAfter, PagingRes());
+}
+
+void TCustomPrintableRVData::FormatNextPage(TRVPaginationState& S) {
   const int Count = DrawItems.Count();
   if (Pages.Count() == 0) {
     Pages.Add();
@@ -426,7 +427,7 @@ void TCustomMainPtblRVData::FormatNextPage(TRVPaginationState& S) {
   for (int i = S.NextDrawItemNo; i < Count; ++i) {
     TRVDrawLineInfo* D = DrawItems[i];
     const TCustomRVItemInfo* Item = GetItem(D->ItemNo);
-    const bool Forced = i > 0 && DrawItems[i - 1]->ItemNo != D->ItemNo &&
+    const bool Forced = i > 0 && SupportsPageBreaks() && DrawItems[i - 1]->ItemNo != D->ItemNo &&
                         (Item->ItemOptions & rvifPageBreakBefore) != 0 && !StartsWith(i);
     auto* M = dynamic_cast<TRVMultiDrawItemInfo*>(D);
     if (M && M->StartPageSplit()) {
@@ -458,20 +459,25 @@ void TCustomMainPtblRVData::FormatNextPage(TRVPaginationState& S) {
 
   // The end of the document: where the content ends on the last page.
   if (Count > 0) {
-    int32_t End = 0;
-    for (int j = Count - 1; j >= 0; --j) {
-      End = std::max(End, DrawItems[j]->Top + DrawItems[j]->Height);
-      if (DrawItems[j]->FromNewLine) break;
-    }
-    End += SpaceAfterOf(Count - 1);
     const TRVPageInfo& P = Pages.Last();
-    LastPageEnd = End - (P.StartPart > 0 ? P.StartY2 : P.StartY);
+    LastPageEnd = ContentEnd() - (P.StartPart > 0 ? P.StartY2 : P.StartY);
   }
   DoFormatting(Pages.Count(), rvpsProceeding);
   S.NextDrawItemNo = Count;
 }
 
-void TCustomMainPtblRVData::SearchBreak(TRVPaginationState& S, int DrawItemNo) {
+int32_t TCustomPrintableRVData::ContentEnd() {
+  const int Count = DrawItems.Count();
+  if (Count == 0) return 0;
+  int32_t End = 0;
+  for (int j = Count - 1; j >= 0; --j) {
+    End = std::max(End, DrawItems[j]->Top + DrawItems[j]->Height);
+    if (DrawItems[j]->FromNewLine) break;
+  }
+  return End + SpaceAfterOf(Count - 1);
+}
+
+void TCustomPrintableRVData::SearchBreak(TRVPaginationState& S, int DrawItemNo) {
   const int Count = DrawItems.Count();
   auto StartsPara = [&](int j) {
     return j == 0 ||

@@ -1,7 +1,8 @@
 // Printable data: a document laid out on a device canvas, cut into pages and drawn page by
-// page onto any canvas of that resolution. TCustomPrintableRVData draws pages;
-// TCustomMainPtblRVData adds the page list, the page breaking and the page metrics of a whole
-// document. Coordinates are device pixels of the formatting canvas unless called screen pixels.
+// page onto any canvas of that resolution. TCustomPrintableRVData draws pages and breaks its
+// document into pages (a whole document, or a table cell whose row goes on over pages);
+// TCustomMainPtblRVData adds the page metrics of a whole document. Coordinates are device pixels of the formatting
+// canvas unless called screen pixels.
 #pragma once
 
 #include <cstdint>
@@ -77,7 +78,7 @@ class TCustomPrintableRVData : public TCustomRVFormattedData {
   }
   virtual void DoPagePostpaint(TCanvas& Canvas, int PageNo, bool Preview) { (void)Canvas, (void)PageNo, (void)Preview; }
   // First..Last draw items of the page; Part is the 0-based part of a split item the page
-  // starts with, -1 for a whole draw item.
+  // starts with, -1 for a whole draw item. Without pages, every draw item.
   virtual void GetDrawItemsRange(int PageNo, int& First, int& Part, int& Last);
   virtual void CheckPageNo(int PageNo) { (void)PageNo; }
   virtual TRVColorMode GetColorMode() { return rvcmPrinterColor; }
@@ -105,10 +106,27 @@ class TCustomPrintableRVData : public TCustomRVFormattedData {
   // Whether the canvas font is sized by the style sheet's own resolution.
   virtual bool UseCustomPixelsPerInch() { return false; }
 
+  // Places one page (at most one new page record): the page in progress ends where the next
+  // draw item no longer fits in State.PageHeight.
+  void FormatNextPage(TRVPaginationState& State);
+  virtual void DoFormatting(int PageCompleted, TRVPrintingStep Step) { (void)PageCompleted, (void)Step; }
+  // The resolutions the document was laid out with.
+  virtual TRVScreenDeviceRes PagingRes() = 0;
+  // Where the content ends (document Y) after the last draw item, with its paragraph's spacing.
+  int32_t ContentEnd();
+
   // True: the page area is not filled with the data's colour.
   bool NoFill = false;
+  // The pages found by FormatNextPage; none: the whole document is page 1.
+  TRVPageCollection Pages;
+  // Where the content ends on the last page, from that page's top in the document.
+  int32_t LastPageEnd = 0;
 
  protected:
+  // The paragraph spacing of draw item D's paragraph in device pixels.
+  int32_t SpaceBeforeOf(int DrawItemNo);
+  int32_t SpaceAfterOf(int DrawItemNo);
+  void SearchBreak(TRVPaginationState& State, int DrawItemNo);
   void DrawPageBackground(TCanvas& Canvas, const TRVScreenDeviceRes& Res, int32_t AreaLeft);
   // The current draw item paints its background into Bitmap, which lies at (Left, Top).
   void PaintCurrentItemBackground(int32_t Left, int32_t Top, const TRVScreenDeviceRes& Res, TBitmap& Bitmap);
@@ -135,10 +153,7 @@ class TCustomMainPtblRVData : public TCustomPrintableRVData {
 
   // Lays the document out on the printer canvas and paginates it; the page count.
   int FormatPages();
-  // Places one page (at most one new page record).
-  void FormatNextPage(TRVPaginationState& State);
 
-  virtual void DoFormatting(int PageCompleted, TRVPrintingStep Step) { (void)PageCompleted, (void)Step; }
   virtual TCanvas* InitPrinterCanvas() { return nullptr; }
   virtual void DonePrinterCanvas(TCanvas* Canvas) { (void)Canvas; }
   virtual int32_t GetPrinterPageWidth() { return 0; }
@@ -152,7 +167,6 @@ class TCustomMainPtblRVData : public TCustomPrintableRVData {
   // document's list context fills it); made when first asked for, emptied by Clear.
   TRVMarkerList* GetPrevMarkers() override;
   bool GetFirstParaListLevel(int32_t& ListNo, int32_t& Level) override;
-  void GetDrawItemsRange(int PageNo, int& First, int& Part, int& Last) override;
   void DrawPage(int PageNo, TCanvas& Canvas, bool PreviewCorrection, bool Preview) override;
   int32_t GetPrintableAreaLeft(int PageNo) override;
   int32_t GetPrintableAreaTop() override { return PrnTop; }
@@ -161,9 +175,8 @@ class TCustomMainPtblRVData : public TCustomPrintableRVData {
   void GetScreenAndDeviceInfo(TCanvas& Canvas, TRVScreenDeviceRes& Res) override;
   void CheckPageNo(int PageNo) override;
   TRVColorMode GetColorMode() override { return ColorMode; }
+  TRVScreenDeviceRes PagingRes() override { return PrnSaD; }
 
-  // The page height of content after the bands are taken off.
-  TRVPageCollection Pages;
   bool Ready = false;
   bool TransparentBackground = false;
   TRVColorMode ColorMode = rvcmPrinterColor;
@@ -180,14 +193,6 @@ class TCustomMainPtblRVData : public TCustomPrintableRVData {
   bool MirrorMargins = false;
   int32_t FirstParaListNo = -1;
   int32_t FirstParaLevel = -1;
-  // Where the content ends on the last page, from that page's top in the document.
-  int32_t LastPageEnd = 0;
-
- protected:
-  // The paragraph spacing of draw item D's paragraph in device pixels.
-  int32_t SpaceBeforeOf(int DrawItemNo);
-  int32_t SpaceAfterOf(int DrawItemNo);
-  void SearchBreak(TRVPaginationState& State, int DrawItemNo);
 
  private:
   std::unique_ptr<TRVMarkerList> PrevMarkers_;

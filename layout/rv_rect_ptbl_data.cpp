@@ -1,5 +1,7 @@
 #include "layout/rv_rect_ptbl_data.h"
 
+#include <algorithm>
+
 #include "model/rv_item.h"
 #include "model/rv_para_info.h"
 #include "model/rv_str_funcs.h"
@@ -56,8 +58,24 @@ int32_t TRectPtblRVData::GetPrintableAreaLeft(int PageNo) {
 }
 
 int32_t TRectPtblRVData::GetPageTopY(int PageNo) {
-  (void)PageNo;
-  return -(Top + DY);
+  const int32_t Start = Pages.Count() > 0 ? Pages[PageNo - 1].StartY : 0;
+  return CheckedSub(Start, CheckedAdd(Top, DY));
+}
+
+int32_t TRectPtblRVData::GetPageTopYAfterSplit(int PageNo) {
+  const int32_t Start = Pages.Count() > 0 ? Pages[PageNo - 1].StartY2 : 0;
+  return CheckedSub(Start, CheckedAdd(Top, DY));
+}
+
+void TRectPtblRVData::DrawPage(int PageNo, TCanvas& Canvas, bool PreviewCorrection, bool Preview) {
+  if (PageNo < 1 || PageNo > std::max(Pages.Count(), 1)) return;
+  TCustomPrintableRVData::DrawPage(PageNo, Canvas, PreviewCorrection, Preview);
+}
+
+TRVScreenDeviceRes TRectPtblRVData::PagingRes() {
+  TRVScreenDeviceRes Res;
+  if (TCustomMainPtblRVData* M = GetMainPrintable()) Res = M->PrnSaD;
+  return Res;
 }
 
 void TRectPtblRVData::DoDrawHyperlink(TCustomRVData* RVData, int ItemNo, const TRect& R) {

@@ -1,6 +1,8 @@
 // A printable copy of a sub-document (a table cell) drawn inside a rectangle of a page. It
 // shares the items of its source, is laid out on the canvas of the main printable data of its
-// page and draws its one page at the rectangle's place, moved by the shifts its owner sets.
+// page and draws its page at the rectangle's place, moved by the shifts its owner sets: the
+// whole document as page 1, or, when its owner has broken it into pages (a table row going on
+// over several pages), one of those pages.
 #pragma once
 
 #include <cstdint>
@@ -65,6 +67,9 @@ class TRectPtblRVData : public TCustomPrintableRVData {
   int32_t GetPrintableAreaLeft(int PageNo) override;
   int32_t GetPrintableAreaTop() override { return Top + DY; }
   int32_t GetPageTopY(int PageNo) override;
+  int32_t GetPageTopYAfterSplit(int PageNo) override;
+  void DrawPage(int PageNo, TCanvas& Canvas, bool PreviewCorrection, bool Preview) override;
+  TRVScreenDeviceRes PagingRes() override;
   void DoDrawHyperlink(TCustomRVData* RVData, int ItemNo, const TRect& R) override;
   void DoDrawCheckpoint(TCustomRVData* RVData, int ItemNo, int X, int Y) override;
   TCustomRVData* GetSourceRVDataForPrinting() override { return Source_; }

@@ -66,7 +66,7 @@ class TRVTablePainter {
         Cols_(T.ColCount()),
         Rows_(T.RowCount()) {}
 
-  void Paint(int X, int Y, const TRect& Clip, int FirstRow, int RowCount, bool Headings);
+  void Paint(int X, int Y, const TRect& Clip, int FirstRow, int RowCount, bool Headings, const TRVTableRowPiece& Piece);
 
  private:
   TColor BackColor(TColor Color) const {
@@ -75,6 +75,12 @@ class TRVTablePainter {
     return ConvertBackColor(Color, ColorMode_);
   }
   TRect CellRect(int R, int C, const TRVTableCellData& Cell, int X, int Y) const;
+  // The rows of a printed part whose first row is a piece of a row going on over pages: that
+  // row's height in the part, and how far the rows below it move.
+  int32_t RowHeight(int R) const {
+    return R == PieceRow_ ? Piece_.Height : I_.RowContentHeights[static_cast<size_t>(R)];
+  }
+  int32_t RowMove(int R) const { return PieceRow_ >= 0 && R > PieceRow_ ? PieceMove_ : 0; }
   void PaintBackground(const TRVBackground& Back, const TRect& Rect, const TRect& Full, TColor Color);
   void PaintCell(int R, int C, TRVTableCellData& Cell, int X, int Y, const TRect& Clip);
   void VRules(const TRect& Table, const TRect& Clip, int X);
@@ -98,6 +104,9 @@ class TRVTablePainter {
   int Cols_, Rows_;
   bool Editable_ = false;
   TColor SelColor_ = clNone;
+  int PieceRow_ = -1;
+  TRVTableRowPiece Piece_;
+  int32_t PieceMove_ = 0;
 };
 
 // A background picture placed on Full, painted into Rect: on paper at the picture's screen size.
@@ -112,9 +121,12 @@ TRect TRVTablePainter::CellRect(int R, int C, const TRVTableCellData& Cell, int 
   const int32_t p = TableLen(T_.CellPadding), cb = TableLen(T_.CellBorderWidth);
   const int32_t W = SpanLength(I_.ColumnWidths, C, std::min(Cell.SpannedCols, Cols_ - C),
                                T_.ToDeviceX(Cols_ * (2 * (p + cb) + TableLen(T_.CellHSpacing))), T_.ToDeviceX(2 * p));
-  const int32_t H = SpanLength(I_.RowContentHeights, R, std::min(Cell.SpannedRows, Rows_ - R),
-                               T_.ToDeviceY(Rows_ * (2 * (p + cb) + TableLen(T_.CellVSpacing))), T_.ToDeviceY(2 * p));
-  const int32_t L = X + I_.ColumnLefts[static_cast<size_t>(C)], Tp = Y + I_.RowTops[static_cast<size_t>(R)];
+  const int Span = std::min(Cell.SpannedRows, Rows_ - R);
+  int32_t H = SpanLength(I_.RowContentHeights, R, Span,
+                         T_.ToDeviceY(Rows_ * (2 * (p + cb) + TableLen(T_.CellVSpacing))), T_.ToDeviceY(2 * p));
+  if (PieceRow_ >= R && PieceRow_ < R + Span) H += PieceMove_;
+  const int32_t L = X + I_.ColumnLefts[static_cast<size_t>(C)];
+  const int32_t Tp = Y + I_.RowTops[static_cast<size_t>(R)] + RowMove(R);
   return TRect{L, Tp, L + W, Tp + H};
 }
 
@@ -140,13 +152,15 @@ void TRVTablePainter::PaintCell(int R, int C, TRVTableCellData& Cell, int X, int
     else if (Fc != clNone)
       FillRect(Fill, Fc);
   }
-  // Content.
-  const bool ClipContent = (T_.Options & (rvtoIgnoreContentWidth | rvtoIgnoreContentHeight)) != 0;
+  // Content. A piece of a row going on over pages shows one page of each cell's document from
+  // the row's top, and what a line taller than the page has below the page's end is cut off.
+  const bool Piece = R == PieceRow_;
+  const bool ClipContent = Piece || (T_.Options & (rvtoIgnoreContentWidth | rvtoIgnoreContentHeight)) != 0;
   if (Printing_) {
     if (TCellPtblRVData* Pd = I_.PrintCell(R, C, Cols_)) {
       int32_t Shift = 0;
       const int32_t Free = Pd->Height - Pd->DocumentHeight;
-      switch (Cell.GetRealVAlign()) {
+      switch (Piece ? rvcTop : Cell.GetRealVAlign()) {
         case rvcMiddle:
           Shift = Free / 2;
           break;
@@ -157,7 +171,7 @@ void TRVTablePainter::PaintCell(int R, int C, TRVTableCellData& Cell, int X, int
           break;
       }
       Pd->DX = X;
-      Pd->DY = Y + Shift;
+      Pd->DY = Y + RowMove(R) + Shift;
       T_.PrintingCell_ = &Cell;
       if (T_.Device_) {
         T_.PrintingCellRect_ =
@@ -169,7 +183,7 @@ void TRVTablePainter::PaintCell(int R, int C, TRVTableCellData& Cell, int X, int
         ~TForget() { T.PrintingCell_ = nullptr; }
       } Forget{T_};
       const TCellClip Clipped(C_, Rc, ClipContent);
-      Pd->DrawPage(1, C_, (State_ & rvtdsPreviewCorrection) != 0, (State_ & rvtdsPreview) != 0);
+      Pd->DrawPage(Piece ? Piece_.Page : 1, C_, (State_ & rvtdsPreviewCorrection) != 0, (State_ & rvtdsPreview) != 0);
     }
   } else if (Cell.DrawItems.Count() > 0) {
     // The cell's origin (inside the padding, shifted for its vertical alignment) follows the
@@ -244,13 +258,14 @@ void TRVTablePainter::HRules(const TRect& Tb, const TRect& Clip, int Y, int Firs
   for (int R = 1; R < Heading; ++R) Rule(Y + I_.RowTops[static_cast<size_t>(R)] - Hg);
   for (int R = std::max(FirstRow, 1); R <= LastRow; ++R) {
     if (R == FirstRow && Heading == 0 && Shift != 0) continue;
-    const int32_t Pos = Y + I_.RowTops[static_cast<size_t>(R)] - Shift - Hg;
+    const int32_t Pos = Y + I_.RowTops[static_cast<size_t>(R)] + RowMove(R) - Shift - Hg;
     if (Pos - W / 2 > Clip.Bottom) break;
     Rule(Pos);
   }
 }
 
-void TRVTablePainter::Paint(int X, int Y, const TRect& Clip, int FirstRow, int RowCount, bool Headings) {
+void TRVTablePainter::Paint(int X, int Y, const TRect& Clip, int FirstRow, int RowCount, bool Headings,
+                            const TRVTableRowPiece& Piece) {
   if (!Printing_) {
     T_.DrawnX = X;
     T_.DrawnY = Y;
@@ -273,16 +288,23 @@ void TRVTablePainter::Paint(int X, int Y, const TRect& Clip, int FirstRow, int R
   }
   const int LastRow = std::min(FirstRow + RowCount, Rows_) - 1;
   const int K = Printing_ && Headings ? std::min(T_.HeadingRowCount, FirstRow) : 0;
+  if (Printing_ && Piece.Page > 0 && FirstRow >= 0 && FirstRow < Rows_) {
+    PieceRow_ = FirstRow;
+    Piece_ = Piece;
+    PieceMove_ = Piece.Height - I_.RowContentHeights[static_cast<size_t>(FirstRow)];
+  }
   auto RowEnd = [&](int R) {
     return I_.RowTops[static_cast<size_t>(R)] + I_.RowContentHeights[static_cast<size_t>(R)];
   };
+  // Where a row of the part ends as the part shows it.
+  auto PartRowEnd = [&](int R) { return I_.RowTops[static_cast<size_t>(R)] + RowMove(R) + RowHeight(R); };
   // The body rows move up so that they follow the heading rows (printing a part).
   int32_t Shift = 0;
   TRect Tb{X, Y, X + I_.Width, Y + I_.Height};
   int Start = FirstRow;
   if (Printing_) {
     const int32_t Bottom = I_.Height - RowEnd(Rows_ - 1);
-    int64_t H = int64_t{I_.RowTops[0]} + Bottom + (RowEnd(LastRow) - I_.RowTops[static_cast<size_t>(FirstRow)]);
+    int64_t H = int64_t{I_.RowTops[0]} + Bottom + (PartRowEnd(LastRow) - I_.RowTops[static_cast<size_t>(FirstRow)]);
     if (K > 0) H += (RowEnd(K - 1) - I_.RowTops[0]) + (I_.RowTops[static_cast<size_t>(K)] - RowEnd(K - 1));
     Tb.Bottom = static_cast<int32_t>(Y + H);
     Shift = I_.RowTops[static_cast<size_t>(FirstRow)] - I_.RowTops[static_cast<size_t>(K)];
@@ -317,7 +339,7 @@ void TRVTablePainter::Paint(int X, int Y, const TRect& Clip, int FirstRow, int R
   };
   // A printed part shows only its own rows: a merged cell that a page boundary cuts draws
   // the rest of its content in the next part, not past this part's edge.
-  const bool Cut = Printing_ && (FirstRow > 0 || LastRow < Rows_ - 1);
+  const bool Cut = Printing_ && (FirstRow > 0 || LastRow < Rows_ - 1 || PieceRow_ >= 0);
   const TCellClip PartClip(C_, TRect{Tb.Left, Tb.Top, Tb.Right + 1, Tb.Bottom + 1}, Cut);
   // Merged cells that start above the first row painted (continued from an earlier part, or
   // scrolled partly out of view), then the heading rows.
@@ -329,7 +351,8 @@ void TRVTablePainter::Paint(int X, int Y, const TRect& Clip, int FirstRow, int R
     }
   for (int R = 0; R < K; ++R) PaintRow(R, Y);
   for (int R = Start; R <= LastRow; ++R) {
-    if (Y - Shift + I_.RowTops[static_cast<size_t>(R)] - T_.ToDeviceY(TableLen(T_.CellBorderWidth)) > Clip.Bottom)
+    if (Y - Shift + I_.RowTops[static_cast<size_t>(R)] + RowMove(R) - T_.ToDeviceY(TableLen(T_.CellBorderWidth)) >
+        Clip.Bottom)
       break;
     PaintRow(R, Y - Shift);
   }
@@ -338,9 +361,9 @@ void TRVTablePainter::Paint(int X, int Y, const TRect& Clip, int FirstRow, int R
 
 void TRVTableItemInfo::Paint(int X, int Y, const TRect& ClipRect, TCanvas& Canvas, TRVColorMode ColorMode,
                              uint32_t DrawState, const TRVTableItemFormattingInfo& Info, int FirstRow, int RowCount,
-                             bool Headings) {
+                             bool Headings, const TRVTableRowPiece& Piece) {
   TRVTablePainter P(*this, Canvas, ColorMode, DrawState, Info);
-  P.Paint(X, Y, ClipRect, FirstRow, RowCount, Headings);
+  P.Paint(X, Y, ClipRect, FirstRow, RowCount, Headings, Piece);
 }
 
 void TRVTableItemInfo::PaintLineWide(int Left, int Right, int Top, TCanvas& Canvas, TRVItemPaintState State,

@@ -234,9 +234,11 @@ class TRVTableItemInfo : public TRVFullLineItemInfo, public TRVIntPropHolder {
   void PaintLineWide(int Left, int Right, int Top, TCanvas& Canvas, TRVItemPaintState State, TRVStyle* RVStyle,
                      TRVColorMode ColorMode, TCustomRVData* RVData) override;
   // Paints rows FirstRow .. FirstRow + RowCount - 1 of a layout (with the heading rows when
-  // Headings), the top-left corner at (X, Y).
+  // Headings), the top-left corner at (X, Y); when printing, Piece says which page of a row
+  // going on over pages FirstRow shows.
   void Paint(int X, int Y, const TRect& ClipRect, TCanvas& Canvas, TRVColorMode ColorMode, uint32_t DrawState,
-             const TRVTableItemFormattingInfo& Info, int FirstRow, int RowCount, bool Headings);
+             const TRVTableItemFormattingInfo& Info, int FirstRow, int RowCount, bool Headings,
+             const TRVTableRowPiece& Piece = {});
   void DrawBorder(TCanvas& Canvas, int Left, int Top, int Right, int Bottom, int Width, TColor LightColor, TColor Color,
                   TColor BackgroundColor, TRVTableBorderStyle Style, bool ShowGrid, bool Editable, bool Printing,
                   const TRect& ClipRect, const TRVBooleanRect* Visible, int Row, int Col, TRVColorMode ColorMode);

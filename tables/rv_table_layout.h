@@ -30,6 +30,13 @@ struct TRVTableItemFormattingInfo {
   TCellPtblRVData* PrintCell(int Row, int Col, int ColCount) const;
 };
 
+// A row that goes on over several pages, as one printed part shows it: the page of its cells'
+// documents (1-based; 0: the row is whole) and the row's content height in that part.
+struct TRVTableRowPiece {
+  int32_t Page = 0;
+  int32_t Height = 0;
+};
+
 // Starts of the columns (rows) of the given content sizes: the first at First, then each after
 // the one before plus its share of Extras (all per-track extras at once, handed out by
 // remaining quotient so that rounding never accumulates).

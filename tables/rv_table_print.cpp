@@ -90,16 +90,33 @@ int32_t TRVTablePrintInfo::PartBottom() const {
   return Fmt.Height - RowBottom(static_cast<int>(Fmt.RowTops.size()) - 1);
 }
 
-void TRVTablePrintInfo::AddPart(int32_t StartRow, int32_t RowsInPart, int32_t AHeight) {
+TRVTablePrintPart& TRVTablePrintInfo::AddPart(int32_t StartRow, int32_t RowsInPart, int32_t AHeight) {
   auto P = std::make_unique<TRVTablePrintPart>();
   P->StartRow = StartRow;
   P->RowsInPart = RowsInPart;
   P->Height = AHeight;
   Parts.push_back(std::move(P));
+  return static_cast<TRVTablePrintPart&>(*Parts.back());
+}
+
+bool TRVTablePrintInfo::RowStandsAlone(int Row) const {
+  for (int C = 0; C < Table->ColCount(); ++C) {
+    int MR = 0, MC = 0;
+    const TRVTableCellData* M = Table->Rows().GetMainCell(Row, C, MR, MC);
+    if (M && (MR != Row || M->SpannedRows > 1)) return false;
+  }
+  return true;
 }
 
 bool TRVTablePrintInfo::StartPageSplit() {
   Parts.clear();
+  // Pages of the cells' documents are made only for rows that go on over pages.
+  for (const auto& Cell : Fmt.Rows)
+    if (Cell) {
+      Cell->Pages.Clear();
+      Cell->Paging = TRVPaginationState();
+      Cell->LastPageEnd = 0;
+    }
   const int Laid = static_cast<int>(Fmt.RowTops.size());
   if (!(Table->PrintOptions & rvtoRowsSplit) || Laid == 0) return false;
   if (RepeatHeadings && Table->HeadingRowCount >= Laid) return false;
@@ -121,27 +138,92 @@ bool TRVTablePrintInfo::BreakAtHeight(int32_t AHeight) {
   auto& P = static_cast<TRVTablePrintPart&>(*Parts.back());
   const int Laid = static_cast<int>(Fmt.RowTops.size());
   const int K = HeadingCount();
-  if (P.RowsInPart <= 1 || AHeight >= P.Height || K >= Laid) return false;
+  if (AHeight >= P.Height || K >= Laid) return false;
   const int32_t Top = PartTop(), Bottom = PartBottom();
-  const int64_t Limit = int64_t{AHeight} + Fmt.RowTops[static_cast<size_t>(P.StartRow)] - (int64_t{Top} + Bottom);
-  const int LastOfPart = P.StartRow + P.RowsInPart - 1;
-  int R = P.StartRow + 1;
-  while (R < Laid && RowBottom(R) < Limit) ++R;
+  const int F = P.StartRow;
+  // The height the body rows may take, and their span in this part from the first row's top
+  // to row R's end (the first row may be the rest of a row begun in an earlier part).
+  const int64_t Room = int64_t{AHeight} - Top - Bottom;
+  const int32_t Moved = P.FirstRow.Page > 0 ? P.FirstRow.Height - Fmt.RowContentHeights[static_cast<size_t>(F)] : 0;
+  auto Span = [&](int R) { return int64_t{RowBottom(R)} + Moved - Fmt.RowTops[static_cast<size_t>(F)]; };
+  // The part starts a page (the pagination moves a first group that does not fit to a new
+  // page): a first row that does not fit even there goes on in the next part.
+  if (Span(F) >= Room && (P.FirstRow.Page > 0 || RowStandsAlone(F)))
+    return BreakInsideFirstRow(static_cast<int32_t>(std::min<int64_t>(Room, INT32_MAX)));
+  if (P.RowsInPart <= 1) return false;
+  const int LastOfPart = F + P.RowsInPart - 1;
+  int R = F + 1;
+  while (R < Laid && Span(R) < Room) ++R;
   if (R > LastOfPart) throw EViruZoviError(errInternalPrinting);
   int S = Table->GetFirstRowOfGroup(R);
-  if (S <= P.StartRow + 1) {
-    S = Table->GetLastRowOfGroup(P.StartRow) + 1;
+  if (S <= F + 1) {
+    S = Table->GetLastRowOfGroup(F) + 1;
     // Rows that merged cells bind together stay on one page, unless they are taller than it:
     // then they part between rows like any others, instead of running off the page's end.
     if (S > R) S = R;
   }
-  const int N = S - P.StartRow;
+  const int N = S - F;
   if (N > P.RowsInPart) throw EViruZoviError(errInternalPrinting);
   if (N == P.RowsInPart) return false;
   P.RowsInPart = N;
-  P.Height = Top + Bottom + (RowBottom(S - 1) - Fmt.RowTops[static_cast<size_t>(P.StartRow)]);
+  P.Height = static_cast<int32_t>(Top + Bottom + Span(S - 1));
   AddPart(S, Laid - S, Top + Bottom + (RowBottom(Laid - 1) - Fmt.RowTops[static_cast<size_t>(S)]));
   return true;
+}
+
+bool TRVTablePrintInfo::BreakInsideFirstRow(int32_t Room) {
+  auto& P = static_cast<TRVTablePrintPart&>(*Parts.back());
+  const int F = P.StartRow;
+  const int Laid = static_cast<int>(Fmt.RowTops.size());
+  // The row's content must end above the room's end, as a whole row's would.
+  const int32_t H = Room - 1;
+  if (H < 1) return false;
+  const int Page = std::max(P.FirstRow.Page, 1);
+  bool More = false;
+  for (int C = 0; C < Table->ColCount(); ++C) {
+    TCellPtblRVData* Pd = Fmt.PrintCell(F, C, Table->ColCount());
+    if (!Pd) continue;
+    // A document that ended on an earlier page has nothing more to place.
+    if (Pd->Pages.Count() != (Page == 1 ? 0 : Page)) continue;
+    TRVPaginationState& S = Pd->Paging;
+    if (S.Splitting) S.SplitHeightLeft = S.SplitHeightLeft + (H - S.PageHeight);
+    S.PageHeight = H;
+    Pd->FormatNextPage(S);
+    if (Pd->Pages.Count() > Page) More = true;
+  }
+  const int32_t Top = PartTop(), Bottom = PartBottom();
+  P.FirstRow = TRVTableRowPiece{Page, H};
+  P.RowsInPart = 1;
+  P.Height = Top + Bottom + H;
+  if (!More) {
+    // The cells' documents end here; what is left is the height set for the row, cut at the
+    // page like a picture taller than the page.
+    if (F == Laid - 1) return false;
+    AddPart(F + 1, Laid - F - 1, Top + Bottom + (RowBottom(Laid - 1) - Fmt.RowTops[static_cast<size_t>(F + 1)]));
+    return true;
+  }
+  const int32_t Rest = RestOfRow(F, Page + 1);
+  TRVTablePrintPart& Q = AddPart(F, Laid - F, Top + Bottom + Rest + (RowBottom(Laid - 1) - RowBottom(F)));
+  Q.FirstRow = TRVTableRowPiece{Page + 1, Rest};
+  return true;
+}
+
+int32_t TRVTablePrintInfo::RestOfRow(int Row, int Page) {
+  int32_t Rest = 0;
+  for (int C = 0; C < Table->ColCount(); ++C) {
+    TCellPtblRVData* Pd = Fmt.PrintCell(Row, C, Table->ColCount());
+    if (!Pd || Pd->Pages.Count() < Page) continue;
+    const TRVPageInfo& Pg = Pd->Pages[Page - 1];
+    // Where the page's content starts in the document: after the parts already placed of an
+    // item it starts with.
+    int64_t From = Pg.StartY;
+    if (Pg.StartPart > 0)
+      if (const auto* M = dynamic_cast<const TRVMultiDrawItemInfo*>(Pd->DrawItems[Pg.StartDrawItemNo]);
+          M && !M->Parts.empty())
+        From = int64_t{M->Top} + M->Height - M->Parts.back()->Height + Pg.StartY;
+    Rest = static_cast<int32_t>(std::clamp<int64_t>(Pd->ContentEnd() - From, Rest, INT32_MAX));
+  }
+  return Rest;
 }
 
 // ---- the item's printing operations ----
@@ -189,7 +271,7 @@ void TRVTableItemInfo::RenderForPrint(TCanvas& Canvas, int X, int Y, TCustomRVDa
     return;
   }
   const TRVTablePrintPart& P = Info->Part(PartNo);
-  Paint(X, Y, Clip, Canvas, ColorMode, State, Info->Fmt, P.StartRow, P.RowsInPart, Info->RepeatHeadings);
+  Paint(X, Y, Clip, Canvas, ColorMode, State, Info->Fmt, P.StartRow, P.RowsInPart, Info->RepeatHeadings, P.FirstRow);
 }
 
 }  // namespace quillamy

@@ -20,18 +20,22 @@ class TCellPtblRVData : public TRectPtblRVData {
   TCellPtblRVData(TCustomPrintableRVData* Parent, TRVTableCellData* Cell);
   std::string ClassName() const override { return "TCellPtblRVData"; }
   TRVTableCellData* GetCell() const { return Cell_; }
+  // Where breaking the document into pages stands, while its row goes on over pages.
+  TRVPaginationState Paging;
 
  private:
   TRVTableCellData* Cell_;
 };
 
-// One page part: the first body row and the number of body rows.
+// One page part: the first body row and the number of body rows. A row too tall for a page
+// goes on over several parts: each shows one page of the row's cell documents (FirstRow).
 class TRVTablePrintPart : public TRVMultiDrawItemPart {
  public:
   std::string ClassName() const override { return "TRVTablePrintPart"; }
   int32_t GetSoftPageBreakInfo() const override { return StartRow; }
   int32_t StartRow = 0;
   int32_t RowsInPart = 0;
+  TRVTableRowPiece FirstRow;
 };
 
 class TRVTablePrintInfo : public TRVMultiDrawItemInfo {
@@ -62,7 +66,14 @@ class TRVTablePrintInfo : public TRVMultiDrawItemInfo {
   int32_t PartTop() const;
   int32_t PartBottom() const;
   int32_t RowBottom(int Row) const;
-  void AddPart(int32_t StartRow, int32_t RowsInPart, int32_t Height);
+  TRVTablePrintPart& AddPart(int32_t StartRow, int32_t RowsInPart, int32_t Height);
+  // No cell of the row reaches into another row.
+  bool RowStandsAlone(int Row) const;
+  // Ends the last part, whose first row is taller than the room left, with as much of that
+  // row as Room holds (the cells' documents broken into pages at line ends).
+  bool BreakInsideFirstRow(int32_t Room);
+  // The content height of what the row's cells hold from their page Page on.
+  int32_t RestOfRow(int Row, int Page);
 };
 
 }  // namespace quillamy

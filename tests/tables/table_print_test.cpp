@@ -787,5 +787,116 @@ TEST(ReportHelperSharing, LaysOutTheSourcesItemsAndLeavesItsLayoutAlone) {
   EXPECT_EQ(LayoutOf(*Doc.Data), Before);
 }
 
+// A cell of N lines "L00", "L01", ..., each a paragraph of its own.
+void Lines(TRVTableCellData& Cell, int N) {
+  Cell.Clear();
+  for (int I = 0; I < N; ++I) Cell.AddText((I < 10 ? "L0" : "L") + std::to_string(I), 0, 0);
+}
+
+// A table whose rows are as tall as their cells' documents.
+TRVTableItemInfo* Grown(TTableReport& R, int Rows, int Cols) {
+  TRVTableItemInfo* T = R.Table(Rows, Cols, 0);
+  T->Options &= ~rvtoIgnoreContentHeight;
+  return T;
+}
+
+// The texts of the pages that begin with Prefix, in drawing order.
+std::string Only(const std::string& Pages, char Prefix) {
+  std::string S;
+  size_t Pos = 0;
+  while (Pos < Pages.size()) {
+    const size_t End = std::min(Pages.find(' ', Pos), Pages.size());
+    if (Pages[Pos] == Prefix) S += (S.empty() ? "" : " ") + Pages.substr(Pos, End - Pos);
+    Pos = End + 1;
+  }
+  return S;
+}
+
+// A row taller than a page goes on over the next pages: each page shows the lines of the cells
+// that fit on it, every line once and in order, with the heading rows above; the rest of the
+// table and the text after it follow.
+TEST(TablePrinting, ARowTallerThanAPageGoesOnOverPages) {
+  struct TCase {
+    const char* What;
+    std::function<void(TTableReport&)> Make;
+    // The texts other than the lines: on the first page, on each page between, on the last.
+    const char *First, *Between, *Last;
+  } Cases[] = {
+      {"one cell", [](TTableReport& R) { Lines(*Grown(R, 1, 1)->GetCell(0, 0), 12); }, "", "", "after"},
+      {"below a row that fits", [](TTableReport& R) { Lines(*Grown(R, 3, 1)->GetCell(1, 0), 12); }, "0a", "",
+       "2a after"},
+      {"under a heading row",
+       [](TTableReport& R) {
+         TRVTableItemInfo* T = Grown(R, 3, 1);
+         T->HeadingRowCount = 1;
+         Lines(*T->GetCell(1, 0), 12);
+       },
+       "0a", "0a", "2a after"},
+      {"beside a short cell aligned to the middle",
+       [](TTableReport& R) {
+         TRVTableItemInfo* T = Grown(R, 1, 2);
+         T->GetCell(0, 1)->VAlign = rvcMiddle;
+         Lines(*T->GetCell(0, 0), 12);
+       },
+       "0b", "", "after"},
+      {"in a table nested in a cell",
+       [](TTableReport& R) {
+         TRVTableItemInfo* T = Grown(R, 1, 1);
+         auto Nested = TRVTableItemInfo::CreateSized(1, 1, T->GetCell(0, 0));
+         Nested->ParaNo = 0;
+         Lines(*Nested->GetCell(0, 0), 12);
+         T->GetCell(0, 0)->AddItem(std::string(), std::move(Nested));
+       },
+       "0a", "", "after"},
+      {"with a line taller than the page, cut at the page",
+       [](TTableReport& R) {
+         TRVTableCellData& Cell = *Grown(R, 1, 1)->GetCell(0, 0);
+         Lines(Cell, 6);
+         AddControl(Cell, 10, 200);
+         for (int I = 6; I < 12; ++I) Cell.AddText((I < 10 ? "L0" : "L") + std::to_string(I), 0, 0);
+       },
+       "", "", "after"},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.What);
+    TTableReport R;
+    C.Make(R);
+    R.Line("after");
+    const int Pages = R.Paginate(100);
+    ASSERT_GE(Pages, 3);
+    const std::string All = R.Pages();
+    EXPECT_EQ(Only(All, 'L'), "L00 L01 L02 L03 L04 L05 L06 L07 L08 L09 L10 L11") << All;
+    // Page 1 shows First, each later page with lines Between (the heading rows) and nothing
+    // else until the last line; what follows the lines, heading rows aside, is Last.
+    const std::string Between = C.Between;
+    std::string Tail;
+    for (int P = 1, LastWithLines = 0; P <= Pages; ++P) {
+      const std::string Page = TTableReport::Words(R.Page(P));
+      std::string Others;
+      for (const std::string& W : {Only(Page, '0'), Only(Page, '2'), Only(Page, 'a')})
+        if (!W.empty()) Others += (Others.empty() ? "" : " ") + W;
+      const bool HasLines = !Only(Page, 'L').empty();
+      if (HasLines) LastWithLines = P;
+      const bool AfterLines = LastWithLines > 0 && (!HasLines || Page.find("L11") != std::string::npos);
+      if (P == 1) {
+        EXPECT_EQ(Others, C.First) << All;
+        if (!AfterLines) continue;
+      }
+      if (!AfterLines) {
+        EXPECT_EQ(Others, Between) << "page " << P << ": " << All;
+        continue;
+      }
+      // The heading rows above the rest of the table.
+      std::string Rest = Others;
+      if (!Between.empty() && Rest.rfind(Between, 0) == 0)
+        Rest.erase(0, std::min(Rest.size(), Between.size() + 1));
+      else
+        EXPECT_FALSE(HasLines && !Between.empty()) << "page " << P << ": " << All;
+      if (!Rest.empty()) Tail += (Tail.empty() ? "" : " ") + Rest;
+    }
+    EXPECT_EQ(Tail, C.Last) << All;
+  }
+}
+
 }  // namespace
 }  // namespace quillamy::test

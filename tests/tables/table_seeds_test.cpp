@@ -54,15 +54,23 @@ int CountTables(TCustomRVData& D) {
 }
 
 // The parts of a split table follow each other row by row from the first body row to the
-// last row laid out.
+// last row laid out; a row going on over pages is in parts one after another, each with the
+// next page of the row's cell documents.
 void ExpectPartsCoverTheRows(const TRVTablePrintInfo& Info) {
   if (Info.PartCount() == 0) return;
   ASSERT_FALSE(Info.Fmt.RowTops.empty());
-  int32_t Next = Info.HeadingCount();
+  int32_t Next = Info.HeadingCount(), Page = 0;
   for (int I = 0; I < Info.PartCount(); ++I) {
-    EXPECT_EQ(Info.Part(I).StartRow, Next) << "part " << I;
-    EXPECT_GE(Info.Part(I).RowsInPart, 1) << "part " << I;
-    Next = Info.Part(I).StartRow + Info.Part(I).RowsInPart;
+    const TRVTablePrintPart& P = Info.Part(I);
+    if (P.FirstRow.Page > 1) {
+      EXPECT_EQ(P.StartRow, Next - 1) << "part " << I;
+      EXPECT_EQ(P.FirstRow.Page, Page + 1) << "part " << I;
+    } else {
+      EXPECT_EQ(P.StartRow, Next) << "part " << I;
+    }
+    EXPECT_GE(P.RowsInPart, 1) << "part " << I;
+    Next = P.StartRow + P.RowsInPart;
+    Page = P.FirstRow.Page;
   }
   EXPECT_EQ(Next, static_cast<int32_t>(Info.Fmt.RowTops.size()));
 }

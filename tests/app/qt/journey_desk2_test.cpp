@@ -27,21 +27,6 @@ class Desk2Journey : public TJourney {
       QTest::keyClick(&Dialog, Qt::Key_Escape);
     };
   }
-  // Chooses the file dialog's type whose caption starts with Type, by the keyboard on its box.
-  static void ChooseType(QWidget& Dialog, const QString& Type) {
-    auto* Types = Dialog.findChild<QComboBox*>("fileTypeCombo");
-    ASSERT_NE(Types, nullptr) << "no file type box";
-    int Target = -1;
-    for (int I = 0; I < Types->count() && Target < 0; ++I)
-      if (Types->itemText(I).startsWith(Type)) Target = I;
-    ASSERT_GE(Target, 0) << Type.toStdString() << " is not offered";
-    Types->setFocus();
-    while (Types->currentIndex() != Target) {
-      const int Was = Types->currentIndex();
-      QTest::keyClick(Types, Target > Was ? Qt::Key_Down : Qt::Key_Up);
-      ASSERT_NE(Types->currentIndex(), Was) << "the type box did not move";
-    }
-  }
 };
 
 // --- Where the file dialogs start -------------------------------------------------------------
@@ -150,13 +135,7 @@ TEST_P(ImportEmptyJourney, NoEmptyParagraphAboveTheImportedText) {
   Start();
   const fs::path File = Docs / C.File;
   std::ofstream(File, std::ios::binary) << C.Content;
-  TAnswer Name = SaveFileAs(File);
-  WhenModal([&C, Name](QWidget& Dialog) {
-    ChooseType(Dialog, C.Type);
-    Name(Dialog);
-  });
-  Key(Qt::Key_F5);
-  BackToTheDocument();
+  ImportFile(File, C.Type);
   EXPECT_EQ(Text(*Engine().GetRVData()), C.Want);
   Key(Qt::Key_Z, Qt::ControlModifier);
   EXPECT_EQ(Text(*Engine().GetRVData()), "") << "one Undo gives the empty document back";

@@ -474,6 +474,34 @@ class TJourney : public TMainWindowEnv {
     ADD_FAILURE() << "no button \"" << Caption.toStdString() << "\" on \"" << Dialog.windowTitle().toStdString()
                   << "\" (" << Shown.join(", ").toStdString() << ")";
   }
+  // Chooses the file dialog's type whose caption starts with Type, by the keyboard on its box.
+  static void ChooseType(QWidget& Dialog, const QString& Type) {
+    auto* Types = Dialog.findChild<QComboBox*>("fileTypeCombo");
+    ASSERT_NE(Types, nullptr) << "no file type box";
+    int Target = -1;
+    for (int I = 0; I < Types->count() && Target < 0; ++I)
+      if (Types->itemText(I).startsWith(Type)) Target = I;
+    ASSERT_GE(Target, 0) << Type.toStdString() << " is not offered";
+    Types->setFocus();
+    while (Types->currentIndex() != Target) {
+      const int Was = Types->currentIndex();
+      QTest::keyClick(Types, Target > Was ? Qt::Key_Down : Qt::Key_Up);
+      ASSERT_NE(Types->currentIndex(), Was) << "the type box did not move";
+    }
+  }
+  // Import (F5) of File, chosen in the file dialog with the type whose caption starts with Type;
+  // the person goes on in the document.
+  void ImportFile(const std::filesystem::path& File, const QString& Type) {
+    TAnswer Name = SaveFileAs(File);
+    WhenModal([Type, Name](QWidget& Dialog) {
+      ChooseType(Dialog, Type);
+      Name(Dialog);
+    });
+    Key(Qt::Key_F5);
+    if (!QApplication::activeWindow()) QApplication::setActiveWindow(&Main());
+    Editor().setFocus();
+    QtSettle();
+  }
   static void Fill(QWidget& Dialog, QLineEdit& Edit, const QString& Text) {
     Edit.setFocus();
     QTest::keyClick(&Edit, Qt::Key_A, Qt::ControlModifier);

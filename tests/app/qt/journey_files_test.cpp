@@ -39,21 +39,6 @@ class FilesJourney : public TJourney {
         << "[Converters]\nFake=1\n[Fake]\nName=Fake office\nProgram=" << FakeConverter.string()
         << "\nExtensions=fakedoc\nImport=import %i %o\nExport=export %i %o\n";
   }
-  // Chooses the file dialog's type whose caption starts with Type, by the keyboard on its box.
-  static void ChooseType(QWidget& Dialog, const QString& Type) {
-    auto* Types = Dialog.findChild<QComboBox*>("fileTypeCombo");
-    ASSERT_NE(Types, nullptr) << "no file type box";
-    int Target = -1;
-    for (int I = 0; I < Types->count() && Target < 0; ++I)
-      if (Types->itemText(I).startsWith(Type)) Target = I;
-    ASSERT_GE(Target, 0) << Type.toStdString() << " is not offered";
-    Types->setFocus();
-    while (Types->currentIndex() != Target) {
-      const int Was = Types->currentIndex();
-      QTest::keyClick(Types, Target > Was ? Qt::Key_Down : Qt::Key_Up);
-      ASSERT_NE(Types->currentIndex(), Was) << "the type box did not move";
-    }
-  }
   // A file dialog answered with the driver's typed path, after a type is chosen when Type is given.
   TAnswer NameIt(const fs::path& Path, const QString& Type = QString()) {
     TAnswer Name = SaveFileAs(Path);

@@ -2,15 +2,23 @@
 // published, judged on the PDF and the saved project.
 #include <gtest/gtest.h>
 
+#include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
+#include <QPushButton>
+#include <QToolButton>
 #include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "commands/rv_ruler.h"
+#include "layout/qt/qt_preview_dialog.h"
+#include "layout/rv_print_preview.h"
+#include "layout/rv_report_helper.h"
 #include "platform/base/unicode_strings.h"
 #include "tests/app/qt/journey_driver.h"
+#include "tests/tables/table_draw_support.h"
 
 namespace quillamy::test {
 namespace {
@@ -319,6 +327,113 @@ INSTANTIATE_TEST_SUITE_P(Layouts, RulerTableJourney,
                          [](const ::testing::TestParamInfo<TRulerLayout>& Info) {
                            return std::string(Info.param.Name);
                          });
+
+// The texts the Print Preview shows, page by page, each page ended by a form feed: the preview's
+// Next button walks through the pages, and each is drawn as the preview draws it.
+std::string PreviewTexts(TQtPreviewDialog& Dialog) {
+  TCustomRVPrint* Print = Dialog.Form().rvpp().GetRVPrint();
+  if (!Print) {
+    ADD_FAILURE() << "the preview has no print component";
+    return std::string();
+  }
+  const int Pages = Print->GetPagesCount();
+  EXPECT_NE(Dialog.PagesLabel()->text().indexOf(QString::number(Pages)), -1)
+      << Dialog.PagesLabel()->text().toStdString() << " for " << Pages << " pages";
+  std::string Texts;
+  for (int P = 1; P <= Pages; ++P) {
+    EXPECT_EQ(Dialog.PageNoEdit()->text().toStdString(), std::to_string(P));
+    TMetafile M;
+    M.SetWidth(600);
+    M.SetHeight(850);
+    {
+      TMetafileCanvas Canvas(M, TDeviceCaps::ForResolution(96, 600, 850));
+      Print->DrawPreview(P, Canvas, TRect{0, 0, 600, 850});
+      Canvas.Finish();
+    }
+    // The page number the printed page carries ("- 2 -") aside.
+    for (auto [Text, Y] : DrawnTexts(M)) {
+      std::string Bare = Text;
+      std::erase(Bare, ' ');
+      if (Bare != "-" + std::to_string(P) + "-") Texts += Text + "\n";
+    }
+    Texts += '\f';
+    if (P < Pages) QTest::mouseClick(Dialog.NextButton(), Qt::LeftButton);
+  }
+  return Texts;
+}
+
+// Rows taller than a page, brought in by Import (F5): F9's PDF (read by pdftotext) and the Print
+// Preview's pages show every line of the row once and in order over three pages or more, the
+// heading row above every piece of the row, and the text after the table at the end.
+TEST_F(TableJourney, RowsTallerThanAPageGoOnOverPagesInThePdfAndThePreview) {
+  std::string Lines, Rtf, Html, Word;
+  for (int I = 1; I <= 150; ++I) {
+    Lines += "line" + std::to_string(I);
+    Rtf += (I > 1 ? "\\par line " : "line ") + std::to_string(I);
+    Html += (I > 1 ? "<br>line " : "line ") + std::to_string(I);
+  }
+  for (int I = 0; I < 1000; ++I) Word += "abcdefghij";
+  struct TCase {
+    const char* File;
+    const char* Type;
+    std::string Content;
+    std::string Want;  // the text without spaces and heading rows
+  } Cases[] = {
+      {"lines.rtf", "RTF Files",
+       "{\\rtf1\\ansi\\trowd\\cellx4000\\pard\\intbl " + Rtf + "\\cell\\row\\pard After\\par}", Lines + "After"},
+      {"word.rtf", "RTF Files",
+       "{\\rtf1\\ansi\\trowd\\cellx4000\\pard\\intbl " + Word + "\\cell\\row\\pard After\\par}", Word + "After"},
+      {"nested.html", "HTML Files",
+       "<html><body><table border=\"1\"><tr><td>Outer<table border=\"1\"><tr><td>" + Html +
+           "</td></tr></table></td></tr></table><p>After</p></body></html>",
+       "Outer" + Lines + "After"},
+      {"heading.rtf", "RTF Files",
+       "{\\rtf1\\ansi\\trowd\\trhdr\\cellx4000\\pard\\intbl Heading\\cell\\row\\trowd\\cellx4000\\pard\\intbl " + Rtf +
+           "\\cell\\row\\pard After\\par}",
+       Lines + "After"},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.File);
+    Start();
+    const fs::path File = Docs / C.File;
+    std::ofstream(File, std::ios::binary) << C.Content;
+    ImportFile(File, C.Type);
+    // F9 asks whether to open the file only the first time.
+    if (&C == Cases) {
+      SaveAsPdf("tall.pdf");
+    } else {
+      WhenModal(SaveFileAs(Docs / "tall.pdf"));
+      WhenModal(Press("OK"));
+      Command("SavePDFAction", Shortcut);
+    }
+    const std::string Pdf = PdfText(Docs / "tall.pdf");
+    std::string Preview;
+    WhenModal([&Preview](QWidget& W) {
+      auto* Dialog = dynamic_cast<TQtPreviewDialog*>(&W);
+      ASSERT_NE(Dialog, nullptr) << W.metaObject()->className();
+      Preview = PreviewTexts(*Dialog);
+      QTest::mouseClick(Dialog->CloseButton(), Qt::LeftButton);
+    });
+    Command("rvActionPrintPreview1", MenuByMouse);
+    for (const auto& [Where, Texts] : {std::pair{"F9", Pdf}, std::pair{"the preview", Preview}}) {
+      SCOPED_TRACE(Where);
+      EXPECT_GE(std::count(Texts.begin(), Texts.end(), '\f'), 3);
+      std::string Kept;
+      size_t From = 0;
+      for (size_t End; (End = Texts.find('\f', From)) != std::string::npos; From = End + 1) {
+        std::string Page = Texts.substr(From, End - From);
+        if (Page.find("line") != std::string::npos && std::string(C.File) == "heading.rtf") {
+          EXPECT_EQ(Page.substr(Page.find_first_not_of(" \n"), 7), "Heading") << Page.substr(0, 200);
+        }
+        for (size_t H; (H = Page.find("Heading")) != std::string::npos;) Page.erase(H, 7);
+        std::erase_if(Page, [](char Ch) { return Ch == ' ' || Ch == '\n' || Ch == '\r'; });
+        Kept += Page;
+      }
+      EXPECT_EQ(Kept, C.Want);
+    }
+    Stop();
+  }
+}
 
 }  // namespace
 }  // namespace quillamy::test
