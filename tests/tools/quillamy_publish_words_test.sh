@@ -21,9 +21,7 @@ export XDG_CONFIG_HOME="$dir/config"
 
 # Documents whose words are known to be lost today, each with the reason; the work that mends
 # it takes its line out. A document here that passes fails the test, so the list stays true.
-declare -A expected=(
-  [tests/data/words/tall_row.rtf]="rowsplit: a row taller than a page is cut off at the page end"
-)
+declare -A expected=()
 # Documents the publisher refuses on purpose.
 declare -A refused=(
   [tests/data/import/html/nested17_first_cells.html]="tables nested deeper than the reader takes"
