@@ -35,6 +35,7 @@ const TFileText FileTexts[] = {
     {"Messages", "OpenCreatedDocumentNote", &TMainWindowTexts::MsgOpenCreatedDocumentNote},
     {"Messages", "ProgramFailed", &TMainWindowTexts::MsgProgramFailed},
     {"Messages", "ProgramFailedAdvice", &TMainWindowTexts::MsgProgramFailedAdvice},
+    {"Messages", "FileChanged", &TMainWindowTexts::MsgFileChanged},
     {"Menu", "Toolbars", &TMainWindowTexts::ToolbarsMenu},
     {"Menu", "StatusBar", &TMainWindowTexts::StatusBarItem},
     {"Menu", "MainOptions", &TMainWindowTexts::MainOptionsItem},

@@ -66,6 +66,8 @@ struct TMainWindowTexts {
   std::string MsgProgramFailedAdvice =
       "Your documents are kept as they are. Save them under new names, so that the files they came from "
       "stay as they were, and start the program again.";
+  // The question before a changed document's window closes.
+  std::string MsgFileChanged = "File was changed. Save it?";
 
   // The spell checker's and the thesaurus's dialog languages.
   TSpellLanguageType SpellUILanguage = TSpellLanguageType::ltEnglish;

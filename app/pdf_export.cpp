@@ -149,14 +149,18 @@ bool TPdfExportDriver::RenderDocumentToPdf(TDocumentSession& Session, TPdfReport
   struct TRestore {
     TProgressHost& P;
     TPDFDocument& D;
+    bool AutoLaunch;
     ~TRestore() {
       // Whatever happened, the document is idle again and the display restored.
       if (D.Generating()) D.Abort();
+      // The program's option decides the launch of this pass only: the document keeps its own
+      // flag, so that publishing changes nothing a save would write.
+      D.AutoLaunch = AutoLaunch;
       D.OnAutoLaunch = nullptr;  // the shell belongs to this pass only
       P.HideProgress();
       P.SetBusyCursor(false);
     }
-  } Restore{Progress_, PDF};
+  } Restore{Progress_, PDF, PDF.AutoLaunch};
 
   if (Session.ProtectionPasswordsMissing()) {
     Messages_.MessageBox(MsgPasswordsMissing, Utf8ToUtf16(ApplicationTitle), mtError, mbOK);

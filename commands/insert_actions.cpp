@@ -1,6 +1,11 @@
 #include "commands/insert_actions.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -33,6 +38,15 @@ namespace quillamy {
 namespace {
 
 namespace fs = std::filesystem;
+
+// The system's reason why the file cannot be opened for reading ("Permission denied"); empty
+// when it can. Opened without waiting: a FIFO would wait for a writer.
+std::string UnreadableReason(const std::string& FileName) {
+  const int Fd = ::open(FileName.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (Fd < 0) return std::strerror(errno);
+  ::close(Fd);
+  return {};
+}
 
 // As large a picture file as a document may bring in.
 constexpr int64_t MaxPictureFileBytes = int64_t(256) << 20;
@@ -179,13 +193,14 @@ void TrvActionInsertFile::ExecuteTarget(TControl* Target) {
   if (InsertFile(Editor, Dialog.FileName, Format, SubIndex, Converter.get())) {
     if (AutoUpdateFileName) LastFileName = Dialog.FileName;
   } else {
-    // A converter that failed usually says why (a missing filter, a damaged file): its line
+    // A file the system will not let us read says so in the system's words, as Open does; a
+    // converter that failed usually says why (a missing filter, a damaged file). That line
     // follows the general reasons, as the publisher prints it.
     std::u16string Text = LanguageMessageUnicode(223);
-    if (Converter && Converter->ConverterError != 0) {
-      const std::string Why = ConverterErrorLine(Converter->ConverterMessages);
-      if (!Why.empty()) Text += u"\r\r" + (IsUtf8(Why) ? Utf8ToUtf16(Why) : CodePageToUnicode(Why, GetACP()));
-    }
+    std::string Why = UnreadableReason(Dialog.FileName);
+    if (Why.empty() && Converter && Converter->ConverterError != 0)
+      Why = ConverterErrorLine(Converter->ConverterMessages);
+    if (!Why.empty()) Text += u"\r\r" + (IsUtf8(Why) ? Utf8ToUtf16(Why) : CodePageToUnicode(Why, GetACP()));
     RVAMessageBox(Text, mtError, mbOK, LanguageMessageUnicode(222));
   }
 }

@@ -77,10 +77,12 @@ bool TCustomViruZoviEdit::BeforeChange(bool IgnoreCapture) {
   if (TRVWordEnumThread* T = GetRootEditor()->LiveSpellingThread()) {
     try {
       const bool Typing = (D.StateFlags & rvstTypingChar) != 0;
-      // A later step of one command (group mode: a move's insertion after its deletion) keeps
-      // the restart positions the earlier steps recorded.
-      const bool LaterStep =
-          D.UndoList->GroupModeLevel > 0 || GetInnermostEditor()->EditData().UndoList->GroupModeLevel > 0;
+      // A later step of one command (group mode: a move's insertion after its deletion, also
+      // when the insertion goes into a table cell's editor) keeps the restart positions the
+      // earlier steps recorded.
+      const bool LaterStep = D.UndoList->GroupModeLevel > 0 ||
+                             GetInnermostEditor()->EditData().UndoList->GroupModeLevel > 0 ||
+                             GetRootEditor()->EditData().UndoList->GroupModeLevel > 0;
       T->Stop(!Typing && !LaterStep);
       if (!Typing) {
         TRVEditRVData& Inner = GetInnermostEditor()->EditData();

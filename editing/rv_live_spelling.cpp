@@ -200,8 +200,15 @@ void TRVLiveSpellingThread::Finish() {
 
 void TRVLiveSpellingThread::SetRestartPosition(TCustomRVData* RVData, int ItemNo, int Offset) {
   if (RVData) RVData = RVData->GetEditedRVData();
-  if (RVData != RestartData_ || RestartItem_ < 0 || ItemNo < RestartItem_ ||
-      (ItemNo == RestartItem_ && Offset < RestartOffset_)) {
+  bool Earlier = RestartItem_ < 0 || !RestartData_ || !RVData;
+  if (!Earlier && RVData == RestartData_)
+    Earlier = ItemNo < RestartItem_ || (ItemNo == RestartItem_ && Offset < RestartOffset_);
+  else if (!Earlier)
+    // One command may change two documents, the text and a table cell (a word dragged from a
+    // paragraph into a cell): the scan goes back to the earlier of the two places, or the
+    // other one would keep no marks until it is edited again.
+    Earlier = RestartData_->ComparePositions(RestartItem_, RVData, ItemNo) > 0;
+  if (Earlier) {
     RestartData_ = RVData;
     RestartItem_ = ItemNo;
     RestartOffset_ = Offset;

@@ -474,6 +474,9 @@ void TRVTableItemInfo::FlushCellUndo(bool Ending) {
   if (!E || !D) return;
   TRVEditRVData& ED = E->EditData();
   TCustomRVData* Root = ED.GetAbsoluteRootData();
+  // A table in this cell whose own cell editor is open hands its history to this cell first, so
+  // that what was done in there goes along with the rest.
+  ED.FlushSubItemUndo();
   for (const bool ForRedo : {false, true}) {
     std::unique_ptr<TRVUndoList>& Own = ForRedo ? ED.RedoList : ED.UndoList;
     TRVUndoList& Main = ForRedo ? *D->RedoList : *D->UndoList;
@@ -566,7 +569,13 @@ void TRVUndoCellModify::Undo(TRVEditRVData& RVData) {
     const int Steps = Target.Count();
     TRVUndoList& Opposite = IsRedo ? *ED.UndoList : *ED.RedoList;
     const int Before = Opposite.Count();
+    // The steps of a table inside this cell go back now too, with the rest.
+    for (int G = 0; G < Target.Count(); ++G)
+      for (int K = 0; K < Target.Items(G)->Count(); ++K)
+        if (auto* Inner = dynamic_cast<TRVUndoCellModify*>(Target.Items(G)->Items(K))) Inner->AtOnce = true;
     for (int I = 0; I < Steps && (IsRedo ? E->GetRedoGroupType() : E->GetUndoGroupType()) != rvugNone; ++I) {
+      // The inner table's cell a step opened closes first: the next step is this cell's own.
+      if (auto* Nested = dynamic_cast<TRVTableItemInfo*>(E->ActiveSubItem)) Nested->CloseInplaceEditor(true);
       if (IsRedo)
         E->Redo();
       else

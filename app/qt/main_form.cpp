@@ -924,8 +924,8 @@ bool TMainForm::EditorCloseQuery(TEditorForm& Form) {
   // The question names no document: the one it is about comes to the front first, so that the
   // answer is given for the document on screen (at shut-down another one may be in front).
   BringToFront(Form);
-  switch (Dialogs_->MessageBox(u"File was changed. Save it?", Utf8ToUtf16(ApplicationTitle), mtConfirmation,
-                               mbYesNoCancel)) {
+  switch (Dialogs_->MessageBox(Utf8ToUtf16(Language_.Texts.MsgFileChanged), Utf8ToUtf16(ApplicationTitle),
+                               mtConfirmation, mbYesNoCancel)) {
     case mrYes: {
       TDocumentSession* Before = Files_->Active();
       Files_->SetActive(&Form.Session());

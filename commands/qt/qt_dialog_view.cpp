@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QColorDialog>
 #include <QComboBox>
 #include <QCursor>
@@ -54,6 +55,7 @@
 #include "commands/qt/qt_action_adapter.h"
 #include "commands/qt/qt_color_controls.h"
 #include "commands/qt/qt_language_text.h"
+#include "platform/base/scope_guard.h"
 #include "platform/base/unicode_strings.h"
 #include "platform/fonts/face_names.h"
 #include "platform/fonts/font_matcher.h"
@@ -1347,7 +1349,12 @@ TQtColorPopup::TQtColorPopup(std::unique_ptr<TfrmColor> Model) : QWidget(nullptr
       B->setText(LanguageToQString(C.Caption).replace(QStringLiteral("&"), QString()));
       B->setToolButtonStyle(Qt::ToolButtonTextOnly);
     }
-    connect(B, &QToolButton::clicked, this, Guarded([this, &C] { Model_->ClickButton(C); }));
+    connect(B, &QToolButton::clicked, this, Guarded([this, &C] {
+              if (&C == Model_->MoreButton)
+                ClickMoreColors(C);
+              else
+                Model_->ClickButton(C);
+            }));
     Buttons_[I] = B;
   }
   Model_->OnClosed = [this](TfrmColor&) { close(); };
@@ -1357,6 +1364,16 @@ TQtColorPopup::~TQtColorPopup() {
   // A popup that goes without a choice still tells its caller, once.
   Model_->OnClosed = nullptr;
   Model_->Close();
+}
+
+void TQtColorPopup::ClickMoreColors(TRVDlgControl& Button) {
+  // The colour dialog takes the keyboard and the window system takes the popup away under it:
+  // that is not losing activation. After a Cancel the popup is back where it was, nothing
+  // chosen; a colour chosen there closes it.
+  const QPoint At = pos();
+  const TRestoreOnExit<bool> InDialog(InColorDialog_, true);
+  Model_->ClickButton(Button);
+  if (!Model_->Closed() && !isVisible()) ShowAt(At);
 }
 
 void TQtColorPopup::ShowAt(QPoint TopLeft) {
@@ -1413,17 +1430,27 @@ void TQtColorPopup::keyPressEvent(QKeyEvent* Event) {
 
 void TQtColorPopup::showEvent(QShowEvent* Event) {
   QWidget::showEvent(Event);
-  if (!Event->spontaneous()) Model_->FormShow();
+  if (!Event->spontaneous() && !InColorDialog_) Model_->FormShow();
 }
 
 void TQtColorPopup::hideEvent(QHideEvent* Event) {
   // A click elsewhere hides a popup window: that is losing activation.
   QWidget::hideEvent(Event);
-  if (!Model_->Closed()) {
+  if (!Model_->Closed() && !InColorDialog_) {
     Model_->OnClosed = nullptr;
     RunGuarded([&] { Model_->FormDeactivate(); });
     close();
   }
+}
+
+void TQtColorPopup::closeEvent(QCloseEvent* Event) {
+  // The popups that a dialog coming up closes: this one stays, to be shown again after it.
+  if (InColorDialog_ && !Model_->Closed()) {
+    Event->ignore();
+    hide();
+    return;
+  }
+  QWidget::closeEvent(Event);
 }
 
 void TQtColorPopup::paintEvent(QPaintEvent*) {

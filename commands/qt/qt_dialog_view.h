@@ -120,12 +120,16 @@ class TQtColorPopup : public QWidget {
   void keyPressEvent(class QKeyEvent* Event) override;
   void showEvent(class QShowEvent* Event) override;
   void hideEvent(class QHideEvent* Event) override;
+  void closeEvent(class QCloseEvent* Event) override;
   void paintEvent(class QPaintEvent* Event) override;
 
  private:
   void ShowAt(QPoint TopLeft);
+  void ClickMoreColors(TRVDlgControl& Button);
   std::unique_ptr<TfrmColor> Model_;
   std::map<int, QWidget*> Buttons_;
+  // While the colour dialog of "More Colors..." is up: the popup is hidden under it, not left.
+  bool InColorDialog_ = false;
 };
 
 }  // namespace quillamy

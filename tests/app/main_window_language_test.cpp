@@ -243,6 +243,7 @@ TEST_F(MainWindowLanguage, ShippedFilesAreCompleteAndEnglishGivesTheDefaults) {
   EXPECT_EQ(T.MsgOpenCreatedDocumentNote, D.MsgOpenCreatedDocumentNote);
   EXPECT_EQ(T.MsgProgramFailed, D.MsgProgramFailed);
   EXPECT_EQ(T.MsgProgramFailedAdvice, D.MsgProgramFailedAdvice);
+  EXPECT_EQ(T.MsgFileChanged, D.MsgFileChanged);
   EXPECT_EQ(T.InsertFileAction, "Import");
 
   TLanguageFile English(ShippedLangs / "English (US).lng");
@@ -257,7 +258,7 @@ TEST_F(MainWindowLanguage, ShippedFilesAreCompleteAndEnglishGivesTheDefaults) {
     else if (Line.find('=') != std::string::npos && Line[0] != ';')
       Keys.push_back({Section, Line.substr(0, Line.find('='))});
   }
-  EXPECT_EQ(Keys.size(), 170u);
+  EXPECT_EQ(Keys.size(), 171u);
   for (const auto& Entry : std::filesystem::directory_iterator(ShippedLangs)) {
     std::ifstream In(Entry.path(), std::ios::binary);
     char Bom[3] = {};
@@ -276,7 +277,8 @@ TEST_F(MainWindowLanguage, ShippedFilesAreCompleteAndEnglishGivesTheDefaults) {
 }
 
 // The messages added after the first translations (the box of an internal error a handler kept
-// from going on, the PDF settings' warning about permissions that cannot hold) are translated in
+// from going on, the PDF settings' warning about permissions that cannot hold, the question
+// before a changed document closes) are translated in
 // every shipped file, not left in English.
 TEST_F(MainWindowLanguage, LaterMessagesAreTranslatedInEveryLanguage) {
   const TLanguageFile English(ShippedLangs / "English (US).lng");
@@ -285,7 +287,7 @@ TEST_F(MainWindowLanguage, LaterMessagesAreTranslatedInEveryLanguage) {
     const TLanguageFile File(Entry.path());
     for (const auto& [Section, Key] :
          {std::pair{"Messages", "ProgramFailed"}, std::pair{"Messages", "ProgramFailedAdvice"},
-          std::pair{"PDF", "PermissionsCannotHold"}}) {
+          std::pair{"Messages", "FileChanged"}, std::pair{"PDF", "PermissionsCannotHold"}}) {
       const std::string Text = File.ReadString(Section, Key, "");
       EXPECT_FALSE(Text.empty()) << Entry.path() << " " << Key;
       EXPECT_NE(Text, English.ReadString(Section, Key, "")) << Entry.path() << " " << Key;

@@ -164,6 +164,36 @@ class DialogJourney : public TJourney {
     BackToTheDocument();
     EXPECT_EQ(SavedText(), Want);
   }
+  // Ctrl+H, "cat", Tab, "dog", Alt+A, each message answered by the first of Answers it shows (a
+  // second summary with OK when Twice), Escape: then one Ctrl+Z gives the document back as it
+  // was, byte for byte, and one Ctrl+Y puts every replacement in again.
+  void ReplaceAllCatsUndoneAtOnce(const QStringList& Answers, bool Twice) {
+    const std::string Before = EditorRVF();
+    Command("rvActionReplace1", Shortcut);
+    const QPointer<QWidget> Replace = Shown("Replace");
+    ASSERT_FALSE(Replace.isNull());
+    EXPECT_TRUE(QTest::qWaitFor([&Replace] { return Replace && QApplication::activeWindow() == Replace; }));
+    Type(u"cat");
+    Key(Qt::Key_Tab);
+    Type(u"dog");
+    bool Summed = false;
+    WhenModal([&Summed, Answers](QWidget& Message) {
+      Summed = true;
+      PressFirstOf(Answers)(Message);
+    });
+    if (Twice) WhenModal(Press("OK"));
+    Key(Qt::Key_A, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&Summed] { return Summed; })) << "no summary of Replace All";
+    QtSettle();
+    QApplication::setActiveWindow(Replace);
+    Key(Qt::Key_Escape);
+    BackToTheDocument();
+    const std::string After = EditorRVF();
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(EditorRVF(), Before) << Text(*Engine().GetRVData());
+    Key(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(EditorRVF(), After) << Text(*Engine().GetRVData());
+  }
 };
 
 TEST_F(DialogJourney, ReplaceAllFilledInWithTheKeyboard) {
@@ -193,32 +223,37 @@ TEST_F(DialogJourney, ReplaceAllIsUndoneByOneUndo) {
     Click(QPoint(5, 5));
     Key(Qt::Key_Home, Qt::ControlModifier);
     if (FromTheMiddle) Key(Qt::Key_Down);
-    const std::string Before = EditorRVF();
-    Command("rvActionReplace1", Shortcut);
-    const QPointer<QWidget> Replace = Shown("Replace");
-    ASSERT_FALSE(Replace.isNull());
-    EXPECT_TRUE(QTest::qWaitFor([&Replace] { return Replace && QApplication::activeWindow() == Replace; }));
-    Type(u"cat");
-    Key(Qt::Key_Tab);
-    Type(u"dog");
-    bool Summed = false;
-    WhenModal([&Summed](QWidget& Message) {
-      Summed = true;
-      PressFirstOf({"Yes", "OK"})(Message);
-    });
-    if (FromTheMiddle) WhenModal(Press("OK"));
-    Key(Qt::Key_A, Qt::AltModifier);
-    EXPECT_TRUE(QTest::qWaitFor([&Summed] { return Summed; })) << "no summary of Replace All";
-    QtSettle();
-    QApplication::setActiveWindow(Replace);
-    Key(Qt::Key_Escape);
-    BackToTheDocument();
-    const std::string After = EditorRVF();
-    Key(Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(EditorRVF(), Before) << Text(*Engine().GetRVData());
-    Key(Qt::Key_Y, Qt::ControlModifier);
-    EXPECT_EQ(EditorRVF(), After) << Text(*Engine().GetRVData());
+    ReplaceAllCatsUndoneAtOnce({"Yes", "OK"}, FromTheMiddle);
     EXPECT_EQ(SavedText(), "a dog sees a dog\nand a dog sees it\ndog, dog\na dog\n");
+    Stop();
+  }
+}
+
+// A table inside a table's cell: Replace All over the text, the outer cell and the inner one is
+// still one step of the history, whether the search ends in the inner cell (its editor still
+// open) or goes on past the table to the text after it.
+TEST_F(DialogJourney, ReplaceAllThroughATableInACellIsUndoneByOneUndo) {
+  for (const bool TextAfter : {false, true}) {
+    SCOPED_TRACE(TextAfter ? "text after the table" : "the table last");
+    Start();
+    Type(u"a cat");
+    if (TextAfter) {
+      Key(Qt::Key_Return);
+      Type(u"the last cat");
+      Key(Qt::Key_Home);
+      Key(Qt::Key_Return);
+      Key(Qt::Key_Up);
+    } else {
+      Key(Qt::Key_Return);
+    }
+    InsertTable(1, 1);
+    Type(u"cat ");
+    InsertTable(1, 1);
+    Type(u"inner cat");
+    Click(QPoint(5, 5));
+    Key(Qt::Key_Home, Qt::ControlModifier);
+    ReplaceAllCatsUndoneAtOnce({"No", "OK"}, false);
+    EXPECT_EQ(SavedText(), TextAfter ? "a dog\ndog \ninner dog\n\n\nthe last dog" : "a dog\ndog \ninner dog\n\n");
     Stop();
   }
 }

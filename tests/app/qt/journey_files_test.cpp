@@ -3,6 +3,9 @@
 // open question, Save As, and what a first start shows. The converter is a script of ours named
 // in converters.ini, so no office suite is needed.
 #include <gtest/gtest.h>
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <QGuiApplication>
 #include <QProgressBar>
@@ -53,6 +56,19 @@ class FilesJourney : public TJourney {
     if (!QApplication::activeWindow()) QApplication::setActiveWindow(&Main());
     QtSettle();
   }
+  // F5 with that file (and type, when given) in the file dialog; answers the error message the
+  // import shows with OK, and its text.
+  QString ImportWithAnError(const fs::path& File, const QString& Type = QString()) {
+    WhenModal(NameIt(File, Type));
+    QString Message;
+    WhenModal([&Message](QWidget& Dialog) {
+      Message = DialogText(Dialog);
+      ClickButton(Dialog, "OK");
+    });
+    Key(Qt::Key_F5);
+    BackToTheWindow();
+    return Message;
+  }
   // F9 with the file dialog, the settings reminder (OK) and, when Question is given, the open
   // question answered No (its text kept in *Question).
   void SavePdf(const fs::path& Pdf, QString* Question) {
@@ -100,20 +116,66 @@ TEST_F(FilesJourney, ImportThroughAFailingConverterShowsItsReason) {
   const std::string Before = EditorRVF();
   const fs::path Memo = Docs / "memo.fakedoc";
   std::ofstream(Memo) << "A memo\n";
-  WhenModal(NameIt(Memo, "Fake office"));
-  QString Message;
-  WhenModal([&Message](QWidget& Dialog) {
-    Message = DialogText(Dialog);
-    ClickButton(Dialog, "OK");
-  });
-  Key(Qt::Key_F5);
-  BackToTheWindow();
+  const QString Message = ImportWithAnError(Memo, "Fake office");
   EXPECT_NE(Message.indexOf("Error loading file."), -1) << Message.toStdString();
   // The converter's line, with the name it was given (the converter reads a copy of the file).
   EXPECT_NE(Message.indexOf("cannot read "), -1) << Message.toStdString();
   EXPECT_NE(Message.indexOf("memo"), -1) << Message.toStdString();
   EXPECT_EQ(EditorRVF(), Before);
   EXPECT_FALSE(Main().ProgressBar().isVisible());
+}
+
+// For the calling thread, while it lives: the superuser's right to read past a file's
+// permissions is put aside, so that a file without read permission cannot be read, as for
+// anyone else. (Nothing to put aside for another user.)
+class TReadPermissionsHold {
+ public:
+  TReadPermissionsHold() {
+    if (::geteuid() != 0 || ::syscall(SYS_capget, &Header_, Saved_) != 0) return;
+    __user_cap_data_struct Less[2] = {Saved_[0], Saved_[1]};
+    Less[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+    Held_ = ::syscall(SYS_capset, &Header_, Less) == 0;
+  }
+  ~TReadPermissionsHold() {
+    if (Held_) (void)::syscall(SYS_capset, &Header_, Saved_);
+  }
+  TReadPermissionsHold(const TReadPermissionsHold&) = delete;
+  TReadPermissionsHold& operator=(const TReadPermissionsHold&) = delete;
+
+ private:
+  __user_cap_header_struct Header_{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct Saved_[2]{};
+  bool Held_ = false;
+};
+
+// F5 with a file that may not be read: the message gives the system's reason, "Permission
+// denied", after the general ones, as Open names it; the document stays as it was.
+TEST_F(FilesJourney, ImportOfAFileWithoutReadPermissionSaysSo) {
+  Start();
+  Type(u"kept");
+  const std::string Before = EditorRVF();
+  const fs::path Locked = Docs / "locked.rtf";
+  std::ofstream(Locked) << "{\\rtf1 secret}";
+  fs::permissions(Locked, fs::perms::none);
+  const TReadPermissionsHold Hold;
+  ASSERT_FALSE(std::ifstream(Locked).is_open()) << "the file can be read";
+  const QString Message = ImportWithAnError(Locked);
+  EXPECT_NE(Message.indexOf("Error loading file."), -1) << Message.toStdString();
+  EXPECT_NE(Message.indexOf("Permission denied"), -1) << Message.toStdString();
+  EXPECT_EQ(EditorRVF(), Before);
+  fs::permissions(Locked, fs::perms::owner_all);
+}
+
+// F9 changes nothing in a saved document: closing its window afterwards asks nothing.
+TEST_F(FilesJourney, SaveAsPdfLeavesASavedDocumentUnchanged) {
+  Start();
+  Type(u"Saved, then published");
+  Key(Qt::Key_S, Qt::ControlModifier);
+  QString Question;
+  SavePdf(Docs / "published.pdf", &Question);
+  EXPECT_TRUE(fs::exists(Docs / "published.pdf"));
+  Command("WindowClose1", MenuByMouse);
+  EXPECT_TRUE(Main().EditorForms().empty()) << "the window asked before closing";
 }
 
 // F5 with a document type the file's content contradicts: the content decides, as the publisher

@@ -1,9 +1,14 @@
 // The editor's menu opens where the right click was: under a misspelt word, inside a table cell
-// as in the text around it.
+// as in the text around it. The colour popup stays open over the colour dialog it opens.
 #include <gtest/gtest.h>
 
 #include <QMenu>
+#include <QToolButton>
 
+#include "commands/color_palette.h"
+#include "commands/qt/qt_color_controls.h"
+#include "model/rv_font_info.h"
+#include "model/rv_style.h"
 #include "tests/app/qt/journey_driver.h"
 
 namespace quillamy::test {
@@ -40,6 +45,58 @@ TEST_F(PopupJourney, ARightClickOnAMisspeltWordInACellOpensTheMenuAtTheWord) {
   EXPECT_LE(Menu->pos().y(), View->mapToGlobal(Cell.bottomLeft()).y());
   QTest::keyClick(Menu, Qt::Key_Escape);
   QtSettle();
+}
+
+// Format > Font..., its colour box's popup, "More Colors...", Cancel in the colour dialog: the
+// popup is still open with nothing chosen; a palette cell then chosen in it is the colour the
+// word gets with OK.
+TEST_F(PopupJourney, CancellingMoreColorsKeepsThePopupOpen) {
+  Start();
+  Type(u"plain coloured");
+  Key(Qt::Key_Left, Qt::ControlModifier | Qt::ShiftModifier);
+  bool Asked = false, StillOpen = false;
+  WhenModal([&](QWidget& Dialog) {
+    auto* Color = Dialog.findChild<TQtColorCombo*>("Color");
+    ASSERT_NE(Color, nullptr) << "the font dialog has a colour box";
+    QTest::mouseClick(Color, Qt::LeftButton, {}, Color->rect().center());
+    QtSettle();
+    const QPointer<QWidget> Popup = QApplication::activePopupWidget();
+    ASSERT_FALSE(Popup.isNull()) << "the colour box drops its popup";
+    QToolButton* More = nullptr;
+    for (QToolButton* B : Popup->findChildren<QToolButton*>())
+      if (B->text() == "More Colors...") More = B;
+    ASSERT_NE(More, nullptr) << "no More Colors button";
+    WhenModal([&Asked](QWidget& Colors) {
+      Asked = true;
+      ClickButton(Colors, "Cancel");
+    });
+    QTest::mouseClick(More, Qt::LeftButton, {}, More->rect().center());
+    QtSettle();
+    StillOpen = !Popup.isNull() && Popup->isVisible() && QApplication::activePopupWidget() == Popup.data();
+    if (StillOpen) {
+      // The red cell: the automatic button first, then the palette.
+      size_t RedCell = 0;
+      for (size_t I = 0; I < RVPalette().size(); ++I)
+        if (RVPalette()[I].Color == static_cast<TColor>(0x0000FF)) RedCell = I;
+      const QList<QToolButton*> Cells = Popup->findChildren<QToolButton*>();
+      QTest::mouseClick(Cells[static_cast<qsizetype>(RedCell + 1)], Qt::LeftButton);
+      QtSettle();
+    } else if (Popup) {
+      Popup->close();
+    }
+    ClickButton(Dialog, "OK");
+  });
+  Command("rvActionFonts1", MenuByMouse);
+  if (!QApplication::activeWindow()) QApplication::setActiveWindow(&Main());
+  EXPECT_TRUE(Asked) << "no colour dialog";
+  EXPECT_TRUE(StillOpen) << "the popup went with the colour dialog";
+  const auto Saved = SaveAndLoad();
+  TCustomRVData& D = Saved->Document();
+  ASSERT_EQ(Text(D), "plain coloured");
+  const TFontInfo& Word = *Saved->Style().TextStyles().Items(D.GetItemStyle(D.GetItemCount() - 1));
+  if (StillOpen) {
+    EXPECT_EQ(Word.Color, static_cast<TColor>(0x0000FF));
+  }
 }
 
 }  // namespace

@@ -270,5 +270,38 @@ TEST_F(QuitSaveAsJourney, ASaveAsBeforeACancelRenamesTheWindow) {
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(Earlier), {}), "a file of an earlier run");
 }
 
+// In another interface language the quit question is asked in that language, as its buttons
+// are: Alt+X over a changed document, the question read, Escape keeps the program running.
+struct TQuestionLanguageCase {
+  const char* Language;
+  const char* Question;  // UTF-8
+};
+void PrintTo(const TQuestionLanguageCase& C, std::ostream* Os) { *Os << C.Language; }
+
+class QuitLanguageJourney : public QuitFixture, public ::testing::WithParamInterface<TQuestionLanguageCase> {};
+
+TEST_P(QuitLanguageJourney, TheQuestionSpeaksTheInterfacesLanguage) {
+  const TQuestionLanguageCase& C = GetParam();
+  Start();
+  ChooseLanguage(C.Language);
+  Type(u"unsaved");
+  QString Question;
+  WhenModal([&Question](QWidget& Dialog) {
+    Question = DialogText(Dialog);
+    QTest::keyClick(&Dialog, Qt::Key_Escape);
+  });
+  Quit(TQuitBy::AltX);
+  EXPECT_NE(Question.indexOf(QString::fromUtf8(C.Question)), -1) << Question.toStdString();
+  EXPECT_EQ(Question.indexOf("File was changed"), -1) << Question.toStdString();
+  EXPECT_TRUE(Main().isVisible());
+  EXPECT_EQ(Main().EditorForms().size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, QuitLanguageJourney,
+                         ::testing::Values(TQuestionLanguageCase{"Francais",
+                                                                 "Le fichier a été modifié. L'enregistrer ?"},
+                                           TQuestionLanguageCase{"Russian", "Файл был изменён. Сохранить его?"}),
+                         [](const auto& Info) { return std::string(Info.param.Language); });
+
 }  // namespace
 }  // namespace quillamy::test
