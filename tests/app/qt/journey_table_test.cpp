@@ -216,15 +216,72 @@ INSTANTIATE_TEST_SUITE_P(
                       TLeaving{"ClickOutside", TKeys{}, "before"}),
     [](const ::testing::TestParamInfo<TLeaving>& Info) { return std::string(Info.param.Name); });
 
+// A block of cells selected: dragged over with the mouse, or the row or column that Insert Row
+// Below and Insert Column Right leave selected (also beside a merged cell, where the block
+// widens). What is typed over it is refused: the cells keep their text, no letter lands
+// anywhere, and no empty undo step is left, so the first Ctrl+Z takes back the change before.
+enum TCellBlock { DraggedOver, InsertRowBelow, InsertColumnRightBesideAMergedCell };
+std::string NameOf(const ::testing::TestParamInfo<TCellBlock>& Info) {
+  const char* const Names[] = {"DraggedOver", "InsertRowBelow", "InsertColumnRightBesideAMergedCell"};
+  return Names[Info.param];
+}
+
+class CellBlockJourney : public TableJourney, public ::testing::WithParamInterface<TCellBlock> {};
+
+TEST_P(CellBlockJourney, TypingOverItErasesNothing) {
+  Start();
+  InsertTable(2, 2);
+  for (const char16_t* Cell : {u"alpha", u"beta", u"gamma"}) {
+    Type(Cell);
+    Key(Qt::Key_Tab);
+  }
+  Type(u"delta");
+  // The document before the insertion.
+  std::string Earlier;
+  switch (GetParam()) {
+    case DraggedOver:
+      MouseDrag(CellPoint(0, 0), CellPoint(1, 1));
+      break;
+    case InsertRowBelow:
+      Click(CellPoint(0, 0));
+      Earlier = EditorRVF();
+      SubmenuItem("mTable", "mTableAdd", "rvActionTableInsertRowsBelow1");
+      break;
+    case InsertColumnRightBesideAMergedCell:
+      MouseDrag(CellPoint(0, 0), CellPoint(0, 1));
+      MenuItem("mTable", "rvActionTableMergeCells1");
+      Click(CellPoint(1, 0));
+      Earlier = EditorRVF();
+      SubmenuItem("mTable", "mTableAdd", "rvActionTableInsertColRight1");
+      break;
+  }
+  auto* Table = dynamic_cast<TRVTableItemInfo*>(Engine().GetRVData()->GetItem(0));
+  ASSERT_TRUE(Table && Table->CellsSelected) << "no block of cells is selected";
+  const std::string Selected = EditorRVF();
+  Type(u"NEWCOL");
+  Key(Qt::Key_Return);
+  EXPECT_TRUE(EditorRVF() == Selected) << "typing over the block changed the document";
+  Key(Qt::Key_Z, Qt::ControlModifier);
+  const std::string Undone = EditorRVF();
+  EXPECT_FALSE(Undone == Selected) << "the first Ctrl+Z did nothing: typing left an empty undo step";
+  if (GetParam() != DraggedOver) {
+    EXPECT_TRUE(Undone == Earlier) << "the first Ctrl+Z did not take back the insertion";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, CellBlockJourney,
+                         ::testing::Values(DraggedOver, InsertRowBelow, InsertColumnRightBesideAMergedCell), NameOf);
+
 // The ruler of a table of three columns, Insert Table's layouts: the automatic one (its columns
-// in pixels), the window's width and a share of it (percent). Each column marker stands over the
-// real border; dragged by the mouse, the border follows it, the other column and the table's
-// width stay, one Ctrl+Z gives the document back byte for byte, and the saved project keeps what
-// the drag made.
+// in pixels), the window's width and a share of it (percent), in the document or in a cell of
+// another table (where the window is the cell). Each column marker stands over the real border;
+// dragged by the mouse, the border follows it, the other column and the table's width stay, one
+// Ctrl+Z gives the document back byte for byte, and the saved project keeps what the drag made.
 struct TRulerLayout {
   const char* Name;
   const char* Radio;
   int Percent;  // for a manual width
+  bool InACell = false;
 };
 void PrintTo(const TRulerLayout& L, std::ostream* Os) { *Os << L.Name; }
 
