@@ -93,6 +93,9 @@ void ApplyPdfTabValues(const TPdfTabValues& V, TDocumentSession& Session) {
     Session.PageSizeKind = static_cast<uint8_t>(V.PageSizeKind);
   Session.PageOrientation = static_cast<uint8_t>(V.PageOrientation == 1 ? 1 : 0);
   P.SetProtectionEnabled(V.ProtectionEnabled);
+  // The version before the key length: version 1.3 sets 128-bit keys back to 40 bits, and the
+  // stronger protection chosen wins (128-bit keys raise the version to 1.4).
+  if (V.Version == 0 || V.Version == 1) P.SetVersion(static_cast<TPDFVersion>(V.Version));
   if (V.KeyLength == 0 || V.KeyLength == 1) P.SetProtectionKeyLength(static_cast<TPDFKeyLength>(V.KeyLength));
   // Empty passwords leave a document whose passwords were not kept in its file as it was: its
   // export still asks for them.
@@ -110,7 +113,6 @@ void ApplyPdfTabValues(const TPdfTabValues& V, TDocumentSession& Session) {
       Options.Exclude(O);
     P.SetProtectionOptions(Options);
   }
-  if (V.Version == 0 || V.Version == 1) P.SetVersion(static_cast<TPDFVersion>(V.Version));
   TViewerPreferences Viewer;
   for (int O = vpHideToolBar; O <= vpCenterWindow; ++O)
     if (V.Viewer[static_cast<size_t>(O)]) Viewer.Include(static_cast<TViewerPreference>(O));

@@ -46,8 +46,8 @@ struct TPdfTabValues {
 };
 
 TPdfTabValues ReadPdfTabValues(TDocumentSession& Session);
-// Gives Session the values in the order the dialog's OK does (the version last but the viewer
-// settings and margins, so that PDF 1.3 ends with 40-bit keys).
+// Gives Session the values in the order the dialog's OK does (the version just before the key
+// length, so that 128-bit keys chosen with PDF 1.3 give PDF 1.4 with 128-bit keys).
 void ApplyPdfTabValues(const TPdfTabValues& Values, TDocumentSession& Session);
 
 class TSettingsForm : public TfrmRVBase {

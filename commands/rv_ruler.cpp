@@ -135,8 +135,7 @@ int32_t TRVRuler::MarginFromRuler(double Value) const {
   return Checked32(MarginsInMM ? Pixels * 25.4 / (ScreenPixelsPerInch > 0 ? ScreenPixelsPerInch : 96) : Pixels);
 }
 
-int32_t TRVRuler::DocumentWidth() {
-  TCustomViruZoviEdit* E = Editor_.Get();
+int32_t TRVRuler::DocumentWidth(TCustomViruZoviEdit* E) {
   return E ? std::max<int32_t>(0, E->RVData()->DocumentWidth) : 0;
 }
 
@@ -153,7 +152,7 @@ void TRVRuler::UpdateInset() {
     const int32_t Width = E->GetHost() ? E->GetHost()->WindowSize().cx : E->GetWidth();
     NewInset = static_cast<int32_t>(
         std::lround(double(Width) + E->GetHPos() -
-                    (DocumentWidth() + O + MarginPixels(E->LeftMargin) + MarginPixels(E->RightMargin)) - 1 -
+                    (DocumentWidth(E) + O + MarginPixels(E->LeftMargin) + MarginPixels(E->RightMargin)) - 1 -
                     (E->RightMargin - MarginPixels(E->RightMargin))));
   } else {
     NewInset = static_cast<int32_t>(std::lround(EditorOffset_ + Shift));
@@ -170,7 +169,7 @@ void TRVRuler::UpdateMargins() {
   Updating_ = true;
   TScopeGuard Done([this] { Updating_ = false; });
   const double Left = MarginToRuler(E->LeftMargin), Right = MarginToRuler(E->RightMargin);
-  const double Page = (DocumentWidth() + MarginPixels(E->LeftMargin) + MarginPixels(E->RightMargin)) / Factor();
+  const double Page = (DocumentWidth(E) + MarginPixels(E->LeftMargin) + MarginPixels(E->RightMargin)) / Factor();
   // The editor reports a resize whenever its document grows (every Enter): the ruler is
   // repainted only when what it shows moved.
   if (Left == LeftMargin && Right == RightMargin && Page == PageWidth) return;
@@ -424,7 +423,8 @@ void TRVRuler::DoTableColumnChanged() {
   const int64_t W = int64_t(Checked32(TE.TableWidth * F)) + 2 * int64_t(T->BorderWidth);
   int64_t NewBest = W;
   if (T->BestWidth < 0) {
-    const int32_t DocWidth = DocumentWidth();
+    // A share of the width the table stands in: the cell's text area for a table in a cell.
+    const int32_t DocWidth = DocumentWidth(E2);
     // Without a document width there is no share to compute.
     if (DocWidth <= 0) return;
     NewBest = std::clamp<int64_t>((-100 * W) / DocWidth - 1, -100, -1);

@@ -67,7 +67,8 @@ class TRVRuler : public TRuler {
   void EditorChange(TCustomViruZoviEdit* Sender);
   // The editor's margin in screen pixels.
   double MarginPixels(int32_t Value) const;
-  int32_t DocumentWidth();
+  // The width of an editor's formatted text area between its margins (0 without an editor).
+  static int32_t DocumentWidth(TCustomViruZoviEdit* E);
   void DrawGuide();
   void ParaConversion(TCustomViruZoviEdit* Sender, int32_t StyleNo, int32_t& NewStyleNo);
 

@@ -10,21 +10,8 @@
 #include "layout/rv_formatted_data.h"
 #include "platform/base/scope_guard.h"
 #include "platform/base/unicode_strings.h"
-#include "tables/rv_table_item.h"
 
 namespace quillamy {
-
-namespace {
-
-// The innermost editor has a block of table cells selected: the text sources work on one
-// document, not on a block.
-bool CellBlockSelected(TCustomViruZoviEdit* Editor) {
-  TCustomViruZoviEdit* Inner = Editor->GetInnermostEditor();
-  auto* Table = dynamic_cast<TRVTableItemInfo*>(Inner->EditData().PartialSelectedItem);
-  return Table && Table->CellsSelected;
-}
-
-}  // namespace
 
 void RVAddictParserIgnoreWord(TCustomViruZovi* Editor, const std::u16string& Word, bool Before, int State) {
   if (Before || !Editor || (State != 11 && State != 12)) return;
@@ -38,7 +25,8 @@ void TrvActionAddictSpell3::UpdateTarget(TControl* Target) {
   TrvAction::UpdateTarget(Target);
   if (!Enabled) return;
   TCustomViruZoviEdit* E = GetControl(Target);
-  Enabled = E && RVASettings().RVAddictSpell3.Get() && !CellBlockSelected(E);
+  // The text sources work on one document, not on a block of table cells.
+  Enabled = E && RVASettings().RVAddictSpell3.Get() && !E->GetInnermostEditor()->CellBlockSelected();
 }
 
 void TrvActionAddictSpell3::ExecuteTarget(TControl* Target) {
@@ -100,7 +88,7 @@ void TrvActionAddictThesaurus3::UpdateTarget(TControl* Target) {
   TrvAction::UpdateTarget(Target);
   if (!Enabled) return;
   TCustomViruZoviEdit* E = GetControl(Target);
-  Enabled = E && RVASettings().RVAddictThesaurus3.Get() && !CellBlockSelected(E);
+  Enabled = E && RVASettings().RVAddictThesaurus3.Get() && !E->GetInnermostEditor()->CellBlockSelected();
 }
 
 void TrvActionAddictThesaurus3::ExecuteTarget(TControl* Target) {

@@ -104,7 +104,7 @@ bool TCustomViruZoviEdit::BeforeInserting() {
     D.StateFlags &= ~rvstKeepCurTextTag;
     return false;
   };
-  if (D.PartialSelectedItem && D.PartialSelectedItem->PartialSelectionExists()) return Refuse();
+  if (CellBlockSelected()) return Refuse();
   if (!CanDeleteSelection()) return Refuse();
   if (!BeforeChange(false)) {
     D.StateFlags &= ~rvstKeepCurTextTag;
@@ -118,6 +118,15 @@ bool TCustomViruZoviEdit::BeforeInserting() {
   D.Deselect(nullptr, true);
   StoreCurTextStyleNo(Cur);
   return true;
+}
+
+bool TCustomViruZoviEdit::CellBlockSelected() {
+  const auto Block = [](const TCustomRVFormattedData* D) {
+    return D && D->PartialSelectedItem && D->PartialSelectedItem->PartialSelectionExists();
+  };
+  // A cell editor stays over the block its drag selected until it is released: the block is
+  // in the document that holds its table.
+  return Block(&EditData()) || Block(dynamic_cast<const TCustomRVFormattedData*>(EditData().GetAbsoluteParentData()));
 }
 
 void TCustomViruZoviEdit::AfterInserting() {

@@ -110,6 +110,9 @@ class TCustomViruZoviEdit : public TCustomViruZovi, public TRVEditOwner {
   bool DoChanging();
   bool BeforeInserting();
   void AfterInserting();
+  // A block of table cells is selected in this editor's document: nothing typed or inserted
+  // replaces it (Delete and Backspace empty its cells).
+  bool CellBlockSelected();
   void DoChange(bool ClearRedo) override;
   void Change() { DoChange(true); }
   bool CanDeleteSelection();
@@ -272,6 +275,8 @@ class TCustomViruZoviEdit : public TCustomViruZovi, public TRVEditOwner {
   bool PressBackspace(bool Ctrl);
   bool PressDelete(bool Ctrl);
   bool PressEnter(bool Shift);
+  // A typed character or Enter over a block of table cells: the document's beep, and true.
+  bool RefuseTypingOverCells();
   void DoCaretGetOut(TRVGetOutDirection Direction);
   // One typed character, a whole code point (one or two UTF-16 units), at the caret: the
   // current text style switches to the default Unicode style when its code page cannot hold it.

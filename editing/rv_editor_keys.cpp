@@ -53,11 +53,17 @@ bool TCustomViruZoviEdit::PressDelete(bool Ctrl) {
 }
 
 bool TCustomViruZoviEdit::PressEnter(bool Shift) {
-  if (!BeforeChange(false)) return false;
+  if (RefuseTypingOverCells() || !BeforeChange(false)) return false;
   if (!EditData().HandleEnter(Shift, false)) return false;
   // The layout invalidated what the change needs painted again: paint it now.
   Update();
   Change();
+  return true;
+}
+
+bool TCustomViruZoviEdit::RefuseTypingOverCells() {
+  if (!CellBlockSelected()) return false;
+  EditData().Beep();
   return true;
 }
 
@@ -137,8 +143,9 @@ void TCustomViruZoviEdit::KeyDown(uint16_t& Key, TShiftState Shift) {
       return;
     }
     if (!WithCtrl && !(Shift & ssAlt) && Key != VK_INSERT) {
-      // A key that types: what it types replaces the selection.
-      SelectionChanged = D.SelectionExists();
+      // A key that types: what it types replaces the selection. A block of table cells is not
+      // replaced: the character (or Enter) that follows is refused and the cells keep their text.
+      SelectionChanged = D.SelectionExists() && !CellBlockSelected();
       if (SelectionChanged) {
         if (!BeforeChange(false)) return;
         DeletionPainted = D.DeleteSelection();
@@ -237,6 +244,7 @@ void TCustomViruZoviEdit::KeyPress(char16_t& Key) {
     Chars.insert(Chars.begin(), PendingHighSurrogate_);
   }
   PendingHighSurrogate_ = 0;
+  if (RefuseTypingOverCells()) return;
   bool Allowed;
   {
     D.StateFlags |= rvstTypingChar;
@@ -315,6 +323,7 @@ void TCustomViruZoviEdit::HostCommitText(const std::u16string& Text) {
   // One character is typed like a key (it joins the typing before it); more are one insertion.
   const bool OneCodePoint = T.size() == 1 || (T.size() == 2 && IsHighSurrogate(T[0]) && IsLowSurrogate(T[1]));
   if (OneCodePoint && T != u"\t") {
+    if (RefuseTypingOverCells()) return;
     TRVEditRVData& D = EditData();
     bool Allowed;
     {

@@ -167,20 +167,29 @@ TEST_F(SettingsForm, OkWithoutChangesLeavesTheDocumentUnmodified) {
   EXPECT_TRUE(Doc.Modified);
 }
 
-TEST_F(SettingsForm, Version13With128BitGives40BitKeys) {
-  auto F = Make(&Doc);
-  F->CtlSetChecked(*F->pdfProtectEnabled, true);
-  F->pdfProtectOwnerPassword->Text = "owner";
-  F->pdfProtectKey->ItemIndex = 1;
-  F->pdfVersion->ItemIndex = 0;
-  Click(*F, F->btnOK);
-  EXPECT_EQ(Doc.PDF().ProtectionKeyLength(), kl40);
-  EXPECT_TRUE(Doc.PDF().ProtectionEnabled());
-  auto G = Make(&Doc);
-  G->pdfProtectKey->ItemIndex = 1;
-  G->pdfVersion->ItemIndex = 1;
-  Click(*G, G->btnOK);
-  EXPECT_EQ(Doc.PDF().ProtectionKeyLength(), kl128);
+// The stronger protection chosen wins over the version: 128-bit keys with PDF 1.3 give PDF 1.4.
+TEST_F(SettingsForm, KeyLengthAndVersionAsChosenAndTheStrongerKeyWins) {
+  struct TCase {
+    int Key, Version;
+    TPDFKeyLength KeyLength;
+    TPDFVersion Gives;
+  };
+  for (const TCase& C : {TCase{0, 0, kl40, v13}, TCase{0, 1, kl40, v14}, TCase{1, 0, kl128, v14},
+                         TCase{1, 1, kl128, v14}, TCase{0, 0, kl40, v13}}) {
+    SCOPED_TRACE("key " + std::to_string(C.Key) + ", version " + std::to_string(C.Version));
+    auto F = Make(&Doc);
+    F->CtlSetChecked(*F->pdfProtectEnabled, true);
+    F->pdfProtectOwnerPassword->Text = "owner";
+    F->pdfProtectKey->ItemIndex = C.Key;
+    F->pdfVersion->ItemIndex = C.Version;
+    Click(*F, F->btnOK);
+    EXPECT_EQ(Doc.PDF().ProtectionKeyLength(), C.KeyLength);
+    EXPECT_EQ(Doc.PDF().Version(), C.Gives);
+    EXPECT_TRUE(Doc.PDF().ProtectionEnabled());
+    auto G = Make(&Doc);
+    EXPECT_EQ(G->pdfProtectKey->ItemIndex, C.Key);
+    EXPECT_EQ(G->pdfVersion->ItemIndex, C.Gives == v14 ? 1 : 0);
+  }
 }
 
 TEST_F(SettingsForm, PermissionsAndViewerPreferencesReachTheDocument) {

@@ -30,6 +30,8 @@
 //                                in order; a modal dialog without one fails the journey and is
 //                                closed by Escape, so a journey never hangs.
 //   ClickButton(Dialog, "OK")    clicks the dialog's button of that caption (without '&').
+//   ClickTab(Dialog, "tbPDF", "Protect")
+//                                clicks the tab of that caption in the dialog's tab widget.
 //   Fill(Dialog, Edit, u"text")  types into a line edit of the dialog, replacing its text.
 //   SaveFileAs(Dialog, Path)     answers a file dialog with that path.
 //   SetClipboard(Mime, Bytes)    puts data on the system clipboard as another program would.
@@ -82,6 +84,8 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPointer>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -461,6 +465,19 @@ class TJourney : public TMainWindowEnv {
   using TAnswer = std::function<void(QWidget& Dialog)>;
   void WhenModal(TAnswer Answer) { Answers_.push_back(std::move(Answer)); }
   static QString Plain(QString S) { return S.remove('&'); }
+  // Clicks the tab of that caption in the dialog's tab widget Tabs.
+  static void ClickTab(QWidget& Dialog, const char* Tabs, const QString& Caption) {
+    auto* T = Dialog.findChild<QTabWidget*>(Tabs);
+    ASSERT_NE(T, nullptr) << Tabs;
+    for (int I = 0; I < T->count(); ++I)
+      if (Plain(T->tabText(I)) == Caption) {
+        QTest::mouseClick(T->tabBar(), Qt::LeftButton, {}, T->tabBar()->tabRect(I).center());
+        QtSettle();
+        ASSERT_EQ(T->currentIndex(), I);
+        return;
+      }
+    ADD_FAILURE() << "no tab " << Caption.toStdString();
+  }
   static void ClickButton(QWidget& Dialog, const QString& Caption) {
     for (QAbstractButton* B : Dialog.findChildren<QAbstractButton*>()) {
       if (B->isVisible() && Plain(B->text()) == Plain(Caption)) {

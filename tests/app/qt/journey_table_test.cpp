@@ -224,15 +224,72 @@ INSTANTIATE_TEST_SUITE_P(
                       TLeaving{"ClickOutside", TKeys{}, "before"}),
     [](const ::testing::TestParamInfo<TLeaving>& Info) { return std::string(Info.param.Name); });
 
+// A block of cells selected: dragged over with the mouse, or the row or column that Insert Row
+// Below and Insert Column Right leave selected (also beside a merged cell, where the block
+// widens). What is typed over it is refused: the cells keep their text, no letter lands
+// anywhere, and no empty undo step is left, so the first Ctrl+Z takes back the change before.
+enum TCellBlock { DraggedOver, InsertRowBelow, InsertColumnRightBesideAMergedCell };
+std::string NameOf(const ::testing::TestParamInfo<TCellBlock>& Info) {
+  const char* const Names[] = {"DraggedOver", "InsertRowBelow", "InsertColumnRightBesideAMergedCell"};
+  return Names[Info.param];
+}
+
+class CellBlockJourney : public TableJourney, public ::testing::WithParamInterface<TCellBlock> {};
+
+TEST_P(CellBlockJourney, TypingOverItErasesNothing) {
+  Start();
+  InsertTable(2, 2);
+  for (const char16_t* Cell : {u"alpha", u"beta", u"gamma"}) {
+    Type(Cell);
+    Key(Qt::Key_Tab);
+  }
+  Type(u"delta");
+  // The document before the insertion.
+  std::string Earlier;
+  switch (GetParam()) {
+    case DraggedOver:
+      MouseDrag(CellPoint(0, 0), CellPoint(1, 1));
+      break;
+    case InsertRowBelow:
+      Click(CellPoint(0, 0));
+      Earlier = EditorRVF();
+      SubmenuItem("mTable", "mTableAdd", "rvActionTableInsertRowsBelow1");
+      break;
+    case InsertColumnRightBesideAMergedCell:
+      MouseDrag(CellPoint(0, 0), CellPoint(0, 1));
+      MenuItem("mTable", "rvActionTableMergeCells1");
+      Click(CellPoint(1, 0));
+      Earlier = EditorRVF();
+      SubmenuItem("mTable", "mTableAdd", "rvActionTableInsertColRight1");
+      break;
+  }
+  auto* Table = dynamic_cast<TRVTableItemInfo*>(Engine().GetRVData()->GetItem(0));
+  ASSERT_TRUE(Table && Table->CellsSelected) << "no block of cells is selected";
+  const std::string Selected = EditorRVF();
+  Type(u"NEWCOL");
+  Key(Qt::Key_Return);
+  EXPECT_TRUE(EditorRVF() == Selected) << "typing over the block changed the document";
+  Key(Qt::Key_Z, Qt::ControlModifier);
+  const std::string Undone = EditorRVF();
+  EXPECT_FALSE(Undone == Selected) << "the first Ctrl+Z did nothing: typing left an empty undo step";
+  if (GetParam() != DraggedOver) {
+    EXPECT_TRUE(Undone == Earlier) << "the first Ctrl+Z did not take back the insertion";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, CellBlockJourney,
+                         ::testing::Values(DraggedOver, InsertRowBelow, InsertColumnRightBesideAMergedCell), NameOf);
+
 // The ruler of a table of three columns, Insert Table's layouts: the automatic one (its columns
-// in pixels), the window's width and a share of it (percent). Each column marker stands over the
-// real border; dragged by the mouse, the border follows it, the other column and the table's
-// width stay, one Ctrl+Z gives the document back byte for byte, and the saved project keeps what
-// the drag made.
+// in pixels), the window's width and a share of it (percent), in the document or in a cell of
+// another table (where the window is the cell). Each column marker stands over the real border;
+// dragged by the mouse, the border follows it, the other column and the table's width stay, one
+// Ctrl+Z gives the document back byte for byte, and the saved project keeps what the drag made.
 struct TRulerLayout {
   const char* Name;
   const char* Radio;
   int Percent;  // for a manual width
+  bool InACell = false;
 };
 void PrintTo(const TRulerLayout& L, std::ostream* Os) { *Os << L.Name; }
 
@@ -259,12 +316,32 @@ class RulerTableJourney : public TableJourney, public ::testing::WithParamInterf
     Command("rvActionInsertTable1", Shortcut);
   }
   TQtWindowHost& RulerHost() { return static_cast<TQtWindowHost&>(*Doc().RVRuler().GetHost()); }
+  // A cell of the table the caret is in (in a cell of another table too), in the editor's
+  // viewport.
+  QRect EditedCellRect(int Row, int Col) {
+    TCustomViruZoviEdit* Holder = nullptr;
+    TRVTableItemInfo* Table = nullptr;
+    const TRVTableCellData* Cell = nullptr;
+    int32_t Left = 0, Top = 0;
+    if (!Engine().FindCaretItemOfClass(Holder, Table) || !(Cell = Table->Rows().GetCell(Row, Col)) ||
+        !Holder->EditData().GetItemClientCoords(Holder->EditData().GetItemNo(Table), Left, Top)) {
+      ADD_FAILURE() << "no cell " << Row << "," << Col << " of a table at the caret";
+      return {};
+    }
+    // A cell editor stands in the client area of the editor of its table.
+    for (TControl* C = Holder; C && C != &Engine(); C = C->GetParent()) {
+      Left += C->GetLeft();
+      Top += C->GetTop();
+    }
+    return QRect(Left + Cell->Left, Top + Cell->Top, Cell->Width, Cell->Height);
+  }
   // The border between columns C and C + 1 of the first row, in the ruler's picture.
   int BorderOnRuler(int C) {
-    const int X = (CellRect(0, C).x() + CellRect(0, C).width() + CellRect(0, C + 1).x()) / 2;
+    const QRect Cell = EditedCellRect(0, C);
+    const int X = (Cell.x() + Cell.width() + EditedCellRect(0, C + 1).x()) / 2;
     return RulerHost().viewport()->mapFromGlobal(Editor().viewport()->mapToGlobal(QPoint(X, 0))).x();
   }
-  int TableWidth() { return CellRect(0, 2).x() + CellRect(0, 2).width() - CellRect(0, 0).x(); }
+  int TableWidth() { return EditedCellRect(0, 2).x() + EditedCellRect(0, 2).width() - EditedCellRect(0, 0).x(); }
   // The left button pressed, moved (holding it) and let go on the ruler, as a person drags.
   void DragOnRuler(int X0, int X1, int Y) {
     QWidget* V = RulerHost().viewport();
@@ -284,16 +361,18 @@ class RulerTableJourney : public TableJourney, public ::testing::WithParamInterf
 TEST_P(RulerTableJourney, EachColumnMarkerStandsOnItsBorderAndDragsIt) {
   const TRulerLayout& L = GetParam();
   Start();
+  if (L.InACell) InsertTable(2, 1);
   InsertLaidTable(L);
   Type(u"one");
   TRVRuler& Ruler = Doc().RVRuler();
   ASSERT_TRUE(Ruler.TableEditor.Active);
+  const QPoint FirstCell = EditedCellRect(0, 0).center();
   const int Y = RulerHost().viewport()->height() / 2;
   // The marker before the last column first: the drag that gives the table its width.
   for (const int C : {1, 0}) {
     SCOPED_TRACE("marker " + std::to_string(C));
     const int Width = TableWidth();
-    const int Other = CellRect(0, 2 - 2 * C).width();  // the column the drag leaves alone
+    const int Other = EditedCellRect(0, 2 - 2 * C).width();  // the column the drag leaves alone
     const int X = BorderOnRuler(C);
     const TRulerHit Hit = Ruler.HitTest(X, Y);
     EXPECT_TRUE(Hit.Kind == rikColumn && Hit.Index == C) << "no marker at the border, x " << X;
@@ -301,8 +380,9 @@ TEST_P(RulerTableJourney, EachColumnMarkerStandsOnItsBorderAndDragsIt) {
     const int Delta = C == 0 ? 40 : -40;
     DragOnRuler(X, X + Delta, Y);
     EXPECT_NEAR(BorderOnRuler(C), X + Delta, 2);
-    EXPECT_NEAR(TableWidth(), Width, 2);
-    EXPECT_NEAR(CellRect(0, 2 - 2 * C).width(), Other, 2);
+    // In a cell a percentage step is a few pixels: a column stored in percent may round to one.
+    EXPECT_NEAR(TableWidth(), Width, L.InACell ? std::max(2, Width / 50) : 2);
+    EXPECT_NEAR(EditedCellRect(0, 2 - 2 * C).width(), Other, 2);
     const std::string After = EditorRVF();
     ASSERT_TRUE(After != Before) << "the drag changed nothing";
     Key(Qt::Key_Z, Qt::ControlModifier);
@@ -310,7 +390,7 @@ TEST_P(RulerTableJourney, EachColumnMarkerStandsOnItsBorderAndDragsIt) {
     Key(Qt::Key_Y, Qt::ControlModifier);
     EXPECT_TRUE(EditorRVF() == After) << "Ctrl+Y does not make the drag again";
     // Undo leaves the table; back into it for the next column.
-    Click(CellPoint(0, 0));
+    Click(FirstCell);
   }
   // What the window shows is what the saved project holds.
   const std::string Shown = EditorRVF();
@@ -323,7 +403,10 @@ TEST_P(RulerTableJourney, EachColumnMarkerStandsOnItsBorderAndDragsIt) {
 INSTANTIATE_TEST_SUITE_P(Layouts, RulerTableJourney,
                          ::testing::Values(TRulerLayout{"Automatic", "rbFitContents", 0},
                                            TRulerLayout{"WindowWidth", "rbFitWindow", 0},
-                                           TRulerLayout{"EightyPercent", "rbFitManual", 80}),
+                                           TRulerLayout{"EightyPercent", "rbFitManual", 80},
+                                           TRulerLayout{"AutomaticInACell", "rbFitContents", 0, true},
+                                           TRulerLayout{"WindowWidthInACell", "rbFitWindow", 0, true},
+                                           TRulerLayout{"EightyPercentInACell", "rbFitManual", 80, true}),
                          [](const ::testing::TestParamInfo<TRulerLayout>& Info) {
                            return std::string(Info.param.Name);
                          });

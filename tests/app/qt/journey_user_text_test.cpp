@@ -33,19 +33,6 @@ class UserTextJourney : public TJourney {
     Type(Text);
     EXPECT_EQ(Edit.text().toStdU16String(), Text) << Edit.objectName().toStdString();
   }
-  // Clicks the tab of that caption in the dialog's tab widget Tabs.
-  static void ClickTab(QWidget& Dialog, const char* Tabs, const QString& Caption) {
-    auto* T = Dialog.findChild<QTabWidget*>(Tabs);
-    ASSERT_NE(T, nullptr) << Tabs;
-    for (int I = 0; I < T->count(); ++I)
-      if (Plain(T->tabText(I)) == Caption) {
-        QTest::mouseClick(T->tabBar(), Qt::LeftButton, {}, T->tabBar()->tabRect(I).center());
-        QtSettle();
-        ASSERT_EQ(T->currentIndex(), I);
-        return;
-      }
-    ADD_FAILURE() << "no tab " << Caption.toStdString();
-  }
 };
 
 struct TInfoField {
