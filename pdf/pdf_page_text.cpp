@@ -58,13 +58,18 @@ std::shared_ptr<TPDFPageText::TFaceAnswers> FallbackCacheOf(const std::shared_pt
 }
 
 template <typename TText>
-bool StartsWithPrefix(const TText& Text, size_t At) {
+size_t LinkPrefixLength(const TText& Text, size_t At) {
   for (const char16_t* P : LinkPrefixes) {
     size_t I = 0;
     while (P[I] != 0 && At + I < Text.size() && AsciiLower(Unit(Text[At + I])) == P[I]) ++I;
-    if (P[I] == 0) return true;
+    if (P[I] == 0) return I;
   }
-  return false;
+  return 0;
+}
+
+template <typename TText>
+bool StartsWithPrefix(const TText& Text, size_t At) {
+  return LinkPrefixLength(Text, At) != 0;
 }
 
 // Whether a word of the text begins with a link prefix; the text is converted and measured
@@ -739,7 +744,10 @@ void TPDFPageText::DetectLinks(const std::u16string& Text, const std::vector<dou
     if (End == std::u16string::npos) End = Text.size();
     double Word = 0;
     for (size_t K = I; K < End; ++K) Word += Widths[K];
-    if (End > I && StartsWithPrefix(Text, I)) {
+    // The prefix alone is no address: a run that ends in "www." is followed by the rest of
+    // the address in another style, and "http://www." would lead nowhere.
+    const size_t Prefix = LinkPrefixLength(Text, I);
+    if (Prefix != 0 && End - I > Prefix) {
       const double S = FPage.Scale();
       const int Bottom = Round32(TextAtBaseline ? Y - FSize * S : Y + Off * S);
       // A bare "www." address gets its scheme where the link action is written, which takes

@@ -3,7 +3,8 @@
 #   links  Link targets of every source reach the PDF as the same URI: typed addresses in the
 #          text, RTF HYPERLINK fields (code-page bytes, \uN characters, a picture inside the
 #          field) and HTML links. A target with letters beyond ASCII goes out as UTF-8,
-#          percent-encoded; a bare "www." or "ftp." address gets its scheme. A picture inside a
+#          percent-encoded; a bare "www." or "ftp." address gets its scheme; a prefix alone
+#          (a run that ends in "www." before the address's other letters) is no link. A picture inside a
 #          link stays a link in the PDF and in the HTML output (qpdf, xmllint).
 #   title  The title an RTF file gives in its document information (\info\title) is the PDF's
 #          title, whatever the file wrote it in: bytes of its code page (one or two per
@@ -45,6 +46,7 @@ PY
   # Cases: "name|extension|content|expected URIs (sorted, separated by blanks)".
   cases=(
     "typed|txt|www.пример.рф and http://пример.рф/путь and http://example.com/café|http://example.com/caf%C3%A9 http://www.%D0%BF%D1%80%D0%B8%D0%BC%D0%B5%D1%80.%D1%80%D1%84 http://%D0%BF%D1%80%D0%B8%D0%BC%D0%B5%D1%80.%D1%80%D1%84/%D0%BF%D1%83%D1%82%D1%8C"
+    "rtf-split|rtf|{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0 see www.\\u1087?\\u1088?.ru here, https:// alone\\par}|"
     "rtf-unicode|rtf|{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0 Arial;}}\\f0 {\\field{\\*\\fldinst HYPERLINK \"http://\\u1087?\\u1088?.example/\"}{\\fldrslt link}}\\par}|http://%D0%BF%D1%80.example/"
     "rtf-codepage|rtf|{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0 Arial;}}\\f0 {\\field{\\*\\fldinst HYPERLINK \"http://example.com/b\\'fccher\"}{\\fldrslt books}}\\par}|http://example.com/b%C3%BCcher"
     "rtf-ftp|rtf|{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0 {\\field{\\*\\fldinst HYPERLINK \"ftp.example.com\"}{\\fldrslt files}}\\par}|ftp://ftp.example.com"
