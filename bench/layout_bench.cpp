@@ -6,11 +6,10 @@
 #include <memory>
 
 #include "bench/bench_document.h"
+#include "bench/bench_pages.h"
 #include "layout/rv_fixed_width_data.h"
 #include "layout/rv_report_helper.h"
 #include "platform/graphics/measuring_canvas.h"
-#include "platform/graphics/metafile.h"
-#include "platform/graphics/metafile_canvas.h"
 
 namespace quillamy {
 namespace {
@@ -74,16 +73,7 @@ void BM_DrawPages(benchmark::State& State) {
   const int Count = Helper.GetPagesCount();
   int64_t Pages = 0, Bytes = 0;
   for (auto _ : State) {
-    for (int I = 1; I <= Count; ++I) {
-      TMetafile Page;
-      Page.SetWidth(793);
-      Page.SetHeight(1123);
-      TMetafileCanvas PageCanvas(Page, Device);
-      PageCanvas.SetViewportOrgEx(38, 38);
-      Helper.DrawPage(I, PageCanvas, false, 1047);
-      PageCanvas.Finish();
-      Bytes += static_cast<int64_t>(Page.Data().size());
-    }
+    for (int I = 1; I <= Count; ++I) Bytes += static_cast<int64_t>(bench::DrawPageOnMetafile(Helper, I, Device));
     Pages += Count;
   }
   State.SetItemsProcessed(Pages);

@@ -9,10 +9,9 @@
 #include <string>
 
 #include "bench/bench_document.h"
+#include "bench/bench_pages.h"
 #include "layout/rv_report_helper.h"
 #include "platform/graphics/measuring_canvas.h"
-#include "platform/graphics/metafile.h"
-#include "platform/graphics/metafile_canvas.h"
 
 namespace quillamy {
 namespace {
@@ -71,15 +70,7 @@ void LayOutText(benchmark::State& State, bool Lines) {
     while (Helper.FormatNextPage(1047)) {
     }
     const int Count = Helper.GetPagesCount();
-    for (int I = 1; I <= Count; ++I) {
-      TMetafile Page;
-      Page.SetWidth(793);
-      Page.SetHeight(1123);
-      TMetafileCanvas PageCanvas(Page, Device);
-      PageCanvas.SetViewportOrgEx(38, 38);
-      Helper.DrawPage(I, PageCanvas, false, 1047);
-      PageCanvas.Finish();
-    }
+    for (int I = 1; I <= Count; ++I) bench::DrawPageOnMetafile(Helper, I, Device);
     Pages = Count;
   }
   State.counters["pages"] = static_cast<double>(Pages);
