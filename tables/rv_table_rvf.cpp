@@ -271,8 +271,9 @@ int TRVTableItemInfo::ReadCells(TRVComponentReader& Rd, int FirstRowOffset) {
     return 0;
   }
   const int32_t N = Rd.Int();
-  const auto Left = static_cast<int64_t>(Rd.Remaining());
-  if (R < 0 || N <= 0 || R > Left || N > Left || int64_t{R} * N > MaxSlots) throw EReadError(errCellsList);
+  // The counts are not bounded by the bytes left: one merged cell may cover the whole grid,
+  // so a wide or long table can have a short record. The grid's slots are bounded instead.
+  if (R < 0 || N <= 0 || Rd.Remaining() == 0 || int64_t{R} * N > MaxSlots) throw EReadError(errCellsList);
   if (FirstRowOffset > 0) {
     ReadCellsIntoGrid(Rd, FirstRowOffset, R, N);
     return R;

@@ -148,6 +148,29 @@ TEST(TableRVF, CellListsThatDoNotFitTheGridAreRefused) {
   }
 }
 
+// One cell merged over a grid wider or longer than the bytes its record takes.
+TEST(TableRVF, AMergedCellOverAWideOrLongGridReadsBack) {
+  for (const auto& [Rows, Cols] : {std::pair{2, 100}, std::pair{300, 2}, std::pair{40, 40}}) {
+    SCOPED_TRACE(std::to_string(Rows) + "x" + std::to_string(Cols));
+    for (const TRVFOptions Mode : {TRVFOptions{0}, TRVFOptions{rvfoSaveBinary}}) {
+      TTableDoc Doc;
+      Doc.Data.RVFOptions = Mode;
+      TRVTableItemInfo* T = Doc.AddTable(Rows, Cols);
+      T->Rows().MergeCells(0, 0, Cols, Rows, true, true);
+      const std::string Saved = SaveRVF(Doc.Data);
+      TTableDoc Copy;
+      Copy.Data.RVFOptions = Mode;
+      ASSERT_TRUE(LoadRVF(Copy.Data, Saved)) << Copy.Data.GetLastFileError();
+      EXPECT_EQ(SaveRVF(Copy.Data), Saved);
+      auto* Read = dynamic_cast<TRVTableItemInfo*>(Copy.Data.GetItem(0));
+      ASSERT_NE(Read, nullptr);
+      EXPECT_EQ(Read->RowCount(), Rows);
+      EXPECT_EQ(Read->GetCell(0, 0)->SpannedCols, Cols);
+      EXPECT_EQ(Read->Rows().CheckGrid(), "");
+    }
+  }
+}
+
 TEST(TableRVF, SpansOutsideTheGridAreKeptInside) {
   TTableDoc Doc;
   TRVTableItemInfo* T = Doc.AddTable(1, 1);
