@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 #include <filesystem>
+#include <functional>
+#include <iterator>
 #include <map>
 #include <string_view>
 #include <tuple>
@@ -725,8 +727,14 @@ struct TRvHtmlImporter::TState {
     Parser->Position = I;
     Parser->Next();
   }
-  // Tags: one step for a tag or a family of tags. A step gets the name in lower case (with the
-  // '/' of an end tag) and the attributes.
+  // Tags: HandleTag finds the tag's name in its table and takes the step for a start or an end
+  // tag. A step gets the name in lower case (with the '/' of an end tag) and the attributes.
+  using TTagStep = void (TState::*)(const std::string& Name, const THtmlAttributes& A);
+  struct TTagEntry {
+    std::string_view Name;  // without the '/'
+    TTagStep Open;          // null: the start tag does nothing
+    TTagStep Close;         // null: the end tag does nothing
+  };
   void HandleTag();
   void ReadTitle(const std::string& Name, const THtmlAttributes& A);
   void OpenBody(const std::string& Name, const THtmlAttributes& A);
@@ -829,90 +837,77 @@ std::unique_ptr<TGraphic> TRvHtmlImporter::LoadImage(const std::string& Src, int
 }
 
 void TRvHtmlImporter::TState::HandleTag() {
-  const std::string Name = LowerAscii(Parser->Data);
-  const THtmlAttributes& A = Parser->Attributes;
-  auto Heading = [&](const std::string& N) { return N.size() == 2 && N[0] == 'h' && N[1] >= '1' && N[1] <= '6'; };
-  auto OtherBlock = [](const std::string& N) {
-    static const char* const Blocks[] = {
-        "blockquote", "address", "article", "aside",  "dd",     "details", "dl",  "dt",      "fieldset", "figcaption",
-        "figure",     "footer",  "form",    "header", "hgroup", "main",    "nav", "section", "summary"};
-    for (const char* B : Blocks)
-      if (N == B) return true;
-    return false;
+  // Sorted by name, each name once. A tag not named here is passed over; its text is read as
+  // any other.
+  static constexpr TTagEntry Tags[] = {
+      {"a", &TState::OpenLink, &TState::CloseLink},
+      {"address", &TState::PlainBlock, &TState::PlainBlock},
+      {"article", &TState::PlainBlock, &TState::PlainBlock},
+      {"aside", &TState::PlainBlock, &TState::PlainBlock},
+      {"b", &TState::OpenFontStyle, &TState::CloseFontStyle},
+      {"blockquote", &TState::PlainBlock, &TState::PlainBlock},
+      {"body", &TState::OpenBody, nullptr},
+      {"br", &TState::LineBreak, nullptr},
+      {"center", &TState::OpenCenter, &TState::CloseAlignedBlock},
+      {"dd", &TState::PlainBlock, &TState::PlainBlock},
+      {"del", &TState::OpenFontStyle, &TState::CloseFontStyle},
+      {"details", &TState::PlainBlock, &TState::PlainBlock},
+      {"div", &TState::OpenDiv, &TState::CloseAlignedBlock},
+      {"dl", &TState::PlainBlock, &TState::PlainBlock},
+      {"dt", &TState::PlainBlock, &TState::PlainBlock},
+      {"em", &TState::OpenFontStyle, &TState::CloseFontStyle},
+      {"fieldset", &TState::PlainBlock, &TState::PlainBlock},
+      {"figcaption", &TState::PlainBlock, &TState::PlainBlock},
+      {"figure", &TState::PlainBlock, &TState::PlainBlock},
+      {"font", &TState::OpenFont, &TState::CloseFont},
+      {"footer", &TState::PlainBlock, &TState::PlainBlock},
+      {"form", &TState::PlainBlock, &TState::PlainBlock},
+      {"h1", &TState::OpenHeading, &TState::CloseHeading},
+      {"h2", &TState::OpenHeading, &TState::CloseHeading},
+      {"h3", &TState::OpenHeading, &TState::CloseHeading},
+      {"h4", &TState::OpenHeading, &TState::CloseHeading},
+      {"h5", &TState::OpenHeading, &TState::CloseHeading},
+      {"h6", &TState::OpenHeading, &TState::CloseHeading},
+      {"header", &TState::PlainBlock, &TState::PlainBlock},
+      {"hgroup", &TState::PlainBlock, &TState::PlainBlock},
+      {"hr", &TState::AddRule, nullptr},
+      {"i", &TState::OpenFontStyle, &TState::CloseFontStyle},
+      {"img", &TState::AddPicture, nullptr},
+      {"li", &TState::OpenListItem, nullptr},
+      {"main", &TState::PlainBlock, &TState::PlainBlock},
+      {"nav", &TState::PlainBlock, &TState::PlainBlock},
+      {"noembed", &TState::SkipRawText, nullptr},
+      {"ol", &TState::OpenNumberedList, &TState::CloseList},
+      {"p", &TState::OpenParagraph, &TState::CloseParagraph},
+      {"pre", &TState::OpenPre, &TState::ClosePre},
+      {"s", &TState::OpenFontStyle, &TState::CloseFontStyle},
+      {"script", &TState::SkipRawText, nullptr},
+      {"section", &TState::PlainBlock, &TState::PlainBlock},
+      {"span", &TState::OpenSpan, &TState::CloseFont},
+      {"strike", &TState::OpenFontStyle, &TState::CloseFontStyle},
+      {"strong", &TState::OpenFontStyle, &TState::CloseFontStyle},
+      {"style", &TState::SkipRawText, nullptr},
+      {"sub", &TState::OpenShift, &TState::CloseShift},
+      {"summary", &TState::PlainBlock, &TState::PlainBlock},
+      {"sup", &TState::OpenShift, &TState::CloseShift},
+      {"table", &TState::OpenTable, &TState::CloseTable},
+      {"td", &TState::OpenCell, &TState::CloseCell},
+      {"th", &TState::OpenCell, &TState::CloseCell},
+      {"title", &TState::ReadTitle, nullptr},
+      {"tr", &TState::OpenRow, &TState::CloseRow},
+      {"u", &TState::OpenFontStyle, &TState::CloseFontStyle},
+      {"ul", &TState::OpenBulletedList, &TState::CloseList},
   };
-  if (Name == "title") {
-    ReadTitle(Name, A);
-  } else if (Name == "body") {
-    OpenBody(Name, A);
-  } else if (Name == "p") {
-    OpenParagraph(Name, A);
-  } else if (Name == "/p") {
-    CloseParagraph(Name, A);
-  } else if (Name == "div") {
-    OpenDiv(Name, A);
-  } else if (Name == "center") {
-    OpenCenter(Name, A);
-  } else if (Name == "/div" || Name == "/center") {
-    CloseAlignedBlock(Name, A);
-  } else if (Name == "br") {
-    LineBreak(Name, A);
-  } else if (Heading(Name)) {
-    OpenHeading(Name, A);
-  } else if (Name.size() == 3 && Name[0] == '/' && Heading(Name.substr(1))) {
-    CloseHeading(Name, A);
-  } else if (OtherBlock(Name[0] == '/' ? Name.substr(1) : Name)) {
-    PlainBlock(Name, A);
-  } else if (Name == "pre") {
-    OpenPre(Name, A);
-  } else if (Name == "/pre") {
-    ClosePre(Name, A);
-  } else if (Name == "b" || Name == "strong" || Name == "i" || Name == "em" || Name == "u" || Name == "strike" ||
-             Name == "s" || Name == "del") {
-    OpenFontStyle(Name, A);
-  } else if (Name == "/b" || Name == "/strong" || Name == "/i" || Name == "/em" || Name == "/u" || Name == "/strike" ||
-             Name == "/s" || Name == "/del") {
-    CloseFontStyle(Name, A);
-  } else if (Name == "sub" || Name == "sup") {
-    OpenShift(Name, A);
-  } else if (Name == "/sub" || Name == "/sup") {
-    CloseShift(Name, A);
-  } else if (Name == "font") {
-    OpenFont(Name, A);
-  } else if (Name == "/font" || Name == "/span") {
-    CloseFont(Name, A);
-  } else if (Name == "span") {
-    OpenSpan(Name, A);
-  } else if (Name == "a") {
-    OpenLink(Name, A);
-  } else if (Name == "/a") {
-    CloseLink(Name, A);
-  } else if (Name == "img") {
-    AddPicture(Name, A);
-  } else if (Name == "hr") {
-    AddRule(Name, A);
-  } else if (Name == "ol") {
-    OpenNumberedList(Name, A);
-  } else if (Name == "ul") {
-    OpenBulletedList(Name, A);
-  } else if (Name == "/ol" || Name == "/ul") {
-    CloseList(Name, A);
-  } else if (Name == "li") {
-    OpenListItem(Name, A);
-  } else if (Name == "table") {
-    OpenTable(Name, A);
-  } else if (Name == "tr") {
-    OpenRow(Name, A);
-  } else if (Name == "/tr") {
-    CloseRow(Name, A);
-  } else if (Name == "td" || Name == "th") {
-    OpenCell(Name, A);
-  } else if (Name == "/td" || Name == "/th") {
-    CloseCell(Name, A);
-  } else if (Name == "/table") {
-    CloseTable(Name, A);
-  } else if (Name == "script" || Name == "style" || Name == "noembed") {
-    SkipRawText(Name, A);
-  }
+  constexpr auto ByName = [](const TTagEntry& L, const TTagEntry& R) { return L.Name < R.Name; };
+  static_assert(std::adjacent_find(std::begin(Tags), std::end(Tags), std::not_fn(ByName)) == std::end(Tags),
+                "the tag table is sorted by name, each name once");
+  const std::string Name = LowerAscii(Parser->Data);
+  const bool End = !Name.empty() && Name[0] == '/';
+  const std::string_view Bare = std::string_view(Name).substr(End ? 1 : 0);
+  const TTagEntry* E = std::lower_bound(std::begin(Tags), std::end(Tags), Bare,
+                                        [](const TTagEntry& T, std::string_view N) { return T.Name < N; });
+  if (E == std::end(Tags) || E->Name != Bare) return;
+  if (const TTagStep Step = End ? E->Close : E->Open) (this->*Step)(Name, Parser->Attributes);
 }
 
 void TRvHtmlImporter::TState::ReadTitle(const std::string&, const THtmlAttributes&) {
