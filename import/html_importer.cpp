@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <charconv>
 #include <filesystem>
+#include <functional>
+#include <iterator>
 #include <map>
+#include <string_view>
 #include <tuple>
 #include <utility>
 
@@ -63,6 +66,14 @@ bool IsBlankText(const std::string& S) {
 std::string RemoveLineBreaks(std::string S) {
   S.erase(std::remove_if(S.begin(), S.end(), [](char C) { return C == '\r' || C == '\n'; }), S.end());
   return S;
+}
+
+// The style that "b", "strong", "i", "em", "u", "strike", "s" and "del" switch on.
+TFontStyle FontStyleOfTag(std::string_view Bare) {
+  return Bare == "b" || Bare == "strong" ? fsBold
+         : Bare == "u"                   ? fsUnderline
+         : Bare == "i" || Bare == "em"   ? fsItalic
+                                         : fsStrikeOut;
 }
 
 struct TFontState {
@@ -716,7 +727,50 @@ struct TRvHtmlImporter::TState {
     Parser->Position = I;
     Parser->Next();
   }
+  // Tags: HandleTag finds the tag's name in its table and takes the step for a start or an end
+  // tag. A step gets the name in lower case (with the '/' of an end tag) and the attributes.
+  using TTagStep = void (TState::*)(const std::string& Name, const THtmlAttributes& A);
+  struct TTagEntry {
+    std::string_view Name;  // without the '/'
+    TTagStep Open;          // null: the start tag does nothing
+    TTagStep Close;         // null: the end tag does nothing
+  };
   void HandleTag();
+  void ReadTitle(const std::string& Name, const THtmlAttributes& A);
+  void OpenBody(const std::string& Name, const THtmlAttributes& A);
+  void OpenParagraph(const std::string& Name, const THtmlAttributes& A);
+  void CloseParagraph(const std::string& Name, const THtmlAttributes& A);
+  void OpenDiv(const std::string& Name, const THtmlAttributes& A);
+  void OpenCenter(const std::string& Name, const THtmlAttributes& A);
+  void CloseAlignedBlock(const std::string& Name, const THtmlAttributes& A);
+  void LineBreak(const std::string& Name, const THtmlAttributes& A);
+  void OpenHeading(const std::string& Name, const THtmlAttributes& A);
+  void CloseHeading(const std::string& Name, const THtmlAttributes& A);
+  void PlainBlock(const std::string& Name, const THtmlAttributes& A);
+  void OpenPre(const std::string& Name, const THtmlAttributes& A);
+  void ClosePre(const std::string& Name, const THtmlAttributes& A);
+  void OpenFontStyle(const std::string& Name, const THtmlAttributes& A);
+  void CloseFontStyle(const std::string& Name, const THtmlAttributes& A);
+  void OpenShift(const std::string& Name, const THtmlAttributes& A);
+  void CloseShift(const std::string& Name, const THtmlAttributes& A);
+  void OpenFont(const std::string& Name, const THtmlAttributes& A);
+  void OpenSpan(const std::string& Name, const THtmlAttributes& A);
+  void CloseFont(const std::string& Name, const THtmlAttributes& A);
+  void OpenLink(const std::string& Name, const THtmlAttributes& A);
+  void CloseLink(const std::string& Name, const THtmlAttributes& A);
+  void AddPicture(const std::string& Name, const THtmlAttributes& A);
+  void AddRule(const std::string& Name, const THtmlAttributes& A);
+  void OpenNumberedList(const std::string& Name, const THtmlAttributes& A);
+  void OpenBulletedList(const std::string& Name, const THtmlAttributes& A);
+  void CloseList(const std::string& Name, const THtmlAttributes& A);
+  void OpenListItem(const std::string& Name, const THtmlAttributes& A);
+  void OpenTable(const std::string& Name, const THtmlAttributes& A);
+  void CloseTable(const std::string& Name, const THtmlAttributes& A);
+  void OpenRow(const std::string& Name, const THtmlAttributes& A);
+  void CloseRow(const std::string& Name, const THtmlAttributes& A);
+  void OpenCell(const std::string& Name, const THtmlAttributes& A);
+  void CloseCell(const std::string& Name, const THtmlAttributes& A);
+  void SkipRawText(const std::string& Name, const THtmlAttributes& A);
 };
 
 TRvHtmlImporter::TRvHtmlImporter() = default;
@@ -783,297 +837,434 @@ std::unique_ptr<TGraphic> TRvHtmlImporter::LoadImage(const std::string& Src, int
 }
 
 void TRvHtmlImporter::TState::HandleTag() {
-  TRvHtmlImporter& O = Owner;
-  const std::string Name = LowerAscii(Parser->Data);
-  const THtmlAttributes A = Parser->Attributes;
-  auto Heading = [&](const std::string& N) { return N.size() == 2 && N[0] == 'h' && N[1] >= '1' && N[1] <= '6'; };
-  auto OtherBlock = [](const std::string& N) {
-    static const char* const Blocks[] = {
-        "blockquote", "address", "article", "aside",  "dd",     "details", "dl",  "dt",      "fieldset", "figcaption",
-        "figure",     "footer",  "form",    "header", "hgroup", "main",    "nav", "section", "summary"};
-    for (const char* B : Blocks)
-      if (N == B) return true;
-    return false;
+  // Sorted by name, each name once. A tag not named here is passed over; its text is read as
+  // any other.
+  static constexpr TTagEntry Tags[] = {
+      {"a", &TState::OpenLink, &TState::CloseLink},
+      {"address", &TState::PlainBlock, &TState::PlainBlock},
+      {"article", &TState::PlainBlock, &TState::PlainBlock},
+      {"aside", &TState::PlainBlock, &TState::PlainBlock},
+      {"b", &TState::OpenFontStyle, &TState::CloseFontStyle},
+      {"blockquote", &TState::PlainBlock, &TState::PlainBlock},
+      {"body", &TState::OpenBody, nullptr},
+      {"br", &TState::LineBreak, nullptr},
+      {"center", &TState::OpenCenter, &TState::CloseAlignedBlock},
+      {"dd", &TState::PlainBlock, &TState::PlainBlock},
+      {"del", &TState::OpenFontStyle, &TState::CloseFontStyle},
+      {"details", &TState::PlainBlock, &TState::PlainBlock},
+      {"div", &TState::OpenDiv, &TState::CloseAlignedBlock},
+      {"dl", &TState::PlainBlock, &TState::PlainBlock},
+      {"dt", &TState::PlainBlock, &TState::PlainBlock},
+      {"em", &TState::OpenFontStyle, &TState::CloseFontStyle},
+      {"fieldset", &TState::PlainBlock, &TState::PlainBlock},
+      {"figcaption", &TState::PlainBlock, &TState::PlainBlock},
+      {"figure", &TState::PlainBlock, &TState::PlainBlock},
+      {"font", &TState::OpenFont, &TState::CloseFont},
+      {"footer", &TState::PlainBlock, &TState::PlainBlock},
+      {"form", &TState::PlainBlock, &TState::PlainBlock},
+      {"h1", &TState::OpenHeading, &TState::CloseHeading},
+      {"h2", &TState::OpenHeading, &TState::CloseHeading},
+      {"h3", &TState::OpenHeading, &TState::CloseHeading},
+      {"h4", &TState::OpenHeading, &TState::CloseHeading},
+      {"h5", &TState::OpenHeading, &TState::CloseHeading},
+      {"h6", &TState::OpenHeading, &TState::CloseHeading},
+      {"header", &TState::PlainBlock, &TState::PlainBlock},
+      {"hgroup", &TState::PlainBlock, &TState::PlainBlock},
+      {"hr", &TState::AddRule, nullptr},
+      {"i", &TState::OpenFontStyle, &TState::CloseFontStyle},
+      {"img", &TState::AddPicture, nullptr},
+      {"li", &TState::OpenListItem, nullptr},
+      {"main", &TState::PlainBlock, &TState::PlainBlock},
+      {"nav", &TState::PlainBlock, &TState::PlainBlock},
+      {"noembed", &TState::SkipRawText, nullptr},
+      {"ol", &TState::OpenNumberedList, &TState::CloseList},
+      {"p", &TState::OpenParagraph, &TState::CloseParagraph},
+      {"pre", &TState::OpenPre, &TState::ClosePre},
+      {"s", &TState::OpenFontStyle, &TState::CloseFontStyle},
+      {"script", &TState::SkipRawText, nullptr},
+      {"section", &TState::PlainBlock, &TState::PlainBlock},
+      {"span", &TState::OpenSpan, &TState::CloseFont},
+      {"strike", &TState::OpenFontStyle, &TState::CloseFontStyle},
+      {"strong", &TState::OpenFontStyle, &TState::CloseFontStyle},
+      {"style", &TState::SkipRawText, nullptr},
+      {"sub", &TState::OpenShift, &TState::CloseShift},
+      {"summary", &TState::PlainBlock, &TState::PlainBlock},
+      {"sup", &TState::OpenShift, &TState::CloseShift},
+      {"table", &TState::OpenTable, &TState::CloseTable},
+      {"td", &TState::OpenCell, &TState::CloseCell},
+      {"th", &TState::OpenCell, &TState::CloseCell},
+      {"title", &TState::ReadTitle, nullptr},
+      {"tr", &TState::OpenRow, &TState::CloseRow},
+      {"u", &TState::OpenFontStyle, &TState::CloseFontStyle},
+      {"ul", &TState::OpenBulletedList, &TState::CloseList},
   };
-  if (Name == "title") {
-    if (Parser->SelfClosing) return;
-    std::string T;
-    while (!Parser->EndOfText()) {
-      Parser->Next();
-      if (Parser->TokenKind == htkTag && LowerAscii(Parser->Data) == "/title") break;
-      T += Parser->Data;
-    }
-    O.Title = T;
-    Parser->LastEndedWithSpace = true;
-  } else if (Name == "body") {
-    SetLook(LookOf(A));
-    if (HasAttr(A, "bgcolor")) {
-      Top().BackColor = ParseHTMLColor(GetAttr(A, "bgcolor"));
-      Style->Color = Top().BackColor;
-    }
-    if (HasAttr(A, "text")) Style->TextStyles().Items(0)->Color = ParseHTMLColor(GetAttr(A, "text"));
-    if (HasAttr(A, "link")) LinkColor = ParseHTMLColor(GetAttr(A, "link"));
-    if (HasAttr(A, "background") && O.Background)
-      if (auto G = O.LoadImage(GetAttr(A, "background"), 0, false, 0)) {
-        O.Background->AssignImage(std::move(G), O.RVData);
-        O.Background->Style = bsTiled;
-      }
-  } else if (Name == "p") {
-    // "<li><p>text": the paragraph is the list item's own, not one more after it; a later one
-    // goes on a new line of the item, without an empty line that would leave the list.
-    if (ContinuesItem()) {
-      Block();
-    } else if (!ItemOpening()) {
-      Block();
-      AddEmptyLine();
-    }
-    PushLook(LookOf(A));
-    NewParagraph();
-  } else if (Name == "/p") {
-    FlushLines();
-    PopAlignment();
-    NewParagraph();
-  } else if (Name == "div") {
-    if (!ItemOpening()) FlushLines();
-    PushLook(LookOf(A));
-    NewParagraph();
-  } else if (Name == "center") {
-    FlushLines();
-    PushAlignment(2);
-  } else if (Name == "/div" || Name == "/center") {
-    Block();
-    PopAlignment();
-    NewParagraph();
-  } else if (Name == "br") {
-    Block();
-    if (LastParaNo == -1) AddEmptyLine();
-    NewParagraph();
-  } else if (Heading(Name)) {
-    if (!ItemOpening()) {
-      FlushLines();
-      AddEmptyLine();
-    }
-    // A heading opens its own alignment (as a paragraph does), closed again by its end tag.
-    PushLook(LookOf(A));
-    NewParagraph();
-    CurrentFont.Size = HTMLSizeToPoints(8 - (Name[1] - '0'));
-    CurrentFont.Style = fsBold;
-    ApplyFont(true);
-  } else if (Name.size() == 3 && Name[0] == '/' && Heading(Name.substr(1))) {
-    FlushLines();
-    PopAlignment();
-    NewParagraph();
-    RestoreFontTop();
-  } else if (OtherBlock(Name[0] == '/' ? Name.substr(1) : Name)) {
-    // Block elements without formatting of their own still start and end a paragraph.
-    FlushLines();
-    NewParagraph();
-  } else if (Name == "pre") {
-    FlushLines();
-    NewParagraph();
-    Parser->CollapseSpaces = false;
-    CurrentFont.Name = O.DefaultCFontName;
-    CurrentFont.Size = O.DefaultCFontSize;
-    ApplyFont(true);
-  } else if (Name == "/pre") {
-    FlushLines();
-    NewParagraph();
-    Parser->CollapseSpaces = true;
-    RestoreFontTop();
-  } else if (Name == "b" || Name == "strong" || Name == "i" || Name == "em" || Name == "u" || Name == "strike" ||
-             Name == "s" || Name == "del") {
-    FlushLines();
-    CurrentFont.Style.Include(Name == "b" || Name == "strong" ? fsBold
-                              : Name == "u"                   ? fsUnderline
-                              : Name == "i" || Name == "em"   ? fsItalic
-                                                              : fsStrikeOut);
-    ApplyFont(true);
-  } else if (Name == "/b" || Name == "/strong" || Name == "/i" || Name == "/em" || Name == "/u" || Name == "/strike" ||
-             Name == "/s" || Name == "/del") {
-    FlushLines();
-    CurrentFont.Style.Exclude(Name == "/b" || Name == "/strong" ? fsBold
-                              : Name == "/u"                    ? fsUnderline
-                              : Name == "/i" || Name == "/em"   ? fsItalic
-                                                                : fsStrikeOut);
-    ApplyFont(false);
-  } else if (Name == "sub" || Name == "sup") {
-    // Our own pages and other programs' write sub- and superscripts so ("mc<sup>2</sup>").
-    FlushLines();
-    CurrentFont.VShift = Name == "sub" ? -25 : 45;
-    ApplyFont(true);
-  } else if (Name == "/sub" || Name == "/sup") {
-    FlushLines();
-    CurrentFont.VShift = 0;
-    ApplyFont(false);
-  } else if (Name == "font") {
-    FlushLines();
-    if (HasAttr(A, "face")) {
-      const std::string Face = GetAttr(A, "face");
-      CurrentFont.Name = Face.substr(0, Face.find(','));
-    }
-    if (HasAttr(A, "size")) {
-      const std::string S = GetAttr(A, "size");
-      if (!S.empty() && (S[0] == '+' || S[0] == '-'))
-        CurrentFont.Size = HTMLSizeToPoints(PointsToHTMLSize(CurrentFont.Size) + ParseNumber(S, 0));
-      else
-        CurrentFont.Size = HTMLSizeToPoints(ParseNumber(S, 3));
-    }
-    if (HasAttr(A, "color")) CurrentFont.Color = ParseHTMLColor(GetAttr(A, "color"));
-    ApplyFont(true);
-  } else if (Name == "/font" || Name == "/span") {
-    FlushLines();
-    RestoreFontTop();
-  } else if (Name == "span") {
-    FlushLines();
-    // Our own pages name their text styles "rvts" + number; any other class keeps the font.
-    const std::string Class = GetAttr(A, "class");
-    int StyleNo = -1;
-    if (Class.size() > 4) {
-      const std::string Digits = Class.substr(4);
-      int V = 0;
-      const auto R = std::from_chars(Digits.data(), Digits.data() + Digits.size(), V);
-      if (R.ec == std::errc() && R.ptr == Digits.data() + Digits.size() && V >= 0 && V < Style->TextStyles().Count())
-        StyleNo = V;
-    }
-    if (CurrentData) {
-      // Pushed also without a class, so that the end tag restores what came before the span.
-      Top().FontStack.push_back(CurrentTextStyle);
-      if (StyleNo >= 0) {
-        FontFromStyle(StyleNo);
-        CurrentTextStyle = StyleNo;
-      }
-    }
-  } else if (Name == "a") {
-    FlushLines();
-    if (HasAttr(A, "href")) {
-      if (LinkTarget.empty()) {
-        LinkTarget = GetAttr(A, "href");
-        if (LinkTarget.empty()) LinkTarget = "#";
-        LinkMark = Top().FontStack.size();
-        CurrentFont.Color = LinkColor;
-        CurrentFont.Style = O.DefaultLinkStyle;
-        ApplyFont(true);
-      }
-    } else if (HasAttr(A, "name") && CurrentData) {
-      CurrentData->AddCheckpoint(RemoveLineBreaks(GetAttr(A, "name")), false, TRVTag());
-    }
-  } else if (Name == "/a") {
-    if (!LinkTarget.empty()) {
-      FlushLines();
-      LinkTarget.clear();
-      auto& FS = Top().FontStack;
-      CurrentTextStyle = LinkMark < FS.size() ? FS[LinkMark] : DefaultTextStyle;
-      if (LinkMark < FS.size()) FS.resize(LinkMark);
-      LinkMark = 0;
-      FontFromStyle(CurrentTextStyle);
-    }
-  } else if (Name == "img") {
-    FlushLines();
-    const int W = Clamp(ParseNumber(GetAttr(A, "width"), 0), 0, MaxHtmlLength);
-    const int H = Clamp(ParseNumber(GetAttr(A, "height"), 0), 0, MaxHtmlLength);
-    auto G = O.LoadImage(GetAttr(A, "src"), W, true, H);
-    if (!G || !CurrentData) return;
-    int DW = W, DH = H;
-    const int GW = G->GetWidth(), GH = G->GetHeight();
-    if (W > 0 && H <= 0 && GW > 0) DH = static_cast<int>(static_cast<int64_t>(W) * GH / GW);
-    if (H > 0 && W <= 0 && GH > 0) DW = static_cast<int>(static_cast<int64_t>(H) * GW / GH);
-    DW = Clamp(DW, 0, MaxHtmlLength);
-    DH = Clamp(DH, 0, MaxHtmlLength);
-    std::string ItemName;
-    if (O.Options & rvhtmloImgSrcToImageName)
-      ItemName = (O.Options & rvhtmloBasePathLinks) ? O.AddBasePath(GetAttr(A, "src")) : GetAttr(A, "src");
-    int32_t StyleNo = rvsPicture;
-    TRVTag Tag;
-    TContainer& C = Top();
-    if (!LinkTarget.empty()) {
-      LinkTarget = RemoveLineBreaks(LinkTarget);
-      if (O.Options & rvhtmloBasePathLinks) LinkTarget = O.AddBasePath(LinkTarget);
-      if ((O.Options & rvhtmloAutoHyperlinks) && CurrentData->TagsArePChars()) {
-        StyleNo = rvsHotPicture;
-        Tag = TRVTag(LinkTarget);
-      } else {
-        CurrentData->DoReadHyperlink(LinkTarget, std::string(), rvlfHTML, StyleNo, Tag, ItemName);
-      }
-    }
-    auto Item = CreateItemForStyleNo(StyleNo, CurrentData);
-    auto* GI = dynamic_cast<TRVGraphicItemInfo*>(Item.get());
-    if (!GI) return;
-    GI->Image = std::move(G);
-    GI->Tag = Tag;
-    // A picture starts or continues the paragraph as text does; blank text left before a
-    // picture that opens a paragraph would only indent it.
-    if (LastParaNo != C.ParaNo) PendingText.clear();
-    GI->ParaNo = GetParaForText();
-    if (ItemLineBreak) GI->SetLineBreakBefore(true);
-    ItemLineBreak = false;
-    MarkerJustAdded = false;
-    if (DW > 0) GI->SetExtraIntProperty(rvipWidth, DW);
-    if (DH > 0) GI->SetExtraIntProperty(rvipHeight, DH);
-    GI->SetExtraIntProperty(rvipSpacing, 0);
-    C.TargetData->AddItem(ItemName, std::move(Item));
-  } else if (Name == "hr") {
-    FlushLines();
-    if (CurrentData) CurrentData->AddBreak();
-  } else if (Name == "ol") {
-    FlushLines();
-    PushIndent(1, ParseListKind(GetAttr(A, "type"), 4),
-               Clamp(ParseNumber(GetAttr(A, "start"), 1), 0, MaxHtmlListNumber));
-    NewParagraph();
-  } else if (Name == "ul") {
-    FlushLines();
-    const size_t Open = Top().IndentStack.size();
-    const int Kind = Open == 0 ? 1 : Open == 1 ? 2 : 3;
-    PushIndent(0, ParseListKind(GetAttr(A, "type"), Kind), 1);
-    NewParagraph();
-  } else if (Name == "/ol" || Name == "/ul") {
-    FlushLines();
-    PopIndent(Name == "/ol" ? 1 : 0);
-    // Text after a nested list belongs to the enclosing item, which has its marker.
-    Top().ItemMarked = !Top().IndentStack.empty();
-    NewParagraph();
-  } else if (Name == "li") {
-    FlushLines();
-    TContainer& C = Top();
-    int Kind = 1;
-    int Value = Clamp(ParseNumber(GetAttr(A, "value"), 0), 0, MaxHtmlListNumber);
-    if (!C.IndentStack.empty()) {
-      TIndentEntry& E = C.IndentStack.back();
-      Kind = E.ListKind;
-      if (Value > 0)
-        E.Counter = Value;
-      else
-        Value = E.Counter;
-      if (E.Counter < MaxHtmlListNumber) ++E.Counter;
-    }
-    Kind = ParseListKind(GetAttr(A, "type"), Kind);
-    C.MarkerKind = Kind;
-    C.MarkerNumber = std::max(Value, 1);
-    C.MarkerPending = true;
-    C.ItemMarked = false;
-    NewParagraph();
-  } else if (Name == "table") {
-    FlushLines();
-    StartTable(A);
-  } else if (Name == "tr") {
-    FlushLines();
-    StartRow(A);
-  } else if (Name == "/tr") {
-    FlushLines();
-    LeaveCell();
-    PopContainer(2);
-  } else if (Name == "td" || Name == "th") {
-    FlushLines();
-    StartCell(A, Name == "th");
-  } else if (Name == "/td" || Name == "/th") {
-    FlushLines();
-    EndCell(Name == "/th");
-  } else if (Name == "/table") {
-    FlushLines();
-    if (CurrentTable() || TableDepth() > 0) EndTable();
-  } else if (Name == "script" || Name == "style" || Name == "noembed") {
-    // "<script src=.../>" holds nothing: the text after it is the page's.
-    if (!Parser->SelfClosing) SkipTo("/" + Name);
+  constexpr auto ByName = [](const TTagEntry& L, const TTagEntry& R) { return L.Name < R.Name; };
+  static_assert(std::adjacent_find(std::begin(Tags), std::end(Tags), std::not_fn(ByName)) == std::end(Tags),
+                "the tag table is sorted by name, each name once");
+  const std::string Name = LowerAscii(Parser->Data);
+  const bool End = !Name.empty() && Name[0] == '/';
+  const std::string_view Bare = std::string_view(Name).substr(End ? 1 : 0);
+  const TTagEntry* E = std::lower_bound(std::begin(Tags), std::end(Tags), Bare,
+                                        [](const TTagEntry& T, std::string_view N) { return T.Name < N; });
+  if (E == std::end(Tags) || E->Name != Bare) return;
+  if (const TTagStep Step = End ? E->Close : E->Open) (this->*Step)(Name, Parser->Attributes);
+}
+
+void TRvHtmlImporter::TState::ReadTitle(const std::string&, const THtmlAttributes&) {
+  if (Parser->SelfClosing) return;
+  std::string T;
+  while (!Parser->EndOfText()) {
+    Parser->Next();
+    if (Parser->TokenKind == htkTag && LowerAscii(Parser->Data) == "/title") break;
+    T += Parser->Data;
   }
+  Owner.Title = T;
+  Parser->LastEndedWithSpace = true;
+}
+
+void TRvHtmlImporter::TState::OpenBody(const std::string&, const THtmlAttributes& A) {
+  TRvHtmlImporter& O = Owner;
+  SetLook(LookOf(A));
+  if (HasAttr(A, "bgcolor")) {
+    Top().BackColor = ParseHTMLColor(GetAttr(A, "bgcolor"));
+    Style->Color = Top().BackColor;
+  }
+  if (HasAttr(A, "text")) Style->TextStyles().Items(0)->Color = ParseHTMLColor(GetAttr(A, "text"));
+  if (HasAttr(A, "link")) LinkColor = ParseHTMLColor(GetAttr(A, "link"));
+  if (HasAttr(A, "background") && O.Background)
+    if (auto G = O.LoadImage(GetAttr(A, "background"), 0, false, 0)) {
+      O.Background->AssignImage(std::move(G), O.RVData);
+      O.Background->Style = bsTiled;
+    }
+}
+
+// Blocks.
+
+void TRvHtmlImporter::TState::OpenParagraph(const std::string&, const THtmlAttributes& A) {
+  // "<li><p>text": the paragraph is the list item's own, not one more after it; a later one
+  // goes on a new line of the item, without an empty line that would leave the list.
+  if (ContinuesItem()) {
+    Block();
+  } else if (!ItemOpening()) {
+    Block();
+    AddEmptyLine();
+  }
+  PushLook(LookOf(A));
+  NewParagraph();
+}
+
+void TRvHtmlImporter::TState::CloseParagraph(const std::string&, const THtmlAttributes&) {
+  FlushLines();
+  PopAlignment();
+  NewParagraph();
+}
+
+void TRvHtmlImporter::TState::OpenDiv(const std::string&, const THtmlAttributes& A) {
+  if (!ItemOpening()) FlushLines();
+  PushLook(LookOf(A));
+  NewParagraph();
+}
+
+void TRvHtmlImporter::TState::OpenCenter(const std::string&, const THtmlAttributes&) {
+  FlushLines();
+  PushAlignment(2);
+}
+
+// "</div>" and "</center>".
+void TRvHtmlImporter::TState::CloseAlignedBlock(const std::string&, const THtmlAttributes&) {
+  Block();
+  PopAlignment();
+  NewParagraph();
+}
+
+void TRvHtmlImporter::TState::LineBreak(const std::string&, const THtmlAttributes&) {
+  Block();
+  if (LastParaNo == -1) AddEmptyLine();
+  NewParagraph();
+}
+
+// "<h1>" to "<h6>".
+void TRvHtmlImporter::TState::OpenHeading(const std::string& Name, const THtmlAttributes& A) {
+  if (!ItemOpening()) {
+    FlushLines();
+    AddEmptyLine();
+  }
+  // A heading opens its own alignment (as a paragraph does), closed again by its end tag.
+  PushLook(LookOf(A));
+  NewParagraph();
+  CurrentFont.Size = HTMLSizeToPoints(8 - (Name[1] - '0'));
+  CurrentFont.Style = fsBold;
+  ApplyFont(true);
+}
+
+void TRvHtmlImporter::TState::CloseHeading(const std::string&, const THtmlAttributes&) {
+  FlushLines();
+  PopAlignment();
+  NewParagraph();
+  RestoreFontTop();
+}
+
+// Block elements without formatting of their own still start and end a paragraph.
+void TRvHtmlImporter::TState::PlainBlock(const std::string&, const THtmlAttributes&) {
+  FlushLines();
+  NewParagraph();
+}
+
+void TRvHtmlImporter::TState::OpenPre(const std::string&, const THtmlAttributes&) {
+  FlushLines();
+  NewParagraph();
+  Parser->CollapseSpaces = false;
+  CurrentFont.Name = Owner.DefaultCFontName;
+  CurrentFont.Size = Owner.DefaultCFontSize;
+  ApplyFont(true);
+}
+
+void TRvHtmlImporter::TState::ClosePre(const std::string&, const THtmlAttributes&) {
+  FlushLines();
+  NewParagraph();
+  Parser->CollapseSpaces = true;
+  RestoreFontTop();
+}
+
+// Text.
+
+void TRvHtmlImporter::TState::OpenFontStyle(const std::string& Name, const THtmlAttributes&) {
+  FlushLines();
+  CurrentFont.Style.Include(FontStyleOfTag(Name));
+  ApplyFont(true);
+}
+
+void TRvHtmlImporter::TState::CloseFontStyle(const std::string& Name, const THtmlAttributes&) {
+  FlushLines();
+  CurrentFont.Style.Exclude(FontStyleOfTag(std::string_view(Name).substr(1)));
+  ApplyFont(false);
+}
+
+// "<sub>" and "<sup>".
+void TRvHtmlImporter::TState::OpenShift(const std::string& Name, const THtmlAttributes&) {
+  // Our own pages and other programs' write sub- and superscripts so ("mc<sup>2</sup>").
+  FlushLines();
+  CurrentFont.VShift = Name == "sub" ? -25 : 45;
+  ApplyFont(true);
+}
+
+void TRvHtmlImporter::TState::CloseShift(const std::string&, const THtmlAttributes&) {
+  FlushLines();
+  CurrentFont.VShift = 0;
+  ApplyFont(false);
+}
+
+void TRvHtmlImporter::TState::OpenFont(const std::string&, const THtmlAttributes& A) {
+  FlushLines();
+  if (HasAttr(A, "face")) {
+    const std::string Face = GetAttr(A, "face");
+    CurrentFont.Name = Face.substr(0, Face.find(','));
+  }
+  if (HasAttr(A, "size")) {
+    const std::string S = GetAttr(A, "size");
+    if (!S.empty() && (S[0] == '+' || S[0] == '-'))
+      CurrentFont.Size = HTMLSizeToPoints(PointsToHTMLSize(CurrentFont.Size) + ParseNumber(S, 0));
+    else
+      CurrentFont.Size = HTMLSizeToPoints(ParseNumber(S, 3));
+  }
+  if (HasAttr(A, "color")) CurrentFont.Color = ParseHTMLColor(GetAttr(A, "color"));
+  ApplyFont(true);
+}
+
+void TRvHtmlImporter::TState::OpenSpan(const std::string&, const THtmlAttributes& A) {
+  FlushLines();
+  // Our own pages name their text styles "rvts" + number; any other class keeps the font.
+  const std::string Class = GetAttr(A, "class");
+  int StyleNo = -1;
+  if (Class.size() > 4) {
+    const std::string Digits = Class.substr(4);
+    int V = 0;
+    const auto R = std::from_chars(Digits.data(), Digits.data() + Digits.size(), V);
+    if (R.ec == std::errc() && R.ptr == Digits.data() + Digits.size() && V >= 0 && V < Style->TextStyles().Count())
+      StyleNo = V;
+  }
+  if (CurrentData) {
+    // Pushed also without a class, so that the end tag restores what came before the span.
+    Top().FontStack.push_back(CurrentTextStyle);
+    if (StyleNo >= 0) {
+      FontFromStyle(StyleNo);
+      CurrentTextStyle = StyleNo;
+    }
+  }
+}
+
+// "</font>" and "</span>".
+void TRvHtmlImporter::TState::CloseFont(const std::string&, const THtmlAttributes&) {
+  FlushLines();
+  RestoreFontTop();
+}
+
+void TRvHtmlImporter::TState::OpenLink(const std::string&, const THtmlAttributes& A) {
+  FlushLines();
+  if (HasAttr(A, "href")) {
+    if (LinkTarget.empty()) {
+      LinkTarget = GetAttr(A, "href");
+      if (LinkTarget.empty()) LinkTarget = "#";
+      LinkMark = Top().FontStack.size();
+      CurrentFont.Color = LinkColor;
+      CurrentFont.Style = Owner.DefaultLinkStyle;
+      ApplyFont(true);
+    }
+  } else if (HasAttr(A, "name") && CurrentData) {
+    CurrentData->AddCheckpoint(RemoveLineBreaks(GetAttr(A, "name")), false, TRVTag());
+  }
+}
+
+void TRvHtmlImporter::TState::CloseLink(const std::string&, const THtmlAttributes&) {
+  if (LinkTarget.empty()) return;
+  FlushLines();
+  LinkTarget.clear();
+  auto& FS = Top().FontStack;
+  CurrentTextStyle = LinkMark < FS.size() ? FS[LinkMark] : DefaultTextStyle;
+  if (LinkMark < FS.size()) FS.resize(LinkMark);
+  LinkMark = 0;
+  FontFromStyle(CurrentTextStyle);
+}
+
+// Pictures and rules.
+
+void TRvHtmlImporter::TState::AddPicture(const std::string&, const THtmlAttributes& A) {
+  TRvHtmlImporter& O = Owner;
+  FlushLines();
+  const int W = Clamp(ParseNumber(GetAttr(A, "width"), 0), 0, MaxHtmlLength);
+  const int H = Clamp(ParseNumber(GetAttr(A, "height"), 0), 0, MaxHtmlLength);
+  auto G = O.LoadImage(GetAttr(A, "src"), W, true, H);
+  if (!G || !CurrentData) return;
+  int DW = W, DH = H;
+  const int GW = G->GetWidth(), GH = G->GetHeight();
+  if (W > 0 && H <= 0 && GW > 0) DH = static_cast<int>(static_cast<int64_t>(W) * GH / GW);
+  if (H > 0 && W <= 0 && GH > 0) DW = static_cast<int>(static_cast<int64_t>(H) * GW / GH);
+  DW = Clamp(DW, 0, MaxHtmlLength);
+  DH = Clamp(DH, 0, MaxHtmlLength);
+  std::string ItemName;
+  if (O.Options & rvhtmloImgSrcToImageName)
+    ItemName = (O.Options & rvhtmloBasePathLinks) ? O.AddBasePath(GetAttr(A, "src")) : GetAttr(A, "src");
+  int32_t StyleNo = rvsPicture;
+  TRVTag Tag;
+  TContainer& C = Top();
+  if (!LinkTarget.empty()) {
+    LinkTarget = RemoveLineBreaks(LinkTarget);
+    if (O.Options & rvhtmloBasePathLinks) LinkTarget = O.AddBasePath(LinkTarget);
+    if ((O.Options & rvhtmloAutoHyperlinks) && CurrentData->TagsArePChars()) {
+      StyleNo = rvsHotPicture;
+      Tag = TRVTag(LinkTarget);
+    } else {
+      CurrentData->DoReadHyperlink(LinkTarget, std::string(), rvlfHTML, StyleNo, Tag, ItemName);
+    }
+  }
+  auto Item = CreateItemForStyleNo(StyleNo, CurrentData);
+  auto* GI = dynamic_cast<TRVGraphicItemInfo*>(Item.get());
+  if (!GI) return;
+  GI->Image = std::move(G);
+  GI->Tag = Tag;
+  // A picture starts or continues the paragraph as text does; blank text left before a
+  // picture that opens a paragraph would only indent it.
+  if (LastParaNo != C.ParaNo) PendingText.clear();
+  GI->ParaNo = GetParaForText();
+  if (ItemLineBreak) GI->SetLineBreakBefore(true);
+  ItemLineBreak = false;
+  MarkerJustAdded = false;
+  if (DW > 0) GI->SetExtraIntProperty(rvipWidth, DW);
+  if (DH > 0) GI->SetExtraIntProperty(rvipHeight, DH);
+  GI->SetExtraIntProperty(rvipSpacing, 0);
+  C.TargetData->AddItem(ItemName, std::move(Item));
+}
+
+void TRvHtmlImporter::TState::AddRule(const std::string&, const THtmlAttributes&) {
+  FlushLines();
+  if (CurrentData) CurrentData->AddBreak();
+}
+
+// Lists.
+
+void TRvHtmlImporter::TState::OpenNumberedList(const std::string&, const THtmlAttributes& A) {
+  FlushLines();
+  PushIndent(1, ParseListKind(GetAttr(A, "type"), 4), Clamp(ParseNumber(GetAttr(A, "start"), 1), 0, MaxHtmlListNumber));
+  NewParagraph();
+}
+
+void TRvHtmlImporter::TState::OpenBulletedList(const std::string&, const THtmlAttributes& A) {
+  FlushLines();
+  const size_t Open = Top().IndentStack.size();
+  const int Kind = Open == 0 ? 1 : Open == 1 ? 2 : 3;
+  PushIndent(0, ParseListKind(GetAttr(A, "type"), Kind), 1);
+  NewParagraph();
+}
+
+// "</ol>" and "</ul>".
+void TRvHtmlImporter::TState::CloseList(const std::string& Name, const THtmlAttributes&) {
+  FlushLines();
+  PopIndent(Name == "/ol" ? 1 : 0);
+  // Text after a nested list belongs to the enclosing item, which has its marker.
+  Top().ItemMarked = !Top().IndentStack.empty();
+  NewParagraph();
+}
+
+void TRvHtmlImporter::TState::OpenListItem(const std::string&, const THtmlAttributes& A) {
+  FlushLines();
+  TContainer& C = Top();
+  int Kind = 1;
+  int Value = Clamp(ParseNumber(GetAttr(A, "value"), 0), 0, MaxHtmlListNumber);
+  if (!C.IndentStack.empty()) {
+    TIndentEntry& E = C.IndentStack.back();
+    Kind = E.ListKind;
+    if (Value > 0)
+      E.Counter = Value;
+    else
+      Value = E.Counter;
+    if (E.Counter < MaxHtmlListNumber) ++E.Counter;
+  }
+  Kind = ParseListKind(GetAttr(A, "type"), Kind);
+  C.MarkerKind = Kind;
+  C.MarkerNumber = std::max(Value, 1);
+  C.MarkerPending = true;
+  C.ItemMarked = false;
+  NewParagraph();
+}
+
+// Tables.
+
+void TRvHtmlImporter::TState::OpenTable(const std::string&, const THtmlAttributes& A) {
+  FlushLines();
+  StartTable(A);
+}
+
+void TRvHtmlImporter::TState::CloseTable(const std::string&, const THtmlAttributes&) {
+  FlushLines();
+  if (CurrentTable() || TableDepth() > 0) EndTable();
+}
+
+void TRvHtmlImporter::TState::OpenRow(const std::string&, const THtmlAttributes& A) {
+  FlushLines();
+  StartRow(A);
+}
+
+void TRvHtmlImporter::TState::CloseRow(const std::string&, const THtmlAttributes&) {
+  FlushLines();
+  LeaveCell();
+  PopContainer(2);
+}
+
+// "<td>" and "<th>".
+void TRvHtmlImporter::TState::OpenCell(const std::string& Name, const THtmlAttributes& A) {
+  FlushLines();
+  StartCell(A, Name == "th");
+}
+
+void TRvHtmlImporter::TState::CloseCell(const std::string& Name, const THtmlAttributes&) {
+  FlushLines();
+  EndCell(Name == "/th");
+}
+
+// "<script>", "<style>" and "<noembed>".
+void TRvHtmlImporter::TState::SkipRawText(const std::string& Name, const THtmlAttributes&) {
+  // "<script src=.../>" holds nothing: the text after it is the page's.
+  if (!Parser->SelfClosing) SkipTo("/" + Name);
 }
 
 void TRvHtmlImporter::Run(const std::string& Utf8Text) {
