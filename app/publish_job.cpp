@@ -47,8 +47,11 @@
 #include "platform/base/interrupt_cleanup.h"
 #include "platform/base/scope_guard.h"
 #include "platform/base/streams.h"
+#include "platform/base/swallowed.h"
 #include "platform/base/unicode_strings.h"
+#include "platform/fonts/font_matcher.h"
 #include "platform/graphics/graphic_class.h"
+#include "platform/settings/registry.h"
 
 namespace quillamy {
 
@@ -1377,11 +1380,30 @@ void ListWritten(const TPublishOptions& O, const std::vector<fs::path>& PdfFiles
     if (*P) Out << (*P)->string() << "\n";
 }
 
+// The fonts found for earlier runs are kept in the user's cache folder, so that a run that asks
+// for nothing new never loads the font configuration; QUILLAMY_FONT_CACHE=off keeps none.
+void KeepFontAnswers() {
+  const char* Off = std::getenv("QUILLAMY_FONT_CACHE");
+  if (Off && std::string_view(Off) == "off") return;
+  TFontMatcher::KeepAnswersIn(CacheFolder() / "quillamy" / "fonts",
+                              std::string(PublisherName) + " " + QUILLAMY_VERSION);
+}
+
+// A cache that cannot be written costs the next run its time, not this run its files.
+void SaveFontAnswers() {
+  try {
+    TFontMatcher::SaveAnswers();
+  } catch (...) {
+    ReportSwallowed(std::current_exception(), "font cache");
+  }
+}
+
 // The run after the arguments: every output is put in place only when all were written.
 void PublishAll(const TPublishOptions& O, std::ostream& Out, std::ostream& Err, const std::string& Prefix,
                 bool ProcessEndsAfter) {
   RegisterGraphicClass(PNGObjectClass());
   RegisterGraphicClass(GIFImageClass());
+  KeepFontAnswers();
   TBVpdfoptions Options;
   TPublishRun R = PrepareRun(O, Options, Err, Prefix);
   // Several documents are published side by side, one worker each, up to the number of jobs;
@@ -1416,10 +1438,12 @@ void PublishAll(const TPublishOptions& O, std::ostream& Out, std::ostream& Err, 
     if (O.Html) HtmlPictures = WriteHtmlPage(R, *Single, *Staged.Html);
     WriteRtfAndText(O, *Single, Staged);
     if (WantPdf) RenderPdf(R, *Single, *Helper, Staged.Pdf.front(), PdfFiles.front(), Err, true);
+    SaveFontAnswers();
   } else {
     const auto PublishOne = [&](size_t I, std::ostream& Said) {
       std::unique_ptr<TDocumentSession> S = OpenDocument(R, O.Inputs[I], Stdin, Said);
       RenderPdf(R, *S, *Helper, Staged.Pdf[I], PdfFiles[I], Said, false);
+      SaveFontAnswers();
     };
     if (Workers > 1) {
       PublishInWorkers(O.Inputs, Workers, PublishOne, Prefix, Err);

@@ -12,6 +12,11 @@
 // and with four threads finishing pages (not pinned to a core): four at least 1.4 times as
 // fast as one, in wall time. Eight documents of 300 pages in one call with one job and with
 // eight (see below).
+//
+// A one-line RTF document published to PDF, against pdftotext reading that PDF back: 20 pairs,
+// one run each in turn, with the fonts cache off, cold (removed before each run) and warm.
+// Target: the publisher's processor time (user and system) no more than pdftotext's, at the
+// minimum and the median of the pairs.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sched.h>
@@ -49,7 +54,7 @@ rusage Run(const std::vector<std::string>& Args) {
   posix_spawn_file_actions_init(&Actions);
   posix_spawn_file_actions_addopen(&Actions, 1, "/dev/null", O_WRONLY, 0);
   pid_t Pid = 0;
-  const int Error = posix_spawn(&Pid, Argv[0], &Actions, nullptr, Argv.data(), environ);
+  const int Error = posix_spawnp(&Pid, Argv[0], &Actions, nullptr, Argv.data(), environ);
   posix_spawn_file_actions_destroy(&Actions);
   if (Error != 0) throw std::runtime_error("cannot start " + Args[0]);
   int Status = 0;
@@ -271,6 +276,55 @@ BENCHMARK(BM_PublishEightDocuments)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->MinTime(3.0);
+
+double CpuSecondsOf(const rusage& Usage) {
+  return static_cast<double>(Usage.ru_utime.tv_sec + Usage.ru_stime.tv_sec) +
+         static_cast<double>(Usage.ru_utime.tv_usec + Usage.ru_stime.tv_usec) / 1e6;
+}
+
+double Median(std::vector<double> Values) {
+  std::sort(Values.begin(), Values.end());
+  const size_t N = Values.size();
+  return N == 0 ? 0 : N % 2 ? Values[N / 2] : (Values[N / 2 - 1] + Values[N / 2]) / 2;
+}
+
+// State.range(0): 0 the fonts cache off, 1 cold, 2 warm.
+void BM_PublishOneLineAgainstReadingItBack(benchmark::State& State) {
+  static TWorkFolder Work;
+  const int Cache = static_cast<int>(State.range(0));
+  const fs::path In = Work.Dir / "line.rtf", Out = Work.Dir / "line.pdf", CacheHome = Work.Dir / "cache";
+  if (FILE* F = std::fopen(In.c_str(), "wb")) {
+    std::fputs("{\\rtf1\\ansi{\\fonttbl{\\f0 Times New Roman;}}\\f0 One line of text.\\par}\n", F);
+    std::fclose(F);
+  }
+  ::setenv("XDG_CACHE_HOME", CacheHome.c_str(), 1);
+  if (Cache == 0)
+    ::setenv("QUILLAMY_FONT_CACHE", "off", 1);
+  else
+    ::unsetenv("QUILLAMY_FONT_CACHE");
+  const std::vector<std::string> Publish = {TWorkFolder::Tool("quillamy-publish"), In.string(), "-o", Out.string()};
+  const std::vector<std::string> Read = {"pdftotext", Out.string(), (Work.Dir / "line.txt").string()};
+  Run(Publish);  // a warm cache, and the PDF to read
+  std::vector<double> Ours, Theirs, Ratios;
+  for (auto _ : State) {
+    for (int Pair = 0; Pair < 20; ++Pair) {
+      if (Cache == 1) fs::remove_all(CacheHome / "quillamy");
+      const double Mine = CpuSecondsOf(Run(Publish)), Other = CpuSecondsOf(Run(Read));
+      Ours.push_back(Mine);
+      Theirs.push_back(Other);
+      Ratios.push_back(Other > 0 ? Mine / Other : 0);
+    }
+  }
+  ::unsetenv("QUILLAMY_FONT_CACHE");
+  State.counters["publish_ms_min"] = *std::min_element(Ours.begin(), Ours.end()) * 1000;
+  State.counters["publish_ms_median"] = Median(Ours) * 1000;
+  State.counters["pdftotext_ms_min"] = *std::min_element(Theirs.begin(), Theirs.end()) * 1000;
+  State.counters["pdftotext_ms_median"] = Median(Theirs) * 1000;
+  State.counters["ratio_of_minima"] = State.counters["publish_ms_min"] / State.counters["pdftotext_ms_min"];
+  State.counters["ratio_median"] = Median(Ratios);
+}
+
+BENCHMARK(BM_PublishOneLineAgainstReadingItBack)->Arg(0)->Arg(1)->Arg(2)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

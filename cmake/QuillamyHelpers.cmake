@@ -15,12 +15,17 @@ endfunction()
 # requires) has checked that its faces are there.
 set(QUILLAMY_TEST_FONTS_CONF "${PROJECT_SOURCE_DIR}/tests/support/fonts.conf")
 set(QUILLAMY_TEST_FONTS_ENV "FONTCONFIG_FILE=set:${QUILLAMY_TEST_FONTS_CONF}")
+# Nor does a test serve another the fonts it found: the publisher keeps no font cache in tests
+# (the test binaries' main says the same to the publisher they run in-process); the tests of
+# the cache give it a folder of their own.
+set(QUILLAMY_TEST_CACHE_ENV "QUILLAMY_FONT_CACHE=set:off")
 
 # Gives the tests added so far in the current directory the pinned fonts.
 function(quillamy_pin_tests)
   get_property(tests DIRECTORY PROPERTY TESTS)
   foreach(test IN LISTS tests)
     set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT_MODIFICATION "${QUILLAMY_TEST_FONTS_ENV}")
+    set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT_MODIFICATION "${QUILLAMY_TEST_CACHE_ENV}")
     get_test_property(${test} FIXTURES_SETUP setup)
     if(NOT setup STREQUAL "QuillamyTestFonts")
       set_property(TEST ${test} APPEND PROPERTY FIXTURES_REQUIRED QuillamyTestFonts)

@@ -8,10 +8,12 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <tuple>
 
 #include "platform/base/unicode_strings.h"
 #include "platform/fonts/face_names.h"
+#include "platform/fonts/font_answers.h"
 #include "platform/fonts/symbol_encodings.h"
 
 namespace quillamy {
@@ -44,6 +46,22 @@ struct TFallbackList {
   }
 };
 std::map<std::tuple<std::u16string, bool, bool>, std::unique_ptr<TFallbackList>> Fallbacks;
+std::optional<std::vector<std::u16string>> Families;
+
+// The answers kept from earlier runs, when the program keeps them. Its lock may be taken while
+// CacheLock is held, never the other way round.
+std::mutex LastingLock;
+std::unique_ptr<TLastingFontAnswers> Lasting;
+
+std::optional<TFontMatch> FindLasting(const std::string& Request) {
+  std::lock_guard<std::mutex> G(LastingLock);
+  return Lasting ? Lasting->Find(Request) : std::nullopt;
+}
+
+void AddLasting(const std::string& Request, const TFontMatch& Answer) {
+  std::lock_guard<std::mutex> G(LastingLock);
+  if (Lasting) Lasting->Add(Request, Answer);
+}
 
 // Windows names that count as TrueType only through their stand-in: the classic bitmap and
 // Type 1 names are not in this list, so they get substituted as on the original platform.
@@ -81,6 +99,10 @@ std::atomic<bool> FontconfigShared{false};
 FcConfig* Config() {
   static FcConfig* C = [] {
     FcInit();
+    {
+      std::lock_guard<std::mutex> G(LastingLock);
+      if (Lasting) Lasting->ConfigurationLoaded(FcConfigGetCurrent());
+    }
     // Gives fontconfig's own allocations back at exit (it keeps some otherwise).
     std::atexit([] {
       Fallbacks.clear();
@@ -155,6 +177,8 @@ TFontMatch MatchCovering(const std::vector<char32_t>& Chars, int Weight, bool It
   return Best;
 }
 
+TFontMatch FallbackUncached(const std::u16string& FaceName, int Weight, bool Italic, char32_t Code);
+
 TFontMatch MatchUncached(const std::u16string& FaceName, int Weight, bool Italic) {
   if (const TSymbolSet Set = SymbolSetOfFace(FaceName); Set != TSymbolSet::None) {
     TFontMatch M = MatchCovering(SymbolSetCharacters(Set), Weight, Italic);
@@ -203,7 +227,10 @@ TFontMatch TFontMatcher::Match(const std::u16string& FaceName, int Weight, bool 
     auto It = Cache.find(Key);
     if (It != Cache.end()) return It->second;
   }
-  TFontMatch M = MatchUncached(FaceName, Weight, Italic);
+  const std::string Request = TLastingFontAnswers::MatchRequest(FaceName, Weight >= 600, Italic);
+  std::optional<TFontMatch> Kept = FindLasting(Request);
+  const TFontMatch M = Kept ? *std::move(Kept) : MatchUncached(FaceName, Weight, Italic);
+  if (!Kept) AddLasting(Request, M);
   std::lock_guard<std::mutex> G(CacheLock);
   Cache.emplace(Key, M);
   return M;
@@ -222,6 +249,13 @@ bool TFontMatcher::IsTrueTypeFont(const std::u16string& FaceName) {
 }
 
 std::vector<std::u16string> TFontMatcher::TrueTypeFamilies() {
+  {
+    std::lock_guard<std::mutex> G(CacheLock);
+    if (Families) return *Families;
+    std::lock_guard<std::mutex> L(LastingLock);
+    if (Lasting) Families = Lasting->Families();
+    if (Families) return *Families;
+  }
   std::vector<std::u16string> Names;
   TFcPtr<FcPattern> Pat(FcPatternCreate());
   FcPatternAddString(Pat.get(), FC_FONTFORMAT, reinterpret_cast<const FcChar8*>("TrueType"));
@@ -239,15 +273,29 @@ std::vector<std::u16string> TFontMatcher::TrueTypeFamilies() {
       Names.push_back(S.Windows);
   std::sort(Names.begin(), Names.end());
   Names.erase(std::unique(Names.begin(), Names.end()), Names.end());
+  std::lock_guard<std::mutex> G(CacheLock);
+  Families = Names;
+  std::lock_guard<std::mutex> L(LastingLock);
+  if (Lasting) Lasting->AddFamilies(Names);
   return Names;
 }
 
 TFontMatch TFontMatcher::FallbackFor(const std::u16string& FaceName, int Weight, bool Italic, char32_t Code) {
+  const std::string Request = TLastingFontAnswers::FallbackRequest(FaceName, Weight >= 600, Italic, Code);
+  if (std::optional<TFontMatch> Kept = FindLasting(Request)) return *Kept;
+  const TFontMatch M = FallbackUncached(FaceName, Weight, Italic, Code);
+  AddLasting(Request, M);
+  return M;
+}
+
+namespace {
+
+TFontMatch FallbackUncached(const std::u16string& FaceName, int Weight, bool Italic, char32_t Code) {
   auto Key = std::make_tuple(FaceName, Weight >= 600, Italic);
   std::lock_guard<std::mutex> G(CacheLock);
   auto It = Fallbacks.find(Key);
   if (It == Fallbacks.end()) {
-    std::u16string Wanted = StandInFor(FaceName);
+    std::u16string Wanted = TFontMatcher::StandInFor(FaceName);
     if (Wanted.empty()) Wanted = FaceName;
     TFcPtr<FcPattern> Pat(RequestPattern(Wanted, Weight, Italic));
     FcResult Result;
@@ -276,10 +324,23 @@ TFontMatch TFontMatcher::FallbackFor(const std::u16string& FaceName, int Weight,
   return {};
 }
 
+}  // namespace
+
 void TFontMatcher::ResetCache() {
   std::lock_guard<std::mutex> G(CacheLock);
   Cache.clear();
   Fallbacks.clear();
+  Families.reset();
+}
+
+void TFontMatcher::KeepAnswersIn(const std::filesystem::path& File, const std::string& Program) {
+  std::lock_guard<std::mutex> G(LastingLock);
+  Lasting = std::make_unique<TLastingFontAnswers>(File, Program);
+}
+
+void TFontMatcher::SaveAnswers() {
+  std::lock_guard<std::mutex> G(LastingLock);
+  if (Lasting) Lasting->Save();
 }
 
 void TFontMatcher::ShareFontconfig() { FontconfigShared = true; }

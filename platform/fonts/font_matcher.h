@@ -34,7 +34,7 @@ class TFontMatcher {
   // True when a face of that name (or its Windows stand-in) with TrueType outlines is installed.
   static bool IsTrueTypeFont(const std::u16string& FaceName);
   // The families with TrueType outlines, sorted, plus the Windows names whose stand-in is
-  // installed. Faces in Type 1 or CFF are left out.
+  // installed. Faces in Type 1 or CFF are left out. Cached like Match.
   static std::vector<std::u16string> TrueTypeFamilies();
   // The Windows stand-in table: the installed family name used for a Windows name, or empty.
   static std::u16string StandInFor(const std::u16string& WindowsName);
@@ -43,6 +43,14 @@ class TFontMatcher {
   static TFontMatch FallbackFor(const std::u16string& FaceName, int Weight, bool Italic, char32_t Code);
   // Forgets cached answers (tests, or after fonts were installed).
   static void ResetCache();
+  // Keeps the answers in File from one run of the program to the next (font_answers.h), so
+  // that a run whose requests were all answered before never loads the font configuration.
+  // Program (its name and version) is part of what the answers hold for. Call before any
+  // request.
+  static void KeepAnswersIn(const std::filesystem::path& File, const std::string& Program);
+  // Writes the file of KeepAnswersIn when this run found answers it did not hold; raises what
+  // writing it raised.
+  static void SaveAnswers();
   // Leaves fontconfig running at exit, for processes where another library (the window toolkit)
   // holds fontconfig objects to the end.
   static void ShareFontconfig();

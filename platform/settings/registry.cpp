@@ -48,6 +48,11 @@ fs::path SettingsFolder() {
   return Config / "Ostrabel" / "Quillamy";
 }
 
+fs::path CacheFolder() {
+  if (const char* Xdg = std::getenv("XDG_CACHE_HOME"); Xdg && *Xdg && fs::path(Xdg).is_absolute()) return Xdg;
+  return HomeFolder() / ".cache";
+}
+
 void SetSettingsFolder(const std::optional<fs::path>& Folder) {
   std::lock_guard Lock(FolderLock);
   FolderOverride = Folder;

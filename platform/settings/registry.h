@@ -31,6 +31,9 @@ struct TRegDataInfo {
 // The folder in which settings live (created on first write). Tests point it elsewhere.
 std::filesystem::path SettingsFolder();
 void SetSettingsFolder(const std::optional<std::filesystem::path>& Folder);  // nullopt: XDG rules
+// The user's folder for files a program may make again at any time: $XDG_CACHE_HOME (or
+// ~/.cache).
+std::filesystem::path CacheFolder();
 
 // TRegistry: OpenKey, then typed reads and writes on the current key.
 // Writes are kept in memory and saved when the key is closed or the registry object destroyed
