@@ -126,15 +126,21 @@ class TCustomRVFormattedData : public TCustomRVData {
   TCustomRVFormattedData();
   ~TCustomRVFormattedData() override;
   std::string ClassName() const override { return "TCustomRVFormattedData"; }
+  // The face: what commands/ and app/ call of the formatted data; scripts/check_layers.py
+  // refuses them every other member. The rest of the public part serves layout/, editing/ and
+  // tables/ (and tests and tools); what only the class and its descendants call is protected.
+  // face: begin
+  //   AssignSoftPageBreaks DocumentWidth DrawBackground GetClipboard GetInplaceEditor GetNormalCursor
+  //   GetOriginEx GetSelectedText GetSelectionBounds PaintTo PartialSelectedItem ReformatAfterChange
+  //   SelectionExists SetSelectionBounds
+  // face: end
 
   // Operations of the owner. Margins, widths and offsets are screen pixels.
   // Called last by PaintTo with the painted draw items; the editor draws picture handles.
   virtual void DrawResizer(TCanvas& Canvas, int32_t X0, int LastDrawItemNo, int FirstDrawItemNo, int32_t Y0) {
     (void)Canvas, (void)X0, (void)LastDrawItemNo, (void)FirstDrawItemNo, (void)Y0;
   }
-  virtual void GetScreenAndDeviceInfo(TCanvas& Canvas, TRVScreenDeviceRes& Res);
   virtual bool GetFirstParaListLevel(int32_t& ListNo, int32_t& Level);
-  virtual int32_t GetVAlignShift() { return 0; }
   virtual void ClearDrawItems();
   virtual void GetOrigin(int32_t& X, int32_t& Y);
   // The origin in the outermost control, through the in-place editors between (whose data
@@ -143,33 +149,17 @@ class TCustomRVFormattedData : public TCustomRVData {
   virtual int32_t GetAreaWidth() = 0;
   virtual int32_t GetLeftMargin() = 0;
   virtual int32_t GetRightMargin() = 0;
-  virtual int32_t GetTopMargin() = 0;
-  virtual int32_t GetBottomMargin() = 0;
-  virtual int32_t GetMinTextWidth() = 0;
   virtual int32_t GetMaxTextWidth() = 0;
   virtual int32_t GetWidth() = 0;
   virtual int32_t GetHeight() = 0;
-  virtual void SetDocumentAreaSize(int32_t Width, int32_t Height, bool UpdateScrollBars) = 0;
-  virtual void AdjustVScrollUnits() = 0;
   virtual int32_t GetHOffs() { return 0; }
   virtual int32_t GetVOffs() { return 0; }
   // The offsets in this data's own units (device units of a printing canvas).
   virtual int32_t GetHOffsScaled() { return GetHOffs(); }
   virtual int32_t GetVOffsScaled() { return GetVOffs(); }
-  virtual void ScrollTo(int32_t Y, bool Redraw) = 0;
-  virtual void HScrollTo(int32_t X) = 0;
-  virtual int32_t GetVSmallStep() = 0;
   virtual TCanvas* GetCanvas() = 0;
   virtual TColor GetColor() = 0;
-  // Notification after Format (the whole item range) and after a partial reformat (the
-  // items that were laid out again, Partial true).
-  virtual void DoAfterFormat(int FirstItemNo, int LastItemNo, bool Partial) {
-    (void)FirstItemNo;
-    (void)LastItemNo;
-    (void)Partial;
-  }
   virtual void Deselect(TCustomRVItemInfo* NewPartiallySelected, bool FireSelect);
-  virtual void DeselectPartialSelectedItem(TCustomRVItemInfo* NewPartiallySelected);
   // Item keeps a selection of its own (a table's selected cells); the text selection goes.
   virtual void SetPartialSelectedItem(TCustomRVItemInfo* Item);
   // The select event of the document's control (a nested document asks its absolute root).
@@ -177,15 +167,8 @@ class TCustomRVFormattedData : public TCustomRVData {
   // The sub-document (a table cell) that receives searching and editing; the control's data
   // keeps it, other documents have none.
   virtual void AssignActiveSubData(TCustomRVData* RVData, TCustomRVItemInfo* Item) { (void)RVData, (void)Item; }
-  // Leaving a sub-document makes the editor report its next style change.
-  virtual void UnassignActiveSubData(TCustomRVData* RVData) {
-    (void)RVData;
-    StateFlags |= rvstForceStyleNotify;
-  }
-  virtual void SilentReplaceActiveSubData(TCustomRVData* RVData) { (void)RVData; }
   // The in-place editor open on a nested document of this one (the control's data answers).
   virtual TControl* GetInplaceEditor() { return nullptr; }
-  virtual void DestroyInplaceEditor() {}
   // Deleted items leave no selection behind.
   void DeleteItems(int FirstItemNo, int Count) override;
 
@@ -228,12 +211,8 @@ class TCustomRVFormattedData : public TCustomRVData {
   // Item numbers outside the items (other than -1, no selection) raise ERangeError-like errors.
   void SetSelectionBounds(int StartItemNo, int StartItemOffs, int EndItemNo, int EndItemOffs);
   void DoSetSelectionBounds(int StartItemNo, int StartItemOffs, int EndItemNo, int EndItemOffs);
-  void NormalizeSelectionOffsets();
-  bool IsSelectionForward() const;
-  bool IsDrawItemPosSelected(int DrawItemNo, int Offs);
   bool IsItemPosSelected(int ItemNo, int Offs);
   virtual void AfterSelectionChanged(bool MakeVisible) { (void)MakeVisible; }
-  virtual void AdjustMouseUpSelection() {}
   // Lets live spelling check the word the caret leaves; a nested document asks its absolute
   // root, whose editor does it.
   virtual void LiveSpellingCheckCurrentWord();
@@ -242,8 +221,6 @@ class TCustomRVFormattedData : public TCustomRVData {
   // editor's data converts).
   virtual void DoItemStyleConversion(int32_t StyleNo, int UserData, int32_t& NewStyleNo);
   void InvalidateControl();
-  void RefreshControl();
-  void InvalidateJump(int Id);
   void UnhighlightLastJump();
   void SetControlCursor(TCursor Cursor);
   int GetJumpItemNo(int JumpNo);
@@ -255,18 +232,10 @@ class TCustomRVFormattedData : public TCustomRVData {
   virtual void MouseMove(TShiftState Shift, int32_t X, int32_t Y);
   virtual void MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y);
   virtual void DblClick();
-  // Mouse-move between erasing and drawing again the inverted figure.
-  void HandleMouseMove(TShiftState Shift, int32_t X, int32_t Y);
   // Events of the control (the viewer's data fires them; a nested document asks its absolute
   // root for the double and right click).
   virtual bool IsAssignedOnRVDblClick();
   virtual bool IsAssignedOnRVRightClick();
-  virtual void DoRVMouseDown(TMouseButton Button, TShiftState Shift, int ItemNo, int32_t X, int32_t Y) {
-    (void)Button, (void)Shift, (void)ItemNo, (void)X, (void)Y;
-  }
-  virtual void DoRVMouseUp(TMouseButton Button, TShiftState Shift, int ItemNo, int32_t X, int32_t Y) {
-    (void)Button, (void)Shift, (void)ItemNo, (void)X, (void)Y;
-  }
   virtual void DoRVDblClick(const std::string& ClickedWord, int32_t StyleNo);
   virtual void DoRVRightClick(const std::string& ClickedWord, int32_t StyleNo, int32_t X, int32_t Y);
   // Dragging the selection out: the absolute root's control data answers (a nested document
@@ -275,8 +244,6 @@ class TCustomRVFormattedData : public TCustomRVData {
   virtual bool IsDragging();
   virtual bool InitDragging(std::shared_ptr<TObject>& DropSource, int& OkEffects);
   virtual void DoneDragging(bool DeleteSource);
-  // Asks the host to start dragging the selection out (after the mouse-down returns).
-  virtual void PostDragStart() {}
   virtual TWindowHost* GetWindowHost() { return nullptr; }
 
   int32_t MouseDrawItemNo = -1;
@@ -284,14 +251,8 @@ class TCustomRVFormattedData : public TCustomRVData {
   int32_t PressedJumpId = -1;
   TCustomRVFormattedData* LastJumpData = nullptr;
 
-  // The item with the keyboard focus (a click on a hot item gives it the focus with Tab
-  // navigation on).
-  virtual void SetFocusedItem(int ItemNo) { FocusedItemNo = ItemNo; }
-
   // Checkpoints coming into view (rv_mouse.cpp); the control calls it after scrolling.
   void UpdateVisibleCheckpoint();
-  virtual TCPEventKind GetCPEventKind();
-  virtual void DoCheckpointVisible(TRVCPInfo* Checkpoint) { (void)Checkpoint; }
   // The hint of the item under the mouse (empty: none), shown through the root's host.
   void SetControlHint(const std::string& Hint) override;
 
@@ -314,10 +275,7 @@ class TCustomRVFormattedData : public TCustomRVData {
   void FreeItem(std::unique_ptr<TCustomRVItemInfo> Item, bool Clearing) override;
 
   // The caret showing where a dragged selection would be dropped (rv_xor_capture.cpp).
-  virtual TRVDragDropCaretInfo* GetDragDropCaretInfo();
-  void SetDragDropCaret(int ItemNo, int ItemOffs);
   void SetDragDropCaretFromPoint(int32_t X, int32_t Y);
-  void DrawDragDropCaret(TCanvas& Canvas, bool Delegated);
   void DrawDragDropCaretOnOwnCanvas();
 
   // Hit testing, words, lines, protection (rv_hit_test.cpp).
@@ -327,19 +285,8 @@ class TCustomRVFormattedData : public TCustomRVData {
                      TCustomRVFormattedData*& RVData);
   bool IsInsideWord(int DrawItemNo, int Offs) const;
   void GetWordBounds(int DrawItemNo, int Offs, int& WordStart, int& WordEnd) const;
-  bool ExtendSelectionWordMode(int32_t X, int32_t Y);
-  bool ExtendSelectionLineMode(int32_t X, int32_t Y);
-  void ExpandSelectionToLines(bool CollapseToStart);
-  bool ExpandSelectionToParas(bool OnlyMultiPara);
   bool IsMultiParaSelection() const;
-  bool IsDrawItemItemStart(int DrawItemNo) const;
-  bool IsDrawItemParaStart(int DrawItemNo) const;
-  bool IsDrawItemFromNewLine(int DrawItemNo) const;
-  bool IsDrawItemParaEnd(int DrawItemNo) const;
-  bool IsDrawItemLineWrapEnd(int DrawItemNo) const;
   bool IsProtected(int ItemNo, TRVProtectOptions Option) const;
-  bool HasParaOption(int32_t ParaNo, TRVParaOptions Option) const;
-  bool IsItemParaReadOnly(int ItemNo) const;
   bool IsStickingAt(int ItemNo, bool Silent) const;
   bool CanInsertAt(int ItemNo, int ItemOffs) const;
 
@@ -347,28 +294,10 @@ class TCustomRVFormattedData : public TCustomRVData {
   bool SearchText(bool Down, bool MatchCase, bool WholeWord, const std::u16string& S);
   // A document a find lies in, with the item that chooses it.
   struct TSubChoice;
-  // Searches the documents of item ItemNo from the one at Position (GetSubRVData) on, going
-  // through the next (previous) ones; the documents of a find are added to Chain, innermost
-  // first.
-  bool SearchSubDocuments(int ItemNo, int Position, bool Down, bool MatchCase, bool WholeWord, const std::u16string& S,
-                          std::vector<TSubChoice>& Chain);
-  bool SearchTextIn(bool Down, bool MatchCase, bool WholeWord, const std::u16string& S, std::vector<TSubChoice>& Chain);
-  virtual void GetSearchStart(bool Down, int& ItemNo, int& Offs);
-  virtual void SelectTextInItem(int ItemNo, int Offs, int Len, bool Backward);
   bool CopyByOptions(TColor Color, const TRVBackground* Background);
-  // The formats the options enable, in clipboard order (also what a drag carries).
-  void AddSelectionFormats(TDataObject& Data, TColor Color, const TRVBackground* Background);
   // Drags the selection out through the host; a press without a real drag places the caret.
   // Answers whether a drag ran.
   bool DoOleDragDrop();
-  virtual void DoneDragOut(uint32_t Effect) { (void)Effect; }
-  // Each adds one format to Data.
-  void CopyTextToClipboard(TDataObject& Data);
-  void CopyUnicodeTextToClipboard(TDataObject& Data);
-  void CopyImageToClipboard(TDataObject& Data);
-  static uint32_t ImageClipboardFormat(const TGraphic* Graphic);
-  void CopyRVFToClipboard(TDataObject& Data, TColor Color, const TRVBackground* Background);
-  void CopyRTFToClipboard(TDataObject& Data, TColor Color, const TRVBackground* Background);
   virtual bool IsAssignedOnCopyEvent() { return false; }
   // The application may add formats of its own to Data.
   virtual void FireOnCopy(TDataObject& Data) { (void)Data; }
@@ -378,8 +307,6 @@ class TCustomRVFormattedData : public TCustomRVData {
   // its caret around it.
   virtual void Format(const TRVFormatRequest& Request);
   void ReformatAll(bool NestedFlag = false);
-  void StartFormatting() { StateFlags |= rvstFormatting; }
-  void EndFormatting() { StateFlags &= ~rvstFormatting; }
   bool IsFormatting() const { return (StateFlags & rvstFormatting) != 0; }
   // The one way an edit, by a key or a command, reaches the layout: lays out what Change
   // touched (a partial reformat, or the whole document when the change asks or needs it) and
@@ -390,20 +317,9 @@ class TCustomRVFormattedData : public TCustomRVData {
   // hint is rvrhChangedLines); false between changes. Read-only: the change record sets it.
   const bool& RepaintChangedLinesOnly = ChangedLinesOnly_;
 
-  // The steps of a pass. DisplayText and RawText are null for non-text items; StartOffs is
-  // the 0-based first character and Length the number of characters to place.
-  void FormatItem(const std::string* DisplayText, const std::string* RawText, int32_t StartOffs, int32_t Length,
-                  int ItemNo, TCanvas& Canvas, const TRVScreenDeviceRes& Res, TRVFormatState& State);
-  void FormatJustifiedItem(int ItemNo, TCanvas& Canvas, TRVFormatState& State, const TRVScreenDeviceRes& Res);
-  // Aligns, spaces and orders the screen line ending with draw item DrawItemCount - 1.
-  void FinishScreenLine(const TRVScreenDeviceRes& Res, int32_t LineRight, TCanvas& Canvas, bool& SkipFinish,
-                        int32_t& ExtraSpace, bool IsLastLineOfPara, int32_t DrawItemCount);
-  void FinishPendingTab(TRVFormatState& State);
-
   void ClearJumps();
   void SelectAll();
   int GetOffsBeforeDrawItem(int DrawItemNo) const;
-  int GetOffsAfterDrawItem(int DrawItemNo) const;
 
   // Positions (rv_formatted_coords.cpp).
   void GetDrawItemSelBounds(int& StartNo, int& EndNo, bool Normalize, int& StartOffs, int& EndOffs) const;
@@ -413,7 +329,6 @@ class TCustomRVFormattedData : public TCustomRVData {
                                   bool Normalize);
   void DrawItemToItem(int DrawItemNo, int DrawItemOffs, int& ItemNo, int& ItemOffs) const;
   void ItemToDrawItem(int ItemNo, int ItemOffs, int& DrawItemOffs, int& DrawItemNo) const;
-  void GetItemDrawItemNo(int ItemNo, int& DrawItemNo) const;
   int FindFirstDrawItemOfItem(int ItemNo) const;
   // The first draw item of item ItemNo (-1 when it has none). An item's own record of it is a
   // hint that a partial reformat may leave behind; it is checked, and renewed when stale.
@@ -424,9 +339,6 @@ class TCustomRVFormattedData : public TCustomRVData {
   void GetScreenLineBounds(int DrawItemNo, int& First, int& Last) const;
   virtual int GetFirstVisibleItemNo();
   virtual int GetLastVisibleItemNo();
-  void AdjustJumpsCoords();
-  // Places the controls of the draw items FirstDrawItemNo..LastDrawItemNo (-1: to the end).
-  void AdjustControlsCoords(int FirstDrawItemNo = 0, int LastDrawItemNo = -1);
   // Where the item's first draw item is: document coordinates (client ones subtract the
   // scroll offsets); False when the item has none.
   bool GetItemCoords(int ItemNo, int32_t& Left, int32_t& Top) const;
@@ -437,11 +349,7 @@ class TCustomRVFormattedData : public TCustomRVData {
 
   // Minimum widths: device units with a resolution record, else screen pixels.
   int32_t CalculateMinDocWidth(const TRVScreenDeviceRes* Res, TCanvas* Canvas);
-  int32_t CalculateMinParasWidth(int First, int Last, TCanvas* Canvas, const TRVScreenDeviceRes* Res,
-                                 int& ParaStartItemNo);
   int32_t CalculateMinParaWidth(int ItemNo, int& ParaStartItemNo, TCanvas* Canvas, const TRVScreenDeviceRes* Res);
-  int32_t CalculateMinItemsWidth(int First, int Last, TCanvas* Canvas, const TRVScreenDeviceRes* Res,
-                                 int& ParaStartItemNo);
   int32_t GetMinParaWidth(int ItemNo);
 
   int32_t GetMinParasWidth(int First, int Last);
@@ -457,6 +365,133 @@ class TCustomRVFormattedData : public TCustomRVData {
   // inserted (positive) or deleted (negative) since the draw items were made.
   void ExpandDrawItemsToParas(int StartDrawItemNo, int EndDrawItemNo, int& NewEnd, int& NewStart) const;
   void FormatParas(int StartDrawItemNo, int EndDrawItemNo, int ItemsAdded);
+
+  // What the control showing the document does; nothing without one.
+  virtual void InvalidateControlRect(const TRect& R) { (void)R; }
+  // Scrolls so that the rectangle (document coordinates) is in view.
+  virtual void ShowRectangle(int32_t Left, int32_t Top, int32_t Width, int32_t Height);
+  virtual TCursor GetNormalCursor() { return crDefault; }
+
+  // Hyperlink areas, owned.
+  std::vector<std::unique_ptr<TRVJumpInfo>> Jumps;
+  int32_t JumpCount = 0;
+  int32_t LastFormattedItemNo = -1;
+  int32_t LastJumpMovedAbove = -1;
+  TCustomRVItemInfo* PartialSelectedItem = nullptr;
+  TCustomRVItemInfo* CurrentItem = nullptr;
+  TCustomRVItemInfo* CaptureMouseItem = nullptr;
+  TRVCPInfo* LastRaisedCP = nullptr;
+  int32_t DocumentWidth = -1;
+  int32_t DocumentHeight = 0;
+  int32_t TextWidth = -1;
+  int32_t FocusedItemNo = -1;
+  TRVDrawLines DrawItems;
+  int32_t StartDrawItemNo = -1;
+  int32_t EndDrawItemNo = -1;
+  int32_t StartDrawItemOffs = 0;
+  int32_t EndDrawItemOffs = 0;
+
+ protected:
+  // Behind the face: what only the class and its descendants call.
+  virtual void GetScreenAndDeviceInfo(TCanvas& Canvas, TRVScreenDeviceRes& Res);
+  virtual int32_t GetVAlignShift() { return 0; }
+  virtual int32_t GetTopMargin() = 0;
+  virtual int32_t GetBottomMargin() = 0;
+  virtual int32_t GetMinTextWidth() = 0;
+  virtual void SetDocumentAreaSize(int32_t Width, int32_t Height, bool UpdateScrollBars) = 0;
+  virtual void AdjustVScrollUnits() = 0;
+  virtual void ScrollTo(int32_t Y, bool Redraw) = 0;
+  virtual void HScrollTo(int32_t X) = 0;
+  virtual int32_t GetVSmallStep() = 0;
+  // Notification after Format (the whole item range) and after a partial reformat (the
+  // items that were laid out again, Partial true).
+  virtual void DoAfterFormat(int FirstItemNo, int LastItemNo, bool Partial) {
+    (void)FirstItemNo;
+    (void)LastItemNo;
+    (void)Partial;
+  }
+  virtual void DeselectPartialSelectedItem(TCustomRVItemInfo* NewPartiallySelected);
+  // Leaving a sub-document makes the editor report its next style change.
+  virtual void UnassignActiveSubData(TCustomRVData* RVData) {
+    (void)RVData;
+    StateFlags |= rvstForceStyleNotify;
+  }
+  virtual void SilentReplaceActiveSubData(TCustomRVData* RVData) { (void)RVData; }
+  virtual void DestroyInplaceEditor() {}
+  void NormalizeSelectionOffsets();
+  bool IsSelectionForward() const;
+  bool IsDrawItemPosSelected(int DrawItemNo, int Offs);
+  virtual void AdjustMouseUpSelection() {}
+  void RefreshControl();
+  void InvalidateJump(int Id);
+  // Mouse-move between erasing and drawing again the inverted figure.
+  void HandleMouseMove(TShiftState Shift, int32_t X, int32_t Y);
+  virtual void DoRVMouseDown(TMouseButton Button, TShiftState Shift, int ItemNo, int32_t X, int32_t Y) {
+    (void)Button, (void)Shift, (void)ItemNo, (void)X, (void)Y;
+  }
+  virtual void DoRVMouseUp(TMouseButton Button, TShiftState Shift, int ItemNo, int32_t X, int32_t Y) {
+    (void)Button, (void)Shift, (void)ItemNo, (void)X, (void)Y;
+  }
+  // Asks the host to start dragging the selection out (after the mouse-down returns).
+  virtual void PostDragStart() {}
+  // The item with the keyboard focus (a click on a hot item gives it the focus with Tab
+  // navigation on).
+  virtual void SetFocusedItem(int ItemNo) { FocusedItemNo = ItemNo; }
+  virtual TCPEventKind GetCPEventKind();
+  virtual void DoCheckpointVisible(TRVCPInfo* Checkpoint) { (void)Checkpoint; }
+  // The caret showing where a dragged selection would be dropped (rv_xor_capture.cpp).
+  virtual TRVDragDropCaretInfo* GetDragDropCaretInfo();
+  void SetDragDropCaret(int ItemNo, int ItemOffs);
+  void DrawDragDropCaret(TCanvas& Canvas, bool Delegated);
+  bool ExtendSelectionWordMode(int32_t X, int32_t Y);
+  bool ExtendSelectionLineMode(int32_t X, int32_t Y);
+  void ExpandSelectionToLines(bool CollapseToStart);
+  bool ExpandSelectionToParas(bool OnlyMultiPara);
+  bool IsDrawItemItemStart(int DrawItemNo) const;
+  bool IsDrawItemParaStart(int DrawItemNo) const;
+  bool IsDrawItemFromNewLine(int DrawItemNo) const;
+  bool IsDrawItemParaEnd(int DrawItemNo) const;
+  bool IsDrawItemLineWrapEnd(int DrawItemNo) const;
+  bool HasParaOption(int32_t ParaNo, TRVParaOptions Option) const;
+  bool IsItemParaReadOnly(int ItemNo) const;
+  // Searches the documents of item ItemNo from the one at Position (GetSubRVData) on, going
+  // through the next (previous) ones; the documents of a find are added to Chain, innermost
+  // first.
+  bool SearchSubDocuments(int ItemNo, int Position, bool Down, bool MatchCase, bool WholeWord, const std::u16string& S,
+                          std::vector<TSubChoice>& Chain);
+  bool SearchTextIn(bool Down, bool MatchCase, bool WholeWord, const std::u16string& S, std::vector<TSubChoice>& Chain);
+  virtual void GetSearchStart(bool Down, int& ItemNo, int& Offs);
+  virtual void SelectTextInItem(int ItemNo, int Offs, int Len, bool Backward);
+  // The formats the options enable, in clipboard order (also what a drag carries).
+  void AddSelectionFormats(TDataObject& Data, TColor Color, const TRVBackground* Background);
+  virtual void DoneDragOut(uint32_t Effect) { (void)Effect; }
+  // Each adds one format to Data.
+  void CopyTextToClipboard(TDataObject& Data);
+  void CopyUnicodeTextToClipboard(TDataObject& Data);
+  void CopyImageToClipboard(TDataObject& Data);
+  static uint32_t ImageClipboardFormat(const TGraphic* Graphic);
+  void CopyRVFToClipboard(TDataObject& Data, TColor Color, const TRVBackground* Background);
+  void CopyRTFToClipboard(TDataObject& Data, TColor Color, const TRVBackground* Background);
+  void StartFormatting() { StateFlags |= rvstFormatting; }
+  void EndFormatting() { StateFlags &= ~rvstFormatting; }
+  // The steps of a pass. DisplayText and RawText are null for non-text items; StartOffs is
+  // the 0-based first character and Length the number of characters to place.
+  void FormatItem(const std::string* DisplayText, const std::string* RawText, int32_t StartOffs, int32_t Length,
+                  int ItemNo, TCanvas& Canvas, const TRVScreenDeviceRes& Res, TRVFormatState& State);
+  void FormatJustifiedItem(int ItemNo, TCanvas& Canvas, TRVFormatState& State, const TRVScreenDeviceRes& Res);
+  // Aligns, spaces and orders the screen line ending with draw item DrawItemCount - 1.
+  void FinishScreenLine(const TRVScreenDeviceRes& Res, int32_t LineRight, TCanvas& Canvas, bool& SkipFinish,
+                        int32_t& ExtraSpace, bool IsLastLineOfPara, int32_t DrawItemCount);
+  void FinishPendingTab(TRVFormatState& State);
+  int GetOffsAfterDrawItem(int DrawItemNo) const;
+  void GetItemDrawItemNo(int ItemNo, int& DrawItemNo) const;
+  void AdjustJumpsCoords();
+  // Places the controls of the draw items FirstDrawItemNo..LastDrawItemNo (-1: to the end).
+  void AdjustControlsCoords(int FirstDrawItemNo = 0, int LastDrawItemNo = -1);
+  int32_t CalculateMinParasWidth(int First, int Last, TCanvas* Canvas, const TRVScreenDeviceRes* Res,
+                                 int& ParaStartItemNo);
+  int32_t CalculateMinItemsWidth(int First, int Last, TCanvas* Canvas, const TRVScreenDeviceRes* Res,
+                                 int& ParaStartItemNo);
   void FormatParasByDrawItems(int StartDrawItemNo, int EndDrawItemNo, bool NestedFlag, int ItemsAdded);
   // Hashes what draw items First..Last show (their PaintKey): text with its style, paragraph,
   // paragraph ends and misspelling marks. Pieces that are not text get 0, never equal.
@@ -470,7 +505,6 @@ class TCustomRVFormattedData : public TCustomRVData {
   virtual TRect GetSelectionRect();
   // The same on the screen; an open in-place editor's selection first.
   virtual TRect GetSelectionScreenRect();
-  virtual void InvalidateControlRect(const TRect& R) { (void)R; }
   // Moves the control's picture inside Clip (client pixels) down by Dy (up when negative; 0:
   // nothing moves) and marks what the move uncovers, when what is drawn there moves with the
   // text and nothing else; false: nothing was moved and the caller invalidates the area.
@@ -483,39 +517,16 @@ class TCustomRVFormattedData : public TCustomRVData {
   // Whether the bands a partial pass invalidates show all an edit changed in the control:
   // not while hyperlinks react to the mouse (a reformat forgets the hovered one unpainted).
   virtual bool BandsShowWholeChange();
-  // Scrolls so that the rectangle (document coordinates) is in view.
-  virtual void ShowRectangle(int32_t Left, int32_t Top, int32_t Width, int32_t Height);
-  virtual TCursor GetNormalCursor() { return crDefault; }
   virtual bool IsAssignedOnJump() { return false; }
   virtual bool IsAssignedOnRVMouseDown() { return false; }
   virtual bool IsAssignedOnRVMouseUp() { return false; }
   virtual bool IsAssignedOnCheckpointVisible() { return false; }
   virtual void DoJump(int JumpNo) { (void)JumpNo; }
   virtual void DoRVMouseMove(int Id) { (void)Id; }
-
-  // Hyperlink areas, owned.
-  std::vector<std::unique_ptr<TRVJumpInfo>> Jumps;
-  int32_t JumpCount = 0;
-  int32_t LastFormattedItemNo = -1;
-  int32_t LastJumpMovedAbove = -1;
-  TCustomRVItemInfo* PartialSelectedItem = nullptr;
   bool InAreaResize = false;
-  TCustomRVItemInfo* CurrentItem = nullptr;
-  TCustomRVItemInfo* CaptureMouseItem = nullptr;
-  TRVCPInfo* LastRaisedCP = nullptr;
-  int32_t DocumentWidth = -1;
-  int32_t DocumentHeight = 0;
-  int32_t TextWidth = -1;
-  int32_t FocusedItemNo = -1;
-  TRVDrawLines DrawItems;
   // A mouse selection in progress (made and read by the mouse handling).
   std::unique_ptr<TRVSelectingInfo> SelectingInfo;
-  int32_t StartDrawItemNo = -1;
-  int32_t EndDrawItemNo = -1;
-  int32_t StartDrawItemOffs = 0;
-  int32_t EndDrawItemOffs = 0;
 
- protected:
   // Steps of FormatItem (rv_format_item.cpp) and of the line decisions (rv_format_line.cpp).
   void StartNewLine(int ItemNo, bool Wrapped, TCanvas& Canvas, const TRVScreenDeviceRes& Res, TRVFormatState& State);
   void GetIndents(int ItemNo, bool IsParaStart, int32_t& LeftIndent, int32_t& RightIndent, int32_t& LineIndent,

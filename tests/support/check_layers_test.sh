@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The layer check on small trees: it accepts what the layers allow, names each include that
-# goes against them and each cycle between sibling folders, and passes on the repository itself.
+# goes against them, each cycle between sibling folders and each call of commands/ or app/ past
+# the face of the formatted data, and passes on the repository itself.
 set -u
 check="$1"
 repo="$2"
@@ -74,6 +75,56 @@ grep -qF 'layout/a/, layout/b/, layout/c/ include each other in a cycle' "$dir/o
   fail "the three-folder cycle not reported: $(cat "$dir/out.txt")"
 grep -q 'layout/d/' "$dir/out.txt" && fail "a folder outside the cycle reported: $(cat "$dir/out.txt")"
 [ "$(grep -c 'in a cycle' "$dir/out.txt")" -eq 2 ] || fail "more than the two cycles reported: $(cat "$dir/out.txt")"
+
+# commands/ and app/ name only the face of the formatted data; the floors below, overrides and
+# names other classes share pass.
+rm -rf "$dir"/*
+put layout/rv_formatted_data.h 'class TCustomRVFormattedData : public TCustomRVData {
+ public:
+  TCustomRVFormattedData();
+  // face: begin
+  //   PaintTo DocumentWidth
+  // face: end
+  void PaintTo(TCanvas& Canvas, const TRect& Rect);
+  virtual void DrawBackground(TCanvas& Canvas, const TRect& Rect) {
+    Paint(Canvas);
+  }
+  void Clear() override;
+  int FindDrawItemByY(int32_t Y, int Mode) const;
+  virtual int32_t GetWidth() = 0;
+  int32_t DocumentWidth = -1;
+  TRVDrawLines DrawItems;
+
+ protected:
+  void ScrollTo(int32_t Y);
+};'
+put app/export.cpp 'void Export(TViruZovi& V, TCanvas& C) {
+  V.RVData()->PaintTo(C, R);
+  int W = V.RVData()->DocumentWidth + Picture->GetWidth();
+  V.RVData()->Clear();
+  // DrawItems in a comment, or "->DrawItems" in a string, is no call
+  Log("V.RVData()->DrawItems");
+}'
+put editing/editor.cpp 'void Edit(TCustomRVFormattedData* D) { D->FindDrawItemByY(0, 1); D->DrawItems.Count(); }'
+python3 "$check" "$dir" > "$dir/out.txt" || fail "the face of the formatted data refused: $(cat "$dir/out.txt")"
+put app/qt/window.cpp 'void TWindow::Paint() {
+  auto* D = Editor->RVData();
+  D->DrawBackground(Canvas, R);
+  const int N = D->DrawItems.Count();
+}'
+put commands/search.cpp 'int Find(TCustomRVFormattedData& D) { return D.FindDrawItemByY(Y, 3); }'
+python3 "$check" "$dir" > "$dir/out.txt" && fail "calls past the face of the formatted data passed"
+for expected in 'app/qt/window.cpp:3: DrawBackground is behind the face' 'app/qt/window.cpp:4: DrawItems is behind the face' \
+                'commands/search.cpp:1: FindDrawItemByY is behind the face'; do
+  grep -qF "$expected" "$dir/out.txt" || fail "not reported: $expected: $(cat "$dir/out.txt")"
+done
+[ "$(grep -c 'behind the face' "$dir/out.txt")" -eq 3 ] || fail "more than the three calls reported: $(cat "$dir/out.txt")"
+# A face that names what the class does not offer in public is refused.
+rm "$dir/app/qt/window.cpp" "$dir/commands/search.cpp"
+sed -i 's|//   PaintTo DocumentWidth|//   PaintTo DocumentWidth ScrollTo|' "$dir/layout/rv_formatted_data.h"
+python3 "$check" "$dir" > "$dir/out.txt" && fail "a face naming a protected member passed"
+grep -qF 'ScrollTo is in the face of TCustomRVFormattedData but no public member of it' "$dir/out.txt" ||
+  fail "the face naming a protected member not reported: $(cat "$dir/out.txt")"
 
 python3 "$check" "$repo" || fail "the repository includes across its layers"
 exit 0
