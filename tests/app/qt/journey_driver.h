@@ -55,6 +55,10 @@
 //   ChooseFromList(Box, "text")  opens a dialog's drop-down list and clicks that entry.
 //   WaitForSpelling()            a person's pause: waits (at most 30 s) until the live spell
 //                                check has gone over the whole document and its marks are made.
+//   QtWaitUntil(Done, "what")    runs the events until Done holds, for what happens in its own
+//                                time (a worker's answer, a window the desktop shows, a button's
+//                                click a moment later); a failure naming "what" after 10 s. The
+//                                driver's other steps settle the events their input queued.
 //   SubmenuItem("mTable", "mTableAdd", "rvActionTableInsertColRight1")
 //                                a top menu by a click, its submenu, then the item there.
 //   CellPoint(Row, Col)          the middle of a cell of the document's first table.
@@ -373,7 +377,7 @@ class TJourney : public TMainWindowEnv {
       Released = true;
     });
     Pointer.start();
-    while (!Released) QTest::qWait(10);
+    QtWaitUntil([&Released] { return Released; }, "the pointer's moves and release");
     QtSettle();
   }
 
@@ -647,13 +651,9 @@ class TJourney : public TMainWindowEnv {
   void WaitForSpelling() {
     auto* Thread = dynamic_cast<TRVLiveSpellingThread*>(Engine().LiveSpellingThread());
     ASSERT_NE(Thread, nullptr) << "live spelling is off";
-    const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    // The worker hands its answers to the window through queued calls, which the settling runs.
-    while (!Thread->DocumentDone()) {
-      ASSERT_LT(std::chrono::steady_clock::now(), Deadline) << "the spelling check never went over the document";
-      Thread->WaitForWorker(std::chrono::milliseconds(20));
-      QtSettle();
-    }
+    // The worker hands its answers to the window through queued calls, which the waiting runs.
+    QtWaitUntil([Thread] { return Thread->DocumentDone(); }, "the spelling check to go over the document",
+                std::chrono::seconds(30));
   }
   // Insert Table by its shortcut, the size typed into the dialog's boxes.
   void InsertTable(int Columns, int Rows) {
