@@ -348,7 +348,7 @@ class TJourney : public TMainWindowEnv {
   // A press at From in the editor, the pointer moved to To in a few steps, a release there.
   // A drag the press starts runs its own event loop until the release (the desktop's, or off
   // screen, where Qt has none, TStandInDragLoop); a timer sends the moves and the release once
-  // the drag has begun, or right away when none begins.
+  // the drag has begun, or once the press is handled when none begins.
   void MouseDrag(QPoint From, QPoint To) {
     QWidget* V = Editor().viewport();
     const bool OffScreen = QGuiApplication::platformName() == QLatin1String("offscreen");
@@ -357,15 +357,19 @@ class TJourney : public TMainWindowEnv {
       TQtWindowHost::RunDrag = [&StandIn](QDrag& Drag, Qt::DropActions Allowed) { return StandIn.Run(Drag, Allowed); };
     const TScopeGuard Restore([] { TQtWindowHost::RunDrag = nullptr; });
     QTest::mousePress(V, Qt::LeftButton, {}, From);
+    // The program begins a drag from an event the press posted; posted events are handled in
+    // order, so this call after them tells that the press is handled, with or without a drag
+    // (whose own loop handles it).
+    bool PressHandled = false;
+    QMetaObject::invokeMethod(
+        qApp, [&PressHandled] { PressHandled = true; }, Qt::QueuedConnection);
     constexpr int Steps = 6;
-    int Step = 0, Waited = 0;
+    int Step = 0;
     bool Released = false;
     QTimer Pointer;
     Pointer.setInterval(10);
     QObject::connect(&Pointer, &QTimer::timeout, [&] {
-      // The drag begins once the program has handled the press (its drag is a child of the
-      // window); at most a second of waiting for it.
-      if (Step == 0 && !Editor().findChild<QDrag*>() && ++Waited < 100) return;
+      if (Step == 0 && !Editor().findChild<QDrag*>() && !PressHandled) return;
       const QPoint P = From + (To - From) * (Step + 1) / Steps;
       if (Step + 1 < Steps) {
         QTest::mouseMove(V, P);
