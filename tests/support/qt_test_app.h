@@ -1,7 +1,13 @@
 // The Qt tests of a binary share one application, on Qt's offscreen platform unless one is set.
 #pragma once
 
+#include <QtCore/qtestsupport_core.h>
+#include <gtest/gtest.h>
+
 #include <QApplication>
+#include <chrono>
+#include <functional>
+#include <string>
 
 #include "platform/qt/qt_application.h"
 
@@ -24,6 +30,17 @@ inline void QtSettle() {
     QApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
+}
+
+// Runs the events, with short sleeps that let other threads (the spelling worker, a program's
+// waiter) go on, until Done holds: for what happens in its own time, where a fixed number of
+// rounds would guess. The timeout is no measure of speed, only a guard against waiting for
+// ever: when it passes, the test fails naming What it waited for, and the answer is false.
+inline bool QtWaitUntil(const std::function<bool()>& Done, const std::string& What,
+                        std::chrono::milliseconds Timeout = std::chrono::seconds(10)) {
+  if (QTest::qWaitFor(Done, static_cast<int>(Timeout.count()))) return true;
+  ADD_FAILURE() << "waited " << Timeout.count() << " ms in vain for " << What;
+  return false;
 }
 
 }  // namespace quillamy::test

@@ -85,11 +85,13 @@ TEST_F(Desk2Journey, ReplaceAllSummaryShowsItsWholeTitle) {
   Key(Qt::Key_Home, Qt::ControlModifier);
   Command("rvActionReplace1", Shortcut);
   QPointer<QWidget> Replace;
-  ASSERT_TRUE(QTest::qWaitFor([&Replace] {
-    for (QWidget* W : QApplication::topLevelWidgets())
-      if (W->isVisible() && W->windowTitle() == "Replace") Replace = W;
-    return Replace && QApplication::activeWindow() == Replace;
-  }));
+  ASSERT_TRUE(QtWaitUntil(
+      [&Replace] {
+        for (QWidget* W : QApplication::topLevelWidgets())
+          if (W->isVisible() && W->windowTitle() == "Replace") Replace = W;
+        return Replace && QApplication::activeWindow() == Replace;
+      },
+      "Replace shown, with the keyboard"));
   Type(u"cat");
   Key(Qt::Key_Tab);
   Type(u"dog");
@@ -105,7 +107,7 @@ TEST_F(Desk2Journey, ReplaceAllSummaryShowsItsWholeTitle) {
     ClickButton(Message, "OK");
   });
   Key(Qt::Key_A, Qt::AltModifier);
-  ASSERT_TRUE(QTest::qWaitFor([&Width] { return Width > 0; })) << "no summary of Replace All";
+  ASSERT_TRUE(QtWaitUntil([&Width] { return Width > 0; }, "the summary of Replace All"));
   EXPECT_GE(Width, Needed) << "\"" << Title.toStdString() << "\" in a box " << Width << " wide";
   if (Replace) {
     QApplication::setActiveWindow(Replace);

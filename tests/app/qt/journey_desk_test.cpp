@@ -36,8 +36,8 @@ class DeskJourney : public TJourney {
       // A person types the name once the dialog has the keyboard: keys typed into a name box
       // without it leave the file list's choice (the name proposed) in force.
       auto* Name = Dialog.findChild<QLineEdit*>("fileNameEdit");
-      EXPECT_TRUE(Name && QTest::qWaitFor([Name] { return Name->hasFocus(); }, 10000))
-          << "the name box never got the keyboard";
+      EXPECT_NE(Name, nullptr) << "no name box";
+      if (Name) QtWaitUntil([Name] { return Name->hasFocus(); }, "the name box to get the keyboard");
       SaveFileAs(Pdf)(Dialog);
     });
     WhenModal(Press("OK"));

@@ -22,11 +22,13 @@ class DialogJourney : public TJourney {
   // The shown window of that title (a modeless dialog), once it shows.
   static QWidget* Shown(const QString& Title) {
     QWidget* Found = nullptr;
-    (void)QTest::qWaitFor([&] {
-      for (QWidget* W : QApplication::topLevelWidgets())
-        if (W->isVisible() && W->windowTitle() == Title) Found = W;
-      return Found != nullptr;
-    });
+    (void)QtWaitUntil(
+        [&] {
+          for (QWidget* W : QApplication::topLevelWidgets())
+            if (W->isVisible() && W->windowTitle() == Title) Found = W;
+          return Found != nullptr;
+        },
+        "the window \"" + Title.toStdString() + "\"");
     return Found;
   }
   // The answer to a message that offers some of these buttons: the first one it shows.
@@ -143,7 +145,8 @@ class DialogJourney : public TJourney {
     const QPointer<QWidget> Replace = Shown("Replace");
     ASSERT_FALSE(Replace.isNull());
     // A person types once the window has the keyboard (a window manager gives it a moment later).
-    EXPECT_TRUE(QTest::qWaitFor([&Replace] { return Replace && QApplication::activeWindow() == Replace; }));
+    QtWaitUntil([&Replace] { return Replace && QApplication::activeWindow() == Replace; },
+                "Replace to have the keyboard");
     Type(What);
     Key(Qt::Key_Tab);
     Type(With);
@@ -155,9 +158,9 @@ class DialogJourney : public TJourney {
     });
     // The button's letter clicks it a moment later, as a person sees it go down and up.
     Key(Qt::Key_A, Qt::AltModifier);
-    EXPECT_TRUE(QTest::qWaitFor([&Summed] { return Summed; })) << "no summary of Replace All";
+    QtWaitUntil([&Summed] { return Summed; }, "the summary of Replace All");
     // The keyboard is back in the dialog once the message has gone.
-    EXPECT_TRUE(QTest::qWaitFor([&Replace] { return QApplication::activeWindow() == Replace; }));
+    QtWaitUntil([&Replace] { return QApplication::activeWindow() == Replace; }, "Replace to have the keyboard again");
     QApplication::setActiveWindow(Replace);
     Key(Qt::Key_Escape);
     EXPECT_TRUE(Replace.isNull() || !Replace->isVisible());
@@ -172,7 +175,8 @@ class DialogJourney : public TJourney {
     Command("rvActionReplace1", Shortcut);
     const QPointer<QWidget> Replace = Shown("Replace");
     ASSERT_FALSE(Replace.isNull());
-    EXPECT_TRUE(QTest::qWaitFor([&Replace] { return Replace && QApplication::activeWindow() == Replace; }));
+    QtWaitUntil([&Replace] { return Replace && QApplication::activeWindow() == Replace; },
+                "Replace to have the keyboard");
     Type(u"cat");
     Key(Qt::Key_Tab);
     Type(u"dog");
@@ -183,7 +187,7 @@ class DialogJourney : public TJourney {
     });
     if (Twice) WhenModal(Press("OK"));
     Key(Qt::Key_A, Qt::AltModifier);
-    EXPECT_TRUE(QTest::qWaitFor([&Summed] { return Summed; })) << "no summary of Replace All";
+    QtWaitUntil([&Summed] { return Summed; }, "the summary of Replace All");
     QtSettle();
     QApplication::setActiveWindow(Replace);
     Key(Qt::Key_Escape);

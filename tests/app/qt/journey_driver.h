@@ -55,6 +55,10 @@
 //   ChooseFromList(Box, "text")  opens a dialog's drop-down list and clicks that entry.
 //   WaitForSpelling()            a person's pause: waits (at most 30 s) until the live spell
 //                                check has gone over the whole document and its marks are made.
+//   QtWaitUntil(Done, "what")    runs the events until Done holds, for what happens in its own
+//                                time (a worker's answer, a window the desktop shows, a button's
+//                                click a moment later); a failure naming "what" after 10 s. The
+//                                driver's other steps settle the events their input queued.
 //   SubmenuItem("mTable", "mTableAdd", "rvActionTableInsertColRight1")
 //                                a top menu by a click, its submenu, then the item there.
 //   CellPoint(Row, Col)          the middle of a cell of the document's first table.
@@ -344,7 +348,7 @@ class TJourney : public TMainWindowEnv {
   // A press at From in the editor, the pointer moved to To in a few steps, a release there.
   // A drag the press starts runs its own event loop until the release (the desktop's, or off
   // screen, where Qt has none, TStandInDragLoop); a timer sends the moves and the release once
-  // the drag has begun, or right away when none begins.
+  // the drag has begun, or once the press is handled when none begins.
   void MouseDrag(QPoint From, QPoint To) {
     QWidget* V = Editor().viewport();
     const bool OffScreen = QGuiApplication::platformName() == QLatin1String("offscreen");
@@ -353,15 +357,19 @@ class TJourney : public TMainWindowEnv {
       TQtWindowHost::RunDrag = [&StandIn](QDrag& Drag, Qt::DropActions Allowed) { return StandIn.Run(Drag, Allowed); };
     const TScopeGuard Restore([] { TQtWindowHost::RunDrag = nullptr; });
     QTest::mousePress(V, Qt::LeftButton, {}, From);
+    // The program begins a drag from an event the press posted; posted events are handled in
+    // order, so this call after them tells that the press is handled, with or without a drag
+    // (whose own loop handles it).
+    bool PressHandled = false;
+    QMetaObject::invokeMethod(
+        qApp, [&PressHandled] { PressHandled = true; }, Qt::QueuedConnection);
     constexpr int Steps = 6;
-    int Step = 0, Waited = 0;
+    int Step = 0;
     bool Released = false;
     QTimer Pointer;
     Pointer.setInterval(10);
     QObject::connect(&Pointer, &QTimer::timeout, [&] {
-      // The drag begins once the program has handled the press (its drag is a child of the
-      // window); at most a second of waiting for it.
-      if (Step == 0 && !Editor().findChild<QDrag*>() && ++Waited < 100) return;
+      if (Step == 0 && !Editor().findChild<QDrag*>() && !PressHandled) return;
       const QPoint P = From + (To - From) * (Step + 1) / Steps;
       if (Step + 1 < Steps) {
         QTest::mouseMove(V, P);
@@ -373,7 +381,7 @@ class TJourney : public TMainWindowEnv {
       Released = true;
     });
     Pointer.start();
-    while (!Released) QTest::qWait(10);
+    QtWaitUntil([&Released] { return Released; }, "the pointer's moves and release");
     QtSettle();
   }
 
@@ -647,13 +655,9 @@ class TJourney : public TMainWindowEnv {
   void WaitForSpelling() {
     auto* Thread = dynamic_cast<TRVLiveSpellingThread*>(Engine().LiveSpellingThread());
     ASSERT_NE(Thread, nullptr) << "live spelling is off";
-    const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    // The worker hands its answers to the window through queued calls, which the settling runs.
-    while (!Thread->DocumentDone()) {
-      ASSERT_LT(std::chrono::steady_clock::now(), Deadline) << "the spelling check never went over the document";
-      Thread->WaitForWorker(std::chrono::milliseconds(20));
-      QtSettle();
-    }
+    // The worker hands its answers to the window through queued calls, which the waiting runs.
+    QtWaitUntil([Thread] { return Thread->DocumentDone(); }, "the spelling check to go over the document",
+                std::chrono::seconds(30));
   }
   // Insert Table by its shortcut, the size typed into the dialog's boxes.
   void InsertTable(int Columns, int Rows) {

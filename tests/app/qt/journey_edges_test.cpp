@@ -89,6 +89,8 @@ TEST_F(EdgeJourney, AnUnguardedHandlerIsCaughtByTheBackstop) {
   TBareReceiver Receiver;
   WhenModal(KeepMessage());
   QCoreApplication::postEvent(&Receiver, new QEvent(QEvent::User));
+  QtWaitUntil([this] { return !Messages.isEmpty(); }, "the backstop's message");
+  // What closing the message queued.
   QtSettle();
   ASSERT_EQ(Messages.size(), 1);
   EXPECT_NE(Messages[0].indexOf("a bare handler failed"), -1) << Messages[0].toStdString();
@@ -107,6 +109,8 @@ TEST_F(EdgeJourney, ACommandWhoseUpdateKeepsFailingIsReportedOnce) {
   ASSERT_NE(Adapter, nullptr);
   WhenModal(KeepMessage());
   QAction* Action = Adapter->Bind(Failing);
+  // The commands are updated once the events are handled.
+  QtWaitUntil([this] { return !Messages.isEmpty(); }, "the message of the failed update");
   QtSettle();
   Editor().setFocus();
   Type(u"abc");

@@ -344,7 +344,8 @@ TEST_F(FirstStart, TheWelcomeScreenIsCentredAndUnreadableSettingsAreNamed) {
   Setup.Dialogs = &Messages;
   Setup.RunWelcome = [&WelcomeCentre, &Decoration](TWelcomeForm& W) {
     W.show();
-    QtSettle();
+    // Placed and framed by the window manager once it shows (at once off screen).
+    QtWaitUntil([&W] { return W.windowHandle() && W.windowHandle()->isExposed(); }, "the welcome screen to show");
     // A window manager's title bar and border around the screen (none offscreen).
     WelcomeCentre = W.frameGeometry().center();
     Decoration = W.frameGeometry().height() - W.height() + W.frameGeometry().width() - W.width();
@@ -355,7 +356,8 @@ TEST_F(FirstStart, TheWelcomeScreenIsCentredAndUnreadableSettingsAreNamed) {
   Form->resize(500, 350);
   Form->move(0, 0);
   Form->show();
-  QtSettle();
+  // The welcome screen comes once the window has shown, and opens the new document.
+  QtWaitUntil([this] { return !Form->EditorForms().empty(); }, "the welcome screen's new document");
   const QPoint ScreenCentre = Form->screen()->availableGeometry().center();
   EXPECT_LE((WelcomeCentre - ScreenCentre).manhattanLength(), 4 + Decoration)
       << WelcomeCentre.x() << "," << WelcomeCentre.y() << " vs " << ScreenCentre.x() << "," << ScreenCentre.y();

@@ -14,15 +14,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class ShellJourney : public TJourney {
- protected:
-  // Settles until Done, as a person waits for something to show (at most 30 s).
-  static bool WaitFor(const std::function<bool()>& Done) {
-    const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!Done() && std::chrono::steady_clock::now() < Deadline) QtSettle();
-    return Done();
-  }
-};
+class ShellJourney : public TJourney {};
 
 // F1 with the guide in place but an opener that cannot show it (no browser: it says so and ends
 // with a failure): the person is told that help could not be opened, instead of nothing.
@@ -49,7 +41,8 @@ TEST_F(ShellJourney, F1SaysSoWhenTheOpenerCannotShowTheGuide) {
     ClickButton(Dialog, "OK");
   });
   Key(Qt::Key_F1);
-  ASSERT_TRUE(WaitFor([&] { return Shown; })) << "nothing said that help could not be opened";
+  // The opener's end reaches the window from the thread that waits for it.
+  ASSERT_TRUE(QtWaitUntil([&] { return Shown; }, "a message that help could not be opened", std::chrono::seconds(30)));
   EXPECT_NE(Message.indexOf(QString::fromStdString("Unable to open help file " + (Exe / "quillamy.html").string())), -1)
       << Message.toStdString();
   // The program goes on: typing still reaches the document.

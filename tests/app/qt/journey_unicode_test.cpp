@@ -22,7 +22,7 @@ class UnicodeJourney : public TJourney {
     auto* Edit = Dialog.findChild<QLineEdit*>(Name);
     ASSERT_NE(Edit, nullptr) << "no box " << Name;
     QTest::mouseClick(Edit, Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([Edit] { return Edit->hasFocus(); }, 5000)) << Name << " has not the keyboard";
+    ASSERT_TRUE(QtWaitUntil([Edit] { return Edit->hasFocus(); }, std::string(Name) + " to have the keyboard"));
     Key(Qt::Key_A, Qt::ControlModifier);
     Type(Text);
     EXPECT_EQ(Edit->text().toStdU16String(), Text) << Name;

@@ -28,7 +28,7 @@ class UserTextJourney : public TJourney {
   // Clicks into the line edit, selects what it holds and types Text over it.
   void TypeInto(QLineEdit& Edit, const std::u16string& Text) {
     QTest::mouseClick(&Edit, Qt::LeftButton);
-    QtSettle();
+    QtWaitUntil([&Edit] { return Edit.hasFocus(); }, Edit.objectName().toStdString() + " to have the keyboard");
     Key(Qt::Key_A, Qt::ControlModifier);
     Type(Text);
     EXPECT_EQ(Edit.text().toStdU16String(), Text) << Edit.objectName().toStdString();

@@ -30,10 +30,6 @@ class TLayoutRequests : public QObject {
   }
 };
 
-void Settle() {
-  for (int I = 0; I < 5; ++I) QApplication::processEvents();
-}
-
 struct TBarCase {
   const char* Name;
   std::function<void(QAction&)> Change;
@@ -62,7 +58,7 @@ TEST(ToolbarStateFilter, OnlyChangesThatTakeRoomLayTheToolbarOut) {
     Undo->setCheckable(true);
     Bar->addAction(QStringLiteral("Redo"));
     Window.show();
-    Settle();
+    QtSettle();
     auto* Button = qobject_cast<QToolButton*>(Bar->widgetForAction(Undo));
     ASSERT_NE(Button, nullptr);
     TToolbarStateFilter Filter;
@@ -70,7 +66,7 @@ TEST(ToolbarStateFilter, OnlyChangesThatTakeRoomLayTheToolbarOut) {
     Filter.Watch(*Button);
     TLayoutRequests BarRequests(*Bar), WindowRequests(Window);
     C.Change(*Undo);
-    Settle();
+    QtSettle();
     EXPECT_EQ(BarRequests.Count + WindowRequests.Count > 0, C.LaidOut);
     EXPECT_TRUE(C.Shows(*Button));
   }
