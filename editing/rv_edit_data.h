@@ -423,6 +423,23 @@ class TRVEditRVData : public TViruZoviRVData {
   std::string ConvertTextForStyle(const std::string& Text, int32_t OldStyleNo, int32_t NewStyleNo, int32_t ParaNo,
                                   bool OldUnicode) const;
   bool CrossedParaHasPersistentCheckpoint(int StartNo, int EndNo) const;
+  // Steps of DeleteSelection (rv_edit_delete.cpp), sharing the deletion's state.
+  struct TDeletion;
+  // No selection of the data's own to delete: none, or a block of table cells while the
+  // data's selection is collapsed on the table.
+  bool SelectionIsTableBlock();
+  bool DeleteTableBlock();
+  bool MayDeleteSelection(TDeletion& Del);
+  void TakeDeletionBounds(TDeletion& Del);
+  void KeepDeletedCheckpoint(const TDeletion& Del);
+  void DeleteFromLastItem(TDeletion& Del);
+  void DeleteMiddleItems(TDeletion& Del);
+  void DeleteFromFirstItem(TDeletion& Del, int Offs1, int Offs2);
+  void DeleteWholeFirstItem(TDeletion& Del);
+  void KeepCheckpointInParagraph(int ItemNo, bool Continues);
+  void JoinDeletionSeam(TDeletion& Del);
+  void RefreshLinesAfterDeletion(const TDeletion& Del);
+  void JoinParaStyles(TDeletion& Del);
   // The text insertion shared by both encodings: Units are UTF-16 code units, or bytes of ANSI
   // text widened one by one (Unicode False).
   void InsertTextUnits(const std::u16string& Units, bool Unicode, bool AutoTag, bool CaretBefore);
