@@ -392,6 +392,21 @@ class TRVEditRVData : public TViruZoviRVData {
   // Steps of the keys.
   bool ChangeAllowed();
   void PlaceCaretAfterEnter(int ItemNo);
+  // Steps of HandleEnter (rv_edit_enter.cpp), sharing the key's state.
+  struct TEnterKey;
+  void ReadEnterPlace(TEnterKey& K);
+  void ReadEnterLine(TEnterKey& K);
+  bool EnterAtLineEdge(TEnterKey& K, bool Recursive);
+  void TakeNextStylesOnEnter(const TEnterKey& K);
+  std::unique_ptr<TCustomRVItemInfo> MakeNewLineItem(TEnterKey& K);
+  void PlaceNewLineAfter(TEnterKey& K, TCustomRVItemInfo& N);
+  void PlaceNewLineBefore(TEnterKey& K, TCustomRVItemInfo& N);
+  void InsertNewLineItem(TEnterKey& K, std::unique_ptr<TCustomRVItemInfo> N);
+  bool EnterBeforeItem(TEnterKey& K);
+  bool EnterAfterItem(TEnterKey& K);
+  void StartParaAtItem(TEnterKey& K, int ItemNo);
+  bool SplitItemOnEnter(TEnterKey& K);
+  void ReformatAfterEnter(const TEnterKey& K, int LastDraw);
   void MoveCaretToItemPos(int ItemNo, int Offs, bool ToRight);
   // The caret line of a draw item, at Offs (a list marker is stepped over forwards).
   void MoveCaretToDrawItem(int DrawItemNo, int Offs);
