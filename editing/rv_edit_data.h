@@ -438,6 +438,22 @@ class TRVEditRVData : public TViruZoviRVData {
   std::string ConvertTextForStyle(const std::string& Text, int32_t OldStyleNo, int32_t NewStyleNo, int32_t ParaNo,
                                   bool OldUnicode) const;
   bool CrossedParaHasPersistentCheckpoint(int StartNo, int EndNo) const;
+  // Steps of InsertItemAtCaret (rv_edit_insert.cpp), sharing the insertion's state. The
+  // placing steps set where the item goes; false: the place refuses it.
+  struct TCaretInsertion;
+  void ReadInsertedItem(TCaretInsertion& Ins);
+  void ReadCaretItem(TCaretInsertion& Ins);
+  void ChooseInsertedPara(TCaretInsertion& Ins);
+  bool KeepsTextAfterMarker(const TCaretInsertion& Ins) const;
+  void TakeNeighbourTag(TCaretInsertion& Ins, int Neighbour);
+  void TakeCaretItemLineStart(TCaretInsertion& Ins);
+  void PlaceBesideObject(TCaretInsertion& Ins);
+  bool PlaceAtEmptyText(TCaretInsertion& Ins);
+  void JoinListBefore(TCaretInsertion& Ins);
+  void ReplaceEmptyTextItem(TCaretInsertion& Ins);
+  bool PlaceInText(TCaretInsertion& Ins);
+  bool SplitCaretItem(TCaretInsertion& Ins, int CaretPos, int Len);
+  void InsertPlacedItem(TCaretInsertion& Ins, std::string& Text);
   // Steps of DeleteSelection (rv_edit_delete.cpp), sharing the deletion's state.
   struct TDeletion;
   // No selection of the data's own to delete: none, or a block of table cells while the
