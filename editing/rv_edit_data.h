@@ -474,6 +474,20 @@ class TRVEditRVData : public TViruZoviRVData {
   // The text insertion shared by both encodings: Units are UTF-16 code units, or bytes of ANSI
   // text widened one by one (Unicode False).
   void InsertTextUnits(const std::u16string& Units, bool Unicode, bool AutoTag, bool CaretBefore);
+  // Steps of InsertTextUnits, sharing the insertion's state. The first piece goes in at the
+  // caret, the later ones after it without records; false: the insertion was refused.
+  struct TTextInsertion;
+  void ReadTextInsertionPlace(TTextInsertion& T);
+  bool InsertTextPieces(TTextInsertion& T);
+  bool AddTextPiece(TTextInsertion& T, size_t From, size_t To);
+  bool AddTabPiece(TTextInsertion& T);
+  bool AddInsertedPiece(TTextInsertion& T, std::string Text, std::unique_ptr<TCustomRVItemInfo> Item);
+  bool InsertFirstPiece(TTextInsertion& T, std::string& Text, std::unique_ptr<TCustomRVItemInfo>& Item);
+  void AppendPiece(TTextInsertion& T, std::string& Text, std::unique_ptr<TCustomRVItemInfo> Item);
+  void AppendListMarker(TTextInsertion& T, TCustomRVItemInfo& Item);
+  void RecordAppendedPieces(TTextInsertion& T);
+  void JoinInsertedTextEdges(TTextInsertion& T);
+  void FinishTextInsertion(TTextInsertion& T);
   // Joins an inserted range First..Last to its neighbours; the caret offset grows with what
   // joined the caret's item.
   void MergeInsertedEdges(int& First, int& Last, int& CaretOffset, int& ItemsAdded);
