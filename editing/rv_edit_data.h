@@ -437,6 +437,20 @@ class TRVEditRVData : public TViruZoviRVData {
   void ConvertItemTextAndStyle(int ItemNo, int32_t N);
   std::string ConvertTextForStyle(const std::string& Text, int32_t OldStyleNo, int32_t NewStyleNo, int32_t ParaNo,
                                   bool OldUnicode) const;
+  // Steps of ApplyStyleConversion (rv_edit_style.cpp), sharing the conversion's state.
+  struct TStyleConversion;
+  void KeepLastAutoTextStyle();
+  void ConvertCaretItemStyle(const TStyleConversion& Conv);
+  bool MustClearTag(const TStyleConversion& Conv, int ItemNo, int32_t N) const;
+  void ConvertWholeItem(const TStyleConversion& Conv, int ItemNo);
+  void TakeStyleSelection(TStyleConversion& Conv);
+  void ConvertSelectedItems(TStyleConversion& Conv);
+  void ConvertItemHead(TStyleConversion& Conv, int ItemNo, int Offs);
+  void ConvertItemTail(TStyleConversion& Conv, int ItemNo, int Offs);
+  void ConvertItemMiddle(TStyleConversion& Conv, int ItemNo, int From, int To);
+  void JoinEqualNeighbours(TStyleConversion& Conv);
+  void ReformatConvertedLines(const TStyleConversion& Conv);
+  void RestoreConvertedSelection(const TStyleConversion& Conv);
   bool CrossedParaHasPersistentCheckpoint(int StartNo, int EndNo) const;
   // Steps of InsertItemAtCaret (rv_edit_insert.cpp), sharing the insertion's state. The
   // placing steps set where the item goes; false: the place refuses it.
