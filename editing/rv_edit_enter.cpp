@@ -45,212 +45,277 @@ struct TCaretPlace {
 
 }  // namespace
 
+// What the steps of Enter share: the caret's place and line, where the new item goes, and
+// what the reformat needs.
+struct TRVEditRVData::TEnterKey {
+  bool LineBreak = false;
+  TCaretPlace At;
+  TCustomRVItemInfo* Item = nullptr;  // the caret's item
+  bool IsText = false;
+  bool AtLineStart = false, AtLineEnd = false, AtFirstStop = false, AtLastStop = false;
+  // The caret line's first and last draw items, and those of its paragraphs.
+  int LineFirst = 0, LineLast = 0, First = 0, Last = 0;
+  // Inside a line: the paragraph's minimal width before the change, and whether it wraps.
+  int32_t MinParaWidth = 0;
+  bool NoWrap = false;
+  // A new item at a line's edge: where it goes, before the caret's item or after it, and the
+  // item the caret goes to.
+  int Position = 0, NewCaretItemNo = 0;
+  bool Before = false;
+  bool FullReformat = false;
+  int ItemsAdded = 0;
+  int MarkerItemNo = -1;
+
+  void Collect(bool F) { FullReformat = FullReformat || F; }
+  // The caret is at the last stop of its line (not at a line start that is only followed by more).
+  bool LastStopOfLine() const { return AtLineEnd && !(AtLineStart && !AtLastStop); }
+};
+
 bool TRVEditRVData::HandleEnter(bool LineBreak, bool Recursive) {
+  TEnterKey K;
+  K.LineBreak = LineBreak;
+  ReadEnterPlace(K);
+  if (HasParaOption(K.Item->ParaNo, rvpaoDoNotWantReturns)) {
+    Beep();
+    return false;
+  }
+  ReadEnterLine(K);
+  if (K.AtLineStart || K.AtLineEnd) return EnterAtLineEdge(K, Recursive);
+
+  if (HasParaOption(K.Item->ParaNo, rvpaoReadOnly)) {
+    Beep();
+    return false;
+  }
+  K.MinParaWidth = GetMinParaWidth(K.At.ItemNo);
+  K.NoWrap = HasParaOption(K.Item->ParaNo, rvpaoNoWrap);
+  const bool BeforeItem = K.IsText ? K.At.ItemOffs <= GetOffsBeforeItem(K.At.ItemNo) : K.At.DOffs == 0;
+  const bool AfterItem = K.IsText ? K.At.ItemOffs > GetItemLength(K.At.ItemNo) : K.At.DOffs == 1;
+  if (BeforeItem) return EnterBeforeItem(K);
+  if (AfterItem) return EnterAfterItem(K);
+  return SplitItemOnEnter(K);
+}
+
+void TRVEditRVData::ReadEnterPlace(TEnterKey& K) {
   PrepareForEdit();
   CheckCaret();
   const TRVCharPos* P = CharPositions.GetItem(CaretOffs);
   CaretDrawItemNo = P->DrawItemNo;
   const TRVDrawLineInfo* D = DrawItems[CaretDrawItemNo];
-  const int ItemNo = D->ItemNo;
-  TCustomRVItemInfo* Item = GetItem(ItemNo);
-  const bool IsText = Item->StyleNo >= 0;
-  const int ItemOffs = IsText ? P->DrawItemOffset + D->Offs - 1 : P->DrawItemOffset;
-  if (HasParaOption(Item->ParaNo, rvpaoDoNotWantReturns)) {
+  K.At.DrawNo = CaretDrawItemNo;
+  K.At.DOffs = P->DrawItemOffset;
+  K.At.ItemNo = D->ItemNo;
+  K.Item = GetItem(K.At.ItemNo);
+  K.IsText = K.Item->StyleNo >= 0;
+  K.At.ItemOffs = K.IsText ? P->DrawItemOffset + D->Offs - 1 : P->DrawItemOffset;
+}
+
+void TRVEditRVData::ReadEnterLine(TEnterKey& K) {
+  K.AtLineStart = CaretAtLineStart();
+  K.AtLineEnd = CaretAtLineEnd();
+  K.AtFirstStop = CaretOffs == 0;
+  K.AtLastStop = CaretOffs == CharPositions.Count() - 1;
+  K.LineFirst = CharPositions.GetItem(0)->DrawItemNo;
+  K.LineLast = CharPositions.GetItem(CharPositions.Count() - 1)->DrawItemNo;
+  ExpandDrawItemsToParas(K.LineFirst, K.LineLast, K.Last, K.First);
+}
+
+bool TRVEditRVData::EnterAtLineEdge(TEnterKey& K, bool Recursive) {
+  // A new paragraph (or line) beside the caret's one; allowed in a read-only paragraph, whose
+  // own text does not change.
+  const int ItemNo = K.At.ItemNo;
+  if (IsProtected(ItemNo, rvprParaStartProtect) && K.AtLineStart) {
     Beep();
     return false;
   }
-  const bool AtLineStart = CaretAtLineStart();
-  const bool AtLineEnd = CaretAtLineEnd();
-  const bool AtFirstStop = CaretOffs == 0;
-  const bool AtLastStop = CaretOffs == CharPositions.Count() - 1;
-  const int LineFirst = CharPositions.GetItem(0)->DrawItemNo;
-  const int LineLast = CharPositions.GetItem(CharPositions.Count() - 1)->DrawItemNo;
-  int First = 0, Last = 0;
-  ExpandDrawItemsToParas(LineFirst, LineLast, Last, First);
-  bool FullReformat = false;
-  int ItemsAdded = 0;
-  int MarkerItemNo = -1;
-  const auto Collect = [&FullReformat](bool F) { FullReformat = FullReformat || F; };
-  const auto Refuse = [this] {
-    Beep();
-    return false;
-  };
+  if (!K.LineBreak && !Recursive && K.IsText && GetItemLength(ItemNo) == 0 && ItemNo > 0 &&
+      GetItemStyle(ItemNo - 1) == rvsListMarker) {
+    // Enter in an empty list item ends the list: the marker goes, a plain paragraph follows.
+    if (!HandleBackspace(false, false, false)) return false;
+    HandleEnter(K.LineBreak, true);
+    return true;
+  }
+  BeginUndoGroup(rvugNewLine, true);
+  TakeNextStylesOnEnter(K);
+  std::unique_ptr<TCustomRVItemInfo> N = MakeNewLineItem(K);
+  if (K.LastStopOfLine())
+    PlaceNewLineAfter(K, *N);
+  else
+    PlaceNewLineBefore(K, *N);
+  InsertNewLineItem(K, std::move(N));
+  return true;
+}
 
-  if (AtLineStart || AtLineEnd) {
-    // A new paragraph (or line) beside the caret's one; allowed in a read-only paragraph, whose
-    // own text does not change.
-    if (IsProtected(ItemNo, rvprParaStartProtect) && AtLineStart) return Refuse();
-    if (!LineBreak && !Recursive && IsText && GetItemLength(ItemNo) == 0 && ItemNo > 0 &&
-        GetItemStyle(ItemNo - 1) == rvsListMarker) {
-      // Enter in an empty list item ends the list: the marker goes, a plain paragraph follows.
-      if (!HandleBackspace(false, false, false)) return false;
-      HandleEnter(LineBreak, true);
-      return true;
-    }
-    BeginUndoGroup(rvugNewLine, true);
-    const TRVStyle* Style = GetRVStyle();
-    const bool LastStopOfLine = AtLineEnd && !(AtLineStart && !AtLastStop);
-    if (AtLastStop && Item->StyleNo == CurTextStyleNo && Style) {
-      const int32_t Cur = GetActualCurTextStyleNo();
-      if (Cur >= 0 && Cur < Style->TextStyles().Count() && Style->TextStyles().GetItem(Cur)->NextStyleNo != -1)
-        SetCurTextStyleNo(Style->TextStyles().GetItem(Cur)->NextStyleNo);
-    }
-    if (!LineBreak && (ItemNo + 1 >= GetItemCount() || !GetItem(ItemNo + 1)->GetLineBreakBefore()) && Style &&
-        Item->ParaNo >= 0 && Item->ParaNo < Style->ParaStyles().Count()) {
-      const int32_t Next = Style->ParaStyles().GetItem(Item->ParaNo)->NextParaNo;
-      if (HasParaOption(Item->ParaNo, rvpaoReadOnly) || (AtLastStop && Next != -1))
-        SetCurParaStyleNo(Next >= 0 ? Next : 0);
-    }
+void TRVEditRVData::TakeNextStylesOnEnter(const TEnterKey& K) {
+  const TRVStyle* Style = GetRVStyle();
+  const TCustomRVItemInfo* Item = K.Item;
+  if (K.AtLastStop && Item->StyleNo == CurTextStyleNo && Style) {
     const int32_t Cur = GetActualCurTextStyleNo();
-    const bool CurProtected = Style && Cur >= 0 && Cur < Style->TextStyles().Count() &&
-                              (Style->TextStyles().GetItem(Cur)->Protection & rvprModifyProtect);
-    auto N = CreateTextItem(TRVTag(), CurParaStyleNo, CurProtected ? 0 : CurTextStyleNo, false, false);
-    if (LineBreak) {
-      N->ParaNo = Item->ParaNo;
-      if (!AtFirstStop || CharPositions.Count() == 1 || LastStopOfLine) {
-        N->SetLineBreakBefore(true);
-      } else {
-        // N takes over the start of the line, and with it a page break, which belongs to the
-        // first line of a paragraph: Item goes on on a line of its own.
-        N->SetLineBreakBefore(Item->GetLineBreakBefore());
-        if (Item->GetPageBreakBefore()) {
-          N->SetPageBreakBefore(true);
-          SetPageBreakWithUndo(ItemNo, false);
-        }
-        bool F = false;
-        SetLineBreakWithUndo(ItemNo, true, F);
-        Collect(F);
-      }
-    }
-    if (Item->StyleNo == N->StyleNo) {
-      N->Tag = CopyTag(Item->Tag, TagsArePChars());
-      N->Hint = Item->Hint;
-    }
-    int Position = 0;
-    int NewCaretItemNo = 0;
-    bool Before = false;
-    if (LastStopOfLine) {
-      Position = ItemNo + 1;
-      if (!LineBreak && N->ParaNo == Item->ParaNo) {
-        bool F = false;
-        if (InsertListMarkerCopy(ItemNo, ItemNo + 1, F, true)) {
-          Collect(F);
-          MarkerItemNo = ItemNo + 1;
-          ++ItemsAdded;
-          ++Position;
-          N->SetContinuesPara(true);
-        }
-      }
-      NewCaretItemNo = Position;
-    } else {
-      Before = true;
-      Position = ItemNo;
-      NewCaretItemNo = ItemNo + 1;
-      const bool LineHasMarker = GetItemStyle(GetFirstParaSectionItem(ItemNo)) == rvsListMarker;
-      if (LineBreak) {
-        if (LineHasMarker) {
-          N->SetContinuesPara(true);
-          N->SetLineBreakBefore(false);
-          Position = ItemNo;
-          bool F = false;
-          SetContinuesParaWithUndo(ItemNo, false, -1, F);
-          Collect(F);
-          SetLineBreakWithUndo(ItemNo, true, F);
-          Collect(F);
-        }
-      } else {
-        if (LineHasMarker) N->SetContinuesPara(true);
-        bool F = false;
-        if (InsertListMarkerCopy(ItemNo, ItemNo, F, true)) {
-          Collect(F);
-          SetContinuesParaWithUndo(ItemNo + 1, true, -1, F);
-          Collect(F);
-          MarkerItemNo = ItemNo + 1;
-          ++ItemsAdded;
-          ++NewCaretItemNo;
-        }
-      }
-    }
-    TCustomRVItemInfo* NRaw = N.get();
-    std::string Empty;
-    bool F = false;
-    InsertItemWithUndo(Position, Empty, std::move(N), false, F);
-    Collect(F);
-    ++ItemsAdded;
-    if (Before) {
-      // A checkpoint stays at the start of its paragraph, also when a copy of the list marker
-      // now lies between the new item and the one that held the caret.
-      const int Old = NewCaretItemNo;
-      if (Old < GetItemCount() && GetItem(Old)->Checkpoint && !NRaw->Checkpoint) MoveCheckpointWithUndo(Old, Position);
-    }
-    LiveSpellingItemChanged(Position, 0, true);
-    ReformatAfterChange(TRVItemsChange::Paras(LineFirst, LineLast, ItemsAdded, CaretEditRepaint()));
-    PlaceCaretAfterEnter(NewCaretItemNo);
-    UpdateListNumbering(MarkerItemNo, MarkerItemNo);
-    return true;
+    if (Cur >= 0 && Cur < Style->TextStyles().Count() && Style->TextStyles().GetItem(Cur)->NextStyleNo != -1)
+      SetCurTextStyleNo(Style->TextStyles().GetItem(Cur)->NextStyleNo);
   }
+  const int ItemNo = K.At.ItemNo;
+  if (!K.LineBreak && (ItemNo + 1 >= GetItemCount() || !GetItem(ItemNo + 1)->GetLineBreakBefore()) && Style &&
+      Item->ParaNo >= 0 && Item->ParaNo < Style->ParaStyles().Count()) {
+    const int32_t Next = Style->ParaStyles().GetItem(Item->ParaNo)->NextParaNo;
+    if (HasParaOption(Item->ParaNo, rvpaoReadOnly) || (K.AtLastStop && Next != -1))
+      SetCurParaStyleNo(Next >= 0 ? Next : 0);
+  }
+}
 
-  if (HasParaOption(Item->ParaNo, rvpaoReadOnly)) return Refuse();
-  const int32_t MinParaWidth = GetMinParaWidth(ItemNo);
-  const bool NoWrap = HasParaOption(Item->ParaNo, rvpaoNoWrap);
-  const auto Reformat = [&](int LastDraw) {
-    ReformatAfterChange(CaretEdit(FullReformat || (NoWrap && TextWidth <= MinParaWidth), First, LastDraw, ItemsAdded));
-  };
-  const bool BeforeItem = IsText ? ItemOffs <= GetOffsBeforeItem(ItemNo) : P->DrawItemOffset == 0;
-  const bool AfterItem = IsText ? ItemOffs > GetItemLength(ItemNo) : P->DrawItemOffset == 1;
+std::unique_ptr<TCustomRVItemInfo> TRVEditRVData::MakeNewLineItem(TEnterKey& K) {
+  const TRVStyle* Style = GetRVStyle();
+  TCustomRVItemInfo* Item = K.Item;
+  const int32_t Cur = GetActualCurTextStyleNo();
+  const bool CurProtected = Style && Cur >= 0 && Cur < Style->TextStyles().Count() &&
+                            (Style->TextStyles().GetItem(Cur)->Protection & rvprModifyProtect);
+  auto N = CreateTextItem(TRVTag(), CurParaStyleNo, CurProtected ? 0 : CurTextStyleNo, false, false);
+  if (K.LineBreak) {
+    N->ParaNo = Item->ParaNo;
+    if (!K.AtFirstStop || CharPositions.Count() == 1 || K.LastStopOfLine()) {
+      N->SetLineBreakBefore(true);
+    } else {
+      // N takes over the start of the line, and with it a page break, which belongs to the
+      // first line of a paragraph: Item goes on on a line of its own.
+      N->SetLineBreakBefore(Item->GetLineBreakBefore());
+      if (Item->GetPageBreakBefore()) {
+        N->SetPageBreakBefore(true);
+        SetPageBreakWithUndo(K.At.ItemNo, false);
+      }
+      bool F = false;
+      SetLineBreakWithUndo(K.At.ItemNo, true, F);
+      K.Collect(F);
+    }
+  }
+  if (Item->StyleNo == N->StyleNo) {
+    N->Tag = CopyTag(Item->Tag, TagsArePChars());
+    N->Hint = Item->Hint;
+  }
+  return N;
+}
 
-  if (BeforeItem) {
-    if (IsProtected(ItemNo, rvprParaStartProtect)) return Refuse();
-    BeginUndoGroup(rvugNewLine, true);
+void TRVEditRVData::PlaceNewLineAfter(TEnterKey& K, TCustomRVItemInfo& N) {
+  const int ItemNo = K.At.ItemNo;
+  K.Position = ItemNo + 1;
+  if (!K.LineBreak && N.ParaNo == K.Item->ParaNo) {
     bool F = false;
-    if (LineBreak) {
+    if (InsertListMarkerCopy(ItemNo, ItemNo + 1, F, true)) {
+      K.Collect(F);
+      K.MarkerItemNo = ItemNo + 1;
+      ++K.ItemsAdded;
+      ++K.Position;
+      N.SetContinuesPara(true);
+    }
+  }
+  K.NewCaretItemNo = K.Position;
+}
+
+void TRVEditRVData::PlaceNewLineBefore(TEnterKey& K, TCustomRVItemInfo& N) {
+  const int ItemNo = K.At.ItemNo;
+  K.Before = true;
+  K.Position = ItemNo;
+  K.NewCaretItemNo = ItemNo + 1;
+  const bool LineHasMarker = GetItemStyle(GetFirstParaSectionItem(ItemNo)) == rvsListMarker;
+  if (K.LineBreak) {
+    if (LineHasMarker) {
+      N.SetContinuesPara(true);
+      N.SetLineBreakBefore(false);
+      K.Position = ItemNo;
+      bool F = false;
       SetContinuesParaWithUndo(ItemNo, false, -1, F);
-      Collect(F);
+      K.Collect(F);
       SetLineBreakWithUndo(ItemNo, true, F);
-      Collect(F);
-    } else if (InsertListMarkerCopy(ItemNo - 1, ItemNo, F, true)) {
-      Collect(F);
-      LiveSpellingItemChanged(ItemNo, 0, true);
-      MarkerItemNo = ItemNo;
-      ItemsAdded = 1;
-    } else {
-      SetContinuesParaWithUndo(ItemNo, false, -1, F);
-      Collect(F);
+      K.Collect(F);
     }
-    Reformat(Last);
-    PlaceCaretAfterEnter(ItemNo);
-    UpdateListNumbering(MarkerItemNo, MarkerItemNo);
-    return true;
+    return;
   }
-  if (AfterItem) {
-    if (IsProtected(ItemNo + 1, rvprParaStartProtect)) return Refuse();
-    BeginUndoGroup(rvugNewLine, true);
-    bool F = false;
-    if (LineBreak) {
-      SetContinuesParaWithUndo(ItemNo + 1, false, -1, F);
-      Collect(F);
-      SetLineBreakWithUndo(ItemNo + 1, true, F);
-      Collect(F);
-    } else if (InsertListMarkerCopy(ItemNo, ItemNo + 1, F, true)) {
-      Collect(F);
-      LiveSpellingItemChanged(ItemNo + 1, 0, true);
-      MarkerItemNo = ItemNo + 1;
-      ItemsAdded = 1;
-    } else {
-      SetContinuesParaWithUndo(ItemNo + 1, false, -1, F);
-      Collect(F);
-    }
-    Reformat(std::max(Last, CaretDrawItemNo + 1));
-    PlaceCaretAfterEnter(MarkerItemNo >= 0 ? ItemNo + 2 : ItemNo + 1);
-    UpdateListNumbering(MarkerItemNo, MarkerItemNo);
-    return true;
+  if (LineHasMarker) N.SetContinuesPara(true);
+  bool F = false;
+  if (InsertListMarkerCopy(ItemNo, ItemNo, F, true)) {
+    K.Collect(F);
+    SetContinuesParaWithUndo(ItemNo + 1, true, -1, F);
+    K.Collect(F);
+    K.MarkerItemNo = ItemNo + 1;
+    ++K.ItemsAdded;
+    ++K.NewCaretItemNo;
   }
+}
 
+void TRVEditRVData::InsertNewLineItem(TEnterKey& K, std::unique_ptr<TCustomRVItemInfo> N) {
+  TCustomRVItemInfo* NRaw = N.get();
+  std::string Empty;
+  bool F = false;
+  InsertItemWithUndo(K.Position, Empty, std::move(N), false, F);
+  K.Collect(F);
+  ++K.ItemsAdded;
+  if (K.Before) {
+    // A checkpoint stays at the start of its paragraph, also when a copy of the list marker
+    // now lies between the new item and the one that held the caret.
+    const int Old = K.NewCaretItemNo;
+    if (Old < GetItemCount() && GetItem(Old)->Checkpoint && !NRaw->Checkpoint) MoveCheckpointWithUndo(Old, K.Position);
+  }
+  LiveSpellingItemChanged(K.Position, 0, true);
+  ReformatAfterChange(TRVItemsChange::Paras(K.LineFirst, K.LineLast, K.ItemsAdded, CaretEditRepaint()));
+  PlaceCaretAfterEnter(K.NewCaretItemNo);
+  UpdateListNumbering(K.MarkerItemNo, K.MarkerItemNo);
+}
+
+bool TRVEditRVData::EnterBeforeItem(TEnterKey& K) {
+  const int ItemNo = K.At.ItemNo;
+  if (IsProtected(ItemNo, rvprParaStartProtect)) {
+    Beep();
+    return false;
+  }
+  BeginUndoGroup(rvugNewLine, true);
+  StartParaAtItem(K, ItemNo);
+  ReformatAfterEnter(K, K.Last);
+  PlaceCaretAfterEnter(ItemNo);
+  UpdateListNumbering(K.MarkerItemNo, K.MarkerItemNo);
+  return true;
+}
+
+bool TRVEditRVData::EnterAfterItem(TEnterKey& K) {
+  const int ItemNo = K.At.ItemNo;
+  if (IsProtected(ItemNo + 1, rvprParaStartProtect)) {
+    Beep();
+    return false;
+  }
+  BeginUndoGroup(rvugNewLine, true);
+  StartParaAtItem(K, ItemNo + 1);
+  ReformatAfterEnter(K, std::max(K.Last, CaretDrawItemNo + 1));
+  PlaceCaretAfterEnter(K.MarkerItemNo >= 0 ? ItemNo + 2 : ItemNo + 1);
+  UpdateListNumbering(K.MarkerItemNo, K.MarkerItemNo);
+  return true;
+}
+
+void TRVEditRVData::StartParaAtItem(TEnterKey& K, int ItemNo) {
+  // Shift+Enter starts a line; Enter a paragraph, a list item of the list before when there is one.
+  bool F = false;
+  if (K.LineBreak) {
+    SetContinuesParaWithUndo(ItemNo, false, -1, F);
+    K.Collect(F);
+    SetLineBreakWithUndo(ItemNo, true, F);
+    K.Collect(F);
+  } else if (InsertListMarkerCopy(ItemNo - 1, ItemNo, F, true)) {
+    K.Collect(F);
+    LiveSpellingItemChanged(ItemNo, 0, true);
+    K.MarkerItemNo = ItemNo;
+    K.ItemsAdded = 1;
+  } else {
+    SetContinuesParaWithUndo(ItemNo, false, -1, F);
+    K.Collect(F);
+  }
+}
+
+bool TRVEditRVData::SplitItemOnEnter(TEnterKey& K) {
   // Inside the text: the item is split.
-  if (IsProtected(ItemNo, rvprParaStartProtect) || IsProtected(ItemNo, rvprModifyProtect)) return Refuse();
+  const int ItemNo = K.At.ItemNo, ItemOffs = K.At.ItemOffs;
+  if (IsProtected(ItemNo, rvprParaStartProtect) || IsProtected(ItemNo, rvprModifyProtect)) {
+    Beep();
+    return false;
+  }
   BeginUndoGroup(rvugNewLine, true);
   std::string Tail =
-      CopyItemText(GetItemTextRaw(ItemNo), ItemOffs, GetItemLength(ItemNo) - ItemOffs + 1, Item->ItemOptions);
+      CopyItemText(GetItemTextRaw(ItemNo), ItemOffs, GetItemLength(ItemNo) - ItemOffs + 1, K.Item->ItemOptions);
   DeleteSubstringWithUndo(ItemNo, ItemOffs, -1);
   auto N = CreateTextCopy(*GetItem(ItemNo));
   N->SetContinuesPara(false);
@@ -258,23 +323,28 @@ bool TRVEditRVData::HandleEnter(bool LineBreak, bool Recursive) {
   N->SetPageBreakBefore(false);
   int Position = ItemNo + 1;
   bool F = false;
-  if (LineBreak) {
+  if (K.LineBreak) {
     N->SetLineBreakBefore(true);
   } else if (InsertListMarkerCopy(ItemNo, ItemNo + 1, F, true)) {
-    Collect(F);
-    MarkerItemNo = ItemNo + 1;
-    ++ItemsAdded;
+    K.Collect(F);
+    K.MarkerItemNo = ItemNo + 1;
+    ++K.ItemsAdded;
     ++Position;
     N->SetContinuesPara(true);
   }
   InsertItemWithUndo(Position, Tail, std::move(N), false, F);
-  Collect(F);
-  ++ItemsAdded;
+  K.Collect(F);
+  ++K.ItemsAdded;
   LiveSpellingItemChanged(Position, 0, true);
-  Reformat(Last);
+  ReformatAfterEnter(K, K.Last);
   PlaceCaretAfterEnter(Position);
-  UpdateListNumbering(MarkerItemNo, MarkerItemNo);
+  UpdateListNumbering(K.MarkerItemNo, K.MarkerItemNo);
   return true;
+}
+
+void TRVEditRVData::ReformatAfterEnter(const TEnterKey& K, int LastDraw) {
+  ReformatAfterChange(
+      CaretEdit(K.FullReformat || (K.NoWrap && TextWidth <= K.MinParaWidth), K.First, LastDraw, K.ItemsAdded));
 }
 
 void TRVEditRVData::PlaceCaretAfterEnter(int ItemNo) {

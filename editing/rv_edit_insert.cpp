@@ -132,198 +132,272 @@ bool TRVEditRVData::InsertItem(std::unique_ptr<TCustomRVItemInfo> Item, std::str
   return true;
 }
 
+// What the steps of an insertion at the caret share: the item and its traits, the caret's item,
+// and the results the caller reads.
+struct TRVEditRVData::TCaretInsertion {
+  std::unique_ptr<TCustomRVItemInfo>& Item;
+  bool AutoTag;
+  int& InsertedItemNo;
+  int& ItemsAdded;
+  bool& FullReformat;
+  int& ListNo;
+  // The paragraph style the item brings to its paragraph (-1: none).
+  int32_t ItemParaNo = -1;
+  bool FullLine = false, Persistent = false, IsMarker = false;
+  // The caret's stop and draw item, its item C and whether a list marker stands before C.
+  const TRVCharPos* P = nullptr;
+  const TRVDrawLineInfo* CaretDraw = nullptr;
+  int C = -1;
+  TCustomRVItemInfo* CItem = nullptr;
+  bool AfterMarker = false;
+  bool F = false;
+
+  void Collect() { FullReformat = FullReformat || F; }
+  bool Refuse() {
+    Item.reset();
+    return false;
+  }
+  bool Drop() {
+    Item.reset();
+    InsertedItemNo = -1;
+    return true;
+  }
+};
+
 bool TRVEditRVData::InsertItemAtCaret(std::unique_ptr<TCustomRVItemInfo>& Item, std::string& Text, bool AutoTag,
                                       int& InsertedItemNo, int& ItemsAdded, bool& FullReformat, int& ListNo) {
   ListNo = -1;
   FullReformat = false;
   ItemsAdded = 1;
   InsertedItemNo = -1;
-  const TRVStyle* Style = GetRVStyle();
-  const int ParaCount = Style ? Style->ParaStyles().Count() : 0;
-  int32_t ItemParaNo = Item->GetContinuesPara() || Item->ParaNo < 0 || Item->ParaNo >= ParaCount ? -1 : Item->ParaNo;
-  const bool FullLine = Item->TestTrait(itFullLine);
-  const bool Persistent = HasPersistentCheckpoint(Item.get());
-  const bool IsMarker = Item->StyleNo == rvsListMarker;
-  const auto Refuse = [&Item] {
-    Item.reset();
-    return false;
-  };
-  const auto Drop = [&Item, &InsertedItemNo] {
-    Item.reset();
-    InsertedItemNo = -1;
-    return true;
-  };
-  const auto Collect = [&FullReformat](bool F) { FullReformat = FullReformat || F; };
-
+  TCaretInsertion Ins{Item, AutoTag, InsertedItemNo, ItemsAdded, FullReformat, ListNo};
+  ReadInsertedItem(Ins);
   PrepareForEdit();
   CheckCaret();
-  const TRVCharPos* P = CharPositions.GetItem(CaretOffs);
-  const TRVDrawLineInfo* CaretDraw = DrawItems[P->DrawItemNo];
-  const int C = CaretDraw->ItemNo;
-  TCustomRVItemInfo* CItem = GetItem(C);
+  ReadCaretItem(Ins);
+  ChooseInsertedPara(Ins);
+  if (HasParaOption(Item->ParaNo, rvpaoReadOnly)) return Ins.Refuse();
+  if (AutoTag && Item->StyleNo >= 0 && Item->Tag.IsEmpty() && Item->StyleNo == CurTextStyleNo)
+    Item->Tag = CopyTag(CurTextTag, TagsArePChars());
 
-  // The item's paragraph.
-  if (DrawItems.Count() > 0 && !FullLine && !Persistent && !IsMarker) {
+  const int C = Ins.C;
+  // A list marker goes in only in place of an empty text item.
+  if (Ins.IsMarker && (GetItemStyle(C) < 0 || GetItemLength(C) != 0)) return Ins.Drop();
+  if (GetItemStyle(C) < 0)
+    PlaceBesideObject(Ins);
+  else if (GetItemLength(C) == 0 ? !PlaceAtEmptyText(Ins) : !PlaceInText(Ins))
+    return Ins.Refuse();
+  InsertPlacedItem(Ins, Text);
+  return true;
+}
+
+void TRVEditRVData::ReadInsertedItem(TCaretInsertion& Ins) {
+  const TCustomRVItemInfo* Item = Ins.Item.get();
+  const TRVStyle* Style = GetRVStyle();
+  const int ParaCount = Style ? Style->ParaStyles().Count() : 0;
+  Ins.ItemParaNo = Item->GetContinuesPara() || Item->ParaNo < 0 || Item->ParaNo >= ParaCount ? -1 : Item->ParaNo;
+  Ins.FullLine = Item->TestTrait(itFullLine);
+  Ins.Persistent = HasPersistentCheckpoint(Item);
+  Ins.IsMarker = Item->StyleNo == rvsListMarker;
+}
+
+void TRVEditRVData::ReadCaretItem(TCaretInsertion& Ins) {
+  Ins.P = CharPositions.GetItem(CaretOffs);
+  Ins.CaretDraw = DrawItems[Ins.P->DrawItemNo];
+  Ins.C = Ins.CaretDraw->ItemNo;
+  Ins.CItem = GetItem(Ins.C);
+  Ins.AfterMarker = Ins.C > 0 && GetItemStyle(Ins.C - 1) == rvsListMarker;
+}
+
+void TRVEditRVData::ChooseInsertedPara(TCaretInsertion& Ins) {
+  TCustomRVItemInfo* Item = Ins.Item.get();
+  if (DrawItems.Count() > 0 && !Ins.FullLine && !Ins.Persistent && !Ins.IsMarker) {
     Item->SetContinuesPara(true);
-    Item->ParaNo = CItem->ParaNo;
+    Item->ParaNo = Ins.CItem->ParaNo;
   } else {
     Item->SetContinuesPara(false);
     Item->ParaNo = CurParaStyleNo;
   }
-  if (HasParaOption(Item->ParaNo, rvpaoReadOnly)) return Refuse();
-  if (AutoTag && Item->StyleNo >= 0 && Item->Tag.IsEmpty() && Item->StyleNo == CurTextStyleNo)
-    Item->Tag = CopyTag(CurTextTag, TagsArePChars());
+}
+
+bool TRVEditRVData::KeepsTextAfterMarker(const TCaretInsertion& Ins) const {
+  return Ins.AfterMarker && (Ins.FullLine || (Ins.Persistent && HasPersistentCheckpoint(GetItem(Ins.C - 1))));
+}
+
+void TRVEditRVData::TakeNeighbourTag(TCaretInsertion& Ins, int Neighbour) {
   // A text item without a tag in the style of its neighbour takes the neighbour's tag.
-  const auto TagFrom = [&](int Neighbour) {
-    if (AutoTag && Item->StyleNo >= 0 && Item->Tag.IsEmpty() && Item->StyleNo == GetItem(Neighbour)->StyleNo)
-      Item->Tag = CopyTag(GetItem(Neighbour)->Tag, TagsArePChars());
-  };
-  const bool AfterMarker = C > 0 && GetItemStyle(C - 1) == rvsListMarker;
-  bool F = false;
+  TCustomRVItemInfo* Item = Ins.Item.get();
+  if (Ins.AutoTag && Item->StyleNo >= 0 && Item->Tag.IsEmpty() && Item->StyleNo == GetItem(Neighbour)->StyleNo)
+    Item->Tag = CopyTag(GetItem(Neighbour)->Tag, TagsArePChars());
+}
+
+void TRVEditRVData::TakeCaretItemLineStart(TCaretInsertion& Ins) {
   // The item takes over C's line start (its paragraph start or line break, and page break),
   // and C continues the item's line.
-  const auto TakeLineStartOfC = [&] {
-    Item->SetContinuesPara(false);
-    if (CItem->GetLineBreakBefore()) {
-      Item->SetLineBreakBefore(true);
-      ItemParaNo = -1;
-    }
-    if (CItem->GetPageBreakBefore()) Item->SetPageBreakBefore(true);
-    SetContinuesParaWithUndo(C, true, -1, F);
-    Collect(F);
-  };
+  TCustomRVItemInfo* Item = Ins.Item.get();
+  Item->SetContinuesPara(false);
+  if (Ins.CItem->GetLineBreakBefore()) {
+    Item->SetLineBreakBefore(true);
+    Ins.ItemParaNo = -1;
+  }
+  if (Ins.CItem->GetPageBreakBefore()) Item->SetPageBreakBefore(true);
+  SetContinuesParaWithUndo(Ins.C, true, -1, Ins.F);
+  Ins.Collect();
+}
 
-  if (GetItemStyle(C) < 0) {
-    // A non-text caret item.
-    if (IsMarker) return Drop();
-    if (P->DrawItemOffset != 0) {
-      InsertedItemNo = C + 1;
-      ItemParaNo = -1;
-      if (CItem->TestTrait(itFullLine)) Item->SetContinuesPara(false);
-    } else if (!CItem->GetContinuesPara()) {
-      InsertedItemNo = C;
-      TakeLineStartOfC();
-    } else {
-      InsertedItemNo = C;
-      ItemParaNo = -1;
-      if (AfterMarker && (FullLine || (Persistent && HasPersistentCheckpoint(GetItem(C - 1))))) {
-        // The marker keeps a text item after it.
-        InsertEmptyTextItem(C, TRVTag(), CItem->ParaNo, CurTextStyleNo, true, false);
-        ++InsertedItemNo;
-        ++ItemsAdded;
-      }
-    }
-  } else if (GetItemLength(C) == 0) {
-    // An empty text item: the item takes its place.
-    if (IsStickingAt(C - 1, true) || IsStickingAt(C, true)) return Refuse();
-    bool SectionHasPersistent = false;
-    if (Persistent)
-      for (int I = GetFirstParaSectionItem(C); I <= GetParaSectionEnd(C); ++I)
-        if (HasPersistentCheckpoint(GetItem(I))) SectionHasPersistent = true;
-    if (AfterMarker && (FullLine || SectionHasPersistent)) {
-      InsertedItemNo = C + 1;
-    } else {
-      if (IsMarker && C > 0) {
-        auto* Marker = static_cast<TRVMarkerItemInfo*>(Item.get());
-        const TRVListInfo* List = Style && Marker->ListNo >= 0 && Marker->ListNo < Style->ListStyles().Count()
-                                      ? Style->ListStyles().GetItem(Marker->ListNo)
-                                      : nullptr;
-        const int PrevFirst = GetFirstParaItem(C - 1);
-        auto* PrevMarker = dynamic_cast<TRVMarkerItemInfo*>(GetItem(PrevFirst));
-        if (List && List->HasNumbering() && PrevMarker && PrevMarker->ListNo >= 0 &&
-            PrevMarker->ListNo < Style->ListStyles().Count() &&
-            List->IsEqualStyle(*Style->ListStyles().GetItem(PrevMarker->ListNo), false, true)) {
-          Marker->ListNo = PrevMarker->ListNo;
-          ListNo = PrevMarker->ListNo;
-        }
-      }
-      if (!CItem->GetContinuesPara()) {
-        Item->SetContinuesPara(false);
-        if (!IsMarker && CItem->GetLineBreakBefore()) Item->SetLineBreakBefore(true);
-        if (Item->GetLineBreakBefore()) ItemParaNo = -1;
-        if (CItem->GetPageBreakBefore()) Item->SetPageBreakBefore(true);
-      }
-      const int32_t CParaNo = CItem->ParaNo;
-      DeleteItemWithUndo(C, F);
-      Collect(F);
-      InsertedItemNo = C;
-      --ItemsAdded;
-      // Only a new paragraph takes the current paragraph style: an item on a line of C's
-      // paragraph (after its line break, or continuing it) keeps that paragraph's style, as the
-      // reader gives it.
-      Item->ParaNo = Item->GetContinuesPara() || Item->GetLineBreakBefore() ? CParaNo : CurParaStyleNo;
-      if (IsMarker && AfterMarker) {
-        DeleteItemWithUndo(C - 1, F);
-        Collect(F);
-        InsertedItemNo = C - 1;
-        --ItemsAdded;
-      }
-    }
+void TRVEditRVData::PlaceBesideObject(TCaretInsertion& Ins) {
+  const int C = Ins.C;
+  if (Ins.P->DrawItemOffset != 0) {
+    Ins.InsertedItemNo = C + 1;
+    Ins.ItemParaNo = -1;
+    if (Ins.CItem->TestTrait(itFullLine)) Ins.Item->SetContinuesPara(false);
+  } else if (!Ins.CItem->GetContinuesPara()) {
+    Ins.InsertedItemNo = C;
+    TakeCaretItemLineStart(Ins);
   } else {
-    // A text item with text.
-    if (IsMarker) return Drop();
-    const int CaretPos = P->DrawItemOffset + CaretDraw->Offs - 1;
-    const int Len = GetItemLength(C);
-    const bool KeepAfterMarker = AfterMarker && (FullLine || (Persistent && HasPersistentCheckpoint(GetItem(C - 1))));
-    if (CaretPos <= 1 && !KeepAfterMarker) {
-      InsertedItemNo = C;
-      if (IsStickingAt(C - 1, true)) return Refuse();
-      if (!FullLine && !CItem->GetContinuesPara())
-        TakeLineStartOfC();
-      else
-        ItemParaNo = -1;
-      TagFrom(C);
-    } else if (CaretPos > Len) {
-      InsertedItemNo = C + 1;
-      ItemParaNo = -1;
-      if (IsStickingAt(C, true)) return Refuse();
-      TagFrom(C);
-    } else {
-      // Inside the text: C is split and the item goes between the two halves.
-      if (IsProtected(C, rvprModifyProtect)) return Refuse();
-      const int Pos = std::max(CaretPos, 1);
-      ItemParaNo = -1;
-      ++ItemsAdded;
-      LiveSpellingItemChanged(C, Pos, true);
-      std::string Tail = CopyItemText(GetItemTextRaw(C), Pos, Len - Pos + 1, CItem->ItemOptions);
-      DeleteSubstringWithUndo(C, Pos, -1);
-      auto New = CreateTextCopy(*GetItem(C));
-      New->SetContinuesPara(true);
-      InsertItemWithUndo(C + 1, Tail, std::move(New), false, F);
-      Collect(F);
-      InsertedItemNo = C + 1;
-      TagFrom(C + 1);
+    Ins.InsertedItemNo = C;
+    Ins.ItemParaNo = -1;
+    if (KeepsTextAfterMarker(Ins)) {
+      // The marker keeps a text item after it.
+      InsertEmptyTextItem(C, TRVTag(), Ins.CItem->ParaNo, CurTextStyleNo, true, false);
+      ++Ins.InsertedItemNo;
+      ++Ins.ItemsAdded;
     }
   }
+}
 
-  if (InsertedItemNo > 0 && GetItemStyle(InsertedItemNo - 1) == rvsListMarker) Item->SetContinuesPara(true);
-  if (FullLine && InsertedItemNo < GetItemCount()) {
-    SetContinuesParaWithUndo(InsertedItemNo, false, -1, F);
-    Collect(F);
-    SetLineBreakWithUndo(InsertedItemNo, false, F);
-    Collect(F);
-    if (Item->StyleNo == rvsBreak) Item->ParaNo = 0;
+bool TRVEditRVData::PlaceAtEmptyText(TCaretInsertion& Ins) {
+  // An empty text item: the item takes its place.
+  const int C = Ins.C;
+  if (IsStickingAt(C - 1, true) || IsStickingAt(C, true)) return false;
+  bool SectionHasPersistent = false;
+  if (Ins.Persistent)
+    for (int I = GetFirstParaSectionItem(C); I <= GetParaSectionEnd(C); ++I)
+      if (HasPersistentCheckpoint(GetItem(I))) SectionHasPersistent = true;
+  if (Ins.AfterMarker && (Ins.FullLine || SectionHasPersistent)) {
+    Ins.InsertedItemNo = C + 1;
+    return true;
   }
-  TCustomRVItemInfo* Inserted = Item.get();
-  InsertItemWithUndo(InsertedItemNo, Text, std::move(Item), false, F);
-  Collect(F);
-  const int Next = InsertedItemNo + 1;
+  if (Ins.IsMarker && C > 0) JoinListBefore(Ins);
+  ReplaceEmptyTextItem(Ins);
+  return true;
+}
+
+void TRVEditRVData::JoinListBefore(TCaretInsertion& Ins) {
+  // A numbered marker of a list like that of the paragraph before continues that list.
+  const TRVStyle* Style = GetRVStyle();
+  auto* Marker = static_cast<TRVMarkerItemInfo*>(Ins.Item.get());
+  const TRVListInfo* List = Style && Marker->ListNo >= 0 && Marker->ListNo < Style->ListStyles().Count()
+                                ? Style->ListStyles().GetItem(Marker->ListNo)
+                                : nullptr;
+  const int PrevFirst = GetFirstParaItem(Ins.C - 1);
+  auto* PrevMarker = dynamic_cast<TRVMarkerItemInfo*>(GetItem(PrevFirst));
+  if (List && List->HasNumbering() && PrevMarker && PrevMarker->ListNo >= 0 &&
+      PrevMarker->ListNo < Style->ListStyles().Count() &&
+      List->IsEqualStyle(*Style->ListStyles().GetItem(PrevMarker->ListNo), false, true)) {
+    Marker->ListNo = PrevMarker->ListNo;
+    Ins.ListNo = PrevMarker->ListNo;
+  }
+}
+
+void TRVEditRVData::ReplaceEmptyTextItem(TCaretInsertion& Ins) {
+  const int C = Ins.C;
+  TCustomRVItemInfo* Item = Ins.Item.get();
+  if (!Ins.CItem->GetContinuesPara()) {
+    Item->SetContinuesPara(false);
+    if (!Ins.IsMarker && Ins.CItem->GetLineBreakBefore()) Item->SetLineBreakBefore(true);
+    if (Item->GetLineBreakBefore()) Ins.ItemParaNo = -1;
+    if (Ins.CItem->GetPageBreakBefore()) Item->SetPageBreakBefore(true);
+  }
+  const int32_t CParaNo = Ins.CItem->ParaNo;
+  DeleteItemWithUndo(C, Ins.F);
+  Ins.Collect();
+  Ins.InsertedItemNo = C;
+  --Ins.ItemsAdded;
+  // Only a new paragraph takes the current paragraph style: an item on a line of C's
+  // paragraph (after its line break, or continuing it) keeps that paragraph's style, as the
+  // reader gives it.
+  Item->ParaNo = Item->GetContinuesPara() || Item->GetLineBreakBefore() ? CParaNo : CurParaStyleNo;
+  if (Ins.IsMarker && Ins.AfterMarker) {
+    DeleteItemWithUndo(C - 1, Ins.F);
+    Ins.Collect();
+    Ins.InsertedItemNo = C - 1;
+    --Ins.ItemsAdded;
+  }
+}
+
+bool TRVEditRVData::PlaceInText(TCaretInsertion& Ins) {
+  // A text item with text.
+  const int C = Ins.C;
+  const int CaretPos = Ins.P->DrawItemOffset + Ins.CaretDraw->Offs - 1;
+  const int Len = GetItemLength(C);
+  if (CaretPos <= 1 && !KeepsTextAfterMarker(Ins)) {
+    Ins.InsertedItemNo = C;
+    if (IsStickingAt(C - 1, true)) return false;
+    if (!Ins.FullLine && !Ins.CItem->GetContinuesPara())
+      TakeCaretItemLineStart(Ins);
+    else
+      Ins.ItemParaNo = -1;
+    TakeNeighbourTag(Ins, C);
+  } else if (CaretPos > Len) {
+    Ins.InsertedItemNo = C + 1;
+    Ins.ItemParaNo = -1;
+    if (IsStickingAt(C, true)) return false;
+    TakeNeighbourTag(Ins, C);
+  } else {
+    return SplitCaretItem(Ins, CaretPos, Len);
+  }
+  return true;
+}
+
+bool TRVEditRVData::SplitCaretItem(TCaretInsertion& Ins, int CaretPos, int Len) {
+  // Inside the text: C is split and the item goes between the two halves.
+  const int C = Ins.C;
+  if (IsProtected(C, rvprModifyProtect)) return false;
+  const int Pos = std::max(CaretPos, 1);
+  Ins.ItemParaNo = -1;
+  ++Ins.ItemsAdded;
+  LiveSpellingItemChanged(C, Pos, true);
+  std::string Tail = CopyItemText(GetItemTextRaw(C), Pos, Len - Pos + 1, Ins.CItem->ItemOptions);
+  DeleteSubstringWithUndo(C, Pos, -1);
+  auto New = CreateTextCopy(*GetItem(C));
+  New->SetContinuesPara(true);
+  InsertItemWithUndo(C + 1, Tail, std::move(New), false, Ins.F);
+  Ins.Collect();
+  Ins.InsertedItemNo = C + 1;
+  TakeNeighbourTag(Ins, C + 1);
+  return true;
+}
+
+void TRVEditRVData::InsertPlacedItem(TCaretInsertion& Ins, std::string& Text) {
+  const int At = Ins.InsertedItemNo;
+  if (At > 0 && GetItemStyle(At - 1) == rvsListMarker) Ins.Item->SetContinuesPara(true);
+  if (Ins.FullLine && At < GetItemCount()) {
+    SetContinuesParaWithUndo(At, false, -1, Ins.F);
+    Ins.Collect();
+    SetLineBreakWithUndo(At, false, Ins.F);
+    Ins.Collect();
+    if (Ins.Item->StyleNo == rvsBreak) Ins.Item->ParaNo = 0;
+  }
+  TCustomRVItemInfo* Inserted = Ins.Item.get();
+  InsertItemWithUndo(At, Text, std::move(Ins.Item), false, Ins.F);
+  Ins.Collect();
+  const int Next = At + 1;
   if (Next < GetItemCount() && GetItem(Next)->GetContinuesPara() && HasPersistentCheckpoint(GetItem(Next)) &&
       !Inserted->Checkpoint)
-    MoveCheckpointWithUndo(Next, InsertedItemNo);
-  if (ItemParaNo >= 0 && ItemParaNo != Inserted->ParaNo && Inserted->StyleNo != rvsBreak) {
-    int First = InsertedItemNo, Last = InsertedItemNo;
-    ExpandToPara(InsertedItemNo, InsertedItemNo, First, Last);
-    SetParaNoWithUndo(First, Last, ItemParaNo, F);
-    Collect(F);
+    MoveCheckpointWithUndo(Next, At);
+  if (Ins.ItemParaNo >= 0 && Ins.ItemParaNo != Inserted->ParaNo && Inserted->StyleNo != rvsBreak) {
+    int First = At, Last = At;
+    ExpandToPara(At, At, First, Last);
+    SetParaNoWithUndo(First, Last, Ins.ItemParaNo, Ins.F);
+    Ins.Collect();
   }
   if (Next < GetItemCount() && GetItem(Next)->GetContinuesPara() && HasPersistentCheckpoint(GetItem(Next))) {
-    SetContinuesParaWithUndo(Next, false, -1, F);
-    Collect(F);
+    SetContinuesParaWithUndo(Next, false, -1, Ins.F);
+    Ins.Collect();
   }
   Inserted->ClearMisspellings();
-  if (TRVEditOwner* Ed = Editor()) Ed->RewindLiveSpelling(this, InsertedItemNo, 0);
-  return true;
+  if (TRVEditOwner* Ed = Editor()) Ed->RewindLiveSpelling(this, At, 0);
 }
 
 }  // namespace quillamy

@@ -74,182 +74,223 @@ void TRVEditRVData::InvalidateSelectedLines() {
                              CheckedAdd(CheckedSub(Bottom, GetVOffs()), Overhang)));
 }
 
+// What the steps of a style conversion share: the conversion asked, the selection's bounds as
+// they move with the items split and joined, and what the reformat needs.
+struct TRVEditRVData::TStyleConversion {
+  int UserData = 0;
+  bool ClearTags = false;
+  // The current text style's answer.
+  int32_t NewCur = 0;
+  int StartNo = -1, StartOffs = 0, EndNo = -1, EndOffs = 0;
+  bool Backward = false;
+  int32_t MinBefore = 0;
+  TItemPos SelStart{}, SelEnd{};
+  int FirstDraw = 0, LastDraw = 0;
+  int ItemsAdded = 0;
+  bool F = false;
+};
+
 void TRVEditRVData::ApplyStyleConversion(int UserData) {
   if (PartialSelectedItem) {
     PartialSelectedItem->ConvertTextStylesInSubRVData(UserData, true);
     return;
   }
   TRVEditOwner* Ed = Editor();
-  const bool ClearTags = Ed && (Ed->GetEditorOptions() & rvoClearTagOnStyleApp);
-  {
-    const TRVStyle* Style = GetRVStyle();
-    const int32_t Actual = GetActualCurTextStyleNo();
-    if (!(Style && Actual >= 0 && Actual < Style->TextStyles().Count() &&
-          (Style->TextStyles().GetItem(Actual)->Protection & rvprDoNotAutoSwitch)))
-      LastAutoTextStyleNo = CurTextStyleNo;
-  }
-  int32_t NewCur = CurTextStyleNo;
-  if (Ed) Ed->DoStyleConversion(CurTextStyleNo, UserData, false, NewCur);
-
-  const auto MustClearTag = [&](int ItemNo, int32_t N) { return ClearTags && GetItem(ItemNo)->StyleNo != N; };
-  const auto ConvertWholeItem = [&](int ItemNo) {
-    TCustomRVItemInfo* Item = GetItem(ItemNo);
-    if (Item->StyleNo < 0) {
-      if (Item->StyleNo == rvsTab) {
-        int32_t S = Item->GetAssociatedTextStyleNo();
-        DoItemStyleConversionWithUndo(ItemNo, S, UserData);
-      } else {
-        Item->ConvertTextStyle(this, ItemNo, UserData);
-      }
-      return;
-    }
-    const int32_t N = GetConvertedStyle(GetActualStyle(Item), UserData);
-    if (N == Item->StyleNo) return;
-    if (MustClearTag(ItemNo, N)) SetTagWithUndo(ItemNo, TRVTag(), false);
-    ConvertItemTextAndStyle(ItemNo, N);
-  };
-
+  TStyleConversion Conv;
+  Conv.UserData = UserData;
+  Conv.ClearTags = Ed && (Ed->GetEditorOptions() & rvoClearTagOnStyleApp);
+  KeepLastAutoTextStyle();
+  Conv.NewCur = CurTextStyleNo;
+  if (Ed) Ed->DoStyleConversion(CurTextStyleNo, UserData, false, Conv.NewCur);
   if (!SelectionExists()) {
-    const int C = GetCaretItemNo();
-    if (C >= 0 && GetItemStyle(C) >= 0 && GetItemTextRaw(C).empty()) {
-      BeginUndoGroup(rvugTextStyle, true);
-      ConvertWholeItem(C);
-      // No selection is shown: the lines that changed are all that is painted again.
-      ReformatAfterChange(TRVItemsChange::Paras(CaretDrawItemNo, CaretDrawItemNo, 0, rvrhChangedLines));
-      SetCurTextStyleNo(NewCur);
-      UpdateCaret(true, true, true);
-      Change(true);
-    }
-    SetCurTextStyleNo(NewCur);
+    ConvertCaretItemStyle(Conv);
     return;
   }
-
   BeginUndoGroup(rvugTextStyle, true);
+  TakeStyleSelection(Conv);
+  ConvertSelectedItems(Conv);
+  JoinEqualNeighbours(Conv);
+  ReformatConvertedLines(Conv);
+  RestoreConvertedSelection(Conv);
+  SetCurTextStyleNo(Conv.NewCur);
+  UpdateCaret(true, true, true);
+  Change(true);
+}
+
+void TRVEditRVData::KeepLastAutoTextStyle() {
+  const TRVStyle* Style = GetRVStyle();
+  const int32_t Actual = GetActualCurTextStyleNo();
+  if (!(Style && Actual >= 0 && Actual < Style->TextStyles().Count() &&
+        (Style->TextStyles().GetItem(Actual)->Protection & rvprDoNotAutoSwitch)))
+    LastAutoTextStyleNo = CurTextStyleNo;
+}
+
+void TRVEditRVData::ConvertCaretItemStyle(const TStyleConversion& Conv) {
+  const int C = GetCaretItemNo();
+  if (C >= 0 && GetItemStyle(C) >= 0 && GetItemTextRaw(C).empty()) {
+    BeginUndoGroup(rvugTextStyle, true);
+    ConvertWholeItem(Conv, C);
+    // No selection is shown: the lines that changed are all that is painted again.
+    ReformatAfterChange(TRVItemsChange::Paras(CaretDrawItemNo, CaretDrawItemNo, 0, rvrhChangedLines));
+    SetCurTextStyleNo(Conv.NewCur);
+    UpdateCaret(true, true, true);
+    Change(true);
+  }
+  SetCurTextStyleNo(Conv.NewCur);
+}
+
+bool TRVEditRVData::MustClearTag(const TStyleConversion& Conv, int ItemNo, int32_t N) const {
+  return Conv.ClearTags && GetItem(ItemNo)->StyleNo != N;
+}
+
+void TRVEditRVData::ConvertWholeItem(const TStyleConversion& Conv, int ItemNo) {
+  TCustomRVItemInfo* Item = GetItem(ItemNo);
+  if (Item->StyleNo < 0) {
+    if (Item->StyleNo == rvsTab) {
+      int32_t S = Item->GetAssociatedTextStyleNo();
+      DoItemStyleConversionWithUndo(ItemNo, S, Conv.UserData);
+    } else {
+      Item->ConvertTextStyle(this, ItemNo, Conv.UserData);
+    }
+    return;
+  }
+  const int32_t N = GetConvertedStyle(GetActualStyle(Item), Conv.UserData);
+  if (N == Item->StyleNo) return;
+  if (MustClearTag(Conv, ItemNo, N)) SetTagWithUndo(ItemNo, TRVTag(), false);
+  ConvertItemTextAndStyle(ItemNo, N);
+}
+
+void TRVEditRVData::TakeStyleSelection(TStyleConversion& Conv) {
   int DrawStart, DrawEnd, DrawStartOffs, DrawEndOffs;
   GetDrawItemSelBounds(DrawStart, DrawEnd, true, DrawStartOffs, DrawEndOffs);
-  int StartNo, StartOffs, EndNo, EndOffs;
-  GetItemSelBounds(StartNo, StartOffs, false, EndNo, EndOffs);
-  const TItemPos Anchor{StartNo, StartOffs};
-  GetItemSelBounds(StartNo, StartOffs, true, EndNo, EndOffs);
-  const bool Backward = Anchor.ItemNo != StartNo || Anchor.Offs != StartOffs;
-  const int32_t MinBefore = GetMinParasWidth(StartNo, EndNo);
-  TItemPos SelStart{StartNo, StartOffs}, SelEnd{EndNo, EndOffs};
-  int FirstDraw, LastDraw;
-  ExpandDrawItemsToParas(DrawStart, DrawEnd, LastDraw, FirstDraw);
-  int ItemsAdded = 0;
-  bool F = false;
+  GetItemSelBounds(Conv.StartNo, Conv.StartOffs, false, Conv.EndNo, Conv.EndOffs);
+  const TItemPos Anchor{Conv.StartNo, Conv.StartOffs};
+  GetItemSelBounds(Conv.StartNo, Conv.StartOffs, true, Conv.EndNo, Conv.EndOffs);
+  Conv.Backward = Anchor.ItemNo != Conv.StartNo || Anchor.Offs != Conv.StartOffs;
+  Conv.MinBefore = GetMinParasWidth(Conv.StartNo, Conv.EndNo);
+  Conv.SelStart = {Conv.StartNo, Conv.StartOffs};
+  Conv.SelEnd = {Conv.EndNo, Conv.EndOffs};
+  ExpandDrawItemsToParas(DrawStart, DrawEnd, Conv.LastDraw, Conv.FirstDraw);
+}
 
-  // The selected head (characters before Offs) becomes an item of its own.
-  const auto ConvertItemHead = [&](int ItemNo, int Offs) {
-    TCustomRVItemInfo* Item = GetItem(ItemNo);
-    const int32_t N = GetConvertedStyle(GetActualStyle(Item), UserData);
-    if (N == Item->StyleNo) return;
-    const std::string Head = CopyItemText(GetItemTextRaw(ItemNo), 1, Offs - 1, Item->ItemOptions);
-    DeleteSubstringWithUndo(ItemNo, 1, Offs - 1);
-    if (Head.empty()) return;
-    Item = GetItem(ItemNo);
-    const TRVTag Tag = MustClearTag(ItemNo, N) ? TRVTag() : Item->Tag;
-    const bool PageBreak = Item->GetPageBreakBefore();
-    InsertTextItem(
-        ConvertTextForStyle(Head, Item->StyleNo, N, Item->ParaNo, (Item->ItemOptions & rvifUnicodeText) != 0), ItemNo,
-        Tag, Item->ParaNo, N, Item->GetContinuesPara(), Item->GetLineBreakBefore(), F);
-    ++ItemsAdded;
-    if (GetItem(ItemNo + 1)->Checkpoint) MoveCheckpointWithUndo(ItemNo + 1, ItemNo);
-    if (PageBreak) GetItem(ItemNo)->SetPageBreakBefore(true);
-    SetContinuesParaWithUndo(ItemNo + 1, true, -1, F);
-    SelEnd = {ItemNo, GetOffsAfterItem(ItemNo)};
-  };
-  // The selected tail (from Offs on) becomes an item of its own.
-  const auto ConvertItemTail = [&](int ItemNo, int Offs) {
-    TCustomRVItemInfo* Item = GetItem(ItemNo);
-    const int32_t N = GetConvertedStyle(GetActualStyle(Item), UserData);
-    if (N == Item->StyleNo) return;
-    const std::string Tail =
-        CopyItemText(GetItemTextRaw(ItemNo), Offs, GetItemLength(ItemNo) - Offs + 1, Item->ItemOptions);
-    DeleteSubstringWithUndo(ItemNo, Offs, -1);
-    if (Tail.empty()) return;
-    Item = GetItem(ItemNo);
-    const TRVTag Tag = MustClearTag(ItemNo, N) ? TRVTag() : Item->Tag;
-    InsertTextItem(
-        ConvertTextForStyle(Tail, Item->StyleNo, N, Item->ParaNo, (Item->ItemOptions & rvifUnicodeText) != 0),
-        ItemNo + 1, Tag, Item->ParaNo, N, true, false, F);
-    ++ItemsAdded;
-    SelStart = {ItemNo, GetOffsAfterItem(ItemNo)};
-    if (StartNo == EndNo)
-      SelEnd = {ItemNo + 1, GetOffsAfterItem(ItemNo + 1)};
-    else
-      ++SelEnd.ItemNo;
-  };
-  const auto ConvertItemMiddle = [&](int ItemNo, int From, int To) {
-    TCustomRVItemInfo* Item = GetItem(ItemNo);
-    const int32_t N = GetConvertedStyle(GetActualStyle(Item), UserData);
-    if (N == Item->StyleNo) return;
-    const std::string& Raw = GetItemTextRaw(ItemNo);
-    const std::string Head = CopyItemText(Raw, 1, From - 1, Item->ItemOptions);
-    const std::string Middle = CopyItemText(Raw, From, To - From, Item->ItemOptions);
-    const std::string Tail = CopyItemText(Raw, To, GetItemLength(ItemNo) - To + 1, Item->ItemOptions);
-    if (!Head.empty()) {
-      InsertTextItemLike(Head, ItemNo, Item->Tag, *Item, Item->GetContinuesPara(), Item->GetLineBreakBefore(), F);
-      if (GetItem(ItemNo + 1)->Checkpoint) MoveCheckpointWithUndo(ItemNo + 1, ItemNo);
-      if (GetItem(ItemNo + 1)->GetPageBreakBefore()) GetItem(ItemNo)->SetPageBreakBefore(true);
-      ++ItemsAdded;
-      SetContinuesParaWithUndo(ItemNo + 1, true, -1, F);
-      ++ItemNo;
-    }
-    if (!Tail.empty()) {
-      TCustomRVItemInfo* Old = GetItem(ItemNo);
-      InsertTextItemLike(Tail, ItemNo + 1, Old->Tag, *Old, true, false, F);
-      if (Head.empty() && Middle.empty() && GetItem(ItemNo)->Checkpoint) MoveCheckpointWithUndo(ItemNo, ItemNo + 1);
-      ++ItemsAdded;
-    }
-    if (MustClearTag(ItemNo, N)) SetTagWithUndo(ItemNo, TRVTag(), false);
-    if (!Tail.empty()) DeleteSubstringWithUndo(ItemNo, To, -1);
-    if (!Head.empty()) DeleteSubstringWithUndo(ItemNo, 1, From - 1);
-    ConvertItemTextAndStyle(ItemNo, N);
-    SelStart = {ItemNo - 1, GetOffsAfterItem(ItemNo - 1)};
-    SelEnd = {ItemNo, GetOffsAfterItem(ItemNo)};
-  };
-
+void TRVEditRVData::ConvertSelectedItems(TStyleConversion& Conv) {
+  const int StartNo = Conv.StartNo, StartOffs = Conv.StartOffs, EndNo = Conv.EndNo, EndOffs = Conv.EndOffs;
   if (StartNo == EndNo) {
     if (GetItemStyle(StartNo) >= 0) {
       const bool FromStart = StartOffs <= GetOffsBeforeItem(StartNo), ToEnd = EndOffs >= GetOffsAfterItem(StartNo);
       if (FromStart && ToEnd)
-        ConvertWholeItem(StartNo);
+        ConvertWholeItem(Conv, StartNo);
       else if (FromStart)
-        ConvertItemHead(StartNo, EndOffs);
+        ConvertItemHead(Conv, StartNo, EndOffs);
       else if (ToEnd)
-        ConvertItemTail(StartNo, StartOffs);
+        ConvertItemTail(Conv, StartNo, StartOffs);
       else
-        ConvertItemMiddle(StartNo, StartOffs, EndOffs);
+        ConvertItemMiddle(Conv, StartNo, StartOffs, EndOffs);
     } else {
-      ConvertWholeItem(StartNo);
+      ConvertWholeItem(Conv, StartNo);
     }
-  } else {
-    // A selection may start at the very end of an item or end at the very start of one: nothing
-    // of that item is selected, and it keeps its style.
-    if (GetItemStyle(EndNo) >= 0 && EndOffs <= GetOffsBeforeItem(EndNo)) {
-    } else if (GetItemStyle(EndNo) >= 0 && EndOffs < GetOffsAfterItem(EndNo)) {
-      ConvertItemHead(EndNo, EndOffs);
-    } else {
-      ConvertWholeItem(EndNo);
-    }
-    for (int I = EndNo - 1; I > StartNo; --I) ConvertWholeItem(I);
-    if (GetItemStyle(StartNo) >= 0 && StartOffs >= GetOffsAfterItem(StartNo)) {
-    } else if (GetItemStyle(StartNo) >= 0 && StartOffs > GetOffsBeforeItem(StartNo)) {
-      ConvertItemTail(StartNo, StartOffs);
-    } else {
-      ConvertWholeItem(StartNo);
-    }
+    return;
   }
+  // A selection may start at the very end of an item or end at the very start of one: nothing
+  // of that item is selected, and it keeps its style.
+  if (GetItemStyle(EndNo) >= 0 && EndOffs <= GetOffsBeforeItem(EndNo)) {
+  } else if (GetItemStyle(EndNo) >= 0 && EndOffs < GetOffsAfterItem(EndNo)) {
+    ConvertItemHead(Conv, EndNo, EndOffs);
+  } else {
+    ConvertWholeItem(Conv, EndNo);
+  }
+  for (int I = EndNo - 1; I > StartNo; --I) ConvertWholeItem(Conv, I);
+  if (GetItemStyle(StartNo) >= 0 && StartOffs >= GetOffsAfterItem(StartNo)) {
+  } else if (GetItemStyle(StartNo) >= 0 && StartOffs > GetOffsBeforeItem(StartNo)) {
+    ConvertItemTail(Conv, StartNo, StartOffs);
+  } else {
+    ConvertWholeItem(Conv, StartNo);
+  }
+}
 
+void TRVEditRVData::ConvertItemHead(TStyleConversion& Conv, int ItemNo, int Offs) {
+  // The selected head (characters before Offs) becomes an item of its own.
+  TCustomRVItemInfo* Item = GetItem(ItemNo);
+  const int32_t N = GetConvertedStyle(GetActualStyle(Item), Conv.UserData);
+  if (N == Item->StyleNo) return;
+  const std::string Head = CopyItemText(GetItemTextRaw(ItemNo), 1, Offs - 1, Item->ItemOptions);
+  DeleteSubstringWithUndo(ItemNo, 1, Offs - 1);
+  if (Head.empty()) return;
+  Item = GetItem(ItemNo);
+  const TRVTag Tag = MustClearTag(Conv, ItemNo, N) ? TRVTag() : Item->Tag;
+  const bool PageBreak = Item->GetPageBreakBefore();
+  InsertTextItem(ConvertTextForStyle(Head, Item->StyleNo, N, Item->ParaNo, (Item->ItemOptions & rvifUnicodeText) != 0),
+                 ItemNo, Tag, Item->ParaNo, N, Item->GetContinuesPara(), Item->GetLineBreakBefore(), Conv.F);
+  ++Conv.ItemsAdded;
+  if (GetItem(ItemNo + 1)->Checkpoint) MoveCheckpointWithUndo(ItemNo + 1, ItemNo);
+  if (PageBreak) GetItem(ItemNo)->SetPageBreakBefore(true);
+  SetContinuesParaWithUndo(ItemNo + 1, true, -1, Conv.F);
+  Conv.SelEnd = {ItemNo, GetOffsAfterItem(ItemNo)};
+}
+
+void TRVEditRVData::ConvertItemTail(TStyleConversion& Conv, int ItemNo, int Offs) {
+  // The selected tail (from Offs on) becomes an item of its own.
+  TCustomRVItemInfo* Item = GetItem(ItemNo);
+  const int32_t N = GetConvertedStyle(GetActualStyle(Item), Conv.UserData);
+  if (N == Item->StyleNo) return;
+  const std::string Tail =
+      CopyItemText(GetItemTextRaw(ItemNo), Offs, GetItemLength(ItemNo) - Offs + 1, Item->ItemOptions);
+  DeleteSubstringWithUndo(ItemNo, Offs, -1);
+  if (Tail.empty()) return;
+  Item = GetItem(ItemNo);
+  const TRVTag Tag = MustClearTag(Conv, ItemNo, N) ? TRVTag() : Item->Tag;
+  InsertTextItem(ConvertTextForStyle(Tail, Item->StyleNo, N, Item->ParaNo, (Item->ItemOptions & rvifUnicodeText) != 0),
+                 ItemNo + 1, Tag, Item->ParaNo, N, true, false, Conv.F);
+  ++Conv.ItemsAdded;
+  Conv.SelStart = {ItemNo, GetOffsAfterItem(ItemNo)};
+  if (Conv.StartNo == Conv.EndNo)
+    Conv.SelEnd = {ItemNo + 1, GetOffsAfterItem(ItemNo + 1)};
+  else
+    ++Conv.SelEnd.ItemNo;
+}
+
+void TRVEditRVData::ConvertItemMiddle(TStyleConversion& Conv, int ItemNo, int From, int To) {
+  // The selected middle (From up to To) becomes an item of its own between the head and tail.
+  TCustomRVItemInfo* Item = GetItem(ItemNo);
+  const int32_t N = GetConvertedStyle(GetActualStyle(Item), Conv.UserData);
+  if (N == Item->StyleNo) return;
+  const std::string& Raw = GetItemTextRaw(ItemNo);
+  const std::string Head = CopyItemText(Raw, 1, From - 1, Item->ItemOptions);
+  const std::string Middle = CopyItemText(Raw, From, To - From, Item->ItemOptions);
+  const std::string Tail = CopyItemText(Raw, To, GetItemLength(ItemNo) - To + 1, Item->ItemOptions);
+  if (!Head.empty()) {
+    InsertTextItemLike(Head, ItemNo, Item->Tag, *Item, Item->GetContinuesPara(), Item->GetLineBreakBefore(), Conv.F);
+    if (GetItem(ItemNo + 1)->Checkpoint) MoveCheckpointWithUndo(ItemNo + 1, ItemNo);
+    if (GetItem(ItemNo + 1)->GetPageBreakBefore()) GetItem(ItemNo)->SetPageBreakBefore(true);
+    ++Conv.ItemsAdded;
+    SetContinuesParaWithUndo(ItemNo + 1, true, -1, Conv.F);
+    ++ItemNo;
+  }
+  if (!Tail.empty()) {
+    TCustomRVItemInfo* Old = GetItem(ItemNo);
+    InsertTextItemLike(Tail, ItemNo + 1, Old->Tag, *Old, true, false, Conv.F);
+    if (Head.empty() && Middle.empty() && GetItem(ItemNo)->Checkpoint) MoveCheckpointWithUndo(ItemNo, ItemNo + 1);
+    ++Conv.ItemsAdded;
+  }
+  if (MustClearTag(Conv, ItemNo, N)) SetTagWithUndo(ItemNo, TRVTag(), false);
+  if (!Tail.empty()) DeleteSubstringWithUndo(ItemNo, To, -1);
+  if (!Head.empty()) DeleteSubstringWithUndo(ItemNo, 1, From - 1);
+  ConvertItemTextAndStyle(ItemNo, N);
+  Conv.SelStart = {ItemNo - 1, GetOffsAfterItem(ItemNo - 1)};
+  Conv.SelEnd = {ItemNo, GetOffsAfterItem(ItemNo)};
+}
+
+void TRVEditRVData::JoinEqualNeighbours(TStyleConversion& Conv) {
   // Neighbours that became equal join, across the selection's edges too.
+  TItemPos& SelStart = Conv.SelStart;
+  TItemPos& SelEnd = Conv.SelEnd;
   const int First = std::max(SelStart.ItemNo - 1, 0);
   const int Last = std::min(SelEnd.ItemNo + 1, GetItemCount() - 1);
   LiveSpellingItemChanged(First, 0, true);
   GetItem(Last)->ClearWordPaintersFrom(0);
   for (int I = Last; I > First; --I) {
     if (CanMergeTextItems(I - 1, GetItem(I - 1), false, GetItem(I))) {
-      --ItemsAdded;
+      --Conv.ItemsAdded;
       const int Len = GetItemLength(I - 1);
       if (SelStart.ItemNo == I) SelStart = {I - 1, SelStart.Offs + Len};
       if (SelEnd.ItemNo == I)
@@ -260,31 +301,36 @@ void TRVEditRVData::ApplyStyleConversion(int UserData) {
     }
     GetItem(I - 1)->ClearWordPaintersFrom(0);
   }
-  const int32_t MinAfter = GetMinParasWidth(SelStart.ItemNo, SelEnd.ItemNo);
-  {
-    StateFlags |= rvstNoResizer;
-    TScopeGuard Clear([this] { StateFlags &= ~rvstNoResizer; });
-    // Every selected piece took its new style: the lines that changed are painted.
-    const TRVItemsChange Changed = CaretEdit(MinBefore != MinAfter && (TextWidth <= MinBefore || TextWidth <= MinAfter),
-                                             FirstDraw, LastDraw, ItemsAdded)
-                                       .Repainting(rvrhChangedLines);
-    // The selection names the old draw items until it is stored again below; a window that
-    // paints the reformat's lines at once paints them with none rather than a wrong one.
-    StartDrawItemNo = EndDrawItemNo = -1;
-    ReformatAfterChange(Changed);
-  }
-  if (Backward)
+}
+
+void TRVEditRVData::ReformatConvertedLines(const TStyleConversion& Conv) {
+  const int32_t MinAfter = GetMinParasWidth(Conv.SelStart.ItemNo, Conv.SelEnd.ItemNo);
+  StateFlags |= rvstNoResizer;
+  TScopeGuard Clear([this] { StateFlags &= ~rvstNoResizer; });
+  // Every selected piece took its new style: the lines that changed are painted.
+  const TRVItemsChange Changed =
+      CaretEdit(Conv.MinBefore != MinAfter && (TextWidth <= Conv.MinBefore || TextWidth <= MinAfter), Conv.FirstDraw,
+                Conv.LastDraw, Conv.ItemsAdded)
+          .Repainting(rvrhChangedLines);
+  // The selection names the old draw items until it is stored again below; a window that
+  // paints the reformat's lines at once paints them with none rather than a wrong one.
+  StartDrawItemNo = EndDrawItemNo = -1;
+  ReformatAfterChange(Changed);
+}
+
+void TRVEditRVData::RestoreConvertedSelection(const TStyleConversion& Conv) {
+  // The selection as the user made it, its moving end where the caret stands.
+  const TItemPos& SelStart = Conv.SelStart;
+  const TItemPos& SelEnd = Conv.SelEnd;
+  if (Conv.Backward)
     SetSelectionBounds(SelEnd.ItemNo, SelEnd.Offs, SelStart.ItemNo, SelStart.Offs);
   else
     SetSelectionBounds(SelStart.ItemNo, SelStart.Offs, SelEnd.ItemNo, SelEnd.Offs);
   InvalidateSelectedLines();
-  const TItemPos End = Backward ? SelStart : SelEnd;
+  const TItemPos End = Conv.Backward ? SelStart : SelEnd;
   int DrawOffs = 0;
   ItemToDrawItem(End.ItemNo, End.Offs, DrawOffs, CaretDrawItemNo);
   BuildCaretLine(DrawOffs - 2);
-  SetCurTextStyleNo(NewCur);
-  UpdateCaret(true, true, true);
-  Change(true);
 }
 
 }  // namespace quillamy

@@ -64,101 +64,54 @@ void TRVEditRVData::InsertUnicodeText(const std::string& Text, bool AutoTag, boo
   InsertTextUnits(std::u16string(P, Count), true, AutoTag, CaretBefore);
 }
 
+// What the steps of a text insertion share: the text and how it becomes items, the run of items
+// inserted so far, and where the caret goes.
+struct TRVEditRVData::TTextInsertion {
+  const std::u16string& Units;
+  bool Unicode, AutoTag, CaretBefore;
+  const TRVStyle* Style = nullptr;
+  // The draw items of the caret line's paragraphs before the insertion.
+  int FirstDraw = 0, LastDraw = 0;
+  bool TabsToItems = false, StyleUnicode = false, PageBreaksAllowed = false;
+  unsigned CodePage = 0;
+  bool FullReformat = false, FirstPiece = true, NewLine = false, LineBreak = false, PageBreakPending = false;
+  int FirstItemNo = -1, LastItemNo = -1, ItemsAdded = 0, MarkerItemNo = -1;
+  int CaretOffset = 0, MergedAt = 0;
+};
+
 void TRVEditRVData::InsertTextUnits(const std::u16string& Units, bool Unicode, bool AutoTag, bool CaretBefore) {
   if (Units.empty()) {
     InvalidateControl();
     return;
   }
-  const TRVStyle* Style = GetRVStyle();
-  if (!Style) {
+  TTextInsertion T{Units, Unicode, AutoTag, CaretBefore};
+  T.Style = GetRVStyle();
+  if (!T.Style) {
     Beep();
     return;
   }
   PrepareForEdit();
   CheckCaret();
-  int FirstDraw, LastDraw;
+  ReadTextInsertionPlace(T);
+  if (!InsertTextPieces(T)) return;
+  RecordAppendedPieces(T);
+  JoinInsertedTextEdges(T);
+  FinishTextInsertion(T);
+}
+
+void TRVEditRVData::ReadTextInsertionPlace(TTextInsertion& T) {
   ExpandDrawItemsToParas(CharPositions.GetItem(0)->DrawItemNo,
-                         CharPositions.GetItem(CharPositions.Count() - 1)->DrawItemNo, LastDraw, FirstDraw);
-  const bool TabsToItems = Style->SpacesInTab <= 0;
+                         CharPositions.GetItem(CharPositions.Count() - 1)->DrawItemNo, T.LastDraw, T.FirstDraw);
+  T.TabsToItems = T.Style->SpacesInTab <= 0;
   const int32_t Actual = GetActualCurTextStyleNo();
-  const bool StyleUnicode =
-      Actual >= 0 && Actual < Style->TextStyles().Count() && Style->TextStyles().GetItem(Actual)->Unicode;
-  const unsigned CodePage = GetStyleCodePage(Actual);
-  const bool PageBreaksAllowed = SupportsPageBreaks();
+  T.StyleUnicode =
+      Actual >= 0 && Actual < T.Style->TextStyles().Count() && T.Style->TextStyles().GetItem(Actual)->Unicode;
+  T.CodePage = GetStyleCodePage(Actual);
+  T.PageBreaksAllowed = SupportsPageBreaks();
+}
 
-  bool FullReformat = false, FirstPiece = true, NewLine = false, LineBreak = false, PageBreakPending = false;
-  int FirstItemNo = -1, LastItemNo = -1, ItemsAdded = 0, MarkerItemNo = -1;
-
-  const auto AddInserted = [&](std::string Text, std::unique_ptr<TCustomRVItemInfo> Item) {
-    if (PageBreakPending) {
-      Item->SetPageBreakBefore(true);
-      PageBreakPending = false;
-    }
-    if (FirstPiece) {
-      int Added = 0, ListNo = -1;
-      bool F = false;
-      if (!InsertItemAtCaret(Item, Text, AutoTag, LastItemNo, Added, F, ListNo) || LastItemNo < 0) {
-        Beep();
-        return false;
-      }
-      FullReformat = FullReformat || F;
-      ItemsAdded += Added;
-      FirstItemNo = LastItemNo;
-      const int ParaStart = GetFirstParaItem(LastItemNo);
-      MarkerItemNo = GetItemStyle(ParaStart) == rvsListMarker ? ParaStart : -1;
-      FirstPiece = false;
-    } else {
-      ++LastItemNo;
-      ++ItemsAdded;
-      if (!NewLine || LineBreak || MarkerItemNo < 0) {
-        Item->SetContinuesPara(!NewLine);
-        if (LineBreak && NewLine) Item->SetLineBreakBefore(true);
-      } else {
-        // A new paragraph in a list paragraph: a list item of the same list.
-        const auto* Source = static_cast<const TRVMarkerItemInfo*>(GetItem(MarkerItemNo));
-        auto Marker = TRVMarkerItemInfo::CreateEx(this, Source->ListNo, Source->Level, Source->StartFrom, false);
-        Marker->ParaNo = Source->ParaNo;
-        if (Item->GetPageBreakBefore()) Marker->SetPageBreakBefore(true);
-        Item->SetPageBreakBefore(false);
-        std::string None;
-        TCustomRVItemInfo* Raw = Marker.get();
-        Raw->NotifyInserting(this, None, false);
-        Items().Insert(LastItemNo, None, std::move(Marker));
-        Raw->NotifyInserted(this, LastItemNo);
-        AddMarkerToList(LastItemNo);
-        ++LastItemNo;
-        ++ItemsAdded;
-        Item->SetContinuesPara(true);
-      }
-      if (Item->GetContinuesPara() || Item->GetLineBreakBefore()) Item->ParaNo = GetItem(LastItemNo - 1)->ParaNo;
-      TCustomRVItemInfo* Raw = Item.get();
-      Raw->NotifyInserting(this, Text, false);
-      Items().Insert(LastItemNo, Text, std::move(Item));
-      Raw->NotifyInserted(this, LastItemNo);
-    }
-    NewLine = false;
-    return true;
-  };
-  const auto AddTextPiece = [&](size_t From, size_t To) {
-    std::string Text;
-    if (Unicode) {
-      Text = UnitsToRaw(Units, From, To);
-      if (!TabsToItems) Text = ExpandTabsW(Text, Style->SpacesInTab);
-      if (!StyleUnicode) Text = RawUnicodeToAnsi(CodePage, Text);
-    } else {
-      Text = UnitsToBytes(Units, From, To);
-      if (!TabsToItems) Text = ExpandTabsA(Text, Style->SpacesInTab);
-      if (StyleUnicode) Text = AnsiToRawUnicode(CodePage, Text);
-    }
-    return AddInserted(std::move(Text), CreateTextItem(TRVTag(), CurParaStyleNo, CurTextStyleNo, false, false));
-  };
-  const auto AddTabPiece = [&] {
-    auto Tab = std::make_unique<TRVTabItemInfo>(this);
-    Tab->TextStyleNo = CurTextStyleNo;
-    Tab->ParaNo = CurParaStyleNo;
-    return AddInserted(std::string(), std::move(Tab));
-  };
-
+bool TRVEditRVData::InsertTextPieces(TTextInsertion& T) {
+  const std::u16string& Units = T.Units;
   size_t Start = 0;
   char16_t Skip = 0;
   for (size_t I = 0; I < Units.size(); ++I) {
@@ -171,59 +124,154 @@ void TRVEditRVData::InsertTextUnits(const std::u16string& Units, bool Unicode, b
         continue;
       }
     }
-    const bool ParaEnd = C == 10 || C == 13 || (Unicode && C == 0x2029);
-    const bool LineEnd = Unicode && (C == 11 || C == 0x2028);
-    const bool Tab = C == 9 && TabsToItems;
+    const bool ParaEnd = C == 10 || C == 13 || (T.Unicode && C == 0x2029);
+    const bool LineEnd = T.Unicode && (C == 11 || C == 0x2028);
+    const bool Tab = C == 9 && T.TabsToItems;
     if (!ParaEnd && !LineEnd && C != 12 && !Tab) continue;
-    if (!AddTextPiece(Start, I)) return;
+    if (!AddTextPiece(T, Start, I)) return false;
     Start = I + 1;
     if (ParaEnd || LineEnd) {
-      NewLine = true;
-      LineBreak = LineEnd;
+      T.NewLine = true;
+      T.LineBreak = LineEnd;
       Skip = C == 10 ? 13 : C == 13 ? 10 : 0;
     } else if (C == 12) {
-      NewLine = true;
-      LineBreak = false;
-      PageBreakPending = PageBreaksAllowed;
-    } else if (!AddTabPiece()) {
-      return;
+      T.NewLine = true;
+      T.LineBreak = false;
+      T.PageBreakPending = T.PageBreaksAllowed;
+    } else if (!AddTabPiece(T)) {
+      return false;
     }
   }
-  if (!AddTextPiece(Start, Units.size()) || LastItemNo < 0) return;
+  return AddTextPiece(T, Start, Units.size()) && T.LastItemNo >= 0;
+}
 
-  // One record for everything after the first item.
-  if (LastItemNo > FirstItemNo) {
-    bool F = false;
-    TRVUndoInsertItemsInfo* Record = BeginInsertItems(FirstItemNo + 1, LastItemNo - FirstItemNo);
-    EndInsertItems(FirstItemNo + 1, LastItemNo - FirstItemNo, Record, F);
-    FullReformat = FullReformat || F;
+bool TRVEditRVData::AddTextPiece(TTextInsertion& T, size_t From, size_t To) {
+  std::string Text;
+  if (T.Unicode) {
+    Text = UnitsToRaw(T.Units, From, To);
+    if (!T.TabsToItems) Text = ExpandTabsW(Text, T.Style->SpacesInTab);
+    if (!T.StyleUnicode) Text = RawUnicodeToAnsi(T.CodePage, Text);
+  } else {
+    Text = UnitsToBytes(T.Units, From, To);
+    if (!T.TabsToItems) Text = ExpandTabsA(Text, T.Style->SpacesInTab);
+    if (T.StyleUnicode) Text = AnsiToRawUnicode(T.CodePage, Text);
   }
-  int CaretOffset = CaretBefore ? 1 : GetOffsAfterItem(LastItemNo);
-  int MergedAt = 0;
+  return AddInsertedPiece(T, std::move(Text), CreateTextItem(TRVTag(), CurParaStyleNo, CurTextStyleNo, false, false));
+}
+
+bool TRVEditRVData::AddTabPiece(TTextInsertion& T) {
+  auto Tab = std::make_unique<TRVTabItemInfo>(this);
+  Tab->TextStyleNo = CurTextStyleNo;
+  Tab->ParaNo = CurParaStyleNo;
+  return AddInsertedPiece(T, std::string(), std::move(Tab));
+}
+
+bool TRVEditRVData::AddInsertedPiece(TTextInsertion& T, std::string Text, std::unique_ptr<TCustomRVItemInfo> Item) {
+  if (T.PageBreakPending) {
+    Item->SetPageBreakBefore(true);
+    T.PageBreakPending = false;
+  }
+  if (T.FirstPiece) {
+    if (!InsertFirstPiece(T, Text, Item)) return false;
+  } else {
+    AppendPiece(T, Text, std::move(Item));
+  }
+  T.NewLine = false;
+  return true;
+}
+
+bool TRVEditRVData::InsertFirstPiece(TTextInsertion& T, std::string& Text, std::unique_ptr<TCustomRVItemInfo>& Item) {
+  // The first piece goes in at the caret, as any item does.
+  int Added = 0, ListNo = -1;
+  bool F = false;
+  if (!InsertItemAtCaret(Item, Text, T.AutoTag, T.LastItemNo, Added, F, ListNo) || T.LastItemNo < 0) {
+    Beep();
+    return false;
+  }
+  T.FullReformat = T.FullReformat || F;
+  T.ItemsAdded += Added;
+  T.FirstItemNo = T.LastItemNo;
+  const int ParaStart = GetFirstParaItem(T.LastItemNo);
+  T.MarkerItemNo = GetItemStyle(ParaStart) == rvsListMarker ? ParaStart : -1;
+  T.FirstPiece = false;
+  return true;
+}
+
+void TRVEditRVData::AppendPiece(TTextInsertion& T, std::string& Text, std::unique_ptr<TCustomRVItemInfo> Item) {
+  // The later pieces follow without a record of their own; RecordAppendedPieces records them.
+  ++T.LastItemNo;
+  ++T.ItemsAdded;
+  if (!T.NewLine || T.LineBreak || T.MarkerItemNo < 0) {
+    Item->SetContinuesPara(!T.NewLine);
+    if (T.LineBreak && T.NewLine) Item->SetLineBreakBefore(true);
+  } else {
+    AppendListMarker(T, *Item);
+  }
+  if (Item->GetContinuesPara() || Item->GetLineBreakBefore()) Item->ParaNo = GetItem(T.LastItemNo - 1)->ParaNo;
+  TCustomRVItemInfo* Raw = Item.get();
+  Raw->NotifyInserting(this, Text, false);
+  Items().Insert(T.LastItemNo, Text, std::move(Item));
+  Raw->NotifyInserted(this, T.LastItemNo);
+}
+
+void TRVEditRVData::AppendListMarker(TTextInsertion& T, TCustomRVItemInfo& Item) {
+  // A new paragraph in a list paragraph: a list item of the same list.
+  const auto* Source = static_cast<const TRVMarkerItemInfo*>(GetItem(T.MarkerItemNo));
+  auto Marker = TRVMarkerItemInfo::CreateEx(this, Source->ListNo, Source->Level, Source->StartFrom, false);
+  Marker->ParaNo = Source->ParaNo;
+  if (Item.GetPageBreakBefore()) Marker->SetPageBreakBefore(true);
+  Item.SetPageBreakBefore(false);
+  std::string None;
+  TCustomRVItemInfo* Raw = Marker.get();
+  Raw->NotifyInserting(this, None, false);
+  Items().Insert(T.LastItemNo, None, std::move(Marker));
+  Raw->NotifyInserted(this, T.LastItemNo);
+  AddMarkerToList(T.LastItemNo);
+  ++T.LastItemNo;
+  ++T.ItemsAdded;
+  Item.SetContinuesPara(true);
+}
+
+void TRVEditRVData::RecordAppendedPieces(TTextInsertion& T) {
+  // One record for everything after the first item.
+  if (T.LastItemNo <= T.FirstItemNo) return;
+  bool F = false;
+  TRVUndoInsertItemsInfo* Record = BeginInsertItems(T.FirstItemNo + 1, T.LastItemNo - T.FirstItemNo);
+  EndInsertItems(T.FirstItemNo + 1, T.LastItemNo - T.FirstItemNo, Record, F);
+  T.FullReformat = T.FullReformat || F;
+}
+
+void TRVEditRVData::JoinInsertedTextEdges(TTextInsertion& T) {
+  int& FirstItemNo = T.FirstItemNo;
+  int& LastItemNo = T.LastItemNo;
+  T.CaretOffset = T.CaretBefore ? 1 : GetOffsAfterItem(LastItemNo);
   if (LastItemNo + 1 < GetItemCount() &&
       CanMergeTextItems(LastItemNo, GetItem(LastItemNo), false, GetItem(LastItemNo + 1))) {
     MergeWithNextItem(LastItemNo);
     GetItem(LastItemNo)->ClearWordPaintersFrom(0);
-    --ItemsAdded;
+    --T.ItemsAdded;
   }
   if (FirstItemNo > 0 && CanMergeTextItems(FirstItemNo - 1, GetItem(FirstItemNo - 1), false, GetItem(FirstItemNo))) {
     const int Before = GetItemLength(FirstItemNo - 1);
-    if (CaretBefore || FirstItemNo == LastItemNo) CaretOffset += Before;
-    MergedAt = Before;
+    if (T.CaretBefore || FirstItemNo == LastItemNo) T.CaretOffset += Before;
+    T.MergedAt = Before;
     MergeWithNextItem(FirstItemNo - 1);
     --FirstItemNo;
     --LastItemNo;
-    GetItem(FirstItemNo)->ClearWordPaintersFrom(MergedAt);
-    --ItemsAdded;
+    GetItem(FirstItemNo)->ClearWordPaintersFrom(T.MergedAt);
+    --T.ItemsAdded;
   }
-  FirstItemNo = std::clamp(FirstItemNo, 0, GetItemCount() - 1);
-  LastItemNo = std::clamp(LastItemNo, 0, GetItemCount() - 1);
-  FullReformat = FullReformat || TextWidth < GetMinItemsRangeWidth(FirstItemNo, LastItemNo);
-  ReformatAfterChange(CaretEdit(FullReformat, FirstDraw, LastDraw, ItemsAdded));
-  SetCaretAtItem(CaretBefore ? FirstItemNo : LastItemNo, CaretOffset, true, false);
-  LiveSpellingItemChanged(FirstItemNo, MergedAt + 1, true);
+}
+
+void TRVEditRVData::FinishTextInsertion(TTextInsertion& T) {
+  const int FirstItemNo = std::clamp(T.FirstItemNo, 0, GetItemCount() - 1);
+  const int LastItemNo = std::clamp(T.LastItemNo, 0, GetItemCount() - 1);
+  T.FullReformat = T.FullReformat || TextWidth < GetMinItemsRangeWidth(FirstItemNo, LastItemNo);
+  ReformatAfterChange(CaretEdit(T.FullReformat, T.FirstDraw, T.LastDraw, T.ItemsAdded));
+  SetCaretAtItem(T.CaretBefore ? FirstItemNo : LastItemNo, T.CaretOffset, true, false);
+  LiveSpellingItemChanged(FirstItemNo, T.MergedAt + 1, true);
   // New list items were numbered in the reformat; the list's later items follow them.
-  if (!FullReformat && GetItemStyle(GetFirstParaItem(FirstItemNo)) == rvsListMarker)
+  if (!T.FullReformat && GetItemStyle(GetFirstParaItem(FirstItemNo)) == rvsListMarker)
     UpdateListNumbering(FirstItemNo, LastItemNo);
 }
 
