@@ -963,4 +963,11 @@ void TRasterCanvas::DoStretchDIBits(const TRect& Dest, const TRect& Src, const T
 
 void TRasterCanvas::DoPlayEnhMetaFile(const TMetafile& Metafile, const TRect& R) { PlayMetafile(Metafile, *this, R); }
 
+std::unique_ptr<TRasterCanvas> MakeWindowSurface(int Width, int Height) {
+  const int W = std::clamp(Width, 1, MaxGraphicDimension);
+  const int H =
+      static_cast<int>(std::clamp<int64_t>(Height, 1, std::min<int64_t>(MaxGraphicDimension, MaxGraphicPixels / W)));
+  return std::make_unique<TRasterCanvas>(W, H);
+}
+
 }  // namespace quillamy

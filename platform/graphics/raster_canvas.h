@@ -120,4 +120,9 @@ class TRasterCanvas : public TCanvas {
   std::vector<cairo_glyph_t> Glyphs_;
 };
 
+// The surface of a window or a window's area: as large as the area, but no larger than the
+// largest canvas. An area can be taller than that (the editor of a table cell of thousands of
+// lines); what lies beyond the surface is off any screen and is not painted.
+std::unique_ptr<TRasterCanvas> MakeWindowSurface(int Width, int Height);
+
 }  // namespace quillamy

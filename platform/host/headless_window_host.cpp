@@ -7,9 +7,7 @@
 namespace quillamy {
 
 THeadlessWindowHost::THeadlessWindowHost(int32_t Width, int32_t Height)
-    : Width_(std::max(Width, 0)),
-      Height_(std::max(Height, 0)),
-      Canvas_(std::make_unique<TRasterCanvas>(std::max(Width_, 1), std::max(Height_, 1))) {}
+    : Width_(std::max(Width, 0)), Height_(std::max(Height, 0)), Canvas_(MakeWindowSurface(Width_, Height_)) {}
 
 THeadlessWindowHost::~THeadlessWindowHost() {
   Detach();
@@ -71,7 +69,7 @@ void THeadlessWindowHost::Attach(TWindowClient* Client) {
 void THeadlessWindowHost::Resize(int32_t Width, int32_t Height) {
   Width_ = std::max(Width, 0);
   Height_ = std::max(Height, 0);
-  Canvas_ = std::make_unique<TRasterCanvas>(std::max(Width_, 1), std::max(Height_, 1));
+  Canvas_ = MakeWindowSurface(Width_, Height_);
   Invalid_ = {};
   Invalidate();
   if (Client_) Client_->HostResized();

@@ -346,9 +346,7 @@ QScrollBar* TQtWindowHost::ScrollBar(TScrollBarKind Bar) const {
 int32_t TQtWindowHost::ClientWidth() const { return viewport()->width(); }
 int32_t TQtWindowHost::ClientHeight() const { return viewport()->height(); }
 
-void TQtWindowHost::MakeBacking() {
-  Backing_ = std::make_unique<TRasterCanvas>(std::max(ClientWidth(), 1), std::max(ClientHeight(), 1));
-}
+void TQtWindowHost::MakeBacking() { Backing_ = MakeWindowSurface(ClientWidth(), ClientHeight()); }
 
 // Painting.
 
