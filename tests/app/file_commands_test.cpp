@@ -160,7 +160,7 @@ TEST_F(FileCommands, FailedOpenClosesTheNewWindowAndKeepsTheRecentList) {
   // A failed Save as leaves the file name, the list and the status as they were.
   Dialogs.Answer = Dir / "no" / "folder.qlp";
   const auto Before = Commands->Active()->ProjectFileName;
-  EXPECT_ANY_THROW(Commands->SaveAsActionExecute());
+  EXPECT_ANY_THROW((void)Commands->SaveAsActionExecute());  // raises: no answer
   EXPECT_EQ(Commands->Active()->ProjectFileName, Before);
   EXPECT_EQ(Commands->MRUList.Items().size(), 1u);
 }
