@@ -144,10 +144,10 @@ class TDocumentSession {
   // The whole document as the editor's RVF (binary, with the editor's RVF options).
   void SaveRVFToStream(TStream& Stream);
   // False (document unchanged) when the data is not readable RVF.
-  bool LoadRVFFromStream(TStream& Stream);
+  [[nodiscard]] bool LoadRVFFromStream(TStream& Stream);
   // Replaces the document by plain text (8-bit in the system code page, or UTF-16 with its
   // byte-order mark) from a file's bytes; false when they cannot be read as text.
-  bool LoadTextBytes(const std::string& Bytes);
+  [[nodiscard]] bool LoadTextBytes(const std::string& Bytes);
 
   // Remembers the project file this session would write now as the saved state (after a new
   // document is set up or a file is read; a save does it itself).

@@ -46,8 +46,8 @@ class TFileCommands {
   void MRUListClick(const std::string& FileName) { OpenProjectFile(FileName); }
   // Each answers whether the document was saved (false: no document, or Save as cancelled).
   // Save goes through Save as for a new document whose default file exists already.
-  bool SaveActionExecute();
-  bool SaveAsActionExecute();
+  [[nodiscard]] bool SaveActionExecute();
+  [[nodiscard]] bool SaveAsActionExecute();
   // The text converter's progress while a file is imported: "Importing..." at Percent.
   static void ConvertingProgress(TProgressHost& Progress, int Percent);
   // The conversion has ended (succeeded or not): its "Importing..." goes.

@@ -34,7 +34,7 @@ class THTMLExportDriver {
   // The command: asks for the title and the file, exports, and opens the page when AutoLaunch
   // is on. A failed export is reported in a message box and nothing is opened. Answers whether
   // a page was written.
-  bool SaveHTMLActionExecute(TDocumentSession& Session, TRVDialogRunner& Dialogs);
+  [[nodiscard]] bool SaveHTMLActionExecute(TDocumentSession& Session, TRVDialogRunner& Dialogs);
 
   // The export itself (with CSS: the style sheet goes to HTMLExtCSSFileName beside the page).
   // Answers false when the page or a picture could not be written; the page is written whole

@@ -121,7 +121,7 @@ std::vector<std::string> TBVpdfoptions::LoadOptions(const std::string& Key) {
 
 void TBVpdfoptions::SaveOptions(const std::string& Key) const {
   TRegistry Reg;
-  if (!Reg.OpenKey("\\" + Key, true)) throw ERegistryException(Format("Failed to create key %s", {Key}));
+  Reg.OpenKeyForWriting("\\" + Key);
   TBVpdfoptions& Self = const_cast<TBVpdfoptions&>(*this);
   for (const TOptionDef& D : Options) {
     if (!D.Default) continue;

@@ -25,7 +25,7 @@ class TSavePdfCommand {
 
   // Answers whether the file was written (false: cancelled, or the pass refused or failed;
   // an exception of the pass goes on to the caller).
-  bool SavePDFActionExecute(TDocumentSession& Session, TPdfReportHelper& Helper);
+  [[nodiscard]] bool SavePDFActionExecute(TDocumentSession& Session, TPdfReportHelper& Helper);
 
   // The save dialog's file name: the last one chosen (proposed again without its extension).
   std::filesystem::path FileName;

@@ -36,10 +36,10 @@ std::vector<std::string> ReadList(TRegistry& R, const std::string& Key) {
 template <class Value>
 void WriteList(TRegistry& R, const std::string& ToolbarKeyPath, const char* SubKey, const char* Prefix,
                const TToolbar& Toolbar, Value ValueOf) {
-  R.OpenKey(ToolbarKeyPath, true);
+  R.OpenKeyForWriting(ToolbarKeyPath);
   R.DeleteKey(SubKey);
   R.CloseKey();
-  R.OpenKey(ToolbarKeyPath + "\\" + SubKey, true);
+  R.OpenKeyForWriting(ToolbarKeyPath + "\\" + SubKey);
   for (int I = 0; I < Toolbar.ItemCount(); ++I)
     if (Toolbar.Item(I).Visible) R.WriteString(Indexed(Prefix, I), ValueOf(Toolbar.Item(I)));
   R.CloseKey();
@@ -89,7 +89,7 @@ void AddVisibilityToggle(TToolbarCustomizerState& State, TToolbarItem& Anchor, T
 void SaveToolbarLayout(TToolbarCustomizerState& State, const TToolbar& Toolbar) {
   const std::string K = ToolbarKey(State, State.CurrentToolbarKey);
   TRegistry R;
-  R.OpenKey(K + "\\Options", true);
+  R.OpenKeyForWriting(K + "\\Options");
   R.WriteInteger("Captions", CaptionModeOf(Toolbar));
   R.WriteBool("Wrap", Toolbar.Wrap);
   bool Large = false;
@@ -100,7 +100,7 @@ void SaveToolbarLayout(TToolbarCustomizerState& State, const TToolbar& Toolbar) 
   R.WriteBool("Large Icons", Large);
   R.WriteString("Caption", Toolbar.Caption);
   R.CloseKey();
-  R.OpenKey(K + "\\Font", true);
+  R.OpenKeyForWriting(K + "\\Font");
   R.WriteInteger("Size", State.CaptionFontSize);
   R.WriteInteger("Color", State.CaptionFontColor);
   R.CloseKey();
@@ -228,7 +228,7 @@ void LoadToolbarTheme(TToolbarCustomizerState& State) {
 
 void SaveToolbarTheme(TToolbarCustomizerState& State, const std::string& ThemeName) {
   TRegistry R;
-  R.OpenKey("\\" + State.RegistryPath + "\\Theme", true);
+  R.OpenKeyForWriting("\\" + State.RegistryPath + "\\Theme");
   if (State.Owner && State.Owner->SetTheme(ThemeName)) R.WriteString("Theme", ThemeName);
   R.CloseKey();
   R.Flush();

@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "bench/bench_document.h"
@@ -32,7 +33,8 @@ const std::string& BenchRtf() {
       D.AddTextRaw("bold {text}", 2, -1, 0);
     }
     TMemoryStream M;
-    D.SaveRTFToStream(M, "", false, 0, clWindow, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0);
+    if (!D.SaveRTFToStream(M, "", false, 0, clWindow, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0))
+      throw std::runtime_error("the benchmark's RTF could not be written");
     return M.DataString();
   }();
   return Rtf;

@@ -26,7 +26,7 @@ void BM_Save(benchmark::State& State) {
   int64_t Bytes = 0;
   for (auto _ : State) {
     TMemoryStream M;
-    D.SaveRVFToStream(M, false, clNone, nullptr, nullptr);
+    if (!D.SaveRVFToStream(M, false, clNone, nullptr, nullptr)) State.SkipWithError("save failed");
     Bytes += M.GetSize();
   }
   State.SetBytesProcessed(Bytes);
@@ -38,7 +38,7 @@ void BM_Load(benchmark::State& State) {
   Fill(D);
   D.Options = State.range(0) ? rvfoSaveBinary : 0;
   TMemoryStream M;
-  D.SaveRVFToStream(M, false, clNone, nullptr, nullptr);
+  if (!D.SaveRVFToStream(M, false, clNone, nullptr, nullptr)) State.SkipWithError("save failed");
   const std::string Data = M.DataString();
   int64_t Bytes = 0;
   for (auto _ : State) {

@@ -57,8 +57,8 @@ void FinishDocument(TrvAction* Sender, TCustomViruZoviEdit* Editor) {
   if (RVASettings().AutoDeleteUnusedStyles) Editor->DeleteUnusedStyles(true, true, true);
 }
 
-bool LoadTextAuto(TCustomViruZoviEdit* Editor, const std::string& FileName, int32_t StyleNo, int32_t ParaNo,
-                  bool& Unicode) {
+[[nodiscard]] bool LoadTextAuto(TCustomViruZoviEdit* Editor, const std::string& FileName, int32_t StyleNo,
+                                int32_t ParaNo, bool& Unicode) {
   Unicode = GetTextFileKind(FileName) == 1;
   return Unicode ? Editor->LoadTextW(FileName, StyleNo, ParaNo, false)
                  : Editor->LoadText(FileName, StyleNo, ParaNo, false);
@@ -223,7 +223,8 @@ void TrvActionOpen::ExecuteTarget(TControl* Target) {
   int SubIndex = 0;
   GetImportFormat(Formats, Dialog.FilterIndex - 1, Format, SubIndex);
   FilterIndex = Dialog.FilterIndex;
-  LoadFile(Editor, Dialog.FileName, SubIndex, Format);
+  // A failed load has shown its error.
+  (void)LoadFile(Editor, Dialog.FileName, SubIndex, Format);
 }
 
 bool TrvActionOpen::LoadFile(TCustomViruZoviEdit* Editor, const std::string& FileName, int CustomFilterIndex,
@@ -332,7 +333,7 @@ int TrvActionSave::UpdateDocumentInfo(TCustomViruZoviEdit* Editor, const std::st
   Info.CustomFilterIndex = CustomFilterIndex;
   Info.HasFile = HasFile;
   if (SaveNow)
-    SaveDocument(Index, NoWarning);
+    (void)SaveDocument(Index, NoWarning);  // a failed save has shown its error
   else
     DoDocumentFileChange(Index);
   return Index;
@@ -414,7 +415,7 @@ void TrvActionSave::ExecuteTarget(TControl* Target) {
   if (!Editor) return;
   const int Index = IndexOfDocument(Editor);
   if (Index >= 0) {
-    SaveDocument(Index, false);
+    (void)SaveDocument(Index, false);  // a failed save has shown its error
     return;
   }
   TrvActionSaveAs* SaveAs = GetActionSaveAs();

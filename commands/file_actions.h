@@ -115,8 +115,8 @@ class TrvActionOpen : public TrvActionNew {
   std::string ClassName() const override { return "TrvActionOpen"; }
   void ExecuteTarget(TControl* Target) override;
   // Loads FileName into Editor in Format; false when the load failed.
-  bool LoadFile(TCustomViruZoviEdit* Editor, const std::string& FileName, int CustomFilterIndex,
-                TrvFileImportFilter Format);
+  [[nodiscard]] bool LoadFile(TCustomViruZoviEdit* Editor, const std::string& FileName, int CustomFilterIndex,
+                              TrvFileImportFilter Format);
 
   std::string DialogTitle;
   std::string InitialDir;
@@ -140,7 +140,7 @@ class TrvActionSave : public TrvAction {
   int IndexOfDocument(TCustomViruZoviEdit* Editor) const;
   int UpdateDocumentInfo(TCustomViruZoviEdit* Editor, const std::string& FileName, TrvFileExportFilter FileFormat,
                          int CustomFilterIndex, bool HasFile, bool SaveNow, bool NoWarning);
-  bool SaveDocument(int Index, bool NoWarning);
+  [[nodiscard]] bool SaveDocument(int Index, bool NoWarning);
   bool CanCloseDoc(TCustomViruZoviEdit* Editor);
   void DoDocumentFileChange(int Index);
   int DocumentCount() const { return static_cast<int>(Documents_.size()); }

@@ -77,7 +77,7 @@ bool IsEmptyDocument(TCustomRVData& D) {
 
 // An HTML file read into a windowless document over copies of the editor's styles, then
 // inserted as RVF, so the editor receives it as one insertion.
-bool InsertHTMLFile(TCustomViruZoviEdit* Editor, const std::string& FileName) {
+[[nodiscard]] bool InsertHTMLFile(TCustomViruZoviEdit* Editor, const std::string& FileName) {
   TRvHtmlImporter* Importer = RVASettings().RVHTMLImporter.Get();
   if (!Importer) return false;
   std::string Bytes;
@@ -300,8 +300,9 @@ void TrvActionInsertPicture::ExecuteTarget(TControl* Target) {
   try {
     if (std::unique_ptr<TGraphic> Picture = LoadLocalPictureFile(Dialog.FileName, MaxPictureFileBytes)) {
       Loaded = true;
-      Editor->InsertPicture(StoreFileName ? Dialog.FileName : std::string(), std::move(Picture),
-                            static_cast<TRVVAlign>(VAlign));
+      // An editor that refuses the insertion beeps: the picture itself was read.
+      (void)Editor->InsertPicture(StoreFileName ? Dialog.FileName : std::string(), std::move(Picture),
+                                  static_cast<TRVVAlign>(VAlign));
     }
   } catch (const std::exception&) {
     ReportSwallowed(std::current_exception(), "insert a picture");
@@ -319,7 +320,8 @@ void TrvActionInsertHLine::UpdateTarget(TControl* Target) { UpdateInsert(*this, 
 void TrvActionInsertHLine::ExecuteTarget(TControl* Target) {
   TCustomViruZoviEdit* Editor = GetControl(Target);
   if (!Editor) return;
-  Editor->GetInnermostEditor()->InsertBreak(Width, static_cast<TRVBreakLineStyle>(0), Color);
+  // An editor that refuses the insertion beeps.
+  (void)Editor->GetInnermostEditor()->InsertBreak(Width, static_cast<TRVBreakLineStyle>(0), Color);
 }
 
 // ---- Insert Symbol ----
@@ -562,7 +564,8 @@ void TrvActionInsertHyperlink::ExecuteTarget(TControl* Target) {
   const int32_t Saved = Editor->GetCurTextStyleNo();
   if (InsertNew) {
     Editor->SetCurTextStyleNo(GetHyperlinkStyleNo(Editor, -1));
-    Editor->InsertTextWithTagW(Utf8ToUtf16(Text), TRVTag(CleanTarget(LinkTarget)));
+    // An editor that refuses the insertion beeps.
+    (void)Editor->InsertTextWithTagW(Utf8ToUtf16(Text), TRVTag(CleanTarget(LinkTarget)));
   } else {
     ApplyLink(Editor, CleanTarget(LinkTarget));
   }

@@ -21,8 +21,8 @@ class TrvActionInsertFile : public TrvActionCustomFileIO {
   void ExecuteTarget(TControl* Target) override;
   // Inserts FileName at the caret in Format, or in the kind its content shows where Format is RVF,
   // RTF or HTML and the content is another; false (the document laid out again) on failure.
-  bool InsertFile(TCustomViruZoviEdit* Editor, const std::string& FileName, TrvFileImportFilter Format, int SubIndex,
-                  TRVOfficeConverter* Converter);
+  [[nodiscard]] bool InsertFile(TCustomViruZoviEdit* Editor, const std::string& FileName, TrvFileImportFilter Format,
+                                int SubIndex, TRVOfficeConverter* Converter);
 
   TrvFileImportFilterSet Filter = 255;
   // The progress of the text converter a run makes, while it converts the chosen file.

@@ -36,7 +36,7 @@ class TfrmRVItemProp : public TfrmRVBase {
   // Fills the dialog from the caret item of the editor's innermost editor: true for a picture
   // (hypertext pictures too), a horizontal line or a table; false for anything else (nothing
   // is shown).
-  bool LoadFromEditor(TCustomViruZoviEdit* Editor);
+  [[nodiscard]] bool LoadFromEditor(TCustomViruZoviEdit* Editor);
   // Applies the answers to the caret item of the innermost editor as one undo group of type 13.
   void ApplyToEditor(TCustomViruZoviEdit* Editor);
 

@@ -130,7 +130,8 @@ void TCustomViruZoviEdit::PasteRVFFrom(const TDataObject& Data) {
     EditData().Beep();
     return;
   }
-  InsertRVFBytes(*RVF);
+  // A block that does not read, or an editor that refuses it, beeps and changes nothing.
+  (void)InsertRVFBytes(*RVF);
 }
 
 bool TCustomViruZoviEdit::InsertRVFBytes(const std::string& RVF) {
@@ -161,7 +162,8 @@ bool TCustomViruZoviEdit::PasteRTFFrom(const TDataObject& Data, const std::files
   TScopeGuard Clear([Props] {
     if (Props) Props->BasePath.clear();
   });
-  InsertRTFBytes(*RTF);
+  // RTF that does not read, or an editor that refuses it, beeps and changes nothing.
+  (void)InsertRTFBytes(*RTF);
   return true;
 }
 

@@ -203,12 +203,13 @@ class TRVEditRVData : public TViruZoviRVData {
   // The editor's entry point (after its insertion bracket): Item goes in at the caret, the
   // document is reformatted and the caret stands before or after it. False (after a beep) when
   // refused, the item freed; True also when a list marker was dropped without being inserted.
-  bool InsertItem(std::unique_ptr<TCustomRVItemInfo> Item, std::string& Text, bool AutoTag, bool CaretBefore);
+  [[nodiscard]] bool InsertItem(std::unique_ptr<TCustomRVItemInfo> Item, std::string& Text, bool AutoTag,
+                                bool CaretBefore);
   // The core, without reformatting. Item is taken in every case (null afterwards): inserted at
   // InsertedItemNo, or freed. On refusal the result is False; a dropped list marker gives True
   // with InsertedItemNo -1. ListNo: the list an inserted marker joined, or -1.
-  bool InsertItemAtCaret(std::unique_ptr<TCustomRVItemInfo>& Item, std::string& Text, bool AutoTag, int& InsertedItemNo,
-                         int& ItemsAdded, bool& FullReformat, int& ListNo);
+  [[nodiscard]] bool InsertItemAtCaret(std::unique_ptr<TCustomRVItemInfo>& Item, std::string& Text, bool AutoTag,
+                                       int& InsertedItemNo, int& ItemsAdded, bool& FullReformat, int& ListNo);
   // Text items for the editing operations, of the document's text-item class.
   std::unique_ptr<TCustomRVItemInfo> CreateTextItem(const TRVTag& Tag, int32_t ParaNo, int32_t StyleNo,
                                                     bool ContinuesPara, bool LineBreak);
@@ -258,17 +259,17 @@ class TRVEditRVData : public TViruZoviRVData {
   // Raw UTF-16LE; VT and U+2028 break the line inside the paragraph.
   void InsertUnicodeText(const std::string& Text, bool AutoTag, bool CaretBefore);
   // From the stream's position to its end; False when the text could not be read or inserted.
-  bool InsertAnsiTextFromStream(TStream& Stream, bool Oem, bool AutoTag);
-  bool InsertUnicodeTextFromStream(TStream& Stream, bool AutoTag);
-  bool InsertAnsiTextFile(const std::filesystem::path& FileName, bool Oem, bool AutoTag);
-  bool InsertUnicodeTextFile(const std::filesystem::path& FileName, bool AutoTag);
+  [[nodiscard]] bool InsertAnsiTextFromStream(TStream& Stream, bool Oem, bool AutoTag);
+  [[nodiscard]] bool InsertUnicodeTextFromStream(TStream& Stream, bool AutoTag);
+  [[nodiscard]] bool InsertAnsiTextFile(const std::filesystem::path& FileName, bool Oem, bool AutoTag);
+  [[nodiscard]] bool InsertUnicodeTextFile(const std::filesystem::path& FileName, bool AutoTag);
   // A document read at the caret, its edges joined to the text around it. False when the
   // stream is not readable or the insertion was refused; the document is then as before and
   // the insertion left no record.
-  bool InsertRVFFromStream(TStream& Stream);
-  bool InsertRTFFromStream(TStream& Stream);
-  bool InsertLoadedItem(int& Index, std::string& Text, int& NewListNo, bool& FullReformat, bool Editing,
-                        std::unique_ptr<TCustomRVItemInfo>& Item) override;
+  [[nodiscard]] bool InsertRVFFromStream(TStream& Stream);
+  [[nodiscard]] bool InsertRTFFromStream(TStream& Stream);
+  [[nodiscard]] bool InsertLoadedItem(int& Index, std::string& Text, int& NewListNo, bool& FullReformat, bool Editing,
+                                      std::unique_ptr<TCustomRVItemInfo>& Item) override;
   // ---- Typing (rv_edit_typing.cpp) ----
   // One typed character, Text in the item form of the current text style (bytes of its code
   // page, or UTF-16LE): typed in place into the caret's text item when that has the current
@@ -280,7 +281,7 @@ class TRVEditRVData : public TViruZoviRVData {
   // Enter (LineBreak: Shift+Enter). False when refused (after a beep) or nothing changed.
   bool HandleEnter(bool LineBreak, bool Recursive);
   // A copy of the list marker of SourceItemNo's paragraph goes in at Position; false without one.
-  bool InsertListMarkerCopy(int SourceItemNo, int Position, bool& FullReformat, bool WithUndo);
+  [[nodiscard]] bool InsertListMarkerCopy(int SourceItemNo, int Position, bool& FullReformat, bool WithUndo);
   // Backspace and Delete without a selection; true when the document changed.
   bool HandleBackspace(bool Ctrl, bool WholeCharacter, bool FromLineEnd);
   bool HandleDelete(bool Ctrl, bool FromLineEnd);
@@ -513,7 +514,7 @@ class TRVEditRVData : public TViruZoviRVData {
   int CountAfterFirstLoaded_ = -1;
   // The document insertions' frame: Read puts the document in at Index (the first item at the
   // caret) and reports the items after the first and whether all needs formatting.
-  bool InsertDocumentAtCaret(const std::function<bool(int& Index, int& N, bool& FullReformat)>& Read);
+  [[nodiscard]] bool InsertDocumentAtCaret(const std::function<bool(int& Index, int& N, bool& FullReformat)>& Read);
   bool FinishStreamInsertion(int Index, int N, int FirstDraw, int LastDraw, int OldCount, bool FullReformat);
 };
 

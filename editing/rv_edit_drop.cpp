@@ -422,7 +422,8 @@ bool TCustomViruZoviEdit::DropURL() {
       std::string Name = URL;
       OnReadHyperlink(this, URL, std::string(), rvlfURL, StyleNo, Tag, Name);
       SetCurTextStyleNo(StyleNo);
-      InsertTextWithTag(Name, Tag);
+      // A refused insertion beeps; the drop answers by what the document gained.
+      (void)InsertTextWithTag(Name, Tag);
     } else {
       InsertText(URL, false);
     }

@@ -118,20 +118,20 @@ class TCustomViruZoviEdit : public TCustomViruZovi, public TRVEditOwner {
   bool CanDeleteSelection();
   virtual void DeleteSelection();
   // Inserts a ready item at the caret as one undo step; false (the item freed) when refused.
-  bool InsertItem(const std::string& Name, std::unique_ptr<TCustomRVItemInfo> Item);
+  [[nodiscard]] bool InsertItem(const std::string& Name, std::unique_ptr<TCustomRVItemInfo> Item);
 
   // ---- Commands at the caret (rv_editor_commands.cpp); each one undo group ----
   // 8-bit text with AutoTag: line ends make paragraphs, tabs tab items or spaces.
   void InsertText(const std::string& Text, bool CaretBefore = false);
   void InsertTextW(const std::u16string& Text, bool CaretBefore = false);
   // False when the file could not be read or the insertion was refused.
-  bool InsertTextFromFile(const std::filesystem::path& FileName);
-  bool InsertTextFromFileW(const std::filesystem::path& FileName);
+  [[nodiscard]] bool InsertTextFromFile(const std::filesystem::path& FileName);
+  [[nodiscard]] bool InsertTextFromFileW(const std::filesystem::path& FileName);
   // False when refused or when the stream is no readable RVF or RTF (the document unchanged).
-  bool InsertRVFFromStream(TStream& Stream);
-  bool InsertRVFFromFile(const std::filesystem::path& FileName);
-  bool InsertRTFFromStream(TStream& Stream);
-  bool InsertRTFFromFile(const std::filesystem::path& FileName);
+  [[nodiscard]] bool InsertRVFFromStream(TStream& Stream);
+  [[nodiscard]] bool InsertRVFFromFile(const std::filesystem::path& FileName);
+  [[nodiscard]] bool InsertRTFFromStream(TStream& Stream);
+  [[nodiscard]] bool InsertRTFFromFile(const std::filesystem::path& FileName);
   // The selection's text styles through OnStyleConversion (nothing without a handler).
   void ApplyStyleConversion(int UserData);
   // The selected paragraphs' styles through OnParaStyleConversion, one paragraph-style undo
@@ -140,14 +140,14 @@ class TCustomViruZoviEdit : public TCustomViruZovi, public TRVEditOwner {
 
   // ---- Items, page breaks, item properties, paragraphs and lists (rv_editor_item_commands.cpp) ----
   // Each inserts one item at the caret as one insert group; false when refused.
-  bool InsertBreak(uint8_t Width, TRVBreakLineStyle Style, TColor Color);
+  [[nodiscard]] bool InsertBreak(uint8_t Width, TRVBreakLineStyle Style, TColor Color);
   // The editor owns Picture from the call on: inserted, or freed when refused or failed.
-  bool InsertPicture(const std::string& Name, std::unique_ptr<TGraphic> Picture, TRVVAlign VAlign);
-  bool InsertTab();
+  [[nodiscard]] bool InsertPicture(const std::string& Name, std::unique_ptr<TGraphic> Picture, TRVVAlign VAlign);
+  [[nodiscard]] bool InsertTab();
   // 8-bit text (tabs become spaces) as one text item of the current style with this tag.
-  bool InsertTextWithTag(const std::string& Text, const TRVTag& Tag);
+  [[nodiscard]] bool InsertTextWithTag(const std::string& Text, const TRVTag& Tag);
   // The same for Unicode text; a style that is not Unicode takes it in its code page.
-  bool InsertTextWithTagW(const std::u16string& Text, const TRVTag& Tag);
+  [[nodiscard]] bool InsertTextWithTagW(const std::u16string& Text, const TRVTag& Tag);
   // Beep without change while a cell is being edited.
   void InsertPageBreak();
   void RemoveCurrentPageBreak();
@@ -389,12 +389,12 @@ class TCustomViruZoviEdit : public TCustomViruZovi, public TRVEditOwner {
   virtual void HandleEditorMessage(uint16_t Msg, int32_t WParam);
 
  private:
-  bool InsertTextFileWith(const std::function<bool(TRVEditRVData&)>& Insert);
+  [[nodiscard]] bool InsertTextFileWith(const std::function<bool(TRVEditRVData&)>& Insert);
   TCustomViruZoviEdit* InplaceEditEditor();
   void StoreCurTextStyleNo(int32_t Value);
   // The bracket of the document insertions: the change test, the selection deleted, one
   // insert group; Read inserts at the caret.
-  bool InsertDocument(const std::function<bool(TRVEditRVData&)>& Read);
+  [[nodiscard]] bool InsertDocument(const std::function<bool(TRVEditRVData&)>& Read);
   void StoreCurParaStyleNo(int32_t Value);
   // Undo (IsUndo) or Redo.
   void PerformHistory(bool IsUndo);
@@ -420,11 +420,11 @@ class TCustomViruZoviEdit : public TCustomViruZovi, public TRVEditOwner {
   bool PasteMetafileFrom(const TDataObject& Data, bool TextAsName);
   bool CurTextStyleIsUnicode();
   // Our RVF or RTF bytes inserted at the caret (the editor's stream insertion).
-  bool InsertRVFBytes(const std::string& RVF);
-  bool InsertRTFBytes(const std::string& RTF);
+  [[nodiscard]] bool InsertRVFBytes(const std::string& RVF);
+  [[nodiscard]] bool InsertRTFBytes(const std::string& RTF);
   // A pasted or dropped picture inserted at the caret, named by the data's 8-bit text when
   // TextAsName; a null picture (the payload was none) beeps and inserts nothing.
-  bool InsertPastedPicture(std::unique_ptr<TGraphic> Graphic, const TDataObject& Data, bool TextAsName);
+  [[nodiscard]] bool InsertPastedPicture(std::unique_ptr<TGraphic> Graphic, const TDataObject& Data, bool TextAsName);
   TDataObject ClipboardData();
   // The drop in progress (its data object and state), null outside OleDrop.
   struct TDropState;

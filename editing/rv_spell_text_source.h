@@ -68,7 +68,7 @@ class TRVEditorTextSource : public TControlParser {
   void GetControlBox(TRect& Rect) override;
   void GetWordBox(TRect& Rect) override;
   // Makes sure the line at the cursor is loaded; false when there is none.
-  virtual bool LoadLine() = 0;
+  [[nodiscard]] virtual bool LoadLine() = 0;
 
  protected:
   // The cursor's line (a serial, or an item index).
@@ -111,7 +111,7 @@ class TViruZoviParser3 : public TRVEditorTextSource {
   void IgnoreWord(int State) override;
   void GetCaret(int& X, int& Y) override;
   void GetSelection(int& StartX, int& StartY, int& EndX, int& EndY) override;
-  bool LoadLine() override;
+  [[nodiscard]] bool LoadLine() override;
   // The next GetCursor answers the caret: the check resumes where the user is.
   void Reset();
   TRVSerializer* Serializer() { return Serializer_.get(); }
@@ -138,7 +138,7 @@ class TFastViruZoviParser3 : public TRVEditorTextSource {
   void IgnoreWord(int State) override;
   void GetCaret(int& X, int& Y) override;
   void GetSelection(int& StartX, int& StartY, int& EndX, int& EndY) override;
-  bool LoadLine() override;
+  [[nodiscard]] bool LoadLine() override;
 
  protected:
   int CurrentY() override { return ItemNo_; }

@@ -111,11 +111,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   const int Groups = Target->EditData().UndoList->Count();
   TMemoryStream Stream(Payload);
   switch (Kind) {
+    // A payload that does not read is what the run tries; FuzzCheckUndo checks what it left.
     case 0:
-      Target->InsertRTFFromStream(Stream);
+      (void)Target->InsertRTFFromStream(Stream);
       break;
     case 1:
-      Target->InsertRVFFromStream(Stream);
+      (void)Target->InsertRVFFromStream(Stream);
       break;
     default: {
       TRvHtmlImporter Importer;

@@ -60,7 +60,7 @@ void CheckReaders(const std::string& P) {
 
 std::string RVFOf(TCustomViruZoviEdit& E) {
   TMemoryStream M;
-  E.SaveRVFToStream(M, false);
+  if (!E.SaveRVFToStream(M, false)) __builtin_trap();
   return std::string(reinterpret_cast<const char*>(M.Memory()), static_cast<size_t>(M.GetSize()));
 }
 

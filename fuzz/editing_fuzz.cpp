@@ -131,10 +131,12 @@ struct TFixture {
     TMemoryStream M;
     M.Write(Bytes.data(), static_cast<int64_t>(Bytes.size()));
     M.SetPosition(0);
+    // A fragment that does not read, or a refused one, is one of the runs; the checks after each
+    // step look at the document.
     if (RTF)
-      Doc.InsertRTFFromStream(M);
+      (void)Doc.InsertRTFFromStream(M);
     else
-      Doc.InsertRVFFromStream(M);
+      (void)Doc.InsertRVFFromStream(M);
   }
 
   TRVStyle Style;
@@ -194,7 +196,8 @@ void Step(TFixture& F, TBytes& In) {
       F.CloseCellEditor();
       D.SetSelectionBounds(std::min(A, B), D.GetOffsBeforeItem(std::min(A, B)), std::max(A, B),
                            D.GetOffsAfterItem(std::max(A, B)));
-      F.Doc.SaveRVFToStream(M, true);
+      // A selection that fails to save gives a fragment that does not read: one more run.
+      (void)F.Doc.SaveRVFToStream(M, true);
       const int At = In.Below(Count);
       D.SetCaretAtItem(At, D.GetOffsBeforeItem(At), false, false);
       F.Insert(std::string(reinterpret_cast<const char*>(M.Memory()), static_cast<size_t>(M.GetSize())), false);
@@ -309,12 +312,13 @@ void Step(TFixture& F, TBytes& In) {
         for (int I = 0, N = 1 + (In.Byte() & 1); I < N; ++I) F.Doc.Paste();
       break;
     case 18:
+      // A refused insertion (protected text, a cell block) is one of the runs.
       if (In.Byte() & 1) {
-        F.Doc.InsertPicture("", std::make_unique<TBitmap>(8, 8), rvvaBaseline);
+        (void)F.Doc.InsertPicture("", std::make_unique<TBitmap>(8, 8), rvvaBaseline);
       } else {
         const int Rows = 1 + In.Below(2);
         const int Cols = 1 + In.Below(2);
-        F.Doc.InsertItem("", TRVTableItemInfo::CreateSized(Rows, Cols, &D));
+        (void)F.Doc.InsertItem("", TRVTableItemInfo::CreateSized(Rows, Cols, &D));
       }
       break;
     default:

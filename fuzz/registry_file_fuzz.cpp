@@ -28,7 +28,7 @@ void Walk(quillamy::TRegistry& Reg, int Depth) {
   for (const std::string& Key : Reg.GetKeyNames()) {
     const std::string Back = "\\" + Reg.CurrentPath();
     if (Reg.OpenKeyReadOnly(Key)) Walk(Reg, Depth + 1);
-    Reg.OpenKeyReadOnly(Back);
+    if (!Reg.OpenKeyReadOnly(Back)) __builtin_trap();  // the key just walked from
   }
 }
 

@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   {
     TRVStyle Style;
     TFuzzRVData Doc(&Style);
-    Doc.LoadText(File, 0, 0, (Mode & 1) != 0);
+    (void)Doc.LoadText(File, 0, 0, (Mode & 1) != 0);  // a file that does not read is what the run tries
   }
 
   // Inserted at a caret: in text, or in a cell of a table.
@@ -71,10 +71,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   TCustomViruZoviEdit* Target = Editor.GetInnermostEditor();
   const std::string Before = FuzzItemsOf(Editor);
   const int Groups = Target->EditData().UndoList->Count();
+  // A file that does not read is what the run tries; FuzzCheckUndo checks what it left.
   if (Mode & 4)
-    Target->InsertTextFromFileW(File);
+    (void)Target->InsertTextFromFileW(File);
   else
-    Target->InsertTextFromFile(File);
+    (void)Target->InsertTextFromFile(File);
   FuzzCheckUndo("text_import_fuzz", Editor, *Target, Before, Groups);
   return 0;
 }

@@ -76,7 +76,7 @@ class TRVRTFReaderPropertiesImpl : public TRVRTFReaderProperties {
   // size (list table).
   virtual void MarkerEvent();
   // A list marker at the start of a new paragraph when the RTF numbers it; whether one was put.
-  virtual bool InsertMarkerIfNeeded(int32_t ParaNo);
+  [[nodiscard]] virtual bool InsertMarkerIfNeeded(int32_t ParaNo);
   virtual bool IsInHyperlinkField() const;
   // The target, hint and remaining switches of the current HYPERLINK field; false outside one.
   bool ParseHyperlinkField(std::string& Target, std::string& Hint, std::string& Extras) const;

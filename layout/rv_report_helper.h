@@ -218,7 +218,7 @@ class TReportViruZovi {
   TRVReportHelper& Owner() { return Owner_; }
   // Replaces the document by RVF (styles, background and layout block as the stream has them);
   // false when the stream is not readable RVF.
-  bool LoadRVFFromStream(TStream& Stream);
+  [[nodiscard]] bool LoadRVFFromStream(TStream& Stream);
   // Replaces the document by Source's own items, laid out and paginated here without a copy:
   // Source's layout (draw items, cell layouts) is neither used nor changed, as the pages are
   // made of print records of the helper's own. Style is set to Style. Source and Style must

@@ -380,7 +380,9 @@ void TCustomRVFormattedData::CopyImageToClipboard(TDataObject& Data) {
 void TCustomRVFormattedData::CopyRVFToClipboard(TDataObject& Data, TColor Color, const TRVBackground* Background) {
   WithMemory([&] {
     TMemoryStream Stream;
-    SaveRVFToStream(Stream, true, Color, Background, nullptr);
+    // A selection that fails to save leaves its format out (the save has kept its error); the
+    // other formats go on.
+    if (!SaveRVFToStream(Stream, true, Color, Background, nullptr)) return;
     const std::vector<uint8_t>& Bytes = Stream.Bytes();
     Data.Set(RVClipboardFormatRVF, MakeNativeBlock(std::string(Bytes.begin(), Bytes.end())));
   });
@@ -389,7 +391,9 @@ void TCustomRVFormattedData::CopyRVFToClipboard(TDataObject& Data, TColor Color,
 void TCustomRVFormattedData::CopyRTFToClipboard(TDataObject& Data, TColor Color, const TRVBackground* Background) {
   WithMemory([&] {
     TMemoryStream Stream;
-    SaveRTFToStream(Stream, std::string(), true, 0, Color, Background, nullptr, nullptr, nullptr, nullptr, nullptr, 0);
+    if (!SaveRTFToStream(Stream, std::string(), true, 0, Color, Background, nullptr, nullptr, nullptr, nullptr, nullptr,
+                         0))
+      return;
     const std::vector<uint8_t>& Bytes = Stream.Bytes();
     Data.Set(RVClipboardFormatRTF, std::string(Bytes.begin(), Bytes.end()));
   });

@@ -30,7 +30,8 @@ void TCustomRVFormattedData::GetSaveLimits(TRVSaveRange Range, int& StartItemNo,
 std::string TCustomRVFormattedData::GetSelectedText(bool Unicode) {
   if (!SelectionExists()) return std::string();
   TMemoryStream Stream;
-  SaveTextToStream(std::string(), Stream, 80, true, false, Unicode, false);
+  // A selection whose text fails to save gives none, never a part (the save has kept its error).
+  if (!SaveTextToStream(std::string(), Stream, 80, true, false, Unicode, false)) return std::string();
   const std::vector<uint8_t>& Bytes = Stream.Bytes();
   return std::string(Bytes.begin(), Bytes.end());
 }

@@ -66,26 +66,30 @@ class TRVViewerDocument : public TRVViewerOwner {
   TGraphic* GetSelectedImage();
 
   // Files and streams; True on success.
-  bool LoadRVFFromStream(TStream& Stream);
-  bool LoadRVF(const std::filesystem::path& FileName);
-  bool SaveRVFToStream(TStream& Stream, bool SelectionOnly);
-  bool SaveRVF(const std::filesystem::path& FileName, bool SelectionOnly);
-  bool SaveRTFToStream(TStream& Stream, bool SelectionOnly);
-  bool SaveRTF(const std::filesystem::path& FileName, bool SelectionOnly);
-  bool LoadRTF(const std::filesystem::path& FileName);
-  bool SaveHTML(const std::filesystem::path& FileName, const std::string& Title, const std::string& ImagesPrefix,
-                TRVSaveOptions Options);
-  bool SaveHTMLEx(const std::filesystem::path& FileName, const std::string& Title, const std::string& ImagesPrefix,
-                  const std::string& ExtraStyles, const std::string& ExternalCSS, const std::string& CPPrefix,
-                  TRVSaveOptions Options);
+  [[nodiscard]] bool LoadRVFFromStream(TStream& Stream);
+  [[nodiscard]] bool LoadRVF(const std::filesystem::path& FileName);
+  [[nodiscard]] bool SaveRVFToStream(TStream& Stream, bool SelectionOnly);
+  [[nodiscard]] bool SaveRVF(const std::filesystem::path& FileName, bool SelectionOnly);
+  [[nodiscard]] bool SaveRTFToStream(TStream& Stream, bool SelectionOnly);
+  [[nodiscard]] bool SaveRTF(const std::filesystem::path& FileName, bool SelectionOnly);
+  [[nodiscard]] bool LoadRTF(const std::filesystem::path& FileName);
+  [[nodiscard]] bool SaveHTML(const std::filesystem::path& FileName, const std::string& Title,
+                              const std::string& ImagesPrefix, TRVSaveOptions Options);
+  [[nodiscard]] bool SaveHTMLEx(const std::filesystem::path& FileName, const std::string& Title,
+                                const std::string& ImagesPrefix, const std::string& ExtraStyles,
+                                const std::string& ExternalCSS, const std::string& CPPrefix, TRVSaveOptions Options);
   // One picture beside the HTML file being written; its location.
   virtual std::string SaveImageFile(const std::string& Path, TGraphic* Graphic);
-  bool LoadText(const std::filesystem::path& FileName, int32_t StyleNo, int32_t ParaNo, bool AsSingleParagraph);
-  bool LoadTextW(const std::filesystem::path& FileName, int32_t StyleNo, int32_t ParaNo, bool AsSingleParagraph);
-  bool SaveText(const std::filesystem::path& FileName, int LineWidth);
-  bool SaveTextW(const std::filesystem::path& FileName, int LineWidth);
-  bool SaveTextToStream(const std::string& Path, TStream& Stream, int LineWidth, bool SelectionOnly, bool TextOnly);
-  bool SaveTextToStreamW(const std::string& Path, TStream& Stream, int LineWidth, bool SelectionOnly, bool TextOnly);
+  [[nodiscard]] bool LoadText(const std::filesystem::path& FileName, int32_t StyleNo, int32_t ParaNo,
+                              bool AsSingleParagraph);
+  [[nodiscard]] bool LoadTextW(const std::filesystem::path& FileName, int32_t StyleNo, int32_t ParaNo,
+                               bool AsSingleParagraph);
+  [[nodiscard]] bool SaveText(const std::filesystem::path& FileName, int LineWidth);
+  [[nodiscard]] bool SaveTextW(const std::filesystem::path& FileName, int LineWidth);
+  [[nodiscard]] bool SaveTextToStream(const std::string& Path, TStream& Stream, int LineWidth, bool SelectionOnly,
+                                      bool TextOnly);
+  [[nodiscard]] bool SaveTextToStreamW(const std::string& Path, TStream& Stream, int LineWidth, bool SelectionOnly,
+                                       bool TextOnly);
 
   // The RTF reader properties: made on first use; a null value frees them.
   TRVRTFReaderProperties* GetRTFReadProperties() override;

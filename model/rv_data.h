@@ -222,8 +222,8 @@ class TCustomRVData : public TPersistent {
   virtual std::string SaveImage(TRVSaveFormat SaveFormat, const std::string& ImagesPrefix, const std::string& Path,
                                 int& ImageSaveNo, bool OverrideImages, TColor BackColor, TGraphic* Graphic);
   // Inserts one item read by a reader at Index. The base ignores Editing.
-  virtual bool InsertLoadedItem(int& Index, std::string& Text, int& NewListNo, bool& FullReformat, bool Editing,
-                                std::unique_ptr<TCustomRVItemInfo>& Item);
+  [[nodiscard]] virtual bool InsertLoadedItem(int& Index, std::string& Text, int& NewListNo, bool& FullReformat,
+                                              bool Editing, std::unique_ptr<TCustomRVItemInfo>& Item);
   virtual TRVMarkerList* GetMarkers(bool AllowCreate);
   // Embedded controls (rv_data_controls.cpp). The window that controls inside this document are
   // children of: the viewer showing it (its data answers); a container of its own has none.
@@ -297,21 +297,23 @@ class TCustomRVData : public TPersistent {
   // added; AddTextBlockW raises instead (its stream loader turns that into False).
   bool AddTextBlock(const std::string& Text, int32_t StyleNo, int32_t FirstParaNo, int32_t NextParaNo,
                     bool AsSingleParagraph, bool AnsiText, const TRVTag& Tag);
-  bool LoadTextFromStream(TStream& Stream, int32_t StyleNo, int32_t ParaNo, bool AsSingleParagraph);
+  [[nodiscard]] bool LoadTextFromStream(TStream& Stream, int32_t StyleNo, int32_t ParaNo, bool AsSingleParagraph);
   void AddTextBlockW(const std::string& Text, int32_t StyleNo, int32_t FirstParaNo, int32_t NextParaNo,
                      bool AsSingleParagraph);
-  bool LoadTextFromStreamW(TStream& Stream, int32_t StyleNo, int32_t ParaNo, bool AsSingleParagraph);
-  bool LoadTextW(const std::filesystem::path& FileName, int32_t StyleNo, int32_t ParaNo, bool AsSingleParagraph);
+  [[nodiscard]] bool LoadTextFromStreamW(TStream& Stream, int32_t StyleNo, int32_t ParaNo, bool AsSingleParagraph);
+  [[nodiscard]] bool LoadTextW(const std::filesystem::path& FileName, int32_t StyleNo, int32_t ParaNo,
+                               bool AsSingleParagraph);
   // A text file of any kind: UTF-16 (with a byte-order mark, or zero bytes as GetTextFileKind
   // finds them), UTF-8 (with a byte-order mark, or well-formed with characters beyond ASCII)
   // or 8-bit text in the style's code page. Unicode text that StyleNo's code page cannot hold
   // (here and in LoadTextW) comes in under a Unicode twin of StyleNo, added when missing.
-  bool LoadText(const std::filesystem::path& FileName, int32_t StyleNo, int32_t ParaNo, bool AsSingleParagraph);
+  [[nodiscard]] bool LoadText(const std::filesystem::path& FileName, int32_t StyleNo, int32_t ParaNo,
+                              bool AsSingleParagraph);
   // The same from the file's bytes, already read.
-  bool LoadTextBytes(const std::string& Bytes, int32_t StyleNo, int32_t ParaNo, bool AsSingleParagraph);
-  bool SaveTextToStream(const std::string& Path, TStream& Stream, int LineWidth, bool SelectionOnly, bool TextOnly,
-                        bool Unicode, bool UnicodeWriteSignature);
-  bool SaveText(const std::filesystem::path& FileName, int LineWidth, bool Unicode);
+  [[nodiscard]] bool LoadTextBytes(const std::string& Bytes, int32_t StyleNo, int32_t ParaNo, bool AsSingleParagraph);
+  [[nodiscard]] bool SaveTextToStream(const std::string& Path, TStream& Stream, int LineWidth, bool SelectionOnly,
+                                      bool TextOnly, bool Unicode, bool UnicodeWriteSignature);
+  [[nodiscard]] bool SaveText(const std::filesystem::path& FileName, int LineWidth, bool Unicode);
   // Appends an RTF file through the reader properties; 6 when there are none.
   int LoadRTF(const std::filesystem::path& FileName);
   // The same from a stream holding a file's bytes; pictures that fields name are looked for in
@@ -323,12 +325,13 @@ class TCustomRVData : public TPersistent {
   // a Level above 0 writes the body of a nested document (a table cell) into the caller's
   // context. Writers answer false when an exception stopped them, and for an empty range at
   // Level 0 (nothing was exported).
-  bool SaveRTF(const std::filesystem::path& FileName, bool SelectionOnly, TColor Color,
-               const TRVBackground* Background);
-  virtual bool SaveRTFToStream(TStream& Stream, const std::string& Path, bool SelectionOnly, int Level, TColor Color,
-                               const TRVBackground* Background, TRVColorList* ColorList, TRVIntegerList* TextStyleFonts,
-                               TRVIntegerList* RunningOverrideNumbers, TRVIntegerList* FirstOverrideNumbers,
-                               TRVRTFFontTable* FontTable, double TwipsPerPixel);
+  [[nodiscard]] bool SaveRTF(const std::filesystem::path& FileName, bool SelectionOnly, TColor Color,
+                             const TRVBackground* Background);
+  [[nodiscard]] virtual bool SaveRTFToStream(TStream& Stream, const std::string& Path, bool SelectionOnly, int Level,
+                                             TColor Color, const TRVBackground* Background, TRVColorList* ColorList,
+                                             TRVIntegerList* TextStyleFonts, TRVIntegerList* RunningOverrideNumbers,
+                                             TRVIntegerList* FirstOverrideNumbers, TRVRTFFontTable* FontTable,
+                                             double TwipsPerPixel);
   // The fixed and style colours and one override count per list style (IncludeStyles), then
   // what the items add (their colours, restarting markers).
   void MakeRTFTables(TRVColorList& ColorList, TRVIntegerList* ListOverrideCounts, bool IncludeStyles);
@@ -426,24 +429,27 @@ class TCustomRVData : public TPersistent {
 
   // RVF (rvf_writer.cpp, rvf_reader.cpp). Writers answer false when an exception stopped
   // them; readers answer false for malformed data and leave the document as it was.
-  bool SaveRVF(const std::filesystem::path& FileName, bool SelectionOnly, TColor Color, const TRVBackground* Background,
-               const TRVLayoutInfo* Layout);
-  bool SaveRVFToStream(TStream& Stream, bool SelectionOnly, TColor Color, const TRVBackground* Background,
-                       const TRVLayoutInfo* Layout);
-  bool SaveRVFToStreamEx(TStream& Stream, TRVSaveRange Range, TColor Color, const TRVBackground* Background,
-                         const TRVLayoutInfo* Layout);
+  [[nodiscard]] bool SaveRVF(const std::filesystem::path& FileName, bool SelectionOnly, TColor Color,
+                             const TRVBackground* Background, const TRVLayoutInfo* Layout);
+  [[nodiscard]] bool SaveRVFToStream(TStream& Stream, bool SelectionOnly, TColor Color, const TRVBackground* Background,
+                                     const TRVLayoutInfo* Layout);
+  [[nodiscard]] bool SaveRVFToStreamEx(TStream& Stream, TRVSaveRange Range, TColor Color,
+                                       const TRVBackground* Background, const TRVLayoutInfo* Layout);
   // A 4-byte length and the whole document's RVF, without background and layout.
   void WriteDocumentBinary(TStream& Stream);
   void ReadDocumentBinary(TStream& Stream);
   // The item range of a save; the base answers the whole document for both ranges.
   virtual void GetSaveLimits(TRVSaveRange Range, int& StartItemNo, int& EndItemNo, int& StartOffs, int& EndOffs);
-  bool LoadRVF(const std::filesystem::path& FileName, TColor& Color, TRVBackground* Background, TRVLayoutInfo* Layout);
-  bool LoadRVFFromStream(TStream& Stream, TColor& Color, TRVBackground* Background, TRVLayoutInfo* Layout);
-  bool InsertRVFFromStream(TStream& Stream, int Index, TColor& Color, TRVBackground* Background, TRVLayoutInfo* Layout,
-                           bool ReplaceStyles);
-  bool InsertRVFFromStreamEx(TStream& Stream, int& Index, int ParaNoForFirst, bool ReplaceStyles,
-                             bool FirstTakesParagraph, bool Editing, TColor& Color, TRVBackground* Background,
-                             TRVLayoutInfo* Layout, int& NonFirstItemCount, bool& Unfinished, bool& FullReformat);
+  [[nodiscard]] bool LoadRVF(const std::filesystem::path& FileName, TColor& Color, TRVBackground* Background,
+                             TRVLayoutInfo* Layout);
+  [[nodiscard]] bool LoadRVFFromStream(TStream& Stream, TColor& Color, TRVBackground* Background,
+                                       TRVLayoutInfo* Layout);
+  [[nodiscard]] bool InsertRVFFromStream(TStream& Stream, int Index, TColor& Color, TRVBackground* Background,
+                                         TRVLayoutInfo* Layout, bool ReplaceStyles);
+  [[nodiscard]] bool InsertRVFFromStreamEx(TStream& Stream, int& Index, int ParaNoForFirst, bool ReplaceStyles,
+                                           bool FirstTakesParagraph, bool Editing, TColor& Color,
+                                           TRVBackground* Background, TRVLayoutInfo* Layout, int& NonFirstItemCount,
+                                           bool& Unfinished, bool& FullReformat);
   // Style maps of the read in progress, kept by the root so nested documents share them.
   std::shared_ptr<TRVFStyleMaps> RVFStyleMaps;
   // What made the last failed read or save of this container fail, with where in the file for
@@ -453,30 +459,35 @@ class TCustomRVData : public TPersistent {
   // How every writer of this container saves a file: into a temporary file beside it, renamed
   // over FileName only when Writer answers true, so a failure leaves the previous file as it
   // was; the failure's cause goes to GetLastFileError. False on failure.
-  bool SaveFileAtomically(const std::filesystem::path& FileName, const std::function<bool(TStream&)>& Writer);
+  [[nodiscard]] bool SaveFileAtomically(const std::filesystem::path& FileName,
+                                        const std::function<bool(TStream&)>& Writer);
 
   // HTML writers (rv_html_writer.cpp: classic; rv_html_writer_css.cpp: CSS;
   // rv_html_image_files.cpp: picture files beside the page). Path is the page's folder with a
   // trailing "/" (or empty); ImageSaveNo is the number of the last image file written. The
   // stream writers answer false without a style sheet or when an exception stopped them; the
   // output written so far stays in the stream. Bullets may be null (a temporary list is used).
-  bool SaveHTML(const std::filesystem::path& FileName, const std::string& Title, const std::string& ImagesPrefix,
-                TRVSaveOptions Options, TColor Color, int& ImageSaveNo, int LeftMargin, int TopMargin, int RightMargin,
-                int BottomMargin, const TRVBackground* Background);
-  bool SaveHTMLEx(const std::filesystem::path& FileName, const std::string& Title, const std::string& ImagesPrefix,
-                  const std::string& ExtraStyles, const std::string& ExternalCSS, const std::string& CPPrefix,
-                  TRVSaveOptions Options, TColor Color, TColor& CurrentFileColor, int& ImageSaveNo, int LeftMargin,
-                  int TopMargin, int RightMargin, int BottomMargin, const TRVBackground* Background);
-  virtual bool SaveHTMLToStream(TStream& Stream, const std::string& Path, const std::string& Title,
-                                const std::string& ImagesPrefix, TRVSaveOptions Options, TColor Color, int& ImageSaveNo,
-                                int LeftMargin, int TopMargin, int RightMargin, int BottomMargin,
-                                const TRVBackground* Background, TRVList<TRVHTMLBulletInfo>* Bullets);
-  virtual bool SaveHTMLToStreamEx(TStream& Stream, const std::string& Path, const std::string& Title,
-                                  const std::string& ImagesPrefix, const std::string& ExtraStyles,
-                                  const std::string& ExternalCSS, const std::string& CPPrefix, TRVSaveOptions Options,
-                                  TColor Color, TColor& CurrentFileColor, int& ImageSaveNo, int LeftMargin,
-                                  int TopMargin, int RightMargin, int BottomMargin, const TRVBackground* Background,
-                                  TRVList<TRVHTMLBulletInfo>* Bullets);
+  [[nodiscard]] bool SaveHTML(const std::filesystem::path& FileName, const std::string& Title,
+                              const std::string& ImagesPrefix, TRVSaveOptions Options, TColor Color, int& ImageSaveNo,
+                              int LeftMargin, int TopMargin, int RightMargin, int BottomMargin,
+                              const TRVBackground* Background);
+  [[nodiscard]] bool SaveHTMLEx(const std::filesystem::path& FileName, const std::string& Title,
+                                const std::string& ImagesPrefix, const std::string& ExtraStyles,
+                                const std::string& ExternalCSS, const std::string& CPPrefix, TRVSaveOptions Options,
+                                TColor Color, TColor& CurrentFileColor, int& ImageSaveNo, int LeftMargin, int TopMargin,
+                                int RightMargin, int BottomMargin, const TRVBackground* Background);
+  [[nodiscard]] virtual bool SaveHTMLToStream(TStream& Stream, const std::string& Path, const std::string& Title,
+                                              const std::string& ImagesPrefix, TRVSaveOptions Options, TColor Color,
+                                              int& ImageSaveNo, int LeftMargin, int TopMargin, int RightMargin,
+                                              int BottomMargin, const TRVBackground* Background,
+                                              TRVList<TRVHTMLBulletInfo>* Bullets);
+  [[nodiscard]] virtual bool SaveHTMLToStreamEx(TStream& Stream, const std::string& Path, const std::string& Title,
+                                                const std::string& ImagesPrefix, const std::string& ExtraStyles,
+                                                const std::string& ExternalCSS, const std::string& CPPrefix,
+                                                TRVSaveOptions Options, TColor Color, TColor& CurrentFileColor,
+                                                int& ImageSaveNo, int LeftMargin, int TopMargin, int RightMargin,
+                                                int BottomMargin, const TRVBackground* Background,
+                                                TRVList<TRVHTMLBulletInfo>* Bullets);
   bool ShouldSaveTextToHTML(int32_t StyleNo) const;
   // "<a ... href="...">" for a hyperlink item (empty when the handler gives no target and no
   // extras); the target is escaped for the attribute, Extras are attribute markup by contract.
@@ -507,7 +518,7 @@ class TCustomRVData : public TPersistent {
   // An RTF read through the reader properties with its pictures' folder (LoadRTF and
   // LoadRTFFromStream).
   int ReadRTF(const std::filesystem::path& BasePath, const std::function<int(TRVRTFReaderProperties&)>& Read);
-  bool LoadUtf16Bytes(const std::string& Text, int32_t StyleNo, int32_t ParaNo, bool AsSingleParagraph);
+  [[nodiscard]] bool LoadUtf16Bytes(const std::string& Text, int32_t StyleNo, int32_t ParaNo, bool AsSingleParagraph);
 
   friend class TRVFWriter;
   friend class TRVFReader;

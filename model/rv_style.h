@@ -125,7 +125,7 @@ class TRVStyle : public TPersistent {
 
   // The whole sheet as CSS; SaveCSS answers false when the file cannot be written, and keeps
   // why in GetLastFileError (empty after a success), as the document's savers do.
-  bool SaveCSS(const std::filesystem::path& FileName, TRVSaveCSSOptions Options) const;
+  [[nodiscard]] bool SaveCSS(const std::filesystem::path& FileName, TRVSaveCSSOptions Options) const;
   void SaveCSSToStream(TStream& Stream, TRVSaveCSSOptions Options) const;
   const std::string& GetLastFileError() const { return LastFileError_; }
 

@@ -40,7 +40,7 @@ std::string ControlProperties(const TControl& Control) {
   return M.DataString();
 }
 
-bool LoadControlFrom(const std::string& Bytes, TControl& Control) {
+[[nodiscard]] bool LoadControlFrom(const std::string& Bytes, TControl& Control) {
   try {
     TRVPropertyReader R(Bytes.data(), Bytes.size());
     std::string Name;

@@ -19,6 +19,7 @@
 #include "model/rvf_read_modes.h"
 #include "model/rvf_style_maps.h"
 #include "model/rvf_style_records.h"
+#include "platform/base/exceptions.h"
 #include "platform/base/streams.h"
 #include "platform/base/string_list.h"
 #include "platform/graphics/graphic.h"
@@ -96,7 +97,7 @@ class TRVFReader {
   bool ProcessLine(const std::string& Line, bool& Stop);
   bool ParseHeader(const std::string& Line);
   bool ReadDocInfoLine(const std::string& Line);
-  bool InsertItem(const std::string& Text, bool& Refused);
+  [[nodiscard]] bool InsertItem(const std::string& Text, bool& Refused);
   bool MapTextStyle(int32_t& StyleNo);
   // A list number read from the file, through the list map; one outside the map or the sheet
   // becomes 0 (-1 without list styles) with a warning.
@@ -914,8 +915,10 @@ bool TCustomRVData::LoadRVFFromStream(TStream& Stream, TColor& Color, TRVBackgro
     Keep.SetPosition(0);
     TColor Ignored = clNone;
     SetRVFOptions(static_cast<TRVFOptions>(Old & ~(rvfoLoadBack | rvfoLoadLayout | rvfoLoadDocProperties)));
-    InsertRVFFromStream(Keep, 0, Ignored, nullptr, nullptr, false);
+    const bool Back = InsertRVFFromStream(Keep, 0, Ignored, nullptr, nullptr, false);
     SetRVFOptions(Old);
+    // The reader refusing what the writer wrote is a fault of ours, and would lose the document.
+    if (!Back) throw EViruZoviError("The document could not be put back: " + GetLastFileError());
     if (TStringList* Props = GetAbsoluteRootData()->GetDocProperties()) {
       Props->Clear();
       for (const std::string& S : KeepProps) Props->Add(S);
@@ -960,8 +963,10 @@ void TCustomRVData::ReadDocumentBinary(TStream& Stream) {
   const uint32_t Was = StateFlags & rvstLoadingAsPartOfComponent;
   StateFlags |= rvstLoadingAsPartOfComponent;
   TColor Color = clNone;
-  LoadRVFFromStream(M, Color, nullptr, nullptr);
+  const bool Loaded = LoadRVFFromStream(M, Color, nullptr, nullptr);
   StateFlags = (StateFlags & ~rvstLoadingAsPartOfComponent) | Was;
+  // A block that does not read fails the read, as one that does not write fails the write.
+  if (!Loaded) throw EInput<EViruZoviError>(GetLastFileError());
 }
 
 }  // namespace quillamy

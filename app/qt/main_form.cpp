@@ -958,11 +958,12 @@ void TMainForm::RunHandler(const TActionDef& Def) {
     case scOpen:
       OpenActionExecute();
       break;
+    // The menu asks nothing after a save: a failure has been shown, a cancel needs nothing.
     case scSave:
-      SaveActionExecute();
+      (void)SaveActionExecute();
       break;
     case scSaveAs:
-      SaveAsActionExecute();
+      (void)SaveAsActionExecute();
       break;
     case scSaveHTML:
       SaveHTMLActionExecute();
@@ -1117,7 +1118,8 @@ void TMainForm::SaveHTMLActionExecute() {
   RunGuarded([&] {
     TBusyScope Busy(*this, Busy_);
     THTMLExportDriver Driver(Options_, Shell_);
-    Driver.SaveHTMLActionExecute(*S, *Dialogs_);
+    // The export shows its own failure; the menu asks nothing after it.
+    (void)Driver.SaveHTMLActionExecute(*S, *Dialogs_);
   });
 }
 

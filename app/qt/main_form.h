@@ -102,8 +102,8 @@ class TMainForm : public QMainWindow, public TProgressHost {
   // Opens FileName in a window (or activates the one holding it); a failure is shown and
   // answers null.
   TEditorForm* OpenProjectFile(const std::filesystem::path& FileName);
-  bool SaveActionExecute();
-  bool SaveAsActionExecute();
+  [[nodiscard]] bool SaveActionExecute();
+  [[nodiscard]] bool SaveAsActionExecute();
   void SaveHTMLActionExecute();
   void AboutActionExecute();
   void ShowHelp(int Topic);

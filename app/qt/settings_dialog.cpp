@@ -61,7 +61,8 @@ void TSettingsCommands::SavePDFActionExecute() {
   try {
     std::unique_ptr<TPdfReportHelper> Helper = CreatePdfReportHelper();
     if (!Helper) return;
-    SavePdf_->SavePDFActionExecute(Active->Session(), *Helper);
+    // A cancel or a refusal has been answered by the command; a failure raises to the box below.
+    (void)SavePdf_->SavePDFActionExecute(Active->Session(), *Helper);
   } catch (const std::exception& E) {
     Main_.Dialogs().MessageBox(Utf8ToUtf16(E.what()), Utf8ToUtf16(ApplicationTitle), mtError, mbOK);
   }

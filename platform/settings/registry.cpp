@@ -433,6 +433,8 @@ struct TRegistry::TImpl {
     std::string TopName;
     fs::path Path;
     bool Dirty = false;
+    // There but not read (too large, or the system refused it): never written over.
+    bool Unread = false;
   };
   fs::path Folder = SettingsFolder();
   std::vector<std::unique_ptr<TFile>> Files;
@@ -482,6 +484,7 @@ struct TRegistry::TImpl {
     const uintmax_t Size = fs::file_size(F.Path, Ec);
     if (Ec || Size > MaxSettingsFileSize) {
       Warnings.push_back(Format("%s:0: %s", {Label, std::string(Ec ? "cannot be read" : "too large")}));
+      F.Unread = true;
       return;
     }
     std::string Text;
@@ -489,17 +492,19 @@ struct TRegistry::TImpl {
       Text = ReadFileBytes(F.Path);
     } catch (const EInputError&) {
       Warnings.push_back(Format("%s:0: cannot be read", {Label}));
+      F.Unread = true;
       return;
     }
     F.Root = ParseFile(Text, TopName, Label, Warnings);
   }
 
-  // The key at Parts, or null; with Create the missing keys are made.
+  // The key at Parts, or null; with Create the missing keys are made, except in a file that is
+  // there but could not be read.
   TRegKey* Resolve(const std::vector<std::string>& Parts, bool Create) {
     if (Parts.empty()) return nullptr;
     TFile& F = FileFor(Parts[0]);
     if (!F.Root) {
-      if (!Create) return nullptr;
+      if (!Create || F.Unread) return nullptr;
       F.Root = std::make_unique<TRegKey>();
       F.Root->Name = Parts[0];
       F.Dirty = true;
@@ -583,6 +588,12 @@ bool TRegistry::OpenKeyReadOnly(const std::string& Key) {
   if (!OpenKey(Key, false)) return false;
   ReadOnly_ = true;
   return true;
+}
+
+void TRegistry::OpenKeyForWriting(const std::string& Key) {
+  if (OpenKey(Key, true)) return;
+  const std::string Name = !Key.empty() && Key[0] == '\\' ? Key.substr(1) : Key;
+  throw ESystem<ERegistryException>(Format("Failed to create key %s", {Name}));
 }
 
 bool TRegistry::KeyExists(const std::string& Key) {

@@ -7,8 +7,10 @@
 // ~/.config/Ostrabel/Quillamy/). Each top-level key (the first component of a path, e.g.
 // "Software") is one text file "<name>.reg" there (format in registry.cpp), written atomically
 // when flushed. A corrupt or hand-edited file never crashes the reader: entries it cannot read
-// are skipped and reported through LoadWarnings. Each TRegistry reads the files afresh and saves
-// whole files, so the program keeps one registry object at a time.
+// are skipped and reported through LoadWarnings. A file that is there but cannot be read at all
+// (too large, or refused by the system) is never written over: no key can be created in it.
+// Each TRegistry reads the files afresh and saves whole files, so the program keeps one registry
+// object at a time.
 #pragma once
 
 #include <cstdint>
@@ -51,9 +53,12 @@ class TRegistry {
 
   // Paths use "\" between keys. A path with a leading "\" starts at the root, one without it
   // below the open key (at the root when none is open). Answers false, leaving the open key as
-  // it was, when the key does not exist and CanCreate is false.
-  bool OpenKey(const std::string& Key, bool CanCreate);
-  bool OpenKeyReadOnly(const std::string& Key);
+  // it was, when the key does not exist and CanCreate is false or its file could not be read.
+  [[nodiscard]] bool OpenKey(const std::string& Key, bool CanCreate);
+  [[nodiscard]] bool OpenKeyReadOnly(const std::string& Key);
+  // OpenKey(Key, true) for the writes that follow; raises ESystem<ERegistryException> "Failed to
+  // create key <Key>" when the key cannot be opened, so nothing is written under another key.
+  void OpenKeyForWriting(const std::string& Key);
   bool KeyExists(const std::string& Key);
   bool DeleteKey(const std::string& Key);
   void CloseKey();

@@ -61,7 +61,7 @@ TEST_F(FileCommands, NewNamesAndSavesWithoutAsking) {
   EXPECT_EQ(S.PDF().DocumentInfo().Creator, "Quillamy");
   EXPECT_EQ(Commands->StatusFileName, (Dir / "New document 1.qlp").string());
   EXPECT_EQ(LiveSpellStarts, 1);
-  Commands->SaveActionExecute();
+  EXPECT_TRUE(Commands->SaveActionExecute());
   EXPECT_TRUE(fs::exists(Dir / "New document 1.qlp"));
   EXPECT_TRUE(Dialogs.Filters.empty());
   EXPECT_EQ(Commands->MRUList.Items(), std::vector<std::string>{(Dir / "New document 1.qlp").string()});
@@ -92,7 +92,7 @@ TEST_F(FileCommands, OpenUsesUpANumberAndSaveAsNamesTheWindowAfterItsFile) {
   EXPECT_EQ(Commands->Sessions().size(), 1u);
   EXPECT_EQ(Commands->NewActionExecute().Caption, "New document 4");
   Dialogs.Answer = Dir / "renamed.qlp";
-  Commands->SaveAsActionExecute();
+  EXPECT_TRUE(Commands->SaveAsActionExecute());
   EXPECT_EQ(Dialogs.Filters.back(), "Quillamy projects (*.qlp)|*.qlp");
   EXPECT_EQ(Dialogs.Names.back(), "New document 4");
   EXPECT_EQ(Commands->Active()->Caption, "renamed");
@@ -100,7 +100,7 @@ TEST_F(FileCommands, OpenUsesUpANumberAndSaveAsNamesTheWindowAfterItsFile) {
   EXPECT_TRUE(fs::exists(Dir / "renamed.qlp"));
   // Cancelling changes nothing.
   Dialogs.Answer.reset();
-  Commands->SaveAsActionExecute();
+  EXPECT_FALSE(Commands->SaveAsActionExecute());
   EXPECT_EQ(Commands->Active()->ProjectFileName, Dir / "renamed.qlp");
 }
 
@@ -160,7 +160,7 @@ TEST_F(FileCommands, FailedOpenClosesTheNewWindowAndKeepsTheRecentList) {
   // A failed Save as leaves the file name, the list and the status as they were.
   Dialogs.Answer = Dir / "no" / "folder.qlp";
   const auto Before = Commands->Active()->ProjectFileName;
-  EXPECT_ANY_THROW(Commands->SaveAsActionExecute());
+  EXPECT_ANY_THROW((void)Commands->SaveAsActionExecute());  // raises: no answer
   EXPECT_EQ(Commands->Active()->ProjectFileName, Before);
   EXPECT_EQ(Commands->MRUList.Items().size(), 1u);
 }

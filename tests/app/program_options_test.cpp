@@ -12,7 +12,7 @@ class ProgramOptions : public TScratch {
  protected:
   void Put(const std::string& Name, const std::string& Value) {
     TRegistry R;
-    R.OpenKey(std::string("\\") + ProgramRegistryKey, true);
+    ASSERT_TRUE(R.OpenKey(std::string("\\") + ProgramRegistryKey, true));
     R.WriteString(Name, Value);
     R.Flush();
   }
@@ -82,14 +82,14 @@ TEST_F(ProgramOptions, StoredTexts) {
   O.InitialOpenDir = "/elsewhere";
   O.SaveOptions();
   TRegistry R;
-  R.OpenKey(std::string("\\") + ProgramRegistryKey, false);
+  ASSERT_TRUE(R.OpenKey(std::string("\\") + ProgramRegistryKey, false));
   EXPECT_EQ(R.ReadString("InitialOpenDir"), "/my/projects");
 }
 
 TEST_F(ProgramOptions, ValueOfAnotherTypeGivesTheErrorTextAndTheDefault) {
   {
     TRegistry R;
-    R.OpenKey(std::string("\\") + ProgramRegistryKey, true);
+    ASSERT_TRUE(R.OpenKey(std::string("\\") + ProgramRegistryKey, true));
     R.WriteInteger("HTMLJpegQuality", 50);
     R.WriteBinaryData("Language", "xx");
     R.Flush();
@@ -106,7 +106,7 @@ TEST_F(ProgramOptions, ValueOfAnotherTypeGivesTheErrorTextAndTheDefault) {
   TBVpdfoptions Again;
   EXPECT_TRUE(Again.LoadOptions().empty());
   TRegistry R;
-  R.OpenKey(std::string("\\") + ProgramRegistryKey, false);
+  ASSERT_TRUE(R.OpenKey(std::string("\\") + ProgramRegistryKey, false));
   TRegDataInfo Info;
   ASSERT_TRUE(R.GetDataInfo("HTMLJpegQuality", Info));
   EXPECT_EQ(Info.RegData, rdString);

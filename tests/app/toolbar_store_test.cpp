@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
 #include "app_test_support.h"
 #include "platform/base/exceptions.h"
 #include "toolbar_test_form.h"
@@ -31,13 +35,13 @@ class ToolbarStore : public TScratch {
   };
   static void Put(const std::string& Key, const std::string& Name, int32_t Value) {
     TRegistry R;
-    R.OpenKey(FormKeyPath + "\\" + Key, true);
+    ASSERT_TRUE(R.OpenKey(FormKeyPath + "\\" + Key, true));
     R.WriteInteger(Name, Value);
     R.Flush();
   }
   static void PutString(const std::string& Key, const std::string& Name, const std::string& Value) {
     TRegistry R;
-    R.OpenKey(FormKeyPath + "\\" + Key, true);
+    ASSERT_TRUE(R.OpenKey(FormKeyPath + "\\" + Key, true));
     R.WriteString(Name, Value);
     R.Flush();
   }
@@ -81,7 +85,7 @@ TEST_F(ToolbarStore, CopiesAndNewSeparatorsComeBackInANewWindow) {
   SaveToolbarLayout(W.State, *W.Edit);
   EXPECT_EQ(ValueNames("tbEdit\\Captions"), (Strings{"Caption00", "Caption01", "Caption02"}));
   TRegistry R;
-  R.OpenKeyReadOnly(FormKeyPath + "\\tbEdit\\Buttons");
+  ASSERT_TRUE(R.OpenKeyReadOnly(FormKeyPath + "\\tbEdit\\Buttons"));
   EXPECT_EQ(R.ReadString("Button02"), "TBXItem_Print");
   EXPECT_EQ(R.ReadString("Button01"), "TTBXSeparatorItem:NewItem");
   R.CloseKey();
@@ -208,6 +212,36 @@ TEST_F(ToolbarStore, AValueOfTheWrongTypeEndsTheRestore) {
   EXPECT_EQ(Next.State.CaptionFontSize, 100);
 }
 
+// Settings too large to be read are not replaced by a save: every save fails with the key it
+// could not open, and writes nothing anywhere else.
+TEST_F(ToolbarStore, SavesNeverWriteOverSettingsThatCouldNotBeRead) {
+  const std::filesystem::path File = Dir / "config" / "Software.reg";
+  std::ofstream(File) << "[Software]\n";
+  std::filesystem::resize_file(File, (16u << 20) + 1);
+  TStartedWindow W;
+  const struct {
+    const char* Name;
+    std::function<void()> Save;
+    const char* Key;
+  } Saves[] = {
+      {"layout", [&] { ApplyAndSave(W, *W.File, {"Print"}); },
+       "Software\\Ostrabel\\Quillamy\\MainForm\\tbFile\\Options"},
+      {"theme", [&] { SaveToolbarTheme(W.State, "Fusion"); }, "Software\\Ostrabel\\Quillamy\\Theme"},
+  };
+  for (const auto& [Name, Save, Key] : Saves) {
+    SCOPED_TRACE(Name);
+    try {
+      Save();
+      ADD_FAILURE() << "saved";
+    } catch (const ERegistryException& E) {
+      EXPECT_EQ(E.what(), "Failed to create key " + std::string(Key));
+      EXPECT_EQ(ClassifyFailure(E), fkSystem);
+    }
+    EXPECT_EQ(std::filesystem::file_size(File), (16u << 20) + 1);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Dir / "config"), {}), 1);
+  }
+}
+
 TEST_F(ToolbarStore, Themes) {
   TStartedWindow W;
   W.State.RegistryPath = "Software\\Ostrabel\\Quillamy";
@@ -226,7 +260,7 @@ TEST_F(ToolbarStore, Themes) {
   EXPECT_EQ(Next.Form.CurrentTheme, "Fusion");
   {
     TRegistry R;
-    R.OpenKey("\\Software\\Ostrabel\\Quillamy\\Theme", true);
+    ASSERT_TRUE(R.OpenKey("\\Software\\Ostrabel\\Quillamy\\Theme", true));
     R.WriteString("Theme", "Gone");
     R.Flush();
   }

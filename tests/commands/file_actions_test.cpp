@@ -330,8 +330,8 @@ TEST_F(FileActionsTest, HTMLWithPicturesGoesIntoTheFolderAndOtherProgramsReadIt)
   TCommandDoc C;
   C.Text({"before the picture"});
   C.D().SetCaretAtItem(0, C.Doc->GetOffsAfterItem(0), false, true);
-  C.Doc->InsertPicture("", LoadLocalPictureFile(std::string(QUILLAMY_TEST_DATA) + "/graphics/png_rgb.png", 1 << 20),
-                       rvvaBaseline);
+  ASSERT_TRUE(C.Doc->InsertPicture(
+      "", LoadLocalPictureFile(std::string(QUILLAMY_TEST_DATA) + "/graphics/png_rgb.png", 1 << 20), rvvaBaseline));
   struct TCase {
     int Line;
     const char* Name;

@@ -27,7 +27,7 @@ const fs::path Data = QUILLAMY_TEST_DATA;
 
 std::string PlainText(TEditDocument& Doc) {
   TMemoryStream M;
-  Doc.SaveTextToStream("", M, 1000, false, true);
+  EXPECT_TRUE(Doc.SaveTextToStream("", M, 1000, false, true));
   return std::string(reinterpret_cast<const char*>(M.Memory()), static_cast<size_t>(M.GetSize()));
 }
 

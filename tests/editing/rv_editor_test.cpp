@@ -168,7 +168,7 @@ TEST(EditorProtocol, TheNotificationRunsWhateverTheCaretDoes) {
   TEditorFixture F;
   // The caret's own notification fails after the document changed.
   F.Editor.OnCaretMove = [](TCustomViruZoviEdit*) { throw EViruZoviError("caret failed"); };
-  EXPECT_THROW(F.Editor.InsertItem("", F.Picture()), EViruZoviError);
+  EXPECT_THROW((void)F.Editor.InsertItem("", F.Picture()), EViruZoviError);  // raises: no answer
   EXPECT_EQ(F.Editor.EditData().GetItemCount(), 3);
   EXPECT_EQ(F.Changes.size(), 1u);
   EXPECT_TRUE(F.Editor.GetModified());

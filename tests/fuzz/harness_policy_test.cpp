@@ -108,7 +108,7 @@ TEST_F(HarnessPolicy, TheReaderAnswersInputErrorsAndPassesInternalOnesOn) {
   for (TFault F : {fListIndex, fLogic}) {
     Fault = F;
     In.SetPosition(0);
-    EXPECT_ANY_THROW(D.LoadRVFFromStream(In, Color, nullptr, nullptr)) << F;
+    EXPECT_ANY_THROW((void)D.LoadRVFFromStream(In, Color, nullptr, nullptr)) << F;  // raises: no answer
     Fault = fNone;  // the document is put back through the same reader
     ASSERT_EQ(D.GetItemCount(), 1) << F;
     EXPECT_EQ(D.GetItemTextA(0), "kept") << F;
@@ -116,7 +116,7 @@ TEST_F(HarnessPolicy, TheReaderAnswersInputErrorsAndPassesInternalOnesOn) {
   Fault = fListIndex;
   In.SetPosition(0);
   try {
-    D.LoadRVFFromStream(In, Color, nullptr, nullptr);
+    (void)D.LoadRVFFromStream(In, Color, nullptr, nullptr);  // raises: no answer
     ADD_FAILURE() << "no error";
   } catch (const EListError& E) {
     EXPECT_FALSE(IsInputError(E));

@@ -12,8 +12,10 @@
 #include "layout/rv_viewer_data.h"
 #include "layout_test_doc.h"
 #include "model/rv_clipboard_formats.h"
+#include "model/rv_graphic_item.h"
 #include "platform/base/exceptions.h"
 #include "platform/base/streams.h"
+#include "platform/graphics/graphic.h"
 #include "platform/host/headless_window_host.h"
 #include "tests/import/rtf_import_helpers.h"
 #include "tests/support/run_tool.h"
@@ -193,7 +195,7 @@ TEST(Copy, BlocksOfTheFormats) {
   const uint32_t N = uint8_t(RVF[0]) | uint8_t(RVF[1]) << 8 | uint8_t(RVF[2]) << 16 | uint32_t(uint8_t(RVF[3])) << 24;
   EXPECT_EQ(N, RVF.size() - 4);
   TMemoryStream Saved;
-  T.Viewer.RVData()->SaveRVFToStream(Saved, true, T.Viewer.GetColor(), nullptr, nullptr);
+  ASSERT_TRUE(T.Viewer.RVData()->SaveRVFToStream(Saved, true, T.Viewer.GetColor(), nullptr, nullptr));
   EXPECT_EQ(RVF.substr(4), std::string(Saved.Bytes().begin(), Saved.Bytes().end()));
   // Unicode text: UTF-16LE with exactly one 16-bit zero at the end.
   EXPECT_EQ(*Data.Get(CF_UNICODETEXT), test::U(u"hello") + std::string(2, '\0'));
@@ -233,6 +235,43 @@ TEST(Copy, AFailureMidwayStillClosesTheClipboard) {
   T.Viewer.OnCopy = nullptr;
   EXPECT_TRUE(T.Viewer.CopyDefault());
   EXPECT_TRUE(T.Host.Clipboard().HasFormat(CF_UNICODETEXT));
+}
+
+// A picture whose data is lost: writing or drawing it fails once the bytes before it went out.
+class TLostPicture : public TGraphic {
+ public:
+  int32_t GetWidth() const override { return 8; }
+  int32_t GetHeight() const override { return 8; }
+  bool GetEmpty() const override { return false; }
+  void Draw(TCanvas&, const TRect&) const override { throw EInvalidGraphic("Picture data lost"); }
+  void LoadFromStream(TStream&) override {}
+  void SaveToStream(TStream& Stream) const override {
+    Stream.WriteString("partial");
+    throw EInvalidGraphic("Picture data lost");
+  }
+};
+
+// A format whose save fails half-way is left out, never put as the part written before the
+// failure; the other formats go on.
+TEST(Copy, AFormatThatFailsToSaveIsLeftOut) {
+  const struct {
+    const char* Name;
+    TRVOptions Option;
+  } Cases[] = {{"RVF", rvoAutoCopyRVF}, {"RTF", rvoAutoCopyRTF}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    CopyViewer T;
+    auto Pic = std::make_unique<TRVGraphicItemInfo>(T.Viewer.RVData());
+    Pic->StyleNo = rvsPicture;
+    Pic->Image = std::make_unique<TLostPicture>();
+    T.Viewer.AddItem("pic", std::move(Pic));
+    T.Viewer.Format();
+    T.Viewer.RVData()->SetSelectionBounds(0, 1, 1, 1);
+    T.Viewer.SetOptions(C.Option | rvoAutoCopyUnicodeText);
+    EXPECT_TRUE(T.Viewer.CopyDefault());
+    EXPECT_EQ(T.Formats(), std::vector<uint32_t>{CF_UNICODETEXT});
+    EXPECT_EQ(T.Viewer.RVData()->GetLastFileError(), "Picture data lost");
+  }
 }
 
 TEST(Search, EightBitItemsOfDoubleByteCodePagesCountTheirOwnOffsets) {

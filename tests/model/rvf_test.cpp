@@ -6,6 +6,7 @@
 #include "model/rv_background.h"
 #include "model/rv_layout_info.h"
 #include "model/rvf_funcs.h"
+#include "platform/base/exceptions.h"
 #include "platform/base/safe_format.h"
 #include "platform/base/streams.h"
 #include "platform/graphics/graphic_class.h"
@@ -449,6 +450,18 @@ TEST_F(RVFTest, DocumentBinaryProperty) {
   TRVFTestData E(Style.get());
   E.ReadDocumentBinary(M);
   EXPECT_EQ(DumpDocument(E), DumpDocument(D));
+}
+
+// A block whose document does not read fails the read, as an input error.
+TEST_F(RVFTest, DocumentBinaryPropertyThatDoesNotRead) {
+  TMemoryStream M(std::string("\x07\0\0\0garbage", 11));
+  TRVFTestData E(Style.get());
+  try {
+    E.ReadDocumentBinary(M);
+    ADD_FAILURE() << "read";
+  } catch (const EViruZoviError& Error) {
+    EXPECT_EQ(ClassifyFailure(Error), fkInput) << Error.what();
+  }
 }
 
 TEST(RVFFuncs, HexAndFields) {

@@ -62,7 +62,9 @@ class TEditWindow : public QMainWindow {
     Host_->AttachOwned(std::move(Owned));
     setCentralWidget(Host_);
     auto* Save = new QShortcut(QKeySequence::Save, this);
-    connect(Save, &QShortcut::activated, this, Guarded([this] { SaveDocument(); }));
+    connect(Save, &QShortcut::activated, this, Guarded([this] {
+              (void)SaveDocument();  // the status bar says whether it saved
+            }));
     resize(800, 600);
     ShowTitle();
     statusBar()->showMessage(QString::fromStdString("Ctrl+S saves to " + Out_.string()));
@@ -76,7 +78,7 @@ class TEditWindow : public QMainWindow {
   }
 
   // Saves as Ctrl+S does; answers whether the file was written.
-  bool SaveDocument() {
+  [[nodiscard]] bool SaveDocument() {
     try {
       TMemoryStream M;
       if (!Editor_->SaveRVFToStream(M, false)) throw std::runtime_error("the document could not be written as RVF");

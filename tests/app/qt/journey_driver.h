@@ -615,7 +615,7 @@ class TJourney : public TMainWindowEnv {
   }
   std::string EditorRVF() const {
     TMemoryStream Stream;
-    Engine().SaveRVFToStream(Stream, false);
+    if (!Engine().SaveRVFToStream(Stream, false)) ADD_FAILURE() << "the editor's document was not written";
     return Stream.DataString();
   }
   // Ctrl+S, then the saved project read back.

@@ -405,10 +405,10 @@ TEST_F(ToolbarCustomize, ACopyTriggersItsSourceAndHasNoShortcut) {
 TEST_F(ToolbarCustomize, ADamagedLayoutStillStartsTheProgram) {
   {
     TRegistry R;
-    R.OpenKey("\\Software\\Ostrabel\\Quillamy\\MainForm\\tbEdit\\Options", true);
+    ASSERT_TRUE(R.OpenKey("\\Software\\Ostrabel\\Quillamy\\MainForm\\tbEdit\\Options", true));
     R.WriteInteger("Captions", 2);
     R.CloseKey();
-    R.OpenKey("\\Software\\Ostrabel\\Quillamy\\MainForm\\tbEdit\\Buttons", true);
+    ASSERT_TRUE(R.OpenKey("\\Software\\Ostrabel\\Quillamy\\MainForm\\tbEdit\\Buttons", true));
     R.WriteInteger("Button00", 7);
     R.Flush();
   }

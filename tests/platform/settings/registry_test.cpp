@@ -129,6 +129,38 @@ TEST_F(RegistryTest, ReadOnlyKeysRefuseWrites) {
   EXPECT_FALSE(Reg.DeleteValue("S"));
 }
 
+// A settings file too large to be ours is not read, and a save must not replace it with the few
+// keys it makes: no key can be created in it, and it stays as it was.
+TEST_F(RegistryTest, AFileThatCannotBeReadIsNeverWrittenOver) {
+  fs::create_directories(Folder);
+  const fs::path File = Folder / "Software.reg";
+  WriteFileAtomically(File, "[Software\\Kept]\n");
+  fs::resize_file(File, (16u << 20) + 1);
+  {
+    TRegistry Reg;
+    EXPECT_FALSE(Reg.OpenKey("Software\\A", true));
+    EXPECT_EQ(Reg.CurrentPath(), "");
+    EXPECT_EQ(Reg.LoadWarnings(), std::vector<std::string>{"Software.reg:0: too large"});
+    try {
+      Reg.OpenKeyForWriting("\\Software\\A");
+      ADD_FAILURE() << "opened";
+    } catch (const ERegistryException& E) {
+      EXPECT_STREQ(E.what(), "Failed to create key Software\\A");
+      EXPECT_EQ(ClassifyFailure(E), fkSystem);
+    }
+    EXPECT_THROW(Reg.WriteString("S", "v"), ERegistryException);
+    // The other files are written as ever.
+    Reg.OpenKeyForWriting("Other\\B");
+    Reg.WriteString("S", "v");
+    Reg.Flush();
+  }
+  EXPECT_EQ(fs::file_size(File), (16u << 20) + 1);
+  EXPECT_EQ(ReadFileBytes(File).substr(0, 16), "[Software\\Kept]\n");
+  TRegistry Reg;
+  ASSERT_TRUE(Reg.OpenKeyReadOnly("Other\\B"));
+  EXPECT_EQ(Reg.ReadString("S"), "v");
+}
+
 TEST_F(RegistryTest, DeletingKeysAndValues) {
   {
     TRegistry Reg;
