@@ -19,6 +19,7 @@
 #include "model/rvf_read_modes.h"
 #include "model/rvf_style_maps.h"
 #include "model/rvf_style_records.h"
+#include "platform/base/exceptions.h"
 #include "platform/base/streams.h"
 #include "platform/base/string_list.h"
 #include "platform/graphics/graphic.h"

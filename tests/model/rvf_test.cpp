@@ -6,6 +6,7 @@
 #include "model/rv_background.h"
 #include "model/rv_layout_info.h"
 #include "model/rvf_funcs.h"
+#include "platform/base/exceptions.h"
 #include "platform/base/safe_format.h"
 #include "platform/base/streams.h"
 #include "platform/graphics/graphic_class.h"
