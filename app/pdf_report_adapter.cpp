@@ -7,6 +7,7 @@
 #include "layout/rv_formatted_data.h"
 #include "layout/rv_report_helper.h"
 #include "model/rv_style.h"
+#include "platform/base/exceptions.h"
 #include "platform/base/streams.h"
 
 namespace quillamy {

@@ -3,6 +3,7 @@
 #include "editing/rv_edit_data.h"
 #include "editing/rv_undo_list.h"
 #include "model/rv_unicode.h"
+#include "platform/base/exceptions.h"
 
 namespace quillamy {
 

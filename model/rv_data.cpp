@@ -9,6 +9,7 @@
 #include "model/rv_str_funcs.h"
 #include "model/rv_style.h"
 #include "platform/base/code_pages.h"
+#include "platform/base/exceptions.h"
 #include "platform/base/scope_guard.h"
 #include "platform/base/streams.h"
 #include "platform/base/string_list.h"
@@ -17,6 +18,8 @@
 #include "platform/host/message_beep.h"
 
 namespace quillamy {
+
+void RaiseTypesMismatch() { throw EViruZoviError(errRVTypesMismatch); }
 
 void ReplaceAllOccurrences(std::string& S, const std::string& SubStr, const std::string& NewStr) {
   ReplaceAllFromStart(S, SubStr, NewStr);

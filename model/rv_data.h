@@ -18,7 +18,6 @@
 #include "model/rv_tag.h"
 #include "model/rv_types.h"
 #include "model/rv_unicode.h"
-#include "platform/base/exceptions.h"
 #include "platform/base/object.h"
 
 namespace quillamy {
@@ -48,6 +47,9 @@ inline constexpr const char* errRVTypesMismatch = "Can't get or set this kind of
 inline constexpr const char* errRVUnicode = "Can't perform Unicode operation";
 inline constexpr const char* errRVTagsTypesMismatch = "Can't assign ViruZovi to ViruZovi - tags types mismatch";
 inline constexpr const char* errRVCompare = "Error when comparing positions in the document";
+
+// Raises EViruZoviError(errRVTypesMismatch): the item is not of the class asked for.
+[[noreturn]] void RaiseTypesMismatch();
 
 // Replaces SubStr by NewStr until SubStr no longer occurs (see ReplaceAllFromStart).
 void ReplaceAllOccurrences(std::string& S, const std::string& SubStr, const std::string& NewStr);
@@ -265,7 +267,7 @@ class TCustomRVData : public TPersistent {
   template <class T>
   T* CheckItemClass(int ItemNo) const {
     auto* Item = dynamic_cast<T*>(GetItem(ItemNo));
-    if (!Item) throw EViruZoviError(errRVTypesMismatch);
+    if (!Item) RaiseTypesMismatch();
     return Item;
   }
   int FindControlItemNo(const TControl* Control) const;

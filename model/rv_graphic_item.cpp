@@ -16,6 +16,7 @@
 #include "model/rvf_picture_io.h"
 #include "model/rvf_read_modes.h"
 #include "platform/base/arith.h"
+#include "platform/base/exceptions.h"
 #include "platform/base/safe_format.h"
 #include "platform/base/scope_guard.h"
 #include "platform/graphics/bad_picture.h"

@@ -9,6 +9,7 @@
 #include "model/rvf_lines.h"
 #include "model/rvf_picture_io.h"
 #include "platform/base/arith.h"
+#include "platform/base/exceptions.h"
 #include "platform/base/safe_format.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/codecs/little_endian.h"

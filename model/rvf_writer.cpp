@@ -11,6 +11,7 @@
 #include "model/rvf_lines.h"
 #include "model/rvf_options.h"
 #include "model/rvf_style_records.h"
+#include "platform/base/exceptions.h"
 #include "platform/base/safe_format.h"
 #include "platform/base/scope_guard.h"
 #include "platform/base/streams.h"

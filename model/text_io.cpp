@@ -12,6 +12,7 @@
 #include "model/rv_style.h"
 #include "model/rv_unicode.h"
 #include "platform/base/code_pages.h"
+#include "platform/base/exceptions.h"
 #include "platform/base/streams.h"
 #include "platform/base/swallowed.h"
 #include "platform/base/unicode_strings.h"

@@ -1,5 +1,6 @@
 #include "platform/base/exceptions.h"
 #include "platform/base/object_list.h"
+#include "platform/base/safe_format.h"
 
 namespace quillamy {
 

@@ -4,13 +4,11 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
-
-#include "platform/base/exceptions.h"
-#include "platform/base/safe_format.h"
 
 namespace quillamy {
 

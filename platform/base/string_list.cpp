@@ -4,6 +4,7 @@
 
 #include "platform/base/exceptions.h"
 #include "platform/base/object_list.h"
+#include "platform/base/safe_format.h"
 #include "platform/base/streams.h"
 
 namespace quillamy {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "edit_test_doc.h"
+#include "platform/base/exceptions.h"
 #include "platform/host/headless_window_host.h"
 
 namespace quillamy::test {

@@ -8,6 +8,7 @@
 
 #include "edit_test_doc.h"
 #include "model/rv_unicode.h"
+#include "platform/base/exceptions.h"
 
 namespace quillamy::test {
 namespace {

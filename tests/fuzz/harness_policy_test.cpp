@@ -14,6 +14,7 @@
 #include "model/rv_item_kinds.h"
 #include "model/rv_style.h"
 #include "platform/base/exceptions.h"
+#include "platform/base/safe_format.h"
 #include "platform/base/streams.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size);

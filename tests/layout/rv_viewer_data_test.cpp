@@ -6,6 +6,7 @@
 
 #include "layout_test_doc.h"
 #include "model/rv_graphic_item.h"
+#include "platform/base/exceptions.h"
 #include "platform/graphics/bitmap.h"
 #include "test_viewer.h"
 

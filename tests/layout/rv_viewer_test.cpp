@@ -10,6 +10,7 @@
 #include "model/rv_bullet_item.h"
 #include "model/rv_rtf_font_table.h"
 #include "model/rvf_options.h"
+#include "platform/base/exceptions.h"
 #include "platform/base/unicode_strings.h"
 #include "platform/graphics/measuring_canvas.h"
 #include "platform/host/headless_control.h"

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/exceptions.h"
 #include "test_rv_data.h"
 
 namespace quillamy {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "model/rv_item_kinds.h"
+#include "platform/base/exceptions.h"
 #include "platform/base/streams.h"
 #include "test_rv_data.h"
 

@@ -5,6 +5,7 @@
 #include "model/rv_clipboard_formats.h"
 #include "model/rv_themes.h"
 #include "model/similarity_weights.h"
+#include "platform/base/exceptions.h"
 #include "platform/host/clipboard_formats.h"
 
 using namespace quillamy;

@@ -6,6 +6,7 @@
 
 #include "model/rv_data.h"
 #include "model/rv_style.h"
+#include "platform/base/exceptions.h"
 #include "platform/base/streams.h"
 #include "rvf_test_data.h"
 #include "test_rv_data.h"

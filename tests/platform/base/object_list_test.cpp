@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/base/exceptions.h"
 #include "platform/base/object.h"
 
 using namespace quillamy;
