@@ -147,7 +147,10 @@ void TRVTableItemInfo::ResumeEditingNear(int Row, int Col) {
 
 void TRVTableItemInfo::DeleteSelectedRows() {
   int T, L, CC, RC;
-  if (!GetNormalizedSelectionBounds(true, T, L, CC, RC)) return GetMainRVData() ? GetMainRVData()->Beep() : void();
+  // A block across every row is refused like no block, as one across every column is: a table
+  // of no rows is no table (the command deletes the whole table instead).
+  if (!GetNormalizedSelectionBounds(true, T, L, CC, RC) || (T == 0 && RC >= RowCount()))
+    return GetMainRVData() ? GetMainRVData()->Beep() : void();
   DeleteRows(T, RC, true);
 }
 

@@ -596,6 +596,17 @@ TEST(TableSelection, OperationsWithoutATargetChangeNothing) {
   EXPECT_THROW(E.T().DeleteRows(0, 5, false), EViruZoviError);
 }
 
+TEST(TableSelection, ABlockAcrossEveryRowOrColumnIsNotDeleted) {
+  TTableEditDoc E;
+  const std::string Before = E.RVF();
+  E.T().Select(0, 0, E.T().RowCount() - 1, 0);
+  E.T().DeleteSelectedRows();
+  E.T().Select(0, 0, 0, E.T().ColCount() - 1);
+  E.T().DeleteSelectedCols();
+  EXPECT_EQ(E.RVF(), Before);
+  EXPECT_GT(E.T().RowCount(), 0);
+}
+
 // ---- hit tests ----
 
 TEST(TableHitTests, GridLinesWithTheirTolerance) {
