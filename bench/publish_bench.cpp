@@ -326,6 +326,104 @@ void BM_PublishOneLineAgainstReadingItBack(benchmark::State& State) {
 
 BENCHMARK(BM_PublishOneLineAgainstReadingItBack)->Arg(0)->Arg(1)->Arg(2)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// The number of link annotations pdfinfo finds in a PDF.
+int CountLinks(const fs::path& Pdf) {
+  const std::string Command = "pdfinfo -url '" + Pdf.string() + "' 2>/dev/null";
+  FILE* Info = popen(Command.c_str(), "r");
+  if (!Info) return 0;
+  int Links = 0;
+  char Line[4096];
+  while (fgets(Line, sizeof Line, Info))
+    if (std::string_view(Line).find("Annotation") != std::string_view::npos) ++Links;
+  pclose(Info);
+  return Links;
+}
+
+bool OnPath(const char* Program) {
+  const std::string Command = std::string("command -v ") + Program + " >/dev/null 2>&1";
+  return std::system(Command.c_str()) == 0;
+}
+
+// The LibreOffice-written RTF of about State.range(0) pages (170 gives about 173, 2000 about
+// 2,000) published by us, by LibreOffice headless and by AbiWord, one run each in turn for
+// State.range(1) rounds after one unmeasured run of each (LibreOffice's profile, the caches).
+// Peers that are not installed are left out. Reports the minimum and median wall and processor
+// time of each, our speed-up over each (the ratio of their minimum to ours, and of the medians),
+// the size of each PDF and the links each kept. Targets at 173 pages: 50x LibreOffice and 30x
+// AbiWord; at 2,000 pages: 80x LibreOffice; no larger file and every link kept.
+void BM_PublishAgainstPeers(benchmark::State& State) {
+  cpu_set_t All;
+  CPU_ZERO(&All);
+  for (int C = 0; C < CPU_SETSIZE; ++C) CPU_SET(C, &All);
+  sched_setaffinity(0, sizeof All, &All);
+  static TWorkFolder Work;
+  const int Asked = static_cast<int>(State.range(0)), Rounds = static_cast<int>(State.range(1));
+  const fs::path Dir = Work.Dir / ("peers-" + std::to_string(Asked));
+  fs::create_directories(Dir / "libreoffice");
+  fs::create_directories(Dir / "abiword");
+  const fs::path In = Dir / "chapters.rtf";
+  {
+    const std::string Rtf = quillamy::bench::LibreOfficeRtf(Asked);
+    FILE* F = std::fopen(In.c_str(), "wb");
+    if (!F || std::fwrite(Rtf.data(), 1, Rtf.size(), F) != Rtf.size() || std::fclose(F) != 0)
+      throw std::runtime_error("cannot write " + In.string());
+  }
+  struct TPeer {
+    std::string Name;
+    std::vector<std::string> Command;
+    fs::path Out;
+    std::vector<double> Wall, Cpu;
+  };
+  std::vector<TPeer> Peers;
+  Peers.push_back({"quillamy",
+                   {TWorkFolder::Tool("quillamy-publish"), In.string(), "-o", (Dir / "ours.pdf").string()},
+                   Dir / "ours.pdf",
+                   {},
+                   {}});
+  if (OnPath("soffice"))
+    Peers.push_back({"libreoffice",
+                     {"soffice", "-env:UserInstallation=file://" + (Work.Dir / "lo-profile").string(), "--headless",
+                      "--convert-to", "pdf", "--outdir", (Dir / "libreoffice").string(), In.string()},
+                     Dir / "libreoffice" / "chapters.pdf",
+                     {},
+                     {}});
+  if (OnPath("abiword"))
+    Peers.push_back({"abiword",
+                     {"abiword", "--to=pdf", "-o", (Dir / "abiword" / "chapters.pdf").string(), In.string()},
+                     Dir / "abiword" / "chapters.pdf",
+                     {},
+                     {}});
+  for (TPeer& P : Peers) (void)Run(P.Command);
+  for (auto _ : State) {
+    for (int Round = 0; Round < Rounds; ++Round)
+      for (TPeer& P : Peers) {
+        const auto Start = std::chrono::steady_clock::now();
+        const rusage Usage = Run(P.Command);
+        P.Wall.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count());
+        P.Cpu.push_back(CpuSecondsOf(Usage));
+      }
+  }
+  const TPeer& Ours = Peers.front();
+  State.counters["pages"] = CountPages(Ours.Out);
+  for (const TPeer& P : Peers) {
+    const double WallMin = *std::min_element(P.Wall.begin(), P.Wall.end());
+    const double CpuMin = *std::min_element(P.Cpu.begin(), P.Cpu.end());
+    State.counters[P.Name + "_wall_ms_min"] = WallMin * 1000;
+    State.counters[P.Name + "_wall_ms_median"] = Median(P.Wall) * 1000;
+    State.counters[P.Name + "_cpu_ms_min"] = CpuMin * 1000;
+    State.counters[P.Name + "_cpu_ms_median"] = Median(P.Cpu) * 1000;
+    State.counters[P.Name + "_kB"] = static_cast<double>(fs::file_size(P.Out)) / 1000.0;
+    State.counters[P.Name + "_links"] = CountLinks(P.Out);
+    if (&P == &Ours) continue;
+    State.counters[P.Name + "_x_wall_min"] = WallMin / *std::min_element(Ours.Wall.begin(), Ours.Wall.end());
+    State.counters[P.Name + "_x_wall_median"] = Median(P.Wall) / Median(Ours.Wall);
+    State.counters[P.Name + "_x_cpu_min"] = CpuMin / *std::min_element(Ours.Cpu.begin(), Ours.Cpu.end());
+    State.counters[P.Name + "_x_cpu_median"] = Median(P.Cpu) / Median(Ours.Cpu);
+  }
+}
+
+BENCHMARK(BM_PublishAgainstPeers)->Args({170, 7})->Args({2000, 2})->Iterations(1)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();
