@@ -10,8 +10,9 @@
 // published the same way. Targets: the time per page at 2000 pages within 15 % of that at 500,
 // under 45 MB at 500 pages, under 2.1 KB a page at 500 pages. The same at 500 pages with one
 // and with four threads finishing pages (not pinned to a core): four at least 1.4 times as
-// fast as one, in wall time. Eight documents of 300 pages in one call with one job and with
-// eight (see below).
+// fast as one, in wall time. Eight copies of the LibreOffice RTF of about 172 pages in one call
+// with one job and with eight (see below). The same RTF at about 172 and 2,000 pages against
+// LibreOffice and AbiWord, when they are installed.
 //
 // A one-line RTF document published to PDF, against pdftotext reading that PDF back: 20 pairs,
 // one run each in turn, with the fonts cache off, cold (removed before each run) and warm.
@@ -271,8 +272,8 @@ void BM_PublishEightDocuments(benchmark::State& State) {
 }
 
 BENCHMARK(BM_PublishEightDocuments)
-    ->Args({300, 1})
-    ->Args({300, 8})
+    ->Args({170, 1})
+    ->Args({170, 8})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->MinTime(3.0);
