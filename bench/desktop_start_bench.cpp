@@ -8,7 +8,8 @@
 // letter in the started program).
 //
 // Reported per program: the minimum and the median wall time of the runs, the program's own
-// processor time (user and system) at the moment the letter is saved, the shared libraries
+// processor time at the moment the letter is saved (cpu_ms: user and system together, to the
+// nanosecond; user_ms and sys_ms apart, in the kernel's clock ticks), the shared libraries
 // mapped then, the loader's start-up statistics (LD_DEBUG=statistics: cycles in the loader and
 // in relocation, relocations) and the libraries ldd lists. QUILLAMY_START_COMPARE=PROGRAM adds
 // another build of the program, started in turn with this build's, run for run (cmp_ counters).
@@ -213,7 +214,8 @@ bool WaitForSavedText(const fs::path& File, const std::string& Text, Clock::time
 }
 
 struct TCpu {
-  double UserMs = 0, SystemMs = 0;
+  double UserMs = 0, SystemMs = 0;  // in the clock ticks the kernel counts (10 ms here)
+  double RunMs = 0;                 // user and system together to the nanosecond, of its threads
 };
 
 // The process's own processor time so far (its threads' together), from /proc.
@@ -229,6 +231,13 @@ TCpu CpuOf(pid_t Pid) {
       Cpu.SystemMs = std::stod(Field) * Tick;
       break;
     }
+  }
+  // The threads' own time on a processor (schedstat counts it to the nanosecond; a thread that
+  // has ended is not counted: the program's threads live on).
+  for (const auto& Task : fs::directory_iterator("/proc/" + std::to_string(Pid) + "/task")) {
+    std::istringstream Schedstat(ReadFile(Task.path() / "schedstat"));
+    double Ns = 0;
+    if (Schedstat >> Ns) Cpu.RunMs += Ns / 1e6;
   }
   return Cpu;
 }
@@ -392,7 +401,7 @@ void MeasureStarts(benchmark::State& State, const std::vector<std::pair<std::str
     std::vector<double> Wall, Cpu, User, System, Save;
     for (const TRun& Run : Results[Prefix]) {
       Wall.push_back(Run.WallMs);
-      Cpu.push_back(Run.Cpu.UserMs + Run.Cpu.SystemMs);
+      Cpu.push_back(Run.Cpu.RunMs);
       User.push_back(Run.Cpu.UserMs);
       System.push_back(Run.Cpu.SystemMs);
       Save.push_back(Run.SaveMs);
