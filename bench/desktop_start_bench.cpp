@@ -38,32 +38,21 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_stats.h"
+
 extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
+using quillamy::bench::Median;
+using quillamy::bench::OnPath;
 using Clock = std::chrono::steady_clock;
 
 constexpr auto Patience = std::chrono::seconds(30);
 
 double MsSince(Clock::time_point Start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - Start).count();
-}
-
-double Median(std::vector<double> Values) {
-  std::sort(Values.begin(), Values.end());
-  const size_t N = Values.size();
-  return N == 0 ? 0 : N % 2 ? Values[N / 2] : (Values[N / 2 - 1] + Values[N / 2]) / 2;
-}
-
-bool OnPath(const std::string& Program) {
-  const char* Path = std::getenv("PATH");
-  std::stringstream Folders(Path ? Path : "");
-  std::string Folder;
-  while (std::getline(Folders, Folder, ':'))
-    if (!Folder.empty() && ::access((fs::path(Folder) / Program).c_str(), X_OK) == 0) return true;
-  return false;
 }
 
 // A started process; its standard output is read line by line when asked for, the rest goes

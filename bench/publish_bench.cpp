@@ -36,6 +36,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bench/bench_stats.h"
 #include "bench/libreoffice_rtf.h"
 
 extern char** environ;
@@ -43,6 +44,8 @@ extern char** environ;
 namespace {
 
 namespace fs = std::filesystem;
+using quillamy::bench::Median;
+using quillamy::bench::OnPath;
 
 constexpr int GeneratedPages = 300;
 
@@ -283,12 +286,6 @@ double CpuSecondsOf(const rusage& Usage) {
          static_cast<double>(Usage.ru_utime.tv_usec + Usage.ru_stime.tv_usec) / 1e6;
 }
 
-double Median(std::vector<double> Values) {
-  std::sort(Values.begin(), Values.end());
-  const size_t N = Values.size();
-  return N == 0 ? 0 : N % 2 ? Values[N / 2] : (Values[N / 2 - 1] + Values[N / 2]) / 2;
-}
-
 // State.range(0): 0 the fonts cache off, 1 cold, 2 warm.
 void BM_PublishOneLineAgainstReadingItBack(benchmark::State& State) {
   static TWorkFolder Work;
@@ -338,11 +335,6 @@ int CountLinks(const fs::path& Pdf) {
     if (std::string_view(Line).find("Annotation") != std::string_view::npos) ++Links;
   pclose(Info);
   return Links;
-}
-
-bool OnPath(const char* Program) {
-  const std::string Command = std::string("command -v ") + Program + " >/dev/null 2>&1";
-  return std::system(Command.c_str()) == 0;
 }
 
 // The LibreOffice-written RTF of about State.range(0) pages (170 gives about 173, 2000 about
