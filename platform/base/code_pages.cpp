@@ -302,8 +302,19 @@ const TCodePageTable& TableFor(unsigned CodePage) {
 std::u16string TableToUnicode(const std::string& Bytes, unsigned CodePage, bool* UsedDefault) {
   const TCodePageTable& Table = TableFor(CodePage);
   std::u16string Result;
-  Result.reserve(Bytes.size());
   bool Used = false;
+  if (Table.Double.empty()) {
+    // One byte is one character: a lookup each, without asking per byte whether it leads a pair.
+    Result.resize(Bytes.size());
+    for (size_t I = 0; I < Bytes.size(); ++I) {
+      const char16_t C = Table.Single[static_cast<unsigned char>(Bytes[I])];
+      Used = Used || C == NoChar;
+      Result[I] = C == NoChar ? u'?' : C;
+    }
+    if (UsedDefault) *UsedDefault = Used;
+    return Result;
+  }
+  Result.reserve(Bytes.size());
   for (size_t I = 0; I < Bytes.size();) {
     const size_t Count = CharByteLength(CodePage, Bytes, I);
     const unsigned B = static_cast<unsigned char>(Bytes[I]);
