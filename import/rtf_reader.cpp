@@ -258,10 +258,12 @@ TRVRTFReadResult TRVRTFReader::Parse() {
         break;
       default:
         if (CurState.ParseState == rtf_ps_Normal) {
-          if (SkipLeft_ > 0)
+          if (SkipLeft_ > 0) {
             --SkipLeft_;
-          else
+          } else {
             R = PutChar(Ch);
+            if (R == rtf_rr_Ok && Ch > 13 && CurState.Destination == rtf_dk_Normal) TakePlainText();
+          }
         } else if (CurState.ParseState == rtf_ps_Hex) {
           uint8_t V;
           if (!IsHexDigit(Ch, V)) return rtf_rr_BadHex;
@@ -289,6 +291,22 @@ TRVRTFReadResult TRVRTFReader::Parse() {
   if (!ColorTable.empty()) ColorTable.pop_back();
   if (Depth_ > 0) return rtf_rr_UnclosedGroup;
   return AddChar(0, true, true);
+}
+
+void TRVRTFReader::TakePlainText() {
+  // A byte of running text has just been put: the bytes after it in the buffer that are text
+  // too (no control word, group, line end or other control character) would each take the
+  // same way into the pending text, so they are taken at once. Tables were settled and Unicode
+  // text was handed on by the byte before them.
+  if (CharPushedBack_ || !PendingUnicodeText_.empty() || CurState.ParseState != rtf_ps_Normal) return;
+  const uint8_t* Begin = ReadBuffer_.data() + ReadPos_;
+  const uint8_t* End = ReadBuffer_.data() + ReadLen_;
+  const uint8_t* P = Begin;
+  while (P != End && *P > 13 && *P != '\\' && *P != '{' && *P != '}') ++P;
+  if (P == Begin) return;
+  PendingText_.append(reinterpret_cast<const char*>(Begin), static_cast<size_t>(P - Begin));
+  ReadPos_ += static_cast<size_t>(P - Begin);
+  LastChar_ = P[-1];
 }
 
 TRVRTFReadResult TRVRTFReader::ParseControl() {

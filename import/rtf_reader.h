@@ -245,6 +245,8 @@ class TRVRTFReader {
   TRVRTFReadResult PushGroup();
   TRVRTFReadResult PopGroup();
   TRVRTFReadResult PutChar(uint8_t Ch);
+  // After a byte of running text: the plain text that follows it in the read buffer.
+  void TakePlainText();
   TRVRTFReadResult PutUnicodeChar(char16_t U);
   TRVRTFReadResult AddChar(uint8_t Ch, bool TableClosing, bool TableCheck);
   TRVRTFReadResult DoTextEvent(TRVRTFPosition Position);
