@@ -312,11 +312,13 @@ void TRVRTFReader::TakePlainText() {
 TRVRTFReadResult TRVRTFReader::ParseControl() {
   int C = GetChar();
   if (C < 0) return rtf_rr_EndInControl;
-  if (!IsLetter(C)) return DispatchKeyword(std::string(1, static_cast<char>(C)), 0, false);
-  std::string Word;
+  char Word[64];
+  Word[0] = static_cast<char>(C);
+  if (!IsLetter(C)) return DispatchKeyword(std::string_view(Word, 1), 0, false);
+  size_t WordLength = 0;
   while (C >= 0 && IsLetter(C)) {
     // Real words are short; a long run of letters is kept only as far as it can name one.
-    if (Word.size() < 64) Word += static_cast<char>(C);
+    if (WordLength < sizeof(Word)) Word[WordLength++] = static_cast<char>(C);
     C = GetChar();
   }
   bool Negative = false;
@@ -345,10 +347,10 @@ TRVRTFReadResult TRVRTFReader::ParseControl() {
     --SkipLeft_;
     return rtf_rr_Ok;
   }
-  return DispatchKeyword(Word, Param, HasParam);
+  return DispatchKeyword(std::string_view(Word, WordLength), Param, HasParam);
 }
 
-TRVRTFReadResult TRVRTFReader::DispatchKeyword(const std::string& Word, int32_t Param, bool HasParam) {
+TRVRTFReadResult TRVRTFReader::DispatchKeyword(std::string_view Word, int32_t Param, bool HasParam) {
   const TRVRTFsymbol* S = FindControlWord(Word);
   if (!S) {
     if (StarSeen_) CurState.Destination = rtf_dk_Skip;

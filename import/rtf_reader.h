@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "import/rtf_reader_state.h"
@@ -222,7 +223,7 @@ class TRVRTFReader {
   bool IsEOF();
   TRVRTFReadResult Parse();
   TRVRTFReadResult ParseControl();
-  TRVRTFReadResult DispatchKeyword(const std::string& Word, int32_t Param, bool HasParam);
+  TRVRTFReadResult DispatchKeyword(std::string_view Word, int32_t Param, bool HasParam);
   TRVRTFReadResult ApplySpecial(int32_t Action, int32_t Param);
   TRVRTFReadResult ApplyProperty(int32_t Action, int32_t Value);
   // ApplyProperty hands each group of words to the member that decides it (rtf_reader_words.cpp).
