@@ -635,10 +635,16 @@ TRVRTFReadResult TRVRTFReader::DoTextEvent(TRVRTFPosition Position) {
       PendingText_.clear();
       OnNewUnicodeText(*this, T, Position);
     } else {
-      const std::string T = std::move(PendingText_);
-      PendingText_.clear();
+      // The handler gets the text and its buffer comes back for the next run: a run's text is
+      // gathered without growing a new string each time.
+      std::string T;
+      T.swap(PendingText_);
       PendingUnicodeText_.clear();
       if (OnNewText) OnNewText(*this, T, Position);
+      if (PendingText_.empty()) {
+        T.clear();
+        PendingText_.swap(T);
+      }
     }
   } catch (const EInputError&) {
     return rtf_rr_HandlerFailed;

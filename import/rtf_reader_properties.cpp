@@ -952,7 +952,7 @@ void TRVRTFReaderPropertiesImpl::InsertRTFItem(std::string Text, std::unique_ptr
     }
     TCustomRVItemInfo* Raw = Item.get();
     Raw->NotifyInserting(RVData, Text, false);
-    RVData->Items().Insert(InsertIndex, Text, std::move(Item));
+    RVData->Items().Insert(InsertIndex, std::move(Text), std::move(Item));
     Raw->NotifyInserted(RVData, InsertIndex);
     Raw->FinishLoad(rvlfRTF);
     RVData->AddMarkerToList(InsertIndex);
@@ -968,7 +968,7 @@ void TRVRTFReaderPropertiesImpl::InsertRTFItem(std::string Text, std::unique_ptr
   TCustomRVItemInfo* Raw = Item.get();
   Raw->NotifyInserting(CurrentData, Text, false);
   const int Index = CurrentData->GetItemCount();
-  CurrentData->Items().Insert(Index, Text, std::move(Item));
+  CurrentData->Items().Insert(Index, std::move(Text), std::move(Item));
   Raw->NotifyInserted(CurrentData, Index);
   CurrentData->AddMarkerToList(Index);
   PlaceBookmark(*CurrentData, Index);
