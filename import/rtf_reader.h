@@ -218,8 +218,11 @@ class TRVRTFReader {
   };
   void Reset();
   void Warn(const std::string& Text);
-  int GetChar();
-  void UngetChar() { CharPushedBack_ = true; }
+  // The next byte of the input, -1 at its end.
+  int GetChar() { return ReadPos_ < ReadLen_ ? ReadBuffer_[ReadPos_++] : FillBuffer(); }
+  int FillBuffer();
+  // The byte just read is read again (it is still in the buffer: only reading on refills it).
+  void UngetChar() { --ReadPos_; }
   bool IsEOF();
   TRVRTFReadResult Parse();
   TRVRTFReadResult ParseControl();
@@ -279,8 +282,6 @@ class TRVRTFReader {
   int64_t StreamRead_ = 0;
   std::vector<uint8_t> ReadBuffer_;
   size_t ReadPos_ = 0, ReadLen_ = 0;
-  uint8_t LastChar_ = 0;
-  bool CharPushedBack_ = false;
   std::string PendingText_;
   std::u16string PendingUnicodeText_;
   TRVRTFPosition NextPosition_ = rtf_ts_NewPara;
