@@ -517,7 +517,8 @@ std::unique_ptr<TCustomRVItemInfo> TRVRTFReaderPropertiesImpl::MakeTextItem(std:
     if (CP == 0) CP = Reader->CodePage;
     Text = AnsiToRawUnicode(CP, Text);
   }
-  Text = CurrentData->ReplaceTabs(Text, StyleNo, false);
+  // Only tabs are replaced: text without a tab byte stays as it is, not copied.
+  if (Text.find('\t') != std::string::npos) Text = CurrentData->ReplaceTabs(Text, StyleNo, false);
   if (IsInHyperlinkField()) {
     std::string Hint = Item->Hint;
     ReadHyperlink(StyleNo, Item->Tag, Text, Hint);
