@@ -289,7 +289,15 @@ std::unique_ptr<TCodePageTable> BuildTable(unsigned CodePage) {
 const TCodePageTable& TableFor(unsigned CodePage) {
   // Each thread remembers the tables it has asked for, so converting takes no lock.
   thread_local std::map<unsigned, const TCodePageTable*> Known;
-  if (const auto It = Known.find(CodePage); It != Known.end()) return *It->second;
+  // Text comes in one code page mostly: the last table asked for is at hand.
+  thread_local unsigned LastCodePage = 0;
+  thread_local const TCodePageTable* LastTable = nullptr;
+  if (LastTable && LastCodePage == CodePage) return *LastTable;
+  if (const auto It = Known.find(CodePage); It != Known.end()) {
+    LastCodePage = CodePage;
+    LastTable = It->second;
+    return *LastTable;
+  }
   static std::mutex Lock;
   static std::map<unsigned, std::unique_ptr<TCodePageTable>> Tables;
   std::lock_guard Guard(Lock);
