@@ -1,7 +1,6 @@
 #include "import/rtf_control_words.h"
 
 #include <algorithm>
-#include <unordered_map>
 #include <vector>
 
 namespace quillamy {
@@ -417,16 +416,47 @@ const std::vector<TRVRTFsymbol>& Sorted() {
 
 }  // namespace
 
+namespace {
+
+// Words are a few letters: a byte-wise hash costs less than the library's, and is called
+// for every control word of a document.
+uint32_t WordHash(std::string_view Word) {
+  uint32_t H = 2166136261u;
+  for (const char C : Word) H = (H ^ static_cast<unsigned char>(C)) * 16777619u;
+  return H;
+}
+
+// An open-addressing index of the sorted table (the first entry of a word wins), at most
+// half full.
+struct TWordIndex {
+  std::vector<const TRVRTFsymbol*> Slots;
+  uint32_t Mask = 0;
+
+  TWordIndex() {
+    size_t Size = 16;
+    while (Size < Sorted().size() * 2) Size *= 2;
+    Slots.assign(Size, nullptr);
+    Mask = static_cast<uint32_t>(Size - 1);
+    for (const auto& E : Sorted()) {
+      uint32_t I = WordHash(E.KeyText) & Mask;
+      while (Slots[I] && Slots[I]->KeyText != E.KeyText) I = (I + 1) & Mask;
+      if (!Slots[I]) Slots[I] = &E;
+    }
+  }
+
+  const TRVRTFsymbol* Find(std::string_view Word) const {
+    for (uint32_t I = WordHash(Word) & Mask;; I = (I + 1) & Mask) {
+      const TRVRTFsymbol* E = Slots[I];
+      if (!E || E->KeyText == Word) return E;
+    }
+  }
+};
+
+}  // namespace
+
 const TRVRTFsymbol* FindControlWord(std::string_view Word) {
-  // Every word of a document is looked up: a hash of the sorted table's entries.
-  static const std::unordered_map<std::string_view, const TRVRTFsymbol*> Index = [] {
-    std::unordered_map<std::string_view, const TRVRTFsymbol*> M;
-    M.reserve(Sorted().size() * 2);
-    for (const auto& E : Sorted()) M.emplace(E.KeyText, &E);
-    return M;
-  }();
-  const auto It = Index.find(Word);
-  return It == Index.end() ? nullptr : It->second;
+  static const TWordIndex Index;
+  return Index.Find(Word);
 }
 
 }  // namespace quillamy

@@ -1,6 +1,7 @@
 #include "import/rtf_reader.h"
 
 #include <algorithm>
+#include <cstring>
 #include <stdexcept>
 
 #include "import/rtf_control_words.h"
@@ -152,7 +153,6 @@ void TRVRTFReader::Reset() {
   PendingText_.clear();
   PendingUnicodeText_.clear();
   NextPosition_ = rtf_ts_NewPara;
-  CharPushedBack_ = false;
   CurPicture_.reset();
   CurObject_.reset();
   CurMarker_.reset();
@@ -185,35 +185,26 @@ void TRVRTFReader::Reset() {
 // ---------------------------------------------------------------------------------------------
 // Input
 
-int TRVRTFReader::GetChar() {
-  if (CharPushedBack_) {
-    CharPushedBack_ = false;
-    return LastChar_;
+int TRVRTFReader::FillBuffer() {
+  if (ProgressOn_ && StreamSize_ > 0) {
+    // 64-bit: a position times 100 overflows 32 bits beyond 21 MB.
+    const int64_t Pct = (StreamRead_ * 100 + StreamSize_ / 2) / StreamSize_;
+    OnProgress(*this, rvprtfprRunning, static_cast<uint8_t>(std::clamp<int64_t>(Pct, 0, 100)));
   }
-  if (ReadPos_ >= ReadLen_) {
-    if (ProgressOn_ && StreamSize_ > 0) {
-      // 64-bit: a position times 100 overflows 32 bits beyond 21 MB.
-      const int64_t Pct = (StreamRead_ * 100 + StreamSize_ / 2) / StreamSize_;
-      OnProgress(*this, rvprtfprRunning, static_cast<uint8_t>(std::clamp<int64_t>(Pct, 0, 100)));
-    }
-    const int64_t Want = std::min<int64_t>(4096, StreamSize_ - StreamRead_);
-    const int64_t Got = Want > 0 ? InputStream_->Read(ReadBuffer_.data(), Want) : 0;
-    if (Got <= 0) {
-      StreamRead_ = StreamSize_;
-      ReadLen_ = ReadPos_ = 0;
-      return -1;
-    }
-    StreamRead_ += Got;
-    ReadLen_ = static_cast<size_t>(Got);
-    ReadPos_ = 0;
+  const int64_t Want = std::min<int64_t>(4096, StreamSize_ - StreamRead_);
+  const int64_t Got = Want > 0 ? InputStream_->Read(ReadBuffer_.data(), Want) : 0;
+  if (Got <= 0) {
+    StreamRead_ = StreamSize_;
+    ReadLen_ = ReadPos_ = 0;
+    return -1;
   }
-  LastChar_ = ReadBuffer_[ReadPos_++];
-  return LastChar_;
+  StreamRead_ += Got;
+  ReadLen_ = static_cast<size_t>(Got);
+  ReadPos_ = 0;
+  return ReadBuffer_[ReadPos_++];
 }
 
-int64_t TRVRTFReader::InputOffset() const {
-  return StreamRead_ - static_cast<int64_t>(ReadLen_ - ReadPos_) - (CharPushedBack_ ? 1 : 0);
-}
+int64_t TRVRTFReader::InputOffset() const { return StreamRead_ - static_cast<int64_t>(ReadLen_ - ReadPos_); }
 
 void TRVRTFReader::Warn(const std::string& Text) {
   if (Warnings.size() < MaxWarnings)
@@ -222,7 +213,7 @@ void TRVRTFReader::Warn(const std::string& Text) {
     Warnings.push_back("further warnings left out");
 }
 
-bool TRVRTFReader::IsEOF() { return !CharPushedBack_ && ReadPos_ >= ReadLen_ && StreamRead_ >= StreamSize_; }
+bool TRVRTFReader::IsEOF() { return ReadPos_ >= ReadLen_ && StreamRead_ >= StreamSize_; }
 
 // ---------------------------------------------------------------------------------------------
 // Tokenizer
@@ -258,10 +249,12 @@ TRVRTFReadResult TRVRTFReader::Parse() {
         break;
       default:
         if (CurState.ParseState == rtf_ps_Normal) {
-          if (SkipLeft_ > 0)
+          if (SkipLeft_ > 0) {
             --SkipLeft_;
-          else
+          } else {
             R = PutChar(Ch);
+            if (R == rtf_rr_Ok && Ch > 13 && CurState.Destination == rtf_dk_Normal) TakePlainText();
+          }
         } else if (CurState.ParseState == rtf_ps_Hex) {
           uint8_t V;
           if (!IsHexDigit(Ch, V)) return rtf_rr_BadHex;
@@ -291,14 +284,41 @@ TRVRTFReadResult TRVRTFReader::Parse() {
   return AddChar(0, true, true);
 }
 
+void TRVRTFReader::TakePlainText() {
+  // A byte of running text has just been put: the bytes after it in the buffer that are text
+  // too (no control word, group, line end or other control character) would each take the
+  // same way into the pending text, so they are taken at once. Tables were settled and Unicode
+  // text was handed on by the byte before them.
+  if (!PendingUnicodeText_.empty() || CurState.ParseState != rtf_ps_Normal) return;
+  const uint8_t* Begin = ReadBuffer_.data() + ReadPos_;
+  const uint8_t* End = ReadBuffer_.data() + ReadLen_;
+  const uint8_t* P = Begin;
+  while (P != End && *P > 13 && *P != '\\' && *P != '{' && *P != '}') ++P;
+  if (P == Begin) return;
+  PendingText_.append(reinterpret_cast<const char*>(Begin), static_cast<size_t>(P - Begin));
+  ReadPos_ += static_cast<size_t>(P - Begin);
+}
+
 TRVRTFReadResult TRVRTFReader::ParseControl() {
   int C = GetChar();
   if (C < 0) return rtf_rr_EndInControl;
-  if (!IsLetter(C)) return DispatchKeyword(std::string(1, static_cast<char>(C)), 0, false);
-  std::string Word;
+  char Word[64];
+  Word[0] = static_cast<char>(C);
+  if (!IsLetter(C)) return DispatchKeyword(std::string_view(Word, 1), 0, false);
+  size_t WordLength = 0;
   while (C >= 0 && IsLetter(C)) {
     // Real words are short; a long run of letters is kept only as far as it can name one.
-    if (Word.size() < 64) Word += static_cast<char>(C);
+    if (WordLength < sizeof(Word)) Word[WordLength++] = static_cast<char>(C);
+    // The letters after it that the read buffer holds are taken at once.
+    const uint8_t* Begin = ReadBuffer_.data() + ReadPos_;
+    const uint8_t* End = ReadBuffer_.data() + ReadLen_;
+    const uint8_t* P = Begin;
+    while (P != End && IsLetter(*P)) ++P;
+    const size_t Letters = static_cast<size_t>(P - Begin);
+    const size_t Kept = std::min(Letters, sizeof(Word) - WordLength);
+    std::memcpy(Word + WordLength, Begin, Kept);
+    WordLength += Kept;
+    ReadPos_ += Letters;
     C = GetChar();
   }
   bool Negative = false;
@@ -327,10 +347,10 @@ TRVRTFReadResult TRVRTFReader::ParseControl() {
     --SkipLeft_;
     return rtf_rr_Ok;
   }
-  return DispatchKeyword(Word, Param, HasParam);
+  return DispatchKeyword(std::string_view(Word, WordLength), Param, HasParam);
 }
 
-TRVRTFReadResult TRVRTFReader::DispatchKeyword(const std::string& Word, int32_t Param, bool HasParam) {
+TRVRTFReadResult TRVRTFReader::DispatchKeyword(std::string_view Word, int32_t Param, bool HasParam) {
   const TRVRTFsymbol* S = FindControlWord(Word);
   if (!S) {
     if (StarSeen_) CurState.Destination = rtf_dk_Skip;
@@ -615,10 +635,16 @@ TRVRTFReadResult TRVRTFReader::DoTextEvent(TRVRTFPosition Position) {
       PendingText_.clear();
       OnNewUnicodeText(*this, T, Position);
     } else {
-      const std::string T = std::move(PendingText_);
-      PendingText_.clear();
+      // The handler gets the text and its buffer comes back for the next run: a run's text is
+      // gathered without growing a new string each time.
+      std::string T;
+      T.swap(PendingText_);
       PendingUnicodeText_.clear();
       if (OnNewText) OnNewText(*this, T, Position);
+      if (PendingText_.empty()) {
+        T.clear();
+        PendingText_.swap(T);
+      }
     }
   } catch (const EInputError&) {
     return rtf_rr_HandlerFailed;

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "import/rtf_reader_state.h"
@@ -217,12 +218,15 @@ class TRVRTFReader {
   };
   void Reset();
   void Warn(const std::string& Text);
-  int GetChar();
-  void UngetChar() { CharPushedBack_ = true; }
+  // The next byte of the input, -1 at its end.
+  int GetChar() { return ReadPos_ < ReadLen_ ? ReadBuffer_[ReadPos_++] : FillBuffer(); }
+  int FillBuffer();
+  // The byte just read is read again (it is still in the buffer: only reading on refills it).
+  void UngetChar() { --ReadPos_; }
   bool IsEOF();
   TRVRTFReadResult Parse();
   TRVRTFReadResult ParseControl();
-  TRVRTFReadResult DispatchKeyword(const std::string& Word, int32_t Param, bool HasParam);
+  TRVRTFReadResult DispatchKeyword(std::string_view Word, int32_t Param, bool HasParam);
   TRVRTFReadResult ApplySpecial(int32_t Action, int32_t Param);
   TRVRTFReadResult ApplyProperty(int32_t Action, int32_t Value);
   // ApplyProperty hands each group of words to the member that decides it (rtf_reader_words.cpp).
@@ -245,6 +249,8 @@ class TRVRTFReader {
   TRVRTFReadResult PushGroup();
   TRVRTFReadResult PopGroup();
   TRVRTFReadResult PutChar(uint8_t Ch);
+  // After a byte of running text: the plain text that follows it in the read buffer.
+  void TakePlainText();
   TRVRTFReadResult PutUnicodeChar(char16_t U);
   TRVRTFReadResult AddChar(uint8_t Ch, bool TableClosing, bool TableCheck);
   TRVRTFReadResult DoTextEvent(TRVRTFPosition Position);
@@ -276,8 +282,6 @@ class TRVRTFReader {
   int64_t StreamRead_ = 0;
   std::vector<uint8_t> ReadBuffer_;
   size_t ReadPos_ = 0, ReadLen_ = 0;
-  uint8_t LastChar_ = 0;
-  bool CharPushedBack_ = false;
   std::string PendingText_;
   std::u16string PendingUnicodeText_;
   TRVRTFPosition NextPosition_ = rtf_ts_NewPara;

@@ -389,9 +389,8 @@ int32_t TRVRTFReaderPropertiesImpl::ToPixels(int32_t Twips) const { return Round
 int32_t TRVRTFReaderPropertiesImpl::ExactLineSpace() const {
   const auto& P = Reader->CurState.ParaAttrs;
   const int64_t Twips = std::min<int64_t>(std::abs(static_cast<int64_t>(P.LineSpacing)), 1440 * 22);
-  std::string Name;
   uint8_t Charset = 0;
-  EffectiveFont(Name, Charset);
+  const std::string& Name = EffectiveFont(Charset);
   TLogFont LogFont;
   const int32_t SizePt = std::clamp<int32_t>(Reader->CurState.CharAttrs.SizePt, 1, MaxRTFFontSizePt);
   LogFont.lfHeight = -Round32(SizePt * 20 * TwipsToPixels);
@@ -401,23 +400,25 @@ int32_t TRVRTFReaderPropertiesImpl::ExactLineSpace() const {
   return std::max<int32_t>(0, Round32(static_cast<double>(Twips) * TwipsToPixels) - Natural);
 }
 
-void TRVRTFReaderPropertiesImpl::EffectiveFont(std::string& Name, uint8_t& Charset) const {
+const std::string& TRVRTFReaderPropertiesImpl::EffectiveFont(uint8_t& Charset) const {
   const auto& C = Reader->CurState.CharAttrs;
   const auto& Fonts = Reader->FontTable.Items;
   const bool Valid = C.FontPos >= 0 && C.FontPos < static_cast<int32_t>(Fonts.size());
+  const std::string* Name;
   if (Valid) {
-    Name = Fonts[static_cast<size_t>(C.FontPos)].FontName;
+    Name = &Fonts[static_cast<size_t>(C.FontPos)].FontName;
     Charset = Fonts[static_cast<size_t>(C.FontPos)].FontCharset;
   } else {
     // No font table: the text keeps the font of text style 0 rather than losing its formatting.
     const TFontInfo* S0 = RVStyle->TextStyles().GetItem(0);
-    Name = S0->FontName;
+    Name = &S0->FontName;
     Charset = S0->Charset;
   }
   if (!C.FontNameOverride.empty()) {
-    Name = C.FontNameOverride;
-    if (Name == "Symbol" || Name == "Wingdings") Charset = 2;
+    Name = &C.FontNameOverride;
+    if (*Name == "Symbol" || *Name == "Wingdings") Charset = 2;
   }
+  return *Name;
 }
 
 void TRVRTFReaderPropertiesImpl::TextHandler(const std::string& Text, TRVRTFPosition Position) {
@@ -516,7 +517,8 @@ std::unique_ptr<TCustomRVItemInfo> TRVRTFReaderPropertiesImpl::MakeTextItem(std:
     if (CP == 0) CP = Reader->CodePage;
     Text = AnsiToRawUnicode(CP, Text);
   }
-  Text = CurrentData->ReplaceTabs(Text, StyleNo, false);
+  // Only tabs are replaced: text without a tab byte stays as it is, not copied.
+  if (Text.find('\t') != std::string::npos) Text = CurrentData->ReplaceTabs(Text, StyleNo, false);
   if (IsInHyperlinkField()) {
     std::string Hint = Item->Hint;
     ReadHyperlink(StyleNo, Item->Tag, Text, Hint);
@@ -550,10 +552,8 @@ int32_t TRVRTFReaderPropertiesImpl::ShownSize(const TRVRTFCharProperties& C) con
 
 int32_t TRVRTFReaderPropertiesImpl::ClosestTextStyle(bool Unicode, bool Hyperlink) {
   const auto& C = Reader->CurState.CharAttrs;
-  std::string Name;
   uint8_t Charset;
-  EffectiveFont(Name, Charset);
-  const std::string LName = Lower(Name);
+  const std::string LName = Lower(EffectiveFont(Charset));
   const int32_t Size = ShownSize(C);
   const int32_t Spacing = ToPixels(C.SpacingTw);
   const auto& Styles = RVStyle->TextStyles();
@@ -591,23 +591,23 @@ int32_t TRVRTFReaderPropertiesImpl::ClosestTextStyle(bool Unicode, bool Hyperlin
 
 int32_t TRVRTFReaderPropertiesImpl::ExactTextStyle(bool Unicode, bool Hyperlink) {
   const auto& C = Reader->CurState.CharAttrs;
-  std::string Name;
   uint8_t Charset;
-  EffectiveFont(Name, Charset);
+  const std::string& Name = EffectiveFont(Charset);
   const int32_t Size = ShownSize(C);
   const int32_t Spacing = ToPixels(C.SpacingTw);
+  const TRVFontStyles WantEx = (C.ExtraStyles & rtf_es_Caps) ? rvfsAllCaps : 0;
   const auto& Styles = RVStyle->TextStyles();
+  // Every run of text asks: the numbers are compared before the name.
   for (int I = 0; I < Styles.Count(); ++I) {
     const TFontInfo* S = Styles.Items(I);
     if (S->Unicode != Unicode) continue;
     if (Hyperlink && !S->Jump) continue;
     if (!Hyperlink && !UseHypertextStyles && S->Jump) continue;
-    if (!SameText(S->FontName, Name) || S->Size != Size || S->Color != C.TextColor || S->BackColor != C.BackColor)
-      continue;
+    if (S->Size != Size || S->Color != C.TextColor || S->BackColor != C.BackColor) continue;
     if (S->Style.Bits() != C.Styles || (S->Charset != Charset && S->Charset != 1)) continue;
     if (S->CharScale != C.CharWidthPct || S->CharSpacing != Spacing) continue;
-    const TRVFontStyles WantEx = (C.ExtraStyles & rtf_es_Caps) ? rvfsAllCaps : 0;
     if (S->StyleEx != WantEx || VShiftKind(S->VShift) != C.VShift) continue;
+    if (!SameText(S->FontName, Name)) continue;
     return I;
   }
   return -1;
@@ -623,7 +623,7 @@ int32_t TRVRTFReaderPropertiesImpl::NewTextStyle(bool Unicode, bool Hyperlink) {
   S->Size = ShownSize(C);
   S->Color = C.TextColor;
   S->BackColor = C.BackColor;
-  EffectiveFont(S->FontName, S->Charset);
+  S->FontName = EffectiveFont(S->Charset);
   S->CharScale = C.CharWidthPct;
   S->CharSpacing = ToPixels(C.SpacingTw);
   S->VShift = C.VShift == rtf_vs_Subscript ? -25 : C.VShift == rtf_vs_Superscript ? 45 : 0;
@@ -953,7 +953,7 @@ void TRVRTFReaderPropertiesImpl::InsertRTFItem(std::string Text, std::unique_ptr
     }
     TCustomRVItemInfo* Raw = Item.get();
     Raw->NotifyInserting(RVData, Text, false);
-    RVData->Items().Insert(InsertIndex, Text, std::move(Item));
+    RVData->Items().Insert(InsertIndex, std::move(Text), std::move(Item));
     Raw->NotifyInserted(RVData, InsertIndex);
     Raw->FinishLoad(rvlfRTF);
     RVData->AddMarkerToList(InsertIndex);
@@ -969,7 +969,7 @@ void TRVRTFReaderPropertiesImpl::InsertRTFItem(std::string Text, std::unique_ptr
   TCustomRVItemInfo* Raw = Item.get();
   Raw->NotifyInserting(CurrentData, Text, false);
   const int Index = CurrentData->GetItemCount();
-  CurrentData->Items().Insert(Index, Text, std::move(Item));
+  CurrentData->Items().Insert(Index, std::move(Text), std::move(Item));
   Raw->NotifyInserted(CurrentData, Index);
   CurrentData->AddMarkerToList(Index);
   PlaceBookmark(*CurrentData, Index);

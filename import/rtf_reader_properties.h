@@ -134,8 +134,8 @@ class TRVRTFReaderPropertiesImpl : public TRVRTFReaderProperties {
   bool ContinuesUnicodeRun(TRVRTFPosition Position);
   void PictureHandler(TRVRTFPicture* RTFPicture, std::unique_ptr<TGraphic>& Graphic, TRVRTFPosition Position,
                       const std::string& FileName, bool& Inserted);
-  // The font name and charset that text is shown in.
-  void EffectiveFont(std::string& Name, uint8_t& Charset) const;
+  // The font name (kept by the reader or the style sheet) and charset that text is shown in.
+  const std::string& EffectiveFont(uint8_t& Charset) const;
   int32_t ExactLineSpace() const;
   int32_t ClosestTextStyle(bool Unicode, bool Hyperlink);
   // The size a run is shown in: raised and lowered text is written at twice it, unless the

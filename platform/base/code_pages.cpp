@@ -289,7 +289,15 @@ std::unique_ptr<TCodePageTable> BuildTable(unsigned CodePage) {
 const TCodePageTable& TableFor(unsigned CodePage) {
   // Each thread remembers the tables it has asked for, so converting takes no lock.
   thread_local std::map<unsigned, const TCodePageTable*> Known;
-  if (const auto It = Known.find(CodePage); It != Known.end()) return *It->second;
+  // Text comes in one code page mostly: the last table asked for is at hand.
+  thread_local unsigned LastCodePage = 0;
+  thread_local const TCodePageTable* LastTable = nullptr;
+  if (LastTable && LastCodePage == CodePage) return *LastTable;
+  if (const auto It = Known.find(CodePage); It != Known.end()) {
+    LastCodePage = CodePage;
+    LastTable = It->second;
+    return *LastTable;
+  }
   static std::mutex Lock;
   static std::map<unsigned, std::unique_ptr<TCodePageTable>> Tables;
   std::lock_guard Guard(Lock);
@@ -302,8 +310,19 @@ const TCodePageTable& TableFor(unsigned CodePage) {
 std::u16string TableToUnicode(const std::string& Bytes, unsigned CodePage, bool* UsedDefault) {
   const TCodePageTable& Table = TableFor(CodePage);
   std::u16string Result;
-  Result.reserve(Bytes.size());
   bool Used = false;
+  if (Table.Double.empty()) {
+    // One byte is one character: a lookup each, without asking per byte whether it leads a pair.
+    Result.resize(Bytes.size());
+    for (size_t I = 0; I < Bytes.size(); ++I) {
+      const char16_t C = Table.Single[static_cast<unsigned char>(Bytes[I])];
+      Used = Used || C == NoChar;
+      Result[I] = C == NoChar ? u'?' : C;
+    }
+    if (UsedDefault) *UsedDefault = Used;
+    return Result;
+  }
+  Result.reserve(Bytes.size());
   for (size_t I = 0; I < Bytes.size();) {
     const size_t Count = CharByteLength(CodePage, Bytes, I);
     const unsigned B = static_cast<unsigned char>(Bytes[I]);

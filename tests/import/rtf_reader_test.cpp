@@ -316,6 +316,22 @@ TEST(RTFReader, ProgressOfLargeInput) {
   EXPECT_TRUE(Seen.empty());
 }
 
+TEST(RTFReader, ReadsTheSameWhereverTheInputBlocksEnd) {
+  // The input is read in blocks of 4096 bytes: runs of text, control words with their numbers,
+  // a word longer than any known one, escapes and table words read alike on both sides of a
+  // block's end.
+  const std::string Tail =
+      "ab\\fs24 cd\\" + std::string(70, 'q') + "12 ef\\'e9g\\u8364?hi\\b1 jk" + "\\par\\intbl lm\\cell\\row no}";
+  std::string Reference;
+  ASSERT_EQ(Read("{\\rtf1 \\par " + Tail, true, Reference), rtf_rr_Ok);
+  ASSERT_EQ(Reference.rfind("T2[]", 0), 0u) << Reference;
+  for (size_t Pad = 3990; Pad <= 4100; ++Pad) {
+    std::string Log;
+    ASSERT_EQ(Read("{\\rtf1 " + std::string(Pad, 'x') + "\\par " + Tail, true, Log), rtf_rr_Ok) << Pad;
+    EXPECT_EQ(Log, "T2[" + std::string(Pad, 'x') + "]" + Reference.substr(4)) << Pad;
+  }
+}
+
 TEST(RTFReader, MissingFileCannotBeOpened) {
   TRVRTFReader R;
   EXPECT_EQ(R.ReadFromFile("/nonexistent/quillamy.rtf"), rtf_rr_CannotOpen);
