@@ -337,13 +337,14 @@ int CountLinks(const fs::path& Pdf) {
   return Links;
 }
 
-// The LibreOffice-written RTF of about State.range(0) pages (170 gives about 173, 2000 about
-// 2,000) published by us, by LibreOffice headless and by AbiWord, one run each in turn for
+// The LibreOffice-written RTF of about State.range(0) pages (170 gives about 172, 2000 about
+// 2,038) published by us, by LibreOffice headless and by AbiWord, one run each in turn for
 // State.range(1) rounds after one unmeasured run of each (LibreOffice's profile, the caches).
-// Peers that are not installed are left out, and AbiWord beyond 500 pages. Reports the minimum and median wall and
-// processor time of each, our speed-up over each (the ratio of their minimum to ours, and of the medians), the size of
-// each PDF and the links each kept. Targets at 173 pages: 50x LibreOffice and 30x AbiWord; at 2,000 pages: 80x
-// LibreOffice; no larger file and every link kept.
+// Peers that are not installed are left out, and AbiWord beyond 500 pages. Reports the minimum
+// and median wall and processor time of each, our speed-up over each (the ratio of their
+// minimum to ours, and of the medians), the size of each PDF and the links each kept. Targets
+// at 172 pages: 50x LibreOffice and 30x AbiWord; at 2,000 pages: 80x LibreOffice; no larger
+// file and every link kept.
 void BM_PublishAgainstPeers(benchmark::State& State) {
   cpu_set_t All;
   CPU_ZERO(&All);
