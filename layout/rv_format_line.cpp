@@ -594,8 +594,12 @@ void TCustomRVFormattedData::ReorderBiDiLine(int FirstNo, int LastNo, const TCus
   }
   if (FirstNo == LastNo) return;
   const int N = LastNo - FirstNo + 1;
-  std::vector<TRVBiDiMode> Starts(static_cast<size_t>(N), Mode), Ends(static_cast<size_t>(N), Mode);
-  std::vector<int32_t> Gaps(static_cast<size_t>(N), 0);
+  std::vector<TRVBiDiMode>& Starts = Pass_->StartDirs;
+  std::vector<TRVBiDiMode>& Ends = Pass_->EndDirs;
+  std::vector<int32_t>& Gaps = Pass_->Gaps;
+  Starts.assign(static_cast<size_t>(N), Mode);
+  Ends.assign(static_cast<size_t>(N), Mode);
+  Gaps.assign(static_cast<size_t>(N), 0);
   for (int I = 0; I < N; ++I) {
     const TRVDrawLineInfo* D = DrawItems[FirstNo + I];
     if (I > 0) {
@@ -604,7 +608,8 @@ void TCustomRVFormattedData::ReorderBiDiLine(int FirstNo, int LastNo, const TCus
     }
     const TCustomRVItemInfo* Item = GetItem(D->ItemNo);
     if (Item->StyleNo < 0 || D->Length == 0) continue;
-    const TFontInfo& Font = *Pass_->Style->TextStyles().GetItem(Item->ResolveStyleNo(Pass_->Style));
+    const int32_t StyleNo = Item->ResolveStyleNo(Pass_->Style);
+    const TFontInfo& Font = *Pass_->Style->TextStyles().GetItem(StyleNo);
     const TRVBiDiMode Default = Font.BiDiMode != rvbdUnspecified ? Font.BiDiMode : Mode;
     const std::string& Raw = GetItemTextRaw(D->ItemNo);
     char32_t A = 0, B = 0;
@@ -612,17 +617,15 @@ void TCustomRVFormattedData::ReorderBiDiLine(int FirstNo, int LastNo, const TCus
       A = RawUnit(Raw, D->Offs - 1);
       B = RawUnit(Raw, D->Offs + D->Length - 2);
     } else {
-      const unsigned CP = GetStyleCodePage(Item->ResolveStyleNo(Pass_->Style));
-      const std::u16string WA = RawUnicodeToWideString(AnsiToRawUnicode(CP, Raw.substr(D->Offs - 1, 1)));
-      const std::u16string WB = RawUnicodeToWideString(AnsiToRawUnicode(CP, Raw.substr(D->Offs + D->Length - 2, 1)));
-      if (!WA.empty()) A = WA.front();
-      if (!WB.empty()) B = WB.front();
+      const unsigned CP = GetStyleCodePage(StyleNo);
+      A = Pass_->ByteChar(CP, Raw[static_cast<size_t>(D->Offs - 1)]);
+      B = Pass_->ByteChar(CP, Raw[static_cast<size_t>(D->Offs + D->Length - 2)]);
     }
     Starts[static_cast<size_t>(I)] = CharDirection(A, Default);
     Ends[static_cast<size_t>(I)] = CharDirection(B, Default);
   }
-  std::vector<int> Order;
-  Order.reserve(static_cast<size_t>(N));
+  std::vector<int>& Order = Pass_->Order;
+  Order.clear();
   size_t Index = 0;
   TRVBiDiMode Prev = Mode;
   for (int I = 0; I < N; ++I) {
@@ -637,6 +640,22 @@ void TCustomRVFormattedData::ReorderBiDiLine(int FirstNo, int LastNo, const TCus
     D->Left = X;
     X = CheckedAdd(X, CheckedAdd(D->Width, Gaps[static_cast<size_t>(K)]));
   }
+}
+
+char32_t TCustomRVFormattedData::TFormatPass::ByteChar(unsigned CodePage, char Byte) {
+  auto Table = std::find_if(ByteChars.begin(), ByteChars.end(),
+                            [CodePage](const TByteChars& T) { return T.CodePage == CodePage; });
+  if (Table == ByteChars.end()) {
+    ByteChars.emplace_back().CodePage = CodePage;
+    Table = ByteChars.end() - 1;
+  }
+  const uint8_t B = static_cast<uint8_t>(Byte);
+  if (!Table->Known[B]) {
+    const std::u16string W = RawUnicodeToWideString(AnsiToRawUnicode(CodePage, std::string(1, Byte)));
+    Table->Chars[B] = W.empty() ? 0 : W.front();
+    Table->Known[B] = true;
+  }
+  return Table->Chars[B];
 }
 
 }  // namespace quillamy

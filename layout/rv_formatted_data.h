@@ -6,6 +6,7 @@
 // positions, vertical searches and minimum widths live in rv_formatted_coords.cpp.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -614,6 +615,19 @@ class TCustomRVFormattedData : public TCustomRVData {
     // Whether RawWide[From, From + Count) needs shaping.
     bool RawNeedsShaping(int32_t From, int32_t Count);
     int32_t CurrentTextItemNo = 0;
+    // The character one byte of 8-bit text stands for on its own (0: none), learnt per code
+    // page met in this pass: ordering a line reads the end characters of every piece.
+    char32_t ByteChar(unsigned CodePage, char Byte);
+    struct TByteChars {
+      unsigned CodePage = 0;
+      std::array<char32_t, 256> Chars{};
+      std::array<bool, 256> Known{};
+    };
+    std::vector<TByteChars> ByteChars;
+    // Room for ordering one line's pieces, kept from line to line.
+    std::vector<TRVBiDiMode> StartDirs, EndDirs;
+    std::vector<int32_t> Gaps;
+    std::vector<int> Order;
   };
   // Gives a pass its storage for as long as the scope lives. A pass run inside another (once
   // more for a changed client size, or to mend a failed partial pass) has its own; the outer
