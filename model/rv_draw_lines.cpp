@@ -156,13 +156,6 @@ void TRVDrawLines::SettleSlots(size_t From, size_t To) const {
   for (size_t S = From >> SegmentShift; S <= Last; ++S) Settle(S);
 }
 
-TRVDrawLineInfo* TRVDrawLines::GetLine(int Index) const {
-  CheckIndex(Index, Count());
-  const size_t I = Slot(Index);
-  Settle(I >> SegmentShift);
-  return LineOf(Slots_[I]);
-}
-
 TRVDrawLines::TPendingShift TRVDrawLines::PendingOf(size_t SlotNo) const {
   const size_t S = SlotNo >> SegmentShift;
   return Bulk_ && S < Bulk_->Pending.size() ? Bulk_->Pending[S] : TPendingShift();
