@@ -497,6 +497,9 @@ class TCustomRVFormattedData : public TCustomRVData {
   // Hashes what draw items First..Last show (their PaintKey): text with its style, paragraph,
   // paragraph ends and misspelling marks. Pieces that are not text get 0, never equal.
   void SetPaintKeys(int First, int Last);
+  // Whether an edit repaints this layout line by line (by its paint keys); a layout that is
+  // only paginated and drawn whole (printing) has no use for them.
+  virtual bool KeepsPaintKeys() const { return true; }
 
   // What the control showing the document does; nothing without one.
   virtual void UpdateCoords() {}
