@@ -63,8 +63,9 @@ bool TCustomRVFormattedData::TFormatPass::RawNeedsShaping(int32_t From, int32_t 
 
 int TCustomRVFormattedData::FitChars(const std::string& DisplayText, const std::string& RawText, int32_t From,
                                      int32_t Count, bool Unicode, int32_t Avail, const TCustomRVParaInfo& Para,
-                                     TCanvas& Canvas) {
+                                     TCanvas& Canvas, int64_t& WholeWidth) {
   (void)Canvas;
+  WholeWidth = -1;
   if (Para.Options & rvpaoNoWrap) return Count;
   int Result = 0;
   int32_t Hyphen = -1;
@@ -106,7 +107,10 @@ int TCustomRVFormattedData::FitChars(const std::string& DisplayText, const std::
       Span = Count - Span > Span ? 2 * Span : Count;
       SpanW = Plain(Span);
     }
-    if (Span == Count && SpanW <= Avail && SpanW >= 0) return Count;
+    if (Span == Count && SpanW <= Avail && SpanW >= 0) {
+      WholeWidth = SpanW;
+      return Count;
+    }
     int64_t Lo = 0, LoW = 0, Hi = Span, HiW = SpanW;
     const char16_t* Shown = Unicode ? Pass_->WideScratch.data() + From : nullptr;
     if (Unicode && NeedsShaping(Shown, static_cast<size_t>(Span))) {
@@ -366,7 +370,9 @@ void TCustomRVFormattedData::FormatTextItem(const std::string& DisplayText, cons
       State.SpaceAbsorbed = false;
     }
     const int32_t Avail = std::max(0, CheckedSub(State.LineWidth, State.X));
-    int Fit = FitChars(DisplayText, RawText, Pos, Remaining, Unicode, Avail, Para, Canvas);
+    // The width of the whole rest, when the fit measured it: not measured again below.
+    int64_t RestWidth = -1;
+    int Fit = FitChars(DisplayText, RawText, Pos, Remaining, Unicode, Avail, Para, Canvas, RestWidth);
     const bool KeepAfterMarker = FirstPiece && StartOffs == 0 && AfterMarker;
     if (Fit == 0) {
       if (NewLine || KeepAfterMarker) {
@@ -387,8 +393,9 @@ void TCustomRVFormattedData::FormatTextItem(const std::string& DisplayText, cons
     // line's end: the line breaks where the rules allow, before that word.
     bool Glued = false;
     if (Fit == Remaining && Glue.Width > 0) {
-      const int64_t RestWidth = Unicode ? Pass_->TextWidths.WidthW(Pass_->WideScratch.data() + Pos, Remaining)
-                                        : Pass_->TextWidths.WidthA(DisplayText.data() + Pos, Remaining);
+      if (RestWidth < 0)
+        RestWidth = Unicode ? Pass_->TextWidths.WidthW(Pass_->WideScratch.data() + Pos, Remaining)
+                            : Pass_->TextWidths.WidthA(DisplayText.data() + Pos, Remaining);
       Glued = int64_t(State.X) + RestWidth + Glue.Width > State.LineWidth;
     }
     if (Glued || Fit < Remaining) {
@@ -442,8 +449,11 @@ void TCustomRVFormattedData::FormatTextItem(const std::string& DisplayText, cons
     D.ItemNo = ItemNo;
     D.Offs = Pos + 1;
     D.Length = PieceLength;
-    D.Width = Unicode ? Pass_->TextWidths.WidthW(Pass_->WideScratch.data() + Pos, PieceLength)
-                      : Pass_->TextWidths.WidthA(DisplayText.data() + Pos, PieceLength);
+    if (PieceLength == Remaining && RestWidth >= 0)
+      D.Width = static_cast<int32_t>(RestWidth);
+    else
+      D.Width = Unicode ? Pass_->TextWidths.WidthW(Pass_->WideScratch.data() + Pos, PieceLength)
+                        : Pass_->TextWidths.WidthA(DisplayText.data() + Pos, PieceLength);
     D.Height = Pass_->TextWidths.Height();
     PlaceLine(D, NewLine);
     const int32_t Width = D.Width, Height = D.Height;

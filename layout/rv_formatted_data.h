@@ -539,8 +539,9 @@ class TCustomRVFormattedData : public TCustomRVData {
   void ApplyTextStyle(int32_t StyleNo, int ItemNo, TCanvas& Canvas, const TRVScreenDeviceRes& Res,
                       TRVFormatState& State);
   void CloseWrappedLine(TCanvas& Canvas, TRVFormatState& State);
+  // WholeWidth receives the width of all Count characters when the fit measured it (else -1).
   int FitChars(const std::string& DisplayText, const std::string& RawText, int32_t From, int32_t Count, bool Unicode,
-               int32_t Avail, const TCustomRVParaInfo& Para, TCanvas& Canvas);
+               int32_t Avail, const TCustomRVParaInfo& Para, TCanvas& Canvas, int64_t& WholeWidth);
   void FormatTextItem(const std::string& DisplayText, const std::string& RawText, int32_t StartOffs, int32_t Length,
                       int ItemNo, TCanvas& Canvas, const TRVScreenDeviceRes& Res, TRVFormatState& State);
   // The text after item ItemNo that no line may separate from the item's end (readers cut one
