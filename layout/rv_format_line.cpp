@@ -12,6 +12,7 @@
 #include "model/rv_style.h"
 #include "model/rv_unicode.h"
 #include "platform/base/arith.h"
+#include "platform/base/code_pages.h"
 #include "platform/fonts/text_shaper.h"
 #include "platform/graphics/canvas.h"
 
@@ -195,11 +196,29 @@ TCustomRVFormattedData::TGlue TCustomRVFormattedData::GlueAfter(int ItemNo, TCan
     const TCustomRVItemInfo* Next = GetItem(J);
     if (Next->StyleNo < 0 || !Next->GetContinuesPara() || Next->GetLineBreakBefore()) break;
     const std::string& Raw = GetItemTextRaw(J);
-    const std::u16string Text = ItemTextW(J, Raw);
+    // Only the item's first characters are looked at: a Unicode item's units are read where
+    // they lie, and an 8-bit item's bytes one by one when its code page (and the system's, which
+    // stands in for a code page that cannot be read) gives every byte a character of its own.
+    // Otherwise the item is converted whole.
+    const bool WideItem = (Next->ItemOptions & rvifUnicodeText) != 0;
+    const unsigned CodePage = WideItem ? 0 : GetStyleCodePage(Next->ResolveStyleNo(Pass_->Style));
+    const bool ByBytes =
+        !WideItem && ResolveCodePage(CodePage) != CP_UTF8 && !IsDBCSCodePage(CodePage) && !IsDBCSCodePage(GetACP());
+    std::u16string Whole;
+    if (WideItem)
+      CheckUnicodeTextLength(Raw.size());
+    else if (!ByBytes)
+      Whole = ItemTextW(J, Raw);
+    const size_t Size = WideItem ? Raw.size() / 2 : ByBytes ? Raw.size() : Whole.size();
+    const auto CharAt = [&](size_t K) -> char16_t {
+      if (WideItem) return RawUnit(Raw, static_cast<int32_t>(K));
+      if (ByBytes) return static_cast<char16_t>(Pass_->ByteChar(CodePage, Raw[K]));
+      return Whole[K];
+    };
     size_t Glued = 0;
     bool Ends = false;
-    for (; Glued < Text.size(); ++Glued) {
-      const char16_t Right = Text[Glued];
+    for (; Glued < Size; ++Glued) {
+      const char16_t Right = CharAt(Glued);
       // Surrogate halves stay together; otherwise the pair table decides, a space always breaks.
       const bool Pair = Left >= 0xD800 && Left <= 0xDBFF && Right >= 0xDC00 && Right <= 0xDFFF;
       if (!Pair && (Right == u' ' || GetBreakAction(GetBreakClassW(Left), GetBreakClassW(Right)) == 0)) {
@@ -216,7 +235,8 @@ TCustomRVFormattedData::TGlue TCustomRVFormattedData::GlueAfter(int ItemNo, TCan
       Measured = true;
       std::string Buffer;
       const std::string* Shown = MakeDisplayText(J, Raw, Buffer);
-      const std::u16string W = ItemTextW(J, *Shown);
+      const std::u16string W =
+          WideItem || ByBytes ? ItemTextW(J, Shown->substr(0, Glued * (WideItem ? 2 : 1))) : ItemTextW(J, *Shown);
       Glue.Width += Pass_->TextWidths.WidthW(W.data(), static_cast<int>(std::min(Glued, W.size())));
     }
     if (Ends) break;
