@@ -224,6 +224,14 @@ void TRVDrawLines::OpenSlots(int Index, int N) {
     return;
   }
   TBulk& B = *Bulk_;
+  if (B.GapLength == 0 && At == Slots_.size() && Need == 1) {
+    // Appending to a list without a gap (a whole layout pass, line by line).
+    Slots_.push_back(0);
+    if (Slots_.size() > UINT32_MAX) throw std::bad_alloc();
+    B.GapStart = static_cast<uint32_t>(Slots_.size());
+    SizePending();
+    return;
+  }
   MoveGap(At);
   if (B.GapLength < Need) {
     if (B.GapStart + B.GapLength == Slots_.size()) {
