@@ -630,26 +630,40 @@ void TCustomRVFormattedData::ReorderBiDiLine(int FirstNo, int LastNo, const TCus
   Starts.assign(static_cast<size_t>(N), Mode);
   Ends.assign(static_cast<size_t>(N), Mode);
   Gaps.assign(static_cast<size_t>(N), 0);
+  // What a piece's item gives its direction, kept while the pieces come from one item (the
+  // words of a justified line do).
+  int LastItemNo = -1;
+  bool Text = false, Wide = false;
+  TRVBiDiMode Default = Mode;
+  unsigned CodePage = 0;
+  const std::string* Raw = nullptr;
   for (int I = 0; I < N; ++I) {
     const TRVDrawLineInfo* D = DrawItems[FirstNo + I];
     if (I > 0) {
       const TRVDrawLineInfo* P = DrawItems[FirstNo + I - 1];
       Gaps[static_cast<size_t>(I)] = CheckedToInt32(int64_t(D->Left) - P->Left - P->Width);
     }
-    const TCustomRVItemInfo* Item = GetItem(D->ItemNo);
-    if (Item->StyleNo < 0 || D->Length == 0) continue;
-    const int32_t StyleNo = Item->ResolveStyleNo(Pass_->Style);
-    const TFontInfo& Font = *Pass_->Style->TextStyles().GetItem(StyleNo);
-    const TRVBiDiMode Default = Font.BiDiMode != rvbdUnspecified ? Font.BiDiMode : Mode;
-    const std::string& Raw = GetItemTextRaw(D->ItemNo);
+    if (D->ItemNo != LastItemNo) {
+      LastItemNo = D->ItemNo;
+      const TCustomRVItemInfo* Item = GetItem(D->ItemNo);
+      Text = Item->StyleNo >= 0;
+      if (Text) {
+        const int32_t StyleNo = Item->ResolveStyleNo(Pass_->Style);
+        const TFontInfo& Font = *Pass_->Style->TextStyles().GetItem(StyleNo);
+        Default = Font.BiDiMode != rvbdUnspecified ? Font.BiDiMode : Mode;
+        Raw = &GetItemTextRaw(D->ItemNo);
+        Wide = (Item->ItemOptions & rvifUnicodeText) != 0;
+        if (!Wide) CodePage = GetStyleCodePage(StyleNo);
+      }
+    }
+    if (!Text || D->Length == 0) continue;
     char32_t A = 0, B = 0;
-    if (Item->ItemOptions & rvifUnicodeText) {
-      A = RawUnit(Raw, D->Offs - 1);
-      B = RawUnit(Raw, D->Offs + D->Length - 2);
+    if (Wide) {
+      A = RawUnit(*Raw, D->Offs - 1);
+      B = RawUnit(*Raw, D->Offs + D->Length - 2);
     } else {
-      const unsigned CP = GetStyleCodePage(StyleNo);
-      A = Pass_->ByteChar(CP, Raw[static_cast<size_t>(D->Offs - 1)]);
-      B = Pass_->ByteChar(CP, Raw[static_cast<size_t>(D->Offs + D->Length - 2)]);
+      A = Pass_->ByteChar(CodePage, (*Raw)[static_cast<size_t>(D->Offs - 1)]);
+      B = Pass_->ByteChar(CodePage, (*Raw)[static_cast<size_t>(D->Offs + D->Length - 2)]);
     }
     Starts[static_cast<size_t>(I)] = CharDirection(A, Default);
     Ends[static_cast<size_t>(I)] = CharDirection(B, Default);
