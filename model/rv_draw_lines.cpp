@@ -270,7 +270,7 @@ void TRVDrawLines::CloseSlots(int First, int N) {
 
 void TRVDrawLines::Put(int Index, uintptr_t Line) {
   const size_t I = Slot(Index);
-  Settle(I >> SegmentShift);
+  if (Bulk_ && !Bulk_->Pending.empty()) Settle(I >> SegmentShift);
   Slots_[I] = Line;
 }
 
