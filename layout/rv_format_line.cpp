@@ -630,53 +630,63 @@ void TCustomRVFormattedData::ReorderBiDiLine(int FirstNo, int LastNo, const TCus
   Starts.assign(static_cast<size_t>(N), Mode);
   Ends.assign(static_cast<size_t>(N), Mode);
   Gaps.assign(static_cast<size_t>(N), 0);
-  // What a piece's item gives its direction, kept while the pieces come from one item (the
-  // words of a justified line do).
-  int LastItemNo = -1;
-  bool Text = false, Wide = false;
-  TRVBiDiMode Default = Mode;
-  unsigned CodePage = 0;
-  const std::string* Raw = nullptr;
-  for (int I = 0; I < N; ++I) {
-    const TRVDrawLineInfo* D = DrawItems[FirstNo + I];
-    if (I > 0) {
-      const TRVDrawLineInfo* P = DrawItems[FirstNo + I - 1];
-      Gaps[static_cast<size_t>(I)] = CheckedToInt32(int64_t(D->Left) - P->Left - P->Width);
-    }
-    if (D->ItemNo != LastItemNo) {
-      LastItemNo = D->ItemNo;
-      const TCustomRVItemInfo* Item = GetItem(D->ItemNo);
-      Text = Item->StyleNo >= 0;
-      if (Text) {
-        const int32_t StyleNo = Item->ResolveStyleNo(Pass_->Style);
-        const TFontInfo& Font = *Pass_->Style->TextStyles().GetItem(StyleNo);
-        Default = Font.BiDiMode != rvbdUnspecified ? Font.BiDiMode : Mode;
-        Raw = &GetItemTextRaw(D->ItemNo);
-        Wide = (Item->ItemOptions & rvifUnicodeText) != 0;
-        if (!Wide) CodePage = GetStyleCodePage(StyleNo);
+  // Reads the direction each piece starts with, and when asked the one it ends with; answers
+  // whether a piece starts right-to-left. What a piece's item gives its direction is kept while
+  // the pieces come from one item (the words of a justified line do).
+  const auto ReadDirections = [&](bool WithEnds) {
+    bool RightToLeftStart = false;
+    int LastItemNo = -1;
+    bool Text = false, Wide = false;
+    TRVBiDiMode Default = Mode;
+    unsigned CodePage = 0;
+    const std::string* Raw = nullptr;
+    for (int I = 0; I < N; ++I) {
+      const TRVDrawLineInfo* D = DrawItems[FirstNo + I];
+      if (D->ItemNo != LastItemNo) {
+        LastItemNo = D->ItemNo;
+        const TCustomRVItemInfo* Item = GetItem(D->ItemNo);
+        Text = Item->StyleNo >= 0;
+        if (Text) {
+          const int32_t StyleNo = Item->ResolveStyleNo(Pass_->Style);
+          const TFontInfo& Font = *Pass_->Style->TextStyles().GetItem(StyleNo);
+          Default = Font.BiDiMode != rvbdUnspecified ? Font.BiDiMode : Mode;
+          Raw = &GetItemTextRaw(D->ItemNo);
+          Wide = (Item->ItemOptions & rvifUnicodeText) != 0;
+          if (!Wide) CodePage = GetStyleCodePage(StyleNo);
+        }
       }
+      if (!Text || D->Length == 0) continue;
+      const int32_t First = D->Offs - 1, Last = D->Offs + D->Length - 2;
+      const auto CharAt = [&](int32_t Index) -> char32_t {
+        return Wide ? RawUnit(*Raw, Index) : Pass_->ByteChar(CodePage, (*Raw)[static_cast<size_t>(Index)]);
+      };
+      Starts[static_cast<size_t>(I)] = CharDirection(CharAt(First), Default);
+      if (Starts[static_cast<size_t>(I)] == rvbdRightToLeft) RightToLeftStart = true;
+      if (WithEnds) Ends[static_cast<size_t>(I)] = CharDirection(CharAt(Last), Default);
     }
-    if (!Text || D->Length == 0) continue;
-    char32_t A = 0, B = 0;
-    if (Wide) {
-      A = RawUnit(*Raw, D->Offs - 1);
-      B = RawUnit(*Raw, D->Offs + D->Length - 2);
-    } else {
-      A = Pass_->ByteChar(CodePage, (*Raw)[static_cast<size_t>(D->Offs - 1)]);
-      B = Pass_->ByteChar(CodePage, (*Raw)[static_cast<size_t>(D->Offs + D->Length - 2)]);
-    }
-    Starts[static_cast<size_t>(I)] = CharDirection(A, Default);
-    Ends[static_cast<size_t>(I)] = CharDirection(B, Default);
+    return RightToLeftStart;
+  };
+  for (int I = 1; I < N; ++I) {
+    const TRVDrawLineInfo* D = DrawItems[FirstNo + I];
+    const TRVDrawLineInfo* P = DrawItems[FirstNo + I - 1];
+    Gaps[static_cast<size_t>(I)] = CheckedToInt32(int64_t(D->Left) - P->Left - P->Width);
   }
   std::vector<int>& Order = Pass_->Order;
   Order.clear();
-  size_t Index = 0;
-  TRVBiDiMode Prev = Mode;
-  for (int I = 0; I < N; ++I) {
-    const TRVBiDiMode Dir = Starts[static_cast<size_t>(I)] == Prev ? Starts[static_cast<size_t>(I)] : Mode;
-    Prev = Ends[static_cast<size_t>(I)];
-    if (Dir == rvbdLeftToRight && Index < Order.size()) ++Index;
-    Order.insert(Order.begin() + static_cast<std::ptrdiff_t>(Index), I);
+  // In a left-to-right paragraph a piece goes before the one it follows only when it starts
+  // right-to-left; with no such piece the line keeps its order, and how pieces end is not read.
+  if (Mode == rvbdLeftToRight && !ReadDirections(false)) {
+    for (int I = 0; I < N; ++I) Order.push_back(I);
+  } else {
+    ReadDirections(true);
+    size_t Index = 0;
+    TRVBiDiMode Prev = Mode;
+    for (int I = 0; I < N; ++I) {
+      const TRVBiDiMode Dir = Starts[static_cast<size_t>(I)] == Prev ? Starts[static_cast<size_t>(I)] : Mode;
+      Prev = Ends[static_cast<size_t>(I)];
+      if (Dir == rvbdLeftToRight && Index < Order.size()) ++Index;
+      Order.insert(Order.begin() + static_cast<std::ptrdiff_t>(Index), I);
+    }
   }
   int32_t X = DrawItems[FirstNo]->Left;
   for (int K : Order) {
