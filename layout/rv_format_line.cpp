@@ -12,6 +12,7 @@
 #include "model/rv_style.h"
 #include "model/rv_unicode.h"
 #include "platform/base/arith.h"
+#include "platform/base/code_pages.h"
 #include "platform/fonts/text_shaper.h"
 #include "platform/graphics/canvas.h"
 
@@ -63,8 +64,9 @@ bool TCustomRVFormattedData::TFormatPass::RawNeedsShaping(int32_t From, int32_t 
 
 int TCustomRVFormattedData::FitChars(const std::string& DisplayText, const std::string& RawText, int32_t From,
                                      int32_t Count, bool Unicode, int32_t Avail, const TCustomRVParaInfo& Para,
-                                     TCanvas& Canvas) {
+                                     TCanvas& Canvas, int64_t& WholeWidth) {
   (void)Canvas;
+  WholeWidth = -1;
   if (Para.Options & rvpaoNoWrap) return Count;
   int Result = 0;
   int32_t Hyphen = -1;
@@ -106,7 +108,10 @@ int TCustomRVFormattedData::FitChars(const std::string& DisplayText, const std::
       Span = Count - Span > Span ? 2 * Span : Count;
       SpanW = Plain(Span);
     }
-    if (Span == Count && SpanW <= Avail && SpanW >= 0) return Count;
+    if (Span == Count && SpanW <= Avail && SpanW >= 0) {
+      WholeWidth = SpanW;
+      return Count;
+    }
     int64_t Lo = 0, LoW = 0, Hi = Span, HiW = SpanW;
     const char16_t* Shown = Unicode ? Pass_->WideScratch.data() + From : nullptr;
     if (Unicode && NeedsShaping(Shown, static_cast<size_t>(Span))) {
@@ -191,11 +196,29 @@ TCustomRVFormattedData::TGlue TCustomRVFormattedData::GlueAfter(int ItemNo, TCan
     const TCustomRVItemInfo* Next = GetItem(J);
     if (Next->StyleNo < 0 || !Next->GetContinuesPara() || Next->GetLineBreakBefore()) break;
     const std::string& Raw = GetItemTextRaw(J);
-    const std::u16string Text = ItemTextW(J, Raw);
+    // Only the item's first characters are looked at: a Unicode item's units are read where
+    // they lie, and an 8-bit item's bytes one by one when its code page (and the system's, which
+    // stands in for a code page that cannot be read) gives every byte a character of its own.
+    // Otherwise the item is converted whole.
+    const bool WideItem = (Next->ItemOptions & rvifUnicodeText) != 0;
+    const unsigned CodePage = WideItem ? 0 : GetStyleCodePage(Next->ResolveStyleNo(Pass_->Style));
+    const bool ByBytes =
+        !WideItem && ResolveCodePage(CodePage) != CP_UTF8 && !IsDBCSCodePage(CodePage) && !IsDBCSCodePage(GetACP());
+    std::u16string Whole;
+    if (WideItem)
+      CheckUnicodeTextLength(Raw.size());
+    else if (!ByBytes)
+      Whole = ItemTextW(J, Raw);
+    const size_t Size = WideItem ? Raw.size() / 2 : ByBytes ? Raw.size() : Whole.size();
+    const auto CharAt = [&](size_t K) -> char16_t {
+      if (WideItem) return RawUnit(Raw, static_cast<int32_t>(K));
+      if (ByBytes) return static_cast<char16_t>(Pass_->ByteChar(CodePage, Raw[K]));
+      return Whole[K];
+    };
     size_t Glued = 0;
     bool Ends = false;
-    for (; Glued < Text.size(); ++Glued) {
-      const char16_t Right = Text[Glued];
+    for (; Glued < Size; ++Glued) {
+      const char16_t Right = CharAt(Glued);
       // Surrogate halves stay together; otherwise the pair table decides, a space always breaks.
       const bool Pair = Left >= 0xD800 && Left <= 0xDBFF && Right >= 0xDC00 && Right <= 0xDFFF;
       if (!Pair && (Right == u' ' || GetBreakAction(GetBreakClassW(Left), GetBreakClassW(Right)) == 0)) {
@@ -212,7 +235,8 @@ TCustomRVFormattedData::TGlue TCustomRVFormattedData::GlueAfter(int ItemNo, TCan
       Measured = true;
       std::string Buffer;
       const std::string* Shown = MakeDisplayText(J, Raw, Buffer);
-      const std::u16string W = ItemTextW(J, *Shown);
+      const std::u16string W =
+          WideItem || ByBytes ? ItemTextW(J, Shown->substr(0, Glued * (WideItem ? 2 : 1))) : ItemTextW(J, *Shown);
       Glue.Width += Pass_->TextWidths.WidthW(W.data(), static_cast<int>(std::min(Glued, W.size())));
     }
     if (Ends) break;
@@ -366,7 +390,9 @@ void TCustomRVFormattedData::FormatTextItem(const std::string& DisplayText, cons
       State.SpaceAbsorbed = false;
     }
     const int32_t Avail = std::max(0, CheckedSub(State.LineWidth, State.X));
-    int Fit = FitChars(DisplayText, RawText, Pos, Remaining, Unicode, Avail, Para, Canvas);
+    // The width of the whole rest, when the fit measured it: not measured again below.
+    int64_t RestWidth = -1;
+    int Fit = FitChars(DisplayText, RawText, Pos, Remaining, Unicode, Avail, Para, Canvas, RestWidth);
     const bool KeepAfterMarker = FirstPiece && StartOffs == 0 && AfterMarker;
     if (Fit == 0) {
       if (NewLine || KeepAfterMarker) {
@@ -387,8 +413,9 @@ void TCustomRVFormattedData::FormatTextItem(const std::string& DisplayText, cons
     // line's end: the line breaks where the rules allow, before that word.
     bool Glued = false;
     if (Fit == Remaining && Glue.Width > 0) {
-      const int64_t RestWidth = Unicode ? Pass_->TextWidths.WidthW(Pass_->WideScratch.data() + Pos, Remaining)
-                                        : Pass_->TextWidths.WidthA(DisplayText.data() + Pos, Remaining);
+      if (RestWidth < 0)
+        RestWidth = Unicode ? Pass_->TextWidths.WidthW(Pass_->WideScratch.data() + Pos, Remaining)
+                            : Pass_->TextWidths.WidthA(DisplayText.data() + Pos, Remaining);
       Glued = int64_t(State.X) + RestWidth + Glue.Width > State.LineWidth;
     }
     if (Glued || Fit < Remaining) {
@@ -442,8 +469,11 @@ void TCustomRVFormattedData::FormatTextItem(const std::string& DisplayText, cons
     D.ItemNo = ItemNo;
     D.Offs = Pos + 1;
     D.Length = PieceLength;
-    D.Width = Unicode ? Pass_->TextWidths.WidthW(Pass_->WideScratch.data() + Pos, PieceLength)
-                      : Pass_->TextWidths.WidthA(DisplayText.data() + Pos, PieceLength);
+    if (PieceLength == Remaining && RestWidth >= 0)
+      D.Width = static_cast<int32_t>(RestWidth);
+    else
+      D.Width = Unicode ? Pass_->TextWidths.WidthW(Pass_->WideScratch.data() + Pos, PieceLength)
+                        : Pass_->TextWidths.WidthA(DisplayText.data() + Pos, PieceLength);
     D.Height = Pass_->TextWidths.Height();
     PlaceLine(D, NewLine);
     const int32_t Width = D.Width, Height = D.Height;
@@ -594,42 +624,69 @@ void TCustomRVFormattedData::ReorderBiDiLine(int FirstNo, int LastNo, const TCus
   }
   if (FirstNo == LastNo) return;
   const int N = LastNo - FirstNo + 1;
-  std::vector<TRVBiDiMode> Starts(static_cast<size_t>(N), Mode), Ends(static_cast<size_t>(N), Mode);
-  std::vector<int32_t> Gaps(static_cast<size_t>(N), 0);
-  for (int I = 0; I < N; ++I) {
+  std::vector<TRVBiDiMode>& Starts = Pass_->StartDirs;
+  std::vector<TRVBiDiMode>& Ends = Pass_->EndDirs;
+  std::vector<int32_t>& Gaps = Pass_->Gaps;
+  Starts.assign(static_cast<size_t>(N), Mode);
+  Ends.assign(static_cast<size_t>(N), Mode);
+  Gaps.assign(static_cast<size_t>(N), 0);
+  // Reads the direction each piece starts with, and when asked the one it ends with; answers
+  // whether a piece starts right-to-left. What a piece's item gives its direction is kept while
+  // the pieces come from one item (the words of a justified line do).
+  const auto ReadDirections = [&](bool WithEnds) {
+    bool RightToLeftStart = false;
+    int LastItemNo = -1;
+    bool Text = false, Wide = false;
+    TRVBiDiMode Default = Mode;
+    unsigned CodePage = 0;
+    const std::string* Raw = nullptr;
+    for (int I = 0; I < N; ++I) {
+      const TRVDrawLineInfo* D = DrawItems[FirstNo + I];
+      if (D->ItemNo != LastItemNo) {
+        LastItemNo = D->ItemNo;
+        const TCustomRVItemInfo* Item = GetItem(D->ItemNo);
+        Text = Item->StyleNo >= 0;
+        if (Text) {
+          const int32_t StyleNo = Item->ResolveStyleNo(Pass_->Style);
+          const TFontInfo& Font = *Pass_->Style->TextStyles().GetItem(StyleNo);
+          Default = Font.BiDiMode != rvbdUnspecified ? Font.BiDiMode : Mode;
+          Raw = &GetItemTextRaw(D->ItemNo);
+          Wide = (Item->ItemOptions & rvifUnicodeText) != 0;
+          if (!Wide) CodePage = GetStyleCodePage(StyleNo);
+        }
+      }
+      if (!Text || D->Length == 0) continue;
+      const int32_t First = D->Offs - 1, Last = D->Offs + D->Length - 2;
+      const auto CharAt = [&](int32_t Index) -> char32_t {
+        return Wide ? RawUnit(*Raw, Index) : Pass_->ByteChar(CodePage, (*Raw)[static_cast<size_t>(Index)]);
+      };
+      Starts[static_cast<size_t>(I)] = CharDirection(CharAt(First), Default);
+      if (Starts[static_cast<size_t>(I)] == rvbdRightToLeft) RightToLeftStart = true;
+      if (WithEnds) Ends[static_cast<size_t>(I)] = CharDirection(CharAt(Last), Default);
+    }
+    return RightToLeftStart;
+  };
+  for (int I = 1; I < N; ++I) {
     const TRVDrawLineInfo* D = DrawItems[FirstNo + I];
-    if (I > 0) {
-      const TRVDrawLineInfo* P = DrawItems[FirstNo + I - 1];
-      Gaps[static_cast<size_t>(I)] = CheckedToInt32(int64_t(D->Left) - P->Left - P->Width);
-    }
-    const TCustomRVItemInfo* Item = GetItem(D->ItemNo);
-    if (Item->StyleNo < 0 || D->Length == 0) continue;
-    const TFontInfo& Font = *Pass_->Style->TextStyles().GetItem(Item->ResolveStyleNo(Pass_->Style));
-    const TRVBiDiMode Default = Font.BiDiMode != rvbdUnspecified ? Font.BiDiMode : Mode;
-    const std::string& Raw = GetItemTextRaw(D->ItemNo);
-    char32_t A = 0, B = 0;
-    if (Item->ItemOptions & rvifUnicodeText) {
-      A = RawUnit(Raw, D->Offs - 1);
-      B = RawUnit(Raw, D->Offs + D->Length - 2);
-    } else {
-      const unsigned CP = GetStyleCodePage(Item->ResolveStyleNo(Pass_->Style));
-      const std::u16string WA = RawUnicodeToWideString(AnsiToRawUnicode(CP, Raw.substr(D->Offs - 1, 1)));
-      const std::u16string WB = RawUnicodeToWideString(AnsiToRawUnicode(CP, Raw.substr(D->Offs + D->Length - 2, 1)));
-      if (!WA.empty()) A = WA.front();
-      if (!WB.empty()) B = WB.front();
-    }
-    Starts[static_cast<size_t>(I)] = CharDirection(A, Default);
-    Ends[static_cast<size_t>(I)] = CharDirection(B, Default);
+    const TRVDrawLineInfo* P = DrawItems[FirstNo + I - 1];
+    Gaps[static_cast<size_t>(I)] = CheckedToInt32(int64_t(D->Left) - P->Left - P->Width);
   }
-  std::vector<int> Order;
-  Order.reserve(static_cast<size_t>(N));
-  size_t Index = 0;
-  TRVBiDiMode Prev = Mode;
-  for (int I = 0; I < N; ++I) {
-    const TRVBiDiMode Dir = Starts[static_cast<size_t>(I)] == Prev ? Starts[static_cast<size_t>(I)] : Mode;
-    Prev = Ends[static_cast<size_t>(I)];
-    if (Dir == rvbdLeftToRight && Index < Order.size()) ++Index;
-    Order.insert(Order.begin() + static_cast<std::ptrdiff_t>(Index), I);
+  std::vector<int>& Order = Pass_->Order;
+  Order.clear();
+  // In a left-to-right paragraph a piece goes before the one it follows only when it starts
+  // right-to-left; with no such piece the line keeps its order, and how pieces end is not read.
+  if (Mode == rvbdLeftToRight && !ReadDirections(false)) {
+    for (int I = 0; I < N; ++I) Order.push_back(I);
+  } else {
+    ReadDirections(true);
+    size_t Index = 0;
+    TRVBiDiMode Prev = Mode;
+    for (int I = 0; I < N; ++I) {
+      const TRVBiDiMode Dir = Starts[static_cast<size_t>(I)] == Prev ? Starts[static_cast<size_t>(I)] : Mode;
+      Prev = Ends[static_cast<size_t>(I)];
+      if (Dir == rvbdLeftToRight && Index < Order.size()) ++Index;
+      Order.insert(Order.begin() + static_cast<std::ptrdiff_t>(Index), I);
+    }
   }
   int32_t X = DrawItems[FirstNo]->Left;
   for (int K : Order) {
@@ -637,6 +694,22 @@ void TCustomRVFormattedData::ReorderBiDiLine(int FirstNo, int LastNo, const TCus
     D->Left = X;
     X = CheckedAdd(X, CheckedAdd(D->Width, Gaps[static_cast<size_t>(K)]));
   }
+}
+
+char32_t TCustomRVFormattedData::TFormatPass::ByteChar(unsigned CodePage, char Byte) {
+  auto Table = std::find_if(ByteChars.begin(), ByteChars.end(),
+                            [CodePage](const TByteChars& T) { return T.CodePage == CodePage; });
+  if (Table == ByteChars.end()) {
+    ByteChars.emplace_back().CodePage = CodePage;
+    Table = ByteChars.end() - 1;
+  }
+  const uint8_t B = static_cast<uint8_t>(Byte);
+  if (!Table->Known[B]) {
+    const std::u16string W = RawUnicodeToWideString(AnsiToRawUnicode(CodePage, std::string(1, Byte)));
+    Table->Chars[B] = W.empty() ? 0 : W.front();
+    Table->Known[B] = true;
+  }
+  return Table->Chars[B];
 }
 
 }  // namespace quillamy

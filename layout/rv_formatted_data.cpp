@@ -242,7 +242,7 @@ void TCustomRVFormattedData::Format(const TRVFormatRequest& Request) {
                                     ScaleY(Res, Style->ParaStyles().GetItem(GetItem(Count - 1)->ParaNo)->SpaceAfter));
       FullReformatNeeded_ = false;
       DrawItems.ReleaseSpare();
-      SetPaintKeys(PassFirstDrawItem_, State.DrawItemCount - 1);
+      if (KeepsPaintKeys()) SetPaintKeys(PassFirstDrawItem_, State.DrawItemCount - 1);
       AdjustVScrollUnits();
       if (!RebuildNestedJumps()) AdjustJumpsCoords();
     }

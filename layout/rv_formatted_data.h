@@ -6,6 +6,7 @@
 // positions, vertical searches and minimum widths live in rv_formatted_coords.cpp.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -496,6 +497,9 @@ class TCustomRVFormattedData : public TCustomRVData {
   // Hashes what draw items First..Last show (their PaintKey): text with its style, paragraph,
   // paragraph ends and misspelling marks. Pieces that are not text get 0, never equal.
   void SetPaintKeys(int First, int Last);
+  // Whether an edit repaints this layout line by line (by its paint keys); a layout that is
+  // only paginated and drawn whole (printing) has no use for them.
+  virtual bool KeepsPaintKeys() const { return true; }
 
   // What the control showing the document does; nothing without one.
   virtual void UpdateCoords() {}
@@ -535,8 +539,9 @@ class TCustomRVFormattedData : public TCustomRVData {
   void ApplyTextStyle(int32_t StyleNo, int ItemNo, TCanvas& Canvas, const TRVScreenDeviceRes& Res,
                       TRVFormatState& State);
   void CloseWrappedLine(TCanvas& Canvas, TRVFormatState& State);
+  // WholeWidth receives the width of all Count characters when the fit measured it (else -1).
   int FitChars(const std::string& DisplayText, const std::string& RawText, int32_t From, int32_t Count, bool Unicode,
-               int32_t Avail, const TCustomRVParaInfo& Para, TCanvas& Canvas);
+               int32_t Avail, const TCustomRVParaInfo& Para, TCanvas& Canvas, int64_t& WholeWidth);
   void FormatTextItem(const std::string& DisplayText, const std::string& RawText, int32_t StartOffs, int32_t Length,
                       int ItemNo, TCanvas& Canvas, const TRVScreenDeviceRes& Res, TRVFormatState& State);
   // The text after item ItemNo that no line may separate from the item's end (readers cut one
@@ -614,6 +619,19 @@ class TCustomRVFormattedData : public TCustomRVData {
     // Whether RawWide[From, From + Count) needs shaping.
     bool RawNeedsShaping(int32_t From, int32_t Count);
     int32_t CurrentTextItemNo = 0;
+    // The character one byte of 8-bit text stands for on its own (0: none), learnt per code
+    // page met in this pass: ordering a line reads the end characters of every piece.
+    char32_t ByteChar(unsigned CodePage, char Byte);
+    struct TByteChars {
+      unsigned CodePage = 0;
+      std::array<char32_t, 256> Chars{};
+      std::array<bool, 256> Known{};
+    };
+    std::vector<TByteChars> ByteChars;
+    // Room for ordering one line's pieces, kept from line to line.
+    std::vector<TRVBiDiMode> StartDirs, EndDirs;
+    std::vector<int32_t> Gaps;
+    std::vector<int> Order;
   };
   // Gives a pass its storage for as long as the scope lives. A pass run inside another (once
   // more for a changed client size, or to mend a failed partial pass) has its own; the outer

@@ -62,6 +62,7 @@ class TCustomPrintableRVData : public TCustomRVFormattedData {
   ~TCustomPrintableRVData() override;
   std::string ClassName() const override { return "TCustomPrintableRVData"; }
   bool SharesItems() const override { return true; }
+  bool KeepsPaintKeys() const override { return false; }
 
   virtual TRVBackground* GetPageBackground() { return nullptr; }
   virtual int32_t GetPageTopY(int PageNo) {

@@ -27,10 +27,7 @@ void ReplaceAllOccurrences(std::string& S, const std::string& SubStr, const std:
 
 // ---------------------------------------------------------------------------------------------
 
-size_t TRVItemList::Check(int Index) const {
-  if (Index < 0 || Index >= Count()) throw EViruZoviError(errRVItemRangeError);
-  return static_cast<size_t>(Index);
-}
+void TRVItemList::RaiseRangeError() { throw EViruZoviError(errRVItemRangeError); }
 
 int TRVItemList::IndexOfItem(const TCustomRVItemInfo* Item) const {
   if (!Item) return -1;
@@ -303,16 +300,6 @@ void TCustomRVData::SetLastFileError(std::string Value) {
     LastFileError_.reset();
   else
     LastFileError_ = std::make_unique<std::string>(std::move(Value));
-}
-
-TCustomRVItemInfo* TCustomRVData::GetItem(int ItemNo) const {
-  CheckItemNo(ItemNo);
-  return Items_->Item(ItemNo);
-}
-
-const std::string& TCustomRVData::GetItemTextRaw(int ItemNo) const {
-  CheckItemNo(ItemNo);
-  return Items_->Text(ItemNo);
 }
 
 void TCustomRVData::SetItemTextRaw(int ItemNo, const std::string& S) {

@@ -116,7 +116,11 @@ class TRVItemList {
   void EndUpdate() { --UpdateCount_; }
 
  private:
-  size_t Check(int Index) const;
+  size_t Check(int Index) const {
+    if (Index < 0 || Index >= Count()) RaiseRangeError();
+    return static_cast<size_t>(Index);
+  }
+  [[noreturn]] static void RaiseRangeError();
   // The array position of a checked logical index.
   size_t Slot(int Index) const {
     const size_t I = Check(Index);
@@ -247,9 +251,10 @@ class TCustomRVData : public TPersistent {
   void UseOwnItems();
 
   int GetItemCount() const { return Items_->Count(); }
-  TCustomRVItemInfo* GetItem(int ItemNo) const;
+  // The list checks the number (the hot path of layout and painting: kept inline).
+  TCustomRVItemInfo* GetItem(int ItemNo) const { return Items_->Item(ItemNo); }
   int GetItemNo(const TCustomRVItemInfo* Item) const { return Items_->IndexOfItem(Item); }
-  const std::string& GetItemTextRaw(int ItemNo) const;
+  const std::string& GetItemTextRaw(int ItemNo) const { return Items_->Text(ItemNo); }
   void SetItemTextRaw(int ItemNo, const std::string& S);
   std::string GetItemTextA(int ItemNo) const;
   std::u16string GetItemTextW(int ItemNo) const;

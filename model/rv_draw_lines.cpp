@@ -156,13 +156,6 @@ void TRVDrawLines::SettleSlots(size_t From, size_t To) const {
   for (size_t S = From >> SegmentShift; S <= Last; ++S) Settle(S);
 }
 
-TRVDrawLineInfo* TRVDrawLines::GetLine(int Index) const {
-  CheckIndex(Index, Count());
-  const size_t I = Slot(Index);
-  Settle(I >> SegmentShift);
-  return LineOf(Slots_[I]);
-}
-
 TRVDrawLines::TPendingShift TRVDrawLines::PendingOf(size_t SlotNo) const {
   const size_t S = SlotNo >> SegmentShift;
   return Bulk_ && S < Bulk_->Pending.size() ? Bulk_->Pending[S] : TPendingShift();
@@ -231,6 +224,14 @@ void TRVDrawLines::OpenSlots(int Index, int N) {
     return;
   }
   TBulk& B = *Bulk_;
+  if (B.GapLength == 0 && At == Slots_.size() && Need == 1) {
+    // Appending to a list without a gap (a whole layout pass, line by line).
+    Slots_.push_back(0);
+    if (Slots_.size() > UINT32_MAX) throw std::bad_alloc();
+    B.GapStart = static_cast<uint32_t>(Slots_.size());
+    SizePending();
+    return;
+  }
   MoveGap(At);
   if (B.GapLength < Need) {
     if (B.GapStart + B.GapLength == Slots_.size()) {
@@ -269,7 +270,7 @@ void TRVDrawLines::CloseSlots(int First, int N) {
 
 void TRVDrawLines::Put(int Index, uintptr_t Line) {
   const size_t I = Slot(Index);
-  Settle(I >> SegmentShift);
+  if (Bulk_ && !Bulk_->Pending.empty()) Settle(I >> SegmentShift);
   Slots_[I] = Line;
 }
 

@@ -87,7 +87,14 @@ class TRVDrawLines {
   ~TRVDrawLines();
 
   int Count() const { return static_cast<int>(Slots_.size() - GapLength()); }
-  TRVDrawLineInfo* GetLine(int Index) const;
+  // Inline: layout and painting ask for lines in their inner loops; a segment is settled only
+  // while a deferred move is pending somewhere.
+  TRVDrawLineInfo* GetLine(int Index) const {
+    if (Index < 0 || Index >= Count()) CheckIndex(Index, Count());
+    const size_t I = Slot(Index);
+    if (Bulk_ && !Bulk_->Pending.empty()) Settle(I >> SegmentShift);
+    return LineOf(Slots_[I]);
+  }
   TRVDrawLineInfo* operator[](int Index) const { return GetLine(Index); }
   // The top and the item number of line Index (which must hold a line) without settling its
   // segment: for searches over the whole list.

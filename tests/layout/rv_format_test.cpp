@@ -262,6 +262,30 @@ const std::vector<TGeometryCase>& GeometryCases() {
       {"a letter keeps both its marks at a wrap", 120,
        [](TLayoutDoc& D) { D.Data->AddTextRaw(U(u"abcdefghij\u0301\u0302k"), 1, 0, 0); },
        "*0:1+12 0,0 120x23 | *0:13+1 0,23 12x23 | h=46"},
+      // A word that goes on in the next item moves to the next line whole, whatever form the
+      // next item's text is stored in.
+      {"a word going on in an 8-bit item wraps whole", 120,
+       [](TLayoutDoc& D) {
+         D.Data->AddTextRaw("aaaa bbbb", 0, 0, 0);
+         D.Data->AddTextRaw("cc dd", 0, -1, 0);
+       },
+       "*0:1+4 0,0 48x23 | *0:6+4 0,23 48x23 | 1:1+5 48,23 60x23 | h=46"},
+      {"a word going on in a Unicode item wraps whole", 120,
+       [](TLayoutDoc& D) {
+         D.Data->AddTextRaw("aaaa bbbb", 0, 0, 0);
+         D.Data->AddTextRaw(U(u"cc dd"), 1, -1, 0);
+       },
+       "*0:1+4 0,0 48x23 | *0:6+4 0,23 48x23 | 1:1+5 48,23 60x23 | h=46"},
+      {"a word going on in a double-byte item wraps whole", 120,
+       [](TLayoutDoc& D) {
+         TFontInfo* F = D.Style->TextStyles().Add();
+         F->FontName = "Courier New";
+         F->Size = 15;
+         F->Charset = 128;
+         D.Data->AddTextRaw("aaaa bbbb", 0, 0, 0);
+         D.Data->AddTextRaw("cc dd", 4, -1, 0);
+       },
+       "*0:1+4 0,0 48x23 | *0:6+4 0,23 48x23 | 1:1+5 48,23 60x23 | h=46"},
   };
   return Cases;
 }
