@@ -41,8 +41,16 @@ bool SameFaceName(const std::u16string& A, const std::u16string& B) {
 namespace quillamy {
 
 std::u16string DecodeCodePageText(const std::string& Bytes, unsigned CodePage) {
-  if (IsAscii(Bytes)) return std::u16string(Bytes.begin(), Bytes.end());
-  return CodePageToUnicode(Bytes, CodePage);
+  std::u16string R;
+  DecodeCodePageText(Bytes, CodePage, R);
+  return R;
+}
+
+void DecodeCodePageText(const std::string& Bytes, unsigned CodePage, std::u16string& Out) {
+  if (IsAscii(Bytes))
+    Out.assign(Bytes.begin(), Bytes.end());
+  else
+    Out = CodePageToUnicode(Bytes, CodePage);
 }
 
 std::string EncodeCodePageText(const std::u16string& Text, unsigned CodePage) {

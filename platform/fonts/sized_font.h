@@ -71,6 +71,8 @@ class TSizedFont {
   // 8-bit text through the charset's code page (symbol charset: the byte itself, or its
   // private-use form in a symbol face).
   std::u16string DecodeBytes(const std::string& Bytes) const;
+  // The same into Out (its memory kept for the next text).
+  void DecodeBytes(const std::string& Bytes, std::u16string& Out) const;
   TSize TextExtentA(const std::string& Bytes, int32_t CharExtra = 0) const;
 
   // The glyph that draws Code. A symbol font drawn by a face without a symbol character map

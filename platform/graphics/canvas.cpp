@@ -310,9 +310,17 @@ void TCanvas::GlyphAdvances(const std::u16string& Glyphs, uint32_t Options, cons
 }
 
 void TCanvas::TextOut(int32_t X, int32_t Y, const std::string& Text) {
-  ExtTextOutA(X, Y, 0, nullptr, Text, nullptr);
+  // Decoded once for the drawing and the pen. The buffer is taken while in use, as in DrawTextW.
+  std::u16string W = std::move(DecodedText_);
+  CurrentFont().DecodeBytes(Text, W);
+  bool Shaped = false;
+  int64_t Width = DrawTextW(X, Y, 0, nullptr, W, nullptr, &Shaped);
+  // The advances just drawn add up to the text's extent; shaped text is measured as the
+  // extent measures it (word by word, left to right).
+  if (Shaped) Width = CurrentFont().TextExtent(W.data(), W.size(), State_.CharExtra).cx;
   // The pen follows the text, as with the platform canvas.
-  MoveTo(X + TextWidth(Text), Y);
+  MoveTo(X + static_cast<int32_t>(Width), Y);
+  DecodedText_ = std::move(W);
 }
 
 void TCanvas::TextOutW(int32_t X, int32_t Y, const std::u16string& Text) {
@@ -343,7 +351,7 @@ bool TCanvas::ExtTextOutW(int32_t X, int32_t Y, uint32_t Options, const TRect* R
 }
 
 int64_t TCanvas::DrawTextW(int32_t X, int32_t Y, uint32_t Options, const TRect* Rect, const std::u16string& Text,
-                           const int32_t* Dx) {
+                           const int32_t* Dx, bool* Shaped) {
   RequiredState();
   // The buffer is taken while in use, so a drawing that draws text again cannot clobber it.
   TPoint P{X, Y};
@@ -351,6 +359,7 @@ int64_t TCanvas::DrawTextW(int32_t X, int32_t Y, uint32_t Options, const TRect* 
   const bool RightToLeft = ((Options & ETO_RTLREADING) | (State_.TextAlign & TA_RTLREADING)) != 0;
   if (!(Options & ETO_GLYPH_INDEX) && CurrentFont().SymbolSet() == TSymbolSet::None &&
       NeedsShaping(Text.data(), Text.size(), RightToLeft)) {
+    if (Shaped) *Shaped = true;
     const int64_t W = DrawShapedText(P, Options, Rect, Text, Dx, RightToLeft);
     if (State_.TextAlign & TA_UPDATECP) State_.PenPos.X = static_cast<int32_t>(P.X + W);
     return W;

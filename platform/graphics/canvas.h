@@ -278,9 +278,10 @@ class TCanvas : public TObject {
  private:
   void FontChanged();
   void IntersectClip(const TRegion& R);
-  // ExtTextOutW that answers the width of the text drawn.
+  // ExtTextOutW that answers the width of the text drawn; Shaped (when given) says whether
+  // the text went through the shaper.
   int64_t DrawTextW(int32_t X, int32_t Y, uint32_t Options, const TRect* Rect, const std::u16string& Text,
-                    const int32_t* Dx);
+                    const int32_t* Dx, bool* Shaped = nullptr);
   // Complex text: shaped, ordered and handed on as glyph indexes, one call per face.
   int64_t DrawShapedText(TPoint P, uint32_t Options, const TRect* Rect, const std::u16string& Text, const int32_t* Dx,
                          bool RightToLeft);
@@ -297,6 +298,7 @@ class TCanvas : public TObject {
   bool InPath_ = false;
   mutable std::shared_ptr<const TSizedFont> SizedFont_;
   std::vector<int32_t> DrawAdvances_;  // DrawTextW's buffer, kept between texts
+  std::u16string DecodedText_;         // TextOut's buffer, kept between texts
   const TGlyphSource* GlyphSource_ = nullptr;
 };
 
