@@ -751,14 +751,31 @@ uint32_t TCanvas::SetROP2(uint32_t Rop) {
 double TCanvas::ScaleX() const { return WindowToViewportScale(State_.MapMode, State_.WindowExt, State_.ViewportExt).X; }
 double TCanvas::ScaleY() const { return WindowToViewportScale(State_.MapMode, State_.WindowExt, State_.ViewportExt).Y; }
 
+namespace {
+// std::lround of a coordinate kept within 32 bits, without the library call every drawn
+// text and line pays twice: below 2^53 the fraction cut off is exact, so halves go away from
+// zero as lround takes them.
+int32_t RoundCoordinate(double V) {
+  V = std::clamp(V, -2e9, 2e9);
+  if (std::isnan(V)) return static_cast<int32_t>(std::lround(V));
+  int64_t I = static_cast<int64_t>(V);
+  const double Fraction = V - static_cast<double>(I);
+  if (Fraction >= 0.5)
+    ++I;
+  else if (Fraction <= -0.5)
+    --I;
+  return static_cast<int32_t>(I);
+}
+}  // namespace
+
 TPoint TCanvas::LPtoDP(TPoint P) const {
   const TXForm& W = State_.World;
+  const TWindowScale Scale = WindowToViewportScale(State_.MapMode, State_.WindowExt, State_.ViewportExt);
   double Px = P.X * static_cast<double>(W.eM11) + P.Y * static_cast<double>(W.eM21) + W.eDx;
   double Py = P.X * static_cast<double>(W.eM12) + P.Y * static_cast<double>(W.eM22) + W.eDy;
-  double Dx = (Px - State_.WindowOrg.X) * ScaleX() + State_.ViewportOrg.X;
-  double Dy = (Py - State_.WindowOrg.Y) * ScaleY() + State_.ViewportOrg.Y;
-  return {static_cast<int32_t>(std::lround(std::clamp(Dx, -2e9, 2e9))),
-          static_cast<int32_t>(std::lround(std::clamp(Dy, -2e9, 2e9)))};
+  double Dx = (Px - State_.WindowOrg.X) * Scale.X + State_.ViewportOrg.X;
+  double Dy = (Py - State_.WindowOrg.Y) * Scale.Y + State_.ViewportOrg.Y;
+  return {RoundCoordinate(Dx), RoundCoordinate(Dy)};
 }
 
 TPoint TCanvas::DPtoLP(TPoint P) const {
@@ -770,8 +787,7 @@ TPoint TCanvas::DPtoLP(TPoint P) const {
   double X = Px - W.eDx, Y = Py - W.eDy;
   double Lx = (X * W.eM22 - Y * W.eM21) / Det;
   double Ly = (Y * W.eM11 - X * W.eM12) / Det;
-  return {static_cast<int32_t>(std::lround(std::clamp(Lx, -2e9, 2e9))),
-          static_cast<int32_t>(std::lround(std::clamp(Ly, -2e9, 2e9)))};
+  return {RoundCoordinate(Lx), RoundCoordinate(Ly)};
 }
 
 TRect TCanvas::LogicalToDeviceRect(const TRect& R) const {
