@@ -47,10 +47,15 @@ std::u16string DecodeCodePageText(const std::string& Bytes, unsigned CodePage) {
 }
 
 void DecodeCodePageText(const std::string& Bytes, unsigned CodePage, std::u16string& Out) {
-  if (IsAscii(Bytes))
-    Out.assign(Bytes.begin(), Bytes.end());
-  else
-    Out = CodePageToUnicode(Bytes, CodePage);
+  // ASCII (most text) is the same in every code page: widened and checked in one pass.
+  Out.resize(Bytes.size());
+  unsigned char Seen = 0;
+  for (size_t I = 0; I < Bytes.size(); ++I) {
+    const unsigned char B = static_cast<unsigned char>(Bytes[I]);
+    Seen |= B;
+    Out[I] = B;
+  }
+  if (Seen >= 0x80) Out = CodePageToUnicode(Bytes, CodePage);
 }
 
 std::string EncodeCodePageText(const std::u16string& Text, unsigned CodePage) {
