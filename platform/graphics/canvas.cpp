@@ -86,6 +86,7 @@ TCanvas::TCanvas(const TDeviceCaps& Device) : Device_(Device) {
 TCanvas::~TCanvas() = default;
 
 void TCanvas::FontChanged() {
+  ++FontChanges_;
   FontDirty_ = true;
   SizedFont_.reset();
 }

@@ -196,6 +196,8 @@ class TCanvas : public TObject {
 
   // Measurement with the current font at the device's resolution (logical units).
   const TSizedFont& CurrentFont() const;
+  // Counts the changes of the font: while it stays the same, so does the font.
+  uint64_t FontChanges() const { return FontChanges_; }
   int32_t TextWidth(const std::string& Text) const;
   int32_t TextHeight(const std::string& Text) const;
   TSize TextExtent(const std::string& Text) const;
@@ -297,6 +299,7 @@ class TCanvas : public TObject {
   bool FontDirty_ = true;
   bool InPath_ = false;
   mutable std::shared_ptr<const TSizedFont> SizedFont_;
+  uint64_t FontChanges_ = 0;
   std::vector<int32_t> DrawAdvances_;  // DrawTextW's buffer, kept between texts
   std::u16string DecodedText_;         // TextOut's buffer, kept between texts
   const TGlyphSource* GlyphSource_ = nullptr;
