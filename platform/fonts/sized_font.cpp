@@ -220,7 +220,7 @@ TSizedFont::TGlyphRef TSizedFont::GlyphFor(char32_t Code) const {
   return R;
 }
 
-int32_t TSizedFont::CharAdvance(char32_t Code) const {
+int32_t TSizedFont::MeasureCharAdvance(char32_t Code) const {
   auto Measure = [this](char32_t C) {
     const TGlyphRef R = GlyphFor(C);
     if (R.Face == Face_) return GlyphAdvance(R.Glyph);
