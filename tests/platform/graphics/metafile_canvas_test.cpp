@@ -126,6 +126,21 @@ TEST(MetafileCanvas, TextCarriesAdvancesWithCharacterExtra) {
   EXPECT_EQ(RecordTypes(Emf)[RecordTypes(Emf).size() - 2], EMR_MOVETOEX);
 }
 
+// A canvas drawing into the memory of an earlier drawing records the same bytes as one with
+// memory of its own: what the memory held is never part of the recording.
+TEST(MetafileCanvas, ReusedMemoryLeavesNothingOfItsOwnInTheRecording) {
+  const std::string Fresh = SamplePage();
+  TMetafile M;
+  M.SetWidth(SamplePageWidth);
+  M.SetHeight(SamplePageHeight);
+  {
+    TMetafileCanvas C(M, TDeviceCaps::ForResolution(96, SamplePageWidth, SamplePageHeight));
+    C.ReuseBuffer(std::string(Fresh.size() + 4096, '\xA5'));
+    DrawSamplePage(C);
+  }
+  EXPECT_EQ(M.Data(), Fresh);
+}
+
 // The font of each text as the recording selects it: a level restored brings back the font
 // selected before it, so the canvas font is selected again though it did not change since.
 TEST(MetafileCanvas, TextAfterARestoredLevelKeepsTheCanvasFont) {
