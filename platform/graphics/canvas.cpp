@@ -767,17 +767,22 @@ int32_t RoundCoordinate(double V) {
     --I;
   return static_cast<int32_t>(I);
 }
-}  // namespace
 
-TPoint TCanvas::LPtoDP(TPoint P) const {
-  const TXForm& W = State_.World;
-  const TWindowScale Scale = WindowToViewportScale(State_.MapMode, State_.WindowExt, State_.ViewportExt);
+// Logical to device coordinates through the state's mapping, its scale worked out by the caller
+// (once for all the corners of a rectangle).
+TPoint MapToDevice(const TCanvasState& S, const TWindowScale& Scale, TPoint P) {
+  const TXForm& W = S.World;
   double Px = P.X * static_cast<double>(W.eM11) + P.Y * static_cast<double>(W.eM21) + W.eDx;
   double Py = P.X * static_cast<double>(W.eM12) + P.Y * static_cast<double>(W.eM22) + W.eDy;
-  double Dx = (Px - State_.WindowOrg.X) * Scale.X + State_.ViewportOrg.X;
-  double Dy = (Py - State_.WindowOrg.Y) * Scale.Y + State_.ViewportOrg.Y;
+  double Dx = (Px - S.WindowOrg.X) * Scale.X + S.ViewportOrg.X;
+  double Dy = (Py - S.WindowOrg.Y) * Scale.Y + S.ViewportOrg.Y;
   return {RoundCoordinate(Dx), RoundCoordinate(Dy)};
 }
+
+TWindowScale StateScale(const TCanvasState& S) { return WindowToViewportScale(S.MapMode, S.WindowExt, S.ViewportExt); }
+}  // namespace
+
+TPoint TCanvas::LPtoDP(TPoint P) const { return MapToDevice(State_, StateScale(State_), P); }
 
 TPoint TCanvas::DPtoLP(TPoint P) const {
   double Px = (P.X - State_.ViewportOrg.X) / ScaleX() + State_.WindowOrg.X;
@@ -792,11 +797,12 @@ TPoint TCanvas::DPtoLP(TPoint P) const {
 }
 
 TRect TCanvas::LogicalToDeviceRect(const TRect& R) const {
-  TPoint A = LPtoDP(R.TopLeft()), B = LPtoDP(R.BottomRight());
+  const TWindowScale Scale = StateScale(State_);
+  TPoint A = MapToDevice(State_, Scale, R.TopLeft()), B = MapToDevice(State_, Scale, R.BottomRight());
   // Without rotation or shear the other two corners share these coordinates.
   if (State_.World.eM12 == 0 && State_.World.eM21 == 0)
     return {std::min(A.X, B.X), std::min(A.Y, B.Y), std::max(A.X, B.X), std::max(A.Y, B.Y)};
-  TPoint C = LPtoDP({R.Right, R.Top}), D = LPtoDP({R.Left, R.Bottom});
+  TPoint C = MapToDevice(State_, Scale, {R.Right, R.Top}), D = MapToDevice(State_, Scale, {R.Left, R.Bottom});
   return {std::min({A.X, B.X, C.X, D.X}), std::min({A.Y, B.Y, C.Y, D.Y}), std::max({A.X, B.X, C.X, D.X}),
           std::max({A.Y, B.Y, C.Y, D.Y})};
 }
