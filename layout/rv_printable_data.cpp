@@ -255,8 +255,9 @@ void TCustomPrintableRVData::DrawPage(int PageNo, TCanvas& Canvas, bool PreviewC
   for (int i = First; i <= Last; ++i) {
     TRVDrawLineInfo& D = *DrawItems[i];
     TCustomRVItemInfo& Item = *GetItem(D.ItemNo);
-    const auto* M = dynamic_cast<const TRVMultiDrawItemInfo*>(&D);
-    if (i == Last && i != First && M && !M->Parts.empty()) Part = 0;
+    // Only the last piece of a page asks whether it is split (a type test per piece costs).
+    if (i == Last && i != First)
+      if (const auto* M = dynamic_cast<const TRVMultiDrawItemInfo*>(&D); M && !M->Parts.empty()) Part = 0;
     if (Item.StyleNo != rvsBreak && (i == First || (DrawItems[i - 1]->ItemNo != D.ItemNo && Item.StartsParagraph())))
       DrawParaBackOnPage(Canvas, i, First, Part, Last, TopY, TopYAfterSplit, AreaLeft, Res);
     if (Item.TestStyledTrait(stJump, Style))

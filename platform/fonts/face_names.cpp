@@ -41,8 +41,21 @@ bool SameFaceName(const std::u16string& A, const std::u16string& B) {
 namespace quillamy {
 
 std::u16string DecodeCodePageText(const std::string& Bytes, unsigned CodePage) {
-  if (IsAscii(Bytes)) return std::u16string(Bytes.begin(), Bytes.end());
-  return CodePageToUnicode(Bytes, CodePage);
+  std::u16string R;
+  DecodeCodePageText(Bytes, CodePage, R);
+  return R;
+}
+
+void DecodeCodePageText(const std::string& Bytes, unsigned CodePage, std::u16string& Out) {
+  // ASCII (most text) is the same in every code page: widened and checked in one pass.
+  Out.resize(Bytes.size());
+  unsigned char Seen = 0;
+  for (size_t I = 0; I < Bytes.size(); ++I) {
+    const unsigned char B = static_cast<unsigned char>(Bytes[I]);
+    Seen |= B;
+    Out[I] = B;
+  }
+  if (Seen >= 0x80) Out = CodePageToUnicode(Bytes, CodePage);
 }
 
 std::string EncodeCodePageText(const std::u16string& Text, unsigned CodePage) {

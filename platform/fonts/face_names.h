@@ -17,6 +17,8 @@ namespace quillamy {
 
 // 8-bit text of a code page as UTF-16 (bytes the code page does not define become "?").
 std::u16string DecodeCodePageText(const std::string& Bytes, unsigned CodePage);
+// The same into Out (its memory kept for the next text).
+void DecodeCodePageText(const std::string& Bytes, unsigned CodePage, std::u16string& Out);
 std::string EncodeCodePageText(const std::u16string& Text, unsigned CodePage);
 // The code page of a font charset (0 for the symbol charset).
 unsigned CodePageOfCharset(int Charset);

@@ -220,7 +220,7 @@ TSizedFont::TGlyphRef TSizedFont::GlyphFor(char32_t Code) const {
   return R;
 }
 
-int32_t TSizedFont::CharAdvance(char32_t Code) const {
+int32_t TSizedFont::MeasureCharAdvance(char32_t Code) const {
   auto Measure = [this](char32_t C) {
     const TGlyphRef R = GlyphFor(C);
     if (R.Face == Face_) return GlyphAdvance(R.Glyph);
@@ -363,12 +363,17 @@ TSize TSizedFont::TextExtentEx(const std::u16string& Text, int32_t MaxExtent, in
 }
 
 std::u16string TSizedFont::DecodeBytes(const std::string& Bytes) const {
-  if (CodePage_ != 0) return DecodeCodePageText(Bytes, CodePage_);
-  // Symbol charset: the bytes are the codes of a symbol face's own encoding.
   std::u16string R;
-  R.reserve(Bytes.size());
-  for (unsigned char B : Bytes) R.push_back(Face_->HasSymbolCmap() ? static_cast<char16_t>(0xF000 + B) : B);
+  DecodeBytes(Bytes, R);
   return R;
+}
+
+void TSizedFont::DecodeBytes(const std::string& Bytes, std::u16string& Out) const {
+  if (CodePage_ != 0) return DecodeCodePageText(Bytes, CodePage_, Out);
+  // Symbol charset: the bytes are the codes of a symbol face's own encoding.
+  Out.resize(Bytes.size());
+  const char16_t Base = Face_->HasSymbolCmap() ? 0xF000 : 0;
+  for (size_t I = 0; I < Bytes.size(); ++I) Out[I] = static_cast<char16_t>(Base + static_cast<unsigned char>(Bytes[I]));
 }
 
 TSize TSizedFont::TextExtentA(const std::string& Bytes, int32_t CharExtra) const {

@@ -46,7 +46,14 @@ class TSizedFont {
   TOutlineTextMetric GetOutlineTextMetrics() const;
 
   // Advance of one character (a code point; surrogate pairs are combined by the string calls).
-  int32_t CharAdvance(char32_t Code) const;
+  int32_t CharAdvance(char32_t Code) const {
+    // An advance measured before is read here, without a call: text measures every character.
+    if (const size_t Page = Code >> CachePageBits; Page < CachePages)
+      if (const std::atomic<int32_t>* Known = BmpPages_[Page].load(std::memory_order_acquire))
+        if (const int32_t A = Known[Code & ((size_t(1) << CachePageBits) - 1)].load(std::memory_order_relaxed); A >= 0)
+          return A;
+    return MeasureCharAdvance(Code);
+  }
   int32_t GlyphAdvance(uint32_t Glyph) const;
   TABC CharABC(char32_t Code) const;
 
@@ -71,6 +78,8 @@ class TSizedFont {
   // 8-bit text through the charset's code page (symbol charset: the byte itself, or its
   // private-use form in a symbol face).
   std::u16string DecodeBytes(const std::string& Bytes) const;
+  // The same into Out (its memory kept for the next text).
+  void DecodeBytes(const std::string& Bytes, std::u16string& Out) const;
   TSize TextExtentA(const std::string& Bytes, int32_t CharExtra = 0) const;
 
   // The glyph that draws Code. A symbol font drawn by a face without a symbol character map
@@ -110,6 +119,8 @@ class TSizedFont {
     return Known ? Known : MakeAdvancePage(Page);
   }
   std::atomic<int32_t>* MakeAdvancePage(size_t Page) const;
+  // CharAdvance of a code not measured yet (kept when it is one of the first pages).
+  int32_t MeasureCharAdvance(char32_t Code) const;
   mutable std::atomic<std::atomic<int32_t>*> BmpPages_[CachePages] = {};
   mutable std::map<char32_t, TGlyphRef> Fallbacks_;
   // Shaped advances of the words measured so far (bounded); looked up without copying the word.

@@ -86,6 +86,7 @@ TCanvas::TCanvas(const TDeviceCaps& Device) : Device_(Device) {
 TCanvas::~TCanvas() = default;
 
 void TCanvas::FontChanged() {
+  ++FontChanges_;
   FontDirty_ = true;
   SizedFont_.reset();
 }
@@ -310,9 +311,17 @@ void TCanvas::GlyphAdvances(const std::u16string& Glyphs, uint32_t Options, cons
 }
 
 void TCanvas::TextOut(int32_t X, int32_t Y, const std::string& Text) {
-  ExtTextOutA(X, Y, 0, nullptr, Text, nullptr);
+  // Decoded once for the drawing and the pen. The buffer is taken while in use, as in DrawTextW.
+  std::u16string W = std::move(DecodedText_);
+  CurrentFont().DecodeBytes(Text, W);
+  bool Shaped = false;
+  int64_t Width = DrawTextW(X, Y, 0, nullptr, W, nullptr, &Shaped);
+  // The advances just drawn add up to the text's extent; shaped text is measured as the
+  // extent measures it (word by word, left to right).
+  if (Shaped) Width = CurrentFont().TextExtent(W.data(), W.size(), State_.CharExtra).cx;
   // The pen follows the text, as with the platform canvas.
-  MoveTo(X + TextWidth(Text), Y);
+  MoveTo(X + static_cast<int32_t>(Width), Y);
+  DecodedText_ = std::move(W);
 }
 
 void TCanvas::TextOutW(int32_t X, int32_t Y, const std::u16string& Text) {
@@ -343,7 +352,7 @@ bool TCanvas::ExtTextOutW(int32_t X, int32_t Y, uint32_t Options, const TRect* R
 }
 
 int64_t TCanvas::DrawTextW(int32_t X, int32_t Y, uint32_t Options, const TRect* Rect, const std::u16string& Text,
-                           const int32_t* Dx) {
+                           const int32_t* Dx, bool* Shaped) {
   RequiredState();
   // The buffer is taken while in use, so a drawing that draws text again cannot clobber it.
   TPoint P{X, Y};
@@ -351,6 +360,7 @@ int64_t TCanvas::DrawTextW(int32_t X, int32_t Y, uint32_t Options, const TRect* 
   const bool RightToLeft = ((Options & ETO_RTLREADING) | (State_.TextAlign & TA_RTLREADING)) != 0;
   if (!(Options & ETO_GLYPH_INDEX) && CurrentFont().SymbolSet() == TSymbolSet::None &&
       NeedsShaping(Text.data(), Text.size(), RightToLeft)) {
+    if (Shaped) *Shaped = true;
     const int64_t W = DrawShapedText(P, Options, Rect, Text, Dx, RightToLeft);
     if (State_.TextAlign & TA_UPDATECP) State_.PenPos.X = static_cast<int32_t>(P.X + W);
     return W;
@@ -742,15 +752,37 @@ uint32_t TCanvas::SetROP2(uint32_t Rop) {
 double TCanvas::ScaleX() const { return WindowToViewportScale(State_.MapMode, State_.WindowExt, State_.ViewportExt).X; }
 double TCanvas::ScaleY() const { return WindowToViewportScale(State_.MapMode, State_.WindowExt, State_.ViewportExt).Y; }
 
-TPoint TCanvas::LPtoDP(TPoint P) const {
-  const TXForm& W = State_.World;
+namespace {
+// std::lround of a coordinate kept within 32 bits, without the library call every drawn
+// text and line pays twice: below 2^53 the fraction cut off is exact, so halves go away from
+// zero as lround takes them.
+int32_t RoundCoordinate(double V) {
+  V = std::clamp(V, -2e9, 2e9);
+  if (std::isnan(V)) return static_cast<int32_t>(std::lround(V));
+  int64_t I = static_cast<int64_t>(V);
+  const double Fraction = V - static_cast<double>(I);
+  if (Fraction >= 0.5)
+    ++I;
+  else if (Fraction <= -0.5)
+    --I;
+  return static_cast<int32_t>(I);
+}
+
+// Logical to device coordinates through the state's mapping, its scale worked out by the caller
+// (once for all the corners of a rectangle).
+TPoint MapToDevice(const TCanvasState& S, const TWindowScale& Scale, TPoint P) {
+  const TXForm& W = S.World;
   double Px = P.X * static_cast<double>(W.eM11) + P.Y * static_cast<double>(W.eM21) + W.eDx;
   double Py = P.X * static_cast<double>(W.eM12) + P.Y * static_cast<double>(W.eM22) + W.eDy;
-  double Dx = (Px - State_.WindowOrg.X) * ScaleX() + State_.ViewportOrg.X;
-  double Dy = (Py - State_.WindowOrg.Y) * ScaleY() + State_.ViewportOrg.Y;
-  return {static_cast<int32_t>(std::lround(std::clamp(Dx, -2e9, 2e9))),
-          static_cast<int32_t>(std::lround(std::clamp(Dy, -2e9, 2e9)))};
+  double Dx = (Px - S.WindowOrg.X) * Scale.X + S.ViewportOrg.X;
+  double Dy = (Py - S.WindowOrg.Y) * Scale.Y + S.ViewportOrg.Y;
+  return {RoundCoordinate(Dx), RoundCoordinate(Dy)};
 }
+
+TWindowScale StateScale(const TCanvasState& S) { return WindowToViewportScale(S.MapMode, S.WindowExt, S.ViewportExt); }
+}  // namespace
+
+TPoint TCanvas::LPtoDP(TPoint P) const { return MapToDevice(State_, StateScale(State_), P); }
 
 TPoint TCanvas::DPtoLP(TPoint P) const {
   double Px = (P.X - State_.ViewportOrg.X) / ScaleX() + State_.WindowOrg.X;
@@ -761,16 +793,16 @@ TPoint TCanvas::DPtoLP(TPoint P) const {
   double X = Px - W.eDx, Y = Py - W.eDy;
   double Lx = (X * W.eM22 - Y * W.eM21) / Det;
   double Ly = (Y * W.eM11 - X * W.eM12) / Det;
-  return {static_cast<int32_t>(std::lround(std::clamp(Lx, -2e9, 2e9))),
-          static_cast<int32_t>(std::lround(std::clamp(Ly, -2e9, 2e9)))};
+  return {RoundCoordinate(Lx), RoundCoordinate(Ly)};
 }
 
 TRect TCanvas::LogicalToDeviceRect(const TRect& R) const {
-  TPoint A = LPtoDP(R.TopLeft()), B = LPtoDP(R.BottomRight());
+  const TWindowScale Scale = StateScale(State_);
+  TPoint A = MapToDevice(State_, Scale, R.TopLeft()), B = MapToDevice(State_, Scale, R.BottomRight());
   // Without rotation or shear the other two corners share these coordinates.
   if (State_.World.eM12 == 0 && State_.World.eM21 == 0)
     return {std::min(A.X, B.X), std::min(A.Y, B.Y), std::max(A.X, B.X), std::max(A.Y, B.Y)};
-  TPoint C = LPtoDP({R.Right, R.Top}), D = LPtoDP({R.Left, R.Bottom});
+  TPoint C = MapToDevice(State_, Scale, {R.Right, R.Top}), D = MapToDevice(State_, Scale, {R.Left, R.Bottom});
   return {std::min({A.X, B.X, C.X, D.X}), std::min({A.Y, B.Y, C.Y, D.Y}), std::max({A.X, B.X, C.X, D.X}),
           std::max({A.Y, B.Y, C.Y, D.Y})};
 }

@@ -196,6 +196,8 @@ class TCanvas : public TObject {
 
   // Measurement with the current font at the device's resolution (logical units).
   const TSizedFont& CurrentFont() const;
+  // Counts the changes of the font: while it stays the same, so does the font.
+  uint64_t FontChanges() const { return FontChanges_; }
   int32_t TextWidth(const std::string& Text) const;
   int32_t TextHeight(const std::string& Text) const;
   TSize TextExtent(const std::string& Text) const;
@@ -278,9 +280,10 @@ class TCanvas : public TObject {
  private:
   void FontChanged();
   void IntersectClip(const TRegion& R);
-  // ExtTextOutW that answers the width of the text drawn.
+  // ExtTextOutW that answers the width of the text drawn; Shaped (when given) says whether
+  // the text went through the shaper.
   int64_t DrawTextW(int32_t X, int32_t Y, uint32_t Options, const TRect* Rect, const std::u16string& Text,
-                    const int32_t* Dx);
+                    const int32_t* Dx, bool* Shaped = nullptr);
   // Complex text: shaped, ordered and handed on as glyph indexes, one call per face.
   int64_t DrawShapedText(TPoint P, uint32_t Options, const TRect* Rect, const std::u16string& Text, const int32_t* Dx,
                          bool RightToLeft);
@@ -296,7 +299,9 @@ class TCanvas : public TObject {
   bool FontDirty_ = true;
   bool InPath_ = false;
   mutable std::shared_ptr<const TSizedFont> SizedFont_;
+  uint64_t FontChanges_ = 0;
   std::vector<int32_t> DrawAdvances_;  // DrawTextW's buffer, kept between texts
+  std::u16string DecodedText_;         // TextOut's buffer, kept between texts
   const TGlyphSource* GlyphSource_ = nullptr;
 };
 

@@ -106,7 +106,10 @@ void TEmfWriter::AddRaw(const std::string& Record) {
 
 void TEmfWriter::Reuse(std::string Buffer) {
   if (Count_ || Open_ || Used_ != HeaderSize || Buffer.capacity() <= Body_.capacity()) return;
-  Buffer.assign(HeaderSize, '\0');
+  // The bytes it holds stay as room for records, which write every byte of their own: a page
+  // reusing the last page's drawing then neither grows nor clears its stream record by record.
+  if (Buffer.size() < HeaderSize) Buffer.resize(HeaderSize);
+  std::memset(Buffer.data(), 0, HeaderSize);
   Body_.swap(Buffer);
 }
 

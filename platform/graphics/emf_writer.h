@@ -3,6 +3,7 @@
 // wants them.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -35,8 +36,12 @@ class TEmfRecordBuilder {
   TEmfRecordBuilder& I32(int32_t V) { return U32(static_cast<uint32_t>(V)); }
   TEmfRecordBuilder& U16(uint16_t V) {
     char* B = Room(2);
-    B[0] = static_cast<char>(V & 0xFF);
-    B[1] = static_cast<char>(V >> 8);
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(B, &V, 2);
+    } else {
+      B[0] = static_cast<char>(V & 0xFF);
+      B[1] = static_cast<char>(V >> 8);
+    }
     return *this;
   }
   TEmfRecordBuilder& U8(uint8_t V) {
@@ -75,11 +80,16 @@ class TEmfRecordBuilder {
 
  private:
   friend class TEmfWriter;
+  // One store where the machine is little-endian (byte by byte, the stores were not merged).
   static void Put32(char* B, uint32_t V) {
-    B[0] = static_cast<char>(V & 0xFF);
-    B[1] = static_cast<char>((V >> 8) & 0xFF);
-    B[2] = static_cast<char>((V >> 16) & 0xFF);
-    B[3] = static_cast<char>(V >> 24);
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(B, &V, 4);
+    } else {
+      B[0] = static_cast<char>(V & 0xFF);
+      B[1] = static_cast<char>((V >> 8) & 0xFF);
+      B[2] = static_cast<char>((V >> 16) & 0xFF);
+      B[3] = static_cast<char>(V >> 24);
+    }
   }
   TEmfRecordBuilder& Pair(int32_t A, int32_t B) {
     char* P = Room(8);

@@ -30,7 +30,8 @@ struct TRecordedState {
   TPenKey Pen;
   TBrushKey Brush;
   TLogFont Font;
-  TLogFont SourceFont;  // the canvas font Font was recorded for
+  TLogFont SourceFont;             // the canvas font Font was recorded for
+  uint64_t SourceFontChanges = 0;  // the canvas's count of font changes when SourceFont was last seen
   bool HasFont = false;
   uint32_t PenSlot = 0, BrushSlot = 0, FontSlot = 0;  // 0: a stock object or nothing
   uint32_t TextAlign = TA_LEFT | TA_TOP;
@@ -226,7 +227,11 @@ void WriteGlyphSource(TEmfRecorder& R, const TGlyphSource& Source) {
 }
 
 void SyncFont(TEmfRecorder& R, const TCanvas& Canvas) {
-  // Text mostly follows text in the same font: known without building the record's font.
+  // Text mostly follows text in the same font: known without building the record's font, and
+  // without comparing the fonts while the canvas font has not changed since.
+  const uint64_t Changes = Canvas.FontChanges();
+  if (R.Now.HasFont && Changes == R.Now.SourceFontChanges) return;
+  R.Now.SourceFontChanges = Changes;
   const TLogFont& Source = Canvas.Font().GetLogFont();
   if (R.Now.HasFont && Source == R.Now.SourceFont) return;
   R.Now.SourceFont = Source;

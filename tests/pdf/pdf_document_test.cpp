@@ -876,7 +876,11 @@ TEST_F(PdfDocument, EveryPageGetsAMetafileCanvasOnTheReferenceDevice) {
   EXPECT_EQ(P.Metafile(), nullptr);
   EXPECT_EQ(P.Content(), (std::vector<std::string>{"0 0 0 RG", "0.75 w", "1 1 1 rg", "0 842 m", "75 767 l", "S", "",
                                                    "q", "1 0 0 rg"}));
-  EXPECT_NE(D.GetCanvas(), Canvas);
+  // The next page has a canvas of its own. The last one is gone, so its address may well come
+  // back: a fresh canvas is known by its pen, which has not moved.
+  TMetafileCanvas* Next = D.GetCanvas();
+  ASSERT_NE(Next, nullptr);
+  EXPECT_EQ(Next->GetPenPos(), Point(0, 0));
   D.EndDoc();
   ExpectQpdfClean(Path("canvas.pdf"));
 }

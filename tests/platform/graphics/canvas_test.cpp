@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/base/arith.h"
 #include "platform/fonts/font_face.h"
 #include "platform/graphics/measuring_canvas.h"
@@ -129,6 +131,43 @@ TEST(Canvas, MappingAndWorldTransform) {
   EXPECT_EQ(C.GetWorldTransform().eDy, 45);
   C.SetMapMode(MM_LOMETRIC);
   EXPECT_LT(C.ScaleY(), 0);
+}
+
+// Device coordinates round halves away from zero on either side of the origin, and stay
+// within 32 bits however far the mapping takes them.
+TEST(Canvas, MappingRoundsHalvesAwayFromZero) {
+  TMeasuringCanvas C;
+  C.SetMapMode(MM_ANISOTROPIC);
+  C.SetWindowExtEx(4, 4);
+  C.SetViewportExtEx(1, 1);
+  for (int32_t V = -21; V <= 21; ++V) {
+    const TPoint Expected{static_cast<int32_t>(std::lround(V / 4.0)), static_cast<int32_t>(std::lround(-V / 4.0))};
+    EXPECT_EQ(C.LPtoDP({V, -V}), Expected) << V;
+  }
+  C.SetWindowExtEx(1, 1);
+  C.SetViewportExtEx(1000000, 1000000);
+  EXPECT_EQ(C.LPtoDP({1000000, -1000000}), Point(2000000000, -2000000000));
+}
+
+// The pen goes on by the text's extent, for plain text and for text the canvas shapes
+// (Hebrew, and plain text read right to left).
+TEST(Canvas, TextOutMovesThePenByTheTextExtent) {
+  struct TCase {
+    uint8_t Charset;
+    bool RightToLeft;
+    const char* Text;
+  };
+  const TCase Cases[] = {
+      {0, false, "Abc de"}, {0, false, ""}, {177, false, "\xF9\xEC\xE5\xED abc"}, {0, true, "Abc de"}};
+  for (const TCase& T : Cases) {
+    TMeasuringCanvas C;
+    C.Font().SetName("Arial");
+    C.Font().SetCharset(T.Charset);
+    C.SetTextCharacterExtra(2);
+    if (T.RightToLeft) C.SetTextAlign(TA_RTLREADING);
+    C.TextOut(10, 5, T.Text);
+    EXPECT_EQ(C.GetPenPos(), Point(10 + C.TextWidth(T.Text), 5)) << T.Text;
+  }
 }
 
 TEST(Canvas, CharacterPlacementUsesTheReadingOrder) {

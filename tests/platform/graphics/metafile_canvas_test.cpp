@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "platform/base/arith.h"
@@ -123,6 +124,49 @@ TEST(MetafileCanvas, TextCarriesAdvancesWithCharacterExtra) {
   for (size_t I = 0; I < 3; ++I) EXPECT_EQ(Text->Int(OffDx + 4 * I), Expected[I]);
   // The pen moves on past the text, as on the platform canvas.
   EXPECT_EQ(RecordTypes(Emf)[RecordTypes(Emf).size() - 2], EMR_MOVETOEX);
+}
+
+// A canvas drawing into the memory of an earlier drawing records the same bytes as one with
+// memory of its own: what the memory held is never part of the recording.
+TEST(MetafileCanvas, ReusedMemoryLeavesNothingOfItsOwnInTheRecording) {
+  const std::string Fresh = SamplePage();
+  TMetafile M;
+  M.SetWidth(SamplePageWidth);
+  M.SetHeight(SamplePageHeight);
+  {
+    TMetafileCanvas C(M, TDeviceCaps::ForResolution(96, SamplePageWidth, SamplePageHeight));
+    C.ReuseBuffer(std::string(Fresh.size() + 4096, '\xA5'));
+    DrawSamplePage(C);
+  }
+  EXPECT_EQ(M.Data(), Fresh);
+}
+
+// The font of each text as the recording selects it: a level restored brings back the font
+// selected before it, so the canvas font is selected again though it did not change since.
+TEST(MetafileCanvas, TextAfterARestoredLevelKeepsTheCanvasFont) {
+  std::string Emf = Record(96, [](TCanvas& C) {
+    C.Font().SetSize(10);
+    C.TextOut(0, 0, "a");
+    C.SaveDC();
+    C.Font().SetSize(20);
+    C.TextOut(0, 10, "b");
+    C.RestoreDC(-1);
+    C.TextOut(0, 20, "c");
+    C.Font().SetColor(clRed);  // not a change of the font the text is recorded with
+    C.TextOut(0, 30, "d");
+  });
+  std::map<uint32_t, int32_t> Heights;  // font slot -> recorded height
+  std::vector<uint32_t> Selected{0};
+  std::vector<int32_t> TextHeights;
+  for (const TEmfRecord& R : ReadRecords(Emf)) {
+    if (R.Type == EMR_EXTCREATEFONTINDIRECTW) Heights[R.UInt(8)] = R.Int(12);
+    if (R.Type == EMR_SELECTOBJECT && Heights.count(R.UInt(8))) Selected.back() = R.UInt(8);
+    if (R.Type == EMR_SAVEDC) Selected.push_back(Selected.back());
+    if (R.Type == EMR_RESTOREDC && Selected.size() > 1) Selected.pop_back();
+    if (R.Type == EMR_EXTTEXTOUTW) TextHeights.push_back(Heights.count(Selected.back()) ? Heights[Selected.back()] : 0);
+  }
+  const int32_t Small = -MulDiv(10, 96, 72), Large = -MulDiv(20, 96, 72);
+  EXPECT_EQ(TextHeights, (std::vector<int32_t>{Small, Large, Large, Large}));
 }
 
 // Advances given per byte join per character as the code page reads the bytes: in 949 a lead
