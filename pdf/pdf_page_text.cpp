@@ -410,28 +410,30 @@ void TPDFPageText::ShowWideText(const std::u16string& Text) {
 // began (nothing to see) and puts the next glyph where it belongs without an adjustment.
 class TPDFPageText::TPositionedRun : public TPDFPendingText {
  public:
+  // One run object serves all the runs of a page one after the other, so that the room its
+  // glyphs and array take is kept from one run to the next.
+  explicit TPositionedRun(TPDFPageText& Owner) : FOwner(Owner) {}
+  ~TPositionedRun() override { End(); }
   // OriginX, BaselineY: where the run starts in points (NaN: a run that is not continued);
   // TextObject: the page's count of ended text objects, which must not change meanwhile.
-  // The run collects into the room its owner keeps, and gives it back when it ends.
-  TPositionedRun(TPDFPageText& Owner, double OriginX, double BaselineY, int TextObject)
-      : OriginX(OriginX),
-        BaselineY(BaselineY),
-        TextObject(TextObject),
-        FOwner(Owner),
-        FGlyphs(std::move(Owner.FRunGlyphsRoom)),
-        FCodes(std::move(Owner.FRunCodesRoom)),
-        FArray(std::move(Owner.FRunArrayRoom)) {
+  void Start(double Origin, double Baseline, int Object) {
+    End();
+    OriginX = Origin;
+    BaselineY = Baseline;
+    TextObject = Object;
+    FPen = FTarget = FGap = 0;
+    FOpen = true;
+  }
+  // Leaves the run; what it still holds back is dropped (its owner writes it first).
+  void End() {
+    if (FOwner.FPage.PendingText() == this) FOwner.FPage.SetPendingText(nullptr);
     FGlyphs.clear();
     FCodes.clear();
+    FOpen = false;
   }
-  ~TPositionedRun() override {
-    if (FOwner.FPage.PendingText() == this) FOwner.FPage.SetPendingText(nullptr);
-    FOwner.FRunGlyphsRoom = std::move(FGlyphs);
-    FOwner.FRunCodesRoom = std::move(FCodes);
-    FOwner.FRunArrayRoom = std::move(FArray);
-  }
-  const double OriginX, BaselineY;
-  const int TextObject;
+  bool Open() const { return FOpen; }
+  double OriginX = 0, BaselineY = 0;
+  int TextObject = 0;
   static constexpr double Tolerance = 0.008;  // points: about a hundredth of a pixel at 96 dpi
   // Code: the bytes of a simple font (Hex false) or the hexadecimal glyph number of a
   // composite one; Width in thousandths of an em as scaled; Advance and Size in points;
@@ -516,7 +518,8 @@ class TPDFPageText::TPositionedRun : public TPDFPendingText {
   // decimals. The one in effect stays unless another saves more than writing it costs.
   double ChooseWordSpacing(bool& Spaces, double Scale) const {
     const double Current = FOwner.Known(FOwner.FWrittenWordSpacing) ? FOwner.FWrittenWordSpacing.Value : 0;
-    std::vector<std::pair<long long, int>> Counts;  // gaps in ten-thousandths of a point
+    std::vector<std::pair<long long, int>>& Counts = FCounts;  // gaps in ten-thousandths of a point
+    Counts.clear();
     for (const TItem& G : FGlyphs) {
       if (!IsSpace(G, std::string_view(FCodes).substr(G.Code, G.Length))) continue;
       const long long Key = std::llround(std::clamp(G.Gap, -1e6, 1e6) * 10000.0);
@@ -544,9 +547,11 @@ class TPDFPageText::TPositionedRun : public TPDFPendingText {
     return std::round(static_cast<double>(BestKey) / Scale) / 10000.0;
   }
   TPDFPageText& FOwner;
+  bool FOpen = false;
   double FPen = 0, FTarget = 0, FGap = 0;  // points from the origin
   std::vector<TItem> FGlyphs;
   std::string FCodes, FArray;
+  mutable std::vector<std::pair<long long, int>> FCounts;  // ChooseWordSpacing's room
 };
 
 TPDFPageText::~TPDFPageText() {
@@ -557,19 +562,28 @@ TPDFPageText::~TPDFPageText() {
   }
 }
 
-bool TPDFPageText::RunValid() const { return FRun && FPage.InText() && FRun->TextObject == FPage.TextObjectsEnded(); }
+bool TPDFPageText::RunValid() const {
+  return FRun && FRun->Open() && FPage.InText() && FRun->TextObject == FPage.TextObjectsEnded();
+}
+
+TPDFPageText::TPositionedRun& TPDFPageText::StartRun(double OriginX, double BaselineY) {
+  if (!FRun) FRun = std::make_unique<TPositionedRun>(*this);
+  FRun->Start(OriginX, BaselineY, FPage.TextObjectsEnded());
+  return *FRun;
+}
 
 TPDFPageText::TPositionedRun& TPDFPageText::CurrentRun() {
   if (!RunValid()) {
     DropRun();
-    FRun = std::make_unique<TPositionedRun>(*this, std::nan(""), std::nan(""), FPage.TextObjectsEnded());
+    StartRun(std::nan(""), std::nan(""));
   }
   return *FRun;
 }
 
 void TPDFPageText::DropRun() {
-  if (FRun && FPage.PendingText() == FRun.get()) FPage.FlushPendingText();
-  FRun.reset();
+  if (!FRun || !FRun->Open()) return;
+  if (FPage.PendingText() == FRun.get()) FPage.FlushPendingText();
+  FRun->End();
 }
 
 double TPDFPageText::RunThousandthsOf(double Points) const {
@@ -780,7 +794,7 @@ void TPDFPageText::DrawText(const std::u16string* Wide, const std::string* Narro
     else
       SetTextPosition(XP, YP - Off);
     if (Angle != FTextAngle) SetTextAngle(Angle);
-    if (Spaced && Angle == 0) FRun = std::make_unique<TPositionedRun>(*this, XP, YP - Off, FPage.TextObjectsEnded());
+    if (Spaced && Angle == 0) StartRun(XP, YP - Off);
   }
   std::vector<float> Pt = std::move(FAdvancesRoom);
   Pt.clear();
