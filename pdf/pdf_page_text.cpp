@@ -643,9 +643,12 @@ void TPDFPageText::ShowWideTextSpaced(const std::u16string& Text, const std::vec
     for (size_t K = Ch.First; K < Ch.First + Ch.Units; ++K) A += K < Advances.size() ? Advances[K] : 0;
     W += A;
     const std::string& Fallback = FallbackFamily(C);
+    // Its WinAnsi byte, looked up once for the choice of font and the byte shown.
+    const uint8_t Ansi = C <= 0xFFFF ? UnicodeToWinAnsi(static_cast<char16_t>(C)) : 0;
+    const bool InAnsi = C <= 0xFFFF && (Ansi != 0 || C == 0);
     // Each character in the font its need asks for: a character the simple font can show
     // leaves the Unicode font (one byte of content instead of four hexadecimal digits).
-    const bool Unicode = Fallback.empty() ? NeedsUnicode(C) : true;
+    const bool Unicode = Fallback.empty() ? !InAnsi : true;
     if (FontChanges(Unicode, Fallback)) SelectFont(Unicode, Fallback);
     TPositionedRun& Run = CurrentRun();
     if (Unicode && FFont->IsUnicode) {
@@ -655,7 +658,8 @@ void TPDFPageText::ShowWideTextSpaced(const std::u16string& Text, const std::vec
       else
         Run.Skip(A);
     } else {
-      const char B = WinAnsiByte(static_cast<char16_t>(C));
+      // A character beyond 16 bits has no WinAnsi byte, as WinAnsiByte of its low unit.
+      const char B = C <= 0xFFFF ? static_cast<char>(InAnsi ? Ansi : '?') : WinAnsiByte(static_cast<char16_t>(C));
       if (static_cast<uint8_t>(B) >= 32) {
         Run.Glyph(std::string_view(&B, 1), false, FUse->ShownByteWidth(static_cast<uint8_t>(B), RunThousandthsOf(A)), A,
                   FSize, FRunScaling);

@@ -73,10 +73,7 @@ std::string WordToHex(uint16_t Value) {
   return ByteToHex(static_cast<uint8_t>(Value >> 8)) + ByteToHex(static_cast<uint8_t>(Value & 0xFF));
 }
 
-bool IsWinAnsiChar(uint16_t C) { return UnicodeToWinAnsi(C) != 0 || C == 0; }
-
-uint8_t UnicodeToWinAnsi(uint16_t C) {
-  if (C < 0x80 || (C >= 0xA0 && C <= 0xFF)) return static_cast<uint8_t>(C);
+uint8_t WinAnsiHighByte(uint16_t C) {
   for (int I = 0; I < 32; ++I)
     if (Cp1252High[I] == C) return static_cast<uint8_t>(0x80 + I);
   return 0;

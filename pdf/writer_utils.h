@@ -29,8 +29,14 @@ std::string ByteToHex(uint8_t Value);
 std::string WordToHex(uint16_t Value);
 
 // Windows-1252 with its five undefined bytes mapped to the code units of the same value.
-bool IsWinAnsiChar(uint16_t C);
-uint8_t UnicodeToWinAnsi(uint16_t C);  // 0 outside WinAnsi
+// Asked for every character a page shows: ASCII and Latin-1, nearly all text, are answered
+// here, the rest by the table of the bytes 0x80..0x9F (WinAnsiHighByte, 0 when none).
+uint8_t WinAnsiHighByte(uint16_t C);
+inline uint8_t UnicodeToWinAnsi(uint16_t C) {  // 0 outside WinAnsi
+  if (C < 0x80 || (C >= 0xA0 && C <= 0xFF)) return static_cast<uint8_t>(C);
+  return WinAnsiHighByte(C);
+}
+inline bool IsWinAnsiChar(uint16_t C) { return UnicodeToWinAnsi(C) != 0 || C == 0; }
 uint16_t WinAnsiToUnicode(uint8_t B);
 
 // Whether the installed family of that face name (8-bit, system code page; at most 31
