@@ -765,8 +765,10 @@ void TEMWParser::DoText(const TEmfRecord& R) {
     // 8-bit text of a font with a charset of its own (Cyrillic, Greek...) is that charset's
     // code page: it goes out as Unicode unless WinAnsi holds every character.
     const uint8_t Charset = FState.Font.lfCharSet;
-    std::u16string Wide;
-    std::string Narrow;
+    std::u16string& Wide = FWide;  // rooms kept for the page's next text, as FDx below
+    std::string& Narrow = FNarrow;
+    Wide.clear();
+    Narrow.clear();
     bool Unicode = IsWide;
     if (IsWide) {
       Wide.assign(N, u'\0');
