@@ -7,6 +7,7 @@
 #include "pdf/pdf_document.h"
 #include "pdf/pdf_page.h"
 #include "pdf/pdf_page_text.h"
+#include "pdf/writer_utils.h"
 #include "platform/base/code_pages.h"
 #include "platform/base/exceptions.h"
 #include "platform/fonts/sized_font.h"
@@ -110,8 +111,35 @@ uint32_t ResolveMetafileColor(uint32_t C) {
   return C & 0xFFFFFF;
 }
 
-TEMWParser::TEMWParser(TPDFPage& Page) : FPage(Page) {}
-TEMWParser::~TEMWParser() = default;
+namespace {
+// The text rooms of the parsers of one thread, handed on from one page to the next.
+struct TParserRooms {
+  std::vector<double> Dx;
+  std::vector<float> Advances;
+  std::u16string Wide;
+  std::string Narrow;
+};
+TParserRooms& ThreadParserRooms() {
+  thread_local TParserRooms Kept;
+  return Kept;
+}
+}  // namespace
+
+TEMWParser::TEMWParser(TPDFPage& Page) : FPage(Page) {
+  TParserRooms& Kept = ThreadParserRooms();
+  TakeRoom(Kept.Dx, FDx);
+  TakeRoom(Kept.Advances, FAdvances);
+  TakeRoom(Kept.Wide, FWide);
+  TakeRoom(Kept.Narrow, FNarrow);
+}
+
+TEMWParser::~TEMWParser() {
+  TParserRooms& Kept = ThreadParserRooms();
+  KeepRoom(Kept.Dx, FDx);
+  KeepRoom(Kept.Advances, FAdvances);
+  KeepRoom(Kept.Wide, FWide);
+  KeepRoom(Kept.Narrow, FNarrow);
+}
 
 void TEMWParser::LoadMetafile(const TMetafile& Metafile) { LoadData(Metafile.Data(), Metafile.GetReferenceDpi()); }
 

@@ -41,6 +41,22 @@ struct TPDFPageText::TFaceAnswers {
   std::array<const std::string*, 256> Latin{};
 };
 
+// The rooms a thread keeps between the page text outputs it ends and the next one it makes:
+// a page worker converts page after page, each with a text output of its own.
+struct TPDFPageText::TThreadRooms {
+  std::vector<TShownChar> Shown;
+  std::vector<float> Advances;
+  std::string Line;
+  std::vector<TRunGlyph> Glyphs;
+  std::string Codes, Array;
+  std::vector<std::pair<long long, int>> Counts;
+};
+
+TPDFPageText::TThreadRooms& TPDFPageText::ThreadRooms() {
+  thread_local TThreadRooms Kept;
+  return Kept;
+}
+
 namespace {
 
 // The fallback answers of a face outlive the page that asked: every page has a text converter
@@ -124,6 +140,10 @@ void TPDFPageText::ShownChars(const std::u16string& Text, std::vector<TShownChar
 }
 
 TPDFPageText::TPDFPageText(TPDFPage& Page) : FPage(Page), FFonts(*Page.Document()), FLedger(Page.FontLedger()) {
+  TThreadRooms& Kept = ThreadRooms();
+  TakeRoom(Kept.Shown, FShownRoom);
+  TakeRoom(Kept.Advances, FAdvancesRoom);
+  TakeRoom(Kept.Line, FLineRoom);
   if (!FLedger) {
     FOwnLedger = std::make_unique<TPDFFontLedger>(*Page.Document(), TPDFFontLedger::TMode::WriteThrough);
     FLedger = FOwnLedger.get();
@@ -412,8 +432,21 @@ class TPDFPageText::TPositionedRun : public TPDFPendingText {
  public:
   // One run object serves all the runs of a page one after the other, so that the room its
   // glyphs and array take is kept from one run to the next.
-  explicit TPositionedRun(TPDFPageText& Owner) : FOwner(Owner) {}
-  ~TPositionedRun() override { End(); }
+  explicit TPositionedRun(TPDFPageText& Owner) : FOwner(Owner) {
+    TThreadRooms& Kept = ThreadRooms();
+    TakeRoom(Kept.Glyphs, FGlyphs);
+    TakeRoom(Kept.Codes, FCodes);
+    TakeRoom(Kept.Array, FArray);
+    TakeRoom(Kept.Counts, FCounts);
+  }
+  ~TPositionedRun() override {
+    End();
+    TThreadRooms& Kept = ThreadRooms();
+    KeepRoom(Kept.Glyphs, FGlyphs);
+    KeepRoom(Kept.Codes, FCodes);
+    KeepRoom(Kept.Array, FArray);
+    KeepRoom(Kept.Counts, FCounts);
+  }
   // OriginX, BaselineY: where the run starts in points (NaN: a run that is not continued);
   // TextObject: the page's count of ended text objects, which must not change meanwhile.
   void Start(double Origin, double Baseline, int Object) {
@@ -560,6 +593,10 @@ TPDFPageText::~TPDFPageText() {
   } catch (...) {
     // Only a failing allocation gets here, and the page it was for is abandoned with it.
   }
+  TThreadRooms& Kept = ThreadRooms();
+  KeepRoom(Kept.Shown, FShownRoom);
+  KeepRoom(Kept.Advances, FAdvancesRoom);
+  KeepRoom(Kept.Line, FLineRoom);
 }
 
 bool TPDFPageText::RunValid() const {

@@ -110,6 +110,9 @@ class TPDFPageText {
   // and for a narrowed or widened font.
   double RunThousandthsOf(double Points) const;
   class TPositionedRun;
+  // The rooms below as the converting thread keeps them between its pages.
+  struct TThreadRooms;
+  static TThreadRooms& ThreadRooms();
   // The glyph run of the current text object and line (created when there is none), whether
   // the one kept can still be continued, and leaving it (written first when still held back).
   TPositionedRun& CurrentRun();

@@ -3,8 +3,10 @@
 // TrueType faces by their 8-bit names.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 namespace quillamy {
 
@@ -16,6 +18,23 @@ struct TPDFMatrix {
 struct TExtPoint {
   double X = 0, Y = 0;
 };
+
+// The buffers a page's conversion reuses for its texts, handed on to the next page that the
+// same thread converts (Kept: the thread's own). TakeRoom moves the kept room into Room (none
+// kept: Room stays empty); KeepRoom gives Room back emptied, unless it grew past Limit
+// elements, so that one huge page does not hold its memory for the rest of the run.
+template <typename TRoom>
+void TakeRoom(TRoom& Kept, TRoom& Room) {
+  Room = std::move(Kept);
+  Kept = TRoom();
+  Room.clear();
+}
+template <typename TRoom>
+void KeepRoom(TRoom& Kept, TRoom& Room, size_t Limit = size_t{1} << 16) {
+  if (Room.capacity() > Limit) return;
+  Room.clear();
+  Kept = std::move(Room);
+}
 
 // "0.####": at most four decimals, "." whatever the locale, no exponent, no grouping, no
 // trailing zeros. A value that rounds to zero is "0" (never "-0"); a value that is not finite
