@@ -134,7 +134,7 @@ void TPDFPageText::ShownChars(const std::u16string& Text, std::vector<TShownChar
       R.push_back({0x10000 + ((static_cast<char32_t>(C) - 0xD800) << 10) + (Text[I + 1] - 0xDC00), I, 2});
       ++I;
     } else {
-      R.push_back({SymbolToUnicode(FSymbolSet, C), I, 1});
+      R.push_back({FSymbolSet == TSymbolSet::None ? C : SymbolToUnicode(FSymbolSet, C), I, 1});
     }
   }
 }
@@ -302,9 +302,17 @@ void TPDFPageText::SelectFont(bool Unicode, const std::string& Fallback) {
   FPage.FontDepth = FPage.GraphicsDepth();
 }
 
-const std::string& TPDFPageText::FallbackFamily(char32_t C) {
-  // Asked for every character shown: the answers are kept for the face, and the faces this
-  // page showed are kept too, as text switches between a few of them all the time.
+inline const std::string& TPDFPageText::FallbackFamily(char32_t C) {
+  // Asked for every character shown: one of the first 256 already answered for the current
+  // face, nearly all of most text, is found by index here without a call.
+  if (FFace && C < 256)
+    if (const std::string* Known = FFace->Answers->Latin[C]) return *Known;
+  return AskFallbackFamily(C);
+}
+
+const std::string& TPDFPageText::AskFallbackFamily(char32_t C) {
+  // The answers are kept for the face, and the faces this page showed are kept too, as text
+  // switches between a few of them all the time.
   if (!FFace) {
     for (TKnownFace& F : FFaces)
       if (F.Name == FName && F.Style == FStyle) FFace = &F;

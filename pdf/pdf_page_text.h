@@ -102,6 +102,7 @@ class TPDFPageText {
   // The family of the face that draws C where the page's face has no glyph for it (the face
   // the font layer measures and paints it with); empty when the page's face has it.
   const std::string& FallbackFamily(char32_t C);
+  const std::string& AskFallbackFamily(char32_t C);  // FallbackFamily beyond the answers at hand
   void SelectFontFor(char32_t C);
   // Whether showing a character in this mode and fallback needs a font selection first.
   bool FontChanges(bool Unicode, const std::string& Fallback) const;
