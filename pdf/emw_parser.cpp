@@ -815,8 +815,10 @@ void TEMWParser::DoText(const TEmfRecord& R) {
     }
     // Without advances in the record the font's own serve, in logical units: measured at a
     // height of 1000 and scaled, so that any height in the file measures the same way.
-    std::vector<double>& Dx = FDx;  // buffers kept for the page's next text
-    Dx.assign(N, 0);
+    // Buffers kept for the page's next text; every entry is set below (where the font's own
+    // advances serve, after clearing), so only room that grows is cleared here.
+    std::vector<double>& Dx = FDx;
+    Dx.resize(N);
     // Shaped text: glyph numbers, with advances across the base line too (ETO_PDY).
     const bool Glyphs = IsWide && (Options & ETO_GLYPH_INDEX);
     const size_t DxStep = (Options & ETO_PDY) ? 8 : 4;
@@ -839,10 +841,11 @@ void TEMWParser::DoText(const TEmfRecord& R) {
           Unicode || IsWide ? Sized->Advances(Wide) : Sized->Advances(Sized->DecodeBytes(Narrow));
       // A zero height is the face's default size, 12 points.
       const double Scale = (Height > 0 ? Height : 12.0 * FDpi / 72.0) / 1000.0;
+      std::fill(Dx.begin(), Dx.end(), 0.0);
       for (size_t I = 0; I < N && I < Own.size(); ++I) Dx[I] = Own[I] * Scale;
     }
     std::vector<float>& Advances = FAdvances;
-    Advances.assign(N, 0);
+    Advances.resize(N);  // every entry is set below
     double W = 0;
     const double LX = LengthX();
     for (uint32_t I = 0; I < N; ++I) {
