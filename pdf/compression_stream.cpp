@@ -119,9 +119,13 @@ TDeflater::~TDeflater() { deflateEnd(&Z_); }
 
 std::string TDeflater::Compress(const std::string& Bytes) {
   CheckCompression(deflateReset(&Z_));
-  std::string Out;
+  // Deflated into the room kept from the streams before (a page's content is about the same
+  // size each time), then copied out at its own size: no buffer of the worst case is
+  // allocated and cleared per stream, nor shrunk afterwards.
+  std::string& Out = Room_;
   // deflateBound is enough for one Z_FINISH call; larger inputs go through the loop in pieces.
-  Out.resize(deflateBound(&Z_, static_cast<uLong>(std::min<size_t>(Bytes.size(), 1u << 30))));
+  const size_t Bound = deflateBound(&Z_, static_cast<uLong>(std::min<size_t>(Bytes.size(), 1u << 30)));
+  if (Out.size() < Bound) Out.resize(Bound);
   Z_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(Bytes.data()));
   size_t Left = Bytes.size();
   size_t Done = 0;
@@ -138,11 +142,10 @@ std::string TDeflater::Compress(const std::string& Bytes) {
     if (R == Z_STREAM_END) break;
     Left += Z_.avail_in;
   }
-  Out.resize(Done);
-  // The bound was reserved for the worst case; compressed pages wait for the end of the
-  // document, so each keeps only its own bytes.
-  Out.shrink_to_fit();
-  return Out;
+  std::string Result(Out.data(), Done);
+  // A large embedded file or picture does not keep its room for the rest of the document.
+  if (Out.size() > MaxRoom) std::string().swap(Out);
+  return Result;
 }
 
 std::string InflateBytes(const std::string& Deflated, size_t Length) {

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "platform/base/streams.h"
@@ -89,7 +90,9 @@ class TDeflater {
   std::string Compress(const std::string& Bytes);
 
  private:
+  static constexpr size_t MaxRoom = size_t{4} << 20;
   z_stream Z_{};
+  std::string Room_;  // the output's room, kept up to MaxRoom from one stream to the next
 };
 
 }  // namespace quillamy

@@ -7,6 +7,7 @@
 #include "pdf/pdf_document.h"
 #include "pdf/pdf_page.h"
 #include "pdf/pdf_page_text.h"
+#include "pdf/writer_utils.h"
 #include "platform/base/code_pages.h"
 #include "platform/base/exceptions.h"
 #include "platform/fonts/sized_font.h"
@@ -110,8 +111,35 @@ uint32_t ResolveMetafileColor(uint32_t C) {
   return C & 0xFFFFFF;
 }
 
-TEMWParser::TEMWParser(TPDFPage& Page) : FPage(Page) {}
-TEMWParser::~TEMWParser() = default;
+namespace {
+// The text rooms of the parsers of one thread, handed on from one page to the next.
+struct TParserRooms {
+  std::vector<double> Dx;
+  std::vector<float> Advances;
+  std::u16string Wide;
+  std::string Narrow;
+};
+TParserRooms& ThreadParserRooms() {
+  thread_local TParserRooms Kept;
+  return Kept;
+}
+}  // namespace
+
+TEMWParser::TEMWParser(TPDFPage& Page) : FPage(Page) {
+  TParserRooms& Kept = ThreadParserRooms();
+  TakeRoom(Kept.Dx, FDx);
+  TakeRoom(Kept.Advances, FAdvances);
+  TakeRoom(Kept.Wide, FWide);
+  TakeRoom(Kept.Narrow, FNarrow);
+}
+
+TEMWParser::~TEMWParser() {
+  TParserRooms& Kept = ThreadParserRooms();
+  KeepRoom(Kept.Dx, FDx);
+  KeepRoom(Kept.Advances, FAdvances);
+  KeepRoom(Kept.Wide, FWide);
+  KeepRoom(Kept.Narrow, FNarrow);
+}
 
 void TEMWParser::LoadMetafile(const TMetafile& Metafile) { LoadData(Metafile.Data(), Metafile.GetReferenceDpi()); }
 
@@ -765,8 +793,10 @@ void TEMWParser::DoText(const TEmfRecord& R) {
     // 8-bit text of a font with a charset of its own (Cyrillic, Greek...) is that charset's
     // code page: it goes out as Unicode unless WinAnsi holds every character.
     const uint8_t Charset = FState.Font.lfCharSet;
-    std::u16string Wide;
-    std::string Narrow;
+    std::u16string& Wide = FWide;  // rooms kept for the page's next text, as FDx below
+    std::string& Narrow = FNarrow;
+    Wide.clear();
+    Narrow.clear();
     bool Unicode = IsWide;
     if (IsWide) {
       Wide.assign(N, u'\0');
@@ -785,8 +815,10 @@ void TEMWParser::DoText(const TEmfRecord& R) {
     }
     // Without advances in the record the font's own serve, in logical units: measured at a
     // height of 1000 and scaled, so that any height in the file measures the same way.
-    std::vector<double>& Dx = FDx;  // buffers kept for the page's next text
-    Dx.assign(N, 0);
+    // Buffers kept for the page's next text; every entry is set below (where the font's own
+    // advances serve, after clearing), so only room that grows is cleared here.
+    std::vector<double>& Dx = FDx;
+    Dx.resize(N);
     // Shaped text: glyph numbers, with advances across the base line too (ETO_PDY).
     const bool Glyphs = IsWide && (Options & ETO_GLYPH_INDEX);
     const size_t DxStep = (Options & ETO_PDY) ? 8 : 4;
@@ -809,10 +841,11 @@ void TEMWParser::DoText(const TEmfRecord& R) {
           Unicode || IsWide ? Sized->Advances(Wide) : Sized->Advances(Sized->DecodeBytes(Narrow));
       // A zero height is the face's default size, 12 points.
       const double Scale = (Height > 0 ? Height : 12.0 * FDpi / 72.0) / 1000.0;
+      std::fill(Dx.begin(), Dx.end(), 0.0);
       for (size_t I = 0; I < N && I < Own.size(); ++I) Dx[I] = Own[I] * Scale;
     }
     std::vector<float>& Advances = FAdvances;
-    Advances.assign(N, 0);
+    Advances.resize(N);  // every entry is set below
     double W = 0;
     const double LX = LengthX();
     for (uint32_t I = 0; I < N; ++I) {

@@ -200,6 +200,8 @@ class TEMWParser : private TMetafileSink {
   bool FTextMode = false, FInPath = false, FFontChanged = true, FNullBrush = false;
   std::vector<double> FDx;
   std::vector<float> FAdvances;
+  std::u16string FWide;
+  std::string FNarrow;
   // The characters behind the next glyph-index text, from the comment before it.
   std::optional<TGlyphSource> FGlyphSource;
   std::map<std::string, bool> FTrueTypeNames;  // IsTrueTypeFont by face name: the page switches often

@@ -169,9 +169,7 @@ void TPDFPage::FinishContent(const std::function<std::string(const std::string&)
   CloseContent();
   FFinishedLength = FContent.size();
   FDeflatedContent = Deflate(FContent);
-  // The deflater's buffer is sized for the worst case, several times what deflating leaves:
-  // only the bytes themselves wait for the end of the file.
-  FDeflatedContent.shrink_to_fit();
+  // The deflater hands the bytes over at their own size: only they wait for the end of the file.
   std::string().swap(FContent);
   FContentFinished = true;
 }

@@ -289,6 +289,7 @@ class TPDFPage {
   // The fill and stroke colour operators in effect (empty: unknown), saved by "q".
   std::string FFillColor, FStrokeColor;
   std::vector<std::pair<std::string, std::string>> FSavedColors;
+  std::string FOperatorRoom;  // the line of the operator being written, its room kept
 
   TObjectList<TPDFCustomAnnotation> FAnnotations;
   std::vector<TPDFResourceObject*> FUsedFonts;

@@ -45,31 +45,36 @@ void TPDFPage::EndText() {
 }
 
 namespace {
-std::string OperatorLine(std::initializer_list<double> Operands, const char* Operator) {
-  std::string Line;
-  Line.reserve(Operands.size() * 8 + 4);
+// Into Line, whose room is kept by the page: an operator is written for nearly every text
+// and path, and would otherwise allocate its line each time.
+void OperatorLine(std::string& Line, std::initializer_list<double> Operands, const char* Operator) {
+  Line.clear();
   for (double V : Operands) {
     if (!Line.empty()) Line += ' ';
-    Line += FormatNumber(V);
+    AppendNumber(Line, V);
   }
   Line += Operator;
-  return Line;
 }
 }  // namespace
 
 void TPDFPage::Op(std::initializer_list<double> Operands, const char* Operator, bool ClosesText) {
   if (ClosesText) EndText();
-  AppendOperator(OperatorLine(Operands, Operator));
+  FlushPendingText();  // what it writes comes first, and may not build its line in the room
+  OperatorLine(FOperatorRoom, Operands, Operator);
+  AppendOperator(FOperatorRoom);
 }
 
 void TPDFPage::ColorOp(std::initializer_list<double> Operands, const char* Operator) {
   // The colour in effect set again changes nothing (the converter sets the text colour
   // before every run).
-  std::string Line = OperatorLine(Operands, Operator);
+  // Held-back text stays held back when the colour is the same (the next text may continue
+  // it); writing it builds no operator line.
+  std::string& Line = FOperatorRoom;
+  OperatorLine(Line, Operands, Operator);
   std::string& Current = Operator[1] == 'r' ? FFillColor : FStrokeColor;
   if (Line == Current) return;
   AppendOperator(Line);
-  Current = std::move(Line);
+  Current.assign(Line);
 }
 
 void TPDFPage::ForgetState() {

@@ -41,6 +41,22 @@ struct TPDFPageText::TFaceAnswers {
   std::array<const std::string*, 256> Latin{};
 };
 
+// The rooms a thread keeps between the page text outputs it ends and the next one it makes:
+// a page worker converts page after page, each with a text output of its own.
+struct TPDFPageText::TThreadRooms {
+  std::vector<TShownChar> Shown;
+  std::vector<float> Advances;
+  std::string Line;
+  std::vector<TRunGlyph> Glyphs;
+  std::string Codes, Array;
+  std::vector<std::pair<long long, int>> Counts;
+};
+
+TPDFPageText::TThreadRooms& TPDFPageText::ThreadRooms() {
+  thread_local TThreadRooms Kept;
+  return Kept;
+}
+
 namespace {
 
 // The fallback answers of a face outlive the page that asked: every page has a text converter
@@ -118,12 +134,16 @@ void TPDFPageText::ShownChars(const std::u16string& Text, std::vector<TShownChar
       R.push_back({0x10000 + ((static_cast<char32_t>(C) - 0xD800) << 10) + (Text[I + 1] - 0xDC00), I, 2});
       ++I;
     } else {
-      R.push_back({SymbolToUnicode(FSymbolSet, C), I, 1});
+      R.push_back({FSymbolSet == TSymbolSet::None ? C : SymbolToUnicode(FSymbolSet, C), I, 1});
     }
   }
 }
 
 TPDFPageText::TPDFPageText(TPDFPage& Page) : FPage(Page), FFonts(*Page.Document()), FLedger(Page.FontLedger()) {
+  TThreadRooms& Kept = ThreadRooms();
+  TakeRoom(Kept.Shown, FShownRoom);
+  TakeRoom(Kept.Advances, FAdvancesRoom);
+  TakeRoom(Kept.Line, FLineRoom);
   if (!FLedger) {
     FOwnLedger = std::make_unique<TPDFFontLedger>(*Page.Document(), TPDFFontLedger::TMode::WriteThrough);
     FLedger = FOwnLedger.get();
@@ -282,9 +302,17 @@ void TPDFPageText::SelectFont(bool Unicode, const std::string& Fallback) {
   FPage.FontDepth = FPage.GraphicsDepth();
 }
 
-const std::string& TPDFPageText::FallbackFamily(char32_t C) {
-  // Asked for every character shown: the answers are kept for the face, and the faces this
-  // page showed are kept too, as text switches between a few of them all the time.
+inline const std::string& TPDFPageText::FallbackFamily(char32_t C) {
+  // Asked for every character shown: one of the first 256 already answered for the current
+  // face, nearly all of most text, is found by index here without a call.
+  if (FFace && C < 256)
+    if (const std::string* Known = FFace->Answers->Latin[C]) return *Known;
+  return AskFallbackFamily(C);
+}
+
+const std::string& TPDFPageText::AskFallbackFamily(char32_t C) {
+  // The answers are kept for the face, and the faces this page showed are kept too, as text
+  // switches between a few of them all the time.
   if (!FFace) {
     for (TKnownFace& F : FFaces)
       if (F.Name == FName && F.Style == FStyle) FFace = &F;
@@ -410,28 +438,43 @@ void TPDFPageText::ShowWideText(const std::u16string& Text) {
 // began (nothing to see) and puts the next glyph where it belongs without an adjustment.
 class TPDFPageText::TPositionedRun : public TPDFPendingText {
  public:
-  // OriginX, BaselineY: where the run starts in points (NaN: a run that is not continued);
-  // TextObject: the page's count of ended text objects, which must not change meanwhile.
-  // The run collects into the room its owner keeps, and gives it back when it ends.
-  TPositionedRun(TPDFPageText& Owner, double OriginX, double BaselineY, int TextObject)
-      : OriginX(OriginX),
-        BaselineY(BaselineY),
-        TextObject(TextObject),
-        FOwner(Owner),
-        FGlyphs(std::move(Owner.FRunGlyphsRoom)),
-        FCodes(std::move(Owner.FRunCodesRoom)),
-        FArray(std::move(Owner.FRunArrayRoom)) {
-    FGlyphs.clear();
-    FCodes.clear();
+  // One run object serves all the runs of a page one after the other, so that the room its
+  // glyphs and array take is kept from one run to the next.
+  explicit TPositionedRun(TPDFPageText& Owner) : FOwner(Owner) {
+    TThreadRooms& Kept = ThreadRooms();
+    TakeRoom(Kept.Glyphs, FGlyphs);
+    TakeRoom(Kept.Codes, FCodes);
+    TakeRoom(Kept.Array, FArray);
+    TakeRoom(Kept.Counts, FCounts);
   }
   ~TPositionedRun() override {
-    if (FOwner.FPage.PendingText() == this) FOwner.FPage.SetPendingText(nullptr);
-    FOwner.FRunGlyphsRoom = std::move(FGlyphs);
-    FOwner.FRunCodesRoom = std::move(FCodes);
-    FOwner.FRunArrayRoom = std::move(FArray);
+    End();
+    TThreadRooms& Kept = ThreadRooms();
+    KeepRoom(Kept.Glyphs, FGlyphs);
+    KeepRoom(Kept.Codes, FCodes);
+    KeepRoom(Kept.Array, FArray);
+    KeepRoom(Kept.Counts, FCounts);
   }
-  const double OriginX, BaselineY;
-  const int TextObject;
+  // OriginX, BaselineY: where the run starts in points (NaN: a run that is not continued);
+  // TextObject: the page's count of ended text objects, which must not change meanwhile.
+  void Start(double Origin, double Baseline, int Object) {
+    End();
+    OriginX = Origin;
+    BaselineY = Baseline;
+    TextObject = Object;
+    FPen = FTarget = FGap = 0;
+    FOpen = true;
+  }
+  // Leaves the run; what it still holds back is dropped (its owner writes it first).
+  void End() {
+    if (FOwner.FPage.PendingText() == this) FOwner.FPage.SetPendingText(nullptr);
+    FGlyphs.clear();
+    FCodes.clear();
+    FOpen = false;
+  }
+  bool Open() const { return FOpen; }
+  double OriginX = 0, BaselineY = 0;
+  int TextObject = 0;
   static constexpr double Tolerance = 0.008;  // points: about a hundredth of a pixel at 96 dpi
   // Code: the bytes of a simple font (Hex false) or the hexadecimal glyph number of a
   // composite one; Width in thousandths of an em as scaled; Advance and Size in points;
@@ -516,7 +559,8 @@ class TPDFPageText::TPositionedRun : public TPDFPendingText {
   // decimals. The one in effect stays unless another saves more than writing it costs.
   double ChooseWordSpacing(bool& Spaces, double Scale) const {
     const double Current = FOwner.Known(FOwner.FWrittenWordSpacing) ? FOwner.FWrittenWordSpacing.Value : 0;
-    std::vector<std::pair<long long, int>> Counts;  // gaps in ten-thousandths of a point
+    std::vector<std::pair<long long, int>>& Counts = FCounts;  // gaps in ten-thousandths of a point
+    Counts.clear();
     for (const TItem& G : FGlyphs) {
       if (!IsSpace(G, std::string_view(FCodes).substr(G.Code, G.Length))) continue;
       const long long Key = std::llround(std::clamp(G.Gap, -1e6, 1e6) * 10000.0);
@@ -544,9 +588,11 @@ class TPDFPageText::TPositionedRun : public TPDFPendingText {
     return std::round(static_cast<double>(BestKey) / Scale) / 10000.0;
   }
   TPDFPageText& FOwner;
+  bool FOpen = false;
   double FPen = 0, FTarget = 0, FGap = 0;  // points from the origin
   std::vector<TItem> FGlyphs;
   std::string FCodes, FArray;
+  mutable std::vector<std::pair<long long, int>> FCounts;  // ChooseWordSpacing's room
 };
 
 TPDFPageText::~TPDFPageText() {
@@ -555,21 +601,34 @@ TPDFPageText::~TPDFPageText() {
   } catch (...) {
     // Only a failing allocation gets here, and the page it was for is abandoned with it.
   }
+  TThreadRooms& Kept = ThreadRooms();
+  KeepRoom(Kept.Shown, FShownRoom);
+  KeepRoom(Kept.Advances, FAdvancesRoom);
+  KeepRoom(Kept.Line, FLineRoom);
 }
 
-bool TPDFPageText::RunValid() const { return FRun && FPage.InText() && FRun->TextObject == FPage.TextObjectsEnded(); }
+bool TPDFPageText::RunValid() const {
+  return FRun && FRun->Open() && FPage.InText() && FRun->TextObject == FPage.TextObjectsEnded();
+}
+
+TPDFPageText::TPositionedRun& TPDFPageText::StartRun(double OriginX, double BaselineY) {
+  if (!FRun) FRun = std::make_unique<TPositionedRun>(*this);
+  FRun->Start(OriginX, BaselineY, FPage.TextObjectsEnded());
+  return *FRun;
+}
 
 TPDFPageText::TPositionedRun& TPDFPageText::CurrentRun() {
   if (!RunValid()) {
     DropRun();
-    FRun = std::make_unique<TPositionedRun>(*this, std::nan(""), std::nan(""), FPage.TextObjectsEnded());
+    StartRun(std::nan(""), std::nan(""));
   }
   return *FRun;
 }
 
 void TPDFPageText::DropRun() {
-  if (FRun && FPage.PendingText() == FRun.get()) FPage.FlushPendingText();
-  FRun.reset();
+  if (!FRun || !FRun->Open()) return;
+  if (FPage.PendingText() == FRun.get()) FPage.FlushPendingText();
+  FRun->End();
 }
 
 double TPDFPageText::RunThousandthsOf(double Points) const {
@@ -629,9 +688,12 @@ void TPDFPageText::ShowWideTextSpaced(const std::u16string& Text, const std::vec
     for (size_t K = Ch.First; K < Ch.First + Ch.Units; ++K) A += K < Advances.size() ? Advances[K] : 0;
     W += A;
     const std::string& Fallback = FallbackFamily(C);
+    // Its WinAnsi byte, looked up once for the choice of font and the byte shown.
+    const uint8_t Ansi = C <= 0xFFFF ? UnicodeToWinAnsi(static_cast<char16_t>(C)) : 0;
+    const bool InAnsi = C <= 0xFFFF && (Ansi != 0 || C == 0);
     // Each character in the font its need asks for: a character the simple font can show
     // leaves the Unicode font (one byte of content instead of four hexadecimal digits).
-    const bool Unicode = Fallback.empty() ? NeedsUnicode(C) : true;
+    const bool Unicode = Fallback.empty() ? !InAnsi : true;
     if (FontChanges(Unicode, Fallback)) SelectFont(Unicode, Fallback);
     TPositionedRun& Run = CurrentRun();
     if (Unicode && FFont->IsUnicode) {
@@ -641,7 +703,8 @@ void TPDFPageText::ShowWideTextSpaced(const std::u16string& Text, const std::vec
       else
         Run.Skip(A);
     } else {
-      const char B = WinAnsiByte(static_cast<char16_t>(C));
+      // A character beyond 16 bits has no WinAnsi byte, as WinAnsiByte of its low unit.
+      const char B = C <= 0xFFFF ? static_cast<char>(InAnsi ? Ansi : '?') : WinAnsiByte(static_cast<char16_t>(C));
       if (static_cast<uint8_t>(B) >= 32) {
         Run.Glyph(std::string_view(&B, 1), false, FUse->ShownByteWidth(static_cast<uint8_t>(B), RunThousandthsOf(A)), A,
                   FSize, FRunScaling);
@@ -780,7 +843,7 @@ void TPDFPageText::DrawText(const std::u16string* Wide, const std::string* Narro
     else
       SetTextPosition(XP, YP - Off);
     if (Angle != FTextAngle) SetTextAngle(Angle);
-    if (Spaced && Angle == 0) FRun = std::make_unique<TPositionedRun>(*this, XP, YP - Off, FPage.TextObjectsEnded());
+    if (Spaced && Angle == 0) StartRun(XP, YP - Off);
   }
   std::vector<float> Pt = std::move(FAdvancesRoom);
   Pt.clear();

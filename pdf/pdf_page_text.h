@@ -102,6 +102,7 @@ class TPDFPageText {
   // The family of the face that draws C where the page's face has no glyph for it (the face
   // the font layer measures and paints it with); empty when the page's face has it.
   const std::string& FallbackFamily(char32_t C);
+  const std::string& AskFallbackFamily(char32_t C);  // FallbackFamily beyond the answers at hand
   void SelectFontFor(char32_t C);
   // Whether showing a character in this mode and fallback needs a font selection first.
   bool FontChanges(bool Unicode, const std::string& Fallback) const;
@@ -110,9 +111,14 @@ class TPDFPageText {
   // and for a narrowed or widened font.
   double RunThousandthsOf(double Points) const;
   class TPositionedRun;
+  // The rooms below as the converting thread keeps them between its pages.
+  struct TThreadRooms;
+  static TThreadRooms& ThreadRooms();
   // The glyph run of the current text object and line (created when there is none), whether
   // the one kept can still be continued, and leaving it (written first when still held back).
   TPositionedRun& CurrentRun();
+  // A new run from that place (in points), the page's run object reused.
+  TPositionedRun& StartRun(double OriginX, double BaselineY);
   bool RunValid() const;
   void DropRun();
   // A text state value as the content has it: what was written last, and the page's restore
@@ -176,12 +182,11 @@ class TPDFPageText {
   TPDFMatrix FMatrix;
   double FTextAngle = 0, FMatrixAngle = 0;
   // Room kept for the page's next text: a page draws thousands of words, each of which
-  // would otherwise allocate and free its own. The runs' room is declared before the run,
-  // which gives it back when it ends.
+  // would otherwise allocate and free its own. The glyph runs keep theirs in the run object.
   std::vector<TShownChar> FShownRoom;
   std::vector<float> FAdvancesRoom;
   std::string FLineRoom;
-  // One glyph of a positioned run (complete here: the room below holds them by value).
+  // One glyph of a positioned run.
   struct TRunGlyph {
     size_t Code, Length;  // in the run's codes
     bool Hex;
@@ -190,9 +195,7 @@ class TPDFPageText {
     double Target;  // where the glyph belongs, points from the origin
     double Gap;     // how far the layout moved it on from the glyph before
   };
-  std::vector<TRunGlyph> FRunGlyphsRoom;
-  std::string FRunCodesRoom, FRunArrayRoom;
-  std::unique_ptr<TPositionedRun> FRun;
+  std::unique_ptr<TPositionedRun> FRun;  // made once; Open while a run is kept
 };
 
 }  // namespace quillamy

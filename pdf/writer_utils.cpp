@@ -1,5 +1,7 @@
 #include "pdf/writer_utils.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -73,13 +75,21 @@ std::string WordToHex(uint16_t Value) {
   return ByteToHex(static_cast<uint8_t>(Value >> 8)) + ByteToHex(static_cast<uint8_t>(Value & 0xFF));
 }
 
-bool IsWinAnsiChar(uint16_t C) { return UnicodeToWinAnsi(C) != 0 || C == 0; }
+namespace {
+// Cp1252High ordered by character, with each one's byte: asked for every character of a page
+// that WinAnsi lacks, a search of a few steps instead of a walk through all 32.
+constexpr std::array<std::pair<uint16_t, uint8_t>, 32> Cp1252HighByCharacter = [] {
+  std::array<std::pair<uint16_t, uint8_t>, 32> T{};
+  for (size_t I = 0; I < T.size(); ++I) T[I] = {Cp1252High[I], static_cast<uint8_t>(0x80 + I)};
+  std::sort(T.begin(), T.end());
+  return T;
+}();
+}  // namespace
 
-uint8_t UnicodeToWinAnsi(uint16_t C) {
-  if (C < 0x80 || (C >= 0xA0 && C <= 0xFF)) return static_cast<uint8_t>(C);
-  for (int I = 0; I < 32; ++I)
-    if (Cp1252High[I] == C) return static_cast<uint8_t>(0x80 + I);
-  return 0;
+uint8_t WinAnsiHighByte(uint16_t C) {
+  const auto It =
+      std::lower_bound(Cp1252HighByCharacter.begin(), Cp1252HighByCharacter.end(), std::pair<uint16_t, uint8_t>{C, 0});
+  return It != Cp1252HighByCharacter.end() && It->first == C ? It->second : 0;
 }
 
 uint16_t WinAnsiToUnicode(uint8_t B) { return B >= 0x80 && B <= 0x9F ? Cp1252High[B - 0x80] : B; }

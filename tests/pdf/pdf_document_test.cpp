@@ -876,11 +876,15 @@ TEST_F(PdfDocument, EveryPageGetsAMetafileCanvasOnTheReferenceDevice) {
   EXPECT_EQ(P.Metafile(), nullptr);
   EXPECT_EQ(P.Content(), (std::vector<std::string>{"0 0 0 RG", "0.75 w", "1 1 1 rg", "0 842 m", "75 767 l", "S", "",
                                                    "q", "1 0 0 rg"}));
-  // The next page has a canvas of its own. The last one is gone, so its address may well come
-  // back: a fresh canvas is known by its pen, which has not moved.
+  // The next page draws on a canvas of its own. The first page's canvas is gone by now, so
+  // the new one may well take its address: the page it belongs to tells them apart, and a
+  // fresh canvas's pen has not moved.
+  ASSERT_NE(D.CurrentPage(), &P);
+  EXPECT_NE(D.CurrentPage()->Metafile(), nullptr);
   TMetafileCanvas* Next = D.GetCanvas();
   ASSERT_NE(Next, nullptr);
   EXPECT_EQ(Next->GetPenPos(), Point(0, 0));
+  EXPECT_EQ(Next->Device().LogPixelsX, 96);
   D.EndDoc();
   ExpectQpdfClean(Path("canvas.pdf"));
 }
