@@ -225,9 +225,6 @@ void TPDFDocument::BeginDoc() {
   // readers know from version 1.5 on.
   FObjectStreams = Compression == ctFlate;
   OrAbort([this] {
-    // Room for two pages per thread: enough to keep every thread fed, while each waiting page
-    // holds its drawing.
-    if (FJobs > 1 && !FOnePass) FWorkers = std::make_unique<TPageWorkers>(FJobs, 2 * FJobs);
     WriteLine(FObjectStreams ? "%PDF-1.5" : FVersion == v14 ? "%PDF-1.4" : "%PDF-1.3");
     WriteLine("%\xD2\xE5\xD1\xF2");
     FPageTreeNumber = NewObjectNumber();
@@ -243,6 +240,11 @@ void TPDFDocument::StartPage() {
 void TPDFDocument::NewPage() {
   RaiseIfNotGenerating();
   OrAbort([this] {
+    // The threads start with the second page: a document of one page is finished on this
+    // thread, as starting and ending them would cost it more than its page does. Room for two
+    // pages per thread: enough to keep every thread fed, while each waiting page holds its
+    // drawing.
+    if (!FWorkers && FJobs > 1 && !FOnePass) FWorkers = std::make_unique<TPageWorkers>(FJobs, 2 * FJobs);
     if (FWorkers) {
       HandOver(Compression == ctFlate);
     } else {
@@ -321,6 +323,10 @@ void TPDFDocument::EndDoc() {
       // The last page is written as it stands; it needs no deflating in advance.
       HandOver(false);
       FWorkers->Wait();
+    } else if (PagesOnWorkers()) {
+      // A document of one page: no thread was started, its page takes its turn here.
+      FCurrentPage->FinishDrawing();
+      FCurrentPage->TakeTurn();
     }
     WriteDocument();
     FStream->Commit();

@@ -102,7 +102,8 @@ class TPDFDocument {
   static constexpr int MaxJobs = 64;
   // Whether pages of this generation are finished on worker threads: a page's work on the
   // document (its object number, its links and destinations) then waits for its turn there.
-  bool PagesOnWorkers() const { return FWorkers != nullptr; }
+  // The threads start with the second page; a document of one page takes its turn at the end.
+  bool PagesOnWorkers() const { return FGenerating && FJobs > 1 && !FOnePass; }
 
   // Opens the finished file when AutoLaunch is set (the shell layer supplies it). Failures
   // are ignored; the writer itself never runs a program.

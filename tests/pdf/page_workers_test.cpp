@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -98,6 +99,38 @@ class PageWorkersDocument : public testing::TPdfTest {
     return ReadFileBytes(Path("pages.pdf"));
   }
 };
+
+// The threads of a process, as the system lists them.
+size_t ThreadCount() {
+  size_t N = 0;
+  for ([[maybe_unused]] const auto& E : std::filesystem::directory_iterator("/proc/self/task")) ++N;
+  return N;
+}
+
+// A document of one page starts no thread (starting and ending them costs more than the page)
+// and comes out as with one thread: its page takes its turn as the document ends.
+TEST_F(PageWorkersDocument, OnePageStartsNoThreadAndComesOutTheSame) {
+  std::string Files[2];
+  for (const int Jobs : {1, 4}) {
+    SetRandomGenerator(std::make_unique<TSeededRandomGenerator>(20261216));
+    TPDFDocument D;
+    D.SetFileName("one.pdf");
+    D.SetResolution(96);
+    D.SetJobs(Jobs);
+    const size_t Before = ThreadCount();
+    D.BeginDoc();
+    TMetafileCanvas& C = *D.GetCanvas();
+    DrawMetafileText(C);
+    C.TextOutW(40, 730, u"\u0421\u0442\u0440\u0430\u043d\u0438\u0446\u0430 and a link");
+    D.CurrentPage()->AddURLLink(TRect{40, 760, 200, 780}, "https://example.org/one");
+    D.CurrentPage()->AddDestination("top", 40, 40);
+    EXPECT_EQ(ThreadCount(), Before) << Jobs;
+    D.EndDoc();
+    Files[Jobs == 1 ? 0 : 1] = ReadFileBytes(Path("one.pdf"));
+    ExpectQpdfClean(Path("one.pdf"));
+  }
+  EXPECT_TRUE(Files[0] == Files[1]);
+}
 
 TEST_F(PageWorkersDocument, OneThreadAndSeveralWriteTheSameFile) {
   for (const bool Compress : {true, false}) {
