@@ -84,17 +84,31 @@ class TWorkFolder {
   fs::path Dir;
 };
 
+// The lines pdfinfo prints for a PDF with the given option ("" or "-url").
+std::vector<std::string> PdfInfoLines(const fs::path& Pdf, const std::string& Option) {
+  const std::string Command = "pdfinfo " + Option + " '" + Pdf.string() + "' 2>/dev/null";
+  std::vector<std::string> Lines;
+  FILE* Info = popen(Command.c_str(), "r");
+  if (!Info) return Lines;
+  char Line[4096];
+  while (fgets(Line, sizeof Line, Info)) Lines.emplace_back(Line);
+  pclose(Info);
+  return Lines;
+}
+
 // Pages as pdfinfo reads them: the page objects of a compressed file sit in object streams.
 int CountPages(const fs::path& Pdf) {
-  const std::string Command = "pdfinfo '" + Pdf.string() + "' 2>/dev/null";
-  FILE* Info = popen(Command.c_str(), "r");
-  if (!Info) return 0;
   int Pages = 0;
-  char Line[512];
-  while (fgets(Line, sizeof Line, Info))
-    if (std::string_view(Line).starts_with("Pages:")) Pages = std::atoi(Line + 6);
-  pclose(Info);
+  for (const std::string& Line : PdfInfoLines(Pdf, ""))
+    if (Line.starts_with("Pages:")) Pages = std::atoi(Line.c_str() + 6);
   return Pages;
+}
+
+// The number of link annotations pdfinfo finds in a PDF.
+int CountLinks(const fs::path& Pdf) {
+  const std::vector<std::string> Lines = PdfInfoLines(Pdf, "-url");
+  return static_cast<int>(std::count_if(
+      Lines.begin(), Lines.end(), [](const std::string& L) { return L.find("Annotation") != std::string::npos; }));
 }
 
 // Publishes In to Out once per iteration: the wall time as the iteration's time, the largest
@@ -323,19 +337,6 @@ void BM_PublishOneLineAgainstReadingItBack(benchmark::State& State) {
 }
 
 BENCHMARK(BM_PublishOneLineAgainstReadingItBack)->Arg(0)->Arg(1)->Arg(2)->Iterations(1)->Unit(benchmark::kMillisecond);
-
-// The number of link annotations pdfinfo finds in a PDF.
-int CountLinks(const fs::path& Pdf) {
-  const std::string Command = "pdfinfo -url '" + Pdf.string() + "' 2>/dev/null";
-  FILE* Info = popen(Command.c_str(), "r");
-  if (!Info) return 0;
-  int Links = 0;
-  char Line[4096];
-  while (fgets(Line, sizeof Line, Info))
-    if (std::string_view(Line).find("Annotation") != std::string_view::npos) ++Links;
-  pclose(Info);
-  return Links;
-}
 
 // The LibreOffice-written RTF of about State.range(0) pages (170 gives about 172, 2000 about
 // 2,038) published by us, by LibreOffice headless and by AbiWord, one run each in turn for
