@@ -35,24 +35,32 @@ std::u16string WithoutNote(std::u16string S) {
 std::unique_ptr<TMyThesThesaurus> TMyThesThesaurus::Open(const std::filesystem::path& IdxFile,
                                                          const std::filesystem::path& DatFile) {
   if (!DictionaryFileReadable(IdxFile) || !DictionaryFileReadable(DatFile)) return nullptr;
-  auto Engine = std::make_unique<MyThes>(IdxFile.string().c_str(), DatFile.string().c_str());
-  return std::unique_ptr<TMyThesThesaurus>(new TMyThesThesaurus(std::move(Engine)));
+  return std::unique_ptr<TMyThesThesaurus>(new TMyThesThesaurus(IdxFile, DatFile));
 }
 
-TMyThesThesaurus::TMyThesThesaurus(std::unique_ptr<MyThes> Engine) : Engine_(std::move(Engine)) {
-  const char* E = Engine_->get_th_encoding();
-  Encoding_ = E ? E : "ISO-8859-1";
-}
+TMyThesThesaurus::TMyThesThesaurus(std::filesystem::path IdxFile, std::filesystem::path DatFile)
+    : IdxFile_(std::move(IdxFile)), DatFile_(std::move(DatFile)) {}
 
 TMyThesThesaurus::~TMyThesThesaurus() = default;
 
+MyThes& TMyThesThesaurus::Engine() {
+  if (!Engine_) {
+    Engine_ = std::make_unique<MyThes>(IdxFile_.string().c_str(), DatFile_.string().c_str());
+    const char* E = Engine_->get_th_encoding();
+    Encoding_ = E ? E : "ISO-8859-1";
+  }
+  return *Engine_;
+}
+
 std::vector<TThesaurusMeaning> TMyThesThesaurus::LookupExact(const std::u16string& Word) {
-  std::string W;
   std::vector<TThesaurusMeaning> Result;
-  if (Word.empty() || !EncodeForDictionary(Encoding_, Word, W)) return Result;
+  if (Word.empty()) return Result;
   std::lock_guard<std::mutex> G(Lock_);
+  MyThes& Thes = Engine();
+  std::string W;
+  if (!EncodeForDictionary(Encoding_, Word, W)) return Result;
   mentry* Meanings = nullptr;
-  const int Count = Engine_->Lookup(W.c_str(), static_cast<int>(W.size()), &Meanings);
+  const int Count = Thes.Lookup(W.c_str(), static_cast<int>(W.size()), &Meanings);
   for (int I = 0; I < Count && Meanings; ++I) {
     TThesaurusMeaning M;
     if (Meanings[I].defn) M.Definition = WithoutNote(DecodeFromDictionary(Encoding_, Meanings[I].defn));
@@ -65,7 +73,7 @@ std::vector<TThesaurusMeaning> TMyThesThesaurus::LookupExact(const std::u16strin
     }
     Result.push_back(std::move(M));
   }
-  if (Meanings) Engine_->CleanUpAfterLookup(&Meanings, Count);
+  if (Meanings) Thes.CleanUpAfterLookup(&Meanings, Count);
   return Result;
 }
 

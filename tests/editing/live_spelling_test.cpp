@@ -9,6 +9,7 @@
 #include <fstream>
 #include <mutex>
 #include <stdexcept>
+#include <thread>
 
 #include "editing/hunspell_checker.h"
 #include "editing/mythes_thesaurus.h"
@@ -431,6 +432,25 @@ TEST(InstalledDictionaries, AmericanEnglishChecksSuggestsAndFindsSynonyms) {
   EXPECT_TRUE(Thesaurus->Lookup(u"qqqzzx").empty());
   EXPECT_EQ(THunspellChecker::Open("/nonexistent.aff", "/nonexistent.dic"), nullptr);
   EXPECT_EQ(TMyThesThesaurus::Open("/nonexistent.idx", "/nonexistent.dat"), nullptr);
+}
+
+// The dictionary is read on a thread of its own: the first questions, from any thread, wait
+// for it and get the dictionary's answers; a checker dropped while reading goes cleanly.
+TEST(InstalledDictionaries, QuestionsAskedWhileTheDictionaryIsReadGetItsAnswers) {
+  THunspellChecker::Open("/usr/share/hunspell/en_US.aff", "/usr/share/hunspell/en_US.dic").reset();
+  auto Checker = THunspellChecker::Open("/usr/share/hunspell/en_US.aff", "/usr/share/hunspell/en_US.dic");
+  ASSERT_NE(Checker, nullptr);
+  std::atomic<int> Right{0};
+  std::vector<std::thread> Askers;
+  for (int I = 0; I < 4; ++I)
+    Askers.emplace_back([&, I] {
+      const bool Correct = I % 2 ? !Checker->IsWordCorrect(u"wrold") : Checker->IsWordCorrect(u"world");
+      if (Correct) ++Right;
+    });
+  for (std::thread& T : Askers) T.join();
+  EXPECT_EQ(Right, 4);
+  Checker->AddWord(u"wrold");
+  EXPECT_TRUE(Checker->IsWordCorrect(u"wrold"));
 }
 
 TEST(InstalledDictionaries, LiveSpellingWithAmericanEnglishMarksOnlyTheTypo) {
