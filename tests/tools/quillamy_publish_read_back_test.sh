@@ -9,6 +9,10 @@
 #   title  The title an RTF file gives in its document information (\info\title) is the PDF's
 #          title, whatever the file wrote it in: bytes of its code page (one or two per
 #          character), \uN characters; blanks around it are dropped (pdfinfo, qpdf).
+#   html-title  An HTML page's title is the text a browser shows: tags inside it are text,
+#          references decode, blanks collapse, the first title counts. It is the PDF's title
+#          (pdfinfo) and the title of the page written back (python's html.parser). A title
+#          without its end tag is no title: its text and the page after it are published.
 #   page-links  A page written in an 8-bit code page holds link targets and picture files
 #          beyond ASCII percent-encoded as UTF-8: the same address as the PDF's link, an
 #          in-page link whose decoded fragment is its anchor's name, a picture that is found
@@ -16,7 +20,7 @@
 #   scale  Narrowed and widened text (\charscalex) leaves the font's widths to the face: the
 #          words after such a run, in the same letters at their own width, and the words inside
 #          it are read back whole (pdftotext).
-# Usage: quillamy_publish_read_back_test.sh TOOL links|title|page-links|scale
+# Usage: quillamy_publish_read_back_test.sh TOOL links|title|html-title|page-links|scale
 set -u
 tool="$1"
 part="$2"
@@ -103,6 +107,47 @@ print(j[1]["obj:" + info]["value"]["/Title"].split(":", 1)[1])')
     # The information group is no text of the document.
     pdftotext "$dir/$name.pdf" - | grep -q 'Someone' && fail "$name: the author became text"
   done
+  ;;
+html-title)
+  # Cases: "name|the page|the title expected (empty: none, the file's name is the PDF's)".
+  cases=(
+    "markup|<html><head><title>Foo <i>bar</i> &amp; baz</title></head><body><p>Hello</p></body></html>|Foo <i>bar</i> & baz"
+    "references|<html><TITLE>  Caf&eacute;&#32;&#x416;&#1078;"$'\t\r'" &lt;x&gt;  </TiTlE><p>Hello</p>|Café Жж <x>"
+    "second|<html><title>First</title><p>Hello</p><title>Second</title>|First"
+    "unterminated|<html><title>Never ends<p>Hello|"
+  )
+  # The title a browser reads from a page, in the code page the page declares.
+  page_title() {
+    python3 - "$1" << 'PY'
+import html.parser, re, sys
+raw = open(sys.argv[1], "rb").read()
+charset = re.search(rb'charset=([-\w]+)', raw).group(1).decode()
+class Title(html.parser.HTMLParser):
+    inside, text = False, ""
+    def handle_starttag(self, tag, attrs): self.inside = self.inside or tag == "title"
+    def handle_endtag(self, tag): self.inside = self.inside and tag != "title"
+    def handle_data(self, data): self.text += data if self.inside else ""
+t = Title(convert_charrefs=True)
+t.feed(raw.decode(charset))
+print(t.text)
+PY
+  }
+  for c in "${cases[@]}"; do
+    IFS='|' read -r name content expected <<< "$c"
+    printf '%s' "$content" > "$dir/$name.html"
+    "$tool" "$dir/$name.html" -o "$dir/$name.pdf" --html "$dir/$name.out.html" > /dev/null 2> "$dir/err.txt" ||
+      fail "$name: $(cat "$dir/err.txt")"
+    shown=${expected:-$name}
+    [ "$(pdfinfo "$dir/$name.pdf" | sed -n 's/^Title: *//p')" = "$shown" ] || fail "$name: pdfinfo's title"
+    got=$(page_title "$dir/$name.out.html")
+    [ "$got" = "$shown" ] || fail "$name: the written page's title is \"$got\", not \"$shown\""
+    pdftotext "$dir/$name.pdf" - | grep -q 'Hello' || fail "$name: the page's text is not published"
+  done
+  # The text of a title without an end tag is the page's, and the publisher says why.
+  [ "$(pdftotext "$dir/unterminated.pdf" - | tr -s ' \n\f' '   ' | sed 's/^ //; s/ $//')" = "Never ends Hello" ] ||
+    fail "unterminated: $(pdftotext "$dir/unterminated.pdf" -)"
+  "$tool" "$dir/unterminated.html" -o "$dir/unterminated.pdf" 2>&1 > /dev/null | grep -q 'title has no end tag' ||
+    fail "unterminated: no warning"
   ;;
 page-links)
   # A page in windows-1251: "\xe6" is the Cyrillic letter U+0436.
