@@ -184,6 +184,8 @@ struct TRvHtmlImporter::TState {
   TColor LinkColor = 0xFF0000;
   bool EndPassed = false;
   bool MarkerJustAdded = false;
+  // The page's first title is its title, as browsers show it; a later one changes nothing.
+  bool TitleRead = false;
   // The text or picture being added opens a new line of the list item (GetParaForText).
   bool ItemLineBreak = false;
   // First text style of each (size, colour, name, style, link); a page with many distinct
@@ -711,18 +713,22 @@ struct TRvHtmlImporter::TState {
     NewParagraph();
   }
 
-  // Scripts and style sheets are raw text up to their end tag: "a<b" inside them opens no tag.
-  void SkipTo(const std::string& EndTag) {
+  // Scripts, style sheets and titles are raw text up to their end tag: "a<b" inside them opens
+  // no tag. The position of that end tag ("/title", in any case), or npos when there is none.
+  size_t RawTextEnd(const std::string& EndTag) const {
     const std::string Needle = "<" + EndTag;
-    size_t I = Parser->Position;
-    for (;;) {
-      I = Parser->Source.find('<', I);
-      if (I == std::string::npos) {
-        Parser->Position = Parser->Source.size();
-        return;
-      }
-      if (LowerAscii(std::string_view(Parser->Source).substr(I, Needle.size())) == Needle) break;
-      ++I;
+    const std::string& Source = Parser->Source;
+    for (size_t I = Parser->Position;; ++I) {
+      I = Source.find('<', I);
+      if (I == std::string::npos) return I;
+      if (LowerAscii(std::string_view(Source).substr(I, Needle.size())) == Needle) return I;
+    }
+  }
+  void SkipTo(const std::string& EndTag) {
+    const size_t I = RawTextEnd(EndTag);
+    if (I == std::string::npos) {
+      Parser->Position = Parser->Source.size();
+      return;
     }
     Parser->Position = I;
     Parser->Next();
@@ -910,15 +916,44 @@ void TRvHtmlImporter::TState::HandleTag() {
   if (const TTagStep Step = End ? E->Close : E->Open) (this->*Step)(Name, Parser->Attributes);
 }
 
+namespace {
+
+// The title as a browser shows it: runs of blanks (tabs, line ends) are one space, and none
+// stands at either end.
+std::string TitleShown(const std::string& Text) {
+  std::string R;
+  bool Blank = false;
+  for (const char C : Text) {
+    if (C == ' ' || C == '\t' || C == '\n' || C == '\r' || C == '\f') {
+      Blank = !R.empty();
+      continue;
+    }
+    if (Blank) R += ' ';
+    Blank = false;
+    R += C;
+  }
+  return R;
+}
+
+}  // namespace
+
 void TRvHtmlImporter::TState::ReadTitle(const std::string&, const THtmlAttributes&) {
   if (Parser->SelfClosing) return;
-  std::string T;
-  while (!Parser->EndOfText()) {
-    Parser->Next();
-    if (Parser->TokenKind == htkTag && LowerAscii(Parser->Data) == "/title") break;
-    T += Parser->Data;
+  // Everything up to the end tag is the title's text, tags included ("<i>" is text there); the
+  // text ends where the parser's does (at a NUL character).
+  const size_t Start = Parser->Position;
+  const size_t End = RawTextEnd("/title");
+  const size_t Nul = Parser->Source.find('\0', Start);
+  if (End == std::string::npos || Nul < End) {
+    // A browser would take the rest of the page for the title and show none of it. The text
+    // stays the page's: there is no title, and what follows the start tag is read as the page.
+    Owner.Warn("the title has no end tag (</title>): its text and all after it are read as the page's text");
+    return;
   }
-  Owner.Title = T;
+  if (!TitleRead) Owner.Title = TitleShown(THtmlParser::DecodeReferences(Parser->Source.substr(Start, End - Start)));
+  TitleRead = true;
+  Parser->Position = End;
+  Parser->Next();
   Parser->LastEndedWithSpace = true;
 }
 

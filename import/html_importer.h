@@ -82,10 +82,12 @@ class TRvHtmlImporter : public TFreeNotifier {
 
   // A folder with a trailing "/" (UTF-8); kept between imports.
   std::string BasePath;
+  // The first title of the page (UTF-8): its text up to </title>, tags in it taken as text,
+  // references decoded, blanks collapsed as a browser shows it.
   std::string Title;
   // The pictures of the pages imported that could not be shown (missing, damaged, outside the
-  // page's folder, on the network), one line each; at most MaxWarnings and a line that says
-  // more were left out.
+  // page's folder, on the network) and a title without its end tag, one line each; at most
+  // MaxWarnings and a line that says more were left out.
   std::vector<std::string> Warnings;
   static constexpr size_t MaxWarnings = 100;
 

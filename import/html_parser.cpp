@@ -186,9 +186,13 @@ std::string THtmlParser::ReadAttributeValue(size_t& I) const {
   }
   if (IsSpace(At(I))) ++I;
   // References in values decode as in text ("a.html?x=1&amp;y=2").
+  return DecodeReferences(Raw);
+}
+
+std::string THtmlParser::DecodeReferences(const std::string& Raw) {
   if (Raw.find('&') == std::string::npos) return Raw;
   std::string R;
-  THtmlParser Sub(Raw);
+  const THtmlParser Sub(Raw);
   for (size_t K = 0; K < Raw.size();) {
     if (Raw[K] == '&')
       K = Sub.ReadReference(K, Raw.size(), R);

@@ -35,6 +35,9 @@ class THtmlParser {
   // decimal number, or "#x" and a hexadecimal one; "?" for an unknown name or a number that
   // is no character.
   static std::string DecodeEntity(std::string_view Name);
+  // Raw text with its references decoded, as an attribute value or a title holds it: nothing
+  // else in it is markup, and its blanks stay as they are.
+  static std::string DecodeReferences(const std::string& Raw);
 
   std::string Source;
   size_t Position = 0;

@@ -47,8 +47,7 @@ void WriteParaHook(TCustomRVData& Data, TStream& Stream, int ItemNo, bool Openin
 }
 
 std::string TitleText(const TRVStyle& Style, const std::string& Title, TRVSaveOptions Options) {
-  const std::string T = (Options & rvsoUTF8) ? AnsiToUTF8(Style.DefCodePage, Title) : Title;
-  return WithoutControlChars(EscapeHTMLAttribute(T));
+  return WithoutControlChars(TextToHTML(Title, Options, Style.DefCodePage));
 }
 
 std::string WithoutControlChars(const std::string& S) {
@@ -217,14 +216,12 @@ std::string TCustomRVData::GetHTMLHyperlinkTag(int ItemNo, const std::string& Ex
   // out: its text is written as plain text.
   if ((Target.empty() && Extras.empty()) || IsScriptOrDataTarget(Target)) return std::string();
   // The extra attributes come from the writer, already in the output's encoding.
-  if (UTF8) {
-    Target = LinkTargetToUTF8(GetDefaultCodePage(), Target);
-    Extras = AnsiToUTF8(GetDefaultCodePage(), Extras);
-  }
+  if (UTF8) Extras = AnsiToUTF8(GetDefaultCodePage(), Extras);
   if (!Extras.empty()) Extras = " " + Extras;
   const std::string Attrs = ExtraAttributes.empty() ? std::string() : " " + ExtraAttributes;
   // The target is document content: it must not be able to leave its attribute.
-  return "<a" + Attrs + " href=\"" + EscapeHTMLAttribute(Target) + "\"" + Extras + ">";
+  return "<a" + Attrs + " href=\"" + URLToHTML(Target, UTF8 ? rvsoUTF8 : TRVSaveOptions(), GetDefaultCodePage()) +
+         "\"" + Extras + ">";
 }
 
 void TCustomRVData::SaveHTMLCheckpoint(TStream& Stream, const TRVCPInfo* Checkpoint, TRVSaveOptions Options,
@@ -232,9 +229,8 @@ void TCustomRVData::SaveHTMLCheckpoint(TStream& Stream, const TRVCPInfo* Checkpo
   if (!Checkpoint) return;
   if (LineBefore) WriteLineToStream(Stream, "");
   if ((Options & rvsoUseCheckpointsNames) && !Checkpoint->Name.empty()) {
-    std::string Name = Checkpoint->Name;
-    if (Options & rvsoUTF8) Name = AnsiToUTF8(GetDefaultCodePage(), Name);
-    WriteLineToStream(Stream, "<a name=\"" + EscapeHTMLAttribute(Name) + "\"></a>");
+    // The name reads as the text a "#name" link's target names (URLToHTML).
+    WriteLineToStream(Stream, "<a name=\"" + TextToHTML(Checkpoint->Name, Options, GetDefaultCodePage()) + "\"></a>");
   } else {
     // XHTML needs the quotes that HTML can do without.
     const std::string Quote = (Options & rvsoXHTML) ? "\"" : "";

@@ -320,8 +320,20 @@ std::string ColorToHTMLOrTransparent(TColor Color) {
 std::string FileNameToHTML(const std::string& FileName, TRVSaveOptions Options, unsigned CodePage) {
   std::string R = FileName;
   std::replace(R.begin(), R.end(), '\\', '/');
-  if (Options & rvsoUTF8) R = AnsiToUTF8(CodePage, R);
+  return URLToHTML(R, Options, CodePage);
+}
+
+std::string URLToHTML(const std::string& URL, TRVSaveOptions Options, unsigned CodePage) {
+  std::string R = LinkTargetToUTF8(CodePage, URL);
+  if (!(Options & rvsoUTF8)) R = PercentEncode(R, [](unsigned char C) { return C < 0x80; });
   return EscapeHTMLAttribute(R);
+}
+
+std::string TextToHTML(const std::string& Text, TRVSaveOptions Options, unsigned CodePage) {
+  const std::string R = EscapeHTMLAttribute(LinkTargetToUTF8(CodePage, Text));
+  if (Options & rvsoUTF8) return R;
+  // Code text: the ASCII (escaped already) stays as it is, the rest becomes references.
+  return RawUnicodeToHTML(Utf16ToRawLE(Utf8ToUtf16(R)), true);
 }
 
 std::string EscapeHTMLAttribute(const std::string& S) {

@@ -57,8 +57,18 @@ std::string FormatHintAttribute(int Mode, const std::string& Hint);
 // HTML.
 std::string ColorToHTML(TColor Color, bool Quoted);
 std::string ColorToHTMLOrTransparent(TColor Color);
-// Backslashes become "/", UTF-8 on request; the result is escaped for an attribute value.
+// Backslashes become "/"; the location is then an address for src or href (URLToHTML).
 std::string FileNameToHTML(const std::string& FileName, TRVSaveOptions Options, unsigned CodePage);
+// A link's target or a file's location (UTF-8, or else bytes in CodePage) for href or src,
+// escaped for the attribute value. A UTF-8 page (rvsoUTF8) keeps its letters; in an 8-bit page
+// every byte of the UTF-8 beyond ASCII is percent-encoded, an address every browser resolves
+// alike, whatever the page's code page ("#t%D0%B6" finds the anchor name "t&#1078;").
+std::string URLToHTML(const std::string& URL, TRVSaveOptions Options, unsigned CodePage);
+// Text (UTF-8, or else bytes in CodePage) for element content or an attribute value that is
+// no address (a title, an anchor's name), escaped. A UTF-8 page keeps its letters; an 8-bit
+// page gets every character beyond ASCII as a numeric reference, which it reads in any code
+// page.
+std::string TextToHTML(const std::string& Text, TRVSaveOptions Options, unsigned CodePage);
 // Text escaped so that it can stand in a double-quoted attribute value or element content
 // (&, <, >, "): document content never becomes markup.
 std::string EscapeHTMLAttribute(const std::string& S);

@@ -229,6 +229,33 @@ TEST(HtmlImport, TitleBodyColoursAndComments) {
   EXPECT_EQ(Comments, std::vector<std::string>{"<!--c-->"});
 }
 
+// The title is the text up to its end tag, as a browser shows it: tags in it are text,
+// references decode, blanks collapse, and the page's first title is its title. Without an end
+// tag there is no title and its text and all after it stay the page's, with a warning.
+TEST(HtmlImport, TitleIsTheTextABrowserShows) {
+  const struct {
+    const char* Html;
+    const char* Title;
+    const char* Text;
+    size_t Warnings;
+  } Cases[] = {
+      {"<title>Foo <i>bar</i> &amp; baz</title>body", "Foo <i>bar</i> & baz", "body", 0},
+      {"<TITLE>\n  a&#32;&#x42;&lt;p&gt; \t&eacute;\n</TiTlE>x", "a B<p> \xc3\xa9", "x", 0},
+      {"<title>First</title>a<title>Second</title>b", "First", "ab", 0},
+      {"<title>Never ends<p>kept", "", "Never ends\n\nkept", 1},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Html);
+    TDoc Doc;
+    TRvHtmlImporter Imp;
+    Imp.RVData = &Doc.D;
+    Imp.LoadHtml(C.Html);
+    EXPECT_EQ(Imp.Title, C.Title);
+    EXPECT_EQ(Describe(Doc.D), C.Text);
+    EXPECT_EQ(Imp.Warnings.size(), C.Warnings);
+  }
+}
+
 // A table item stand-in: a grid of cell documents, merges recorded.
 class TFakeTable : public THtmlTableBuilder {
  public:

@@ -79,6 +79,14 @@ TEST(HTML, EscapingAndAttributes) {
   EXPECT_EQ(HTMLStrAttrValue("\"x\"", rvsoXHTML, true), "\"x\"");
   EXPECT_EQ(HTMLStrAttrValue("x", 0, true), "x");
   EXPECT_EQ(FileNameToHTML("a\\b\xe9.png", rvsoUTF8, 1252), "a/b\xc3\xa9.png");
+  // Addresses and texts in UTF-8, or else in the code page: a UTF-8 page keeps the letters; an
+  // 8-bit one gets an address percent-encoded as UTF-8 and a text as references.
+  EXPECT_EQ(FileNameToHTML("a\\\xd0\xb6.png", rvsoUTF8, 1252), "a/\xd0\xb6.png");
+  EXPECT_EQ(FileNameToHTML("a\\\xd0\xb6.png", 0, 1252), "a/%D0%B6.png");
+  EXPECT_EQ(URLToHTML("http://x/\xe6?a&b#\xe6", 0, 1251), "http://x/%D0%B6?a&amp;b#%D0%B6");
+  EXPECT_EQ(URLToHTML("#t\xe6", rvsoUTF8, 1251), "#t\xd0\xb6");
+  EXPECT_EQ(TextToHTML("t\xd0\xb6 <&>\xf0\x9f\x98\x80", 0, 1251), "t&#1078; &lt;&amp;&gt;&#128512;");
+  EXPECT_EQ(TextToHTML("t\xe6", rvsoUTF8, 1251), "t\xd0\xb6");
   // Names and hints from a document can never leave their attribute.
   EXPECT_EQ(EscapeHTMLAttribute("\"><a b='c'>&  d"), "&quot;&gt;&lt;a b='c'&gt;&amp;  d");
   EXPECT_EQ(FileNameToHTML("x\"><y.jpg", 0, 1252), "x&quot;&gt;&lt;y.jpg");

@@ -9,10 +9,18 @@
 #   title  The title an RTF file gives in its document information (\info\title) is the PDF's
 #          title, whatever the file wrote it in: bytes of its code page (one or two per
 #          character), \uN characters; blanks around it are dropped (pdfinfo, qpdf).
+#   html-title  An HTML page's title is the text a browser shows: tags inside it are text,
+#          references decode, blanks collapse, the first title counts. It is the PDF's title
+#          (pdfinfo) and the title of the page written back (python's html.parser). A title
+#          without its end tag is no title: its text and the page after it are published.
+#   page-links  A page written in an 8-bit code page holds link targets and picture files
+#          beyond ASCII percent-encoded as UTF-8: the same address as the PDF's link, an
+#          in-page link whose decoded fragment is its anchor's name, a picture that is found
+#          (python's html.parser, qpdf).
 #   scale  Narrowed and widened text (\charscalex) leaves the font's widths to the face: the
 #          words after such a run, in the same letters at their own width, and the words inside
 #          it are read back whole (pdftotext).
-# Usage: quillamy_publish_read_back_test.sh TOOL links|title|scale
+# Usage: quillamy_publish_read_back_test.sh TOOL links|title|html-title|page-links|scale
 set -u
 tool="$1"
 part="$2"
@@ -99,6 +107,89 @@ print(j[1]["obj:" + info]["value"]["/Title"].split(":", 1)[1])')
     # The information group is no text of the document.
     pdftotext "$dir/$name.pdf" - | grep -q 'Someone' && fail "$name: the author became text"
   done
+  ;;
+html-title)
+  # Cases: "name|the page|the title expected (empty: none, the file's name is the PDF's)".
+  cases=(
+    "markup|<html><head><title>Foo <i>bar</i> &amp; baz</title></head><body><p>Hello</p></body></html>|Foo <i>bar</i> & baz"
+    "references|<html><TITLE>  Caf&eacute;&#32;&#x416;&#1078;"$'\t\r'" &lt;x&gt;  </TiTlE><p>Hello</p>|Café Жж <x>"
+    "second|<html><title>First</title><p>Hello</p><title>Second</title>|First"
+    "unterminated|<html><title>Never ends<p>Hello|"
+  )
+  # The title a browser reads from a page, in the code page the page declares.
+  page_title() {
+    python3 - "$1" << 'PY'
+import html.parser, re, sys
+raw = open(sys.argv[1], "rb").read()
+charset = re.search(rb'charset=([-\w]+)', raw).group(1).decode()
+class Title(html.parser.HTMLParser):
+    inside, text = False, ""
+    def handle_starttag(self, tag, attrs): self.inside = self.inside or tag == "title"
+    def handle_endtag(self, tag): self.inside = self.inside and tag != "title"
+    def handle_data(self, data): self.text += data if self.inside else ""
+t = Title(convert_charrefs=True)
+t.feed(raw.decode(charset))
+print(t.text)
+PY
+  }
+  for c in "${cases[@]}"; do
+    IFS='|' read -r name content expected <<< "$c"
+    printf '%s' "$content" > "$dir/$name.html"
+    "$tool" "$dir/$name.html" -o "$dir/$name.pdf" --html "$dir/$name.out.html" > /dev/null 2> "$dir/err.txt" ||
+      fail "$name: $(cat "$dir/err.txt")"
+    shown=${expected:-$name}
+    [ "$(pdfinfo "$dir/$name.pdf" | sed -n 's/^Title: *//p')" = "$shown" ] || fail "$name: pdfinfo's title"
+    got=$(page_title "$dir/$name.out.html")
+    [ "$got" = "$shown" ] || fail "$name: the written page's title is \"$got\", not \"$shown\""
+    pdftotext "$dir/$name.pdf" - | grep -q 'Hello' || fail "$name: the page's text is not published"
+  done
+  # The text of a title without an end tag is the page's, and the publisher says why.
+  [ "$(pdftotext "$dir/unterminated.pdf" - | tr -s ' \n\f' '   ' | sed 's/^ //; s/ $//')" = "Never ends Hello" ] ||
+    fail "unterminated: $(pdftotext "$dir/unterminated.pdf" -)"
+  "$tool" "$dir/unterminated.html" -o "$dir/unterminated.pdf" 2>&1 > /dev/null | grep -q 'title has no end tag' ||
+    fail "unterminated: no warning"
+  ;;
+page-links)
+  # A page in windows-1251: "\xe6" is the Cyrillic letter U+0436.
+  printf '%b' '<html><head><meta charset="windows-1251"></head><body><p><a name="t\xe6">anchor</a></p>' \
+    '<p><a href="#t\xe6">back</a> <a href="http://example.com/\xe6\xe6?q=\xe6#f\xe6">out</a></p>' \
+    '<p><img src="pic.png"></p></body></html>' > "$dir/links.html"
+  python3 - "$dir/pic.png" << 'PY'
+import struct, sys, zlib
+raw = b"".join(b"\0" + b"\x20\x60\xc0" * 8 for _ in range(8))
+def chunk(t, d): return struct.pack(">I", len(d)) + t + d + struct.pack(">I", zlib.crc32(t + d))
+open(sys.argv[1], "wb").write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", 8, 8, 8, 2, 0, 0, 0))
+                               + chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
+PY
+  mkdir "$dir/out"
+  # The page's name, and so its pictures' names, are Cyrillic too.
+  "$tool" "$dir/links.html" -o "$dir/links.pdf" --html "$dir/out/стр.html" > /dev/null 2> "$dir/err.txt" ||
+    fail "$(cat "$dir/err.txt")"
+  uri=$(qpdf --json "$dir/links.pdf" | grep '"/URI": "u:' | sed 's/.*"\/URI": "u://; s/"$//')
+  python3 - "$dir/out/стр.html" "$uri" << 'PY' || fail "the written page's links"
+import html.parser, os, re, sys, urllib.parse
+page, uri = sys.argv[1], sys.argv[2]
+raw = open(page, "rb").read()
+charset = re.search(rb'charset=([-\w]+)', raw).group(1).decode()
+assert charset.lower() not in ("utf-8", "utf8"), charset
+# Every letter beyond ASCII is a reference or percent-encoded: no code page can garble it.
+assert max(raw) < 0x80, [b for b in raw if b >= 0x80][:8]
+class Links(html.parser.HTMLParser):
+    found = []
+    def handle_starttag(self, tag, attrs):
+        self.found += [(tag, k, v) for k, v in attrs if k in ("href", "name", "src")]
+p = Links()
+p.feed(raw.decode(charset))
+hrefs = [v for t, k, v in p.found if k == "href"]
+names = [v for t, k, v in p.found if k == "name"]
+srcs = [v for t, k, v in p.found if k == "src"]
+want = "http://example.com/%D0%B6%D0%B6?q=%D0%B6#f%D0%B6"
+assert hrefs == ["#t%D0%B6", want], hrefs
+assert uri == want, (uri, want)
+# A browser finds the anchor by the fragment's percent-decoded text.
+assert names == [urllib.parse.unquote(hrefs[0][1:])] == ["t\u0436"], names
+assert len(srcs) == 1 and os.path.isfile(os.path.join(os.path.dirname(page), urllib.parse.unquote(srcs[0]))), srcs
+PY
   ;;
 scale)
   text='then mixwell maximal illimitable wax.'
