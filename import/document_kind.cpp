@@ -29,21 +29,55 @@ bool IsRVFHeaderLine(const std::string& Head) {
   return Numbers >= 2 && I < Head.size();
 }
 
+// Skips white space, comments and an XML declaration: what may come before a page's first tag.
+// npos: a comment goes on past the end of S.
+size_t SkipPagePrologue(const std::string& S, size_t I) {
+  for (;;) {
+    while (I < S.size() && (S[I] == ' ' || S[I] == '\t' || S[I] == '\r' || S[I] == '\n')) ++I;
+    const char* End = S.compare(I, 4, "<!--") == 0 ? "-->" : S.compare(I, 5, "<?xml") == 0 ? "?>" : nullptr;
+    if (!End) return I;
+    const size_t Close = S.find(End, I);
+    if (Close == std::string::npos) return std::string::npos;
+    I = Close + std::char_traits<char>::length(End);
+  }
+}
+
+// Whether S starts with a tag of an element that only a page has (a page saved without its
+// <html> opens with its head, its body or its first paragraph).
+bool StartsWithPageTag(const std::string& S) {
+  static const char* const Names[] = {"head", "body", "title",   "meta",    "link",   "style",      "base",   "div",
+                                      "p",    "h1",   "h2",      "h3",      "h4",     "h5",         "h6",     "table",
+                                      "ul",   "ol",   "dl",      "pre",     "center", "blockquote", "form",   "font",
+                                      "span", "a",    "b",       "i",       "u",      "em",         "strong", "img",
+                                      "br",   "hr",   "section", "article", "header", "nav",        "main"};
+  if (S.empty() || S[0] != '<') return false;
+  for (const char* Name : Names) {
+    const size_t N = std::char_traits<char>::length(Name);
+    if (S.compare(1, N, Name) != 0) continue;
+    const char After = S.size() > N + 1 ? S[N + 1] : '\0';
+    if (After == '>' || After == ' ' || After == '\t' || After == '\r' || After == '\n' || After == '/') return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 TInputKind DetectInputKind(const std::string& Head, const std::filesystem::path& FileName) {
   if (Head.compare(0, 4, "bvtd") == 0) return ikProject;
   if (Head.compare(0, 5, "{\\rtf") == 0) return ikRTF;
-  size_t I = Head.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
-  while (I < Head.size() && (Head[I] == ' ' || Head[I] == '\t' || Head[I] == '\r' || Head[I] == '\n')) ++I;
-  const std::string Start = Lower(Head.substr(I, 512));
-  if (Start.compare(0, 14, "<!doctype html") == 0 || Start.compare(0, 5, "<html") == 0 ||
-      (Start.compare(0, 5, "<?xml") == 0 && Start.find("<html") != std::string::npos))
-    return ikHTML;
+  const size_t Bom = Head.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+  const size_t FirstTag = SkipPagePrologue(Head, Bom);
+  const std::string Start = FirstTag == std::string::npos ? std::string() : Lower(Head.substr(FirstTag, 512));
+  if (Start.compare(0, 14, "<!doctype html") == 0 || Start.compare(0, 5, "<html") == 0) return ikHTML;
   if (IsRVFHeaderLine(Head)) return ikRVF;
   const std::string Ext = Lower(FileName.extension().string());
   if (Ext == ".qlp") return ikProject;  // a damaged project file is reported as one
   if (Ext == ".rvf") return ikRVF;
+  // Text that opens with a page's tag (or a comment longer than the start looked at) is a page
+  // when its name says so, text otherwise.
+  if ((Ext == ".htm" || Ext == ".html" || Ext == ".xhtml") &&
+      (FirstTag == std::string::npos || StartsWithPageTag(Start)))
+    return ikHTML;
   return ikText;
 }
 

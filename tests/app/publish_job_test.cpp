@@ -105,6 +105,16 @@ TEST(PublishInput, KindByContent) {
                {"garbage", "damaged.qlp", ikProject},
                {"garbage", "damaged.rvf", ikRVF},
                {"<b>bold</b> is not a page", "a.txt", ikText},
+               // A page may open with comments, or without its <html>; its name settles a fragment.
+               {"<!-- saved by hand -->\n<HTML><body>", "a.txt", ikHTML},
+               {"\xEF\xBB\xBF<?xml version=\"1.0\"?><!-- c --><!DOCTYPE html>", "a", ikHTML},
+               {"<head><title>T</title></head><body>", "a.html", ikHTML},
+               {"<p>Hi <b>there</b></p>", "a.HTM", ikHTML},
+               {"<!-- a licence longer than the start looked at", "a.html", ikHTML},
+               {"<p>Hi</p>", "a.txt", ikText},
+               {"<pathway> is a word in angle brackets", "a.html", ikText},
+               {"Hi <b>there</b>", "a.html", ikText},
+               {"<!-- unended", "a.txt", ikText},
                {"", "empty.txt", ikText}};
   for (const TCase& C : Cases) EXPECT_EQ(DetectInputKind(C.Head, C.File), C.Kind) << C.Head;
 }

@@ -12,7 +12,8 @@
 #   html-title  An HTML page's title is the text a browser shows: tags inside it are text,
 #          references decode, blanks collapse, the first title counts. It is the PDF's title
 #          (pdfinfo) and the title of the page written back (python's html.parser). A title
-#          without its end tag is no title: its text and the page after it are published.
+#          without its end tag is no title: its text and the page after it are published. A
+#          page that opens with a comment, or with its head and no <html>, is read as a page.
 #   page-links  A page written in an 8-bit code page holds link targets and picture files
 #          beyond ASCII percent-encoded as UTF-8: the same address as the PDF's link, an
 #          in-page link whose decoded fragment is its anchor's name, a picture that is found
@@ -115,6 +116,8 @@ html-title)
     "references|<html><TITLE>  Caf&eacute;&#32;&#x416;&#1078;"$'\t\r'" &lt;x&gt;  </TiTlE><p>Hello</p>|Café Жж <x>"
     "second|<html><title>First</title><p>Hello</p><title>Second</title>|First"
     "unterminated|<html><title>Never ends<p>Hello|"
+    "commented|<!-- saved by hand -->  <html><title>After a comment</title><p>Hello</p>|After a comment"
+    "fragment|<head><title>No html tag</title></head><body><p>Hello</p>|No html tag"
   )
   # The title a browser reads from a page, in the code page the page declares.
   page_title() {
