@@ -513,6 +513,78 @@ void TCustomRVFormattedData::FormatJustifiedItem(int ItemNo, TCanvas& Canvas, TR
     FormatItem(Shown, &Raw, 0, 0, ItemNo, Canvas, Res, State);
     return;
   }
+  // Every word is a piece of its own, so that the line's spaces can be widened. Most words
+  // fit on the line they come to: such a word inside the item is placed here as FormatTextItem
+  // would place it, without looking up again per word what holds for the whole item. The
+  // item's first and last words, and a word the line cannot take whole, go the general way.
+  const TParaInfo& Para = *Pass_->Style->ParaStyles().GetItem(Item->ParaNo);
+  const int32_t StyleNo = Item->ResolveStyleNo(Pass_->Style);
+  const TFontInfo& Font = *Pass_->Style->TextStyles().GetItem(StyleNo);
+  const bool Linked = Font.Jump && (Pass_->Flags & rvflUseJumps);
+  const bool ExternalLeading = (Pass_->Flags & rvflUseExternalLeading) != 0;
+  // Whether FitChars would place all Count characters from From, told without its search: true
+  // with Width their width when it was measured on the way (else -1); false tells nothing.
+  const auto FitsWhole = [&](int32_t From, int32_t Count, int32_t Avail, int64_t& Width) {
+    Width = -1;
+    if (Para.Options & rvpaoNoWrap) return true;
+    if (Unicode && (Pass_->Flags & rvflPrintingMeasure) && !Pass_->RawNeedsShaping(From, Count)) {
+      // FitChars adds the stored units' extents while they fit; a soft hyphen at the end is
+      // left to it.
+      int64_t W = 0;
+      const char16_t* P = Pass_->RawWide.data() + From;
+      for (int I = 0; I < Count; ++I) {
+        W += Pass_->TextWidths.UnitWidthW(P[I]);
+        if (W > Avail) return false;
+      }
+      return P[Count - 1] != SoftHyphen;
+    }
+    // FitChars measures a short piece whole first, and takes it when it fits.
+    if (Count > 256) return false;
+    const int64_t W = Unicode ? Pass_->TextWidths.WidthW(Pass_->WideScratch.data() + From, Count)
+                              : Pass_->TextWidths.WidthA(Shown->data() + From, Count);
+    if (W < 0 || W > Avail) return false;
+    Width = W;
+    return true;
+  };
+  const auto PlaceWord = [&](int32_t From, int32_t Count) {
+    // The canvas, the width tables and the item's UTF-16 text must be this item's, as the
+    // general way leaves them after the item's first word.
+    if (State.LastTextStyleNo != StyleNo || Pass_->WidthsStyleNo != StyleNo ||
+        (Unicode && Pass_->RawWideItem != ItemNo))
+      return false;
+    const int32_t Avail = std::max(0, CheckedSub(State.LineWidth, State.X));
+    int64_t Width = -1;
+    if (!FitsWhole(From, Count, Avail, Width)) return false;
+    Pass_->CurrentTextItemNo = ItemNo;
+    const int32_t Ascent = CheckedAdd(
+        State.TextMetric.tmAscent + (ExternalLeading ? State.TextMetric.tmExternalLeading : 0), State.VShiftOffset);
+    const int32_t Descent = CheckedSub(State.TextMetric.tmDescent, State.VShiftOffset);
+    TRVDrawLineInfo D;
+    D.ItemNo = ItemNo;
+    D.Offs = From + 1;
+    D.Length = Count;
+    if (Width >= 0)
+      D.Width = static_cast<int32_t>(Width);
+    else
+      D.Width = Unicode ? Pass_->TextWidths.WidthW(Pass_->WideScratch.data() + From, Count)
+                        : Pass_->TextWidths.WidthA(Shown->data() + From, Count);
+    D.Height = Pass_->TextWidths.Height();
+    RaiseLine(State, Ascent);
+    D.Top = CheckedSub(State.BaseLine, Ascent);
+    D.FromNewLine = false;
+    State.Descent = std::max(State.Descent, Descent);
+    D.Left = CheckedAdd(State.X, State.LineLeft);
+    DrawItems.InsertLine(State.DrawItemCount, D);
+    if (Linked) {
+      AddJump(State.DrawItemCount, JumpCount - 1, Font.JumpCursor);
+      Jumps.back()->Width = D.Width;
+      Jumps.back()->Height = D.Height;
+    }
+    ++State.DrawItemCount;
+    State.X = CheckedAdd(State.X, D.Width);
+    State.ExplicitBreak = false;
+    return true;
+  };
   int32_t Pos = 0;
   while (Pos < Len) {
     int32_t P = Pos;
@@ -528,7 +600,8 @@ void TCustomRVFormattedData::FormatJustifiedItem(int ItemNo, TCanvas& Canvas, TR
       const void* Hit = std::memchr(Raw.data() + P, ' ', static_cast<size_t>(Len - P));
       if (Hit) End = static_cast<int32_t>(static_cast<const char*>(Hit) - Raw.data());
     }
-    FormatItem(Shown, &Raw, Pos, End - Pos, ItemNo, Canvas, Res, State);
+    if (Pos == 0 || End == Len || !PlaceWord(Pos, End - Pos))
+      FormatItem(Shown, &Raw, Pos, End - Pos, ItemNo, Canvas, Res, State);
     Pos = End;
   }
 }
