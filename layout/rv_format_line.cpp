@@ -35,6 +35,9 @@ inline bool CharIsSpace(const std::string& Raw, int32_t Index, bool Unicode) {
 // The direction a character gives a run: left-to-right and right-to-left letters decide;
 // digits, punctuation and spaces keep the default.
 TRVBiDiMode CharDirection(char32_t C, TRVBiDiMode Default) {
+  // Of the ASCII characters only the Latin letters have a direction: told without asking ICU,
+  // as ordering a line asks for the first character of every word.
+  if (C < 0x80) return (C | 0x20) >= u'a' && (C | 0x20) <= u'z' ? rvbdLeftToRight : Default;
   switch (u_charDirection(static_cast<UChar32>(C))) {
     case U_LEFT_TO_RIGHT:
       return rvbdLeftToRight;
@@ -701,8 +704,6 @@ void TCustomRVFormattedData::ReorderBiDiLine(int FirstNo, int LastNo, const TCus
   std::vector<TRVBiDiMode>& Ends = Pass_->EndDirs;
   std::vector<int32_t>& Gaps = Pass_->Gaps;
   Starts.assign(static_cast<size_t>(N), Mode);
-  Ends.assign(static_cast<size_t>(N), Mode);
-  Gaps.assign(static_cast<size_t>(N), 0);
   // Reads the direction each piece starts with, and when asked the one it ends with; answers
   // whether a piece starts right-to-left. What a piece's item gives its direction is kept while
   // the pieces come from one item (the words of a justified line do).
@@ -712,6 +713,8 @@ void TCustomRVFormattedData::ReorderBiDiLine(int FirstNo, int LastNo, const TCus
     bool Text = false, Wide = false;
     TRVBiDiMode Default = Mode;
     unsigned CodePage = 0;
+    // The characters of 8-bit text learnt so far for the item's code page.
+    const TFormatPass::TByteChars* Bytes = nullptr;
     const std::string* Raw = nullptr;
     for (int I = 0; I < N; ++I) {
       const TRVDrawLineInfo* D = DrawItems[FirstNo + I];
@@ -725,13 +728,21 @@ void TCustomRVFormattedData::ReorderBiDiLine(int FirstNo, int LastNo, const TCus
           Default = Font.BiDiMode != rvbdUnspecified ? Font.BiDiMode : Mode;
           Raw = &GetItemTextRaw(D->ItemNo);
           Wide = (Item->ItemOptions & rvifUnicodeText) != 0;
+          Bytes = nullptr;
           if (!Wide) CodePage = GetStyleCodePage(StyleNo);
         }
       }
       if (!Text || D->Length == 0) continue;
       const int32_t First = D->Offs - 1, Last = D->Offs + D->Length - 2;
       const auto CharAt = [&](int32_t Index) -> char32_t {
-        return Wide ? RawUnit(*Raw, Index) : Pass_->ByteChar(CodePage, (*Raw)[static_cast<size_t>(Index)]);
+        if (Wide) return RawUnit(*Raw, Index);
+        const char Byte = (*Raw)[static_cast<size_t>(Index)];
+        if (Bytes && Bytes->Known[static_cast<uint8_t>(Byte)]) return Bytes->Chars[static_cast<uint8_t>(Byte)];
+        const char32_t C = Pass_->ByteChar(CodePage, Byte);
+        // The table exists now, and stays where it is while no other code page is met.
+        Bytes = &*std::find_if(Pass_->ByteChars.begin(), Pass_->ByteChars.end(),
+                               [&](const TFormatPass::TByteChars& T) { return T.CodePage == CodePage; });
+        return C;
       };
       Starts[static_cast<size_t>(I)] = CharDirection(CharAt(First), Default);
       if (Starts[static_cast<size_t>(I)] == rvbdRightToLeft) RightToLeftStart = true;
@@ -739,6 +750,24 @@ void TCustomRVFormattedData::ReorderBiDiLine(int FirstNo, int LastNo, const TCus
     }
     return RightToLeftStart;
   };
+  // In a left-to-right paragraph a piece goes before the one it follows only when it starts
+  // right-to-left; with no such piece the line keeps its order, and how pieces end is not read.
+  // The pieces are then placed one after another in one walk, each followed by the gap that
+  // stood before it, as the placing in order below does.
+  if (Mode == rvbdLeftToRight && !ReadDirections(false)) {
+    int32_t X = DrawItems[FirstNo]->Left, PrevLeft = 0, PrevWidth = 0;
+    for (int I = 0; I < N; ++I) {
+      TRVDrawLineInfo* D = DrawItems[FirstNo + I];
+      const int32_t Gap = I == 0 ? 0 : CheckedToInt32(int64_t(D->Left) - PrevLeft - PrevWidth);
+      PrevLeft = D->Left;
+      PrevWidth = D->Width;
+      D->Left = X;
+      X = CheckedAdd(X, CheckedAdd(D->Width, Gap));
+    }
+    return;
+  }
+  Ends.assign(static_cast<size_t>(N), Mode);
+  Gaps.assign(static_cast<size_t>(N), 0);
   for (int I = 1; I < N; ++I) {
     const TRVDrawLineInfo* D = DrawItems[FirstNo + I];
     const TRVDrawLineInfo* P = DrawItems[FirstNo + I - 1];
@@ -746,20 +775,14 @@ void TCustomRVFormattedData::ReorderBiDiLine(int FirstNo, int LastNo, const TCus
   }
   std::vector<int>& Order = Pass_->Order;
   Order.clear();
-  // In a left-to-right paragraph a piece goes before the one it follows only when it starts
-  // right-to-left; with no such piece the line keeps its order, and how pieces end is not read.
-  if (Mode == rvbdLeftToRight && !ReadDirections(false)) {
-    for (int I = 0; I < N; ++I) Order.push_back(I);
-  } else {
-    ReadDirections(true);
-    size_t Index = 0;
-    TRVBiDiMode Prev = Mode;
-    for (int I = 0; I < N; ++I) {
-      const TRVBiDiMode Dir = Starts[static_cast<size_t>(I)] == Prev ? Starts[static_cast<size_t>(I)] : Mode;
-      Prev = Ends[static_cast<size_t>(I)];
-      if (Dir == rvbdLeftToRight && Index < Order.size()) ++Index;
-      Order.insert(Order.begin() + static_cast<std::ptrdiff_t>(Index), I);
-    }
+  ReadDirections(true);
+  size_t Index = 0;
+  TRVBiDiMode Prev = Mode;
+  for (int I = 0; I < N; ++I) {
+    const TRVBiDiMode Dir = Starts[static_cast<size_t>(I)] == Prev ? Starts[static_cast<size_t>(I)] : Mode;
+    Prev = Ends[static_cast<size_t>(I)];
+    if (Dir == rvbdLeftToRight && Index < Order.size()) ++Index;
+    Order.insert(Order.begin() + static_cast<std::ptrdiff_t>(Index), I);
   }
   int32_t X = DrawItems[FirstNo]->Left;
   for (int K : Order) {
