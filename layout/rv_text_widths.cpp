@@ -47,8 +47,10 @@ void TRVTextWidths::Select(const TCanvas& Canvas) {
   const TSizedFont* F = &Canvas.CurrentFont();
   const int32_t Extra = Canvas.GetTextCharacterExtra();
   const int Dpi = Canvas.Device().LogPixelsY;
+  // A table that keeps the canvas's very font object alive answers for it without comparing
+  // requests: that object cannot have been freed and its address taken by another font.
   auto Matches = [&](const TTable& T) {
-    return T.Key == F && T.Extra == Extra && T.Dpi == Dpi && T.Request == F->LogFont();
+    return T.Key == F && T.Extra == Extra && T.Dpi == Dpi && (T.Font.get() == F || T.Request == F->LogFont());
   };
   if (Cur_ && Matches(*Cur_)) return;
   for (auto& T : Tables_)
