@@ -35,6 +35,9 @@ inline bool CharIsSpace(const std::string& Raw, int32_t Index, bool Unicode) {
 // The direction a character gives a run: left-to-right and right-to-left letters decide;
 // digits, punctuation and spaces keep the default.
 TRVBiDiMode CharDirection(char32_t C, TRVBiDiMode Default) {
+  // Of the ASCII characters only the Latin letters have a direction: told without asking ICU,
+  // as ordering a line asks for the first character of every word.
+  if (C < 0x80) return (C | 0x20) >= u'a' && (C | 0x20) <= u'z' ? rvbdLeftToRight : Default;
   switch (u_charDirection(static_cast<UChar32>(C))) {
     case U_LEFT_TO_RIGHT:
       return rvbdLeftToRight;
@@ -513,6 +516,78 @@ void TCustomRVFormattedData::FormatJustifiedItem(int ItemNo, TCanvas& Canvas, TR
     FormatItem(Shown, &Raw, 0, 0, ItemNo, Canvas, Res, State);
     return;
   }
+  // Every word is a piece of its own, so that the line's spaces can be widened. Most words
+  // fit on the line they come to: such a word inside the item is placed here as FormatTextItem
+  // would place it, without looking up again per word what holds for the whole item. The
+  // item's first and last words, and a word the line cannot take whole, go the general way.
+  const TParaInfo& Para = *Pass_->Style->ParaStyles().GetItem(Item->ParaNo);
+  const int32_t StyleNo = Item->ResolveStyleNo(Pass_->Style);
+  const TFontInfo& Font = *Pass_->Style->TextStyles().GetItem(StyleNo);
+  const bool Linked = Font.Jump && (Pass_->Flags & rvflUseJumps);
+  const bool ExternalLeading = (Pass_->Flags & rvflUseExternalLeading) != 0;
+  // Whether FitChars would place all Count characters from From, told without its search: true
+  // with Width their width when it was measured on the way (else -1); false tells nothing.
+  const auto FitsWhole = [&](int32_t From, int32_t Count, int32_t Avail, int64_t& Width) {
+    Width = -1;
+    if (Para.Options & rvpaoNoWrap) return true;
+    if (Unicode && (Pass_->Flags & rvflPrintingMeasure) && !Pass_->RawNeedsShaping(From, Count)) {
+      // FitChars adds the stored units' extents while they fit; a soft hyphen at the end is
+      // left to it.
+      int64_t W = 0;
+      const char16_t* P = Pass_->RawWide.data() + From;
+      for (int I = 0; I < Count; ++I) {
+        W += Pass_->TextWidths.UnitWidthW(P[I]);
+        if (W > Avail) return false;
+      }
+      return P[Count - 1] != SoftHyphen;
+    }
+    // FitChars measures a short piece whole first, and takes it when it fits.
+    if (Count > 256) return false;
+    const int64_t W = Unicode ? Pass_->TextWidths.WidthW(Pass_->WideScratch.data() + From, Count)
+                              : Pass_->TextWidths.WidthA(Shown->data() + From, Count);
+    if (W < 0 || W > Avail) return false;
+    Width = W;
+    return true;
+  };
+  const auto PlaceWord = [&](int32_t From, int32_t Count) {
+    // The canvas, the width tables and the item's UTF-16 text must be this item's, as the
+    // general way leaves them after the item's first word.
+    if (State.LastTextStyleNo != StyleNo || Pass_->WidthsStyleNo != StyleNo ||
+        (Unicode && Pass_->RawWideItem != ItemNo))
+      return false;
+    const int32_t Avail = std::max(0, CheckedSub(State.LineWidth, State.X));
+    int64_t Width = -1;
+    if (!FitsWhole(From, Count, Avail, Width)) return false;
+    Pass_->CurrentTextItemNo = ItemNo;
+    const int32_t Ascent = CheckedAdd(
+        State.TextMetric.tmAscent + (ExternalLeading ? State.TextMetric.tmExternalLeading : 0), State.VShiftOffset);
+    const int32_t Descent = CheckedSub(State.TextMetric.tmDescent, State.VShiftOffset);
+    TRVDrawLineInfo D;
+    D.ItemNo = ItemNo;
+    D.Offs = From + 1;
+    D.Length = Count;
+    if (Width >= 0)
+      D.Width = static_cast<int32_t>(Width);
+    else
+      D.Width = Unicode ? Pass_->TextWidths.WidthW(Pass_->WideScratch.data() + From, Count)
+                        : Pass_->TextWidths.WidthA(Shown->data() + From, Count);
+    D.Height = Pass_->TextWidths.Height();
+    RaiseLine(State, Ascent);
+    D.Top = CheckedSub(State.BaseLine, Ascent);
+    D.FromNewLine = false;
+    State.Descent = std::max(State.Descent, Descent);
+    D.Left = CheckedAdd(State.X, State.LineLeft);
+    DrawItems.InsertLine(State.DrawItemCount, D);
+    if (Linked) {
+      AddJump(State.DrawItemCount, JumpCount - 1, Font.JumpCursor);
+      Jumps.back()->Width = D.Width;
+      Jumps.back()->Height = D.Height;
+    }
+    ++State.DrawItemCount;
+    State.X = CheckedAdd(State.X, D.Width);
+    State.ExplicitBreak = false;
+    return true;
+  };
   int32_t Pos = 0;
   while (Pos < Len) {
     int32_t P = Pos;
@@ -528,7 +603,8 @@ void TCustomRVFormattedData::FormatJustifiedItem(int ItemNo, TCanvas& Canvas, TR
       const void* Hit = std::memchr(Raw.data() + P, ' ', static_cast<size_t>(Len - P));
       if (Hit) End = static_cast<int32_t>(static_cast<const char*>(Hit) - Raw.data());
     }
-    FormatItem(Shown, &Raw, Pos, End - Pos, ItemNo, Canvas, Res, State);
+    if (Pos == 0 || End == Len || !PlaceWord(Pos, End - Pos))
+      FormatItem(Shown, &Raw, Pos, End - Pos, ItemNo, Canvas, Res, State);
     Pos = End;
   }
 }
@@ -628,8 +704,6 @@ void TCustomRVFormattedData::ReorderBiDiLine(int FirstNo, int LastNo, const TCus
   std::vector<TRVBiDiMode>& Ends = Pass_->EndDirs;
   std::vector<int32_t>& Gaps = Pass_->Gaps;
   Starts.assign(static_cast<size_t>(N), Mode);
-  Ends.assign(static_cast<size_t>(N), Mode);
-  Gaps.assign(static_cast<size_t>(N), 0);
   // Reads the direction each piece starts with, and when asked the one it ends with; answers
   // whether a piece starts right-to-left. What a piece's item gives its direction is kept while
   // the pieces come from one item (the words of a justified line do).
@@ -639,6 +713,8 @@ void TCustomRVFormattedData::ReorderBiDiLine(int FirstNo, int LastNo, const TCus
     bool Text = false, Wide = false;
     TRVBiDiMode Default = Mode;
     unsigned CodePage = 0;
+    // The characters of 8-bit text learnt so far for the item's code page.
+    const TFormatPass::TByteChars* Bytes = nullptr;
     const std::string* Raw = nullptr;
     for (int I = 0; I < N; ++I) {
       const TRVDrawLineInfo* D = DrawItems[FirstNo + I];
@@ -652,13 +728,21 @@ void TCustomRVFormattedData::ReorderBiDiLine(int FirstNo, int LastNo, const TCus
           Default = Font.BiDiMode != rvbdUnspecified ? Font.BiDiMode : Mode;
           Raw = &GetItemTextRaw(D->ItemNo);
           Wide = (Item->ItemOptions & rvifUnicodeText) != 0;
+          Bytes = nullptr;
           if (!Wide) CodePage = GetStyleCodePage(StyleNo);
         }
       }
       if (!Text || D->Length == 0) continue;
       const int32_t First = D->Offs - 1, Last = D->Offs + D->Length - 2;
       const auto CharAt = [&](int32_t Index) -> char32_t {
-        return Wide ? RawUnit(*Raw, Index) : Pass_->ByteChar(CodePage, (*Raw)[static_cast<size_t>(Index)]);
+        if (Wide) return RawUnit(*Raw, Index);
+        const char Byte = (*Raw)[static_cast<size_t>(Index)];
+        if (Bytes && Bytes->Known[static_cast<uint8_t>(Byte)]) return Bytes->Chars[static_cast<uint8_t>(Byte)];
+        const char32_t C = Pass_->ByteChar(CodePage, Byte);
+        // The table exists now, and stays where it is while no other code page is met.
+        Bytes = &*std::find_if(Pass_->ByteChars.begin(), Pass_->ByteChars.end(),
+                               [&](const TFormatPass::TByteChars& T) { return T.CodePage == CodePage; });
+        return C;
       };
       Starts[static_cast<size_t>(I)] = CharDirection(CharAt(First), Default);
       if (Starts[static_cast<size_t>(I)] == rvbdRightToLeft) RightToLeftStart = true;
@@ -666,6 +750,24 @@ void TCustomRVFormattedData::ReorderBiDiLine(int FirstNo, int LastNo, const TCus
     }
     return RightToLeftStart;
   };
+  // In a left-to-right paragraph a piece goes before the one it follows only when it starts
+  // right-to-left; with no such piece the line keeps its order, and how pieces end is not read.
+  // The pieces are then placed one after another in one walk, each followed by the gap that
+  // stood before it, as the placing in order below does.
+  if (Mode == rvbdLeftToRight && !ReadDirections(false)) {
+    int32_t X = DrawItems[FirstNo]->Left, PrevLeft = 0, PrevWidth = 0;
+    for (int I = 0; I < N; ++I) {
+      TRVDrawLineInfo* D = DrawItems[FirstNo + I];
+      const int32_t Gap = I == 0 ? 0 : CheckedToInt32(int64_t(D->Left) - PrevLeft - PrevWidth);
+      PrevLeft = D->Left;
+      PrevWidth = D->Width;
+      D->Left = X;
+      X = CheckedAdd(X, CheckedAdd(D->Width, Gap));
+    }
+    return;
+  }
+  Ends.assign(static_cast<size_t>(N), Mode);
+  Gaps.assign(static_cast<size_t>(N), 0);
   for (int I = 1; I < N; ++I) {
     const TRVDrawLineInfo* D = DrawItems[FirstNo + I];
     const TRVDrawLineInfo* P = DrawItems[FirstNo + I - 1];
@@ -673,20 +775,14 @@ void TCustomRVFormattedData::ReorderBiDiLine(int FirstNo, int LastNo, const TCus
   }
   std::vector<int>& Order = Pass_->Order;
   Order.clear();
-  // In a left-to-right paragraph a piece goes before the one it follows only when it starts
-  // right-to-left; with no such piece the line keeps its order, and how pieces end is not read.
-  if (Mode == rvbdLeftToRight && !ReadDirections(false)) {
-    for (int I = 0; I < N; ++I) Order.push_back(I);
-  } else {
-    ReadDirections(true);
-    size_t Index = 0;
-    TRVBiDiMode Prev = Mode;
-    for (int I = 0; I < N; ++I) {
-      const TRVBiDiMode Dir = Starts[static_cast<size_t>(I)] == Prev ? Starts[static_cast<size_t>(I)] : Mode;
-      Prev = Ends[static_cast<size_t>(I)];
-      if (Dir == rvbdLeftToRight && Index < Order.size()) ++Index;
-      Order.insert(Order.begin() + static_cast<std::ptrdiff_t>(Index), I);
-    }
+  ReadDirections(true);
+  size_t Index = 0;
+  TRVBiDiMode Prev = Mode;
+  for (int I = 0; I < N; ++I) {
+    const TRVBiDiMode Dir = Starts[static_cast<size_t>(I)] == Prev ? Starts[static_cast<size_t>(I)] : Mode;
+    Prev = Ends[static_cast<size_t>(I)];
+    if (Dir == rvbdLeftToRight && Index < Order.size()) ++Index;
+    Order.insert(Order.begin() + static_cast<std::ptrdiff_t>(Index), I);
   }
   int32_t X = DrawItems[FirstNo]->Left;
   for (int K : Order) {

@@ -24,8 +24,9 @@ struct TRVTextWidths::TTable {
   int32_t Height = 0;
   // Per UTF-16 unit, CharExtra included; -1 until first asked. Kept in blocks of 256 made on
   // first use: every table cell is a document with tables of its own, and a document mostly
-  // uses a few blocks.
-  std::array<std::unique_ptr<std::array<int32_t, 256>>, 256> Units;
+  // uses a few blocks. Only the blocks made are owned (and freed), not the whole directory.
+  std::array<std::array<int32_t, 256>*, 256> Units{};
+  std::vector<std::unique_ptr<std::array<int32_t, 256>>> Blocks;
   // Per byte of a single-byte code page; -1 until first asked, -2 when the byte does not
   // decode to one unit (then the canvas measures).
   std::array<int32_t, 256> Bytes;
@@ -46,8 +47,10 @@ void TRVTextWidths::Select(const TCanvas& Canvas) {
   const TSizedFont* F = &Canvas.CurrentFont();
   const int32_t Extra = Canvas.GetTextCharacterExtra();
   const int Dpi = Canvas.Device().LogPixelsY;
+  // A table that keeps the canvas's very font object alive answers for it without comparing
+  // requests: that object cannot have been freed and its address taken by another font.
   auto Matches = [&](const TTable& T) {
-    return T.Key == F && T.Extra == Extra && T.Dpi == Dpi && T.Request == F->LogFont();
+    return T.Key == F && T.Extra == Extra && T.Dpi == Dpi && (T.Font.get() == F || T.Request == F->LogFont());
   };
   if (Cur_ && Matches(*Cur_)) return;
   for (auto& T : Tables_)
@@ -74,8 +77,10 @@ void TRVTextWidths::Select(const TCanvas& Canvas) {
 int32_t TRVTextWidths::Unit(char16_t C) const {
   auto& Block = Cur_->Units[C >> 8];
   if (!Block) {
-    Block = std::make_unique<std::array<int32_t, 256>>();
-    Block->fill(-1);
+    auto Made = std::make_unique<std::array<int32_t, 256>>();
+    Made->fill(-1);
+    Cur_->Blocks.push_back(std::move(Made));
+    Block = Cur_->Blocks.back().get();
   }
   int32_t& A = (*Block)[C & 0xFF];
   if (A < 0) A = CheckedAdd(Cur_->Font->CharAdvance(C), Cur_->Extra);

@@ -337,6 +337,15 @@ void TRVDrawLines::InsertLine(int Index, std::unique_ptr<TRVDrawLineInfo> Line) 
 
 void TRVDrawLines::InsertLine(int Index, const TRVDrawLineInfo& Values) {
   if (DeletedCount_ > 0 ? Index != DeletedStart_ : (Index < 0 || Index > Count())) RaiseListIndexError(Index);
+  // A layout pass appends line after line to a long list without a gap or a deferred shift:
+  // the line joins the end, as the general way below would put it there.
+  if (DeletedCount_ == 0 && Bulk_ && Bulk_->GapLength == 0 && Bulk_->Pending.empty() &&
+      static_cast<size_t>(Index) == Slots_.size() && Index >= BlocksFrom) {
+    Slots_.push_back(reinterpret_cast<uintptr_t>(Bulk_->Arena.New(Values)) | FromArena);
+    if (Slots_.size() > UINT32_MAX) throw std::bad_alloc();
+    Bulk_->GapStart = static_cast<uint32_t>(Slots_.size());
+    return;
+  }
   InsertAdopted(Index, AdoptValues(Values));
 }
 

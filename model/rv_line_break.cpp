@@ -150,16 +150,21 @@ bool PlainEdge(std::u16string_view Text, int Pos) {
 }
 
 // Reads Text where it lies: a copy would cost the whole rest of a long paragraph for a question
-// about one place in it.
-std::unique_ptr<icu::BreakIterator> ClusterIterator(std::u16string_view Text, icu::LocalUTextPointer& Holder) {
+// about one place in it. The iterator is made once per thread and given each text in turn:
+// making one costs far more than the questions put to it.
+icu::BreakIterator* ClusterIterator(std::u16string_view Text, icu::LocalUTextPointer& Holder) {
+  thread_local std::unique_ptr<icu::BreakIterator> Made;
   UErrorCode Err = U_ZERO_ERROR;
-  std::unique_ptr<icu::BreakIterator> It(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), Err));
-  if (U_FAILURE(Err) || !It) return nullptr;
+  if (!Made) {
+    std::unique_ptr<icu::BreakIterator> It(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), Err));
+    if (U_FAILURE(Err) || !It) return nullptr;
+    Made = std::move(It);
+  }
   Holder.adoptInstead(utext_openUChars(nullptr, Text.data(), static_cast<int64_t>(Text.size()), &Err));
   if (U_FAILURE(Err)) return nullptr;
-  It->setText(Holder.getAlias(), Err);
+  Made->setText(Holder.getAlias(), Err);
   if (U_FAILURE(Err)) return nullptr;
-  return It;
+  return Made.get();
 }
 
 }  // namespace
@@ -171,7 +176,7 @@ int ClusterStartAt(std::u16string_view Text, int Pos) {
   const char16_t C = Text[static_cast<size_t>(Pos)], B = Text[static_cast<size_t>(Pos) - 1];
   if (C >= 0xDC00 && C <= 0xDFFF && B >= 0xD800 && B <= 0xDBFF) --Pos;
   icu::LocalUTextPointer Holder;
-  const auto It = ClusterIterator(Text, Holder);
+  icu::BreakIterator* const It = ClusterIterator(Text, Holder);
   if (!It || It->isBoundary(Pos)) return Pos;
   const int32_t P = It->preceding(Pos);
   return P == icu::BreakIterator::DONE ? 0 : P;
@@ -183,7 +188,7 @@ int ClusterEndAfter(std::u16string_view Text, int Pos) {
   if (Pos >= N - 1) return N;
   if (PlainEdge(Text, Pos + 1)) return Pos + 1;
   icu::LocalUTextPointer Holder;
-  const auto It = ClusterIterator(Text, Holder);
+  icu::BreakIterator* const It = ClusterIterator(Text, Holder);
   if (!It) return Pos + 1;
   const int32_t P = It->following(Pos);
   return P == icu::BreakIterator::DONE ? N : P;

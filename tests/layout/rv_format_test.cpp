@@ -286,6 +286,82 @@ const std::vector<TGeometryCase>& GeometryCases() {
          D.Data->AddTextRaw("cc dd", 4, -1, 0);
        },
        "*0:1+4 0,0 48x23 | *0:6+4 0,23 48x23 | 1:1+5 48,23 60x23 | h=46"},
+      // Justified text is placed word by word; the words inside an item that fit take a short
+      // way, which must place them as the general one does.
+      {"the justified words of a hyperlink share its number", 94,
+       [](TLayoutDoc& D) {
+         const int P = AddParaWith(D, [](TParaInfo& P) { P.Alignment = rvaJustify; });
+         D.Data->AddTextRaw("aa", 0, P, 0);
+         D.Data->AddTextRaw(" bb cc dd ee", 2, -1, 0);
+         D.Data->AddTextRaw(" ff", 0, -1, 0);
+       },
+       "*0:1+2 0,0 24x23 | 1:1+3 24,0 70x23 sb=34 | *1:5+2 0,23 24x23 | 1:7+3 24,23 70x23 sb=34 | "
+       "*1:11+2 0,46 24x23 | 2:1+3 24,46 36x23 | h=69 jumps 0@1 0@2 0@3 0@4"},
+      {"justified Unicode words with a soft hyphen, a hidden space and a surrogate pair", 94,
+       [](TLayoutDoc& D) {
+         const int P = AddParaWith(D, [](TParaInfo& P) { P.Alignment = rvaJustify; });
+         D.Data->AddTextRaw(U(u"a b\u00AD c\u200Bd \U0001D400e f gg\u00AD hh ii"), 1, P, 0);
+       },
+       "*0:1+1 0,0 12x23 | 0:2+3 12,0 35x23 sb=11 | 0:5+4 47,0 47x23 sb=11 | *0:10+3 0,23 26x23 | "
+       "0:13+2 26,23 24x23 | 0:15+4 50,23 48x23 | *0:20+2 0,46 24x23 | 0:22+3 24,46 36x23 | h=69"},
+      {"justified Unicode words measured as printing measures them", 94,
+       [](TLayoutDoc& D) {
+         D.Data->Flags |= rvflPrintingMeasure;
+         const int P = AddParaWith(D, [](TParaInfo& P) { P.Alignment = rvaJustify; });
+         D.Data->AddTextRaw(U(u"a b\u00AD c\u200Bd \U0001D400e f gg\u00AD hh ii"), 1, P, 0);
+       },
+       "*0:1+1 0,0 12x23 | 0:2+3 12,0 35x23 sb=11 | 0:5+4 47,0 47x23 sb=11 | *0:10+3 0,23 26x23 | "
+       "0:13+2 26,23 68x23 sb=44 | *0:16+3 0,46 24x23 | 0:19+3 24,46 70x23 sb=34 | *0:23+2 0,69 24x23 | "
+       "h=92"},
+      {"a justified paragraph that may not wrap keeps its words on one line", 94,
+       [](TLayoutDoc& D) {
+         const int P = AddParaWith(D, [](TParaInfo& P) {
+           P.Alignment = rvaJustify;
+           P.Options |= rvpaoNoWrap;
+         });
+         D.Data->AddTextRaw("a b c d eeeeeee", 0, P, 0);
+       },
+       "*0:1+1 0,0 12x23 | 0:2+2 12,0 24x23 | 0:4+2 36,0 24x23 | 0:6+2 60,0 24x23 | 0:8+8 84,0 96x23 | "
+       "h=23"},
+      {"right-to-left words in a left-to-right justified paragraph after spaces keep their places", 130,
+       [](TLayoutDoc& D) {
+         const int P = AddParaWith(D, [](TParaInfo& P) {
+           P.Alignment = rvaJustify;
+           P.BiDiMode = rvbdLeftToRight;
+         });
+         D.Data->AddTextRaw("ab ", 0, P, 0);
+         D.Data->AddTextRaw(U(u"\u05D0\u05D1 \u05D2\u05D3"), 1, -1, 0);
+         D.Data->AddTextRaw(" cd ee ff gg", 0, -1, 0);
+       },
+       "*0:1+2 0,0 24x23 | 0:3+1 24,0 12x23 | 1:1+2 36,0 24x23 | 1:3+3 60,0 36x23 | 2:1+0 96,0 0x23 | "
+       "*2:2+2 0,23 24x23 | 2:4+3 24,23 36x23 | 2:7+3 60,23 36x23 | *2:11+2 0,46 24x23 | h=69"},
+      {"8-bit Hebrew after Unicode Hebrew in a left-to-right paragraph is reversed", 130,
+       [](TLayoutDoc& D) {
+         TFontInfo* F = D.Style->TextStyles().Add();
+         F->FontName = "Courier New";
+         F->Size = 15;
+         F->Charset = 177;
+         const int P = AddParaWith(D, [](TParaInfo& P) {
+           P.Alignment = rvaJustify;
+           P.BiDiMode = rvbdLeftToRight;
+         });
+         D.Data->AddTextRaw("ab ", 0, P, 0);
+         D.Data->AddTextRaw(U(u"\u05D0\u05D1"), 1, -1, 0);
+         D.Data->AddTextRaw("\xE2\xE3 \xE4", 4, -1, 0);
+         D.Data->AddTextRaw(" cd ee ff gg", 0, -1, 0);
+       },
+       "*0:1+2 0,0 24x23 | 0:3+1 24,0 12x23 | 1:1+2 84,0 24x23 | 2:1+2 36,0 24x23 | 2:3+2 60,0 24x23 | "
+       "3:1+0 84,0 0x23 | *3:2+2 0,23 24x23 | 3:4+3 24,23 36x23 | 3:7+3 60,23 36x23 | "
+       "*3:11+2 0,46 24x23 | h=69"},
+      {"justified words with character spacing", 188,
+       [](TLayoutDoc& D) {
+         D.Style->TextStyles().GetItem(0)->CharSpacing = 2;
+         const int P = AddParaWith(D, [](TParaInfo& P) { P.Alignment = rvaJustify; });
+         D.Data->AddTextRaw("a b c d eeeeeee", 0, P, 0);
+       },
+       "*0:1+1 0,0 28x45 | 0:2+2 28,0 80x45 sb=24 | 0:4+2 108,0 80x45 sb=24 | *0:7+1 0,45 28x45 | "
+       "*0:9+6 0,90 168x45 | *0:15+1 0,135 28x45 | h=180",
+       192},
   };
   return Cases;
 }
