@@ -626,7 +626,10 @@ void TCustomRVFormattedData::FinishScreenLine(const TRVScreenDeviceRes& Res, int
   while (FirstNo > PassFirstDrawItem_ && !DrawItems[FirstNo]->FromNewLine) --FirstNo;
   const TParaInfo& Para = *Pass_->Style->ParaStyles().GetItem(LastItem->ParaNo);
   TRVAlignment Alignment = Para.Alignment;
-  if (Alignment == rvaJustify && ParaBiDiMode(LastItem->ParaNo) != rvbdUnspecified) Alignment = rvaLeft;
+  // Right-to-left lines are not spread: they are laid out from the left and then mirrored. A
+  // left-to-right reading order (which word processors write on every paragraph) keeps the
+  // justification; the spread line is put into visual order below like any other.
+  if (Alignment == rvaJustify && ParaBiDiMode(LastItem->ParaNo) == rvbdRightToLeft) Alignment = rvaLeft;
   int32_t Free = 0;
   if (Alignment != rvaLeft && !(Alignment == rvaJustify && IsLastLineOfPara)) {
     Free = CheckedSub(LineRight, CheckedAdd(Last->Left, Last->Width));

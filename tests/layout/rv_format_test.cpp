@@ -196,7 +196,7 @@ const std::vector<TGeometryCase>& GeometryCases() {
          D.Data->SetListMarker(0, 0, 0, 1, 0, false);
        },
        "*0:0+0 0,7 100x12 | 1:1+1 100,0 12x23 | *1:2+2 0,23 24x23 | *1:5+3 0,46 36x23 | h=69"},
-      {"a justified paragraph with a reading order is laid out from the left", 94,
+      {"a left-to-right justified paragraph is spread as one without a reading order", 94,
        [](TLayoutDoc& D) {
          const int P = AddParaWith(D, [](TParaInfo& P) {
            P.Alignment = rvaJustify;
@@ -204,7 +204,8 @@ const std::vector<TGeometryCase>& GeometryCases() {
          });
          D.Data->AddTextRaw("a b c d eeeeeee", 0, P, 0);
        },
-       "*0:1+1 0,0 12x23 | 0:2+2 12,0 24x23 | 0:4+2 36,0 24x23 | 0:6+2 60,0 24x23 | *0:9+7 0,23 84x23 | h=46"},
+       "*0:1+1 0,0 12x23 | 0:2+2 12,0 27x23 sb=3 | 0:4+2 39,0 27x23 sb=3 | 0:6+2 66,0 28x23 sb=4 | "
+       "*0:9+7 0,23 84x23 | h=46"},
       {"a right-to-left justified paragraph is not spread", 94,
        [](TLayoutDoc& D) {
          const int P = AddParaWith(D, [](TParaInfo& P) {
@@ -333,8 +334,9 @@ const std::vector<TGeometryCase>& GeometryCases() {
          D.Data->AddTextRaw(U(u"\u05D0\u05D1 \u05D2\u05D3"), 1, -1, 0);
          D.Data->AddTextRaw(" cd ee ff gg", 0, -1, 0);
        },
-       "*0:1+2 0,0 24x23 | 0:3+1 24,0 12x23 | 1:1+2 36,0 24x23 | 1:3+3 60,0 36x23 | 2:1+0 96,0 0x23 | "
-       "*2:2+2 0,23 24x23 | 2:4+3 24,23 36x23 | 2:7+3 60,23 36x23 | *2:11+2 0,46 24x23 | h=69"},
+       "*0:1+2 0,0 24x23 | 0:3+1 24,0 23x23 sb=11 | 1:1+2 47,0 24x23 | 1:3+3 71,0 47x23 sb=11 | "
+       "2:1+0 118,0 12x23 sb=12 | *2:2+2 0,23 24x23 | 2:4+3 24,23 53x23 sb=17 | 2:7+3 77,23 53x23 sb=17 | "
+       "*2:11+2 0,46 24x23 | h=69"},
       {"8-bit Hebrew after Unicode Hebrew in a left-to-right paragraph is reversed", 130,
        [](TLayoutDoc& D) {
          TFontInfo* F = D.Style->TextStyles().Add();
@@ -350,9 +352,9 @@ const std::vector<TGeometryCase>& GeometryCases() {
          D.Data->AddTextRaw("\xE2\xE3 \xE4", 4, -1, 0);
          D.Data->AddTextRaw(" cd ee ff gg", 0, -1, 0);
        },
-       "*0:1+2 0,0 24x23 | 0:3+1 24,0 12x23 | 1:1+2 84,0 24x23 | 2:1+2 36,0 24x23 | 2:3+2 60,0 24x23 | "
-       "3:1+0 84,0 0x23 | *3:2+2 0,23 24x23 | 3:4+3 24,23 36x23 | 3:7+3 60,23 36x23 | "
-       "*3:11+2 0,46 24x23 | h=69"},
+       "*0:1+2 0,0 24x23 | 0:3+1 24,0 19x23 sb=7 | 1:1+2 106,0 24x23 | 2:1+2 43,0 24x23 | "
+       "2:3+2 67,0 31x23 sb=7 | 3:1+0 98,0 8x23 sb=8 | *3:2+2 0,23 24x23 | 3:4+3 24,23 53x23 sb=17 | "
+       "3:7+3 77,23 53x23 sb=17 | *3:11+2 0,46 24x23 | h=69"},
       {"justified words with character spacing", 188,
        [](TLayoutDoc& D) {
          D.Style->TextStyles().GetItem(0)->CharSpacing = 2;
