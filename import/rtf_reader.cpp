@@ -517,8 +517,9 @@ TRVRTFReadResult TRVRTFReader::PopGroup() {
   // to its group: writers wrap "\trowd ... \cellx" into the group of the paragraph before the
   // table. A nested row's definition stays in its group (\nesttableprops).
   const bool KeepRow = CurState.Destination == rtf_dk_Normal && Saved.Destination == rtf_dk_Normal &&
-                       CurState.RowAttrs.has_value() && CurState.ParaAttrs.NestingLevel <= 1;
-  std::optional<TRVRTFRowProperties> Row = KeepRow ? std::move(CurState.RowAttrs) : std::nullopt;
+                       CurState.RowAttrs && CurState.ParaAttrs.NestingLevel <= 1;
+  TRVRTFShared<TRVRTFRowProperties> Row;
+  if (KeepRow) Row = std::move(CurState.RowAttrs);
   CurState = std::move(StateStack_.back());
   StateStack_.pop_back();
   if (KeepRow) CurState.RowAttrs = std::move(Row);
