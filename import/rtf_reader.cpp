@@ -1,6 +1,7 @@
 #include "import/rtf_reader.h"
 
 #include <algorithm>
+#include <array>
 #include <stdexcept>
 
 #include "import/rtf_control_words.h"
@@ -43,6 +44,14 @@ bool IsHexDigit(uint8_t C, uint8_t& V) {
 }
 
 bool IsLetter(int C) { return (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z'); }
+
+// The bytes of running text that go into the pending text as they are: no control word, group,
+// line end or other control character.
+constexpr std::array<bool, 256> PlainTextBytes = [] {
+  std::array<bool, 256> T{};
+  for (int B = 14; B < 256; ++B) T[static_cast<size_t>(B)] = B != '\\' && B != '{' && B != '}';
+  return T;
+}();
 
 }  // namespace
 
@@ -284,15 +293,14 @@ TRVRTFReadResult TRVRTFReader::Parse() {
 }
 
 void TRVRTFReader::TakePlainText() {
-  // A byte of running text has just been put: the bytes after it in the buffer that are text
-  // too (no control word, group, line end or other control character) would each take the
-  // same way into the pending text, so they are taken at once. Tables were settled and Unicode
-  // text was handed on by the byte before them.
+  // A byte of running text has just been put: the bytes after it in the buffer that are plain
+  // text too would each take the same way into the pending text, so they are taken at once. Tables were settled and
+  // Unicode text was handed on by the byte before them.
   if (!PendingUnicodeText_.empty() || CurState.ParseState != rtf_ps_Normal) return;
   const uint8_t* Begin = ReadBuffer_.data() + ReadPos_;
   const uint8_t* End = ReadBuffer_.data() + ReadLen_;
   const uint8_t* P = Begin;
-  while (P != End && *P > 13 && *P != '\\' && *P != '{' && *P != '}') ++P;
+  while (P != End && PlainTextBytes[*P]) ++P;
   if (P == Begin) return;
   PendingText_.append(reinterpret_cast<const char*>(Begin), static_cast<size_t>(P - Begin));
   ReadPos_ += static_cast<size_t>(P - Begin);
