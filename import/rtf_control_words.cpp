@@ -1,6 +1,7 @@
 #include "import/rtf_control_words.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 namespace quillamy {
@@ -418,36 +419,55 @@ const std::vector<TRVRTFsymbol>& Sorted() {
 
 namespace {
 
-// Words are a few letters: a byte-wise hash costs less than the library's, and is called
-// for every control word of a document.
-uint32_t WordHash(std::string_view Word) {
-  uint32_t H = 2166136261u;
-  for (const char C : Word) H = (H ^ static_cast<unsigned char>(C)) * 16777619u;
-  return H;
+// The first eight letters of a word packed into a number: with the length they tell almost
+// every word apart, and compare as one number.
+uint64_t WordHead(std::string_view Word) {
+  uint64_t Head = 0;
+  const size_t N = std::min<size_t>(Word.size(), 8);
+  for (size_t I = 0; I < N; ++I) Head |= static_cast<uint64_t>(static_cast<unsigned char>(Word[I])) << (8 * I);
+  return Head;
 }
 
 // An open-addressing index of the sorted table (the first entry of a word wins), at most
-// half full.
+// half full. Every control word of a document is looked up here.
 struct TWordIndex {
-  std::vector<const TRVRTFsymbol*> Slots;
+  struct TSlot {
+    uint64_t Head = 0;
+    size_t Length = 0;
+    const TRVRTFsymbol* Symbol = nullptr;
+  };
+  std::vector<TSlot> Slots;
   uint32_t Mask = 0;
+  int Shift = 64;
+
+  uint32_t SlotOf(uint64_t Head, size_t Length) const {
+    return static_cast<uint32_t>(((Head + Length) * 0x9E3779B97F4A7C15ull) >> Shift) & Mask;
+  }
 
   TWordIndex() {
     size_t Size = 16;
-    while (Size < Sorted().size() * 2) Size *= 2;
-    Slots.assign(Size, nullptr);
+    while (Size < Sorted().size() * 2) {
+      Size *= 2;
+      --Shift;
+    }
+    Shift -= 4;
+    Slots.assign(Size, TSlot());
     Mask = static_cast<uint32_t>(Size - 1);
     for (const auto& E : Sorted()) {
-      uint32_t I = WordHash(E.KeyText) & Mask;
-      while (Slots[I] && Slots[I]->KeyText != E.KeyText) I = (I + 1) & Mask;
-      if (!Slots[I]) Slots[I] = &E;
+      const uint64_t Head = WordHead(E.KeyText);
+      uint32_t I = SlotOf(Head, E.KeyText.size());
+      while (Slots[I].Symbol && Slots[I].Symbol->KeyText != E.KeyText) I = (I + 1) & Mask;
+      if (!Slots[I].Symbol) Slots[I] = TSlot{Head, E.KeyText.size(), &E};
     }
   }
 
   const TRVRTFsymbol* Find(std::string_view Word) const {
-    for (uint32_t I = WordHash(Word) & Mask;; I = (I + 1) & Mask) {
-      const TRVRTFsymbol* E = Slots[I];
-      if (!E || E->KeyText == Word) return E;
+    const uint64_t Head = WordHead(Word);
+    for (uint32_t I = SlotOf(Head, Word.size());; I = (I + 1) & Mask) {
+      const TSlot& S = Slots[I];
+      if (!S.Symbol) return nullptr;
+      // Words of eight letters or fewer are equal when their heads are.
+      if (S.Head == Head && S.Length == Word.size() && (Word.size() <= 8 || S.Symbol->KeyText == Word)) return S.Symbol;
     }
   }
 };

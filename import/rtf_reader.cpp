@@ -1,7 +1,7 @@
 #include "import/rtf_reader.h"
 
 #include <algorithm>
-#include <cstring>
+#include <array>
 #include <stdexcept>
 
 #include "import/rtf_control_words.h"
@@ -44,6 +44,14 @@ bool IsHexDigit(uint8_t C, uint8_t& V) {
 }
 
 bool IsLetter(int C) { return (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z'); }
+
+// The bytes of running text that go into the pending text as they are: no control word, group,
+// line end or other control character.
+constexpr std::array<bool, 256> PlainTextBytes = [] {
+  std::array<bool, 256> T{};
+  for (int B = 14; B < 256; ++B) T[static_cast<size_t>(B)] = B != '\\' && B != '{' && B != '}';
+  return T;
+}();
 
 }  // namespace
 
@@ -219,8 +227,8 @@ bool TRVRTFReader::IsEOF() { return ReadPos_ >= ReadLen_ && StreamRead_ >= Strea
 // Tokenizer
 
 TRVRTFReadResult TRVRTFReader::Parse() {
-  int HexCount = 2;
-  uint8_t HexValue = 0;
+  HexDigitsLeft_ = 2;
+  HexValue_ = 0;
   TRVRTFReadResult R = rtf_rr_Ok;
   bool Ended = false;
   while (!Ended && !IsEOF()) {
@@ -258,14 +266,14 @@ TRVRTFReadResult TRVRTFReader::Parse() {
         } else if (CurState.ParseState == rtf_ps_Hex) {
           uint8_t V;
           if (!IsHexDigit(Ch, V)) return rtf_rr_BadHex;
-          HexValue = static_cast<uint8_t>((HexValue << 4) | V);
-          if (--HexCount == 0) {
+          HexValue_ = static_cast<uint8_t>((HexValue_ << 4) | V);
+          if (--HexDigitsLeft_ == 0) {
             if (SkipLeft_ > 0)
               --SkipLeft_;
             else
-              R = PutChar(HexValue);
-            HexCount = 2;
-            HexValue = 0;
+              R = PutChar(HexValue_);
+            HexDigitsLeft_ = 2;
+            HexValue_ = 0;
             CurState.ParseState = rtf_ps_Normal;
           }
         } else {
@@ -285,40 +293,102 @@ TRVRTFReadResult TRVRTFReader::Parse() {
 }
 
 void TRVRTFReader::TakePlainText() {
-  // A byte of running text has just been put: the bytes after it in the buffer that are text
-  // too (no control word, group, line end or other control character) would each take the
-  // same way into the pending text, so they are taken at once. Tables were settled and Unicode
-  // text was handed on by the byte before them.
+  // A byte of running text has just been put: the bytes after it in the buffer that are plain
+  // text too would each take the same way into the pending text, so they are taken at once. Tables were settled and
+  // Unicode text was handed on by the byte before them.
   if (!PendingUnicodeText_.empty() || CurState.ParseState != rtf_ps_Normal) return;
   const uint8_t* Begin = ReadBuffer_.data() + ReadPos_;
   const uint8_t* End = ReadBuffer_.data() + ReadLen_;
   const uint8_t* P = Begin;
-  while (P != End && *P > 13 && *P != '\\' && *P != '{' && *P != '}') ++P;
+  while (P != End && PlainTextBytes[*P]) ++P;
   if (P == Begin) return;
   PendingText_.append(reinterpret_cast<const char*>(Begin), static_cast<size_t>(P - Begin));
   ReadPos_ += static_cast<size_t>(P - Begin);
 }
 
+namespace {
+
+// One more digit of a control word's parameter; TooBig once it leaves 32 bits.
+void AddParamDigit(int64_t& Value, bool& TooBig, int Digit, bool Negative) {
+  if (TooBig) return;
+  Value = Value * 10 + Digit;
+  if (Value > (Negative ? 2147483648 : 2147483647)) TooBig = true;
+}
+
+// -2147483648 is a 32-bit number, but handlers may negate what they get: they see the most
+// negative number that has a positive counterpart.
+int32_t ParamValue(int64_t Value, bool Negative) {
+  if (Value > 2147483647) Value = 2147483647;
+  return static_cast<int32_t>(Negative ? -Value : Value);
+}
+
+}  // namespace
+
+bool TRVRTFReader::TakeHexEscape(TRVRTFReadResult& R) {
+  // Only where the hexadecimal state would take the two digits that follow at once: not in a
+  // skipped group (which ignores \'), not in the middle of another escape.
+  if (CurState.Destination == rtf_dk_Skip || CurState.ParseState != rtf_ps_Normal || HexDigitsLeft_ != 2 ||
+      ReadLen_ - ReadPos_ < 2)
+    return false;
+  uint8_t High, Low;
+  if (!IsHexDigit(ReadBuffer_[ReadPos_], High) || !IsHexDigit(ReadBuffer_[ReadPos_ + 1], Low)) return false;
+  ReadPos_ += 2;
+  StarSeen_ = false;
+  if (SkipLeft_ > 0) {
+    --SkipLeft_;
+    R = rtf_rr_Ok;
+  } else {
+    R = PutChar(static_cast<uint8_t>((High << 4) | Low));
+  }
+  return true;
+}
+
 TRVRTFReadResult TRVRTFReader::ParseControl() {
   int C = GetChar();
   if (C < 0) return rtf_rr_EndInControl;
-  char Word[64];
-  Word[0] = static_cast<char>(C);
-  if (!IsLetter(C)) return DispatchKeyword(std::string_view(Word, 1), 0, false);
+  if (!IsLetter(C)) {
+    TRVRTFReadResult R;
+    if (C == '\'' && TakeHexEscape(R)) return R;
+    const char Symbol = static_cast<char>(C);
+    return DispatchKeyword(std::string_view(&Symbol, 1), 0, false);
+  }
+  // Nearly always the word, its parameter and the byte after them are in the read buffer: they
+  // are read there, the word looked up where it stands.
+  const uint8_t* const Begin = ReadBuffer_.data() + ReadPos_ - 1;
+  const uint8_t* const End = ReadBuffer_.data() + ReadLen_;
+  const uint8_t* P = Begin + 1;
+  while (P != End && IsLetter(*P)) ++P;
+  const uint8_t* const WordEnd = P;
+  const bool Negative = P != End && *P == '-';
+  if (Negative) ++P;
+  int64_t Value = 0;
+  bool TooBig = false;
+  const uint8_t* const Digits = P;
+  while (P != End && *P >= '0' && *P <= '9') AddParamDigit(Value, TooBig, *P++ - '0', Negative);
+  if (P != End) {
+    const bool HasParam = P != Digits;
+    // The byte after the parameter is read; it stays to be read again unless it is the blank
+    // that ends the word (or the parameter is too large: reading stops there).
+    if (*P == ' ' || TooBig) ++P;
+    ReadPos_ = static_cast<size_t>(P - ReadBuffer_.data());
+    if (TooBig) return rtf_rr_Exception;
+    if (SkipLeft_ > 0) {
+      --SkipLeft_;
+      return rtf_rr_Ok;
+    }
+    // Real words are short; a long run of letters is kept only as far as it can name one.
+    const size_t WordLength = std::min<size_t>(static_cast<size_t>(WordEnd - Begin), MaxWordLength);
+    return DispatchKeyword(std::string_view(reinterpret_cast<const char*>(Begin), WordLength),
+                           HasParam ? ParamValue(Value, Negative) : 0, HasParam);
+  }
+  return ParseControlAcrossBuffers(C);
+}
+
+TRVRTFReadResult TRVRTFReader::ParseControlAcrossBuffers(int C) {
+  char Word[MaxWordLength];
   size_t WordLength = 0;
   while (C >= 0 && IsLetter(C)) {
-    // Real words are short; a long run of letters is kept only as far as it can name one.
     if (WordLength < sizeof(Word)) Word[WordLength++] = static_cast<char>(C);
-    // The letters after it that the read buffer holds are taken at once.
-    const uint8_t* Begin = ReadBuffer_.data() + ReadPos_;
-    const uint8_t* End = ReadBuffer_.data() + ReadLen_;
-    const uint8_t* P = Begin;
-    while (P != End && IsLetter(*P)) ++P;
-    const size_t Letters = static_cast<size_t>(P - Begin);
-    const size_t Kept = std::min(Letters, sizeof(Word) - WordLength);
-    std::memcpy(Word + WordLength, Begin, Kept);
-    WordLength += Kept;
-    ReadPos_ += Letters;
     C = GetChar();
   }
   bool Negative = false;
@@ -331,23 +401,16 @@ TRVRTFReadResult TRVRTFReader::ParseControl() {
   bool TooBig = false;
   while (C >= '0' && C <= '9') {
     HasParam = true;
-    if (!TooBig) {
-      Value = Value * 10 + (C - '0');
-      if (Value > (Negative ? 2147483648 : 2147483647)) TooBig = true;
-    }
+    AddParamDigit(Value, TooBig, C - '0', Negative);
     C = GetChar();
   }
   if (TooBig) return rtf_rr_Exception;
-  // -2147483648 is a 32-bit number, but handlers may negate what they get: they see the most
-  // negative number that has a positive counterpart.
-  if (Value > 2147483647) Value = 2147483647;
   if (C >= 0 && C != ' ') UngetChar();
-  const int32_t Param = HasParam ? static_cast<int32_t>(Negative ? -Value : Value) : 0;
   if (SkipLeft_ > 0) {
     --SkipLeft_;
     return rtf_rr_Ok;
   }
-  return DispatchKeyword(std::string_view(Word, WordLength), Param, HasParam);
+  return DispatchKeyword(std::string_view(Word, WordLength), HasParam ? ParamValue(Value, Negative) : 0, HasParam);
 }
 
 TRVRTFReadResult TRVRTFReader::DispatchKeyword(std::string_view Word, int32_t Param, bool HasParam) {
@@ -462,8 +525,9 @@ TRVRTFReadResult TRVRTFReader::PopGroup() {
   // to its group: writers wrap "\trowd ... \cellx" into the group of the paragraph before the
   // table. A nested row's definition stays in its group (\nesttableprops).
   const bool KeepRow = CurState.Destination == rtf_dk_Normal && Saved.Destination == rtf_dk_Normal &&
-                       CurState.RowAttrs.has_value() && CurState.ParaAttrs.NestingLevel <= 1;
-  std::optional<TRVRTFRowProperties> Row = KeepRow ? std::move(CurState.RowAttrs) : std::nullopt;
+                       CurState.RowAttrs && CurState.ParaAttrs.NestingLevel <= 1;
+  TRVRTFShared<TRVRTFRowProperties> Row;
+  if (KeepRow) Row = std::move(CurState.RowAttrs);
   CurState = std::move(StateStack_.back());
   StateStack_.pop_back();
   if (KeepRow) CurState.RowAttrs = std::move(Row);

@@ -209,6 +209,8 @@ class TRVRTFReader {
   // Style-sheet entries and levels of one list: further ones are skipped (each is a large
   // record opened by a few bytes).
   static constexpr size_t MaxTableEntries = 32768;
+  // A control word is looked up by at most this many of its letters.
+  static constexpr size_t MaxWordLength = 64;
   // A document's title longer than this (in bytes or characters) is cut there.
   static constexpr size_t MaxTitleLength = 1000;
 
@@ -226,6 +228,12 @@ class TRVRTFReader {
   bool IsEOF();
   TRVRTFReadResult Parse();
   TRVRTFReadResult ParseControl();
+  // The rest of ParseControl where the word or its parameter reaches past the read buffer; C is
+  // the word's first letter, read.
+  TRVRTFReadResult ParseControlAcrossBuffers(int C);
+  // \' and its two digits taken at once, where that is what the hexadecimal state would do
+  // with them; false (nothing read) otherwise.
+  bool TakeHexEscape(TRVRTFReadResult& R);
   TRVRTFReadResult DispatchKeyword(std::string_view Word, int32_t Param, bool HasParam);
   TRVRTFReadResult ApplySpecial(int32_t Action, int32_t Param);
   TRVRTFReadResult ApplyProperty(int32_t Action, int32_t Value);
@@ -297,6 +305,10 @@ class TRVRTFReader {
   bool TablesTooDeep_ = false;
   uint8_t HexByte_ = 0;
   bool HexFirst_ = true;
+  // Running text's \'hh: the digits still to come and the value so far. An escape cut off by
+  // a closing brace goes on in the next one, as it always has.
+  int HexDigitsLeft_ = 2;
+  uint8_t HexValue_ = 0;
   bool ProgressOn_ = false;
   bool ShpPictInserted_ = false;
   bool ObjectInserted_ = false;

@@ -423,10 +423,12 @@ const std::string& TRVRTFReaderPropertiesImpl::EffectiveFont(uint8_t& Charset) c
 
 void TRVRTFReaderPropertiesImpl::TextHandler(const std::string& Text, TRVRTFPosition Position) {
   if (SkipHiddenText && Reader->CurState.CharAttrs.Hidden) return;
-  InsertText(Text, false, UnicodeMode == rvruOnlyUnicode || ContinuesUnicodeRun(Position), Position);
+  int32_t StyleNo = -1;
+  const bool Unicode = UnicodeMode == rvruOnlyUnicode || ContinuesUnicodeRun(Position, StyleNo);
+  InsertText(Text, false, Unicode, Position, StyleNo);
 }
 
-bool TRVRTFReaderPropertiesImpl::ContinuesUnicodeRun(TRVRTFPosition Position) {
+bool TRVRTFReaderPropertiesImpl::ContinuesUnicodeRun(TRVRTFPosition Position, int32_t& StyleNo) {
   // Mixed mode keeps text in the code page where it can. But the spaces and punctuation
   // between words of a script the code page lacks would then split its run into runs of
   // their own, and the words of a right-to-left phrase could no longer be laid out in their
@@ -435,8 +437,11 @@ bool TRVRTFReaderPropertiesImpl::ContinuesUnicodeRun(TRVRTFPosition Position) {
   const int Before = CurrentData == RVData ? InsertIndex - 1 : CurrentData->GetItemCount() - 1;
   if (Before < 0 || Before >= CurrentData->GetItemCount()) return false;
   const TCustomRVItemInfo* Item = CurrentData->GetItem(Before);
-  return Item->StyleNo >= 0 && (Item->ItemOptions & rvifUnicodeText) &&
-         Item->StyleNo == ExactTextStyle(true, IsInHyperlinkField());
+  if (Item->StyleNo < 0 || !(Item->ItemOptions & rvifUnicodeText) ||
+      Item->StyleNo != ExactTextStyle(true, IsInHyperlinkField()))
+    return false;
+  StyleNo = Item->StyleNo;
+  return true;
 }
 
 void TRVRTFReaderPropertiesImpl::UnicodeTextHandler(const std::u16string& Text, TRVRTFPosition Position) {
@@ -467,24 +472,26 @@ void TRVRTFReaderPropertiesImpl::UnicodeTextHandler(const std::u16string& Text, 
   }
   bool Unicode = UnicodeMode == rvruMixed || UnicodeMode == rvruOnlyUnicode;
   const std::string Raw = Utf16ToRawLE(Text);
+  int32_t StyleNo = -1;
   if (UnicodeMode == rvruMixed) {
     const auto& C = Reader->CurState.CharAttrs;
     const auto& Fonts = Reader->FontTable.Items;
     if (C.FontPos >= 0 && C.FontPos < static_cast<int32_t>(Fonts.size())) {
       unsigned CP = CharsetToCodePage(Fonts[static_cast<size_t>(C.FontPos)].FontCharset);
       if (CP == 0) CP = Reader->CodePage;
-      if (CP != 0 && CanConvertRawUnicodeToAnsi(CP, Raw) && !ContinuesUnicodeRun(Position)) {
-        InsertText(RawUnicodeToAnsi(CP, Raw), false, false, Position);
+      if (CP != 0 && CanConvertRawUnicodeToAnsi(CP, Raw) && !ContinuesUnicodeRun(Position, StyleNo)) {
+        InsertText(RawUnicodeToAnsi(CP, Raw), false, false, Position, -1);
         return;
       }
     }
   }
-  InsertText(Raw, true, Unicode, Position);
+  InsertText(Raw, true, Unicode, Position, StyleNo);
 }
 
-void TRVRTFReaderPropertiesImpl::InsertText(std::string Text, bool IsWide, bool Unicode, TRVRTFPosition Position) {
+void TRVRTFReaderPropertiesImpl::InsertText(std::string Text, bool IsWide, bool Unicode, TRVRTFPosition Position,
+                                            int32_t StyleNo) {
   if (LineBreaksAsParagraphs && Position == rtf_ts_NewLine) Position = rtf_ts_NewPara;
-  const int32_t StyleNo = GetTextStyleNo(Unicode);
+  if (StyleNo < 0) StyleNo = GetTextStyleNo(Unicode);
   const bool IsTab = IsWide ? Text == std::string("\t\0", 2) : Text == "\t";
   if (RVStyle->SpacesInTab == 0 && IsTab) {
     auto Tab = std::make_unique<TRVTabItemInfo>(CurrentData);

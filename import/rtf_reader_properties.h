@@ -128,10 +128,11 @@ class TRVRTFReaderPropertiesImpl : public TRVRTFReaderProperties {
   void HeaderFooterHandler(TRVRTFHeaderFooterType HFType, bool Starting, bool& Supported);
   void TextHandler(const std::string& Text, TRVRTFPosition Position);
   void UnicodeTextHandler(const std::u16string& Text, TRVRTFPosition Position);
-  void InsertText(std::string Text, bool IsWide, bool Unicode, TRVRTFPosition Position);
+  // StyleNo: the text style when the caller has found it already, else -1.
+  void InsertText(std::string Text, bool IsWide, bool Unicode, TRVRTFPosition Position, int32_t StyleNo);
   // Mixed mode: whether text at Position continues a Unicode run of the current formatting
-  // (and so is kept in Unicode too).
-  bool ContinuesUnicodeRun(TRVRTFPosition Position);
+  // (and so is kept in Unicode too); when it does, StyleNo is that run's text style.
+  bool ContinuesUnicodeRun(TRVRTFPosition Position, int32_t& StyleNo);
   void PictureHandler(TRVRTFPicture* RTFPicture, std::unique_ptr<TGraphic>& Graphic, TRVRTFPosition Position,
                       const std::string& FileName, bool& Inserted);
   // The font name (kept by the reader or the style sheet) and charset that text is shown in.

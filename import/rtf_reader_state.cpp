@@ -137,10 +137,7 @@ void TRVRTFRowProperties::FinishRow() {
   }
 }
 
-TRVRTFRowProperties& TRVRTFReaderState::GetRowAttrs() {
-  if (!RowAttrs) RowAttrs.emplace();
-  return *RowAttrs;
-}
+TRVRTFRowProperties& TRVRTFReaderState::GetRowAttrs() { return RowAttrs.Edit(); }
 
 TRVRTFBorderSide& TRVRTFReaderState::GetCurrentSide() {
   switch (BorderTarget) {

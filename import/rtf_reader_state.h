@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -257,13 +258,34 @@ struct TRVRTFRowProperties {
   void FinishRow();
 };
 
+// A record that group states share until one of them changes it: a group copies the state of
+// the group around it, and most groups never change (say) the row definition they inherit.
+template <class T>
+class TRVRTFShared {
+ public:
+  explicit operator bool() const { return Value_ != nullptr; }
+  const T& operator*() const { return *Value_; }
+  const T* operator->() const { return Value_.get(); }
+  // The record to change, this state's own (made when there was none, copied when shared).
+  T& Edit() {
+    if (!Value_)
+      Value_ = std::make_shared<T>();
+    else if (Value_.use_count() > 1)
+      Value_ = std::make_shared<T>(*Value_);
+    return *Value_;
+  }
+
+ private:
+  std::shared_ptr<T> Value_;
+};
+
 struct TRVRTFReaderState {
   int32_t DefaultLang = 0;
   TRVRTFCharProperties CharAttrs;
   TRVRTFParaProperties ParaAttrs;
   TRVRTFSectionProperties SectionAttrs;
   TRVRTFDocProperties DocAttrs;
-  std::optional<TRVRTFRowProperties> RowAttrs;
+  TRVRTFShared<TRVRTFRowProperties> RowAttrs;
   TRVRTFBorderTarget BorderTarget = rtf_bo_Para;
   uint8_t Destination = 0;  // TRVRTFDestKind
   TRVRTFParseState ParseState = rtf_ps_Normal;

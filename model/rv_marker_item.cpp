@@ -111,7 +111,8 @@ void TRVMarkerItemInfo::UpdateDisplayString(const TRVStyle* RVStyle, const TRVMa
     return;
   }
   if (!V->HasTextNumbering()) return;
-  std::vector<std::string> Args(ArgumentCount);
+  // Only the levels the pattern can name get their text.
+  std::vector<std::string> Args(MarkerLevelsNamed(V->FormatString, ArgumentCount));
   const TRVMarkerItemInfo* C = this;
   const TRVMarkerList* CList = &List;
   int CIndex = Index;
@@ -120,7 +121,7 @@ void TRVMarkerItemInfo::UpdateDisplayString(const TRVStyle* RVStyle, const TRVMa
     const TRVListLevel* CL = GetLevelOfList(RVStyle, C->Level);
     TRVListType T = CL ? CL->ListType : rvlstBullet;
     if (C->Level < Level && IsLetterOrRoman(T) && (V->Options & rvloLegalStyleNumbering)) T = rvlstDecimal;
-    if (C->Level >= 0 && C->Level < ArgumentCount)
+    if (C->Level >= 0 && static_cast<size_t>(C->Level) < Args.size())
       Args[static_cast<size_t>(C->Level)] = MarkerNumberToText(C->Counter, T);
     if (C->Level <= 0) break;
     int FoundIndex = -1;
@@ -141,7 +142,7 @@ void TRVMarkerItemInfo::UpdateDisplayString(const TRVStyle* RVStyle, const TRVMa
     const int32_t PL = Parent ? Parent->Level : -1;
     // Levels with no marker between the parent and C show their first number.
     for (int32_t L = std::min(C->Level - 1, MaxMarkerLevel); L > PL; --L)
-      if (const TRVListLevel* LL = GetLevelOfList(RVStyle, L))
+      if (const TRVListLevel* LL = GetLevelOfList(RVStyle, L); LL && static_cast<size_t>(L) < Args.size())
         Args[static_cast<size_t>(L)] = MarkerNumberToText(LL->StartFrom, LL->ListType);
     C = Parent;
     CList = FoundList;

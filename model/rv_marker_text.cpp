@@ -1,6 +1,8 @@
 #include "model/rv_marker_text.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cstddef>
 
 #include "platform/base/exceptions.h"
 #include "platform/base/safe_format.h"
@@ -51,8 +53,26 @@ std::string MarkerNumberToText(int32_t N, TRVListType ListType) {
   }
 }
 
+size_t MarkerLevelsNamed(const std::string& Pattern, size_t Limit) {
+  // No index a pattern gives is larger than a number written in it, and each further format
+  // names the level after the one before.
+  size_t Largest = 0, Formats = 0, Number = 0;
+  for (const char C : Pattern) {
+    if (C >= '0' && C <= '9') {
+      Number = std::min(Number * 10 + static_cast<size_t>(C - '0'), Limit);
+      Largest = std::max(Largest, Number);
+    } else {
+      Number = 0;
+      if (C == '%') ++Formats;
+    }
+  }
+  return std::min(Limit, Largest + 1 + Formats);
+}
+
 std::string FormatMarkerPattern(const std::string& Pattern, const std::vector<std::string>& LevelTexts) {
-  std::vector<TFormatArg> Args(LevelTexts.begin(), LevelTexts.end());
+  // A list has hundreds of levels and a pattern names one or two: only those are handed on.
+  const size_t Named = MarkerLevelsNamed(Pattern, LevelTexts.size());
+  std::vector<TFormatArg> Args(LevelTexts.begin(), LevelTexts.begin() + static_cast<std::ptrdiff_t>(Named));
   try {
     return Format(Pattern, Args);
   } catch (const EConvertError&) {

@@ -3,6 +3,7 @@
 // HTML.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -21,6 +22,9 @@ std::string MarkerNumberToText(int32_t N, TRVListType ListType);
 // The marker pattern (document data) over the level texts: %n:s, %s and %% only. A pattern
 // the formatter refuses gives an empty text, never an error.
 std::string FormatMarkerPattern(const std::string& Pattern, const std::vector<std::string>& LevelTexts);
+// How many of the first Limit levels a marker pattern can name (at least every level it names
+// of those): the level texts past them are never formatted.
+size_t MarkerLevelsNamed(const std::string& Pattern, size_t Limit);
 // Symbol-font bullets as plain text ($B7 -> "*", $DE -> "=>", ...).
 std::string SymbolBulletToPlainText(const std::string& S);
 // The Unicode code point of a Wingdings character code.

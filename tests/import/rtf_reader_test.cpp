@@ -320,8 +320,8 @@ TEST(RTFReader, ReadsTheSameWhereverTheInputBlocksEnd) {
   // The input is read in blocks of 4096 bytes: runs of text, control words with their numbers,
   // a word longer than any known one, escapes and table words read alike on both sides of a
   // block's end.
-  const std::string Tail =
-      "ab\\fs24 cd\\" + std::string(70, 'q') + "12 ef\\'e9g\\u8364?hi\\b1 jk" + "\\par\\intbl lm\\cell\\row no}";
+  const std::string Tail = "ab\\fs24 cd\\" + std::string(70, 'q') + "12 ef\\'e9g\\u8364?hi\\u946\\'3fz\\b1 jk" +
+                           "\\par\\intbl lm\\cell\\row no}";
   std::string Reference;
   ASSERT_EQ(Read("{\\rtf1 \\par " + Tail, true, Reference), rtf_rr_Ok);
   ASSERT_EQ(Reference.rfind("T2[]", 0), 0u) << Reference;

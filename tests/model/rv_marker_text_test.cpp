@@ -42,6 +42,19 @@ TEST(MarkerText, PatternIsDataNotAFormat) {
   EXPECT_EQ(FormatMarkerPattern("%d%n%p", Args), "");
   EXPECT_EQ(FormatMarkerPattern("%300:s", Args), "");
   EXPECT_EQ(FormatMarkerPattern("%0:2000s", Args), "");
+  // Levels named past the first ones, by index or in turn after one, are there (and empty).
+  EXPECT_EQ(FormatMarkerPattern("%255:s|%0:s%s%s)", Args), "|31)");
+  EXPECT_EQ(FormatMarkerPattern("%254:s%s%s", Args), "");
+  EXPECT_EQ(FormatMarkerPattern("%1:s", std::vector<std::string>(Args.begin(), Args.begin() + 1)), "");
+}
+
+TEST(MarkerText, LevelsAPatternNames) {
+  const struct {
+    std::string Pattern;
+    size_t Named;
+  } Cases[] = {{"%0:s.", 2}, {"%0:s.%1:s.", 4}, {"%s)", 2}, {"%9:s", 11}, {"%300:s", 256}, {"", 1}};
+  for (const auto& C : Cases) EXPECT_EQ(MarkerLevelsNamed(C.Pattern, 256), C.Named) << C.Pattern;
+  EXPECT_EQ(MarkerLevelsNamed("%0:s", 0), 0u);
 }
 
 TEST(MarkerText, SymbolBulletsAsPlainText) {
