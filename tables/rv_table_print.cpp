@@ -7,6 +7,7 @@
 #include "model/rv_para_info.h"
 #include "model/rv_style.h"
 #include "platform/base/exceptions.h"
+#include "platform/base/thread_scope.h"
 #include "tables/rv_table_item.h"
 
 namespace quillamy {
@@ -264,7 +265,7 @@ void TRVTableItemInfo::RenderForPrint(TCanvas& Canvas, int X, int Y, TCustomRVDa
     if (Page->DrawingPreview()) State |= rvtdsPreview;
     if (Page->DrawingPreviewCorrection()) State |= rvtdsPreviewCorrection;
   }
-  TScopedValue<const TRVScreenDeviceRes*> UseDevice(Device_, &Info->Res);
+  const TThreadScope<TDevice> UseDevice(this, {&Info->Res});
   const TRect Clip{X, Y, X + Info->Fmt.Width, Y + Info->Fmt.Height};
   if (PartNo < 0 || PartNo >= Info->PartCount()) {
     Paint(X, Y, Clip, Canvas, ColorMode, State, Info->Fmt, 0, RowCount(), false);
