@@ -12,7 +12,9 @@
 #include "model/rv_unicode.h"
 #include "pdf/pdf_document.h"
 #include "platform/base/arith.h"
+#include "platform/base/scope_guard.h"
 #include "platform/base/streams.h"
+#include "platform/base/thread_scope.h"
 #include "platform/base/unicode_strings.h"
 #include "platform/graphics/metafile_canvas.h"
 
@@ -98,11 +100,25 @@ TPdfExportDriver::TPdfExportDriver(TBVpdfoptions& Options, TProgressHost& Progre
                                    TShellHost* Shell)
     : Options_(Options), Progress_(Progress), Messages_(Messages), Shell_(Shell) {}
 
+TPdfExportDriver::TDrawnPage* TPdfExportDriver::DrawnPage() const { return TThreadScope<TDrawnPage>::Find(this); }
+
+void TPdfExportDriver::DrawPdfPage(TPdfReportHelper& Helper, TPDFPage& Page, TMetafileCanvas& Canvas, int PageNo,
+                                   int Count, const TPrintableArea& Area) {
+  TThreadScope<TDrawnPage> Drawn(this, TDrawnPage{&Page, std::nullopt});
+  Canvas.SetViewportOrgEx(PdfLeftMargin, PdfTopMargin);
+  Helper.DrawPage(PageNo, Canvas, false, Area.Height);
+  FlushLink(Drawn.Value());
+  const TRect R{0, 0, Area.Width, Area.Height};
+  if (Header) DrawHeaderFooter(*Header, true, Canvas, PageNo, Count, FirstPageNumber, R);
+  if (Footer) DrawHeaderFooter(*Footer, false, Canvas, PageNo, Count, FirstPageNumber, R);
+}
+
 void TPdfExportDriver::DrawHyperlink(TCustomRVData* RVData, int ItemNo, const TRect& R) {
   // A link without a target is none; one that cannot be written ends the pass.
   if (!RVData || ItemNo < 0 || ItemNo >= RVData->GetItemCount()) return;
   const TRVTag& Tag = RVData->GetItemTag(ItemNo);
-  if (!Tag.IsString() || Tag.AsString().empty() || !CurrentPdfPage) return;
+  TDrawnPage* Drawn = DrawnPage();
+  if (!Tag.IsString() || Tag.AsString().empty() || !Drawn) return;
   // "#name" is a place in this document: a jump when the document has that checkpoint, no
   // link at all otherwise (as a web address it would lead nowhere).
   if (Tag.AsString()[0] == '#' && !Checkpoints_.contains(Tag.AsString().substr(1))) return;
@@ -112,10 +128,10 @@ void TPdfExportDriver::DrawHyperlink(TCustomRVData* RVData, int ItemNo, const TR
       Tag.AsString()[0] == '#' ? Tag.AsString() : LinkTargetToUTF8(RVData->GetDefaultCodePage(), Tag.AsString());
   TRect Moved = R;
   OffsetRect(Moved, PdfLeftMargin, PdfTopMargin);
-  if (PendingLink_ && PendingLink_->URL == URL) {
+  if (Drawn->Link && Drawn->Link->URL == URL) {
     // The next part on the same line: it overlaps the gathered height by at least half the
     // smaller one and starts after it, no further than a line height away.
-    TRect& P = PendingLink_->Rect;
+    TRect& P = Drawn->Link->Rect;
     const int Overlap = std::min(P.Bottom, Moved.Bottom) - std::max(P.Top, Moved.Top);
     const int Smaller = std::min(P.Bottom - P.Top, Moved.Bottom - Moved.Top);
     if (Overlap > 0 && 2 * Overlap >= Smaller && Moved.Left >= P.Left && Moved.Left - P.Right <= Smaller) {
@@ -123,23 +139,22 @@ void TPdfExportDriver::DrawHyperlink(TCustomRVData* RVData, int ItemNo, const TR
       return;
     }
   }
-  FlushLink();
-  PendingLink_ = TPendingLink{URL, Moved};
+  FlushLink(*Drawn);
+  Drawn->Link = TPendingLink{URL, Moved};
 }
 
-void TPdfExportDriver::FlushLink() {
-  if (!PendingLink_) return;
-  const TPendingLink Link = std::move(*PendingLink_);
-  PendingLink_.reset();
-  if (!CurrentPdfPage) return;
+void TPdfExportDriver::FlushLink(TDrawnPage& Drawn) {
+  if (!Drawn.Link) return;
+  const TPendingLink Link = std::move(*Drawn.Link);
+  Drawn.Link.reset();
   // The page refuses a link without a target: such a link is not made.
   const bool Jump = Link.URL.starts_with('#');
   const std::string Target = Jump ? Link.URL.substr(1) : Link.URL;
   if (Target.empty()) return;
   if (Jump)
-    CurrentPdfPage->AddGoToLink(Link.Rect, Target);
+    Drawn.Page->AddGoToLink(Link.Rect, Target);
   else
-    CurrentPdfPage->AddURLLink(Link.Rect, Target);
+    Drawn.Page->AddURLLink(Link.Rect, Target);
 }
 
 bool TPdfExportDriver::RenderDocumentToPdf(TDocumentSession& Session, TPdfReportHelper& Helper,
@@ -214,46 +229,52 @@ bool TPdfExportDriver::RenderDocumentToPdf(TDocumentSession& Session, TPdfReport
   };
   Helper.OnDrawCheckpoint = [this](TCustomRVData* RVData, int ItemNo, int X, int Y) {
     const TRVCPInfo* C = RVData->GetItemCheckpoint(ItemNo);
-    if (!C || C->Name.empty() || !CurrentPdfPage) return;
-    CurrentPdfPage->AddDestination(C->Name, CheckedAdd(X, PdfLeftMargin), CheckedAdd(Y, PdfTopMargin));
+    TDrawnPage* Drawn = DrawnPage();
+    if (!C || C->Name.empty() || !Drawn) return;
+    Drawn->Page->AddDestination(C->Name, CheckedAdd(X, PdfLeftMargin), CheckedAdd(Y, PdfTopMargin));
   };
-  PendingLink_.reset();
   Checkpoints_.clear();
   CollectCheckpoints(Session.Document(), Checkpoints_);
   struct TUnhook {
     TPdfReportHelper& H;
-    std::optional<TPendingLink>& Link;
     std::set<std::string>& Names;
     ~TUnhook() {
       H.OnDrawHyperlink = nullptr;
       H.OnDrawCheckpoint = nullptr;
-      Link.reset();
       Names.clear();
     }
-  } Unhook{Helper, PendingLink_, Checkpoints_};
+  } Unhook{Helper, Checkpoints_};
+  // A pass that fails stops the pages drawn on workers before what they draw from goes.
+  const TScopeGuard StopDrawing([&PDF] {
+    if (PDF.Generating()) PDF.Abort();
+  });
 
   Helper.Init(*PDF.GetCanvas(), A.Width);
   while (Helper.FormatNextPage(A.Height)) {
   }
   const int N = Helper.GetPagesCount();
   Progress_.ShowProgress(CreatingText, 0, N);
+  // The layout is done and stays as it is: the pages may be drawn side by side on the page
+  // workers, each into its own recording, while this thread goes on to the next page. The
+  // document still takes them, and what they add to it, in page order.
+  const bool AtOnce = PDF.PagesOnWorkers() && Helper.CanDrawPagesAtOnce();
   for (int I = 0; I < N; ++I) {
     if (I > 0) {
       PDF.NewPage();
       SizePage(*PDF.CurrentPage(), Session);
     }
-    CurrentPdfPage = PDF.CurrentPage();
-    TMetafileCanvas& Canvas = *PDF.GetCanvas();
-    Canvas.SetViewportOrgEx(PdfLeftMargin, PdfTopMargin);
-    Helper.DrawPage(I + 1, Canvas, false, A.Height);
-    FlushLink();
-    const TRect Area{0, 0, A.Width, A.Height};
-    if (Header) DrawHeaderFooter(*Header, true, Canvas, I + 1, N, FirstPageNumber, Area);
-    if (Footer) DrawHeaderFooter(*Footer, false, Canvas, I + 1, N, FirstPageNumber, Area);
+    TPDFPage& Page = *PDF.CurrentPage();
+    auto Draw = [this, &Helper, &Page, PageNo = I + 1, N, A](TMetafileCanvas& Canvas) {
+      DrawPdfPage(Helper, Page, Canvas, PageNo, N, A);
+    };
+    if (AtOnce)
+      PDF.DrawCurrentPage(std::move(Draw));
+    else
+      Draw(*PDF.GetCanvas());
     Progress_.StepProgress();
   }
-  CurrentPdfPage = nullptr;
   // Every page is drawn: the layout goes before the fonts are cut and the file is written.
+  PDF.FinishPages();
   Helper.ReleaseDocument();
   PDF.EndDoc();
   // Only an export that succeeded has used up the first-export question.

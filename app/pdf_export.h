@@ -21,7 +21,9 @@ class TDocumentSession;
 class THFInfo;
 class TRVDialogRunner;
 class TPDFDocument;
+class TMetafileCanvas;
 class TPDFPage;
+struct TPrintableArea;
 class TProgressHost;
 class TShellHost;
 class TStream;
@@ -48,8 +50,13 @@ class TPdfReportHelper {
   virtual bool FormatNextPage(int Height) = 0;
   virtual int GetPagesCount() = 0;
   // Draws page PageNo (from 1) on Canvas with its origin at the canvas's viewport origin, and
-  // calls OnDrawHyperlink for each hyperlink drawn (rectangle in the same coordinates).
+  // calls OnDrawHyperlink for each hyperlink drawn (rectangle in the same coordinates), on the
+  // thread that draws.
   virtual void DrawPage(int PageNo, TCanvas& Canvas, bool Preview, int Height) = 0;
+  // Whether, once every page is formatted, DrawPage may be called for several pages at once on
+  // several threads (and nothing else meanwhile): false when something the pages draw cannot
+  // be shared by threads (a handler set by a caller, a picture drawn on more than one page).
+  virtual bool CanDrawPagesAtOnce() { return false; }
 
   std::function<void(TCustomRVData* RVData, int ItemNo, const TRect& R)> OnDrawHyperlink;
   // Called for each checkpoint drawn, at its place in the same coordinates.
@@ -84,10 +91,9 @@ class TPdfExportDriver {
   const THFInfo* Footer = nullptr;
   int FirstPageNumber = 1;
 
-  // The margins of the current pass in drawing units, and the page being drawn.
+  // The margins of the current pass in drawing units.
   int PdfLeftMargin = 0;
   int PdfTopMargin = 0;
-  TPDFPage* CurrentPdfPage = nullptr;
 
   // Texts from the language file.
   std::u16string MsgHMarginTooBig = u"Horizontal margins are too large";
@@ -107,21 +113,30 @@ class TPdfExportDriver {
   static constexpr const char* CreatingText = "Creating PDF...";
 
  private:
+  // What the pass keeps of the page being drawn on a thread (pages may be drawn side by side).
+  struct TPendingLink {
+    std::string URL;
+    TRect Rect;
+  };
+  struct TDrawnPage {
+    TPDFPage* Page = nullptr;
+    // The parts of a link that one line draws one by one (a justified line draws it word by
+    // word) become one annotation: the link drawn last, as its parts come.
+    std::optional<TPendingLink> Link;
+  };
+  // The page this pass draws on the calling thread; null outside a page's drawing.
+  TDrawnPage* DrawnPage() const;
+  // Draws page PageNo of Count with its links, destinations, header and footer.
+  void DrawPdfPage(TPdfReportHelper& Helper, TPDFPage& Page, TMetafileCanvas& Canvas, int PageNo, int Count,
+                   const TPrintableArea& Area);
   void DrawHyperlink(TCustomRVData* RVData, int ItemNo, const TRect& R);
   // Writes the link being gathered as one annotation.
-  void FlushLink();
+  static void FlushLink(TDrawnPage& Drawn);
 
   TBVpdfoptions& Options_;
   TProgressHost& Progress_;
   TRVDialogRunner& Messages_;
   TShellHost* Shell_;
-  // The parts of a link that one line draws one by one (a justified line draws it word by
-  // word) become one annotation: the link drawn last, as its parts come.
-  struct TPendingLink {
-    std::string URL;
-    TRect Rect;
-  };
-  std::optional<TPendingLink> PendingLink_;
   // The checkpoint names of the document being published: a "#name" link jumps there.
   std::set<std::string> Checkpoints_;
 };

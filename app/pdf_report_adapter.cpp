@@ -9,6 +9,7 @@
 #include "model/rv_style.h"
 #include "platform/base/exceptions.h"
 #include "platform/base/streams.h"
+#include "tables/rv_table_print.h"
 
 namespace quillamy {
 
@@ -70,6 +71,16 @@ class TLayoutPdfReportHelper : public TPdfReportHelper {
   int GetPagesCount() override { return Helper_.GetPagesCount(); }
   void DrawPage(int PageNo, TCanvas& Canvas, bool Preview, int Height) override {
     Helper_.DrawPage(PageNo, Canvas, Preview, Height);
+  }
+  bool CanDrawPagesAtOnce() override {
+    // Handlers set by a caller may keep anything between calls.
+    const TReportViruZovi& V = Helper_.GetViruZovi();
+    const TRVStyle* S = V.Style;
+    if (!S || S->OnApplyStyle || S->OnApplyStyleColor || S->OnDrawStyleText || S->OnDrawTextBack ||
+        S->OnDrawCheckpoint || S->OnDrawPageBreak || S->OnDrawParaBack || Helper_.OnPrintComponent)
+      return false;
+    if (V.Background.Style != bsNoBitmap && V.Background.GetImage()) return false;
+    return PagesDrawApart(Helper_.PrintableData());
   }
 
  private:

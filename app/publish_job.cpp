@@ -723,7 +723,7 @@ const TOptionRow OptionTable[] = {
      .Needs = "a number of threads from 1 to 64",
      .Parse = ParseJobs,
      .Help = "documents published at once, by as many worker processes, and threads\n"
-             "that finish pages while the next are laid out (1 to 64; by default the\n"
+             "that draw and finish pages side by side (1 to 64; by default the\n"
              "number of cores, at most 8); the files are the same for any N"},
     {.Name = "--help",
      .Short = "-h",

@@ -37,7 +37,7 @@ struct TPublishOptions {
   std::optional<std::string> Header, Footer;
   std::optional<bool> KeyLength128;
   std::optional<unsigned> Allow;  // a set of the eight permissions, bit n for option n
-  std::optional<int> Jobs;        // threads that finish pages; by default the cores, at most 8
+  std::optional<int> Jobs;        // threads that draw and finish pages; by default the cores, at most 8
   bool Help = false;
   bool Version = false;
 };

@@ -12,6 +12,7 @@
 #include "model/rv_unicode.h"
 #include "platform/base/arith.h"
 #include "platform/base/exceptions.h"
+#include "platform/base/thread_scope.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/device_caps.h"
@@ -41,6 +42,23 @@ bool DrawsJpegAsItself(const TCustomRVItemInfo& Item, const TCanvas& Canvas, int
 TCustomPrintableRVData::TCustomPrintableRVData() = default;
 TCustomPrintableRVData::~TCustomPrintableRVData() = default;
 
+TRVPageDrawing* TCustomPrintableRVData::Drawing() const { return TThreadScope<TRVPageDrawing>::Find(this); }
+
+bool TCustomPrintableRVData::DrawingPreview() const {
+  const TRVPageDrawing* D = Drawing();
+  return D && D->Preview;
+}
+
+bool TCustomPrintableRVData::DrawingPreviewCorrection() const {
+  const TRVPageDrawing* D = Drawing();
+  return D && D->PreviewCorrection;
+}
+
+int TCustomPrintableRVData::GetPageBeingDrawn() const {
+  const TRVPageDrawing* D = Drawing();
+  return D ? D->PageNo : 0;
+}
+
 void TCustomPrintableRVData::GetDrawItemsRange(int PageNo, int& First, int& Part, int& Last) {
   if (Pages.Count() == 0) {
     First = 0;
@@ -60,7 +78,8 @@ void TCustomPrintableRVData::GetDrawItemsRange(int PageNo, int& First, int& Part
   }
 }
 
-void TCustomPrintableRVData::DrawPageBackground(TCanvas& Canvas, const TRVScreenDeviceRes& Res, int32_t AreaLeft) {
+void TCustomPrintableRVData::DrawPageBackground(TCanvas& Canvas, TRVPageDrawing& Page, const TRVScreenDeviceRes& Res,
+                                                int32_t AreaLeft) {
   const TColor Color = GetColor();
   const int32_t Top = GetPrintableAreaTop();
   const TRVBackground* Back = GetPageBackground();
@@ -69,10 +88,10 @@ void TCustomPrintableRVData::DrawPageBackground(TCanvas& Canvas, const TRVScreen
     if (W > 0 && H > 0) {
       // Drawn unscrolled, so a tiled-and-scrolled background tiles from the page's corner; the
       // background object itself is left as it is.
-      PageBackBitmap_ = std::make_unique<TBitmap>(W, H);
+      Page.PageBack = std::make_unique<TBitmap>(W, H);
       const TColor Fill = Color == clNone ? clWhite : ConvertBackColor(Color, GetColorMode());
-      Back->Draw(PageBackBitmap_->Canvas(), TRect{0, 0, W, H}, false, Fill, H, W, 0, 0, 0, 0);
-      PrintGraphic(Canvas, AreaLeft, Top, true, *PageBackBitmap_, Res, H, W);
+      Back->Draw(Page.PageBack->Canvas(), TRect{0, 0, W, H}, false, Fill, H, W, 0, 0, 0, 0);
+      PrintGraphic(Canvas, AreaLeft, Top, true, *Page.PageBack, Res, H, W);
       return;
     }
   }
@@ -135,16 +154,17 @@ void TCustomPrintableRVData::DrawParaBackOnPage(TCanvas& Canvas, int i, int Firs
 
 void TCustomPrintableRVData::DrawBackToBitmap(int32_t Left, int32_t Top, bool Convert, int Part,
                                               const TRVScreenDeviceRes& Res, TBitmap& Bitmap) {
-  if (!CurrentDrawItem_) return;
+  const TRVPageDrawing* D = Drawing();
+  if (!D || !D->CurrentDrawItem) return;
   if (Convert) {
-    Left = DeviceToScreenX(CurrentDrawItem_->Left, Res);
-    Top = DeviceToScreenY(CheckedSub(CurrentY_, GetPrintableAreaTop()), Res);
+    Left = DeviceToScreenX(D->CurrentDrawItem->Left, Res);
+    Top = DeviceToScreenY(CheckedSub(D->CurrentY, GetPrintableAreaTop()), Res);
   }
-  TCustomRVItemInfo* Item = GetItem(CurrentDrawItem_->ItemNo);
+  TCustomRVItemInfo* Item = GetItem(D->CurrentDrawItem->ItemNo);
   TColor Color = GetRVStyle()->ParaStyles().GetItem(Item->ParaNo)->Background().Color;
   TCanvas& C = Bitmap.Canvas();
-  if (Color == clNone && PageBackBitmap_) {
-    C.Draw(-Left, -Top, *PageBackBitmap_);
+  if (Color == clNone && D->PageBack) {
+    C.Draw(-Left, -Top, *D->PageBack);
   } else {
     if (Color == clNone) Color = GetColor();
     if (Color == clNone) Color = clWhite;
@@ -157,17 +177,19 @@ void TCustomPrintableRVData::DrawBackToBitmap(int32_t Left, int32_t Top, bool Co
 
 void TCustomPrintableRVData::PaintCurrentItemBackground(int32_t Left, int32_t Top, const TRVScreenDeviceRes& Res,
                                                         TBitmap& Bitmap) {
-  const int32_t L = DeviceToScreenX(CurrentDrawItem_->Left, Res) - Left;
-  const int32_t T = DeviceToScreenY(CheckedSub(CurrentY_, GetPrintableAreaTop()), Res) - Top;
-  GetItem(CurrentDrawItem_->ItemNo)
-      ->PaintBackgroundPart(Bitmap.Canvas(), L, T, L + DeviceToScreenX(CurrentDrawItem_->Width, Res),
-                            T + DeviceToScreenY(CurrentDrawItem_->Height, Res), GetColorMode());
+  const TRVPageDrawing* D = Drawing();
+  if (!D || !D->CurrentDrawItem) return;
+  const TRVDrawLineInfo& Current = *D->CurrentDrawItem;
+  const int32_t L = DeviceToScreenX(Current.Left, Res) - Left;
+  const int32_t T = DeviceToScreenY(CheckedSub(D->CurrentY, GetPrintableAreaTop()), Res) - Top;
+  GetItem(Current.ItemNo)
+      ->PaintBackgroundPart(Bitmap.Canvas(), L, T, L + DeviceToScreenX(Current.Width, Res),
+                            T + DeviceToScreenY(Current.Height, Res), GetColorMode());
 }
 
-void TCustomPrintableRVData::DrawNonTextItem(TCanvas& Canvas, TRVDrawLineInfo& D, TCustomRVItemInfo& Item, int32_t Y,
-                                             int Part, int32_t AreaLeft, bool PreviewCorrection, bool Preview,
+void TCustomPrintableRVData::DrawNonTextItem(TCanvas& Canvas, TRVPageDrawing& Page, TRVDrawLineInfo& D,
+                                             TCustomRVItemInfo& Item, int32_t Y, int Part, int32_t AreaLeft,
                                              const TRVScreenDeviceRes& Res, TBitmap& Work) {
-  (void)PreviewCorrection;
   TRVStyle* Style = GetRVStyle();
   const int32_t X = CheckedAdd(D.Left, AreaLeft);
   if (Item.TestStyledTrait(stPrintAsBitmap, Style) && !DrawsJpegAsItself(Item, Canvas, Part)) {
@@ -181,19 +203,19 @@ void TCustomPrintableRVData::DrawNonTextItem(TCanvas& Canvas, TRVDrawLineInfo& D
             : Item.GetContentWidth(Style);
     if (W <= 0 || H <= 0) return;
     Work.SetSize(W, H);
-    CurrentDrawItem_ = &D;
-    CurrentY_ = Y;
+    Page.CurrentDrawItem = &D;
+    Page.CurrentY = Y;
     DrawBackToBitmap(CheckedAdd(DeviceToScreenX(D.Left, Res), Item.GetHorzMargin()),
                      CheckedAdd(DeviceToScreenY(CheckedSub(Y, GetPrintableAreaTop()), Res), Item.GetVertMargin()),
                      false, -1, Res, Work);
-    if (Item.RenderToBitmap(Work, Preview, this, &D, Part, GetColorMode()))
+    if (Item.RenderToBitmap(Work, Page.Preview, this, &D, Part, GetColorMode()))
       PrintGraphic(Canvas, CheckedAdd(X, ScreenToDeviceX(Item.GetHorzMargin(), Res)),
                    CheckedAdd(Y, ScreenToDeviceY(Item.GetVertMargin(), Res)), true, Work, Res, H, W);
     return;
   }
   // Documents printed inside the item (table cells) ask what lies under them.
-  CurrentDrawItem_ = &D;
-  CurrentY_ = Y;
+  Page.CurrentDrawItem = &D;
+  Page.CurrentY = Y;
   Item.RenderForPrint(Canvas, X, Y, this, Res, GetColorMode(), &D, Part);
 }
 
@@ -221,9 +243,18 @@ void TCustomPrintableRVData::DrawTextItem(TCanvas& Canvas, int i, TRVDrawLineInf
 }
 
 void TCustomPrintableRVData::DrawPage(int PageNo, TCanvas& Canvas, bool PreviewCorrection, bool Preview) {
-  PageBeingDrawn_ = PageNo;
-  DrawingPreview_ = Preview;
-  DrawingPreviewCorrection_ = PreviewCorrection;
+  TRVPageDrawing State;
+  State.PageNo = PageNo;
+  State.Preview = Preview;
+  State.PreviewCorrection = PreviewCorrection;
+  DrawPageWith(std::move(State), Canvas);
+}
+
+void TCustomPrintableRVData::DrawPageWith(TRVPageDrawing State, TCanvas& Canvas) {
+  TThreadScope<TRVPageDrawing> Scope(this, std::move(State));
+  TRVPageDrawing& Page = Scope.Value();
+  const int PageNo = Page.PageNo;
+  const bool Preview = Page.Preview, PreviewCorrection = Page.PreviewCorrection;
   TRVStyle* Style = GetRVStyle();
   if (!Style) throw EViruZoviError("Style of printable TViruZovi component is not assigned");
   TRVScreenDeviceRes Res;
@@ -236,18 +267,7 @@ void TCustomPrintableRVData::DrawPage(int PageNo, TCanvas& Canvas, bool PreviewC
   const int32_t AreaLeft = GetPrintableAreaLeft(PageNo);
   Canvas.Brush().SetStyle(bsClear);
 
-  struct TDrawingScope {
-    TCustomPrintableRVData& Data;
-    ~TDrawingScope() {
-      Data.PageBackBitmap_.reset();
-      Data.CurrentDrawItem_ = nullptr;
-      Data.PageBeingDrawn_ = 0;
-      Data.DrawingPreview_ = false;
-      Data.DrawingPreviewCorrection_ = false;
-    }
-  } Scope{*this};
-
-  DrawPageBackground(Canvas, Res, AreaLeft);
+  DrawPageBackground(Canvas, Page, Res, AreaLeft);
   DoPagePrepaint(Canvas, PageNo, PreviewCorrection, Preview);
   TBitmap Work;
   TCustomRVData* Source = GetSourceRVDataForPrinting();
@@ -276,7 +296,7 @@ void TCustomPrintableRVData::DrawPage(int PageNo, TCanvas& Canvas, bool PreviewC
     }
     const int32_t Y = PartAtTop ? -TopY : CheckedSub(D.Top, TopY);
     if (Item.StyleNo < 0) {
-      DrawNonTextItem(Canvas, D, Item, Y, Part, AreaLeft, PreviewCorrection, Preview, Res, Work);
+      DrawNonTextItem(Canvas, Page, D, Item, Y, Part, AreaLeft, Res, Work);
       if (Part != -1) {
         if (i == First) TopY = TopYAfterSplit;
         Part = -1;

@@ -45,6 +45,23 @@ class TRVPageCollection {
   std::vector<TRVPageInfo> Pages_;
 };
 
+// What one DrawPage call knows of the page it draws. It lives in the call (TThreadScope, found
+// through DrawingOf), not in the data, so that pages of one layout can be drawn at once on
+// several threads: items that draw documents of their own (table cells) and those documents
+// ask the data drawing them through it.
+struct TRVPageDrawing {
+  int PageNo = 0;
+  bool Preview = false;
+  bool PreviewCorrection = false;
+  // Where the rectangle of a sub-document (TRectPtblRVData) stands on the page.
+  int32_t DX = 0, DY = 0;
+  // The page background picture in screen pixels.
+  std::unique_ptr<TBitmap> PageBack;
+  // The draw item being drawn and its page Y, for what lies under it.
+  TRVDrawLineInfo* CurrentDrawItem = nullptr;
+  int32_t CurrentY = 0;
+};
+
 enum TRVPrintingStep : uint8_t { rvpsStarting = 0, rvpsProceeding = 1, rvpsFinished = 2 };
 
 // Where page breaking stands between two FormatNextPage calls.
@@ -94,16 +111,16 @@ class TCustomPrintableRVData : public TCustomRVFormattedData {
     return 0;
   }
   virtual void DrawPage(int PageNo, TCanvas& Canvas, bool PreviewCorrection, bool Preview);
-  // The drawing flags of the page being drawn, for items that draw documents of their own
-  // (table cells draw theirs with the same flags).
-  bool DrawingPreview() const { return DrawingPreview_; }
-  bool DrawingPreviewCorrection() const { return DrawingPreviewCorrection_; }
+  // The drawing flags of the page being drawn on this thread, for items that draw documents of
+  // their own (table cells draw theirs with the same flags).
+  bool DrawingPreview() const;
+  bool DrawingPreviewCorrection() const;
   // Fills Bitmap (screen pixels) with what lies under the current draw item.
   virtual void DrawBackToBitmap(int32_t Left, int32_t Top, bool Convert, int Part, const TRVScreenDeviceRes& Res,
                                 TBitmap& Bitmap);
   virtual TCustomRVData* GetSourceRVDataForPrinting() { return nullptr; }
-  // The page being drawn (0 between pages).
-  int GetPageBeingDrawn() const { return PageBeingDrawn_; }
+  // The page being drawn on this thread (0 between pages).
+  int GetPageBeingDrawn() const;
   // Whether the canvas font is sized by the style sheet's own resolution.
   virtual bool UseCustomPixelsPerInch() { return false; }
 
@@ -128,24 +145,19 @@ class TCustomPrintableRVData : public TCustomRVFormattedData {
   int32_t SpaceBeforeOf(int DrawItemNo);
   int32_t SpaceAfterOf(int DrawItemNo);
   void SearchBreak(TRVPaginationState& State, int DrawItemNo);
-  void DrawPageBackground(TCanvas& Canvas, const TRVScreenDeviceRes& Res, int32_t AreaLeft);
+  // The state of the page this data draws on this thread; null when it draws none.
+  TRVPageDrawing* Drawing() const;
+  // Draws the page State names: the work of DrawPage.
+  void DrawPageWith(TRVPageDrawing State, TCanvas& Canvas);
+  void DrawPageBackground(TCanvas& Canvas, TRVPageDrawing& Page, const TRVScreenDeviceRes& Res, int32_t AreaLeft);
   // The current draw item paints its background into Bitmap, which lies at (Left, Top).
   void PaintCurrentItemBackground(int32_t Left, int32_t Top, const TRVScreenDeviceRes& Res, TBitmap& Bitmap);
   void DrawParaBackOnPage(TCanvas& Canvas, int i, int First, int Part, int Last, int32_t TopY, int32_t TopYAfterSplit,
                           int32_t AreaLeft, const TRVScreenDeviceRes& Res);
-  void DrawNonTextItem(TCanvas& Canvas, TRVDrawLineInfo& D, TCustomRVItemInfo& Item, int32_t Y, int Part,
-                       int32_t AreaLeft, bool PreviewCorrection, bool Preview, const TRVScreenDeviceRes& Res,
-                       TBitmap& Work);
+  void DrawNonTextItem(TCanvas& Canvas, TRVPageDrawing& Page, TRVDrawLineInfo& D, TCustomRVItemInfo& Item, int32_t Y,
+                       int Part, int32_t AreaLeft, const TRVScreenDeviceRes& Res, TBitmap& Work);
   void DrawTextItem(TCanvas& Canvas, int i, TRVDrawLineInfo& D, TCustomRVItemInfo& Item, int32_t TopY, int32_t AreaLeft,
                     bool PreviewCorrection, bool Preview, const TRVScreenDeviceRes& Res);
-
-  int PageBeingDrawn_ = 0;
-  bool DrawingPreview_ = false;
-  bool DrawingPreviewCorrection_ = false;
-  // The page background picture in screen pixels while a page is drawn.
-  std::unique_ptr<TBitmap> PageBackBitmap_;
-  TRVDrawLineInfo* CurrentDrawItem_ = nullptr;
-  int32_t CurrentY_ = 0;
 };
 
 class TCustomMainPtblRVData : public TCustomPrintableRVData {

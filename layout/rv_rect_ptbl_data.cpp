@@ -52,24 +52,44 @@ void TRectPtblRVData::GetScreenAndDeviceInfo(TCanvas& Canvas, TRVScreenDeviceRes
 
 TRVColorMode TRectPtblRVData::GetColorMode() { return Parent_ ? Parent_->GetColorMode() : rvcmPrinterColor; }
 
+// Outside a drawing of this copy the owning item stands at the page's corner.
+int32_t TRectPtblRVData::ShiftY() const {
+  const TRVPageDrawing* D = Drawing();
+  return D ? D->DY : 0;
+}
+
 int32_t TRectPtblRVData::GetPrintableAreaLeft(int PageNo) {
   (void)PageNo;
-  return Left + DX;
+  const TRVPageDrawing* D = Drawing();
+  return Left + (D ? D->DX : 0);
 }
+
+int32_t TRectPtblRVData::GetPrintableAreaTop() { return Top + ShiftY(); }
 
 int32_t TRectPtblRVData::GetPageTopY(int PageNo) {
   const int32_t Start = Pages.Count() > 0 ? Pages[PageNo - 1].StartY : 0;
-  return CheckedSub(Start, CheckedAdd(Top, DY));
+  return CheckedSub(Start, CheckedAdd(Top, ShiftY()));
 }
 
 int32_t TRectPtblRVData::GetPageTopYAfterSplit(int PageNo) {
   const int32_t Start = Pages.Count() > 0 ? Pages[PageNo - 1].StartY2 : 0;
-  return CheckedSub(Start, CheckedAdd(Top, DY));
+  return CheckedSub(Start, CheckedAdd(Top, ShiftY()));
 }
 
 void TRectPtblRVData::DrawPage(int PageNo, TCanvas& Canvas, bool PreviewCorrection, bool Preview) {
+  DrawPageAt(PageNo, Canvas, 0, 0, PreviewCorrection, Preview);
+}
+
+void TRectPtblRVData::DrawPageAt(int PageNo, TCanvas& Canvas, int32_t DX, int32_t DY, bool PreviewCorrection,
+                                 bool Preview) {
   if (PageNo < 1 || PageNo > std::max(Pages.Count(), 1)) return;
-  TCustomPrintableRVData::DrawPage(PageNo, Canvas, PreviewCorrection, Preview);
+  TRVPageDrawing State;
+  State.PageNo = PageNo;
+  State.Preview = Preview;
+  State.PreviewCorrection = PreviewCorrection;
+  State.DX = DX;
+  State.DY = DY;
+  DrawPageWith(std::move(State), Canvas);
 }
 
 TRVScreenDeviceRes TRectPtblRVData::PagingRes() {
@@ -90,15 +110,16 @@ bool TRectPtblRVData::UseCustomPixelsPerInch() { return Parent_ && Parent_->UseC
 
 void TRectPtblRVData::DrawBackToBitmap(int32_t Left, int32_t Top, bool Convert, int Part, const TRVScreenDeviceRes& Res,
                                        TBitmap& Bitmap) {
-  if (!CurrentDrawItem_) return;
-  TCustomRVItemInfo* Item = GetItem(CurrentDrawItem_->ItemNo);
+  const TRVPageDrawing* D = Drawing();
+  if (!D || !D->CurrentDrawItem) return;
+  TCustomRVItemInfo* Item = GetItem(D->CurrentDrawItem->ItemNo);
   if (!Transparent || !Parent_ || GetRVStyle()->ParaStyles().GetItem(Item->ParaNo)->Background().Color != clNone) {
     TCustomPrintableRVData::DrawBackToBitmap(Left, Top, Convert, Part, Res, Bitmap);
     return;
   }
   if (Convert) {
-    Left = DeviceToScreenX(CurrentDrawItem_->Left, Res);
-    Top = DeviceToScreenY(CheckedSub(CurrentY_, GetPrintableAreaTop()), Res);
+    Left = DeviceToScreenX(D->CurrentDrawItem->Left, Res);
+    Top = DeviceToScreenY(CheckedSub(D->CurrentY, GetPrintableAreaTop()), Res);
   }
   const int Page = Parent_->GetPageBeingDrawn();
   Parent_->DrawBackToBitmap(

@@ -19,10 +19,8 @@ class TRectPtblRVData : public TCustomPrintableRVData {
   ~TRectPtblRVData() override;
   std::string ClassName() const override { return "TRectPtblRVData"; }
 
-  // The content rectangle (device pixels, relative to the owning item) and where the owning
-  // item stands on the page.
+  // The content rectangle (device pixels, relative to the owning item).
   int32_t Left = 0, Top = 0, Width = 0, Height = 0;
-  int32_t DX = 0, DY = 0;
   bool Transparent = false;
   TColor Color = clNone;
   // The canvas to measure on while the owner lays this copy out (the main data's otherwise).
@@ -65,10 +63,12 @@ class TRectPtblRVData : public TCustomPrintableRVData {
   TRVColorMode GetColorMode() override;
 
   int32_t GetPrintableAreaLeft(int PageNo) override;
-  int32_t GetPrintableAreaTop() override { return Top + DY; }
+  int32_t GetPrintableAreaTop() override;
   int32_t GetPageTopY(int PageNo) override;
   int32_t GetPageTopYAfterSplit(int PageNo) override;
   void DrawPage(int PageNo, TCanvas& Canvas, bool PreviewCorrection, bool Preview) override;
+  // Draws page PageNo with the owning item standing at DX, DY on the page.
+  void DrawPageAt(int PageNo, TCanvas& Canvas, int32_t DX, int32_t DY, bool PreviewCorrection, bool Preview);
   TRVScreenDeviceRes PagingRes() override;
   void DoDrawHyperlink(TCustomRVData* RVData, int ItemNo, const TRect& R) override;
   void DoDrawCheckpoint(TCustomRVData* RVData, int ItemNo, int X, int Y) override;
@@ -80,6 +80,8 @@ class TRectPtblRVData : public TCustomPrintableRVData {
   bool UseCustomPixelsPerInch() override;
 
  private:
+  // Where the owning item stands below the page's top in the drawing under way on this thread.
+  int32_t ShiftY() const;
   TCustomPrintableRVData* Parent_;
   TCustomRVData* Source_;
 };

@@ -11,6 +11,7 @@
 #include "model/rvf_options.h"
 #include "platform/base/arith.h"
 #include "platform/base/exceptions.h"
+#include "platform/base/thread_scope.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/device_caps.h"
 #include "platform/graphics/gdi_consts.h"
@@ -366,9 +367,22 @@ bool TRVReportHelper::FormatNextPage(int32_t PageHeight) {
   return true;
 }
 
+namespace {
+// The height of the page the helper draws on this thread.
+struct TDrawnPageHeight {
+  int32_t Height;
+};
+}  // namespace
+
+int32_t TReportRVData::GetHeight() {
+  const TDrawnPageHeight* Drawn = TThreadScope<TDrawnPageHeight>::Find(this);
+  return Drawn ? Drawn->Height : PageHeight.load(std::memory_order_relaxed);
+}
+
 void TRVReportHelper::DrawPage(int PageNo, TCanvas& Canvas, bool Preview, int32_t PageHeight) {
   TReportRVData& D = ViruZovi_->RVData();
-  D.PageHeight = PageHeight;
+  D.PageHeight.store(PageHeight, std::memory_order_relaxed);
+  const TThreadScope<TDrawnPageHeight> Height(&D, {PageHeight});
   DropStalePages();
   if (PageNo < 1 || PageNo > D.Pages.Count()) return;
   // The layout is not redone for the canvas, so only its resolution will do.

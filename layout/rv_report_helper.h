@@ -4,6 +4,7 @@
 // same resolution (DrawPage). Drawn hyperlinks and checkpoints are reported through events.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -174,7 +175,7 @@ class TReportRVData : public TCustomMainPtblRVData {
   int32_t GetMinTextWidth() override;
   int32_t GetMaxTextWidth() override;
   int32_t GetWidth() override;
-  int32_t GetHeight() override { return PageHeight; }
+  int32_t GetHeight() override;
   void SetDocumentAreaSize(int32_t Width, int32_t Height, bool) override {
     AreaWidth_ = Width;
     AreaHeight_ = Height;
@@ -193,8 +194,9 @@ class TReportRVData : public TCustomMainPtblRVData {
   void DoDrawCheckpoint(TCustomRVData* RVData, int ItemNo, int X, int Y) override;
   bool DoPrintComponent(TControl* PrintMe, std::unique_ptr<TBitmap>& Image) override;
 
-  // The height of the page being drawn; 0 until the first DrawPage.
-  int32_t PageHeight = 0;
+  // The height of the page drawn last; 0 until the first DrawPage. While the helper draws a page
+  // on a thread, GetHeight answers that page's height there (pages may be drawn side by side).
+  std::atomic<int32_t> PageHeight{0};
 
  private:
   TReportViruZovi& Control_;

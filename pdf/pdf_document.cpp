@@ -154,6 +154,7 @@ void TPDFDocument::KeepSpareMetafileBuffer(std::string Buffer) {
 void TPDFDocument::Reset() {
   // The workers go first: their jobs refer to the pages and lists cleared below.
   FWorkers.reset();
+  FPagesFinished = false;
   FObjectCount = 0;
   FDocumentInfo->ObjectNumber = 0;
   FPageTreeNumber = 0;
@@ -294,22 +295,36 @@ class TConversionClaim {
 
 }  // namespace
 
+void TPDFDocument::DrawCurrentPage(std::function<void(TMetafileCanvas& Canvas)> Draw) {
+  RaiseIfNotGenerating();
+  if (!FCurrentPage) return;
+  if (!PagesOnWorkers()) {
+    OrAbort([&] {
+      if (TMetafileCanvas* Canvas = GetCanvas()) Draw(*Canvas);
+    });
+    return;
+  }
+  FCurrentPage->SetDrawing(std::move(Draw));
+}
+
 void TPDFDocument::HandOver(bool Deflate) {
   TPDFPage* Page = FCurrentPage;
-  Page->FinishDrawing();
   // The job keeps the workers' address: Reset empties FWorkers before the workers' end waits
   // for the job that runs.
   TPageWorkers* Workers = FWorkers.get();
   auto Claim = std::make_shared<TConversionClaim>();
   // Most pages need nothing but fonts the pages before made: they are converted on the pool,
   // side by side, and the lane only hands their fonts' changes over in page order.
+  // The page is drawn there too, when its drawing was left for later (DrawCurrentPage).
   Workers->Parallel([Page, Claim](TDeflater&) {
     if (!Claim->TakeAhead()) return;
     const TScopeGuard Finish([&Claim] { Claim->FinishAhead(); });
+    Page->FinishDrawing();
     Page->ConvertAhead();
   });
   Workers->Ordered([Workers, Page, Deflate, Claim] {
     Claim->TakeInTurn();
+    Page->FinishDrawing();
     Page->SettleAhead();
     Page->TakeTurn();
     Page->ConvertDrawing();
@@ -317,8 +332,10 @@ void TPDFDocument::HandOver(bool Deflate) {
   });
 }
 
-void TPDFDocument::EndDoc() {
-  try {
+void TPDFDocument::FinishPages() {
+  RaiseIfNotGenerating();
+  if (FPagesFinished) return;
+  OrAbort([this] {
     if (FWorkers) {
       // The last page is written as it stands; it needs no deflating in advance.
       HandOver(false);
@@ -328,6 +345,13 @@ void TPDFDocument::EndDoc() {
       FCurrentPage->FinishDrawing();
       FCurrentPage->TakeTurn();
     }
+    FPagesFinished = true;
+  });
+}
+
+void TPDFDocument::EndDoc() {
+  if (FGenerating) FinishPages();
+  try {
     WriteDocument();
     FStream->Commit();
   } catch (...) {

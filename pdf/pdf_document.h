@@ -93,8 +93,9 @@ class TPDFDocument {
   void SetUseScreenDC(bool Value);
   bool EmulateStandardFont() const { return FEmulateStandardFont; }
   void SetEmulateStandardFont(bool Value);
-  // Threads that finish pages (convert their drawing, deflate their content) while the next
-  // pages are drawn; 1: the calling thread does everything at NewPage. The file is the same
+  // Threads that finish pages (convert their drawing, deflate their content, and draw them when
+  // DrawCurrentPage leaves that to them) while the next pages are drawn or handed over; 1: the
+  // calling thread does everything at NewPage. The file is the same
   // byte for byte whatever the number. One-pass mode writes each page as it ends and uses
   // none. Outside 1..MaxJobs, or while generating: "Cannot change this value".
   int Jobs() const { return FJobs; }
@@ -120,6 +121,16 @@ class TPDFDocument {
   TPDFPage* CurrentPage() const { return FCurrentPage; }
   // The current page's canvas, nil when there is no current page.
   TMetafileCanvas* GetCanvas() { return FCurrentPage ? FCurrentPage->HandOutCanvas() : nullptr; }
+  // Has Draw draw the current page on its canvas. When pages are finished on workers, Draw
+  // runs on a worker before the page is converted, side by side with the drawing of other
+  // pages, while the caller goes on with the next page (size it, then NewPage); otherwise it
+  // runs now. Draw may change nothing that the drawing of another page uses; what it adds to
+  // its page's document (links, destinations) waits for the page's turn, as on workers always.
+  // An error Draw raises ends the generation, raised by a later NewPage, FinishPages or EndDoc.
+  void DrawCurrentPage(std::function<void(TMetafileCanvas& Canvas)> Draw);
+  // Hands the last page over and waits until every page is drawn and finished: what the pages
+  // were drawn from may go after it. EndDoc does it when it has not been done.
+  void FinishPages();
   // The reference device of pages created now: it has the document's resolution (there is no
   // printer to take one from, so the screen's context stands in, with this resolution).
   TDeviceCaps ReferenceDevice() const { return TDeviceCaps::ForResolution(FResolution); }
@@ -215,6 +226,7 @@ class TPDFDocument {
   // settled or converted in its turn on the ordered lane, and deflated on the pool when
   // Deflate.
   void HandOver(bool Deflate);
+  bool FPagesFinished = false;
   // Runs Step; on any exception abandons the generation (deleting the partial file) and
   // raises the exception again.
   template <class F>

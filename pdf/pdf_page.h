@@ -80,8 +80,11 @@ class TPDFPage {
   // Converts the drawing into content operators and drops the metafile: FinishDrawing, then
   // ConvertDrawing.
   void ClosePage();
-  // Completes the metafile (raising what goes wrong) and takes it from the canvas.
+  // Runs the drawing left for later (SetDrawing), completes the metafile (raising what goes
+  // wrong) and takes it from the canvas.
   void FinishDrawing();
+  // Draw draws the page on its canvas when the drawing is finished.
+  void SetDrawing(std::function<void(TMetafileCanvas& Canvas)> Draw);
   // Turns the finished metafile into content operators.
   void ConvertDrawing();
   // Pages finished on workers: the work on the document that the page's drawing asked for
@@ -271,6 +274,7 @@ class TPDFPage {
   std::unique_ptr<TAhead> FAhead;
   std::unique_ptr<TMetafileCanvas> FCanvas;
   bool FCanvasHandedOut = false;
+  std::function<void(TMetafileCanvas& Canvas)> FDraw;
   bool FDrawingBegun = false;
 
   std::string FContent;

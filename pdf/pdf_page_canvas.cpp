@@ -59,8 +59,19 @@ void TPDFPage::ClosePage() {
   ConvertDrawing();
 }
 
+void TPDFPage::SetDrawing(std::function<void(TMetafileCanvas& Canvas)> Draw) {
+  if (!FCanvas) throw TPDFException("No canvas for this page");
+  FCanvasHandedOut = true;
+  FDraw = std::move(Draw);
+}
+
 void TPDFPage::FinishDrawing() {
   if (!FMetafile) return;
+  if (FDraw && FCanvas) {
+    const auto Draw = std::move(FDraw);
+    FDraw = nullptr;
+    Draw(*FCanvas);
+  }
   if (FCanvas) FCanvas->Finish();  // completes the metafile, raising what goes wrong
   FCanvas.reset();
   // The page's metafile is dropped here: its bytes move on to the converter uncopied.

@@ -9,6 +9,7 @@
 #include "model/rv_str_funcs.h"
 #include "model/rv_style.h"
 #include "platform/base/arith.h"
+#include "platform/base/thread_scope.h"
 #include "platform/graphics/canvas.h"
 #include "tables/rv_table_item.h"
 #include "tables/rv_table_print.h"
@@ -111,8 +112,8 @@ class TRVTablePainter {
 
 // A background picture placed on Full, painted into Rect: on paper at the picture's screen size.
 void TRVTablePainter::PaintBackground(const TRVBackground& Back, const TRect& Rect, const TRect& Full, TColor Color) {
-  if (Printing_ && T_.Device_)
-    Back.Print(C_, Rect, Color, *T_.Device_, Full);
+  if (const TRVScreenDeviceRes* Device = Printing_ ? T_.Device() : nullptr)
+    Back.Print(C_, Rect, Color, *Device, Full);
   else
     Back.Draw(C_, Rect, false, Color, Full.Bottom - Full.Top, Full.Right - Full.Left, Full.Top, Full.Left, 0, 0);
 }
@@ -170,20 +171,15 @@ void TRVTablePainter::PaintCell(int R, int C, TRVTableCellData& Cell, int X, int
         default:
           break;
       }
-      Pd->DX = X;
-      Pd->DY = Y + RowMove(R) + Shift;
-      T_.PrintingCell_ = &Cell;
-      if (T_.Device_) {
-        T_.PrintingCellRect_ =
-            TRect{DeviceToScreenX(Rc.Left - X, *T_.Device_), DeviceToScreenY(Rc.Top - Y, *T_.Device_),
-                  DeviceToScreenX(Rc.Right - X, *T_.Device_), DeviceToScreenY(Rc.Bottom - Y, *T_.Device_)};
+      TRect CellRect{};
+      if (const TRVScreenDeviceRes* Device = T_.Device()) {
+        CellRect = TRect{DeviceToScreenX(Rc.Left - X, *Device), DeviceToScreenY(Rc.Top - Y, *Device),
+                         DeviceToScreenX(Rc.Right - X, *Device), DeviceToScreenY(Rc.Bottom - Y, *Device)};
       }
-      struct TForget {
-        TRVTableItemInfo& T;
-        ~TForget() { T.PrintingCell_ = nullptr; }
-      } Forget{T_};
+      const TThreadScope<TRVTableItemInfo::TPrintingCell> Printing(&T_, {&Cell, CellRect});
       const TCellClip Clipped(C_, Rc, ClipContent);
-      Pd->DrawPage(Piece ? Piece_.Page : 1, C_, (State_ & rvtdsPreviewCorrection) != 0, (State_ & rvtdsPreview) != 0);
+      Pd->DrawPageAt(Piece ? Piece_.Page : 1, C_, X, Y + RowMove(R) + Shift, (State_ & rvtdsPreviewCorrection) != 0,
+                     (State_ & rvtdsPreview) != 0);
     }
   } else if (Cell.DrawItems.Count() > 0) {
     // The cell's origin (inside the padding, shifted for its vertical alignment) follows the
@@ -455,7 +451,8 @@ void TRVTableItemInfo::DrawBorder(TCanvas& Canvas, int Left, int Top, int Right,
   // Rounds past the middle of the rectangle draw nothing new.
   const int Half = std::max(Right - Left, Bottom - Top) / 2 + 2;
   // A device finer than the screen: lines of one screen pixel would vanish.
-  const bool Finer = Printing && Device_ && Device_->DevicePpiY > Device_->ScreenPpiY;
+  const TRVScreenDeviceRes* Device = this->Device();
+  const bool Finer = Printing && Device && Device->DevicePpiY > Device->ScreenPpiY;
   if (Style == rvtbColor) {
     if (Color == clNone) {
       Pen.SetStyle(psSolid);
@@ -564,11 +561,12 @@ void TRVTableItemInfo::PaintBackgroundPart(TCanvas& Canvas, int Left, int Top, i
     Canvas.Brush().SetColor(C);
     Canvas.FillRect(R);
   }
-  if (!PrintingCell_) return;
-  const TRect Cr{Left + PrintingCellRect_.Left, Top + PrintingCellRect_.Top, Left + PrintingCellRect_.Right,
-                 Top + PrintingCellRect_.Bottom};
-  const TColor Cc = Back(PrintingCell_->Color);
-  if (TRVBackground* B = PrintingCell_->GetBackground(); B && B->IsVisible())
+  const TPrintingCell* Printing = TThreadScope<TPrintingCell>::Find(this);
+  if (!Printing) return;
+  const TRect Cr{Left + Printing->Rect.Left, Top + Printing->Rect.Top, Left + Printing->Rect.Right,
+                 Top + Printing->Rect.Bottom};
+  const TColor Cc = Back(Printing->Cell->Color);
+  if (TRVBackground* B = Printing->Cell->GetBackground(); B && B->IsVisible())
     B->Draw(Canvas, Cr, false, Cc, Cr.Bottom - Cr.Top, Cr.Right - Cr.Left, Cr.Top, Cr.Left, 0, 0);
   else if (Cc != clNone) {
     Canvas.Brush().SetStyle(bsSolid);

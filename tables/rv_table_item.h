@@ -446,13 +446,21 @@ class TRVTableItemInfo : public TRVFullLineItemInfo, public TRVIntPropHolder {
   friend class TRVTablePainter;
   std::unique_ptr<TRVTableItemFormattingInfo> Fmt_;
   bool Changed_ = false;
-  // The screen and device resolutions while measuring or drawing for a device.
-  const TRVScreenDeviceRes* Device_ = nullptr;
+  // The screen and device resolutions while measuring or drawing for a device (null: the
+  // screen), bound per thread (TThreadScope) for the measuring or drawing call: pages that
+  // show the same table may be drawn at once on several threads.
+  struct TDevice {
+    const TRVScreenDeviceRes* Res = nullptr;
+  };
+  const TRVScreenDeviceRes* Device() const;
+  // The cell being printed and its rectangle in screen pixels, for PaintBackgroundPart; bound
+  // per thread while the cell's document is drawn.
+  struct TPrintingCell {
+    TRVTableCellData* Cell = nullptr;
+    TRect Rect{};
+  };
   // The canvas of the running layout (cells measure on it).
   TCanvas* FormatCanvas_ = nullptr;
-  // The cell being printed and its rectangle in screen pixels, for PaintBackgroundPart.
-  TRVTableCellData* PrintingCell_ = nullptr;
-  TRect PrintingCellRect_{};
   void Format(int32_t Width, TRVTableItemFormattingInfo& Info, bool Force, TCanvas* Canvas, bool Printing);
 
  public:

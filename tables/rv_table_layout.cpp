@@ -10,6 +10,7 @@
 #include "model/rv_para_info.h"
 #include "model/rv_style.h"
 #include "platform/base/arith.h"
+#include "platform/base/thread_scope.h"
 #include "tables/rv_table_item.h"
 #include "tables/rv_table_print.h"
 
@@ -30,12 +31,19 @@ TCellPtblRVData* TRVTableItemFormattingInfo::PrintCell(int Row, int Col, int Col
   return I < Rows.size() ? Rows[I].get() : nullptr;
 }
 
+const TRVScreenDeviceRes* TRVTableItemInfo::Device() const {
+  const TDevice* D = TThreadScope<TDevice>::Find(this);
+  return D ? D->Res : nullptr;
+}
+
 int32_t TRVTableItemInfo::ToDeviceX(int32_t Value) const {
-  return Device_ ? MulDiv(Value, Device_->DevicePpiX, Device_->ScreenPpiX) : Value;
+  const TRVScreenDeviceRes* D = Device();
+  return D ? MulDiv(Value, D->DevicePpiX, D->ScreenPpiX) : Value;
 }
 
 int32_t TRVTableItemInfo::ToDeviceY(int32_t Value) const {
-  return Device_ ? MulDiv(Value, Device_->DevicePpiY, Device_->ScreenPpiY) : Value;
+  const TRVScreenDeviceRes* D = Device();
+  return D ? MulDiv(Value, D->DevicePpiY, D->ScreenPpiY) : Value;
 }
 
 void TRVTableItemInfo::Changed() {
@@ -125,8 +133,8 @@ int32_t TRVTableLayout::GetMinWidth(TRVTableCellData& Cell) {
   }
   TRVScreenDeviceRes Res;
   const TRVScreenDeviceRes* R = nullptr;
-  if (T_.Device_) {
-    Res = *T_.Device_;
+  if (const TRVScreenDeviceRes* Device = T_.Device()) {
+    Res = *Device;
     R = &Res;
   }
   const int32_t W = Doc.CalculateMinDocWidth(R, Canvas_ ? Canvas_ : Cell.GetCanvas());
@@ -662,7 +670,7 @@ void TRVTableLayout::PlaceRows() {
 
 int32_t TRVTableItemInfo::MeasureMinWidth(const TRVScreenDeviceRes* Res, TCanvas* Canvas, TCustomRVData* RVData) {
   (void)RVData;
-  TScopedValue<const TRVScreenDeviceRes*> UseDevice(Device_, Res);
+  const TThreadScope<TDevice> UseDevice(this, {Res});
   TScopedValue<TCanvas*> UseCanvas(FormatCanvas_, Canvas ? Canvas : FormatCanvas_);
   TRVTableLayout L(*this, FormatCanvas_, false);
   return L.MeasureMinWidth();
@@ -682,7 +690,7 @@ void TRVTableItemInfo::MeasureForWidth(int Width, TRVDrawLineInfo* DrawItem, boo
   HShift = 0;
   Descent = 0;
   if (auto* PrintInfo = dynamic_cast<TRVTablePrintInfo*>(DrawItem)) {
-    TScopedValue<const TRVScreenDeviceRes*> UseDevice(Device_, &PrintInfo->Res);
+    const TThreadScope<TDevice> UseDevice(this, {&PrintInfo->Res});
     Format(Width, PrintInfo->Fmt, false, Canvas, true);
     PrintInfo->Width = PrintInfo->Fmt.Width;
     PrintInfo->Height = PrintInfo->Fmt.Height;
@@ -692,7 +700,7 @@ void TRVTableItemInfo::MeasureForWidth(int Width, TRVDrawLineInfo* DrawItem, boo
     Changed_ = false;
     Fmt_->Width = 0;
   }
-  TScopedValue<const TRVScreenDeviceRes*> UseScreen(Device_, nullptr);
+  const TThreadScope<TDevice> UseScreen(this, {});
   Format(Width, *Fmt_, NestedFlag, Canvas, false);
 }
 

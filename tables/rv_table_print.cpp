@@ -4,9 +4,11 @@
 
 #include <algorithm>
 
+#include "model/rv_graphic_item.h"
 #include "model/rv_para_info.h"
 #include "model/rv_style.h"
 #include "platform/base/exceptions.h"
+#include "platform/base/thread_scope.h"
 #include "tables/rv_table_item.h"
 
 namespace quillamy {
@@ -264,7 +266,7 @@ void TRVTableItemInfo::RenderForPrint(TCanvas& Canvas, int X, int Y, TCustomRVDa
     if (Page->DrawingPreview()) State |= rvtdsPreview;
     if (Page->DrawingPreviewCorrection()) State |= rvtdsPreviewCorrection;
   }
-  TScopedValue<const TRVScreenDeviceRes*> UseDevice(Device_, &Info->Res);
+  const TThreadScope<TDevice> UseDevice(this, {&Info->Res});
   const TRect Clip{X, Y, X + Info->Fmt.Width, Y + Info->Fmt.Height};
   if (PartNo < 0 || PartNo >= Info->PartCount()) {
     Paint(X, Y, Clip, Canvas, ColorMode, State, Info->Fmt, 0, RowCount(), false);
@@ -272,6 +274,43 @@ void TRVTableItemInfo::RenderForPrint(TCanvas& Canvas, int X, int Y, TCustomRVDa
   }
   const TRVTablePrintPart& P = Info->Part(PartNo);
   Paint(X, Y, Clip, Canvas, ColorMode, State, Info->Fmt, P.StartRow, P.RowsInPart, Info->RepeatHeadings, P.FirstRow);
+}
+
+// ---- drawing pages side by side ----
+
+bool PagesDrawApart(TCustomPrintableRVData& Data) {
+  const TRVStyle* Style = Data.GetRVStyle();
+  for (int I = 0; I < Data.DrawItems.Count(); ++I) {
+    TRVDrawLineInfo* D = Data.DrawItems[I];
+    const TCustomRVItemInfo* Item = Data.GetItem(D->ItemNo);
+    if (Item->StyleNo >= 0) continue;
+    switch (Item->StyleNo) {
+      case rvsBreak:
+      case rvsTab:
+        break;
+      case rvsListMarker:
+        if (Item->TestStyledTrait(stPrintAsBitmap, Style)) return false;
+        break;
+      case rvsPicture:
+      case rvsHotPicture: {
+        const auto* Picture = dynamic_cast<const TRVGraphicItemInfo*>(Item);
+        const auto* Split = dynamic_cast<const TRVMultiDrawItemInfo*>(D);
+        if (!Picture || !Picture->Image || (Split && Split->Parts.size() > 1)) return false;
+        break;
+      }
+      case rvsTable: {
+        const auto* Table = dynamic_cast<const TRVTableItemInfo*>(Item);
+        auto* Info = dynamic_cast<TRVTablePrintInfo*>(D);
+        if (!Table || !Info || Table->GetBackgroundImage()) return false;
+        for (const std::unique_ptr<TCellPtblRVData>& Cell : Info->Fmt.Rows)
+          if (Cell && (Cell->GetCell()->GetBackgroundImage() || !PagesDrawApart(*Cell))) return false;
+        break;
+      }
+      default:
+        return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace quillamy

@@ -76,4 +76,11 @@ class TRVTablePrintInfo : public TRVMultiDrawItemInfo {
   int32_t RestOfRow(int Row, int Page);
 };
 
+// Whether the pages of Data, paginated, can be drawn side by side on several threads: each
+// thing the pages draw is either only read by drawing or drawn on one page only. A picture is
+// decoded when first drawn, so one drawn on several pages (split over them, a table's or a
+// cell's background, a list's picture) is not; neither is what is not known to be so
+// (controls, image lists, items of other kinds).
+bool PagesDrawApart(TCustomPrintableRVData& Data);
+
 }  // namespace quillamy

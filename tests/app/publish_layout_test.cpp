@@ -15,6 +15,9 @@
 #include "app_test_support.h"
 #include "model/rv_control_item.h"
 #include "platform/base/streams.h"
+#include "platform/graphics/device_caps.h"
+#include "platform/graphics/metafile.h"
+#include "platform/graphics/metafile_canvas.h"
 #include "platform/host/headless_control.h"
 #include "tests/support/run_tool.h"
 
@@ -189,6 +192,85 @@ TEST_F(PublishLayout, ProtectedFileOpensWithTheUserPasswordAndShowsThePermission
   EXPECT_GT(Right, 0);
   EXPECT_NE(RunTool("pdftotext -upw 'reader pass' " + Quote(F) + " -").Output.find("Paragraph 60 of the published"),
             std::string::npos);
+}
+
+// Pages drawn side by side on the page threads give the file that one thread draws: a table
+// running over pages with links in its cells and a row longer than a page, bookmarks and jumps
+// to them, a web link, a picture, a header and a footer.
+TEST_F(PublishLayout, PagesDrawnAtOnceGiveTheFileOneThreadDraws) {
+  std::string Rtf =
+      "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\n"
+      "{\\*\\bkmkstart top}{\\*\\bkmkend top}Start {\\field{\\*\\fldinst HYPERLINK \"https://example.org/\"}"
+      "{\\fldrslt a web link}}\\par\n"
+      "{\\pict\\pngblip\\picw8\\pich4\\picwgoal1600\\pichgoal800 "
+      "89504e470d0a1a0a0000000d49484452000000080000000408020000003cafe9a70000001249444154789c63f8cfc080156117254b02"
+      "005a5e1fe11e4284280000000049454e44ae426082}\\par\n";
+  for (int R = 1; R <= 120; ++R) {
+    const std::string N = std::to_string(R);
+    std::string Cell = "row " + N;
+    // A row taller than a page goes on over pages: its cells are drawn on each of them.
+    if (R == 60)
+      for (int P = 0; P < 90; ++P) Cell += "\\par line " + std::to_string(P) + " of the long row";
+    Rtf += "\\trowd\\cellx3000\\cellx7000\\intbl " + Cell +
+           "\\cell {\\field{\\*\\fldinst HYPERLINK \"https://example.org/" + N + "\"}{\\fldrslt site " + N +
+           "}}\\cell\\row\n";
+  }
+  Rtf +=
+      "{\\*\\bkmkstart end}{\\*\\bkmkend end}End {\\field{\\*\\fldinst HYPERLINK \\\\l \"top\"}"
+      "{\\fldrslt back to the top}}\\par}\n";
+  WriteFileAtomically(Dir / "mixed.rtf", Rtf);
+
+  // What the page threads are given to draw: pages of this document, drawn apart.
+  {
+    TDocumentSession S;
+    LoadPublishInput(S, Dir / "mixed.rtf", "mixed.rtf");
+    std::unique_ptr<TPdfReportHelper> Helper = CreatePdfReportHelper();
+    ASSERT_TRUE(Helper);
+    Helper->ShareDocument(S);
+    TMetafile Picture;
+    TMetafileCanvas Canvas(Picture, TDeviceCaps::ForResolution(S.PDF().Resolution()));
+    Helper->Init(Canvas, 700);
+    while (Helper->FormatNextPage(1000)) {
+    }
+    EXPECT_GE(Helper->GetPagesCount(), 5);
+    EXPECT_TRUE(Helper->CanDrawPagesAtOnce());
+    // A handler set on the style sheet may keep anything between calls: drawn on one thread.
+    S.Style().OnDrawTextBack = [](auto&&...) {};
+    EXPECT_FALSE(Helper->CanDrawPagesAtOnce());
+    Helper->ReleaseDocument();
+  }
+
+  // The file as qpdf writes it in its stable form, without the dates and the identifier.
+  auto Stable = [](const fs::path& F) {
+    return RunTool("qpdf --qdf --object-streams=disable --static-id " + Quote(F) +
+                   " - | sed -E 's#/(CreationDate|ModDate) \\([^)]*\\)#/\\1 ()#g; s#/ID \\[[^]]*\\]#/ID []#'")
+        .Output;
+  };
+  std::string One;
+  for (const char* Jobs : {"1", "2", "5"}) {
+    SCOPED_TRACE(Jobs);
+    const fs::path F = Dir / (std::string("jobs") + Jobs + ".pdf");
+    std::ostringstream Out, Err;
+    ASSERT_EQ(RunPublisher({(Dir / "mixed.rtf").string(), "-o", F.string(), "--jobs", Jobs, "--header", "- &p -",
+                            "--footer", "page &p of &P"},
+                           Out, Err),
+              0)
+        << Err.str();
+    EXPECT_EQ(RunTool("qpdf --check " + Quote(F)).Status, 0);
+    const std::string File = Stable(F);
+    ASSERT_GT(File.size(), 1000u);
+    if (One.empty()) {
+      One = File;
+      // Every part is there: the header and footer on each page, the long row, the links.
+      const std::string Text = RunTool("pdftotext " + Quote(F) + " -").Output;
+      for (const char* Part : {"page 1 of", "page 2 of", "line 89 of the long row", "site 120", "back to the top"})
+        EXPECT_NE(Text.find(Part), std::string::npos) << Part;
+      for (const char* Part : {"/URI (https://example.org/60)", "/Subtype /Image"})
+        EXPECT_NE(File.find(Part), std::string::npos) << Part;
+      continue;
+    }
+    EXPECT_TRUE(File == One) << "the file differs from the one of one thread";
+  }
 }
 
 }  // namespace

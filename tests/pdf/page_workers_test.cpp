@@ -65,7 +65,8 @@ class PageWorkersDocument : public testing::TPdfTest {
   // Twelve pages of shapes, text in several faces and sizes (each size settles widths of
   // its own, first come first served), Cyrillic, a picture, links drawn and detected and
   // destinations; always the same file name, clock and random numbers.
-  std::string Make(int Jobs, bool Compress = true, bool OnePass = false) {
+  // Drawn: each page drawn through DrawCurrentPage (on the workers when there are any).
+  std::string Make(int Jobs, bool Compress = true, bool OnePass = false, bool Drawn = false) {
     SetRandomGenerator(std::make_unique<TSeededRandomGenerator>(20261213));
     TPDFDocument D;
     D.SetFileName("pages.pdf");
@@ -81,19 +82,26 @@ class PageWorkersDocument : public testing::TPdfTest {
     constexpr int Pages = 12;
     for (int N = 0; N < Pages; ++N) {
       TPDFPage& Page = *D.CurrentPage();
-      TMetafileCanvas& C = *D.GetCanvas();
-      if (N % 3 != 1) DrawMetafileShapes(C);
-      DrawMetafileText(C);
-      C.Font().SetName(N % 2 ? "Times New Roman" : "Arial");
-      C.Font().SetSize(9 + N % 4);
-      C.TextOut(40, 700, "Page " + std::to_string(N + 1) + " of the run, see http://example.org/" + std::to_string(N));
-      C.TextOutW(40, 730, u"\u0421\u0442\u0440\u0430\u043d\u0438\u0446\u0430 and more text");
-      if (N % 4 == 2) C.StretchDraw(TRect{300, 40, 360, 80}, Picture);
-      Page.AddURLLink(TRect{40, 760, 200, 780}, "https://example.org/page/" + std::to_string(N));
-      Page.AddDestination("page" + std::to_string(N), 40, 40);
-      if (N > 0) Page.AddGoToLink(TRect{40, 790, 200, 810}, "page" + std::to_string(N - 1));
+      auto Draw = [&Page, &Picture, N](TMetafileCanvas& C) {
+        if (N % 3 != 1) DrawMetafileShapes(C);
+        DrawMetafileText(C);
+        C.Font().SetName(N % 2 ? "Times New Roman" : "Arial");
+        C.Font().SetSize(9 + N % 4);
+        C.TextOut(40, 700,
+                  "Page " + std::to_string(N + 1) + " of the run, see http://example.org/" + std::to_string(N));
+        C.TextOutW(40, 730, u"\u0421\u0442\u0440\u0430\u043d\u0438\u0446\u0430 and more text");
+        if (N % 4 == 2) C.StretchDraw(TRect{300, 40, 360, 80}, Picture);
+        Page.AddURLLink(TRect{40, 760, 200, 780}, "https://example.org/page/" + std::to_string(N));
+        Page.AddDestination("page" + std::to_string(N), 40, 40);
+        if (N > 0) Page.AddGoToLink(TRect{40, 790, 200, 810}, "page" + std::to_string(N - 1));
+      };
+      if (Drawn)
+        D.DrawCurrentPage(Draw);
+      else
+        Draw(*D.GetCanvas());
       if (N + 1 < Pages) D.NewPage();
     }
+    if (Drawn) D.FinishPages();
     D.EndDoc();
     EXPECT_FALSE(D.PagesOnWorkers());
     return ReadFileBytes(Path("pages.pdf"));
@@ -141,6 +149,39 @@ TEST_F(PageWorkersDocument, OneThreadAndSeveralWriteTheSameFile) {
     }
     for (const int Jobs : {2, 4, 8})
       EXPECT_TRUE(Make(Jobs, Compress) == One) << Jobs << " threads, compressed " << Compress;
+  }
+}
+
+// Pages whose drawing is left to the document are drawn on the workers side by side, and come
+// out as pages drawn in turn on the calling thread.
+TEST_F(PageWorkersDocument, PagesDrawnOnTheWorkersWriteTheSameFile) {
+  const std::string One = Make(1);
+  for (const int Jobs : {1, 2, 4, 8}) EXPECT_TRUE(Make(Jobs, true, false, true) == One) << Jobs << " threads";
+}
+
+// An error a page's drawing raises, on a worker or not, ends the generation: it is raised by
+// the call that meets it, and no file is left.
+TEST_F(PageWorkersDocument, ADrawingThatFailsEndsTheGeneration) {
+  for (const int Jobs : {1, 4}) {
+    SCOPED_TRACE(Jobs);
+    TPDFDocument D;
+    D.SetFileName("failed.pdf");
+    D.SetJobs(Jobs);
+    D.BeginDoc();
+    auto Generate = [&D] {
+      for (int N = 0; N < 8; ++N) {
+        D.DrawCurrentPage([N](TMetafileCanvas& C) {
+          DrawMetafileText(C);
+          if (N == 3) throw TPDFException("the drawing failed");
+        });
+        if (N + 1 < 8) D.NewPage();
+      }
+      D.FinishPages();
+      D.EndDoc();
+    };
+    EXPECT_THROW(Generate(), TPDFException);
+    EXPECT_FALSE(D.Generating());
+    EXPECT_FALSE(std::filesystem::exists(Path("failed.pdf")));
   }
 }
 
