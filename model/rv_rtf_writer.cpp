@@ -696,6 +696,10 @@ void TRVRTFWriter::Run(bool SelectionOnly, TColor Color, int StartItemNo, int En
 
 }  // namespace
 
+std::string MakeRTFInfoGroup(const std::string& Title) {
+  return Title.empty() ? std::string() : "{\\info{\\title " + MakeRTFUnicodeText(Title) + "}}";
+}
+
 void WriteRTFMarkerFontProps(TStream& Stream, const TFont& MarkerFont, const TRVColorList& ColorList,
                              const TRVStyle* RVStyle, const TRVRTFFontTable* FontTable) {
   std::string R;

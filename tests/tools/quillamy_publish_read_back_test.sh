@@ -21,10 +21,13 @@
 #          beyond ASCII, blanks, quotes, backslashes, braces and a long name alike, is the name of
 #          its bookmark and of the links to it, read back by our reader (the PDF's destinations
 #          and its links' /D, qpdf) and by LibreOffice (the anchors of its HTML).
+#   rtf-title  The RTF written from a document with a title carries it (\info\title) escaped:
+#          read back, it is the PDF's title (pdfinfo) and LibreOffice's page title; a document
+#          without one writes none.
 #   scale  Narrowed and widened text (\charscalex) leaves the font's widths to the face: the
 #          words after such a run, in the same letters at their own width, and the words inside
 #          it are read back whole (pdftotext).
-# Usage: quillamy_publish_read_back_test.sh TOOL links|title|html-title|page-links|rtf-bookmarks|scale
+# Usage: quillamy_publish_read_back_test.sh TOOL links|title|html-title|page-links|rtf-bookmarks|rtf-title|scale
 set -u
 tool="$1"
 part="$2"
@@ -237,6 +240,34 @@ assert a.found["name"] == names, ("LibreOffice's anchors", sorted(a.found["name"
 plain = {n for n in names if "\\" not in n}
 assert plain <= a.found["href"], ("LibreOffice's links", sorted(plain - a.found["href"]))
 PY
+  ;;
+rtf-title)
+  command -v soffice > /dev/null || { echo "soffice is not installed: skipped"; exit 0; }
+  # Cases: "name|the page's title|the title expected (empty: none)".
+  cases=(
+    "escapes|A {braced} \\ title &amp; Жж 😀|A {braced} \\ title & Жж 😀"
+    "untitled||"
+  )
+  for c in "${cases[@]}"; do
+    IFS='|' read -r name title expected <<< "$c"
+    head=${title:+<head><title>$title</title></head>}
+    printf '<html>%s<body><p>Body text.</p></body></html>' "$head" > "$dir/$name.html"
+    "$tool" "$dir/$name.html" --rtf "$dir/$name.out.rtf" > /dev/null 2> "$dir/err.txt" || fail "$name: $(cat "$dir/err.txt")"
+    if [ -z "$expected" ]; then
+      grep -q '\\info' "$dir/$name.out.rtf" && fail "$name: an information group without a title"
+      continue
+    fi
+    "$tool" "$dir/$name.out.rtf" -o "$dir/$name.pdf" > /dev/null 2> "$dir/err.txt" || fail "$name: $(cat "$dir/err.txt")"
+    got=$(pdfinfo "$dir/$name.pdf" | sed -n 's/^Title: *//p')
+    [ "$got" = "$expected" ] || fail "$name: the RTF's title reads \"$got\", not \"$expected\""
+    soffice -env:UserInstallation="file://$dir/profile" --headless --convert-to html --outdir "$dir/lo" \
+      "$dir/$name.out.rtf" > /dev/null 2>&1 || fail "$name: LibreOffice cannot convert the RTF"
+    got=$(python3 -c '
+import html, re, sys
+print(html.unescape(re.search(r"<title>(.*?)</title>", open(sys.argv[1], encoding="utf-8").read(), re.S).group(1)))' \
+      "$dir/lo/$name.out.html")
+    [ "$got" = "$expected" ] || fail "$name: LibreOffice reads the title \"$got\", not \"$expected\""
+  done
   ;;
 scale)
   text='then mixwell maximal illimitable wax.'
